@@ -1,0 +1,153 @@
+# Builds the two editions (base "tv2", expansion "qm") from one set of sources.
+# See cmake/README.md for how an edition becomes one relocatable object.
+
+set(TV2_EDITIONS tv2 qm)
+set(TV2_EDITION_NUMBER_tv2 0)
+set(TV2_EDITION_NUMBER_qm 1)
+
+include(CheckCXXCompilerFlag)
+set(TV2_EDITION_FLAGS -fvisibility=hidden -fvisibility-inlines-hidden -fno-common -ffp-contract=off)
+check_cxx_compiler_flag(-fno-gnu-unique TV2_HAS_NO_GNU_UNIQUE)
+if(TV2_HAS_NO_GNU_UNIQUE)
+    # Unique symbols cannot be localised, so function-local statics of inline code would be shared.
+    list(APPEND TV2_EDITION_FLAGS -fno-gnu-unique)
+endif()
+
+find_program(TV2_LD NAMES ld.bfd ld REQUIRED)
+find_program(TV2_OBJCOPY NAMES objcopy REQUIRED)
+
+# tv2_edition_library(<area> LAYER app|port|engine SOURCES ... [TV2_SOURCES ...] [QM_SOURCES ...]
+#                     [EDITION_LINK <areas>] [LINK <libs>] [NO_LIST])
+# Makes <area>_tv2 and <area>_qm and appends them to their edition's ordered list for LAYER.
+# Engine areas must be named engine_* (the partial link tells engine initialisers by that name).
+function(tv2_edition_library area)
+    cmake_parse_arguments(A "NO_LIST" "LAYER" "SOURCES;TV2_SOURCES;QM_SOURCES;EDITION_LINK;LINK" ${ARGN})
+    if(NOT A_LAYER MATCHES "^(app|port|engine|test)$")
+        message(FATAL_ERROR "tv2_edition_library(${area}): LAYER must be app, port, engine or test")
+    endif()
+    foreach(ed IN LISTS TV2_EDITIONS)
+        string(TOUPPER ${ed} ED)
+        set(t ${area}_${ed})
+        add_library(${t} STATIC ${A_SOURCES} ${A_${ED}_SOURCES})
+        target_compile_definitions(${t} PUBLIC TV2_EDITION=${TV2_EDITION_NUMBER_${ed}}
+                                              TV2_EDITION_QM=${TV2_EDITION_NUMBER_${ed}}
+                                              TV2_EDITION_WORD="${ed}")
+        target_compile_options(${t} PUBLIC ${TV2_EDITION_FLAGS})
+        target_include_directories(${t} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine
+                                               ${PROJECT_SOURCE_DIR}/winport/include)
+        foreach(dep IN LISTS A_EDITION_LINK)
+            target_link_libraries(${t} PUBLIC ${dep}_${ed})
+        endforeach()
+        if(A_LINK)
+            target_link_libraries(${t} PUBLIC ${A_LINK})
+        endif()
+        if(NOT A_NO_LIST)
+            set_property(GLOBAL APPEND PROPERTY TV2_LAYER_${A_LAYER}_${ed} ${t})
+        endif()
+    endforeach()
+endfunction()
+
+# Marker objects that open and close an edition's code and global spans.
+function(_tv2_edition_markers ed)
+    if(TARGET tv2_marker_begin_${ed})
+        return()
+    endif()
+    foreach(which begin end)
+        string(TOUPPER ${which} WHICH)
+        add_library(tv2_marker_${which}_${ed} OBJECT ${PROJECT_SOURCE_DIR}/launcher/edition_markers.cpp)
+        target_compile_definitions(tv2_marker_${which}_${ed} PRIVATE EDITION_MARKER_${WHICH}
+                                   EDITION_PREFIX=${ed})
+        # Markers must be exactly four bytes: no redzones, no instrumentation.
+        target_compile_options(tv2_marker_${which}_${ed} PRIVATE -fno-sanitize=all -fno-common)
+    endforeach()
+endfunction()
+
+# tv2_link_edition(<name> EDITION tv2|qm LIBS <ordered static libs> KEEP <symbols> OUT_VAR <var>)
+# Partial-links LIBS between the edition's markers into one object in which only KEEP and the
+# markers stay global. Engine libraries' initialisers go into the engine list, all others into
+# the app and port list; exit-time registrations go to the launcher's per-edition registry.
+function(tv2_link_edition name)
+    cmake_parse_arguments(A "" "EDITION;OUT_VAR" "LIBS;KEEP" ${ARGN})
+    set(ed ${A_EDITION})
+    if(ed STREQUAL "tv2")
+        set(app_list __tv2e_init)
+        set(engine_list __rb_init_func)
+    elseif(ed STREQUAL "qm")
+        set(app_list __qme_init)
+        set(engine_list __qm_init_func)
+    else()
+        message(FATAL_ERROR "tv2_link_edition: EDITION must be tv2 or qm")
+    endif()
+    _tv2_edition_markers(${ed})
+
+    set(dir ${PROJECT_BINARY_DIR}/editions/${name})
+    set(script ${dir}/edition.ld)
+    set(keep ${dir}/keep.txt)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/edition.ld.in ${script} @ONLY)
+    set(keep_text "")
+    foreach(sym IN LISTS A_KEEP)
+        string(APPEND keep_text "${sym}\n")
+    endforeach()
+    foreach(m text_begin text_end data_begin data_end bss_begin bss_end common_begin common_end)
+        string(APPEND keep_text "${ed}_${m}\n")
+    endforeach()
+    file(WRITE ${keep} "${keep_text}")
+
+    set(archives "")
+    foreach(lib IN LISTS A_LIBS)
+        list(APPEND archives $<TARGET_FILE:${lib}>)
+    endforeach()
+    set(rel ${dir}/${name}.partial.o)
+    set(out ${dir}/${name}.o)
+    add_custom_command(
+        OUTPUT ${out}
+        COMMAND ${TV2_LD} -r --force-group-allocation -T ${script} -o ${rel}
+                $<TARGET_OBJECTS:tv2_marker_begin_${ed}>
+                --whole-archive ${archives} --no-whole-archive
+                $<TARGET_OBJECTS:tv2_marker_end_${ed}>
+        COMMAND ${TV2_OBJCOPY} --keep-global-symbols=${keep}
+                --redefine-sym __cxa_atexit=one_game_cxa_atexit_${ed}
+                --redefine-sym atexit=one_game_atexit_${ed}
+                ${rel} ${out}
+        DEPENDS ${A_LIBS} ${archives} $<TARGET_OBJECTS:tv2_marker_begin_${ed}> $<TARGET_OBJECTS:tv2_marker_end_${ed}>
+                ${script} ${keep}
+                ${PROJECT_SOURCE_DIR}/cmake/edition.ld.in
+        COMMAND_EXPAND_LISTS
+        COMMENT "Linking edition ${name} (${ed})"
+        VERBATIM)
+    add_custom_target(${name}_edition DEPENDS ${out})
+    set(${A_OUT_VAR} ${out} PARENT_SCOPE)
+endfunction()
+
+# Ordered libraries of a production edition: app layer, port layer, engine.
+function(tv2_edition_layers ed out_var)
+    get_property(app GLOBAL PROPERTY TV2_LAYER_app_${ed})
+    get_property(port GLOBAL PROPERTY TV2_LAYER_port_${ed})
+    get_property(engine GLOBAL PROPERTY TV2_LAYER_engine_${ed})
+    set(${out_var} ${app} ${port} ${engine} PARENT_SCOPE)
+endfunction()
+
+# tv2_test_suite(<label> SOURCES ... [EDITION_LINK <areas>] [LINK <libs>] [EDITIONS tv2 qm])
+# One GoogleTest executable per edition, labelled <label>.
+function(tv2_test_suite label)
+    cmake_parse_arguments(A "" "" "SOURCES;EDITION_LINK;LINK;EDITIONS" ${ARGN})
+    if(NOT A_EDITIONS)
+        set(A_EDITIONS ${TV2_EDITIONS})
+    endif()
+    foreach(ed IN LISTS A_EDITIONS)
+        set(t test_${label}_${ed})
+        string(REPLACE "-" "_" t ${t})
+        add_executable(${t} ${A_SOURCES})
+        target_compile_definitions(${t} PRIVATE TV2_EDITION=${TV2_EDITION_NUMBER_${ed}}
+                                               TV2_EDITION_QM=${TV2_EDITION_NUMBER_${ed}}
+                                               TV2_EDITION_WORD="${ed}")
+        target_include_directories(${t} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine
+                                                ${PROJECT_SOURCE_DIR}/winport/include)
+        foreach(dep IN LISTS A_EDITION_LINK)
+            target_link_libraries(${t} PRIVATE ${dep}_${ed})
+        endforeach()
+        target_link_libraries(${t} PRIVATE ${A_LINK} tv2_fixtures GTest::gtest GTest::gmock GTest::gtest_main)
+        gtest_discover_tests(${t} TEST_PREFIX "${ed}." DISCOVERY_MODE PRE_TEST
+                             PROPERTIES LABELS ${label})
+    endforeach()
+endfunction()

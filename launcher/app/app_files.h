@@ -1,0 +1,28 @@
+// Small file-system helpers of the app layer and the session log.
+#pragma once
+
+#include <string>
+
+namespace app {
+
+extern char log_path[1024];  // the log file, empty until open_log or adopt_log
+extern char self_path[1024]; // the executable, set by the crash handler's installer
+
+std::string support_dir();
+std::string game_write_dir();
+std::string log_dir();
+std::string exe_path();
+bool in_bundle();
+
+void make_dirs(const std::string& path);
+bool is_dir(const std::string& path);
+bool is_file(const std::string& path);
+// The folder's entry named `name` without regard to ASCII case, as folder + "/" + its own name.
+std::string find_file(const std::string& folder, const std::string& name);
+
+// Starts this start's log file (the previous one kept beside it) and sends both streams into it.
+void open_log();
+// Takes the log file's path without touching the file or the streams (after an edition swap).
+void adopt_log();
+
+} // namespace app

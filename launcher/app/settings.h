@@ -1,0 +1,23 @@
+// The app's own settings file: key=value lines shared by the launcher and both editions.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace app {
+
+std::string settings_path();
+
+class Settings {
+public:
+    // Reads the file into the map; keys already present keep their value unless the file sets them.
+    void load();
+    // Writes the whole map through a temporary file renamed over the settings file.
+    void save() const;
+    std::string get(const std::string& key) const;
+    std::string& operator[](const std::string& key) { return values[key]; }
+
+    std::map<std::string, std::string> values;
+};
+
+} // namespace app

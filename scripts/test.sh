@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# the tests. --tsan runs the thread tests under ThreadSanitizer in a build of their own;
+# --fuzz SECONDS builds the fuzz targets with clang and runs each for that long.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+mode=asan
+fuzz_seconds=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --tsan) mode=tsan ;;
+    --fuzz) mode=fuzz; fuzz_seconds="${2:?--fuzz takes a number of seconds}"; shift ;;
+    *) echo "scripts/test.sh: unknown option $1" >&2; exit 64 ;;
+    esac
+    shift
+done
+
+install_packages
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+
+case "$mode" in
+asan)
+    configure_and_build "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+        -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DTV2_SANITIZE=ON -DTV2_BUILD_BENCH=ON
+    cd "$ROOT/build-asan"
+    ctest --output-on-failure -j "$JOBS" -LE '^(fuzz|tsan)$'
+    ;;
+tsan)
+    configure_and_build "$ROOT/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+        -DTV2_TSAN=ON -DTV2_BUILD_BENCH=OFF
+    cd "$ROOT/build-tsan"
+    ctest --output-on-failure -j "$JOBS" -L '^tsan$'
+    ;;
+fuzz)
+    export TV2_FUZZ_SECONDS="$fuzz_seconds"
+    CC=clang CXX=clang++ configure_and_build "$ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTV2_FUZZ=ON -DTV2_BUILD_TESTS=ON -DTV2_BUILD_BENCH=OFF
+    cd "$ROOT/build-fuzz"
+    ctest --output-on-failure -j "$JOBS" -L '^fuzz$'
+    ;;
+esac

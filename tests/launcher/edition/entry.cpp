@@ -1,0 +1,57 @@
+// The test edition's entry: reports what it finds, changes every kind of global, and asks for a
+// swap while ONE_GAME_TEST_SWAPS is above 0.
+#include <cstdlib>
+#include <string>
+
+#include "launcher/engine_link.h"
+#include "tests/launcher/edition/globals.h"
+
+#if TV2_EDITION_QM
+#define ENTRY tv2_engine_main_qm
+#else
+#define ENTRY tv2_engine_main_tv2
+#endif
+
+namespace {
+
+bool local_made;
+
+Noisy& local_static() {
+    static Noisy n{(local_made = true, "local")};
+    return n;
+}
+
+void plain_handler() {
+    std::printf("test-edition: %s atexit handler\n", TV2_EDITION_WORD);
+    std::fflush(stdout);
+}
+
+int stop() { return 0; }
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int ENTRY(int argc, char** argv, EngineLink* link) {
+    std::printf("test-edition: %s start: initialised=%d zeroed=%d pointer=%s constructed=%s numbers=%zu "
+                "local=%d after_swap=%u toggle=%s args=%d last=%s\n",
+                TV2_EDITION_WORD, initialised, zeroed, pointer == &initialised ? "ok" : "changed",
+                constructed == "built at start-up, long enough to live on the heap" ? "built" : constructed.c_str(),
+                numbers.size(), local_made ? 1 : 0, link->after_swap, link->toggle_label, argc,
+                argc > 1 ? argv[argc - 1] : "-");
+    initialised = 99;
+    zeroed = 5;
+    pointer = nullptr;
+    constructed = "changed by the run, and long enough to need the heap as well";
+    numbers.assign(1000, 4);
+    local_static();
+    std::atexit(plain_handler);
+    link->stop = stop;
+
+    const char* swaps = std::getenv("ONE_GAME_TEST_SWAPS");
+    int left = swaps ? std::atoi(swaps) : 0;
+    if (left > 0) {
+        setenv("ONE_GAME_TEST_SWAPS", std::to_string(left - 1).c_str(), 1);
+        link->swap_requested = 1;
+    }
+    std::fflush(stdout);
+    return 5;
+}

@@ -1,0 +1,159 @@
+// The edition swap, through a program linked from two test editions, and the shape of the real
+// program's link.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/temp_dir.h"
+
+using tv2test::run_child;
+
+namespace {
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+std::vector<std::string> lines_with(const std::string& text, const std::string& what) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(what) != std::string::npos) out.push_back(line);
+    return out;
+}
+
+} // namespace
+
+TEST(EditionSwap, FourRunsRestoreEveryGlobal) {
+    tv2test::TempDir dir;
+    auto r = run_child({ONE_GAME_TEST_PROGRAM, "--game=tv2", "--extra"},
+                       {{"TV2_NATIVE_SETTINGS", dir.file("settings")}, {"ONE_GAME_TEST_SWAPS", "3"}});
+    const std::string& out = r.output;
+    EXPECT_EQ(r.status, 5) << out;
+
+    const std::string pristine =
+        "initialised=7 zeroed=0 pointer=ok constructed=built numbers=3 local=0";
+    std::vector<std::string> start_lines;
+    for (auto& l : lines_with(out, " start: "))
+        if (l.rfind("test-edition: ", 0) == 0) start_lines.push_back(l);
+    ASSERT_EQ(start_lines.size(), 4u) << out;
+    const char* editions[] = {"tv2", "qm", "tv2", "qm"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NE(start_lines[i].find(std::string("test-edition: ") + editions[i] + " start: " + pristine),
+                  std::string::npos)
+            << start_lines[i];
+        EXPECT_NE(start_lines[i].find(i == 0 ? "after_swap=0" : "after_swap=1"), std::string::npos);
+        EXPECT_NE(start_lines[i].find("args=2 last=--extra"), std::string::npos);
+    }
+    EXPECT_NE(start_lines[0].find("toggle=Play Morvane"), std::string::npos);
+    EXPECT_NE(start_lines[1].find("toggle=Play Tarvos 2"), std::string::npos);
+
+    EXPECT_EQ(lines_with(out, "one-game: tv2 engine first start").size(), 1u) << out;
+    EXPECT_EQ(lines_with(out, "one-game: qm engine first start").size(), 1u);
+    EXPECT_EQ(lines_with(out, "one-game: tv2 engine reset").size(), 1u);
+    EXPECT_EQ(lines_with(out, "one-game: qm engine reset").size(), 1u);
+    EXPECT_EQ(count(out, "(after a swap: no start-up movies)"), 3);
+    EXPECT_EQ(count(out, "one-game: swap: Morvane next"), 2);
+    EXPECT_EQ(count(out, "one-game: swap: Tarvos 2 next"), 1);
+    EXPECT_NE(out.find("one-game: Morvane ended (5)"), std::string::npos);
+
+    // Each retirement runs that edition's handlers once, newest first; the last run's at exit.
+    auto handler_lines = lines_with(out, "test-edition: tv2 ");
+    std::vector<std::string> tv2_events;
+    for (auto& l : handler_lines)
+        if (l.find(" start: ") == std::string::npos) tv2_events.push_back(l.substr(l.find("tv2 ") + 4));
+    const std::vector<std::string> retirement = {"atexit handler", "destroyed local", "destroyed second",
+                                                 "destroyed first"};
+    std::vector<std::string> twice = retirement;
+    twice.insert(twice.end(), retirement.begin(), retirement.end());
+    EXPECT_EQ(tv2_events, twice) << out;
+    EXPECT_EQ(count(out, "test-edition: qm destroyed first"), 2);
+    EXPECT_EQ(count(out, "test-edition: qm atexit handler"), 2);
+    // Nothing of a retired edition runs after the last run ended.
+    std::string tail = out.substr(out.find("one-game: Morvane ended"));
+    EXPECT_EQ(tail.find("test-edition: tv2"), std::string::npos) << tail;
+
+    // The settings file names the edition that ran last.
+    EXPECT_NE(tv2test::read_file(dir.file("settings")).find("game=qm\n"), std::string::npos);
+}
+
+TEST(EditionSwap, AutomatedRunLeavesTheSettingsAlone) {
+    tv2test::TempDir dir;
+    auto r = run_child({ONE_GAME_TEST_PROGRAM, "--game=qm", "--run-to=menu"},
+                       {{"TV2_NATIVE_SETTINGS", tv2test::unset_env},
+                        {"HOME", dir.path()},
+                        {"ONE_GAME_TEST_SWAPS", "1"}});
+    EXPECT_EQ(r.status, 5) << r.output;
+    EXPECT_NE(r.output.find("one-game: starting Morvane (--game)"), std::string::npos);
+    EXPECT_FALSE(tv2test::exists(dir.file("Library")));
+}
+
+TEST(EditionSwap, RealProgramStartsTheChosenEdition) {
+    tv2test::TempDir dir;
+    auto r = run_child({TV2_NATIVE_PROGRAM, "--game=qm"}, {{"TV2_NATIVE_SETTINGS", dir.file("settings")}});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("one-game: starting Morvane (--game)\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("one-game: engine 0: Morvane\n"), std::string::npos);
+    std::regex spans("one-game: qm engine first start: data [0-9]+ \\+ bss [0-9]+ \\+ common [0-9]+ bytes, "
+                     "[0-9]+ initialisers\n");
+    EXPECT_TRUE(std::regex_search(r.output, spans)) << r.output;
+    EXPECT_EQ(tv2test::read_file(dir.file("settings")),
+              "# Tarvos 2 (native) settings: written by the app\ngame=qm\n");
+}
+
+// Both editions' markers are in the program, and no edition initialiser sits in the program's
+// own .init_array (the sanitizers' module constructors, which must run at load, may).
+TEST(EditionSwap, ProgramLinkShape) {
+    auto nm = run_child({"/usr/bin/nm", "-n", TV2_NATIVE_PROGRAM});
+    ASSERT_EQ(nm.status, 0);
+    std::map<std::string, unsigned long long> marker;
+    std::vector<std::pair<unsigned long long, std::string>> symbols;
+    std::istringstream in(nm.output);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        std::string addr, type, name;
+        if (!(l >> addr >> type >> name)) continue;
+        unsigned long long a = std::stoull(addr, nullptr, 16);
+        symbols.push_back({a, name});
+        marker[name] = a;
+    }
+    for (const char* ed : {"tv2", "qm"})
+        for (const char* m : {"text_begin", "text_end", "data_begin", "data_end", "bss_begin", "bss_end",
+                              "common_begin", "common_end"})
+            EXPECT_EQ(marker.count(std::string(ed) + "_" + m), 1u) << ed << "_" << m;
+
+    auto sections = run_child({"/usr/bin/readelf", "-SW", TV2_NATIVE_PROGRAM});
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(sections.output, m,
+                                  std::regex("\\.init_array +INIT_ARRAY +([0-9a-f]+) [0-9a-f]+ ([0-9a-f]+)")));
+    unsigned long long begin = std::stoull(m[1], nullptr, 16), size = std::stoull(m[2], nullptr, 16);
+    EXPECT_NE(sections.output.find("__tv2e_init"), std::string::npos);
+    EXPECT_NE(sections.output.find("__qme_init"), std::string::npos);
+
+    auto relocs = run_child({"/usr/bin/readelf", "-rW", TV2_NATIVE_PROGRAM});
+    std::istringstream rl(relocs.output);
+    int entries = 0;
+    for (std::string line; std::getline(rl, line);) {
+        std::istringstream l(line);
+        std::string offset, info, type, addend;
+        if (!(l >> offset >> info >> type >> addend) || type != "R_X86_64_RELATIVE") continue;
+        unsigned long long at = std::stoull(offset, nullptr, 16);
+        if (at < begin || at >= begin + size) continue;
+        ++entries;
+        unsigned long long target = std::stoull(addend, nullptr, 16);
+        for (const auto& [a, name] : symbols) {
+            if (a != target || name.rfind("_GLOBAL__sub_I_", 0) != 0) continue;
+            for (const char* ed : {"tv2", "qm"}) {
+                bool inside = target >= marker[std::string(ed) + "_text_begin"] &&
+                              target <= marker[std::string(ed) + "_text_end"];
+                EXPECT_FALSE(inside) << name << " of " << ed << " runs at load";
+            }
+        }
+    }
+    EXPECT_GT(entries, 0);
+}
