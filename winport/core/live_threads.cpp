@@ -1,28 +1,33 @@
-// The live-thread registry. Its objects are made on first use and never destroyed, so a game
-// thread that outlives its edition's exit-time destructors can still leave it.
+// The live-thread registry. Its objects are made on first use in static storage and never
+// destroyed, so a game thread that outlives its edition's exit-time destructors can still leave
+// it, and nothing of it is on the heap to be lost when the edition's globals are restored.
 #include "winport/core/live_threads.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <vector>
+#include <new>
 
 namespace tv2port {
 
 namespace {
 
+constexpr int named_capacity = 256;
+
 struct LiveThreads {
     std::mutex lock;
     std::condition_variable changed;
-    std::vector<void*> routines; // one entry per running thread
+    int count = 0;                     // threads running; one entry per thread
+    void* routines[named_capacity]{}; // the first of them, by start routine
 };
 
+alignas(LiveThreads) unsigned char live_storage[sizeof(LiveThreads)];
 LiveThreads* live;
 std::once_flag live_once;
 
 LiveThreads& registry() {
-    std::call_once(live_once, [] { live = new LiveThreads; });
+    std::call_once(live_once, [] { live = new (live_storage) LiveThreads; });
     return *live;
 }
 
@@ -31,15 +36,20 @@ LiveThreads& registry() {
 void live_thread_add(void* start_routine) {
     LiveThreads& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
-    r.routines.push_back(start_routine);
+    if (r.count < named_capacity) r.routines[r.count] = start_routine;
+    ++r.count;
 }
 
 void live_thread_remove(void* start_routine) {
     LiveThreads& r = registry();
     {
         std::lock_guard<std::mutex> guard(r.lock);
-        auto it = std::find(r.routines.begin(), r.routines.end(), start_routine);
-        if (it != r.routines.end()) r.routines.erase(it);
+        if (r.count == 0) return;
+        int named = std::min(r.count, named_capacity);
+        auto* end = r.routines + named;
+        auto* it = std::find(r.routines, end, start_routine);
+        if (it != end) std::copy(it + 1, end, it);
+        --r.count;
     }
     r.changed.notify_all();
 }
@@ -51,8 +61,8 @@ extern "C" int tv2port_wait_game_threads(int milliseconds, void** out, int capac
     LiveThreads& r = registry();
     std::unique_lock<std::mutex> guard(r.lock);
     r.changed.wait_for(guard, std::chrono::milliseconds(std::max(milliseconds, 0)),
-                       [&] { return r.routines.empty(); });
-    int n = static_cast<int>(r.routines.size());
-    for (int i = 0; out && i < n && i < capacity; ++i) out[i] = r.routines[static_cast<size_t>(i)];
+                       [&] { return r.count == 0; });
+    int n = r.count;
+    for (int i = 0; out && i < n && i < capacity && i < named_capacity; ++i) out[i] = r.routines[i];
     return n;
 }
