@@ -36,7 +36,9 @@ function(tv2_edition_library area)
         target_include_directories(${t} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine
                                                ${PROJECT_SOURCE_DIR}/winport/include)
         foreach(dep IN LISTS A_EDITION_LINK)
-            target_link_libraries(${t} PUBLIC ${dep}_${ed})
+            if(TARGET ${dep}_${ed})
+                target_link_libraries(${t} PUBLIC ${dep}_${ed})
+            endif()
         endforeach()
         if(A_LINK)
             target_link_libraries(${t} PUBLIC ${A_LINK})
@@ -130,7 +132,7 @@ endfunction()
 # tv2_test_suite(<label> SOURCES ... [EDITION_LINK <areas>] [LINK <libs>] [EDITIONS tv2 qm])
 # One GoogleTest executable per edition, labelled <label>.
 function(tv2_test_suite label)
-    cmake_parse_arguments(A "" "" "SOURCES;EDITION_LINK;LINK;EDITIONS" ${ARGN})
+    cmake_parse_arguments(A "" "" "SOURCES;EDITION_LINK;LINK;EDITIONS;EXTRA_LABELS" ${ARGN})
     if(NOT A_EDITIONS)
         set(A_EDITIONS ${TV2_EDITIONS})
     endif()
@@ -143,11 +145,71 @@ function(tv2_test_suite label)
                                                TV2_EDITION_WORD="${ed}")
         target_include_directories(${t} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine
                                                 ${PROJECT_SOURCE_DIR}/winport/include)
+        set(group "")
         foreach(dep IN LISTS A_EDITION_LINK)
-            target_link_libraries(${t} PRIVATE ${dep}_${ed})
+            if(TARGET ${dep}_${ed})
+                list(APPEND group ${dep}_${ed})
+            endif()
         endforeach()
+        if(group)
+            # The layers call each other both ways; let the linker rescan them.
+            list(JOIN group "," group_text)
+            target_link_libraries(${t} PRIVATE "$<LINK_GROUP:RESCAN,${group_text}>")
+            foreach(dep IN LISTS group)
+                target_include_directories(${t} PRIVATE $<TARGET_PROPERTY:${dep},INTERFACE_INCLUDE_DIRECTORIES>)
+                target_link_libraries(${t} PRIVATE $<TARGET_PROPERTY:${dep},INTERFACE_LINK_LIBRARIES>)
+            endforeach()
+        endif()
         target_link_libraries(${t} PRIVATE ${A_LINK} tv2_fixtures GTest::gtest GTest::gmock GTest::gtest_main)
         gtest_discover_tests(${t} TEST_PREFIX "${ed}." DISCOVERY_MODE PRE_TEST
-                             PROPERTIES LABELS ${label})
+                             PROPERTIES LABELS "${label};${A_EXTRA_LABELS}")
     endforeach()
 endfunction()
+
+# tv2_area(<area> LAYER <layer> [EDITION_LINK ...] [LINK ...])
+# One library per source folder whose sources come from the folder's sources_*.cmake files, so
+# that work on different topics of one folder never edits the same list. Each list file appends
+# to AREA_SOURCES (and may append to AREA_TV2_SOURCES, AREA_QM_SOURCES, AREA_EDITION_LINK,
+# AREA_LINK). A folder without list files makes no library.
+macro(tv2_area area)
+    cmake_parse_arguments(AREA_ARG "" "LAYER" "EDITION_LINK;LINK" ${ARGN})
+    set(AREA_SOURCES "")
+    set(AREA_TV2_SOURCES "")
+    set(AREA_QM_SOURCES "")
+    set(AREA_EDITION_LINK ${AREA_ARG_EDITION_LINK})
+    set(AREA_LINK ${AREA_ARG_LINK})
+    file(GLOB area_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/sources_*.cmake)
+    list(SORT area_lists)
+    foreach(list_file IN LISTS area_lists)
+        include(${list_file})
+    endforeach()
+    if(AREA_SOURCES OR AREA_TV2_SOURCES OR AREA_QM_SOURCES)
+        tv2_edition_library(${area} LAYER ${AREA_ARG_LAYER} SOURCES ${AREA_SOURCES}
+                            TV2_SOURCES ${AREA_TV2_SOURCES} QM_SOURCES ${AREA_QM_SOURCES}
+                            EDITION_LINK ${AREA_EDITION_LINK} LINK ${AREA_LINK})
+    endif()
+endmacro()
+
+# tv2_test_area(<label> [EDITION_LINK ...] [LINK ...])
+# The test suite of one tests/ folder, its sources from the folder's tests_*.cmake files (each
+# appends to TEST_SOURCES and may append to TEST_EDITION_LINK, TEST_LINK, TEST_EXTRA_LABELS).
+macro(tv2_test_area label)
+    cmake_parse_arguments(TEST_ARG "" "" "EDITION_LINK;LINK" ${ARGN})
+    set(TEST_SOURCES "")
+    set(TEST_EDITION_LINK ${TEST_ARG_EDITION_LINK})
+    set(TEST_LINK ${TEST_ARG_LINK})
+    set(TEST_EXTRA_LABELS "")
+    file(GLOB test_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests_*.cmake)
+    list(SORT test_lists)
+    foreach(list_file IN LISTS test_lists)
+        include(${list_file})
+    endforeach()
+    if(TEST_SOURCES)
+        list(REMOVE_DUPLICATES TEST_EXTRA_LABELS)
+        tv2_test_suite(${label} SOURCES ${TEST_SOURCES} EDITION_LINK ${TEST_EDITION_LINK} LINK ${TEST_LINK}
+                       EXTRA_LABELS ${TEST_EXTRA_LABELS})
+    endif()
+endmacro()
+
+# Every port area, in the order their libraries are made (a later one may link an earlier one).
+set(TV2_PORT_AREAS winport_core winport_kernel32 winport_crt winport_native)

@@ -25,7 +25,7 @@ asan)
     configure_and_build "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
         -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DTV2_SANITIZE=ON -DTV2_BUILD_BENCH=ON
     cd "$ROOT/build-asan"
-    ctest --output-on-failure -j "$JOBS" -LE '^(fuzz|tsan)$'
+    ctest --output-on-failure -j "$JOBS" -LE '^fuzz$'
     ;;
 tsan)
     configure_and_build "$ROOT/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
