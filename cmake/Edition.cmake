@@ -161,8 +161,13 @@ function(tv2_test_suite label)
             endforeach()
         endif()
         target_link_libraries(${t} PRIVATE ${A_LINK} tv2_fixtures GTest::gtest GTest::gmock GTest::gtest_main)
-        gtest_discover_tests(${t} TEST_PREFIX "${ed}." DISCOVERY_MODE PRE_TEST
-                             PROPERTIES LABELS "${label};${A_EXTRA_LABELS}")
+        gtest_discover_tests(${t} TEST_PREFIX "${ed}." DISCOVERY_MODE PRE_TEST TEST_LIST ${t}_TESTS)
+        # Labels are set after discovery: a list of labels does not survive the discovery script.
+        set(labels ${label} ${A_EXTRA_LABELS})
+        set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${t}_labels.cmake)
+        file(WRITE ${label_file}
+             "if(${t}_TESTS)\n  set_tests_properties(\${${t}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
     endforeach()
 endfunction()
 
