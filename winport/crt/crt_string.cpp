@@ -13,14 +13,9 @@
 #include <strings.h>
 #include <utility>
 
-namespace {
+#include "winport/core/os.h"
 
-size_t wide_length(const char16_t* s) {
-    size_t n = 0;
-    if (s)
-        while (s[n]) ++n;
-    return n;
-}
+namespace {
 
 char16_t lower(char16_t c) {
     if ((c >= 0x41 && c <= 0x5A) || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
@@ -54,7 +49,7 @@ char16_t* wcstok_next = nullptr;
 extern "C" {
 
 size_t tv2_wcslen(const char16_t* s) {
-    return wide_length(s);
+    return tv2port::wlen(s);
 }
 
 char16_t* tv2_wcscpy(char16_t* dest, const char16_t* src) {
@@ -65,7 +60,7 @@ char16_t* tv2_wcscpy(char16_t* dest, const char16_t* src) {
 }
 
 char16_t* tv2_wcscat(char16_t* dest, const char16_t* src) {
-    tv2_wcscpy(dest + wide_length(dest), src);
+    tv2_wcscpy(dest + tv2port::wlen(dest), src);
     return dest;
 }
 
@@ -77,7 +72,7 @@ char16_t* tv2_wcsncpy(char16_t* dest, const char16_t* src, size_t count) {
 }
 
 char16_t* tv2_wcsncat(char16_t* dest, const char16_t* src, size_t count) {
-    char16_t* d = dest + wide_length(dest);
+    char16_t* d = dest + tv2port::wlen(dest);
     size_t i = 0;
     for (; i < count && src[i]; ++i) d[i] = src[i];
     d[i] = 0;
@@ -121,7 +116,7 @@ char16_t* tv2__wcslwr(char16_t* s) {
 }
 
 char16_t* tv2__wcsdup(const char16_t* s) {
-    size_t n = wide_length(s) + 1;
+    size_t n = tv2port::wlen(s) + 1;
     auto* copy = static_cast<char16_t*>(std::malloc(n * sizeof(char16_t)));
     if (!copy) return nullptr;
     std::memcpy(copy, s, n * sizeof(char16_t));
@@ -144,7 +139,7 @@ char16_t* tv2_wcsrchr(const char16_t* s, char16_t c) {
 }
 
 char16_t* tv2_wcsstr(const char16_t* s, const char16_t* find) {
-    size_t n = wide_length(find);
+    size_t n = tv2port::wlen(find);
     for (; *s; ++s)
         if (tv2_wcsncmp(s, find, n) == 0) return const_cast<char16_t*>(s);
     return n == 0 ? const_cast<char16_t*>(s) : nullptr;
@@ -245,7 +240,7 @@ size_t tv2_mbstowcs(char16_t* dest, const char* src, size_t count) {
 }
 
 size_t tv2_wcstombs(char* dest, const char16_t* src, size_t count) {
-    size_t length = wide_length(src);
+    size_t length = tv2port::wlen(src);
     if (!dest) return length;
     size_t n = std::min(length, count);
     for (size_t i = 0; i < n; ++i) dest[i] = src[i] < 256 ? static_cast<char>(src[i]) : '?';
