@@ -1,0 +1,242 @@
+// LCW decoding and the LCW and LZO block filters.
+#include <gtest/gtest.h>
+
+#include <lzo/lzo1x.h>
+#include <random>
+
+#include "files/lcw.h"
+#include "files/lzo.h"
+#include "tests/engine/files/stream_helpers.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// Shape-like data: runs, repeats of earlier rows and some noise.
+std::string Shape_Like(size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string out;
+    while (out.size() < size) {
+        switch (rng() % 3) {
+        case 0: out.append(rng() % 40 + 1, static_cast<char>(rng() % 4)); break;
+        case 1:
+            if (out.size() > 64) {
+                size_t from = out.size() - 64 + rng() % 32;
+                out.append(out.substr(from, rng() % 24 + 3));
+            }
+            break;
+        default:
+            for (int i = 0; i < 8; ++i) out += static_cast<char>(rng());
+        }
+    }
+    out.resize(size);
+    return out;
+}
+
+std::string Random_Bytes(size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string out(size, 0);
+    for (auto& c : out) c = static_cast<char>(rng());
+    return out;
+}
+
+std::string Through_Pipe(Pipe& head, RecordingPipe& sink, const std::string& data, std::vector<size_t> pieces = {}) {
+    size_t at = 0, i = 0;
+    while (at < data.size()) {
+        size_t n = pieces.empty() ? data.size() : pieces[i++ % pieces.size()];
+        n = std::min(n, data.size() - at);
+        head.Put(data.data() + at, static_cast<int>(n));
+        at += n;
+    }
+    head.Flush();
+    return sink.data;
+}
+
+} // namespace
+
+TEST(LCWDecode, CommandVectors) {
+    struct Case {
+        Bytes stream;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {{0x80}, {}},
+        {{0x83, 'A', 'B', 'C', 0x80}, {'A', 'B', 'C'}},
+        {{0x81, 'X', 0x70, 0x01, 0x80}, Bytes(11, 'X')},
+        {{0x82, 'A', 'B', 0xC0, 0x00, 0x00, 0x80}, {'A', 'B', 'A', 'B', 'A'}},
+        {{0xFE, 5, 0, 'V', 0x80}, Bytes(5, 'V')},
+        {{0xFE, 1, 0, 'V', 0x80}, {'V'}},
+        {{0x81, 'Q', 0xFF, 0, 0, 0, 0, 0x80}, {'Q'}},
+        {{0x81, 'Q', 0xFF, 3, 0, 0, 0, 0x80}, {'Q', 'Q', 'Q', 'Q'}},
+    };
+    for (const Case& c : cases) {
+        Bytes out(64, 0xEE);
+        int n = LCW_Uncompress(c.stream.data(), static_cast<int>(c.stream.size()), out.data(), 64);
+        ASSERT_GE(n, 0);
+        out.resize(static_cast<size_t>(n));
+        EXPECT_EQ(out, c.expected);
+        // The trusting form gives the same with the output size as its bound.
+        Bytes again(64);
+        EXPECT_EQ(LCW_Uncompress(c.stream.data(), again.data(), 64), n);
+    }
+}
+
+TEST(LCWDecode, MalformedStreamsFailInsideTheirBuffers) {
+    const Bytes cases[] = {
+        {0xFE, 200, 0, 'V', 0x80},       // fill past the room
+        {0x81, 'A', 0x70, 0x05, 0x80},   // copy from before the output
+        {0xC3, 0x05, 0x00, 0x80},        // absolute copy from bytes not yet written
+        {0x85, 'A', 'B'},                // literal cut short
+        {0x82, 'A', 'B'},                // no end command
+        {0xFF, 0x10},                    // header cut short
+    };
+    for (const Bytes& stream : cases) {
+        Bytes out(16, 0);
+        EXPECT_EQ(LCW_Uncompress(stream.data(), static_cast<int>(stream.size()), out.data(), 16), -1);
+    }
+}
+
+TEST(LCWDecode, HeaderDrivenData) {
+    Bytes stored = {0, 0, 3, 0, 0, 0, 2, 0, 'x', 'x', 'a', 'b', 'c'};
+    Bytes out(8, 0);
+    EXPECT_EQ(Uncompress_Data(stored.data(), static_cast<int>(stored.size()), out.data(), 8), 3u);
+    EXPECT_EQ(Text(Bytes(out.begin(), out.begin() + 3)), "abc");
+
+    Bytes size_only = {3, 0, 9, 0, 0, 0, 0, 0};
+    Bytes untouched(4, 7);
+    EXPECT_EQ(Uncompress_Data(size_only.data(), untouched.data()), 9u);
+    EXPECT_EQ(untouched, Bytes(4, 7));
+
+    Bytes packed = {4, 0, 5, 0, 0, 0, 0, 0, 0xFE, 5, 0, 'z', 0x80};
+    EXPECT_EQ(Uncompress_Data(packed.data(), static_cast<int>(packed.size()), out.data(), 8), 5u);
+    EXPECT_EQ(Text(Bytes(out.begin(), out.begin() + 5)), "zzzzz");
+    // A size larger than the room is refused, not written.
+    EXPECT_EQ(Uncompress_Data(packed.data(), static_cast<int>(packed.size()), out.data(), 4), 0u);
+    EXPECT_EQ(Uncompress_Data(nullptr, out.data()), 0u);
+}
+
+TEST(LCWFilters, PipeAndStrawRoundTripsIncludingIncompressibleBlocks) {
+    for (const std::string& data : {Shape_Like(30000, 1), Random_Bytes(8192 * 3 + 17, 2), std::string(9000, 'a'),
+                                    std::string()}) {
+        LCWPipe pack(COMPRESS, 8192);
+        RecordingPipe packed;
+        pack.Put_To(packed);
+        Through_Pipe(pack, packed, data, {1000, 7, 9000});
+
+        // Back through a decompressing pipe fed one byte at a time.
+        LCWPipe unpack(DECOMPRESS, 8192);
+        RecordingPipe plain;
+        unpack.Put_To(plain);
+        EXPECT_EQ(Through_Pipe(unpack, plain, packed.data, {1}), data);
+
+        // And through a decompressing straw: each block is unpacked apart from its packed bytes.
+        SourceStraw source(packed.data);
+        LCWStraw straw(DECOMPRESS, 8192);
+        straw.Get_From(source);
+        EXPECT_EQ(Drain(straw, 3333), data);
+
+        // A compressing straw makes the same stream as the compressing pipe.
+        SourceStraw raw(data);
+        LCWStraw packer(COMPRESS, 8192);
+        packer.Get_From(raw);
+        EXPECT_EQ(Drain(packer, 100), packed.data);
+    }
+}
+
+TEST(LCWFilters, BlockWhoseOutputOvertakesItsPackedBytes) {
+    // A long run that packs to a few bytes, then noise: unpacked in place in one buffer, the output
+    // would pass the packed bytes not yet read.
+    std::string data = std::string(6000, 'r') + Random_Bytes(2192, 9);
+    LCWPipe pack(COMPRESS, 8192);
+    RecordingPipe packed;
+    pack.Put_To(packed);
+    Through_Pipe(pack, packed, data);
+    SourceStraw source(packed.data);
+    LCWStraw straw(DECOMPRESS, 8192);
+    straw.Get_From(source);
+    EXPECT_EQ(Drain(straw, 8192), data);
+}
+
+TEST(LZOFilters, BlockCases) {
+    std::string full = Shape_Like(8192, 3);
+    LZOPipe pipe(COMPRESS, 8192);
+    RecordingPipe sink;
+    pipe.Put_To(sink);
+    pipe.Put(full.data(), 8192);
+    ASSERT_GE(sink.data.size(), 4u);
+    const unsigned char* h = reinterpret_cast<const unsigned char*>(sink.data.data());
+    EXPECT_EQ(h[2] | (h[3] << 8), 8192);
+    EXPECT_EQ(sink.data.size(), 4u + (h[0] | (h[1] << 8)));
+    size_t before = sink.data.size();
+    pipe.Flush();
+    EXPECT_EQ(sink.data.size(), before);
+
+    // 8193 bytes: two blocks, the second unpacking to one byte.
+    LZOPipe two(COMPRESS, 8192);
+    RecordingPipe out;
+    two.Put_To(out);
+    std::string more = full + "z";
+    Through_Pipe(two, out, more);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(out.data.data());
+    size_t second = 4u + (p[0] | (p[1] << 8));
+    ASSERT_LT(second + 4, out.data.size());
+    EXPECT_EQ(p[second + 2] | (p[second + 3] << 8), 1);
+
+    // Piecewise puts give the same stream as one.
+    LZOPipe pieces(COMPRESS, 8192);
+    RecordingPipe piecewise;
+    pieces.Put_To(piecewise);
+    EXPECT_EQ(Through_Pipe(pieces, piecewise, more, {3, 1000, 1}), out.data);
+
+    // Unpacked one byte at a time through a pipe, and through a straw.
+    LZOPipe unpack(DECOMPRESS, 8192);
+    RecordingPipe plain;
+    unpack.Put_To(plain);
+    EXPECT_EQ(Through_Pipe(unpack, plain, out.data, {1}), more);
+    SourceStraw source(out.data);
+    LZOStraw straw(DECOMPRESS, 8192);
+    straw.Get_From(source);
+    EXPECT_EQ(Drain(straw, 500), more);
+
+    // An empty source gives nothing; a cut stream gives the complete blocks before the cut.
+    SourceStraw empty("");
+    LZOStraw none(DECOMPRESS, 8192);
+    none.Get_From(empty);
+    char c;
+    EXPECT_EQ(none.Get(&c, 1), 0);
+    SourceStraw cut(out.data.substr(0, out.data.size() - 2));
+    LZOStraw partial(DECOMPRESS, 8192);
+    partial.Get_From(cut);
+    EXPECT_EQ(Drain(partial, 4096), full);
+
+    LZOPipe idle(COMPRESS, 8192);
+    EXPECT_EQ(idle.Flush(), 0);
+}
+
+TEST(LZOFilters, IncompressibleBlocksAndLiesInHeaders) {
+    std::string noise = Random_Bytes(8192 * 2, 4);
+    LZOPipe pack(COMPRESS, 8192);
+    RecordingPipe packed;
+    pack.Put_To(packed);
+    Through_Pipe(pack, packed, noise);
+    SourceStraw source(packed.data);
+    LZOStraw straw(DECOMPRESS, 8192);
+    straw.Get_From(source);
+    EXPECT_EQ(Drain(straw, 8192), noise);
+
+    // A header that claims more than the block limit, or more than the packed bytes give, is refused.
+    std::string lie = packed.data;
+    lie[2] = static_cast<char>(0xFF);
+    lie[3] = static_cast<char>(0x7F);
+    SourceStraw liar(lie);
+    LZOStraw refusing(DECOMPRESS, 8192);
+    refusing.Get_From(liar);
+    EXPECT_EQ(Drain(refusing, 100), "");
+    LZOPipe refusing_pipe(DECOMPRESS, 8192);
+    RecordingPipe nothing;
+    refusing_pipe.Put_To(nothing);
+    refusing_pipe.Put(lie.data(), static_cast<int>(lie.size()) / 2);
+    EXPECT_EQ(nothing.data, "");
+}
