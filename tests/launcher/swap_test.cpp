@@ -2,8 +2,8 @@
 // program's link.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "tests/fixtures/child_process.h"
@@ -99,9 +99,16 @@ TEST(EditionSwap, RealProgramStartsTheChosenEdition) {
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("one-game: starting Morvane (--game)\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("one-game: engine 0: Morvane\n"), std::string::npos);
-    std::regex spans("one-game: qm engine first start: data [0-9]+ \\+ bss [0-9]+ \\+ common [0-9]+ bytes, "
-                     "[0-9]+ initialisers\n");
-    EXPECT_TRUE(std::regex_search(r.output, spans)) << r.output;
+    auto spans = lines_with(r.output, "one-game: qm engine first start: data ");
+    ASSERT_EQ(spans.size(), 1u) << r.output;
+    unsigned long data = 0, bss = 0, common = 0, inits = 0;
+    EXPECT_EQ(std::sscanf(spans[0].c_str(),
+                          "one-game: qm engine first start: data %lu + bss %lu + common %lu bytes, %lu initialisers",
+                          &data, &bss, &common, &inits),
+              4)
+        << spans[0];
+    EXPECT_GT(data, 0u);
+    EXPECT_GT(bss, 0u);
     EXPECT_EQ(tv2test::read_file(dir.file("settings")),
               "# Tarvos 2 (native) settings: written by the app\ngame=qm\n");
 }
@@ -128,10 +135,16 @@ TEST(EditionSwap, ProgramLinkShape) {
             EXPECT_EQ(marker.count(std::string(ed) + "_" + m), 1u) << ed << "_" << m;
 
     auto sections = run_child({"/usr/bin/readelf", "-SW", TV2_NATIVE_PROGRAM});
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(sections.output, m,
-                                  std::regex("\\.init_array +INIT_ARRAY +([0-9a-f]+) [0-9a-f]+ ([0-9a-f]+)")));
-    unsigned long long begin = std::stoull(m[1], nullptr, 16), size = std::stoull(m[2], nullptr, 16);
+    unsigned long long begin = 0, size = 0;
+    for (const std::string& line : lines_with(sections.output, " .init_array ")) {
+        std::istringstream l(line.substr(line.find(".init_array")));
+        std::string name, type, addr, offset, bytes;
+        if (l >> name >> type >> addr >> offset >> bytes && type == "INIT_ARRAY") {
+            begin = std::stoull(addr, nullptr, 16);
+            size = std::stoull(bytes, nullptr, 16);
+        }
+    }
+    ASSERT_GT(size, 0u) << sections.output;
     EXPECT_NE(sections.output.find("__tv2e_init"), std::string::npos);
     EXPECT_NE(sections.output.find("__qme_init"), std::string::npos);
 
