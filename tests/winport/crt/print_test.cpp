@@ -18,12 +18,6 @@ std::u16string widen(const std::string& s) {
     return r;
 }
 
-std::string bytes(const std::u16string& s) {
-    std::string r;
-    for (char16_t c : s) r += c < 256 ? static_cast<char>(c) : '?';
-    return r;
-}
-
 // One call through each formatter: the 8-bit text, and the 16-bit text narrowed for comparison.
 struct Both {
     std::string narrow;
@@ -50,7 +44,9 @@ const char narrow_latin[] = "A\xE9";
 struct FormatCase {
     const char* format;
     Call call;
-    std::string expected; // the same text from both formatters
+    std::string expected;               // from both formatters, unless the 16-bit one has its own
+    const char16_t* format16 = nullptr; // the 16-bit formatter's format when it differs
+    std::u16string expected16 = u"";    // the 16-bit text when it differs
 };
 
 const FormatCase format_cases[] = {
@@ -77,39 +73,28 @@ const FormatCase format_cases[] = {
     {"%.*hs|%-.0hs|", with(-2, "abc", "abc"), "abc||"},
     {"%600d", with(1), std::string(511, ' ')},
     {"%.600d", with(-5), "-" + std::string(510, '0')},
+    // %S names the other width in each formatter, %s its own.
+    {"%S|%s", with(wide_mixed, narrow_latin), "A?\xE9|A\xE9", u"%s|%S", u"A\u263A\u00E9|A\u00E9"},
+    {"%S|%s", with(static_cast<char16_t*>(nullptr), static_cast<char*>(nullptr)), "(null)|(null)", u"%s|%S"},
+    // The wide mark wins over the narrow one, the narrow one over the letter.
+    {"%hS|%hlS|%hs", with(narrow_latin, wide_mixed, narrow_latin), "A\xE9|A?\xE9|A\xE9", nullptr,
+     u"A\u00E9|A\u263A\u00E9|A\u00E9"},
+    {"%C|%c", with(0x263A, 0x141), "?|A", u"%c|%C", u"\u263A|A"},
+    // Format characters are copied as they are, whatever their value.
+    {"\xE9%d", with(1),
+     "\xE9"
+     "1"},
+    {"?%d", with(1), "?1", u"\u263A%d", u"\u263A1"},
 };
 
 TEST(Format, CasesMatchInBothFormatters) {
     for (const auto& c : format_cases) {
         SCOPED_TRACE(c.format);
-        std::u16string f16 = widen(c.format);
+        std::u16string f16 = c.format16 ? std::u16string(c.format16) : widen(c.format);
         Both r = c.call(c.format, f16.c_str());
         EXPECT_EQ(r.narrow, c.expected);
-        EXPECT_EQ(r.wide, widen(c.expected));
+        EXPECT_EQ(r.wide, c.expected16.empty() ? widen(c.expected) : c.expected16);
     }
-}
-
-TEST(Format, StringLettersSwapByFormatter) {
-    char out8[64];
-    char16_t out16[64];
-    // %S is the other width in each formatter; %s its own.
-    EXPECT_EQ(tv2_sprintf(out8, "%S|%s", wide_mixed, narrow_latin), 6);
-    EXPECT_EQ(std::string(out8), "A?\xE9|A\xE9");
-    EXPECT_EQ(tv2_swprintf(out16, u"%S|%s", narrow_latin, wide_mixed), 6);
-    EXPECT_EQ(std::u16string(out16), (std::u16string{0x41, 0xE9, u'|', 0x41, 0x263A, 0xE9}));
-    // The wide mark wins over the narrow one, the narrow one over the letter.
-    EXPECT_EQ(tv2_swprintf(out16, u"%hS|%hlS", narrow_latin, wide_mixed), 6);
-    EXPECT_EQ(bytes(out16), "A\xE9|A?\xE9");
-    EXPECT_EQ(tv2_sprintf(out8, "%S|%c|%C", static_cast<char16_t*>(nullptr), 0x141, 0x263A), 10);
-    EXPECT_EQ(std::string(out8), "(null)|A|?");
-    EXPECT_EQ(tv2_swprintf(out16, u"%c%C", 0x263A, 0x141), 2);
-    EXPECT_EQ(std::u16string(out16), (std::u16string{0x263A, 0x41}));
-    // Format characters are copied as they are, whatever their value.
-    EXPECT_EQ(tv2_sprintf(out8, "\xE9%d", 1), 2);
-    EXPECT_EQ(std::string(out8), "\xE9"
-                                 "1");
-    EXPECT_EQ(tv2_swprintf(out16, u"\u263A%d", 1), 2);
-    EXPECT_EQ(out16[0], 0x263A);
 }
 
 struct BoundedCase {
