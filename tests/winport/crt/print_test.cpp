@@ -1,10 +1,12 @@
 // The printf and scanf families: Windows conversions, both formatters, the bounded rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/fixtures/temp_dir.h"
 #include "winport/crt/crt_print.h"
@@ -152,6 +154,25 @@ TEST(Format, HugeWidthsFromDataStayCheapWhenBounded) {
     EXPECT_EQ(std::string(out8, 2), "5 ");
     EXPECT_EQ(tv2__snprintf(out8, sizeof out8, "%*d", INT32_MIN, 3), -1);
     EXPECT_EQ(out8[0], '3');
+
+    // Reaching the host with smaller numbers keeps the 511 characters the number buffer holds.
+    struct {
+        const char* format;
+        double value;
+    } cases[] = {{"%.5000f", 1.0 / 3},
+                 {"%-+5000.4999f", -1e308},
+                 {"%09999.3e", 2.5},
+                 {"%.6000g", 0.1},
+                 {"%-6000.6000g", 0.1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        std::vector<char> host(20000);
+        int n = std::snprintf(host.data(), host.size(), c.format, c.value);
+        std::string expected(host.data(), std::min(n, 511));
+        char ours[600];
+        EXPECT_EQ(tv2_sprintf(ours, c.format, c.value), static_cast<int>(expected.size()));
+        EXPECT_EQ(std::string(ours), expected);
+    }
 }
 
 TEST(Format, CountConversionStoresNothing) {
