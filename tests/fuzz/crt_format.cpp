@@ -13,9 +13,10 @@
 
 namespace {
 
+alignas(char16_t) char text[8] = {'a', 0, 'b', 0, 0, 0, 0, 0};
+
 // Stands in for the caller's arguments: every pointer is a text that ends as 8-bit and as 16-bit.
 struct FuzzArgs {
-    alignas(char16_t) char text[8] = {'a', 0, 'b', 0, 0, 0, 0, 0};
     unsigned turn = 0;
     int next_int() {
         static const int values[] = {0, -1, 7, std::numeric_limits<int>::min(), 65535, 2000000000};
@@ -29,6 +30,17 @@ struct FuzzArgs {
     }
     void* next_pointer() { return turn++ % 4 == 3 ? nullptr : text; }
 };
+
+// A short limit keeps a prefix of the longer one's text and counts the same length.
+template <typename Char> void check_limits(uint8_t kind, const Char* format) {
+    FuzzArgs long_args, short_args;
+    tv2port::Out long_out(kind, 4096), short_out(kind, 16);
+    tv2port::format(long_out, format, long_args);
+    tv2port::format(short_out, format, short_args);
+    if (long_out.length != short_out.length) __builtin_trap();
+    if (long_out.narrow.compare(0, 16, short_out.narrow) != 0) __builtin_trap();
+    if (long_out.wide.compare(0, 16, short_out.wide) != 0) __builtin_trap();
+}
 
 enum Path : uint8_t { format8, format16, scan_rewrite, scan8, scan16, path_count };
 
@@ -45,15 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         wide += static_cast<char16_t>(static_cast<uint8_t>(text[i]) | static_cast<uint8_t>(text[i + 1]) << 8);
     switch (path) {
     case format8: {
-        FuzzArgs args;
-        tv2port::Out out(0, 4096);
-        tv2port::format(out, text.c_str(), args);
+        check_limits(0, text.c_str());
         break;
     }
     case format16: {
-        FuzzArgs args;
-        tv2port::Out out(1, 4096);
-        tv2port::format(out, wide.c_str(), args);
+        check_limits(1, wide.c_str());
         break;
     }
     case scan_rewrite:
