@@ -1,0 +1,221 @@
+// Base64, zero-run packing, the word digest and line reading.
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+#include <random>
+
+#include "files/base64.h"
+#include "files/obscure.h"
+#include "files/readline.h"
+#include "files/rle.h"
+#include "tests/engine/files/stream_helpers.h"
+
+namespace {
+
+std::string Encode(const std::string& in, int room = 256) {
+    std::string out(static_cast<size_t>(room), '\x7f');
+    int n = Base64_Encode(in.data(), static_cast<int>(in.size()), out.data(), room);
+    return out.substr(0, static_cast<size_t>(n));
+}
+
+std::string Decode(const std::string& in, int room = 256) {
+    std::string out(static_cast<size_t>(room), 0);
+    int n = Base64_Decode(in.data(), static_cast<int>(in.size()), out.data(), room);
+    return out.substr(0, static_cast<size_t>(n));
+}
+
+} // namespace
+
+TEST(Base64, BlockFunctions) {
+    struct Case {
+        const char* plain;
+        const char* coded;
+    };
+    const Case rfc[] = {{"f", "Zg=="},        {"fo", "Zm8="},        {"foo", "Zm9v"},
+                        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+                        {"abc", "YWJj"},      {"ab", "YWI="},        {"a", "YQ=="}};
+    for (const Case& c : rfc) {
+        EXPECT_EQ(Encode(c.plain), c.coded);
+        EXPECT_EQ(Decode(c.coded), c.plain);
+    }
+    // Room: one group and no terminator in 4 bytes; only a terminator in 3.
+    char four[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(Base64_Encode("abcdef", 6, four, 4), 4);
+    EXPECT_EQ(std::string(four, 4), "YWJj");
+    char three[3] = {'x', 'x', 'x'};
+    EXPECT_EQ(Base64_Encode("abc", 3, three, 3), 0);
+    EXPECT_EQ(three[0], 0);
+    EXPECT_EQ(three[1], 'x');
+
+    EXPECT_EQ(Decode("YWJj", 2), "ab");
+    EXPECT_EQ(Decode("YQ==YWJj"), "a");
+    EXPECT_EQ(Decode("YW\r\nJj"), "abc");
+    EXPECT_EQ(Decode(""), "");
+    EXPECT_EQ(Base64_Decode(nullptr, 4, four, 4), 0);
+}
+
+TEST(Base64, AgreesWithOpenssl) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 100; ++round) {
+        std::string plain(rng() % 200, 0);
+        for (auto& c : plain) c = static_cast<char>(rng());
+        std::string expected(4 * ((plain.size() + 2) / 3) + 1, 0);
+        int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(expected.data()),
+                                reinterpret_cast<const unsigned char*>(plain.data()),
+                                static_cast<int>(plain.size()));
+        expected.resize(static_cast<size_t>(n));
+        ASSERT_EQ(Encode(plain, 1000), expected);
+        ASSERT_EQ(Decode(expected, 1000), plain);
+
+        // The same through a pipe fed in random pieces, and through a straw.
+        Base64Pipe pipe(Base64Pipe::ENCODE);
+        RecordingPipe sink;
+        pipe.Put_To(sink);
+        size_t at = 0;
+        while (at < plain.size()) {
+            size_t k = std::min<size_t>(plain.size() - at, rng() % 7 + 1);
+            pipe.Put(plain.data() + at, static_cast<int>(k));
+            at += k;
+        }
+        pipe.Flush();
+        ASSERT_EQ(sink.data, expected);
+
+        SourceStraw source(expected);
+        Base64Straw straw(Base64Straw::DECODE);
+        straw.Get_From(source);
+        ASSERT_EQ(Drain(straw, static_cast<int>(rng() % 5 + 1)), plain);
+    }
+}
+
+TEST(Base64, PipeHoldsPartialGroups) {
+    Base64Pipe encode(Base64Pipe::ENCODE);
+    RecordingPipe sink;
+    encode.Put_To(sink);
+    encode.Put("hello", 5);
+    EXPECT_EQ(sink.data, "aGVs");
+    encode.Flush();
+    EXPECT_EQ(sink.data, "aGVsbG8=");
+
+    Base64Pipe decode(Base64Pipe::DECODE);
+    RecordingPipe out;
+    decode.Put_To(out);
+    EXPECT_EQ(decode.Put("YWJ", 3), 0);
+    EXPECT_EQ(decode.Put("jZG", 3), 3);
+    EXPECT_EQ(out.data, "abc");
+    EXPECT_EQ(decode.Put("Vm", 2), 3);
+    EXPECT_EQ(out.data, "abcdef");
+
+    SourceStraw padded("YQ==");
+    Base64Straw straw(Base64Straw::DECODE);
+    straw.Get_From(padded);
+    char c[4];
+    EXPECT_EQ(straw.Get(c, 4), 1);
+    EXPECT_EQ(c[0], 'a');
+    EXPECT_EQ(straw.Get(c, 4), 0);
+
+    SourceStraw plain("hello");
+    Base64Straw encoder(Base64Straw::ENCODE);
+    encoder.Get_From(plain);
+    EXPECT_EQ(Drain(encoder, 3), "aGVsbG8=");
+}
+
+TEST(RLE, PackingTable) {
+    RLEEngine rle;
+    struct Case {
+        std::vector<unsigned char> in, packed;
+    };
+    const Case cases[] = {
+        {{1, 2, 0, 0, 0, 3}, {1, 2, 0, 3, 3}},
+        {std::vector<unsigned char>(300, 0), {0, 255, 0, 45}},
+        {{5, 0}, {5, 0, 1}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> out(c.in.size() * 2 + 4, 0xEE);
+        int n = rle.Compress(c.in.data(), out.data(), static_cast<int>(c.in.size()));
+        out.resize(static_cast<size_t>(n));
+        EXPECT_EQ(out, c.packed);
+        EXPECT_EQ(rle.Compress(c.in.data(), nullptr, static_cast<int>(c.in.size())), n);
+        std::vector<unsigned char> back(c.in.size() + 8);
+        EXPECT_EQ(rle.Decompress(out.data(), back.data(), n), static_cast<int>(c.in.size()));
+        back.resize(c.in.size());
+        EXPECT_EQ(back, c.in);
+    }
+    // Zeros right after the input do not join its last run.
+    unsigned char memory[] = {7, 0, 0, 0, 0};
+    unsigned char out[8];
+    EXPECT_EQ(rle.Compress(memory, out, 2), 3);
+    EXPECT_EQ(out[2], 1);
+}
+
+TEST(RLE, LinesAndBoundedUnpacking) {
+    RLEEngine rle;
+    const unsigned char in[] = {1, 2, 0, 0, 0, 3};
+    unsigned char line[16];
+    EXPECT_EQ(rle.Line_Compress(in, line, 6), 7);
+    EXPECT_EQ(std::vector<unsigned char>(line, line + 7), (std::vector<unsigned char>{7, 0, 1, 2, 0, 3, 3}));
+    EXPECT_EQ(rle.Line_Compress(in, nullptr, 6), 7);
+    unsigned char out[16];
+    EXPECT_EQ(rle.Line_Decompress(line, out), 6);
+    EXPECT_EQ(std::vector<unsigned char>(out, out + 6), std::vector<unsigned char>(in, in + 6));
+    EXPECT_EQ(rle.Line_Compress(in, line, 0), 2);
+    EXPECT_EQ(rle.Line_Decompress(line, out), 0);
+    const unsigned char zero_zero[] = {0, 0};
+    EXPECT_EQ(rle.Decompress(zero_zero, out, 2), 0);
+
+    // Data from outside: a run longer than the room is cut at the room.
+    const unsigned char big_run[] = {0, 200, 9};
+    unsigned char small[10];
+    EXPECT_EQ(rle.Decompress(big_run, small, 3, 10), 10);
+    const unsigned char cut_line[] = {50, 0, 0, 5};
+    EXPECT_EQ(rle.Line_Decompress(cut_line, 4, small, 10), 5);
+}
+
+TEST(TextDigest, Properties) {
+    EXPECT_EQ(Obfuscate(nullptr), 0);
+    EXPECT_EQ(Obfuscate("Hidden"), Obfuscate("hidden"));
+    EXPECT_EQ(Obfuscate("Hidden"), Obfuscate("Hidden"));
+    EXPECT_NE(Obfuscate("Hidden"), Obfuscate("Hidder"));
+    EXPECT_NE(Obfuscate(""), Obfuscate("A"));
+    // Characters that are not visible become the letter of their position.
+    EXPECT_EQ(Obfuscate("a b"), Obfuscate("ABB"));
+    // Only the first 127 characters count.
+    std::string long_a(127, 'x'), long_b(127, 'x');
+    long_a += "tail one";
+    long_b += "another tail";
+    EXPECT_EQ(Obfuscate(long_a.c_str()), Obfuscate(long_b.c_str()));
+    // 16 characters are used as they are; 15 and 17 are padded, and differ from their neighbours.
+    EXPECT_NE(Obfuscate("ABCDEFGHIJKLMNO"), Obfuscate("ABCDEFGHIJKLMNOP"));
+    EXPECT_NE(Obfuscate("ABCDEFGHIJKLMNOPQ"), Obfuscate("ABCDEFGHIJKLMNOP"));
+}
+
+TEST(LineReading, CasesFromAStraw) {
+    struct Case {
+        std::string text;
+        int size;
+        std::vector<std::pair<std::string, bool>> lines; // text, eof after the call
+    };
+    const Case cases[] = {
+        {"A\r\n", 2, {{"A", false}, {"", true}}},
+        {"0123456789\nnext", 5, {{"0123", false}, {"next", true}}},
+        {"", 10, {{"", true}}},
+        {"a\n\nb\n", 10, {{"a", false}, {"", false}, {"b", false}, {"", true}}},
+    };
+    for (const Case& c : cases) {
+        SourceStraw source(c.text);
+        bool eof = false;
+        for (const auto& [line, at_end] : c.lines) {
+            char buffer[32];
+            int n = Read_Line(source, buffer, c.size, eof);
+            EXPECT_EQ(std::string(buffer), line) << c.text;
+            EXPECT_EQ(n, static_cast<int>(line.size()));
+            EXPECT_EQ(eof, at_end) << c.text << " / " << line;
+        }
+    }
+    SourceStraw source("x");
+    bool eof = false;
+    EXPECT_EQ(Read_Line(source, nullptr, 5, eof), 0);
+    char b[2];
+    EXPECT_EQ(Read_Line(source, b, 0, eof), 0);
+    EXPECT_TRUE(source.served.empty());
+}
