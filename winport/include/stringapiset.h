@@ -6,8 +6,9 @@
 
 extern "C" {
 
-int WINAPI MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR source, int source_count, LPWSTR destination,
-                               int destination_count);
-int WINAPI WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR source, int source_count, LPSTR destination,
-                               int destination_count, LPCSTR default_char, LPBOOL used_default);
+int WINAPI MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR source, int source_count,
+                               LPWSTR destination, int destination_count);
+int WINAPI WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR source, int source_count,
+                               LPSTR destination, int destination_count, LPCSTR default_char,
+                               LPBOOL used_default);
 }

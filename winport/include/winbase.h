@@ -80,8 +80,8 @@ int WINAPI MulDiv(int number, int numerator, int denominator);
 LPSTR WINAPI lstrcatA(LPSTR destination, LPCSTR source);
 LPSTR WINAPI lstrcpyA(LPSTR destination, LPCSTR source);
 int WINAPI lstrlenA(LPCSTR text);
-DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD message_id, DWORD language, LPSTR buffer, DWORD size,
-                            void* arguments);
+DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD message_id, DWORD language, LPSTR buffer,
+                            DWORD size, void* arguments);
 
 BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info);
 BOOL WINAPI GetComputerNameA(LPSTR buffer, LPDWORD size);

@@ -40,8 +40,12 @@ SIZE_T WINAPI VirtualQuery(LPCVOID, PMEMORY_BASIC_INFORMATION, SIZE_T) {
     return 0;
 }
 
-BOOL WINAPI IsBadCodePtr(INT_PTR(WINAPI* pointer)()) { return pointer == nullptr; }
+BOOL WINAPI IsBadCodePtr(INT_PTR(WINAPI* pointer)()) {
+    return pointer == nullptr;
+}
 
-BOOL WINAPI IsBadReadPtr(LPCVOID pointer, UINT_PTR) { return pointer == nullptr; }
+BOOL WINAPI IsBadReadPtr(LPCVOID pointer, UINT_PTR) {
+    return pointer == nullptr;
+}
 
 } // extern "C"

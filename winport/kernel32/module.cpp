@@ -28,7 +28,9 @@ void describe_type(char* out, size_t capacity, const tv2port::ResourceId& type) 
 
 extern "C" {
 
-HMODULE WINAPI GetModuleHandleA(LPCSTR) { return game_module; }
+HMODULE WINAPI GetModuleHandleA(LPCSTR) {
+    return game_module;
+}
 
 HMODULE WINAPI LoadLibraryA(LPCSTR name) {
     tv2port::trace("LoadLibraryA %s", name ? name : "(null)");
@@ -37,7 +39,9 @@ HMODULE WINAPI LoadLibraryA(LPCSTR name) {
     return nullptr;
 }
 
-BOOL WINAPI FreeLibrary(HMODULE) { return TRUE; }
+BOOL WINAPI FreeLibrary(HMODULE) {
+    return TRUE;
+}
 
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
     if (module != comctl32_module || IS_INTRESOURCE(name)) return nullptr;
@@ -63,19 +67,24 @@ HRSRC WINAPI FindResourceA(HMODULE, LPCSTR name, LPCSTR type) {
     describe_type(type_text, sizeof type_text, type_id);
     // The report keeps to 95 characters; a long text type is cut with it.
     char message[96];
-    int length = name_id.is_number ? std::snprintf(message, sizeof message,
-                                                   "FindResourceA (#%u %s: not in the supported game.exe)",
-                                                   name_id.number, type_text)
-                                   : std::snprintf(message, sizeof message,
-                                                   "FindResourceA (\"%.40s\" %s: not in the supported game.exe)",
-                                                   name_id.text, type_text);
+    int length =
+        name_id.is_number
+            ? std::snprintf(message, sizeof message, "FindResourceA (#%u %s: not in the supported game.exe)",
+                            name_id.number, type_text)
+            : std::snprintf(message, sizeof message,
+                            "FindResourceA (\"%.40s\" %s: not in the supported game.exe)", name_id.text,
+                            type_text);
     if (length < 0) return nullptr;
     tv2port::unimplemented(message);
     return nullptr;
 }
 
-HGLOBAL WINAPI LoadResource(HMODULE, HRSRC resource) { return static_cast<HGLOBAL>(resource); }
+HGLOBAL WINAPI LoadResource(HMODULE, HRSRC resource) {
+    return static_cast<HGLOBAL>(resource);
+}
 
-LPVOID WINAPI LockResource(HGLOBAL resource) { return resource; }
+LPVOID WINAPI LockResource(HGLOBAL resource) {
+    return resource;
+}
 
 } // extern "C"

@@ -56,7 +56,9 @@ bool handle_close(HANDLE handle) {
     return true;
 }
 
-void set_last_error(unsigned int error) { last_error = error; }
+void set_last_error(unsigned int error) {
+    last_error = error;
+}
 
 void unimplemented(const char* name) {
     std::lock_guard<std::mutex> guard(reported_lock);
@@ -81,7 +83,9 @@ size_t wlen(const WCHAR* text) {
 }
 
 namespace os {
-uint64_t thread_id() { return static_cast<uint64_t>(syscall(SYS_gettid)); }
+uint64_t thread_id() {
+    return static_cast<uint64_t>(syscall(SYS_gettid));
+}
 uint64_t physical_memory() {
     long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
     return pages > 0 && size > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(size) : 0;
@@ -90,8 +94,12 @@ uint64_t physical_memory() {
 
 } // namespace tv2port
 
-extern "C" DWORD WINAPI GetLastError(void) { return tv2port::last_error; }
-extern "C" void WINAPI SetLastError(DWORD error) { tv2port::set_last_error(error); }
+extern "C" DWORD WINAPI GetLastError(void) {
+    return tv2port::last_error;
+}
+extern "C" void WINAPI SetLastError(DWORD error) {
+    tv2port::set_last_error(error);
+}
 extern "C" BOOL WINAPI CloseHandle(HANDLE handle) {
     if (tv2port::handle_close(handle)) return TRUE;
     SetLastError(6);

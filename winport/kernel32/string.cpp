@@ -57,7 +57,9 @@ LPSTR WINAPI lstrcpyA(LPSTR destination, LPCSTR source) {
     return std::strcpy(destination, source);
 }
 
-int WINAPI lstrlenA(LPCSTR text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
+int WINAPI lstrlenA(LPCSTR text) {
+    return text ? static_cast<int>(std::strlen(text)) : 0;
+}
 
 int WINAPI MultiByteToWideChar(UINT, DWORD, LPCSTR source, int source_count, LPWSTR destination,
                                int destination_count) {

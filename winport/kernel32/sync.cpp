@@ -45,8 +45,9 @@ NamedObject::~NamedObject() {
     if (!named) return;
     std::lock_guard<std::mutex> guard(named_objects.lock);
     auto& list = named_objects.entries;
-    list.erase(std::remove_if(list.begin(), list.end(), [this](const NamedEntry& e) { return e.object == this; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [this](const NamedEntry& e) { return e.object == this; }),
+        list.end());
 }
 
 // Caller holds the named-objects lock (which comes before the handle table's).
@@ -102,8 +103,8 @@ public:
 };
 
 template <typename Predicate>
-bool wait_until(std::condition_variable& cv, std::unique_lock<std::mutex>& guard, const wait_deadline& deadline,
-                Predicate ready) {
+bool wait_until(std::condition_variable& cv, std::unique_lock<std::mutex>& guard,
+                const wait_deadline& deadline, Predicate ready) {
     if (!deadline) {
         cv.wait(guard, ready);
         return true;
@@ -156,10 +157,14 @@ wait_deadline deadline_after(DWORD milliseconds) {
 DWORD wait_object(HandleObject* object, const wait_deadline& deadline) {
     if (!object) return WAIT_FAILED;
     switch (object->type) {
-    case event_type: return event_wait(static_cast<Event*>(object), deadline);
-    case mutex_type: return mutex_wait(static_cast<Mutex*>(object), deadline);
-    case thread_type: return thread_wait(object, deadline);
-    default: return WAIT_FAILED;
+    case event_type:
+        return event_wait(static_cast<Event*>(object), deadline);
+    case mutex_type:
+        return mutex_wait(static_cast<Mutex*>(object), deadline);
+    case thread_type:
+        return thread_wait(object, deadline);
+    default:
+        return WAIT_FAILED;
     }
 }
 
@@ -174,9 +179,15 @@ void undo_wait(HandleObject* object) {
 }
 
 // The futex word of a critical section, read and written atomically in place.
-std::atomic_ref<LONG> section_state(LPCRITICAL_SECTION s) { return std::atomic_ref<LONG>(s->LockCount); }
-std::atomic_ref<HANDLE> section_owner(LPCRITICAL_SECTION s) { return std::atomic_ref<HANDLE>(s->OwningThread); }
-HANDLE self_as_owner() { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(os::thread_id())); }
+std::atomic_ref<LONG> section_state(LPCRITICAL_SECTION s) {
+    return std::atomic_ref<LONG>(s->LockCount);
+}
+std::atomic_ref<HANDLE> section_owner(LPCRITICAL_SECTION s) {
+    return std::atomic_ref<HANDLE>(s->OwningThread);
+}
+HANDLE self_as_owner() {
+    return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(os::thread_id()));
+}
 
 } // namespace
 
@@ -188,9 +199,13 @@ extern "C" {
 
 // The lock lives inside the record: nothing to create on first entry (so no race to create it)
 // and nothing on the heap for an edition's restored globals to lose.
-void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION section) { std::memset(section, 0, sizeof *section); }
+void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION section) {
+    std::memset(section, 0, sizeof *section);
+}
 
-void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION section) { std::memset(section, 0, sizeof *section); }
+void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION section) {
+    std::memset(section, 0, sizeof *section);
+}
 
 void WINAPI EnterCriticalSection(LPCRITICAL_SECTION section) {
     HANDLE self = self_as_owner();
@@ -220,9 +235,13 @@ void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION section) {
     if (state.exchange(0, std::memory_order_release) == 2) state.notify_one();
 }
 
-LONG WINAPI InterlockedIncrement(LONG volatile* value) { return __atomic_add_fetch(value, 1, __ATOMIC_ACQ_REL); }
+LONG WINAPI InterlockedIncrement(LONG volatile* value) {
+    return __atomic_add_fetch(value, 1, __ATOMIC_ACQ_REL);
+}
 
-LONG WINAPI InterlockedDecrement(LONG volatile* value) { return __atomic_sub_fetch(value, 1, __ATOMIC_ACQ_REL); }
+LONG WINAPI InterlockedDecrement(LONG volatile* value) {
+    return __atomic_sub_fetch(value, 1, __ATOMIC_ACQ_REL);
+}
 
 HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manual_reset, BOOL initial_state, LPCSTR name) {
     return create_named(name, [&] { return new Event(manual_reset != 0, initial_state != 0); });

@@ -46,7 +46,9 @@ struct ThreadStart {
     std::shared_ptr<ThreadState> state;
 };
 
-void* routine_address(LPTHREAD_START_ROUTINE routine) { return reinterpret_cast<void*>(routine); }
+void* routine_address(LPTHREAD_START_ROUTINE routine) {
+    return reinterpret_cast<void*>(routine);
+}
 
 void* thread_main(void* record) {
     std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(record));
@@ -98,8 +100,8 @@ using namespace tv2port;
 
 extern "C" {
 
-HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stack_size, LPTHREAD_START_ROUTINE start, LPVOID parameter,
-                           DWORD, LPDWORD thread_id) {
+HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stack_size, LPTHREAD_START_ROUTINE start,
+                           LPVOID parameter, DWORD, LPDWORD thread_id) {
     if (!start) {
         set_last_error(error_invalid_parameter);
         return nullptr;
@@ -135,11 +137,17 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stack_size, LPTHREAD_ST
     return handle;
 }
 
-BOOL WINAPI SetThreadPriority(HANDLE, int) { return TRUE; }
+BOOL WINAPI SetThreadPriority(HANDLE, int) {
+    return TRUE;
+}
 
-DWORD WINAPI GetCurrentThreadId(void) { return static_cast<DWORD>(os::thread_id()); }
+DWORD WINAPI GetCurrentThreadId(void) {
+    return static_cast<DWORD>(os::thread_id());
+}
 
-HANDLE WINAPI GetCurrentProcess(void) { return own_process; }
+HANDLE WINAPI GetCurrentProcess(void) {
+    return own_process;
+}
 
 BOOL WINAPI TerminateProcess(HANDLE process, UINT exit_code) {
     if (process != own_process) return FALSE;
@@ -151,10 +159,12 @@ BOOL WINAPI GetExitCodeProcess(HANDLE, LPDWORD exit_code) {
     return TRUE;
 }
 
-void WINAPI ExitProcess(UINT exit_code) { std::exit(static_cast<int>(exit_code)); }
+void WINAPI ExitProcess(UINT exit_code) {
+    std::exit(static_cast<int>(exit_code));
+}
 
-BOOL WINAPI CreateProcessA(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID, LPCSTR,
-                           LPSTARTUPINFOA, LPPROCESS_INFORMATION) {
+BOOL WINAPI CreateProcessA(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID,
+                           LPCSTR, LPSTARTUPINFOA, LPPROCESS_INFORMATION) {
     unimplemented("CreateProcessA");
     set_last_error(error_call_not_implemented);
     return FALSE;
@@ -167,6 +177,8 @@ void WINAPI GetStartupInfoA(LPSTARTUPINFOA startup_info) {
     startup_info->cb = sizeof *startup_info;
 }
 
-BOOL WINAPI FlushInstructionCache(HANDLE, LPCVOID, SIZE_T) { return TRUE; }
+BOOL WINAPI FlushInstructionCache(HANDLE, LPCVOID, SIZE_T) {
+    return TRUE;
+}
 
 } // extern "C"

@@ -105,15 +105,29 @@ BOOL WINAPI ImageList_BeginDrag(HIMAGELIST, int, int, int) {
     return FALSE;
 }
 
-BOOL WINAPI ImageList_DragEnter(HWND, int, int) { return FALSE; }
-BOOL WINAPI ImageList_DragMove(int, int) { return FALSE; }
+BOOL WINAPI ImageList_DragEnter(HWND, int, int) {
+    return FALSE;
+}
+BOOL WINAPI ImageList_DragMove(int, int) {
+    return FALSE;
+}
 void WINAPI ImageList_EndDrag(void) {}
 void WINAPI InitCommonControls(void) {}
 
-BOOL WINAPI AllocConsole(void) { return TRUE; }
-BOOL WINAPI FreeConsole(void) { return TRUE; }
-BOOL WINAPI HeapDestroy(HANDLE) { return TRUE; }
-DWORD WINAPI WaitForInputIdle(HANDLE, DWORD) { return 0; }
-LPTOP_LEVEL_EXCEPTION_FILTER WINAPI SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER) { return nullptr; }
+BOOL WINAPI AllocConsole(void) {
+    return TRUE;
+}
+BOOL WINAPI FreeConsole(void) {
+    return TRUE;
+}
+BOOL WINAPI HeapDestroy(HANDLE) {
+    return TRUE;
+}
+DWORD WINAPI WaitForInputIdle(HANDLE, DWORD) {
+    return 0;
+}
+LPTOP_LEVEL_EXCEPTION_FILTER WINAPI SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER) {
+    return nullptr;
+}
 
 } // extern "C"

@@ -25,7 +25,8 @@ ResourceId resource_id(const char* value) {
         unsigned number = 0;
         const char* p = value + 1;
         // More than 16 bits cannot be a resource number, so such a text stays a text name.
-        while (*p >= '0' && *p <= '9' && number <= 0xFFFF) number = number * 10 + static_cast<unsigned>(*p++ - '0');
+        while (*p >= '0' && *p <= '9' && number <= 0xFFFF)
+            number = number * 10 + static_cast<unsigned>(*p++ - '0');
         if (*p == '\0' && number <= 0xFFFF) {
             id.is_number = true;
             id.number = number;
