@@ -2,6 +2,7 @@
 #pragma once
 
 #include "windef.h"
+#include "winerror.h"
 
 struct _SECURITY_ATTRIBUTES;
 typedef struct _SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
@@ -19,7 +20,7 @@ typedef struct _RTL_CRITICAL_SECTION {
 #define INFINITE 0xFFFFFFFFu
 #define WAIT_OBJECT_0 0x00000000u
 #define WAIT_ABANDONED 0x00000080u
-#define WAIT_TIMEOUT 0x00000102u
+
 #define WAIT_FAILED 0xFFFFFFFFu
 #define MAXIMUM_WAIT_OBJECTS 64
 

@@ -5,13 +5,13 @@
 #include <optional>
 
 #include "windef.h"
-#include "winport/kernel32/pending_core.h"
+#include "winport/core/handles.h"
 
 namespace tv2port {
 
-constexpr int event_type = 3;
-constexpr int mutex_type = 4;
-constexpr int thread_type = 5;
+constexpr int event_type = handle_type::event;
+constexpr int mutex_type = handle_type::mutex;
+constexpr int thread_type = handle_type::thread;
 
 using wait_clock = std::chrono::steady_clock;
 using wait_deadline = std::optional<wait_clock::time_point>; // empty: no limit

@@ -3,7 +3,8 @@
 
 #include "memoryapi.h"
 #include "winbase.h"
-#include "winport/kernel32/pending_core.h"
+#include "winport/core/os.h"
+#include "winport/core/unimplemented.h"
 #include "winport/kernel32/system_facts.h"
 
 namespace tv2port {

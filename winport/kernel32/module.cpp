@@ -5,13 +5,12 @@
 
 #include "libloaderapi.h"
 #include "shlwapi.h"
-#include "winport/kernel32/pending_core.h"
+#include "winerror.h"
+#include "winport/core/handles.h"
+#include "winport/core/unimplemented.h"
 #include "winport/original/original_resource.h"
 
 namespace {
-
-constexpr DWORD error_mod_not_found = 126;
-constexpr HRESULT e_invalidarg = static_cast<HRESULT>(0x80070057u);
 
 HMODULE const game_module = reinterpret_cast<HMODULE>(0x400000);
 HMODULE const comctl32_module = reinterpret_cast<HMODULE>(0x7E000000);
@@ -35,7 +34,7 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR) {
 HMODULE WINAPI LoadLibraryA(LPCSTR name) {
     tv2port::trace("LoadLibraryA %s", name ? name : "(null)");
     if (name && strcasecmp(name, "comctl32.dll") == 0) return comctl32_module;
-    tv2port::set_last_error(error_mod_not_found);
+    tv2port::set_last_error(ERROR_MOD_NOT_FOUND);
     return nullptr;
 }
 
@@ -50,7 +49,7 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
 }
 
 HRESULT CALLBACK comctl32_DllGetVersion(DLLVERSIONINFO* info) {
-    if (!info || info->cbSize < sizeof(DLLVERSIONINFO)) return e_invalidarg;
+    if (!info || info->cbSize < sizeof(DLLVERSIONINFO)) return E_INVALIDARG;
     info->dwMajorVersion = 5;
     info->dwMinorVersion = 81;
     info->dwBuildNumber = 0;

@@ -5,11 +5,11 @@
 
 #include "stringapiset.h"
 #include "winbase.h"
-#include "winport/kernel32/pending_core.h"
+#include "winerror.h"
+#include "winport/core/handles.h"
+#include "winport/core/os.h"
 
 namespace {
-
-constexpr DWORD error_invalid_parameter = 87;
 
 // Windows-1252 for the bytes 0x80-0x9F; its five unassigned bytes stand for themselves.
 constexpr WCHAR cp1252_high[32] = {
@@ -64,7 +64,7 @@ int WINAPI lstrlenA(LPCSTR text) {
 int WINAPI MultiByteToWideChar(UINT, DWORD, LPCSTR source, int source_count, LPWSTR destination,
                                int destination_count) {
     if (!source || destination_count < 0 || (destination_count > 0 && !destination)) {
-        tv2port::set_last_error(error_invalid_parameter);
+        tv2port::set_last_error(ERROR_INVALID_PARAMETER);
         return 0;
     }
     if (source_count < 0) source_count = static_cast<int>(std::strlen(source)) + 1;
@@ -77,7 +77,7 @@ int WINAPI MultiByteToWideChar(UINT, DWORD, LPCSTR source, int source_count, LPW
 int WINAPI WideCharToMultiByte(UINT, DWORD, LPCWSTR source, int source_count, LPSTR destination,
                                int destination_count, LPCSTR default_char, LPBOOL used_default) {
     if (!source || destination_count < 0 || (destination_count > 0 && !destination)) {
-        tv2port::set_last_error(error_invalid_parameter);
+        tv2port::set_last_error(ERROR_INVALID_PARAMETER);
         return 0;
     }
     if (source_count < 0) source_count = static_cast<int>(tv2port::wlen(source)) + 1;
@@ -101,7 +101,7 @@ DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID, DWORD message_id, DWORD, LPSTR
     if (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) {
         // The buffer is then the address of a pointer; writing text there would overrun it.
         if (buffer) *reinterpret_cast<LPSTR*>(buffer) = nullptr;
-        tv2port::set_last_error(error_invalid_parameter);
+        tv2port::set_last_error(ERROR_INVALID_PARAMETER);
         return 0;
     }
     if (!buffer || size == 0) return 0;

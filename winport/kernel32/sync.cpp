@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "synchapi.h"
+#include "winport/core/os.h"
 #include "winport/kernel32/kernel_objects.h"
 
 namespace tv2port {
 
 namespace {
-
-constexpr DWORD error_file_not_found = 2;
-constexpr DWORD error_invalid_parameter = 87;
-constexpr DWORD error_already_exists = 183;
-constexpr DWORD error_not_owner = 288;
 
 // An event or mutex that may carry a name; it drops its name when it is destroyed, so that a
 // closed object's name can never resolve to an unrelated object that reuses its handle.
@@ -72,7 +68,7 @@ template <typename Make> HANDLE create_named(const char* name, Make make) {
     }
     std::lock_guard<std::mutex> guard(named_objects.lock);
     if (HANDLE existing = find_named_locked(name)) {
-        set_last_error(error_already_exists);
+        set_last_error(ERROR_ALREADY_EXISTS);
         return existing;
     }
     NamedObject* object = make();
@@ -249,7 +245,7 @@ HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manual_reset, BOOL initia
 
 HANDLE WINAPI OpenEventA(DWORD, BOOL, LPCSTR name) {
     HANDLE found = find_named(name);
-    if (!found) set_last_error(error_file_not_found);
+    if (!found) set_last_error(ERROR_FILE_NOT_FOUND);
     return found;
 }
 
@@ -281,7 +277,7 @@ HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initial_owner, LPCSTR nam
 
 HANDLE WINAPI OpenMutexA(DWORD, BOOL, LPCSTR name) {
     HANDLE found = find_named(name);
-    if (!found) set_last_error(error_file_not_found);
+    if (!found) set_last_error(ERROR_FILE_NOT_FOUND);
     return found;
 }
 
@@ -289,7 +285,7 @@ BOOL WINAPI ReleaseMutex(HANDLE mutex) {
     auto* m = static_cast<Mutex*>(handle_get(mutex, mutex_type));
     if (!m) return FALSE;
     if (!mutex_release(m)) {
-        set_last_error(error_not_owner);
+        set_last_error(ERROR_NOT_OWNER);
         return FALSE;
     }
     return TRUE;
@@ -301,7 +297,7 @@ DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
 
 DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds) {
     if (!handles || count == 0 || count > MAXIMUM_WAIT_OBJECTS) {
-        set_last_error(error_invalid_parameter);
+        set_last_error(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
     const wait_deadline now{wait_clock::now()};

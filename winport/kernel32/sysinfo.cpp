@@ -4,19 +4,19 @@
 #include <unistd.h>
 
 #include "winbase.h"
-#include "winport/kernel32/pending_core.h"
+#include "winerror.h"
+#include "winport/core/handles.h"
 #include "winport/kernel32/system_facts.h"
 
 namespace tv2port {
 
 BOOL computer_name_from(const char* host_name, LPSTR buffer, LPDWORD size) {
-    constexpr DWORD error_buffer_overflow = 111;
     const char* name = host_name && host_name[0] ? host_name : "TV2";
     const char* dot = std::strchr(name, '.');
     DWORD length = static_cast<DWORD>(dot ? dot - name : std::strlen(name));
     if (!size || !buffer || *size <= length) {
         if (size) *size = length + 1;
-        set_last_error(error_buffer_overflow);
+        set_last_error(ERROR_BUFFER_OVERFLOW);
         return FALSE;
     }
     std::memcpy(buffer, name, length);

@@ -11,14 +11,14 @@
 #include "processthreadsapi.h"
 #include "synchapi.h"
 #include "winport/core/live_threads.h"
+#include "winport/core/os.h"
+#include "winport/core/unimplemented.h"
 #include "winport/kernel32/kernel_objects.h"
 
 namespace tv2port {
 
 namespace {
 
-constexpr DWORD error_invalid_parameter = 87;
-constexpr DWORD error_call_not_implemented = 120;
 constexpr SIZE_T minimum_stack = 1 << 20;
 
 const HANDLE own_process = reinterpret_cast<HANDLE>(~uintptr_t{0});
@@ -103,7 +103,7 @@ extern "C" {
 HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stack_size, LPTHREAD_START_ROUTINE start,
                            LPVOID parameter, DWORD, LPDWORD thread_id) {
     if (!start) {
-        set_last_error(error_invalid_parameter);
+        set_last_error(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     auto* thread = new Thread;
@@ -166,7 +166,7 @@ void WINAPI ExitProcess(UINT exit_code) {
 BOOL WINAPI CreateProcessA(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID,
                            LPCSTR, LPSTARTUPINFOA, LPPROCESS_INFORMATION) {
     unimplemented("CreateProcessA");
-    set_last_error(error_call_not_implemented);
+    set_last_error(ERROR_CALL_NOT_IMPLEMENTED);
     return FALSE;
 }
 

@@ -5,7 +5,7 @@
 #include "shellapi.h"
 #include "winbase.h"
 #include "winver.h"
-#include "winport/kernel32/pending_core.h"
+#include "winport/core/unimplemented.h"
 
 using tv2port::unimplemented;
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "windows.h"
-#include "winport/kernel32/pending_core.h"
 #include "winport/original/original_resource.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "windows.h"
-#include "winport/kernel32/pending_core.h"
 
 namespace {
 

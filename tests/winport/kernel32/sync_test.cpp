@@ -6,14 +6,9 @@
 #include <vector>
 
 #include "windows.h"
-#include "winport/kernel32/pending_core.h"
+#include "winport/core/handles.h"
 
 namespace {
-
-constexpr DWORD error_file_not_found = 2;
-constexpr DWORD error_invalid_parameter = 87;
-constexpr DWORD error_already_exists = 183;
-constexpr DWORD error_not_owner = 288;
 
 // Runs `body` on another thread and returns its result.
 template <typename Body> auto on_other_thread(Body body) {
@@ -72,7 +67,7 @@ TEST(NamedObjects, SecondCreateFindsTheFirstAndNamesAreCaseSensitive) {
     HANDLE first = CreateEventA(nullptr, TRUE, FALSE, "Tv2NamedEvent");
     EXPECT_EQ(GetLastError(), 0u);
     HANDLE again = CreateEventA(nullptr, FALSE, TRUE, "Tv2NamedEvent");
-    EXPECT_EQ(GetLastError(), error_already_exists);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     EXPECT_EQ(again, first);
     EXPECT_EQ(WaitForSingleObject(first, 0), WAIT_TIMEOUT) << "the second create's flags must not apply";
 
@@ -82,14 +77,14 @@ TEST(NamedObjects, SecondCreateFindsTheFirstAndNamesAreCaseSensitive) {
 
     HANDLE mutex = CreateMutexA(nullptr, FALSE, "Tv2NamedMutex");
     EXPECT_EQ(CreateMutexA(nullptr, TRUE, "Tv2NamedMutex"), mutex);
-    EXPECT_EQ(GetLastError(), error_already_exists);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
 
     EXPECT_EQ(OpenEventA(EVENT_ALL_ACCESS, FALSE, "Tv2NamedEvent"), first);
     EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Tv2NamedMutex"), mutex);
     EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Tv2NamedEvent"), first);
     SetLastError(0);
     EXPECT_EQ(OpenEventA(EVENT_ALL_ACCESS, FALSE, "Tv2NoSuchName"), nullptr);
-    EXPECT_EQ(GetLastError(), error_file_not_found);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(OpenEventA(EVENT_ALL_ACCESS, FALSE, nullptr), nullptr);
     for (HANDLE h : {first, other_case, mutex}) CloseHandle(h);
 }
@@ -127,7 +122,7 @@ TEST(Mutexes, InitialOwnerHoldsRecursivelyAndOthersTimeOut) {
     ASSERT_TRUE(ReleaseMutex(m));
     SetLastError(0);
     EXPECT_FALSE(ReleaseMutex(m)) << "no longer held";
-    EXPECT_EQ(GetLastError(), error_not_owner);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_OWNER);
     CloseHandle(m);
 }
 
@@ -143,7 +138,7 @@ TEST(Mutexes, ReleaseByANonOwnerFailsAndLeavesTheHolder) {
         return Outcome{r, GetLastError()};
     });
     EXPECT_FALSE(outcome.released);
-    EXPECT_EQ(outcome.error, error_not_owner);
+    EXPECT_EQ(outcome.error, ERROR_NOT_OWNER);
     EXPECT_EQ(on_other_thread([m] { return WaitForSingleObject(m, 0); }), WAIT_TIMEOUT);
 
     // Once the holder lets go, a waiting thread gets it and holds it until it releases.
@@ -181,7 +176,7 @@ TEST(Waits, HandlesThatCannotBeWaitedOn) {
     EXPECT_EQ(WaitForMultipleObjects(1, &e, FALSE, 0), WAIT_TIMEOUT);
     SetLastError(0);
     EXPECT_EQ(WaitForMultipleObjects(0, &e, FALSE, 0), WAIT_FAILED);
-    EXPECT_EQ(GetLastError(), error_invalid_parameter);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(WaitForMultipleObjects(1, nullptr, FALSE, 0), WAIT_FAILED);
     HANDLE many[MAXIMUM_WAIT_OBJECTS + 1];
     for (HANDLE& h : many) h = e;

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "windows.h"
-#include "winport/kernel32/pending_core.h"
 #include "winport/kernel32/system_facts.h"
 
 namespace {

@@ -7,7 +7,6 @@
 
 #include "windows.h"
 #include "winport/core/live_threads.h"
-#include "winport/kernel32/pending_core.h"
 
 namespace {
 

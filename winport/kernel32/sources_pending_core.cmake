@@ -1,1 +1,0 @@
-list(APPEND AREA_SOURCES pending_core.cpp)
