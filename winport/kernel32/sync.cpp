@@ -31,15 +31,24 @@ struct NamedEntry {
 };
 
 // Made at load, emptied by the edition's exit-time destructors: every run starts with no names.
+// Game threads may still close handles after those destructors (the retire waits for them only
+// afterwards), so the emptied list stays closed instead of being used again.
 struct NamedObjects {
     std::mutex lock;
     std::vector<NamedEntry> entries;
+    bool closed = false;
+    ~NamedObjects() {
+        std::lock_guard<std::mutex> guard(lock);
+        closed = true;
+        std::vector<NamedEntry>().swap(entries);
+    }
 };
 NamedObjects named_objects;
 
 NamedObject::~NamedObject() {
     if (!named) return;
     std::lock_guard<std::mutex> guard(named_objects.lock);
+    if (named_objects.closed) return;
     auto& list = named_objects.entries;
     list.erase(
         std::remove_if(list.begin(), list.end(), [this](const NamedEntry& e) { return e.object == this; }),
@@ -48,6 +57,7 @@ NamedObject::~NamedObject() {
 
 // Caller holds the named-objects lock (which comes before the handle table's).
 HANDLE find_named_locked(const char* name) {
+    if (named_objects.closed) return nullptr;
     for (const NamedEntry& e : named_objects.entries)
         if (e.name == name && handle_get(e.handle, 0) == e.object) return e.handle;
     return nullptr;
@@ -72,9 +82,9 @@ template <typename Make> HANDLE create_named(const char* name, Make make) {
         return existing;
     }
     NamedObject* object = make();
-    object->named = true;
+    object->named = !named_objects.closed;
     HANDLE handle = handle_new(object);
-    named_objects.entries.push_back({name, handle, object});
+    if (object->named) named_objects.entries.push_back({name, handle, object});
     set_last_error(0);
     return handle;
 }
