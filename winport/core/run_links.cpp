@@ -1,35 +1,33 @@
-// Stand-ins for what the run-progress module uses of areas that have not landed yet. Each is the
-// place its owner replaces: the OS wrappers (fault registers, clocks), the path mapping's
-// counters, the host table, the window emulation, multimedia timers and the socket thread.
+// What the run-progress module uses of other areas, in one place: the OS wrappers, the host table
+// and the sleep counter; and stand-ins, each the place its owner replaces, for the path mapping's
+// counters, the port's millisecond clock, the window emulation, multimedia timers and the socket thread.
 #include "winport/core/run_links.h"
 
 #include <chrono>
-#include <ucontext.h>
+
+#include "winport/core/host.h"
+#include "winport/core/os.h"
+#include "winport/kernel32/clocks.h"
 
 namespace tv2port::run_links {
 
 bool fault_registers(void* context, uintptr_t* pc, uintptr_t* lr, uintptr_t* fp) {
-    if (!context) return false;
-    const auto* uc = static_cast<const ucontext_t*>(context);
+    unsigned long r_pc = 0, r_lr = 0, r_fp = 0;
+    if (!os::fault_registers(context, &r_pc, &r_lr, &r_fp)) return false;
 #if defined(__x86_64__)
-    *pc = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
-    // No link register: the return address sits on the stack above the frame pointer.
-    *lr = 0;
-    *fp = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RBP]);
-    if (*fp && *fp % 8 == 0) *lr = reinterpret_cast<const uintptr_t*>(*fp)[1];
-    return true;
-#elif defined(__aarch64__)
-    *pc = static_cast<uintptr_t>(uc->uc_mcontext.pc);
-    *lr = static_cast<uintptr_t>(uc->uc_mcontext.regs[30]);
-    *fp = static_cast<uintptr_t>(uc->uc_mcontext.regs[29]);
-    return true;
-#else
-    (void)uc;
-    (void)pc;
-    (void)lr;
-    (void)fp;
-    return false;
+    // No link register: the return address and the caller's frame sit in the frame record.
+    if (r_fp && r_fp % 8 == 0) {
+        const auto* record = reinterpret_cast<const unsigned long*>(r_fp);
+        r_lr = record[1];
+        r_fp = record[0];
+    } else {
+        r_lr = 0;
+    }
 #endif
+    *pc = r_pc;
+    *lr = r_lr;
+    *fp = r_fp;
+    return true;
 }
 
 long long now_ms() {
