@@ -11,12 +11,18 @@
 
 namespace tv2port::run_links {
 
+namespace {
+constexpr unsigned long frame_span = 64UL << 20; // no stack frame of ours is further apart
+} // namespace
+
 bool fault_registers(void* context, uintptr_t* pc, uintptr_t* lr, uintptr_t* fp) {
     unsigned long r_pc = 0, r_lr = 0, r_fp = 0;
     if (!os::fault_registers(context, &r_pc, &r_lr, &r_fp)) return false;
 #if defined(__x86_64__)
     // No link register: the return address and the caller's frame sit in the frame record.
-    if (r_fp && r_fp % 8 == 0) {
+    // Read the record only when the frame pointer lies in the stack above the faulting sp.
+    const unsigned long sp = r_lr;
+    if (r_fp && r_fp % 8 == 0 && r_fp >= sp && r_fp - sp < frame_span) {
         const auto* record = reinterpret_cast<const unsigned long*>(r_fp);
         r_lr = record[1];
         r_fp = record[0];

@@ -47,6 +47,7 @@ constexpr int stack_frames = 48;
 constexpr int fault_walk_frames = 24;
 constexpr int stop_wait_ms = 3000;
 constexpr int named_stuck_threads = 16;
+constexpr uintptr_t walk_span = 64u << 20;
 // A report that cannot finish (a blocked descriptor, a lock held by a faulted thread) must not
 // keep an automated run alive: the process ends with the report's status after this long.
 constexpr unsigned backstop_seconds = 10;
@@ -316,6 +317,7 @@ void on_signal(int signal, siginfo_t* info, void* context) {
     write_report(line.text(), true);
     write_stack();
     if (registers && std::strcmp(symbol, "?") == 0) {
+        uintptr_t floor = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
         for (int i = 0; i < fault_walk_frames; ++i) {
             char buffer[256];
             long frame_offset = 0;
@@ -324,8 +326,12 @@ void on_signal(int signal, siginfo_t* info, void* context) {
             frame.s("fault frame ").d(i).s(": ").s(name).s("+").d(frame_offset).s("\n");
             write_line(frame);
             if (fp == 0 || fp % 8 != 0) break;
+            // The faulting frames lie further up this stack than the handler; anything else is
+            // not a frame record and is not read.
+            if (fp <= floor || fp - floor > walk_span) break;
             const uintptr_t* words = reinterpret_cast<const uintptr_t*>(fp);
             lr = words[1];
+            floor = fp;
             fp = words[0];
         }
     }
