@@ -28,10 +28,14 @@ TEST(FrameSettings, BudgetFromSkirmishPlayAndFrames) {
         int budget;
     };
     const Case cases[] = {
-        {"a.map", 300, false, 0, 300}, {"a.map", 0, false, 0, INT_MAX}, // a skirmish count of 0 is no limit
-        {"a.map", -4, false, 0, 1},    {"a.map", 0, true, 50, INT_MAX}, // a play map keeps its budget against
-                                                                        // --frames=
-        {nullptr, 0, true, 50, 50},    {nullptr, 0, true, 0, INT_MAX},  {nullptr, 0, true, -3, INT_MAX},
+        {"a.map", 300, false, 0, 300},
+        {"a.map", 0, false, 0, INT_MAX}, // a skirmish count of 0 is no limit
+        {"a.map", -4, false, 0, 1},
+        {"a.map", 0, true, 50, INT_MAX}, // a play map keeps its budget against
+                                         // --frames=
+        {nullptr, 0, true, 50, 50},
+        {nullptr, 0, true, 0, INT_MAX},
+        {nullptr, 0, true, -3, INT_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()

@@ -237,6 +237,7 @@ TEST(RunTo, EachEndHasItsStatusAndReport) {
         // At most one report, and the milestone recorded once.
         EXPECT_LE(occurrences(r.output, "run-to: target "), 1u) << r.output;
         EXPECT_LE(occurrences(r.output, "run-to:   milestone window"), 1u) << r.output;
+        EXPECT_FALSE(has(r.output, "again")) << r.output; // the first report's record stands
     }
 }
 
