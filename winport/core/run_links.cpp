@@ -59,10 +59,11 @@ bool top_dialog_control_center(int, int*, int*) {
 
 } // namespace tv2port::run_links
 
-extern "C" int tv2port_stop_timers() {
+// Weak, so that the multimedia-timer and socket areas' own versions take their place at link time.
+extern "C" __attribute__((weak)) int tv2port_stop_timers() {
     return 0;
 }
 
-extern "C" bool tv2port_stop_async_select() {
+extern "C" __attribute__((weak)) bool tv2port_stop_async_select() {
     return false;
 }
