@@ -82,6 +82,11 @@ int LCW_Comp(const void*, void*, int) {
     return 0;
 }
 
+int Convert_HMI_To_Direct_Sound_Volume(int) {
+    stub_reached("Convert_HMI_To_Direct_Sound_Volume");
+    return 0;
+}
+
 UINT GetTempFileNameA(LPCSTR, LPCSTR, UINT, LPSTR) {
     stub_reached("GetTempFileNameA");
     return 0;
