@@ -390,7 +390,8 @@ void watchdog_main(RunState* s) {
 }
 
 // Frame report and automated-run settings.
-int last_frame = 0;
+// Atomic: the watchdog's report reads it while the main loop writes it.
+std::atomic<int> last_frame{0};
 const char* skirmish_map = nullptr;
 int skirmish_frames = 0;
 const char* skirmish_order = nullptr;
@@ -597,7 +598,7 @@ extern "C" int tv2port_stop_threads() {
 }
 
 extern "C" void tv2port_frame(int n) {
-    last_frame = n;
+    last_frame.store(n, std::memory_order_relaxed);
     if (perf_log < 0) perf_log = env_present("TV2_NATIVE_PERF_LOG") ? 1 : 0;
     if (perf_log && (perf_last < 0 || n < perf_last)) {
         const double after_start =
@@ -634,7 +635,7 @@ extern "C" void tv2port_frame(int n) {
 }
 
 extern "C" int tv2port_last_frame() {
-    return last_frame;
+    return last_frame.load(std::memory_order_relaxed);
 }
 
 extern "C" void tv2port_set_skirmish(const char* map, int frames) {
