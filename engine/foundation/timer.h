@@ -1,0 +1,81 @@
+// Timer sources on the game clock and the countdown timer over them.
+#pragma once
+
+#include "foundation/noinit.h"
+
+// The game's frame counter, advanced once per game frame.
+extern int Frame;
+
+// The game clock in nanoseconds: it stands still while the game is held. Tests point it at a
+// clock of their own; null restores the default.
+typedef unsigned long long (*GameClockFunction)();
+void Set_Game_Clock(GameClockFunction clock);
+unsigned long long Game_Clock_NS();
+
+// The engine's readings of the game clock, as the port's kernel functions give them.
+unsigned int Game_Tick_Count(); // milliseconds, 32 bits
+unsigned int Game_CPU_Clock(unsigned int& high);
+
+class FrameTimerClass {
+public:
+    operator int() const { return Frame; }
+    int operator()() const { return Frame; }
+};
+
+// Ticks of 16 ms, 62.5 to the second.
+class SystemTimerClass {
+public:
+    operator int() const { return static_cast<int>(Game_Tick_Count() >> 4); }
+    int operator()() const { return static_cast<int>(Game_Tick_Count() >> 4); }
+};
+
+class MillisecondSystemTimerClass {
+public:
+    operator int() const { return static_cast<int>(Game_Tick_Count()); }
+    int operator()() const { return static_cast<int>(Game_Tick_Count()); }
+};
+
+// A countdown on a timer source. Differences are in wrapping 32-bit arithmetic, so a source
+// that passes its sign bit does not stop the count.
+template <class T> class CDTimerClass {
+public:
+    CDTimerClass() : StartedAt(Timer()), Delay(0) {}
+    CDTimerClass(int count) : StartedAt(Timer()), Delay(count) {}
+    CDTimerClass(const NoInitClass&) {}
+
+    CDTimerClass& operator=(int count) {
+        StartedAt = Timer();
+        Delay = count;
+        return *this;
+    }
+
+    operator int() const { return Value(); }
+    int operator()() const { return Value(); }
+
+    int Value() const {
+        if (StartedAt == -1) return Delay;
+        int elapsed = static_cast<int>(static_cast<unsigned>(int(Timer)) - static_cast<unsigned>(StartedAt));
+        int left = static_cast<int>(static_cast<unsigned>(Delay) - static_cast<unsigned>(elapsed));
+        return left > 0 ? left : 0;
+    }
+
+    void Start() {
+        if (StartedAt == -1) StartedAt = Timer();
+    }
+
+    void Stop() {
+        if (StartedAt != -1) {
+            Delay = Value();
+            StartedAt = -1;
+        }
+    }
+
+    bool Is_Active() const { return StartedAt != -1; }
+
+    int StartedAt;
+    T Timer;
+    int Delay;
+};
+
+extern CDTimerClass<SystemTimerClass> FrameTimer;
+extern CDTimerClass<MillisecondSystemTimerClass> NetFrameTimer;
