@@ -39,8 +39,8 @@ public:
 // that passes its sign bit does not stop the count.
 template <class T> class CDTimerClass {
 public:
-    CDTimerClass() : StartedAt(Timer()), Delay(0) {}
-    CDTimerClass(int count) : StartedAt(Timer()), Delay(count) {}
+    CDTimerClass() : StartedAt(-1), Timer(), Delay(0) { StartedAt = Timer(); }
+    CDTimerClass(int count) : StartedAt(-1), Timer(), Delay(count) { StartedAt = Timer(); }
     CDTimerClass(const NoInitClass&) {}
 
     CDTimerClass& operator=(int count) {

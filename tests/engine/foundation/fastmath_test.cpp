@@ -48,6 +48,21 @@ TEST(FastMath, SineAndCosineReadTheEntryOfTheirStep) {
     }
 }
 
+// The base edition forms the products in double from the unchanged argument, the expansion
+// narrows the argument and works in float: just below a step edge they read different entries.
+TEST(FastMath, EditionsFormTheirProductsInTheirOwnPrecision) {
+    IndexTables tables;
+    const double below_step_1001 = 0x1.89177ffc087aep-2;
+    const double below_half = 0.5 - 0x1p-40;
+#if TV2_EDITION_QM
+    EXPECT_EQ(fastmath::sin(below_step_1001), 501);
+    EXPECT_EQ(fastmath::asin(below_half), 3072);
+#else
+    EXPECT_EQ(fastmath::sin(below_step_1001), 500);
+    EXPECT_EQ(fastmath::asin(below_half), 3071);
+#endif
+}
+
 TEST(FastMath, NonFiniteAnglesStayInsideTheTables) {
     IndexTables tables;
     for (double x : {double(NAN), double(INFINITY), -double(INFINITY), 1e300, -1e300}) {
