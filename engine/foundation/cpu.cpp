@@ -1,6 +1,8 @@
 // Processor queries with the answers of a fixed processor, and the benchmark counter.
 #include "foundation/cpu.h"
 
+#include <windows.h>
+
 #include <cstring>
 #include <strings.h>
 
@@ -35,9 +37,13 @@ unsigned int Benchmark_Now() {
 
 // The counter is the game clock in nanoseconds.
 unsigned int Get_CPU_Rate(unsigned int& high) {
-    unsigned long long frequency = 1000000000ull;
-    high = static_cast<unsigned int>(frequency >> 32);
-    return static_cast<unsigned int>(frequency);
+    LARGE_INTEGER frequency;
+    if (!QueryPerformanceFrequency(&frequency)) {
+        high = 0;
+        return 0;
+    }
+    high = static_cast<unsigned int>(frequency.QuadPart >> 32);
+    return static_cast<unsigned int>(frequency.QuadPart);
 }
 
 unsigned long long RDTSC() {

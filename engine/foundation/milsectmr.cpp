@@ -20,8 +20,8 @@ MillisecondTimerClass::MillisecondTimerClass() : TicksPerMs(1.0) {
 
 MillisecondTimerClass::operator double() const {
     if (MillisecondCPUType == -1) Get_CPU_Type(MillisecondCPUType, MillisecondMMX, nullptr, 0);
-    if (TicksPerMs == 1.0 || MillisecondCPUType < 5) return double(Game_Tick_Count());
+    if (TicksPerMs == 1.0 || MillisecondCPUType < 5) return double(GetTickCount());
     unsigned int high = 0;
-    unsigned int low = Game_CPU_Clock(high);
+    unsigned int low = Get_CPU_Clock(high);
     return (high * 4294967296.0 + low) / TicksPerMs;
 }

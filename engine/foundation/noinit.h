@@ -1,5 +1,8 @@
-// The tag that selects the constructors leaving every member as it lies in memory, for objects
-// rebuilt in place over bytes restored from a save.
+// The tag that selects constructors leaving an object's bytes as they lie, for objects rebuilt
+// in place over bytes restored from a saved game.
 #pragma once
 
-struct NoInitClass {};
+class NoInitClass {
+public:
+    void operator()() const {}
+};

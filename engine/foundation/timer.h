@@ -1,20 +1,17 @@
 // Timer sources on the game clock and the countdown timer over them.
 #pragma once
 
+#include <windows.h>
+
 #include "foundation/noinit.h"
 
 // The game's frame counter, advanced once per game frame.
 extern int Frame;
 
-// The game clock in nanoseconds: it stands still while the game is held. Tests point it at a
-// clock of their own; null restores the default.
-typedef unsigned long long (*GameClockFunction)();
-void Set_Game_Clock(GameClockFunction clock);
+// The port's game clock in nanoseconds (it stands still while the game is held), and its
+// low and high 32 bits as the processor's time-stamp counter gave them.
 unsigned long long Game_Clock_NS();
-
-// The engine's readings of the game clock, as the port's kernel functions give them.
-unsigned int Game_Tick_Count(); // milliseconds, 32 bits
-unsigned int Game_CPU_Clock(unsigned int& high);
+unsigned int Get_CPU_Clock(unsigned int& high);
 
 class FrameTimerClass {
 public:
@@ -25,14 +22,14 @@ public:
 // Ticks of 16 ms, 62.5 to the second.
 class SystemTimerClass {
 public:
-    operator int() const { return static_cast<int>(Game_Tick_Count() >> 4); }
-    int operator()() const { return static_cast<int>(Game_Tick_Count() >> 4); }
+    operator int() const { return static_cast<int>(GetTickCount() >> 4); }
+    int operator()() const { return static_cast<int>(GetTickCount() >> 4); }
 };
 
 class MillisecondSystemTimerClass {
 public:
-    operator int() const { return static_cast<int>(Game_Tick_Count()); }
-    int operator()() const { return static_cast<int>(Game_Tick_Count()); }
+    operator int() const { return static_cast<int>(GetTickCount()); }
+    int operator()() const { return static_cast<int>(GetTickCount()); }
 };
 
 // A countdown on a timer source. Differences are in wrapping 32-bit arithmetic, so a source

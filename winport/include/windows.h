@@ -3,3 +3,12 @@
 #pragma once
 
 #include "windef.h"
+#include "winerror.h"
+#include "errhandlingapi.h"
+#include "handleapi.h"
+#include "minwinbase.h"
+#include "sysinfoapi.h"
+#include "timezoneapi.h"
+#include "profileapi.h"
+#include "datetimeapi.h"
+#include "timeapi.h"

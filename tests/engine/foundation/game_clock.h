@@ -1,26 +1,24 @@
-// A game clock and frame counter the test sets by hand, restored when the test ends.
+// The port's game clock on a test clock that moves only when told to, and a frame counter the
+// test sets by hand; both are restored when the test ends.
 #pragma once
 
 #include "foundation/timer.h"
+#include "tests/fixtures/fake_clock.h"
 
 class ManualGameClock {
 public:
-    ManualGameClock() : saved_frame(Frame) {
-        Now = 0;
+    explicit ManualGameClock(unsigned long long start_ns = 1'000'000'000'000ull)
+        : clock(start_ns), saved_frame(Frame) {
         Frame = 0;
-        Set_Game_Clock([] { return Now; });
     }
-    ~ManualGameClock() {
-        Set_Game_Clock(nullptr);
-        Frame = saved_frame;
-    }
+    ~ManualGameClock() { Frame = saved_frame; }
     ManualGameClock(const ManualGameClock&) = delete;
     ManualGameClock& operator=(const ManualGameClock&) = delete;
 
-    void Set_NS(unsigned long long ns) { Now = ns; }
-    void Advance_MS(unsigned long long ms) { Now += ms * 1000000ull; }
+    void Advance_NS(unsigned long long ns) { clock.advance(ns); }
+    void Advance_MS(unsigned long long ms) { clock.advance_ms(ms); }
 
-    static inline unsigned long long Now = 0;
+    tv2test::FakeClock clock;
 
 private:
     int saved_frame;

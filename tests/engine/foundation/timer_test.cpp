@@ -7,6 +7,7 @@
 #include "foundation/milsectmr.h"
 #include "foundation/timer.h"
 #include "tests/engine/foundation/game_clock.h"
+#include "winport/core/hold.h"
 
 namespace {
 
@@ -55,29 +56,46 @@ TEST_F(Timers, CountdownAcrossTheSourcesSignBit) {
 TEST_F(Timers, SystemTimerTicksEvery16MillisecondsOfGameTime) {
     SystemTimerClass system;
     MillisecondSystemTimerClass milliseconds;
-    EXPECT_EQ(int(system), 0);
+    const int start = system; // the test clock starts on a tick
+    const int start_ms = milliseconds;
     clock.Advance_MS(15);
-    EXPECT_EQ(int(system), 0);
-    EXPECT_EQ(int(milliseconds), 15);
+    EXPECT_EQ(int(system), start);
+    EXPECT_EQ(int(milliseconds), start_ms + 15);
     clock.Advance_MS(1);
-    EXPECT_EQ(int(system), 1);
+    EXPECT_EQ(int(system), start + 1);
     clock.Advance_MS(16 * 99);
-    EXPECT_EQ(system(), 100);
+    EXPECT_EQ(system(), start + 100);
+}
 
+TEST_F(Timers, TimersStandStillWhileTheGameIsHeld) {
     CDTimerClass<SystemTimerClass> t(10);
     clock.Advance_MS(16 * 4);
     EXPECT_EQ(t.Value(), 6);
-    // The game clock stands still while the game is held: so does the timer.
+    // A hold of one second: the port sleeps in 10 ms steps until the pause is lifted.
+    int sleeps = 0;
+    clock.clock.on_each_sleep([&] {
+        if (++sleeps == 100) tv2port::request_pause(false);
+    });
+    tv2port::request_pause(true);
+    testing::internal::CaptureStderr();
+    tv2port::hold_if_paused();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sleeps, 100);
     EXPECT_EQ(t.Value(), 6);
+    clock.Advance_MS(16);
+    EXPECT_EQ(t.Value(), 5);
 }
 
-TEST_F(Timers, MillisecondTimerReadsTheFraction) {
+TEST(MillisecondTimer, ReadsTheGameClockWithItsFraction) {
+    ManualGameClock clock; // far past 32 bits of nanoseconds
     MillisecondTimerClass timer;
     EXPECT_EQ(timer.TicksPerMs, 1000000.0);
-    clock.Set_NS(1500000);
-    EXPECT_EQ(double(timer), 1.5);
-    clock.Set_NS((5ull << 32) + 250000);
-    EXPECT_EQ(timer(), ((5ull << 32) + 250000) / 1000000.0);
+    // Earlier holds in the process have taken time off the game clock: work from where it is.
+    unsigned long long start = Game_Clock_NS();
+    unsigned long long whole_ms = start / 1000000 + 1;
+    clock.Advance_NS(whole_ms * 1000000 + 500000 - start);
+    EXPECT_EQ(double(timer), whole_ms + 0.5);
+    EXPECT_EQ(timer(), whole_ms + 0.5);
 }
 
 TEST(ProcessorQueries, FixedAnswers) {
@@ -154,7 +172,7 @@ TEST_F(Timers, BenchmarkAveragesOverTheLast256Samples) {
     EXPECT_EQ(b.Value(), 0u);
     for (int i = 0; i < 300; ++i) {
         b.Begin(false);
-        clock.Set_NS(clock.Now + 160); // 10 units of 16 ns
+        clock.Advance_NS(160); // 10 units of 16 ns
         b.End();
     }
     EXPECT_EQ(b.Samples, 256);
@@ -162,9 +180,9 @@ TEST_F(Timers, BenchmarkAveragesOverTheLast256Samples) {
     EXPECT_EQ(b.Value(), 10u);
     b.Begin(true);
     EXPECT_EQ(b.Calls, 0);
-    clock.Set_NS(clock.Now + 320);
+    clock.Advance_NS(320);
     EXPECT_EQ(b.Step(), 1);
-    clock.Set_NS(clock.Now + 320);
+    clock.Advance_NS(320);
     EXPECT_EQ(b.Step(), 2);
     EXPECT_EQ(b.Value(), (20u + 40u) / 2u);
 }
