@@ -71,10 +71,11 @@ const char* LayerName[LAYER_COUNT] = {"Underground", "Surface", "Ground", "Air",
 const char* ArmorName[ARMOR_COUNT] = {"none", "flak",  "plate",    "light",     "medium",   "heavy",
                                       "wood", "steel", "concrete", "special_1", "special_2"};
 
-// Placeholder records until the executable's are copied: names only.
+// Placeholder records until the executable's are copied: the names are the executable's own, so
+// these stand-ins only keep every theater nameable.
 TheaterDataType Theaters[THEATER_COUNT] = {
-    {"TEMPERATE", {}}, {"SNOW", {}},     {"URBAN", {}},
+    {"THEATER1", {}}, {"THEATER2", {}}, {"THEATER3", {}},
 #if TV2_EDITION_QM
-    {"DESERT", {}},    {"NEWURBAN", {}}, {"LUNAR", {}},
+    {"THEATER4", {}}, {"THEATER5", {}}, {"THEATER6", {}},
 #endif
 };
