@@ -12,11 +12,10 @@ namespace {
 
 constexpr float HALF_PI_F = 1.5707964f;
 
-// Says once per engine start, after the copy from the executable has had its chance.
+// Runs among the engine's initialisers, so once per engine start, after the copy from the
+// executable has had its chance.
 struct FastMathReport {
-    FastMathReport() {
-        if (!FastMath_Tables_Copied) std::fputs("fastmath: computed tables in use\n", stderr);
-    }
+    FastMathReport() { FastMath_Report_Tables(); }
 } FastMathReportAtStart;
 
 inline uint32_t Bits(float f) {
@@ -136,6 +135,10 @@ float Tangent(double x) {
 }
 
 } // namespace
+
+void FastMath_Report_Tables() {
+    if (!FastMath_Tables_Copied) std::fputs("fastmath: computed tables in use\n", stderr);
+}
 
 namespace fastmath {
 

@@ -14,6 +14,7 @@ extern unsigned int sqrt_tab[16384];
 // Set by whoever copies the tables from the game executable; read once per engine start to say
 // when the computed tables are in use.
 extern bool FastMath_Tables_Copied;
+void FastMath_Report_Tables();
 
 namespace fastmath {
 

@@ -190,6 +190,17 @@ TEST(FastMath, OwnTablesGiveTheFunctionsTheyStandFor) {
     for (int i = 8192; i <= 10240; ++i) ASSERT_EQ(Bits(sin_tab[i]), Bits(sin_tab[i - 8192])) << i;
 }
 
+TEST(FastMath, SaysWhenTheComputedTablesAreInUse) {
+    testing::internal::CaptureStderr();
+    FastMath_Report_Tables();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "fastmath: computed tables in use\n");
+    FastMath_Tables_Copied = true;
+    testing::internal::CaptureStderr();
+    FastMath_Report_Tables();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    FastMath_Tables_Copied = false;
+}
+
 TEST(FastMath, CoordinateConstantsComeFromTheTables) {
     EXPECT_NEAR(CELL_LEPTON_DIAG, 362.0387, 1e-3);
     EXPECT_EQ(LEVEL_LEPTON_H, 104);
