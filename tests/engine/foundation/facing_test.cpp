@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/facing.h"
-#include "tests/engine/foundation/game_clock.h"
+#include "tests/fixtures/game_clock.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "foundation/coord.h"
 #include "foundation/fastmath.h"
-#include "tests/engine/foundation/index_tables.h"
+#include "tests/fixtures/index_tables.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "foundation/cpu.h"
 #include "foundation/milsectmr.h"
 #include "foundation/timer.h"
-#include "tests/engine/foundation/game_clock.h"
+#include "tests/fixtures/game_clock.h"
 #include "winport/core/hold.h"
 
 namespace {
