@@ -3,3 +3,6 @@
 #pragma once
 
 #include "windef.h"
+#include "winerror.h"
+#include "errhandlingapi.h"
+#include "handleapi.h"

@@ -1,0 +1,97 @@
+// The handle table of an edition and the per-thread last error.
+#include "winport/core/handles.h"
+
+#include <mutex>
+#include <vector>
+
+#include "errhandlingapi.h"
+
+namespace tv2port {
+
+namespace {
+
+struct HandleTable {
+    std::mutex table_lock;
+    std::vector<HandleObject*> slots;
+};
+
+// Made at the first table call, so initialisers of other globals may already create handles;
+// freed with the edition's exit-time destructors.
+HandleTable& table() {
+    static HandleTable t;
+    return t;
+}
+
+thread_local unsigned int thread_last_error = 0;
+
+// The slot index a handle names, or -1 when its value can never name one.
+intptr_t slot_of(HANDLE handle) {
+    auto value = reinterpret_cast<uintptr_t>(handle);
+    if (value < first_handle || value % 4 != 0) return -1;
+    uintptr_t index = (value - first_handle) / 4;
+    if (index > static_cast<uintptr_t>(INTPTR_MAX)) return -1;
+    return static_cast<intptr_t>(index);
+}
+
+HANDLE handle_of(std::size_t index) {
+    return reinterpret_cast<HANDLE>(first_handle + 4 * index);
+}
+
+} // namespace
+
+HANDLE handle_new(HandleObject* object) {
+    if (!object) return nullptr;
+    HandleTable& t = table();
+    std::lock_guard<std::mutex> guard(t.table_lock);
+    for (std::size_t i = 0; i < t.slots.size(); ++i) {
+        if (!t.slots[i]) {
+            t.slots[i] = object;
+            return handle_of(i);
+        }
+    }
+    t.slots.push_back(object);
+    return handle_of(t.slots.size() - 1);
+}
+
+HandleObject* handle_get(HANDLE handle, int type) {
+    intptr_t i = slot_of(handle);
+    if (i < 0) return nullptr;
+    HandleTable& t = table();
+    std::lock_guard<std::mutex> guard(t.table_lock);
+    if (static_cast<std::size_t>(i) >= t.slots.size()) return nullptr;
+    HandleObject* object = t.slots[i];
+    if (!object || (type != 0 && object->type != type)) return nullptr;
+    return object;
+}
+
+bool handle_close(HANDLE handle) {
+    intptr_t i = slot_of(handle);
+    if (i < 0) return false;
+    HandleObject* object = nullptr;
+    {
+        HandleTable& t = table();
+        std::lock_guard<std::mutex> guard(t.table_lock);
+        if (static_cast<std::size_t>(i) >= t.slots.size() || !t.slots[i]) return false;
+        object = t.slots[i];
+        t.slots[i] = nullptr;
+    }
+    // Outside the lock: a destructor may close other handles.
+    delete object;
+    return true;
+}
+
+void set_last_error(unsigned int code) {
+    thread_last_error = code;
+}
+unsigned int last_error() {
+    return thread_last_error;
+}
+
+} // namespace tv2port
+
+extern "C" void SetLastError(DWORD code) {
+    tv2port::set_last_error(code);
+}
+extern "C" DWORD GetLastError() {
+    return tv2port::last_error();
+}

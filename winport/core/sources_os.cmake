@@ -1,0 +1,1 @@
+list(APPEND AREA_SOURCES os.cpp handles.cpp unimplemented.cpp)
