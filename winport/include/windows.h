@@ -6,3 +6,7 @@
 #include "winerror.h"
 #include "errhandlingapi.h"
 #include "handleapi.h"
+#include "minwinbase.h"
+#include "fileapi.h"
+#include "processenv.h"
+#include "winbase.h"
