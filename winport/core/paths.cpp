@@ -17,10 +17,9 @@
 #include <thread>
 #include <unistd.h>
 
-namespace tv2port {
+#include "winport/core/hold.h"
 
-// The host keep-alive turn of the hold code, shared with its 50 ms mark.
-__attribute__((weak)) void keep_alive();
+namespace tv2port {
 
 namespace {
 
@@ -425,7 +424,8 @@ std::int64_t parse_fs_latency(const char* text) {
 }
 
 void fs_op(FsOp kind) {
-    if (keep_alive) keep_alive();
+    // The same 50 ms keep-alive turn as the clocks give, on the same time mark.
+    keep_alive();
     int k = static_cast<int>(kind);
     if (k < 0 || k > 4) return;
     fs_counts[k].fetch_add(1);

@@ -17,7 +17,6 @@
 #include "errhandlingapi.h"
 #include "fileapi.h"
 #include "processenv.h"
-#include "winbase.h"
 #include "winerror.h"
 #include "winport/core/handles.h"
 #include "winport/core/os.h"

@@ -1,0 +1,1 @@
+list(APPEND AREA_SOURCES host.cpp hold.cpp)
