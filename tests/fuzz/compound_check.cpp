@@ -7,6 +7,7 @@
 #include "tests/fuzz/fuzz_target.h"
 #include "winport/kernel32/compound_check.h"
 
+#ifndef TV2_FUZZ_SEED_WRITER
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static tv2test::TempDir dir;
     static const std::string path = dir.file("input.sav");
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tv2port_port_written_compound(path.c_str());
     return 0;
 }
+#endif
 
 FuzzSeeds tv2_fuzz_seeds() {
     return {tv2test::compound_file(tv2port::compound_port_marker), tv2test::compound_file(0x12345678),

@@ -9,6 +9,7 @@
 #include "windows.h"
 #include "winport/core/paths.h"
 
+#ifndef TV2_FUZZ_SEED_WRITER
 namespace {
 
 tv2test::GameTree& tree() {
@@ -70,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+#endif
 
 FuzzSeeds tv2_fuzz_seeds() {
     FuzzSeeds seeds;
