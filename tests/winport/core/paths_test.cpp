@@ -2,10 +2,12 @@
 // folder's confinement and the listing cache.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -311,3 +313,23 @@ TEST(FsOp, CountsAndLatency) {
 }
 
 } // namespace
+
+TEST(HostPathThreads, LookupsAndWritesFromSeveralThreads) {
+    GameTree tree;
+    tree.data_file("shared.ini", "x");
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            char buffer[1024];
+            for (int i = 0; i < 200; ++i) {
+                tv2port::host_path("SHARED.INI", buffer, sizeof buffer);
+                if (tv2port::host_path_missing() != 0) ++wrong;
+                std::string name = "t" + std::to_string(t) + "\\f" + std::to_string(i % 5);
+                tv2port::host_path_write(name.c_str(), buffer, sizeof buffer);
+                tv2port::fs_op(tv2port::FsOp::Read);
+            }
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(wrong, 0) << "each thread keeps its own lookup result";
+}
