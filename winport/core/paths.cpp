@@ -204,9 +204,10 @@ bool copy_up(const std::string& from, const std::string& to) {
         return false;
     }
     bool ok = true;
-    static thread_local char block[65536];
+    std::vector<char> buffer(65536);
+    char* block = buffer.data();
     for (;;) {
-        ssize_t n = read(in, block, sizeof block);
+        ssize_t n = read(in, block, buffer.size());
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;

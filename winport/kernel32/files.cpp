@@ -432,10 +432,11 @@ BOOL WINAPI CopyFileA(LPCSTR from, LPCSTR to, BOOL fail_if_exists) {
         return FALSE;
     }
     // A copy cut short (a failed read, a full disk) is a failure, and leaves no partial file.
-    static thread_local char block[65536];
+    std::vector<char> buffer(65536);
+    char* block = buffer.data();
     bool ok = true;
     for (;;) {
-        ssize_t n = read(in, block, sizeof block);
+        ssize_t n = read(in, block, buffer.size());
         if (n < 0 && errno == EINTR) continue;
         if (n == 0) break;
         if (n < 0 || !write_all(out, block, static_cast<std::size_t>(n))) {
