@@ -169,12 +169,14 @@ TEST(DateFormat, SizesAndText) {
     EXPECT_EQ(GetDateFormatA(0, 0, &early, nullptr, out, sizeof out), 11);
     EXPECT_STREQ(out, "12/25/0033");
     // Without a record the text is today's UTC date.
-    SYSTEMTIME today{};
-    GetSystemTime(&today);
-    char expected[16], got[16];
-    ASSERT_GT(GetDateFormatA(0, 0, &today, nullptr, expected, sizeof expected), 0);
+    SYSTEMTIME before{}, after{};
+    char expected_before[16], got[16], expected_after[16];
+    GetSystemTime(&before);
     ASSERT_GT(GetDateFormatA(0, 0, nullptr, nullptr, got, sizeof got), 0);
-    EXPECT_STREQ(got, expected);
+    GetSystemTime(&after);
+    ASSERT_GT(GetDateFormatA(0, 0, &before, nullptr, expected_before, sizeof expected_before), 0);
+    ASSERT_GT(GetDateFormatA(0, 0, &after, nullptr, expected_after, sizeof expected_after), 0);
+    EXPECT_TRUE(std::string(got) == expected_before || std::string(got) == expected_after) << got;
 }
 
 TEST(TimeFormat, TwelveHourClock) {
