@@ -31,14 +31,31 @@ struct DirListing {
     std::map<std::string, std::string> names; // lower-cased -> as stored
 };
 
-std::string data_folder;
-std::string mod_folder;
-std::string write_folder;
+bool state_gone = false;
 
-std::map<std::string, DirListing> dir_cache;
-std::map<std::string, std::int64_t> dir_written;
-std::int32_t dir_generation = 1;
-std::mutex dir_cache_lock;
+struct PathState {
+    std::string data_folder;
+    std::string mod_folder;
+    std::string write_folder;
+    std::map<std::string, DirListing> dir_cache;
+    std::map<std::string, std::int64_t> dir_written;
+    std::int32_t dir_generation = 1;
+    std::mutex dir_cache_lock;
+    ~PathState() { state_gone = true; }
+};
+
+// Made at first use and freed with the edition's exit-time destructors; a thread or destructor
+// that maps a path after that finds no folders (every lookup missing), not freed memory.
+PathState* state() {
+    if (state_gone) return nullptr;
+    static PathState s;
+    return &s;
+}
+
+// For the inner steps, reached only after an entry point found the state.
+PathState& st() {
+    return *state();
+}
 
 thread_local int last_lookup = 0;
 
@@ -130,26 +147,27 @@ int lookup(const std::string& folder, const std::string& name, std::string& out)
     out = name;
     std::string key = folder.empty() ? "/" : folder;
     std::int64_t now = clock_fn();
-    std::lock_guard<std::mutex> guard(dir_cache_lock);
-    DirListing& d = dir_cache[key];
-    auto w = dir_written.find(key);
-    bool recent = w != dir_written.end() && now - w->second < two_seconds_ns;
-    if (!d.valid || d.generation != dir_generation || recent || now - d.confirmed_at > two_seconds_ns - 1) {
+    std::lock_guard<std::mutex> guard(st().dir_cache_lock);
+    DirListing& d = st().dir_cache[key];
+    auto w = st().dir_written.find(key);
+    bool recent = w != st().dir_written.end() && now - w->second < two_seconds_ns;
+    if (!d.valid || d.generation != st().dir_generation || recent ||
+        now - d.confirmed_at > two_seconds_ns - 1) {
         fs_op(FsOp::Stat);
-        struct stat st;
-        if (stat(key.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        struct stat info;
+        if (stat(key.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
             d.valid = false;
             return 2;
         }
-        if (!d.valid || d.generation != dir_generation || recent || st.st_mtime != d.mtime) {
+        if (!d.valid || d.generation != st().dir_generation || recent || info.st_mtime != d.mtime) {
             d.names.clear();
             fs_op(FsOp::DirRead);
             if (DIR* dir = opendir(key.c_str())) {
                 while (dirent* e = readdir(dir)) d.names.emplace(lower(e->d_name), e->d_name);
                 closedir(dir);
             }
-            d.mtime = st.st_mtime;
-            d.generation = dir_generation;
+            d.mtime = info.st_mtime;
+            d.generation = st().dir_generation;
         }
         d.valid = true;
         d.confirmed_at = now;
@@ -173,7 +191,7 @@ std::string resolve_below(const std::string& base, const std::string& relative, 
 }
 
 std::string layer_relative(const std::string& path) {
-    for (const std::string* root : {&mod_folder, &write_folder, &data_folder}) {
+    for (const std::string* root : {&st().mod_folder, &st().write_folder, &st().data_folder}) {
         if (root->empty()) continue;
         if (path == *root) return "/";
         if (in_folder(path, *root)) return path.substr(root->size());
@@ -182,13 +200,13 @@ std::string layer_relative(const std::string& path) {
 }
 
 bool is_regular(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool is_folder(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Copies a file through a temporary name beside the target, so a failed copy leaves nothing.
@@ -248,22 +266,25 @@ bool copy_up(const std::string& from, const std::string& to) {
 } // namespace
 
 void set_data_dir(const char* folder) {
-    store_folder(data_folder, folder);
+    if (!state()) return;
+    store_folder(st().data_folder, folder);
 }
 const char* data_dir() {
-    return data_folder.empty() ? "." : data_folder.c_str();
+    return !state() || st().data_folder.empty() ? "." : st().data_folder.c_str();
 }
 void set_mod_dir(const char* folder) {
-    store_folder(mod_folder, folder);
+    if (!state()) return;
+    store_folder(st().mod_folder, folder);
 }
 const char* mod_dir() {
-    return mod_folder.empty() ? nullptr : mod_folder.c_str();
+    return !state() || st().mod_folder.empty() ? nullptr : st().mod_folder.c_str();
 }
 void set_write_dir(const char* folder) {
-    store_folder(write_folder, folder);
+    if (!state()) return;
+    store_folder(st().write_folder, folder);
 }
 const char* write_dir() {
-    return write_folder.empty() ? nullptr : write_folder.c_str();
+    return !state() || st().write_folder.empty() ? nullptr : st().write_folder.c_str();
 }
 
 int host_path_missing() {
@@ -271,6 +292,11 @@ int host_path_missing() {
 }
 
 char* host_path(const char* game_path, char* buffer, std::size_t size) {
+    if (!state()) {
+        last_lookup = 3;
+        put("", buffer, size);
+        return buffer;
+    }
     last_lookup = 0;
     std::string s = game_path ? game_path : "";
     for (char& c : s)
@@ -284,8 +310,8 @@ char* host_path(const char* game_path, char* buffer, std::size_t size) {
     if (!s.empty() && s[0] == '/') {
         if (!drive) {
             fs_op(FsOp::Stat);
-            struct stat st;
-            if (stat(s.c_str(), &st) == 0) {
+            struct stat info;
+            if (stat(s.c_str(), &info) == 0) {
                 // Folded so that the write mapping's folder tests see where the path really lies.
                 put(join_absolute(fold(s)), buffer, size);
                 return buffer;
@@ -305,11 +331,11 @@ char* host_path(const char* game_path, char* buffer, std::size_t size) {
         o += "/" + name;
     }
 
-    if (!mod_folder.empty()) {
+    if (!st().mod_folder.empty()) {
         std::string rel = layer_relative(o);
         if (!rel.empty() && rel != "/") {
             bool found = false;
-            std::string m = resolve_below(mod_folder, rel, &found);
+            std::string m = resolve_below(st().mod_folder, rel, &found);
             if (found && is_regular(m)) {
                 last_lookup = 0;
                 put(m, buffer, size);
@@ -317,11 +343,11 @@ char* host_path(const char* game_path, char* buffer, std::size_t size) {
             }
         }
     }
-    if (!write_folder.empty()) {
+    if (!st().write_folder.empty()) {
         std::string w = overlay_path(o);
-        if (w.size() > write_folder.size()) {
+        if (w.size() > st().write_folder.size()) {
             bool found = false;
-            std::string r = resolve_below(write_folder, w.substr(write_folder.size()), &found);
+            std::string r = resolve_below(st().write_folder, w.substr(st().write_folder.size()), &found);
             if (found) {
                 o = r;
                 last_lookup = 0;
@@ -333,46 +359,50 @@ char* host_path(const char* game_path, char* buffer, std::size_t size) {
 }
 
 std::string overlay_path(const std::string& path) {
-    if (write_folder.empty()) return {};
-    if (!data_folder.empty() && in_folder(path, data_folder))
-        return write_folder + path.substr(data_folder.size());
+    if (!state() || st().write_folder.empty()) return {};
+    if (!st().data_folder.empty() && in_folder(path, st().data_folder))
+        return st().write_folder + path.substr(st().data_folder.size());
     // The write folder must be followed by "/": a plain prefix would let "/w-other" pass for "/w".
-    if (in_folder(path, write_folder)) return path;
-    if (in_folder(path, mod_folder)) return write_folder + path.substr(mod_folder.size());
+    if (in_folder(path, st().write_folder)) return path;
+    if (in_folder(path, st().mod_folder)) return st().write_folder + path.substr(st().mod_folder.size());
     std::size_t slash = path.rfind('/');
-    return write_folder + "/" + (slash == std::string::npos ? path : path.substr(slash + 1));
+    return st().write_folder + "/" + (slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 char* host_path_write(const char* game_path, char* buffer, std::size_t size) {
     char read[1024];
     host_path(game_path, read, sizeof read);
-    {
-        std::lock_guard<std::mutex> guard(dir_cache_lock);
-        ++dir_generation;
+    if (!state()) {
+        put(read, buffer, size);
+        return buffer;
     }
-    if (write_folder.empty()) {
+    {
+        std::lock_guard<std::mutex> guard(st().dir_cache_lock);
+        ++st().dir_generation;
+    }
+    if (st().write_folder.empty()) {
         put(read, buffer, size);
         return buffer;
     }
     std::string p = overlay_path(read);
-    if (p.size() > write_folder.size())
-        p = resolve_below(write_folder, p.substr(write_folder.size()), nullptr);
+    if (p.size() > st().write_folder.size())
+        p = resolve_below(st().write_folder, p.substr(st().write_folder.size()), nullptr);
     std::size_t last = p.rfind('/');
     std::string parent = (last == std::string::npos || last == 0) ? "/" : p.substr(0, last);
     {
-        std::lock_guard<std::mutex> guard(dir_cache_lock);
-        dir_written[parent] = clock_fn();
+        std::lock_guard<std::mutex> guard(st().dir_cache_lock);
+        st().dir_written[parent] = clock_fn();
     }
-    for (std::size_t i = write_folder.size() + 1; i < p.size(); ++i)
+    for (std::size_t i = st().write_folder.size() + 1; i < p.size(); ++i)
         if (p[i] == '/') mkdir(p.substr(0, i).c_str(), 0755);
     put(p, buffer, size);
     return buffer;
 }
 
 bool inside_roots(const char* host) {
-    if (!host) return false;
+    if (!host || !state()) return false;
     std::string p = absolute_folded(host);
-    for (const std::string* root : {&mod_folder, &write_folder}) {
+    for (const std::string* root : {&st().mod_folder, &st().write_folder}) {
         if (!root->empty() && in_folder(p, absolute_folded(*root))) return true;
     }
     return in_folder(p, absolute_folded(data_dir()));
@@ -388,16 +418,17 @@ bool host_path_update(const char* game_path, char* buffer, std::size_t size) {
         return false;
     }
     if (!found || std::strcmp(read, buffer) == 0 || !is_regular(read)) return true;
-    struct stat st;
-    if (lstat(buffer, &st) == 0) return true;
+    struct stat info;
+    if (lstat(buffer, &info) == 0) return true;
     return copy_up(read, buffer);
 }
 
 std::vector<std::string> layer_dirs(const std::string& folder) {
+    if (!state()) return {folder};
     std::vector<std::string> out;
     std::string rel = layer_relative(folder);
     if (rel.empty()) return {folder};
-    for (const std::string* root : {&mod_folder, &write_folder, &data_folder}) {
+    for (const std::string* root : {&st().mod_folder, &st().write_folder, &st().data_folder}) {
         if (root->empty()) continue;
         std::string candidate = *root;
         if (rel != "/") {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -332,4 +333,27 @@ TEST(HostPathThreads, LookupsAndWritesFromSeveralThreads) {
         });
     for (auto& th : threads) th.join();
     EXPECT_EQ(wrong, 0) << "each thread keeps its own lookup result";
+}
+
+TEST(HostPathDeathTest, MappingAfterExitTimeDestructorsFindsNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Registered before the folders exist, so it runs after they are freed.
+            std::atexit([] {
+                char buffer[1024] = "x";
+                tv2port::set_data_dir("/tmp");
+                tv2port::host_path("rules.ini", buffer, sizeof buffer);
+                bool missing = buffer[0] == 0 && tv2port::host_path_missing() == 3;
+                tv2port::host_path_write("rules.ini", buffer, sizeof buffer);
+                bool refused =
+                    !tv2port::inside_roots("/tmp/rules.ini") && tv2port::overlay_path("/x").empty();
+                bool cleared = std::string(tv2port::data_dir()) == "." && !tv2port::write_dir();
+                _exit(missing && refused && cleared ? 7 : 8);
+            });
+            tv2port::set_data_dir("/tmp");
+            tv2port::set_write_dir("/tmp");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(7), "");
 }
