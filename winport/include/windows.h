@@ -24,3 +24,5 @@
 #include "shlwapi.h"
 #include "shellapi.h"
 #include "winver.h"
+#include "fileapi.h"
+#include "processenv.h"
