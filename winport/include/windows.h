@@ -3,3 +3,4 @@
 #pragma once
 
 #include "windef.h"
+#include "objidl.h"
