@@ -27,6 +27,8 @@ MemoryFiles Files;
 
 } // namespace
 
+// The seed writer brings its own entry.
+#ifndef TV2_FUZZ_SEED_WRITER
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Files.data = data;
     Files.size = size;
@@ -45,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FoundationFiles = nullptr;
     return 0;
 }
+#endif
 
 FuzzSeeds tv2_fuzz_seeds() {
     FuzzSeeds seeds;
