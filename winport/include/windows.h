@@ -26,3 +26,4 @@
 #include "winver.h"
 #include "fileapi.h"
 #include "processenv.h"
+#include "objidl.h"
