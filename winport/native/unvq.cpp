@@ -105,6 +105,7 @@ void draw(UnVQDrawer d, const UnVQFrame& f) {
     const Shape s = shape_of(d);
     const size_t stride = size_t{f.pitch} * s.pixel;
     const size_t blocks = size_t{f.blocks_per_row} * f.block_rows;
+    if (blocks == 0) return;
     const uint8_t* lo = f.pointers;
     const uint8_t* hi = f.pointers + blocks;
     size_t b = 0;

@@ -73,10 +73,8 @@ TEST(AudioUnzap, PackedSamplesComeBack) {
     EXPECT_TRUE(std::equal(samples.begin(), samples.end(), buffer.begin()));
 }
 
+#if !TV2_EDITION_QM
 TEST(AudioUnzap, WindowsEntryPoint) {
-#if TV2_EDITION_QM
-    GTEST_SKIP() << "the expansion carries AudioUnzap as a stub";
-#else
     const uint8_t packed[] = {0xA1, 0xBF};
     uint8_t out[2] = {};
     EXPECT_EQ(AudioUnzap(packed, out, 2), 2);
@@ -84,5 +82,5 @@ TEST(AudioUnzap, WindowsEntryPoint) {
     EXPECT_EQ(AudioUnzap(packed, out, 0), 0);
     EXPECT_EQ(AudioUnzap(packed, out, -3), 0);
     EXPECT_EQ(AudioUnzap(nullptr, out, 2), 0);
-#endif
 }
+#endif

@@ -89,10 +89,8 @@ TEST(LcwComp, ShortCopiesReachBack4095Bytes) {
     EXPECT_EQ(Bytes(far.end() - 4, far.end()), (Bytes{0xC0, 0x00, 0x00, 0x80}));
 }
 
+#if !TV2_EDITION_QM
 TEST(LcwComp, WindowsEntryPoint) {
-#if TV2_EDITION_QM
-    GTEST_SKIP() << "the expansion carries LCW_Comp as a stub";
-#else
     const uint8_t one = 0x42;
     uint8_t out[8] = {};
     EXPECT_EQ(LCW_Comp(&one, out, 1), 3);
@@ -100,8 +98,8 @@ TEST(LcwComp, WindowsEntryPoint) {
     // An empty source reads nothing: a null source is fine.
     EXPECT_EQ(LCW_Comp(nullptr, out, 0), 1);
     EXPECT_EQ(out[0], 0x80);
-#endif
 }
+#endif
 
 TEST(LcwComp, RefusesAnOutputTooSmall) {
     Bytes source = tv2test::mixed_data(3000, 11);
@@ -241,10 +239,8 @@ TEST(LcwUncompress, UnpacksInPlaceFromTheEndOfItsBuffer) {
     EXPECT_TRUE(std::equal(source.begin(), source.end(), buffer.begin()));
 }
 
+#if !TV2_EDITION_QM
 TEST(LcwUncompress, WindowsEntryPoint) {
-#if TV2_EDITION_QM
-    GTEST_SKIP() << "the expansion carries VQA_LCW_Uncompress as a stub";
-#else
     Bytes good = LcwStream().literal({1, 2, 3}).end().bytes();
     Bytes bad = LcwStream().literal({1}).short_copy(3, 5).end().bytes();
     uint8_t out[4] = {};
@@ -254,5 +250,5 @@ TEST(LcwUncompress, WindowsEntryPoint) {
     EXPECT_EQ(VQA_LCW_Uncompress(bad.data(), out, sizeof out), 0u);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("tv2_port: VQA_LCW_Uncompress: malformed"),
               std::string::npos);
-#endif
 }
+#endif

@@ -156,6 +156,8 @@ TEST(UnVQ, FramesOutsideTheirBuffersAreNotDrawn) {
     Frame empty(16, 1, 0, 0xFF, 0, 1);
     empty.view.blocks_per_row = 0;
     empty.view.pointers = nullptr;
+    empty.view.target = nullptr;
+    empty.view.target_size = 0;
     EXPECT_TRUE(tv2port::unvq_draw(UnVQDrawer::c0_4x4, empty.view));
 }
 
