@@ -2,6 +2,7 @@
 #include "winport/native/processor.h"
 
 #include "winport/core/hold.h"
+#include "winport/crt/crt_files.h"
 
 #if TV2_EDITION_QM
 
@@ -36,5 +37,7 @@ extern "C" uint32_t Get_CPU_Clock(uint32_t* high) {
     if (high) *high = static_cast<uint32_t>(now >> 32);
     return static_cast<uint32_t>(now);
 }
+
+extern "C" unsigned set_control_word() { return _controlfp(0, 0); }
 
 #endif

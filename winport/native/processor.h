@@ -20,4 +20,6 @@ extern "C" void set_control_word();
 #else
 // Stores the high 32 bits of the game clock in nanoseconds through `high`; returns the low ones.
 extern "C" uint32_t Get_CPU_Clock(uint32_t* high);
+// The control word _controlfp keeps, unchanged.
+extern "C" unsigned set_control_word();
 #endif

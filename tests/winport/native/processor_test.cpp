@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/fixtures/fake_clock.h"
+#include "winport/crt/crt_files.h"
 #include "winport/native/processor.h"
 
 #if TV2_EDITION_QM
@@ -29,5 +30,11 @@ TEST(Processor, CpuClockSplitsTheGameClock) {
     EXPECT_EQ(high, 1u);
     clock.advance(10);
     EXPECT_EQ(Get_CPU_Clock(nullptr), 15u);
+}
+
+TEST(Processor, ControlWordIsReadNotChanged) {
+    const unsigned stored = _controlfp(0, 0);
+    EXPECT_EQ(set_control_word(), stored);
+    EXPECT_EQ(_controlfp(0, 0), stored);
 }
 #endif
