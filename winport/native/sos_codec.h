@@ -13,6 +13,8 @@ struct SosCodecState {
     int32_t right_predictor;
     uint16_t right_index;
 };
+static_assert(sizeof(SosCodecState) == 16 && offsetof(SosCodecState, right_predictor) == 8,
+              "the layout the movie player's handle holds");
 
 constexpr int sos_steps = 89;
 
