@@ -73,6 +73,9 @@ TEST(LcwComp, WritesTheGamesBytes) {
         {"a pattern repeated by an overlapping short copy",
          {'A', 'B', 'A', 'B', 'A', 'B', 'A', 'B', 'A', 'B'},
          {0x82, 'A', 'B', 0x50, 0x02, 0x80}},
+        {"among equally long matches the latest wins",
+         {'X', 'Y', 'Z', 'Q', 'X', 'Y', 'Z', 'R', 'X', 'Y', 'Z'},
+         {0x84, 'X', 'Y', 'Z', 'Q', 0x00, 0x04, 0x81, 'R', 0x00, 0x04, 0x80}},
         {"a literal run holds 63 bytes", distinct, distinct_packed},
         {"an empty source is the end command alone", {}, {0x80}},
     };
