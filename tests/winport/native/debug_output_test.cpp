@@ -19,10 +19,10 @@ tv2test::ChildResult run_case(const std::string& which, std::map<std::string, st
     env[child_case] = which;
     char self[4096] = {};
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return {};
-    return tv2test::run_child({self, "--gtest_filter=DebugOutputChild.Run"}, env);
+    return tv2test::run_child({self}, env);
 }
 
-// What the child wrote between its markers: the test framework's own lines are left outside.
+// What the child wrote between its markers, without the sanitizers' or the runtime's own lines.
 std::string written(const tv2test::ChildResult& r) {
     const std::string begin = "<<", end = ">>";
     size_t from = r.output.find(begin);
@@ -31,11 +31,11 @@ std::string written(const tv2test::ChildResult& r) {
     return r.output.substr(from + begin.size(), to - from - begin.size());
 }
 
-} // namespace
-
-TEST(DebugOutputChild, Run) {
+// Started as the child of a case below, the program makes that case's calls between two markers
+// and ends before the tests run.
+[[maybe_unused]] const bool child_done = [] {
     const char* which = std::getenv(child_case);
-    if (!which) GTEST_SKIP() << "runs only as a child of the DebugOutput tests";
+    if (!which) return false;
     const std::string c = which;
     fprintf(stderr, "<<");
     fflush(stderr);
@@ -45,7 +45,10 @@ TEST(DebugOutputChild, Run) {
     if (c == "crc") RB_Log_Frame_CRC(17, 0xBEEF);
     fprintf(stderr, ">>");
     fflush(stderr);
-}
+    _exit(0);
+}();
+
+} // namespace
 
 TEST(DebugOutput, SwitchesAndLimits) {
     struct Case {
