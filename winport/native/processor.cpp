@@ -1,4 +1,4 @@
-// Fixed processor answers and time-stamp reads on the game clock.
+// Time-stamp reads on the game clock and the control word.
 #include "winport/native/processor.h"
 
 #include "winport/core/hold.h"
@@ -6,28 +6,6 @@
 
 #if TV2_EDITION_QM
 
-__attribute__((weak)) unsigned char CPUType;
-__attribute__((weak)) bool UseMMX;
-__attribute__((weak)) bool UseCMOV;
-__attribute__((weak)) bool HasCMOV;
-
-extern "C" int Detect_MMX_Availability() {
-    CPUType = 6;
-    UseMMX = false;
-    return 0;
-}
-
-extern "C" int Detect_CMOV_Availability() {
-    UseCMOV = false;
-    HasCMOV = false;
-    return 0;
-}
-
-uint64_t RDTSC() {
-    return tv2port::game_clock_ns();
-}
-
-// The expansion leaves the rounding the engine set with _controlfp alone.
 extern "C" void set_control_word() {}
 
 #else

@@ -1,21 +1,11 @@
-// The processor probes, the time-stamp reads that stand on the game clock and the floating-point
-// control word of the Windows game, with fixed answers: no MMX, no CMOV.
+// The time-stamp read that stands on the game clock and the floating-point control word of the
+// Windows game. The processor probes and the processor description are the engine foundation's.
 #pragma once
 
 #include <cstdint>
 
 #if TV2_EDITION_QM
-// The engine's processor description; the engine foundation's definitions take precedence over
-// the stand-ins in this library.
-extern unsigned char CPUType;
-extern bool UseMMX;
-extern bool UseCMOV;
-extern bool HasCMOV;
-
-extern "C" int Detect_MMX_Availability();
-extern "C" int Detect_CMOV_Availability();
-// The game clock in nanoseconds.
-uint64_t RDTSC();
+// The expansion leaves the rounding the engine set with _controlfp alone.
 extern "C" void set_control_word();
 #else
 // Stores the high 32 bits of the game clock in nanoseconds through `high`; returns the low ones.

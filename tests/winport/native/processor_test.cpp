@@ -1,28 +1,11 @@
-// Fixed processor answers and the time-stamp reads on the game clock.
+// The time-stamp read on the game clock and the control word.
 #include <gtest/gtest.h>
 
 #include "tests/fixtures/fake_clock.h"
 #include "winport/crt/crt_files.h"
 #include "winport/native/processor.h"
 
-#if TV2_EDITION_QM
-TEST(Processor, ProbesReportNoMmxAndNoCmov) {
-    CPUType = 0;
-    UseMMX = UseCMOV = HasCMOV = true;
-    EXPECT_EQ(Detect_MMX_Availability(), 0);
-    EXPECT_EQ(CPUType, 6);
-    EXPECT_FALSE(UseMMX);
-    EXPECT_EQ(Detect_CMOV_Availability(), 0);
-    EXPECT_FALSE(UseCMOV);
-    EXPECT_FALSE(HasCMOV);
-    set_control_word();
-}
-
-TEST(Processor, TimeStampIsTheGameClock) {
-    tv2test::FakeClock clock((1ull << 32) + 5);
-    EXPECT_EQ(RDTSC(), (1ull << 32) + 5);
-}
-#else
+#if !TV2_EDITION_QM
 TEST(Processor, CpuClockSplitsTheGameClock) {
     tv2test::FakeClock clock((1ull << 32) + 5);
     uint32_t high = 0;
