@@ -3,7 +3,7 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-JOBS="$(nproc 2>/dev/null || echo 2)"
+JOBS="${TV2_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 PACKAGES=(
     cmake ninja-build g++ clang lld binutils pkg-config python3

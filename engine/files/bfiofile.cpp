@@ -6,16 +6,20 @@
 #include <cstdlib>
 #include <cstring>
 
-BufferIOFileClass::BufferIOFileClass(const char* filename) : BufferIOFileClass() { RawFileClass::Set_Name(filename); }
+BufferIOFileClass::BufferIOFileClass(const char* filename) : BufferIOFileClass() {
+    RawFileClass::Set_Name(filename);
+}
 
 BufferIOFileClass::BufferIOFileClass()
-    : IsAllocated(false), IsOpen(false), IsDiskOpen(false), IsCached(false), IsChanged(false), UseCache(false),
-      BufferRights(0), Buffer(nullptr), BufferSize(0), BufferPos(0), BufferFilePos(0), BufferChangeBeg(-1),
-      BufferChangeEnd(-1), FileSize(0), FilePos(0), TrueFileStart(0) {
+    : IsAllocated(false), IsOpen(false), IsDiskOpen(false), IsCached(false), IsChanged(false),
+      UseCache(false), BufferRights(0), Buffer(nullptr), BufferSize(0), BufferPos(0), BufferFilePos(0),
+      BufferChangeBeg(-1), BufferChangeEnd(-1), FileSize(0), FilePos(0), TrueFileStart(0) {
     Rights = READ;
 }
 
-BufferIOFileClass::~BufferIOFileClass() { Free(); }
+BufferIOFileClass::~BufferIOFileClass() {
+    Free();
+}
 
 void BufferIOFileClass::Free() {
     if (Buffer != nullptr && IsAllocated) std::free(Buffer);
@@ -112,7 +116,8 @@ bool BufferIOFileClass::Commit() {
 }
 
 const char* BufferIOFileClass::Set_Name(const char* filename) {
-    if (UseCache && File_Name() != nullptr && filename != nullptr && std::strcmp(filename, File_Name()) != 0) {
+    if (UseCache && File_Name() != nullptr && filename != nullptr &&
+        std::strcmp(filename, File_Name()) != 0) {
         Commit();
         IsCached = false;
     } else if (UseCache && File_Name() != nullptr && filename != nullptr) {

@@ -41,7 +41,8 @@ CDFileClass::CDFileClass() : BufferIOFileClass(), NoPathSearch(false) {}
 
 const char* CDFileClass::Set_Name(const char* filename) {
     BufferIOFileClass::Set_Name(filename);
-    if (filename == nullptr || NoPathSearch || First == nullptr || BufferIOFileClass::Is_Available()) return File_Name();
+    if (filename == nullptr || NoPathSearch || First == nullptr || BufferIOFileClass::Is_Available())
+        return File_Name();
     for (SearchDriveType* entry = First; entry != nullptr; entry = entry->Next) {
         char path[PATH_BUFFER_SIZE];
         if (!Join(path, entry->Path, filename)) continue;
@@ -62,7 +63,9 @@ int CDFileClass::Open(const char* filename, int rights) {
     return BufferIOFileClass::Open(rights);
 }
 
-int CDFileClass::Open(int rights) { return BufferIOFileClass::Open(rights); }
+int CDFileClass::Open(int rights) {
+    return BufferIOFileClass::Open(rights);
+}
 
 bool CDFileClass::Set_Search_Drives(const char* pathlist) {
     if (pathlist == nullptr) return false;
@@ -74,7 +77,8 @@ bool CDFileClass::Set_Search_Drives(const char* pathlist) {
             std::memcpy(RawPath + used + 1, pathlist, adding);
         } else {
             // Kept out of the record rather than cut: a cut path would name another folder.
-            std::fprintf(stderr, "files: search paths %s do not fit the %d-byte record\n", pathlist, RAW_PATH_SIZE);
+            std::fprintf(stderr, "files: search paths %s do not fit the %d-byte record\n", pathlist,
+                         RAW_PATH_SIZE);
         }
     }
     char* copy = strdup(pathlist);

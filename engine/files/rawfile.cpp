@@ -8,8 +8,8 @@
 bool IsReadingAudioFile = false;
 
 RawFileClass::RawFileClass(const char* filename)
-    : Rights(0), BiasStart(0), BiasLength(-1), Handle(INVALID_HANDLE_VALUE), Filename(const_cast<char*>(filename)),
-      Allocated(false) {}
+    : Rights(0), BiasStart(0), BiasLength(-1), Handle(INVALID_HANDLE_VALUE),
+      Filename(const_cast<char*>(filename)), Allocated(false) {}
 
 RawFileClass::RawFileClass() : RawFileClass(nullptr) {}
 
@@ -41,15 +41,16 @@ const char* RawFileClass::Set_Name(const char* filename) {
 bool RawFileClass::Open_Handle(int rights) {
     switch (rights) {
     case READ:
-        Handle = CreateFileA(Filename, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        Handle = CreateFileA(Filename, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         break;
     case WRITE:
-        Handle = CreateFileA(Filename, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        Handle =
+            CreateFileA(Filename, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         break;
     case READWRITE:
-        Handle = CreateFileA(Filename, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
+        Handle = CreateFileA(Filename, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
         break;
     default:
         Handle = INVALID_HANDLE_VALUE;
@@ -86,8 +87,8 @@ int RawFileClass::Is_Available(int forced) {
         }
         return true;
     }
-    HANDLE probe = CreateFileA(Filename, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                               nullptr);
+    HANDLE probe = CreateFileA(Filename, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe == INVALID_HANDLE_VALUE) return false;
     if (!CloseHandle(probe)) Error(static_cast<int>(GetLastError()), false, Filename);
     return true;
@@ -212,8 +213,16 @@ void RawFileClass::Bias(int start, int length) {
         BiasLength = -1;
         return;
     }
-    int available = BiasLength != -1 ? BiasLength : Measure_Size() - BiasStart;
-    BiasStart += start;
+    // Without a window the room is what lies past the new start; a window keeps its length, so
+    // nested windows may reach past the end of the file.
+    int available;
+    if (BiasLength != -1) {
+        available = BiasLength;
+        BiasStart += start;
+    } else {
+        BiasStart += start;
+        available = Measure_Size() - BiasStart;
+    }
     if (length == -1 || length > available) length = available;
     if (length < 0) length = 0;
     BiasLength = length;
@@ -255,7 +264,8 @@ bool RawFileClass::Set_Date_Time(unsigned long datetime) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(Handle, &info)) return false;
     FILETIME converted;
-    if (!DosDateTimeToFileTime(static_cast<WORD>(datetime >> 16), static_cast<WORD>(datetime & 0xFFFF), &converted))
+    if (!DosDateTimeToFileTime(static_cast<WORD>(datetime >> 16), static_cast<WORD>(datetime & 0xFFFF),
+                               &converted))
         return false;
     return SetFileTime(Handle, &info.ftCreationTime, &converted, &converted) != 0;
 }

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "winport/core/run_progress.h"
+
 app::Settings app_settings;
 std::string mods_data_dir;
 std::vector<std::string> restart_args;
@@ -12,8 +14,6 @@ EngineLink* engine = nullptr;
 namespace {
 
 constexpr int engine_not_built = 69; // EX_UNAVAILABLE
-
-int stop_threads() { return 0; }
 
 } // namespace
 
@@ -28,7 +28,7 @@ int stop_threads() { return 0; }
 // Until the engine itself is linked in, the entry says so and ends the run with a status of its own.
 extern "C" __attribute__((visibility("default"))) int ENGINE_ENTRY(int, char**, EngineLink* link) {
     engine = link;
-    link->stop = stop_threads;
+    link->stop = tv2port_stop_threads;
     std::fprintf(stderr, "engine: the %s engine is not built yet\n", ENGINE_TITLE);
     return engine_not_built;
 }

@@ -5,8 +5,6 @@
 
 #include "tests/fuzz/fuzz_target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }
-
 int main(int argc, char** argv) {
     if (argc != 2) return 64;
     mkdir(argv[1], 0755);

@@ -10,16 +10,21 @@ namespace tv2port {
 
 namespace {
 
+bool table_gone = false;
+
 struct HandleTable {
     std::mutex table_lock;
     std::vector<HandleObject*> slots;
+    ~HandleTable() { table_gone = true; }
 };
 
 // Made at the first table call, so initialisers of other globals may already create handles;
-// freed with the edition's exit-time destructors.
-HandleTable& table() {
+// freed with the edition's exit-time destructors. Globals made before it are destroyed after it,
+// and a destructor of theirs that closes a handle then finds an empty table, not a freed one.
+HandleTable* table() {
+    if (table_gone) return nullptr;
     static HandleTable t;
-    return t;
+    return &t;
 }
 
 thread_local unsigned int thread_last_error = 0;
@@ -40,8 +45,9 @@ HANDLE handle_of(std::size_t index) {
 } // namespace
 
 HANDLE handle_new(HandleObject* object) {
-    if (!object) return nullptr;
-    HandleTable& t = table();
+    HandleTable* table_now = object ? table() : nullptr;
+    if (!table_now) return nullptr;
+    HandleTable& t = *table_now;
     std::lock_guard<std::mutex> guard(t.table_lock);
     for (std::size_t i = 0; i < t.slots.size(); ++i) {
         if (!t.slots[i]) {
@@ -55,8 +61,9 @@ HANDLE handle_new(HandleObject* object) {
 
 HandleObject* handle_get(HANDLE handle, int type) {
     intptr_t i = slot_of(handle);
-    if (i < 0) return nullptr;
-    HandleTable& t = table();
+    HandleTable* table_now = i < 0 ? nullptr : table();
+    if (!table_now) return nullptr;
+    HandleTable& t = *table_now;
     std::lock_guard<std::mutex> guard(t.table_lock);
     if (static_cast<std::size_t>(i) >= t.slots.size()) return nullptr;
     HandleObject* object = t.slots[i];
@@ -66,10 +73,11 @@ HandleObject* handle_get(HANDLE handle, int type) {
 
 bool handle_close(HANDLE handle) {
     intptr_t i = slot_of(handle);
-    if (i < 0) return false;
+    HandleTable* table_now = i < 0 ? nullptr : table();
+    if (!table_now) return false;
     HandleObject* object = nullptr;
     {
-        HandleTable& t = table();
+        HandleTable& t = *table_now;
         std::lock_guard<std::mutex> guard(t.table_lock);
         if (static_cast<std::size_t>(i) >= t.slots.size() || !t.slots[i]) return false;
         object = t.slots[i];

@@ -18,29 +18,57 @@ void progress_count(const char* kind, const char* detail) __attribute__((weak));
 
 namespace {
 
+bool reported_gone = false;
+
 struct Reported {
     std::mutex lock;
     std::map<std::string, unsigned> calls;
+    ~Reported() { reported_gone = true; }
 };
 
-// Made on first use and freed with the edition's exit-time destructors, so each run starts empty.
-Reported& reported() {
+// Made on first use and freed with the edition's exit-time destructors, so each run starts empty;
+// null once freed, for a call from a later destructor or a thread that outlives them.
+Reported* reported() {
+    if (reported_gone) return nullptr;
     static Reported r;
-    return r;
+    return &r;
+}
+
+// Writes a decimal number into `out` without the C library, for the signal handler.
+char* put_number(char* out, long value) {
+    char digits[24];
+    int n = 0;
+    unsigned long magnitude =
+        value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) *out++ = '-';
+    while (n) *out++ = digits[--n];
+    return out;
+}
+
+char* put_text(char* out, const char* text) {
+    while (*text) *out++ = *text++;
+    return out;
 }
 
 int initterm_last = -1;
 int initterm_units = 0;
 
+// Runs in a signal handler: only async-signal-safe calls (backtrace was loaded when installed).
 void crash_trace(int signal_number) {
     char line[128];
-    int n = std::snprintf(line, sizeof line, "tv2-native: signal %d after initterm #%d (%d units)\n",
-                          signal_number, initterm_last, initterm_units);
-    if (n > 0) {
-        ssize_t ignored =
-            write(STDERR_FILENO, line, static_cast<std::size_t>(n) < sizeof line ? n : sizeof line - 1);
-        (void)ignored;
-    }
+    char* end = put_text(line, "tv2-native: signal ");
+    end = put_number(end, signal_number);
+    end = put_text(end, " after initterm #");
+    end = put_number(end, initterm_last);
+    end = put_text(end, " (");
+    end = put_number(end, initterm_units);
+    end = put_text(end, " units)\n");
+    ssize_t ignored = write(STDERR_FILENO, line, static_cast<std::size_t>(end - line));
+    (void)ignored;
     void* frames[48];
     int depth = backtrace(frames, 48);
     backtrace_symbols_fd(frames, depth, STDERR_FILENO);
@@ -52,20 +80,25 @@ void crash_trace(int signal_number) {
 
 void unimplemented(const char* name) {
     if (!name) name = "(unnamed)";
-    Reported& r = reported();
-    std::lock_guard<std::mutex> guard(r.lock);
-    unsigned& calls = r.calls[name];
+    Reported* r = reported();
+    if (!r) {
+        if (!std::getenv("TV2_PORT_QUIET"))
+            std::fprintf(stderr, "tv2_port: %s not implemented (returns failure)\n", name);
+        return;
+    }
+    std::lock_guard<std::mutex> guard(r->lock);
+    unsigned& calls = r->calls[name];
     if (calls++ == 0 && !std::getenv("TV2_PORT_QUIET"))
         std::fprintf(stderr, "tv2_port: %s not implemented (returns failure)\n", name);
     if (progress_count) progress_count("unported imports", name);
 }
 
 unsigned unimplemented_calls(const char* name) {
-    if (!name) return 0;
-    Reported& r = reported();
-    std::lock_guard<std::mutex> guard(r.lock);
-    auto it = r.calls.find(name);
-    return it == r.calls.end() ? 0 : it->second;
+    Reported* r = name ? reported() : nullptr;
+    if (!r) return 0;
+    std::lock_guard<std::mutex> guard(r->lock);
+    auto it = r->calls.find(name);
+    return it == r->calls.end() ? 0 : it->second;
 }
 
 void trace(const char* format, ...) {
@@ -93,6 +126,8 @@ void trace(const char* format, ...) {
 extern "C" void tv2port_initterm_mark(int index) {
     using namespace tv2port;
     if (initterm_units == 0 && std::getenv("TV2_NATIVE_CRASH_TRACE")) {
+        void* warm[1];
+        backtrace(warm, 1); // loads the unwinder now rather than inside the handler
         for (int s : {SIGSEGV, SIGBUS, SIGABRT, SIGILL}) signal(s, crash_trace);
     }
     initterm_last = index;

@@ -18,6 +18,8 @@ std::string clamp_spec(const std::string& spec) {
             r += spec[i++];
             continue;
         }
+        // Leading zeros are the "0" flag or change nothing; only the number after them is cut.
+        while (i < spec.size() && spec[i] == '0') r += spec[i++];
         size_t start = i;
         unsigned long value = 0;
         for (; i < spec.size() && spec[i] >= '0' && spec[i] <= '9'; ++i)

@@ -116,6 +116,7 @@ char16_t* tv2__wcslwr(char16_t* s) {
 }
 
 char16_t* tv2__wcsdup(const char16_t* s) {
+    if (!s) return nullptr;
     size_t n = tv2port::wlen(s) + 1;
     auto* copy = static_cast<char16_t*>(std::malloc(n * sizeof(char16_t)));
     if (!copy) return nullptr;
@@ -298,7 +299,7 @@ char* _strrev(char* s) {
 }
 
 char* _strdup(const char* s) {
-    return strdup(s);
+    return s ? strdup(s) : nullptr;
 }
 char* _strncpy(char* dest, const char* src, size_t count) {
     return std::strncpy(dest, src, count);

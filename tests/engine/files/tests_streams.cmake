@@ -3,3 +3,4 @@ list(APPEND TEST_SOURCES
     pipe_straw_test.cpp
     encoding_test.cpp)
 list(APPEND TEST_LINK ZLIB::ZLIB OpenSSL::Crypto)
+list(APPEND TEST_SOURCES random_straw_test.cpp)

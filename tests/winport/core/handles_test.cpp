@@ -2,7 +2,9 @@
 // per-thread last error.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "windows.h"
@@ -103,6 +105,26 @@ TEST(HandleTable, ThreadsCreateAndCloseWithoutLosingObjects) {
     }
     for (auto& t : threads) t.join();
     for (int d : destroyed) EXPECT_EQ(d, 200);
+}
+
+HANDLE late_handle = nullptr;
+
+TEST(HandleTableDeathTest, ExitTimeDestructorsAfterTheTableFindItEmpty) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Registered before the table exists, so it runs after the table is freed.
+            std::atexit([] {
+                bool empty = !handle_close(late_handle) && handle_get(late_handle, 0) == nullptr;
+                auto* extra = new Probe(tv2port::handle_type::file, nullptr);
+                bool refused = handle_new(extra) == nullptr;
+                delete extra;
+                _exit(empty && refused ? 7 : 8);
+            });
+            late_handle = handle_new(new Probe(tv2port::handle_type::file, nullptr));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(7), "");
 }
 
 TEST(LastError, IsKeptPerThread) {

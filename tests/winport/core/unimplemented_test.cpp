@@ -1,7 +1,9 @@
 // The unimplemented-function report, the trace lines and the initialiser marks.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 
 #include "winport/core/unimplemented.h"
@@ -76,6 +78,32 @@ TEST(InitializerMarks, RecordLastIndexAndCount) {
     tv2port_initterm_mark(9);
     EXPECT_EQ(tv2port_initterm_last(&units), 9);
     EXPECT_EQ(units, 2);
+}
+
+TEST(InitializerMarksDeathTest, CrashTraceNamesTheLastMarkAndEndsWithTheSignal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("TV2_NATIVE_CRASH_TRACE", "", 1);
+            tv2port_initterm_mark(3);
+            raise(SIGILL);
+        },
+        testing::KilledBySignal(SIGILL), "tv2-native: signal 4 after initterm #3 \\(1 units\\)");
+}
+
+TEST(UnimplementedDeathTest, ReportStillWorksAfterItsSetIsFreed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("TV2_PORT_QUIET");
+            std::atexit([] {
+                tv2port::unimplemented("LateName");
+                _exit(tv2port::unimplemented_calls("LateName") == 0 ? 7 : 8);
+            });
+            tv2port::unimplemented("EarlyName");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(7), "LateName not implemented");
 }
 
 } // namespace

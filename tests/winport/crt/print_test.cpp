@@ -1,10 +1,12 @@
 // The printf and scanf families: Windows conversions, both formatters, the bounded rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/fixtures/temp_dir.h"
 #include "winport/crt/crt_print.h"
@@ -15,12 +17,6 @@ namespace {
 std::u16string widen(const std::string& s) {
     std::u16string r;
     for (unsigned char c : s) r += static_cast<char16_t>(c);
-    return r;
-}
-
-std::string bytes(const std::u16string& s) {
-    std::string r;
-    for (char16_t c : s) r += c < 256 ? static_cast<char>(c) : '?';
     return r;
 }
 
@@ -50,7 +46,9 @@ const char narrow_latin[] = "A\xE9";
 struct FormatCase {
     const char* format;
     Call call;
-    std::string expected; // the same text from both formatters
+    std::string expected;               // from both formatters, unless the 16-bit one has its own
+    const char16_t* format16 = nullptr; // the 16-bit formatter's format when it differs
+    std::u16string expected16 = u"";    // the 16-bit text when it differs
 };
 
 const FormatCase format_cases[] = {
@@ -77,39 +75,28 @@ const FormatCase format_cases[] = {
     {"%.*hs|%-.0hs|", with(-2, "abc", "abc"), "abc||"},
     {"%600d", with(1), std::string(511, ' ')},
     {"%.600d", with(-5), "-" + std::string(510, '0')},
+    // %S names the other width in each formatter, %s its own.
+    {"%S|%s", with(wide_mixed, narrow_latin), "A?\xE9|A\xE9", u"%s|%S", u"A\u263A\u00E9|A\u00E9"},
+    {"%S|%s", with(static_cast<char16_t*>(nullptr), static_cast<char*>(nullptr)), "(null)|(null)", u"%s|%S"},
+    // The wide mark wins over the narrow one, the narrow one over the letter.
+    {"%hS|%hlS|%hs", with(narrow_latin, wide_mixed, narrow_latin), "A\xE9|A?\xE9|A\xE9", nullptr,
+     u"A\u00E9|A\u263A\u00E9|A\u00E9"},
+    {"%C|%c", with(0x263A, 0x141), "?|A", u"%c|%C", u"\u263A|A"},
+    // Format characters are copied as they are, whatever their value.
+    {"\xE9%d", with(1),
+     "\xE9"
+     "1"},
+    {"?%d", with(1), "?1", u"\u263A%d", u"\u263A1"},
 };
 
 TEST(Format, CasesMatchInBothFormatters) {
     for (const auto& c : format_cases) {
         SCOPED_TRACE(c.format);
-        std::u16string f16 = widen(c.format);
+        std::u16string f16 = c.format16 ? std::u16string(c.format16) : widen(c.format);
         Both r = c.call(c.format, f16.c_str());
         EXPECT_EQ(r.narrow, c.expected);
-        EXPECT_EQ(r.wide, widen(c.expected));
+        EXPECT_EQ(r.wide, c.expected16.empty() ? widen(c.expected) : c.expected16);
     }
-}
-
-TEST(Format, StringLettersSwapByFormatter) {
-    char out8[64];
-    char16_t out16[64];
-    // %S is the other width in each formatter; %s its own.
-    EXPECT_EQ(tv2_sprintf(out8, "%S|%s", wide_mixed, narrow_latin), 6);
-    EXPECT_EQ(std::string(out8), "A?\xE9|A\xE9");
-    EXPECT_EQ(tv2_swprintf(out16, u"%S|%s", narrow_latin, wide_mixed), 6);
-    EXPECT_EQ(std::u16string(out16), (std::u16string{0x41, 0xE9, u'|', 0x41, 0x263A, 0xE9}));
-    // The wide mark wins over the narrow one, the narrow one over the letter.
-    EXPECT_EQ(tv2_swprintf(out16, u"%hS|%hlS", narrow_latin, wide_mixed), 6);
-    EXPECT_EQ(bytes(out16), "A\xE9|A?\xE9");
-    EXPECT_EQ(tv2_sprintf(out8, "%S|%c|%C", static_cast<char16_t*>(nullptr), 0x141, 0x263A), 10);
-    EXPECT_EQ(std::string(out8), "(null)|A|?");
-    EXPECT_EQ(tv2_swprintf(out16, u"%c%C", 0x263A, 0x141), 2);
-    EXPECT_EQ(std::u16string(out16), (std::u16string{0x263A, 0x41}));
-    // Format characters are copied as they are, whatever their value.
-    EXPECT_EQ(tv2_sprintf(out8, "\xE9%d", 1), 2);
-    EXPECT_EQ(std::string(out8), "\xE9"
-                                 "1");
-    EXPECT_EQ(tv2_swprintf(out16, u"\u263A%d", 1), 2);
-    EXPECT_EQ(out16[0], 0x263A);
 }
 
 struct BoundedCase {
@@ -167,6 +154,25 @@ TEST(Format, HugeWidthsFromDataStayCheapWhenBounded) {
     EXPECT_EQ(std::string(out8, 2), "5 ");
     EXPECT_EQ(tv2__snprintf(out8, sizeof out8, "%*d", INT32_MIN, 3), -1);
     EXPECT_EQ(out8[0], '3');
+
+    // Reaching the host with smaller numbers keeps the 511 characters the number buffer holds.
+    struct {
+        const char* format;
+        double value;
+    } cases[] = {{"%.5000f", 1.0 / 3},
+                 {"%-+5000.4999f", -1e308},
+                 {"%09999.3e", 2.5},
+                 {"%.6000g", 0.1},
+                 {"%-6000.6000g", 0.1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        std::vector<char> host(20000);
+        int n = std::snprintf(host.data(), host.size(), c.format, c.value);
+        std::string expected(host.data(), std::min(n, 511));
+        char ours[600];
+        EXPECT_EQ(tv2_sprintf(ours, c.format, c.value), static_cast<int>(expected.size()));
+        EXPECT_EQ(std::string(ours), expected);
+    }
 }
 
 TEST(Format, CountConversionStoresNothing) {

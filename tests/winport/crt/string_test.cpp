@@ -74,6 +74,12 @@ TEST(WideCopy, CountedFormsTerminateAsWindowsDoes) {
     ASSERT_NE(dup, nullptr);
     EXPECT_EQ(std::u16string(dup), u"d\u263A");
     std::free(dup);
+    EXPECT_EQ(tv2__wcsdup(nullptr), nullptr);
+    char* narrow = _strdup("n\xE9");
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_STREQ(narrow, "n\xE9");
+    std::free(narrow);
+    EXPECT_EQ(_strdup(nullptr), nullptr);
 }
 
 TEST(WideSearch, FindsAndSpans) {

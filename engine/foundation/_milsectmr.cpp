@@ -1,0 +1,4 @@
+// The engine's one millisecond timer.
+#include "foundation/milsectmr.h"
+
+MillisecondTimerClass MillisecondTimer;

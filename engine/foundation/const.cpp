@@ -1,0 +1,81 @@
+// Constant name tables and the theater table. Those the game executable supplies start with the
+// base edition's values here and are overwritten by the copy.
+#include "foundation/defines.h"
+
+const char* Missions[MISSION_COUNT] = {
+    "Sleep",
+    "Attack",
+    "Move",
+    "QMove",
+    "Retreat",
+    "Guard",
+    "Sticky",
+    "Enter",
+    "Capture",
+    "Eaten",
+    "Harvest",
+    "Area Guard",
+    "Return",
+    "Stop",
+    "Ambush",
+    "Hunt",
+    "Unload",
+    "Sabotage",
+    "Construction",
+    "Selling",
+    "Repair",
+    "Rescue",
+    "Missile",
+    "Harmless",
+    "Open",
+    "Patrol",
+    "Paradrop Approach",
+    "Paradrop Overfly",
+    "Wait",
+    "Attack Move",
+};
+
+const char* ActionName[ACTION_COUNT] = {
+    "None",           "Move",           "NoMove",
+    "Enter",          "Self",           "Attack",
+    "Harvest",        "Select",         "ToggleSelect",
+    "Capture",        "Eaten",          "Repair",
+    "Sell",           "SellUnit",       "NoSell",
+    "NoRepair",       "Sabotage",       "Tote",
+    "DontUse2",       "DontUse3",       "Nuke",
+    "DontUse4",       "DontUse5",       "DontUse6",
+    "DontUse7",       "DontUse8",       "GuardArea",
+    "Heal",           "Damage",         "GRepair",
+    "NoDeploy",       "NoEnter",        "NoGRepair",
+    "TogglePower",    "NoTogglePower",  "EnterTunnel",
+    "NoEnterTunnel",  "IronCurtain",    "LightningStorm",
+    "RazezoZazevo",   "ChronoWarp",     "ParaDrop",
+    "PlaceWaypoint",  "PmrBug",         "EnterWaypointMode",
+    "FollowWaypoint", "SelectWaypoint", "LoopWaypointPath",
+    "DragWaypoint",   "AttackWaypoint", "EnterWaypoint",
+    "PatrolWaypoint", "AreaAttack",     "IvanBomb",
+    "NoIvanBomb",     "Detonate",       "DetonateAll",
+    "DisarmBomb",     "SelectNode",     "AttackSupport",
+    "PlaceBeacon",    "SelectBeacon",   "AttackMoveNav",
+    "AttackMoveTar",  "Demolish",       "AmerParaDrop",
+};
+
+const char* LandName[LAND_COUNT] = {"Clear", "Road",  "Water", "Rock",     "Wall",   "Verdite",
+                                    "Beach", "Rough", "Ice",   "Railroad", "Tunnel", "Weeds"};
+
+const char* SpeedName[SPEED_COUNT] = {"Foot",   "Track", "Wheel",      "Hover",
+                                      "Winged", "Float", "Amphibious", "FloatBeach"};
+
+const char* LayerName[LAYER_COUNT] = {"Underground", "Surface", "Ground", "Air", "Top"};
+
+const char* ArmorName[ARMOR_COUNT] = {"none", "flak",  "plate",    "light",     "medium",   "heavy",
+                                      "wood", "steel", "concrete", "special_1", "special_2"};
+
+// Placeholder records until the executable's are copied: the names are the executable's own, so
+// these stand-ins only keep every theater nameable.
+TheaterDataType Theaters[THEATER_COUNT] = {
+    {"THEATER1", {}}, {"THEATER2", {}}, {"THEATER3", {}},
+#if TV2_EDITION_QM
+    {"THEATER4", {}}, {"THEATER5", {}}, {"THEATER6", {}},
+#endif
+};

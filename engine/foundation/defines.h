@@ -1,0 +1,385 @@
+// The small enumerations that every game module shares, and the name tables the INI files name
+// them by.
+#pragma once
+
+enum RTTIType : int {
+    RTTI_NONE,
+    RTTI_UNIT,
+    RTTI_AIRCRAFT,
+    RTTI_AIRCRAFTTYPE,
+    RTTI_ANIM,
+    RTTI_ANIMTYPE,
+    RTTI_BUILDING,
+    RTTI_BUILDINGTYPE,
+    RTTI_BULLET,
+    RTTI_BULLETTYPE,
+    RTTI_CAMPAIGN,
+    RTTI_CELL,
+    RTTI_FACTORY,
+    RTTI_HOUSE,
+    RTTI_HOUSETYPE,
+    RTTI_INFANTRY,
+    RTTI_INFANTRYTYPE,
+    RTTI_ISOTILE,
+    RTTI_ISOTILETYPE,
+    RTTI_LIGHT,
+    RTTI_OVERLAY,
+    RTTI_OVERLAYTYPE,
+    RTTI_PARTICLE,
+    RTTI_PARTICLETYPE,
+    RTTI_PARTICLESYSTEM,
+    RTTI_PARTICLESYSTEMTYPE,
+    RTTI_SCRIPT,
+    RTTI_SCRIPTTYPE,
+    RTTI_SIDE,
+    RTTI_SMUDGE,
+    RTTI_SMUDGETYPE,
+    RTTI_SPECIAL,
+    RTTI_SUPERWEAPONTYPE,
+    RTTI_TASKFORCE,
+    RTTI_TEAM,
+    RTTI_TEAMTYPE,
+    RTTI_TERRAIN,
+    RTTI_TERRAINTYPE,
+    RTTI_TRIGGER,
+    RTTI_TRIGGERTYPE,
+    RTTI_UNITTYPE,
+    RTTI_VOXELANIM,
+    RTTI_VOXELANIMTYPE,
+    RTTI_WAVE,
+    RTTI_TAG,
+    RTTI_TAGTYPE,
+    RTTI_VERDITE,
+    RTTI_ACTION,
+    RTTI_EVENT,
+    RTTI_WEAPONTYPE,
+    RTTI_WARHEADTYPE,
+    RTTI_WAYPOINT,
+    RTTI_ABSTRACT,
+    RTTI_TUBE,
+    RTTI_LIGHTSOURCE,
+    RTTI_EMPULSE,
+    RTTI_TACTICALMAP,
+    RTTI_SUPERWEAPON,
+    RTTI_AITRIGGER,
+    RTTI_AITRIGGERTYPE,
+    RTTI_NEURON,
+    RTTI_FOGGEDOBJECT,
+    RTTI_ALPHASHAPE,
+    RTTI_VEINHOLEMONSTER,
+    RTTI_NAVYTYPE,
+    RTTI_SPAWNMANAGER,
+    RTTI_CAPTUREMANAGER,
+    RTTI_PARASITE,
+    RTTI_BOMB,
+    RTTI_RADSITE,  // 69: listed after Temporal in the name table
+    RTTI_TEMPORAL, // 70
+#if TV2_EDITION_QM
+    RTTI_AIRSTRIKE,
+    RTTI_SLAVEMANAGER,
+    RTTI_DISKLASER,
+#endif
+    RTTI_COUNT
+};
+
+enum HousesType : int {
+    HOUSE_RANDOM_ALT = -3,
+    HOUSE_RANDOM = -2,
+    HOUSE_NONE = -1,
+    HOUSE_FIRST = 0,
+#if TV2_EDITION_QM
+    HOUSE_PLAYER_A = 4475, // the players at start positions A to H
+    HOUSE_PLAYER_H = 4482,
+#endif
+};
+
+enum TheaterType : int { THEATER_NONE = -1, THEATER_FIRST = 0 };
+
+enum MissionType : int {
+    MISSION_NONE = -1,
+    MISSION_SLEEP,
+    MISSION_ATTACK,
+    MISSION_MOVE,
+    MISSION_QMOVE,
+    MISSION_RETREAT,
+    MISSION_GUARD,
+    MISSION_STICKY,
+    MISSION_ENTER,
+    MISSION_CAPTURE,
+    MISSION_EATEN,
+    MISSION_HARVEST,
+    MISSION_GUARD_AREA,
+    MISSION_RETURN,
+    MISSION_STOP,
+    MISSION_AMBUSH,
+    MISSION_HUNT,
+    MISSION_UNLOAD,
+    MISSION_SABOTAGE,
+    MISSION_CONSTRUCTION,
+    MISSION_SELLING,
+    MISSION_REPAIR,
+    MISSION_RESCUE,
+    MISSION_MISSILE,
+    MISSION_HARMLESS,
+    MISSION_OPEN,
+    MISSION_PATROL,
+    MISSION_PARADROP_APPROACH,
+    MISSION_PARADROP_OVERFLY,
+    MISSION_WAIT,
+    MISSION_ATTACK_MOVE,
+#if TV2_EDITION_QM
+    MISSION_COUNT = 32
+#else
+    MISSION_COUNT = 30
+#endif
+};
+
+enum ActionType : int {
+    ACTION_NONE,
+    ACTION_MOVE,
+    ACTION_NOMOVE,
+    ACTION_ENTER,
+    ACTION_SELF,
+    ACTION_ATTACK,
+    ACTION_HARVEST,
+    ACTION_SELECT,
+    ACTION_TOGGLE_SELECT,
+    ACTION_CAPTURE,
+    ACTION_EATEN,
+    ACTION_REPAIR,
+    ACTION_SELL,
+    ACTION_SELL_UNIT,
+    ACTION_NO_SELL,
+    ACTION_NO_REPAIR,
+    ACTION_SABOTAGE,
+    ACTION_TOTE,
+    ACTION_DONT_USE2,
+    ACTION_DONT_USE3,
+    ACTION_NUKE,
+    ACTION_DONT_USE4,
+    ACTION_DONT_USE5,
+    ACTION_DONT_USE6,
+    ACTION_DONT_USE7,
+    ACTION_DONT_USE8,
+    ACTION_GUARD_AREA,
+    ACTION_HEAL,
+    ACTION_DAMAGE,
+    ACTION_GREPAIR,
+    ACTION_NO_DEPLOY,
+    ACTION_NO_ENTER,
+    ACTION_NO_GREPAIR,
+    ACTION_TOGGLE_POWER,
+    ACTION_NO_TOGGLE_POWER,
+    ACTION_ENTER_TUNNEL,
+    ACTION_NO_ENTER_TUNNEL,
+    ACTION_IRON_CURTAIN,
+    ACTION_LIGHTNING_STORM,
+    ACTION_RAZEZO_ZAZEVO,
+    ACTION_CHRONO_WARP,
+    ACTION_PARA_DROP,
+    ACTION_PLACE_WAYPOINT,
+    ACTION_PMR_BUG,
+    ACTION_ENTER_WAYPOINT_MODE,
+    ACTION_FOLLOW_WAYPOINT,
+    ACTION_SELECT_WAYPOINT,
+    ACTION_LOOP_WAYPOINT_PATH,
+    ACTION_DRAG_WAYPOINT,
+    ACTION_ATTACK_WAYPOINT,
+    ACTION_ENTER_WAYPOINT,
+    ACTION_PATROL_WAYPOINT,
+    ACTION_AREA_ATTACK,
+    ACTION_IVAN_BOMB,
+    ACTION_NO_IVAN_BOMB,
+    ACTION_DETONATE,
+    ACTION_DETONATE_ALL,
+    ACTION_DISARM_BOMB,
+    ACTION_SELECT_NODE,
+    ACTION_ATTACK_SUPPORT,
+    ACTION_PLACE_BEACON,
+    ACTION_SELECT_BEACON,
+    ACTION_ATTACK_MOVE_NAV,
+    ACTION_ATTACK_MOVE_TAR,
+    ACTION_DEMOLISH,
+    ACTION_AMER_PARA_DROP,
+#if TV2_EDITION_QM
+    ACTION_COUNT = 73
+#else
+    ACTION_COUNT = 66
+#endif
+};
+
+enum SpeedType : int {
+    SPEED_NONE = -1,
+    SPEED_FOOT,
+    SPEED_TRACK,
+    SPEED_WHEEL,
+    SPEED_HOVER,
+    SPEED_WINGED,
+    SPEED_FLOAT,
+    SPEED_AMPHIBIOUS,
+    SPEED_FLOAT_BEACH,
+    SPEED_COUNT
+};
+
+enum LandType : int {
+    LAND_NONE = -1,
+    LAND_CLEAR,
+    LAND_ROAD,
+    LAND_WATER,
+    LAND_ROCK,
+    LAND_WALL,
+    LAND_VERDITE,
+    LAND_BEACH,
+    LAND_ROUGH,
+    LAND_ICE,
+    LAND_RAILROAD,
+    LAND_TUNNEL,
+    LAND_WEEDS,
+    LAND_COUNT
+};
+
+enum LayerType : int {
+    LAYER_NONE = -1,
+    LAYER_UNDERGROUND,
+    LAYER_SURFACE,
+    LAYER_GROUND,
+    LAYER_AIR,
+    LAYER_TOP,
+    LAYER_COUNT
+};
+
+enum ArmorType : int {
+    ARMOR_NONE,
+    ARMOR_FLAK,
+    ARMOR_PLATE,
+    ARMOR_LIGHT,
+    ARMOR_MEDIUM,
+    ARMOR_HEAVY,
+    ARMOR_WOOD,
+    ARMOR_STEEL,
+    ARMOR_CONCRETE,
+    ARMOR_SPECIAL_1,
+    ARMOR_SPECIAL_2,
+    ARMOR_COUNT
+};
+
+enum CategoryType : int {
+    CATEGORY_NONE = -1,
+    CATEGORY_SOLDIER,
+    CATEGORY_CIVILIAN,
+    CATEGORY_VIP,
+    CATEGORY_RECON,
+    CATEGORY_AFV,
+    CATEGORY_IFV,
+    CATEGORY_LRFS,
+    CATEGORY_SUPPORT,
+    CATEGORY_TRANSPORT,
+    CATEGORY_AIRPOWER,
+    CATEGORY_AIRLIFT,
+    CATEGORY_COUNT
+};
+
+enum QuarryType : int {
+    QUARRY_NA,
+    QUARRY_ANYTHING,
+    QUARRY_BUILDINGS,
+    QUARRY_HARVESTERS,
+    QUARRY_INFANTRY,
+    QUARRY_VEHICLES,
+    QUARRY_FACTORIES,
+    QUARRY_DEFENSE,
+    QUARRY_THREAT,
+    QUARRY_POWER,
+    QUARRY_OCCUPIABLE,
+    QUARRY_TECH,
+    QUARRY_COUNT
+};
+
+// A bit set of target classes for the target searches.
+enum ThreatType : int { THREAT_NORMAL = 0 };
+
+enum AbilityType : int {
+    ABILITY_NONE = -1,
+    ABILITY_FASTER,
+    ABILITY_STRONGER,
+    ABILITY_FIREPOWER,
+    ABILITY_SCATTER,
+    ABILITY_ROF,
+    ABILITY_SIGHT,
+    ABILITY_CLOAK,
+    ABILITY_VERDITE_PROOF,
+    ABILITY_VEIN_PROOF,
+    ABILITY_SELF_HEAL,
+    ABILITY_EXPLODES,
+    ABILITY_RADAR_INVISIBLE,
+    ABILITY_SENSORS,
+    ABILITY_FEARLESS,
+    ABILITY_C4,
+    ABILITY_VERDITE_HEAL,
+    ABILITY_GUARD_AREA,
+    ABILITY_CRUSHER,
+    ABILITY_COUNT
+};
+
+// An index into the warhead types; -1 is none.
+enum WarheadType : int { WARHEAD_NONE = -1 };
+
+// The eight compass facings, clockwise from north.
+enum FacingType : int {
+    FACING_NONE = -1,
+    FACING_N,
+    FACING_NE,
+    FACING_E,
+    FACING_SE,
+    FACING_S,
+    FACING_SW,
+    FACING_W,
+    FACING_NW,
+    FACING_COUNT
+};
+
+// Name tables. The expansion's copies come from the game executable; entries it does not
+// supply are null.
+extern const char* Missions[MISSION_COUNT];
+extern const char* ActionName[ACTION_COUNT];
+extern const char* LandName[LAND_COUNT];
+extern const char* SpeedName[SPEED_COUNT];
+extern const char* LayerName[LAYER_COUNT];
+extern const char* ArmorName[ARMOR_COUNT];
+extern const char* const QuarryName[QUARRY_COUNT];
+extern const char* const UNKNOWN_RTTI_NAME;
+
+struct RTTITypeName {
+    const char* Name;
+    RTTIType Type;
+};
+extern const RTTITypeName RTTIs[RTTI_COUNT];
+
+// The theater table, one of the records the game executable supplies. Its layout past the name
+// is the executable's own; only the name, the record's first text, is read here.
+struct TheaterDataType {
+    char Name[16];
+#if TV2_EDITION_QM
+    unsigned char Rest[112 - 16];
+#else
+    unsigned char Rest[104 - 16];
+#endif
+};
+#if TV2_EDITION_QM
+constexpr int THEATER_COUNT = 6;
+#else
+constexpr int THEATER_COUNT = 3;
+#endif
+extern TheaterDataType Theaters[THEATER_COUNT];
+
+const char* Name_From_RTTI(RTTIType rtti);
+RTTIType RTTI_From_Name(const char* name);
+const char* Description_From_Category(CategoryType category);
+const char* Name_From_Category(CategoryType category);
+CategoryType Category_From_Name(const char* name);
+QuarryType Quarry_From_Name(const char* name);
+const char* Name_From_Quarry(QuarryType quarry);
+ThreatType Quarry_To_Threat(int quarry);
+AbilityType Ability_From_Name(const char* name);
+TheaterType Theater_From_Name(const char* name);
+const char* Name_From_Theater(TheaterType theater);

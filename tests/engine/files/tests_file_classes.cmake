@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES file_classes_test.cpp)

@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES run_progress_test.cpp frame_settings_test.cpp diagnostics_test.cpp)

@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES crt_files_test.cpp)

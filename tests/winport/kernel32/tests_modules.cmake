@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES module_test.cpp string_test.cpp system_test.cpp)

@@ -1,0 +1,106 @@
+// Memory report, version and computer name, numbers and strings, serial ports and the trivial
+// process functions, as the engine uses them.
+#pragma once
+
+#include "windef.h"
+
+struct _OVERLAPPED;
+typedef struct _OVERLAPPED* LPOVERLAPPED;
+struct _EXCEPTION_POINTERS;
+typedef LONG(WINAPI* LPTOP_LEVEL_EXCEPTION_FILTER)(struct _EXCEPTION_POINTERS* info);
+
+typedef struct _MEMORYSTATUS {
+    DWORD dwLength;
+    DWORD dwMemoryLoad;
+    DWORD dwTotalPhys;
+    DWORD dwAvailPhys;
+    DWORD dwTotalPageFile;
+    DWORD dwAvailPageFile;
+    DWORD dwTotalVirtual;
+    DWORD dwAvailVirtual;
+} MEMORYSTATUS, *LPMEMORYSTATUS;
+
+typedef struct _OSVERSIONINFOA {
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    CHAR szCSDVersion[128];
+} OSVERSIONINFOA, *LPOSVERSIONINFOA;
+
+#define VER_PLATFORM_WIN32_NT 2
+#define MAX_COMPUTERNAME_LENGTH 15
+
+#define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100u
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200u
+#define FORMAT_MESSAGE_FROM_STRING 0x00000400u
+#define FORMAT_MESSAGE_FROM_HMODULE 0x00000800u
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000u
+
+typedef struct _DCB {
+    DWORD DCBlength;
+    DWORD BaudRate;
+    DWORD fFlags; // the bit fields fBinary … fAbortOnError, packed as on Windows
+    WORD wReserved;
+    WORD XonLim;
+    WORD XoffLim;
+    BYTE ByteSize;
+    BYTE Parity;
+    BYTE StopBits;
+    CHAR XonChar;
+    CHAR XoffChar;
+    CHAR ErrorChar;
+    CHAR EofChar;
+    CHAR EvtChar;
+    WORD wReserved1;
+} DCB, *LPDCB;
+
+typedef struct _COMMTIMEOUTS {
+    DWORD ReadIntervalTimeout;
+    DWORD ReadTotalTimeoutMultiplier;
+    DWORD ReadTotalTimeoutConstant;
+    DWORD WriteTotalTimeoutMultiplier;
+    DWORD WriteTotalTimeoutConstant;
+} COMMTIMEOUTS, *LPCOMMTIMEOUTS;
+
+typedef struct _COMSTAT {
+    DWORD fFlags;
+    DWORD cbInQue;
+    DWORD cbOutQue;
+} COMSTAT, *LPCOMSTAT;
+
+extern "C" {
+
+void WINAPI GlobalMemoryStatus(LPMEMORYSTATUS status);
+BOOL WINAPI IsBadCodePtr(INT_PTR(WINAPI* pointer)());
+BOOL WINAPI IsBadReadPtr(LPCVOID pointer, UINT_PTR size);
+
+int WINAPI MulDiv(int number, int numerator, int denominator);
+LPSTR WINAPI lstrcatA(LPSTR destination, LPCSTR source);
+LPSTR WINAPI lstrcpyA(LPSTR destination, LPCSTR source);
+int WINAPI lstrlenA(LPCSTR text);
+DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD message_id, DWORD language, LPSTR buffer,
+                            DWORD size, void* arguments);
+
+BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info);
+BOOL WINAPI GetComputerNameA(LPSTR buffer, LPDWORD size);
+
+BOOL WINAPI ClearCommBreak(HANDLE file);
+BOOL WINAPI ClearCommError(HANDLE file, LPDWORD errors, LPCOMSTAT status);
+BOOL WINAPI EscapeCommFunction(HANDLE file, DWORD function);
+BOOL WINAPI GetCommMask(HANDLE file, LPDWORD mask);
+BOOL WINAPI GetCommModemStatus(HANDLE file, LPDWORD status);
+BOOL WINAPI GetCommState(HANDLE file, LPDCB dcb);
+BOOL WINAPI PurgeComm(HANDLE file, DWORD flags);
+BOOL WINAPI SetCommBreak(HANDLE file);
+BOOL WINAPI SetCommState(HANDLE file, LPDCB dcb);
+BOOL WINAPI SetCommTimeouts(HANDLE file, LPCOMMTIMEOUTS timeouts);
+BOOL WINAPI SetupComm(HANDLE file, DWORD in_queue, DWORD out_queue);
+
+BOOL WINAPI AllocConsole(void);
+BOOL WINAPI FreeConsole(void);
+BOOL WINAPI HeapDestroy(HANDLE heap);
+DWORD WINAPI WaitForInputIdle(HANDLE process, DWORD milliseconds);
+LPTOP_LEVEL_EXCEPTION_FILTER WINAPI SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter);
+}

@@ -1,0 +1,1 @@
+list(APPEND AREA_SOURCES files.cpp compound_check.cpp)

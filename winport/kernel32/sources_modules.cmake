@@ -1,0 +1,1 @@
+list(APPEND AREA_SOURCES memory.cpp module.cpp string.cpp sysinfo.cpp unsupported.cpp)

@@ -1,0 +1,57 @@
+// Resource lookup across the port's dialog templates and the game executable's resources.
+#include "winport/original/original_resource.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace tv2port {
+
+namespace {
+
+ResourceSource port_dialogs_source;
+ResourceSource game_executable_source;
+
+} // namespace
+
+ResourceId resource_id(const char* value) {
+    ResourceId id;
+    auto bits = reinterpret_cast<uintptr_t>(value);
+    if (bits <= 0xFFFF) {
+        id.is_number = true;
+        id.number = static_cast<unsigned>(bits);
+        return id;
+    }
+    if (value[0] == '#' && value[1] != '\0') {
+        unsigned number = 0;
+        const char* p = value + 1;
+        // More than 16 bits cannot be a resource number, so such a text stays a text name.
+        while (*p >= '0' && *p <= '9' && number <= 0xFFFF)
+            number = number * 10 + static_cast<unsigned>(*p++ - '0');
+        if (*p == '\0' && number <= 0xFFFF) {
+            id.is_number = true;
+            id.number = number;
+            return id;
+        }
+    }
+    id.text = value;
+    return id;
+}
+
+void set_resource_source(ResourceOrigin origin, ResourceSource source) {
+    if (origin == ResourceOrigin::port_dialogs)
+        port_dialogs_source = source;
+    else
+        game_executable_source = source;
+}
+
+const void* original_resource(const char* type, const char* name, DWORD* size) {
+    ResourceId type_id = resource_id(type);
+    ResourceId name_id = resource_id(name);
+    for (ResourceSource source : {port_dialogs_source, game_executable_source}) {
+        if (!source) continue;
+        if (const void* found = source(type_id, name_id, size)) return found;
+    }
+    return nullptr;
+}
+
+} // namespace tv2port

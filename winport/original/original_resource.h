@@ -1,0 +1,29 @@
+// Resources by type and name, from the port's own dialog templates first and then from the
+// identified game executable; each source is plugged in by the code that owns it.
+#pragma once
+
+#include "windef.h"
+
+namespace tv2port {
+
+// A resource type or name as Windows passes it: a number of 16 bits or less in the pointer, a
+// text "#" and decimal digits (that number), or any other text.
+struct ResourceId {
+    bool is_number = false;
+    unsigned number = 0;
+    const char* text = nullptr; // the caller's text; set only when is_number is false
+};
+
+ResourceId resource_id(const char* value);
+
+// Answers the resource's bytes (and size, when `size` is not null), or null.
+using ResourceSource = const void* (*)(const ResourceId& type, const ResourceId& name, DWORD* size);
+
+enum class ResourceOrigin { port_dialogs, game_executable };
+
+// Installs (or with null removes) the source of one origin for this edition's run.
+void set_resource_source(ResourceOrigin origin, ResourceSource source);
+
+const void* original_resource(const char* type, const char* name, DWORD* size);
+
+} // namespace tv2port
