@@ -11,7 +11,9 @@
 
 namespace {
 
-int Read16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+int Read16(const unsigned char* p) {
+    return p[0] | (p[1] << 8);
+}
 
 } // namespace
 
@@ -78,11 +80,13 @@ int LCW_Uncompress(const void* source, void* dest, int length) {
 unsigned long Uncompress_Data(const void* source, int source_length, void* dest, unsigned long capacity) {
     if (source == nullptr || dest == nullptr || source_length < 8) return 0;
     const unsigned char* in = static_cast<const unsigned char*>(source);
-    unsigned long size = uint32_t(in[2]) | (uint32_t(in[3]) << 8) | (uint32_t(in[4]) << 16) | (uint32_t(in[5]) << 24);
+    unsigned long size =
+        uint32_t(in[2]) | (uint32_t(in[3]) << 8) | (uint32_t(in[4]) << 16) | (uint32_t(in[5]) << 24);
     int skip = static_cast<int16_t>(Read16(in + 6));
     if (in[0] == 3) return size;
     long data_at = 8L + skip;
-    if (skip < 0 || data_at > source_length || size > capacity || size > static_cast<unsigned long>(INT_MAX)) {
+    if (skip < 0 || data_at > source_length || size > capacity ||
+        size > static_cast<unsigned long>(INT_MAX)) {
         std::fprintf(stderr, "files: packed data header does not fit its buffers\n");
         return 0;
     }
@@ -103,12 +107,14 @@ unsigned long Uncompress_Data(const void* source, int source_length, void* dest,
 unsigned long Uncompress_Data(const void* source, void* dest) {
     if (source == nullptr || dest == nullptr) return 0;
     const unsigned char* in = static_cast<const unsigned char*>(source);
-    unsigned long size = uint32_t(in[2]) | (uint32_t(in[3]) << 8) | (uint32_t(in[4]) << 16) | (uint32_t(in[5]) << 24);
+    unsigned long size =
+        uint32_t(in[2]) | (uint32_t(in[3]) << 8) | (uint32_t(in[4]) << 16) | (uint32_t(in[5]) << 24);
     return Uncompress_Data(source, INT_MAX, dest, size);
 }
 
 int LCW_Block_Room(int blocksize) {
-    return static_cast<int>(tv2port::lcw_comp_bound(static_cast<size_t>(blocksize))) + static_cast<int>(sizeof(LCWBlockHeader));
+    return static_cast<int>(tv2port::lcw_comp_bound(static_cast<size_t>(blocksize))) +
+           static_cast<int>(sizeof(LCWBlockHeader));
 }
 
 LCWPipe::LCWPipe(CompControl control, int blocksize)
@@ -130,11 +136,12 @@ LCWPipe::~LCWPipe() {
 }
 
 int LCWPipe::Pack_And_Put(const void* source, int length) {
-    int packed = static_cast<int>(tv2port::lcw_comp(source, static_cast<size_t>(length), Buffer2, static_cast<size_t>(Room)));
+    int packed = static_cast<int>(
+        tv2port::lcw_comp(source, static_cast<size_t>(length), Buffer2, static_cast<size_t>(Room)));
     LCWBlockHeader header{static_cast<unsigned short>(packed), static_cast<unsigned short>(length)};
-    unsigned char bytes[4] = {static_cast<unsigned char>(header.CompCount), static_cast<unsigned char>(header.CompCount >> 8),
-                              static_cast<unsigned char>(header.UncompCount),
-                              static_cast<unsigned char>(header.UncompCount >> 8)};
+    unsigned char bytes[4] = {
+        static_cast<unsigned char>(header.CompCount), static_cast<unsigned char>(header.CompCount >> 8),
+        static_cast<unsigned char>(header.UncompCount), static_cast<unsigned char>(header.UncompCount >> 8)};
     int total = Pipe::Put(bytes, 4);
     total += Pipe::Put(Buffer2, packed);
     return total;
@@ -197,8 +204,10 @@ int LCWPipe::Put(const void* source, int length) {
             int got = BlockHeader.UncompCount <= BlockSize
                           ? LCW_Uncompress(Buffer, Counter, Buffer2, BlockHeader.UncompCount)
                           : -1;
-            if (got == BlockHeader.UncompCount) total += Pipe::Put(Buffer2, got);
-            else std::fprintf(stderr, "files: LCW block does not decode; dropped\n");
+            if (got == BlockHeader.UncompCount)
+                total += Pipe::Put(Buffer2, got);
+            else
+                std::fprintf(stderr, "files: LCW block does not decode; dropped\n");
             Counter = 0;
             BlockHeader.CompCount = 0xFFFF;
         }
@@ -281,8 +290,8 @@ int LCWStraw::Get(void* buffer, int length) {
         } else {
             int got = Straw::Get(Buffer, BlockSize);
             if (got <= 0) break;
-            int packed = static_cast<int>(
-                tv2port::lcw_comp(Buffer, static_cast<size_t>(got), Buffer2 + 4, static_cast<size_t>(Room - 4)));
+            int packed = static_cast<int>(tv2port::lcw_comp(Buffer, static_cast<size_t>(got), Buffer2 + 4,
+                                                            static_cast<size_t>(Room - 4)));
             BlockHeader.CompCount = static_cast<unsigned short>(packed);
             BlockHeader.UncompCount = static_cast<unsigned short>(got);
             unsigned char* h = reinterpret_cast<unsigned char*>(Buffer2);

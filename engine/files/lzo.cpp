@@ -9,7 +9,9 @@
 
 namespace {
 
-int Read16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+int Read16(const unsigned char* p) {
+    return p[0] | (p[1] << 8);
+}
 
 void Write_Header(unsigned char* h, int packed, int unpacked) {
     h[0] = static_cast<unsigned char>(packed);
@@ -23,8 +25,9 @@ void Write_Header(unsigned char* h, int packed, int unpacked) {
 int Unpack(const char* packed, int packed_size, char* out, int room, int expected) {
     if (expected > room) return -1;
     lzo_uint got = static_cast<lzo_uint>(room);
-    int result = lzo1x_decompress_safe(reinterpret_cast<const lzo_bytep>(packed), static_cast<lzo_uint>(packed_size),
-                                       reinterpret_cast<lzo_bytep>(out), &got, nullptr);
+    int result =
+        lzo1x_decompress_safe(reinterpret_cast<const lzo_bytep>(packed), static_cast<lzo_uint>(packed_size),
+                              reinterpret_cast<lzo_bytep>(out), &got, nullptr);
     if (result != LZO_E_OK || got != static_cast<lzo_uint>(expected)) {
         std::fprintf(stderr, "files: LZO block does not decode (%d)\n", result);
         return -1;
@@ -34,8 +37,8 @@ int Unpack(const char* packed, int packed_size, char* out, int room, int expecte
 
 int Pack(const void* source, int length, char* out, void* work) {
     lzo_uint packed = 0;
-    lzo1x_1_compress(static_cast<const lzo_bytep>(source), static_cast<lzo_uint>(length), reinterpret_cast<lzo_bytep>(out),
-                     &packed, work);
+    lzo1x_1_compress(static_cast<const lzo_bytep>(source), static_cast<lzo_uint>(length),
+                     reinterpret_cast<lzo_bytep>(out), &packed, work);
     return static_cast<int>(packed);
 }
 
@@ -116,8 +119,8 @@ int LZOPipe::Put(const void* source, int length) {
         length -= take;
         if (Counter == BlockHeader.CompCount) {
             if (BlockHeader.UncompCount > BlockSize)
-                std::fprintf(stderr, "files: LZO block of %u bytes exceeds the %d-byte block\n", BlockHeader.UncompCount,
-                             BlockSize);
+                std::fprintf(stderr, "files: LZO block of %u bytes exceeds the %d-byte block\n",
+                             BlockHeader.UncompCount, BlockSize);
             int got = BlockHeader.UncompCount <= BlockSize
                           ? Unpack(Buffer, Counter, Buffer2, room, BlockHeader.UncompCount)
                           : -1;
@@ -188,14 +191,16 @@ int LZOStraw::Get(void* buffer, int length) {
             BlockHeader.CompCount = static_cast<unsigned short>(Read16(h));
             BlockHeader.UncompCount = static_cast<unsigned short>(Read16(h + 2));
             if (BlockHeader.UncompCount > BlockSize) {
-                std::fprintf(stderr, "files: LZO block of %u bytes exceeds the %d-byte block\n", BlockHeader.UncompCount,
-                             BlockSize);
+                std::fprintf(stderr, "files: LZO block of %u bytes exceeds the %d-byte block\n",
+                             BlockHeader.UncompCount, BlockSize);
                 break;
             }
             std::vector<char> packed(BlockHeader.CompCount);
-            if (BlockHeader.CompCount > 0 && Straw::Get(packed.data(), BlockHeader.CompCount) != BlockHeader.CompCount)
+            if (BlockHeader.CompCount > 0 &&
+                Straw::Get(packed.data(), BlockHeader.CompCount) != BlockHeader.CompCount)
                 break;
-            int got = Unpack(packed.data(), BlockHeader.CompCount, Buffer, BlockSize * 2, BlockHeader.UncompCount);
+            int got =
+                Unpack(packed.data(), BlockHeader.CompCount, Buffer, BlockSize * 2, BlockHeader.UncompCount);
             if (got < 0) break;
             Counter = got;
         } else {

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 FuzzSeeds tv2_fuzz_seeds() {
     FuzzSeeds seeds;
-    seeds.push_back({0x83, 'A', 'B', 'C', 0x81, 'X', 0x70, 0x01, 0xFE, 5, 0, 'V', 0xC0, 0, 0, 0xFF, 3, 0, 0, 0, 0x80});
+    seeds.push_back(
+        {0x83, 'A', 'B', 'C', 0x81, 'X', 0x70, 0x01, 0xFE, 5, 0, 'V', 0xC0, 0, 0, 0xFF, 3, 0, 0, 0, 0x80});
     std::string text;
     for (int i = 0; i < 20000; ++i) text += static_cast<char>(i % 7 == 0 ? i : 'a' + i % 3);
     LCWStraw packer(COMPRESS, 8192);

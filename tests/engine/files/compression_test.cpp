@@ -12,7 +12,9 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string Text(const Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
 
 // Shape-like data: runs, repeats of earlier rows and some noise.
 std::string Shape_Like(size_t size, unsigned seed) {
@@ -20,7 +22,9 @@ std::string Shape_Like(size_t size, unsigned seed) {
     std::string out;
     while (out.size() < size) {
         switch (rng() % 3) {
-        case 0: out.append(rng() % 40 + 1, static_cast<char>(rng() % 4)); break;
+        case 0:
+            out.append(rng() % 40 + 1, static_cast<char>(rng() % 4));
+            break;
         case 1:
             if (out.size() > 64) {
                 size_t from = out.size() - 64 + rng() % 32;
@@ -42,7 +46,8 @@ std::string Random_Bytes(size_t size, unsigned seed) {
     return out;
 }
 
-std::string Through_Pipe(Pipe& head, RecordingPipe& sink, const std::string& data, std::vector<size_t> pieces = {}) {
+std::string Through_Pipe(Pipe& head, RecordingPipe& sink, const std::string& data,
+                         std::vector<size_t> pieces = {}) {
     size_t at = 0, i = 0;
     while (at < data.size()) {
         size_t n = pieces.empty() ? data.size() : pieces[i++ % pieces.size()];
@@ -85,12 +90,12 @@ TEST(LCWDecode, CommandVectors) {
 
 TEST(LCWDecode, MalformedStreamsFailInsideTheirBuffers) {
     const Bytes cases[] = {
-        {0xFE, 200, 0, 'V', 0x80},       // fill past the room
-        {0x81, 'A', 0x70, 0x05, 0x80},   // copy from before the output
-        {0xC3, 0x05, 0x00, 0x80},        // absolute copy from bytes not yet written
-        {0x85, 'A', 'B'},                // literal cut short
-        {0x82, 'A', 'B'},                // no end command
-        {0xFF, 0x10},                    // header cut short
+        {0xFE, 200, 0, 'V', 0x80},     // fill past the room
+        {0x81, 'A', 0x70, 0x05, 0x80}, // copy from before the output
+        {0xC3, 0x05, 0x00, 0x80},      // absolute copy from bytes not yet written
+        {0x85, 'A', 'B'},              // literal cut short
+        {0x82, 'A', 'B'},              // no end command
+        {0xFF, 0x10},                  // header cut short
     };
     for (const Bytes& stream : cases) {
         Bytes out(16, 0);
@@ -118,8 +123,8 @@ TEST(LCWDecode, HeaderDrivenData) {
 }
 
 TEST(LCWFilters, PipeAndStrawRoundTripsIncludingIncompressibleBlocks) {
-    for (const std::string& data : {Shape_Like(30000, 1), Random_Bytes(8192 * 3 + 17, 2), std::string(9000, 'a'),
-                                    std::string()}) {
+    for (const std::string& data :
+         {Shape_Like(30000, 1), Random_Bytes(8192 * 3 + 17, 2), std::string(9000, 'a'), std::string()}) {
         LCWPipe pack(COMPRESS, 8192);
         RecordingPipe packed;
         pack.Put_To(packed);

@@ -39,7 +39,8 @@ void LCW_Decode(benchmark::State& state) {
     std::vector<char> packed(tv2port::lcw_comp_bound(data.size()));
     int n = static_cast<int>(tv2port::lcw_comp(data.data(), data.size(), packed.data(), packed.size()));
     std::vector<char> out(data.size());
-    for (auto _ : state) benchmark::DoNotOptimize(LCW_Uncompress(packed.data(), n, out.data(), static_cast<int>(out.size())));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LCW_Uncompress(packed.data(), n, out.data(), static_cast<int>(out.size())));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.size()));
 }
 
@@ -48,7 +49,8 @@ std::vector<unsigned char> Lzo_Packed(const std::string& data) {
     std::vector<unsigned char> packed(data.size() * 2);
     std::vector<char> work(LZO1X_1_MEM_COMPRESS);
     lzo_uint n = 0;
-    lzo1x_1_compress(reinterpret_cast<const unsigned char*>(data.data()), data.size(), packed.data(), &n, work.data());
+    lzo1x_1_compress(reinterpret_cast<const unsigned char*>(data.data()), data.size(), packed.data(), &n,
+                     work.data());
     packed.resize(n);
     return packed;
 }
@@ -71,10 +73,9 @@ struct Sink : Pipe {
 void LZO_Block_Pipe_Decode(benchmark::State& state) {
     const std::string& data = Data();
     auto packed = Lzo_Packed(data);
-    std::vector<unsigned char> stream = {static_cast<unsigned char>(packed.size()),
-                                         static_cast<unsigned char>(packed.size() >> 8),
-                                         static_cast<unsigned char>(data.size()),
-                                         static_cast<unsigned char>(data.size() >> 8)};
+    std::vector<unsigned char> stream = {
+        static_cast<unsigned char>(packed.size()), static_cast<unsigned char>(packed.size() >> 8),
+        static_cast<unsigned char>(data.size()), static_cast<unsigned char>(data.size() >> 8)};
     stream.insert(stream.end(), packed.begin(), packed.end());
     LZOPipe pipe(DECOMPRESS, 8192);
     Sink sink;
