@@ -82,6 +82,19 @@ TEST(EditionSwap, FourRunsRestoreEveryGlobal) {
     EXPECT_NE(tv2test::read_file(dir.file("settings")).find("game=qm\n"), std::string::npos);
 }
 
+TEST(EditionSwap, NeverRestoresUnderARunningThread) {
+    tv2test::TempDir dir;
+    auto r = run_child({ONE_GAME_TEST_PROGRAM, "--game=tv2"}, {{"TV2_NATIVE_SETTINGS", dir.file("settings")},
+                                                               {"ONE_GAME_TEST_SWAPS", "3"},
+                                                               {"ONE_GAME_TEST_STUCK", "1"}});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("one-game: Tarvos 2 left 1 thread(s) running"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("one-game: Tarvos 2 still has 1 thread(s) running from its last run; not restarting it"),
+              std::string::npos);
+    EXPECT_EQ(r.output.find("one-game: tv2 engine reset"), std::string::npos);
+    EXPECT_EQ(count(r.output, "test-edition: tv2 start:"), 1);
+}
+
 TEST(EditionSwap, AutomatedRunLeavesTheSettingsAlone) {
     tv2test::TempDir dir;
     auto r = run_child({ONE_GAME_TEST_PROGRAM, "--game=qm", "--run-to=menu"},

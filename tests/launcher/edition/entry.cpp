@@ -26,7 +26,8 @@ void plain_handler() {
     std::fflush(stdout);
 }
 
-int stop() { return 0; }
+// ONE_GAME_TEST_STUCK names a game thread that never ends, as far as the launcher can tell.
+int stop() { return std::getenv("ONE_GAME_TEST_STUCK") ? 1 : 0; }
 
 } // namespace
 
