@@ -11,28 +11,28 @@
 
 namespace tv2port {
 
-std::string clamp_spec(const std::string& spec) {
+std::string clamp_conversion(const std::string& conversion) {
     std::string r;
-    for (size_t i = 0; i < spec.size();) {
-        if (spec[i] < '0' || spec[i] > '9') {
-            r += spec[i++];
+    for (size_t i = 0; i < conversion.size();) {
+        if (conversion[i] < '0' || conversion[i] > '9') {
+            r += conversion[i++];
             continue;
         }
         // Leading zeros are the "0" flag or change nothing; only the number after them is cut.
-        while (i < spec.size() && spec[i] == '0') r += spec[i++];
+        while (i < conversion.size() && conversion[i] == '0') r += conversion[i++];
         size_t start = i;
         unsigned long value = 0;
-        for (; i < spec.size() && spec[i] >= '0' && spec[i] <= '9'; ++i)
-            value = std::min(value * 10 + static_cast<unsigned long>(spec[i] - '0'), spec_number_cap + 1);
-        if (value > spec_number_cap)
-            r += std::to_string(spec_number_cap);
+        for (; i < conversion.size() && conversion[i] >= '0' && conversion[i] <= '9'; ++i)
+            value = std::min(value * 10 + static_cast<unsigned long>(conversion[i] - '0'), conversion_number_cap + 1);
+        if (value > conversion_number_cap)
+            r += std::to_string(conversion_number_cap);
         else
-            r.append(spec, start, i - start);
+            r.append(conversion, start, i - start);
     }
     return r;
 }
 
-int spec_atoi(const char* s) {
+int conversion_atoi(const char* s) {
     while (std::isspace(static_cast<unsigned char>(*s))) ++s;
     bool negative = *s == '-';
     if (*s == '-' || *s == '+') ++s;

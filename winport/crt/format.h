@@ -48,33 +48,33 @@ struct Out {
 // Widths and precisions beyond this reach the host's snprintf as this value: its text is cut to
 // 511 characters anyway, and above the longest number text the first 511 stay the same, while a
 // width of two billion from a data format would make the C library allocate and pad for it.
-inline constexpr unsigned long spec_number_cap = 4096;
+inline constexpr unsigned long conversion_number_cap = 4096;
 
-std::string clamp_spec(const std::string& spec);
+std::string clamp_conversion(const std::string& conversion);
 // atoi's reading of a number, saturating where atoi's overflow is undefined.
-int spec_atoi(const char* s);
+int conversion_atoi(const char* s);
 void count_format_unsupported();
 
-// Appends to `out` the text snprintf makes of one number; `spec` is the collected "%" flags,
+// Appends to `out` the text snprintf makes of one number; `conversion` is the collected "%" flags,
 // width and precision, `tail` the length modifier and letter for the host.
-template <typename T> void put_number(Out& out, const std::string& spec, const char* tail, T value) {
+template <typename T> void put_number(Out& out, const std::string& conversion, const char* tail, T value) {
     char buf[512];
-    std::string host = clamp_spec(spec) + tail;
+    std::string host = clamp_conversion(conversion) + tail;
     int n = std::snprintf(buf, sizeof buf, host.c_str(), value);
     if (n < 0) return;
     size_t len = std::min(static_cast<size_t>(n), sizeof buf - 1);
     for (size_t i = 0; i < len; ++i) out.put8(static_cast<unsigned char>(buf[i]));
 }
 
-template <typename S> void put_string(Out& out, const std::string& spec, const S* s) {
+template <typename S> void put_string(Out& out, const std::string& conversion, const S* s) {
     static const S null_text[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
     if (!s) s = null_text;
-    bool left = spec.find('-') != std::string::npos;
-    int width = spec_atoi(spec.c_str() + (left ? 2 : 1));
+    bool left = conversion.find('-') != std::string::npos;
+    int width = conversion_atoi(conversion.c_str() + (left ? 2 : 1));
     size_t limit = SIZE_MAX;
-    size_t dot = spec.find('.');
+    size_t dot = conversion.find('.');
     if (dot != std::string::npos) {
-        int precision = spec_atoi(spec.c_str() + dot + 1);
+        int precision = conversion_atoi(conversion.c_str() + dot + 1);
         if (precision >= 0) limit = static_cast<size_t>(precision);
     }
     size_t k = 0;
@@ -113,28 +113,28 @@ template <typename Char, typename Args> void format(Out& out, const Char* f, Arg
             put_format(c);
             continue;
         }
-        std::string spec = "%";
+        std::string conversion = "%";
         while (c == '-' || c == '+' || c == ' ' || c == '#' || c == '0') {
-            spec += static_cast<char>(c);
+            conversion += static_cast<char>(c);
             c = *f++;
         }
         if (c == '*') {
-            spec += std::to_string(args.next_int());
+            conversion += std::to_string(args.next_int());
             c = *f++;
         }
         while (is_digit(c)) {
-            spec += static_cast<char>(c);
+            conversion += static_cast<char>(c);
             c = *f++;
         }
         if (c == '.') {
-            spec += '.';
+            conversion += '.';
             c = *f++;
             if (c == '*') {
-                spec += std::to_string(args.next_int());
+                conversion += std::to_string(args.next_int());
                 c = *f++;
             } else {
                 while (is_digit(c)) {
-                    spec += static_cast<char>(c);
+                    conversion += static_cast<char>(c);
                     c = *f++;
                 }
             }
@@ -170,7 +170,7 @@ template <typename Char, typename Args> void format(Out& out, const Char* f, Arg
         case 'i': {
             long long v = size == 64 ? args.next_int64() : args.next_int();
             if (size == 16) v = static_cast<int16_t>(v);
-            put_number(out, spec, "lld", v);
+            put_number(out, conversion, "lld", v);
             break;
         }
         case 'u':
@@ -181,7 +181,7 @@ template <typename Char, typename Args> void format(Out& out, const Char* f, Arg
                                               : static_cast<uint32_t>(args.next_int());
             if (size == 16) v = static_cast<uint16_t>(v);
             const char tail[] = {'l', 'l', static_cast<char>(c), 0};
-            put_number(out, spec, tail, v);
+            put_number(out, conversion, tail, v);
             break;
         }
         case 'e':
@@ -191,7 +191,7 @@ template <typename Char, typename Args> void format(Out& out, const Char* f, Arg
         case 'g':
         case 'G': {
             const char tail[] = {static_cast<char>(c), 0};
-            put_number(out, spec, tail, args.next_double());
+            put_number(out, conversion, tail, args.next_double());
             break;
         }
         case 'p':
@@ -216,9 +216,9 @@ template <typename Char, typename Args> void format(Out& out, const Char* f, Arg
             bool wide_string = wide_mark || (!narrow_mark && (c == 'S') != wide_format);
             void* p = args.next_pointer();
             if (wide_string)
-                put_string(out, spec, static_cast<const char16_t*>(p));
+                put_string(out, conversion, static_cast<const char16_t*>(p));
             else
-                put_string(out, spec, static_cast<const char*>(p));
+                put_string(out, conversion, static_cast<const char*>(p));
             break;
         }
         case 'n':
