@@ -55,7 +55,7 @@ TEST(LinkClass, RemoveAnswersTheHeadOfWhatRemains) {
     }
 }
 
-TEST(LinkClass, AddPlacesAndAnswersAsSpecified) {
+TEST(LinkClass, AddPlacesNodesAndAnswersWithTheList) {
     {
         Named a('A'), b('B'), x('X');
         b.Add(a);
