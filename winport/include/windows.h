@@ -12,3 +12,4 @@
 #include "profileapi.h"
 #include "datetimeapi.h"
 #include "timeapi.h"
+#include "objidl.h"

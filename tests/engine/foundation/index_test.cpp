@@ -1,0 +1,120 @@
+// The lazily sorted index: insertion order until a lookup, the last-hit cache, growth, removal.
+#include "foundation/index.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts sorts through a key type whose comparisons are observable.
+struct CountedKey {
+    static int compares;
+    int value;
+    CountedKey(int v = 0) : value(v) {}
+    bool operator<(CountedKey const& other) const {
+        compares++;
+        return value < other.value;
+    }
+    bool operator==(CountedKey const& other) const { return value == other.value; }
+};
+int CountedKey::compares = 0;
+
+TEST(IndexClass, SortsOnlyAtTheFirstLookup) {
+    IndexClass<int, const char*> index;
+    index.Add_Index(30, "c");
+    index.Add_Index(10, "a");
+    index.Add_Index(20, "b");
+    EXPECT_EQ(index.Fetch_ID_By_Position(0), 30);
+    EXPECT_STREQ(index.Fetch_By_Position(0), "a");
+    EXPECT_EQ(index.Fetch_ID_By_Position(0), 10);
+    EXPECT_EQ(index.Fetch_ID_By_Position(2), 30);
+    EXPECT_EQ(index.Fetch_ID_By_Position(3), 0); // outside the table
+    EXPECT_EQ(index.Fetch_By_Position(-1), nullptr);
+}
+
+TEST(IndexClass, TableGrowsByDoubling) {
+    IndexClass<int, int> index;
+    const struct { int adds, size; } steps[] = {{1, 10}, {10, 10}, {11, 20}, {20, 20}, {21, 40}, {41, 80}};
+    int added = 0;
+    for (auto step : steps) {
+        for (; added < step.adds; added++) ASSERT_TRUE(index.Add_Index(added, added * 2));
+        EXPECT_EQ(index.IndexSize, step.size) << step.adds;
+    }
+    for (int i = 0; i < added; i++) ASSERT_EQ(index[i], i * 2);
+    EXPECT_FALSE(index.Increase_Table_Size(-1));
+    EXPECT_EQ(index.IndexSize, 80);
+}
+
+TEST(IndexClass, RepeatedLookupIsAnsweredFromTheArchive) {
+    IndexClass<CountedKey, int> index;
+    for (int i = 0; i < 8; i++) index.Add_Index(CountedKey(8 - i), i);
+    CountedKey::compares = 0;
+    EXPECT_TRUE(index.Is_Present(CountedKey(3)));
+    EXPECT_GT(CountedKey::compares, 0);
+    EXPECT_TRUE(index.IsSorted);
+    CountedKey::compares = 0;
+    EXPECT_TRUE(index.Is_Present(CountedKey(3)));
+    EXPECT_EQ(index[CountedKey(3)], 5);
+    EXPECT_EQ(CountedKey::compares, 0);
+    EXPECT_TRUE(index.Is_Archive_Same(CountedKey(3)));
+
+    // Search_For_Node neither reads nor sets the archive.
+    EXPECT_NE(index.Search_For_Node(CountedKey(7)), nullptr);
+    EXPECT_TRUE(index.Is_Archive_Same(CountedKey(3)));
+    // Adding without growth keeps the archive; the node it names has not moved.
+    index.Add_Index(CountedKey(100), 1);
+    EXPECT_TRUE(index.Is_Archive_Same(CountedKey(3)));
+    index.Invalidate_Archive();
+    EXPECT_FALSE(index.Is_Archive_Same(CountedKey(3)));
+}
+
+TEST(IndexClass, AbsentKeys) {
+    IndexClass<int, const char*> index;
+    EXPECT_FALSE(index.Is_Present(4));
+    EXPECT_EQ(index[4], nullptr);
+    EXPECT_FALSE(index.Remove_Index(4));
+    index.Add_Index(9, "x");
+    index.Add_Index(2, "y");
+    EXPECT_FALSE(index.Remove_Index(4));
+    EXPECT_TRUE(index.IsSorted);
+    EXPECT_EQ(index.Count(), 2);
+    EXPECT_EQ(index[4], nullptr);
+    EXPECT_EQ(index.Search_For_Node(4), nullptr);
+}
+
+TEST(IndexClass, DuplicateKeysAndRemoval) {
+    IndexClass<int, char> index;
+    index.Add_Index(5, 'a');
+    index.Add_Index(5, 'b');
+    index.Add_Index(1, 'z');
+    EXPECT_EQ(index.Count(), 3);
+    char found = index[5];
+    EXPECT_TRUE(found == 'a' || found == 'b');
+    EXPECT_TRUE(index.Remove_Index(5));
+    EXPECT_TRUE(index.Is_Present(5));
+    EXPECT_EQ(index.Count(), 2);
+    EXPECT_EQ(index.IndexTable[2].ID, 0); // the freed node is zeroed
+    EXPECT_EQ(index.IndexTable[2].Data, 0);
+    EXPECT_TRUE(index.Remove_Index(5));
+    EXPECT_FALSE(index.Is_Present(5));
+    EXPECT_EQ(index[1], 'z');
+}
+
+TEST(IndexClass, UnsignedKeysSortInUnsignedOrder) {
+    IndexClass<unsigned, int> index;
+    index.Add_Index(0x80000000u, 2);
+    index.Add_Index(1u, 1);
+    EXPECT_EQ(index.Fetch_By_Position(0), 1);
+    EXPECT_EQ(index[0x80000000u], 2);
+    IndexClass<unsigned, int>::NodeElement a{1u, 0}, b{0x80000000u, 0};
+    EXPECT_EQ((IndexClass<unsigned, int>::search_compfunc(&a, &b)), -1);
+}
+
+TEST(BinarySearch, FindsOrAnswersNull) {
+    int values[] = {1, 3, 5, 7, 9, 11};
+    for (int i = 0; i < 6; i++) EXPECT_EQ(Binary_Search(values, 6, values[i]), &values[i]);
+    for (int key : {0, 4, 12}) EXPECT_EQ(Binary_Search(values, 6, key), nullptr);
+    EXPECT_EQ(Binary_Search(values, 0, 1), nullptr);
+    EXPECT_EQ(Binary_Search(values, -3, 1), nullptr);
+}
+
+} // namespace

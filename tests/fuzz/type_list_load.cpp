@@ -1,0 +1,27 @@
+// Loads a type list from arbitrary saved bytes: it must fail cleanly, never over-allocate.
+#include "foundation/vector.h"
+#include "tests/fixtures/memory_stream.h"
+#include "tests/fuzz/fuzz_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    tv2test::MemoryStream stream(std::vector<unsigned char>(data, data + size));
+    TypeList<int> list;
+    if (list.Load(&stream) && list.Count() > 0) {
+        tv2test::MemoryStream out;
+        list.Save(&out);
+    }
+    list.Clear();
+    return 0;
+}
+
+FuzzSeeds tv2_fuzz_seeds() {
+    FuzzSeeds seeds;
+    for (int count : {0, 1, 3, 40}) {
+        TypeList<int> list;
+        for (int i = 0; i < count; i++) list.Add(i * 7 - 3);
+        tv2test::MemoryStream stream;
+        list.Save(&stream);
+        seeds.push_back(stream.bytes());
+    }
+    return seeds;
+}
