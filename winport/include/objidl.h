@@ -1,23 +1,8 @@
 // The stream interfaces saved games are written through, in the Windows slot order.
 #pragma once
 
+#include "minwinbase.h"
 #include "unknwn.h"
-
-typedef union _LARGE_INTEGER {
-    struct {
-        DWORD LowPart;
-        LONG HighPart;
-    } u;
-    LONGLONG QuadPart;
-} LARGE_INTEGER;
-
-typedef union _ULARGE_INTEGER {
-    struct {
-        DWORD LowPart;
-        DWORD HighPart;
-    } u;
-    ULONGLONG QuadPart;
-} ULARGE_INTEGER;
 
 struct tagSTATSTG;
 typedef struct tagSTATSTG STATSTG;
