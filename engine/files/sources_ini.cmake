@@ -1,0 +1,5 @@
+list(APPEND AREA_SOURCES
+    ini.cpp
+    inivalue.cpp
+    inistr.cpp
+    hxini.cpp)
