@@ -257,9 +257,16 @@ TEST(IniDatabase, FilesAreOpenedAndClosedByTheStreams) {
     EXPECT_EQ(written, static_cast<int>(target.Data.size()));
     EXPECT_EQ(target.Data, fixtures::small_rules_text());
 
+    // An absent file fails quietly; a present one without sections is named in the log.
     MemoryFile absent("", false);
     INIClass none;
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(none.Load(absent));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    MemoryFile headless("x=1\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(none.Load(headless));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ini: MEMORY.INI: no section header found\n");
 }
 
 #if TV2_EDITION_QM
