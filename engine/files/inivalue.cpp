@@ -1,5 +1,9 @@
 // The typed values of the INI database: numbers, flags, shapes, times, 16-bit texts, string-table
 // labels, and binary and text blocks spread over numbered entries.
+
+// Ahead of <climits>, whose NAME_MAX macro would rename a member of this header.
+#include "foundation/strtable.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -11,7 +15,6 @@
 
 #include "files/base64.h"
 #include "files/ini.h"
-#include "files/inistr.h"
 #include "files/pipe.h"
 #include "files/straw.h"
 
@@ -347,7 +350,7 @@ int INIClass::ReadStringtableEntry(char const* section, char const* entry, WCHAR
     char label[1024];
     label[0] = '\0';
     Get_String(section, entry, nullptr, label, sizeof label);
-    return Copy_Label_Text(INI_Load_String(label, __FILE__, __LINE__), buffer, size);
+    return Copy_Label_Text(StringTable::LoadString(label, nullptr, __FILE__, __LINE__), buffer, size);
 }
 
 int INIClass::ReadStringtableEntry(char const* section, char const* entry, WCHAR* buffer,
@@ -357,7 +360,7 @@ int INIClass::ReadStringtableEntry(char const* section, char const* entry, WCHAR
     Get_String(section, entry, nullptr, label, sizeof label);
     char const* use = label;
     if (label[0] == '\0' && deflabel != nullptr) use = deflabel;
-    return Copy_Label_Text(INI_Load_String(use, __FILE__, __LINE__), buffer, size);
+    return Copy_Label_Text(StringTable::LoadString(use, nullptr, __FILE__, __LINE__), buffer, size);
 }
 
 bool INIClass::Put_UUBlock(char const* section, void const* data, int length) {

@@ -1,5 +1,4 @@
 list(APPEND AREA_SOURCES
     ini.cpp
     inivalue.cpp
-    inistr.cpp
     hxini.cpp)

@@ -3,6 +3,8 @@
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fuzz/fuzz_target.h"
 
+// The seed writer brings its own entry.
+#ifndef TV2_FUZZ_SEED_WRITER
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tv2test::MemoryStream stream(std::vector<unsigned char>(data, data + size));
     TypeList<int> list;
@@ -13,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     list.Clear();
     return 0;
 }
+#endif
 
 FuzzSeeds tv2_fuzz_seeds() {
     FuzzSeeds seeds;

@@ -1,10 +1,17 @@
 // The typed values of the INI database: the text each getter accepts and each putter writes.
+
+// Ahead of <climits>, whose NAME_MAX macro would rename a member of this header.
+#include "foundation/strtable.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <vector>
 
+#include "foundation/filesource.h"
 #include "tests/engine/files/ini_test.h"
+#include "tests/fixtures/string_file.h"
+#include "tests/fixtures/temp_dir.h"
 
 namespace {
 
@@ -210,18 +217,49 @@ TEST(IniValues, UnicodeTexts) {
     EXPECT_EQ(Value_Of(ini, "S", "w"), "41,");
 }
 
-TEST(IniValues, StringTableLabels) {
+// The game's string file in a folder of its own, loaded for the test and unloaded after it.
+class IniStringTable : public testing::Test {
+protected:
+    struct FolderFiles : FileSourceClass {
+        explicit FolderFiles(tv2test::TempDir const& dir) : Dir(dir) {}
+        bool Read_File(char const* name, bool, std::vector<unsigned char>& contents,
+                       size_t max_size) override {
+            std::string text = tv2test::read_file(Dir.file(name));
+            contents.assign(text.begin(), text.end());
+            return tv2test::exists(Dir.file(name)) && contents.size() <= max_size;
+        }
+        bool Is_Available(char const* name, bool) override { return tv2test::exists(Dir.file(name)); }
+        tv2test::TempDir const& Dir;
+    };
+    void SetUp() override {
+        Dir.write("game.csf", tv2test::simple_csf({"TXT_HELLO", "TXT_DEF"}).bytes());
+        FoundationFiles = &Files;
+        ASSERT_TRUE(StringTable::LoadFile("game.str"));
+    }
+    void TearDown() override {
+        StringTable::Unload();
+        FoundationFiles = nullptr;
+    }
+    tv2test::TempDir Dir;
+    FolderFiles Files{Dir};
+};
+
+TEST_F(IniStringTable, LabelsReadThroughTheStringTable) {
     INIClass ini;
-    ini.Put_String("S", "name", "TXT_NONE_SUCH");
+    ini.Put_String("S", "name", "txt_hello");
+    ini.Put_String("S", "odd", "TXT_NONE_SUCH");
     WCHAR buffer[64];
-    int length = ini.ReadStringtableEntry("S", "name", buffer, 64);
-    EXPECT_EQ(std::u16string(buffer), u"MISSING:'TXT_NONE_SUCH'");
-    EXPECT_EQ(length, 23);
+    EXPECT_EQ(ini.ReadStringtableEntry("S", "name", buffer, 64), 9);
+    EXPECT_EQ(std::u16string(buffer), u"TXT_HELLO");
     EXPECT_EQ(ini.ReadStringtableEntry("S", "name", buffer, 5), 4);
-    EXPECT_EQ(std::u16string(buffer), u"MISS");
-    EXPECT_EQ(ini.ReadStringtableEntry("S", "none", buffer, "TXT_DEF", 64), 17);
-    EXPECT_EQ(std::u16string(buffer), u"MISSING:'TXT_DEF'");
+    EXPECT_EQ(std::u16string(buffer), u"TXT_");
+    EXPECT_EQ(ini.ReadStringtableEntry("S", "odd", buffer, 64), 23);
+    EXPECT_EQ(std::u16string(buffer), u"MISSING:'TXT_NONE_SUCH'");
+    EXPECT_EQ(ini.ReadStringtableEntry("S", "none", buffer, "TXT_DEF", 64), 7);
+    EXPECT_EQ(std::u16string(buffer), u"TXT_DEF");
+    EXPECT_EQ(ini.ReadStringtableEntry("S", "name", buffer, "TXT_DEF", 64), 9);
     EXPECT_EQ(ini.ReadStringtableEntry(nullptr, "name", buffer, 64), 10);
+    EXPECT_EQ(std::u16string(buffer), u"MISSING:''");
 }
 
 TEST(IniValues, BinaryBlocks) {

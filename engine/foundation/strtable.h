@@ -1,0 +1,74 @@
+// The game's text, looked up by label in the string file of the player's data (and, in the
+// base edition, its plain-text form), with the wide and narrow helpers used around it.
+#pragma once
+
+#include "windef.h"
+
+// A fixed underlying type: the language comes from the file and may be any value.
+enum CSFLanguages : int {
+    CSF_US = 0,
+    CSF_UK = 1,
+    CSF_GERMAN = 2,
+    CSF_FRENCH = 3,
+    CSF_SPANISH = 4,
+    CSF_ITALIAN = 5,
+    CSF_JAPANESE = 6,
+    CSF_JABBERWOCKIE = 7,
+    CSF_KOREAN = 8,
+    CSF_CHINESE = 9,
+    CSF_UNKNOWN = 10,
+};
+
+struct CSFLanguageType {
+    int Language;
+    char const* Name;
+    char const* Code;
+    char const* Letter;
+};
+
+struct CSFLabelType {
+    enum { NAME_MAX = 31 };
+    char Name[NAME_MAX + 1];
+    int ValueCount;
+    int FirstValue;
+};
+
+class StringTable {
+public:
+    static bool LoadFile(char const* name);
+    static bool ReadFile(char const* csfName);
+    static WCHAR const* LoadString(char const* label, char** extra = nullptr, char const* file = "",
+                                   int line = 0);
+    static void Unload();
+    static bool Is_Initialized() { return IsLoaded; }
+    static CSFLanguageType const* GetLanguage(CSFLanguages language);
+    static char const* GetLanguageName(CSFLanguages language);
+    static char* Reverse_String(char* first, char* last);
+
+    static CSFLabelType* Labels;
+    static WCHAR** Values;
+    static char** ExtraValues;
+    static int LabelCount;
+    static int ValueCount;
+    static CSFLanguages Language;
+    static bool IsLoaded;
+    static char const* FileName;
+    static int MaxLabelLen;
+    static int LastLoadedString;
+};
+
+extern CSFLanguageType const Languages[11];
+extern int StrOption;
+extern int JabberOption;
+
+bool Is_Language_English();
+int Set_Jabber_Option(int value);
+int Set_Str_Option(int value);
+int Get_Jabber_Option();
+int Get_Str_Option();
+
+char const* Wide_To_Narrow(WCHAR const* text);
+WCHAR const* Narrow_To_Wide(char const* text);
+void WideToCharString(char* dst, WCHAR const* src, int count);
+void Char_To_Wide(WCHAR* dst, char const* src, int count);
+bool Is_Narrow_Text(WCHAR const* text);

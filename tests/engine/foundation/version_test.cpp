@@ -1,0 +1,102 @@
+// Version records, protocol negotiation, the expansion marker and the movie option flags.
+#include "foundation/filesource.h"
+#include "foundation/version.h"
+#include "foundation/vqopt.h"
+#include "tests/fixtures/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+class FolderFiles : public FileSourceClass {
+public:
+    explicit FolderFiles(const tv2test::TempDir& dir) : dir_(dir) {}
+    bool Read_File(char const* name, bool, std::vector<unsigned char>& contents, size_t max_size) override {
+        std::ifstream in(dir_.file(name), std::ios::binary);
+        if (!in) return false;
+        contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return contents.size() <= max_size;
+    }
+    bool Is_Available(char const* name, bool) override { return tv2test::exists(dir_.file(name)); }
+
+private:
+    const tv2test::TempDir& dir_;
+};
+
+TEST(VersionClass, NumbersAndNamesPerEdition) {
+    VersionClass version;
+#if TV2_EDITION_QM
+    EXPECT_STREQ(version.Version_Name(), "1.001");
+    EXPECT_EQ(version.Version_Number(), 0x10001u);
+#else
+    EXPECT_STREQ(version.Version_Name(), "1.006");
+    EXPECT_EQ(version.Version_Number(), 0x10006u);
+#endif
+    EXPECT_EQ(version.Major_Version(), 1);
+    EXPECT_STREQ(Version_Name(), "zzz");
+}
+
+TEST(VersionClass, ProtocolOfAVersion) {
+    VersionClass version;
+    const struct {
+        unsigned version;
+        int protocol;
+    } cases[] = {{0, 2},    {4095, 2},   {4096, 0},    {8191, 0},
+                 {8192, 1}, {0xFFFF, 1}, {0x10000, 2}, {0xFFFFFFFF, 2}};
+    for (auto c : cases) EXPECT_EQ(version.Version_Protocol(c.version), c.protocol) << c.version;
+}
+
+TEST(VersionClass, ClippingNarrowsOrRefuses) {
+    VersionClass version;
+    version.Init_Clipping();
+    EXPECT_EQ(version.Clip_Version(version.Min_Version(), version.Max_Version()), 0x20000u);
+    EXPECT_EQ(version.Clip_Version(0x20001, 0x30000), 0xFFFFFFFFu);
+    EXPECT_EQ(version.Clip_Version(0x10000, 0x1FFFF), 0u);
+    EXPECT_EQ(version.MinClipVer, 0x20000u);
+    EXPECT_EQ(version.MaxClipVer, 0x20000u);
+    version.MinClipVer = 0x10000;
+    version.MaxClipVer = 0x30000;
+    EXPECT_EQ(version.Clip_Version(0x18000, 0x28000), 0x28000u);
+    EXPECT_EQ(version.MinClipVer, 0x18000u);
+    EXPECT_EQ(version.Clip_Version(0x10000, 0x40000), 0x28000u);
+}
+
+TEST(VersionClass, VersionTextAndExpansionMarker) {
+    tv2test::TempDir dir;
+    FolderFiles files(dir);
+    FoundationFiles = &files;
+    dir.write("VERSION.TXT", std::string("2.03 build 1234567890\r\n"));
+    VersionClass version;
+    version.Read_Text_String();
+    EXPECT_STREQ(version.VersionText, "2.03 build 1234");
+    dir.write("VERSION.TXT", std::string("1.5\r\r"));
+    version.Read_Text_String();
+    EXPECT_STREQ(version.VersionText, "1.5");
+    EXPECT_FALSE(Expansion_Present());
+    dir.write("EXPAND.DAT", std::string("x"));
+    EXPECT_TRUE(Expansion_Present());
+    FoundationFiles = nullptr;
+    version.Read_Text_String();
+    EXPECT_STREQ(version.VersionText, "");
+    EXPECT_FALSE(Expansion_Present());
+}
+
+TEST(VQOptions, InitialiseSetToggle) {
+    Initialize_Options();
+    for (int i = 0; i < 18; i++) EXPECT_EQ(Get_Option(i), i == 6 ? 1 : 0) << i;
+    EXPECT_EQ(Toggle_Option(3), 1);
+    EXPECT_EQ(Get_Option(3), 1);
+    EXPECT_EQ(Toggle_Option(3), 0);
+    Set_Option(17);
+    EXPECT_EQ(VQOptions[2], 0x02);
+    Clear_Option(17);
+    EXPECT_EQ(VQOptions[2], 0);
+    Set_Option(40); // outside the flags: ignored
+    EXPECT_EQ(Get_Option(40), 0);
+    EXPECT_EQ(Toggle_Option(-1), 0);
+}
+
+} // namespace
