@@ -1,12 +1,14 @@
 // Loading and saving the game's INI files with their [Digest] section, and the content id.
 #include "files/hxini.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "files/crc.h"
 #include "files/pipe.h"
 #include "files/sha.h"
 #include "files/straw.h"
+#include "files/wwfile.h"
 
 namespace {
 
@@ -23,12 +25,20 @@ void HXINIClass::Calculate_Message_Digest() const {
 }
 
 int HXINIClass::Load(FileClass& file, bool withdigest, bool flag) {
-    FileStraw straw(file);
-    return Load(straw, withdigest, flag);
+    int result = Check_Digest(INIClass::Load(file, flag), withdigest);
+    if (result == 2) {
+        std::fprintf(stderr, "ini: %s: digest missing or does not match\n",
+                     file.File_Name() != nullptr ? file.File_Name() : "?");
+    }
+    return result;
 }
 
 int HXINIClass::Load(Straw& straw, bool withdigest, bool flag) {
-    int result = INIClass::Load(straw, flag) ? 1 : 0;
+    return Check_Digest(INIClass::Load(straw, flag), withdigest);
+}
+
+int HXINIClass::Check_Digest(bool loaded, bool withdigest) {
+    int result = loaded ? 1 : 0;
     IsDigestValid = false;
     if (!withdigest || result == 0) return result;
 

@@ -25,6 +25,8 @@ public:
     unsigned char const* Get_Digest() const { return Digest; }
 
 private:
+    int Check_Digest(bool loaded, bool withdigest);
+
     mutable bool IsDigestValid;
     mutable unsigned char Digest[DIGEST_SIZE];
 };

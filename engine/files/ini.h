@@ -132,6 +132,7 @@ public:
     bool Put_Time(char const* section, char const* entry, int ticks);
 #endif
 
+    // A text read from the value is terminated after its last unit: buffer holds count + 1 units.
     int Get_UnicodeString(char const* section, char const* entry, WCHAR const* defvalue, WCHAR* buffer,
                           int count) const;
     bool Put_UnicodeString(char const* section, char const* entry, WCHAR const* text);

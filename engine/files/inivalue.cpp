@@ -243,9 +243,8 @@ int INIClass::Time_Value(char const* section, char const* entry, int defvalue) c
     if (found == nullptr || found->Value == nullptr) return defvalue;
     int hours = 0, minutes = 0, seconds = 0;
     std::sscanf(found->Value, "%02d:%02d:%02d", &hours, &minutes, &seconds);
-    // Wraps as the game's 32-bit arithmetic did for absurd hour counts.
-    unsigned ticks = ((unsigned(hours) * 60u + unsigned(minutes)) * 60u + unsigned(seconds)) * 60u;
-    return static_cast<int>(ticks);
+    // Each field is at most two characters, so the count stays well inside 32 bits.
+    return ((hours * 60 + minutes) * 60 + seconds) * 60;
 }
 
 bool INIClass::Time_Put(char const* section, char const* entry, int ticks) {

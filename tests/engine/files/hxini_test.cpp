@@ -132,5 +132,12 @@ TEST(GameIni, SaveWithDigestLeavesNoDigestSection) {
     int const written = ini.Save(file, true);
     EXPECT_EQ(written, static_cast<int>(file.Data.size()));
     HXINIClass from_file;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(from_file.Load(file, true), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    file.Data.replace(file.Data.find("Cost=120"), 8, "Cost=999");
+    HXINIClass changed;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(changed.Load(file, true), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ini: MEMORY.INI: digest missing or does not match\n");
 }

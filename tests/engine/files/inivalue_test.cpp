@@ -178,9 +178,11 @@ TEST(IniValues, Times) {
     EXPECT_EQ(Read_Time(ini, "S", "missing", 77), 77);
     ini.Put_String("S", "t", "2");
     EXPECT_EQ(Read_Time(ini, "S", "t", 77), 2 * 216000);
-    // Hour counts past what 32 bits hold wrap instead of overflowing.
-    ini.Put_String("S", "t", "99999999:00:00");
-    Read_Time(ini, "S", "t", 0);
+    // Each field is read as two characters at most.
+    ini.Put_String("S", "t", "123:45:06");
+    EXPECT_EQ(Read_Time(ini, "S", "t", 0), 12 * 216000);
+    ini.Put_String("S", "t", "-5:99:99");
+    EXPECT_EQ(Read_Time(ini, "S", "t", 0), ((-5 * 60 + 99) * 60 + 99) * 60);
 }
 
 TEST(IniValues, UnicodeTexts) {
