@@ -142,14 +142,16 @@ int Put_Text(Pipe& pipe, char const* text) {
     return pipe.Put(text, static_cast<int>(std::strlen(text)));
 }
 
-int Put_Spaces(Pipe& pipe, int count) {
+// Pads towards a column, at most 256 spaces at once; gives the spaces it wrote.
+int Put_Spaces(Pipe& pipe, int count, int& total) {
     static char const spaces[256 + 1] = "                                                                "
                                         "                                                                "
                                         "                                                                "
                                         "                                                                ";
     if (count <= 0) return 0;
     if (count > 256) count = 256;
-    return pipe.Put(spaces, count);
+    total += pipe.Put(spaces, count);
+    return count;
 }
 
 int Put_Comments(Pipe& pipe, CommentLine const* line) {
@@ -354,24 +356,14 @@ int INIClass::Save(Pipe& pipe) const {
             total += Put_Comments(pipe, entry->Comments);
             int column = static_cast<int>(std::strlen(entry->Name));
             total += Put_Text(pipe, entry->Name);
-            if (entry->EqualColumn - column > 0) {
-                int spaces = entry->EqualColumn - column;
-                if (spaces > 256) spaces = 256;
-                total += Put_Spaces(pipe, spaces);
-                column += spaces;
-            }
+            column += Put_Spaces(pipe, entry->EqualColumn - column, total);
             total += pipe.Put("=", 1);
             column++;
-            if (entry->ValueColumn - column > 0) {
-                int spaces = entry->ValueColumn - column;
-                if (spaces > 256) spaces = 256;
-                total += Put_Spaces(pipe, spaces);
-                column += spaces;
-            }
+            column += Put_Spaces(pipe, entry->ValueColumn - column, total);
             total += Put_Text(pipe, entry->Value);
             column += static_cast<int>(std::strlen(entry->Value));
             if (entry->TrailComment != nullptr) {
-                total += Put_Spaces(pipe, entry->CommentColumn - column);
+                Put_Spaces(pipe, entry->CommentColumn - column, total);
                 total += pipe.Put(";", 1);
                 total += Put_Text(pipe, entry->TrailComment);
             }

@@ -5,7 +5,6 @@
 #include "foundation/strtable.h"
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +26,6 @@ bool Is_Blank(char c) {
 
 // atoi as the game's runtime had it: out-of-range numbers saturate instead of wrapping.
 int Decimal_Value(char const* text) {
-    errno = 0;
     long value = std::strtol(text, nullptr, 10);
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;

@@ -129,6 +129,14 @@ TEST(IniText, KeptFileSavesBackWithOnlyTheListedDifferences) {
     EXPECT_EQ(Save_Text(again), text.saved);
 }
 
+TEST(IniText, KeptPaddingIsAtMost256SpacesAtATime) {
+    INIClass ini;
+    ASSERT_TRUE(Load_Text(ini, "[A]\nk" + std::string(60, '\t') + "=v\n", true));
+    EXPECT_EQ(ini.Find_Entry("A", "k")->EqualColumn, 480);
+    EXPECT_EQ(Save_Text(ini),
+              "[A]\r\nk" + std::string(256, ' ') + "=" + std::string(481 - 258, ' ') + "v\r\n");
+}
+
 TEST(IniText, RepeatedNames) {
     INIClass fresh;
     ASSERT_TRUE(Load_Text(fresh, "[A]\nx=1\nx=2\n[A]\ny=3\n"));
