@@ -1,0 +1,527 @@
+// The INI database and its text form: loading (fresh, kept and merge), saving, lookups and edits.
+#include "files/ini.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "files/crc.h"
+#include "files/pipe.h"
+#include "files/readline.h"
+#include "files/straw.h"
+#include "files/wwfile.h"
+
+namespace {
+
+bool Is_Blank(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 1 && u <= 32;
+}
+
+char* Duplicate(char const* text) {
+    if (text == nullptr) return nullptr;
+    size_t length = std::strlen(text);
+    char* copy = new (std::nothrow) char[length + 1];
+    if (copy != nullptr) std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+void Free_Comments(CommentLine* line) {
+    while (line != nullptr) {
+        CommentLine* next = line->Next;
+        delete[] line->Text;
+        delete line;
+        line = next;
+    }
+}
+
+// The pending chain of kept raw lines; false only when memory runs out.
+struct CommentChain {
+    CommentLine* Head = nullptr;
+    CommentLine** Tail = &Head;
+
+    bool Append(char const* text) {
+        CommentLine* line = new (std::nothrow) CommentLine{Duplicate(text), nullptr};
+        if (line == nullptr) return false;
+        if (line->Text == nullptr) {
+            delete line;
+            return false;
+        }
+        *Tail = line;
+        Tail = &line->Next;
+        return true;
+    }
+    CommentLine* Take() {
+        CommentLine* head = Head;
+        Head = nullptr;
+        Tail = &Head;
+        return head;
+    }
+    ~CommentChain() { Free_Comments(Head); }
+};
+
+// Takes out the pair that refers to this very member: a key shared by two members must not
+// remove the other one's pair and leave a pointer to a freed member behind.
+template <class T> void Remove_Pair(IndexClass<int, T*>& index, int key, T* member) {
+    for (int i = 0; i < index.IndexCount; i++) {
+        if (index.IndexTable[i].ID == key && index.IndexTable[i].Data == member) {
+            for (int j = i; j + 1 < index.IndexCount; j++) index.IndexTable[j] = index.IndexTable[j + 1];
+            index.IndexCount--;
+            index.IndexTable[index.IndexCount].ID = 0;
+            index.IndexTable[index.IndexCount].Data = nullptr;
+            index.Invalidate_Archive();
+            return;
+        }
+    }
+}
+
+bool Is_A_Section(char const* line) {
+    while (Is_Blank(*line)) line++;
+    return *line == '[' && std::strchr(line + 1, ']') != nullptr;
+}
+
+// Cuts the header line down to the name between its brackets.
+char* Section_Name(char* line) {
+    while (Is_Blank(*line)) line++;
+    char* name = line + 1;
+    *std::strchr(name, ']') = '\0';
+    return name;
+}
+
+void Strip_Comments(char* line) {
+    char* comment = std::strchr(line, ';');
+    if (comment != nullptr) {
+        *comment = '\0';
+        strtrim(line);
+    }
+}
+
+// Splits an entry line in place; false when the line holds no entry.
+bool Split_Entry(char* line, char*& name, char*& value) {
+    if (*line == '\0') return false;
+    Strip_Comments(line);
+    char* equal = std::strchr(line, '=');
+    if (equal == nullptr) return false;
+    *equal = '\0';
+    name = strtrim(line);
+    value = strtrim(equal + 1);
+    return *name != '\0' && *value != '\0';
+}
+
+struct Columns {
+    int Equal = 0;
+    int Value = 0;
+    int Comment = 0;
+    char const* Trail = nullptr;
+};
+
+Columns Scan_Line_For_Columns(char const* line) {
+    Columns columns;
+    bool seen_equal = false;
+    bool seen_value = false;
+    int column = 0;
+    for (char const* p = line; *p != '\0'; p++) {
+        if (*p == ';') {
+            columns.Comment = column;
+            columns.Trail = p + 1;
+            break;
+        }
+        if (*p == '=' && !seen_equal) {
+            columns.Equal = column;
+            seen_equal = true;
+        } else if (seen_equal && !seen_value && static_cast<unsigned char>(*p) > 32) {
+            columns.Value = column;
+            seen_value = true;
+        }
+        column = (*p == '\t') ? (column / 8 + 1) * 8 : column + 1;
+    }
+    return columns;
+}
+
+int Put_Text(Pipe& pipe, char const* text) {
+    return pipe.Put(text, static_cast<int>(std::strlen(text)));
+}
+
+// Pads towards a column, at most 256 spaces at once; gives the spaces it wrote.
+int Put_Spaces(Pipe& pipe, int count, int& total) {
+    static char const spaces[256 + 1] = "                                                                "
+                                        "                                                                "
+                                        "                                                                "
+                                        "                                                                ";
+    if (count <= 0) return 0;
+    if (count > 256) count = 256;
+    total += pipe.Put(spaces, count);
+    return count;
+}
+
+int Put_Comments(Pipe& pipe, CommentLine const* line) {
+    int total = 0;
+    for (; line != nullptr; line = line->Next) {
+        if (line->Text == nullptr) continue;
+        total += Put_Text(pipe, line->Text);
+        total += pipe.Put("\r\n", 2);
+    }
+    return total;
+}
+
+} // namespace
+
+INIClass::INIEntry::~INIEntry() {
+    delete[] Name;
+    delete[] Value;
+    delete[] TrailComment;
+    Free_Comments(Comments);
+}
+
+INIClass::INISection::~INISection() {
+    EntryList.Delete();
+    EntryIndex.Clear();
+    Free_Comments(Comments);
+    delete[] Name;
+}
+
+INIClass::~INIClass() {
+    Clear();
+}
+
+int INIClass::Name_Key(char const* name) {
+    CRCEngine crc;
+    return crc(name, static_cast<int>(std::strlen(name)));
+}
+
+void INIClass::Forget_Cache() const {
+#if TV2_EDITION_QM
+    LastSectionName = nullptr;
+    LastSection = nullptr;
+#endif
+}
+
+#if TV2_EDITION_QM
+void INIClass::Reset() const {
+    Forget_Cache();
+}
+#endif
+
+bool INIClass::Load(FileClass& file, bool flag) {
+    // An absent file is an ordinary answer; a present one that loads nothing is worth a line.
+    bool const present = file.Is_Available() != 0;
+    bool const merge = !SectionList.Is_Empty();
+    FileStraw straw(file);
+    bool const loaded = Load(straw, flag);
+    if (!loaded && present) {
+        std::fprintf(stderr, "ini: %s: %s\n", file.File_Name() != nullptr ? file.File_Name() : "?",
+                     merge ? "could not merge its entries" : "no section header found");
+    }
+    return loaded;
+}
+
+bool INIClass::Load(Straw& source, bool flag) {
+    Forget_Cache();
+    bool const merge = !SectionList.Is_Empty();
+    bool const keep = flag && !merge;
+
+    CacheStraw file(4096);
+    file.Get_From(source);
+    char buffer[MAX_LINE_LENGTH];
+    bool end = false;
+    CommentChain pending;
+
+    // Lines before the first header hold no entries.
+    for (;;) {
+        Read_Line(file, buffer, sizeof buffer, end);
+        if (end) {
+            if (!keep) return false;
+            Free_Comments(EndComments);
+            EndComments = pending.Take();
+            return true;
+        }
+        if (Is_A_Section(buffer)) break;
+        if (keep && !pending.Append(buffer)) {
+            Clear();
+            return false;
+        }
+    }
+
+    if (merge) {
+        char section[MAX_LINE_LENGTH];
+        std::strcpy(section, Section_Name(buffer));
+        do {
+            Read_Line(file, buffer, sizeof buffer, end);
+            if (Is_A_Section(buffer)) {
+                std::strcpy(section, Section_Name(buffer));
+                continue;
+            }
+            char* name;
+            char* value;
+            if (Split_Entry(buffer, name, value) && !Put_String(section, name, value)) return false;
+        } while (!end);
+        Free_Comments(EndComments);
+        EndComments = nullptr;
+        return true;
+    }
+
+    Free_Comments(EndComments);
+    EndComments = nullptr;
+
+    while (!end) {
+        INISection* section = new (std::nothrow) INISection;
+        if (section != nullptr) section->Name = Duplicate(Section_Name(buffer));
+        if (section == nullptr || section->Name == nullptr) {
+            delete section;
+            Clear();
+            return false;
+        }
+        section->Comments = pending.Take();
+
+        for (;;) {
+            Read_Line(file, buffer, sizeof buffer, end);
+            if (end || Is_A_Section(buffer)) break;
+
+            Columns columns;
+            char raw[MAX_LINE_LENGTH];
+            if (keep) {
+                std::strcpy(raw, buffer);
+                columns = Scan_Line_For_Columns(raw);
+            }
+            char* name;
+            char* value;
+            if (!Split_Entry(buffer, name, value)) {
+                if (keep && !pending.Append(raw)) {
+                    delete section;
+                    Clear();
+                    return false;
+                }
+                continue;
+            }
+
+            INIEntry* entry = new (std::nothrow) INIEntry;
+            bool built = entry != nullptr;
+            if (built) {
+                entry->Name = Duplicate(name);
+                entry->Value = Duplicate(value);
+                built = entry->Name != nullptr && entry->Value != nullptr;
+                if (built && keep) {
+                    entry->EqualColumn = columns.Equal;
+                    entry->ValueColumn = columns.Value;
+                    entry->CommentColumn = columns.Comment;
+                    if (columns.Trail != nullptr) {
+                        entry->TrailComment = Duplicate(columns.Trail);
+                        built = entry->TrailComment != nullptr;
+                    }
+                }
+                if (built) built = section->EntryIndex.Add_Index(Name_Key(entry->Name), entry);
+            }
+            if (!built) {
+                delete entry;
+                delete section;
+                Clear();
+                return false;
+            }
+            entry->Comments = pending.Take();
+            section->EntryList.Add_Tail(entry);
+        }
+
+        if (section->EntryList.Is_Empty() && !keep) {
+            delete section;
+            continue;
+        }
+        if (!SectionIndex.Add_Index(Name_Key(section->Name), section)) {
+            delete section;
+            Clear();
+            return false;
+        }
+        SectionList.Add_Tail(section);
+    }
+
+    EndComments = pending.Take();
+    return true;
+}
+
+int INIClass::Save(FileClass& file) const {
+    FilePipe pipe(file);
+    return Save(pipe);
+}
+
+int INIClass::Save(Pipe& pipe) const {
+    Forget_Cache();
+    int total = 0;
+    for (INISection* section = SectionList.First(); section->Is_Valid(); section = section->Next()) {
+        if (total > 0 && section->Comments == nullptr) total += pipe.Put("\r\n", 2);
+        total += Put_Comments(pipe, section->Comments);
+        total += pipe.Put("[", 1);
+        total += Put_Text(pipe, section->Name);
+        total += pipe.Put("]\r\n", 3);
+
+        for (INIEntry* entry = section->EntryList.First(); entry->Is_Valid(); entry = entry->Next()) {
+            total += Put_Comments(pipe, entry->Comments);
+            int column = static_cast<int>(std::strlen(entry->Name));
+            total += Put_Text(pipe, entry->Name);
+            column += Put_Spaces(pipe, entry->EqualColumn - column, total);
+            total += pipe.Put("=", 1);
+            column++;
+            column += Put_Spaces(pipe, entry->ValueColumn - column, total);
+            total += Put_Text(pipe, entry->Value);
+            column += static_cast<int>(std::strlen(entry->Value));
+            if (entry->TrailComment != nullptr) {
+                Put_Spaces(pipe, entry->CommentColumn - column, total);
+                total += pipe.Put(";", 1);
+                total += Put_Text(pipe, entry->TrailComment);
+            }
+            total += pipe.Put("\r\n", 2);
+        }
+    }
+    total += Put_Comments(pipe, EndComments);
+    return total + pipe.End();
+}
+
+bool INIClass::Clear(char const* section, char const* entry) {
+    Forget_Cache();
+    if (section == nullptr) {
+        SectionList.Delete();
+        SectionIndex.Clear();
+        Free_Comments(EndComments);
+        EndComments = nullptr;
+        return true;
+    }
+    INISection* found = Find_Section(section);
+    if (found == nullptr) return true;
+    if (entry != nullptr) {
+        INIEntry* item = Find_Entry_In(found, entry);
+        if (item != nullptr) {
+            Remove_Pair(found->EntryIndex, Name_Key(item->Name), item);
+            delete item;
+        }
+        return true;
+    }
+    Remove_Pair(SectionIndex, Name_Key(found->Name), found);
+    delete found;
+    return true;
+}
+
+INIClass::INISection* INIClass::Find_Section(char const* section) const {
+    if (section == nullptr) return nullptr;
+    return SectionIndex[Name_Key(section)];
+}
+
+// The expansion spares the lookup for runs of reads that pass the same section-name pointer.
+INIClass::INISection const* INIClass::Cached_Section(char const* section) const {
+    if (section == nullptr) return nullptr;
+#if TV2_EDITION_QM
+    if (LastSectionName != nullptr && section == LastSectionName) return LastSection;
+    INISection* found = Find_Section(section);
+    LastSectionName = found != nullptr ? section : nullptr;
+    LastSection = found;
+    return found;
+#else
+    return Find_Section(section);
+#endif
+}
+
+INIClass::INIEntry* INIClass::Find_Entry_In(INISection const* section, char const* entry) const {
+    if (section == nullptr || entry == nullptr) return nullptr;
+    return section->EntryIndex[Name_Key(entry)];
+}
+
+INIClass::INIEntry* INIClass::Find_Entry(char const* section, char const* entry) const {
+    if (entry == nullptr) return nullptr;
+    return Find_Entry_In(Cached_Section(section), entry);
+}
+
+int INIClass::Entry_Count(char const* section) const {
+    INISection const* found = Find_Section(section);
+    return found != nullptr ? found->EntryIndex.Count() : 0;
+}
+
+char const* INIClass::Get_Entry(char const* section, int index) const {
+    INISection const* found = Find_Section(section);
+    if (found == nullptr || index < 0 || index >= found->EntryIndex.Count()) return nullptr;
+    INIEntry* entry = found->EntryList.First();
+    for (int i = 0; i < index && entry->Is_Valid(); i++) entry = entry->Next();
+    return entry->Is_Valid() ? entry->Name : nullptr;
+}
+
+bool INIClass::Put_String(char const* section, char const* entry, char const* value) {
+    if (section == nullptr || entry == nullptr) return false;
+
+    INISection* found = Find_Section(section);
+    if (found == nullptr) {
+        found = new (std::nothrow) INISection;
+        if (found != nullptr) found->Name = Duplicate(section);
+        if (found == nullptr || found->Name == nullptr || !SectionIndex.Add_Index(Name_Key(section), found)) {
+            delete found;
+            return false;
+        }
+        SectionList.Add_Tail(found);
+    }
+
+    CommentLine* comments = nullptr;
+    char* trail = nullptr;
+    int equal = 0, value_column = 0, comment_column = 0;
+    if (INIEntry* old = Find_Entry_In(found, entry)) {
+        comments = old->Comments;
+        trail = old->TrailComment;
+        old->Comments = nullptr;
+        old->TrailComment = nullptr;
+        equal = old->EqualColumn;
+        value_column = old->ValueColumn;
+        comment_column = old->CommentColumn;
+        Remove_Pair(found->EntryIndex, Name_Key(old->Name), old);
+        delete old;
+    }
+
+    if (value == nullptr || *value == '\0') {
+        Free_Comments(comments);
+        delete[] trail;
+        return true;
+    }
+
+    INIEntry* item = new (std::nothrow) INIEntry;
+    if (item == nullptr) {
+        Free_Comments(comments);
+        delete[] trail;
+        return false;
+    }
+    item->Comments = comments;
+    item->TrailComment = trail;
+    item->EqualColumn = equal;
+    item->ValueColumn = value_column;
+    item->CommentColumn = comment_column;
+    item->Name = Duplicate(entry);
+    item->Value = Duplicate(value);
+    if (item->Name == nullptr || item->Value == nullptr ||
+        !found->EntryIndex.Add_Index(Name_Key(entry), item)) {
+        delete item;
+        return false;
+    }
+    found->EntryList.Add_Tail(item);
+    return true;
+}
+
+bool INIClass::Put_String(Wstring const& section, Wstring const& entry, Wstring const& value) {
+    return Put_String(section.text(), entry.text(), value.text());
+}
+
+int INIClass::Get_String(char const* section, char const* entry, char const* defvalue, char* buffer,
+                         int size) const {
+    if (section == nullptr || entry == nullptr || buffer == nullptr || size < 2) return 0;
+    INIEntry const* found = Find_Entry(section, entry);
+    char const* source = found != nullptr ? found->Value : defvalue;
+    if (source == nullptr) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    // The value may be shorter than the buffer: copy no further than its terminator.
+    size_t length = strnlen(source, static_cast<size_t>(size));
+    std::memcpy(buffer, source, length < static_cast<size_t>(size) ? length + 1 : length);
+    buffer[size - 1] = '\0';
+    strtrim(buffer);
+    return static_cast<int>(std::strlen(buffer));
+}
+
+int INIClass::Get_String(Wstring const& section, Wstring const& entry, Wstring const& defvalue,
+                         Wstring& result) const {
+    char buffer[1023];
+    int length = Get_String(section.text(), entry.text(), defvalue.text(), buffer, sizeof buffer);
+    result = buffer;
+    return length;
+}

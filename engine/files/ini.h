@@ -1,0 +1,166 @@
+// The INI database: named sections of named text entries, read from and written to straws,
+// pipes and files, optionally keeping comments and column layout, with the typed values.
+#pragma once
+
+#include "files/inigeom.h"
+#include "foundation/index.h"
+#include "foundation/listnode.h"
+#include "foundation/wstring.h"
+#include "windef.h"
+
+class FileClass;
+class Pipe;
+class Straw;
+
+// One raw line kept from the text so a kept load saves back with its comments in place.
+struct CommentLine {
+    char* Text;
+    CommentLine* Next;
+};
+
+class INIClass {
+public:
+    // Longest line read, terminator included; longer lines keep their first 511 bytes.
+    static constexpr int MAX_LINE_LENGTH = 512;
+
+    class INIEntry : public Node<INIEntry*> {
+    public:
+        INIEntry() = default;
+        INIEntry(INIEntry const&) = delete;
+        INIEntry& operator=(INIEntry const&) = delete;
+        ~INIEntry() override;
+
+        char* Name = nullptr;
+        char* Value = nullptr;
+        CommentLine* Comments = nullptr;
+        char* TrailComment = nullptr;
+        int EqualColumn = 0;
+        int ValueColumn = 0;
+        int CommentColumn = 0;
+    };
+
+    class INISection : public Node<INISection*> {
+    public:
+        INISection() = default;
+        INISection(INISection const&) = delete;
+        INISection& operator=(INISection const&) = delete;
+        ~INISection() override;
+
+        char* Name = nullptr;
+        List<INIEntry*> EntryList;
+        IndexClass<int, INIEntry*> EntryIndex;
+        CommentLine* Comments = nullptr;
+    };
+
+    INIClass() = default;
+    INIClass(INIClass const&) = delete;
+    INIClass& operator=(INIClass const&) = delete;
+    virtual ~INIClass();
+
+    bool Load(FileClass& file, bool flag = false);
+    bool Load(Straw& straw, bool flag = false);
+    int Save(FileClass& file) const;
+    int Save(Pipe& pipe) const;
+
+    bool Clear(char const* section = nullptr, char const* entry = nullptr);
+    INISection* Find_Section(char const* section) const;
+#if TV2_EDITION_QM
+    INISection* GetSection(char const* section) const {
+        return Find_Section(section);
+    }
+    void Reset() const;
+#endif
+    INIEntry* Find_Entry(char const* section, char const* entry) const;
+    int Section_Count() const {
+        return SectionIndex.Count();
+    }
+    int Entry_Count(char const* section) const;
+    int Entry_Count(Wstring const& section) const {
+        return Entry_Count(section.text());
+    }
+    char const* Get_Entry(char const* section, int index) const;
+    char const* Get_Entry(Wstring const& section, int index) const {
+        return Get_Entry(section.text(), index);
+    }
+
+    bool Put_String(char const* section, char const* entry, char const* value);
+    bool Put_String(Wstring const& section, Wstring const& entry, Wstring const& value);
+    int Get_String(char const* section, char const* entry, char const* defvalue, char* buffer,
+                   int size) const;
+    int Get_String(Wstring const& section, Wstring const& entry, Wstring const& defvalue,
+                   Wstring& result) const;
+
+    int Get_Int(char const* section, char const* entry, int defvalue = 0) const;
+    int Get_Int(Wstring const& section, Wstring const& entry, int defvalue = 0) const;
+    bool Put_Int(char const* section, char const* entry, int number, int format = 0);
+    bool Put_Int(Wstring const& section, Wstring const& entry, int number, int format = 0);
+    int Get_Hex(char const* section, char const* entry, int defvalue = 0) const;
+    bool Put_Hex(char const* section, char const* entry, int number);
+    bool Put_Hex(Wstring const& section, Wstring const& entry, int number);
+    double Get_Float(char const* section, char const* entry, double defvalue = 0.0) const;
+    bool Put_Float(char const* section, char const* entry, double number);
+    bool Put_Float(Wstring const& section, Wstring const& entry, double number);
+    bool Get_Bool(char const* section, char const* entry, bool defvalue = false) const;
+    bool Put_Bool(char const* section, char const* entry, bool value);
+    bool Put_Bool(Wstring const& section, Wstring const& entry, bool value);
+
+    TRect<int> Get_Rect(char const* section, char const* entry, TRect<int> const& defvalue) const;
+    TRect<int> Get_Rect(Wstring const& section, Wstring const& entry, TRect<int> const& defvalue) const;
+    bool Put_Rect(char const* section, char const* entry, TRect<int> const& rect);
+    bool Put_Rect(Wstring const& section, Wstring const& entry, TRect<int> const& rect);
+    TPoint2D<int> Get_Point(char const* section, char const* entry, TPoint2D<int> const& defvalue) const;
+    TPoint2D<int> Get_Point(Wstring const& section, Wstring const& entry,
+                            TPoint2D<int> const& defvalue) const;
+    bool Put_Point(char const* section, char const* entry, TPoint2D<int> const& point);
+    bool Put_Point(Wstring const& section, Wstring const& entry, TPoint2D<int> const& point);
+    TPoint3D<int> Get_Point(char const* section, char const* entry, TPoint3D<int> const& defvalue) const;
+    TPoint3D<int> Get_Point(Wstring const& section, Wstring const& entry,
+                            TPoint3D<int> const& defvalue) const;
+    bool Put_Point(char const* section, char const* entry, TPoint3D<int> const& point);
+    bool Put_Point(Wstring const& section, Wstring const& entry, TPoint3D<int> const& point);
+    TPoint3D<float> Get_Point(char const* section, char const* entry, TPoint3D<float> const& defvalue) const;
+    TPoint3D<float> Get_Point(Wstring const& section, Wstring const& entry,
+                              TPoint3D<float> const& defvalue) const;
+    bool Put_Point(char const* section, char const* entry, TPoint3D<float> const& point);
+    bool Put_Point(Wstring const& section, Wstring const& entry, TPoint3D<float> const& point);
+
+#if TV2_EDITION_QM
+    int ReadTime(char const* section, char const* entry, int defvalue = 0) const;
+    bool WriteTime(char const* section, char const* entry, int ticks);
+#else
+    int Get_Time(char const* section, char const* entry, int defvalue = 0) const;
+    bool Put_Time(char const* section, char const* entry, int ticks);
+#endif
+
+    // A text read from the value is terminated after its last unit: buffer holds count + 1 units.
+    int Get_UnicodeString(char const* section, char const* entry, WCHAR const* defvalue, WCHAR* buffer,
+                          int count) const;
+    bool Put_UnicodeString(char const* section, char const* entry, WCHAR const* text);
+    bool Put_UnicodeString(Wstring const& section, Wstring const& entry, WideWstring const& text);
+    int ReadStringtableEntry(char const* section, char const* entry, WCHAR* buffer, int size) const;
+    int ReadStringtableEntry(char const* section, char const* entry, WCHAR* buffer, char const* deflabel,
+                             int size) const;
+
+    int Get_UUBlock(char const* section, void* buffer, int size) const;
+    bool Put_UUBlock(char const* section, void const* data, int length);
+    int Get_TextBlock(char const* section, char* buffer, int size) const;
+    bool Put_TextBlock(char const* section, char const* text);
+
+    // The key names are indexed by: two names with one key are one name to the database.
+    static int Name_Key(char const* name);
+
+protected:
+    INIEntry* Find_Entry_In(INISection const* section, char const* entry) const;
+    INISection const* Cached_Section(char const* section) const;
+    void Forget_Cache() const;
+    int Time_Value(char const* section, char const* entry, int defvalue) const;
+    bool Time_Put(char const* section, char const* entry, int ticks);
+
+#if TV2_EDITION_QM
+    mutable char const* LastSectionName = nullptr;
+    mutable INISection* LastSection = nullptr;
+#endif
+    List<INISection*> SectionList;
+    IndexClass<int, INISection*> SectionIndex;
+    CommentLine* EndComments = nullptr;
+};

@@ -1,0 +1,4 @@
+list(APPEND AREA_SOURCES
+    ini.cpp
+    inivalue.cpp
+    hxini.cpp)

@@ -1,0 +1,4 @@
+list(APPEND TEST_SOURCES
+    ini_test.cpp
+    inivalue_test.cpp
+    hxini_test.cpp)

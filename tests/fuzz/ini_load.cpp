@@ -1,0 +1,121 @@
+// INI text from outside (settings, rules, maps, mods): every load mode, every typed getter on
+// what loaded, and the digest check must stay inside their buffers; a plain load saved, loaded
+// and saved again must give the same bytes.
+#include <string>
+
+#include "files/hxini.h"
+#include "files/pipe.h"
+#include "files/straw.h"
+#include "tests/fixtures/ini_texts.h"
+#include "tests/fuzz/fuzz_target.h"
+
+namespace {
+
+struct TextPipe : Pipe {
+    std::string text;
+    int Put(const void* source, int length) override {
+        if (source != nullptr && length > 0) text.append(static_cast<const char*>(source), size_t(length));
+        return length;
+    }
+};
+
+// A buffer straw of size 0 would read without limit: empty texts get a straw of their own.
+struct TextStraw : Straw {
+    std::string const& text;
+    size_t at = 0;
+    explicit TextStraw(std::string const& t) : text(t) {}
+    int Get(void* buffer, int length) override {
+        size_t n = text.size() - at;
+        if (length < 1 || buffer == nullptr) return 0;
+        if (n > size_t(length)) n = size_t(length);
+        text.copy(static_cast<char*>(buffer), n, at);
+        at += n;
+        return int(n);
+    }
+};
+
+std::string Save_Text(INIClass const& ini) {
+    TextPipe pipe;
+    int count = ini.Save(pipe);
+    if (count != int(pipe.text.size())) __builtin_trap();
+    return pipe.text;
+}
+
+void Query_Everything(INIClass& ini) {
+    char text[300];
+    WCHAR wide[40];
+    unsigned char block[64];
+    // Walk what loaded through the public lookups, as a reader of the game's data does.
+    char const* names[] = {"A", "Digest", "General", "UU", "U", "T", "Options", "Video", "Long"};
+    for (char const* section : names) {
+        ini.Get_TextBlock(section, text, sizeof text);
+        ini.Get_UUBlock(section, block, sizeof block);
+        for (int i = 0; i < ini.Entry_Count(section); i++) {
+            char const* entry = ini.Get_Entry(section, i);
+            if (entry == nullptr) __builtin_trap();
+            ini.Get_Int(section, entry, 0);
+            ini.Get_Hex(section, entry, 0);
+            ini.Get_Float(section, entry, 0);
+            ini.Get_Bool(section, entry, false);
+            ini.Get_Rect(section, entry, TRect<int>{1, 2, 3, 4});
+            ini.Get_Point(section, entry, TPoint3D<float>{0, 0, 0});
+            ini.Get_UnicodeString(section, entry, u"", wide, 39);
+            ini.ReadStringtableEntry(section, entry, wide, 40);
+            int n = ini.Get_String(section, entry, "", text, 9);
+            if (n > 8) __builtin_trap();
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    uint8_t const mode = data[0];
+    std::string const text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    HXINIClass ini;
+    if ((mode & 1) != 0) ini.Put_String("A", "before", "1");
+    TextStraw straw(text);
+    ini.Load(straw, (mode & 2) != 0, (mode & 4) != 0);
+    Query_Everything(ini);
+    Save_Text(ini);
+
+    if ((mode & 7) == 0) {
+        std::string const first = Save_Text(ini);
+        INIClass again;
+        TextStraw saved(first);
+        again.Load(saved);
+        if (Save_Text(again) != first) __builtin_trap();
+    }
+
+    ini.Put_UUBlock("UU", text.data(), int(text.size() < 300 ? text.size() : 300));
+    ini.Put_TextBlock("T", text.c_str());
+    Query_Everything(ini);
+    ini.Get_Unique_ID();
+    return 0;
+}
+
+FuzzSeeds tv2_fuzz_seeds() {
+    std::vector<std::string> texts = fixtures::ini_edge_texts();
+    texts.push_back(fixtures::kept_ini_text().source);
+    texts.push_back(fixtures::small_rules_text());
+    texts.push_back(fixtures::large_rules_text(20, 7));
+    {
+        HXINIClass digested;
+        TextStraw straw(texts.back());
+        digested.Load(straw);
+        TextPipe pipe;
+        digested.Save(pipe, true);
+        texts.push_back(pipe.text);
+    }
+    FuzzSeeds seeds;
+    for (size_t i = 0; i < texts.size(); i++) {
+        for (uint8_t mode : {0, 2, 4, 5}) {
+            std::vector<uint8_t> seed{uint8_t(mode)};
+            seed.insert(seed.end(), texts[i].begin(), texts[i].end());
+            seeds.push_back(seed);
+        }
+    }
+    return seeds;
+}
