@@ -2,7 +2,7 @@
 // pipes and files, optionally keeping comments and column layout, with the typed values.
 #pragma once
 
-#include "files/inigeom.h"
+#include "foundation/point.h"
 #include "foundation/index.h"
 #include "foundation/listnode.h"
 #include "foundation/wstring.h"

@@ -1,9 +1,6 @@
 // The typed values of the INI database: numbers, flags, shapes, times, 16-bit texts, string-table
 // labels, and binary and text blocks spread over numbered entries.
 
-// Ahead of <climits>, whose NAME_MAX macro would rename a member of this header.
-#include "foundation/strtable.h"
-
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -11,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+
+#include "foundation/strtable.h"
 
 #include "files/base64.h"
 #include "files/ini.h"

@@ -180,7 +180,7 @@ bool Read_Records(char const* file, std::vector<unsigned char> const& bytes, Tab
         if (labels >= int(table.Labels.size()))
             return Fail(file, "more labels than the header's %zu", table.Labels.size());
         if (!in.Word(count) || !in.Word(length)) return Fail(file, "label %d: truncated record", labels);
-        if (length > CSFLabelType::NAME_MAX)
+        if (length > CSFLabelType::LABEL_NAME_MAX)
             return Fail(file, "label %d: name of %u bytes is longer than 31", labels, length);
         if (!in.Has(length)) return Fail(file, "label %d: truncated name", labels);
         CSFLabelType& entry = table.Labels[size_t(labels)];
@@ -385,7 +385,7 @@ bool Walk_Text(char const* file, std::vector<unsigned char> const& bytes, Table*
         if (!in_block) {
             if (text.empty() || text.compare(0, 2, "//") == 0) continue;
             if (table != nullptr) {
-                if (text.size() > CSFLabelType::NAME_MAX) {
+                if (text.size() > CSFLabelType::LABEL_NAME_MAX) {
                     return Fail(file, "label '%.40s...' is longer than 31 characters", text.c_str());
                 }
                 if (labels >= int(table->Labels.size())) return Fail(file, "more labels than counted");

@@ -27,8 +27,8 @@ struct CSFLanguageType {
 };
 
 struct CSFLabelType {
-    enum { NAME_MAX = 31 };
-    char Name[NAME_MAX + 1];
+    enum { LABEL_NAME_MAX = 31 };
+    char Name[LABEL_NAME_MAX + 1];
     int ValueCount;
     int FirstValue;
 };
