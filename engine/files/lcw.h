@@ -2,10 +2,7 @@
 // decoder and the block pipe and straw that pack and unpack LCW block streams.
 #pragma once
 
-#include "files/pipe.h"
-#include "files/straw.h"
-
-enum CompControl { COMPRESS = 0, DECOMPRESS = 1 };
+#include "files/blockfilter.h"
 
 // Decodes an LCW stream into at most `length` bytes of `dest`; returns the bytes written.
 // A stream that would write past `length`, copy from before the output or from bytes not yet
@@ -22,44 +19,20 @@ unsigned long Uncompress_Data(const void* source, int source_length, void* dest,
 // Room a block of `blocksize` bytes can need once packed, header included.
 int LCW_Block_Room(int blocksize);
 
-struct LCWBlockHeader {
-    unsigned short CompCount; // 0xFFFF: no header held
-    unsigned short UncompCount;
+class LCWCodec : public BlockCodec {
+public:
+    int Pack(const void* source, int length, char* out, int room) override;
+    int Unpack(const char* packed, int packed_size, char* out, int room, int expected) override;
+    const char* Name() const override { return "LCW"; }
 };
 
-class LCWPipe : public Pipe {
+// Codec first among the bases, so it exists before the block filter is handed it.
+class LCWPipe : private LCWCodec, public BlockPipe {
 public:
     LCWPipe(CompControl control, int blocksize = 8192);
-    ~LCWPipe() override;
-    int Flush() override;
-    int Put(const void* source, int length) override;
-
-private:
-    int Pack_And_Put(const void* source, int length);
-
-    CompControl Control;
-    int Counter;
-    char* Buffer;
-    char* Buffer2;
-    int BlockSize;
-    int SafetyMargin;
-    int Room;
-    LCWBlockHeader BlockHeader;
 };
 
-class LCWStraw : public Straw {
+class LCWStraw : private LCWCodec, public BlockStraw {
 public:
     LCWStraw(CompControl control, int blocksize = 8192);
-    ~LCWStraw() override;
-    int Get(void* buffer, int length) override;
-
-private:
-    CompControl Control;
-    int Counter;
-    char* Buffer;
-    char* Buffer2;
-    int BlockSize;
-    int SafetyMargin;
-    int Room;
-    LCWBlockHeader BlockHeader;
 };

@@ -1,40 +1,29 @@
-// LZO1X block pipes and straws: the packed map sections and previews, in blocks of a 4-byte
-// header (packed size, unpacked size) and the packed bytes.
+// LZO1X block pipes and straws: the packed map sections and previews.
 #pragma once
 
-#include "files/lcw.h"
+#include "files/blockfilter.h"
 
-class LZOPipe : public Pipe {
+class LZOCodec : public BlockCodec {
 public:
-    LZOPipe(CompControl control, int blocksize = 8192);
-    ~LZOPipe() override;
-    int Flush() override;
-    int Put(const void* source, int length) override;
+    explicit LZOCodec(CompControl control);
+    ~LZOCodec() override;
+    LZOCodec(const LZOCodec&) = delete;
+    LZOCodec& operator=(const LZOCodec&) = delete;
+    int Pack(const void* source, int length, char* out, int room) override;
+    int Unpack(const char* packed, int packed_size, char* out, int room, int expected) override;
+    const char* Name() const override { return "LZO"; }
 
 private:
-    int Pack_And_Put(const void* source, int length);
-
-    CompControl Control;
-    int Counter;
-    char* Buffer;
-    char* Buffer2;
-    int BlockSize;
-    LCWBlockHeader BlockHeader;
-    void* WorkMemory;
+    void* WorkMemory; // compression only
 };
 
-class LZOStraw : public Straw {
+// Codec first among the bases, so it exists before the block filter is handed it.
+class LZOPipe : private LZOCodec, public BlockPipe {
+public:
+    LZOPipe(CompControl control, int blocksize = 8192);
+};
+
+class LZOStraw : private LZOCodec, public BlockStraw {
 public:
     LZOStraw(CompControl control, int blocksize = 8192);
-    ~LZOStraw() override;
-    int Get(void* buffer, int length) override;
-
-private:
-    CompControl Control;
-    int Counter;
-    char* Buffer;
-    char* Buffer2;
-    int BlockSize;
-    LCWBlockHeader BlockHeader;
-    void* WorkMemory;
 };

@@ -2,37 +2,18 @@
 #include <string>
 
 #include "files/lzo.h"
+#include "tests/fixtures/stream_helpers.h"
 #include "tests/fuzz/fuzz_target.h"
 
-namespace {
-
-struct Sink : Pipe {
-    int Put(const void*, int length) override { return length; }
-};
-
-struct Source : Straw {
-    const uint8_t* data;
-    size_t size, at = 0;
-    Source(const uint8_t* d, size_t s) : data(d), size(s) {}
-    int Get(void* buffer, int length) override {
-        size_t n = std::min(size - at, static_cast<size_t>(length));
-        std::copy(data + at, data + at + n, static_cast<uint8_t*>(buffer));
-        at += n;
-        return static_cast<int>(n);
-    }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Source source(data, size);
+    MemoryStraw source(data, size);
     LZOStraw straw(DECOMPRESS, 8192);
     straw.Get_From(source);
     char buffer[1000];
     while (straw.Get(buffer, sizeof buffer) > 0) {
     }
     LZOPipe pipe(DECOMPRESS, 8192);
-    Sink sink;
+    NullPipe sink;
     pipe.Put_To(sink);
     pipe.Put(data, static_cast<int>(size));
     pipe.Flush();
@@ -43,7 +24,7 @@ FuzzSeeds tv2_fuzz_seeds() {
     FuzzSeeds seeds;
     std::string text;
     for (int i = 0; i < 20000; ++i) text += static_cast<char>(i % 11 == 0 ? i * 31 : 'k' + i % 5);
-    Source raw(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    MemoryStraw raw(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     LZOStraw packer(COMPRESS, 8192);
     packer.Get_From(raw);
     std::vector<uint8_t> stream(40000);

@@ -4,41 +4,22 @@
 #include "files/base64.h"
 #include "files/readline.h"
 #include "files/rle.h"
+#include "tests/fixtures/stream_helpers.h"
 #include "tests/fuzz/fuzz_target.h"
-
-namespace {
-
-struct Source : Straw {
-    const uint8_t* data;
-    size_t size, at = 0;
-    Source(const uint8_t* d, size_t s) : data(d), size(s) {}
-    int Get(void* buffer, int length) override {
-        size_t n = std::min(size - at, static_cast<size_t>(length));
-        std::copy(data + at, data + at + n, static_cast<uint8_t*>(buffer));
-        at += n;
-        return static_cast<int>(n);
-    }
-};
-
-struct Sink : Pipe {
-    int Put(const void*, int length) override { return length; }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int n = static_cast<int>(size);
     std::vector<uint8_t> out(size + 8);
     Base64_Decode(data, n, out.data(), static_cast<int>(out.size()));
     {
-        Source source(data, size);
+        MemoryStraw source(data, size);
         Base64Straw straw(Base64Straw::DECODE);
         straw.Get_From(source);
         uint8_t chunk[7];
         while (straw.Get(chunk, sizeof chunk) > 0) {
         }
         Base64Pipe pipe(Base64Pipe::DECODE);
-        Sink sink;
+        NullPipe sink;
         pipe.Put_To(sink);
         pipe.Put(data, n);
         pipe.Flush();
@@ -47,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> room(512);
     rle.Decompress(data, out.data(), n, static_cast<int>(out.size()));
     rle.Line_Decompress(data, n, room.data(), static_cast<int>(room.size()));
-    Source lines(data, size);
+    MemoryStraw lines(data, size);
     bool eof = false;
     char line[64];
     while (!eof) Read_Line(lines, line, sizeof line, eof);

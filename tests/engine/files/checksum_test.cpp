@@ -8,7 +8,7 @@
 
 #include "files/crc.h"
 #include "files/sha.h"
-#include "tests/engine/files/stream_helpers.h"
+#include "tests/fixtures/stream_helpers.h"
 
 namespace {
 

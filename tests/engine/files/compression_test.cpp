@@ -6,7 +6,7 @@
 
 #include "files/lcw.h"
 #include "files/lzo.h"
-#include "tests/engine/files/stream_helpers.h"
+#include "tests/fixtures/stream_helpers.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "files/obscure.h"
 #include "files/readline.h"
 #include "files/rle.h"
-#include "tests/engine/files/stream_helpers.h"
+#include "tests/fixtures/stream_helpers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "files/ini.h"
 #include "files/wwfile.h"
-#include "tests/engine/files/stream_helpers.h"
+#include "tests/fixtures/stream_helpers.h"
 
 inline bool Load_Text(INIClass& ini, std::string const& text, bool keep = false) {
     SourceStraw straw(text);

@@ -5,7 +5,7 @@
 
 #include "files/pipe.h"
 #include "files/straw.h"
-#include "tests/engine/files/stream_helpers.h"
+#include "tests/fixtures/stream_helpers.h"
 
 TEST(PipeChain, EmptyEndsAndRelinking) {
     Pipe alone;
