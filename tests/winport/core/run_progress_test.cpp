@@ -170,7 +170,8 @@ tv2test::ChildResult run_scenario(const std::string& name, std::map<std::string,
     env.emplace("TV2_NATIVE_TRAP_CONTINUE", tv2test::unset_env);
     env.emplace("TV2_NATIVE_PROGRESS_LOG", tv2test::unset_env);
     env.emplace("TV2_NATIVE_SWIZZLE_CONTINUE", tv2test::unset_env);
-    return tv2test::run_child({"/proc/self/exe", "--gtest_filter=RunChild.Scenario"}, env);
+    return tv2test::run_child(
+        {"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=RunChild.DISABLED_Scenario"}, env);
 }
 
 bool has(const std::string& text, const std::string& part) {
@@ -185,10 +186,10 @@ size_t occurrences(const std::string& text, const std::string& part) {
 
 } // namespace
 
-// The body of every child: does nothing unless started by run_scenario.
-TEST(RunChild, Scenario) {
+// The body of every child, started only by run_scenario (disabled, so a normal run lists nothing).
+TEST(RunChild, DISABLED_Scenario) {
     const char* name = std::getenv(scenario_variable);
-    if (!name) GTEST_SKIP() << "runs only as a child";
+    ASSERT_NE(name, nullptr) << "runs only as a child";
     auto it = scenarios().find(name);
     ASSERT_NE(it, scenarios().end()) << name;
     it->second();
