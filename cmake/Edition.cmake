@@ -93,7 +93,9 @@ function(tv2_link_edition name)
     foreach(m text_begin text_end data_begin data_end bss_begin bss_end common_begin common_end)
         string(APPEND keep_text "${ed}_${m}\n")
     endforeach()
-    file(WRITE ${keep} "${keep_text}")
+    # Rewritten only when it changes, so that configuring again relinks nothing.
+    file(WRITE ${keep}.new "${keep_text}")
+    configure_file(${keep}.new ${keep} COPYONLY)
 
     set(archives "")
     foreach(lib IN LISTS A_LIBS)
