@@ -2,29 +2,15 @@
 #include "foundation/filesource.h"
 #include "foundation/version.h"
 #include "foundation/vqopt.h"
+#include "tests/fixtures/folder_files.h"
 #include "tests/fixtures/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 namespace {
 
-class FolderFiles : public FileSourceClass {
-public:
-    explicit FolderFiles(const tv2test::TempDir& dir) : dir_(dir) {}
-    bool Read_File(char const* name, bool, std::vector<unsigned char>& contents, size_t max_size) override {
-        std::ifstream in(dir_.file(name), std::ios::binary);
-        if (!in) return false;
-        contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return contents.size() <= max_size;
-    }
-    bool Is_Available(char const* name, bool) override { return tv2test::exists(dir_.file(name)); }
-
-private:
-    const tv2test::TempDir& dir_;
-};
+using tv2test::FolderFiles;
 
 TEST(VersionClass, NumbersAndNamesPerEdition) {
     VersionClass version;
