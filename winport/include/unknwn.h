@@ -1,4 +1,5 @@
-// The root COM interface; slot order is the Windows one, which emulated objects rely on.
+// The root COM interface and the class factory; slot order is the Windows one, which emulated objects rely
+// on.
 #pragma once
 
 #include "guiddef.h"
@@ -12,4 +13,12 @@ struct IUnknown {
 
 protected:
     ~IUnknown() = default;
+};
+
+struct IClassFactory : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) = 0;
+
+protected:
+    ~IClassFactory() = default;
 };

@@ -27,3 +27,4 @@
 #include "fileapi.h"
 #include "processenv.h"
 #include "objidl.h"
+#include "objbase.h"

@@ -70,6 +70,12 @@
 #define E_HANDLE (static_cast<HRESULT>(0x80070006u))
 #define E_OUTOFMEMORY (static_cast<HRESULT>(0x8007000Eu))
 #define E_INVALIDARG (static_cast<HRESULT>(0x80070057u))
+#define CLASS_E_NOAGGREGATION (static_cast<HRESULT>(0x80040110u))
+#define REGDB_E_CLASSNOTREG (static_cast<HRESULT>(0x80040154u))
+#define CONNECT_E_NOCONNECTION (static_cast<HRESULT>(0x80040200u))
+#define CONNECT_E_ADVISELIMIT (static_cast<HRESULT>(0x80040201u))
+#define CONNECT_E_CANNOTCONNECT (static_cast<HRESULT>(0x80040202u))
+#define CO_E_CLASSSTRING (static_cast<HRESULT>(0x800401F3u))
 
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
 #define FAILED(hr) (static_cast<HRESULT>(hr) < 0)

@@ -1,0 +1,2 @@
+list(APPEND TEST_SOURCES blowfish_object_test.cpp)
+list(APPEND TEST_LINK OpenSSL::Crypto PkgConfig::NETTLE)

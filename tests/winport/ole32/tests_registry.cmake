@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES class_registry_test.cpp strings_test.cpp)

@@ -1,0 +1,26 @@
+// Port-side helpers of the COM functions: the identifier text, the string allocator and the
+// file-time arithmetic, for the other port areas and the tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "objbase.h"
+
+namespace tv2port {
+
+// Length of the braced identifier text without its terminator.
+constexpr int guid_text_length = 38;
+
+// Writes the upper-case braced text of `guid` and a terminator into `out`.
+void format_guid(const GUID& guid, char (&out)[guid_text_length + 1]);
+
+// The allocator behind SysAllocString and StringFromCLSID; its blocks must be freeable with
+// std::free. Returns the one it replaces; null restores std::malloc.
+using StringAllocator = void* (*)(std::size_t bytes);
+StringAllocator set_string_allocator(StringAllocator allocator);
+
+// A FILETIME count for a time since 1970-01-01 UTC.
+uint64_t filetime_from_unix(int64_t seconds, int64_t nanoseconds);
+
+} // namespace tv2port
