@@ -19,10 +19,6 @@ namespace {
 constexpr IID iid_unknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr IID iid_class_factory = {0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
-bool operator==(const GUID& a, const GUID& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 // Each test takes class identifiers of its own, so the registry's leftovers never meet it.
 CLSID test_class(uint32_t n) {
     return {0x7A11E000u + n, 0x51D0, 0x4E2B, {0x90, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}};
