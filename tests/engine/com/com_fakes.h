@@ -8,7 +8,7 @@
 namespace comtest {
 
 // Answers IUnknown and the one interface it is made for with itself, counting references.
-class CountedObject : public IUnknown {
+class CountedObject final : public IUnknown {
 public:
     explicit CountedObject(const GUID& answers) : answers(answers) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
