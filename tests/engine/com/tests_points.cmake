@@ -1,1 +1,2 @@
 list(APPEND TEST_SOURCES cpoint_test.cpp)
+list(APPEND TEST_SOURCES com_ids_test.cpp)
