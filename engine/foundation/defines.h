@@ -338,8 +338,8 @@ enum FacingType : int {
     FACING_COUNT
 };
 
-// Name tables. The expansion's copies come from the game executable; entries it does not
-// supply are null.
+// Name tables. The expansion's copies come from the game executable; until then every row holds
+// a name of its own.
 extern const char* Missions[MISSION_COUNT];
 extern const char* ActionName[ACTION_COUNT];
 extern const char* LandName[LAND_COUNT];

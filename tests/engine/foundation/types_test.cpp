@@ -66,6 +66,48 @@ TEST(Names, AbilitiesAndTables) {
     EXPECT_STREQ(ArmorName[ARMOR_SPECIAL_2], "special_2");
 }
 
+// A null row would crash a lookup by name, which compares every row.
+TEST(Names, EveryRowOfEveryNameTableHasAName) {
+    struct Table {
+        const char* name;
+        const char* const* rows;
+        int count;
+    };
+    const Table tables[] = {
+        {"Missions", Missions, MISSION_COUNT},    {"ActionName", ActionName, ACTION_COUNT},
+        {"LandName", LandName, LAND_COUNT},       {"SpeedName", SpeedName, SPEED_COUNT},
+        {"LayerName", LayerName, LAYER_COUNT},    {"ArmorName", ArmorName, ARMOR_COUNT},
+        {"QuarryName", QuarryName, QUARRY_COUNT},
+    };
+    for (Table const& t : tables) {
+        for (int i = 0; i < t.count; i++) {
+            ASSERT_NE(t.rows[i], nullptr) << t.name << " row " << i;
+            EXPECT_NE(t.rows[i][0], '\0') << t.name << " row " << i;
+        }
+    }
+    for (int i = 0; i < RTTI_COUNT; i++) {
+        ASSERT_NE(RTTIs[i].Name, nullptr) << "RTTIs row " << i;
+        EXPECT_NE(RTTIs[i].Name[0], '\0') << "RTTIs row " << i;
+    }
+    for (int i = 0; i < CATEGORY_COUNT; i++) {
+        ASSERT_NE(Name_From_Category(CategoryType(i)), nullptr) << "category " << i;
+        ASSERT_NE(Description_From_Category(CategoryType(i)), nullptr) << "category " << i;
+    }
+    for (int i = 0; i < THEATER_COUNT; i++) EXPECT_NE(Theaters[i].Name[0], '\0') << "theater " << i;
+}
+
+TEST(Names, MissionsOfTheEdition) {
+    EXPECT_STREQ(Missions[28], "Wait");
+    EXPECT_STREQ(Missions[29], "Attack Move");
+#if TV2_EDITION_QM
+    ASSERT_EQ(MISSION_COUNT, 32);
+    EXPECT_STREQ(Missions[30], "Spyplane Approach");
+    EXPECT_STREQ(Missions[31], "Spyplane Overfly");
+#else
+    EXPECT_EQ(MISSION_COUNT, 30);
+#endif
+}
+
 TEST(Names, TheatersAreReadOnlyWithinTheirNameField) {
     EXPECT_EQ(Theater_From_Name("theater2"), 1);
     EXPECT_EQ(Theater_From_Name("THEATER22"), THEATER_NONE);
