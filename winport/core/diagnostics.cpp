@@ -1,6 +1,7 @@
 // Font, blit-window and save-pointer diagnostics: each reports the first cases in the log, so a
 // bad surface or a broken saved game is visible instead of silently drawing or pointing wrong.
 #include "winport/core/diagnostics.h"
+#include "winport/core/symbol_names.h"
 
 #include <csignal>
 #include <cstdio>
@@ -35,8 +36,9 @@ int swizzle_unmatched_count = 0;
 const char* vtable_name(uint64_t object) {
     if (object == 0) return "-";
     const void* vtable = *reinterpret_cast<const void* const*>(static_cast<uintptr_t>(object));
-    Dl_info info{};
-    return dladdr(vtable, &info) && info.dli_sname ? info.dli_sname : "?";
+    long offset = 0;
+    const char* name = tv2port::symbol_name(vtable, &offset);
+    return name != nullptr ? name : "?";
 }
 
 } // namespace
@@ -107,9 +109,10 @@ extern "C" void tv2port_swizzle_unmatched(long id, const void* field, const tv2p
         Dl_info info{};
         const bool found = dladdr(caller->second, &info) != 0;
         const auto address = reinterpret_cast<uintptr_t>(caller->second);
-        const char* name = found && info.dli_sname ? info.dli_sname : "?";
-        const unsigned long offset =
-            found && info.dli_sname ? address - reinterpret_cast<uintptr_t>(info.dli_saddr) : 0;
+        long symbol_offset = 0;
+        const char* symbol = tv2port::symbol_name(caller->second, &symbol_offset);
+        const char* name = symbol != nullptr ? symbol : "?";
+        const unsigned long offset = static_cast<unsigned long>(symbol_offset);
         const unsigned long image = found ? address - reinterpret_cast<uintptr_t>(info.dli_fbase) : 0;
         std::fprintf(stderr, " | caller %s+%#lx (image +%#lx)", name, offset, image);
     }
