@@ -39,6 +39,20 @@ const char* Missions[MISSION_COUNT] = {
 #endif
 };
 
+#if TV2_EDITION_QM
+int Powerups::Weights[CRATE_COUNT] =
+#else
+int CrateShares[CRATE_COUNT] =
+#endif
+    {50, 20, 1, 3, 5, 5, 20, 1, 1, 10, 10, 10, 1, 3, 1, 1, 1, 1, 1};
+
+#if TV2_EDITION_QM
+int Powerups::Anims[CRATE_COUNT] =
+#else
+int CrateAnims[CRATE_COUNT] =
+#endif
+    {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
 const char* ActionName[ACTION_COUNT] = {
     "None",
     "Move",

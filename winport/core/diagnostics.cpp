@@ -3,6 +3,7 @@
 #include "winport/core/diagnostics.h"
 #include "winport/core/symbol_names.h"
 
+#include <cstdarg>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@ struct {
     int font = 0;
 } reported;
 int swizzle_trace = -1;
+int storage_log = -1;
 std::map<const void*, const void*> swizzle_callers;
 int swizzle_unmatched_count = 0;
 
@@ -124,4 +126,15 @@ extern "C" void tv2port_swizzle_done() {
     std::fprintf(stderr, "swizzle: %d unmatched fields\n", swizzle_unmatched_count);
     swizzle_unmatched_count = 0;
     if (!std::getenv("TV2_NATIVE_SWIZZLE_CONTINUE")) raise(SIGFPE);
+}
+
+void tv2port::stg_log(const char* format, ...) {
+    if (storage_log < 0) storage_log = std::getenv("TV2_NATIVE_STG_LOG") ? 1 : 0;
+    if (!storage_log) return;
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    std::fprintf(stderr, "stg: %s\n", line);
 }

@@ -156,6 +156,25 @@ TEST(Directions, NeighboursOfACell) {
     for (int bad : {8, 9, -1, 1000}) EXPECT_EQ(Adjacent_Cell(cell, FacingType(bad)), cell) << bad;
 }
 
+// Start values of the foundation's screen rectangles and crate tables.
+TEST(FoundationGlobals, StartValues) {
+    EXPECT_EQ(TacticalRect, (TRect<int>{0, 0, 640, 400}));
+    EXPECT_EQ(VisibleRect, (TRect<int>{0, 0, 640, 400}));
+    EXPECT_EQ(SidebarRect, (TRect<int>{0, 0, 0, 0}));
+    const int shares[CRATE_COUNT] = {50, 20, 1, 3, 5, 5, 20, 1, 1, 10, 10, 10, 1, 3, 1, 1, 1, 1, 1};
+#if TV2_EDITION_QM
+    const int* weights = Powerups::Weights;
+    const int* anims = Powerups::Anims;
+#else
+    const int* weights = CrateShares;
+    const int* anims = CrateAnims;
+#endif
+    for (int i = 0; i < CRATE_COUNT; i++) {
+        EXPECT_EQ(weights[i], shares[i]) << i;
+        EXPECT_EQ(anims[i], -1) << i;
+    }
+}
+
 TEST(Directions, RectanglesAndPoints) {
     TRect<int> r = {10, 20, 5, 4};
     EXPECT_TRUE(r.Is_Within({10, 20}));
@@ -167,9 +186,9 @@ TEST(Directions, RectanglesAndPoints) {
     EXPECT_EQ(r, (TRect<int>{11, 19, 5, 4}));
     EXPECT_EQ((Point2D{0, 0}).Distance_To({3, 4}), 5);
     EXPECT_EQ(COORD_NONE, Coord(0, 0, 0));
-#if TV2_EDITION_QM
+    // Both editions' files carry the cell centre and the second empty rectangle.
     EXPECT_EQ(CELL_CENTER_COORD, Coord(128, 128, 0));
-#endif
+    EXPECT_EQ(RECT_NONE_2, (TRect<int>{0, 0, 0, 0}));
 }
 
 } // namespace

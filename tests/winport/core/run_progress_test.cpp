@@ -175,6 +175,18 @@ const std::map<std::string, std::function<void()>>& scenarios() {
              std::fflush(stdout);
              _exit(5);
          }},
+        {"storage-log",
+         [] {
+             tv2port::stg_log("open %s mode %x", "SAVE01.SAV", 0x12);
+             // Looked at once: a later change of the variable changes nothing.
+             if (std::getenv("TV2_NATIVE_STG_LOG"))
+                 unsetenv("TV2_NATIVE_STG_LOG");
+             else
+                 setenv("TV2_NATIVE_STG_LOG", "1", 1);
+             tv2port::stg_log("close %s", "SAVE01.SAV");
+             std::fflush(stderr);
+             _exit(5);
+         }},
         {"swizzle-stop",
          [] {
              tv2port_run_to("menu", 5);
@@ -376,6 +388,15 @@ TEST(ThreadStop, StuckThreadsAreWaitedForAndNamed) {
         EXPECT_EQ(occurrences(r.output, "engine: game thread still running: 0x"), c.named) << r.output;
         EXPECT_EQ(occurrences(r.output, " pthread_self\n"), c.named) << r.output;
     }
+}
+
+TEST(StorageLog, WritesWhileSetAndDecidesOnce) {
+    auto on = run_scenario("storage-log", {{"TV2_NATIVE_STG_LOG", ""}});
+    EXPECT_EQ(on.status, 5) << on.output;
+    EXPECT_TRUE(has(on.output, "stg: open SAVE01.SAV mode 12\nstg: close SAVE01.SAV\n")) << on.output;
+    auto off = run_scenario("storage-log", {{"TV2_NATIVE_STG_LOG", tv2test::unset_env}});
+    EXPECT_EQ(off.status, 5) << off.output;
+    EXPECT_FALSE(has(off.output, "stg: ")) << off.output;
 }
 
 TEST(SwizzleDiagnostics, UnmatchedFieldsStopTheGameUnlessAllowed) {
