@@ -12,14 +12,26 @@
 #include <string>
 #include <vector>
 
-CSFLabelType* StringTable::Labels = nullptr;
-WCHAR** StringTable::Values = nullptr;
-char** StringTable::ExtraValues = nullptr;
-int StringTable::LabelCount = 0;
-int StringTable::ValueCount = 0;
-CSFLanguages StringTable::Language = CSF_UNKNOWN;
-bool StringTable::IsLoaded = false;
-char const* StringTable::FileName = nullptr;
+CSFLabelType* StringTable::STRING_TABLE_NAME(Labels, StringLabels) = nullptr;
+WCHAR** StringTable::STRING_TABLE_NAME(Values, StringValues) = nullptr;
+char** StringTable::STRING_TABLE_NAME(ExtraValues, StringExtraValues) = nullptr;
+int StringTable::STRING_TABLE_NAME(LabelCount, StringLabelCount) = 0;
+int StringTable::STRING_TABLE_NAME(ValueCount, StringValueCount) = 0;
+CSFLanguages StringTable::STRING_TABLE_NAME(Language, StringLanguage) = CSF_UNKNOWN;
+bool StringTable::STRING_TABLE_NAME(IsLoaded, StringsLoaded) = false;
+char const* StringTable::STRING_TABLE_NAME(FileName, StringFileName) = nullptr;
+
+namespace {
+// The statics under one spelling for the code below, whichever edition names them.
+CSFLabelType*& TableLabels = StringTable::STRING_TABLE_NAME(Labels, StringLabels);
+WCHAR**& TableValues = StringTable::STRING_TABLE_NAME(Values, StringValues);
+char**& TableExtraValues = StringTable::STRING_TABLE_NAME(ExtraValues, StringExtraValues);
+int& TableLabelCount = StringTable::STRING_TABLE_NAME(LabelCount, StringLabelCount);
+int& TableValueCount = StringTable::STRING_TABLE_NAME(ValueCount, StringValueCount);
+CSFLanguages& TableLanguage = StringTable::STRING_TABLE_NAME(Language, StringLanguage);
+bool& TableLoaded = StringTable::STRING_TABLE_NAME(IsLoaded, StringsLoaded);
+char const*& TableFileName = StringTable::STRING_TABLE_NAME(FileName, StringFileName);
+} // namespace
 int StringTable::MaxLabelLen = 0;
 int StringTable::LastLoadedString = 0;
 
@@ -465,21 +477,21 @@ bool Load_Text(char const* name, Table*& result) {
 #endif
 
 void Install(Table& table) {
-    StringTable::LabelCount = int(table.Labels.size());
-    StringTable::ValueCount = int(table.Values.size());
-    StringTable::Labels = new CSFLabelType[table.Labels.size()];
-    std::copy(table.Labels.begin(), table.Labels.end(), StringTable::Labels);
-    StringTable::Values = new WCHAR*[table.Values.size()];
-    StringTable::ExtraValues = new char*[table.Values.size()];
+    TableLabelCount = int(table.Labels.size());
+    TableValueCount = int(table.Values.size());
+    TableLabels = new CSFLabelType[table.Labels.size()];
+    std::copy(table.Labels.begin(), table.Labels.end(), TableLabels);
+    TableValues = new WCHAR*[table.Values.size()];
+    TableExtraValues = new char*[table.Values.size()];
     for (size_t i = 0; i < table.Values.size(); i++) {
-        StringTable::Values[i] = table.Values[i];
-        StringTable::ExtraValues[i] = table.Extras[i];
+        TableValues[i] = table.Values[i];
+        TableExtraValues[i] = table.Extras[i];
         table.Values[i] = nullptr;
         table.Extras[i] = nullptr;
     }
     StringTable::MaxLabelLen = table.MaxLabelLen;
     std::stable_sort(
-        StringTable::Labels, StringTable::Labels + StringTable::LabelCount,
+        TableLabels, TableLabels + TableLabelCount,
         [](CSFLabelType const& a, CSFLabelType const& b) { return Compare_No_Case(a.Name, b.Name) < 0; });
 }
 
@@ -519,29 +531,29 @@ bool Read_Header(char const* name, std::vector<unsigned char>& bytes, Header& he
 bool StringTable::ReadFile(char const* csfName) {
     std::vector<unsigned char> bytes;
     Header header;
-    if (Labels == nullptr || !Read_Header(csfName, bytes, header)) return false;
-    if (header.Labels > LabelCount || header.Values > ValueCount)
+    if (TableLabels == nullptr || !Read_Header(csfName, bytes, header)) return false;
+    if (header.Labels > TableLabelCount || header.Values > TableValueCount)
         return Fail(csfName, "does not fit the table");
-    Table table(LabelCount, ValueCount);
+    Table table(TableLabelCount, TableValueCount);
     if (!Read_Records(csfName, bytes, table)) return false;
-    for (int i = 0; i < ValueCount; i++) {
-        delete[] Values[i];
-        delete[] ExtraValues[i];
+    for (int i = 0; i < TableValueCount; i++) {
+        delete[] TableValues[i];
+        delete[] TableExtraValues[i];
     }
-    delete[] Labels;
-    delete[] Values;
-    delete[] ExtraValues;
+    delete[] TableLabels;
+    delete[] TableValues;
+    delete[] TableExtraValues;
     Install(table);
     return true;
 }
 
 bool StringTable::LoadFile(char const* name) {
-    if (IsLoaded) return true;
+    if (TableLoaded) return true;
     if (name == nullptr || *name == '\0') return false;
     if (name != RememberedName) {
         std::snprintf(RememberedName, sizeof(RememberedName), "%s", name);
     }
-    FileName = RememberedName;
+    TableFileName = RememberedName;
     MaxLabelLen = 0;
 
     std::string csf_name(name, std::strcspn(name, "."));
@@ -569,32 +581,32 @@ bool StringTable::LoadFile(char const* name) {
 #endif
     if (!loaded) return false;
 
-    Language = header.Language;
+    TableLanguage = header.Language;
     Install(*table);
     delete table;
-    IsLoaded = true;
+    TableLoaded = true;
     Debug_Line("MaxLabelLen = %d\n", MaxLabelLen);
-    Debug_Line("Language: %s\n", GetLanguageName(Language));
+    Debug_Line("Language: %s\n", GetLanguageName(TableLanguage));
     return true;
 }
 
 WCHAR const* StringTable::LoadString(char const* label, char** extra, char const* file, int line) {
     if (extra != nullptr) *extra = nullptr;
-    if (Labels == nullptr) return FatalText;
+    if (TableLabels == nullptr) return FatalText;
     if (label == nullptr) label = "";
 
     int low = 0;
-    int high = LabelCount - 1;
+    int high = TableLabelCount - 1;
     while (low <= high) {
         int mid = low + (high - low) / 2;
-        int order = Compare_No_Case(label, Labels[mid].Name);
+        int order = Compare_No_Case(label, TableLabels[mid].Name);
         if (order == 0) {
-            int index = Labels[mid].FirstValue;
-            if (index < 0 || index >= ValueCount) return EmptyText;
-            if (extra != nullptr) *extra = ExtraValues[index];
+            int index = TableLabels[mid].FirstValue;
+            if (index < 0 || index >= TableValueCount) return EmptyText;
+            if (extra != nullptr) *extra = TableExtraValues[index];
             LastLoadedString = index;
             // A label the file gave no text still answers a text.
-            return Values[index] != nullptr ? Values[index] : EmptyText;
+            return TableValues[index] != nullptr ? TableValues[index] : EmptyText;
         }
         if (order < 0) {
             high = mid - 1;
@@ -616,24 +628,24 @@ WCHAR const* StringTable::LoadString(char const* label, char** extra, char const
 }
 
 void StringTable::Unload() {
-    if (Values != nullptr || ExtraValues != nullptr) {
-        for (int i = 0; i < ValueCount; i++) {
-            if (Values != nullptr) delete[] Values[i];
-            if (ExtraValues != nullptr) delete[] ExtraValues[i];
+    if (TableValues != nullptr || TableExtraValues != nullptr) {
+        for (int i = 0; i < TableValueCount; i++) {
+            if (TableValues != nullptr) delete[] TableValues[i];
+            if (TableExtraValues != nullptr) delete[] TableExtraValues[i];
         }
     }
-    delete[] Values;
-    delete[] ExtraValues;
-    delete[] Labels;
-    Values = nullptr;
-    ExtraValues = nullptr;
-    Labels = nullptr;
+    delete[] TableValues;
+    delete[] TableExtraValues;
+    delete[] TableLabels;
+    TableValues = nullptr;
+    TableExtraValues = nullptr;
+    TableLabels = nullptr;
     while (MissingList != nullptr) {
         MissingNode* next = MissingList->Next;
         delete MissingList;
         MissingList = next;
     }
-    IsLoaded = false;
+    TableLoaded = false;
 }
 
 CSFLanguageType const* StringTable::GetLanguage(CSFLanguages language) {
@@ -660,7 +672,7 @@ char* StringTable::Reverse_String(char* first, char* last) {
 }
 
 bool Is_Language_English() {
-    CSFLanguageType const* row = StringTable::GetLanguage(StringTable::Language);
+    CSFLanguageType const* row = StringTable::GetLanguage(TableLanguage);
     if (row == nullptr || row->Letter == nullptr) return true;
     return row->Letter[0] == 'e' || row->Letter[0] == 'E';
 }

@@ -52,9 +52,9 @@ TEST_F(StringTableTest, LooksUpLabelsWithoutRegardToCase) {
     Write_Csf(Sample());
     ASSERT_TRUE(StringTable::LoadFile("game.str"));
     EXPECT_TRUE(StringTable::Is_Initialized());
-    EXPECT_EQ(StringTable::LabelCount, 4);
-    EXPECT_EQ(StringTable::ValueCount, 4);
-    EXPECT_EQ(StringTable::Language, CSF_GERMAN);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(LabelCount, StringLabelCount), 4);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(ValueCount, StringValueCount), 4);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(Language, StringLanguage), CSF_GERMAN);
     EXPECT_FALSE(Is_Language_English());
     EXPECT_EQ(W(StringTable::LoadString("txt_ok")), u"OK");
     EXPECT_EQ(W(StringTable::LoadString("TXT_OK")), u"OK");
@@ -88,7 +88,7 @@ TEST_F(StringTableTest, OldVersionsAreUsEnglish) {
     file.version = 1;
     Write_Csf(file);
     ASSERT_TRUE(StringTable::LoadFile("game"));
-    EXPECT_EQ(StringTable::Language, CSF_US);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(Language, StringLanguage), CSF_US);
     EXPECT_TRUE(Is_Language_English());
 }
 
@@ -141,7 +141,7 @@ TEST_F(StringTableTest, MalformedFilesFailCleanlyAndLeaveTheTableUnloaded) {
         dir_.write("game.csf", bytes);
         EXPECT_FALSE(StringTable::LoadFile("game.str")) << c.what;
         EXPECT_FALSE(StringTable::Is_Initialized()) << c.what;
-        EXPECT_EQ(StringTable::Labels, nullptr) << c.what;
+        EXPECT_EQ(StringTable::STRING_TABLE_NAME(Labels, StringLabels), nullptr) << c.what;
         EXPECT_EQ(W(StringTable::LoadString("TXT_OK")),
                   u"***FATAL*** String Manager failed to initilaized properly")
             << c.what;
@@ -265,8 +265,8 @@ TEST_F(StringTableTest, UnloadFreesButKeepsCounts) {
     StringTable::LoadString("TXT_MISSING");
     StringTable::Unload();
     EXPECT_FALSE(StringTable::Is_Initialized());
-    EXPECT_EQ(StringTable::LabelCount, 4);
-    EXPECT_EQ(StringTable::Values, nullptr);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(LabelCount, StringLabelCount), 4);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(Values, StringValues), nullptr);
 }
 
 #if !TV2_EDITION_QM
@@ -284,9 +284,9 @@ TEST_F(StringTableTest, TextFormIsTheBaseEditionsFallback) {
                            "\"second\"speech_1\n"
                            "END\n");
     ASSERT_TRUE(StringTable::LoadFile("game.str"));
-    EXPECT_EQ(StringTable::LabelCount, 2 + 500);
-    EXPECT_EQ(StringTable::ValueCount, 3 + 1000);
-    EXPECT_EQ(StringTable::Language, CSF_UNKNOWN);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(LabelCount, StringLabelCount), 2 + 500);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(ValueCount, StringValueCount), 3 + 1000);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(Language, StringLanguage), CSF_UNKNOWN);
     char* extra = nullptr;
     EXPECT_EQ(W(StringTable::LoadString("txt_hello", &extra)), u"Hello world");
     ASSERT_NE(extra, nullptr);
@@ -330,17 +330,17 @@ TEST(StringTableLanguages, TableLookups) {
     EXPECT_EQ(StringTable::GetLanguage(CSF_UNKNOWN), nullptr);
     EXPECT_STREQ(StringTable::GetLanguageName(CSF_UNKNOWN), "unknown");
     EXPECT_STREQ(StringTable::GetLanguageName(CSFLanguages(77)), "unknown");
-    CSFLanguages saved = StringTable::Language;
+    CSFLanguages saved = StringTable::STRING_TABLE_NAME(Language, StringLanguage);
     struct Case {
         int language;
         bool english;
     };
     for (Case c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{7, true}, Case{9, false},
                    Case{10, true}, Case{-3, true}}) {
-        StringTable::Language = CSFLanguages(c.language);
+        StringTable::STRING_TABLE_NAME(Language, StringLanguage) = CSFLanguages(c.language);
         EXPECT_EQ(Is_Language_English(), c.english) << c.language;
     }
-    StringTable::Language = saved;
+    StringTable::STRING_TABLE_NAME(Language, StringLanguage) = saved;
 
     char word[] = "Hello";
     StringTable::Reverse_String(word, word + 4);
@@ -376,3 +376,16 @@ TEST(TextConversions, RotatingBuffersAndCountedCopies) {
 }
 
 } // namespace
+
+// Each edition keeps the table's statics under its own names.
+TEST(StringTableNames, EachEditionsOwn) {
+#if TV2_EDITION_QM
+    EXPECT_FALSE(StringTable::IsLoaded);
+    EXPECT_EQ(StringTable::Labels, nullptr);
+    EXPECT_EQ(StringTable::Values, nullptr);
+#else
+    EXPECT_FALSE(StringTable::StringsLoaded);
+    EXPECT_EQ(StringTable::StringLabels, nullptr);
+    EXPECT_EQ(StringTable::StringValues, nullptr);
+#endif
+}
