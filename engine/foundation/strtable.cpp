@@ -171,26 +171,28 @@ struct Reader {
     }
 };
 
+void Log_Line(char const* file, char const* after, char const* format, va_list args) {
+    char why[256];
+    std::vsnprintf(why, sizeof(why), format, args);
+    std::fprintf(stderr, "strtable: %s: %s%s\n", file, why, after);
+}
+
 bool Fail(char const* file, char const* format, ...) __attribute__((format(printf, 2, 3)));
 bool Fail(char const* file, char const* format, ...) {
-    char why[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(why, sizeof(why), format, args);
+    Log_Line(file, "", format, args);
     va_end(args);
-    std::fprintf(stderr, "strtable: %s: %s\n", file, why);
     return false;
 }
 
 // The reading stops at a record it cannot take; what came before stays in the table.
 bool Dropped(char const* file, char const* format, ...) __attribute__((format(printf, 2, 3)));
 bool Dropped(char const* file, char const* format, ...) {
-    char why[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(why, sizeof(why), format, args);
+    Log_Line(file, "; the rest of the file is dropped", format, args);
     va_end(args);
-    std::fprintf(stderr, "strtable: %s: %s; the rest of the file is dropped\n", file, why);
     return true;
 }
 
