@@ -15,6 +15,7 @@ endif()
 
 find_program(TV2_LD NAMES ld.bfd ld REQUIRED)
 find_program(TV2_OBJCOPY NAMES objcopy REQUIRED)
+find_program(TV2_PYTHON NAMES python3 REQUIRED)
 
 # tv2_edition_library(<area> LAYER app|port|engine SOURCES ... [TV2_SOURCES ...] [QM_SOURCES ...]
 #                     [EDITION_LINK <areas>] [LINK <libs>] [NO_LIST])
@@ -115,9 +116,14 @@ function(tv2_link_edition name)
                 --redefine-sym __cxa_atexit=one_game_cxa_atexit_${ed}
                 --redefine-sym atexit=one_game_atexit_${ed}
                 ${rel} ${out}
+        # The edition's own table of routine and virtual-table names, which the partial link
+        # hides from the dynamic linker (winport/core/symbol_names.cpp reads it).
+        COMMAND ${TV2_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/edition_names.py ${out} ${ed} ${dir}/names.bin
+        COMMAND ${TV2_OBJCOPY} --add-section tv2names_${ed}=${dir}/names.bin
+                --set-section-flags tv2names_${ed}=alloc,load,readonly,data,contents ${out}
         DEPENDS ${A_LIBS} ${archives} $<TARGET_OBJECTS:tv2_marker_begin_${ed}> $<TARGET_OBJECTS:tv2_marker_end_${ed}>
                 ${script} ${keep}
-                ${PROJECT_SOURCE_DIR}/cmake/edition.ld.in
+                ${PROJECT_SOURCE_DIR}/cmake/edition.ld.in ${PROJECT_SOURCE_DIR}/cmake/edition_names.py
         COMMAND_EXPAND_LISTS
         COMMENT "Linking edition ${name} (${ed})"
         VERBATIM)

@@ -11,10 +11,10 @@ BufferIOFileClass::BufferIOFileClass(const char* filename) : BufferIOFileClass()
 }
 
 BufferIOFileClass::BufferIOFileClass()
-    : IsAllocated(false), IsOpen(false), IsDiskOpen(false), IsCached(false), IsChanged(false),
-      UseCache(false), BufferRights(0), Buffer(nullptr), BufferSize(0), BufferPos(0), BufferFilePos(0),
-      BufferChangeBeg(-1), BufferChangeEnd(-1), FileSize(0), FilePos(0), TrueFileStart(0) {
-    Rights = READ;
+    : OwnsCache(false), IsOpenCached(false), IsDiskOpen(false), IsLoaded(false), IsDirty(false),
+      UseCache(false), CacheRights(0), CacheBuffer(nullptr), CacheSize(0), CachePos(0), CacheFileStart(0),
+      DirtyBegin(-1), DirtyEnd(-1), CachedFileSize(0), CachedFilePos(0), SubFileStart(0) {
+    AccessRights = READ;
 }
 
 BufferIOFileClass::~BufferIOFileClass() {
@@ -22,29 +22,29 @@ BufferIOFileClass::~BufferIOFileClass() {
 }
 
 void BufferIOFileClass::Free() {
-    if (Buffer != nullptr && IsAllocated) std::free(Buffer);
-    Buffer = nullptr;
-    IsAllocated = false;
-    BufferSize = 0;
-    IsCached = false;
-    IsChanged = false;
+    if (CacheBuffer != nullptr && OwnsCache) std::free(CacheBuffer);
+    CacheBuffer = nullptr;
+    OwnsCache = false;
+    CacheSize = 0;
+    IsLoaded = false;
+    IsDirty = false;
     UseCache = false;
 }
 
 void BufferIOFileClass::Reset_Cache_State() {
-    BufferPos = 0;
-    BufferFilePos = 0;
-    BufferChangeBeg = -1;
-    BufferChangeEnd = -1;
-    FilePos = 0;
+    CachePos = 0;
+    CacheFileStart = 0;
+    DirtyBegin = -1;
+    DirtyEnd = -1;
+    CachedFilePos = 0;
 }
 
 bool BufferIOFileClass::Cache(int size, void* ptr) {
-    if (Buffer != nullptr) return size == 0 && ptr == nullptr;
-    FileSize = Is_Available() ? Size() : 0;
+    if (CacheBuffer != nullptr) return size == 0 && ptr == nullptr;
+    CachedFileSize = Is_Available() ? Size() : 0;
     if (size == 0) {
-        if (ptr != nullptr || FileSize == 0) return false;
-        size = FileSize;
+        if (ptr != nullptr || CachedFileSize == 0) return false;
+        size = CachedFileSize;
     } else if (size < MINIMUM_BUFFER_SIZE) {
         if (ptr != nullptr) {
             Error(EINVAL, false, nullptr);
@@ -52,66 +52,66 @@ bool BufferIOFileClass::Cache(int size, void* ptr) {
         }
         size = MINIMUM_BUFFER_SIZE;
     }
-    BufferSize = size;
+    CacheSize = size;
     if (ptr != nullptr) {
-        Buffer = static_cast<char*>(ptr);
+        CacheBuffer = static_cast<char*>(ptr);
     } else {
-        Buffer = static_cast<char*>(std::malloc(static_cast<size_t>(BufferSize)));
-        if (Buffer == nullptr) {
+        CacheBuffer = static_cast<char*>(std::malloc(static_cast<size_t>(CacheSize)));
+        if (CacheBuffer == nullptr) {
             Error(ENOMEM, false, nullptr);
             return false;
         }
-        IsAllocated = true;
+        OwnsCache = true;
     }
     IsDiskOpen = false;
     Reset_Cache_State();
-    TrueFileStart = 0;
+    SubFileStart = 0;
 
-    if (FileSize > 0) {
+    if (CachedFileSize > 0) {
         bool opened = false;
         int remembered = 0;
         if (RawFileClass::Is_Open()) {
             remembered = Seek(0, SEEK_CURRENT);
-            TrueFileStart = RawFileClass::Seek(0, SEEK_CURRENT);
-            if (FileSize > BufferSize)
-                BufferFilePos = TrueFileStart;
+            SubFileStart = RawFileClass::Seek(0, SEEK_CURRENT);
+            if (CachedFileSize > CacheSize)
+                CacheFileStart = SubFileStart;
             else {
                 Seek(0, SEEK_START);
-                BufferPos = TrueFileStart;
+                CachePos = SubFileStart;
             }
         } else {
             opened = Open(READ) != 0;
-            TrueFileStart = RawFileClass::Is_Open() ? RawFileClass::Seek(0, SEEK_CURRENT) : 0;
+            SubFileStart = RawFileClass::Is_Open() ? RawFileClass::Seek(0, SEEK_CURRENT) : 0;
         }
-        int want = FileSize < BufferSize ? FileSize : BufferSize;
-        if (Read(Buffer, want) != want) Error(EIO, false, nullptr);
+        int want = CachedFileSize < CacheSize ? CachedFileSize : CacheSize;
+        if (Read(CacheBuffer, want) != want) Error(EIO, false, nullptr);
         if (opened)
             Close();
         else
             Seek(remembered, SEEK_START);
-        IsCached = true;
+        IsLoaded = true;
     }
     UseCache = true;
     return true;
 }
 
 bool BufferIOFileClass::Commit() {
-    if (!UseCache || !IsChanged) return false;
-    int count = BufferChangeEnd - BufferChangeBeg;
-    int position = TrueFileStart + BufferFilePos + BufferChangeBeg;
+    if (!UseCache || !IsDirty) return false;
+    int count = DirtyEnd - DirtyBegin;
+    int position = SubFileStart + CacheFileStart + DirtyBegin;
     if (IsDiskOpen) {
         RawFileClass::Seek(position, SEEK_START);
-        RawFileClass::Write(Buffer + BufferChangeBeg, count);
-        RawFileClass::Seek(TrueFileStart + FilePos, SEEK_START);
+        RawFileClass::Write(CacheBuffer + DirtyBegin, count);
+        RawFileClass::Seek(SubFileStart + CachedFilePos, SEEK_START);
     } else {
         RawFileClass::Open(READWRITE);
         RawFileClass::Seek(position, SEEK_START);
-        RawFileClass::Write(Buffer + BufferChangeBeg, count);
+        RawFileClass::Write(CacheBuffer + DirtyBegin, count);
         RawFileClass::Close();
     }
-    IsChanged = false;
-    BufferChangeBeg = -1;
-    BufferChangeEnd = -1;
+    IsDirty = false;
+    DirtyBegin = -1;
+    DirtyEnd = -1;
     return true;
 }
 
@@ -119,7 +119,7 @@ const char* BufferIOFileClass::Set_Name(const char* filename) {
     if (UseCache && File_Name() != nullptr && filename != nullptr &&
         std::strcmp(filename, File_Name()) != 0) {
         Commit();
-        IsCached = false;
+        IsLoaded = false;
     } else if (UseCache && File_Name() != nullptr && filename != nullptr) {
         return File_Name();
     }
@@ -133,7 +133,7 @@ int BufferIOFileClass::Is_Available(int) {
 }
 
 int BufferIOFileClass::Is_Open() const {
-    if (UseCache && IsOpen) return true;
+    if (UseCache && IsOpenCached) return true;
     return RawFileClass::Is_Open();
 }
 
@@ -144,7 +144,7 @@ int BufferIOFileClass::Open(const char* filename, int rights) {
 
 void BufferIOFileClass::Disk_Close() {
     if (!IsDiskOpen) return;
-    if (TrueFileStart != 0)
+    if (SubFileStart != 0)
         Uncached([this] {
             Close();
             return 0;
@@ -161,19 +161,19 @@ int BufferIOFileClass::Open(int rights) {
     }
     Commit();
     Disk_Close();
-    IsOpen = false;
-    BufferRights = rights;
+    IsOpenCached = false;
+    CacheRights = rights;
     if (rights == WRITE) {
         RawFileClass::Open(WRITE);
         RawFileClass::Close();
-        TrueFileStart = 0;
+        SubFileStart = 0;
         IsDiskOpen = RawFileClass::Open(READWRITE) != 0;
-        FileSize = 0;
-    } else if (!(rights == READ && FileSize <= BufferSize)) {
+        CachedFileSize = 0;
+    } else if (!(rights == READ && CachedFileSize <= CacheSize)) {
         IsDiskOpen = RawFileClass::Open(rights) != 0;
     }
     Reset_Cache_State();
-    IsOpen = true;
+    IsOpenCached = true;
     return true;
 }
 
@@ -184,44 +184,44 @@ void BufferIOFileClass::Close() {
     }
     Commit();
     Disk_Close();
-    IsOpen = false;
+    IsOpenCached = false;
 }
 
 int BufferIOFileClass::Size() {
-    if (UseCache && IsOpen) return FileSize;
+    if (UseCache && IsOpenCached) return CachedFileSize;
     return RawFileClass::Size();
 }
 
 void BufferIOFileClass::Load_Buffer() {
-    int start = FileSize >= BufferSize ? FilePos : 0;
-    int want = FileSize >= BufferSize ? BufferSize : FileSize;
-    if (TrueFileStart != 0) {
+    int start = CachedFileSize >= CacheSize ? CachedFilePos : 0;
+    int want = CachedFileSize >= CacheSize ? CacheSize : CachedFileSize;
+    if (SubFileStart != 0) {
         Uncached([&] {
             int saved = Seek(0, SEEK_CURRENT);
             Seek(start, SEEK_START);
-            Read(Buffer, want);
+            Read(CacheBuffer, want);
             Seek(saved, SEEK_START);
             return 0;
         });
     } else if (RawFileClass::Is_Open()) {
         RawFileClass::Seek(start, SEEK_START);
-        RawFileClass::Read(Buffer, want);
+        RawFileClass::Read(CacheBuffer, want);
     }
-    BufferFilePos = start;
-    BufferPos = FileSize >= BufferSize ? 0 : FilePos;
-    BufferChangeBeg = -1;
-    BufferChangeEnd = -1;
-    IsCached = true;
+    CacheFileStart = start;
+    CachePos = CachedFileSize >= CacheSize ? 0 : CachedFilePos;
+    DirtyBegin = -1;
+    DirtyEnd = -1;
+    IsLoaded = true;
 }
 
 void BufferIOFileClass::End_Of_Window(int remaining) {
     Commit();
-    BufferFilePos = FilePos;
-    BufferPos = 0;
-    BufferChangeBeg = -1;
-    BufferChangeEnd = -1;
-    IsCached = false;
-    if (remaining > 0 && FilePos < FileSize) Load_Buffer();
+    CacheFileStart = CachedFilePos;
+    CachePos = 0;
+    DirtyBegin = -1;
+    DirtyEnd = -1;
+    IsLoaded = false;
+    if (remaining > 0 && CachedFilePos < CachedFileSize) Load_Buffer();
 }
 
 int BufferIOFileClass::Read(void* buffer, int size) {
@@ -229,7 +229,7 @@ int BufferIOFileClass::Read(void* buffer, int size) {
         bool opened = false;
         if (!RawFileClass::Is_Open()) {
             if (!Open(READ)) return 0;
-            TrueFileStart = RawFileClass::Seek(0, SEEK_CURRENT);
+            SubFileStart = RawFileClass::Seek(0, SEEK_CURRENT);
             opened = true;
         }
         int got = RawFileClass::Read(buffer, size);
@@ -237,29 +237,29 @@ int BufferIOFileClass::Read(void* buffer, int size) {
         return got;
     }
     bool opened = false;
-    if (!IsOpen) {
+    if (!IsOpenCached) {
         if (!Open(READ)) return 0;
         opened = true;
     }
-    if (BufferRights == WRITE) {
+    if (CacheRights == WRITE) {
         Error(EACCES, false, nullptr);
         return 0;
     }
     int total = 0;
     char* out = static_cast<char*>(buffer);
-    while (size > 0 && FilePos < FileSize) {
-        if (!IsCached) Load_Buffer();
+    while (size > 0 && CachedFilePos < CachedFileSize) {
+        if (!IsLoaded) Load_Buffer();
         int chunk = size;
-        if (chunk > BufferSize - BufferPos) chunk = BufferSize - BufferPos;
-        if (chunk > FileSize - FilePos) chunk = FileSize - FilePos;
+        if (chunk > CacheSize - CachePos) chunk = CacheSize - CachePos;
+        if (chunk > CachedFileSize - CachedFilePos) chunk = CachedFileSize - CachedFilePos;
         if (chunk <= 0) break;
-        std::memcpy(out, Buffer + BufferPos, static_cast<size_t>(chunk));
-        BufferPos += chunk;
-        FilePos = BufferFilePos + BufferPos;
+        std::memcpy(out, CacheBuffer + CachePos, static_cast<size_t>(chunk));
+        CachePos += chunk;
+        CachedFilePos = CacheFileStart + CachePos;
         out += chunk;
         size -= chunk;
         total += chunk;
-        if (BufferPos == BufferSize) End_Of_Window(size);
+        if (CachePos == CacheSize) End_Of_Window(size);
     }
     if (opened) Close();
     return total;
@@ -270,7 +270,7 @@ int BufferIOFileClass::Write(const void* buffer, int size) {
         bool opened = false;
         if (!RawFileClass::Is_Open()) {
             if (!Open(WRITE)) return 0;
-            TrueFileStart = RawFileClass::Seek(0, SEEK_CURRENT);
+            SubFileStart = RawFileClass::Seek(0, SEEK_CURRENT);
             opened = true;
         }
         int written = RawFileClass::Write(buffer, size);
@@ -278,11 +278,11 @@ int BufferIOFileClass::Write(const void* buffer, int size) {
         return written;
     }
     bool opened = false;
-    if (!IsOpen) {
+    if (!IsOpenCached) {
         if (!Open(WRITE)) return 0;
         opened = true;
     }
-    if (BufferRights == READ) {
+    if (CacheRights == READ) {
         Error(EACCES, false, nullptr);
         return 0;
     }
@@ -290,24 +290,24 @@ int BufferIOFileClass::Write(const void* buffer, int size) {
     const char* in = static_cast<const char*>(buffer);
     while (size > 0) {
         int chunk = size;
-        if (chunk > BufferSize - BufferPos) chunk = BufferSize - BufferPos;
-        if (chunk < BufferSize && !IsCached) Load_Buffer();
-        if (chunk == BufferSize) IsCached = true; // replaced whole, nothing to read first
-        std::memcpy(Buffer + BufferPos, in, static_cast<size_t>(chunk));
-        IsChanged = true;
-        if (BufferChangeBeg == -1) {
-            BufferChangeBeg = BufferPos;
-            BufferChangeEnd = BufferPos;
+        if (chunk > CacheSize - CachePos) chunk = CacheSize - CachePos;
+        if (chunk < CacheSize && !IsLoaded) Load_Buffer();
+        if (chunk == CacheSize) IsLoaded = true; // replaced whole, nothing to read first
+        std::memcpy(CacheBuffer + CachePos, in, static_cast<size_t>(chunk));
+        IsDirty = true;
+        if (DirtyBegin == -1) {
+            DirtyBegin = CachePos;
+            DirtyEnd = CachePos;
         }
-        if (BufferPos < BufferChangeBeg) BufferChangeBeg = BufferPos;
-        BufferPos += chunk;
-        if (BufferPos > BufferChangeEnd) BufferChangeEnd = BufferPos;
-        FilePos = BufferFilePos + BufferPos;
-        if (FilePos > FileSize) FileSize = FilePos;
+        if (CachePos < DirtyBegin) DirtyBegin = CachePos;
+        CachePos += chunk;
+        if (CachePos > DirtyEnd) DirtyEnd = CachePos;
+        CachedFilePos = CacheFileStart + CachePos;
+        if (CachedFilePos > CachedFileSize) CachedFileSize = CachedFilePos;
         in += chunk;
         size -= chunk;
         total += chunk;
-        if (BufferPos == BufferSize) End_Of_Window(size);
+        if (CachePos == CacheSize) End_Of_Window(size);
     }
     if (opened) Close();
     return total;
@@ -315,28 +315,28 @@ int BufferIOFileClass::Write(const void* buffer, int size) {
 
 int BufferIOFileClass::Seek(int pos, int dir) {
     if (!UseCache) return RawFileClass::Seek(pos, dir);
-    int base = dir == SEEK_END_OF_FILE ? FileSize : (dir == SEEK_START ? 0 : FilePos);
-    bool sub_file = TrueFileStart != 0 && pos >= TrueFileStart;
-    if (sub_file) pos -= TrueFileStart;
+    int base = dir == SEEK_END_OF_FILE ? CachedFileSize : (dir == SEEK_START ? 0 : CachedFilePos);
+    bool sub_file = SubFileStart != 0 && pos >= SubFileStart;
+    if (sub_file) pos -= SubFileStart;
     long long target = static_cast<long long>(base) + pos;
     if (target < 0) target = 0;
-    if (target > FileSize) target = FileSize;
-    FilePos = static_cast<int>(target);
-    if (FileSize > BufferSize) {
-        if (IsCached && FilePos >= BufferFilePos && FilePos < BufferFilePos + BufferSize) {
-            BufferPos = FilePos - BufferFilePos;
+    if (target > CachedFileSize) target = CachedFileSize;
+    CachedFilePos = static_cast<int>(target);
+    if (CachedFileSize > CacheSize) {
+        if (IsLoaded && CachedFilePos >= CacheFileStart && CachedFilePos < CacheFileStart + CacheSize) {
+            CachePos = CachedFilePos - CacheFileStart;
         } else {
             Commit();
-            if (TrueFileStart != 0)
-                Uncached([&] { return Seek(FilePos, SEEK_START); });
+            if (SubFileStart != 0)
+                Uncached([&] { return Seek(CachedFilePos, SEEK_START); });
             else if (RawFileClass::Is_Open())
-                RawFileClass::Seek(FilePos, SEEK_START);
-            IsCached = false;
-            BufferFilePos = FilePos;
-            BufferPos = 0;
+                RawFileClass::Seek(CachedFilePos, SEEK_START);
+            IsLoaded = false;
+            CacheFileStart = CachedFilePos;
+            CachePos = 0;
         }
     } else {
-        BufferPos = FilePos;
+        CachePos = CachedFilePos;
     }
-    return sub_file ? FilePos + TrueFileStart : FilePos;
+    return sub_file ? CachedFilePos + SubFileStart : CachedFilePos;
 }

@@ -41,20 +41,20 @@ private:
     void Disk_Close();
     void End_Of_Window(int remaining);
 
-    bool IsAllocated;
-    bool IsOpen;     // open in cached mode
-    bool IsDiskOpen; // the OS file is open beneath a cached open
-    bool IsCached;   // the buffer holds the bytes of its window
-    bool IsChanged;
+    bool OwnsCache;
+    bool IsOpenCached; // open in cached mode
+    bool IsDiskOpen;   // the OS file is open beneath a cached open
+    bool IsLoaded;     // the buffer holds the bytes of its window
+    bool IsDirty;
     bool UseCache;
-    int BufferRights;
-    char* Buffer;
-    int BufferSize;
-    int BufferPos;
-    int BufferFilePos;
-    int BufferChangeBeg;
-    int BufferChangeEnd;
-    int FileSize;
-    int FilePos;
-    int TrueFileStart;
+    int CacheRights;
+    char* CacheBuffer;
+    int CacheSize;
+    int CachePos;
+    int CacheFileStart;
+    int DirtyBegin;
+    int DirtyEnd;
+    int CachedFileSize;
+    int CachedFilePos;
+    int SubFileStart;
 };

@@ -1,6 +1,8 @@
 // Memory blocks for the buffer pipes and straws and the rest of the engine.
 #include "files/buff.h"
 
+#include <new>
+
 Buffer::Buffer(void* memory, int size) : BufferPtr(memory), Size(size), IsAllocated(false) {
     if (BufferPtr == nullptr && Size > 0) {
         BufferPtr = new char[static_cast<unsigned>(Size)];
@@ -33,3 +35,19 @@ void Buffer::Reset() {
     Size = 0;
     IsAllocated = false;
 }
+
+#if !TV2_EDITION_QM
+BufferClass::BufferClass(void* memory, int size) : BufferPtr(memory), Size(size), IsAllocated(false) {
+    if (BufferPtr != nullptr) return;
+    // A size that cannot be allocated leaves an empty block rather than a claimed one.
+    if (Size > 0) BufferPtr = new (std::nothrow) char[static_cast<unsigned>(Size)];
+    IsAllocated = BufferPtr != nullptr;
+    if (!IsAllocated) Size = 0;
+}
+
+BufferClass::BufferClass(int size) : BufferClass(nullptr, size) {}
+
+BufferClass::~BufferClass() {
+    if (IsAllocated) delete[] static_cast<char*>(BufferPtr);
+}
+#endif

@@ -37,6 +37,10 @@ CDFileClass::CDFileClass(const char* filename) : BufferIOFileClass(), NoPathSear
     CDFileClass::Set_Name(filename);
 }
 
+CDFileClass::CDFileClass(Wstring const& filename) : BufferIOFileClass(), NoPathSearch(false) {
+    CDFileClass::Set_Name(filename.Is_Set() ? filename.get() : nullptr);
+}
+
 CDFileClass::CDFileClass() : BufferIOFileClass(), NoPathSearch(false) {}
 
 const char* CDFileClass::Set_Name(const char* filename) {

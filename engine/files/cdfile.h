@@ -2,10 +2,13 @@
 #pragma once
 
 #include "files/bfiofile.h"
+#include "foundation/wstring.h"
 
 class CDFileClass : public BufferIOFileClass {
 public:
     explicit CDFileClass(const char* filename);
+    // An unset text names no file.
+    explicit CDFileClass(Wstring const& filename);
     CDFileClass();
 
     const char* Set_Name(const char* filename) override;

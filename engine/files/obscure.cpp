@@ -9,14 +9,15 @@
 
 namespace {
 
-// Bits forced on and off per character position (mod 8), and the mask that makes padding.
-constexpr unsigned char Add_Bits[8] = {0x40, 0x21, 0x10, 0x02, 0x04, 0x80, 0x08, 0x01};
-constexpr unsigned char Loss_Bits[8] = {0x02, 0x40, 0x08, 0x10, 0x01, 0x04, 0x80, 0x20};
+// The mask that makes padding.
 constexpr unsigned char Padding_Mask = 0x5A;
 
 } // namespace
 
-long Obfuscate(const char* string) {
+int32_t Obfuscate(const char* string) {
+    // Bits forced on and off per character position (mod 8).
+    static const unsigned char _addbits[8] = {0x40, 0x21, 0x10, 0x02, 0x04, 0x80, 0x08, 0x01};
+    static const unsigned char _lossbits[8] = {0x02, 0x40, 0x08, 0x10, 0x01, 0x04, 0x80, 0x20};
     if (string == nullptr) return 0;
 
     char buffer[128];
@@ -55,7 +56,7 @@ long Obfuscate(const char* string) {
     }
 
     for (int j = 0; j < n; ++j)
-        bytes[j] = static_cast<unsigned char>((bytes[j] | Add_Bits[j % 8]) & ~Loss_Bits[j % 8]);
+        bytes[j] = static_cast<unsigned char>((bytes[j] | _addbits[j % 8]) & ~_lossbits[j % 8]);
 
     for (int k = 0; k < n; k += 4) {
         unsigned char a = bytes[k], b = bytes[k + 1], c = bytes[k + 2], d = bytes[k + 3];
@@ -68,5 +69,5 @@ long Obfuscate(const char* string) {
     }
 
     CRCEngine second;
-    return second(bytes, n);
+    return int32_t(second(bytes, n));
 }

@@ -12,7 +12,7 @@ public:
     RawFileClass();
     ~RawFileClass() override;
 
-    const char* File_Name() const override { return Filename; }
+    const char* File_Name() const override { return Name; }
     const char* Set_Name(const char* filename) override;
     int Create() override;
     int Delete() override;
@@ -25,8 +25,8 @@ public:
     int Size() override;
     int Write(const void* buffer, int size) override;
     void Close() override;
-    unsigned long Get_Date_Time() override;
-    bool Set_Date_Time(unsigned long datetime) override;
+    unsigned Get_Date_Time() override;
+    bool Set_Date_Time(unsigned datetime) override;
     void Error(int error, int canretry = false, const char* filename = nullptr) override;
 
     void Bias(int start, int length = -1);
@@ -34,18 +34,25 @@ public:
     HANDLE Get_File_Handle() const { return Handle; }
 
 protected:
-    bool Is_Biased() const { return BiasStart != 0 || BiasLength != -1; }
+    bool Is_Biased() const { return WindowStart != 0 || WindowLength != -1; }
     // Opens the handle for `rights` without closing or seeking first; false when none was obtained.
     bool Open_Handle(int rights);
     int Measure_Size();
 
-    int Rights;
-    int BiasStart;
-    int BiasLength;
+    int AccessRights;
+    int WindowStart;
+    int WindowLength;
     HANDLE Handle;
-    char* Filename;
-    bool Allocated;
+    char* Name;
+    bool OwnsName;
 };
 
-// Set by the audio streamer before it reads, so that its read failures stay quiet.
+// Set by the audio streamer before it reads, so that its read failures stay quiet. The expansion
+// keeps it with the game's other state.
+#if TV2_EDITION_QM
+namespace Game {
 extern bool IsReadingAudioFile;
+}
+#else
+extern bool IsReadingAudioFile;
+#endif

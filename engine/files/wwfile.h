@@ -20,8 +20,8 @@ public:
     virtual int Size() = 0;
     virtual int Write(const void* buffer, int size) = 0;
     virtual void Close() = 0;
-    virtual unsigned long Get_Date_Time() { return 0; }
-    virtual bool Set_Date_Time(unsigned long) { return false; }
+    virtual unsigned Get_Date_Time() { return 0; }
+    virtual bool Set_Date_Time(unsigned) { return false; }
     virtual void Error(int error, int canretry = false, const char* filename = nullptr) = 0;
 
     operator const char*() { return File_Name(); }

@@ -33,31 +33,103 @@ const char* Missions[MISSION_COUNT] = {
     "Paradrop Overfly",
     "Wait",
     "Attack Move",
+#if TV2_EDITION_QM
+    "Spyplane Approach",
+    "Spyplane Overfly",
+#endif
 };
 
+#if TV2_EDITION_QM
+int Powerups::Weights[CRATE_COUNT] =
+#else
+int CrateShares[CRATE_COUNT] =
+#endif
+    {50, 20, 1, 3, 5, 5, 20, 1, 1, 10, 10, 10, 1, 3, 1, 1, 1, 1, 1};
+
+#if TV2_EDITION_QM
+int Powerups::Anims[CRATE_COUNT] =
+#else
+int CrateAnims[CRATE_COUNT] =
+#endif
+    {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
 const char* ActionName[ACTION_COUNT] = {
-    "None",           "Move",           "NoMove",
-    "Enter",          "Self",           "Attack",
-    "Harvest",        "Select",         "ToggleSelect",
-    "Capture",        "Eaten",          "Repair",
-    "Sell",           "SellUnit",       "NoSell",
-    "NoRepair",       "Sabotage",       "Tote",
-    "DontUse2",       "DontUse3",       "Nuke",
-    "DontUse4",       "DontUse5",       "DontUse6",
-    "DontUse7",       "DontUse8",       "GuardArea",
-    "Heal",           "Damage",         "GRepair",
-    "NoDeploy",       "NoEnter",        "NoGRepair",
-    "TogglePower",    "NoTogglePower",  "EnterTunnel",
-    "NoEnterTunnel",  "IronCurtain",    "LightningStorm",
-    "RazezoZazevo",   "ChronoWarp",     "ParaDrop",
-    "PlaceWaypoint",  "PmrBug",         "EnterWaypointMode",
-    "FollowWaypoint", "SelectWaypoint", "LoopWaypointPath",
-    "DragWaypoint",   "AttackWaypoint", "EnterWaypoint",
-    "PatrolWaypoint", "AreaAttack",     "IvanBomb",
-    "NoIvanBomb",     "Detonate",       "DetonateAll",
-    "DisarmBomb",     "SelectNode",     "AttackSupport",
-    "PlaceBeacon",    "SelectBeacon",   "AttackMoveNav",
-    "AttackMoveTar",  "Demolish",       "AmerParaDrop",
+    "None",
+    "Move",
+    "NoMove",
+    "Enter",
+    "Self",
+    "Attack",
+    "Harvest",
+    "Select",
+    "ToggleSelect",
+    "Capture",
+    "Eaten",
+    "Repair",
+    "Sell",
+    "SellUnit",
+    "NoSell",
+    "NoRepair",
+    "Sabotage",
+    "Tote",
+    "DontUse2",
+    "DontUse3",
+    "Nuke",
+    "DontUse4",
+    "DontUse5",
+    "DontUse6",
+    "DontUse7",
+    "DontUse8",
+    "GuardArea",
+    "Heal",
+    "Damage",
+    "GRepair",
+    "NoDeploy",
+    "NoEnter",
+    "NoGRepair",
+    "TogglePower",
+    "NoTogglePower",
+    "EnterTunnel",
+    "NoEnterTunnel",
+    "IronCurtain",
+    "LightningStorm",
+    "RazezoZazevo",
+    "ChronoWarp",
+    "ParaDrop",
+    "PlaceWaypoint",
+    "PmrBug",
+    "EnterWaypointMode",
+    "FollowWaypoint",
+    "SelectWaypoint",
+    "LoopWaypointPath",
+    "DragWaypoint",
+    "AttackWaypoint",
+    "EnterWaypoint",
+    "PatrolWaypoint",
+    "AreaAttack",
+    "IvanBomb",
+    "NoIvanBomb",
+    "Detonate",
+    "DetonateAll",
+    "DisarmBomb",
+    "SelectNode",
+    "AttackSupport",
+    "PlaceBeacon",
+    "SelectBeacon",
+    "AttackMoveNav",
+    "AttackMoveTar",
+    "Demolish",
+    "AmerParaDrop",
+#if TV2_EDITION_QM
+    // Stand-ins until the executable's names are copied, so that a lookup never meets a null.
+    "Action66",
+    "Action67",
+    "Action68",
+    "Action69",
+    "Action70",
+    "Action71",
+    "Action72",
+#endif
 };
 
 const char* LandName[LAND_COUNT] = {"Clear", "Road",  "Water", "Rock",     "Wall",   "Verdite",

@@ -97,6 +97,5 @@ static const double CELL_DIAG_SLOPE_ANGLE = fastmath::atan((LEVEL_LEPTON_H * 2) 
 static const int BRIDGE_LEPTON_HEIGHT = fastmath::Trunc32(LEVEL_LEPTON_H * 4 + 0.5);
 static const Cell CELL_NONE(0, 0);
 static const Coord COORD_NONE(0, 0, 0);
-#if TV2_EDITION_QM
 static const Coord CELL_CENTER_COORD(128, 128, 0);
-#endif
+static const TRect<int> RECT_NONE_2 = {0, 0, 0, 0};

@@ -338,9 +338,24 @@ enum FacingType : int {
     FACING_COUNT
 };
 
-// Name tables. The expansion's copies come from the game executable; entries it does not
-// supply are null.
+// Name tables. The expansion's copies come from the game executable; until then every row holds
+// a name of its own.
 extern const char* Missions[MISSION_COUNT];
+
+// Crate kinds: money, unit, heal base, cloak, explosion, napalm, squad, darkness, reveal, armour,
+// speed, firepower, missile strike, invulnerability, veteran, ion storm, gas, resource, pod.
+constexpr int CRATE_COUNT = 19;
+// Each kind's weight in the choice of a crate's contents, and its animation (-1: none). The
+// expansion keeps them with its other crate tables and copies them from the game executable.
+#if TV2_EDITION_QM
+namespace Powerups {
+extern int Weights[CRATE_COUNT];
+extern int Anims[CRATE_COUNT];
+} // namespace Powerups
+#else
+extern int CrateShares[CRATE_COUNT];
+extern int CrateAnims[CRATE_COUNT];
+#endif
 extern const char* ActionName[ACTION_COUNT];
 extern const char* LandName[LAND_COUNT];
 extern const char* SpeedName[SPEED_COUNT];

@@ -119,4 +119,9 @@ template <class T> struct TRect {
 };
 
 typedef TPoint2D<int> Point2D;
+
+// The screen rectangles of the tactical view, what of it is visible, and the sidebar.
+extern TRect<int> TacticalRect;
+extern TRect<int> VisibleRect;
+extern TRect<int> SidebarRect;
 typedef TPoint3D<float> Vector3;

@@ -85,12 +85,13 @@ template <class T> int Pick_Random_Number(T& generator, int minval, int maxval) 
     if (minval == maxval) return minval;
     Range range = Range_Of(minval, maxval);
     uint32_t mask = Range_Mask(range.Span, 31);
-    int32_t span = int32_t(range.Span);
-    int32_t value;
+    // Compared unsigned: for spans below 2^31 this is the signed test, and a wider span (which
+    // the signed test would read as negative) still accepts at least half of the draws.
+    uint32_t value;
     do {
-        value = int32_t(uint32_t(generator()) & mask);
-    } while (value > span);
-    return int(uint32_t(range.Low) + uint32_t(value));
+        value = uint32_t(generator()) & mask;
+    } while (value > range.Span);
+    return int(uint32_t(range.Low) + value);
 }
 
 template int Pick_Random_Number<Random3Class>(Random3Class&, int, int);

@@ -1,6 +1,7 @@
 // The string table: reading the string file (and the base edition's text form) and looking
 // texts up by label. Every record is bounded by the file's size and the header's counts; a
-// load that fails leaves nothing behind, so a later load tries again.
+// record that cannot be read ends the reading and keeps what came before it, and a load that
+// fails leaves nothing behind, so a later load tries again.
 #include "strtable.h"
 #include "filesource.h"
 
@@ -11,14 +12,26 @@
 #include <string>
 #include <vector>
 
-CSFLabelType* StringTable::Labels = nullptr;
-WCHAR** StringTable::Values = nullptr;
-char** StringTable::ExtraValues = nullptr;
-int StringTable::LabelCount = 0;
-int StringTable::ValueCount = 0;
-CSFLanguages StringTable::Language = CSF_UNKNOWN;
-bool StringTable::IsLoaded = false;
-char const* StringTable::FileName = nullptr;
+CSFLabelType* StringTable::STRING_TABLE_NAME(Labels, StringLabels) = nullptr;
+WCHAR** StringTable::STRING_TABLE_NAME(Values, StringValues) = nullptr;
+char** StringTable::STRING_TABLE_NAME(ExtraValues, StringExtraValues) = nullptr;
+int StringTable::STRING_TABLE_NAME(LabelCount, StringLabelCount) = 0;
+int StringTable::STRING_TABLE_NAME(ValueCount, StringValueCount) = 0;
+CSFLanguages StringTable::STRING_TABLE_NAME(Language, StringLanguage) = CSF_UNKNOWN;
+bool StringTable::STRING_TABLE_NAME(IsLoaded, StringsLoaded) = false;
+char const* StringTable::STRING_TABLE_NAME(FileName, StringFileName) = nullptr;
+
+namespace {
+// The statics under one spelling for the code below, whichever edition names them.
+CSFLabelType*& TableLabels = StringTable::STRING_TABLE_NAME(Labels, StringLabels);
+WCHAR**& TableValues = StringTable::STRING_TABLE_NAME(Values, StringValues);
+char**& TableExtraValues = StringTable::STRING_TABLE_NAME(ExtraValues, StringExtraValues);
+int& TableLabelCount = StringTable::STRING_TABLE_NAME(LabelCount, StringLabelCount);
+int& TableValueCount = StringTable::STRING_TABLE_NAME(ValueCount, StringValueCount);
+CSFLanguages& TableLanguage = StringTable::STRING_TABLE_NAME(Language, StringLanguage);
+bool& TableLoaded = StringTable::STRING_TABLE_NAME(IsLoaded, StringsLoaded);
+char const*& TableFileName = StringTable::STRING_TABLE_NAME(FileName, StringFileName);
+} // namespace
 int StringTable::MaxLabelLen = 0;
 int StringTable::LastLoadedString = 0;
 
@@ -158,84 +171,102 @@ struct Reader {
     }
 };
 
+void Log_Line(char const* file, char const* after, char const* format, va_list args) {
+    char why[256];
+    std::vsnprintf(why, sizeof(why), format, args);
+    std::fprintf(stderr, "strtable: %s: %s%s\n", file, why, after);
+}
+
 bool Fail(char const* file, char const* format, ...) __attribute__((format(printf, 2, 3)));
 bool Fail(char const* file, char const* format, ...) {
-    char why[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(why, sizeof(why), format, args);
+    Log_Line(file, "", format, args);
     va_end(args);
-    std::fprintf(stderr, "strtable: %s: %s\n", file, why);
     return false;
 }
 
+// The reading stops at a record it cannot take; what came before stays in the table.
+bool Dropped(char const* file, char const* format, ...) __attribute__((format(printf, 2, 3)));
+bool Dropped(char const* file, char const* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Log_Line(file, "; the rest of the file is dropped", format, args);
+    va_end(args);
+    return true;
+}
+
+enum { MAX_LABEL_NAME = 4095 };
+
+// Reads the label and value records into the table sized by the header. Overlong names, values
+// and extra texts keep what their fields hold (the rest is skipped); a record that is cut short,
+// carries a wrong tag or finds the table full ends the reading.
 bool Read_Records(char const* file, std::vector<unsigned char> const& bytes, Table& table) {
     Reader in{bytes, HEADER_SIZE};
     int labels = 0;
     int values = 0;
     while (!in.At_End()) {
         unsigned tag, count, length;
-        if (!in.Word(tag)) return Fail(file, "label %d: truncated tag", labels);
-        if (tag != CSF_LABEL) return Fail(file, "label %d: bad tag 0x%08X", labels, tag);
+        if (!in.Word(tag)) return Dropped(file, "label %d: truncated tag", labels);
+        if (tag != CSF_LABEL) return Dropped(file, "label %d: bad tag 0x%08X", labels, tag);
         if (labels >= int(table.Labels.size()))
-            return Fail(file, "more labels than the header's %zu", table.Labels.size());
-        if (!in.Word(count) || !in.Word(length)) return Fail(file, "label %d: truncated record", labels);
-        if (length > CSFLabelType::LABEL_NAME_MAX)
-            return Fail(file, "label %d: name of %u bytes is longer than 31", labels, length);
-        if (!in.Has(length)) return Fail(file, "label %d: truncated name", labels);
+            return Dropped(file, "more labels than the header's %zu", table.Labels.size());
+        if (!in.Word(count) || !in.Word(length)) return Dropped(file, "label %d: truncated record", labels);
+        if (!in.Has(length)) return Dropped(file, "label %d: truncated name", labels);
         CSFLabelType& entry = table.Labels[size_t(labels)];
-        std::memcpy(entry.Name, &bytes[in.Position], length);
-        entry.Name[length] = '\0';
+        unsigned kept = std::min<unsigned>(length, CSFLabelType::LABEL_NAME_MAX);
+        std::memcpy(entry.Name, &bytes[in.Position], kept);
+        entry.Name[kept] = '\0';
         in.Position += length;
-        table.MaxLabelLen = std::max(table.MaxLabelLen, int(length));
+        if (length > CSFLabelType::LABEL_NAME_MAX)
+            std::fprintf(stderr, "strtable: %s: label '%s...' of %u bytes is cut to %d\n", file, entry.Name,
+                         length, int(CSFLabelType::LABEL_NAME_MAX));
+        table.MaxLabelLen = std::max(table.MaxLabelLen, int(std::min<unsigned>(length, MAX_LABEL_NAME)));
         int value_count = int(count) > 0 ? int(count) : 0;
         entry.ValueCount = int(count);
         entry.FirstValue = values;
-        if (value_count > int(table.Values.size()) - values) {
-            return Fail(file, "label '%s': more values than the header's %zu", entry.Name,
-                        table.Values.size());
-        }
+        labels++;
         for (int v = 0; v < value_count; v++) {
+            if (values >= int(table.Values.size()))
+                return Dropped(file, "label '%s': more values than the header's %zu", entry.Name,
+                               table.Values.size());
             unsigned value_tag, units;
-            if (!in.Word(value_tag) || !in.Word(units))
-                return Fail(file, "label '%s': truncated value", entry.Name);
-            if (value_tag != CSF_VALUE && value_tag != CSF_VALUE_EXTRA) {
-                return Fail(file, "label '%s': bad value tag 0x%08X", entry.Name, value_tag);
-            }
-            if (units > MAX_VALUE_LENGTH)
-                return Fail(file, "label '%s': value of %u characters", entry.Name, units);
-            if (!in.Has(size_t(units) * 2)) return Fail(file, "label '%s': truncated value text", entry.Name);
+            if (!in.Word(value_tag)) return Dropped(file, "label '%s': truncated value", entry.Name);
+            if (value_tag != CSF_VALUE && value_tag != CSF_VALUE_EXTRA)
+                return Dropped(file, "label '%s': bad value tag 0x%08X", entry.Name, value_tag);
+            if (!in.Word(units)) return Dropped(file, "label '%s': truncated value", entry.Name);
+            if (!in.Has(size_t(units) * 2))
+                return Dropped(file, "label '%s': truncated value text", entry.Name);
             std::u16string text;
-            for (unsigned u = 0; u < units; u++) {
+            unsigned read = std::min<unsigned>(units, MAX_VALUE_LENGTH);
+            for (unsigned u = 0; u < read; u++) {
                 unsigned stored =
                     unsigned(bytes[in.Position + 2 * u]) | unsigned(bytes[in.Position + 2 * u + 1]) << 8;
                 if (stored == 0) break; // the text ends at a stored zero
                 text.push_back(char16_t(~stored & 0xFFFFu));
             }
             in.Position += size_t(units) * 2;
-            size_t slot = size_t(values + v);
+            if (units > MAX_VALUE_LENGTH)
+                std::fprintf(stderr, "strtable: %s: label '%s': value of %u characters is cut to %d\n", file,
+                             entry.Name, units, int(MAX_VALUE_LENGTH));
+            size_t slot = size_t(values);
             table.Values[slot] = Copy_Wide(Clean_Blanks(text));
+            values++;
             if (value_tag == CSF_VALUE_EXTRA) {
                 unsigned extra_length;
-                if (!in.Word(extra_length)) return Fail(file, "label '%s': truncated extra text", entry.Name);
-                if (extra_length > MAX_EXTRA_LENGTH) {
-                    return Fail(file, "label '%s': extra text of %u bytes", entry.Name, extra_length);
-                }
-                if (!in.Has(extra_length)) return Fail(file, "label '%s': truncated extra text", entry.Name);
-                std::string extra(reinterpret_cast<char const*>(&bytes[in.Position]), extra_length);
+                if (!in.Word(extra_length))
+                    return Dropped(file, "label '%s': truncated extra text", entry.Name);
+                if (!in.Has(extra_length))
+                    return Dropped(file, "label '%s': truncated extra text", entry.Name);
+                unsigned kept_extra = std::min<unsigned>(extra_length, MAX_EXTRA_LENGTH);
+                std::string extra(reinterpret_cast<char const*>(&bytes[in.Position]), kept_extra);
                 in.Position += extra_length;
+                if (extra_length > MAX_EXTRA_LENGTH)
+                    std::fprintf(stderr, "strtable: %s: label '%s': extra text of %u bytes is cut to %d\n",
+                                 file, entry.Name, extra_length, int(MAX_EXTRA_LENGTH));
                 extra.resize(std::strlen(extra.c_str()));
                 if (!extra.empty()) table.Extras[slot] = Copy_Narrow(extra);
             }
-        }
-        values += value_count;
-        labels++;
-    }
-    // A label whose values would start past the table (the last one without values) has nowhere
-    // to read from.
-    for (int i = 0; i < labels; i++) {
-        if (table.Labels[size_t(i)].FirstValue >= int(table.Values.size())) {
-            return Fail(file, "label '%s' has no value", table.Labels[size_t(i)].Name);
         }
     }
     return true;
@@ -385,12 +416,14 @@ bool Walk_Text(char const* file, std::vector<unsigned char> const& bytes, Table*
         if (!in_block) {
             if (text.empty() || text.compare(0, 2, "//") == 0) continue;
             if (table != nullptr) {
-                if (text.size() > CSFLabelType::LABEL_NAME_MAX) {
-                    return Fail(file, "label '%.40s...' is longer than 31 characters", text.c_str());
-                }
                 if (labels >= int(table->Labels.size())) return Fail(file, "more labels than counted");
                 CSFLabelType& entry = table->Labels[size_t(labels)];
-                std::memcpy(entry.Name, text.c_str(), text.size() + 1);
+                size_t kept = std::min<size_t>(text.size(), CSFLabelType::LABEL_NAME_MAX);
+                std::memcpy(entry.Name, text.c_str(), kept);
+                entry.Name[kept] = '\0';
+                if (text.size() > kept)
+                    std::fprintf(stderr, "strtable: %s: label '%s...' of %zu characters is cut to %zu\n",
+                                 file, entry.Name, text.size(), kept);
                 entry.FirstValue = values;
                 table->MaxLabelLen = std::max(table->MaxLabelLen, int(text.size()));
             }
@@ -446,21 +479,21 @@ bool Load_Text(char const* name, Table*& result) {
 #endif
 
 void Install(Table& table) {
-    StringTable::LabelCount = int(table.Labels.size());
-    StringTable::ValueCount = int(table.Values.size());
-    StringTable::Labels = new CSFLabelType[table.Labels.size()];
-    std::copy(table.Labels.begin(), table.Labels.end(), StringTable::Labels);
-    StringTable::Values = new WCHAR*[table.Values.size()];
-    StringTable::ExtraValues = new char*[table.Values.size()];
+    TableLabelCount = int(table.Labels.size());
+    TableValueCount = int(table.Values.size());
+    TableLabels = new CSFLabelType[table.Labels.size()];
+    std::copy(table.Labels.begin(), table.Labels.end(), TableLabels);
+    TableValues = new WCHAR*[table.Values.size()];
+    TableExtraValues = new char*[table.Values.size()];
     for (size_t i = 0; i < table.Values.size(); i++) {
-        StringTable::Values[i] = table.Values[i];
-        StringTable::ExtraValues[i] = table.Extras[i];
+        TableValues[i] = table.Values[i];
+        TableExtraValues[i] = table.Extras[i];
         table.Values[i] = nullptr;
         table.Extras[i] = nullptr;
     }
     StringTable::MaxLabelLen = table.MaxLabelLen;
     std::stable_sort(
-        StringTable::Labels, StringTable::Labels + StringTable::LabelCount,
+        TableLabels, TableLabels + TableLabelCount,
         [](CSFLabelType const& a, CSFLabelType const& b) { return Compare_No_Case(a.Name, b.Name) < 0; });
 }
 
@@ -500,29 +533,29 @@ bool Read_Header(char const* name, std::vector<unsigned char>& bytes, Header& he
 bool StringTable::ReadFile(char const* csfName) {
     std::vector<unsigned char> bytes;
     Header header;
-    if (Labels == nullptr || !Read_Header(csfName, bytes, header)) return false;
-    if (header.Labels > LabelCount || header.Values > ValueCount)
+    if (TableLabels == nullptr || !Read_Header(csfName, bytes, header)) return false;
+    if (header.Labels > TableLabelCount || header.Values > TableValueCount)
         return Fail(csfName, "does not fit the table");
-    Table table(LabelCount, ValueCount);
+    Table table(TableLabelCount, TableValueCount);
     if (!Read_Records(csfName, bytes, table)) return false;
-    for (int i = 0; i < ValueCount; i++) {
-        delete[] Values[i];
-        delete[] ExtraValues[i];
+    for (int i = 0; i < TableValueCount; i++) {
+        delete[] TableValues[i];
+        delete[] TableExtraValues[i];
     }
-    delete[] Labels;
-    delete[] Values;
-    delete[] ExtraValues;
+    delete[] TableLabels;
+    delete[] TableValues;
+    delete[] TableExtraValues;
     Install(table);
     return true;
 }
 
 bool StringTable::LoadFile(char const* name) {
-    if (IsLoaded) return true;
+    if (TableLoaded) return true;
     if (name == nullptr || *name == '\0') return false;
     if (name != RememberedName) {
         std::snprintf(RememberedName, sizeof(RememberedName), "%s", name);
     }
-    FileName = RememberedName;
+    TableFileName = RememberedName;
     MaxLabelLen = 0;
 
     std::string csf_name(name, std::strcspn(name, "."));
@@ -538,11 +571,9 @@ bool StringTable::LoadFile(char const* name) {
     if (Read_Header(csf_name.c_str(), bytes, header)) {
         if (header.Labels == 0 || header.Values == 0) return Fail(csf_name.c_str(), "holds no strings");
         table = new Table(header.Labels, header.Values);
-        loaded = Read_Records(csf_name.c_str(), bytes, *table);
-        if (!loaded) {
-            delete table;
-            table = nullptr;
-        }
+        // What the records hold is read as far as it goes; a valid header makes the load.
+        Read_Records(csf_name.c_str(), bytes, *table);
+        loaded = true;
     }
 #if !TV2_EDITION_QM
     if (!loaded && StrOption) {
@@ -552,32 +583,32 @@ bool StringTable::LoadFile(char const* name) {
 #endif
     if (!loaded) return false;
 
-    Language = header.Language;
+    TableLanguage = header.Language;
     Install(*table);
     delete table;
-    IsLoaded = true;
+    TableLoaded = true;
     Debug_Line("MaxLabelLen = %d\n", MaxLabelLen);
-    Debug_Line("Language: %s\n", GetLanguageName(Language));
+    Debug_Line("Language: %s\n", GetLanguageName(TableLanguage));
     return true;
 }
 
 WCHAR const* StringTable::LoadString(char const* label, char** extra, char const* file, int line) {
     if (extra != nullptr) *extra = nullptr;
-    if (Labels == nullptr) return FatalText;
+    if (TableLabels == nullptr) return FatalText;
     if (label == nullptr) label = "";
 
     int low = 0;
-    int high = LabelCount - 1;
+    int high = TableLabelCount - 1;
     while (low <= high) {
         int mid = low + (high - low) / 2;
-        int order = Compare_No_Case(label, Labels[mid].Name);
+        int order = Compare_No_Case(label, TableLabels[mid].Name);
         if (order == 0) {
-            int index = Labels[mid].FirstValue;
-            if (index < 0 || index >= ValueCount) return EmptyText;
-            if (extra != nullptr) *extra = ExtraValues[index];
+            int index = TableLabels[mid].FirstValue;
+            if (index < 0 || index >= TableValueCount) return EmptyText;
+            if (extra != nullptr) *extra = TableExtraValues[index];
             LastLoadedString = index;
             // A label the file gave no text still answers a text.
-            return Values[index] != nullptr ? Values[index] : EmptyText;
+            return TableValues[index] != nullptr ? TableValues[index] : EmptyText;
         }
         if (order < 0) {
             high = mid - 1;
@@ -599,24 +630,24 @@ WCHAR const* StringTable::LoadString(char const* label, char** extra, char const
 }
 
 void StringTable::Unload() {
-    if (Values != nullptr || ExtraValues != nullptr) {
-        for (int i = 0; i < ValueCount; i++) {
-            if (Values != nullptr) delete[] Values[i];
-            if (ExtraValues != nullptr) delete[] ExtraValues[i];
+    if (TableValues != nullptr || TableExtraValues != nullptr) {
+        for (int i = 0; i < TableValueCount; i++) {
+            if (TableValues != nullptr) delete[] TableValues[i];
+            if (TableExtraValues != nullptr) delete[] TableExtraValues[i];
         }
     }
-    delete[] Values;
-    delete[] ExtraValues;
-    delete[] Labels;
-    Values = nullptr;
-    ExtraValues = nullptr;
-    Labels = nullptr;
+    delete[] TableValues;
+    delete[] TableExtraValues;
+    delete[] TableLabels;
+    TableValues = nullptr;
+    TableExtraValues = nullptr;
+    TableLabels = nullptr;
     while (MissingList != nullptr) {
         MissingNode* next = MissingList->Next;
         delete MissingList;
         MissingList = next;
     }
-    IsLoaded = false;
+    TableLoaded = false;
 }
 
 CSFLanguageType const* StringTable::GetLanguage(CSFLanguages language) {
@@ -643,7 +674,7 @@ char* StringTable::Reverse_String(char* first, char* last) {
 }
 
 bool Is_Language_English() {
-    CSFLanguageType const* row = StringTable::GetLanguage(StringTable::Language);
+    CSFLanguageType const* row = StringTable::GetLanguage(TableLanguage);
     if (row == nullptr || row->Letter == nullptr) return true;
     return row->Letter[0] == 'e' || row->Letter[0] == 'E';
 }

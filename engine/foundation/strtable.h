@@ -33,6 +33,13 @@ struct CSFLabelType {
     int FirstValue;
 };
 
+// The table's statics carry the base edition's own names there and the expansion's here.
+#if TV2_EDITION_QM
+#define STRING_TABLE_NAME(expansion, base) expansion
+#else
+#define STRING_TABLE_NAME(expansion, base) base
+#endif
+
 class StringTable {
 public:
     static bool LoadFile(char const* name);
@@ -40,19 +47,19 @@ public:
     static WCHAR const* LoadString(char const* label, char** extra = nullptr, char const* file = "",
                                    int line = 0);
     static void Unload();
-    static bool Is_Initialized() { return IsLoaded; }
+    static bool Is_Initialized() { return STRING_TABLE_NAME(IsLoaded, StringsLoaded); }
     static CSFLanguageType const* GetLanguage(CSFLanguages language);
     static char const* GetLanguageName(CSFLanguages language);
     static char* Reverse_String(char* first, char* last);
 
-    static CSFLabelType* Labels;
-    static WCHAR** Values;
-    static char** ExtraValues;
-    static int LabelCount;
-    static int ValueCount;
-    static CSFLanguages Language;
-    static bool IsLoaded;
-    static char const* FileName;
+    static CSFLabelType* STRING_TABLE_NAME(Labels, StringLabels);
+    static WCHAR** STRING_TABLE_NAME(Values, StringValues);
+    static char** STRING_TABLE_NAME(ExtraValues, StringExtraValues);
+    static int STRING_TABLE_NAME(LabelCount, StringLabelCount);
+    static int STRING_TABLE_NAME(ValueCount, StringValueCount);
+    static CSFLanguages STRING_TABLE_NAME(Language, StringLanguage);
+    static bool STRING_TABLE_NAME(IsLoaded, StringsLoaded);
+    static char const* STRING_TABLE_NAME(FileName, StringFileName);
     static int MaxLabelLen;
     static int LastLoadedString;
 };

@@ -74,5 +74,47 @@ public:
     int Delay;
 };
 
+// A count-up on a timer source: what has accumulated while stopped, plus the running part.
+template <class T> class TTimerClass {
+public:
+    TTimerClass() : StartedAt(-1), Timer(), Accumulated(0) { StartedAt = Timer(); }
+    TTimerClass(int value) : StartedAt(-1), Timer(), Accumulated(value) { StartedAt = Timer(); }
+    TTimerClass(const NoInitClass&) {}
+
+    TTimerClass& operator=(int value) {
+        StartedAt = Timer();
+        Accumulated = value;
+        return *this;
+    }
+
+    operator int() const { return Value(); }
+    int operator()() const { return Value(); }
+
+    int Value() const {
+        if (StartedAt == -1) return Accumulated;
+        return static_cast<int>(static_cast<unsigned>(Accumulated) + static_cast<unsigned>(int(Timer)) -
+                                static_cast<unsigned>(StartedAt));
+    }
+
+    void Start() {
+        if (StartedAt == -1) StartedAt = Timer();
+    }
+
+    void Stop() {
+        if (StartedAt != -1) {
+            Accumulated = Value();
+            StartedAt = -1;
+        }
+    }
+
+    bool Is_Active() const { return StartedAt != -1; }
+
+    int StartedAt;
+    T Timer;
+    int Accumulated;
+};
+
 extern CDTimerClass<SystemTimerClass> FrameTimer;
 extern CDTimerClass<MillisecondSystemTimerClass> NetFrameTimer;
+// Ticks since the engine's globals were built.
+extern TTimerClass<SystemTimerClass> TickCount;

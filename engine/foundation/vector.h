@@ -188,7 +188,9 @@ public:
 
     bool Add(T const& object) {
         if (!Make_Room()) return false;
-        ::new (static_cast<void*>(&Vector[ActiveCount])) T(object);
+        // Every slot holds a live element (a stale one after Delete_Index), so it is assigned
+        // over rather than built again.
+        Vector[ActiveCount] = object;
         ActiveCount++;
         return true;
     }
@@ -255,9 +257,11 @@ protected:
     }
 
     // Elements are relocatable: the tail moves up as raw bytes, and the vacated slot is raw
-    // storage for the new element.
+    // storage for the new element. The slot past the used part is live (a stale element after
+    // Delete_Index) and is about to be overwritten, so it is destroyed first.
     bool Open_Gap_At(int index, T const& object) {
         if (!Make_Room()) return false;
+        Vector[ActiveCount].~T();
         std::memmove(static_cast<void*>(&Vector[index + 1]), static_cast<void const*>(&Vector[index]),
                      sizeof(T) * unsigned(ActiveCount - index));
         ::new (static_cast<void*>(&Vector[index])) T(object);

@@ -2,9 +2,15 @@
 #include "version.h"
 #include "filesource.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "fileapi.h"
+#include "libloaderapi.h"
+#include "shlwapi.h"
+#include "winver.h"
 
 VersionClass VerNum;
 
@@ -22,8 +28,36 @@ unsigned short const MINOR_VERSION = 1;
 unsigned short const MINOR_VERSION = 6;
 #endif
 
-// The emulated version-information functions always fail, so the text stays as it starts.
+// The product version, until the version resource gives one.
 char ProductVersion[512] = "zzz";
+bool ProductVersionAsked = false;
+
+// The "ProductVersion" text of the program's version resource, or null when it has none.
+void Read_Product_Version() {
+    char module[260];
+    if (GetModuleFileNameA(nullptr, module, sizeof(module)) == 0) return;
+    DWORD handle = 0;
+    DWORD size = GetFileVersionInfoSizeA(module, &handle);
+    if (size == 0 || size > 0x7FFFFFFFu) return;
+    std::vector<unsigned char> info(size);
+    if (!GetFileVersionInfoA(module, handle, size, info.data())) return;
+    void* translation = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", &translation, &length) ||
+        translation == nullptr || length < 4)
+        return;
+    WORD pair[2];
+    std::memcpy(pair, translation, sizeof(pair));
+    char path[64];
+    std::snprintf(path, sizeof(path), "\\StringFileInfo\\%04x%04x\\ProductVersion", pair[0], pair[1]);
+    void* text = nullptr;
+    if (!VerQueryValueA(info.data(), path, &text, &length) || text == nullptr) return;
+    // The value is a terminated text within the block; never read past either.
+    size_t room = std::min<size_t>(length, sizeof(ProductVersion) - 1);
+    size_t n = strnlen(static_cast<char const*>(text), room);
+    std::memcpy(ProductVersion, text, n);
+    ProductVersion[n] = '\0';
+}
 
 } // namespace
 
@@ -116,7 +150,26 @@ unsigned VersionClass::Clip_Version(unsigned low, unsigned high) {
 }
 
 char const* Version_Name() {
+    if (!ProductVersionAsked) {
+        ProductVersionAsked = true;
+        Read_Product_Version();
+    }
     return ProductVersion;
+}
+
+unsigned GetDllVersion(char const* library) {
+    HMODULE module = LoadLibraryA(library);
+    if (module == nullptr) return 0;
+    unsigned result = 0;
+    auto get_version = reinterpret_cast<DLLGETVERSIONPROC>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, "DllGetVersion")));
+    if (get_version != nullptr) {
+        DLLVERSIONINFO info{};
+        info.cbSize = sizeof(info);
+        if (get_version(&info) >= 0) result = (info.dwMajorVersion << 16) | (info.dwMinorVersion & 0xFFFFu);
+    }
+    FreeLibrary(module);
+    return result;
 }
 
 bool Expansion_Present() {

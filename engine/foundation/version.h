@@ -33,6 +33,8 @@ public:
 
 extern VersionClass VerNum;
 
-// The product version of the program's version resource.
+// The product version of the program's version resource, asked for once.
 char const* Version_Name();
+// A library's version as major * 65536 + minor; 0 when it or its version function is missing.
+unsigned GetDllVersion(char const* library);
 bool Expansion_Present();

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "winport/core/initterm.h"
 #include "winport/core/run_progress.h"
 
 app::Settings app_settings;
@@ -29,6 +30,8 @@ constexpr int engine_not_built = 69; // EX_UNAVAILABLE
 extern "C" __attribute__((visibility("default"))) int ENGINE_ENTRY(int, char**, EngineLink* link) {
     engine = link;
     link->stop = tv2port_stop_threads;
+    // No original data is loaded yet; the engine's own objects are still built at each start.
+    tv2_native_original_records();
     std::fprintf(stderr, "engine: the %s engine is not built yet\n", ENGINE_TITLE);
     return engine_not_built;
 }

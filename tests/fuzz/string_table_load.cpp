@@ -35,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FoundationFiles = &Files;
     if (StringTable::LoadFile("fuzz.str")) {
         char* extra = nullptr;
-        for (int i = 0; i < StringTable::LabelCount && i < 64; i++) {
-            WCHAR const* text = StringTable::LoadString(StringTable::Labels[i].Name, &extra);
+        for (int i = 0; i < StringTable::STRING_TABLE_NAME(LabelCount, StringLabelCount) && i < 64; i++) {
+            WCHAR const* text =
+                StringTable::LoadString(StringTable::STRING_TABLE_NAME(Labels, StringLabels)[i].Name, &extra);
             volatile size_t length = 0;
             while (text[length] != 0) length = length + 1;
             if (extra != nullptr) length = length + std::strlen(extra);

@@ -36,8 +36,7 @@ TEST(EditionSwap, FourRunsRestoreEveryGlobal) {
     const std::string& out = r.output;
     EXPECT_EQ(r.status, 5) << out;
 
-    const std::string pristine =
-        "initialised=7 zeroed=0 pointer=ok constructed=built numbers=3 local=0";
+    const std::string pristine = "initialised=7 zeroed=0 pointer=ok constructed=built numbers=3 local=0";
     std::vector<std::string> start_lines;
     for (auto& l : lines_with(out, " start: "))
         if (l.rfind("test-edition: ", 0) == 0) start_lines.push_back(l);
@@ -89,7 +88,8 @@ TEST(EditionSwap, NeverRestoresUnderARunningThread) {
                                                                {"ONE_GAME_TEST_STUCK", "1"}});
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("one-game: Tarvos 2 left 1 thread(s) running"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("one-game: Tarvos 2 still has 1 thread(s) running from its last run; not restarting it"),
+    EXPECT_NE(r.output.find(
+                  "one-game: Tarvos 2 still has 1 thread(s) running from its last run; not restarting it"),
               std::string::npos);
     EXPECT_EQ(r.output.find("one-game: tv2 engine reset"), std::string::npos);
     EXPECT_EQ(count(r.output, "test-edition: tv2 start:"), 1);
@@ -97,13 +97,70 @@ TEST(EditionSwap, NeverRestoresUnderARunningThread) {
 
 TEST(EditionSwap, AutomatedRunLeavesTheSettingsAlone) {
     tv2test::TempDir dir;
-    auto r = run_child({ONE_GAME_TEST_PROGRAM, "--game=qm", "--run-to=menu"},
-                       {{"TV2_NATIVE_SETTINGS", tv2test::unset_env},
-                        {"HOME", dir.path()},
-                        {"ONE_GAME_TEST_SWAPS", "1"}});
+    auto r = run_child(
+        {ONE_GAME_TEST_PROGRAM, "--game=qm", "--run-to=menu"},
+        {{"TV2_NATIVE_SETTINGS", tv2test::unset_env}, {"HOME", dir.path()}, {"ONE_GAME_TEST_SWAPS", "1"}});
     EXPECT_EQ(r.status, 5) << r.output;
     EXPECT_NE(r.output.find("one-game: starting Morvane (--game)"), std::string::npos);
     EXPECT_FALSE(tv2test::exists(dir.file("Library")));
+}
+
+// The partial link hides every symbol of an edition from the dynamic linker; the edition's own
+// table, made at that link, still names its routines and virtual tables.
+TEST(EditionSymbols, DiagnosticsNameTheEditionsOwnCode) {
+    for (const char* ed : {"tv2", "qm"}) {
+        tv2test::TempDir dir;
+        auto r = run_child({ONE_GAME_TEST_PROGRAM, std::string("--game=") + ed},
+                           {{"TV2_NATIVE_SETTINGS", dir.file("settings")}, {"ONE_GAME_TEST_NAMES", "1"}});
+        std::string prefix = std::string("test-edition: ") + ed + " name ";
+        const std::pair<const char*, const char*> expected[] = {
+            {"routine", "_ZN12_GLOBAL__N_14stopEv+0"},
+            {"inside", "_ZN12_GLOBAL__N_110print_nameEPKcPKv+1"},
+            // An object points two words into its class's table.
+            {"table", "_ZTVN12_GLOBAL__N_15ProbeE+16"},
+            {"library", "getenv+0"},
+            {"nothing", "(none)+0"},
+        };
+        for (const auto& [what, name] : expected)
+            EXPECT_EQ(lines_with(r.output, prefix + what + ": " + name).size(), 1u)
+                << ed << " " << what << "\n"
+                << r.output;
+    }
+}
+
+// The engine's own initialisers run at each engine start, traced by name in the base edition.
+TEST(EditionSymbols, EngineInitialisersAreTracedByName) {
+    struct Case {
+        const char* edition;
+        const char* closing;
+        bool traced;
+    };
+    const Case cases[] = {
+        {"tv2", "tv2-native: %lu static initialisers run after the original data", true},
+        {"qm", "qm-native: %lu static initialisers run after the original data", false},
+    };
+    for (Case const& c : cases) {
+        tv2test::TempDir dir;
+        auto r = run_child({TV2_NATIVE_PROGRAM, std::string("--game=") + c.edition},
+                           {{"TV2_NATIVE_SETTINGS", dir.file("settings")}, {"TV2_NATIVE_INIT_TRACE", "1"}});
+        auto closing = lines_with(r.output, "static initialisers run after the original data");
+        ASSERT_EQ(closing.size(), 1u) << r.output;
+        unsigned long count = 0;
+        ASSERT_EQ(std::sscanf(closing[0].c_str(), c.closing, &count), 1) << closing[0];
+        EXPECT_GT(count, 0u);
+        auto lines = lines_with(r.output, "tv2-native: initialiser ");
+        if (!c.traced) {
+            EXPECT_TRUE(lines.empty()) << r.output;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), count) << r.output;
+        for (unsigned long i = 0; i < count; ++i) {
+            std::string head = "tv2-native: initialiser " + std::to_string(i) + " ";
+            ASSERT_EQ(lines[i].rfind(head, 0), 0u) << lines[i];
+            // Each is the initialiser routine of one engine file, named from the edition's table.
+            EXPECT_EQ(lines[i].substr(head.size()).rfind("_GLOBAL__sub_I_", 0), 0u) << lines[i];
+        }
+    }
 }
 
 TEST(EditionSwap, RealProgramStartsTheChosenEdition) {
@@ -115,9 +172,10 @@ TEST(EditionSwap, RealProgramStartsTheChosenEdition) {
     auto spans = lines_with(r.output, "one-game: qm engine first start: data ");
     ASSERT_EQ(spans.size(), 1u) << r.output;
     unsigned long data = 0, bss = 0, common = 0, inits = 0;
-    EXPECT_EQ(std::sscanf(spans[0].c_str(),
-                          "one-game: qm engine first start: data %lu + bss %lu + common %lu bytes, %lu initialisers",
-                          &data, &bss, &common, &inits),
+    EXPECT_EQ(std::sscanf(
+                  spans[0].c_str(),
+                  "one-game: qm engine first start: data %lu + bss %lu + common %lu bytes, %lu initialisers",
+                  &data, &bss, &common, &inits),
               4)
         << spans[0];
     EXPECT_GT(data, 0u);

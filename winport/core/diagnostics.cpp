@@ -1,7 +1,9 @@
 // Font, blit-window and save-pointer diagnostics: each reports the first cases in the log, so a
 // bad surface or a broken saved game is visible instead of silently drawing or pointing wrong.
 #include "winport/core/diagnostics.h"
+#include "winport/core/symbol_names.h"
 
+#include <cstdarg>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,7 @@ struct {
     int font = 0;
 } reported;
 int swizzle_trace = -1;
+int storage_log = -1;
 std::map<const void*, const void*> swizzle_callers;
 int swizzle_unmatched_count = 0;
 
@@ -35,8 +38,9 @@ int swizzle_unmatched_count = 0;
 const char* vtable_name(uint64_t object) {
     if (object == 0) return "-";
     const void* vtable = *reinterpret_cast<const void* const*>(static_cast<uintptr_t>(object));
-    Dl_info info{};
-    return dladdr(vtable, &info) && info.dli_sname ? info.dli_sname : "?";
+    long offset = 0;
+    const char* name = tv2port::symbol_name(vtable, &offset);
+    return name != nullptr ? name : "?";
 }
 
 } // namespace
@@ -107,9 +111,10 @@ extern "C" void tv2port_swizzle_unmatched(long id, const void* field, const tv2p
         Dl_info info{};
         const bool found = dladdr(caller->second, &info) != 0;
         const auto address = reinterpret_cast<uintptr_t>(caller->second);
-        const char* name = found && info.dli_sname ? info.dli_sname : "?";
-        const unsigned long offset =
-            found && info.dli_sname ? address - reinterpret_cast<uintptr_t>(info.dli_saddr) : 0;
+        long symbol_offset = 0;
+        const char* symbol = tv2port::symbol_name(caller->second, &symbol_offset);
+        const char* name = symbol != nullptr ? symbol : "?";
+        const unsigned long offset = static_cast<unsigned long>(symbol_offset);
         const unsigned long image = found ? address - reinterpret_cast<uintptr_t>(info.dli_fbase) : 0;
         std::fprintf(stderr, " | caller %s+%#lx (image +%#lx)", name, offset, image);
     }
@@ -121,4 +126,15 @@ extern "C" void tv2port_swizzle_done() {
     std::fprintf(stderr, "swizzle: %d unmatched fields\n", swizzle_unmatched_count);
     swizzle_unmatched_count = 0;
     if (!std::getenv("TV2_NATIVE_SWIZZLE_CONTINUE")) raise(SIGFPE);
+}
+
+void tv2port::stg_log(const char* format, ...) {
+    if (storage_log < 0) storage_log = std::getenv("TV2_NATIVE_STG_LOG") ? 1 : 0;
+    if (!storage_log) return;
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    std::fprintf(stderr, "stg: %s\n", line);
 }

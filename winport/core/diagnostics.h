@@ -10,6 +10,12 @@ struct tv2port_swizzle_entry {
     uint64_t address;
 };
 
+namespace tv2port {
+// The storage log: "stg: " and the message as a line on the standard error stream, while
+// TV2_NATIVE_STG_LOG is set (any value); the variable is looked at on the first call only.
+void stg_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+} // namespace tv2port
+
 extern "C" {
 void tv2port_font_surface(const void* font, const void* buffer, int pitch, int width, int height);
 bool tv2port_font_rows_ok(const void* font, const void* buffer, int x, int y, int rows, int first_column,

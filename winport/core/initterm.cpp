@@ -1,5 +1,6 @@
 // Runs the engine's own static initialisers, after the Windows release's data has been copied in.
 #include "winport/core/initterm.h"
+#include "winport/core/symbol_names.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,9 +32,9 @@ unsigned long run_engine_initialisers(InitFunction* begin, InitFunction* end, bo
     unsigned long count = 0;
     for (InitFunction* f = begin; begin && f < end; ++f, ++count) {
         if (trace) {
-            Dl_info info{};
-            const char* name = "?";
-            if (dladdr(reinterpret_cast<void*>(*f), &info) && info.dli_sname) name = info.dli_sname;
+            long offset = 0;
+            const char* name = tv2port::symbol_name(reinterpret_cast<const void*>(*f), &offset);
+            if (name == nullptr) name = "?";
             std::fprintf(stderr, "tv2-native: initialiser %lu %s\n", count, name);
         }
         (*f)();

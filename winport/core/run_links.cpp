@@ -1,12 +1,14 @@
-// What the run-progress module uses of other areas, in one place: the OS wrappers, the host table
-// and the sleep counter; and stand-ins, each the place its owner replaces, for the path mapping's
-// counters, the port's millisecond clock, the window emulation, multimedia timers and the socket thread.
+// What the run-progress module uses of other areas, in one place: the OS wrappers, the host table,
+// the sleep counter and the path mapping's counters; and stand-ins, each the place its owner
+// replaces, for the port's millisecond clock, the window emulation, multimedia timers and the
+// socket thread.
 #include "winport/core/run_links.h"
 
 #include <chrono>
 
 #include "winport/core/host.h"
 #include "winport/core/os.h"
+#include "winport/core/paths.h"
 #include "winport/kernel32/clocks.h"
 
 namespace tv2port::run_links {
@@ -42,15 +44,22 @@ long long now_ms() {
 }
 
 long long slept_ns() {
-    return 0;
+    return static_cast<long long>(tv2port_slept_ns);
 }
 
 FsCounts fs_counts() {
-    return {};
+    FsCounts counts;
+    counts.stat = static_cast<unsigned long>(fs_op_count(FsOp::Stat));
+    counts.dir_read = static_cast<unsigned long>(fs_op_count(FsOp::DirRead));
+    counts.open = static_cast<unsigned long>(fs_op_count(FsOp::Open));
+    counts.read = static_cast<unsigned long>(fs_op_count(FsOp::Read));
+    counts.seek = static_cast<unsigned long>(fs_op_count(FsOp::Seek));
+    return counts;
 }
 
 FrameCallback host_frame() {
-    return nullptr;
+    const Host* table = host();
+    return table != nullptr ? table->frame : nullptr;
 }
 
 bool top_dialog_control_center(int, int*, int*) {

@@ -30,6 +30,7 @@
 
 #include "winport/core/live_threads.h"
 #include "winport/core/run_links.h"
+#include "winport/core/symbol_names.h"
 
 namespace tv2port {
 
@@ -286,14 +287,8 @@ void write_report(const char* reason, bool from_signal = false) {
 }
 
 const char* symbol_of(const void* address, long* offset) {
-    Dl_info info{};
-    if (address && dladdr(address, &info) && info.dli_sname) {
-        *offset =
-            static_cast<long>(static_cast<const char*>(address) - static_cast<const char*>(info.dli_saddr));
-        return info.dli_sname;
-    }
-    *offset = 0;
-    return "?";
+    const char* name = tv2port::symbol_name(address, offset);
+    return name != nullptr ? name : "?";
 }
 
 void on_signal(int signal, siginfo_t* info, void* context) {
@@ -590,8 +585,9 @@ extern "C" int tv2port_stop_threads() {
     std::fprintf(stderr, "engine: threads stopped: %d timer(s)%s%s, %d game thread(s) still running\n",
                  timers, socket ? ", the socket thread" : "", watchdog ? ", the watchdog" : "", n);
     for (int i = 0; i < std::min(n, named_stuck_threads); ++i) {
-        Dl_info info{};
-        const char* name = dladdr(stuck[i], &info) && info.dli_sname ? info.dli_sname : "";
+        long offset = 0;
+        const char* name = tv2port::symbol_name(stuck[i], &offset);
+        if (name == nullptr) name = "";
         std::fprintf(stderr, "engine: game thread still running: %p %s\n", stuck[i], name);
     }
     return n;

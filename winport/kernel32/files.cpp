@@ -200,18 +200,18 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTE
             // A data file opened for update is copied up first, not shadowed by an empty one.
             if (!tv2port::host_path_update(name, host, sizeof host)) {
                 set_errno_error();
-                tv2port::trace("CreateFileA %s -> %s failed\n", name, host);
+                tv2port::trace("CreateFileA %s -> %s failed", name, host);
                 return INVALID_HANDLE_VALUE;
             }
         } else if (!map_for_write(name, host)) {
-            tv2port::trace("CreateFileA %s -> %s failed\n", name, host);
+            tv2port::trace("CreateFileA %s -> %s failed", name, host);
             return INVALID_HANDLE_VALUE;
         }
     } else {
         tv2port::host_path(name, host, sizeof host);
         if (int missing = tv2port::host_path_missing()) {
             SetLastError(static_cast<DWORD>(missing));
-            tv2port::trace("CreateFileA %s -> %s missing\n", name, host);
+            tv2port::trace("CreateFileA %s -> %s missing", name, host);
             return INVALID_HANDLE_VALUE;
         }
     }
@@ -240,7 +240,7 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTE
     int fd = open(host, mode | O_CLOEXEC, 0644);
     if (fd < 0) {
         set_errno_error();
-        tv2port::trace("CreateFileA %s -> %s failed\n", name, host);
+        tv2port::trace("CreateFileA %s -> %s failed", name, host);
         return INVALID_HANDLE_VALUE;
     }
     struct stat st;

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "windef.h"
 #include "winport/core/handles.h"
@@ -15,6 +16,10 @@ constexpr int thread_type = handle_type::thread;
 
 using wait_clock = std::chrono::steady_clock;
 using wait_deadline = std::optional<wait_clock::time_point>; // empty: no limit
+
+// The launcher's event name and text, kept by the edition; empty until the launcher sets them.
+extern std::string launcher_event_name;
+extern std::string launcher_text;
 
 // WAIT_OBJECT_0 once the thread has finished, WAIT_TIMEOUT at the deadline.
 DWORD thread_wait(HandleObject* thread, const wait_deadline& deadline);

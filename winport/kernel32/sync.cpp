@@ -14,6 +14,9 @@
 
 namespace tv2port {
 
+std::string launcher_event_name;
+std::string launcher_text;
+
 namespace {
 
 // An event or mutex that may carry a name; it drops its name when it is destroyed, so that a

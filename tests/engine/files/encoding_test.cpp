@@ -171,6 +171,28 @@ TEST(RLE, LinesAndBoundedUnpacking) {
     EXPECT_EQ(rle.Line_Decompress(cut_line, 4, small, 10), 5);
 }
 
+// Answers worked out apart from the engine: the steps written again in a script, with zlib's
+// CRC-32 for the checksums (every working length is a multiple of four).
+TEST(TextDigest, KnownAnswers) {
+    static_assert(sizeof(Obfuscate("")) == 4, "the digest is a 32-bit number");
+    struct Case {
+        std::string text;
+        uint32_t digest;
+    };
+    const Case cases[] = {
+        {"", 0x1CC6BE00u},
+        {"lumvex", 0xA8A1A17Au},
+        {"LUMVEX", 0xA8A1A17Au},
+        {"sixteen letters!", 0x275477DCu}, // used as it is
+        {"fifteen letters", 0x67179875u},  // padded to 16
+        {"seventeen letters", 0x487B7BE9u}, // padded to 20
+        {"two words\there", 0x9C3AE970u},  // blank and tab become the letters of their positions
+        {std::string(127, 'x'), 0xA6652229u},
+        {std::string(127, 'x') + "tail", 0xA6652229u},
+    };
+    for (Case const& c : cases) EXPECT_EQ(uint32_t(Obfuscate(c.text.c_str())), c.digest) << c.text;
+}
+
 TEST(TextDigest, Properties) {
     EXPECT_EQ(Obfuscate(nullptr), 0);
     EXPECT_EQ(Obfuscate("Hidden"), Obfuscate("hidden"));

@@ -1,6 +1,8 @@
 // The file class chain over the port's file functions, on a generated game tree.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "files/cdfile.h"
 #include "files/pipe.h"
 #include "files/readline.h"
@@ -46,13 +48,13 @@ TEST(RawFile, BiasTable) {
         for (auto [start, length] : c.biases) file.Bias(start, length);
         Window w = Window_Of(file);
         EXPECT_EQ(w.length, c.length);
-        EXPECT_EQ(w.start, c.length > 0 || c.start == 0 ? c.start : w.start);
+        EXPECT_EQ(w.start, c.start);
     }
 
-    // Wholly past the end: reads give nothing.
+    // Wholly past the end: the window keeps the file's length, but reads give nothing.
     RawFileClass past("window.bin");
     past.Bias(2000, -1);
-    EXPECT_EQ(past.Size(), 0);
+    EXPECT_EQ(past.Size(), 1000);
     char buffer[16];
     EXPECT_EQ(past.Read(buffer, 16), 0);
 
@@ -121,7 +123,7 @@ TEST(RawFile, OpenReadWriteAndTheirEdges) {
     ASSERT_TRUE(out.Open(WRITE));
     EXPECT_NE(out.Get_Date_Time(), 0u);
     // 2020-06-15 10:30:20 as a DOS date and time.
-    unsigned long stamp = ((40u << 9 | 6u << 5 | 15u) << 16) | (10u << 11 | 30u << 5 | 10u);
+    unsigned stamp = ((40u << 9 | 6u << 5 | 15u) << 16) | (10u << 11 | 30u << 5 | 10u);
     EXPECT_TRUE(out.Set_Date_Time(stamp));
     EXPECT_EQ(out.Get_Date_Time(), stamp);
     out.Close();
@@ -174,6 +176,148 @@ TEST(BufferedFile, CachedWritesReachTheFileOnClose) {
     EXPECT_EQ(file.Write(text.data(), 3000), 3000);
     file.Close();
     EXPECT_EQ(tv2test::read_file(tree.write_dir() + "/NOTES.TXT"), text);
+}
+
+// A file of the chain that keeps every error number it reports.
+struct ErrorLog : CDFileClass {
+    using CDFileClass::CDFileClass;
+    void Error(int error, int, const char*) override { Errors.push_back(error); }
+    std::vector<int> Errors;
+};
+
+TEST(FileErrors, EachFailureReportsItsNumber) {
+    tv2test::GameTree tree;
+    tree.data_file("DATA.TXT", Thousand());
+    struct Case {
+        const char* name;
+        std::vector<int> (*run)();
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"open without a name",
+         [] {
+             ErrorLog f;
+             f.Open(READ);
+             return f.Errors;
+         },
+         {2}},
+        {"delete without a name",
+         [] {
+             ErrorLog f;
+             f.Delete();
+             return f.Errors;
+         },
+         {2}},
+        // The search-path open reports the missing name, then the open itself does.
+        {"search-path open of no name",
+         [] {
+             ErrorLog f;
+             f.Open(nullptr, READ);
+             return f.Errors;
+         },
+         {2, 2}},
+        {"raw seek on a closed file",
+         [] {
+             ErrorLog f("data.txt");
+             f.Raw_Seek(5, SEEK_START);
+             return f.Errors;
+         },
+         {9}},
+        {"windowed seek on a closed file",
+         [] {
+             ErrorLog f("data.txt");
+             f.Bias(10, 20);
+             f.Seek(5, SEEK_START);
+             return f.Errors;
+         },
+         {9, 9}}, // the seek, then the one that puts the file back at the window start
+        // The nested window reaches 50 bytes past the end: the fill reads 850 of 900.
+        {"short fill of the cache",
+         [] {
+             ErrorLog f("data.txt");
+             f.Bias(100, -1);
+             f.Bias(50, -1);
+             EXPECT_TRUE(f.Cache(0, nullptr));
+             return f.Errors;
+         },
+         {5}},
+        {"read of a file opened to write, cached",
+         [] {
+             ErrorLog f("OUT.TXT");
+             f.Cache(1024, nullptr);
+             f.Open(WRITE);
+             char c;
+             EXPECT_EQ(f.Read(&c, 1), 0);
+             return f.Errors;
+         },
+         {13}},
+        {"write of a file opened to read, cached",
+         [] {
+             ErrorLog f("data.txt");
+             f.Cache(0, nullptr);
+             f.Open(READ);
+             EXPECT_EQ(f.Write("x", 1), 0);
+             return f.Errors;
+         },
+         {13}},
+        {"cache buffer under 1024 bytes",
+         [] {
+             ErrorLog f("data.txt");
+             char small[100];
+             EXPECT_FALSE(f.Cache(100, small));
+             return f.Errors;
+         },
+         {22}},
+        {"a good read reports nothing",
+         [] {
+             ErrorLog f("data.txt");
+             char buffer[8];
+             f.Read(buffer, 8);
+             return f.Errors;
+         },
+         {}},
+    };
+    for (Case const& c : cases) EXPECT_EQ(c.run(), c.expected) << c.name;
+}
+
+TEST(FileClasses, DateAndTimeAreThirtyTwoBits) {
+    RawFileClass file;
+    EXPECT_EQ(sizeof(file.Get_Date_Time()), 4u);
+    FileClass& base = file;
+    EXPECT_EQ(sizeof(base.Get_Date_Time()), 4u);
+}
+
+TEST(SearchPathFile, NamedByAText) {
+    tv2test::GameTree tree;
+    CDFileClass::Clear_Search_Drives();
+    CDFileClass::Set_Search_Drives("EXTRA");
+    tree.data_file("EXTRA/ONLY.TXT", "second");
+    CDFileClass found(Wstring("only.txt"));
+    EXPECT_STREQ(found.File_Name(), "EXTRA\\only.txt");
+    char buffer[8] = {};
+    EXPECT_EQ(found.Read(buffer, 8), 6);
+    EXPECT_STREQ(buffer, "second");
+    CDFileClass unnamed{Wstring()};
+    EXPECT_EQ(unnamed.File_Name(), nullptr);
+    CDFileClass::Clear_Search_Drives();
+}
+
+// Every read clears the audio streamer's flag, whether it read anything or not.
+TEST(RawFile, ReadClearsTheAudioFlag) {
+    tv2test::GameTree tree;
+    tree.data_file("DATA.TXT", Thousand());
+#if TV2_EDITION_QM
+    bool& flag = Game::IsReadingAudioFile;
+#else
+    bool& flag = IsReadingAudioFile;
+#endif
+    char buffer[4];
+    RawFileClass file("data.txt");
+    for (int count : {4, 0}) {
+        flag = true;
+        file.Read(buffer, count);
+        EXPECT_FALSE(flag) << count;
+    }
 }
 
 TEST(SearchPathFile, ListsAndLookup) {

@@ -142,8 +142,19 @@ TEST(IniText, RepeatedNames) {
     ASSERT_TRUE(Load_Text(fresh, "[A]\nx=1\nx=2\n[A]\ny=3\n"));
     EXPECT_EQ(fresh.Section_Count(), 2);
     EXPECT_EQ(Save_Text(fresh), "[A]\r\nx=1\r\nx=2\r\n\r\n[A]\r\ny=3\r\n");
+    // The lookup finds one of the two sections named A: either the first, with x, or the
+    // second, with y.
     std::string found = Value_Of(fresh, "A", "x");
-    EXPECT_TRUE(found == "1" || found == "2" || found.empty());
+    std::string other = Value_Of(fresh, "A", "y");
+    EXPECT_TRUE((found == "1" || found == "2") != (other == "3")) << found << " / " << other;
+    EXPECT_TRUE(found.empty() || other.empty()) << found << " / " << other;
+
+    // In one section a repeated name answers with one of its two entries, never with neither.
+    INIClass repeated;
+    ASSERT_TRUE(Load_Text(repeated, "[A]\nx=1\nx=2\n"));
+    EXPECT_EQ(repeated.Entry_Count("A"), 2);
+    std::string either = Value_Of(repeated, "A", "x");
+    EXPECT_TRUE(either == "1" || either == "2") << either;
 
     INIClass merged;
     ASSERT_TRUE(Load_Text(merged, "[B]\nb=0\n"));

@@ -106,3 +106,42 @@ TEST(CacheStrawTest, LargeRequestsSpanBlocks) {
     cache.Get_From(source);
     EXPECT_EQ(Drain(cache, 3000), text);
 }
+
+#if !TV2_EDITION_QM
+#include "files/buff.h"
+
+// The base edition's plain block: adopted memory stays the caller's, its own memory is freed.
+TEST(PlainBlock, AdoptsOrAllocates) {
+    char memory[16];
+    struct Case {
+        const char* name;
+        void* memory;
+        int size;
+        bool owned;
+        int kept_size;
+    };
+    const Case cases[] = {
+        {"adopted", memory, 16, false, 16},
+        {"allocated", nullptr, 32, true, 32},
+        {"nothing to allocate", nullptr, 0, false, 0},
+        {"negative size", nullptr, -4, false, 0},
+    };
+    for (Case const& c : cases) {
+        BufferClass block(c.memory, c.size);
+        EXPECT_EQ(block.Is_Allocated(), c.owned) << c.name;
+        EXPECT_EQ(block.Get_Size(), c.kept_size) << c.name;
+        if (c.memory != nullptr) {
+            EXPECT_EQ(block.Get_Buffer(), c.memory) << c.name;
+        }
+        EXPECT_EQ(block.Get_Buffer() != nullptr, c.memory != nullptr || c.owned) << c.name;
+        // The sanitizer sees a write past an allocated block or a block freed twice.
+        if (c.owned) static_cast<char*>(block.Get_Buffer())[c.size - 1] = 1;
+    }
+    BufferClass sized(8);
+    EXPECT_TRUE(sized.Is_Allocated());
+    EXPECT_EQ(sized.Get_Size(), 8);
+    BufferClass empty;
+    EXPECT_EQ(empty.Get_Buffer(), nullptr);
+    EXPECT_EQ(empty.Get_Size(), 0);
+}
+#endif

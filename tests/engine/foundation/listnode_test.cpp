@@ -71,12 +71,12 @@ TEST(List, DeleteDestroysEveryNode) {
 }
 
 TEST(HashString, KeysAreUpperCasedAndCompareExactly) {
-    HashString lower("redAlert-1");
-    EXPECT_STREQ(lower.Text, "REDALERT-1");
+    HashString lower("zanbrel-1");
+    EXPECT_STREQ(lower.Text, "ZANBREL-1");
     HashString copy(lower);
-    EXPECT_STREQ(copy.Text, "REDALERT-1");
-    EXPECT_TRUE(HashString("REDALERT-1") == lower);
-    EXPECT_FALSE(HashString("REDALERT-2") == lower);
+    EXPECT_STREQ(copy.Text, "ZANBREL-1");
+    EXPECT_TRUE(HashString("ZANBREL-1") == lower);
+    EXPECT_FALSE(HashString("ZANBREL-2") == lower);
     EXPECT_TRUE(HashString("x") != HashString("y"));
     HashString empty;
     EXPECT_TRUE(!empty);

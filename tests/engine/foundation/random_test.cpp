@@ -57,6 +57,52 @@ TEST(Random2Class, RangeEdges) {
     EXPECT_NE(random.Position, untouched.Position);
 }
 
+// Spans of 2^31 and more: the first draws of seed 0 (0x49466CF3, 0x6A2B5556, 0x9089E025) and
+// the hashes of (0, 0) = 0xAD2EAA18 and (0, 1) = 0x667051BB decide every answer by hand. A draw
+// is kept when it is at most the span taken unsigned.
+TEST(RangeDraws, SpansPastTheSignedRangeTakeFewDrawsAndReachNegatives) {
+    struct Case {
+        const char* name;
+        bool feedback; // Random2Class(0) or Random3Class(0, 0)
+        int min, max;
+        int expected;
+        unsigned draws;
+    };
+    const Case cases[] = {
+        // low -2, span 0x80000001: 0x49466CF3 is kept.
+        {"feedback, max then min", true, 2147483647, -2, int(0x49466CF1u), 1},
+        // low INT_MIN, span 0xFFFFFFFF keeps every draw: INT_MIN + 0x49466CF3.
+        {"feedback, full range", true, INT_MIN, INT_MAX, int(0xC9466CF3u), 1},
+        {"feedback, full range reversed", true, INT_MAX, INT_MIN, int(0xC9466CF3u), 1},
+        // span 0x80000000 and mask 0xFFFFFFFF: 0x49466CF3 is kept.
+        {"feedback, span of 2^31", true, -1, INT_MAX, int(0x49466CF2u), 1},
+        // 0xAD2EAA18 exceeds 0x80000001 and is drawn again; 0x667051BB is kept.
+        {"hash, max then min", false, 2147483647, -2, int(0x667051B9u), 2},
+        {"hash, full range", false, INT_MIN, INT_MAX, int(0x2D2EAA18u), 1},
+    };
+    for (Case const& c : cases) {
+        if (c.feedback) {
+            Random2Class random(0);
+            EXPECT_EQ(random(c.min, c.max), c.expected) << c.name;
+            EXPECT_EQ(unsigned(random.Position), c.draws) << c.name;
+        } else {
+            Random3Class random(0, 0);
+            EXPECT_EQ(random(c.min, c.max), c.expected) << c.name;
+            EXPECT_EQ(random.Index, c.draws) << c.name;
+        }
+    }
+}
+
+// Half of the full range lies below zero, so a run of draws must reach it.
+TEST(RangeDraws, FullRangeGivesNegativeAndPositiveValues) {
+    Random2Class random(7);
+    int negatives = 0;
+    for (int i = 0; i < 64; i++) negatives += random(INT_MIN, INT_MAX) < 0;
+    EXPECT_GT(negatives, 0);
+    EXPECT_LT(negatives, 64);
+    EXPECT_EQ(random.Position, 64); // every value kept at its first draw
+}
+
 TEST(Random2Class, HaltedDrawsNothing) {
     Random2Class random(3);
     random.Halted = true;

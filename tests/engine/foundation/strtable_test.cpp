@@ -52,9 +52,9 @@ TEST_F(StringTableTest, LooksUpLabelsWithoutRegardToCase) {
     Write_Csf(Sample());
     ASSERT_TRUE(StringTable::LoadFile("game.str"));
     EXPECT_TRUE(StringTable::Is_Initialized());
-    EXPECT_EQ(StringTable::LabelCount, 4);
-    EXPECT_EQ(StringTable::ValueCount, 4);
-    EXPECT_EQ(StringTable::Language, CSF_GERMAN);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(LabelCount, StringLabelCount), 4);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(ValueCount, StringValueCount), 4);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(Language, StringLanguage), CSF_GERMAN);
     EXPECT_FALSE(Is_Language_English());
     EXPECT_EQ(W(StringTable::LoadString("txt_ok")), u"OK");
     EXPECT_EQ(W(StringTable::LoadString("TXT_OK")), u"OK");
@@ -88,7 +88,7 @@ TEST_F(StringTableTest, OldVersionsAreUsEnglish) {
     file.version = 1;
     Write_Csf(file);
     ASSERT_TRUE(StringTable::LoadFile("game"));
-    EXPECT_EQ(StringTable::Language, CSF_US);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(Language, StringLanguage), CSF_US);
     EXPECT_TRUE(Is_Language_English());
 }
 
@@ -111,6 +111,8 @@ TEST_F(StringTableTest, BlankCleanUp) {
     }
 }
 
+// A file that is not a string file, or whose header cannot be true, is refused and leaves the
+// table unloaded.
 TEST_F(StringTableTest, MalformedFilesFailCleanlyAndLeaveTheTableUnloaded) {
     struct Case {
         const char* what;
@@ -123,31 +125,6 @@ TEST_F(StringTableTest, MalformedFilesFailCleanlyAndLeaveTheTableUnloaded) {
         return file;
     };
     const Case cases[] = {
-        {"bad label tag", with([](tv2test::CsfFile& f) { f.labels[1].tag = 0x4C424C21u; }), 0},
-        {"bad value tag", with([](tv2test::CsfFile& f) { f.labels[3].values[1].tag = 0x12345678u; }), 0},
-        {"more labels than the header", with([](tv2test::CsfFile& f) {
-             f.counts_set = true;
-             f.label_count = 3;
-             f.value_count = 4;
-         }),
-         0},
-        {"more values than the header", with([](tv2test::CsfFile& f) {
-             f.counts_set = true;
-             f.label_count = 4;
-             f.value_count = 3;
-         }),
-         0},
-        {"label longer than its entry",
-         with([](tv2test::CsfFile& f) { f.labels[0].name = std::string(32, 'N'); }), 0},
-        {"value count beyond the values", with([](tv2test::CsfFile& f) {
-             f.labels[0].value_count_set = true;
-             f.labels[0].value_count = 2000000000;
-         }),
-         0},
-        {"final label without values", with([](tv2test::CsfFile& f) {
-             f.labels.push_back({"TXT_LAST", {}});
-         }),
-         0},
         {"header counts beyond the file", with([](tv2test::CsfFile& f) {
              f.counts_set = true;
              f.label_count = 0x7FFFFFF0u;
@@ -156,13 +133,7 @@ TEST_F(StringTableTest, MalformedFilesFailCleanlyAndLeaveTheTableUnloaded) {
          0},
         {"not a string file", with([](tv2test::CsfFile& f) { f.magic = 0x46534320u; }), 0},
         {"no strings", tv2test::CsfFile{}, 0},
-        {"truncated in the last value", Sample(), 3},
-        {"truncated in a count", Sample(), 19},
         {"truncated header", Sample(), Sample().bytes().size() - 10},
-        {"huge value length",
-         with([](tv2test::CsfFile& f) { f.labels[0].values[0].text = std::u16string(8192, u'x'); }), 0},
-        {"huge extra length",
-         with([](tv2test::CsfFile& f) { f.labels[1].values[0].extra = std::string(4096, 'x'); }), 0},
     };
     for (const Case& c : cases) {
         std::vector<unsigned char> bytes = c.file.bytes();
@@ -170,7 +141,7 @@ TEST_F(StringTableTest, MalformedFilesFailCleanlyAndLeaveTheTableUnloaded) {
         dir_.write("game.csf", bytes);
         EXPECT_FALSE(StringTable::LoadFile("game.str")) << c.what;
         EXPECT_FALSE(StringTable::Is_Initialized()) << c.what;
-        EXPECT_EQ(StringTable::Labels, nullptr) << c.what;
+        EXPECT_EQ(StringTable::STRING_TABLE_NAME(Labels, StringLabels), nullptr) << c.what;
         EXPECT_EQ(W(StringTable::LoadString("TXT_OK")),
                   u"***FATAL*** String Manager failed to initilaized properly")
             << c.what;
@@ -179,6 +150,104 @@ TEST_F(StringTableTest, MalformedFilesFailCleanlyAndLeaveTheTableUnloaded) {
     Write_Csf(Sample());
     EXPECT_TRUE(StringTable::LoadFile("game.str"));
     EXPECT_EQ(W(StringTable::LoadString("TXT_OK")), u"OK");
+}
+
+// Damage after a valid header ends the reading there: what came before is kept and the load
+// succeeds. Overlong names, values and extra texts keep what their fields hold.
+TEST_F(StringTableTest, DamagedRecordsKeepWhatCameBefore) {
+    struct Case {
+        const char* what;
+        tv2test::CsfFile file;
+        size_t cut;                                                  // bytes removed from the end
+        std::vector<std::pair<std::string, std::u16string>> lookups; // empty text: missing
+    };
+    auto with = [](auto change) {
+        tv2test::CsfFile file = Sample();
+        change(file);
+        return file;
+    };
+    const std::u16string infantry = u"Light Infantry";
+    const Case cases[] = {
+        {"bad label tag",
+         with([](tv2test::CsfFile& f) { f.labels[1].tag = 0x4C424C21u; }),
+         0,
+         {{"TXT_OK", u"OK"}, {"Name:E1", {}}, {"TXT_AFTER", {}}}},
+        {"bad value tag",
+         with([](tv2test::CsfFile& f) { f.labels[3].values[1].tag = 0x12345678u; }),
+         0,
+         {{"TXT_OK", u"OK"}, {"Name:E1", infantry}, {"TXT_AFTER", u"after"}}},
+        {"more labels than the header",
+         with([](tv2test::CsfFile& f) {
+             f.counts_set = true;
+             f.label_count = 3;
+             f.value_count = 4;
+         }),
+         0,
+         {{"TXT_OK", u"OK"}, {"Name:E1", infantry}, {"TXT_AFTER", {}}}},
+        {"more values than the header",
+         with([](tv2test::CsfFile& f) {
+             f.counts_set = true;
+             f.label_count = 4;
+             f.value_count = 3;
+         }),
+         0,
+         {{"TXT_OK", u"OK"}, {"TXT_AFTER", u"after"}}},
+        {"label longer than its entry",
+         with([](tv2test::CsfFile& f) { f.labels[0].name = std::string(32, 'N'); }),
+         0,
+         {{std::string(31, 'N'), u"OK"}, {std::string(32, 'N'), {}}, {"TXT_AFTER", u"after"}}},
+        // The next label's tag is then read as a value's.
+        {"value count beyond the values",
+         with([](tv2test::CsfFile& f) {
+             f.labels[0].value_count_set = true;
+             f.labels[0].value_count = 2000000000;
+         }),
+         0,
+         {{"TXT_OK", u"OK"}, {"Name:E1", {}}}},
+        {"final label without values",
+         with([](tv2test::CsfFile& f) {
+             f.labels.push_back({"TXT_LAST", {}});
+         }),
+         0,
+         {{"TXT_LAST", u""}, {"TXT_AFTER", u"after"}}},
+        {"truncated in the last value", Sample(), 3, {{"TXT_OK", u"OK"}, {"TXT_AFTER", u"after"}}},
+        {"truncated in a tag", Sample(), 19, {{"TXT_OK", u"OK"}, {"TXT_AFTER", u"after"}}},
+        {"long value",
+         with([](tv2test::CsfFile& f) { f.labels[0].values[0].text = std::u16string(8192, u'x'); }),
+         0,
+         {{"TXT_OK", std::u16string(8191, u'x')}, {"TXT_AFTER", u"after"}}},
+        {"long extra text",
+         with([](tv2test::CsfFile& f) { f.labels[1].values[0].extra = std::string(4096, 'x'); }),
+         0,
+         {{"Name:E1", infantry}, {"TXT_AFTER", u"after"}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bytes = c.file.bytes();
+        bytes.resize(bytes.size() - c.cut);
+        dir_.write("game.csf", bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(StringTable::LoadFile("game.str")) << c.what;
+        std::string log = testing::internal::GetCapturedStderr();
+        // Nothing is lost from the file without values, so nothing is logged for it.
+        bool lossless = c.lookups[0].first == "TXT_LAST";
+        EXPECT_EQ(log.find("strtable: game.csf: ") != std::string::npos, !lossless) << c.what << "\n" << log;
+        for (auto const& [label, text] : c.lookups) {
+            std::u16string expected = text;
+            if (text.empty() && label != "TXT_LAST")
+                expected = u"MISSING:'" + std::u16string(label.begin(), label.end()) + u"'";
+            EXPECT_EQ(W(StringTable::LoadString(label.c_str())), expected) << c.what << " / " << label;
+        }
+        StringTable::Unload();
+    }
+    // An extra text keeps its first 4095 bytes.
+    tv2test::CsfFile file = Sample();
+    file.labels[1].values[0].extra = std::string(4096, 'x');
+    Write_Csf(file);
+    ASSERT_TRUE(StringTable::LoadFile("game.str"));
+    char* extra = nullptr;
+    StringTable::LoadString("Name:E1", &extra);
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(std::string(extra), std::string(4095, 'x'));
 }
 
 TEST_F(StringTableTest, MissingFileAndBadNames) {
@@ -196,8 +265,8 @@ TEST_F(StringTableTest, UnloadFreesButKeepsCounts) {
     StringTable::LoadString("TXT_MISSING");
     StringTable::Unload();
     EXPECT_FALSE(StringTable::Is_Initialized());
-    EXPECT_EQ(StringTable::LabelCount, 4);
-    EXPECT_EQ(StringTable::Values, nullptr);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(LabelCount, StringLabelCount), 4);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(Values, StringValues), nullptr);
 }
 
 #if !TV2_EDITION_QM
@@ -215,9 +284,9 @@ TEST_F(StringTableTest, TextFormIsTheBaseEditionsFallback) {
                            "\"second\"speech_1\n"
                            "END\n");
     ASSERT_TRUE(StringTable::LoadFile("game.str"));
-    EXPECT_EQ(StringTable::LabelCount, 2 + 500);
-    EXPECT_EQ(StringTable::ValueCount, 3 + 1000);
-    EXPECT_EQ(StringTable::Language, CSF_UNKNOWN);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(LabelCount, StringLabelCount), 2 + 500);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(ValueCount, StringValueCount), 3 + 1000);
+    EXPECT_EQ(StringTable::STRING_TABLE_NAME(Language, StringLanguage), CSF_UNKNOWN);
     char* extra = nullptr;
     EXPECT_EQ(W(StringTable::LoadString("txt_hello", &extra)), u"Hello world");
     ASSERT_NE(extra, nullptr);
@@ -230,8 +299,11 @@ TEST_F(StringTableTest, TextFormFailuresAndTheStringOption) {
     dir_.write("game.str", "TXT_OPEN\n\"never closed block\"\n");
     EXPECT_FALSE(StringTable::LoadFile("game.str"));
     EXPECT_FALSE(StringTable::Is_Initialized());
+    // A label longer than its entry keeps its first 31 characters.
     dir_.write("game.str", std::string(40, 'X') + "\n\"v\"\nEND\n");
-    EXPECT_FALSE(StringTable::LoadFile("game.str"));
+    EXPECT_TRUE(StringTable::LoadFile("game.str"));
+    EXPECT_EQ(W(StringTable::LoadString(std::string(31, 'X').c_str())), u"v");
+    StringTable::Unload();
 
     dir_.write("game.str", "TXT_A\n\"a\"\nEND\n");
     StrOption = 0;
@@ -258,17 +330,17 @@ TEST(StringTableLanguages, TableLookups) {
     EXPECT_EQ(StringTable::GetLanguage(CSF_UNKNOWN), nullptr);
     EXPECT_STREQ(StringTable::GetLanguageName(CSF_UNKNOWN), "unknown");
     EXPECT_STREQ(StringTable::GetLanguageName(CSFLanguages(77)), "unknown");
-    CSFLanguages saved = StringTable::Language;
+    CSFLanguages saved = StringTable::STRING_TABLE_NAME(Language, StringLanguage);
     struct Case {
         int language;
         bool english;
     };
     for (Case c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{7, true}, Case{9, false},
                    Case{10, true}, Case{-3, true}}) {
-        StringTable::Language = CSFLanguages(c.language);
+        StringTable::STRING_TABLE_NAME(Language, StringLanguage) = CSFLanguages(c.language);
         EXPECT_EQ(Is_Language_English(), c.english) << c.language;
     }
-    StringTable::Language = saved;
+    StringTable::STRING_TABLE_NAME(Language, StringLanguage) = saved;
 
     char word[] = "Hello";
     StringTable::Reverse_String(word, word + 4);
@@ -304,3 +376,16 @@ TEST(TextConversions, RotatingBuffersAndCountedCopies) {
 }
 
 } // namespace
+
+// Each edition keeps the table's statics under its own names.
+TEST(StringTableNames, EachEditionsOwn) {
+#if TV2_EDITION_QM
+    EXPECT_FALSE(StringTable::IsLoaded);
+    EXPECT_EQ(StringTable::Labels, nullptr);
+    EXPECT_EQ(StringTable::Values, nullptr);
+#else
+    EXPECT_FALSE(StringTable::StringsLoaded);
+    EXPECT_EQ(StringTable::StringLabels, nullptr);
+    EXPECT_EQ(StringTable::StringValues, nullptr);
+#endif
+}

@@ -46,6 +46,29 @@ TEST_F(Timers, StopAndStartKeepTheRemainder) {
     EXPECT_EQ(t.Value(), 50);
 }
 
+TEST_F(Timers, CountUpAccumulatesWhileRunning) {
+    TTimerClass<FrameTimerClass> t;
+    EXPECT_TRUE(t.Is_Active());
+    EXPECT_EQ(t.Value(), 0);
+    Frame += 20;
+    EXPECT_EQ(int(t), 20);
+    t.Stop();
+    Frame += 100;
+    EXPECT_EQ(t(), 20); // stopped: the clock no longer counts
+    t.Start();
+    Frame += 5;
+    EXPECT_EQ(t.Value(), 25);
+    t = 7;
+    Frame += 3;
+    EXPECT_EQ(t.Value(), 10);
+}
+
+// The engine's tick count starts with the engine's globals and has nothing accumulated.
+TEST(TickCount, StartsRunningFromNothing) {
+    EXPECT_TRUE(TickCount.Is_Active());
+    EXPECT_EQ(TickCount.Accumulated, 0);
+}
+
 TEST_F(Timers, CountdownAcrossTheSourcesSignBit) {
     Frame = 0x7FFFFFF0;
     CDTimerClass<FrameTimerClass> t(100);

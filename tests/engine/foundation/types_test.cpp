@@ -66,6 +66,48 @@ TEST(Names, AbilitiesAndTables) {
     EXPECT_STREQ(ArmorName[ARMOR_SPECIAL_2], "special_2");
 }
 
+// A null row would crash a lookup by name, which compares every row.
+TEST(Names, EveryRowOfEveryNameTableHasAName) {
+    struct Table {
+        const char* name;
+        const char* const* rows;
+        int count;
+    };
+    const Table tables[] = {
+        {"Missions", Missions, MISSION_COUNT},    {"ActionName", ActionName, ACTION_COUNT},
+        {"LandName", LandName, LAND_COUNT},       {"SpeedName", SpeedName, SPEED_COUNT},
+        {"LayerName", LayerName, LAYER_COUNT},    {"ArmorName", ArmorName, ARMOR_COUNT},
+        {"QuarryName", QuarryName, QUARRY_COUNT},
+    };
+    for (Table const& t : tables) {
+        for (int i = 0; i < t.count; i++) {
+            ASSERT_NE(t.rows[i], nullptr) << t.name << " row " << i;
+            EXPECT_NE(t.rows[i][0], '\0') << t.name << " row " << i;
+        }
+    }
+    for (int i = 0; i < RTTI_COUNT; i++) {
+        ASSERT_NE(RTTIs[i].Name, nullptr) << "RTTIs row " << i;
+        EXPECT_NE(RTTIs[i].Name[0], '\0') << "RTTIs row " << i;
+    }
+    for (int i = 0; i < CATEGORY_COUNT; i++) {
+        ASSERT_NE(Name_From_Category(CategoryType(i)), nullptr) << "category " << i;
+        ASSERT_NE(Description_From_Category(CategoryType(i)), nullptr) << "category " << i;
+    }
+    for (int i = 0; i < THEATER_COUNT; i++) EXPECT_NE(Theaters[i].Name[0], '\0') << "theater " << i;
+}
+
+TEST(Names, MissionsOfTheEdition) {
+    EXPECT_STREQ(Missions[28], "Wait");
+    EXPECT_STREQ(Missions[29], "Attack Move");
+#if TV2_EDITION_QM
+    ASSERT_EQ(MISSION_COUNT, 32);
+    EXPECT_STREQ(Missions[30], "Spyplane Approach");
+    EXPECT_STREQ(Missions[31], "Spyplane Overfly");
+#else
+    EXPECT_EQ(MISSION_COUNT, 30);
+#endif
+}
+
 TEST(Names, TheatersAreReadOnlyWithinTheirNameField) {
     EXPECT_EQ(Theater_From_Name("theater2"), 1);
     EXPECT_EQ(Theater_From_Name("THEATER22"), THEATER_NONE);
@@ -114,6 +156,25 @@ TEST(Directions, NeighboursOfACell) {
     for (int bad : {8, 9, -1, 1000}) EXPECT_EQ(Adjacent_Cell(cell, FacingType(bad)), cell) << bad;
 }
 
+// Start values of the foundation's screen rectangles and crate tables.
+TEST(FoundationGlobals, StartValues) {
+    EXPECT_EQ(TacticalRect, (TRect<int>{0, 0, 640, 400}));
+    EXPECT_EQ(VisibleRect, (TRect<int>{0, 0, 640, 400}));
+    EXPECT_EQ(SidebarRect, (TRect<int>{0, 0, 0, 0}));
+    const int shares[CRATE_COUNT] = {50, 20, 1, 3, 5, 5, 20, 1, 1, 10, 10, 10, 1, 3, 1, 1, 1, 1, 1};
+#if TV2_EDITION_QM
+    const int* weights = Powerups::Weights;
+    const int* anims = Powerups::Anims;
+#else
+    const int* weights = CrateShares;
+    const int* anims = CrateAnims;
+#endif
+    for (int i = 0; i < CRATE_COUNT; i++) {
+        EXPECT_EQ(weights[i], shares[i]) << i;
+        EXPECT_EQ(anims[i], -1) << i;
+    }
+}
+
 TEST(Directions, RectanglesAndPoints) {
     TRect<int> r = {10, 20, 5, 4};
     EXPECT_TRUE(r.Is_Within({10, 20}));
@@ -125,9 +186,9 @@ TEST(Directions, RectanglesAndPoints) {
     EXPECT_EQ(r, (TRect<int>{11, 19, 5, 4}));
     EXPECT_EQ((Point2D{0, 0}).Distance_To({3, 4}), 5);
     EXPECT_EQ(COORD_NONE, Coord(0, 0, 0));
-#if TV2_EDITION_QM
+    // Both editions' files carry the cell centre and the second empty rectangle.
     EXPECT_EQ(CELL_CENTER_COORD, Coord(128, 128, 0));
-#endif
+    EXPECT_EQ(RECT_NONE_2, (TRect<int>{0, 0, 0, 0}));
 }
 
 } // namespace

@@ -228,6 +228,64 @@ TEST(VectorClass, OwningElementsSurviveGapsAndGrowth) {
     EXPECT_TRUE(v[10] == "tail");
 }
 
+// An element that owns a resource: every copy takes one and every destruction gives one back,
+// so a slot built over a live element shows as a resource never returned.
+struct Owning {
+    static inline int Held = 0;
+    int Value = 0;
+    Owning() { Held++; }
+    Owning(int value) : Value(value) { Held++; }
+    Owning(Owning const& other) : Value(other.Value) { Held++; }
+    Owning& operator=(Owning const& other) = default;
+    ~Owning() { Held--; }
+    bool operator==(Owning const& other) const { return Value == other.Value; }
+};
+
+// A slot left behind by Delete_Index still holds an element; the next Add, Add_Head or Insert
+// must not build over it.
+TEST(VectorClass, StaleSlotsAreReusedWithoutLosingTheirElement) {
+    struct Case {
+        const char* name;
+        void (*refill)(DynamicVectorClass<Owning>&);
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"Add", [](DynamicVectorClass<Owning>& v) { v.Add(Owning(3)); }, {2, 3}},
+        {"Add_Head", [](DynamicVectorClass<Owning>& v) { v.Add_Head(Owning(3)); }, {3, 2}},
+        {"Insert", [](DynamicVectorClass<Owning>& v) { v.Insert(1, Owning(3)); }, {2, 3}},
+        {"Insert_After", [](DynamicVectorClass<Owning>& v) { v.Insert_After(-1, Owning(3)); }, {3, 2}},
+    };
+    for (Case const& c : cases) {
+        ASSERT_EQ(Owning::Held, 0) << c.name;
+        {
+            DynamicVectorClass<Owning> v;
+            v.Add(Owning(1));
+            v.Add(Owning(2));
+            v.Delete_Index(0);
+            c.refill(v);
+            std::vector<int> values;
+            for (int i = 0; i < v.Count(); i++) values.push_back(v[i].Value);
+            EXPECT_EQ(values, c.expected) << c.name;
+            // Ten slots, each holding exactly one element.
+            EXPECT_EQ(Owning::Held, 10) << c.name;
+        }
+        EXPECT_EQ(Owning::Held, 0) << c.name;
+        Owning::Held = 0;
+    }
+}
+
+// The same through a real owning element: the sanitizer's leak check sees a lost text.
+TEST(VectorClass, StaleOwningTextIsNotLeakedByAdd) {
+    DynamicVectorClass<Wstring> v;
+    v.Add(Wstring("first text long enough to be allocated"));
+    v.Add(Wstring("second text long enough to be allocated"));
+    v.Delete_Index(0);
+    v.Add(Wstring("third text long enough to be allocated"));
+    ASSERT_EQ(v.Count(), 2);
+    EXPECT_TRUE(v[0] == "second text long enough to be allocated");
+    EXPECT_TRUE(v[1] == "third text long enough to be allocated");
+}
+
 TEST(VectorClass, NoInitConstructorKeepsTheBytesItFinds) {
     alignas(DynamicVectorClass<int>) unsigned char storage[sizeof(DynamicVectorClass<int>)];
     auto* original = new (storage) DynamicVectorClass<int>();

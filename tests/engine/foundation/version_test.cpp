@@ -4,9 +4,9 @@
 #include "foundation/vqopt.h"
 #include "tests/fixtures/folder_files.h"
 #include "tests/fixtures/temp_dir.h"
+#include "winport/core/unimplemented.h"
 
 #include <gtest/gtest.h>
-
 
 namespace {
 
@@ -22,7 +22,24 @@ TEST(VersionClass, NumbersAndNamesPerEdition) {
     EXPECT_EQ(version.Version_Number(), 0x10006u);
 #endif
     EXPECT_EQ(version.Major_Version(), 1);
+}
+
+// The product version comes from the program's version resource, asked for on the first call
+// only; the emulated version functions have none, so the text stays "zzz".
+TEST(ProductVersion, AsksTheVersionRecordsOnce) {
+    unsigned before = tv2port::unimplemented_calls("GetFileVersionInfoSizeA");
     EXPECT_STREQ(Version_Name(), "zzz");
+    EXPECT_EQ(tv2port::unimplemented_calls("GetFileVersionInfoSizeA"), before + 1);
+    EXPECT_STREQ(Version_Name(), "zzz");
+    EXPECT_EQ(tv2port::unimplemented_calls("GetFileVersionInfoSizeA"), before + 1);
+}
+
+TEST(LibraryVersion, OnlyTheCommonControlsLoad) {
+    const struct {
+        const char* library;
+        unsigned version;
+    } cases[] = {{"comctl32.dll", 0x50051u}, {"COMCTL32.DLL", 0x50051u}, {"shell32.dll", 0u}, {"", 0u}};
+    for (auto c : cases) EXPECT_EQ(GetDllVersion(c.library), c.version) << c.library;
 }
 
 TEST(VersionClass, ProtocolOfAVersion) {

@@ -21,7 +21,7 @@ TEST(Wlen, CountsUnitsBeforeTheFirstZero) {
     EXPECT_EQ(tv2port::wlen(nullptr), 0u);
     EXPECT_EQ(tv2port::wlen(u""), 0u);
     EXPECT_EQ(tv2port::wlen(u"\0abc"), 0u);
-    EXPECT_EQ(tv2port::wlen(u"Tanya"), 5u);
+    EXPECT_EQ(tv2port::wlen(u"Vomir"), 5u);
     const char16_t high[] = {0xFFFF, 0xD800, 0x0100, 0};
     EXPECT_EQ(tv2port::wlen(high), 3u) << "units are unsigned 16-bit, none is a terminator but 0";
 }

@@ -16,6 +16,9 @@
 
 #include "tests/fixtures/child_process.h"
 #include "winport/core/diagnostics.h"
+#include "winport/core/host.h"
+#include "winport/core/paths.h"
+#include "winport/kernel32/clocks.h"
 #include "winport/core/live_threads.h"
 #include "winport/core/run_progress.h"
 #include "winport/core/stubs.h"
@@ -154,6 +157,36 @@ const std::map<std::string, std::function<void()>>& scenarios() {
              std::fflush(stdout);
              _exit(5);
          }},
+        {"frames-counted",
+         [] {
+             static tv2port::Host table{};
+             table.frame = [](int frame) { std::printf("host frame %d\n", frame); };
+             tv2port::set_host(&table);
+             const std::pair<tv2port::FsOp, int> ops[] = {{tv2port::FsOp::Stat, 2},
+                                                          {tv2port::FsOp::DirRead, 1},
+                                                          {tv2port::FsOp::Open, 3},
+                                                          {tv2port::FsOp::Read, 4},
+                                                          {tv2port::FsOp::Seek, 5}};
+             for (auto [op, times] : ops)
+                 for (int i = 0; i < times; ++i) tv2port::fs_op(op);
+             tv2port_slept_ns = 1500000000; // as if the main thread had slept one and a half seconds
+             tv2port_frame(1);
+             tv2port_frame(2);
+             std::fflush(stdout);
+             _exit(5);
+         }},
+        {"storage-log",
+         [] {
+             tv2port::stg_log("open %s mode %x", "SAVE01.SAV", 0x12);
+             // Looked at once: a later change of the variable changes nothing.
+             if (std::getenv("TV2_NATIVE_STG_LOG"))
+                 unsetenv("TV2_NATIVE_STG_LOG");
+             else
+                 setenv("TV2_NATIVE_STG_LOG", "1", 1);
+             tv2port::stg_log("close %s", "SAVE01.SAV");
+             std::fflush(stderr);
+             _exit(5);
+         }},
         {"swizzle-stop",
          [] {
              tv2port_run_to("menu", 5);
@@ -171,7 +204,8 @@ tv2test::ChildResult run_scenario(const std::string& name, std::map<std::string,
     env.emplace("TV2_NATIVE_PROGRESS_LOG", tv2test::unset_env);
     env.emplace("TV2_NATIVE_SWIZZLE_CONTINUE", tv2test::unset_env);
     return tv2test::run_child(
-        {"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=RunChild.DISABLED_Scenario"}, env);
+        {"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=RunChild.DISABLED_Scenario"},
+        env);
 }
 
 bool has(const std::string& text, const std::string& part) {
@@ -356,6 +390,15 @@ TEST(ThreadStop, StuckThreadsAreWaitedForAndNamed) {
     }
 }
 
+TEST(StorageLog, WritesWhileSetAndDecidesOnce) {
+    auto on = run_scenario("storage-log", {{"TV2_NATIVE_STG_LOG", ""}});
+    EXPECT_EQ(on.status, 5) << on.output;
+    EXPECT_TRUE(has(on.output, "stg: open SAVE01.SAV mode 12\nstg: close SAVE01.SAV\n")) << on.output;
+    auto off = run_scenario("storage-log", {{"TV2_NATIVE_STG_LOG", tv2test::unset_env}});
+    EXPECT_EQ(off.status, 5) << off.output;
+    EXPECT_FALSE(has(off.output, "stg: ")) << off.output;
+}
+
 TEST(SwizzleDiagnostics, UnmatchedFieldsStopTheGameUnlessAllowed) {
     auto stopped = run_scenario("swizzle-stop");
     EXPECT_EQ(stopped.status, 4) << stopped.output;
@@ -363,6 +406,19 @@ TEST(SwizzleDiagnostics, UnmatchedFieldsStopTheGameUnlessAllowed) {
     EXPECT_TRUE(has(stopped.output, "stopped: signal 8 at ")) << stopped.output;
     auto allowed = run_scenario("swizzle-stop", {{"TV2_NATIVE_SWIZZLE_CONTINUE", ""}});
     EXPECT_EQ(allowed.status, 5) << allowed.output;
+}
+
+// The report's numbers come from their owners: the sleep counter, the file-system counters and
+// the host's frame callback, which hears of every frame.
+TEST(FrameReport, ValuesComeFromTheirSources) {
+    auto r = run_scenario("frames-counted",
+                          {{"TV2_NATIVE_PERF_LOG", ""}, {"TV2_NATIVE_FPS_LOG", tv2test::unset_env}});
+    EXPECT_EQ(r.status, 5) << r.output;
+    EXPECT_TRUE(has(r.output, "main thread slept 1500 ms\n")) << r.output;
+    EXPECT_TRUE(
+        has(r.output, "perf: file system so far: 2 stat, 1 directory reads, 3 opens, 4 reads, 5 seeks\n"))
+        << r.output;
+    EXPECT_TRUE(has(r.output, "host frame 1\nhost frame 2\n")) << r.output;
 }
 
 TEST(FrameReport, PerformanceAndFrameRateLogs) {

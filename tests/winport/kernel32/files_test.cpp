@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -89,6 +90,33 @@ TEST(CreateFile, Failures) {
         CreateFileA("maps", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     EXPECT_NE(folder, INVALID_HANDLE_VALUE);
     CloseHandle(folder);
+}
+
+// Each failed open traces exactly one line; the trace ends its own lines.
+TEST(CreateFile, TracesOneLinePerFailure) {
+    GameTree tree;
+    const char* had = std::getenv("TV2_PORT_TRACE");
+    std::string old = had ? had : "";
+    setenv("TV2_PORT_TRACE", "1", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(open_read("NOPE.INI"), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(open_read("GONE.INI"), INVALID_HANDLE_VALUE);
+    std::string out = testing::internal::GetCapturedStderr();
+    if (had)
+        setenv("TV2_PORT_TRACE", old.c_str(), 1);
+    else
+        unsetenv("TV2_PORT_TRACE");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < out.size();) {
+        std::size_t end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        lines.push_back(out.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 2u) << out;
+    EXPECT_EQ(lines[0].rfind("tv2_port: CreateFileA NOPE.INI -> ", 0), 0u) << out;
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 8), " missing") << out;
+    EXPECT_EQ(lines[1].rfind("tv2_port: CreateFileA GONE.INI -> ", 0), 0u) << out;
 }
 
 TEST(CreateFile, WritesLandInTheWriteFolder) {

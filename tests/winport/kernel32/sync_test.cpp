@@ -7,6 +7,7 @@
 
 #include "windows.h"
 #include "winport/core/handles.h"
+#include "winport/kernel32/kernel_objects.h"
 
 namespace {
 
@@ -16,6 +17,11 @@ template <typename Body> auto on_other_thread(Body body) {
     std::thread other([&] { result = body(); });
     other.join();
     return result;
+}
+
+TEST(KernelGlobals, LauncherTextsStartEmpty) {
+    EXPECT_EQ(tv2port::launcher_event_name, "");
+    EXPECT_EQ(tv2port::launcher_text, "");
 }
 
 TEST(Events, AutoResetSignalPassesExactlyOneWaiter) {
