@@ -247,6 +247,8 @@ int read_exe(const char* path, std::vector<unsigned char>& bytes, std::string& d
         close(fd);
         return EINVAL;
     }
+    // The size is only a hint for the copy: the reads decide how much there is.
+    if (st.st_size > 0 && st.st_size < (off_t{1} << 30)) bytes.reserve(static_cast<std::size_t>(st.st_size));
     Sha256 sha;
     std::vector<unsigned char> chunk(65536);
     for (;;) {

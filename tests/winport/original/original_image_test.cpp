@@ -169,6 +169,22 @@ TEST_F(Image, SizeOfImageIsBoundedByTheAcceptedLayout) {
     EXPECT_EQ(tv2port::original_image_size(), exe.size_of_image);
 }
 
+TEST_F(Image, ASectionPastFourGigabytesIsLeftOut) {
+    // Its address plus its size does not fit 32 bits: the section is skipped, the rest laid out.
+    std::vector<uint8_t> far = exe.bytes;
+    tv2test::put32(far, tv2test::section_header(exe, 3) + 12, 0xFFFFF000);
+    tables.row(0, 3).virtual_address = 0xFFFFF000;
+    tables.install();
+    ExeOnDisk disk(far);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(tv2port::original_image_loaded());
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(tv2port::original_image_size(), exe.size_of_image);
+    EXPECT_EQ(tv2port::original_resource_image(reinterpret_cast<const char*>(5), "#213", nullptr), nullptr);
+    EXPECT_NE(tv2port::original_data_pointer(exe.numbers), nullptr);
+    EXPECT_EQ(tv2port::original_data_pointer(exe.image_base + exe.sections[3].virtual_address), nullptr);
+}
+
 TEST_F(Image, AddressesTranslateIntoDataSectionsOnly) {
     ExeOnDisk disk(exe.bytes);
     ::testing::internal::CaptureStderr();
