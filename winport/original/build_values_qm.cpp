@@ -9,12 +9,15 @@
 
 namespace tv2build {
 
-// Retail 1.001: rows in file order ".text", ".rdata", ".data", ".rsrc", every one with a digest.
-const std::span<const SectionRow> kQmSections{}; // UNKNOWN
-// The store build: the same layout but for the size of ".rsrc"; every row with a digest.
-const std::span<const SectionRow> kQmSteamSections{}; // UNKNOWN
+// A filled table has four rows {name, VirtualAddress, VirtualSize, PointerToRawData,
+// SizeOfRawData, SHA-256 of the raw bytes or nullptr} in an array the span refers to.
 
-const GameBuilds kQmBuilds = {
+// Retail 1.001: rows in file order ".text", ".rdata", ".data", ".rsrc", every one with a digest.
+constexpr std::span<const SectionRow> kQmSections{}; // UNKNOWN
+// The store build: the same layout but for the size of ".rsrc"; every row with a digest.
+constexpr std::span<const SectionRow> kQmSteamSections{}; // UNKNOWN
+
+constexpr GameBuilds kQmBuilds = {
     {{"Morvane retail 1.001", kQmSections, 0, nullptr}, {"Morvane Steam", kQmSteamSections, 0, nullptr}},
     0,
     nullptr,

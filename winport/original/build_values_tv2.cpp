@@ -9,18 +9,21 @@
 
 namespace tv2build {
 
+// A filled table has four rows {name, VirtualAddress, VirtualSize, PointerToRawData,
+// SizeOfRawData, SHA-256 of the raw bytes or nullptr} in an array the span refers to.
+
 // Retail 1.006, the target build whose data layout the engine follows: rows in file order
 // ".text" (no digest: a changed code section is accepted), ".rdata", ".data", ".rsrc".
-const std::span<const SectionRow> kTargetSections{}; // UNKNOWN
+constexpr std::span<const SectionRow> kTargetSections{}; // UNKNOWN
 // The store build: the same layout but for the size of ".rsrc".
-const std::span<const SectionRow> kSteamSections{}; // UNKNOWN
+constexpr std::span<const SectionRow> kSteamSections{}; // UNKNOWN
 // Size in bytes and whole-file SHA-256 of the target build (0 and "" while unknown).
-const uint64_t kTargetSize = 0;       // UNKNOWN
-const char* const kTargetSha256 = ""; // UNKNOWN
+constexpr uint64_t kTargetSize = 0;       // UNKNOWN
+constexpr const char* kTargetSha256 = ""; // UNKNOWN
 // Whole-file SHA-256 of the disc release before the official patch ("" while unknown).
-const char* const kTv2DiscUnpatchedSha256 = ""; // UNKNOWN
+constexpr const char* kTv2DiscUnpatchedSha256 = ""; // UNKNOWN
 
-const GameBuilds kTv2Builds = {
+constexpr GameBuilds kTv2Builds = {
     {{"Tarvos 2 retail 1.006", kTargetSections, kTargetSize, kTargetSha256},
      {"Tarvos 2 Steam", kSteamSections, 0, nullptr}},
     kTargetSize,
