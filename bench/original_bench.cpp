@@ -84,7 +84,8 @@ void BM_OpenSslDgstCommand(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(s.exe.bytes.size()));
 }
-BENCHMARK(BM_OpenSslDgstCommand)->Unit(benchmark::kMillisecond);
+// The work happens in a child process, so only the wall clock counts.
+BENCHMARK(BM_OpenSslDgstCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
