@@ -31,11 +31,6 @@ uint32_t u16_at(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
 }
 
-uint32_t u32_at(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
 const GameBuilds* installed[2] = {nullptr, nullptr};
 
 // How far a candidate got: a failure in the header tests is a layout mismatch, one in the
@@ -50,7 +45,7 @@ struct CandidateResult {
 CandidateResult check_candidate(const unsigned char* data, uint64_t length, const BuildTable& table) {
     const std::string not_exe = "not a Windows executable";
     if (length < 1024 || data[0] != 'M' || data[1] != 'Z') return {Stage::layout, not_exe};
-    uint64_t pe = u32_at(data + 60);
+    uint64_t pe = le32(data + 60);
     if (pe + 24 > length || std::memcmp(data + pe, "PE\0\0", 4) != 0) return {Stage::layout, not_exe};
     uint64_t count = u16_at(data + pe + 6);
     uint64_t optional = u16_at(data + pe + 20);
@@ -58,14 +53,14 @@ CandidateResult check_candidate(const unsigned char* data, uint64_t length, cons
     if (headers + 40 * count > length) return {Stage::layout, "truncated header"};
     const std::string layout = "a different section layout";
     // With four section headers in the file, the image base field lies inside it.
-    if (count != 4 || table.rows.size() != 4 || pe + 56 > length || u32_at(data + pe + 52) != kImageBase)
+    if (count != 4 || table.rows.size() != 4 || pe + 56 > length || le32(data + pe + 52) != kImageBase)
         return {Stage::layout, layout};
     for (uint64_t i = 0; i < 4; ++i) {
         const unsigned char* h = data + headers + 40 * i;
         const SectionRow& row = table.rows[i];
         std::string_view name(reinterpret_cast<const char*>(h), strnlen(reinterpret_cast<const char*>(h), 8));
-        if (name != row.name || u32_at(h + 8) != row.virtual_size || u32_at(h + 12) != row.virtual_address ||
-            u32_at(h + 16) != row.raw_size || u32_at(h + 20) != row.raw_offset)
+        if (name != row.name || le32(h + 8) != row.virtual_size || le32(h + 12) != row.virtual_address ||
+            le32(h + 16) != row.raw_size || le32(h + 20) != row.raw_offset)
             return {Stage::layout, layout};
     }
     for (std::size_t i = 0; i < table.rows.size(); ++i) {

@@ -107,7 +107,13 @@ int read_exe(const char* path, std::vector<unsigned char>& bytes, std::string& d
 // file's image needs no more.
 uint64_t table_image_end(const BuildTable& table);
 
-// The fixed header places of a Windows executable.
+// The image base the supported builds are linked at.
 constexpr uint32_t kImageBase = 0x400000;
+
+// A little-endian 32-bit value of the executable's bytes.
+inline uint32_t le32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
 
 } // namespace tv2build

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "winport/core/run_progress.h"
+#include "winport/original/build_check.h"
 #include "winport/original/original_image.h"
 
 namespace tv2port {
@@ -14,8 +15,7 @@ namespace {
 bool read_word(uint64_t address, uint32_t& word) {
     unsigned char b[4];
     if (address > 0xFFFFFFFFull || !original_bytes(static_cast<uint32_t>(address), b, 4)) return false;
-    word = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+    word = tv2build::le32(b);
     return true;
 }
 
@@ -127,8 +127,8 @@ extern "C" void load_original_cheats() {
     for (uint32_t k = 0; k < 4; ++k) {
         unsigned char record[16];
         if (!tv2port::original_bytes(tv2port::kOriginalCheatsAddress + 16 * k, record, sizeof record)) return;
-        uint32_t words[3];
-        std::memcpy(words, record, sizeof words);
+        const uint32_t words[3] = {tv2build::le32(record), tv2build::le32(record + 4),
+                                   tv2build::le32(record + 8)};
         tv2port::OriginalCheat& cheat = tv2port::OriginalCheats[k];
         cheat.toggle = reinterpret_cast<unsigned char*>(tv2port::original_data_pointer(words[0]));
         cheat.word = tv2port::original_data_pointer(words[1]);

@@ -63,14 +63,9 @@ Image& state() {
     return image;
 }
 
-uint32_t get32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
 // Little-endian reads of the file or image that answer 0 past its end.
 uint32_t read32(const std::vector<unsigned char>& v, uint64_t offset) {
-    return offset + 4 <= v.size() ? get32(v.data() + offset) : 0;
+    return offset + 4 <= v.size() ? tv2build::le32(v.data() + offset) : 0;
 }
 
 uint32_t read16(const std::vector<unsigned char>& v, uint64_t offset) {
@@ -178,10 +173,10 @@ const unsigned char* at(const Image& im, uint64_t address, uint64_t length) {
 // The Windows compiler's complete-object locator at L: its type descriptor and subobject offset.
 bool locator(const Image& im, uint32_t l, uint32_t& type, uint32_t& offset) {
     const unsigned char* p = at(im, l, 20);
-    if (!p || get32(p) != 0 || get32(p + 8) != 0) return false;
-    offset = get32(p + 4);
-    type = get32(p + 12);
-    uint32_t hierarchy = get32(p + 16);
+    if (!p || tv2build::le32(p) != 0 || tv2build::le32(p + 8) != 0) return false;
+    offset = tv2build::le32(p + 4);
+    type = tv2build::le32(p + 12);
+    uint32_t hierarchy = tv2build::le32(p + 16);
     if (offset > 65536 || !at(im, type, 20) || !at(im, hierarchy, 20)) return false;
     return std::memcmp(at(im, type, 20) + 8, ".?A", 3) == 0;
 }
@@ -190,7 +185,7 @@ void build_by_type(Image& im) {
     im.by_type_built = true;
     for (uint64_t v = 4; v + 4 <= im.image_size; v += 4) {
         uint32_t type, offset;
-        if (locator(im, get32(im.bytes.data() + v - 4), type, offset))
+        if (locator(im, tv2build::le32(im.bytes.data() + v - 4), type, offset))
             im.by_type.emplace(std::make_pair(type, offset), static_cast<uint32_t>(im.image_base + v));
     }
 }
@@ -209,8 +204,8 @@ void build_by_name(Image& im) {
              v += 4) {
             uint32_t type, offset;
             const unsigned char* slot = at(im, v - 4, 8);
-            if (!slot || !locator(im, get32(slot), type, offset)) continue;
-            const Section* code = section_of(im, get32(slot + 4), true);
+            if (!slot || !locator(im, tv2build::le32(slot), type, offset)) continue;
+            const Section* code = section_of(im, tv2build::le32(slot + 4), true);
             if (!code || !code->executable) continue;
             const unsigned char* name = at(im, static_cast<uint64_t>(type) + 8, 1);
             std::size_t room = im.bytes.data() + im.bytes.size() - name;
@@ -247,8 +242,8 @@ uint32_t resource_entry(const Image& im, uint32_t directory, const ResourceId& n
     for (uint64_t i = 0; i < entries; ++i) {
         uint64_t entry = base + 16 + 8 * i;
         if (entry + 8 > im.image_size) return 0;
-        uint32_t field = get32(im.bytes.data() + entry);
-        uint32_t offset = get32(im.bytes.data() + entry + 4);
+        uint32_t field = tv2build::le32(im.bytes.data() + entry);
+        uint32_t offset = tv2build::le32(im.bytes.data() + entry + 4);
         bool named = (field & 0x80000000u) != 0;
         if (name.is_number) {
             if (!named && field == name.number) return offset;
@@ -283,12 +278,12 @@ const uint8_t* find_resource(const ResourceId& type, const ResourceId& name, std
     if (dir + 24 > im.image_size) return nullptr;
     const unsigned char* d = im.bytes.data() + dir;
     if ((d[12] | d[13] << 8) + (d[14] | d[15] << 8) == 0) return nullptr;
-    uint32_t data_entry = get32(d + 20);
+    uint32_t data_entry = tv2build::le32(d + 20);
     if (data_entry & 0x80000000u) return nullptr;
     uint64_t entry = static_cast<uint64_t>(im.resource_rva) + data_entry;
     if (entry + 8 > im.image_size) return nullptr;
-    uint64_t rva = get32(im.bytes.data() + entry);
-    uint64_t size = get32(im.bytes.data() + entry + 4);
+    uint64_t rva = tv2build::le32(im.bytes.data() + entry);
+    uint64_t size = tv2build::le32(im.bytes.data() + entry + 4);
     if (rva + size > im.image_size) return nullptr;
     if (size_out) *size_out = size;
     return im.bytes.data() + rva;
@@ -366,10 +361,10 @@ uint32_t original_vtable(uint32_t vtable, uint32_t offset) {
     if (!im.loaded || vtable < im.image_base) return 0;
     uint64_t d = vtable - im.image_base;
     if (d < 4 || d >= im.image_size) return 0;
-    uint32_t l = get32(im.bytes.data() + d - 4);
+    uint32_t l = tv2build::le32(im.bytes.data() + d - 4);
     const unsigned char* record = at(im, l, 20);
     if (!record) return 0;
-    uint32_t type = get32(record + 12);
+    uint32_t type = tv2build::le32(record + 12);
     if (!im.by_type_built) build_by_type(im);
     auto found = im.by_type.find({type, offset});
     return found == im.by_type.end() ? 0 : found->second;
