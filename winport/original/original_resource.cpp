@@ -45,7 +45,9 @@ void set_resource_source(ResourceOrigin origin, ResourceSource source) {
 }
 
 const void* original_resource(const char* type, const char* name, DWORD* size) {
-    ResourceId type_id = resource_id(type);
+    // The type is taken as given: only a name "#" and digits stands for its number.
+    ResourceId type_id =
+        reinterpret_cast<uintptr_t>(type) <= 0xFFFF ? resource_id(type) : ResourceId{false, 0, type};
     ResourceId name_id = resource_id(name);
     for (ResourceSource source : {port_dialogs_source, game_executable_source}) {
         if (!source) continue;
