@@ -122,8 +122,9 @@ TEST(SettingsHazards, TheLauncherKeepsEveryByteAndNeverHangs) {
                 std::fprintf(stderr, "%s%d %d\n", c.message.c_str(), c.edition, c.remember ? 1 : 0);
             });
             if (r.status == 99) GTEST_SKIP() << "a mode-000 file stays readable here";
-            ASSERT_FALSE(r.timed_out);
-            ASSERT_EQ(r.status, 0);
+            EXPECT_FALSE(r.timed_out);
+            EXPECT_EQ(r.status, 0);
+            if (r.status != 0) continue;
             std::string log = tv2test::read_file(dir.file("log"));
             std::string starting = *game ? "one-game: starting Morvane (--game)\n1 " : "";
             if (h.left_alone) {
@@ -159,8 +160,9 @@ TEST(SettingsHazards, TheAppKeepsEveryByteAndNeverHangs) {
             s.save();
         });
         if (r.status == 99) GTEST_SKIP() << "a mode-000 file stays readable here";
-        ASSERT_FALSE(r.timed_out);
-        ASSERT_EQ(r.status, 0);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 0);
+        if (r.status != 0) continue;
         std::string log = tv2test::read_file(dir.file("log"));
         if (h.left_alone) {
             EXPECT_EQ(describe(path), before);
