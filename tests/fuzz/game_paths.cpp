@@ -63,12 +63,8 @@ void clear_folder(const std::string& folder) {
     closedir(d);
 }
 
-// Writes here flush their files to the disk; a memory file system keeps the runs fast.
 bool in_memory() {
-    struct stat st;
-    if (!std::getenv("TMPDIR") && stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) &&
-        access("/dev/shm", W_OK) == 0)
-        setenv("TMPDIR", "/dev/shm", 1);
+    tv2test::prefer_memory_folders();
     return true;
 }
 
