@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "tests/fixtures/game_tree.h"
 #include "tests/fuzz/fuzz_target.h"
@@ -22,13 +23,21 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
+// A folder's entries without "." and "..", in the host's order.
+std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
 // Everything below a folder, links not followed: names, kinds, sizes, change times and link texts.
 void describe(const std::string& folder, const std::string& prefix, std::string& out, bool recurse) {
-    DIR* d = opendir(folder.c_str());
-    if (!d) return;
-    while (dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
+    for (const std::string& name : entries(folder)) {
         std::string full = folder + "/" + name;
         struct stat st;
         if (lstat(full.c_str(), &st) != 0) continue;
@@ -42,15 +51,10 @@ void describe(const std::string& folder, const std::string& prefix, std::string&
             describe(full, prefix + name + "/", out, true);
         }
     }
-    closedir(d);
 }
 
 void clear_folder(const std::string& folder) {
-    DIR* d = opendir(folder.c_str());
-    if (!d) return;
-    while (dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
+    for (const std::string& name : entries(folder)) {
         std::string full = folder + "/" + name;
         struct stat st;
         if (lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -60,7 +64,6 @@ void clear_folder(const std::string& folder) {
             unlink(full.c_str());
         }
     }
-    closedir(d);
 }
 
 bool in_memory() {

@@ -301,28 +301,6 @@ void make_write_folders(const std::string& path) {
     if (fd >= 0) close(fd);
 }
 
-bool copy_stream(int in, int out) {
-    std::vector<char> buffer(65536);
-    char* block = buffer.data();
-    for (;;) {
-        ssize_t n = read(in, block, buffer.size());
-        if (n == 0) return true;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        for (ssize_t done = 0; done < n;) {
-            ssize_t m = write(out, block + done, static_cast<std::size_t>(n - done));
-            if (m < 0 && errno == EINTR) continue;
-            if (m <= 0) {
-                if (m == 0) errno = ENOSPC;
-                return false;
-            }
-            done += m;
-        }
-    }
-}
-
 // Copies a file into a temporary file made exclusively beside the target, then renames it over
 // the target, so a failed copy leaves nothing and a planted name is never written through.
 bool copy_up(const std::string& from, const WriteTarget& to) {
@@ -336,7 +314,7 @@ bool copy_up(const std::string& from, const WriteTarget& to) {
         errno = e;
         return false;
     }
-    bool ok = copy_stream(in, out) && fsync(out) == 0;
+    bool ok = copy_contents(in, out) && fsync(out) == 0;
     int e = errno;
     close(in);
     if (close(out) != 0 && ok) {
@@ -614,6 +592,28 @@ int WriteTarget::create_temp(std::string& temp_name) const {
         if (errno != EEXIST) return -1;
     }
     return -1;
+}
+
+bool copy_contents(int from, int to) {
+    std::vector<char> buffer(65536);
+    char* block = buffer.data();
+    for (;;) {
+        ssize_t n = read(from, block, buffer.size());
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < n;) {
+            ssize_t m = write(to, block + done, static_cast<std::size_t>(n - done));
+            if (m < 0 && errno == EINTR) continue;
+            if (m <= 0) {
+                if (m == 0) errno = ENOSPC;
+                return false;
+            }
+            done += m;
+        }
+    }
 }
 
 int open_confined(const char* host, int flags, int mode) {

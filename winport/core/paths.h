@@ -70,6 +70,10 @@ private:
     std::string folder_path_;
 };
 
+// Copies everything from one descriptor to the other in 64 KiB blocks; false with errno (a full
+// disk is ENOSPC) when a read or a write fails.
+bool copy_contents(int from, int to);
+
 // open(2), unlink(2) and mkdir(2) of a write-mapped host path under the confinement above.
 int open_confined(const char* host, int flags, int mode);
 int unlink_confined(const char* host);

@@ -136,20 +136,6 @@ bool map_for_read(LPCSTR name, char* host) {
     return false;
 }
 
-bool write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool wildcard_match(const std::string& wildcard, const char* name) {
     if (wildcard == "*.*") return true;
     return fnmatch(wildcard.c_str(), name, FNM_CASEFOLD) == 0;
@@ -492,19 +478,7 @@ BOOL WINAPI CopyFileA(LPCSTR from, LPCSTR to, BOOL fail_if_exists) {
         close(in);
         return FALSE;
     }
-    std::vector<char> buffer(65536);
-    char* block = buffer.data();
-    bool ok = true;
-    for (;;) {
-        ssize_t n = read(in, block, buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) break;
-        if (n < 0 || !write_all(out, block, static_cast<std::size_t>(n))) {
-            ok = false;
-            break;
-        }
-    }
-    ok = ok && fsync(out) == 0;
+    bool ok = tv2port::copy_contents(in, out) && fsync(out) == 0;
     int e = errno;
     close(in);
     if (close(out) != 0 && ok) {

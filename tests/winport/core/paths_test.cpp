@@ -189,10 +189,9 @@ TEST(HostPath, UpdateCopiesTheDataFileUpFirst) {
 
 TEST(HostPath, APathLongerThanItsBufferIsRefusedNotCut) {
     GameTree tree;
-    std::string folders = tv2test::longest_write_path(tree);
-    std::string keep = tree.write_dir() + "/" + folders + "/keep.sav";
-    for (char& c : keep)
-        if (c == '\\') c = '/';
+    const tv2test::LongestPath longest = tv2test::longest_write_path(tree);
+    const std::string& folders = longest.folders;
+    const std::string& keep = longest.keep;
     ASSERT_EQ(keep.size(), 1023u);
     // The name that fits exactly still maps; one byte more fails in both mappings.
     EXPECT_EQ(write_map((folders + "\\keep.sav").c_str()), keep);

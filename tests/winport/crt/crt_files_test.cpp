@@ -236,10 +236,9 @@ TEST(CrtFiles, LinksOutOfTheWriteFolderAreNeverFollowed) {
 
 TEST(CrtFiles, APathTooLongForItsBufferFailsWithENAMETOOLONG) {
     GameTree tree;
-    std::string folders = tv2test::longest_write_path(tree);
-    std::string keep = tree.write_dir() + "/" + folders + "/keep.sav";
-    for (char& c : keep)
-        if (c == '\\') c = '/';
+    const tv2test::LongestPath longest = tv2test::longest_write_path(tree);
+    const std::string& folders = longest.folders;
+    const std::string& keep = longest.keep;
     const std::string name = folders + "\\keep.sav.bak"; // cut to 1,023 bytes it would be keep.sav
     for (const char* mode : {"w", "r+", "a", "r"}) {
         SCOPED_TRACE(mode);

@@ -455,10 +455,9 @@ TEST(Confinement, LinksInsideTheWriteFolderKeepWorking) {
 
 TEST(Confinement, APathTooLongForItsBufferFailsWith206) {
     GameTree tree;
-    std::string folders = tv2test::longest_write_path(tree);
-    std::string keep = tree.write_dir() + "/" + folders + "/keep.sav";
-    for (char& c : keep)
-        if (c == '\\') c = '/';
+    const tv2test::LongestPath longest = tv2test::longest_write_path(tree);
+    const std::string& folders = longest.folders;
+    const std::string& keep = longest.keep;
     tree.data_file("source.ini", "source");
     // Cut to 1,023 bytes, each of these names would be keep.sav.
     const std::string bak = folders + "\\keep.sav.bak";
