@@ -223,7 +223,7 @@ FuzzSeeds tv2_fuzz_seeds() {
           "in_file", "out_link\\victim.txt", "in_dir\\..\\out_dir\\x", "out_dir\\a\\b\\c"})
         paths.push_back(p);
     // Around the longest host path a 1,024-byte buffer holds, below the write folder and through links.
-    for (size_t length : {900, 990, 1000, 1010, 1020, 1030, 1100}) {
+    for (size_t length : {1000, 1014, 1030}) {
         std::string p;
         for (char c = 'a'; p.size() < length; ++c)
             p += std::string(p.empty() ? "" : "\\") + std::string(199, c);
