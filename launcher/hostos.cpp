@@ -26,8 +26,9 @@ std::string system_dir(Directory directory) {
 std::string user_dir(Directory directory, const char* sub) {
     std::string dir = system_dir(directory);
     if (dir.empty()) {
+        // An empty HOME counts as unset: its folders would otherwise land at the file system's root.
         const char* home = std::getenv("HOME");
-        dir = std::string(home ? home : "/tmp") + "/Library";
+        dir = std::string(home && *home ? home : "/tmp") + "/Library";
     }
     if (sub && *sub) dir += std::string("/") + sub;
     return dir;

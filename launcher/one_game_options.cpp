@@ -7,6 +7,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "launcher/settings_file.h"
+
 namespace one_game {
 
 namespace {
@@ -15,22 +17,13 @@ constexpr const char* settings_header = "# Tarvos 2 (native) settings: written b
 
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-void strip_line_end(std::string& line) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+// A line longer than the readers' 4095 bytes is kept whole and never taken for a setting.
+bool is_game_line(const std::string& line) {
+    return line.size() <= app::settings_max_line && starts_with(line, "game=");
 }
 
-// Lines of at most 4095 bytes, as the settings readers take them; false when the file is missing.
-bool read_lines(const std::string& path, std::vector<std::string>& lines) {
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return false;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, f)) {
-        std::string line(buffer);
-        strip_line_end(line);
-        lines.push_back(line);
-    }
-    std::fclose(f);
-    return true;
+std::string left_alone(const std::string& path, const std::string& reason) {
+    return "one-game: settings file " + path + " " + reason + "; left as it is\n";
 }
 
 void make_parent_dirs(const std::string& path) {
@@ -81,48 +74,47 @@ Options parse_options(int argc, char** argv) {
     return o;
 }
 
-std::string settings_path() {
-    const char* env = std::getenv("TV2_NATIVE_SETTINGS");
-    if (env && *env) return env;
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/Library/Application Support/TV2Native/settings";
-}
+// The one path the app uses too, so that both always name one file.
+std::string settings_path() { return app::settings_path(); }
 
-std::string read_game_setting(const std::string& path, bool* opened) {
+std::string read_game_setting(const std::string& path, bool* opened, std::string* refused) {
     std::vector<std::string> lines;
-    bool ok = read_lines(path, lines);
-    if (opened) *opened = ok;
+    std::string reason;
+    app::SettingsState state = app::read_settings_lines(path, lines, &reason);
+    if (opened) *opened = state == app::SettingsState::readable;
+    if (refused) *refused = state == app::SettingsState::refused ? left_alone(path, reason) : std::string();
     std::string value;
     for (const std::string& line : lines)
-        if (starts_with(line, "game=")) value = line.substr(5);
+        if (is_game_line(line)) value = line.substr(5);
     return value;
 }
 
-void write_setting(const std::string& path, const char* word) {
+std::string write_setting(const std::string& path, const char* word) {
     std::vector<std::string> lines;
     const std::string game_line = std::string("game=") + word;
-    if (!read_lines(path, lines)) {
+    std::string reason;
+    switch (app::read_settings_lines(path, lines, &reason)) {
+    case app::SettingsState::refused:
+        // Not the program's file, or not readable: rewriting it would lose what it holds.
+        return left_alone(path, reason);
+    case app::SettingsState::missing:
         lines = {settings_header, game_line};
-    } else {
+        break;
+    case app::SettingsState::readable: {
         bool replaced = false;
         for (std::string& line : lines) {
-            if (starts_with(line, "game=")) {
+            if (is_game_line(line)) {
                 line = game_line;
                 replaced = true;
             }
         }
         if (!replaced) lines.push_back(game_line);
+        break;
+    }
     }
     make_parent_dirs(path);
-    const std::string temp = path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "w");
-    if (!f) return;
-    bool ok = true;
-    for (const std::string& line : lines)
-        ok = ok && std::fputs(line.c_str(), f) >= 0 && std::fputc('\n', f) != EOF;
-    ok = (std::fclose(f) == 0) && ok;
-    // A short write must not replace a good file with a cut one.
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
+    app::write_settings_lines(path, lines);
+    return {};
 }
 
 Choice choose_edition(const Options& options, const char* settings_env, const std::string& path) {
@@ -141,14 +133,20 @@ Choice choose_edition(const Options& options, const char* settings_env, const st
         std::snprintf(line, sizeof line, "one-game: starting %s (--game)\n", edition_title(c.edition));
     } else {
         bool opened = false;
-        std::string value = read_game_setting(path, &opened);
+        std::string refused;
+        std::string value = read_game_setting(path, &opened, &refused);
         c.edition = value == "qm" ? expansion_edition : base_edition;
         std::snprintf(line, sizeof line, "one-game: starting %s (%s)\n", edition_title(c.edition),
                       opened && !value.empty() ? "the game chosen last" : "default");
+        if (!refused.empty()) {
+            // Left alone for the whole run: neither now nor at a swap is it rewritten.
+            c.message = refused + line;
+            return c;
+        }
     }
-    c.message = line;
-    write_setting(path, edition_word(c.edition));
-    c.remember = true;
+    std::string refused = write_setting(path, edition_word(c.edition));
+    c.message = refused + line;
+    c.remember = refused.empty();
     return c;
 }
 

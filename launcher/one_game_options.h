@@ -25,8 +25,9 @@ Options parse_options(int argc, char** argv);
 
 struct Choice {
     int edition = base_edition;
-    std::string message; // the "one-game: starting ..." line
-    bool remember = false;
+    // The "one-game: starting ..." line, after a line on a settings file that was left alone.
+    std::string message;
+    bool remember = false; // false also when the settings file is left alone
 };
 
 // Chooses the edition as the launcher does before SDL starts; writes the settings file when the
@@ -34,9 +35,12 @@ struct Choice {
 Choice choose_edition(const Options& options, const char* settings_env, const std::string& path);
 
 std::string settings_path();
-// The value of the last "game=" line, with `found` telling whether the file could be opened.
-std::string read_game_setting(const std::string& path, bool* opened);
-void write_setting(const std::string& path, const char* word);
+// The value of the last "game=" line, with `opened` telling whether the file could be read;
+// `refused` (may be null) receives the log line of a file that exists but is left alone.
+std::string read_game_setting(const std::string& path, bool* opened, std::string* refused = nullptr);
+// Rewrites the file's game line. A file that exists but cannot be read, is no regular file or is
+// too large is left as it is: the result is then its log line, else empty.
+std::string write_setting(const std::string& path, const char* word);
 
 // The argument copy for one run: "--run-seconds=" recomputed from the time elapsed since SDL started.
 std::vector<std::string> run_arguments(const Options& options, long elapsed_ms);

@@ -2,9 +2,9 @@
 #include "launcher/app/settings.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "launcher/app/app_files.h"
+#include "launcher/settings_file.h"
 
 namespace app {
 
@@ -24,40 +24,31 @@ std::string one_line(const std::string& text) {
 
 } // namespace
 
-std::string settings_path() {
-    const char* env = std::getenv("TV2_NATIVE_SETTINGS");
-    if (env && *env) return env;
-    return support_dir() + "/settings";
-}
-
 void Settings::load() {
-    FILE* f = std::fopen(settings_path().c_str(), "r");
-    if (!f) return;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, f)) {
-        std::string line(buffer);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> lines;
+    std::string reason;
+    const std::string path = settings_path();
+    if (read_settings_lines(path, lines, &reason) == SettingsState::refused) {
+        std::fprintf(stderr, "app: settings file %s %s; left as it is\n", path.c_str(), reason.c_str());
+        return;
+    }
+    for (const std::string& line : lines) {
+        if (line.empty() || line[0] == '#' || line.size() > settings_max_line) continue;
         size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
         values[line.substr(0, eq)] = line.substr(eq + 1);
     }
-    std::fclose(f);
 }
 
 void Settings::save() const {
     const std::string path = settings_path();
+    // A file the load refused (or one that turned into something else since) keeps every byte.
+    if (settings_file_state(path, nullptr) == SettingsState::refused) return;
     size_t slash = path.rfind('/');
     if (slash != std::string::npos) make_dirs(path.substr(0, slash));
-    const std::string temp = path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "w");
-    if (!f) return;
-    bool ok = std::fprintf(f, "%s\n", header) >= 0;
-    for (const auto& [key, value] : values)
-        ok = ok && std::fprintf(f, "%s=%s\n", one_line(key).c_str(), one_line(value).c_str()) >= 0;
-    ok = (std::fclose(f) == 0) && ok;
-    // A cut file (full disk) must not replace the good one.
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
+    std::vector<std::string> lines{header};
+    for (const auto& [key, value] : values) lines.push_back(one_line(key) + "=" + one_line(value));
+    write_settings_lines(path, lines);
 }
 
 std::string Settings::get(const std::string& key) const {

@@ -4,13 +4,15 @@
 #include <map>
 #include <string>
 
-namespace app {
+#include "launcher/settings_file.h" // settings_path()
 
-std::string settings_path();
+namespace app {
 
 class Settings {
 public:
     // Reads the file into the map; keys already present keep their value unless the file sets them.
+    // A file that exists but cannot be read, is no regular file or is too large reads as empty,
+    // with one log line, and is never replaced by `save`.
     void load();
     // Writes the whole map through a temporary file renamed over the settings file.
     void save() const;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "launcher/app/settings.h"
 #include "launcher/one_game_options.h"
 #include "tests/fixtures/temp_dir.h"
 
@@ -33,7 +34,11 @@ TEST(LauncherOptions, ArgumentsTable) {
         {{"p", "--game=qm", "--game=tv2"}, 0, {"p"}, 0, false},
         {{"p", "--game=QM", "--game=foo"}, -1, {"p", "--game=QM", "--game=foo"}, 0, false},
         {{"p", "--engine-dir=/x", "--smoke-test"}, -1, {"p", "--smoke-test"}, 0, false},
-        {{"p", "--run-seconds=30", "--run-seconds=12"}, -1, {"p", "--run-seconds=30", "--run-seconds=12"}, 12, false},
+        {{"p", "--run-seconds=30", "--run-seconds=12"},
+         -1,
+         {"p", "--run-seconds=30", "--run-seconds=12"},
+         12,
+         false},
         {{"p", "--run-to=menu", "--game=qm"}, 1, {"p", "--run-to=menu"}, 0, true},
     };
     for (const Case& c : cases) {
@@ -99,7 +104,7 @@ TEST(LauncherSettings, SettingsPathFromEnvironment) {
 
 TEST(LauncherSettings, EditionChoiceTable) {
     struct Case {
-        const char* file;  // null: no file
+        const char* file; // null: no file
         std::vector<std::string> args;
         int edition;
         const char* message;
@@ -112,7 +117,10 @@ TEST(LauncherSettings, EditionChoiceTable) {
         {"game=QM\n", {"p"}, 0, "one-game: starting Tarvos 2 (the game chosen last)\n", "game=tv2\n"},
         {"game=qm \n", {"p"}, 0, "one-game: starting Tarvos 2 (the game chosen last)\n", "game=tv2\n"},
         {"", {"p"}, 0, "one-game: starting Tarvos 2 (default)\n", "game=tv2\n"},
-        {"a=1\ngame=qm\nb=2\ngame=tv2\n", {"p"}, 0, "one-game: starting Tarvos 2 (the game chosen last)\n",
+        {"a=1\ngame=qm\nb=2\ngame=tv2\n",
+         {"p"},
+         0,
+         "one-game: starting Tarvos 2 (the game chosen last)\n",
          "a=1\ngame=tv2\nb=2\ngame=tv2\n"},
         {"mod=x\n", {"p", "--game=qm"}, 1, "one-game: starting Morvane (--game)\n", "mod=x\ngame=qm\n"},
     };
@@ -150,12 +158,50 @@ TEST(LauncherSettings, AutomatedRunNeverTouchesTheFile) {
     EXPECT_TRUE(tv2test::exists(path));
 }
 
-TEST(LauncherSettings, LongLinesAreSplitLikeTheReaders) {
-    tv2test::TempDir dir;
-    std::string path = dir.write("settings", std::string(4095, 'x') + "game=qm\n");
-    bool opened = false;
-    EXPECT_EQ(read_game_setting(path, &opened), "qm");
-    EXPECT_TRUE(opened);
+TEST(LauncherSettings, LongLinesAndNulBytesStayWhole) {
+    struct Case {
+        std::string file;
+        std::string value; // of the game setting read
+        std::string after; // the file after the rewrite with "tv2"
+    };
+    const std::string junk(4095, 'x');
+    const std::string nul("a=1\0tail", 9);
+    const Case cases[] = {
+        // Cut into 4,095-byte pieces, the junk line's tail would read as a setting.
+        {junk + "game=qm\n", "", junk + "game=qm\ngame=tv2\n"},
+        {"game=" + junk + "\n", "", "game=" + junk + "\ngame=tv2\n"},
+        // The longest line that still counts.
+        {"game=" + junk.substr(5) + "\n", junk.substr(5), "game=tv2\n"},
+        {nul + "\ngame=qm\n", "qm", nul + "\ngame=tv2\n"},
+        {"game=qm\r\r\nlast line without end", "qm", "game=tv2\nlast line without end\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.substr(0, 20));
+        tv2test::TempDir dir;
+        std::string path = dir.write("settings", c.file);
+        bool opened = false;
+        EXPECT_EQ(read_game_setting(path, &opened), c.value);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(write_setting(path, "tv2"), "");
+        EXPECT_EQ(tv2test::read_file(path), c.after);
+    }
+}
+
+TEST(LauncherSettings, WithoutHomeTheLauncherAndTheAppNameOneFile) {
+    const char* home = std::getenv("HOME");
+    std::string saved = home ? home : "";
+    unsetenv("TV2_NATIVE_SETTINGS");
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        if (value)
+            setenv("HOME", value, 1);
+        else
+            unsetenv("HOME");
+        EXPECT_EQ(settings_path(), "/tmp/Library/TV2Native/settings");
+        EXPECT_EQ(settings_path(), app::settings_path());
+    }
+    setenv("HOME", "/home/p", 1);
+    EXPECT_EQ(settings_path(), app::settings_path());
+    if (home) setenv("HOME", saved.c_str(), 1);
 }
 
 TEST(LauncherSettings, UnwritableFileIsLeftAlone) {

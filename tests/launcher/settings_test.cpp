@@ -26,7 +26,8 @@ TEST_F(SettingsFile, LinesTable) {
         const char* value;
     };
     const Case cases[] = {
-        {"a=b=c", "a", "b=c"}, {"k = v", "k ", " v"}, {"=v", "", "v"}, {"mod=", "mod", ""}, {"x=1\r", "x", "1"},
+        {"a=b=c", "a", "b=c"}, {"k = v", "k ", " v"}, {"=v", "", "v"},
+        {"mod=", "mod", ""},   {"x=1\r", "x", "1"},
     };
     for (const Case& c : cases) {
         dir.write("settings", std::string(c.line) + "\n");
@@ -88,6 +89,18 @@ TEST_F(SettingsFile, MissingFileAndUnwritableFolder) {
     setenv("TV2_NATIVE_SETTINGS", dir.file("file/settings").c_str(), 1);
     s.save();
     EXPECT_EQ(tv2test::read_file(dir.file("file")), "keep");
+}
+
+TEST_F(SettingsFile, LongLinesNeverBecomeSettingsAndBytesStayWhole) {
+    const std::string junk(4095, 'x');
+    dir.write("settings", junk + "game=qm\nk=" + std::string(4094, 'v') + "\n" + std::string("n=a\0b\n", 6));
+    app::Settings s;
+    s.load();
+    EXPECT_EQ(s.get("game"), "") << "the tail of a long line is no setting";
+    EXPECT_EQ(s.get("k"), "") << "a line of 4,096 bytes is no setting";
+    EXPECT_EQ(s.get("n"), std::string("a\0b", 3));
+    s.save();
+    EXPECT_EQ(tv2test::read_file(path), std::string(header) + std::string("n=a\0b\n", 6));
 }
 
 TEST_F(SettingsFile, EmptyOverrideUsesTheSupportFolder) {

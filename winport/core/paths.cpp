@@ -57,8 +57,6 @@ PathState& st() {
     return *state();
 }
 
-thread_local int last_lookup = 0;
-
 std::atomic<std::uint64_t> fs_counts[5];
 std::atomic<bool> latency_read{false};
 std::atomic<std::int64_t> latency_us{0};
@@ -90,9 +88,19 @@ std::string lower(std::string s) {
     return s;
 }
 
-void put(const std::string& s, char* buffer, std::size_t size) {
-    if (!buffer || size == 0) return;
-    std::snprintf(buffer, size, "%s", s.c_str());
+thread_local int last_lookup = 0;
+
+// A path that does not fit is never cut (the cut text could name another file): the buffer gets
+// an empty text and the lookup result says why.
+bool put(const std::string& s, char* buffer, std::size_t size) {
+    if (!buffer || size == 0) return false;
+    if (s.size() >= size) {
+        buffer[0] = 0;
+        last_lookup = path_too_long;
+        return false;
+    }
+    std::memcpy(buffer, s.c_str(), s.size() + 1);
+    return true;
 }
 
 bool in_folder(const std::string& path, const std::string& root) {
@@ -209,53 +217,116 @@ bool is_folder(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Copies a file through a temporary name beside the target, so a failed copy leaves nothing.
-bool copy_up(const std::string& from, const std::string& to) {
-    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+std::string real_path(const std::string& path) {
+    char buffer[PATH_MAX];
+    return realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+std::string below(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// The root a write may reach: the write folder when one is set, else the layer whose folder
+// holds the path's text. Both as absolute folded paths.
+bool write_root(const std::string& absolute, std::string& root) {
+    if (!st().write_folder.empty()) {
+        root = absolute_folded(st().write_folder);
+        return in_folder(absolute, root);
+    }
+    for (const std::string& r : {st().mod_folder, std::string(data_dir())}) {
+        if (r.empty()) continue;
+        root = absolute_folded(r);
+        if (in_folder(absolute, root)) return true;
+    }
+    return false;
+}
+
+// Opens the folder named by the first `count` pieces below `real_root`, one name at a time and
+// without following a link that leads out of the root; `create` makes missing folders on the way.
+// The descriptor, or -1 with errno; `real` receives the folder's path with every link resolved.
+int walk(const std::string& real_root, const std::vector<std::string>& pieces, std::size_t count, bool create,
+         std::string& real) {
+    int fd = open(real_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    real = real_root;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* piece = pieces[i].c_str();
+        int next = openat(fd, piece, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT && create) {
+            mkdirat(fd, piece, 0755);
+            next = openat(fd, piece, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        std::string next_real = below(real, pieces[i]);
+        if (next < 0 && (errno == ENOTDIR || errno == ELOOP)) {
+            int e = errno;
+            struct stat info;
+            if (fstatat(fd, piece, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
+                // A link is followed only while it stays in the same root.
+                next_real = real_path(next_real);
+                if (next_real.empty()) {
+                    e = errno;
+                } else if (!in_folder(next_real, real_root)) {
+                    e = EACCES;
+                } else {
+                    next = open(next_real.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                    e = errno;
+                }
+            }
+            errno = e;
+        }
+        int e = errno;
+        close(fd);
+        if (next < 0) {
+            errno = e;
+            return -1;
+        }
+        fd = next;
+        real = next_real;
+    }
+    return fd;
+}
+
+// Creates the folders above a write-mapped path (the write folder itself excepted), never through
+// a link out of the write folder; failures are left to the open that follows.
+void make_write_folders(const std::string& path) {
+    std::string root = absolute_folded(st().write_folder);
+    std::string absolute = absolute_folded(path);
+    if (!in_folder(absolute, root)) return;
+    std::vector<std::string> pieces = split(absolute.substr(root.size()));
+    if (pieces.size() < 2) return;
+    std::string real_root = real_path(root);
+    if (real_root.empty()) return;
+    std::string real;
+    int fd = walk(real_root, pieces, pieces.size() - 1, true, real);
+    if (fd >= 0) close(fd);
+}
+
+// Copies a file into a temporary file made exclusively beside the target, then renames it over
+// the target, so a failed copy leaves nothing and a planted name is never written through.
+bool copy_up(const std::string& from, const WriteTarget& to) {
+    int in = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) return false;
-    std::string temp = to + ".tv2tmp";
-    int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string temp;
+    int out = to.create_temp(temp);
     if (out < 0) {
         int e = errno;
         close(in);
         errno = e;
         return false;
     }
-    bool ok = true;
-    std::vector<char> buffer(65536);
-    char* block = buffer.data();
-    for (;;) {
-        ssize_t n = read(in, block, buffer.size());
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        for (ssize_t done = 0; ok && done < n;) {
-            ssize_t m = write(out, block + done, static_cast<std::size_t>(n - done));
-            if (m < 0 && errno == EINTR) continue;
-            if (m <= 0) {
-                if (m == 0) errno = ENOSPC;
-                ok = false;
-            } else {
-                done += m;
-            }
-        }
-        if (!ok) break;
-    }
+    bool ok = copy_contents(in, out) && fsync(out) == 0;
     int e = errno;
     close(in);
     if (close(out) != 0 && ok) {
         e = errno;
         ok = false;
     }
-    if (ok && rename(temp.c_str(), to.c_str()) != 0) {
+    if (ok && renameat(to.folder(), temp.c_str(), to.folder(), to.name().c_str()) != 0) {
         e = errno;
         ok = false;
     }
     if (!ok) {
-        unlink(temp.c_str());
+        unlinkat(to.folder(), temp.c_str(), 0);
         std::fprintf(stderr, "port: could not copy %s into the write folder (%s)\n", from.c_str(),
                      std::strerror(e));
         errno = e;
@@ -291,11 +362,13 @@ int host_path_missing() {
     return last_lookup;
 }
 
-char* host_path(const char* game_path, char* buffer, std::size_t size) {
+namespace {
+
+// The read mapping, whole; the public entry points decide whether it fits their buffer.
+std::string map_read(const char* game_path) {
     if (!state()) {
         last_lookup = 3;
-        put("", buffer, size);
-        return buffer;
+        return {};
     }
     last_lookup = 0;
     std::string s = game_path ? game_path : "";
@@ -313,8 +386,7 @@ char* host_path(const char* game_path, char* buffer, std::size_t size) {
             struct stat info;
             if (stat(s.c_str(), &info) == 0) {
                 // Folded so that the write mapping's folder tests see where the path really lies.
-                put(join_absolute(fold(s)), buffer, size);
-                return buffer;
+                return join_absolute(fold(s));
             }
         }
         s.erase(0, 1);
@@ -338,8 +410,7 @@ char* host_path(const char* game_path, char* buffer, std::size_t size) {
             std::string m = resolve_below(st().mod_folder, rel, &found);
             if (found && is_regular(m)) {
                 last_lookup = 0;
-                put(m, buffer, size);
-                return buffer;
+                return m;
             }
         }
     }
@@ -354,7 +425,13 @@ char* host_path(const char* game_path, char* buffer, std::size_t size) {
             }
         }
     }
-    put(o, buffer, size);
+    return o;
+}
+
+} // namespace
+
+char* host_path(const char* game_path, char* buffer, std::size_t size) {
+    put(map_read(game_path), buffer, size);
     return buffer;
 }
 
@@ -369,21 +446,16 @@ std::string overlay_path(const std::string& path) {
     return st().write_folder + "/" + (slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-char* host_path_write(const char* game_path, char* buffer, std::size_t size) {
-    char read[1024];
-    host_path(game_path, read, sizeof read);
-    if (!state()) {
-        put(read, buffer, size);
-        return buffer;
-    }
+namespace {
+
+std::string map_write(const char* game_path) {
+    std::string read = map_read(game_path);
+    if (!state()) return read;
     {
         std::lock_guard<std::mutex> guard(st().dir_cache_lock);
         ++st().dir_generation;
     }
-    if (st().write_folder.empty()) {
-        put(read, buffer, size);
-        return buffer;
-    }
+    if (st().write_folder.empty()) return read;
     std::string p = overlay_path(read);
     if (p.size() > st().write_folder.size())
         p = resolve_below(st().write_folder, p.substr(st().write_folder.size()), nullptr);
@@ -393,9 +465,14 @@ char* host_path_write(const char* game_path, char* buffer, std::size_t size) {
         std::lock_guard<std::mutex> guard(st().dir_cache_lock);
         st().dir_written[parent] = clock_fn();
     }
-    for (std::size_t i = st().write_folder.size() + 1; i < p.size(); ++i)
-        if (p[i] == '/') mkdir(p.substr(0, i).c_str(), 0755);
-    put(p, buffer, size);
+    make_write_folders(p);
+    return p;
+}
+
+} // namespace
+
+char* host_path_write(const char* game_path, char* buffer, std::size_t size) {
+    put(map_write(game_path), buffer, size);
     return buffer;
 }
 
@@ -409,18 +486,153 @@ bool inside_roots(const char* host) {
 }
 
 bool host_path_update(const char* game_path, char* buffer, std::size_t size) {
-    char read[1024];
-    host_path(game_path, read, sizeof read);
+    std::string read = map_read(game_path);
     bool found = last_lookup == 0;
-    host_path_write(game_path, buffer, size);
+    std::string written = map_write(game_path);
+    if (!put(written, buffer, size)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
     if (!inside_roots(buffer)) {
         errno = EACCES;
         return false;
     }
-    if (!found || std::strcmp(read, buffer) == 0 || !is_regular(read)) return true;
+    if (!found || read == written || !is_regular(read)) return true;
+    WriteTarget target;
+    if (!target.resolve(buffer, true)) return false;
     struct stat info;
-    if (lstat(buffer, &info) == 0) return true;
-    return copy_up(read, buffer);
+    if (fstatat(target.folder(), target.name().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return true;
+    return copy_up(read, target);
+}
+
+WriteTarget::~WriteTarget() {
+    if (folder_ >= 0) close(folder_);
+}
+
+bool WriteTarget::resolve(const char* host, bool follow_link) {
+    if (folder_ >= 0) close(folder_);
+    folder_ = -1;
+    name_.clear();
+    folder_path_.clear();
+    std::string root;
+    if (!host || !state() || !write_root(absolute_folded(host), root)) {
+        errno = EACCES;
+        return false;
+    }
+    std::string real_root = real_path(root);
+    if (real_root.empty()) return false;
+    std::vector<std::string> pieces = split(absolute_folded(host).substr(root.size()));
+    for (int hops = 0;; ++hops) {
+        if (pieces.empty()) {
+            errno = EEXIST; // the root itself is no file to write
+            return false;
+        }
+        std::string real;
+        int fd = walk(real_root, pieces, pieces.size() - 1, false, real);
+        if (fd < 0) return false;
+        folder_ = fd;
+        folder_path_ = real;
+        name_ = pieces.back();
+        struct stat info;
+        if (!follow_link || fstatat(fd, name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(info.st_mode))
+            return true;
+        char text[PATH_MAX];
+        ssize_t n = readlinkat(fd, name_.c_str(), text, sizeof text - 1);
+        int e = errno;
+        close(folder_);
+        folder_ = -1;
+        if (n < 0 || hops == 8) {
+            errno = n < 0 ? e : ELOOP;
+            return false;
+        }
+        text[n] = 0;
+        std::string target = text[0] == '/' ? std::string(text) : below(real, text);
+        while (target.size() > 1 && target.back() == '/') target.pop_back();
+        std::size_t slash = target.rfind('/');
+        std::string last = target.substr(slash + 1);
+        if (last == "." || last == ".." || last.empty()) {
+            target = real_path(target);
+            if (target.empty()) return false;
+            slash = target.rfind('/');
+            last = target.substr(slash + 1);
+        }
+        // The link's folders are resolved the way the kernel would before the root test.
+        std::string folder = real_path(slash == 0 ? "/" : target.substr(0, slash));
+        if (folder.empty()) return false;
+        if (!in_folder(folder, real_root)) {
+            errno = EACCES;
+            return false;
+        }
+        pieces = split(folder.substr(real_root.size()));
+        pieces.push_back(last);
+    }
+}
+
+int WriteTarget::open(int flags, int mode) const {
+    if (folder_ < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    return openat(folder_, name_.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+int WriteTarget::create_temp(std::string& temp_name) const {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        unsigned mix = static_cast<unsigned>(getpid()) * 2654435761u ^ static_cast<unsigned>(steady_now()) ^
+                       (counter.fetch_add(1) * 40503u);
+        char name[32];
+        std::snprintf(name, sizeof name, ".tv2tmp-%08x", mix);
+        int fd = openat(folder_, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            temp_name = name;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+bool copy_contents(int from, int to) {
+    std::vector<char> buffer(65536);
+    char* block = buffer.data();
+    for (;;) {
+        ssize_t n = read(from, block, buffer.size());
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < n;) {
+            ssize_t m = write(to, block + done, static_cast<std::size_t>(n - done));
+            if (m < 0 && errno == EINTR) continue;
+            if (m <= 0) {
+                if (m == 0) errno = ENOSPC;
+                return false;
+            }
+            done += m;
+        }
+    }
+}
+
+int open_confined(const char* host, int flags, int mode) {
+    WriteTarget target;
+    // An exclusive create acts on the name itself, as O_EXCL does: an existing link is an existing file.
+    if (!target.resolve(host, !(flags & O_EXCL))) return -1;
+    return target.open(flags, mode);
+}
+
+int unlink_confined(const char* host) {
+    WriteTarget target;
+    if (!target.resolve(host, false)) return -1;
+    return unlinkat(target.folder(), target.name().c_str(), 0);
+}
+
+int mkdir_confined(const char* host, int mode) {
+    WriteTarget target;
+    if (!target.resolve(host, false)) return -1;
+    return mkdirat(target.folder(), target.name().c_str(), static_cast<mode_t>(mode));
 }
 
 std::vector<std::string> layer_dirs(const std::string& folder) {
@@ -478,6 +690,12 @@ void set_clock(std::int64_t (*clock)()) {
 void set_sleeper(void (*sleeper)(std::int64_t)) {
     sleep_fn = sleeper ? sleeper : real_sleep;
     latency_read = false;
+}
+void forget_listings() {
+    if (!state()) return;
+    std::lock_guard<std::mutex> guard(st().dir_cache_lock);
+    st().dir_cache.clear();
+    st().dir_written.clear();
 }
 } // namespace paths_testing
 

@@ -41,12 +41,43 @@ void append(char* out, std::size_t& at, const char* text, std::size_t length) {
 }
 
 // The write mapping for a writing open: contents kept (update, append) copy a data file up first.
+// A host path too long for its buffer fails with ENAMETOOLONG, one outside the roots with EACCES.
 bool map_writing(const char* path, bool keeps_contents, char* host) {
     if (keeps_contents) return tv2port::host_path_update(path, host, path_size);
     tv2port::host_path_write(path, host, path_size);
+    if (tv2port::host_path_missing() == tv2port::path_too_long) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
     if (tv2port::inside_roots(host)) return true;
     errno = EACCES;
     return false;
+}
+
+bool map_reading(const char* path, char* host) {
+    tv2port::host_path(path, host, path_size);
+    if (tv2port::host_path_missing() != tv2port::path_too_long) return true;
+    errno = ENAMETOOLONG;
+    return false;
+}
+
+// The host open flags of an fopen mode ("r", "w" or "a", then "+", "b", "t" or "x" in any order).
+int open_flags(const char* mode) {
+    bool plus = std::strchr(mode, '+') != nullptr;
+    int flags = plus ? O_RDWR : O_WRONLY;
+    switch (mode[0]) {
+    case 'w':
+        flags |= O_CREAT | O_TRUNC;
+        break;
+    case 'a':
+        flags |= O_CREAT | O_APPEND;
+        break;
+    default:
+        flags = plus ? O_RDWR : O_RDONLY;
+        break;
+    }
+    if (std::strchr(mode, 'x')) flags |= O_EXCL;
+    return flags;
 }
 
 } // namespace
@@ -101,15 +132,16 @@ int _open(const char* path, int flags, ...) {
     char host[path_size];
     if (writing) {
         if (!map_writing(path, !(flags & _O_TRUNC), host)) return -1;
-    } else {
-        tv2port::host_path(path, host, sizeof host);
+    } else if (!map_reading(path, host)) {
+        return -1;
     }
     int mode = access == _O_WRONLY ? O_WRONLY : access == _O_RDWR ? O_RDWR : O_RDONLY;
     if (flags & _O_APPEND) mode |= O_APPEND;
     if (flags & _O_CREAT) mode |= O_CREAT;
     if (flags & _O_TRUNC) mode |= O_TRUNC;
     if (flags & _O_EXCL) mode |= O_EXCL;
-    return open(host, mode | O_CLOEXEC, 0644);
+    // A write never follows a link out of its root.
+    return writing ? tv2port::open_confined(host, mode, 0644) : open(host, mode | O_CLOEXEC, 0644);
 }
 
 int _read(int fd, void* buffer, unsigned int count) {
@@ -136,12 +168,8 @@ std::int32_t filelength(int fd) {
 
 int _unlink(const char* path) {
     char host[path_size];
-    tv2port::host_path_write(path, host, sizeof host);
-    if (!tv2port::inside_roots(host)) {
-        errno = EACCES;
-        return -1;
-    }
-    return unlink(host);
+    if (!map_writing(path, false, host)) return -1;
+    return tv2port::unlink_confined(host);
 }
 
 std::FILE* tv2_fopen(const char* path, const char* mode) {
@@ -151,12 +179,18 @@ std::FILE* tv2_fopen(const char* path, const char* mode) {
         return nullptr;
     }
     char host[path_size];
-    if (std::strpbrk(mode, "wa+")) {
-        if (!map_writing(path, !std::strchr(mode, 'w'), host)) return nullptr;
-    } else {
-        tv2port::host_path(path, host, sizeof host);
+    if (!std::strpbrk(mode, "wa+")) return map_reading(path, host) ? std::fopen(host, mode) : nullptr;
+    if (!map_writing(path, !std::strchr(mode, 'w'), host)) return nullptr;
+    // Opened under the confinement, then handed to the host's stream with the same mode.
+    int fd = tv2port::open_confined(host, open_flags(mode), 0644);
+    if (fd < 0) return nullptr;
+    std::FILE* f = fdopen(fd, mode);
+    if (!f) {
+        int e = errno;
+        close(fd);
+        errno = e;
     }
-    return std::fopen(host, mode);
+    return f;
 }
 
 unsigned int _controlfp(unsigned int new_bits, unsigned int mask) {

@@ -72,6 +72,8 @@ DWORD error_from_errno(int e) {
         return ERROR_FILE_EXISTS;
     case ENOTDIR:
         return ERROR_PATH_NOT_FOUND;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
     default:
         return ERROR_GEN_FAILURE;
     }
@@ -113,26 +115,25 @@ bool is_folder(const char* path) {
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The write mapping, refused (error 5) when it would leave the data, mod and write folders.
+// The write mapping, refused when the host path does not fit (error 206) or would leave the data,
+// mod and write folders (error 5).
 bool map_for_write(LPCSTR name, char* host) {
     tv2port::host_path_write(name, host, path_size);
+    if (tv2port::host_path_missing() == tv2port::path_too_long) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
     if (tv2port::inside_roots(host)) return true;
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
 }
 
-bool write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+// The read mapping; false (error 206) when the host path does not fit.
+bool map_for_read(LPCSTR name, char* host) {
+    tv2port::host_path(name, host, path_size);
+    if (tv2port::host_path_missing() != tv2port::path_too_long) return true;
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
 }
 
 bool wildcard_match(const std::string& wildcard, const char* name) {
@@ -237,7 +238,8 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTE
     default:
         break;
     }
-    int fd = open(host, mode | O_CLOEXEC, 0644);
+    // A write never follows a link out of its root.
+    int fd = writing ? tv2port::open_confined(host, mode, 0644) : open(host, mode | O_CLOEXEC, 0644);
     if (fd < 0) {
         set_errno_error();
         tv2port::trace("CreateFileA %s -> %s failed", name, host);
@@ -387,71 +389,108 @@ BOOL WINAPI GetFileInformationByHandle(HANDLE h, LPBY_HANDLE_FILE_INFORMATION in
 BOOL WINAPI DeleteFileA(LPCSTR name) {
     char host[path_size];
     if (!map_for_write(name, host)) return FALSE;
-    int fd = open(host, O_RDONLY | O_CLOEXEC);
+    tv2port::WriteTarget target;
+    if (!target.resolve(host, false)) {
+        set_errno_error();
+        return FALSE;
+    }
+    // The probe neither follows a link nor waits on a pipe.
+    int fd = target.open(O_RDONLY | O_NONBLOCK, 0);
     if (fd >= 0) {
         unsigned char head[8];
-        bool compound = read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
+        struct stat st;
+        bool compound = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                        read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
                         std::memcmp(head, tv2port::compound_signature, sizeof head) == 0;
         close(fd);
-        if (compound && !tv2port_port_written_compound(host)) {
+        if (compound && !tv2port_port_written_compound(target.path().c_str())) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
         }
     }
-    if (unlink(host) != 0) {
+    if (unlinkat(target.folder(), target.name().c_str(), 0) != 0) {
         set_errno_error();
         return FALSE;
     }
     return TRUE;
 }
 
+namespace {
+
+// Puts the finished copy in place: over the target, or beside none when it must not exist yet.
+bool place_copy(const tv2port::WriteTarget& target, const std::string& temp, BOOL fail_if_exists) {
+    if (!fail_if_exists)
+        return renameat(target.folder(), temp.c_str(), target.folder(), target.name().c_str()) == 0;
+    // A hard link never replaces an existing name; file systems without links get a checked rename.
+    if (linkat(target.folder(), temp.c_str(), target.folder(), target.name().c_str(), 0) == 0) {
+        unlinkat(target.folder(), temp.c_str(), 0);
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV) return false;
+    struct stat st;
+    if (fstatat(target.folder(), target.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return renameat(target.folder(), temp.c_str(), target.folder(), target.name().c_str()) == 0;
+}
+
+} // namespace
+
+// The copy goes into a temporary file beside the target and is renamed over it only when
+// complete, so a failed copy (a full disk, a failed read) leaves the target as it was.
 BOOL WINAPI CopyFileA(LPCSTR from, LPCSTR to, BOOL fail_if_exists) {
     char source[path_size];
-    char target[path_size];
-    tv2port::host_path(from, source, sizeof source);
-    int in = open(source, O_RDONLY | O_CLOEXEC);
+    char target_path[path_size];
+    if (!map_for_read(from, source)) return FALSE;
+    int in = open(source, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) {
         set_errno_error();
         return FALSE;
     }
-    if (!map_for_write(to, target)) {
+    if (!map_for_write(to, target_path)) {
         close(in);
         return FALSE;
     }
-    // Copying a file onto itself would truncate it before the first read.
+    tv2port::WriteTarget target;
+    if (!target.resolve(target_path, true)) {
+        set_errno_error();
+        close(in);
+        return FALSE;
+    }
     struct stat a, b;
-    if (fstat(in, &a) == 0 && stat(target, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
+    bool target_exists = fstatat(target.folder(), target.name().c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0;
+    if (fail_if_exists && target_exists) {
         close(in);
-        SetLastError(fail_if_exists ? ERROR_FILE_EXISTS : ERROR_SHARING_VIOLATION);
+        SetLastError(ERROR_FILE_EXISTS);
         return FALSE;
     }
-    int out = open(target, O_WRONLY | O_CREAT | (fail_if_exists ? O_EXCL : O_TRUNC) | O_CLOEXEC, 0644);
+    // Copying a file onto itself is refused, as Windows refuses it.
+    if (target_exists && fstat(in, &a) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
+        close(in);
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    std::string temp;
+    int out = target.create_temp(temp);
     if (out < 0) {
         set_errno_error();
         close(in);
         return FALSE;
     }
-    // A copy cut short (a failed read, a full disk) is a failure, and leaves no partial file.
-    std::vector<char> buffer(65536);
-    char* block = buffer.data();
-    bool ok = true;
-    for (;;) {
-        ssize_t n = read(in, block, buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) break;
-        if (n < 0 || !write_all(out, block, static_cast<std::size_t>(n))) {
-            ok = false;
-            break;
-        }
-    }
+    bool ok = tv2port::copy_contents(in, out) && fsync(out) == 0;
     int e = errno;
     close(in);
     if (close(out) != 0 && ok) {
         e = errno;
         ok = false;
     }
+    if (ok && !place_copy(target, temp, fail_if_exists)) {
+        e = errno;
+        ok = false;
+    }
     if (!ok) {
-        unlink(target);
+        unlinkat(target.folder(), temp.c_str(), 0);
         SetLastError(error_from_errno(e));
         return FALSE;
     }
@@ -461,7 +500,7 @@ BOOL WINAPI CopyFileA(LPCSTR from, LPCSTR to, BOOL fail_if_exists) {
 BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES) {
     char host[path_size];
     if (!map_for_write(name, host)) return FALSE;
-    if (mkdir(host, 0755) == 0) return TRUE;
+    if (tv2port::mkdir_confined(host, 0755) == 0) return TRUE;
     if (errno == EEXIST)
         SetLastError(ERROR_ALREADY_EXISTS);
     else
@@ -471,7 +510,7 @@ BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES) {
 
 HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     char host[path_size];
-    tv2port::host_path(pattern, host, sizeof host);
+    if (!map_for_read(pattern, host)) return INVALID_HANDLE_VALUE;
     std::string mapped = host;
     std::size_t slash = mapped.rfind('/');
     std::string folder = slash == std::string::npos ? "." : mapped.substr(0, slash);
@@ -522,7 +561,7 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
 
 BOOL WINAPI SetCurrentDirectoryA(LPCSTR name) {
     char host[path_size];
-    tv2port::host_path(name, host, sizeof host);
+    if (!map_for_read(name, host)) return FALSE;
     // The current folder is the data folder, so it must stay inside the game's folders.
     if (!is_folder(host) || !tv2port::inside_roots(host)) {
         SetLastError(ERROR_PATH_NOT_FOUND);

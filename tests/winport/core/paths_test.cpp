@@ -2,7 +2,9 @@
 // folder's confinement and the listing cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -71,8 +73,10 @@ TEST(HostPath, HostPathsAndBuffers) {
     EXPECT_EQ(read_map("/no/such/place.ini"), tree.data() + "/no/such/place.ini");
     EXPECT_EQ(tv2port::host_path_missing(), 3);
 
-    char small[8];
-    EXPECT_STREQ(tv2port::host_path("rules.ini", small, sizeof small), tree.data().substr(0, 7).c_str());
+    // A path that does not fit is refused, never cut to the buffer.
+    char small[8] = "junk";
+    EXPECT_STREQ(tv2port::host_path("rules.ini", small, sizeof small), "");
+    EXPECT_EQ(tv2port::host_path_missing(), tv2port::path_too_long);
     char untouched = 'z';
     tv2port::host_path("rules.ini", &untouched, 0);
     EXPECT_EQ(untouched, 'z');
@@ -181,6 +185,78 @@ TEST(HostPath, UpdateCopiesTheDataFileUpFirst) {
     ASSERT_TRUE(tv2port::host_path_update("fresh.ini", buffer, sizeof buffer));
     EXPECT_FALSE(tv2test::exists(buffer));
     EXPECT_FALSE(tv2test::exists(tree.write_dir() + "/plain.ini.tv2tmp"));
+}
+
+TEST(HostPath, APathLongerThanItsBufferIsRefusedNotCut) {
+    GameTree tree;
+    const tv2test::LongestPath longest = tv2test::longest_write_path(tree);
+    const std::string& folders = longest.folders;
+    const std::string& keep = longest.keep;
+    ASSERT_EQ(keep.size(), 1023u);
+    // The name that fits exactly still maps; one byte more fails in both mappings.
+    EXPECT_EQ(write_map((folders + "\\keep.sav").c_str()), keep);
+    EXPECT_EQ(read_map((folders + "\\keep.sav").c_str()), keep);
+    EXPECT_EQ(tv2port::host_path_missing(), 0);
+    // A missing name reads from the data folder, whose path is one byte shorter than "write".
+    struct Case {
+        const char* name;
+        bool read_too_long;
+    } cases[] = {{"\\keep.sav.bak", true}, {"\\keep.sav2", false}, {"\\newfolder\\x", true}};
+    for (const Case& c : cases) {
+        std::string game = folders + c.name;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(write_map(game.c_str()), "");
+        EXPECT_EQ(tv2port::host_path_missing(), tv2port::path_too_long);
+        std::string read = read_map(game.c_str());
+        if (c.read_too_long) {
+            EXPECT_EQ(read, "");
+            EXPECT_EQ(tv2port::host_path_missing(), tv2port::path_too_long);
+        } else {
+            EXPECT_EQ(read.size(), 1023u);
+        }
+        char buffer[1024];
+        errno = 0;
+        EXPECT_FALSE(tv2port::host_path_update(game.c_str(), buffer, sizeof buffer));
+        EXPECT_EQ(errno, ENAMETOOLONG);
+    }
+    EXPECT_EQ(tv2test::read_file(keep), "keep");
+}
+
+TEST(HostPath, WriteFoldersAreNeverMadeThroughALinkOut) {
+    GameTree tree;
+    tv2test::TempDir outside;
+    tv2test::plant_links(tree, outside);
+    write_map("out_dir\\made\\deeper\\f.sav");
+    write_map("to_data\\made\\f.sav");
+    EXPECT_FALSE(tv2test::exists(outside.file("made")));
+    EXPECT_FALSE(tv2test::exists(tree.data() + "/made"));
+    // Through a link that stays in the write folder they are made where it leads.
+    EXPECT_EQ(write_map("in_dir\\made\\f.sav"), tree.write_dir() + "/in_dir/made/f.sav");
+    EXPECT_TRUE(tv2test::exists(tree.write_dir() + "/Saves/made"));
+}
+
+TEST(HostPath, UpdateNeverWritesThroughAPlantedTemporaryName) {
+    GameTree tree;
+    tv2test::TempDir outside;
+    std::string victim = outside.write("victim.txt", "safe");
+    tree.data_file("options.ini", "data contents");
+    // Every temporary name the copy could pick is not guessable; the old fixed one is planted.
+    ASSERT_EQ(symlink(victim.c_str(), (tree.write_dir() + "/options.ini.tv2tmp").c_str()), 0);
+    char buffer[1024];
+    ASSERT_TRUE(tv2port::host_path_update("OPTIONS.INI", buffer, sizeof buffer));
+    EXPECT_EQ(std::string(buffer), tree.write_dir() + "/options.ini");
+    EXPECT_EQ(tv2test::read_file(victim), "safe");
+    struct stat st;
+    ASSERT_EQ(lstat(buffer, &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the copy is a file of its own, not the planted link";
+    EXPECT_EQ(tv2test::read_file(buffer), "data contents");
+    std::vector<std::string> names;
+    DIR* d = opendir(tree.write_dir().c_str());
+    while (dirent* e = readdir(d)) names.push_back(e->d_name);
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "options.ini", "options.ini.tv2tmp"}))
+        << "no temporary file is left behind";
 }
 
 TEST(HostPath, LayerDirsAndOverlay) {

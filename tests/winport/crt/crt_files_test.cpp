@@ -6,6 +6,7 @@
 #include <cfenv>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "tests/fixtures/game_tree.h"
 #include "winport/crt/crt_files.h"
@@ -172,6 +173,89 @@ TEST(CrtFiles, WritesOutsideTheRootsAreRefused) {
     int fd = _open(victim.c_str(), _O_RDONLY);
     EXPECT_GE(fd, 0) << "reading a host path is allowed";
     _close(fd);
+}
+
+TEST(CrtFiles, LinksOutOfTheWriteFolderAreNeverFollowed) {
+    GameTree tree;
+    tv2test::TempDir outside;
+    tv2test::plant_links(tree, outside);
+    std::string rules = tree.data_file("rules.ini", "data rules");
+    struct Case {
+        const char* name;
+        const char* mode; // for tv2_fopen; null: _open with `flags`, "-": _unlink
+        int flags;
+    };
+    const Case cases[] = {
+        {"out_file", "w", 0},
+        {"out_file", "a", 0},
+        {"out_file", "r+", 0},
+        {"out_dir\\new.txt", "w", 0},
+        {"out_dir\\victim.txt", "wb+", 0},
+        {"to_data\\rules.ini", "w", 0},
+        {"out_file", nullptr, _O_WRONLY | _O_TRUNC},
+        {"out_dir\\new.txt", nullptr, _O_WRONLY | _O_CREAT | _O_EXCL},
+        {"out_dir\\victim.txt", nullptr, _O_RDWR},
+        {"out_dir\\victim.txt", "-", 0},
+        {"to_data\\rules.ini", "-", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + (c.mode ? c.mode : "_open"));
+        errno = 0;
+        if (!c.mode) {
+            int fd = _open(c.name, c.flags);
+            EXPECT_EQ(fd, -1);
+            if (fd >= 0) _close(fd);
+        } else if (std::string(c.mode) == "-") {
+            EXPECT_EQ(_unlink(c.name), -1);
+        } else {
+            std::FILE* f = tv2_fopen(c.name, c.mode);
+            EXPECT_EQ(f, nullptr);
+            if (f) {
+                std::fputs("owned", f);
+                std::fclose(f);
+            }
+        }
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_EQ(tv2test::read_file(outside.file("victim.txt")), "safe");
+        EXPECT_FALSE(tv2test::exists(outside.file("new.txt")));
+        EXPECT_EQ(tv2test::read_file(rules), "data rules");
+    }
+
+    // Links that stay in the write folder keep working.
+    std::FILE* f = tv2_fopen("in_file", "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("new b", f);
+    std::fclose(f);
+    EXPECT_EQ(tv2test::read_file(tree.write_dir() + "/Saves/b.sav"), "new b");
+    int fd = _open("in_dir\\c.sav", _O_WRONLY | _O_CREAT);
+    ASSERT_GE(fd, 0);
+    _close(fd);
+    EXPECT_EQ(_unlink("IN_DIR\\C.SAV"), 0);
+    EXPECT_FALSE(tv2test::exists(tree.write_dir() + "/Saves/c.sav"));
+}
+
+TEST(CrtFiles, APathTooLongForItsBufferFailsWithENAMETOOLONG) {
+    GameTree tree;
+    const tv2test::LongestPath longest = tv2test::longest_write_path(tree);
+    const std::string& folders = longest.folders;
+    const std::string& keep = longest.keep;
+    const std::string name = folders + "\\keep.sav.bak"; // cut to 1,023 bytes it would be keep.sav
+    for (const char* mode : {"w", "r+", "a", "r"}) {
+        SCOPED_TRACE(mode);
+        errno = 0;
+        EXPECT_EQ(tv2_fopen(name.c_str(), mode), nullptr);
+        EXPECT_EQ(errno, ENAMETOOLONG);
+    }
+    for (int flags : {_O_WRONLY | _O_TRUNC, _O_RDWR | _O_CREAT, _O_RDONLY}) {
+        SCOPED_TRACE(flags);
+        errno = 0;
+        EXPECT_EQ(_open(name.c_str(), flags), -1);
+        EXPECT_EQ(errno, ENAMETOOLONG);
+    }
+    errno = 0;
+    EXPECT_EQ(_unlink(name.c_str()), -1);
+    EXPECT_EQ(errno, ENAMETOOLONG);
+    EXPECT_EQ(tv2test::read_file(keep), "keep");
 }
 
 TEST(ControlWord, RoundingActsOnTheHost) {

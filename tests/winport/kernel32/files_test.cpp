@@ -3,12 +3,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <csignal>
+#include <dirent.h>
+#include <functional>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "tests/fixtures/child_process.h"
 #include "tests/fixtures/compound_file.h"
 #include "tests/fixtures/game_tree.h"
 #include "windows.h"
@@ -34,6 +39,18 @@ std::string read_all(HANDLE h) {
 bool write_text(HANDLE h, const std::string& text) {
     DWORD n = 0;
     return WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &n, nullptr) && n == text.size();
+}
+
+// A folder's entries without "." and "..", sorted.
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TEST(CreateFile, ReadsThroughTheLayers) {
@@ -330,10 +347,178 @@ TEST(CopyFile, CopiesAndReportsEveryFailure) {
     // A copy cut short is a failure and leaves no partial file behind.
     EXPECT_FALSE(CopyFileA("folder", "unreadable.bin", FALSE));
     EXPECT_FALSE(tv2test::exists(tree.write_dir() + "/unreadable.bin"));
+    // A target that is a link out of the write folder is refused, the device behind it untouched.
     ASSERT_EQ(symlink("/dev/full", (tree.write_dir() + "/full.bin").c_str()), 0);
     SetLastError(0);
     EXPECT_FALSE(CopyFileA("big.bin", "full.bin", FALSE));
-    EXPECT_EQ(GetLastError(), 31u);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+}
+
+TEST(CopyFile, AFailedCopyKeepsTheTarget) {
+    GameTree tree;
+    tree.data_file("big.bin", std::string(200000, 'b'));
+    tree.dir().mkdir("data/Folder");
+    std::string keep = tree.write_file("Saves/keep.sav", "precious");
+
+    // A failed read.
+    SetLastError(0);
+    EXPECT_FALSE(CopyFileA("folder", "saves\\keep.sav", FALSE));
+    EXPECT_EQ(tv2test::read_file(keep), "precious");
+
+    // A full disk, as a file-size limit in a child process: the write fails part-way.
+    tv2test::ForkResult r = tv2test::run_forked([] {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100000;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        SetLastError(0);
+        if (CopyFileA("big.bin", "SAVES\\KEEP.SAV", FALSE)) return 3;
+        return GetLastError() == 31 ? 0 : 4;
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(tv2test::read_file(keep), "precious");
+    EXPECT_EQ(names_in(tree.write_dir() + "/Saves"), (std::vector<std::string>{"keep.sav"}))
+        << "no partial copy is left";
+
+    // A copy that succeeds replaces the target whole.
+    EXPECT_TRUE(CopyFileA("big.bin", "saves\\keep.sav", FALSE));
+    EXPECT_EQ(tv2test::read_file(keep), std::string(200000, 'b'));
+    EXPECT_EQ(names_in(tree.write_dir() + "/Saves"), (std::vector<std::string>{"keep.sav"}));
+}
+
+// Writes, deletions, copies and new folders through a link that leaves the write folder.
+TEST(Confinement, LinksOutOfTheWriteFolderAreNeverFollowed) {
+    GameTree tree;
+    tv2test::TempDir outside;
+    tv2test::plant_links(tree, outside);
+    std::string rules = tree.data_file("rules.ini", "data rules");
+    tree.data_file("source.ini", "source");
+    struct Case {
+        const char* what;
+        std::function<bool()> call;
+        DWORD error;
+    };
+    auto create = [](const char* name, DWORD access, DWORD disposition) {
+        HANDLE h = CreateFileA(name, access, 0, nullptr, disposition, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        write_text(h, "owned");
+        CloseHandle(h);
+        return true;
+    };
+    const Case cases[] = {
+        {"create over a linked file", [&] { return create("out_file", GENERIC_WRITE, CREATE_ALWAYS); },
+         ERROR_ACCESS_DENIED},
+        {"open a linked file for update",
+         [&] { return create("OUT_FILE", GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS); }, ERROR_ACCESS_DENIED},
+        {"truncate a linked file", [&] { return create("out_file", GENERIC_WRITE, TRUNCATE_EXISTING); },
+         ERROR_ACCESS_DENIED},
+        {"create in a linked folder",
+         [&] { return create("out_dir\\new.sav", GENERIC_WRITE, CREATE_ALWAYS); }, ERROR_ACCESS_DENIED},
+        {"create new in a linked folder",
+         [&] { return create("out_dir\\new.sav", GENERIC_WRITE, CREATE_NEW); }, ERROR_ACCESS_DENIED},
+        {"overwrite in a linked folder",
+         [&] { return create("out_dir\\victim.txt", GENERIC_WRITE, OPEN_ALWAYS); }, ERROR_ACCESS_DENIED},
+        {"overwrite a data file through a link",
+         [&] { return create("to_data\\rules.ini", GENERIC_WRITE, CREATE_ALWAYS); }, ERROR_ACCESS_DENIED},
+        {"delete in a linked folder", [&] { return DeleteFileA("out_dir\\victim.txt") != FALSE; },
+         ERROR_ACCESS_DENIED},
+        {"delete a data file through a link", [&] { return DeleteFileA("to_data\\rules.ini") != FALSE; },
+         ERROR_ACCESS_DENIED},
+        {"make a folder in a linked folder",
+         [&] { return CreateDirectoryA("out_dir\\newdir", nullptr) != FALSE; }, ERROR_ACCESS_DENIED},
+        {"make folders below a linked folder",
+         [&] { return CreateDirectoryA("out_dir\\a\\b", nullptr) != FALSE; }, ERROR_ACCESS_DENIED},
+        {"copy over a linked file", [&] { return CopyFileA("source.ini", "out_file", FALSE) != FALSE; },
+         ERROR_ACCESS_DENIED},
+        {"copy into a linked folder",
+         [&] { return CopyFileA("source.ini", "out_dir\\copy.ini", FALSE) != FALSE; }, ERROR_ACCESS_DENIED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLastError(0);
+        EXPECT_FALSE(c.call());
+        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_EQ(names_in(outside.path()), (std::vector<std::string>{"victim.txt"}));
+        EXPECT_EQ(tv2test::read_file(outside.file("victim.txt")), "safe");
+        EXPECT_EQ(tv2test::read_file(rules), "data rules");
+    }
+    // Deleting the link itself is a deletion inside the write folder.
+    EXPECT_TRUE(DeleteFileA("out_file"));
+    EXPECT_FALSE(tv2test::exists(tree.write_dir() + "/out_file"));
+    EXPECT_EQ(tv2test::read_file(outside.file("victim.txt")), "safe");
+}
+
+TEST(Confinement, LinksInsideTheWriteFolderKeepWorking) {
+    GameTree tree;
+    tv2test::TempDir outside;
+    tv2test::plant_links(tree, outside);
+    tree.data_file("source.ini", "source");
+    const std::string saves = tree.write_dir() + "/Saves";
+
+    HANDLE h = CreateFileA("in_dir\\a.sav", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(write_text(h, "a"));
+    CloseHandle(h);
+    EXPECT_EQ(tv2test::read_file(saves + "/a.sav"), "a");
+
+    h = CreateFileA("IN_FILE", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(write_text(h, "through the link"));
+    CloseHandle(h);
+    EXPECT_EQ(tv2test::read_file(saves + "/b.sav"), "through the link");
+
+    EXPECT_TRUE(CopyFileA("source.ini", "in_file", FALSE));
+    EXPECT_EQ(tv2test::read_file(saves + "/b.sav"), "source");
+    struct stat st;
+    ASSERT_EQ(lstat((tree.write_dir() + "/in_file").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the copy went where the link leads";
+
+    EXPECT_TRUE(CreateDirectoryA("in_dir\\sub", nullptr));
+    EXPECT_TRUE(tv2test::exists(saves + "/sub"));
+    EXPECT_TRUE(DeleteFileA("in_dir\\a.sav"));
+    EXPECT_FALSE(tv2test::exists(saves + "/a.sav"));
+    EXPECT_EQ(names_in(outside.path()), (std::vector<std::string>{"victim.txt"}));
+}
+
+TEST(Confinement, APathTooLongForItsBufferFailsWith206) {
+    GameTree tree;
+    const tv2test::LongestPath longest = tv2test::longest_write_path(tree);
+    const std::string& folders = longest.folders;
+    const std::string& keep = longest.keep;
+    tree.data_file("source.ini", "source");
+    // Cut to 1,023 bytes, each of these names would be keep.sav.
+    const std::string bak = folders + "\\keep.sav.bak";
+    const char* name = bak.c_str();
+    struct Case {
+        const char* what;
+        std::function<bool()> call;
+    };
+    auto open_with = [&](DWORD access, DWORD disposition) {
+        HANDLE h = CreateFileA(name, access, 0, nullptr, disposition, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(h);
+        return true;
+    };
+    WIN32_FIND_DATAA found;
+    const Case cases[] = {
+        {"create", [&] { return open_with(GENERIC_WRITE, CREATE_ALWAYS); }},
+        {"update", [&] { return open_with(GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS); }},
+        {"read", [&] { return open_with(GENERIC_READ, OPEN_EXISTING); }},
+        {"delete", [&] { return DeleteFileA(name) != FALSE; }},
+        {"copy to", [&] { return CopyFileA("source.ini", name, FALSE) != FALSE; }},
+        {"copy from", [&] { return CopyFileA(name, "copy.ini", FALSE) != FALSE; }},
+        {"new folder", [&] { return CreateDirectoryA(name, nullptr) != FALSE; }},
+        {"search", [&] { return FindFirstFileA(name, &found) != INVALID_HANDLE_VALUE; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLastError(0);
+        EXPECT_FALSE(c.call());
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_FILENAME_EXCED_RANGE});
+        EXPECT_EQ(tv2test::read_file(keep), "keep");
+    }
+    EXPECT_FALSE(tv2test::exists(tree.write_dir() + "/copy.ini"));
 }
 
 TEST(CreateDirectory, MakesWriteFolders) {
