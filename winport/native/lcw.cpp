@@ -1,10 +1,12 @@
-// LCW packing with the exhaustive match search that decides the game's exact output bytes, and
-// unpacking bounded by the stream's length and the output's capacity.
+// LCW packing to the game's exact output bytes (the longest earlier match, the latest among equals),
+// and unpacking bounded by the stream's length and the output's capacity.
 #include "winport/native/lcw.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "winport/native/report.h"
 
@@ -47,32 +49,83 @@ size_t run_length(const uint8_t* s, size_t n, size_t q) {
     return i == n ? n - q - 1 : i - q;
 }
 
+// Equal bytes of s[p..] and s[q..], at most `limit`, eight at a time.
 size_t match_length(const uint8_t* s, size_t p, size_t q, size_t limit) {
     size_t m = 0;
+    while (m + 8 <= limit) {
+        uint64_t a, b;
+        std::memcpy(&a, s + p + m, 8);
+        std::memcpy(&b, s + q + m, 8);
+        if (a != b) {
+            uint64_t diff = a ^ b;
+            if constexpr (std::endian::native == std::endian::little)
+                return m + static_cast<size_t>(std::countr_zero(diff)) / 8;
+            else
+                return m + static_cast<size_t>(std::countl_zero(diff)) / 8;
+        }
+        m += 8;
+    }
     while (m < limit && s[p + m] == s[q + m]) ++m;
     return m;
 }
 
-// The longest earlier match of s[q..], the latest position among equally long ones. Walking the
-// candidates from the latest backwards finds the same one as the game's forward walk, and may
-// stop as soon as a match reaches the longest possible length.
-size_t best_match(const uint8_t* s, size_t n, size_t q, size_t& best_pos) {
-    const size_t limit = std::min(n - q, max_field);
-    size_t best = 1;
-    if (limit < 3) return best; // too short for any copy
+// Every earlier position that can start a copy (the first 65,536), chained by the hash of its
+// first three bytes, latest first. Only a copy of 3 or more bytes changes the output, and every
+// such match shares those three bytes, so walking one chain sees every candidate that matters.
+class MatchFinder {
+public:
+    MatchFinder(const uint8_t* s, size_t n) : s_(s), n_(n), limit_(std::min(n, max_field + 1)) {
+        int bits = 8;
+        while (bits < 16 && (size_t{1} << bits) < limit_) ++bits;
+        shift_ = 32 - bits;
+        head_.assign(size_t{1} << bits, -1);
+        prev_.resize(limit_);
+    }
 
-    for (size_t p = std::min(q, max_field + 1); p-- > 0;) {
-        if (s[p] != s[q]) continue;
-        if (s[p + best] != s[q + best]) continue; // cannot be longer
-        size_t m = match_length(s, p, q, limit);
-        if (m > best) {
-            best = m;
-            best_pos = p;
-            if (best == limit) break;
+    // The longest earlier match of s[q..], the latest position among equally long ones, or 1
+    // when no copy of 3 bytes or more exists: the same answer as trying every earlier position.
+    size_t best_match(size_t q, size_t& best_pos) {
+        insert_up_to(q);
+        const size_t limit = std::min(n_ - q, max_field);
+        if (limit < 3) return 1;
+        size_t best = 2;
+        for (int32_t p = head_[hash(q)]; p >= 0; p = prev_[static_cast<size_t>(p)]) {
+            const size_t at = static_cast<size_t>(p);
+            if (s_[at + best] != s_[q + best]) continue; // cannot be longer
+            size_t m = match_length(s_, at, q, limit);
+            if (m > best) {
+                best = m;
+                best_pos = at;
+                if (best == limit) break;
+            }
+        }
+        return best > 2 ? best : 1;
+    }
+
+private:
+    uint32_t hash(size_t p) const {
+        uint32_t v = uint32_t(s_[p]) | uint32_t(s_[p + 1]) << 8 | uint32_t(s_[p + 2]) << 16;
+        return (v * 2654435761u) >> shift_;
+    }
+
+    void insert_up_to(size_t q) {
+        // A position needs three bytes after it to start a copy of three.
+        const size_t end = std::min({q, limit_, n_ >= 2 ? n_ - 2 : 0});
+        for (; next_ < end; ++next_) {
+            uint32_t h = hash(next_);
+            prev_[next_] = head_[h];
+            head_[h] = static_cast<int32_t>(next_);
         }
     }
-    return best;
-}
+
+    const uint8_t* s_;
+    size_t n_;
+    size_t limit_;
+    int shift_;
+    size_t next_ = 0;
+    std::vector<int32_t> head_;
+    std::vector<int32_t> prev_;
+};
 
 } // namespace
 
@@ -84,6 +137,7 @@ ptrdiff_t lcw_comp(const void* source, size_t n, void* dest, size_t capacity) {
         return w.ok() ? static_cast<ptrdiff_t>(w.pos()) : -1;
     }
     // The first byte is always a literal run of one, left open.
+    MatchFinder finder(s, n);
     size_t open_run = w.pos();
     bool run_open = true;
     w.put(0x81);
@@ -101,7 +155,7 @@ ptrdiff_t lcw_comp(const void* source, size_t n, void* dest, size_t capacity) {
         }
         if (q >= n) break;
         size_t pos = SIZE_MAX;
-        size_t len = best_match(s, n, q, pos);
+        size_t len = finder.best_match(q, pos);
         if (len < 3) {
             if (!run_open || w.at(open_run) == literal_full) {
                 open_run = w.pos();
