@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "winport/native/report.h"
 
@@ -78,8 +78,18 @@ public:
         int bits = 8;
         while (bits < 16 && (size_t{1} << bits) < limit_) ++bits;
         shift_ = 32 - bits;
-        head_.assign(size_t{1} << bits, -1);
-        prev_.resize(limit_);
+        // The tables are kept from one call to the next: a block is packed in a few microseconds,
+        // as long as allocating and clearing them again.
+        static thread_local Tables tables;
+        head_ = tables.head.get(size_t{1} << bits);
+        std::fill(head_, head_ + (size_t{1} << bits), -1);
+        prev_ = tables.prev.get(limit_);
+        run_end_ = tables.run_end.get(n);
+        run_start_ = tables.run_start.get(limit_);
+        for (size_t i = n; i-- > 0;)
+            run_end_[i] = static_cast<uint32_t>(i + 1 < n && s[i] == s[i + 1] ? run_end_[i + 1] : i + 1);
+        for (size_t i = 0; i < limit_; ++i)
+            run_start_[i] = static_cast<uint32_t>(i > 0 && s[i] == s[i - 1] ? run_start_[i - 1] : i);
     }
 
     // The longest earlier match of s[q..], the latest position among equally long ones, or 1
@@ -88,9 +98,21 @@ public:
         insert_up_to(q);
         const size_t limit = std::min(n_ - q, max_field);
         if (limit < 3) return 1;
+        const size_t run_q = run_end_[q] - q;
         size_t best = 2;
-        for (int32_t p = head_[hash(q)]; p >= 0; p = prev_[static_cast<size_t>(p)]) {
+        for (int32_t p = head_[hash(q)]; p >= 0;) {
             const size_t at = static_cast<size_t>(p);
+            const size_t end = run_end_[at];
+            if (end - at >= 3) {
+                // A run: its positions follow one another in the chain down to its start, and
+                // their match lengths follow from the two runs' lengths, so it is weighed whole.
+                const size_t start = run_start_[at];
+                if (s_[at] == s_[q] && run_q >= 3) weigh_run(q, at, start, end, run_q, limit, best, best_pos);
+                if (best == limit) break;
+                p = prev_[start];
+                continue;
+            }
+            p = prev_[at];
             if (s_[at + best] != s_[q + best]) continue; // cannot be longer
             size_t m = match_length(s_, at, q, limit);
             if (m > best) {
@@ -103,6 +125,30 @@ public:
     }
 
 private:
+    // The positions start..at of a run of one value ending at `end`, tried latest first, against
+    // s[q..], which starts with a run of `run_q` bytes of that value. A position with r bytes of
+    // the run left matches r bytes when r < run_q, run_q bytes when r > run_q, and run_q and
+    // whatever follows both runs when r = run_q.
+    void weigh_run(size_t q, size_t at, size_t start, size_t end, size_t run_q, size_t limit, size_t& best,
+                   size_t& best_pos) const {
+        const size_t least = end - at, most = end - start;
+        auto offer = [&](size_t left, size_t m) {
+            if (m > best) {
+                best = m;
+                best_pos = end - left;
+            }
+        };
+        if (least < run_q) {
+            const size_t top = std::min(most, run_q - 1);
+            const size_t m = std::min(top, limit);
+            offer(m == limit ? std::max(least, limit) : top, m);
+        }
+        if (least <= run_q && run_q <= most)
+            offer(run_q, run_q >= limit ? limit : run_q + match_length(s_, end, q + run_q, limit - run_q));
+        const size_t beyond = std::max(least, run_q + 1);
+        if (beyond <= most) offer(beyond, std::min(run_q, limit));
+    }
+
     uint32_t hash(size_t p) const {
         uint32_t v = uint32_t(s_[p]) | uint32_t(s_[p + 1]) << 8 | uint32_t(s_[p + 2]) << 16;
         return (v * 2654435761u) >> shift_;
@@ -123,8 +169,26 @@ private:
     size_t limit_;
     int shift_;
     size_t next_ = 0;
-    std::vector<int32_t> head_;
-    std::vector<int32_t> prev_;
+    int32_t* head_;
+    int32_t* prev_;
+    uint32_t* run_end_;   // first position after the run of equal bytes holding i
+    uint32_t* run_start_; // first position of that run
+
+    template <class T> struct Scratch {
+        std::unique_ptr<T[]> data;
+        size_t size = 0;
+        T* get(size_t n) {
+            if (n > size) {
+                data = std::make_unique_for_overwrite<T[]>(n);
+                size = n;
+            }
+            return data.get();
+        }
+    };
+    struct Tables {
+        Scratch<int32_t> head, prev;
+        Scratch<uint32_t> run_end, run_start;
+    };
 };
 
 } // namespace

@@ -38,6 +38,15 @@ Bytes runs(size_t n, uint32_t seed) {
     return out;
 }
 
+// Short runs of three values: many earlier runs as long as the one being packed, or one longer.
+Bytes short_runs(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes out;
+    while (out.size() < n) out.insert(out.end(), 1 + rng() % 12, static_cast<uint8_t>(rng() % 3));
+    out.resize(n);
+    return out;
+}
+
 // A short pattern repeated with rare changes: long matches whose ends differ by one byte.
 Bytes periodic(size_t n, size_t period, uint32_t seed) {
     std::mt19937 rng(seed);
@@ -91,6 +100,7 @@ std::vector<Sample> corpus() {
         samples.push_back({"two symbols", small_alphabet(n, 2, seed)});
         samples.push_back({"four symbols", small_alphabet(n, 4, seed)});
         samples.push_back({"runs", runs(n, seed)});
+        samples.push_back({"short runs", short_runs(n, seed)});
         samples.push_back({"periodic", periodic(n, 1 + seed * 3, seed)});
         samples.push_back({"shapes", shape_like(n, seed)});
         samples.push_back({"far repeats", far_repeats(n + 6000, seed)});
