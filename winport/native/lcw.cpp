@@ -250,13 +250,19 @@ ptrdiff_t lcw_comp(const void* source, size_t n, void* dest, size_t capacity) {
     return w.ok() ? static_cast<ptrdiff_t>(w.pos()) : -1;
 }
 
-ptrdiff_t lcw_uncompress(const void* source, size_t length, void* dest, size_t capacity) {
+namespace {
+
+// The one LCW decoder. The clipped form (movies) may start in the relative form, limits every
+// count to the room left and stops when the output is full. The whole form (the engine's data)
+// knows the absolute form only, and fails on a command that does not fit or a stream that does
+// not reach its end command.
+template <bool Whole> ptrdiff_t decode(const void* source, size_t length, void* dest, size_t capacity) {
     const auto* src = static_cast<const uint8_t*>(source);
     auto* dst = static_cast<uint8_t*>(dest);
-    if (capacity == 0) return 0;
+    if (!Whole && capacity == 0) return 0;
     size_t i = 0;
     size_t out = 0;
-    const bool relative = length > 0 && src[0] == 0;
+    const bool relative = !Whole && length > 0 && src[0] == 0;
     if (relative) i = 1;
     auto have = [&](size_t bytes) { return length - i >= bytes; };
     auto read16 = [&] {
@@ -264,14 +270,24 @@ ptrdiff_t lcw_uncompress(const void* source, size_t length, void* dest, size_t c
         i += 2;
         return v;
     };
-    while (out < capacity) {
+    // A count that does not fit is cut to the room, or fails the whole form.
+    auto fit = [&](size_t count, size_t& to) {
+        const size_t room = capacity - out;
+        if (count <= room) {
+            to = count;
+            return true;
+        }
+        to = room;
+        return !Whole;
+    };
+    while (Whole || out < capacity) {
         if (!have(1)) return -1;
         const uint8_t cmd = src[i++];
         if (cmd == 0x80) break;
-        const size_t room = capacity - out;
+        size_t count;
         if (cmd > 0x80 && cmd < 0xC0) {
-            size_t count = std::min<size_t>(cmd & 0x3F, room);
-            if (!have(count)) return -1;
+            if (!fit(cmd & 0x3F, count)) return -1;
+            if (!have(Whole ? (cmd & 0x3F) : count)) return -1;
             std::memmove(dst + out, src + i, count); // the stream may lie inside the output
             i += count;
             out += count;
@@ -279,14 +295,13 @@ ptrdiff_t lcw_uncompress(const void* source, size_t length, void* dest, size_t c
         }
         if (cmd == 0xFE) {
             if (!have(3)) return -1;
-            size_t count = std::min(read16(), room);
+            if (!fit(read16(), count)) return -1;
             std::memset(dst + out, src[i++], count);
             out += count;
             continue;
         }
         // The copies: each names how far back (short, relative form) or where (absolute form)
         // its bytes start; they must start in what is already written.
-        size_t count;
         size_t back;
         if (cmd < 0x80) {
             if (!have(1)) return -1;
@@ -298,19 +313,32 @@ ptrdiff_t lcw_uncompress(const void* source, size_t length, void* dest, size_t c
             size_t pos = read16();
             back = relative ? pos : (pos < out ? out - pos : 0);
         }
-        count = std::min(count, room);
+        if (count == 0) continue;
+        if (!fit(count, count)) return -1;
         if (count == 0) continue;
         if (back == 0 || back > out) return -1;
         uint8_t* to = dst + out;
         const uint8_t* from = to - back;
         if (back >= count) {
             std::memcpy(to, from, count);
+        } else if (back == 1) {
+            std::memset(to, *from, count);
         } else {
             for (size_t k = 0; k < count; ++k) to[k] = from[k]; // overlap repeats the pattern
         }
         out += count;
     }
     return static_cast<ptrdiff_t>(out);
+}
+
+} // namespace
+
+ptrdiff_t lcw_uncompress(const void* source, size_t length, void* dest, size_t capacity) {
+    return decode<false>(source, length, dest, capacity);
+}
+
+ptrdiff_t lcw_uncompress_whole(const void* source, size_t length, void* dest, size_t capacity) {
+    return decode<true>(source, length, dest, capacity);
 }
 
 } // namespace tv2port

@@ -117,9 +117,88 @@ TEST(LCWDecode, HeaderDrivenData) {
     Bytes packed = {4, 0, 5, 0, 0, 0, 0, 0, 0xFE, 5, 0, 'z', 0x80};
     EXPECT_EQ(Uncompress_Data(packed.data(), static_cast<int>(packed.size()), out.data(), 8), 5u);
     EXPECT_EQ(Text(Bytes(out.begin(), out.begin() + 5)), "zzzzz");
-    // A size larger than the room is refused, not written.
-    EXPECT_EQ(Uncompress_Data(packed.data(), static_cast<int>(packed.size()), out.data(), 4), 0u);
+    // A size larger than the room still answers the header's size; nothing passes the room.
+    Bytes bounded(8, 0xEE);
+    EXPECT_EQ(Uncompress_Data(packed.data(), static_cast<int>(packed.size()), bounded.data(), 4), 5u);
+    EXPECT_EQ(Bytes(bounded.begin() + 4, bounded.end()), Bytes(4, 0xEE));
     EXPECT_EQ(Uncompress_Data(nullptr, out.data()), 0u);
+}
+
+// The header's size is the answer in all three methods, whatever the data decodes to; the
+// destination bounds what is written, and each mismatch is logged.
+TEST(LCWDecode, HeaderSizeIsTheAnswerEvenWhenTheDataDisagrees) {
+    struct Case {
+        const char* name;
+        Bytes source;
+        unsigned long capacity;
+        unsigned long result;
+        Bytes written; // the start of the destination afterwards
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"LCW longer than its header",
+         {4, 0, 4, 0, 0, 0, 0, 0, 0xFE, 5, 0, 'z', 0x80},
+         8,
+         4,
+         Bytes(5, 'z'),
+         "decodes to 5 bytes, its header says 4"},
+        {"LCW shorter than its header",
+         {4, 0, 6, 0, 0, 0, 0, 0, 0xFE, 5, 0, 'z', 0x80},
+         8,
+         6,
+         Bytes(5, 'z'),
+         "decodes to 5 bytes, its header says 6"},
+        {"LCW past the destination",
+         {4, 0, 5, 0, 0, 0, 0, 0, 0xFE, 5, 0, 'z', 0x80},
+         3,
+         5,
+         Bytes(5, 0xEE),
+         "does not decode within 3 bytes"},
+        {"stored shorter than its header",
+         {1, 0, 10, 0, 0, 0, 0, 0, 'a', 'b', 'c'},
+         16,
+         10,
+         {'a', 'b', 'c', 0xEE},
+         "holds 3 of the 10 bytes"},
+        {"stored past the destination",
+         {1, 0, 3, 0, 0, 0, 0, 0, 'a', 'b', 'c'},
+         2,
+         3,
+         {'a', 'b', 0xEE},
+         "holds 2 of the 3 bytes"},
+        {"skip past the data", {1, 0, 3, 0, 0, 0, 9, 0, 'a', 'b', 'c'}, 16, 3, {0xEE}, "skips to 17 of 11"},
+    };
+    for (const Case& c : cases) {
+        Bytes out(16, 0xEE);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Uncompress_Data(c.source.data(), static_cast<int>(c.source.size()), out.data(), c.capacity),
+                  c.result)
+            << c.name;
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<long>(c.written.size())), c.written) << c.name;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << ": " << log;
+    }
+    // Without a capacity the header's size bounds the writing: a longer stream writes nothing past it.
+    Bytes longer = {4, 0, 4, 0, 0, 0, 0, 0, 0xFE, 5, 0, 'z', 0x80};
+    Bytes out(8, 0xEE);
+    EXPECT_EQ(Uncompress_Data(longer.data(), out.data()), 4u);
+    EXPECT_EQ(Bytes(out.begin() + 4, out.end()), Bytes(4, 0xEE));
+}
+
+// A call without an output capacity is refused, and named in the log once.
+TEST(LCWDecode, NoCapacityIsRefusedAndLoggedOnce) {
+    const Bytes stream = {0x83, 'A', 'B', 'C', 0x80};
+    Bytes out(8, 0xEE);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LCW_Uncompress(stream.data(), out.data(), 0), 0);
+    EXPECT_EQ(LCW_Uncompress(stream.data(), out.data(), 0), 0);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, Bytes(8, 0xEE));
+    const std::string line = "files: LCW_Uncompress refused: no output capacity given";
+    size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
+    EXPECT_EQ(LCW_Uncompress(stream.data(), out.data(), 8), 3);
 }
 
 TEST(LCWFilters, PipeAndStrawRoundTripsIncludingIncompressibleBlocks) {
