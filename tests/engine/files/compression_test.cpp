@@ -324,3 +324,69 @@ TEST(LZOFilters, IncompressibleBlocksAndLiesInHeaders) {
     refusing_pipe.Put(lie.data(), static_cast<int>(lie.size()) / 2);
     EXPECT_EQ(nothing.data, "");
 }
+
+namespace {
+
+// Compares long byte strings without printing them: the length and the first difference.
+testing::AssertionResult Expect_Same_Bytes(const std::string& got, const std::string& want) {
+    if (got == want) return testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+    return testing::AssertionFailure()
+           << got.size() << " bytes where " << want.size() << " were wanted, first difference at " << at;
+}
+#define Expect_Same(got, want) EXPECT_TRUE(Expect_Same_Bytes(got, want))
+
+template <class PipeType, class StrawType> void Check_Unpacking_In_Any_Pieces(const char* name) {
+    const std::string data = Shape_Like(30000, 9) + Random_Bytes(9000, 10) + Shape_Like(3000, 11);
+    PipeType pack(COMPRESS, 8192);
+    RecordingPipe packed;
+    pack.Put_To(packed);
+    Through_Pipe(pack, packed, data);
+    // Pieces that hold whole blocks with their headers, cut blocks and single bytes.
+    for (const std::vector<size_t>& pieces :
+         std::vector<std::vector<size_t>>{{}, {1}, {3, 5000}, {8196, 20000, 2}, {100000}}) {
+        PipeType unpack(DECOMPRESS, 8192);
+        RecordingPipe plain;
+        unpack.Put_To(plain);
+        Expect_Same(Through_Pipe(unpack, plain, packed.data, pieces), data)
+            << name << " pipe " << pieces.size();
+    }
+    // Reads smaller than a block, exactly one, larger than one, larger than everything.
+    for (int chunk : {1, 4096, 8191, 8192, 8193, 50000}) {
+        SourceStraw source(packed.data);
+        StrawType straw(DECOMPRESS, 8192);
+        straw.Get_From(source);
+        Expect_Same(Drain(straw, chunk), data) << name << " straw " << chunk;
+    }
+    // A second block that unpacks to other than its header says is dropped: a straw's call ends
+    // there (the next call goes on after it), and a pipe hands on the blocks around it.
+    std::string lie = packed.data;
+    const unsigned char* h = reinterpret_cast<const unsigned char*>(lie.data());
+    size_t second = 4u + (h[0] | (h[1] << 8));
+    lie[second + 2] = static_cast<char>(0x00);
+    lie[second + 3] = static_cast<char>(0x10); // 4096 of its 8192 bytes
+    for (int chunk : {1000, 8192, 50000}) {
+        SourceStraw source(lie);
+        StrawType straw(DECOMPRESS, 8192);
+        straw.Get_From(source);
+        // Reading a block at a time, the call that meets the bad block returns nothing and ends the drain.
+        const std::string want =
+            chunk == 8192 ? data.substr(0, 8192) : data.substr(0, 8192) + data.substr(16384);
+        Expect_Same(Drain(straw, chunk), want) << name << " lying straw " << chunk;
+    }
+    for (const std::vector<size_t>& pieces : std::vector<std::vector<size_t>>{{}, {7}}) {
+        PipeType unpack(DECOMPRESS, 8192);
+        RecordingPipe plain;
+        unpack.Put_To(plain);
+        Expect_Same(Through_Pipe(unpack, plain, lie, pieces), data.substr(0, 8192) + data.substr(16384))
+            << name << " lying pipe " << pieces.size();
+    }
+}
+
+} // namespace
+
+TEST(BlockFilters, UnpackingGivesTheSameBytesInAnyPieces) {
+    Check_Unpacking_In_Any_Pieces<LZOPipe, LZOStraw>("LZO");
+    Check_Unpacking_In_Any_Pieces<LCWPipe, LCWStraw>("LCW");
+}
