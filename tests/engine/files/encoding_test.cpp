@@ -330,3 +330,39 @@ TEST(LineReading, CasesFromAStraw) {
     EXPECT_EQ(Read_Line(source, b, 0, eof), 0);
     EXPECT_TRUE(source.served.empty());
 }
+
+// The block line reader gives every line, length and end flag that Read_Line gives through a
+// CacheStraw of the same block size, and asks the straw for the same pieces.
+TEST(LineReading, BlockReaderMatchesReadLineThroughACache) {
+    std::mt19937 rng(31);
+    std::vector<std::string> texts = {"A\r\n", "0123456789\nnext", "", "a\n\nb\n", "\r\r\n\r", "x\0y\nz"};
+    texts[5] = std::string("x\0y\nz", 5);
+    for (int round = 0; round < 20; ++round) {
+        std::string text(rng() % 3000, 0);
+        const char alphabet[] = {'a', 'b', '\r', '\n', ' ', '\0', ';', '='};
+        for (auto& c : text) c = rng() % 4 == 0 ? alphabet[rng() % 8] : static_cast<char>('a' + rng() % 26);
+        if (round % 5 == 0) text.insert(text.size() / 2, 1500, 'L'); // a line longer than any buffer
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        for (int block : {1, 3, 64, 4096}) {
+            for (int size : {1, 2, 5, 512}) {
+                SourceStraw plain_source(text);
+                CacheStraw cache(block);
+                cache.Get_From(plain_source);
+                SourceStraw block_source(text);
+                LineReader reader(block_source, block);
+                bool plain_end = false, block_end = false;
+                for (int line = 0; line < 4000 && !plain_end; ++line) {
+                    char a[600], b[600];
+                    int n = Read_Line(cache, a, size, plain_end);
+                    int m = reader.Read_Line(b, size, block_end);
+                    ASSERT_EQ(n, m) << "line " << line << " block " << block << " size " << size;
+                    ASSERT_EQ(std::string(a, static_cast<size_t>(n)), std::string(b, static_cast<size_t>(m)));
+                    ASSERT_EQ(plain_end, block_end) << "line " << line;
+                }
+                EXPECT_EQ(plain_source.served, block_source.served) << "block " << block << " size " << size;
+            }
+        }
+    }
+}
