@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <type_traits>
 
 #include "files/crc.h"
 #include "files/pipe.h"
@@ -206,6 +207,7 @@ constexpr size_t Arena_Block_Size = 64 * 1024;
 
 // Blocks of released arenas, kept for the next load up to a bound: the same files are loaded
 // again and again (each scenario reads the rules anew), and fresh pages cost more than the parse.
+// Nothing here has a destructor, so an arena released during exit still finds it in place.
 class TextArena::Spare {
 public:
     Block* Take() {
@@ -227,13 +229,6 @@ public:
         ++Count;
         return true;
     }
-    ~Spare() {
-        while (Blocks != nullptr) {
-            Block* next = Blocks->Next;
-            ::operator delete(Blocks);
-            Blocks = next;
-        }
-    }
 
 private:
     static constexpr size_t Spare_Limit = 512; // 32 MiB
@@ -243,6 +238,7 @@ private:
 };
 
 TextArena::Spare& TextArena::Spare_Blocks() {
+    static_assert(std::is_trivially_destructible_v<Spare>);
     static Spare spare;
     return spare;
 }
