@@ -86,10 +86,18 @@ public:
         prev_ = tables.prev.get(limit_);
         run_end_ = tables.run_end.get(n);
         run_start_ = tables.run_start.get(limit_);
-        for (size_t i = n; i-- > 0;)
-            run_end_[i] = static_cast<uint32_t>(i + 1 < n && s[i] == s[i + 1] ? run_end_[i + 1] : i + 1);
-        for (size_t i = 0; i < limit_; ++i)
-            run_start_[i] = static_cast<uint32_t>(i > 0 && s[i] == s[i - 1] ? run_start_[i - 1] : i);
+        // The bounds of the current run stay in registers: stores through byte pointers would
+        // otherwise force every step to load the one before.
+        uint32_t end = static_cast<uint32_t>(n);
+        for (size_t i = n; i-- > 0;) {
+            if (i + 1 < n && s[i] != s[i + 1]) end = static_cast<uint32_t>(i + 1);
+            run_end_[i] = end;
+        }
+        uint32_t start = 0;
+        for (size_t i = 0; i < limit_; ++i) {
+            if (i > 0 && s[i] != s[i - 1]) start = static_cast<uint32_t>(i);
+            run_start_[i] = start;
+        }
     }
 
     // The longest earlier match of s[q..], the latest position among equally long ones, or 1
