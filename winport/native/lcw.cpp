@@ -107,6 +107,8 @@ public:
         const size_t limit = std::min(n_ - q, max_field);
         if (limit < 3) return 1;
         const size_t run_q = run_end_[q] - q;
+        // The next search most often starts one byte on (a literal): fetch its chain head early.
+        if (q + 3 < n_) __builtin_prefetch(&head_[hash(q + 1)]);
         size_t best = 2;
         for (int32_t p = head_[hash(q)]; p >= 0;) {
             const size_t at = static_cast<size_t>(p);
