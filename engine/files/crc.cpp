@@ -109,7 +109,12 @@ int CRCEngine::operator()(const void* buffer, int length) {
         data += words * 4;
         length -= words * 4;
     }
-    while (length-- > 0) operator()(static_cast<char>(*data++));
+    if (length > 0) {
+        // The last 1 to 3 bytes open a new word, staged as feeding them one by one would.
+        StagingBuffer.Composite = 0;
+        std::memcpy(StagingBuffer.Buffer, data, static_cast<size_t>(length));
+        Index = length;
+    }
     return Value();
 }
 
