@@ -79,6 +79,20 @@ int BlockPipe::Put(const void* source, int length) {
         return total;
     }
     while (length > 0) {
+        // A whole block in the caller's memory is unpacked from there, header and all.
+        if (Header.CompCount == 0xFFFF && Counter == 0 && length >= 4) {
+            BlockHeader header = Read_Header(reinterpret_cast<const unsigned char*>(in));
+            // (A block larger than any buffer is held as the gathering below holds it.)
+            if (length - 4 >= header.CompCount && header.CompCount <= Room) {
+                int got = Fits(header, Room, BlockSize, Codec.Name())
+                              ? Codec.Unpack(in + 4, header.CompCount, Buffer2, Room, header.UncompCount)
+                              : -1;
+                if (got > 0) total += Pipe::Put(Buffer2, got);
+                in += 4 + header.CompCount;
+                length -= 4 + header.CompCount;
+                continue;
+            }
+        }
         if (Header.CompCount == 0xFFFF) {
             int take = 4 - Counter < length ? 4 - Counter : length;
             std::memcpy(Buffer + Counter, in, static_cast<size_t>(take));
@@ -161,6 +175,16 @@ int BlockStraw::Get(void* buffer, int length) {
             Header = Read_Header(h);
             if (!Fits(Header, Room, BlockSize, Codec.Name())) break;
             if (Header.CompCount > 0 && Straw::Get(Buffer2, Header.CompCount) != Header.CompCount) break;
+            if (length >= Header.UncompCount) {
+                // The caller takes the whole block: it is unpacked straight into its memory.
+                int got =
+                    Codec.Unpack(Buffer2, Header.CompCount, out, Header.UncompCount, Header.UncompCount);
+                if (got < 0) break;
+                out += got;
+                length -= got;
+                total += got;
+                continue;
+            }
             int got = Codec.Unpack(Buffer2, Header.CompCount, Buffer, Room, Header.UncompCount);
             if (got < 0) break;
             Counter = got;

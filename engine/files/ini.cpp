@@ -2,8 +2,11 @@
 #include "files/ini.h"
 
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <type_traits>
 
 #include "files/crc.h"
 #include "files/pipe.h"
@@ -75,37 +78,55 @@ template <class T> void Remove_Pair(IndexClass<int, T*>& index, int key, T* memb
     }
 }
 
-bool Is_A_Section(char const* line) {
-    while (Is_Blank(*line)) line++;
-    return *line == '[' && std::strchr(line + 1, ']') != nullptr;
+// Lines come with their length (up to their first zero byte, where the text ends for every
+// reader), so each is scanned once.
+bool Is_A_Section(char const* line, int length) {
+    int at = 0;
+    while (at < length && Is_Blank(line[at])) at++;
+    return at < length && line[at] == '[' &&
+           std::memchr(line + at + 1, ']', static_cast<size_t>(length - at - 1)) != nullptr;
 }
 
 // Cuts the header line down to the name between its brackets.
-char* Section_Name(char* line) {
-    while (Is_Blank(*line)) line++;
-    char* name = line + 1;
-    *std::strchr(name, ']') = '\0';
+char* Section_Name(char* line, int length, size_t& name_length) {
+    int at = 0;
+    while (at < length && Is_Blank(line[at])) at++;
+    char* name = line + at + 1;
+    char* close = static_cast<char*>(std::memchr(name, ']', static_cast<size_t>(line + length - name)));
+    *close = '\0';
+    name_length = static_cast<size_t>(close - name);
     return name;
 }
 
-void Strip_Comments(char* line) {
-    char* comment = std::strchr(line, ';');
-    if (comment != nullptr) {
-        *comment = '\0';
-        strtrim(line);
-    }
+// Splits an entry line in place, as cutting it at its first ";" (trimming what is left), then at
+// its first "=", and trimming both sides would; false when the line holds no entry.
+bool Split_Entry(char* line, int length, char*& name, size_t& name_length, char*& value,
+                 size_t& value_length) {
+    if (length == 0) return false;
+    char* end = static_cast<char*>(std::memchr(line, ';', static_cast<size_t>(length)));
+    if (end == nullptr) end = line + length;
+    char* equal = static_cast<char*>(std::memchr(line, '=', static_cast<size_t>(end - line)));
+    if (equal == nullptr) return false;
+    char* from = line;
+    char* to = equal;
+    while (from < to && Is_Blank(*from)) from++;
+    while (to > from && Is_Blank(to[-1])) to--;
+    name = from;
+    name_length = static_cast<size_t>(to - from);
+    from = equal + 1;
+    to = end;
+    while (from < to && Is_Blank(*from)) from++;
+    while (to > from && Is_Blank(to[-1])) to--;
+    value = from;
+    value_length = static_cast<size_t>(to - from);
+    name[name_length] = '\0';
+    value[value_length] = '\0';
+    return name_length > 0 && value_length > 0;
 }
 
-// Splits an entry line in place; false when the line holds no entry.
-bool Split_Entry(char* line, char*& name, char*& value) {
-    if (*line == '\0') return false;
-    Strip_Comments(line);
-    char* equal = std::strchr(line, '=');
-    if (equal == nullptr) return false;
-    *equal = '\0';
-    name = strtrim(line);
-    value = strtrim(equal + 1);
-    return *name != '\0' && *value != '\0';
+int Key_Of(char const* name, size_t length) {
+    CRCEngine crc;
+    return crc(name, static_cast<int>(length));
 }
 
 struct Columns {
@@ -167,17 +188,156 @@ int Put_Comments(Pipe& pipe, CommentLine const* line) {
 } // namespace
 
 INIClass::INIEntry::~INIEntry() {
-    delete[] Name;
-    delete[] Value;
+    if (!InlineText) {
+        delete[] Name;
+        delete[] Value;
+    }
     delete[] TrailComment;
     Free_Comments(Comments);
+}
+
+namespace {
+
+constexpr size_t Mark_Size = alignof(std::max_align_t);
+constexpr size_t Heap_Mark = 0x48454150; // the piece came from the heap
+constexpr size_t Arena_Mark = 0x4152454E;
+constexpr size_t Arena_Block_Size = 64 * 1024;
+
+} // namespace
+
+// Blocks of released arenas, kept for the next load up to a bound: the same files are loaded
+// again and again (each scenario reads the rules anew), and fresh pages cost more than the parse.
+// Nothing here has a destructor, so an arena released during exit still finds it in place.
+class TextArena::Spare {
+public:
+    Block* Take() {
+        std::lock_guard<std::mutex> lock(Guard);
+        Block* block = Blocks;
+        if (block != nullptr) {
+            Blocks = block->Next;
+            --Count;
+        }
+        return block;
+    }
+    bool Keep(Block* block) {
+        if (block->Size != (sizeof(Block) + Mark_Size - 1) / Mark_Size * Mark_Size + Arena_Block_Size)
+            return false;
+        std::lock_guard<std::mutex> lock(Guard);
+        if (Count >= Spare_Limit) return false;
+        block->Next = Blocks;
+        Blocks = block;
+        ++Count;
+        return true;
+    }
+
+private:
+    static constexpr size_t Spare_Limit = 512; // 32 MiB
+    std::mutex Guard;
+    Block* Blocks = nullptr;
+    size_t Count = 0;
+};
+
+TextArena::Spare& TextArena::Spare_Blocks() {
+    static_assert(std::is_trivially_destructible_v<Spare>);
+    static Spare spare;
+    return spare;
+}
+
+void* TextArena::Allocate_On_Heap(size_t size) {
+    char* memory = static_cast<char*>(::operator new(Mark_Size + size, std::nothrow));
+    if (memory == nullptr) return nullptr;
+    *reinterpret_cast<size_t*>(memory) = Heap_Mark;
+    return memory + Mark_Size;
+}
+
+void* TextArena::Allocate(size_t size) {
+    size_t need = (Mark_Size + size + Mark_Size - 1) / Mark_Size * Mark_Size;
+    if (Blocks == nullptr || Blocks->Size - Blocks->Used < need) {
+        size_t header = (sizeof(Block) + Mark_Size - 1) / Mark_Size * Mark_Size;
+        size_t bytes = header + (need > Arena_Block_Size ? need : Arena_Block_Size);
+        Block* block = bytes == header + Arena_Block_Size ? Spare_Blocks().Take() : nullptr;
+        if (block == nullptr) block = static_cast<Block*>(::operator new(bytes, std::nothrow));
+        if (block == nullptr) return nullptr;
+        block->Next = Blocks;
+        block->Used = header;
+        block->Size = bytes;
+        Blocks = block;
+    }
+    char* memory = reinterpret_cast<char*>(Blocks) + Blocks->Used;
+    Blocks->Used += need;
+    *reinterpret_cast<size_t*>(memory) = Arena_Mark;
+    return memory + Mark_Size;
+}
+
+void TextArena::Free(void* memory) {
+    if (memory == nullptr) return;
+    char* piece = static_cast<char*>(memory) - Mark_Size;
+    if (*reinterpret_cast<size_t*>(piece) == Heap_Mark) ::operator delete(piece);
+}
+
+void TextArena::Release() {
+    while (Blocks != nullptr) {
+        Block* next = Blocks->Next;
+        if (!Spare_Blocks().Keep(Blocks)) ::operator delete(Blocks);
+        Blocks = next;
+    }
+}
+
+void* INIClass::INIEntry::operator new(size_t size) {
+    void* memory = TextArena::Allocate_On_Heap(size);
+    if (memory == nullptr) throw std::bad_alloc();
+    return memory;
+}
+
+void INIClass::INIEntry::operator delete(void* memory) {
+    TextArena::Free(memory);
+}
+
+INIClass::INIEntry* INIClass::INIEntry::Create(char const* name, size_t name_length, char const* value,
+                                               size_t value_length, TextArena* arena) {
+    size_t size = sizeof(INIEntry) + name_length + value_length + 2;
+    void* memory = arena != nullptr ? arena->Allocate(size) : TextArena::Allocate_On_Heap(size);
+    if (memory == nullptr) return nullptr;
+    INIEntry* entry = ::new (memory) INIEntry;
+    char* text = reinterpret_cast<char*>(entry + 1);
+    std::memcpy(text, name, name_length);
+    text[name_length] = '\0';
+    std::memcpy(text + name_length + 1, value, value_length);
+    text[name_length + 1 + value_length] = '\0';
+    entry->Name = text;
+    entry->Value = text + name_length + 1;
+    entry->InlineText = true;
+    return entry;
 }
 
 INIClass::INISection::~INISection() {
     EntryList.Delete();
     EntryIndex.Clear();
     Free_Comments(Comments);
-    delete[] Name;
+    if (!InlineName) delete[] Name;
+}
+
+void* INIClass::INISection::operator new(size_t size) {
+    void* memory = TextArena::Allocate_On_Heap(size);
+    if (memory == nullptr) throw std::bad_alloc();
+    return memory;
+}
+
+void INIClass::INISection::operator delete(void* memory) {
+    TextArena::Free(memory);
+}
+
+INIClass::INISection* INIClass::INISection::Create(char const* name, size_t length, TextArena* arena) {
+    size_t size = sizeof(INISection) + length + 1;
+    void* memory = arena != nullptr ? arena->Allocate(size) : TextArena::Allocate_On_Heap(size);
+    if (memory == nullptr) return nullptr;
+    INISection* section = ::new (memory) INISection;
+    char* text = reinterpret_cast<char*>(section + 1);
+    std::memcpy(text, name, length);
+    text[length] = '\0';
+    section->Name = text;
+    section->InlineName = true;
+    return section;
 }
 
 INIClass::~INIClass() {
@@ -220,40 +380,46 @@ bool INIClass::Load(Straw& source, bool flag) {
     bool const merge = !SectionList.Is_Empty();
     bool const keep = flag && !merge;
 
-    CacheStraw file(4096);
-    file.Get_From(source);
+    // Lines are split inside blocks of 4096 bytes pulled from the straw, as a CacheStraw of
+    // that size would pull them.
+    LineReader file(source, 4096);
     char buffer[MAX_LINE_LENGTH];
     bool end = false;
     CommentChain pending;
 
     // Lines before the first header hold no entries.
+    int length;
     for (;;) {
-        Read_Line(file, buffer, sizeof buffer, end);
+        length = file.Read_Line(buffer, sizeof buffer, end);
         if (end) {
             if (!keep) return false;
             Free_Comments(EndComments);
             EndComments = pending.Take();
             return true;
         }
-        if (Is_A_Section(buffer)) break;
+        if (Is_A_Section(buffer, length)) break;
         if (keep && !pending.Append(buffer)) {
             Clear();
             return false;
         }
     }
 
+    size_t name_length;
+    size_t value_length;
     if (merge) {
         char section[MAX_LINE_LENGTH];
-        std::strcpy(section, Section_Name(buffer));
+        std::strcpy(section, Section_Name(buffer, length, name_length));
         do {
-            Read_Line(file, buffer, sizeof buffer, end);
-            if (Is_A_Section(buffer)) {
-                std::strcpy(section, Section_Name(buffer));
+            length = file.Read_Line(buffer, sizeof buffer, end);
+            if (Is_A_Section(buffer, length)) {
+                std::strcpy(section, Section_Name(buffer, length, name_length));
                 continue;
             }
             char* name;
             char* value;
-            if (Split_Entry(buffer, name, value) && !Put_String(section, name, value)) return false;
+            if (Split_Entry(buffer, length, name, name_length, value, value_length) &&
+                !Put_String(section, name, value))
+                return false;
         } while (!end);
         Free_Comments(EndComments);
         EndComments = nullptr;
@@ -264,28 +430,27 @@ bool INIClass::Load(Straw& source, bool flag) {
     EndComments = nullptr;
 
     while (!end) {
-        INISection* section = new (std::nothrow) INISection;
-        if (section != nullptr) section->Name = Duplicate(Section_Name(buffer));
-        if (section == nullptr || section->Name == nullptr) {
-            delete section;
+        char const* section_name = Section_Name(buffer, length, name_length);
+        INISection* section = INISection::Create(section_name, name_length, &Arena);
+        if (section == nullptr) {
             Clear();
             return false;
         }
         section->Comments = pending.Take();
 
         for (;;) {
-            Read_Line(file, buffer, sizeof buffer, end);
-            if (end || Is_A_Section(buffer)) break;
+            length = file.Read_Line(buffer, sizeof buffer, end);
+            if (end || Is_A_Section(buffer, length)) break;
 
             Columns columns;
             char raw[MAX_LINE_LENGTH];
             if (keep) {
-                std::strcpy(raw, buffer);
+                std::memcpy(raw, buffer, static_cast<size_t>(length) + 1);
                 columns = Scan_Line_For_Columns(raw);
             }
             char* name;
             char* value;
-            if (!Split_Entry(buffer, name, value)) {
+            if (!Split_Entry(buffer, length, name, name_length, value, value_length)) {
                 if (keep && !pending.Append(raw)) {
                     delete section;
                     Clear();
@@ -294,13 +459,10 @@ bool INIClass::Load(Straw& source, bool flag) {
                 continue;
             }
 
-            INIEntry* entry = new (std::nothrow) INIEntry;
+            INIEntry* entry = INIEntry::Create(name, name_length, value, value_length, &Arena);
             bool built = entry != nullptr;
             if (built) {
-                entry->Name = Duplicate(name);
-                entry->Value = Duplicate(value);
-                built = entry->Name != nullptr && entry->Value != nullptr;
-                if (built && keep) {
+                if (keep) {
                     entry->EqualColumn = columns.Equal;
                     entry->ValueColumn = columns.Value;
                     entry->CommentColumn = columns.Comment;
@@ -309,7 +471,7 @@ bool INIClass::Load(Straw& source, bool flag) {
                         built = entry->TrailComment != nullptr;
                     }
                 }
-                if (built) built = section->EntryIndex.Add_Index(Name_Key(entry->Name), entry);
+                if (built) built = section->EntryIndex.Add_Index(Key_Of(entry->Name, name_length), entry);
             }
             if (!built) {
                 delete entry;
@@ -381,6 +543,7 @@ bool INIClass::Clear(char const* section, char const* entry) {
         SectionIndex.Clear();
         Free_Comments(EndComments);
         EndComments = nullptr;
+        Arena.Release(); // nothing is left that lives in it
         return true;
     }
     INISection* found = Find_Section(section);
@@ -445,9 +608,8 @@ bool INIClass::Put_String(char const* section, char const* entry, char const* va
 
     INISection* found = Find_Section(section);
     if (found == nullptr) {
-        found = new (std::nothrow) INISection;
-        if (found != nullptr) found->Name = Duplicate(section);
-        if (found == nullptr || found->Name == nullptr || !SectionIndex.Add_Index(Name_Key(section), found)) {
+        found = INISection::Create(section, std::strlen(section));
+        if (found == nullptr || !SectionIndex.Add_Index(Name_Key(section), found)) {
             delete found;
             return false;
         }
@@ -475,7 +637,7 @@ bool INIClass::Put_String(char const* section, char const* entry, char const* va
         return true;
     }
 
-    INIEntry* item = new (std::nothrow) INIEntry;
+    INIEntry* item = INIEntry::Create(entry, std::strlen(entry), value, std::strlen(value));
     if (item == nullptr) {
         Free_Comments(comments);
         delete[] trail;
@@ -486,10 +648,7 @@ bool INIClass::Put_String(char const* section, char const* entry, char const* va
     item->EqualColumn = equal;
     item->ValueColumn = value_column;
     item->CommentColumn = comment_column;
-    item->Name = Duplicate(entry);
-    item->Value = Duplicate(value);
-    if (item->Name == nullptr || item->Value == nullptr ||
-        !found->EntryIndex.Add_Index(Name_Key(entry), item)) {
+    if (!found->EntryIndex.Add_Index(Name_Key(entry), item)) {
         delete item;
         return false;
     }

@@ -2,6 +2,8 @@
 // pipes and files, optionally keeping comments and column layout, with the typed values.
 #pragma once
 
+#include <cstddef>
+
 #include "foundation/point.h"
 #include "foundation/index.h"
 #include "foundation/listnode.h"
@@ -18,6 +20,36 @@ struct CommentLine {
     CommentLine* Next;
 };
 
+// Memory for the sections and entries a load creates, handed out in large blocks and given back
+// all at once when the database is cleared: a rules file holds some hundred thousand entries.
+// Each piece starts with a word that tells a piece of the arena from one of the heap, so that
+// one delete serves both.
+class TextArena {
+public:
+    TextArena() = default;
+    TextArena(TextArena const&) = delete;
+    TextArena& operator=(TextArena const&) = delete;
+    ~TextArena() { Release(); }
+
+    // `size` bytes after the marking word, aligned for any object of the database; null when
+    // memory runs out.
+    void* Allocate(size_t size);
+    static void* Allocate_On_Heap(size_t size);
+    // Frees a piece of the heap; a piece of an arena stays until the arena is released.
+    static void Free(void* memory);
+    void Release();
+
+private:
+    struct Block {
+        Block* Next;
+        size_t Used;
+        size_t Size;
+    };
+    class Spare;
+    static Spare& Spare_Blocks();
+    Block* Blocks = nullptr;
+};
+
 class INIClass {
 public:
     // Longest line read, terminator included; longer lines keep their first 511 bytes.
@@ -30,6 +62,13 @@ public:
         INIEntry& operator=(INIEntry const&) = delete;
         ~INIEntry() override;
 
+        // An entry and copies of its name and value in one allocation (from `arena` when given,
+        // else from the heap); null when memory runs out.
+        static INIEntry* Create(char const* name, size_t name_length, char const* value, size_t value_length,
+                                TextArena* arena = nullptr);
+        static void* operator new(size_t size);
+        static void operator delete(void* memory);
+
         char* Name = nullptr;
         char* Value = nullptr;
         CommentLine* Comments = nullptr;
@@ -37,6 +76,9 @@ public:
         int EqualColumn = 0;
         int ValueColumn = 0;
         int CommentColumn = 0;
+
+    private:
+        bool InlineText = false; // Name and Value live in the entry's own allocation
     };
 
     class INISection : public Node<INISection*> {
@@ -46,10 +88,19 @@ public:
         INISection& operator=(INISection const&) = delete;
         ~INISection() override;
 
+        // A section and a copy of its name in one allocation (from `arena` when given, else from
+        // the heap); null when memory runs out.
+        static INISection* Create(char const* name, size_t length, TextArena* arena = nullptr);
+        static void* operator new(size_t size);
+        static void operator delete(void* memory);
+
         char* Name = nullptr;
         List<INIEntry*> EntryList;
         IndexClass<int, INIEntry*> EntryIndex;
         CommentLine* Comments = nullptr;
+
+    private:
+        bool InlineName = false; // Name lives in the section's own allocation
     };
 
     INIClass() = default;
@@ -163,4 +214,5 @@ protected:
     List<INISection*> SectionList;
     IndexClass<int, INISection*> SectionIndex;
     CommentLine* EndComments = nullptr;
+    TextArena Arena; // what the last fresh loads created; released when everything is cleared
 };

@@ -1,5 +1,5 @@
-// LCW decoding and the LCW block filters. The decoder is bounded on both sides: its input comes
-// from the player's files, mods and other players' maps.
+// LCW decoding (the native decoder's whole form) and the LCW block filters. Decoding is bounded
+// on both sides: its input comes from the player's files, mods and other players' maps.
 #include "files/lcw.h"
 
 #include <climits>
@@ -19,88 +19,62 @@ int Read16(const unsigned char* p) {
 
 int LCW_Uncompress(const void* source, int source_length, void* dest, int capacity) {
     if (source == nullptr || dest == nullptr || source_length < 1 || capacity < 0) return -1;
-    const unsigned char* in = static_cast<const unsigned char*>(source);
-    const unsigned char* end = in + source_length;
-    unsigned char* out = static_cast<unsigned char*>(dest);
-    int written = 0;
-
-    auto copy_from = [&](int from, int count) {
-        // Forward one byte at a time: an overlapping range repeats its pattern.
-        if (from < 0 || from >= written || count > capacity - written) return false;
-        for (int i = 0; i < count; ++i) out[written + i] = out[from + i];
-        written += count;
-        return true;
-    };
-
-    while (in < end) {
-        unsigned char command = *in++;
-        if (command == 0x80) return written;
-        if ((command & 0x80) == 0) {
-            if (end - in < 1) break;
-            int count = ((command >> 4) & 0x07) + 3;
-            int back = ((command & 0x0F) << 8) | *in++;
-            if (!copy_from(written - back, count)) break;
-        } else if ((command & 0xC0) == 0x80) {
-            int count = command & 0x3F;
-            if (end - in < count || count > capacity - written) break;
-            std::memcpy(out + written, in, static_cast<size_t>(count));
-            in += count;
-            written += count;
-        } else if (command == 0xFE) {
-            if (end - in < 3) break;
-            int count = Read16(in);
-            unsigned char value = in[2];
-            in += 3;
-            if (count > capacity - written) break;
-            std::memset(out + written, value, static_cast<size_t>(count));
-            written += count;
-        } else if (command == 0xFF) {
-            if (end - in < 4) break;
-            int count = Read16(in);
-            int from = Read16(in + 2);
-            in += 4;
-            if (count > 0 && !copy_from(from, count)) break;
-        } else {
-            if (end - in < 2) break;
-            int count = (command & 0x3F) + 3;
-            int from = Read16(in);
-            in += 2;
-            if (!copy_from(from, count)) break;
-        }
-    }
-    return -1;
+    ptrdiff_t got = tv2port::lcw_uncompress_whole(source, static_cast<size_t>(source_length), dest,
+                                                  static_cast<size_t>(capacity));
+    return got < 0 ? -1 : static_cast<int>(got);
 }
 
 int LCW_Uncompress(const void* source, void* dest, int length) {
-    if (length < 1) return 0;
+    if (length < 1) {
+        // Without a capacity the decoder would run unbounded: a caller that passes none is a fault
+        // to be found, named once so that the log is not flooded.
+        static bool reported = false;
+        if (!reported) {
+            std::fprintf(stderr, "files: LCW_Uncompress refused: no output capacity given (%d)\n", length);
+            reported = true;
+        }
+        return 0;
+    }
     // Without a source length the stream is trusted to end; the output stays bounded.
     return LCW_Uncompress(source, INT_MAX, dest, length);
 }
 
 unsigned long Uncompress_Data(const void* source, int source_length, void* dest, unsigned long capacity) {
-    if (source == nullptr || dest == nullptr || source_length < 8) return 0;
+    if (source == nullptr || dest == nullptr) return 0;
+    if (source_length < 8) {
+        std::fprintf(stderr, "files: packed data of %d bytes is shorter than its header\n", source_length);
+        return 0;
+    }
     const unsigned char* in = static_cast<const unsigned char*>(source);
     unsigned long size =
         uint32_t(in[2]) | (uint32_t(in[3]) << 8) | (uint32_t(in[4]) << 16) | (uint32_t(in[5]) << 24);
     int skip = static_cast<int16_t>(Read16(in + 6));
+    // The header's size is the answer whatever the data holds; the destination bounds the writing.
     if (in[0] == 3) return size;
     long data_at = 8L + skip;
-    if (skip < 0 || data_at > source_length || size > capacity ||
-        size > static_cast<unsigned long>(INT_MAX)) {
-        std::fprintf(stderr, "files: packed data header does not fit its buffers\n");
-        return 0;
+    if (skip < 0 || data_at > source_length) {
+        std::fprintf(stderr, "files: packed data header skips to %ld of %d bytes: nothing unpacked\n",
+                     data_at, source_length);
+        return size;
     }
     int available = source_length - static_cast<int>(data_at);
+    int room = capacity > static_cast<unsigned long>(INT_MAX) ? INT_MAX : static_cast<int>(capacity);
     if (in[0] == 4) {
-        int got = LCW_Uncompress(in + data_at, available, dest, static_cast<int>(size));
+        int got = LCW_Uncompress(in + data_at, available, dest, room);
         if (got < 0) {
-            std::fprintf(stderr, "files: packed data does not decode\n");
-            return 0;
+            std::fprintf(stderr, "files: packed data does not decode within %d bytes (header says %lu)\n",
+                         room, size);
+        } else if (static_cast<unsigned long>(got) != size) {
+            std::fprintf(stderr, "files: packed data decodes to %d bytes, its header says %lu\n", got, size);
         }
         return size;
     }
-    if (static_cast<unsigned long>(available) < size) return 0;
-    std::memcpy(dest, in + data_at, size);
+    unsigned long copy = size;
+    if (copy > static_cast<unsigned long>(available)) copy = static_cast<unsigned long>(available);
+    if (copy > static_cast<unsigned long>(room)) copy = static_cast<unsigned long>(room);
+    if (copy < size)
+        std::fprintf(stderr, "files: stored data holds %lu of the %lu bytes its header says\n", copy, size);
+    std::memcpy(dest, in + data_at, copy);
     return size;
 }
 
@@ -109,6 +83,7 @@ unsigned long Uncompress_Data(const void* source, void* dest) {
     const unsigned char* in = static_cast<const unsigned char*>(source);
     unsigned long size =
         uint32_t(in[2]) | (uint32_t(in[3]) << 8) | (uint32_t(in[4]) << 16) | (uint32_t(in[5]) << 24);
+    // The caller sized the destination by the header: that size is its capacity.
     return Uncompress_Data(source, INT_MAX, dest, size);
 }
 

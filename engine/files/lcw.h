@@ -7,12 +7,15 @@
 // Decodes an LCW stream into at most `length` bytes of `dest`; returns the bytes written.
 // A stream that would write past `length`, copy from before the output or from bytes not yet
 // written, or that ends without its end command, decodes as far as it is sound and returns -1.
+// A `length` below 1 gives no capacity: the call is refused (0), with one log line per run.
 int LCW_Uncompress(const void* source, void* dest, int length);
 // The same with the source's length known, as every caller holding outside data should use.
 int LCW_Uncompress(const void* source, int source_length, void* dest, int capacity);
 
-// Unpacks header-described data (method 4 LCW, 3 size only, else stored); returns the header's
-// size, 0 for bad arguments or data that does not fit `capacity` or does not decode.
+// Unpacks header-described data (method 4 LCW, 3 size only, else stored) into at most `capacity`
+// bytes; returns the header's size in every case (0 only for a null pointer or a source too short
+// for its header). Data that does not fit, does not decode or decodes to another size is logged.
+// Without a capacity the header's size is taken as the destination's.
 unsigned long Uncompress_Data(const void* source, void* dest);
 unsigned long Uncompress_Data(const void* source, int source_length, void* dest, unsigned long capacity);
 

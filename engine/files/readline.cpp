@@ -28,3 +28,52 @@ int Read_Line(Straw& file, char* buffer, int size, bool& eof) {
     buffer[stored] = 0;
     return static_cast<int>(std::strlen(buffer));
 }
+
+LineReader::LineReader(Straw& straw, int blocksize)
+    : Source(straw), Block(new char[static_cast<size_t>(blocksize > 0 ? blocksize : 1)]),
+      BlockSize(blocksize > 0 ? blocksize : 1) {}
+
+bool LineReader::Refill() {
+    Length = Source.Get(Block.get(), BlockSize);
+    At = 0;
+    if (Length > 0) return true;
+    Length = 0;
+    return false;
+}
+
+int LineReader::Read_Line(char* buffer, int size, bool& eof) {
+    if (buffer == nullptr || size <= 0) return 0;
+    int stored = 0;
+    for (;;) {
+        if (At == Length && !Refill()) {
+            eof = true;
+            break;
+        }
+        const char* start = Block.get() + At;
+        const char* end = Block.get() + Length;
+        const char* feed =
+            static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(end - start)));
+        const char* stop = feed != nullptr ? feed : end;
+        // Copy the stretch up to the line feed, leaving out carriage returns and what passes the
+        // buffer.
+        for (const char* p = start; p < stop;) {
+            const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
+            const char* piece_end = cr != nullptr ? cr : stop;
+            int piece = static_cast<int>(piece_end - p);
+            int room = size - 1 - stored;
+            if (piece > room) piece = room;
+            if (piece > 0) {
+                std::memcpy(buffer + stored, p, static_cast<size_t>(piece));
+                stored += piece;
+            }
+            p = cr != nullptr ? cr + 1 : stop;
+        }
+        At = static_cast<int>(stop - Block.get());
+        if (feed != nullptr) {
+            ++At;
+            break;
+        }
+    }
+    buffer[stored] = 0;
+    return static_cast<int>(std::strlen(buffer));
+}

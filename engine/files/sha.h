@@ -2,6 +2,7 @@
 // pipe and straw that hash what passes through them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "files/pipe.h"
@@ -33,6 +34,12 @@ private:
     int PartialCount;
     unsigned char Partial[SRC_BLOCK_SIZE];
 };
+
+// The two forms of the compression behind Process_Block, each over whole 64-byte blocks, so that
+// tests can check one against the other. The second answers false, doing nothing, when the
+// processor lacks SHA instructions.
+void SHA_Compress_Portable(uint32_t* digest, const unsigned char* blocks, size_t count);
+bool SHA_Compress_Instructions(uint32_t* digest, const unsigned char* blocks, size_t count);
 
 class SHAPipe : public Pipe {
 public:

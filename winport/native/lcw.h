@@ -30,6 +30,11 @@ ptrdiff_t lcw_comp(const void* source, size_t length, void* dest, size_t capacit
 // may lie inside `dest`, as when a movie unpacks in place.
 ptrdiff_t lcw_uncompress(const void* source, size_t length, void* dest, size_t capacity);
 
+// The same decoder for the engine's own data, in the absolute form only: every command must fit
+// `capacity` whole and the stream must end with its end command, else -1 (what was written up to
+// the failing command stays written).
+ptrdiff_t lcw_uncompress_whole(const void* source, size_t length, void* dest, size_t capacity);
+
 } // namespace tv2port
 
 // The routines under their Windows names (base edition). The destination of LCW_Comp must hold

@@ -202,3 +202,95 @@ TEST(SHAFilters, StrawHashesWhatItDelivers) {
     straw.Result(out);
     EXPECT_EQ(Hex(out, 20), "a9993e364706816aba3e25717850c26c9cd0d89d");
 }
+
+namespace {
+
+// A CRC-32 worked out bit by bit from a reflected polynomial, independent of any table.
+uint32_t Bitwise_Crc(uint32_t poly, const unsigned char* data, size_t n, uint32_t crc) {
+    uint32_t c = ~crc;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? poly ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+}
+
+} // namespace
+
+// Long inputs take the sixteen-bytes-a-step path: every length and start offset around its
+// boundaries agrees with zlib, in one call, continued, and through the engine's word path.
+TEST(CRCEngineTest, LongInputsAtEveryAlignmentAgreeWithZlib) {
+    std::mt19937 rng(4321);
+    std::vector<unsigned char> data(70000);
+    for (auto& b : data) b = static_cast<unsigned char>(rng());
+    for (size_t offset : {0u, 1u, 3u, 7u, 13u}) {
+        for (size_t n : {255u, 256u, 257u, 271u, 1000u, 4099u, 65536u, 69000u}) {
+            const unsigned char* p = data.data() + offset;
+            uint32_t expected = crc32(0, p, static_cast<uInt>(n));
+            ASSERT_EQ(CRC::Memory(p, static_cast<unsigned>(n), 0), expected) << offset << " " << n;
+            uint32_t half = CRC::Memory(p, static_cast<unsigned>(n / 2), 0);
+            ASSERT_EQ(CRC::Memory(p + n / 2, static_cast<unsigned>(n - n / 2), half), expected);
+            CRCEngine e;
+            e(p, 3);
+            e(p + 3, static_cast<int>(n - 3));
+            // n rounded down to whole words is what the accumulator has folded.
+            ASSERT_EQ(e.Accumulator(), crc32(0, p, static_cast<uInt>(n / 4 * 4))) << offset << " " << n;
+        }
+    }
+}
+
+// The engine reads whatever table it holds (the expansion fills it from the executable): with
+// another polynomial's table every path gives that polynomial's CRC.
+TEST(CRCEngineTest, FollowsTheTableItHolds) {
+    const auto standard = CRC::_Table;
+    const uint32_t castagnoli = 0x82F63B78;
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? castagnoli ^ (c >> 1) : c >> 1;
+        CRC::_Table[i] = c;
+    }
+    std::vector<unsigned char> data(3000);
+    std::mt19937 rng(5);
+    for (auto& b : data) b = static_cast<unsigned char>(rng());
+    uint32_t memory = CRC::Memory(data.data(), static_cast<unsigned>(data.size()), 0);
+    CRCEngine e;
+    e(data.data(), static_cast<int>(data.size()));
+    uint32_t engine = static_cast<uint32_t>(e.Value());
+    CRC::_Table = standard;
+    EXPECT_EQ(memory, Bitwise_Crc(castagnoli, data.data(), data.size(), 0));
+    EXPECT_EQ(engine, Bitwise_Crc(castagnoli, data.data(), data.size(), 0));
+    // The standard table again gives the standard answer.
+    EXPECT_EQ(CRC::Memory(data.data(), static_cast<unsigned>(data.size()), 0),
+              Bitwise_Crc(0xEDB88320, data.data(), data.size(), 0));
+}
+
+// Both compression routines reach the same chaining words over many blocks, and a long input
+// fed in one call matches OpenSSL (that path runs the processor's instructions where present).
+TEST(SHAEngineTest, BothCompressionRoutinesAgree) {
+    std::mt19937 rng(77);
+    std::string data(64 * 300, 0);
+    for (auto& c : data) c = static_cast<char>(rng());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    uint32_t portable[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+    uint32_t instructions[5];
+    std::copy(portable, portable + 5, instructions);
+    SHA_Compress_Portable(portable, bytes, 300);
+    if (SHA_Compress_Instructions(instructions, bytes, 300)) {
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(portable[i], instructions[i]) << i;
+    }
+    // One block from the start state, checked word by word against a digest worked out by OpenSSL:
+    // the message of 55 bytes 'a' pads to one block.
+    std::string message(55, 'a');
+    unsigned char block[64] = {};
+    std::copy(message.begin(), message.end(), block);
+    block[55] = 0x80;
+    block[62] = (55 * 8) >> 8; // the bit count, big-endian
+    block[63] = (55 * 8) & 0xFF;
+    uint32_t one[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+    SHA_Compress_Portable(one, block, 1);
+    unsigned char out[20];
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 4; ++k) out[4 * i + k] = static_cast<unsigned char>(one[i] >> (24 - 8 * k));
+    EXPECT_EQ(Hex(out, 20), Openssl_Sha(message));
+    EXPECT_EQ(Sha(data), Openssl_Sha(data));
+}

@@ -117,9 +117,88 @@ TEST(LCWDecode, HeaderDrivenData) {
     Bytes packed = {4, 0, 5, 0, 0, 0, 0, 0, 0xFE, 5, 0, 'z', 0x80};
     EXPECT_EQ(Uncompress_Data(packed.data(), static_cast<int>(packed.size()), out.data(), 8), 5u);
     EXPECT_EQ(Text(Bytes(out.begin(), out.begin() + 5)), "zzzzz");
-    // A size larger than the room is refused, not written.
-    EXPECT_EQ(Uncompress_Data(packed.data(), static_cast<int>(packed.size()), out.data(), 4), 0u);
+    // A size larger than the room still answers the header's size; nothing passes the room.
+    Bytes bounded(8, 0xEE);
+    EXPECT_EQ(Uncompress_Data(packed.data(), static_cast<int>(packed.size()), bounded.data(), 4), 5u);
+    EXPECT_EQ(Bytes(bounded.begin() + 4, bounded.end()), Bytes(4, 0xEE));
     EXPECT_EQ(Uncompress_Data(nullptr, out.data()), 0u);
+}
+
+// The header's size is the answer in all three methods, whatever the data decodes to; the
+// destination bounds what is written, and each mismatch is logged.
+TEST(LCWDecode, HeaderSizeIsTheAnswerEvenWhenTheDataDisagrees) {
+    struct Case {
+        const char* name;
+        Bytes source;
+        unsigned long capacity;
+        unsigned long result;
+        Bytes written; // the start of the destination afterwards
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"LCW longer than its header",
+         {4, 0, 4, 0, 0, 0, 0, 0, 0xFE, 5, 0, 'z', 0x80},
+         8,
+         4,
+         Bytes(5, 'z'),
+         "decodes to 5 bytes, its header says 4"},
+        {"LCW shorter than its header",
+         {4, 0, 6, 0, 0, 0, 0, 0, 0xFE, 5, 0, 'z', 0x80},
+         8,
+         6,
+         Bytes(5, 'z'),
+         "decodes to 5 bytes, its header says 6"},
+        {"LCW past the destination",
+         {4, 0, 5, 0, 0, 0, 0, 0, 0xFE, 5, 0, 'z', 0x80},
+         3,
+         5,
+         Bytes(5, 0xEE),
+         "does not decode within 3 bytes"},
+        {"stored shorter than its header",
+         {1, 0, 10, 0, 0, 0, 0, 0, 'a', 'b', 'c'},
+         16,
+         10,
+         {'a', 'b', 'c', 0xEE},
+         "holds 3 of the 10 bytes"},
+        {"stored past the destination",
+         {1, 0, 3, 0, 0, 0, 0, 0, 'a', 'b', 'c'},
+         2,
+         3,
+         {'a', 'b', 0xEE},
+         "holds 2 of the 3 bytes"},
+        {"skip past the data", {1, 0, 3, 0, 0, 0, 9, 0, 'a', 'b', 'c'}, 16, 3, {0xEE}, "skips to 17 of 11"},
+    };
+    for (const Case& c : cases) {
+        Bytes out(16, 0xEE);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Uncompress_Data(c.source.data(), static_cast<int>(c.source.size()), out.data(), c.capacity),
+                  c.result)
+            << c.name;
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<long>(c.written.size())), c.written) << c.name;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << ": " << log;
+    }
+    // Without a capacity the header's size bounds the writing: a longer stream writes nothing past it.
+    Bytes longer = {4, 0, 4, 0, 0, 0, 0, 0, 0xFE, 5, 0, 'z', 0x80};
+    Bytes out(8, 0xEE);
+    EXPECT_EQ(Uncompress_Data(longer.data(), out.data()), 4u);
+    EXPECT_EQ(Bytes(out.begin() + 4, out.end()), Bytes(4, 0xEE));
+}
+
+// A call without an output capacity is refused, and named in the log once.
+TEST(LCWDecode, NoCapacityIsRefusedAndLoggedOnce) {
+    const Bytes stream = {0x83, 'A', 'B', 'C', 0x80};
+    Bytes out(8, 0xEE);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LCW_Uncompress(stream.data(), out.data(), 0), 0);
+    EXPECT_EQ(LCW_Uncompress(stream.data(), out.data(), 0), 0);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, Bytes(8, 0xEE));
+    const std::string line = "files: LCW_Uncompress refused: no output capacity given";
+    size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
+    EXPECT_EQ(LCW_Uncompress(stream.data(), out.data(), 8), 3);
 }
 
 TEST(LCWFilters, PipeAndStrawRoundTripsIncludingIncompressibleBlocks) {
@@ -244,4 +323,70 @@ TEST(LZOFilters, IncompressibleBlocksAndLiesInHeaders) {
     refusing_pipe.Put_To(nothing);
     refusing_pipe.Put(lie.data(), static_cast<int>(lie.size()) / 2);
     EXPECT_EQ(nothing.data, "");
+}
+
+namespace {
+
+// Compares long byte strings without printing them: the length and the first difference.
+testing::AssertionResult Expect_Same_Bytes(const std::string& got, const std::string& want) {
+    if (got == want) return testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+    return testing::AssertionFailure()
+           << got.size() << " bytes where " << want.size() << " were wanted, first difference at " << at;
+}
+#define Expect_Same(got, want) EXPECT_TRUE(Expect_Same_Bytes(got, want))
+
+template <class PipeType, class StrawType> void Check_Unpacking_In_Any_Pieces(const char* name) {
+    const std::string data = Shape_Like(30000, 9) + Random_Bytes(9000, 10) + Shape_Like(3000, 11);
+    PipeType pack(COMPRESS, 8192);
+    RecordingPipe packed;
+    pack.Put_To(packed);
+    Through_Pipe(pack, packed, data);
+    // Pieces that hold whole blocks with their headers, cut blocks and single bytes.
+    for (const std::vector<size_t>& pieces :
+         std::vector<std::vector<size_t>>{{}, {1}, {3, 5000}, {8196, 20000, 2}, {100000}}) {
+        PipeType unpack(DECOMPRESS, 8192);
+        RecordingPipe plain;
+        unpack.Put_To(plain);
+        Expect_Same(Through_Pipe(unpack, plain, packed.data, pieces), data)
+            << name << " pipe " << pieces.size();
+    }
+    // Reads smaller than a block, exactly one, larger than one, larger than everything.
+    for (int chunk : {1, 4096, 8191, 8192, 8193, 50000}) {
+        SourceStraw source(packed.data);
+        StrawType straw(DECOMPRESS, 8192);
+        straw.Get_From(source);
+        Expect_Same(Drain(straw, chunk), data) << name << " straw " << chunk;
+    }
+    // A second block that unpacks to other than its header says is dropped: a straw's call ends
+    // there (the next call goes on after it), and a pipe hands on the blocks around it.
+    std::string lie = packed.data;
+    const unsigned char* h = reinterpret_cast<const unsigned char*>(lie.data());
+    size_t second = 4u + (h[0] | (h[1] << 8));
+    lie[second + 2] = static_cast<char>(0x00);
+    lie[second + 3] = static_cast<char>(0x10); // 4096 of its 8192 bytes
+    for (int chunk : {1000, 8192, 50000}) {
+        SourceStraw source(lie);
+        StrawType straw(DECOMPRESS, 8192);
+        straw.Get_From(source);
+        // Reading a block at a time, the call that meets the bad block returns nothing and ends the drain.
+        const std::string want =
+            chunk == 8192 ? data.substr(0, 8192) : data.substr(0, 8192) + data.substr(16384);
+        Expect_Same(Drain(straw, chunk), want) << name << " lying straw " << chunk;
+    }
+    for (const std::vector<size_t>& pieces : std::vector<std::vector<size_t>>{{}, {7}}) {
+        PipeType unpack(DECOMPRESS, 8192);
+        RecordingPipe plain;
+        unpack.Put_To(plain);
+        Expect_Same(Through_Pipe(unpack, plain, lie, pieces), data.substr(0, 8192) + data.substr(16384))
+            << name << " lying pipe " << pieces.size();
+    }
+}
+
+} // namespace
+
+TEST(BlockFilters, UnpackingGivesTheSameBytesInAnyPieces) {
+    Check_Unpacking_In_Any_Pieces<LZOPipe, LZOStraw>("LZO");
+    Check_Unpacking_In_Any_Pieces<LCWPipe, LCWStraw>("LCW");
 }

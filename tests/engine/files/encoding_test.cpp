@@ -119,6 +119,117 @@ TEST(Base64, PipeHoldsPartialGroups) {
     EXPECT_EQ(Drain(encoder, 3), "aGVsbG8=");
 }
 
+namespace {
+
+// Opens the members of the filters under their names: what a pipe holds and a straw has ready.
+struct Base64PipeProbe : Base64Pipe {
+    using Base64Pipe::Base64Pipe;
+    using Base64Pipe::Coded;
+    using Base64Pipe::Counter;
+    using Base64Pipe::Plain;
+};
+
+struct Base64StrawProbe : Base64Straw {
+    using Base64Straw::Base64Straw;
+    using Base64Straw::Coded;
+    using Base64Straw::Counter;
+    using Base64Straw::Plain;
+};
+
+std::string Openssl_Encode(const std::string& plain) {
+    std::string coded(4 * ((plain.size() + 2) / 3) + 1, 0);
+    int n =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(coded.data()),
+                        reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size()));
+    coded.resize(static_cast<size_t>(n));
+    return coded;
+}
+
+} // namespace
+
+TEST(Base64, GroupsHeldInCodedAndPlain) {
+    Base64PipeProbe encode(Base64Pipe::ENCODE);
+    RecordingPipe sink;
+    encode.Put_To(sink);
+    encode.Put("ab", 2);
+    EXPECT_EQ(encode.Counter, 2);
+    EXPECT_EQ(std::string(encode.Plain, 2), "ab");
+    encode.Flush();
+    EXPECT_EQ(encode.Counter, 0);
+    EXPECT_EQ(sink.data, "YWI=");
+
+    Base64PipeProbe decode(Base64Pipe::DECODE);
+    decode.Put_To(sink);
+    decode.Put("YWJ", 3);
+    EXPECT_EQ(decode.Counter, 3);
+    EXPECT_EQ(std::string(decode.Coded, 3), "YWJ");
+
+    SourceStraw source("YWJj");
+    Base64StrawProbe straw(Base64Straw::DECODE);
+    straw.Get_From(source);
+    char c;
+    EXPECT_EQ(straw.Get(&c, 1), 1);
+    EXPECT_EQ(c, 'a');
+    EXPECT_EQ(straw.Counter, 2);
+    EXPECT_EQ(std::string(straw.Coded, 4), "YWJj");
+    EXPECT_EQ(std::string(straw.Plain, 3), "abc");
+}
+
+// Long data through the filters in pieces and reads of every size, against OpenSSL.
+TEST(Base64, LongStreamsInAnyPiecesAgreeWithOpenssl) {
+    std::mt19937 rng(8);
+    std::string plain(10007, 0);
+    for (auto& c : plain) c = static_cast<char>(rng());
+    const std::string coded = Openssl_Encode(plain);
+    for (int piece : {1, 2, 3, 4, 5, 7, 1000, 4096, 5000, 20000}) {
+        for (int control : {0, 1}) {
+            const std::string& in = control == 0 ? plain : coded;
+            const std::string& want = control == 0 ? coded : plain;
+            Base64Pipe pipe(control);
+            RecordingPipe sink;
+            pipe.Put_To(sink);
+            int reported = 0;
+            for (size_t at = 0; at < in.size(); at += static_cast<size_t>(piece))
+                reported +=
+                    pipe.Put(in.data() + at, static_cast<int>(std::min<size_t>(piece, in.size() - at)));
+            reported += pipe.Flush();
+            EXPECT_EQ(sink.data, want) << "pipe " << control << " in pieces of " << piece;
+            EXPECT_EQ(reported, static_cast<int>(want.size())) << piece;
+
+            SourceStraw source(in);
+            Base64Straw straw(control);
+            straw.Get_From(source);
+            EXPECT_EQ(Drain(straw, piece), want) << "straw " << control << " reading " << piece;
+        }
+    }
+    EXPECT_EQ(Encode(plain, 20000), coded);
+    EXPECT_EQ(Decode(coded, 20000), plain);
+}
+
+// A group that yields nothing ends a straw's call; the next call goes on after it.
+TEST(Base64, StrawStopsAtAnEmptyGroupAndGoesOn) {
+    for (int chunk : {2, 3, 100}) {
+        SourceStraw source("YWJj====ZGVm");
+        Base64Straw straw(Base64Straw::DECODE);
+        straw.Get_From(source);
+        std::string got;
+        char buffer[100];
+        std::vector<int> calls;
+        for (int i = 0; i < 6; ++i) {
+            int n = straw.Get(buffer, chunk);
+            calls.push_back(n);
+            if (n > 0) got.append(buffer, static_cast<size_t>(n));
+        }
+        EXPECT_EQ(got, "abcdef") << chunk;
+        if (chunk == 100) {
+            EXPECT_EQ(calls, (std::vector<int>{3, 3, 0, 0, 0, 0})) << chunk;
+        }
+    }
+    // Blanks inside a group given to the block decoder are passed over, around whole groups too.
+    EXPECT_EQ(Decode("YWJj\r\nZG Vm"), "abcdef");
+    EXPECT_EQ(Decode("YW\nJjZGVm", 4), "abcd");
+}
+
 TEST(RLE, PackingTable) {
     RLEEngine rle;
     struct Case {
@@ -240,4 +351,40 @@ TEST(LineReading, CasesFromAStraw) {
     char b[2];
     EXPECT_EQ(Read_Line(source, b, 0, eof), 0);
     EXPECT_TRUE(source.served.empty());
+}
+
+// The block line reader gives every line, length and end flag that Read_Line gives through a
+// CacheStraw of the same block size, and asks the straw for the same pieces.
+TEST(LineReading, BlockReaderMatchesReadLineThroughACache) {
+    std::mt19937 rng(31);
+    std::vector<std::string> texts = {"A\r\n", "0123456789\nnext", "", "a\n\nb\n", "\r\r\n\r", "x\0y\nz"};
+    texts[5] = std::string("x\0y\nz", 5);
+    for (int round = 0; round < 20; ++round) {
+        std::string text(rng() % 3000, 0);
+        const char alphabet[] = {'a', 'b', '\r', '\n', ' ', '\0', ';', '='};
+        for (auto& c : text) c = rng() % 4 == 0 ? alphabet[rng() % 8] : static_cast<char>('a' + rng() % 26);
+        if (round % 5 == 0) text.insert(text.size() / 2, 1500, 'L'); // a line longer than any buffer
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        for (int block : {1, 3, 64, 4096}) {
+            for (int size : {1, 2, 5, 512}) {
+                SourceStraw plain_source(text);
+                CacheStraw cache(block);
+                cache.Get_From(plain_source);
+                SourceStraw block_source(text);
+                LineReader reader(block_source, block);
+                bool plain_end = false, block_end = false;
+                for (int line = 0; line < 4000 && !plain_end; ++line) {
+                    char a[600], b[600];
+                    int n = Read_Line(cache, a, size, plain_end);
+                    int m = reader.Read_Line(b, size, block_end);
+                    ASSERT_EQ(n, m) << "line " << line << " block " << block << " size " << size;
+                    ASSERT_EQ(std::string(a, static_cast<size_t>(n)), std::string(b, static_cast<size_t>(m)));
+                    ASSERT_EQ(plain_end, block_end) << "line " << line;
+                }
+                EXPECT_EQ(plain_source.served, block_source.served) << "block " << block << " size " << size;
+            }
+        }
+    }
 }

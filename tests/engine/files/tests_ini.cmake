@@ -1,4 +1,5 @@
 list(APPEND TEST_SOURCES
     ini_test.cpp
+    ini_load_test.cpp
     inivalue_test.cpp
     hxini_test.cpp)
