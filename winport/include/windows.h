@@ -27,3 +27,7 @@
 #include "fileapi.h"
 #include "processenv.h"
 #include "objidl.h"
+#include "winuser.h"
+#include "wingdi.h"
+#include "winreg.h"
+#include "mmsystem.h"
