@@ -4,6 +4,7 @@
 #include "tests/winport/user32/user32_fixture.h"
 
 #include <cstdint>
+#include <thread>
 
 namespace tv2test {
 namespace {
@@ -347,6 +348,44 @@ TEST_F(WindowTest, DeactivationIsRecorded) {
     EXPECT_FALSE(tv2port::activation().app_active);
     ASSERT_EQ(delivered().size(), 1u);
     EXPECT_EQ(delivered()[0].window, main);
+}
+
+TEST_F(WindowTest, AShownMenuSettlesAfterAQuarterSecondOfQuietWithNothingToPaint) {
+    top();
+    HWND d = dialog(0, 0, 50, 50);
+    window_of(d)->paint_pending = true;
+    tv2port::dialog_show_times().push_back(tv2port::message_clock_ms());
+    MSG m;
+    for (int i = 0; i < 150; ++i) {
+        PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE); // the paint stays due: no settling
+        clock.advance_ms(2);
+    }
+    EXPECT_TRUE(tv2port::dialog_settle_times().empty());
+    window_of(d)->paint_pending = false;
+    PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+    ASSERT_EQ(tv2port::dialog_settle_times().size(), 1u);
+    EXPECT_EQ(tv2port::dialog_settle_times()[0], tv2port::message_clock_ms());
+}
+
+TEST_F(WindowTest, PostsFromOtherThreadsKeepEachThreadsOrder) {
+    HWND main = top();
+    constexpr int per_thread = 500;
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 3; ++t)
+        posters.emplace_back([main, t] {
+            for (int i = 0; i < per_thread; ++i)
+                tv2port::post_message(main, WM_USER + t, static_cast<WPARAM>(i), 0);
+        });
+    for (std::thread& p : posters) p.join();
+    int next[3] = {0, 0, 0};
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        const int t = static_cast<int>(m.message - WM_USER);
+        ASSERT_GE(t, 0);
+        ASSERT_LT(t, 3);
+        EXPECT_EQ(m.wParam, static_cast<WPARAM>(next[t]++));
+    }
+    for (int n : next) EXPECT_EQ(n, per_thread);
 }
 
 } // namespace
