@@ -108,18 +108,6 @@ int cursor_jitter = -1;
 std::atomic<uint32_t> cursor_jitter_reads{0};
 int message_boxes = 0;
 
-struct VaArgs {
-    va_list ap;
-    explicit VaArgs(va_list src) { va_copy(ap, src); }
-    ~VaArgs() { va_end(ap); }
-    VaArgs(const VaArgs&) = delete;
-    VaArgs& operator=(const VaArgs&) = delete;
-    int next_int() { return va_arg(ap, int); }
-    long long next_int64() { return va_arg(ap, long long); }
-    double next_double() { return va_arg(ap, double); }
-    void* next_pointer() { return va_arg(ap, void*); }
-};
-
 constexpr std::size_t wsprintf_capacity = 1024;
 
 int show_message_box(const char* text, const char* caption) {

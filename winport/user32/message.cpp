@@ -68,10 +68,6 @@ std::vector<uint32_t> settle_times;
 int msg_log_level = -1;
 int list_log = -1;
 
-uint64_t pack(int x, int y) {
-    return static_cast<uint32_t>(x) | (static_cast<uint64_t>(static_cast<uint32_t>(y)) << 32);
-}
-
 uint32_t ms_of(uint64_t ns) {
     return static_cast<uint32_t>(ns / ms_ns);
 }
@@ -244,7 +240,7 @@ BOOL post_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
                      message_clock_ms(),
                      {static_cast<int32_t>(static_cast<uint32_t>(at)),
                       static_cast<int32_t>(static_cast<uint32_t>(at >> 32))}});
-    if (moves_cursor(message)) cursor.store(pack(low_signed(lparam), high_signed(lparam)));
+    if (moves_cursor(message)) cursor.store(window_point(low_signed(lparam), high_signed(lparam)));
     return TRUE;
 }
 
@@ -255,7 +251,7 @@ POINT cursor_position() {
 }
 
 void set_cursor_position(int x, int y) {
-    cursor.store(pack(x, y));
+    cursor.store(window_point(x, y));
 }
 
 void drop_window_messages(HWND window) {
@@ -427,7 +423,7 @@ LRESULT WINAPI DispatchMessageA(const MSG* record) {
         const int x = low_signed(record->lParam);
         const int y = high_signed(record->lParam);
         HWND capture = capture_window();
-        HWND hit = capture ? capture : tv2port_window_at(pack(x, y), true);
+        HWND hit = capture ? capture : tv2port_window_at(window_point(x, y), true);
         if (message == WM_LBUTTONDOWN && std::getenv("TV2_NATIVE_MSG_LOG")) log_click(x, y, hit);
         Window* h = window_of(hit);
         if (!capture && message <= WM_MBUTTONDBLCLK && h && h->is_dialog)

@@ -402,9 +402,7 @@ HWND tv2port_window_at(uint64_t point, bool enabled_only) {
 }
 
 HWND WINAPI WindowFromPoint(POINT point) {
-    return tv2port_window_at(static_cast<uint32_t>(point.x) |
-                                 (static_cast<uint64_t>(static_cast<uint32_t>(point.y)) << 32),
-                             false);
+    return tv2port_window_at(window_point(point.x, point.y), false);
 }
 
 HWND WINAPI ChildWindowFromPointEx(HWND parent, POINT point, UINT) {

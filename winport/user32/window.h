@@ -56,6 +56,11 @@ public:
     uint32_t template_id = 0;
 };
 
+// A game-screen point as tv2port_window_at takes it: x in the low, y in the high 32 bits.
+inline uint64_t window_point(int x, int y) {
+    return static_cast<uint32_t>(x) | (static_cast<uint64_t>(static_cast<uint32_t>(y)) << 32);
+}
+
 // The window behind a handle, or null when the handle is not a window.
 Window* window_of(HWND handle);
 

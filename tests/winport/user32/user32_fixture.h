@@ -30,7 +30,7 @@ inline std::vector<Delivered>& delivered() {
     return log;
 }
 
-// Logs every message but WM_CREATE and WM_NCHITTEST's absence matters, so all are kept.
+// Logs every message it receives, in order.
 inline LRESULT CALLBACK logging_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     delivered().push_back({window, message, wparam, lparam});
     return 0;

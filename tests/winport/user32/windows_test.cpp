@@ -257,9 +257,7 @@ TEST_F(WindowTest, HitTestsSkipWhatCannotTakeAClick) {
         {99, 50, false, main},      {400, 250, false, main},     {399, 249, false, d},
     };
     for (const Hit& c : cases) {
-        const uint64_t point =
-            static_cast<uint32_t>(c.x) | (static_cast<uint64_t>(static_cast<uint32_t>(c.y)) << 32);
-        EXPECT_EQ(tv2port_window_at(point, c.enabled_only), c.expected)
+        EXPECT_EQ(tv2port_window_at(tv2port::window_point(c.x, c.y), c.enabled_only), c.expected)
             << c.x << "," << c.y << " " << c.enabled_only;
     }
     EXPECT_EQ(WindowFromPoint(POINT{115, 65}), disabled);
