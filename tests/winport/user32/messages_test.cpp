@@ -4,6 +4,9 @@
 #include "tests/winport/user32/user32_fixture.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace tv2test {
@@ -386,6 +389,49 @@ TEST_F(WindowTest, PostsFromOtherThreadsKeepEachThreadsOrder) {
         EXPECT_EQ(m.wParam, static_cast<WPARAM>(next[t]++));
     }
     for (int n : next) EXPECT_EQ(n, per_thread);
+}
+
+TEST_F(WindowTest, TheMessageAndListLogsWriteTheirLines) {
+    HWND main = top();
+    HWND d = dialog(0, 0, 50, 50);
+    HWND list = control(d, "ListBox", 33, 0, 0, 10, 10);
+    setenv("TV2_NATIVE_MSG_LOG", "1", 1);
+    setenv("TV2_NATIVE_LIST_LOG", "1", 1);
+    tv2port::restart_messages(); // the switches are read again on first use
+    const char16_t text[] = {u'O', u'r', 0xE9, u'!', 0};
+    testing::internal::CaptureStderr();
+    SendMessageA(list, 1229, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageA(list, WM_PAINT, 0, 0); // level 1 leaves out paint, timer and mouse moves
+    SendMessageA(main, WM_USER, 0, 0);  // the main window is never logged
+    const std::string log = testing::internal::GetCapturedStderr();
+    unsetenv("TV2_NATIVE_MSG_LOG");
+    unsetenv("TV2_NATIVE_LIST_LOG");
+    tv2port::restart_messages();
+    char expected[160];
+    std::snprintf(expected, sizeof expected,
+                  "msg %p ListBox id 33 tmpl 0: 0x4cd 0 %lx\nlist text id 33: Or?!\n",
+                  static_cast<void*>(list), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(text)));
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(WindowTest, ThePerformanceLogNamesLongGapsBetweenPeeks) {
+    top();
+    setenv("TV2_NATIVE_PERF_LOG", "1", 1);
+    tv2port::restart_messages();
+    MSG m;
+    testing::internal::CaptureStderr();
+    PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+    clock.advance_ms(99);
+    PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+    clock.advance_ms(150);
+    PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+    const std::string log = testing::internal::GetCapturedStderr();
+    unsetenv("TV2_NATIVE_PERF_LOG");
+    tv2port::restart_messages();
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "perf: t%u no PeekMessage for 150 ms\n",
+                  tv2port::message_clock_ms());
+    EXPECT_EQ(log, expected);
 }
 
 } // namespace
