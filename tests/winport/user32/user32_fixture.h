@@ -117,7 +117,7 @@ protected:
                  DWORD style = WS_VISIBLE) {
         HWND c = CreateWindowExA(0, class_name, "", style, x, y, w, h, parent,
                                  reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
-        // Controls log too, whatever their class: the standard procedures are not part of this.
+        // Controls log too, whatever their class: the standard controls are tested elsewhere.
         tv2port::window_of(c)->window_proc = logging_proc;
         return c;
     }
