@@ -42,6 +42,14 @@ HANDLE handle_of(std::size_t index) {
     return reinterpret_cast<HANDLE>(first_handle + 4 * index);
 }
 
+// The window and GDI emulation's pseudo handles (device context, cursor, icons, stock objects)
+// lie in this range; no table object may ever be mistaken for one of them.
+constexpr uintptr_t pseudo_first = 0x7000;
+constexpr uintptr_t pseudo_end = 0x7300 + 0x10000;
+
+constexpr std::size_t reserved_first = (pseudo_first - first_handle) / 4;
+constexpr std::size_t reserved_end = (pseudo_end - first_handle) / 4;
+
 } // namespace
 
 HANDLE handle_new(HandleObject* object) {
@@ -50,11 +58,13 @@ HANDLE handle_new(HandleObject* object) {
     HandleTable& t = *table_now;
     std::lock_guard<std::mutex> guard(t.table_lock);
     for (std::size_t i = 0; i < t.slots.size(); ++i) {
-        if (!t.slots[i]) {
+        if (i == reserved_first) i = reserved_end;
+        if (i < t.slots.size() && !t.slots[i]) {
             t.slots[i] = object;
             return handle_of(i);
         }
     }
+    if (t.slots.size() == reserved_first) t.slots.resize(reserved_end, nullptr);
     t.slots.push_back(object);
     return handle_of(t.slots.size() - 1);
 }

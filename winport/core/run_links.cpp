@@ -1,7 +1,6 @@
 // What the run-progress module uses of other areas, in one place: the OS wrappers, the host table,
 // the sleep counter and the path mapping's counters; and stand-ins, each the place its owner
-// replaces, for the port's millisecond clock, the window emulation, multimedia timers and the
-// socket thread.
+// replaces, for the port's millisecond clock, the window emulation and the socket thread.
 #include "winport/core/run_links.h"
 
 #include <chrono>
@@ -68,11 +67,7 @@ bool top_dialog_control_center(int, int*, int*) {
 
 } // namespace tv2port::run_links
 
-// Weak, so that the multimedia-timer and socket areas' own versions take their place at link time.
-extern "C" __attribute__((weak)) int tv2port_stop_timers() {
-    return 0;
-}
-
+// Weak, so that the socket area's own version takes its place at link time.
 extern "C" __attribute__((weak)) bool tv2port_stop_async_select() {
     return false;
 }

@@ -28,7 +28,8 @@ bool top_dialog_control_center(int id, int* x, int* y);
 } // namespace tv2port::run_links
 
 extern "C" {
-// Multimedia timers and the socket-notification thread: replaced by their areas.
+// The multimedia timers' stop routine (winport/winmm) and the socket-notification thread's, which
+// its area replaces.
 int tv2port_stop_timers();
 bool tv2port_stop_async_select();
 }

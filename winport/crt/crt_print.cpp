@@ -130,20 +130,9 @@ std::string scan_format(const char* f, bool* stopped) {
 } // namespace tv2port
 
 using tv2port::Out;
+using tv2port::VaArgs;
 
 namespace {
-
-struct VaArgs {
-    va_list ap;
-    explicit VaArgs(va_list src) { va_copy(ap, src); }
-    ~VaArgs() { va_end(ap); }
-    VaArgs(const VaArgs&) = delete;
-    VaArgs& operator=(const VaArgs&) = delete;
-    int next_int() { return va_arg(ap, int); }
-    long long next_int64() { return va_arg(ap, long long); }
-    double next_double() { return va_arg(ap, double); }
-    void* next_pointer() { return va_arg(ap, void*); }
-};
 
 template <typename Char> const std::basic_string<Char>& text_of(const Out& out) {
     if constexpr (sizeof(Char) == 1)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -89,6 +90,19 @@ template <typename S> void put_string(Out& out, const std::string& conversion, c
     }
     if (left) out.spaces(pad);
 }
+
+// The arguments of a C variable argument list, in the order format() asks for them.
+struct VaArgs {
+    va_list ap;
+    explicit VaArgs(va_list src) { va_copy(ap, src); }
+    ~VaArgs() { va_end(ap); }
+    VaArgs(const VaArgs&) = delete;
+    VaArgs& operator=(const VaArgs&) = delete;
+    int next_int() { return va_arg(ap, int); }
+    long long next_int64() { return va_arg(ap, long long); }
+    double next_double() { return va_arg(ap, double); }
+    void* next_pointer() { return va_arg(ap, void*); }
+};
 
 // Args supplies the arguments in order: next_int(), next_int64(), next_double(), next_pointer().
 template <typename Char, typename Args> void format(Out& out, const Char* f, Args& args) {

@@ -14,3 +14,8 @@ BOOL WINAPI ImageList_DragEnter(HWND lock, int x, int y);
 BOOL WINAPI ImageList_DragMove(int x, int y);
 void WINAPI ImageList_EndDrag(void);
 }
+
+extern "C" {
+BOOL WINAPI ImageList_Destroy(HIMAGELIST list);
+BOOL WINAPI ImageList_DragShowNolock(BOOL show);
+}

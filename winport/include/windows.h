@@ -28,3 +28,7 @@
 #include "processenv.h"
 #include "objidl.h"
 #include "objbase.h"
+#include "winuser.h"
+#include "wingdi.h"
+#include "winreg.h"
+#include "mmsystem.h"

@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES windows_test.cpp)

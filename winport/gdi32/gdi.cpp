@@ -1,0 +1,101 @@
+// GDI objects that draw nothing: brushes, fonts and DIB sections the engine can select and
+// delete, stock pseudo objects, and the capabilities of an 800 x 600, 16-bit screen.
+#include <cstring>
+#include <vector>
+
+#include "wingdi.h"
+#include "winport/core/handles.h"
+#include "winport/core/unimplemented.h"
+#include "winport/user32/pseudo_handles.h"
+
+namespace tv2port {
+
+namespace {
+
+class GdiObject : public HandleObject {
+public:
+    explicit GdiObject(int object_kind) : kind(object_kind) { type = handle_type::gdi_object; }
+    int kind;
+    std::vector<uint8_t> pixels;
+};
+
+} // namespace
+
+} // namespace tv2port
+
+using namespace tv2port;
+
+extern "C" {
+
+int WINAPI GetDeviceCaps(HDC, int index) {
+    switch (index) {
+    case HORZRES:
+        return 800;
+    case VERTRES:
+        return 600;
+    case BITSPIXEL:
+        return 16;
+    case PLANES:
+        return 1;
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return 96;
+    default:
+        return 0;
+    }
+}
+
+HGDIOBJ WINAPI GetStockObject(int index) {
+    return reinterpret_cast<HGDIOBJ>(pseudo_object_base +
+                                     4 * static_cast<uintptr_t>(static_cast<intptr_t>(index)));
+}
+
+HGDIOBJ WINAPI SelectObject(HDC, HGDIOBJ) {
+    return reinterpret_cast<HGDIOBJ>(pseudo_object_base);
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ object) {
+    if (handle_get(object, handle_type::gdi_object)) handle_close(object);
+    return TRUE;
+}
+
+HBRUSH WINAPI CreateSolidBrush(COLORREF) {
+    return static_cast<HBRUSH>(handle_new(new GdiObject(OBJ_BRUSH)));
+}
+
+HFONT WINAPI CreateFontIndirectA(const LOGFONTA*) {
+    return static_cast<HFONT>(handle_new(new GdiObject(OBJ_FONT)));
+}
+
+HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE, DWORD) {
+    if (!info) return nullptr;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const int64_t width = h.biWidth < 0 ? -static_cast<int64_t>(h.biWidth) : h.biWidth;
+    const int64_t rows = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
+    const int64_t stride = ((width * h.biBitCount + 31) / 8) & ~int64_t{3};
+    // Beyond what any screen of the engine holds: a section the header cannot mean.
+    constexpr int64_t largest_section = int64_t{1} << 30;
+    if (stride * rows > largest_section) return nullptr;
+    auto* object = new GdiObject(OBJ_BITMAP);
+    object->pixels.assign(static_cast<std::size_t>(stride * rows), 0);
+    if (bits) *bits = object->pixels.empty() ? nullptr : object->pixels.data();
+    return static_cast<HBITMAP>(handle_new(object));
+}
+
+BOOL WINAPI SetWindowOrgEx(HDC, int, int, LPPOINT old) {
+    if (old) *old = {0, 0};
+    return TRUE;
+}
+
+BOOL WINAPI GetTextMetricsA(HDC, LPTEXTMETRICA metrics) {
+    unimplemented("GetTextMetricsA");
+    if (metrics) std::memset(metrics, 0, sizeof *metrics);
+    return FALSE;
+}
+
+BOOL WINAPI TextOutA(HDC, int, int, LPCSTR, int) {
+    unimplemented("TextOutA");
+    return FALSE;
+}
+
+} // extern "C"
