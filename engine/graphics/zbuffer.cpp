@@ -7,7 +7,6 @@
 #include "graphics/bsurface.h"
 
 ZBuffer* DepthBuffer = nullptr;
-ABuffer* AlphaBuffer = nullptr;
 
 ZBuffer::ZBuffer(TRect<int> const& area) : ZBuffer(area, 0xFFFF) {}
 

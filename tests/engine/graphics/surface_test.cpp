@@ -259,6 +259,14 @@ TEST(Surfaces, MemorySurfaceGeometryAndLocks) {
     BSurface view(4, 3, 1, memory);
     EXPECT_EQ(view.Lock({1, 1}), memory + 5);
     view.Unlock();
+    // A view over a fixed 64 KB block, as the voxel renderer keeps its work surfaces.
+    static unsigned char block[65536];
+    BSurface work(256, 256, 1, block);
+    EXPECT_EQ(work.Get_Width(), 256);
+    EXPECT_EQ(work.Bytes_Per_Pixel(), 1);
+    EXPECT_EQ(work.Get_Buffer().Get_Size(), 65536);
+    EXPECT_EQ(work.Lock({255, 255}), block + 65535);
+    work.Unlock();
     BSurface none(-3, 5, 1);
     EXPECT_EQ(none.Get_Width(), 0);
     EXPECT_FALSE(none.Fill(1));
