@@ -96,6 +96,19 @@ struct RowDepth {
     }
 };
 
+// The expansion's first-row pixel displacement, 0 to 3, from the row and column parity on the
+// alpha ring; the base edition passes 0.
+int Start_Displacement([[maybe_unused]] ZBuffer const* alpha_ring, [[maybe_unused]] int x,
+                       [[maybe_unused]] int y) {
+#if TV2_EDITION_QM
+    if (alpha_ring == nullptr) return 0;
+    const int r = y - alpha_ring->Area.Y;
+    return (r & 1) * 2 + ((x ^ r) & 1);
+#else
+    return 0;
+#endif
+}
+
 bool Has_Ring(ZBuffer const* ring) {
     return ring != nullptr && ring->StoreStart != nullptr && ring->StoreSize > 0;
 }
@@ -215,13 +228,7 @@ bool Bit_Blit_Core_Native(Surface& dest, TRect<int> const& dst_window, TRect<int
             row_depth.Bottom_Anchored(row_depth.Bottom_Base(depth_adjust, zring->Area.Y, y0 + rows), rows);
         }
     }
-    int displacement = 0;
-#if TV2_EDITION_QM
-    if (aring != nullptr) {
-        const int r = y0 - aring->Area.Y;
-        displacement = (r & 1) * 2 + ((x0 ^ r) & 1);
-    }
-#endif
+    int displacement = Start_Displacement(aring, x0, y0);
 
     if (!backwards) {
         for (int row = 0; row < rows; ++row) {
@@ -365,13 +372,7 @@ bool RLE_Blit(Surface& dest, TRect<int> const& dst_window_in, TRect<int> const& 
         return false;
     }
     if (aring != nullptr) alpha = aring->Cursor_At({x0, y0 - aring->Area.Y});
-    int displacement = 0;
-#if TV2_EDITION_QM
-    if (aring != nullptr) {
-        const int r = y0 - aring->Area.Y;
-        displacement = (r & 1) * 2 + ((x0 ^ r) & 1);
-    }
-#endif
+    int displacement = Start_Displacement(aring, x0, y0);
 
     const unsigned char* encoded = static_cast<const unsigned char*>(source.Lock({0, 0}));
     if (encoded == nullptr) {

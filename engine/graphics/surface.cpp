@@ -424,54 +424,43 @@ bool XSurface::Draw_Ellipse(Point2D center, int a, int b, TRect<int> area, int c
                     py < long(window.Y) + window.Height)
                     pixels[py * row + px] = c;
     };
-    // Long arithmetic: the squared radii of a large ellipse overflow an int.
-    const long long a2 = (long long)a * a, b2 = (long long)b * b;
-    {
-        long long x = 0, y = b;
-        long long d = a2 / 4 - b * a2;
-        long long ty = 2 * a2 * y; // 2a²y
+    // One midpoint pass: u steps out from an apex, v moves in from the radius r_v; p and q are
+    // the squared radii along u and v. The first pass runs along x from the top and bottom
+    // apexes, the second along y from the side apexes. Long arithmetic: the squared radii of a
+    // large ellipse overflow an int.
+    auto pass = [&](long long p, long long q, long long r_v, bool second) {
+        long long u = 0, v = r_v;
+        long long d = q / 4 - r_v * q;
+        long long tv = 2 * q * v;
         for (;;) {
 #if TV2_EDITION_QM
-            if (!(2 * b2 * x < ty)) break;
+            if (!(2 * p * u < tv)) break;
 #else
-            if (ty <= 2 * b2 * (x + 1)) break;
+            // The base edition hands over one step earlier in the first pass.
+            if (second ? tv < 2 * p * (u + 1) : tv <= 2 * p * (u + 1)) break;
 #endif
-            long long tx = 2 * b2 * x;
-            if (d + b2 + tx < 0) {
-                d += b2 + tx;
+            const long long tu = 2 * p * u;
+            if (d + p + tu < 0) {
+                d += p + tu;
             } else {
-                d += 2 * a2 + b2 + tx - ty;
-                ty -= 2 * a2;
-                --y;
+                d += 2 * q + p + tu - tv;
+                tv -= 2 * q;
+                --v;
             }
-            ++x;
-            plot4(long(x), long(y));
+            ++u;
+            if (second)
+                plot4(long(v), long(u));
+            else
+                plot4(long(u), long(v));
         }
-    }
+    };
+    const long long a2 = (long long)a * a, b2 = (long long)b * b;
+    // With both radii 0 the base edition's second pass would never end; the point is all there is.
+    const bool point = a == 0 && b == 0;
+    if (!point) pass(b2, a2, b, false);
     Put_Pixel_Clip({cx + a, cy}, color, window);
     Put_Pixel_Clip({cx - a, cy}, color, window);
-    {
-        long long y = 0, x = a;
-        long long d = b2 / 4 - a * b2;
-        long long tx = 2 * b2 * x; // 2b²x
-        for (;;) {
-#if TV2_EDITION_QM
-            if (!(2 * a2 * y < tx)) break;
-#else
-            if (tx < 2 * a2 * (y + 1)) break;
-#endif
-            long long ty = 2 * a2 * y;
-            if (d + a2 + ty < 0) {
-                d += a2 + ty;
-            } else {
-                d += 2 * b2 + a2 + ty - tx;
-                tx -= 2 * b2;
-                --x;
-            }
-            ++y;
-            plot4(long(x), long(y));
-        }
-    }
+    if (!point) pass(a2, b2, a, true);
     Unlock();
     return true;
 }

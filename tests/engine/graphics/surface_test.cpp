@@ -308,6 +308,10 @@ TEST(Ellipses, SharedInvariants) {
     }
 }
 
+TEST(Ellipses, RadiiOfZero) {
+    EXPECT_EQ(Ellipse(0, 0, {0, 0, 64, 64}), (PixelSet{{32, 32}})) << "a point, and the call returns";
+}
+
 TEST(Ellipses, WindowsBeyondTheSurfaceAndEightBitSurfaces) {
     PixelSet p = Ellipse(40, 40, {-100, -100, 400, 400}, 64, 64);
     EXPECT_FALSE(p.empty());
