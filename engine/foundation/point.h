@@ -98,6 +98,11 @@ template <class T> struct TRect {
     T Width;
     T Height;
 
+    TRect() = default;
+    constexpr TRect(T x, T y, T width, T height) : X(x), Y(y), Width(width), Height(height) {}
+    constexpr TRect(const TPoint2D<T>& corner, T width, T height)
+        : X(corner.X), Y(corner.Y), Width(width), Height(height) {}
+
     bool operator==(const TRect& r) const {
         return X == r.X && Y == r.Y && Width == r.Width && Height == r.Height;
     }
@@ -116,7 +121,34 @@ template <class T> struct TRect {
         Y -= p.Y;
         return *this;
     }
+    TRect operator+(const TPoint2D<T>& p) const { return {T(X + p.X), T(Y + p.Y), Width, Height}; }
+    TRect operator-(const TPoint2D<T>& p) const { return {T(X - p.X), T(Y - p.Y), Width, Height}; }
+    // Moves a rectangle measured inside `window` into the window's own coordinates.
+    TRect Bias_To(const TRect& window) const { return {T(X + window.X), T(Y + window.Y), Width, Height}; }
+    T Size() const { return T(Width * Height); }
+    TPoint2D<T> Top_Left() const { return {X, Y}; }
+    TPoint2D<T> Top_Right() const { return {T(X + Width - 1), Y}; }
+    TPoint2D<T> Bottom_Left() const { return {X, T(Y + Height - 1)}; }
+    TPoint2D<T> Bottom_Right() const { return {T(X + Width - 1), T(Y + Height - 1)}; }
+    bool Is_Point_Within(const TPoint2D<T>& p) const { return Is_Within(p); }
+    bool Is_Overlapping(const TRect& r) const {
+        return X < r.X + r.Width && r.X < X + Width && Y < r.Y + r.Height && r.Y < Y + Height;
+    }
 };
+
+// The part two rectangles share, or the empty rectangle {0, 0, 0, 0} when either is empty or
+// they do not meet.
+template <class T> TRect<T> Intersect(const TRect<T>& a, const TRect<T>& b) {
+    if (!a.Is_Valid() || !b.Is_Valid()) return {0, 0, 0, 0};
+    T x0 = a.X > b.X ? a.X : b.X;
+    T y0 = a.Y > b.Y ? a.Y : b.Y;
+    T ax1 = T(a.X + a.Width), bx1 = T(b.X + b.Width);
+    T ay1 = T(a.Y + a.Height), by1 = T(b.Y + b.Height);
+    T x1 = ax1 < bx1 ? ax1 : bx1;
+    T y1 = ay1 < by1 ? ay1 : by1;
+    if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+    return {x0, y0, T(x1 - x0), T(y1 - y0)};
+}
 
 typedef TPoint2D<int> Point2D;
 

@@ -1,0 +1,18 @@
+// Integer division where a zero divisor has a defined answer instead of a trap.
+#pragma once
+
+#include <climits>
+
+// Truncates toward zero; a divisor of 0 gives 0, and the one overflowing quotient wraps.
+inline int Safe_Divide(int a, int b) {
+    if (b == 0) return 0;
+    if (b == -1) return int(0u - unsigned(a));
+    return a / b;
+}
+
+// The remainder that goes with Safe_Divide: a divisor of 0 leaves the dividend.
+inline int Safe_Modulo(int a, int b) {
+    if (b == 0) return a;
+    if (b == -1) return 0;
+    return a % b;
+}

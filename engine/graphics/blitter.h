@@ -1,0 +1,128 @@
+// Span copiers: the interfaces every blitter answers, and the plain and transparent copiers
+// that surface-to-surface copies use.
+#pragma once
+
+#include <cstring>
+
+// An entry of a depth or alpha ring together with the ring's bounds, so that a span can step
+// and wrap without knowing which buffer (or which scratch row) it walks.
+struct BufferCursor {
+    unsigned short* Position = nullptr;
+    unsigned short* Start = nullptr;
+    unsigned short* End = nullptr;
+
+    bool Is_Valid() const { return Position != nullptr; }
+    unsigned short& operator*() const { return *Position; }
+    void Advance() {
+        if (++Position >= End) Position -= End - Start;
+    }
+    // Moves by any number of entries, forwards or backwards, staying inside the ring.
+    void Advance(long entries) {
+        long size = End - Start;
+        if (size <= 0) return;
+        long at = (Position - Start + entries) % size;
+        if (at < 0) at += size;
+        Position = Start + at;
+    }
+};
+
+class Blitter {
+public:
+    virtual ~Blitter() = default;
+    virtual void BlitForward(void* dest, void const* source, int length, int depth, BufferCursor depth_cursor,
+                             BufferCursor alpha_cursor, int intensity, int warp_offset) const = 0;
+#if TV2_EDITION_QM
+    virtual void Blit_Copy_Tinted(void* dest, void const* source, int length, int depth,
+                                  BufferCursor depth_cursor, BufferCursor alpha_cursor, int intensity,
+                                  int warp_offset, unsigned short tint) const = 0;
+#endif
+    virtual void BlitBackward(void* dest, void const* source, int length, int depth,
+                              BufferCursor depth_cursor, BufferCursor alpha_cursor, int intensity) const = 0;
+#if TV2_EDITION_QM
+    virtual void Blit_Move_Tinted(void* dest, void const* source, int length, int depth,
+                                  BufferCursor depth_cursor, BufferCursor alpha_cursor, int intensity,
+                                  unsigned short tint) const = 0;
+#endif
+};
+
+class RLEBlitter {
+public:
+    virtual ~RLEBlitter() = default;
+    virtual void Blit(void* dest, void const* source, int length, int skip, int depth,
+                      BufferCursor depth_cursor, BufferCursor alpha_cursor, int intensity, int warp_offset,
+                      void const* zadjust) const = 0;
+#if TV2_EDITION_QM
+    virtual void Blit_Copy_Tinted(void* dest, void const* source, int length, int skip, int depth,
+                                  BufferCursor depth_cursor, BufferCursor alpha_cursor, int intensity,
+                                  int warp_offset, void const* zadjust, unsigned short tint) const = 0;
+#endif
+};
+
+// Copies every pixel; both directions are overlap-safe moves, since a forward copy within one
+// surface may also overlap (source right of or below the destination).
+template <class T> class BlitPlain : public Blitter {
+public:
+    void BlitForward(void* dest, void const* source, int length, int, BufferCursor, BufferCursor, int,
+                     int) const override {
+        if (length > 0) std::memmove(dest, source, sizeof(T) * unsigned(length));
+    }
+#if TV2_EDITION_QM
+    void Blit_Copy_Tinted(void* dest, void const* source, int length, int depth, BufferCursor depth_cursor,
+                          BufferCursor alpha_cursor, int intensity, int warp_offset,
+                          unsigned short) const override {
+        BlitForward(dest, source, length, depth, depth_cursor, alpha_cursor, intensity, warp_offset);
+    }
+#endif
+    void BlitBackward(void* dest, void const* source, int length, int, BufferCursor, BufferCursor,
+                      int) const override {
+        if (length > 0) std::memmove(dest, source, sizeof(T) * unsigned(length));
+    }
+#if TV2_EDITION_QM
+    void Blit_Move_Tinted(void* dest, void const* source, int length, int depth, BufferCursor depth_cursor,
+                          BufferCursor alpha_cursor, int intensity, unsigned short) const override {
+        BlitBackward(dest, source, length, depth, depth_cursor, alpha_cursor, intensity);
+    }
+#endif
+};
+
+// Copies every source pixel that is not 0. The backward operation walks from the last pixel to
+// the first, which gives the same picture without overlap and the right one with it.
+template <class T> class BlitTrans : public Blitter {
+public:
+    void BlitForward(void* dest, void const* source, int length, int, BufferCursor, BufferCursor, int,
+                     int) const override {
+        T* d = static_cast<T*>(dest);
+        T const* s = static_cast<T const*>(source);
+        int i = 0;
+        // Whole groups of transparent pixels are passed over in one test.
+        constexpr int group = int(8 / sizeof(T));
+        for (; i + group <= length; i += group) {
+            unsigned long long word;
+            std::memcpy(&word, s + i, 8);
+            if (word == 0) continue;
+            for (int k = 0; k < group; ++k)
+                if (s[i + k] != 0) d[i + k] = s[i + k];
+        }
+        for (; i < length; ++i)
+            if (s[i] != 0) d[i] = s[i];
+    }
+#if TV2_EDITION_QM
+    void Blit_Copy_Tinted(void* dest, void const* source, int length, int depth, BufferCursor depth_cursor,
+                          BufferCursor alpha_cursor, int intensity, int, unsigned short) const override {
+        BlitForward(dest, source, length, depth, depth_cursor, alpha_cursor, intensity, 0);
+    }
+#endif
+    void BlitBackward(void* dest, void const* source, int length, int, BufferCursor, BufferCursor,
+                      int) const override {
+        T* d = static_cast<T*>(dest);
+        T const* s = static_cast<T const*>(source);
+        for (int i = length - 1; i >= 0; --i)
+            if (s[i] != 0) d[i] = s[i];
+    }
+#if TV2_EDITION_QM
+    void Blit_Move_Tinted(void* dest, void const* source, int length, int depth, BufferCursor depth_cursor,
+                          BufferCursor alpha_cursor, int intensity, unsigned short) const override {
+        BlitBackward(dest, source, length, depth, depth_cursor, alpha_cursor, intensity);
+    }
+#endif
+};

@@ -1,0 +1,1 @@
+list(APPEND AREA_SOURCES zbuffer.cpp _alpha.cpp staticbuffer.cpp)

@@ -1,0 +1,1 @@
+list(APPEND AREA_SOURCES surface.cpp bsurface.cpp blit.cpp)

@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES zbuffer_test.cpp staticbuffer_test.cpp png_test.cpp)
