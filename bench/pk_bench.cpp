@@ -70,8 +70,8 @@ void Gmp_Power_Full(benchmark::State& state) {
 
 } // namespace
 
-// Goal: opening an archive header (the public exponent) stays under a millisecond, and a power
-// with a full exponent within twenty times GMP's.
+// Goal: a power with the public exponent (opening an archive header) stays under a millisecond.
+// The full exponent, which only sealing and key making need, is measured beside GMP's.
 BENCHMARK(Own_Power_65537)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Gmp_Power_65537)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Own_Power_Full)->Unit(benchmark::kMillisecond);
