@@ -32,7 +32,7 @@ struct TextPipe : Pipe {
 // Written beside the target under a fresh name and renamed over it, so a failed write leaves
 // the old file whole; the name of a link is never followed.
 bool Write_Private(char const* path, std::string const& text) {
-    std::string temporary = std::string(path) + ".tmpXXXXXX";
+    std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; attempt++) {
         temporary = std::string(path) + ".tmp" + std::to_string(getpid()) + "." + std::to_string(attempt);

@@ -48,7 +48,7 @@ void PKPipe::Key(PKey const* key) {
     CipherKey = key;
     IsGettingKey = true;
     if (Control == DECRYPT) Counter = BytesLeft = Encrypted_Key_Length();
-    if (PK_Key_Blocks(key) == 0) PK_Refuse_Key(key, "sealed stream");
+    if (PK_Key_Blocks(key) == 0) PK_Refuse_Key(key, "public-key pipe");
 }
 
 int PKPipe::Encrypted_Key_Length() const {

@@ -31,7 +31,7 @@ void PKStraw::Key(PKey const* key) {
     CipherKey = key;
     if (key != nullptr) IsGettingKey = true;
     Counter = BytesLeft = 0;
-    if (key != nullptr && PK_Key_Blocks(key) == 0) PK_Refuse_Key(key, "sealed stream");
+    if (key != nullptr && PK_Key_Blocks(key) == 0) PK_Refuse_Key(key, "public-key straw");
 }
 
 int PKStraw::Encrypted_Key_Length() const {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -281,6 +282,40 @@ TEST(PublicKeyTest, SizesAndShortSources) {
     straw.Get_From(short_source);
     char buffer[10];
     EXPECT_EQ(straw.Get(buffer, 10), 0);
+}
+
+TEST(PublicKeyTest, ChainsCloseWhicheverEndGoesFirst) {
+    RandomStraw random;
+    for (bool sink_first : {true, false}) {
+        auto sink = std::make_unique<RecordingPipe>();
+        auto front = std::make_unique<RecordingPipe>();
+        auto pipe = std::make_unique<PKPipe>(ENCRYPT, random);
+        front->Put_To(pipe.get());
+        pipe->Put_To(sink.get());
+        if (sink_first) {
+            sink.reset();
+            EXPECT_EQ(pipe->Put("abc", 3), 3); // unkeyed: passes on, to nothing
+        } else {
+            pipe.reset();
+            EXPECT_EQ(front->ChainTo, sink.get());
+            EXPECT_EQ(sink->ChainFrom, front.get());
+        }
+        auto source = std::make_unique<SourceStraw>("xyz");
+        auto straw = std::make_unique<PKStraw>(DECRYPT, random);
+        auto reader = std::make_unique<Straw>();
+        straw->Get_From(source.get());
+        reader->Get_From(straw.get());
+        if (sink_first) {
+            source.reset();
+            char c;
+            EXPECT_EQ(reader->Get(&c, 1), 0);
+        } else {
+            straw.reset();
+            char got[3];
+            EXPECT_EQ(reader->Get(got, 3), 3);
+            EXPECT_EQ(std::string(got, 3), "xyz");
+        }
+    }
 }
 
 TEST(PublicKeyTest, BlockEqualToModulusOpensAsOne) {
