@@ -81,6 +81,10 @@ bool scripted_answer(std::string& answer) {
     return true;
 }
 
+void reset_scripted_answers() {
+    scripted = ScriptedAnswers{};
+}
+
 int ask(const char* title, const std::string& message, const std::vector<const char*>& buttons,
         bool warning) {
     std::vector<SDL_MessageBoxButtonData> data;

@@ -15,6 +15,8 @@ struct Pick {
 
 // True when TV2_NATIVE_SETUP_ANSWERS is set; `answer` then holds the next answer ("" once used up).
 bool scripted_answer(std::string& answer);
+// Forgets the answers read so far, as the restore of an edition's globals does before each start.
+void reset_scripted_answers();
 
 // The chosen button's index, or -1 when none was chosen.
 int ask(const char* title, const std::string& message, const std::vector<const char*>& buttons, bool warning);

@@ -281,10 +281,12 @@ std::string import_game_files(std::string source) {
     const std::string previous = g + ".previous";
     make_dirs(hostos::settings_dir());
 
-    const std::string real_source = real_path(source);
-    const std::string real_settings = real_path(hostos::settings_dir());
-    if (!real_source.empty() && !real_settings.empty() && within(real_source, real_settings))
-        return "choose a folder outside the app's own files";
+    auto inside_app = [&] {
+        const std::string real_source = real_path(source);
+        const std::string real_settings = real_path(hostos::settings_dir());
+        return !real_source.empty() && !real_settings.empty() && within(real_source, real_settings);
+    };
+    if (inside_app()) return "choose a folder outside the app's own files";
 
     // An earlier import cut off between its renames is repaired first, so that the commit below
     // never removes the only complete copy.
@@ -292,6 +294,11 @@ std::string import_game_files(std::string source) {
 
     remove_tree(staging);
     make_dirs(staging);
+    // A source that did not exist before may be the staging folder just made.
+    if (inside_app()) {
+        remove_tree(staging);
+        return "choose a folder outside the app's own files";
+    }
 
     DIR* dir = opendir(source.c_str());
     if (!dir) return "the folder cannot be read (" + system_text(errno) + ")";
