@@ -104,16 +104,13 @@ TEST(MessageBox, ReturnChoosesTheFirstButton) {
         {"DISPLAY", x.display}, {"SDL_VIDEODRIVER", "x11"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
     std::map<std::string, std::string> child_env = env;
     child_env["TV2TEST_BOX_CHILD"] = "1";
-    child_env["TV2_NATIVE_SETUP_ANSWERS"] = tv2test::unset_env;
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    // The child is this program running only the box.
-    std::map<std::string, std::string> spawn_env = child_env;
-    spawn_env.erase("TV2_NATIVE_SETUP_ANSWERS");
+    // The child is this program running only the box, with no scripted answer to take its place.
     unsetenv("TV2_NATIVE_SETUP_ANSWERS");
     const pid_t child =
         spawn({self, "--gtest_also_run_disabled_tests", "--gtest_filter=MessageBoxChild.DISABLED_Ask"},
-              spawn_env, output);
+              child_env, output);
     ASSERT_GT(child, 0);
     // The box is the one visible window on this private display: give it the keyboard and press
     // Return until it answers (it may take keys only a moment after it is mapped).

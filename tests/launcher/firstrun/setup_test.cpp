@@ -408,7 +408,6 @@ TEST_F(ImportedSetup, ForcedSetupAsksFirst) {
 TEST_F(ImportedSetup, ImportVariableIsReadBeforeAnyQuestion) {
     install("Documents/disc", true, true);
     // Relative to the parent of the game write folder (HOME/Documents).
-    dir.write("unused", std::string());
     const std::string documents = home.path() + "/Documents";
     app::make_dirs(documents);
     ASSERT_EQ(std::system(("cp -a '" + dir.file("Documents/disc") + "' '" + documents + "/'").c_str()), 0);
