@@ -1,6 +1,7 @@
 // App folders and the session log.
 #include "launcher/app/app_files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -31,9 +32,48 @@ std::string log_dir() { return hostos::log_dir(); }
 std::string exe_path() { return hostos::executable_path(); }
 bool in_bundle() { return hostos::launched_as_app(); }
 
-void make_dirs(const std::string& path) {
+bool make_dirs(const std::string& path) {
     for (size_t i = 1; i <= path.size(); ++i)
         if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
+    return is_dir(path);
+}
+
+namespace {
+
+// Empties the folder open at `fd` (closed here), entry by entry, without following links.
+void remove_contents(int fd) {
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    while (dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        struct stat st;
+        if (fstatat(dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            int child = openat(dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child >= 0) remove_contents(child);
+            unlinkat(dirfd(dir), name, AT_REMOVEDIR);
+        } else {
+            unlinkat(dirfd(dir), name, 0);
+        }
+    }
+    closedir(dir);
+}
+
+} // namespace
+
+bool remove_tree(const std::string& path) {
+    if (path.empty()) return false;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0;
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) remove_contents(fd);
+    ::rmdir(path.c_str());
+    return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 bool is_dir(const std::string& path) {

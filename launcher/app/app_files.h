@@ -14,7 +14,11 @@ std::string log_dir();
 std::string exe_path();
 bool in_bundle();
 
-void make_dirs(const std::string& path);
+// Creates the folder and its missing parents; true when it is a folder afterwards.
+bool make_dirs(const std::string& path);
+// Removes the folder and everything under it, never following a symbolic link; true when the
+// path is gone afterwards. Also removes a plain file or link at `path`.
+bool remove_tree(const std::string& path);
 bool is_dir(const std::string& path);
 bool is_file(const std::string& path);
 // The folder's entry named `name` without regard to ASCII case, as folder + "/" + its own name.
