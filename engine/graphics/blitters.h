@@ -72,9 +72,13 @@ protected:
     struct SpanState {
         unsigned char const* remap;
         unsigned short const* light;
+        T const* xlat;
+        T const* shades;
+        unsigned mask;
     };
+    // Local copies: a store through an 8-bit destination may alias any member.
     SpanState Begin(int intensity) const {
-        SpanState state{Remap, nullptr};
+        SpanState state{Remap, nullptr, Xlat, Shades, Mask};
         if constexpr (Uses_Remap_Ref) state.remap = *RemapRef;
         if constexpr (Lit) state.light = Lighting->Remap + Alpha_Lighting_Row(intensity) * 256;
         return state;
@@ -104,26 +108,26 @@ protected:
             }
             unsigned index = s;
             if constexpr (Op == BLITOP_ZREMAP_XLAT) index = state.remap[s];
-            if constexpr (Op == BLITOP_REMAP_XLAT) index = Remap[s];
+            if constexpr (Op == BLITOP_REMAP_XLAT) index = state.remap[s];
             const unsigned d = dest[Z == BLITZ_READ_WARP ? warp_index : i];
             unsigned colour = 0;
             if constexpr (Op != BLITOP_DARKEN && Op != BLITOP_REMAP_DEST) {
                 if constexpr (Lit)
-                    colour = Shades[state.light[a > 255 ? 255 : a] | index];
+                    colour = state.shades[state.light[a > 255 ? 255 : a] | index];
                 else
-                    colour = Xlat[index];
+                    colour = state.xlat[index];
             }
             unsigned out;
             if constexpr (Op == BLITOP_REMAP_DEST)
-                out = Xlat[d];
+                out = state.xlat[d];
             else if constexpr (Op == BLITOP_DARKEN)
-                out = (d >> 1) & Mask;
+                out = (d >> 1) & state.mask;
             else if constexpr (Op == BLITOP_LUCENT75)
-                out = ((colour >> 2) & Mask) + 3 * ((d >> 2) & Mask);
+                out = ((colour >> 2) & state.mask) + 3 * ((d >> 2) & state.mask);
             else if constexpr (Op == BLITOP_LUCENT50 || Op == BLITOP_HALF_NONZERO || Op == BLITOP_HALF_ZERO)
-                out = ((d >> 1) & Mask) + ((colour >> 1) & Mask);
+                out = ((d >> 1) & state.mask) + ((colour >> 1) & state.mask);
             else if constexpr (Op == BLITOP_LUCENT25)
-                out = 3 * ((colour >> 2) & Mask) + ((d >> 2) & Mask);
+                out = 3 * ((colour >> 2) & state.mask) + ((d >> 2) & state.mask);
             else if constexpr (Op == BLITOP_ALPHA_BLEND)
                 out = Alpha_Blend(colour, d, a);
             else
@@ -162,7 +166,10 @@ class LineBlitter : public Blitter, public BlitKernel<T, Op, Plain, Z, Lit> {
     using Kernel = BlitKernel<T, Op, Plain, Z, Lit>;
 
 public:
-    using Kernel::Kernel;
+    template <class... A>
+    explicit LineBlitter(A... args)
+        : Blitter(Z == BLITZ_READ_WRITE || Op == BLITOP_WRITE_ALPHA || Op == BLITOP_MULT_WRITE_ALPHA),
+          Kernel(args...) {}
 
     void BlitForward(void* dest, void const* source, int length, int depth, BufferCursor depth_cursor,
                      BufferCursor alpha_cursor, int intensity, int warp_offset) const override {
@@ -196,7 +203,45 @@ private:
         const auto state = this->Begin(intensity);
         const int last = length - 1;
         if (warp < 0) warp = 0;
-        for (int i = 0; i < length; ++i) {
+        int i = 0;
+        if constexpr (Plain && Op == BLITOP_XLAT && !Lit && !Kernel::Has_Depth) {
+            for (; i + 4 <= length; i += 4) {
+                unsigned four;
+                std::memcpy(&four, s + i, 4);
+                d[i] = state.xlat[four & 0xFF];
+                d[i + 1] = state.xlat[(four >> 8) & 0xFF];
+                d[i + 2] = state.xlat[(four >> 16) & 0xFF];
+                d[i + 3] = state.xlat[four >> 24];
+            }
+        }
+        if constexpr (sizeof(T) == 2 && Op == BLITOP_LUCENT50 && !Lit && !Kernel::Has_Depth) {
+            // Two pixels in one 32-bit word: the half mask clears the bit a shift moves across.
+            const unsigned mask2 = state.mask | (state.mask << 16);
+            for (; i + 2 <= length; i += 2) {
+                const unsigned s0 = s[i], s1 = s[i + 1];
+                if (s0 == 0 || s1 == 0) {
+                    this->Pixel(d, i, i, s0, depth, intensity, zc, ac, state, tint);
+                    this->Pixel(d, i + 1, i + 1, s1, depth, intensity, zc, ac, state, tint);
+                    continue;
+                }
+                unsigned pair;
+                std::memcpy(&pair, d + i, 4);
+                const unsigned colours = unsigned(state.xlat[s0]) | (unsigned(state.xlat[s1]) << 16);
+                pair = ((pair >> 1) & mask2) + ((colours >> 1) & mask2);
+                std::memcpy(d + i, &pair, 4);
+            }
+        }
+        if constexpr (!Plain && !Kernel::Has_Depth && !Kernel::Reads_Alpha) {
+            // Eight transparent indices are passed over in one test.
+            for (; i + 8 <= length; i += 8) {
+                unsigned long long word;
+                std::memcpy(&word, s + i, 8);
+                if (word == 0) continue;
+                for (int k = i; k < i + 8; ++k)
+                    this->Pixel(d, k, k, s[k], depth, intensity, zc, ac, state, tint);
+            }
+        }
+        for (; i < length; ++i) {
             // A displaced destination past the span's end reads the span's last pixel.
             const int w = i + warp > last ? last : i + warp;
             this->Pixel(d, i, w, s[i], depth, intensity, zc, ac, state, tint);
