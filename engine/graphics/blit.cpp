@@ -2,8 +2,6 @@
 // depth of each row, and one blitter call per row (or per contiguous block).
 #include "graphics/blit.h"
 
-#include <typeinfo>
-
 #include "foundation/safediv.h"
 #include "graphics/blitter.h"
 #include "graphics/bsurface.h"
@@ -43,11 +41,8 @@ struct Scratch {
     }
 };
 
-// The surface copiers touch no depth or alpha entries, so their scratch rows need no refill.
 bool Touches_Buffers(Blitter const& blitter) {
-    const std::type_info& t = typeid(blitter);
-    return t != typeid(BlitPlain<unsigned char>) && t != typeid(BlitPlain<unsigned short>) &&
-           t != typeid(BlitTrans<unsigned char>) && t != typeid(BlitTrans<unsigned short>);
+    return blitter.Writes_Buffers();
 }
 
 int Add(int a, int b) {

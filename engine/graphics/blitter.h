@@ -28,6 +28,9 @@ struct BufferCursor {
 
 class Blitter {
 public:
+    // Whether a span may store into its depth or alpha entries, so that a caller's scratch rows
+    // need refilling between spans.
+    explicit Blitter(bool writes_buffers = true) : WritesBuffers(writes_buffers) {}
     virtual ~Blitter() = default;
     virtual void BlitForward(void* dest, void const* source, int length, int depth, BufferCursor depth_cursor,
                              BufferCursor alpha_cursor, int intensity, int warp_offset) const = 0;
@@ -43,6 +46,13 @@ public:
                                   BufferCursor depth_cursor, BufferCursor alpha_cursor, int intensity,
                                   unsigned short tint) const = 0;
 #endif
+
+    bool Writes_Buffers() const {
+        return WritesBuffers;
+    }
+
+private:
+    bool WritesBuffers;
 };
 
 class RLEBlitter {
@@ -62,6 +72,7 @@ public:
 // surface may also overlap (source right of or below the destination).
 template <class T> class BlitPlain : public Blitter {
 public:
+    BlitPlain() : Blitter(false) {}
     void BlitForward(void* dest, void const* source, int length, int, BufferCursor, BufferCursor, int,
                      int) const override {
         if (length > 0) std::memmove(dest, source, sizeof(T) * unsigned(length));
@@ -89,6 +100,7 @@ public:
 // the first, which gives the same picture without overlap and the right one with it.
 template <class T> class BlitTrans : public Blitter {
 public:
+    BlitTrans() : Blitter(false) {}
     void BlitForward(void* dest, void const* source, int length, int, BufferCursor, BufferCursor, int,
                      int) const override {
         T* d = static_cast<T*>(dest);

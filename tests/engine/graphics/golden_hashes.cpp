@@ -7,14 +7,16 @@ namespace gfxtest {
 namespace {
 
 const fixtures::GoldenEntry Hashes[] = {
-    {"line-fan-16", 0x45a9603bd9e885f6ULL},     // scalar line model
-    {"depth-ring-pans", 0x73056eb45719355eULL}, // plain-array pan model
-    {"sdl-fill-8", 0x8f9df395d9fd6556ULL},      // SDL_FillRect
-    {"sdl-fill-16", 0x5fcb5e44f396af59ULL},     // SDL_FillRect
-    {"sdl-blit-8", 0xd170e5df7086ada7ULL},      // SDL_BlitSurface
-    {"sdl-keyed-8", 0x25e6b6f29f3e8234ULL},     // SDL_BlitSurface, colour key 0
-    {"sdl-blit-16", 0xc7f06bcf9c5a5f91ULL},     // SDL_BlitSurface
-    {"sdl-keyed-16", 0x628e6fee59dee5d4ULL},    // SDL_BlitSurface, colour key 0
+    {"line-fan-16", 0x45a9603bd9e885f6ULL},            // scalar line model
+    {"depth-ring-pans", 0x73056eb45719355eULL},        // plain-array pan model
+    {"sdl-fill-8", 0x8f9df395d9fd6556ULL},             // SDL_FillRect
+    {"sdl-fill-16", 0x5fcb5e44f396af59ULL},            // SDL_FillRect
+    {"sdl-blit-8", 0xd170e5df7086ada7ULL},             // SDL_BlitSurface
+    {"sdl-keyed-8", 0x25e6b6f29f3e8234ULL},            // SDL_BlitSurface, colour key 0
+    {"sdl-blit-16", 0xc7f06bcf9c5a5f91ULL},            // SDL_BlitSurface
+    {"sdl-keyed-16", 0x628e6fee59dee5d4ULL},           // SDL_BlitSurface, colour key 0
+    {"sdl-drawer-plain-8to16", 0xc7974dd2c44dd61eULL}, // SDL_BlitSurface, 8-bit palette to 5-6-5
+    {"sdl-drawer-keyed-8to16", 0x9548586f8b227a4aULL}, // the same with colour key 0
 };
 
 } // namespace

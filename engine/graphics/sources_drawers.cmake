@@ -1,0 +1,1 @@
+list(APPEND AREA_SOURCES palette.cpp dsurface.cpp lightremap.cpp convert.cpp)
