@@ -11,6 +11,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libssl-dev nettle-dev libclang-rt-14-dev
     linux-libc-dev icoutils python3-pil
+    xvfb xdotool imagemagick x11-utils sox
 )
 
 install_packages() {
