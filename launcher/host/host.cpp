@@ -92,7 +92,7 @@ void present(const void* pixels, int width, int height, int pitch, int bits_per_
     }
     S.deferred_pending.store(true, std::memory_order_release);
     if (!SDL_IsMainThread()) return;
-    if (SDL_GetTicks64() - S.last_present_ms < 100) return;
+    if (SDL_GetTicks64() < S.last_present_ms + 100) return;
     deferred_draw();
 }
 

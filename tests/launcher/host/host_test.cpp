@@ -105,7 +105,7 @@ TEST_F(HostTest, AWorkerThreadsFrameIsDrawnAtTheNextWait) {
 TEST_F(HostTest, OfThreeQuickFramesOnlyTheLastWaitingOneIsDrawn) {
     draw_now(frame(800, 600, 0x001F), 800, 600);
     expect_near(pixel(10, 10), {0, 0, 255}, "the first is drawn at once");
-    host_state().last_present_ms = SDL_GetTicks64();
+    host_state().last_present_ms = SDL_GetTicks64() + 60000; // drawn "just now", however slow the run
     std::vector<uint16_t> second = frame(800, 600, 0x07E0);
     present(second, 800, 600);
     expect_near(pixel(10, 10), {0, 0, 255}, "the second waits");
@@ -118,7 +118,7 @@ TEST_F(HostTest, OfThreeQuickFramesOnlyTheLastWaitingOneIsDrawn) {
 
 TEST_F(HostTest, TheFrameIsCopiedBeforePresentReturns) {
     std::vector<uint16_t> pixels = frame(800, 600, 0x07E0);
-    host_state().last_present_ms = SDL_GetTicks64();
+    host_state().last_present_ms = SDL_GetTicks64() + 60000; // drawn "just now", however slow the run
     present(pixels, 800, 600);
     pixels.assign(pixels.size(), 0xF800);
     pixels.clear();
