@@ -4,7 +4,10 @@
 // buttons, and screenshots confined to the write folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -489,6 +492,64 @@ TEST_F(HostTest, ScreenshotsStayInsideTheWriteFolder) {
     ASSERT_EQ(read.status, 0) << "python3-pil is installed by scripts/common.sh: " << read.output;
     EXPECT_EQ(read.output, "800 600 255 0 0 0 0 255\n");
     tv2port::set_write_dir(nullptr);
+}
+
+// Colours of the window shot at the centres of the four corner squares (100 game pixels each),
+// and at the picture's centre; each channel full (f, within 8 of 255: the renderer may widen 6-bit
+// green its own way), empty (0) or neither (?).
+constexpr const char* read_corners = R"(
+import sys
+from PIL import Image
+img = Image.open(sys.argv[1]).convert('RGB')
+x, y, w, h = (float(v) for v in sys.argv[2:6])
+k = w / 800.0
+def level(c):
+    return 'f' if c >= 247 else '0' if c <= 8 else '?'
+def at(gx, gy):
+    return ''.join(level(c) for c in img.getpixel((int(x + gx * k), int(y + gy * k))))
+out = [str(img.size[0]), str(img.size[1]), at(50, 50), at(750, 50), at(50, 550), at(750, 550), at(400, 300)]
+print(' '.join(out))
+)";
+
+TEST(RealWindow, CornerSquaresLandAtThePictureRectangleUnderXvfb) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/Xvfb", "/usr/bin/import", "/usr/bin/python3"})
+        ASSERT_EQ(access(tool, X_OK), 0) << tool << " is installed by scripts/common.sh (xvfb, imagemagick)";
+    const std::string artifacts = REAL_WINDOW_ARTIFACTS;
+    ASSERT_EQ(std::system(("mkdir -p '" + artifacts + "'").c_str()), 0);
+    const tv2test::ChildResult run = tv2test::run_child(
+        {"/usr/bin/timeout", "90", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
+         REAL_WINDOW_PROGRAM, artifacts},
+        // The X client libraries keep allocations for the life of the process.
+        {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+    ASSERT_EQ(run.status, 0) << "the X server or the program failed (124: timed out):\n" << run.output;
+    struct Expected {
+        int w, h;
+        double x, y, pw, ph;
+    } shots[] = {{800, 600, 0, 0, 800, 600}, {1000, 600, 100, 0, 800, 600}, {640, 720, 0, 120, 640, 480}};
+    size_t at = 0;
+    for (const Expected& e : shots) {
+        at = run.output.find("shot ", at);
+        ASSERT_NE(at, std::string::npos) << run.output;
+        char path[1024];
+        int w = 0, h = 0;
+        double x, y, pw, ph;
+        ASSERT_EQ(std::sscanf(run.output.c_str() + at, "shot %1023s %d %d %lf %lf %lf %lf", path, &w, &h, &x,
+                              &y, &pw, &ph),
+                  7);
+        at += 5;
+        EXPECT_EQ(w, e.w);
+        EXPECT_EQ(h, e.h);
+        EXPECT_DOUBLE_EQ(x, e.x) << path;
+        EXPECT_DOUBLE_EQ(y, e.y) << path;
+        EXPECT_DOUBLE_EQ(pw, e.pw) << path;
+        EXPECT_DOUBLE_EQ(ph, e.ph) << path;
+        const tv2test::ChildResult read =
+            tv2test::run_child({"/usr/bin/python3", "-c", read_corners, path, std::to_string(x),
+                                std::to_string(y), std::to_string(pw), std::to_string(ph)});
+        ASSERT_EQ(read.status, 0) << read.output;
+        const std::string want = std::to_string(e.w) + " " + std::to_string(e.h) + " f00 0f0 00f fff 000\n";
+        EXPECT_EQ(read.output, want) << "the shot is kept for a look: " << path;
+    }
 }
 
 } // namespace
