@@ -8,12 +8,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "dsound.h"
 #include "launcher/host/hooks.h"
 #include "launcher/host/host.h"
 #include "tests/fixtures/child_process.h"
@@ -550,6 +552,83 @@ TEST(RealWindow, CornerSquaresLandAtThePictureRectangleUnderXvfb) {
         const std::string want = std::to_string(e.w) + " " + std::to_string(e.h) + " f00 0f0 00f fff 000\n";
         EXPECT_EQ(read.output, want) << "the shot is kept for a look: " << path;
     }
+}
+
+// The mixer through the host's audio device, with SDL's disk driver writing what it plays: sox
+// measures the tone a 22,050 Hz buffer feeds.
+TEST(DiskAudio, SoxHearsTheToneAtItsFrequencyAndLevel) {
+    ASSERT_EQ(access("/usr/bin/sox", X_OK), 0) << "sox is installed by scripts/common.sh";
+    tv2test::TempDir dir;
+    const std::string raw = dir.file("out.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    tv2_install_sdl_host();
+    IDirectSound* ds = nullptr;
+    ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
+    ASSERT_NE(host_state().audio_device, 0u) << "the disk driver opened: " << SDL_GetError();
+    WAVEFORMATEX f{};
+    f.wFormatTag = WAVE_FORMAT_PCM;
+    f.nChannels = 1;
+    f.nSamplesPerSec = 22050;
+    f.nBlockAlign = 2;
+    f.nAvgBytesPerSec = 44100;
+    f.wBitsPerSample = 16;
+    // One second of a 1,050 Hz tone at half scale: exactly 21 samples a period, so it loops cleanly.
+    std::vector<int16_t> tone(22050);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = int16_t(std::lround(16384 * std::sin(2 * M_PI * double(i) / 21)));
+    DSBUFFERDESC desc{sizeof(DSBUFFERDESC), 0, DWORD(tone.size() * 2), 0, &f};
+    IDirectSoundBuffer* b = nullptr;
+    ds->CreateSoundBuffer(&desc, &b, nullptr);
+    void* p = nullptr;
+    DWORD n = 0;
+    b->Lock(0, desc.dwBufferBytes, &p, &n, nullptr, nullptr, 0);
+    std::memcpy(p, tone.data(), n);
+    b->Play(0, 0, DSBPLAY_LOOPING);
+    SDL_Delay(1500);
+    tv2_sdl_host_release();
+    tv2port::set_host(nullptr);
+    b->Release();
+    ds->Release();
+    unsetenv("SDL_DISKAUDIOFILE");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    // sox writes its measurements to standard error; a window from 0.5 s avoids the device's start.
+    auto measure = [&](const char* channel, bool spectrum) {
+        std::vector<std::string> argv = {"/usr/bin/sox", "-t",  "raw",   "-r",    "44100", "-e", "signed",
+                                         "-b",           "16",  "-c",    "2",     raw,     "-n", "trim",
+                                         "0.5",          "0.5", "remix", channel, "stat"};
+        if (spectrum) argv.push_back("-freq");
+        const tv2test::ChildResult r = tv2test::run_child(argv);
+        EXPECT_EQ(r.status, 0) << r.output;
+        return r.output;
+    };
+    auto value = [](const std::string& text, const char* name) {
+        const size_t at = text.find(name);
+        EXPECT_NE(at, std::string::npos) << name << " in " << text;
+        if (at == std::string::npos) return -1.0;
+        return std::atof(text.c_str() + text.find(':', at) + 1);
+    };
+    for (const char* channel : {"1", "2"}) {
+        const std::string stat = measure(channel, false);
+        EXPECT_NEAR(value(stat, "Maximum amplitude"), 0.5, 0.01) << "channel " << channel << "\n" << stat;
+        EXPECT_NEAR(value(stat, "RMS     amplitude"), 0.5 / std::sqrt(2.0), 0.01) << "channel " << channel;
+    }
+    // The strongest line of sox's spectrum (bins of 44,100 / 4,096 Hz).
+    const std::string spectrum = measure("1", true);
+    double peak_freq = 0, peak = -1;
+    size_t line = 0;
+    while (line < spectrum.size()) {
+        const size_t end = spectrum.find('\n', line);
+        double f = 0, m = 0;
+        if (std::sscanf(spectrum.c_str() + line, "%lf %lf", &f, &m) == 2 && m > peak) {
+            peak = m;
+            peak_freq = f;
+        }
+        if (end == std::string::npos) break;
+        line = end + 1;
+    }
+    EXPECT_NEAR(peak_freq, 1050, 11) << "the tone's frequency";
 }
 
 } // namespace
