@@ -2,6 +2,7 @@
 // and the present that hands the primary surface's pixels to the host.
 #include "winport/ddraw/surfaces.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -241,6 +242,19 @@ private:
                 const long dy = r - s.top + d.top;
                 if (r < 0 || r >= src.height_ || dy < 0 || dy >= height_) continue;
                 uint16_t* out = row(static_cast<int>(dy));
+                if (!keyed) {
+                    // The columns inside both surfaces form one span: copy it whole.
+                    const long first =
+                        std::max({static_cast<long>(s.left), 0L, static_cast<long>(s.left) - d.left});
+                    const long last = std::min({static_cast<long>(s.right), static_cast<long>(src.width_),
+                                                static_cast<long>(s.left) - d.left + width_});
+                    if (first < last)
+                        std::memmove(out + (first - s.left + d.left),
+                                     src.pixels_.data() + static_cast<size_t>(r) * src.pitch_ +
+                                         static_cast<size_t>(first) * 2,
+                                     static_cast<size_t>(last - first) * 2);
+                    continue;
+                }
                 for (long c = s.left; c < s.right; ++c) {
                     const long dx = c - s.left + d.left;
                     if (c < 0 || c >= src.width_ || dx < 0 || dx >= width_) continue;
