@@ -496,6 +496,39 @@ TEST_F(HostTest, ScreenshotsStayInsideTheWriteFolder) {
     tv2port::set_write_dir(nullptr);
 }
 
+// Window dumps read their switches once, so the test runs itself again as a child with them set.
+TEST_F(HostTest, WindowDumpsFollowTheirInterval) {
+    if (!std::getenv("TV2_TEST_WINDOW_DUMP_CHILD")) {
+        tv2test::TempDir dir;
+        const std::string prefix = dir.file("dump");
+        const tv2test::ChildResult r =
+            tv2test::run_child({"/proc/self/exe", "--gtest_filter=HostTest.WindowDumpsFollowTheirInterval"},
+                               {{"TV2_TEST_WINDOW_DUMP_CHILD", "1"},
+                                {"TV2_NATIVE_WINDOW_DUMP", prefix},
+                                {"TV2_NATIVE_WINDOW_DUMP_MS", tv2test::unset_env},
+                                {"TV2_NATIVE_WINDOW_DUMP_LOG", tv2test::unset_env}});
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
+        struct File {
+            const char* name;
+            bool there;
+        } files[] = {{"dump.0.bmp", true}, {"dump.1.bmp", true}, {"dump.2.bmp", false}};
+        for (const File& f : files) EXPECT_EQ(std::ifstream(dir.file(f.name)).good(), f.there) << f.name;
+        EXPECT_NE(r.output.find("host: window dump 1\n"), std::string::npos)
+            << "a dump asked for now is logged";
+        EXPECT_EQ(r.output.find("host: window dump 0\n"), std::string::npos) << "the first is not";
+        const tv2test::ChildResult read =
+            tv2test::run_child({"/usr/bin/python3", "-c", read_bmp_corner, dir.file("dump.0.bmp")});
+        EXPECT_EQ(read.output, "800 600 0 0 255 0 0 255\n") << "the first frame: " << read.output;
+        return;
+    }
+    // The first drawn frame is dumped; the next ones within 2000 ms are not, unless one is asked for.
+    for (int i = 0; i < 3; ++i) draw_now(frame(800, 600, 0x001F), 800, 600);
+    host_state().window_dump_now = true;
+    draw_now(frame(800, 600, 0x07E0), 800, 600);
+    draw_now(frame(800, 600, 0xF800), 800, 600);
+}
+
 // Colours of the window shot at the centres of the four corner squares (100 game pixels each),
 // and at the picture's centre; each channel full (f, within 8 of 255: the renderer may widen 6-bit
 // green its own way), empty (0) or neither (?).
