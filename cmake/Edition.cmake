@@ -239,4 +239,5 @@ endmacro()
 
 # Every port area, in the order their libraries are made (a later one may link an earlier one).
 set(TV2_PORT_AREAS winport_core winport_kernel32 winport_crt winport_native winport_original winport_ole32
-    winport_user32 winport_gdi32 winport_winmm winport_advapi32)
+    winport_user32 winport_gdi32 winport_winmm winport_advapi32
+    winport_ddraw winport_dsound)

@@ -25,4 +25,90 @@ inline int SDL_RunApp(int argc, char** argv, SDL_main_func main_function, void* 
 #define SDL_EVENT_FINGER_MOTION SDL_FINGERMOTION
 #define SDL_HINT_AUDIO_DRIVER "SDL_AUDIODRIVER"
 #define SDL_HINT_VIDEO_DRIVER "SDL_VIDEODRIVER"
+
+#include <cstdint>
+#include <thread>
+
+// The event kinds the host handles, under SDL3's names. SDL2 nests window events under one type;
+// tv2_event_kind unfolds them.
+enum Tv2EventKind : uint32_t {
+    SDL_EVENT_NONE = 0,
+    SDL_EVENT_TEXT_INPUT = SDL_TEXTINPUT,
+    SDL_EVENT_MOUSE_WHEEL = SDL_MOUSEWHEEL,
+    SDL_EVENT_FINGER_CANCELED = 0x8000,
+    SDL_EVENT_WINDOW_RESIZED,
+    SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED,
+    SDL_EVENT_WINDOW_MINIMIZED,
+    SDL_EVENT_WINDOW_MOUSE_LEAVE,
+    SDL_EVENT_WINDOW_FOCUS_GAINED,
+    SDL_EVENT_WINDOW_FOCUS_LOST,
+    SDL_EVENT_WINDOW_ENTER_FULLSCREEN,
+    SDL_EVENT_WINDOW_LEAVE_FULLSCREEN,
+    SDL_EVENT_WINDOW_SAFE_AREA_CHANGED,
+    SDL_EVENT_DISPLAY_ORIENTATION,
+    SDL_EVENT_PINCH_UPDATE,
+};
+
+inline uint32_t tv2_event_kind(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_RESIZED:
+            return SDL_EVENT_WINDOW_RESIZED;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            return SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            return SDL_EVENT_WINDOW_MINIMIZED;
+        case SDL_WINDOWEVENT_LEAVE:
+            return SDL_EVENT_WINDOW_MOUSE_LEAVE;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            return SDL_EVENT_WINDOW_FOCUS_GAINED;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            return SDL_EVENT_WINDOW_FOCUS_LOST;
+        default:
+            return SDL_EVENT_NONE;
+        }
+    case SDL_DISPLAYEVENT:
+        return event.display.event == SDL_DISPLAYEVENT_ORIENTATION ? SDL_EVENT_DISPLAY_ORIENTATION
+                                                                   : SDL_EVENT_NONE;
+    case SDL_MULTIGESTURE:
+        return SDL_EVENT_PINCH_UPDATE;
+    default:
+        return event.type;
+    }
+}
+
+// SDL2 event times are 32-bit milliseconds; SDL3's are nanoseconds.
+inline uint64_t tv2_event_time_ns(const SDL_Event& event) {
+    return uint64_t(event.common.timestamp) * 1000000u;
+}
+
+// SDL2 has no notion of the main thread: the host records its own at set-up.
+inline std::thread::id& tv2_sdl_main_thread() {
+    static std::thread::id id = std::this_thread::get_id();
+    return id;
+}
+inline void tv2_sdl_set_main_thread() {
+    tv2_sdl_main_thread() = std::this_thread::get_id();
+}
+inline bool SDL_IsMainThread() {
+    return std::this_thread::get_id() == tv2_sdl_main_thread();
+}
+
+// SDL3 waits for a window change to settle; here a bounded pump until the fullscreen flag shows
+// the wanted state (at most about 500 ms).
+inline bool tv2_sync_window(SDL_Window* window, bool fullscreen) {
+    for (int i = 0; i < 100; ++i) {
+        const bool now = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+        if (now == fullscreen) return true;
+        SDL_PumpEvents();
+        SDL_Delay(5);
+    }
+    return false;
+}
+
+enum Tv2ScaleMode { SDL_SCALEMODE_NEAREST = 0, SDL_SCALEMODE_LINEAR = 1, SDL_SCALEMODE_PIXELART = 2 };
+
+// Draws text with the host's own 8x8 font in the renderer's current colour and scale.
+bool SDL_RenderDebugText(SDL_Renderer* renderer, float x, float y, const char* text);
 #endif

@@ -11,7 +11,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libssl-dev nettle-dev libgmp-dev libclang-rt-14-dev libinih-dev
     python3-pefile icoutils linux-libc-dev python3-pil
-    xvfb xdotool
+    xvfb xdotool imagemagick x11-utils sox
 )
 
 install_packages() {

@@ -1,0 +1,87 @@
+// Neutral weak answers for the hooks of the dialogs, enhancements and platform layers: a menu
+// at render scale 1 with nothing zoomed, no HD layer, and the whole window usable.
+#include "launcher/host/hooks.h"
+
+#include "launcher/host/host.h"
+
+namespace app {
+
+HookAnswers& hook_answers() {
+    static HookAnswers answers;
+    return answers;
+}
+
+} // namespace app
+
+using app::hook_answers;
+
+extern "C" {
+
+__attribute__((weak)) int tv2port_presents_held() {
+    return hook_answers().presents_held;
+}
+__attribute__((weak)) int tv2port_menu_shown() {
+    return hook_answers().menu_shown;
+}
+__attribute__((weak)) void* tv2port_top_dialog() {
+    return hook_answers().top_dialog;
+}
+__attribute__((weak)) bool tv2_enh_game_in_play() {
+    return hook_answers().game_in_play;
+}
+__attribute__((weak)) bool tv2_enh_loading_shown() {
+    return hook_answers().loading_shown;
+}
+__attribute__((weak)) bool tv2_enh_dialog_box(int* width, int* height) {
+    const auto& a = hook_answers();
+    if (a.dialog_box_w <= 0 || a.dialog_box_h <= 0) return false;
+    if (width) *width = a.dialog_box_w;
+    if (height) *height = a.dialog_box_h;
+    return true;
+}
+__attribute__((weak)) int tv2_enh_render_scale() {
+    return hook_answers().render_scale;
+}
+__attribute__((weak)) bool tv2_enh_sidebar_split(int, double* ratio) {
+    if (ratio) *ratio = 1.0;
+    return false;
+}
+__attribute__((weak)) int tv2_enh_sidebar_rows_for(int) {
+    return 0;
+}
+__attribute__((weak)) bool tv2_enh_map_shown(int, int, double*, int*) {
+    return false;
+}
+__attribute__((weak)) int tv2_enh_map_generation() {
+    return 0;
+}
+__attribute__((weak)) bool tv2_enh_tactical_rect(int* rect) {
+    const auto& a = hook_answers();
+    if (!a.has_tactical) return false;
+    for (int i = 0; i < 4; ++i) rect[i] = a.tactical[i];
+    return true;
+}
+__attribute__((weak)) bool tv2_enh_dialog_screen() {
+    return false;
+}
+__attribute__((weak)) bool tv2_enh_zoom_gestures() {
+    return hook_answers().zoom_gestures;
+}
+__attribute__((weak)) void tv2_native_zoom_by(double factor, double x, double y) {
+    auto& a = hook_answers();
+    ++a.zoom_calls;
+    a.zoom_args[0] = factor;
+    a.zoom_args[1] = x;
+    a.zoom_args[2] = y;
+}
+__attribute__((weak)) void tv2_enhancements_start() {}
+__attribute__((weak)) bool tv2_host_usable_rect(double* x, double* y, double* w, double* h) {
+    const auto& a = hook_answers();
+    if (!a.usable_reported) return false;
+    *x = a.usable[0];
+    *y = a.usable[1];
+    *w = a.usable[2];
+    *h = a.usable[3];
+    return true;
+}
+}

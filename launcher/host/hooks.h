@@ -1,0 +1,27 @@
+// Answers of the hooks that later layers provide (dialogs, enhancements, the platform's usable
+// area), held here until they land; tests set them to drive the host's other paths.
+#pragma once
+
+namespace app {
+
+struct HookAnswers {
+    int presents_held = 0;
+    int menu_shown = 0;
+    void* top_dialog = nullptr;
+    bool game_in_play = false;
+    bool loading_shown = false;
+    int dialog_box_w = 0, dialog_box_h = 0; // 0: no in-play dialog box
+    int render_scale = 1;
+    bool zoom_gestures = false;
+    bool has_tactical = false;
+    int tactical[4] = {};
+    // A usable area reported by the platform; off on Linux, where the whole window is usable.
+    bool usable_reported = false;
+    double usable[4] = {};
+    int zoom_calls = 0;
+    double zoom_args[3] = {};
+};
+
+HookAnswers& hook_answers();
+
+} // namespace app

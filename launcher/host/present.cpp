@@ -1,0 +1,349 @@
+// Presentation: the game frame uploaded into one texture and drawn through the layout into the
+// window, with the menu backdrop, the fallback touch buttons, the folded notice, screenshots and
+// window dumps.
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "launcher/host/hooks.h"
+#include "launcher/host/host.h"
+#include "winport/core/paths.h"
+
+namespace app {
+
+namespace {
+
+HostState& S = host_state();
+
+const char* const toggle_labels[8] = {"Fire", "Move", "Add", "A-Move", "Deploy", "Guard", "Keys", "Esc"};
+
+SDL_ScaleMode sdl_mode(int mode) {
+    return mode == SDL_SCALEMODE_LINEAR ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+}
+
+SDL_FRect frect(const Rect& r, double k) {
+    return {float(r.x * k), float(r.y * k), float(r.w * k), float(r.h * k)};
+}
+
+// SDL2 has no pixel-art scaling: nearest to the largest whole factor into a target texture,
+// then linear to the destination.
+void draw_texture(SDL_Texture* tex, const Rect& src, const SDL_FRect& dest) {
+    const SDL_Rect s{int(src.x), int(src.y), int(src.w), int(src.h)};
+    const int k = (src.w > 0 && src.h > 0) ? int(std::min(dest.w / src.w, dest.h / src.h)) : 0;
+    if (S.picture_scale_mode != SDL_SCALEMODE_PIXELART || k < 2 || s.w <= 0 || s.h <= 0) {
+        SDL_RenderCopyF(S.renderer, tex, &s, &dest);
+        return;
+    }
+    const int tw = s.w * k, th = s.h * k;
+    if (!S.pixel_art_target || S.pixel_art_w < tw || S.pixel_art_h < th) {
+        if (S.pixel_art_target) SDL_DestroyTexture(S.pixel_art_target);
+        S.pixel_art_target =
+            SDL_CreateTexture(S.renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+        S.pixel_art_w = tw;
+        S.pixel_art_h = th;
+        if (S.pixel_art_target) SDL_SetTextureScaleMode(S.pixel_art_target, SDL_ScaleModeLinear);
+    }
+    if (!S.pixel_art_target) {
+        SDL_RenderCopyF(S.renderer, tex, &s, &dest);
+        return;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(S.renderer);
+    SDL_SetRenderTarget(S.renderer, S.pixel_art_target);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    const SDL_Rect whole{0, 0, tw, th};
+    SDL_RenderCopy(S.renderer, tex, &s, &whole);
+    SDL_SetRenderTarget(S.renderer, previous);
+    SDL_RenderCopyF(S.renderer, S.pixel_art_target, &whole, &dest);
+}
+
+int menu_key() {
+    const bool shown = tv2port_menu_shown() != 0, in_play = tv2_enh_game_in_play();
+    int key = 0;
+    if (!in_play && (shown || tv2_enh_loading_shown())) key |= 1;
+    if (shown) key |= 2;
+    int bw = 0, bh = 0;
+    if (in_play_dialog_box(&bw, &bh)) key |= 4 | (bw << 3) | (bh << 15);
+    return key;
+}
+
+bool fill_menu_bands(double density) {
+    if (!S.menu_fill_on || !S.texture) return false;
+    int ax, ay, aw, ah, bw, bh;
+    if (in_play_dialog_box(&bw, &bh)) {
+        ax = ay = 0;
+        aw = bw;
+        ah = bh;
+    } else {
+        if (tv2_enh_game_in_play()) return false;
+        if (!tv2port_menu_shown() && !tv2_enh_loading_shown()) return false;
+        if (S.pic_w < 800 || S.pic_h < 600) return false;
+        aw = 800;
+        ah = 600;
+        ax = int(unsigned(S.pic_w - 800) / 2);
+        ay = int(unsigned(S.pic_h - 600) / 2);
+    }
+    static constexpr int sizes[4][2] = {{400, 300}, {200, 150}, {100, 75}, {50, 38}};
+    for (int i = 0; i < 4; ++i) {
+        if (S.menu_blur[i]) continue;
+        S.menu_blur[i] = SDL_CreateTexture(S.renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
+                                           sizes[i][0], sizes[i][1]);
+        if (!S.menu_blur[i]) return false;
+        SDL_SetTextureScaleMode(S.menu_blur[i], SDL_ScaleModeLinear);
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(S.renderer);
+    SDL_SetTextureScaleMode(S.texture, SDL_ScaleModeLinear);
+    const SDL_Rect area{ax, ay, aw, ah};
+    SDL_SetRenderTarget(S.renderer, S.menu_blur[0]);
+    SDL_RenderCopy(S.renderer, S.texture, &area, nullptr);
+    for (int i = 1; i < 4; ++i) {
+        SDL_SetRenderTarget(S.renderer, S.menu_blur[i]);
+        SDL_RenderCopy(S.renderer, S.menu_blur[i - 1], nullptr, nullptr);
+    }
+    SDL_SetRenderTarget(S.renderer, previous);
+    SDL_SetTextureScaleMode(S.texture, sdl_mode(S.picture_scale_mode));
+    int W = 0, H = 0;
+    SDL_GetWindowSize(S.window, &W, &H);
+    const double factor = std::max(double(W) / aw, double(H) / ah);
+    const Rect cover{(W - aw * factor) / 2, (H - ah * factor) / 2, aw * factor, ah * factor};
+    const SDL_FRect cover_px = frect(cover, density);
+    SDL_RenderCopyF(S.renderer, S.menu_blur[3], nullptr, &cover_px);
+    SDL_SetRenderDrawBlendMode(S.renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(S.renderer, 0, 0, 0, 150);
+    const SDL_FRect all{0, 0, float(W * density), float(H * density)};
+    SDL_RenderFillRectF(S.renderer, &all);
+    SDL_SetRenderDrawBlendMode(S.renderer, SDL_BLENDMODE_NONE);
+    const double k = S.picture.w / S.pic_w;
+    const Rect sharp{S.picture.x + ax * k, S.picture.y + ay * k, aw * k, ah * k};
+    draw_texture(S.texture, {double(ax), double(ay), double(aw), double(ah)}, frect(sharp, density));
+    return true;
+}
+
+void draw_button(const Rect& r, double density, bool on, const char* label) {
+    const SDL_FRect px = frect(r, density);
+    if (on)
+        SDL_SetRenderDrawColor(S.renderer, 200, 30, 20, 210);
+    else
+        SDL_SetRenderDrawColor(S.renderer, 0, 0, 0, 150);
+    SDL_RenderFillRectF(S.renderer, &px);
+    SDL_SetRenderDrawColor(S.renderer, 230, 200, 60, 230);
+    SDL_RenderDrawRectF(S.renderer, &px);
+    char text[8];
+    std::snprintf(text, sizeof(text), "%s", label);
+    const float s = float(1.25 * density);
+    const float len = float(std::strlen(text));
+    SDL_RenderSetScale(S.renderer, s, s);
+    SDL_RenderDebugText(S.renderer, (px.x + px.w / 2) / s - 4 * len, (px.y + px.h / 2) / s - 4, text);
+    SDL_RenderSetScale(S.renderer, 1, 1);
+}
+
+void draw_frame(double density) {
+    SDL_SetRenderDrawColor(S.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(S.renderer);
+    if (S.texture) {
+        int bw, bh;
+        if (!S.regions.empty() && in_play_dialog_box(&bw, &bh) && fill_menu_bands(density)) {
+        } else if (S.regions.empty()) {
+            if (!fill_menu_bands(density))
+                draw_texture(S.texture, {0, 0, double(S.tex_w), double(S.tex_h)}, frect(S.picture, density));
+        } else {
+            for (const Region& r : S.regions) draw_texture(S.texture, r.src, frect(r.dest, density));
+        }
+    }
+    const Rect& U = S.usable;
+    if (S.folded) {
+        SDL_SetRenderDrawColor(S.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(S.renderer);
+        const float s = float(2 * density);
+        SDL_RenderSetScale(S.renderer, s, s);
+        SDL_SetRenderDrawColor(S.renderer, 255, 255, 0, 255);
+        SDL_RenderDebugText(S.renderer, float(U.x / 2 + 8), float(U.y / 2 + U.h / 4),
+                            "Open the phone to play.");
+        SDL_RenderSetScale(S.renderer, 1, 1);
+    } else if (S.touch_ui && !S.system_toolbar) {
+        SDL_SetRenderDrawBlendMode(S.renderer, SDL_BLENDMODE_BLEND);
+        if (S.controls == 1) {
+            for (int i = 0; i < 8; ++i)
+                draw_button({U.x + 6, U.y + 6 + 50.0 * i, 44, 44}, density, S.toggles_on[i],
+                            toggle_labels[i]);
+        } else if (S.controls == 2) {
+            const KeysRect k = keys_rect();
+            draw_button({k.x, k.y, k.w, 48}, density, S.toggles_on[6], "KEYS");
+        } else if (S.controls == 3) {
+            draw_button({U.x + U.w - 94, U.y + 6, 88, 44}, density, false, "SKIP");
+        }
+        SDL_SetRenderDrawBlendMode(S.renderer, SDL_BLENDMODE_NONE);
+    }
+}
+
+// Saves the rendered window as a BMP; `out` opened by the caller or named by `path`.
+bool save_window(const char* path, int fd = -1) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(S.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot) return false;
+    bool ok =
+        SDL_RenderReadPixels(S.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    if (ok) {
+        if (fd >= 0) {
+            FILE* file = fdopen(fd, "wb");
+            SDL_RWops* rw = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+            ok = rw && SDL_SaveBMP_RW(shot, rw, 1) == 0;
+            if (!file) close(fd);
+        } else {
+            ok = SDL_SaveBMP(shot, path) == 0;
+        }
+    } else if (fd >= 0) {
+        close(fd);
+    }
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+bool screenshot_result = false;
+
+void window_dumps(double density) {
+    static const char* prefix = [] {
+        const char* v = std::getenv("TV2_NATIVE_WINDOW_DUMP");
+        return v && *v ? v : nullptr;
+    }();
+    static const long interval = [] {
+        const char* v = std::getenv("TV2_NATIVE_WINDOW_DUMP_MS");
+        return v ? std::atol(v) : 2000L;
+    }();
+    static const bool log = std::getenv("TV2_NATIVE_WINDOW_DUMP_LOG") != nullptr;
+    (void)density;
+    if (!prefix) return;
+    const uint64_t now = SDL_GetTicks64();
+    if (S.window_dump_count > 0 && !S.window_dump_now &&
+        now - S.window_dump_ms < uint64_t(std::max(0L, interval)))
+        return;
+    S.window_dump_ms = now;
+    if (S.window_dump_now || log) std::fprintf(stderr, "host: window dump %d\n", S.window_dump_count);
+    S.window_dump_now = false;
+    char name[1024];
+    const int n = std::snprintf(name, sizeof(name), "%s.%d.bmp", prefix, S.window_dump_count);
+    if (n <= 0 || size_t(n) >= sizeof(name)) return;
+    if (save_window(name)) ++S.window_dump_count;
+}
+
+} // namespace
+
+void present_now(const void* pixels, int width, int height, int pitch) {
+    if (S.presents_frozen || !S.renderer) return;
+    S.last_present_ms = SDL_GetTicks64();
+    if (!S.texture || width != S.tex_w || height != S.tex_h) {
+        if (S.texture) SDL_DestroyTexture(S.texture);
+        S.texture = nullptr;
+        S.pic_w = width;
+        S.pic_h = height;
+        if (!S.widescreen_own_change) {
+            const int R = tv2_enh_render_scale();
+            S.widescreen_lines =
+                (height < 33 || R < 2) ? height : int(unsigned(height - 32) / unsigned(R) + 32);
+        }
+        S.widescreen_own_change = false;
+        fit_window(width, height);
+        update_layout();
+        if (width > 0 && height > 0)
+            S.texture = SDL_CreateTexture(S.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                          width, height);
+        if (S.texture) SDL_SetTextureScaleMode(S.texture, sdl_mode(S.picture_scale_mode));
+        S.tex_w = width;
+        S.tex_h = height;
+    }
+    double ratio = 1.0;
+    if (tv2_enh_sidebar_split(S.pic_h, &ratio) != S.split_fitted) {
+        fit_window(S.pic_w, S.pic_h);
+        S.layout_dirty = false;
+    }
+    const bool shown = tv2port_menu_shown() != 0;
+    const bool split = !shown && tv2_enh_game_in_play() && tv2_enh_sidebar_split(S.pic_h, &ratio);
+    if (split != S.split_on) S.layout_dirty = false;
+    const int key = menu_key();
+    if (key != S.menu_state) {
+        S.menu_state = key;
+        S.layout_dirty = false;
+    }
+    double show[4];
+    int full[4];
+    const bool zoom = !shown && tv2_enh_map_shown(S.pic_w, S.pic_h, show, full);
+    if (zoom != S.zoom_on || (zoom && tv2_enh_map_generation() != S.zoom_generation)) {
+        S.layout_dirty = false;
+        update_layout();
+    } else if (!S.layout_dirty) {
+        update_layout();
+    }
+    if (pixels && S.texture) SDL_UpdateTexture(S.texture, nullptr, pixels, pitch);
+
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(S.renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) {
+        if (!S.drawable_waiting)
+            std::fprintf(stderr, "host: the window's drawable is %dx%d: drawing waits for its size\n", ow,
+                         oh);
+        S.drawable_waiting = true;
+        return;
+    }
+    if (S.drawable_waiting) {
+        std::fprintf(stderr, "host: the window's drawable is %dx%d again: drawing resumes\n", ow, oh);
+        S.drawable_waiting = false;
+    }
+    int pw = 0, ph = 0;
+    SDL_GetWindowSize(S.window, &pw, &ph);
+    const double density = pw > 0 ? double(ow) / pw : 1.0;
+    draw_frame(density);
+    if (!S.window_dump_to.empty()) {
+        screenshot_result = false;
+        const std::string path = S.window_dump_to;
+        S.window_dump_to.clear();
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) screenshot_result = save_window(nullptr, fd);
+    }
+    window_dumps(density);
+    SDL_RenderPresent(S.renderer);
+}
+
+void release_presentation() {
+    // The renderer takes its textures with it.
+    for (auto*& t : S.menu_blur) t = nullptr;
+    S.pixel_art_target = nullptr;
+    S.pixel_art_w = S.pixel_art_h = 0;
+    S.menu_state = -1;
+}
+
+// The shot goes only inside the write folder: its folder, resolved, must lie within it.
+bool screenshot_path_allowed(const char* path) {
+    const char* root = tv2port::write_dir();
+    if (!path || !*path || !root) return false;
+    const std::string p(path);
+    const size_t slash = p.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+    const std::string leaf = slash == std::string::npos ? p : p.substr(slash + 1);
+    if (leaf.empty() || leaf == "." || leaf == "..") return false;
+    char real_root[PATH_MAX], real_folder[PATH_MAX];
+    if (!realpath(root, real_root) || !realpath(folder.c_str(), real_folder)) return false;
+    const size_t n = std::strlen(real_root);
+    return std::strncmp(real_folder, real_root, n) == 0 && (real_folder[n] == '\0' || real_folder[n] == '/');
+}
+
+} // namespace app
+
+extern "C" bool tv2port_screenshot(const char* path) {
+    auto& s = app::host_state();
+    if (!SDL_IsMainThread() || !s.texture || !s.renderer) return false;
+    if (!app::screenshot_path_allowed(path)) {
+        std::fprintf(stderr, "host: screenshot refused outside the write folder: %s\n",
+                     path ? path : "(null)");
+        return false;
+    }
+    s.window_dump_to = path;
+    app::screenshot_result = false;
+    app::present_now(nullptr, s.tex_w, s.tex_h, 0);
+    return s.window_dump_to.empty() && app::screenshot_result;
+}

@@ -1,0 +1,2 @@
+list(APPEND TEST_SOURCES mixer_test.cpp)
+list(APPEND TEST_EXTRA_LABELS tsan)

@@ -1,0 +1,2 @@
+list(APPEND AREA_SOURCES mixer.cpp)
+list(APPEND AREA_LINK Threads::Threads)
