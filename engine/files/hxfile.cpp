@@ -82,6 +82,8 @@ int HXFileClass::Open(int rights) {
         Set_Name(entry.c_str());
         return false;
     }
+    // Renaming drops the window, so the archive file's own start is taken first.
+    long long archive_start = WindowStart;
     NoPathSearch = true;
     Set_Name(entry.c_str());
     NoPathSearch = false;
@@ -96,7 +98,7 @@ int HXFileClass::Open(int rights) {
         ImagePos = 0;
         return true;
     }
-    long long absolute = within + WindowStart;
+    long long absolute = within + archive_start;
     Bias(0, -1);
     Bias(static_cast<int>(absolute), static_cast<int>(size));
     Seek(0, SEEK_START);
