@@ -159,14 +159,15 @@ TEST(MixArchive, LookupFindsEndsAndNotBetween) {
     EXPECT_EQ(found, mix);
     EXPECT_EQ(size, long(names.front().second.size()));
     EXPECT_TRUE(MixFileClass::Offset(names.back().second.c_str()));
-    found = nullptr;
+    found = mix + 1; // never dereferenced: only compared
     offset = size = -7;
     EXPECT_FALSE(MixFileClass::Offset(names[5].second.c_str(), nullptr, &found, &offset, &size));
-    EXPECT_EQ(found, nullptr); // outputs untouched
+    EXPECT_EQ(found, mix + 1); // outputs untouched
     EXPECT_EQ(offset, -7);
     EXPECT_FALSE(MixFileClass::Offset(nullptr));
     for (int i = 0; i < 10; ++i) {
-        if (i != 5) EXPECT_EQ(Read_Entry(names[size_t(i)].second.c_str()), names[size_t(i)].second);
+        if (i == 5) continue;
+        EXPECT_EQ(Read_Entry(names[size_t(i)].second.c_str()), names[size_t(i)].second);
     }
 }
 
