@@ -9,7 +9,7 @@ PACKAGES=(
     cmake ninja-build g++ clang lld binutils pkg-config python3
     libsdl2-dev zlib1g-dev liblzo2-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    libssl-dev nettle-dev libclang-rt-14-dev
+    libssl-dev nettle-dev libgmp-dev libclang-rt-14-dev
 )
 
 install_packages() {

@@ -6,10 +6,12 @@
 #include "foundation/index.h"
 #include "foundation/listnode.h"
 #include "foundation/wstring.h"
+#include "guiddef.h"
 #include "windef.h"
 
 class FileClass;
 class Pipe;
+class PKey;
 class Straw;
 
 // One raw line kept from the text so a kept load saves back with its comments in place.
@@ -145,6 +147,14 @@ public:
     bool Put_UUBlock(char const* section, void const* data, int length);
     int Get_TextBlock(char const* section, char* buffer, int size) const;
     bool Put_TextBlock(char const* section, char const* text);
+
+    GUID Get_CLSID(char const* section, char const* entry, GUID defvalue) const;
+    bool Put_CLSID(char const* section, char const* entry, GUID const& clsid);
+    PKey Get_PKey(bool fast) const;
+    // The modulus goes into this database. The exponent, which for the slow key of a pair is the
+    // secret, never does: with `private_file` it goes, beside the modulus, into a database of its
+    // own at that host path, created readable by the owner alone.
+    bool Put_PKey(PKey const& key, char const* private_file = nullptr);
 
     // The key names are indexed by: two names with one key are one name to the database.
     static int Name_Key(char const* name);

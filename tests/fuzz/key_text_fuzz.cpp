@@ -1,0 +1,70 @@
+// Key and class-identifier texts from outside (INI files): the key blocks decode inside their
+// buffers whatever the text holds, and a key read back writes the same modulus again.
+#include <cstring>
+#include <string>
+
+#include "files/ini.h"
+#include "files/pipe.h"
+#include "files/pk.h"
+#include "files/straw.h"
+#include "tests/fixtures/key_pairs.h"
+#include "tests/fuzz/fuzz_target.h"
+
+namespace {
+
+struct TextStraw : Straw {
+    std::string const& text;
+    size_t at = 0;
+    explicit TextStraw(std::string const& t) : text(t) {}
+    int Get(void* buffer, int length) override {
+        size_t n = text.size() - at;
+        if (length < 1 || buffer == nullptr) return 0;
+        if (n > size_t(length)) n = size_t(length);
+        text.copy(static_cast<char*>(buffer), n, at);
+        at += n;
+        return int(n);
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    TextStraw straw(text);
+    INIClass ini;
+    ini.Load(straw);
+    PKey slow = ini.Get_PKey(false);
+    PKey fast = ini.Get_PKey(true);
+    if (XMP_Compare(slow.Modulus.Value, fast.Modulus.Value, XMP_MAX_PRECISION) != 0) __builtin_trap();
+    INIClass copy;
+    copy.Put_PKey(fast);
+    PKey back = copy.Get_PKey(true);
+    if (XMP_Compare(back.Modulus.Value, fast.Modulus.Value, XMP_MAX_PRECISION) != 0) __builtin_trap();
+    const GUID fallback = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    ini.Get_CLSID("Types", "Cipher", fallback);
+    return 0;
+}
+
+FuzzSeeds tv2_fuzz_seeds() {
+    FuzzSeeds seeds;
+    for (int bits : {232, 512}) {
+        tv2test::KeyPair pair = tv2test::make_key_pair(bits, static_cast<unsigned>(bits));
+        PKey key(pair.private_der.data(), pair.modulus_der.data());
+        INIClass ini;
+        ini.Put_PKey(key);
+        ini.Put_UUBlock("PrivateKey", pair.private_der.data(), static_cast<int>(pair.private_der.size()));
+        struct Collect : Pipe {
+            std::string text;
+            int Put(void const* source, int length) override {
+                if (source && length > 0)
+                    text.append(static_cast<char const*>(source), static_cast<size_t>(length));
+                return length;
+            }
+        } pipe;
+        ini.Save(pipe);
+        seeds.emplace_back(pipe.text.begin(), pipe.text.end());
+    }
+    std::string cls = "[Types]\nCipher={6625DB62-4CB9-52A8-F0B2-94D650AFCCB5}\n[PublicKey]\n1=AgMBAAE=\n";
+    seeds.emplace_back(cls.begin(), cls.end());
+    return seeds;
+}
