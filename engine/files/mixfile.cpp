@@ -10,10 +10,29 @@
 #include "files/callback.h"
 #include "files/crc.h"
 #include "files/hxfile.h"
+#include "files/pkstraw.h"
+#include "files/rndstraw.h"
 #include "files/sha.h"
 #include "files/straw.h"
 
-MixIndexCipherClass* MixIndexCipher = nullptr;
+namespace {
+
+// The key block opens with the public-key cipher; it carries the Blowfish key of the rest.
+class PKIndexCipher : public MixIndexCipherClass {
+public:
+    Straw* Open_Index(Straw& source, PKey const* key) override {
+        PKStraw* straw = new PKStraw(DECRYPT, CryptRandom);
+        straw->Key(key);
+        straw->Get_From(source);
+        return straw;
+    }
+};
+
+PKIndexCipher BuiltInCipher;
+
+} // namespace
+
+MixIndexCipherClass* MixIndexCipher = &BuiltInCipher;
 ::List<MixFileClass*> MixFileClass::List;
 
 namespace {
@@ -102,6 +121,10 @@ bool MixFileClass::Read_Index(char const* name, PKey const* key) {
         if (HasCipheredIndex) {
             if (MixIndexCipher == nullptr) {
                 Refuse(ArchiveName, "enciphered index not available");
+                return false;
+            }
+            if (key == nullptr) {
+                Refuse(ArchiveName, "no key for the enciphered index");
                 return false;
             }
             unsealer = MixIndexCipher->Open_Index(fstraw, key);

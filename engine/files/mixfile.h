@@ -12,7 +12,8 @@ class Straw;
 
 // The cipher stack that unseals an enciphered index: a straw that first pulls the key block
 // from `source` with `key`, then deciphers what follows in whole 8-byte blocks. The archive
-// reader deletes the straw. Null until the cipher stack is installed; such archives are refused.
+// reader deletes the straw. The public-key straw serves by default; with none, such archives
+// are refused.
 class MixIndexCipherClass {
 public:
     virtual ~MixIndexCipherClass() {}

@@ -9,8 +9,11 @@
 
 #include "files/hxfile.h"
 #include "files/mixfile.h"
+#include "files/pkstraw.h"
+#include "files/rndstraw.h"
 #include "files/straw.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/key_pairs.h"
 #include "tests/fixtures/mix_builder.h"
 
 using tv2test::MixBuilder;
@@ -199,7 +202,7 @@ TEST(MixArchive, RefusedWithOneLine) {
         // The first entry's length made huge: Start + Length overflows 32 bits.
         {"entry past body", with(good, 6 + 8, {0xFF, 0xFF, 0xFF, 0xFF}),
          "an entry runs past the end of the body"},
-        {"enciphered", with(flagged, 2, {3, 0}), "enciphered index not available"},
+        {"enciphered without a key", with(flagged, 2, {3, 0}), "no key for the enciphered index"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -524,11 +527,17 @@ TEST(MixArchive, EncipheredIndexThroughTheCipherSeam) {
     tv2test::GameTree tree;
     tree.data_file("SEALED.MIX", Text(bytes));
     ToyCipher cipher;
+    MixIndexCipherClass* built_in = MixIndexCipher;
     MixIndexCipher = &cipher;
     Archives archives;
     PKey const* key = reinterpret_cast<PKey const*>(&cipher);
     MixFileClass* mix = archives.load("SEALED.MIX", key);
     MixIndexCipher = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(archives.load("SEALED.MIX", key)->Is_Valid());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("enciphered index not available"),
+              std::string::npos);
+    MixIndexCipher = built_in;
     EXPECT_EQ(cipher.seen, key);
     ASSERT_TRUE(mix->Is_Valid());
     EXPECT_TRUE(mix->Has_Ciphered_Index());
@@ -539,4 +548,60 @@ TEST(MixArchive, EncipheredIndexThroughTheCipherSeam) {
     EXPECT_TRUE(mix->Cache());
     EXPECT_EQ(Read_Entry("ONE.TXT"), "one");
 #endif
+}
+
+// An index sealed with a key pair of the project's own: the private key seals, the public key
+// (the engine's key) opens.
+TEST(MixArchive, EncipheredIndexSealedWithAKeyPair) {
+    tv2test::KeyPair pair = tv2test::make_key_pair(512, 29);
+    PKey fast(pair.public_der.data(), pair.modulus_der.data());
+    PKey slow(pair.private_der.data(), pair.modulus_der.data());
+    int key_block = 0;
+    auto seal = [&](MixBytes const& blocks) {
+        RandomStraw random;
+        for (int i = 0; i < 64; ++i) random.Seed_Long(i * 2654435761u);
+        BufferStraw source(blocks.data(), int(blocks.size()));
+        PKStraw sealer(ENCRYPT, random);
+        sealer.Key(&slow);
+        sealer.Get_From(source);
+        MixBytes out;
+        uint8_t chunk[100];
+        for (int n; (n = sealer.Get(chunk, sizeof chunk)) > 0;) out.insert(out.end(), chunk, chunk + n);
+        key_block = sealer.Encrypted_Key_Length();
+        return out;
+    };
+    for (int count : {1, 3, 8}) {
+        SCOPED_TRACE(count);
+        MixBuilder b;
+        b.form(MixBuilder::Form::Flagged).digest().seal(seal);
+        std::vector<std::pair<std::string, std::string>> contents;
+        for (int i = 0; i < count; ++i) {
+            contents.push_back(
+                {"SEALED" + std::to_string(i) + ".TXT", Text(Pattern(size_t(10 + i * 37), i))});
+            b.add(contents.back().first, contents.back().second);
+        }
+        MixBytes bytes = b.build();
+        int index_blocks = (6 + 12 * count + 7) / 8 * 8;
+        ASSERT_EQ(key_block, 64); // one block of 63 plain bytes carries the 56-byte key
+        EXPECT_EQ(bytes.size(), size_t(4 + key_block + index_blocks) + b.body().size() + 20);
+        tv2test::GameTree tree;
+        tree.data_file("KEYED.MIX", Text(bytes));
+        Archives archives;
+        MixFileClass* mix = archives.load("KEYED.MIX", &fast);
+        ASSERT_TRUE(mix->Is_Valid());
+        EXPECT_TRUE(mix->Has_Ciphered_Index());
+        EXPECT_EQ(mix->Entry_Count(), count);
+        EXPECT_EQ(mix->Body_Start(), 4 + key_block + index_blocks);
+        for (auto const& [name, data] : contents) EXPECT_EQ(Read_Entry(name.c_str()), data);
+#if !TV2_EDITION_QM
+        EXPECT_TRUE(mix->Cache());
+        for (auto const& [name, data] : contents) EXPECT_EQ(Read_Entry(name.c_str()), data);
+#endif
+        // The wrong key opens nothing usable: the archive is refused, not misread.
+        tv2test::KeyPair other = tv2test::make_key_pair(512, 30);
+        PKey stranger(other.public_der.data(), other.modulus_der.data());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(archives.load("KEYED.MIX", &stranger)->Is_Valid());
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("refused"), std::string::npos);
+    }
 }
