@@ -605,3 +605,39 @@ TEST(MixArchive, EncipheredIndexSealedWithAKeyPair) {
         EXPECT_NE(testing::internal::GetCapturedStderr().find("refused"), std::string::npos);
     }
 }
+
+// The folder packer modders use: every regular file of the folder, by its own name.
+TEST(MixPacker, PacksAFolder) {
+    tv2test::TempDir source;
+    source.write("RULES.INI", std::string("[General]\n"));
+    source.write("empty.bin", std::string());
+    source.write("Tiles.dat", Text(Pattern(3000, 7)));
+    source.write("nested/SKIPPED.TXT", std::string("not packed"));
+    for (bool digest : {false, true}) {
+        SCOPED_TRACE(digest);
+        tv2test::GameTree tree;
+        std::string error;
+        ASSERT_TRUE(tv2test::pack_folder(source.path(), tree.data() + "/PACKED.MIX", digest, digest, error))
+            << error;
+        Archives archives;
+        MixFileClass* mix = archives.load("PACKED.MIX");
+        ASSERT_TRUE(mix->Is_Valid());
+        EXPECT_EQ(mix->Entry_Count(), 3);
+        EXPECT_EQ(mix->Has_Digest(), digest);
+        EXPECT_EQ(Read_Entry("rules.ini"), "[General]\n");
+        EXPECT_EQ(Read_Entry("EMPTY.BIN"), "");
+        EXPECT_EQ(Read_Entry("TILES.DAT"), Text(Pattern(3000, 7)));
+        EXPECT_FALSE(MixFileClass::Offset("SKIPPED.TXT"));
+#if !TV2_EDITION_QM
+        EXPECT_TRUE(mix->Cache());
+#endif
+    }
+    // Names that differ only in case would share one id.
+    tv2test::TempDir clash;
+    clash.write("a.txt", std::string("1"));
+    clash.write("A.TXT", std::string("2"));
+    std::string error;
+    EXPECT_FALSE(tv2test::pack_folder(clash.path(), clash.file("OUT.MIX"), false, false, error));
+    EXPECT_NE(error.find("share the id"), std::string::npos);
+    EXPECT_FALSE(tv2test::exists(clash.file("OUT.MIX")));
+}
