@@ -1,0 +1,7 @@
+list(APPEND AREA_SOURCES
+    callback.cpp
+    hxfile.cpp
+    loaddata.cpp
+    mixfile.cpp
+    ramfile.cpp
+    shpref.cpp)
