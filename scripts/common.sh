@@ -10,7 +10,7 @@ PACKAGES=(
     libsdl2-dev zlib1g-dev liblzo2-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libssl-dev nettle-dev libclang-rt-14-dev
-    linux-libc-dev icoutils python3-pil
+    linux-libc-dev icoutils python3-pil binutils-mingw-w64-x86-64
 )
 
 install_packages() {
