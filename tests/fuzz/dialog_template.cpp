@@ -28,31 +28,31 @@ FuzzSeeds tv2_fuzz_seeds() {
     using tv2test::TemplateItem;
     FuzzSeeds seeds;
     for (bool extended : {false, true}) {
-        tv2test::TemplateSpec spec;
-        spec.extended = extended;
-        spec.style = 0x40;
-        spec.title = TemplateField{"Title", 0, {}};
-        spec.items = {TemplateItem{0x50000000,
-                                   0,
-                                   1,
-                                   2,
-                                   30,
-                                   12,
-                                   1006,
-                                   TemplateField{"", 0x80, {}},
-                                   TemplateField{"GUI:ExitGame", 0, {}},
-                                   {}},
-                      TemplateItem{0x50000003,
-                                   0,
-                                   1,
-                                   20,
-                                   30,
-                                   60,
-                                   5,
-                                   TemplateField{"ComboBox", 0, {}},
-                                   TemplateField{"", 0, {0x101}},
-                                   {1, 2}}};
-        seeds.push_back(tv2test::write_template(spec));
+        tv2test::TemplateLayout layout;
+        layout.extended = extended;
+        layout.style = 0x40;
+        layout.title = TemplateField{"Title", 0, {}};
+        layout.items = {TemplateItem{0x50000000,
+                                     0,
+                                     1,
+                                     2,
+                                     30,
+                                     12,
+                                     1006,
+                                     TemplateField{"", 0x80, {}},
+                                     TemplateField{"GUI:ExitGame", 0, {}},
+                                     {}},
+                        TemplateItem{0x50000003,
+                                     0,
+                                     1,
+                                     20,
+                                     30,
+                                     60,
+                                     5,
+                                     TemplateField{"ComboBox", 0, {}},
+                                     TemplateField{"", 0, {0x101}},
+                                     {1, 2}}};
+        seeds.push_back(tv2test::write_template(layout));
     }
     return seeds;
 }

@@ -132,42 +132,33 @@ HWND build_dialog(const void* bytes, std::size_t size, uint32_t template_id, HWN
     }
 
     // The main menu is the dialog whose control 1006 reads "GUI:ExitGame".
-    bool main_menu = false;
     HWND toggle = nullptr;
     d = window_of(dialog);
     if (!d) return nullptr;
+    Window* exit = nullptr;
     for (HWND h : d->children) {
         Window* c = window_of(h);
         if (c && c->control_id == exit_game_id) {
-            main_menu = c->text == "GUI:ExitGame";
+            exit = c;
             break;
         }
     }
+    const bool main_menu = exit && exit->text == "GUI:ExitGame";
     ToggleState& ts = toggle_state();
     if (main_menu && !ts.label.empty()) {
-        Window* exit = nullptr;
-        for (HWND h : d->children) {
-            Window* c = window_of(h);
-            if (c && c->control_id == exit_game_id) {
-                exit = c;
-                break;
-            }
-        }
-        if (exit) {
-            auto* c = new Window;
-            c->class_name = exit->class_name;
-            c->window_proc = exit->window_proc;
-            c->text = ts.label;
-            c->style = exit->style;
-            c->ex_style = exit->ex_style;
-            c->control_id = game_toggle_id;
-            c->parent = dialog;
-            c->visible = exit->visible;
-            c->enabled = true;
-            c->rect = exit->rect;
-            toggle = add_child(dialog, c);
-            ts.menu = dialog;
-        }
+        auto* c = new Window;
+        c->class_name = exit->class_name;
+        c->window_proc = exit->window_proc;
+        c->text = ts.label;
+        c->style = exit->style;
+        c->ex_style = exit->ex_style;
+        c->control_id = game_toggle_id;
+        c->parent = dialog;
+        c->visible = exit->visible;
+        c->enabled = true;
+        c->rect = exit->rect;
+        toggle = add_child(dialog, c);
+        ts.menu = dialog;
     }
 
     d = window_of(dialog);

@@ -23,7 +23,7 @@ using tv2port::window_of;
 using tv2test::DialogResources;
 using tv2test::TemplateField;
 using tv2test::TemplateItem;
-using tv2test::TemplateSpec;
+using tv2test::TemplateLayout;
 using tv2test::write_template;
 
 // Milestones are echoed to standard error only when asked, before the first one is reported.
@@ -107,18 +107,18 @@ protected:
     HWND main = nullptr;
 };
 
-TemplateSpec one_item(bool extended, TemplateItem item, uint32_t style = 0) {
-    TemplateSpec spec;
-    spec.extended = extended;
-    spec.style = style;
-    spec.items = {std::move(item)};
-    return spec;
+TemplateLayout one_item(bool extended, TemplateItem item, uint32_t style = 0) {
+    TemplateLayout layout;
+    layout.extended = extended;
+    layout.style = style;
+    layout.items = {std::move(item)};
+    return layout;
 }
 
 TEST_F(DialogTest, FieldsOfPlainAndExtendedTemplates) {
     struct Case {
         const char* what;
-        TemplateSpec spec;
+        TemplateLayout layout;
         const char* class_name;
         const char* title;
         RECT rect;
@@ -153,11 +153,11 @@ TEST_F(DialogTest, FieldsOfPlainAndExtendedTemplates) {
     unsigned id = 300;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TemplateSpec spec = c.spec;
-        spec.face = "Some Face";
-        spec.title = text("Title");
-        spec.items.push_back(TemplateItem{0x40000000, 0, 0, 0, 8, 8, 99, ordinal(0x82), text("tail"), {}});
-        resources.dialogs[++id] = write_template(spec);
+        TemplateLayout layout = c.layout;
+        layout.face = "Some Face";
+        layout.title = text("Title");
+        layout.items.push_back(TemplateItem{0x40000000, 0, 0, 0, 8, 8, 99, ordinal(0x82), text("tail"), {}});
+        resources.dialogs[++id] = write_template(layout);
         HWND d = create(id);
         ASSERT_NE(d, nullptr);
         tv2port::Window* w = window_of(d);
@@ -185,21 +185,21 @@ TEST_F(DialogTest, FieldsOfPlainAndExtendedTemplates) {
 TEST_F(DialogTest, FontFieldsOfBothForms) {
     for (bool extended : {false, true}) {
         SCOPED_TRACE(extended ? "extended" : "plain");
-        TemplateSpec spec;
-        spec.extended = extended;
-        spec.style = 0x40;
-        spec.point_size = 9;
-        spec.face = "Narrow";
+        TemplateLayout layout;
+        layout.extended = extended;
+        layout.style = 0x40;
+        layout.point_size = 9;
+        layout.face = "Narrow";
         tv2port::DialogTemplate t;
         std::string error;
-        const std::vector<uint8_t> bytes = write_template(spec);
+        const std::vector<uint8_t> bytes = write_template(layout);
         ASSERT_TRUE(tv2port::read_dialog_template(bytes.data(), bytes.size(), &t, &error)) << error;
         EXPECT_EQ(t.extended, extended);
         EXPECT_EQ(t.point_size, 9);
         EXPECT_EQ(t.face_name, "Narrow");
         // Without DS_SETFONT the same bytes hold no font.
-        spec.style = 0;
-        const std::vector<uint8_t> plain = write_template(spec);
+        layout.style = 0;
+        const std::vector<uint8_t> plain = write_template(layout);
         ASSERT_TRUE(tv2port::read_dialog_template(plain.data(), plain.size(), &t, &error));
         EXPECT_EQ(t.point_size, 0);
         EXPECT_EQ(t.face_name, "");
@@ -232,11 +232,11 @@ TEST_F(DialogTest, ComboBoxHeights) {
 }
 
 TEST_F(DialogTest, CutOffTemplatesOpenNoDialog) {
-    TemplateSpec spec;
-    spec.title = text("Cut");
-    spec.items = {TemplateItem{0x50000000, 0, 1, 1, 10, 10, 1, ordinal(0x80), text("one"), {}},
-                  TemplateItem{0x50000000, 0, 1, 1, 10, 10, 2, ordinal(0x80), text("two"), {}}};
-    const std::vector<uint8_t> whole = write_template(spec);
+    TemplateLayout layout;
+    layout.title = text("Cut");
+    layout.items = {TemplateItem{0x50000000, 0, 1, 1, 10, 10, 1, ordinal(0x80), text("one"), {}},
+                    TemplateItem{0x50000000, 0, 1, 1, 10, 10, 2, ordinal(0x80), text("two"), {}}};
+    const std::vector<uint8_t> whole = write_template(layout);
     std::vector<uint8_t> counts_more = whole;
     counts_more[8] = 3; // three items where two are
     std::vector<uint8_t> extra_beyond = whole;
@@ -334,19 +334,19 @@ TEST_F(DialogTest, PlainTemplateMatchesWindres) {
     std::string error;
     const std::vector<uint8_t> oracle = tv2test::windres_dialog(rc, 7, &error);
     ASSERT_FALSE(oracle.empty()) << error;
-    TemplateSpec spec;
-    spec.style = 0x10C00040; // windres adds WS_CAPTION for a caption
-    spec.x = -3;
-    spec.y = 3;
-    spec.cx = 200;
-    spec.cy = 120;
-    spec.title = TemplateField{"", 0, {'T', 'i', 0x101, 't', 'l', 'e'}};
-    spec.point_size = 9;
-    spec.face = "Face";
-    spec.items = {TemplateItem{0x50010000, 0, 3, 5, 40, 12, 1006, ordinal(0x80), text("GUI:ExitGame"), {}},
-                  TemplateItem{0x50000003, 0, -3, 20, 60, 60, 5, ordinal(0x85), text(""), {}},
-                  TemplateItem{0x58000000, 0, 3, 40, 40, 12, 6, ordinal(0x81), text("Line"), {}}};
-    resources.dialogs[7] = write_template(spec);
+    TemplateLayout layout;
+    layout.style = 0x10C00040; // windres adds WS_CAPTION for a caption
+    layout.x = -3;
+    layout.y = 3;
+    layout.cx = 200;
+    layout.cy = 120;
+    layout.title = TemplateField{"", 0, {'T', 'i', 0x101, 't', 'l', 'e'}};
+    layout.point_size = 9;
+    layout.face = "Face";
+    layout.items = {TemplateItem{0x50010000, 0, 3, 5, 40, 12, 1006, ordinal(0x80), text("GUI:ExitGame"), {}},
+                    TemplateItem{0x50000003, 0, -3, 20, 60, 60, 5, ordinal(0x85), text(""), {}},
+                    TemplateItem{0x58000000, 0, 3, 40, 40, 12, 6, ordinal(0x81), text("Line"), {}}};
+    resources.dialogs[7] = write_template(layout);
     resources.dialogs[8] = oracle;
     HWND ours = create(7);
     HWND theirs = create(8);
@@ -400,12 +400,12 @@ TEST_F(DialogTest, EnhancementsPageLayout) {
 }
 
 TEST_F(DialogTest, OptionsTemplateGainsTheEnhancementsButton) {
-    TemplateSpec spec;
-    spec.extended = true;
-    spec.style = 0x40000040;
-    spec.items = {TemplateItem{0x50000000, 0, 1, 1, 10, 10, 1, ordinal(0x80), text("Back"), {}},
-                  TemplateItem{0x50000000, 0, 1, 30, 10, 10, 2, ordinal(0x82), text("Label"), {}}};
-    resources.dialogs[213] = write_template(spec);
+    TemplateLayout layout;
+    layout.extended = true;
+    layout.style = 0x40000040;
+    layout.items = {TemplateItem{0x50000000, 0, 1, 1, 10, 10, 1, ordinal(0x80), text("Back"), {}},
+                    TemplateItem{0x50000000, 0, 1, 30, 10, 10, 2, ordinal(0x82), text("Label"), {}}};
+    resources.dialogs[213] = write_template(layout);
     DWORD first_size = 0, second_size = 0;
     const void* first = tv2port::original_resource(id_name(5), id_name(213), &first_size);
     const void* second = tv2port::original_resource(id_name(5), id_name(213), &second_size);
@@ -425,7 +425,7 @@ TEST_F(DialogTest, OptionsTemplateGainsTheEnhancementsButton) {
 }
 
 TEST_F(DialogTest, UnusableOptionsTemplatesAreServedAsTheyAre) {
-    TemplateSpec plain;
+    TemplateLayout plain;
     plain.items = {TemplateItem{0x50000000, 0, 1, 1, 10, 10, 1, ordinal(0x80), text("Back"), {}}};
     const std::vector<uint8_t> cases[] = {
         write_template(plain),
@@ -441,12 +441,12 @@ TEST_F(DialogTest, UnusableOptionsTemplatesAreServedAsTheyAre) {
 }
 
 // A main menu as the game's template gives it: buttons of one class in one column, Exit Game last.
-TemplateSpec main_menu(const char* exit_text = "GUI:ExitGame") {
-    TemplateSpec spec;
-    spec.items = {TemplateItem{0x50000000, 0, 10, 10, 60, 18, 1001, text("Logging"), text("GUI:Play"), {}},
-                  TemplateItem{0x50000000, 0, 10, 30, 60, 18, 1002, text("Logging"), text("GUI:Load"), {}},
-                  TemplateItem{0x50000000, 0, 10, 80, 60, 18, 1006, text("Logging"), text(exit_text), {}}};
-    return spec;
+TemplateLayout main_menu(const char* exit_text = "GUI:ExitGame") {
+    TemplateLayout layout;
+    layout.items = {TemplateItem{0x50000000, 0, 10, 10, 60, 18, 1001, text("Logging"), text("GUI:Play"), {}},
+                    TemplateItem{0x50000000, 0, 10, 30, 60, 18, 1002, text("Logging"), text("GUI:Load"), {}},
+                    TemplateItem{0x50000000, 0, 10, 80, 60, 18, 1006, text("Logging"), text(exit_text), {}}};
+    return layout;
 }
 
 std::vector<std::string>& calls() {
@@ -490,23 +490,24 @@ TEST_F(DialogTest, ToggleSlotAboveExitGame) {
     tv2port::set_game_toggle("Play Other", toggle_callback);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tops.size() * 1000 + c.blocker);
-        TemplateSpec spec;
+        TemplateLayout layout;
         for (std::size_t i = 0; i < c.tops.size(); ++i) {
             const bool last = i + 1 == c.tops.size();
-            spec.items.push_back(TemplateItem{0x50000000,
-                                              0,
-                                              10,
-                                              10,
-                                              60,
-                                              18,
-                                              last ? 1006u : 1001u + unsigned(i),
-                                              text("Logging"),
-                                              text(last ? "GUI:ExitGame" : "GUI:Other"),
-                                              {}});
+            layout.items.push_back(TemplateItem{0x50000000,
+                                                0,
+                                                10,
+                                                10,
+                                                60,
+                                                18,
+                                                last ? 1006u : 1001u + unsigned(i),
+                                                text("Logging"),
+                                                text(last ? "GUI:ExitGame" : "GUI:Other"),
+                                                {}});
         }
         if (c.blocker)
-            spec.items.push_back(TemplateItem{0x50000000, 0, 0, 0, 8, 8, 1234, ordinal(0x82), text(""), {}});
-        resources.dialogs[600] = write_template(spec);
+            layout.items.push_back(
+                TemplateItem{0x50000000, 0, 0, 0, 8, 8, 1234, ordinal(0x82), text(""), {}});
+        resources.dialogs[600] = write_template(layout);
         HWND menu = create(600);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(tv2port::toggle_state().menu, menu);
@@ -550,9 +551,9 @@ TEST_F(DialogTest, ToggleInTheMainMenuAndItsClick) {
     RegisterClassA(&caption);
     calls().clear();
     tv2port::set_game_toggle("Play Other", toggle_callback);
-    TemplateSpec spec = main_menu();
-    for (auto& item : spec.items) item.class_field = text("Captioned");
-    resources.dialogs[601] = write_template(spec);
+    TemplateLayout layout = main_menu();
+    for (auto& item : layout.items) item.class_field = text("Captioned");
+    resources.dialogs[601] = write_template(layout);
     HWND menu = create(601, init_marker);
     ASSERT_NE(menu, nullptr);
     HWND toggle = GetDlgItem(menu, tv2port::game_toggle_id);
@@ -597,7 +598,7 @@ TEST_F(DialogTest, ToggleMenuIsLiveOnlyWhileItHoldsTheToggle) {
 
 TEST_F(DialogTest, GameExitDrive) {
     resources.dialogs[601] = write_template(main_menu());
-    TemplateSpec question;
+    TemplateLayout question;
     question.items = {TemplateItem{0x50000000, 0, 1, 1, 5, 5, 1456, ordinal(0x82), text("Sure?"), {}},
                       TemplateItem{0x50000000, 0, 1, 9, 5, 5, 1454, ordinal(0x80), text("OK"), {}}};
     resources.dialogs[604] = write_template(question);
@@ -641,9 +642,9 @@ TEST_F(DialogTest, ExitDriveWithoutALabelStillPressesTheMainMenu) {
 }
 
 TEST_F(DialogTest, ResumeCommandsOfTheTwoResumeDialogs) {
-    resources.dialogs[226] = write_template(TemplateSpec{});
-    resources.dialogs[256] = write_template(TemplateSpec{});
-    resources.dialogs[257] = write_template(TemplateSpec{});
+    resources.dialogs[226] = write_template(TemplateLayout{});
+    resources.dialogs[256] = write_template(TemplateLayout{});
+    resources.dialogs[257] = write_template(TemplateLayout{});
     tv2port::request_resume("CHECKPT.SAV");
     struct Case {
         unsigned id;
@@ -686,7 +687,7 @@ INT_PTR CALLBACK quitting_proc(HWND, UINT message, WPARAM, LPARAM) {
 }
 
 TEST_F(DialogTest, ModalLoopReturnsTheEndDialogValue) {
-    resources.dialogs[700] = write_template(TemplateSpec{});
+    resources.dialogs[700] = write_template(TemplateLayout{});
     for (INT_PTR value : {INT_PTR{0}, INT_PTR{42}, INT_PTR{-7}, INT_PTR{-1}}) {
         end_value = value;
         EXPECT_EQ(DialogBoxParamA(nullptr, id_name(700), main, ending_proc, 0), value);
@@ -700,7 +701,7 @@ TEST_F(DialogTest, ModalLoopReturnsTheEndDialogValue) {
 }
 
 TEST_F(DialogTest, QuitInsideTheModalLoopIsQueuedAgain) {
-    resources.dialogs[700] = write_template(TemplateSpec{});
+    resources.dialogs[700] = write_template(TemplateLayout{});
     EXPECT_EQ(DialogBoxParamA(nullptr, id_name(700), main, quitting_proc, 0), 0);
     EXPECT_TRUE(tv2port::dialog_windows().empty());
     MSG m{};
@@ -715,7 +716,7 @@ TEST_F(DialogTest, QuitInsideTheModalLoopIsQueuedAgain) {
 }
 
 TEST_F(DialogTest, EndDialogOnAModelessDialogHidesIt) {
-    resources.dialogs[700] = write_template(TemplateSpec{});
+    resources.dialogs[700] = write_template(TemplateLayout{});
     HWND d = create(700);
     ShowWindow(d, 5);
     EXPECT_TRUE(EndDialog(d, 3));
@@ -726,12 +727,12 @@ TEST_F(DialogTest, EndDialogOnAModelessDialogHidesIt) {
 }
 
 TEST_F(DialogTest, ItemFunctions) {
-    TemplateSpec spec;
-    spec.items = {TemplateItem{0x50010000, 0, 1, 1, 5, 5, 10, ordinal(0x80), text("a"), {}},
-                  TemplateItem{0x50000000, 0, 1, 1, 5, 5, 11, ordinal(0x81), text("b"), {}},
-                  TemplateItem{0x50010000, 0, 1, 1, 5, 5, 12, ordinal(0x81), text("c"), {}},
-                  TemplateItem{0x40010000, 0, 1, 1, 5, 5, 13, ordinal(0x80), text("hidden"), {}}};
-    resources.dialogs[710] = write_template(spec);
+    TemplateLayout layout;
+    layout.items = {TemplateItem{0x50010000, 0, 1, 1, 5, 5, 10, ordinal(0x80), text("a"), {}},
+                    TemplateItem{0x50000000, 0, 1, 1, 5, 5, 11, ordinal(0x81), text("b"), {}},
+                    TemplateItem{0x50010000, 0, 1, 1, 5, 5, 12, ordinal(0x81), text("c"), {}},
+                    TemplateItem{0x40010000, 0, 1, 1, 5, 5, 13, ordinal(0x80), text("hidden"), {}}};
+    resources.dialogs[710] = write_template(layout);
     HWND d = create(710, recording_dialog_proc);
     HWND a = GetDlgItem(d, 10), b = GetDlgItem(d, 11), c = GetDlgItem(d, 12);
     ASSERT_NE(a, nullptr);
@@ -773,11 +774,11 @@ TEST_F(DialogTest, ItemFunctions) {
 }
 
 TEST_F(DialogTest, MenuAndMenuReturnMilestones) {
-    TemplateSpec spec;
-    spec.style = WS_VISIBLE;
-    spec.items = {
+    TemplateLayout layout;
+    layout.style = WS_VISIBLE;
+    layout.items = {
         TemplateItem{0x50000000, 0, 1, 1, 5, 5, tv2port::menu_return_id, ordinal(0x80), text(""), {}}};
-    resources.dialogs[720] = write_template(spec);
+    resources.dialogs[720] = write_template(layout);
     testing::internal::CaptureStderr();
     HWND first = create(720);
     HWND second = create(720);
