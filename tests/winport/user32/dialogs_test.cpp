@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "launcher/engine_link.h"
 #include "tests/fixtures/dialog_fixtures.h"
 #include "tests/winport/user32/user32_fixture.h"
 #include "windows.h"
@@ -578,6 +579,34 @@ TEST_F(DialogTest, ToggleInTheMainMenuAndItsClick) {
     tv2port::set_game_toggle(nullptr, toggle_callback);
     HWND unlabelled = create(601);
     EXPECT_EQ(GetDlgItem(unlabelled, tv2port::game_toggle_id), nullptr);
+}
+
+TEST_F(DialogTest, TheEngineEntrysToggleEndsTheRunForTheSwap) {
+    static EngineLink link{};
+    link = EngineLink{};
+    link.version = ENGINE_LINK_VERSION;
+    link.toggle_label = "Play Other";
+    testing::internal::CaptureStderr();
+#if TV2_EDITION_QM
+    tv2_engine_main_qm(0, nullptr, &link);
+#else
+    tv2_engine_main_tv2(0, nullptr, &link);
+#endif
+    resources.dialogs[601] = write_template(main_menu());
+    HWND menu = create(601);
+    ASSERT_NE(GetDlgItem(menu, tv2port::game_toggle_id), nullptr);
+    SendMessageA(menu, wm_command, tv2port::game_toggle_id, 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("port: game toggle clicked\nengine: game toggle: ending this game for Play Other\n"
+                       "port: game exit: Exit Game in the main menu\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(link.swap_requested, 1u);
+    EXPECT_TRUE(tv2port::toggle_state().game_exit_pending);
+    const std::vector<MSG> posted = queued();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].hwnd, menu);
+    EXPECT_EQ(posted[0].wParam, 1006u);
 }
 
 TEST_F(DialogTest, ToggleMenuIsLiveOnlyWhileItHoldsTheToggle) {
