@@ -10,7 +10,7 @@ PACKAGES=(
     libsdl2-dev zlib1g-dev liblzo2-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libssl-dev nettle-dev libgmp-dev libclang-rt-14-dev libinih-dev
-    python3-pefile icoutils linux-libc-dev python3-pil
+    python3-pefile icoutils linux-libc-dev python3-pil binutils-mingw-w64-x86-64
     xvfb xdotool imagemagick x11-utils sox
 )
 

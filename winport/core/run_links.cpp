@@ -1,6 +1,6 @@
 // What the run-progress module uses of other areas, in one place: the OS wrappers, the host table,
-// the sleep counter and the path mapping's counters; and stand-ins, each the place its owner
-// replaces, for the port's millisecond clock, the window emulation and the socket thread.
+// the sleep counter, the path mapping's counters and the window emulation's query; and stand-ins,
+// each the place its owner replaces, for the port's millisecond clock and the socket thread.
 #include "winport/core/run_links.h"
 
 #include <chrono>
@@ -9,6 +9,9 @@
 #include "winport/core/os.h"
 #include "winport/core/paths.h"
 #include "winport/kernel32/clocks.h"
+
+// The window emulation's answer, absent from programs built without it.
+extern "C" int tv2port_top_dialog_control_center(int id, int* x, int* y) __attribute__((weak));
 
 namespace tv2port::run_links {
 
@@ -61,8 +64,8 @@ FrameCallback host_frame() {
     return table != nullptr ? table->frame : nullptr;
 }
 
-bool top_dialog_control_center(int, int*, int*) {
-    return false;
+bool top_dialog_control_center(int id, int* x, int* y) {
+    return tv2port_top_dialog_control_center && tv2port_top_dialog_control_center(id, x, y) != 0;
 }
 
 } // namespace tv2port::run_links

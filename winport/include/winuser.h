@@ -26,6 +26,7 @@ typedef WORD ATOM;
 typedef LRESULT(CALLBACK* WNDPROC)(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 typedef INT_PTR(CALLBACK* DLGPROC)(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 typedef void(CALLBACK* TIMERPROC)(HWND window, UINT message, UINT_PTR id, DWORD time);
+typedef BOOL(CALLBACK* WNDENUMPROC)(HWND window, LPARAM lparam);
 
 typedef struct tagPOINT {
     LONG x;
@@ -110,6 +111,10 @@ typedef const MSGBOXPARAMSA* LPCMSGBOXPARAMSA;
 #define WM_ACTIVATE 0x0006
 #define WM_SETFOCUS 0x0007
 #define WM_KILLFOCUS 0x0008
+#define WM_ENABLE 0x000A
+#define WM_SETTEXT 0x000C
+#define WM_GETTEXT 0x000D
+#define WM_GETTEXTLENGTH 0x000E
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
@@ -125,6 +130,7 @@ typedef const MSGBOXPARAMSA* LPCMSGBOXPARAMSA;
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSDEADCHAR 0x0109
 #define WM_KEYLAST 0x0109
+#define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_TIMER 0x0113
 #define WM_MOUSEFIRST 0x0200
@@ -258,6 +264,20 @@ typedef const MSGBOXPARAMSA* LPCMSGBOXPARAMSA;
 #define GET_X_LPARAM(lp) (static_cast<int>(static_cast<short>(LOWORD(lp))))
 #define GET_Y_LPARAM(lp) (static_cast<int>(static_cast<short>(HIWORD(lp))))
 
+// The fixed head of a plain dialog template; items and texts follow it in memory.
+#pragma pack(push, 2)
+typedef struct DLGTEMPLATE {
+    DWORD style;
+    DWORD dwExtendedStyle;
+    WORD cdit;
+    short x;
+    short y;
+    short cx;
+    short cy;
+} DLGTEMPLATE;
+#pragma pack(pop)
+typedef const DLGTEMPLATE* LPCDLGTEMPLATEA;
+
 extern "C" {
 
 // Classes, creation and destruction.
@@ -369,4 +389,21 @@ HWND WINAPI FindWindowA(LPCSTR class_name, LPCSTR window_name);
 HMENU WINAPI GetMenu(HWND window);
 HWND WINAPI GetTopWindow(HWND window);
 HWND WINAPI GetWindow(HWND window, UINT command);
+
+// Dialogs and their items.
+HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC procedure, LPARAM init);
+HWND WINAPI CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialog_template, HWND parent,
+                                       DLGPROC procedure, LPARAM init);
+INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC procedure, LPARAM init);
+INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialog_template, HWND parent,
+                                       DLGPROC procedure, LPARAM init);
+BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
+HWND WINAPI GetDlgItem(HWND dialog, int id);
+LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);
+BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+BOOL WINAPI CheckDlgButton(HWND dialog, int id, UINT check);
+UINT WINAPI IsDlgButtonChecked(HWND dialog, int id);
+HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM lparam);
+BOOL WINAPI ShowWindow(HWND window, int command);
 }

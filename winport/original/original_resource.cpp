@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
+#include <mutex>
 
 namespace tv2port {
 
@@ -10,6 +12,21 @@ namespace {
 
 ResourceSource port_dialogs_source;
 ResourceSource game_executable_source;
+
+// Start address to size of every block handed out, so that a caller holding only a pointer (the
+// indirect dialog forms) can still bound what it reads.
+std::mutex blocks_lock;
+std::map<uintptr_t, DWORD> blocks;
+
+const void* remembered(const void* found, DWORD block_size, DWORD* size) {
+    if (!found) return nullptr;
+    {
+        std::lock_guard<std::mutex> hold(blocks_lock);
+        blocks[reinterpret_cast<uintptr_t>(found)] = block_size;
+    }
+    if (size) *size = block_size;
+    return found;
+}
 
 } // namespace
 
@@ -51,9 +68,28 @@ const void* original_resource(const char* type, const char* name, DWORD* size) {
     ResourceId name_id = resource_id(name);
     for (ResourceSource source : {port_dialogs_source, game_executable_source}) {
         if (!source) continue;
-        if (const void* found = source(type_id, name_id, size)) return found;
+        DWORD block_size = 0;
+        if (const void* found = source(type_id, name_id, &block_size))
+            return remembered(found, block_size, size);
     }
     return nullptr;
+}
+
+const void* original_resource_image(const char* type, const char* name, DWORD* size) {
+    if (!game_executable_source) return nullptr;
+    DWORD block_size = 0;
+    const void* found = game_executable_source(resource_id(type), resource_id(name), &block_size);
+    return remembered(found, block_size, size);
+}
+
+DWORD resource_block_size(const void* pointer) {
+    const auto at = reinterpret_cast<uintptr_t>(pointer);
+    std::lock_guard<std::mutex> hold(blocks_lock);
+    auto it = blocks.upper_bound(at);
+    if (it == blocks.begin()) return 0;
+    --it;
+    if (at - it->first >= it->second) return 0;
+    return static_cast<DWORD>(it->second - (at - it->first));
 }
 
 } // namespace tv2port

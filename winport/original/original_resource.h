@@ -26,4 +26,11 @@ void set_resource_source(ResourceOrigin origin, ResourceSource source);
 
 const void* original_resource(const char* type, const char* name, DWORD* size);
 
+// The same lookup in the game executable alone, without the port's own templates.
+const void* original_resource_image(const char* type, const char* name, DWORD* size);
+
+// The bytes from `pointer` to the end of the resource block that holds it, among the blocks the
+// two lookups handed out in this run; 0 when no such block holds it.
+DWORD resource_block_size(const void* pointer);
+
 } // namespace tv2port

@@ -14,6 +14,7 @@
 #include "winport/user32/icons.h"
 #include "winport/user32/message.h"
 #include "winport/user32/pseudo_handles.h"
+#include "winport/user32/toggle.h"
 
 namespace tv2port {
 
@@ -149,9 +150,9 @@ bool same_name(const std::string& a, const char* b) {
     return true;
 }
 
-WNDPROC predefined_proc(const char*) {
-    // The standard controls' procedures arrive with the dialogs; until then no class has one.
-    return nullptr;
+WNDPROC registered_class_proc(const std::string& class_name) {
+    auto known = classes.find(class_name);
+    return known != classes.end() ? known->second : nullptr;
 }
 
 POINT screen_origin(HWND handle) {
@@ -175,6 +176,7 @@ void restart_windows() {
     dialogs.clear();
     screen_w = default_width;
     screen_h = default_height;
+    restart_toggle();
 }
 
 void invalidate(HWND handle) {

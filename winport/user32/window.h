@@ -82,6 +82,9 @@ void invalidate(HWND handle);
 // case; null for any other name.
 WNDPROC predefined_proc(const char* class_name);
 
+// The procedure of a class registered with RegisterClassA under exactly this name, else null.
+WNDPROC registered_class_proc(const std::string& class_name);
+
 // Called by the display emulation when the display mode changes.
 void display_mode_changed(int width, int height);
 

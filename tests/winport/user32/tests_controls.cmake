@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES controls_test.cpp)

@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES host_queries_test.cpp)
