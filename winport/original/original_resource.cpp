@@ -75,10 +75,12 @@ const void* original_resource(const char* type, const char* name, DWORD* size) {
     return nullptr;
 }
 
-const void* original_resource_image(const char* type, const char* name, DWORD* size) {
+const void* original_executable_resource(const char* type, const char* name, DWORD* size) {
     if (!game_executable_source) return nullptr;
+    ResourceId type_id =
+        reinterpret_cast<uintptr_t>(type) <= 0xFFFF ? resource_id(type) : ResourceId{false, 0, type};
     DWORD block_size = 0;
-    const void* found = game_executable_source(resource_id(type), resource_id(name), &block_size);
+    const void* found = game_executable_source(type_id, resource_id(name), &block_size);
     return remembered(found, block_size, size);
 }
 

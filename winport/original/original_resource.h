@@ -26,8 +26,9 @@ void set_resource_source(ResourceOrigin origin, ResourceSource source);
 
 const void* original_resource(const char* type, const char* name, DWORD* size);
 
-// The same lookup in the game executable alone, without the port's own templates.
-const void* original_resource_image(const char* type, const char* name, DWORD* size);
+// The same lookup in the game executable's source alone, without the port's own templates (with
+// the executable's image installed, what `original_resource_image` answers, its block remembered).
+const void* original_executable_resource(const char* type, const char* name, DWORD* size);
 
 // The bytes from `pointer` to the end of the resource block that holds it, among the blocks the
 // two lookups handed out in this run; 0 when no such block holds it.

@@ -56,7 +56,7 @@ std::vector<uint8_t> build_page() {
 
 void build_options() {
     DWORD size = 0;
-    const void* game = original_resource_image(
+    const void* game = original_executable_resource(
         reinterpret_cast<const char*>(static_cast<uintptr_t>(dialog_type)),
         reinterpret_cast<const char*>(static_cast<uintptr_t>(options_dialog_id)), &size);
     const auto* bytes = static_cast<const uint8_t*>(game);
