@@ -11,6 +11,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libssl-dev nettle-dev libclang-rt-14-dev
     python3-pefile icoutils
+    python3-olefile libgsf-bin libgsf-1-dev
 )
 
 install_packages() {
