@@ -599,12 +599,12 @@ HRESULT WINAPI StgOpenStorage(const WCHAR* name, IStorage*, DWORD mode, SNB, DWO
     const int fd = open(host, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
     if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        uint8_t piece[65536];
+        uint8_t chunk[65536];
         for (;;) {
-            const ssize_t n = read(fd, piece, sizeof piece);
+            const ssize_t n = read(fd, chunk, sizeof chunk);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
-            file.insert(file.end(), piece, piece + n);
+            file.insert(file.end(), chunk, chunk + n);
         }
     }
     if (fd >= 0) close(fd);
