@@ -69,7 +69,9 @@ bool compound_streams(const uint8_t* bytes, std::size_t size, Data& data) {
     }
 
     const uint32_t fat_sectors = le32(header + 0x2C);
-    for (uint64_t j = 0; j < fat_sectors && j < difat.size(); j++) {
+    // FAT words past the image's own sectors could never be followed: stop there, so a header
+    // that repeats one FAT sector many times cannot grow the table beyond the file.
+    for (uint64_t j = 0; j < fat_sectors && j < difat.size() && r.fat.size() < sectors; j++) {
         if (!r.sector_fits(difat[j])) return false;
         const uint8_t* s = r.sector(difat[j]);
         for (uint64_t w = 0; w < words; w++) r.fat.push_back(le32(s + 4 * w));
@@ -104,6 +106,10 @@ bool compound_streams(const uint8_t* bytes, std::size_t size, Data& data) {
     }
     const uint32_t cutoff = le32(header + 0x38);
 
+    // Streams of a sound file never hold more than its sectors and its mini stream; entries that
+    // share one chain could otherwise copy it once per entry.
+    const uint64_t byte_budget = 2 * uint64_t{r.image.size()};
+    uint64_t bytes_kept = 0;
     std::vector<bool> visited(entries.size(), false);
     std::vector<uint32_t> stack{entries[0].child};
     while (!stack.empty()) {
@@ -132,6 +138,8 @@ bool compound_streams(const uint8_t* bytes, std::size_t size, Data& data) {
         }
         if (gathered.size() < entry.size) return false;
         gathered.resize(entry.size);
+        bytes_kept += entry.size;
+        if (bytes_kept > byte_budget) return false;
         data.streams[entry.name] = std::make_shared<Bytes>(std::move(gathered));
     }
     static const std::u16string contents = u"CONTENTS";

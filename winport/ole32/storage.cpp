@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "winport/core/diagnostics.h"
 #include "winport/core/paths.h"
 #include "winport/core/unimplemented.h"
 #include "winport/kernel32/compound_check.h"
@@ -519,18 +519,6 @@ bool narrow_name(const WCHAR* name, std::string& out) {
 }
 
 } // namespace
-
-void stg_log(const char* format, ...) {
-    static int state = -1;
-    if (state < 0) state = std::getenv("TV2_NATIVE_STG_LOG") ? 1 : 0;
-    if (state == 0) return;
-    char line[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    std::fprintf(stderr, "stg: %s\n", line);
-}
 
 LoadClassCheck set_load_class_check(LoadClassCheck check) {
     const LoadClassCheck old = load_class_check;

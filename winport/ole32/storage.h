@@ -60,9 +60,6 @@ LoadClassCheck set_load_class_check(LoadClassCheck check);
 // True when a factory was registered for `clsid` (the built-in classes do not count).
 bool class_registered(REFCLSID clsid);
 
-// "stg: " lines on the standard error stream while TV2_NATIVE_STG_LOG is set.
-void stg_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 } // namespace tv2port
 
 extern "C" {

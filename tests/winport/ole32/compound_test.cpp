@@ -267,6 +267,32 @@ TEST(CompoundRead, DifatChainThroughDataEnds) {
     EXPECT_TRUE(tv2port::compound_streams(image.data(), image.size(), back));
 }
 
+TEST(CompoundRead, RepeatedFatSectorDoesNotGrowTheTable) {
+    Bytes image = tv2port::compound_file(make_data({{u"CONTENTS", pattern(5000, 1)}}));
+    const uint32_t fat = le32(image, 0x4C);
+    set32(image, 0x2C, 0xFFFFFFFF);
+    for (int i = 0; i < 109; i++) set32(image, 0x4C + 4 * i, fat);
+    Data back;
+    ASSERT_TRUE(tv2port::compound_streams(image.data(), image.size(), back));
+    EXPECT_EQ(*back.streams[u"CONTENTS"], pattern(5000, 1));
+}
+
+TEST(CompoundRead, EntriesSharingOneChainAreRefused) {
+    // Three more entries on the 5,000-byte chain would copy it four times from an 8 KiB file.
+    Bytes image = tv2port::compound_file(make_data({{u"B", pattern(10, 1)},
+                                                    {u"C", pattern(10, 2)},
+                                                    {u"D", pattern(10, 3)},
+                                                    {u"CONTENTS", pattern(5000, 4)}}));
+    ASSERT_EQ(image.size(), 8192u);
+    Data back;
+    ASSERT_TRUE(tv2port::compound_streams(image.data(), image.size(), back));
+    for (std::size_t e = 1; e <= 3; e++) {
+        set32(image, entry_at(image, e) + 0x74, 0);
+        set32(image, entry_at(image, e) + 0x78, 5000);
+    }
+    EXPECT_FALSE(tv2port::compound_streams(image.data(), image.size(), back));
+}
+
 TEST(CompoundRead, ChainLongerThanTheSizeIsCut) {
     const Bytes data = pattern(5000, 1);
     Bytes image = tv2port::compound_file(make_data({{u"CONTENTS", data}}));
