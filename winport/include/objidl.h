@@ -119,11 +119,11 @@ typedef struct tagPROPVARIANT {
 } PROPVARIANT;
 
 struct IPropertyStorage : public IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE ReadMultiple(ULONG count, const PROPSPEC* specs,
+    virtual HRESULT STDMETHODCALLTYPE ReadMultiple(ULONG count, const PROPSPEC* keys,
                                                    PROPVARIANT* values) = 0;
-    virtual HRESULT STDMETHODCALLTYPE WriteMultiple(ULONG count, const PROPSPEC* specs,
+    virtual HRESULT STDMETHODCALLTYPE WriteMultiple(ULONG count, const PROPSPEC* keys,
                                                     const PROPVARIANT* values, PROPID first_id) = 0;
-    virtual HRESULT STDMETHODCALLTYPE DeleteMultiple(ULONG count, const PROPSPEC* specs) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DeleteMultiple(ULONG count, const PROPSPEC* keys) = 0;
     virtual HRESULT STDMETHODCALLTYPE ReadPropertyNames(ULONG count, const PROPID* ids, WCHAR** names) = 0;
     virtual HRESULT STDMETHODCALLTYPE WritePropertyNames(ULONG count, const PROPID* ids,
                                                          WCHAR* const* names) = 0;

@@ -303,14 +303,14 @@ public:
         }
         return static_cast<ULONG>(left);
     }
-    HRESULT STDMETHODCALLTYPE ReadMultiple(ULONG count, const PROPSPEC* specs, PROPVARIANT* values) override {
+    HRESULT STDMETHODCALLTYPE ReadMultiple(ULONG count, const PROPSPEC* keys, PROPVARIANT* values) override {
         bool found_any = false;
         for (ULONG i = 0; i < count; i++) {
             PROPVARIANT& v = values[i];
             std::memset(&v, 0, sizeof v);
-            if (specs[i].ulKind != PRSPEC_PROPID) continue;
-            auto found = set_->find(specs[i].propid);
-            stg_log("read property %u: %s", static_cast<unsigned>(specs[i].propid),
+            if (keys[i].ulKind != PRSPEC_PROPID) continue;
+            auto found = set_->find(keys[i].propid);
+            stg_log("read property %u: %s", static_cast<unsigned>(keys[i].propid),
                     found == set_->end() ? "absent" : "found");
             if (found == set_->end()) continue;
             found_any = true;
@@ -331,10 +331,10 @@ public:
         }
         return found_any ? S_OK : S_FALSE;
     }
-    HRESULT STDMETHODCALLTYPE WriteMultiple(ULONG count, const PROPSPEC* specs, const PROPVARIANT* values,
+    HRESULT STDMETHODCALLTYPE WriteMultiple(ULONG count, const PROPSPEC* keys, const PROPVARIANT* values,
                                             PROPID) override {
         for (ULONG i = 0; i < count; i++) {
-            if (specs[i].ulKind != PRSPEC_PROPID) continue;
+            if (keys[i].ulKind != PRSPEC_PROPID) continue;
             const PROPVARIANT& v = values[i];
             Prop p;
             p.kind = v.vt;
@@ -346,12 +346,12 @@ public:
                 p.value64 = uint64_t{v.filetime.dwHighDateTime} << 32 | v.filetime.dwLowDateTime;
             else
                 p.value32 = v.lVal;
-            (*set_)[specs[i].propid] = std::move(p);
+            (*set_)[keys[i].propid] = std::move(p);
         }
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE DeleteMultiple(ULONG count, const PROPSPEC* specs) override {
-        for (ULONG i = 0; i < count; i++) set_->erase(specs[i].propid);
+    HRESULT STDMETHODCALLTYPE DeleteMultiple(ULONG count, const PROPSPEC* keys) override {
+        for (ULONG i = 0; i < count; i++) set_->erase(keys[i].propid);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE ReadPropertyNames(ULONG, const PROPID*, WCHAR**) override { return E_NOTIMPL; }
