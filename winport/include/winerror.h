@@ -76,6 +76,12 @@
 #define CONNECT_E_ADVISELIMIT (static_cast<HRESULT>(0x80040201u))
 #define CONNECT_E_CANNOTCONNECT (static_cast<HRESULT>(0x80040202u))
 #define CO_E_CLASSSTRING (static_cast<HRESULT>(0x800401F3u))
+#define STG_E_INVALIDFUNCTION (static_cast<HRESULT>(0x80030001u))
+#define STG_E_FILENOTFOUND (static_cast<HRESULT>(0x80030002u))
+#define STG_E_ACCESSDENIED (static_cast<HRESULT>(0x80030005u))
+#define STG_E_READFAULT (static_cast<HRESULT>(0x8003001Eu))
+#define STG_E_FILEALREADYEXISTS (static_cast<HRESULT>(0x80030050u))
+#define STG_E_INVALIDNAME (static_cast<HRESULT>(0x800300FCu))
 
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
 #define FAILED(hr) (static_cast<HRESULT>(hr) < 0)

@@ -7,7 +7,7 @@
 namespace tv2port {
 
 // The port's compound-file writer stores this in the root entry's state bits.
-constexpr std::uint32_t compound_port_marker = 0x57325654; // "TV2W"
+constexpr std::uint32_t compound_port_marker = 0x504E3254; // "T2NP"
 
 constexpr unsigned char compound_signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 

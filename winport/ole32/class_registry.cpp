@@ -8,6 +8,7 @@
 #include "winport/core/unimplemented.h"
 #include "winport/ole32/blowfish_object.h"
 #include "winport/ole32/ole32.h"
+#include "winport/ole32/storage.h"
 
 namespace tv2port {
 
@@ -35,6 +36,12 @@ Registry& registry() {
 }
 
 } // namespace
+
+bool class_registered(REFCLSID clsid) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return r.classes.count(clsid) != 0;
+}
 
 } // namespace tv2port
 
