@@ -1,5 +1,6 @@
-// Neutral weak answers for the hooks of the dialogs, enhancements and platform layers: a menu
-// at render scale 1 with nothing zoomed, no HD layer, and the whole window usable.
+// Neutral weak answers for the hooks of the enhancements and platform layers (the window
+// emulation answers the dialog queries): render scale 1, nothing zoomed, no HD layer, and the
+// whole window usable.
 #include "launcher/host/hooks.h"
 
 #include "launcher/host/host.h"
@@ -17,15 +18,6 @@ using app::hook_answers;
 
 extern "C" {
 
-__attribute__((weak)) int tv2port_presents_held() {
-    return hook_answers().presents_held;
-}
-__attribute__((weak)) int tv2port_menu_shown() {
-    return hook_answers().menu_shown;
-}
-__attribute__((weak)) void* tv2port_top_dialog() {
-    return hook_answers().top_dialog;
-}
 __attribute__((weak)) bool tv2_enh_game_in_play() {
     return hook_answers().game_in_play;
 }

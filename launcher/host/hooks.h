@@ -1,13 +1,10 @@
-// Answers of the hooks that later layers provide (dialogs, enhancements, the platform's usable
+// Answers of the hooks that later layers provide (enhancements, the platform's usable
 // area), held here until they land; tests set them to drive the host's other paths.
 #pragma once
 
 namespace app {
 
 struct HookAnswers {
-    int presents_held = 0;
-    int menu_shown = 0;
-    void* top_dialog = nullptr;
     bool game_in_play = false;
     bool loading_shown = false;
     int dialog_box_w = 0, dialog_box_h = 0; // 0: no in-play dialog box

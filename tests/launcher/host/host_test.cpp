@@ -22,6 +22,7 @@
 #include "tests/fixtures/temp_dir.h"
 #include "winport/core/host.h"
 #include "winport/core/paths.h"
+#include "winport/user32/window.h"
 
 namespace {
 
@@ -30,6 +31,31 @@ using app::host_state;
 
 struct Rgb {
     int r, g, b;
+};
+
+// A visible dialog as the dialog builder makes one, so that the window emulation answers that a
+// menu is shown; none while `shown` is false.
+class MenuDialog {
+public:
+    explicit MenuDialog(bool shown) {
+        if (!shown) return;
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "HostTestDialog";
+        RegisterClassA(&wc);
+        dialog_ = CreateWindowExA(0, "HostTestDialog", "Menu", WS_VISIBLE, 0, 0, 640, 400, nullptr,
+                                  nullptr, nullptr, nullptr);
+        tv2port::window_of(dialog_)->is_dialog = true;
+        tv2port::dialog_windows().push_back(dialog_);
+    }
+    ~MenuDialog() {
+        if (dialog_) DestroyWindow(dialog_);
+    }
+    MenuDialog(const MenuDialog&) = delete;
+    MenuDialog& operator=(const MenuDialog&) = delete;
+
+private:
+    HWND dialog_ = nullptr;
 };
 
 class HostTest : public ::testing::Test {
@@ -41,7 +67,6 @@ protected:
     }
     void SetUp() override {
         hook_answers() = app::HookAnswers{};
-        hook_answers().menu_shown = 1;
         auto& s = host_state();
         s.touch_ui = false;
         s.controls = 0;
@@ -302,7 +327,6 @@ TEST_F(HostTest, ZoomIsRefusedOutsideAMapInPlay) {
     s.pic_h = 600;
     h.zoom_gestures = true;
     h.game_in_play = true;
-    h.menu_shown = 0;
     h.has_tactical = true;
     const int tactical[4] = {0, 16, 632, 568};
     std::copy(tactical, tactical + 4, h.tactical);
@@ -323,7 +347,7 @@ TEST_F(HostTest, ZoomIsRefusedOutsideAMapInPlay) {
     for (const Case& c : cases) {
         h.zoom_gestures = c.gestures;
         h.game_in_play = c.in_play;
-        h.menu_shown = c.dialog;
+        MenuDialog menu(c.dialog);
         h.zoom_calls = 0;
         EXPECT_EQ(app::zoom_at(c.factor, c.x, c.y), c.expected) << c.what;
         EXPECT_EQ(h.zoom_calls, c.expected ? 1 : 0) << c.what;
@@ -361,6 +385,7 @@ TEST_F(HostTest, TheMenuBackdropDarkensABlurOfTheCentre) {
         int fill;
         Rgb corner;
     } cases[] = {{1, {105, 105, 105}}, {0, {0, 0, 0}}};
+    MenuDialog shown(true);
     for (const Case& c : cases) {
         tv2_host_set_menu_fill(c.fill);
         SDL_SetWindowSize(window, 1024, 768);
