@@ -1,0 +1,58 @@
+// Named house colours: an HSV colour turned into a remap palette and a lit drawer, registered in
+// one list that houses, text and gadgets search by name and shade count.
+#pragma once
+
+#include "foundation/vector.h"
+#include "graphics/palette.h"
+
+class LightConvertClass;
+class Surface;
+
+class ColorScheme {
+public:
+    ColorScheme();
+    ColorScheme(char const* name, HSVClass& colour, PaletteClass const& palette, PaletteClass const& palette2,
+                int shade_count, bool add);
+    ~ColorScheme();
+    ColorScheme(ColorScheme const&) = delete;
+    ColorScheme& operator=(ColorScheme const&) = delete;
+
+    void Build_Light_Converters(PaletteClass const& palette, PaletteClass const& palette2, int red, int green,
+                                int blue);
+    bool operator==(ColorScheme const& other) const;
+    bool operator!=(ColorScheme const& other) const { return !(*this == other); }
+
+    // The position of the scheme with that name and shade count, made when missing; -1 when the
+    // list cannot take a new scheme.
+    static int Find_Or_Make(char const* name, HSVClass& colour, PaletteClass const& palette,
+                            PaletteClass const& palette2, int shade_count);
+
+    enum { INDEX_COUNT = 10 };
+
+    int ID;
+    PaletteClass RemapPalette;
+    char* Name;
+    HSVClass BaseColor;
+    LightConvertClass* Drawer;
+    int Mode;
+    int Indices[INDEX_COUNT];
+};
+
+extern DynamicVectorClass<ColorScheme*> ColorSchemes;
+// Remap flags the schemes give their drawers: every index but 240 to 254 takes the tint.
+extern bool _indexes[256];
+
+ColorScheme* Fetch_Scheme_By_Name(char const* name, int shade_count);
+int Fetch_Scheme_Index_By_Name(char const* name, int shade_count);
+
+// The drawing surface schemes build their drawers for: a 16-bit memory surface until the display
+// gives the visible one.
+Surface& Scheme_Surface();
+
+// Fills `remap` with `base` and a ramp of `colour` over entries 16 to 31, and makes its lit drawer.
+LightConvertClass* Build_Light_Converter(HSVClass& colour, PaletteClass const& base,
+                                         PaletteClass const& target, PaletteClass* remap,
+                                         Surface const& surface, int shade_count, int red, int green,
+                                         int blue, bool* mask);
+
+int SchemeHash(char const* name);

@@ -1,0 +1,199 @@
+// Colour schemes: their list and lookups, the remap ramp, the bucket hash and the lit drawer's
+// tinted rows.
+#include <gtest/gtest.h>
+
+#include "graphics/bsurface.h"
+#include "graphics/colorscheme.h"
+#include "graphics/lightconvert.h"
+#include "graphics/palette.h"
+
+namespace {
+
+using u16 = unsigned short;
+
+PaletteClass Ramp_Palette() {
+    PaletteClass p;
+    for (int k = 0; k < 256; ++k) {
+        p[k] = RGBClass(static_cast<unsigned char>(k), static_cast<unsigned char>((k * 2) & 0xFF),
+                        static_cast<unsigned char>(255 - k));
+    }
+    return p;
+}
+
+u16 Pack565(unsigned r, unsigned g, unsigned b) {
+    return u16(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+unsigned Cap(unsigned v) {
+    return v > 255 ? 255 : v;
+}
+
+struct SchemeList : ::testing::Test {
+    void SetUp() override {
+        PrimaryColorMode = 2;
+        while (ColorSchemes.Count() > 0) delete ColorSchemes[ColorSchemes.Count() - 1];
+    }
+    void TearDown() override {
+        while (ColorSchemes.Count() > 0) delete ColorSchemes[ColorSchemes.Count() - 1];
+    }
+    PaletteClass palette = Ramp_Palette();
+};
+
+TEST(SchemeHash, BucketsOfKnownKeys) {
+    struct Case {
+        char const* key;
+        int bucket;
+    } cases[] = {
+        {"", 0},
+        {"A", 65 % 31},
+        {"AB", (3 * 26 + 66) % 31},
+        // 0xC8 is -56 as a signed byte: -56 rem 31 is -25, kept as 6.
+        {"\xC8", 6},
+    };
+    for (auto const& c : cases) EXPECT_EQ(SchemeHash(c.key), c.bucket) << c.key;
+}
+
+TEST_F(SchemeList, LookupIgnoresCaseButNotShadeCount) {
+    HSVClass colour(10, 20, 200);
+    ColorScheme* grey = new ColorScheme("Grey", colour, palette, palette, 1, true);
+    EXPECT_EQ(Fetch_Scheme_By_Name("grey", 1), grey);
+    EXPECT_EQ(Fetch_Scheme_Index_By_Name("GREY", 1), 0);
+    EXPECT_EQ(Fetch_Scheme_By_Name("grey", 53), nullptr);
+    EXPECT_EQ(Fetch_Scheme_Index_By_Name("grey", 53), -1);
+    EXPECT_EQ(Fetch_Scheme_Index_By_Name("blue", 1), -1);
+    EXPECT_EQ(grey->ID, 1);
+    EXPECT_EQ(grey->Indices[0], 16);
+    EXPECT_EQ(grey->Indices[2], 25);
+    EXPECT_EQ(grey->Indices[9], 21);
+}
+
+TEST_F(SchemeList, FindOrMakeReturnsThePosition) {
+    HSVClass colour(10, 20, 200);
+    EXPECT_EQ(ColorScheme::Find_Or_Make("Red", colour, palette, palette, 1), 0);
+    EXPECT_EQ(ColorScheme::Find_Or_Make("Red", colour, palette, palette, 53), 1);
+    EXPECT_EQ(ColorScheme::Find_Or_Make("red", colour, palette, palette, 1), 0);
+    EXPECT_EQ(ColorScheme::Find_Or_Make("Blue", colour, palette, palette, 1), 2);
+    EXPECT_EQ(ColorSchemes.Count(), 3);
+    EXPECT_EQ(ColorSchemes[2]->ID, 3);
+}
+
+TEST_F(SchemeList, DeletingShiftsTheLaterSchemesDown) {
+    HSVClass colour(10, 20, 200);
+    char const* names[] = {"a", "b", "c", "d", "e"};
+    for (char const* n : names) new ColorScheme(n, colour, palette, palette, 1, true);
+    ColorScheme* third = ColorSchemes[2];
+    ColorScheme* fourth = ColorSchemes[3];
+    ColorScheme* fifth = ColorSchemes[4];
+    delete third;
+    ASSERT_EQ(ColorSchemes.Count(), 4);
+    EXPECT_EQ(ColorSchemes[2], fourth);
+    EXPECT_EQ(ColorSchemes[3], fifth);
+    EXPECT_EQ(Fetch_Scheme_Index_By_Name("E", 1), 3);
+}
+
+TEST_F(SchemeList, UnlistedSchemeStaysOutOfTheList) {
+    HSVClass colour(10, 20, 200);
+    ColorScheme loose("Loose", colour, palette, palette, 53, false);
+    EXPECT_EQ(ColorSchemes.Count(), 0);
+    EXPECT_EQ(loose.Mode, 53);
+    EXPECT_EQ(loose.Drawer->ShadeCount, 53);
+}
+
+TEST_F(SchemeList, RampOfBlackAndOfGrey) {
+    HSVClass black(40, 255, 0);
+    ColorScheme dark("Dark", black, palette, palette, 1, false);
+    HSVClass grey(40, 0, 200);
+    ColorScheme flat("Flat", grey, palette, palette, 1, false);
+    const int grey_ramp[16] = {196, 181, 174, 165, 156, 145, 133, 121, 107, 93, 79, 64, 48, 32, 16, 0};
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(dark.RemapPalette[16 + i], RGBClass(0, 0, 0)) << i;
+        const unsigned char v = static_cast<unsigned char>(grey_ramp[i]);
+        EXPECT_EQ(flat.RemapPalette[16 + i], RGBClass(v, v, v)) << i;
+    }
+    for (int k : {0, 1, 15, 32, 100, 255}) {
+        EXPECT_EQ(dark.RemapPalette[k], palette[k]) << k;
+        EXPECT_EQ(flat.RemapPalette[k], palette[k]) << k;
+    }
+}
+
+TEST_F(SchemeList, RampSaturationRisesToFull) {
+    // Hue 0: red is the value (255 cos 11.25 = 250.1), green and blue value x (255 - 195) / 255.
+    HSVClass red(0, 255, 255);
+    ColorScheme s("Red", red, palette, palette, 1, false);
+    EXPECT_EQ(s.RemapPalette[16], RGBClass(250, 58, 58));
+    // Entry 31: full saturation and a value of 0.
+    EXPECT_EQ(s.RemapPalette[31], RGBClass(0, 0, 0));
+}
+
+struct Tint : ::testing::Test {
+    void SetUp() override { PrimaryColorMode = 2; }
+    PaletteClass palette = Ramp_Palette();
+    BSurface surface{1, 1, 2};
+    u16 const* Row(LightConvertClass const& d, int row) {
+        return static_cast<u16 const*>(d.ShadeTable) + row * 256;
+    }
+};
+
+TEST_F(Tint, NeutralRowsKeepDoubleAndBlacken) {
+    LightConvertClass d(palette, palette, surface, 1000, 1000, 1000, true, _indexes, 53);
+    d.Apply_Tint(1000, 1000, 1000, false);
+    for (int k : {1, 17, 100, 239, 240, 254, 255}) {
+        RGBClass const& c = palette[k];
+        EXPECT_EQ(Row(d, 26)[k], Pack565(c.Red, c.Green, c.Blue)) << k;
+        EXPECT_EQ(Row(d, 0)[k], 0) << k;
+    }
+    EXPECT_EQ(Row(d, 26)[0], 0);
+    // Tinted entries double at the last row; untinted ones reach their own colour at row 6.
+    for (int k : {1, 100, 200, 255}) {
+        RGBClass const& c = palette[k];
+        EXPECT_EQ(Row(d, 52)[k], Pack565(Cap(2u * c.Red), Cap(2u * c.Green), Cap(2u * c.Blue))) << k;
+    }
+    RGBClass const& u = palette[250];
+    EXPECT_EQ(Row(d, 52)[250], Pack565(u.Red, u.Green, u.Blue));
+    EXPECT_EQ(Row(d, 6)[250], Pack565(u.Red, u.Green, u.Blue));
+    EXPECT_EQ(Row(d, 3)[250], Pack565(u.Red / 2, u.Green / 2, u.Blue / 2));
+}
+
+TEST_F(Tint, StoredAndClampedTints) {
+    LightConvertClass d(palette, palette, surface, 800, 900, 700, true, nullptr, 53);
+    EXPECT_EQ(d.TintMask, _default_mask);
+    d.Apply_Tint(-1, -1, -1, true);
+    EXPECT_TRUE(d.IsOverridden);
+    EXPECT_EQ(d.OverrideRed, 800);
+    EXPECT_EQ(d.OverrideGreen, 900);
+    EXPECT_EQ(d.OverrideBlue, 700);
+    d.Apply_Tint(2500, -20, 1000, false);
+    EXPECT_FALSE(d.IsOverridden);
+    EXPECT_EQ(d.TintRed, 2000);
+    EXPECT_EQ(d.TintGreen, 0);
+    EXPECT_EQ(d.TintBlue, 1000);
+    RGBClass const& c = palette[100];
+    EXPECT_EQ(Row(d, 26)[100], Pack565(Cap(2u * c.Red), 0, c.Blue));
+    // A neutral red of -1 gives 1000 for every channel.
+    LightConvertClass n(palette, palette, surface, -1, 5, 5, true, nullptr, 1);
+    EXPECT_EQ(n.TintGreen, 1000);
+    EXPECT_EQ(n.OverrideBlue, 1000);
+    EXPECT_EQ(Row(n, 0)[100], Pack565(c.Red, c.Green, c.Blue));
+}
+
+TEST_F(Tint, PixelLayouts) {
+    PaletteClass one;
+    one[1] = RGBClass(0xF8, 0xFC, 0xF8);
+    u16 row[256];
+    struct Case {
+        void (*fill)(PaletteClass const&, u16*, int, int, int, int, bool const*);
+        u16 expected;
+    } cases[] = {
+        {Adjust_Color_555, u16((31 << 10) | (31 << 5) | 31)},
+        {Adjust_Color_556, u16((31 << 11) | (31 << 6) | 62)},
+        {Adjust_Color_565, u16((31 << 11) | (63 << 5) | 31)},
+        {Adjust_Color_655, u16((62 << 10) | (31 << 5) | 31)},
+    };
+    for (auto const& c : cases) {
+        c.fill(one, row, 65536, 65536, 65536, 65536, _default_mask);
+        EXPECT_EQ(row[0], 0);
+        EXPECT_EQ(row[1], c.expected);
+    }
+}
+
+} // namespace
