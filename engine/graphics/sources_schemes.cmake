@@ -1,1 +1,1 @@
-list(APPEND AREA_SOURCES lightconvert.cpp colorscheme.cpp)
+list(APPEND AREA_SOURCES lightconvert.cpp scheme.cpp)

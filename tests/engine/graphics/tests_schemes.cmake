@@ -1,1 +1,1 @@
-list(APPEND TEST_SOURCES colorscheme_test.cpp)
+list(APPEND TEST_SOURCES scheme_test.cpp)

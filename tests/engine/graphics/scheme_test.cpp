@@ -2,8 +2,11 @@
 // tinted rows.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "graphics/bsurface.h"
-#include "graphics/colorscheme.h"
+#include "graphics/scheme.h"
 #include "graphics/lightconvert.h"
 #include "graphics/palette.h"
 
@@ -194,6 +197,90 @@ TEST_F(Tint, PixelLayouts) {
         EXPECT_EQ(row[0], 0);
         EXPECT_EQ(row[1], c.expected);
     }
+}
+
+std::vector<std::string> Requested;
+
+char const* Test_Suffix(int theater) {
+    static char const* const suffixes[] = {"AA", "BB"};
+    return (theater >= 0 && theater < 2) ? suffixes[theater] : "";
+}
+
+// Palette files the tests know: entry k of "UNITAA.PAL" is (k & 63, 1, 2), of "UNITBB.PAL" (3, 4, 5).
+bool Test_Loader(char const* name, unsigned char* bytes) {
+    Requested.push_back(name);
+    const std::string n = name;
+    if (n != "UNITAA.PAL" && n != "UNITBB.PAL") return false;
+    for (int k = 0; k < 256; ++k) {
+        const bool first = n == "UNITAA.PAL";
+        bytes[k * 3] = static_cast<unsigned char>(first ? (k & 63) : 3);
+        bytes[k * 3 + 1] = static_cast<unsigned char>(first ? 1 : 4);
+        bytes[k * 3 + 2] = static_cast<unsigned char>(first ? 2 : 5);
+    }
+    return true;
+}
+
+struct Library : ::testing::Test {
+    void SetUp() override {
+        PrimaryColorMode = 2;
+        Requested.clear();
+        SchemeLibrary_Destroy();
+        Scheme_Theater_Suffix = Test_Suffix;
+        Scheme_Palette_Loader = Test_Loader;
+        char const* names[] = {"Gold", "Teal", "Rose", "Moss"};
+        for (int i = 0; i < 4; ++i)
+            SchemeLibrary_Add(names[i], HSVClass(static_cast<unsigned char>(i * 60), 200, 220));
+    }
+    void TearDown() override { SchemeLibrary_Destroy(); }
+};
+
+TEST_F(Library, ListsFollowTheTheater) {
+    EXPECT_EQ(SchemeLibrary_Count(), 4);
+    EXPECT_EQ(ColorScheme::GeneratePalette("unit"), nullptr);
+    EXPECT_TRUE(Requested.empty());
+    EXPECT_EQ(Palette_Scheme_Count(), 0);
+
+    Set_Scheme_Table_Theater(TheaterType(0));
+    ASSERT_EQ(Requested, std::vector<std::string>({"UNITAA.PAL"}));
+    DynamicVectorClass<ColorScheme*>* list = ColorScheme::GeneratePalette("unit");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ((*list)[i]->ID, i);
+        EXPECT_EQ((*list)[i]->Mode, i % 2 == 0 ? 1 : 53);
+    }
+    EXPECT_STREQ((*list)[2]->Name, "Teal");
+    EXPECT_EQ(ColorSchemes.ID((*list)[0]), -1);
+    // File bytes are six-bit: entry 10 is (10, 1, 2) times 4.
+    EXPECT_EQ((*list)[0]->RemapPalette[10], RGBClass(40, 4, 8));
+    EXPECT_EQ(ColorScheme::GeneratePalette("UNIT"), list);
+    EXPECT_EQ(Palette_Scheme_Count(), 1);
+
+    Set_Scheme_Table_Theater(TheaterType(0));
+    EXPECT_EQ(Requested.size(), 1u);
+    Set_Scheme_Table_Theater(TheaterType(1));
+    EXPECT_EQ(Requested.back(), "UNITBB.PAL");
+    list = ColorScheme::GeneratePalette("unit");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ((*list)[1]->RemapPalette[10], RGBClass(12, 16, 20));
+}
+
+TEST_F(Library, MissingAndUnsafeNamesGiveNoList) {
+    Set_Scheme_Table_Theater(TheaterType(0));
+    ASSERT_NE(ColorScheme::GeneratePalette("unit"), nullptr);
+    EXPECT_EQ(ColorScheme::GeneratePalette("nothere"), nullptr);
+    EXPECT_EQ(Requested.back(), "NOTHEREAA.PAL");
+    // "UNIT" sits in bucket 3, "NOTHERE" in bucket 21: one list before the empty node.
+    EXPECT_EQ(Palette_Scheme_Count(), 1);
+    Requested.clear();
+    for (char const* name : {"../unit", "a/unit", "c:unit", "dir\\unit"}) {
+        EXPECT_EQ(ColorScheme::GeneratePalette(name), nullptr) << name;
+    }
+    EXPECT_TRUE(Requested.empty());
+    // "../UNIT" has no list and sits in bucket 2, ahead of "UNIT": the count ends there.
+    EXPECT_EQ(Palette_Scheme_Count(), 0);
+    SchemeLibrary_Free();
+    EXPECT_EQ(SchemeLibrary_Count(), 0);
 }
 
 } // namespace
