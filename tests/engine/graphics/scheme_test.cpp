@@ -2,6 +2,7 @@
 // tinted rows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "graphics/scheme.h"
 #include "graphics/lightconvert.h"
 #include "graphics/palette.h"
+#include "tests/engine/graphics/graphics_test.h"
 
 namespace {
 
@@ -281,6 +283,44 @@ TEST_F(Library, MissingAndUnsafeNamesGiveNoList) {
     EXPECT_EQ(Palette_Scheme_Count(), 0);
     SchemeLibrary_Free();
     EXPECT_EQ(SchemeLibrary_Count(), 0);
+}
+
+// Every scheme's ramp, drawn through its lit drawer's normal row: one band of 16 cells of 4 x 4
+// pixels per colour. The model builds the same ramp with the C library's sine and cosine.
+TEST_F(SchemeList, GoldenSheetOfEveryRamp) {
+    const HSVClass colours[] = {{0, 255, 255},   {40, 255, 255},  {85, 255, 255},
+                                {128, 255, 255}, {170, 255, 255}, {213, 255, 255},
+                                {0, 0, 200},     {0, 255, 0},     {30, 128, 180}};
+    const int cell = 4, bands = int(sizeof colours / sizeof colours[0]);
+    fixtures::Frame ours{16 * cell, bands * cell, 2, {}}, model = ours;
+    ours.pixels.assign(size_t(ours.width) * ours.height * 2, 0);
+    model.pixels = ours.pixels;
+    auto put = [&](fixtures::Frame& f, int band, int i, u16 value) {
+        for (int y = 0; y < cell; ++y) {
+            for (int x = 0; x < cell; ++x) {
+                const size_t at = (size_t(band * cell + y) * f.width + i * cell + x) * 2;
+                f.pixels[at] = static_cast<unsigned char>(value & 0xFF);
+                f.pixels[at + 1] = static_cast<unsigned char>(value >> 8);
+            }
+        }
+    };
+    const double pi = 3.14159265358979323846;
+    for (int band = 0; band < bands; ++band) {
+        HSVClass colour = colours[band];
+        ColorScheme scheme("Band", colour, palette, palette, 53, false);
+        u16 const* mid = static_cast<u16 const*>(scheme.Drawer->MidShadeTable);
+        for (int i = 0; i < 16; ++i) {
+            put(ours, band, i, mid[16 + i]);
+            const double s = i == 0 ? std::sin(50 * pi / 180) : std::sin((50 + i * 8.0 / 3) * pi / 180);
+            const double v = i == 0 ? std::cos(11.25 * pi / 180) : std::cos((20 + i * 14.0 / 3) * pi / 180);
+            HSVClass shade(colour.Hue, static_cast<unsigned char>(colour.Saturation * s),
+                           static_cast<unsigned char>(v > 0 ? colour.Value * v : 0.0));
+            RGBClass c = shade;
+            put(model, band, i, Pack565(c.Red, c.Green, c.Blue));
+        }
+    }
+    auto result = gfxtest::Golden().check("scheme-ramps", ours, &model);
+    EXPECT_TRUE(result.ok) << result.message;
 }
 
 } // namespace
