@@ -397,7 +397,7 @@ int XMP_Signed_Mult_Int(unsigned* prod, unsigned const* a, short m, int precisio
 int XMP_Signed_Mult(unsigned* prod, unsigned const* a, unsigned const* b, int precision) {
     precision = std::min(precision, XMP_MAX_PRECISION);
     bool negative = XMP_Is_Negative(a, precision) != XMP_Is_Negative(b, precision);
-    unsigned ma[XMP_MAX_PRECISION], mb[XMP_MAX_PRECISION];
+    unsigned ma[XMP_MAX_PRECISION] = {}, mb[XMP_MAX_PRECISION] = {};
     XMP_Move(ma, a, precision);
     XMP_Move(mb, b, precision);
     XMP_Abs(ma, precision);
@@ -461,7 +461,7 @@ int XMP_Signed_Div(unsigned* rem, unsigned* quot, unsigned const* a, unsigned co
     precision = std::min(precision, XMP_MAX_PRECISION);
     bool a_negative = XMP_Is_Negative(a, precision);
     bool d_negative = XMP_Is_Negative(d, precision);
-    unsigned ma[XMP_MAX_PRECISION], md[XMP_MAX_PRECISION];
+    unsigned ma[XMP_MAX_PRECISION] = {}, md[XMP_MAX_PRECISION] = {};
     XMP_Move(ma, a, precision);
     XMP_Move(md, d, precision);
     XMP_Abs(ma, precision);
@@ -672,7 +672,7 @@ int XMP_Small_Divisors_Test(unsigned const* n, int precision) {
 
 int XMP_Fermat_Test(unsigned const* n, unsigned rounds, int precision) {
     precision = std::min(precision, XMP_MAX_PRECISION);
-    unsigned less[XMP_MAX_PRECISION], base[XMP_MAX_PRECISION], result[XMP_MAX_PRECISION];
+    unsigned less[XMP_MAX_PRECISION] = {}, base[XMP_MAX_PRECISION] = {}, result[XMP_MAX_PRECISION] = {};
     XMP_Move(less, n, precision);
     XMP_Dec(less, precision);
     for (unsigned i = 0; i < rounds && i < unsigned(prime_count); i++) {

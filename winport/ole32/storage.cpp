@@ -609,8 +609,9 @@ HRESULT WINAPI StgOpenStorage(const WCHAR* name, IStorage*, DWORD mode, SNB, DWO
                 static const uint8_t prefix[] = {'(', 0,   'O', 0,   'r', 0,   'i', 0,   'g', 0,   'i',
                                                  0,   'n', 0,   'a', 0,   'l', 0,   ')', 0,   ' ', 0};
                 // A fresh buffer: nothing else shares the bytes yet, but keep it one owner.
-                auto prefixed = std::make_shared<Bytes>(prefix, prefix + sizeof prefix);
-                prefixed->insert(prefixed->end(), found->second->begin(), found->second->end());
+                auto prefixed = std::make_shared<Bytes>(sizeof prefix + found->second->size());
+                std::copy(std::begin(prefix), std::end(prefix), prefixed->begin());
+                std::copy(found->second->begin(), found->second->end(), prefixed->begin() + sizeof prefix);
                 found->second = prefixed;
             }
             stg_log("open %s: original save (compound file), %zu streams, read only", host,
