@@ -31,12 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 FuzzSeeds tv2_fuzz_seeds() {
     FuzzSeeds seeds;
-    fixtures::FontSpec spec;
-    seeds.push_back(fixtures::font_file_ranged(spec, {{0, 65, 90}, {26, 97, 122}, {52, 32, 32}},
+    fixtures::FontShape shape;
+    seeds.push_back(fixtures::font_file_ranged(shape, {{0, 65, 90}, {26, 97, 122}, {52, 32, 32}},
                                                fixtures::font_letters()));
-    spec.bytes_per_row = 2;
-    spec.height = 5;
+    shape.bytes_per_row = 2;
+    shape.height = 5;
     seeds.push_back(
-        fixtures::font_file_ranged(spec, {{0, 88, 88}, {1, 70000, 65530}}, {{12, {"############"}}}));
+        fixtures::font_file_ranged(shape, {{0, 88, 88}, {1, 70000, 65530}}, {{12, {"############"}}}));
     return seeds;
 }

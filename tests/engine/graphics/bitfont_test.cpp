@@ -13,7 +13,7 @@
 namespace {
 
 using fixtures::FontRange;
-using fixtures::FontSpec;
+using fixtures::FontShape;
 using Bytes = std::vector<uint8_t>;
 
 // A-Z as records 1-26, a-z as 27-52, the space as 53.
@@ -36,7 +36,7 @@ unsigned short const* U(std::u16string const& s) {
 struct Letters : ::testing::Test {
     BitFont font{nullptr};
     void SetUp() override {
-        ASSERT_TRUE(Load(font, fixtures::font_file_ranged(FontSpec{}, kRanges, fixtures::font_letters())));
+        ASSERT_TRUE(Load(font, fixtures::font_file_ranged(FontShape{}, kRanges, fixtures::font_letters())));
     }
 };
 
@@ -59,11 +59,11 @@ TEST_F(Letters, RangesGiveTheMapValuesAndCount) {
 TEST(BitFontLoad, BothLayoutsGiveTheSameGlyphs) {
     BitFont ranged(nullptr), mapped(nullptr);
     auto glyphs = fixtures::font_letters();
-    ASSERT_TRUE(Load(ranged, fixtures::font_file_ranged(FontSpec{}, kRanges, glyphs)));
+    ASSERT_TRUE(Load(ranged, fixtures::font_file_ranged(FontShape{}, kRanges, glyphs)));
     std::vector<std::pair<int, int>> map;
     for (int c = 0; c < 26; ++c) map.push_back({'A' + c, c + 1}), map.push_back({'a' + c, c + 27});
     map.push_back({' ', 53});
-    ASSERT_TRUE(Load(mapped, fixtures::font_file_mapped(FontSpec{}, map, glyphs)));
+    ASSERT_TRUE(Load(mapped, fixtures::font_file_mapped(FontShape{}, map, glyphs)));
     for (int c : {'A', 'X', 'q', ' '}) {
         ASSERT_NE(mapped.GetCharacterBitmap(c), nullptr);
         EXPECT_EQ(Bytes(mapped.GetCharacterBitmap(c), mapped.GetCharacterBitmap(c) + 4),
@@ -73,15 +73,15 @@ TEST(BitFontLoad, BothLayoutsGiveTheSameGlyphs) {
 
 TEST(BitFontLoad, DamagedFilesAreRefusedAndValuesBounded) {
     auto glyphs = fixtures::font_letters();
-    Bytes good = fixtures::font_file_ranged(FontSpec{}, kRanges, glyphs);
+    Bytes good = fixtures::font_file_ranged(FontShape{}, kRanges, glyphs);
     Bytes bad_magic = good;
     bad_magic[0] = 'x';
     Bytes short_records(good.begin(), good.end() - 1);
-    FontSpec small_record;
+    FontShape small_record;
     small_record.record_size = 2;
-    FontSpec wide_rows;
+    FontShape wide_rows;
     wide_rows.bytes_per_row = 100000;
-    Bytes mapped_short = fixtures::font_file_mapped(FontSpec{}, {}, {});
+    Bytes mapped_short = fixtures::font_file_mapped(FontShape{}, {}, {});
     mapped_short.resize(1000);
     struct Case {
         const char* name;
@@ -93,7 +93,7 @@ TEST(BitFontLoad, DamagedFilesAreRefusedAndValuesBounded) {
         {"record smaller than a glyph", fixtures::font_file_ranged(small_record, kRanges, glyphs)},
         {"huge rows", fixtures::font_file_ranged(wide_rows, kRanges, {})},
         {"the widest range counts more glyphs than the file",
-         fixtures::font_file_ranged(FontSpec{}, {{0, -2147483647 - 1, 2147483647}}, glyphs)},
+         fixtures::font_file_ranged(FontShape{}, {{0, -2147483647 - 1, 2147483647}}, glyphs)},
         {"character map cut short", mapped_short},
     };
     for (auto const& c : cases) {
@@ -107,7 +107,7 @@ TEST(BitFontLoad, DamagedFilesAreRefusedAndValuesBounded) {
     std::vector<fixtures::FontGlyph> two = {{200, {"########"}}, {3, {"#.#", ".#.", "#.#"}}};
     BitFont font(nullptr);
     ASSERT_TRUE(Load(
-        font, fixtures::font_file_mapped(FontSpec{}, {{'A', 1}, {'X', 2}, {'B', 3}, {'C', 65535}}, two)));
+        font, fixtures::font_file_mapped(FontShape{}, {{'A', 1}, {'X', 2}, {'B', 3}, {'C', 65535}}, two)));
     EXPECT_EQ(font.GetCharacterBitmap('B'), nullptr);
     EXPECT_EQ(font.GetCharacterBitmap('C'), nullptr);
     EXPECT_EQ(font.Char_Pixel_Width('A'), 8);
