@@ -32,6 +32,8 @@ bool Read_All(FileClass& file, void* buffer, long long size) {
 
 } // namespace
 
+BitFont* BitFont::Instance = nullptr;
+
 BitFont::BitFont(char const* filename) {
     Load(filename);
 }

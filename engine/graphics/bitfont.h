@@ -59,6 +59,15 @@ public:
     int String_Pixel_Width(unsigned short const* text, int wrap_width = 0) const;
     int Chars_In_Width(unsigned short const* text, int width, int max_count, int word_wrap) const;
     int Get_Line_Height() const { return LineHeight; }
+    int Get_Tab_Width() const { return TabWidth; }
+    unsigned short Get_Color() const { return Color; }
+    unsigned short Get_Shadow_Color() const { return ShadowColor; }
+    bool Is_Bold() const { return Bold == 1; }
+    void Set_Spacing(int spacing) { Spacing = spacing; }
+    int Get_Spacing() const { return Spacing; }
+
+    // The game's one font, made by the text printer.
+    static BitFont* Instance;
 
     // Loading fails at once past these, before memory is sized from a damaged header.
     enum { MAX_BYTES_PER_ROW = 64, MAX_HEIGHT = 256 };
