@@ -1,0 +1,213 @@
+// The glyph font: both file layouts, damaged files refused, glyphs drawn and clipped, tabs,
+// measuring with breaks and wrapping, and the characters that fit a width.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/ramfile.h"
+#include "graphics/bitfont.h"
+#include "graphics/bsurface.h"
+#include "tests/fixtures/font_files.h"
+
+namespace {
+
+using fixtures::FontRange;
+using fixtures::FontShape;
+using Bytes = std::vector<uint8_t>;
+
+// A-Z as records 1-26, a-z as 27-52, the space as 53.
+const std::vector<FontRange> kRanges = {{0, 65, 90}, {26, 97, 122}, {52, 32, 32}};
+
+bool Load(BitFont& font, Bytes bytes) {
+    RAMFileClass file(bytes.data(), int(bytes.size()));
+    return font.Load(file);
+}
+
+std::u16string Text(char const* s) {
+    std::u16string t;
+    for (; *s; ++s) t += char16_t(*s);
+    return t;
+}
+unsigned short const* U(std::u16string const& s) {
+    return reinterpret_cast<unsigned short const*>(s.c_str());
+}
+
+struct Letters : ::testing::Test {
+    BitFont font{nullptr};
+    void SetUp() override {
+        ASSERT_TRUE(Load(font, fixtures::font_file_ranged(FontShape{}, kRanges, fixtures::font_letters())));
+    }
+};
+
+TEST_F(Letters, RangesGiveTheMapValuesAndCount) {
+    auto const* d = font.Get_Data();
+    EXPECT_EQ(d->Map['A'], 1);
+    EXPECT_EQ(d->Map['Z'], 26);
+    EXPECT_EQ(d->Map['a'], 27);
+    EXPECT_EQ(d->Map[' '], 53);
+    EXPECT_EQ(d->GlyphCount, 53);
+    EXPECT_EQ(d->MappedCount, 53);
+    EXPECT_EQ(d->Map['@'], 0);
+    EXPECT_EQ(font.Char_Pixel_Width('A'), 1);
+    EXPECT_EQ(font.Char_Pixel_Width('G'), 7);
+    EXPECT_EQ(font.Char_Pixel_Width('X'), 3);
+    EXPECT_EQ(font.Char_Pixel_Width('@'), 0);
+    EXPECT_EQ(font.Get_Line_Height(), 4);
+}
+
+TEST(BitFontLoad, BothLayoutsGiveTheSameGlyphs) {
+    BitFont ranged(nullptr), mapped(nullptr);
+    auto glyphs = fixtures::font_letters();
+    ASSERT_TRUE(Load(ranged, fixtures::font_file_ranged(FontShape{}, kRanges, glyphs)));
+    std::vector<std::pair<int, int>> map;
+    for (int c = 0; c < 26; ++c) map.push_back({'A' + c, c + 1}), map.push_back({'a' + c, c + 27});
+    map.push_back({' ', 53});
+    ASSERT_TRUE(Load(mapped, fixtures::font_file_mapped(FontShape{}, map, glyphs)));
+    for (int c : {'A', 'X', 'q', ' '}) {
+        ASSERT_NE(mapped.GetCharacterBitmap(c), nullptr);
+        EXPECT_EQ(Bytes(mapped.GetCharacterBitmap(c), mapped.GetCharacterBitmap(c) + 4),
+                  Bytes(ranged.GetCharacterBitmap(c), ranged.GetCharacterBitmap(c) + 4));
+    }
+}
+
+TEST(BitFontLoad, DamagedFilesAreRefusedAndValuesBounded) {
+    auto glyphs = fixtures::font_letters();
+    Bytes good = fixtures::font_file_ranged(FontShape{}, kRanges, glyphs);
+    Bytes bad_magic = good;
+    bad_magic[0] = 'x';
+    Bytes short_records(good.begin(), good.end() - 1);
+    FontShape small_record;
+    small_record.record_size = 2;
+    FontShape wide_rows;
+    wide_rows.bytes_per_row = 100000;
+    Bytes mapped_short = fixtures::font_file_mapped(FontShape{}, {}, {});
+    mapped_short.resize(1000);
+    struct Case {
+        const char* name;
+        Bytes file;
+    } const cases[] = {
+        {"another magic", bad_magic},
+        {"shorter than a header", Bytes(good.begin(), good.begin() + 20)},
+        {"glyph records cut short", short_records},
+        {"record smaller than a glyph", fixtures::font_file_ranged(small_record, kRanges, glyphs)},
+        {"huge rows", fixtures::font_file_ranged(wide_rows, kRanges, {})},
+        {"the widest range counts more glyphs than the file",
+         fixtures::font_file_ranged(FontShape{}, {{0, -2147483647 - 1, 2147483647}}, glyphs)},
+        {"character map cut short", mapped_short},
+    };
+    for (auto const& c : cases) {
+        BitFont font(nullptr);
+        EXPECT_FALSE(Load(font, c.file)) << c.name;
+        EXPECT_FALSE(font.Has_Data()) << c.name;
+        EXPECT_EQ(font.String_Pixel_Width(U(Text("AB"))), 0) << c.name;
+    }
+
+    // A map value past the glyph count selects nothing; a width byte past the rows is cut.
+    std::vector<fixtures::FontGlyph> two = {{200, {"########"}}, {3, {"#.#", ".#.", "#.#"}}};
+    BitFont font(nullptr);
+    ASSERT_TRUE(Load(
+        font, fixtures::font_file_mapped(FontShape{}, {{'A', 1}, {'X', 2}, {'B', 3}, {'C', 65535}}, two)));
+    EXPECT_EQ(font.GetCharacterBitmap('B'), nullptr);
+    EXPECT_EQ(font.GetCharacterBitmap('C'), nullptr);
+    EXPECT_EQ(font.Char_Pixel_Width('A'), 8);
+}
+
+// The pixels of a 16-bit surface as text: '.' for 0, a letter per distinct listed value.
+std::vector<std::string> Picture(BSurface& s, std::vector<std::pair<int, char>> const& keys) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < s.Get_Height(); ++y) {
+        std::string r;
+        for (int x = 0; x < s.Get_Width(); ++x) {
+            int const p = s.Get_Pixel({x, y});
+            char ch = p == 0 ? '.' : '?';
+            for (auto const& [v, k] : keys)
+                if (p == v) ch = k;
+            r += ch;
+        }
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+TEST_F(Letters, GlyphsAndTheMissingGlyphDrawnAndClipped) {
+    BSurface s(10, 4, 2);
+    s.Fill(0);
+    font.SetColor(0x1111);
+    font.SetBounds(nullptr);
+    font.Lock(&s);
+    EXPECT_EQ(font.Get_Bounds().Right, 9);
+    EXPECT_EQ(font.Get_Bounds().Bottom, 3);
+    EXPECT_EQ(font.Blit('X', 0, 0), 4);
+    EXPECT_EQ(font.Blit(0x4E00, 4, 1), 8) << "the missing glyph advances as X does";
+    EXPECT_EQ(font.Blit('C', 8, 0), 12) << "clipped at the right, the advance is whole";
+    font.UnLock(&s);
+    EXPECT_EQ(Picture(s, {{0x1111, 'X'}, {0x1111 ^ 0x5555, 'M'}}),
+              std::vector<std::string>({"X.X.....XX", ".X...M..X.", "X.X.M.M.XX", ".....M...."}));
+
+    // Bounds wholly outside draw nothing; without a lock nothing is drawn either.
+    BSurface t(10, 4, 2);
+    t.Fill(0);
+    LTRBStruct outside{20, 0, 30, 3};
+    font.SetBounds(&outside);
+    font.Lock(&t);
+    font.Blit('X', 0, 0);
+    font.UnLock(&t);
+    EXPECT_EQ(font.Blit('X', 0, 0), 0 + 0) << "no surface: the x comes back";
+    EXPECT_EQ(Picture(t, {}), std::vector<std::string>(4, ".........."));
+}
+
+TEST_F(Letters, TabStops) {
+    struct Case {
+        int origin, width, x, next;
+    } const cases[] = {{0, 64, 10, 64}, {0, 64, 64, 128}, {0, 64, 0, 64}, {5, 10, 12, 15}, {7, 0, 40, 7}};
+    for (auto const& c : cases) {
+        font.Set_Tab_Origin(c.origin);
+        font.Set_Tab_Width(c.width);
+        EXPECT_EQ(font.Blit(9, c.x, 0), c.next) << c.origin << " " << c.width << " " << c.x;
+    }
+}
+
+TEST_F(Letters, MeasuringLinesBreaksAndWrapping) {
+    // A 2, B 3, C 4, D 5, E 6, F 7 with the spacing; the space 3.
+    struct Case {
+        const char* name;
+        const char* text;
+        int wrap, width, lines;
+    } const cases[] = {
+        {"one line", "ABC", 0, 9, 1},
+        {"empty", "", 0, 0, 1},
+        {"wrapped at the space", "ABC DEF", 20, 18, 2},
+        {"the first word is the wider", "DEF ABC", 20, 18, 2},
+        {"fits unwrapped", "ABC DEF", 30, 30, 1},
+        {"CR LF is one break", "A\r\nB", 0, 3, 2},
+        {"LF LF is two", "A\n\nB", 0, 3, 3},
+        {"a word without spaces moves on", "ABC", 7, 5, 2},
+        {"missing glyphs measure as X", "@@", 0, 8, 1},
+    };
+    for (auto const& c : cases) {
+        int w = -1, h = -1;
+        EXPECT_TRUE(font.GetTextDimension(U(Text(c.text)), &w, &h, c.wrap)) << c.name;
+        EXPECT_EQ(w, c.width) << c.name;
+        EXPECT_EQ(h, 4 * c.lines) << c.name;
+    }
+}
+
+TEST_F(Letters, CharsInWidth) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int width, max, wrap, count;
+    } const cases[] = {
+        {"back to the space", "ABCDE FGHIJ", 27, 0, 1, 6},
+        {"without word wrap", "ABCDEFGHIJ", 27, 0, 0, 6},
+        {"a count limit", "ABCDE", 100, 3, 0, 3},
+        {"stops after a break with word wrap", "AB\nCD", 100, 0, 1, 3},
+        {"everything fits", "ABC", 100, 0, 1, 3},
+        {"no space to go back to", "ABCDEFG", 10, 0, 1, 3},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(font.Chars_In_Width(U(Text(c.text)), c.width, c.max, c.wrap), c.count) << c.name;
+}
+
+} // namespace

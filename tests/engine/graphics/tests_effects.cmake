@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES pixelfx_test.cpp)

@@ -1,0 +1,42 @@
+// Loads font files from arbitrary bytes: every input must load or fail cleanly, and a loaded
+// font must measure and print a line without touching memory outside its glyphs or surface.
+#include "files/ramfile.h"
+#include "graphics/bitfont.h"
+#include "graphics/bsurface.h"
+#include "tests/fixtures/font_files.h"
+#include "tests/fuzz/fuzz_target.h"
+
+#include <cstdlib>
+#include <vector>
+
+#ifndef TV2_FUZZ_SEED_WRITER
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> bytes(data, data + size);
+    RAMFileClass file(bytes.data(), int(bytes.size()));
+    BitFont font(nullptr);
+    bool const loaded = font.Load(file);
+    if (loaded != font.Has_Data()) std::abort();
+    unsigned short const text[] = {'A', 'X', ' ', 9, 0x4E00, 'a', 10, 'q', 0};
+    int w = 0, h = 0;
+    font.GetTextDimension(text, &w, &h, 12);
+    font.Chars_In_Width(text, 20, 0, 1);
+    BSurface surface(24, 16, 2);
+    font.Lock(&surface);
+    font.Draw_String(text, -3, 5, 0, 6);
+    font.Draw_String(text, 2, -4);
+    font.UnLock(&surface);
+    return 0;
+}
+#endif
+
+FuzzSeeds tv2_fuzz_seeds() {
+    FuzzSeeds seeds;
+    fixtures::FontShape shape;
+    seeds.push_back(fixtures::font_file_ranged(shape, {{0, 65, 90}, {26, 97, 122}, {52, 32, 32}},
+                                               fixtures::font_letters()));
+    shape.bytes_per_row = 2;
+    shape.height = 5;
+    seeds.push_back(
+        fixtures::font_file_ranged(shape, {{0, 88, 88}, {1, 70000, 65530}}, {{12, {"############"}}}));
+    return seeds;
+}
