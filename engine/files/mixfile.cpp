@@ -38,7 +38,7 @@ MixIndexCipherClass* MixIndexCipher = &BuiltInCipher;
 namespace {
 
 constexpr int NAME_LIMIT = 259;
-constexpr int DIGEST_BYTES = 20;
+[[maybe_unused]] constexpr int DIGEST_BYTES = 20; // the base edition checks the digest
 
 int16_t Read16(unsigned char const* p) {
     return static_cast<int16_t>(p[0] | (p[1] << 8));
