@@ -8,29 +8,12 @@
 #include "files/pk.h"
 #include "files/straw.h"
 #include "tests/fixtures/key_pairs.h"
+#include "tests/fixtures/stream_helpers.h"
 #include "tests/fuzz/fuzz_target.h"
-
-namespace {
-
-struct TextStraw : Straw {
-    std::string const& text;
-    size_t at = 0;
-    explicit TextStraw(std::string const& t) : text(t) {}
-    int Get(void* buffer, int length) override {
-        size_t n = text.size() - at;
-        if (length < 1 || buffer == nullptr) return 0;
-        if (n > size_t(length)) n = size_t(length);
-        text.copy(static_cast<char*>(buffer), n, at);
-        at += n;
-        return int(n);
-    }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    TextStraw straw(text);
+    MemoryStraw straw(text.data(), text.size());
     INIClass ini;
     ini.Load(straw);
     PKey slow = ini.Get_PKey(false);
