@@ -20,8 +20,6 @@ extern "C" {
 int tv2port_original_write_mode = 0;
 int tv2port_original_save_mode = 0;
 int tv2port_port_save_version = 0;
-// Until the save-layout conversion brings its tables, this build cannot write Windows-format saves.
-const uint32_t tv2port_original_layout_count = 0;
 }
 
 namespace tv2port {

@@ -292,13 +292,12 @@ TEST_F(Saves, CreateRules) {
         EXPECT_EQ(s, nullptr);
         EXPECT_EQ(StgOpenStorage(bad, nullptr, 0x12, nullptr, 0, &s), STG_E_FILENOTFOUND);
     }
-    // Without the hook this build has no layout for the Windows format.
+    // Without the hook a save is made in the Windows format: the build carries its field maps.
     unsetenv("TV2_NATIVE_TEST_PORT_SAVE");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(StgCreateDocfile(u"SAVE0002.SAV", 0x1012, 0, &s), E_FAIL);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "stg: SAVE0002.SAV not saved: this build has no field maps for the original's save format\n");
-    EXPECT_EQ(s, nullptr);
+    ASSERT_GT(tv2port_original_layout_count, 0u);
+    ASSERT_EQ(StgCreateDocfile(u"SAVE0002.SAV", 0x1012, 0, &s), S_OK);
+    EXPECT_EQ(tv2port_original_write_mode, 1);
+    s->Release();
     EXPECT_EQ(tv2port_original_write_mode, 0);
 }
 

@@ -1,0 +1,2 @@
+list(APPEND TEST_SOURCES save_stream_test.cpp)
+list(APPEND TEST_LINK tv2_lzo)

@@ -1,0 +1,131 @@
+// The 32-bit identities that stand for pointers in a save of the Windows release, and the save
+// index: one line per converted read or write, for comparing two saves.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "winport/original/original_image.h"
+#include "winport/original/original_save.h"
+
+namespace tv2port {
+namespace {
+
+constexpr uint32_t first_identity = 0x10000000u;
+
+struct Identities {
+    std::mutex lock;
+    std::map<uintptr_t, uint32_t> by_object;
+    std::set<uint32_t> used;
+    uint32_t next = first_identity;
+};
+Identities& identities() {
+    static Identities ids;
+    return ids;
+}
+
+struct SaveIndex {
+    std::mutex lock;
+    bool tried = false;
+    std::FILE* file = nullptr;
+    std::map<std::pair<uintptr_t, int>, uint64_t> totals;
+};
+SaveIndex& save_index() {
+    static SaveIndex index;
+    return index;
+}
+
+// Opens the index at its first use; true when it is on.
+bool index_open(SaveIndex& index) {
+    if (!index.tried) {
+        index.tried = true;
+        const char* path = std::getenv("TV2_NATIVE_SAVE_INDEX");
+        if (path && *path) index.file = std::fopen(path, "w");
+    }
+    return index.file != nullptr;
+}
+
+} // namespace
+
+uint32_t pointer_id(const void* pointer) {
+    if (!pointer) return 0;
+    const uint32_t windows = original_address_of(pointer);
+    if (windows != 0) return windows;
+    Identities& ids = identities();
+    std::lock_guard<std::mutex> guard(ids.lock);
+    const auto key = reinterpret_cast<uintptr_t>(pointer);
+    auto found = ids.by_object.find(key);
+    if (found != ids.by_object.end()) return found->second;
+    while (ids.used.count(ids.next) != 0) ids.next += 8;
+    const uint32_t id = ids.next;
+    ids.next = id + 8;
+    ids.by_object[key] = id;
+    ids.used.insert(id);
+    return id;
+}
+
+void index_note(char direction, const void* stream, uint64_t bytes, const char* what, const char* detail,
+                uint32_t count) {
+    SaveIndex& index = save_index();
+    std::lock_guard<std::mutex> guard(index.lock);
+    if (!index_open(index)) return;
+    const auto key = std::make_pair(reinterpret_cast<uintptr_t>(stream), direction == 'W' ? 1 : 0);
+    auto found = index.totals.find(key);
+    const uint64_t total = found == index.totals.end() ? 0 : found->second;
+    std::fprintf(index.file, "%c %p %llu %u %s %s %u\n", direction, stream, static_cast<unsigned long long>(total),
+                 static_cast<unsigned>(bytes), what, detail, count);
+    std::fflush(index.file);
+}
+
+void reset_original_save() {
+    reset_original_save_conversion();
+    {
+        Identities& ids = identities();
+        std::lock_guard<std::mutex> guard(ids.lock);
+        ids.by_object.clear();
+        ids.used.clear();
+        ids.next = first_identity;
+    }
+    SaveIndex& index = save_index();
+    std::lock_guard<std::mutex> guard(index.lock);
+    if (index.file) std::fclose(index.file);
+    index.file = nullptr;
+    index.tried = false;
+    index.totals.clear();
+}
+
+} // namespace tv2port
+
+extern "C" void tv2port_original_note_id(int64_t identity, void* object) {
+    using namespace tv2port;
+    if (identity < 1 || identity > int64_t(0xFFFFFFFFu) || !object || tv2port_original_save_mode <= 0) return;
+    Identities& ids = identities();
+    const auto id = uint32_t(identity);
+    const auto key = reinterpret_cast<uintptr_t>(object);
+    void* other = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(ids.lock);
+        if (ids.used.count(id) != 0) {
+            for (const auto& [address, known] : ids.by_object) {
+                if (known == id && address != key) {
+                    other = reinterpret_cast<void*>(address);
+                    break;
+                }
+            }
+        }
+        ids.by_object[key] = id;
+        ids.used.insert(id);
+    }
+    // A save that reuses a value points both objects at one identity: worth a line.
+    if (other) olog("identity 0x%08x noted for %p, already held by %p", id, object, other);
+}
+
+extern "C" void tv2port_save_index_bytes(void* stream, uint64_t bytes, int is_write) {
+    using namespace tv2port;
+    SaveIndex& index = save_index();
+    std::lock_guard<std::mutex> guard(index.lock);
+    if (!index_open(index)) return;
+    index.totals[std::make_pair(reinterpret_cast<uintptr_t>(stream), is_write != 0 ? 1 : 0)] += bytes;
+}

@@ -1,0 +1,544 @@
+// Reading and writing saved values in the Windows release's layout: 8-byte integers and pointers
+// narrowed to 32-bit words, objects converted step by step through their field maps.
+#include "winport/original/original_save.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <link.h>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "winport/original/original_image.h"
+
+namespace tv2port {
+namespace {
+
+const OriginalTables edition_tables = {tv2port_original_layouts,    tv2port_original_layout_count,
+                                       tv2port_original_ops,        tv2port_original_op_count,
+                                       tv2port_original_vtable_names, tv2port_original_vtable_name_count};
+
+struct LayoutIndex {
+    std::mutex lock;
+    const OriginalTables* tables = &edition_tables;
+    bool built = false;
+    std::map<std::string, const OriginalLayout*> rows;
+};
+LayoutIndex& layouts() {
+    static LayoutIndex index;
+    return index;
+}
+
+struct NameCache {
+    std::mutex lock;
+    std::map<uintptr_t, std::string> names;
+};
+NameCache& name_cache() {
+    static NameCache cache;
+    return cache;
+}
+
+struct Reports {
+    std::mutex lock;
+    std::set<std::string> seen;
+};
+Reports& read_reports() {
+    static Reports reports;
+    return reports;
+}
+Reports& write_reports() {
+    static Reports reports;
+    return reports;
+}
+
+int log_switch = -1;
+bool log_on() {
+    if (log_switch < 0) log_switch = std::getenv("TV2_NATIVE_ORIGINAL_LOG") != nullptr ? 1 : 0;
+    return log_switch == 1;
+}
+
+void report_once(Reports& reports, const std::string& message) {
+    std::lock_guard<std::mutex> guard(reports.lock);
+    if (reports.seen.insert(message).second) olog("%s", message.c_str());
+}
+
+uint64_t load_le(const uint8_t* at, unsigned bytes) {
+    uint64_t value = 0;
+    for (unsigned i = 0; i < bytes; i++) value |= uint64_t(at[i]) << (8 * i);
+    return value;
+}
+void store_le(uint8_t* at, unsigned bytes, uint64_t value) {
+    for (unsigned i = 0; i < bytes; i++) at[i] = uint8_t(value >> (8 * i));
+}
+
+void move_bits(const uint8_t* from, unsigned from_bytes, unsigned from_shift, uint8_t* to, unsigned to_bytes,
+               unsigned to_shift, unsigned width) {
+    const uint64_t value = load_le(from, from_bytes);
+    uint64_t unit = load_le(to, to_bytes);
+    const uint64_t mask = width >= 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1;
+    unit = (unit & ~(mask << (to_shift % 64))) | (((value >> (from_shift % 64)) & mask) << (to_shift % 64));
+    store_le(to, to_bytes, unit);
+}
+
+// Why a row cannot be used, or null. A row never reaches outside either object, never names a
+// step or a decorated name the tables do not have, and when the native object has a virtual
+// table, never lays Windows bytes over its table pointer.
+const char* row_fault(const OriginalTables& tables, const OriginalLayout& row, bool has_vtable) {
+    if (uint64_t(row.first_op) + row.op_count > tables.op_count) return "steps outside the table";
+    for (uint32_t i = 0; i < row.op_count; i++) {
+        const OriginalOp& op = tables.ops[row.first_op + i];
+        uint64_t windows = 0, native = 0;
+        switch (op.kind) {
+        case 0:
+            windows = native = op.count;
+            break;
+        case 1:
+        case 2:
+        case 4:
+            windows = 4ull * op.count;
+            native = 8ull * op.count;
+            break;
+        case 3:
+            if (op.i686_bytes < 1 || op.i686_bytes > 8 || op.native_bytes < 1 || op.native_bytes > 8) {
+                return "bit field unit of a bad size";
+            }
+            windows = op.i686_bytes;
+            native = op.native_bytes;
+            break;
+        case 5:
+            if (uint64_t(op.i686_offset) + 4 > row.i686_size) return "table word outside the object";
+            continue;
+        case 6:
+            if (op.count >= tables.vtable_name_count) return "class name outside the name table";
+            if (uint64_t(op.i686_offset) + 4 > row.i686_size) return "table word outside the object";
+            continue;
+        default:
+            continue;
+        }
+        if (uint64_t(op.i686_offset) + windows > row.i686_size) return "step outside the Windows object";
+        if (uint64_t(op.native_offset) + native > row.native_size) return "step outside the native object";
+        if (has_vtable && native > 0 && op.native_offset < sizeof(void*)) return "step over the virtual table";
+    }
+    return nullptr;
+}
+
+// Checks a row once per use; a broken one is reported once and fails the call.
+bool row_usable(const OriginalLayout& row, bool has_vtable, Reports& reports) {
+    const OriginalTables* tables;
+    {
+        std::lock_guard<std::mutex> guard(layouts().lock);
+        tables = layouts().tables;
+    }
+    const char* fault = row_fault(*tables, row, has_vtable);
+    if (fault == nullptr) return true;
+    report_once(reports, std::string("bad field map for ") + row.name + ": " + fault);
+    return false;
+}
+
+const OriginalOp* row_ops(const OriginalLayout& row) {
+    std::lock_guard<std::mutex> guard(layouts().lock);
+    return layouts().tables->ops + row.first_op;
+}
+
+const char* vtable_name(uint32_t index) {
+    std::lock_guard<std::mutex> guard(layouts().lock);
+    const OriginalTables* tables = layouts().tables;
+    return index < tables->vtable_name_count ? tables->vtable_names[index] : nullptr;
+}
+
+const char* kind_word(uint32_t kind) {
+    switch (kind) {
+    case 1:
+        return "wide";
+    case 2:
+        return "signed";
+    case 4:
+        return "pointer";
+    default:
+        return "object";
+    }
+}
+
+// Objects of one row take at most this many Windows bytes in one call.
+constexpr uint64_t call_limit = 0x40000000u;
+
+HRESULT read_object(tv2port_stream_read_fn read, void* stream, void* dest, uint32_t size, uint32_t* got,
+                    const OriginalLayout& row, uint32_t count, bool has_vtable) {
+    const uint64_t total = uint64_t(row.i686_size) * count;
+    if (total > call_limit || !row_usable(row, has_vtable, read_reports())) {
+        if (got) *got = 0;
+        return E_FAIL;
+    }
+    index_note('R', stream, total, "object", row.name, count);
+    std::vector<uint8_t> buffer(total);
+    ULONG n = 0;
+    const HRESULT result = total > 0 ? read(stream, buffer.data(), ULONG(total), &n) : read(stream, dest, 0, &n);
+    const OriginalOp* ops = row_ops(row);
+    auto* native_base = static_cast<uint8_t*>(dest);
+    for (uint32_t i = 0; i < count; i++) {
+        const uint8_t* windows = buffer.data() + uint64_t(i) * row.i686_size;
+        uint8_t* native = native_base + uint64_t(i) * row.native_size;
+        for (uint32_t s = 0; s < row.op_count; s++) {
+            const OriginalOp& op = ops[s];
+            switch (op.kind) {
+            case 0:
+                std::memcpy(native + op.native_offset, windows + op.i686_offset, op.count);
+                break;
+            case 1:
+            case 2:
+            case 4:
+                for (uint32_t k = 0; k < op.count; k++) {
+                    const uint32_t word = uint32_t(load_le(windows + op.i686_offset + 4 * k, 4));
+                    const uint64_t wide = op.kind == 2 ? uint64_t(int64_t(int32_t(word))) : uint64_t(word);
+                    store_le(native + op.native_offset + 8 * k, 8, wide);
+                }
+                break;
+            case 3:
+                move_bits(windows + op.i686_offset, op.i686_bytes, op.i686_shift, native + op.native_offset,
+                          op.native_bytes, op.native_shift, op.bit_width);
+                break;
+            default:
+                break; // the native virtual tables stay as the constructor set them
+            }
+        }
+    }
+    if (log_on()) {
+        olog("%s: %u x %u i686 bytes to %u (read asked %u)", row.name, count, row.i686_size, row.native_size,
+             size);
+    }
+    if (got) *got = (uint64_t(n) == total) ? size : n;
+    return result;
+}
+
+HRESULT read_wide(tv2port_stream_read_fn read, void* stream, void* dest, uint32_t size, uint32_t* got,
+                  uint32_t kind) {
+    const uint32_t count = size == 4 ? 1 : size / 8;
+    index_note('R', stream, 4ull * count, kind_word(kind), "-", count);
+    std::vector<uint8_t> buffer(4ull * count);
+    ULONG n = 0;
+    const HRESULT result = read(stream, buffer.data(), 4 * count, &n);
+    if (n > 4 * count) n = 4 * count;
+    auto* out = static_cast<uint8_t*>(dest);
+    for (uint32_t k = 0; k < n / 4; k++) {
+        const uint32_t word = uint32_t(load_le(buffer.data() + 4 * k, 4));
+        const uint64_t wide = kind == 2 ? uint64_t(int64_t(int32_t(word))) : uint64_t(word);
+        store_le(out + 8 * k, 8, wide);
+    }
+    if (got) *got = (n == 4 * count) ? size : 2 * n;
+    return result;
+}
+
+HRESULT write_object(tv2port_stream_write_fn write, void* stream, const void* src, uint32_t size, uint32_t* put,
+                     const OriginalLayout& row, uint32_t count, bool has_vtable) {
+    const uint64_t total = uint64_t(row.i686_size) * count;
+    if (total > call_limit || !row_usable(row, has_vtable, write_reports())) {
+        if (put) *put = 0;
+        return E_FAIL;
+    }
+    index_note('W', stream, total, "object", row.name, count);
+    std::vector<uint8_t> buffer(total);
+    const OriginalOp* ops = row_ops(row);
+    const auto* native_base = static_cast<const uint8_t*>(src);
+    for (uint32_t i = 0; i < count; i++) {
+        uint8_t* windows = buffer.data() + uint64_t(i) * row.i686_size;
+        const uint8_t* native = native_base + uint64_t(i) * row.native_size;
+        for (uint32_t s = 0; s < row.op_count; s++) {
+            const OriginalOp& op = ops[s];
+            switch (op.kind) {
+            case 0:
+                std::memcpy(windows + op.i686_offset, native + op.native_offset, op.count);
+                break;
+            case 1:
+            case 2:
+                for (uint32_t k = 0; k < op.count; k++) {
+                    store_le(windows + op.i686_offset + 4 * k, 4, load_le(native + op.native_offset + 8 * k, 8));
+                }
+                break;
+            case 4:
+                for (uint32_t k = 0; k < op.count; k++) {
+                    const void* pointer;
+                    std::memcpy(&pointer, native + op.native_offset + 8 * k, sizeof pointer);
+                    store_le(windows + op.i686_offset + 4 * k, 4, pointer_id(pointer));
+                }
+                break;
+            case 3:
+                move_bits(native + op.native_offset, op.native_bytes, op.native_shift, windows + op.i686_offset,
+                          op.i686_bytes, op.i686_shift, op.bit_width);
+                break;
+            case 5: {
+                const uint32_t table = original_vtable(op.count, op.native_offset);
+                if (table != 0) {
+                    store_le(windows + op.i686_offset, 4, table);
+                } else {
+                    report_once(write_reports(), std::string("write: no original vtable for ") + row.name + " +" +
+                                                     std::to_string(op.i686_offset));
+                }
+                break;
+            }
+            case 6: {
+                const char* name = vtable_name(op.count);
+                const uint32_t table = name ? original_vtable_named(name, op.native_offset) : 0;
+                if (table != 0) {
+                    store_le(windows + op.i686_offset, 4, table);
+                } else {
+                    report_once(write_reports(), std::string("write: no original vtable for ") + row.name + " +" +
+                                                     std::to_string(op.i686_offset) + " (" + (name ? name : "?") +
+                                                     " +" + std::to_string(op.native_offset) + ")");
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+    ULONG m = 0;
+    const HRESULT result = write(stream, buffer.data(), ULONG(total), &m);
+    if (log_on()) {
+        olog("write %s: %u x %u bytes to %u i686 bytes", row.name, count, row.native_size, row.i686_size);
+    }
+    if (put) *put = (uint64_t(m) == total) ? size : m;
+    return result;
+}
+
+HRESULT write_narrowed(tv2port_stream_write_fn write, void* stream, const void* src, uint32_t size, uint32_t* put,
+                       bool is_pointer, bool is_signed) {
+    const uint32_t n = size / 8;
+    index_note('W', stream, 4ull * n, is_pointer ? "pointer" : is_signed ? "signed" : "wide", "-", n);
+    std::vector<uint8_t> buffer(4ull * n);
+    const auto* in = static_cast<const uint8_t*>(src);
+    for (uint32_t k = 0; k < n; k++) {
+        if (is_pointer) {
+            const void* pointer;
+            std::memcpy(&pointer, in + 8 * k, sizeof pointer);
+            store_le(buffer.data() + 4 * k, 4, pointer_id(pointer));
+        } else {
+            store_le(buffer.data() + 4 * k, 4, load_le(in + 8 * k, 8));
+        }
+    }
+    ULONG m = 0;
+    const HRESULT result = write(stream, buffer.data(), 4 * n, &m);
+    if (put) *put = (m == 4 * n) ? size : 2 * m;
+    return result;
+}
+
+// Where a native object should go by its static or dynamic type; null when neither fits.
+const OriginalLayout* find_row(uint32_t size, const void* vtable, const char* type_text, bool reading,
+                               uint32_t& count, std::string& report_name) {
+    const std::string s = static_name(type_text);
+    const OriginalLayout* l = layout(s);
+    count = 1;
+    if (l && (size == l->native_size || (reading && size == l->i686_size))) return l;
+    std::string d;
+    if (vtable) {
+        d = dynamic_name(vtable);
+        const OriginalLayout* dl = d.empty() ? nullptr : layout(d);
+        if (dl && (size == dl->native_size || (reading && size == dl->i686_size))) return dl;
+    }
+    if (l && l->native_size != 0 && size % l->native_size == 0) {
+        count = size / l->native_size;
+        return l;
+    }
+    report_name = d.empty() ? s : d;
+    return nullptr;
+}
+
+uintptr_t image_low = 0, image_high = 0;
+
+int image_range_of(dl_phdr_info* info, size_t, void* data) {
+    const auto self = reinterpret_cast<uintptr_t>(data);
+    uintptr_t low = UINTPTR_MAX, high = 0;
+    for (int i = 0; i < info->dlpi_phnum; i++) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD) continue;
+        const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+        const uintptr_t end = start + segment.p_memsz;
+        if (start < low) low = start;
+        if (end > high) high = end;
+    }
+    if (low <= self && self < high) {
+        image_low = low;
+        image_high = high;
+        return 1;
+    }
+    return 0;
+}
+
+// Moves the demangler's trailing "const" in front of what it qualifies ("A const*" becomes
+// "const A*"), which is how the field maps write their names.
+std::string const_first(const std::string& text) {
+    std::string out = text;
+    for (std::size_t at = out.find(" const"); at != std::string::npos; at = out.find(" const", at + 1)) {
+        const std::size_t after = at + 6;
+        if (after < out.size() && (std::isalnum(static_cast<unsigned char>(out[after])) || out[after] == '_')) continue;
+        std::size_t start = at;
+        int depth = 0;
+        while (start > 0) {
+            const char c = out[start - 1];
+            if (c == '>') depth++;
+            else if (c == '<') {
+                if (depth == 0) break;
+                depth--;
+            } else if (depth == 0 && (c == ',' || c == '(' || c == ' ')) break;
+            start--;
+        }
+        const std::string word = out.substr(start, at - start);
+        out.replace(start, after - start, "const " + word);
+    }
+    return out;
+}
+
+} // namespace
+
+void olog(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::fprintf(stderr, "original-save: %s\n", text);
+}
+
+void install_original_tables(const OriginalTables* tables) {
+    std::lock_guard<std::mutex> guard(layouts().lock);
+    layouts().tables = tables ? tables : &edition_tables;
+    layouts().built = false;
+    layouts().rows.clear();
+}
+
+std::string canonical(const char* text) {
+    std::string out = text ? text : "";
+    for (const char* word : {"class ", "struct ", "union ", "enum "}) {
+        for (std::size_t at = out.find(word); at != std::string::npos; at = out.find(word)) {
+            out.erase(at, std::strlen(word));
+        }
+    }
+    std::string squeezed;
+    for (char c : out) {
+        if (c != ' ') squeezed += c;
+    }
+    return squeezed;
+}
+
+std::string static_name(const char* type_text) {
+    if (!type_text) return "";
+    std::string text = type_text;
+    const std::size_t at = text.find("[T = ");
+    if (at != std::string::npos) {
+        text = text.substr(at + 5);
+        if (!text.empty() && text.back() == ']') text.pop_back();
+    }
+    return canonical(text.c_str());
+}
+
+bool in_image(uintptr_t address) {
+    if (image_high == 0) dl_iterate_phdr(image_range_of, reinterpret_cast<void*>(&in_image));
+    return image_high != 0 && image_low <= address && address < image_high;
+}
+
+std::string dynamic_name(const void* vtable) {
+    NameCache& cache = name_cache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    const auto key = reinterpret_cast<uintptr_t>(vtable);
+    auto found = cache.names.find(key);
+    if (found != cache.names.end()) return found->second;
+    std::string& name = cache.names[key];
+    const uintptr_t word = sizeof(void*);
+    if (key % word != 0 || !in_image(key) || !in_image(key - word)) return name;
+    uintptr_t info;
+    std::memcpy(&info, reinterpret_cast<const void*>(key - word), sizeof info);
+    if (info % word != 0 || !in_image(info) || !in_image(info + 2 * word - 1)) return name;
+    uintptr_t text;
+    std::memcpy(&text, reinterpret_cast<const void*>(info + word), sizeof text);
+    text &= ~(uintptr_t(1) << (8 * sizeof(uintptr_t) - 1));
+    if (!in_image(text)) return name;
+    // The name lies in the image; it is terminated there, never read past its end.
+    const char* mangled = reinterpret_cast<const char*>(text);
+    const std::size_t room = image_high - text;
+    if (strnlen(mangled, room) == room) return name;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    name = canonical(const_first(demangled && status == 0 ? demangled : mangled).c_str());
+    std::free(demangled);
+    return name;
+}
+
+const OriginalLayout* layout(const std::string& name) {
+    LayoutIndex& index = layouts();
+    std::lock_guard<std::mutex> guard(index.lock);
+    if (!index.built) {
+        for (uint32_t i = 0; i < index.tables->layout_count; i++) {
+            const OriginalLayout& row = index.tables->layouts[i];
+            if (row.name) index.rows[row.name] = &row;
+        }
+        index.built = true;
+    }
+    auto found = index.rows.find(name);
+    return found == index.rows.end() ? nullptr : found->second;
+}
+
+void reset_original_save_conversion() {
+    install_original_tables(nullptr);
+    {
+        std::lock_guard<std::mutex> guard(name_cache().lock);
+        name_cache().names.clear();
+    }
+    for (Reports* reports : {&read_reports(), &write_reports()}) {
+        std::lock_guard<std::mutex> guard(reports->lock);
+        reports->seen.clear();
+    }
+    log_switch = -1;
+}
+
+} // namespace tv2port
+
+extern "C" HRESULT tv2port_original_read(tv2port_stream_read_fn read, void* stream, void* dest, uint32_t size,
+                                         uint32_t* got, uint32_t kind, const void* vtable, const char* type_text) {
+    using namespace tv2port;
+    if ((kind == 1 || kind == 2 || kind == 4) && (size == 4 || (size != 0 && size % 8 == 0))) {
+        return read_wide(read, stream, dest, size, got, kind);
+    }
+    if (kind == 3) {
+        uint32_t count = 1;
+        std::string report_name;
+        const OriginalLayout* row = find_row(size, vtable, type_text, true, count, report_name);
+        if (row) return read_object(read, stream, dest, size, got, *row, count, vtable != nullptr);
+        {
+            Reports& reports = read_reports();
+            std::lock_guard<std::mutex> guard(reports.lock);
+            if (reports.seen.insert(report_name + "/" + std::to_string(size)).second) {
+                olog("no layout for %s (%u bytes): read as is", report_name.c_str(), size);
+            }
+        }
+    }
+    return read(stream, dest, size, got);
+}
+
+extern "C" HRESULT tv2port_original_write(tv2port_stream_write_fn write, void* stream, const void* src,
+                                          uint32_t size, uint32_t* put, uint32_t kind, const void* vtable,
+                                          const char* type_text) {
+    using namespace tv2port;
+    if (kind == 1 || kind == 2 || kind == 4) {
+        if (size != 0 && size % 8 == 0) return write_narrowed(write, stream, src, size, put, kind == 4, kind == 2);
+        if (size == 4) {
+            uint32_t c = 0;
+            const HRESULT result = write_narrowed(write, stream, src, 8, &c, kind == 4, kind == 2);
+            if (put) *put = c == 8 ? 4 : c;
+            return result;
+        }
+    } else if (kind == 3) {
+        uint32_t count = 1;
+        std::string report_name;
+        const OriginalLayout* row = find_row(size, vtable, type_text, false, count, report_name);
+        if (row) return write_object(write, stream, src, size, put, *row, count, vtable != nullptr);
+        report_once(write_reports(),
+                    "write: no layout for " + report_name + " (" + std::to_string(size) + " bytes): written as is");
+    }
+    return write(stream, src, size, put);
+}
