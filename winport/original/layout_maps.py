@@ -345,6 +345,7 @@ def ours(name):
 def build(windows, native, wprobe, nprobe, edition, vtable_addresses):
     keywords = {canonical(n): k for n, (k, _, _) in windows.items()}
     rows, ops, names = [], [], []
+    fields = {}
     name_index = {}
     for name in sorted(set(windows) & set(native), key=lambda n: canonical(n).encode()):
         if not ours(name):
@@ -355,6 +356,8 @@ def build(windows, native, wprobe, nprobe, edition, vtable_addresses):
         flatten(wnodes, "", name, 0, 0, wprobe, wsize, wleaves)
         flatten(nnodes, "", name, 0, 0, nprobe, nsize, nleaves)
         by_path = {l.path: l for l in nleaves}
+        fields[canonical(name)] = [[l.path, l.offset, l.kind, by_path[l.path].offset if l.path in by_path else -1]
+                                   for l in wleaves]
         steps = []
         for w in sorted(wleaves, key=lambda l: l.offset):
             n = by_path.get(w.path)
@@ -388,7 +391,7 @@ def build(windows, native, wprobe, nprobe, edition, vtable_addresses):
                                  (name, w.path, w.size, n.size))
         rows.append([canonical(name), wsize, nsize, len(ops), len(steps)])
         ops.extend(steps)
-    return rows, ops, names
+    return rows, ops, names, fields
 
 
 def emit(rows, ops, names, edition, tables_name, source):
@@ -475,7 +478,7 @@ def main():
         n = start(args.clang, args.native, probe, flags, shim, includes)
         wprobe = dict(zip(types, probes(finish(w, WINDOWS), len(types))))
         nprobe = dict(zip(types, probes(finish(n, args.native), len(types))))
-    rows, ops, names = build(windows, native, wprobe, nprobe, args.edition, addresses)
+    rows, ops, names, fields = build(windows, native, wprobe, nprobe, args.edition, addresses)
     text = emit(rows, ops, names, args.edition, args.tables_name, args.decls)
     if not os.path.exists(args.out) or open(args.out).read() != text:
         with open(args.out, "w") as f:
@@ -488,7 +491,7 @@ def main():
                 f.write(run.stdout)
     if args.json:
         with open(args.json, "w") as f:
-            json.dump({"rows": rows, "ops": ops, "names": names}, f, indent=0)
+            json.dump({"rows": rows, "ops": ops, "names": names, "fields": fields}, f, indent=0)
 
 
 if __name__ == "__main__":

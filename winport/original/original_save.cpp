@@ -15,6 +15,7 @@
 #include <set>
 #include <vector>
 
+#include "winerror.h"
 #include "winport/original/original_image.h"
 
 namespace tv2port {
