@@ -7,6 +7,7 @@
 #include "random.h"
 #include "windef.h"
 #include "objidl.h"
+#include "originalsave.h"
 
 #include <cstdio>
 #include <cstring>
@@ -308,11 +309,14 @@ public:
         return Vector[random(0, ActiveCount - 1)];
     }
 
-    void Save(IStream* stream) const {
+    // The count, then each item by its static type, through the save-layout conversion while a
+    // save in the Windows release's layout is written. The result is that of the last write.
+    HRESULT Save(IStream* stream) const {
         static_assert(std::is_trivially_copyable_v<T>, "a type list saves its elements as bytes");
         int count = ActiveCount;
-        stream->Write(&count, sizeof(count), nullptr);
-        for (int i = 0; i < ActiveCount; i++) stream->Write(&Vector[i], sizeof(T), nullptr);
+        HRESULT result = tv2port::typed_write(stream, &count, sizeof(count), nullptr);
+        for (int i = 0; i < ActiveCount; i++) result = tv2port::typed_write(stream, &Vector[i], sizeof(T), nullptr);
+        return result;
     }
 
     // A negative count or a stream that ends before its count is a failed load; the list is
@@ -332,7 +336,7 @@ public:
         if (count < 0) return Load_Failed("negative count");
         for (int i = 0; i < count; i++) {
             alignas(T) unsigned char bytes[sizeof(T)];
-            if (!Read_Item(stream, bytes, sizeof(T))) return Load_Failed("stream ends before its count");
+            if (!Read_Item(stream, reinterpret_cast<T*>(bytes), sizeof(T))) return Load_Failed("stream ends before its count");
             T item;
             std::memcpy(static_cast<void*>(&item), bytes, sizeof(T));
             this->Add(item);
@@ -341,9 +345,9 @@ public:
     }
 
 private:
-    static bool Read_Item(IStream* stream, void* buffer, ULONG size) {
+    template <class U> static bool Read_Item(IStream* stream, U* buffer, ULONG size) {
         ULONG got = 0;
-        HRESULT result = stream->Read(buffer, size, &got);
+        HRESULT result = tv2port::typed_read(stream, static_cast<U*>(buffer), size, &got);
         return result >= 0 && got == size;
     }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "originalsave.h"
 #include "windef.h"
 
 struct IStream;
@@ -35,6 +36,7 @@ public:
     unsigned char Blue;
 };
 static_assert(sizeof(RGBClass) == 3, "colours are packed byte triples");
+TV2_ORIGINAL_NAME(RGBClass, "RGBClass");
 
 class HSVClass {
 public:
