@@ -150,7 +150,9 @@ TEST(SaveStream, BlockCountsAndTheMomentEachBlockIsWritten) {
         EXPECT_EQ(blocks_of(w.target.bytes()).size(), c.blocks_before_unlink);
         const auto blocks = blocks_of(w.finish());
         ASSERT_EQ(blocks.size(), c.blocks);
-        if (c.blocks) EXPECT_EQ(unpack(blocks.back()).size(), c.last);
+        if (c.blocks) {
+            EXPECT_EQ(unpack(blocks.back()).size(), c.last);
+        }
         Bytes back;
         EXPECT_TRUE(read_back(w.target.bytes(), {c.total}, back));
         EXPECT_EQ(back, bytes);
@@ -313,6 +315,28 @@ print(blocks, len(out), out == want)
     const auto result = tv2test::run_child({"/usr/bin/python3", "-c", script, packed, plain});
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output, "4 200000 True\n");
+}
+
+} // namespace
+
+namespace {
+
+// In a save of the Windows release's layout the headers go through the conversion, by their
+// field map: the same eight bytes, and no report.
+TEST(SaveStream, HeadersOfTheWindowsLayoutAreTheSameBytes) {
+    const Bytes bytes = payload(70011, 4);
+    const Bytes native = written_in(bytes, {70011});
+    tv2port_original_write_mode = 1;
+    testing::internal::CaptureStderr();
+    const Bytes windows = written_in(bytes, {1, 70000, 10});
+    tv2port_original_write_mode = 0;
+    EXPECT_EQ(windows, native);
+    tv2port_original_save_mode = 1;
+    Bytes back;
+    EXPECT_TRUE(read_back(windows, {70011}, back));
+    tv2port_original_save_mode = 0;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(back, bytes);
 }
 
 } // namespace
