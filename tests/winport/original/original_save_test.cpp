@@ -319,16 +319,19 @@ TEST_F(OriginalSave, MissingWindowsTablesAreReportedOnceBothWays) {
               "original-save: write: no original vtable for LayoutDerived +8 (.?AVLayoutDerived@@ +8)\n"
               "original-save: write: no original vtable for LayoutDerived +16 (.?AV?$LayoutVec@PAULayoutInner@@@@ +0)\n");
 
-    // The base edition's steps carry addresses; unknown ones are 0.
+    // The base edition's steps carry addresses: the primary table's comes from the map itself,
+    // the others need the executable's image; an unknown class has none.
     tv2port::install_original_tables(&layout_tables_tv2);
     testing::internal::CaptureStderr();
     tv2test::MemoryStream out;
     put(&out, &object, sizeof object, &done, 3, name_of<LayoutDerived>(), vtable_of(&object));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "original-save: write: no original vtable for LayoutDerived +0\n"
               "original-save: write: no original vtable for LayoutDerived +8\n"
               "original-save: write: no original vtable for LayoutDerived +16\n");
-    EXPECT_EQ(out.bytes().size(), 72u);
+    ASSERT_EQ(out.bytes().size(), 72u);
+    EXPECT_EQ(word_at(out.bytes(), 0), 0x0079B12Cu);
+    EXPECT_EQ(word_at(out.bytes(), 8), 0u);
+    EXPECT_EQ(word_at(out.bytes(), 16), 0u);
 }
 
 TEST_F(OriginalSave, BrokenRowsFailWithTheirReport) {

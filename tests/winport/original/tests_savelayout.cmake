@@ -8,10 +8,12 @@ foreach(ed IN LISTS TV2_EDITIONS)
             OUTPUT ${maps} ${CMAKE_CURRENT_BINARY_DIR}/layout_tables_${ed}.json
             COMMAND ${TV2_PYTHON} ${PROJECT_SOURCE_DIR}/winport/original/layout_maps.py --clang ${TV2_LAYOUT_CLANG}
                     --decls ${layout_decls} --edition ${ed} --tables-name layout_tables_${ed}
+                    --vtables ${CMAKE_CURRENT_LIST_DIR}/layout_vtables_${ed}.txt
                     -I ${PROJECT_SOURCE_DIR} -I ${PROJECT_SOURCE_DIR}/engine -I ${PROJECT_SOURCE_DIR}/winport/include
                     --out ${maps} --json ${CMAKE_CURRENT_BINARY_DIR}/layout_tables_${ed}.json --depfile ${maps}.d
             DEPFILE ${maps}.d
             DEPENDS ${PROJECT_SOURCE_DIR}/winport/original/layout_maps.py ${layout_decls}
+                    ${CMAKE_CURRENT_LIST_DIR}/layout_vtables_${ed}.txt
             COMMENT "Generating the field maps of the test shapes (${ed})"
             VERBATIM)
         add_custom_target(layout_tables_${ed}_gen DEPENDS ${maps})
