@@ -16,6 +16,7 @@
 #include "tests/fixtures/temp_dir.h"
 #include "tests/winport/original/layout_types.h"
 #include "winport/ole32/storage.h"
+#include "winport/original/original_image.h"
 #include "winport/original/original_save.h"
 
 extern const tv2port::OriginalTables layout_tables_qm;
@@ -74,6 +75,8 @@ protected:
         unsetenv("TV2_NATIVE_ORIGINAL_LOG");
         tv2port::reset_original_save();
         tv2port::install_original_tables(&layout_tables_qm);
+        // The first look at the executable says once that there is none: not in a captured log.
+        tv2port::original_image_loaded();
     }
     void TearDown() override {
         tv2port_original_save_mode = 0;
