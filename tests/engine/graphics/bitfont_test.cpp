@@ -256,11 +256,11 @@ TEST(BitFontSpaces, WidenedAndWideSpaces) {
         bool widen, wide; // Widen_Space, then Set_Wide_Space
         int line_height, space_width, ideographic_width;
     } const cases[] = {
-        {"widen: one more pixel of line and of space", true, 9, 8, true, false, 5, 3, 9},
-        {"wide: 0x3000 twice the space", true, 9, 8, false, true, 5, 2, 4},
-        {"both: twice the widened space", true, 9, 8, true, true, 6, 3, 6},
-        {"no space: 0x3000 takes the nominal width", false, 9, 7, false, true, 5, 0, 7},
-        {"no space: widening only loosens the lines", false, 9, 7, true, false, 5, 0, 9},
+        {"widen: one more pixel of line and of space", true, 6, 8, true, false, 5, 3, 6},
+        {"wide: 0x3000 twice the space", true, 6, 8, false, true, 5, 2, 4},
+        {"both: twice the widened space", true, 5, 8, true, true, 6, 3, 6},
+        {"no space: 0x3000 takes the nominal width", false, 6, 7, false, true, 5, 0, 7},
+        {"no space: widening only loosens the lines", false, 6, 7, true, false, 5, 0, 6},
         {"no 0x3000: only the lines", true, 0, 8, false, true, 5, 2, 0},
         {"neither glyph", false, 0, 8, true, true, 6, 0, 0},
     };
