@@ -1,6 +1,7 @@
 // The INI database and its text form: loading (fresh, kept and merge), saving, lookups and edits.
 #include "files/ini.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
@@ -78,6 +79,17 @@ template <class T> void Remove_Pair(IndexClass<int, T*>& index, int key, T* memb
     }
 }
 
+// Grows an index at once to the size that `count` more Add_Index calls would grow it to (10
+// slots when it has none, then doubling), so that adding them copies nothing on the way.
+template <class T> bool Reserve_For_Adds(IndexClass<int, T*>& index, int count) {
+    long long const need = (long long)index.IndexCount + (count > 0 ? count : 0);
+    long long size = index.IndexSize;
+    if (need <= size) return true;
+    while (size < need) size = size == 0 ? 10 : 2 * size;
+    if (size > INT_MAX) return false;
+    return index.Increase_Table_Size(int(size - index.IndexSize));
+}
+
 // Lines come with their length (up to their first zero byte, where the text ends for every
 // reader), so each is scanned once.
 bool Is_A_Section(char const* line, int length) {
@@ -124,10 +136,68 @@ bool Split_Entry(char* line, int length, char*& name, size_t& name_length, char*
     return name_length > 0 && value_length > 0;
 }
 
+// The value a fresh CRCEngine gives the name's bytes: its whole words, then the open word padded
+// as the engine pads it, byte by byte through the engine's table, without the engine's staging.
 int Key_Of(char const* name, size_t length) {
-    CRCEngine crc;
-    return crc(name, static_cast<int>(length));
+    auto const& table = CRC::_Table;
+    unsigned char const* bytes = reinterpret_cast<unsigned char const*>(name);
+    uint32_t c = 0xFFFFFFFFu;
+    size_t const whole = length & ~size_t(3);
+    for (size_t i = 0; i < whole; i++) c = table[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
+    size_t const open = length - whole;
+    if (open != 0) {
+        unsigned char padded[4];
+        for (size_t i = 0; i < 4; i++) padded[i] = i < open ? bytes[whole + i] : bytes[whole];
+        padded[open] = static_cast<unsigned char>(open);
+        for (unsigned char b : padded) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+    }
+    return static_cast<int>(~c);
 }
+
+// The same keys four bytes a step, for a load, which keys every section and entry it makes: four
+// independent look-ups stand for four steps when the engine's table is linear, as every CRC
+// table is; any other table is followed byte by byte.
+class Name_Keys {
+public:
+    Name_Keys() {
+        auto const& table = CRC::_Table;
+        Sliced = table[0] == 0;
+        for (unsigned i = 1; i < 256 && Sliced; i++)
+            Sliced = table[i] == (table[i & (i - 1)] ^ table[i & (0u - i)]);
+        if (!Sliced) return;
+        for (unsigned i = 0; i < 256; i++) {
+            uint32_t c = table[i];
+            Slices[0][i] = c;
+            for (int k = 1; k < 4; k++) Slices[k][i] = c = (c >> 8) ^ table[c & 0xFF];
+        }
+    }
+
+    int operator()(char const* name, size_t length) const {
+        if (!Sliced) return Key_Of(name, length);
+        unsigned char const* bytes = reinterpret_cast<unsigned char const*>(name);
+        uint32_t c = 0xFFFFFFFFu;
+        size_t const whole = length & ~size_t(3);
+        for (size_t i = 0; i < whole; i += 4) c = Word(c, bytes + i);
+        size_t const open = length - whole;
+        if (open != 0) {
+            unsigned char padded[4];
+            for (size_t i = 0; i < 4; i++) padded[i] = i < open ? bytes[whole + i] : bytes[whole];
+            padded[open] = static_cast<unsigned char>(open);
+            c = Word(c, padded);
+        }
+        return static_cast<int>(~c);
+    }
+
+private:
+    uint32_t Word(uint32_t c, unsigned char const* p) const {
+        c ^= uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        return Slices[3][c & 0xFF] ^ Slices[2][(c >> 8) & 0xFF] ^ Slices[1][(c >> 16) & 0xFF] ^
+               Slices[0][c >> 24];
+    }
+
+    bool Sliced = false;
+    uint32_t Slices[4][256];
+};
 
 struct Columns {
     int Equal = 0;
@@ -198,7 +268,10 @@ INIClass::INIEntry::~INIEntry() {
 
 namespace {
 
-constexpr size_t Mark_Size = alignof(std::max_align_t);
+// A word, which is all the alignment the database's objects need: a rules load makes a hundred
+// thousand entries, and every byte of each is written.
+constexpr size_t Mark_Size = sizeof(size_t);
+static_assert(alignof(INIClass::INIEntry) <= Mark_Size && alignof(INIClass::INISection) <= Mark_Size);
 constexpr size_t Heap_Mark = 0x48454150; // the piece came from the heap
 constexpr size_t Arena_Mark = 0x4152454E;
 constexpr size_t Arena_Block_Size = 64 * 1024;
@@ -345,8 +418,7 @@ INIClass::~INIClass() {
 }
 
 int INIClass::Name_Key(char const* name) {
-    CRCEngine crc;
-    return crc(name, static_cast<int>(std::strlen(name)));
+    return Key_Of(name, std::strlen(name));
 }
 
 void INIClass::Forget_Cache() const {
@@ -383,6 +455,7 @@ bool INIClass::Load(Straw& source, bool flag) {
     // Lines are split inside blocks of 4096 bytes pulled from the straw, as a CacheStraw of
     // that size would pull them.
     LineReader file(source, 4096);
+    Name_Keys const keys;
     char buffer[MAX_LINE_LENGTH];
     bool end = false;
     CommentChain pending;
@@ -437,6 +510,19 @@ bool INIClass::Load(Straw& source, bool flag) {
             return false;
         }
         section->Comments = pending.Take();
+        section->Pristine = true;
+
+        // Entries are indexed a batch at a time, the table grown once to the size that adding
+        // them one by one would have reached.
+        IndexClass<int, INIEntry*>::NodeElement batch[64];
+        int batched = 0;
+        auto index_batch = [&]() {
+            bool indexed = Reserve_For_Adds(section->EntryIndex, batched);
+            for (int k = 0; indexed && k < batched; k++)
+                indexed = section->EntryIndex.Add_Index(batch[k].ID, batch[k].Data);
+            batched = 0;
+            return indexed;
+        };
 
         for (;;) {
             length = file.Read_Line(buffer, sizeof buffer, end);
@@ -471,7 +557,6 @@ bool INIClass::Load(Straw& source, bool flag) {
                         built = entry->TrailComment != nullptr;
                     }
                 }
-                if (built) built = section->EntryIndex.Add_Index(Key_Of(entry->Name, name_length), entry);
             }
             if (!built) {
                 delete entry;
@@ -480,14 +565,27 @@ bool INIClass::Load(Straw& source, bool flag) {
                 return false;
             }
             entry->Comments = pending.Take();
+            if (entry->Comments != nullptr || entry->TrailComment != nullptr) section->Pristine = false;
             section->EntryList.Add_Tail(entry);
+            batch[batched].ID = keys(entry->Name, name_length);
+            batch[batched].Data = entry;
+            if (++batched == int(sizeof batch / sizeof batch[0]) && !index_batch()) {
+                delete section;
+                Clear();
+                return false;
+            }
+        }
+        if (!index_batch()) {
+            delete section;
+            Clear();
+            return false;
         }
 
         if (section->EntryList.Is_Empty() && !keep) {
             delete section;
             continue;
         }
-        if (!SectionIndex.Add_Index(Name_Key(section->Name), section)) {
+        if (!SectionIndex.Add_Index(keys(section->Name, std::strlen(section->Name)), section)) {
             delete section;
             Clear();
             return false;
@@ -539,7 +637,16 @@ int INIClass::Save(Pipe& pipe) const {
 bool INIClass::Clear(char const* section, char const* entry) {
     Forget_Cache();
     if (section == nullptr) {
-        SectionList.Delete();
+        while (INISection* item = SectionList.First_Valid()) {
+            if (!item->Pristine) {
+                delete item;
+                continue;
+            }
+            item->EntryIndex.Clear();
+            Free_Comments(item->Comments);
+            item->Comments = nullptr;
+            item->Unlink();
+        }
         SectionIndex.Clear();
         Free_Comments(EndComments);
         EndComments = nullptr;
@@ -551,6 +658,7 @@ bool INIClass::Clear(char const* section, char const* entry) {
     if (entry != nullptr) {
         INIEntry* item = Find_Entry_In(found, entry);
         if (item != nullptr) {
+            found->Pristine = false;
             Remove_Pair(found->EntryIndex, Name_Key(item->Name), item);
             delete item;
         }
@@ -615,6 +723,7 @@ bool INIClass::Put_String(char const* section, char const* entry, char const* va
         }
         SectionList.Add_Tail(found);
     }
+    found->Pristine = false;
 
     CommentLine* comments = nullptr;
     char* trail = nullptr;

@@ -102,7 +102,11 @@ public:
         CommentLine* Comments = nullptr;
 
     private:
+        friend class INIClass;
         bool InlineName = false; // Name lives in the section's own allocation
+        // Made by a load in its arena, every entry made there too and owning nothing else:
+        // clearing the whole database leaves them to the arena instead of visiting each one.
+        bool Pristine = false;
     };
 
     INIClass() = default;

@@ -36,7 +36,10 @@ LineReader::LineReader(Straw& straw, int blocksize)
 bool LineReader::Refill() {
     Length = Source.Get(Block.get(), BlockSize);
     At = 0;
-    if (Length > 0) return true;
+    if (Length > 0) {
+        BlockHasZero = std::memchr(Block.get(), 0, static_cast<size_t>(Length)) != nullptr;
+        return true;
+    }
     Length = 0;
     return false;
 }
@@ -44,11 +47,13 @@ bool LineReader::Refill() {
 int LineReader::Read_Line(char* buffer, int size, bool& eof) {
     if (buffer == nullptr || size <= 0) return 0;
     int stored = 0;
+    bool zero = false;
     for (;;) {
         if (At == Length && !Refill()) {
             eof = true;
             break;
         }
+        zero = zero || BlockHasZero;
         const char* start = Block.get() + At;
         const char* end = Block.get() + Length;
         const char* feed =
@@ -75,5 +80,5 @@ int LineReader::Read_Line(char* buffer, int size, bool& eof) {
         }
     }
     buffer[stored] = 0;
-    return static_cast<int>(std::strlen(buffer));
+    return zero ? static_cast<int>(std::strlen(buffer)) : stored;
 }

@@ -25,4 +25,5 @@ private:
     int BlockSize;
     int At = 0;
     int Length = 0;
+    bool BlockHasZero = false; // a zero byte ends a line's text early, so it must be measured
 };

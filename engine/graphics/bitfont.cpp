@@ -209,6 +209,10 @@ unsigned char const* BitFont::Glyph_Or_Missing(unsigned short character) const {
     return g;
 }
 
+unsigned char* BitFont::Glyph_Of(unsigned short character) {
+    return const_cast<unsigned char*>(GetCharacterBitmap(character));
+}
+
 int BitFont::Char_Pixel_Width(unsigned short character) const {
     unsigned char const* g = GetCharacterBitmap(character);
     return g ? std::min(int(g[0]), 8 * BytesPerRow) : 0;
@@ -371,4 +375,40 @@ int BitFont::Chars_In_Width(unsigned short const* text, int width, int max_count
         if (word_wrap && (c == 10 || c == 13)) return count;
     }
     return count;
+}
+
+int BitFont::Bold_String_Pixel_Width(unsigned short const* text, int wrap_width) {
+    int width = 0;
+    Bold_Text_Dimensions(text, &width, nullptr, wrap_width);
+    return width;
+}
+
+bool BitFont::Bold_Text_Dimensions(unsigned short const* text, int* width, int* height, int wrap_width) {
+    if (!Is_Bold()) return GetTextDimension(text, width, height, wrap_width);
+    Spacing = 2;
+    bool const result = GetTextDimension(text, width, height, wrap_width);
+    Spacing = 1;
+    return result;
+}
+
+namespace {
+
+// A glyph's width is one byte in its record.
+unsigned char Width_Byte(long long width) {
+    return (unsigned char)std::clamp(width, 0LL, 255LL);
+}
+
+} // namespace
+
+void BitFont::Widen_Space() {
+    ++LineHeight;
+    if (unsigned char* space = Glyph_Of(' ')) space[0] = Width_Byte(space[0] + 1LL);
+}
+
+void BitFont::Set_Wide_Space() {
+    ++LineHeight;
+    unsigned char* wide = Glyph_Of(0x3000);
+    if (!wide) return;
+    unsigned char const* space = GetCharacterBitmap(' ');
+    wide[0] = Width_Byte(space ? 2LL * space[0] : (long long)Data->CharWidth);
 }

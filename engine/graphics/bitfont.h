@@ -58,6 +58,13 @@ public:
     bool GetTextDimension(unsigned short const* text, int* width, int* height, int wrap_width) const;
     int String_Pixel_Width(unsigned short const* text, int wrap_width = 0) const;
     int Chars_In_Width(unsigned short const* text, int width, int max_count, int word_wrap) const;
+    // Measured as bold printing lays the text out: spacing 2 while the bold flag allows it.
+    int Bold_String_Pixel_Width(unsigned short const* text, int wrap_width = 0);
+    bool Bold_Text_Dimensions(unsigned short const* text, int* width, int* height, int wrap_width);
+    // Looser lines for texts that need them: one more pixel of line height, and a wider space
+    // (Widen_Space) or an ideographic space (0x3000) twice the space's width (Set_Wide_Space).
+    void Widen_Space();
+    void Set_Wide_Space();
     int Get_Line_Height() const { return LineHeight; }
     int Get_Tab_Width() const { return TabWidth; }
     unsigned short Get_Color() const { return Color; }
@@ -75,6 +82,7 @@ public:
 private:
     void Free();
     unsigned char const* Glyph_Or_Missing(unsigned short character) const;
+    unsigned char* Glyph_Of(unsigned short character);
     int Next_Tab(int x) const;
 
     InternalData* Data = nullptr;

@@ -11,10 +11,13 @@ struct PixelFXTypeStruct {
     int MinSpeed;
 };
 
+// Copied from the executable as it lies there: ten 32-bit ints a type.
+static_assert(sizeof(PixelFXTypeStruct) == 40);
+
 enum { PIXELFX_TYPE_COUNT = 2, PIXELFX_PHASE_END = 8192 };
 
-// Water (0) and the harvestable resource (1). The expansion's values are those of its game
-// executable; these serve until they are filled in.
+// Water (0) and the harvestable resource (1): the base game's values. The expansion copies its
+// own over them from the player's executable at start, where the address is known.
 extern PixelFXTypeStruct PixelFXTypes[PIXELFX_TYPE_COUNT];
 
 class PixelFXClass {

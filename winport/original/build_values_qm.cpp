@@ -1,11 +1,10 @@
-// Values that only the Morvane executables fix: the layouts and digests of its supported builds,
-// and (expansion edition) which engine globals are copied out of the target build and from where.
+// Values that only the Morvane executables fix: the layouts and digests of its supported builds;
+// the engine globals copied out of the target build are in original_globals_qm.cpp.
 //
 // UNKNOWN: none of these values has been read off a supported build yet. Until they are filled
 // from the builds' own files every table below is empty, and the program says that no supported
 // build can be identified. Fill each table from the build it names; change nothing else.
 #include "winport/original/build_check.h"
-#include "winport/original/original_data.h"
 
 namespace tv2build {
 
@@ -25,14 +24,3 @@ constexpr GameBuilds kQmBuilds = {
 };
 
 } // namespace tv2build
-
-#if TV2_EDITION_QM
-// The expansion edition's globals copied from the target build, and every native object that
-// stands for one of its Windows globals (sorted by Windows address). UNKNOWN: empty until filled.
-const tv2_original_global tv2_original_globals[] = {
-    {nullptr, 0, 0, 0, 0},
-};
-const tv2_original_place tv2_original_storage[] = {
-    {0, 0, nullptr, 0},
-};
-#endif

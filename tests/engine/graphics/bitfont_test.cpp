@@ -210,4 +210,104 @@ TEST_F(Letters, CharsInWidth) {
         EXPECT_EQ(font.Chars_In_Width(U(Text(c.text)), c.width, c.max, c.wrap), c.count) << c.name;
 }
 
+TEST_F(Letters, BoldMeasuresWithSpacingTwoAndSetsItBackToOne) {
+    // A 1, B 2, C 3, D 4, E 5, F 6 wide, the space 2; lines 4 high.
+    struct Case {
+        const char* name;
+        bool bold;
+        int spacing_before;
+        const char* text;
+        int wrap, width, lines, spacing_after;
+    } const cases[] = {
+        {"bold", true, 1, "ABC", 0, 12, 1, 1},
+        {"bold from another spacing still ends at 1", true, 3, "ABC", 0, 12, 1, 1},
+        {"bold wraps sooner", true, 1, "ABC DEF", 20, 13, 3, 1},
+        {"the bold flag off measures as it is", false, 1, "ABC DEF", 20, 18, 2, 1},
+        {"and keeps the spacing it had", false, 3, "ABC", 0, 15, 1, 3},
+    };
+    for (auto const& c : cases) {
+        font.SetFlag40(c.bold);
+        font.Set_Spacing(c.spacing_before);
+        int w = -1, h = -1;
+        EXPECT_TRUE(font.Bold_Text_Dimensions(U(Text(c.text)), &w, &h, c.wrap)) << c.name;
+        EXPECT_EQ(w, c.width) << c.name;
+        EXPECT_EQ(h, 4 * c.lines) << c.name;
+        EXPECT_EQ(font.Get_Spacing(), c.spacing_after) << c.name;
+        font.Set_Spacing(c.spacing_before);
+        EXPECT_EQ(font.Bold_String_Pixel_Width(U(Text(c.text)), c.wrap), c.width) << c.name;
+        EXPECT_EQ(font.Get_Spacing(), c.spacing_after) << c.name;
+    }
+    font.SetFlag40(true);
+    int w = -1, h = -1;
+    EXPECT_FALSE(font.Bold_Text_Dimensions(nullptr, &w, &h, 0));
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(font.Get_Spacing(), 1);
+}
+
+TEST(BitFontSpaces, WidenedAndWideSpaces) {
+    // Letters as records 1-52; the space, when there is one, and the ideographic space 0x3000
+    // after them.
+    struct Case {
+        const char* name;
+        bool space;       // a space glyph 2 wide
+        int ideographic;  // width of the 0x3000 glyph; 0: none
+        int nominal;      // the header's character width
+        bool widen, wide; // Widen_Space, then Set_Wide_Space
+        int line_height, space_width, ideographic_width;
+    } const cases[] = {
+        {"widen: one more pixel of line and of space", true, 6, 8, true, false, 5, 3, 6},
+        {"wide: 0x3000 twice the space", true, 6, 8, false, true, 5, 2, 4},
+        {"both: twice the widened space", true, 5, 8, true, true, 6, 3, 6},
+        {"no space: 0x3000 takes the nominal width", false, 6, 7, false, true, 5, 0, 7},
+        {"no space: widening only loosens the lines", false, 6, 7, true, false, 5, 0, 6},
+        {"no 0x3000: only the lines", true, 0, 8, false, true, 5, 2, 0},
+        {"neither glyph", false, 0, 8, true, true, 6, 0, 0},
+    };
+    for (auto const& c : cases) {
+        std::vector<fixtures::FontGlyph> glyphs = fixtures::font_letters();
+        glyphs.pop_back();
+        std::vector<FontRange> ranges = {{0, 65, 90}, {26, 97, 122}};
+        if (c.space) {
+            glyphs.push_back({2, {}});
+            ranges.push_back({unsigned(glyphs.size() - 1), 32, 32});
+        }
+        if (c.ideographic) {
+            glyphs.push_back({c.ideographic, {}});
+            ranges.push_back({unsigned(glyphs.size() - 1), 0x3000, 0x3000});
+        }
+        FontShape shape;
+        shape.char_width = c.nominal;
+        BitFont font(nullptr);
+        ASSERT_TRUE(Load(font, fixtures::font_file_ranged(shape, ranges, glyphs))) << c.name;
+        int const a_gap_a = font.String_Pixel_Width(U(Text("A A")));
+        if (c.widen) font.Widen_Space();
+        if (c.wide) font.Set_Wide_Space();
+        EXPECT_EQ(font.Get_Line_Height(), c.line_height) << c.name;
+        EXPECT_EQ(font.Char_Pixel_Width(' '), c.space_width) << c.name;
+        EXPECT_EQ(font.Char_Pixel_Width(0x3000), c.ideographic_width) << c.name;
+        if (c.space && c.widen) EXPECT_EQ(font.String_Pixel_Width(U(Text("A A"))), a_gap_a + 1) << c.name;
+        EXPECT_EQ(font.Char_Pixel_Width('A'), 1) << c.name;
+        int h = 0;
+        font.GetTextDimension(U(Text("A\nA")), nullptr, &h, 0);
+        EXPECT_EQ(h, 2 * c.line_height) << c.name;
+    }
+
+    // A width is one byte: twice a wide space stops at 255.
+    FontShape wide_rows;
+    wide_rows.bytes_per_row = 32;
+    BitFont font(nullptr);
+    ASSERT_TRUE(Load(font, fixtures::font_file_ranged(wide_rows, {{0, 32, 32}, {1, 0x3000, 0x3000}},
+                                                      {{200, {}}, {10, {}}})));
+    font.Set_Wide_Space();
+    EXPECT_EQ(font.Char_Pixel_Width(0x3000), 255);
+
+    // Without data only the line height moves.
+    BitFont empty(nullptr);
+    empty.Widen_Space();
+    empty.Set_Wide_Space();
+    EXPECT_EQ(empty.Get_Line_Height(), 3);
+    EXPECT_EQ(empty.Char_Pixel_Width(' '), 0);
+}
+
 } // namespace

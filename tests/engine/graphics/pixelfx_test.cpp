@@ -1,10 +1,16 @@
-// Glinting pixels: the random draws and what they set, the colour over a cycle, the wait.
+// Glinting pixels: the random draws and what they set, the colour over a cycle, the wait, and
+// the expansion's types copied out of its executable.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "graphics/pixelfx.h"
+#include "tests/winport/original/exe_tables.h"
 #include "winport/crt/crt_files.h"
+#include "winport/original/original_data.h"
+#include "winport/original/original_image.h"
 
 namespace {
 
@@ -75,6 +81,90 @@ TEST(PixelFX, ExpireCountsTheWaitDown) {
     fx.Life = 10;
     EXPECT_FALSE(fx.Expire(4));
     EXPECT_EQ(fx.Life, 6);
+}
+
+// The types an executable holds: unlike the base table in every field.
+std::vector<uint32_t> const Exe_Types = {100, 110, 120, 10, 20, 30, 0, 255, 9,  9,
+                                         200, 190, 180, 1,  2,  3,  2, 63,  40, 21};
+
+class PixelFXFromExe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memcpy(saved, PixelFXTypes, sizeof saved);
+        tv2test::GameExeOptions o;
+        o.data_words = Exe_Types;
+        exe = tv2test::make_game_exe(o);
+        ASSERT_NE(exe.words, 0u);
+        tables.describe(0, exe, tv2test::kEditionGame == tv2build::Game::qm);
+        disk = std::make_unique<tv2test::ExeOnDisk>(exe.bytes);
+        ::testing::internal::CaptureStderr();
+        bool const loaded = tv2port::original_image_loaded();
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(loaded);
+    }
+    void TearDown() override {
+        disk.reset();
+        tv2port::install_original_places(nullptr);
+        std::memcpy(PixelFXTypes, saved, sizeof saved);
+    }
+    static tv2_original_global const* Row() {
+        for (tv2_original_global const* r = tv2_original_globals; r->native; ++r)
+            if (r->native == PixelFXTypes) return r;
+        return nullptr;
+    }
+    bool Base_Table() const {
+        PixelFXTypeStruct const base[PIXELFX_TYPE_COUNT] = {{158, 158, 224, 40, 40, 80, 5, 4095, 12, 3},
+                                                            {255, 255, 240, 176, 144, 0, 0, 4095, 30, 15}};
+        return std::memcmp(PixelFXTypes, base, sizeof base) == 0;
+    }
+    PixelFXTypeStruct saved[PIXELFX_TYPE_COUNT];
+    tv2test::GameExe exe;
+    tv2test::TestBuilds tables{tv2test::kEditionGame};
+    std::unique_ptr<tv2test::ExeOnDisk> disk;
+};
+
+TEST_F(PixelFXFromExe, TheShippedTableLeavesTheBaseValuesWhileTheAddressIsUnknown) {
+    ASSERT_TRUE(Base_Table());
+    ::testing::internal::CaptureStderr();
+    tv2port::load_original_data(tv2_original_globals, tv2_original_storage);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Base_Table());
+    if (TV2_EDITION_QM)
+        EXPECT_NE(Row(), nullptr) << "the expansion's types are a value of its executable";
+    else
+        EXPECT_EQ(Row(), nullptr) << "the base game's types are its own data";
+}
+
+TEST_F(PixelFXFromExe, TheExpansionsRowCopiesTheExecutablesTypes) {
+    if (!TV2_EDITION_QM) GTEST_SKIP() << "the base game has no such row";
+    tv2_original_global const* shipped = Row();
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_EQ(shipped->length, 80u);
+    EXPECT_EQ(shipped->kind, 0u);
+    // The shipped row, at the address where the generated executable holds its table.
+    tv2_original_global const globals[] = {
+        {shipped->native, exe.words, shipped->length, shipped->kind, shipped->native_size},
+        {nullptr, 0, 0, 0, 0},
+    };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(tv2port::load_original_data(globals, nullptr), 1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::memcmp(PixelFXTypes, Exe_Types.data(), sizeof PixelFXTypes), 0);
+
+    // An effect starts from the copied values.
+    std::vector<int> const r = Draws(5, 4);
+    tv2_srand(5);
+    PixelFXClass fx(1);
+    EXPECT_EQ(fx.TargetRed, 200 - (r[1] & 3));
+    EXPECT_EQ(fx.TargetGreen, 190 - ((r[1] >> 2) & 3));
+    EXPECT_EQ(fx.TargetBlue, 180 - ((r[1] >> 4) & 3));
+    EXPECT_EQ(fx.Red, 1);
+    EXPECT_EQ(fx.Blue, 3);
+    EXPECT_EQ(fx.Speed, 21 + r[2] % 20);
+    EXPECT_EQ(fx.Life, r[3] & 63);
+    PixelFXClass still(0);
+    EXPECT_EQ(still.TargetRed, 100) << "no jitter bits: the target as given";
+    EXPECT_EQ(still.Speed, 9);
 }
 
 } // namespace
