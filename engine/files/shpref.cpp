@@ -10,17 +10,16 @@
 #if TV2_EDITION_QM
 #include "files/loaddata.h"
 #include "files/mixfile.h"
-#endif
 
 SHPReference* SHPHead = nullptr;
 int SHPReferenceCount = 1;
 unsigned char* SHPCache = nullptr;
 int SHPCacheSize = 0;
 int SHPCacheIndex = 0;
+#endif
 
 namespace {
 
-constexpr int CACHE_START_SIZE = 3 * 1024 * 1024;
 
 int Word_At(unsigned char const* p) {
     return int16_t(uint16_t(p[0] | p[1] << 8));
@@ -33,6 +32,9 @@ unsigned Long_At(unsigned char const* p) {
 char const* Shown(char const* name) {
     return name != nullptr ? name : "(unnamed)";
 }
+
+#if TV2_EDITION_QM
+constexpr int CACHE_START_SIZE = 3 * 1024 * 1024;
 
 // The whole file in a new block of exactly its size; null when it is missing, empty or reads
 // short. `size` is the file's size.
@@ -56,6 +58,7 @@ unsigned char* Read_Exactly(FileClass& file, int& size) {
     size = length;
     return block;
 }
+#endif
 
 // Why an encoded frame cannot be drawn, or null. The row blitters read a row's bytes until
 // they have the frame's width, so a row that ends short is read on into what follows it, and
@@ -120,10 +123,11 @@ bool Validate_Shape_Data(void* block, size_t size, char const* name) {
         const size_t offset = Long_At(fh + 20);
         if (offset == 0) continue;
         const int width = Word_At(fh + 4), height = Word_At(fh + 6);
-        if (width < 1 || height < 1) continue;
         char const* fault = nullptr;
-        if (offset >= size) {
+        if (offset > size || (offset == size && width > 0 && height > 0)) {
             fault = "has its pixels past the end of the file";
+        } else if (width < 1 || height < 1) {
+            continue;
         } else if ((fh[8] & SHPStruct::FRAME_COMPRESSED) != 0) {
             fault = Encoded_Fault(data, size, offset, width, height);
         } else if (size - offset < size_t(width) * size_t(height)) {
@@ -144,6 +148,7 @@ unsigned char const* SHPStruct::Frame_Header(int frame) const {
     return reinterpret_cast<unsigned char const*>(this) + HEADER_SIZE + size_t(frame) * FRAME_HEADER_SIZE;
 }
 
+#if TV2_EDITION_QM
 void SHPStruct::Load() {
     if (!Is_Reference()) return;
     SHPReference* self = static_cast<SHPReference*>(this);
@@ -205,6 +210,13 @@ SHPStruct const* SHPStruct::GetData() const {
     SHPCacheIndex = self->Index;
     return reinterpret_cast<ShapeSet const*>(SHPCache);
 }
+#else
+void SHPStruct::Load() {}
+void SHPStruct::Unload() {}
+SHPStruct const* SHPStruct::GetData() const {
+    return this;
+}
+#endif
 
 unsigned char const* SHPStruct::GetPixels(int frame) const {
     if (Is_Reference()) const_cast<SHPStruct*>(this)->Load();
@@ -243,6 +255,7 @@ int SHPStruct::Get_Color(int frame) const {
     return header[12] | header[13] << 8 | header[14] << 16;
 }
 
+#if TV2_EDITION_QM
 SHPReference::SHPReference(char const* name)
     : SHPStruct{0, 0, 0, 0}, FileName(nullptr), Data(nullptr), Loaded(false), Index(SHPReferenceCount++),
       Next(nullptr), Prev(nullptr), Generation(0) {
@@ -272,11 +285,9 @@ SHPReference::~SHPReference() {
     if (Prev != nullptr) Prev->Next = Next;
     if (Next != nullptr) Next->Prev = Prev;
     if (SHPHead == this) SHPHead = Next;
-#if TV2_EDITION_QM
     // The file cache hands this record out by name; it must not hand out a freed one.
     if (CacheNode* node = CacheTree_Find(MixFileClass::File_Id(FileName), FileCacheRoot))
         if (node->Value == this) node->Value = nullptr;
-#endif
     delete[] FileName;
 }
 
@@ -304,3 +315,4 @@ void SHPUnloadAll() {
 void SHPUnloadFrom(unsigned generation) {
     Unload_References(false, generation);
 }
+#endif

@@ -52,6 +52,9 @@ typedef SHPStruct ShapeSet;
 // fault. False when the block cannot hold even the header.
 bool Validate_Shape_Data(void* data, size_t size, char const* name);
 
+#if TV2_EDITION_QM
+// A shape file known by name: its header is copied when it is made, its data loaded when it is
+// first drawn; until then queries read the file into the shared cache.
 class SHPReference : public SHPStruct {
 public:
     explicit SHPReference(char const* name);
@@ -81,3 +84,4 @@ extern int SHPCacheIndex;
 void SHPFreeAll();
 void SHPUnloadAll();
 void SHPUnloadFrom(unsigned generation);
+#endif

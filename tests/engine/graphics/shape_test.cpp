@@ -203,6 +203,12 @@ TEST(ShapeFile, HeadersThatCannotBeRead) {
     ASSERT_TRUE(Validate_Shape_Data(file.data(), file.size(), "TYPED.SHP"));
     EXPECT_EQ(As_Set(file)->Type, 0);
     EXPECT_NE(As_Set(file)->GetPixels(0), nullptr);
+    // A frame without a size still may not point past the file.
+    Bytes sizeless = fixtures::make_shape_file(4, 4, {fixtures::pattern_frame(0, 0, 4, 4, 1, false)});
+    sizeless[fixtures::shape_frame_header(0) + 4] = 0;
+    sizeless[fixtures::shape_frame_header(0) + 22] = 0x40;
+    ASSERT_TRUE(Validate_Shape_Data(sizeless.data(), sizeless.size(), "SIZELESS.SHP"));
+    EXPECT_EQ(As_Set(sizeless)->GetPixels(0), nullptr);
 }
 
 TEST(DrawShape, CentringPlacesTheBox) {
