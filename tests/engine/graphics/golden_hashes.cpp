@@ -19,6 +19,9 @@ const fixtures::GoldenEntry Hashes[] = {
     {"sdl-drawer-keyed-8to16", 0x9548586f8b227a4aULL}, // the same with colour key 0
     {"scheme-ramps", 0xe98b9eb2bfcf8913ULL},           // ramp model with the C library sine and cosine
     {"text-sheet", 0xb1aa46c2407c2c90ULL},             // glyph-row model of the font and text printing
+    {"shape-edges-raw-16", 0x3df31b2158fbc114ULL},     // SDL_BlitSurface, colour key 0, clip rectangle
+    {"shape-edges-rle-16", 0x1193116283cd0b74ULL},     // SDL_BlitSurface of the unencoded frame
+    {"progress-horizontal", 0x67ab58a0352ef9dcULL},    // pixel model of the outline and the two parts
 };
 
 } // namespace
