@@ -1,6 +1,5 @@
 // The display scene through the emulated primary: the frame the host is handed, the present dump
 // read back with python3-pil, and a shot of a real window under Xvfb, all equal to the model.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -60,12 +59,16 @@ std::vector<uint8_t> Dump_RGB(fixtures::Frame const& f) {
     return out;
 }
 
-// SDL's own widening, which its renderer shows in the window.
-std::vector<uint8_t> Sdl_RGB(fixtures::Frame const& f) {
-    std::vector<uint8_t> out(size_t(f.width) * size_t(f.height) * 3);
-    SDL_ConvertPixels(f.width, f.height, SDL_PIXELFORMAT_RGB565, f.pixels.data(), f.width * 2,
-                      SDL_PIXELFORMAT_RGB24, out.data(), f.width * 3);
-    return out;
+// A shot's 8-bit channels narrowed back to 5-6-5 by rounding: whichever way the renderer widened
+// the frame's channels, each comes back to the value it was given.
+fixtures::Frame Narrowed(std::vector<uint8_t> const& rgb, int width, int height) {
+    std::vector<uint16_t> px(size_t(width) * size_t(height));
+    for (size_t i = 0; i < px.size() && i * 3 + 2 < rgb.size(); ++i) {
+        const unsigned r = (rgb[i * 3] * 31u + 127) / 255, g = (rgb[i * 3 + 1] * 63u + 127) / 255,
+                       b = (rgb[i * 3 + 2] * 31u + 127) / 255;
+        px[i] = static_cast<uint16_t>(r << 11 | g << 5 | b);
+    }
+    return fixtures::Frame::from_rows(px.data(), width, height, 2, width * 2);
 }
 
 TEST(DisplayScene, PrimaryPresentsTheModelFrameAndItsDump) {
@@ -97,6 +100,8 @@ TEST(DisplayScene, PrimaryPresentsTheModelFrameAndItsDump) {
     EXPECT_TRUE(read == Dump_RGB(model)) << "the dump of the last present, read by PIL, is the model frame";
 }
 
+// The window program is built for the base edition; one run covers the host's path.
+#if !TV2_EDITION_QM
 TEST(DisplayScene, RealWindowShowsTheModelFrameUnderXvfb) {
     for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/Xvfb", "/usr/bin/import", "/usr/bin/python3"})
         ASSERT_EQ(access(tool, X_OK), 0) << tool << " is installed by scripts/common.sh (xvfb, imagemagick)";
@@ -116,13 +121,11 @@ TEST(DisplayScene, RealWindowShowsTheModelFrameUnderXvfb) {
     ASSERT_EQ(h, 600.0);
     tv2test::TempDir dir;
     const std::vector<uint8_t> shot = Read_RGB(path, dir.file("shot.rgb"), int(x), int(y), 800, 600);
-    const std::vector<uint8_t> want = Sdl_RGB(gfxtest::Model_Display_Scene(800, 600));
-    ASSERT_EQ(shot.size(), want.size());
-    size_t differ = 0, first = 0;
-    for (size_t i = 0; i < want.size(); ++i)
-        if (shot[i] != want[i] && differ++ == 0) first = i;
-    EXPECT_EQ(differ, 0u) << "first at pixel " << first / 3 << " (" << int(shot[first]) << " against "
-                          << int(want[first]) << "); the shot is kept: " << path;
+    ASSERT_EQ(shot.size(), size_t(800 * 600 * 3));
+    const fixtures::Frame model = gfxtest::Model_Display_Scene(800, 600);
+    auto result = gfxtest::Golden().check("display-scene-window", Narrowed(shot, 800, 600), &model);
+    EXPECT_TRUE(result.ok) << result.message << "; the shot is kept: " << path;
 }
+#endif
 
 } // namespace

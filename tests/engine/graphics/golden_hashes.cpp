@@ -18,7 +18,8 @@ const fixtures::GoldenEntry Hashes[] = {
     {"sdl-drawer-plain-8to16", 0xc7974dd2c44dd61eULL}, // SDL_BlitSurface, 8-bit palette to 5-6-5
     {"sdl-drawer-keyed-8to16", 0x9548586f8b227a4aULL}, // the same with colour key 0
     {"scheme-ramps", 0xe98b9eb2bfcf8913ULL},           // ramp model with the C library sine and cosine
-    {"display-scene-primary", 0x0ULL},                 // scalar model of fills, veils, copies and a glow
+    {"display-scene-primary", 0xb271197407b64afdULL}, // scalar model of fills, veils, copies and a glow
+    {"display-scene-window", 0x7101e11a2f263bf2ULL},  // the same model at 800 x 600, shot under Xvfb
 };
 
 } // namespace
