@@ -59,6 +59,7 @@ std::vector<uint8_t> Dump_RGB(fixtures::Frame const& f) {
     return out;
 }
 
+#if !TV2_EDITION_QM
 // A shot's 8-bit channels narrowed back to 5-6-5 by rounding: whichever way the renderer widened
 // the frame's channels, each comes back to the value it was given.
 fixtures::Frame Narrowed(std::vector<uint8_t> const& rgb, int width, int height) {
@@ -70,6 +71,7 @@ fixtures::Frame Narrowed(std::vector<uint8_t> const& rgb, int width, int height)
     }
     return fixtures::Frame::from_rows(px.data(), width, height, 2, width * 2);
 }
+#endif
 
 TEST(DisplayScene, PrimaryPresentsTheModelFrameAndItsDump) {
     tv2test::TempDir dir;
