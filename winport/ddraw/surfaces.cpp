@@ -42,6 +42,9 @@ constexpr GUID direct3d_ids[] = {
     {0x6AAE1EC1, 0x662A, 0x11D0, {0x88, 0x9D, 0x00, 0xAA, 0x00, 0xBB, 0xB7, 0x6A}},
     {0xBB223240, 0xE72B, 0x11D0, {0xA9, 0xB4, 0x00, 0xAA, 0x00, 0xC0, 0x99, 0x3E}},
     {0xF5049E77, 0x4861, 0x11D2, {0xA4, 0x07, 0x00, 0xA0, 0xC9, 0x06, 0x29, 0xA8}},
+    // The hardware device and the texture interface, asked of a surface.
+    {0x84E63DE0, 0x46AA, 0x11CF, {0x81, 0x6F, 0x00, 0x00, 0xC0, 0x20, 0x15, 0x6E}},
+    {0x93281502, 0x8CF8, 0x11D0, {0x89, 0xAB, 0x00, 0xA0, 0xC9, 0x05, 0x41, 0x29}},
 };
 
 bool is_direct3d(REFIID iid) {
@@ -129,6 +132,14 @@ public:
         : width_(width), height_(height), pitch_((width * 2 + 3) & ~3), caps_(caps), primary_(primary),
           pixels_(static_cast<size_t>(height) * static_cast<size_t>(pitch_), 0) {}
 
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_INVALIDARG;
+        if (is_direct3d(iid)) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        return RefCounted<IDirectDrawSurface>::QueryInterface(iid, out);
+    }
     HRESULT STDMETHODCALLTYPE AddAttachedSurface(IDirectDrawSurface*) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE AddOverlayDirtyRect(LPRECT) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE Blt(LPRECT dest_rect, IDirectDrawSurface* source, LPRECT source_rect,

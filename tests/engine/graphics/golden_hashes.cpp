@@ -22,6 +22,8 @@ const fixtures::GoldenEntry Hashes[] = {
     {"shape-edges-raw-16", 0x3df31b2158fbc114ULL},     // SDL_BlitSurface, colour key 0, clip rectangle
     {"shape-edges-rle-16", 0x1193116283cd0b74ULL},     // SDL_BlitSurface of the unencoded frame
     {"progress-horizontal", 0x67ab58a0352ef9dcULL},    // pixel model of the outline and the two parts
+    {"display-scene-primary", 0xb271197407b64afdULL}, // scalar model of fills, veils, copies and a glow
+    {"display-scene-window", 0x7101e11a2f263bf2ULL},  // the same model at 800 x 600, shot under Xvfb
 };
 
 } // namespace
