@@ -26,8 +26,7 @@ struct Scene {
     PaletteClass palette;
     ConvertClass* drawer;
 
-    Scene()
-        : bytes(Model()), file(bytes.data(), int(bytes.size())), model(file, 0) {
+    Scene() : bytes(Model()), file(bytes.data(), int(bytes.size())), model(file, 0) {
         for (int i = 0; i < 256; ++i) palette[i] = RGBClass(uint8_t(i), uint8_t(255 - i), uint8_t(i / 2));
         drawer = new ConvertClass(palette, palette, screen, 1, false);
         Set_Voxel_Light_Angle(DefaultLightAngle);
@@ -35,7 +34,9 @@ struct Scene {
         Init_Normal_Lookup();
         VoxelPaletteLibrary shades(VoxelRGBColors, VoxelPaletteTranslateTable);
         const std::vector<uint8_t> colours = fixtures::voxel_palette_colours();
-        for (int i = 0; i < 256; ++i) VoxelRGBColors[i] = {colours[size_t(3 * i)], colours[size_t(3 * i + 1)], colours[size_t(3 * i + 2)]};
+        for (int i = 0; i < 256; ++i)
+            VoxelRGBColors[i] = {colours[size_t(3 * i)], colours[size_t(3 * i + 1)],
+                                 colours[size_t(3 * i + 2)]};
         shades.RemapStart = 16;
         shades.RemapEnd = 31;
         shades.Calculate_Lookup_Table(nullptr, 0);
@@ -69,7 +70,8 @@ void BM_VoxelObject(benchmark::State& state) {
         Bit_Blit(scene.screen, to, VoxelDrawSystem::Get_Surface(), rect, *blitter, 0, ZGRADIENT_3, 1000, 0);
         benchmark::DoNotOptimize(VoxelDrawBuffer[128 * 256 + 128]);
     }
-    state.counters["objects/ms"] = benchmark::Counter(double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate);
+    state.counters["objects/ms"] =
+        benchmark::Counter(double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VoxelObject)->Arg(0)->Arg(1)->ArgName("depth");
 

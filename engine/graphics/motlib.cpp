@@ -82,7 +82,8 @@ void MotionLibrary::Scale(float factor) {
 }
 
 Matrix3D const* MotionLibrary::Get_Matrix(int section, int frame) const {
-    if (!Matrices || section < 0 || frame < 0 || unsigned(section) >= SectionCount || unsigned(frame) >= FrameCount)
+    if (!Matrices || section < 0 || frame < 0 || unsigned(section) >= SectionCount ||
+        unsigned(frame) >= FrameCount)
         return nullptr;
     return &Matrices[unsigned(section) + unsigned(frame) * SectionCount];
 }

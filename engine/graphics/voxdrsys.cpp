@@ -31,7 +31,7 @@ int RB_Hd_Voxel_Dx;
 int RB_Hd_Voxel_Dy;
 
 VoxelRenderOrientation const VoxelRenderOrientations[8] = {
-    {0, 0, 3, 1, 4, 1, 1, -1, -1}, {0, 1, 2, 0, 5, 1, 0, -1, 1}, {0, 2, 1, 3, 6, 0, 0, 1, 1},
+    {0, 0, 3, 1, 4, 1, 1, -1, -1}, {0, 1, 2, 0, 5, 1, 0, -1, 1},  {0, 2, 1, 3, 6, 0, 0, 1, 1},
     {0, 3, 0, 2, 7, 0, 1, 1, -1},  {1, 4, 7, 5, 0, 1, 1, -1, -1}, {1, 5, 6, 4, 1, 1, 0, -1, 1},
     {1, 6, 5, 7, 2, 0, 0, 1, 1},   {1, 7, 4, 6, 3, 0, 1, 1, -1},
 };
@@ -84,7 +84,8 @@ int Normal_Count(int table) {
                                                VoxelNormals4};
     if (!NormalsReported && table > 0 && VoxelNormalTables[table] == computed[table]) {
         NormalsReported = true;
-        std::fprintf(stderr, "graphics: voxel normal tables are computed; only their sample rows are known\n");
+        std::fprintf(stderr,
+                     "graphics: voxel normal tables are computed; only their sample rows are known\n");
     }
     int const count = VoxelNormalTableEntryCount[table];
     return count < 0 ? 0 : count > 256 ? 256 : count;
@@ -198,8 +199,8 @@ void VoxelDrawSystem::Precalculate_Light(VoxelLibrary* library, int section, int
 }
 
 void VoxelDrawSystem::Precalculate_Light(VoxelLibrary* library, int section, int frame,
-                                         Matrix3D const& transform, Matrix3D const& view, Vector3 const& light,
-                                         float shininess) {
+                                         Matrix3D const& transform, Matrix3D const& view,
+                                         Vector3 const& light, float shininess) {
     VoxelLibrary::LayerInfoStruct const* info = library ? library->Get_Layer_Info(section, frame) : nullptr;
     if (!info) return;
     Vector3 const local = Matrix3D::Orthogonal_Inverse(transform).Rotate_Vector(light);
@@ -207,7 +208,8 @@ void VoxelDrawSystem::Precalculate_Light(VoxelLibrary* library, int section, int
     Precalculate_Normal_Lookup(local, eye, shininess, info->NormalTable);
 }
 
-void VoxelDrawSystem::Prep_For_Object(VoxelLibrary* library, int section, int frame, Matrix3D const& transform) {
+void VoxelDrawSystem::Prep_For_Object(VoxelLibrary* library, int section, int frame,
+                                      Matrix3D const& transform) {
     if (VoxelRenderDataCount >= VOXEL_RECORDS || !library) return;
     VoxelLibrary::LayerInfoStruct const* info = library->Get_Layer_Info(section, frame);
     if (!info) return;
@@ -237,8 +239,8 @@ void VoxelDrawSystem::Prep_For_Object(VoxelLibrary* library, int section, int fr
 }
 
 void VoxelDrawSystem::Prep_For_Shadow(VoxelLibrary* library, int section, int frame, Matrix3D const& view,
-                                      Matrix3D const& transform, Vector3 const& offset, Surface* target, int x,
-                                      int y) {
+                                      Matrix3D const& transform, Vector3 const& offset, Surface* target,
+                                      int x, int y) {
     if (VoxelShadowRenderDataCount >= VOXEL_RECORDS || !library) return;
     VoxelLibrary::LayerInfoStruct const* info = library->Get_Layer_Info(section, frame);
     if (!info) return;

@@ -11,7 +11,11 @@ class Surface;
 class VoxelLibrary;
 struct SurfaceRegion;
 
-enum { VOXEL_BUFFER_SIDE = 256, VOXEL_BUFFER_SIZE = VOXEL_BUFFER_SIDE * VOXEL_BUFFER_SIDE, VOXEL_RECORDS = 64 };
+enum {
+    VOXEL_BUFFER_SIDE = 256,
+    VOXEL_BUFFER_SIZE = VOXEL_BUFFER_SIDE * VOXEL_BUFFER_SIDE,
+    VOXEL_RECORDS = 64
+};
 
 struct VoxelRenderStruct {
     VoxelLibrary* Library;
@@ -100,8 +104,8 @@ public:
     static unsigned char* Get_Surface_Buffer();
 
     static void Init_256_Array();
-    static void Convert_Voxel_Colors(int red_right, int red_left, int green_right, int green_left, int blue_right,
-                                     int blue_left);
+    static void Convert_Voxel_Colors(int red_right, int red_left, int green_right, int green_left,
+                                     int blue_right, int blue_left);
     // 0 on success, 1 on failure.
     static int Load_VPL_File(FileClass& file);
 

@@ -207,7 +207,8 @@ bool VoxelLibrary::Read_File(FileClass& file, int read_palette) {
         info.SizeY = bytes[89];
         info.SizeZ = bytes[90];
         info.NormalTable = bytes[91];
-        if (Info_Fits(Body, body_size, start, end, data, info.SizeX, info.SizeY, info.SizeZ, info.NormalTable)) {
+        if (Info_Fits(Body, body_size, start, end, data, info.SizeX, info.SizeY, info.SizeZ,
+                      info.NormalTable)) {
             bool const drawn = info.SizeX && info.SizeY && info.SizeZ;
             info.SpanStart = drawn ? reinterpret_cast<int const*>(Body + start) : nullptr;
             info.SpanEnd = drawn ? reinterpret_cast<int const*>(Body + end) : nullptr;
@@ -256,7 +257,8 @@ int VoxelLibrary::Memory_Used() const {
 void VoxelLibrary::Compute_Bounding_Box() {
     for (unsigned i = 0; i < InfoCount; ++i) {
         LayerInfoStruct& info = Infos[i];
-        float const hx = float(info.SizeX) / 2.0f, hy = float(info.SizeY) / 2.0f, hz = float(info.SizeZ) / 2.0f;
+        float const hx = float(info.SizeX) / 2.0f, hy = float(info.SizeY) / 2.0f,
+                    hz = float(info.SizeZ) / 2.0f;
         Set_Corners(info.Corners, -hx, -hy, -hz, hx, hy, hz);
     }
 }
@@ -279,8 +281,8 @@ int VoxelPaletteLibrary::Read_File(FileClass& file) {
     int result = 1;
     if (file.Read(header, 16) == 16) {
         if (U32(header + 8) > MAX_ROWS) {
-            std::fprintf(stderr, "graphics: voxel palette %s has %u shade tables, more than %d\n", Name_Of(file),
-                         U32(header + 8), int(MAX_ROWS));
+            std::fprintf(stderr, "graphics: voxel palette %s has %u shade tables, more than %d\n",
+                         Name_Of(file), U32(header + 8), int(MAX_ROWS));
         } else {
             RemapStart = U32(header);
             RemapEnd = U32(header + 4);
@@ -347,7 +349,8 @@ int VoxelPaletteLibrary::Closest_Color(float r, float g, float b, bool in_remap)
     float best_distance = 100000.0f;
     for (int k = 1; k < 256; ++k) {
         if (In_Remap(k) != in_remap) continue;
-        float const dr = float(Colors[k].Red) - r, dg = float(Colors[k].Green) - g, db = float(Colors[k].Blue) - b;
+        float const dr = float(Colors[k].Red) - r, dg = float(Colors[k].Green) - g,
+                    db = float(Colors[k].Blue) - b;
         float const distance = dr * dr + dg * dg + db * db;
         if (distance < best_distance) {
             best_distance = distance;
@@ -361,7 +364,8 @@ int VoxelPaletteLibrary::Closest_Color(float r, float g, float b) const {
     int best = 0;
     float best_distance = 100000.0f;
     for (int k = 0; k < 256; ++k) {
-        float const dr = float(Colors[k].Red) - r, dg = float(Colors[k].Green) - g, db = float(Colors[k].Blue) - b;
+        float const dr = float(Colors[k].Red) - r, dg = float(Colors[k].Green) - g,
+                    db = float(Colors[k].Blue) - b;
         float const distance = dr * dr + dg * dg + db * db;
         if (distance < best_distance) {
             best_distance = distance;

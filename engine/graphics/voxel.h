@@ -20,7 +20,7 @@ class VoxelLibrary {
 public:
     struct LayerStruct {
         int FirstInfo;
-        int Kept1; // file offset 20, not used by the engine
+        int Kept1;           // file offset 20, not used by the engine
         unsigned char Kept2; // low byte of file offset 24, not used by the engine
     };
 

@@ -53,11 +53,11 @@ struct RampTilt {
 
 // Ramps 1 to 16; 0 and 17 to 20 stay flat.
 constexpr RampTilt RampTilts[16] = {
-    {ANGLE_270, ANGLE_225, true},  {ANGLE_180, ANGLE_135, true}, {ANGLE_90, ANGLE_45, true},
-    {ANGLE_0, ANGLE_315, true},    {ANGLE_225, ANGLE_180, false}, {ANGLE_135, ANGLE_90, false},
-    {ANGLE_45, ANGLE_0, false},    {ANGLE_315, ANGLE_270, false}, {ANGLE_225, ANGLE_180, false},
-    {ANGLE_135, ANGLE_90, false},  {ANGLE_45, ANGLE_0, false},    {ANGLE_315, ANGLE_270, false},
-    {ANGLE_225, ANGLE_180, true},  {ANGLE_135, ANGLE_90, true},   {ANGLE_45, ANGLE_0, true},
+    {ANGLE_270, ANGLE_225, true}, {ANGLE_180, ANGLE_135, true},  {ANGLE_90, ANGLE_45, true},
+    {ANGLE_0, ANGLE_315, true},   {ANGLE_225, ANGLE_180, false}, {ANGLE_135, ANGLE_90, false},
+    {ANGLE_45, ANGLE_0, false},   {ANGLE_315, ANGLE_270, false}, {ANGLE_225, ANGLE_180, false},
+    {ANGLE_135, ANGLE_90, false}, {ANGLE_45, ANGLE_0, false},    {ANGLE_315, ANGLE_270, false},
+    {ANGLE_225, ANGLE_180, true}, {ANGLE_135, ANGLE_90, true},   {ANGLE_45, ANGLE_0, true},
     {ANGLE_315, ANGLE_270, true},
 };
 

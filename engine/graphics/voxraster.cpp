@@ -24,7 +24,8 @@ struct Position {
     unsigned short Z;
 };
 
-template <bool Normals, bool Depth, bool Light> void Plot(Position const& at, unsigned char colour, unsigned char normal) {
+template <bool Normals, bool Depth, bool Light>
+void Plot(Position const& at, unsigned char colour, unsigned char normal) {
     unsigned const i = Buffer_Index(at.X, at.Y);
     if (Light) {
         colour = VoxelPaletteTranslateTable[(VoxelNormalTranslateTable[normal] & 0x7F) * 256 + colour];
@@ -187,22 +188,38 @@ void Draw_Voxel_Reverse_ZBuffer(VoxelFuncArgumentStruct* a) {
 }
 
 VoxelDrawFunction VoxelDrawFunctions[32] = {
-    Draw_Voxel_Regular_Normals,          Draw_Voxel_Reverse_Normals,
-    Draw_Voxel_Regular_Normals_ZBuffer,  Draw_Voxel_Reverse_Normals_ZBuffer,
-    Draw_Voxel_Regular_Normals_Lighting, Draw_Voxel_Reverse_Normals_Lighting,
-    Draw_Voxel_Regular_Normals_ZBuffer_Lighting, Draw_Voxel_Reverse_Normals_ZBuffer_Lighting,
-    Draw_Voxel_Regular,                  Draw_Voxel_Reverse,
-    Draw_Voxel_Regular_ZBuffer,          Draw_Voxel_Reverse_ZBuffer,
-    Draw_Voxel_Regular,                  Draw_Voxel_Reverse,
-    Draw_Voxel_Regular_ZBuffer,          Draw_Voxel_Reverse_ZBuffer,
-    Draw_Voxel_Regular_Normals,          Draw_Voxel_Reverse_Normals,
-    Draw_Voxel_Regular_Normals_ZBuffer,  Draw_Voxel_Reverse_Normals_ZBuffer,
-    Draw_Voxel_Regular_Normals_Lighting, Draw_Voxel_Reverse_Normals_Lighting,
-    Draw_Voxel_Regular_Normals_ZBuffer_Lighting, Draw_Voxel_Reverse_Normals_ZBuffer_Lighting,
-    Draw_Voxel_Regular,                  Draw_Voxel_Reverse,
-    Draw_Voxel_Regular_ZBuffer,          Draw_Voxel_Reverse_ZBuffer,
-    Draw_Voxel_Regular,                  Draw_Voxel_Reverse,
-    Draw_Voxel_Regular_ZBuffer,          Draw_Voxel_Reverse_ZBuffer,
+    Draw_Voxel_Regular_Normals,
+    Draw_Voxel_Reverse_Normals,
+    Draw_Voxel_Regular_Normals_ZBuffer,
+    Draw_Voxel_Reverse_Normals_ZBuffer,
+    Draw_Voxel_Regular_Normals_Lighting,
+    Draw_Voxel_Reverse_Normals_Lighting,
+    Draw_Voxel_Regular_Normals_ZBuffer_Lighting,
+    Draw_Voxel_Reverse_Normals_ZBuffer_Lighting,
+    Draw_Voxel_Regular,
+    Draw_Voxel_Reverse,
+    Draw_Voxel_Regular_ZBuffer,
+    Draw_Voxel_Reverse_ZBuffer,
+    Draw_Voxel_Regular,
+    Draw_Voxel_Reverse,
+    Draw_Voxel_Regular_ZBuffer,
+    Draw_Voxel_Reverse_ZBuffer,
+    Draw_Voxel_Regular_Normals,
+    Draw_Voxel_Reverse_Normals,
+    Draw_Voxel_Regular_Normals_ZBuffer,
+    Draw_Voxel_Reverse_Normals_ZBuffer,
+    Draw_Voxel_Regular_Normals_Lighting,
+    Draw_Voxel_Reverse_Normals_Lighting,
+    Draw_Voxel_Regular_Normals_ZBuffer_Lighting,
+    Draw_Voxel_Reverse_Normals_ZBuffer_Lighting,
+    Draw_Voxel_Regular,
+    Draw_Voxel_Reverse,
+    Draw_Voxel_Regular_ZBuffer,
+    Draw_Voxel_Reverse_ZBuffer,
+    Draw_Voxel_Regular,
+    Draw_Voxel_Reverse,
+    Draw_Voxel_Regular_ZBuffer,
+    Draw_Voxel_Reverse_ZBuffer,
 };
 
 void Draw_Shadow(VoxelFuncArgumentStruct* argument, Surface* target, int x, int y) {

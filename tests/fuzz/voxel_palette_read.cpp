@@ -13,7 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
     RAMFileClass file(bytes.data(), int(bytes.size()));
-    if (VoxelDrawSystem::Load_VPL_File(file) == 0 && VPLLUTCount > VoxelPaletteLibrary::MAX_ROWS) std::abort();
+    if (VoxelDrawSystem::Load_VPL_File(file) == 0 && VPLLUTCount > VoxelPaletteLibrary::MAX_ROWS)
+        std::abort();
     VoxelPaletteLibrary own;
     RAMFileClass again(bytes.data(), int(bytes.size()));
     if (own.Read_File(again) == 0) {

@@ -19,7 +19,8 @@ using fixtures::VoxelSection;
 struct Bytes {
     std::vector<uint8_t> data;
     RAMFileClass file;
-    explicit Bytes(std::vector<uint8_t> bytes) : data(std::move(bytes)), file(data.data(), int(data.size())) {}
+    explicit Bytes(std::vector<uint8_t> bytes)
+        : data(std::move(bytes)), file(data.data(), int(data.size())) {}
 };
 
 void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
@@ -203,23 +204,22 @@ struct Damage {
 const Damage Damages[] = {
     {"start table outside the body",
      [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) { Put32(b, l.tailer[1], 0x7FFFFF00u); }},
-    {"negative data offset", [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) {
-         Put32(b, l.tailer[1] + 8, 0xFFFFFFF0u);
-     }},
-    {"span start past the body", [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) {
-         Put32(b, l.span_start[1] + 4, 100000);
-     }},
-    {"span start below -1", [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) {
+    {"negative data offset",
+     [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) { Put32(b, l.tailer[1] + 8, 0xFFFFFFF0u); }},
+    {"span start past the body",
+     [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) { Put32(b, l.span_start[1] + 4, 100000); }},
+    {"span start below -1",
+     [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) {
          Put32(b, l.span_start[1] + 4, 0xFFFFFF00u);
      }},
-    {"span end past the body", [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) {
-         Put32(b, l.span_end[1] + 4, 100000);
-     }},
-    {"column too short", [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) { b[l.span_data[1] + 9] = 1; }},
-    {"column too tall", [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) { b[l.span_data[1]] = 200; }},
-    {"reverse walk from the wrong byte", [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) {
-         Put32(b, l.span_end[1] + 4, 10);
-     }},
+    {"span end past the body",
+     [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) { Put32(b, l.span_end[1] + 4, 100000); }},
+    {"column too short",
+     [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) { b[l.span_data[1] + 9] = 1; }},
+    {"column too tall",
+     [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) { b[l.span_data[1]] = 200; }},
+    {"reverse walk from the wrong byte",
+     [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) { Put32(b, l.span_end[1] + 4, 10); }},
 };
 
 TEST(VoxelFile, DamagedSectionsAreDrawnEmpty) {
@@ -256,8 +256,10 @@ TEST(VoxelFile, CountsBeyondTheFileAndShortFilesFail) {
         uint32_t value;
     };
     const Case cases[] = {
-        {"palette count", 16, 0x01000000u}, {"section count", 20, 0xFFFFFFFFu},
-        {"tailer count", 24, 1000},         {"body size", 28, 0x7FFFFFF0u},
+        {"palette count", 16, 0x01000000u},
+        {"section count", 20, 0xFFFFFFFFu},
+        {"tailer count", 24, 1000},
+        {"body size", 28, 0x7FFFFFF0u},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;

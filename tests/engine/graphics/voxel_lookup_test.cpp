@@ -79,7 +79,8 @@ TEST(VoxelShades, TablesAgreeWithNumpy) {
     for (int row = 0; row < 32; ++row) {
         EXPECT_EQ(lib.Rows[row * 256], 0xEE);
         for (int c = 1; c < 256; ++c)
-            ASSERT_EQ(int(lib.Rows[row * 256 + c]), std::stoi(lines[size_t(row)].substr(size_t(2 * c), 2), nullptr, 16))
+            ASSERT_EQ(int(lib.Rows[row * 256 + c]),
+                      std::stoi(lines[size_t(row)].substr(size_t(2 * c), 2), nullptr, 16))
                 << "table " << row << " colour " << c;
     }
 }

@@ -35,8 +35,14 @@ struct ModelSection {
     int far;
 };
 
+struct ModelShadow {
+    const VoxelSection* grid;
+    ModelCorner corners[4];
+};
+
 struct ModelScene {
     bool depth = false, light = false;
+    std::vector<ModelShadow> shadows;
     const unsigned char* normal_rows = nullptr; // light row of each normal index
     std::vector<ModelSection> sections;
     std::vector<uint8_t> colour = std::vector<uint8_t>(VOXEL_BUFFER_SIZE + 1, 0);
@@ -45,8 +51,9 @@ struct ModelScene {
 };
 
 // The walk of each far corner: reverse, origin, x end, y end, z end, last x, last y.
-const int Walks[8][7] = {{0, 0, 3, 1, 4, 1, 1}, {0, 1, 2, 0, 5, 1, 0}, {0, 2, 1, 3, 6, 0, 0}, {0, 3, 0, 2, 7, 0, 1},
-                         {1, 4, 7, 5, 0, 1, 1}, {1, 5, 6, 4, 1, 1, 0}, {1, 6, 5, 7, 2, 0, 0}, {1, 7, 4, 6, 3, 0, 1}};
+const int Walks[8][7] = {{0, 0, 3, 1, 4, 1, 1}, {0, 1, 2, 0, 5, 1, 0}, {0, 2, 1, 3, 6, 0, 0},
+                         {0, 3, 0, 2, 7, 0, 1}, {1, 4, 7, 5, 0, 1, 1}, {1, 5, 6, 4, 1, 1, 0},
+                         {1, 6, 5, 7, 2, 0, 0}, {1, 7, 4, 6, 3, 0, 1}};
 
 void Model_Add(ModelScene& scene, const VoxelSection& grid, const Matrix3D& m) {
     ModelSection s{&grid, m, {}, {10000, 10000, 10000}, {-10000, -10000, -10000}, 0};
@@ -80,6 +87,49 @@ uint16_t Fix(float v) {
     return uint16_t(int64_t(v));
 }
 
+// The bottom face dropped onto the ground, seen through `view`, moved by `offset`.
+void Model_Add_Shadow(ModelScene& scene, const VoxelSection& grid, const Matrix3D& model,
+                      const Matrix3D& view, const Vector3& offset) {
+    ModelShadow s{&grid, {}};
+    const float hx = grid.size_x / 2.0f, hy = grid.size_y / 2.0f, hz = grid.size_z / 2.0f;
+    const float box[4][3] = {{hx, hy, -hz}, {hx, -hy, -hz}, {-hx, -hy, -hz}, {-hx, hy, -hz}};
+    for (int k = 0; k < 4; ++k) {
+        float q[3], p[3];
+        for (int r = 0; r < 3; ++r)
+            q[r] = model.Row[r][0] * box[k][0] + model.Row[r][1] * box[k][1] + model.Row[r][2] * box[k][2] +
+                   model.Row[r][3];
+        q[2] = 0;
+        for (int r = 0; r < 3; ++r)
+            p[r] = view.Row[r][0] * q[0] + view.Row[r][1] * q[1] + view.Row[r][2] * q[2] + view.Row[r][3];
+        s.corners[k] = {p[0] + offset.X, -(p[1] + offset.Y), p[2] + offset.Z};
+        scene.lo[0] = std::fmin(scene.lo[0], s.corners[k].x);
+        scene.hi[0] = std::fmax(scene.hi[0], s.corners[k].x);
+        scene.lo[1] = std::fmin(scene.lo[1], s.corners[k].y);
+        scene.hi[1] = std::fmax(scene.hi[1], s.corners[k].y);
+    }
+    scene.shadows.push_back(s);
+}
+
+void Model_Shadow(ModelScene& scene, const ModelShadow& s, const float centre[3]) {
+    const VoxelSection& g = *s.grid;
+    const ModelCorner o = s.corners[2], a = s.corners[1], b = s.corners[3];
+    const uint16_t sx = Fix((o.x + 128.0f - centre[0]) * 256.0f),
+                   sy = Fix((o.y + 128.0f - centre[1]) * 256.0f);
+    const uint16_t ax = Fix((a.x - o.x) / float(g.size_x) * 256.0f),
+                   ay = Fix((a.y - o.y) / float(g.size_x) * 256.0f);
+    const uint16_t bx = Fix((b.x - o.x) / float(g.size_y) * 256.0f),
+                   by = Fix((b.y - o.y) / float(g.size_y) * 256.0f);
+    for (int y = 0; y < g.size_y; ++y)
+        for (int x = 0; x < g.size_x; ++x) {
+            bool any = false;
+            for (int z = 0; z < g.size_z; ++z) any = any || g.at(x, y, z) >= 0;
+            if (!any) continue;
+            const uint16_t px = uint16_t(sx + x * ax + y * bx), py = uint16_t(sy + x * ay + y * by);
+            const size_t i = size_t((py >> 8) * 256 + (px >> 8));
+            scene.colour[i] = scene.colour[i + 1] = 1;
+        }
+}
+
 void Model_Plot(ModelScene& scene, const VoxelSection& grid, uint16_t x, uint16_t y, uint16_t d, int cell) {
     const int i = (y >> 8) * 256 + (x >> 8);
     int c = cell & 0xFF;
@@ -104,7 +154,8 @@ void Model_Section(ModelScene& scene, const ModelSection& s, const float centre[
     const int* w = Walks[s.far];
     const ModelCorner o = s.corners[w[1]], a = s.corners[w[2]], b = s.corners[w[3]], c = s.corners[w[4]];
     auto step = [](float to, float from, int n) { return Fix((to - from) / float(n) * 256.0f); };
-    const uint16_t sx = Fix((o.x + 128.0f - centre[0]) * 256.0f), sy = Fix((o.y + 128.0f - centre[1]) * 256.0f),
+    const uint16_t sx = Fix((o.x + 128.0f - centre[0]) * 256.0f),
+                   sy = Fix((o.y + 128.0f - centre[1]) * 256.0f),
                    sd = Fix((o.z + 128.0f - centre[2]) * 256.0f);
     const uint16_t ax = step(a.x, o.x, g.size_x), ay = step(a.y, o.y, g.size_x),
                    ad = scene.depth ? step(a.z, o.z, g.size_x) : 0;
@@ -120,7 +171,8 @@ void Model_Section(ModelScene& scene, const ModelSection& s, const float centre[
                 const int cell = g.at(gx, gy, z);
                 if (cell < 0) continue;
                 const int k = w[0] ? g.size_z - 1 - z : z;
-                Model_Plot(scene, g, uint16_t(sx + wx * ax + wy * bx + k * cx), uint16_t(sy + wx * ay + wy * by + k * cy),
+                Model_Plot(scene, g, uint16_t(sx + wx * ax + wy * bx + k * cx),
+                           uint16_t(sy + wx * ay + wy * by + k * cy),
                            uint16_t(sd + wx * ad + wy * bd + k * cd), cell);
             }
         }
@@ -129,6 +181,7 @@ void Model_Section(ModelScene& scene, const ModelSection& s, const float centre[
 void Model_Render(ModelScene& scene) {
     const float centre[3] = {(scene.lo[0] + scene.hi[0]) / 2.0f, (scene.lo[1] + scene.hi[1]) / 2.0f,
                              (scene.lo[2] + scene.hi[2]) / 2.0f};
+    for (const ModelShadow& s : scene.shadows) Model_Shadow(scene, s, centre);
     std::vector<const ModelSection*> order;
     for (const ModelSection& s : scene.sections) order.push_back(&s);
     // Farthest first without the depth buffer, nearest first with it.
@@ -242,17 +295,18 @@ TEST_F(VoxelRender, CubeLandsOnTheCentreWithItsRectangle) {
 }
 
 TEST_F(VoxelRender, TwoSectionsGiveOnePictureWithAndWithoutDepth) {
-    VoxelSection near_box(6, 6, 4, 1), far_box(6, 6, 4, 1);
-    for (int i = 0; i < 6 * 6 * 4; ++i) {
-        near_box.cells[size_t(i)] = 70 | (3 << 8);
-        far_box.cells[size_t(i)] = 90 | (5 << 8);
-    }
+    VoxelSection near_box(6, 6, 4, 1), far_box(4, 6, 4, 1);
+    for (int& cell : near_box.cells) cell = 70 | (3 << 8);
+    for (int& cell : far_box.cells) cell = 90 | (5 << 8);
     fixtures::VoxelModel model;
     model.sections = {near_box, far_box};
     Loaded loaded(model);
     Matrix3D near_m = Identity(), far_m = Identity();
+    // The depth test reads a splat's left pixel only, so where a farther splat straddles the edge
+    // of a nearer section the two orders differ by that pixel: the farther box is the narrower,
+    // inside the nearer one's columns, and shows above and below it.
     near_m.Translate(2, 1, 6);
-    far_m.Translate(-1, -2, -6);
+    far_m.Translate(2, -2, -6);
     VoxelDrawSystem::EnableLighting = 1;
     std::vector<uint8_t> pictures[2];
     for (int depth = 0; depth < 2; ++depth) {
@@ -268,7 +322,8 @@ TEST_F(VoxelRender, TwoSectionsGiveOnePictureWithAndWithoutDepth) {
         VoxelDrawSystem::Render(rect, dx, dy);
         pictures[depth] = Engine_Colour();
     }
-    EXPECT_EQ(pictures[0], pictures[1]);
+    for (int i = 0; i < VOXEL_BUFFER_SIZE; ++i)
+        ASSERT_EQ(pictures[0][size_t(i)], pictures[1][size_t(i)]) << "pixel " << i % 256 << "," << i / 256;
     const uint8_t near_colour = VoxelPaletteTranslateTable[16 * 256 + 70];
     const uint8_t far_colour = VoxelPaletteTranslateTable[16 * 256 + 90];
     int near_pixels = 0, far_pixels = 0;
@@ -277,7 +332,7 @@ TEST_F(VoxelRender, TwoSectionsGiveOnePictureWithAndWithoutDepth) {
         far_pixels += p == far_colour;
     }
     EXPECT_EQ(near_pixels, 7 * 6) << "the nearer box is whole";
-    EXPECT_EQ(far_pixels, 7 * 6 - 4 * 3) << "the farther one shows around it";
+    EXPECT_EQ(far_pixels, 5 * 6 - 5 * 3) << "the farther one shows below it";
 }
 
 TEST_F(VoxelRender, LeadingSkipAndFinalEmptySpan) {
@@ -377,7 +432,8 @@ TEST_F(VoxelRender, FarCornerSixWalksFromTheTopAndReadsTheEndTable) {
     std::vector<uint8_t> bytes = fixtures::vxl_file(model, &layout);
     // Column 9 loses its start entry: only the reverse walk still finds it.
     const size_t at = layout.span_start[0] + 4 * 9;
-    ASSERT_FALSE(bytes[at] == 0xFF && bytes[at + 1] == 0xFF && bytes[at + 2] == 0xFF && bytes[at + 3] == 0xFF);
+    ASSERT_FALSE(bytes[at] == 0xFF && bytes[at + 1] == 0xFF && bytes[at + 2] == 0xFF &&
+                 bytes[at + 3] == 0xFF);
     std::memset(&bytes[at], 0xFF, 4);
     RAMFileClass file(bytes.data(), int(bytes.size()));
     VoxelLibrary lib(file, 0);
@@ -411,16 +467,14 @@ TEST_F(VoxelRender, ShadowsMarkTheBottomFaceUnlessTheMaskIsSet) {
         Surface* mask = kind == 0 ? nullptr : kind == 1 ? &set_mask : &clear_mask;
         VoxelDrawSystem::Clear_Buffer();
         VoxelDrawSystem::Reset();
-        VoxelDrawSystem::Prep_For_Shadow(&model.lib, 0, 0, view, Identity(), VoxelShadowLightVector, mask, 10, 10);
+        VoxelDrawSystem::Prep_For_Shadow(&model.lib, 0, 0, view, Identity(), VoxelShadowLightVector, mask, 10,
+                                         10);
         VoxelDrawSystem::Render();
         if (kind == 0) {
-            // Every present column's ground point and its right-hand neighbour are 1.
-            int ones = 0;
-            for (int i = 0; i < VOXEL_BUFFER_SIZE; ++i) {
-                EXPECT_LE(VoxelDrawBuffer[i], 1);
-                ones += VoxelDrawBuffer[i];
-            }
-            EXPECT_GT(ones, 6 * 5);
+            ModelScene scene;
+            Model_Add_Shadow(scene, s, Identity(), view, VoxelShadowLightVector);
+            Model_Render(scene);
+            EXPECT_EQ(Engine_Colour(), scene.colour);
             plain = Engine_Colour();
         } else if (kind == 1) {
             for (int i = 0; i < VOXEL_BUFFER_SIZE; ++i) ASSERT_EQ(VoxelDrawBuffer[i], 0) << i;
@@ -433,7 +487,8 @@ TEST_F(VoxelRender, ShadowsMarkTheBottomFaceUnlessTheMaskIsSet) {
     small.Fill(9);
     VoxelDrawSystem::Clear_Buffer();
     VoxelDrawSystem::Reset();
-    VoxelDrawSystem::Prep_For_Shadow(&model.lib, 0, 0, view, Identity(), VoxelShadowLightVector, &small, -500, 700);
+    VoxelDrawSystem::Prep_For_Shadow(&model.lib, 0, 0, view, Identity(), VoxelShadowLightVector, &small, -500,
+                                     700);
     VoxelDrawSystem::Render();
     EXPECT_EQ(Engine_Colour(), plain);
 #if TV2_EDITION_QM
@@ -454,7 +509,8 @@ TEST_F(VoxelRender, RecordsBoundsAndClearing) {
     for (int i = 0; i < 70; ++i) VoxelDrawSystem::Prep_For_Object(&model.lib, 0, 0, Identity());
     EXPECT_EQ(VoxelRenderDataCount, 64) << "the 65th record is refused";
     for (int i = 0; i < 70; ++i)
-        VoxelDrawSystem::Prep_For_Shadow(&model.lib, 0, 0, Identity(), Identity(), Vector3(0, 0, 0), nullptr, 0, 0);
+        VoxelDrawSystem::Prep_For_Shadow(&model.lib, 0, 0, Identity(), Identity(), Vector3(0, 0, 0), nullptr,
+                                         0, 0);
     EXPECT_EQ(VoxelShadowRenderDataCount, 64);
     VoxelDrawSystem::Prep_For_Object(&model.lib, 3, 0, Identity());
     VoxelDrawSystem::Prep_For_Object(nullptr, 0, 0, Identity());
@@ -529,7 +585,8 @@ void Paste(std::vector<uint8_t>& atlas, int atlas_width, int tile, const std::ve
     const int tx = (tile % 8) * TILE, ty = (tile / 8) * TILE;
     for (int y = 0; y < TILE; ++y)
         for (int x = 0; x < TILE; ++x)
-            atlas[size_t((ty + y) * atlas_width + tx + x)] = buffer[size_t((128 - TILE / 2 + y) * 256 + 128 - TILE / 2 + x)];
+            atlas[size_t((ty + y) * atlas_width + tx + x)] =
+                buffer[size_t((128 - TILE / 2 + y) * 256 + 128 - TILE / 2 + x)];
 }
 
 TEST_F(VoxelRender, GoldenFacingsAndSlopes) {
@@ -547,7 +604,8 @@ TEST_F(VoxelRender, GoldenFacingsAndSlopes) {
         for (int lit = 0; lit < 2; ++lit) {
             VoxelDrawSystem::EnableZBuffer = depth;
             VoxelDrawSystem::EnableLighting = lit;
-            std::vector<uint8_t> ours(size_t(8 * TILE * 3 * TILE)), theirs = ours, our_depth = ours, their_depth = ours;
+            std::vector<uint8_t> ours(size_t(8 * TILE * 3 * TILE)), theirs = ours, our_depth = ours,
+                                                                    their_depth = ours;
             for (int slope = 0; slope < 3; ++slope)
                 for (int facing = 0; facing < 8; ++facing) {
                     Matrix3D m = Get_Isometric_View_Matrix() * Get_Slope_Matrix(ramps[slope]);
@@ -565,26 +623,69 @@ TEST_F(VoxelRender, GoldenFacingsAndSlopes) {
                     scene.normal_rows = rows.data();
                     Model_Add(scene, s, m);
                     Model_Render(scene);
-                    ASSERT_EQ(Engine_Colour(), scene.colour) << "facing " << facing << " ramp " << ramps[slope];
-                    ASSERT_EQ(Engine_Depth(), depth ? scene.zbuf : std::vector<uint8_t>(VOXEL_BUFFER_SIZE + 1, 0));
+                    ASSERT_EQ(Engine_Colour(), scene.colour)
+                        << "facing " << facing << " ramp " << ramps[slope];
+                    ASSERT_EQ(Engine_Depth(),
+                              depth ? scene.zbuf : std::vector<uint8_t>(VOXEL_BUFFER_SIZE + 1, 0));
                     const int tile = slope * 8 + facing;
                     Paste(ours, 8 * TILE, tile, Engine_Colour());
                     Paste(theirs, 8 * TILE, tile, scene.colour);
                     Paste(our_depth, 8 * TILE, tile, Engine_Depth());
                     Paste(their_depth, 8 * TILE, tile, scene.zbuf);
                 }
-            const std::string name = std::string("voxel-facings") + (lit ? "-lit" : "") + (depth ? "-depth" : "");
+            // The editions' table sines differ in their last bits, and so do their pictures.
+            const std::string name = std::string("voxel-facings") + (lit ? "-lit" : "") +
+                                     (depth ? "-depth" : "") + "-" + TV2_EDITION_WORD;
             fixtures::Frame frame = fixtures::Frame::from_rows(ours.data(), 8 * TILE, 3 * TILE, 1, 8 * TILE);
-            fixtures::Frame model_frame = fixtures::Frame::from_rows(theirs.data(), 8 * TILE, 3 * TILE, 1, 8 * TILE);
+            fixtures::Frame model_frame =
+                fixtures::Frame::from_rows(theirs.data(), 8 * TILE, 3 * TILE, 1, 8 * TILE);
             auto result = gfxtest::Golden().check(name, frame, &model_frame);
             EXPECT_TRUE(result.ok) << result.message;
             if (depth) {
-                fixtures::Frame z = fixtures::Frame::from_rows(our_depth.data(), 8 * TILE, 3 * TILE, 1, 8 * TILE);
-                fixtures::Frame z_model = fixtures::Frame::from_rows(their_depth.data(), 8 * TILE, 3 * TILE, 1, 8 * TILE);
+                fixtures::Frame z =
+                    fixtures::Frame::from_rows(our_depth.data(), 8 * TILE, 3 * TILE, 1, 8 * TILE);
+                fixtures::Frame z_model =
+                    fixtures::Frame::from_rows(their_depth.data(), 8 * TILE, 3 * TILE, 1, 8 * TILE);
                 auto zr = gfxtest::Golden().check(name + "-zbuffer", z, &z_model);
                 EXPECT_TRUE(zr.ok) << zr.message;
             }
         }
+}
+
+TEST_F(VoxelRender, GoldenShadowAndBody) {
+    const VoxelSection s = fixtures::sample_voxel_section(10, 8, 6, 2, 31);
+    Loaded model(One(s));
+    VoxelDrawSystem::EnableLighting = 1;
+    const Vector3 light = Get_Light_Vector(100, 0);
+    std::vector<uint8_t> ours(size_t(8 * TILE * TILE)), theirs = ours;
+    for (int facing = 0; facing < 8; ++facing) {
+        Matrix3D body;
+        body.Make_Identity();
+        body.Rotate_Z(float(facing) * 0.785375f);
+        const Matrix3D m = Get_Isometric_View_Matrix() * body;
+        VoxelDrawSystem::Clear_Buffer();
+        VoxelDrawSystem::Reset();
+        VoxelDrawSystem::Prep_For_Shadow(&model.lib, 0, 0, Get_Isometric_View_Matrix(), body,
+                                         VoxelShadowLightVector, nullptr, 0, 0);
+        VoxelDrawSystem::Precalculate_Light(&model.lib, 0, 0, m, light);
+        VoxelDrawSystem::Prep_For_Object(&model.lib, 0, 0, m);
+        VoxelDrawSystem::Render();
+        ModelScene scene;
+        scene.light = true;
+        const std::vector<unsigned char> rows = Model_Light_Rows(m, light, 2);
+        scene.normal_rows = rows.data();
+        Model_Add_Shadow(scene, s, body, Get_Isometric_View_Matrix(), VoxelShadowLightVector);
+        Model_Add(scene, s, m);
+        Model_Render(scene);
+        ASSERT_EQ(Engine_Colour(), scene.colour) << "facing " << facing;
+        Paste(ours, 8 * TILE, facing, Engine_Colour());
+        Paste(theirs, 8 * TILE, facing, scene.colour);
+    }
+    fixtures::Frame frame = fixtures::Frame::from_rows(ours.data(), 8 * TILE, TILE, 1, 8 * TILE);
+    fixtures::Frame model_frame = fixtures::Frame::from_rows(theirs.data(), 8 * TILE, TILE, 1, 8 * TILE);
+    auto result = gfxtest::Golden().check(std::string("voxel-shadow-and-body-") + TV2_EDITION_WORD, frame,
+                                          &model_frame);
+    EXPECT_TRUE(result.ok) << result.message;
 }
 
 } // namespace
