@@ -1,14 +1,306 @@
-// Shape references: for now each holds the name of its shape file.
+// Shape files in memory: frame lookups, the checks a file from the archives or a mod gets at
+// load, and the expansion's references with their one shared cache buffer.
 #include "files/shpref.h"
 
+#include <cstdio>
 #include <cstring>
+#include <new>
 
-SHPReference::SHPReference(char const* name) : FileName(nullptr) {
+#include "files/hxfile.h"
+#if TV2_EDITION_QM
+#include "files/loaddata.h"
+#include "files/mixfile.h"
+#endif
+
+SHPReference* SHPHead = nullptr;
+int SHPReferenceCount = 1;
+unsigned char* SHPCache = nullptr;
+int SHPCacheSize = 0;
+int SHPCacheIndex = 0;
+
+namespace {
+
+constexpr int CACHE_START_SIZE = 3 * 1024 * 1024;
+
+int Word_At(unsigned char const* p) {
+    return int16_t(uint16_t(p[0] | p[1] << 8));
+}
+
+unsigned Long_At(unsigned char const* p) {
+    return unsigned(p[0]) | unsigned(p[1]) << 8 | unsigned(p[2]) << 16 | unsigned(p[3]) << 24;
+}
+
+char const* Shown(char const* name) {
+    return name != nullptr ? name : "(unnamed)";
+}
+
+// The whole file in a new block of exactly its size; null when it is missing, empty or reads
+// short. `size` is the file's size.
+unsigned char* Read_Exactly(FileClass& file, int& size) {
+    size = 0;
+    if (!file.Is_Available(0)) return nullptr;
+    const int length = file.Size();
+    if (length <= 0) return nullptr;
+    unsigned char* block = new (std::nothrow) unsigned char[size_t(length)];
+    if (block == nullptr) return nullptr;
+    bool opened = false;
+    if (!file.Is_Open()) opened = file.Open(READ) != 0;
+    const int got = file.Read(block, length);
+    if (opened) file.Close();
+    if (got != length) {
+        std::fprintf(stderr, "files: shape %s read %d of its %d bytes\n", Shown(file.File_Name()),
+                     got < 0 ? 0 : got, length);
+        delete[] block;
+        return nullptr;
+    }
+    size = length;
+    return block;
+}
+
+// Why an encoded frame cannot be drawn, or null. The row blitters read a row's bytes until
+// they have the frame's width, so a row that ends short is read on into what follows it, and
+// that must still lie inside the file.
+char const* Encoded_Fault(unsigned char const* data, size_t size, size_t start, int width, int height) {
+    size_t at = start;
+    for (int row = 0; row < height; ++row) {
+        if (at + 2 > size) return "has a row past the end of the file";
+        const size_t count = size_t(data[at] | data[at + 1] << 8);
+        if (count < 2) return "has a row count below 2";
+        const size_t end = at + count;
+        if (end > size) return "has a row running past the end of the file";
+        size_t p = at + 2;
+        long made = 0;
+        while (p < end) {
+            if (data[p++] != 0) {
+                ++made;
+            } else {
+                if (p >= end) return "has a row ending inside a run";
+                made += data[p++];
+            }
+        }
+        if (made > width) return "has a row wider than the frame";
+        while (made < width) {
+            if (p >= size) return "has a short last row";
+            if (data[p++] != 0) {
+                ++made;
+            } else {
+                if (p >= size) return "has a short last row";
+                made += data[p++];
+            }
+        }
+        at = end;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool Validate_Shape_Data(void* block, size_t size, char const* name) {
+    unsigned char* data = static_cast<unsigned char*>(block);
+    if (data == nullptr || size < size_t(SHPStruct::HEADER_SIZE)) {
+        std::fprintf(stderr, "files: shape %s is shorter than its header\n", Shown(name));
+        return false;
+    }
+    SHPStruct* header = static_cast<SHPStruct*>(block);
+    if (header->Type == SHPStruct::REFERENCE_TYPE) {
+        // File data must never pass for a reference record.
+        std::fprintf(stderr, "files: shape %s has the type of a reference\n", Shown(name));
+        header->Type = 0;
+    }
+    const int frames = header->Frames;
+    if (frames < 0 ||
+        size_t(SHPStruct::HEADER_SIZE) + size_t(frames) * SHPStruct::FRAME_HEADER_SIZE > size) {
+        std::fprintf(stderr, "files: shape %s has a frame table of %d frames past the end of the file\n",
+                     Shown(name), frames);
+        header->Frames = 0;
+        return true;
+    }
+    for (int frame = 0; frame < frames; ++frame) {
+        unsigned char* fh = data + SHPStruct::HEADER_SIZE + size_t(frame) * SHPStruct::FRAME_HEADER_SIZE;
+        const size_t offset = Long_At(fh + 20);
+        if (offset == 0) continue;
+        const int width = Word_At(fh + 4), height = Word_At(fh + 6);
+        if (width < 1 || height < 1) continue;
+        char const* fault = nullptr;
+        if (offset >= size) {
+            fault = "has its pixels past the end of the file";
+        } else if ((fh[8] & SHPStruct::FRAME_COMPRESSED) != 0) {
+            fault = Encoded_Fault(data, size, offset, width, height);
+        } else if (size - offset < size_t(width) * size_t(height)) {
+            fault = "has a pixel block running past the end of the file";
+        }
+        if (fault != nullptr) {
+            std::fprintf(stderr, "files: shape %s frame %d %s; it is left empty\n", Shown(name), frame, fault);
+            std::memset(fh, 0, 8);
+            std::memset(fh + 20, 0, 4);
+        }
+    }
+    return true;
+}
+
+unsigned char const* SHPStruct::Frame_Header(int frame) const {
+    const int frames = Frames < 0 ? 0 : Frames;
+    if (unsigned(frame) >= unsigned(frames)) return nullptr;
+    return reinterpret_cast<unsigned char const*>(this) + HEADER_SIZE + size_t(frame) * FRAME_HEADER_SIZE;
+}
+
+void SHPStruct::Load() {
+    if (!Is_Reference()) return;
+    SHPReference* self = static_cast<SHPReference*>(this);
+    if (self->Loaded) return;
+    HXFileClass file(self->FileName);
+    int size = 0;
+    unsigned char* block = Read_Exactly(file, size);
+    if (block == nullptr) return;
+    if (!Validate_Shape_Data(block, size_t(size), self->FileName)) {
+        delete[] block;
+        return;
+    }
+    self->Data = reinterpret_cast<ShapeSet*>(block);
+    self->Loaded = true;
+}
+
+void SHPStruct::Unload() {
+    if (!Is_Reference()) return;
+    SHPReference* self = static_cast<SHPReference*>(this);
+    if (!self->Loaded) return;
+    delete[] reinterpret_cast<unsigned char*>(self->Data);
+    self->Data = nullptr;
+    self->Loaded = false;
+}
+
+SHPStruct const* SHPStruct::GetData() const {
+    if (!Is_Reference()) return this;
+    SHPReference const* self = static_cast<SHPReference const*>(this);
+    if (self->Loaded) return self->Data;
+    if (SHPCacheIndex == self->Index && SHPCache != nullptr) return reinterpret_cast<ShapeSet const*>(SHPCache);
+    HXFileClass file(self->FileName);
+    if (!file.Is_Available(0) || file.Size() <= 0) {
+        SHPCacheIndex = 0;
+        return nullptr;
+    }
+    const int size = file.Size();
+    if (SHPCache == nullptr || SHPCacheSize < size) {
+        const int wanted = SHPCache == nullptr && size < CACHE_START_SIZE ? CACHE_START_SIZE : size;
+        delete[] SHPCache;
+        SHPCache = new (std::nothrow) unsigned char[size_t(wanted)];
+        // A failed allocation leaves no cache at all, so nothing points into one that does not
+        // hold the file.
+        SHPCacheSize = SHPCache != nullptr ? wanted : 0;
+        if (SHPCache == nullptr) {
+            SHPCacheIndex = 0;
+            return nullptr;
+        }
+    }
+    SHPCacheIndex = 0;
+    const bool opened = file.Open(READ) != 0;
+    const int got = opened ? file.Read(SHPCache, size) : 0;
+    if (opened) file.Close();
+    if (got != size) {
+        std::fprintf(stderr, "files: shape %s read %d of its %d bytes\n", Shown(self->FileName), got < 0 ? 0 : got,
+                     size);
+        return nullptr;
+    }
+    if (!Validate_Shape_Data(SHPCache, size_t(size), self->FileName)) return nullptr;
+    SHPCacheIndex = self->Index;
+    return reinterpret_cast<ShapeSet const*>(SHPCache);
+}
+
+unsigned char const* SHPStruct::GetPixels(int frame) const {
+    if (Is_Reference()) const_cast<SHPStruct*>(this)->Load();
+    SHPStruct const* data = GetData();
+    if (data == nullptr) return nullptr;
+    unsigned char const* header = data->Frame_Header(frame);
+    if (header == nullptr) return nullptr;
+    const unsigned offset = Long_At(header + 20);
+    if (offset == 0) return nullptr;
+    return reinterpret_cast<unsigned char const*>(data) + offset;
+}
+
+TRect<int> SHPStruct::GetFrameBounds(int frame) const {
+    SHPStruct const* data = GetData();
+    unsigned char const* header = data != nullptr ? data->Frame_Header(frame) : nullptr;
+    if (header == nullptr) return {0, 0, 0, 0};
+    return {Word_At(header), Word_At(header + 2), Word_At(header + 4), Word_At(header + 6)};
+}
+
+bool SHPStruct::HasTransparency(int frame) const {
+    SHPStruct const* data = GetData();
+    unsigned char const* header = data != nullptr ? data->Frame_Header(frame) : nullptr;
+    return header != nullptr && (header[8] & FRAME_TRANSPARENT) != 0;
+}
+
+bool SHPStruct::HasCompression(int frame) const {
+    SHPStruct const* data = GetData();
+    unsigned char const* header = data != nullptr ? data->Frame_Header(frame) : nullptr;
+    return header != nullptr && (header[8] & FRAME_COMPRESSED) != 0;
+}
+
+int SHPStruct::Get_Color(int frame) const {
+    SHPStruct const* data = GetData();
+    unsigned char const* header = data != nullptr ? data->Frame_Header(frame) : nullptr;
+    if (header == nullptr) return 0;
+    return header[12] | header[13] << 8 | header[14] << 16;
+}
+
+SHPReference::SHPReference(char const* name)
+    : SHPStruct{0, 0, 0, 0}, FileName(nullptr), Data(nullptr), Loaded(false), Index(SHPReferenceCount++),
+      Next(nullptr), Prev(nullptr), Generation(0) {
     if (name == nullptr) name = "";
     FileName = new char[std::strlen(name) + 1];
     std::strcpy(FileName, name);
+    HXFileClass file(FileName);
+    if (file.Is_Available(0)) {
+        unsigned char header[HEADER_SIZE] = {};
+        const bool opened = file.Open(READ) != 0;
+        if (opened && file.Read(header, HEADER_SIZE) == HEADER_SIZE) {
+            Width = int16_t(Word_At(header + 2));
+            Height = int16_t(Word_At(header + 4));
+            Frames = int16_t(Word_At(header + 6));
+        }
+        if (opened) file.Close();
+    }
+    Type = REFERENCE_TYPE;
+    Next = SHPHead;
+    if (SHPHead != nullptr) SHPHead->Prev = this;
+    SHPHead = this;
 }
 
 SHPReference::~SHPReference() {
+    if (Loaded) delete[] reinterpret_cast<unsigned char*>(Data);
+    if (SHPCacheIndex == Index) SHPCacheIndex = 0;
+    if (Prev != nullptr) Prev->Next = Next;
+    if (Next != nullptr) Next->Prev = Prev;
+    if (SHPHead == this) SHPHead = Next;
+#if TV2_EDITION_QM
+    // The file cache hands this record out by name; it must not hand out a freed one.
+    if (CacheNode* node = CacheTree_Find(MixFileClass::File_Id(FileName), FileCacheRoot))
+        if (node->Value == this) node->Value = nullptr;
+#endif
     delete[] FileName;
+}
+
+void SHPFreeAll() {
+    while (SHPHead != nullptr) delete SHPHead;
+}
+
+namespace {
+
+void Unload_References(bool all, unsigned generation) {
+    for (SHPReference* r = SHPHead; r != nullptr; r = r->Next)
+        if (r->Loaded && (all || unsigned(r->Generation) <= generation)) r->Unload();
+    delete[] SHPCache;
+    SHPCache = nullptr;
+    SHPCacheSize = 0;
+    SHPCacheIndex = 0;
+}
+
+} // namespace
+
+void SHPUnloadAll() {
+    Unload_References(true, 0);
+}
+
+void SHPUnloadFrom(unsigned generation) {
+    Unload_References(false, generation);
 }

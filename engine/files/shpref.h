@@ -1,7 +1,58 @@
-// A shape file known by name; the graphics code loads its data when it is first drawn.
+// Shape files as held in memory: the header and frame table of a loaded file, and the
+// expansion's references that name a file and load it on first use through one shared cache.
 #pragma once
 
-class SHPReference {
+#include <cstddef>
+#include <cstdint>
+
+#include "foundation/point.h"
+
+// The first 8 bytes of a shape file, or of a reference record (type -1). Frame headers of 24
+// bytes follow a loaded file's header.
+struct SHPStruct {
+    int16_t Type;
+    int16_t Width;
+    int16_t Height;
+    int16_t Frames;
+
+    enum { HEADER_SIZE = 8, FRAME_HEADER_SIZE = 24, REFERENCE_TYPE = -1 };
+    enum { FRAME_TRANSPARENT = 0x1, FRAME_COMPRESSED = 0x2 };
+
+    // Only the expansion has references; elsewhere every set is file data.
+    bool Is_Reference() const {
+#if TV2_EDITION_QM
+        return Type == REFERENCE_TYPE;
+#else
+        return false;
+#endif
+    }
+
+    void Load();
+    void Unload();
+    // The shape set to read: this one, a loaded reference's data, or the shared cache holding a
+    // reference's file; null when the file is not available.
+    SHPStruct const* GetData() const;
+    unsigned char const* GetPixels(int frame) const;
+    TRect<int> GetFrameBounds(int frame) const;
+    bool HasTransparency(int frame) const;
+    bool HasCompression(int frame) const;
+    // red | green << 8 | blue << 16 of the frame's average colour.
+    int Get_Color(int frame) const;
+
+    // The frame's 24-byte header in a loaded set, or null for a frame out of range.
+    unsigned char const* Frame_Header(int frame) const;
+};
+static_assert(sizeof(SHPStruct) == 8, "the header is the first 8 bytes of the file");
+
+typedef SHPStruct ShapeSet;
+
+// Checks a shape file in memory against its size and empties what does not fit: a header or
+// frame table outside the file leaves no frames; a frame whose pixels lie outside it, or whose
+// encoded rows are malformed, becomes an empty frame. One log line names the file for each
+// fault. False when the block cannot hold even the header.
+bool Validate_Shape_Data(void* data, size_t size, char const* name);
+
+class SHPReference : public SHPStruct {
 public:
     explicit SHPReference(char const* name);
     SHPReference(SHPReference const&) = delete;
@@ -10,6 +61,23 @@ public:
 
     char const* Name() const { return FileName; }
 
-private:
     char* FileName;
+    ShapeSet* Data;
+    bool Loaded;
+    int Index;
+    SHPReference* Next;
+    SHPReference* Prev;
+    int Generation;
 };
+
+// Every reference, newest first; serial numbers start at 1 so that 0 names none.
+extern SHPReference* SHPHead;
+extern int SHPReferenceCount;
+// One not-loaded shape file at a time, for queries on references that are not loaded.
+extern unsigned char* SHPCache;
+extern int SHPCacheSize;
+extern int SHPCacheIndex;
+
+void SHPFreeAll();
+void SHPUnloadAll();
+void SHPUnloadFrom(unsigned generation);

@@ -75,3 +75,7 @@ private:
     void Create_Blitters_8();
     void Create_Blitters_16();
 };
+
+// The drawer whose translation turns palette indexes into pixels for lines, fills and bars;
+// null until start-up builds it.
+extern ConvertClass* NormalDrawer;

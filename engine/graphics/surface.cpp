@@ -12,6 +12,8 @@
 extern "C" void tv2port_blit_window_clipped(int x, int y, int width, int height, int surface_width,
                                             int surface_height);
 
+Surface* LogicalSurface = nullptr;
+
 Surface::Surface(int width, int height) : Width(width < 0 ? 0 : width), Height(height < 0 ? 0 : height) {}
 
 Surface::~Surface() = default;

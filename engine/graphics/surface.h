@@ -144,6 +144,9 @@ protected:
 extern int RB_Draw_Ellipse_Count;
 #endif
 
+// The surface the game draws its screen on; null until the screen surfaces are made.
+extern Surface* LogicalSurface;
+
 // The plain or transparent copier for pixels of `bytes_per_pixel` (1 or 2).
 Blitter const& Surface_Copier(int bytes_per_pixel, bool trans);
 

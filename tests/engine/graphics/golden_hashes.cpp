@@ -18,6 +18,9 @@ const fixtures::GoldenEntry Hashes[] = {
     {"sdl-drawer-plain-8to16", 0xc7974dd2c44dd61eULL}, // SDL_BlitSurface, 8-bit palette to 5-6-5
     {"sdl-drawer-keyed-8to16", 0x9548586f8b227a4aULL}, // the same with colour key 0
     {"scheme-ramps", 0xe98b9eb2bfcf8913ULL},           // ramp model with the C library sine and cosine
+    {"shape-edges-raw-16", 0x3df31b2158fbc114ULL},     // SDL_BlitSurface, colour key 0, clip rectangle
+    {"shape-edges-rle-16", 0x1193116283cd0b74ULL},     // SDL_BlitSurface of the unencoded frame
+    {"progress-horizontal", 0x67ab58a0352ef9dcULL},    // pixel model of the outline and the two parts
     {"voxel-facings-tv2", 0xf86db46d9f6a4364ULL},                  // scalar voxel model
     {"voxel-facings-lit-tv2", 0x6e95a9ecd01b9a33ULL},              // scalar voxel model
     {"voxel-facings-depth-tv2", 0xb62dd5184f75a2acULL},            // scalar voxel model

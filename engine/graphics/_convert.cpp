@@ -1,0 +1,4 @@
+// The drawers shared by the game's drawing code, made at start-up from the palettes.
+#include "graphics/convert.h"
+
+ConvertClass* NormalDrawer = nullptr;

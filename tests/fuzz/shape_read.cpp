@@ -1,0 +1,40 @@
+// Reads shape files from arbitrary bytes: after the load-time checks every frame of the file
+// must draw, raw or encoded, clipped or not, without touching memory outside the file.
+#include "files/shpref.h"
+#include "graphics/bsurface.h"
+#include "graphics/convert.h"
+#include "graphics/palette.h"
+#include "graphics/shape.h"
+#include "tests/fixtures/shape_files.h"
+#include "tests/fuzz/fuzz_target.h"
+
+#include <cstring>
+#include <vector>
+
+#ifndef TV2_FUZZ_SEED_WRITER
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A block of exactly the input's size, so that any read past it is caught.
+    std::vector<uint8_t> bytes(data, data + size);
+    if (!Validate_Shape_Data(bytes.data(), bytes.size(), "FUZZ.SHP")) return 0;
+    ShapeSet const* set = reinterpret_cast<ShapeSet const*>(bytes.data());
+    static BSurface surface(40, 30, 1);
+    static PaletteClass palette;
+    static ConvertClass drawer(palette, palette, surface, 1, false);
+    const int frames = set->Frames < 8 ? set->Frames : 8;
+    for (int frame = -1; frame <= frames; ++frame) {
+        TRect<int> bounds = set->GetFrameBounds(frame);
+        (void)set->Get_Color(frame);
+        for (Point2D at : {Point2D{0, 0}, Point2D{-bounds.Width / 2, -bounds.Height / 2}, Point2D{35, 27}})
+            Draw_Shape(surface, drawer, set, frame, at, surface.Get_Rect(), SHAPE_FLAG_CENTER);
+    }
+    return 0;
+}
+#endif
+
+FuzzSeeds tv2_fuzz_seeds() {
+    FuzzSeeds seeds;
+    seeds.push_back(fixtures::make_shape_file(20, 16, {fixtures::pattern_frame(1, 2, 9, 7, 1, false)}));
+    seeds.push_back(fixtures::make_shape_file(
+        24, 24, {fixtures::pattern_frame(0, 0, 12, 10, 2, true), fixtures::pattern_frame(3, 3, 20, 4, 3, true)}));
+    return seeds;
+}
