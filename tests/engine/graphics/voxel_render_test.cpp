@@ -9,7 +9,13 @@
 #include <vector>
 
 #include "files/ramfile.h"
+#include <SDL.h>
+
 #include "graphics/bsurface.h"
+#include "graphics/convert.h"
+#include "graphics/dsurface.h"
+#include "graphics/palette.h"
+#include "graphics/shape.h"
 #include "graphics/staticbuffer.h"
 #include "graphics/voxdrsys.h"
 #include "graphics/voxel.h"
@@ -685,6 +691,93 @@ TEST_F(VoxelRender, GoldenShadowAndBody) {
     fixtures::Frame model_frame = fixtures::Frame::from_rows(theirs.data(), 8 * TILE, TILE, 1, 8 * TILE);
     auto result = gfxtest::Golden().check(std::string("voxel-shadow-and-body-") + TV2_EDITION_WORD, frame,
                                           &model_frame);
+    EXPECT_TRUE(result.ok) << result.message;
+}
+
+// The two blits to the screen: the shadow mask through the darkening blitter (a pixel model of
+// its rule, halving each channel under the mask) and the body through the keyed palette blitter
+// (SDL's 8-bit to 5-6-5 blit with colour key 0), each rectangle placed by the render's offset.
+TEST_F(VoxelRender, ShadowAndBodyBlitsToTheScreen) {
+    DSurfacePixelFormat format{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
+    DSurface::Set_Pixel_Format(format);
+    PaletteClass palette;
+    for (int i = 0; i < 256; ++i)
+        palette[i] = RGBClass(uint8_t(i * 5 + 1), uint8_t(200 - i / 2), uint8_t(i ^ 0x5A));
+    const VoxelSection s = fixtures::sample_voxel_section(10, 8, 6, 2, 31);
+    Loaded model(One(s));
+    VoxelDrawSystem::EnableLighting = 1;
+    const Vector3 light = Get_Light_Vector(100, 0);
+    Matrix3D body;
+    body.Make_Identity();
+    body.Rotate_Z(3 * 0.785375f);
+    const Matrix3D m = Get_Isometric_View_Matrix() * body;
+
+    BSurface ours(96, 96, 2), theirs(96, 96, 2);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) ours.Put_Pixel({x, y}, (x * 613 + y * 1021) & 0xFFFF);
+    theirs.Blit_From(ours, false, false);
+    ConvertClass drawer(palette, palette, ours, 1, false);
+    const Point2D at{48, 52};
+    const TRect<int> clip{0, 0, 96, 96};
+
+    // The shadow.
+    VoxelDrawSystem::Reset();
+    VoxelDrawSystem::Prep_For_Shadow(&model.lib, 0, 0, Get_Isometric_View_Matrix(), body,
+                                     VoxelShadowLightVector, nullptr, 0, 0);
+    TRect<int> rect;
+    int dx, dy;
+    VoxelDrawSystem::Render(rect, dx, dy);
+    ModelScene shadow;
+    Model_Add_Shadow(shadow, s, body, Get_Isometric_View_Matrix(), VoxelShadowLightVector);
+    Model_Render(shadow);
+    ASSERT_EQ(Engine_Colour(), shadow.colour);
+    Blitter* darken = drawer.Blitter_From_Flags(SHAPE_FLAG_DARKEN);
+    ASSERT_NE(darken, nullptr);
+    ASSERT_TRUE(Blit_Block(ours, drawer, VoxelDrawSystem::Get_Surface(), rect, Point2D{at.X + dx, at.Y + dy},
+                           clip, nullptr, darken));
+    for (int y = 0; y < rect.Height; ++y)
+        for (int x = 0; x < rect.Width; ++x) {
+            const int sx = at.X + dx + x, sy = at.Y + dy + y;
+            if (shadow.colour[size_t((rect.Y + y) * 256 + rect.X + x)] == 0 || sx < 0 || sy < 0 || sx >= 96 ||
+                sy >= 96)
+                continue;
+            theirs.Put_Pixel({sx, sy}, (theirs.Get_Pixel({sx, sy}) >> 1) & 0x7BEF);
+        }
+    EXPECT_EQ(gfxtest::Frame_Of(ours), gfxtest::Frame_Of(theirs)) << "the shadow";
+
+    // The body.
+    VoxelDrawSystem::Reset();
+    VoxelDrawSystem::Precalculate_Light(&model.lib, 0, 0, m, light);
+    VoxelDrawSystem::Prep_For_Object(&model.lib, 0, 0, m);
+    VoxelDrawSystem::Render(rect, dx, dy);
+    ModelScene object;
+    object.light = true;
+    const std::vector<unsigned char> rows = Model_Light_Rows(m, light, 2);
+    object.normal_rows = rows.data();
+    Model_Add(object, s, m);
+    Model_Render(object);
+    ASSERT_EQ(Engine_Colour(), object.colour);
+    ASSERT_TRUE(Blit_Block(ours, drawer, VoxelDrawSystem::Get_Surface(), rect, Point2D{at.X + dx, at.Y + dy},
+                           clip, nullptr, drawer.Blitter_From_Flags(SHAPE_FLAG_NORMAL)));
+    SDL_Surface* sdl_src =
+        SDL_CreateRGBSurfaceWithFormatFrom(object.colour.data(), 256, 256, 8, 256, SDL_PIXELFORMAT_INDEX8);
+    void* out = theirs.Lock({0, 0});
+    theirs.Unlock();
+    SDL_Surface* sdl_dst =
+        SDL_CreateRGBSurfaceWithFormatFrom(out, 96, 96, 16, theirs.Stride(), SDL_PIXELFORMAT_RGB565);
+    ASSERT_NE(sdl_src, nullptr) << SDL_GetError();
+    ASSERT_NE(sdl_dst, nullptr) << SDL_GetError();
+    SDL_Color colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = {palette[i].Red, palette[i].Green, palette[i].Blue, 255};
+    SDL_SetPaletteColors(sdl_src->format->palette, colours, 0, 256);
+    SDL_SetColorKey(sdl_src, SDL_TRUE, 0);
+    SDL_Rect from{rect.X, rect.Y, rect.Width, rect.Height}, to{at.X + dx, at.Y + dy, rect.Width, rect.Height};
+    ASSERT_EQ(SDL_BlitSurface(sdl_src, &from, sdl_dst, &to), 0) << SDL_GetError();
+    SDL_FreeSurface(sdl_src);
+    SDL_FreeSurface(sdl_dst);
+    fixtures::Frame expected = gfxtest::Frame_Of(theirs);
+    auto result = gfxtest::Golden().check(std::string("voxel-screen-blits-") + TV2_EDITION_WORD,
+                                          gfxtest::Frame_Of(ours), &expected);
     EXPECT_TRUE(result.ok) << result.message;
 }
 
