@@ -775,10 +775,7 @@ TEST_F(VoxelRender, ShadowAndBodyBlitsToTheScreen) {
     ASSERT_EQ(SDL_BlitSurface(sdl_src, &from, sdl_dst, &to), 0) << SDL_GetError();
     SDL_FreeSurface(sdl_src);
     SDL_FreeSurface(sdl_dst);
-    fixtures::Frame expected = gfxtest::Frame_Of(theirs);
-    auto result = gfxtest::Golden().check(std::string("voxel-screen-blits-") + TV2_EDITION_WORD,
-                                          gfxtest::Frame_Of(ours), &expected);
-    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(gfxtest::Frame_Of(ours), gfxtest::Frame_Of(theirs)) << "the body over the shadow";
 }
 
 } // namespace
