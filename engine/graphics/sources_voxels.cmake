@@ -1,0 +1,1 @@
+list(APPEND AREA_SOURCES voxel.cpp motlib.cpp voxmat.cpp voxraster.cpp voxdrsys.cpp)

@@ -1,0 +1,376 @@
+// Reading voxel models and the voxel palette, and building shade tables from a palette. Models
+// come from the player's archives and from mods, so every count, table and column is checked
+// against the file before the renderer may walk it.
+#include "graphics/voxel.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "files/wwfile.h"
+#include "graphics/palette.h"
+
+RGBStruct VoxelRGBColors[256];
+unsigned char VoxelPaletteTranslateTable[VoxelPaletteLibrary::ROWS_BYTES];
+unsigned VPLRemapStart;
+unsigned VPLRemapEnd;
+unsigned VPLLUTCount;
+unsigned VPLUnused;
+PaletteClass VoxelPalette;
+
+namespace {
+
+constexpr int VXL_HEADER = 32, PALETTE_BLOCK = 770, LAYER_HEADER = 28, LAYER_INFO = 92;
+
+char const* Name_Of(FileClass& file) {
+    char const* name = file.File_Name();
+    return name ? name : "?";
+}
+
+uint32_t U32(unsigned char const* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+int32_t I32(unsigned char const* p) {
+    return int32_t(U32(p));
+}
+
+float F32(unsigned char const* p) {
+    uint32_t bits = U32(p);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+int32_t Table_Entry(unsigned char const* body, int64_t table, int64_t column) {
+    return I32(body + table + 4 * column);
+}
+
+// A column read upward from its first span must sum its skips and counts to exactly `height`
+// without leaving the body.
+bool Forward_Column_Fits(unsigned char const* body, int64_t size, int64_t pos, int height, int record) {
+    int remaining = height;
+    while (remaining > 0) {
+        if (pos < 0 || pos + 2 > size) return false;
+        int const skip = body[pos], count = body[pos + 1];
+        if (skip > remaining) return false;
+        remaining -= skip;
+        if (count > remaining) return false;
+        remaining -= count;
+        pos += 2 + int64_t(record) * count;
+        if (pos + 1 > size) return false;
+        pos += 1;
+    }
+    return true;
+}
+
+// The same read downward from the closing count of the column's last span.
+bool Reverse_Column_Fits(unsigned char const* body, int64_t size, int64_t pos, int height, int record) {
+    int remaining = height;
+    while (remaining > 0) {
+        if (pos < 0 || pos >= size) return false;
+        int const count = body[pos];
+        int64_t const skip_at = pos - int64_t(record) * count - 2;
+        if (skip_at < 0) return false;
+        if (count > remaining) return false;
+        remaining -= count;
+        int const skip = body[skip_at];
+        if (skip > remaining) return false;
+        remaining -= skip;
+        pos = skip_at - 1;
+    }
+    return true;
+}
+
+// Whether every table of one info record lies inside the body and every column walks to its
+// height in both directions.
+bool Info_Fits(unsigned char const* body, int64_t size, int64_t start, int64_t end, int64_t data, int x,
+               int y, int z, int normals) {
+    int64_t const columns = int64_t(x) * y;
+    if (columns == 0 || z == 0) return true;
+    if (start < 0 || end < 0 || data < 0 || data > size) return false;
+    if (start + 4 * columns > size || end + 4 * columns > size) return false;
+    int const record = normals ? 2 : 1;
+    for (int64_t c = 0; c < columns; ++c) {
+        int32_t const first = Table_Entry(body, start, c);
+        if (first != -1 && !Forward_Column_Fits(body, size, data + first, z, record)) return false;
+        int32_t const last = Table_Entry(body, end, c);
+        if (last != -1 && !Reverse_Column_Fits(body, size, data + last, z, record)) return false;
+    }
+    return true;
+}
+
+void Set_Corners(Vector3* corners, float min_x, float min_y, float min_z, float max_x, float max_y,
+                 float max_z) {
+    corners[0] = {max_x, max_y, min_z};
+    corners[1] = {max_x, min_y, min_z};
+    corners[2] = {min_x, min_y, min_z};
+    corners[3] = {min_x, max_y, min_z};
+    corners[4] = {max_x, max_y, max_z};
+    corners[5] = {max_x, min_y, max_z};
+    corners[6] = {min_x, min_y, max_z};
+    corners[7] = {min_x, max_y, max_z};
+}
+
+} // namespace
+
+VoxelLibrary::VoxelLibrary()
+    : LoadFailed(false), SectionCount(0), InfoCount(0), BodySize(0), Sections(nullptr), Infos(nullptr),
+      Body(nullptr) {}
+
+VoxelLibrary::VoxelLibrary(FileClass& file, int read_palette) : VoxelLibrary() {
+    if (!Read_File(file, read_palette)) LoadFailed = true;
+}
+
+VoxelLibrary::~VoxelLibrary() {
+    Clear();
+}
+
+void VoxelLibrary::Clear() {
+    delete[] Sections;
+    delete[] Infos;
+    delete[] Body;
+    Sections = nullptr;
+    Infos = nullptr;
+    Body = nullptr;
+    SectionCount = InfoCount = BodySize = 0;
+}
+
+bool VoxelLibrary::Read_File(FileClass& file, int read_palette) {
+    Clear();
+    if (!file.Open(READ)) return false;
+    auto fail = [&](char const* why) {
+        if (why) std::fprintf(stderr, "graphics: voxel model %s %s\n", Name_Of(file), why);
+        Clear();
+        file.Close();
+        return false;
+    };
+
+    unsigned char header[VXL_HEADER];
+    if (file.Read(header, VXL_HEADER) != VXL_HEADER) return fail("is shorter than its header");
+    uint32_t const palettes = U32(header + 16);
+    uint32_t const sections = U32(header + 20);
+    uint32_t const infos = U32(header + 24);
+    uint32_t const body_size = U32(header + 28);
+    uint64_t const needed = uint64_t(VXL_HEADER) + uint64_t(palettes) * PALETTE_BLOCK +
+                            uint64_t(sections) * LAYER_HEADER + body_size + uint64_t(infos) * LAYER_INFO;
+    int const file_size = file.Size();
+    if (file_size < 0 || needed > uint64_t(file_size)) return fail("has counts that do not fit the file");
+
+    Sections = new (std::nothrow) LayerStruct[sections]();
+    Infos = new (std::nothrow) LayerInfoStruct[infos]();
+    Body = new (std::nothrow) unsigned char[body_size == 0 ? 1 : body_size];
+    if (!Sections || !Infos || !Body) return fail("is too large");
+    SectionCount = sections;
+    InfoCount = infos;
+    BodySize = body_size;
+
+    // Every palette block is taken as 770 bytes, whether or not the first one is read.
+    if (read_palette && palettes > 0) {
+        unsigned char remap[2];
+        if (file.Read(&remap[0], 1) != 1 || file.Read(&remap[1], 1) != 1) return fail("ends in its palette");
+        if (file.Read(VoxelRGBColors, VoxelPaletteLibrary::COLOR_BYTES) != VoxelPaletteLibrary::COLOR_BYTES)
+            return fail("ends in its palette");
+        if (palettes > 1) file.Seek(int((palettes - 1) * PALETTE_BLOCK), SEEK_CURRENT);
+        VoxelPaletteLibrary library(VoxelRGBColors, VoxelPaletteTranslateTable);
+        library.RemapStart = remap[0];
+        library.RemapEnd = remap[1];
+        library.Calculate_Lookup_Table(nullptr, 0);
+    } else if (palettes > 0) {
+        file.Seek(int(palettes * PALETTE_BLOCK), SEEK_CURRENT);
+    }
+
+    for (uint32_t s = 0; s < sections; ++s) {
+        unsigned char bytes[LAYER_HEADER];
+        if (file.Read(bytes, LAYER_HEADER) != LAYER_HEADER) return fail("ends in its section headers");
+        Sections[s].FirstInfo = I32(bytes + 16);
+        Sections[s].Kept1 = I32(bytes + 20);
+        Sections[s].Kept2 = bytes[24];
+    }
+
+    if (body_size > 0 && file.Read(Body, int(body_size)) != int(body_size)) return fail("ends in its body");
+
+    unsigned damaged = 0;
+    for (uint32_t i = 0; i < infos; ++i) {
+        unsigned char bytes[LAYER_INFO];
+        if (file.Read(bytes, LAYER_INFO) != LAYER_INFO) return fail("ends in its section records");
+        LayerInfoStruct& info = Infos[i];
+        int32_t const start = I32(bytes + 0), end = I32(bytes + 4), data = I32(bytes + 8);
+        info.Scale = F32(bytes + 12);
+        float m[12];
+        for (int k = 0; k < 12; ++k) m[k] = F32(bytes + 16 + 4 * k);
+        info.Transform = Matrix3D(m);
+        Set_Corners(info.Corners, F32(bytes + 64), F32(bytes + 68), F32(bytes + 72), F32(bytes + 76),
+                    F32(bytes + 80), F32(bytes + 84));
+        info.SizeX = bytes[88];
+        info.SizeY = bytes[89];
+        info.SizeZ = bytes[90];
+        info.NormalTable = bytes[91];
+        if (Info_Fits(Body, body_size, start, end, data, info.SizeX, info.SizeY, info.SizeZ,
+                      info.NormalTable)) {
+            bool const drawn = info.SizeX && info.SizeY && info.SizeZ;
+            info.SpanStart = drawn ? reinterpret_cast<int const*>(Body + start) : nullptr;
+            info.SpanEnd = drawn ? reinterpret_cast<int const*>(Body + end) : nullptr;
+            info.SpanData = drawn ? Body + data : nullptr;
+        } else {
+            // A damaged record keeps its box but draws nothing.
+            info.SizeX = info.SizeY = info.SizeZ = 0;
+            info.SpanStart = info.SpanEnd = nullptr;
+            info.SpanData = nullptr;
+            ++damaged;
+        }
+    }
+    if (damaged)
+        std::fprintf(stderr, "graphics: voxel model %s has %u damaged section records, drawn empty\n",
+                     Name_Of(file), damaged);
+    file.Close();
+    return true;
+}
+
+VoxelLibrary::LayerStruct const* VoxelLibrary::Get_Layer(int section) const {
+    if (section < 0 || unsigned(section) >= SectionCount) return nullptr;
+    return &Sections[section];
+}
+
+VoxelLibrary::LayerInfoStruct const* VoxelLibrary::Get_Layer_Info(int section, int frame) const {
+    LayerStruct const* layer = Get_Layer(section);
+    if (!layer) return nullptr;
+    int64_t const index = int64_t(layer->FirstInfo) + frame;
+    if (index < 0 || index >= int64_t(InfoCount)) return nullptr;
+    return &Infos[index];
+}
+
+Vector3 VoxelLibrary::Get_Bounding_Box_Center(int section, int frame) const {
+    LayerInfoStruct const* info = Get_Layer_Info(section, frame);
+    if (!info) return {0, 0, 0};
+    Vector3 const& a = info->Corners[2];
+    Vector3 const& b = info->Corners[4];
+    return {(a.X + b.X) / 2.0f, (a.Y + b.Y) / 2.0f, (a.Z + b.Z) / 2.0f};
+}
+
+int VoxelLibrary::Memory_Used() const {
+    // The sizes of the game's own records, so that cache budgets count as they did.
+    return int(InfoCount * 176 + SectionCount * 12 + BodySize + 28);
+}
+
+void VoxelLibrary::Compute_Bounding_Box() {
+    for (unsigned i = 0; i < InfoCount; ++i) {
+        LayerInfoStruct& info = Infos[i];
+        float const hx = float(info.SizeX) / 2.0f, hy = float(info.SizeY) / 2.0f,
+                    hz = float(info.SizeZ) / 2.0f;
+        Set_Corners(info.Corners, -hx, -hy, -hz, hx, hy, hz);
+    }
+}
+
+VoxelPaletteLibrary::VoxelPaletteLibrary(RGBStruct* colors, void* rows)
+    : RemapStart(0), RemapEnd(0), RowCount(0), Unused(0), Colors(colors),
+      Rows(static_cast<unsigned char*>(rows)), OwnsColors(colors == nullptr), OwnsRows(rows == nullptr) {
+    if (OwnsColors) Colors = new RGBStruct[256]();
+    if (OwnsRows) Rows = new unsigned char[ROWS_BYTES]();
+}
+
+VoxelPaletteLibrary::~VoxelPaletteLibrary() {
+    if (OwnsColors) delete[] Colors;
+    if (OwnsRows) delete[] Rows;
+}
+
+int VoxelPaletteLibrary::Read_File(FileClass& file) {
+    if (!file.Open(READ)) return 1;
+    unsigned char header[16];
+    int result = 1;
+    if (file.Read(header, 16) == 16) {
+        if (U32(header + 8) > MAX_ROWS) {
+            std::fprintf(stderr, "graphics: voxel palette %s has %u shade tables, more than %d\n",
+                         Name_Of(file), U32(header + 8), int(MAX_ROWS));
+        } else {
+            RemapStart = U32(header);
+            RemapEnd = U32(header + 4);
+            RowCount = U32(header + 8);
+            Unused = U32(header + 12);
+            int const rows = int(RowCount) * ROW_BYTES;
+            if (file.Read(Colors, COLOR_BYTES) == COLOR_BYTES && (rows == 0 || file.Read(Rows, rows) == rows))
+                result = 0;
+        }
+    }
+    file.Close();
+    return result;
+}
+
+int VoxelPaletteLibrary::Write_File(FileClass& file) {
+    if (RowCount > MAX_ROWS) return 1;
+    if (!file.Open(WRITE)) return 1;
+    unsigned char header[16];
+    unsigned const values[4] = {RemapStart, RemapEnd, RowCount, Unused};
+    for (int v = 0; v < 4; ++v)
+        for (int b = 0; b < 4; ++b) header[4 * v + b] = static_cast<unsigned char>(values[v] >> (8 * b));
+    int const rows = int(RowCount) * ROW_BYTES;
+    bool ok = file.Write(header, 16) == 16 && file.Write(Colors, COLOR_BYTES) == COLOR_BYTES &&
+              (rows == 0 || file.Write(Rows, rows) == rows);
+    file.Close();
+    return ok ? 0 : 1;
+}
+
+int VoxelPaletteLibrary::Read_Colors(FileClass& file) {
+    if (!file.Open(READ)) return 1;
+    bool const ok = file.Read(Colors, COLOR_BYTES) == COLOR_BYTES;
+    file.Close();
+    return ok ? 0 : 1;
+}
+
+void VoxelPaletteLibrary::Calculate_Lookup_Table(float* levels, int count) {
+    static float defaults[32];
+    if (levels && count) {
+        RowCount = unsigned(count);
+    } else {
+        RowCount = 32;
+        for (int k = 0; k < 16; ++k) defaults[k] = 0.6f + 0.05f * float(k);
+        for (int k = 16; k < 32; ++k) defaults[k] = 1.4f + 0.125f * float(k - 16);
+        levels = defaults;
+    }
+    for (int row = 0; row < 32; ++row) {
+        float const level = levels[row];
+        for (int c = 1; c < 256; ++c) {
+            float r = float(Colors[c].Red) * level;
+            float g = float(Colors[c].Green) * level;
+            float b = float(Colors[c].Blue) * level;
+            if (row >= 16) {
+                if (r > 255.0f) r = 255.0f;
+                if (g > 255.0f) g = 255.0f;
+                if (b > 255.0f) b = 255.0f;
+            }
+            Rows[row * ROW_BYTES + c] = static_cast<unsigned char>(Closest_Color(r, g, b, In_Remap(c)));
+        }
+    }
+}
+
+int VoxelPaletteLibrary::Closest_Color(float r, float g, float b, bool in_remap) const {
+    int best = in_remap ? int(RemapStart) : 1;
+    float best_distance = 100000.0f;
+    for (int k = 1; k < 256; ++k) {
+        if (In_Remap(k) != in_remap) continue;
+        float const dr = float(Colors[k].Red) - r, dg = float(Colors[k].Green) - g,
+                    db = float(Colors[k].Blue) - b;
+        float const distance = dr * dr + dg * dg + db * db;
+        if (distance < best_distance) {
+            best_distance = distance;
+            best = k;
+        }
+    }
+    return best;
+}
+
+int VoxelPaletteLibrary::Closest_Color(float r, float g, float b) const {
+    int best = 0;
+    float best_distance = 100000.0f;
+    for (int k = 0; k < 256; ++k) {
+        float const dr = float(Colors[k].Red) - r, dg = float(Colors[k].Green) - g,
+                    db = float(Colors[k].Blue) - b;
+        float const distance = dr * dr + dg * dg + db * db;
+        if (distance < best_distance) {
+            best_distance = distance;
+            best = k;
+        }
+    }
+    return best;
+}

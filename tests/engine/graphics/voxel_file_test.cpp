@@ -1,0 +1,397 @@
+// Voxel models, motion files and voxel palettes read from files the fixtures write: the layouts,
+// the edge cases of the formats and the checks that damaged files meet at load.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "files/ramfile.h"
+#include "graphics/motlib.h"
+#include "graphics/voxdrsys.h"
+#include "graphics/voxel.h"
+#include "tests/fixtures/voxel_files.h"
+
+namespace {
+
+using fixtures::VoxelModel;
+using fixtures::VoxelSection;
+
+struct Bytes {
+    std::vector<uint8_t> data;
+    RAMFileClass file;
+    explicit Bytes(std::vector<uint8_t> bytes)
+        : data(std::move(bytes)), file(data.data(), int(data.size())) {}
+};
+
+void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
+    for (int b = 0; b < 4; ++b) bytes[at + size_t(b)] = uint8_t(v >> (8 * b));
+}
+
+uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at) {
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
+}
+
+int32_t Entry(int const* table, int column) {
+    int32_t v;
+    std::memcpy(&v, reinterpret_cast<const unsigned char*>(table) + 4 * column, 4);
+    return v;
+}
+
+// The grid read back from the library's tables, walked upward as the format says.
+std::vector<int> Decode(const VoxelLibrary::LayerInfoStruct& info) {
+    std::vector<int> cells(size_t(info.SizeX) * info.SizeY * info.SizeZ, -1);
+    for (int c = 0; c < info.SizeX * info.SizeY; ++c) {
+        int32_t off = Entry(info.SpanStart, c);
+        if (off == -1) continue;
+        const unsigned char* p = info.SpanData + off;
+        int z = 0;
+        while (z < info.SizeZ) {
+            z += p[0];
+            int count = p[1];
+            p += 2;
+            for (int n = 0; n < count; ++n, ++z) {
+                int cell = p[0] | (info.NormalTable ? p[1] << 8 : 0);
+                cells[size_t(c + info.SizeX * info.SizeY * z)] = cell;
+                p += info.NormalTable ? 2 : 1;
+            }
+            p += 1;
+        }
+    }
+    return cells;
+}
+
+VoxelModel Two_Sections() {
+    VoxelModel model;
+    model.sections.push_back(fixtures::sample_voxel_section(6, 5, 7, 1, 3));
+    model.sections.push_back(fixtures::sample_voxel_section(3, 4, 2, 0, 9));
+    model.sections[1].scale = 0.25f;
+    for (int k = 0; k < 12; ++k) model.sections[1].transform[k] = float(k) * 0.5f;
+    model.sections[1].min[0] = -1;
+    model.sections[1].min[1] = -2;
+    model.sections[1].min[2] = -3;
+    model.sections[1].max[0] = 4;
+    model.sections[1].max[1] = 5;
+    model.sections[1].max[2] = 6;
+    return model;
+}
+
+TEST(VoxelFile, ReadsSectionsTablesAndColumns) {
+    VoxelModel model = Two_Sections();
+    fixtures::VoxelLayout layout;
+    Bytes f(fixtures::vxl_file(model, &layout));
+    VoxelLibrary lib(f.file, 0);
+    ASSERT_FALSE(lib.LoadFailed);
+    EXPECT_FALSE(f.file.Is_Open());
+    ASSERT_EQ(lib.SectionCount, 2u);
+    ASSERT_EQ(lib.InfoCount, 2u);
+    EXPECT_EQ(lib.BodySize, uint32_t(layout.tailer[0] - layout.body_start));
+    EXPECT_EQ(lib.Memory_Used(), int(2 * 176 + 2 * 12 + lib.BodySize + 28));
+    EXPECT_EQ(lib.Get_Layer(1)->FirstInfo, 1);
+    EXPECT_EQ(lib.Get_Layer(1)->Kept1, 1);
+    EXPECT_EQ(lib.Get_Layer(1)->Kept2, 2);
+    for (int s = 0; s < 2; ++s) {
+        const auto* info = lib.Get_Layer_Info(s, 0);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->SizeX, model.sections[size_t(s)].size_x);
+        EXPECT_EQ(info->SizeY, model.sections[size_t(s)].size_y);
+        EXPECT_EQ(info->SizeZ, model.sections[size_t(s)].size_z);
+        EXPECT_EQ(info->NormalTable, model.sections[size_t(s)].normal_type);
+        EXPECT_EQ(Decode(*info), model.sections[size_t(s)].cells) << "section " << s;
+    }
+    const auto* second = lib.Get_Layer_Info(1, 0);
+    EXPECT_FLOAT_EQ(second->Scale, 0.25f);
+    EXPECT_FLOAT_EQ(second->Transform.Row[1][3], 3.5f);
+    EXPECT_FLOAT_EQ(second->Transform.Row[2][0], 4.0f);
+    const float corners[8][3] = {{4, 5, -3}, {4, -2, -3}, {-1, -2, -3}, {-1, 5, -3},
+                                 {4, 5, 6},  {4, -2, 6},  {-1, -2, 6},  {-1, 5, 6}};
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(second->Corners[k], Vector3(corners[k][0], corners[k][1], corners[k][2])) << "corner " << k;
+    }
+    EXPECT_EQ(lib.Get_Bounding_Box_Center(1, 0), Vector3(1.5f, 1.5f, 1.5f));
+    lib.Compute_Bounding_Box();
+    EXPECT_EQ(lib.Get_Layer_Info(1, 0)->Corners[2], Vector3(-1.5f, -2.0f, -1.0f));
+    EXPECT_EQ(lib.Get_Layer_Info(1, 0)->Corners[4], Vector3(1.5f, 2.0f, 1.0f));
+    EXPECT_EQ(lib.Get_Layer_Info(0, 0)->Corners[7], Vector3(-3.0f, 2.5f, 3.5f));
+}
+
+TEST(VoxelFile, ZeroSectionsReadAndHoldNothing) {
+    VoxelModel empty;
+    Bytes f(fixtures::vxl_file(empty));
+    VoxelLibrary lib(f.file, 0);
+    EXPECT_FALSE(lib.LoadFailed);
+    EXPECT_EQ(lib.SectionCount, 0u);
+    EXPECT_EQ(lib.Get_Layer(0), nullptr);
+    EXPECT_EQ(lib.Get_Layer_Info(0, 0), nullptr);
+}
+
+TEST(VoxelFile, PaletteIsReadOnlyOnRequestAndTheSectionsFollowAlike) {
+    VoxelModel model = Two_Sections();
+    model.remap_start = 16;
+    model.remap_end = 31;
+    std::vector<uint8_t> bytes = fixtures::vxl_file(model);
+    std::memset(VoxelRGBColors, 0, sizeof VoxelRGBColors);
+    Bytes without(bytes);
+    VoxelLibrary a(without.file, 0);
+    EXPECT_EQ(VoxelRGBColors[200].Red, 0) << "the palette stays unread";
+    Bytes with(bytes);
+    VoxelLibrary b(with.file, 1);
+    ASSERT_FALSE(a.LoadFailed);
+    ASSERT_FALSE(b.LoadFailed);
+    EXPECT_EQ(std::memcmp(VoxelRGBColors, fixtures::voxel_palette_colours().data(), 768), 0);
+    EXPECT_EQ(a.Get_Layer(1)->FirstInfo, b.Get_Layer(1)->FirstInfo);
+    EXPECT_EQ(Decode(*a.Get_Layer_Info(0, 0)), Decode(*b.Get_Layer_Info(0, 0)));
+    // The game-wide rows were built from it: at level 1.0 a unique colour is itself.
+    EXPECT_EQ(VoxelPaletteTranslateTable[8 * 256 + 200], 200);
+    EXPECT_EQ(VoxelPaletteTranslateTable[8 * 256 + 20], 20);
+}
+
+TEST(VoxelFile, SectionsMayShareTailers) {
+    VoxelModel model = Two_Sections();
+    model.first_tailer = {1, 1};
+    Bytes f(fixtures::vxl_file(model));
+    VoxelLibrary lib(f.file, 0);
+    ASSERT_FALSE(lib.LoadFailed);
+    EXPECT_EQ(lib.Get_Layer_Info(0, 0), lib.Get_Layer_Info(1, 0));
+    EXPECT_EQ(lib.Get_Layer_Info(0, 0)->SizeX, 3);
+    // Frames past the tailers, and first indexes outside them, are refused.
+    EXPECT_EQ(lib.Get_Layer_Info(0, 1), nullptr);
+    EXPECT_EQ(lib.Get_Layer_Info(1, -2), nullptr);
+    EXPECT_EQ(lib.Get_Layer_Info(2, 0), nullptr);
+    EXPECT_EQ(lib.Get_Layer_Info(-1, 0), nullptr);
+    model.first_tailer = {7, 0};
+    Bytes g(fixtures::vxl_file(model));
+    VoxelLibrary far(g.file, 0);
+    EXPECT_FALSE(far.LoadFailed);
+    EXPECT_EQ(far.Get_Layer_Info(0, 0), nullptr);
+}
+
+TEST(VoxelFile, FinalSpanOfCountZeroClosesTheColumn) {
+    VoxelModel model;
+    VoxelSection v(1, 1, 6, 1);
+    v.at(0, 0, 1) = 77 | 3 << 8;
+    model.sections.push_back(v);
+    fixtures::VoxelLayout layout;
+    std::vector<uint8_t> bytes = fixtures::vxl_file(model, &layout);
+    // skip 1, count 1, (77, 3), 1, then skip 4, count 0, 0.
+    const size_t data = layout.span_data[0];
+    const std::vector<uint8_t> expected = {1, 1, 77, 3, 1, 4, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + long(data), bytes.begin() + long(data) + 8), expected);
+    EXPECT_EQ(Get32(bytes, layout.span_end[0]), 7u) << "the end table names the closing count";
+    Bytes f(bytes);
+    VoxelLibrary lib(f.file, 0);
+    ASSERT_FALSE(lib.LoadFailed);
+    EXPECT_EQ(Decode(*lib.Get_Layer_Info(0, 0)), v.cells);
+}
+
+// Damage to one section's tables or columns empties that section; the rest of the model stays.
+// The damaged section is the body's last: column 1 alone, voxels at heights 2 to 4 of 7, its
+// data 2 3 (c 9)x3 3, then 2 0 0.
+VoxelModel Damage_Model() {
+    VoxelModel model;
+    model.sections.push_back(fixtures::sample_voxel_section(3, 4, 2, 0, 9));
+    VoxelSection last(2, 1, 7, 1);
+    for (int z = 2; z <= 4; ++z) last.at(1, 0, z) = (50 + z) | (9 << 8);
+    model.sections.push_back(last);
+    return model;
+}
+
+struct Damage {
+    const char* what;
+    void (*apply)(std::vector<uint8_t>&, const fixtures::VoxelLayout&);
+};
+
+const Damage Damages[] = {
+    {"start table outside the body",
+     [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) { Put32(b, l.tailer[1], 0x7FFFFF00u); }},
+    {"negative data offset",
+     [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) { Put32(b, l.tailer[1] + 8, 0xFFFFFFF0u); }},
+    {"span start past the body",
+     [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) { Put32(b, l.span_start[1] + 4, 100000); }},
+    {"span start below -1",
+     [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) {
+         Put32(b, l.span_start[1] + 4, 0xFFFFFF00u);
+     }},
+    {"span end past the body",
+     [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) { Put32(b, l.span_end[1] + 4, 100000); }},
+    {"column too short",
+     [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) { b[l.span_data[1] + 9] = 1; }},
+    {"column too tall",
+     [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) { b[l.span_data[1]] = 200; }},
+    {"reverse walk from the wrong byte",
+     [](std::vector<uint8_t>& b, const fixtures::VoxelLayout& l) { Put32(b, l.span_end[1] + 4, 10); }},
+};
+
+TEST(VoxelFile, DamagedSectionsAreDrawnEmpty) {
+    VoxelModel model = Damage_Model();
+    {
+        fixtures::VoxelLayout layout;
+        std::vector<uint8_t> bytes = fixtures::vxl_file(model, &layout);
+        ASSERT_EQ(Get32(bytes, layout.span_end[1] + 4), 11u);
+        ASSERT_EQ(layout.span_data[1] + 12, layout.tailer[0]) << "the damaged column ends the body";
+        Bytes f(bytes);
+        VoxelLibrary lib(f.file, 0);
+        ASSERT_EQ(Decode(*lib.Get_Layer_Info(1, 0)), model.sections[1].cells);
+    }
+    for (const Damage& d : Damages) {
+        fixtures::VoxelLayout layout;
+        std::vector<uint8_t> bytes = fixtures::vxl_file(model, &layout);
+        d.apply(bytes, layout);
+        Bytes f(bytes);
+        VoxelLibrary lib(f.file, 0);
+        ASSERT_FALSE(lib.LoadFailed) << d.what;
+        const auto* bad = lib.Get_Layer_Info(1, 0);
+        EXPECT_EQ(bad->SizeX, 0) << d.what;
+        EXPECT_EQ(bad->SpanStart, nullptr) << d.what;
+        EXPECT_EQ(bad->Corners[0], Vector3(1.0f, 0.5f, -3.5f)) << d.what << ": the box stays";
+        EXPECT_EQ(Decode(*lib.Get_Layer_Info(0, 0)), model.sections[0].cells) << d.what;
+    }
+}
+
+TEST(VoxelFile, CountsBeyondTheFileAndShortFilesFail) {
+    std::vector<uint8_t> good = fixtures::vxl_file(Two_Sections());
+    struct Case {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"palette count", 16, 0x01000000u},
+        {"section count", 20, 0xFFFFFFFFu},
+        {"tailer count", 24, 1000},
+        {"body size", 28, 0x7FFFFFF0u},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        Put32(bytes, c.at, c.value);
+        Bytes f(bytes);
+        VoxelLibrary lib(f.file, 0);
+        EXPECT_TRUE(lib.LoadFailed) << c.what;
+        EXPECT_EQ(lib.Sections, nullptr) << c.what;
+        EXPECT_FALSE(f.file.Is_Open()) << c.what;
+    }
+    for (size_t cut : {size_t(10), size_t(40), good.size() - 1}) {
+        Bytes f(std::vector<uint8_t>(good.begin(), good.begin() + long(cut)));
+        VoxelLibrary lib(f.file, 0);
+        EXPECT_TRUE(lib.LoadFailed) << cut;
+        EXPECT_EQ(lib.InfoCount, 0u) << cut;
+    }
+}
+
+float Motion_Value(int f, int s, int k) {
+    return float(100 * f + 10 * s + k);
+}
+
+TEST(MotionFile, MatricesAreFrameMajor) {
+    Bytes f(fixtures::hva_file(3, 2, Motion_Value));
+    MotionLibrary lib(f.file);
+    ASSERT_FALSE(lib.LoadFailed);
+    EXPECT_EQ(lib.FrameCount, 3u);
+    EXPECT_EQ(lib.SectionCount, 2u);
+    // Frame 2, section 1 at index 1 + 2 * 2.
+    EXPECT_FLOAT_EQ(lib.Matrices[5].Row[0][0], 210.0f);
+    EXPECT_FLOAT_EQ(lib.Matrices[5].Row[2][3], 221.0f);
+    EXPECT_EQ(lib.Get_Matrix(1, 2), &lib.Matrices[5]);
+    EXPECT_EQ(lib.Get_Matrix(2, 0), nullptr);
+    EXPECT_EQ(lib.Get_Matrix(0, 3), nullptr);
+
+    lib.Scale(2.0f);
+    for (unsigned i = 0; i < 6; ++i) {
+        const int fr = int(i / 2), s = int(i % 2);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) {
+                const float v = Motion_Value(fr, s, 4 * r + c);
+                EXPECT_FLOAT_EQ(lib.Matrices[i].Row[r][c], c == 3 ? 2 * v : v);
+            }
+    }
+}
+
+TEST(MotionFile, EmptyTruncatedAndOversizedFiles) {
+    Bytes none(fixtures::hva_file(0, 4, Motion_Value));
+    MotionLibrary empty(none.file);
+    EXPECT_FALSE(empty.LoadFailed);
+    EXPECT_EQ(empty.Matrices, nullptr);
+    Bytes no_sections(fixtures::hva_file(5, 0, Motion_Value));
+    EXPECT_FALSE(MotionLibrary(no_sections.file).LoadFailed);
+
+    std::vector<uint8_t> bytes = fixtures::hva_file(2, 2, Motion_Value);
+    Bytes cut(std::vector<uint8_t>(bytes.begin(), bytes.end() - 20));
+    MotionLibrary truncated(cut.file);
+    EXPECT_TRUE(truncated.LoadFailed);
+    EXPECT_EQ(truncated.Matrices, nullptr);
+    EXPECT_EQ(truncated.FrameCount, 0u);
+
+    Put32(bytes, 16, 0x40000000u);
+    Bytes huge(bytes);
+    EXPECT_TRUE(MotionLibrary(huge.file).LoadFailed);
+    Bytes tiny(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10));
+    EXPECT_TRUE(MotionLibrary(tiny.file).LoadFailed);
+}
+
+std::vector<uint8_t> Rows(int tables) {
+    std::vector<uint8_t> rows(size_t(tables) * 256);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = uint8_t(i * 7 + i / 256);
+    return rows;
+}
+
+TEST(VoxelPaletteFile, ReadsWritesAndLoadsTheGameWideTables) {
+    const std::vector<uint8_t> colours = fixtures::voxel_palette_colours();
+    std::vector<uint8_t> bytes = fixtures::vpl_file(16, 31, 5, colours, Rows(5));
+    Bytes f(bytes);
+    VoxelPaletteLibrary lib;
+    ASSERT_EQ(lib.Read_File(f.file), 0);
+    EXPECT_EQ(lib.RemapStart, 16u);
+    EXPECT_EQ(lib.RemapEnd, 31u);
+    EXPECT_EQ(lib.RowCount, 5u);
+    EXPECT_EQ(std::memcmp(lib.Colors, colours.data(), 768), 0);
+    EXPECT_EQ(std::memcmp(lib.Rows, Rows(5).data(), 5 * 256), 0);
+
+    std::vector<uint8_t> out(4096);
+    RAMFileClass written(out.data(), int(out.size()));
+    ASSERT_EQ(lib.Write_File(written), 0);
+    out.resize(size_t(written.Size()));
+    EXPECT_EQ(out, bytes);
+
+    Bytes g(bytes);
+    ASSERT_EQ(VoxelDrawSystem::Load_VPL_File(g.file), 0);
+    EXPECT_EQ(VPLRemapStart, 16u);
+    EXPECT_EQ(VPLRemapEnd, 31u);
+    EXPECT_EQ(VPLLUTCount, 5u);
+    EXPECT_EQ(VPLUnused, 0u);
+    EXPECT_EQ(VoxelPaletteTranslateTable[4 * 256 + 9], Rows(5)[4 * 256 + 9]);
+    EXPECT_EQ(std::memcmp(VoxelRGBColors, colours.data(), 768), 0);
+
+    Bytes h(bytes);
+    VoxelPaletteLibrary colours_only;
+    EXPECT_EQ(colours_only.Read_Colors(h.file), 0);
+    EXPECT_EQ(std::memcmp(colours_only.Colors, bytes.data(), 768), 0) << "the first 768 bytes of the file";
+}
+
+TEST(VoxelPaletteFile, ShortAndOversizedFiles) {
+    const std::vector<uint8_t> colours = fixtures::voxel_palette_colours();
+    Bytes zero(fixtures::vpl_file(1, 2, 0, colours, {}));
+    VoxelPaletteLibrary a;
+    EXPECT_EQ(a.Read_File(zero.file), 0);
+    EXPECT_EQ(a.RowCount, 0u);
+
+    std::vector<uint8_t> bytes = fixtures::vpl_file(3, 9, 4, colours, Rows(4));
+    Bytes cut(std::vector<uint8_t>(bytes.begin(), bytes.end() - 100));
+    VoxelPaletteLibrary b;
+    EXPECT_EQ(b.Read_File(cut.file), 1);
+    EXPECT_EQ(b.RemapEnd, 9u) << "the header stays";
+    EXPECT_EQ(std::memcmp(b.Colors, colours.data(), 768), 0) << "the colours stay";
+    EXPECT_FALSE(cut.file.Is_Open());
+
+    Bytes many(fixtures::vpl_file(3, 9, 129, colours, Rows(129)));
+    VoxelPaletteLibrary c;
+    EXPECT_EQ(c.Read_File(many.file), 1);
+    EXPECT_EQ(c.RowCount, 0u);
+    Bytes most(fixtures::vpl_file(3, 9, 128, colours, Rows(128)));
+    EXPECT_EQ(c.Read_File(most.file), 0);
+    EXPECT_EQ(c.Rows[127 * 256 + 255], Rows(128)[127 * 256 + 255]);
+
+    Bytes header_only(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12));
+    EXPECT_EQ(VoxelPaletteLibrary().Read_File(header_only.file), 1);
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+// Reads voxel models from arbitrary bytes and draws every section they hold from two far corners
+// (the forward and the reverse walks): whatever the load accepted must stay inside its body.
+#include "files/ramfile.h"
+#include "graphics/voxdrsys.h"
+#include "graphics/voxel.h"
+#include "tests/fixtures/voxel_files.h"
+#include "tests/fuzz/fuzz_target.h"
+
+#include <vector>
+
+#ifndef TV2_FUZZ_SEED_WRITER
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> bytes(data, data + size);
+    RAMFileClass file(bytes.data(), int(bytes.size()));
+    VoxelLibrary lib(file, size > 0 && (data[0] & 1));
+    if (lib.LoadFailed) return 0;
+    Matrix3D up;
+    up.Make_Identity();
+    Matrix3D down(1, 0, 0, 0, 0, 1, 0, 0, 0.1f, 0.2f, -1, 0);
+    VoxelDrawSystem::EnableLighting = 1;
+    for (unsigned s = 0; s < lib.SectionCount && s < 8; ++s)
+        for (int pass = 0; pass < 2; ++pass) {
+            VoxelDrawSystem::EnableZBuffer = pass;
+            VoxelDrawSystem::Reset();
+            VoxelDrawSystem::Prep_For_Shadow(&lib, int(s), 0, up, up, Vector3(0, 0, 0), nullptr, 0, 0);
+            VoxelDrawSystem::Precalculate_Light(&lib, int(s), 0, up, Vector3(0, 0, 1));
+            VoxelDrawSystem::Prep_For_Object(&lib, int(s), 0, pass ? down : up);
+            TRect<int> rect;
+            int dx, dy;
+            VoxelDrawSystem::Render(rect, dx, dy);
+        }
+    return 0;
+}
+#endif
+
+FuzzSeeds tv2_fuzz_seeds() {
+    FuzzSeeds seeds;
+    fixtures::VoxelModel model;
+    model.sections.push_back(fixtures::sample_voxel_section(5, 4, 6, 1, 1));
+    model.sections.push_back(fixtures::sample_voxel_section(3, 3, 3, 0, 2));
+    seeds.push_back(fixtures::vxl_file(model));
+    model.first_tailer = {1, 0};
+    model.palette_blocks = 2;
+    seeds.push_back(fixtures::vxl_file(model));
+    seeds.push_back(fixtures::vxl_file(fixtures::VoxelModel()));
+    return seeds;
+}
