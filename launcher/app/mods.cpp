@@ -385,6 +385,20 @@ bool Unzip::run(const std::string& archive, const std::string& destination) {
     return true;
 }
 
+// Reads one archive and extracts it into `destination`, which it creates; `why` receives the
+// reason of a refusal.
+bool unzip(const std::string& archive, const std::string& destination, const ZipLimits& limits, std::string& why) {
+    Unzip work(limits);
+    bool done = false;
+    try {
+        done = work.run(archive, destination);
+        why = work.why();
+    } catch (const std::bad_alloc&) {
+        why = "out of memory";
+    }
+    return done;
+}
+
 // The mark of a refused archive: its size and change time, so that a replaced file is tried again.
 std::string refusal_mark(const std::string& folder, const std::string& name) {
     return folder + "/." + name + ".refused";
@@ -451,14 +465,8 @@ int import_zips(const std::string& mods_folder) {
             continue;
         }
         remove_tree(work);
-        Unzip unzip(limits);
-        bool done = false;
-        try {
-            done = unzip.run(archive, work);
-        } catch (const std::bad_alloc&) {
-            done = false;
-        }
-        std::string why = unzip.why();
+        std::string why;
+        bool done = unzip(archive, work, limits, why);
         if (done && std::rename(work.c_str(), target.c_str()) != 0) {
             why = std::string("the mod folder cannot be put in place: ") + std::strerror(errno);
             done = false;
@@ -470,7 +478,6 @@ int import_zips(const std::string& mods_folder) {
             continue;
         }
         remove_tree(work);
-        if (why.empty()) why = "out of memory";
         std::fprintf(stderr, "mods: %s: %s\n", name.c_str(), why.c_str());
         std::fprintf(stderr, "mods: %s could not be unpacked (a .zip of stored or deflated files is needed)\n",
                      name.c_str());

@@ -56,7 +56,7 @@ TEST(CrashReport, Explanations) {
     const std::string log = "/logs/tv2-native.log";
     const std::string note = "The log has the details:\n" + log;
     const std::string rebuilt = "The game reached a part of Tarvos 2 that has not been rebuilt yet, and had to stop:\n\n";
-    const std::string abort_line = "tv2-native: crash: signal " + std::to_string(SIGABRT) + " (SIGABRT, an abort) in x+0x4\n";
+    const std::string abort_line = "tv2-native: crash: signal " + std::to_string(SIGABRT) + " (SIGABRT, an abort) in Fire_Weapon+0x4\n";
     struct Case {
         const char* name;
         std::string text;
@@ -75,12 +75,12 @@ TEST(CrashReport, Explanations) {
         {"no crash line", "tv2-native: unrecovered DoFindPage() reached\n", "The game stopped unexpectedly.\n\n" + note},
         {"empty", "", "The game stopped unexpectedly.\n\n" + note},
         {"unrecovered too far before", "tv2-native: unrecovered DoFindPage() reached\n" + std::string(4096, 'x') + "\n" + abort_line,
-         "The game stopped after an error (SIGABRT, an abort) in:\n\nx +0x4\n\n" + note},
+         "The game stopped after an error (SIGABRT, an abort) in:\n\nFire_Weapon +0x4\n\n" + note},
         {"unrecovered after the crash", abort_line + "tv2-native: unrecovered DoFindPage() reached\n",
-         "The game stopped after an error (SIGABRT, an abort) in:\n\nx +0x4\n\n" + note},
+         "The game stopped after an error (SIGABRT, an abort) in:\n\nFire_Weapon +0x4\n\n" + note},
         {"not an abort",
-         "tv2-native: unrecovered DoFindPage() reached\ntv2-native: crash: signal 11 (SIGSEGV, a bad memory access) in y+0x8\n",
-         "The game stopped after an error (SIGSEGV, a bad memory access) in:\n\ny +0x8\n\n" + note},
+         "tv2-native: unrecovered DoFindPage() reached\ntv2-native: crash: signal 11 (SIGSEGV, a bad memory access) in Fire_Weapon+0x8\n",
+         "The game stopped after an error (SIGSEGV, a bad memory access) in:\n\nFire_Weapon +0x8\n\n" + note},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

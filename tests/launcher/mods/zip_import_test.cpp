@@ -2,6 +2,7 @@
 // mod.ini reader.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,42 +45,52 @@ Import import(const std::string& folder) {
 }
 
 // python3's zipfile writes the archive; a fault is then set in its bytes where zipfile cannot make it.
+// python3's zipfile writes each archive (arguments: path, kind, path, kind, ...); a fault is then
+// set in its bytes where zipfile cannot make it.
 const char* const python_maker = R"(
 import struct, sys, zipfile
-path, kind = sys.argv[1], sys.argv[2]
-data = b'[General]\nName=Test unit\n' * 40
-method = zipfile.ZIP_STORED if kind == 'stored-sizes' else zipfile.ZIP_DEFLATED
-if kind == 'bzip2':
-    method = zipfile.ZIP_BZIP2
-name = kind[5:] if kind.startswith('name:') else ('nulXname.txt' if kind == 'nul' else 'rules.ini')
-with zipfile.ZipFile(path, 'w', method) as z:
-    z.writestr('readme.txt', b'first entry is fine')
-    z.writestr(name, data)
-b = bytearray(open(path, 'rb').read())
-at = b.rfind(b'PK\x01\x02')
-def patch(offset, value):
-    struct.pack_into('<I', b, at + offset, value)
-if kind == 'zip64':
-    patch(24, 0xFFFFFFFF)
-elif kind == 'zip64-offset':
-    patch(42, 0xFFFFFFFF)
-elif kind == 'encrypted':
-    b[at + 8] |= 1
-elif kind == 'crc':
-    patch(16, struct.unpack_from('<I', b, at + 16)[0] ^ 1)
-elif kind in ('size', 'stored-sizes'):
-    patch(24, len(data) + 1)
-elif kind == 'nul':
-    b = bytearray(bytes(b).replace(b'nulXname', b'nul\x00name'))
-elif kind == 'no-end':
-    b = b[:len(b) - 22]
-elif kind == 'directory-outside':
-    struct.pack_into('<I', b, len(b) - 6, len(b))
-open(path, 'wb').write(b)
+def make(path, kind):
+    data = b'[General]\nName=Test unit\n' * 40
+    method = zipfile.ZIP_STORED if kind == 'stored-sizes' else zipfile.ZIP_DEFLATED
+    if kind == 'bzip2':
+        method = zipfile.ZIP_BZIP2
+    name = kind[5:] if kind.startswith('name:') else ('nulXname.txt' if kind == 'nul' else 'rules.ini')
+    with zipfile.ZipFile(path, 'w', method) as z:
+        z.writestr('readme.txt', b'first entry is fine')
+        z.writestr(name, data)
+    b = bytearray(open(path, 'rb').read())
+    at = b.rfind(b'PK\x01\x02')
+    def patch(offset, value):
+        struct.pack_into('<I', b, at + offset, value)
+    if kind == 'zip64':
+        patch(24, 0xFFFFFFFF)
+    elif kind == 'zip64-offset':
+        patch(42, 0xFFFFFFFF)
+    elif kind == 'encrypted':
+        b[at + 8] |= 1
+    elif kind == 'crc':
+        patch(16, struct.unpack_from('<I', b, at + 16)[0] ^ 1)
+    elif kind in ('size', 'stored-sizes'):
+        patch(24, len(data) + 1)
+    elif kind == 'nul':
+        b = bytearray(bytes(b).replace(b'nulXname', b'nul\x00name'))
+    elif kind == 'no-end':
+        b = b[:len(b) - 22]
+    elif kind == 'directory-outside':
+        struct.pack_into('<I', b, len(b) - 6, len(b))
+    open(path, 'wb').write(b)
+for i in range(1, len(sys.argv), 2):
+    make(sys.argv[i], sys.argv[i + 1])
 )";
 
+bool python_zips(const std::vector<std::string>& paths_and_kinds) {
+    std::vector<std::string> argv = {"/usr/bin/python3", "-c", python_maker};
+    argv.insert(argv.end(), paths_and_kinds.begin(), paths_and_kinds.end());
+    return tv2test::run_child(argv).status == 0;
+}
+
 bool python_zip(const std::string& path, const std::string& kind) {
-    return tv2test::run_child({"/usr/bin/python3", "-c", python_maker, path, kind}).status == 0;
+    return python_zips({path, kind});
 }
 
 class ZipImport : public testing::Test {
@@ -138,7 +149,7 @@ TEST_F(ZipImport, PythonArchivesWithFaultsAreRefusedWhole) {
         {"crc", "entry rules.ini fails its CRC-32 check"},
         {"size", "entry rules.ini does not inflate to its recorded size"},
         {"stored-sizes", "stored entry rules.ini has two sizes"},
-        {"bzip2", "entry rules.ini uses compression method 12"},
+        {"bzip2", "entry readme.txt uses compression method 12"},
         {"no-end", "no end-of-central-directory record"},
         {"directory-outside", "central directory lies outside the file"},
         {"name:/abs.txt", "entry /abs.txt is an absolute path"},
@@ -151,18 +162,24 @@ TEST_F(ZipImport, PythonArchivesWithFaultsAreRefusedWhole) {
         {"name:ctl\x01.txt", "an entry name holds a control byte"},
         {"nul", "an entry name holds a control byte"},
     };
-    for (const Case& c : cases) {
+    std::vector<std::string> requests;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        requests.push_back(dir.mkdir("case" + std::to_string(i) + "/game/Mods") + "/Bad.zip");
+        requests.push_back(cases[i].kind);
+    }
+    ASSERT_TRUE(python_zips(requests));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.kind);
-        tv2test::TempDir case_dir;
-        const std::string folder = case_dir.mkdir("game/Mods");
-        ASSERT_TRUE(python_zip(folder + "/Bad.zip", c.kind));
+        const std::string case_dir = dir.file("case" + std::to_string(i));
+        const std::string folder = case_dir + "/game/Mods";
         const Import r = import(folder);
         EXPECT_EQ(r.count, 0);
         EXPECT_EQ(r.log, std::string("mods: Bad.zip: ") + c.reason + "\nmods: Bad.zip" + part_line);
         EXPECT_FALSE(exists(folder + "/Bad"));
         EXPECT_FALSE(exists(folder + "/.importing-Bad"));
-        EXPECT_FALSE(exists(case_dir.file("game/evil.txt")));
-        EXPECT_FALSE(exists(case_dir.file("evil.txt")));
+        EXPECT_FALSE(exists(case_dir + "/game/evil.txt"));
+        EXPECT_FALSE(exists(case_dir + "/evil.txt"));
     }
     // The same maker without a fault gives an archive that imports.
     ASSERT_TRUE(python_zip(mods_dir + "/Good.zip", "plain"));
@@ -209,7 +226,7 @@ TEST_F(ZipImport, LayoutRules) {
                               {"Wrapped/data/a.shp", "S", 0}});
     write_zip("Open.zip", {{"readme.txt", "hello", 8}, {"data/", "", 0}, {"data/b.shp", "B", 8}});
     write_zip("Two.zip", {{"one/a.txt", "1", 0}, {"two/b.txt", "2", 0}});
-    write_zip("Slashes.zip", {{"data\\rules.ini", "back", 8}});
+    write_zip("Slashes.zip", {{"readme.txt", "top", 0}, {"data\\rules.ini", "back", 8}});
     write_zip("Empty.zip", {{"e0.txt", "", 0}, {"e8.txt", "", 8}});
     write_zip("Mac.zip", {{"__MACOSX/._x", "junk", 0}});
     const Import r = import(mods_dir);
