@@ -141,10 +141,19 @@ void write_text(const Text& text) {
     }
 }
 
-// Our own routine at `address`, or null: a name of the image that may be blamed.
-const char* blame_name(std::uintptr_t address, long* offset) {
+// The routine of the image that holds `address`. A return address is looked up one byte back, in
+// its call: after a call that never returns it already points into the next routine.
+const char* image_name(std::uintptr_t address, bool return_address, long* offset) {
     if (!in_image(address)) return nullptr;
-    const char* name = tv2port::symbol_name(reinterpret_cast<const void*>(address), offset);
+    const std::uintptr_t at = return_address ? address - 1 : address;
+    const char* name = tv2port::symbol_name(reinterpret_cast<const void*>(at), offset);
+    if (name && return_address) ++*offset;
+    return name;
+}
+
+// Our own routine at `address`, or null: a name of the image that may be blamed.
+const char* blame_name(std::uintptr_t address, bool return_address, long* offset) {
+    const char* name = image_name(address, return_address, offset);
     if (!name) return nullptr;
     for (const char* word : not_blamed)
         if (std::strstr(name, word)) return nullptr;
@@ -213,15 +222,13 @@ void on_crash(int signal, siginfo_t*, void* context) {
     if (entered.fetch_add(1) != 0) _exit(128 + signal);
     void* frames[max_frames];
     const int count = backtrace(frames, max_frames);
-    std::uintptr_t search[max_frames + 1];
-    int n = 0;
-    std::uintptr_t pc = 0;
-    // An abort's stack already starts in the aborting code.
-    if (signal != SIGABRT && hostos::fault_pc(context, &pc)) search[n++] = pc;
-    for (int i = 0; i < count; ++i) search[n++] = reinterpret_cast<std::uintptr_t>(frames[i]);
     const char* blamed = nullptr;
     long offset = 0;
-    for (int i = 0; i < n && !blamed; ++i) blamed = blame_name(search[i], &offset);
+    std::uintptr_t pc = 0;
+    // An abort's stack already starts in the aborting code.
+    if (signal != SIGABRT && hostos::fault_pc(context, &pc)) blamed = blame_name(pc, false, &offset);
+    for (int i = 0; i < count && !blamed; ++i)
+        blamed = blame_name(reinterpret_cast<std::uintptr_t>(frames[i]), true, &offset);
     if (!blamed) offset = 0;
 
     char buffer[1024];
@@ -235,8 +242,7 @@ void on_crash(int signal, siginfo_t*, void* context) {
         frame.s("tv2-native:   #").d(i).s(" ");
         long frame_offset = 0;
         const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(frames[i]);
-        const char* name =
-            in_image(address) ? tv2port::symbol_name(frames[i], &frame_offset) : nullptr;
+        const char* name = image_name(address, true, &frame_offset);
         if (name) {
             frame.x(address).s(" ").s(name).s("+").x(static_cast<unsigned long>(frame_offset)).s("\n");
             write_text(frame);

@@ -186,19 +186,21 @@ bool Unzip::find_end(std::uint64_t& cd_offset, std::uint64_t& cd_size, std::uint
 // Names that could leave the mod folder, or that the file system would read otherwise than they
 // are written, refuse the whole archive.
 bool safe_name(const std::string& name, std::string& why) {
-    if (name.empty()) return why = "an entry has an empty name", false;
+    auto refuse = [&](const std::string& reason) {
+        why = reason;
+        return false;
+    };
+    if (name.empty()) return refuse("an entry has an empty name");
     for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F) return why = "an entry name holds a control byte", false;
-    if (name[0] == '/') return why = "entry " + name + " is an absolute path", false;
-    if (name.find(':') != std::string::npos) return why = "entry " + name + " names a drive", false;
-    size_t start = 0;
-    for (;;) {
+        if (c < 0x20 || c == 0x7F) return refuse("an entry name holds a control byte");
+    if (name[0] == '/') return refuse("entry " + name + " is an absolute path");
+    if (name.find(':') != std::string::npos) return refuse("entry " + name + " names a drive");
+    // Every component but a folder entry's final empty one must be a plain name.
+    for (size_t start = 0;;) {
         const size_t slash = name.find('/', start);
         const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        const bool last = slash == std::string::npos || slash + 1 == name.size();
-        if (part == "." || part == "..") return why = "entry " + name + " has a . or .. component", false;
-        if (part.empty() && !(last && slash == std::string::npos))
-            return why = "entry " + name + " has an empty component", false;
+        if (part == "." || part == "..") return refuse("entry " + name + " has a . or .. component");
+        if (part.empty()) return refuse("entry " + name + " has an empty component");
         if (slash == std::string::npos || slash + 1 == name.size()) break;
         start = slash + 1;
     }

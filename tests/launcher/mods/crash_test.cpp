@@ -337,8 +337,8 @@ struct VirtualDisplay {
     ~VirtualDisplay() { stop(pid); }
 };
 
-// The box's buttons are the blocks of its button colour; the widest is "Show Log" (printed as
-// "x y" of its middle), found in a picture of the whole screen.
+// The box's buttons are the blocks of its button colour; the one with the most lettering is
+// "Show Log" (printed as "x y" of its middle), found in a picture of the whole screen.
 const char* const find_button = R"(
 import sys
 from PIL import Image
@@ -361,9 +361,14 @@ for x in xs:
 groups = [g for g in groups if len(g) > 10]
 if len(groups) < 2:
     sys.exit(1)
-g = max(groups, key=len)
-ys = [cols[x] for x in g]
-print((g[0] + g[-1]) // 2, (min(a for a, b in ys) + max(b for a, b in ys)) // 2)
+def box(g):
+    ys = [cols[x] for x in g]
+    return g[0], min(a for a, b in ys), g[-1], max(b for a, b in ys)
+def ink(g):
+    x0, y0, x1, y1 = box(g)
+    return sum(1 for x in range(x0, x1 + 1) for y in range(y0, y1 + 1) if px[x, y] == (209, 207, 205))
+x0, y0, x1, y1 = box(max(groups, key=ink))
+print((x0 + x1) // 2, (y0 + y1) // 2)
 )";
 
 TEST(CrashReportBox, ShowLogOnAVirtualDisplay) {

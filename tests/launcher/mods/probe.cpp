@@ -39,9 +39,10 @@ extern "C" __attribute__((visibility("default"))) int ENTRY(int argc, char** arg
     app::open_log();
     const char* mode = std::getenv("CRASH_PROBE");
     if (mode && std::strcmp(mode, "segv") == 0) {
-        // An address the compiler cannot see through: the fault happens at run time.
+        // An unmapped address the compiler cannot see through (and not null, which the sanitizer
+        // would stop at first): the fault happens at run time.
         const char* where = std::getenv("CRASH_PROBE_ADDRESS");
-        auto* armour = reinterpret_cast<volatile probe::Armour*>(std::strtoul(where ? where : "0", nullptr, 16));
+        auto* armour = reinterpret_cast<volatile probe::Armour*>(std::strtoul(where ? where : "10", nullptr, 16));
         return probe::Take_Damage(armour, 5);
     }
     if (mode && std::strcmp(mode, "stub") == 0) {
