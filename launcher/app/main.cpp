@@ -2,7 +2,9 @@
 #include "launcher/app/main.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "launcher/app/crash.h"
 #include "winport/core/initterm.h"
 #include "winport/core/run_progress.h"
 #include "winport/user32/toggle.h"
@@ -13,7 +15,6 @@ extern "C" void tv2_sdl_host_freeze(int frozen) __attribute__((weak));
 app::Settings app_settings;
 std::string mods_data_dir;
 std::vector<std::string> restart_args;
-app::CrashDialog app::crash_dialog = {1, 0, 0};
 EngineLink* engine = nullptr;
 
 namespace {
@@ -41,9 +42,10 @@ void engine_toggle_clicked() {
 #endif
 
 // Until the engine itself is linked in, the entry says so and ends the run with a status of its own.
-extern "C" __attribute__((visibility("default"))) int ENGINE_ENTRY(int, char**, EngineLink* link) {
+extern "C" __attribute__((visibility("default"))) int ENGINE_ENTRY(int argc, char** argv, EngineLink* link) {
     engine = link;
     link->stop = tv2port_stop_threads;
+    if (argc == 3 && std::strcmp(argv[1], "--crash-report") == 0) return app::crash_report(argv[2]);
     // No original data is loaded yet; the engine's own objects are still built at each start.
     tv2_native_original_records();
     if (link->toggle_label && *link->toggle_label)

@@ -47,7 +47,9 @@ TEST(HostFolders, SubFolderAndFallbacks) {
 TEST(HostProcess, FixedAnswers) {
     EXPECT_TRUE(hostos::imports_game_files());
     EXPECT_TRUE(hostos::crash_report_at_next_start());
-    EXPECT_FALSE(hostos::start_crash_report("/bin/true", "/tmp/x.log"));
+    // This host starts the report as a program of its own; without a program there is none.
+    EXPECT_TRUE(hostos::start_crash_report("/bin/true", "/tmp/x.log"));
+    EXPECT_FALSE(hostos::start_crash_report("", "/tmp/x.log"));
     EXPECT_FALSE(hostos::post_system_click(nullptr, 1, 2));
     EXPECT_FALSE(hostos::post_system_keys(nullptr, "abc"));
     uintptr_t pc = 1234;
