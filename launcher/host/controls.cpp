@@ -11,6 +11,9 @@
 #include "winport/user32/movie_state.h"
 #include "winuser.h"
 
+// The mouse buttons' virtual keys, which the emulation's header leaves out.
+constexpr int VK_LBUTTON = 0x01, VK_RBUTTON = 0x02;
+
 namespace app {
 
 namespace {

@@ -19,6 +19,9 @@
 #include "winport/user32/window.h"
 #include "winuser.h"
 
+// The mouse buttons' virtual keys, which the emulation's header leaves out.
+constexpr int VK_LBUTTON = 0x01, VK_RBUTTON = 0x02;
+
 // The window emulation's dialog queries (declared here: its header names the dialog handle's type,
 // which the host keeps opaque).
 extern "C" {
@@ -291,6 +294,10 @@ void finger_event(const SDL_Event& e, uint32_t kind) {
                     break;
                 }
         }
+        // SDL2 keeps finger positions within 0 to 1: a scripted touch gives its game point as
+        // fractions of the game screen.
+        x *= static_cast<float>(S.pic_w);
+        y *= static_cast<float>(S.pic_h);
         const double pw = S.pic_w < 2 ? 1 : S.pic_w, ph = S.pic_h < 2 ? 1 : S.pic_h;
         wx = S.picture.x + S.picture.w * x / pw;
         wy = S.picture.y + S.picture.h * y / ph;

@@ -222,8 +222,6 @@ typedef const MSGBOXPARAMSA* LPCMSGBOXPARAMSA;
 #define MAPVK_VSC_TO_VK_EX 3
 
 // Virtual keys that are not letters or digits.
-#define VK_LBUTTON 0x01
-#define VK_RBUTTON 0x02
 #define VK_BACK 0x08
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D

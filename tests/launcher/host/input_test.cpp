@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +15,7 @@
 #include "launcher/host/host.h"
 #include "launcher/host/input.h"
 #include "launcher/hostos.h"
+#include "tests/fixtures/child_process.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/temp_dir.h"
 #include "winport/core/hold.h"
@@ -50,6 +51,16 @@ constexpr uint32_t at(int x, int y) {
 }
 constexpr UINT key_up_bits = 0xC0000001u;
 
+// The host's clock in the tests: frozen at the fixture's start, moved only by set_clock.
+uint64_t frozen_ms = 0;
+int64_t clock_ms = 0;
+uint64_t test_clock() {
+    return uint64_t(int64_t(frozen_ms) + clock_ms);
+}
+void set_clock(int64_t ms) {
+    clock_ms = ms;
+}
+
 class InputTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -70,7 +81,9 @@ protected:
         s.ignore_system_focus = false;
         tv2port::request_pause(false);
         tv2port_take_checkpoint();
-        app::set_host_clock_offset(0);
+        frozen_ms = SDL_GetTicks64();
+        clock_ms = 0;
+        app::set_host_clock(test_clock);
         tv2_install_sdl_host();
         s.pause_on_focus_loss = false;
         s.ignore_system_focus = false;
@@ -92,7 +105,7 @@ protected:
     }
     void TearDown() override {
         tv2port::request_pause(false);
-        app::set_host_clock_offset(0);
+        app::set_host_clock(nullptr);
         DestroyWindow(main);
         tv2_sdl_host_release();
         tv2port::set_host(nullptr);
@@ -150,13 +163,14 @@ protected:
         e.window.data1 = data1;
         push(e);
     }
+    // A scripted touch at a game point, given as fractions of the 800 by 600 game screen.
     static void push_finger(Uint32 type, uint64_t id, float x, float y) {
         SDL_Event e{};
         e.type = type;
         e.tfinger.touchId = app::scripted_touch;
         e.tfinger.fingerId = static_cast<SDL_FingerID>(id);
-        e.tfinger.x = x;
-        e.tfinger.y = y;
+        e.tfinger.x = x / 800;
+        e.tfinger.y = y / 600;
         push(e);
     }
     static void push_app(Uint32 type) {
@@ -172,12 +186,12 @@ TEST_F(InputTest, AClickInOnePumpHoldsItsReleaseBack) {
     push_button(true, 100, 200);
     push_button(false, 110, 210);
     EXPECT_EQ(messages(), (Msgs{{WM_LBUTTONDOWN, 0, at(100, 200)}}));
-    EXPECT_TRUE(GetKeyState(VK_LBUTTON) < 0);
-    app::set_host_clock_offset(49);
+    EXPECT_TRUE(GetKeyState(0x01) < 0);
+    set_clock(49);
     EXPECT_EQ(messages(), Msgs{}) << "49 ms in the press's frame is not yet enough";
-    app::set_host_clock_offset(50);
+    set_clock(50);
     EXPECT_EQ(messages(), (Msgs{{WM_LBUTTONUP, 0, at(110, 210)}}));
-    EXPECT_FALSE(GetKeyState(VK_LBUTTON) < 0);
+    EXPECT_FALSE(GetKeyState(0x01) < 0);
     // A second press while the release waits: the waiting release goes first, at its own place.
     push_button(true, 300, 300, SDL_BUTTON_RIGHT);
     push_button(false, 310, 300, SDL_BUTTON_RIGHT);
@@ -186,7 +200,7 @@ TEST_F(InputTest, AClickInOnePumpHoldsItsReleaseBack) {
                                 {WM_RBUTTONUP, 0, at(310, 300)},
                                 {WM_RBUTTONDOWN, 0, at(320, 330)}}));
     push_button(false, 320, 330, SDL_BUTTON_RIGHT);
-    app::set_host_clock_offset(200);
+    set_clock(200);
     EXPECT_EQ(messages(), (Msgs{{WM_RBUTTONUP, 0, at(320, 330)}}));
     // The middle button is not the game's.
     push_button(true, 5, 5, SDL_BUTTON_MIDDLE);
@@ -323,26 +337,26 @@ TEST_F(InputTest, TheFirstTouchPumpCentresThePointer) {
 TEST_F(InputTest, FocusChangesReachTheGameAfter150Ms) {
     push_window(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_EQ(messages(), Msgs{});
-    app::set_host_clock_offset(150);
+    set_clock(150);
     EXPECT_EQ(messages(), (Msgs{{WM_ACTIVATEAPP, 0, 0}}));
     // Lost and found again within 150 ms: nothing at all.
     push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
     messages();
-    app::set_host_clock_offset(400);
+    set_clock(400);
     EXPECT_EQ(messages(), (Msgs{{WM_ACTIVATEAPP, 1, 0}}));
     push_window(SDL_WINDOWEVENT_FOCUS_LOST);
     messages();
-    app::set_host_clock_offset(500);
+    set_clock(500);
     push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
     messages();
-    app::set_host_clock_offset(1000);
+    set_clock(1000);
     EXPECT_EQ(messages(), Msgs{});
     // With focus pausing on, a lost focus pauses, unless a network game runs.
     host_state().pause_on_focus_loss = true;
     ::testing::internal::CaptureStderr();
     push_window(SDL_WINDOWEVENT_FOCUS_LOST);
     pump();
-    app::set_host_clock_offset(1200);
+    set_clock(1200);
     pump();
     std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("host: focus lost: pause\n"), std::string::npos) << log;
@@ -350,7 +364,7 @@ TEST_F(InputTest, FocusChangesReachTheGameAfter150Ms) {
     EXPECT_TRUE(tv2port::pause_requested());
     push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
     pump();
-    app::set_host_clock_offset(1400);
+    set_clock(1400);
     ::testing::internal::CaptureStderr();
     pump();
     log = ::testing::internal::GetCapturedStderr();
@@ -360,7 +374,7 @@ TEST_F(InputTest, FocusChangesReachTheGameAfter150Ms) {
     hook_answers().network_game = true;
     push_window(SDL_WINDOWEVENT_FOCUS_LOST);
     pump();
-    app::set_host_clock_offset(1600);
+    set_clock(1600);
     pump();
     EXPECT_EQ(tv2port::pause_requested(), TV2_EDITION_QM != 0) << "the expansion has no network game";
     tv2port::request_pause(false);
@@ -385,24 +399,28 @@ TEST_F(InputTest, ScriptOnlyRunsTakeOnlyScriptedInput) {
     EXPECT_FALSE(input_state().window_focused);
     push_key(SDLK_b, false, 0, false, app::scripted_key);
     push_button(false, 30, 40);
-    app::set_host_clock_offset(300);
+    set_clock(300);
     messages();
 }
 
 TEST_F(InputTest, LateTouchesUseTheirOwnStamps) {
     ::testing::internal::CaptureStderr();
     push_finger(SDL_FINGERDOWN, 7, 100, 120);
-    app::set_host_clock_offset(200);
+    const uint64_t stamp = SDL_GetTicks64();
+    set_clock(int64_t(stamp - frozen_ms) + 200);
     pump();
     const std::string log = ::testing::internal::GetCapturedStderr();
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(log, m, std::regex("touch: down read (\\d+) ms late\n"))) << log;
-    const int late = std::stoi(m[1]);
-    EXPECT_GE(late, 200);
-    EXPECT_LT(late, 260);
-    std::smatch d;
-    ASSERT_TRUE(std::regex_search(log, d, std::regex("touch: down 7 at 100,120 \\((\\d+) ms\\)\n"))) << log;
-    EXPECT_EQ(std::stoull(d[1]) + uint64_t(late), app::host_now_ms()) << "the stamp, not the time of reading";
+    unsigned late = 0;
+    const size_t at_late = log.find("touch: down read ");
+    ASSERT_NE(at_late, std::string::npos) << log;
+    ASSERT_EQ(std::sscanf(log.c_str() + at_late, "touch: down read %u ms late\n", &late), 1) << log;
+    EXPECT_GE(late, 200u);
+    EXPECT_LT(late, 260u);
+    unsigned long long used = 0;
+    const size_t at_down = log.find("touch: down 7 at 100,120 (");
+    ASSERT_NE(at_down, std::string::npos) << log;
+    ASSERT_EQ(std::sscanf(log.c_str() + at_down, "touch: down 7 at 100,120 (%llu ms)", &used), 1) << log;
+    EXPECT_EQ(used + late, app::host_now_ms()) << "the stamp, not the time of reading";
     // A finger of a device that is not a touch screen is dropped.
     SDL_Event e{};
     e.type = SDL_FINGERDOWN;
@@ -426,30 +444,31 @@ TEST_F(InputTest, AScriptedTapReachesTheGameAsAClick) {
     // The click waits 100 ms for a second finger; its press then waits 40 ms for the pointer, and
     // its release for the game to see the press.
     ::testing::internal::CaptureStderr();
-    app::set_host_clock_offset(100);
+    set_clock(100);
     EXPECT_EQ(messages(), (Msgs{{WM_MOUSEMOVE, 0, at(200, 250)}}));
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("touch: left press waits for the pointer\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("touch: left press waits", log.find("waits") + 1), std::string::npos) << "logged once";
-    app::set_host_clock_offset(140);
+    set_clock(140);
     EXPECT_EQ(messages(), (Msgs{{WM_LBUTTONDOWN, 0, at(200, 250)}}));
     EXPECT_TRUE(tv2_host_touch_click());
-    app::set_host_clock_offset(190);
+    set_clock(190);
     EXPECT_EQ(messages(), (Msgs{{WM_LBUTTONUP, 0, at(200, 250)}}));
-    // A cancel is a lift.
+    // A cancel is a lift, read at once here.
+    set_clock(int64_t(SDL_GetTicks64() - frozen_ms));
     push_finger(SDL_FINGERDOWN, 4, 300, 300);
     pump();
     SDL_Event cancel{};
     cancel.type = tv2_user_events().finger_canceled;
     cancel.tfinger.touchId = app::scripted_touch;
     cancel.tfinger.fingerId = 4;
-    cancel.tfinger.x = 300;
-    cancel.tfinger.y = 300;
+    cancel.tfinger.x = 300.0f / 800;
+    cancel.tfinger.y = 300.0f / 600;
     push(cancel);
     pump();
     EXPECT_FALSE(touch::active());
     EXPECT_EQ(touch::state(), touch::tap_pending);
-    app::set_host_clock_offset(1000);
+    set_clock(1000);
     messages();
 }
 
@@ -470,6 +489,7 @@ TEST_F(InputTest, QuitSavesAndEndsWithStatusZero) {
 TEST_F(InputTest, TouchTogglesGiveTheirKeyStreams) {
     auto& s = host_state();
     s.touch_ui = true;
+    hook_answers().game_in_play = true;
     s.controls = 1;
     input_state().pointer_placed = true;
     ::testing::internal::CaptureStderr();
@@ -499,7 +519,6 @@ TEST_F(InputTest, TouchTogglesGiveTheirKeyStreams) {
     EXPECT_LT(log.find("host: toggle FIRE off\n"), log.find("host: toggle MOVE on\n"));
 
     // A dialog opening in play releases everything and shows the keys button.
-    hook_answers().game_in_play = true;
     s.controls = 0;
     app::show_controls();
     ASSERT_EQ(s.controls, 1);
@@ -604,6 +623,7 @@ TEST_F(LifeTest, ACheckpointSavedBeforeTheHoldWritesTheMarker) {
     } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
     for (const Case& c : cases) {
         tv2test::FakeClock clock;
+        clock.advance_ms(1000 * uint64_t(&c - cases + 1)); // each case's save at a time of its own
         host_state().checkpoints = c.checkpoints;
         push_app(SDL_APP_DIDENTERBACKGROUND);
         EXPECT_EQ(tv2port_take_checkpoint(), c.checkpoints);
@@ -661,11 +681,11 @@ TEST_F(LifeTest, ANetworkGameRunsOnThenLeavesAndHolds) {
                    "host: background (network game: the game runs on; background time asked 8 s)\n");
     EXPECT_FALSE(tv2port::pause_requested());
     EXPECT_FALSE(tv2port_take_checkpoint());
-    app::set_host_clock_offset(2990);
+    set_clock(2990);
     pump();
     EXPECT_EQ(a.leave_calls, 0);
     ::testing::internal::CaptureStderr();
-    app::set_host_clock_offset(3010);
+    set_clock(3010);
     pump();
     log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("host: background time nearly up (5.0 s left): left the network game, holding in 2500 ms\n"),
@@ -673,18 +693,18 @@ TEST_F(LifeTest, ANetworkGameRunsOnThenLeavesAndHolds) {
         << log;
     EXPECT_EQ(a.leave_calls, 1);
     EXPECT_FALSE(tv2port::pause_requested());
-    app::set_host_clock_offset(3010 + 2499);
+    set_clock(3010 + 2499);
     pump();
     EXPECT_FALSE(tv2port::pause_requested());
-    app::set_host_clock_offset(3010 + 2500);
+    set_clock(3010 + 2500);
     pump();
     EXPECT_TRUE(tv2port::pause_requested()) << "held 2500 ms after leaving";
     // Without a granted task, or when the leave cannot be queued, it holds at once.
     push_app(SDL_APP_DIDENTERFOREGROUND);
     a.leave_network_game = false;
-    app::set_host_clock_offset(20000);
+    set_clock(20000);
     push_app(SDL_APP_DIDENTERBACKGROUND);
-    app::set_host_clock_offset(20000 + 3100);
+    set_clock(20000 + 3100);
     ::testing::internal::CaptureStderr();
     pump();
     log = ::testing::internal::GetCapturedStderr();
@@ -748,11 +768,18 @@ TEST_F(LifeTest, FrameDuties) {
     set_fake(30000);
     app::frame(3);
     std::string log = ::testing::internal::GetCapturedStderr();
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(log, m, std::regex("host: stats: ([0-9.]+) frames/s, memory (\\d+) MB, thermal unknown\n")))
+    const size_t at_stats = log.find("host: stats: ");
+    ASSERT_NE(at_stats, std::string::npos) << log;
+    char rate[16] = {}, thermal[16] = {};
+    unsigned long long mb = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + at_stats, "host: stats: %15s frames/s, memory %llu MB, thermal %15s", rate, &mb,
+                          thermal),
+              3)
         << log;
-    EXPECT_EQ(m[1], "0.1") << "3 frames in 30 s";
-    EXPECT_EQ(log.find("host: stats:", m.position() + 1), std::string::npos) << "one line a period";
+    EXPECT_STREQ(rate, "0.1") << "3 frames in 30 s";
+    EXPECT_STREQ(thermal, "unknown");
+    EXPECT_GT(mb, 0u);
+    EXPECT_EQ(log.find("host: stats:", at_stats + 1), std::string::npos) << "one line a period";
     set_fake(179999);
     app::frame(4);
     EXPECT_FALSE(tv2port_take_checkpoint());
@@ -783,6 +810,61 @@ TEST_F(LifeTest, FrameDuties) {
     app::frame(9);
     EXPECT_EQ(I.pan_last_ms, 0u);
     EXPECT_EQ(I.pan_dx, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+// The text after `from` up to the next step line.
+std::string step(const std::string& output, const std::string& name) {
+    const size_t at = output.find("step " + name + "\n");
+    if (at == std::string::npos) return "";
+    const size_t next = output.find("step ", at + 5);
+    return output.substr(at, next == std::string::npos ? std::string::npos : next - at);
+}
+
+// A real window under a private X server, driven by xdotool: clicks before and after a resize,
+// a key, the fullscreen key, the focus going to another client and coming back, and a close
+// request.
+TEST(RealWindow, XdotoolInputReachesTheGame) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/xmessage"})
+        ASSERT_EQ(access(tool, X_OK), 0) << tool << " is installed by scripts/common.sh (xvfb, xdotool, x11-utils)";
+    const std::string artifacts = REAL_WINDOW_ARTIFACTS;
+    ASSERT_EQ(std::system(("mkdir -p '" + artifacts + "'").c_str()), 0);
+    const tv2test::ChildResult run = tv2test::run_child(
+        {"/usr/bin/timeout", "120", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1920x1440x24", REAL_WINDOW_PROGRAM,
+         artifacts, "input"},
+        {{"SDL_VIDEODRIVER", "x11"},
+         {"SDL_AUDIODRIVER", "dummy"},
+         {"ASAN_OPTIONS", "detect_leaks=0"},
+         {"TV2_NATIVE_FOCUS_PAUSE", "1"}});
+    ASSERT_EQ(run.status, 0) << "the quit path ends with 0 (124: timed out):\n" << run.output;
+    const std::string& out = run.output;
+    const std::string click = step(out, "click");
+    EXPECT_NE(click.find("left down 400 300\n"), std::string::npos) << click;
+    EXPECT_NE(click.find("left up 400 300\n"), std::string::npos) << click;
+    const std::string resized = step(out, "click after resize");
+    EXPECT_NE(resized.find("left down 400 300\n"), std::string::npos) << "window (800, 600) of 1600x1200: " << resized;
+    const std::string key = step(out, "key");
+    EXPECT_NE(key.find("keydown 0x41\n"), std::string::npos) << key;
+    EXPECT_LT(key.find("keydown 0x41\n"), key.find("char 97\n")) << key;
+    EXPECT_NE(step(out, "fullscreen").find("host: fullscreen\n"), std::string::npos) << out;
+    const std::string focus = step(out, "focus");
+    unsigned long long lost = 0, inactive = 0;
+    const size_t at_lost = focus.find("focus lost at ");
+    const size_t at_inactive = focus.find("activate 0 at ");
+    ASSERT_NE(at_lost, std::string::npos) << focus;
+    ASSERT_NE(at_inactive, std::string::npos) << focus;
+    lost = std::stoull(focus.substr(at_lost + 14));
+    inactive = std::stoull(focus.substr(at_inactive + 14));
+    EXPECT_GE(inactive - lost, 150u) << focus;
+    EXPECT_NE(focus.find("host: focus lost: pause\n"), std::string::npos) << focus;
+    EXPECT_NE(focus.find("host: pause on (background 0 focus 1 folded 0 audio 0)\n"), std::string::npos) << focus;
+    EXPECT_NE(focus.find("port: pause: game held (clocks stopped)\n"), std::string::npos) << focus;
+    EXPECT_NE(focus.find("host: focus back: resume\n"), std::string::npos) << focus;
+    EXPECT_NE(focus.find("activate 1 at "), std::string::npos) << focus;
+    EXPECT_NE(step(out, "quit").find("host: quit requested\nhost: quitting\n"), std::string::npos) << out;
 }
 
 } // namespace
