@@ -20,6 +20,7 @@
 #include "tests/fixtures/temp_dir.h"
 #include "winport/core/hold.h"
 #include "winport/core/host.h"
+#include "winport/core/run_progress.h"
 #include "winport/user32/message.h"
 #include "winport/user32/window.h"
 #include "windows.h"
@@ -202,6 +203,16 @@ TEST_F(InputTest, AClickInOnePumpHoldsItsReleaseBack) {
     push_button(false, 320, 330, SDL_BUTTON_RIGHT);
     set_clock(200);
     EXPECT_EQ(messages(), (Msgs{{WM_RBUTTONUP, 0, at(320, 330)}}));
+    // One game frame after the press is not enough, whatever the time; the second frame is.
+    push_button(true, 50, 60);
+    push_button(false, 50, 60);
+    EXPECT_EQ(messages(), (Msgs{{WM_LBUTTONDOWN, 0, at(50, 60)}}));
+    const int f = tv2port_last_frame();
+    tv2port_frame(f + 1);
+    set_clock(1000);
+    EXPECT_EQ(messages(), Msgs{});
+    tv2port_frame(f + 2);
+    EXPECT_EQ(messages(), (Msgs{{WM_LBUTTONUP, 0, at(50, 60)}}));
     // The middle button is not the game's.
     push_button(true, 5, 5, SDL_BUTTON_MIDDLE);
     EXPECT_EQ(messages(), Msgs{});
