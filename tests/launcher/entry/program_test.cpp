@@ -58,7 +58,7 @@ TEST(EntryProgram, ConflictingOptionsEndWithSixtyFour) {
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         const tv2test::ChildResult run = tv2test::run_child(argv, quiet_env());
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("64"), std::string::npos) << run.output;
+        EXPECT_EQ(run.status, 64) << run.output;
     }
 }
 
@@ -71,6 +71,7 @@ TEST(EntryProgram, RunToWithSmokeTestAnnouncesItsFolderThenRefuses) {
     const std::string announced = "run-to: writes go to " + tmp.path() + "/tv2-native-run-";
     const size_t at = run.output.find(announced);
     ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.status, 64);
     EXPECT_LT(at, run.output.find("--run-to and --smoke-test exclude each other\n")) << run.output;
 }
 
