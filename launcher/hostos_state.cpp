@@ -86,10 +86,6 @@ void wait_for_process(long pid) {
     }
 }
 
-void reveal_file(const std::string&) {}
-bool start_crash_report(const char*, const char*) {
-    return false;
-}
 bool crash_report_at_next_start() {
     return true;
 }

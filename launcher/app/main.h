@@ -7,17 +7,6 @@
 #include "launcher/app/settings.h"
 #include "launcher/engine_link.h"
 
-namespace app {
-
-struct CrashDialog {
-    int enabled;
-    int shown;
-    int answer;
-};
-extern CrashDialog crash_dialog;
-
-} // namespace app
-
 extern app::Settings app_settings;
 extern std::string mods_data_dir;
 extern std::vector<std::string> restart_args;

@@ -1,0 +1,85 @@
+// Mod zip files from outside: whatever the archive holds, the importer writes only its mod folder
+// (or, refused, only its dot-named mark) inside the Mods folder, and never a link.
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "launcher/app/main.h"
+#include "launcher/app/mods.h"
+#include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/zip_builder.h"
+#include "tests/fuzz/fuzz_target.h"
+
+#ifndef TV2_FUZZ_SEED_WRITER
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+const tv2test::TempDir& folder() {
+    static bool memory = (tv2test::prefer_memory_folders(), true);
+    (void)memory;
+    static tv2test::TempDir dir;
+    return dir;
+}
+
+std::vector<std::string> names_in(const std::string& path) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (dirent* e = readdir(dir))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.emplace_back(e->d_name);
+        closedir(dir);
+    }
+    return names;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    namespace fs = std::filesystem;
+    const std::string mods_dir = folder().file("Mods");
+    std::error_code ec;
+    fs::remove_all(mods_dir, ec);
+    folder().write("Mods/f.zip", std::vector<unsigned char>(data, data + size));
+    // Small caps keep a run quick; the caps are part of what is checked.
+    app_settings["mod_zip_entry_limit_mb"] = "4";
+    app_settings["mod_zip_total_limit_mb"] = "8";
+    const int count = mods::import_zips(mods_dir);
+    check(count == 0 || count == 1);
+    check(names_in(folder().path()) == std::vector<std::string>{"Mods"});
+    for (const std::string& name : names_in(mods_dir))
+        check(name == "f.zip" || name == "f" || name == ".f.zip.refused");
+    check(count == 0 || fs::is_directory(mods_dir + "/f"));
+    check(!fs::exists(mods_dir + "/.importing-f"));
+    std::uintmax_t total = 0;
+    for (auto it = fs::recursive_directory_iterator(mods_dir, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        check(!it->is_symlink());
+        if (it->is_regular_file() && it->path().filename() != "f.zip") total += it->file_size();
+    }
+    check(total <= 8u << 20);
+    return 0;
+}
+#endif
+
+FuzzSeeds tv2_fuzz_seeds() {
+    using tv2test::ZipEntry;
+    const std::vector<std::vector<ZipEntry>> archives = {
+        {{"rules.ini", "[Tank]\nStrength=400\n", 8}, {"art.shp", std::string(3000, 'a'), 0}},
+        {{"Wrapped/", "", 0}, {"Wrapped/data/a.ini", "A", 8}, {"__MACOSX/Wrapped/._a", "x", 0}},
+        {{"data\\rules.ini", "back", 8}, {"e.txt", "", 8}},
+        {{"../evil.txt", "no", 0}},
+        {{"big.bin", std::string(70000, 'z'), 8}},
+        {},
+    };
+    FuzzSeeds seeds;
+    for (const auto& entries : archives) {
+        const std::vector<unsigned char> bytes = tv2test::build_zip(entries);
+        seeds.emplace_back(bytes.begin(), bytes.end());
+    }
+    return seeds;
+}
