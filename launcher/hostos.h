@@ -59,4 +59,51 @@ std::string format_device_report(unsigned long long footprint_bytes, int thermal
 // be shown. `done` later runs once on the main thread with the folder, or "" when cancelled.
 bool pick_import_folder(void* window, void (*done)(void* user, const char* path), void* user);
 
+// The glass toolbar, its corner buttons and the usable area. On Linux the views are a model that
+// keeps their geometry, visibility and states; the SDL host draws the controls itself.
+struct Rect {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+struct ToolbarItem {
+    const char* symbol;
+    const char* label;
+};
+bool toolbar_create(void* window, const ToolbarItem* items, int count, void (*tapped)(int item));
+void toolbar_set(int index, bool on, const char* label);
+void toolbar_place(const Rect& usable);
+void toolbar_show(bool show);
+bool toolbar_hit(double x, double y);
+void skip_button_create(void* window, void (*tapped)());
+void skip_button_show(bool show);
+void keys_button_create(void* window, void (*tapped)());
+void keys_button_show(bool show);
+void keys_button_place(const Rect& rect);
+void keys_button_set(bool on);
+bool usable_rect(void* window, Rect* out);
+
+// What the toolbar model shows, for the host's drawing and the tests.
+struct ToolbarView {
+    bool exists = false;
+    Rect holder, more, pill;
+    std::vector<Rect> buttons; // inside the pill
+    std::vector<std::string> titles;
+    std::vector<bool> on;
+    bool holder_hidden = false, pill_hidden = true, open = false;
+    double holder_alpha = 1, pill_alpha = 0;
+    bool skip_exists = false, keys_exists = false;
+    Rect skip, keys;
+    bool skip_hidden = true, keys_hidden = true;
+    double skip_alpha = 0, keys_alpha = 0;
+    std::string keys_title;
+    bool keys_on = false;
+};
+ToolbarView toolbar_view();
+// Runs the animations' ends and the test taps that are due; the SDL host calls it at each pump,
+// in place of the system's main queue.
+void run_main_queue();
+// The clock of the toolbar's main queue; tests give a fake one.
+void set_main_queue_clock(uint64_t (*now_ms)());
+// Forgets the toolbar and its buttons (a test's fresh start; the app never destroys them).
+void toolbar_forget();
+
 } // namespace hostos

@@ -1,6 +1,6 @@
 // Linux stand-in for the iOS host's process services and app state: backup marks and background
 // tasks are kept in memory, relaunch starts the program directly, the device report reads
-// /proc/self/statm.
+// /proc/self/status.
 #include "launcher/hostos.h"
 
 #include <atomic>
@@ -168,11 +168,17 @@ std::string format_device_report(unsigned long long footprint_bytes, int thermal
 }
 
 std::string device_report() {
+    // The resident set stands in for the physical footprint; 0 when it cannot be read.
     unsigned long long footprint = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        unsigned long long size = 0, resident = 0;
-        if (std::fscanf(f, "%llu %llu", &size, &resident) == 2)
-            footprint = resident * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            unsigned long long kb = 0;
+            if (std::sscanf(line, "VmRSS: %llu kB", &kb) == 1) {
+                footprint = kb * 1024;
+                break;
+            }
+        }
         std::fclose(f);
     }
     return format_device_report(footprint, -1); // the thermal state is not known here

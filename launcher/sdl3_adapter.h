@@ -23,6 +23,10 @@ inline int SDL_RunApp(int argc, char** argv, SDL_main_func main_function, void* 
 #define SDL_EVENT_FINGER_DOWN SDL_FINGERDOWN
 #define SDL_EVENT_FINGER_UP SDL_FINGERUP
 #define SDL_EVENT_FINGER_MOTION SDL_FINGERMOTION
+#define SDL_EVENT_WILL_ENTER_BACKGROUND SDL_APP_WILLENTERBACKGROUND
+#define SDL_EVENT_DID_ENTER_BACKGROUND SDL_APP_DIDENTERBACKGROUND
+#define SDL_EVENT_WILL_ENTER_FOREGROUND SDL_APP_WILLENTERFOREGROUND
+#define SDL_EVENT_DID_ENTER_FOREGROUND SDL_APP_DIDENTERFOREGROUND
 #define SDL_HINT_AUDIO_DRIVER "SDL_AUDIODRIVER"
 #define SDL_HINT_VIDEO_DRIVER "SDL_VIDEODRIVER"
 
@@ -30,12 +34,13 @@ inline int SDL_RunApp(int argc, char** argv, SDL_main_func main_function, void* 
 #include <thread>
 
 // The event kinds the host handles, under SDL3's names. SDL2 nests window events under one type;
-// tv2_event_kind unfolds them.
+// tv2_event_kind unfolds them. The kinds of our own sit below SDL's user events, which start at
+// 0x8000, so that a registered event never reads as one of them.
 enum Tv2EventKind : uint32_t {
     SDL_EVENT_NONE = 0,
     SDL_EVENT_TEXT_INPUT = SDL_TEXTINPUT,
     SDL_EVENT_MOUSE_WHEEL = SDL_MOUSEWHEEL,
-    SDL_EVENT_FINGER_CANCELED = 0x8000,
+    SDL_EVENT_FINGER_CANCELED = 0x7E00,
     SDL_EVENT_WINDOW_RESIZED,
     SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED,
     SDL_EVENT_WINDOW_MINIMIZED,
@@ -49,7 +54,35 @@ enum Tv2EventKind : uint32_t {
     SDL_EVENT_PINCH_UPDATE,
 };
 
+// SDL2 has no finger-cancel or pinch events: two registered events stand in for them, which
+// scripts and tests push. A cancel carries the finger fields (`tfinger`); a pinch carries its scale
+// in `tfinger.x`.
+struct Tv2UserEvents {
+    uint32_t finger_canceled = 0, pinch_update = 0;
+};
+inline const Tv2UserEvents& tv2_user_events() {
+    static const Tv2UserEvents types = [] {
+        Tv2UserEvents t;
+        const uint32_t first = SDL_RegisterEvents(2);
+        if (first != static_cast<uint32_t>(-1)) {
+            t.finger_canceled = first;
+            t.pinch_update = first + 1;
+        }
+        return t;
+    }();
+    return types;
+}
+inline float tv2_pinch_scale(const SDL_Event& event) {
+    return event.tfinger.x;
+}
+
 inline uint32_t tv2_event_kind(const SDL_Event& event) {
+    if (event.type >= SDL_USEREVENT) {
+        const Tv2UserEvents& user = tv2_user_events();
+        if (user.finger_canceled && event.type == user.finger_canceled) return SDL_EVENT_FINGER_CANCELED;
+        if (user.pinch_update && event.type == user.pinch_update) return SDL_EVENT_PINCH_UPDATE;
+        return SDL_EVENT_NONE;
+    }
     switch (event.type) {
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
@@ -71,8 +104,6 @@ inline uint32_t tv2_event_kind(const SDL_Event& event) {
     case SDL_DISPLAYEVENT:
         return event.display.event == SDL_DISPLAYEVENT_ORIENTATION ? SDL_EVENT_DISPLAY_ORIENTATION
                                                                    : SDL_EVENT_NONE;
-    case SDL_MULTIGESTURE:
-        return SDL_EVENT_PINCH_UPDATE;
     default:
         return event.type;
     }

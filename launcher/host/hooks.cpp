@@ -67,6 +67,47 @@ __attribute__((weak)) void tv2_native_zoom_by(double factor, double x, double y)
     a.zoom_args[2] = y;
 }
 __attribute__((weak)) void tv2_enhancements_start() {}
+// The expansion edition's network-game query and leave request always answer false.
+__attribute__((weak)) bool tv2_native_network_game() {
+#if TV2_EDITION_QM
+    return false;
+#else
+    return hook_answers().network_game;
+#endif
+}
+__attribute__((weak)) bool tv2_native_leave_network_game() {
+#if TV2_EDITION_QM
+    return false;
+#else
+    ++hook_answers().leave_calls;
+    return hook_answers().leave_network_game;
+#endif
+}
+__attribute__((weak)) bool tv2_native_scroll_map(int x, int y, int dx, int dy) {
+    auto& a = hook_answers();
+    if (!a.map_scrolls) return false;
+    ++a.scrolls;
+    a.scroll_args[0] = x;
+    a.scroll_args[1] = y;
+    a.scroll_args[2] += dx;
+    a.scroll_args[3] += dy;
+    return true;
+}
+__attribute__((weak)) int tv2_native_team_button_at(int, int) {
+    return hook_answers().team_button;
+}
+__attribute__((weak)) void tv2_native_save_settings() {
+    ++hook_answers().save_settings_calls;
+}
+__attribute__((weak)) void tv2_native_hide_game_cursor() {
+    ++hook_answers().hide_cursor_calls;
+}
+__attribute__((weak)) bool tv2_native_new_edit_focused() {
+    return hook_answers().edit_focused;
+}
+__attribute__((weak)) bool tv2_native_message_edit_open() {
+    return hook_answers().message_edit_open;
+}
 __attribute__((weak)) bool tv2_host_usable_rect(double* x, double* y, double* w, double* h) {
     const auto& a = hook_answers();
     if (!a.usable_reported) return false;

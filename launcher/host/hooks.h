@@ -17,6 +17,18 @@ struct HookAnswers {
     double usable[4] = {};
     int zoom_calls = 0;
     double zoom_args[3] = {};
+    // The network game and the map scroll (the expansion edition plays no network game here).
+    bool network_game = false;
+    bool leave_network_game = false;
+    int leave_calls = 0;
+    bool map_scrolls = false;
+    int scrolls = 0;
+    int scroll_args[4] = {};
+    int team_button = 0;
+    int save_settings_calls = 0;
+    int hide_cursor_calls = 0;
+    bool edit_focused = false;
+    bool message_edit_open = false;
 };
 
 HookAnswers& hook_answers();

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "launcher/host/hooks.h"
+#include "launcher/host/input.h"
+#include "launcher/hostos.h"
 #include "winport/core/host.h"
 
 namespace app {
@@ -126,8 +128,6 @@ bool open_audio(int rate, void (*mix)(int16_t*, int)) {
     return true;
 }
 
-void frame(int) {}
-
 void wait_begins() {
     if (SDL_IsMainThread()) deferred_draw();
 }
@@ -136,14 +136,9 @@ void keep_alive() {
     if (SDL_IsMainThread() && S.window) SDL_PumpEvents();
 }
 
-void game_held(bool held) {
-    if (S.audio_device) SDL_PauseAudioDevice(S.audio_device, held ? 1 : 0);
-    std::fprintf(stderr, "host: game %s\n", held ? "held (paused)" : "running again");
-}
-
 void set_window_icon(void*, const uint32_t*, int, int) {}
 
-const tv2port::Host table = {create_window, minimal_pump, present,    set_relative_cursor, open_audio,
+const tv2port::Host table = {create_window, pump_events, present,    set_relative_cursor, open_audio,
                              frame,         wait_begins,  keep_alive, game_held,           set_window_icon};
 
 void redraw_if_main() {
@@ -173,29 +168,6 @@ void deferred_draw() {
         pitch = S.deferred.pitch;
     }
     present_now(S.upload.data(), width, height, pitch);
-}
-
-// Until the event pump of the input issue lands: drain SDL, draw a waiting frame, and lay the
-// window out again after a resize.
-void minimal_pump() {
-    deferred_draw();
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (tv2_event_kind(event)) {
-        case SDL_EVENT_WINDOW_RESIZED:
-        case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
-        case SDL_EVENT_DISPLAY_ORIENTATION:
-            S.layout_dirty = false;
-            S.window_resized_ms = SDL_GetTicks64();
-            break;
-        default:
-            break;
-        }
-    }
-    if (!S.layout_dirty) {
-        update_layout();
-        redraw_if_main();
-    }
 }
 
 } // namespace app
@@ -228,7 +200,9 @@ void tv2_install_sdl_host() {
     auto& s = host_state();
     tv2_sdl_set_main_thread();
     tv2port::set_host(&app::table);
+    if (s.host_installed) SDL_DelEventWatch(app::lifecycle_watch, nullptr);
     s.host_installed = true;
+    app::start_input_run();
     app::env_first_is_one("TV2_NATIVE_FOCUS_PAUSE", &s.pause_on_focus_loss);
     app::env_first_is_one("TV2_NATIVE_IGNORE_FOCUS", &s.ignore_system_focus);
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -239,6 +213,8 @@ void tv2_install_sdl_host() {
         s.checkpoint_period_ms = static_cast<uint64_t>(n > 0 ? n : 0) * 1000;
         s.checkpoints = true;
     }
+    SDL_AddEventWatch(app::lifecycle_watch, nullptr);
+    hostos::watch_audio_interruptions(app::audio_interruption);
 }
 
 SDL_Window* tv2_sdl_host_window() {
@@ -247,6 +223,8 @@ SDL_Window* tv2_sdl_host_window() {
 
 void tv2_sdl_host_release() {
     auto& s = host_state();
+    if (s.host_installed) SDL_DelEventWatch(app::lifecycle_watch, nullptr);
+    s.host_installed = false;
     if (s.audio_device) SDL_CloseAudioDevice(s.audio_device);
     s.audio_device = 0;
     if (s.window) SDL_StopTextInput();
@@ -318,7 +296,7 @@ bool tv2_host_touch() {
 }
 
 bool tv2_host_touch_click() {
-    return false;
+    return app::input_state().left_press_touch;
 }
 
 void tv2_sdl_host_audio_callback(void*, uint8_t* stream, int bytes) {

@@ -97,7 +97,6 @@ HostState& host_state();
 
 // host.cpp
 void deferred_draw();
-void minimal_pump();
 
 // present.cpp
 void present_now(const void* pixels, int width, int height, int pitch);
@@ -158,6 +157,14 @@ bool tv2_enh_dialog_screen();
 bool tv2_enh_zoom_gestures();
 void tv2_native_zoom_by(double factor, double x, double y);
 void tv2_enhancements_start();
+bool tv2_native_network_game();
+bool tv2_native_leave_network_game();
+bool tv2_native_scroll_map(int x, int y, int dx, int dy);
+int tv2_native_team_button_at(int x, int y);
+void tv2_native_save_settings();
+void tv2_native_hide_game_cursor();
+bool tv2_native_new_edit_focused();
+bool tv2_native_message_edit_open();
 // The usable area of the window, where the platform reports one (a test double sets it).
 bool tv2_host_usable_rect(double* x, double* y, double* w, double* h);
 }
