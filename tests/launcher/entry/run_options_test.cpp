@@ -143,6 +143,28 @@ TEST_F(EntryOptions, ImmediateOptionsActInOrder) {
     EXPECT_EQ(app::read_count("99999999999999"), 2147483647);
 }
 
+TEST_F(EntryOptions, RestartArgumentsReadBackToTheSameRun) {
+    Args first({"p", "--mod=M", "--data-dir", "/g", "--run-to=frame", "--after-pid=9", "--run-seconds=7",
+                "--write-dir=/w", "--app", "--odd", "--game-args=a b"});
+    Parsed a;
+    parse(first, a);
+    std::vector<std::string> again = {"p"};
+    again.insert(again.end(), a.restart.begin(), a.restart.end());
+    Args second(again);
+    Parsed b;
+    parse(second, b);
+    EXPECT_EQ(b.restart, a.restart);
+    EXPECT_EQ(str(b.options.data_dir), "/g");
+    EXPECT_EQ(str(b.options.run_to), "frame");
+    EXPECT_EQ(str(b.options.write_dir), "/w");
+    EXPECT_EQ(str(b.options.game_args), "a b");
+    EXPECT_EQ(b.options.run_seconds, 7);
+    EXPECT_TRUE(b.options.app);
+    // The relaunched program takes its mod from the settings, and waits for no process.
+    EXPECT_EQ(b.options.mod, nullptr);
+    EXPECT_TRUE(b.recorded.calls.empty());
+}
+
 TEST_F(EntryOptions, CrashReportNeedsExactlyTwoWords) {
     Args two({"p", "--crash-report", "/l.log"}), three({"p", "--crash-report", "/l.log", "x"}),
         other({"p", "--crash", "/l.log"});
@@ -181,7 +203,9 @@ TEST_F(EntryOptions, ModeChoiceAndConflicts) {
         const bool ok = app::choose_run_mode(p.options, c.as_app, mode);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(ok, c.ok) << c.args.back();
-        if (ok) EXPECT_EQ(mode, c.mode) << c.args.back();
+        if (ok) {
+            EXPECT_EQ(mode, c.mode) << c.args.back();
+        }
         EXPECT_EQ(err, c.message) << c.args.back();
     }
 }
