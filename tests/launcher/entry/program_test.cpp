@@ -76,3 +76,34 @@ TEST(EntryProgram, RunToWithSmokeTestAnnouncesItsFolderThenRefuses) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(EntryProgram, InteractiveRunLogsIntoTheSessionLogAndTheCrashReportReadsIt) {
+    tv2test::TempDir home;
+    auto env = quiet_env();
+    env["HOME"] = home.path();
+    env["TV2_NATIVE_SETUP_ANSWERS"] = "1"; // "Not Now": no game files here
+    env["TV2_NATIVE_IMPORT"] = tv2test::unset_env;
+    env["TV2_NATIVE_LOG_STDERR"] = tv2test::unset_env;
+    const tv2test::ChildResult run = tv2test::run_child({TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD}, env);
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string folder = home.path() + "/Library/Logs/TV2Native";
+    EXPECT_NE(run.output.find("app: logging to " + folder + "/tv2-native.log\n"), std::string::npos) << run.output;
+    const std::string log = tv2test::read_file(folder + "/tv2-native.log");
+    EXPECT_EQ(log.rfind("tv2-native: session started ", 0), 0u) << log;
+    EXPECT_NE(log.find("app: setup cancelled\n"), std::string::npos) << log;
+    EXPECT_EQ(run.output.find("app: setup cancelled"), std::string::npos) << "the terminal keeps only the log's place";
+
+    // The crash-report mode of the same program explains a crash line of that log.
+    const std::string crashed = home.write("crashed.log", log + "tv2-native: crash: SIGSEGV at 0x10 in Some_Routine\n");
+    env["TV2_NATIVE_SETUP_ANSWERS"] = "0"; // "OK"
+    const tv2test::ChildResult report =
+        tv2test::run_child({TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD, "--crash-report", crashed}, env);
+    EXPECT_EQ(report.status, 0) << report.output;
+    EXPECT_NE(report.output.find("app: dialog \"The game stopped after an error"), std::string::npos) << report.output;
+    EXPECT_NE(report.output.find("The log has the details: " + crashed + "\" -> OK\n"), std::string::npos)
+        << report.output;
+}
+
+} // namespace
