@@ -8,3 +8,7 @@ namespace tv2port {
 void stub_reached(const char* name);
 
 } // namespace tv2port
+
+// The self-tests the engine entry offers; neither is carried by the engine.
+extern "C" int tv2_native_draw_selftest();
+extern "C" int tv2_native_vqa_selftest();

@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES run_options_test.cpp)
