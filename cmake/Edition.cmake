@@ -226,9 +226,22 @@ set(TV2_TEST_FLAGS "" CACHE STRING "Compile flags of the test programs, after th
 separate_arguments(TV2_TEST_FLAG_LIST UNIX_COMMAND "${TV2_TEST_FLAGS}")
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld TV2_HAS_LLD)
+# Headers every test file's compile would otherwise parse again; unoptimised, parsing them is
+# most of a test file's time.
+set(TV2_TEST_PRECOMPILED <gtest/gtest.h> <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <fstream>
+    <functional> <map> <memory> <random> <sstream> <string> <thread> <vector>)
 function(_tv2_test_build_options target)
     target_compile_options(${target} PRIVATE ${TV2_TEST_FLAG_LIST})
     get_target_property(type ${target} TYPE)
+    if(target MATCHES "^test_")
+        if(NOT TARGET tv2_test_pch)
+            add_library(tv2_test_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/fixtures/precompiled.cpp)
+            target_compile_options(tv2_test_pch PRIVATE ${TV2_EDITION_FLAGS} ${TV2_TEST_FLAG_LIST})
+            target_link_libraries(tv2_test_pch PRIVATE GTest::gtest)
+            target_precompile_headers(tv2_test_pch PRIVATE ${TV2_TEST_PRECOMPILED})
+        endif()
+        target_precompile_headers(${target} REUSE_FROM tv2_test_pch)
+    endif()
     if(TV2_HAS_LLD AND type STREQUAL "EXECUTABLE")
         target_link_options(${target} PRIVATE -fuse-ld=lld)
     endif()
