@@ -183,6 +183,9 @@ function(tv2_test_suite label)
             set(once test_${label}_once)
             string(REPLACE "-" "_" once ${once})
             add_library(${once} OBJECT ${A_ONCE_SOURCES})
+            # In batches: each file alone would load the precompiled header and build the same
+            # GoogleTest code again, which costs more than the file's own tests.
+            set_target_properties(${once} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
             target_compile_definitions(${once} PRIVATE TV2_EDITION="both" TV2_EDITION_QM="both"
                                                        TV2_EDITION_WORD=TV2_EDITION_WORD_is_per_edition)
             target_compile_options(${once} PRIVATE ${TV2_EDITION_FLAGS})
@@ -232,11 +235,16 @@ set(TV2_TEST_PRECOMPILED <gtest/gtest.h> <algorithm> <cstdint> <cstdio> <cstdlib
     <functional> <map> <memory> <random> <sstream> <string> <thread> <vector>)
 function(_tv2_test_build_options target)
     target_compile_options(${target} PRIVATE ${TV2_TEST_FLAG_LIST})
+    # SDL's flags define _REENTRANT for whatever links the host; the C library's headers look at
+    # it, so the precompiled header is valid only where it is defined the same way (it has no
+    # other effect with glibc).
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
     get_target_property(type ${target} TYPE)
     if(target MATCHES "^test_")
         if(NOT TARGET tv2_test_pch)
             add_library(tv2_test_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/fixtures/precompiled.cpp)
             target_compile_options(tv2_test_pch PRIVATE ${TV2_EDITION_FLAGS} ${TV2_TEST_FLAG_LIST})
+            target_compile_definitions(tv2_test_pch PRIVATE _REENTRANT)
             target_link_libraries(tv2_test_pch PRIVATE GTest::gtest)
             target_precompile_headers(tv2_test_pch PRIVATE ${TV2_TEST_PRECOMPILED})
         endif()
