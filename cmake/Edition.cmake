@@ -164,17 +164,46 @@ function(tv2_link_layers target ed)
     endforeach()
 endfunction()
 
-# tv2_test_suite(<label> SOURCES ... [EDITION_LINK <areas>] [LINK <libs>] [EDITIONS tv2 qm])
-# One GoogleTest executable per edition, labelled <label>.
+# tv2_test_suite(<label> SOURCES ... [ONCE_SOURCES ...] [EDITION_LINK <areas>] [LINK <libs>]
+#                [EDITIONS tv2 qm] [EXTRA_LABELS ...])
+# One GoogleTest executable per edition, labelled <label>. ONCE_SOURCES (which may also be named in
+# SOURCES) are compiled once and linked into every edition's program: only files whose code and
+# headers do not depend on the edition belong there. They see the edition macros as texts, so a
+# use of them fails to compile instead of quietly testing one edition twice.
 function(tv2_test_suite label)
-    cmake_parse_arguments(A "" "" "SOURCES;EDITION_LINK;LINK;EDITIONS;EXTRA_LABELS" ${ARGN})
+    cmake_parse_arguments(A "" "" "SOURCES;ONCE_SOURCES;EDITION_LINK;LINK;EDITIONS;EXTRA_LABELS" ${ARGN})
     if(NOT A_EDITIONS)
         set(A_EDITIONS ${TV2_EDITIONS})
+    endif()
+    set(once "")
+    if(A_ONCE_SOURCES)
+        list(LENGTH A_EDITIONS editions)
+        if(editions GREATER 1)
+            list(REMOVE_ITEM A_SOURCES ${A_ONCE_SOURCES})
+            set(once test_${label}_once)
+            string(REPLACE "-" "_" once ${once})
+            add_library(${once} OBJECT ${A_ONCE_SOURCES})
+            # In batches: each file alone would load the precompiled header and build the same
+            # GoogleTest code again, which costs more than the file's own tests.
+            set_target_properties(${once} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+            target_compile_definitions(${once} PRIVATE TV2_EDITION="both" TV2_EDITION_QM="both"
+                                                       TV2_EDITION_WORD=TV2_EDITION_WORD_is_per_edition)
+            target_compile_options(${once} PRIVATE ${TV2_EDITION_FLAGS})
+            target_include_directories(${once} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine
+                                                       ${PROJECT_SOURCE_DIR}/winport/include)
+            target_link_libraries(${once} PRIVATE ${A_LINK} tv2_fixtures GTest::gtest GTest::gmock)
+            _tv2_test_build_options(${once})
+        else()
+            list(APPEND A_SOURCES ${A_ONCE_SOURCES})
+        endif()
     endif()
     foreach(ed IN LISTS A_EDITIONS)
         set(t test_${label}_${ed})
         string(REPLACE "-" "_" t ${t})
         add_executable(${t} ${A_SOURCES})
+        if(once)
+            target_sources(${t} PRIVATE $<TARGET_OBJECTS:${once}>)
+        endif()
         target_compile_definitions(${t} PRIVATE TV2_EDITION=${TV2_EDITION_NUMBER_${ed}}
                                                TV2_EDITION_QM=${TV2_EDITION_NUMBER_${ed}}
                                                TV2_EDITION_WORD="${ed}")
@@ -182,6 +211,7 @@ function(tv2_test_suite label)
                                                 ${PROJECT_SOURCE_DIR}/winport/include)
         tv2_link_layers(${t} ${ed} ${A_EDITION_LINK})
         target_link_libraries(${t} PRIVATE ${A_LINK} tv2_fixtures GTest::gtest GTest::gmock GTest::gtest_main)
+        _tv2_test_build_options(${t})
         gtest_discover_tests(${t} TEST_PREFIX "${ed}." DISCOVERY_MODE PRE_TEST TEST_LIST ${t}_TESTS)
         # Labels are set after discovery: a list of labels does not survive the discovery script.
         set(labels ${label} ${A_EXTRA_LABELS})
@@ -190,6 +220,39 @@ function(tv2_test_suite label)
              "if(${t}_TESTS)\n  set_tests_properties(\${${t}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
     endforeach()
+endfunction()
+
+# Test programs compile with TV2_TEST_FLAGS after the build type's flags: scripts/test.sh builds
+# them unoptimised, which halves their sanitized compile time, while the product code they test
+# keeps its optimisation. They link with lld where there is one.
+set(TV2_TEST_FLAGS "" CACHE STRING "Compile flags of the test programs, after the build type's")
+separate_arguments(TV2_TEST_FLAG_LIST UNIX_COMMAND "${TV2_TEST_FLAGS}")
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld TV2_HAS_LLD)
+# Headers every test file's compile would otherwise parse again; unoptimised, parsing them is
+# most of a test file's time.
+set(TV2_TEST_PRECOMPILED <gtest/gtest.h> <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <fstream>
+    <functional> <map> <memory> <random> <sstream> <string> <thread> <vector>)
+function(_tv2_test_build_options target)
+    target_compile_options(${target} PRIVATE ${TV2_TEST_FLAG_LIST})
+    # SDL's flags define _REENTRANT for whatever links the host; the C library's headers look at
+    # it, so the precompiled header is valid only where it is defined the same way (it has no
+    # other effect with glibc).
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
+    get_target_property(type ${target} TYPE)
+    if(target MATCHES "^test_")
+        if(NOT TARGET tv2_test_pch)
+            add_library(tv2_test_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/fixtures/precompiled.cpp)
+            target_compile_options(tv2_test_pch PRIVATE ${TV2_EDITION_FLAGS} ${TV2_TEST_FLAG_LIST})
+            target_compile_definitions(tv2_test_pch PRIVATE _REENTRANT)
+            target_link_libraries(tv2_test_pch PRIVATE GTest::gtest)
+            target_precompile_headers(tv2_test_pch PRIVATE ${TV2_TEST_PRECOMPILED})
+        endif()
+        target_precompile_headers(${target} REUSE_FROM tv2_test_pch)
+    endif()
+    if(TV2_HAS_LLD AND type STREQUAL "EXECUTABLE")
+        target_link_options(${target} PRIVATE -fuse-ld=lld)
+    endif()
 endfunction()
 
 # tv2_area(<area> LAYER <layer> [EDITION_LINK ...] [LINK ...])
@@ -218,10 +281,12 @@ endmacro()
 
 # tv2_test_area(<label> [EDITION_LINK ...] [LINK ...])
 # The test suite of one tests/ folder, its sources from the folder's tests_*.cmake files (each
-# appends to TEST_SOURCES and may append to TEST_EDITION_LINK, TEST_LINK, TEST_EXTRA_LABELS).
+# appends to TEST_SOURCES and may append to TEST_ONCE_SOURCES, TEST_EDITION_LINK, TEST_LINK,
+# TEST_EXTRA_LABELS). TEST_ONCE_SOURCES names the sources compiled once for both editions.
 macro(tv2_test_area label)
     cmake_parse_arguments(TEST_ARG "" "" "EDITION_LINK;LINK" ${ARGN})
     set(TEST_SOURCES "")
+    set(TEST_ONCE_SOURCES "")
     set(TEST_EDITION_LINK ${TEST_ARG_EDITION_LINK})
     set(TEST_LINK ${TEST_ARG_LINK})
     set(TEST_EXTRA_LABELS "")
@@ -230,9 +295,9 @@ macro(tv2_test_area label)
     foreach(list_file IN LISTS test_lists)
         include(${list_file})
     endforeach()
-    if(TEST_SOURCES)
+    if(TEST_SOURCES OR TEST_ONCE_SOURCES)
         list(REMOVE_DUPLICATES TEST_EXTRA_LABELS)
-        tv2_test_suite(${label} SOURCES ${TEST_SOURCES} EDITION_LINK ${TEST_EDITION_LINK} LINK ${TEST_LINK}
+        tv2_test_suite(${label} SOURCES ${TEST_SOURCES} ONCE_SOURCES ${TEST_ONCE_SOURCES} EDITION_LINK ${TEST_EDITION_LINK} LINK ${TEST_LINK}
                        EXTRA_LABELS ${TEST_EXTRA_LABELS})
     endif()
 endmacro()

@@ -22,8 +22,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 
 case "$mode" in
 asan)
-    configure_and_build "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-        -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DTV2_SANITIZE=ON -DTV2_BUILD_BENCH=ON
+    # Line tables are all the sanitizer reports need; the test programs themselves build unoptimised.
+    configure_and_build "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+        -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DTV2_TEST_FLAGS=-O0 -DTV2_SANITIZE=ON -DTV2_BUILD_BENCH=ON
     cd "$ROOT/build-asan"
     ctest --output-on-failure -j "$JOBS" -LE '^fuzz$'
     ;;

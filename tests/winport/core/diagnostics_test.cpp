@@ -14,7 +14,7 @@ struct Shape {
     long other = 0;
 };
 
-size_t occurrences(const std::string& text, const std::string& part) {
+size_t times_in(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
@@ -65,7 +65,7 @@ TEST(FontDiagnostics, CharactersOutsideTheLockedSurfaceAreSkipped) {
     testing::internal::CaptureStderr();
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(tv2port_font_rows_ok(&font, other, 0, 0, 1, 0, 0, 0, 0, 0, 0));
     const std::string rest = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(occurrences(rest, "font: "), 1u) << rest;
+    EXPECT_EQ(times_in(rest, "font: "), 1u) << rest;
     EXPECT_NE(rest.find("skipped (no more reports)\n"), std::string::npos) << rest;
 }
 
@@ -73,7 +73,7 @@ TEST(BlitDiagnostics, FirstEightClippedWindowsAreReported) {
     testing::internal::CaptureStderr();
     for (int i = 0; i < 9; ++i) tv2port_blit_window_clipped(i, 2, 30, 40, 640, 480);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(occurrences(err, "blit: "), 8u) << err;
+    EXPECT_EQ(times_in(err, "blit: "), 8u) << err;
     EXPECT_NE(err.find("blit: 0,2 30x40 reaches outside its 640x480 surface: clipped\n"), std::string::npos);
     EXPECT_NE(err.find("blit: 7,2 30x40 reaches outside its 640x480 surface: clipped (no more reports)\n"),
               std::string::npos);
@@ -111,15 +111,15 @@ TEST(SwizzleDiagnostics, UnmatchedFieldNamesItsNeighbours) {
         << err;
     // The nearest identifier below 0x60 has no object.
     EXPECT_NE(err.find(" | id-1 0x50 (+0x10) - | field in "), std::string::npos) << err;
-    EXPECT_EQ(occurrences(err, "swizzle: 3 unmatched fields\n"), 1u) << err;
-    EXPECT_EQ(occurrences(err, "unmatched fields"), 1u) << err;
+    EXPECT_EQ(times_in(err, "swizzle: 3 unmatched fields\n"), 1u) << err;
+    EXPECT_EQ(times_in(err, "unmatched fields"), 1u) << err;
 
     // Every field of a pass is counted, the first 200 reported.
     testing::internal::CaptureStderr();
     for (int i = 0; i < 205; ++i) tv2port_swizzle_unmatched(i, nullptr, nullptr, 0);
     tv2port_swizzle_done();
     const std::string many = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(occurrences(many, "swizzle: unmatched id "), 200u);
+    EXPECT_EQ(times_in(many, "swizzle: unmatched id "), 200u);
     EXPECT_NE(many.find("swizzle: 205 unmatched fields\n"), std::string::npos);
     unsetenv("TV2_NATIVE_SWIZZLE_CONTINUE");
     unsetenv("TV2_NATIVE_SWIZZLE_TRACE");

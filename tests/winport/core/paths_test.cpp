@@ -277,15 +277,15 @@ TEST(HostPath, LayerDirsAndOverlay) {
     EXPECT_EQ(tv2port::overlay_path("/x/y/z"), tree.write_dir() + "/z");
 }
 
-std::int64_t fake_now = 0;
-std::int64_t fake_clock() {
-    return fake_now;
+std::int64_t listing_now = 0;
+std::int64_t listing_clock() {
+    return listing_now;
 }
 
 struct FakeClock {
     FakeClock() {
-        fake_now = 1'000'000'000'000;
-        tv2port::paths_testing::set_clock(fake_clock);
+        listing_now = 1'000'000'000'000;
+        tv2port::paths_testing::set_clock(listing_clock);
     }
     ~FakeClock() { tv2port::paths_testing::set_clock(nullptr); }
 };
@@ -314,14 +314,14 @@ TEST(HostPathCache, OutsideChangesShowOnceTheFolderChanged) {
     std::uint64_t reads = tv2port::fs_op_count(tv2port::FsOp::DirRead);
     tree.data_file("b.ini", "b");
     // Within two seconds the listing is answered from memory.
-    fake_now += 1'000'000'000;
+    listing_now += 1'000'000'000;
     read_map("b.ini");
     EXPECT_EQ(tv2port::host_path_missing(), 2);
     EXPECT_EQ(tv2port::fs_op_count(tv2port::FsOp::DirRead), reads);
     // Later, a folder whose modification second changed is read again.
     struct timeval times[2] = {{1000, 0}, {1000, 0}};
     ASSERT_EQ(utimes(tree.data().c_str(), times), 0);
-    fake_now += 1'000'000'000;
+    listing_now += 1'000'000'000;
     EXPECT_EQ(read_map("B.INI"), tree.data() + "/b.ini");
     EXPECT_EQ(tv2port::host_path_missing(), 0);
     EXPECT_GT(tv2port::fs_op_count(tv2port::FsOp::DirRead), reads);

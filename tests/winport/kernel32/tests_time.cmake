@@ -1,1 +1,2 @@
 list(APPEND TEST_SOURCES time_test.cpp)
+list(APPEND TEST_ONCE_SOURCES time_test.cpp)

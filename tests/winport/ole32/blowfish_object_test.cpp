@@ -18,7 +18,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-constexpr IID iid_unknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr IID iunknown_iid = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr IID iid_other = {0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 Bytes from_hex(const std::string& text) {
@@ -278,19 +278,19 @@ TEST(BlowfishObject, SizesAndInterfaces) {
     void* face = reinterpret_cast<void*>(1);
     EXPECT_EQ(cipher.object->QueryInterface(iid_other, &face), E_NOINTERFACE);
     EXPECT_EQ(face, nullptr);
-    EXPECT_EQ(cipher.object->QueryInterface(iid_unknown, &face), S_OK);
+    EXPECT_EQ(cipher.object->QueryInterface(iunknown_iid, &face), S_OK);
     EXPECT_EQ(face, static_cast<void*>(cipher.object));
     EXPECT_EQ(static_cast<IUnknown*>(face)->Release(), 1u);
 
     face = reinterpret_cast<void*>(1);
     EXPECT_EQ(tv2port::create_blowfish_object(&iid_other, &face), E_NOINTERFACE);
     EXPECT_EQ(face, nullptr);
-    EXPECT_EQ(tv2port::create_blowfish_object(&iid_unknown, nullptr), E_POINTER);
+    EXPECT_EQ(tv2port::create_blowfish_object(&iunknown_iid, nullptr), E_POINTER);
 }
 
 TEST(BlowfishObject, LivesUntilItsLastReleaseGoes) {
     IBlockCipher* object = nullptr;
-    ASSERT_EQ(tv2port::create_blowfish_object(&iid_unknown, reinterpret_cast<void**>(&object)), S_OK);
+    ASSERT_EQ(tv2port::create_blowfish_object(&iunknown_iid, reinterpret_cast<void**>(&object)), S_OK);
     IBlockCipher* again = nullptr;
     ASSERT_EQ(object->QueryInterface(tv2port::iid_block_cipher, reinterpret_cast<void**>(&again)), S_OK);
     EXPECT_EQ(again, object);

@@ -23,7 +23,7 @@ using tv2port::Data;
 const FMTID fmtid_summary = {0xF29F85E0, 0x4FF9, 0x1068, {0xAB, 0x91, 0x08, 0x00, 0x2B, 0x27, 0xB3, 0xD9}};
 const IID iid_property_set_storage = {0x0000013A, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 const IID iid_storage = {0x0000000B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-const IID iid_unknown = {0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+const IID unknown_face_iid = {0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 LARGE_INTEGER at(int64_t v) {
     LARGE_INTEGER l;
@@ -152,7 +152,7 @@ TEST_F(Saves, CreateStreamReplacesButEarlierStreamKeepsItsBytes) {
 TEST_F(Saves, InterfacesAndUnsupportedOperations) {
     IStorage* s = create();
     void* face = nullptr;
-    EXPECT_EQ(s->QueryInterface(iid_unknown, &face), S_OK);
+    EXPECT_EQ(s->QueryInterface(unknown_face_iid, &face), S_OK);
     EXPECT_EQ(face, s);
     EXPECT_EQ(s->Release(), 1u);
     IPropertySetStorage* sets = nullptr;
@@ -164,7 +164,7 @@ TEST_F(Saves, InterfacesAndUnsupportedOperations) {
     EXPECT_EQ(sets->Release(), 1u);
     EXPECT_EQ(s->QueryInterface(fmtid_summary, &face), E_NOINTERFACE);
     EXPECT_EQ(face, nullptr);
-    EXPECT_EQ(s->QueryInterface(iid_unknown, nullptr), E_POINTER);
+    EXPECT_EQ(s->QueryInterface(unknown_face_iid, nullptr), E_POINTER);
     IStorage* sub = reinterpret_cast<IStorage*>(1);
     EXPECT_EQ(s->CreateStorage(u"Sub", 0, 0, 0, &sub), E_NOTIMPL);
     EXPECT_EQ(sub, nullptr);
@@ -455,7 +455,7 @@ const IID iid_persist_stream = {0x00000109, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}
 
 struct Widget final : IPersistStream {
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid == iid_unknown || iid == iid_persist_stream) {
+        if (iid == unknown_face_iid || iid == iid_persist_stream) {
             *out = static_cast<IPersistStream*>(this);
             AddRef();
             return S_OK;
@@ -530,7 +530,7 @@ TEST_F(Saves, ObjectsSavedInsideStreams) {
     EXPECT_EQ(back->value, 0xC0FFEEu);
     back->Release();
     // A built-in class that no one registered for saves is not built from a save.
-    EXPECT_EQ(OleLoadFromStream(stream, iid_unknown, &loaded), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(OleLoadFromStream(stream, unknown_face_iid, &loaded), REGDB_E_CLASSNOTREG);
     EXPECT_EQ(OleLoadFromStream(stream, iid_persist_stream, &loaded), STG_E_READFAULT) << "at the end";
     EXPECT_EQ(loaded, nullptr);
     EXPECT_EQ(OleLoadFromStream(stream, iid_persist_stream, nullptr), E_POINTER);

@@ -1,1 +1,2 @@
 list(APPEND TEST_SOURCES messages_test.cpp)
+list(APPEND TEST_ONCE_SOURCES messages_test.cpp)
