@@ -159,19 +159,6 @@ extern "C" __attribute__((visibility("default"))) int ENGINE_ENTRY(int argc, cha
     engine = link;
     link->swap_requested = 0;
     if (link->window && tv2_sdl_host_use_window) tv2_sdl_host_use_window(link->window);
-#if TV2_EDITION_QM
-#define ENGINE_ENTRY tv2_engine_main_qm
-#define ENGINE_TITLE "Morvane"
-#else
-#define ENGINE_ENTRY tv2_engine_main_tv2
-#define ENGINE_TITLE "Tarvos 2"
-#endif
-
-// Until the engine itself is linked in, the entry says so and ends the run with a status of its own.
-    link->stop = tv2port_stop_threads;
-    if (argc == 3 && std::strcmp(argv[1], "--crash-report") == 0) return app::crash_report(argv[2]);
-    // No original data is loaded yet; the engine's own objects are still built at each start.
-    tv2_native_original_records();
     if (link->toggle_label && *link->toggle_label)
         tv2port::set_game_toggle(link->toggle_label, engine_toggle_clicked);
     if (link->after_swap) tv2port::set_skip_startup_movies(true);

@@ -141,8 +141,13 @@ TEST(EditionSymbols, EngineInitialisersAreTracedByName) {
     };
     for (Case const& c : cases) {
         tv2test::TempDir dir;
-        auto r = run_child({TV2_NATIVE_PROGRAM, std::string("--game=") + c.edition},
-                           {{"TV2_NATIVE_SETTINGS", dir.file("settings")}, {"TV2_NATIVE_INIT_TRACE", "1"}});
+        // An automated run with a data folder loads the globals and runs the initialisers.
+        auto r = run_child({TV2_NATIVE_PROGRAM, std::string("--game=") + c.edition, "--run-to=winmain",
+                            "--data-dir", dir.mkdir("game")},
+                           {{"TV2_NATIVE_SETTINGS", dir.file("settings")},
+                            {"TV2_NATIVE_INIT_TRACE", "1"},
+                            {"TMPDIR", dir.path()}});
+        EXPECT_NE(r.output.find("run-to: target winmain; stopped: target reached"), std::string::npos) << r.output;
         auto closing = lines_with(r.output, "static initialisers run after the original data");
         ASSERT_EQ(closing.size(), 1u) << r.output;
         unsigned long count = 0;
@@ -165,8 +170,12 @@ TEST(EditionSymbols, EngineInitialisersAreTracedByName) {
 
 TEST(EditionSwap, RealProgramStartsTheChosenEdition) {
     tv2test::TempDir dir;
-    auto r = run_child({TV2_NATIVE_PROGRAM, "--game=qm"}, {{"TV2_NATIVE_SETTINGS", dir.file("settings")}});
-    EXPECT_NE(r.status, 0);
+    // The interactive app with no game files: the setup is declined and the run ends with 0.
+    auto r = run_child({TV2_NATIVE_PROGRAM, "--game=qm"}, {{"TV2_NATIVE_SETTINGS", dir.file("settings")},
+                                                          {"HOME", dir.path()},
+                                                          {"TV2_NATIVE_SETUP_ANSWERS", "1"},
+                                                          {"TV2_NATIVE_IMPORT", tv2test::unset_env}});
+    EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("one-game: starting Morvane (--game)\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("one-game: engine 0: Morvane\n"), std::string::npos);
     auto spans = lines_with(r.output, "one-game: qm engine first start: data ");
@@ -180,8 +189,11 @@ TEST(EditionSwap, RealProgramStartsTheChosenEdition) {
         << spans[0];
     EXPECT_GT(data, 0u);
     EXPECT_GT(bss, 0u);
-    EXPECT_EQ(tv2test::read_file(dir.file("settings")),
-              "# Tarvos 2 (native) settings: written by the app\ngame=qm\n");
+    // The launcher remembers the edition; the engine entry adds the installation id it drew.
+    const std::string settings = tv2test::read_file(dir.file("settings"));
+    EXPECT_EQ(settings.rfind("# Tarvos 2 (native) settings: written by the app\ngame=qm\ninstall_id=", 0), 0u)
+        << settings;
+    EXPECT_EQ(settings.size(), 77u) << settings;
 }
 
 // Both editions' markers are in the program, and no edition initialiser sits in the program's

@@ -9,6 +9,10 @@
 #if TV2_EDITION_QM
 #include "graphics/pixelfx.h"
 
+// Programs that link the port without the engine (the launcher's tests) have no such global: its
+// row then has no native object and ends the table, so nothing is filled.
+extern PixelFXTypeStruct PixelFXTypes[PIXELFX_TYPE_COUNT] __attribute__((weak));
+
 namespace {
 
 // The glinting pixels' two types, ten 32-bit ints each in both layouts.

@@ -286,7 +286,9 @@ TEST(BitFontSpaces, WidenedAndWideSpaces) {
         EXPECT_EQ(font.Get_Line_Height(), c.line_height) << c.name;
         EXPECT_EQ(font.Char_Pixel_Width(' '), c.space_width) << c.name;
         EXPECT_EQ(font.Char_Pixel_Width(0x3000), c.ideographic_width) << c.name;
-        if (c.space && c.widen) EXPECT_EQ(font.String_Pixel_Width(U(Text("A A"))), a_gap_a + 1) << c.name;
+        if (c.space && c.widen) {
+            EXPECT_EQ(font.String_Pixel_Width(U(Text("A A"))), a_gap_a + 1) << c.name;
+        }
         EXPECT_EQ(font.Char_Pixel_Width('A'), 1) << c.name;
         int h = 0;
         font.GetTextDimension(U(Text("A\nA")), nullptr, &h, 0);

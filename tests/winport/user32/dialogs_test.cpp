@@ -585,12 +585,16 @@ TEST_F(DialogTest, TheEngineEntrysToggleEndsTheRunForTheSwap) {
     static EngineLink link{};
     link = EngineLink{};
     link.version = ENGINE_LINK_VERSION;
+    link.edition = TV2_EDITION_QM ? 1 : 0;
     link.toggle_label = "Play Other";
+    // A refused mix of options ends the entry right after it has taken over the record.
+    std::string words[] = {"p", "--app", "--smoke-test"};
+    char* argv[] = {words[0].data(), words[1].data(), words[2].data(), nullptr};
     testing::internal::CaptureStderr();
 #if TV2_EDITION_QM
-    tv2_engine_main_qm(0, nullptr, &link);
+    EXPECT_EQ(tv2_engine_main_qm(3, argv, &link), 64);
 #else
-    tv2_engine_main_tv2(0, nullptr, &link);
+    EXPECT_EQ(tv2_engine_main_tv2(3, argv, &link), 64);
 #endif
     resources.dialogs[601] = write_template(main_menu());
     HWND menu = create(601);
