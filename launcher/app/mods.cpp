@@ -18,6 +18,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "launcher/app/app_files.h"
 #include "launcher/app/main.h"
 
 namespace mods {
@@ -76,37 +77,6 @@ bool make_dirs(const std::string& path) {
         if (mkdir(part.c_str(), 0755) != 0) return false;
     }
     return true;
-}
-
-// Empties the folder open at `fd` (closed here), never following a link.
-void remove_contents(int fd) {
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
-    }
-    while (dirent* entry = readdir(dir)) {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        struct stat st;
-        if (fstatat(dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
-            const int child = openat(dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child >= 0) remove_contents(child);
-            unlinkat(dirfd(dir), name, AT_REMOVEDIR);
-        } else {
-            unlinkat(dirfd(dir), name, 0);
-        }
-    }
-    closedir(dir);
-}
-
-int remove_tree(const std::string& path) {
-    struct stat st;
-    // A link in the place of the folder is removed as a link; what it points at stays untouched.
-    if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return unlink(path.c_str());
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) remove_contents(fd);
-    return rmdir(path.c_str());
 }
 
 class Fd {
@@ -466,7 +436,7 @@ int import_zips(const std::string& mods_folder) {
                          name.c_str());
             continue;
         }
-        remove_tree(work);
+        app::remove_tree(work);
         std::string why;
         bool done = unzip(archive, work, limits, why);
         if (done && std::rename(work.c_str(), target.c_str()) != 0) {
@@ -479,7 +449,7 @@ int import_zips(const std::string& mods_folder) {
             ++count;
             continue;
         }
-        remove_tree(work);
+        app::remove_tree(work);
         std::fprintf(stderr, "mods: %s: %s\n", name.c_str(), why.c_str());
         std::fprintf(stderr, "mods: %s could not be unpacked (a .zip of stored or deflated files is needed)\n",
                      name.c_str());
