@@ -19,83 +19,12 @@
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
 
-extern char** environ;
-
-namespace {
-
-// Starts `argv` with the environment changed by `env` and its output sent to `output` (or
-// discarded); returns the child's id, or -1.
-pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            const std::string& output) {
-    std::vector<std::string> texts;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        if (!env.count(entry.substr(0, entry.find('=')))) texts.push_back(entry);
-    }
-    for (const auto& [key, value] : env) texts.push_back(key + "=" + value);
-    std::vector<char*> envp, args;
-    for (std::string& t : texts) envp.push_back(t.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> arg_texts = argv;
-    for (std::string& a : arg_texts) args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.empty() ? "/dev/null" : output.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// Waits up to `seconds` for the child; true when it ended (and was reaped).
-bool wait_child(pid_t pid, double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-void stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    if (!wait_child(pid, 3)) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
-// Xvfb on a display number it picks itself; the number is empty when it could not start.
-struct VirtualDisplay {
-    pid_t pid = -1;
-    std::string display;
-    VirtualDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = spawn(
-            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0", "800x600x24"},
-            {}, "");
-        ::close(fds[1]);
-        if (pid > 0) {
-            pollfd p{fds[0], POLLIN, 0};
-            char number[16] = {};
-            if (poll(&p, 1, 10000) == 1 && read(fds[0], number, sizeof number - 1) > 0)
-                display = ":" + std::to_string(std::atoi(number));
-        }
-        ::close(fds[0]);
-    }
-    ~VirtualDisplay() { stop(pid); }
-};
-
-} // namespace
+using tv2test::spawn_child;
+using tv2test::stop_child;
+using tv2test::wait_child;
 
 TEST(MessageBox, ReturnChoosesTheFirstButton) {
-    VirtualDisplay x;
+    tv2test::VirtualDisplay x("800x600x24");
     ASSERT_FALSE(x.display.empty())
         << "Xvfb could not start: install the xvfb package (scripts/common.sh does)";
     tv2test::TempDir dir;
@@ -109,7 +38,7 @@ TEST(MessageBox, ReturnChoosesTheFirstButton) {
     // The child is this program running only the box, with no scripted answer to take its place.
     unsetenv("TV2_NATIVE_SETUP_ANSWERS");
     const pid_t child =
-        spawn({self, "--gtest_also_run_disabled_tests", "--gtest_filter=MessageBoxChild.DISABLED_Ask"},
+        spawn_child({self, "--gtest_also_run_disabled_tests", "--gtest_filter=MessageBoxChild.DISABLED_Ask"},
               child_env, output);
     ASSERT_GT(child, 0);
     // The box is the one visible window on this private display: give it the keyboard and press
@@ -136,7 +65,7 @@ TEST(MessageBox, ReturnChoosesTheFirstButton) {
         }
         ended = wait_child(child, 0.25);
     }
-    if (!ended) stop(child);
+    if (!ended) stop_child(child);
     const std::string log = tv2test::read_file(output);
     EXPECT_TRUE(pressed) << "xdotool found no box on " << x.display << ": " << log;
     EXPECT_TRUE(ended) << "the box did not answer Return: " << log;

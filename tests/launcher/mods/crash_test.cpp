@@ -20,7 +20,6 @@
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
 
-extern char** environ;
 
 namespace {
 
@@ -273,69 +272,9 @@ TEST_F(CrashReportMode, WithoutVideoTheExplanationGoesToStandardError) {
 
 // --- The box on a virtual X display, clicked as a player would.
 
-pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            const std::string& output) {
-    std::vector<std::string> texts;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (!env.count(entry.substr(0, entry.find('=')))) texts.push_back(entry);
-    }
-    for (const auto& [key, value] : env) texts.push_back(key + "=" + value);
-    std::vector<char*> envp, args;
-    for (std::string& t : texts) envp.push_back(t.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> arg_texts = argv;
-    for (std::string& a : arg_texts) args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.empty() ? "/dev/null" : output.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-bool wait_child(pid_t pid, double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-void stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    if (!wait_child(pid, 3)) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
-struct VirtualDisplay {
-    pid_t pid = -1;
-    std::string display;
-    VirtualDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
-                    {}, "");
-        ::close(fds[1]);
-        if (pid > 0) {
-            pollfd p{fds[0], POLLIN, 0};
-            char number[16] = {};
-            if (poll(&p, 1, 10000) == 1 && read(fds[0], number, sizeof number - 1) > 0)
-                display = ":" + std::to_string(std::atoi(number));
-        }
-        ::close(fds[0]);
-    }
-    ~VirtualDisplay() { stop(pid); }
-};
+using tv2test::spawn_child;
+using tv2test::stop_child;
+using tv2test::wait_child;
 
 // The box's buttons are the blocks of its button colour; the one with the most lettering is
 // "Show Log" (printed as "x y" of its middle), found in a picture of the whole screen.
@@ -372,7 +311,7 @@ print((x0 + x1) // 2, (y0 + y1) // 2)
 )";
 
 TEST(CrashReportBox, ShowLogOnAVirtualDisplay) {
-    VirtualDisplay x;
+    tv2test::VirtualDisplay x;
     ASSERT_FALSE(x.display.empty()) << "Xvfb could not start: install the xvfb package (scripts/common.sh does)";
     tv2test::TempDir dir;
     const std::string log = dir.write("logs/tv2-native.log",
@@ -385,7 +324,7 @@ TEST(CrashReportBox, ShowLogOnAVirtualDisplay) {
     child_env["ASAN_OPTIONS"] = "detect_leaks=0";
     unsetenv("TV2_NATIVE_SETUP_ANSWERS");
     const std::string output = dir.file("child.log");
-    const pid_t child = spawn({TV2_NATIVE_PROGRAM, "--crash-report", log}, child_env, output);
+    const pid_t child = spawn_child({TV2_NATIVE_PROGRAM, "--crash-report", log}, child_env, output);
     ASSERT_GT(child, 0);
     bool clicked = false, ended = false;
     const std::string shot = dir.file("screen.png");
@@ -402,7 +341,7 @@ TEST(CrashReportBox, ShowLogOnAVirtualDisplay) {
         }
         ended = wait_child(child, 0.3);
     }
-    if (!ended) stop(child);
+    if (!ended) stop_child(child);
     const std::string out = read_file(output);
     EXPECT_TRUE(clicked) << "no box with two buttons was seen on " << x.display << ": " << out;
     EXPECT_TRUE(ended) << out;
