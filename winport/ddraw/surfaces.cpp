@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "winport/core/host.h"
+#include "winport/core/ref_counted.h"
 #include "winport/core/run_progress.h"
 #include "winport/user32/window.h"
 
@@ -85,24 +86,7 @@ void put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
     put16(out, at + 2, v >> 16);
 }
 
-template <class T> class RefCounted : public T {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
-        if (!out) return E_INVALIDARG;
-        *out = this;
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++refs_); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const int left = --refs_;
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
-    }
-
-private:
-    int refs_ = 1;
-};
+using tv2port::RefCounted;
 
 class Clipper final : public RefCounted<IDirectDrawClipper> {
 public:

@@ -12,6 +12,7 @@
 
 #include "winport/core/hold.h"
 #include "winport/core/host.h"
+#include "winport/core/ref_counted.h"
 #include "winport/core/unimplemented.h"
 
 namespace {
@@ -47,7 +48,7 @@ float gain(int v) {
     return std::pow(10.0f, static_cast<float>(v) / 2000.0f);
 }
 
-class SoundBuffer final : public IDirectSoundBuffer {
+class SoundBuffer final : public tv2port::RefCounted<IDirectSoundBuffer> {
 public:
     SoundBuffer() = default;
     ~SoundBuffer() override {
@@ -55,18 +56,6 @@ public:
         buffers.erase(std::remove(buffers.begin(), buffers.end(), this), buffers.end());
     }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
-        if (!out) return E_INVALIDARG;
-        *out = this;
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++refs); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const int left = --refs;
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
-    }
     HRESULT STDMETHODCALLTYPE GetCaps(LPDSBCAPS caps) override {
         if (caps) {
             caps->dwFlags = flags;
@@ -217,7 +206,6 @@ public:
         playing = false;
     }
 
-    int refs = 1;
     DWORD flags = 0;
     uint32_t frequency = 22050;
     uint32_t position = 0;
@@ -282,20 +270,8 @@ void open_mixer() {
     std::fprintf(stderr, "tv2_port: no audio device opened: DirectSound buffers play silently\n");
 }
 
-class DirectSound final : public IDirectSound {
+class DirectSound final : public tv2port::RefCounted<IDirectSound> {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
-        if (!out) return E_INVALIDARG;
-        *out = this;
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++refs_); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const int left = --refs_;
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
-    }
     HRESULT STDMETHODCALLTYPE CreateSoundBuffer(LPCDSBUFFERDESC desc, IDirectSoundBuffer** out,
                                                 IUnknown*) override {
         if (!desc || !out) return E_INVALIDARG;
@@ -352,9 +328,6 @@ public:
     }
     HRESULT STDMETHODCALLTYPE SetSpeakerConfig(DWORD) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE Initialize(GUID*) override { return S_OK; }
-
-private:
-    int refs_ = 1;
 };
 
 // Mixes one buffer into the accumulators; mixer_mutex held.
