@@ -11,7 +11,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libssl-dev nettle-dev libgmp-dev libclang-rt-14-dev libinih-dev
     python3-pefile icoutils linux-libc-dev python3-pil binutils-mingw-w64-x86-64
-    xvfb xdotool imagemagick x11-utils sox
+    xvfb xdotool imagemagick x11-utils libx11-dev sox
     python3-olefile libgsf-bin libgsf-1-dev netpbm python3-lzo python3-numpy zip
 )
 

@@ -28,8 +28,8 @@ void Keep_Present(const void* pixels, int width, int height, int pitch, int bits
 }
 
 // A picture file's pixels as packed 8-bit RGB, through python3-pil, optionally one rectangle.
-std::vector<uint8_t> Read_RGB(const std::string& picture, const std::string& raw, int x = 0, int y = 0, int w = 0,
-                              int h = 0) {
+std::vector<uint8_t> Read_RGB(const std::string& picture, const std::string& raw, int x = 0, int y = 0,
+                              int w = 0, int h = 0) {
     static const char* script = R"(
 import sys
 from PIL import Image
@@ -40,8 +40,8 @@ if w > 0:
 open(sys.argv[2], 'wb').write(img.tobytes())
 )";
     const tv2test::ChildResult r =
-        tv2test::run_child({"/usr/bin/python3", "-c", script, picture, raw, std::to_string(x), std::to_string(y),
-                            std::to_string(w), std::to_string(h)});
+        tv2test::run_child({"/usr/bin/python3", "-c", script, picture, raw, std::to_string(x),
+                            std::to_string(y), std::to_string(w), std::to_string(h)});
     EXPECT_EQ(r.status, 0) << "python3-pil is installed by scripts/common.sh: " << r.output;
     std::ifstream in(raw, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -105,14 +105,17 @@ TEST(DisplayScene, PrimaryPresentsTheModelFrameAndItsDump) {
 // The window program is built for the base edition; one run covers the host's path.
 #if !TV2_EDITION_QM
 TEST(DisplayScene, RealWindowShowsTheModelFrameUnderXvfb) {
-    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/Xvfb", "/usr/bin/import", "/usr/bin/python3"})
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/import", "/usr/bin/python3"})
         ASSERT_EQ(access(tool, X_OK), 0) << tool << " is installed by scripts/common.sh (xvfb, imagemagick)";
     const std::string artifacts = DISPLAY_WINDOW_ARTIFACTS;
     ASSERT_EQ(std::system(("mkdir -p '" + artifacts + "'").c_str()), 0);
+    tv2test::VirtualDisplay xvfb("1024x768x24");
+    ASSERT_FALSE(xvfb.display.empty()) << "Xvfb could not start";
     const tv2test::ChildResult run = tv2test::run_child(
-        {"/usr/bin/timeout", "90", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x768x24", DISPLAY_WINDOW_PROGRAM,
-         artifacts},
-        {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+        {"/usr/bin/timeout", "90", DISPLAY_WINDOW_PROGRAM, artifacts}, {{"DISPLAY", xvfb.display},
+                                                                        {"SDL_VIDEODRIVER", "x11"},
+                                                                        {"SDL_AUDIODRIVER", "dummy"},
+                                                                        {"ASAN_OPTIONS", "detect_leaks=0"}});
     ASSERT_EQ(run.status, 0) << "the X server or the program failed (124: timed out):\n" << run.output;
     char path[1024];
     double x = 0, y = 0, w = 0, h = 0;

@@ -12,22 +12,27 @@
 namespace {
 
 const std::map<std::string, std::string> quiet_env() {
-    return {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"TV2_DATA_DIR", tv2test::unset_env},
+    return {{"SDL_VIDEODRIVER", "dummy"},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"TV2_DATA_DIR", tv2test::unset_env},
             {"TV2_NATIVE_MOD", tv2test::unset_env}};
 }
 
 TEST(EntryProgram, SmokeTestOpensAnEightHundredBySixHundredWindowUnderXvfb) {
-    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/xwininfo"})
-        ASSERT_EQ(access(tool, X_OK), 0) << tool << " is installed by scripts/common.sh (xvfb, xdotool, x11-utils)";
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/xwininfo"})
+        ASSERT_EQ(access(tool, X_OK), 0)
+            << tool << " is installed by scripts/common.sh (xvfb, xdotool, x11-utils)";
+    tv2test::VirtualDisplay xvfb("1280x1024x24");
+    ASSERT_FALSE(xvfb.display.empty()) << "Xvfb could not start";
     tv2test::TempDir tmp;
-    const tv2test::ChildResult run =
-        tv2test::run_child({"/usr/bin/timeout", "120", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
-                            "/bin/bash", SMOKE_WINDOW_SCRIPT, TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD,
-                            "--smoke-test", "--data-dir", "/no/such/game"},
-                           {{"SDL_VIDEODRIVER", "x11"},
-                            {"SDL_AUDIODRIVER", "dummy"},
-                            {"TMPDIR", tmp.path()},
-                            {"ASAN_OPTIONS", "detect_leaks=0"}});
+    const tv2test::ChildResult run = tv2test::run_child(
+        {"/usr/bin/timeout", "120", "/bin/bash", SMOKE_WINDOW_SCRIPT, WINDOW_WATCH_PROGRAM,
+         TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD, "--smoke-test", "--data-dir", "/no/such/game"},
+        {{"DISPLAY", xvfb.display},
+         {"SDL_VIDEODRIVER", "x11"},
+         {"SDL_AUDIODRIVER", "dummy"},
+         {"TMPDIR", tmp.path()},
+         {"ASAN_OPTIONS", "detect_leaks=0"}});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("found same\nWidth 800\nHeight 600\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("status 0\n"), std::string::npos) << run.output;
@@ -39,7 +44,8 @@ TEST(EntryProgram, SmokeTestWithoutADataFolderSaysHowToGiveOne) {
     const tv2test::ChildResult run =
         tv2test::run_child({TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD, "--smoke-test"}, quiet_env());
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("data directory: (none: pass --data-dir or set TV2_DATA_DIR)\n"), std::string::npos)
+    EXPECT_NE(run.output.find("data directory: (none: pass --data-dir or set TV2_DATA_DIR)\n"),
+              std::string::npos)
         << run.output;
 }
 
@@ -49,8 +55,10 @@ TEST(EntryProgram, ConflictingOptionsEndWithSixtyFour) {
         const char* message;
     };
     const Case cases[] = {
-        {{"--app", "--smoke-test"}, "--app is the interactive game: not with --run-to, --skirmish or --smoke-test\n"},
-        {{"--skirmish=m.map"}, "--skirmish is a test harness: use it with --run-to=<milestone> (e.g. frame)\n"},
+        {{"--app", "--smoke-test"},
+         "--app is the interactive game: not with --run-to, --skirmish or --smoke-test\n"},
+        {{"--skirmish=m.map"},
+         "--skirmish is a test harness: use it with --run-to=<milestone> (e.g. frame)\n"},
         {{"--run-to=frame", "--play=m.map"}, "--play is interactive: not with --skirmish or --run-to\n"},
     };
     for (const Case& c : cases) {
@@ -86,22 +94,27 @@ TEST(EntryProgram, InteractiveRunLogsIntoTheSessionLogAndTheCrashReportReadsIt) 
     env["TV2_NATIVE_SETUP_ANSWERS"] = "1"; // "Not Now": no game files here
     env["TV2_NATIVE_IMPORT"] = tv2test::unset_env;
     env["TV2_NATIVE_LOG_STDERR"] = tv2test::unset_env;
-    const tv2test::ChildResult run = tv2test::run_child({TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD}, env);
+    const tv2test::ChildResult run =
+        tv2test::run_child({TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD}, env);
     EXPECT_EQ(run.status, 0) << run.output;
     const std::string folder = home.path() + "/Library/Logs/TV2Native";
-    EXPECT_NE(run.output.find("app: logging to " + folder + "/tv2-native.log\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("app: logging to " + folder + "/tv2-native.log\n"), std::string::npos)
+        << run.output;
     const std::string log = tv2test::read_file(folder + "/tv2-native.log");
     EXPECT_EQ(log.rfind("tv2-native: session started ", 0), 0u) << log;
     EXPECT_NE(log.find("app: setup cancelled\n"), std::string::npos) << log;
-    EXPECT_EQ(run.output.find("app: setup cancelled"), std::string::npos) << "the terminal keeps only the log's place";
+    EXPECT_EQ(run.output.find("app: setup cancelled"), std::string::npos)
+        << "the terminal keeps only the log's place";
 
     // The crash-report mode of the same program explains a crash line of that log.
-    const std::string crashed = home.write("crashed.log", log + "tv2-native: crash: SIGSEGV at 0x10 in Some_Routine\n");
+    const std::string crashed =
+        home.write("crashed.log", log + "tv2-native: crash: SIGSEGV at 0x10 in Some_Routine\n");
     env["TV2_NATIVE_SETUP_ANSWERS"] = "0"; // "OK"
     const tv2test::ChildResult report =
         tv2test::run_child({TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD, "--crash-report", crashed}, env);
     EXPECT_EQ(report.status, 0) << report.output;
-    EXPECT_NE(report.output.find("app: dialog \"The game stopped after an error"), std::string::npos) << report.output;
+    EXPECT_NE(report.output.find("app: dialog \"The game stopped after an error"), std::string::npos)
+        << report.output;
     EXPECT_NE(report.output.find("The log has the details: " + crashed + "\" -> OK\n"), std::string::npos)
         << report.output;
 }

@@ -43,8 +43,8 @@ public:
         wc.lpfnWndProc = DefWindowProcA;
         wc.lpszClassName = "HostTestDialog";
         RegisterClassA(&wc);
-        dialog_ = CreateWindowExA(0, "HostTestDialog", "Menu", WS_VISIBLE, 0, 0, 640, 400, nullptr,
-                                  nullptr, nullptr, nullptr);
+        dialog_ = CreateWindowExA(0, "HostTestDialog", "Menu", WS_VISIBLE, 0, 0, 640, 400, nullptr, nullptr,
+                                  nullptr, nullptr);
         tv2port::window_of(dialog_)->is_dialog = true;
         tv2port::dialog_windows().push_back(dialog_);
     }
@@ -572,15 +572,19 @@ print(' '.join(out))
 )";
 
 TEST(RealWindow, CornerSquaresLandAtThePictureRectangleUnderXvfb) {
-    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/Xvfb", "/usr/bin/import", "/usr/bin/python3"})
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/import", "/usr/bin/python3"})
         ASSERT_EQ(access(tool, X_OK), 0) << tool << " is installed by scripts/common.sh (xvfb, imagemagick)";
     const std::string artifacts = REAL_WINDOW_ARTIFACTS;
     ASSERT_EQ(std::system(("mkdir -p '" + artifacts + "'").c_str()), 0);
-    const tv2test::ChildResult run = tv2test::run_child(
-        {"/usr/bin/timeout", "90", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
-         REAL_WINDOW_PROGRAM, artifacts},
-        // The X client libraries keep allocations for the life of the process.
-        {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+    tv2test::VirtualDisplay xvfb("1280x1024x24");
+    ASSERT_FALSE(xvfb.display.empty()) << "Xvfb could not start";
+    const tv2test::ChildResult run =
+        tv2test::run_child({"/usr/bin/timeout", "90", REAL_WINDOW_PROGRAM, artifacts},
+                           // The X client libraries keep allocations for the life of the process.
+                           {{"DISPLAY", xvfb.display},
+                            {"SDL_VIDEODRIVER", "x11"},
+                            {"SDL_AUDIODRIVER", "dummy"},
+                            {"ASAN_OPTIONS", "detect_leaks=0"}});
     ASSERT_EQ(run.status, 0) << "the X server or the program failed (124: timed out):\n" << run.output;
     struct Expected {
         int w, h;

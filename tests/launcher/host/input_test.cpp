@@ -41,8 +41,8 @@ struct Msg {
 };
 std::ostream& operator<<(std::ostream& os, const Msg& m) {
     char text[64];
-    std::snprintf(text, sizeof text, "{%u, 0x%llx, 0x%x}", m.message, static_cast<unsigned long long>(m.wparam),
-                  static_cast<unsigned>(m.lparam));
+    std::snprintf(text, sizeof text, "{%u, 0x%llx, 0x%x}", m.message,
+                  static_cast<unsigned long long>(m.wparam), static_cast<unsigned>(m.lparam));
     return os << text;
 }
 using Msgs = std::vector<Msg>;
@@ -134,7 +134,8 @@ protected:
         e.key.windowID = window;
         push(e);
     }
-    static void push_button(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = app::scripted_mouse) {
+    static void push_button(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
+                            Uint32 which = app::scripted_mouse) {
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         e.button.which = which;
@@ -224,26 +225,67 @@ TEST_F(InputTest, EveryRowOfTheKeyMap) {
         SDL_Keycode sym;
         int vk, scan;
     } rows[] = {
-        {SDLK_BACKSPACE, 8, 14}, {SDLK_TAB, 9, 15}, {SDLK_ESCAPE, 27, 1}, {SDLK_SPACE, 32, 57},
-        {SDLK_RETURN, 13, 28}, {SDLK_KP_ENTER, 13, 28}, {SDLK_0, 48, 11}, {SDLK_1, 49, 2}, {SDLK_9, 57, 10},
-        {SDLK_a, 65, 30}, {SDLK_q, 81, 16}, {SDLK_z, 90, 44}, {SDLK_QUOTE, 222, 40}, {SDLK_COMMA, 188, 51},
-        {SDLK_MINUS, 189, 12}, {SDLK_PERIOD, 190, 52}, {SDLK_SLASH, 191, 53}, {SDLK_SEMICOLON, 186, 39},
-        {SDLK_EQUALS, 187, 13}, {SDLK_LEFTBRACKET, 219, 26}, {SDLK_BACKSLASH, 220, 43},
-        {SDLK_RIGHTBRACKET, 221, 27}, {SDLK_BACKQUOTE, 192, 41}, {SDLK_DELETE, 46, 83}, {SDLK_CAPSLOCK, 20, 58},
-        {SDLK_F1, 112, 59}, {SDLK_F10, 121, 68}, {SDLK_F11, 122, 87}, {SDLK_F12, 123, 88}, {SDLK_PAUSE, 19, 0},
-        {SDLK_INSERT, 45, 82}, {SDLK_HOME, 36, 71}, {SDLK_PAGEUP, 33, 73}, {SDLK_END, 35, 79},
-        {SDLK_PAGEDOWN, 34, 81}, {SDLK_RIGHT, 39, 77}, {SDLK_LEFT, 37, 75}, {SDLK_DOWN, 40, 80},
-        {SDLK_UP, 38, 72}, {SDLK_KP_DIVIDE, 111, 53}, {SDLK_KP_MULTIPLY, 106, 55}, {SDLK_KP_MINUS, 109, 74},
-        {SDLK_KP_PLUS, 107, 78}, {SDLK_KP_1, 97, 79}, {SDLK_KP_9, 105, 73}, {SDLK_KP_0, 96, 82},
-        {SDLK_KP_PERIOD, 110, 83}, {SDLK_LCTRL, 17, 29}, {SDLK_RCTRL, 17, 29}, {SDLK_LSHIFT, 16, 42},
-        {SDLK_RSHIFT, 16, 42}, {SDLK_LALT, 18, 56}, {SDLK_RALT, 18, 56},
+        {SDLK_BACKSPACE, 8, 14},
+        {SDLK_TAB, 9, 15},
+        {SDLK_ESCAPE, 27, 1},
+        {SDLK_SPACE, 32, 57},
+        {SDLK_RETURN, 13, 28},
+        {SDLK_KP_ENTER, 13, 28},
+        {SDLK_0, 48, 11},
+        {SDLK_1, 49, 2},
+        {SDLK_9, 57, 10},
+        {SDLK_a, 65, 30},
+        {SDLK_q, 81, 16},
+        {SDLK_z, 90, 44},
+        {SDLK_QUOTE, 222, 40},
+        {SDLK_COMMA, 188, 51},
+        {SDLK_MINUS, 189, 12},
+        {SDLK_PERIOD, 190, 52},
+        {SDLK_SLASH, 191, 53},
+        {SDLK_SEMICOLON, 186, 39},
+        {SDLK_EQUALS, 187, 13},
+        {SDLK_LEFTBRACKET, 219, 26},
+        {SDLK_BACKSLASH, 220, 43},
+        {SDLK_RIGHTBRACKET, 221, 27},
+        {SDLK_BACKQUOTE, 192, 41},
+        {SDLK_DELETE, 46, 83},
+        {SDLK_CAPSLOCK, 20, 58},
+        {SDLK_F1, 112, 59},
+        {SDLK_F10, 121, 68},
+        {SDLK_F11, 122, 87},
+        {SDLK_F12, 123, 88},
+        {SDLK_PAUSE, 19, 0},
+        {SDLK_INSERT, 45, 82},
+        {SDLK_HOME, 36, 71},
+        {SDLK_PAGEUP, 33, 73},
+        {SDLK_END, 35, 79},
+        {SDLK_PAGEDOWN, 34, 81},
+        {SDLK_RIGHT, 39, 77},
+        {SDLK_LEFT, 37, 75},
+        {SDLK_DOWN, 40, 80},
+        {SDLK_UP, 38, 72},
+        {SDLK_KP_DIVIDE, 111, 53},
+        {SDLK_KP_MULTIPLY, 106, 55},
+        {SDLK_KP_MINUS, 109, 74},
+        {SDLK_KP_PLUS, 107, 78},
+        {SDLK_KP_1, 97, 79},
+        {SDLK_KP_9, 105, 73},
+        {SDLK_KP_0, 96, 82},
+        {SDLK_KP_PERIOD, 110, 83},
+        {SDLK_LCTRL, 17, 29},
+        {SDLK_RCTRL, 17, 29},
+        {SDLK_LSHIFT, 16, 42},
+        {SDLK_RSHIFT, 16, 42},
+        {SDLK_LALT, 18, 56},
+        {SDLK_RALT, 18, 56},
     };
     for (const Row& r : rows) {
         push_key(r.sym, true);
         push_key(r.sym, false);
         const UINT down = 1u | UINT(r.scan) << 16, up = key_up_bits | UINT(r.scan) << 16;
         Msgs want{{WM_KEYDOWN, WPARAM(r.vk), LPARAM(down)}};
-        if (r.vk == 8 || r.vk == 9 || r.vk == 13 || r.vk == 27) want.push_back({WM_CHAR, WPARAM(r.vk), LPARAM(down)});
+        if (r.vk == 8 || r.vk == 9 || r.vk == 13 || r.vk == 27)
+            want.push_back({WM_CHAR, WPARAM(r.vk), LPARAM(down)});
         want.push_back({WM_KEYUP, WPARAM(r.vk), LPARAM(up)});
         EXPECT_EQ(messages(), want) << SDL_GetKeyName(r.sym);
     }
@@ -275,7 +317,8 @@ TEST_F(InputTest, CommandAndAltKeys) {
     std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(command, Msgs{}) << "Command combinations never reach the game";
     EXPECT_FALSE(GetKeyState('Q') < 0);
-    EXPECT_TRUE(log.find("host: fullscreen\n") != std::string::npos || log.find("host: windowed\n") != std::string::npos)
+    EXPECT_TRUE(log.find("host: fullscreen\n") != std::string::npos ||
+                log.find("host: windowed\n") != std::string::npos)
         << log;
     if (tv2_sdl_host_fullscreen()) tv2_host_set_fullscreen(false);
     ::testing::internal::CaptureStderr();
@@ -285,7 +328,8 @@ TEST_F(InputTest, CommandAndAltKeys) {
     log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(alt, (Msgs{{WM_KEYDOWN, 13, 1u | 28u << 16}, {WM_CHAR, 13, 1u | 28u << 16}}))
         << "Alt+keypad Enter is the return key";
-    EXPECT_TRUE(log.find("host: fullscreen\n") != std::string::npos || log.find("host: windowed\n") != std::string::npos)
+    EXPECT_TRUE(log.find("host: fullscreen\n") != std::string::npos ||
+                log.find("host: windowed\n") != std::string::npos)
         << log;
     if (tv2_sdl_host_fullscreen()) tv2_host_set_fullscreen(false);
     push_key(SDLK_KP_ENTER, false);
@@ -396,15 +440,15 @@ TEST_F(InputTest, ScriptOnlyRunsTakeOnlyScriptedInput) {
     setenv("TV2_NATIVE_SCRIPT_ONLY", "1", 1);
     tv2_install_sdl_host();
     unsetenv("TV2_NATIVE_SCRIPT_ONLY");
-    push_key(SDLK_a, true);                                // real: dropped
-    push_key(SDLK_b, true, 0, false, app::scripted_key);   // scripted: passes
+    push_key(SDLK_a, true);                              // real: dropped
+    push_key(SDLK_b, true, 0, false, app::scripted_key); // scripted: passes
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
     std::snprintf(text.text.text, sizeof text.text.text, "x");
-    push(text);                                            // dropped
-    push_button(true, 10, 20, SDL_BUTTON_LEFT, 0);         // real mouse: dropped
-    push_button(true, 30, 40);                             // scripted mouse: passes
-    push_window(SDL_WINDOWEVENT_FOCUS_LOST);               // window events pass
+    push(text);                                    // dropped
+    push_button(true, 10, 20, SDL_BUTTON_LEFT, 0); // real mouse: dropped
+    push_button(true, 30, 40);                     // scripted mouse: passes
+    push_window(SDL_WINDOWEVENT_FOCUS_LOST);       // window events pass
     const Msgs got = messages();
     EXPECT_EQ(got, (Msgs{{WM_KEYDOWN, 'B', 1u | 48u << 16}, {WM_LBUTTONDOWN, 0, at(30, 40)}}));
     EXPECT_FALSE(input_state().window_focused);
@@ -506,25 +550,32 @@ TEST_F(InputTest, TouchTogglesGiveTheirKeyStreams) {
     ::testing::internal::CaptureStderr();
     app::toolbar_tapped(0);
     app::toolbar_tapped(1);
-    EXPECT_EQ(messages(), (Msgs{{WM_KEYDOWN, VK_CONTROL, 1}, {WM_KEYUP, VK_CONTROL, LPARAM(key_up_bits)},
-                               {WM_KEYDOWN, VK_MENU, 1}}))
+    EXPECT_EQ(messages(), (Msgs{{WM_KEYDOWN, VK_CONTROL, 1},
+                                {WM_KEYUP, VK_CONTROL, LPARAM(key_up_bits)},
+                                {WM_KEYDOWN, VK_MENU, 1}}))
         << "Control goes up before Alt goes down";
     EXPECT_FALSE(GetKeyState(VK_CONTROL) < 0);
     EXPECT_TRUE(GetKeyState(VK_MENU) < 0);
     app::toolbar_tapped(1);
     app::toolbar_tapped(2);
     app::toolbar_tapped(3);
-    EXPECT_EQ(messages(), (Msgs{{WM_KEYUP, VK_MENU, LPARAM(key_up_bits)}, {WM_KEYDOWN, VK_SHIFT, 1},
-                               {WM_KEYUP, VK_SHIFT, LPARAM(key_up_bits)}, {WM_KEYDOWN, VK_CONTROL, 1},
-                               {WM_KEYDOWN, VK_SHIFT, 1}}))
+    EXPECT_EQ(messages(), (Msgs{{WM_KEYUP, VK_MENU, LPARAM(key_up_bits)},
+                                {WM_KEYDOWN, VK_SHIFT, 1},
+                                {WM_KEYUP, VK_SHIFT, LPARAM(key_up_bits)},
+                                {WM_KEYDOWN, VK_CONTROL, 1},
+                                {WM_KEYDOWN, VK_SHIFT, 1}}))
         << "A-Move with Add on: Shift up, then Control and Shift down";
     app::toolbar_tapped(0);
-    EXPECT_EQ(messages(), (Msgs{{WM_KEYUP, VK_CONTROL, LPARAM(key_up_bits)}, {WM_KEYUP, VK_SHIFT, LPARAM(key_up_bits)},
-                               {WM_KEYDOWN, VK_CONTROL, 1}}))
+    EXPECT_EQ(messages(), (Msgs{{WM_KEYUP, VK_CONTROL, LPARAM(key_up_bits)},
+                                {WM_KEYUP, VK_SHIFT, LPARAM(key_up_bits)},
+                                {WM_KEYDOWN, VK_CONTROL, 1}}))
         << "Fire releases attack-move first";
     std::string log = ::testing::internal::GetCapturedStderr();
-    const char* lines[] = {"host: toggle FIRE on\n", "host: toggle FIRE off\n", "host: toggle MOVE on\n",
-                           "host: toggle ADD off\n", "host: attack-move on (every tap until A-Move is tapped again)\n",
+    const char* lines[] = {"host: toggle FIRE on\n",
+                           "host: toggle FIRE off\n",
+                           "host: toggle MOVE on\n",
+                           "host: toggle ADD off\n",
+                           "host: attack-move on (every tap until A-Move is tapped again)\n",
                            "host: attack-move off\n"};
     for (const char* line : lines) EXPECT_NE(log.find(line), std::string::npos) << line << log;
     EXPECT_LT(log.find("host: toggle FIRE off\n"), log.find("host: toggle MOVE on\n"));
@@ -547,11 +598,13 @@ TEST_F(InputTest, TouchTogglesGiveTheirKeyStreams) {
     app::show_controls();
     log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(s.controls, 2);
-    EXPECT_NE(log.find("host: touch controls: menu (toolbar hidden, keys button shown, skip button hidden)\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("host: touch controls: menu (toolbar hidden, keys button shown, skip button hidden)\n"),
+        std::string::npos)
         << log;
     const Msgs released = messages();
-    EXPECT_EQ(released, (Msgs{{WM_KEYUP, VK_CONTROL, LPARAM(key_up_bits)}, {WM_KEYUP, VK_SHIFT, LPARAM(key_up_bits)}}));
+    EXPECT_EQ(released,
+              (Msgs{{WM_KEYUP, VK_CONTROL, LPARAM(key_up_bits)}, {WM_KEYUP, VK_SHIFT, LPARAM(key_up_bits)}}));
     for (int key : {VK_CONTROL, VK_SHIFT, VK_MENU}) EXPECT_FALSE(GetKeyState(key) < 0) << key;
 
     // The keys button asks for the keyboard; KEYS while a field shows it puts it away.
@@ -579,9 +632,11 @@ TEST_F(InputTest, TouchTogglesGiveTheirKeyStreams) {
     s.controls = 1;
     app::toolbar_tapped(4);
     app::toolbar_tapped(7);
-    EXPECT_EQ(messages(), (Msgs{{WM_KEYDOWN, 'D', 1u | 32u << 16}, {WM_KEYUP, 'D', key_up_bits | 32u << 16},
-                               {WM_KEYDOWN, 27, 1u | 1u << 16}, {WM_CHAR, 27, 1u | 1u << 16},
-                               {WM_KEYUP, 27, key_up_bits | 1u << 16}}));
+    EXPECT_EQ(messages(), (Msgs{{WM_KEYDOWN, 'D', 1u | 32u << 16},
+                                {WM_KEYUP, 'D', key_up_bits | 32u << 16},
+                                {WM_KEYDOWN, 27, 1u | 1u << 16},
+                                {WM_CHAR, 27, 1u | 1u << 16},
+                                {WM_KEYUP, 27, key_up_bits | 1u << 16}}));
     s.touch_ui = false;
     s.controls = 0;
 }
@@ -653,7 +708,8 @@ TEST_F(LifeTest, ACheckpointSavedBeforeTheHoldWritesTheMarker) {
         EXPECT_TRUE(seen);
         EXPECT_EQ(text, c.marker ? "CHECKPT.SAV\n" : "") << log;
         EXPECT_EQ(log.find("host: resume marker written") != std::string::npos, c.marker) << log;
-        EXPECT_EQ(log.find("host: resume marker removed (back in the foreground)\n") != std::string::npos, c.marker)
+        EXPECT_EQ(log.find("host: resume marker removed (back in the foreground)\n") != std::string::npos,
+                  c.marker)
             << log;
         EXPECT_NE(log.find("host: game held (paused)\n"), std::string::npos) << log;
         EXPECT_NE(log.find("host: game running again\n"), std::string::npos) << log;
@@ -699,8 +755,9 @@ TEST_F(LifeTest, ANetworkGameRunsOnThenLeavesAndHolds) {
     set_clock(3010);
     pump();
     log = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("host: background time nearly up (5.0 s left): left the network game, holding in 2500 ms\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("host: background time nearly up (5.0 s left): left the network game, holding in 2500 ms\n"),
+        std::string::npos)
         << log;
     EXPECT_EQ(a.leave_calls, 1);
     EXPECT_FALSE(tv2port::pause_requested());
@@ -749,7 +806,9 @@ TEST_F(LifeTest, ATouchResumesAnAppThatSdlNeverBroughtBack) {
     ::testing::internal::CaptureStderr();
     pump();
     const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("host: active again with no foreground from SDL (a touch): resume\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("host: active again with no foreground from SDL (a touch): resume\n"),
+              std::string::npos)
+        << log;
     EXPECT_FALSE(tv2port::pause_requested());
     host_state().touch_ui = false;
 }
@@ -783,8 +842,8 @@ TEST_F(LifeTest, FrameDuties) {
     ASSERT_NE(at_stats, std::string::npos) << log;
     char rate[16] = {}, thermal[16] = {};
     unsigned long long mb = 0;
-    ASSERT_EQ(std::sscanf(log.c_str() + at_stats, "host: stats: %15s frames/s, memory %llu MB, thermal %15s", rate, &mb,
-                          thermal),
+    ASSERT_EQ(std::sscanf(log.c_str() + at_stats, "host: stats: %15s frames/s, memory %llu MB, thermal %15s",
+                          rate, &mb, thermal),
               3)
         << log;
     EXPECT_STREQ(rate, "0.1") << "3 frames in 30 s";
@@ -839,24 +898,28 @@ std::string step(const std::string& output, const std::string& name) {
 // a key, the fullscreen key, the focus going to another client and coming back, and a close
 // request.
 TEST(RealWindow, XdotoolInputReachesTheGame) {
-    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/xmessage"})
-        ASSERT_EQ(access(tool, X_OK), 0) << tool << " is installed by scripts/common.sh (xvfb, xdotool, x11-utils)";
+    for (const char* tool : {"/usr/bin/xdotool", "/usr/bin/xmessage"})
+        ASSERT_EQ(access(tool, X_OK), 0)
+            << tool << " is installed by scripts/common.sh (xvfb, xdotool, x11-utils)";
     const std::string artifacts = REAL_WINDOW_ARTIFACTS;
     ASSERT_EQ(std::system(("mkdir -p '" + artifacts + "'").c_str()), 0);
-    const tv2test::ChildResult run = tv2test::run_child(
-        {"/usr/bin/timeout", "120", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1920x1440x24", REAL_WINDOW_PROGRAM,
-         artifacts, "input"},
-        {{"SDL_VIDEODRIVER", "x11"},
-         {"SDL_AUDIODRIVER", "dummy"},
-         {"ASAN_OPTIONS", "detect_leaks=0"},
-         {"TV2_NATIVE_FOCUS_PAUSE", "1"}});
+    tv2test::VirtualDisplay xvfb("1920x1440x24");
+    ASSERT_FALSE(xvfb.display.empty()) << "Xvfb could not start";
+    const tv2test::ChildResult run =
+        tv2test::run_child({"/usr/bin/timeout", "120", REAL_WINDOW_PROGRAM, artifacts, "input"},
+                           {{"DISPLAY", xvfb.display},
+                            {"SDL_VIDEODRIVER", "x11"},
+                            {"SDL_AUDIODRIVER", "dummy"},
+                            {"ASAN_OPTIONS", "detect_leaks=0"},
+                            {"TV2_NATIVE_FOCUS_PAUSE", "1"}});
     ASSERT_EQ(run.status, 0) << "the quit path ends with 0 (124: timed out):\n" << run.output;
     const std::string& out = run.output;
     const std::string click = step(out, "click");
     EXPECT_NE(click.find("left down 400 300\n"), std::string::npos) << click;
     EXPECT_NE(click.find("left up 400 300\n"), std::string::npos) << click;
     const std::string resized = step(out, "click after resize");
-    EXPECT_NE(resized.find("left down 400 300\n"), std::string::npos) << "window (800, 600) of 1600x1200: " << resized;
+    EXPECT_NE(resized.find("left down 400 300\n"), std::string::npos)
+        << "window (800, 600) of 1600x1200: " << resized;
     const std::string key = step(out, "key");
     EXPECT_NE(key.find("keydown 0x41\n"), std::string::npos) << key;
     EXPECT_LT(key.find("keydown 0x41\n"), key.find("char 97\n")) << key;
@@ -871,7 +934,8 @@ TEST(RealWindow, XdotoolInputReachesTheGame) {
     inactive = std::stoull(focus.substr(at_inactive + 14));
     EXPECT_GE(inactive - lost, 150u) << focus;
     EXPECT_NE(focus.find("host: focus lost: pause\n"), std::string::npos) << focus;
-    EXPECT_NE(focus.find("host: pause on (background 0 focus 1 folded 0 audio 0)\n"), std::string::npos) << focus;
+    EXPECT_NE(focus.find("host: pause on (background 0 focus 1 folded 0 audio 0)\n"), std::string::npos)
+        << focus;
     EXPECT_NE(focus.find("port: pause: game held (clocks stopped)\n"), std::string::npos) << focus;
     EXPECT_NE(focus.find("host: focus back: resume\n"), std::string::npos) << focus;
     EXPECT_NE(focus.find("activate 1 at "), std::string::npos) << focus;
