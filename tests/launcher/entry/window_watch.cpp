@@ -40,6 +40,35 @@ bool write_report(const char* path, const std::string& text) {
     return std::fclose(file) == 0 && written && std::rename(temporary.c_str(), path) == 0;
 }
 
+bool viewable(Display* display, Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+bool stopped(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    FILE* file = std::fopen(path, "r");
+    if (!file) return false;
+    char state = 0;
+    // The state follows the command name, which ends with the last ")".
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    const char* end = read ? std::strrchr(line, ')') : nullptr;
+    if (end && end[1] == ' ') state = end[2];
+    return state == 'T' || state == 't';
+}
+
+// A renderer can make the window again right after it first appears; the window counts once the
+// stopped program's last requests have reached the server and it is still there.
+bool survives_stop(Display* display, pid_t pid, Window window) {
+    for (int i = 0; i < 100 && !stopped(pid); ++i) usleep(10000);
+    usleep(100000);
+    XSync(display, False);
+    return viewable(display, window);
+}
+
 // A window can be gone by the time it is asked about; that is not this program's failure.
 int ignore_error(Display*, XErrorEvent*) {
     return 0;
@@ -94,12 +123,11 @@ int main(int argc, char** argv) {
             } else if (event.type == PropertyNotify && event.xproperty.atom == XA_WM_NAME) {
                 window = event.xproperty.window;
             }
-            XWindowAttributes attributes;
-            if (window && XGetWindowAttributes(display, window, &attributes) &&
-                attributes.map_state == IsViewable && titled(display, window, title)) {
+            if (window && viewable(display, window) && titled(display, window, title)) {
                 kill(pid, SIGSTOP);
-                found = write_report(report, "pid " + std::to_string(pid) + " window " +
-                                                 std::to_string(window) + "\n");
+                if (survives_stop(display, pid, window))
+                    found = write_report(report, "pid " + std::to_string(pid) + " window " +
+                                                     std::to_string(window) + "\n");
                 if (!found) kill(pid, SIGCONT);
             }
         }
