@@ -221,10 +221,16 @@ TEST(FileTime, CountsHundredNanosecondsSince1601) {
     };
     for (const Case& c : cases) EXPECT_EQ(tv2port::filetime_from_unix(c.seconds, c.nanoseconds), c.expected);
 
-    const uint64_t before = tv2port::filetime_from_unix(std::time(nullptr), 0);
+    // The fine clock: time() reads a coarse one that can lag the value by a few milliseconds.
+    const auto fine_now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME, &t);
+        return tv2port::filetime_from_unix(t.tv_sec, t.tv_nsec);
+    };
+    const uint64_t before = fine_now();
     FILETIME now{};
     ASSERT_EQ(CoFileTimeNow(&now), S_OK);
-    const uint64_t after = tv2port::filetime_from_unix(std::time(nullptr) + 1, 0);
+    const uint64_t after = fine_now();
     const uint64_t value = (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
     EXPECT_GE(value, before);
     EXPECT_LE(value, after);
