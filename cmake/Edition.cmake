@@ -201,6 +201,9 @@ function(tv2_test_suite label)
         set(t test_${label}_${ed})
         string(REPLACE "-" "_" t ${t})
         add_executable(${t} ${A_SOURCES})
+        # In batches, as the once-compiled files are: at -O0 each file would otherwise parse and
+        # emit the same GoogleTest and library code again.
+        set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
         if(once)
             target_sources(${t} PRIVATE $<TARGET_OBJECTS:${once}>)
         endif()
@@ -252,6 +255,11 @@ function(_tv2_test_build_options target)
     endif()
     if(TV2_HAS_LLD AND type STREQUAL "EXECUTABLE")
         target_link_options(${target} PRIVATE -fuse-ld=lld)
+    endif()
+    # Every discovered test is a process of its own: a position-dependent program starts without
+    # applying its hundreds of thousands of relative relocations, which was a third of its start.
+    if(type STREQUAL "EXECUTABLE")
+        target_link_options(${target} PRIVATE -no-pie)
     endif()
 endfunction()
 
