@@ -54,7 +54,7 @@ struct Hazard {
     bool left_alone; // the file is refused: kept as it is, the default edition starts
 };
 
-const std::string header = "# Tarvos 2 (native) settings: written by the app\n";
+const std::string settings_header = "# Tarvos 2 (native) settings: written by the app\n";
 
 std::vector<Hazard> hazards() {
     return {
@@ -170,7 +170,7 @@ TEST(SettingsHazards, TheAppKeepsEveryByteAndNeverHangs) {
             EXPECT_NE(log.find("; left as it is\nkeys 0\n"), std::string::npos) << log;
         } else {
             EXPECT_EQ(log, "keys 1\n");
-            EXPECT_EQ(tv2test::read_file(path), header + "fullscreen=1\nmod=x\n");
+            EXPECT_EQ(tv2test::read_file(path), settings_header + "fullscreen=1\nmod=x\n");
             if (tv2test::exists(dir.file("outside/victim"))) {
                 EXPECT_EQ(tv2test::read_file(dir.file("outside/victim")), "safe");
             }

@@ -12,7 +12,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-std::string Text(const Bytes& b) {
+std::string Packed_Text(const Bytes& b) {
     return std::string(b.begin(), b.end());
 }
 
@@ -107,7 +107,7 @@ TEST(LCWDecode, HeaderDrivenData) {
     Bytes stored = {0, 0, 3, 0, 0, 0, 2, 0, 'x', 'x', 'a', 'b', 'c'};
     Bytes out(8, 0);
     EXPECT_EQ(Uncompress_Data(stored.data(), static_cast<int>(stored.size()), out.data(), 8), 3u);
-    EXPECT_EQ(Text(Bytes(out.begin(), out.begin() + 3)), "abc");
+    EXPECT_EQ(Packed_Text(Bytes(out.begin(), out.begin() + 3)), "abc");
 
     Bytes size_only = {3, 0, 9, 0, 0, 0, 0, 0};
     Bytes untouched(4, 7);
@@ -116,7 +116,7 @@ TEST(LCWDecode, HeaderDrivenData) {
 
     Bytes packed = {4, 0, 5, 0, 0, 0, 0, 0, 0xFE, 5, 0, 'z', 0x80};
     EXPECT_EQ(Uncompress_Data(packed.data(), static_cast<int>(packed.size()), out.data(), 8), 5u);
-    EXPECT_EQ(Text(Bytes(out.begin(), out.begin() + 5)), "zzzzz");
+    EXPECT_EQ(Packed_Text(Bytes(out.begin(), out.begin() + 5)), "zzzzz");
     // A size larger than the room still answers the header's size; nothing passes the room.
     Bytes bounded(8, 0xEE);
     EXPECT_EQ(Uncompress_Data(packed.data(), static_cast<int>(packed.size()), bounded.data(), 4), 5u);

@@ -20,7 +20,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string Text(Bytes const& b) {
+std::string As_Text(Bytes const& b) {
     return std::string(b.begin(), b.end());
 }
 
@@ -133,7 +133,7 @@ TEST(LoadUncompress, BlocksAndBuffers) {
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         tv2test::GameTree tree;
-        tree.data_file("PACKED.BIN", Text(c.block));
+        tree.data_file("PACKED.BIN", As_Text(c.block));
         HXFileClass file("PACKED.BIN");
         std::vector<uint8_t> pack(1024, 0xEE), dest(1024, 0xEE);
         Buffer pack_buffer(pack.data(), int(pack.size()));
@@ -158,7 +158,7 @@ TEST(LoadUncompress, BlocksAndBuffers) {
     Bytes two = Packed_Block(0, 4, {}, {'a', 'b', 'c', 'd'});
     Bytes second = Packed_Block(0, 2, {9}, {'y', 'z'});
     two.insert(two.end(), second.begin(), second.end());
-    tree.data_file("TWO.BIN", Text(two));
+    tree.data_file("TWO.BIN", As_Text(two));
     HXFileClass file("TWO.BIN");
     ASSERT_TRUE(file.Open(READ));
     std::vector<uint8_t> pack(64), dest(64);
@@ -186,9 +186,9 @@ TEST(WholeFile, PictureAndCachedImages) {
     tv2test::GameTree tree;
     Bytes screen(64000);
     for (size_t i = 0; i < screen.size(); ++i) screen[i] = uint8_t(i / 250);
-    tree.data_file("SCREEN.CPS", Text(Packed_Block(0, 64000, {}, screen)));
+    tree.data_file("SCREEN.CPS", As_Text(Packed_Block(0, 64000, {}, screen)));
     tree.data_file("LOOSE.TXT", "loose");
-    tree.data_file("IMG.MIX", Text(tv2test::MixBuilder().add("INSIDE.TXT", "inside").build()));
+    tree.data_file("IMG.MIX", As_Text(tv2test::MixBuilder().add("INSIDE.TXT", "inside").build()));
     HXFileClass picture("SCREEN.CPS");
     std::vector<uint8_t> room(70000);
     Buffer shared(room.data(), int(room.size()));

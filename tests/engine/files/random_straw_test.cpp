@@ -10,7 +10,7 @@
 #include "files/rndstraw.h"
 
 namespace {
-std::vector<unsigned char> Bytes(RandomStraw& straw, int n) {
+std::vector<unsigned char> Read_Bytes(RandomStraw& straw, int n) {
     std::vector<unsigned char> out(static_cast<size_t>(n));
     EXPECT_EQ(straw.Get(out.data(), n), n);
     return out;
@@ -69,7 +69,7 @@ TEST(RandomStrawTest, ScrambleIsTheRunningDigestOfThePool) {
     for (Case const& c : cases) {
         RandomStraw straw;
         c.seed(straw);
-        EXPECT_EQ(Bytes(straw, 100), Yield(Scrambled(c.pool), 100)) << c.name;
+        EXPECT_EQ(Read_Bytes(straw, 100), Yield(Scrambled(c.pool), 100)) << c.name;
     }
     // One value worked out apart from both: the first byte of the seeded pool's scramble.
     EXPECT_EQ(Scrambled(counting)[0], 0x49);
@@ -84,11 +84,11 @@ TEST(RandomStrawTest, SeedingCountsBitsAndScramblesOnce) {
     // Still unscrambled: all-zero generators give what a fresh straw gives.
     RandomStraw fresh;
     RandomStraw copy;
-    EXPECT_EQ(Bytes(straw, 40), Bytes(fresh, 40));
+    EXPECT_EQ(Read_Bytes(straw, 40), Read_Bytes(fresh, 40));
     straw.Reset();
     for (int i = 0; i < 2048; ++i) straw.Seed_Bit(0);
     EXPECT_EQ(straw.Seed_Bits_Needed(), 0);
-    EXPECT_NE(Bytes(straw, 40), Bytes(copy, 40));
+    EXPECT_NE(Read_Bytes(straw, 40), Read_Bytes(copy, 40));
     // Bits past the 2048th scramble nothing more.
     RandomStraw a, b;
     for (int i = 0; i < 2048; ++i) {
@@ -96,7 +96,7 @@ TEST(RandomStrawTest, SeedingCountsBitsAndScramblesOnce) {
         b.Seed_Bit(0);
     }
     b.Seed_Bit(2); // counts, flips nothing
-    EXPECT_EQ(Bytes(a, 64), Bytes(b, 64));
+    EXPECT_EQ(Read_Bytes(a, 64), Read_Bytes(b, 64));
 }
 
 TEST(RandomStrawTest, SameSeedsSameBytesAndGeneratorsRotate) {
@@ -107,17 +107,17 @@ TEST(RandomStrawTest, SameSeedsSameBytesAndGeneratorsRotate) {
         s->Seed_Byte(1);
         for (int i = 0; i < 2048; ++i) s->Seed_Bit(i * 7 % 3 == 0);
     }
-    EXPECT_EQ(Bytes(a, 300), Bytes(b, 300));
+    EXPECT_EQ(Read_Bytes(a, 300), Read_Bytes(b, 300));
     c.Seed_Long(0x12345679);
     for (int i = 0; i < 2048; ++i) c.Seed_Bit(i * 7 % 3 == 0);
     RandomStraw d;
     d.Seed_Long(0x12345678);
     for (int i = 0; i < 2048; ++i) d.Seed_Bit(i * 7 % 3 == 0);
-    EXPECT_NE(Bytes(c, 32), Bytes(d, 32));
+    EXPECT_NE(Read_Bytes(c, 32), Read_Bytes(d, 32));
 
     // 33 bytes of a fresh straw: generator 0 gives the first and the last.
     RandomStraw fresh;
-    auto bytes = Bytes(fresh, 33);
+    auto bytes = Read_Bytes(fresh, 33);
     Random3Class zero(0, 0);
     EXPECT_EQ(bytes[0], static_cast<unsigned char>(zero() & 0xFF));
     EXPECT_EQ(bytes[32], static_cast<unsigned char>(zero() & 0xFF));

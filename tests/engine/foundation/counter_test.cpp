@@ -17,7 +17,7 @@ std::vector<int> Words(const std::vector<unsigned char>& bytes) {
     return words;
 }
 
-std::vector<unsigned char> Bytes(const std::vector<int>& words) {
+std::vector<unsigned char> Word_Bytes(const std::vector<int>& words) {
     std::vector<unsigned char> bytes(words.size() * 4);
     std::memcpy(bytes.data(), words.data(), bytes.size());
     return bytes;
@@ -99,7 +99,7 @@ TEST(CounterClass, LoadOfBadStreamsFails) {
 #endif
     auto stream_of = [&](std::vector<int> words, size_t cut) {
         words.insert(words.begin(), prefix.begin(), prefix.end());
-        std::vector<unsigned char> bytes = Bytes(words);
+        std::vector<unsigned char> bytes = Word_Bytes(words);
         bytes.resize(bytes.size() - cut);
         return bytes;
     };

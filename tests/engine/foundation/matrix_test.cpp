@@ -10,7 +10,7 @@
 
 namespace {
 
-uint32_t Bits(float f) {
+uint32_t Float_Bits(float f) {
     uint32_t u;
     std::memcpy(&u, &f, sizeof u);
     return u;
@@ -24,7 +24,7 @@ void Expect_Rows(const Matrix3D& m, const float (&expected)[3][4], float toleran
 
 void Expect_Bits(const Matrix3D& m, const uint32_t (&expected)[3][4]) {
     for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(Bits(m.Row[r][c]), expected[r][c]) << r << "," << c;
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(Float_Bits(m.Row[r][c]), expected[r][c]) << r << "," << c;
     }
 }
 
@@ -184,10 +184,10 @@ TEST(Quaternion, SlerpBranches) {
     Quaternion mid = Slerp(c, d, 0.5f);
     // acos(0) reads pi/2 exactly, so both weights are the table sine of a quarter of pi.
     const uint32_t mid_bits[4] = {0x00000000, 0x00000000, 0x3f3504f3, 0x3f3504f3};
-    EXPECT_EQ(Bits(mid.X), mid_bits[0]);
-    EXPECT_EQ(Bits(mid.Y), mid_bits[1]);
-    EXPECT_EQ(Bits(mid.Z), mid_bits[2]);
-    EXPECT_EQ(Bits(mid.W), mid_bits[3]);
+    EXPECT_EQ(Float_Bits(mid.X), mid_bits[0]);
+    EXPECT_EQ(Float_Bits(mid.Y), mid_bits[1]);
+    EXPECT_EQ(Float_Bits(mid.Z), mid_bits[2]);
+    EXPECT_EQ(Float_Bits(mid.W), mid_bits[3]);
 }
 
 TEST(Quaternion, Trackball) {
@@ -198,10 +198,10 @@ TEST(Quaternion, Trackball) {
     // Beyond r / sqrt(2) the points lie on the hyperbola: a drag along the rim still rotates.
     Quaternion rim = Trackball(0.9f, 0.0f, 0.0f, 0.9f, 1.0f);
     const uint32_t rim_bits[4] = {0x3e9778fa, 0x3e9778fa, 0xbef5629a, 0x3f458437};
-    EXPECT_EQ(Bits(rim.X), rim_bits[0]);
-    EXPECT_EQ(Bits(rim.Y), rim_bits[1]);
-    EXPECT_EQ(Bits(rim.Z), rim_bits[2]);
-    EXPECT_EQ(Bits(rim.W), rim_bits[3]);
+    EXPECT_EQ(Float_Bits(rim.X), rim_bits[0]);
+    EXPECT_EQ(Float_Bits(rim.Y), rim_bits[1]);
+    EXPECT_EQ(Float_Bits(rim.Z), rim_bits[2]);
+    EXPECT_EQ(Float_Bits(rim.W), rim_bits[3]);
 }
 
 TEST(IntegerPoints, DivisionNormalizeAndProducts) {

@@ -9,6 +9,7 @@
 #include "graphics/bitfont.h"
 #include "graphics/bsurface.h"
 #include "tests/fixtures/font_files.h"
+#include "tests/engine/graphics/graphics_test.h"
 
 namespace {
 
@@ -24,14 +25,7 @@ bool Load(BitFont& font, Bytes bytes) {
     return font.Load(file);
 }
 
-std::u16string Text(char const* s) {
-    std::u16string t;
-    for (; *s; ++s) t += char16_t(*s);
-    return t;
-}
-unsigned short const* U(std::u16string const& s) {
-    return reinterpret_cast<unsigned short const*>(s.c_str());
-}
+using gfxtest::U;
 
 struct Letters : ::testing::Test {
     BitFont font{nullptr};
@@ -100,7 +94,7 @@ TEST(BitFontLoad, DamagedFilesAreRefusedAndValuesBounded) {
         BitFont font(nullptr);
         EXPECT_FALSE(Load(font, c.file)) << c.name;
         EXPECT_FALSE(font.Has_Data()) << c.name;
-        EXPECT_EQ(font.String_Pixel_Width(U(Text("AB"))), 0) << c.name;
+        EXPECT_EQ(font.String_Pixel_Width(U(gfxtest::Text16("AB"))), 0) << c.name;
     }
 
     // A map value past the glyph count selects nothing; a width byte past the rows is cut.
@@ -187,7 +181,7 @@ TEST_F(Letters, MeasuringLinesBreaksAndWrapping) {
     };
     for (auto const& c : cases) {
         int w = -1, h = -1;
-        EXPECT_TRUE(font.GetTextDimension(U(Text(c.text)), &w, &h, c.wrap)) << c.name;
+        EXPECT_TRUE(font.GetTextDimension(U(gfxtest::Text16(c.text)), &w, &h, c.wrap)) << c.name;
         EXPECT_EQ(w, c.width) << c.name;
         EXPECT_EQ(h, 4 * c.lines) << c.name;
     }
@@ -207,7 +201,7 @@ TEST_F(Letters, CharsInWidth) {
         {"no space to go back to", "ABCDEFG", 10, 0, 1, 3},
     };
     for (auto const& c : cases)
-        EXPECT_EQ(font.Chars_In_Width(U(Text(c.text)), c.width, c.max, c.wrap), c.count) << c.name;
+        EXPECT_EQ(font.Chars_In_Width(U(gfxtest::Text16(c.text)), c.width, c.max, c.wrap), c.count) << c.name;
 }
 
 TEST_F(Letters, BoldMeasuresWithSpacingTwoAndSetsItBackToOne) {
@@ -229,12 +223,12 @@ TEST_F(Letters, BoldMeasuresWithSpacingTwoAndSetsItBackToOne) {
         font.SetFlag40(c.bold);
         font.Set_Spacing(c.spacing_before);
         int w = -1, h = -1;
-        EXPECT_TRUE(font.Bold_Text_Dimensions(U(Text(c.text)), &w, &h, c.wrap)) << c.name;
+        EXPECT_TRUE(font.Bold_Text_Dimensions(U(gfxtest::Text16(c.text)), &w, &h, c.wrap)) << c.name;
         EXPECT_EQ(w, c.width) << c.name;
         EXPECT_EQ(h, 4 * c.lines) << c.name;
         EXPECT_EQ(font.Get_Spacing(), c.spacing_after) << c.name;
         font.Set_Spacing(c.spacing_before);
-        EXPECT_EQ(font.Bold_String_Pixel_Width(U(Text(c.text)), c.wrap), c.width) << c.name;
+        EXPECT_EQ(font.Bold_String_Pixel_Width(U(gfxtest::Text16(c.text)), c.wrap), c.width) << c.name;
         EXPECT_EQ(font.Get_Spacing(), c.spacing_after) << c.name;
     }
     font.SetFlag40(true);
@@ -280,18 +274,18 @@ TEST(BitFontSpaces, WidenedAndWideSpaces) {
         shape.char_width = c.nominal;
         BitFont font(nullptr);
         ASSERT_TRUE(Load(font, fixtures::font_file_ranged(shape, ranges, glyphs))) << c.name;
-        int const a_gap_a = font.String_Pixel_Width(U(Text("A A")));
+        int const a_gap_a = font.String_Pixel_Width(U(gfxtest::Text16("A A")));
         if (c.widen) font.Widen_Space();
         if (c.wide) font.Set_Wide_Space();
         EXPECT_EQ(font.Get_Line_Height(), c.line_height) << c.name;
         EXPECT_EQ(font.Char_Pixel_Width(' '), c.space_width) << c.name;
         EXPECT_EQ(font.Char_Pixel_Width(0x3000), c.ideographic_width) << c.name;
         if (c.space && c.widen) {
-            EXPECT_EQ(font.String_Pixel_Width(U(Text("A A"))), a_gap_a + 1) << c.name;
+            EXPECT_EQ(font.String_Pixel_Width(U(gfxtest::Text16("A A"))), a_gap_a + 1) << c.name;
         }
         EXPECT_EQ(font.Char_Pixel_Width('A'), 1) << c.name;
         int h = 0;
-        font.GetTextDimension(U(Text("A\nA")), nullptr, &h, 0);
+        font.GetTextDimension(U(gfxtest::Text16("A\nA")), nullptr, &h, 0);
         EXPECT_EQ(h, 2 * c.line_height) << c.name;
     }
 

@@ -11,19 +11,13 @@
 #include "graphics/dsurface.h"
 #include "graphics/palette.h"
 #include "tests/fixtures/font_files.h"
+#include "tests/engine/graphics/graphics_test.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::u16string Text(char const* s) {
-    std::u16string t;
-    for (; *s; ++s) t += char16_t(*s);
-    return t;
-}
-unsigned short const* U(std::u16string const& s) {
-    return reinterpret_cast<unsigned short const*>(s.c_str());
-}
+using gfxtest::U;
 
 struct Boxed : ::testing::Test {
     BitFont font{nullptr};
@@ -73,7 +67,7 @@ TEST_F(Boxed, AlignmentInTheBox) {
         BSurface s(120, 4, 2);
         s.Fill(0);
         font.SetBounds(nullptr);
-        EXPECT_TRUE(printer.DrawText(&font, &s, U(Text("FFFFFE")), 5, 0, c.box, 0, c.flags, 0, 0)) << c.name;
+        EXPECT_TRUE(printer.DrawText(&font, &s, U(gfxtest::Text16("FFFFFE")), 5, 0, c.box, 0, c.flags, 0, 0)) << c.name;
         EXPECT_EQ(First_Column(s), c.first) << c.name;
     }
 }
@@ -103,7 +97,7 @@ TEST_F(Boxed, LinesBreaksWrapsAndTheBoxHeight) {
         BSurface s(60, 16, 2);
         s.Fill(0);
         font.SetBounds(nullptr);
-        printer.DrawText(&font, &s, U(Text(c.text)), 0, 0, c.box_width, c.box_height, 0, 0, 0);
+        printer.DrawText(&font, &s, U(gfxtest::Text16(c.text)), 0, 0, c.box_width, c.box_height, 0, 0, 0);
         EXPECT_EQ(Lit_Rows(s), c.lit) << c.name;
     }
 }
@@ -111,7 +105,7 @@ TEST_F(Boxed, LinesBreaksWrapsAndTheBoxHeight) {
 TEST_F(Boxed, TypedTextFadesIn) {
     BSurface s(20, 4, 2);
     s.Fill(0);
-    printer.DrawText(&font, &s, U(Text("AAAAAA")), 0, 0, 0, 0, 0, 5, 2);
+    printer.DrawText(&font, &s, U(gfxtest::Text16("AAAAAA")), 0, 0, 0, 0, 0, 5, 2);
     auto bright = [](int ratio) {
         RGBClass c((unsigned char)DSurface::Red_Of(0x1111), (unsigned char)DSurface::Green_Of(0x1111),
                    (unsigned char)DSurface::Blue_Of(0x1111));
@@ -128,17 +122,17 @@ TEST_F(Boxed, BoldAndShadow) {
     BSurface s(20, 5, 2);
     s.Fill(0);
     font.SetShadowColor(0x0202);
-    EXPECT_TRUE(printer.DrawShadow(&font, &s, U(Text("A")), 0, 0, 0, 0, 0, 0, 0));
+    EXPECT_TRUE(printer.DrawShadow(&font, &s, U(gfxtest::Text16("A")), 0, 0, 0, 0, 0, 0, 0));
     EXPECT_EQ(s.Get_Pixel({0, 0}), 0x1111);
     EXPECT_EQ(s.Get_Pixel({1, 1}), 0x0202);
     EXPECT_EQ(font.Get_Color(), 0x1111);
     BSurface t(20, 5, 2);
     t.Fill(0);
-    EXPECT_EQ(printer.PrintBold(&font, &t, U(Text("AA")), 0, 0), 1 + 2 * 3);
+    EXPECT_EQ(printer.PrintBold(&font, &t, U(gfxtest::Text16("AA")), 0, 0), 1 + 2 * 3);
     EXPECT_EQ(font.Get_Spacing(), 1);
     for (int x : {0, 1, 3, 4}) EXPECT_EQ(t.Get_Pixel({x, 0}), 0x1111) << x;
     EXPECT_EQ(t.Get_Pixel({2, 0}), 0);
-    EXPECT_FALSE(printer.DrawText(nullptr, &t, U(Text("A")), 0, 0, 0, 0, 0, 0, 0));
+    EXPECT_FALSE(printer.DrawText(nullptr, &t, U(gfxtest::Text16("A")), 0, 0, 0, 0, 0, 0, 0));
 }
 
 } // namespace

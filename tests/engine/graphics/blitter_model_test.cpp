@@ -10,11 +10,12 @@
 
 #include "graphics/blitters.h"
 #include "graphics/dsurface.h"
+#include "tests/engine/graphics/graphics_test.h"
 
 namespace {
 
 constexpr int ShadeRows = 5;
-constexpr int Ring = 29; // odd, and shorter than the longest span, so spans wrap more than once
+constexpr int Ring_Length = 29; // odd, and shorter than the longest span, so spans wrap more than once
 constexpr unsigned short Half = 0x7BEF, Quarter = 0x39E7;
 
 struct Rng {
@@ -26,10 +27,7 @@ struct Rng {
     int Range(int lo, int hi) { return lo + int(Next() % uint32_t(hi - lo + 1)); }
 };
 
-void Use_565() {
-    DSurfacePixelFormat f{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
-    DSurface::Set_Pixel_Format(f);
-}
+using gfxtest::Use_565;
 
 // The tables every blitter under test is given, random but fixed per run.
 struct Tables {
@@ -105,8 +103,8 @@ Rule Parse(std::string name) {
 // Destination, depth ring and alpha ring of one span, and the arguments it is drawn with.
 template <class T> struct Scene {
     std::vector<T> dest;
-    std::vector<unsigned short> depth = std::vector<unsigned short>(Ring);
-    std::vector<unsigned short> alpha = std::vector<unsigned short>(Ring);
+    std::vector<unsigned short> depth = std::vector<unsigned short>(Ring_Length);
+    std::vector<unsigned short> alpha = std::vector<unsigned short>(Ring_Length);
     std::vector<unsigned char> source; // indices, or one RLE line
     std::vector<signed char> zadjust;
     int length = 0, skip = 0, z = 0, intensity = 1000, warp = 0, depth_at = 0, alpha_at = 0;
@@ -149,8 +147,8 @@ template <class T> void Model(Rule const& r, Tables const& t, Scene<T>& sc, bool
     const long long row = std::min<long long>(254, level * 261 >> 11);
     for (int i = 0; i < sc.length; ++i) {
         const int v = line[size_t(first + i)];
-        unsigned short& zd = sc.depth[size_t((sc.depth_at + i) % Ring)];
-        unsigned short& al = sc.alpha[size_t((sc.alpha_at + i) % Ring)];
+        unsigned short& zd = sc.depth[size_t((sc.depth_at + i) % Ring_Length)];
+        unsigned short& al = sc.alpha[size_t((sc.alpha_at + i) % Ring_Length)];
         if (v < 0) continue;
         const unsigned s = unsigned(v);
         if (!r.plain && s == 0) continue;
@@ -342,8 +340,8 @@ template <class T> Scene<T> Random_Scene(Rng& rng, bool rle, bool write_alpha) {
     sc.intensity = write_alpha ? rng.Range(-4, 4) : intensities[rng.Range(0, 8)];
     sc.warp = rng.Range(0, 3);
     // Half the spans start near the rings' end, so that they wrap.
-    sc.depth_at = rng.Range(0, 1) ? rng.Range(Ring - 4, Ring - 1) : rng.Range(0, Ring - 1);
-    sc.alpha_at = rng.Range(0, 1) ? rng.Range(Ring - 4, Ring - 1) : rng.Range(0, Ring - 1);
+    sc.depth_at = rng.Range(0, 1) ? rng.Range(Ring_Length - 4, Ring_Length - 1) : rng.Range(0, Ring_Length - 1);
+    sc.alpha_at = rng.Range(0, 1) ? rng.Range(Ring_Length - 4, Ring_Length - 1) : rng.Range(0, Ring_Length - 1);
     sc.tint = static_cast<unsigned short>(rng.Range(0, 1) ? 0x0821 : rng.Next());
     return sc;
 }

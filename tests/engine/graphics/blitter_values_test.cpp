@@ -7,15 +7,13 @@
 
 #include "graphics/blitters.h"
 #include "graphics/dsurface.h"
+#include "tests/engine/graphics/graphics_test.h"
 
 namespace {
 
 using u16 = unsigned short;
 
-void Use_565() {
-    DSurfacePixelFormat f{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
-    DSurface::Set_Pixel_Format(f);
-}
+using gfxtest::Use_565;
 
 struct Ring {
     std::vector<u16> entries;

@@ -19,10 +19,7 @@ namespace {
 using u16 = unsigned short;
 using u8 = unsigned char;
 
-void Use_565() {
-    DSurfacePixelFormat f{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
-    DSurface::Set_Pixel_Format(f);
-}
+using gfxtest::Use_565;
 
 u16 Pack565(RGBClass const& c) {
     return u16(((c.Red >> 3) << 11) | ((c.Green >> 2) << 5) | (c.Blue >> 3));

@@ -1,6 +1,8 @@
 // Shared helpers of the drawing tests.
 #include "tests/engine/graphics/graphics_test.h"
 
+#include "graphics/dsurface.h"
+
 namespace gfxtest {
 
 PixelSet Set_Pixels(BSurface& surface, int background) {
@@ -28,6 +30,21 @@ fixtures::Frame Frame_Of(BSurface& surface) {
                                                    surface.Bytes_Per_Pixel(), surface.Stride());
     surface.Unlock();
     return f;
+}
+
+void Use_565() {
+    DSurfacePixelFormat f{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
+    DSurface::Set_Pixel_Format(f);
+}
+
+std::u16string Text16(char const* s) {
+    std::u16string t;
+    for (; *s; ++s) t += char16_t((unsigned char)*s);
+    return t;
+}
+
+unsigned short const* U(std::u16string const& s) {
+    return reinterpret_cast<unsigned short const*>(s.c_str());
 }
 
 } // namespace gfxtest

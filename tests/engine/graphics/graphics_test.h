@@ -2,6 +2,7 @@
 #pragma once
 
 #include <set>
+#include <string>
 #include <utility>
 
 #include "graphics/bsurface.h"
@@ -18,6 +19,13 @@ PixelSet Set_Pixels(BSurface& surface, int background = 0);
 void Fill_Pattern(BSurface& surface, unsigned seed);
 
 fixtures::Frame Frame_Of(BSurface& surface);
+
+// The display's pixel format becomes 16-bit 5-6-5.
+void Use_565();
+
+// Ascii text as the wide strings the printers take, and the pointer they are given.
+std::u16string Text16(char const* s);
+unsigned short const* U(std::u16string const& s);
 
 // The one table of golden hashes of this folder's scenes.
 fixtures::GoldenTable& Golden();

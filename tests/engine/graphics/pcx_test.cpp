@@ -25,9 +25,7 @@ void Use_Format(unsigned red, unsigned green, unsigned blue) {
     DSurfacePixelFormat f{32, 0x40, 0, 16, red, green, blue, 0};
     DSurface::Set_Pixel_Format(f);
 }
-void Use_565() {
-    Use_Format(0xF800, 0x07E0, 0x001F);
-}
+void Use_Format_565() { Use_Format(0xF800, 0x07E0, 0x001F); }
 
 Bytes Write(Surface& surface, PaletteClass* palette, int* result = nullptr) {
     Bytes block(1 << 21);
@@ -106,7 +104,7 @@ TEST(PCXWrite, RunCodesOfOneRow) {
 }
 
 TEST(PCXWrite, HeaderAndSixteenBitPlanes) {
-    Use_565();
+    Use_Format_565();
     BSurface s(2, 1, 2);
     s.Put_Pixel({0, 0}, 0xF800); // red
     s.Put_Pixel({1, 0}, 0x07FF); // green and blue
@@ -170,11 +168,11 @@ TEST(PCXRoundTrip, SixteenBitIsExactFor565And555) {
             for (int x = 0; x < 256; ++x) wrong += r->Get_Pixel({x, y}) != s.Get_Pixel({x, y});
         EXPECT_EQ(wrong, 0) << f.name;
     }
-    Use_565();
+    Use_Format_565();
 }
 
 TEST(PCXRead, HandBuiltPictures) {
-    Use_565();
+    Use_Format_565();
     struct Case {
         const char* name;
         Bytes file;
@@ -235,7 +233,7 @@ TEST(PCXRead, HandBuiltPictures) {
 }
 
 TEST(PCXRead, ThreePlanesKeepTheTopBitsIn565) {
-    Use_565();
+    Use_Format_565();
     // Red 0xFF 0x08, green 0x00 0xFC, blue 0x00 0xF8 (the 0xFF needs a run of one).
     auto r = Read(Cat(Header(0, 0, 1, 0, 3, 2), {193, 0xFF, 0x08, 0x00, 193, 0xFC, 0x00, 193, 0xF8, 12}));
     ASSERT_TRUE(r);
@@ -290,7 +288,7 @@ TEST(PCXRead, RunCodeAtTheEndOfAChunkTakesTheNextChunksValue) {
 }
 
 TEST(PCXRead, CallersBlockCountsBytesPerPixel) {
-    Use_565();
+    Use_Format_565();
     BSurface s(4, 10, 2);
     s.Fill(0x1234 & 0xFFDF);
     Bytes file = Write(s, nullptr);
@@ -387,7 +385,7 @@ std::string With(std::string command, std::string const& in, std::string const& 
 }
 
 TEST(PCXOracles, OurFilesReadByOtherPrograms) {
-    Use_565();
+    Use_Format_565();
     BSurface eight(37, 11, 1); // an odd width, runs long and short
     for (int y = 0; y < 11; ++y)
         for (int x = 0; x < 37; ++x) eight.Put_Pixel({x, y}, x < 20 ? 200 + (y & 1) : (x * y * 11) & 0xFF);
@@ -419,7 +417,7 @@ TEST(PCXOracles, OurFilesReadByOtherPrograms) {
 }
 
 TEST(PCXOracles, FilesOtherProgramsWroteReadIntoTheSameSurfaces) {
-    Use_565();
+    Use_Format_565();
     // Channel values a 5-6-5 pixel holds exactly, so the 16-bit reading is checked exactly.
     int const w = 23, h = 9;
     Bytes few, many;

@@ -30,10 +30,7 @@ using Bytes = std::vector<uint8_t>;
 using u8 = unsigned char;
 using u16 = unsigned short;
 
-void Use_565() {
-    DSurfacePixelFormat f{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
-    DSurface::Set_Pixel_Format(f);
-}
+using gfxtest::Use_565;
 
 PaletteClass Test_Palette() {
     PaletteClass p;

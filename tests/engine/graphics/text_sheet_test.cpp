@@ -222,14 +222,7 @@ struct Model {
     }
 };
 
-std::u16string Text(char const* s) {
-    std::u16string t;
-    for (; *s; ++s) t += char16_t((unsigned char)*s);
-    return t;
-}
-unsigned short const* U(std::u16string const& s) {
-    return reinterpret_cast<unsigned short const*>(s.c_str());
-}
+using gfxtest::U;
 
 TEST(TextSheet, PrintedAsTheModelDrawsIt) {
     std::map<int, FontGlyph> const glyphs = Sheet_Glyphs();
@@ -253,24 +246,24 @@ TEST(TextSheet, PrintedAsTheModelDrawsIt) {
     LTRBStruct const whole = {0, 0, Sheet_Width - 1, Sheet_Height - 1};
 
     colour(0xF800);
-    std::u16string t = Text("Plain ABC xyz 0123");
+    std::u16string t = gfxtest::Text16("Plain ABC xyz 0123");
     EXPECT_EQ(printer.Print(&font, &surface, U(t), 2, 2), model.Print(t, 2, 2));
 
     colour(0x07E0);
-    t = Text("Tab\tstop @ missing\r\n");
+    t = gfxtest::Text16("Tab\tstop @ missing\r\n");
     EXPECT_EQ(printer.Print(&font, &surface, U(t), 2, 12), model.Print(t, 2, 12));
 
     colour(0xFFE0);
     font.SetShadowColor(0x001F);
-    t = Text("Shadowed text");
+    t = gfxtest::Text16("Shadowed text");
     printer.DrawShadow(&font, &surface, U(t), 2, 22, 0, 0, 0, 0, 0);
     model.Shadow(t, 2, 22, 0, 0, 0, 0x001F);
 
     colour(0xFFFF);
-    t = Text("Bold words");
+    t = gfxtest::Text16("Bold words");
     printer.DrawBold(&font, &surface, U(t), 2, 32, 0, 0, 0, 0, 0);
     model.Bold(t, 2, 32, 0, 0, 0);
-    t = Text("Bold print");
+    t = gfxtest::Text16("Bold print");
     EXPECT_EQ(printer.PrintBold(&font, &surface, U(t), 110, 32), model.Print_Bold(t, 110, 32));
 
     colour(0x7BEF);
@@ -288,7 +281,7 @@ TEST(TextSheet, PrintedAsTheModelDrawsIt) {
         {"a\tb\tc", 120, 120, 0, 0, 0},
     };
     for (Boxed const& b : boxes) {
-        t = Text(b.text);
+        t = gfxtest::Text16(b.text);
         EXPECT_TRUE(
             printer.DrawText(&font, &surface, U(t), b.x, b.y, b.box_width, b.box_height, b.flags, 0, 0))
             << b.text;
@@ -300,7 +293,7 @@ TEST(TextSheet, PrintedAsTheModelDrawsIt) {
     colour(0xF81F);
     LTRBStruct const box = {20, 132, 80, 136};
     bounds(&box, box);
-    t = Text("Clipped on every side");
+    t = gfxtest::Text16("Clipped on every side");
     EXPECT_EQ(printer.Print(&font, &surface, U(t), 10, 130), model.Print(t, 10, 130));
     LTRBStruct const away = {Sheet_Width + 5, 0, Sheet_Width + 50, 10};
     bounds(&away, {0, 0, -1, -1});
@@ -309,7 +302,7 @@ TEST(TextSheet, PrintedAsTheModelDrawsIt) {
     bounds(nullptr, whole);
     font.SetClipMode(false);
     model.clip = false;
-    t = Text("Edge words");
+    t = gfxtest::Text16("Edge words");
     EXPECT_EQ(printer.Print(&font, &surface, U(t), Sheet_Width - 40, Sheet_Height - 9),
               model.Print(t, Sheet_Width - 40, Sheet_Height - 9));
     EXPECT_EQ(printer.Print(&font, &surface, U(t), 150, Sheet_Height - 4),

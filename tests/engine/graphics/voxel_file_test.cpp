@@ -16,10 +16,10 @@ namespace {
 using fixtures::VoxelModel;
 using fixtures::VoxelSection;
 
-struct Bytes {
+struct FileBytes {
     std::vector<uint8_t> data;
     RAMFileClass file;
-    explicit Bytes(std::vector<uint8_t> bytes)
+    explicit FileBytes(std::vector<uint8_t> bytes)
         : data(std::move(bytes)), file(data.data(), int(data.size())) {}
 };
 
@@ -79,7 +79,7 @@ VoxelModel Two_Sections() {
 TEST(VoxelFile, ReadsSectionsTablesAndColumns) {
     VoxelModel model = Two_Sections();
     fixtures::VoxelLayout layout;
-    Bytes f(fixtures::vxl_file(model, &layout));
+    FileBytes f(fixtures::vxl_file(model, &layout));
     VoxelLibrary lib(f.file, 0);
     ASSERT_FALSE(lib.LoadFailed);
     EXPECT_FALSE(f.file.Is_Open());
@@ -117,7 +117,7 @@ TEST(VoxelFile, ReadsSectionsTablesAndColumns) {
 
 TEST(VoxelFile, ZeroSectionsReadAndHoldNothing) {
     VoxelModel empty;
-    Bytes f(fixtures::vxl_file(empty));
+    FileBytes f(fixtures::vxl_file(empty));
     VoxelLibrary lib(f.file, 0);
     EXPECT_FALSE(lib.LoadFailed);
     EXPECT_EQ(lib.SectionCount, 0u);
@@ -131,10 +131,10 @@ TEST(VoxelFile, PaletteIsReadOnlyOnRequestAndTheSectionsFollowAlike) {
     model.remap_end = 31;
     std::vector<uint8_t> bytes = fixtures::vxl_file(model);
     std::memset(VoxelRGBColors, 0, sizeof VoxelRGBColors);
-    Bytes without(bytes);
+    FileBytes without(bytes);
     VoxelLibrary a(without.file, 0);
     EXPECT_EQ(VoxelRGBColors[200].Red, 0) << "the palette stays unread";
-    Bytes with(bytes);
+    FileBytes with(bytes);
     VoxelLibrary b(with.file, 1);
     ASSERT_FALSE(a.LoadFailed);
     ASSERT_FALSE(b.LoadFailed);
@@ -149,7 +149,7 @@ TEST(VoxelFile, PaletteIsReadOnlyOnRequestAndTheSectionsFollowAlike) {
 TEST(VoxelFile, SectionsMayShareTailers) {
     VoxelModel model = Two_Sections();
     model.first_tailer = {1, 1};
-    Bytes f(fixtures::vxl_file(model));
+    FileBytes f(fixtures::vxl_file(model));
     VoxelLibrary lib(f.file, 0);
     ASSERT_FALSE(lib.LoadFailed);
     EXPECT_EQ(lib.Get_Layer_Info(0, 0), lib.Get_Layer_Info(1, 0));
@@ -160,7 +160,7 @@ TEST(VoxelFile, SectionsMayShareTailers) {
     EXPECT_EQ(lib.Get_Layer_Info(2, 0), nullptr);
     EXPECT_EQ(lib.Get_Layer_Info(-1, 0), nullptr);
     model.first_tailer = {7, 0};
-    Bytes g(fixtures::vxl_file(model));
+    FileBytes g(fixtures::vxl_file(model));
     VoxelLibrary far(g.file, 0);
     EXPECT_FALSE(far.LoadFailed);
     EXPECT_EQ(far.Get_Layer_Info(0, 0), nullptr);
@@ -178,7 +178,7 @@ TEST(VoxelFile, FinalSpanOfCountZeroClosesTheColumn) {
     const std::vector<uint8_t> expected = {1, 1, 77, 3, 1, 4, 0, 0};
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + long(data), bytes.begin() + long(data) + 8), expected);
     EXPECT_EQ(Get32(bytes, layout.span_end[0]), 7u) << "the end table names the closing count";
-    Bytes f(bytes);
+    FileBytes f(bytes);
     VoxelLibrary lib(f.file, 0);
     ASSERT_FALSE(lib.LoadFailed);
     EXPECT_EQ(Decode(*lib.Get_Layer_Info(0, 0)), v.cells);
@@ -229,7 +229,7 @@ TEST(VoxelFile, DamagedSectionsAreDrawnEmpty) {
         std::vector<uint8_t> bytes = fixtures::vxl_file(model, &layout);
         ASSERT_EQ(Get32(bytes, layout.span_end[1] + 4), 11u);
         ASSERT_EQ(layout.span_data[1] + 12, layout.tailer[0]) << "the damaged column ends the body";
-        Bytes f(bytes);
+        FileBytes f(bytes);
         VoxelLibrary lib(f.file, 0);
         ASSERT_EQ(Decode(*lib.Get_Layer_Info(1, 0)), model.sections[1].cells);
     }
@@ -237,7 +237,7 @@ TEST(VoxelFile, DamagedSectionsAreDrawnEmpty) {
         fixtures::VoxelLayout layout;
         std::vector<uint8_t> bytes = fixtures::vxl_file(model, &layout);
         d.apply(bytes, layout);
-        Bytes f(bytes);
+        FileBytes f(bytes);
         VoxelLibrary lib(f.file, 0);
         ASSERT_FALSE(lib.LoadFailed) << d.what;
         const auto* bad = lib.Get_Layer_Info(1, 0);
@@ -264,14 +264,14 @@ TEST(VoxelFile, CountsBeyondTheFileAndShortFilesFail) {
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
         Put32(bytes, c.at, c.value);
-        Bytes f(bytes);
+        FileBytes f(bytes);
         VoxelLibrary lib(f.file, 0);
         EXPECT_TRUE(lib.LoadFailed) << c.what;
         EXPECT_EQ(lib.Sections, nullptr) << c.what;
         EXPECT_FALSE(f.file.Is_Open()) << c.what;
     }
     for (size_t cut : {size_t(10), size_t(40), good.size() - 1}) {
-        Bytes f(std::vector<uint8_t>(good.begin(), good.begin() + long(cut)));
+        FileBytes f(std::vector<uint8_t>(good.begin(), good.begin() + long(cut)));
         VoxelLibrary lib(f.file, 0);
         EXPECT_TRUE(lib.LoadFailed) << cut;
         EXPECT_EQ(lib.InfoCount, 0u) << cut;
@@ -283,7 +283,7 @@ float Motion_Value(int f, int s, int k) {
 }
 
 TEST(MotionFile, MatricesAreFrameMajor) {
-    Bytes f(fixtures::hva_file(3, 2, Motion_Value));
+    FileBytes f(fixtures::hva_file(3, 2, Motion_Value));
     MotionLibrary lib(f.file);
     ASSERT_FALSE(lib.LoadFailed);
     EXPECT_EQ(lib.FrameCount, 3u);
@@ -307,24 +307,24 @@ TEST(MotionFile, MatricesAreFrameMajor) {
 }
 
 TEST(MotionFile, EmptyTruncatedAndOversizedFiles) {
-    Bytes none(fixtures::hva_file(0, 4, Motion_Value));
+    FileBytes none(fixtures::hva_file(0, 4, Motion_Value));
     MotionLibrary empty(none.file);
     EXPECT_FALSE(empty.LoadFailed);
     EXPECT_EQ(empty.Matrices, nullptr);
-    Bytes no_sections(fixtures::hva_file(5, 0, Motion_Value));
+    FileBytes no_sections(fixtures::hva_file(5, 0, Motion_Value));
     EXPECT_FALSE(MotionLibrary(no_sections.file).LoadFailed);
 
     std::vector<uint8_t> bytes = fixtures::hva_file(2, 2, Motion_Value);
-    Bytes cut(std::vector<uint8_t>(bytes.begin(), bytes.end() - 20));
+    FileBytes cut(std::vector<uint8_t>(bytes.begin(), bytes.end() - 20));
     MotionLibrary truncated(cut.file);
     EXPECT_TRUE(truncated.LoadFailed);
     EXPECT_EQ(truncated.Matrices, nullptr);
     EXPECT_EQ(truncated.FrameCount, 0u);
 
     Put32(bytes, 16, 0x40000000u);
-    Bytes huge(bytes);
+    FileBytes huge(bytes);
     EXPECT_TRUE(MotionLibrary(huge.file).LoadFailed);
-    Bytes tiny(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10));
+    FileBytes tiny(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10));
     EXPECT_TRUE(MotionLibrary(tiny.file).LoadFailed);
 }
 
@@ -337,7 +337,7 @@ std::vector<uint8_t> Rows(int tables) {
 TEST(VoxelPaletteFile, ReadsWritesAndLoadsTheGameWideTables) {
     const std::vector<uint8_t> colours = fixtures::voxel_palette_colours();
     std::vector<uint8_t> bytes = fixtures::vpl_file(16, 31, 5, colours, Rows(5));
-    Bytes f(bytes);
+    FileBytes f(bytes);
     VoxelPaletteLibrary lib;
     ASSERT_EQ(lib.Read_File(f.file), 0);
     EXPECT_EQ(lib.RemapStart, 16u);
@@ -352,7 +352,7 @@ TEST(VoxelPaletteFile, ReadsWritesAndLoadsTheGameWideTables) {
     out.resize(size_t(written.Size()));
     EXPECT_EQ(out, bytes);
 
-    Bytes g(bytes);
+    FileBytes g(bytes);
     ASSERT_EQ(VoxelDrawSystem::Load_VPL_File(g.file), 0);
     EXPECT_EQ(VPLRemapStart, 16u);
     EXPECT_EQ(VPLRemapEnd, 31u);
@@ -361,7 +361,7 @@ TEST(VoxelPaletteFile, ReadsWritesAndLoadsTheGameWideTables) {
     EXPECT_EQ(VoxelPaletteTranslateTable[4 * 256 + 9], Rows(5)[4 * 256 + 9]);
     EXPECT_EQ(std::memcmp(VoxelRGBColors, colours.data(), 768), 0);
 
-    Bytes h(bytes);
+    FileBytes h(bytes);
     VoxelPaletteLibrary colours_only;
     EXPECT_EQ(colours_only.Read_Colors(h.file), 0);
     EXPECT_EQ(std::memcmp(colours_only.Colors, bytes.data(), 768), 0) << "the first 768 bytes of the file";
@@ -369,28 +369,28 @@ TEST(VoxelPaletteFile, ReadsWritesAndLoadsTheGameWideTables) {
 
 TEST(VoxelPaletteFile, ShortAndOversizedFiles) {
     const std::vector<uint8_t> colours = fixtures::voxel_palette_colours();
-    Bytes zero(fixtures::vpl_file(1, 2, 0, colours, {}));
+    FileBytes zero(fixtures::vpl_file(1, 2, 0, colours, {}));
     VoxelPaletteLibrary a;
     EXPECT_EQ(a.Read_File(zero.file), 0);
     EXPECT_EQ(a.RowCount, 0u);
 
     std::vector<uint8_t> bytes = fixtures::vpl_file(3, 9, 4, colours, Rows(4));
-    Bytes cut(std::vector<uint8_t>(bytes.begin(), bytes.end() - 100));
+    FileBytes cut(std::vector<uint8_t>(bytes.begin(), bytes.end() - 100));
     VoxelPaletteLibrary b;
     EXPECT_EQ(b.Read_File(cut.file), 1);
     EXPECT_EQ(b.RemapEnd, 9u) << "the header stays";
     EXPECT_EQ(std::memcmp(b.Colors, colours.data(), 768), 0) << "the colours stay";
     EXPECT_FALSE(cut.file.Is_Open());
 
-    Bytes many(fixtures::vpl_file(3, 9, 129, colours, Rows(129)));
+    FileBytes many(fixtures::vpl_file(3, 9, 129, colours, Rows(129)));
     VoxelPaletteLibrary c;
     EXPECT_EQ(c.Read_File(many.file), 1);
     EXPECT_EQ(c.RowCount, 0u);
-    Bytes most(fixtures::vpl_file(3, 9, 128, colours, Rows(128)));
+    FileBytes most(fixtures::vpl_file(3, 9, 128, colours, Rows(128)));
     EXPECT_EQ(c.Read_File(most.file), 0);
     EXPECT_EQ(c.Rows[127 * 256 + 255], Rows(128)[127 * 256 + 255]);
 
-    Bytes header_only(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12));
+    FileBytes header_only(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12));
     EXPECT_EQ(VoxelPaletteLibrary().Read_File(header_only.file), 1);
 }
 

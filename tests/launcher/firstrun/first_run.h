@@ -14,6 +14,10 @@
 
 namespace tv2test {
 
+// This edition, and the name of its executable in an installation.
+constexpr tv2build::Game kGame = tv2build::edition_game();
+constexpr const char* kExe = kGame == tv2build::Game::qm ? "gamemd.exe" : "game.exe";
+
 class FirstRun : public ::testing::Test {
 protected:
     FirstRun();

@@ -22,8 +22,8 @@ using tv2test::stderr_of;
 
 namespace {
 
-constexpr Game kGame = tv2build::edition_game();
-constexpr const char* kExe = kGame == Game::qm ? "gamemd.exe" : "game.exe";
+using tv2test::kExe;
+using tv2test::kGame;
 
 // The folder each edition imports on its own: the expansion needs the base game's files too.
 bool needs_expansion() {

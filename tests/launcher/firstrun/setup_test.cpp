@@ -21,8 +21,8 @@ using tv2test::stderr_of;
 
 namespace {
 
-constexpr Game kGame = tv2build::edition_game();
-constexpr const char* kExe = kGame == Game::qm ? "gamemd.exe" : "game.exe";
+using tv2test::kExe;
+using tv2test::kGame;
 constexpr const char* kExeKey = kGame == Game::qm ? "qm_game_exe" : "game_exe";
 const std::vector<const char*> kFolderButtons = {"Choose Folder\u2026", "Quit"};
 

@@ -11,9 +11,9 @@
 
 namespace {
 
-uint64_t fake_ms = 0;
-uint64_t fake_clock() {
-    return fake_ms;
+uint64_t toolbar_ms = 0;
+uint64_t toolbar_clock() {
+    return toolbar_ms;
 }
 std::vector<int>& taps() {
     static std::vector<int> t;
@@ -36,8 +36,8 @@ protected:
     }
     void SetUp() override {
         hostos::toolbar_forget();
-        fake_ms = 10000;
-        hostos::set_main_queue_clock(fake_clock);
+        toolbar_ms = 10000;
+        hostos::set_main_queue_clock(toolbar_clock);
         taps().clear();
         skips = skips_other = keys_taps = 0;
         window = SDL_CreateWindow("toolbar", 0, 0, 1024, 768, 0);
@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(hostos::toolbar_create(window, items, 8, [](int i) { taps().push_back(i); }));
     }
     static void run_at(uint64_t ms) {
-        fake_ms = 10000 + ms;
+        toolbar_ms = 10000 + ms;
         hostos::run_main_queue();
     }
     SDL_Window* window = nullptr;
