@@ -328,11 +328,16 @@ TEST(CrashReportBox, ShowLogOnAVirtualDisplay) {
     ASSERT_GT(child, 0);
     bool clicked = false, ended = false;
     const std::string shot = dir.file("screen.png");
+    // A picture taken while the box is still being drawn can show one button's lettering only:
+    // the button is clicked once two pictures in a row agree on it.
+    std::string seen;
     for (int i = 0; i < 60 && !ended; ++i) {
         if (tv2test::run_child({"/usr/bin/import", "-display", x.display, "-window", "root", shot}).status == 0) {
             const tv2test::ChildResult where = tv2test::run_child({"/usr/bin/python3", "-c", find_button, shot});
             const size_t space = where.output.find(' ');
-            if (where.status == 0 && space != std::string::npos) {
+            const bool steady = where.status == 0 && where.output == seen;
+            seen = where.status == 0 ? where.output : "";
+            if (steady && space != std::string::npos) {
                 const std::string px = where.output.substr(0, space);
                 const std::string py = where.output.substr(space + 1, where.output.find('\n') - space - 1);
                 tv2test::run_child({"/usr/bin/xdotool", "mousemove", "--sync", px, py}, env);
