@@ -4,6 +4,9 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${TV2_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+# Test processes start mostly in page faults: beyond four at once they take processor time, not
+# wall time (cmake/README.md).
+TEST_JOBS="${TV2_TEST_JOBS:-$((JOBS < 4 ? JOBS : 4))}"
 
 PACKAGES=(
     cmake ninja-build g++ clang lld binutils pkg-config python3

@@ -23,10 +23,12 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 case "$mode" in
 asan)
     # Line tables are all the sanitizer reports need; the test programs themselves build unoptimised.
+    # Test code skips UBSan's null and alignment checks; cmake/README.md says why.
     configure_and_build "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-        -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DTV2_TEST_FLAGS=-O0 -DTV2_SANITIZE=ON -DTV2_BUILD_BENCH=ON
+        -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" "-DTV2_TEST_FLAGS=-O0 -fno-sanitize=alignment,null" -DTV2_SANITIZE=ON \
+        -DTV2_BUILD_BENCH=ON
     cd "$ROOT/build-asan"
-    ctest --output-on-failure -j "$JOBS" -LE '^fuzz$'
+    ctest --output-on-failure -j "$TEST_JOBS" -LE '^fuzz$'
     ;;
 tsan)
     configure_and_build "$ROOT/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \

@@ -17,8 +17,6 @@ struct SettingsFile : ::testing::Test {
 
 const char* header = "# Tarvos 2 (native) settings: written by the app\n";
 
-} // namespace
-
 TEST_F(SettingsFile, LinesTable) {
     struct Case {
         const char* line;
@@ -108,3 +106,5 @@ TEST_F(SettingsFile, EmptyOverrideUsesTheSupportFolder) {
     setenv("HOME", dir.path().c_str(), 1);
     EXPECT_EQ(app::settings_path(), dir.path() + "/Library/Application Support/TV2Native/settings");
 }
+
+} // namespace
