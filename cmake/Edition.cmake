@@ -30,6 +30,10 @@ function(tv2_edition_library area)
         string(TOUPPER ${ed} ED)
         set(t ${area}_${ed})
         add_library(${t} STATIC ${A_SOURCES} ${A_${ED}_SOURCES})
+        if(NOT A_LAYER STREQUAL "engine")
+            # In batches; the engine's files stay apart, each with its own initialiser unit.
+            set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        endif()
         target_compile_definitions(${t} PUBLIC TV2_EDITION=${TV2_EDITION_NUMBER_${ed}}
                                               TV2_EDITION_QM=${TV2_EDITION_NUMBER_${ed}}
                                               TV2_EDITION_WORD="${ed}")

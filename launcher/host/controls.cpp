@@ -18,7 +18,6 @@ namespace app {
 
 namespace {
 
-HostState& S = host_state();
 
 struct Toggle {
     const char* label;

@@ -38,8 +38,6 @@ namespace app {
 
 namespace {
 
-HostState& S = host_state();
-constexpr int sidebar_w = 168;
 int64_t clock_offset_ms = 0;
 uint64_t (*clock_override)() = nullptr;
 void (*quit_exit)(int) = _exit;

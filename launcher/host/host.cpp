@@ -21,7 +21,6 @@ HostState& host_state() {
 
 namespace {
 
-HostState& S = host_state();
 
 bool env_first_is_one(const char* name, bool* value) {
     const char* v = std::getenv(name);

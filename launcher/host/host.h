@@ -94,6 +94,10 @@ struct HostState {
 };
 
 HostState& host_state();
+// The host's files reach the state through this one handle.
+inline HostState& S = host_state();
+// Width of the game's sidebar in picture pixels.
+constexpr int sidebar_w = 168;
 
 // host.cpp
 void deferred_draw();

@@ -15,8 +15,6 @@ namespace app {
 
 namespace {
 
-HostState& S = host_state();
-constexpr int sidebar_w = 168;
 constexpr int bottom_bar_h = 32;
 
 bool dialog_shown() {

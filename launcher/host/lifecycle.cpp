@@ -20,7 +20,6 @@ namespace app {
 
 namespace {
 
-HostState& S = host_state();
 constexpr uint64_t stats_period_ms = 30000;
 constexpr uint64_t leave_hold_ms = 2500;
 

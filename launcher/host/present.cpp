@@ -20,7 +20,6 @@ namespace app {
 
 namespace {
 
-HostState& S = host_state();
 
 const char* const toggle_labels[8] = {"Fire", "Move", "Add", "A-Move", "Deploy", "Guard", "Keys", "Esc"};
 

@@ -71,7 +71,7 @@ alignas(RunState) unsigned char record_storage[sizeof(RunState)];
 RunState* record;
 std::once_flag record_once;
 
-RunState& state() {
+RunState& run_state() {
     std::call_once(record_once, [] { record = new (record_storage) RunState; });
     return *record;
 }
@@ -397,10 +397,10 @@ int fps_log = -1;
 Clock::time_point fps_since{};
 int fps_first = 0;
 Clock::time_point process_start = Clock::now();
-Clock::time_point (*frame_clock)() = nullptr;
+Clock::time_point (*frame_clock_fn)() = nullptr;
 
 Clock::time_point frame_now() {
-    return frame_clock ? frame_clock() : Clock::now();
+    return frame_clock_fn ? frame_clock_fn() : Clock::now();
 }
 
 } // namespace
@@ -410,12 +410,12 @@ void set_report_hook(void (*hook)()) {
 }
 
 void set_frame_clock(std::chrono::steady_clock::time_point (*now)()) {
-    frame_clock = now;
+    frame_clock_fn = now;
 }
 
 void progress(const char* name, const char* detail) {
     if (!name) return;
-    RunState& s = state();
+    RunState& s = run_state();
     std::unique_lock<std::mutex> lock(s.mutex);
     if (!s.active) {
         lock.unlock();
@@ -445,7 +445,7 @@ void progress(const char* name, const char* detail) {
 
 void progress_count(const char* kind, const char* detail) {
     if (!kind) return;
-    RunState& s = state();
+    RunState& s = run_state();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (!s.active) return;
@@ -479,7 +479,7 @@ extern "C" void tv2port_progress(const char* name, const char* detail) {
 }
 
 extern "C" void tv2port_run_to(const char* target, int seconds) {
-    RunState& s = state();
+    RunState& s = run_state();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         // A second watchdog would be destroyed still running; one armed run per engine run.
@@ -512,13 +512,13 @@ extern "C" void tv2port_run_to(const char* target, int seconds) {
 }
 
 extern "C" bool tv2port_run_active() {
-    RunState& s = state();
+    RunState& s = run_state();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.active;
 }
 
 extern "C" void tv2port_run_end(const char* stopped) {
-    RunState& s = state();
+    RunState& s = run_state();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.active) return;
     write_report(stopped ? stopped : "");
@@ -533,7 +533,7 @@ extern "C" void tv2port_coverage_dump() {
 }
 
 extern "C" void tv2port_trap_reached(const char* name) {
-    RunState& s = state();
+    RunState& s = run_state();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (!s.active) return;
@@ -550,7 +550,7 @@ extern "C" void tv2port_trap_reached(const char* name) {
 }
 
 extern "C" void tv2port_run_retire() {
-    RunState& s = state();
+    RunState& s = run_state();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.stopping = true;
@@ -563,7 +563,7 @@ extern "C" void tv2port_run_retire() {
 extern "C" int tv2port_stop_threads() {
     const int timers = tv2port_stop_timers();
     const bool socket = tv2port_stop_async_select();
-    RunState& s = state();
+    RunState& s = run_state();
     std::optional<std::thread> watchdog;
     {
         std::lock_guard<std::mutex> lock(s.mutex);

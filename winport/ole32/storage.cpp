@@ -26,7 +26,7 @@ namespace tv2port {
 
 namespace {
 
-constexpr GUID iid_unknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr GUID unknown_iid = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr GUID iid_storage = {0x0000000B, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr GUID iid_stream = {0x0000000C, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr GUID iid_sequential_stream = {
@@ -54,7 +54,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
-        if ((iid == iid_unknown || iid == iid_stream || iid == iid_sequential_stream)) {
+        if ((iid == unknown_iid || iid == iid_stream || iid == iid_sequential_stream)) {
             *out = static_cast<IStream*>(this);
             AddRef();
             return S_OK;
@@ -180,7 +180,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
-        if ((iid == iid_unknown || iid == iid_storage)) {
+        if ((iid == unknown_iid || iid == iid_storage)) {
             *out = static_cast<IStorage*>(this);
         } else if (iid == iid_property_set_storage) {
             *out = static_cast<IPropertySetStorage*>(&side_);
@@ -284,7 +284,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
-        if ((iid == iid_unknown || iid == iid_property_storage)) {
+        if ((iid == unknown_iid || iid == iid_property_storage)) {
             *out = static_cast<IPropertyStorage*>(this);
             AddRef();
             return S_OK;

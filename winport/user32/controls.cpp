@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "winport/user32/toggle.h"
+#include "winport/user32/window.h"
 
 namespace tv2port {
 
@@ -29,12 +30,6 @@ int low_signed(LPARAM value) {
 }
 int high_signed(uintptr_t value) {
     return static_cast<int16_t>(static_cast<uint16_t>((value >> 16) & 0xFFFF));
-}
-int width_of(const RECT& r) {
-    return r.right - r.left;
-}
-int height_of(const RECT& r) {
-    return r.bottom - r.top;
 }
 
 bool in_range(const Window* w, int32_t index) {

@@ -25,7 +25,6 @@ namespace {
 
 constexpr UINT wm_create = 1;
 constexpr UINT wm_quit = 0x12;
-constexpr UINT wm_command = 0x111;
 constexpr UINT wm_initdialog = 0x110;
 constexpr UINT caption_message = 1202;
 constexpr int32_t question_ok_id = 1454;
@@ -196,15 +195,15 @@ HWND build_dialog(const void* bytes, std::size_t size, uint32_t template_id, HWN
         }
         if (main_menu) {
             std::fprintf(stderr, "port: game exit: Exit Game in the main menu\n");
-            post_message(dialog, wm_command, exit_game_id, 0);
+            post_message(dialog, WM_COMMAND, exit_game_id, 0);
         } else if (has_ok && has_text) {
             std::fprintf(stderr, "port: game exit: OK in the question\n");
-            post_message(dialog, wm_command, question_ok_id, 0);
+            post_message(dialog, WM_COMMAND, question_ok_id, 0);
         }
     }
     if (const unsigned command = resume_dialog_command(template_id)) {
         std::fprintf(stderr, "port: resume: dialog #%u, command 0x%x\n", template_id, command);
-        post_message(dialog, wm_command, command, 0);
+        post_message(dialog, WM_COMMAND, command, 0);
     }
     return dialog;
 }
@@ -239,7 +238,7 @@ LRESULT CALLBACK dialog_manager_proc(HWND window, UINT message, WPARAM wparam, L
     Window* w = window_of(window);
     if (!w) return 0;
     ToggleState& ts = toggle_state();
-    if (message == wm_command && (wparam & 0xFFFF) == static_cast<WPARAM>(game_toggle_id) &&
+    if (message == WM_COMMAND && (wparam & 0xFFFF) == static_cast<WPARAM>(game_toggle_id) &&
         window == ts.menu && live_toggle_menu()) {
         if ((wparam >> 16) != 0) return 0;
         if (!ts.clicked || ts.game_exit_pending) return 0;

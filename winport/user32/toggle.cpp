@@ -16,7 +16,6 @@ namespace tv2port {
 
 namespace {
 
-constexpr UINT wm_command = 0x111;
 constexpr UINT wm_activate = 6;
 constexpr UINT wm_activateapp = 0x1C;
 constexpr uint64_t ms_ns = 1'000'000;
@@ -32,12 +31,6 @@ ToggleState fresh_state() {
 // Built by the edition's initialisers, so each engine start reads the watch's switch again.
 ToggleState state = fresh_state();
 
-int width_of(const RECT& r) {
-    return r.right - r.left;
-}
-int height_of(const RECT& r) {
-    return r.bottom - r.top;
-}
 
 Window* child_with_id(Window* parent, int32_t id, HWND* handle = nullptr) {
     if (!parent) return nullptr;
@@ -168,7 +161,7 @@ int request_game_exit() {
     HWND menu = live_toggle_menu();
     if (!menu) return 0;
     std::fprintf(stderr, "port: game exit: Exit Game in the main menu\n");
-    post_message(menu, wm_command, exit_game_id, 0);
+    post_message(menu, WM_COMMAND, exit_game_id, 0);
     return 1;
 }
 

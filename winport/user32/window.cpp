@@ -52,12 +52,6 @@ int combo_height(Window* w, int height) {
     return w->closed_height + 6;
 }
 
-int width_of(const RECT& r) {
-    return r.right - r.left;
-}
-int height_of(const RECT& r) {
-    return r.bottom - r.top;
-}
 
 bool overlaps(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;

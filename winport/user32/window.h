@@ -11,6 +11,13 @@
 
 namespace tv2port {
 
+inline int width_of(const RECT& r) {
+    return r.right - r.left;
+}
+inline int height_of(const RECT& r) {
+    return r.bottom - r.top;
+}
+
 class Window : public HandleObject {
 public:
     struct Item {
