@@ -389,8 +389,10 @@ bool audio_log_on() {
 
 namespace tv2port {
 
+// The buffer is held through its interface: a field of this file's own type would tie a named
+// type to the anonymous namespace.
 struct AudioStream {
-    SoundBuffer* buffer = nullptr;
+    IDirectSoundBuffer* buffer = nullptr;
     uint64_t write_position = 0;
     bool started = false;
 };
@@ -451,7 +453,7 @@ AudioStream* audio_stream_open(int rate, int channels) {
 
 void audio_stream_write(AudioStream* stream, const int16_t* samples, int frames) {
     if (!stream || !samples || frames < 1) return;
-    SoundBuffer& b = *stream->buffer;
+    SoundBuffer& b = *static_cast<SoundBuffer*>(stream->buffer);
     bool first = false;
     {
         std::lock_guard<std::mutex> guard(mixer_mutex);
