@@ -323,31 +323,40 @@ TEST(CrashReportBox, ShowLogOnAVirtualDisplay) {
     child_env["TV2_NATIVE_SETTINGS"] = dir.file("settings");
     child_env["ASAN_OPTIONS"] = "detect_leaks=0";
     unsetenv("TV2_NATIVE_SETUP_ANSWERS");
-    const std::string output = dir.file("child.log");
-    const pid_t child = spawn_child({TV2_NATIVE_PROGRAM, "--crash-report", log}, child_env, output);
-    ASSERT_GT(child, 0);
+    // Under a heavy load the program's first connection to the fresh server was seen to fail
+    // ("SDL_Init: x11 not available") before any box; such a start is tried again, three at most.
     bool clicked = false, ended = false;
-    const std::string shot = dir.file("screen.png");
-    // A picture taken while the box is still being drawn can show one button's lettering only:
-    // the button is clicked once two pictures in a row agree on it.
-    std::string seen;
-    for (int i = 0; i < 60 && !ended; ++i) {
-        if (tv2test::run_child({"/usr/bin/import", "-display", x.display, "-window", "root", shot}).status == 0) {
-            const tv2test::ChildResult where = tv2test::run_child({"/usr/bin/python3", "-c", find_button, shot});
-            const size_t space = where.output.find(' ');
-            const bool steady = where.status == 0 && where.output == seen;
-            seen = where.status == 0 ? where.output : "";
-            if (steady && space != std::string::npos) {
-                const std::string px = where.output.substr(0, space);
-                const std::string py = where.output.substr(space + 1, where.output.find('\n') - space - 1);
-                tv2test::run_child({"/usr/bin/xdotool", "mousemove", "--sync", px, py}, env);
-                clicked = tv2test::run_child({"/usr/bin/xdotool", "click", "1"}, env).status == 0 || clicked;
+    std::string out;
+    for (int start = 0; start < 3; ++start) {
+        const std::string output = dir.file("child" + std::to_string(start) + ".log");
+        const pid_t child = spawn_child({TV2_NATIVE_PROGRAM, "--crash-report", log}, child_env, output);
+        ASSERT_GT(child, 0);
+        clicked = ended = false;
+        const std::string shot = dir.file("screen.png");
+        // A picture taken while the box is still being drawn can show one button's lettering
+        // only: the button is clicked once two pictures in a row agree on it.
+        std::string seen;
+        for (int i = 0; i < 60 && !ended; ++i) {
+            if (tv2test::run_child({"/usr/bin/import", "-display", x.display, "-window", "root", shot}).status ==
+                0) {
+                const tv2test::ChildResult where =
+                    tv2test::run_child({"/usr/bin/python3", "-c", find_button, shot});
+                const size_t space = where.output.find(' ');
+                const bool steady = where.status == 0 && where.output == seen;
+                seen = where.status == 0 ? where.output : "";
+                if (steady && space != std::string::npos) {
+                    const std::string px = where.output.substr(0, space);
+                    const std::string py = where.output.substr(space + 1, where.output.find('\n') - space - 1);
+                    tv2test::run_child({"/usr/bin/xdotool", "mousemove", "--sync", px, py}, env);
+                    clicked = tv2test::run_child({"/usr/bin/xdotool", "click", "1"}, env).status == 0 || clicked;
+                }
             }
+            ended = wait_child(child, 0.3);
         }
-        ended = wait_child(child, 0.3);
+        if (!ended) stop_child(child);
+        out = read_file(output);
+        if (out.find("SDL_Init: x11 not available") == std::string::npos) break;
     }
-    if (!ended) stop_child(child);
-    const std::string out = read_file(output);
     EXPECT_TRUE(clicked) << "no box with two buttons was seen on " << x.display << ": " << out;
     EXPECT_TRUE(ended) << out;
     EXPECT_NE(out.find("app: dialog \"The game stopped after an error (SIGSEGV, a bad memory access) in:  Unit::Fire() "
