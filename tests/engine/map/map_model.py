@@ -2,7 +2,7 @@
 """An independent model of the map's cell table, its walks and tables, and of the packed ground
 section, for the map tests to compare against: each command prints lines the test prints too.
 
-  table W H LX LY LW LH   cell count, bounds, walk digest, local rectangle and in-view count
+  table W H LX LY LW LH.. cell count, bounds, walk digest, local rectangle and in-view count
   spread                  SHA-256 of the spread and occlusion tables as int16 pairs
   demo                    the demo ground's version 5 stream, LZO block and Base64 entries
 """
@@ -148,8 +148,10 @@ def demo():
 if __name__ == "__main__":
     command = sys.argv[1]
     if command == "table":
-        w, h, lx, ly, lw, lh = map(int, sys.argv[2:8])
-        table(w, h, (lx, ly, lw, lh))
+        numbers = list(map(int, sys.argv[2:]))
+        for at in range(0, len(numbers), 6):
+            w, h, lx, ly, lw, lh = numbers[at:at + 6]
+            table(w, h, (lx, ly, lw, lh))
     elif command == "spread":
         spread()
     elif command == "demo":
