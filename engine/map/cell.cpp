@@ -39,9 +39,13 @@ CellClass::CellClass()
     AltOccupationFlags = 0;
 }
 
+// The owned lists are emptied too: a load that fails before the record arrives leaves a cell
+// that is deleted as it is.
 CellClass::CellClass(NoInitClass const& noinit) : AbstractClass(noinit) {
     Drawer = nullptr;
     Passability = 0;
+    FoggedObjects = nullptr;
+    PixelFX = nullptr;
 }
 
 CellClass::~CellClass() {
@@ -216,8 +220,6 @@ HRESULT CellClass::Load(IStream* stream) {
     if (FAILED(result)) return result;
     bool const had_fog = Saved_Pointer_Was_Set(this, reinterpret_cast<void* const*>(&FoggedObjects));
     ::new (static_cast<void*>(this)) CellClass(NoInitClass());
-    FoggedObjects = nullptr;
-    PixelFX = nullptr;
     // A position off the map diamond would put the cell where no walk or lookup expects one.
     if (!Map.In_Radar(CellID) || Map.Cells.Length() != MapClass::MAP_CELL_TOTAL) {
         std::fprintf(stderr, "map: a saved cell at %d,%d lies off the map; it is not loaded\n", CellID.X,

@@ -60,7 +60,7 @@ public:
         FLAG_VERTICAL_TAG_LINE = 0x200000,
         FLAG_FOGGED = 0x400000,
     };
-    enum { HOUSE_SLOTS = 24, OBJECT_SIZE = 400 };
+    enum { HOUSE_SLOTS = 24 };
 
     CellClass();
     CellClass(NoInitClass const& noinit);
@@ -71,7 +71,7 @@ public:
     HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override;
     RTTIType STDMETHODCALLTYPE What_Am_I() const override { return RTTI_CELL; }
     RTTIType Fetch_RTTI() const override { return RTTI_CELL; }
-    int Fetch_Object_Size() const override { return OBJECT_SIZE; }
+    int Fetch_Object_Size() const override { return sizeof(CellClass); }
     Coord Center_Coord() const override;
     bool On_Ground() const override;
     Coord As_Coord() const override;
@@ -295,6 +295,7 @@ public:
     signed char FogFrame;
     unsigned char NeighbourCount;
     // Each bit field has a 32-bit word of its own.
+    unsigned : 0;
     unsigned OccupationFlags : 8;
     unsigned : 0;
     unsigned AltOccupationFlags : 8;
@@ -307,6 +308,9 @@ public:
     int FriendlyGapCount;
     unsigned Flags : 23;
 };
+
+// The saved record is 400 bytes where pointers take eight.
+static_assert(sizeof(void*) != 8 || sizeof(CellClass) == 400);
 
 TV2_ORIGINAL_NAME(CellClass, "CellClass");
 TV2_ORIGINAL_NAME(FoggedObjectClass, "FoggedObjectClass");

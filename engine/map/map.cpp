@@ -743,31 +743,32 @@ bool Get_Map_Size(INIClass const& ini, char const* file, TRect<int>& size) {
     return true;
 }
 
+bool Read_Ground_Section(MapClass& map, int version, Straw& straw) {
+    switch (version) {
+    case 1:
+        return map.Read_Binary_1(straw);
+    case 2:
+        return map.Read_Binary_2(straw);
+    case 3:
+        return map.Read_Binary_3(straw);
+    case 4:
+        return map.Read_Binary_4(straw);
+    case 5:
+        return map.Read_Binary_5(straw);
+    default:
+        return false;
+    }
+}
+
 void Read_Map_Ground(MapClass& map, INIClass const& ini) {
     enum { SECTION_ROOM = 512000 };
     unsigned char* buffer = new (std::nothrow) unsigned char[SECTION_ROOM];
     if (buffer == nullptr) return;
-    for (int version = 0; version < 5; ++version) {
-        int length = ini.Get_UUBlock(GroundSectionNames[version], buffer, SECTION_ROOM);
+    for (int version = 1; version <= 5; ++version) {
+        int length = ini.Get_UUBlock(GroundSectionNames[version - 1], buffer, SECTION_ROOM);
         if (length > 0) {
             BufferStraw straw(buffer, length);
-            switch (version) {
-            case 0:
-                map.Read_Binary_1(straw);
-                break;
-            case 1:
-                map.Read_Binary_2(straw);
-                break;
-            case 2:
-                map.Read_Binary_3(straw);
-                break;
-            case 3:
-                map.Read_Binary_4(straw);
-                break;
-            default:
-                map.Read_Binary_5(straw);
-                break;
-            }
+            Read_Ground_Section(map, version, straw);
         }
     }
     delete[] buffer;

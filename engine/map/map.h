@@ -397,6 +397,8 @@ extern CellClass& BlubCell;
 class INIClass;
 bool Get_Map_Size(INIClass const& ini, char const* file, TRect<int>& size);
 void Read_Map_Ground(MapClass& map, INIClass const& ini);
+// Reads one packed ground section of version 1 to 5 (`Read_Binary_1` ... `Read_Binary_5`).
+bool Read_Ground_Section(MapClass& map, int version, Straw& straw);
 int Write_Map_Ground(MapClass& map, INIClass& ini);
 extern char const* const GroundSectionNames[5];
 

@@ -142,7 +142,7 @@ void SwizzleManagerClass::Process_Tables() {
 }
 
 void SwizzleManagerClass::Forget(void const* object, void const* from, unsigned size) {
-    for (int i = Registrations.Count() - 1; i >= 0; --i) {
+    for (int i = Registrations.Count() - 1; object != nullptr && i >= 0; --i) {
         if (Registrations[i].Pointer == object) Registrations.Delete_Index(i);
     }
     auto const low = reinterpret_cast<uintptr_t>(from);

@@ -347,21 +347,14 @@ TEST_F(CellTable, FreshCellsHaveTheirInitialRecord) {
     EXPECT_EQ(cell.Fetch_RTTI(), RTTI_CELL);
     EXPECT_EQ(cell.What_Am_I(), RTTI_CELL);
     EXPECT_EQ(cell.Fetch_Object_Size(), 400);
+    EXPECT_EQ(sizeof(CellClass), 400u);
     CLSID id;
     EXPECT_EQ(cell.GetClassID(nullptr), E_POINTER);
     EXPECT_EQ(cell.GetClassID(&id), S_OK);
     EXPECT_EQ(id, CLSID_CellClass);
 }
 
-// A tag the map can carry; the real tags come with the triggers.
-class TestTag : public TagClass {
-public:
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
-    RTTIType Fetch_RTTI() const override { return RTTI_TAG; }
-    int Fetch_Object_Size() const override { return sizeof(TestTag); }
-};
+using tv2test::TestTag;
 
 TEST_F(CellTable, TagsAreCountedListedAndDetached) {
     TestTag tag;

@@ -26,18 +26,7 @@ using tv2test::Make_Map;
 
 bool Read(int version, MapBytes const& section) {
     BufferStraw straw(section.data(), int(section.size()));
-    switch (version) {
-    case 1:
-        return Map.Read_Binary_1(straw);
-    case 2:
-        return Map.Read_Binary_2(straw);
-    case 3:
-        return Map.Read_Binary_3(straw);
-    case 4:
-        return Map.Read_Binary_4(straw);
-    default:
-        return Map.Read_Binary_5(straw);
-    }
+    return Read_Ground_Section(Map, version, straw);
 }
 
 MapBytes Written() {

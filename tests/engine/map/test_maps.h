@@ -5,6 +5,7 @@
 
 #include "display/mouse.h"
 #include "foundation/point.h"
+#include "triggers/tag.h"
 
 namespace tv2test {
 
@@ -17,5 +18,15 @@ inline void Make_Map(int width, int height) {
     Map.Set_Map_Dimensions(TRect<int>(0, 0, width, height));
     testing::internal::GetCapturedStderr();
 }
+
+// A tag the map can carry; the real tags come with the triggers.
+class TestTag : public TagClass {
+public:
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
+    RTTIType Fetch_RTTI() const override { return RTTI_TAG; }
+    int Fetch_Object_Size() const override { return sizeof(TestTag); }
+};
 
 } // namespace tv2test
