@@ -18,3 +18,7 @@ public:
     ObjectClass* PendingObject;
     ObjectTypeClass* PendingObjectType;
 };
+
+// The one display object, Map, is of the chain's last class: whoever reaches the display layer
+// reaches it too.
+#include "display/mouse.h"

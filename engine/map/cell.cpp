@@ -219,7 +219,12 @@ HRESULT CellClass::Load(IStream* stream) {
     HRESULT result = AbstractClass::Load(stream);
     if (FAILED(result)) return result;
     bool const had_fog = Saved_Pointer_Was_Set(this, reinterpret_cast<void* const*>(&FoggedObjects));
-    ::new (static_cast<void*>(this)) CellClass(NoInitClass());
+    // What the rebuilding constructor resets, set in place: the image keeps the dispatch tables,
+    // and a constructor run over loaded bytes lets an optimiser treat them as undefined.
+    Drawer = nullptr;
+    Passability = 0;
+    FoggedObjects = nullptr;
+    PixelFX = nullptr;
     // A position off the map diamond would put the cell where no walk or lookup expects one.
     if (!Map.In_Radar(CellID) || Map.Cells.Length() != MapClass::MAP_CELL_TOTAL) {
         std::fprintf(stderr, "map: a saved cell at %d,%d lies off the map; it is not loaded\n", CellID.X,

@@ -543,7 +543,13 @@ void MapClass::Detach(AbstractClass const* object, bool) {
         ++i;
     }
     InvalidCell.Detach(object);
-    MapTags.Delete(static_cast<TagClass*>(const_cast<AbstractClass*>(object)));
+    // Compared as things: whatever calls itself a tag is looked for, without a cast.
+    for (int i = 0; i < MapTags.Count(); ++i) {
+        if (static_cast<AbstractClass const*>(MapTags[i]) == object) {
+            MapTags.Delete_Index(i);
+            break;
+        }
+    }
 }
 
 void MapClass::Free_Zone_Tables() {

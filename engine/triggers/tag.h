@@ -1,7 +1,7 @@
 // Trigger tags, as far as the cells that carry them and the map's tag list need them.
 #pragma once
 
-#include "foundation/vector.h"
+#include "foundation/globals.h"
 #include "objects/abstract.h"
 
 class TagClass : public AbstractClass {
@@ -9,6 +9,3 @@ public:
     // Counts the cells and objects that carry the tag.
     int AttachCount = 0;
 };
-
-// The tags attached to the map.
-extern DynamicVectorClass<TagClass*> MapTags;

@@ -19,6 +19,8 @@ inline void Fuzz_Ground_Section(int version, uint8_t const* data, size_t size) {
         return true;
     }();
     (void)made;
+    // A buffer straw of size 0 has no end: the map reads only sections that hold something.
+    if (size == 0) return;
     BufferStraw straw(data, int(size));
     Read_Ground_Section(Map, version, straw);
     // Records without a cell of the map are skipped, never written to the dummy cell.

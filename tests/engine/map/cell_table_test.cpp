@@ -258,8 +258,12 @@ TEST(MapSpread, RingsAndOcclusionSteps) {
     }
     EXPECT_EQ(MapClass::OcclusionOffset[0], Cell(0, 0));
     for (int i = 0; i < MapClass::OCCLUSION_COUNT; ++i) {
-        if (MapClass::RadiusOffset[i] == Cell(-3, -7)) EXPECT_EQ(MapClass::OcclusionOffset[i], Cell(0, 1));
-        if (MapClass::RadiusOffset[i] == Cell(-2, -1)) EXPECT_EQ(MapClass::OcclusionOffset[i], Cell(1, 1));
+        if (MapClass::RadiusOffset[i] == Cell(-3, -7)) {
+            EXPECT_EQ(MapClass::OcclusionOffset[i], Cell(0, 1));
+        }
+        if (MapClass::RadiusOffset[i] == Cell(-2, -1)) {
+            EXPECT_EQ(MapClass::OcclusionOffset[i], Cell(1, 1));
+        }
     }
 }
 
