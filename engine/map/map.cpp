@@ -589,21 +589,13 @@ int Read_Fully(Straw& straw, void* buffer, int length) {
 }
 
 void Cut_Short(int version) {
-    std::fprintf(stderr, "map: IsoMapPack%s: a record is cut short; the section ends there\n",
-                 version == 1   ? ""
-                 : version == 2 ? "2"
-                 : version == 3 ? "3"
-                 : version == 4 ? "4"
-                                : "5");
+    std::fprintf(stderr, "map: %s: a record is cut short; the section ends there\n",
+                 GroundSectionNames[version - 1]);
 }
 
 int Little32(unsigned char const* p) {
     return int(unsigned(p[0]) | unsigned(p[1]) << 8 | unsigned(p[2]) << 16 | unsigned(p[3]) << 24);
 }
-
-} // namespace
-
-namespace {
 
 // Versions 2 to 5: records of a position, then the tile, sub-tile and level (and, in version 5,
 // the ice growth value), until the end mark or the end of the data.
