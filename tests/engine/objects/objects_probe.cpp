@@ -19,34 +19,18 @@
 #include "objects/mission.h"
 #include "objects/target.h"
 #include "objects/waypoint.h"
-#include "winerror.h"
+#include "tests/engine/objects/saved_things.h"
 
 namespace {
-
-class ProbeThing : public AbstractClass {
-public:
-    ProbeThing() { Create_ID(); }
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override {
-        if (clsid == nullptr) return E_POINTER;
-        *clsid = CLSID{};
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override { return AbstractClass::Load(stream); }
-    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear) override {
-        return AbstractClass::Save(stream, clear);
-    }
-    RTTIType Fetch_RTTI() const override { return RTTI_ABSTRACT; }
-    int Fetch_Object_Size() const override { return sizeof(ProbeThing); }
-};
 
 std::string Ids() {
     delete Scen;
     Scen = nullptr;
     std::string out;
-    for (int i = 0; i < 2; i++) out += std::to_string(ProbeThing().ID) + " ";
+    for (int i = 0; i < 2; i++) out += std::to_string(TestThing().ID) + " ";
     Scen = new ScenarioClass;
     Clear_Scenario();
-    for (int i = 0; i < 3; i++) out += std::to_string(ProbeThing().ID) + (i < 2 ? " " : "");
+    for (int i = 0; i < 3; i++) out += std::to_string(TestThing().ID) + (i < 2 ? " " : "");
     return out;
 }
 
