@@ -65,6 +65,7 @@ def run(tool, out, cwd, tz, extra=()):
 
 
 def tree(root):
+    """SHA-256 of every file below root, by relative path."""
     digests = {}
     for folder, _, files in os.walk(root):
         for name in files:

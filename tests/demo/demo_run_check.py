@@ -5,21 +5,13 @@ built, ends with the "not built" status 69; the data folder is left as it was.
 
 usage: demo_run_check.py TV2_DEMODATA TV2_NATIVE
 """
-import hashlib
 import os
 import subprocess
 import sys
 import tempfile
 
-
-def tree(root):
-    out = {}
-    for folder, _, files in os.walk(root):
-        for name in files:
-            path = os.path.join(folder, name)
-            with open(path, "rb") as f:
-                out[os.path.relpath(path, root)] = hashlib.sha256(f.read()).hexdigest()
-    return out
+sys.dont_write_bytecode = True  # nothing lands in the source tree
+from demo_check import tree  # noqa: E402
 
 
 def main():
