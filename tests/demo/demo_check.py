@@ -294,10 +294,15 @@ def main():
         for bad in (("--frames",), ("--seed", "x"), ("--frames", "-1"), ("a", "b")):
             result = run(tool, os.path.join(b, "bad"), b, "UTC", bad)
             check(result.returncode == 64 and not os.path.exists(os.path.join(b, "bad")), f"arguments {bad}")
-    for failure in FAILURES:
+    return report("demo_check", FAILURES)
+
+
+def report(program, failures):
+    """Prints the failures; the status the test ends with."""
+    for failure in failures:
         print("FAIL:", failure)
-    print(f"demo_check: {len(FAILURES)} failures")
-    return 1 if FAILURES else 0
+    print(f"{program}: {len(failures)} failures")
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # nothing lands in the source tree
-from demo_check import tree  # noqa: E402
+from demo_check import report, tree  # noqa: E402
 
 
 def main():
@@ -42,10 +42,7 @@ def main():
                 failures.append(f"{edition} output:\n{output}")
         if tree(demo) != before:
             failures.append("the runs changed the data folder")
-    for failure in failures:
-        print("FAIL:", failure)
-    print(f"demo_run_check: {len(failures)} failures")
-    return 1 if failures else 0
+    return report("demo_run_check", failures)
 
 
 if __name__ == "__main__":
