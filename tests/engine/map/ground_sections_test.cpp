@@ -2,6 +2,7 @@
 // written byte for byte as python3 packs it, and the edge records the map meets in real files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "map/map.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/map_files.h"
 
 namespace {
@@ -245,6 +247,35 @@ TEST(DemoGround, BothWritersPackWhatPythonPacks) {
     Make_Map(20, 20);
     Read_Map_Ground(Map, ini);
     EXPECT_EQ(Written(), section);
+}
+
+// The demo data's map contributor: its DEMO20.MAP text, read by the game's INI reader, sizes the
+// map and gives it the demo ground.
+TEST(DemoGround, TheContributorsMapFileReadsBack) {
+    std::vector<tv2demo::DemoContributor> const all = tv2demo::Demo_Contributors();
+    auto const map =
+        std::find_if(all.begin(), all.end(), [](auto const& c) { return std::string(c.name) == "map"; });
+    ASSERT_NE(map, all.end());
+    EXPECT_EQ(map->order, tv2demo::DEMO_ORDER_MAP);
+    bool const qm = TV2_EDITION_QM != 0;
+    tv2demo::DemoData data(qm ? tv2demo::Edition::Expansion : tv2demo::Edition::Base, tv2demo::DemoOptions{});
+    data.begin_contributor(map->name, map->placeholder);
+    map->contribute(data);
+    tv2demo::DemoIni& file = data.ini(qm ? "MAPSMD01.MIX" : "MAPS01.MIX", "DEMO20.MAP", true);
+    EXPECT_EQ(file.fault(), "");
+    std::string const text = file.file();
+
+    INIClass ini;
+    BufferStraw straw(text.data(), int(text.size()));
+    ASSERT_TRUE(ini.Load(straw));
+    TRect<int> size;
+    ASSERT_TRUE(Get_Map_Size(ini, "DEMO20.MAP", size));
+    EXPECT_EQ(size, TRect<int>(0, 0, 20, 20));
+    Make_Map(size.Width, size.Height);
+    Read_Map_Ground(Map, ini);
+    EXPECT_EQ(Written(), tv2test::ground_section(5, tv2test::demo_ground()));
+    EXPECT_EQ(Map[Cell(18, 24)].IsoTileTypeIndex, 1);
+    EXPECT_EQ(Map[Cell(15, 17)].Level, 2);
 }
 
 } // namespace
