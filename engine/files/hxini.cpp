@@ -247,22 +247,33 @@ TypeList<int> HXINIClass::Get_IntList(char const* section, char const* entry,
     return list;
 }
 
-// A reader takes at most 511 characters, so only whole items that fit are written.
+INIListText::INIListText(char const* section, char const* entry, int size)
+    : Section(section), Entry(entry), Size(std::clamp(size, 1, int(sizeof Buffer))), Used(0),
+      Full(false), Buffer{} {}
+
+void INIListText::Add(char const* item) {
+    if (Full) return;
+    int const length = int(std::strlen(item));
+    int const needed = length + (Used == 0 ? 0 : 1);
+    if (Used + needed >= Size) {
+        Full = true;
+        std::fprintf(stderr, "ini: [%s] %s: list longer than %d characters, later items not written\n",
+                     Section != nullptr ? Section : "?", Entry != nullptr ? Entry : "?", Size - 1);
+        return;
+    }
+    if (Used != 0) Buffer[Used++] = ',';
+    std::memcpy(Buffer + Used, item, size_t(length) + 1);
+    Used += length;
+}
+
 bool HXINIClass::Put_IntList(char const* section, char const* entry, TypeList<int> const& list) {
-    char buffer[512] = "";
-    size_t used = 0;
+    INIListText text(section, entry, 512);
     for (int i = 0; i < list.Count(); ++i) {
         char item[16];
-        int const length = std::snprintf(item, sizeof item, "%s%d", i == 0 ? "" : ",", list[i]);
-        if (used + size_t(length) >= sizeof buffer) {
-            std::fprintf(stderr, "ini: [%s] %s: list longer than 511 characters, %d of %d items written\n",
-                         section != nullptr ? section : "?", entry != nullptr ? entry : "?", i, list.Count());
-            break;
-        }
-        std::memcpy(buffer + used, item, size_t(length) + 1);
-        used += size_t(length);
+        std::snprintf(item, sizeof item, "%d", list[i]);
+        text.Add(item);
     }
-    return Put_String(section, entry, buffer);
+    return Put_String(section, entry, text.Text());
 }
 
 AbilityFlagsType HXINIClass::Get_Abilities(char const* section, char const* entry,

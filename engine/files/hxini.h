@@ -13,6 +13,24 @@
 // pieces keep their blanks; null when none is left. The text is cut where the piece ends.
 char* INI_Token(char*& rest);
 
+// The text of a list putter: items joined by commas within `size` - 1 characters. An item that no
+// longer fits is left out with the rest, with one log line, so that a reader never meets a cut
+// item.
+class INIListText {
+public:
+    INIListText(char const* section, char const* entry, int size);
+    void Add(char const* item);
+    char const* Text() const { return Buffer; }
+
+private:
+    char const* Section;
+    char const* Entry;
+    int Size;
+    int Used;
+    bool Full;
+    char Buffer[512];
+};
+
 // The movement zone names, indexed by zone. The expansion's copy comes from the game executable.
 extern char const* _mzones[MZONE_COUNT];
 
@@ -79,6 +97,10 @@ public:
     static TypeList<int> Get_VocType_List(HXINIClass const& ini, char const* section, char const* entry,
                                           TypeList<int> const& defvalue);
     bool Put_VocType_List(char const* section, char const* entry, TypeList<int> const& list);
+    // A side by name; a name no side has makes a new side. "<none>" reads as -1, as Put_Side
+    // writes it.
+    int Get_Side(char const* section, char const* entry, int defvalue) const;
+    bool Put_Side(char const* section, char const* entry, int value);
 
 private:
     int Check_Digest(bool loaded, bool withdigest);

@@ -240,6 +240,7 @@ class Rules:
         t = Type(kind, name)
         self.names[kind][upper(t.id)] = t
         if kind == "HouseTypes":
+            t.index = len(self.lists[kind])
             t.extra["Side"] = -1
         elif kind == "InfantryTypes":
             t.extra["Cyborg"] = False
@@ -312,13 +313,7 @@ class Rules:
         t.name = ini.get_string(t.id, "Name", t.name, 49)
         t.uiname = ini.get_string(t.id, "UIName", t.uiname, 32)
         if t.kind == "HouseTypes":
-            text = ini.get_string(t.id, "Side", "", 128)
-            if text:
-                side = self.side_from_name(text)
-                if side == -1:
-                    self.sides.append([text[:24], []])
-                    side = len(self.sides) - 1
-                t.extra["Side"] = side
+            self.read_country_side(ini, t)
         elif t.kind == "InfantryTypes":
             t.extra["Cyborg"] = ini.get_bool(t.id, "Cyborg", False)
         elif t.kind == "Weapons":
@@ -334,6 +329,27 @@ class Rules:
         elif t.kind == "BulletTypes":
             for key in ("Arcing", "Floater", "AA"):
                 t.extra[key] = ini.get_bool(t.id, key, t.extra[key])
+
+    def read_country_side(self, ini, t):
+        """A country's own "Side" key; a country changing sides leaves the old side's list."""
+        side = t.extra["Side"]
+        text = ini.get_string(t.id, "Side", "", 128)
+        if text:
+            if same(text, "<none>"):
+                side = -1
+            else:
+                side = self.side_from_name(text)
+                if side == -1:
+                    self.sides.append([text[:24], []])
+                    side = len(self.sides) - 1
+        if side == t.extra["Side"]:
+            return
+        before = t.extra["Side"]
+        if 0 <= before < len(self.sides) and t.index in self.sides[before][1]:
+            self.sides[before][1].remove(t.index)
+        if 0 <= side < len(self.sides):
+            self.sides[side][1].append(t.index)
+        t.extra["Side"] = side
 
     def objects(self, ini, art):
         order = [("HouseTypes", ini), ("SuperWeaponTypes", ini), ("AnimTypes", art), ("BuildingTypes", ini),
