@@ -40,16 +40,8 @@ int HouseTypeClass::From_Name(char const* name) {
 
 bool HouseTypeClass::Read_INI(HXINIClass& ini) {
     if (!AbstractTypeClass::Read_INI(ini)) return false;
-    int const side = ini.Get_Side(IDName, "Side", Side);
-    if (side != Side) {
-        if (Side >= 0 && Side < Sides.Count()) {
-            TypeList<int>& before = Sides[Side]->Houses;
-            int const at = before.ID(int(CountryIndex));
-            if (at >= 0) before.Delete_Index(at);
-        }
-        if (side >= 0 && side < Sides.Count()) Sides[side]->Houses.Add(int(CountryIndex));
-        Side = side;
-    }
+    // The index alone: the sides' house lists stay as [Sides] left them.
+    Side = ini.Get_Side(IDName, "Side", Side);
     return true;
 }
 

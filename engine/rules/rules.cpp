@@ -53,9 +53,8 @@ static char const ART_FILE[] = "ART.INI";
 static char const COOP_CAMPAIGN_FILE[] = "CoopCamp.ini";
 #endif
 
-// The co-operative campaign digest, taken once per engine start.
-static bool CoopCampDigestDone = false;
-static unsigned CoopCampDigest = 0;
+bool CoopCampDigestDone = false;
+unsigned CoopCampDigest = 0;
 
 DifficultyField const DifficultyFields[12] = {
     {"FirePower", &DifficultyClass::FirePower, nullptr, 1.0},

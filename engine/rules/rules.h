@@ -358,5 +358,7 @@ extern HXINIClass* RuleINI;
 extern HXINIClass ArtINI;
 extern HXINIClass AIINI;
 
-// The digest of the co-operative campaign file, read once per engine start.
+// The digest of the co-operative campaign file, read once per engine start, and its cache.
 unsigned Coop_Camp_Unique_ID();
+extern bool CoopCampDigestDone;
+extern unsigned CoopCampDigest;

@@ -331,7 +331,7 @@ class Rules:
                 t.extra[key] = ini.get_bool(t.id, key, t.extra[key])
 
     def read_country_side(self, ini, t):
-        """A country's own "Side" key; a country changing sides leaves the old side's list."""
+        """A country's own "Side" key sets its index; the sides' lists stay as [Sides] left them."""
         side = t.extra["Side"]
         text = ini.get_string(t.id, "Side", "", 128)
         if text:
@@ -342,13 +342,6 @@ class Rules:
                 if side == -1:
                     self.sides.append([text[:24], []])
                     side = len(self.sides) - 1
-        if side == t.extra["Side"]:
-            return
-        before = t.extra["Side"]
-        if 0 <= before < len(self.sides) and t.index in self.sides[before][1]:
-            self.sides[before][1].remove(t.index)
-        if 0 <= side < len(self.sides):
-            self.sides[side][1].append(t.index)
         t.extra["Side"] = side
 
     def objects(self, ini, art):
