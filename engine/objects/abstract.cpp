@@ -51,6 +51,8 @@ HRESULT AbstractClass::Load(IStream* stream) {
     const int count = RefCount;
     result = Load_Image(stream, this, Fetch_Object_Size());
     RefCount = count;
+    // The word after the kind flags has no use: whatever the stream held, it is zero.
+    if (SUCCEEDED(result)) ReservedWord = 0;
     return result;
 }
 

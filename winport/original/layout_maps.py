@@ -178,13 +178,17 @@ def probes(records, count):
 
 
 class Leaf:
-    def __init__(self, path, kind, offset, size, count=1, bits=None, owner=None, sub=0, unit=0, type_text=None):
+    def __init__(self, path, kind, offset, size, count=1, bits=None, owner=None, sub=0, unit=0, type_text=None,
+                 decl=None):
         self.path, self.kind, self.offset, self.size, self.count = path, kind, offset, size, count
         self.bits, self.owner, self.sub, self.unit = bits, owner, sub, unit
         self.type_text = type_text
+        # The class that declares the field itself.
+        self.decl = decl
 
 
-def flatten(nodes, prefix, owner, owner_offset, shift, probe_of, record_size, out):
+def flatten(nodes, prefix, owner, owner_offset, shift, probe_of, record_size, out, decl=None):
+    decl = owner if decl is None else decl
     for node in nodes:
         offset = node.offset + shift
         text = node.text
@@ -200,13 +204,15 @@ def flatten(nodes, prefix, owner, owner_offset, shift, probe_of, record_size, ou
         for suffix in SUFFIXES:
             if text.endswith(suffix):
                 base = canonical(text[:-len(suffix)])
-                flatten(node.children, prefix + base + ".", owner, owner_offset, shift, probe_of, record_size, out)
+                flatten(node.children, prefix + base + ".", owner, owner_offset, shift, probe_of, record_size, out,
+                        base)
                 done = True
         if done:
             continue
         t, name = split_field(text)
         if node.children:
-            flatten(node.children, prefix + name + ".", canonical(t), offset, shift, probe_of, record_size, out)
+            flatten(node.children, prefix + name + ".", canonical(t), offset, shift, probe_of, record_size, out,
+                    canonical(t))
             continue
         p = probe_of[t]
         if node.bits is not None:
@@ -214,7 +220,7 @@ def flatten(nodes, prefix, owner, owner_offset, shift, probe_of, record_size, ou
             unit = p["size"]
             if hi >= 8 * unit or offset + unit > record_size:
                 unit = (hi + 8) // 8
-            out.append(Leaf(prefix + name, "bits", offset, unit, bits=(lo, hi), unit=unit))
+            out.append(Leaf(prefix + name, "bits", offset, unit, bits=(lo, hi), unit=unit, decl=decl))
         elif p["record"] == 2:
             element = p["element"]
             for k in range(p["count"]):
@@ -223,7 +229,8 @@ def flatten(nodes, prefix, owner, owner_offset, shift, probe_of, record_size, ou
                         at, at - element.offset, probe_of, record_size, out)
         else:
             kind = {0: "plain", 1: "ulong", 2: "long", 4: "pointer"}[p["kind"] - 1]
-            out.append(Leaf(prefix + name, kind, offset, p["size"] * p["count"], count=p["count"], type_text=t))
+            out.append(Leaf(prefix + name, kind, offset, p["size"] * p["count"], count=p["count"], type_text=t,
+                            decl=decl))
 
 
 # The Microsoft decoration of a class name, as the Windows release's type information spells it.
@@ -432,9 +439,8 @@ def native_maps(native, nprobe):
         flatten(nodes, "", name, 0, 0, nprobe, size, leaves)
         fields = []
         for leaf in sorted(leaves, key=lambda l: l.offset):
-            parts = leaf.path.split(".")
-            owner = parts[-2] if len(parts) > 1 else ""
-            if any(owner.startswith(c) and parts[-1] in names for c, names in CONTAINER_COUNTS):
+            field = leaf.path.split(".")[-1]
+            if any((leaf.decl or "").startswith(c) and field in names for c, names in CONTAINER_COUNTS):
                 fields.append([NATIVE_ZERO, leaf.offset, leaf.size, None])
             elif leaf.kind == "vptr":
                 fields.append([NATIVE_TABLE, leaf.offset, 8, None])

@@ -1,37 +1,24 @@
-// Small concrete things for the object-root suites: a plain thing of any kind, a listener that
-// records what it is told, a type record, and the reset of every global they touch.
+// Small concrete things for the object-root suites: the saved test things, a listener that
+// records what it is told, and the reset of every global they touch.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "foundation/globals.h"
+#include "tests/engine/objects/saved_things.h"
+#include "display/display.h"
+#include "game/logic.h"
 #include "game/scenario.h"
+#include "objects/target.h"
+#include "objects/waypoint.h"
+#include "rules/rules.h"
+#include "save/savemap.h"
+#include "save/swizzle.h"
 #include "objects/abstype.h"
 #include "objects/object.h"
 #include "objects/tracker.h"
 #include "winerror.h"
-
-// A thing of a chosen kind, made as every concrete class makes itself.
-class TestThing : public AbstractClass {
-public:
-    explicit TestThing(RTTIType kind = RTTI_ABSTRACT) : AbstractClass(), Kind(kind) { Create_ID(); }
-    explicit TestThing(NoInitClass const& noinit) : AbstractClass(noinit) {}
-
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override {
-        if (clsid == nullptr) return E_POINTER;
-        *clsid = CLSID{};
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override { return AbstractClass::Load(stream); }
-    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear) override {
-        return AbstractClass::Save(stream, clear);
-    }
-    RTTIType Fetch_RTTI() const override { return Kind; }
-    int Fetch_Object_Size() const override { return sizeof(TestThing); }
-
-    RTTIType Kind;
-};
 
 // One line per Detach call, shared by every listener of a test: "name<-thing".
 inline std::vector<std::string>& Told() {
@@ -60,49 +47,6 @@ public:
     bool LeaveWhenTold = false;
 };
 
-// A type record of the test kind.
-class TestType : public AbstractTypeClass {
-public:
-    explicit TestType(char const* name) : AbstractTypeClass(name) { Create_ID(); }
-    explicit TestType(NoInitClass const& noinit) : AbstractTypeClass(noinit) {}
-    ~TestType() override { Detach_This_From_All(this, true); }
-
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override {
-        if (clsid == nullptr) return E_POINTER;
-        *clsid = CLSID{};
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override { return AbstractTypeClass::Load(stream); }
-    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear) override {
-        return AbstractClass::Save(stream, clear);
-    }
-    RTTIType Fetch_RTTI() const override { return RTTI_WEAPONTYPE; }
-    int Fetch_Object_Size() const override { return sizeof(TestType); }
-
-    int Power = 0;
-};
-
-// A map object of a chosen kind.
-class TestObject : public ObjectClass {
-public:
-    explicit TestObject(RTTIType kind = RTTI_UNIT) : ObjectClass(), Kind(kind) { Create_ID(); }
-
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override {
-        if (clsid == nullptr) return E_POINTER;
-        *clsid = CLSID{};
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override { return AbstractClass::Load(stream); }
-    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear) override {
-        return AbstractClass::Save(stream, clear);
-    }
-    RTTIType Fetch_RTTI() const override { return Kind; }
-    int Fetch_Object_Size() const override { return sizeof(TestObject); }
-    bool Is_Inactive() const override { return !IsAlive; }
-
-    RTTIType Kind;
-};
-
 // No scenario, and every shared list empty.
 inline void Reset_Object_World() {
     delete Scen;
@@ -117,4 +61,13 @@ inline void Reset_Object_World() {
     Objects.Clear();
     AbstractTypes.Clear();
     LogicTags.Clear();
+    Logic.Clear();
+    WaypointPaths.Clear();
+    TargetIndex.Clear();
+    Swizzler.Requests.Clear();
+    Swizzler.Registrations.Clear();
+    Map.PendingObject = nullptr;
+    Map.PendingObjectType = nullptr;
+    Rule = nullptr;
+    Install_Saved_Maps(&OBJECTS_TEST_MAPS);
 }
