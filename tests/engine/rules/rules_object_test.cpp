@@ -3,6 +3,7 @@
 // dying types.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <new>
@@ -362,6 +363,12 @@ struct LanguageRules : RulesWorld {
         TextPipe out;
         ini.Save(out, with_digest);
         Data_File(tree, "LANGRULE.INI", out.text);
+    }
+    // The world's reset reads the language rules too: they go first, so it leaves no type behind.
+    void TearDown() override {
+        std::remove((tree.data() + "/LANGRULE.INI").c_str());
+        tv2port::paths_testing::forget_listings();
+        RulesWorld::TearDown();
     }
     tv2test::GameTree tree;
 };
