@@ -53,6 +53,18 @@ int CrateAnims[CRATE_COUNT] =
 #endif
     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
+// Both start zero: every kind turns into money on water and has no amount until [Powerups].
+#if TV2_EDITION_QM
+bool Powerups::Naval[CRATE_COUNT] = {};
+double Powerups::Arguments[CRATE_COUNT] = {};
+#else
+bool CrateWater[CRATE_COUNT] = {};
+double CrateData[CRATE_COUNT] = {};
+#endif
+
+// Zero until the land sections of the rules are read.
+GroundType Ground[LAND_COUNT] = {};
+
 const char* ActionName[ACTION_COUNT] = {
     "None",
     "Move",
