@@ -1,4 +1,5 @@
-// The harvestable resource types, as far as the rules reader hands them their sections.
+// The harvestable resource types, as far as the rules reader hands them their sections and the
+// map's shutdown empties their queues.
 #pragma once
 
 class HXINIClass;
@@ -7,4 +8,6 @@ class VerditeClass {
 public:
     // Reads the harvestable-resource sections of a rules file.
     static void Process(HXINIClass& ini);
+    static void Deinit_Verdite_Spread_System();
+    static void Deinit_Verdite_Growth_System();
 };

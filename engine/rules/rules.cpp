@@ -308,6 +308,7 @@ RulesMember const MEMBERS[] = {
     RULE(Color_Table_Ops, "ColorAdd", nullptr, ColorAdd, 0, RULES_QM),
     RULE(Lepton_Ops, nullptr, nullptr, LZSearchDistance, 8192, RULES_QM),
     RULE(RGB_Ops, nullptr, nullptr, LocalRadarColor, 0xFFFFFF, RULES_BOTH),
+    RULE(Int_Ops, nullptr, nullptr, RadLevelMax, 0, RULES_BOTH),
     RULE_TYPE(DropPodWeapon, RULES_BOTH),
     RULE_TYPE(DeathWeapon, RULES_BOTH),
     RULE_TYPE(NukeWarhead, RULES_BOTH),

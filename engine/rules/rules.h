@@ -191,6 +191,8 @@ public:
     // Expansion only: how far an aircraft looks for a new landing place, in leptons.
     int LZSearchDistance;
     RGBClass LocalRadarColor;
+    // [Radiation] "RadLevelMax": the highest radiation level a cell reports.
+    int RadLevelMax;
 
     // WeaponType references.
     WeaponTypeClass *DropPodWeapon, *DeathWeapon;
