@@ -9,6 +9,8 @@
 #include <cstring>
 #include <strings.h>
 #include <type_traits>
+#include <unordered_set>
+#include <vector>
 
 #include "buildings/builtype.h"
 #include "combat/bullettype.h"
@@ -750,9 +752,19 @@ RulesMember const* Find_Row(char const* section) {
 
 // The values of the entries of a type-list section, each up to `size` - 1 characters; the keys
 // say nothing. True when the section has an entry.
-template <class T> bool Register_Types(HXINIClass const& ini, char const* section, int size = 32) {
+// Room for `more` records at once: grown by its step alone, a list of thousands would be copied
+// again every ten records.
+template <class T> void Make_Room_For(DynamicVectorClass<T*>& list, int more) {
+    if (list.Length() - list.Count() < more) list.Resize(list.Count() + more);
+}
+
+template <class T>
+bool Register_Types(HXINIClass const& ini, char const* section, DynamicVectorClass<T*>& list, int size = 32) {
     INIClass::INISection const* found = ini.Find_Section(section);
     if (found == nullptr) return false;
+    int const entries = ini.Entry_Count(section);
+    Make_Room_For(list, entries);
+    Make_Room_For(AbstractTypes, entries);
     bool any = false;
     for (INIClass::INIEntry const* entry = found->EntryList.First(); entry->Is_Valid();
          entry = entry->Next()) {
@@ -770,13 +782,32 @@ template <class T> void Read_Each(DynamicVectorClass<T*>& list, HXINIClass& ini)
     for (int i = 0; i < list.Count(); ++i) list[i]->Read_INI(ini);
 }
 
-// Deletes the first record until the list is empty; each record leaves the list itself.
+// Deletes every record, first to last. They leave the list together before they die: deleting the
+// first of thousands one by one would move all the others each time.
 template <class T> void Delete_All(DynamicVectorClass<T*>& list) {
-    while (list.Count() > 0) {
-        int const count = list.Count();
-        delete list[0];
-        if (list.Count() == count) list.Delete_Index(0);
+    std::vector<T*> dying;
+    dying.reserve(size_t(list.Count()));
+    for (int i = 0; i < list.Count(); ++i) dying.push_back(list[i]);
+    list.Reset_Active();
+    for (T* record : dying) delete record;
+}
+
+template <class T>
+void Collect_Types(std::unordered_set<AbstractTypeClass const*>& dying, DynamicVectorClass<T*> const& list) {
+    for (int i = 0; i < list.Count(); ++i) dying.insert(list[i]);
+}
+
+// The types about to die leave AbstractTypes in one pass, the others keeping their order; each
+// would otherwise search that list of every type, and close it up, as it dies.
+template <class... L> void Leave_Abstract_Types(L const&... lists) {
+    std::unordered_set<AbstractTypeClass const*> dying;
+    (Collect_Types(dying, lists), ...);
+    if (dying.empty()) return;
+    int kept = 0;
+    for (int i = 0; i < AbstractTypes.Count(); ++i) {
+        if (dying.count(AbstractTypes[i]) == 0) AbstractTypes[kept++] = AbstractTypes[i];
     }
+    AbstractTypes.Set_Active(kept);
 }
 
 } // namespace
@@ -840,6 +871,10 @@ void RulesClass::Initialize(HXINIClass& ini) {
     SchemeLibrary_Free();
 
     // 2. Every type and house; the sides stay and are found again by name.
+    Leave_Abstract_Types(TeamTypes, TaskForces, ScriptTypes, OverlayTypes, SmudgeTypes, TerrainTypes,
+                         InfantryTypes, UnitTypes, AircraftTypes, BulletTypes, BuildingTypes,
+                         SuperWeaponTypes, AnimTypes, Weapons, Warheads, VoxelAnimTypes, ParticleTypes,
+                         ParticleSystemTypes, HouseTypes);
     Delete_All(TeamTypes);
     Delete_All(TaskForces);
     Delete_All(ScriptTypes);
@@ -967,46 +1002,46 @@ bool RulesClass::Objects(HXINIClass& ini) {
 }
 
 bool RulesClass::Do_HouseTypes(HXINIClass const& ini) {
-    return Register_Types<HouseTypeClass>(ini, "Countries");
+    return Register_Types(ini, "Countries", HouseTypes);
 }
 bool RulesClass::Do_OverlayTypes(HXINIClass const& ini) {
-    return Register_Types<OverlayTypeClass>(ini, "OverlayTypes");
+    return Register_Types(ini, "OverlayTypes", OverlayTypes);
 }
 bool RulesClass::Do_SuperWeaponTypes(HXINIClass const& ini) {
-    return Register_Types<SuperWeaponTypeClass>(ini, "SuperWeaponTypes");
+    return Register_Types(ini, "SuperWeaponTypes", SuperWeaponTypes);
 }
 bool RulesClass::Do_WarheadTypes(HXINIClass const& ini) {
-    return Register_Types<WarheadTypeClass>(ini, "Warheads");
+    return Register_Types(ini, "Warheads", Warheads);
 }
 bool RulesClass::Do_SmudgeTypes(HXINIClass const& ini) {
-    return Register_Types<SmudgeTypeClass>(ini, "SmudgeTypes");
+    return Register_Types(ini, "SmudgeTypes", SmudgeTypes);
 }
 bool RulesClass::Do_TerrainTypes(HXINIClass const& ini) {
-    return Register_Types<TerrainTypeClass>(ini, "TerrainTypes");
+    return Register_Types(ini, "TerrainTypes", TerrainTypes);
 }
 bool RulesClass::Do_BuildingTypes(HXINIClass const& ini) {
-    return Register_Types<BuildingTypeClass>(ini, "BuildingTypes");
+    return Register_Types(ini, "BuildingTypes", BuildingTypes);
 }
 bool RulesClass::Do_VehicleTypes(HXINIClass const& ini) {
-    return Register_Types<UnitTypeClass>(ini, "VehicleTypes");
+    return Register_Types(ini, "VehicleTypes", UnitTypes);
 }
 bool RulesClass::Do_AircraftTypes(HXINIClass const& ini) {
-    return Register_Types<AircraftTypeClass>(ini, "AircraftTypes");
+    return Register_Types(ini, "AircraftTypes", AircraftTypes);
 }
 bool RulesClass::Do_InfantryTypes(HXINIClass const& ini) {
-    return Register_Types<InfantryTypeClass>(ini, "InfantryTypes");
+    return Register_Types(ini, "InfantryTypes", InfantryTypes);
 }
 bool RulesClass::Do_AnimTypes(HXINIClass const& ini) {
-    return Register_Types<AnimTypeClass>(ini, "Animations");
+    return Register_Types(ini, "Animations", AnimTypes);
 }
 bool RulesClass::Do_VoxelAnimTypes(HXINIClass const& ini) {
-    return Register_Types<VoxelAnimTypeClass>(ini, "VoxelAnims");
+    return Register_Types(ini, "VoxelAnims", VoxelAnimTypes);
 }
 bool RulesClass::Do_ParticleTypes(HXINIClass const& ini) {
-    return Register_Types<ParticleTypeClass>(ini, "Particles");
+    return Register_Types(ini, "Particles", ParticleTypes);
 }
 bool RulesClass::Do_ParticleSystemTypes(HXINIClass const& ini) {
-    return Register_Types<ParticleSystemTypeClass>(ini, "ParticleSystems");
+    return Register_Types(ini, "ParticleSystems", ParticleSystemTypes);
 }
 
 bool RulesClass::Do_TeamTypes(HXINIClass& ini) {

@@ -147,6 +147,8 @@ TEST_F(RulesTable, NoInitConstructorKeepsTheBytesButEmptiesListsAndColours) {
     EXPECT_EQ(rules->BuildConst.Count(), 0);
     EXPECT_EQ(rules->BuildConst.Growth_Step(), 10);
     EXPECT_EQ(rules->ColorAdd[4], RGBClass(0, 0, 0));
+    // The colours are made anew, as the lists are; a saved game then reads them.
+    EXPECT_EQ(rules->LocalRadarColor, RGBClass(0, 0, 0));
     rules->~RulesClass();
 }
 
@@ -362,15 +364,16 @@ struct LanguageRules : RulesWorld {
         Load_Rules_Text(ini, text);
         TextPipe out;
         ini.Save(out, with_digest);
-        Data_File(tree, "LANGRULE.INI", out.text);
+        path = Data_File(tree, "LANGRULE.INI", out.text);
     }
-    // The world's reset reads the language rules too: they go first, so it leaves no type behind.
+    // The world is emptied by a reset, which would read the file again.
     void TearDown() override {
-        std::remove((tree.data() + "/LANGRULE.INI").c_str());
+        if (!path.empty()) std::remove(path.c_str());
         tv2port::paths_testing::forget_listings();
         RulesWorld::TearDown();
     }
     tv2test::GameTree tree;
+    std::string path;
 };
 
 TEST_F(LanguageRules, ABadDigestEndsTheReadingBeforeColorAddAndTheGameMode) {
@@ -413,6 +416,7 @@ TEST_F(CountriesAndColours, TenColoursGiveTwentySchemesAndARepeatAddsOnlyALibrar
     EXPECT_EQ(SchemeLibrary_Count(), 10);
     std::map<int, int> shades;
     for (int i = 0; i < ColorSchemes.Count(); ++i) ++shades[ColorSchemes[i]->Mode];
+    EXPECT_EQ(shades, (std::map<int, int>{{1, 10}, {53, 10}}));
     HXINIClass again;
     Load_Rules_Text(again, RulesIni().set("Colors", "SCHEME3", "1,2,3"));
     Rule->Color_Schemes(again);
@@ -563,6 +567,26 @@ TEST_F(DyingTypes, InitializeDropsTheOldTypesFromTheRules) {
     EXPECT_EQ(UnitTypes.Count(), 1);
     EXPECT_EQ(Rule->BaseUnit.Count(), 0);
     EXPECT_EQ(Rule->UnitCrateType, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DyingTypes, InitializeLeavesTheSurvivingTypesInAbstractTypesInTheirOrder) {
+    int const before = AbstractTypes.Count();
+    SideClass* first = new SideClass("First");
+    BuildingTypeClass::Find_Or_Make("YARD");
+    WarheadTypeClass::Find_Or_Make("HE");
+    SideClass* second = new SideClass("Second");
+    UnitTypeClass::Find_Or_Make("TANK");
+    ASSERT_EQ(AbstractTypes.Count(), before + 5);
+    HXINIClass empty;
+    Rule->Initialize(empty);
+    ASSERT_EQ(AbstractTypes.Count(), before + 2);
+    EXPECT_EQ(AbstractTypes[before], first);
+    EXPECT_EQ(AbstractTypes[before + 1], second);
+    EXPECT_EQ(BuildingTypes.Count() + Warheads.Count() + UnitTypes.Count(), 0);
 }
 
 } // namespace
