@@ -12,11 +12,14 @@
 #include "objects/object.h"
 #include "objects/target.h"
 #include "objects/waypoint.h"
+#include "rules/rules.h"
 #include "save/savemap.h"
 
 TV2_SAVED_RANGE(RTTIType, RTTI_NONE, RTTI_COUNT - 1);
 TV2_SAVED_RANGE(LayerType, LAYER_NONE, LAYER_COUNT - 1);
 TV2_SAVED_RANGE(MissionType, MISSION_NONE, MISSION_COUNT - 1);
+TV2_SAVED_RANGE(CrateType, CRATE_MONEY, CRATE_COUNT - 1);
+TV2_SAVED_RANGE(MPHType, MPH_MIN, MPH_LIGHT_SPEED);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -30,4 +33,5 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(TargetClass),
     sizeof(WaypointClass),
     sizeof(WaypointPathClass),
+    sizeof(RulesClass),
 };

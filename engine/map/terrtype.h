@@ -13,3 +13,4 @@ public:
 };
 
 extern GUID CLSID_TerrainTypeClass;
+TV2_ORIGINAL_NAME(TerrainTypeClass, "TerrainTypeClass");

@@ -18,3 +18,4 @@ public:
 };
 
 extern GUID CLSID_InfantryTypeClass;
+TV2_ORIGINAL_NAME(InfantryTypeClass, "InfantryTypeClass");

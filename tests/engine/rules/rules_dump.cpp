@@ -1,8 +1,10 @@
-// tv2_rules_dump_<edition> RULES [ART]: reads RULES as the main rules file (and ART as the art
-// file) the way a scenario start does, then prints every value the rules object and the type
-// lists hold, one "name=value" line each, for comparison with rules_model.py.
+// tv2_rules_dump_<edition> RULES [ART] [--record FILE]: reads RULES as the main rules file (and ART
+// as the art file) the way a scenario start does, then prints every value the rules object and
+// the type lists hold, one "name=value" line each, for comparison with rules_model.py; FILE
+// receives the rules object's saved record.
 #include <cstdio>
 #include <fstream>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -36,6 +38,7 @@
 #include "units/unittype.h"
 #include "tests/engine/rules/rules_values.h"
 #include "tests/engine/rules/rules_world.h"
+#include "tests/fixtures/memory_stream.h"
 #include "winport/core/paths.h"
 
 namespace {
@@ -151,8 +154,13 @@ bool Load(HXINIClass& ini, char const* path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    char const* record = nullptr;
+    if (argc >= 4 && std::string(argv[argc - 2]) == "--record") {
+        record = argv[argc - 1];
+        argc -= 2;
+    }
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: %s RULES [ART]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s RULES [ART] [--record FILE]\n", argv[0]);
         return 64;
     }
     std::string const rules_path = argv[1];
@@ -171,6 +179,13 @@ int main(int argc, char** argv) {
     Rule->Initialize(rules_ini);
     Rule->Do_Movies(ArtINI);
 
+    if (record != nullptr) {
+        tv2test::MemoryStream stream;
+        Rule->Save(&stream);
+        std::vector<unsigned char> const& bytes = stream.bytes();
+        std::ofstream(record, std::ios::binary)
+            .write(reinterpret_cast<char const*>(bytes.data()), std::streamsize(bytes.size()));
+    }
     Dump_Members(*Rule);
     Dump_Tables();
 #define LIST_LINE(list) Line(#list, Ids(list));
