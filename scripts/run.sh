@@ -3,7 +3,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages
-configure_and_build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release -DTV2_BUILD_TESTS=OFF -DTV2_BUILD_BENCH=OFF
+configure_and_build "$ROOT/build" "${SHIPPED_OPTIONS[@]}" -DTV2_BUILD_TESTS=OFF -DTV2_BUILD_BENCH=OFF
 
 # Without a display the program still starts, on SDL's dummy drivers.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -3,12 +3,18 @@
 
 #include <algorithm>
 
+#include "originalglobals.h"
 #include "winport/crt/crt_files.h"
 
 PixelFXTypeStruct PixelFXTypes[PIXELFX_TYPE_COUNT] = {
     {158, 158, 224, 40, 40, 80, 5, 4095, 12, 3},
     {255, 255, 240, 176, 144, 0, 0, 4095, 30, 15},
 };
+#if TV2_EDITION_QM
+// The expansion's types are a value of its executable (ten 32-bit ints each in both layouts); the
+// base game's are its own data.
+TV2_ORIGINAL_GLOBAL(PixelFXTypes, sizeof PixelFXTypes, 0)
+#endif
 
 void PixelFXClass::Init(int type) {
     // An unknown type falls back to water rather than reading past the table.

@@ -100,7 +100,7 @@ int game_run(const app::RunOptions& options, const char* data_dir, bool interact
                 units, last);
     std::fflush(stdout);
     if (data_dir && !options.smoke_test) {
-        tv2port::load_original_data(tv2_original_globals, tv2_original_storage);
+        tv2port::load_original_data(tv2port::original_globals(), tv2_original_storage);
         tv2_native_original_records();
     }
     if (options.smoke_test) return smoke_test(data_dir);

@@ -108,7 +108,7 @@ protected:
         std::memcpy(PixelFXTypes, saved, sizeof saved);
     }
     static tv2_original_global const* Row() {
-        for (tv2_original_global const* r = tv2_original_globals; r->native; ++r)
+        for (tv2_original_global const* r = tv2port::original_globals(); r->native; ++r)
             if (r->native == PixelFXTypes) return r;
         return nullptr;
     }
@@ -126,7 +126,7 @@ protected:
 TEST_F(PixelFXFromExe, TheShippedTableLeavesTheBaseValuesWhileTheAddressIsUnknown) {
     ASSERT_TRUE(Base_Table());
     ::testing::internal::CaptureStderr();
-    tv2port::load_original_data(tv2_original_globals, tv2_original_storage);
+    tv2port::load_original_data(tv2port::original_globals(), tv2_original_storage);
     ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(Base_Table());
     if (TV2_EDITION_QM)
@@ -141,11 +141,16 @@ TEST_F(PixelFXFromExe, TheExpansionsRowCopiesTheExecutablesTypes) {
     ASSERT_NE(shipped, nullptr);
     EXPECT_EQ(shipped->length, 80u);
     EXPECT_EQ(shipped->kind, 0u);
-    // The shipped row, at the address where the generated executable holds its table.
-    tv2_original_global const globals[] = {
-        {shipped->native, exe.words, shipped->length, shipped->kind, shipped->native_size},
-        {nullptr, 0, 0, 0, 0},
-    };
+    // The edition's table names the row the engine registers; here its address is where the
+    // generated executable holds the types.
+    bool listed = false;
+    for (tv2_original_address const* a = tv2_original_addresses; a->name; ++a)
+        listed = listed || std::strcmp(a->name, "PixelFXTypes") == 0;
+    EXPECT_TRUE(listed);
+    tv2_original_address const addresses[] = {{"PixelFXTypes", exe.words}, {nullptr, 0}};
+    tv2_original_global const* globals = tv2port::original_globals(addresses);
+    ASSERT_EQ(globals[0].native, static_cast<void*>(PixelFXTypes));
+    EXPECT_EQ(globals[0].address, exe.words);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(tv2port::load_original_data(globals, nullptr), 1);
     ::testing::internal::GetCapturedStderr();
