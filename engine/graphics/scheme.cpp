@@ -10,6 +10,7 @@
 #include "graphics/bsurface.h"
 #include "files/hxfile.h"
 #include "graphics/lightconvert.h"
+#include "graphics/videomode.h"
 
 DynamicVectorClass<ColorScheme*> ColorSchemes;
 
@@ -48,6 +49,7 @@ void Register(ColorScheme* scheme) {
 } // namespace
 
 Surface& Scheme_Surface() {
+    if (VisibleSurface != nullptr) return *VisibleSurface;
     static BSurface surface(1, 1, 2);
     return surface;
 }
@@ -185,8 +187,11 @@ SchemeLibrary& Library() {
 char const* (*Scheme_Theater_Suffix)(int theater) = No_Suffix;
 bool (*Scheme_Palette_Loader)(char const* name, unsigned char* bytes) = Load_Palette_File;
 
-PaletteClass& Scheme_Game_Palette() {
+__attribute__((weak)) PaletteClass& Game_Palette() {
     static PaletteClass palette;
+    static bool said = false;
+    if (!said) std::fprintf(stderr, "standin: GamePalette\n");
+    said = true;
     return palette;
 }
 
@@ -240,7 +245,7 @@ DynamicVectorClass<ColorScheme*>* SchemeLibrary::Generate(char const* palette) {
         HSVClass colour = Colors[i];
         for (int lit = 0; lit < 2; ++lit) {
             ColorScheme* scheme =
-                new ColorScheme(Names[i], colour, loaded, Scheme_Game_Palette(), lit ? 53 : 1, false);
+                new ColorScheme(Names[i], colour, loaded, Game_Palette(), lit ? 53 : 1, false);
             scheme->ID = 2 * i + lit;
             if (!list->Add(scheme)) delete scheme;
         }

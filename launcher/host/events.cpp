@@ -442,6 +442,7 @@ void deliver_focus() {
     if (I.window_focused == I.game_active || host_now_ms() - I.window_focus_ms < 150) return;
     I.game_active = I.window_focused;
     post_to_main(WM_ACTIVATEAPP, I.game_active ? 1 : 0, 0);
+    tv2_native_game_focus(I.game_active);
     if (!S.pause_on_focus_loss) return;
     const bool pause = !I.window_focused && !tv2_native_network_game();
     if (pause != I.focus_paused)

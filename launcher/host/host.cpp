@@ -21,7 +21,6 @@ HostState& host_state() {
 
 namespace {
 
-
 bool env_first_is_one(const char* name, bool* value) {
     const char* v = std::getenv(name);
     if (!v) return false;
@@ -72,6 +71,8 @@ void* create_window(const char* title, int width, int height) {
     S.pic_h = height;
     S.layout_dirty = false;
     if (!SDL_HasScreenKeyboardSupport()) SDL_StartTextInput();
+    // The window's first showing activates the game (WM_ACTIVATEAPP from the window layer).
+    tv2_native_game_focus(input_state().game_active);
     return S.window;
 }
 
@@ -138,7 +139,7 @@ void keep_alive() {
 void set_window_icon(void*, const uint32_t*, int, int) {}
 
 const tv2port::Host table = {create_window, pump_events, present,    set_relative_cursor, open_audio,
-                             frame,         wait_begins,  keep_alive, game_held,           set_window_icon};
+                             frame,         wait_begins, keep_alive, game_held,           set_window_icon};
 
 void redraw_if_main() {
     if (SDL_IsMainThread() && S.texture) present_now(nullptr, S.tex_w, S.tex_h, 0);

@@ -169,6 +169,10 @@ void tv2_native_save_settings();
 void tv2_native_hide_game_cursor();
 bool tv2_native_new_edit_focused();
 bool tv2_native_message_edit_open();
+// The focus the host announces to the game: its state when the window is made, then every
+// WM_ACTIVATEAPP it posts. The engine sets `GameInFocus` from it until its own window procedure
+// takes the message.
+void tv2_native_game_focus(bool active);
 // The usable area of the window, where the platform reports one (a test double sets it).
 bool tv2_host_usable_rect(double* x, double* y, double* w, double* h);
 }

@@ -240,6 +240,12 @@ TEST_F(HostTest, ASecondEngineRunReusesTheWindow) {
     expect_near(pixel(5, 5), {0, 255, 0}, "the new renderer draws");
 }
 
+// The window's making announces the focus the host holds, which the game's first activation is.
+TEST_F(HostTest, TheWindowAnnouncesTheFocus) {
+    EXPECT_EQ(hook_answers().focus_calls, 1);
+    EXPECT_TRUE(hook_answers().focus);
+}
+
 TEST_F(HostTest, TheLayoutTable) {
     struct Case {
         int ww, wh, pw, ph;

@@ -393,12 +393,17 @@ TEST_F(InputTest, FocusChangesReachTheGameAfter150Ms) {
     push_window(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_EQ(messages(), Msgs{});
     set_clock(150);
+    const int calls = hook_answers().focus_calls;
     EXPECT_EQ(messages(), (Msgs{{WM_ACTIVATEAPP, 0, 0}}));
+    EXPECT_EQ(hook_answers().focus_calls, calls + 1) << "the game hears what is posted";
+    EXPECT_FALSE(hook_answers().focus);
     // Lost and found again within 150 ms: nothing at all.
     push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
     messages();
     set_clock(400);
     EXPECT_EQ(messages(), (Msgs{{WM_ACTIVATEAPP, 1, 0}}));
+    EXPECT_EQ(hook_answers().focus_calls, calls + 2);
+    EXPECT_TRUE(hook_answers().focus);
     push_window(SDL_WINDOWEVENT_FOCUS_LOST);
     messages();
     set_clock(500);
