@@ -21,6 +21,7 @@ HostState& host_state() {
 
 namespace {
 
+
 bool env_first_is_one(const char* name, bool* value) {
     const char* v = std::getenv(name);
     if (!v) return false;
@@ -139,7 +140,7 @@ void keep_alive() {
 void set_window_icon(void*, const uint32_t*, int, int) {}
 
 const tv2port::Host table = {create_window, pump_events, present,    set_relative_cursor, open_audio,
-                             frame,         wait_begins, keep_alive, game_held,           set_window_icon};
+                             frame,         wait_begins,  keep_alive, game_held,           set_window_icon};
 
 void redraw_if_main() {
     if (SDL_IsMainThread() && S.texture) present_now(nullptr, S.tex_w, S.tex_h, 0);

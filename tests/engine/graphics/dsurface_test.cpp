@@ -247,9 +247,8 @@ TEST_F(DisplaySurface, BlitChoosesHardwareOrSoftware) {
     for (Case const& c : cases) {
         WindowedMode = c.windowed;
         auto* dst_fake = new FakeSurface(16, 16, c.dst_video ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY);
-        auto* src_fake =
-            new FakeSurface(16, 16, c.src == DD_VIDEO ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY,
-                            c.src == DD_BYTE ? 8 : 16);
+        auto* src_fake = new FakeSurface(16, 16, c.src == DD_VIDEO ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY,
+                                         c.src == DD_BYTE ? 8 : 16);
         std::unique_ptr<DSurface> dst;
         if (c.dst_primary) {
             dd.display_width = dd.display_height = 16;
