@@ -292,10 +292,7 @@ void finger_event(const SDL_Event& e, uint32_t kind) {
                     break;
                 }
         }
-        // SDL2 keeps finger positions within 0 to 1: a scripted touch gives its game point as
-        // fractions of the game screen.
-        x *= static_cast<float>(S.pic_w);
-        y *= static_cast<float>(S.pic_h);
+        // A pushed event keeps its position as given: a scripted touch carries game pixels.
         const double pw = S.pic_w < 2 ? 1 : S.pic_w, ph = S.pic_h < 2 ? 1 : S.pic_h;
         wx = S.picture.x + S.picture.w * x / pw;
         wy = S.picture.y + S.picture.h * y / ph;

@@ -10,6 +10,7 @@
 #include "ddraw.h"
 #include "launcher/host/hooks.h"
 #include "launcher/host/host.h"
+#include "winport/user32/movie_state.h"
 
 namespace app {
 
@@ -20,9 +21,7 @@ constexpr int bottom_bar_h = 32;
 bool dialog_shown() {
     return tv2port_menu_shown() != 0;
 }
-bool movie_playing() {
-    return false;
-}
+using tv2port::movie_playing;
 
 int widescreen_switch() {
     static const int value = [] {

@@ -14,14 +14,12 @@
 
 #include "launcher/host/hooks.h"
 #include "launcher/host/host.h"
+#include "launcher/host/input.h"
 #include "winport/core/paths.h"
 
 namespace app {
 
 namespace {
-
-
-const char* const toggle_labels[8] = {"Fire", "Move", "Add", "A-Move", "Deploy", "Guard", "Keys", "Esc"};
 
 SDL_ScaleMode sdl_mode(int mode) {
     return mode == SDL_SCALEMODE_LINEAR ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
@@ -169,11 +167,12 @@ void draw_frame(double density) {
         SDL_SetRenderDrawBlendMode(S.renderer, SDL_BLENDMODE_BLEND);
         if (S.controls == 1) {
             for (int i = 0; i < 8; ++i)
-                draw_button({U.x + 6, U.y + 6 + 50.0 * i, 44, 44}, density, S.toggles_on[i],
-                            toggle_labels[i]);
+                draw_button({U.x + 6, U.y + 6 + 50.0 * i, 44, 44}, density, S.toggles_on[i], toggle_label(i));
         } else if (S.controls == 2) {
             const KeysRect k = keys_rect();
-            draw_button({k.x, k.y, k.w, 48}, density, S.toggles_on[6], "KEYS");
+            // Lit while the keyboard is asked for, by the player or by a text field.
+            draw_button({k.x, k.y, k.w, 48}, density, S.toggles_on[6] || input_state().text_input_on,
+                        toggle_label(6));
         } else if (S.controls == 3) {
             draw_button({U.x + U.w - 94, U.y + 6, 88, 44}, density, false, "SKIP");
         }
@@ -235,7 +234,8 @@ void window_dumps(double density) {
 } // namespace
 
 void present_now(const void* pixels, int width, int height, int pitch) {
-    if (S.presents_frozen || !S.renderer) return;
+    // In the background nothing is drawn: a pending screenshot waits for the first frame back.
+    if (input_state().in_background || S.presents_frozen || !S.renderer) return;
     S.last_present_ms = SDL_GetTicks64();
     if (!S.texture || width != S.tex_w || height != S.tex_h) {
         if (S.texture) SDL_DestroyTexture(S.texture);
