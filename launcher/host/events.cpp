@@ -321,6 +321,8 @@ void finger_event(const SDL_Event& e, uint32_t kind) {
     }
     if (I.toggle_finger_set && id == I.toggle_finger) {
         if (is_lift) I.toggle_finger_set = false;
+        // The toolbar's control acts when the finger leaves it, as a system button does.
+        if (kind == SDL_EVENT_FINGER_UP && S.system_toolbar) hostos::toolbar_press(wx, wy);
         return;
     }
     if (!scripted) {

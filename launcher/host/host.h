@@ -88,6 +88,9 @@ struct HostState {
     int last_modes[16][2] = {};
     int last_mode_count = -1;
     char last_layout_line[256] = {};
+    // The window has a layer of the system's own views to lay the toolbar over (UIKit on iOS, the
+    // toolbar model here); without one the host draws the fallback buttons.
+    bool system_views = true;
     bool system_toolbar = false;
     int controls = 0; // fallback buttons: 1 play, 2 menu, 3 movie
     bool toggles_on[8] = {};

@@ -15,6 +15,7 @@
 #include "launcher/host/hooks.h"
 #include "launcher/host/host.h"
 #include "launcher/host/input.h"
+#include "launcher/hostos.h"
 #include "winport/core/paths.h"
 
 namespace app {
@@ -140,6 +141,27 @@ void draw_button(const Rect& r, double density, bool on, const char* label) {
     SDL_RenderSetScale(S.renderer, 1, 1);
 }
 
+// The system toolbar where the platform leaves its drawing to the host (the toolbar model here
+// reports its views; the system's own views draw themselves and report none).
+void draw_system_toolbar(double density) {
+    const hostos::ToolbarView v = hostos::toolbar_view();
+    if (!v.exists) return;
+    auto at = [](const hostos::Rect& r, double dx, double dy) {
+        return Rect{r.x + dx, r.y + dy, r.width, r.height};
+    };
+    if (!v.holder_hidden && v.holder_alpha > 0) {
+        draw_button(at(v.more, v.holder.x, v.holder.y), density, v.open, "...");
+        if (!v.pill_hidden && v.pill_alpha > 0)
+            for (size_t i = 0; i < v.buttons.size(); ++i)
+                draw_button(at(v.buttons[i], v.holder.x + v.pill.x, v.holder.y + v.pill.y), density, v.on[i],
+                            v.titles[i].c_str());
+    }
+    if (v.skip_exists && !v.skip_hidden && v.skip_alpha > 0)
+        draw_button(at(v.skip, 0, 0), density, false, "Skip");
+    if (v.keys_exists && !v.keys_hidden && v.keys_alpha > 0)
+        draw_button(at(v.keys, 0, 0), density, v.keys_on, v.keys_title.c_str());
+}
+
 void draw_frame(double density) {
     SDL_SetRenderDrawColor(S.renderer, 0, 0, 0, 255);
     SDL_RenderClear(S.renderer);
@@ -176,6 +198,10 @@ void draw_frame(double density) {
         } else if (S.controls == 3) {
             draw_button({U.x + U.w - 94, U.y + 6, 88, 44}, density, false, "SKIP");
         }
+        SDL_SetRenderDrawBlendMode(S.renderer, SDL_BLENDMODE_NONE);
+    } else if (S.touch_ui) {
+        SDL_SetRenderDrawBlendMode(S.renderer, SDL_BLENDMODE_BLEND);
+        draw_system_toolbar(density);
         SDL_SetRenderDrawBlendMode(S.renderer, SDL_BLENDMODE_NONE);
     }
 }

@@ -19,6 +19,7 @@
 #include "launcher/host/hooks.h"
 #include "launcher/host/host.h"
 #include "launcher/host/input.h"
+#include "launcher/hostos.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
 #include "winport/core/host.h"
@@ -71,6 +72,9 @@ protected:
         hook_answers() = app::HookAnswers{};
         auto& s = host_state();
         s.touch_ui = false;
+        s.system_views = true;
+        s.system_toolbar = false;
+        hostos::toolbar_forget();
         s.controls = 0;
         s.menu_fill_on = s.menu_scale_fit = false;
         tv2_install_sdl_host();
@@ -457,6 +461,7 @@ TEST_F(HostTest, AFoldedDeviceShowsOnlyTheNotice) {
 TEST_F(HostTest, FallbackTouchButtons) {
     auto& s = host_state();
     s.touch_ui = true;
+    s.system_views = false; // no layer of system views to lay a toolbar over
     s.system_toolbar = false;
     struct Case {
         int controls;
@@ -492,9 +497,55 @@ TEST_F(HostTest, FallbackTouchButtons) {
         pixel(6, 30),
         {230 * 230 / 255 + 105 * 25 / 255, 200 * 230 / 255 + 105 * 25 / 255, 60 * 230 / 255 + 105 * 25 / 255},
         "the outline", 4);
+    EXPECT_FALSE(s.system_toolbar);
     s.touch_ui = false;
+    s.system_views = true;
     s.controls = 0;
     s.toggles_on[0] = false;
+}
+
+TEST_F(HostTest, TheTouchInterfaceLaysTheSystemToolbarOverTheWindow) {
+    auto& s = host_state();
+    s.touch_ui = true;
+    s.controls = 1;
+    testing::internal::CaptureStderr();
+    draw_now(frame(800, 600, 0xFFFF), 800, 600);
+    ASSERT_TRUE(s.system_toolbar) << "made by the layout";
+    hostos::ToolbarView v = hostos::toolbar_view();
+    ASSERT_EQ(v.titles.size(), 8u);
+    EXPECT_EQ(v.titles[0], "Fire");
+    EXPECT_EQ(v.titles[7], "Esc");
+    EXPECT_EQ(v.holder.x, 8) << "the usable area's corner and 8 in";
+    EXPECT_EQ(v.holder.y, 8);
+    EXPECT_FALSE(v.holder_hidden) << "shown in play";
+    EXPECT_TRUE(v.skip_exists && v.keys_exists);
+    EXPECT_TRUE(v.skip_hidden && v.keys_hidden);
+    const app::KeysRect k = app::keys_rect();
+    EXPECT_EQ(v.keys.x, k.x);
+    EXPECT_EQ(v.keys.width, k.w);
+    EXPECT_EQ(v.keys.height, 48);
+    // The host draws the model's views, not the fallback column: the ellipsis at the holder's
+    // corner, and nothing where the second fallback toggle would be.
+    expect_near(pixel(8 + 24, 8 + 24), {105, 105, 105}, "the ellipsis button", 4);
+    expect_near(pixel(9, 59), {255, 255, 255}, "no fallback toggle");
+    // A finger lifted on the ellipsis opens the capsule; one on its third item latches Add.
+    EXPECT_TRUE(hostos::toolbar_press(8 + 24, 8 + 24));
+    v = hostos::toolbar_view();
+    ASSERT_TRUE(v.open);
+    const double x = v.holder.x + v.pill.x + v.buttons[2].x + 10,
+                 y = v.holder.y + v.pill.y + v.buttons[2].y + 10;
+    EXPECT_TRUE(hostos::toolbar_press(x, y));
+    EXPECT_TRUE(s.toggles_on[2]);
+    EXPECT_TRUE(hostos::toolbar_view().on[2]) << "the host reflects the toggle back";
+    draw_now(frame(800, 600, 0xFFFF), 800, 600);
+    expect_near(pixel(int(x), int(y)), {210, 70, 61}, "the item drawn on", 4);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("host: toolbar opened\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("host: toggle ADD on\n"), std::string::npos) << log;
+    EXPECT_FALSE(hostos::toolbar_press(400, 300)) << "the game's";
+    app::press_toggle(2);
+    s.touch_ui = false;
+    s.controls = 0;
 }
 
 constexpr const char* read_bmp_corner = R"(
