@@ -270,9 +270,11 @@ TEST(MixArchive, EntriesPastTheBodyReadToTheFilesEnd) {
         MixFileClass* mix = archives.load("LONG.MIX");
         ASSERT_TRUE(mix->Is_Valid()) << "the archive is kept";
 #if !TV2_EDITION_QM
-        if (c.cache) ASSERT_TRUE(mix->Cache());
+        if (c.cache) {
+            ASSERT_TRUE(mix->Cache());
+            EXPECT_NE(MixFileClass::Retrieve("RULES.INI"), nullptr);
+        }
         EXPECT_EQ(MixFileClass::Retrieve("TILES.DAT"), nullptr) << "never served from the image";
-        if (c.cache) EXPECT_NE(MixFileClass::Retrieve("RULES.INI"), nullptr);
 #endif
         EXPECT_EQ(Read_Entry("TILES.DAT"), expected);
         HXFileClass entry("TILES.DAT");
@@ -293,7 +295,9 @@ TEST(MixArchive, EntriesPastTheBodyReadToTheFilesEnd) {
         Archives archives;
         MixFileClass* outer = archives.load("OUTER.MIX");
 #if !TV2_EDITION_QM
-        if (cache) ASSERT_TRUE(outer->Cache());
+        if (cache) {
+            ASSERT_TRUE(outer->Cache());
+        }
 #endif
         (void)outer;
         ASSERT_TRUE(archives.load("INNER.MIX")->Is_Valid());
