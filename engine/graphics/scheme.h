@@ -7,6 +7,7 @@
 #include "foundation/vector.h"
 #include "graphics/palette.h"
 
+class ConvertClass;
 class LightConvertClass;
 class Surface;
 
@@ -59,6 +60,9 @@ LightConvertClass* Build_Light_Converter(HSVClass& colour, PaletteClass const& b
                                          PaletteClass const& target, PaletteClass* remap,
                                          Surface const& surface, int shade_count, int red, int green,
                                          int blue, bool* mask);
+// The same ramp with a plain drawer of one shade row for `surface`.
+ConvertClass* Build_Converter(HSVClass& colour, PaletteClass const& base, PaletteClass const& target,
+                              PaletteClass* remap, Surface const& surface);
 
 int SchemeHash(char const* name);
 

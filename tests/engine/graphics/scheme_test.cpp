@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/bsurface.h"
+#include "graphics/convert.h"
 #include "graphics/dsurface.h"
 #include "graphics/scheme.h"
 #include "graphics/videomode.h"
@@ -121,6 +122,24 @@ TEST_F(SchemeList, RampOfBlackAndOfGrey) {
         EXPECT_EQ(dark.RemapPalette[k], palette[k]) << k;
         EXPECT_EQ(flat.RemapPalette[k], palette[k]) << k;
     }
+}
+
+TEST_F(SchemeList, ThePlainConverterTakesTheSameRampWithOneShadeRow) {
+    HSVClass grey(40, 0, 200);
+    PaletteClass filled;
+    BSurface target(4, 4, 2);
+    ConvertClass* drawer = Build_Converter(grey, palette, palette, &filled, target);
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(drawer->ShadeCount, 1);
+    EXPECT_NE(ConvertClass::Drawers.ID(drawer), -1) << "listed with the other drawers";
+    EXPECT_EQ(ColorSchemes.Count(), 0) << "no scheme is made";
+    const int grey_ramp[16] = {196, 181, 174, 165, 156, 145, 133, 121, 107, 93, 79, 64, 48, 32, 16, 0};
+    for (int i = 0; i < 16; ++i) {
+        const unsigned char v = static_cast<unsigned char>(grey_ramp[i]);
+        EXPECT_EQ(filled[16 + i], RGBClass(v, v, v)) << i;
+    }
+    for (int k : {0, 15, 32, 255}) EXPECT_EQ(filled[k], palette[k]) << k;
+    delete drawer;
 }
 
 TEST_F(SchemeList, RampSaturationRisesToFull) {
