@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "graphics/spans.h"
+
 // An entry of a depth or alpha ring together with the ring's bounds, so that a span can step
 // and wrap without knowing which buffer (or which scratch row) it walks.
 struct BufferCursor {
@@ -75,7 +77,12 @@ public:
     BlitPlain() : Blitter(false) {}
     void BlitForward(void* dest, void const* source, int length, int, BufferCursor, BufferCursor, int,
                      int) const override {
-        if (length > 0) std::memmove(dest, source, sizeof(T) * unsigned(length));
+        if (length <= 0) return;
+        const size_t bytes = sizeof(T) * unsigned(length);
+        if (bytes >= Stream_Copy_Bytes && Span_Kernels().Stream_Copy && Disjoint(dest, bytes, source, bytes))
+            Span_Kernels().Stream_Copy(dest, source, bytes);
+        else
+            std::memmove(dest, source, bytes);
     }
 #if TV2_EDITION_QM
     void Blit_Copy_Tinted(void* dest, void const* source, int length, int depth, BufferCursor depth_cursor,
@@ -105,6 +112,10 @@ public:
                      int) const override {
         T* d = static_cast<T*>(dest);
         T const* s = static_cast<T const*>(source);
+        if (auto fast = Fast(); fast != nullptr) {
+            fast(d, s, length);
+            return;
+        }
         int i = 0;
         // Whole groups of transparent pixels are passed over in one test.
         constexpr int group = int(8 / sizeof(T));
@@ -137,4 +148,12 @@ public:
         BlitBackward(dest, source, length, depth, depth_cursor, alpha_cursor, intensity);
     }
 #endif
+
+private:
+    static auto Fast() {
+        if constexpr (sizeof(T) == 1)
+            return Span_Kernels().Trans8;
+        else
+            return Span_Kernels().Trans16;
+    }
 };
