@@ -10,6 +10,7 @@
 #include "ddraw.h"
 #include "dsound.h"
 #include "launcher/host/host.h"
+#include "launcher/host/picture.h"
 #include "winport/core/host.h"
 #include "winport/dsound/mixer.h"
 
@@ -81,11 +82,12 @@ double Seconds(std::chrono::steady_clock::duration d) {
 }
 
 // A game frame of w x h presented through the host into a window of ww x wh, beside a bare
-// SDL_UpdateTexture of the same picture into a texture of its own. The whole present is the
-// engine's call on the main thread: the host's part (hand-over, conversion, upload) and then the
-// renderer's draw of the picture into the window (its own conversion and scaling) and the
-// present. Counters: the parts in microseconds, and the host's part and the whole as multiples
-// of the bare upload.
+// SDL_UpdateTexture of the same picture into a 5-6-5 texture of its own. The whole present is the
+// engine's call on the main thread; its parts: the upload into the host's texture (widened to the
+// window's format where the renderer is software), and the draw of that texture into the window
+// with the present (the renderer's own conversion and scaling). The hand-over is the copy a frame
+// costs when it must wait for the main thread. Counters: the parts in microseconds, and the whole
+// and the upload as multiples of the bare upload.
 void present_frame(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     screen();
@@ -106,36 +108,31 @@ void present_frame(benchmark::State& state) {
     present(true);
     SDL_Texture* bare =
         SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, w, h);
-    double whole = 0, upload = 0, handover = 0, draw = 0;
-    for (auto _ : state) {
+    double whole = 0, bare_upload = 0, handover = 0, upload = 0, draw = 0;
+    auto timed = [](auto&& f) {
         // Each timed call follows an untimed one of its own kind.
-        present(true);
+        f();
         auto t0 = Clock::now();
-        present(true);
-        auto t1 = Clock::now();
-        SDL_UpdateTexture(bare, nullptr, frame.data(), pitch);
-        auto t2 = Clock::now();
-        SDL_UpdateTexture(bare, nullptr, frame.data(), pitch);
-        auto t3 = Clock::now();
-        present(false);
-        auto t4 = Clock::now();
-        app::present_now(nullptr, w, h, 0);
-        auto t5 = Clock::now();
-        whole += Seconds(t1 - t0);
-        upload += Seconds(t3 - t2);
-        handover += Seconds(t4 - t3);
-        draw += Seconds(t5 - t4);
+        f();
+        return Seconds(Clock::now() - t0);
+    };
+    for (auto _ : state) {
+        whole += timed([&] { present(true); });
+        bare_upload += timed([&] { SDL_UpdateTexture(bare, nullptr, frame.data(), pitch); });
+        handover += timed([&] { present(false); });
+        upload += timed([&] { app::upload_picture(s.texture, s.texture_format, frame.data(), w, h, pitch); });
+        draw += timed([&] { app::present_now(nullptr, w, h, 0); });
     }
     s.deferred_pending = false;
     SDL_DestroyTexture(bare);
     const double n = double(state.iterations());
-    state.counters["bare_us"] = upload / n * 1e6;
+    state.counters["bare_us"] = bare_upload / n * 1e6;
     state.counters["whole_us"] = whole / n * 1e6;
     state.counters["handover_us"] = handover / n * 1e6;
+    state.counters["upload_us"] = upload / n * 1e6;
     state.counters["draw_us"] = draw / n * 1e6;
-    state.counters["host_us"] = (whole - draw) / n * 1e6;
-    state.counters["host_x_bare"] = (whole - draw) / upload;
-    state.counters["whole_x_bare"] = whole / upload;
+    state.counters["upload_x_bare"] = upload / bare_upload;
+    state.counters["whole_x_bare"] = whole / bare_upload;
 }
 BENCHMARK(present_frame)
     ->ArgNames({"w", "h", "ww", "wh"})
