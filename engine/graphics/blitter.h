@@ -31,8 +31,10 @@ struct BufferCursor {
 class Blitter {
 public:
     // Whether a span may store into its depth or alpha entries, so that a caller's scratch rows
-    // need refilling between spans.
-    explicit Blitter(bool writes_buffers = true) : WritesBuffers(writes_buffers) {}
+    // need refilling between spans; and, for a plain copy, its pixel size, so that a caller may
+    // move whole rows itself instead of calling once per row.
+    explicit Blitter(bool writes_buffers = true, int copy_bytes = 0)
+        : WritesBuffers(writes_buffers), CopyBytes(copy_bytes) {}
     virtual ~Blitter() = default;
     virtual void BlitForward(void* dest, void const* source, int length, int depth, BufferCursor depth_cursor,
                              BufferCursor alpha_cursor, int intensity, int warp_offset) const = 0;
@@ -52,9 +54,14 @@ public:
     bool Writes_Buffers() const {
         return WritesBuffers;
     }
+    // Bytes per pixel of a blitter whose every operation is a plain move of its span, else 0.
+    int Copy_Bytes() const {
+        return CopyBytes;
+    }
 
 private:
     bool WritesBuffers;
+    int CopyBytes;
 };
 
 class RLEBlitter {
@@ -74,7 +81,7 @@ public:
 // surface may also overlap (source right of or below the destination).
 template <class T> class BlitPlain : public Blitter {
 public:
-    BlitPlain() : Blitter(false) {}
+    BlitPlain() : Blitter(false, int(sizeof(T))) {}
     void BlitForward(void* dest, void const* source, int length, int, BufferCursor, BufferCursor, int,
                      int) const override {
         if (length <= 0) return;
