@@ -211,6 +211,17 @@ bool Bit_Blit_Core_Native(Surface& dest, TRect<int> const& dst_window, TRect<int
         return true;
     }
 
+    if (!backwards && blitter.Copy_Bytes() != 0) {
+        // A plain copy ignores depth, alpha and tint: the rows are moved here, in the order the
+        // blitter would move them, without a call per row.
+        const size_t bytes = size_t(width) * size_t(blitter.Copy_Bytes());
+        for (int row = 0; row < rows; ++row, dst_row += dst_pitch, src_row += src_pitch)
+            std::memmove(dst_row, src_row, bytes);
+        dest.Unlock();
+        source.Unlock();
+        return true;
+    }
+
     Scratch scratch(width, Touches_Buffers(blitter));
     BufferCursor alpha = scratch.alpha;
     if (aring != nullptr) alpha = aring->Cursor_At({x0, y0 - aring->Area.Y});
@@ -227,13 +238,7 @@ bool Bit_Blit_Core_Native(Surface& dest, TRect<int> const& dst_window, TRect<int
     }
     int displacement = Start_Displacement(aring, x0, y0);
 
-    if (!backwards && blitter.Copy_Bytes() != 0) {
-        // A plain copy ignores depth, alpha and tint: the rows are moved here, in the order the
-        // blitter would move them, without a call per row.
-        const size_t bytes = size_t(width) * size_t(blitter.Copy_Bytes());
-        for (int row = 0; row < rows; ++row, dst_row += dst_pitch, src_row += src_pitch)
-            std::memmove(dst_row, src_row, bytes);
-    } else if (!backwards) {
+    if (!backwards) {
         for (int row = 0; row < rows; ++row) {
             scratch.Before_Span();
 #if TV2_EDITION_QM

@@ -201,6 +201,8 @@ private:
         T* d = static_cast<T*>(dest);
         unsigned char const* s = static_cast<unsigned char const*>(source);
         const auto state = this->Begin(intensity);
+        const int last = length - 1;
+        if (warp < 0) warp = 0;
         if constexpr (sizeof(T) == 2 && !Lit && !Kernel::Has_Depth && !Tints) {
             // The processor's own form of the span, where the set in use has one.
             SpanKernels const& fast = Span_Kernels();
@@ -213,8 +215,6 @@ private:
                     return fast.Lucent50_16(d, s, length, state.xlat, state.mask);
             }
         }
-        const int last = length - 1;
-        if (warp < 0) warp = 0;
         int i = 0;
         if constexpr (Plain && Op == BLITOP_XLAT && !Lit && !Kernel::Has_Depth) {
             for (; i + 4 <= length; i += 4) {

@@ -14,12 +14,12 @@
 
 #include "launcher/host/hooks.h"
 #include "launcher/host/host.h"
-#include "launcher/host/picture.h"
 #include "winport/core/paths.h"
 
 namespace app {
 
 namespace {
+
 
 const char* const toggle_labels[8] = {"Fire", "Move", "Add", "A-Move", "Deploy", "Guard", "Keys", "Esc"};
 
@@ -124,6 +124,16 @@ bool fill_menu_bands(double density) {
     return true;
 }
 
+// Whether the whole picture, opaque, is about to cover every pixel of the output, so that
+// clearing first would only be drawn over.
+bool picture_covers_output(double density) {
+    if (!S.texture || !S.regions.empty() || S.menu_fill_on || S.folded) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(S.renderer, &w, &h) != 0) return false;
+    const SDL_FRect r = frect(S.picture, density);
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= float(w) && r.y + r.h >= float(h);
+}
+
 void draw_button(const Rect& r, double density, bool on, const char* label) {
     const SDL_FRect px = frect(r, density);
     if (on)
@@ -140,16 +150,6 @@ void draw_button(const Rect& r, double density, bool on, const char* label) {
     SDL_RenderSetScale(S.renderer, s, s);
     SDL_RenderDebugText(S.renderer, (px.x + px.w / 2) / s - 4 * len, (px.y + px.h / 2) / s - 4, text);
     SDL_RenderSetScale(S.renderer, 1, 1);
-}
-
-// Whether the whole picture, opaque, is about to cover every pixel of the output, so that
-// clearing first would only be drawn over.
-bool picture_covers_output(double density) {
-    if (!S.texture || !S.regions.empty() || S.menu_fill_on || S.folded) return false;
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(S.renderer, &w, &h) != 0) return false;
-    const SDL_FRect r = frect(S.picture, density);
-    return r.x <= 0 && r.y <= 0 && r.x + r.w >= float(w) && r.y + r.h >= float(h);
 }
 
 void draw_frame(double density) {
