@@ -4,12 +4,18 @@
 #include <cstring>
 
 #include "display/mouse.h"
+#include "originalglobals.h"
 
 int NoAdvancedCommand = -1;
 
 char const* CommandBarNames[COMMAND_NAME_COUNT] = {"Team01", "Team02",       "Team03", "TypeSelect",
                                                    "Deploy", "AttackMove",   "Guard",  "Beacon",
                                                    "Stop",   "PlanningMode", "Cheer"};
+#if TV2_EDITION_QM
+// The expansion's names and its no-command value are its executable's; these are the base game's.
+TV2_ORIGINAL_GLOBAL(NoAdvancedCommand, 4, 0)
+TV2_ORIGINAL_GLOBAL(CommandBarNames, 4 * COMMAND_NAME_COUNT, 2)
+#endif
 
 int TabClass::SlotButton[COMMAND_SLOT_COUNT] = {};
 int TabClass::ButtonRows = 0;

@@ -1,6 +1,7 @@
 // Constant name tables and the theater table. Those the game executable supplies start with the
 // base edition's values here and are overwritten by the copy.
 #include "foundation/defines.h"
+#include "originalglobals.h"
 
 const char* Missions[MISSION_COUNT] = {
     "Sleep",
@@ -159,6 +160,10 @@ const char* CrateNames[CRATE_COUNT] = {
     "Money",    "Unit",     "HealBase", "Cloak",   "Explosion", "Napalm", "Squad",
     "Darkness", "Reveal",   "Armor",    "Speed",   "Firepower", "ICBM",   "Invulnerability",
     "Veteran",  "IonStorm", "Gas",      "Verdite", "Pod"};
+#if TV2_EDITION_QM
+// The expansion's names are its executable's; these are the base game's.
+TV2_ORIGINAL_GLOBAL(CrateNames, 4 * CRATE_COUNT, 2)
+#endif
 
 // Placeholder records until the executable's are copied: the names are the executable's own, so
 // these stand-ins only keep every theater nameable.

@@ -201,8 +201,20 @@ private:
         T* d = static_cast<T*>(dest);
         unsigned char const* s = static_cast<unsigned char const*>(source);
         const auto state = this->Begin(intensity);
-        const int last = length - 1;
+        const int last = Warp_Last(length);
         if (warp < 0) warp = 0;
+        if constexpr (sizeof(T) == 2 && !Lit && !Kernel::Has_Depth && !Tints) {
+            // The processor's own form of the span, where the set in use has one.
+            SpanKernels const& fast = Span_Kernels();
+            if constexpr (Op == BLITOP_XLAT && Plain) {
+                if (fast.Xlat16 != nullptr) return fast.Xlat16(d, s, length, state.xlat);
+            } else if constexpr (Op == BLITOP_XLAT) {
+                if (fast.Trans_Xlat16 != nullptr) return fast.Trans_Xlat16(d, s, length, state.xlat);
+            } else if constexpr (Op == BLITOP_LUCENT50) {
+                if (fast.Lucent50_16 != nullptr)
+                    return fast.Lucent50_16(d, s, length, state.xlat, state.mask);
+            }
+        }
         int i = 0;
         if constexpr (Plain && Op == BLITOP_XLAT && !Lit && !Kernel::Has_Depth) {
             for (; i + 4 <= length; i += 4) {
@@ -242,7 +254,7 @@ private:
             }
         }
         for (; i < length; ++i) {
-            // A displaced destination past the span's end reads the span's last pixel.
+            // A displaced destination past the row's end reads the row's last pixel.
             const int w = i + warp > last ? last : i + warp;
             this->Pixel(d, i, w, s[i], depth, intensity, zc, ac, state, tint);
             if constexpr (Kernel::Has_Depth) zc.Advance();
@@ -280,7 +292,7 @@ private:
         T* d = static_cast<T*>(dest);
         unsigned char const* s = static_cast<unsigned char const*>(source);
         signed char const* z = static_cast<signed char const*>(zadjust);
-        const int last = length - 1;
+        const int last = Warp_Last(length);
         if (warp < 0) warp = 0;
         int k = skip;
         while (k > 0) {

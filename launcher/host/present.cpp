@@ -14,14 +14,13 @@
 
 #include "launcher/host/hooks.h"
 #include "launcher/host/host.h"
+#include "launcher/host/input.h"
+#include "launcher/hostos.h"
 #include "winport/core/paths.h"
 
 namespace app {
 
 namespace {
-
-
-const char* const toggle_labels[8] = {"Fire", "Move", "Add", "A-Move", "Deploy", "Guard", "Keys", "Esc"};
 
 SDL_ScaleMode sdl_mode(int mode) {
     return mode == SDL_SCALEMODE_LINEAR ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
@@ -124,6 +123,16 @@ bool fill_menu_bands(double density) {
     return true;
 }
 
+// Whether the whole picture, opaque, is about to cover every pixel of the output, so that
+// clearing first would only be drawn over.
+bool picture_covers_output(double density) {
+    if (!S.texture || !S.regions.empty() || S.menu_fill_on || S.folded) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(S.renderer, &w, &h) != 0) return false;
+    const SDL_FRect r = frect(S.picture, density);
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= float(w) && r.y + r.h >= float(h);
+}
+
 void draw_button(const Rect& r, double density, bool on, const char* label) {
     const SDL_FRect px = frect(r, density);
     if (on)
@@ -142,9 +151,30 @@ void draw_button(const Rect& r, double density, bool on, const char* label) {
     SDL_RenderSetScale(S.renderer, 1, 1);
 }
 
+// The system toolbar where the platform leaves its drawing to the host (the toolbar model here
+// reports its views; the system's own views draw themselves and report none).
+void draw_system_toolbar(double density) {
+    const hostos::ToolbarView v = hostos::toolbar_view();
+    if (!v.exists) return;
+    auto at = [](const hostos::Rect& r, double dx, double dy) {
+        return Rect{r.x + dx, r.y + dy, r.width, r.height};
+    };
+    if (!v.holder_hidden && v.holder_alpha > 0) {
+        draw_button(at(v.more, v.holder.x, v.holder.y), density, v.open, "...");
+        if (!v.pill_hidden && v.pill_alpha > 0)
+            for (size_t i = 0; i < v.buttons.size(); ++i)
+                draw_button(at(v.buttons[i], v.holder.x + v.pill.x, v.holder.y + v.pill.y), density, v.on[i],
+                            v.titles[i].c_str());
+    }
+    if (v.skip_exists && !v.skip_hidden && v.skip_alpha > 0)
+        draw_button(at(v.skip, 0, 0), density, false, "Skip");
+    if (v.keys_exists && !v.keys_hidden && v.keys_alpha > 0)
+        draw_button(at(v.keys, 0, 0), density, v.keys_on, v.keys_title.c_str());
+}
+
 void draw_frame(double density) {
     SDL_SetRenderDrawColor(S.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(S.renderer);
+    if (!picture_covers_output(density)) SDL_RenderClear(S.renderer);
     if (S.texture) {
         int bw, bh;
         if (!S.regions.empty() && in_play_dialog_box(&bw, &bh) && fill_menu_bands(density)) {
@@ -169,14 +199,19 @@ void draw_frame(double density) {
         SDL_SetRenderDrawBlendMode(S.renderer, SDL_BLENDMODE_BLEND);
         if (S.controls == 1) {
             for (int i = 0; i < 8; ++i)
-                draw_button({U.x + 6, U.y + 6 + 50.0 * i, 44, 44}, density, S.toggles_on[i],
-                            toggle_labels[i]);
+                draw_button({U.x + 6, U.y + 6 + 50.0 * i, 44, 44}, density, S.toggles_on[i], toggle_label(i));
         } else if (S.controls == 2) {
             const KeysRect k = keys_rect();
-            draw_button({k.x, k.y, k.w, 48}, density, S.toggles_on[6], "KEYS");
+            // Lit while the keyboard is asked for, by the player or by a text field.
+            draw_button({k.x, k.y, k.w, 48}, density, S.toggles_on[6] || input_state().text_input_on,
+                        toggle_label(6));
         } else if (S.controls == 3) {
             draw_button({U.x + U.w - 94, U.y + 6, 88, 44}, density, false, "SKIP");
         }
+        SDL_SetRenderDrawBlendMode(S.renderer, SDL_BLENDMODE_NONE);
+    } else if (S.touch_ui) {
+        SDL_SetRenderDrawBlendMode(S.renderer, SDL_BLENDMODE_BLEND);
+        draw_system_toolbar(density);
         SDL_SetRenderDrawBlendMode(S.renderer, SDL_BLENDMODE_NONE);
     }
 }
@@ -235,7 +270,8 @@ void window_dumps(double density) {
 } // namespace
 
 void present_now(const void* pixels, int width, int height, int pitch) {
-    if (S.presents_frozen || !S.renderer) return;
+    // In the background nothing is drawn: a pending screenshot waits for the first frame back.
+    if (input_state().in_background || S.presents_frozen || !S.renderer) return;
     S.last_present_ms = SDL_GetTicks64();
     if (!S.texture || width != S.tex_w || height != S.tex_h) {
         if (S.texture) SDL_DestroyTexture(S.texture);
@@ -250,9 +286,10 @@ void present_now(const void* pixels, int width, int height, int pitch) {
         S.widescreen_own_change = false;
         fit_window(width, height);
         update_layout();
+        S.texture_format = picture_format(S.renderer, S.window);
         if (width > 0 && height > 0)
-            S.texture = SDL_CreateTexture(S.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                          width, height);
+            S.texture =
+                SDL_CreateTexture(S.renderer, S.texture_format, SDL_TEXTUREACCESS_STREAMING, width, height);
         if (S.texture) SDL_SetTextureScaleMode(S.texture, sdl_mode(S.picture_scale_mode));
         S.tex_w = width;
         S.tex_h = height;
@@ -279,7 +316,7 @@ void present_now(const void* pixels, int width, int height, int pitch) {
     } else if (!S.layout_dirty) {
         update_layout();
     }
-    if (pixels && S.texture) SDL_UpdateTexture(S.texture, nullptr, pixels, pitch);
+    if (pixels && S.texture) upload_picture(S.texture, S.texture_format, pixels, width, height, pitch);
 
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(S.renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) {
