@@ -367,7 +367,7 @@ TEST_F(SmallSections, AnimationNamesGiveTheirPlace) {
 
 TEST(OriginalTables, TheExpansionsNamesAreRowsOfItsTableAndKeepTheBaseNames) {
     bool crates = false, commands = false;
-    for (tv2_original_global const* row = tv2_original_globals; row->native || row->length; ++row) {
+    for (tv2_original_global const* row = tv2port::original_globals(); row->native; ++row) {
         crates |= row->native == CrateNames && row->length == 4 * CRATE_COUNT;
         commands |= row->native == CommandBarNames && row->length == 4 * COMMAND_NAME_COUNT;
     }
