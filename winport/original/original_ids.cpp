@@ -15,11 +15,16 @@ namespace {
 
 constexpr uint32_t first_identity = 0x10000000u;
 
+// Set once the identities are destroyed at exit, when objects of static storage that end later
+// still forget theirs.
+bool identities_gone = false;
+
 struct Identities {
     std::mutex lock;
     std::map<uintptr_t, uint32_t> by_object;
     std::set<uint32_t> used;
     uint32_t next = first_identity;
+    ~Identities() { identities_gone = true; }
 };
 Identities& identities() {
     static Identities ids;
@@ -74,8 +79,8 @@ void index_note(char direction, const void* stream, uint64_t bytes, const char* 
     const auto key = std::make_pair(reinterpret_cast<uintptr_t>(stream), direction == 'W' ? 1 : 0);
     auto found = index.totals.find(key);
     const uint64_t total = found == index.totals.end() ? 0 : found->second;
-    std::fprintf(index.file, "%c %p %llu %u %s %s %u\n", direction, stream, static_cast<unsigned long long>(total),
-                 static_cast<unsigned>(bytes), what, detail, count);
+    std::fprintf(index.file, "%c %p %llu %u %s %s %u\n", direction, stream,
+                 static_cast<unsigned long long>(total), static_cast<unsigned>(bytes), what, detail, count);
     std::fflush(index.file);
 }
 
@@ -120,6 +125,16 @@ extern "C" void tv2port_original_note_id(int64_t identity, void* object) {
     }
     // A save that reuses a value points both objects at one identity: worth a line.
     if (other) olog("identity 0x%08x noted for %p, already held by %p", id, object, other);
+}
+
+extern "C" void tv2port_original_forget_id(const void* object) {
+    using namespace tv2port;
+    if (identities_gone) return;
+    Identities& ids = identities();
+    std::lock_guard<std::mutex> guard(ids.lock);
+    // The identity stays in the used set: references saved to the old object never resolve to
+    // a new one.
+    ids.by_object.erase(reinterpret_cast<uintptr_t>(object));
 }
 
 extern "C" void tv2port_save_index_bytes(void* stream, uint64_t bytes, int is_write) {

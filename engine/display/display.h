@@ -1,0 +1,22 @@
+// The display layer of the map's class chain, as far as the detaching of dying things needs it:
+// the placement that waits for the player.
+#pragma once
+
+#include "map/map.h"
+
+class ObjectClass;
+class ObjectTypeClass;
+
+class DisplayClass : public MapClass {
+public:
+    DisplayClass() : PendingObject(nullptr), PendingObjectType(nullptr) {}
+
+    // The cells of the placement footprint, ended by (32767, 32767); null clears it.
+    void Set_Cursor_Shape(Cell const* list);
+
+    ObjectClass* PendingObject;
+    ObjectTypeClass* PendingObjectType;
+};
+
+// The one map and display object.
+extern DisplayClass Map;

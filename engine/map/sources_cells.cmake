@@ -1,0 +1,2 @@
+# The cells and the map's lookups.
+list(APPEND AREA_SOURCES cell.cpp map.cpp)

@@ -1,0 +1,2 @@
+# Packed targets, waypoint paths and the missions' names and records.
+list(APPEND TEST_SOURCES target_test.cpp waypoint_test.cpp mission_test.cpp)
