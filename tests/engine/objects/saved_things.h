@@ -8,21 +8,26 @@
 #include "objects/tracker.h"
 #include "winerror.h"
 
-// A thing of a chosen kind, made as every concrete class makes itself.
-class TestThing : public AbstractClass {
+// The persistence every test class shares: no class identifier of its own, the root's steps.
+template <class Base> class TestSaved : public Base {
 public:
-    explicit TestThing(RTTIType kind = RTTI_ABSTRACT) : AbstractClass(), Kind(kind) { Create_ID(); }
-    explicit TestThing(NoInitClass const& noinit) : AbstractClass(noinit) {}
+    using Base::Base;
 
     HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override {
         if (clsid == nullptr) return E_POINTER;
         *clsid = CLSID{};
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override { return AbstractClass::Load(stream); }
-    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear) override {
-        return AbstractClass::Save(stream, clear);
-    }
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override { return Base::Load(stream); }
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear) override { return Base::Save(stream, clear); }
+};
+
+// A thing of a chosen kind, made as every concrete class makes itself.
+class TestThing : public TestSaved<AbstractClass> {
+public:
+    explicit TestThing(RTTIType kind = RTTI_ABSTRACT) : Kind(kind) { Create_ID(); }
+    explicit TestThing(NoInitClass const& noinit) : TestSaved(noinit) {}
+
     RTTIType Fetch_RTTI() const override { return Kind; }
     int Fetch_Object_Size() const override { return sizeof(TestThing); }
 
@@ -30,21 +35,12 @@ public:
 };
 
 // A type record of the test kind.
-class TestType : public AbstractTypeClass {
+class TestType : public TestSaved<AbstractTypeClass> {
 public:
-    explicit TestType(char const* name) : AbstractTypeClass(name) { Create_ID(); }
-    explicit TestType(NoInitClass const& noinit) : AbstractTypeClass(noinit) {}
+    explicit TestType(char const* name) : TestSaved(name) { Create_ID(); }
+    explicit TestType(NoInitClass const& noinit) : TestSaved(noinit) {}
     ~TestType() override { Detach_This_From_All(this, true); }
 
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override {
-        if (clsid == nullptr) return E_POINTER;
-        *clsid = CLSID{};
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override { return AbstractTypeClass::Load(stream); }
-    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear) override {
-        return AbstractClass::Save(stream, clear);
-    }
     RTTIType Fetch_RTTI() const override { return RTTI_WEAPONTYPE; }
     int Fetch_Object_Size() const override { return sizeof(TestType); }
 
@@ -52,19 +48,10 @@ public:
 };
 
 // A map object of a chosen kind.
-class TestObject : public ObjectClass {
+class TestObject : public TestSaved<ObjectClass> {
 public:
-    explicit TestObject(RTTIType kind = RTTI_UNIT) : ObjectClass(), Kind(kind) { Create_ID(); }
+    explicit TestObject(RTTIType kind = RTTI_UNIT) : Kind(kind) { Create_ID(); }
 
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override {
-        if (clsid == nullptr) return E_POINTER;
-        *clsid = CLSID{};
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override { return AbstractClass::Load(stream); }
-    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear) override {
-        return AbstractClass::Save(stream, clear);
-    }
     RTTIType Fetch_RTTI() const override { return Kind; }
     int Fetch_Object_Size() const override { return sizeof(TestObject); }
     bool Is_Inactive() const override { return !IsAlive; }
