@@ -398,3 +398,6 @@ ThreatType Quarry_To_Threat(int quarry);
 AbilityType Ability_From_Name(const char* name);
 TheaterType Theater_From_Name(const char* name);
 const char* Name_From_Theater(TheaterType theater);
+
+// Kilobytes free on the game's disk.
+unsigned Disk_Space_Available();
