@@ -165,7 +165,8 @@ bool Parse_Command_Line(int argc, char** argv) {
         } else if (std::strcmp(argument, "/?") == 0 || std::strcmp(argument, "-?") == 0 ||
                    std::strcmp(argument, "-H") == 0 || std::strcmp(argument, "/H") == 0) {
             help = true;
-        } else if (HiddenSwitchKnown && static_cast<uint32_t>(Obfuscate(argument)) == HiddenSwitchDigest) {
+        } else if (HiddenSwitchDigest != 0 &&
+                   static_cast<uint32_t>(Obfuscate(argument)) == HiddenSwitchDigest) {
             Special.IsFirstRun = 1;
         } else if (Contains(argument, "-DESTNET")) {
             Parse_Destination_Network(std::strlen(argument) > 8 ? argument + 8 : "");

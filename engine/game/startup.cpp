@@ -190,6 +190,21 @@ void Start_Up_Clean_Up() {
     Exit_Process(1);
 }
 
+// The host activates the window once it exists; the expansion's measurements of the first mode
+// need that focus, so the wait comes before the mode is set as well as at its own step.
+void Wait_For_Focus() {
+    while (!GameInFocus) {
+        Windows_Message_Handler();
+        if (!GameInFocus) Sleep(1);
+    }
+}
+
+void Window_Ready(HINSTANCE instance, int show_command, int width, int height) {
+    Create_Main_Window(instance, show_command, width, height);
+    Prep_Direct_Draw();
+    Wait_For_Focus();
+}
+
 void Set_Visible_Rect(int width, int height) {
     VisibleRect = TRect<int>(0, 0, width, height);
 }
@@ -206,8 +221,7 @@ void Window_And_Video_Mode(HINSTANCE instance, int show_command) {
     int const depth = HicolorFlag ? 16 : 8;
 #if TV2_EDITION_QM
     if (Debug_IngameModeChange) {
-        Create_Main_Window(instance, show_command, 640, 480);
-        Prep_Direct_Draw();
+        Window_Ready(instance, show_command, 640, 480);
         if (WindowedMode) {
             Windowed_Mode(640, 480, depth);
             return;
@@ -218,8 +232,7 @@ void Window_And_Video_Mode(HINSTANCE instance, int show_command) {
     }
     int const width = Options.MenuWidth;
     int const height = Options.MenuHeight;
-    Create_Main_Window(instance, show_command, width, height);
-    Prep_Direct_Draw();
+    Window_Ready(instance, show_command, width, height);
     if (WindowedMode) {
         Windowed_Mode(width, height, depth);
         return;
@@ -230,8 +243,7 @@ void Window_And_Video_Mode(HINSTANCE instance, int show_command) {
     }
 #else
     if (Debug_IngameModeChange) {
-        Create_Main_Window(instance, show_command, 640, 400);
-        Prep_Direct_Draw();
+        Window_Ready(instance, show_command, 640, 400);
         if (WindowedMode) {
             Windowed_Mode(640, 400, depth);
             return;
@@ -244,8 +256,7 @@ void Window_And_Video_Mode(HINSTANCE instance, int show_command) {
     }
     int const width = Options.ScreenWidth;
     int const height = Options.ScreenHeight;
-    Create_Main_Window(instance, show_command, width, height);
-    Prep_Direct_Draw();
+    Window_Ready(instance, show_command, width, height);
     if (WindowedMode) {
         Windowed_Mode(width, height, depth);
         return;
@@ -651,11 +662,7 @@ extern "C" int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int sh
         Exit_Process(1);
     }
 
-    // The expansion's capability measurements need the focus that the host gives the new window.
-    while (!GameInFocus) {
-        Windows_Message_Handler();
-        if (!GameInFocus) Sleep(1);
-    }
+    Wait_For_Focus();
 
     SurfacesRestored = false;
     if (!WindowedMode) VisibleSurface->Fill(0);

@@ -35,12 +35,11 @@ extern bool HicolorFlag;
 // The game runs without the crash handler.
 extern bool NoExceptionHandler;
 
-// Values only the game executable holds, one table per edition: the archive key text, the hidden
-// switch's digest (none while HiddenSwitchKnown is false), the network probe interval and the
+// Values only the game executable holds, filled from its tables per edition: the archive key
+// text, the hidden switch's digest (0: no such switch), the network probe interval and the
 // sidebar's width.
 extern char Keys[224];
-extern bool const HiddenSwitchKnown;
-extern uint32_t const HiddenSwitchDigest;
+extern uint32_t HiddenSwitchDigest;
 extern int ProbeDelay;
 // The sidebar's width in pixels.
 extern int SidebarWidth;
