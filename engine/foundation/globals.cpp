@@ -8,6 +8,25 @@
 #include "objects/mission.h"
 #include "session/session.h"
 
+DynamicVectorClass<HouseClass*> Houses;
+DynamicVectorClass<SideClass*> Sides;
+DynamicVectorClass<HouseTypeClass*> HouseTypes;
+DynamicVectorClass<TaskForceClass*> TaskForces;
+DynamicVectorClass<TeamTypeClass*> TeamTypes;
+DynamicVectorClass<ScriptTypeClass*> ScriptTypes;
+DynamicVectorClass<OverlayTypeClass*> OverlayTypes;
+DynamicVectorClass<SmudgeTypeClass*> SmudgeTypes;
+DynamicVectorClass<TerrainTypeClass*> TerrainTypes;
+DynamicVectorClass<BuildingTypeClass*> BuildingTypes;
+DynamicVectorClass<AircraftTypeClass*> AircraftTypes;
+DynamicVectorClass<UnitTypeClass*> UnitTypes;
+DynamicVectorClass<AnimTypeClass*> AnimTypes;
+DynamicVectorClass<InfantryTypeClass*> InfantryTypes;
+DynamicVectorClass<BulletTypeClass*> BulletTypes;
+DynamicVectorClass<VoxelAnimTypeClass*> VoxelAnimTypes;
+DynamicVectorClass<ParticleTypeClass*> ParticleTypes;
+DynamicVectorClass<ParticleSystemTypeClass*> ParticleSystemTypes;
+DynamicVectorClass<SuperWeaponTypeClass*> SuperWeaponTypes;
 DynamicVectorClass<ObjectClass*> Objects;
 DynamicVectorClass<AbstractTypeClass*> AbstractTypes;
 
@@ -22,3 +41,4 @@ OptionsClass Options;
 
 PaletteClass GamePalette;
 PaletteClass BlackPalette;
+PaletteClass SchemePalette;

@@ -6,14 +6,52 @@
 #include "foundation/vector.h"
 
 class AbstractTypeClass;
+class AircraftTypeClass;
+class AnimTypeClass;
+class BuildingTypeClass;
+class BulletTypeClass;
+class HouseClass;
+class HouseTypeClass;
 class IPXManagerClass;
+class InfantryTypeClass;
 class MissionControlClass;
 class ObjectClass;
 class OptionsClass;
+class OverlayTypeClass;
 class PaletteClass;
+class ParticleSystemTypeClass;
+class ParticleTypeClass;
+class ScriptTypeClass;
 class SessionClass;
+class SideClass;
+class SmudgeTypeClass;
+class SuperWeaponTypeClass;
 class TagClass;
+class TaskForceClass;
+class TeamTypeClass;
+class TerrainTypeClass;
+class UnitTypeClass;
+class VoxelAnimTypeClass;
 
+extern DynamicVectorClass<HouseClass*> Houses;
+extern DynamicVectorClass<SideClass*> Sides;
+extern DynamicVectorClass<HouseTypeClass*> HouseTypes;
+extern DynamicVectorClass<TaskForceClass*> TaskForces;
+extern DynamicVectorClass<TeamTypeClass*> TeamTypes;
+extern DynamicVectorClass<ScriptTypeClass*> ScriptTypes;
+extern DynamicVectorClass<OverlayTypeClass*> OverlayTypes;
+extern DynamicVectorClass<SmudgeTypeClass*> SmudgeTypes;
+extern DynamicVectorClass<TerrainTypeClass*> TerrainTypes;
+extern DynamicVectorClass<BuildingTypeClass*> BuildingTypes;
+extern DynamicVectorClass<AircraftTypeClass*> AircraftTypes;
+extern DynamicVectorClass<UnitTypeClass*> UnitTypes;
+extern DynamicVectorClass<AnimTypeClass*> AnimTypes;
+extern DynamicVectorClass<InfantryTypeClass*> InfantryTypes;
+extern DynamicVectorClass<BulletTypeClass*> BulletTypes;
+extern DynamicVectorClass<VoxelAnimTypeClass*> VoxelAnimTypes;
+extern DynamicVectorClass<ParticleTypeClass*> ParticleTypes;
+extern DynamicVectorClass<ParticleSystemTypeClass*> ParticleSystemTypes;
+extern DynamicVectorClass<SuperWeaponTypeClass*> SuperWeaponTypes;
 extern DynamicVectorClass<ObjectClass*> Objects;
 extern DynamicVectorClass<AbstractTypeClass*> AbstractTypes;
 
@@ -29,9 +67,11 @@ extern IPXManagerClass Ipx;
 // The player's settings.
 extern OptionsClass Options;
 
-// The game palette, faded in as each game starts, and the black one faded to at its end.
+// The game palette, faded in as each game starts, the black one faded to at its end, and the
+// palette colour schemes are built over.
 extern PaletteClass GamePalette;
 extern PaletteClass BlackPalette;
+extern PaletteClass SchemePalette;
 
 // A game is being played; cleared when it ends for any reason.
 extern bool GameActive;

@@ -55,6 +55,7 @@
 #include "input/planning.h"
 #include "input/recorder.h"
 #include "lobby/lobby.h"
+#include "movies/movies.h"
 #include "net/ipx.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
@@ -493,6 +494,11 @@ void Prog_End() {
     SHPUnloadAll();
     MixFileClass::DestroyCache();
 #endif
+    for (int i = 0; i < Movies.Count(); ++i) std::free(const_cast<char*>(Movies[i]));
+    Movies.Clear();
+    Delete_And_Clear(RuleINI);
+    AIINI.Clear();
+    ArtINI.Clear();
     ConfigINI.Clear();
     Delete_And_Clear(MouseCursor);
     Map.Free_Cells();

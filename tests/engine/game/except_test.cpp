@@ -27,11 +27,11 @@ TEST(CrashReportTest, CodesHaveTheirTexts) {
 
 TEST(CrashReportTest, UnreadableWordsAreMarked) {
     long const page = sysconf(_SC_PAGESIZE);
-    // Two pages, the second taken away again: the stack ends two words before it.
+    // Two pages, the second made unreadable: the stack ends two words before it.
     void* memory = mmap(nullptr, static_cast<size_t>(page) * 2, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(memory, MAP_FAILED);
-    ASSERT_EQ(munmap(static_cast<char*>(memory) + page, static_cast<size_t>(page)), 0);
+    ASSERT_EQ(mprotect(static_cast<char*>(memory) + page, static_cast<size_t>(page), PROT_NONE), 0);
     uintptr_t const stack = reinterpret_cast<uintptr_t>(memory) + static_cast<uintptr_t>(page) - 16;
     uintptr_t const words[2] = {0x1111222233334444ull, 0};
     std::memcpy(reinterpret_cast<void*>(stack), words, sizeof words);
@@ -45,7 +45,7 @@ TEST(CrashReportTest, UnreadableWordsAreMarked) {
     context.Eax = 0xABCDEF01;
     EXCEPTION_POINTERS pointers{&record, &context};
     Dump_Exception_Info(&pointers);
-    munmap(memory, static_cast<size_t>(page));
+    munmap(memory, static_cast<size_t>(page) * 2);
 
     std::string const report = ExceptionText;
     EXPECT_EQ(report.rfind("Error code: ?????\r\r\nDescription: Unknown exception.\r\n", 0), 0u);
