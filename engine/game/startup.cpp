@@ -217,46 +217,44 @@ void Windowed_Mode(int width, int height, int depth) {
     VideoModeBitsPerPixel = depth;
 }
 
-// Step 20: the window and the first display mode; a mode that cannot be set is fatal.
+// Step 20 with the in-game mode change allowed: the window starts in the smallest mode.
+void Smallest_Mode(HINSTANCE instance, int show_command, int depth) {
+#if TV2_EDITION_QM
+    int const height = 480;
+#else
+    int const height = 400;
+#endif
+    Window_Ready(instance, show_command, 640, height);
+    if (WindowedMode) {
+        Windowed_Mode(640, height, depth);
+        return;
+    }
+#if TV2_EDITION_QM
+    if (!Set_Video_Mode(MainWindow, 640, height, depth)) Fatal_Video("TXT_VIDEO_ERROR");
+    Set_Visible_Rect(640, height);
+#else
+    Set_Visible_Rect(640, height);
+    if (Set_Video_Mode(MainWindow, 640, height, depth)) return;
+    Set_Visible_Rect(640, 480);
+    if (!Set_Video_Mode(MainWindow, 640, 480, depth)) Fatal_Video("TXT_VIDEO_ERROR");
+#endif
+}
+
+// Step 20: the window and the first display mode (the expansion's front-end size, the base's
+// screen size); a mode that cannot be set is fatal.
 void Window_And_Video_Mode(HINSTANCE instance, int show_command) {
     int const depth = HicolorFlag ? 16 : 8;
-#if TV2_EDITION_QM
     if (Debug_IngameModeChange) {
-        Window_Ready(instance, show_command, 640, 480);
-        if (WindowedMode) {
-            Windowed_Mode(640, 480, depth);
-            return;
-        }
-        if (!Set_Video_Mode(MainWindow, 640, 480, depth)) Fatal_Video("TXT_VIDEO_ERROR");
-        Set_Visible_Rect(640, 480);
+        Smallest_Mode(instance, show_command, depth);
         return;
     }
+#if TV2_EDITION_QM
     int const width = Options.MenuWidth;
     int const height = Options.MenuHeight;
-    Window_Ready(instance, show_command, width, height);
-    if (WindowedMode) {
-        Windowed_Mode(width, height, depth);
-        return;
-    }
-    if (Set_Video_Mode(MainWindow, width, height, depth)) {
-        Set_Visible_Rect(width, height);
-        return;
-    }
 #else
-    if (Debug_IngameModeChange) {
-        Window_Ready(instance, show_command, 640, 400);
-        if (WindowedMode) {
-            Windowed_Mode(640, 400, depth);
-            return;
-        }
-        Set_Visible_Rect(640, 400);
-        if (Set_Video_Mode(MainWindow, 640, 400, depth)) return;
-        Set_Visible_Rect(640, 480);
-        if (!Set_Video_Mode(MainWindow, 640, 480, depth)) Fatal_Video("TXT_VIDEO_ERROR");
-        return;
-    }
     int const width = Options.ScreenWidth;
     int const height = Options.ScreenHeight;
+#endif
     Window_Ready(instance, show_command, width, height);
     if (WindowedMode) {
         Windowed_Mode(width, height, depth);
@@ -266,7 +264,6 @@ void Window_And_Video_Mode(HINSTANCE instance, int show_command) {
         Set_Visible_Rect(width, height);
         return;
     }
-#endif
     if (Options.ScreenWidth == 640 && Options.ScreenHeight == 480) Fatal_Video("TXT_VIDEO_ERROR");
     Options.ScreenWidth = 640;
     Options.ScreenHeight = 480;
