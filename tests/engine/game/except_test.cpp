@@ -78,7 +78,8 @@ TEST(CrashReportTest, NoPointersStillGiveAReport) {
 // A call into a page that was never mapped: the fault's code address cannot be read.
 using Routine = void (*)();
 __attribute__((noinline)) void Call_Into_Nothing(uintptr_t address) {
-    reinterpret_cast<Routine volatile>(address)();
+    Routine volatile const routine = reinterpret_cast<Routine>(address);
+    routine();
 }
 
 TEST(CrashReportTest, FaultWritesTheReport) {
