@@ -145,12 +145,6 @@ __attribute__((weak)) HANDLE RB_Mouse_Mutex() {
 #endif
 __attribute__((weak)) void RB_Hd_Copied(Surface*, TRect<int> const&, Surface*, TRect<int> const&) {}
 
-// The host announces the focus it posts as WM_ACTIVATEAPP; until the main window's procedure
-// takes that message (and calls the focus handlers after storing the flag), the flag follows here.
-extern "C" void tv2_native_game_focus(bool active) {
-    GameInFocus = active;
-}
-
 namespace {
 
 int Bytes_Of(DDSURFACEDESC const& desc) {
