@@ -9,6 +9,8 @@
 #include <cstring>
 #include <strings.h>
 #include <type_traits>
+#include <unordered_set>
+#include <vector>
 
 #include "buildings/builtype.h"
 #include "combat/bullettype.h"
@@ -580,13 +582,32 @@ template <class T> void Read_Each(DynamicVectorClass<T*>& list, HXINIClass& ini)
     for (int i = 0; i < list.Count(); ++i) list[i]->Read_INI(ini);
 }
 
-// Deletes the first record until the list is empty; each record leaves the list itself.
+// Deletes every record, first to last. They leave the list together before they die: deleting the
+// first of thousands one by one would move all the others each time.
 template <class T> void Delete_All(DynamicVectorClass<T*>& list) {
-    while (list.Count() > 0) {
-        int const count = list.Count();
-        delete list[0];
-        if (list.Count() == count) list.Delete_Index(0);
+    std::vector<T*> dying;
+    dying.reserve(size_t(list.Count()));
+    for (int i = 0; i < list.Count(); ++i) dying.push_back(list[i]);
+    list.Reset_Active();
+    for (T* record : dying) delete record;
+}
+
+template <class T>
+void Collect_Types(std::unordered_set<AbstractTypeClass const*>& dying, DynamicVectorClass<T*> const& list) {
+    for (int i = 0; i < list.Count(); ++i) dying.insert(list[i]);
+}
+
+// The types about to die leave AbstractTypes in one pass, the others keeping their order; each
+// would otherwise search that list of every type, and close it up, as it dies.
+template <class... L> void Leave_Abstract_Types(L const&... lists) {
+    std::unordered_set<AbstractTypeClass const*> dying;
+    (Collect_Types(dying, lists), ...);
+    if (dying.empty()) return;
+    int kept = 0;
+    for (int i = 0; i < AbstractTypes.Count(); ++i) {
+        if (dying.count(AbstractTypes[i]) == 0) AbstractTypes[kept++] = AbstractTypes[i];
     }
+    AbstractTypes.Set_Active(kept);
 }
 
 } // namespace
@@ -643,6 +664,10 @@ void RulesClass::Initialize(HXINIClass& ini) {
     SchemeLibrary_Free();
 
     // 2. Every type and house; the sides stay and are found again by name.
+    Leave_Abstract_Types(TeamTypes, TaskForces, ScriptTypes, OverlayTypes, SmudgeTypes, TerrainTypes,
+                         InfantryTypes, UnitTypes, AircraftTypes, BulletTypes, BuildingTypes,
+                         SuperWeaponTypes, AnimTypes, Weapons, Warheads, VoxelAnimTypes, ParticleTypes,
+                         ParticleSystemTypes, HouseTypes);
     Delete_All(TeamTypes);
     Delete_All(TaskForces);
     Delete_All(ScriptTypes);

@@ -3,6 +3,7 @@
 // dying types.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <new>
@@ -361,9 +362,16 @@ struct LanguageRules : RulesWorld {
         Load_Rules_Text(ini, text);
         TextPipe out;
         ini.Save(out, with_digest);
-        Data_File(tree, "LANGRULE.INI", out.text);
+        path = Data_File(tree, "LANGRULE.INI", out.text);
+    }
+    // The world is emptied by a reset, which would read the file again.
+    void TearDown() override {
+        if (!path.empty()) std::remove(path.c_str());
+        tv2port::paths_testing::forget_listings();
+        RulesWorld::TearDown();
     }
     tv2test::GameTree tree;
+    std::string path;
 };
 
 TEST_F(LanguageRules, ABadDigestEndsTheReadingBeforeColorAddAndTheGameMode) {
@@ -556,6 +564,26 @@ TEST_F(DyingTypes, InitializeDropsTheOldTypesFromTheRules) {
     EXPECT_EQ(UnitTypes.Count(), 1);
     EXPECT_EQ(Rule->BaseUnit.Count(), 0);
     EXPECT_EQ(Rule->UnitCrateType, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DyingTypes, InitializeLeavesTheSurvivingTypesInAbstractTypesInTheirOrder) {
+    int const before = AbstractTypes.Count();
+    SideClass* first = new SideClass("First");
+    BuildingTypeClass::Find_Or_Make("YARD");
+    WarheadTypeClass::Find_Or_Make("HE");
+    SideClass* second = new SideClass("Second");
+    UnitTypeClass::Find_Or_Make("TANK");
+    ASSERT_EQ(AbstractTypes.Count(), before + 5);
+    HXINIClass empty;
+    Rule->Initialize(empty);
+    ASSERT_EQ(AbstractTypes.Count(), before + 2);
+    EXPECT_EQ(AbstractTypes[before], first);
+    EXPECT_EQ(AbstractTypes[before + 1], second);
+    EXPECT_EQ(BuildingTypes.Count() + Warheads.Count() + UnitTypes.Count(), 0);
 }
 
 } // namespace
