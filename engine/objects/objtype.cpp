@@ -88,9 +88,16 @@ ShapeSet const* Cached_Shape(char const* name, bool as_shape) {
 #endif
 }
 
+// STEM.EXT, for a four-character extension with its dot; a stem too long for the name is cut.
+void Stem_File(char (&name)[FILE_NAME_SIZE], char const* stem, char const* extension) {
+    size_t const length = strnlen(stem, FILE_NAME_SIZE - 5);
+    std::memcpy(name, stem, length);
+    std::memcpy(name + length, extension, 5);
+}
+
 bool Has_VXL(char const* stem) {
     char name[FILE_NAME_SIZE];
-    std::snprintf(name, sizeof name, "%s.VXL", stem);
+    Stem_File(name, stem, ".VXL");
     HXFileClass file(name);
     return file.Is_Available() != 0;
 }
@@ -369,20 +376,23 @@ ShapeSet const* ObjectTypeClass::Fetch_Normal_Image() {
 #endif
     if (image == nullptr) return nullptr;
     ImageData = image;
-    int const largest = image->Width > image->Height ? image->Width : image->Height;
+    // Archive images lie at any offset, so the header is copied out.
+    SHPStruct header;
+    std::memcpy(&header, image, sizeof header);
+    int const largest = header.Width > header.Height ? header.Width : header.Height;
     MaxDimension = largest > 8 ? largest : 8;
     return ImageData;
 }
 
 bool ObjectTypeClass::Load_Voxel_Pair(VoxelDataStruct& slot, char const* stem) {
     char name[FILE_NAME_SIZE];
-    std::snprintf(name, sizeof name, "%s.VXL", stem);
+    Stem_File(name, stem, ".VXL");
     delete slot.VoxelLibrary;
     {
         HXFileClass file(name);
         slot.VoxelLibrary = new VoxelLibrary(file, 0);
     }
-    std::snprintf(name, sizeof name, "%s.HVA", stem);
+    Stem_File(name, stem, ".HVA");
     delete slot.MotionLibrary;
     {
         HXFileClass file(name);
@@ -470,7 +480,7 @@ void ObjectTypeClass::Fetch_Aux_Voxel_Image() {
         if (!Has_VXL(stem)) continue;
         VoxelDataStruct& slot = *slots[i];
         char name[FILE_NAME_SIZE];
-        std::snprintf(name, sizeof name, "%s.VXL", stem);
+        Stem_File(name, stem, ".VXL");
         delete slot.VoxelLibrary;
         {
             HXFileClass file(name);
@@ -480,7 +490,7 @@ void ObjectTypeClass::Fetch_Aux_Voxel_Image() {
         delete slot.MotionLibrary;
         slot.MotionLibrary = nullptr;
         if (slot.VoxelLibrary->LoadFailed) continue;
-        std::snprintf(name, sizeof name, "%s.HVA", stem);
+        Stem_File(name, stem, ".HVA");
         HXFileClass file(name);
         slot.MotionLibrary = new MotionLibrary(file);
         VoxelLibrary::LayerInfoStruct const* info = slot.VoxelLibrary->Get_Layer_Info(0, 0);
