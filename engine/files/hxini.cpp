@@ -162,6 +162,27 @@ void Scan_Bytes(char const* text, unsigned char& a, unsigned char& b, unsigned c
     c = static_cast<unsigned char>(values[2]);
 }
 
+// A colour of three bytes as "a,b,c"; the default is read as its own text would be.
+template <class C>
+C Get_Three(HXINIClass const& ini, char const* section, char const* entry, C const& defvalue,
+            unsigned char C::*a, unsigned char C::*b, unsigned char C::*c) {
+    char deftext[64];
+    std::snprintf(deftext, sizeof deftext, "%d,%d,%d", defvalue.*a, defvalue.*b, defvalue.*c);
+    char buffer[64];
+    ini.Get_String(section, entry, deftext, buffer, sizeof buffer);
+    C colour;
+    Scan_Bytes(buffer, colour.*a, colour.*b, colour.*c);
+    return colour;
+}
+
+template <class C>
+bool Put_Three(HXINIClass& ini, char const* section, char const* entry, C const& value, unsigned char C::*a,
+               unsigned char C::*b, unsigned char C::*c) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%d,%d,%d", value.*a, value.*b, value.*c);
+    return ini.Put_String(section, entry, buffer);
+}
+
 } // namespace
 
 // A real that no int can hold saturates, and one that is no number keeps the default.
@@ -191,35 +212,20 @@ bool HXINIClass::Put_MPHType(char const* section, char const* entry, MPHType val
 }
 
 RGBClass HXINIClass::Get_RGBClass(char const* section, char const* entry, RGBClass const& defvalue) const {
-    char deftext[64];
-    std::snprintf(deftext, sizeof deftext, "%d,%d,%d", defvalue.Red, defvalue.Green, defvalue.Blue);
-    char buffer[64];
-    Get_String(section, entry, deftext, buffer, sizeof buffer);
-    RGBClass colour;
-    Scan_Bytes(buffer, colour.Red, colour.Green, colour.Blue);
-    return colour;
+    return Get_Three(*this, section, entry, defvalue, &RGBClass::Red, &RGBClass::Green, &RGBClass::Blue);
 }
 
 bool HXINIClass::Put_RGBClass(char const* section, char const* entry, RGBClass const& value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%d,%d,%d", value.Red, value.Green, value.Blue);
-    return Put_String(section, entry, buffer);
+    return Put_Three(*this, section, entry, value, &RGBClass::Red, &RGBClass::Green, &RGBClass::Blue);
 }
 
 HSVClass HXINIClass::Get_HSVClass(char const* section, char const* entry, HSVClass const& defvalue) const {
-    char deftext[64];
-    std::snprintf(deftext, sizeof deftext, "%d,%d,%d", defvalue.Hue, defvalue.Saturation, defvalue.Value);
-    char buffer[64];
-    Get_String(section, entry, deftext, buffer, sizeof buffer);
-    HSVClass colour;
-    Scan_Bytes(buffer, colour.Hue, colour.Saturation, colour.Value);
-    return colour;
+    return Get_Three(*this, section, entry, defvalue, &HSVClass::Hue, &HSVClass::Saturation,
+                     &HSVClass::Value);
 }
 
 bool HXINIClass::Put_HSVClass(char const* section, char const* entry, HSVClass const& value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%d,%d,%d", value.Hue, value.Saturation, value.Value);
-    return Put_String(section, entry, buffer);
+    return Put_Three(*this, section, entry, value, &HSVClass::Hue, &HSVClass::Saturation, &HSVClass::Value);
 }
 
 TPoint3D<int> HXINIClass::Get_Offset(char const* section, char const* entry,

@@ -1,5 +1,5 @@
-// Houses: the parties of a game, each made from a country type; the map layer asks whether the
-// local player controls one and its threat per region.
+// Houses: the parties of a game, each made from a country type; as far as the map layer asks them,
+// whether the local player controls one, its threat per region, and the local player's own house.
 #pragma once
 
 #include "objects/abstract.h"

@@ -308,6 +308,7 @@ RulesMember const MEMBERS[] = {
     RULE(Color_Table_Ops, "ColorAdd", nullptr, ColorAdd, 0, RULES_QM),
     RULE(Lepton_Ops, nullptr, nullptr, LZSearchDistance, 8192, RULES_QM),
     RULE(RGB_Ops, nullptr, nullptr, LocalRadarColor, 0xFFFFFF, RULES_BOTH),
+    RULE(Int_Ops, nullptr, nullptr, RadLevelMax, 0, RULES_BOTH),
     RULE_TYPE(DropPodWeapon, RULES_BOTH),
     RULE_TYPE(DeathWeapon, RULES_BOTH),
     RULE_TYPE(NukeWarhead, RULES_BOTH),
@@ -562,9 +563,19 @@ RulesMember const* Find_Row(char const* section) {
 
 // The values of the entries of a type-list section, each up to `size` - 1 characters; the keys
 // say nothing. True when the section has an entry.
-template <class T> bool Register_Types(HXINIClass const& ini, char const* section, int size = 32) {
+// Room for `more` records at once: grown by its step alone, a list of thousands would be copied
+// again every ten records.
+template <class T> void Make_Room_For(DynamicVectorClass<T*>& list, int more) {
+    if (list.Length() - list.Count() < more) list.Resize(list.Count() + more);
+}
+
+template <class T>
+bool Register_Types(HXINIClass const& ini, char const* section, DynamicVectorClass<T*>& list, int size = 32) {
     INIClass::INISection const* found = ini.Find_Section(section);
     if (found == nullptr) return false;
+    int const entries = ini.Entry_Count(section);
+    Make_Room_For(list, entries);
+    Make_Room_For(AbstractTypes, entries);
     bool any = false;
     for (INIClass::INIEntry const* entry = found->EntryList.First(); entry->Is_Valid();
          entry = entry->Next()) {
@@ -795,46 +806,46 @@ bool RulesClass::Objects(HXINIClass& ini) {
 }
 
 bool RulesClass::Do_HouseTypes(HXINIClass const& ini) {
-    return Register_Types<HouseTypeClass>(ini, "Countries");
+    return Register_Types(ini, "Countries", HouseTypes);
 }
 bool RulesClass::Do_OverlayTypes(HXINIClass const& ini) {
-    return Register_Types<OverlayTypeClass>(ini, "OverlayTypes");
+    return Register_Types(ini, "OverlayTypes", OverlayTypes);
 }
 bool RulesClass::Do_SuperWeaponTypes(HXINIClass const& ini) {
-    return Register_Types<SuperWeaponTypeClass>(ini, "SuperWeaponTypes");
+    return Register_Types(ini, "SuperWeaponTypes", SuperWeaponTypes);
 }
 bool RulesClass::Do_WarheadTypes(HXINIClass const& ini) {
-    return Register_Types<WarheadTypeClass>(ini, "Warheads");
+    return Register_Types(ini, "Warheads", Warheads);
 }
 bool RulesClass::Do_SmudgeTypes(HXINIClass const& ini) {
-    return Register_Types<SmudgeTypeClass>(ini, "SmudgeTypes");
+    return Register_Types(ini, "SmudgeTypes", SmudgeTypes);
 }
 bool RulesClass::Do_TerrainTypes(HXINIClass const& ini) {
-    return Register_Types<TerrainTypeClass>(ini, "TerrainTypes");
+    return Register_Types(ini, "TerrainTypes", TerrainTypes);
 }
 bool RulesClass::Do_BuildingTypes(HXINIClass const& ini) {
-    return Register_Types<BuildingTypeClass>(ini, "BuildingTypes");
+    return Register_Types(ini, "BuildingTypes", BuildingTypes);
 }
 bool RulesClass::Do_VehicleTypes(HXINIClass const& ini) {
-    return Register_Types<UnitTypeClass>(ini, "VehicleTypes");
+    return Register_Types(ini, "VehicleTypes", UnitTypes);
 }
 bool RulesClass::Do_AircraftTypes(HXINIClass const& ini) {
-    return Register_Types<AircraftTypeClass>(ini, "AircraftTypes");
+    return Register_Types(ini, "AircraftTypes", AircraftTypes);
 }
 bool RulesClass::Do_InfantryTypes(HXINIClass const& ini) {
-    return Register_Types<InfantryTypeClass>(ini, "InfantryTypes");
+    return Register_Types(ini, "InfantryTypes", InfantryTypes);
 }
 bool RulesClass::Do_AnimTypes(HXINIClass const& ini) {
-    return Register_Types<AnimTypeClass>(ini, "Animations");
+    return Register_Types(ini, "Animations", AnimTypes);
 }
 bool RulesClass::Do_VoxelAnimTypes(HXINIClass const& ini) {
-    return Register_Types<VoxelAnimTypeClass>(ini, "VoxelAnims");
+    return Register_Types(ini, "VoxelAnims", VoxelAnimTypes);
 }
 bool RulesClass::Do_ParticleTypes(HXINIClass const& ini) {
-    return Register_Types<ParticleTypeClass>(ini, "Particles");
+    return Register_Types(ini, "Particles", ParticleTypes);
 }
 bool RulesClass::Do_ParticleSystemTypes(HXINIClass const& ini) {
-    return Register_Types<ParticleSystemTypeClass>(ini, "ParticleSystems");
+    return Register_Types(ini, "ParticleSystems", ParticleSystemTypes);
 }
 
 bool RulesClass::Do_TeamTypes(HXINIClass& ini) {

@@ -174,9 +174,6 @@ public:
     // Drops every reference the rules hold to a dying type.
     void Detach(AbstractClass const* object, bool all);
 
-    // [Radiation] "RadLevelMax": the highest radiation level a cell reports; not yet read.
-    int RadLevelMax = 0;
-
     // The digests peers compare: the rules (with the game modes' and the co-operative
     // campaigns'), the art and the computer players'.
     static int Get_Rule_Unique_ID();
@@ -194,6 +191,8 @@ public:
     // Expansion only: how far an aircraft looks for a new landing place, in leptons.
     int LZSearchDistance;
     RGBClass LocalRadarColor;
+    // [Radiation] "RadLevelMax": the highest radiation level a cell reports.
+    int RadLevelMax;
 
     // WeaponType references.
     WeaponTypeClass *DropPodWeapon, *DeathWeapon;

@@ -2,7 +2,6 @@
 // CRC of the SHA-1 of its saved text, the rules digest a wrapping sum over the rules, the game
 // modes and the co-operative campaign file.
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -12,18 +11,28 @@
 #include "files/crc.h"
 #include "lobby/multiplayer.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/child_process.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/temp_dir.h"
 
 namespace {
 
 using fixtures::RulesIni;
 
-// The id an INI of this saved text must give, from OpenSSL's SHA-1.
+// The id an INI of this saved text must give: the CRC of python3's SHA-1 of the text.
 unsigned Expected_Id(std::string const& saved) {
-    unsigned char digest[SHA_DIGEST_LENGTH];
-    SHA1(reinterpret_cast<unsigned char const*>(saved.data()), saved.size(), digest);
+    tv2test::TempDir dir;
+    std::string const path = dir.write("saved.ini", saved);
+    tv2test::ChildResult const run = tv2test::run_child(
+        {"/usr/bin/python3", "-c",
+         "import hashlib, sys; print(hashlib.sha1(open(sys.argv[1], 'rb').read()).hexdigest())", path});
+    EXPECT_EQ(run.status, 0) << run.output;
+    unsigned char digest[20] = {};
+    for (size_t i = 0; i < 20 && 2 * i + 1 < run.output.size(); ++i) {
+        digest[i] = static_cast<unsigned char>(std::stoi(run.output.substr(2 * i, 2), nullptr, 16));
+    }
     CRCEngine crc;
-    return unsigned(crc(digest, SHA_DIGEST_LENGTH));
+    return unsigned(crc(digest, int(sizeof digest)));
 }
 
 unsigned Expected_Id(std::string const& text, bool) {

@@ -147,6 +147,8 @@ TEST_F(RulesTable, NoInitConstructorKeepsTheBytesButEmptiesListsAndColours) {
     EXPECT_EQ(rules->BuildConst.Count(), 0);
     EXPECT_EQ(rules->BuildConst.Growth_Step(), 10);
     EXPECT_EQ(rules->ColorAdd[4], RGBClass(0, 0, 0));
+    // The colours are made anew, as the lists are; a saved game then reads them.
+    EXPECT_EQ(rules->LocalRadarColor, RGBClass(0, 0, 0));
     rules->~RulesClass();
 }
 
@@ -414,6 +416,7 @@ TEST_F(CountriesAndColours, TenColoursGiveTwentySchemesAndARepeatAddsOnlyALibrar
     EXPECT_EQ(SchemeLibrary_Count(), 10);
     std::map<int, int> shades;
     for (int i = 0; i < ColorSchemes.Count(); ++i) ++shades[ColorSchemes[i]->Mode];
+    EXPECT_EQ(shades, (std::map<int, int>{{1, 10}, {53, 10}}));
     HXINIClass again;
     Load_Rules_Text(again, RulesIni().set("Colors", "SCHEME3", "1,2,3"));
     Rule->Color_Schemes(again);
