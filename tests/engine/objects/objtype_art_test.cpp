@@ -200,9 +200,10 @@ TEST_F(ObjectTypeArt, AReadingLoadsTheImagesOfShapeTypes) {
     Archive("ART.MIX", {{"ANIM1.SHP", Shape(60, 9)},
                         {"OVL1.SHP", Shape(61, 9)},
                         {"GLOW.SHP", Shape(62, 9)},
-                        {"VOX1.SHP", Shape(63, 9)}});
+                        {"VOX1.SHP", Shape(63, 9)},
+                        {"STUB.SHP", Bytes{1, 0, 64, 0, 9}}});
     HXINIClass rules;
-    Text_Into(rules, "[OVL1]\r\nAlphaImage=GLOW\r\n[VOX1]\r\nStrength=1\r\n[NOALPHA]\r\nAlphaImage=NOPE\r\n");
+    Text_Into(rules, "[OVL1]\r\nAlphaImage=GLOW\r\n[VOX1]\r\nStrength=1\r\n[NOALPHA]\r\nAlphaImage=NOPE\r\n[STUB]\r\nStrength=1\r\n");
     Text_Into(ArtINI, "[ANIM1]\r\nRate=1\r\n[VOX1]\r\nVoxel=yes\r\n");
     AnimTypeClass* anim = new AnimTypeClass("ANIM1");
     ASSERT_TRUE(anim->Read_INI(ArtINI));
@@ -225,6 +226,11 @@ TEST_F(ObjectTypeArt, AReadingLoadsTheImagesOfShapeTypes) {
     OverlayTypeClass* missing = new OverlayTypeClass("NOALPHA");
     ASSERT_TRUE(missing->Read_INI(rules));
     EXPECT_EQ(missing->AlphaImageData, nullptr);
+    // Five bytes hold no shape header: the file counts as missing rather than being read past.
+    OverlayTypeClass* stub = new OverlayTypeClass("STUB");
+    ASSERT_TRUE(stub->Read_INI(rules));
+    EXPECT_EQ(stub->ImageData, nullptr);
+    EXPECT_EQ(stub->MaxDimension, 0);
 }
 
 TEST_F(ObjectTypeArt, SharedShapeSetsAreOwnedOnlyWhenLoose) {
