@@ -293,7 +293,7 @@ int main(int argc, char** argv) {
     tv2port::set_data_dir(folder.c_str());
 
     HXINIClass rules_ini;
-    if (!Load(rules_ini, argv[1]) || (argc == 3 && !Load(ArtINI, argv[2]))) {
+    if (!Load(rules_ini, argv[1]) || (argc >= 3 && !Load(ArtINI, argv[2]))) {
         std::fprintf(stderr, "%s: cannot read the rules files\n", argv[0]);
         return 66;
     }
