@@ -3,6 +3,8 @@
 #include "foundation/defines.h"
 #include "originalglobals.h"
 
+#include <windows.h>
+
 const char* Missions[MISSION_COUNT] = {
     "Sleep",
     "Attack",
@@ -167,9 +169,32 @@ TV2_ORIGINAL_GLOBAL(CrateNames, 4 * CRATE_COUNT, 2)
 
 // Placeholder records until the executable's are copied: the names are the executable's own, so
 // these stand-ins only keep every theater nameable.
-TheaterDataType Theaters[THEATER_COUNT] = {
-    {"THEATER1", {}}, {"THEATER2", {}}, {"THEATER3", {}},
+// No letter and no extension: art names stay as they are.
 #if TV2_EDITION_QM
-    {"THEATER4", {}}, {"THEATER5", {}}, {"THEATER6", {}},
+#define THEATER_ROW(name)                                                                                    \
+    {                                                                                                        \
+        name, "", "", "", "", "", "", '\0', {}                                                               \
+    }
+#else
+#define THEATER_ROW(name)                                                                                    \
+    {                                                                                                        \
+        name, "", "", "", "", "", '\0', {}                                                                   \
+    }
+#endif
+TheaterDataType Theaters[THEATER_COUNT] = {
+    THEATER_ROW("THEATER1"), THEATER_ROW("THEATER2"), THEATER_ROW("THEATER3"),
+#if TV2_EDITION_QM
+    THEATER_ROW("THEATER4"), THEATER_ROW("THEATER5"), THEATER_ROW("THEATER6"),
 #endif
 };
+#undef THEATER_ROW
+
+unsigned Disk_Space_Available() {
+    DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;
+    if (!GetDiskFreeSpaceA(nullptr, &sectors_per_cluster, &bytes_per_sector, &free_clusters, &clusters))
+        return 0;
+    unsigned long long const bytes =
+        static_cast<unsigned long long>(bytes_per_sector) * sectors_per_cluster * free_clusters;
+    unsigned long long const kilobytes = bytes / 1024;
+    return kilobytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<unsigned>(kilobytes);
+}

@@ -9,10 +9,14 @@
 
 #if TV2_EDITION_QM
 const tv2_original_address tv2_original_addresses[] = {
-    {"PixelFXTypes", 0},      // UNKNOWN: the glinting pixels' two types
-    {"CrateNames", 0},        // UNKNOWN: the crate kinds' 19 names (pointers to texts)
-    {"CommandBarNames", 0},   // UNKNOWN: the command bar's 11 command names (pointers to texts)
-    {"NoAdvancedCommand", 0}, // UNKNOWN: the command bar's value for no command
+    {"PixelFXTypes", 0},       // UNKNOWN: the glinting pixels' two types
+    {"Keys", 0},               // UNKNOWN: the archive key text
+    {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
+    {"ProbeDelay", 0},         // UNKNOWN: ticks between the probe rounds of internet games
+    {"SidebarWidth", 0},       // UNKNOWN: the sidebar's width in pixels
+    {"CrateNames", 0},         // UNKNOWN: the crate kinds' 19 names (pointers to texts)
+    {"CommandBarNames", 0},    // UNKNOWN: the command bar's 11 command names (pointers to texts)
+    {"NoAdvancedCommand", 0},  // UNKNOWN: the command bar's value for no command
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.
