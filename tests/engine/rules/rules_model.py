@@ -435,7 +435,31 @@ def show(value):
     return str(value)
 
 
+def vxl_max_dimension(data):
+    """The largest X, Y or Z size, in voxels, of the first record of every section of a VXL
+    model, at least 8; None when the counts do not fit the file."""
+    if len(data) < 32:
+        return None
+    palettes, sections, infos, body = struct.unpack_from("<4I", data, 16)
+    headers = 32 + palettes * 770
+    tailers = headers + sections * 28 + body
+    if tailers + infos * 92 > len(data):
+        return None
+    largest = 0
+    for s in range(sections):
+        first = struct.unpack_from("<i", data, headers + 28 * s + 16)[0]
+        if 0 <= first < infos:
+            at = tailers + 92 * first + 88
+            largest = max(largest, data[at], data[at + 1], data[at + 2])
+    return max(largest, 8)
+
+
 def main(argv):
+    if len(argv) == 3 and argv[1] == "max-dimension":
+        with open(argv[2], "rb") as f:
+            size = vxl_max_dimension(f.read())
+        sys.stdout.write("%s\n" % ("none" if size is None else size))
+        return 0
     if len(argv) not in (3, 4) or argv[1] not in ("tv2", "qm"):
         sys.stderr.write("usage: rules_model.py tv2|qm RULES [ART]\n")
         return 64
