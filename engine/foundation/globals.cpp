@@ -3,6 +3,7 @@
 #include "foundation/globals.h"
 
 #include "objects/mission.h"
+#include "session/session.h"
 
 DynamicVectorClass<ObjectClass*> Objects;
 DynamicVectorClass<AbstractTypeClass*> AbstractTypes;
@@ -11,3 +12,13 @@ MissionControlClass MissionControl[MISSION_COUNT];
 
 DynamicVectorClass<TagClass*> MapTags;
 DynamicVectorClass<TagClass*> LogicTags;
+
+DynamicVectorClass<CampaignClass*> Campaigns;
+DynamicVectorClass<ObjectClass*> CurrentObject;
+
+SessionClass Session;
+
+int ScenarioInit = 0;
+bool Debug_Map = false;
+int NewINIFormat = 0;
+HouseClass* PlayerPtr = nullptr;

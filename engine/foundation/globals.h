@@ -6,8 +6,10 @@
 #include "foundation/vector.h"
 
 class AbstractTypeClass;
+class CampaignClass;
 class MissionControlClass;
 class ObjectClass;
+class SessionClass;
 class TagClass;
 
 extern DynamicVectorClass<ObjectClass*> Objects;
@@ -17,3 +19,23 @@ extern MissionControlClass MissionControl[MISSION_COUNT];
 
 extern DynamicVectorClass<TagClass*> MapTags;
 extern DynamicVectorClass<TagClass*> LogicTags;
+
+// Every campaign, its place being its number; rebuilt from the campaign list files.
+extern DynamicVectorClass<CampaignClass*> Campaigns;
+// The selected objects.
+extern DynamicVectorClass<ObjectClass*> CurrentObject;
+
+// The multiplayer session: the game type and the chosen game mode.
+extern SessionClass Session;
+
+class HouseClass;
+
+// The count of game-made object creations and scenario initialisations in progress, so that
+// object code does not take them for the player's actions.
+extern int ScenarioInit;
+// The map-editing mode: scenario options that only single-player maps read are read as well.
+extern bool Debug_Map;
+// The scenario file's [Basic] NewINIFormat.
+extern int NewINIFormat;
+// The local player's house; null outside a game.
+extern HouseClass* PlayerPtr;
