@@ -21,4 +21,3 @@ SessionClass Session;
 int ScenarioInit = 0;
 bool Debug_Map = false;
 int NewINIFormat = 0;
-HouseClass* PlayerPtr = nullptr;

@@ -28,8 +28,6 @@ extern DynamicVectorClass<ObjectClass*> CurrentObject;
 // The multiplayer session: the game type and the chosen game mode.
 extern SessionClass Session;
 
-class HouseClass;
-
 // The count of game-made object creations and scenario initialisations in progress, so that
 // object code does not take them for the player's actions.
 extern int ScenarioInit;
@@ -37,5 +35,3 @@ extern int ScenarioInit;
 extern bool Debug_Map;
 // The scenario file's [Basic] NewINIFormat.
 extern int NewINIFormat;
-// The local player's house; null outside a game.
-extern HouseClass* PlayerPtr;

@@ -4,6 +4,7 @@
 
 #include "foundation/defines.h"
 #include "foundation/hashstr.h"
+#include "foundation/hashtab.h"
 #include "foundation/vector.h"
 #include "graphics/palette.h"
 
@@ -74,34 +75,6 @@ struct SchemeNode {
 
     char Name[256];
     DynamicVectorClass<ColorScheme*>* List;
-};
-
-// A fixed count of buckets, each a vector of (key, value) pairs.
-template <class K, class V> class HashTableClass {
-public:
-    HashTableClass(int buckets, int (*hash)(K const&)) : BucketCount(buckets), Hash(hash) {
-        Buckets = new DynamicVectorClass<HashObject<K, V>>[buckets];
-    }
-    ~HashTableClass() { delete[] Buckets; }
-    HashTableClass(HashTableClass const&) = delete;
-    HashTableClass& operator=(HashTableClass const&) = delete;
-
-    int Bucket_Of(K const& key) const { return Hash(key) % BucketCount; }
-    V* Find(K const& key) {
-        DynamicVectorClass<HashObject<K, V>>& b = Buckets[Bucket_Of(key)];
-        for (int i = 0; i < b.Count(); ++i) {
-            if (b[i].Key == key) return &b[i].Value;
-        }
-        return nullptr;
-    }
-    bool Add(K const& key, V const& value) {
-        if (Find(key) != nullptr) return false;
-        return Buckets[Bucket_Of(key)].Add(HashObject<K, V>(key, value));
-    }
-
-    int BucketCount;
-    int (*Hash)(K const&);
-    DynamicVectorClass<HashObject<K, V>>* Buckets;
 };
 
 class SchemeLibrary {

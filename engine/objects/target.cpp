@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "display/display.h"
+#include "display/mouse.h"
 #include "foundation/standin.h"
 #include "map/cell.h"
 #include "objects/abstype.h"

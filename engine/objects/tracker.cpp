@@ -4,7 +4,7 @@
 
 #include "combat/bomb.h"
 #include "combat/disklaser.h"
-#include "display/display.h"
+#include "display/mouse.h"
 #include "display/tactical.h"
 #include "effects/psys.h"
 #include "game/logic.h"

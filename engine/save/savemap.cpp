@@ -223,3 +223,15 @@ void Swizzle_Saved_Pointer(AbstractClass const* object, void** field) {
     std::memcpy(field, LastImage.data() + offset, sizeof(void*));
     Swizzler.Swizzle(field);
 }
+
+bool Saved_Pointer_Was_Set(AbstractClass const* object, void* const* field) {
+    if (field == nullptr || object == nullptr || object != LastObject || LastMap == nullptr) return false;
+    const auto from = reinterpret_cast<uintptr_t>(object);
+    const auto at = reinterpret_cast<uintptr_t>(field);
+    if (at < from || at - from + sizeof(void*) > LastImage.size()) return false;
+    const unsigned offset = unsigned(at - from);
+    if (!Is_Pointer_Field(*LastMap, offset)) return false;
+    void* saved = nullptr;
+    std::memcpy(&saved, LastImage.data() + offset, sizeof(void*));
+    return saved != nullptr;
+}

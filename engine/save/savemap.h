@@ -70,6 +70,9 @@ bool Check_Saved_Record(char const* name, void* record, unsigned size);
 // Hands the saved value of one pointer field of the object just loaded to the swizzle manager,
 // which fills it in when the game is read. Any other field stays null.
 void Swizzle_Saved_Pointer(AbstractClass const* object, void** field);
+// Whether one pointer field of the object just loaded was saved non-null, for a field that
+// names something the object owns and builds again rather than a thing to fix up.
+bool Saved_Pointer_Was_Set(AbstractClass const* object, void* const* field);
 template <class T> void Swizzle_Saved(AbstractClass const* object, T*& field) {
     Swizzle_Saved_Pointer(object, reinterpret_cast<void**>(&field));
 }

@@ -140,3 +140,14 @@ void SwizzleManagerClass::Process_Tables() {
     Empty(Requests);
     Empty(Registrations);
 }
+
+void SwizzleManagerClass::Forget(void const* object, void const* from, unsigned size) {
+    for (int i = Registrations.Count() - 1; object != nullptr && i >= 0; --i) {
+        if (Registrations[i].Pointer == object) Registrations.Delete_Index(i);
+    }
+    auto const low = reinterpret_cast<uintptr_t>(from);
+    for (int i = Requests.Count() - 1; i >= 0; --i) {
+        auto const at = reinterpret_cast<uintptr_t>(Requests[i].Pointer);
+        if (at >= low && at - low < size) Requests.Delete_Index(i);
+    }
+}

@@ -53,6 +53,9 @@ public:
     // Writes every queued field: the object announced under its saved value, or null with one
     // log line per value no object announced. Then empties both tables.
     void Process_Tables();
+    // Drops what was registered for an object that goes away before the matching, and every
+    // queued field inside [from, from + size): nothing is written into freed memory later.
+    void Forget(void const* object, void const* from, unsigned size);
 
     DynamicVectorClass<SwizzlePointerClass> Requests;
     DynamicVectorClass<SwizzlePointerClass> Registrations;

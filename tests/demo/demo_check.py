@@ -206,6 +206,8 @@ def check_edition(folder, edition):
     check(demo.get("Waypoints", "0") == "20020", f"{edition}: waypoint 0")
     check(demo.get("Houses", "0") == "DemoHouse" and demo.get("DemoHouse", "Credits") == "5000", f"{edition}: houses")
     check(not demo.has_section("Lighting"), f"{edition}: no [Lighting]")
+    check(demo.get("Map", "Size") == "0,0,20,20" and demo.get("Map", "LocalSize") == "1,1,18,18", f"{edition}: [Map]")
+    check(demo.options("IsoMapPack5") == ["1", "2", "3", "4"], f"{edition}: the packed ground's four entries")
     rules = parsed[f"RULES{md}.INI"]
     check(all(rules.has_section(s) for s in ("Colors", "Countries", "Sides", "Maximums")), f"{edition}: rules")
     for single in (f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI"):
