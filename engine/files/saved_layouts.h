@@ -3,6 +3,8 @@
 #pragma once
 
 #include "files/cstream.h"
+#include "game/campaign.h"
+#include "game/enviro.h"
 #include "game/scenario.h"
 #include "graphics/palette.h"
 #include "map/cell.h"
@@ -36,4 +38,6 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(WaypointClass),
     sizeof(WaypointPathClass),
     sizeof(ScenarioClass),
+    sizeof(EnvironmentClass),
+    sizeof(CampaignClass),
 };

@@ -2,6 +2,8 @@
 // base edition's values here and are overwritten by the copy.
 #include "foundation/defines.h"
 
+#include "foundation/coord.h"
+
 #include <strings.h>
 
 #include <windows.h>
@@ -253,4 +255,14 @@ unsigned Disk_Space_Available() {
     DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;
     if (!GetDiskFreeSpaceA(nullptr, &sectors_per_cluster, &bytes_per_sector, &free_clusters, &clusters)) return 0;
     return ((bytes_per_sector * sectors_per_cluster) >> 10) * free_clusters;
+}
+
+// No caller asks for fewer than one entry; such a copy writes nothing.
+void List_Copy(Cell const* source, int length, Cell* dest) {
+    if (source == nullptr || dest == nullptr || length < 1) return;
+    for (int i = 0; i < length; i++) {
+        dest[i] = source[i];
+        if (source[i] == CELL_LIST_END) return;
+    }
+    dest[length - 1] = CELL_LIST_END;
 }

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "display/display.h"
+#include "display/mouse.h"
+#include "display/tactical.h"
 #include "files/crc.h"
 #include "files/callback.h"
 #include "files/hxini.h"
+#include "map/cell.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
@@ -297,6 +300,16 @@ CellClass* ScenarioClass::Get_Waypoint_CellClass(int waypoint) const {
     return &Map[Get_Waypoint_Cell(waypoint)];
 }
 
+// A waypoint on a bridge stands on its deck.
+Coord ScenarioClass::Get_Waypoint_Coord(int waypoint) const {
+    CellClass const* cell = Get_Waypoint_CellClass(waypoint);
+    Coord coord = cell->Center_Coord();
+    if ((cell->Flags & (CellClass::FLAG_BRIDGE_OWNER | CellClass::FLAG_BRIDGE_HERE)) != 0) {
+        coord.Z += BRIDGE_LEPTON_HEIGHT;
+    }
+    return coord;
+}
+
 void ScenarioClass::Clear_All_Waypoints() {
     for (Cell& cell : Waypoints) cell = CELL_NONE;
 }
@@ -494,9 +507,8 @@ constexpr char WAYPOINTS[] = "Waypoints";
 constexpr char RANKING[] = "Ranking";
 constexpr char LIGHTING[] = "Lighting";
 
-// Waypoint cells are written as x + 1000 y; the map holds cells 0 to MAP_CELL_MAX - 1 each way.
+// Waypoint cells are written as x + 1000 y.
 constexpr int WAYPOINT_STRIDE = 1000;
-constexpr int MAP_CELL_MAX = 512;
 
 void Read_Text(HXINIClass const& ini, char const* section, char const* entry, char* buffer, int size,
                char const* defvalue = nullptr) {
@@ -648,10 +660,58 @@ void ScenarioClass::Read_Waypoints(HXINIClass& ini) {
         int const x = value % WAYPOINT_STRIDE;
         int const y = value / WAYPOINT_STRIDE;
         // A cell the map cannot hold names no place.
-        if (x >= MAP_CELL_MAX || y >= MAP_CELL_MAX) continue;
+        if (x >= MapClass::MAP_CELL_W || y >= MapClass::MAP_CELL_H) continue;
         Waypoints[i] = Cell(short(x), short(y));
+        if (Map.Is_Valid(Waypoints[i])) Map[Waypoints[i]].Flags |= CellClass::FLAG_WAYPOINT;
     }
 }
+
+#if TV2_EDITION_QM
+namespace {
+
+// A cell centre's place in the map previews: map pixels, 60 across and 30 down to a unit.
+Point2D Preview_Point(CellClass const& cell) {
+    Coord const centre = cell.Center_Coord();
+    int px = 0;
+    int py = 0;
+    Tactical::Lepton_To_Map_Pixel(centre.X, centre.Y, px, py);
+    return Point2D{px / 60, py / 30};
+}
+
+// The preview frame of the playable area and the preview places of the start waypoints.
+void Write_Header(HXINIClass& ini, ScenarioClass const& scen) {
+    int min_x = 10000;
+    int min_y = 10000;
+    int max_x = 0;
+    int max_y = 0;
+    Map.Reset_Local_Iterator();
+    while (CellClass const* cell = Map.Local_Iterate()) {
+        Point2D const point = Preview_Point(*cell);
+        if (point.X < min_x) min_x = point.X;
+        if (point.Y < min_y) min_y = point.Y;
+        if (point.X > max_x) max_x = point.X;
+        if (point.Y > max_y) max_y = point.Y;
+    }
+    ini.Put_Int(HEADER, "StartX", min_x);
+    ini.Put_Int(HEADER, "StartY", min_y);
+    ini.Put_Int(HEADER, "Width", max_x - min_x);
+    ini.Put_Int(HEADER, "Height", max_y - min_y);
+    int count = 0;
+    for (int i = 0; i < ScenarioClass::START_POINT_COUNT; i++) {
+        if (scen.Is_Valid_Waypoint(i)) count++;
+    }
+    ini.Put_Int(HEADER, "NumberStartingPoints", count);
+    ini.Put_Int(HEADER, "NumCoopHumanStartSpots", scen.NumCoopHumanStartSpots);
+    for (int i = 1; i <= ScenarioClass::START_POINT_COUNT; i++) {
+        char key[16];
+        std::snprintf(key, sizeof key, "Waypoint%d", i);
+        Point2D const point = i <= count ? Preview_Point(*scen.Get_Waypoint_CellClass(i - 1)) : Point2D{0, 0};
+        ini.Put_Point(HEADER, key, point);
+    }
+}
+
+} // namespace
+#endif
 
 void ScenarioClass::Write_Waypoints(HXINIClass& ini) const {
     ini.Clear(WAYPOINTS);
@@ -782,6 +842,9 @@ bool ScenarioClass::Write_INI(HXINIClass& ini, bool multiplayer) const {
     ini.Clear(BASIC);
     if (BriefingLabel[0] != '\0') ini.Put_String(BASIC, "Briefing", BriefingLabel);
     if (UIName[0] != '\0') ini.Put_String(BASIC, "UIName", UIName);
+#if TV2_EDITION_QM
+    Write_Header(ini, *this);
+#endif
     Special.Write_INI(ini);
 
     ini.Put_String(BASIC, "NextScenario", NextScenario);

@@ -1,8 +1,24 @@
-// Houses, as far as the map layer asks them: whether the local player controls one, its threat
-// per region, and the local player's own house.
+// Houses, as far as the map layer and the carry-over between missions ask them: whether the
+// local player controls one, its threat per region, its money and difficulty, and the local
+// player's own house.
 #pragma once
 
+#include "foundation/defines.h"
 #include "objects/abstract.h"
+
+// The settings a scenario gives a house.
+struct HouseStaticClass {
+    int IQ = 0;
+    int TechLevel = 1;
+    int Allies = 0;
+    // The starting credits, which the score screen's economy rating compares with.
+    int Credits = 0;
+#if TV2_EDITION_QM
+    int Edge = -1;
+#else
+    int Edge = 0;
+#endif
+};
 
 class HouseClass : public AbstractClass {
 public:
@@ -10,6 +26,16 @@ public:
     bool Is_Player_Control() const;
     // The house's threat value of a threat region (the map's `Cell_Region` number).
     int Region_Threat_Value(int region) const;
+    // The credits with the value of the stored resources.
+    int Available_Money() const;
+    // Adds to the credits.
+    void Refund_Money(int amount);
+    // Plays the house at a difficulty; answers the one it played at.
+    DiffType Assign_Handicap(DiffType difficulty);
+
+    DiffType Difficulty = DIFF_NORMAL;
+    HouseStaticClass Static;
+    int Balance = 0;
 };
 
 // The local player's house; null until a game has houses.
