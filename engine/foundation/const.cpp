@@ -245,15 +245,17 @@ FacingType KN_To_Facing(int key) {
 unsigned Disk_Space_Available() {
     HMODULE kernel = GetModuleHandleA("KERNEL32.DLL");
     if (kernel != nullptr) {
-        auto query = reinterpret_cast<BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER)>(
-            reinterpret_cast<void (*)()>(GetProcAddress(kernel, "GetDiskFreeSpaceExA")));
+        auto query =
+            reinterpret_cast<BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER)>(
+                reinterpret_cast<void (*)()>(GetProcAddress(kernel, "GetDiskFreeSpaceExA")));
         ULARGE_INTEGER available, total, free;
         if (query != nullptr && query(nullptr, &available, &total, &free)) {
             return unsigned(available.QuadPart / 1024);
         }
     }
     DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;
-    if (!GetDiskFreeSpaceA(nullptr, &sectors_per_cluster, &bytes_per_sector, &free_clusters, &clusters)) return 0;
+    if (!GetDiskFreeSpaceA(nullptr, &sectors_per_cluster, &bytes_per_sector, &free_clusters, &clusters))
+        return 0;
     return ((bytes_per_sector * sectors_per_cluster) >> 10) * free_clusters;
 }
 

@@ -57,8 +57,8 @@ std::vector<std::string> Find_List_Files() {
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA(LIST_PATTERN, &data);
     if (find == INVALID_HANDLE_VALUE) return names;
-    constexpr DWORD SKIPPED = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                              FILE_ATTRIBUTE_TEMPORARY;
+    constexpr DWORD SKIPPED =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_TEMPORARY;
     do {
         if ((data.dwFileAttributes & SKIPPED) != 0) continue;
         data.cFileName[sizeof data.cFileName - 1] = '\0';
@@ -66,8 +66,9 @@ std::vector<std::string> Find_List_Files() {
         names.emplace_back(data.cAlternateFileName[0] != '\0' ? data.cAlternateFileName : data.cFileName);
     } while (FindNextFileA(find, &data));
     FindClose(find);
-    std::stable_sort(names.begin(), names.end(),
-                     [](std::string const& a, std::string const& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+    std::stable_sort(names.begin(), names.end(), [](std::string const& a, std::string const& b) {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    });
     return names;
 }
 
@@ -145,7 +146,8 @@ bool CampaignClass::Read_INI(HXINIClass& ini) {
         ini.Get_String(section, "Description", "", text.data(), DEBUG_TEXT_SIZE);
         std::strcat(text.data(), DEBUG_SUFFIX);
         int i = 0;
-        for (; i < DESCRIPTION_SIZE - 1 && text[i] != '\0'; i++) Description[i] = WCHAR(static_cast<unsigned char>(text[i]));
+        for (; i < DESCRIPTION_SIZE - 1 && text[i] != '\0'; i++)
+            Description[i] = WCHAR(static_cast<unsigned char>(text[i]));
         for (int j = i; j < DESCRIPTION_SIZE; j++) Description[j] = 0;
     } else if (ini.Find_Entry(section, "Description") != nullptr) {
         char label[1024];

@@ -29,7 +29,8 @@ void EnvironmentClass::Restore() const {
     for (int i = 0; i < GLOBAL_COUNT; i++) Scen->Set_Global_To(i, GlobalFlags[i]);
     if (PlayerPtr != nullptr) {
         double money = double(Money) * Scen->CarryOverMoney;
-        if (Scen->CarryOverCap != -1 && money >= double(Scen->CarryOverCap)) money = double(Scen->CarryOverCap);
+        if (Scen->CarryOverCap != -1 && money >= double(Scen->CarryOverCap))
+            money = double(Scen->CarryOverCap);
         int const amount = int(money);
         PlayerPtr->Refund_Money(amount);
         PlayerPtr->Static.Credits += amount;

@@ -57,8 +57,8 @@ WCHAR const* Label_Text(char const* label) {
 ScenarioClass::ScenarioClass()
     : Special(), NextScenario(), AltNextScenario(), RandomNumber(0), ElapsedTimer(), HoldTimer(), Waypoints(),
 #if TV2_EDITION_QM
-      StartX(0), StartY(0), Width(0), Height(0), NumberStartingPoints(0), HeaderWaypoints(), StartPositionHouses(),
-      RandomStartCells(),
+      StartX(0), StartY(0), Width(0), Height(0), NumberStartingPoints(0), HeaderWaypoints(),
+      StartPositionHouses(), RandomStartCells(),
 #endif
       MissionTimer(), MissionTimerText(EmptyText), MissionTimerLabel(), ShroudRegrowTimer(), FogRegrowTimer(),
       AmbientTimer(), FileName(), Description(), UIName(),
@@ -97,8 +97,8 @@ ScenarioClass::ScenarioClass()
 
 // Nothing here reads the bytes the object finds: whatever an image carries is copied in by Load.
 ScenarioClass::ScenarioClass(NoInitClass const& noinit)
-    : RandomNumber(noinit), ElapsedTimer(noinit), HoldTimer(noinit), MissionTimer(noinit), ShroudRegrowTimer(noinit),
-      FogRegrowTimer(noinit), AmbientTimer(noinit) {
+    : RandomNumber(noinit), ElapsedTimer(noinit), HoldTimer(noinit), MissionTimer(noinit),
+      ShroudRegrowTimer(noinit), FogRegrowTimer(noinit), AmbientTimer(noinit) {
     MissionTimerLabel[0] = '\0';
     Rebuild_Unsaved();
 }
@@ -416,7 +416,8 @@ struct ImageSpan {
 };
 
 template <class T> size_t Offset_In(ScenarioClass const& scen, T const& member) {
-    return size_t(reinterpret_cast<unsigned char const*>(&member) - reinterpret_cast<unsigned char const*>(&scen));
+    return size_t(reinterpret_cast<unsigned char const*>(&member) -
+                  reinterpret_cast<unsigned char const*>(&scen));
 }
 
 void Terminate(WCHAR* text, size_t count) {
@@ -438,7 +439,8 @@ HRESULT ScenarioClass::Load(IStream* stream) {
 
     std::vector<unsigned char> image(sizeof(ScenarioClass));
     ULONG got = 0;
-    HRESULT result = tv2port::typed_read(stream, reinterpret_cast<ScenarioClass*>(image.data()), ULONG(image.size()), &got);
+    HRESULT result = tv2port::typed_read(stream, reinterpret_cast<ScenarioClass*>(image.data()),
+                                         ULONG(image.size()), &got);
     if (SUCCEEDED(result) && got != image.size()) result = STG_E_READFAULT;
     if (SUCCEEDED(result) && !Check_Saved_Record("ScenarioClass", image.data(), unsigned(image.size()))) {
         result = E_FAIL;
@@ -455,10 +457,12 @@ HRESULT ScenarioClass::Load(IStream* stream) {
         return result;
     }
 
-    ImageSpan const spans[2] = {{0, Offset_In(*this, AllowableUnits)},
-                                {Offset_In(*this, DropshipCounts) + sizeof(DropshipCounts), sizeof(ScenarioClass)}};
+    ImageSpan const spans[2] = {
+        {0, Offset_In(*this, AllowableUnits)},
+        {Offset_In(*this, DropshipCounts) + sizeof(DropshipCounts), sizeof(ScenarioClass)}};
     for (ImageSpan const& span : spans) {
-        std::memcpy(reinterpret_cast<unsigned char*>(this) + span.From, image.data() + span.From, span.To - span.From);
+        std::memcpy(reinterpret_cast<unsigned char*>(this) + span.From, image.data() + span.From,
+                    span.To - span.From);
     }
 
     // What the field map cannot know: wide texts end within their arrays, difficulties and
@@ -529,7 +533,8 @@ int Read_Light(HXINIClass const& ini, char const* entry, int value, double scale
 }
 #endif
 
-void Read_Lighting(HXINIClass const& ini, int& ambient, ScenarioClass::LightingStruct& light, char const* keys[6]) {
+void Read_Lighting(HXINIClass const& ini, int& ambient, ScenarioClass::LightingStruct& light,
+                   char const* keys[6]) {
     ambient = Read_Light(ini, keys[0], ambient, 100.0);
     light.Red = Read_Light(ini, keys[1], light.Red, 100.0);
     light.Green = Read_Light(ini, keys[2], light.Green, 100.0);
@@ -538,7 +543,8 @@ void Read_Lighting(HXINIClass const& ini, int& ambient, ScenarioClass::LightingS
     light.Level = Read_Light(ini, keys[5], light.Level, 1000.0);
 }
 
-void Write_Lighting(HXINIClass& ini, int ambient, ScenarioClass::LightingStruct const& light, char const* keys[6]) {
+void Write_Lighting(HXINIClass& ini, int ambient, ScenarioClass::LightingStruct const& light,
+                    char const* keys[6]) {
     ini.Put_Float(LIGHTING, keys[0], ambient / 100.0);
     ini.Put_Float(LIGHTING, keys[1], light.Red / 100.0);
     ini.Put_Float(LIGHTING, keys[2], light.Green / 100.0);
@@ -812,7 +818,8 @@ bool ScenarioClass::Read_INI(HXINIClass& ini) {
     ParTimeHard = ini.Get_Time(RANKING, "ParTimeHard", ParTimeHard);
 #endif
     Read_Text(ini, RANKING, "UnderParTitle", UnderParTitle, sizeof UnderParTitle, "GUI:NoUnderParTitle");
-    Read_Text(ini, RANKING, "UnderParMessage", UnderParMessage, sizeof UnderParMessage, "GUI:NoUnderParMessage");
+    Read_Text(ini, RANKING, "UnderParMessage", UnderParMessage, sizeof UnderParMessage,
+              "GUI:NoUnderParMessage");
     Read_Text(ini, RANKING, "OverParTitle", OverParTitle, sizeof OverParTitle, "GUI:NoOverParTitle");
     Read_Text(ini, RANKING, "OverParMessage", OverParMessage, sizeof OverParMessage, "GUI:NoOverParMessage");
 
@@ -829,7 +836,8 @@ bool ScenarioClass::Read_INI(HXINIClass& ini) {
         fastmath::Trunc32(ini.Get_Float(LIGHTING, "NukeAmbientChangeRate", NukeAmbientChangeRate));
 #if TV2_EDITION_QM
     Read_Lighting(ini, DominatorAmbient, DominatorLighting, DominatorKeys);
-    DominatorAmbientChangeRate = Read_Light(ini, "DominatorAmbientChangeRate", DominatorAmbientChangeRate, 1000.0);
+    DominatorAmbientChangeRate =
+        Read_Light(ini, "DominatorAmbientChangeRate", DominatorAmbientChangeRate, 1000.0);
 #endif
 
     Call_Back();
@@ -940,29 +948,35 @@ void Read_Mission_Texts(ScenarioClass& scen, HXINIClass const& missions) {
                 if (text[i] != WCHAR(MISSING[i])) missing = false;
                 if (text[i] == 0) break;
             }
-            Copy_Wide(scen.SaveDescription, ScenarioClass::DESCRIPTION_LENGTH, missing ? scen.Description : text);
+            Copy_Wide(scen.SaveDescription, ScenarioClass::DESCRIPTION_LENGTH,
+                      missing ? scen.Description : text);
 #endif
         }
     }
     if (has("LSLoadMessage")) {
-        Read_Text(missions, section, "LSLoadMessage", scen.LSLoadMessage, ScenarioClass::RANK_LABEL_LENGTH, "");
+        Read_Text(missions, section, "LSLoadMessage", scen.LSLoadMessage, ScenarioClass::RANK_LABEL_LENGTH,
+                  "");
     }
     if (has("LSLoadBriefing")) {
-        Read_Text(missions, section, "LSLoadBriefing", scen.LSLoadBriefing, ScenarioClass::RANK_LABEL_LENGTH, "");
+        Read_Text(missions, section, "LSLoadBriefing", scen.LSLoadBriefing, ScenarioClass::RANK_LABEL_LENGTH,
+                  "");
     }
     scen.LS640BriefLocX = missions.Get_Int(section, "LS640BriefLocX", scen.LS640BriefLocX);
     scen.LS640BriefLocY = missions.Get_Int(section, "LS640BriefLocY", scen.LS640BriefLocY);
     scen.LS800BriefLocX = missions.Get_Int(section, "LS800BriefLocX", scen.LS800BriefLocX);
     scen.LS800BriefLocY = missions.Get_Int(section, "LS800BriefLocY", scen.LS800BriefLocY);
     if (has("LS640BkgdName")) {
-        Read_Text(missions, section, "LS640BkgdName", scen.LS640BkgdName, ScenarioClass::PICTURE_NAME_LENGTH, "");
+        Read_Text(missions, section, "LS640BkgdName", scen.LS640BkgdName, ScenarioClass::PICTURE_NAME_LENGTH,
+                  "");
     }
     if (has("LS800BkgdName")) {
-        Read_Text(missions, section, "LS800BkgdName", scen.LS800BkgdName, ScenarioClass::PICTURE_NAME_LENGTH, "");
+        Read_Text(missions, section, "LS800BkgdName", scen.LS800BkgdName, ScenarioClass::PICTURE_NAME_LENGTH,
+                  "");
     }
 #if TV2_EDITION_QM
     if (has("LS800BkgdPal")) {
-        Read_Text(missions, section, "LS800BkgdPal", scen.LS800BkgdPal, ScenarioClass::PICTURE_NAME_LENGTH, "");
+        Read_Text(missions, section, "LS800BkgdPal", scen.LS800BkgdPal, ScenarioClass::PICTURE_NAME_LENGTH,
+                  "");
     }
 #endif
 }

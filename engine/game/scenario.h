@@ -98,11 +98,17 @@ public:
     bool Write_INI(HXINIClass& ini, bool multiplayer) const;
 
     // Waypoints: callers keep the number inside the table, except for Is_Valid_Waypoint.
-    Cell Get_Waypoint_Cell(int waypoint) const { return Waypoints[waypoint]; }
+    Cell Get_Waypoint_Cell(int waypoint) const {
+        return Waypoints[waypoint];
+    }
     CellClass* Get_Waypoint_CellClass(int waypoint) const;
     Coord Get_Waypoint_Coord(int waypoint) const;
-    void Set_Waypoint(int waypoint, Cell cell) { Waypoints[waypoint] = cell; }
-    void Clear_Waypoint(int waypoint) { Waypoints[waypoint] = CELL_NONE; }
+    void Set_Waypoint(int waypoint, Cell cell) {
+        Waypoints[waypoint] = cell;
+    }
+    void Clear_Waypoint(int waypoint) {
+        Waypoints[waypoint] = CELL_NONE;
+    }
     void Clear_All_Waypoints();
     bool Is_Valid_Waypoint(int waypoint) const;
     // The name of the lowest unused waypoint, or an empty text; the text lives until the next call.

@@ -19,13 +19,15 @@ constexpr unsigned INIT_BITS = (1u << 3) | (1u << 7) | (1u << 15);
 // The player's wish to skip the start-up movies, kept by the installer.
 bool Escape_Movies_Wanted() {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Brennock\\Tarvos 2\\", 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Brennock\\Tarvos 2\\", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS) {
         return false;
     }
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof value;
-    LSTATUS status = RegQueryValueExA(key, "EscapeMovies", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+    LSTATUS status =
+        RegQueryValueExA(key, "EscapeMovies", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
     RegCloseKey(key);
     return status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value && value != 0;
 }

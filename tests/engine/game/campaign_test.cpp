@@ -62,8 +62,9 @@ protected:
 TEST_F(Campaigns_, LaterFilesGiveTheirKeysAndNoCampaignIsMadeTwice) {
     tv2test::GameTree tree;
     Movies.Add(strdup("ENDFILM"));
-    tree.data_file(LIST, tv2test::battle_list_text({{"ALL", {"CD=0", "Scenario=all01.map", "FinalMovie=ENDFILM"}},
-                                                    {"SOV", {"CD=1", "Scenario=SOV01.MAP"}}}));
+    tree.data_file(LIST,
+                   tv2test::battle_list_text({{"ALL", {"CD=0", "Scenario=all01.map", "FinalMovie=ENDFILM"}},
+                                              {"SOV", {"CD=1", "Scenario=SOV01.MAP"}}}));
     tree.data_file(LATER_LIST, tv2test::battle_list_text({{"ALL", {"CD=2"}}}));
     std::string const log = Init_Logged();
     ASSERT_EQ(Campaigns.Count(), 2) << log;
@@ -108,8 +109,8 @@ TEST_F(Campaigns_, BattleValuesAreCutTo31Characters) {
     std::string const forty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789WXYZ";
     ASSERT_EQ(forty.size(), 40u);
     HXINIClass ini;
-    ASSERT_TRUE(Load_Text(ini, "[Battles]\n1=" + forty + "\n2=" + forty.substr(0, 31) + "\n3=" + forty.substr(0, 31) +
-                                   "XX\n[" + forty.substr(0, 31) + "]\nCD=1\n"));
+    ASSERT_TRUE(Load_Text(ini, "[Battles]\n1=" + forty + "\n2=" + forty.substr(0, 31) + "\n3=" +
+                                   forty.substr(0, 31) + "XX\n[" + forty.substr(0, 31) + "]\nCD=1\n"));
     Read_Battle_INI(ini);
     ASSERT_EQ(Campaigns.Count(), 1) << "all three values name one campaign";
     EXPECT_STREQ(Campaigns[0]->IDName, forty.substr(0, 24).c_str()) << "identifiers hold 24 characters";
@@ -121,11 +122,11 @@ TEST_F(Campaigns_, DebugOnlyDescriptionsAreMarkedAndCut) {
     std::string const short_text = "Twenty characters!!!";
     ASSERT_EQ(short_text.size(), 20u);
     HXINIClass ini;
-    ASSERT_TRUE(Load_Text(ini, tv2test::battle_list_text(
-                                   {{"LONG", {"DebugOnly=yes", "Description=" + long_text}},
-                                    {"SHORT", {"DebugOnly=yes", "Description=" + short_text}},
-                                    {"LABEL", {"Description=GUI:NoSuchLabel"}},
-                                    {"BARE", {"CD=1"}}})));
+    ASSERT_TRUE(
+        Load_Text(ini, tv2test::battle_list_text({{"LONG", {"DebugOnly=yes", "Description=" + long_text}},
+                                                  {"SHORT", {"DebugOnly=yes", "Description=" + short_text}},
+                                                  {"LABEL", {"Description=GUI:NoSuchLabel"}},
+                                                  {"BARE", {"CD=1"}}})));
     testing::internal::CaptureStderr();
     Read_Battle_INI(ini);
     testing::internal::GetCapturedStderr();

@@ -118,13 +118,13 @@ TEST(NameHelpers, ListCopyEndsWithTheEndEntry) {
 TEST(NameHelpers, FreeSpaceIsTheDataFoldersInKilobytes) {
     tv2test::GameTree tree;
     for (int attempt = 0; attempt < 3; attempt++) {
-        auto before = tv2test::run_child({"/usr/bin/python3", "-c",
-                                          "import shutil,sys; print(shutil.disk_usage(sys.argv[1]).free // 1024)",
-                                          tree.data()});
+        auto before = tv2test::run_child(
+            {"/usr/bin/python3", "-c",
+             "import shutil,sys; print(shutil.disk_usage(sys.argv[1]).free // 1024)", tree.data()});
         unsigned const ours = Disk_Space_Available();
-        auto after = tv2test::run_child({"/usr/bin/python3", "-c",
-                                         "import shutil,sys; print(shutil.disk_usage(sys.argv[1]).free // 1024)",
-                                         tree.data()});
+        auto after = tv2test::run_child(
+            {"/usr/bin/python3", "-c",
+             "import shutil,sys; print(shutil.disk_usage(sys.argv[1]).free // 1024)", tree.data()});
         ASSERT_EQ(before.status, 0) << before.output;
         ASSERT_EQ(after.status, 0) << after.output;
         unsigned long long const low = std::min(std::stoull(before.output), std::stoull(after.output));

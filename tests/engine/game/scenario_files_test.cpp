@@ -42,7 +42,8 @@ TEST_F(ScenarioFiles, TheFixturesBasicSection) {
     EXPECT_DOUBLE_EQ(Scen->CarryOverMoney, 0.25);
     EXPECT_EQ(Scen->CarryOverCap, 3000);
     EXPECT_TRUE(Scen->SkipScore && Scen->SkipMapSelect && Scen->TruckCrate && Scen->FillSilos);
-    EXPECT_FALSE(Scen->OneTimeOnly || Scen->TrainCrate || Scen->VerditeGrowthEnabled || Scen->IceGrowthEnabled);
+    EXPECT_FALSE(Scen->OneTimeOnly || Scen->TrainCrate || Scen->VerditeGrowthEnabled ||
+                 Scen->IceGrowthEnabled);
     EXPECT_TRUE(Scen->IgnoreGlobalAITriggers && Scen->VeinGrowthEnabled && Scen->VerditeDeathToVisceroid &&
                 Scen->FreeRadar);
     EXPECT_EQ(Scen->Percent, 35);
@@ -269,7 +270,8 @@ TEST_F(ScenarioFiles, TheCRCShareMatchesTheBytesPythonPacks) {
     Scen->Compute_CRC(ours);
 
     std::string movies;
-    for (std::string const& name : tv2test::scenario_movie_names()) movies += (movies.empty() ? "" : ",") + name;
+    for (std::string const& name : tv2test::scenario_movie_names())
+        movies += (movies.empty() ? "" : ",") + name;
     std::string const extras = "player=4,theme=-1,campaign=2,mission=1600,shroud=0,fog=0,elapsed=4321,"
                                "difficulty=2,computer=0,theater=1";
     tv2test::TempDir dir;

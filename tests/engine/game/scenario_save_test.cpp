@@ -103,8 +103,10 @@ TEST_F(ScenarioSaves, AHostileImageIsBroughtInsideTheRecordsTables) {
     Poke(bytes, Offset_Of(*Scen, Scen->HomeCell), 100000);
     Poke(bytes, Offset_Of(*Scen, Scen->RandomNumber.Position), 5000);
     Poke(bytes, Offset_Of(*Scen, Scen->TimerInherit), (unsigned char)0x7F);
-    for (size_t i = 0; i < sizeof Scen->Description; i++) bytes[Offset_Of(*Scen, Scen->Description) + i] = 'A';
-    for (size_t i = 0; i < sizeof Scen->NextScenario; i++) bytes[Offset_Of(*Scen, Scen->NextScenario) + i] = 'N';
+    for (size_t i = 0; i < sizeof Scen->Description; i++)
+        bytes[Offset_Of(*Scen, Scen->Description) + i] = 'A';
+    for (size_t i = 0; i < sizeof Scen->NextScenario; i++)
+        bytes[Offset_Of(*Scen, Scen->NextScenario) + i] = 'N';
 #if TV2_EDITION_QM
     Poke(bytes, Offset_Of(*Scen, Scen->NumberStartingPoints), 40);
     Poke(bytes, Offset_Of(*Scen, Scen->PlayerSide), 7);

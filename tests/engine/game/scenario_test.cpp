@@ -60,8 +60,10 @@ TEST_F(ScenarioRecord, VariablesOutsideTheTablesOrWithoutANameChangeNothing) {
     for (Case c : {Case{true, -1}, Case{true, ScenarioClass::GLOBAL_COUNT}, Case{false, -1},
                    Case{false, ScenarioClass::LOCAL_COUNT}}) {
         bool value = true;
-        EXPECT_FALSE(c.global ? Scen->Set_Global_To(c.index, true) : Scen->Set_Local_To(c.index, true)) << c.index;
-        EXPECT_FALSE(c.global ? Scen->Fetch_Global_Value(c.index, value) : Scen->Fetch_Local_Value(c.index, value));
+        EXPECT_FALSE(c.global ? Scen->Set_Global_To(c.index, true) : Scen->Set_Local_To(c.index, true))
+            << c.index;
+        EXPECT_FALSE(c.global ? Scen->Fetch_Global_Value(c.index, value)
+                              : Scen->Fetch_Local_Value(c.index, value));
     }
     EXPECT_FALSE(Scen->VariablesChanged);
 
@@ -154,8 +156,8 @@ TEST(SpecialFlags, MultiplayerMapsReadOnlyTheKeysEveryGameTakes) {
         bool debug_map;
         bool all_read;
     };
-    for (Case c : {Case{GAME_NORMAL, false, true}, Case{GameType(3), false, false}, Case{GAME_SKIRMISH, false, false},
-                   Case{GAME_SKIRMISH, true, true}}) {
+    for (Case c : {Case{GAME_NORMAL, false, true}, Case{GameType(3), false, false},
+                   Case{GAME_SKIRMISH, false, false}, Case{GAME_SKIRMISH, true, true}}) {
         Session.Type = c.type;
         Debug_Map = c.debug_map;
         HXINIClass ini;
@@ -164,8 +166,8 @@ TEST(SpecialFlags, MultiplayerMapsReadOnlyTheKeysEveryGameTakes) {
         special.Set_Word(0);
         special.Init();
         special.Read_INI(ini);
-        EXPECT_TRUE(special.IsVisceroids && special.IsIonStorms && special.IsMeteorites && special.IsMCVDeploy &&
-                    special.IsInitialVeteran && special.IsVerditeExplosive)
+        EXPECT_TRUE(special.IsVisceroids && special.IsIonStorms && special.IsMeteorites &&
+                    special.IsMCVDeploy && special.IsInitialVeteran && special.IsVerditeExplosive)
             << "honoured everywhere";
         EXPECT_EQ(bool(special.IsFogOfWar), c.all_read) << c.type;
         EXPECT_EQ(bool(special.IsInert), c.all_read);
@@ -186,8 +188,9 @@ TEST(SpecialFlags, WritingGivesTheThirteenKeysInOrder) {
     special.IsVisceroids = 1;
     HXINIClass ini;
     special.Write_INI(ini);
-    EXPECT_EQ(Save_Text(ini), "[SpecialFlags]\r\nVerditeGrows=no\r\nVerditeSpreads=no\r\nVerditeExplosive=no\r\n"
-                              "DestroyableBridges=no\r\nMCVDeploy=no\r\nInitialVeteran=no\r\nFixedAlliance=no\r\n"
-                              "HarvesterImmune=no\r\nFogOfWar=yes\r\nInert=no\r\nIonStorms=no\r\nMeteorites=no\r\n"
-                              "Visceroids=yes\r\n");
+    EXPECT_EQ(Save_Text(ini),
+              "[SpecialFlags]\r\nVerditeGrows=no\r\nVerditeSpreads=no\r\nVerditeExplosive=no\r\n"
+              "DestroyableBridges=no\r\nMCVDeploy=no\r\nInitialVeteran=no\r\nFixedAlliance=no\r\n"
+              "HarvesterImmune=no\r\nFogOfWar=yes\r\nInert=no\r\nIonStorms=no\r\nMeteorites=no\r\n"
+              "Visceroids=yes\r\n");
 }

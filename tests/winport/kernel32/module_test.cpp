@@ -43,7 +43,8 @@ TEST(Modules, TheSystemLibraryFindsItsSixtyFourBitFreeSpaceQuery) {
     EXPECT_NE(kernel, GetModuleHandleA(nullptr));
     EXPECT_EQ(GetModuleHandleA("kernel32"), kernel);
     using Query = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
-    auto query = reinterpret_cast<Query>(reinterpret_cast<void (*)()>(GetProcAddress(kernel, "GetDiskFreeSpaceExA")));
+    auto query =
+        reinterpret_cast<Query>(reinterpret_cast<void (*)()>(GetProcAddress(kernel, "GetDiskFreeSpaceExA")));
     ASSERT_EQ(query, &GetDiskFreeSpaceExA);
     EXPECT_EQ(GetProcAddress(kernel, "getdiskfreespaceexa"), nullptr) << "names are exact";
     EXPECT_EQ(GetProcAddress(kernel, "DllGetVersion"), nullptr);
