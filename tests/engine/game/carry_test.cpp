@@ -16,24 +16,13 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-class TestHouse : public HouseClass {
-public:
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
-    RTTIType Fetch_RTTI() const override { return RTTI_HOUSE; }
-    int Fetch_Object_Size() const override { return sizeof(TestHouse); }
-};
+using TestHouse = UnsavedThing<HouseClass, RTTI_HOUSE>;
 
-class TestTechno : public TechnoClass {
+class TestTechno : public UnsavedThing<TechnoClass, RTTI_UNIT> {
 public:
     TestTechno(RTTIType rtti, int heap_id, HousesType owner, Coord where)
         : Rtti(rtti), HeapID(heap_id), House_(owner), Where(where) {}
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
     RTTIType Fetch_RTTI() const override { return Rtti; }
-    int Fetch_Object_Size() const override { return sizeof(TestTechno); }
     int Fetch_Heap_ID() const override { return HeapID; }
     HousesType Owner() const override { return House_; }
     Coord Center_Coord() const override { return Where; }

@@ -11,18 +11,14 @@
 #include "game/delay.h"
 #include "game/helpers.h"
 #include "objects/object.h"
+#include "tests/engine/game/scenario_test.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/game_tree.h"
 
 namespace {
 
-class SelectableThing : public ObjectClass {
+class SelectableThing : public UnsavedThing<ObjectClass, RTTI_UNIT> {
 public:
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
-    RTTIType Fetch_RTTI() const override { return RTTI_UNIT; }
-    int Fetch_Object_Size() const override { return sizeof(SelectableThing); }
     void Select() {
         IsSelected = true;
         CurrentObject.Add(this);

@@ -17,6 +17,16 @@
 #include "tests/fixtures/scenario_texts.h"
 #include "triggers/tag.h"
 
+// A thing of the game with no saved image of its own, of the kind `Kind`.
+template <class Base, RTTIType Kind> class UnsavedThing : public Base {
+public:
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
+    RTTIType Fetch_RTTI() const override { return Kind; }
+    int Fetch_Object_Size() const override { return sizeof(*this); }
+};
+
 // A wide text of the record as narrow characters.
 inline std::string Narrow_Text(WCHAR const* text) {
     std::string out;
