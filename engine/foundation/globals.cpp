@@ -34,7 +34,14 @@ MissionControlClass MissionControl[MISSION_COUNT];
 DynamicVectorClass<TagClass*> MapTags;
 DynamicVectorClass<TagClass*> LogicTags;
 
+DynamicVectorClass<CampaignClass*> Campaigns;
+DynamicVectorClass<ObjectClass*> CurrentObject;
+
 SessionClass Session;
+
+int ScenarioInit = 0;
+bool Debug_Map = false;
+int NewINIFormat = 0;
 
 PaletteClass GamePalette;
 PaletteClass SchemePalette;

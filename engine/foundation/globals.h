@@ -10,6 +10,7 @@ class AircraftTypeClass;
 class AnimTypeClass;
 class BuildingTypeClass;
 class BulletTypeClass;
+class CampaignClass;
 class HouseClass;
 class HouseTypeClass;
 class InfantryTypeClass;
@@ -60,8 +61,21 @@ extern MissionControlClass MissionControl[MISSION_COUNT];
 extern DynamicVectorClass<TagClass*> MapTags;
 extern DynamicVectorClass<TagClass*> LogicTags;
 
+// Every campaign, its place being its number; rebuilt from the campaign list files.
+extern DynamicVectorClass<CampaignClass*> Campaigns;
+// The selected objects.
+extern DynamicVectorClass<ObjectClass*> CurrentObject;
+
 // The multiplayer session: the game type and the chosen game mode.
 extern SessionClass Session;
+
+// The count of game-made object creations and scenario initialisations in progress, so that
+// object code does not take them for the player's actions.
+extern int ScenarioInit;
+// The map-editing mode: scenario options that only single-player maps read are read as well.
+extern bool Debug_Map;
+// The scenario file's [Basic] NewINIFormat.
+extern int NewINIFormat;
 
 // The game palette and the palette colour schemes are built over.
 extern PaletteClass GamePalette;

@@ -1,15 +1,30 @@
-// Houses: the parties of a game, each made from a country type; as far as the map layer asks them,
-// whether the local player controls one, its threat per region, and the local player's own house.
+// Houses, as far as the map layer and the carry-over between missions ask them: whether the
+// local player controls one, its threat per region, its money and difficulty, and the local
+// player's own house.
 #pragma once
 
+#include "foundation/defines.h"
 #include "objects/abstract.h"
 
 class HouseTypeClass;
+// The settings a scenario gives a house.
+struct HouseStaticClass {
+    int IQ = 0;
+    int TechLevel = 1;
+    int Allies = 0;
+    // The starting credits, which the score screen's economy rating compares with.
+    int Credits = 0;
+#if TV2_EDITION_QM
+    int Edge = -1;
+#else
+    int Edge = 0;
+#endif
+};
 
 class HouseClass : public AbstractClass {
 public:
     // Enters Houses; a null country is allowed.
-    HouseClass(HouseTypeClass const* country);
+    HouseClass(HouseTypeClass const* country = nullptr);
     HouseClass(NoInitClass const& noinit);
     ~HouseClass() override;
 
@@ -25,6 +40,17 @@ public:
     int Region_Threat_Value(int region) const;
 
     HouseTypeClass const* Class;
+
+    // The credits with the value of the stored resources.
+    int Available_Money() const;
+    // Adds to the credits.
+    void Refund_Money(int amount);
+    // Plays the house at a difficulty; answers the one it played at.
+    DiffType Assign_Handicap(DiffType difficulty);
+
+    DiffType Difficulty = DIFF_NORMAL;
+    HouseStaticClass Static;
+    int Balance = 0;
 };
 
 extern GUID CLSID_HouseClass;

@@ -1,5 +1,5 @@
 // Stand-ins of the houses until their subsystem is built: no player house, no player control,
-// no threat anywhere.
+// no threat anywhere, money without stored resources, difficulty without its factors.
 #include "foundation/standin.h"
 #include "houses/house.h"
 
@@ -13,4 +13,21 @@ bool HouseClass::Is_Player_Control() const {
 int HouseClass::Region_Threat_Value(int) const {
     STAND_IN("HouseClass::Region_Threat_Value");
     return 0;
+}
+
+int HouseClass::Available_Money() const {
+    STAND_IN("HouseClass::Available_Money");
+    return Balance;
+}
+
+void HouseClass::Refund_Money(int amount) {
+    STAND_IN("HouseClass::Refund_Money");
+    Balance += amount;
+}
+
+DiffType HouseClass::Assign_Handicap(DiffType difficulty) {
+    STAND_IN("HouseClass::Assign_Handicap");
+    DiffType const old = Difficulty;
+    Difficulty = difficulty;
+    return old;
 }
