@@ -14,6 +14,7 @@
 #include "graphics/palette.h"
 #include "graphics/vanimtype.h"
 #include "map/cell.h"
+#include "map/isotype.h"
 #include "map/overtype.h"
 #include "map/smudtype.h"
 #include "map/terrtype.h"
@@ -55,6 +56,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(ParticleSystemTypeClass),
     sizeof(SmudgeTypeClass),
     sizeof(TerrainTypeClass),
+    sizeof(IsometricTileTypeClass),
     sizeof(VoxelAnimTypeClass),
     sizeof(AircraftTypeClass),
     sizeof(BuildingTypeClass),

@@ -2,6 +2,7 @@
 // shares, built empty in this order at every start of the edition.
 #include "foundation/globals.h"
 
+#include "frontend/options.h"
 #include "graphics/palette.h"
 #include "objects/mission.h"
 #include "session/session.h"
@@ -38,7 +39,9 @@ DynamicVectorClass<CampaignClass*> Campaigns;
 DynamicVectorClass<ObjectClass*> CurrentObject;
 
 SessionClass Session;
+OptionsClass Options;
 
+bool GameActive = false;
 int ScenarioInit = 0;
 bool Debug_Map = false;
 int NewINIFormat = 0;

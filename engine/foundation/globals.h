@@ -16,6 +16,7 @@ class HouseTypeClass;
 class InfantryTypeClass;
 class MissionControlClass;
 class ObjectClass;
+class OptionsClass;
 class OverlayTypeClass;
 class PaletteClass;
 class ParticleSystemTypeClass;
@@ -68,7 +69,11 @@ extern DynamicVectorClass<ObjectClass*> CurrentObject;
 
 // The multiplayer session: the game type and the chosen game mode.
 extern SessionClass Session;
+// The player's settings.
+extern OptionsClass Options;
 
+// A game is being played; cleared when it ends for any reason.
+extern bool GameActive;
 // The count of game-made object creations and scenario initialisations in progress, so that
 // object code does not take them for the player's actions.
 extern int ScenarioInit;
