@@ -1,6 +1,7 @@
 // Stand-ins of weapons and combat until the combat subsystem is built.
 #include "combat/bomb.h"
 #include "combat/disklaser.h"
+#include "combat/weapon.h"
 #include "foundation/standin.h"
 
 #if TV2_EDITION_QM
@@ -16,4 +17,8 @@ void BombListClass::PointerGotInvalid(AbstractClass const*) {
 
 void DiskLaserClass::PointerGotInvalid(AbstractClass const*) {
     STAND_IN("DiskLaserClass::PointerGotInvalid");
+}
+
+void WeaponTypeClass::Init_Max_Speed() {
+    STAND_IN("WeaponTypeClass::Init_Max_Speed");
 }

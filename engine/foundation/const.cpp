@@ -149,6 +149,11 @@ const char* LayerName[LAYER_COUNT] = {"Underground", "Surface", "Ground", "Air",
 const char* ArmorName[ARMOR_COUNT] = {"none", "flak",  "plate",    "light",     "medium",   "heavy",
                                       "wood", "steel", "concrete", "special_1", "special_2"};
 
+const char* CrateNames[CRATE_COUNT] = {
+    "Money",    "Unit",     "HealBase", "Cloak",   "Explosion", "Napalm", "Squad",
+    "Darkness", "Reveal",   "Armor",    "Speed",   "Firepower", "ICBM",   "Invulnerability",
+    "Veteran",  "IonStorm", "Gas",      "Verdite", "Pod"};
+
 // The executable's edge names are not known here (their row in the globals table is unknown):
 // these stand for them with names of their own, so that every edge can be written and read back.
 const char* SourceName[SOURCE_COUNT] = {"NorthEdge", "EastEdge", "SouthEdge", "WestEdge", "Overhead"};

@@ -73,19 +73,29 @@ void ConvertClass::Create_Blitters() {
         Create_Blitters_16();
 }
 
+namespace {
+
+// Slots counted from 1, as the slot tables are, without a pointer before the array's start.
+template <class S> struct SlotsFromOne {
+    S** slots;
+    S*& operator[](int number) const { return slots[number - 1]; }
+};
+
+} // namespace
+
 void ConvertClass::Create_Blitters_8() {
     using T = unsigned char;
     T const* xlat = static_cast<T const*>(MidShadeTable);
     T const* shadow = ShadowTable;
     unsigned char const* const* remap = &CurrentRemap;
-    Blitter** b = BlitterSlots - 1; // counted from 1, as the slot tables are
+    SlotsFromOne<Blitter> const b{BlitterSlots};
     b[1] = new BlitPlainXlat<T>(xlat);
     b[2] = new BlitTransXlat<T>(xlat);
     b[3] = new BlitTransRemapDest<T>(shadow);
     b[4] = new BlitTransZRemapXlat<T>(remap, xlat);
     for (int i = 5; i <= 7; ++i) b[i] = new BlitTransRemapXlat<T>(shadow, xlat);
 
-    RLEBlitter** r = RLEBlitterSlots - 1;
+    SlotsFromOne<RLEBlitter> const r{RLEBlitterSlots};
     r[1] = new RLEBlitTransXlat<T>(xlat);
     r[2] = new RLEBlitTransRemapDest<T>(shadow);
     r[3] = new RLEBlitTransZRemapXlat<T>(remap, xlat);
@@ -108,7 +118,7 @@ void ConvertClass::Create_Blitters_16() {
     const auto half = static_cast<unsigned short>(HalfMask);
     const auto quarter = static_cast<unsigned short>(QuarterMask);
     const int n = ShadeCount;
-    Blitter** b = BlitterSlots - 1;
+    SlotsFromOne<Blitter> const b{BlitterSlots};
     b[1] = new BlitPlainXlat<T>(xlat);
     b[2] = new BlitTransXlat<T>(xlat);
     b[3] = new BlitTransDarken<T>(half);
@@ -160,7 +170,7 @@ void ConvertClass::Create_Blitters_16() {
     b[49] = new BlitTransLucent50AlphaZReadWrite<T>(shades, n, half);
     b[50] = new BlitTransLucent25AlphaZReadWrite<T>(shades, n, quarter);
 
-    RLEBlitter** r = RLEBlitterSlots - 1;
+    SlotsFromOne<RLEBlitter> const r{RLEBlitterSlots};
     r[1] = new RLEBlitTransXlat<T>(xlat);
     r[2] = new RLEBlitTransDarken<T>(half);
     r[3] = new RLEBlitTransZRemapXlat<T>(remap, xlat);

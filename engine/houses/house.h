@@ -1,10 +1,12 @@
-// Houses, as far as the map layer and the carry-over between missions ask them: whether the
-// local player controls one, its threat per region, its money and difficulty, and the local
-// player's own house.
+// Houses: the parties of a game, each made from a country type; as far as the map layer and the
+// carry-over between missions ask them, whether the local player controls one, its threat per
+// region, its money and difficulty, and the local player's own house.
 #pragma once
 
 #include "foundation/defines.h"
 #include "objects/abstract.h"
+
+class HouseTypeClass;
 
 // The settings a scenario gives a house.
 struct HouseStaticClass {
@@ -22,6 +24,17 @@ struct HouseStaticClass {
 
 class HouseClass : public AbstractClass {
 public:
+    // Enters Houses; a null country is allowed.
+    HouseClass(HouseTypeClass const* country);
+    HouseClass(NoInitClass const& noinit);
+    ~HouseClass() override;
+
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override;
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override;
+    RTTIType Fetch_RTTI() const override;
+    int Fetch_Object_Size() const override;
+
     // True for a house that the local player controls.
     bool Is_Player_Control() const;
     // The house's threat value of a threat region (the map's `Cell_Region` number).
@@ -33,10 +46,13 @@ public:
     // Plays the house at a difficulty; answers the one it played at.
     DiffType Assign_Handicap(DiffType difficulty);
 
+    HouseTypeClass const* Class;
     DiffType Difficulty = DIFF_NORMAL;
     HouseStaticClass Static;
     int Balance = 0;
 };
+
+extern GUID CLSID_HouseClass;
 
 // The local player's house; null until a game has houses.
 extern HouseClass* PlayerPtr;

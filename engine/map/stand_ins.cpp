@@ -3,6 +3,10 @@
 #include "map/vein.h"
 #include "map/verdite.h"
 
+void VerditeClass::Process(HXINIClass&) {
+    STAND_IN("VerditeClass::Process");
+}
+
 void VerditeClass::Deinit_Verdite_Spread_System() {
     STAND_IN("VerditeClass::Deinit_Verdite_Spread_System");
 }
