@@ -35,6 +35,9 @@ DynamicVectorClass<TagClass*> LogicTags;
 
 DynamicVectorClass<CampaignClass*> Campaigns;
 DynamicVectorClass<ObjectClass*> CurrentObject;
+#if TV2_EDITION_QM
+DynamicVectorClass<BuildingClass*> SecretLabs;
+#endif
 
 SessionClass Session;
 

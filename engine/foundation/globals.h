@@ -9,6 +9,7 @@ class AbstractTypeClass;
 class AircraftTypeClass;
 class AnimTypeClass;
 class BuildingTypeClass;
+class BuildingClass;
 class BulletTypeClass;
 class CampaignClass;
 class HouseClass;
@@ -63,6 +64,10 @@ extern DynamicVectorClass<TagClass*> LogicTags;
 extern DynamicVectorClass<CampaignClass*> Campaigns;
 // The selected objects.
 extern DynamicVectorClass<ObjectClass*> CurrentObject;
+#if TV2_EDITION_QM
+// The buildings whose type is a secret lab, as the buildings enter the map.
+extern DynamicVectorClass<BuildingClass*> SecretLabs;
+#endif
 
 // The multiplayer session: the game type and the chosen game mode.
 extern SessionClass Session;

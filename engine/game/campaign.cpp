@@ -13,7 +13,6 @@
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
-#include "movies/movies.h"
 #include "objects/tracker.h"
 #include "winerror.h"
 
@@ -128,10 +127,7 @@ bool CampaignClass::Read_INI(HXINIClass& ini) {
     char const* const section = IDName;
     Side = ini.Get_Int(section, "CD", Side);
 
-    char movie[128];
-    ini.Get_String(section, "FinalMovie", "", movie, sizeof movie);
-    int const found = VQ_From_Name(movie);
-    if (found != -1) FinalMovie = VQType(found);
+    FinalMovie = ini.Get_VQType(section, "FinalMovie", FinalMovie);
 
     char scenario[SCENARIO_SIZE];
     ini.Get_String(section, "Scenario", Scenario, scenario, sizeof scenario);

@@ -45,8 +45,13 @@ public:
     void Refund_Money(int amount);
     // Plays the house at a difficulty; answers the one it played at.
     DiffType Assign_Handicap(DiffType difficulty);
+    // The place in Houses of the house of that name, -1 for none.
+    static int FindIndexByName(char const* name);
 
     HouseTypeClass const* Class;
+    // The two flags of a house a human plays.
+    bool IsHuman = false;
+    bool IsPlayerControl = false;
     DiffType Difficulty = DIFF_NORMAL;
     HouseStaticClass Static;
     int Balance = 0;

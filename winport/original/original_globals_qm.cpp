@@ -20,6 +20,7 @@ extern const char* SourceName[SOURCE_COUNT] __attribute__((weak));
 extern const char* LandName[LAND_COUNT] __attribute__((weak));
 extern const char* SpeedName[SPEED_COUNT] __attribute__((weak));
 extern const char* LayerName[LAYER_COUNT] __attribute__((weak));
+extern const char* CrateNames[CRATE_COUNT] __attribute__((weak));
 extern GUID CLSID_CampaignClass __attribute__((weak));
 extern int _SineTab[256] __attribute__((weak));
 extern int _CosineTab[256] __attribute__((weak));
@@ -36,6 +37,7 @@ constexpr uint32_t kSourceNameAddress = 0; // UNKNOWN
 constexpr uint32_t kLandNameAddress = 0;   // UNKNOWN
 constexpr uint32_t kSpeedNameAddress = 0;  // UNKNOWN
 constexpr uint32_t kLayerNameAddress = 0;  // UNKNOWN
+constexpr uint32_t kCrateNamesAddress = 0; // UNKNOWN
 // The campaign type's class identifier; until read, the project's own, which saves made with the
 // executable's do not share.
 constexpr uint32_t kCampaignClassIdAddress = 0; // UNKNOWN
@@ -54,6 +56,7 @@ const tv2_original_global tv2_original_globals[] = {
     {LandName, kLandNameAddress, 4 * LAND_COUNT, kPointerArray, sizeof LandName},
     {SpeedName, kSpeedNameAddress, 4 * SPEED_COUNT, kPointerArray, sizeof SpeedName},
     {LayerName, kLayerNameAddress, 4 * LAYER_COUNT, kPointerArray, sizeof LayerName},
+    {CrateNames, kCrateNamesAddress, 4 * CRATE_COUNT, kPointerArray, sizeof CrateNames},
     {&CLSID_CampaignClass, kCampaignClassIdAddress, sizeof(GUID), 0, sizeof(GUID)},
     {_SineTab, kSineTabAddress, sizeof _SineTab, 0, sizeof _SineTab},
     {_CosineTab, kCosineTabAddress, sizeof _CosineTab, 0, sizeof _CosineTab},

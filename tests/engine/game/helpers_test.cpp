@@ -1,17 +1,24 @@
-// The name helpers the INI readers share, the navigation keys' facings, the copy of cell-offset
-// lists, the free-space query, deselecting everything and the two-way frame timer.
+// The name helpers the INI readers share, the combat type of a kind and index, the navigation keys'
+// facings, the copy of cell-offset lists, the free-space query, deselecting everything and the
+// two-way frame timer.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "buildings/builtype.h"
 #include "foundation/coord.h"
 #include "foundation/defines.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
 #include "game/delay.h"
 #include "game/helpers.h"
+#include "houses/houstype.h"
 #include "objects/object.h"
+#include "units/airctype.h"
+#include "units/infatype.h"
+#include "units/unittype.h"
 #include "tests/engine/game/scenario_test.h"
+#include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/game_tree.h"
 
@@ -199,4 +206,43 @@ TEST(DelayTimer, AReversedCountRunsBackFromWhereItWas) {
     EXPECT_NEAR(gate.Percent_Complete(), 1.0, 1e-9);
     EXPECT_TRUE(gate.Has_Ended());
     Frame = 0;
+}
+
+class TypeHelpers : public ::testing::Test {
+protected:
+    void SetUp() override { Clear_Rules_World(); }
+    void TearDown() override { Clear_Rules_World(); }
+};
+
+TEST_F(TypeHelpers, CratesSpeedsAndOwnersByName) {
+    EXPECT_EQ(Crate_From_Name("Nonsense"), 0) << "an unknown crate is money";
+    EXPECT_EQ(Crate_From_Name(nullptr), 0);
+    EXPECT_EQ(Crate_From_Name("pod"), 18);
+    EXPECT_EQ(Speed_From_Name(nullptr), -1);
+    EXPECT_EQ(Speed_From_Name("hover"), 3);
+    EXPECT_STREQ(Name_From_Speed(SpeedType(8)), "<none>");
+    EXPECT_STREQ(Name_From_Speed(SpeedType(-1)), "<none>");
+
+    for (char const* name : {"Alpha", "Bravo", "Charlie", "Delta"}) HouseTypeClass::Find_Or_Make(name);
+    EXPECT_EQ(Owner_From_Name("Delta"), 8) << "the fourth house type";
+    EXPECT_EQ(Owner_From_Name("alpha"), 1);
+    EXPECT_EQ(Owner_From_Name("Echo"), 0);
+}
+
+TEST_F(TypeHelpers, TheCombatTypeOfAKindAndIndex) {
+    UnitTypeClass* tank = UnitTypeClass::Find_Or_Make("TANK");
+    InfantryTypeClass* rifle = InfantryTypeClass::Find_Or_Make("RIFLE");
+    BuildingTypeClass* tower = BuildingTypeClass::Find_Or_Make("TOWER");
+    AircraftTypeClass* jet = AircraftTypeClass::Find_Or_Make("JET");
+    struct Case {
+        RTTIType kind;
+        int index;
+        AbstractTypeClass* type;
+    };
+    for (Case c : {Case{RTTI_UNIT, 0, tank}, Case{RTTI_UNITTYPE, 0, tank}, Case{RTTI_INFANTRY, 0, rifle},
+                   Case{RTTI_INFANTRYTYPE, 0, rifle}, Case{RTTI_BUILDING, 0, tower}, Case{RTTI_BUILDINGTYPE, 0, tower},
+                   Case{RTTI_AIRCRAFT, 0, jet}, Case{RTTI_AIRCRAFTTYPE, 0, jet}, Case{RTTI_UNIT, 1, nullptr},
+                   Case{RTTI_UNIT, -1, nullptr}, Case{RTTI_HOUSE, 0, nullptr}, Case{RTTI_NONE, 0, nullptr}}) {
+        EXPECT_EQ(Fetch_Techno_Type(c.kind, c.index), c.type) << c.kind << " " << c.index;
+    }
 }
