@@ -4,6 +4,7 @@
 
 #include "foundation/coord.h"
 
+#include <cstdio>
 #include <strings.h>
 
 #include <windows.h>
@@ -246,16 +247,40 @@ FacingType KN_To_Facing(int key) {
 }
 
 // The system library is asked for the 64-bit query first, as on the systems that lack it the
-// older one is the only answer.
+// older one is the only answer. The base edition reports each step on the debug output.
 unsigned Disk_Space_Available() {
+#if TV2_EDITION_QM
+    auto report = [](char const*, auto...) {};
+#else
+    auto report = [](char const* format, auto... values) { std::fprintf(stderr, format, values...); };
+#endif
+    // The failed call's code and the system's text for it.
+    auto report_error = [&report](char const* format) {
+        DWORD const code = GetLastError();
+        char text[256] = "";
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                       sizeof text, nullptr);
+        report(format, int(code), text);
+    };
+    report("Checking available disk space\n");
     HMODULE kernel = GetModuleHandleA("KERNEL32.DLL");
-    if (kernel != nullptr) {
+    if (kernel == nullptr) {
+        report("Failed to get module handle for KERNEL32.DLL\n");
+    } else {
         auto query =
             reinterpret_cast<BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER)>(
                 reinterpret_cast<void (*)()>(GetProcAddress(kernel, "GetDiskFreeSpaceExA")));
         ULARGE_INTEGER available, total, free;
-        if (query != nullptr && query(nullptr, &available, &total, &free)) {
-            return unsigned(available.QuadPart / 1024);
+        if (query == nullptr) {
+            report_error("GetProcAddress failed with error code %d - %s\n");
+        } else {
+            report("Using GetDiskFreeSpaceEx\n");
+            if (query(nullptr, &available, &total, &free)) {
+                unsigned const kilobytes = unsigned(available.QuadPart / 1024);
+                report("Free disk space is %d Mb\n", int(kilobytes / 1024));
+                return kilobytes;
+            }
+            report_error("GetDiskFreeSpaceEx failed with error code %d - %s\n");
         }
     }
     DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;

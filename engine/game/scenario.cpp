@@ -428,6 +428,9 @@ HRESULT ScenarioClass::Save(IStream* stream) {
     if (stream == nullptr) return E_POINTER;
     bool const running = ElapsedTimer.Is_Active();
     if (running) ElapsedTimer.Stop();
+#if !TV2_EDITION_QM
+    std::fprintf(stderr, "Scenario Save: ElapsedTimer = %ld\n", long(ElapsedTimer.StartedAt));
+#endif
     HRESULT result = tv2port::typed_write(stream, this, sizeof(*this), nullptr);
     if (SUCCEEDED(result)) result = AllowableUnits.Save(stream);
     if (SUCCEEDED(result)) result = AllowableUnitMaximums.Save(stream);
@@ -520,6 +523,9 @@ HRESULT ScenarioClass::Load(IStream* stream) {
     DropshipCounts = counts;
     for (int i = 0; i < AllowableUnits.Count(); i++) Swizzle_Field(AllowableUnits[i]);
     Rebuild_Unsaved();
+#if !TV2_EDITION_QM
+    std::fprintf(stderr, "Scenario Load: ElapsedTimer = %ld\n", long(ElapsedTimer.StartedAt));
+#endif
     if (!ElapsedTimer.Is_Active()) ElapsedTimer.Start();
     return S_OK;
 }
@@ -665,7 +671,7 @@ bool ScenarioClass::Write_Local_INI(HXINIClass& ini) const {
     ini.Clear(VARIABLES);
     for (int i = 0; i < LOCAL_COUNT; i++) {
         if (LocalFlags[i].Name[0] == '\0') continue;
-        char key[16];
+        char key[24];
         char value[FLAG_NAME_LENGTH + 8];
         std::snprintf(key, sizeof key, "%d", i);
         std::snprintf(value, sizeof value, "%s,%d", LocalFlags[i].Name, LocalFlags[i].Value ? 1 : 0);
@@ -676,7 +682,7 @@ bool ScenarioClass::Write_Local_INI(HXINIClass& ini) const {
 
 void ScenarioClass::Read_Waypoints(HXINIClass& ini) {
     for (int i = 0; i < WAYPOINT_COUNT; i++) {
-        char key[16];
+        char key[24];
         std::snprintf(key, sizeof key, "%d", i);
         int const value = ini.Get_Int(WAYPOINTS, key, 0);
         Waypoints[i] = CELL_NONE;
@@ -727,7 +733,7 @@ void Write_Header(HXINIClass& ini, ScenarioClass const& scen) {
     ini.Put_Int(HEADER, "NumberStartingPoints", count);
     ini.Put_Int(HEADER, "NumCoopHumanStartSpots", scen.NumCoopHumanStartSpots);
     for (int i = 1; i <= ScenarioClass::START_POINT_COUNT; i++) {
-        char key[16];
+        char key[24];
         std::snprintf(key, sizeof key, "Waypoint%d", i);
         Point2D const point = i <= count ? Preview_Point(*scen.Get_Waypoint_CellClass(i - 1)) : Point2D{0, 0};
         ini.Put_Point(HEADER, key, point);
@@ -741,7 +747,7 @@ void ScenarioClass::Write_Waypoints(HXINIClass& ini) const {
     ini.Clear(WAYPOINTS);
     for (int i = 0; i < WAYPOINT_COUNT; i++) {
         if (!Is_Valid_Waypoint(i)) continue;
-        char key[16];
+        char key[24];
         std::snprintf(key, sizeof key, "%d", i);
         ini.Put_Int(WAYPOINTS, key, Waypoints[i].X + WAYPOINT_STRIDE * Waypoints[i].Y);
     }
@@ -769,7 +775,7 @@ void ScenarioClass::Read_Header(HXINIClass& ini) {
     if (NumberStartingPoints > START_POINT_COUNT) NumberStartingPoints = START_POINT_COUNT;
     NumCoopHumanStartSpots = ini.Get_Int(HEADER, "NumCoopHumanStartSpots", NumCoopHumanStartSpots);
     for (int i = 1; i <= NumberStartingPoints; i++) {
-        char key[16];
+        char key[24];
         std::snprintf(key, sizeof key, "Waypoint%d", i);
         HeaderWaypoints[i - 1] = ini.Get_Point(HEADER, key, HeaderWaypoints[i - 1]);
     }
@@ -923,7 +929,8 @@ bool ScenarioClass::Write_INI(HXINIClass& ini, bool multiplayer) const {
     ini.Put_ThemeType(BASIC, "Theme", Theme);
 
     if (!multiplayer) {
-        if (PlayerPtr != nullptr && PlayerPtr->Class != nullptr) ini.Put_String(BASIC, "Player", PlayerPtr->Class->IDName);
+        if (PlayerPtr != nullptr && PlayerPtr->Class != nullptr)
+            ini.Put_String(BASIC, "Player", PlayerPtr->Class->IDName);
         VQType const movies[7] = {IntroMovie,  BriefMovie,     WinMovie,         LoseMovie,
                                   ActionMovie, PostScoreMovie, PreMapSelectMovie};
         for (int i = 0; i < 7; i++) ini.Put_VQType(BASIC, MovieKeys[i], movies[i]);

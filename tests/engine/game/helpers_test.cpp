@@ -239,10 +239,11 @@ TEST_F(TypeHelpers, TheCombatTypeOfAKindAndIndex) {
         int index;
         AbstractTypeClass* type;
     };
-    for (Case c : {Case{RTTI_UNIT, 0, tank}, Case{RTTI_UNITTYPE, 0, tank}, Case{RTTI_INFANTRY, 0, rifle},
-                   Case{RTTI_INFANTRYTYPE, 0, rifle}, Case{RTTI_BUILDING, 0, tower}, Case{RTTI_BUILDINGTYPE, 0, tower},
-                   Case{RTTI_AIRCRAFT, 0, jet}, Case{RTTI_AIRCRAFTTYPE, 0, jet}, Case{RTTI_UNIT, 1, nullptr},
-                   Case{RTTI_UNIT, -1, nullptr}, Case{RTTI_HOUSE, 0, nullptr}, Case{RTTI_NONE, 0, nullptr}}) {
+    for (Case c :
+         {Case{RTTI_UNIT, 0, tank}, Case{RTTI_UNITTYPE, 0, tank}, Case{RTTI_INFANTRY, 0, rifle},
+          Case{RTTI_INFANTRYTYPE, 0, rifle}, Case{RTTI_BUILDING, 0, tower}, Case{RTTI_BUILDINGTYPE, 0, tower},
+          Case{RTTI_AIRCRAFT, 0, jet}, Case{RTTI_AIRCRAFTTYPE, 0, jet}, Case{RTTI_UNIT, 1, nullptr},
+          Case{RTTI_UNIT, -1, nullptr}, Case{RTTI_HOUSE, 0, nullptr}, Case{RTTI_NONE, 0, nullptr}}) {
         EXPECT_EQ(Fetch_Techno_Type(c.kind, c.index), c.type) << c.kind << " " << c.index;
     }
 }
