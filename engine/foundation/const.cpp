@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "originalglobals.h"
+
 const char* Missions[MISSION_COUNT] = {
     "Sleep",
     "Attack",
@@ -174,6 +176,16 @@ TheaterDataType Theaters[THEATER_COUNT] = {
     {"MESA", "Theater:Mesa", "MESA", "ISOMES", "MES", "MEM", 'M', {}},
 #endif
 };
+// The executable's records and edge names replace the project's once they are read.
+TV2_ORIGINAL_GLOBAL(Theaters, sizeof Theaters, 0)
+TV2_ORIGINAL_GLOBAL(SourceName, 4 * SOURCE_COUNT, 2)
+#if TV2_EDITION_QM
+// The expansion's name tables are its executable's pointers to its own texts.
+TV2_ORIGINAL_GLOBAL(LandName, 4 * LAND_COUNT, 2)
+TV2_ORIGINAL_GLOBAL(SpeedName, 4 * SPEED_COUNT, 2)
+TV2_ORIGINAL_GLOBAL(LayerName, 4 * LAYER_COUNT, 2)
+TV2_ORIGINAL_GLOBAL(CrateNames, 4 * CRATE_COUNT, 2)
+#endif
 
 namespace {
 
