@@ -27,8 +27,7 @@ if [ "$demo" = 1 ]; then
 fi
 
 install_packages
-configure_and_build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release -DTV2_BUILD_TESTS=OFF -DTV2_BUILD_BENCH=OFF \
-    -DTV2_BUILD_DEMO=ON
+configure_and_build "$ROOT/build" "${SHIPPED_OPTIONS[@]}" -DTV2_BUILD_TESTS=OFF -DTV2_BUILD_BENCH=OFF -DTV2_BUILD_DEMO=ON
 
 # Without a display the program still starts, on SDL's dummy drivers.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

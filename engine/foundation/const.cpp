@@ -4,9 +4,12 @@
 
 #include "foundation/coord.h"
 
+#include <cstdio>
 #include <strings.h>
 
 #include <windows.h>
+
+#include "originalglobals.h"
 
 const char* Missions[MISSION_COUNT] = {
     "Sleep",
@@ -173,6 +176,16 @@ TheaterDataType Theaters[THEATER_COUNT] = {
     {"MESA", "Theater:Mesa", "MESA", "ISOMES", "MES", "MEM", 'M', {}},
 #endif
 };
+// The executable's records and edge names replace the project's once they are read.
+TV2_ORIGINAL_GLOBAL(Theaters, sizeof Theaters, 0)
+TV2_ORIGINAL_GLOBAL(SourceName, 4 * SOURCE_COUNT, 2)
+#if TV2_EDITION_QM
+// The expansion's name tables are its executable's pointers to its own texts.
+TV2_ORIGINAL_GLOBAL(LandName, 4 * LAND_COUNT, 2)
+TV2_ORIGINAL_GLOBAL(SpeedName, 4 * SPEED_COUNT, 2)
+TV2_ORIGINAL_GLOBAL(LayerName, 4 * LAYER_COUNT, 2)
+TV2_ORIGINAL_GLOBAL(CrateNames, 4 * CRATE_COUNT, 2)
+#endif
 
 namespace {
 
@@ -246,16 +259,40 @@ FacingType KN_To_Facing(int key) {
 }
 
 // The system library is asked for the 64-bit query first, as on the systems that lack it the
-// older one is the only answer.
+// older one is the only answer. The base edition reports each step on the debug output.
 unsigned Disk_Space_Available() {
+#if TV2_EDITION_QM
+    auto report = [](char const*, auto...) {};
+#else
+    auto report = [](char const* format, auto... values) { std::fprintf(stderr, format, values...); };
+#endif
+    // The failed call's code and the system's text for it.
+    auto report_error = [&report](char const* format) {
+        DWORD const code = GetLastError();
+        char text[256] = "";
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                       sizeof text, nullptr);
+        report(format, int(code), text);
+    };
+    report("Checking available disk space\n");
     HMODULE kernel = GetModuleHandleA("KERNEL32.DLL");
-    if (kernel != nullptr) {
+    if (kernel == nullptr) {
+        report("Failed to get module handle for KERNEL32.DLL\n");
+    } else {
         auto query =
             reinterpret_cast<BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER)>(
                 reinterpret_cast<void (*)()>(GetProcAddress(kernel, "GetDiskFreeSpaceExA")));
         ULARGE_INTEGER available, total, free;
-        if (query != nullptr && query(nullptr, &available, &total, &free)) {
-            return unsigned(available.QuadPart / 1024);
+        if (query == nullptr) {
+            report_error("GetProcAddress failed with error code %d - %s\n");
+        } else {
+            report("Using GetDiskFreeSpaceEx\n");
+            if (query(nullptr, &available, &total, &free)) {
+                unsigned const kilobytes = unsigned(available.QuadPart / 1024);
+                report("Free disk space is %d Mb\n", int(kilobytes / 1024));
+                return kilobytes;
+            }
+            report_error("GetDiskFreeSpaceEx failed with error code %d - %s\n");
         }
     }
     DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;

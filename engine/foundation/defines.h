@@ -392,6 +392,7 @@ enum ThemeType : int { THEME_NONE = -1, THEME_FIRST = 0 };
 // A campaign, by its place in the campaign list; -1 is none.
 enum CampaignType : int { CAMPAIGN_NONE = -1, CAMPAIGN_FIRST = 0 };
 
+// A difficulty, as the rules' three difficulty records are numbered.
 enum DiffType : int { DIFF_EASY, DIFF_NORMAL, DIFF_HARD, DIFF_COUNT };
 
 // The map edge an arrival comes from.
@@ -441,8 +442,8 @@ extern const char* LandName[LAND_COUNT];
 extern const char* SpeedName[SPEED_COUNT];
 extern const char* LayerName[LAYER_COUNT];
 extern const char* ArmorName[ARMOR_COUNT];
-extern const char* CrateNames[CRATE_COUNT];
 extern const char* SourceName[SOURCE_COUNT];
+extern const char* CrateNames[CRATE_COUNT];
 extern const char* const QuarryName[QUARRY_COUNT];
 extern const char* const UNKNOWN_RTTI_NAME;
 

@@ -26,7 +26,6 @@ DynamicVectorClass<VoxelAnimTypeClass*> VoxelAnimTypes;
 DynamicVectorClass<ParticleTypeClass*> ParticleTypes;
 DynamicVectorClass<ParticleSystemTypeClass*> ParticleSystemTypes;
 DynamicVectorClass<SuperWeaponTypeClass*> SuperWeaponTypes;
-DynamicVectorClass<TechnoTypeClass*> TechnoTypes;
 DynamicVectorClass<ObjectClass*> Objects;
 DynamicVectorClass<AbstractTypeClass*> AbstractTypes;
 
@@ -37,14 +36,17 @@ DynamicVectorClass<TagClass*> LogicTags;
 
 DynamicVectorClass<CampaignClass*> Campaigns;
 DynamicVectorClass<ObjectClass*> CurrentObject;
+#if TV2_EDITION_QM
+DynamicVectorClass<BuildingClass*> SecretLabs;
+#endif
 
 SessionClass Session;
 OptionsClass Options;
+
+PaletteClass GamePalette;
+PaletteClass SchemePalette;
 
 bool GameActive = false;
 int ScenarioInit = 0;
 bool Debug_Map = false;
 int NewINIFormat = 0;
-
-PaletteClass GamePalette;
-PaletteClass SchemePalette;

@@ -9,6 +9,7 @@ class AbstractTypeClass;
 class AircraftTypeClass;
 class AnimTypeClass;
 class BuildingTypeClass;
+class BuildingClass;
 class BulletTypeClass;
 class CampaignClass;
 class HouseClass;
@@ -29,7 +30,6 @@ class SuperWeaponTypeClass;
 class TagClass;
 class TaskForceClass;
 class TeamTypeClass;
-class TechnoTypeClass;
 class TerrainTypeClass;
 class UnitTypeClass;
 class VoxelAnimTypeClass;
@@ -53,7 +53,6 @@ extern DynamicVectorClass<VoxelAnimTypeClass*> VoxelAnimTypes;
 extern DynamicVectorClass<ParticleTypeClass*> ParticleTypes;
 extern DynamicVectorClass<ParticleSystemTypeClass*> ParticleSystemTypes;
 extern DynamicVectorClass<SuperWeaponTypeClass*> SuperWeaponTypes;
-extern DynamicVectorClass<TechnoTypeClass*> TechnoTypes;
 extern DynamicVectorClass<ObjectClass*> Objects;
 extern DynamicVectorClass<AbstractTypeClass*> AbstractTypes;
 
@@ -66,11 +65,19 @@ extern DynamicVectorClass<TagClass*> LogicTags;
 extern DynamicVectorClass<CampaignClass*> Campaigns;
 // The selected objects.
 extern DynamicVectorClass<ObjectClass*> CurrentObject;
+#if TV2_EDITION_QM
+// The buildings whose type is a secret lab, as the buildings enter the map.
+extern DynamicVectorClass<BuildingClass*> SecretLabs;
+#endif
 
 // The multiplayer session: the game type and the chosen game mode.
 extern SessionClass Session;
 // The player's settings.
 extern OptionsClass Options;
+
+// The game palette and the palette colour schemes are built over.
+extern PaletteClass GamePalette;
+extern PaletteClass SchemePalette;
 
 // A game is being played; cleared when it ends for any reason.
 extern bool GameActive;
@@ -81,7 +88,3 @@ extern int ScenarioInit;
 extern bool Debug_Map;
 // The scenario file's [Basic] NewINIFormat.
 extern int NewINIFormat;
-
-// The game palette and the palette colour schemes are built over.
-extern PaletteClass GamePalette;
-extern PaletteClass SchemePalette;

@@ -13,14 +13,15 @@
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
-#include "movies/movies.h"
 #include "objects/tracker.h"
+#include "originalglobals.h"
 #include "winerror.h"
 
 #if TV2_EDITION_QM
 // The expansion's own identifier is in its executable; until that is copied this one, the
 // project's, stands for it, so saves made with it do not load where the executable's is used.
 GUID CLSID_CampaignClass = {0x621A2E54, 0x6213, 0x4AC5, {0x99, 0xC6, 0x8D, 0xE3, 0xA0, 0xC3, 0xAD, 0xBB}};
+TV2_ORIGINAL_GLOBAL(CLSID_CampaignClass, sizeof CLSID_CampaignClass, 0)
 #else
 GUID CLSID_CampaignClass = {0xFFDAC848, 0x1517, 0x11D2, {0x81, 0x75, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 #endif
@@ -128,10 +129,7 @@ bool CampaignClass::Read_INI(HXINIClass& ini) {
     char const* const section = IDName;
     Side = ini.Get_Int(section, "CD", Side);
 
-    char movie[128];
-    ini.Get_String(section, "FinalMovie", "", movie, sizeof movie);
-    int const found = VQ_From_Name(movie);
-    if (found != -1) FinalMovie = VQType(found);
+    FinalMovie = ini.Get_VQType(section, "FinalMovie", FinalMovie);
 
     char scenario[SCENARIO_SIZE];
     ini.Get_String(section, "Scenario", Scenario, scenario, sizeof scenario);

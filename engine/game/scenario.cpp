@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "display/display.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
@@ -16,12 +18,18 @@
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "map/isotype.h"
 #include "movies/movies.h"
 #include "objects/waypoint.h"
+#include "rules/rules.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
 #include "session/session.h"
 #include "triggers/tag.h"
+#include "units/infatype.h"
+#include "units/unittype.h"
 #include "winerror.h"
 
 ScenarioClass* Scen = nullptr;
@@ -346,6 +354,28 @@ int ScenarioClass::Start_Position_House(int position) const {
 }
 #endif
 
+#if TV2_EDITION_QM
+// Every lab gets a prize of its own, drawn from what is left, or none gets one.
+void ScenarioClass::Assign_Secret_Labs() {
+    if (Rule == nullptr) return;
+    std::vector<AbstractTypeClass const*> candidates;
+    for (int i = 0; i < Rule->SecretInfantry.Count(); i++) candidates.push_back(Rule->SecretInfantry[i]);
+    for (int i = 0; i < Rule->SecretUnits.Count(); i++) candidates.push_back(Rule->SecretUnits[i]);
+    for (int i = 0; i < Rule->SecretBuildings.Count(); i++) candidates.push_back(Rule->SecretBuildings[i]);
+    int const labs = SecretLabs.Count();
+    int const total = int(candidates.size());
+    if (labs == 0 || total == 0 || total < labs) return;
+    std::vector<int> pool(static_cast<size_t>(total));
+    for (int i = 0; i < total; i++) pool[size_t(i)] = i;
+    for (int i = 0; i < labs; i++) {
+        int const at = RandomNumber(0, int(pool.size()) - 1);
+        int const number = pool[size_t(at)];
+        pool.erase(pool.begin() + at);
+        if (SecretLabs[i] != nullptr) SecretLabs[i]->SecretProduct = candidates[size_t(number)];
+    }
+}
+#endif
+
 void ScenarioClass::Compute_CRC(CRCEngine& crc) const {
     crc(UIName);
     crc(int(IntroMovie));
@@ -398,6 +428,9 @@ HRESULT ScenarioClass::Save(IStream* stream) {
     if (stream == nullptr) return E_POINTER;
     bool const running = ElapsedTimer.Is_Active();
     if (running) ElapsedTimer.Stop();
+#if !TV2_EDITION_QM
+    std::fprintf(stderr, "Scenario Save: ElapsedTimer = %ld\n", long(ElapsedTimer.StartedAt));
+#endif
     HRESULT result = tv2port::typed_write(stream, this, sizeof(*this), nullptr);
     if (SUCCEEDED(result)) result = AllowableUnits.Save(stream);
     if (SUCCEEDED(result)) result = AllowableUnitMaximums.Save(stream);
@@ -490,6 +523,9 @@ HRESULT ScenarioClass::Load(IStream* stream) {
     DropshipCounts = counts;
     for (int i = 0; i < AllowableUnits.Count(); i++) Swizzle_Field(AllowableUnits[i]);
     Rebuild_Unsaved();
+#if !TV2_EDITION_QM
+    std::fprintf(stderr, "Scenario Load: ElapsedTimer = %ld\n", long(ElapsedTimer.StartedAt));
+#endif
     if (!ElapsedTimer.Is_Active()) ElapsedTimer.Start();
     return S_OK;
 }
@@ -561,18 +597,6 @@ char const* DominatorKeys[6] = {"DominatorAmbient", "DominatorRed",    "Dominato
 #endif
 
 // A movie by name; a name the movie list lacks keeps the current value.
-VQType Get_Movie(HXINIClass const& ini, char const* section, char const* entry, VQType current) {
-    char name[128];
-    ini.Get_String(section, entry, "", name, sizeof name);
-    int const movie = VQ_From_Name(name);
-    return movie == -1 ? current : VQType(movie);
-}
-
-void Put_Movie(HXINIClass& ini, char const* section, char const* entry, VQType movie) {
-    bool const listed = unsigned(movie) < unsigned(Movies.Count()) && Movies[movie] != nullptr;
-    ini.Put_String(section, entry, listed ? Movies[movie] : "<none>");
-}
-
 char const* const MovieKeys[7] = {"Intro", "Brief", "Win", "Lose", "Action", "PostScore", "PreMapSelect"};
 
 // The variable index a key names, or -1 outside the table.
@@ -647,7 +671,7 @@ bool ScenarioClass::Write_Local_INI(HXINIClass& ini) const {
     ini.Clear(VARIABLES);
     for (int i = 0; i < LOCAL_COUNT; i++) {
         if (LocalFlags[i].Name[0] == '\0') continue;
-        char key[16];
+        char key[24];
         char value[FLAG_NAME_LENGTH + 8];
         std::snprintf(key, sizeof key, "%d", i);
         std::snprintf(value, sizeof value, "%s,%d", LocalFlags[i].Name, LocalFlags[i].Value ? 1 : 0);
@@ -658,7 +682,7 @@ bool ScenarioClass::Write_Local_INI(HXINIClass& ini) const {
 
 void ScenarioClass::Read_Waypoints(HXINIClass& ini) {
     for (int i = 0; i < WAYPOINT_COUNT; i++) {
-        char key[16];
+        char key[24];
         std::snprintf(key, sizeof key, "%d", i);
         int const value = ini.Get_Int(WAYPOINTS, key, 0);
         Waypoints[i] = CELL_NONE;
@@ -709,7 +733,7 @@ void Write_Header(HXINIClass& ini, ScenarioClass const& scen) {
     ini.Put_Int(HEADER, "NumberStartingPoints", count);
     ini.Put_Int(HEADER, "NumCoopHumanStartSpots", scen.NumCoopHumanStartSpots);
     for (int i = 1; i <= ScenarioClass::START_POINT_COUNT; i++) {
-        char key[16];
+        char key[24];
         std::snprintf(key, sizeof key, "Waypoint%d", i);
         Point2D const point = i <= count ? Preview_Point(*scen.Get_Waypoint_CellClass(i - 1)) : Point2D{0, 0};
         ini.Put_Point(HEADER, key, point);
@@ -723,7 +747,7 @@ void ScenarioClass::Write_Waypoints(HXINIClass& ini) const {
     ini.Clear(WAYPOINTS);
     for (int i = 0; i < WAYPOINT_COUNT; i++) {
         if (!Is_Valid_Waypoint(i)) continue;
-        char key[16];
+        char key[24];
         std::snprintf(key, sizeof key, "%d", i);
         ini.Put_Int(WAYPOINTS, key, Waypoints[i].X + WAYPOINT_STRIDE * Waypoints[i].Y);
     }
@@ -751,7 +775,7 @@ void ScenarioClass::Read_Header(HXINIClass& ini) {
     if (NumberStartingPoints > START_POINT_COUNT) NumberStartingPoints = START_POINT_COUNT;
     NumCoopHumanStartSpots = ini.Get_Int(HEADER, "NumCoopHumanStartSpots", NumCoopHumanStartSpots);
     for (int i = 1; i <= NumberStartingPoints; i++) {
-        char key[16];
+        char key[24];
         std::snprintf(key, sizeof key, "Waypoint%d", i);
         HeaderWaypoints[i - 1] = ini.Get_Point(HEADER, key, HeaderWaypoints[i - 1]);
     }
@@ -771,11 +795,12 @@ bool ScenarioClass::Read_INI(HXINIClass& ini) {
 
     VQType* const movies[7] = {&IntroMovie,  &BriefMovie,     &WinMovie,         &LoseMovie,
                                &ActionMovie, &PostScoreMovie, &PreMapSelectMovie};
-    for (int i = 0; i < 7; i++) *movies[i] = Get_Movie(ini, BASIC, MovieKeys[i], *movies[i]);
+    for (int i = 0; i < 7; i++) *movies[i] = ini.Get_VQType(BASIC, MovieKeys[i], *movies[i]);
 
     MultiplayerOnly = ini.Get_Bool(BASIC, "MultiplayerOnly", MultiplayerOnly);
     TimerInherit = ini.Get_Bool(BASIC, "TimerInherit", TimerInherit);
     EndOfGame = ini.Get_Bool(BASIC, "EndOfGame", EndOfGame);
+    Theme = ini.Get_ThemeType(BASIC, "Theme", Theme);
     NewINIFormat = ini.Get_Int(BASIC, "NewINIFormat", 0);
 
     CarryOverMoney = ini.Get_Float(BASIC, "CarryOverMoney", CarryOverMoney);
@@ -791,6 +816,8 @@ bool ScenarioClass::Read_INI(HXINIClass& ini) {
     IgnoreGlobalAITriggers = ini.Get_Bool(BASIC, "IgnoreGlobalAITriggers", IgnoreGlobalAITriggers);
     Percent = ini.Get_Int(BASIC, "Percent", Percent);
     StartingDropships = ini.Get_Int(BASIC, "StartingDropships", StartingDropships);
+    AllowableUnits = ini.Get_TechnoType_List(BASIC, "AllowableUnits", AllowableUnits);
+    AllowableUnitMaximums = ini.Get_IntList(BASIC, "AllowableUnitMaximums", AllowableUnitMaximums);
 
     VerditeGrowthEnabled = ini.Get_Bool(BASIC, "VerditeGrowthEnabled", VerditeGrowthEnabled);
     VeinGrowthEnabled = ini.Get_Bool(BASIC, "VeinGrowthEnabled", VeinGrowthEnabled);
@@ -840,10 +867,35 @@ bool ScenarioClass::Read_INI(HXINIClass& ini) {
         Read_Light(ini, "DominatorAmbientChangeRate", DominatorAmbientChangeRate, 1000.0);
 #endif
 
+    Session.Update_Progress(55);
     Call_Back();
+    Read_Player(ini);
+    Session.Update_Progress(58);
     Call_Back();
+    if (Debug_Map) IsometricTileTypeClass::Init_Drawers();
+    Session.Update_Progress(60);
     Call_Back();
     return true;
+}
+
+// A campaign mission names its player's house; a multiplayer game makes a house for each player.
+void ScenarioClass::Read_Player(HXINIClass& ini) {
+    if (Session.Type != GAME_NORMAL) {
+        Assign_Houses();
+    } else {
+        char name[HOUSE_NAME_LENGTH];
+        ini.Get_String(BASIC, "Player", "", name, sizeof name);
+        int index = HouseClass::FindIndexByName(name);
+        if (index == -1) index = 0;
+        PlayerPtr = index < Houses.Count() ? Houses[index] : nullptr;
+        if (PlayerPtr != nullptr && PlayerPtr->Class != nullptr) {
+            PlayerHouseType = HouseTypes.ID(const_cast<HouseTypeClass*>(PlayerPtr->Class));
+        }
+    }
+    if (PlayerPtr != nullptr) {
+        PlayerPtr->IsHuman = true;
+        PlayerPtr->IsPlayerControl = true;
+    }
 }
 
 bool ScenarioClass::Write_INI(HXINIClass& ini, bool multiplayer) const {
@@ -872,11 +924,16 @@ bool ScenarioClass::Write_INI(HXINIClass& ini, bool multiplayer) const {
     ini.Put_Bool(BASIC, "TruckCrate", TruckCrate);
     ini.Put_Bool(BASIC, "TrainCrate", TrainCrate);
     ini.Put_Int(BASIC, "Percent", Percent);
+    ini.Put_TechnoType_List(BASIC, "AllowableUnits", AllowableUnits);
+    ini.Put_IntList(BASIC, "AllowableUnitMaximums", AllowableUnitMaximums);
+    ini.Put_ThemeType(BASIC, "Theme", Theme);
 
     if (!multiplayer) {
+        if (PlayerPtr != nullptr && PlayerPtr->Class != nullptr)
+            ini.Put_String(BASIC, "Player", PlayerPtr->Class->IDName);
         VQType const movies[7] = {IntroMovie,  BriefMovie,     WinMovie,         LoseMovie,
                                   ActionMovie, PostScoreMovie, PreMapSelectMovie};
-        for (int i = 0; i < 7; i++) Put_Movie(ini, BASIC, MovieKeys[i], movies[i]);
+        for (int i = 0; i < 7; i++) ini.Put_VQType(BASIC, MovieKeys[i], movies[i]);
         ini.Put_Float(BASIC, "CarryOverMoney", CarryOverMoney);
         ini.Put_Bool(BASIC, "TimerInherit", TimerInherit);
         ini.Put_Bool(BASIC, "FillSilos", FillSilos);

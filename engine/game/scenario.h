@@ -42,6 +42,7 @@ public:
         RANK_LABEL_LENGTH = 31,
         PICTURE_NAME_LENGTH = 64,
         FLAG_NAME_LENGTH = 40,
+        HOUSE_NAME_LENGTH = 20,
         FIRST_UNIQUE_ID = 1000000,
     };
 
@@ -251,6 +252,7 @@ public:
 
 private:
     void Rebuild_Unsaved();
+    void Read_Player(HXINIClass& ini);
 #if TV2_EDITION_QM
     void Read_Header(HXINIClass& ini);
 #endif
@@ -266,6 +268,10 @@ extern CDTimerClass<SystemTimerClass> ScenUnusedTimer;
 // Clears the scenario before one is read or a game is loaded; the first thing made afterwards
 // gets 1,000,001.
 void Clear_Scenario();
+
+// Makes the houses of a multiplayer game, one for each player, and sets PlayerPtr to the local
+// player's.
+void Assign_Houses();
 
 // The texts a campaign mission takes from the mission list's section of its file name: its name,
 // briefing, save description and loading-screen layout. Each key is read only when present.

@@ -6,6 +6,7 @@
 
 #include "files/hxini.h"
 #include "foundation/globals.h"
+#include "originalglobals.h"
 #include "session/session.h"
 #include "winreg.h"
 
@@ -53,6 +54,10 @@ struct SineTables {
 SpecialClass Special;
 int _SineTab[256];
 int _CosineTab[256];
+#if TV2_EDITION_QM
+TV2_ORIGINAL_GLOBAL(_SineTab, sizeof _SineTab, 0)
+TV2_ORIGINAL_GLOBAL(_CosineTab, sizeof _CosineTab, 0)
+#endif
 
 namespace {
 SineTables const Sine_Tables;

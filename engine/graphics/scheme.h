@@ -8,6 +8,7 @@
 #include "foundation/vector.h"
 #include "graphics/palette.h"
 
+class ConvertClass;
 class LightConvertClass;
 class Surface;
 
@@ -51,8 +52,8 @@ extern bool _indexes[256];
 ColorScheme* Fetch_Scheme_By_Name(char const* name, int shade_count);
 int Fetch_Scheme_Index_By_Name(char const* name, int shade_count);
 
-// The drawing surface schemes build their drawers for: a 16-bit memory surface until the display
-// gives the visible one.
+// The drawing surface schemes build their drawers for: the visible surface; a 16-bit memory
+// surface of their own only before the display exists.
 Surface& Scheme_Surface();
 
 // Fills `remap` with `base` and a ramp of `colour` over entries 16 to 31, and makes its lit drawer.
@@ -60,6 +61,9 @@ LightConvertClass* Build_Light_Converter(HSVClass& colour, PaletteClass const& b
                                          PaletteClass const& target, PaletteClass* remap,
                                          Surface const& surface, int shade_count, int red, int green,
                                          int blue, bool* mask);
+// The same ramp with a plain drawer of one shade row for `surface`.
+ConvertClass* Build_Converter(HSVClass& colour, PaletteClass const& base, PaletteClass const& target,
+                              PaletteClass* remap, Surface const& surface);
 
 int SchemeHash(char const* name);
 
@@ -119,5 +123,6 @@ void Set_Scheme_Table_Theater(TheaterType theater);
 extern char const* (*Scheme_Theater_Suffix)(int theater);
 // Reads the palette file's first 768 bytes; false when it is missing or shorter.
 extern bool (*Scheme_Palette_Loader)(char const* name, unsigned char* bytes);
-// The palette palette schemes map to, filled when the game palette is loaded.
-PaletteClass& Scheme_Game_Palette();
+// The game palette (`GamePalette`), which palette schemes map to. The game flow's globals bring
+// it and define this function to answer it; until then a palette of the schemes' own stands in.
+PaletteClass& Game_Palette();

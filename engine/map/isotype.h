@@ -103,6 +103,8 @@ public:
     static IsometricTileType From_Name(char const* name);
     // 0xFFFF stays; any other number moves past the tiles inserted before it.
     static IsometricTileType Fixup_Tile_Type(IsometricTileType tile);
+    // Makes the tiles' drawers for the map editor.
+    static void Init_Drawers();
 
     // ---- Tile files. ----
     int Load_Tile_Data();

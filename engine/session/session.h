@@ -1,4 +1,5 @@
-// The multiplayer session, as far as the rules reader asks it: the game type and the game mode.
+// The multiplayer session, as far as the rules and scenario readers ask it: the game type, the game
+// mode and the loading progress.
 #pragma once
 
 class MultiplayerGameMode;
@@ -12,6 +13,9 @@ enum GameType : int {
 class SessionClass {
 public:
     SessionClass() : Type(GAME_NORMAL), GameMode(nullptr) {}
+
+    // Shows how far the scenario's loading has come, in percent, to every player.
+    void Update_Progress(int percent);
 
     GameType Type;
     // The chosen game mode; null when none.

@@ -2,6 +2,7 @@
 // gives the next one or a restarted one, its 68-byte saved image, and the carried-object record.
 #include "tests/engine/game/scenario_test.h"
 
+#include <memory>
 #include <vector>
 
 #include "game/carry.h"
@@ -15,8 +16,6 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-using TestHouse = UnsavedThing<HouseClass, RTTI_HOUSE>;
 
 class TestTechno : public UnsavedThing<TechnoClass, RTTI_UNIT> {
 public:
@@ -40,10 +39,12 @@ protected:
     void SetUp() override {
         ScenarioSuite::SetUp();
         Environment = EnvironmentClass();
-        PlayerPtr = &player;
+        house = std::make_unique<HouseClass>(nullptr);
+        PlayerPtr = house.get();
     }
     void TearDown() override {
         PlayerPtr = nullptr;
+        house.reset();
         tv2port_original_save_mode = 0;
         tv2port_original_write_mode = 0;
         tv2port::reset_original_save();
@@ -51,6 +52,7 @@ protected:
     }
     // Gives the player `money` after a mission won with it, the next mission's cap and fraction.
     int Carried(int money, double fraction, int cap) {
+        HouseClass& player = *house;
         player.Balance = money;
         Environment.Store();
         Scen->CarryOverMoney = fraction;
@@ -61,7 +63,7 @@ protected:
         EXPECT_EQ(player.Static.Credits, 100 + player.Balance) << "the starting credits count it too";
         return player.Balance;
     }
-    TestHouse player;
+    std::unique_ptr<HouseClass> house;
 };
 
 TEST_F(CarryOver, MoneyIsTheFractionUpToTheCap) {
@@ -109,6 +111,7 @@ TEST_F(CarryOver, TheMissionTimerIsCarriedAsFramesLeft) {
 }
 
 TEST_F(CarryOver, ALostFirstMissionRestartsWithNothingCarried) {
+    HouseClass& player = *house;
     for (int i = 0; i < ScenarioClass::GLOBAL_COUNT; i += 7) Scen->Set_Global_To(i, true);
     Scen->MapStageID = 12;
     Scen->TimerInherit = true;
@@ -125,6 +128,7 @@ TEST_F(CarryOver, ALostFirstMissionRestartsWithNothingCarried) {
 }
 
 TEST_F(CarryOver, AWonMissionStoresFlagsDifficultyAndStage) {
+    HouseClass& player = *house;
     Scen->Set_Global_To(3, true);
     Scen->Set_Global_To(49, true);
     Scen->MapStageID = 0xBEEF;

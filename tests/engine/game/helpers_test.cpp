@@ -1,17 +1,29 @@
-// The name helpers the INI readers share, the navigation keys' facings, the copy of cell-offset
-// lists, the free-space query, deselecting everything and the two-way frame timer.
+// The name helpers the INI readers share, the combat type of a kind and index, the navigation keys'
+// facings, the copy of cell-offset lists, the free-space query, deselecting everything and the
+// two-way frame timer.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "buildings/builtype.h"
 #include "foundation/coord.h"
 #include "foundation/defines.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
+#include "game/campaign.h"
 #include "game/delay.h"
 #include "game/helpers.h"
+#include "game/special.h"
+#include "houses/houstype.h"
 #include "objects/object.h"
+#include "units/airctype.h"
+#include "units/infatype.h"
+#include "units/unittype.h"
+#include "winport/original/original_data.h"
 #include "tests/engine/game/scenario_test.h"
+#include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/game_tree.h"
 
@@ -199,4 +211,77 @@ TEST(DelayTimer, AReversedCountRunsBackFromWhereItWas) {
     EXPECT_NEAR(gate.Percent_Complete(), 1.0, 1e-9);
     EXPECT_TRUE(gate.Has_Ended());
     Frame = 0;
+}
+
+class TypeHelpers : public ::testing::Test {
+protected:
+    void SetUp() override { Clear_Rules_World(); }
+    void TearDown() override { Clear_Rules_World(); }
+};
+
+TEST_F(TypeHelpers, CratesSpeedsAndOwnersByName) {
+    EXPECT_EQ(Crate_From_Name("Nonsense"), 0) << "an unknown crate is money";
+    EXPECT_EQ(Crate_From_Name(nullptr), 0);
+    EXPECT_EQ(Crate_From_Name("pod"), 18);
+    EXPECT_EQ(Speed_From_Name(nullptr), -1);
+    EXPECT_EQ(Speed_From_Name("hover"), 3);
+    EXPECT_STREQ(Name_From_Speed(SpeedType(8)), "<none>");
+    EXPECT_STREQ(Name_From_Speed(SpeedType(-1)), "<none>");
+
+    for (char const* name : {"Alpha", "Bravo", "Charlie", "Delta"}) HouseTypeClass::Find_Or_Make(name);
+    EXPECT_EQ(Owner_From_Name("Delta"), 8) << "the fourth house type";
+    EXPECT_EQ(Owner_From_Name("alpha"), 1);
+    EXPECT_EQ(Owner_From_Name("Echo"), 0);
+}
+
+TEST_F(TypeHelpers, TheCombatTypeOfAKindAndIndex) {
+    UnitTypeClass* tank = UnitTypeClass::Find_Or_Make("TANK");
+    InfantryTypeClass* rifle = InfantryTypeClass::Find_Or_Make("RIFLE");
+    BuildingTypeClass* tower = BuildingTypeClass::Find_Or_Make("TOWER");
+    AircraftTypeClass* jet = AircraftTypeClass::Find_Or_Make("JET");
+    struct Case {
+        RTTIType kind;
+        int index;
+        AbstractTypeClass* type;
+    };
+    for (Case c :
+         {Case{RTTI_UNIT, 0, tank}, Case{RTTI_UNITTYPE, 0, tank}, Case{RTTI_INFANTRY, 0, rifle},
+          Case{RTTI_INFANTRYTYPE, 0, rifle}, Case{RTTI_BUILDING, 0, tower}, Case{RTTI_BUILDINGTYPE, 0, tower},
+          Case{RTTI_AIRCRAFT, 0, jet}, Case{RTTI_AIRCRAFTTYPE, 0, jet}, Case{RTTI_UNIT, 1, nullptr},
+          Case{RTTI_UNIT, -1, nullptr}, Case{RTTI_HOUSE, 0, nullptr}, Case{RTTI_NONE, 0, nullptr}}) {
+        EXPECT_EQ(Fetch_Techno_Type(c.kind, c.index), c.type) << c.kind << " " << c.index;
+    }
+}
+
+// The tables only the executable fixes are registered for copying, each with its Windows length and
+// the name its edition's address table gives it.
+TEST(ExecutableTables, EachIsNamedWithItsWindowsLength) {
+    struct Case {
+        const char* name;
+        const void* native;
+        uint32_t length;
+        uint32_t kind;
+    };
+    std::vector<Case> cases = {{"Theaters", Theaters, THEATER_COUNT * uint32_t(sizeof(TheaterDataType)), 0},
+                               {"SourceName", SourceName, 4 * SOURCE_COUNT, 2}};
+#if TV2_EDITION_QM
+    cases.insert(cases.end(), {{"LandName", LandName, 4 * LAND_COUNT, 2},
+                               {"SpeedName", SpeedName, 4 * SPEED_COUNT, 2},
+                               {"LayerName", LayerName, 4 * LAYER_COUNT, 2},
+                               {"CrateNames", CrateNames, 4 * CRATE_COUNT, 2},
+                               {"CLSID_CampaignClass", &CLSID_CampaignClass, 16, 0},
+                               {"_SineTab", _SineTab, 1024, 0},
+                               {"_CosineTab", _CosineTab, 1024, 0}});
+#endif
+    for (Case const& c : cases) {
+        tv2_original_global const* row = tv2port::original_globals();
+        while (row->native && row->native != c.native) ++row;
+        ASSERT_NE(row->native, nullptr) << c.name;
+        EXPECT_EQ(row->length, c.length) << c.name;
+        EXPECT_EQ(row->kind, c.kind) << c.name;
+        bool listed = false;
+        for (tv2_original_address const* a = tv2_original_addresses; a->name; ++a)
+            listed = listed || std::strcmp(a->name, c.name) == 0;
+        EXPECT_TRUE(listed) << c.name;
+    }
 }

@@ -1,11 +1,21 @@
 // The scenario record: unique numbers, trigger variables, waypoints and the option word.
 #include "tests/engine/game/scenario_test.h"
 
+#include <set>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "game/special.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "rules/rules.h"
+#include "units/infatype.h"
+#include "units/unittype.h"
 #include "map/cell.h"
 #include "objects/waypoint.h"
 #include "tests/engine/map/test_maps.h"
+#include "tests/engine/rules/rules_world.h"
 
 using ScenarioRecord = ScenarioSuite;
 
@@ -194,3 +204,96 @@ TEST(SpecialFlags, WritingGivesTheThirteenKeysInOrder) {
               "HarvesterImmune=no\r\nFogOfWar=yes\r\nInert=no\r\nIonStorms=no\r\nMeteorites=no\r\n"
               "Visceroids=yes\r\n");
 }
+
+class ScenarioHouses : public ScenarioSuite {
+protected:
+    void SetUp() override {
+        ScenarioSuite::SetUp();
+        Clear_Rules_World();
+        Rule = new RulesClass;
+        PlayerPtr = nullptr;
+    }
+    void TearDown() override {
+        PlayerPtr = nullptr;
+        while (Houses.Count() > 0) delete Houses[0];
+#if TV2_EDITION_QM
+        SecretLabs.Clear();
+#endif
+        Clear_Rules_World();
+        ScenarioSuite::TearDown();
+    }
+};
+
+TEST_F(ScenarioHouses, TheMissionNamesThePlayersHouse) {
+    for (char const* name : {"Alpha", "Bravo", "Charlie"}) new HouseClass(HouseTypeClass::Find_Or_Make(name));
+    testing::internal::CaptureStderr();
+    Read_Text("[Basic]\nPlayer=bravo\n");
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(PlayerPtr, Houses[1]);
+    EXPECT_EQ(Scen->PlayerHouseType, 1);
+    EXPECT_TRUE(Houses[1]->IsHuman && Houses[1]->IsPlayerControl);
+    EXPECT_FALSE(Houses[0]->IsHuman || Houses[2]->IsPlayerControl);
+
+    HXINIClass ini;
+    testing::internal::CaptureStderr();
+    Scen->Write_INI(ini, false);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Value_Of(ini, "Basic", "Player"), "Bravo");
+
+    Read_Text("[Basic]\nPlayer=Nobody\n");
+    EXPECT_EQ(PlayerPtr, Houses[0]) << "a name no house has counts as the first house";
+}
+
+TEST_F(ScenarioHouses, AMultiplayerGameMakesItsOwnHouses) {
+    new HouseClass(HouseTypeClass::Find_Or_Make("Alpha"));
+    Session.Type = GameType(3);
+    testing::internal::CaptureStderr();
+    Read_Text("[Basic]\nPlayer=Alpha\n");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(PlayerPtr, nullptr) << "the key is not read; the houses are the game's";
+    EXPECT_FALSE(Houses[0]->IsHuman);
+}
+
+TEST_F(ScenarioHouses, AllowedUnitMaximumsAndDropshipCounts) {
+    testing::internal::CaptureStderr();
+    Read_Text("[Basic]\nAllowableUnitMaximums=3,4\n");
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Scen->AllowableUnitMaximums.Count(), 2);
+    EXPECT_EQ(Scen->AllowableUnitMaximums[1], 4);
+    ASSERT_EQ(Scen->DropshipCounts.Count(), 2) << "one count for every maximum";
+    EXPECT_EQ(Scen->DropshipCounts[0], 0);
+    Read_Text("[Basic]\nPercent=3\n");
+    EXPECT_EQ(Scen->AllowableUnitMaximums.Count(), 2) << "no key keeps the list";
+    HXINIClass ini;
+    testing::internal::CaptureStderr();
+    Scen->Write_INI(ini, true);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Value_Of(ini, "Basic", "AllowableUnitMaximums"), "3,4");
+}
+
+#if TV2_EDITION_QM
+TEST_F(ScenarioHouses, EverySecretLabGetsAPrizeOfItsOwnOrNoneDoes) {
+    Rule->SecretInfantry.Add(InfantryTypeClass::Find_Or_Make("LABSPY"));
+    Rule->SecretUnits.Add(UnitTypeClass::Find_Or_Make("LABTANK"));
+    Rule->SecretBuildings.Add(BuildingTypeClass::Find_Or_Make("LABTOWER"));
+    UnsavedThing<BuildingClass, RTTI_BUILDING> labs[4];
+    for (int i = 0; i < 3; i++) SecretLabs.Add(&labs[i]);
+    Scen->RandomNumber = Random2Class(31);
+    Scen->Assign_Secret_Labs();
+    std::set<AbstractTypeClass const*> given;
+    for (int i = 0; i < 3; i++) given.insert(labs[i].SecretProduct);
+    std::set<AbstractTypeClass const*> const candidates = {Rule->SecretInfantry[0], Rule->SecretUnits[0],
+                                                           Rule->SecretBuildings[0]};
+    EXPECT_EQ(given, candidates) << "each candidate once";
+
+    for (auto& lab : labs) lab.SecretProduct = nullptr;
+    SecretLabs.Add(&labs[3]);
+    Random2Class const before = Scen->RandomNumber;
+    Scen->Assign_Secret_Labs();
+    for (auto& lab : labs) EXPECT_EQ(lab.SecretProduct, nullptr) << "four labs, three candidates";
+    EXPECT_EQ(Scen->RandomNumber.Position, before.Position) << "nothing is drawn";
+
+    SecretLabs.Clear();
+    Scen->Assign_Secret_Labs();
+}
+#endif
