@@ -79,12 +79,29 @@ int Read_Sound(HXINIClass const& ini, char const* section, char const* key, int 
 }
 
 // A file of the loaded archives or the data folders; the cache keeps what it hands out.
+// A file too short for a shape header counts as missing: its header would be read past its end.
 ShapeSet const* Cached_Shape(char const* name, bool as_shape) {
+#if TV2_EDITION_QM
+    long size = 0;
+    {
+        HXFileClass file(name);
+        if (!file.Is_Available()) return nullptr;
+        size = file.Size();
+    }
+#else
+    (void)as_shape;
+    void* image = nullptr;
+    long size = 0;
+    if (!MixFileClass::Offset(name, &image, nullptr, nullptr, &size) || image == nullptr) return nullptr;
+#endif
+    if (size < SHPStruct::HEADER_SIZE) {
+        std::fprintf(stderr, "objects: %s is too short for a shape (%ld bytes)\n", name, size);
+        return nullptr;
+    }
 #if TV2_EDITION_QM
     return static_cast<ShapeSet const*>(FileSystem::LoadFile(name, as_shape));
 #else
-    (void)as_shape;
-    return static_cast<ShapeSet const*>(MixFileClass::Retrieve(name));
+    return static_cast<ShapeSet const*>(image);
 #endif
 }
 

@@ -45,12 +45,6 @@ void Check_Type(ObjectTypeClass& type) {
     type.Save(&out, FALSE);
 }
 
-template <class T> std::vector<uint8_t> Saved(T& thing) {
-    tv2test::MemoryStream stream;
-    thing.Save(&stream, FALSE);
-    return stream.bytes();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -87,12 +81,12 @@ FuzzSeeds tv2_fuzz_seeds() {
     unit.ChargerTurrets[1].MotionLibrary = reinterpret_cast<MotionLibrary*>(&unit);
     static StaticBufferClass::Entry entry;
     unit.VoxelFrameCaches[0].Add_Index(9, &entry);
-    std::vector<uint8_t> const unit_bytes = Saved(unit);
+    std::vector<uint8_t> const unit_bytes = tv2test::saved_bytes(unit);
     unit.BodyVoxel.VoxelLibrary = nullptr;
     unit.ChargerTurrets[1].MotionLibrary = nullptr;
     OverlayTypeClass overlay("WALL");
     overlay.NewTheater = true;
-    std::vector<uint8_t> const overlay_bytes = Saved(overlay);
+    std::vector<uint8_t> const overlay_bytes = tv2test::saved_bytes(overlay);
 
     std::vector<uint8_t> one{1};
     one.insert(one.end(), unit_bytes.begin(), unit_bytes.end());

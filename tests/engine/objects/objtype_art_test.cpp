@@ -48,15 +48,16 @@ using ObjectTypeArt = ObjectTypeWorld;
 
 // Which file a type loads is told by its width, which every file here has of its own.
 TEST_F(ObjectTypeArt, ArtNamesFollowTheTheaterRulesOfEachEdition) {
-    Archive("ART.MIX", {{"GABLDG.SHP", Shape(20, 9)},  {"GTBLDG.SHP", Shape(21, 9)}, {"XTBLDG.SHP", Shape(22, 9)},
-                        {"XABLDG.SHP", Shape(23, 9)},  {"GTHUT.SHP", Shape(24, 9)},  {"GAHUT.SHP", Shape(25, 9)},
-                        {"YTBLDG.SHP", Shape(26, 9)},  {"YABLDG.SHP", Shape(27, 9)}, {"NATREE.SHP", Shape(28, 9)},
-                        {"NTTREE.SHP", Shape(29, 9)},  {"CABIN.SHP", Shape(30, 9)},  {"NAME.TST", Shape(31, 9)},
-                        {"NAME.SHP", Shape(32, 9)},    {"NOTH.@", Shape(33, 9)},     {"NOTH.SHP", Shape(34, 9)},
-                        {"GGMISS.SHP", Shape(35, 9)},  {"ZGNE.SHP", Shape(36, 9)},   {"GTROW.SHP", Shape(37, 9)},
-                        {"GAROW.SHP", Shape(42, 9)},   {"AGSHP", Shape(38, 9)},      {"G.SHP", Shape(39, 9)},
-                        {"SMUDGE.SHP", Shape(40, 9)},  {"NGMX.TST", Shape(41, 9)},   {"TALL.SHP", Shape(10, 60)},
-                        {"NARROW.SHP", Shape(3, 4)}});
+    Archive("ART.MIX",
+            {{"GABLDG.SHP", Shape(20, 9)}, {"GTBLDG.SHP", Shape(21, 9)}, {"XTBLDG.SHP", Shape(22, 9)},
+             {"XABLDG.SHP", Shape(23, 9)}, {"GTHUT.SHP", Shape(24, 9)},  {"GAHUT.SHP", Shape(25, 9)},
+             {"YTBLDG.SHP", Shape(26, 9)}, {"YABLDG.SHP", Shape(27, 9)}, {"NATREE.SHP", Shape(28, 9)},
+             {"NTTREE.SHP", Shape(29, 9)}, {"CABIN.SHP", Shape(30, 9)},  {"NAME.TST", Shape(31, 9)},
+             {"NAME.SHP", Shape(32, 9)},   {"NOTH.@", Shape(33, 9)},     {"NOTH.SHP", Shape(34, 9)},
+             {"GGMISS.SHP", Shape(35, 9)}, {"ZGNE.SHP", Shape(36, 9)},   {"GTROW.SHP", Shape(37, 9)},
+             {"GAROW.SHP", Shape(42, 9)},  {"AGSHP", Shape(38, 9)},      {"G.SHP", Shape(39, 9)},
+             {"SMUDGE.SHP", Shape(40, 9)}, {"NGMX.TST", Shape(41, 9)},   {"TALL.SHP", Shape(10, 60)},
+             {"NARROW.SHP", Shape(3, 4)}});
     Theater_Row(0, 'A', "TST");
     Theater_Row(2, '\0', "");
     struct Row {
@@ -124,10 +125,14 @@ TEST_F(ObjectTypeArt, TheFreeNameFunctions) {
         char const* expansion;
     };
     Row const rows[] = {
-        {"GTBLDG.SHP", 0, "GABLDG.SHP", "GABLDG.SHP"}, {"NABLDG.SHP", 1, "NFBLDG.SHP", "NFBLDG.SHP"},
-        {"ctpole", 1, "cFpole", "cFpole"},             {"YTBLDG.SHP", 1, "YTBLDG.SHP", "YFBLDG.SHP"},
-        {"GXBLDG.SHP", 0, "GXBLDG.SHP", "GXBLDG.SHP"}, {"GTBLDG.SHP", -1, "GTBLDG.SHP", "GTBLDG.SHP"},
-        {"GTBLDG.SHP", 2, "GTBLDG.SHP", "GTBLDG.SHP"}, {"G", 0, "G", "G"},
+        {"GTBLDG.SHP", 0, "GABLDG.SHP", "GABLDG.SHP"},
+        {"NABLDG.SHP", 1, "NFBLDG.SHP", "NFBLDG.SHP"},
+        {"ctpole", 1, "cFpole", "cFpole"},
+        {"YTBLDG.SHP", 1, "YTBLDG.SHP", "YFBLDG.SHP"},
+        {"GXBLDG.SHP", 0, "GXBLDG.SHP", "GXBLDG.SHP"},
+        {"GTBLDG.SHP", -1, "GTBLDG.SHP", "GTBLDG.SHP"},
+        {"GTBLDG.SHP", 2, "GTBLDG.SHP", "GTBLDG.SHP"},
+        {"G", 0, "G", "G"},
         {"", 0, "", ""},
     };
     for (Row const& row : rows) {
@@ -200,9 +205,11 @@ TEST_F(ObjectTypeArt, AReadingLoadsTheImagesOfShapeTypes) {
     Archive("ART.MIX", {{"ANIM1.SHP", Shape(60, 9)},
                         {"OVL1.SHP", Shape(61, 9)},
                         {"GLOW.SHP", Shape(62, 9)},
-                        {"VOX1.SHP", Shape(63, 9)}});
+                        {"VOX1.SHP", Shape(63, 9)},
+                        {"STUB.SHP", Bytes{1, 0, 64, 0, 9}}});
     HXINIClass rules;
-    Text_Into(rules, "[OVL1]\r\nAlphaImage=GLOW\r\n[VOX1]\r\nStrength=1\r\n[NOALPHA]\r\nAlphaImage=NOPE\r\n");
+    Text_Into(rules, "[OVL1]\r\nAlphaImage=GLOW\r\n[VOX1]\r\nStrength=1\r\n[NOALPHA]\r\nAlphaImage=NOPE\r\n["
+                     "STUB]\r\nStrength=1\r\n");
     Text_Into(ArtINI, "[ANIM1]\r\nRate=1\r\n[VOX1]\r\nVoxel=yes\r\n");
     AnimTypeClass* anim = new AnimTypeClass("ANIM1");
     ASSERT_TRUE(anim->Read_INI(ArtINI));
@@ -225,6 +232,11 @@ TEST_F(ObjectTypeArt, AReadingLoadsTheImagesOfShapeTypes) {
     OverlayTypeClass* missing = new OverlayTypeClass("NOALPHA");
     ASSERT_TRUE(missing->Read_INI(rules));
     EXPECT_EQ(missing->AlphaImageData, nullptr);
+    // Five bytes hold no shape header: the file counts as missing rather than being read past.
+    OverlayTypeClass* stub = new OverlayTypeClass("STUB");
+    ASSERT_TRUE(stub->Read_INI(rules));
+    EXPECT_EQ(stub->ImageData, nullptr);
+    EXPECT_EQ(stub->MaxDimension, 0);
 }
 
 TEST_F(ObjectTypeArt, SharedShapeSetsAreOwnedOnlyWhenLoose) {
@@ -354,15 +366,18 @@ TEST_F(ObjectTypeArt, AGattlingVehicleUsesOneTurretInTheExpansion) {
 TEST_F(ObjectTypeArt, MoreTurretsThanSlotsStopAtTheLastSlotWithALine) {
     Files files;
     Add_Voxel_Pair(files, "MANY", {{9, 9, 9}});
-    for (int n = 0; n < 20; ++n) Add_Voxel_Pair(files, n == 0 ? "MANYTUR" : "MANYTUR" + std::to_string(n), {{2, 2, 2}});
+    for (int n = 0; n < 20; ++n)
+        Add_Voxel_Pair(files, n == 0 ? "MANYTUR" : "MANYTUR" + std::to_string(n), {{2, 2, 2}});
     Archive("MANY.MIX", files);
     testing::internal::CaptureStderr();
-    UnitTypeClass* unit = Read_Unit("MANY", "[MANY]\r\nTurretCount=20\r\nTurret=yes\r\n", "[MANY]\r\nVoxel=yes\r\n");
+    UnitTypeClass* unit =
+        Read_Unit("MANY", "[MANY]\r\nTurretCount=20\r\nTurret=yes\r\n", "[MANY]\r\nVoxel=yes\r\n");
     std::string const log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(log, "objects: MANY: TurretCount 20 is more than the " + std::to_string(ObjectTypeClass::CHARGER_SLOTS) +
-                       " turret models a type holds\n");
+    EXPECT_EQ(log, "objects: MANY: TurretCount 20 is more than the " +
+                       std::to_string(ObjectTypeClass::CHARGER_SLOTS) + " turret models a type holds\n");
     ASSERT_NE(unit->BodyVoxel.VoxelLibrary, nullptr);
-    for (int n = 0; n < ObjectTypeClass::CHARGER_SLOTS; ++n) EXPECT_NE(unit->ChargerTurrets[n].VoxelLibrary, nullptr);
+    for (int n = 0; n < ObjectTypeClass::CHARGER_SLOTS; ++n)
+        EXPECT_NE(unit->ChargerTurrets[n].VoxelLibrary, nullptr);
     EXPECT_EQ(unit->MaxDimension, 9);
 }
 
@@ -438,7 +453,8 @@ TEST_F(ObjectTypeArt, ClearingTheVoxelIndexesEmptiesEveryCacheAndTheFrameBuffer)
     ObjectTypeClass::Clear_Voxel_Indexes();
     EXPECT_EQ(VoxelStaticBuffer.FillPoint, VoxelStaticBuffer.BlockStart);
     EXPECT_EQ(VoxelStaticBuffer.Capacity, 4000000);
-    for (ObjectTypeClass* type : {static_cast<ObjectTypeClass*>(first), static_cast<ObjectTypeClass*>(second)}) {
+    for (ObjectTypeClass* type :
+         {static_cast<ObjectTypeClass*>(first), static_cast<ObjectTypeClass*>(second)}) {
         for (auto const& cache : type->VoxelFrameCaches) {
             EXPECT_EQ(cache.Count(), 0);
             EXPECT_EQ(cache.IndexSize, 0);
@@ -485,8 +501,9 @@ TEST_F(ObjectTypeArt, ASavedTypeKeepsNamesAndKeysAndFetchesItsAlphaImageAgain) {
     Files files = Multi_Turret_Files(true, true);
     files.emplace_back("GLOW.SHP", Shape(62, 9));
     Archive("SAVE.MIX", files);
-    UnitTypeClass* saved = Read_Unit("HTNK", HTNK_RULES + "AlphaImage=GLOW\r\nStrength=321\r\nArmor=wood\r\n"
-                                                          "Image=HTNK\r\nName=Heavy\r\n",
+    UnitTypeClass* saved = Read_Unit("HTNK",
+                                     HTNK_RULES + "AlphaImage=GLOW\r\nStrength=321\r\nArmor=wood\r\n"
+                                                  "Image=HTNK\r\nName=Heavy\r\n",
                                      HTNK_ART + "LineTrailColor=9,8,7\r\n");
     ASSERT_NE(saved->ChargerTurrets[2].VoxelLibrary, nullptr);
     static StaticBufferClass::Entry entry;
