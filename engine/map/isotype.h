@@ -103,8 +103,6 @@ public:
     static IsometricTileType From_Name(char const* name);
     // 0xFFFF stays; any other number moves past the tiles inserted before it.
     static IsometricTileType Fixup_Tile_Type(IsometricTileType tile);
-    // Makes the tiles' drawers for the map editor.
-    static void Init_Drawers();
 
     // ---- Tile files. ----
     int Load_Tile_Data();
@@ -136,6 +134,7 @@ public:
                    bool wipe_depth) const;
     bool Get_Tile_Image(int icon, unsigned char** buffer, int width, int height) const;
     static LightConvertClass* Find_Or_Make_Drawer(int red, int green, int blue);
+    // Makes the tiles' drawers for the map editor.
     static void Init_Drawers();
 
     // ---- Shadows, previews and geometry. ----
