@@ -515,6 +515,10 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
         }
         char section[32];
         std::snprintf(section, sizeof section, "TileSet%04d", s);
+#if TV2_EDITION_QM
+        // The section and set names come from buffers whose contents change with every set.
+        ini.Reset();
+#endif
         int tiles = ini.Get_Int(section, "TilesInSet", -1);
         if (tiles == -1) break;
         int const last_tiles = ini.Get_Int(section, "LastTilesInSet", -1);

@@ -1,0 +1,2 @@
+# The theater's tile types: control file, tile files, queries, drawing, light and transitions.
+list(APPEND TEST_SOURCES theater_world.cpp tile_types_test.cpp)
