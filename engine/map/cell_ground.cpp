@@ -157,13 +157,18 @@ int CellClass::Clear_Icon(int tile, int variants) const {
     bool const large = variants >= 5;
     int column = CellID.X;
     int row = CellID.Y;
-    if (SubTileIndex != 0) {
-        if (!Is_Valid_Tile_Type(tile) || IsometricTileTypes[tile] == nullptr) return 0;
-        unsigned char const* data = IsometricTileTypes[tile]->Tile_Data();
-        if (data == nullptr) return 0;
-        int32_t w, h;
+    unsigned char const* data = nullptr;
+    if (Is_Valid_Tile_Type(tile) && IsometricTileTypes[tile] != nullptr)
+        data = IsometricTileTypes[tile]->Tile_Data();
+    int32_t w = 1, h = 1;
+    if (data != nullptr) {
         std::memcpy(&w, data, sizeof w);
         std::memcpy(&h, data + 4, sizeof h);
+    }
+    if (SubTileIndex != 0 && data == nullptr) return 0;
+    // A larger tile's first cell counts by its block as the others do, so that all of its cells
+    // show one variant.
+    if (SubTileIndex != 0 || w * h > 1) {
         int const s = SubTileIndex;
         int const across = w != 0 ? s % w : s;
         int const down = w != 0 ? s / w : 0;

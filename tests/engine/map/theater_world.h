@@ -15,6 +15,9 @@ class MixFileClass;
 
 namespace tv2test {
 
+// The edition these tests are built for reads the expansion's control file.
+constexpr bool EXPANSION = TV2_EDITION_QM != 0;
+
 // Frees every tile type, insert record, shape and drawer a control file made.
 void Free_Theater();
 

@@ -25,8 +25,6 @@ using fixtures::TileSetSpec;
 using fixtures::TileSpec;
 using tv2test::TheaterWorld;
 
-constexpr bool QM = TV2_EDITION_QM != 0;
-
 TileSpec One_Cell(int terrain = 0, unsigned seed = 1, bool depth = false) {
     TileCellSpec cell;
     cell.terrain = terrain;
@@ -49,7 +47,7 @@ TileSetSpec Set(char const* name, char const* file, int tiles, bool with_files =
 TheaterSpec Theater(std::vector<TileSetSpec> sets,
                     std::vector<std::pair<std::string, std::string>> general = {}) {
     TheaterSpec spec;
-    spec.expansion = QM;
+    spec.expansion = tv2test::EXPANSION;
     spec.sets = std::move(sets);
     spec.general = std::move(general);
     return spec;
@@ -145,7 +143,7 @@ std::string Model_Report(TheaterWorld const& world) {
 }
 
 TEST(TheaterControl, TheDefaultTheaterNumbersItsSetsAndReadsItsFiles) {
-    TheaterWorld world(fixtures::default_theater(QM));
+    TheaterWorld world(fixtures::default_theater(tv2test::EXPANSION));
     world.Read();
     EXPECT_EQ(world.log, "");
     EXPECT_EQ(Lookup(), (std::vector<int>{0, 1, 2, 18, 32, 52, 53}));
@@ -175,7 +173,7 @@ TEST(TheaterControl, TheDefaultTheaterNumbersItsSetsAndReadsItsFiles) {
     EXPECT_EQ(Tiles::From_Name("clear01"), 0);
     EXPECT_EQ(Tiles::From_Name("CLEAR01a"), ISOTILE_NONE);
     EXPECT_EQ(Tiles::From_Name("ROCK01"), 52);
-    EXPECT_EQ(clear.ConstructionTag, QM ? 191 : 247);
+    EXPECT_EQ(clear.ConstructionTag, tv2test::EXPANSION ? 191 : 247);
     EXPECT_EQ(world.Tile(20).SetStart, 18);
 
     // Demand loading reads a tile's file at its first use.
@@ -203,7 +201,7 @@ TEST(TheaterControl, TheDefaultTheaterNumbersItsSetsAndReadsItsFiles) {
 // variants with a gap and missing files.
 TEST(TheaterControl, TheNumberingAgreesWithTheConfigparserModel) {
     std::vector<TheaterSpec> specs;
-    specs.push_back(fixtures::default_theater(QM));
+    specs.push_back(fixtures::default_theater(tv2test::EXPANSION));
     TileSetSpec a = Set("Alpha", "ALPHA", 3);
     a.variants = {"ab", "b", "a"};
     a.last_tiles = 2;
@@ -365,7 +363,7 @@ TEST(TheaterControl, NamesThatLeaveTheFolderAreRefused) {
 }
 
 TEST(TheaterControl, EachEditionReadsItsOwnControlFile) {
-    TheaterSpec other = fixtures::default_theater(!QM);
+    TheaterSpec other = fixtures::default_theater(!tv2test::EXPANSION);
     TheaterWorld world(other);
     world.Read();
     EXPECT_EQ(IsometricTileTypes.Count(), 0) << "the other edition's control file";
@@ -401,7 +399,7 @@ TEST(TheaterControl, TheSixthTheaterHasNoWaterSets) {
 #endif
 
 TEST(TheaterControl, WithoutDemandLoadingTheFilesAreReadAtOnce) {
-    TheaterWorld world(fixtures::default_theater(QM), TheaterWorld::PACKED);
+    TheaterWorld world(fixtures::default_theater(tv2test::EXPANSION), TheaterWorld::PACKED);
     world.Read(false);
     EXPECT_EQ(IsometricTileTypes.Count(), 53);
     Tiles& rock = world.Tile(52);
@@ -563,7 +561,7 @@ TEST(TileQueries, CellsAnswerLandRampAndPlace) {
 }
 
 TEST(TileQueries, TheDefaultTheatersTerrainAndRamps) {
-    TheaterWorld world(fixtures::default_theater(QM));
+    TheaterWorld world(fixtures::default_theater(tv2test::EXPANSION));
     world.Read();
     EXPECT_EQ(world.Tile(18).Land_Type(0), LAND_WATER);
     EXPECT_EQ(world.Tile(1).Land_Type(0), LAND_ROUGH);
@@ -578,7 +576,7 @@ TEST(TileQueries, TheDefaultTheatersTerrainAndRamps) {
 }
 
 TEST(TileQueries, VariantsAreCountedRound) {
-    TheaterWorld world(fixtures::default_theater(QM));
+    TheaterWorld world(fixtures::default_theater(tv2test::EXPANSION));
     world.Read();
     Tiles& clear = world.Tile(0);
     EXPECT_EQ(clear.Next_Tile_From_Set(0), &clear);
