@@ -10,12 +10,18 @@
 #if TV2_EDITION_QM
 const tv2_original_address tv2_original_addresses[] = {
     {"PixelFXTypes", 0}, // UNKNOWN: the glinting pixels' two types
-    {"Theaters", 0},     // UNKNOWN: the theater records, texts at fixed offsets
-    {"SourceName", 0},   // UNKNOWN: the map edges' names; until read, the project's own
-    {"LandName", 0},     // UNKNOWN: the land types' names
-    {"SpeedName", 0},    // UNKNOWN: the movement types' names
-    {"LayerName", 0},    // UNKNOWN: the layers' names
-    {"CrateNames", 0},   // UNKNOWN: the crate powers' names
+    // UNKNOWN: the theater records, texts at fixed offsets, 112 bytes apart
+    {"Theaters[0]", 0},
+    {"Theaters[1]", 0},
+    {"Theaters[2]", 0},
+    {"Theaters[3]", 0},
+    {"Theaters[4]", 0},
+    {"Theaters[5]", 0},
+    {"SourceName", 0}, // UNKNOWN: the map edges' names; until read, the project's own
+    {"LandName", 0},   // UNKNOWN: the land types' names
+    {"SpeedName", 0},  // UNKNOWN: the movement types' names
+    {"LayerName", 0},  // UNKNOWN: the layers' names
+    {"CrateNames", 0}, // UNKNOWN: the crate powers' names
     // UNKNOWN: the campaign type's class identifier; until read, the project's own, which saves
     // made with the executable's do not share.
     {"CLSID_CampaignClass", 0},

@@ -8,8 +8,9 @@
 
 #if !TV2_EDITION_QM
 const tv2_original_address tv2_original_addresses[] = {
-    {"Theaters", 0},   // UNKNOWN: the theater records, texts at fixed offsets
-    {"SourceName", 0}, // UNKNOWN: the map edges' names; until read, the project's own
+    // UNKNOWN: the theater records, texts at fixed offsets, 104 bytes apart
+    {"Theaters[0]", 0}, {"Theaters[1]", 0},
+    {"Theaters[2]", 0}, {"SourceName", 0}, // UNKNOWN: the map edges' names; until read, the project's own
     {nullptr, 0},
 };
 // Sorted by Windows address.
