@@ -19,8 +19,12 @@ const tv2_original_address tv2_original_addresses[] = {
     // UNKNOWN: the campaign type's class identifier; until read, the project's own, which saves
     // made with the executable's do not share.
     {"CLSID_CampaignClass", 0},
-    {"_SineTab", 0},   // UNKNOWN: the 256-entry sine table, zero until read
-    {"_CosineTab", 0}, // UNKNOWN: the 256-entry cosine table, zero until read
+    {"_SineTab", 0},           // UNKNOWN: the 256-entry sine table, zero until read
+    {"_CosineTab", 0},         // UNKNOWN: the 256-entry cosine table, zero until read
+    {"Keys", 0},               // UNKNOWN: the archive key text
+    {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
+    {"ProbeDelay", 0},         // UNKNOWN: ticks between the probe rounds of internet games
+    {"SidebarWidth", 0},       // UNKNOWN: the sidebar's width in pixels
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.
