@@ -266,6 +266,15 @@ FacingType KN_To_Facing(int key) {
     }
 }
 
+namespace {
+
+// A drive with more than 4 TiB free reads as full rather than wrapping to a small figure.
+unsigned Saturated_Kilobytes(unsigned long long kilobytes) {
+    return kilobytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : unsigned(kilobytes);
+}
+
+} // namespace
+
 // The system library is asked for the 64-bit query first, as on the systems that lack it the
 // older one is the only answer. The base edition reports each step on the debug output.
 unsigned Disk_Space_Available() {
@@ -296,7 +305,7 @@ unsigned Disk_Space_Available() {
         } else {
             report("Using GetDiskFreeSpaceEx\n");
             if (query(nullptr, &available, &total, &free)) {
-                unsigned const kilobytes = unsigned(available.QuadPart / 1024);
+                unsigned const kilobytes = Saturated_Kilobytes(available.QuadPart / 1024);
                 report("Free disk space is %d Mb\n", int(kilobytes / 1024));
                 return kilobytes;
             }
@@ -306,7 +315,8 @@ unsigned Disk_Space_Available() {
     DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;
     if (!GetDiskFreeSpaceA(nullptr, &sectors_per_cluster, &bytes_per_sector, &free_clusters, &clusters))
         return 0;
-    return ((bytes_per_sector * sectors_per_cluster) >> 10) * free_clusters;
+    return Saturated_Kilobytes(((unsigned long long)(bytes_per_sector * sectors_per_cluster) >> 10) *
+                               free_clusters);
 }
 
 // No caller asks for fewer than one entry; such a copy writes nothing.

@@ -4,6 +4,7 @@
 
 #include "frontend/options.h"
 #include "graphics/palette.h"
+#include "net/ipx.h"
 #include "objects/mission.h"
 #include "session/session.h"
 
@@ -42,12 +43,9 @@ DynamicVectorClass<BuildingClass*> SecretLabs;
 #endif
 
 SessionClass Session;
+IPXManagerClass Ipx(455, 558, 160, 32, 0x8813, TV2_EDITION_QM ? 0xAA04 : 0xAA03);
 OptionsClass Options;
 
 PaletteClass GamePalette;
+PaletteClass BlackPalette;
 PaletteClass SchemePalette;
-
-bool GameActive = false;
-int ScenarioInit = 0;
-bool Debug_Map = false;
-int NewINIFormat = 0;

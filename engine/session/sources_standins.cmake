@@ -1,2 +1,2 @@
-# Stand-ins of the multiplayer session.
+# Stand-ins of the session's game-state calls and loading progress.
 list(APPEND AREA_SOURCES stand_ins.cpp)

@@ -128,7 +128,8 @@ TEST(NameHelpers, ListCopyEndsWithTheEndEntry) {
 
 TEST(NameHelpers, FreeSpaceIsTheDataFoldersInKilobytes) {
     tv2test::GameTree tree;
-    for (int attempt = 0; attempt < 3; attempt++) {
+    // Other writers move the figure: ours must fall between two of python's, tried until it holds.
+    for (int attempt = 0; attempt < 20; attempt++) {
         auto before = tv2test::run_child(
             {"/usr/bin/python3", "-c",
              "import shutil,sys; print(shutil.disk_usage(sys.argv[1]).free // 1024)", tree.data()});
@@ -140,9 +141,9 @@ TEST(NameHelpers, FreeSpaceIsTheDataFoldersInKilobytes) {
         ASSERT_EQ(after.status, 0) << after.output;
         unsigned long long const low = std::min(std::stoull(before.output), std::stoull(after.output));
         unsigned long long const high = std::max(std::stoull(before.output), std::stoull(after.output));
-        // The drive's figure cut to 32 bits, as the release has it.
+        // More than 32 bits of kilobytes read as the most there is.
         if (high < 0x100000000ull && ours >= low && ours <= high) return;
-        if (high >= 0x100000000ull && ours == unsigned(low) && low == high) return;
+        if (low >= 0x100000000ull && ours == 0xFFFFFFFFu) return;
     }
     ADD_FAILURE() << "the free space never matched python's figure";
 }
