@@ -579,9 +579,8 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
                 } else {
                     std::snprintf(tile_root, sizeof tile_root, "%s%02d%c", file_root, t, 'a' + v - 1);
                 }
-                IsometricTileTypeClass* type = nullptr;
-                if (v == 0) {
-                    type = main = new IsometricTileTypeClass(j, CONSTRUCTION_TAG, 0, tile_root, false);
+                // What every image of the tile takes from its set.
+                auto const set_values = [&](IsometricTileTypeClass* type) {
                     Copy_Text(type->Name, sizeof type->Name, tile_name);
                     type->MarbleMadness = marble;
                     type->NonMarbleMadness = non_marble;
@@ -590,11 +589,16 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
                     type->IsAllowBurrowing = allow_burrow;
                     type->IsAllowVerdite = allow_verdite;
                     type->IsRequiredForRMG = rmg;
+                    type->IsShadowCaster = shadow_caster;
+                    type->SetStart = set_start;
+                };
+                IsometricTileTypeClass* type = nullptr;
+                if (v == 0) {
+                    type = main = new IsometricTileTypeClass(j, CONSTRUCTION_TAG, 0, tile_root, false);
+                    set_values(type);
                     type->ToSnowTheater = to_snow;
                     type->ToTemperateTheater = to_temperate;
-                    type->IsShadowCaster = shadow_caster;
                     type->IsDemandLoad = demand_load;
-                    type->SetStart = set_start;
                     if (has_anims) {
                         char key[32];
                         char anim[128];
@@ -642,16 +646,7 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
                 if (v >= 1) {
                     if (!present) break;
                     type = new IsometricTileTypeClass(j - 1, CONSTRUCTION_TAG, 0, tile_root, true);
-                    Copy_Text(type->Name, sizeof type->Name, tile_name);
-                    type->MarbleMadness = marble;
-                    type->NonMarbleMadness = non_marble;
-                    type->IsMorphable = morphable;
-                    type->IsAllowToPlace = allow_place;
-                    type->IsAllowBurrowing = allow_burrow;
-                    type->IsAllowVerdite = allow_verdite;
-                    type->IsRequiredForRMG = rmg;
-                    type->IsShadowCaster = shadow_caster;
-                    type->SetStart = set_start;
+                    set_values(type);
                     previous->NextVariant = type;
                 }
                 if (present && demand_load) {
