@@ -112,10 +112,10 @@ struct TileScene {
             std::make_unique<LightConvertClass>(palette, palette, surface, 900, 950, 1000, true, nullptr, 53);
         // The game's first drawer keeps the 53-shade table alive between draws.
         held = AlphaLightingRemapInit.Init(53);
-        fixtures::TileCellSpec cell;
+        fixtures::TileCellPlan cell;
         cell.depth = true;
         cell.seed = 11;
-        fixtures::TileSpec tile;
+        fixtures::TilePlan tile;
         tile.slots = {cell};
         file = fixtures::tile_file(tile);
         type = std::make_unique<IsometricTileTypeClass>(0, 191, 0, "BENCH01", false);

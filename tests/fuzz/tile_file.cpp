@@ -78,10 +78,10 @@ FuzzSeeds tv2_fuzz_seeds() {
     for (char const* name : {"CLEAR01.HEA", "RAMP07.HEA", "ROCK01.HEA"})
         for (auto const& file : theater.files)
             if (file.first == name) seeds.push_back(file.second);
-    fixtures::TileSpec holes;
+    fixtures::TilePlan holes;
     holes.width = 2;
     holes.height = 2;
-    fixtures::TileCellSpec cell;
+    fixtures::TileCellPlan cell;
     cell.extra_width = 12;
     cell.extra_height = 9;
     cell.depth = true;

@@ -23,8 +23,8 @@ void Free_Theater() {
     TileDrawers.Clear();
 }
 
-TheaterWorld::TheaterWorld(fixtures::TheaterSpec const& theater, Storage storage)
-    : spec(theater), files(fixtures::make_theater(theater)), saved_visible_(VisibleSurface) {
+TheaterWorld::TheaterWorld(fixtures::TheaterPlan const& theater, Storage storage)
+    : plan(theater), files(fixtures::make_theater(theater)), saved_visible_(VisibleSurface) {
     PrimaryColorMode = 2;
     VisibleSurface = &visible;
     if (storage == LOOSE) {

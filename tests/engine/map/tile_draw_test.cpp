@@ -24,8 +24,8 @@
 namespace {
 
 using Tiles = IsometricTileTypeClass;
-using fixtures::TileCellSpec;
-using fixtures::TileSpec;
+using fixtures::TileCellPlan;
+using fixtures::TilePlan;
 
 constexpr int SW = 120, SH = 80; // the surface and the rings
 constexpr unsigned short BACKGROUND = 0x1234;
@@ -91,7 +91,7 @@ protected:
         with_depth.depth = true;
         with_depth.seed = 7;
         plain.seed = 8;
-        TileSpec tile;
+        TilePlan tile;
         tile.width = 2;
         tile.height = 1;
         tile.slots = {with_depth, plain};
@@ -151,7 +151,7 @@ protected:
         type->Draw_Tile(drawer.get(), icon, surface, x, y, clip, level, intensity, use_depth, 0, wipe);
     }
 
-    TileCellSpec with_depth, plain;
+    TileCellPlan with_depth, plain;
     std::vector<uint8_t> file;
     Tiles* type = nullptr;
     BSurface surface{SW, SH, 2};
@@ -340,7 +340,7 @@ TEST_F(TileDraw, GoldenFramesAgreeWithTheModel) {
 TEST(TileExtra, TheExtraImageIsPlacedAndClear) {
     tv2test::Free_Theater();
     PrimaryColorMode = 2;
-    TileCellSpec cell;
+    TileCellPlan cell;
     cell.x = 30;
     cell.y = 45;
     cell.extra_x = 40;
@@ -348,7 +348,7 @@ TEST(TileExtra, TheExtraImageIsPlacedAndClear) {
     cell.extra_width = 20;
     cell.extra_height = 50;
     cell.seed = 3;
-    TileSpec tile;
+    TilePlan tile;
     tile.slots = {cell};
     std::vector<uint8_t> file = fixtures::tile_file(tile);
     Tiles type(0, 191, 0, "EXTRA01", false);

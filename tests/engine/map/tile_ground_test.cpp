@@ -394,10 +394,10 @@ TEST(TilePreview, ThirteenStepsOfBrightness) {
     DSurfacePixelFormat const saved = DSurface::PixelFormat;
     DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
     tv2test::Free_Theater();
-    fixtures::TileCellSpec cell;
+    fixtures::TileCellPlan cell;
     cell.radar_left[0] = 200, cell.radar_left[1] = 100, cell.radar_left[2] = 50;
     cell.radar_right[0] = 16, cell.radar_right[1] = 32, cell.radar_right[2] = 8;
-    fixtures::TileSpec tile;
+    fixtures::TilePlan tile;
     tile.width = 2;
     tile.slots = {cell, std::nullopt};
     std::vector<uint8_t> file = fixtures::tile_file(tile);
@@ -418,16 +418,16 @@ TEST(TilePreview, ThirteenStepsOfBrightness) {
 }
 
 TEST(TileShadows, CliffsShadeTheCellsBelowThem) {
-    fixtures::TileSetSpec cliffs;
+    fixtures::TileSetPlan cliffs;
     cliffs.set_name = "Cliffs";
     cliffs.file_name = "CLIFF";
     cliffs.tiles = 40;
     cliffs.shadow_caster = true;
     cliffs.shadow_tiles = 1;
-    fixtures::TheaterSpec spec;
-    spec.expansion = tv2test::EXPANSION;
-    spec.sets = {cliffs};
-    TheaterWorld world(spec);
+    fixtures::TheaterPlan plan;
+    plan.expansion = tv2test::EXPANSION;
+    plan.sets = {cliffs};
+    TheaterWorld world(plan);
     world.Read();
     ASSERT_EQ(IsometricTileTypes.Count(), 40);
     Cell const* list = world.Tile(26).Shadow_Caster_List();

@@ -19,38 +19,38 @@
 namespace {
 
 using Tiles = IsometricTileTypeClass;
-using fixtures::TheaterSpec;
-using fixtures::TileCellSpec;
-using fixtures::TileSetSpec;
-using fixtures::TileSpec;
+using fixtures::TheaterPlan;
+using fixtures::TileCellPlan;
+using fixtures::TilePlan;
+using fixtures::TileSetPlan;
 using tv2test::TheaterWorld;
 
-TileSpec One_Cell(int terrain = 0, unsigned seed = 1, bool depth = false) {
-    TileCellSpec cell;
+TilePlan One_Cell(int terrain = 0, unsigned seed = 1, bool depth = false) {
+    TileCellPlan cell;
     cell.terrain = terrain;
     cell.seed = seed;
     cell.depth = depth;
-    TileSpec tile;
+    TilePlan tile;
     tile.slots = {cell};
     return tile;
 }
 
-TileSetSpec Set(char const* name, char const* file, int tiles, bool with_files = true) {
-    TileSetSpec set;
+TileSetPlan Set(char const* name, char const* file, int tiles, bool with_files = true) {
+    TileSetPlan set;
     set.set_name = name;
     set.file_name = file;
     set.tiles = tiles;
-    if (with_files) set.tile_specs = {One_Cell()};
+    if (with_files) set.tile_plans = {One_Cell()};
     return set;
 }
 
-TheaterSpec Theater(std::vector<TileSetSpec> sets,
+TheaterPlan Theater(std::vector<TileSetPlan> sets,
                     std::vector<std::pair<std::string, std::string>> general = {}) {
-    TheaterSpec spec;
-    spec.expansion = tv2test::EXPANSION;
-    spec.sets = std::move(sets);
-    spec.general = std::move(general);
-    return spec;
+    TheaterPlan plan;
+    plan.expansion = tv2test::EXPANSION;
+    plan.sets = std::move(sets);
+    plan.general = std::move(general);
+    return plan;
 }
 
 std::vector<int> Lookup() {
@@ -137,7 +137,7 @@ std::string Engine_Report() {
 std::string Model_Report(TheaterWorld const& world) {
     tv2test::ChildResult model = tv2test::run_child(
         {"/usr/bin/python3", std::string(TV2_SOURCE_DIR) + "/tests/engine/map/theater_model.py", "numbering",
-         world.control_path, world.tree.data(), world.spec.extension});
+         world.control_path, world.tree.data(), world.plan.extension});
     EXPECT_EQ(model.status, 0) << model.output;
     return model.output;
 }
@@ -200,26 +200,26 @@ TEST(TheaterControl, TheDefaultTheaterNumbersItsSetsAndReadsItsFiles) {
 // number: sets of several sizes, an empty set, shared keys, a key one past the sets, inserts,
 // variants with a gap and missing files.
 TEST(TheaterControl, TheNumberingAgreesWithTheConfigparserModel) {
-    std::vector<TheaterSpec> specs;
-    specs.push_back(fixtures::default_theater(tv2test::EXPANSION));
-    TileSetSpec a = Set("Alpha", "ALPHA", 3);
+    std::vector<TheaterPlan> plans;
+    plans.push_back(fixtures::default_theater(tv2test::EXPANSION));
+    TileSetPlan a = Set("Alpha", "ALPHA", 3);
     a.variants = {"ab", "b", "a"};
     a.last_tiles = 2;
-    TileSetSpec b = Set("Beta Set", "BETA", 8);
+    TileSetPlan b = Set("Beta Set", "BETA", 8);
     b.missing = {4};
     b.last_tiles = 8;
-    TileSetSpec empty = Set("Nothing", "NONE", 0);
-    TileSetSpec c = Set("A Set Name Longer Than Twenty-Eight Letters", "GAMMA", 5);
+    TileSetPlan empty = Set("Nothing", "NONE", 0);
+    TileSetPlan c = Set("A Set Name Longer Than Twenty-Eight Letters", "GAMMA", 5);
     c.last_tiles = 1;
     c.variants = {"abc"};
-    specs.push_back(Theater({a, b, empty, c}, {{"ClearTile", "1"},
+    plans.push_back(Theater({a, b, empty, c}, {{"ClearTile", "1"},
                                                {"RoughTile", "1"},
                                                {"RampBase", "4"},
                                                {"CliffSet", "9"},
                                                {"WaterBridge", "3"},
                                                {"DestroyableCliffs", "2"}}));
-    for (TheaterSpec const& spec : specs) {
-        TheaterWorld world(spec);
+    for (TheaterPlan const& plan : plans) {
+        TheaterWorld world(plan);
         world.Read();
         EXPECT_EQ(Engine_Report(), Model_Report(world));
     }
@@ -248,8 +248,8 @@ TEST(TheaterControl, SetsOfOneEightAndThreeTiles) {
 }
 
 TEST(TheaterControl, AMissingSetNumberEndsTheSets) {
-    TheaterSpec spec = Theater({Set("A", "A", 1), Set("B", "B", 2), Set("C", "C", 3), Set("D", "D", 4)});
-    TheaterWorld world(spec);
+    TheaterPlan plan = Theater({Set("A", "A", 1), Set("B", "B", 2), Set("C", "C", 3), Set("D", "D", 4)});
+    TheaterWorld world(plan);
     // TileSet0002 renamed: sets 0, 1 and 3 remain.
     std::string text = world.files.control_text();
     size_t const at = text.find("[TileSet0002]");
@@ -262,9 +262,9 @@ TEST(TheaterControl, AMissingSetNumberEndsTheSets) {
 }
 
 TEST(TheaterControl, VariantsNeedEveryLetterBefore) {
-    TileSetSpec gap = Set("Gap", "GAP", 1);
+    TileSetPlan gap = Set("Gap", "GAP", 1);
     gap.variants = {"b"};
-    TileSetSpec one = Set("One", "ONE", 1);
+    TileSetPlan one = Set("One", "ONE", 1);
     one.variants = {"a"};
     TheaterWorld world(Theater({gap, one}));
     world.Read();
@@ -276,12 +276,12 @@ TEST(TheaterControl, VariantsNeedEveryLetterBefore) {
 }
 
 TEST(TheaterControl, InsertsRecordOnlyChangedSets) {
-    TileSetSpec same = Set("Same", "SAME", 4);
+    TileSetPlan same = Set("Same", "SAME", 4);
     same.last_tiles = 4;
-    TileSetSpec grown = Set("Grown", "GROWN", 6);
+    TileSetPlan grown = Set("Grown", "GROWN", 6);
     grown.last_tiles = 2;
-    TileSetSpec plain = Set("Plain", "PLAIN", 3);
-    TileSetSpec more = Set("More", "MORE", 5);
+    TileSetPlan plain = Set("Plain", "PLAIN", 3);
+    TileSetPlan more = Set("More", "MORE", 5);
     more.last_tiles = 4;
     TheaterWorld world(Theater({same, grown, plain, more}));
     world.Read();
@@ -309,14 +309,14 @@ TEST(TheaterControl, FixupMovesNumbersPastInsertedTiles) {
 }
 
 TEST(TheaterControl, SetOptionsShadowCastersAndAnimations) {
-    TileSetSpec cliffs = Set("Cliffs", "CLIFF", 2);
+    TileSetPlan cliffs = Set("Cliffs", "CLIFF", 2);
     cliffs.shadow_caster = true;
     cliffs.shadow_tiles = 1;
     cliffs.keys = {{"Morphable", "yes"},   {"AllowToPlace", "no"}, {"RequiredForRMG", "yes"},
                    {"ToSnowTheater", "7"}, {"MarbleMadness", "2"}, {"NonMarbleMadness", "9"}};
-    TileSetSpec quiet = Set("Quiet", "QUIET", 1);
+    TileSetPlan quiet = Set("Quiet", "QUIET", 1);
     quiet.shadow_caster = true;
-    TileSetSpec mm = Set("Marble", "MARBLE", 3);
+    TileSetPlan mm = Set("Marble", "MARBLE", 3);
     TheaterWorld world(Theater({cliffs, quiet, mm}));
     std::string text = world.files.control_text() +
                        "\r\n[Cliffs]\r\nTile02Anim=TILEFIRE\r\nTile02XOffset=5\r\nTile02ZAdjust=-3\r\n";
@@ -352,8 +352,8 @@ TEST(TheaterControl, SetOptionsShadowCastersAndAnimations) {
 }
 
 TEST(TheaterControl, NamesThatLeaveTheFolderAreRefused) {
-    TileSetSpec outside = Set("Outside", "..\\UP", 1);
-    TileSetSpec slash = Set("Sub/Name", "SAFE", 1);
+    TileSetPlan outside = Set("Outside", "..\\UP", 1);
+    TileSetPlan slash = Set("Sub/Name", "SAFE", 1);
     TheaterWorld world(Theater({outside, slash}));
     world.Read();
     EXPECT_NE(world.log.find("FileName \"..\\UP\" is not a bare name"), std::string::npos) << world.log;
@@ -363,7 +363,7 @@ TEST(TheaterControl, NamesThatLeaveTheFolderAreRefused) {
 }
 
 TEST(TheaterControl, EachEditionReadsItsOwnControlFile) {
-    TheaterSpec other = fixtures::default_theater(!tv2test::EXPANSION);
+    TheaterPlan other = fixtures::default_theater(!tv2test::EXPANSION);
     TheaterWorld world(other);
     world.Read();
     EXPECT_EQ(IsometricTileTypes.Count(), 0) << "the other edition's control file";
@@ -374,9 +374,9 @@ TEST(TheaterControl, EachEditionReadsItsOwnControlFile) {
 #if TV2_EDITION_QM
 // The sixth theater has no water, shores, cliffs or bridges, whatever its control file says.
 TEST(TheaterControl, TheSixthTheaterHasNoWaterSets) {
-    std::vector<TileSetSpec> sets;
+    std::vector<TileSetPlan> sets;
     for (int s = 0; s < 8; ++s) sets.push_back(Set("Any", "ANY", 1, false));
-    TheaterSpec spec = Theater(sets, {{"ShorePieces", "0"},
+    TheaterPlan plan = Theater(sets, {{"ShorePieces", "0"},
                                       {"WaterSet", "1"},
                                       {"CliffSet", "2"},
                                       {"WaterCliffs", "3"},
@@ -384,9 +384,9 @@ TEST(TheaterControl, TheSixthTheaterHasNoWaterSets) {
                                       {"BridgeSet", "5"},
                                       {"WoodBridgeSet", "6"},
                                       {"ClearTile", "7"}});
-    spec.root = Theaters[5].Root;
-    spec.extension = Theaters[5].Extension;
-    TheaterWorld world(spec);
+    plan.root = Theaters[5].Root;
+    plan.extension = Theaters[5].Extension;
+    TheaterWorld world(plan);
     world.Read(true, 5);
     ASSERT_EQ(IsometricTileTypes.Count(), 8);
     for (int* global : {&Tiles::ShorePieces, &Tiles::WaterSet, &Tiles::CliffSet, &Tiles::WaterCliffs,
@@ -445,11 +445,11 @@ TEST(TileFile, OffsetsBecomeSlotRelativeOnce) {
 
 // Every hostile file is read as far as it is sound, with one line naming it.
 TEST(TileFile, HostileFilesKeepWhatIsSound) {
-    TileCellSpec cell;
+    TileCellPlan cell;
     cell.depth = true;
     cell.extra_width = 10;
     cell.extra_height = 4;
-    TileSpec two;
+    TilePlan two;
     two.width = 2;
     two.height = 1;
     two.slots = {cell, cell};
@@ -521,13 +521,13 @@ TEST(TileFile, ATypeWithoutSoundDataAnswersNothing) {
 // ---- Queries. ----
 
 TEST(TileQueries, CellsAnswerLandRampAndPlace) {
-    TileCellSpec clear, road, tunnel;
+    TileCellPlan clear, road, tunnel;
     clear.terrain = 13;
     road.terrain = 12;
     tunnel.terrain = 5;
     tunnel.ramp = 7;
     tunnel.randomized = true;
-    TileSpec tile;
+    TilePlan tile;
     tile.width = 2;
     tile.height = 2;
     tile.slots = {std::nullopt, clear, road, std::nullopt};
