@@ -1,6 +1,6 @@
 // The game frame's way to the screen: 5-6-5 as it comes where the renderer converts on its own
 // processor; widened here to the window's 32-bit format where the renderer is software, into the
-// texture or straight into the window's surface, scaled as SDL's nearest stretch scales.
+// texture or straight into the window's surface, scaled as SDL's stretches scale.
 #include "launcher/host/picture.h"
 
 #include <cstring>
@@ -310,7 +310,8 @@ struct LinearAxis {
 
 bool linear_axis(int n, int factor, int out, LinearAxis& a) {
     const int m = n * factor;
-    if (n <= 0 || factor <= 0 || out <= 0 || m < 2 || m > 65535 || out > 65535) return false;
+    // The walk's 16.16 positions stay within an int up to 32767 pixels.
+    if (n <= 0 || factor <= 0 || out <= 0 || m < 2 || m > 32767 || out > 32767) return false;
     const uint32_t inc = (uint32_t(n) << 16) / uint32_t(m);
     auto picture = [&](int at) { return factor == 1 ? at : int((inc / 2 + uint32_t(at) * inc) >> 16); };
     const int step = int((uint32_t(m) << 16) / uint32_t(out));

@@ -46,7 +46,7 @@ void scale_565_nearest(const void* pixels, int pitch, int width, int height, voi
 // SDL's linear stretch of a width x height 5-6-5 picture, first enlarged `factor` times by SDL's
 // nearest stretch (the pixel-art mode's whole factor; 1 for plain linear scaling), widened to
 // out_width x out_height, pixel for pixel as SDL's SSE2 form computes it. False, with nothing
-// drawn, for sizes it cannot take (under 2 or over 65535 pixels along an axis).
+// drawn, for sizes it cannot take (under 2 or over 32767 pixels along an axis).
 bool scale_565_linear(const void* pixels, int pitch, int width, int height, int factor, void* out,
                       int out_pitch, int out_width, int out_height, bool processor);
 

@@ -209,8 +209,8 @@ bool window_draw_target(double density, bool new_pixels, WindowDraw& w) {
         const int k = int(std::min(f.w / double(S.tex_w), f.h / double(S.tex_h)));
         if (S.picture_scale_mode == SDL_SCALEMODE_LINEAR) w.linear = 1;
         if (S.picture_scale_mode == SDL_SCALEMODE_PIXELART && k >= 2) w.linear = k;
-        if (w.linear && (S.tex_w * w.linear < 2 || S.tex_h * w.linear < 2 || S.tex_w * w.linear > 65535 ||
-                         S.tex_h * w.linear > 65535))
+        if (w.linear && (S.tex_w * w.linear < 2 || S.tex_h * w.linear < 2 || S.tex_w * w.linear > 32767 ||
+                         S.tex_h * w.linear > 32767 || f.w > 32767 || f.h > 32767))
             return false;
     }
     w.surface = SDL_GetWindowSurface(S.window);
