@@ -78,16 +78,3 @@ bool RulesClass::Read_AdvancedCommandBar(HXINIClass&, bool) {
     STAND_IN("RulesClass::Read_AdvancedCommandBar");
     return false;
 }
-
-// The combat types' common root comes with the object types: until then no name is one of them,
-// so a list is never read and none is written.
-TypeList<TechnoTypeClass*> HXINIClass::Get_TechnoType_List(char const*, char const*,
-                                                           TypeList<TechnoTypeClass*> const& defvalue) const {
-    STAND_IN("HXINIClass::Get_TechnoType_List");
-    return defvalue;
-}
-
-bool HXINIClass::Put_TechnoType_List(char const*, char const*, TypeList<TechnoTypeClass*> const&) {
-    STAND_IN("HXINIClass::Put_TechnoType_List");
-    return false;
-}
