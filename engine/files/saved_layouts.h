@@ -25,6 +25,7 @@
 #include "objects/objtype.h"
 #include "objects/target.h"
 #include "objects/waypoint.h"
+#include "rules/rules.h"
 #include "save/savemap.h"
 #include "units/airctype.h"
 #include "units/infatype.h"
@@ -39,6 +40,8 @@ TV2_SAVED_RANGE(TheaterType, THEATER_NONE, THEATER_COUNT - 1);
 TV2_SAVED_RANGE(VQType, VQ_NONE, 0x7FFFFFFF);
 TV2_SAVED_RANGE(ThemeType, THEME_NONE, 0x7FFFFFFF);
 TV2_SAVED_RANGE(CampaignType, CAMPAIGN_NONE, 0x7FFFFFFF);
+TV2_SAVED_RANGE(CrateType, CRATE_MONEY, CRATE_COUNT - 1);
+TV2_SAVED_RANGE(MPHType, MPH_MIN, MPH_LIGHT_SPEED);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -69,4 +72,5 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(ScenarioClass),
     sizeof(EnvironmentClass),
     sizeof(CampaignClass),
+    sizeof(RulesClass),
 };

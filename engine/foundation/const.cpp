@@ -1,6 +1,7 @@
 // Constant name tables and the theater table. Those the game executable supplies start with the
 // base edition's values here and are overwritten by the copy.
 #include "foundation/defines.h"
+#include "originalglobals.h"
 
 #include "foundation/coord.h"
 
@@ -61,6 +62,18 @@ int Powerups::Anims[CRATE_COUNT] =
 int CrateAnims[CRATE_COUNT] =
 #endif
     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+// Both start zero: every kind turns into money on water and has no amount until [Powerups].
+#if TV2_EDITION_QM
+bool Powerups::Naval[CRATE_COUNT] = {};
+double Powerups::Arguments[CRATE_COUNT] = {};
+#else
+bool CrateWater[CRATE_COUNT] = {};
+double CrateData[CRATE_COUNT] = {};
+#endif
+
+// Zero until the land sections of the rules are read.
+GroundType Ground[LAND_COUNT] = {};
 
 const char* ActionName[ACTION_COUNT] = {
     "None",
@@ -156,6 +169,10 @@ const char* CrateNames[CRATE_COUNT] = {
     "Money",    "Unit",     "HealBase", "Cloak",   "Explosion", "Napalm", "Squad",
     "Darkness", "Reveal",   "Armor",    "Speed",   "Firepower", "ICBM",   "Invulnerability",
     "Veteran",  "IonStorm", "Gas",      "Verdite", "Pod"};
+#if TV2_EDITION_QM
+// The expansion's names are its executable's; these are the base game's.
+TV2_ORIGINAL_GLOBAL(CrateNames, 4 * CRATE_COUNT, 2)
+#endif
 
 // The executable's edge names are not known here (their row in the globals table is unknown):
 // these stand for them with names of their own, so that every edge can be written and read back.

@@ -14,3 +14,4 @@ public:
 };
 
 extern GUID CLSID_AircraftTypeClass;
+TV2_ORIGINAL_NAME(AircraftTypeClass, "AircraftTypeClass");

@@ -14,3 +14,4 @@ public:
 };
 
 extern GUID CLSID_UnitTypeClass;
+TV2_ORIGINAL_NAME(UnitTypeClass, "UnitTypeClass");
