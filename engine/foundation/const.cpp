@@ -150,9 +150,22 @@ const char* CrateNames[CRATE_COUNT] = {
 
 // Placeholder records until the executable's are copied: the names are the executable's own, so
 // these stand-ins only keep every theater nameable.
-TheaterDataType Theaters[THEATER_COUNT] = {
-    {"THEATER1", {}}, {"THEATER2", {}}, {"THEATER3", {}},
+// No letter and no extension: art names stay as they are.
 #if TV2_EDITION_QM
-    {"THEATER4", {}}, {"THEATER5", {}}, {"THEATER6", {}},
+#define THEATER_ROW(name)                                                                                    \
+    {                                                                                                        \
+        name, "", "", "", "", "", "", '\0', {}                                                               \
+    }
+#else
+#define THEATER_ROW(name)                                                                                    \
+    {                                                                                                        \
+        name, "", "", "", "", "", '\0', {}                                                                   \
+    }
+#endif
+TheaterDataType Theaters[THEATER_COUNT] = {
+    THEATER_ROW("THEATER1"), THEATER_ROW("THEATER2"), THEATER_ROW("THEATER3"),
+#if TV2_EDITION_QM
+    THEATER_ROW("THEATER4"), THEATER_ROW("THEATER5"), THEATER_ROW("THEATER6"),
 #endif
 };
+#undef THEATER_ROW

@@ -27,6 +27,7 @@ class SuperWeaponTypeClass;
 class TagClass;
 class TaskForceClass;
 class TeamTypeClass;
+class TechnoTypeClass;
 class TerrainTypeClass;
 class UnitTypeClass;
 class VoxelAnimTypeClass;
@@ -50,6 +51,7 @@ extern DynamicVectorClass<VoxelAnimTypeClass*> VoxelAnimTypes;
 extern DynamicVectorClass<ParticleTypeClass*> ParticleTypes;
 extern DynamicVectorClass<ParticleSystemTypeClass*> ParticleSystemTypes;
 extern DynamicVectorClass<SuperWeaponTypeClass*> SuperWeaponTypes;
+extern DynamicVectorClass<TechnoTypeClass*> TechnoTypes;
 extern DynamicVectorClass<ObjectClass*> Objects;
 extern DynamicVectorClass<AbstractTypeClass*> AbstractTypes;
 

@@ -1,6 +1,8 @@
 // The record of the running scenario, as far as the unique numbers of game things need it.
 #pragma once
 
+#include "foundation/defines.h"
+
 class ScenarioClass {
 public:
     ScenarioClass();
@@ -10,6 +12,8 @@ public:
 
     // The last unique number handed to a game thing.
     int UniqueIDCounter;
+    // The current theater, THEATER_NONE until a scenario names one.
+    TheaterType Theater;
 };
 
 // The one scenario record, made by the game's start-up; null before.

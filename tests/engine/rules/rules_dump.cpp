@@ -1,6 +1,7 @@
-// tv2_rules_dump_<edition> RULES [ART]: reads RULES as the main rules file (and ART as the art
-// file) the way a scenario start does, then prints every value the rules object and the type
-// lists hold, one "name=value" line each, for comparison with rules_model.py.
+// tv2_rules_dump_<edition> RULES [ART [MIX]]: reads RULES as the main rules file (and ART as the
+// art file, with the art files of the archive MIX) the way a scenario start does, then prints
+// every value the rules object and the type lists hold, one "name=value" line each, and for each
+// object type the art file it loaded, for comparison with rules_model.py.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,8 @@
 #include "effects/psystype.h"
 #include "effects/ptype.h"
 #include "files/hxini.h"
+#include "files/loaddata.h"
+#include "files/mixfile.h"
 #include "files/straw.h"
 #include "foundation/globals.h"
 #include "graphics/scheme.h"
@@ -147,6 +150,69 @@ void Dump_Members(RulesClass const& rules) {
     }
 }
 
+// The copy the file layer hands out for a name.
+void const* Cached_File(char const* name) {
+#if TV2_EDITION_QM
+    return FileSystem::LoadFile(name, false);
+#else
+    return MixFileClass::Retrieve(name);
+#endif
+}
+
+// The file whose copy a type's image is: the names its theater rules can give without a theater.
+std::string Image_File(ObjectTypeClass const& type) {
+    std::string name = std::string(type.ImageName) + (type.Theater ? ".@" : ".SHP");
+    if (Cached_File(name.c_str()) == type.ImageData) return name;
+    name[1] = 'G';
+    if (Cached_File(name.c_str()) == type.ImageData) return name;
+    return "?";
+}
+
+void Dump_Object(std::string const& prefix, ObjectTypeClass const& type) {
+    Line(prefix + "Image", type.ImageName);
+    Line(prefix + "AlphaImage", type.AlphaImageName);
+    Line(prefix + "CrushSound", std::to_string(type.CrushSound));
+    Line(prefix + "AmbientSound", std::to_string(type.AmbientSound));
+    Line(prefix + "Crushable", Flag_Text(type.Crushable));
+    Line(prefix + "Bombable", Flag_Text(type.Bombable));
+    Line(prefix + "NoSpawnAlt", Flag_Text(type.NoSpawnAlt));
+    Line(prefix + "AlternateArcticArt", Flag_Text(type.AlternateArcticArt));
+    Line(prefix + "RadarInvisible", Flag_Text(type.RadarInvisible));
+    Line(prefix + "Selectable", Flag_Text(type.Selectable));
+    Line(prefix + "LegalTarget", Flag_Text(type.LegalTarget));
+    Line(prefix + "Armor", std::to_string(int(type.Armor)));
+    Line(prefix + "Strength", std::to_string(type.Strength));
+    Line(prefix + "Immune", Flag_Text(type.Immune));
+    Line(prefix + "Insignificant", Flag_Text(type.Insignificant));
+    Line(prefix + "HasRadialIndicator", Flag_Text(type.HasRadialIndicator));
+    Line(prefix + "RadialColor", Colour_Text(type.RadialColor));
+    Line(prefix + "IgnoresFirestorm", Flag_Text(type.IgnoresFirestorm));
+    Line(prefix + "UseLineTrail", Flag_Text(type.UseLineTrail));
+    Line(prefix + "LineTrailColor", Colour_Text(type.LineTrailColor));
+    Line(prefix + "LineTrailColorDecrement", std::to_string(type.LineTrailColorDecrement));
+    Line(prefix + "Theater", Flag_Text(type.Theater));
+    Line(prefix + "NewTheater", Flag_Text(type.NewTheater));
+    Line(prefix + "Voxel", Flag_Text(type.Voxel));
+    Line(prefix + "ArcticArtApplied", Flag_Text(type.ArcticArtApplied));
+    Line(prefix + "JoinsLogicList", Flag_Text(type.JoinsLogicList));
+    Line(prefix + "EntersCellContent", Flag_Text(type.EntersCellContent));
+    if (type.ImageData != nullptr) Line(prefix + "Art", Image_File(type));
+    if (type.BodyVoxel.VoxelLibrary != nullptr) Line(prefix + "Art", std::string(type.ImageName) + ".VXL");
+    if (type.AlphaImageData != nullptr) Line(prefix + "AlphaArt", std::string(type.AlphaImageName) + ".SHP");
+    Line(prefix + "MaxDimension", std::to_string(type.MaxDimension));
+}
+
+void Dump_Techno(std::string const& prefix, TechnoTypeClass const& type) {
+    Line(prefix + "TurretCount", std::to_string(type.TurretCount));
+    Line(prefix + "Turret", Flag_Text(type.Turret));
+#if TV2_EDITION_QM
+    Line(prefix + "IsGattling", Flag_Text(type.IsGattling));
+#endif
+    int turrets = 0;
+    for (VoxelDataStruct const& slot : type.ChargerTurrets) turrets += slot.VoxelLibrary != nullptr;
+    Line(prefix + "TurretModels", std::to_string(turrets + (type.TurretVoxel.VoxelLibrary != nullptr)));
+}
+
 template <class T> std::string Ids(DynamicVectorClass<T*> const& list) {
     std::string text;
     for (int i = 0; i < list.Count(); ++i) text += (i ? "," : "") + std::string(list[i]->IDName);
@@ -176,6 +242,8 @@ template <class T> void Dump_Names(char const* name, DynamicVectorClass<T*> cons
             Line(prefix + "Floater", Flag_Text(list[i]->Floater));
             Line(prefix + "AA", Flag_Text(list[i]->AA));
         }
+        if constexpr (std::is_base_of_v<ObjectTypeClass, T>) Dump_Object(prefix, *list[i]);
+        if constexpr (std::is_base_of_v<TechnoTypeClass, T>) Dump_Techno(prefix, *list[i]);
     }
 }
 
@@ -214,8 +282,8 @@ bool Load(HXINIClass& ini, char const* path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: %s RULES [ART]\n", argv[0]);
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: %s RULES [ART [MIX]]\n", argv[0]);
         return 64;
     }
     std::string const rules_path = argv[1];
@@ -225,9 +293,18 @@ int main(int argc, char** argv) {
     tv2port::set_data_dir(folder.c_str());
 
     HXINIClass rules_ini;
-    if (!Load(rules_ini, argv[1]) || (argc == 3 && !Load(ArtINI, argv[2]))) {
+    if (!Load(rules_ini, argv[1]) || (argc >= 3 && !Load(ArtINI, argv[2]))) {
         std::fprintf(stderr, "%s: cannot read the rules files\n", argv[0]);
         return 66;
+    }
+    // The base edition takes art from cached archives only.
+    MixFileClass* art_archive = nullptr;
+    if (argc == 4) {
+        art_archive = new MixFileClass(argv[3], nullptr);
+        if (!art_archive->Cache()) {
+            std::fprintf(stderr, "%s: cannot read the archive %s\n", argv[0], argv[3]);
+            return 66;
+        }
     }
     RuleINI = &rules_ini;
     Rule = new RulesClass;
@@ -251,5 +328,6 @@ int main(int argc, char** argv) {
     EACH_LIST(NAME_LINES)
     std::fflush(stdout);
     Clear_Rules_World();
+    delete art_archive;
     return 0;
 }

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """An independent model of how the rules object reads its files, for comparison with the dump
-program: `rules_model.py tv2|qm RULES [ART]` prints the dump's lines for the main rules file RULES
-(and ART as the art file), reading them with configparser.
+program: `rules_model.py tv2|qm RULES [ART [MIX]]` prints the dump's lines for the main rules file
+RULES (and ART as the art file, with the art files of the archive MIX), reading them with
+configparser; `rules_model.py max-dimension VXL` prints the size a voxel model counts as.
 
 It follows the written reading order (reset, the type-list sections, countries and sides, the type
-sections, the difficulty sections, [ColorAdd] and [Movies]), not the engine's member table.
+sections, the difficulty sections, [ColorAdd] and [Movies]), not the engine's member table. Art is
+looked up in MIX alone, without a theater: the dump's folder holds no loose art.
 """
 
 import configparser
 import re
 import struct
 import sys
+import zlib
 
 INT_MAX = 2**31 - 1
 INT_MIN = -(2**31)
@@ -208,13 +211,90 @@ class Ini:
         return min((percent * 1342208) >> 19, 255)
 
 
+# The lists whose types are object types, the techno types among them, and the kinds whose
+# objects join the logic list or stay out of the cells.
+OBJECT_KINDS = {"OverlayTypes", "SmudgeTypes", "TerrainTypes", "BuildingTypes", "UnitTypes", "AircraftTypes",
+                "InfantryTypes", "AnimTypes", "VoxelAnimTypes", "ParticleTypes", "ParticleSystemTypes", "BulletTypes"}
+TECHNO_KINDS = {"BuildingTypes", "UnitTypes", "AircraftTypes", "InfantryTypes"}
+LOGIC_KINDS = TECHNO_KINDS | {"ParticleSystemTypes", "TerrainTypes"}
+OFF_CELL_KINDS = {"AnimTypes", "BulletTypes", "OverlayTypes", "SmudgeTypes", "VoxelAnimTypes"}
+ARMOR_NAMES = ["none", "flak", "plate", "light", "medium", "heavy", "wood", "steel", "concrete", "special_1",
+               "special_2"]
+OBJECT_BOOLS = ["Crushable", "Bombable", "NoSpawnAlt", "AlternateArcticArt", "RadarInvisible", "Selectable",
+                "LegalTarget"]
+
+
 class Type:
-    def __init__(self, kind, name):
+    def __init__(self, kind, name, qm):
         self.kind = kind
         self.id = name[:24]
         self.name = self.id
         self.uiname = ""
         self.extra = {}
+        self.obj = None
+        self.techno = None
+        if kind in OBJECT_KINDS:
+            self.obj = {"Image": self.id, "AlphaImage": "", "CrushSound": -1, "AmbientSound": -1,
+                        "Crushable": False, "Bombable": True, "NoSpawnAlt": False, "AlternateArcticArt": False,
+                        "RadarInvisible": False, "Selectable": True, "LegalTarget": True, "Armor": 0,
+                        "Strength": 0, "Immune": False, "Insignificant": False, "HasRadialIndicator": False,
+                        "RadialColor": (0, 0, 0), "IgnoresFirestorm": False, "UseLineTrail": False,
+                        "LineTrailColor": (128, 128, 128), "LineTrailColorDecrement": 16, "Theater": False,
+                        "NewTheater": False, "Voxel": False, "ArcticArtApplied": False,
+                        "JoinsLogicList": kind in LOGIC_KINDS, "EntersCellContent": kind not in OFF_CELL_KINDS}
+            self.art = None
+            self.alpha_art = None
+            self.max_dimension = 0
+        if kind in TECHNO_KINDS:
+            self.techno = {"TurretCount": 0, "Turret": False}
+            if qm:
+                self.techno["IsGattling"] = False
+            self.turret_models = 0
+
+
+def mix_id(name):
+    """The id an archive keeps for a name: CRC-32 of the upper-cased name, a last partial word padded
+    with its length and then its first byte."""
+    text = upper(name[:259]).encode("latin-1")
+    tail = len(text) % 4
+    whole = len(text) - tail
+    crc = zlib.crc32(text[:whole])
+    if tail:
+        padded = bytearray([text[whole]] * 4)
+        padded[:tail] = text[whole:]
+        padded[tail] = tail
+        crc = zlib.crc32(bytes(padded), crc)
+    return crc
+
+
+def mix_entries(path):
+    """The files of a plain archive by id."""
+    if path is None:
+        return {}
+    with open(path, "rb") as f:
+        data = f.read()
+    count, body = struct.unpack_from("<HI", data, 0)
+    start = 6 + 12 * count
+    entries = {}
+    for i in range(count):
+        ident, offset, length = struct.unpack_from("<III", data, 6 + 12 * i)
+        entries.setdefault(ident, data[start + offset:start + offset + length])
+    return entries
+
+
+def is_file_stem(text):
+    return not any(c in text for c in "/\\:") and ".." not in text
+
+
+def stem_length(name):
+    return len(name.split(".")[0])
+
+
+def hva_fits(data):
+    if data is None or len(data) < 24:
+        return False
+    frames, sections = struct.unpack_from("<II", data, 16)
+    return 24 + sections * 16 + frames * sections * 48 <= len(data)
 
 
 class Rules:
@@ -228,6 +308,9 @@ class Rules:
         self.players = 8
         self.diff = [{key: default for key, kind, default in DIFFICULTY_KEYS} for _ in range(3)]
         self.coloradd = [(0, 0, 0)] * 16
+        self.art = Ini(None)
+        self.archive = {}
+        self.slots = 18 if self.qm else 15
 
     # ---- lookups ----
 
@@ -237,7 +320,7 @@ class Rules:
         found = self.names[kind].get(upper(name[:24]))
         if found is not None:
             return found
-        t = Type(kind, name)
+        t = Type(kind, name, self.qm)
         self.names[kind][upper(t.id)] = t
         if kind == "HouseTypes":
             t.index = len(self.lists[kind])
@@ -314,8 +397,6 @@ class Rules:
         t.uiname = ini.get_string(t.id, "UIName", t.uiname, 32)
         if t.kind == "HouseTypes":
             self.read_country_side(ini, t)
-        elif t.kind == "InfantryTypes":
-            t.extra["Cyborg"] = ini.get_bool(t.id, "Cyborg", False)
         elif t.kind == "Weapons":
             e = t.extra
             e["Burst"] = ini.get_int(t.id, "Burst", e["Burst"])
@@ -329,6 +410,130 @@ class Rules:
         elif t.kind == "BulletTypes":
             for key in ("Arcing", "Floater", "AA"):
                 t.extra[key] = ini.get_bool(t.id, key, t.extra[key])
+        if t.obj is not None:
+            self.read_object(ini, t)
+        if t.techno is not None:
+            self.read_techno(ini, t)
+        if t.kind == "InfantryTypes":
+            t.extra["Cyborg"] = ini.get_bool(t.id, "Cyborg", False)
+
+    # ---- object types and their art ----
+
+    def entry(self, name):
+        return self.archive.get(mix_id(name))
+
+    def shape(self, name):
+        """The header's width and height of a shape the type may take; None when the archive lacks
+        the file or it is shorter than a header."""
+        data = self.entry(name)
+        if data is None or len(data) < 8:
+            return None
+        return struct.unpack_from("<hh", data, 2)
+
+    def read_object(self, ini, t):
+        o = t.obj
+        for key in ("Image", "AlphaImage"):
+            text = ini.get_string(t.id, key, o[key], 25)
+            if is_file_stem(text):
+                o[key] = text
+        for key in OBJECT_BOOLS:
+            o[key] = ini.get_bool(t.id, key, o[key])
+        armor = ini.get_string(t.id, "Armor", ARMOR_NAMES[o["Armor"]], 128)
+        if armor:
+            o["Armor"] = next((i for i, n in enumerate(ARMOR_NAMES) if same(n, armor)), 0)
+        o["Strength"] = ini.get_int(t.id, "Strength", o["Strength"])
+        for key in ("Immune", "Insignificant", "HasRadialIndicator"):
+            o[key] = ini.get_bool(t.id, key, o[key])
+        o["RadialColor"] = ini.get_rgb(t.id, "RadialColor", o["RadialColor"])
+        o["IgnoresFirestorm"] = ini.get_bool(t.id, "IgnoresFirestorm", o["IgnoresFirestorm"])
+        art, section = self.art, o["Image"]
+        o["UseLineTrail"] = art.get_bool(section, "UseLineTrail", o["UseLineTrail"])
+        o["LineTrailColor"] = art.get_rgb(section, "LineTrailColor", o["LineTrailColor"])
+        o["LineTrailColorDecrement"] = art.get_int(section, "LineTrailColorDecrement", o["LineTrailColorDecrement"])
+        for key in ("Theater", "NewTheater", "Voxel"):
+            o[key] = art.get_bool(section, key, o[key])
+        if not o["Voxel"] and not (self.qm and t.kind == "AnimTypes"):
+            self.fetch_image(t)
+        if o["AlphaImage"]:
+            name = o["AlphaImage"] + ".SHP"
+            t.alpha_art = name if self.shape(name) is not None else None
+
+    def fetch_image(self, t):
+        # Without a theater the theater letter rule changes nothing.
+        o = t.obj
+        name = o["Image"] + (".@" if o["Theater"] else ".SHP")
+        t.art = None
+        if self.qm and t.kind in ("SmudgeTypes", "TerrainTypes"):
+            return
+        size = self.shape(name)
+        if size is None and self.qm and stem_length(name) >= 2:
+            name = name[0] + "G" + name[2:]
+            size = self.shape(name)
+        if size is None:
+            return
+        t.art = name
+        t.max_dimension = max(size[0], size[1], 8)
+
+    def read_techno(self, ini, t):
+        c = t.techno
+        c["TurretCount"] = ini.get_int(t.id, "TurretCount", c["TurretCount"])
+        c["Turret"] = ini.get_bool(t.id, "Turret", c["Turret"])
+        if self.qm:
+            c["IsGattling"] = ini.get_bool(t.id, "IsGattling", c["IsGattling"])
+        if t.obj["Voxel"]:
+            self.fetch_voxels(t)
+        elif c["Turret"] and t.kind == "UnitTypes" and t.art is not None:
+            # A shape vehicle's voxel turret takes its slot even when it fails.
+            if self.entry(t.obj["Image"] + "TUR.VXL") is not None:
+                t.turret_models = 1
+
+    def pair_loads(self, stem):
+        vxl = self.entry(stem + ".VXL")
+        return vxl is not None and vxl_max_dimension(vxl) is not None and hva_fits(self.entry(stem + ".HVA"))
+
+    def fetch_voxels(self, t):
+        image, c = t.obj["Image"], t.techno
+        failed = True
+        if self.entry(image + ".VXL") is not None:
+            failed = not self.pair_loads(image)
+        unit = t.kind == "UnitTypes"
+        turret = unit and c["Turret"]
+        chargers = unit and c["TurretCount"] > 0 and not (self.qm and c["IsGattling"])
+        count = min(c["TurretCount"], self.slots) if chargers and turret else 0
+        turrets, turret_slot, barrels_failed = 0, False, False
+        numbered = lambda suffix, n: image + suffix + (str(n) if n else "")
+        if not unit or turret:
+            if chargers:
+                for n in range(count):
+                    if self.entry(numbered("TUR", n) + ".VXL") is None or not self.pair_loads(numbered("TUR", n)):
+                        failed = True
+                        break
+                    turrets += 1
+            elif self.entry(image + "TUR.VXL") is not None:
+                turret_slot = True
+                failed = failed or not self.pair_loads(image + "TUR")
+        else:
+            for stem, wanted in ((image + "W", t.id == "APC"), (image + "WO", t.obj["NoSpawnAlt"])):
+                if wanted and self.entry(stem + ".VXL") is not None:
+                    turret_slot = True
+                    failed = failed or not self.pair_loads(stem)
+        if not unit or turret:
+            if chargers:
+                for n in range(count):
+                    stem = numbered("BARL", n)
+                    if self.entry(stem + ".VXL") is not None and not self.pair_loads(stem):
+                        barrels_failed = True
+                        break
+            elif self.entry(image + "BARL.VXL") is not None and not self.pair_loads(image + "BARL"):
+                failed = True
+        if not failed and not barrels_failed:
+            t.art = image + ".VXL"
+            t.max_dimension = vxl_max_dimension(self.entry(image + ".VXL"))
+        elif chargers:
+            turrets = 0
+        else:
+            turret_slot = False
+        t.turret_models = turrets + (1 if turret_slot else 0)
 
     def read_country_side(self, ini, t):
         """A country's own "Side" key sets its index; the sides' lists stay as [Sides] left them."""
@@ -420,6 +625,18 @@ class Rules:
                 out.append("%s.%s.UIName=%s" % (name, t.id, t.uiname))
                 for key, value in t.extra.items():
                     out.append("%s.%s.%s=%s" % (name, t.id, key, show(value)))
+                if t.obj is not None:
+                    for key, value in t.obj.items():
+                        out.append("%s.%s.%s=%s" % (name, t.id, key, show(value)))
+                    if t.art is not None:
+                        out.append("%s.%s.Art=%s" % (name, t.id, t.art))
+                    if t.alpha_art is not None:
+                        out.append("%s.%s.AlphaArt=%s" % (name, t.id, t.alpha_art))
+                    out.append("%s.%s.MaxDimension=%d" % (name, t.id, t.max_dimension))
+                if t.techno is not None:
+                    for key, value in t.techno.items():
+                        out.append("%s.%s.%s=%s" % (name, t.id, key, show(value)))
+                    out.append("%s.%s.TurretModels=%d" % (name, t.id, t.turret_models))
         return out
 
 
@@ -430,18 +647,46 @@ def show(value):
         return repr(value)
     if isinstance(value, Type):
         return value.id
+    if isinstance(value, tuple):
+        return ",".join(str(v) for v in value)
     if value is None:
         return "<none>"
     return str(value)
 
 
+def vxl_max_dimension(data):
+    """The largest X, Y or Z size, in voxels, of the first record of every section of a VXL
+    model, at least 8; None when the counts do not fit the file."""
+    if len(data) < 32:
+        return None
+    palettes, sections, infos, body = struct.unpack_from("<4I", data, 16)
+    headers = 32 + palettes * 770
+    tailers = headers + sections * 28 + body
+    if tailers + infos * 92 > len(data):
+        return None
+    largest = 0
+    for s in range(sections):
+        first = struct.unpack_from("<i", data, headers + 28 * s + 16)[0]
+        if 0 <= first < infos:
+            at = tailers + 92 * first + 88
+            largest = max(largest, data[at], data[at + 1], data[at + 2])
+    return max(largest, 8)
+
+
 def main(argv):
-    if len(argv) not in (3, 4) or argv[1] not in ("tv2", "qm"):
-        sys.stderr.write("usage: rules_model.py tv2|qm RULES [ART]\n")
+    if len(argv) == 3 and argv[1] == "max-dimension":
+        with open(argv[2], "rb") as f:
+            size = vxl_max_dimension(f.read())
+        sys.stdout.write("%s\n" % ("none" if size is None else size))
+        return 0
+    if len(argv) not in (3, 4, 5) or argv[1] not in ("tv2", "qm"):
+        sys.stderr.write("usage: rules_model.py tv2|qm RULES [ART [MIX]]\n")
         return 64
     rules = Rules(argv[1])
     ini = Ini(argv[2])
-    art = Ini(argv[3] if len(argv) == 4 else None)
+    art = Ini(argv[3] if len(argv) >= 4 else None)
+    rules.art = art
+    rules.archive = mix_entries(argv[4] if len(argv) == 5 else None)
     rules.initialize(ini, art)
     rules.do_movies(art)
     sys.stdout.write("".join(line + "\n" for line in rules.lines()))
