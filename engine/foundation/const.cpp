@@ -2,6 +2,8 @@
 // base edition's values here and are overwritten by the copy.
 #include "foundation/defines.h"
 
+#include "originalglobals.h"
+
 const char* Missions[MISSION_COUNT] = {
     "Sleep",
     "Attack",
@@ -52,6 +54,18 @@ int Powerups::Anims[CRATE_COUNT] =
 int CrateAnims[CRATE_COUNT] =
 #endif
     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+// Both start zero: every kind turns into money on water and has no amount until [Powerups].
+#if TV2_EDITION_QM
+bool Powerups::Naval[CRATE_COUNT] = {};
+double Powerups::Arguments[CRATE_COUNT] = {};
+#else
+bool CrateWater[CRATE_COUNT] = {};
+double CrateData[CRATE_COUNT] = {};
+#endif
+
+// Zero until the land sections of the rules are read.
+GroundType Ground[LAND_COUNT] = {};
 
 const char* ActionName[ACTION_COUNT] = {
     "None",
@@ -147,6 +161,10 @@ const char* CrateNames[CRATE_COUNT] = {
     "Money",    "Unit",     "HealBase", "Cloak",   "Explosion", "Napalm", "Squad",
     "Darkness", "Reveal",   "Armor",    "Speed",   "Firepower", "ICBM",   "Invulnerability",
     "Veteran",  "IonStorm", "Gas",      "Verdite", "Pod"};
+#if TV2_EDITION_QM
+// The expansion's names are pointers of its executable; the base game's are its own.
+TV2_ORIGINAL_GLOBAL(CrateNames, 4 * CRATE_COUNT, 2)
+#endif
 
 // Placeholder records until the executable's are copied: the names are the executable's own, so
 // these stand-ins only keep every theater nameable.

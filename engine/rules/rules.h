@@ -6,6 +6,7 @@
 
 #include <span>
 
+#include "foundation/defines.h"
 #include "foundation/noinit.h"
 #include "foundation/vector.h"
 #include "graphics/palette.h"
@@ -72,6 +73,8 @@ enum RulesKind : unsigned char {
     RULES_TYPE_LIST,     // comma list of types
     RULES_DIFFICULTY,    // a whole difficulty section (DifficultyFields)
     RULES_COLOR_TABLE,   // a section of colours in file order: [ColorAdd]
+    RULES_CRATE,         // a crate kind by name; a name no kind has gives money
+    RULES_MPH,           // a percentage of full speed, kept as 0 to 255
 };
 
 enum : unsigned char { RULES_TV2 = 1, RULES_QM = 2, RULES_BOTH = 3 };
@@ -119,6 +122,9 @@ public:
     static std::span<RulesMember const> Members();
     // The saved lists of this edition, in the order the saved record holds them.
     static DynamicVectorClass<RulesMember const*> Saved_Lists();
+    // An entry of an integer list that callers index (by difficulty, by level): an index past
+    // the end answers the last entry, one below 0 the first, an empty list 0.
+    static int List_Entry(TypeList<int> const& list, int index);
 
     // Deletes every type, house and colour scheme and reads the rules sources again; values
     // are never reset to the constructor's.
@@ -170,6 +176,8 @@ public:
     bool Audio_Visual_Rules(HXINIClass const& ini);
     bool Special_Weapons(HXINIClass& ini);
     bool Read_AdvancedCommandBar(HXINIClass& ini, bool multiplayer);
+    // Fetches the bomb cursor and (expansion) the second [CombatDamage] shape by file name.
+    void Fetch_Shapes();
 
     // Drops every reference the rules hold to a dying type.
     void Detach(AbstractClass const* object, bool all);
@@ -191,8 +199,112 @@ public:
     // Expansion only: how far an aircraft looks for a new landing place, in leptons.
     int LZSearchDistance;
     RGBClass LocalRadarColor;
-    // [Radiation] "RadLevelMax": the highest radiation level a cell reports.
-    int RadLevelMax;
+
+    // [JumpjetControls]: how jump-jet units turn, fly and wobble.
+    int JumpjetTurnRate;
+    int JumpjetSpeed;
+    double JumpjetClimb;
+    int JumpjetCruiseHeight;
+    double JumpjetAcceleration;
+    double JumpjetWobblesPerSecond;
+    int JumpjetWobbleDeviation;
+
+    // [MultiplayerDialogSettings]: the multiplayer dialogs' ranges and the default game options.
+    int MPMinMoney, MPMoney, MPMaxMoney, MPMoneyIncrement;
+    int MPMinUnitCount, MPUnitCount, MPMaxUnitCount;
+    int MPTechLevel, MPGameSpeed, MPAIDifficulty, MPAIPlayers;
+    bool MPBridgeDestruction, MPShadowGrow, MPShroud, MPBases, MPVerditeGrows, MPCrates, MPCaptureTheFlag,
+        MPHarvesterTruce, MPMultiEngineer, MPAlliesAllowed, MPAllyChangeAllowed, MPShortGame,
+        MPSuperWeaponsAllowed, MPBuildOffAlly, MPFogOfWar, MPMCVRedeploys;
+
+    // [IQ]: the highest level, and the lowest level at which a computer house does each thing.
+    int MaxIQLevels;
+    int IQSuperWeapons, IQProduction, IQGuardArea, IQRepairSell, IQAutoCrush, IQScatter, IQContentScan,
+        IQAircraft, IQHarvester, IQSellBack;
+
+    // [AI]
+    double AttackInterval, AttackDelay, PatrolScan;
+    int CreditReserve;
+    double PathDelay;
+    int BlockagePathDelay;
+    // Base edition only: how far harvesters look for resources, in leptons.
+    int VerditeNearScan, VerditeFarScan;
+    double AutocreateTime;
+    int InfantryReserve, InfantryBaseMult, PowerSurplus, BaseSizeAdd;
+    double RefineryRatio;
+    int RefineryLimit;
+    double BarracksRatio;
+    int BarracksLimit;
+    double WarRatio;
+    int WarLimit;
+    double DefenseRatio;
+    int DefenseLimit;
+    double AARatio;
+    int AALimit;
+    double TeslaRatio;
+    int TeslaLimit;
+    double HelipadRatio;
+    int HelipadLimit;
+    double AirstripRatio;
+    int AirstripLimit;
+    bool CompEasyBonus, Paranoid;
+    double PowerEmergency;
+    int AIBaseSpacing;
+    double AegisWallDefense, AegisWallDefenseCoefficient, VeilBaseDefenseCoefficient,
+        AegisBaseDefenseCoefficient;
+    int MaximumBaseDefenseValue, ComputerBaseDefenseResponse;
+
+    // [CrateRules]
+    bool FreeMCV;
+    int HealCrateSound;
+    int CrateMinimum, CrateMaximum;
+    int CrateRadius;
+    double CrateRegen;
+    int SoloCrateMoney;
+    CrateType SilverCrate, WoodCrate, WaterCrate;
+
+    // [CombatDamage]
+    int AmmoCrateDamage, IonCannonDamage, RailgunDamageRadius, VerditeExplosionDamage, VerditeStrength;
+    bool CanDetonateTimeBomb, CanDetonateDeathBomb;
+    int IvanDamage, IvanTimedDelay, IvanIconFlickerRate, IronCurtainDuration, PsychicRevealRadius;
+    float OccupyDamageMultiplier, OccupyROFMultiplier;
+    int OccupyWeaponRange;
+    float BunkerDamageMultiplier, BunkerROFMultiplier;
+    int BunkerWeaponRangeBonus;
+    float OpenToppedDamageMultiplier;
+    int OpenToppedRangeBonus, OpenToppedWarpDistance;
+    int MindControlAttackLineFrames, DrainMoneyFrameDelay, DrainMoneyAmount;
+    float FallingDamageMultiplier;
+    bool CurrentStrengthDamage, BerzerkAllowed;
+    double TurboBoost;
+    int AtomDamage;
+    int BallisticScatter;
+    int BridgeStrength;
+    double C4Delay;
+    int Crush;
+    double ExpSpread;
+    int FireSupress, HomingScatter;
+    int MaxDamage, MinDamage;
+    bool VerditeExplosive, PlayerAutoCrush, PlayerReturnFire, PlayerScatter, TreeTargeting;
+    MPHType Incoming;
+    int CollapseChance;
+    // The bomb cursor ("BOMBCURS.SHP") and, expansion only, the shape of "CHRONOSK.SHP"; null when
+    // the file is missing. Fetched again whenever [CombatDamage] is read and after a load.
+    void const* BombCursor;
+    void const* ChronoSpark;
+
+    // [Radiation]
+    int RadDurationMultiple, RadApplicationDelay, RadLevelMax, RadLevelDelay, RadLightDelay;
+    double RadLevelFactor, RadLightFactor, RadTintFactor;
+    RGBClass RadColor;
+
+    // [ElevationModel]
+    int ElevationIncrement;
+    double ElevationIncrementBonus, ElevationBonusCap;
+
+    // [WallModel]
+    bool AlliedWallTransparency;
+    double WallPenetratorThreshold;
 
     // WeaponType references.
     WeaponTypeClass *DropPodWeapon, *DeathWeapon;

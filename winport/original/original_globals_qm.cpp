@@ -10,6 +10,11 @@
 #if TV2_EDITION_QM
 const tv2_original_address tv2_original_addresses[] = {
     {"PixelFXTypes", 0}, // UNKNOWN: the glinting pixels' two types
+    // UNKNOWN: the crate kinds' 19 names and the command bar's 11 command names (pointers to texts),
+    // and the command bar's value for no command; the engine starts them with the base edition's.
+    {"CrateNames", 0},
+    {"CommandBarNames", 0},
+    {"NoAdvancedCommand", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

@@ -31,6 +31,152 @@ LISTS = ["HouseTypes", "OverlayTypes", "SuperWeaponTypes", "Warheads", "SmudgeTy
          "ParticleTypes", "ParticleSystemTypes", "Weapons", "BulletTypes", "TeamTypes", "TaskForces",
          "ScriptTypes"]
 
+# The sections whose keys set members of the rules object, in the order of RulesClass::Addition;
+# each key in its reading order: (key, kind, default, editions). Kinds: "int", "real" (64-bit),
+# "real32", "bool", "lepton", "colour", "sound", "crate", "mph", "ints" (integer list), "type:LIST"
+# (one type reference into that global list) and "types:LIST" (a list of them).
+BOTH, TV2, QM = ("tv2", "qm"), ("tv2",), ("qm",)
+
+MEMBER_SECTIONS = [
+    ("JumpjetControls", [
+        ("TurnRate", "int", 3, BOTH), ("Speed", "int", 30, BOTH), ("Climb", "real", 5.0, BOTH),
+        ("CruiseHeight", "int", 400, BOTH), ("Acceleration", "real", 0.25, BOTH),
+        ("WobblesPerSecond", "real", 0.25, BOTH), ("WobbleDeviation", "int", 40, BOTH),
+    ]),
+    ("MultiplayerDialogSettings", [
+        ("MinMoney", "int", 2500, BOTH), ("Money", "int", 10000, BOTH), ("MaxMoney", "int", 10000, BOTH),
+        ("MoneyIncrement", "int", 100, BOTH), ("MinUnitCount", "int", 1, BOTH), ("UnitCount", "int", 10, BOTH),
+        ("MaxUnitCount", "int", 20, BOTH), ("TechLevel", "int", 10, BOTH), ("GameSpeed", "int", 6, BOTH),
+        ("AIDifficulty", "int", 1, BOTH), ("AIPlayers", "int", 1, BOTH),
+        ("BridgeDestruction", "bool", True, BOTH), ("ShadowGrow", "bool", False, BOTH),
+        ("Shroud", "bool", True, BOTH), ("Bases", "bool", True, BOTH), ("VerditeGrows", "bool", True, BOTH),
+        ("Crates", "bool", True, BOTH), ("CaptureTheFlag", "bool", False, BOTH),
+        ("HarvesterTruce", "bool", False, BOTH), ("MultiEngineer", "bool", False, BOTH),
+        ("AlliesAllowed", "bool", False, BOTH), ("AllyChangeAllowed", "bool", True, QM),
+        ("ShortGame", "bool", False, BOTH), ("SuperWeaponsAllowed", "bool", True, BOTH),
+        ("BuildOffAlly", "bool", True, BOTH), ("FogOfWar", "bool", False, BOTH),
+        ("MCVRedeploys", "bool", True, BOTH),
+    ]),
+    ("AI", [(key, "types:BuildingTypes", None, BOTH) for key in (
+        "BuildConst", "BuildPower", "BuildRefinery", "BuildBarracks", "BuildTech", "BuildWeapons")] + [
+        (key, "types:BuildingTypes", None, QM) for key in (
+            "AlliedBaseDefenses", "SovietBaseDefenses", "ThirdBaseDefenses")] + [
+        ("AIForcePredictionFudge", "ints", None, QM)] + [(key, "types:BuildingTypes", None, BOTH) for key in (
+            "BuildDefense", "BuildPDefense", "BuildAA", "BuildHelipad", "BuildRadar", "ConcreteWalls", "NSGates",
+            "EWGates", "BuildNavalYard", "BuildDummy", "NeutralTechBuildings")] + [
+        ("AttackInterval", "real", 3.0, BOTH), ("AttackDelay", "real", 5.0, BOTH),
+        ("PatrolScan", "real", 0.016, BOTH), ("CreditReserve", "int", 1000, BOTH),
+        ("PathDelay", "real", 0.016, BOTH), ("BlockagePathDelay", "int", 60, BOTH),
+        ("VerditeNearScan", "lepton", 1536, TV2), ("VerditeFarScan", "lepton", 8192, TV2),
+        ("AutocreateTime", "real", 5.0, BOTH), ("InfantryReserve", "int", 2000, BOTH),
+        ("InfantryBaseMult", "int", 2, BOTH), ("PowerSurplus", "int", 50, BOTH), ("BaseSizeAdd", "int", 3, BOTH),
+        ("RefineryRatio", "real", 0.16, BOTH), ("RefineryLimit", "int", 4, BOTH),
+        ("BarracksRatio", "real", 0.16, BOTH), ("BarracksLimit", "int", 2, BOTH),
+        ("WarRatio", "real", 0.1, BOTH), ("WarLimit", "int", 2, BOTH),
+        ("DefenseRatio", "real", 0.5, BOTH), ("DefenseLimit", "int", 40, BOTH),
+        ("AARatio", "real", 0.14, BOTH), ("AALimit", "int", 10, BOTH),
+        ("TeslaRatio", "real", 0.16, BOTH), ("TeslaLimit", "int", 10, BOTH),
+        ("HelipadRatio", "real", 0.12, BOTH), ("HelipadLimit", "int", 5, BOTH),
+        ("AirstripRatio", "real", 0.12, BOTH), ("AirstripLimit", "int", 5, BOTH),
+        ("CompEasyBonus", "bool", True, BOTH), ("Paranoid", "bool", True, BOTH),
+        ("PowerEmergency", "real", 0.75, BOTH), ("AIBaseSpacing", "int", 1, BOTH),
+        ("AegisWallDefense", "real", 6.0, BOTH), ("AegisWallDefenseCoefficient", "real", 3.0, BOTH),
+        ("VeilBaseDefenseCoefficient", "real", 1.0, BOTH), ("AegisBaseDefenseCoefficient", "real", 1.0, BOTH),
+        ("MaximumBaseDefenseValue", "int", 60, BOTH), ("ComputerBaseDefenseResponse", "int", 3, BOTH),
+    ]),
+    ("IQ", [
+        ("MaxIQLevels", "int", 5, BOTH), ("SuperWeapons", "int", 4, BOTH), ("Production", "int", 5, BOTH),
+        ("GuardArea", "int", 4, BOTH), ("RepairSell", "int", 3, BOTH), ("AutoCrush", "int", 2, BOTH),
+        ("Scatter", "int", 3, BOTH), ("ContentScan", "int", 4, BOTH), ("Aircraft", "int", 4, BOTH),
+        ("Harvester", "int", 3, BOTH), ("SellBack", "int", 2, BOTH),
+    ]),
+    ("CrateRules", [
+        ("FreeMCV", "bool", False, BOTH), ("WoodCrateImg", "type:OverlayTypes", None, BOTH),
+        ("CrateImg", "type:OverlayTypes", None, BOTH), ("WaterCrateImg", "type:OverlayTypes", None, BOTH),
+        ("HealCrateSound", "sound", -1, BOTH), ("CrateMinimum", "int", 1, BOTH),
+        ("CrateMaximum", "int", 255, BOTH), ("CrateRadius", "lepton", 640, BOTH),
+        ("CrateRegen", "real", 10.0, BOTH), ("UnitCrateType", "type:UnitTypes", None, BOTH),
+        ("SoloCrateMoney", "int", 2000, BOTH), ("SilverCrate", "crate", 2, BOTH),
+        ("WoodCrate", "crate", 0, BOTH), ("WaterCrate", "crate", 0, BOTH),
+    ]),
+    ("CombatDamage", [
+        ("AmmoCrateDamage", "int", 100, BOTH), ("IonCannonDamage", "int", 700, BOTH),
+        ("RailgunDamageRadius", "int", 128, BOTH), ("VerditeExplosionDamage", "int", 100, BOTH),
+        ("VerditeStrength", "int", 10, BOTH)] + [
+        (key, "types:SmudgeTypes", None, BOTH) for key in (
+            "Scorches", "Scorches1", "Scorches2", "Scorches3", "Scorches4")] + [
+        ("SplashList", "types:AnimTypes", None, BOTH),
+        ("FlameDamage", "type:Warheads", None, BOTH), ("FlameDamage2", "type:Warheads", None, BOTH),
+        ("C4Warhead", "type:Warheads", None, BOTH), ("CrushWarhead", "type:Warheads", None, QM),
+        ("V3Warhead", "type:Warheads", None, BOTH), ("DMislWarhead", "type:Warheads", None, BOTH),
+        ("V3EliteWarhead", "type:Warheads", None, BOTH), ("DMislEliteWarhead", "type:Warheads", None, BOTH),
+        ("CMislWarhead", "type:Warheads", None, QM), ("CMislEliteWarhead", "type:Warheads", None, QM),
+        ("IvanWarhead", "type:Warheads", None, BOTH), ("CanDetonateTimeBomb", "bool", False, BOTH),
+        ("CanDetonateDeathBomb", "bool", False, BOTH), ("DeathWeapon", "type:Weapons", None, BOTH),
+        ("IvanDamage", "int", 100, BOTH), ("IvanTimedDelay", "int", 450, BOTH),
+        ("IvanIconFlickerRate", "int", 8, BOTH), ("IronCurtainDuration", "int", 0, BOTH),
+        ("PsychicRevealRadius", "int", 3, QM), ("OccupyDamageMultiplier", "real32", 1.0, QM),
+        ("OccupyROFMultiplier", "real32", 1.0, QM), ("OccupyWeaponRange", "int", 5, QM),
+        ("BunkerDamageMultiplier", "real32", 1.0, QM), ("BunkerROFMultiplier", "real32", 1.0, QM),
+        ("BunkerWeaponRangeBonus", "int", 2, QM), ("OpenToppedDamageMultiplier", "real32", 1.0, QM),
+        ("OpenToppedRangeBonus", "int", 2, QM), ("OpenToppedWarpDistance", "int", 5, QM),
+        ("OverloadCount", "ints", None, QM), ("OverloadDamage", "ints", None, QM),
+        ("OverloadFrames", "ints", None, QM), ("MindControlAttackLineFrames", "int", 15, QM),
+        ("DrainAnimationType", "type:AnimTypes", None, QM), ("DrainMoneyFrameDelay", "int", 100, QM),
+        ("DrainMoneyAmount", "int", 0, QM), ("FallingDamageMultiplier", "real32", 1.0, QM),
+        ("CurrentStrengthDamage", "bool", True, QM), ("ControlledAnimationType", "type:AnimTypes", None, QM),
+        ("PermaControlledAnimationType", "type:AnimTypes", None, QM),
+        ("IonCannonWarhead", "type:Warheads", None, BOTH), ("FirestormWarhead", "type:Warheads", None, TV2),
+        ("VeinholeWarhead", "type:Warheads", None, TV2),
+        ("DefaultFirestormExplosionSystem", "type:ParticleSystemTypes", None, TV2)] + [
+        ("Default%sSystem" % name, "type:ParticleSystemTypes", None, BOTH) for name in (
+            "LargeGreySmoke", "SmallGreySmoke", "Spark", "LargeRedSmoke", "SmallRedSmoke", "DebrisSmoke",
+            "FireStream")] + [
+        ("DefaultTestParticleSystem", "type:ParticleSystemTypes", None, BOTH),
+        ("DefaultRepairParticleSystem", "type:ParticleSystemTypes", None, BOTH),
+        ("BerzerkAllowed", "bool", False, BOTH), ("TurboBoost", "real", 1.5, BOTH),
+        ("AtomDamage", "int", 1000, BOTH), ("BallisticScatter", "lepton", 256, BOTH),
+        ("BridgeStrength", "int", 1000, BOTH), ("C4Delay", "real", 0.03, BOTH), ("Crush", "lepton", 384, BOTH),
+        ("ExpSpread", "real", 0.5, BOTH), ("FireSupress", "lepton", 256, BOTH),
+        ("HomingScatter", "lepton", 512, BOTH), ("MaxDamage", "int", 1000, BOTH), ("MinDamage", "int", 1, BOTH),
+        ("VerditeExplosive", "bool", False, BOTH), ("PlayerAutoCrush", "bool", False, BOTH),
+        ("PlayerReturnFire", "bool", False, BOTH), ("PlayerScatter", "bool", False, BOTH),
+        ("TreeTargeting", "bool", False, BOTH), ("Incoming", "mph", 0, BOTH),
+        ("CollapseChance", "int", 100, BOTH),
+    ]),
+    ("Radiation", [
+        ("RadDurationMultiple", "int", 0, BOTH), ("RadApplicationDelay", "int", 0, BOTH),
+        ("RadLevelMax", "int", 0, BOTH), ("RadLevelDelay", "int", 0, BOTH), ("RadLightDelay", "int", 0, BOTH),
+        ("RadLevelFactor", "real", 0.0, BOTH), ("RadLightFactor", "real", 0.0, BOTH),
+        ("RadTintFactor", "real", 0.0, BOTH), ("RadColor", "colour", (0, 0, 0), BOTH),
+        ("RadSiteWarhead", "type:Warheads", None, BOTH),
+    ]),
+    ("ElevationModel", [
+        ("ElevationIncrement", "int", 0, BOTH), ("ElevationIncrementBonus", "real", 1.0, BOTH),
+        ("ElevationBonusCap", "real", 0.0, BOTH),
+    ]),
+    ("WallModel", [
+        ("AlliedWallTransparency", "bool", False, BOTH), ("WallPenetratorThreshold", "real", 0.5, BOTH),
+    ]),
+    ("SpecialWeapons", [
+        ("HSBuilding", "types:BuildingTypes", None, TV2), ("NukeWarhead", "type:Warheads", None, BOTH),
+        ("NukeProjectile", "type:BulletTypes", None, BOTH), ("NukeDown", "type:BulletTypes", None, BOTH),
+        ("MutateWarhead", "type:Warheads", None, QM), ("MutateExplosionWarhead", "type:Warheads", None, QM),
+        ("EMPulseWarhead", "type:Warheads", None, BOTH), ("EMPulseProjectile", "type:BulletTypes", None, BOTH),
+    ]),
+]
+
+CRATE_NAMES = ["Money", "Unit", "HealBase", "Cloak", "Explosion", "Napalm", "Squad", "Darkness", "Reveal",
+               "Armor", "Speed", "Firepower", "ICBM", "Invulnerability", "Veteran", "IonStorm", "Gas", "Verdite",
+               "Pod"]
+CRATE_WEIGHTS = [50, 20, 1, 3, 5, 5, 20, 1, 1, 10, 10, 10, 1, 3, 1, 1, 1, 1, 1]
+LANDS = ["Clear", "Road", "Water", "Rock", "Wall", "Verdite", "Beach", "Rough", "Ice", "Railroad", "Tunnel",
+         "Weeds"]
+SPEEDS = ["Foot", "Track", "Wheel", "Hover", "Winged", "Float", "Amphibious", "FloatBeach"]
+COMMANDS = ["Team01", "Team02", "Team03", "TypeSelect", "Deploy", "AttackMove", "Guard", "Beacon", "Stop",
+            "PlanningMode", "Cheer"]
+COMMAND_SLOTS = 25
+
 # Type-list sections read after [Countries] and [Sides], with the list each fills.
 LIST_SECTIONS = [("OverlayTypes", "OverlayTypes"), ("SuperWeaponTypes", "SuperWeaponTypes"),
                  ("Warheads", "Warheads"), ("SmudgeTypes", "SmudgeTypes"), ("TerrainTypes", "TerrainTypes"),
@@ -72,6 +218,14 @@ def to_float32(value):
 FLOAT_PREFIX = re.compile(r"[ \t\n\v\f\r]*([+-]?(?:(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?|inf(?:inity)?|nan))",
                           re.IGNORECASE)
 INT_PREFIX = re.compile(r"[ \t\n\v\f\r]*([+-]?\d+)")
+DOUBLE_PREFIX = re.compile(r"[ \t\n\v\f\r]*([+-]?(?:(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?|inf(?:inity)?|nan))",
+                           re.IGNORECASE)
+
+
+def scan_double(text):
+    """atof: the longest number at the start at double precision, 0.0 for none."""
+    match = DOUBLE_PREFIX.match(text)
+    return float(match.group(1)) if match else 0.0
 
 
 def scan_float(text):
@@ -311,6 +465,16 @@ class Rules:
         self.art = Ini(None)
         self.archive = {}
         self.slots = 18 if self.qm else 15
+        self.edition = edition
+        self.members = {}  # (section, key): value
+        for section, rows in MEMBER_SECTIONS:
+            for key, kind, default, editions in rows:
+                if edition in editions:
+                    self.members[(section, key)] = [] if kind.startswith("types") or kind == "ints" else default
+        self.powerups = [[CRATE_WEIGHTS[i], -1, False, 0.0] for i in range(len(CRATE_NAMES))]
+        self.ground = [[0.0] * len(SPEEDS) + [False] for _ in LANDS]
+        self.command_slots = [0] * COMMAND_SLOTS
+        self.command_count = 0
 
     # ---- lookups ----
 
@@ -561,6 +725,120 @@ class Rules:
                 self.read_type(source, self.lists[kind][i])
                 i += 1
 
+    def read_member_section(self, ini, name):
+        """A section of member keys: each key in its order, the current value as the default."""
+        if not ini.has(name):
+            return False
+        for section, rows in MEMBER_SECTIONS:
+            if section != name:
+                continue
+            for key, kind, default, editions in rows:
+                if self.edition not in editions:
+                    continue
+                place = (section, key)
+                current = self.members[place]
+                if kind == "int":
+                    value = ini.get_int(section, key, current)
+                elif kind == "real":
+                    value = ini.get_float(section, key, current)
+                elif kind == "real32":
+                    value = to_float32(ini.get_float(section, key, current))
+                elif kind == "bool":
+                    value = ini.get_bool(section, key, current)
+                elif kind == "lepton":
+                    value = ini.get_lepton(section, key, current)
+                elif kind == "colour":
+                    value = ini.get_rgb(section, key, current)
+                elif kind == "mph":
+                    value = ini.get_mph(section, key, current)
+                elif kind == "sound":
+                    # The sound list is empty until the sound code is built: no name is a sound.
+                    value = current
+                elif kind == "crate":
+                    text = ini.get_string(section, key, "", 128)
+                    value = current if not text else next(
+                        (i for i, crate in enumerate(CRATE_NAMES) if same(crate, text)), 0)
+                elif kind == "ints":
+                    text = ini.get_string(section, key, "", 512)
+                    value = [scan_decimal(piece) for piece in tokens(text)] if text else current
+                elif kind.startswith("type:"):
+                    text = ini.get_string(section, key, "", 128)
+                    value = self.find_or_make(kind[5:], text) if text else current
+                else:  # a list of types
+                    text = ini.get_string(section, key, "", 128)
+                    if text:
+                        found = [self.find_or_make(kind[6:], piece) for piece in tokens(text)]
+                        value = [t for t in found if t is not None]
+                    else:
+                        value = current
+                self.members[place] = value
+        return True
+
+    def special_weapons(self, ini):
+        if self.read_member_section(ini, "SpecialWeapons"):
+            warheads = self.lists["Warheads"]
+            i = 0
+            while i < len(warheads):
+                self.read_type(ini, warheads[i])
+                i += 1
+
+    def anim_from_name(self, name):
+        if same(name, "none") or same(name, "<none>"):
+            return -1
+        for i, t in enumerate(self.lists["AnimTypes"]):
+            if same(t.id, name[:24]):
+                return i
+        return -1
+
+    def read_powerups(self, ini):
+        if not ini.has("Powerups"):
+            return
+        for kind, name in enumerate(CRATE_NAMES):
+            text = ini.get_string("Powerups", name, "0,NONE", 128)
+            if not text:
+                continue
+            row = self.powerups[kind]
+            pieces = tokens(text)
+            if len(pieces) > 0:
+                row[0] = scan_decimal(trim(pieces[0]))
+            if len(pieces) > 1:
+                row[1] = self.anim_from_name(trim(pieces[1]))
+            if len(pieces) > 2:
+                word = upper(trim(pieces[2]))
+                if word == "YES":
+                    row[2] = True
+                elif word == "NO":
+                    row[2] = False
+            if len(pieces) > 3:
+                piece = trim(pieces[3])
+                amount = scan_double(piece)
+                row[3] = amount * 0.01 if "%" in piece else amount
+
+    def read_lands(self, ini):
+        for land, name in enumerate(LANDS):
+            if not ini.has(name):
+                continue
+            entry = self.ground[land]
+            for speed in ("Hover", "Foot", "Track", "Wheel", "Float", "Amphibious", "FloatBeach"):
+                value = ini.get_float(name, speed, 1.0)
+                entry[SPEEDS.index(speed)] = to_float32(value) if value < 1.0 else 1.0
+            entry[SPEEDS.index("Winged")] = 1.0
+            entry[len(SPEEDS)] = ini.get_bool(name, "Buildable", False)
+
+    def read_command_bar(self, ini):
+        section = "AdvancedCommandBar"  # the dump reads as a single-player game
+        if not ini.has(section):
+            return
+        self.command_slots = [-1] * COMMAND_SLOTS
+        text = ini.get_string(section, "ButtonList", "", 512)
+        if not text:
+            return
+        pieces = tokens(text)
+        for slot, piece in enumerate(pieces[:COMMAND_SLOTS]):
+            if piece in COMMANDS:
+                self.command_slots[COMMANDS.index(piece)] = slot
+        self.command_count = min(len(pieces), COMMAND_SLOTS)
+
     def difficulty(self, ini):
         for index, section in enumerate(("Easy", "Normal", "Difficult")):
             if not ini.has(section):
@@ -579,8 +857,21 @@ class Rules:
         self.do_sides(ini)
         for section, kind in LIST_SECTIONS:
             self.type_section(ini, section, kind)
+        self.read_member_section(ini, "JumpjetControls")
+        self.read_member_section(ini, "MultiplayerDialogSettings")
+        self.read_member_section(ini, "AI")
+        self.read_powerups(ini)
+        self.read_lands(ini)
+        self.read_member_section(ini, "IQ")
         self.objects(ini, art)
         self.difficulty(ini)
+        self.read_member_section(ini, "CrateRules")
+        self.read_member_section(ini, "CombatDamage")
+        self.read_member_section(ini, "Radiation")
+        self.read_member_section(ini, "ElevationModel")
+        self.read_member_section(ini, "WallModel")
+        self.special_weapons(ini)
+        self.read_command_bar(ini)
 
     def initialize(self, ini, art):
         self.schemes = set()
@@ -613,6 +904,19 @@ class Rules:
         if self.qm:
             for i, colour in enumerate(self.coloradd):
                 out.append("ColorAdd.%d=%d,%d,%d" % ((i,) + colour))
+        for section, rows in MEMBER_SECTIONS:
+            for key, kind, default, editions in rows:
+                if self.edition in editions:
+                    out.append("%s.%s=%s" % (section, key, show(self.members[(section, key)])))
+        for name, (weight, anim, naval, argument) in zip(CRATE_NAMES, self.powerups):
+            out.append("Powerups.%s=%d,%d,%s,%s" % (name, weight, anim, show(naval), show(argument)))
+        for name, entry in zip(LANDS, self.ground):
+            for speed, cost in zip(SPEEDS, entry):
+                out.append("Ground.%s.%s=%s" % (name, speed, show(cost)))
+            out.append("Ground.%s.Buildable=%s" % (name, show(entry[len(SPEEDS)])))
+        for command, name in enumerate(COMMANDS):
+            out.append("CommandBar.%s=%d" % (name, self.command_slots[command]))
+        out.append("CommandBar.Count=%d" % self.command_count)
         for name in LISTS:
             out.append("%s=%s" % (name, ",".join(t.id for t in self.lists[name])))
         for side, houses in self.sides:
@@ -643,6 +947,10 @@ class Rules:
 def show(value):
     if isinstance(value, bool):
         return "true" if value else "false"
+    if isinstance(value, tuple):
+        return ",".join(str(v) for v in value)
+    if isinstance(value, list):
+        return ",".join(show(v) for v in value)
     if isinstance(value, float):
         return repr(value)
     if isinstance(value, Type):
