@@ -454,10 +454,10 @@ extern const RTTITypeName RTTIs[RTTI_COUNT];
 // The theater table, one of the records the game executable supplies: zero-terminated texts at
 // fixed offsets. The bytes past the letter are the executable's own and only carried.
 struct TheaterDataType {
-    char Name[16];   // as scenario files name the theater
-    char UIName[32]; // the label the theater lists show
-    char Root[10];   // names the theater's archive, palette and tile control file
-    char IsoRoot[10];  // the isometric tile archive
+    char Name[16];    // as scenario files name the theater
+    char UIName[32];  // the label the theater lists show
+    char Root[10];    // names the theater's archive, palette and tile control file
+    char IsoRoot[10]; // the isometric tile archive
 #if TV2_EDITION_QM
     char IsoMDRoot[10]; // the expansion's isometric tile archive
 #endif

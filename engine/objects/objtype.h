@@ -32,7 +32,7 @@ struct VoxelDataStruct {
 class ObjectTypeClass : public AbstractTypeClass {
 public:
 #if TV2_EDITION_QM
-    enum {CHARGER_SLOTS = 18};
+    enum { CHARGER_SLOTS = 18 };
 #else
     enum { CHARGER_SLOTS = 15 };
 #endif
