@@ -1,7 +1,7 @@
 // Building types, listed in [BuildingTypes].
 #pragma once
 
-#include "techno/techtype.h"
+#include "rules/techtype.h"
 #include "rules/typeclass.h"
 
 class IsometricTileTypeClass;
@@ -31,3 +31,4 @@ public:
 };
 
 extern GUID CLSID_BuildingTypeClass;
+TV2_ORIGINAL_NAME(BuildingTypeClass, "BuildingTypeClass");

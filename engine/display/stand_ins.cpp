@@ -4,6 +4,7 @@
 #include "com/com.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
+#include "foundation/fastmath.h"
 #include "foundation/standin.h"
 
 MouseClass Map;
@@ -129,4 +130,12 @@ void Tactical::Flag_Cell(Cell const& cell) {
 void Tactical::Register_Dirty_Area(TRect<int> area, bool) {
     STAND_IN("Tactical::Register_Dirty_Area");
     TacticalDirtyAreas.Add(area);
+}
+
+// The rows of the view's pixel matrix, in single precision as the matrix holds them.
+TPoint2D<int> Tactical::Pixel_To_Lepton(TPoint2D<int> const& pixel) {
+    float const x = float(pixel.X);
+    float const y = float(pixel.Y);
+    return TPoint2D<int>{fastmath::Trunc32(4.2667f * x + 8.5334f * y),
+                         fastmath::Trunc32(-4.2667f * x + 8.5334f * y)};
 }

@@ -14,6 +14,7 @@ public:
 };
 
 extern GUID CLSID_AnimTypeClass;
+TV2_ORIGINAL_NAME(AnimTypeClass, "AnimTypeClass");
 
 // The position in AnimTypes of the animation type of a name (letter case ignored); -1 for "none",
 // "<none>" or a name no type bears.

@@ -1,5 +1,5 @@
 // Stand-ins of the houses until their subsystem is built: no player house, no player control,
-// no threat anywhere.
+// no threat anywhere, only the player's house human.
 #include "foundation/standin.h"
 #include "houses/house.h"
 
@@ -8,6 +8,11 @@ HouseClass* PlayerPtr = nullptr;
 bool HouseClass::Is_Player_Control() const {
     STAND_IN("HouseClass::Is_Player_Control");
     return this == PlayerPtr;
+}
+
+bool HouseClass::Is_Human_Player() const {
+    STAND_IN("HouseClass::Is_Human_Player");
+    return Is_Player_Control();
 }
 
 int HouseClass::Region_Threat_Value(int) const {

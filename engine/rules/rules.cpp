@@ -844,6 +844,17 @@ RulesClass::RulesClass() {
     }
     BombCursor = nullptr;
     ChronoSpark = nullptr;
+    BuildSpeed = 1.0;
+    RefundPercent = 0.5;
+    RepairPercent = 0.25;
+    RepairStep = 5;
+    FlightLevel = 500;
+    Gravity = 3;
+    MyEffectivenessCoefficientDefault = 0.0;
+    TargetEffectivenessCoefficientDefault = 0.0;
+    TargetSpecialThreatCoefficientDefault = 0.0;
+    TargetStrengthCoefficientDefault = 0.0;
+    TargetDistanceCoefficientDefault = 0.0;
 }
 
 RulesClass::RulesClass(NoInitClass const&) {}

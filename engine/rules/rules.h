@@ -460,6 +460,15 @@ public:
     BuildingTypeClass* RepairBay;
 #endif
 
+    // [General] values the techno types ask, at their defaults until [General]'s reader sets them:
+    // production and repair, the flight level and gravity, the default threat coefficients.
+    double BuildSpeed, RefundPercent, RepairPercent;
+    int RepairStep;
+    int FlightLevel, Gravity;
+    double MyEffectivenessCoefficientDefault, TargetEffectivenessCoefficientDefault,
+        TargetSpecialThreatCoefficientDefault, TargetStrengthCoefficientDefault,
+        TargetDistanceCoefficientDefault;
+
 private:
     // Reads the rows of one section of this edition; false when the INI lacks the section.
     bool Read_Section(HXINIClass const& ini, char const* section);

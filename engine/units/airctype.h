@@ -1,7 +1,7 @@
 // Aircraft types, listed in [AircraftTypes].
 #pragma once
 
-#include "techno/techtype.h"
+#include "rules/techtype.h"
 #include "rules/typeclass.h"
 
 class AircraftTypeClass : public TechnoTypeClass {
@@ -14,3 +14,4 @@ public:
 };
 
 extern GUID CLSID_AircraftTypeClass;
+TV2_ORIGINAL_NAME(AircraftTypeClass, "AircraftTypeClass");

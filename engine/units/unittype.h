@@ -1,7 +1,7 @@
 // Vehicle types, listed in [VehicleTypes].
 #pragma once
 
-#include "techno/techtype.h"
+#include "rules/techtype.h"
 #include "rules/typeclass.h"
 
 class UnitTypeClass : public TechnoTypeClass {
@@ -14,3 +14,4 @@ public:
 };
 
 extern GUID CLSID_UnitTypeClass;
+TV2_ORIGINAL_NAME(UnitTypeClass, "UnitTypeClass");

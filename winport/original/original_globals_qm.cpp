@@ -15,6 +15,19 @@ const tv2_original_address tv2_original_addresses[] = {
     {"CrateNames", 0},
     {"CommandBarNames", 0},
     {"NoAdvancedCommand", 0},
+    // UNKNOWN: the class identifiers of the locomotors; the engine starts them with the base
+    // edition's, the rocket and ship locomotors with none.
+    {"LocomotionClass::CLSIDs::Drive", 0},
+    {"LocomotionClass::CLSIDs::Jumpjet", 0},
+    {"LocomotionClass::CLSIDs::Hover", 0},
+    {"LocomotionClass::CLSIDs::Rocket", 0},
+    {"LocomotionClass::CLSIDs::Tunnel", 0},
+    {"LocomotionClass::CLSIDs::Walk", 0},
+    {"LocomotionClass::CLSIDs::Droppod", 0},
+    {"LocomotionClass::CLSIDs::Fly", 0},
+    {"LocomotionClass::CLSIDs::Teleport", 0},
+    {"LocomotionClass::CLSIDs::Mech", 0},
+    {"LocomotionClass::CLSIDs::Ship", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

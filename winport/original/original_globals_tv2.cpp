@@ -7,6 +7,9 @@
 
 #if !TV2_EDITION_QM
 const tv2_original_address tv2_original_addresses[] = {
+    // UNKNOWN: the class identifiers of the two locomotors that only the executable gives.
+    {"LocomotionClass::CLSIDs::Rocket", 0},
+    {"LocomotionClass::CLSIDs::Ship", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address.

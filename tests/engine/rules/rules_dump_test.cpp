@@ -1,6 +1,6 @@
 // The dump of the rules object after reading generated rules texts equals the independent python
 // model's, line for line, for the demo texts, texts naming every key with odd spellings, a large
-// text, and many object types with the art archive they load from.
+// text, many object types with the art archive they load from, and many techno types.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -10,6 +10,7 @@
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/object_texts.h"
 #include "tests/fixtures/rules_texts.h"
+#include "tests/fixtures/techno_texts.h"
 #include "tests/fixtures/temp_dir.h"
 
 namespace {
@@ -75,6 +76,14 @@ TEST(RulesDump, ObjectTypesAndTheirArtMatchTheModel) {
     for (unsigned seed : {1u, 2u}) {
         SCOPED_TRACE(seed);
         fixtures::ObjectTypeTexts const types = fixtures::object_types(Expansion(), 200, seed);
+        Compare_With_Model(types.texts, types.art_archive);
+    }
+}
+
+TEST(RulesDump, TechnoTypesMatchTheModel) {
+    for (unsigned seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        fixtures::TechnoTypeTexts const types = fixtures::techno_types(Expansion(), 100, seed);
         Compare_With_Model(types.texts, types.art_archive);
     }
 }
