@@ -15,6 +15,12 @@ class SidebarClass : public PowerClass {
 public:
     SidebarClass() = default;
     SidebarClass(NoInitClass const& x) : PowerClass(x) {}
+
+    // Copies the sidebar's surface to the screen.
+    void Blit_Sidebar(bool forced);
+
+    // The whole sidebar is to be drawn again.
+    bool IsSidebarRedrawPending = false;
 };
 
 class TabClass : public SidebarClass {
@@ -33,12 +39,21 @@ public:
     // The bar slot of each command; 0 until a layout is read.
     static int SlotButton[COMMAND_SLOT_COUNT];
     static int ButtonRows;
+
+    // Frees the tab bar's art.
+    static void DisposeOfArt();
 };
 
 class ScrollClass : public TabClass {
 public:
     ScrollClass() = default;
     ScrollClass(NoInitClass const& x) : TabClass(x) {}
+
+    // Sees every message of the main window first and may rewrite it.
+    bool Message_Handler(HWND window, UINT& message, WPARAM& wparam, LPARAM& lparam);
+
+    // The right button is held down over the map.
+    bool IsRightButtonHeld = false;
 };
 
 class MouseClass : public ScrollClass {

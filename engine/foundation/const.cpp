@@ -3,6 +3,7 @@
 #include "foundation/defines.h"
 
 #include "originalglobals.h"
+#include <windows.h>
 
 const char* Missions[MISSION_COUNT] = {
     "Sleep",
@@ -187,3 +188,13 @@ TheaterDataType Theaters[THEATER_COUNT] = {
 #endif
 };
 #undef THEATER_ROW
+
+unsigned Disk_Space_Available() {
+    DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;
+    if (!GetDiskFreeSpaceA(nullptr, &sectors_per_cluster, &bytes_per_sector, &free_clusters, &clusters))
+        return 0;
+    unsigned long long const bytes =
+        static_cast<unsigned long long>(bytes_per_sector) * sectors_per_cluster * free_clusters;
+    unsigned long long const kilobytes = bytes / 1024;
+    return kilobytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<unsigned>(kilobytes);
+}

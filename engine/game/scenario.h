@@ -12,6 +12,8 @@ public:
 
     // The last unique number handed to a game thing.
     int UniqueIDCounter;
+    // The player's input is locked for the whole game.
+    bool InputLocked = false;
     // The current theater, THEATER_NONE until a scenario names one.
     TheaterType Theater;
 };

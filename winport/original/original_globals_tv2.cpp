@@ -10,6 +10,9 @@ const tv2_original_address tv2_original_addresses[] = {
     // UNKNOWN: the class identifiers of the two locomotors that only the executable gives.
     {"LocomotionClass::CLSIDs::Rocket", 0},
     {"LocomotionClass::CLSIDs::Ship", 0},
+    {"Keys", 0},               // UNKNOWN: the archive key text
+    {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
+    {"SidebarWidth", 0},       // UNKNOWN: the sidebar's width in pixels
     {nullptr, 0},
 };
 // Sorted by Windows address.
