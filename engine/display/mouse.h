@@ -28,6 +28,9 @@ public:
     TabClass() = default;
     TabClass(NoInitClass const& x) : SidebarClass(x) {}
 
+    // Frees the tab bar's art.
+    static void DisposeOfArt();
+
     // The command of a name (exact comparison), NoAdvancedCommand for none.
     static int Command_From_Name(char const* name);
     // A command's slot on the bar; a slot outside 0 to 24 means no button.
@@ -39,9 +42,6 @@ public:
     // The bar slot of each command; 0 until a layout is read.
     static int SlotButton[COMMAND_SLOT_COUNT];
     static int ButtonRows;
-
-    // Frees the tab bar's art.
-    static void DisposeOfArt();
 };
 
 class ScrollClass : public TabClass {

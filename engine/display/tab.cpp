@@ -12,7 +12,7 @@ char const* CommandBarNames[COMMAND_NAME_COUNT] = {"Team01", "Team02",       "Te
                                                    "Deploy", "AttackMove",   "Guard",  "Beacon",
                                                    "Stop",   "PlanningMode", "Cheer"};
 #if TV2_EDITION_QM
-// The expansion's command names and its value for no command come from its executable.
+// The expansion's names and its no-command value are its executable's; these are the base game's.
 TV2_ORIGINAL_GLOBAL(NoAdvancedCommand, 4, 0)
 TV2_ORIGINAL_GLOBAL(CommandBarNames, 4 * COMMAND_NAME_COUNT, 2)
 #endif

@@ -1,8 +1,8 @@
 // Constant name tables and the theater table. Those the game executable supplies start with the
 // base edition's values here and are overwritten by the copy.
 #include "foundation/defines.h"
-
 #include "originalglobals.h"
+
 #include <windows.h>
 
 const char* Missions[MISSION_COUNT] = {
@@ -163,7 +163,7 @@ const char* CrateNames[CRATE_COUNT] = {
     "Darkness", "Reveal",   "Armor",    "Speed",   "Firepower", "ICBM",   "Invulnerability",
     "Veteran",  "IonStorm", "Gas",      "Verdite", "Pod"};
 #if TV2_EDITION_QM
-// The expansion's names are pointers of its executable; the base game's are its own.
+// The expansion's names are its executable's; these are the base game's.
 TV2_ORIGINAL_GLOBAL(CrateNames, 4 * CRATE_COUNT, 2)
 #endif
 

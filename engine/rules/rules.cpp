@@ -1,12 +1,16 @@
 // The rules object: its member table, its construction, the reading order of the rules files,
 // the type-list sections, countries, sides, colour schemes, difficulties and movies, the dropping
 // of dying types and the digests peers compare.
+#include "rules/difficulty.h"
 #include "rules/rules.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 #include <type_traits>
 #include <unordered_set>
@@ -35,6 +39,8 @@
 #include "map/verdite.h"
 #include "movies/movies.h"
 #include "objects/mission.h"
+#include "save/savemap.h"
+#include "save/swizzle.h"
 #include "session/session.h"
 #include "sound/voc.h"
 #include "triggers/script.h"
@@ -167,6 +173,88 @@ constexpr RulesMemberOps Crate_Ops{RULES_CRATE, Read_Crate, Reset_Enum<CrateType
                                    nullptr,     Count_One,  nullptr};
 constexpr RulesMemberOps MPH_Ops{RULES_MPH, Read_MPH, Reset_Enum<MPHType>, nullptr, Count_One, nullptr};
 
+void Read_Byte(RulesMember const& row, void* place, HXINIClass const& ini) {
+    signed char& value = As<signed char>(place);
+    value = static_cast<signed char>(ini.Get_Int(row.Section, row.Key, value));
+}
+
+constexpr RulesMemberOps Byte_Ops{RULES_BYTE, Read_Byte, Reset_Number<signed char>,
+                                  nullptr,    Count_One, nullptr};
+
+// ---- reals kept in other units ----
+
+// Toward zero, the ends of the integer range for what lies beyond them.
+int Saturated(double value) {
+    if (value >= 2147483647.0) return INT_MAX;
+    if (value <= -2147483648.0) return INT_MIN;
+    return int(value);
+}
+
+// The real a converted key gives, or NaN when it is absent or does not read: the member then
+// stays, where a default converted back from it would drift.
+double Given_Real(RulesMember const& row, HXINIClass const& ini) {
+    return ini.Get_Float(row.Section, row.Key, std::numeric_limits<double>::quiet_NaN());
+}
+
+template <int Factor> void Read_Scaled(RulesMember const& row, void* place, HXINIClass const& ini) {
+    double const value = Given_Real(row, ini);
+    if (!std::isnan(value)) As<int>(place) = Saturated(value * Factor);
+}
+
+// Seconds to frames, kept unsigned: negative seconds give 0.
+void Read_Frames(RulesMember const& row, void* place, HXINIClass const& ini) {
+    double const value = Given_Real(row, ini);
+    if (!std::isnan(value)) As<int>(place) = value <= 0.0 ? 0 : Saturated(value * 60.0);
+}
+
+// Eighths of a circle in the file.
+void Read_Facing(RulesMember const& row, void* place, HXINIClass const& ini) {
+    if (ini.Find_Entry(row.Section, row.Key) == nullptr) return;
+    int& value = As<int>(place);
+    long long const steps = 32LL * ini.Get_Int(row.Section, row.Key, value >> 5);
+    value = int(std::clamp<long long>(steps, INT_MIN, INT_MAX));
+}
+
+constexpr RulesMemberOps Percent_Ops{RULES_PERCENT, Read_Scaled<100>, Reset_Number<int>,
+                                     nullptr,       Count_One,        nullptr};
+constexpr RulesMemberOps Whole_Ops{RULES_WHOLE, Read_Scaled<1>, Reset_Number<int>,
+                                   nullptr,     Count_One,      nullptr};
+constexpr RulesMemberOps Frames_Ops{RULES_FRAMES, Read_Frames, Reset_Number<int>,
+                                    nullptr,      Count_One,   nullptr};
+constexpr RulesMemberOps Thousandths_Ops{RULES_THOUSANDTHS, Read_Scaled<1000>, Reset_Number<int>,
+                                         nullptr,           Count_One,         nullptr};
+constexpr RulesMemberOps Facing_Ops{RULES_FACING, Read_Facing, Reset_Number<int>,
+                                    nullptr,      Count_One,   nullptr};
+
+// The drop-pod angle is limited to 22.5 to 67.5 degrees whenever [General] is read; the
+// comparisons send NaN to the upper end.
+constexpr double DROP_POD_ANGLE_HIGH = 1.1780972450961724;
+constexpr double DROP_POD_ANGLE_LOW = 0.39269908169872414;
+
+void Read_Drop_Pod_Angle(RulesMember const& row, void* place, HXINIClass const& ini) {
+    double& value = As<double>(place);
+    value = ini.Get_Float(row.Section, row.Key, value);
+    if (!(value <= DROP_POD_ANGLE_HIGH)) {
+        value = DROP_POD_ANGLE_HIGH;
+    } else if (value < DROP_POD_ANGLE_LOW) {
+        value = DROP_POD_ANGLE_LOW;
+    }
+}
+
+constexpr RulesMemberOps Drop_Pod_Angle_Ops{RULES_REAL, Read_Drop_Pod_Angle, Reset_Number<double>,
+                                            nullptr,    Count_One,           nullptr};
+
+// Members without a key: one that takes its default again whenever its section is read, and one
+// that its section's reader counts once the section is read.
+void Read_Fixed(RulesMember const& row, void* place, HXINIClass const&) {
+    As<double>(place) = row.Default;
+}
+
+void Read_Nothing(RulesMember const&, void*, HXINIClass const&) {}
+
+constexpr RulesMemberOps Fixed_Ops{RULES_REAL, Read_Fixed, Reset_Number<double>, nullptr, Count_One, nullptr};
+constexpr RulesMemberOps Counted_Ops{RULES_INT, Read_Nothing, Reset_Number<int>, nullptr, Count_One, nullptr};
+
 // ---- lists of numbers ----
 
 void Reset_List(RulesMember const&, void* place) {
@@ -192,12 +280,23 @@ void Read_Building_List(RulesMember const& row, void* place, HXINIClass const& i
     list = HXINIClass::Get_BuildingType_List(ini, row.Section, row.Key, list);
 }
 
-constexpr RulesMemberOps Int_List_Ops{RULES_INT_LIST, Read_Int_List,  Reset_List,
-                                      nullptr,        Count_Int_List, nullptr};
-constexpr RulesMemberOps Sound_List_Ops{RULES_SOUND_LIST, Read_Sound_List, Reset_List,
-                                        nullptr,          Count_Int_List,  nullptr};
+template <class L> HRESULT Save_List(void const* place, IStream* stream) {
+    return As<L>(place).Save(stream);
+}
+
+template <class L> bool Load_List(void* place, IStream* stream) {
+    return As<L>(place).Load(stream);
+}
+
+constexpr RulesMemberOps Int_List_Ops{
+    RULES_INT_LIST,           Read_Int_List,           Reset_List, nullptr, Count_Int_List, nullptr,
+    Save_List<TypeList<int>>, Load_List<TypeList<int>>};
+constexpr RulesMemberOps Sound_List_Ops{
+    RULES_SOUND_LIST,         Read_Sound_List,         Reset_List, nullptr, Count_Int_List, nullptr,
+    Save_List<TypeList<int>>, Load_List<TypeList<int>>};
 constexpr RulesMemberOps Building_List_Ops{
-    RULES_BUILDING_LIST, Read_Building_List, Reset_List, nullptr, Count_Int_List, nullptr};
+    RULES_BUILDING_LIST,      Read_Building_List,      Reset_List, nullptr, Count_Int_List, nullptr,
+    Save_List<TypeList<int>>, Load_List<TypeList<int>>};
 
 // ---- type references ----
 
@@ -211,7 +310,10 @@ template <class T> struct Reference {
         if (static_cast<AbstractClass const*>(Of(place)) == object) Of(place) = nullptr;
     }
     static AbstractTypeClass const* Type_At(void const* place, int) { return As<T*>(place); }
-    static constexpr RulesMemberOps Table{RULES_TYPE, Read, Reset, Detach, Count_One, Type_At};
+    // The saved value lies in the image just loaded.
+    static void Swizzle(void const* object, void* place) { Swizzle_Saved(object, Of(place)); }
+    static constexpr RulesMemberOps Table{RULES_TYPE, Read,    Reset,   Detach, Count_One,
+                                          Type_At,    nullptr, nullptr, Swizzle};
 };
 
 template <class L> struct Reference_List;
@@ -237,7 +339,16 @@ template <class T> struct Reference_List<TypeList<T const*>> {
     static AbstractTypeClass const* Type_At(void const* place, int index) {
         return As<ListType>(place)[index];
     }
-    static constexpr RulesMemberOps Table{RULES_TYPE_LIST, Read, Reset, Detach, Count, Type_At};
+    // Each saved element is queued; a null one stays null.
+    static void Swizzle(void const*, void* place) {
+        ListType& list = As<ListType>(place);
+        for (int i = 0; i < list.Count(); ++i) {
+            if (list[i] != nullptr) Swizzler.Swizzle(reinterpret_cast<void**>(const_cast<T**>(&list[i])));
+        }
+    }
+    static constexpr RulesMemberOps Table{
+        RULES_TYPE_LIST,     Read,   Reset, Detach, Count, Type_At, Save_List<ListType>,
+        Load_List<ListType>, Swizzle};
 };
 
 // ---- whole sections ----
@@ -308,13 +419,6 @@ constexpr RulesMemberOps Color_Table_Ops{RULES_COLOR_TABLE, Read_Color_Table,  R
     }
 #define RULE(ops, section, key, member, value, editions)                                                     \
     RULE_ROW(section, key, member, ops, value, editions, 0)
-// A reference or list that no reader of this build sets yet.
-#define RULE_TYPE(member, editions)                                                                          \
-    RULE_ROW(nullptr, nullptr, member,                                                                       \
-             Reference<std::remove_pointer_t<decltype(RulesClass::member)>>::Table, 0, editions, 0)
-#define RULE_TYPE_LIST(member, editions, save)                                                               \
-    RULE_ROW(nullptr, nullptr, member, Reference_List<decltype(RulesClass::member)>::Table, 0, editions, save)
-#define RULE_LIST(ops, member, editions, save) RULE_ROW(nullptr, nullptr, member, ops, 0, editions, save)
 // A reference, a list of types or a list of numbers that a section's key sets.
 #define RULE_REF(section, key, member, editions)                                                             \
     RULE_ROW(section, key, member, Reference<std::remove_pointer_t<decltype(RulesClass::member)>>::Table, 0, \
@@ -324,8 +428,8 @@ constexpr RulesMemberOps Color_Table_Ops{RULES_COLOR_TABLE, Read_Color_Table,  R
 #define RULE_LIST_AT(ops, section, key, member, editions, save)                                              \
     RULE_ROW(section, key, member, ops, 0, editions, save)
 
-// In each section's reading order. The rows without a section are the members whose readers
-// come later; they start none or empty, and dying types leave them.
+// In each section's reading order; a member read in another place, or in another order, by each
+// edition has a row for each. The row without a section is a member no reader of this build sets.
 RulesMember const MEMBERS[] = {
     RULE(Int_Ops, "Maximums", "Players", Players, 8, RULES_BOTH),
     RULE(Difficulty_Ops, "Easy", nullptr, Diff[DIFF_EASY], 0, RULES_BOTH),
@@ -442,6 +546,487 @@ RulesMember const MEMBERS[] = {
     RULE(Int_Ops, "IQ", "Aircraft", IQAircraft, 4, RULES_BOTH),
     RULE(Int_Ops, "IQ", "Harvester", IQHarvester, 3, RULES_BOTH),
     RULE(Int_Ops, "IQ", "SellBack", IQSellBack, 2, RULES_BOTH),
+    // [General]: art, prerequisites, movement and physics; the computer players (each edition in
+    // its own order); production, repair, timing and world effects.
+    RULE_REFS("General", "DamageFireTypes", DamageFireTypes, RULES_QM, 208),
+    RULE_REF("General", "OreTwinkle", OreTwinkle, RULES_QM),
+    RULE_REF("General", "BarrelExplode", BarrelExplode, RULES_QM),
+    RULE_REFS("General", "BarrelDebris", BarrelDebris, RULES_QM, 86),
+    RULE_REF("General", "BarrelParticle", BarrelParticle, RULES_QM),
+    RULE_REF("General", "NukeTakeOff", NukeTakeOff, RULES_QM),
+    RULE_REF("General", "Wake", Wake, RULES_QM),
+    RULE_REFS("General", "DropPod", DropPod, RULES_QM, 182),
+    RULE_REFS("General", "DeadBodies", DeadBodies, RULES_QM, 180),
+    RULE_REFS("General", "MetallicDebris", MetallicDebris, RULES_QM, 184),
+    RULE_REFS("General", "BridgeExplosions", BridgeExplosions, RULES_QM, 186),
+    RULE_REF("General", "IonBlast", IonBlast, RULES_QM),
+    RULE_REF("General", "IonBeam", IonBeam, RULES_QM),
+    RULE_REFS("General", "WeatherConClouds", WeatherConClouds, RULES_QM, 210),
+    RULE_REFS("General", "WeatherConBolts", WeatherConBolts, RULES_QM, 212),
+    RULE_REF("General", "WeatherConBoltExplosion", WeatherConBoltExplosion, RULES_QM),
+    RULE_REF("General", "DominatorWarhead", DominatorWarhead, RULES_QM),
+    RULE_REF("General", "DominatorFirstAnim", DominatorFirstAnim, RULES_QM),
+    RULE_REF("General", "DominatorSecondAnim", DominatorSecondAnim, RULES_QM),
+    RULE(Int_Ops, "General", "DominatorFireAtPercentage", DominatorFireAtPercentage, 50, RULES_QM),
+    RULE(Int_Ops, "General", "DominatorCaptureRange", DominatorCaptureRange, 2, RULES_QM),
+    RULE(Int_Ops, "General", "DominatorDamage", DominatorDamage, 50, RULES_QM),
+    RULE_REF("General", "ChronoPlacement", ChronoPlacement, RULES_QM),
+    RULE_REF("General", "ChronoBeam", ChronoBeam, RULES_QM),
+    RULE_REF("General", "ChronoBlast", ChronoBlast, RULES_QM),
+    RULE_REF("General", "ChronoBlastDest", ChronoBlastDest, RULES_QM),
+    RULE_REF("General", "WarpIn", WarpIn, RULES_QM),
+    RULE_REF("General", "WarpOut", WarpOut, RULES_QM),
+    RULE_REF("General", "WarpAway", WarpAway, RULES_QM),
+    RULE_REF("General", "IronCurtainInvokeAnim", IronCurtainInvokeAnim, RULES_QM),
+    RULE_REF("General", "ForceShieldInvokeAnim", ForceShieldInvokeAnim, RULES_QM),
+    RULE_REF("General", "WeaponNullifyAnim", WeaponNullifyAnim, RULES_QM),
+    RULE_REF("General", "ChronoSparkle1", ChronoSparkle1, RULES_QM),
+    RULE_REF("General", "InfantryExplode", InfantryExplode, RULES_QM),
+    RULE_REF("General", "FlamingInfantry", FlamingInfantry, RULES_QM),
+    RULE_REF("General", "InfantryHeadPop", InfantryHeadPop, RULES_QM),
+    RULE_REF("General", "InfantryNuked", InfantryNuked, RULES_QM),
+    RULE_REF("General", "InfantryVirus", InfantryVirus, RULES_QM),
+    RULE_REF("General", "InfantryBrute", InfantryBrute, RULES_QM),
+    RULE_REF("General", "InfantryMutate", InfantryMutate, RULES_QM),
+    RULE_REF("General", "Behind", Behind, RULES_QM),
+    RULE_REF("General", "MoveFlash", MoveFlash, RULES_QM),
+    RULE_REF("General", "Parachute", Parachute, RULES_QM),
+    RULE_REF("General", "BombParachute", BombParachute, RULES_QM),
+    RULE_REF("General", "DropZoneAnim", DropZoneAnim, RULES_QM),
+    RULE_REF("General", "EMPulseSparkles", EMPulseSparkles, RULES_QM),
+    RULE_REF("General", "LargeVisceroid", LargeVisceroid, RULES_BOTH),
+    RULE_REF("General", "SmallVisceroid", SmallVisceroid, RULES_BOTH),
+    RULE(Real_Ops, "General", "VerditeHeal", VerditeHeal, 1.0 / 60, RULES_BOTH),
+    RULE(Int_Ops, "General", "SelfHealInfantryFrames", SelfHealInfantryFrames, 1000, RULES_QM),
+    RULE(Int_Ops, "General", "SelfHealInfantryAmount", SelfHealInfantryAmount, 1, RULES_QM),
+    RULE(Int_Ops, "General", "SelfHealUnitFrames", SelfHealUnitFrames, 1000, RULES_QM),
+    RULE(Int_Ops, "General", "SelfHealUnitAmount", SelfHealUnitAmount, 1, RULES_QM),
+    RULE_LIST_AT(Building_List_Ops, "General", "PrerequisitePower", PrerequisitePower, RULES_BOTH, 90),
+    RULE_LIST_AT(Building_List_Ops, "General", "PrerequisiteFactory", PrerequisiteFactory, RULES_BOTH, 92),
+    RULE_LIST_AT(Building_List_Ops, "General", "PrerequisiteBarracks", PrerequisiteBarracks, RULES_BOTH, 94),
+    RULE_LIST_AT(Building_List_Ops, "General", "PrerequisiteRadar", PrerequisiteRadar, RULES_BOTH, 96),
+    RULE_LIST_AT(Building_List_Ops, "General", "PrerequisiteTech", PrerequisiteTech, RULES_BOTH, 98),
+    RULE_LIST_AT(Building_List_Ops, "General", "PrerequisiteProc", PrerequisiteProc, RULES_BOTH, 100),
+    RULE(Real_Ops, "General", "ZoomInFactor", ZoomInFactor, 2.0, RULES_BOTH),
+    RULE(Bool_Ops, "General", "RevealByHeight", RevealByHeight, true, RULES_BOTH),
+    RULE(Bool_Ops, "General", "AllowShroudedSubteranneanMoves", AllowShroudedSubteranneanMoves, false,
+         RULES_BOTH),
+    RULE(Int_Ops, "General", "AircraftFogReveal", AircraftFogReveal, 6, RULES_BOTH),
+    RULE(Real32_Ops, "General", "MinLowPowerProductionSpeed", MinLowPowerProductionSpeed, 0.5, RULES_BOTH),
+    RULE(Real32_Ops, "General", "MaxLowPowerProductionSpeed", MaxLowPowerProductionSpeed, 0.9, RULES_BOTH),
+    RULE(Real32_Ops, "General", "LowPowerPenaltyModifier", LowPowerPenaltyModifier, 1.0, RULES_BOTH),
+    RULE(Real32_Ops, "General", "MultipleFactory", MultipleFactory, 1.0, RULES_BOTH),
+    RULE(Int_Ops, "General", "MaximumCheerRate", MaximumCheerRate, 1, RULES_BOTH),
+    RULE(Real_Ops, "General", "TreeFlammability", TreeFlammability, 0.1, RULES_BOTH),
+    RULE(Real_Ops, "General", "MissileROTVar", MissileROTVar, 0.25, RULES_BOTH),
+    RULE(Int_Ops, "General", "MissileSafetyAltitude", MissileSafetyAltitude, 500, RULES_BOTH),
+    RULE(Real_Ops, "General", "MissileSpeedVar", MissileSpeedVar, 0.25, RULES_BOTH),
+    RULE_REF("General", "DropPodWeapon", DropPodWeapon, RULES_BOTH),
+    RULE(Int_Ops, "General", "DropPodHeight", DropPodHeight, 1500, RULES_BOTH),
+    RULE(Int_Ops, "General", "DropPodSpeed", DropPodSpeed, 40, RULES_BOTH),
+    RULE(Drop_Pod_Angle_Ops, "General", "DropPodAngle", DropPodAngle, 1.5707963267948966, RULES_BOTH),
+    RULE(Real_Ops, "General", "CrewEscape", CrewEscape, 0.5, RULES_BOTH),
+    RULE(Real_Ops, "General", "TunnelSpeed", TunnelSpeed, 1.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "HoverDampen", HoverDampen, 0.8, RULES_BOTH),
+    RULE(Real_Ops, "General", "HoverBob", HoverBob, 30.0, RULES_BOTH),
+    RULE(Int_Ops, "General", "HoverHeight", HoverHeight, 120, RULES_BOTH),
+    RULE(Real_Ops, "General", "HoverBoost", HoverBoost, 1.3, RULES_BOTH),
+    RULE(Real_Ops, "General", "HoverAcceleration", HoverAcceleration, 0.03, RULES_BOTH),
+    RULE(Real_Ops, "General", "HoverBrake", HoverBrake, 0.03, RULES_BOTH),
+    RULE(Real_Ops, "General", "VeteranRatio", VeteranRatio, 10.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "VeteranCombat", VeteranCombat, 1.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "VeteranSpeed", VeteranSpeed, 1.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "VeteranSight", VeteranSight, 1.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "VeteranArmor", VeteranArmor, 1.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "VeteranROF", VeteranROF, 1.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "VeteranCap", VeteranCap, 1.0, RULES_BOTH),
+    RULE_REFS("General", "ExplosiveVoxelDebris", ExplosiveVoxelDebris, RULES_BOTH, 88),
+    RULE(Int_Ops, "General", "BridgeVoxelMax", BridgeVoxelMax, 3, RULES_BOTH),
+    RULE_REF("General", "TireVoxelDebris", TireVoxelDebris, RULES_BOTH),
+    RULE_REF("General", "ScrapVoxelDebris", ScrapVoxelDebris, RULES_BOTH),
+    RULE(Int_Ops, "General", "CloakingStages", CloakingStages, 9, RULES_BOTH),
+    RULE(Real_Ops, "General", "ShipSinkingWeight", ShipSinkingWeight, 3.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "IceCrackingWeight", IceCrackingWeight, 2.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "IceBreakingWeight", IceBreakingWeight, 4.0, RULES_BOTH),
+    RULE(Byte_Ops, "General", "CliffBackImpassability", CliffBackImpassability, 0, RULES_BOTH),
+    RULE(Real_Ops, "General", "PlacementDelay", PlacementDelay, 0.05, RULES_BOTH),
+    RULE(Real_Ops, "General", "TrackedUphill", TrackedUphill, 1.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "TrackedDownhill", TrackedDownhill, 1.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "WheeledUphill", WheeledUphill, 1.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "WheeledDownhill", WheeledDownhill, 1.0, RULES_BOTH),
+    RULE(Int_Ops, "General", "WindDirection", WindDirection, -1, RULES_BOTH),
+    RULE(Lepton_Ops, "General", "CameraRange", CameraRange, 2304, RULES_BOTH),
+    RULE(Int_Ops, "General", "FlightLevel", FlightLevel, 500, RULES_BOTH),
+    RULE(Int_Ops, "General", "ParachuteMaxFallRate", ParachuteMaxFallRate, -3, RULES_BOTH),
+    RULE(Int_Ops, "General", "NoParachuteMaxFallRate", NoParachuteMaxFallRate, -100, RULES_BOTH),
+#if TV2_EDITION_QM
+    RULE_REFS("General", "RepairBay", RepairBay, RULES_QM, 116),
+#endif
+#if !TV2_EDITION_QM
+    RULE_REF("General", "RepairBay", RepairBay, RULES_TV2),
+#endif
+    RULE_REF("General", "AegisGateOne", AegisGateOne, RULES_BOTH),
+    RULE_REF("General", "AegisGateTwo", AegisGateTwo, RULES_BOTH),
+    RULE_REF("General", "VeilGateOne", VeilGateOne, RULES_BOTH),
+    RULE_REF("General", "VeilGateTwo", VeilGateTwo, RULES_BOTH),
+    RULE_REF("General", "WallTower", WallTower, RULES_BOTH),
+    RULE_REFS("General", "Shipyard", Shipyard, RULES_BOTH, 118),
+    RULE_REF("General", "AegisPowerPlant", AegisPowerPlant, RULES_BOTH),
+    RULE_REF("General", "AegisPowerTurbine", AegisPowerTurbine, RULES_TV2),
+    RULE_REF("General", "VeilRegularPower", VeilRegularPower, RULES_BOTH),
+    RULE_REF("General", "VeilAdvancedPower", VeilAdvancedPower, RULES_BOTH),
+    RULE_REF("General", "AegisFirestormGenerator", AegisFirestormGenerator, RULES_TV2),
+    RULE_REF("General", "AegisHunterSeeker", AegisHunterSeeker, RULES_TV2),
+    RULE_REF("General", "VeilHunterSeeker", VeilHunterSeeker, RULES_TV2),
+    RULE_REF("General", "ThirdPowerPlant", ThirdPowerPlant, RULES_QM),
+    RULE_REF("General", "PrerequisiteProcAlternate", PrerequisiteProcAlternate, RULES_QM),
+    RULE_REFS("General", "BaseUnit", BaseUnit, RULES_BOTH, 168),
+    RULE_REFS("General", "HarvesterUnit", HarvesterUnit, RULES_BOTH, 172),
+    RULE_REFS("General", "PadAircraft", PadAircraft, RULES_BOTH, 160),
+    RULE_REF("General", "Paratrooper", Paratrooper, RULES_BOTH),
+    RULE_REFS("General", "SecretInfantry", SecretInfantry, RULES_QM, 174),
+    RULE_REFS("General", "SecretUnits", SecretUnits, RULES_QM, 176),
+    RULE_REFS("General", "SecretBuildings", SecretBuildings, RULES_QM, 178),
+    RULE(Counted_Ops, "General", nullptr, SecretTotal, 0, RULES_QM),
+    RULE(Int_Ops, "General", "ChronoDelay", ChronoDelay, 60, RULES_BOTH),
+    RULE(Int_Ops, "General", "ChronoReinfDelay", ChronoReinfDelay, 60, RULES_BOTH),
+    RULE(Int_Ops, "General", "ChronoDistanceFactor", ChronoDistanceFactor, 32, RULES_BOTH),
+    RULE(Bool_Ops, "General", "ChronoTrigger", ChronoTrigger, true, RULES_BOTH),
+    RULE(Int_Ops, "General", "ChronoMinimumDelay", ChronoMinimumDelay, 0, RULES_BOTH),
+    RULE(Int_Ops, "General", "ChronoRangeMinimum", ChronoRangeMinimum, 0, RULES_BOTH),
+    RULE_REF("General", "AlliedDisguise", AlliedDisguise, RULES_BOTH),
+    RULE_REF("General", "SovietDisguise", SovietDisguise, RULES_BOTH),
+    RULE_REF("General", "ThirdDisguise", ThirdDisguise, RULES_QM),
+    RULE(Int_Ops, "General", "SpyPowerBlackout", SpyPowerBlackout, 0, RULES_BOTH),
+    RULE(Real32_Ops, "General", "SpyMoneyStealPercent", SpyMoneyStealPercent, 0.5, RULES_BOTH),
+    RULE(Bool_Ops, "General", "AttackCursorOnDisguise", AttackCursorOnDisguise, false, RULES_BOTH),
+    RULE(Real32_Ops, "General", "AIMinorSuperReadyPercent", AIMinorSuperReadyPercent, 0.8, RULES_TV2),
+    RULE(Int_Ops, "General", "AISafeDistance", AISafeDistance, 8, RULES_TV2),
+    RULE(Int_Ops, "General", "AINavalYardAdjacency", AINavalYardAdjacency, 20, RULES_TV2),
+    RULE(Int_Ops, "General", "MaximumBuildingPlacementFailures", MaximumBuildingPlacementFailures, 5,
+         RULES_TV2),
+    RULE(Int_Ops, "General", "HarvesterTooFarDistance", HarvesterTooFarDistance, 5, RULES_TV2),
+    RULE(Int_Ops, "General", "ApproachTargetResetMultiplier", ApproachTargetResetMultiplier, 1, RULES_TV2),
+    RULE(Int_Ops, "General", "CampaignMoneyDeltaEasy", CampaignMoneyDeltaEasy, 5000, RULES_TV2),
+    RULE(Int_Ops, "General", "CampaignMoneyDeltaHard", CampaignMoneyDeltaHard, -5000, RULES_TV2),
+    RULE(Int_Ops, "General", "GuardAreaTargetingDelay", GuardAreaTargetingDelay, 36, RULES_TV2),
+    RULE(Int_Ops, "General", "NormalTargetingDelay", NormalTargetingDelay, 27, RULES_TV2),
+    RULE(Int_Ops, "General", "ChronoHarvTooFarDistance", ChronoHarvTooFarDistance, 50, RULES_TV2),
+    RULE(Int_Ops, "General", "AIRestrictReplaceTime", AIRestrictReplaceTime, 500, RULES_TV2),
+    RULE(Int_Ops, "General", "ThreatPerOccupant", ThreatPerOccupant, 5, RULES_TV2),
+    RULE(Real32_Ops, "General", "PurifierBonus", PurifierBonus, 0.25, RULES_BOTH),
+    RULE_REF("General", "Engineer", Engineer, RULES_BOTH),
+    RULE_REF("General", "Technician", Technician, RULES_BOTH),
+    RULE_REF("General", "Pilot", Pilot, RULES_BOTH),
+    RULE_REF("General", "AlliedCrew", AlliedCrew, RULES_BOTH),
+    RULE_REF("General", "SovietCrew", SovietCrew, RULES_BOTH),
+    RULE_REF("General", "ThirdCrew", ThirdCrew, RULES_QM),
+    RULE(Bool_Ops, "General", "ZindleShuffle", ZindleShuffle, false, RULES_BOTH),
+    RULE(Bool_Ops, "General", "FineDiffControl", FineDiffControl, false, RULES_BOTH),
+    RULE_LIST_AT(Int_List_Ops, "General", "TeamDelays", TeamDelays, RULES_QM, 30),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIHateDelays", AIHateDelays, RULES_QM, 78),
+    RULE(Int_Ops, "General", "AIAlternateProductionCreditCutoff", AIAlternateProductionCreditCutoff, 1000,
+         RULES_QM),
+    RULE(Real_Ops, "General", "AIUseTurbineUpgradeProbability", AIUseTurbineUpgradeProbability, 1.0,
+         RULES_QM),
+    RULE(Bool_Ops, "General", "VeilAIBuildsWalls", VeilAIBuildsWalls, true, RULES_QM),
+    RULE(Bool_Ops, "General", "AIBuildsWalls", AIBuildsWalls, true, RULES_QM),
+    RULE_LIST_AT(Int_List_Ops, "General", "FillEarliestTeamProbability", FillEarliestTeamProbability,
+                 RULES_QM, 28),
+    RULE_LIST_AT(Int_List_Ops, "General", "MinimumAIDefensiveTeams", MinimumAIDefensiveTeams, RULES_QM, 54),
+    RULE_LIST_AT(Int_List_Ops, "General", "MaximumAIDefensiveTeams", MaximumAIDefensiveTeams, RULES_QM, 56),
+    RULE_LIST_AT(Int_List_Ops, "General", "TotalAITeamCap", TotalAITeamCap, RULES_QM, 76),
+    RULE(Bool_Ops, "General", "UseMinDefenseRule", UseMinDefenseRule, true, RULES_QM),
+    RULE(Int_Ops, "General", "DissolveUnfilledTeamDelay", DissolveUnfilledTeamDelay, 5000, RULES_QM),
+    RULE(Int_Ops, "General", "AISafeDistance", AISafeDistance, 8, RULES_QM),
+    RULE(Real32_Ops, "General", "AIMinorSuperReadyPercent", AIMinorSuperReadyPercent, 0.8, RULES_QM),
+    RULE(Int_Ops, "General", "HarvesterTooFarDistance", HarvesterTooFarDistance, 5, RULES_QM),
+    RULE(Int_Ops, "General", "ChronoHarvTooFarDistance", ChronoHarvTooFarDistance, 50, RULES_QM),
+    RULE_LIST_AT(Int_List_Ops, "General", "AlliedBaseDefenseCounts", AlliedBaseDefenseCounts, RULES_QM, 34),
+    RULE_LIST_AT(Int_List_Ops, "General", "SovietBaseDefenseCounts", SovietBaseDefenseCounts, RULES_QM, 36),
+    RULE_LIST_AT(Int_List_Ops, "General", "ThirdBaseDefenseCounts", ThirdBaseDefenseCounts, RULES_QM, 38),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIPickWallDefensePercent", AIPickWallDefensePercent, RULES_QM, 52),
+    RULE(Int_Ops, "General", "AIRestrictReplaceTime", AIRestrictReplaceTime, 500, RULES_QM),
+    RULE(Int_Ops, "General", "ThreatPerOccupant", ThreatPerOccupant, 5, RULES_QM),
+    RULE(Int_Ops, "General", "ApproachTargetResetMultiplier", ApproachTargetResetMultiplier, 1, RULES_QM),
+    RULE(Int_Ops, "General", "CampaignMoneyDeltaEasy", CampaignMoneyDeltaEasy, 5000, RULES_QM),
+    RULE(Int_Ops, "General", "CampaignMoneyDeltaHard", CampaignMoneyDeltaHard, -5000, RULES_QM),
+    RULE(Int_Ops, "General", "GuardAreaTargetingDelay", GuardAreaTargetingDelay, 36, RULES_QM),
+    RULE(Int_Ops, "General", "NormalTargetingDelay", NormalTargetingDelay, 27, RULES_QM),
+    RULE(Int_Ops, "General", "AINavalYardAdjacency", AINavalYardAdjacency, 20, RULES_QM),
+    RULE_LIST_AT(Int_List_Ops, "General", "DisabledDisguiseDetectionPercent",
+                 DisabledDisguiseDetectionPercent, RULES_QM, 46),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIAutoDeployFrameDelay", AIAutoDeployFrameDelay, RULES_QM, 50),
+    RULE(Int_Ops, "General", "MaximumBuildingPlacementFailures", MaximumBuildingPlacementFailures, 5,
+         RULES_QM),
+    RULE(Lepton_Ops, "General", "VerditeShortScan", VerditeShortScan, 1536, RULES_QM),
+    RULE(Lepton_Ops, "General", "VerditeLongScan", VerditeLongScan, 8192, RULES_QM),
+    RULE(Lepton_Ops, "General", "SlaveMinerShortScan", SlaveMinerShortScan, 1280, RULES_QM),
+    RULE(Lepton_Ops, "General", "SlaveMinerSlaveScan", SlaveMinerSlaveScan, 4096, RULES_QM),
+    RULE(Lepton_Ops, "General", "SlaveMinerLongScan", SlaveMinerLongScan, 20480, RULES_QM),
+    RULE(Lepton_Ops, "General", "SlaveMinerScanCorrection", SlaveMinerScanCorrection, 768, RULES_QM),
+    RULE(Int_Ops, "General", "SlaveMinerKickFrameDelay", SlaveMinerKickFrameDelay, INT_MAX, RULES_QM),
+    RULE_LIST_AT(Int_List_Ops, "General", "AISuperDefenseProbability", AISuperDefenseProbability, RULES_QM,
+                 48),
+    RULE(Int_Ops, "General", "AISuperDefenseFrames", AISuperDefenseFrames, 25, RULES_QM),
+    RULE(Lepton_Ops, "General", "AISuperDefenseDistance", AISuperDefenseDistance, 10, RULES_QM),
+    RULE_LIST_AT(Int_List_Ops, "General", "AICaptureNormal", AICaptureNormal, RULES_QM, 58),
+    RULE_LIST_AT(Int_List_Ops, "General", "AICaptureWounded", AICaptureWounded, RULES_QM, 60),
+    RULE_LIST_AT(Int_List_Ops, "General", "AICaptureLowPower", AICaptureLowPower, RULES_QM, 62),
+    RULE_LIST_AT(Int_List_Ops, "General", "AICaptureLowMoney", AICaptureLowMoney, RULES_QM, 64),
+    RULE(Int_Ops, "General", "AICaptureLowMoneyMark", AICaptureLowMoneyMark, 0, RULES_QM),
+    RULE(Real32_Ops, "General", "AICaptureWoundedMark", AICaptureWoundedMark, 0.0, RULES_QM),
+    RULE_LIST_AT(Int_List_Ops, "General", "MultiplayerAICM", MultiplayerAICM, RULES_QM, 66),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIVirtualPurifiers", AIVirtualPurifiers, RULES_QM, 68),
+    RULE_LIST_AT(Int_List_Ops, "General", "AISlaveMinerNumber", AISlaveMinerNumber, RULES_QM, 70),
+#if TV2_EDITION_QM
+    RULE_LIST_AT(Int_List_Ops, "General", "HarvestersPerRefinery", HarvestersPerRefinery, RULES_QM, 72),
+#endif
+    RULE_LIST_AT(Int_List_Ops, "General", "AIExtraRefineries", AIExtraRefineries, RULES_QM, 74),
+    RULE_REFS("General", "AmerParaDropInf", AmerParaDropInf, RULES_QM, 190),
+    RULE_LIST_AT(Int_List_Ops, "General", "AmerParaDropNum", AmerParaDropNum, RULES_QM, 192),
+    RULE_REFS("General", "AllyParaDropInf", AllyParaDropInf, RULES_QM, 194),
+    RULE_LIST_AT(Int_List_Ops, "General", "AllyParaDropNum", AllyParaDropNum, RULES_QM, 196),
+    RULE_REFS("General", "SovParaDropInf", SovParaDropInf, RULES_QM, 198),
+    RULE_LIST_AT(Int_List_Ops, "General", "SovParaDropNum", SovParaDropNum, RULES_QM, 200),
+    RULE_REFS("General", "KaldorParaDropInf", KaldorParaDropInf, RULES_QM, 202),
+    RULE_LIST_AT(Int_List_Ops, "General", "KaldorParaDropNum", KaldorParaDropNum, RULES_QM, 204),
+    RULE_REFS("General", "AnimToInfantry", AnimToInfantry, RULES_QM, 206),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonConYardValue", AIIonCannonConYardValue, RULES_QM, 2),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonWarFactoryValue", AIIonCannonWarFactoryValue, RULES_QM,
+                 4),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonPowerValue", AIIonCannonPowerValue, RULES_QM, 6),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonTechCenterValue", AIIonCannonTechCenterValue, RULES_QM,
+                 8),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonEngineerValue", AIIonCannonEngineerValue, RULES_QM, 10),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonThiefValue", AIIonCannonThiefValue, RULES_QM, 12),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonHarvesterValue", AIIonCannonHarvesterValue, RULES_QM,
+                 14),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonMCVValue", AIIonCannonMCVValue, RULES_QM, 16),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonAPCValue", AIIonCannonAPCValue, RULES_QM, 18),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonBaseDefenseValue", AIIonCannonBaseDefenseValue,
+                 RULES_QM, 20),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonPlugValue", AIIonCannonPlugValue, RULES_QM, 22),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonHelipadValue", AIIonCannonHelipadValue, RULES_QM, 24),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonTempleValue", AIIonCannonTempleValue, RULES_QM, 26),
+    RULE_LIST_AT(Int_List_Ops, "General", "TeamDelays", TeamDelays, RULES_TV2, 30),
+    RULE_LIST_AT(Int_List_Ops, "General", "AlliedBaseDefenseCounts", AlliedBaseDefenseCounts, RULES_TV2, 34),
+    RULE_LIST_AT(Int_List_Ops, "General", "SovietBaseDefenseCounts", SovietBaseDefenseCounts, RULES_TV2, 36),
+    RULE_LIST_AT(Int_List_Ops, "General", "DisabledDisguiseDetectionPercent",
+                 DisabledDisguiseDetectionPercent, RULES_TV2, 46),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIAutoDeployFrameDelay", AIAutoDeployFrameDelay, RULES_TV2, 50),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIPickWallDefensePercent", AIPickWallDefensePercent, RULES_TV2,
+                 52),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIHateDelays", AIHateDelays, RULES_TV2, 78),
+    RULE(Int_Ops, "General", "AIAlternateProductionCreditCutoff", AIAlternateProductionCreditCutoff, 1000,
+         RULES_TV2),
+    RULE(Real_Ops, "General", "AIUseTurbineUpgradeProbability", AIUseTurbineUpgradeProbability, 1.0,
+         RULES_TV2),
+    RULE(Bool_Ops, "General", "VeilAIBuildsWalls", VeilAIBuildsWalls, true, RULES_TV2),
+    RULE(Bool_Ops, "General", "AIBuildsWalls", AIBuildsWalls, true, RULES_TV2),
+    RULE_LIST_AT(Int_List_Ops, "General", "FillEarliestTeamProbability", FillEarliestTeamProbability,
+                 RULES_TV2, 28),
+    RULE_LIST_AT(Int_List_Ops, "General", "MinimumAIDefensiveTeams", MinimumAIDefensiveTeams, RULES_TV2, 54),
+    RULE_LIST_AT(Int_List_Ops, "General", "MaximumAIDefensiveTeams", MaximumAIDefensiveTeams, RULES_TV2, 56),
+    RULE_LIST_AT(Int_List_Ops, "General", "TotalAITeamCap", TotalAITeamCap, RULES_TV2, 76),
+    RULE(Bool_Ops, "General", "UseMinDefenseRule", UseMinDefenseRule, true, RULES_TV2),
+    RULE(Int_Ops, "General", "DissolveUnfilledTeamDelay", DissolveUnfilledTeamDelay, 5000, RULES_TV2),
+    RULE_LIST_AT(Int_List_Ops, "General", "MultiplayerAICM", MultiplayerAICM, RULES_TV2, 66),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIVirtualPurifiers", AIVirtualPurifiers, RULES_TV2, 68),
+    RULE_REFS("General", "AmerParaDropInf", AmerParaDropInf, RULES_TV2, 190),
+    RULE_LIST_AT(Int_List_Ops, "General", "AmerParaDropNum", AmerParaDropNum, RULES_TV2, 192),
+    RULE_REFS("General", "AllyParaDropInf", AllyParaDropInf, RULES_TV2, 194),
+    RULE_LIST_AT(Int_List_Ops, "General", "AllyParaDropNum", AllyParaDropNum, RULES_TV2, 196),
+    RULE_REFS("General", "SovParaDropInf", SovParaDropInf, RULES_TV2, 198),
+    RULE_LIST_AT(Int_List_Ops, "General", "SovParaDropNum", SovParaDropNum, RULES_TV2, 200),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonConYardValue", AIIonCannonConYardValue, RULES_TV2, 2),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonWarFactoryValue", AIIonCannonWarFactoryValue, RULES_TV2,
+                 4),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonPowerValue", AIIonCannonPowerValue, RULES_TV2, 6),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonEngineerValue", AIIonCannonEngineerValue, RULES_TV2,
+                 10),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonThiefValue", AIIonCannonThiefValue, RULES_TV2, 12),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonHarvesterValue", AIIonCannonHarvesterValue, RULES_TV2,
+                 14),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonMCVValue", AIIonCannonMCVValue, RULES_TV2, 16),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonAPCValue", AIIonCannonAPCValue, RULES_TV2, 18),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonBaseDefenseValue", AIIonCannonBaseDefenseValue,
+                 RULES_TV2, 20),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonPlugValue", AIIonCannonPlugValue, RULES_TV2, 22),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonHelipadValue", AIIonCannonHelipadValue, RULES_TV2, 24),
+    RULE_LIST_AT(Int_List_Ops, "General", "AIIonCannonTempleValue", AIIonCannonTempleValue, RULES_TV2, 26),
+    RULE(Real_Ops, "General", "CloakDelay", CloakDelay, 0.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "GameSpeedBias", GameSpeedBias, 1.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "BaseBias", BaseBias, 1.0, RULES_BOTH),
+    RULE(Bool_Ops, "General", "SeparateAircraft", SeparateAircraft, false, RULES_BOTH),
+    RULE(Real_Ops, "General", "BaseDefenseDelay", BaseDefenseDelay, 0.25, RULES_BOTH),
+    RULE(Int_Ops, "General", "SuspendPriority", SuspendPriority, 20, RULES_BOTH),
+    RULE(Real_Ops, "General", "SuspendDelay", SuspendDelay, 2.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "SurvivorRate", SurvivorRate, 0.5, RULES_BOTH),
+    RULE(Int_Ops, "General", "AlliedSurvivorDivisor", SurvivorDivisor[0], 200, RULES_BOTH),
+    RULE(Int_Ops, "General", "SovietSurvivorDivisor", SurvivorDivisor[1], 100, RULES_BOTH),
+    RULE(Int_Ops, "General", "ThirdSurvivorDivisor", SurvivorDivisor[2], 300, RULES_QM),
+    RULE(Real_Ops, "General", "ReloadRate", ReloadRate, 0.05, RULES_BOTH),
+    RULE(Real_Ops, "General", "BuildupTime", BuildupTime, 0.05, RULES_BOTH),
+    RULE(Real_Ops, "General", "HarvesterDumpRate", HarvesterDumpRate, 0.016, RULES_BOTH),
+    RULE(Int_Ops, "General", "HarvesterLoadRate", HarvesterLoadRate, 2, RULES_BOTH),
+    RULE(Real_Ops, "General", "BuildSpeed", BuildSpeed, 1.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "DamageDelay", DamageDelay, 1.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "GrowthRate", GrowthRate, 2.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "RefundPercent", RefundPercent, 0.5, RULES_BOTH),
+    RULE(Real_Ops, "General", "RepairPercent", RepairPercent, 0.25, RULES_BOTH),
+    RULE(Int_Ops, "General", "RepairStep", RepairStep, 5, RULES_BOTH),
+    RULE(Int_Ops, "General", "IRepairStep", IRepairStep, 1, RULES_BOTH),
+    RULE(Real_Ops, "General", "RepairRate", RepairRate, 0.016, RULES_BOTH),
+    RULE(Real_Ops, "General", "URepairRate", URepairRate, 0.016, RULES_BOTH),
+    RULE(Real_Ops, "General", "IRepairRate", IRepairRate, 0.016, RULES_BOTH),
+    RULE(Lepton_Ops, "General", "Stray", Stray, 512, RULES_BOTH),
+    RULE(Lepton_Ops, "General", "RelaxedStray", RelaxedStray, 512, RULES_BOTH),
+    RULE(Lepton_Ops, "General", "GuardModeStray", GuardModeStray, 0, RULES_BOTH),
+    RULE(Lepton_Ops, "General", "CloseEnough", CloseEnough, 640, RULES_BOTH),
+    RULE(Bool_Ops, "General", "BlendedFog", BlendedFog, true, RULES_BOTH),
+    RULE(Int_Ops, "General", "AttackingAircraftSightRange", AttackingAircraftSightRange, 5, RULES_BOTH),
+    RULE(Int_Ops, "General", "LeptonsPerSightIncrease", LeptonsPerSightIncrease, 50, RULES_BOTH),
+    RULE(Int_Ops, "General", "VerditeTransmogrify", VerditeTransmogrify, 0, RULES_BOTH),
+    RULE(Int_Ops, "General", "LightningDeferment", LightningDeferment, 250, RULES_BOTH),
+    RULE(Int_Ops, "General", "LightningDamage", LightningDamage, 200, RULES_BOTH),
+    RULE(Int_Ops, "General", "LightningStormDuration", LightningStormDuration, 900, RULES_BOTH),
+    RULE(Int_Ops, "General", "LightningHitDelay", LightningHitDelay, 90, RULES_BOTH),
+    RULE(Int_Ops, "General", "LightningScatterDelay", LightningScatterDelay, 10, RULES_BOTH),
+    RULE(Int_Ops, "General", "LightningCellSpread", LightningCellSpread, 10, RULES_BOTH),
+    RULE(Int_Ops, "General", "LightningSeparation", LightningSeparation, 3, RULES_BOTH),
+    RULE_REF("General", "LightningWarhead", LightningWarhead, RULES_BOTH),
+    RULE(Bool_Ops, "General", "LightningPrintText", LightningPrintText, true, RULES_BOTH),
+    RULE(Int_Ops, "General", "ForceShieldRadius", ForceShieldRadius, 10, RULES_QM),
+    RULE(Int_Ops, "General", "ForceShieldDuration", ForceShieldDuration, 400, RULES_QM),
+    RULE(Int_Ops, "General", "ForceShieldBlackoutDuration", ForceShieldBlackoutDuration, 800, RULES_QM),
+    RULE(Int_Ops, "General", "ForceShieldPlayFadeSoundTime", ForceShieldPlayFadeSoundTime, 50, RULES_QM),
+    RULE(Bool_Ops, "General", "MutateExplosion", MutateExplosion, false, RULES_QM),
+    RULE_REF("General", "PrismType", PrismType, RULES_BOTH),
+    RULE(Percent_Ops, "General", "PrismSupportModifier", PrismSupportModifier, 100, RULES_BOTH),
+    RULE(Int_Ops, "General", "PrismSupportMax", PrismSupportMax, 8, RULES_BOTH),
+    RULE(Int_Ops, "General", "PrismSupportDelay", PrismSupportDelay, 100, RULES_BOTH),
+    RULE(Int_Ops, "General", "PrismSupportDuration", PrismSupportDuration, 15, RULES_BOTH),
+    RULE(Int_Ops, "General", "PrismSupportHeight", PrismSupportHeight, 300, RULES_BOTH),
+    RULE(Int_Ops, "General", "V3RocketPauseFrames", V3Rocket.PauseFrames, 0, RULES_BOTH),
+    RULE(Int_Ops, "General", "V3RocketTiltFrames", V3Rocket.TiltFrames, 60, RULES_BOTH),
+    RULE(Real32_Ops, "General", "V3RocketPitchInitial", V3Rocket.PitchInitial, 0.0, RULES_BOTH),
+    RULE(Real32_Ops, "General", "V3RocketPitchFinal", V3Rocket.PitchFinal, 1.0, RULES_BOTH),
+    RULE(Real32_Ops, "General", "V3RocketTurnRate", V3Rocket.TurnRate, 0.05, RULES_BOTH),
+#if TV2_EDITION_QM
+    RULE(Whole_Ops, "General", "V3RocketRaiseRate", V3Rocket.RaiseRate, 1, RULES_QM),
+#endif
+    RULE(Real32_Ops, "General", "V3RocketAcceleration", V3Rocket.Acceleration, 0.4, RULES_BOTH),
+    RULE(Int_Ops, "General", "V3RocketAltitude", V3Rocket.Altitude, 768, RULES_BOTH),
+    RULE(Int_Ops, "General", "V3RocketDamage", V3Rocket.Damage, 1000, RULES_BOTH),
+    RULE(Int_Ops, "General", "V3RocketEliteDamage", V3Rocket.EliteDamage, 1000, RULES_BOTH),
+    RULE(Int_Ops, "General", "V3RocketBodyLength", V3Rocket.BodyLength, 256, RULES_BOTH),
+    RULE(Bool_Ops, "General", "V3RocketLazyCurve", V3Rocket.LazyCurve, true, RULES_BOTH),
+    RULE_REF("General", "V3RocketType", V3Rocket.Type, RULES_BOTH),
+    RULE(Int_Ops, "General", "DMislPauseFrames", DMisl.PauseFrames, 10, RULES_BOTH),
+    RULE(Int_Ops, "General", "DMislTiltFrames", DMisl.TiltFrames, 60, RULES_BOTH),
+    RULE(Real32_Ops, "General", "DMislPitchInitial", DMisl.PitchInitial, 0.0, RULES_BOTH),
+    RULE(Real32_Ops, "General", "DMislPitchFinal", DMisl.PitchFinal, 1.0, RULES_BOTH),
+    RULE(Real32_Ops, "General", "DMislTurnRate", DMisl.TurnRate, 0.05, RULES_BOTH),
+#if TV2_EDITION_QM
+    RULE(Whole_Ops, "General", "DMislRaiseRate", DMisl.RaiseRate, 1, RULES_QM),
+#endif
+    RULE(Real32_Ops, "General", "DMislAcceleration", DMisl.Acceleration, 0.4, RULES_BOTH),
+    RULE(Int_Ops, "General", "DMislAltitude", DMisl.Altitude, 768, RULES_BOTH),
+    RULE(Int_Ops, "General", "DMislDamage", DMisl.Damage, 1000, RULES_BOTH),
+    RULE(Int_Ops, "General", "DMislEliteDamage", DMisl.EliteDamage, 1000, RULES_BOTH),
+    RULE(Int_Ops, "General", "DMislBodyLength", DMisl.BodyLength, 128, RULES_BOTH),
+    RULE(Bool_Ops, "General", "DMislLazyCurve", DMisl.LazyCurve, false, RULES_BOTH),
+    RULE_REF("General", "DMislType", DMisl.Type, RULES_BOTH),
+#if TV2_EDITION_QM
+    RULE(Int_Ops, "General", "CMislPauseFrames", CMisl.PauseFrames, 10, RULES_QM),
+    RULE(Int_Ops, "General", "CMislTiltFrames", CMisl.TiltFrames, 30, RULES_QM),
+    RULE(Real32_Ops, "General", "CMislPitchInitial", CMisl.PitchInitial, 1.0, RULES_QM),
+    RULE(Real32_Ops, "General", "CMislPitchFinal", CMisl.PitchFinal, 1.0, RULES_QM),
+    RULE(Real32_Ops, "General", "CMislTurnRate", CMisl.TurnRate, 1.0, RULES_QM),
+    RULE(Whole_Ops, "General", "CMislRaiseRate", CMisl.RaiseRate, 1, RULES_QM),
+    RULE(Real32_Ops, "General", "CMislAcceleration", CMisl.Acceleration, 0.6, RULES_QM),
+    RULE(Int_Ops, "General", "CMislAltitude", CMisl.Altitude, 768, RULES_QM),
+    RULE(Int_Ops, "General", "CMislDamage", CMisl.Damage, 500, RULES_QM),
+    RULE(Int_Ops, "General", "CMislEliteDamage", CMisl.EliteDamage, 500, RULES_QM),
+    RULE(Int_Ops, "General", "CMislBodyLength", CMisl.BodyLength, 128, RULES_QM),
+    RULE(Bool_Ops, "General", "CMislLazyCurve", CMisl.LazyCurve, false, RULES_QM),
+    RULE_REF("General", "CMislType", CMisl.Type, RULES_QM),
+#endif
+    RULE(Int_Ops, "General", "ParadropRadius", ParadropRadius, 1024, RULES_BOTH),
+    RULE(Int_Ops, "General", "SpotlightMovementRadius", SpotlightMovementRadius, 2000, RULES_BOTH),
+    RULE(Int_Ops, "General", "SpotlightLocationRadius", SpotlightLocationRadius, 1000, RULES_BOTH),
+    RULE(Real_Ops, "General", "SpotlightSpeed", SpotlightSpeed, 0.05, RULES_BOTH),
+    RULE(Real_Ops, "General", "SpotlightAcceleration", SpotlightAcceleration, 0.005, RULES_BOTH),
+    RULE(Real_Ops, "General", "SpotlightAngle", SpotlightAngle, 20.0, RULES_BOTH),
+    RULE(Int_Ops, "General", "SpotlightRadius", SpotlightRadius, 175, RULES_BOTH),
+    RULE(Int_Ops, "General", "RevealTriggerRadius", RevealTriggerRadius, 5, RULES_BOTH),
+    RULE(Real_Ops, "General", "ChargeToDrainRatio", ChargeToDrainRatio, 3.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "DamageToFirestormDamageCoefficient", DamageToFirestormDamageCoefficient, 0.1,
+         RULES_TV2),
+    RULE(Real_Ops, "General", "WallBuildSpeedCoefficient", WallBuildSpeedCoefficient, 0.5, RULES_BOTH),
+    RULE(Real_Ops, "General", "ConditionYellowSparkingProbability", ConditionYellowSparkingProbability, 0.01,
+         RULES_BOTH),
+    RULE(Real_Ops, "General", "ConditionRedSparkingProbability", ConditionRedSparkingProbability, 0.02,
+         RULES_BOTH),
+    RULE(Real_Ops, "General", "AITriggerSuccessWeightDelta", AITriggerSuccessWeightDelta, 1.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "AITriggerFailureWeightDelta", AITriggerFailureWeightDelta, -1.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "AITriggerTrackRecordCoefficient", AITriggerTrackRecordCoefficient, 1.0,
+         RULES_BOTH),
+    RULE(Int_Ops, "General", "WeedCapacity", WeedCapacity, 0, RULES_BOTH),
+#if !TV2_EDITION_QM
+    RULE(Int_Ops, "General", "HarvestersPerRefinery", HarvestersPerRefinery, 2, RULES_TV2),
+#endif
+    RULE(Int_Ops, "General", "FlashFrameTime", FlashFrameTime, 7, RULES_BOTH),
+    RULE(Int_Ops, "General", "RadarCombatFlashTime", RadarCombatFlashTime, 21, RULES_BOTH),
+    RULE(Real32_Ops, "General", "RadarEventSpeed", RadarEventSpeed, 1.0, RULES_BOTH),
+    RULE(Real32_Ops, "General", "RadarEventRotationSpeed", RadarEventRotationSpeed, 0.1, RULES_BOTH),
+    RULE_LIST_AT(Int_List_Ops, "General", "RadarEventSuppressionDistances", RadarEventSuppressionDistances,
+                 RULES_BOTH, 80),
+    RULE_LIST_AT(Int_List_Ops, "General", "RadarEventVisibilityDurations", RadarEventVisibilityDurations,
+                 RULES_BOTH, 82),
+    RULE_LIST_AT(Int_List_Ops, "General", "RadarEventDurations", RadarEventDurations, RULES_BOTH, 84),
+    RULE(Int_Ops, "General", "RadarEventMinRadius", RadarEventMinRadius, 5, RULES_BOTH),
+    RULE(Real32_Ops, "General", "RadarEventColorSpeed", RadarEventColorSpeed, 0.05, RULES_BOTH),
+    RULE(Int_Ops, "General", "HunterSeekerDetonateProximity", HunterSeekerDetonateProximity, 0, RULES_TV2),
+    RULE(Int_Ops, "General", "HunterSeekerDescendProximity", HunterSeekerDescendProximity, 0, RULES_TV2),
+    RULE(Int_Ops, "General", "HunterSeekerDescentSpeed", HunterSeekerDescentSpeed, 0, RULES_TV2),
+    RULE(Int_Ops, "General", "HunterSeekerAscentSpeed", HunterSeekerAscentSpeed, 0, RULES_TV2),
+    RULE(Int_Ops, "General", "HunterSeekerEmergeSpeed", HunterSeekerEmergeSpeed, 0, RULES_TV2),
+    RULE(Real_Ops, "General", "MyEffectivenessCoefficientDefault", MyEffectivenessCoefficientDefault, 0.0,
+         RULES_BOTH),
+    RULE(Real_Ops, "General", "TargetEffectivenessCoefficientDefault", TargetEffectivenessCoefficientDefault,
+         0.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "TargetSpecialThreatCoefficientDefault", TargetSpecialThreatCoefficientDefault,
+         0.0, RULES_BOTH),
+    RULE(Real_Ops, "General", "TargetStrengthCoefficientDefault", TargetStrengthCoefficientDefault, 0.0,
+         RULES_BOTH),
+    RULE(Real_Ops, "General", "TargetDistanceCoefficientDefault", TargetDistanceCoefficientDefault, 0.0,
+         RULES_BOTH),
+    RULE(Real_Ops, "General", "DumbMyEffectivenessCoefficient", DumbMyEffectivenessCoefficient, 0.0,
+         RULES_BOTH),
+    RULE(Real_Ops, "General", "DumbTargetEffectivenessCoefficient", DumbTargetEffectivenessCoefficient, 0.0,
+         RULES_BOTH),
+    RULE(Real_Ops, "General", "DumbTargetSpecialThreatCoefficient", DumbTargetSpecialThreatCoefficient, 0.0,
+         RULES_BOTH),
+    RULE(Real_Ops, "General", "DumbTargetStrengthCoefficient", DumbTargetStrengthCoefficient, 0.0,
+         RULES_BOTH),
+    RULE(Real_Ops, "General", "DumbTargetDistanceCoefficient", DumbTargetDistanceCoefficient, 0.0,
+         RULES_BOTH),
+    RULE(Real_Ops, "General", "EnemyHouseThreatBonus", EnemyHouseThreatBonus, 0.0, RULES_BOTH),
+    RULE(Int_Ops, "General", "VeinholeMonsterStrength", VeinholeMonsterStrength, 10000, RULES_BOTH),
+    RULE(Int_Ops, "General", "MaxVeinholeGrowth", MaxVeinholeGrowth, 1000, RULES_BOTH),
+    RULE(Int_Ops, "General", "VeinholeGrowthRate", VeinholeGrowthRate, 100, RULES_BOTH),
+    RULE(Int_Ops, "General", "VeinholeShrinkRate", VeinholeShrinkRate, 100, RULES_BOTH),
+    RULE(Int_Ops, "General", "VeinDamage", VeinDamage, 2, RULES_BOTH),
+    RULE_REF("General", "VeinholeTypeClass", VeinholeTypeClass, RULES_BOTH),
+    RULE_REFS("General", "DefaultMirageDisguises", DefaultMirageDisguises, RULES_BOTH, 170),
+    RULE(Int_Ops, "General", "InfantryBlinkDisguiseTime", InfantryBlinkDisguiseTime, 0, RULES_BOTH),
+    RULE(Int_Ops, "General", "MaximumQueuedObjects", MaximumQueuedObjects, 5, RULES_BOTH),
+    RULE(Int_Ops, "General", "MaxWaypointPathLength", MaxWaypointPathLength, 15, RULES_BOTH),
+    RULE(Int_Ops, "General", "TreeStrength", TreeStrength, 25, RULES_BOTH),
+    RULE(Real32_Ops, "General", "EngineerCaptureLevel", EngineerCaptureLevel, 1.0, RULES_BOTH),
+    RULE(Frames_Ops, "General", "TalkBubbleTime", TalkBubbleTime, 300, RULES_BOTH),
     // [CrateRules]
     RULE(Bool_Ops, "CrateRules", "FreeMCV", FreeMCV, false, RULES_BOTH),
     RULE_REF("CrateRules", "WoodCrateImg", WoodCrateImg, RULES_BOTH),
@@ -558,6 +1143,213 @@ RulesMember const MEMBERS[] = {
     // [WallModel]
     RULE(Bool_Ops, "WallModel", "AlliedWallTransparency", AlliedWallTransparency, false, RULES_BOTH),
     RULE(Real_Ops, "WallModel", "WallPenetratorThreshold", WallPenetratorThreshold, 0.5, RULES_BOTH),
+    // [AudioVisual]; the base edition reads the art keys here that the expansion reads in [General].
+    RULE(Int_Ops, "AudioVisual", "DetailMinFrameRateNormal", DetailMinFrameRateNormal, 15, RULES_BOTH),
+    RULE(Int_Ops, "AudioVisual", "DetailMinFrameRateMovie", DetailMinFrameRateMovie, 20, RULES_BOTH),
+    RULE(Int_Ops, "AudioVisual", "DetailBufferZoneWidth", DetailBufferZoneWidth, 5, RULES_BOTH),
+    RULE_REF("AudioVisual", "UnloadingHarvester", UnloadingHarvester, RULES_TV2),
+    RULE(Int_Ops, "AudioVisual", "PoseDir", PoseDir, 0, RULES_BOTH),
+    RULE(Facing_Ops, "AudioVisual", "DeployDir", DeployDir, 0, RULES_QM),
+    RULE_REF("AudioVisual", "DropPodPuff", DropPodPuff, RULES_BOTH),
+    RULE(Int_Ops, "AudioVisual", "WaypointAnimationSpeed", WaypointAnimationSpeed, 12, RULES_BOTH),
+    RULE_REF("AudioVisual", "BarrelExplode", BarrelExplode, RULES_TV2),
+    RULE_REFS("AudioVisual", "BarrelDebris", BarrelDebris, RULES_TV2, 86),
+    RULE_REF("AudioVisual", "BarrelParticle", BarrelParticle, RULES_TV2),
+    RULE_REF("AudioVisual", "Wake", Wake, RULES_TV2),
+    RULE_REF("AudioVisual", "FlamingInfantry", FlamingInfantry, RULES_TV2),
+    RULE_REF("AudioVisual", "NukeTakeOff", NukeTakeOff, RULES_TV2),
+    RULE_REF("AudioVisual", "InfantryHeadPop", InfantryHeadPop, RULES_TV2),
+    RULE_REF("AudioVisual", "InfantryNuked", InfantryNuked, RULES_TV2),
+    RULE_REF("AudioVisual", "Behind", Behind, RULES_TV2),
+    RULE_REF("AudioVisual", "VeinAttack", VeinAttack, RULES_BOTH),
+    RULE_REFS("AudioVisual", "DropPod", DropPod, RULES_TV2, 182),
+    RULE(Sound_Ops, "AudioVisual", "DigSound", DigSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "GUIMainButtonSound", GUIMainButtonSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "GUIBuildSound", GUIBuildSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "GUITabSound", GUITabSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "GUIOpenSound", GUIOpenSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "GUICloseSound", GUICloseSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "GUIMoveOutSound", GUIMoveOutSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "GUIMoveInSound", GUIMoveInSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "GUIComboOpenSound", GUIComboOpenSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "GUIComboCloseSound", GUIComboCloseSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "GUICheckboxSound", GUICheckboxSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "ScoreAnimSound", ScoreAnimSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "CheerSound", CheerSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "DefaultChronoSound", DefaultChronoSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "StartPlanningModeSound", StartPlanningModeSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "EndPlanningModeSound", EndPlanningModeSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "CrateMoneySound", CrateMoneySound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "CrateRevealSound", CrateRevealSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "CrateFireSound", CrateFireSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "CrateArmourSound", CrateArmourSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "CrateSpeedSound", CrateSpeedSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "CrateUnitSound", CrateUnitSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "CratePromoteSound", CratePromoteSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "ImpactWaterSound", ImpactWaterSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "ImpactLandSound", ImpactLandSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "SinkingSound", SinkingSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "ChronoInSound", ChronoInSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "ChronoOutSound", ChronoOutSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "BombTickingSound", BombTickingSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "BombAttachSound", BombAttachSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "KaldorMindControlSound", KaldorMindControlSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "AddPlanningModeCommandSound", AddPlanningModeCommandSound, -1,
+         RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "ExecutePlanSound", ExecutePlanSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "PlaceBeaconSound", PlaceBeaconSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "BuildingGarrisonedSound", BuildingGarrisonedSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "BuildingAbandonedSound", BuildingAbandonedSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "BuildingRepairedSound", BuildingRepairedSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "BaseUnderAttackSound", BaseUnderAttackSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "UpgradeVeteranSound", UpgradeVeteranSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "UpgradeEliteSound", UpgradeEliteSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "VoiceIFVRepair", VoiceIFVRepair, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "SlavesFreeSound", SlavesFreeSound, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "SlaveMinerDeploySound", SlaveMinerDeploySound, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "SlaveMinerUndeploySound", SlaveMinerUndeploySound, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "BunkerWallsUpSound", BunkerWallsUpSound, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "BunkerWallsDownSound", BunkerWallsDownSound, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "RepairBridgeSound", RepairBridgeSound, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "PsychicDominatorActivateSound", PsychicDominatorActivateSound, -1,
+         RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "GeneticMutatorActivateSound", GeneticMutatorActivateSound, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "PsychicRevealActivateSound", PsychicRevealActivateSound, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "MasterMindOverloadDeathSound", MasterMindOverloadDeathSound, -1,
+         RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "AirstrikeAbortSound", AirstrikeAbortSound, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "AirstrikeAttackVoice", AirstrikeAttackVoice, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "MindClearedSound", MindClearedSound, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "EnterGrinderSound", EnterGrinderSound, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "LeaveGrinderSound", LeaveGrinderSound, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "EnterBioReactorSound", EnterBioReactorSound, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "LeaveBioReactorSound", LeaveBioReactorSound, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "ActivateSound", ActivateSound, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "DeactivateSound", DeactivateSound, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "SpyPlaneCamera", SpyPlaneCamera, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "LetsDoTheTimeWarpOutAgain", LetsDoTheTimeWarpOutAgain, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "LetsDoTheTimeWarpInAgain", LetsDoTheTimeWarpInAgain, -1, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "DiskLaserChargeUp", DiskLaserChargeUp, -1, RULES_QM),
+    RULE(Int_Ops, "AudioVisual", "SpyPlaneCameraFrames", SpyPlaneCameraFrames, 16, RULES_QM),
+    RULE(Sound_Ops, "AudioVisual", "CreateUnitSound", CreateUnitSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "CreateInfantrySound", CreateInfantrySound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "CreateAircraftSound", CreateAircraftSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "IFVTransformSound", IFVTransformSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "PsychicSensorDetectSound", PsychicSensorDetectSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "SpySatActivationSound", SpySatActivationSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "SpySatDeactivationSound", SpySatDeactivationSound, -1, RULES_BOTH),
+    RULE_REF("AudioVisual", "Dig", Dig, RULES_BOTH),
+    RULE_REF("AudioVisual", "IonBlast", IonBlast, RULES_TV2),
+    RULE_REF("AudioVisual", "IonBeam", IonBeam, RULES_TV2),
+    RULE_REF("AudioVisual", "ChronoBeam", ChronoBeam, RULES_TV2),
+    RULE_REF("AudioVisual", "ChronoBlast", ChronoBlast, RULES_TV2),
+    RULE_REF("AudioVisual", "ChronoBlastDest", ChronoBlastDest, RULES_TV2),
+    RULE_REF("AudioVisual", "ChronoPlacement", ChronoPlacement, RULES_TV2),
+    RULE_REF("AudioVisual", "WarpIn", WarpIn, RULES_TV2),
+    RULE_REF("AudioVisual", "WarpOut", WarpOut, RULES_TV2),
+    RULE_REF("AudioVisual", "WarpAway", WarpAway, RULES_TV2),
+    RULE_REF("AudioVisual", "ChronoSparkle1", ChronoSparkle1, RULES_TV2),
+    RULE_REF("AudioVisual", "IronCurtainInvokeAnim", IronCurtainInvokeAnim, RULES_TV2),
+    RULE_REF("AudioVisual", "WeaponNullifyAnim", WeaponNullifyAnim, RULES_TV2),
+    RULE_REF("AudioVisual", "InfantryExplode", InfantryExplode, RULES_TV2),
+    RULE_REF("AudioVisual", "AtmosphereEntry", AtmosphereEntry, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "GateUp", GateUp, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "GateDown", GateDown, -1, RULES_BOTH),
+    RULE(Bool_Ops, "AudioVisual", "ShroudGrow", ShroudGrow, false, RULES_BOTH),
+    RULE(Real_Ops, "AudioVisual", "ScrollMultiplier", ScrollMultiplier, 1.0, RULES_BOTH),
+    RULE(Int_Ops, "AudioVisual", "ShakeScreen", ShakeScreen, 400, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "CloakSound", CloakSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "SellSound", SellSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "GameClosed", GameClosed, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "IncomingMessage", IncomingMessage, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "MessageCharTyped", MessageCharTyped, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "SystemError", SystemError, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "OptionsChanged", OptionsChanged, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "GameForming", GameForming, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "PlayerLeft", PlayerLeft, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "PlayerJoined", PlayerJoined, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "Construction", Construction, -1, RULES_BOTH),
+    RULE_LIST_AT(Sound_List_Ops, "AudioVisual", "CreditTicks", CreditTicks, RULES_BOTH, 102),
+    RULE(Sound_Ops, "AudioVisual", "BuildingDieSound", BuildingDieSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "BuildingSlam", BuildingSlam, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "RadarOn", RadarOn, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "RadarOff", RadarOff, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "MovieOn", MovieOn, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "MovieOff", MovieOff, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "ScoldSound", ScoldSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "TeslaCharge", TeslaCharge, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "TeslaZap", TeslaZap, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "BuildingDamageSound", BuildingDamageSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "ChuteSound", ChuteSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "GenericClick", GenericClick, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "GenericBeep", GenericBeep, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "BuildingDrop", BuildingDrop, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "StopSound", StopSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "GuardSound", GuardSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "ScatterSound", ScatterSound, -1, RULES_BOTH),
+    RULE(Sound_Ops, "AudioVisual", "StormSound", StormSound, -1, RULES_BOTH),
+    RULE_LIST_AT(Sound_List_Ops, "AudioVisual", "LightningSounds", LightningSounds, RULES_BOTH, 104),
+    RULE(Sound_Ops, "AudioVisual", "ShellButtonSlideSound", ShellButtonSlideSound, -1, RULES_BOTH),
+    RULE_REFS("AudioVisual", "TreeFire", TreeFire, RULES_BOTH, 164),
+    RULE_REFS("AudioVisual", "DeadBodies", DeadBodies, RULES_TV2, 180),
+    RULE_REFS("AudioVisual", "MetallicDebris", MetallicDebris, RULES_TV2, 184),
+    RULE_REFS("AudioVisual", "BridgeExplosions", BridgeExplosions, RULES_TV2, 186),
+    RULE_REFS("AudioVisual", "DamageFireTypes", DamageFireTypes, RULES_TV2, 208),
+    RULE_REFS("AudioVisual", "WeatherConClouds", WeatherConClouds, RULES_TV2, 210),
+    RULE_REFS("AudioVisual", "WeatherConBolts", WeatherConBolts, RULES_TV2, 212),
+    RULE_REF("AudioVisual", "WeatherConBoltExplosion", WeatherConBoltExplosion, RULES_TV2),
+    RULE_REFS("AudioVisual", "OnFire", OnFire, RULES_BOTH, 162),
+    RULE_REF("AudioVisual", "Smoke", Smoke, RULES_BOTH),
+    RULE_REF("AudioVisual", "Smoke", Smoke2, RULES_BOTH),
+    RULE_REF("AudioVisual", "FirestormActiveAnim", FirestormActiveAnim, RULES_TV2),
+    RULE_REF("AudioVisual", "FirestormIdleAnim", FirestormIdleAnim, RULES_TV2),
+    RULE_REF("AudioVisual", "FirestormAirAnim", FirestormAirAnim, RULES_TV2),
+    RULE_REF("AudioVisual", "FirestormGroundAnim", FirestormGroundAnim, RULES_TV2),
+    RULE_REF("AudioVisual", "MoveFlash", MoveFlash, RULES_TV2),
+    RULE(Int_Ops, "AudioVisual", "EliteFlashTimer", EliteFlashTimer, 100, RULES_BOTH),
+    RULE_REF("AudioVisual", "Parachute", Parachute, RULES_TV2),
+    RULE_REF("AudioVisual", "BombParachute", BombParachute, RULES_TV2),
+    RULE_REF("AudioVisual", "SmallFire", SmallFire, RULES_BOTH),
+    RULE_REF("AudioVisual", "LargeFire", LargeFire, RULES_BOTH),
+    RULE(Bool_Ops, "AudioVisual", "AllyReveal", AllyReveal, true, RULES_BOTH),
+    RULE(Fixed_Ops, "AudioVisual", nullptr, ConditionGreen, 1.0, RULES_BOTH),
+    RULE(Real_Ops, "AudioVisual", "ConditionRed", ConditionRed, 0.5, RULES_BOTH),
+    RULE(Real_Ops, "AudioVisual", "ConditionYellow", ConditionYellow, 0.5, RULES_BOTH),
+    RULE(Lepton_Ops, "AudioVisual", "DropZoneRadius", DropZoneRadius, 1024, RULES_BOTH),
+    RULE_REF("AudioVisual", "DropZoneAnim", DropZoneAnim, RULES_TV2),
+    RULE(Bool_Ops, "AudioVisual", "EnemyHealth", EnemyHealth, true, RULES_BOTH),
+    RULE(Int_Ops, "AudioVisual", "Gravity", Gravity, 3, RULES_BOTH),
+    RULE(Real_Ops, "AudioVisual", "IdleActionFrequency", IdleActionFrequency, 0.083, RULES_BOTH),
+    RULE(Real_Ops, "AudioVisual", "MessageDelay", MessageDelay, 0.6, RULES_BOTH),
+    RULE(Real_Ops, "AudioVisual", "MovieTime", MovieTime, 0.25, RULES_BOTH),
+    RULE(Bool_Ops, "AudioVisual", "NamedCivilians", NamedCivilians, false, RULES_BOTH),
+    RULE(Real_Ops, "AudioVisual", "SavourDelay", SavourDelay, 0.03, RULES_BOTH),
+    RULE(Real_Ops, "AudioVisual", "ShroudRate", ShroudRate, 4.0, RULES_BOTH),
+    RULE(Real_Ops, "AudioVisual", "FogRate", FogRate, 0.05, RULES_BOTH),
+    RULE(Real_Ops, "AudioVisual", "VeinGrowthRate", VeinGrowthRate, 1.0, RULES_BOTH),
+    RULE(Real_Ops, "AudioVisual", "IceGrowthRate", IceGrowthRate, 1.0, RULES_BOTH),
+    RULE(Int_Ops, "AudioVisual", "IceSolidifyFrameTime", IceSolidifyFrameTime, 500, RULES_BOTH),
+    RULE_LIST_AT(Sound_List_Ops, "AudioVisual", "IceCrackSounds", IceCrackSounds, RULES_BOTH, 188),
+    RULE(Real_Ops, "AudioVisual", "AmbientChangeRate", AmbientChangeRate, 0.2, RULES_BOTH),
+    RULE(Real_Ops, "AudioVisual", "AmbientChangeStep", AmbientChangeStep, 0.1, RULES_BOTH),
+    RULE(Real_Ops, "AudioVisual", "SpeakDelay", SpeakDelay, 2.0, RULES_BOTH),
+    RULE(Real_Ops, "AudioVisual", "TimerWarning", TimerWarning, 2.0, RULES_BOTH),
+    RULE(Thousandths_Ops, "AudioVisual", "ExtraUnitLight", ExtraUnitLight, 0, RULES_BOTH),
+    RULE(Thousandths_Ops, "AudioVisual", "ExtraInfantryLight", ExtraInfantryLight, 0, RULES_BOTH),
+    RULE(Thousandths_Ops, "AudioVisual", "ExtraAircraftLight", ExtraAircraftLight, 0, RULES_BOTH),
+    RULE_REF("AudioVisual", "EMPulseSparkles", EMPulseSparkles, RULES_TV2),
+    RULE(RGB_Ops, "AudioVisual", "LocalRadarColor", LocalRadarColor, 0xFFFFFF, RULES_BOTH),
+    RULE(RGB_Ops, "AudioVisual", "LineTrailColorOverride", LineTrailColorOverride, 0x000000, RULES_BOTH),
+    RULE(RGB_Ops, "AudioVisual", "ChronoBeamColor", ChronoBeamColor, 0x000000, RULES_BOTH),
+    RULE(RGB_Ops, "AudioVisual", "MagnaBeamColor", MagnaBeamColor, 0x000000, RULES_QM),
+    RULE(Int_Ops, "AudioVisual", "OreTwinkleChance", OreTwinkleChance, 50, RULES_BOTH),
+    RULE_REF("AudioVisual", "OreTwinkle", OreTwinkle, RULES_TV2),
+    RULE(Int_Ops, "AudioVisual", "LaserTargetColor", LaserTargetColor, 0, RULES_QM),
+    RULE(Int_Ops, "AudioVisual", "IronCurtainColor", IronCurtainColor, 0, RULES_QM),
+    RULE(Int_Ops, "AudioVisual", "BerserkColor", BerserkColor, 0, RULES_QM),
+    RULE(Int_Ops, "AudioVisual", "ForceShieldColor", ForceShieldColor, 0, RULES_QM),
+    RULE(Real32_Ops, "AudioVisual", "DirectRockingCoefficient", DirectRockingCoefficient, 1.0, RULES_QM),
+    RULE(Real32_Ops, "AudioVisual", "FallBackCoefficient", FallBackCoefficient, 1.0, RULES_QM),
     // [SpecialWeapons]; every warhead then reads its own section again.
     RULE_REFS("SpecialWeapons", "HSBuilding", HSBuilding, RULES_TV2, 189),
     RULE_REF("SpecialWeapons", "NukeWarhead", NukeWarhead, RULES_BOTH),
@@ -568,171 +1360,6 @@ RulesMember const MEMBERS[] = {
     RULE_REF("SpecialWeapons", "EMPulseWarhead", EMPulseWarhead, RULES_BOTH),
     RULE_REF("SpecialWeapons", "EMPulseProjectile", EMPulseProjectile, RULES_BOTH),
     RULE(Lepton_Ops, nullptr, nullptr, LZSearchDistance, 8192, RULES_QM),
-    RULE(RGB_Ops, nullptr, nullptr, LocalRadarColor, 0xFFFFFF, RULES_BOTH),
-    RULE_TYPE(DropPodWeapon, RULES_BOTH),
-    RULE_TYPE(LightningWarhead, RULES_BOTH),
-    RULE_TYPE(DominatorWarhead, RULES_QM),
-    RULE_TYPE(WeatherConBoltExplosion, RULES_BOTH),
-    RULE_TYPE(DominatorFirstAnim, RULES_QM),
-    RULE_TYPE(DominatorSecondAnim, RULES_QM),
-    RULE_TYPE(Smoke, RULES_BOTH),
-    RULE_TYPE(Smoke2, RULES_BOTH),
-    RULE_TYPE(MoveFlash, RULES_BOTH),
-    RULE_TYPE(BombParachute, RULES_BOTH),
-    RULE_TYPE(Parachute, RULES_BOTH),
-    RULE_TYPE(SmallFire, RULES_BOTH),
-    RULE_TYPE(LargeFire, RULES_BOTH),
-    RULE_TYPE(DropZoneAnim, RULES_BOTH),
-    RULE_TYPE(AtmosphereEntry, RULES_BOTH),
-    RULE_TYPE(InfantryExplode, RULES_BOTH),
-    RULE_TYPE(IonBlast, RULES_BOTH),
-    RULE_TYPE(ChronoBeam, RULES_BOTH),
-    RULE_TYPE(ChronoBlast, RULES_BOTH),
-    RULE_TYPE(ChronoBlastDest, RULES_BOTH),
-    RULE_TYPE(ChronoPlacement, RULES_BOTH),
-    RULE_TYPE(IonBeam, RULES_BOTH),
-    RULE_TYPE(WarpIn, RULES_BOTH),
-    RULE_TYPE(WarpOut, RULES_BOTH),
-    RULE_TYPE(WarpAway, RULES_BOTH),
-    RULE_TYPE(ChronoSparkle1, RULES_BOTH),
-    RULE_TYPE(IronCurtainInvokeAnim, RULES_BOTH),
-    RULE_TYPE(ForceShieldInvokeAnim, RULES_QM),
-    RULE_TYPE(WeaponNullifyAnim, RULES_BOTH),
-    RULE_TYPE(Dig, RULES_BOTH),
-    RULE_TYPE(EMPulseSparkles, RULES_BOTH),
-    RULE_TYPE(Wake, RULES_BOTH),
-    RULE_TYPE(OreTwinkle, RULES_BOTH),
-    RULE_TYPE(FlamingInfantry, RULES_BOTH),
-    RULE_TYPE(NukeTakeOff, RULES_BOTH),
-    RULE_TYPE(InfantryHeadPop, RULES_BOTH),
-    RULE_TYPE(InfantryNuked, RULES_BOTH),
-    RULE_TYPE(InfantryVirus, RULES_QM),
-    RULE_TYPE(InfantryBrute, RULES_QM),
-    RULE_TYPE(InfantryMutate, RULES_QM),
-    RULE_TYPE(Behind, RULES_BOTH),
-    RULE_TYPE(VeinAttack, RULES_BOTH),
-    RULE_TYPE(BarrelExplode, RULES_BOTH),
-    RULE_TYPE(DropPodPuff, RULES_BOTH),
-    RULE_TYPE(FirestormIdleAnim, RULES_TV2),
-    RULE_TYPE(FirestormAirAnim, RULES_TV2),
-    RULE_TYPE(FirestormGroundAnim, RULES_TV2),
-    RULE_TYPE(FirestormActiveAnim, RULES_TV2),
-    RULE_TYPE(TireVoxelDebris, RULES_BOTH),
-    RULE_TYPE(ScrapVoxelDebris, RULES_BOTH),
-    RULE_TYPE(BarrelParticle, RULES_BOTH),
-    RULE_TYPE(VeinholeTypeClass, RULES_BOTH),
-    RULE_TYPE(LargeVisceroid, RULES_BOTH),
-    RULE_TYPE(SmallVisceroid, RULES_BOTH),
-    RULE_TYPE(PrerequisiteProcAlternate, RULES_QM),
-    RULE_TYPE(UnloadingHarvester, RULES_TV2),
-    RULE_TYPE(AegisHunterSeeker, RULES_TV2),
-    RULE_TYPE(VeilHunterSeeker, RULES_TV2),
-    RULE_TYPE(Paratrooper, RULES_BOTH),
-    RULE_TYPE(AlliedDisguise, RULES_BOTH),
-    RULE_TYPE(SovietDisguise, RULES_BOTH),
-    RULE_TYPE(ThirdDisguise, RULES_QM),
-    RULE_TYPE(Technician, RULES_BOTH),
-    RULE_TYPE(Engineer, RULES_BOTH),
-    RULE_TYPE(Pilot, RULES_BOTH),
-    RULE_TYPE(AlliedCrew, RULES_BOTH),
-    RULE_TYPE(SovietCrew, RULES_BOTH),
-    RULE_TYPE(ThirdCrew, RULES_QM),
-    RULE_TYPE(V3RocketType, RULES_BOTH),
-    RULE_TYPE(DMislType, RULES_BOTH),
-    RULE_TYPE(CMislType, RULES_QM),
-    RULE_TYPE(PrismType, RULES_BOTH),
-    RULE_TYPE(AegisGateOne, RULES_BOTH),
-    RULE_TYPE(AegisGateTwo, RULES_BOTH),
-    RULE_TYPE(VeilGateOne, RULES_BOTH),
-    RULE_TYPE(VeilGateTwo, RULES_BOTH),
-    RULE_TYPE(WallTower, RULES_BOTH),
-    RULE_TYPE(AegisPowerPlant, RULES_BOTH),
-    RULE_TYPE(VeilRegularPower, RULES_BOTH),
-    RULE_TYPE(VeilAdvancedPower, RULES_BOTH),
-    RULE_TYPE(ThirdPowerPlant, RULES_QM),
-#if !TV2_EDITION_QM
-    RULE_TYPE(RepairBay, RULES_TV2),
-#endif
-    RULE_TYPE(AegisPowerTurbine, RULES_TV2),
-    RULE_TYPE(AegisFirestormGenerator, RULES_TV2),
-    RULE_LIST(Int_List_Ops, AIIonCannonConYardValue, RULES_BOTH, 2),
-    RULE_LIST(Int_List_Ops, AIIonCannonWarFactoryValue, RULES_BOTH, 4),
-    RULE_LIST(Int_List_Ops, AIIonCannonPowerValue, RULES_BOTH, 6),
-    RULE_LIST(Int_List_Ops, AIIonCannonTechCenterValue, RULES_QM, 8),
-    RULE_LIST(Int_List_Ops, AIIonCannonEngineerValue, RULES_BOTH, 10),
-    RULE_LIST(Int_List_Ops, AIIonCannonThiefValue, RULES_BOTH, 12),
-    RULE_LIST(Int_List_Ops, AIIonCannonHarvesterValue, RULES_BOTH, 14),
-    RULE_LIST(Int_List_Ops, AIIonCannonMCVValue, RULES_BOTH, 16),
-    RULE_LIST(Int_List_Ops, AIIonCannonAPCValue, RULES_BOTH, 18),
-    RULE_LIST(Int_List_Ops, AIIonCannonBaseDefenseValue, RULES_BOTH, 20),
-    RULE_LIST(Int_List_Ops, AIIonCannonPlugValue, RULES_BOTH, 22),
-    RULE_LIST(Int_List_Ops, AIIonCannonHelipadValue, RULES_BOTH, 24),
-    RULE_LIST(Int_List_Ops, AIIonCannonTempleValue, RULES_BOTH, 26),
-    RULE_LIST(Int_List_Ops, FillEarliestTeamProbability, RULES_BOTH, 28),
-    RULE_LIST(Int_List_Ops, TeamDelays, RULES_BOTH, 30),
-    RULE_LIST(Int_List_Ops, AlliedBaseDefenseCounts, RULES_BOTH, 34),
-    RULE_LIST(Int_List_Ops, SovietBaseDefenseCounts, RULES_BOTH, 36),
-    RULE_LIST(Int_List_Ops, ThirdBaseDefenseCounts, RULES_QM, 38),
-    RULE_LIST(Int_List_Ops, DisabledDisguiseDetectionPercent, RULES_BOTH, 46),
-    RULE_LIST(Int_List_Ops, AISuperDefenseProbability, RULES_QM, 48),
-    RULE_LIST(Int_List_Ops, AIAutoDeployFrameDelay, RULES_BOTH, 50),
-    RULE_LIST(Int_List_Ops, AIPickWallDefensePercent, RULES_BOTH, 52),
-    RULE_LIST(Int_List_Ops, MinimumAIDefensiveTeams, RULES_BOTH, 54),
-    RULE_LIST(Int_List_Ops, MaximumAIDefensiveTeams, RULES_BOTH, 56),
-    RULE_LIST(Int_List_Ops, AICaptureNormal, RULES_QM, 58),
-    RULE_LIST(Int_List_Ops, AICaptureWounded, RULES_QM, 60),
-    RULE_LIST(Int_List_Ops, AICaptureLowPower, RULES_QM, 62),
-    RULE_LIST(Int_List_Ops, AICaptureLowMoney, RULES_QM, 64),
-    RULE_LIST(Int_List_Ops, MultiplayerAICM, RULES_BOTH, 66),
-    RULE_LIST(Int_List_Ops, AIVirtualPurifiers, RULES_BOTH, 68),
-    RULE_LIST(Int_List_Ops, AISlaveMinerNumber, RULES_QM, 70),
-    RULE_LIST(Int_List_Ops, HarvestersPerRefinery, RULES_QM, 72),
-    RULE_LIST(Int_List_Ops, AIExtraRefineries, RULES_QM, 74),
-    RULE_LIST(Int_List_Ops, TotalAITeamCap, RULES_BOTH, 76),
-    RULE_LIST(Int_List_Ops, AIHateDelays, RULES_BOTH, 78),
-    RULE_LIST(Int_List_Ops, RadarEventSuppressionDistances, RULES_BOTH, 80),
-    RULE_LIST(Int_List_Ops, RadarEventVisibilityDurations, RULES_BOTH, 82),
-    RULE_LIST(Int_List_Ops, RadarEventDurations, RULES_BOTH, 84),
-    RULE_TYPE_LIST(BarrelDebris, RULES_BOTH, 86),
-    RULE_TYPE_LIST(ExplosiveVoxelDebris, RULES_BOTH, 88),
-    RULE_LIST(Building_List_Ops, PrerequisitePower, RULES_BOTH, 90),
-    RULE_LIST(Building_List_Ops, PrerequisiteFactory, RULES_BOTH, 92),
-    RULE_LIST(Building_List_Ops, PrerequisiteBarracks, RULES_BOTH, 94),
-    RULE_LIST(Building_List_Ops, PrerequisiteRadar, RULES_BOTH, 96),
-    RULE_LIST(Building_List_Ops, PrerequisiteTech, RULES_BOTH, 98),
-    RULE_LIST(Building_List_Ops, PrerequisiteProc, RULES_BOTH, 100),
-    RULE_LIST(Sound_List_Ops, CreditTicks, RULES_BOTH, 102),
-    RULE_LIST(Sound_List_Ops, LightningSounds, RULES_BOTH, 104),
-#if TV2_EDITION_QM
-    RULE_TYPE_LIST(RepairBay, RULES_QM, 116),
-#endif
-    RULE_TYPE_LIST(Shipyard, RULES_BOTH, 118),
-    RULE_TYPE_LIST(PadAircraft, RULES_BOTH, 160),
-    RULE_TYPE_LIST(OnFire, RULES_BOTH, 162),
-    RULE_TYPE_LIST(TreeFire, RULES_BOTH, 164),
-    RULE_TYPE_LIST(BaseUnit, RULES_BOTH, 168),
-    RULE_TYPE_LIST(DefaultMirageDisguises, RULES_BOTH, 170),
-    RULE_TYPE_LIST(HarvesterUnit, RULES_BOTH, 172),
-    RULE_TYPE_LIST(SecretInfantry, RULES_QM, 174),
-    RULE_TYPE_LIST(SecretUnits, RULES_QM, 176),
-    RULE_TYPE_LIST(SecretBuildings, RULES_QM, 178),
-    RULE_TYPE_LIST(DeadBodies, RULES_BOTH, 180),
-    RULE_TYPE_LIST(DropPod, RULES_BOTH, 182),
-    RULE_TYPE_LIST(MetallicDebris, RULES_BOTH, 184),
-    RULE_TYPE_LIST(BridgeExplosions, RULES_BOTH, 186),
-    RULE_LIST(Sound_List_Ops, IceCrackSounds, RULES_BOTH, 188),
-    RULE_TYPE_LIST(AmerParaDropInf, RULES_BOTH, 190),
-    RULE_LIST(Int_List_Ops, AmerParaDropNum, RULES_BOTH, 192),
-    RULE_TYPE_LIST(AllyParaDropInf, RULES_BOTH, 194),
-    RULE_LIST(Int_List_Ops, AllyParaDropNum, RULES_BOTH, 196),
-    RULE_TYPE_LIST(SovParaDropInf, RULES_BOTH, 198),
-    RULE_LIST(Int_List_Ops, SovParaDropNum, RULES_BOTH, 200),
-    RULE_TYPE_LIST(KaldorParaDropInf, RULES_QM, 202),
-    RULE_LIST(Int_List_Ops, KaldorParaDropNum, RULES_QM, 204),
-    RULE_TYPE_LIST(AnimToInfantry, RULES_QM, 206),
-    RULE_TYPE_LIST(DamageFireTypes, RULES_BOTH, 208),
-    RULE_TYPE_LIST(WeatherConClouds, RULES_BOTH, 210),
-    RULE_TYPE_LIST(WeatherConBolts, RULES_BOTH, 212),
 };
 
 #if TV2_EDITION_QM
@@ -844,17 +1471,6 @@ RulesClass::RulesClass() {
     }
     BombCursor = nullptr;
     ChronoSpark = nullptr;
-    BuildSpeed = 1.0;
-    RefundPercent = 0.5;
-    RepairPercent = 0.25;
-    RepairStep = 5;
-    FlightLevel = 500;
-    Gravity = 3;
-    MyEffectivenessCoefficientDefault = 0.0;
-    TargetEffectivenessCoefficientDefault = 0.0;
-    TargetSpecialThreatCoefficientDefault = 0.0;
-    TargetStrengthCoefficientDefault = 0.0;
-    TargetDistanceCoefficientDefault = 0.0;
 }
 
 RulesClass::RulesClass(NoInitClass const&) {}

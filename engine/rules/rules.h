@@ -46,15 +46,6 @@ public:
     bool ContentScan;
 };
 
-// The keys of a difficulty section in reading order, each with its fixed default.
-struct DifficultyField {
-    char const* Key;
-    double DifficultyClass::*Real; // null for a flag
-    bool DifficultyClass::*Flag;
-    double Default;
-};
-extern DifficultyField const DifficultyFields[12];
-
 enum DiffType : int { DIFF_EASY, DIFF_NORMAL, DIFF_HARD, DIFF_COUNT };
 
 // How a member is read, kept and shown.
@@ -75,11 +66,36 @@ enum RulesKind : unsigned char {
     RULES_COLOR_TABLE,   // a section of colours in file order: [ColorAdd]
     RULES_CRATE,         // a crate kind by name; a name no kind has gives money
     RULES_MPH,           // a percentage of full speed, kept as 0 to 255
+    RULES_BYTE,          // an integer kept in a signed byte (its low 8 bits)
+    RULES_PERCENT,       // a factor in the file, a whole percentage kept
+    RULES_WHOLE,         // a real in the file, truncated toward zero
+    RULES_FRAMES,        // seconds in the file, whole frames (60 a second) kept
+    RULES_THOUSANDTHS,   // a real in the file, thousandths kept
+    RULES_FACING,        // eighths of a circle in the file, 256 steps a circle kept
 };
 
 enum : unsigned char { RULES_TV2 = 1, RULES_QM = 2, RULES_BOTH = 3 };
 
 struct RulesMember;
+
+// One family of rockets: how it pauses, tilts, climbs, turns and strikes, and its aircraft type.
+struct RocketStruct {
+    int PauseFrames;
+    int TiltFrames;
+    float PitchInitial;
+    float PitchFinal;
+    float TurnRate;
+#if TV2_EDITION_QM
+    int RaiseRate;
+#endif
+    float Acceleration;
+    int Altitude;
+    int Damage;
+    int EliteDamage;
+    int BodyLength;
+    bool LazyCurve;
+    AircraftTypeClass* Type;
+};
 
 // What a kind of member does; Detach and Type_At only for type references.
 struct RulesMemberOps {
@@ -90,6 +106,12 @@ struct RulesMemberOps {
     // Entries of a list or table, 1 for a single value.
     int (*Count)(void const* place);
     AbstractTypeClass const* (*Type_At)(void const* place, int index);
+    // Lists only: the saved list record; Load is false when the record was cut short.
+    HRESULT (*Save)(void const* place, IStream* stream);
+    bool (*Load)(void* place, IStream* stream);
+    // References and lists of them: hands every loaded reference of `object`, the rules object
+    // whose image was just loaded, to the swizzle manager.
+    void (*Swizzle)(void const* object, void* place);
 };
 
 // One row of the member table.
@@ -182,6 +204,15 @@ public:
     // Drops every reference the rules hold to a dying type.
     void Detach(AbstractClass const* object, bool all);
 
+    // The saved record: the object's image, its saved lists and (expansion) the ColorAdd colours.
+    // The result is that of the last write; no caller looks at it.
+    HRESULT Save(IStream* stream) const;
+    // Reads the record over this object. The image passes through the rules object's field map,
+    // every list and colour comes from its own record, every reference is handed to the swizzle
+    // manager and the two shapes are fetched again. A short or damaged record leaves what it could
+    // not read empty or as it was; the result is 0.
+    HRESULT Load(IStream* stream);
+
     // The digests peers compare: the rules (with the game modes' and the co-operative
     // campaigns'), the art and the computer players'.
     static int Get_Rule_Unique_ID();
@@ -198,7 +229,6 @@ public:
     RGBClass ColorAdd[16];
     // Expansion only: how far an aircraft looks for a new landing place, in leptons.
     int LZSearchDistance;
-    RGBClass LocalRadarColor;
 
     // [JumpjetControls]: how jump-jet units turn, fly and wobble.
     int JumpjetTurnRate;
@@ -306,6 +336,174 @@ public:
     bool AlliedWallTransparency;
     double WallPenetratorThreshold;
 
+    // [General]: art and animations, visceroids and self-healing.
+    int DominatorFireAtPercentage, DominatorCaptureRange, DominatorDamage;
+    double VerditeHeal;
+    int SelfHealInfantryFrames, SelfHealInfantryAmount, SelfHealUnitFrames, SelfHealUnitAmount;
+    // View and fog; production under low power, cheering and trees.
+    double ZoomInFactor;
+    bool RevealByHeight, AllowShroudedSubteranneanMoves;
+    int AircraftFogReveal;
+    float MinLowPowerProductionSpeed, MaxLowPowerProductionSpeed, LowPowerPenaltyModifier, MultipleFactory;
+    int MaximumCheerRate;
+    double TreeFlammability;
+    // Missiles and drop pods; the angle is in radians, limited to 22.5 to 67.5 degrees once read.
+    double MissileROTVar;
+    int MissileSafetyAltitude;
+    double MissileSpeedVar;
+    int DropPodHeight, DropPodSpeed;
+    double DropPodAngle;
+    // Crew escape, tunnels, hover and veterancy.
+    double CrewEscape, TunnelSpeed, HoverDampen, HoverBob;
+    int HoverHeight;
+    double HoverBoost, HoverAcceleration, HoverBrake;
+    double VeteranRatio, VeteranCombat, VeteranSpeed, VeteranSight, VeteranArmor, VeteranROF, VeteranCap;
+    // Voxel debris, cloaking, ships, ice, cliffs and placement.
+    int BridgeVoxelMax;
+    int CloakingStages;
+    double ShipSinkingWeight, IceCrackingWeight, IceBreakingWeight;
+    signed char CliffBackImpassability;
+    double PlacementDelay;
+    // Slopes, wind, camera, flight and falling.
+    double TrackedUphill, TrackedDownhill, WheeledUphill, WheeledDownhill;
+    int WindDirection;
+    int CameraRange;
+    int FlightLevel, ParachuteMaxFallRate, NoParachuteMaxFallRate;
+    // Expansion only: how many secret-lab items the three secret lists hold together.
+    int SecretTotal;
+    // Chronoshift, disguises and spies.
+    int ChronoDelay, ChronoReinfDelay, ChronoDistanceFactor;
+    bool ChronoTrigger;
+    int ChronoMinimumDelay, ChronoRangeMinimum;
+    int SpyPowerBlackout;
+    float SpyMoneyStealPercent;
+    bool AttackCursorOnDisguise;
+    float PurifierBonus;
+    bool ZindleShuffle, FineDiffControl;
+
+    // [General]: computer players, teams and harvesting.
+    bool UseMinDefenseRule;
+    int DissolveUnfilledTeamDelay;
+    int AIAlternateProductionCreditCutoff;
+    double AIUseTurbineUpgradeProbability;
+    bool VeilAIBuildsWalls, AIBuildsWalls;
+    int AIRestrictReplaceTime, AINavalYardAdjacency, MaximumBuildingPlacementFailures;
+    int AISafeDistance, ThreatPerOccupant, ApproachTargetResetMultiplier, GuardAreaTargetingDelay,
+        NormalTargetingDelay;
+    float AIMinorSuperReadyPercent;
+    int AISuperDefenseFrames, AISuperDefenseDistance;
+    int HarvesterTooFarDistance, ChronoHarvTooFarDistance;
+    int VerditeShortScan, VerditeLongScan;
+    int SlaveMinerShortScan, SlaveMinerSlaveScan, SlaveMinerLongScan, SlaveMinerScanCorrection,
+        SlaveMinerKickFrameDelay;
+    int AICaptureLowMoneyMark;
+    float AICaptureWoundedMark;
+    int CampaignMoneyDeltaEasy, CampaignMoneyDeltaHard;
+
+    // [General]: production, repair, timing and world effects.
+    double CloakDelay, GameSpeedBias, BaseBias;
+    bool SeparateAircraft;
+    double BaseDefenseDelay;
+    int SuspendPriority;
+    double SuspendDelay;
+    double SurvivorRate;
+    // By the side of a building's owner: 0, 1 and (expansion) 2.
+    int SurvivorDivisor[3];
+    double ReloadRate, BuildupTime, HarvesterDumpRate;
+    int HarvesterLoadRate;
+    double BuildSpeed, DamageDelay, GrowthRate;
+    double RefundPercent, RepairPercent;
+    int RepairStep, IRepairStep;
+    double RepairRate, URepairRate, IRepairRate;
+    int Stray, RelaxedStray, GuardModeStray, CloseEnough;
+    bool BlendedFog;
+    int AttackingAircraftSightRange, LeptonsPerSightIncrease, VerditeTransmogrify;
+    int LightningDeferment, LightningDamage, LightningStormDuration, LightningHitDelay, LightningScatterDelay,
+        LightningCellSpread, LightningSeparation;
+    bool LightningPrintText;
+    int ForceShieldRadius, ForceShieldDuration, ForceShieldBlackoutDuration, ForceShieldPlayFadeSoundTime;
+    bool MutateExplosion;
+    // A whole percentage: 100 is a factor of 1.
+    int PrismSupportModifier;
+    int PrismSupportMax, PrismSupportDelay, PrismSupportDuration, PrismSupportHeight;
+    RocketStruct V3Rocket, DMisl;
+#if TV2_EDITION_QM
+    RocketStruct CMisl;
+#endif
+    int ParadropRadius, SpotlightMovementRadius, SpotlightLocationRadius;
+    double SpotlightSpeed, SpotlightAcceleration, SpotlightAngle;
+    int SpotlightRadius, RevealTriggerRadius;
+    double ChargeToDrainRatio, DamageToFirestormDamageCoefficient, WallBuildSpeedCoefficient,
+        ConditionYellowSparkingProbability, ConditionRedSparkingProbability;
+    double AITriggerSuccessWeightDelta, AITriggerFailureWeightDelta, AITriggerTrackRecordCoefficient;
+    int WeedCapacity, FlashFrameTime, RadarCombatFlashTime;
+    float RadarEventSpeed, RadarEventRotationSpeed;
+    int RadarEventMinRadius;
+    float RadarEventColorSpeed;
+    // Base edition only.
+    int HunterSeekerDetonateProximity, HunterSeekerDescendProximity, HunterSeekerDescentSpeed,
+        HunterSeekerAscentSpeed, HunterSeekerEmergeSpeed;
+    double MyEffectivenessCoefficientDefault, TargetEffectivenessCoefficientDefault,
+        TargetSpecialThreatCoefficientDefault, TargetStrengthCoefficientDefault,
+        TargetDistanceCoefficientDefault;
+    double DumbMyEffectivenessCoefficient, DumbTargetEffectivenessCoefficient,
+        DumbTargetSpecialThreatCoefficient, DumbTargetStrengthCoefficient, DumbTargetDistanceCoefficient;
+    double EnemyHouseThreatBonus;
+    int VeinholeMonsterStrength, MaxVeinholeGrowth, VeinholeGrowthRate, VeinholeShrinkRate, VeinDamage;
+    int InfantryBlinkDisguiseTime, MaximumQueuedObjects, MaxWaypointPathLength, TreeStrength;
+    float EngineerCaptureLevel;
+    // Whole frames.
+    int TalkBubbleTime;
+#if !TV2_EDITION_QM
+    // The base edition's one value for every difficulty.
+    int HarvestersPerRefinery;
+#endif
+
+    // [AudioVisual]: detail, display and pacing.
+    int DetailMinFrameRateNormal, DetailMinFrameRateMovie, DetailBufferZoneWidth, WaypointAnimationSpeed,
+        EliteFlashTimer, SpyPlaneCameraFrames, ShakeScreen;
+    double ScrollMultiplier;
+    int Gravity, PoseDir;
+    // 256 steps a circle.
+    int DeployDir;
+    bool NamedCivilians;
+    double IdleActionFrequency, MessageDelay, MovieTime, SavourDelay, SpeakDelay, TimerWarning,
+        AmbientChangeRate, AmbientChangeStep, VeinGrowthRate, IceGrowthRate;
+    int IceSolidifyFrameTime;
+    bool ShroudGrow;
+    double ShroudRate, FogRate;
+    bool AllyReveal, EnemyHealth;
+    double ConditionRed, ConditionYellow, ConditionGreen;
+    int DropZoneRadius;
+    // Thousandths.
+    int ExtraUnitLight, ExtraInfantryLight, ExtraAircraftLight;
+    RGBClass LocalRadarColor, LineTrailColorOverride, ChronoBeamColor, MagnaBeamColor;
+    int OreTwinkleChance;
+    // Places in ColorAdd.
+    int LaserTargetColor, IronCurtainColor, BerserkColor, ForceShieldColor;
+    float DirectRockingCoefficient, FallBackCoefficient;
+    // Sound indices, -1 for none.
+    int DigSound, GUIMainButtonSound, GUIBuildSound, GUITabSound, GUIOpenSound, GUICloseSound,
+        GUIMoveOutSound, GUIMoveInSound, GUIComboOpenSound, GUIComboCloseSound, GUICheckboxSound,
+        ScoreAnimSound, CheerSound, DefaultChronoSound, StartPlanningModeSound, EndPlanningModeSound,
+        CrateMoneySound, CrateRevealSound, CrateFireSound, CrateArmourSound, CrateSpeedSound, CrateUnitSound,
+        CratePromoteSound, ImpactWaterSound, ImpactLandSound, SinkingSound, ChronoInSound, ChronoOutSound,
+        BombTickingSound, BombAttachSound, KaldorMindControlSound, AddPlanningModeCommandSound,
+        ExecutePlanSound, PlaceBeaconSound, BuildingGarrisonedSound, BuildingAbandonedSound,
+        BuildingRepairedSound, BaseUnderAttackSound, UpgradeVeteranSound, UpgradeEliteSound, VoiceIFVRepair,
+        SlavesFreeSound, SlaveMinerDeploySound, SlaveMinerUndeploySound, BunkerWallsUpSound,
+        BunkerWallsDownSound, RepairBridgeSound, PsychicDominatorActivateSound, GeneticMutatorActivateSound,
+        PsychicRevealActivateSound, MasterMindOverloadDeathSound, AirstrikeAbortSound, AirstrikeAttackVoice,
+        MindClearedSound, EnterGrinderSound, LeaveGrinderSound, EnterBioReactorSound, LeaveBioReactorSound,
+        ActivateSound, DeactivateSound, SpyPlaneCamera, LetsDoTheTimeWarpOutAgain, LetsDoTheTimeWarpInAgain,
+        DiskLaserChargeUp, CreateUnitSound, CreateInfantrySound, CreateAircraftSound, IFVTransformSound,
+        PsychicSensorDetectSound, SpySatActivationSound, SpySatDeactivationSound, GateUp, GateDown,
+        CloakSound, SellSound, GameClosed, IncomingMessage, MessageCharTyped, SystemError, OptionsChanged,
+        GameForming, PlayerLeft, PlayerJoined, Construction, BuildingDieSound, BuildingSlam, RadarOn,
+        RadarOff, MovieOn, MovieOff, ScoldSound, TeslaCharge, TeslaZap, BuildingDamageSound, ChuteSound,
+        GenericClick, GenericBeep, BuildingDrop, StopSound, GuardSound, ScatterSound, StormSound,
+        ShellButtonSlideSound;
+
     // WeaponType references.
     WeaponTypeClass *DropPodWeapon, *DeathWeapon;
     // WarheadType references.
@@ -341,8 +539,6 @@ public:
     // InfantryType references.
     InfantryTypeClass *Paratrooper, *AlliedDisguise, *SovietDisguise, *ThirdDisguise, *Technician, *Engineer,
         *Pilot, *AlliedCrew, *SovietCrew, *ThirdCrew;
-    // AircraftType references.
-    AircraftTypeClass *V3RocketType, *DMislType, *CMislType;
     // BuildingType references.
     BuildingTypeClass *PrismType, *AegisGateOne, *AegisGateTwo, *VeilGateOne, *VeilGateTwo, *WallTower,
         *AegisPowerPlant, *VeilRegularPower, *VeilAdvancedPower, *ThirdPowerPlant, *AegisPowerTurbine,
@@ -383,7 +579,9 @@ public:
     TypeList<int> MultiplayerAICM;
     TypeList<int> AIVirtualPurifiers;
     TypeList<int> AISlaveMinerNumber;
+#if TV2_EDITION_QM
     TypeList<int> HarvestersPerRefinery;
+#endif
     TypeList<int> AIExtraRefineries;
     TypeList<int> TotalAITeamCap;
     TypeList<int> AIHateDelays;
@@ -460,19 +658,12 @@ public:
     BuildingTypeClass* RepairBay;
 #endif
 
-    // [General] values the techno types ask, at their defaults until [General]'s reader sets them:
-    // production and repair, the flight level and gravity, the default threat coefficients.
-    double BuildSpeed, RefundPercent, RepairPercent;
-    int RepairStep;
-    int FlightLevel, Gravity;
-    double MyEffectivenessCoefficientDefault, TargetEffectivenessCoefficientDefault,
-        TargetSpecialThreatCoefficientDefault, TargetStrengthCoefficientDefault,
-        TargetDistanceCoefficientDefault;
-
 private:
     // Reads the rows of one section of this edition; false when the INI lacks the section.
     bool Read_Section(HXINIClass const& ini, char const* section);
 };
+
+TV2_ORIGINAL_NAME(RulesClass, "RulesClass");
 
 // The rules object, made by the game's start-up; null before.
 extern RulesClass* Rule;

@@ -1,6 +1,5 @@
-// The readers of the small rules sections, [AI] and [CombatDamage], whose keys are rows of the
-// member table; the crate power-ups and the land types, which fill tables outside the rules
-// object; and the command bar's layout.
+// The readers of the rules sections whose keys are rows of the member table; the crate power-ups
+// and the land types, which fill tables outside the rules object; and the command bar's layout.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +30,19 @@ bool RulesClass::AI(HXINIClass const& ini) {
 
 bool RulesClass::IQ(HXINIClass const& ini) {
     return Read_Section(ini, "IQ");
+}
+
+// [General]; the secret-lab items are counted once their three lists are read.
+bool RulesClass::General(HXINIClass const& ini) {
+    if (!Read_Section(ini, "General")) return false;
+#if TV2_EDITION_QM
+    SecretTotal = SecretInfantry.Count() + SecretUnits.Count() + SecretBuildings.Count();
+#endif
+    return true;
+}
+
+bool RulesClass::Audio_Visual_Rules(HXINIClass const& ini) {
+    return Read_Section(ini, "AudioVisual");
 }
 
 bool RulesClass::Crate_Rules(HXINIClass const& ini) {

@@ -1,11 +1,13 @@
-// tv2_rules_dump_<edition> RULES [ART [MIX]]: reads RULES as the main rules file (and ART as the
-// art file, with the art files of the archive MIX) the way a scenario start does, then prints
-// every value the rules object and the type lists hold, one "name=value" line each, and for each
-// object type the art file it loaded, for comparison with rules_model.py.
+// tv2_rules_dump_<edition> RULES [ART [MIX]] [--record FILE]: reads RULES as the main rules file
+// (and ART as the art file, with the art files of the archive MIX) the way a scenario start does,
+// then prints every value the rules object and the type lists hold, one "name=value" line each,
+// and for each object type the art file it loaded, for comparison with rules_model.py; FILE
+// receives the rules object's saved record.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -43,6 +45,7 @@
 #include "tests/engine/rules/rules_values.h"
 #include "tests/engine/rules/techno_values.h"
 #include "tests/engine/rules/rules_world.h"
+#include "tests/fixtures/memory_stream.h"
 #include "winport/core/paths.h"
 
 namespace {
@@ -221,8 +224,13 @@ bool Load(HXINIClass& ini, char const* path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    char const* record = nullptr;
+    if (argc >= 4 && std::string(argv[argc - 2]) == "--record") {
+        record = argv[argc - 1];
+        argc -= 2;
+    }
     if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: %s RULES [ART [MIX]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s RULES [ART [MIX]] [--record FILE]\n", argv[0]);
         return 64;
     }
     std::string const rules_path = argv[1];
@@ -250,6 +258,13 @@ int main(int argc, char** argv) {
     Rule->Initialize(rules_ini);
     Rule->Do_Movies(ArtINI);
 
+    if (record != nullptr) {
+        tv2test::MemoryStream stream;
+        Rule->Save(&stream);
+        std::vector<unsigned char> const& bytes = stream.bytes();
+        std::ofstream(record, std::ios::binary)
+            .write(reinterpret_cast<char const*>(bytes.data()), std::streamsize(bytes.size()));
+    }
     Dump_Members(*Rule);
     Dump_Tables();
 #define LIST_LINE(list) Line(#list, Ids(list));

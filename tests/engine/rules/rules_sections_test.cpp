@@ -43,25 +43,8 @@ bool* const Naval = CrateWater;
 double* const Arguments = CrateData;
 #endif
 
-// Every value of the rules object's member rows, by "Section.Key".
 std::map<std::string, std::string> Values() {
-    std::map<std::string, std::string> values;
-    for (RulesMember const& row : RulesClass::Members()) {
-        if (!row.In_Edition()) continue;
-        for (auto const& [name, value] : Row_Values(row, *Rule)) values[name] = value;
-    }
-    return values;
-}
-
-// The names whose values differ.
-std::vector<std::string> Changed(std::map<std::string, std::string> const& before,
-                                 std::map<std::string, std::string> const& after) {
-    std::vector<std::string> names;
-    for (auto const& [name, value] : after) {
-        auto found = before.find(name);
-        if (found == before.end() || found->second != value) names.push_back(name);
-    }
-    return names;
+    return Member_Values(*Rule);
 }
 
 // The tables outside the rules object start each test as the program starts them.
@@ -118,7 +101,7 @@ TEST_F(SmallSections, ASectionNamingOneKeyChangesThatMemberAlone) {
         std::map<std::string, std::string> const before = Values();
         Read(RulesIni().set(c.section, c.key, c.value));
         std::string const name = std::string(c.section) + "." + c.key;
-        std::vector<std::string> const changed = Changed(before, Values());
+        std::vector<std::string> const changed = Changed_Names(before, Values());
         EXPECT_EQ(Values()[name], c.stored);
         if (before.at(name) != c.stored) EXPECT_EQ(changed, std::vector<std::string>{name});
         delete Rule;
@@ -191,7 +174,7 @@ TEST_F(SmallSections, AbsentSectionsAnswerFalseAndChangeNothing) {
     EXPECT_FALSE(Rule->Powerups(ini));
     EXPECT_TRUE(Rule->Land_Types(ini));
     EXPECT_FALSE(Rule->Read_AdvancedCommandBar(ini, false));
-    EXPECT_EQ(Changed(before, Values()), std::vector<std::string>{});
+    EXPECT_EQ(Changed_Names(before, Values()), std::vector<std::string>{});
     EXPECT_EQ(Ground[LAND_CLEAR].Cost[SPEED_WHEEL], 0.0f);
     EXPECT_EQ(TabClass::SlotButton[4], 0);
 }

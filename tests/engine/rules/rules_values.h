@@ -5,11 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "objects/abstype.h"
+#include "rules/difficulty.h"
 #include "rules/rules.h"
 
 // A real as python3's repr writes it: the shortest digits that read back, fixed notation for
@@ -54,7 +56,7 @@ inline std::string Colour_Text(RGBClass const& colour) {
            std::to_string(colour.Blue);
 }
 
-// The "Section.Key" names (a row without a section goes by its member's name) and values of one row:
+// The "Section.Key" names (a row without a section or key goes by its member's name) and values of one row:
 // one for most kinds, one per field or entry of a whole section.
 inline std::vector<std::pair<std::string, std::string>> Row_Values(RulesMember const& row,
                                                                    RulesClass const& rules) {
@@ -62,14 +64,22 @@ inline std::vector<std::pair<std::string, std::string>> Row_Values(RulesMember c
     auto Line = [&out](std::string const& name, std::string const& value) { out.emplace_back(name, value); };
     void const* place = row.At(rules);
     std::string const section = row.Section != nullptr ? row.Section : row.Name;
-    std::string const name = section + "." + (row.Key != nullptr ? row.Key : "");
+    std::string const name = section + "." + (row.Key != nullptr ? row.Key : row.Name);
     switch (row.Kind()) {
     case RULES_INT:
     case RULES_LEPTON:
     case RULES_SOUND:
     case RULES_CRATE:
     case RULES_MPH:
+    case RULES_PERCENT:
+    case RULES_WHOLE:
+    case RULES_FRAMES:
+    case RULES_THOUSANDTHS:
+    case RULES_FACING:
         Line(name, std::to_string(*static_cast<int const*>(place)));
+        break;
+    case RULES_BYTE:
+        Line(name, std::to_string(*static_cast<signed char const*>(place)));
         break;
     case RULES_REAL:
         Line(name, Real_Text(*static_cast<double const*>(place)));
@@ -119,4 +129,26 @@ inline std::vector<std::pair<std::string, std::string>> Row_Values(RulesMember c
     }
     }
     return out;
+}
+
+// Every value of the member rows of this edition, by "Section.Key" (a key read into two members
+// shows the second).
+inline std::map<std::string, std::string> Member_Values(RulesClass const& rules) {
+    std::map<std::string, std::string> values;
+    for (RulesMember const& row : RulesClass::Members()) {
+        if (!row.In_Edition()) continue;
+        for (auto const& [name, value] : Row_Values(row, rules)) values[name] = value;
+    }
+    return values;
+}
+
+// The names whose values differ, or that `before` lacks.
+inline std::vector<std::string> Changed_Names(std::map<std::string, std::string> const& before,
+                                              std::map<std::string, std::string> const& after) {
+    std::vector<std::string> names;
+    for (auto const& [name, value] : after) {
+        auto found = before.find(name);
+        if (found == before.end() || found->second != value) names.push_back(name);
+    }
+    return names;
 }

@@ -640,7 +640,7 @@ class TechnoReader:
     def step_coefficients(self, ini, t, m):
         for name in ("MyEffectivenessCoefficient", "TargetEffectivenessCoefficient",
                      "TargetSpecialThreatCoefficient", "TargetStrengthCoefficient", "TargetDistanceCoefficient"):
-            fallback = m[name] if m[name] != 0.0 else self.r.members.get(("General", name + "Default"), 0.0)
+            fallback = m[name] if m[name] != 0.0 else self.r.member("General", name + "Default")
             m[name] = ini.get_float(t.id, name, fallback)
 
     def step_art(self, ini, t, m):
