@@ -210,7 +210,8 @@ void Read_Locomotor(TechnoMember const& row, void* place, HXINIClass const& ini,
     char text[128];
     if (ini.Get_String(section, row.Key, "", text, sizeof text) == 0) return;
     CLSID& value = As<CLSID>(place);
-    CLSID const read = ini.Get_CLSID(section, row.Key, value);
+    // Text that is no identifier reads as the null one, which no locomotor has.
+    CLSID const read = ini.Get_CLSID(section, row.Key, CLSID{});
     if (LocomotionClass::Is_Locomotor_Class(read)) {
         value = read;
     } else {
@@ -385,10 +386,14 @@ void Read_Prerequisites(TechnoMember const& row, void* place, HXINIClass const& 
     list = HXINIClass::Get_BuildingType_List(ini, section, row.Key, list);
 }
 
+template <class L> int List_Count(void const* place) {
+    return As<L>(place).Count();
+}
+
 constexpr TechnoMemberOps Number_List_Ops(TechnoKind kind, decltype(TechnoMemberOps::Read) read) {
     using L = TypeList<int>;
-    return {kind,    Reset_List<L>, read,         nullptr,      Feed_Count<L>,
-            nullptr, Save_List<L>,  Load_List<L>, List_Size<L>, Empty_List<L>};
+    return {kind,         Reset_List<L>, read,         nullptr,       Feed_Count<L>, nullptr,
+            Save_List<L>, Load_List<L>,  List_Size<L>, Empty_List<L>, List_Count<L>, nullptr};
 }
 
 constexpr TechnoMemberOps Int_List_Ops = Number_List_Ops(TECHNO_INT_LIST, Read_Int_List);
@@ -433,11 +438,10 @@ template <class T> struct Reference_List<TypeList<T const*>> {
         for (int i = 0; i < list.Count(); ++i)
             Swizzler.Swizzle(reinterpret_cast<void**>(const_cast<T**>(&list[i])));
     }
-    static int Count(void const* place) { return As<L>(place).Count(); }
     static AbstractTypeClass const* Type_At(void const* place, int index) { return As<L>(place)[index]; }
-    static constexpr TechnoMemberOps Table{TECHNO_TYPE_LIST, Reset_List<L>, Read,         Detach,
-                                           Feed_Count<L>,    Fix_Up,        Save_List<L>, Load_List<L>,
-                                           List_Size<L>,     Empty_List<L>, Count,        Type_At};
+    static constexpr TechnoMemberOps Table{TECHNO_TYPE_LIST, Reset_List<L>, Read,          Detach,
+                                           Feed_Count<L>,    Fix_Up,        Save_List<L>,  Load_List<L>,
+                                           List_Size<L>,     Empty_List<L>, List_Count<L>, Type_At};
 };
 
 constexpr TechnoMemberOps Hook_Ops{TECHNO_HOOK, nullptr, nullptr, nullptr, nullptr,
@@ -1365,30 +1369,30 @@ int TechnoTypeClass::Cost_Of(HouseClass* house) const {
 #else
     float const price = house->Cost_Multiplier(this) * float(Raw_Cost());
 #endif
-    return int(price);
+    return fastmath::Trunc32(price);
 }
 
 int TechnoTypeClass::Time_To_Build() const {
     double const speed = Rule != nullptr ? Rule->BuildSpeed : 0.0;
 #if TV2_EDITION_QM
-    return int(Cost * speed * 900.0 / 1000.0);
+    return fastmath::Trunc32(Cost * speed * 900.0 / 1000.0);
 #else
-    return int(Cost * speed * 0.9);
+    return fastmath::Trunc32(Cost * speed * 0.9);
 #endif
 }
 
 int TechnoTypeClass::GetRefund(HouseClass* house, bool full) const {
     float const share = full ? 1.0f : float(Rule != nullptr ? Rule->RefundPercent : 0.0);
-    if (house == nullptr) return int(float(Raw_Cost()) * share);
+    if (house == nullptr) return fastmath::Trunc32(float(Raw_Cost()) * share);
     float const country = house->Cost_Multiplier(this);
-    if (Soylent != 0) return int(float(Soylent) * country);
+    if (Soylent != 0) return fastmath::Trunc32(float(Soylent) * country);
 #if TV2_EDITION_QM
-    int const price = int(float(Raw_Cost()) * house->Factory_Plant_Multiplier(this) * country);
+    int const price = fastmath::Trunc32(float(Raw_Cost()) * house->Factory_Plant_Multiplier(this) * country);
 #else
-    int const price = int(country * float(Raw_Cost()));
+    int const price = fastmath::Trunc32(country * float(Raw_Cost()));
 #endif
     if (!house->Is_Human_Player()) return price;
-    return int(float(price) * share);
+    return fastmath::Trunc32(float(price) * share);
 }
 
 int TechnoTypeClass::Repair_Step() const {
@@ -1397,9 +1401,10 @@ int TechnoTypeClass::Repair_Step() const {
 
 int TechnoTypeClass::Repair_Cost() const {
     int const step = Repair_Step();
-    int const steps = step != 0 ? Strength / step : 0;
-    int const step_cost = steps != 0 ? Raw_Cost() / steps : 0;
-    int const cost = int(step_cost * (Rule != nullptr ? Rule->RepairPercent : 0.0));
+    // In 64 bits: INT_MIN / -1 traps in 32.
+    long long const steps = step != 0 ? (long long)Strength / step : 0;
+    long long const step_cost = steps != 0 ? Raw_Cost() / steps : 0;
+    int const cost = fastmath::Trunc32(double(step_cost) * (Rule != nullptr ? Rule->RepairPercent : 0.0));
     return cost < 1 ? 1 : cost;
 }
 
@@ -1478,10 +1483,12 @@ Coord TechnoTypeClass::GetParticleSysOffset() const {
     if (!DamSmkOffScrnRel) return Coord(DamageSmokeOffset.X, DamageSmokeOffset.Y, DamageSmokeOffset.Z);
     TPoint2D<int> const leptons =
         Tactical::Pixel_To_Lepton(TPoint2D<int>{DamageSmokeOffset.X, DamageSmokeOffset.Y});
-    int const height = 10 * DamageSmokeOffset.Z;
-    int rise = int(fastmath::sqrt(2.0 * double(height) * double(height)) * 0.58);
+    // Wrapping as the 32-bit arithmetic does, without the overflow being undefined.
+    int const height = int(unsigned(DamageSmokeOffset.Z) * 10u);
+    int rise = fastmath::Trunc32(fastmath::sqrt(2.0 * double(height) * double(height)) * 0.58);
     rise = DamageSmokeOffset.Z >= 0 ? -rise : rise;
-    return Coord(leptons.X - height, leptons.Y - height, rise);
+    return Coord(int(unsigned(leptons.X) - unsigned(height)), int(unsigned(leptons.Y) - unsigned(height)),
+                 rise);
 }
 
 // ---- palettes ----
@@ -1520,8 +1527,8 @@ bool TechnoTypeClass::In_Range(Coord const& from, AbstractClass const* target,
     BulletTypeClass const* projectile = weapon->Projectile;
     CellClass const& from_cell = Map[from];
     if (projectile != nullptr && projectile->Arcing) {
-        int const gravity =
-            projectile->Floater ? Get_Floater_Gravity() : (Rule != nullptr ? Rule->Gravity : 0);
+        double const gravity =
+            projectile->Floater ? Get_Floater_Gravity() : double(Rule != nullptr ? Rule->Gravity : 0);
         if (!Is_Projectile_Trajectory_Valid(weapon->Speed, flat, to.Z - from.Z, gravity)) return false;
         if (Map[to].Is_Bridge_Here() && to.Z - from.Z >= 3 * LEVEL_LEPTON_H) return false;
     } else {

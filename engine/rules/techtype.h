@@ -108,7 +108,7 @@ struct TechnoMemberOps {
     bool (*Load)(void* place, IStream* stream);
     int (*Size)(void const* place);
     void (*Empty)(void* place);
-    // Lists of types: the count and an entry, for whoever reads the lists row by row.
+    // Lists: the count; lists of types also an entry. For whoever reads the lists row by row.
     int (*Count)(void const* place);
     AbstractTypeClass const* (*Type_At)(void const* place, int index);
 };

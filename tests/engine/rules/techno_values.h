@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "buildings/builtype.h"
@@ -148,4 +149,13 @@ inline std::string Techno_Row_Text(TechnoMember const& row, TechnoTypeClass cons
         break;
     }
     return "?";
+}
+
+// Every member row's value by the member's name.
+inline std::map<std::string, std::string> Techno_Values(TechnoTypeClass const& type) {
+    std::map<std::string, std::string> values;
+    for (TechnoMember const& row : TechnoTypeClass::Members()) {
+        if (row.Hook == nullptr) values[row.Name] = Techno_Row_Text(row, type);
+    }
+    return values;
 }
