@@ -17,6 +17,12 @@ public:
     void Register_Dirty_Area(TRect<int> area, bool flag);
     // A distance of screen pixels as a distance in leptons, through the view's pixel matrix.
     static TPoint2D<int> Pixel_To_Lepton(TPoint2D<int> const& pixel);
+    // The map pixel of a lepton position, shifted right by 512 cells' width so that every map
+    // pixel has a non-negative x; reads no state of the view.
+    static void Lepton_To_Map_Pixel(int x, int y, int& px, int& py);
+    // The pixel offset, for 60 x 30 cells, of the cell x steps along the grid's X axis and y along
+    // its Y axis.
+    static void Rectangular_To_Isometric(int x, int y, int& px, int& py);
 };
 
 // The one tactical view, null until a game makes it.

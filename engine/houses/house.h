@@ -1,7 +1,10 @@
-// Houses: the parties of a game, each made from a country type; as far as the map layer asks them,
-// whether the local player controls one, its threat per region, and the local player's own house.
+// Houses: the parties of a game, each made from a country type; as far as the map layer and the
+// carry-over between missions ask them, whether the local player controls one, its threat per
+// region, its money, difficulty and price factors, what its spies got into, and the local player's
+// own house.
 #pragma once
 
+#include "foundation/defines.h"
 #include "objects/abstract.h"
 
 class HouseTypeClass;
@@ -19,6 +22,20 @@ struct CostFactorsStruct {
     // The factor of the type's kind; 1 for any other kind. Until building types know their build
     // category, every building takes the ordinary buildings' factor.
     float Of(TechnoTypeClass const* type) const;
+};
+
+// The settings a scenario gives a house.
+struct HouseStaticClass {
+    int IQ = 0;
+    int TechLevel = 1;
+    int Allies = 0;
+    // The starting credits, which the score screen's economy rating compares with.
+    int Credits = 0;
+#if TV2_EDITION_QM
+    int Edge = -1;
+#else
+    int Edge = 0;
+#endif
 };
 
 class HouseClass : public AbstractClass {
@@ -46,11 +63,25 @@ public:
     // The house's own price factor for the type's kind.
     float Factory_Plant_Multiplier(TechnoTypeClass const* type) const;
 #endif
+    // The credits with the value of the stored resources.
+    int Available_Money() const;
+    // Adds to the credits.
+    void Refund_Money(int amount);
+    // Plays the house at a difficulty; answers the one it played at.
+    DiffType Assign_Handicap(DiffType difficulty);
+    // The place in Houses of the house of that name, -1 for none.
+    static int FindIndexByName(char const* name);
 
     HouseTypeClass const* Class;
 #if TV2_EDITION_QM
     CostFactorsStruct FactoryPlantFactors;
 #endif
+    // The two flags of a house a human plays.
+    bool IsHuman = false;
+    bool IsPlayerControl = false;
+    DiffType Difficulty = DIFF_NORMAL;
+    HouseStaticClass Static;
+    int Balance = 0;
     // The house's spies got into an enemy barracks (its new infantry are veterans) or war
     // factory (its new vehicles are).
     bool BarracksInfiltrated = false;

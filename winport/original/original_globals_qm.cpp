@@ -10,11 +10,22 @@
 #if TV2_EDITION_QM
 const tv2_original_address tv2_original_addresses[] = {
     {"PixelFXTypes", 0}, // UNKNOWN: the glinting pixels' two types
-    // UNKNOWN: the crate kinds' 19 names and the command bar's 11 command names (pointers to texts),
-    // and the command bar's value for no command; the engine starts them with the base edition's.
-    {"CrateNames", 0},
-    {"CommandBarNames", 0},
-    {"NoAdvancedCommand", 0},
+    {"Theaters[0]", 0},  // UNKNOWN: theater record 0, texts at fixed offsets, 112 bytes a record
+    {"Theaters[1]", 0},  // UNKNOWN: theater record 1
+    {"Theaters[2]", 0},  // UNKNOWN: theater record 2
+    {"Theaters[3]", 0},  // UNKNOWN: theater record 3
+    {"Theaters[4]", 0},  // UNKNOWN: theater record 4
+    {"Theaters[5]", 0},  // UNKNOWN: theater record 5
+    {"SourceName", 0},   // UNKNOWN: the map edges' names; until read, the project's own
+    {"LandName", 0},     // UNKNOWN: the land types' names
+    {"SpeedName", 0},    // UNKNOWN: the movement types' names
+    {"LayerName", 0},    // UNKNOWN: the layers' names
+    {"CrateNames", 0},   // UNKNOWN: the crate powers' names
+    // UNKNOWN: the campaign type's class identifier; until read, the project's own, which saves
+    // made with the executable's do not share.
+    {"CLSID_CampaignClass", 0},
+    {"_SineTab", 0},           // UNKNOWN: the 256-entry sine table, zero until read
+    {"_CosineTab", 0},         // UNKNOWN: the 256-entry cosine table, zero until read
     // UNKNOWN: the class identifiers of the locomotors; the engine starts them with the base
     // edition's, the rocket and ship locomotors with none.
     {"LocomotionClass::CLSIDs::Drive", 0},
@@ -28,7 +39,6 @@ const tv2_original_address tv2_original_addresses[] = {
     {"LocomotionClass::CLSIDs::Teleport", 0},
     {"LocomotionClass::CLSIDs::Mech", 0},
     {"LocomotionClass::CLSIDs::Ship", 0},
-    {"PixelFXTypes", 0},       // UNKNOWN: the glinting pixels' two types
     {"Keys", 0},               // UNKNOWN: the archive key text
     {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
     {"ProbeDelay", 0},         // UNKNOWN: ticks between the probe rounds of internet games
