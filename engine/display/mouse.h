@@ -29,6 +29,8 @@ public:
 
     // Frees the tab bar's art.
     static void DisposeOfArt();
+    // Sets the sidebar up for the player's house: its button art.
+    void Init_For_House();
 };
 
 class ScrollClass : public TabClass {
@@ -47,6 +49,8 @@ class MouseClass : public ScrollClass {
 public:
     MouseClass() = default;
     MouseClass(NoInitClass const& x) : ScrollClass(x) {}
+
+    void One_Time() override;
 
     void Set_Default_Mouse(int mouse, bool small) override;
     bool Override_Mouse_Shape(int mouse, bool small) override;

@@ -1,7 +1,13 @@
 // Stand-ins of the rules sections whose readers come later: each answers that its section is
-// absent and changes nothing.
+// absent and changes nothing; the techno types' palettes.
 #include "foundation/standin.h"
 #include "rules/rules.h"
+#include "techno/techtype.h"
+
+// No type names a palette of its own yet.
+void TechnoTypeClass::Load_Techno_Palettes() {
+    STAND_IN("TechnoTypeClass::Load_Techno_Palettes");
+}
 
 bool RulesClass::Jumpjet_Controls(HXINIClass const&) {
     STAND_IN("RulesClass::Jumpjet_Controls");

@@ -1,5 +1,7 @@
 // Stand-ins of the multiplayer session until its subsystem is built: the in-game state is kept,
 // and there are no scenario descriptions or chat settings to free or write.
+#include <cstdio>
+
 #include "foundation/standin.h"
 #include "session/session.h"
 
@@ -24,4 +26,14 @@ void SessionClass::Free_Scenario_Descriptions() {
 
 void SessionClass::Write_Chat_Settings() {
     STAND_IN("SessionClass::Write_Chat_Settings");
+}
+
+void SessionClass::One_Time() {
+    STAND_IN("SessionClass::One_Time");
+}
+
+// Every value is logged: the loading steps' order is what the callers are checked by.
+void SessionClass::Update_Progress(int percent) {
+    STAND_IN("SessionClass::Update_Progress");
+    std::fprintf(stderr, "session: progress %d\n", percent);
 }

@@ -2,6 +2,8 @@
 // and the shutdown reach them.
 #pragma once
 
+class HXINIClass;
+
 // Starts the audio system; nothing when `allowed` is 0.
 bool Audio_Init(int allowed);
 void Audio_Shutdown();
@@ -12,7 +14,21 @@ void Audio_Focus_Regain();
 // The audio library's clock, in milliseconds.
 unsigned AudioGetTime();
 void Free_Vocs();
+// Reads the sound definitions.
+void Init_Vocs(HXINIClass& ini);
 void Speech_Free_All();
+// Selects the speech voice set of a side.
+#if TV2_EDITION_QM
+void Set_EVA_Index(int side);
+#else
+void Speech_Set_Side(int side);
+#endif
+
+// The speech definitions.
+class VoxClass {
+public:
+    static void Process(HXINIClass& ini);
+};
 
 enum ThemeType : int { THEME_NONE = -1 };
 
@@ -20,6 +36,10 @@ class ThemeClass {
 public:
     // Stops the music and frees the theme records.
     void Free_Themes();
+    // Reads the theme definitions; answers how many there are.
+    int Init_Themes(HXINIClass& ini);
+    // Checks which theme files exist.
+    void Scan();
     ThemeType From_Name(char const* name) const;
 };
 

@@ -17,6 +17,8 @@ public:
 
     // A type with per-turret weapons and models.
     bool HasMultipleTurrets() const { return TurretCount > 0; }
+    // Every type that names a palette builds its colour schemes again.
+    static void Load_Techno_Palettes();
 #if !TV2_EDITION_QM
     bool Has_Turret_Weapons() const {
         return HasMultipleTurrets();
