@@ -31,3 +31,4 @@ public:
 };
 
 extern GUID CLSID_BuildingTypeClass;
+TV2_ORIGINAL_NAME(BuildingTypeClass, "BuildingTypeClass");

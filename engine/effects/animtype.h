@@ -14,3 +14,8 @@ public:
 };
 
 extern GUID CLSID_AnimTypeClass;
+TV2_ORIGINAL_NAME(AnimTypeClass, "AnimTypeClass");
+
+// The position in AnimTypes of the animation type of a name (letter case ignored); -1 for "none",
+// "<none>" or a name no type bears.
+int Anim_From_Name(char const* name);

@@ -22,6 +22,7 @@
 #include "objects/objtype.h"
 #include "objects/target.h"
 #include "objects/waypoint.h"
+#include "rules/rules.h"
 #include "save/savemap.h"
 #include "units/airctype.h"
 #include "units/infatype.h"
@@ -32,6 +33,8 @@ TV2_SAVED_RANGE(ArmorType, ARMOR_NONE, ARMOR_COUNT - 1);
 TV2_SAVED_RANGE(RTTIType, RTTI_NONE, RTTI_COUNT - 1);
 TV2_SAVED_RANGE(LayerType, LAYER_NONE, LAYER_COUNT - 1);
 TV2_SAVED_RANGE(MissionType, MISSION_NONE, MISSION_COUNT - 1);
+TV2_SAVED_RANGE(CrateType, CRATE_MONEY, CRATE_COUNT - 1);
+TV2_SAVED_RANGE(MPHType, MPH_MIN, MPH_LIGHT_SPEED);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -59,4 +62,5 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(TargetClass),
     sizeof(WaypointClass),
     sizeof(WaypointPathClass),
+    sizeof(RulesClass),
 };

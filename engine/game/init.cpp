@@ -1141,7 +1141,25 @@ HXINIClass* Rules_Choice(DynamicVectorClass<HXINIClass*> const& candidates, long
 }
 
 void Apply_Multiplayer_Defaults() {
-    // The rules' [MultiplayerDialogSettings] values come with their reader.
+    GameOptionsType& options = Session.Options;
+    options.Credits = Rule->MPMoney;
+    BuildLevel = Rule->MPTechLevel;
+    options.GameSpeed = Rule->MPGameSpeed;
+    options.UnitCount = Rule->MPUnitCount;
+    options.AIPlayers = Rule->MPAIPlayers;
+    options.AIDifficulty = Rule->MPAIDifficulty;
+    options.Bases = Rule->MPBases;
+    options.BridgeDestruction = Rule->MPBridgeDestruction;
+    options.Crates = Rule->MPCrates;
+    options.ShortGame = Rule->MPShortGame;
+    options.SuperWeapons = Rule->MPSuperWeaponsAllowed;
+    options.BuildOffAlly = Rule->MPBuildOffAlly;
+    options.MultiEngineer = Rule->MPMultiEngineer;
+    options.AlliesAllowed = Rule->MPAlliesAllowed;
+    options.HarvesterTruce = Rule->MPHarvesterTruce;
+    options.CaptureTheFlag = Rule->MPCaptureTheFlag;
+    options.FogOfWar = Rule->MPFogOfWar;
+    options.MCVRedeploys = Rule->MPMCVRedeploys;
 }
 
 bool Init_Rules() {

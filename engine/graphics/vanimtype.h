@@ -14,3 +14,4 @@ public:
 };
 
 extern GUID CLSID_VoxelAnimTypeClass;
+TV2_ORIGINAL_NAME(VoxelAnimTypeClass, "VoxelAnimTypeClass");

@@ -14,3 +14,4 @@ public:
 };
 
 extern GUID CLSID_SmudgeTypeClass;
+TV2_ORIGINAL_NAME(SmudgeTypeClass, "SmudgeTypeClass");

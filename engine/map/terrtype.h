@@ -14,3 +14,4 @@ public:
 };
 
 extern GUID CLSID_TerrainTypeClass;
+TV2_ORIGINAL_NAME(TerrainTypeClass, "TerrainTypeClass");

@@ -17,3 +17,4 @@ public:
 };
 
 extern GUID CLSID_AircraftTypeClass;
+TV2_ORIGINAL_NAME(AircraftTypeClass, "AircraftTypeClass");

@@ -19,3 +19,4 @@ public:
 };
 
 extern GUID CLSID_InfantryTypeClass;
+TV2_ORIGINAL_NAME(InfantryTypeClass, "InfantryTypeClass");

@@ -17,3 +17,4 @@ public:
 };
 
 extern GUID CLSID_UnitTypeClass;
+TV2_ORIGINAL_NAME(UnitTypeClass, "UnitTypeClass");
