@@ -12,6 +12,7 @@
 #include "objects/objtype.h"
 #include "sound/audio.h"
 
+class ConvertClass;
 class DSurface;
 class MixFileClass;
 class PaletteClass;
@@ -42,6 +43,19 @@ extern char LogoMovieName[32];
 bool Load_Scaled_Palette(char const* name, PaletteClass& palette);
 // The same over bytes already in memory.
 void Scale_Palette(void const* data, int size, PaletteClass& palette, char const* name);
+
+// The end-of-game pictures' palette, drawer and shapes; null without their files.
+#if TV2_EDITION_QM
+namespace FileSystem {
+extern PaletteClass* GRFXTXT_PAL;
+extern ConvertClass* GRFXTXT_Convert;
+extern void* GRFXTXT_SHP;
+} // namespace FileSystem
+#else
+extern PaletteClass* EndGameGraphicsPalette;
+extern ConvertClass* EndGameGraphicsConvert;
+extern void* EndGameGraphicsShape;
+#endif
 
 // The copies of the game palette, the palette whose colour 0 is black, and the waypoints'.
 extern PaletteClass OriginalPalette;
