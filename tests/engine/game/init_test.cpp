@@ -36,10 +36,12 @@
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/dialog_fixtures.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/mix_builder.h"
 #include "winport/core/paths.h"
+#include "winport/user32/window.h"
 
 namespace {
 
@@ -567,6 +569,71 @@ TEST_F(RulesFiles, TheDefaultFileComesFirstAndItsMultiplayerDefaultsReachTheSess
     // The range keys stay in the rules object.
     EXPECT_EQ(Rule->MPMinMoney, 1234);
     EXPECT_EQ(AIINI.Entry_Count("TeamTypes"), 1);
+}
+
+// The choice dialog from a template of the executable's, generated here: the main window, called
+// inside the dialog's loop, notes the list and picks a row.
+std::vector<std::string> ChoiceListed;
+constexpr UINT PICK_ROW = WM_USER + 1;
+enum { CHOICE_LIST = 1187, CHOICE_OK = 1188 };
+// The list box's messages the emulation's header leaves out.
+constexpr UINT LIST_GET_TEXT = 0x0189, LIST_GET_COUNT = 0x018B;
+
+LRESULT CALLBACK Chooser_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message != PICK_ROW || tv2port::dialog_windows().empty())
+        return DefWindowProcA(window, message, wparam, lparam);
+    HWND const dialog = tv2port::dialog_windows().back();
+    HWND const list = GetDlgItem(dialog, CHOICE_LIST);
+    for (LRESULT i = 0, count = SendMessageA(list, LIST_GET_COUNT, 0, 0); i < count; ++i) {
+        char text[129] = {};
+        SendMessageA(list, LIST_GET_TEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        ChoiceListed.push_back(text);
+    }
+    SendMessageA(list, LB_SETCURSEL, wparam, 0);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(CHOICE_OK, 0), 0);
+    return 0;
+}
+
+TEST_F(RulesFiles, TheChoiceDialogListsTheDefaultFirstAndTakesThePickedRow) {
+    Usual_Files();
+    File(Md("RULES", ".INI"), "[General]\nName=Usual rules\n[Marker]\nName=default\n");
+    File(QM ? "RULEMDX.INI" : "RULEX.INI", "[General]\nName=Other rules\n[Marker]\nName=other\n");
+    tv2test::DialogResources resources;
+    tv2test::TemplateLayout layout;
+    layout.style = WS_POPUP | WS_CAPTION;
+    tv2test::TemplateItem list;
+    list.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    list.cx = 80;
+    list.cy = 60;
+    list.id = CHOICE_LIST;
+    list.class_field.ordinal = 0x83;
+    tv2test::TemplateItem ok;
+    ok.y = 70;
+    ok.cx = 30;
+    ok.id = CHOICE_OK;
+    ok.class_field.ordinal = 0x80;
+    ok.title.text = "OK";
+    layout.items = {list, ok};
+    resources.dialogs[147] = tv2test::write_template(layout);
+
+    WNDCLASSA type{};
+    type.lpfnWndProc = Chooser_Proc;
+    type.lpszClassName = "RulesChooser";
+    RegisterClassA(&type);
+    MainWindow =
+        CreateWindowExA(0, "RulesChooser", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    ChoiceListed.clear();
+    PostMessageA(MainWindow, PICK_ROW, 1, 0);
+    bool const read = Init_Rules();
+    DestroyWindow(MainWindow);
+    MainWindow = nullptr;
+
+    ASSERT_TRUE(read);
+    EXPECT_EQ(ChoiceListed, (std::vector<std::string>{"Usual rules", "Other rules"}));
+    ASSERT_NE(RuleINI, nullptr);
+    char name[16] = {};
+    RuleINI->Get_String("Marker", "Name", "", name, sizeof name);
+    EXPECT_STREQ(name, "other");
 }
 
 TEST_F(RulesFiles, ALanguageFileWithoutDigestFailsTheRules) {
