@@ -741,13 +741,12 @@ template <size_t N> std::string Field(char const (&field)[N]) {
 
 void Scale_Palette(void const* data, int size, PaletteClass& palette, char const* name) {
     unsigned char bytes[PaletteClass::PALETTE_SIZE] = {};
-    int const count = size < int(sizeof bytes) ? (size > 0 ? size : 0) : int(sizeof bytes);
-    if (data != nullptr && count > 0) std::memcpy(bytes, data, size_t(count));
+    int const count = data == nullptr || size <= 0 ? 0 : size < int(sizeof bytes) ? size : int(sizeof bytes);
+    if (count > 0) std::memcpy(bytes, data, size_t(count));
     if (count < int(sizeof bytes))
         std::fprintf(stderr, "game: palette %s holds %d bytes; the rest is black\n",
                      name != nullptr ? name : "?", count);
-    for (unsigned char& b : bytes) b = static_cast<unsigned char>(b << 2);
-    palette = PaletteClass(bytes);
+    Read_Palette_File(bytes, sizeof bytes, palette, name);
 }
 
 bool Load_Scaled_Palette(char const* name, PaletteClass& palette) {
