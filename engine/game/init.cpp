@@ -1322,6 +1322,9 @@ void Draw_Loading_Screen() {
         Print_Label("GUI:LoadingEx", font, -1, 10, 10, width, height);
 #endif
         Update_Visible_Surface(true, HiddenSurface, nullptr);
+        // The host may keep a frame that closely follows the last one until the next pause, and the
+        // steps after this one do not pause: a yield shows the picture while they run.
+        Sleep(0);
     }
     LoadingScreenHoldUntil = AudioGetTime() + LOADING_SCREEN_HOLD_MS;
     delete drawer;

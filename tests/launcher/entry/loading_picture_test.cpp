@@ -84,9 +84,8 @@ TEST(LoadingPicture, TheWindowShowsThePictureCentredOnBlackDuringTheHold) {
                                           {"ASAN_OPTIONS", "detect_leaks=0"}},
                                          output);
     ASSERT_GT(pid, 0);
-    // The hold announces itself once the picture is drawn. The host may keep a frame that follows
-    // the last one closely until the next wait, the hold's first sleep: the shot is taken halfway
-    // through what is left of the hold, with the program held still.
+    // The hold announces itself once the picture is up; the shot is taken halfway through what is
+    // left of it, giving the display server time to draw, with the program held still.
     static char const HOLD_LINE[] = "game: the start-up picture stays ";
     bool const held = Wait_For_Text(output, HOLD_LINE, 120);
     if (held) {
