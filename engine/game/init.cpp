@@ -41,6 +41,7 @@
 #include "frontend/winstub.h"
 #include "gadgets/gadget.h"
 #include "gadgets/textprint.h"
+#include "game/campaign.h"
 #include "game/scenario.h"
 #include "game/special.h"
 #include "game/startup.h"

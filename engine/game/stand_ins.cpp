@@ -1,5 +1,5 @@
 // Stand-ins of the game flow's later pieces: the front end with its recordings, its backdrop and
-// the rules-choice dialog, the campaign list, the end of a game and the in-game menu.
+// the rules-choice dialog, the end of a game, the in-game menu and a multiplayer game's houses.
 #include <cstdio>
 
 #include "display/display.h"
@@ -7,6 +7,7 @@
 #include "foundation/standin.h"
 #include "foundation/vector.h"
 #include "game/init.h"
+#include "game/scenario.h"
 #include "game/vanquel.h"
 #include "graphics/dsurface.h"
 
@@ -75,7 +76,7 @@ INT_PTR CALLBACK Rules_Choice_Dialog_Proc(HWND window, UINT message, WPARAM wpar
     }
 }
 
-// No campaign list yet.
-void Init_Campaigns() {
-    STAND_IN("Init_Campaigns");
+// A multiplayer game has no houses yet.
+void Assign_Houses() {
+    STAND_IN("Assign_Houses");
 }

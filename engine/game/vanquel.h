@@ -42,5 +42,3 @@ void Ingame_Menu_Dialog();
 // when asked; and the rules-choice dialog over the candidate list, whose result is the chosen row.
 void Darken_Surface(Surface* surface, bool present);
 INT_PTR CALLBACK Rules_Choice_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-// Reads the campaign list files.
-void Init_Campaigns();

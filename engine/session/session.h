@@ -1,6 +1,7 @@
 // The multiplayer session, as far as the rules reader, the start-up and the game loop ask it: the
 // game type and mode, the bridged network, the command line's network switches, the recording, the
-// in-game state, the game options the rules preset, the score table and the taunt switches.
+// in-game state, the loading progress, the game options the rules preset, the score table and the
+// taunt switches.
 #pragma once
 
 #include "files/hxfile.h"

@@ -1,5 +1,6 @@
 // Stand-ins of the multiplayer session until its subsystem is built: the in-game state is kept,
-// and there are no scenario descriptions or chat settings to free or write.
+// there are no scenario descriptions or chat settings to free or write, and loading progress is
+// shown nowhere but the log.
 #include <cstdio>
 
 #include "foundation/standin.h"

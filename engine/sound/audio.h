@@ -2,6 +2,8 @@
 // and the shutdown reach them.
 #pragma once
 
+#include "sound/theme.h"
+
 class HXINIClass;
 
 // Starts the audio system; nothing when `allowed` is 0.
@@ -30,17 +32,3 @@ public:
     static void Process(HXINIClass& ini);
 };
 
-enum ThemeType : int { THEME_NONE = -1 };
-
-class ThemeClass {
-public:
-    // Stops the music and frees the theme records.
-    void Free_Themes();
-    // Reads the theme definitions; answers how many there are.
-    int Init_Themes(HXINIClass& ini);
-    // Checks which theme files exist.
-    void Scan();
-    ThemeType From_Name(char const* name) const;
-};
-
-extern ThemeClass Theme;
