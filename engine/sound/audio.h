@@ -31,4 +31,3 @@ class VoxClass {
 public:
     static void Process(HXINIClass& ini);
 };
-
