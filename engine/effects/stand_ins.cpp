@@ -1,15 +1,25 @@
 // Stand-ins of the world effects until the effects subsystem is built.
 #include <cmath>
 
+#include "effects/ionblast.h"
 #include "effects/ionstorm.h"
 #include "effects/lightsrc.h"
 #include "effects/psys.h"
+#include "effects/spotlight.h"
 #include "foundation/standin.h"
 #include "frontend/options.h"
 
 ParticleSystemClass* GasSystem = nullptr;
 
 DynamicVectorClass<LightSourceClass*> LightSources;
+
+void SpotLightClass::One_Time() {
+    STAND_IN("SpotLightClass::One_Time");
+}
+
+void IonBlastClass::One_Time() {
+    STAND_IN("IonBlastClass::One_Time");
+}
 
 namespace {
 

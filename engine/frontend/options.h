@@ -7,6 +7,9 @@ class OptionsClass {
 public:
     OptionsClass();
 
+    // Reads the player's settings from the settings file.
+    void Load_Settings();
+
     int GameSpeed;
     int Difficulty;
 #if TV2_EDITION_QM

@@ -1,9 +1,10 @@
 // Stand-ins of the debug pages until the test harness is built: the pages are made and cleared,
-// but no window shows them.
+// but no window shows them; no soak run fixes a seed.
 #include <cstring>
 
 #include "foundation/standin.h"
 #include "harness/mono.h"
+#include "harness/soak.h"
 
 namespace {
 MonoClass* Pages[MonoClass::PAGES];
@@ -21,6 +22,15 @@ MonoClass* MonoClass::Get_Page(int page) {
     if (page < 0 || page >= PAGES) return nullptr;
     return Pages[page];
 }
+
+unsigned CustomSeed = 0;
+
+#if !TV2_EDITION_QM
+// No soak run yet: the seed stays unfixed.
+void RB_Soak_Seed() {
+    STAND_IN("RB_Soak_Seed");
+}
+#endif
 
 void Mono_Window_Init(HINSTANCE, HWND, bool) {
     STAND_IN("Mono_Window_Init");

@@ -1,5 +1,9 @@
-// The multiplayer game modes and the network session, as far as the shutdown reaches them.
+// The multiplayer game modes and the network session, as far as the start-up and the shutdown
+// reach them.
 #pragma once
+
+// Registers the multiplayer game modes.
+void Init_Game_Modes();
 
 // Deletes every registered game mode.
 void Free_Game_Modes();

@@ -3,6 +3,10 @@
 #include "foundation/standin.h"
 #include "lobby/lobby.h"
 
+void Init_Game_Modes() {
+    STAND_IN("Init_Game_Modes");
+}
+
 void Free_Game_Modes() {
     STAND_IN("Free_Game_Modes");
 }

@@ -1,6 +1,8 @@
 // Stand-ins of the multiplayer session until its subsystem is built: the in-game state is kept,
 // there are no scenario descriptions or chat settings to free or write, and loading progress is
-// shown nowhere.
+// shown nowhere but the log.
+#include <cstdio>
+
 #include "foundation/standin.h"
 #include "session/session.h"
 
@@ -27,6 +29,12 @@ void SessionClass::Write_Chat_Settings() {
     STAND_IN("SessionClass::Write_Chat_Settings");
 }
 
-void SessionClass::Update_Progress(int) {
+void SessionClass::One_Time() {
+    STAND_IN("SessionClass::One_Time");
+}
+
+// Every value is logged: the loading steps' order is what the callers are checked by.
+void SessionClass::Update_Progress(int percent) {
     STAND_IN("SessionClass::Update_Progress");
+    std::fprintf(stderr, "session: progress %d\n", percent);
 }
