@@ -3,6 +3,9 @@
 #pragma once
 
 #include "files/cstream.h"
+#include "game/campaign.h"
+#include "game/enviro.h"
+#include "game/scenario.h"
 #include "graphics/palette.h"
 #include "map/cell.h"
 #include "minwinbase.h"
@@ -17,6 +20,10 @@
 TV2_SAVED_RANGE(RTTIType, RTTI_NONE, RTTI_COUNT - 1);
 TV2_SAVED_RANGE(LayerType, LAYER_NONE, LAYER_COUNT - 1);
 TV2_SAVED_RANGE(MissionType, MISSION_NONE, MISSION_COUNT - 1);
+TV2_SAVED_RANGE(TheaterType, THEATER_NONE, THEATER_COUNT - 1);
+TV2_SAVED_RANGE(VQType, VQ_NONE, 0x7FFFFFFF);
+TV2_SAVED_RANGE(ThemeType, THEME_NONE, 0x7FFFFFFF);
+TV2_SAVED_RANGE(CampaignType, CAMPAIGN_NONE, 0x7FFFFFFF);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -30,4 +37,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(TargetClass),
     sizeof(WaypointClass),
     sizeof(WaypointPathClass),
+    sizeof(ScenarioClass),
+    sizeof(EnvironmentClass),
+    sizeof(CampaignClass),
 };

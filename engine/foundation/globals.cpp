@@ -35,6 +35,12 @@ MissionControlClass MissionControl[MISSION_COUNT];
 DynamicVectorClass<TagClass*> MapTags;
 DynamicVectorClass<TagClass*> LogicTags;
 
+DynamicVectorClass<CampaignClass*> Campaigns;
+DynamicVectorClass<ObjectClass*> CurrentObject;
+#if TV2_EDITION_QM
+DynamicVectorClass<BuildingClass*> SecretLabs;
+#endif
+
 SessionClass Session;
 IPXManagerClass Ipx(455, 558, 160, 32, 0x8813, TV2_EDITION_QM ? 0xAA04 : 0xAA03);
 OptionsClass Options;
@@ -42,3 +48,5 @@ OptionsClass Options;
 PaletteClass GamePalette;
 PaletteClass BlackPalette;
 PaletteClass SchemePalette;
+
+int NewINIFormat = 0;

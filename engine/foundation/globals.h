@@ -9,7 +9,9 @@ class AbstractTypeClass;
 class AircraftTypeClass;
 class AnimTypeClass;
 class BuildingTypeClass;
+class BuildingClass;
 class BulletTypeClass;
+class CampaignClass;
 class HouseClass;
 class HouseTypeClass;
 class IPXManagerClass;
@@ -60,6 +62,15 @@ extern MissionControlClass MissionControl[MISSION_COUNT];
 extern DynamicVectorClass<TagClass*> MapTags;
 extern DynamicVectorClass<TagClass*> LogicTags;
 
+// Every campaign, its place being its number; rebuilt from the campaign list files.
+extern DynamicVectorClass<CampaignClass*> Campaigns;
+// The selected objects.
+extern DynamicVectorClass<ObjectClass*> CurrentObject;
+#if TV2_EDITION_QM
+// The buildings whose type is a secret lab, as the buildings enter the map.
+extern DynamicVectorClass<BuildingClass*> SecretLabs;
+#endif
+
 // The multiplayer session: the game type and the chosen game mode.
 extern SessionClass Session;
 // The network manager of local-network and internet games.
@@ -94,3 +105,5 @@ extern bool Debug_Quiet;
 extern bool Debug_IngameModeChange;
 // The game window has the input focus; set by the main window's procedure.
 extern bool GameInFocus;
+// The scenario file's [Basic] NewINIFormat.
+extern int NewINIFormat;

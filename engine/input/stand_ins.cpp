@@ -1,7 +1,8 @@
-// Stand-ins of commands and input until the input subsystem is built.
+// Stand-ins of commands, input and beacons until their subsystems are built.
 #include "display/bkmous.h"
 #include "foundation/standin.h"
 #include "frontend/msgloop.h"
+#include "input/beacon.h"
 #include "input/command.h"
 #include "input/keyboard.h"
 #include "input/planning.h"
@@ -210,4 +211,14 @@ void Add_Audio_File_Window(HWND) {
 
 void Remove_Audio_File_Window(HWND) {
     STAND_IN("Remove_Audio_File_Window");
+}
+
+BeaconManagerClass BeaconManager;
+
+void Set_Type_Select_Mode(int) {
+    STAND_IN("Set_Type_Select_Mode");
+}
+
+void BeaconManagerClass::ClearSelection() {
+    STAND_IN("BeaconManagerClass::ClearSelection");
 }

@@ -18,6 +18,8 @@ public:
 
     // 0xFFFF stays; any other number moves past the tiles inserted before it.
     static IsometricTileType Fixup_Tile_Type(IsometricTileType tile);
+    // Makes the tiles' drawers for the map editor.
+    static void Init_Drawers();
 
     static DynamicVectorClass<TileInsertType*> TileInsertTypes;
 

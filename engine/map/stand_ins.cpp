@@ -1,5 +1,7 @@
-// Stand-ins of the resource and vein systems until the ground types are built.
+// Stand-ins of the resource and vein systems until the ground types are built, and of the
+// tiles' drawers.
 #include "foundation/standin.h"
+#include "map/isotype.h"
 #include "map/vein.h"
 #include "map/verdite.h"
 
@@ -21,4 +23,8 @@ void VeinholeMonsterClass::Reset() {
 
 void VeinholeMonsterClass::Clear_Global_Data() {
     STAND_IN("VeinholeMonsterClass::Clear_Global_Data");
+}
+
+void IsometricTileTypeClass::Init_Drawers() {
+    STAND_IN("IsometricTileTypeClass::Init_Drawers");
 }

@@ -6,6 +6,7 @@
 
 #include <span>
 
+#include "foundation/defines.h"
 #include "foundation/noinit.h"
 #include "foundation/vector.h"
 #include "graphics/palette.h"
@@ -53,8 +54,6 @@ struct DifficultyField {
     double Default;
 };
 extern DifficultyField const DifficultyFields[12];
-
-enum DiffType : int { DIFF_EASY, DIFF_NORMAL, DIFF_HARD, DIFF_COUNT };
 
 // How a member is read, kept and shown.
 enum RulesKind : unsigned char {

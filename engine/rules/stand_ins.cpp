@@ -1,5 +1,6 @@
 // Stand-ins of the rules sections whose readers come later: each answers that its section is
 // absent and changes nothing.
+#include "files/hxini.h"
 #include "foundation/standin.h"
 #include "rules/rules.h"
 
@@ -75,5 +76,18 @@ bool RulesClass::Special_Weapons(HXINIClass&) {
 
 bool RulesClass::Read_AdvancedCommandBar(HXINIClass&, bool) {
     STAND_IN("RulesClass::Read_AdvancedCommandBar");
+    return false;
+}
+
+// The combat types' common root comes with the object types: until then no name is one of them,
+// so a list is never read and none is written.
+TypeList<TechnoTypeClass*> HXINIClass::Get_TechnoType_List(char const*, char const*,
+                                                           TypeList<TechnoTypeClass*> const& defvalue) const {
+    STAND_IN("HXINIClass::Get_TechnoType_List");
+    return defvalue;
+}
+
+bool HXINIClass::Put_TechnoType_List(char const*, char const*, TypeList<TechnoTypeClass*> const&) {
+    STAND_IN("HXINIClass::Put_TechnoType_List");
     return false;
 }

@@ -29,6 +29,9 @@ public:
     void Free_Scenario_Descriptions();
     void Write_Chat_Settings();
 
+    // Shows how far the scenario's loading has come, in percent, to every player.
+    void Update_Progress(int percent);
+
     GameType Type;
     // The chosen game mode; null when none.
     MultiplayerGameMode* GameMode;

@@ -51,3 +51,8 @@ ThemeType ThemeClass::From_Name(char const*) const {
     STAND_IN("ThemeClass::From_Name");
     return THEME_NONE;
 }
+
+char const* ThemeClass::Base_Name(ThemeType) const {
+    STAND_IN("ThemeClass::Base_Name");
+    return "<none>";
+}

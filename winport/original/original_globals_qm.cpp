@@ -14,6 +14,18 @@ const tv2_original_address tv2_original_addresses[] = {
     {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
     {"ProbeDelay", 0},         // UNKNOWN: ticks between the probe rounds of internet games
     {"SidebarWidth", 0},       // UNKNOWN: the sidebar's width in pixels
+    {"PixelFXTypes", 0}, // UNKNOWN: the glinting pixels' two types
+    {"Theaters", 0},     // UNKNOWN: the theater records, texts at fixed offsets
+    {"SourceName", 0},   // UNKNOWN: the map edges' names; until read, the project's own
+    {"LandName", 0},     // UNKNOWN: the land types' names
+    {"SpeedName", 0},    // UNKNOWN: the movement types' names
+    {"LayerName", 0},    // UNKNOWN: the layers' names
+    {"CrateNames", 0},   // UNKNOWN: the crate powers' names
+    // UNKNOWN: the campaign type's class identifier; until read, the project's own, which saves
+    // made with the executable's do not share.
+    {"CLSID_CampaignClass", 0},
+    {"_SineTab", 0},   // UNKNOWN: the 256-entry sine table, zero until read
+    {"_CosineTab", 0}, // UNKNOWN: the 256-entry cosine table, zero until read
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

@@ -2,7 +2,8 @@
 // objects that stand for its Windows globals when pointers are translated. Its glinting pixels' types are its
 // own initialised data, so they have no row here.
 //
-// UNKNOWN: empty until filled from the target build; change nothing else.
+// UNKNOWN: no address below has been read off a supported build yet; an address of 0 is passed
+// over, so its global keeps the engine's own value. Fill the addresses; change nothing else.
 #include "winport/original/original_data.h"
 
 #if !TV2_EDITION_QM
@@ -10,6 +11,8 @@ const tv2_original_address tv2_original_addresses[] = {
     {"Keys", 0},               // UNKNOWN: the archive key text
     {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
     {"SidebarWidth", 0},       // UNKNOWN: the sidebar's width in pixels
+    {"Theaters", 0},   // UNKNOWN: the theater records, texts at fixed offsets
+    {"SourceName", 0}, // UNKNOWN: the map edges' names; until read, the project's own
     {nullptr, 0},
 };
 // Sorted by Windows address.
