@@ -125,7 +125,8 @@ TEST(NameHelpers, ListCopyEndsWithTheEndEntry) {
 
 TEST(NameHelpers, FreeSpaceIsTheDataFoldersInKilobytes) {
     tv2test::GameTree tree;
-    for (int attempt = 0; attempt < 3; attempt++) {
+    // Other writers move the figure: ours must fall between two of python's, tried until it holds.
+    for (int attempt = 0; attempt < 20; attempt++) {
         auto before = tv2test::run_child(
             {"/usr/bin/python3", "-c",
              "import shutil,sys; print(shutil.disk_usage(sys.argv[1]).free // 1024)", tree.data()});
