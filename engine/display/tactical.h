@@ -1,4 +1,5 @@
-// The tactical view, as far as the detaching of dying things and the map's redraws need it.
+// The tactical view, as far as the detaching of dying things, the map's redraws and the frame
+// need it.
 #pragma once
 
 #include "foundation/coord.h"
@@ -17,6 +18,15 @@ public:
     // The map pixel of a lepton position, shifted right by 512 cells' width so that every map
     // pixel has a non-negative x; reads no state of the view.
     static void Lepton_To_Map_Pixel(int x, int y, int& px, int& py);
+
+    // The view's position in map pixels.
+    Point2D Get_Tactical_Position() const;
+    void Set_Tactical_Position(Point2D const& position);
+    void Set_Tactical_Position(Coord const& coord);
+    // The view's turn of the frame: scrolling, the screen shake and the dirty areas.
+    void AI();
+
+    Point2D Position{};
 };
 
 // The one tactical view, null until a game makes it.

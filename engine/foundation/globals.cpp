@@ -29,6 +29,13 @@ DynamicVectorClass<ParticleSystemTypeClass*> ParticleSystemTypes;
 DynamicVectorClass<SuperWeaponTypeClass*> SuperWeaponTypes;
 DynamicVectorClass<ObjectClass*> Objects;
 DynamicVectorClass<AbstractTypeClass*> AbstractTypes;
+DynamicVectorClass<InfantryClass*> Infantry;
+DynamicVectorClass<BuildingClass*> Buildings;
+DynamicVectorClass<AircraftClass*> Aircraft;
+DynamicVectorClass<UnitClass*> Units;
+DynamicVectorClass<TeamClass*> Teams;
+DynamicVectorClass<FactoryClass*> Factories;
+DynamicVectorClass<AnimClass*> MoveFlashes;
 
 MissionControlClass MissionControl[MISSION_COUNT];
 

@@ -1,7 +1,9 @@
-// Stand-ins of the resource and vein systems until the ground types are built, and of the
-// tiles' drawers.
+// Stand-ins of the resource and vein systems until the ground types are built, of the tiles'
+// drawers, of the map's own frame step and shroud refresh, and of the fogged objects.
 #include "foundation/standin.h"
+#include "map/fog.h"
 #include "map/isotype.h"
+#include "map/map.h"
 #include "map/vein.h"
 #include "map/verdite.h"
 
@@ -27,4 +29,25 @@ void VeinholeMonsterClass::Clear_Global_Data() {
 
 void IsometricTileTypeClass::Init_Drawers() {
     STAND_IN("IsometricTileTypeClass::Init_Drawers");
+}
+
+// No crates expire or respawn yet.
+void MapClass::Logic() {
+    STAND_IN("MapClass::Logic");
+}
+
+void MapClass::Refresh_Shroud() {
+    STAND_IN("MapClass::Refresh_Shroud");
+}
+
+void Update_Fogged_Objects() {
+    STAND_IN("Update_Fogged_Objects");
+}
+
+void VerditeClass::Verdite_Growth() {
+    STAND_IN("VerditeClass::Verdite_Growth");
+}
+
+void VerditeClass::Verdite_Spread() {
+    STAND_IN("VerditeClass::Verdite_Spread");
 }

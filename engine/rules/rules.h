@@ -347,6 +347,16 @@ public:
     BuildingTypeClass* RepairBay;
 #endif
 
+    // [AudioVisual] values of the logic tick and the message line, at their rules defaults until
+    // their rows are read.
+    bool ShroudGrow = false;
+    double ShroudRate = 4.0;
+    double FogRate = 0.05;
+    double AmbientChangeRate = 0.2;
+    double AmbientChangeStep = 0.1;
+    double MessageDelay = 0.6;
+    double MovieTime = 0.25;
+
 private:
     // Reads the rows of one section of this edition; false when the INI lacks the section.
     bool Read_Section(HXINIClass const& ini, char const* section);
