@@ -32,6 +32,8 @@ void Logic_Objects_AI();
 
 // Frames ticked since the frame-rate count last looked.
 extern int FramesThisSecond;
+// The logic tag being sprung.
+extern int LogicTriggerID;
 
 namespace FPSCounter {
 // Frames counted in the last whole count period (60 ticks), and the totals for the average.

@@ -71,7 +71,6 @@ int UnlockInputFrame = 0;
 int ScrollSpeed = 21;
 float ScrollBoost = 2.5f;
 int ScrollKeys = 0;
-bool GameControlsShown = false;
 bool AllowVoice = true;
 bool drag_select_aborted = false;
 int BlockingDialogDepth = 0;

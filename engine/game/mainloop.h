@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "game/init.h"
+
 class ObjectClass;
 
 // True from the start to the end of each Main_Loop call.
@@ -16,8 +18,6 @@ extern int ScrollSpeed;
 extern float ScrollBoost;
 // The scroll directions held on the keyboard: bit 0 north, 4 south, 8 west, 12 east.
 extern int ScrollKeys;
-// The game-controls dialog has been shown to the player.
-extern bool GameControlsShown;
 // A newly selected object may answer with speech.
 extern bool AllowVoice;
 extern bool drag_select_aborted;
