@@ -97,10 +97,12 @@ bool Player_Is_Leaving() {
     return PlayerPtr != nullptr && (PlayerPtr->IsToDie || PlayerPtr->IsToWin || PlayerPtr->IsToLose);
 }
 
+#if !TV2_EDITION_QM
 // A type code from the list or the recording may be anything: it is named only inside the table.
 char const* Event_Name(unsigned char type) {
     return type < EVENT_COUNT ? EventClass::EventNames[type] : "UNKNOWN";
 }
+#endif
 
 void Dump_Late_Event(EventClass const& event) {
 #if TV2_EDITION_QM
@@ -176,6 +178,9 @@ void Execute_Exit(EventClass& event, HouseClass* house, ConnManClass* net,
             Register_Game_End_Time();
             Send_Statistics_Packet(false);
         } else if (house == PlayerPtr) {
+#if !TV2_EDITION_QM
+            DebugString("Sending game results because I quit, but didn't see completion");
+#endif
             Send_Statistics_Packet(false);
         }
     }
@@ -185,6 +190,7 @@ void Execute_Exit(EventClass& event, HouseClass* house, ConnManClass* net,
     if (event.ID == Player_House_ID()) {
         event.Execute();
     } else {
+        Debug_Line("Processing EXIT event on frame %d\n", Frame, 0);
         Remove_Leaving_Player(house, net, their_frame_syncs);
     }
 }
