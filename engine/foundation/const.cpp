@@ -1,6 +1,7 @@
 // Constant name tables and the theater table. Those the game executable supplies start with the
 // base edition's values here and are overwritten by the copy.
 #include "foundation/defines.h"
+#include "originalglobals.h"
 
 #include "foundation/coord.h"
 
@@ -61,6 +62,18 @@ int Powerups::Anims[CRATE_COUNT] =
 int CrateAnims[CRATE_COUNT] =
 #endif
     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+// Both start zero: every kind turns into money on water and has no amount until [Powerups].
+#if TV2_EDITION_QM
+bool Powerups::Naval[CRATE_COUNT] = {};
+double Powerups::Arguments[CRATE_COUNT] = {};
+#else
+bool CrateWater[CRATE_COUNT] = {};
+double CrateData[CRATE_COUNT] = {};
+#endif
+
+// Zero until the land sections of the rules are read.
+GroundType Ground[LAND_COUNT] = {};
 
 const char* ActionName[ACTION_COUNT] = {
     "None",
@@ -156,6 +169,10 @@ const char* CrateNames[CRATE_COUNT] = {
     "Money",    "Unit",     "HealBase", "Cloak",   "Explosion", "Napalm", "Squad",
     "Darkness", "Reveal",   "Armor",    "Speed",   "Firepower", "ICBM",   "Invulnerability",
     "Veteran",  "IonStorm", "Gas",      "Verdite", "Pod"};
+#if TV2_EDITION_QM
+// The expansion's names are its executable's; these are the base game's.
+TV2_ORIGINAL_GLOBAL(CrateNames, 4 * CRATE_COUNT, 2)
+#endif
 
 // The executable's edge names are not known here (their row in the globals table is unknown):
 // these stand for them with names of their own, so that every edge can be written and read back.
@@ -258,6 +275,15 @@ FacingType KN_To_Facing(int key) {
     }
 }
 
+namespace {
+
+// A drive with more than 4 TiB free reads as full rather than wrapping to a small figure.
+unsigned Saturated_Kilobytes(unsigned long long kilobytes) {
+    return kilobytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : unsigned(kilobytes);
+}
+
+} // namespace
+
 // The system library is asked for the 64-bit query first, as on the systems that lack it the
 // older one is the only answer. The base edition reports each step on the debug output.
 unsigned Disk_Space_Available() {
@@ -288,7 +314,7 @@ unsigned Disk_Space_Available() {
         } else {
             report("Using GetDiskFreeSpaceEx\n");
             if (query(nullptr, &available, &total, &free)) {
-                unsigned const kilobytes = unsigned(available.QuadPart / 1024);
+                unsigned const kilobytes = Saturated_Kilobytes(available.QuadPart / 1024);
                 report("Free disk space is %d Mb\n", int(kilobytes / 1024));
                 return kilobytes;
             }
@@ -298,7 +324,8 @@ unsigned Disk_Space_Available() {
     DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;
     if (!GetDiskFreeSpaceA(nullptr, &sectors_per_cluster, &bytes_per_sector, &free_clusters, &clusters))
         return 0;
-    return ((bytes_per_sector * sectors_per_cluster) >> 10) * free_clusters;
+    return Saturated_Kilobytes(((unsigned long long)(bytes_per_sector * sectors_per_cluster) >> 10) *
+                               free_clusters);
 }
 
 // No caller asks for fewer than one entry; such a copy writes nothing.

@@ -240,6 +240,14 @@ enum LandType : int {
     LAND_COUNT
 };
 
+// What a land type means for movement and building: a speed factor per movement kind and
+// whether buildings may stand on it. The land sections of the rules fill one per land type.
+struct GroundType {
+    float Cost[SPEED_COUNT];
+    bool Build;
+};
+extern GroundType Ground[LAND_COUNT];
+
 enum LayerType : int {
     LAYER_NONE = -1,
     LAYER_UNDERGROUND,
@@ -429,16 +437,22 @@ enum CrateType : int {
     CRATE_VERDITE,
     CRATE_POD,
 };
-// Each kind's weight in the choice of a crate's contents, and its animation (-1: none). The
-// expansion keeps them with its other crate tables and copies them from the game executable.
+// Each kind's weight in the choice of a crate's contents, its animation (-1: none), whether it
+// stays itself on water (otherwise it turns into money there) and its amount. The expansion keeps
+// them with its other crate tables and copies the first two from the game executable; [Powerups]
+// fills all four.
 #if TV2_EDITION_QM
 namespace Powerups {
 extern int Weights[CRATE_COUNT];
 extern int Anims[CRATE_COUNT];
+extern bool Naval[CRATE_COUNT];
+extern double Arguments[CRATE_COUNT];
 } // namespace Powerups
 #else
 extern int CrateShares[CRATE_COUNT];
 extern int CrateAnims[CRATE_COUNT];
+extern bool CrateWater[CRATE_COUNT];
+extern double CrateData[CRATE_COUNT];
 #endif
 extern const char* ActionName[ACTION_COUNT];
 extern const char* LandName[LAND_COUNT];
@@ -516,5 +530,6 @@ const char* Name_From_Source(SourceType source);
 // The facing a navigation key steps to, whatever the shift, control and alt bits; -1 for other
 // keys.
 FacingType KN_To_Facing(int key);
-// Free space of the current folder's drive in kilobytes, cut to 32 bits; 0 when it cannot be told.
+// Free space of the current folder's drive in kilobytes, at most 32 bits' worth; 0 when it cannot
+// be told.
 unsigned Disk_Space_Available();

@@ -36,6 +36,7 @@ class TagClass;
 class TaskForceClass;
 class TeamClass;
 class TeamTypeClass;
+class TechnoTypeClass;
 class TerrainTypeClass;
 class UnitClass;
 class UnitTypeClass;
@@ -60,6 +61,7 @@ extern DynamicVectorClass<VoxelAnimTypeClass*> VoxelAnimTypes;
 extern DynamicVectorClass<ParticleTypeClass*> ParticleTypes;
 extern DynamicVectorClass<ParticleSystemTypeClass*> ParticleSystemTypes;
 extern DynamicVectorClass<SuperWeaponTypeClass*> SuperWeaponTypes;
+extern DynamicVectorClass<TechnoTypeClass*> TechnoTypes;
 extern DynamicVectorClass<ObjectClass*> Objects;
 extern DynamicVectorClass<AbstractTypeClass*> AbstractTypes;
 extern DynamicVectorClass<InfantryClass*> Infantry;
@@ -113,11 +115,11 @@ extern bool TacticalActive;
 extern int ScenarioInit;
 // The map-editing mode: scenario options that only single-player maps read are read as well.
 extern bool Debug_Map;
+// The scenario file's [Basic] NewINIFormat.
+extern int NewINIFormat;
 // Music and speech stay silent ("-XQ").
 extern bool Debug_Quiet;
 // The display mode may be changed in game ([Video] AllowModeToggle).
 extern bool Debug_IngameModeChange;
 // The game window has the input focus; set by the main window's procedure.
 extern bool GameInFocus;
-// The scenario file's [Basic] NewINIFormat.
-extern int NewINIFormat;

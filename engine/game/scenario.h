@@ -14,13 +14,11 @@
 #include "foundation/vector.h"
 #include "game/special.h"
 #include "originalsave.h"
+#include "techno/techtype.h"
 
 class CellClass;
 class CRCEngine;
 class HXINIClass;
-class TechnoTypeClass;
-// The allowed units are saved as pointers to combat types.
-TV2_ORIGINAL_NAME(TechnoTypeClass, "TechnoTypeClass");
 
 class ScenarioClass {
 public:

@@ -1,6 +1,7 @@
 // The multiplayer session, as far as the rules reader, the start-up, the game loop and the
 // lock-step queue ask it: the game type and mode, the lock-step timing, the bridged network, the
-// command line's network switches, the recording, the frame's time keeping and the in-game state.
+// command line's network switches, the recording, the frame's time keeping, the in-game state and
+// the loading progress.
 #pragma once
 
 #include "files/hxfile.h"

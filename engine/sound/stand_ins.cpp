@@ -1,5 +1,5 @@
 // Stand-ins of the audio engine until its subsystem is built: silence, with the audio clock on
-// the system's millisecond clock and no music themes.
+// the system's millisecond clock and no music themes, so none has a name.
 #include <windows.h>
 
 #include <mmsystem.h>

@@ -1,4 +1,5 @@
-// The music themes, as far as the scenario files name them and the frame keeps the music going.
+// The music themes, as far as the scenario files name them, the frame keeps the music going and
+// the shutdown frees them.
 #pragma once
 
 #include "foundation/defines.h"

@@ -9,11 +9,6 @@
 
 #if TV2_EDITION_QM
 const tv2_original_address tv2_original_addresses[] = {
-    {"PixelFXTypes", 0},       // UNKNOWN: the glinting pixels' two types
-    {"Keys", 0},               // UNKNOWN: the archive key text
-    {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
-    {"ProbeDelay", 0},         // UNKNOWN: ticks between the probe rounds of internet games
-    {"SidebarWidth", 0},       // UNKNOWN: the sidebar's width in pixels
     {"PixelFXTypes", 0}, // UNKNOWN: the glinting pixels' two types
     {"Theaters", 0},     // UNKNOWN: the theater records, texts at fixed offsets
     {"SourceName", 0},   // UNKNOWN: the map edges' names; until read, the project's own
@@ -24,8 +19,15 @@ const tv2_original_address tv2_original_addresses[] = {
     // UNKNOWN: the campaign type's class identifier; until read, the project's own, which saves
     // made with the executable's do not share.
     {"CLSID_CampaignClass", 0},
-    {"_SineTab", 0},   // UNKNOWN: the 256-entry sine table, zero until read
-    {"_CosineTab", 0}, // UNKNOWN: the 256-entry cosine table, zero until read
+    {"_SineTab", 0},           // UNKNOWN: the 256-entry sine table, zero until read
+    {"_CosineTab", 0},         // UNKNOWN: the 256-entry cosine table, zero until read
+    {"Keys", 0},               // UNKNOWN: the archive key text
+    {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
+    {"ProbeDelay", 0},         // UNKNOWN: ticks between the probe rounds of internet games
+    {"SidebarWidth", 0},       // UNKNOWN: the sidebar's width in pixels
+    {"CrateNames", 0},         // UNKNOWN: the crate kinds' 19 names (pointers to texts)
+    {"CommandBarNames", 0},    // UNKNOWN: the command bar's 11 command names (pointers to texts)
+    {"NoAdvancedCommand", 0},  // UNKNOWN: the command bar's value for no command
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

@@ -8,11 +8,11 @@
 
 #if !TV2_EDITION_QM
 const tv2_original_address tv2_original_addresses[] = {
+    {"Theaters", 0},           // UNKNOWN: the theater records, texts at fixed offsets
+    {"SourceName", 0},         // UNKNOWN: the map edges' names; until read, the project's own
     {"Keys", 0},               // UNKNOWN: the archive key text
     {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
     {"SidebarWidth", 0},       // UNKNOWN: the sidebar's width in pixels
-    {"Theaters", 0},   // UNKNOWN: the theater records, texts at fixed offsets
-    {"SourceName", 0}, // UNKNOWN: the map edges' names; until read, the project's own
     {nullptr, 0},
 };
 // Sorted by Windows address.

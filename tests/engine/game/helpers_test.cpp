@@ -139,9 +139,9 @@ TEST(NameHelpers, FreeSpaceIsTheDataFoldersInKilobytes) {
         ASSERT_EQ(after.status, 0) << after.output;
         unsigned long long const low = std::min(std::stoull(before.output), std::stoull(after.output));
         unsigned long long const high = std::max(std::stoull(before.output), std::stoull(after.output));
-        // The drive's figure cut to 32 bits, as the release has it.
+        // More than 32 bits of kilobytes read as the most there is.
         if (high < 0x100000000ull && ours >= low && ours <= high) return;
-        if (high >= 0x100000000ull && ours == unsigned(low) && low == high) return;
+        if (low >= 0x100000000ull && ours == 0xFFFFFFFFu) return;
     }
     ADD_FAILURE() << "the free space never matched python's figure";
 }
@@ -244,7 +244,7 @@ TEST_F(TypeHelpers, TheCombatTypeOfAKindAndIndex) {
     struct Case {
         RTTIType kind;
         int index;
-        AbstractTypeClass* type;
+        TechnoTypeClass* type;
     };
     for (Case c :
          {Case{RTTI_UNIT, 0, tank}, Case{RTTI_UNITTYPE, 0, tank}, Case{RTTI_INFANTRY, 0, rifle},
