@@ -772,7 +772,7 @@ void Motion_Capture() {
     Debug_MotionCapture = false;
     for (int i = 0; i < frames; i++) {
         if (captures[size_t(i)] == nullptr) continue;
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "cap%04d.pcx", i);
         HXFileClass file(name);
         Write_PCX_File(file, *captures[size_t(i)], &GamePalette);
