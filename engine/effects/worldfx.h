@@ -3,6 +3,9 @@
 // and the screen effects whose state paces the ambient light's fade.
 #pragma once
 
+#include "effects/ionstorm.h"
+#include "effects/lightsrc.h"
+
 class SpotLightClass {
 public:
     static void Update_All();
@@ -11,17 +14,6 @@ public:
 class LaserDrawClass {
 public:
     static void Update_All();
-};
-
-class IonStormClass {
-public:
-    static void AI();
-};
-
-class LightSourceClass {
-public:
-    // Relights the cells of the light sources that changed; `stage` and `force` choose how much.
-    static void Process_Lighting(int stage, bool force);
 };
 
 class IonBlastClass {
@@ -34,21 +26,10 @@ public:
     static void Update_All();
 };
 
-class NukeFlash {
-public:
-    static bool IsFadingIn();
-    static bool IsFadingOut();
-};
-
 #if TV2_EDITION_QM
 class ChronoScreenEffect {
 public:
     static void Update();
-    static bool Active();
-};
-
-class PsyDom {
-public:
     static bool Active();
 };
 #endif

@@ -14,6 +14,7 @@
 #include "graphics/palette.h"
 #include "graphics/vanimtype.h"
 #include "map/cell.h"
+#include "map/isotype.h"
 #include "map/overtype.h"
 #include "map/smudtype.h"
 #include "map/terrtype.h"
@@ -36,12 +37,12 @@ TV2_SAVED_RANGE(ArmorType, ARMOR_NONE, ARMOR_COUNT - 1);
 TV2_SAVED_RANGE(RTTIType, RTTI_NONE, RTTI_COUNT - 1);
 TV2_SAVED_RANGE(LayerType, LAYER_NONE, LAYER_COUNT - 1);
 TV2_SAVED_RANGE(MissionType, MISSION_NONE, MISSION_COUNT - 1);
+TV2_SAVED_RANGE(CrateType, CRATE_MONEY, CRATE_COUNT - 1);
+TV2_SAVED_RANGE(MPHType, MPH_MIN, MPH_LIGHT_SPEED);
 TV2_SAVED_RANGE(TheaterType, THEATER_NONE, THEATER_COUNT - 1);
 TV2_SAVED_RANGE(VQType, VQ_NONE, 0x7FFFFFFF);
 TV2_SAVED_RANGE(ThemeType, THEME_NONE, 0x7FFFFFFF);
 TV2_SAVED_RANGE(CampaignType, CAMPAIGN_NONE, 0x7FFFFFFF);
-TV2_SAVED_RANGE(CrateType, CRATE_MONEY, CRATE_COUNT - 1);
-TV2_SAVED_RANGE(MPHType, MPH_MIN, MPH_LIGHT_SPEED);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -58,6 +59,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(ParticleSystemTypeClass),
     sizeof(SmudgeTypeClass),
     sizeof(TerrainTypeClass),
+    sizeof(IsometricTileTypeClass),
     sizeof(VoxelAnimTypeClass),
     sizeof(AircraftTypeClass),
     sizeof(BuildingTypeClass),
@@ -69,8 +71,8 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(TargetClass),
     sizeof(WaypointClass),
     sizeof(WaypointPathClass),
+    sizeof(RulesClass),
     sizeof(ScenarioClass),
     sizeof(EnvironmentClass),
     sizeof(CampaignClass),
-    sizeof(RulesClass),
 };

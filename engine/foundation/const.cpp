@@ -193,8 +193,16 @@ TheaterDataType Theaters[THEATER_COUNT] = {
     {"MESA", "Theater:Mesa", "MESA", "ISOMES", "MES", "MEM", 'M', {}},
 #endif
 };
-// The executable's records and edge names replace the project's once they are read.
-TV2_ORIGINAL_GLOBAL(Theaters, sizeof Theaters, 0)
+// The executable's records and edge names replace the project's once they are read; each record
+// apart, since the native one carries the radar brightness past the executable's bytes.
+TV2_ORIGINAL_GLOBAL(Theaters[0], THEATER_RECORD_SIZE, 0)
+TV2_ORIGINAL_GLOBAL(Theaters[1], THEATER_RECORD_SIZE, 0)
+TV2_ORIGINAL_GLOBAL(Theaters[2], THEATER_RECORD_SIZE, 0)
+#if TV2_EDITION_QM
+TV2_ORIGINAL_GLOBAL(Theaters[3], THEATER_RECORD_SIZE, 0)
+TV2_ORIGINAL_GLOBAL(Theaters[4], THEATER_RECORD_SIZE, 0)
+TV2_ORIGINAL_GLOBAL(Theaters[5], THEATER_RECORD_SIZE, 0)
+#endif
 TV2_ORIGINAL_GLOBAL(SourceName, 4 * SOURCE_COUNT, 2)
 #if TV2_EDITION_QM
 // The expansion's name tables are its executable's pointers to its own texts.

@@ -471,7 +471,13 @@ struct RTTITypeName {
 extern const RTTITypeName RTTIs[RTTI_COUNT];
 
 // The theater table, one of the records the game executable supplies: zero-terminated texts at
-// fixed offsets. The bytes past the letter are the executable's own and only carried.
+// fixed offsets. The bytes past the letter are the executable's own and only carried; the radar
+// brightness after them is the project's.
+#if TV2_EDITION_QM
+constexpr int THEATER_RECORD_SIZE = 112; // in the executable
+#else
+constexpr int THEATER_RECORD_SIZE = 104;
+#endif
 struct TheaterDataType {
     char Name[16];    // as scenario files name the theater
     char UIName[32];  // the label the theater lists show
@@ -484,21 +490,24 @@ struct TheaterDataType {
     char MMExtension[4]; // tried for the tile files of the other kind
     char Letter;         // the one-letter code in art names
 #if TV2_EDITION_QM
-    unsigned char Rest[112 - 87];
+    unsigned char Rest[THEATER_RECORD_SIZE - 87];
 #else
-    unsigned char Rest[104 - 77];
+    unsigned char Rest[THEATER_RECORD_SIZE - 77];
 #endif
+    // The factor the theater's tile radar colours are scaled by. UNKNOWN: where the executable's
+    // record keeps it is not known, so the copy of the record leaves it at 1.0.
+    float RadarBrightness = 1.0f;
 };
+static_assert(offsetof(TheaterDataType, RadarBrightness) == THEATER_RECORD_SIZE,
+              "past the executable's bytes");
 static_assert(offsetof(TheaterDataType, Root) == 48 && offsetof(TheaterDataType, IsoRoot) == 58);
 #if TV2_EDITION_QM
 static_assert(offsetof(TheaterDataType, IsoMDRoot) == 68 && offsetof(TheaterDataType, Extension) == 78);
 static_assert(offsetof(TheaterDataType, MMExtension) == 82 && offsetof(TheaterDataType, Letter) == 86);
-static_assert(sizeof(TheaterDataType) == 112, "the executable's record size");
 constexpr int THEATER_COUNT = 6;
 #else
 static_assert(offsetof(TheaterDataType, Extension) == 68 && offsetof(TheaterDataType, MMExtension) == 72);
 static_assert(offsetof(TheaterDataType, Letter) == 76);
-static_assert(sizeof(TheaterDataType) == 104, "the executable's record size");
 constexpr int THEATER_COUNT = 3;
 #endif
 extern TheaterDataType Theaters[THEATER_COUNT];

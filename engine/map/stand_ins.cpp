@@ -1,8 +1,7 @@
-// Stand-ins of the resource and vein systems until the ground types are built, of the tiles'
-// drawers, of the map's own frame step and shroud refresh, and of the fogged objects.
+// Stand-ins of the resource and vein systems until the ground types are built, of the map's own
+// frame step and shroud refresh, and of the fogged objects.
 #include "foundation/standin.h"
 #include "map/fog.h"
-#include "map/isotype.h"
 #include "map/map.h"
 #include "map/vein.h"
 #include "map/verdite.h"
@@ -25,10 +24,6 @@ void VeinholeMonsterClass::Reset() {
 
 void VeinholeMonsterClass::Clear_Global_Data() {
     STAND_IN("VeinholeMonsterClass::Clear_Global_Data");
-}
-
-void IsometricTileTypeClass::Init_Drawers() {
-    STAND_IN("IsometricTileTypeClass::Init_Drawers");
 }
 
 // No crates expire or respawn yet.

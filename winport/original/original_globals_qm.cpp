@@ -10,7 +10,12 @@
 #if TV2_EDITION_QM
 const tv2_original_address tv2_original_addresses[] = {
     {"PixelFXTypes", 0}, // UNKNOWN: the glinting pixels' two types
-    {"Theaters", 0},     // UNKNOWN: the theater records, texts at fixed offsets
+    {"Theaters[0]", 0},  // UNKNOWN: theater record 0, texts at fixed offsets, 112 bytes a record
+    {"Theaters[1]", 0},  // UNKNOWN: theater record 1
+    {"Theaters[2]", 0},  // UNKNOWN: theater record 2
+    {"Theaters[3]", 0},  // UNKNOWN: theater record 3
+    {"Theaters[4]", 0},  // UNKNOWN: theater record 4
+    {"Theaters[5]", 0},  // UNKNOWN: theater record 5
     {"SourceName", 0},   // UNKNOWN: the map edges' names; until read, the project's own
     {"LandName", 0},     // UNKNOWN: the land types' names
     {"SpeedName", 0},    // UNKNOWN: the movement types' names

@@ -8,7 +8,9 @@
 
 #if !TV2_EDITION_QM
 const tv2_original_address tv2_original_addresses[] = {
-    {"Theaters", 0},           // UNKNOWN: the theater records, texts at fixed offsets
+    {"Theaters[0]", 0},        // UNKNOWN: theater record 0, texts at fixed offsets, 104 bytes a record
+    {"Theaters[1]", 0},        // UNKNOWN: theater record 1
+    {"Theaters[2]", 0},        // UNKNOWN: theater record 2
     {"SourceName", 0},         // UNKNOWN: the map edges' names; until read, the project's own
     {"Keys", 0},               // UNKNOWN: the archive key text
     {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest

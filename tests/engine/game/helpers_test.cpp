@@ -88,6 +88,9 @@ TEST(NameHelpers, TheTheaterTable) {
     EXPECT_EQ(at(Theaters[0].Extension), TV2_EDITION_QM ? 78 : 68);
     EXPECT_EQ(at(Theaters[0].MMExtension), TV2_EDITION_QM ? 82 : 72);
     EXPECT_EQ(at(&Theaters[0].Letter), TV2_EDITION_QM ? 86 : 76);
+    // The radar brightness is the project's own, behind the executable's bytes.
+    EXPECT_EQ(at(&Theaters[0].RadarBrightness), TV2_EDITION_QM ? 112 : 104);
+    for (TheaterDataType const& theater : Theaters) EXPECT_EQ(theater.RadarBrightness, 1.0f) << theater.Name;
     EXPECT_EQ(Theater_From_Name("mesa"), 2);
     EXPECT_EQ(THEATER_COUNT, TV2_EDITION_QM ? 6 : 3);
 }
@@ -264,8 +267,12 @@ TEST(ExecutableTables, EachIsNamedWithItsWindowsLength) {
         uint32_t length;
         uint32_t kind;
     };
-    std::vector<Case> cases = {{"Theaters", Theaters, THEATER_COUNT * uint32_t(sizeof(TheaterDataType)), 0},
-                               {"SourceName", SourceName, 4 * SOURCE_COUNT, 2}};
+    static char const* const records[] = {"Theaters[0]", "Theaters[1]", "Theaters[2]",
+                                          "Theaters[3]", "Theaters[4]", "Theaters[5]"};
+    std::vector<Case> cases = {{"SourceName", SourceName, 4 * SOURCE_COUNT, 2}};
+    // One row per theater record, of the executable's record size.
+    for (int t = 0; t < THEATER_COUNT; ++t)
+        cases.push_back({records[t], &Theaters[t], uint32_t(THEATER_RECORD_SIZE), 0});
 #if TV2_EDITION_QM
     cases.insert(cases.end(), {{"LandName", LandName, 4 * LAND_COUNT, 2},
                                {"SpeedName", SpeedName, 4 * SPEED_COUNT, 2},
