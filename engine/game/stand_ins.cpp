@@ -1,13 +1,16 @@
 // Stand-ins of the game flow's later pieces: the front end with its recordings, its backdrop and
-// the rules-choice dialog, the end of a game, the in-game menu and a multiplayer game's houses.
+// the rules-choice dialog, a multiplayer game's houses, and the scenario's holds, pauses, input
+// locks, endings and briefing.
 #include <cstdio>
 
 #include "display/display.h"
 #include "files/hxini.h"
+#include "foundation/globals.h"
 #include "foundation/standin.h"
 #include "foundation/vector.h"
 #include "game/init.h"
 #include "game/scenario.h"
+#include "game/scenlife.h"
 #include "game/vanquel.h"
 #include "graphics/dsurface.h"
 
@@ -26,15 +29,6 @@ bool Select_Game(bool) {
     static bool said;
     Not_Built(said, "Front end, recordings");
     return false;
-}
-
-bool Main_Loop_End() {
-    STAND_IN("Main_Loop_End");
-    return true;
-}
-
-void Ingame_Menu_Dialog() {
-    STAND_IN("Ingame_Menu_Dialog");
 }
 
 // No shell backdrop yet: the surface goes black.
@@ -79,4 +73,55 @@ INT_PTR CALLBACK Rules_Choice_Dialog_Proc(HWND window, UINT message, WPARAM wpar
 // A multiplayer game has no houses yet.
 void Assign_Houses() {
     STAND_IN("Assign_Houses");
+}
+
+void Pause_Scenario() {
+    STAND_IN("Pause_Scenario");
+}
+
+void Resume_Scenario() {
+    STAND_IN("Resume_Scenario");
+}
+
+// A hold ends when its timer runs out.
+void Release_Scenario() {
+    STAND_IN("Release_Scenario");
+    if (Scen != nullptr && Scen->HoldCount > 0) Scen->HoldCount--;
+}
+
+void Lock_Scenario_Input() {
+    STAND_IN("Lock_Scenario_Input");
+}
+
+void Unlock_Scenario_Input() {
+    STAND_IN("Unlock_Scenario_Input");
+}
+
+// No next mission or score screen yet: every ending leaves the game.
+void Do_Win() {
+    STAND_IN("Do_Win");
+    GameActive = false;
+}
+
+void Do_Lose() {
+    STAND_IN("Do_Lose");
+    GameActive = false;
+}
+
+void Do_Restart() {
+    STAND_IN("Do_Restart");
+    GameActive = false;
+}
+
+void Do_Abort() {
+    STAND_IN("Do_Abort");
+    GameActive = false;
+}
+
+void Restate_Mission(ScenarioClass*) {
+    STAND_IN("Restate_Mission");
+}
+
+void Select_Game_Display_Mode(bool) {
+    STAND_IN("Select_Game_Display_Mode");
 }

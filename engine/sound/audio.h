@@ -31,3 +31,5 @@ class VoxClass {
 public:
     static void Process(HXINIClass& ini);
 };
+// An audio device is open.
+bool AudioDeviceAvailable();

@@ -85,3 +85,19 @@ char const* ThemeClass::Base_Name(ThemeType) const {
     STAND_IN("ThemeClass::Base_Name");
     return "<none>";
 }
+
+// Without a device nothing plays; the queue only remembers.
+bool AudioDeviceAvailable() {
+    STAND_IN("AudioDeviceAvailable");
+    return false;
+}
+
+void ThemeClass::Queue_Song(int theme) {
+    STAND_IN("ThemeClass::Queue_Song");
+    Pending = theme;
+}
+
+void ThemeClass::Stop(bool) {
+    STAND_IN("ThemeClass::Stop");
+    Current = THEME_NONE;
+}

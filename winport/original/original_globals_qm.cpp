@@ -49,6 +49,8 @@ const tv2_original_address tv2_original_addresses[] = {
     {"LogoMovieName", 0},      // UNKNOWN: the maker's logo movie; until read, "LOGO"
     {"DefaultCameraAngle", 0}, // UNKNOWN: the voxels' camera angle; until read, the base's 0.9599
     {"DefaultLightAngle", 0},  // UNKNOWN: the voxels' light angle; until read, the base's 0.785375
+    {"ScrollSpeed", 0},        // UNKNOWN: the keyboard scroll's distance a frame
+    {"ScrollBoost", 0},        // UNKNOWN: the keyboard scroll's factor while the select key is held
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

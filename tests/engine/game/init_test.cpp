@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/bkmous.h"
 #include "display/display.h"
 #include "display/tactical.h"
 #include "files/hxfile.h"
