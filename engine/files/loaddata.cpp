@@ -78,17 +78,7 @@ unsigned Unpack_Block(FileClass& file, Buffer const& pack_buffer, Buffer const& 
     if (pack_buffer.Get_Buffer() == dest_buffer.Get_Buffer()) place += room - packed - 8;
     std::memcpy(place, header, 8);
     Read_Fully(file, place + 8, packed);
-    if (place != pack_buffer.Get_Buffer() && header[0] != 3 && header[0] != 4) {
-        // Stored data in one shared block overlap their copy, so they move here.
-        uint32_t size = uint32_t(header[2]) | (uint32_t(header[3]) << 8) | (uint32_t(header[4]) << 16) |
-                        (uint32_t(header[5]) << 24);
-        if (size > uint32_t(packed) || size > uint32_t(dest_buffer.Get_Size())) {
-            Bad_Block(file, "the stored data do not fit");
-            return 0;
-        }
-        std::memmove(dest_buffer.Get_Buffer(), place + 8, size);
-        return static_cast<uint16_t>(size);
-    }
+    // The destination's size bounds the writing; the answer is the header's size.
     unsigned long unpacked = Uncompress_Data(place, packed + 8, dest_buffer.Get_Buffer(),
                                              static_cast<unsigned long>(dest_buffer.Get_Size()));
     return static_cast<uint16_t>(unpacked);

@@ -305,6 +305,43 @@ TEST(MixArchive, ClosedReadsWritesAndDates) {
               tv2test::read_file(tree.data() + "/W.MIX"));
 }
 
+// An archive whose file can only be found inside itself: opening, dating and stamping one of its
+// entries ends with a refusal instead of looking for the archive without end.
+TEST(MixArchive, AnArchiveInsideItselfIsRefused) {
+    MixBytes self = MixBuilder().add("SELF.MIX", Pattern(40, 1)).add("X.TXT", "x inside").build();
+    MixBytes outer = MixBuilder().add("SELF.MIX", self).build();
+    {
+        // On disk and holding an entry of its own name: the date is looked for through that entry.
+        tv2test::GameTree tree;
+        tree.data_file("SELF.MIX", Text(self));
+        Archives archives;
+        ASSERT_TRUE(archives.load("SELF.MIX")->Is_Valid());
+        HXFileClass entry("X.TXT");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(entry.Get_Date_Time(), 0u);
+        EXPECT_FALSE(entry.Set_Date_Time(0x12345678u));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("SELF.MIX lies inside itself"), std::string::npos) << log;
+        EXPECT_EQ(Read_Entry("X.TXT"), "x inside");
+    }
+    {
+        // Inside an outer archive that is gone: the inner archive names only itself.
+        tv2test::GameTree tree;
+        tree.data_file("OUTER.MIX", Text(outer));
+        Archives archives;
+        archives.load("OUTER.MIX");
+        ASSERT_TRUE(archives.load("SELF.MIX")->Is_Valid());
+        EXPECT_EQ(Read_Entry("X.TXT"), "x inside");
+        archives.held.erase(archives.held.begin());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Read_Entry("X.TXT"), "<not opened>");
+        HXFileClass entry("X.TXT");
+        EXPECT_EQ(entry.Get_Date_Time(), 0u);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("SELF.MIX lies inside itself"), std::string::npos) << log;
+    }
+}
+
 TEST(MixArchive, ArchivesInsideArchives) {
     MixBytes inner = MixBuilder()
                          .form(MixBuilder::Form::Flagged)
