@@ -23,6 +23,11 @@ HRESULT tv2port_original_write(tv2port_stream_write_fn write, void* stream, cons
                                uint32_t* put, uint32_t kind, const void* vtable, const char* type_text);
 // A loaded object and the identity it was saved under.
 void tv2port_original_note_id(int64_t identity, void* object);
+// A save of the Windows release is opened for reading: the identities its objects note start a
+// new game, and those of the game before are forgotten.
+void tv2port_original_load_begins();
+// An object that dies: its address no longer has an identity.
+void tv2port_original_forget_id(const void* object);
 // Bytes moved through a stream, for the save index's running totals.
 void tv2port_save_index_bytes(void* stream, uint64_t bytes, int is_write);
 }
@@ -57,11 +62,16 @@ template <class T> const char* original_type_name() {
 // object with a field map, 4 a pointer.
 template <class T> constexpr uint32_t original_kind() {
     using U = std::remove_cv_t<T>;
-    if constexpr (std::is_pointer_v<U>) return 4;
-    else if constexpr (std::is_same_v<U, long>) return 2;
-    else if constexpr (std::is_same_v<U, unsigned long>) return 1;
-    else if constexpr (std::is_class_v<U> || std::is_union_v<U>) return 3;
-    else return 0;
+    if constexpr (std::is_pointer_v<U>)
+        return 4;
+    else if constexpr (std::is_same_v<U, long>)
+        return 2;
+    else if constexpr (std::is_same_v<U, unsigned long>)
+        return 1;
+    else if constexpr (std::is_class_v<U> || std::is_union_v<U>)
+        return 3;
+    else
+        return 0;
 }
 
 inline HRESULT original_stream_read(void* stream, void* buffer, ULONG count, ULONG* got) {
@@ -73,10 +83,11 @@ inline HRESULT original_stream_write(void* stream, const void* data, ULONG count
 
 // Reads `size` native bytes of T, through the conversion while a Windows save is being read.
 template <class T>
-HRESULT typed_read(ISequentialStream* stream, T* value, ULONG size, ULONG* got, const void* vtable = nullptr) {
+HRESULT typed_read(ISequentialStream* stream, T* value, ULONG size, ULONG* got,
+                   const void* vtable = nullptr) {
     if (tv2port_original_save_mode > 0) {
-        return tv2port_original_read(&original_stream_read, stream, value, size, got, original_kind<T>(), vtable,
-                                     original_type_name<T>());
+        return tv2port_original_read(&original_stream_read, stream, value, size, got, original_kind<T>(),
+                                     vtable, original_type_name<T>());
     }
     return stream->Read(value, size, got);
 }
@@ -85,8 +96,8 @@ template <class T>
 HRESULT typed_write(ISequentialStream* stream, const T* value, ULONG size, ULONG* put,
                     const void* vtable = nullptr) {
     if (tv2port_original_write_mode > 0) {
-        return tv2port_original_write(&original_stream_write, stream, value, size, put, original_kind<T>(), vtable,
-                                      original_type_name<T>());
+        return tv2port_original_write(&original_stream_write, stream, value, size, put, original_kind<T>(),
+                                      vtable, original_type_name<T>());
     }
     return stream->Write(value, size, put);
 }

@@ -20,6 +20,10 @@ struct Identities {
     std::map<uintptr_t, uint32_t> by_object;
     std::set<uint32_t> used;
     uint32_t next = first_identity;
+    // Loads of Windows saves begun, and the one whose objects the map holds: the first note of a
+    // later load starts a new game, whose addresses may be those of the game before.
+    uint64_t loads = 0;
+    uint64_t noted_load = 0;
 };
 Identities& identities() {
     static Identities ids;
@@ -74,8 +78,8 @@ void index_note(char direction, const void* stream, uint64_t bytes, const char* 
     const auto key = std::make_pair(reinterpret_cast<uintptr_t>(stream), direction == 'W' ? 1 : 0);
     auto found = index.totals.find(key);
     const uint64_t total = found == index.totals.end() ? 0 : found->second;
-    std::fprintf(index.file, "%c %p %llu %u %s %s %u\n", direction, stream, static_cast<unsigned long long>(total),
-                 static_cast<unsigned>(bytes), what, detail, count);
+    std::fprintf(index.file, "%c %p %llu %u %s %s %u\n", direction, stream,
+                 static_cast<unsigned long long>(total), static_cast<unsigned>(bytes), what, detail, count);
     std::fflush(index.file);
 }
 
@@ -87,6 +91,8 @@ void reset_original_save() {
         ids.by_object.clear();
         ids.used.clear();
         ids.next = first_identity;
+        ids.loads = 0;
+        ids.noted_load = 0;
     }
     SaveIndex& index = save_index();
     std::lock_guard<std::mutex> guard(index.lock);
@@ -107,6 +113,13 @@ extern "C" void tv2port_original_note_id(int64_t identity, void* object) {
     void* other = nullptr;
     {
         std::lock_guard<std::mutex> guard(ids.lock);
+        if (ids.noted_load != ids.loads) {
+            // The game before is gone: none of its objects is written again.
+            ids.by_object.clear();
+            ids.used.clear();
+            ids.next = first_identity;
+            ids.noted_load = ids.loads;
+        }
         if (ids.used.count(id) != 0) {
             for (const auto& [address, known] : ids.by_object) {
                 if (known == id && address != key) {
@@ -128,4 +141,20 @@ extern "C" void tv2port_save_index_bytes(void* stream, uint64_t bytes, int is_wr
     std::lock_guard<std::mutex> guard(index.lock);
     if (!index_open(index)) return;
     index.totals[std::make_pair(reinterpret_cast<uintptr_t>(stream), is_write != 0 ? 1 : 0)] += bytes;
+}
+
+extern "C" void tv2port_original_load_begins() {
+    using namespace tv2port;
+    Identities& ids = identities();
+    std::lock_guard<std::mutex> guard(ids.lock);
+    ids.loads++;
+}
+
+extern "C" void tv2port_original_forget_id(const void* object) {
+    using namespace tv2port;
+    if (!object) return;
+    Identities& ids = identities();
+    std::lock_guard<std::mutex> guard(ids.lock);
+    // The identity stays used: a reference to the dead object must never name a new one.
+    ids.by_object.erase(reinterpret_cast<uintptr_t>(object));
 }
