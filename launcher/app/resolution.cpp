@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <strings.h>
@@ -38,18 +39,15 @@ bool read_lines(const std::string& path, std::vector<std::string>& lines) {
         ::close(fd);
         return false;
     }
-    char piece[1024];
-    std::string line;
-    auto take = [&] {
+    // Whole lines of any length, a NUL among their bytes like any other.
+    char* piece = nullptr;
+    size_t room = 0;
+    for (ssize_t n; (n = getline(&piece, &room, file)) > 0;) {
+        std::string line(piece, static_cast<size_t>(n));
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        lines.push_back(line);
-        line.clear();
-    };
-    while (std::fgets(piece, sizeof piece, file)) {
-        line += piece;
-        if (!line.empty() && line.back() == '\n') take();
+        lines.push_back(std::move(line));
     }
-    if (!line.empty()) take();
+    std::free(piece);
     std::fclose(file);
     return true;
 }
@@ -107,7 +105,7 @@ void set_ini_resolution(const std::string& write_dir, const std::string& data_di
     for (const std::string& line : lines) {
         if (!line.empty() && line[0] == '[') {
             if (inside) add_missing();
-            inside = strcasecmp(line.c_str(), "[Video]") == 0;
+            inside = line.size() == 7 && strncasecmp(line.c_str(), "[Video]", 7) == 0;
             seen = seen || inside;
             out.push_back(line);
         } else if (inside && starts_with_nocase(line, "ScreenWidth=")) {
