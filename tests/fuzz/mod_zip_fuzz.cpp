@@ -31,7 +31,8 @@ std::vector<std::string> names_in(const std::string& path) {
     std::vector<std::string> names;
     if (DIR* dir = opendir(path.c_str())) {
         while (dirent* e = readdir(dir))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.emplace_back(e->d_name);
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.emplace_back(e->d_name);
         closedir(dir);
     }
     return names;
@@ -48,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Small caps keep a run quick; the caps are part of what is checked.
     app_settings["mod_zip_entry_limit_mb"] = "4";
     app_settings["mod_zip_total_limit_mb"] = "8";
+    app_settings["mod_zip_folder_limit"] = "512";
     const int count = mods::import_zips(mods_dir);
     check(count == 0 || count == 1);
     check(names_in(folder().path()) == std::vector<std::string>{"Mods"});
@@ -55,13 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(name == "f.zip" || name == "f" || name == ".f.zip.refused");
     check(count == 0 || fs::is_directory(mods_dir + "/f"));
     check(!fs::exists(mods_dir + "/.importing-f"));
-    std::uintmax_t total = 0;
+    std::uintmax_t total = 0, folders = 0;
     for (auto it = fs::recursive_directory_iterator(mods_dir, ec); it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         check(!it->is_symlink());
         if (it->is_regular_file() && it->path().filename() != "f.zip") total += it->file_size();
+        if (it->is_directory()) ++folders;
     }
     check(total <= 8u << 20);
+    check(folders <= 512 + 1); // the mod folder itself and what the archive made
     return 0;
 }
 #endif
