@@ -114,6 +114,13 @@ void const* Load_Alloc_Data(char const* name, bool& allocated) {
     if (name == nullptr) return nullptr;
     HXFileClass file(name);
     void* block = Read_Whole(file);
+    if (block != nullptr && Is_Shape_File_Name(name)) {
+        const int size = file.Size();
+        if (!Validate_Shape_Data(block, size_t(size > 0 ? size : 0), name)) {
+            delete[] static_cast<char*>(block);
+            return nullptr;
+        }
+    }
     allocated = block != nullptr;
     return block;
 }
@@ -178,21 +185,6 @@ void MixFileClass::DestroyCache() {
     FileCacheRoot = nullptr;
 }
 
-namespace {
-
-bool Names_Shape(char const* name) {
-    char upper[260];
-    int length = 0;
-    while (length < 259 && name[length] != '\0') {
-        char c = name[length];
-        upper[length++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    upper[length] = '\0';
-    return std::strstr(upper, ".SHP") != nullptr;
-}
-
-} // namespace
-
 void* FileSystem::LoadFile(char const* name, bool as_shape) {
     if (name == nullptr) return nullptr;
     int32_t key = MixFileClass::File_Id(name);
@@ -201,7 +193,7 @@ void* FileSystem::LoadFile(char const* name, bool as_shape) {
     if (!file.Is_Available()) return nullptr;
     CacheNode* node = new CacheNode{nullptr, nullptr, key, nullptr};
     CacheTree_Insert(node, FileCacheRoot);
-    if (as_shape || Names_Shape(name))
+    if (as_shape || Is_Shape_File_Name(name))
         node->Value = new SHPReference(name);
     else
         node->Value = Read_Whole(file);
