@@ -9,6 +9,7 @@
 #include "objidl.h"
 #include "originalsave.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -321,7 +322,7 @@ public:
 
     // A negative count or a stream that ends before its count is a failed load; the list is
     // then left empty. Storage grows only with elements actually read, so a count beyond what
-    // the stream holds cannot make a large allocation.
+    // the stream holds cannot make a large allocation, at most twice what was read.
     bool Load(IStream* stream) {
         static_assert(std::is_trivially_copyable_v<T>, "a type list loads its elements as bytes");
         Vector = nullptr;
@@ -339,6 +340,9 @@ public:
             if (!Read_Item(stream, reinterpret_cast<T*>(bytes), sizeof(T))) return Load_Failed("stream ends before its count");
             T item;
             std::memcpy(static_cast<void*>(&item), bytes, sizeof(T));
+            // Doubling while loading keeps a long list linear to read; the step stays for later adds.
+            const int grown = VectorMax < 10 ? 10 : VectorMax > INT_MAX / 2 ? INT_MAX : VectorMax * 2;
+            if (ActiveCount == VectorMax && !this->Resize(grown)) return Load_Failed("out of memory");
             this->Add(item);
         }
         return true;

@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "tests/fixtures/byte_writer.h"
 
 using FuzzSeeds = std::vector<std::vector<uint8_t>>;
 
@@ -28,3 +31,28 @@ struct FuzzBound {
     size_t allowance;
 };
 extern const FuzzBound tv2_fuzz_bound;
+
+// Helpers for crafted inputs.
+namespace fuzz_growth {
+
+// The bytes a growth input aims at for scale 1.
+constexpr size_t base_bytes = size_t{1} << 19;
+
+inline std::vector<uint8_t> text(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+using tv2test::put16;
+using tv2test::put32;
+
+// `head` followed by copies of `unit` until the whole holds at least `bytes`.
+inline std::vector<uint8_t> repeated(std::vector<uint8_t> head, const std::vector<uint8_t>& unit, size_t bytes) {
+    while (head.size() < bytes && !unit.empty()) head.insert(head.end(), unit.begin(), unit.end());
+    return head;
+}
+
+inline std::vector<uint8_t> repeated_text(const std::string& head, const std::string& unit, size_t bytes) {
+    return repeated(text(head), text(unit), bytes);
+}
+
+} // namespace fuzz_growth

@@ -87,3 +87,25 @@ FuzzSeeds tv2_fuzz_seeds() {
     }
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using tv2test::ZipEntry;
+    const size_t n = fuzz_growth::base_bytes * size_t(scale);
+    std::vector<ZipEntry> many;
+    for (size_t i = 0; i * 100 < n; ++i) many.push_back({"data/f" + std::to_string(i) + ".ini", "x", 0});
+    std::vector<ZipEntry> folders;
+    for (size_t i = 0; i * 100 < n; ++i) folders.push_back({"d" + std::to_string(i) + "/", "", 0});
+    std::string deep;
+    while (deep.size() + 8 < 65535 && deep.size() * 2 < n) deep += "a/";
+    auto bytes = [](const std::vector<ZipEntry>& entries) {
+        const std::vector<unsigned char> zip = tv2test::build_zip(entries);
+        return std::vector<uint8_t>(zip.begin(), zip.end());
+    };
+    return {
+        {"counts: files", bytes(many)},
+        {"counts: folders", bytes(folders)},
+        {"nesting: a deep entry", bytes({{deep + "f.txt", "leaf", 0}})},
+        {"sizes: an entry inflating to the cap", bytes({{"big.bin", std::string(4u << 20, '\0'), 8}})},
+        {"sizes: an entry inflating past the cap", bytes({{"big.bin", std::string(16u << 20, '\0'), 8}})},
+    };
+}

@@ -78,3 +78,25 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.push_back(seed);
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    tv2test::MemoryStream target;
+    auto* writer = new CStreamClass;
+    writer->AddRef();
+    writer->Link_Stream(&target);
+    std::vector<unsigned char> text(n * 4);
+    for (size_t i = 0; i < text.size(); i++) text[i] = uint8_t(i % 13 == 0 ? i * 7 : 'a' + i % 3);
+    writer->Write(text.data(), ULONG(text.size()), nullptr);
+    writer->Unlink_Stream(nullptr);
+    writer->Release();
+    std::vector<uint8_t> blocks = {6, 0xFF, 0x03, 0};
+    blocks.insert(blocks.end(), target.bytes().begin(), target.bytes().end());
+    std::vector<uint8_t> claimed = {6, 0xFF, 0x03, 0};
+    put32(claimed, 0xFFFFFFF0);
+    put32(claimed, 0xFFFFFFF0);
+    return {{"counts: blocks of the packed stream", blocks},
+            {"sizes: a block claiming the largest sizes", repeated(claimed, {0x11, 0, 0}, n)},
+            {"sizes: a typed read of a long stream", repeated({0, 0xFF, 0x03, 1}, {7}, n)}};
+}

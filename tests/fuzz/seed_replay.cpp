@@ -91,7 +91,3 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bench") == 0) return bench(name);
     return replay(name);
 }
-// TEMPORARY-WEAK
-__attribute__((weak)) FuzzGrowths tv2_fuzz_growths(int) {
-    return {};
-}

@@ -29,7 +29,3 @@ int main(int argc, char** argv) {
         if (!write(folder + "/growth-" + std::to_string(i), growths[i].bytes)) return 1;
     return 0;
 }
-// TEMPORARY-WEAK
-__attribute__((weak)) FuzzGrowths tv2_fuzz_growths(int) {
-    return {};
-}

@@ -100,3 +100,13 @@ FuzzSeeds tv2_fuzz_seeds() {
     for (const std::string& t : texts) seeds.emplace_back(t.begin(), t.end());
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale) / 4;
+    std::string lines;
+    for (size_t i = 0; lines.size() < n; ++i) lines += "key" + std::to_string(i) + "=value\n";
+    return {{"counts: lines", text(lines)},
+            {"counts: game lines", repeated_text("", "game=qm\n", n)},
+            {"sizes: one line", repeated_text("game=", "q", n)}};
+}
