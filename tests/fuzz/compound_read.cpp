@@ -38,13 +38,14 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     const size_t n = fuzz_growth::base_bytes * size_t(scale);
     tv2port::Data many;
     for (size_t i = 0; i * 700 < n; ++i)
-        many.streams[u"S" + std::u16string(1, char16_t(u'A' + i % 26)) + std::u16string(1, char16_t(u'0' + i / 26 % 10)) +
-                     std::u16string(1, char16_t(u'a' + i / 260 % 26)) + std::u16string(1, char16_t(u'a' + i / 6760))] =
+        many.streams[fuzz_growth::numbered(u"S", i)] =
             std::make_shared<tv2port::Bytes>(tv2port::Bytes(100, 5));
     many.streams[u"CONTENTS"] = std::make_shared<tv2port::Bytes>(tv2port::Bytes{1});
     return {
-        {"chains: size-0 streams sharing one long chain", tv2test::compound_shared_chain(2000 * scale, 600 * scale, 0, 0)},
-        {"chains: small streams sharing one long chain", tv2test::compound_shared_chain(2000 * scale, 600 * scale, 64, 4096)},
+        {"chains: size-0 streams sharing one long chain",
+         tv2test::compound_shared_chain(2000 * scale, 600 * scale, 0, 0)},
+        {"chains: small streams sharing one long chain",
+         tv2test::compound_shared_chain(2000 * scale, 600 * scale, 64, 4096)},
         {"counts: streams", tv2port::compound_file(many)},
         {"sizes: one large stream", tv2port::compound_file(seed_data(n, 4))},
     };

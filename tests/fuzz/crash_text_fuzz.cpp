@@ -24,9 +24,7 @@ FuzzSeeds tv2_fuzz_seeds() {
         "_Z1fIJiEEvDpT_",
         "crash: signal 7 (bus error) in +",
     };
-    FuzzSeeds seeds;
-    for (const std::string& t : texts) seeds.emplace_back(t.begin(), t.end());
-    return seeds;
+    return fuzz_texts(texts);
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {
@@ -35,7 +33,8 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     std::string nested = "_Z1f";
     while (nested.size() + 8 < n) nested += "IS_";
     return {
-        {"counts: crash lines", repeated_text("", "tv2-native: crash: signal 11 (fault) in _ZN1a1bEv+0x1\n", n)},
+        {"counts: crash lines",
+         repeated_text("", "tv2-native: crash: signal 11 (fault) in _ZN1a1bEv+0x1\n", n)},
         {"nesting: template arguments of a name", text(nested)},
         {"nesting: nested names", repeated_text("tv2-native: crash: signal 11 (f) in _ZN", "1a", n)},
         {"sizes: one long line", repeated_text("tv2-native: crash: signal 11 (", "x", n)},

@@ -8,41 +8,28 @@
 #include "launcher/app/exe_check.h"
 #include "tests/fixtures/game_exe.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fuzz/fuzz_folder.h"
+#include "tests/fuzz/exe_growths.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "winport/original/build_check.h"
 
 #ifndef TV2_FUZZ_SEED_WRITER
-namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-const tv2test::TempDir& folder() {
-    static bool memory = (tv2test::prefer_memory_folders(), true);
-    (void)memory;
-    static tv2test::TempDir dir;
-    return dir;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = folder().write("game.exe", std::vector<unsigned char>(data, data + size));
+    const std::string path = fuzz_folder().write("game.exe", std::vector<unsigned char>(data, data + size));
     const std::string digest = tv2build::sha256_hex(data, size);
     for (tv2build::Game game : {tv2build::Game::tv2, tv2build::Game::qm}) {
         tv2build::ExeFile exe;
-        check(tv2build::read_exe(path.c_str(), game, exe) == 0);
-        check(exe.length == size && exe.digest == digest);
-        check(exe.head.size() <= size);
+        fuzz_check(tv2build::read_exe(path.c_str(), game, exe) == 0);
+        fuzz_check(exe.length == size && exe.digest == digest);
+        fuzz_check(exe.head.size() <= size);
         const tv2build::Identification streamed = tv2build::identify(exe, game);
         const tv2build::Identification whole = tv2build::identify(data, size, digest, game);
-        check(streamed.accepted == whole.accepted && streamed.reason == whole.reason);
+        fuzz_check(streamed.accepted == whole.accepted && streamed.reason == whole.reason);
         std::string checked_digest;
         int64_t checked_size = -1;
         const int verdict = app::check_exe(path, checked_digest, checked_size, game);
-        check(verdict == (whole.accepted ? 1 : 2));
-        check(checked_digest == digest && checked_size == int64_t(size));
+        fuzz_check(verdict == (whole.accepted ? 1 : 2));
+        fuzz_check(checked_digest == digest && checked_size == int64_t(size));
     }
     return 0;
 }
@@ -54,24 +41,12 @@ FuzzSeeds tv2_fuzz_seeds() {
     far.resize(far.size() + 4096, 0);
     // The PE header moved past the sections.
     const size_t moved = exe.bytes.size();
-    std::copy(exe.bytes.begin() + exe.pe_offset, exe.bytes.begin() + exe.pe_offset + 0x200, far.begin() + moved);
+    std::copy(exe.bytes.begin() + exe.pe_offset, exe.bytes.begin() + exe.pe_offset + 0x200,
+              far.begin() + moved);
     tv2test::put32(far, 60, uint32_t(moved));
     return {exe.bytes, far, std::vector<uint8_t>(exe.bytes.begin(), exe.bytes.begin() + 0x100), {'M', 'Z'}};
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {
-    const size_t n = fuzz_growth::base_bytes * size_t(scale);
-    tv2test::GameExeOptions o;
-    o.overlay.assign(n, 0x33);
-    tv2test::GameExe exe = tv2test::make_game_exe();
-    std::vector<uint8_t> sections = exe.bytes;
-    tv2test::put16(sections, exe.pe_offset + 6, 0xFFFF);
-    sections.resize(n, 0);
-    std::vector<uint8_t> far = exe.bytes;
-    far.resize(n, 0);
-    tv2test::put32(far, 60, uint32_t(n - 0x400));
-    std::copy(exe.bytes.begin() + exe.pe_offset, exe.bytes.begin() + exe.pe_offset + 0x200, far.begin() + (n - 0x400));
-    return {{"sizes: a long overlay", tv2test::make_game_exe(o).bytes},
-            {"counts: section headers claimed", sections},
-            {"sizes: headers far past the sections", far}};
+    return exe_growths(scale);
 }

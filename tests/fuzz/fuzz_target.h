@@ -14,6 +14,13 @@ using FuzzSeeds = std::vector<std::vector<uint8_t>>;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 FuzzSeeds tv2_fuzz_seeds();
 
+// Seeds of texts, byte for byte.
+inline FuzzSeeds fuzz_texts(const std::vector<std::string>& texts) {
+    FuzzSeeds seeds;
+    for (const std::string& t : texts) seeds.emplace_back(t.begin(), t.end());
+    return seeds;
+}
+
 // One crafted input: a count, a chain, a nesting or a size as large as its bytes can make it.
 struct FuzzGrowth {
     const char* kind;
@@ -46,9 +53,17 @@ using tv2test::put16;
 using tv2test::put32;
 
 // `head` followed by copies of `unit` until the whole holds at least `bytes`.
-inline std::vector<uint8_t> repeated(std::vector<uint8_t> head, const std::vector<uint8_t>& unit, size_t bytes) {
+inline std::vector<uint8_t> repeated(std::vector<uint8_t> head, const std::vector<uint8_t>& unit,
+                                     size_t bytes) {
     while (head.size() < bytes && !unit.empty()) head.insert(head.end(), unit.begin(), unit.end());
     return head;
+}
+
+// A name of its own for each number, such as stream names: `prefix` and the number's digits.
+inline std::u16string numbered(const char16_t* prefix, size_t number) {
+    std::u16string name = prefix;
+    for (char digit : std::to_string(number)) name += char16_t(digit);
+    return name;
 }
 
 inline std::vector<uint8_t> repeated_text(const std::string& head, const std::string& unit, size_t bytes) {

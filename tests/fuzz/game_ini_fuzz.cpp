@@ -8,6 +8,7 @@
 
 #include "launcher/app/resolution.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fuzz/fuzz_folder.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {
@@ -24,17 +25,6 @@ const char* const template_name = "tv2.ini";
 
 #ifndef TV2_FUZZ_SEED_WRITER
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-const tv2test::TempDir& folder() {
-    static bool memory = (tv2test::prefer_memory_folders(), true);
-    (void)memory;
-    static tv2test::TempDir dir;
-    return dir;
-}
 
 // Lines as the rewrite reads them, one at a time: split at line feeds, the carriage returns
 // before one dropped.
@@ -63,14 +53,14 @@ bool resolution_key(const std::string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const std::string write = folder().mkdir("write"), game = folder().mkdir("game");
+    const std::string write = fuzz_folder().mkdir("write"), game = fuzz_folder().mkdir("game");
     std::remove((write + "/" + ini_name).c_str());
-    folder().write(std::string("game/") + template_name, text);
+    fuzz_folder().write(std::string("game/") + template_name, text);
     app::set_ini_resolution(write, game, 1040, 720);
     const std::string out = tv2test::read_file(write + "/" + ini_name);
-    check(out.size() >= 2 && out.compare(out.size() - 2, 2, "\r\n") == 0);
-    check(out.find("ScreenWidth=1040\r\n") != std::string::npos);
-    check(out.find("ScreenHeight=720\r\n") != std::string::npos);
+    fuzz_check(out.size() >= 2 && out.compare(out.size() - 2, 2, "\r\n") == 0);
+    fuzz_check(out.find("ScreenWidth=1040\r\n") != std::string::npos);
+    fuzz_check(out.find("ScreenHeight=720\r\n") != std::string::npos);
     // Every line of the input but the resolution keys is in the output, in its order.
     Lines before{text}, after{out};
     std::string line, other;
@@ -78,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (resolution_key(line)) continue;
         bool found = false;
         while (!found && after.next(other)) found = other == line;
-        check(found);
+        fuzz_check(found);
     }
     return 0;
 }
@@ -92,9 +82,7 @@ FuzzSeeds tv2_fuzz_seeds() {
         std::string("[Video]\nName=a\0b\nScreenWidth=1\0x\n\n[Video]x\n", 40),
         "\r\r\n[Video]\rScreenWidth=3\n" + std::string(5000, 'k') + "\nlast",
     };
-    FuzzSeeds seeds;
-    for (const std::string& t : texts) seeds.emplace_back(t.begin(), t.end());
-    return seeds;
+    return fuzz_texts(texts);
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {

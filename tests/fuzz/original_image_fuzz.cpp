@@ -6,6 +6,7 @@
 
 #include "tests/fixtures/game_exe.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fuzz/exe_growths.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/winport/original/exe_tables.h"
 #include "winport/original/build_check.h"
@@ -91,16 +92,5 @@ FuzzSeeds tv2_fuzz_seeds() {
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {
-    const size_t n = fuzz_growth::base_bytes * size_t(scale);
-    tv2test::GameExeOptions o;
-    o.overlay.assign(n, 0x5A);
-    tv2test::GameExe exe = tv2test::make_game_exe();
-    std::vector<uint8_t> image = exe.bytes;
-    tv2test::put32(image, exe.pe_offset + 80, 0xFFFFFFF0); // an image of 4 GB claimed
-    std::vector<uint8_t> sections = exe.bytes;
-    tv2test::put16(sections, exe.pe_offset + 6, 0xFFFF); // far more section headers than the file holds
-    sections.resize(n, 0);
-    return {{"sizes: a long overlay", tv2test::make_game_exe(o).bytes},
-            {"sizes: the image size claimed", image},
-            {"counts: sections claimed", sections}};
+    return exe_growths(scale);
 }

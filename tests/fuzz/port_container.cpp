@@ -36,8 +36,7 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     const size_t n = fuzz_growth::base_bytes * size_t(scale);
     tv2port::Data many;
     for (size_t i = 0; i * 40 < n; ++i)
-        many.streams[u"S" + std::u16string(1, char16_t(u'A' + i % 26)) + std::u16string(1, char16_t(u'A' + i / 26 % 26)) +
-                     std::u16string(1, char16_t(u'A' + i / 676 % 26)) + std::u16string(1, char16_t(u'A' + i / 17576))] =
+        many.streams[fuzz_growth::numbered(u"S", i)] =
             std::make_shared<tv2port::Bytes>(tv2port::Bytes{1, 2, 3});
     tv2port::Data big;
     big.streams[u"CONTENTS"] = std::make_shared<tv2port::Bytes>(tv2port::Bytes(n, 9));

@@ -47,9 +47,7 @@ FuzzSeeds tv2_fuzz_seeds() {
         std::string("--crash-report\0-", 16),
         std::string("--data-dir", 10),
     };
-    FuzzSeeds seeds;
-    for (const std::string& l : lists) seeds.emplace_back(l.begin(), l.end());
-    return seeds;
+    return fuzz_texts(lists);
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {
