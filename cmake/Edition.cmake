@@ -13,6 +13,21 @@ if(TV2_HAS_NO_GNU_UNIQUE)
     list(APPEND TV2_EDITION_FLAGS -fno-gnu-unique)
 endif()
 
+# What every object of the project is compiled with, whatever its layer and optimisation level.
+# Objects are rebuilt in place over bytes restored from a saved game (the NoInitClass
+# constructors): GCC must keep the stores made before a constructor starts, which its lifetime
+# dead-store elimination drops from -O1 on. Clang has no such elimination (and no such flag).
+# tests/cmake/ proves it for each supported compiler at -O0 to -O3.
+function(tv2_codegen_flags compiler_id out_var)
+    set(flags "")
+    if(compiler_id STREQUAL "GNU")
+        list(APPEND flags -fno-lifetime-dse)
+    endif()
+    set(${out_var} ${flags} PARENT_SCOPE)
+endfunction()
+tv2_codegen_flags(${CMAKE_CXX_COMPILER_ID} TV2_CODEGEN_FLAGS)
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${TV2_CODEGEN_FLAGS}>")
+
 find_program(TV2_LD NAMES ld.bfd ld REQUIRED)
 find_program(TV2_OBJCOPY NAMES objcopy REQUIRED)
 find_program(TV2_PYTHON NAMES python3 REQUIRED)
@@ -318,3 +333,9 @@ endmacro()
 set(TV2_PORT_AREAS winport_core winport_kernel32 winport_crt winport_native winport_original winport_ole32
     winport_user32 winport_gdi32 winport_winmm winport_advapi32
     winport_ddraw winport_dsound)
+# Every engine area, in the order engine/CMakeLists.txt makes them. The areas call each other both
+# ways, so a program of the whole engine links all of them as one group.
+set(TV2_ENGINE_AREAS engine_foundation engine_com engine_files engine_graphics engine_objects engine_save
+    engine_game engine_rules engine_map engine_houses engine_locomotion engine_rmg engine_techno engine_display
+    engine_effects engine_combat engine_units engine_input engine_buildings engine_triggers engine_sound
+    engine_movies engine_lobby)

@@ -11,11 +11,19 @@ Layout (little-endian 32-bit words): "TV2N", routine count, table count, then pe
 offset (signed), size and name position in the text pool that follows; each group is sorted by
 offset.
 """
+import re
 import struct
 import sys
 
 ANCHOR = b"_ZTVN7tv2port17SymbolTableAnchorE"
 STT_OBJECT, STT_FUNC = 1, 2
+# Parts the compiler splits off a routine ("f.cold", "f.part.0", "f.part.0.cold") carry its name:
+# a fault in one is reported as a fault in the routine.
+SPLIT_PART = re.compile(rb"(?:\.part\.\d+|\.cold(?:\.\d+)?)+$")
+
+
+def routine_name(name):
+    return SPLIT_PART.sub(b"", name) or name
 
 
 def sections_and_symbols(image):
@@ -57,7 +65,7 @@ def main():
     routines, tables = {}, {}
     for name, kind, index, value, size in symbols:
         if index == text[2] and kind == STT_FUNC:
-            routines.setdefault(value - text[3], (name, size))
+            routines.setdefault(value - text[3], (routine_name(name), size))
         elif anchor is not None and index == anchor[2] and kind == STT_OBJECT and name.startswith(b"_ZTV"):
             tables.setdefault(value - anchor[3], (name, size))
 

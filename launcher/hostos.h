@@ -98,6 +98,10 @@ struct ToolbarView {
     bool keys_on = false;
 };
 ToolbarView toolbar_view();
+// A finger lifted at a window point: runs the action of the control under it (the ellipsis, an
+// item of the open capsule, a shown corner button), as the system's views do by themselves; false
+// when no control is there.
+bool toolbar_press(double x, double y);
 // Runs the animations' ends and the test taps that are due; the SDL host calls it at each pump,
 // in place of the system's main queue.
 void run_main_queue();

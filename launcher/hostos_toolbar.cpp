@@ -262,6 +262,35 @@ bool usable_rect(void* window, Rect* out) {
     return true;
 }
 
+bool toolbar_press(double x, double y) {
+    if (!toolbar) return false;
+    const ToolbarView& v = toolbar->view;
+    if (!v.holder_hidden && v.holder_alpha > 0) {
+        const double hx = x - v.holder.x, hy = y - v.holder.y;
+        if (inside(v.more, hx, hy)) {
+            toggle_open();
+            return true;
+        }
+        if (!v.pill_hidden && v.pill_alpha > 0 && inside(v.pill, hx, hy)) {
+            for (size_t i = 0; i < v.buttons.size(); ++i)
+                if (inside(v.buttons[i], hx - v.pill.x, hy - v.pill.y)) {
+                    if (toolbar->tapped) toolbar->tapped(static_cast<int>(i));
+                    break;
+                }
+            return true; // the capsule between its buttons takes the touch as well
+        }
+    }
+    if (v.skip_exists && !v.skip_hidden && v.skip_alpha > 0 && inside(v.skip, x, y)) {
+        if (toolbar->skip_tapped) toolbar->skip_tapped();
+        return true;
+    }
+    if (v.keys_exists && !v.keys_hidden && v.keys_alpha > 0 && inside(v.keys, x, y)) {
+        if (toolbar->keys_tapped) toolbar->keys_tapped();
+        return true;
+    }
+    return false;
+}
+
 ToolbarView toolbar_view() {
     return toolbar ? toolbar->view : ToolbarView{};
 }

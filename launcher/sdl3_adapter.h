@@ -56,21 +56,40 @@ enum Tv2EventKind : uint32_t {
 
 // SDL2 has no finger-cancel or pinch events: two registered events stand in for them, which
 // scripts and tests push. A cancel carries the finger fields (`tfinger`); a pinch carries its scale
-// in `tfinger.x`.
+// in `tfinger.x`. SDL2's renderer also limits the position of every finger event pushed to 0..1,
+// so scripted fingers, which carry game pixels, travel as registered events of their own.
 struct Tv2UserEvents {
     uint32_t finger_canceled = 0, pinch_update = 0;
+    uint32_t scripted_down = 0, scripted_up = 0, scripted_motion = 0;
 };
 inline const Tv2UserEvents& tv2_user_events() {
     static const Tv2UserEvents types = [] {
         Tv2UserEvents t;
-        const uint32_t first = SDL_RegisterEvents(2);
+        const uint32_t first = SDL_RegisterEvents(5);
         if (first != static_cast<uint32_t>(-1)) {
             t.finger_canceled = first;
             t.pinch_update = first + 1;
+            t.scripted_down = first + 2;
+            t.scripted_up = first + 3;
+            t.scripted_motion = first + 4;
         }
         return t;
     }();
     return types;
+}
+// The event type to push for a scripted finger event of the given kind (down, up or motion).
+inline uint32_t tv2_scripted_finger_type(uint32_t kind) {
+    const Tv2UserEvents& user = tv2_user_events();
+    switch (kind) {
+    case SDL_EVENT_FINGER_DOWN:
+        return user.scripted_down;
+    case SDL_EVENT_FINGER_UP:
+        return user.scripted_up;
+    case SDL_EVENT_FINGER_MOTION:
+        return user.scripted_motion;
+    default:
+        return kind;
+    }
 }
 inline float tv2_pinch_scale(const SDL_Event& event) {
     return event.tfinger.x;
@@ -81,6 +100,9 @@ inline uint32_t tv2_event_kind(const SDL_Event& event) {
         const Tv2UserEvents& user = tv2_user_events();
         if (user.finger_canceled && event.type == user.finger_canceled) return SDL_EVENT_FINGER_CANCELED;
         if (user.pinch_update && event.type == user.pinch_update) return SDL_EVENT_PINCH_UPDATE;
+        if (user.scripted_down && event.type == user.scripted_down) return SDL_EVENT_FINGER_DOWN;
+        if (user.scripted_up && event.type == user.scripted_up) return SDL_EVENT_FINGER_UP;
+        if (user.scripted_motion && event.type == user.scripted_motion) return SDL_EVENT_FINGER_MOTION;
         return SDL_EVENT_NONE;
     }
     switch (event.type) {

@@ -8,6 +8,9 @@ JOBS="${TV2_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # wall time (cmake/README.md).
 TEST_JOBS="${TV2_TEST_JOBS:-$((JOBS < 4 ? JOBS : 4))}"
 
+# The configuration scripts/run.sh ships; scripts/test.sh passes the suite in it as well.
+SHIPPED_OPTIONS=(-DCMAKE_BUILD_TYPE=Release)
+
 PACKAGES=(
     cmake ninja-build g++ clang lld binutils pkg-config python3
     libsdl2-dev zlib1g-dev liblzo2-dev

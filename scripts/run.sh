@@ -1,15 +1,54 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the optimised program and runs it with the given arguments.
+# Without imported game files, or with --demo, it plays the demo data set the project generates:
+#     scripts/run.sh --demo [--game=tv2|--game=qm] [more arguments]
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
+demo=0
+edition=tv2
+args=()
+for arg in "$@"; do
+    case "$arg" in
+    --demo) demo=1 ;;
+    --game=tv2 | --game=qm) edition="${arg#--game=}" ;;
+    *) args+=("$arg") ;;
+    esac
+done
+# The import keeps the player's files here under lower-case names (README.md).
+game_data="${HOME:-/tmp}/Library/Application Support/TV2Native/GameData"
+if [ "$demo" = 0 ] && [ -z "${TV2_NATIVE_IMPORT:-}" ] && [ ! -e "$game_data/game.exe" ] &&
+    [ ! -e "$game_data/gamemd.exe" ]; then
+    demo=1
+fi
+if [ "$demo" = 1 ]; then
+    echo "scripts/run.sh: playing the generated demo (build/demo/$edition), not the game's own files." >&2
+    echo "  To play your copy of the game, import its installed folder once:" >&2
+    echo "    TV2_NATIVE_IMPORT=/path/to/the/installed/game scripts/run.sh" >&2
+fi
+
 install_packages
-configure_and_build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release -DTV2_BUILD_TESTS=OFF -DTV2_BUILD_BENCH=OFF
+configure_and_build "$ROOT/build" "${SHIPPED_OPTIONS[@]}" -DTV2_BUILD_TESTS=OFF -DTV2_BUILD_BENCH=OFF -DTV2_BUILD_DEMO=ON
 
 # Without a display the program still starts, on SDL's dummy drivers.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}"
     export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 fi
+
+if [ "$demo" = 1 ]; then
+    "$ROOT/build/tests/fixtures/tv2_demodata" "$ROOT/build/demo"
+    mkdir -p "$ROOT/build/demo-write/$edition"
+    export TV2_NATIVE_CRC_LOG="${TV2_NATIVE_CRC_LOG-1}"
+    # The data folder is one word after "--data-dir". Played as an automated run, which takes the
+    # folder as it is (the interactive app would ask for the player's files), to the return to
+    # the menu after the recorded game; later arguments override these.
+    status=0
+    "$ROOT/build/tv2-native" "--game=$edition" --data-dir "$ROOT/build/demo/$edition" \
+        "--write-dir=$ROOT/build/demo-write/$edition" "--game-args=-ATTRACT -SPEEDCONTROL" \
+        --run-to=menu-return --run-seconds=600 ${args[@]+"${args[@]}"} || status=$?
+    exit "$status"
+fi
+
 # The interactive program logs into its session log; a player without game files is told here
 # what the setup asked for, since the terminal only shows where the log went.
 stamp="$(mktemp)"

@@ -4,11 +4,16 @@
 # --fuzz SECONDS builds the fuzz targets with clang and runs each for that long (inputs up to
 # 1 MiB, a memory limit); it fails when any target finds a fault.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# The sanitizer run is followed by the suite in the shipped configuration (--asan skips it,
+# --shipped runs it alone): optimisation shows faults that the sanitizer build hides.
+shipped=1
 
 mode=asan
 fuzz_seconds=0
 while [ $# -gt 0 ]; do
     case "$1" in
+    --asan) shipped=0 ;;
+    --shipped) mode=shipped ;;
     --tsan) mode=tsan ;;
     --fuzz) mode=fuzz; fuzz_seconds="${2:?--fuzz takes a number of seconds}"; shift ;;
     *) echo "scripts/test.sh: unknown option $1" >&2; exit 64 ;;
@@ -21,6 +26,12 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 
+run_shipped() {
+    # The product code as scripts/run.sh builds it; the test programs beside it, benchmarks aside.
+    configure_and_build "$ROOT/build-rel" "${SHIPPED_OPTIONS[@]}" -DTV2_BUILD_TESTS=ON -DTV2_BUILD_BENCH=OFF
+    (cd "$ROOT/build-rel" && ctest --output-on-failure -j "$TEST_JOBS" -LE '^fuzz$')
+}
+
 case "$mode" in
 asan)
     # Line tables are all the sanitizer reports need; the test programs themselves build unoptimised.
@@ -28,9 +39,10 @@ asan)
     configure_and_build "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
         -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" "-DTV2_TEST_FLAGS=-O0 -fno-sanitize=alignment,null" -DTV2_SANITIZE=ON \
         -DTV2_BUILD_BENCH=ON
-    cd "$ROOT/build-asan"
-    ctest --output-on-failure -j "$TEST_JOBS" -LE '^fuzz$'
+    (cd "$ROOT/build-asan" && ctest --output-on-failure -j "$TEST_JOBS" -LE '^fuzz$')
+    if [ "$shipped" = 1 ]; then run_shipped; fi
     ;;
+shipped) run_shipped ;;
 tsan)
     configure_and_build "$ROOT/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
         -DTV2_TSAN=ON -DTV2_BUILD_BENCH=OFF

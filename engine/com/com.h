@@ -25,6 +25,7 @@ extern GUID IID_IGameMap;
 extern GUID IID_ISwizzle;
 extern GUID IID_IPowerEvents;
 extern GUID IID_IBlockCipher;
+extern GUID IID_IRTTITypeInfo;
 extern GUID FMTID_SummaryInformation;
 
 extern GUID CLSID_Palemoor;

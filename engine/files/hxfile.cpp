@@ -124,23 +124,25 @@ int HXFileClass::Open(int rights) {
     }
     // Renaming drops the window, so the archive file's own start is taken first.
     long long archive_start = WindowStart;
+    const long long archive_size = Is_Open_From_Memory() ? 0 : BufferIOFileClass::Size();
     NoPathSearch = true;
     Set_Name(entry.c_str());
     NoPathSearch = false;
 
+    // The entry's bytes end where the archive's file does: an entry that runs past it reads what
+    // is there, one that starts past it reads nothing.
     if (Is_Open_From_Memory()) {
-        long long room = ImageView.Get_Size();
-        if (within < 0 || within + size > room) {
-            Close();
-            return false;
-        }
+        const long long room = ImageView.Get_Size();
+        if (within > room) within = room;
+        if (size > room - within) size = static_cast<long>(room - within);
         ImageView = Buffer(static_cast<char*>(ImageView.Get_Buffer()) + within, static_cast<int>(size));
         ImagePos = 0;
         return true;
     }
-    long long absolute = within + archive_start;
+    if (within > archive_size) within = archive_size;
+    if (size > archive_size - within) size = static_cast<long>(archive_size - within);
     Bias(0, -1);
-    Bias(static_cast<int>(absolute), static_cast<int>(size));
+    Bias(static_cast<int>(within + archive_start), static_cast<int>(size));
     Seek(0, SEEK_START);
     return true;
 }

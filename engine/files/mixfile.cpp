@@ -176,14 +176,8 @@ bool MixFileClass::Read_Index(char const* name, PKey const* key) {
         Refuse(ArchiveName, "the body runs past the end of the file");
         return false;
     }
-    for (int i = 0; i < EntryCount; ++i) {
-        unsigned long long end = static_cast<unsigned long long>(static_cast<uint32_t>(Index[i].Start)) +
-                                 static_cast<uint32_t>(Index[i].Length);
-        if (end > static_cast<unsigned long long>(BodySize)) {
-            Refuse(ArchiveName, "an entry runs past the end of the body");
-            return false;
-        }
-    }
+    // An entry may run past the body (into the digest or past the file): it is read through a
+    // window into the archive file, which ends where the file does.
     bool sorted = true;
     for (int i = 1; i < EntryCount && sorted; ++i) sorted = Index[i - 1].Id <= Index[i].Id;
     if (!sorted) {
@@ -207,10 +201,15 @@ bool MixFileClass::Offset(char const* name, void** image, MixFileClass** archive
     for (MixFileClass* mix = List.First_Valid(); mix != nullptr; mix = mix->Next_Valid()) {
         SubBlock const* entry = mix->Find(id);
         if (entry == nullptr) continue;
+        // Start and length are unsigned in the index; an entry that leaves the body is never
+        // served from the image, only through a window bounded by the archive file.
+        const long start = static_cast<long>(static_cast<uint32_t>(entry->Start));
+        const long length = static_cast<long>(static_cast<uint32_t>(entry->Length));
+        const bool in_image = mix->Image != nullptr && start + length <= mix->BodySize;
         if (archive != nullptr) *archive = mix;
-        if (size != nullptr) *size = entry->Length;
-        if (image != nullptr) *image = mix->Image != nullptr ? mix->Image + entry->Start : nullptr;
-        if (offset != nullptr) *offset = mix->Image != nullptr ? entry->Start : entry->Start + mix->BodyStart;
+        if (size != nullptr) *size = length;
+        if (image != nullptr) *image = in_image ? mix->Image + start : nullptr;
+        if (offset != nullptr) *offset = in_image ? start : start + mix->BodyStart;
         return true;
     }
     return false;

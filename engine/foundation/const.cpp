@@ -143,6 +143,11 @@ const char* LayerName[LAYER_COUNT] = {"Underground", "Surface", "Ground", "Air",
 const char* ArmorName[ARMOR_COUNT] = {"none", "flak",  "plate",    "light",     "medium",   "heavy",
                                       "wood", "steel", "concrete", "special_1", "special_2"};
 
+const char* CrateNames[CRATE_COUNT] = {
+    "Money",    "Unit",     "HealBase", "Cloak",   "Explosion", "Napalm", "Squad",
+    "Darkness", "Reveal",   "Armor",    "Speed",   "Firepower", "ICBM",   "Invulnerability",
+    "Veteran",  "IonStorm", "Gas",      "Verdite", "Pod"};
+
 // Placeholder records until the executable's are copied: the names are the executable's own, so
 // these stand-ins only keep every theater nameable.
 TheaterDataType Theaters[THEATER_COUNT] = {

@@ -321,6 +321,49 @@ enum AbilityType : int {
     ABILITY_COUNT
 };
 
+// The veterancy abilities a type gains, one flag per `AbilityType`.
+struct AbilityFlagsType {
+    bool Flag[ABILITY_COUNT];
+    bool& operator[](int ability) { return Flag[ability]; }
+    bool operator[](int ability) const { return Flag[ability]; }
+};
+
+// A speed as a fraction of full speed, 0 to 255.
+enum MPHType : int { MPH_MIN = 0, MPH_LIGHT_SPEED = 255 };
+
+// What a row of pips shows.
+enum PipScaleType : int {
+    PIP_NONE,
+    PIP_AMMO,
+    PIP_VERDITE,
+    PIP_PASSENGERS,
+    PIP_POWER,
+#if TV2_EDITION_QM
+    PIP_MIND_CONTROL,
+#endif
+};
+
+// How a moving object finds its way: the zone kind of the path finder.
+enum MZoneType : int {
+    MZONE_NONE = -1,
+    MZONE_NORMAL,
+    MZONE_CRUSHER,
+    MZONE_DESTROYER,
+    MZONE_AMPHIBIOUS_DESTROYER,
+    MZONE_AMPHIBIOUS_CRUSHER,
+    MZONE_AMPHIBIOUS,
+    MZONE_SUBTERRANEAN,
+    MZONE_INFANTRY,
+    MZONE_INFANTRY_DESTROYER,
+    MZONE_FLY,
+    MZONE_WATER,
+    MZONE_WATER_BEACH,
+#if TV2_EDITION_QM
+    MZONE_TWELVE,
+#endif
+    MZONE_COUNT
+};
+
 // An index into the warhead types; -1 is none.
 enum WarheadType : int { WARHEAD_NONE = -1 };
 
@@ -345,6 +388,27 @@ extern const char* Missions[MISSION_COUNT];
 // Crate kinds: money, unit, heal base, cloak, explosion, napalm, squad, darkness, reveal, armour,
 // speed, firepower, missile strike, invulnerability, veteran, ion storm, gas, resource, pod.
 constexpr int CRATE_COUNT = 19;
+enum CrateType : int {
+    CRATE_MONEY,
+    CRATE_UNIT,
+    CRATE_HEAL_BASE,
+    CRATE_CLOAK,
+    CRATE_EXPLOSION,
+    CRATE_NAPALM,
+    CRATE_SQUAD,
+    CRATE_DARKNESS,
+    CRATE_REVEAL,
+    CRATE_ARMOR,
+    CRATE_SPEED,
+    CRATE_FIREPOWER,
+    CRATE_ICBM,
+    CRATE_INVULNERABILITY,
+    CRATE_VETERAN,
+    CRATE_ION_STORM,
+    CRATE_GAS,
+    CRATE_VERDITE,
+    CRATE_POD,
+};
 // Each kind's weight in the choice of a crate's contents, and its animation (-1: none). The
 // expansion keeps them with its other crate tables and copies them from the game executable.
 #if TV2_EDITION_QM
@@ -361,6 +425,7 @@ extern const char* LandName[LAND_COUNT];
 extern const char* SpeedName[SPEED_COUNT];
 extern const char* LayerName[LAYER_COUNT];
 extern const char* ArmorName[ARMOR_COUNT];
+extern const char* CrateNames[CRATE_COUNT];
 extern const char* const QuarryName[QUARRY_COUNT];
 extern const char* const UNKNOWN_RTTI_NAME;
 
@@ -397,4 +462,8 @@ const char* Name_From_Quarry(QuarryType quarry);
 ThreatType Quarry_To_Threat(int quarry);
 AbilityType Ability_From_Name(const char* name);
 TheaterType Theater_From_Name(const char* name);
+SpeedType Speed_From_Name(const char* name);
+const char* Name_From_Speed(SpeedType speed);
+ArmorType Armor_From_Name(const char* name);
+CrateType Crate_From_Name(const char* name);
 const char* Name_From_Theater(TheaterType theater);

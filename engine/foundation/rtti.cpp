@@ -1,5 +1,5 @@
 // Name lookups of the shared enumerations: object kinds, unit categories, quarries, veterancy
-// abilities and theaters. Every comparison ignores case.
+// abilities, theaters, speeds, armours and crates. Every comparison ignores case.
 #include "foundation/defines.h"
 
 #include <cstring>
@@ -215,4 +215,32 @@ const char* Name_From_Theater(TheaterType theater) {
     const char* field = Theaters[theater].Name;
     if (strnlen(field, sizeof Theaters[theater].Name) == sizeof Theaters[theater].Name) return "";
     return field;
+}
+
+SpeedType Speed_From_Name(const char* name) {
+    if (name == nullptr) return SPEED_NONE;
+    for (int i = 0; i < SPEED_COUNT; ++i) {
+        if (Same_Name(SpeedName[i], name)) return static_cast<SpeedType>(i);
+    }
+    return SPEED_NONE;
+}
+
+const char* Name_From_Speed(SpeedType speed) {
+    if (speed < 0 || speed >= SPEED_COUNT) return "<none>";
+    return SpeedName[speed];
+}
+
+ArmorType Armor_From_Name(const char* name) {
+    for (int i = 0; i < ARMOR_COUNT; ++i) {
+        if (Same_Name(ArmorName[i], name)) return static_cast<ArmorType>(i);
+    }
+    return ARMOR_NONE;
+}
+
+// An unknown kind is money, the kind every crate can hold.
+CrateType Crate_From_Name(const char* name) {
+    for (int i = 0; i < CRATE_COUNT; ++i) {
+        if (Same_Name(CrateNames[i], name)) return static_cast<CrateType>(i);
+    }
+    return CRATE_MONEY;
 }

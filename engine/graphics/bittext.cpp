@@ -46,12 +46,37 @@ unsigned short Brightened(unsigned short colour, int ratio) {
 
 } // namespace
 
+bool Draw_Line(BitFont* font, unsigned short const*& line_start, unsigned short const* line_end, int x, int y,
+               int box_width, int line_width, int flags, int& printed, int& next_x, int colour, int typed,
+               int fade) {
+    int offset = 0;
+    if (line_width < box_width) {
+        if (flags & BitText::CENTER)
+            offset = (box_width - line_width) / 2;
+        else if (flags & BitText::RIGHT)
+            offset = box_width - line_width;
+    }
+    int const fade_step = fade ? 255 / fade : 0;
+    next_x = x + offset;
+    for (; line_start < line_end; ++line_start) {
+        unsigned short const c = *line_start;
+        if (c == 10 || c == 13) continue;
+        int const n = printed;
+        if (typed && n + 1 >= typed) return false;
+        int const d = fade - (typed - n - 2);
+        int pen = colour;
+        if (typed && d > 0) pen = Brightened(static_cast<unsigned short>(colour), fade_step * d);
+        next_x = font->Blit(c, next_x, y, pen);
+        ++printed;
+    }
+    return true;
+}
+
 bool BitText::DrawText(BitFont* font, Surface* surface, unsigned short const* text, int x, int y,
                        int box_width, int box_height, int flags, int typed, int fade) {
     if (!font || !text) return false;
     font->Lock(surface);
     font->Set_Tab_Origin(x);
-    int const fade_step = fade ? 255 / fade : 0;
     int const line_height = font->Get_Line_Height();
     int const tab = font->Get_Tab_Width();
     unsigned short const colour = font->Get_Color();
@@ -60,26 +85,10 @@ bool BitText::DrawText(BitFont* font, Surface* surface, unsigned short const* te
 
     // Prints [from, to) aligned by `width`; false when the typed count stops the output.
     auto line = [&](int from, int to, int width) {
-        int offset = 0;
-        if (width < box_width) {
-            if (flags & CENTER)
-                offset = (box_width - width) / 2;
-            else if (flags & RIGHT)
-                offset = box_width - width;
-        }
-        int next = x + offset;
-        for (int i = from; i < to; ++i) {
-            unsigned short const c = text[i];
-            if (c == 10 || c == 13) continue;
-            int const n = printed;
-            if (typed && n + 1 >= typed) return false;
-            int const d = fade - (typed - n - 2);
-            int pen = colour;
-            if (typed && d > 0) pen = Brightened(colour, fade_step * d);
-            next = font->Blit(c, next, y, pen);
-            ++printed;
-        }
-        return true;
+        unsigned short const* start = text + from;
+        int next = x;
+        return Draw_Line(font, start, text + to, x, y, box_width, width, flags, printed, next, colour, typed,
+                         fade);
     };
     // After a printed line: false once the box is full.
     auto advance = [&]() {

@@ -31,6 +31,14 @@ public:
 // The font's file, looked for in the data folders and archives.
 extern char const* const FONT_FILE_NAME;
 
+// Prints the characters from `line_start` to `line_end` (breaks skipped) at y, aligned in the box by
+// the line's measured width; `printed` counts the characters across lines for the typed count and
+// `next_x` receives the x after the last one. `line_start` is left where printing stopped. False
+// when the typed count stops the output.
+bool Draw_Line(BitFont* font, unsigned short const*& line_start, unsigned short const* line_end, int x, int y,
+               int box_width, int line_width, int flags, int& printed, int& next_x, int colour, int typed,
+               int fade);
+
 BitFont* Create_Font();
 void Destroy_Font();
 void Release_Font(BitFont* font);

@@ -110,6 +110,8 @@ bool Has_Ring(ZBuffer const* ring) {
 
 } // namespace
 
+int BlitRowPixels = 0;
+
 int Buffer_Size(Surface& surface, int width, int height) {
     return width * height * surface.Bytes_Per_Pixel();
 }
@@ -196,8 +198,10 @@ bool Bit_Blit_Core_Native(Surface& dest, TRect<int> const& dst_window, TRect<int
     ZBuffer* const zring = Has_Ring(DepthBuffer) ? DepthBuffer : nullptr;
     ZBuffer* const aring = Has_Ring(AlphaBuffer) ? AlphaBuffer : nullptr;
 
-    if (d.Width * dest.Bytes_Per_Pixel() == dst_pitch && dst_pitch == src_pitch && s.Width == d.Width) {
-        // Both surfaces' rows are contiguous over the copy: one call for the whole block.
+    if (d.Width * dest.Bytes_Per_Pixel() == dst_pitch && dst_pitch == src_pitch && s.Width == d.Width &&
+        source.Bytes_Per_Pixel() == dest.Bytes_Per_Pixel()) {
+        // Both surfaces' rows are contiguous over the copy: one call for the whole block. Equal
+        // pitches of unequal pixels (a byte source under a 16-bit destination) are not.
         const int n = s.Width * s.Height < d.Width * d.Height ? s.Width * s.Height : d.Width * d.Height;
         Scratch scratch(n, Touches_Buffers(blitter));
         if (backwards)
@@ -226,6 +230,7 @@ bool Bit_Blit_Core_Native(Surface& dest, TRect<int> const& dst_window, TRect<int
     int displacement = Start_Displacement(aring, x0, y0);
 
     if (!backwards) {
+        BlitRowPixels = dest.Get_Width() - x0;
         for (int row = 0; row < rows; ++row) {
             scratch.Before_Span();
 #if TV2_EDITION_QM
@@ -247,6 +252,7 @@ bool Bit_Blit_Core_Native(Surface& dest, TRect<int> const& dst_window, TRect<int
             displacement ^= 3;
 #endif
         }
+        BlitRowPixels = 0;
     } else {
         // Bottom-up for an overlapping copy within one surface: the depth starts one row per row
         // below the top row's and steps as it would top-down.
@@ -313,9 +319,10 @@ bool RLE_Blit(Surface& dest, TRect<int> const& dst_window_in, TRect<int> const& 
     const int y0 = dst_window.Y + d.Y;
     const int width = s.Width < d.Width ? s.Width : d.Width;
     const int rows = s.Height < d.Height ? s.Height : d.Height;
-    // Columns and rows of the encoded source to pass over: the clipped corner on the source.
-    const int lead_skip = src_window.X + s.X;
-    const int row_skip = src_window.Y + s.Y;
+    // Columns and rows of the encoded source to pass over: the clipped corner less the window's.
+    // A negative count cannot be decoded: nothing is drawn.
+    const int lead_skip = s.X - src_window.X;
+    const int row_skip = s.Y - src_window.Y;
     if (lead_skip < 0 || row_skip < 0) return false;
 
     unsigned char* dst_row = static_cast<unsigned char*>(dest.Lock({x0, y0}));
@@ -378,6 +385,7 @@ bool RLE_Blit(Surface& dest, TRect<int> const& dst_window_in, TRect<int> const& 
     auto row_length = [](const unsigned char* row) { return int(row[0] | row[1] << 8); };
     for (int r = 0; r < row_skip; ++r) encoded += row_length(encoded);
     const int dst_pitch = dest.Stride();
+    BlitRowPixels = dest.Get_Width() - x0;
     for (int row = 0; row < rows; ++row) {
         scratch.Before_Span();
 #if TV2_EDITION_QM
@@ -402,6 +410,7 @@ bool RLE_Blit(Surface& dest, TRect<int> const& dst_window_in, TRect<int> const& 
         encoded += row_length(encoded);
         dst_row += dst_pitch;
     }
+    BlitRowPixels = 0;
     if (shape_locked) z_shape->Unlock();
     dest.Unlock();
     source.Unlock();

@@ -201,7 +201,7 @@ private:
         T* d = static_cast<T*>(dest);
         unsigned char const* s = static_cast<unsigned char const*>(source);
         const auto state = this->Begin(intensity);
-        const int last = length - 1;
+        const int last = Warp_Last(length);
         if (warp < 0) warp = 0;
         int i = 0;
         if constexpr (Plain && Op == BLITOP_XLAT && !Lit && !Kernel::Has_Depth) {
@@ -242,7 +242,7 @@ private:
             }
         }
         for (; i < length; ++i) {
-            // A displaced destination past the span's end reads the span's last pixel.
+            // A displaced destination past the row's end reads the row's last pixel.
             const int w = i + warp > last ? last : i + warp;
             this->Pixel(d, i, w, s[i], depth, intensity, zc, ac, state, tint);
             if constexpr (Kernel::Has_Depth) zc.Advance();
@@ -280,7 +280,7 @@ private:
         T* d = static_cast<T*>(dest);
         unsigned char const* s = static_cast<unsigned char const*>(source);
         signed char const* z = static_cast<signed char const*>(zadjust);
-        const int last = length - 1;
+        const int last = Warp_Last(length);
         if (warp < 0) warp = 0;
         int k = skip;
         while (k > 0) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "graphics/d3d.h"
+#include "graphics/lightconvert.h"
 #include "graphics/palette.h"
 #include "graphics/videomode.h"
 #if !TV2_EDITION_QM
@@ -78,6 +79,9 @@ void DSurface::Set_Pixel_Format(DSurfacePixelFormat const& format) {
             PrimaryColorMode = l.mode;
             break;
         }
+    // The drawers' copy follows the screen too: one built before the primary would otherwise keep
+    // the start value's layout for the run.
+    ::PrimaryColorMode = PrimaryColorMode;
 }
 
 unsigned short* DSurface::Build_Remap_Table(unsigned short* table, int count, PaletteClass const& palette) {
@@ -141,6 +145,12 @@ __attribute__((weak)) HANDLE RB_Mouse_Mutex() {
 #endif
 __attribute__((weak)) void RB_Hd_Copied(Surface*, TRect<int> const&, Surface*, TRect<int> const&) {}
 __attribute__((weak)) bool GameInFocus = false;
+
+// The host announces the focus it posts as WM_ACTIVATEAPP; until the main window's procedure
+// takes that message (and calls the focus handlers after storing the flag), the flag follows here.
+extern "C" void tv2_native_game_focus(bool active) {
+    GameInFocus = active;
+}
 
 namespace {
 
@@ -236,8 +246,10 @@ DSurface::~DSurface() {
         Clipper->Release();
         Clipper = nullptr;
     }
-    // The palette layer keeps the primary's surface; it must not outlive it.
-    if (SurfaceObject != nullptr && PaletteSurface == SurfaceObject) PaletteSurface = nullptr;
+    // The palette layer keeps the primary's surface; it must not outlive it. The back buffer may
+    // wrap the very same surface (the emulation's primary is its own back buffer): its deletion
+    // leaves the primary's.
+    if (Primary && SurfaceObject != nullptr && PaletteSurface == SurfaceObject) PaletteSurface = nullptr;
     delete Description;
     if (SurfaceObject != nullptr) SurfaceObject->Release();
 }

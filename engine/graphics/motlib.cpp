@@ -8,14 +8,11 @@
 #include <new>
 
 #include "files/wwfile.h"
+#include "graphics/voxel_files.h"
 
 namespace {
 
-constexpr int HVA_HEADER = 24, SECTION_NAME = 16, MATRIX_BYTES = 48;
-
-uint32_t U32(unsigned char const* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+constexpr int HVA_HEADER = sizeof(VoxelAnimFileHeaderStruct), SECTION_NAME = 16, MATRIX_BYTES = 48;
 
 } // namespace
 
@@ -45,10 +42,11 @@ bool MotionLibrary::Read_File(FileClass& file) {
         file.Close();
         return false;
     };
-    unsigned char header[HVA_HEADER];
-    if (file.Read(header, HVA_HEADER) != HVA_HEADER) return fail("is shorter than its header");
-    uint32_t const frames = U32(header + 16);
-    uint32_t const sections = U32(header + 20);
+    unsigned char bytes[HVA_HEADER];
+    if (file.Read(bytes, HVA_HEADER) != HVA_HEADER) return fail("is shorter than its header");
+    VoxelAnimFileHeaderStruct const header = VoxelAnimFileHeaderStruct::Decode(bytes);
+    uint32_t const frames = header.FrameCount;
+    uint32_t const sections = header.SectionCount;
     uint64_t const count = uint64_t(frames) * sections;
     uint64_t const needed = HVA_HEADER + uint64_t(sections) * SECTION_NAME + count * MATRIX_BYTES;
     int const size = file.Size();
@@ -64,10 +62,7 @@ bool MotionLibrary::Read_File(FileClass& file) {
         unsigned char bytes[MATRIX_BYTES];
         if (file.Read(bytes, MATRIX_BYTES) != MATRIX_BYTES) return fail("ends inside its matrices");
         float m[12];
-        for (int k = 0; k < 12; ++k) {
-            uint32_t const bits = U32(bytes + 4 * k);
-            std::memcpy(&m[k], &bits, sizeof bits);
-        }
+        for (int k = 0; k < 12; ++k) m[k] = voxelfile::F32(bytes + 4 * k);
         Matrices[i] = Matrix3D(m);
     }
     file.Close();

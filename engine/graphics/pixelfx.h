@@ -1,14 +1,14 @@
-// A glinting pixel: after a random wait it rises from a start colour to a target colour and
-// falls back, at a random speed and a small random offset from a cell's centre.
+// A glinting pixel: after a random delay it rises from a base colour to a peak colour and falls
+// back, at a random rate and a small random offset from a cell's centre.
 #pragma once
 
 struct PixelFXTypeStruct {
-    int TargetRed, TargetGreen, TargetBlue;
-    int StartRed, StartGreen, StartBlue;
-    int JitterBits;
-    int LifeMask;
-    int MaxSpeed;
-    int MinSpeed;
+    int PeakRed, PeakGreen, PeakBlue;
+    int BaseRed, BaseGreen, BaseBlue;
+    int ReductionBits;
+    int DelayMask;
+    int HighestRate;
+    int LowestRate;
 };
 
 // Copied from the executable as it lies there: ten 32-bit ints a type.
@@ -36,9 +36,9 @@ public:
 
     int Red, Green, Blue;
     int Phase;
-    int Speed;
-    int TargetRed, TargetGreen, TargetBlue;
-    int StartRed, StartGreen, StartBlue;
+    int Rate;
+    int PeakRed, PeakGreen, PeakBlue;
+    int BaseRed, BaseGreen, BaseBlue;
     int XOffset, YOffset;
-    int Life;
+    int Delay;
 };

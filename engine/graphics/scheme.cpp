@@ -10,6 +10,7 @@
 #include "graphics/bsurface.h"
 #include "files/hxfile.h"
 #include "graphics/lightconvert.h"
+#include "graphics/videomode.h"
 
 DynamicVectorClass<ColorScheme*> ColorSchemes;
 
@@ -48,6 +49,7 @@ void Register(ColorScheme* scheme) {
 } // namespace
 
 Surface& Scheme_Surface() {
+    if (VisibleSurface != nullptr) return *VisibleSurface;
     static BSurface surface(1, 1, 2);
     return surface;
 }
@@ -110,10 +112,10 @@ ColorScheme* Fetch_Scheme_By_Name(char const* name, int shade_count) {
     return index == -1 ? nullptr : ColorSchemes[index];
 }
 
-LightConvertClass* Build_Light_Converter(HSVClass& colour, PaletteClass const& base,
-                                         PaletteClass const& target, PaletteClass* remap,
-                                         Surface const& surface, int shade_count, int red, int green,
-                                         int blue, bool* mask) {
+namespace {
+
+// `base` with a ramp of `colour` over the remap entries 16 to 31.
+void Fill_Remap_Ramp(HSVClass const& colour, PaletteClass const& base, PaletteClass* remap) {
     const double first_saturation = 0.8726646259971648; // 50 degrees
     const double first_value = 0.19634954084936207;     // 11.25 degrees
     const double ramp_value = 0.3490658503988659;       // 20 degrees
@@ -131,7 +133,22 @@ LightConvertClass* Build_Light_Converter(HSVClass& colour, PaletteClass const& b
                       static_cast<unsigned char>(v > 0 ? colour.Value * v : 0.0));
         (*remap)[16 + i] = RGBClass(step);
     }
+}
+
+} // namespace
+
+LightConvertClass* Build_Light_Converter(HSVClass& colour, PaletteClass const& base,
+                                         PaletteClass const& target, PaletteClass* remap,
+                                         Surface const& surface, int shade_count, int red, int green,
+                                         int blue, bool* mask) {
+    Fill_Remap_Ramp(colour, base, remap);
     return new LightConvertClass(*remap, target, surface, red, green, blue, false, mask, shade_count);
+}
+
+ConvertClass* Build_Converter(HSVClass& colour, PaletteClass const& base, PaletteClass const& target,
+                              PaletteClass* remap, Surface const& surface) {
+    Fill_Remap_Ramp(colour, base, remap);
+    return new ConvertClass(*remap, target, surface, 1, false);
 }
 
 int SchemeHash(char const* name) {
@@ -185,8 +202,11 @@ SchemeLibrary& Library() {
 char const* (*Scheme_Theater_Suffix)(int theater) = No_Suffix;
 bool (*Scheme_Palette_Loader)(char const* name, unsigned char* bytes) = Load_Palette_File;
 
-PaletteClass& Scheme_Game_Palette() {
+__attribute__((weak)) PaletteClass& Game_Palette() {
     static PaletteClass palette;
+    static bool said = false;
+    if (!said) std::fprintf(stderr, "standin: GamePalette\n");
+    said = true;
     return palette;
 }
 
@@ -240,7 +260,7 @@ DynamicVectorClass<ColorScheme*>* SchemeLibrary::Generate(char const* palette) {
         HSVClass colour = Colors[i];
         for (int lit = 0; lit < 2; ++lit) {
             ColorScheme* scheme =
-                new ColorScheme(Names[i], colour, loaded, Scheme_Game_Palette(), lit ? 53 : 1, false);
+                new ColorScheme(Names[i], colour, loaded, Game_Palette(), lit ? 53 : 1, false);
             scheme->ID = 2 * i + lit;
             if (!list->Add(scheme)) delete scheme;
         }

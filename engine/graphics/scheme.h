@@ -4,9 +4,11 @@
 
 #include "foundation/defines.h"
 #include "foundation/hashstr.h"
+#include "foundation/hashtab.h"
 #include "foundation/vector.h"
 #include "graphics/palette.h"
 
+class ConvertClass;
 class LightConvertClass;
 class Surface;
 
@@ -50,8 +52,8 @@ extern bool _indexes[256];
 ColorScheme* Fetch_Scheme_By_Name(char const* name, int shade_count);
 int Fetch_Scheme_Index_By_Name(char const* name, int shade_count);
 
-// The drawing surface schemes build their drawers for: a 16-bit memory surface until the display
-// gives the visible one.
+// The drawing surface schemes build their drawers for: the visible surface; a 16-bit memory
+// surface of their own only before the display exists.
 Surface& Scheme_Surface();
 
 // Fills `remap` with `base` and a ramp of `colour` over entries 16 to 31, and makes its lit drawer.
@@ -59,6 +61,9 @@ LightConvertClass* Build_Light_Converter(HSVClass& colour, PaletteClass const& b
                                          PaletteClass const& target, PaletteClass* remap,
                                          Surface const& surface, int shade_count, int red, int green,
                                          int blue, bool* mask);
+// The same ramp with a plain drawer of one shade row for `surface`.
+ConvertClass* Build_Converter(HSVClass& colour, PaletteClass const& base, PaletteClass const& target,
+                              PaletteClass* remap, Surface const& surface);
 
 int SchemeHash(char const* name);
 
@@ -74,34 +79,6 @@ struct SchemeNode {
 
     char Name[256];
     DynamicVectorClass<ColorScheme*>* List;
-};
-
-// A fixed count of buckets, each a vector of (key, value) pairs.
-template <class K, class V> class HashTableClass {
-public:
-    HashTableClass(int buckets, int (*hash)(K const&)) : BucketCount(buckets), Hash(hash) {
-        Buckets = new DynamicVectorClass<HashObject<K, V>>[buckets];
-    }
-    ~HashTableClass() { delete[] Buckets; }
-    HashTableClass(HashTableClass const&) = delete;
-    HashTableClass& operator=(HashTableClass const&) = delete;
-
-    int Bucket_Of(K const& key) const { return Hash(key) % BucketCount; }
-    V* Find(K const& key) {
-        DynamicVectorClass<HashObject<K, V>>& b = Buckets[Bucket_Of(key)];
-        for (int i = 0; i < b.Count(); ++i) {
-            if (b[i].Key == key) return &b[i].Value;
-        }
-        return nullptr;
-    }
-    bool Add(K const& key, V const& value) {
-        if (Find(key) != nullptr) return false;
-        return Buckets[Bucket_Of(key)].Add(HashObject<K, V>(key, value));
-    }
-
-    int BucketCount;
-    int (*Hash)(K const&);
-    DynamicVectorClass<HashObject<K, V>>* Buckets;
 };
 
 class SchemeLibrary {
@@ -146,5 +123,6 @@ void Set_Scheme_Table_Theater(TheaterType theater);
 extern char const* (*Scheme_Theater_Suffix)(int theater);
 // Reads the palette file's first 768 bytes; false when it is missing or shorter.
 extern bool (*Scheme_Palette_Loader)(char const* name, unsigned char* bytes);
-// The palette palette schemes map to, filled when the game palette is loaded.
-PaletteClass& Scheme_Game_Palette();
+// The game palette (`GamePalette`), which palette schemes map to. The game flow's globals bring
+// it and define this function to answer it; until then a palette of the schemes' own stands in.
+PaletteClass& Game_Palette();

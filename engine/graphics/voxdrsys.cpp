@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "graphics/bsurface.h"
 #include "graphics/staticbuffer.h"
@@ -36,8 +37,10 @@ VoxelRenderOrientation const VoxelRenderOrientations[8] = {
     {1, 6, 5, 7, 2, 0, 0, 1, 1},   {1, 7, 4, 6, 3, 0, 1, 1, -1},
 };
 
-// The game's normal tables are values of its executable; only a few rows are known. The rest are
-// spread evenly over the sphere so that every normal index still lights plausibly.
+// The game's normal tables are values of its executable, which replace these when present; only
+// a few rows are known. The rest are spread evenly over the sphere so that every normal index
+// still lights plausibly, with the up vector and the axes among them exactly: a flat top or a
+// straight side then lights the same at every facing.
 Vector3 VoxelNormals1[16];
 Vector3 VoxelNormals2[36];
 Vector3 VoxelNormals3[64];
@@ -60,12 +63,38 @@ void Spread_Normals(Vector3* table, int count) {
     }
 }
 
+// Each axis, up first, replaces the spread normal nearest to it that is neither a known row nor
+// an axis already placed.
+void Place_Axes(Vector3* table, int count, std::initializer_list<int> known) {
+    static Vector3 const axes[6] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    bool taken[256] = {};
+    for (int k : known) taken[k] = true;
+    for (Vector3 const& axis : axes) {
+        int best = -1;
+        float best_dot = -2.0f;
+        for (int k = 0; k < count; ++k) {
+            float const d = table[k].X * axis.X + table[k].Y * axis.Y + table[k].Z * axis.Z;
+            if (!taken[k] && d > best_dot) {
+                best_dot = d;
+                best = k;
+            }
+        }
+        if (best < 0) return;
+        table[best] = axis;
+        taken[best] = true;
+    }
+}
+
 struct NormalsStart {
     NormalsStart() {
         Spread_Normals(VoxelNormals1, 16);
         Spread_Normals(VoxelNormals2, 36);
         Spread_Normals(VoxelNormals3, 64);
         Spread_Normals(VoxelNormals4, 245);
+        Place_Axes(VoxelNormals1, 16, {0, 1, 4, 15});
+        Place_Axes(VoxelNormals2, 36, {0});
+        Place_Axes(VoxelNormals3, 64, {0});
+        Place_Axes(VoxelNormals4, 245, {0, 1});
         VoxelNormals1[0] = Vector3(0.549463f, -0.000183f, -0.835518f);
         VoxelNormals1[1] = Vector3(0.0001f, 0.5494f, -0.8356f);
         VoxelNormals1[4] = Vector3(0.949f, 0.0003f, -0.3153f);

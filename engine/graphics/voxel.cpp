@@ -10,6 +10,7 @@
 
 #include "files/wwfile.h"
 #include "graphics/palette.h"
+#include "graphics/voxel_files.h"
 
 RGBStruct VoxelRGBColors[256];
 unsigned char VoxelPaletteTranslateTable[VoxelPaletteLibrary::ROWS_BYTES];
@@ -21,26 +22,17 @@ PaletteClass VoxelPalette;
 
 namespace {
 
-constexpr int VXL_HEADER = 32, PALETTE_BLOCK = 770, LAYER_HEADER = 28, LAYER_INFO = 92;
+constexpr int VXL_HEADER = sizeof(VoxelHeaderStruct), PALETTE_BLOCK = 770,
+              LAYER_HEADER = sizeof(VoxelLayerHeaderStruct), LAYER_INFO = sizeof(VoxelLayerInfoStruct);
+using voxelfile::U32;
 
 char const* Name_Of(FileClass& file) {
     char const* name = file.File_Name();
     return name ? name : "?";
 }
 
-uint32_t U32(unsigned char const* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 int32_t I32(unsigned char const* p) {
     return int32_t(U32(p));
-}
-
-float F32(unsigned char const* p) {
-    uint32_t bits = U32(p);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
 }
 
 int32_t Table_Entry(unsigned char const* body, int64_t table, int64_t column) {
@@ -147,12 +139,13 @@ bool VoxelLibrary::Read_File(FileClass& file, int read_palette) {
         return false;
     };
 
-    unsigned char header[VXL_HEADER];
-    if (file.Read(header, VXL_HEADER) != VXL_HEADER) return fail("is shorter than its header");
-    uint32_t const palettes = U32(header + 16);
-    uint32_t const sections = U32(header + 20);
-    uint32_t const infos = U32(header + 24);
-    uint32_t const body_size = U32(header + 28);
+    unsigned char bytes[VXL_HEADER];
+    if (file.Read(bytes, VXL_HEADER) != VXL_HEADER) return fail("is shorter than its header");
+    VoxelHeaderStruct const header = VoxelHeaderStruct::Decode(bytes);
+    uint32_t const palettes = header.PaletteCount;
+    uint32_t const sections = header.SectionCount;
+    uint32_t const infos = header.InfoCount;
+    uint32_t const body_size = header.BodySize;
     uint64_t const needed = uint64_t(VXL_HEADER) + uint64_t(palettes) * PALETTE_BLOCK +
                             uint64_t(sections) * LAYER_HEADER + body_size + uint64_t(infos) * LAYER_INFO;
     int const file_size = file.Size();
@@ -184,9 +177,10 @@ bool VoxelLibrary::Read_File(FileClass& file, int read_palette) {
     for (uint32_t s = 0; s < sections; ++s) {
         unsigned char bytes[LAYER_HEADER];
         if (file.Read(bytes, LAYER_HEADER) != LAYER_HEADER) return fail("ends in its section headers");
-        Sections[s].FirstInfo = I32(bytes + 16);
-        Sections[s].Kept1 = I32(bytes + 20);
-        Sections[s].Kept2 = bytes[24];
+        VoxelLayerHeaderStruct const layer = VoxelLayerHeaderStruct::Decode(bytes);
+        Sections[s].FirstInfo = int32_t(layer.FirstInfo);
+        Sections[s].Kept1 = int32_t(layer.Kept1);
+        Sections[s].Kept2 = static_cast<unsigned char>(layer.Kept2);
     }
 
     if (body_size > 0 && file.Read(Body, int(body_size)) != int(body_size)) return fail("ends in its body");
@@ -195,18 +189,17 @@ bool VoxelLibrary::Read_File(FileClass& file, int read_palette) {
     for (uint32_t i = 0; i < infos; ++i) {
         unsigned char bytes[LAYER_INFO];
         if (file.Read(bytes, LAYER_INFO) != LAYER_INFO) return fail("ends in its section records");
+        VoxelLayerInfoStruct const record = VoxelLayerInfoStruct::Decode(bytes);
         LayerInfoStruct& info = Infos[i];
-        int32_t const start = I32(bytes + 0), end = I32(bytes + 4), data = I32(bytes + 8);
-        info.Scale = F32(bytes + 12);
-        float m[12];
-        for (int k = 0; k < 12; ++k) m[k] = F32(bytes + 16 + 4 * k);
-        info.Transform = Matrix3D(m);
-        Set_Corners(info.Corners, F32(bytes + 64), F32(bytes + 68), F32(bytes + 72), F32(bytes + 76),
-                    F32(bytes + 80), F32(bytes + 84));
-        info.SizeX = bytes[88];
-        info.SizeY = bytes[89];
-        info.SizeZ = bytes[90];
-        info.NormalTable = bytes[91];
+        int32_t const start = record.SpanStart, end = record.SpanEnd, data = record.SpanData;
+        info.Scale = record.Scale;
+        info.Transform = Matrix3D(record.Transform);
+        Set_Corners(info.Corners, record.MinBounds[0], record.MinBounds[1], record.MinBounds[2],
+                    record.MaxBounds[0], record.MaxBounds[1], record.MaxBounds[2]);
+        info.SizeX = record.SizeX;
+        info.SizeY = record.SizeY;
+        info.SizeZ = record.SizeZ;
+        info.NormalTable = record.NormalType;
         if (Info_Fits(Body, body_size, start, end, data, info.SizeX, info.SizeY, info.SizeZ,
                       info.NormalTable)) {
             bool const drawn = info.SizeX && info.SizeY && info.SizeZ;
@@ -277,17 +270,18 @@ VoxelPaletteLibrary::~VoxelPaletteLibrary() {
 
 int VoxelPaletteLibrary::Read_File(FileClass& file) {
     if (!file.Open(READ)) return 1;
-    unsigned char header[16];
+    unsigned char bytes[sizeof(VPLHeaderStruct)];
     int result = 1;
-    if (file.Read(header, 16) == 16) {
-        if (U32(header + 8) > MAX_ROWS) {
+    if (file.Read(bytes, sizeof bytes) == int(sizeof bytes)) {
+        VPLHeaderStruct const header = VPLHeaderStruct::Decode(bytes);
+        if (header.RowCount > MAX_ROWS) {
             std::fprintf(stderr, "graphics: voxel palette %s has %u shade tables, more than %d\n",
-                         Name_Of(file), U32(header + 8), int(MAX_ROWS));
+                         Name_Of(file), header.RowCount, int(MAX_ROWS));
         } else {
-            RemapStart = U32(header);
-            RemapEnd = U32(header + 4);
-            RowCount = U32(header + 8);
-            Unused = U32(header + 12);
+            RemapStart = header.RemapStart;
+            RemapEnd = header.RemapEnd;
+            RowCount = header.RowCount;
+            Unused = header.Unused;
             int const rows = int(RowCount) * ROW_BYTES;
             if (file.Read(Colors, COLOR_BYTES) == COLOR_BYTES && (rows == 0 || file.Read(Rows, rows) == rows))
                 result = 0;

@@ -2,6 +2,8 @@
 // game's tables did, so that objects tilt exactly as they always have.
 #include "graphics/voxmat.h"
 
+#include <cstdio>
+
 Matrix3D IsometricViewMatrix;
 Matrix3D ScreenSlopeMatrices[VOXEL_RAMP_COUNT];
 Matrix3D SlopeMatrices[VOXEL_RAMP_COUNT];
@@ -16,6 +18,7 @@ float ExtraLightTiltAngles[VOXEL_LIGHT_TILTS] = {
 };
 int SomeNumbers[VOXEL_SOME_NUMBERS] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 5, 6, 7, 8, 9, 10, 11, 12, 0};
 
+bool UseVoxelCache;
 float VoxelLightAngle;
 Vector3 VoxelLightSource;
 Vector3 VoxelShadowLightVector;
@@ -169,4 +172,20 @@ int _Direction256(Coord const& from, Coord const& to) {
     double const theta = fastmath::atan2(double(from.Y - to.Y), double(to.X - from.X));
     int const v = fastmath::Trunc32((theta - 1.5707963267948966) * -10430.060040584269);
     return int((32u - (((unsigned(v) >> 7) + 1u) >> 1)) & 255u);
+}
+
+// The object types own the caches of rendered voxel frames; until they are linked, there are none
+// to clear. The object roots define this to call `ObjectTypeClass::Clear_Voxel_Indexes`.
+__attribute__((weak)) void Clear_Object_Type_Voxel_Indexes() {
+    static bool said = false;
+    if (!said) std::fprintf(stderr, "standin: ObjectTypeClass::Clear_Voxel_Indexes\n");
+    said = true;
+}
+
+void Clear_Voxel_Indexes() {
+    Clear_Object_Type_Voxel_Indexes();
+}
+
+void Game_DestroyVoxelCaches() {
+    Clear_Voxel_Indexes();
 }

@@ -20,6 +20,8 @@ extern Vector3 LightTiltVectors[256];
 extern float ExtraLightTiltAngles[VOXEL_LIGHT_TILTS];
 extern int SomeNumbers[VOXEL_SOME_NUMBERS];
 
+// Rendered voxel frames may be kept in the image cache (set at start-up).
+extern bool UseVoxelCache;
 extern float VoxelLightAngle;
 extern Vector3 VoxelLightSource;
 extern Vector3 VoxelShadowLightVector;
@@ -42,3 +44,7 @@ Vector3 Get_Light_Vector(Dir256 direction, int);
 void Apply_Light_Transform(Matrix3D& matrix, int direction, int tilt);
 int Get_Some_Voxel_Number(int index);
 int _Direction256(Coord const& from, Coord const& to);
+// Drops the object types' cached voxel frame indexes (both names are the engine's).
+void Clear_Voxel_Indexes();
+void Game_DestroyVoxelCaches();
+void Clear_Object_Type_Voxel_Indexes();

@@ -21,12 +21,15 @@
 #include "winport/user32/movie_state.h"
 #include "winport/user32/toggle.h"
 
-// The SDL host, absent from programs that link the app layer without it (the tests).
-extern "C" void tv2_sdl_host_freeze(int frozen) __attribute__((weak));
+// The SDL host, absent from programs that link the app layer without it (the tests). Declared as
+// the host defines them, with C linkage, or the references would never be bound.
+extern "C" {
+void tv2_sdl_host_freeze(bool frozen) __attribute__((weak));
 void tv2_install_sdl_host() __attribute__((weak));
 void tv2_sdl_host_use_window(SDL_Window* window) __attribute__((weak));
 SDL_Window* tv2_sdl_host_window() __attribute__((weak));
 void tv2_sdl_host_release() __attribute__((weak));
+}
 // The engine's own entry; until the engine is linked in, the run says that it is not built.
 extern "C" int WinMain(void* instance, void* previous, char* command_line, int show) __attribute__((weak));
 
@@ -100,7 +103,7 @@ int game_run(const app::RunOptions& options, const char* data_dir, bool interact
                 units, last);
     std::fflush(stdout);
     if (data_dir && !options.smoke_test) {
-        tv2port::load_original_data(tv2_original_globals, tv2_original_storage);
+        tv2port::load_original_data(tv2port::original_globals(), tv2_original_storage);
         tv2_native_original_records();
     }
     if (options.smoke_test) return smoke_test(data_dir);

@@ -9,11 +9,14 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "launcher/app/main.h"
 #include "launcher/app/mods.h"
 #include "launcher/hostos.h"
 #include "launcher/sdl3_adapter.h"
+
+extern "C" bool tv2_sdl_host_fullscreen() __attribute__((weak));
 
 bool restart_wanted = false;
 SDL_Window* app_window = nullptr;
@@ -139,7 +142,11 @@ void restart_if_wanted() {
     if (std::getenv("TV2_NATIVE_NO_RELAUNCH")) {
         std::fprintf(stderr, "app: restarting for the mod: not started (TV2_NATIVE_NO_RELAUNCH)\n");
     } else {
-        const bool started = mod_relaunch && mod_relaunch(path, restart_args);
+        // The new program waits for this one to end, so that the two never share the window
+        // or the settings file.
+        std::vector<std::string> arguments = restart_args;
+        arguments.push_back("--after-pid=" + std::to_string(static_cast<long>(getpid())));
+        const bool started = mod_relaunch && mod_relaunch(path, arguments);
         std::fprintf(stderr, "app: restarting for the mod: %s\n", started ? "started" : "could not start");
     }
     std::fflush(stderr);
@@ -150,7 +157,9 @@ void save_and_restart() {
     restart_if_wanted();
 }
 
-// The SDL host does not report its full-screen state yet: the stored "fullscreen" value is kept.
+// The window's full-screen state is remembered for the next start; a program without the SDL host
+// has no window and keeps the stored value.
 void save_app_settings() {
+    if (tv2_sdl_host_fullscreen) app_settings["fullscreen"] = tv2_sdl_host_fullscreen() ? "1" : "0";
     app_settings.save();
 }

@@ -24,9 +24,12 @@
 #include "winport/core/run_progress.h"
 #include "winport/include/ddraw.h"
 
+// The SDL host's set-up calls, with the host's C linkage; absent from programs without the host.
+extern "C" {
 void tv2_sdl_host_use_window(SDL_Window* window) __attribute__((weak));
 void tv2_sdl_host_options(bool app, bool fullscreen, void (*before_exit)()) __attribute__((weak));
 void tv2_sdl_host_touch_options(int seconds) __attribute__((weak));
+}
 
 namespace {
 
@@ -65,7 +68,7 @@ void import_mod_zips(const std::string& game_folder) {
         const std::vector<std::string> own = mod_roots(nullptr);
         if (!own.empty()) app::make_dirs(own.back() + "/Mods");
     }
-    for (const std::string& root : mod_roots(game_folder.c_str())) {
+    for (const std::string& root : mod_roots(game_folder.empty() ? nullptr : game_folder.c_str())) {
         const std::string mods = child_any_case(root, "Mods");
         if (!mods.empty()) mods::import_zips(mods);
     }
@@ -76,7 +79,7 @@ void choose_mod(const app::RunOptions& options, const std::string& game_folder) 
     mod_folder.clear();
     mod_label.clear();
     if (name.empty()) return;
-    mod_folder = find_mod(name.c_str(), game_folder.c_str());
+    mod_folder = find_mod(name.c_str(), game_folder.empty() ? nullptr : game_folder.c_str());
     if (mod_folder.empty()) {
         std::fprintf(
             stderr,
@@ -173,7 +176,8 @@ const char* offer_resume() {
 
 void use_mod_of_automated_run(const char* name, const char* data_dir) {
     static std::string folder;
-    folder = find_mod(name, data_dir ? data_dir : "");
+    // Without a data folder there is no game folder to search: an empty one would be the root.
+    folder = find_mod(name, data_dir && *data_dir ? data_dir : nullptr);
     if (folder.empty()) {
         std::fprintf(
             stderr,

@@ -75,6 +75,20 @@ bool keys_wanted() {
 
 } // namespace
 
+const hostos::ToolbarItem* toolbar_items() {
+    static constexpr hostos::ToolbarItem items[8] = {
+        {"scope", "Fire"},
+        {"arrow.up.and.down.and.arrow.left.and.right", "Move"},
+        {"plus.square.on.square", "Add"},
+        {"target", "A-Move"},
+        {"arrow.down.to.line", "Deploy"},
+        {"shield", "Guard"},
+        {"keyboard", "Keys"},
+        {"escape", "Esc"},
+    };
+    return items;
+}
+
 const char* toggle_label(int index) {
     return index >= 0 && index < 8 ? toggles[index].label : "";
 }

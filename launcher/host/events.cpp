@@ -292,10 +292,7 @@ void finger_event(const SDL_Event& e, uint32_t kind) {
                     break;
                 }
         }
-        // SDL2 keeps finger positions within 0 to 1: a scripted touch gives its game point as
-        // fractions of the game screen.
-        x *= static_cast<float>(S.pic_w);
-        y *= static_cast<float>(S.pic_h);
+        // A pushed event keeps its position as given: a scripted touch carries game pixels.
         const double pw = S.pic_w < 2 ? 1 : S.pic_w, ph = S.pic_h < 2 ? 1 : S.pic_h;
         wx = S.picture.x + S.picture.w * x / pw;
         wy = S.picture.y + S.picture.h * y / ph;
@@ -324,6 +321,8 @@ void finger_event(const SDL_Event& e, uint32_t kind) {
     }
     if (I.toggle_finger_set && id == I.toggle_finger) {
         if (is_lift) I.toggle_finger_set = false;
+        // The toolbar's control acts when the finger leaves it, as a system button does.
+        if (kind == SDL_EVENT_FINGER_UP && S.system_toolbar) hostos::toolbar_press(wx, wy);
         return;
     }
     if (!scripted) {
@@ -442,6 +441,7 @@ void deliver_focus() {
     if (I.window_focused == I.game_active || host_now_ms() - I.window_focus_ms < 150) return;
     I.game_active = I.window_focused;
     post_to_main(WM_ACTIVATEAPP, I.game_active ? 1 : 0, 0);
+    tv2_native_game_focus(I.game_active);
     if (!S.pause_on_focus_loss) return;
     const bool pause = !I.window_focused && !tv2_native_network_game();
     if (pause != I.focus_paused)

@@ -108,6 +108,11 @@ __attribute__((weak)) bool tv2_native_new_edit_focused() {
 __attribute__((weak)) bool tv2_native_message_edit_open() {
     return hook_answers().message_edit_open;
 }
+__attribute__((weak)) void tv2_native_game_focus(bool active) {
+    auto& a = hook_answers();
+    ++a.focus_calls;
+    a.focus = active;
+}
 __attribute__((weak)) bool tv2_host_usable_rect(double* x, double* y, double* w, double* h) {
     const auto& a = hook_answers();
     if (!a.usable_reported) return false;

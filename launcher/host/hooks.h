@@ -29,6 +29,8 @@ struct HookAnswers {
     int hide_cursor_calls = 0;
     bool edit_focused = false;
     bool message_edit_open = false;
+    int focus_calls = 0;
+    bool focus = false;
 };
 
 HookAnswers& hook_answers();

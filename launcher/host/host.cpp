@@ -72,6 +72,8 @@ void* create_window(const char* title, int width, int height) {
     S.pic_h = height;
     S.layout_dirty = false;
     if (!SDL_HasScreenKeyboardSupport()) SDL_StartTextInput();
+    // The window's first showing activates the game (WM_ACTIVATEAPP from the window layer).
+    tv2_native_game_focus(input_state().game_active);
     return S.window;
 }
 

@@ -88,6 +88,9 @@ struct HostState {
     int last_modes[16][2] = {};
     int last_mode_count = -1;
     char last_layout_line[256] = {};
+    // The window has a layer of the system's own views to lay the toolbar over (UIKit on iOS, the
+    // toolbar model here); without one the host draws the fallback buttons.
+    bool system_views = true;
     bool system_toolbar = false;
     int controls = 0; // fallback buttons: 1 play, 2 menu, 3 movie
     bool toggles_on[8] = {};
@@ -169,6 +172,10 @@ void tv2_native_save_settings();
 void tv2_native_hide_game_cursor();
 bool tv2_native_new_edit_focused();
 bool tv2_native_message_edit_open();
+// The focus the host announces to the game: its state when the window is made, then every
+// WM_ACTIVATEAPP it posts. The engine sets `GameInFocus` from it until its own window procedure
+// takes the message.
+void tv2_native_game_focus(bool active);
 // The usable area of the window, where the platform reports one (a test double sets it).
 bool tv2_host_usable_rect(double* x, double* y, double* w, double* h);
 }

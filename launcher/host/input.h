@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "launcher/host/touch.h"
+#include "launcher/hostos.h"
 #include "launcher/sdl3_adapter.h"
 
 namespace app {
@@ -113,6 +114,8 @@ void sync_toolbar();
 void show_controls();
 void release_held_buttons();
 const char* toggle_label(int index);
+// The system toolbar's eight items (symbol, title), in toggle order.
+const hostos::ToolbarItem* toolbar_items();
 
 // frame duties, pause, background and resume
 void frame(int n);

@@ -10,6 +10,9 @@
 #include "ddraw.h"
 #include "launcher/host/hooks.h"
 #include "launcher/host/host.h"
+#include "launcher/host/input.h"
+#include "launcher/hostos.h"
+#include "winport/user32/movie_state.h"
 
 namespace app {
 
@@ -20,8 +23,25 @@ constexpr int bottom_bar_h = 32;
 bool dialog_shown() {
     return tv2port_menu_shown() != 0;
 }
-bool movie_playing() {
-    return false;
+using tv2port::movie_playing;
+
+// The system's toolbar and corner buttons over a touch interface: made by the first layout that
+// can make them (tried again by every later one), then kept in the usable area.
+void place_system_toolbar() {
+    if (S.system_toolbar) {
+        hostos::toolbar_place({S.usable.x, S.usable.y, S.usable.w, S.usable.h});
+        return;
+    }
+    if (!S.touch_ui || !S.system_views || !S.window) return;
+    S.system_toolbar = hostos::toolbar_create(S.window, toolbar_items(), 8, toolbar_tapped);
+    if (!S.system_toolbar) return;
+    hostos::skip_button_create(S.window, press_escape);
+    hostos::keys_button_create(S.window, keys_button_tapped);
+    hostos::toolbar_show(S.controls == 1);
+    hostos::keys_button_show(S.controls == 2);
+    hostos::skip_button_show(S.controls == 3);
+    sync_toolbar();
+    hostos::toolbar_place({S.usable.x, S.usable.y, S.usable.w, S.usable.h});
 }
 
 int widescreen_switch() {
@@ -181,6 +201,7 @@ void update_layout() {
     if (S.folded != was_folded)
         std::fprintf(stderr, "host: usable area %.0fx%.0f points: %s\n", S.usable.w, S.usable.h,
                      S.folded ? "too small (folded?): pause" : "fits");
+    place_system_toolbar();
 
     const bool shown = dialog_shown(), movie = movie_playing(), in_play = tv2_enh_game_in_play();
     const bool loading = tv2_enh_loading_shown();
@@ -291,6 +312,10 @@ void update_layout() {
                            d.w, d.h);
             }
         }
+    }
+    if (S.system_toolbar) {
+        const KeysRect k = keys_rect();
+        hostos::keys_button_place({k.x, k.y, k.w, 48});
     }
 }
 

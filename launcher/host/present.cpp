@@ -14,14 +14,13 @@
 
 #include "launcher/host/hooks.h"
 #include "launcher/host/host.h"
+#include "launcher/host/input.h"
+#include "launcher/hostos.h"
 #include "winport/core/paths.h"
 
 namespace app {
 
 namespace {
-
-
-const char* const toggle_labels[8] = {"Fire", "Move", "Add", "A-Move", "Deploy", "Guard", "Keys", "Esc"};
 
 SDL_ScaleMode sdl_mode(int mode) {
     return mode == SDL_SCALEMODE_LINEAR ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
@@ -142,6 +141,27 @@ void draw_button(const Rect& r, double density, bool on, const char* label) {
     SDL_RenderSetScale(S.renderer, 1, 1);
 }
 
+// The system toolbar where the platform leaves its drawing to the host (the toolbar model here
+// reports its views; the system's own views draw themselves and report none).
+void draw_system_toolbar(double density) {
+    const hostos::ToolbarView v = hostos::toolbar_view();
+    if (!v.exists) return;
+    auto at = [](const hostos::Rect& r, double dx, double dy) {
+        return Rect{r.x + dx, r.y + dy, r.width, r.height};
+    };
+    if (!v.holder_hidden && v.holder_alpha > 0) {
+        draw_button(at(v.more, v.holder.x, v.holder.y), density, v.open, "...");
+        if (!v.pill_hidden && v.pill_alpha > 0)
+            for (size_t i = 0; i < v.buttons.size(); ++i)
+                draw_button(at(v.buttons[i], v.holder.x + v.pill.x, v.holder.y + v.pill.y), density, v.on[i],
+                            v.titles[i].c_str());
+    }
+    if (v.skip_exists && !v.skip_hidden && v.skip_alpha > 0)
+        draw_button(at(v.skip, 0, 0), density, false, "Skip");
+    if (v.keys_exists && !v.keys_hidden && v.keys_alpha > 0)
+        draw_button(at(v.keys, 0, 0), density, v.keys_on, v.keys_title.c_str());
+}
+
 void draw_frame(double density) {
     SDL_SetRenderDrawColor(S.renderer, 0, 0, 0, 255);
     SDL_RenderClear(S.renderer);
@@ -169,14 +189,19 @@ void draw_frame(double density) {
         SDL_SetRenderDrawBlendMode(S.renderer, SDL_BLENDMODE_BLEND);
         if (S.controls == 1) {
             for (int i = 0; i < 8; ++i)
-                draw_button({U.x + 6, U.y + 6 + 50.0 * i, 44, 44}, density, S.toggles_on[i],
-                            toggle_labels[i]);
+                draw_button({U.x + 6, U.y + 6 + 50.0 * i, 44, 44}, density, S.toggles_on[i], toggle_label(i));
         } else if (S.controls == 2) {
             const KeysRect k = keys_rect();
-            draw_button({k.x, k.y, k.w, 48}, density, S.toggles_on[6], "KEYS");
+            // Lit while the keyboard is asked for, by the player or by a text field.
+            draw_button({k.x, k.y, k.w, 48}, density, S.toggles_on[6] || input_state().text_input_on,
+                        toggle_label(6));
         } else if (S.controls == 3) {
             draw_button({U.x + U.w - 94, U.y + 6, 88, 44}, density, false, "SKIP");
         }
+        SDL_SetRenderDrawBlendMode(S.renderer, SDL_BLENDMODE_NONE);
+    } else if (S.touch_ui) {
+        SDL_SetRenderDrawBlendMode(S.renderer, SDL_BLENDMODE_BLEND);
+        draw_system_toolbar(density);
         SDL_SetRenderDrawBlendMode(S.renderer, SDL_BLENDMODE_NONE);
     }
 }
@@ -235,7 +260,8 @@ void window_dumps(double density) {
 } // namespace
 
 void present_now(const void* pixels, int width, int height, int pitch) {
-    if (S.presents_frozen || !S.renderer) return;
+    // In the background nothing is drawn: a pending screenshot waits for the first frame back.
+    if (input_state().in_background || S.presents_frozen || !S.renderer) return;
     S.last_present_ms = SDL_GetTicks64();
     if (!S.texture || width != S.tex_w || height != S.tex_h) {
         if (S.texture) SDL_DestroyTexture(S.texture);

@@ -18,8 +18,6 @@ extern InitFunction __stop___qm_init_func[] __attribute__((weak));
 #define ENGINE_LIST_END __stop___qm_init_func
 // Constructs the expansion's INI objects and the like before any engine initialiser needs them.
 void qm_construct_globals() __attribute__((weak));
-// The last engine initialiser: the hidden-word records read from the image (winport/original).
-void load_original_cheats() __attribute__((weak));
 #else
 extern InitFunction __start___rb_init_func[] __attribute__((weak));
 extern InitFunction __stop___rb_init_func[] __attribute__((weak));
@@ -49,11 +47,8 @@ unsigned long run_engine_initialisers(InitFunction* begin, InitFunction* end, bo
 extern "C" int tv2_native_original_records() {
 #if TV2_EDITION_QM
     if (qm_construct_globals) qm_construct_globals();
+    // The list ends with the hidden-word records' loader (winport/original), which the link puts there.
     unsigned long count = tv2port::run_engine_initialisers(ENGINE_LIST_BEGIN, ENGINE_LIST_END, false);
-    if (load_original_cheats) {
-        load_original_cheats();
-        ++count;
-    }
     std::fprintf(stderr, "qm-native: %lu static initialisers run after the original data\n", count);
 #else
     bool trace = std::getenv("TV2_NATIVE_INIT_TRACE") != nullptr;

@@ -26,7 +26,7 @@ void tv2port_original_note_id(int64_t identity, void* object);
 // A save of the Windows release is opened for reading: the identities its objects note start a
 // new game, and those of the game before are forgotten.
 void tv2port_original_load_begins();
-// An object that dies: its address no longer has an identity.
+// An object that is destroyed leaves its identity, which no later object at its address takes.
 void tv2port_original_forget_id(const void* object);
 // Bytes moved through a stream, for the save index's running totals.
 void tv2port_save_index_bytes(void* stream, uint64_t bytes, int is_write);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "winport/ole32/ole32.h"
+
 namespace tv2port {
 
 namespace {
@@ -12,11 +14,7 @@ constexpr int max_key_length = 56;
 constexpr int block_size = 8;
 constexpr GUID iid_unknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
-bool same_guid(const void* a, const GUID& b) {
-    return a && std::memcmp(a, &b, sizeof(GUID)) == 0;
-}
-
-bool is_cipher_interface(const void* iid) {
+bool is_cipher_interface(const GUIDPort* iid) {
     return same_guid(iid, iid_unknown) || same_guid(iid, iid_block_cipher);
 }
 
@@ -160,7 +158,7 @@ HRESULT BlockCipherObject::Decrypt(int length, const void* in, void* out) {
 HRESULT create_blowfish_object(const void* iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (!is_cipher_interface(iid)) return E_NOINTERFACE;
+    if (!is_cipher_interface(static_cast<const GUIDPort*>(iid))) return E_NOINTERFACE;
     auto* object = new (std::nothrow) BlockCipherObject;
     if (!object) return E_OUTOFMEMORY;
     object->RefCount = 1;

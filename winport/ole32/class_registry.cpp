@@ -24,7 +24,7 @@ struct GuidLess {
 
 struct Registry {
     std::mutex lock;
-    std::map<GUID, IClassFactory*, GuidLess> classes;
+    std::map<GUID, IClassFactoryPort*, GuidLess> classes;
     std::map<DWORD, GUID> cookies;
     DWORD next_cookie = 1;
 };
@@ -49,11 +49,11 @@ extern "C" {
 
 HRESULT WINAPI CoRegisterClassObject(REFCLSID clsid, IUnknown* object, DWORD, DWORD, DWORD* cookie) {
     if (!object) return E_INVALIDARG;
-    IClassFactory* factory = nullptr;
+    tv2port::IClassFactoryPort* factory = nullptr;
     if (object->QueryInterface(tv2port::iid_class_factory, reinterpret_cast<void**>(&factory)) != S_OK ||
         !factory) {
         // An object without the factory face is its own factory, and keeps the caller's reference.
-        factory = static_cast<IClassFactory*>(object);
+        factory = static_cast<tv2port::IClassFactoryPort*>(object);
     }
     tv2port::Registry& r = tv2port::registry();
     std::lock_guard<std::mutex> guard(r.lock);
@@ -88,7 +88,7 @@ HRESULT WINAPI CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD, REFIID r
     if (!object) return E_POINTER;
     if (std::memcmp(&clsid, &tv2port::clsid_blowfish_object, sizeof(GUID)) == 0)
         return tv2port::create_blowfish_object(&riid, object);
-    IClassFactory* factory = nullptr;
+    tv2port::IClassFactoryPort* factory = nullptr;
     {
         tv2port::Registry& r = tv2port::registry();
         std::lock_guard<std::mutex> guard(r.lock);

@@ -4,10 +4,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "objbase.h"
 
 namespace tv2port {
+
+// The port's names for the identifier that QueryInterface receives and for the factories the
+// class registry keeps: the Windows layouts.
+using GUIDPort = GUID;
+using IClassFactoryPort = IClassFactory;
+
+// Two identifiers compared as two 64-bit halves; a null one matches nothing.
+inline bool same_guid(const GUIDPort* a, const GUIDPort& b) {
+    if (!a) return false;
+    uint64_t x[2], y[2];
+    std::memcpy(x, a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    return x[0] == y[0] && x[1] == y[1];
+}
 
 // Length of the braced identifier text without its terminator.
 constexpr int guid_text_length = 38;

@@ -134,6 +134,11 @@ template <class T> struct tv2_probe_kind<volatile T> : tv2_probe_kind<T> {};
 template <class T> struct tv2_probe_kind<T*> { enum { value = 4 }; };
 template <> struct tv2_probe_kind<long> { enum { value = 2 }; };
 template <> struct tv2_probe_kind<unsigned long> { enum { value = 1 }; };
+template <class T> struct tv2_probe_plain { typedef T type; };
+template <class T> struct tv2_probe_plain<const T> { typedef T type; };
+template <class T> struct tv2_probe_flags {
+    typedef typename tv2_probe_plain<T>::type U;
+    enum { value = (__is_same(U, bool) ? 1 : 0) | (__is_enum(U) ? 2 : 0) | (__is_same(U, char) ? 4 : 0) }; };
 """
 
 
@@ -148,6 +153,7 @@ def probe_source(decls, types):
         text.append("  char count[tv2_probe_count<%s>::value];" % T)
         text.append("  char size[sizeof(%s)];" % E)
         text.append("  char record[(__is_class(%s) || __is_union(%s)) ? 2 : 1];" % (E, E))
+        text.append("  char flags[tv2_probe_flags<%s>::value + 1];" % E)
         text.append("  %s element;" % E)
         text.append("};")
         text.append("int tv2_probe_%d_size = sizeof(tv2_probe_%d);" % (i, i))
@@ -163,7 +169,7 @@ def probes(records, count):
         for node in nodes:
             t, name = split_field(node.text)
             m = re.search(r"\[(\d+)\]$", t)
-            if name in ("kind", "count", "size", "record"):
+            if name in ("kind", "count", "size", "record", "flags"):
                 info[name] = int(m.group(1))
             elif name == "element":
                 info["element"] = node
@@ -172,12 +178,17 @@ def probes(records, count):
 
 
 class Leaf:
-    def __init__(self, path, kind, offset, size, count=1, bits=None, owner=None, sub=0, unit=0):
+    def __init__(self, path, kind, offset, size, count=1, bits=None, owner=None, sub=0, unit=0, type_text=None,
+                 decl=None):
         self.path, self.kind, self.offset, self.size, self.count = path, kind, offset, size, count
         self.bits, self.owner, self.sub, self.unit = bits, owner, sub, unit
+        self.type_text = type_text
+        # The class that declares the field itself.
+        self.decl = decl
 
 
-def flatten(nodes, prefix, owner, owner_offset, shift, probe_of, record_size, out):
+def flatten(nodes, prefix, owner, owner_offset, shift, probe_of, record_size, out, decl=None):
+    decl = owner if decl is None else decl
     for node in nodes:
         offset = node.offset + shift
         text = node.text
@@ -193,13 +204,15 @@ def flatten(nodes, prefix, owner, owner_offset, shift, probe_of, record_size, ou
         for suffix in SUFFIXES:
             if text.endswith(suffix):
                 base = canonical(text[:-len(suffix)])
-                flatten(node.children, prefix + base + ".", owner, owner_offset, shift, probe_of, record_size, out)
+                flatten(node.children, prefix + base + ".", owner, owner_offset, shift, probe_of, record_size, out,
+                        base)
                 done = True
         if done:
             continue
         t, name = split_field(text)
         if node.children:
-            flatten(node.children, prefix + name + ".", canonical(t), offset, shift, probe_of, record_size, out)
+            flatten(node.children, prefix + name + ".", canonical(t), offset, shift, probe_of, record_size, out,
+                    canonical(t))
             continue
         p = probe_of[t]
         if node.bits is not None:
@@ -207,7 +220,7 @@ def flatten(nodes, prefix, owner, owner_offset, shift, probe_of, record_size, ou
             unit = p["size"]
             if hi >= 8 * unit or offset + unit > record_size:
                 unit = (hi + 8) // 8
-            out.append(Leaf(prefix + name, "bits", offset, unit, bits=(lo, hi), unit=unit))
+            out.append(Leaf(prefix + name, "bits", offset, unit, bits=(lo, hi), unit=unit, decl=decl))
         elif p["record"] == 2:
             element = p["element"]
             for k in range(p["count"]):
@@ -216,7 +229,8 @@ def flatten(nodes, prefix, owner, owner_offset, shift, probe_of, record_size, ou
                         at, at - element.offset, probe_of, record_size, out)
         else:
             kind = {0: "plain", 1: "ulong", 2: "long", 4: "pointer"}[p["kind"] - 1]
-            out.append(Leaf(prefix + name, kind, offset, p["size"] * p["count"], count=p["count"]))
+            out.append(Leaf(prefix + name, kind, offset, p["size"] * p["count"], count=p["count"], type_text=t,
+                            decl=decl))
 
 
 # The Microsoft decoration of a class name, as the Windows release's type information spells it.
@@ -394,6 +408,82 @@ def build(windows, native, wprobe, nprobe, edition, vtable_addresses):
     return rows, ops, names, fields
 
 
+# Kinds of the native field maps (engine/save/savemap.h).
+NATIVE_TABLE, NATIVE_POINTER, NATIVE_BOOL, NATIVE_ENUM, NATIVE_TEXT, NATIVE_ZERO = range(6)
+
+# Container fields that a loaded image must not keep: storage comes from the records after it.
+CONTAINER_COUNTS = (("VectorClass<", ("VectorMax", "IsAllocated")), ("DynamicVectorClass<", ("ActiveCount",)),
+                    ("IndexClass<", ("IndexCount", "IndexSize", "IsSorted")))
+
+
+def element_type(text):
+    """The element type of a field type text ("char[25]" is char)."""
+    return re.sub(r"(\[\d+\])+$", "", text).strip()
+
+
+def enum_name(text):
+    t = element_type(text)
+    for word in ("const ", "volatile ", "enum "):
+        t = t.replace(word, "")
+    return t.strip()
+
+
+def native_maps(native, nprobe):
+    """Per record of ours, what a load must do field by field to the native image it read."""
+    maps = []
+    for name in sorted(native, key=lambda n: canonical(n).encode()):
+        if not ours(name):
+            continue
+        _, size, nodes = native[name]
+        leaves = []
+        flatten(nodes, "", name, 0, 0, nprobe, size, leaves)
+        fields = []
+        for leaf in sorted(leaves, key=lambda l: l.offset):
+            field = leaf.path.split(".")[-1]
+            if any((leaf.decl or "").startswith(c) and field in names for c, names in CONTAINER_COUNTS):
+                fields.append([NATIVE_ZERO, leaf.offset, leaf.size, None])
+            elif leaf.kind == "vptr":
+                fields.append([NATIVE_TABLE, leaf.offset, 8, None])
+            elif leaf.kind == "pointer":
+                fields.append([NATIVE_POINTER, leaf.offset, leaf.size, None])
+            elif leaf.kind == "plain" and leaf.type_text is not None:
+                p = nprobe[leaf.type_text]
+                flags = p.get("flags", 1) - 1
+                if flags & 1:
+                    fields.append([NATIVE_BOOL, leaf.offset, leaf.size, None])
+                elif flags & 2:
+                    for k in range(p["count"]):
+                        fields.append([NATIVE_ENUM, leaf.offset + k * p["size"], p["size"], enum_name(leaf.type_text)])
+                elif flags & 4 and p["count"] > 1:
+                    fields.append([NATIVE_TEXT, leaf.offset, leaf.size, None])
+        maps.append([canonical(name), size, fields])
+    return maps
+
+
+def emit_native(maps, decls, tables_name):
+    out = ["// Generated at build time by winport/original/layout_maps.py from %s; do not edit." %
+           os.path.basename(decls), '#include "%s"' % decls, '#include "save/savemap.h"', "", "namespace {",
+           "const SavedFieldStruct fields[] = {"]
+    rows, first = [], 0
+    for name, size, fields in maps:
+        for kind, offset, size_bytes, enum in fields:
+            if enum:
+                out.append("    {%d, %d, %d, Saved_Range<%s>::Low, Saved_Range<%s>::High}," %
+                           (kind, offset, size_bytes, enum, enum))
+            else:
+                out.append("    {%d, %d, %d, 0, 0}," % (kind, offset, size_bytes))
+        rows.append('    {"%s", %d, %d, %d},' % (name, size, first, len(fields)))
+        first += len(fields)
+    out.append("    {0, 0, 0, 0, 0}};")
+    out.append("const SavedMapStruct maps[] = {")
+    out.extend(rows)
+    out.append("    {nullptr, 0, 0, 0}};")
+    out.append("} // namespace")
+    out.append("extern const SavedMapTables %s;" % tables_name)
+    out.append("const SavedMapTables %s = {maps, %d, fields, %d};" % (tables_name, len(maps), first))
+    return "\n".join(out) + "\n"
+
+
 def emit(rows, ops, names, edition, tables_name, source):
     out = ["// Generated at build time by winport/original/layout_maps.py from %s; do not edit." %
            os.path.basename(source), '#include "winport/original/original_save.h"', ""]
@@ -442,6 +532,8 @@ def main():
     parser.add_argument("--depfile", help="the headers the declarations include, for the build")
     parser.add_argument("--tables-name", default="", help="emit one OriginalTables of this name")
     parser.add_argument("--vtables", help="'Class 0xADDRESS' lines: the base edition's table addresses")
+    parser.add_argument("--native-out", help="also write the native field maps that loads check images with")
+    parser.add_argument("--native-tables-name", default="SavedMaps", help="the name of those maps")
     parser.add_argument("-I", dest="includes", action="append", default=[])
     parser.add_argument("-D", dest="defines", action="append", default=[])
     args = parser.parse_args()
@@ -483,6 +575,12 @@ def main():
     if not os.path.exists(args.out) or open(args.out).read() != text:
         with open(args.out, "w") as f:
             f.write(text)
+    saved = native_maps(native, nprobe)
+    if args.native_out:
+        text = emit_native(saved, decls, args.native_tables_name)
+        if not os.path.exists(args.native_out) or open(args.native_out).read() != text:
+            with open(args.native_out, "w") as f:
+                f.write(text)
     if args.depfile:
         run = subprocess.run([args.clang, "-std=c++20", "-M", "-MT", args.out] + flags + [decls],
                              capture_output=True, text=True)
@@ -491,7 +589,7 @@ def main():
                 f.write(run.stdout)
     if args.json:
         with open(args.json, "w") as f:
-            json.dump({"rows": rows, "ops": ops, "names": names, "fields": fields}, f, indent=0)
+            json.dump({"rows": rows, "ops": ops, "names": names, "fields": fields, "native": saved}, f, indent=0)
 
 
 if __name__ == "__main__":

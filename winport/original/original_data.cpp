@@ -3,14 +3,33 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "originalglobals.h"
 #include "winport/core/run_progress.h"
 #include "winport/original/build_check.h"
 #include "winport/original/original_image.h"
 
+// The rows the engine's files name (originalglobals.h); missing in a program without the engine.
+extern "C" {
+#if TV2_EDITION_QM
+extern tv2_original_row __start_tv2_original_rows_qm[] __attribute__((weak));
+extern tv2_original_row __stop_tv2_original_rows_qm[] __attribute__((weak));
+#define ROWS_BEGIN __start_tv2_original_rows_qm
+#define ROWS_END __stop_tv2_original_rows_qm
+#else
+extern tv2_original_row __start_tv2_original_rows_tv2[] __attribute__((weak));
+extern tv2_original_row __stop_tv2_original_rows_tv2[] __attribute__((weak));
+#define ROWS_BEGIN __start_tv2_original_rows_tv2
+#define ROWS_END __stop_tv2_original_rows_tv2
+#endif
+}
+
 namespace tv2port {
 
 namespace {
+
+std::vector<tv2_original_global> named_globals;
 
 bool read_word(uint64_t address, uint32_t& word) {
     unsigned char b[4];
@@ -60,6 +79,21 @@ StructureLayout structure_layout(uint32_t kind) {
     uint32_t align = kind >= 256 ? 8 : 4;
     layout.stride = (sum + align - 1) & ~(align - 1);
     return layout;
+}
+
+const tv2_original_global* original_globals(const tv2_original_address* addresses) {
+    named_globals.clear();
+    for (tv2_original_row const* row = ROWS_BEGIN; ROWS_BEGIN && row < ROWS_END; ++row) {
+        uint32_t address = 0;
+        for (tv2_original_address const* a = addresses; a && a->name; ++a)
+            if (std::strcmp(a->name, row->name) == 0) {
+                address = a->address;
+                break;
+            }
+        named_globals.push_back({row->native, address, row->length, row->kind, row->native_size});
+    }
+    named_globals.push_back({nullptr, 0, 0, 0, 0});
+    return named_globals.data();
 }
 
 int load_original_data(const tv2_original_global* globals, const tv2_original_place* places) {
@@ -135,5 +169,12 @@ extern "C" void load_original_cheats() {
         cheat.third = tv2port::original_data_pointer(words[2]);
         cheat.kept = record[12] != 0;
     }
+}
+
+// The edition's link puts this entry after every engine initialiser, so that the list the engine
+// entry runs ends with it (cmake/edition.ld.in). A section named like an identifier is one the
+// sanitizers leave unpadded.
+namespace {
+__attribute__((used, section("tv2_engine_init_last"))) void (*cheats_entry)() = load_original_cheats;
 }
 #endif

@@ -23,11 +23,22 @@ struct tv2_original_place {
     uint32_t pointer_array; // 1: 32-bit Windows pointers held as native pointers (offsets doubled)
 };
 
-// The edition's two tables (winport/original/build_values_*.cpp).
-extern const tv2_original_global tv2_original_globals[];
+// The Windows address of each engine global the engine names (originalglobals.h); a table ends
+// with a row whose name is null.
+struct tv2_original_address {
+    const char* name;
+    uint32_t address;
+};
+
+// The edition's two tables (winport/original/original_globals_*.cpp).
+extern const tv2_original_address tv2_original_addresses[];
 extern const tv2_original_place tv2_original_storage[];
 
 namespace tv2port {
+
+// The edition's globals to fill: every row the engine's files name, with its address from
+// `addresses` (0 when the table has none), ended by a null row. Rebuilt at each call.
+const tv2_original_global* original_globals(const tv2_original_address* addresses = tv2_original_addresses);
 
 // Installs the places and fills every global of the table from the image; returns the rows
 // handled, 0 (nothing installed) when `globals` is null or no supported executable is loaded.

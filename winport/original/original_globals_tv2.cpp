@@ -1,13 +1,13 @@
-// The Tarvos 2 edition's engine globals copied out of its target build, and the native objects
-// that stand for its Windows globals when pointers are translated. Its glinting pixels' types
-// are its own initialised data, so they have no row here.
+// The Tarvos 2 edition's addresses of the engine globals copied out of its target build, and the native
+// objects that stand for its Windows globals when pointers are translated. Its glinting pixels' types are its
+// own initialised data, so they have no row here.
 //
 // UNKNOWN: empty until filled from the target build; change nothing else.
 #include "winport/original/original_data.h"
 
 #if !TV2_EDITION_QM
-const tv2_original_global tv2_original_globals[] = {
-    {nullptr, 0, 0, 0, 0},
+const tv2_original_address tv2_original_addresses[] = {
+    {nullptr, 0},
 };
 // Sorted by Windows address.
 const tv2_original_place tv2_original_storage[] = {

@@ -15,6 +15,10 @@ namespace {
 
 constexpr uint32_t first_identity = 0x10000000u;
 
+// Set once the identities are destroyed at exit, when objects of static storage that end later
+// still forget theirs.
+bool identities_gone = false;
+
 struct Identities {
     std::mutex lock;
     std::map<uintptr_t, uint32_t> by_object;
@@ -24,6 +28,7 @@ struct Identities {
     // later load starts a new game, whose addresses may be those of the game before.
     uint64_t loads = 0;
     uint64_t noted_load = 0;
+    ~Identities() { identities_gone = true; }
 };
 Identities& identities() {
     static Identities ids;
@@ -135,16 +140,9 @@ extern "C" void tv2port_original_note_id(int64_t identity, void* object) {
     if (other) olog("identity 0x%08x noted for %p, already held by %p", id, object, other);
 }
 
-extern "C" void tv2port_save_index_bytes(void* stream, uint64_t bytes, int is_write) {
-    using namespace tv2port;
-    SaveIndex& index = save_index();
-    std::lock_guard<std::mutex> guard(index.lock);
-    if (!index_open(index)) return;
-    index.totals[std::make_pair(reinterpret_cast<uintptr_t>(stream), is_write != 0 ? 1 : 0)] += bytes;
-}
-
 extern "C" void tv2port_original_load_begins() {
     using namespace tv2port;
+    if (identities_gone) return;
     Identities& ids = identities();
     std::lock_guard<std::mutex> guard(ids.lock);
     ids.loads++;
@@ -152,9 +150,18 @@ extern "C" void tv2port_original_load_begins() {
 
 extern "C" void tv2port_original_forget_id(const void* object) {
     using namespace tv2port;
-    if (!object) return;
+    if (identities_gone || !object) return;
     Identities& ids = identities();
     std::lock_guard<std::mutex> guard(ids.lock);
-    // The identity stays used: a reference to the dead object must never name a new one.
+    // The identity stays in the used set: references saved to the old object never resolve to
+    // a new one.
     ids.by_object.erase(reinterpret_cast<uintptr_t>(object));
+}
+
+extern "C" void tv2port_save_index_bytes(void* stream, uint64_t bytes, int is_write) {
+    using namespace tv2port;
+    SaveIndex& index = save_index();
+    std::lock_guard<std::mutex> guard(index.lock);
+    if (!index_open(index)) return;
+    index.totals[std::make_pair(reinterpret_cast<uintptr_t>(stream), is_write != 0 ? 1 : 0)] += bytes;
 }

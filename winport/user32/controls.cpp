@@ -356,11 +356,13 @@ LRESULT CALLBACK listbox_proc(HWND window, UINT message, WPARAM wparam, LPARAM l
     case 0x198: { // LB_GETITEMRECT
         if (!lparam) return -1;
         auto* out = reinterpret_cast<int32_t*>(lparam);
-        const int32_t top = (index - w->top_index) * w->item_height;
+        // Worked in 64 bits and stored as the 32-bit values a caller reads: far items and tall
+        // heights wrap as they would in 32-bit arithmetic instead of overflowing.
+        const int64_t top = (int64_t(index) - w->top_index) * w->item_height;
         out[0] = 0;
-        out[1] = top;
+        out[1] = static_cast<int32_t>(static_cast<uint32_t>(top));
         out[2] = width_of(w->rect);
-        out[3] = top + w->item_height;
+        out[3] = static_cast<int32_t>(static_cast<uint32_t>(top + w->item_height));
         return 0;
     }
     case 0x199: // LB_GETITEMDATA

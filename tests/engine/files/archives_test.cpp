@@ -202,9 +202,6 @@ TEST(MixArchive, RefusedWithOneLine) {
         {"flagged count 0xFFFF", with(flagged, 4, {0xFF, 0xFF}), "the entry count is negative"},
         {"negative body", with(good, 2, {0, 0, 0, 0x80}), "the body size is negative"},
         {"body past file", cut(good, good.size() - 1), "the body runs past the end of the file"},
-        // The first entry's length made huge: Start + Length overflows 32 bits.
-        {"entry past body", with(good, 6 + 8, {0xFF, 0xFF, 0xFF, 0xFF}),
-         "an entry runs past the end of the body"},
         {"enciphered without a key", with(flagged, 2, {3, 0}), "no key for the enciphered index"},
     };
     for (Case const& c : cases) {
@@ -226,6 +223,89 @@ TEST(MixArchive, RefusedWithOneLine) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(archives.load("NONE.MIX")->Is_Valid());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// An entry's index range past its body is kept: the entry reads what the archive file holds
+// from its start on, and nothing when it starts past the file.
+TEST(MixArchive, EntriesPastTheBodyReadToTheFilesEnd) {
+    auto u32 = [](MixBytes const& b, size_t at) {
+        return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+               uint32_t(b[at + 3]) << 24;
+    };
+    auto put = [](MixBytes& b, size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) b[at + size_t(k)] = uint8_t(v >> (8 * k));
+    };
+    struct Case {
+        const char* what;
+        MixBuilder::Form form;
+        bool digest, cache;
+        uint32_t start, length; // 0xFFFFFFFF: the entry's own
+        int more;               // added to the entry's length
+    };
+    const Case cases[] = {
+        {"into the digest", MixBuilder::Form::Flagged, true, false, 0xFFFFFFFF, 0xFFFFFFFF, 30},
+        {"into the digest, cached", MixBuilder::Form::Flagged, true, true, 0xFFFFFFFF, 0xFFFFFFFF, 30},
+        {"past the file", MixBuilder::Form::Plain, false, false, 0xFFFFFFFF, 0xFFFFFFFF, 9},
+        {"length 2^32 - 1", MixBuilder::Form::Plain, false, false, 0xFFFFFFFF, 0xFFFFFFFF, -1},
+        {"start past the file", MixBuilder::Form::Plain, false, false, 0x90000000, 16, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        MixBytes bytes = Sample(c.form, c.digest).build();
+        const size_t header = c.form == MixBuilder::Form::Plain ? 6 : 10;
+        const size_t body = header + 12 * 5;
+        // TILES.DAT is the last range of the body.
+        size_t at = 0;
+        for (size_t i = 0; i < 5; ++i)
+            if (int32_t(u32(bytes, header + 12 * i)) == tv2test::mix_id("TILES.DAT")) at = header + 12 * i;
+        ASSERT_NE(at, 0u);
+        const uint32_t start = c.start != 0xFFFFFFFF ? c.start : u32(bytes, at + 4);
+        const uint32_t length =
+            c.more == -1 ? 0xFFFFFFFF
+                         : (c.length != 0xFFFFFFFF ? c.length : u32(bytes, at + 8)) + uint32_t(c.more);
+        put(bytes, at + 4, start);
+        put(bytes, at + 8, length);
+        const std::string file = Text(bytes);
+        const std::string expected = start < file.size() - body ? file.substr(body + start) : "";
+        tv2test::GameTree tree;
+        tree.data_file("LONG.MIX", file);
+        Archives archives;
+        MixFileClass* mix = archives.load("LONG.MIX");
+        ASSERT_TRUE(mix->Is_Valid()) << "the archive is kept";
+#if !TV2_EDITION_QM
+        if (c.cache) {
+            ASSERT_TRUE(mix->Cache());
+            EXPECT_NE(MixFileClass::Retrieve("RULES.INI"), nullptr);
+        }
+        EXPECT_EQ(MixFileClass::Retrieve("TILES.DAT"), nullptr) << "never served from the image";
+#endif
+        EXPECT_EQ(Read_Entry("TILES.DAT"), expected);
+        HXFileClass entry("TILES.DAT");
+        ASSERT_TRUE(entry.Open(READ));
+        EXPECT_EQ(entry.Size(), int(expected.size())) << "an open window ends with the file";
+        entry.Close();
+        EXPECT_EQ(Read_Entry("RULES.INI"), "[General]\nName=Quill\n") << "the other entries as before";
+    }
+    // An archive inside another ends where its own entry does, not where the outer file does:
+    // the bytes that follow it in the outer archive are not the inner entry's.
+    MixBytes inner = MixBuilder().add("LAST.BIN", Pattern(40, 6)).build();
+    put(inner, 6 + 8, 40 + 50);
+    for (bool cache : {false, true}) {
+        SCOPED_TRACE(cache ? "outer cached" : "outer read through windows");
+        tv2test::GameTree tree;
+        tree.data_file("OUTER.MIX",
+                       Text(MixBuilder().add("INNER.MIX", inner).add("AFTER.BIN", Pattern(200, 7)).build()));
+        Archives archives;
+        MixFileClass* outer = archives.load("OUTER.MIX");
+#if !TV2_EDITION_QM
+        if (cache) {
+            ASSERT_TRUE(outer->Cache());
+        }
+#endif
+        (void)outer;
+        ASSERT_TRUE(archives.load("INNER.MIX")->Is_Valid());
+        EXPECT_EQ(Read_Entry("LAST.BIN"), Text(Pattern(40, 6)));
+    }
 }
 
 TEST(MixArchive, EmptyFlaggedArchiveIsListed) {

@@ -307,7 +307,11 @@ TEST(TextDigest, KnownAnswers) {
 TEST(TextDigest, Properties) {
     EXPECT_EQ(Obfuscate(nullptr), 0);
     EXPECT_EQ(Obfuscate("Hidden"), Obfuscate("hidden"));
-    EXPECT_EQ(Obfuscate("Hidden"), Obfuscate("Hidden"));
+    // Nothing past the terminator counts, though the padding is made from the word's own bytes.
+    char with_junk[24];
+    std::memset(with_junk, 'Z', sizeof with_junk);
+    std::memcpy(with_junk, "Hidden", 7);
+    EXPECT_EQ(Obfuscate(with_junk), Obfuscate("hidden"));
     EXPECT_NE(Obfuscate("Hidden"), Obfuscate("Hidder"));
     EXPECT_NE(Obfuscate(""), Obfuscate("A"));
     // Characters that are not visible become the letter of their position.

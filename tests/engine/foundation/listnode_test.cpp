@@ -1,5 +1,6 @@
 // The sentinel list, the hash key and its pairs.
 #include "foundation/hashstr.h"
+#include "foundation/hashtab.h"
 #include "foundation/listnode.h"
 #include "foundation/vector.h"
 
@@ -99,6 +100,30 @@ TEST(HashObject, BucketsFindPairsByKey) {
     int at = bucket.ID(probe);
     ASSERT_EQ(at, 1);
     EXPECT_EQ(bucket[at].Value, &two);
+}
+
+int Low_Byte(unsigned const& key) {
+    return int(key & 0xFF) - 128; // negative for half the keys
+}
+
+TEST(HashTableClass, BucketsByUnsignedHashWithTheirGrowthStep) {
+    HashTableClass<unsigned, int> table(256, Low_Byte, 20);
+    EXPECT_EQ(table.BucketCount, 256);
+    EXPECT_EQ(table.GrowthStep, 20);
+    EXPECT_EQ(table.Buckets[7].Growth_Step(), 20);
+    // -128 as unsigned is 2^32 - 128, which leaves 128 over 256.
+    EXPECT_EQ(table.Bucket_Of(0u), 128);
+    EXPECT_EQ(table.Bucket_Of(0x1FFu), 127);
+    EXPECT_TRUE(table.Add(0x105u, 5));
+    EXPECT_FALSE(table.Add(0x105u, 6)) << "one value per key";
+    EXPECT_TRUE(table.Add(0x205u, 7)) << "same bucket, other key";
+    ASSERT_NE(table.Find(0x205u), nullptr);
+    EXPECT_EQ(*table.Find(0x205u), 7);
+    EXPECT_EQ(table.Buckets[table.Bucket_Of(0x105u)].Count(), 2);
+    EXPECT_EQ(table.Find(0x305u), nullptr);
+    table.Clear();
+    EXPECT_EQ(table.Find(0x105u), nullptr);
+    EXPECT_EQ(table.Buckets[table.Bucket_Of(0x105u)].Length(), 0);
 }
 
 } // namespace

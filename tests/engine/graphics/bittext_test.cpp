@@ -72,6 +72,30 @@ TEST_F(Boxed, AlignmentInTheBox) {
     }
 }
 
+TEST_F(Boxed, OneLineAlignsCountsAndStopsWhereTheTypedCountEnds) {
+    // "FFFFFE" measures 41 (F 6 and E 5 wide, spacing 1): right in a box of 100 it starts at 59.
+    std::u16string const text = gfxtest::Text16("FFFFFE");
+    unsigned short const* line = U(text);
+    unsigned short const* const end = line + 6;
+    BSurface s(120, 4, 2);
+    s.Fill(0);
+    int printed = 3, next = -1;
+    font.Lock(&s); // as the boxed printing holds it
+    EXPECT_TRUE(Draw_Line(&font, line, end, 5, 0, 100, 41, BitText::RIGHT, printed, next, 0x1111, 0, 0));
+    EXPECT_EQ(First_Column(s), 5 + 59);
+    EXPECT_EQ(next, 5 + 59 + 41);
+    EXPECT_EQ(printed, 9) << "counted on from the lines before";
+    EXPECT_EQ(line, end);
+    // A typed count of 3 prints characters 0 and 1 and leaves the line at the third.
+    line = U(text);
+    printed = 0;
+    EXPECT_FALSE(Draw_Line(&font, line, end, 5, 0, 0, 41, 0, printed, next, 0x1111, 3, 0));
+    EXPECT_EQ(printed, 2);
+    EXPECT_EQ(next, 5 + 2 * 7);
+    EXPECT_EQ(line, U(text) + 2);
+    font.UnLock(&s);
+}
+
 TEST_F(Boxed, LinesBreaksWrapsAndTheBoxHeight) {
     // Glyphs are 3 rows high on lines 4 apart; each line's glyph rows are listed.
     auto rows = [](std::vector<int> lines) {

@@ -8,6 +8,7 @@
 
 #include "graphics/blit.h"
 #include "graphics/blitter.h"
+#include "graphics/blitters.h"
 #include "graphics/bsurface.h"
 #include "graphics/staticbuffer.h"
 #include "graphics/zbuffer.h"
@@ -98,6 +99,7 @@ struct Call {
     int intensity;
     int warp;
     unsigned tint;
+    int row_pixels = BlitRowPixels; // the destination row's pixels from the span's start
 };
 
 class Recorder : public Blitter {
@@ -204,6 +206,61 @@ TEST(BitBlit, RowsWithoutRings) {
     ASSERT_EQ(r.calls.size(), 2u);
     EXPECT_EQ(r.calls[0].length, 4);
 }
+
+TEST(BitBlit, RowsKnowTheDestinationRowsEnd) {
+    BSurface dst(32, 8, 1), src(16, 8, 1);
+    Recorder r;
+    EXPECT_TRUE(Call_Blit(dst, {3, 1, 6, 2}, src, {0, 0, 6, 2}, r, 0, ZGRADIENT_3, 1000));
+    ASSERT_EQ(r.calls.size(), 2u);
+    for (const Call& c : r.calls) EXPECT_EQ(c.row_pixels, 32 - 3);
+    EXPECT_EQ(BlitRowPixels, 0) << "a span drawn on its own is bounded by itself";
+}
+
+TEST(BitBlit, EqualPitchesOfUnequalPixelsCopyRowByRow) {
+    // A byte source 32 wide has the pitch of a 16-bit destination 16 wide, but its rows hold
+    // twice the pixels: one call over the block would read the source's rows as if they were one.
+    BSurface dst(16, 4, 2), src(32, 4, 1);
+    ASSERT_EQ(dst.Stride(), src.Stride());
+    Recorder r;
+    EXPECT_TRUE(Call_Blit(dst, {0, 0, 16, 4}, src, {0, 0, 16, 4}, r, 0, ZGRADIENT_3, 1000));
+    ASSERT_EQ(r.calls.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(r.calls[size_t(i)].length, 16);
+        EXPECT_EQ(r.calls[size_t(i)].source, src.Lock({0, i}));
+        src.Unlock();
+    }
+}
+
+#if TV2_EDITION_QM
+TEST(BitBlit, ADisplacedRowReadsOnToTheRowsEnd) {
+    gfxtest::Use_565();
+    // The second row is displaced by 3 (no alpha ring: 0, then 0 xor 3). Index 1 translates to
+    // black, so each pixel becomes half the destination pixel it reads.
+    unsigned short xlat[256] = {};
+    const BlitTransLucent50ZReadWarp<unsigned short> warp(xlat, 0x7BEF);
+    struct Case {
+        int x;
+        int read[4]; // the pixel of the row each of the four reads
+    } cases[] = {
+        {0, {3, 4, 5, 6}}, // past the span, within the row
+        {2, {5, 6, 7, 7}}, // the last reads stop at the row's last pixel
+        {4, {7, 7, 7, 7}},
+    };
+    for (const Case& c : cases) {
+        BSurface dst(8, 2, 2), src(4, 2, 1);
+        src.Fill(1);
+        unsigned short row[8];
+        for (int k = 0; k < 8; ++k) {
+            row[k] = static_cast<unsigned short>(0x0842 * (k + 1));
+            dst.Put_Pixel({k, 1}, row[k]);
+        }
+        EXPECT_TRUE(Call_Blit(dst, {c.x, 0, 4, 2}, src, {0, 0, 4, 2}, warp, 0, ZGRADIENT_3, 1000));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(dst.Get_Pixel({c.x + i, 1}), (row[c.read[i]] >> 1) & 0x7BEF)
+                << "x " << c.x << " pixel " << i;
+    }
+}
+#endif
 
 struct DepthCase {
     const char* name;
@@ -422,11 +479,12 @@ public:
         const void* source;
         int length, skip, depth;
         const void* zadjust;
+        int row_pixels;
     };
     mutable std::vector<RCall> calls;
     void Blit(void* dest, void const* source, int length, int skip, int depth, BufferCursor, BufferCursor,
               int, int, void const* zadjust) const override {
-        calls.push_back({dest, source, length, skip, depth, zadjust});
+        calls.push_back({dest, source, length, skip, depth, zadjust, BlitRowPixels});
         unsigned char* d = static_cast<unsigned char*>(dest);
         const unsigned char* s = static_cast<const unsigned char*>(source);
         int x = 0;
@@ -487,6 +545,40 @@ TEST(RLEBlit, DrawsStoredImagesClippedAndFromTheirRows) {
         EXPECT_NE(r.calls[0].zadjust, nullptr) << "a depth shape of zeros, never null";
         EXPECT_FALSE(dst.Is_Locked() || encoded.Is_Locked());
     }
+}
+
+TEST(RLEBlit, SkipsTheClippedCornerLessTheSourceWindows) {
+    BSurface image(12, 9, 1);
+    gfxtest::Fill_Pattern(image, 5);
+    StaticBufferClass arena(4096);
+    StaticBufferClass::Entry* entry = arena.Add(image, image.Get_Rect(), 0, 0);
+    ASSERT_NE(entry, nullptr);
+    BSurface encoded(int(arena.FillPoint - entry->Rows), 1, 1, entry->Rows);
+    auto blit = [&](TRect<int> src_window, TRect<int> src, RLERecorder& r) {
+        BSurface dst(30, 30, 1);
+        return RLE_Blit(dst, dst.Get_Rect(), {5, 5, src.Width, src.Height}, encoded, src_window, src, r, 0,
+                        ZGRADIENT_3, 1000, 0, nullptr, Point2D{0, 0}
+#if TV2_EDITION_QM
+                        ,
+                        0
+#endif
+        );
+    };
+    RLERecorder r;
+    // Corner (3, 2) of a window at (2, 1): one column and one row passed over.
+    ASSERT_TRUE(blit({2, 1, 10, 8}, {3, 2, 6, 4}, r));
+    ASSERT_EQ(r.calls.size(), 4u);
+    const unsigned char* row = entry->Rows;
+    row += row[0] | row[1] << 8;
+    EXPECT_EQ(r.calls[0].source, row + 2);
+    EXPECT_EQ(r.calls[0].skip, 1);
+    for (const auto& c : r.calls) EXPECT_EQ(c.row_pixels, 30 - 5) << "the row's end, not the span's";
+    EXPECT_EQ(BlitRowPixels, 0);
+    // A corner left of or above its window has no encoded column or row to start from.
+    r.calls.clear();
+    EXPECT_FALSE(blit({2, 1, 10, 8}, {1, 2, 6, 4}, r));
+    EXPECT_FALSE(blit({2, 1, 10, 8}, {3, 0, 6, 4}, r));
+    EXPECT_TRUE(r.calls.empty());
 }
 
 } // namespace

@@ -83,7 +83,13 @@ public:
         AddRef();
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetBltStatus(DWORD) override { return S_OK; }
+    // The answers of GetBltStatus in turn; DD_OK once they are used up.
+    std::vector<HRESULT> blt_status;
+    int blt_status_calls = 0;
+    HRESULT STDMETHODCALLTYPE GetBltStatus(DWORD) override {
+        const size_t n = size_t(blt_status_calls++);
+        return n < blt_status.size() ? blt_status[n] : S_OK;
+    }
     HRESULT STDMETHODCALLTYPE GetCaps(LPDDSCAPS c) override {
         if (c) c->dwCaps = caps;
         return S_OK;

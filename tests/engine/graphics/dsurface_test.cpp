@@ -108,6 +108,7 @@ TEST_F(DisplaySurface, PrimaryGetsTheClipperOfTheActiveWindowAndDropsItWhenDestr
         EXPECT_EQ(dd.last_surface->clipper, &dd.clipper);
         EXPECT_EQ(dd.clipper.window, GetActiveWindow());
         delete back;
+        EXPECT_EQ(PaletteSurface, primary->Get_DD_Surface()) << "the primary lives on";
     }
     EXPECT_EQ(DSurface::Clipper, nullptr);
     EXPECT_EQ(dd.clipper.refs, 1) << "the primary's reference was released";
@@ -280,7 +281,8 @@ TEST_F(DisplaySurface, HardwareBlitAppliesTheWindows) {
     auto* dst_fake = new FakeSurface(32, 32, DDSCAPS_VIDEOMEMORY);
     auto* src_fake = new FakeSurface(32, 32, DDSCAPS_VIDEOMEMORY);
     DSurface dst(dst_fake), src(src_fake);
-    EXPECT_TRUE(dst.Blit_From({10, 4, 20, 20}, {-2, 1, 6, 5}, src, {3, 3, 10, 10}, {0, 0, 6, 5}, false, false));
+    EXPECT_TRUE(
+        dst.Blit_From({10, 4, 20, 20}, {-2, 1, 6, 5}, src, {3, 3, 10, 10}, {0, 0, 6, 5}, false, false));
     EXPECT_EQ(dst_fake->last_dst.left, 10);
     EXPECT_EQ(dst_fake->last_dst.top, 5);
     EXPECT_EQ(dst_fake->last_dst.right, 14);
@@ -396,6 +398,36 @@ TEST(DisplaySurfaceOnEmulation, SetUpMeasuresTheCapabilitiesAndNestedLocksPresen
     EXPECT_EQ(DirectDrawObject, nullptr);
     EXPECT_EQ(VideoModeWidth, 0);
     WindowedMode = false;
+    DSurface::AllowHWFill = true;
+    DSurface::OverlappedVideoBlits = true;
+}
+
+extern "C" void tv2_native_game_focus(bool active);
+
+// Full screen, the measurement needs the focus the host announces: without it the expansion's
+// locks and fills fail and the two answers come out reversed.
+TEST(DisplaySurfaceOnEmulation, FullScreenMeasurementFollowsTheAnnouncedFocus) {
+    ASSERT_EQ(DirectDrawObject, nullptr);
+    WindowedMode = false;
+    struct Case {
+        bool focus;
+        bool fill, overlapped;
+    };
+    const Case cases[] = {
+        {true, true, false},
+        {false, !TV2_EDITION_QM, bool(TV2_EDITION_QM)},
+        {true, true, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.focus ? "in focus" : "without focus");
+        tv2_native_game_focus(c.focus);
+        EXPECT_EQ(GameInFocus, c.focus);
+        ASSERT_TRUE(Set_Video_Mode(nullptr, 64, 48, 16));
+        EXPECT_EQ(DSurface::AllowHWFill, c.fill);
+        EXPECT_EQ(DSurface::OverlappedVideoBlits, c.overlapped);
+        Reset_Video_Mode();
+    }
+    tv2_native_game_focus(false);
     DSurface::AllowHWFill = true;
     DSurface::OverlappedVideoBlits = true;
 }

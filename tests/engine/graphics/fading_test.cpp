@@ -173,11 +173,24 @@ TEST(PixelConversion, TwentyFourBitForms) {
 }
 
 #if TV2_EDITION_QM
+// Every channel differs, so a swapped or misplaced one shows.
 TEST(PixelConversion, OneColourInTheDisplayFormat) {
-    DSurfacePixelFormat f{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
-    DSurface::Set_Pixel_Format(f);
-    EXPECT_EQ(Drawing::RGB_To_Int(255, 128, 7), 0xFC00);
-    EXPECT_EQ(Drawing::RGB_To_Int(8, 4, 8), (1 << 11) | (1 << 5) | 1);
+    struct Case {
+        unsigned red, green, blue;
+        int r, g, b, packed;
+    } const cases[] = {
+        {0xF800, 0x07E0, 0x001F, 255, 128, 7, 0xFC00},
+        {0xF800, 0x07E0, 0x001F, 8, 4, 24, (1 << 11) | (1 << 5) | 3},
+        {0xF800, 0x07E0, 0x001F, 0x50, 0xA4, 0xF8, (10 << 11) | (41 << 5) | 31},
+        {0x7C00, 0x03E0, 0x001F, 0x50, 0xA4, 0xF8, (10 << 10) | (20 << 5) | 31},
+        {0x001F, 0x07E0, 0xF800, 0x50, 0xA4, 0xF8, (31 << 11) | (41 << 5) | 10},
+    };
+    for (Case const& c : cases) {
+        DSurfacePixelFormat f{32, 0x40, 0, 16, c.red, c.green, c.blue, 0};
+        DSurface::Set_Pixel_Format(f);
+        EXPECT_EQ(Drawing::RGB_To_Int(c.r, c.g, c.b), c.packed) << std::hex << c.red << " " << c.r;
+    }
+    DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
 }
 #endif
 

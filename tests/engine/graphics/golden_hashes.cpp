@@ -25,19 +25,19 @@ const fixtures::GoldenEntry Hashes[] = {
     {"display-scene-primary", 0xb271197407b64afdULL}, // scalar model of fills, veils, copies and a glow
     {"display-scene-window", 0x7101e11a2f263bf2ULL},  // the same model at 800 x 600, shot under Xvfb
     {"voxel-facings-tv2", 0xf86db46d9f6a4364ULL},                  // scalar voxel model
-    {"voxel-facings-lit-tv2", 0x6e95a9ecd01b9a33ULL},              // scalar voxel model
+    {"voxel-facings-lit-tv2", 0x6c1eaa6f4edfe910ULL},              // scalar voxel model
     {"voxel-facings-depth-tv2", 0xb62dd5184f75a2acULL},            // scalar voxel model
     {"voxel-facings-depth-tv2-zbuffer", 0x4b6c5196d8845354ULL},    // scalar voxel model
-    {"voxel-facings-lit-depth-tv2", 0xbdd1b224a7bee802ULL},        // scalar voxel model
+    {"voxel-facings-lit-depth-tv2", 0xbb774d712bf85636ULL},        // scalar voxel model
     {"voxel-facings-lit-depth-tv2-zbuffer", 0x4b6c5196d8845354ULL},// scalar voxel model
-    {"voxel-shadow-and-body-tv2", 0xfe8f0488c0ac213eULL},          // scalar voxel model
+    {"voxel-shadow-and-body-tv2", 0xb307679e4fc5d27cULL},          // scalar voxel model
     {"voxel-facings-qm", 0xb539df802bf064bcULL},                   // scalar voxel model
-    {"voxel-facings-lit-qm", 0x6374c0f5138e2279ULL},               // scalar voxel model
+    {"voxel-facings-lit-qm", 0x4f908d463905dcd0ULL},               // scalar voxel model
     {"voxel-facings-depth-qm", 0x28a01b289dc17917ULL},             // scalar voxel model
     {"voxel-facings-depth-qm-zbuffer", 0x6cbba83f0b63da1aULL},     // scalar voxel model
-    {"voxel-facings-lit-depth-qm", 0xcce18704b6ed4e89ULL},         // scalar voxel model
+    {"voxel-facings-lit-depth-qm", 0xbc0a567207f13bbbULL},         // scalar voxel model
     {"voxel-facings-lit-depth-qm-zbuffer", 0x6cbba83f0b63da1aULL}, // scalar voxel model
-    {"voxel-shadow-and-body-qm", 0x907bdb28d6706129ULL},           // scalar voxel model
+    {"voxel-shadow-and-body-qm", 0x59fe2537f995afddULL},           // scalar voxel model
 };
 
 } // namespace

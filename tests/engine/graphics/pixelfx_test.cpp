@@ -22,39 +22,39 @@ std::vector<int> Draws(unsigned seed, int count) {
 }
 
 TEST(PixelFX, InitTakesItsValuesFromTheDrawsInOrder) {
-    int const jitter_draw = 1; // water always has a jitter
+    int const reduction_draw = 1; // water always has a reduction
     std::vector<int> const r = Draws(1234, 5);
     tv2_srand(1234);
     PixelFXClass fx(0);
     EXPECT_EQ(fx.XOffset, (r[0] & 63) - 31);
     EXPECT_EQ(fx.YOffset, ((r[0] >> 5) & 31) - 15);
-    EXPECT_EQ(fx.TargetRed, 158 - (r[1] & 31));
-    EXPECT_EQ(fx.TargetGreen, 158 - ((r[1] >> 5) & 31));
-    EXPECT_EQ(fx.TargetBlue, 224 - ((r[1] >> 10) & 31));
-    EXPECT_EQ(fx.Speed, 3 + r[1 + jitter_draw] % 10);
-    EXPECT_EQ(fx.Life, r[2 + jitter_draw] & 4095);
+    EXPECT_EQ(fx.PeakRed, 158 - (r[1] & 31));
+    EXPECT_EQ(fx.PeakGreen, 158 - ((r[1] >> 5) & 31));
+    EXPECT_EQ(fx.PeakBlue, 224 - ((r[1] >> 10) & 31));
+    EXPECT_EQ(fx.Rate, 3 + r[1 + reduction_draw] % 10);
+    EXPECT_EQ(fx.Delay, r[2 + reduction_draw] & 4095);
     EXPECT_EQ(fx.Red, 40);
     EXPECT_EQ(fx.Blue, 80);
     EXPECT_EQ(fx.Phase, 0);
 }
 
-TEST(PixelFX, TheResourceGlintHasNoJitterAndEachEditionDrawsItsCount) {
+TEST(PixelFX, TheResourceGlintHasNoReductionAndEachEditionDrawsItsCount) {
     // The base game draws three numbers for it, the expansion four.
     int const draws = TV2_EDITION_QM ? 4 : 3;
     std::vector<int> const r = Draws(99, draws + 1);
     tv2_srand(99);
     PixelFXClass fx(1);
-    EXPECT_EQ(fx.TargetRed, 255);
-    EXPECT_EQ(fx.TargetGreen, 255);
-    EXPECT_EQ(fx.TargetBlue, 240);
-    EXPECT_EQ(fx.Speed, 15 + r[size_t(draws - 2)] % 16);
-    EXPECT_EQ(fx.Life, r[size_t(draws - 1)] & 4095);
+    EXPECT_EQ(fx.PeakRed, 255);
+    EXPECT_EQ(fx.PeakGreen, 255);
+    EXPECT_EQ(fx.PeakBlue, 240);
+    EXPECT_EQ(fx.Rate, 15 + r[size_t(draws - 2)] % 16);
+    EXPECT_EQ(fx.Delay, r[size_t(draws - 1)] & 4095);
     EXPECT_EQ(tv2_rand(), r[size_t(draws)]) << "the next number is the game's next";
 }
 
-TEST(PixelFX, UpdateRisesToTheTargetAndFallsBack) {
+TEST(PixelFX, UpdateRisesToThePeakAndFallsBack) {
     PixelFXClass fx(1);
-    fx.Speed = 10;
+    fx.Rate = 10;
     struct Step {
         int time, phase, red, green, blue;
     } const steps[] = {
@@ -74,13 +74,13 @@ TEST(PixelFX, UpdateRisesToTheTargetAndFallsBack) {
 
 TEST(PixelFX, ExpireCountsTheWaitDown) {
     PixelFXClass fx(0);
-    fx.Life = 3;
+    fx.Delay = 3;
     EXPECT_TRUE(fx.Expire(5));
-    EXPECT_EQ(fx.Life, 0);
+    EXPECT_EQ(fx.Delay, 0);
     EXPECT_TRUE(fx.Expire(1));
-    fx.Life = 10;
+    fx.Delay = 10;
     EXPECT_FALSE(fx.Expire(4));
-    EXPECT_EQ(fx.Life, 6);
+    EXPECT_EQ(fx.Delay, 6);
 }
 
 // The types an executable holds: unlike the base table in every field.
@@ -108,7 +108,7 @@ protected:
         std::memcpy(PixelFXTypes, saved, sizeof saved);
     }
     static tv2_original_global const* Row() {
-        for (tv2_original_global const* r = tv2_original_globals; r->native; ++r)
+        for (tv2_original_global const* r = tv2port::original_globals(); r->native; ++r)
             if (r->native == PixelFXTypes) return r;
         return nullptr;
     }
@@ -126,7 +126,7 @@ protected:
 TEST_F(PixelFXFromExe, TheShippedTableLeavesTheBaseValuesWhileTheAddressIsUnknown) {
     ASSERT_TRUE(Base_Table());
     ::testing::internal::CaptureStderr();
-    tv2port::load_original_data(tv2_original_globals, tv2_original_storage);
+    tv2port::load_original_data(tv2port::original_globals(), tv2_original_storage);
     ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(Base_Table());
     if (TV2_EDITION_QM)
@@ -141,11 +141,16 @@ TEST_F(PixelFXFromExe, TheExpansionsRowCopiesTheExecutablesTypes) {
     ASSERT_NE(shipped, nullptr);
     EXPECT_EQ(shipped->length, 80u);
     EXPECT_EQ(shipped->kind, 0u);
-    // The shipped row, at the address where the generated executable holds its table.
-    tv2_original_global const globals[] = {
-        {shipped->native, exe.words, shipped->length, shipped->kind, shipped->native_size},
-        {nullptr, 0, 0, 0, 0},
-    };
+    // The edition's table names the row the engine registers; here its address is where the
+    // generated executable holds the types.
+    bool listed = false;
+    for (tv2_original_address const* a = tv2_original_addresses; a->name; ++a)
+        listed = listed || std::strcmp(a->name, "PixelFXTypes") == 0;
+    EXPECT_TRUE(listed);
+    tv2_original_address const addresses[] = {{"PixelFXTypes", exe.words}, {nullptr, 0}};
+    tv2_original_global const* globals = tv2port::original_globals(addresses);
+    ASSERT_EQ(globals[0].native, static_cast<void*>(PixelFXTypes));
+    EXPECT_EQ(globals[0].address, exe.words);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(tv2port::load_original_data(globals, nullptr), 1);
     ::testing::internal::GetCapturedStderr();
@@ -155,16 +160,16 @@ TEST_F(PixelFXFromExe, TheExpansionsRowCopiesTheExecutablesTypes) {
     std::vector<int> const r = Draws(5, 4);
     tv2_srand(5);
     PixelFXClass fx(1);
-    EXPECT_EQ(fx.TargetRed, 200 - (r[1] & 3));
-    EXPECT_EQ(fx.TargetGreen, 190 - ((r[1] >> 2) & 3));
-    EXPECT_EQ(fx.TargetBlue, 180 - ((r[1] >> 4) & 3));
+    EXPECT_EQ(fx.PeakRed, 200 - (r[1] & 3));
+    EXPECT_EQ(fx.PeakGreen, 190 - ((r[1] >> 2) & 3));
+    EXPECT_EQ(fx.PeakBlue, 180 - ((r[1] >> 4) & 3));
     EXPECT_EQ(fx.Red, 1);
     EXPECT_EQ(fx.Blue, 3);
-    EXPECT_EQ(fx.Speed, 21 + r[2] % 20);
-    EXPECT_EQ(fx.Life, r[3] & 63);
+    EXPECT_EQ(fx.Rate, 21 + r[2] % 20);
+    EXPECT_EQ(fx.Delay, r[3] & 63);
     PixelFXClass still(0);
-    EXPECT_EQ(still.TargetRed, 100) << "no jitter bits: the target as given";
-    EXPECT_EQ(still.Speed, 9);
+    EXPECT_EQ(still.PeakRed, 100) << "no reduction bits: the peak as given";
+    EXPECT_EQ(still.Rate, 9);
 }
 
 } // namespace

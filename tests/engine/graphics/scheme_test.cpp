@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "graphics/bsurface.h"
+#include "graphics/convert.h"
+#include "graphics/dsurface.h"
 #include "graphics/scheme.h"
+#include "graphics/videomode.h"
 #include "graphics/lightconvert.h"
 #include "graphics/palette.h"
 #include "tests/engine/graphics/graphics_test.h"
@@ -121,6 +124,24 @@ TEST_F(SchemeList, RampOfBlackAndOfGrey) {
     }
 }
 
+TEST_F(SchemeList, ThePlainConverterTakesTheSameRampWithOneShadeRow) {
+    HSVClass grey(40, 0, 200);
+    PaletteClass filled;
+    BSurface target(4, 4, 2);
+    ConvertClass* drawer = Build_Converter(grey, palette, palette, &filled, target);
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(drawer->ShadeCount, 1);
+    EXPECT_NE(ConvertClass::Drawers.ID(drawer), -1) << "listed with the other drawers";
+    EXPECT_EQ(ColorSchemes.Count(), 0) << "no scheme is made";
+    const int grey_ramp[16] = {196, 181, 174, 165, 156, 145, 133, 121, 107, 93, 79, 64, 48, 32, 16, 0};
+    for (int i = 0; i < 16; ++i) {
+        const unsigned char v = static_cast<unsigned char>(grey_ramp[i]);
+        EXPECT_EQ(filled[16 + i], RGBClass(v, v, v)) << i;
+    }
+    for (int k : {0, 15, 32, 255}) EXPECT_EQ(filled[k], palette[k]) << k;
+    delete drawer;
+}
+
 TEST_F(SchemeList, RampSaturationRisesToFull) {
     // Hue 0: red is the value (255 cos 11.25 = 250.1), green and blue value x (255 - 195) / 255.
     HSVClass red(0, 255, 255);
@@ -159,6 +180,26 @@ TEST_F(Tint, NeutralRowsKeepDoubleAndBlacken) {
     EXPECT_EQ(Row(d, 3)[250], Pack565(u.Red / 2, u.Green / 2, u.Blue / 2));
 }
 
+// A drawer built before the primary takes the layout known then; the primary's layout replaces it
+// for every drawer built after.
+TEST_F(Tint, DrawersBuiltAfterThePrimaryUseItsLayout) {
+    DSurfacePixelFormat const saved = DSurface::PixelFormat;
+    int const saved_mode = DSurface::PrimaryColorMode;
+    PaletteClass red(RGBClass(255, 0, 0));
+    PrimaryColorMode = -1;
+    DSurface::PrimaryColorMode = 0; // the expansion's start value: 5-5-5
+    LightConvertClass early(red, red, surface, 1000, 1000, 1000, true, nullptr, 1);
+    EXPECT_EQ(Row(early, 0)[1], 0x7C00);
+    DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+    EXPECT_EQ(PrimaryColorMode, 2);
+    LightConvertClass late(red, red, surface, 1000, 1000, 1000, true, nullptr, 1);
+    EXPECT_EQ(Row(late, 0)[1], 0xF800) << "pure red on a 5-6-5 screen";
+    DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0x7C00, 0x03E0, 0x001F, 0});
+    EXPECT_EQ(PrimaryColorMode, 0);
+    DSurface::Set_Pixel_Format(saved);
+    DSurface::PrimaryColorMode = saved_mode;
+}
+
 TEST_F(Tint, StoredAndClampedTints) {
     LightConvertClass d(palette, palette, surface, 800, 900, 700, true, nullptr, 53);
     EXPECT_EQ(d.TintMask, _default_mask);
@@ -182,17 +223,18 @@ TEST_F(Tint, StoredAndClampedTints) {
 }
 
 TEST_F(Tint, PixelLayouts) {
+    // Three different channels, so that a layout with two channels swapped shows.
     PaletteClass one;
-    one[1] = RGBClass(0xF8, 0xFC, 0xF8);
+    one[1] = RGBClass(0xF8, 0x84, 0x28); // 5 bits 31, 16, 5; 6 bits 62, 33, 10
     u16 row[256];
     struct Case {
         void (*fill)(PaletteClass const&, u16*, int, int, int, int, bool const*);
         u16 expected;
     } cases[] = {
-        {Adjust_Color_555, u16((31 << 10) | (31 << 5) | 31)},
-        {Adjust_Color_556, u16((31 << 11) | (31 << 6) | 62)},
-        {Adjust_Color_565, u16((31 << 11) | (63 << 5) | 31)},
-        {Adjust_Color_655, u16((62 << 10) | (31 << 5) | 31)},
+        {Adjust_Color_555, u16((31 << 10) | (16 << 5) | 5)},
+        {Adjust_Color_556, u16((31 << 11) | (16 << 6) | 10)},
+        {Adjust_Color_565, u16((31 << 11) | (33 << 5) | 5)},
+        {Adjust_Color_655, u16((62 << 10) | (16 << 5) | 5)},
     };
     for (auto const& c : cases) {
         c.fill(one, row, 65536, 65536, 65536, 65536, _default_mask);
@@ -265,6 +307,28 @@ TEST_F(Library, ListsFollowTheTheater) {
     list = ColorScheme::GeneratePalette("unit");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ((*list)[1]->RemapPalette[10], RGBClass(12, 16, 20));
+}
+
+// Palette schemes draw for the visible surface and map to the game palette.
+TEST_F(Library, SchemesUseTheVisibleSurfaceAndTheGamePalette) {
+    BSurface visible(4, 4, 1);
+    Surface* const saved = VisibleSurface;
+    VisibleSurface = &visible;
+    Set_Scheme_Table_Theater(TheaterType(0));
+    DynamicVectorClass<ColorScheme*>* list = ColorScheme::GeneratePalette("unit");
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->Count(); ++i) {
+        LightConvertClass const* drawer = (*list)[i]->Drawer;
+        ASSERT_NE(drawer, nullptr);
+        EXPECT_EQ(drawer->BytesPerPixel, 1) << "built for the visible surface's pixels";
+        EXPECT_EQ(drawer->TargetPalette, &Game_Palette());
+    }
+    HSVClass colour(10, 20, 30);
+    ColorScheme house("House", colour, Ramp_Palette(), Ramp_Palette(), 1, false);
+    EXPECT_EQ(house.Drawer->BytesPerPixel, 1);
+    VisibleSurface = saved;
+    ColorScheme before_display("Early", colour, Ramp_Palette(), Ramp_Palette(), 1, false);
+    EXPECT_EQ(before_display.Drawer->BytesPerPixel, 2) << "a 16-bit surface of their own until then";
 }
 
 TEST_F(Library, MissingAndUnsafeNamesGiveNoList) {

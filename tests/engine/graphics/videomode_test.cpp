@@ -234,11 +234,29 @@ TEST_F(VideoMode, FailuresGoToTheHandler) {
 }
 
 TEST_F(VideoMode, BlitWaitEndsOnDoneOrLost) {
-    std::unique_ptr<DSurface> primary(DSurface::Create_Primary(nullptr));
-    Wait_Blit();
-    PaletteSurface = nullptr;
-    Wait_Blit();
-    SUCCEED();
+    // A blit still drawing (or any other answer) is asked again; done or lost ends the wait.
+    const HRESULT drawing = static_cast<HRESULT>(0x8876021Cu);
+    struct Case {
+        std::vector<HRESULT> answers;
+        int asked;
+    } const cases[] = {
+        {{}, 1},
+        {{drawing, drawing, drawing}, 4},
+        {{drawing, DDERR_SURFACELOST, drawing}, 2},
+        {{E_FAIL, drawing}, 3},
+    };
+    IDirectDrawSurface* const saved = PaletteSurface;
+    for (Case const& c : cases) {
+        gfxtest::FakeSurface surface(8, 8, DDSCAPS_PRIMARYSURFACE);
+        surface.blt_status = c.answers;
+        PaletteSurface = &surface;
+        Wait_Blit();
+        EXPECT_EQ(surface.blt_status_calls, c.asked) << c.answers.size();
+        PaletteSurface = nullptr;
+        Wait_Blit();
+        EXPECT_EQ(surface.blt_status_calls, c.asked) << "no palette surface: nothing to wait for";
+    }
+    PaletteSurface = saved;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "graphics/motlib.h"
 #include "graphics/voxdrsys.h"
 #include "graphics/voxel.h"
+#include "graphics/voxel_files.h"
 #include "tests/fixtures/voxel_files.h"
 
 namespace {
@@ -113,6 +114,36 @@ TEST(VoxelFile, ReadsSectionsTablesAndColumns) {
     EXPECT_EQ(lib.Get_Layer_Info(1, 0)->Corners[2], Vector3(-1.5f, -2.0f, -1.0f));
     EXPECT_EQ(lib.Get_Layer_Info(1, 0)->Corners[4], Vector3(1.5f, 2.0f, 1.0f));
     EXPECT_EQ(lib.Get_Layer_Info(0, 0)->Corners[7], Vector3(-3.0f, 2.5f, 3.5f));
+}
+
+TEST(VoxelFile, TheFileRecordsDecodeFieldByField) {
+    VoxelModel model = Two_Sections();
+    fixtures::VoxelLayout layout;
+    std::vector<uint8_t> const vxl = fixtures::vxl_file(model, &layout);
+    VoxelHeaderStruct const header = VoxelHeaderStruct::Decode(vxl.data());
+    EXPECT_EQ(header.SectionCount, 2u);
+    EXPECT_EQ(header.InfoCount, 2u);
+    EXPECT_EQ(header.BodySize, uint32_t(layout.tailer[0] - layout.body_start));
+    VoxelLayerHeaderStruct const layer = VoxelLayerHeaderStruct::Decode(vxl.data() + layout.body_start - 28);
+    EXPECT_EQ(layer.FirstInfo, 1u);
+    VoxelLayerInfoStruct const tailer = VoxelLayerInfoStruct::Decode(vxl.data() + layout.tailer[1]);
+    EXPECT_EQ(size_t(tailer.SpanStart), layout.span_start[1] - layout.body_start);
+    EXPECT_FLOAT_EQ(tailer.Scale, 0.25f);
+    EXPECT_FLOAT_EQ(tailer.Transform[7], 3.5f);
+    EXPECT_FLOAT_EQ(tailer.MinBounds[2], -3.0f);
+    EXPECT_FLOAT_EQ(tailer.MaxBounds[0], 4.0f);
+    EXPECT_EQ(tailer.SizeX, 3);
+    EXPECT_EQ(tailer.NormalType, 0);
+    std::vector<uint8_t> const hva = fixtures::hva_file(3, 2, [](int, int, int) { return 0.0f; });
+    VoxelAnimFileHeaderStruct const motion = VoxelAnimFileHeaderStruct::Decode(hva.data());
+    EXPECT_EQ(motion.FrameCount, 3u);
+    EXPECT_EQ(motion.SectionCount, 2u);
+    std::vector<uint8_t> const vpl =
+        fixtures::vpl_file(16, 31, 2, fixtures::voxel_palette_colours(), std::vector<uint8_t>(2 * 256, 7));
+    VPLHeaderStruct const shades = VPLHeaderStruct::Decode(vpl.data());
+    EXPECT_EQ(shades.RemapStart, 16u);
+    EXPECT_EQ(shades.RemapEnd, 31u);
+    EXPECT_EQ(shades.RowCount, 2u);
 }
 
 TEST(VoxelFile, ZeroSectionsReadAndHoldNothing) {

@@ -431,6 +431,81 @@ TEST_F(VoxelRender, LightLookups) {
     VoxelNormalTables[1] = saved;
 }
 
+// Without the executable the tables are computed; they hold the up vector and the six axes
+// exactly, next to the rows known from the game.
+TEST_F(VoxelRender, ComputedNormalTablesHoldTheAxes) {
+    const Vector3 axes[6] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    for (int table = 1; table <= 4; ++table) {
+        SCOPED_TRACE(table);
+        for (const Vector3& axis : axes) {
+            const Vector3& n = VoxelNormalTables[table][Find_Closest_Normal(axis, table)];
+            EXPECT_EQ(n.X, axis.X);
+            EXPECT_EQ(n.Y, axis.Y);
+            EXPECT_EQ(n.Z, axis.Z);
+        }
+        // Every entry is a unit normal.
+        for (int k = 0; k < VoxelNormalTableEntryCount[table]; ++k) {
+            const Vector3& n = VoxelNormalTables[table][k];
+            EXPECT_NEAR(n.X * n.X + n.Y * n.Y + n.Z * n.Z, 1.0f, 2e-3f) << k;
+        }
+    }
+    EXPECT_FLOAT_EQ(VoxelNormalTables[1][0].X, 0.549463f) << "the known rows stay";
+    EXPECT_FLOAT_EQ(VoxelNormalTables[4][1].Z, 0.887284f);
+}
+
+// A flat top under the light (0.6, 0, 0.8): 16 x 0.8 truncated is shade 12 at every facing, while
+// the side that faces the light takes 16 x 0.6, 9, and turns away from it after half a turn.
+TEST_F(VoxelRender, AFlatTopTakesItsWorkedShadeAtEveryFacing) {
+    Loaded model(One(fixtures::sample_voxel_section(4, 4, 4, 4, 1)));
+    const Vector3 light(0.6f, 0, 0.8f);
+    const int up = Find_Closest_Normal(Vector3(0, 0, 1), 4);
+    const int east = Find_Closest_Normal(Vector3(1, 0, 0), 4);
+    const int west = Find_Closest_Normal(Vector3(-1, 0, 0), 4);
+    for (int facing = 0; facing < 8; ++facing) {
+        Matrix3D m;
+        m.Make_Identity();
+        m.Rotate_Z(float(facing) * 0.785375f);
+        VoxelDrawSystem::Precalculate_Light(&model.lib, 0, 0, m, light);
+        EXPECT_EQ(VoxelNormalTranslateTable[up], 12) << "facing " << facing;
+        if (facing == 0) {
+            EXPECT_EQ(VoxelNormalTranslateTable[east], 9);
+            EXPECT_EQ(VoxelNormalTranslateTable[west], 0);
+        }
+        if (facing == 4) {
+            EXPECT_EQ(VoxelNormalTranslateTable[east], 0);
+            EXPECT_EQ(VoxelNormalTranslateTable[west], 9);
+        }
+    }
+}
+
+// The same end to end: a slab of flat tops, colour 100, seen from above while it turns, draws the
+// shade-12 entry of the test's table, (100 + 11 x 12) | 1 = 233, in every pixel at every facing.
+TEST_F(VoxelRender, ALitSlabDrawsItsWorkedShadeAtEveryFacing) {
+    const int up = Find_Closest_Normal(Vector3(0, 0, 1), 4);
+    VoxelSection slab(6, 6, 1, 4);
+    for (int j = 0; j < 6; ++j)
+        for (int i = 0; i < 6; ++i) slab.at(i, j, 0) = 100 | up << 8;
+    Loaded model(One(slab));
+    VoxelDrawSystem::EnableLighting = 1;
+    for (int facing = 0; facing < 8; ++facing) {
+        Matrix3D m = Identity();
+        m.Rotate_Z(float(facing) * 0.785375f);
+        VoxelDrawSystem::Clear_Buffer();
+        VoxelDrawSystem::Reset();
+        VoxelDrawSystem::Precalculate_Light(&model.lib, 0, 0, m, Vector3(0.6f, 0, 0.8f));
+        VoxelDrawSystem::Prep_For_Object(&model.lib, 0, 0, m);
+        VoxelDrawSystem::Render();
+        int drawn = 0, other = 0;
+        for (int p = 0; p < VOXEL_BUFFER_SIZE; ++p) {
+            if (VoxelDrawBuffer[p] == 0) continue;
+            ++drawn;
+            if (VoxelDrawBuffer[p] != 233) ++other;
+        }
+        EXPECT_GE(drawn, 36) << "facing " << facing;
+        EXPECT_EQ(other, 0) << "facing " << facing;
+    }
+}
+
 TEST_F(VoxelRender, FarCornerSixWalksFromTheTopAndReadsTheEndTable) {
     VoxelSection s = fixtures::sample_voxel_section(7, 6, 5, 1, 21);
     fixtures::VoxelLayout layout;

@@ -17,6 +17,7 @@ namespace {
 
 // Runs first in this suite's process: nothing has built the tables yet.
 TEST(VoxelTransforms, StartValues) {
+    EXPECT_FALSE(UseVoxelCache) << "set by the start-up";
     for (int r = 0; r < VOXEL_RAMP_COUNT; ++r) {
         EXPECT_EQ(SlopeQuaternions[r], Quaternion(0, 0, 0, 1)) << r;
         EXPECT_EQ(ScreenSlopeQuaternions[r], Quaternion(0, 0, 0, 1)) << r;
@@ -232,6 +233,15 @@ TEST(VoxelTransforms, BounceLightAndDirection) {
                  {Coord(100, 100, 0), 192}};
     for (const auto& c : cases)
         EXPECT_EQ(_Direction256(Coord(0, 0, 0), c.to), c.dir) << c.to.X << "," << c.to.Y;
+}
+
+TEST(VoxelTransforms, TearingTheCachesDownClearsTheObjectTypesIndexes) {
+    // Without the object types, the stand-in says so once.
+    testing::internal::CaptureStderr();
+    Game_DestroyVoxelCaches();
+    Clear_Voxel_Indexes();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "standin: ObjectTypeClass::Clear_Voxel_Indexes\n");
 }
 
 } // namespace

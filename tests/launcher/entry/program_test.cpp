@@ -2,10 +2,13 @@
 // automated run's write folder.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "launcher/app/crash.h"
+#include "launcher/engine_link.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
 
@@ -107,8 +110,10 @@ TEST(EntryProgram, InteractiveRunLogsIntoTheSessionLogAndTheCrashReportReadsIt) 
         << "the terminal keeps only the log's place";
 
     // The crash-report mode of the same program explains a crash line of that log.
-    const std::string crashed =
-        home.write("crashed.log", log + "tv2-native: crash: SIGSEGV at 0x10 in Some_Routine\n");
+    // The line as the crash handler writes it.
+    const std::string crash_line = "tv2-native: crash: signal " + std::to_string(SIGSEGV) + " (" +
+                                   app::signal_name(SIGSEGV) + ") in Some_Routine+0x10\n";
+    const std::string crashed = home.write("crashed.log", log + crash_line + "tv2-native:   #0\n");
     env["TV2_NATIVE_SETUP_ANSWERS"] = "0"; // "OK"
     const tv2test::ChildResult report =
         tv2test::run_child({TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD, "--crash-report", crashed}, env);
@@ -117,6 +122,33 @@ TEST(EntryProgram, InteractiveRunLogsIntoTheSessionLogAndTheCrashReportReadsIt) 
         << report.output;
     EXPECT_NE(report.output.find("The log has the details: " + crashed + "\" -> OK\n"), std::string::npos)
         << report.output;
+    EXPECT_NE(report.output.find(std::string("(") + app::signal_name(SIGSEGV) + ") in:"), std::string::npos)
+        << report.output;
+    EXPECT_NE(report.output.find("Some_Routine +0x10"), std::string::npos) << report.output;
+}
+
+// A launch record of another version or edition is refused before anything of it is touched.
+TEST(EngineEntry, AForeignLaunchRecordEndsWith70) {
+#if TV2_EDITION_QM
+    int (*const entry)(int, char**, EngineLink*) = tv2_engine_main_qm;
+    const uint32_t mine = 1;
+#else
+    int (*const entry)(int, char**, EngineLink*) = tv2_engine_main_tv2;
+    const uint32_t mine = 0;
+#endif
+    char name[] = "tv2-native";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(entry(1, argv, nullptr), 70);
+    const EngineLink foreign[] = {
+        {ENGINE_LINK_VERSION + 1, mine, nullptr, 0, nullptr, 7, nullptr},
+        {ENGINE_LINK_VERSION - 1, mine, nullptr, 0, nullptr, 7, nullptr},
+        {ENGINE_LINK_VERSION, 1 - mine, nullptr, 0, nullptr, 7, nullptr},
+    };
+    for (EngineLink link : foreign) {
+        EXPECT_EQ(entry(1, argv, &link), 70) << link.version << " " << link.edition;
+        EXPECT_EQ(link.swap_requested, 7u) << "the record is left as it came";
+        EXPECT_EQ(link.stop, nullptr);
+    }
 }
 
 } // namespace

@@ -18,10 +18,13 @@
 #include "dsound.h"
 #include "launcher/host/hooks.h"
 #include "launcher/host/host.h"
+#include "launcher/host/input.h"
+#include "launcher/hostos.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
 #include "winport/core/host.h"
 #include "winport/core/paths.h"
+#include "winport/user32/movie_state.h"
 #include "winport/user32/window.h"
 
 namespace {
@@ -69,6 +72,9 @@ protected:
         hook_answers() = app::HookAnswers{};
         auto& s = host_state();
         s.touch_ui = false;
+        s.system_views = true;
+        s.system_toolbar = false;
+        hostos::toolbar_forget();
         s.controls = 0;
         s.menu_fill_on = s.menu_scale_fit = false;
         tv2_install_sdl_host();
@@ -240,6 +246,12 @@ TEST_F(HostTest, ASecondEngineRunReusesTheWindow) {
     expect_near(pixel(5, 5), {0, 255, 0}, "the new renderer draws");
 }
 
+// The window's making announces the focus the host holds, which the game's first activation is.
+TEST_F(HostTest, TheWindowAnnouncesTheFocus) {
+    EXPECT_EQ(hook_answers().focus_calls, 1);
+    EXPECT_TRUE(hook_answers().focus);
+}
+
 TEST_F(HostTest, TheLayoutTable) {
     struct Case {
         int ww, wh, pw, ph;
@@ -333,7 +345,7 @@ TEST_F(HostTest, ZoomIsRefusedOutsideAMapInPlay) {
     struct Case {
         const char* what;
         double factor, x, y;
-        bool gestures, in_play, dialog, expected;
+        bool gestures, in_play, dialog, expected, movie = false;
     } cases[] = {
         {"factor 0", 0, 100, 100, true, true, false, false},
         {"negative factor", -1.1, 100, 100, true, true, false, false},
@@ -343,15 +355,19 @@ TEST_F(HostTest, ZoomIsRefusedOutsideAMapInPlay) {
         {"above the map", 1.1, 100, 10, true, true, false, false},
         {"over the sidebar", 1.1, 700, 100, true, true, false, false},
         {"inside the map", 1.1, 100, 116, true, true, false, true},
+        {"a movie plays", 1.1, 100, 116, true, true, false, false, true},
     };
     for (const Case& c : cases) {
         h.zoom_gestures = c.gestures;
         h.game_in_play = c.in_play;
         MenuDialog menu(c.dialog);
+        tv2port::set_fullscreen_movies(c.movie);
+        if (c.movie) tv2port::note_movie_frame();
         h.zoom_calls = 0;
         EXPECT_EQ(app::zoom_at(c.factor, c.x, c.y), c.expected) << c.what;
         EXPECT_EQ(h.zoom_calls, c.expected ? 1 : 0) << c.what;
     }
+    tv2port::set_fullscreen_movies(false);
     EXPECT_DOUBLE_EQ(h.zoom_args[1], 100) << "relative to the tactical rectangle";
     EXPECT_DOUBLE_EQ(h.zoom_args[2], 100);
 }
@@ -445,27 +461,34 @@ TEST_F(HostTest, AFoldedDeviceShowsOnlyTheNotice) {
 TEST_F(HostTest, FallbackTouchButtons) {
     auto& s = host_state();
     s.touch_ui = true;
+    s.system_views = false; // no layer of system views to lay a toolbar over
     s.system_toolbar = false;
     struct Case {
         int controls;
-        bool first_on;
+        bool first_on, keys_on, text_input;
         int x, y;
         Rgb fill;
     } cases[] = {
-        {1, true, 9, 9, {210, 70, 61}},    // a toggle that is on: red over white
-        {1, true, 9, 59, {105, 105, 105}}, // the second toggle, off: dark over white
-        {1, false, 9, 9, {105, 105, 105}},
-        {1, true, 9, 6 + 50 * 7 + 3, {105, 105, 105}}, // the eighth toggle
-        {3, false, 800 - 94 + 3, 9, {105, 105, 105}},  // the skip button, top right
-        {2, false, 11, 11, {105, 105, 105}},           // the keys button
+        {1, true, false, false, 9, 9, {210, 70, 61}},    // a toggle that is on: red over white
+        {1, true, false, false, 9, 59, {105, 105, 105}}, // the second toggle, off: dark over white
+        {1, false, false, false, 9, 9, {105, 105, 105}},
+        {1, true, false, false, 9, 6 + 50 * 7 + 3, {105, 105, 105}}, // the eighth toggle
+        {3, false, false, false, 800 - 94 + 3, 9, {105, 105, 105}},  // the skip button, top right
+        {2, false, false, false, 11, 11, {105, 105, 105}},           // the keys button
+        {2, false, true, false, 11, 11, {210, 70, 61}},              // lit by its toggle
+        {2, false, false, true, 11, 11, {210, 70, 61}},              // or by a text field's request
     };
     for (const Case& c : cases) {
         s.controls = c.controls;
         s.toggles_on[0] = c.first_on;
+        s.toggles_on[6] = c.keys_on;
+        app::input_state().text_input_on = c.text_input;
         draw_now(frame(800, 600, 0xFFFF), 800, 600);
         expect_near(pixel(c.x, c.y), c.fill, "button fill", 4);
         expect_near(pixel(c.x - 3 - 1, c.y), {255, 255, 255}, "outside the button");
     }
+    s.toggles_on[6] = false;
+    app::input_state().text_input_on = false;
     s.controls = 1;
     s.toggles_on[0] = false;
     draw_now(frame(800, 600, 0xFFFF), 800, 600);
@@ -474,9 +497,55 @@ TEST_F(HostTest, FallbackTouchButtons) {
         pixel(6, 30),
         {230 * 230 / 255 + 105 * 25 / 255, 200 * 230 / 255 + 105 * 25 / 255, 60 * 230 / 255 + 105 * 25 / 255},
         "the outline", 4);
+    EXPECT_FALSE(s.system_toolbar);
     s.touch_ui = false;
+    s.system_views = true;
     s.controls = 0;
     s.toggles_on[0] = false;
+}
+
+TEST_F(HostTest, TheTouchInterfaceLaysTheSystemToolbarOverTheWindow) {
+    auto& s = host_state();
+    s.touch_ui = true;
+    s.controls = 1;
+    testing::internal::CaptureStderr();
+    draw_now(frame(800, 600, 0xFFFF), 800, 600);
+    ASSERT_TRUE(s.system_toolbar) << "made by the layout";
+    hostos::ToolbarView v = hostos::toolbar_view();
+    ASSERT_EQ(v.titles.size(), 8u);
+    EXPECT_EQ(v.titles[0], "Fire");
+    EXPECT_EQ(v.titles[7], "Esc");
+    EXPECT_EQ(v.holder.x, 8) << "the usable area's corner and 8 in";
+    EXPECT_EQ(v.holder.y, 8);
+    EXPECT_FALSE(v.holder_hidden) << "shown in play";
+    EXPECT_TRUE(v.skip_exists && v.keys_exists);
+    EXPECT_TRUE(v.skip_hidden && v.keys_hidden);
+    const app::KeysRect k = app::keys_rect();
+    EXPECT_EQ(v.keys.x, k.x);
+    EXPECT_EQ(v.keys.width, k.w);
+    EXPECT_EQ(v.keys.height, 48);
+    // The host draws the model's views, not the fallback column: the ellipsis at the holder's
+    // corner, and nothing where the second fallback toggle would be.
+    expect_near(pixel(8 + 24, 8 + 24), {105, 105, 105}, "the ellipsis button", 4);
+    expect_near(pixel(9, 59), {255, 255, 255}, "no fallback toggle");
+    // A finger lifted on the ellipsis opens the capsule; one on its third item latches Add.
+    EXPECT_TRUE(hostos::toolbar_press(8 + 24, 8 + 24));
+    v = hostos::toolbar_view();
+    ASSERT_TRUE(v.open);
+    const double x = v.holder.x + v.pill.x + v.buttons[2].x + 10,
+                 y = v.holder.y + v.pill.y + v.buttons[2].y + 10;
+    EXPECT_TRUE(hostos::toolbar_press(x, y));
+    EXPECT_TRUE(s.toggles_on[2]);
+    EXPECT_TRUE(hostos::toolbar_view().on[2]) << "the host reflects the toggle back";
+    draw_now(frame(800, 600, 0xFFFF), 800, 600);
+    expect_near(pixel(int(x), int(y)), {210, 70, 61}, "the item drawn on", 4);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("host: toolbar opened\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("host: toggle ADD on\n"), std::string::npos) << log;
+    EXPECT_FALSE(hostos::toolbar_press(400, 300)) << "the game's";
+    app::press_toggle(2);
+    s.touch_ui = false;
+    s.controls = 0;
 }
 
 constexpr const char* read_bmp_corner = R"(
@@ -518,6 +587,24 @@ TEST_F(HostTest, ScreenshotsStayInsideTheWriteFolder) {
         tv2test::run_child({"/usr/bin/python3", "-c", read_bmp_corner, dir.file("shot.bmp")});
     ASSERT_EQ(read.status, 0) << "python3-pil is installed by scripts/common.sh: " << read.output;
     EXPECT_EQ(read.output, "800 600 255 0 0 0 0 255\n");
+    tv2port::set_write_dir(nullptr);
+}
+
+TEST_F(HostTest, NothingIsDrawnInTheBackground) {
+    tv2test::TempDir dir;
+    tv2port::set_write_dir(dir.path().c_str());
+    draw_now(frame(800, 600, 0x001F), 800, 600);
+    app::input_state().in_background = true;
+    draw_now(frame(800, 600, 0xF800), 800, 600);
+    expect_near(pixel(400, 300), {0, 0, 255}, "the frame before the background");
+    const std::string shot = dir.file("shot.bmp");
+    EXPECT_FALSE(tv2port_screenshot(shot.c_str()));
+    EXPECT_FALSE(std::ifstream(shot).good()) << "no screenshot in the background";
+    app::input_state().in_background = false;
+    draw_now(frame(800, 600, 0x07E0), 800, 600);
+    expect_near(pixel(400, 300), {0, 255, 0}, "drawn again in the foreground");
+    EXPECT_TRUE(std::ifstream(shot).good()) << "the pending screenshot is written by the first frame back";
+    EXPECT_TRUE(host_state().window_dump_to.empty());
     tv2port::set_write_dir(nullptr);
 }
 

@@ -165,14 +165,14 @@ protected:
         e.window.data1 = data1;
         push(e);
     }
-    // A scripted touch at a game point, given as fractions of the 800 by 600 game screen.
+    // A scripted touch at a game point, in game pixels.
     static void push_finger(Uint32 type, uint64_t id, float x, float y) {
         SDL_Event e{};
-        e.type = type;
+        e.type = tv2_scripted_finger_type(type);
         e.tfinger.touchId = app::scripted_touch;
         e.tfinger.fingerId = static_cast<SDL_FingerID>(id);
-        e.tfinger.x = x / 800;
-        e.tfinger.y = y / 600;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
         push(e);
     }
     static void push_app(Uint32 type) {
@@ -393,12 +393,17 @@ TEST_F(InputTest, FocusChangesReachTheGameAfter150Ms) {
     push_window(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_EQ(messages(), Msgs{});
     set_clock(150);
+    const int calls = hook_answers().focus_calls;
     EXPECT_EQ(messages(), (Msgs{{WM_ACTIVATEAPP, 0, 0}}));
+    EXPECT_EQ(hook_answers().focus_calls, calls + 1) << "the game hears what is posted";
+    EXPECT_FALSE(hook_answers().focus);
     // Lost and found again within 150 ms: nothing at all.
     push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
     messages();
     set_clock(400);
     EXPECT_EQ(messages(), (Msgs{{WM_ACTIVATEAPP, 1, 0}}));
+    EXPECT_EQ(hook_answers().focus_calls, calls + 2);
+    EXPECT_TRUE(hook_answers().focus);
     push_window(SDL_WINDOWEVENT_FOCUS_LOST);
     messages();
     set_clock(500);
@@ -517,14 +522,32 @@ TEST_F(InputTest, AScriptedTapReachesTheGameAsAClick) {
     cancel.type = tv2_user_events().finger_canceled;
     cancel.tfinger.touchId = app::scripted_touch;
     cancel.tfinger.fingerId = 4;
-    cancel.tfinger.x = 300.0f / 800;
-    cancel.tfinger.y = 300.0f / 600;
+    cancel.tfinger.x = 300.0f;
+    cancel.tfinger.y = 300.0f;
     push(cancel);
     pump();
     EXPECT_FALSE(touch::active());
     EXPECT_EQ(touch::state(), touch::tap_pending);
     set_clock(1000);
     messages();
+}
+
+TEST_F(InputTest, AScriptedTouchIsInGamePixelsOnAnyScreen) {
+    auto& s = host_state();
+    s.pic_w = 1024;
+    s.pic_h = 768;
+    push_finger(SDL_FINGERDOWN, 5, 900, 700);
+    pump();
+    push_finger(SDL_FINGERUP, 5, 900, 700);
+    pump();
+    set_clock(100);
+    EXPECT_EQ(messages(), (Msgs{{WM_MOUSEMOVE, 0, at(900, 700)}}));
+    set_clock(140);
+    EXPECT_EQ(messages(), (Msgs{{WM_LBUTTONDOWN, 0, at(900, 700)}}));
+    set_clock(190);
+    EXPECT_EQ(messages(), (Msgs{{WM_LBUTTONUP, 0, at(900, 700)}}));
+    s.pic_w = 800;
+    s.pic_h = 600;
 }
 
 TEST_F(InputTest, QuitSavesAndEndsWithStatusZero) {

@@ -137,6 +137,32 @@ TEST_F(ToolbarTest, TapsOnHiddenControlsSayWhy) {
     EXPECT_TRUE(taps().empty());
 }
 
+TEST_F(ToolbarTest, APressActsOnlyOnAVisibleControl) {
+    create();
+    hostos::toolbar_place({0, 0, 1024, 768});
+    hostos::skip_button_create(window, [] { ++skips; });
+    hostos::keys_button_create(window, [] { ++keys_taps; });
+    hostos::keys_button_place({8, 100, 96, 48});
+    testing::internal::CaptureStderr();
+    // Holder at 8, 8: the ellipsis 8..56, item 2 of the capsule at 8 + 56 + 8 + 92 = 164.
+    EXPECT_FALSE(hostos::toolbar_press(170, 30)) << "the closed capsule is not there";
+    EXPECT_TRUE(hostos::toolbar_press(30, 30));
+    EXPECT_TRUE(hostos::toolbar_press(170, 30));
+    EXPECT_TRUE(hostos::toolbar_press(8 + 56 + 3, 30)) << "the capsule's edge takes the touch";
+    EXPECT_EQ(taps(), std::vector<int>{2});
+    EXPECT_FALSE(hostos::toolbar_press(1024 - 50, 30)) << "the skip button is hidden";
+    EXPECT_FALSE(hostos::toolbar_press(50, 120));
+    hostos::skip_button_show(true);
+    hostos::keys_button_show(true);
+    EXPECT_TRUE(hostos::toolbar_press(1024 - 50, 30));
+    EXPECT_TRUE(hostos::toolbar_press(50, 120));
+    EXPECT_EQ(skips, 1);
+    EXPECT_EQ(keys_taps, 1);
+    hostos::toolbar_show(false);
+    EXPECT_FALSE(hostos::toolbar_press(30, 30)) << "a faded-out toolbar";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "host: toolbar opened\n");
+}
+
 TEST_F(ToolbarTest, CornerButtons) {
     create();
     hostos::toolbar_place({0, 0, 1024, 768});

@@ -2,13 +2,19 @@
 // its relaunch, in a private HOME.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "launcher/app/main.h"
 #include "launcher/app/mod_folders.h"
+#include "launcher/app/startup.h"
 #include "launcher/hostos.h"
+#include "winport/core/paths.h"
 #include "tests/fixtures/temp_dir.h"
 
 namespace {
@@ -27,6 +33,25 @@ bool record_relaunch(const std::string& executable, const std::vector<std::strin
     relaunched.arguments = arguments;
     return relaunched.answer;
 }
+
+bool host_fullscreen = false;
+// The paths the lookup asks about, while a test listens.
+std::vector<std::string>* probed = nullptr;
+
+} // namespace
+
+// The SDL host's answer: this program links the app layer without the host.
+extern "C" bool tv2_sdl_host_fullscreen() {
+    return host_fullscreen;
+}
+
+// Every path the mod lookup tests for a folder passes here on its way to the system.
+extern "C" int stat(const char* __restrict path, struct stat* __restrict out) noexcept {
+    if (probed) probed->push_back(path);
+    return fstatat(AT_FDCWD, path, out, 0);
+}
+
+namespace {
 
 class ModFolders : public testing::Test {
 protected:
@@ -159,7 +184,10 @@ TEST_F(ModFolders, SwitchingWritesTheSettingAndRestartsWithTheArguments) {
     EXPECT_EQ(log, "app: restarting for the mod: started\n");
     EXPECT_EQ(relaunched.calls, 1);
     EXPECT_EQ(relaunched.executable, hostos::executable_path());
-    EXPECT_EQ(relaunched.arguments, restart_args);
+    // The new program waits until this one has ended before it opens the settings and the window.
+    std::vector<std::string> expected = restart_args;
+    expected.push_back("--after-pid=" + std::to_string(getpid()));
+    EXPECT_EQ(relaunched.arguments, expected);
     EXPECT_FALSE(restart_wanted);
     // Consumed once: the exit-time call that follows does nothing.
     restart_if_wanted();
@@ -180,6 +208,22 @@ TEST_F(ModFolders, SwitchingWritesTheSettingAndRestartsWithTheArguments) {
     EXPECT_EQ(relaunched.calls, 2);
 }
 
+TEST_F(ModFolders, ARunWithoutADataFolderSearchesNoGameFolder) {
+    dir.mkdir("Library/Application Support/TV2Native/Mods/Kept");
+    std::vector<std::string> paths;
+    probed = &paths;
+    testing::internal::CaptureStderr();
+    app::use_mod_of_automated_run("Absent", nullptr);
+    app::use_mod_of_automated_run("Kept", nullptr);
+    const std::string log = testing::internal::GetCapturedStderr();
+    probed = nullptr;
+    ASSERT_FALSE(paths.empty()) << "the lookup was not seen";
+    for (const std::string& p : paths) EXPECT_NE(p.rfind("/Mods", 0), 0u) << p << ": the file system's root";
+    EXPECT_NE(log.find("mod: Absent not found"), std::string::npos) << log;
+    EXPECT_NE(log.find("mod: Kept from " + settings_mods + "/Kept\n"), std::string::npos) << log;
+    tv2port::set_mod_dir(nullptr);
+}
+
 TEST_F(ModFolders, SwitchingToNoModStoresAnEmptyName) {
     for (const char* name : {static_cast<const char*>(nullptr), ""}) {
         app_settings["mod"] = "Old";
@@ -191,11 +235,16 @@ TEST_F(ModFolders, SwitchingToNoModStoresAnEmptyName) {
     }
 }
 
-// Until the SDL host reports its full-screen state, the stored one is kept.
-TEST_F(ModFolders, SavingTheAppSettingsKeepsTheFullScreenValue) {
-    app_settings["fullscreen"] = "1";
-    save_app_settings();
-    EXPECT_NE(tv2test::read_file(dir.file("settings")).find("\nfullscreen=1\n"), std::string::npos);
+TEST_F(ModFolders, SavingTheAppSettingsStoresTheWindowsFullScreenState) {
+    for (bool on : {true, false, true}) {
+        host_fullscreen = on;
+        app_settings["fullscreen"] = on ? "0" : "1";
+        save_app_settings();
+        EXPECT_EQ(app_settings.get("fullscreen"), on ? "1" : "0");
+        EXPECT_NE(tv2test::read_file(dir.file("settings")).find(on ? "\nfullscreen=1\n" : "\nfullscreen=0\n"),
+                  std::string::npos);
+    }
+    host_fullscreen = false;
 }
 
 } // namespace

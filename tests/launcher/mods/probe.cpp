@@ -23,7 +23,9 @@ struct Armour {
 };
 
 __attribute__((noinline)) int Take_Damage(volatile Armour* armour, int amount) {
-    const int left = armour->points - amount;
+    // Stored first, so that the faulting read lies past the routine's first byte at every level.
+    volatile int dealt = amount;
+    const int left = armour->points - dealt;
     armour->points = left;
     return left;
 }
@@ -42,8 +44,10 @@ extern "C" __attribute__((visibility("default"))) int ENTRY(int argc, char** arg
         // An unmapped address the compiler cannot see through (and not null, which the sanitizer
         // would stop at first): the fault happens at run time.
         const char* where = std::getenv("CRASH_PROBE_ADDRESS");
-        auto* armour = reinterpret_cast<volatile probe::Armour*>(std::strtoul(where ? where : "10", nullptr, 16));
-        return probe::Take_Damage(armour, 5);
+        auto* armour =
+            reinterpret_cast<volatile probe::Armour*>(std::strtoul(where ? where : "10", nullptr, 16));
+        // Used after the call, so that the entry's frame stays on the stack (no tail call).
+        return probe::Take_Damage(armour, 5) + 1;
     }
     if (mode && std::strcmp(mode, "stub") == 0) {
 #if TV2_EDITION_QM

@@ -13,6 +13,7 @@
 
 #include "blockcipher.h"
 #include "winport/ole32/blowfish_object.h"
+#include "winport/ole32/ole32.h"
 
 namespace {
 
@@ -286,6 +287,21 @@ TEST(BlowfishObject, SizesAndInterfaces) {
     EXPECT_EQ(tv2port::create_blowfish_object(&iid_other, &face), E_NOINTERFACE);
     EXPECT_EQ(face, nullptr);
     EXPECT_EQ(tv2port::create_blowfish_object(&iunknown_iid, nullptr), E_POINTER);
+}
+
+TEST(BlowfishObject, IdentifiersMatchInBothHalves) {
+    using tv2port::GUIDPort;
+    GUIDPort near = tv2port::iid_block_cipher;
+    EXPECT_TRUE(tv2port::same_guid(&near, tv2port::iid_block_cipher));
+    for (int byte : {0, 7, 8, 15}) {
+        GUIDPort other = tv2port::iid_block_cipher;
+        reinterpret_cast<unsigned char*>(&other)[byte] ^= 1;
+        EXPECT_FALSE(tv2port::same_guid(&other, tv2port::iid_block_cipher)) << byte;
+        void* face = reinterpret_cast<void*>(1);
+        Cipher cipher;
+        EXPECT_EQ(cipher.object->QueryInterface(other, &face), E_NOINTERFACE) << byte;
+    }
+    EXPECT_FALSE(tv2port::same_guid(nullptr, tv2port::iid_block_cipher));
 }
 
 TEST(BlowfishObject, LivesUntilItsLastReleaseGoes) {

@@ -205,7 +205,7 @@ TEST_F(OriginalData, NothingHappensWithoutAnImageOrATable) {
 
 TEST_F(OriginalData, TheShippedTablesAreEmptyAndCopyNothing) {
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(tv2port::load_original_data(tv2_original_globals, tv2_original_storage), 0);
+    EXPECT_EQ(tv2port::load_original_data(tv2port::original_globals(), tv2_original_storage), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), milestone(0, 0));
 }
 

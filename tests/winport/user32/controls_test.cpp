@@ -164,6 +164,17 @@ TEST_F(ControlTest, ItemFromPointAndClicks) {
     EXPECT_EQ(r.bottom, 32);
     EXPECT_EQ(r.right, 100);
     EXPECT_EQ(send(list, 0x198, 2, 0), -1);
+    // Rows far from the top index of tall items wrap as 32-bit values: 3 x 2^30 and 4 x 2^30.
+    send(list, 0x1A0, 0, 0x40000000);
+    send(list, 0x197, 0);
+    EXPECT_EQ(send(list, 0x198, 3, reinterpret_cast<LPARAM>(&r)), 0);
+    EXPECT_EQ(r.top, -0x40000000);
+    EXPECT_EQ(r.bottom, 0);
+    send(list, 0x197, static_cast<WPARAM>(0x7FFFFFFF));
+    EXPECT_EQ(send(list, 0x198, static_cast<WPARAM>(-0x7FFFFFFF), reinterpret_cast<LPARAM>(&r)), 0);
+    EXPECT_EQ(r.top, -0x7FFFFFFF - 1) << "(2 - 2^32) x 2^30 is 2^31 modulo 2^32";
+    EXPECT_EQ(r.bottom, -0x40000000);
+    send(list, 0x1A0, 0, 16);
     send(list, 0x197, 0);
     delivered().clear();
     send(list, WM_LBUTTONDOWN, 0, at(5, 20));

@@ -1,0 +1,150 @@
+// Reading the rules: the game INI's load of a large rules text followed by the rules object's
+// Initialize (every type registered by name and reading its section), beside libinih parsing the
+// same text into maps and making the same registrations and reads. The world is emptied between
+// runs, untimed.
+#include <benchmark/benchmark.h>
+#include <ini.h>
+#include <strings.h>
+
+#include <malloc.h>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "files/hxini.h"
+#include "files/straw.h"
+#include "foundation/globals.h"
+#include "rules/rules.h"
+#include "tests/engine/rules/rules_world.h"
+#include "tests/fixtures/rules_texts.h"
+
+namespace {
+
+fixtures::RulesTexts const& Texts(int scale) {
+    static std::map<int, fixtures::RulesTexts> made;
+    auto found = made.find(scale);
+    if (found == made.end()) found = made.emplace(scale, fixtures::rules_large(false, scale, 11)).first;
+    return found->second;
+}
+
+std::string const& Rules_Text(int scale) {
+    static std::map<int, std::string> texts;
+    auto found = texts.find(scale);
+    if (found == texts.end()) found = texts.emplace(scale, Texts(scale).rules.text()).first;
+    return found->second;
+}
+
+std::string const& Art_Text(int scale) {
+    static std::map<int, std::string> texts;
+    auto found = texts.find(scale);
+    if (found == texts.end()) found = texts.emplace(scale, Texts(scale).art.text()).first;
+    return found->second;
+}
+
+// What the heap holds now, in MB.
+double Heap_MB() {
+    struct mallinfo2 const info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1e6;
+}
+
+void Load_Text(HXINIClass& ini, std::string const& text) {
+    ini.Clear();
+    BufferStraw straw(text.data(), int(text.size()));
+    ini.Load(straw, false);
+}
+
+void Rules_Load(benchmark::State& state) {
+    int const scale = int(state.range(0));
+    std::string const& text = Rules_Text(scale);
+    std::string const& art = Art_Text(scale);
+    double ini_mb = 0, world_mb = 0;
+    int types = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Load_Text(ArtINI, art);
+        double const before = Heap_MB();
+        state.ResumeTiming();
+        HXINIClass ini;
+        Load_Text(ini, text);
+        double const loaded = Heap_MB();
+        Rule = new RulesClass;
+        Rule->Initialize(ini);
+        state.PauseTiming();
+        types = AbstractTypes.Count();
+        ini_mb = loaded - before;
+        world_mb = Heap_MB() - loaded;
+        Clear_Rules_World();
+        state.ResumeTiming();
+    }
+    Clear_Rules_World();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    state.counters["types"] = types;
+    state.counters["text_MB"] = double(text.size()) / 1e6;
+    state.counters["ini_MB"] = ini_mb;
+    state.counters["world_MB"] = world_mb;
+}
+BENCHMARK(Rules_Load)->Name("rules_load")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// The reference: libinih's sections as maps of lower-case names, the same lists of types made by
+// name, and each type's name read from its section.
+struct Parsed {
+    std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> sections;
+};
+
+int Keep_Entry(void* user, char const* section, char const* key, char const* value) {
+    std::string name = section;
+    for (char& c : name) c = char(tolower(static_cast<unsigned char>(c)));
+    static_cast<Parsed*>(user)->sections[name].emplace_back(key, value);
+    return 1;
+}
+
+std::string const* Find_Key(Parsed const& parsed, std::string const& section, char const* key) {
+    std::string name = section;
+    for (char& c : name) c = char(tolower(static_cast<unsigned char>(c)));
+    auto found = parsed.sections.find(name);
+    if (found == parsed.sections.end()) return nullptr;
+    for (auto const& [k, v] : found->second) {
+        if (strcasecmp(k.c_str(), key) == 0) return &v;
+    }
+    return nullptr;
+}
+
+void Inih_Rules(benchmark::State& state) {
+    int const scale = int(state.range(0));
+    std::string const& text = Rules_Text(scale);
+    static char const* const LISTS[] = {"Countries",     "OverlayTypes",   "SuperWeaponTypes", "Warheads",
+                                        "SmudgeTypes",   "TerrainTypes",   "BuildingTypes",    "VehicleTypes",
+                                        "AircraftTypes", "InfantryTypes",  "Animations",       "VoxelAnims",
+                                        "Particles",     "ParticleSystems"};
+    size_t types = 0;
+    for (auto _ : state) {
+        Parsed parsed;
+        ini_parse_string(text.c_str(), Keep_Entry, &parsed);
+        std::vector<std::unordered_map<std::string, std::string>> registered(std::size(LISTS));
+        for (size_t l = 0; l < std::size(LISTS); ++l) {
+            std::string section = LISTS[l];
+            for (char& c : section) c = char(tolower(static_cast<unsigned char>(c)));
+            auto found = parsed.sections.find(section);
+            if (found == parsed.sections.end()) continue;
+            for (auto const& entry : found->second) {
+                std::string lower = entry.second;
+                for (char& c : lower) c = char(tolower(static_cast<unsigned char>(c)));
+                auto made = registered[l].emplace(lower, std::string());
+                if (!made.second) continue;
+                if (std::string const* name = Find_Key(parsed, entry.second, "Name"))
+                    made.first->second = *name;
+            }
+        }
+        types = 0;
+        for (auto const& list : registered) types += list.size();
+        benchmark::DoNotOptimize(types);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    state.counters["types"] = double(types);
+}
+BENCHMARK(Inih_Rules)->Name("inih_rules")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

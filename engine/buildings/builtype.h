@@ -1,0 +1,32 @@
+// Building types, listed in [BuildingTypes].
+#pragma once
+
+#include "rules/typeclass.h"
+
+class IsometricTileTypeClass;
+
+class BuildingTypeClass : public AbstractTypeClass {
+    TYPE_CLASS_DECLARED(BuildingTypeClass)
+
+public:
+    BuildingTypeClass(char const* name);
+    BuildingTypeClass(NoInitClass const& noinit);
+    ~BuildingTypeClass() override;
+
+    // The foundation in cells: one cell until the foundations are read.
+    int Width() const { return 1; }
+    int Height(bool with_bib = false) const {
+        (void)with_bib;
+        return 1;
+    }
+
+#if !TV2_EDITION_QM
+    // Derives a defence's values from its primary weapon.
+    void Calculate_Base_Defense_Values();
+#endif
+
+    // The tile the building turns into, set after the rules are read; null for none.
+    IsometricTileTypeClass* ToTile;
+};
+
+extern GUID CLSID_BuildingTypeClass;

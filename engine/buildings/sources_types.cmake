@@ -1,0 +1,2 @@
+# Building types.
+list(APPEND AREA_SOURCES builtype.cpp)

@@ -1,0 +1,4 @@
+// The global list of warheads.
+#include "combat/warhead.h"
+
+DynamicVectorClass<WarheadTypeClass*> Warheads;

@@ -1,0 +1,4 @@
+// The global list of weapons.
+#include "combat/weapon.h"
+
+DynamicVectorClass<WeaponTypeClass*> Weapons;

@@ -1,0 +1,16 @@
+// The planted bombs and the bomb detectors, as far as the detaching of dying things needs them.
+#pragma once
+
+class AbstractClass;
+
+class BombListClass {
+public:
+    // Drops the bombs and detectors that refer to the thing.
+    void PointerGotInvalid(AbstractClass const* thing);
+};
+
+#if TV2_EDITION_QM
+extern BombListClass BombListInstance;
+#else
+extern BombListClass BombList;
+#endif

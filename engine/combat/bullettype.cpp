@@ -1,0 +1,28 @@
+// Projectile types and their lookups.
+#include "combat/bullettype.h"
+
+#include "files/hxini.h"
+#include "foundation/globals.h"
+
+GUID CLSID_BulletTypeClass = {0x5AF2CE77, 0x0634, 0x11D2, {0xAC, 0xA4, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
+
+TYPE_CLASS_DEFINED(BulletTypeClass, BulletTypes, RTTI_BULLETTYPE, CLSID_BulletTypeClass)
+
+BulletTypeClass::BulletTypeClass(char const* name)
+    : AbstractTypeClass(name), Floater(false), Arcing(false), AA(false) {
+    Enter_Type_List(this, BulletTypes);
+}
+
+BulletTypeClass::BulletTypeClass(NoInitClass const& noinit) : AbstractTypeClass(noinit) {}
+
+BulletTypeClass::~BulletTypeClass() {
+    Leave_Type_List(this, BulletTypes, BulletTypeClass_Names);
+}
+
+bool BulletTypeClass::Read_INI(HXINIClass& ini) {
+    if (!AbstractTypeClass::Read_INI(ini)) return false;
+    Floater = ini.Get_Bool(IDName, "Floater", Floater);
+    Arcing = ini.Get_Bool(IDName, "Arcing", Arcing);
+    AA = ini.Get_Bool(IDName, "AA", AA);
+    return true;
+}

@@ -1,0 +1,24 @@
+// Stand-ins of weapons and combat until the combat subsystem is built.
+#include "combat/bomb.h"
+#include "combat/disklaser.h"
+#include "combat/weapon.h"
+#include "foundation/standin.h"
+
+#if TV2_EDITION_QM
+BombListClass BombListInstance;
+DynamicVectorClass<DiskLaserClass*> DiskLasers;
+#else
+BombListClass BombList;
+#endif
+
+void BombListClass::PointerGotInvalid(AbstractClass const*) {
+    STAND_IN("BombListClass::PointerGotInvalid");
+}
+
+void DiskLaserClass::PointerGotInvalid(AbstractClass const*) {
+    STAND_IN("DiskLaserClass::PointerGotInvalid");
+}
+
+void WeaponTypeClass::Init_Max_Speed() {
+    STAND_IN("WeaponTypeClass::Init_Max_Speed");
+}

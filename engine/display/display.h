@@ -1,0 +1,24 @@
+// The display layer of the map's class chain, as far as the map and the detaching of dying
+// things need it: the placement that waits for the player.
+#pragma once
+
+#include "map/map.h"
+
+class ObjectClass;
+class ObjectTypeClass;
+
+class DisplayClass : public MapClass {
+public:
+    DisplayClass() : PendingObject(nullptr), PendingObjectType(nullptr) {}
+    DisplayClass(NoInitClass const& x) : MapClass(x) {}
+
+    // The cells of the placement footprint, ended by (32767, 32767); null clears it.
+    void Set_Cursor_Shape(Cell const* list);
+
+    ObjectClass* PendingObject;
+    ObjectTypeClass* PendingObjectType;
+};
+
+// The one display object, Map, is of the chain's last class: whoever reaches the display layer
+// reaches it too.
+#include "display/mouse.h"

@@ -1,0 +1,54 @@
+// The base layer of the display chain: the map's COM face and the screen's redraw, input and
+// mouse hooks that the layers above fill in.
+#pragma once
+
+#include <windows.h>
+
+#include "foundation/coord.h"
+#include "foundation/defines.h"
+#include "foundation/noinit.h"
+
+class GadgetClass;
+
+extern GUID IID_IGameMap;
+
+// The face the application object hands out for the map.
+struct IGameMap : public IUnknown {
+protected:
+    ~IGameMap() = default;
+};
+
+class GScreenClass : public IGameMap {
+public:
+    GScreenClass() : IsToRedraw(0), Buttons(nullptr) {}
+    GScreenClass(NoInitClass const&) {}
+
+    // The map is as static as the program: its counts stay at 1.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    virtual bool Is_Visible(CellStruct cell) = 0;
+    virtual ~GScreenClass() {}
+    virtual void One_Time();
+    virtual void Init(TheaterType theater);
+    virtual void Init_Clear();
+    virtual void Init_IO();
+    virtual void Input(int& key, int& x, int& y);
+    virtual void AI(int& key, int x, int y);
+    virtual void SetButtons(GadgetClass* buttons);
+    virtual void Add_A_Button(GadgetClass& gadget);
+    virtual void Remove_A_Button(GadgetClass& gadget);
+    virtual void Flag_To_Redraw(int level);
+    virtual void Render();
+    virtual void Draw_It(bool complete);
+    virtual void Blit_Display();
+    virtual void Set_Default_Mouse(int mouse, bool small) = 0;
+    virtual bool Override_Mouse_Shape(int mouse, bool small) = 0;
+    virtual void Revert_Mouse_Shape() = 0;
+    virtual void Mouse_Small(bool small) = 0;
+
+    // 1 or 2 after a redraw request (2: the whole screen), until the next render.
+    int IsToRedraw;
+    GadgetClass* Buttons;
+};

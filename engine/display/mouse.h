@@ -1,0 +1,43 @@
+// The top of the display chain: the power, sidebar, tab, scroll and mouse layers over the
+// radar, and the one display object, Map.
+#pragma once
+
+#include "display/radar.h"
+
+class PowerClass : public RadarClass {
+public:
+    PowerClass() = default;
+    PowerClass(NoInitClass const& x) : RadarClass(x) {}
+};
+
+class SidebarClass : public PowerClass {
+public:
+    SidebarClass() = default;
+    SidebarClass(NoInitClass const& x) : PowerClass(x) {}
+};
+
+class TabClass : public SidebarClass {
+public:
+    TabClass() = default;
+    TabClass(NoInitClass const& x) : SidebarClass(x) {}
+};
+
+class ScrollClass : public TabClass {
+public:
+    ScrollClass() = default;
+    ScrollClass(NoInitClass const& x) : TabClass(x) {}
+};
+
+class MouseClass : public ScrollClass {
+public:
+    MouseClass() = default;
+    MouseClass(NoInitClass const& x) : ScrollClass(x) {}
+
+    void Set_Default_Mouse(int mouse, bool small) override;
+    bool Override_Mouse_Shape(int mouse, bool small) override;
+    void Revert_Mouse_Shape() override;
+    void Mouse_Small(bool small) override;
+};
+
+// The one map and display object.
+extern MouseClass Map;

@@ -1,0 +1,16 @@
+// The radar layer of the display chain, as far as the map layer calls it.
+#pragma once
+
+#include "display/display.h"
+#include "foundation/vector.h"
+
+class RadarClass : public DisplayClass {
+public:
+    RadarClass() = default;
+    RadarClass(NoInitClass const& x) : DisplayClass(x) {}
+
+    // Queues a cell for redrawing on the radar; the stand-in keeps the list for whoever looks.
+    void Radar_Background(Cell const& cell);
+
+    DynamicVectorClass<Cell> RadarQueue;
+};

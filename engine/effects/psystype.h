@@ -1,0 +1,15 @@
+// Particle system types, listed in [ParticleSystems].
+#pragma once
+
+#include "rules/typeclass.h"
+
+class ParticleSystemTypeClass : public AbstractTypeClass {
+    TYPE_CLASS_DECLARED(ParticleSystemTypeClass)
+
+public:
+    ParticleSystemTypeClass(char const* name);
+    ParticleSystemTypeClass(NoInitClass const& noinit);
+    ~ParticleSystemTypeClass() override;
+};
+
+extern GUID CLSID_ParticleSystemTypeClass;

@@ -1,0 +1,2 @@
+# Animation, particle and particle system types.
+list(APPEND AREA_SOURCES animtype.cpp ptype.cpp psystype.cpp)

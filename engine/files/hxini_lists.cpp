@@ -1,0 +1,119 @@
+// The game INI's readers and writers of names that other subsystems' lists resolve: countries,
+// sides, building types and sounds. Apart from hxini.cpp, so that a program using the INI alone
+// does not pull those lists in.
+#include <strings.h>
+
+#include "buildings/builtype.h"
+#include "files/hxini.h"
+#include "foundation/globals.h"
+#include "houses/houstype.h"
+#include "houses/side.h"
+#include "sound/voc.h"
+
+int HXINIClass::Get_Owners(char const* section, char const* entry, int defvalue) const {
+    char buffer[128];
+    if (Get_String(section, entry, "", buffer, sizeof buffer) == 0) return defvalue;
+    int owners = 0;
+    char* rest = buffer;
+    while (char* token = INI_Token(rest)) owners |= Owner_From_Name(token);
+    return owners;
+}
+
+bool HXINIClass::Put_Owners(char const* section, char const* entry, int value) {
+    if (value == 0) return true;
+    INIListText text(section, entry, 128);
+    for (int i = 0; i < HouseTypes.Count(); ++i) {
+        int const index = HouseTypes[i]->CountryIndex;
+        if (index >= 0 && (unsigned(value) & (1u << (unsigned(index) % 32u))) != 0) {
+            text.Add(HouseTypes[i]->IDName);
+        }
+    }
+    if (text.Text()[0] == '\0') return true;
+    return Put_String(section, entry, text.Text());
+}
+
+TypeList<int> HXINIClass::Get_House_List(char const* section, char const* entry,
+                                         TypeList<int> const& defvalue) const {
+    char buffer[128];
+    if (Get_String(section, entry, "", buffer, sizeof buffer) == 0) return defvalue;
+    TypeList<int> list;
+    char* rest = buffer;
+    while (char* token = INI_Token(rest)) {
+        int const house = HouseTypeClass::From_Name(token);
+        if (house != HOUSE_NONE) {
+            list.Add(house);
+            continue;
+        }
+        int const side = SideClass::From_Name(token);
+        if (side < 0) continue;
+        TypeList<int> const& members = Sides[side]->Houses;
+        for (int i = 0; i < members.Count(); ++i) list.Add(members[i]);
+    }
+    return list;
+}
+
+bool HXINIClass::Put_House_List(char const* section, char const* entry, TypeList<HousesType> const& list) {
+    INIListText text(section, entry, 128);
+    for (int i = 0; i < list.Count(); ++i) {
+        int const index = list[i];
+        if (index >= 0 && index < HouseTypes.Count()) text.Add(HouseTypes[index]->IDName);
+    }
+    return Put_String(section, entry, text.Text());
+}
+
+TypeList<int> HXINIClass::Get_BuildingType_List(HXINIClass const& ini, char const* section, char const* entry,
+                                                TypeList<int> const& defvalue) {
+    static char const* const GROUPS[] = {"POWER", "FACTORY", "BARRACKS", "RADAR", "TECH", "PROC"};
+    char buffer[128];
+    if (ini.Get_String(section, entry, "", buffer, sizeof buffer) == 0) return defvalue;
+    TypeList<int> list;
+    char* rest = buffer;
+    while (char* token = INI_Token(rest)) {
+        int value = -1;
+        bool group = false;
+        for (int g = 0; g < int(sizeof GROUPS / sizeof GROUPS[0]); ++g) {
+            if (strcasecmp(token, GROUPS[g]) == 0) {
+                value = -1 - g;
+                group = true;
+                break;
+            }
+        }
+        if (!group) value = BuildingTypeClass::From_Name(token);
+        if (group || value != -1) list.Add(value);
+    }
+    return list;
+}
+
+TypeList<int> HXINIClass::Get_VocType_List(HXINIClass const& ini, char const* section, char const* entry,
+                                           TypeList<int> const& defvalue) {
+    char buffer[128];
+    if (ini.Get_String(section, entry, "", buffer, sizeof buffer) == 0) return defvalue;
+    TypeList<int> list;
+    char* rest = buffer;
+    while (char* token = INI_Token(rest)) {
+        int const sound = VocClass::FindIndex(token);
+        if (sound != -1) list.Add(sound);
+    }
+    return list;
+}
+
+bool HXINIClass::Put_VocType_List(char const* section, char const* entry, TypeList<int> const& list) {
+    INIListText text(section, entry, 128);
+    for (int i = 0; i < list.Count(); ++i) text.Add(Voc_Name(list[i]));
+    return Put_String(section, entry, text.Text());
+}
+
+int HXINIClass::Get_Side(char const* section, char const* entry, int defvalue) const {
+    char buffer[128];
+    if (Get_String(section, entry, "", buffer, sizeof buffer) == 0) return defvalue;
+    if (strcasecmp(buffer, "<none>") == 0) return -1;
+    int const side = SideClass::From_Name(buffer);
+    if (side >= 0) return side;
+    new SideClass(buffer);
+    return SideClass::From_Name(buffer);
+}
+
+bool HXINIClass::Put_Side(char const* section, char const* entry, int value) {
+    char const* name = value >= 0 && value < Sides.Count() ? Sides[value]->IDName : "<none>";
+    return Put_String(section, entry, name);
+}

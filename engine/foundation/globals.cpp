@@ -1,0 +1,39 @@
+// The engine's global lists of objects and types and the other globals that every subsystem
+// shares, built empty in this order at every start of the edition.
+#include "foundation/globals.h"
+
+#include "graphics/palette.h"
+#include "objects/mission.h"
+#include "session/session.h"
+
+DynamicVectorClass<HouseClass*> Houses;
+DynamicVectorClass<SideClass*> Sides;
+DynamicVectorClass<HouseTypeClass*> HouseTypes;
+DynamicVectorClass<TaskForceClass*> TaskForces;
+DynamicVectorClass<TeamTypeClass*> TeamTypes;
+DynamicVectorClass<ScriptTypeClass*> ScriptTypes;
+DynamicVectorClass<OverlayTypeClass*> OverlayTypes;
+DynamicVectorClass<SmudgeTypeClass*> SmudgeTypes;
+DynamicVectorClass<TerrainTypeClass*> TerrainTypes;
+DynamicVectorClass<BuildingTypeClass*> BuildingTypes;
+DynamicVectorClass<AircraftTypeClass*> AircraftTypes;
+DynamicVectorClass<UnitTypeClass*> UnitTypes;
+DynamicVectorClass<AnimTypeClass*> AnimTypes;
+DynamicVectorClass<InfantryTypeClass*> InfantryTypes;
+DynamicVectorClass<BulletTypeClass*> BulletTypes;
+DynamicVectorClass<VoxelAnimTypeClass*> VoxelAnimTypes;
+DynamicVectorClass<ParticleTypeClass*> ParticleTypes;
+DynamicVectorClass<ParticleSystemTypeClass*> ParticleSystemTypes;
+DynamicVectorClass<SuperWeaponTypeClass*> SuperWeaponTypes;
+DynamicVectorClass<ObjectClass*> Objects;
+DynamicVectorClass<AbstractTypeClass*> AbstractTypes;
+
+MissionControlClass MissionControl[MISSION_COUNT];
+
+DynamicVectorClass<TagClass*> MapTags;
+DynamicVectorClass<TagClass*> LogicTags;
+
+SessionClass Session;
+
+PaletteClass GamePalette;
+PaletteClass SchemePalette;

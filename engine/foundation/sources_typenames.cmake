@@ -1,0 +1,2 @@
+# The name lookups the type classes share.
+list(APPEND AREA_SOURCES typenames.cpp)

@@ -1,0 +1,2 @@
+# The logic layer.
+list(APPEND AREA_SOURCES logic.cpp)

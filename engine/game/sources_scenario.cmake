@@ -1,0 +1,2 @@
+# The scenario record.
+list(APPEND AREA_SOURCES scenario.cpp)

@@ -1,0 +1,2 @@
+# Voxel animation types.
+list(APPEND AREA_SOURCES vanimtype.cpp)

@@ -1,0 +1,2 @@
+# The game modes and their registry.
+list(APPEND AREA_SOURCES multiplayer.cpp)

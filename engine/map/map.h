@@ -1,0 +1,415 @@
+// The map layer of the display chain: the cell table, the map's rectangles, cell lookups and
+// walks, the packed ground sections, and the map-wide operations on the cells.
+#pragma once
+
+#include "display/gscreen.h"
+#include "foundation/coord.h"
+#include "foundation/hashtab.h"
+#include "foundation/noinit.h"
+#include "foundation/point.h"
+#include "foundation/timer.h"
+#include "foundation/vector.h"
+#include "map/isotype.h"
+
+class AbstractClass;
+class BuildingTypeClass;
+class CellClass;
+class FootClass;
+class HouseClass;
+class ObjectClass;
+class Pipe;
+class Straw;
+class TechnoClass;
+enum MZoneType : int;
+enum CrateType : int;
+
+// A crate on the map: its lifetime and its cell (CELL_NONE while the record is free).
+class CrateClass {
+public:
+    CrateClass() : Timer(0), CrateCell(CELL_NONE) { Timer.Stop(); }
+    CrateClass(NoInitClass const& x) : Timer(x) {}
+
+    bool Remove_It();
+    bool Create_Crate(Cell cell);
+    static bool Get_Crate(Cell cell);
+    static bool Put_Crate(Cell& cell);
+
+    CDTimerClass<FrameTimerClass> Timer;
+    Cell CrateCell;
+};
+
+// One record per position of the square that holds the map diamond.
+struct CellZoneStruct {
+    unsigned char Passability;
+    unsigned char Level;
+    unsigned short Zone;
+};
+
+struct CellSubzoneStruct {
+    short Subzone[3];
+    unsigned short Zone;
+    unsigned char Level;
+};
+
+struct SubzoneConnectionStruct {
+    unsigned Subzone;
+    bool Diagonal;
+    bool operator==(SubzoneConnectionStruct const& other) const { return Subzone == other.Subzone; }
+};
+
+struct SubzoneTrackingStruct {
+    SubzoneTrackingStruct() : Connections(), Parent(0), Passability(7), Region(0) {}
+    SubzoneTrackingStruct(SubzoneTrackingStruct const& other) : SubzoneTrackingStruct() { *this = other; }
+    SubzoneTrackingStruct& operator=(SubzoneTrackingStruct const& other);
+    bool operator==(SubzoneTrackingStruct const& other) const {
+        return Parent == other.Parent && Passability == other.Passability;
+    }
+
+    DynamicVectorClass<SubzoneConnectionStruct> Connections;
+    short Parent;
+    int Passability;
+    int Region;
+};
+
+// A link across a bridge span or a tunnel tube between two cells.
+class ZoneConnectionClass {
+public:
+    bool operator==(ZoneConnectionClass const& other) const {
+        return From == other.From && To == other.To && Active == other.Active && IsTunnel == other.IsTunnel;
+    }
+
+    Cell From;
+    Cell To;
+    bool Active;
+    int IsTunnel;
+};
+
+// The bucket rule of the subzone connection tables.
+int SubzoneHash(unsigned int const& key);
+
+class MapClass : public GScreenClass {
+public:
+    enum {
+        MAP_CELL_W = 512,
+        MAP_CELL_H = 512,
+        MAP_CELL_TOTAL = MAP_CELL_W * MAP_CELL_H,
+        CRATE_MAX = 256,
+#if TV2_EDITION_QM
+        MZONE_COUNT = 13,
+#else
+        MZONE_COUNT = 12,
+#endif
+        SUBZONE_LAYERS = 3,
+        RADIUS_COUNT = 369,
+        OCCLUSION_COUNT = 309,
+    };
+
+    MapClass();
+    MapClass(NoInitClass const& x);
+    ~MapClass() override;
+
+    bool Is_Visible(CellStruct cell) override;
+    void One_Time() override;
+    void Init_Clear() override;
+
+    virtual void Alloc_Cells();
+    virtual void Free_Cells();
+    virtual void Init_Cells();
+    virtual void Detach(AbstractClass const* object, bool all = true);
+    virtual bool Is_Scrolling() const {
+        return false;
+    }
+    virtual void Logic();
+    virtual void Set_Map_Dimensions(TRect<int> const& size, bool discard = true, int level = 0,
+                                    bool fresh = true);
+    virtual void Set_Local_Dimensions(TRect<int> const& rect);
+
+    // ---- The cell table and its geometry. ----
+    CellClass& operator[](Cell const& cell) const;
+    CellClass& operator[](Coord const& coord) const;
+    bool Is_Valid(Cell const& cell) const;
+    bool In_Radar(Cell const& cell) const;
+    bool In_Radar(Coord const& coord) const;
+    bool In_Local_Radar(Cell const& cell, bool use_level = true) const;
+    bool In_Local_Radar(CellClass const* cell, bool use_level = true) const;
+    bool In_Local_Radar(Coord const& coord) const;
+    bool In_Local_Radar(TRect<int> const& rect, bool use_level = true) const;
+    bool In_Area_Radar(TRect<int> const& area, Cell const& cell, bool use_level = true) const;
+    Point2D LocalRect_To_Cell_Point(Point2D const& point) const;
+    Point2D Cell_To_LocalRect_Point(Point2D const& cell) const;
+    Cell Cell_To_LocalRect(Cell const& cell) const;
+    void Reset_Iterator();
+    CellClass* Iterate();
+    void Reset_Local_Iterator();
+    CellClass* Local_Iterate();
+    void Increment_Redraw_Counter() {
+        RedrawCounter = static_cast<unsigned char>(RedrawCounter + 1);
+    }
+    // The dummy cell the lookups hand out for a position without a cell.
+    static CellClass& Invalid_Cell();
+
+    // ---- Lifecycle. ----
+    void Fresh_Map();
+    void Shutdown();
+
+    // ---- Packed ground sections. ----
+    bool Read_Binary_1(Straw& straw);
+    bool Read_Binary_2(Straw& straw);
+    bool Read_Binary_3(Straw& straw);
+    bool Read_Binary_4(Straw& straw);
+    bool Read_Binary_5(Straw& straw);
+    int Write_Binary_5(Pipe& pipe);
+    // Room the version 5 section of the current map can need, framing included.
+    int Write_Binary_5_Room() const;
+
+    // ---- Movement zones. ----
+    int Zone_Reset();
+    int Zone_Span(CellZoneStruct* seed, int zone, int& right);
+    int Get_Cell_Zone_Index(Cell const& cell) const;
+    int Get_Cell_Zone(Cell const* cell, MZoneType mzone, bool through_bridge) const;
+    bool Is_Same_Cell_Zone(Cell const& a, Cell const& b, MZoneType mzone, bool a_bridge, bool b_bridge,
+                           bool b_outside_ok) const;
+    void Update_Cell_Zone(Cell const& cell);
+    void Update_Cell_Zone_Constructively(Cell const& cell);
+    int Find_Largest_Water_Zone(int* number);
+
+    // ---- Location search. ----
+    Cell Nearby_Location(Cell const& start, SpeedType speed, int zone, MZoneType mzone, bool bridge_level,
+                         Point2D block, bool no_overlay, bool same_level, bool burrow, bool allow_bridge,
+                         Cell const& near, bool half_ring, bool area_check) const;
+    bool Is_Area_Available(TRect<int> const& rect, int house);
+    Cell Closest_Passable_Cell(Cell const& cell, Cell const& target);
+    ObjectClass* Close_Object(Coord const& coord) const;
+    bool Is_Something_Nearby(Cell const& cell, int radius);
+    Cell Clip_To_Map(Cell const& cell);
+    Cell Closest_Edge_Cell(Cell const& cell, bool inset);
+    void Find_Water_Cells_Around(Cell const* centre, int max_radius, int wanted, MZoneType mzone, int number,
+                                 DynamicVectorClass<Cell>* out, int width, int height);
+
+    // ---- Threat regions and ground height. ----
+    int Cell_Region(Cell const& cell) const;
+    int Cell_Threat(Cell const& cell, HouseClass const& house) const;
+    int Region_Threat(HouseClass* house, int layer, int from, int to);
+    int Get_Height_GL(Coord const& coord) const;
+
+    // ---- Pathfinding subzones and connections. ----
+    void Reset_Subzone(int layer);
+    void Reset_All_Subzones();
+    void Update_Cell_Subzones(Cell const& cell);
+    int Subzone_Span(CellSubzoneStruct* record, int layer, int subzone, TRect<int> const& block,
+                     Cell const& cell);
+    bool Build_Reachable_Subzones(CellClass* cell, int layer, DynamicVectorClass<unsigned short>& blocked,
+                                  FootClass const* unit);
+    void Compute_Zone_Connections();
+    void Register_Zone_Connection_Entries(ZoneConnectionClass& connection, int layer);
+    void Register_Subzone_Connection(ZoneConnectionClass* connection);
+    void Unregister_Subzone_Connection(ZoneConnectionClass* connection);
+    bool Register_Subzone_Connections(Cell const& cell);
+    bool Unregister_Subzone_Connections(Cell const& cell);
+    int Zone_Connection_Index(Cell const& cell, int distance, int start);
+    Cell Get_Bridge_Zone_Connection_Cell(CellClass* cell, bool on_bridge);
+    Cell Get_Zone_Connection_Destination(Cell const& cell, Cell const& destination);
+    Cell Find_Bridge_Span_End_Cell(Cell const& cell, Cell const& target);
+    Cell Find_Bridge_End_Cell_For_Subzone(Cell const& cell, int layer, int subzone);
+
+    // ---- Shroud, fog and sight. ----
+    void RevealArea1(Coord const* coord, int radius, HouseClass* house, int a, bool b, bool c, bool d,
+                     bool e);
+    void RevealArea2(Coord const* coord, int radius, HouseClass* house, int a, bool b, bool c, bool d,
+                     bool e);
+    void RevealArea3(Coord const* coord, int inner, int outer, bool skip);
+    void Shroud_Gap_Area(Coord const& coord, int radius);
+    bool Is_Shrouded(Coord const& coord);
+    bool Is_Under_Fog(Coord const& coord);
+    bool Is_Fogged(Coord const& coord);
+    void Reveal_Nearby_Technos(CellClass* cell, HouseClass* house, bool radar);
+    void Reshroud(HouseClass* house);
+    void Shroud_The_Map(HouseClass* house);
+    void Reset_Shroud_All(HouseClass* house);
+    void Reveal(HouseClass* house);
+    void Reveal_The_Map(HouseClass* house);
+    void Refresh_Shroud();
+    void Init_Fog_System();
+    CellClass* Find_Nearby_Shroud(FootClass* object);
+
+    // ---- Objects in cells. ----
+    void Place_Down(Cell const& cell, ObjectClass* object);
+    void Pick_Up(Cell const& cell, ObjectClass* object);
+    void AddContentAt(Cell const* cell, TechnoClass* object);
+    void RemoveContentAt(Cell const* cell, TechnoClass* object);
+    bool Try_Open_Gate(FootClass* mover, Cell const& cell);
+#if TV2_EDITION_QM
+    int Overpass(bool adjust);
+#else
+    int Overpass();
+#endif
+    void Place_Wall(Cell const& cell, HouseClass* house, BuildingTypeClass const* type);
+    void Place_Firestorm_Wall(Cell const& cell, HouseClass* house, BuildingTypeClass const* type);
+    Coord Firestorm_On_Path(Coord const& from, Coord const& to, HouseClass* house);
+
+    // ---- Crates. ----
+    bool Place_Random_Crate();
+    bool PlacePowerupCrate(Cell cell, CrateType kind);
+    bool Remove_Crate(Cell const& cell);
+
+    // ---- Cliffs, shores and terrain change. ----
+    static bool Is_Tile_Cliff(IsometricTileType tile, int subtile);
+    int Get_High_Ground_Mask(CellClass* cell);
+    bool Expand_High_Ground(CellClass* cell, int region);
+    bool Place_Cliff(CellClass* cell, int region);
+    bool Build_All_Cliffs(int unused, int region);
+    bool Pick_Random_Tile_Variant(IsometricTileType lowest, int highest, int level, int region, bool& ok,
+                                  bool ignore_regions);
+    int Get_Max_Level();
+    void Lower_Max_Level(int level);
+    int Get_Water_Mask(CellClass* cell, int kind);
+    bool Expand_Water(CellClass* cell, int region, bool ignore_regions);
+    void Prune_Water(CellClass* cell, int region, bool ignore_regions);
+    bool Place_Shore(CellClass* cell, int side, int region, bool ignore_regions);
+    bool Build_All_Shores(int region, bool ignore_regions);
+    void Collapse_Cliff(CellClass* cell);
+    void Area_Reduce_Verdite(Cell const& centre);
+    void Clear_All_Smudges();
+
+    // ---- High and train bridges. ----
+    bool Damage_Bridge(Cell const& cell);
+    bool Damage_High_Bridge(Cell const& cell);
+    bool Damage_Train_Bridge(Cell const& cell);
+    void Internal_Damage_High_Bridge_EW_BottomRight(Cell const& cell);
+    void Internal_Damage_High_Bridge_EW_TopLeft(Cell const& cell);
+    void Internal_Damage_High_Bridge_NS_BottomLeft(Cell const& cell);
+    void Internal_Damage_High_Bridge_NS_TopRight(Cell const& cell);
+    void Internal_Damage_Train_Bridge_EW_BottomRight(Cell const& cell);
+    void Internal_Damage_Train_Bridge_EW_TopLeft(Cell const& cell);
+    void Internal_Damage_Train_Bridge_NS_BottomLeft(Cell const& cell);
+    void Internal_Damage_Train_Bridge_NS_TopRight(Cell const& cell);
+    void Internal_Destroy_High_Bridge_EW_BottomRight(Cell const& cell, FacingType facing);
+    void Internal_Destroy_High_Bridge_EW_TopLeft(Cell const& cell, FacingType facing);
+    void Internal_Destroy_High_Bridge_NS_BottomLeft(Cell const& cell, FacingType facing);
+    void Internal_Destroy_High_Bridge_NS_TopRight(Cell const& cell, FacingType facing);
+    void Internal_Destroy_Train_Bridge_EW_BottomRight(Cell const& cell, FacingType facing);
+    void Internal_Destroy_Train_Bridge_EW_TopLeft(Cell const& cell, FacingType facing);
+    void Internal_Destroy_Train_Bridge_NS_BottomLeft(Cell const& cell, FacingType facing);
+    void Internal_Destroy_Train_Bridge_NS_TopRight(Cell const& cell, FacingType facing);
+    void Destroy_High_Bridge_Connections(Cell const& cell);
+    void Destroy_Train_Bridge_Connections(Cell const& cell);
+    bool Destroy_High_Bridge_Span(Cell const& start, FacingType facing, TRect<int>* dirty);
+    bool Destroy_Train_Bridge_Span(Cell const& start, FacingType facing, TRect<int>* dirty);
+    void Spring_Bridge_Destruction_Triggers(Cell first, Cell last);
+    void Repair_Bridge(Cell const& cell);
+    void Repair_Train_Bridge(Cell const& cell);
+    void Repair_High_Bridge_Span(CellClass* start, FacingType facing, TRect<int>* dirty);
+    void Repair_Train_Bridge_Span(CellClass* start, FacingType facing, TRect<int>* dirty);
+    bool Can_Repair_Bridge(Cell const& cell);
+    void Set_Bridge_End_State(Cell const& cell, bool damaged, bool recursing);
+    void Set_Bridge_Middle_State(Cell const& cell, IsometricTileType tile, IsometricTileType old_tile,
+                                 int level, bool recursing);
+    void Recalc_Cells_In_List(DynamicVectorClass<Cell> const& cells);
+    void Recalc_Cells_In_Rect(TRect<int> const& rect);
+    void Set_WasUnderBridge_Flags();
+
+    // ---- Low bridges, the wood family and its concrete twin. ----
+    int Get_Low_Bridge_EW_Neighbor_Mask(Cell const& cell);
+    int Get_Low_Bridge_NS_Neighbor_Mask(Cell const& cell);
+    int Get_Low_Bridge2_EW_Neighbor_Mask(Cell const& cell);
+    int Get_Low_Bridge2_NS_Neighbor_Mask(Cell const& cell);
+    bool Damage_Low_Bridge(Cell const& cell);
+    bool Damage_Low_Bridge2(Cell const& cell);
+    bool Damage_Low_Bridge_EW(Cell const& cell);
+    bool Damage_Low_Bridge_NS(Cell const& cell);
+    bool Damage_Low_Bridge2_EW(Cell const& cell);
+    bool Damage_Low_Bridge2_NS(Cell const& cell);
+    void Damage_Low_Bridge_Piece_EW(Cell const& cell);
+    void Damage_Low_Bridge_Piece_NS(Cell const& cell);
+    void Damage_Low_Bridge2_Piece_EW(Cell const& cell);
+    void Damage_Low_Bridge2_Piece_NS(Cell const& cell);
+    void Spring_Low_Bridge_Destroyed_EW(Cell cell);
+    void Spring_Low_Bridge_Destroyed_NS(Cell cell);
+    void Spring_Low_Bridge2_Destroyed_EW(Cell cell);
+    void Spring_Low_Bridge2_Destroyed_NS(Cell cell);
+    void DestroyWoodBridgeAt(Cell const& cell);
+    void DestroyConcreteBridgeAt(Cell const& cell);
+    void Destroy_Low_Bridge_Span(Cell const& cell);
+    void Destroy_Low_Bridge2_Span(Cell const& cell);
+    void Destroy_Low_Bridge_EW(Cell const& cell);
+    void Destroy_Low_Bridge_NS(Cell const& cell);
+    void Destroy_Low_Bridge2_EW(Cell const& cell);
+    void Destroy_Low_Bridge2_NS(Cell const& cell);
+    void Repair_Low_Bridge_Span(Cell const& cell);
+    void Repair_Low_Bridge2_Span(Cell const& cell);
+    void Repair_Low_Bridge_EW(Cell const& cell);
+    void Repair_Low_Bridge_NS(Cell const& cell);
+    void Repair_Low_Bridge2_EW(Cell const& cell);
+    void Repair_Low_Bridge2_NS(Cell const& cell);
+
+    // The cells around a centre in rings of growing distance, and the step from each toward it.
+    static Cell const (&RadiusOffset)[RADIUS_COUNT];
+    static int const RadiusCount[12];
+    static Cell const (&OcclusionOffset)[OCCLUSION_COUNT];
+
+    HashTableClass<unsigned int, unsigned int>* ZoneConnectionHash;
+    unsigned short* MovementZoneTables[MZONE_COUNT];
+    int ZoneCount;
+    DynamicVectorClass<ZoneConnectionClass> ZoneConnections;
+    CellZoneStruct* CellZones;
+    int CellZoneCount;
+    CellSubzoneStruct* CellSubzones;
+    unsigned SubzoneCount[SUBZONE_LAYERS];
+    HashTableClass<unsigned int, SubzoneConnectionStruct>* SubzoneConnectionHash[SUBZONE_LAYERS];
+    DynamicVectorClass<SubzoneTrackingStruct> SubzoneTracking[SUBZONE_LAYERS];
+    DynamicVectorClass<Cell> BridgeCollapseList;
+    TRect<int> MapSize;
+    TRect<int> LocalSize;
+    int IterX;
+    int IterY;
+    int IterRowLeft;
+    CellClass** IterSlot;
+    int LocalIterX;
+    int LocalIterY;
+    int CellBounds[4];
+    int TotalValue;
+    VectorClass<CellClass*> Cells;
+    int MaxLevel;
+    int MaxWidth;
+    int MaxHeight;
+    int MaxCells;
+    CrateClass Crates[CRATE_MAX];
+    unsigned char RedrawCounter;
+    DynamicVectorClass<Cell> TaggedCells;
+
+private:
+    // The visible-rectangle test on a rectangle of the map's units.
+    bool In_View(TRect<int> const& rect, int x, int y, int level, bool sloped) const;
+    void Free_Zone_Tables();
+};
+
+// The smallest rectangle holding both, as the map's redraw areas join (see the definition).
+TRect<int> Union(TRect<int> const& a, TRect<int> const& b);
+
+// The dummy cell: one per program, re-initialised where the map says; the base edition's name
+// for it is BlubCell.
+extern CellClass InvalidCell;
+extern CellClass& BlubCell;
+
+// The map layer's part of a map file's reading and writing: the [Map] size (sizes that the table
+// cannot hold are refused with one line naming the file), every packed ground section present,
+// and the version 5 section written from a buffer of its own.
+class INIClass;
+bool Get_Map_Size(INIClass const& ini, char const* file, TRect<int>& size);
+void Read_Map_Ground(MapClass& map, INIClass const& ini);
+// Reads one packed ground section of version 1 to 5 (`Read_Binary_1` ... `Read_Binary_5`).
+bool Read_Ground_Section(MapClass& map, int version, Straw& straw);
+int Write_Map_Ground(MapClass& map, INIClass& ini);
+extern char const* const GroundSectionNames[5];
+
+#if TV2_EDITION_QM
+namespace Unsorted {
+// The spread table under its second name.
+extern Cell const (&CellSpreadTable)[MapClass::RADIUS_COUNT];
+} // namespace Unsorted
+#endif
+
+// Offsets of the cliff and shore pieces and of the four threat-region quadrants.
+extern Cell const CliffVariantOffsets[40];
+extern Cell const ShorePieceOffsets[42];
+extern Cell const RegionQuadrantOffsets[4];

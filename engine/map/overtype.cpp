@@ -1,0 +1,18 @@
+// Overlay types and their lookups.
+#include "map/overtype.h"
+
+#include "foundation/globals.h"
+
+GUID CLSID_OverlayTypeClass = {0x5AF2CE79, 0x0634, 0x11D2, {0xAC, 0xA4, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
+
+TYPE_CLASS_DEFINED(OverlayTypeClass, OverlayTypes, RTTI_OVERLAYTYPE, CLSID_OverlayTypeClass)
+
+OverlayTypeClass::OverlayTypeClass(char const* name) : AbstractTypeClass(name) {
+    Enter_Type_List(this, OverlayTypes);
+}
+
+OverlayTypeClass::OverlayTypeClass(NoInitClass const& noinit) : AbstractTypeClass(noinit) {}
+
+OverlayTypeClass::~OverlayTypeClass() {
+    Leave_Type_List(this, OverlayTypes, OverlayTypeClass_Names);
+}

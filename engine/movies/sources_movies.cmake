@@ -1,0 +1,2 @@
+# The movie list.
+list(APPEND AREA_SOURCES movies.cpp)

@@ -1,0 +1,97 @@
+// The root of every named type record: names, their INI keys, their CRC share and the list of
+// every type.
+#include "objects/abstype.h"
+
+#include <cstdio>
+#include <cstdint>
+#include <cstring>
+#include <strings.h>
+
+#include "files/crc.h"
+#include "files/hxini.h"
+#include "foundation/globals.h"
+#include "foundation/strtable.h"
+
+namespace {
+
+WCHAR const EmptyText[1] = {0};
+
+// Copies at most size - 1 characters and always terminates.
+void Copy_Name(char* to, size_t size, char const* from) {
+    size_t length = strnlen(from, size - 1);
+    std::memcpy(to, from, length);
+    to[length] = '\0';
+}
+
+} // namespace
+
+AbstractTypeClass::AbstractTypeClass(char const* name) : AbstractClass() {
+    IDName[0] = '\0';
+    UIName[0] = '\0';
+    Name[0] = '\0';
+    if (name != nullptr) {
+        Copy_Name(IDName, sizeof IDName, name);
+    } else {
+        char text[16];
+        std::snprintf(text, sizeof text, "%08X", unsigned(reinterpret_cast<uintptr_t>(this)));
+        Copy_Name(IDName, sizeof IDName, text);
+    }
+    Copy_Name(Name, sizeof Name, IDName);
+    UINameText = EmptyText;
+    AbstractTypes.Add(this);
+}
+
+AbstractTypeClass::AbstractTypeClass(NoInitClass const& noinit) : AbstractClass(noinit) {}
+
+AbstractTypeClass::~AbstractTypeClass() {
+    AbstractTypes.Delete(this);
+}
+
+HRESULT AbstractTypeClass::Load(IStream* stream) {
+    HRESULT result = AbstractClass::Load(stream);
+    if (FAILED(result)) return result;
+    Fetch_UI_Name_Text();
+    return result;
+}
+
+void AbstractTypeClass::Compute_CRC(CRCEngine& crc) const {
+    AbstractClass::Compute_CRC(crc);
+    crc(IDName);
+    crc(Name);
+    crc(UIName);
+}
+
+void AbstractTypeClass::Init_Theater(TheaterType) {}
+
+bool AbstractTypeClass::Read_INI(HXINIClass& ini) {
+#if TV2_EDITION_QM
+    ini.Reset();
+#endif
+    if (ini.Find_Section(IDName) == nullptr) return false;
+    char name[FULLNAME_SIZE];
+    ini.Get_String(IDName, "Name", Name, name, sizeof name);
+    Copy_Name(Name, sizeof Name, name);
+    char label[UINAME_SIZE];
+    ini.Get_String(IDName, "UIName", UIName, label, sizeof label);
+    Copy_Name(UIName, sizeof UIName, label);
+    Fetch_UI_Name_Text();
+    return true;
+}
+
+bool AbstractTypeClass::Write_INI(HXINIClass& ini) const {
+    ini.Clear(IDName);
+    ini.Put_String(IDName, "Name", Name);
+    if (UIName[0] != '\0') ini.Put_String(IDName, "UIName", UIName);
+    return true;
+}
+
+bool AbstractTypeClass::operator==(char const* name) const {
+    return name != nullptr && strcasecmp(IDName, name) == 0;
+}
+
+void AbstractTypeClass::Fetch_UI_Name_Text() {
+    UINameText = EmptyText;
+    if (UIName[0] == '\0') return;
+    WCHAR const* text = StringTable::LoadString(UIName);
+    if (text != nullptr) UINameText = text;
+}

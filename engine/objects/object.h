@@ -1,0 +1,54 @@
+// Every thing that can stand on the map: position, strength, the limbo and on-map state, and
+// its place in the display and logic layers.
+#pragma once
+
+#include "mxaudio/audevent.h"
+#include "objects/abstract.h"
+
+class AnimClass;
+class BombClass;
+class LineTrail;
+class TagClass;
+
+class ObjectClass : public AbstractClass {
+public:
+    // In limbo, alive, at COORD_NONE, listed in Objects and the three listener lists.
+    ObjectClass();
+    ObjectClass(NoInitClass const& noinit);
+    // Leaves every list it joined and the logic layer.
+    virtual ~ObjectClass();
+
+    int FallRate;
+    ObjectClass* NextObject;
+    TagClass* AttachedTag;
+    BombClass* AttachedBomb;
+    AudioController AmbientSoundController;
+    AudioController CustomSoundController;
+    int CustomSound;
+    bool IsBombVisible;
+    int Strength;
+    int PredictedStrength;
+    bool IsOnMap;
+    bool NeedsRedraw;
+    bool IsInLimbo;
+#if TV2_EDITION_QM
+    bool IsInOpenTopped;
+#endif
+    bool IsSelected;
+    bool HasParachute;
+#if TV2_EDITION_QM
+    AnimClass* Parachute;
+#endif
+    bool OnBridge;
+    bool IsFalling;
+    bool WasFalling;
+    bool DiesOnLanding;
+    bool IsAlive;
+    LayerType LastLayer;
+    bool IsInLogic;
+    bool IsOnScreen;
+    Coord Location;
+    ::LineTrail* LineTrail;
+};
+
+TV2_ORIGINAL_NAME(ObjectClass, "ObjectClass");

@@ -1,0 +1,2 @@
+# Waypoint paths and waypoint names.
+list(APPEND AREA_SOURCES waypoint.cpp)

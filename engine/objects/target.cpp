@@ -1,0 +1,105 @@
+// Packed target references and the index from unique numbers to things.
+#include "objects/target.h"
+
+#include <cstdint>
+
+#include "display/mouse.h"
+#include "foundation/standin.h"
+#include "map/cell.h"
+#include "objects/abstype.h"
+#include "objects/object.h"
+
+IndexClass<int, AbstractClass*> TargetIndex;
+
+namespace {
+
+constexpr int CELL_STRIDE = 1000;
+
+int Pack_Cell(Cell const& cell) {
+    return cell.X + CELL_STRIDE * cell.Y;
+}
+
+AbstractClass* Indexed(xTargetClass const& target) {
+    if (target.Kind != RTTI_ABSTRACT) return nullptr;
+    if (TargetIndex.Count() == 0) return nullptr;
+    return TargetIndex[target.Value];
+}
+
+} // namespace
+
+TargetClass::TargetClass(AbstractClass const* thing) {
+    Value = 0;
+    Kind = RTTI_NONE;
+    if (thing == nullptr) return;
+    if (thing->What_Am_I() == RTTI_CELL) {
+        Kind = RTTI_CELL;
+        Value = Pack_Cell(static_cast<CellClass const*>(thing)->CellID);
+        return;
+    }
+    Kind = RTTI_ABSTRACT;
+    Value = static_cast<IRTTITypeInfo const*>(thing)->Fetch_ID();
+}
+
+// The value is set for CELL_NONE too: events carry all five bytes.
+TargetClass::TargetClass(Cell const& cell) {
+    Value = 0;
+    Kind = RTTI_NONE;
+    if (cell == Cell(0, 0)) return;
+    Kind = RTTI_CELL;
+    Value = Pack_Cell(cell);
+}
+
+#if !TV2_EDITION_QM
+// Far outside any map the packed value wraps as a 32-bit number, where the product would
+// otherwise overflow.
+TargetClass::TargetClass(Coord const& coord) {
+    Kind = RTTI_CELL;
+    const int64_t packed = int64_t(coord.Y / 256) * CELL_STRIDE + coord.X / 256;
+    Value = int(uint32_t(uint64_t(packed)));
+}
+#endif
+
+AbstractClass* xTargetClass::As_Abstract() const {
+    if (Kind == RTTI_CELL) return As_Cell();
+    return Indexed(*this);
+}
+
+CellClass* xTargetClass::As_Cell() const {
+    if (Kind != RTTI_CELL) return nullptr;
+    return &Map[Cell(short(Value % CELL_STRIDE), short(Value / CELL_STRIDE))];
+}
+
+ObjectClass* xTargetClass::As_Object() const {
+    AbstractClass* thing = Indexed(*this);
+    if (thing == nullptr || !thing->Is_Object_Kind()) return nullptr;
+    return static_cast<ObjectClass*>(thing);
+}
+
+AbstractTypeClass* xTargetClass::As_TypeClass() const {
+    return dynamic_cast<AbstractTypeClass*>(Indexed(*this));
+}
+
+// The classes of these resolvers are not built yet: no reference resolves to them.
+#define UNBUILT_RESOLVER(Type, Name)                                                                         \
+    Type* xTargetClass::Name() const {                                                                       \
+        NOT_CARRIED("xTargetClass::" #Name);                                                                 \
+        return nullptr;                                                                                      \
+    }
+
+UNBUILT_RESOLVER(TechnoClass, As_Techno)
+UNBUILT_RESOLVER(FootClass, As_Foot)
+UNBUILT_RESOLVER(UnitClass, As_Unit)
+UNBUILT_RESOLVER(InfantryClass, As_Infantry)
+UNBUILT_RESOLVER(AircraftClass, As_Aircraft)
+UNBUILT_RESOLVER(BuildingClass, As_Building)
+UNBUILT_RESOLVER(TerrainClass, As_Terrain)
+UNBUILT_RESOLVER(BulletClass, As_Bullet)
+UNBUILT_RESOLVER(AnimClass, As_Anim)
+UNBUILT_RESOLVER(TechnoTypeClass, As_TechnoType)
+UNBUILT_RESOLVER(HouseClass, As_House)
+UNBUILT_RESOLVER(TeamClass, As_Team)
+UNBUILT_RESOLVER(TriggerClass, As_Trigger)
+UNBUILT_RESOLVER(TagClass, As_Tag)
+UNBUILT_RESOLVER(TagTypeClass, As_TagType)
+UNBUILT_RESOLVER(TriggerTypeClass, As_TriggerType)
+UNBUILT_RESOLVER(TeamTypeClass, As_TeamType)

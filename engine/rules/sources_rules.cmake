@@ -1,0 +1,2 @@
+# The rules object.
+list(APPEND AREA_SOURCES rules.cpp)

@@ -1,0 +1,153 @@
+// The pointer fix-up of a load, set as the application object's swizzle manager.
+#include "save/swizzle.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "com/app.h"
+#include "originalsave.h"
+#include "winerror.h"
+
+SwizzleManagerClass Swizzler;
+
+namespace {
+
+constexpr int TABLE_STEP = 1000;
+
+IUnknown* The_Swizzle_Manager() {
+    return &Swizzler;
+}
+
+// The application object reaches the manager through its link from the moment the edition's
+// globals are built.
+struct SwizzleLink {
+    SwizzleLink() { ApplicationLinks.Swizzle_Manager = The_Swizzle_Manager; }
+} Link;
+
+bool Old_Less(SwizzlePointerClass const& a, SwizzlePointerClass const& b) {
+    return a.OldID < b.OldID;
+}
+
+void Empty(DynamicVectorClass<SwizzlePointerClass>& table) {
+    table.Clear();
+    table.Set_Growth_Step(TABLE_STEP);
+}
+
+} // namespace
+
+SwizzleManagerClass::SwizzleManagerClass() {
+    Requests.Set_Growth_Step(TABLE_STEP);
+    Registrations.Set_Growth_Step(TABLE_STEP);
+}
+
+// Requests left at the end of the run are dropped, not matched: the objects that held their
+// fields may be gone.
+SwizzleManagerClass::~SwizzleManagerClass() {}
+
+HRESULT SwizzleManagerClass::QueryInterface(REFIID riid, void** object) {
+    if (object == nullptr) return E_POINTER;
+    if (riid != IID_ISwizzle && riid != IID_IUnknown) return E_NOINTERFACE;
+    *object = static_cast<ISwizzle*>(this);
+    AddRef();
+    return S_OK;
+}
+
+ULONG SwizzleManagerClass::AddRef() {
+    return 1;
+}
+
+ULONG SwizzleManagerClass::Release() {
+    return 1;
+}
+
+HRESULT SwizzleManagerClass::Reset() {
+    Process_Tables();
+    return S_OK;
+}
+
+HRESULT SwizzleManagerClass::Swizzle(void** pointer) {
+    if (pointer == nullptr) return E_POINTER;
+    if (*pointer == nullptr) return S_OK;
+    // A request the table cannot take is dropped: the field then stays null.
+    Requests.Add(SwizzlePointerClass{LONGLONG(reinterpret_cast<uintptr_t>(*pointer)), pointer});
+    *pointer = nullptr;
+    return S_OK;
+}
+
+HRESULT SwizzleManagerClass::Fetch_Swizzle_ID(void* pointer, LONGLONG* id) {
+    if (pointer == nullptr || id == nullptr) return E_POINTER;
+    *id = LONGLONG(reinterpret_cast<uintptr_t>(pointer));
+    return S_OK;
+}
+
+HRESULT SwizzleManagerClass::Here_I_Am(LONGLONG id, void* pointer) {
+    Registrations.Add(SwizzlePointerClass{id, pointer});
+    tv2port_original_note_id(id, pointer);
+    return S_OK;
+}
+
+HRESULT SwizzleManagerClass::Save_Interface(IStream*, IUnknown*) {
+    return E_NOTIMPL;
+}
+
+HRESULT SwizzleManagerClass::Load_Interface(IStream*, REFGUID, void**) {
+    return E_NOTIMPL;
+}
+
+HRESULT SwizzleManagerClass::Get_Save_Size(LONG* size) {
+    if (size == nullptr) return E_POINTER;
+    *size = 4;
+    return S_OK;
+}
+
+// Both tables sorted by saved value; the sort keeps the order of equal values, so the first
+// registration of a value is the one that holds and the later ones are reported once.
+void SwizzleManagerClass::Process_Tables() {
+    if (Requests.Count() == 0) return;
+    SwizzlePointerClass* registered = Registrations.Vector;
+    const int registered_count = Registrations.Count();
+    SwizzlePointerClass* requested = Requests.Vector;
+    const int requested_count = Requests.Count();
+    std::stable_sort(registered, registered + registered_count, Old_Less);
+    std::stable_sort(requested, requested + requested_count, Old_Less);
+
+    for (int i = 1; i < registered_count; i++) {
+        if (registered[i].OldID == registered[i - 1].OldID &&
+            (i < 2 || registered[i - 2].OldID != registered[i].OldID)) {
+            std::fprintf(stderr, "swizzle: saved value %#llx announced again by %p: %p holds it\n",
+                         static_cast<unsigned long long>(registered[i].OldID), registered[i].Pointer,
+                         registered[i - 1].Pointer);
+        }
+    }
+
+    int cursor = 0;
+    for (int i = 0; i < requested_count; i++) {
+        SwizzlePointerClass const& request = requested[i];
+        while (cursor < registered_count && registered[cursor].OldID < request.OldID) cursor++;
+        void** field = static_cast<void**>(request.Pointer);
+        if (cursor < registered_count && registered[cursor].OldID == request.OldID) {
+            *field = registered[cursor].Pointer;
+            continue;
+        }
+        *field = nullptr;
+        if (i == 0 || requested[i - 1].OldID != request.OldID) {
+            int fields = 1;
+            while (i + fields < requested_count && requested[i + fields].OldID == request.OldID) fields++;
+            std::fprintf(stderr, "swizzle: saved value %#llx announced by no object: %d field%s left null\n",
+                         static_cast<unsigned long long>(request.OldID), fields, fields == 1 ? "" : "s");
+        }
+    }
+    Empty(Requests);
+    Empty(Registrations);
+}
+
+void SwizzleManagerClass::Forget(void const* object, void const* from, unsigned size) {
+    for (int i = Registrations.Count() - 1; object != nullptr && i >= 0; --i) {
+        if (Registrations[i].Pointer == object) Registrations.Delete_Index(i);
+    }
+    auto const low = reinterpret_cast<uintptr_t>(from);
+    for (int i = Requests.Count() - 1; i >= 0; --i) {
+        auto const at = reinterpret_cast<uintptr_t>(Requests[i].Pointer);
+        if (at >= low && at - low < size) Requests.Delete_Index(i);
+    }
+}

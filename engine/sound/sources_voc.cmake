@@ -1,0 +1,2 @@
+# The sound list.
+list(APPEND AREA_SOURCES voc.cpp)

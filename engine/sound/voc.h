@@ -1,0 +1,24 @@
+// The sound list and its lookups by name; the sounds come with the sound INI.
+#pragma once
+
+#include "foundation/vector.h"
+
+#if TV2_EDITION_QM
+class VocEntry;
+// The sound list; a record's place is its sound index.
+extern DynamicVectorClass<VocEntry*> VocArray;
+#else
+class VocClass;
+extern DynamicVectorClass<VocClass*> Vocs;
+#endif
+
+class VocClass {
+public:
+    // The index of the first sound of that name (case ignored), -1 for none or a null name.
+    static int FindIndex(char const* name);
+    // The base edition's name of FindIndex.
+    static int From_Name(char const* name) { return FindIndex(name); }
+};
+
+// "<none>" for an index outside the list, else the sound's name.
+char const* Voc_Name(int index);

@@ -1,0 +1,2 @@
+# Stand-ins of the techno objects.
+list(APPEND AREA_SOURCES stand_ins.cpp)

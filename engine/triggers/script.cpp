@@ -1,0 +1,18 @@
+// Script types and their lookups.
+#include "triggers/script.h"
+
+#include "foundation/globals.h"
+
+GUID CLSID_ScriptTypeClass = {0x42F3A647, 0x0789, 0x11D2, {0xAC, 0xA5, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
+
+TYPE_CLASS_DEFINED(ScriptTypeClass, ScriptTypes, RTTI_SCRIPTTYPE, CLSID_ScriptTypeClass)
+
+ScriptTypeClass::ScriptTypeClass(char const* name) : AbstractTypeClass(name) {
+    Enter_Type_List(this, ScriptTypes);
+}
+
+ScriptTypeClass::ScriptTypeClass(NoInitClass const& noinit) : AbstractTypeClass(noinit) {}
+
+ScriptTypeClass::~ScriptTypeClass() {
+    Leave_Type_List(this, ScriptTypes, ScriptTypeClass_Names);
+}

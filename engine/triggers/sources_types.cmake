@@ -1,0 +1,2 @@
+# Team types, task forces and script types.
+list(APPEND AREA_SOURCES teamtype.cpp taskforc.cpp script.cpp)

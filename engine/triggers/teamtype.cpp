@@ -1,0 +1,18 @@
+// Team types and their lookups.
+#include "triggers/teamtype.h"
+
+#include "foundation/globals.h"
+
+GUID CLSID_TeamTypeClass = {0xD1DBA64E, 0x0778, 0x11D2, {0xAC, 0xA5, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
+
+TYPE_CLASS_DEFINED(TeamTypeClass, TeamTypes, RTTI_TEAMTYPE, CLSID_TeamTypeClass)
+
+TeamTypeClass::TeamTypeClass(char const* name) : AbstractTypeClass(name) {
+    Enter_Type_List(this, TeamTypes);
+}
+
+TeamTypeClass::TeamTypeClass(NoInitClass const& noinit) : AbstractTypeClass(noinit) {}
+
+TeamTypeClass::~TeamTypeClass() {
+    Leave_Type_List(this, TeamTypes, TeamTypeClass_Names);
+}

@@ -1,0 +1,26 @@
+// Infantry types and their lookups.
+#include "units/infatype.h"
+
+#include "files/hxini.h"
+#include "foundation/globals.h"
+
+GUID CLSID_InfantryTypeClass = {0xAE8B33D8, 0x061C, 0x11D2, {0xAC, 0xA4, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
+
+TYPE_CLASS_DEFINED(InfantryTypeClass, InfantryTypes, RTTI_INFANTRYTYPE, CLSID_InfantryTypeClass)
+
+InfantryTypeClass::InfantryTypeClass(char const* name) : AbstractTypeClass(name), IsCyborg(false) {
+    Enter_Type_List(this, InfantryTypes);
+}
+
+InfantryTypeClass::InfantryTypeClass(NoInitClass const& noinit) : AbstractTypeClass(noinit) {}
+
+InfantryTypeClass::~InfantryTypeClass() {
+    Leave_Type_List(this, InfantryTypes, InfantryTypeClass_Names);
+}
+
+bool InfantryTypeClass::Read_INI(HXINIClass& ini) {
+    IsCyborg = false;
+    if (!AbstractTypeClass::Read_INI(ini)) return false;
+    IsCyborg = ini.Get_Bool(IDName, "Cyborg", false);
+    return true;
+}

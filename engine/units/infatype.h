@@ -1,0 +1,20 @@
+// Infantry types, listed in [InfantryTypes].
+#pragma once
+
+#include "rules/typeclass.h"
+
+class InfantryTypeClass : public AbstractTypeClass {
+    TYPE_CLASS_DECLARED(InfantryTypeClass)
+
+public:
+    InfantryTypeClass(char const* name);
+    InfantryTypeClass(NoInitClass const& noinit);
+    ~InfantryTypeClass() override;
+
+    // The section, then "Cyborg": a cyborg survives its first kill.
+    bool Read_INI(HXINIClass& ini) override;
+
+    bool IsCyborg;
+};
+
+extern GUID CLSID_InfantryTypeClass;

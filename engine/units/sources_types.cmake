@@ -1,0 +1,2 @@
+# Vehicle, infantry and aircraft types.
+list(APPEND AREA_SOURCES unittype.cpp infatype.cpp airctype.cpp)

@@ -1,0 +1,17 @@
+// Stand-ins of vehicles, infantry and aircraft until those subsystems are built.
+#include "foundation/standin.h"
+#include "units/kamikaze.h"
+
+#if TV2_EDITION_QM
+Kamikaze KamikazeInstance;
+
+void Kamikaze::Remove(AbstractClass const*) {
+    STAND_IN("Kamikaze::Remove");
+}
+#else
+KamikazeClass Kamikazes;
+
+void KamikazeClass::Remove(AbstractClass const*) {
+    STAND_IN("KamikazeClass::Remove");
+}
+#endif

@@ -1,0 +1,311 @@
+#!/usr/bin/env python3
+"""Checks tv2_demodata's output with python3's own readers: the same bytes from another working
+folder, time zone and locale; the recording's layout (struct); every INI file, loose or inside an
+archive, through configparser, with the digests recomputed; the archives' indexes and digests; and
+the refusal of a folder the generator did not write.
+
+usage: demo_check.py TV2_DEMODATA
+"""
+import base64
+import configparser
+import hashlib
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+FAILURES = []
+
+
+def check(condition, what):
+    if not condition:
+        FAILURES.append(what)
+
+
+def mix_id(name):
+    """The id an archive keeps for a name: CRC-32 of the upper-cased name, a last partial word
+    padded with its length and then its own first byte."""
+    data = name.upper().encode()
+    whole = len(data) // 4 * 4
+    tail = data[whole:]
+    if tail:
+        tail = tail + bytes([len(tail)]) + bytes([tail[0]]) * (3 - len(tail))
+    value = zlib.crc32(data[:whole] + tail)
+    return value - (1 << 32) if value >= 1 << 31 else value
+
+
+def read_mix(data, where):
+    """Entries by id of an archive in the flagged form with an unenciphered index."""
+    zero, flags = struct.unpack_from("<HH", data, 0)
+    check(zero == 0 and flags in (0, 1), f"{where}: flagged form, index not enciphered")
+    count, body = struct.unpack_from("<HI", data, 4)
+    start = 10 + 12 * count
+    entries = {}
+    last = None
+    for i in range(count):
+        ident, offset, length = struct.unpack_from("<iII", data, 10 + 12 * i)
+        check(last is None or last <= ident, f"{where}: index sorted by id")
+        last = ident
+        check(offset + length <= body, f"{where}: entry inside the body")
+        entries[ident] = data[start + offset:start + offset + length]
+    if flags & 1:
+        check(len(data) == start + body + 20, f"{where}: size is index, body and digest")
+        check(data[start + body:] == hashlib.sha1(data[start:start + body]).digest(), f"{where}: body digest")
+    else:
+        check(len(data) == start + body, f"{where}: size is index and body")
+    return entries
+
+
+def run(tool, out, cwd, tz, extra=()):
+    env = dict(os.environ)
+    env.update({"TZ": tz, "LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"})
+    return subprocess.run([tool, out, *extra], cwd=cwd, env=env, capture_output=True, text=True)
+
+
+def tree(root):
+    """SHA-256 of every file below root, by relative path."""
+    digests = {}
+    for folder, _, files in os.walk(root):
+        for name in files:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                digests[os.path.relpath(path, root)] = hashlib.sha256(f.read()).hexdigest()
+    return digests
+
+
+def ini_text(data):
+    return data.decode("ascii")
+
+
+def parse_ini(text, where):
+    parser = configparser.ConfigParser(interpolation=None, strict=True)
+    parser.optionxform = str
+    try:
+        parser.read_string(text)
+    except configparser.Error as error:
+        FAILURES.append(f"{where}: configparser: {error}")
+        return None
+    return parser
+
+
+def check_digest(text, parser, where):
+    check(parser.has_section("Digest"), f"{where}: has [Digest]")
+    if not parser.has_section("Digest"):
+        return
+    check(parser.sections()[-1] == "Digest", f"{where}: [Digest] last")
+    body = text[: text.rfind("[Digest]")]
+    body = body[:-2] if body.endswith("\r\n\r\n") else body
+    # The reader keeps no section without entries: the digest covers the text it writes back.
+    kept = parse_ini(body, where)
+    written = "\r\n".join(
+        "[" + s + "]\r\n" + "".join(f"{k}={v}\r\n" for k, v in kept.items(s)) for s in kept.sections() if kept.items(s)
+    )
+    stored = base64.b64decode("".join(parser.get("Digest", k) for k in parser.options("Digest")))
+    check(stored == hashlib.sha1(written.encode()).digest(), f"{where}: [Digest] is the SHA-1 of its text")
+
+
+def check_edition(folder, edition):
+    qm = edition == "qm"
+    md = "MD" if qm else ""
+    loose = {name: open(os.path.join(folder, name), "rb").read() for name in os.listdir(folder)}
+    expected = {f"TV2{md}.INI", "RECORD.BIN", f"RULES{md}.INI", "tv2md.csf" if qm else "tv2.csf",
+                f"EXPAND{md}01.MIX", f"EXPAND{md}02.MIX", f"TV2{md}.MIX", f"CACHE{md}.MIX", f"LOCAL{md}.MIX",
+                "VANQUEL.MIX", "CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", f"MAPS{md}01.MIX",
+                "MOVMD01.MIX" if qm else "MOVIES01.MIX", "HEATH.MIX", "HEA.MIX", "ISOHEA.MIX",
+                "tv2_demodata.manifest"}
+    if qm:
+        expected.add("TV2.MIX")
+    check(set(loose) == expected, f"{edition}: loose files {sorted(set(loose) ^ expected)}")
+
+    # Every archive, nested ones included, and every INI file inside them.
+    names = {}  # entry name -> (archive, bytes)
+    known = ["UNITSNO.PAL", "TEMPERAT.PAL", "WAYPOINT.PAL", "ANIM.PAL", "PALETTE.PAL", "CAMEO.PAL", "MOUSEPAL.PAL",
+             f"GLS{md}.PAL", f"GLSS{md}.SHP", f"GLSL{md}.SHP", "voxels.vpl", "MOUSE.SHA" if qm else "MOUSE.SHP",
+             "VANQMD.MIX", "CAMEOMD.MIX", "DPOD.VXL", "DPOD.HVA", "PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP",
+             "TALKBUBL.SHP", f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI", f"UI{md}.INI",
+             f"BATTLE{md}.INI", f"MISSION{md}.INI", f"ART{md}.INI", f"AI{md}.INI", "LANGRULE.INI", "DEMO20.MAP",
+             "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL"]
+    by_id = {mix_id(n): n for n in known}
+    archives = [(n, loose[n]) for n in sorted(loose) if n.endswith(".MIX")]
+    contents = {}
+    while archives:
+        name, data = archives.pop()
+        entries = read_mix(data, f"{edition}/{name}")
+        contents[name] = set()
+        for ident, entry in entries.items():
+            check(ident in by_id, f"{edition}/{name}: entry {ident:#x} has a known name")
+            entry_name = by_id.get(ident, hex(ident))
+            contents[name].add(entry_name)
+            names.setdefault(entry_name, (name, entry))
+            if entry_name.endswith(".MIX"):
+                archives.append((entry_name, entry))
+
+    game = f"TV2{md}.MIX"
+    check(contents[game] >= {"TEMPERAT.PAL", "voxels.vpl", f"GLSL{md}.SHP"}, f"{edition}: {game} contents")
+    check(("VANQMD.MIX" in contents[game]) == qm and ("CAMEOMD.MIX" in contents[game]) == qm,
+          f"{edition}: nested type archives")
+    check(contents["VANQUEL.MIX"] == {"DPOD.VXL", "DPOD.HVA", "PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP", "TALKBUBL.SHP"},
+          f"{edition}: VANQUEL.MIX contents")
+    for empty in ["CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", "MOVMD01.MIX" if qm else "MOVIES01.MIX",
+                  "ISOHEA.MIX"] + (["VANQMD.MIX", "CAMEOMD.MIX"] if qm else []):
+        check(contents[empty] == set(), f"{edition}: {empty} is empty")
+    check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP"}, f"{edition}: maps archive")
+    if qm:
+        check(contents["TV2.MIX"] == {"TEMPERAT.PAL"}, f"{edition}: TV2.MIX holds the second palette")
+        other = read_mix(loose["TV2.MIX"], "TV2.MIX")[mix_id("TEMPERAT.PAL")]
+        check(other != names["TEMPERAT.PAL"][1], f"{edition}: the two TEMPERAT.PAL differ")
+    one = read_mix(loose[f"EXPAND{md}01.MIX"], "1")[mix_id("DEMOEXP.TXT")]
+    two = read_mix(loose[f"EXPAND{md}02.MIX"], "2")[mix_id("DEMOEXP.TXT")]
+    check(one != two, f"{edition}: the expansion packs' file differs")
+
+    # Palettes: 768 bytes of 0 to 63; the loading picture's colour.
+    for pal in ["UNITSNO.PAL", "TEMPERAT.PAL", "WAYPOINT.PAL", "ANIM.PAL", "PALETTE.PAL", "CAMEO.PAL", "MOUSEPAL.PAL",
+                f"GLS{md}.PAL"]:
+        data = names[pal][1]
+        check(len(data) == 768 and max(data) <= 63, f"{edition}/{pal}: 768 bytes of 0 to 63")
+    for shp, size in ((f"GLSS{md}.SHP", (320, 200)), (f"GLSL{md}.SHP", (400, 300))):
+        data = names[shp][1]
+        _, width, height, frames = struct.unpack_from("<hhhh", data, 0)
+        check((width, height, frames) == (*size, 1), f"{edition}/{shp}: one {size} frame")
+        offset = struct.unpack_from("<I", data, 8 + 20)[0]
+        pixels = data[offset:offset + size[0] * size[1]]
+        check(len(set(pixels)) == 1, f"{edition}/{shp}: one palette index")
+        index = pixels[0]
+        colour = tuple(names[f"GLS{md}.PAL"][1][3 * index:3 * index + 3])
+        check(colour == ((63, 32, 0) if qm else (0, 40, 63)), f"{edition}/{shp}: colour {colour}")
+
+    # Every INI file reads with configparser; the digests hold.
+    inis = {n: d for n, d in loose.items() if n.endswith(".INI")}
+    inis.update({n: v[1] for n, v in names.items() if n.endswith(".INI") or n.endswith(".MAP")})
+    parsed = {}
+    for name, data in sorted(inis.items()):
+        text = ini_text(data)
+        parser = parse_ini(text, f"{edition}/{name}")
+        if parser is None:
+            continue
+        parsed[name] = parser
+        check(text.endswith("\r\n") and "\n" not in text.replace("\r\n", ""), f"{edition}/{name}: CR LF lines")
+        if name in ("LANGRULE.INI", "DEMO20.MAP", f"AI{md}.INI"):
+            check_digest(text, parser, f"{edition}/{name}")
+        else:
+            check(not parser.has_section("Digest"), f"{edition}/{name}: no [Digest]")
+    battle = parsed[f"BATTLE{md}.INI"]
+    check(battle.get("Battles", "1") == "DEMO", f"{edition}: [Battles] 1=DEMO")
+    check(battle.get("DEMO", "Scenario") == "DEMO20.MAP", f"{edition}: [DEMO] Scenario")
+    check(battle.has_option("DEMO", "Description"), f"{edition}: [DEMO] Description")
+    mission = parsed[f"MISSION{md}.INI"]
+    check(mission.has_option("DEMO20.MAP", "UIName") and mission.has_option("DEMO20.MAP", "Briefing"),
+          f"{edition}: mission texts")
+    demo = parsed["DEMO20.MAP"]
+    check(demo.get("Basic", "Player") == "DemoHouse" and demo.get("Basic", "NewINIFormat") == "4", f"{edition}: [Basic]")
+    check(demo.has_option("Basic", "Name"), f"{edition}: [Basic] Name")
+    check(len(demo.options("SpecialFlags")) == 13 and
+          all(demo.get("SpecialFlags", k) == "no" for k in demo.options("SpecialFlags")), f"{edition}: flags off")
+    check(demo.get("Waypoints", "0") == "20020", f"{edition}: waypoint 0")
+    check(demo.get("Houses", "0") == "DemoHouse" and demo.get("DemoHouse", "Credits") == "5000", f"{edition}: houses")
+    check(not demo.has_section("Lighting"), f"{edition}: no [Lighting]")
+    check(demo.get("Map", "Size") == "0,0,20,20" and demo.get("Map", "LocalSize") == "1,1,18,18", f"{edition}: [Map]")
+    check(demo.options("IsoMapPack5") == ["1", "2", "3", "4"], f"{edition}: the packed ground's four entries")
+    rules = parsed[f"RULES{md}.INI"]
+    check(all(rules.has_section(s) for s in ("Colors", "Countries", "Sides", "Maximums")), f"{edition}: rules")
+    for single in (f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI"):
+        lists = [s for s in parsed[single].sections() if s in ("SoundList", "DialogList", "Themes")]
+        check(len(lists) == 1 and len(parsed[single].options(lists[0])) == 1, f"{edition}/{single}: one entry")
+
+    # The string file: its header and the labels it holds.
+    csf = loose["tv2md.csf" if qm else "tv2.csf"]
+    magic, version, labels, values = struct.unpack_from("<4sIII", csf, 0)
+    check(magic == b" FSC" and version == 3 and labels == values and labels > 20, f"{edition}: string file header")
+
+    check_recording(loose["RECORD.BIN"], qm, 300, 0x1234, edition)
+
+
+def check_recording(data, qm, frames, seed, where):
+    options = 176 if qm else 164
+    head = 280 + options + 8
+    check(head == (464 if qm else 452), f"{where}: header size")
+    check(len(data) == head + 28 * frames, f"{where}: RECORD.BIN is {len(data)} bytes")
+    build, seed_read, number = struct.unpack_from("<iIi", data, 0)
+    check((build, seed_read, number) == (10, seed, 1), f"{where}: BuildLevel, Seed, ScenarioNumber")
+    check(data[12:272] == b"DEMO20.MAP".ljust(260, b"\0"), f"{where}: FileName")
+    whom, special = struct.unpack_from("<iI", data, 272)
+    check((whom, special) == (0, 0x8088), f"{where}: Whom, Special")
+    o = 280
+    # The settings record at Windows 32-bit alignment.
+    fields = {"GameSpeed": (0, "<i", 0), "Difficulty": (4, "<i", 1), "ScrollRate": (16 if qm else 12, "<i", 3),
+              "ScreenWidth": (36 if qm else 32, "<i", 800 if qm else 640),
+              "ScreenHeight": (40 if qm else 36, "<i", 600 if qm else 480),
+              "SoundVolume": (56 if qm else 44, "<f", struct.unpack("<f", struct.pack("<f", 0.7))[0]),
+              "VoiceVolume": (60 if qm else 48, "<f", struct.unpack("<f", struct.pack("<f", 0.7 if qm else 1.0))[0]),
+              "SoundLatency": (72 if qm else 60, "<H", 9), "Socket": (74 if qm else 62, "<H", 0xFFFF),
+              "SovietMovieLevel": (76 if qm else 64, "<i", -1)}
+    if qm:
+        fields.update({"CampDifficulty": (8, "<i", 0), "MenuWidth": (44, "<i", 800), "MenuHeight": (48, "<i", 600)})
+    for field, (at, form, value) in fields.items():
+        check(struct.unpack_from(form, data, o + at)[0] == value, f"{where}: {field} at {280 + at}")
+    dest = 88 if qm else 76
+    check(data[o + dest:o + dest + 64] == bytes(64), f"{where}: DestNet empty")
+    keys = struct.unpack_from("<6i", data, o + dest + 64)
+    check(keys == (0x12, 0x12, 0x11, 0x11, 0x10, 0x10), f"{where}: modifier keys at {280 + dest + 64}")
+    check(dest + 64 + 24 == options, f"{where}: the record ends after the keys")
+    check(data[o + options:head] == bytes(8), f"{where}: 8 zero bytes after the record")
+    check(data[head:] == bytes(28 * frames), f"{where}: every frame record zero")
+
+
+def main():
+    tool = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
+        first = run(tool, os.path.join(a, "demo"), a, "UTC")
+        check(first.returncode == 0 and first.stderr == "", f"first run: {first.returncode} {first.stderr}")
+        # Another working folder, a relative output path, another time zone and locale.
+        second = run(tool, "demo", b, "NZST-12:45NZDT", ())
+        check(second.returncode == 0, f"second run: {second.returncode} {second.stderr}")
+        one, two = tree(os.path.join(a, "demo")), tree(os.path.join(b, "demo"))
+        check(one == two and len(one) > 30, "two runs give identical trees")
+        # Its own earlier output is written again, to the same bytes.
+        again = run(tool, os.path.join(a, "demo"), b, "Asia/Kolkata")
+        check(again.returncode == 0 and tree(os.path.join(a, "demo")) == one, "a run over its own output")
+        for edition in ("tv2", "qm"):
+            check_edition(os.path.join(a, "demo", edition), edition)
+
+        # A shorter recording and another seed.
+        short = run(tool, os.path.join(a, "short"), a, "UTC", ("--frames", "3", "--seed", "4661"))
+        check(short.returncode == 0, f"--frames 3: {short.stderr}")
+        for edition, qm in (("tv2", False), ("qm", True)):
+            data = open(os.path.join(a, "short", edition, "RECORD.BIN"), "rb").read()
+            check(len(data) == (464 if qm else 452) + 84, f"{edition}: --frames 3 size {len(data)}")
+            check_recording(data, qm, 3, 4661, f"{edition} --frames 3")
+
+        # Folders it did not write are refused with one line and left as they were.
+        foreign = os.path.join(b, "foreign")
+        os.makedirs(os.path.join(foreign, "qm"))
+        with open(os.path.join(foreign, "qm", "save.sav"), "w") as f:
+            f.write("mine")
+        with open(os.path.join(b, "demo", "tv2", "note.txt"), "w") as f:
+            f.write("mine")
+        os.makedirs(os.path.join(b, "other", "maps"))
+        for out in (foreign, os.path.join(b, "demo"), os.path.join(b, "other")):
+            before = tree(out)
+            refused = run(tool, out, b, "UTC")
+            check(refused.returncode == 1, f"refusal of {out}: status {refused.returncode}")
+            check(refused.stderr.count("\n") == 1 and refused.stderr.startswith("tv2_demodata: "),
+                  f"refusal of {out}: one line, not {refused.stderr!r}")
+            check(tree(out) == before, f"refusal of {out}: nothing changed")
+        for bad in (("--frames",), ("--seed", "x"), ("--frames", "-1"), ("a", "b")):
+            result = run(tool, os.path.join(b, "bad"), b, "UTC", bad)
+            check(result.returncode == 64 and not os.path.exists(os.path.join(b, "bad")), f"arguments {bad}")
+    return report("demo_check", FAILURES)
+
+
+def report(program, failures):
+    """Prints the failures; the status the test ends with."""
+    for failure in failures:
+        print("FAIL:", failure)
+    print(f"{program}: {len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,32 @@
+// The map tables the map tests start from.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "display/mouse.h"
+#include "foundation/point.h"
+#include "triggers/tag.h"
+
+namespace tv2test {
+
+// A fresh table holding a W x H map, as a scenario's reader leaves it.
+inline void Make_Map(int width, int height) {
+    if (Map.Cells.Length() == 0) Map.One_Time();
+    Map.Free_Cells();
+    Map.Init_Clear();
+    testing::internal::CaptureStderr(); // the zone steps say once that they are not built
+    Map.Set_Map_Dimensions(TRect<int>(0, 0, width, height));
+    testing::internal::GetCapturedStderr();
+}
+
+// A tag the map can carry; the real tags come with the triggers.
+class TestTag : public TagClass {
+public:
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
+    RTTIType Fetch_RTTI() const override { return RTTI_TAG; }
+    int Fetch_Object_Size() const override { return sizeof(TestTag); }
+};
+
+} // namespace tv2test

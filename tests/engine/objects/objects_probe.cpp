@@ -1,0 +1,111 @@
+// tv2_objects_probe_<edition>: answers questions about the object roots, one line per command,
+// the answers separated by blanks. Each argument is one command with its words; without
+// arguments the commands are read from the standard input, one a line.
+//   ids                    the numbers of two things made without a scenario, then of three
+//                          made after Clear_Scenario
+//   waypoint-name N...     the waypoint names of the numbers
+//   waypoint-from NAME...  the waypoint numbers of the names
+//   target-cell X Y        the packed value and kind of a cell's target
+//   target-coord X Y Z     the same of a coordinate's (base edition)
+//   mission-from NAME      the mission of a name, which may hold blanks
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/scenario.h"
+#include "objects/mission.h"
+#include "objects/target.h"
+#include "objects/waypoint.h"
+#include "tests/engine/objects/saved_things.h"
+
+namespace {
+
+std::string Ids() {
+    delete Scen;
+    Scen = nullptr;
+    std::string out;
+    for (int i = 0; i < 2; i++) out += std::to_string(TestThing().ID) + " ";
+    Scen = new ScenarioClass;
+    Clear_Scenario();
+    for (int i = 0; i < 3; i++) out += std::to_string(TestThing().ID) + (i < 2 ? " " : "");
+    return out;
+}
+
+std::string Target(TargetClass const& target) {
+    return std::to_string(target.Value) + " " + std::to_string(int(target.Kind));
+}
+
+// One command's answer; false for a command that is not one.
+bool Answer(std::vector<std::string> const& words, std::string& out) {
+    if (words.empty()) return false;
+    std::string const& command = words[0];
+    const size_t count = words.size() - 1;
+    if (command == "ids" && count == 0) {
+        out = Ids();
+        return true;
+    }
+    if (command == "waypoint-name") {
+        for (size_t i = 1; i < words.size(); i++) {
+            out += Waypoint_To_Name(std::atoi(words[i].c_str()));
+            if (i + 1 < words.size()) out += " ";
+        }
+        return true;
+    }
+    if (command == "waypoint-from") {
+        for (size_t i = 1; i < words.size(); i++) {
+            out += std::to_string(Waypoint_From_Name(words[i].c_str()));
+            if (i + 1 < words.size()) out += " ";
+        }
+        return true;
+    }
+    if (command == "target-cell" && count == 2) {
+        out =
+            Target(TargetClass(Cell(short(std::atoi(words[1].c_str())), short(std::atoi(words[2].c_str())))));
+        return true;
+    }
+#if !TV2_EDITION_QM
+    if (command == "target-coord" && count == 3) {
+        out = Target(TargetClass(
+            Coord(std::atoi(words[1].c_str()), std::atoi(words[2].c_str()), std::atoi(words[3].c_str()))));
+        return true;
+    }
+#endif
+    if (command == "mission-from" && count >= 1) {
+        std::string name = words[1];
+        for (size_t i = 2; i < words.size(); i++) name += " " + words[i];
+        out = std::to_string(int(MissionClass::Mission_From_Name(name.c_str())));
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string> Words(std::string const& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> commands;
+    for (int i = 1; i < argc; i++) commands.push_back(argv[i]);
+    if (argc == 1) {
+        for (std::string line; std::getline(std::cin, line);) commands.push_back(line);
+    }
+    int status = 0;
+    for (std::string const& command : commands) {
+        std::string out;
+        if (!Answer(Words(command), out)) {
+            std::printf("error: not a command of the %s edition: %s\n", TV2_EDITION_WORD, command.c_str());
+            status = 2;
+            continue;
+        }
+        std::printf("%s\n", out.c_str());
+    }
+    return status;
+}

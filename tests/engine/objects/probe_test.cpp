@@ -1,0 +1,45 @@
+// The object probe's answers, one line per command.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/child_process.h"
+
+namespace {
+
+// The probe's standard output alone: the engine writes notes of its own to the error stream.
+tv2test::ChildResult Probe(std::vector<std::string> const& commands, std::string const& input = "") {
+    std::string line = input.empty() ? "" : "printf '" + input + "' | ";
+    line += std::string("'") + OBJECTS_PROBE_PROGRAM + "'";
+    for (std::string const& command : commands) line += " '" + command + "'";
+    return tv2test::run_child({"/bin/sh", "-c", line + " 2>/dev/null"});
+}
+
+} // namespace
+
+TEST(ObjectsProbe, AnswersOneLinePerCommand) {
+    auto run =
+        Probe({"ids", "waypoint-name 0 25 26 27 51 52 701", "waypoint-from A Z AA AB AZ BA ZZ ab B7 7A",
+               "target-cell 7 3", "target-cell 0 0", "mission-from area guard", "mission-from Nothing"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "0 0 1000001 1000002 1000003\n"
+                          "A Z AA AB AZ BA ZZ\n"
+                          "0 25 26 27 51 52 701 27 1 -1\n"
+                          "3007 11\n"
+                          "0 0\n"
+                          "11\n"
+                          "-1\n");
+}
+
+TEST(ObjectsProbe, ReadsCommandsFromItsInput) {
+    auto run = Probe({}, "ids\\ntarget-coord 1800 900 0\\n");
+#if TV2_EDITION_QM
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "0 0 1000001 1000002 1000003\n"
+                          "error: not a command of the qm edition: target-coord 1800 900 0\n");
+#else
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "0 0 1000001 1000002 1000003\n3007 11\n");
+#endif
+}

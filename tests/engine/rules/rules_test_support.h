@@ -1,0 +1,66 @@
+// What the rules suites share: INI objects from generated texts and a fresh rules world per test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files/hxini.h"
+#include "files/pipe.h"
+#include "files/straw.h"
+#include "rules/rules.h"
+#include "winport/core/paths.h"
+#include "tests/engine/rules/rules_world.h"
+#include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/rules_texts.h"
+
+inline void Load_Rules_Text(HXINIClass& ini, std::string const& text) {
+    ini.Clear();
+    BufferStraw straw(text.data(), int(text.size()));
+    ini.Load(straw, false);
+}
+
+inline void Load_Rules_Text(HXINIClass& ini, fixtures::RulesIni const& text) {
+    Load_Rules_Text(ini, text.text());
+}
+
+// Collects what an INI object writes.
+struct TextPipe : Pipe {
+    int Put(void const* source, int length) override {
+        text.append(static_cast<char const*>(source), size_t(length));
+        return length;
+    }
+    std::string text;
+};
+
+inline std::string Saved_Text(INIClass const& ini) {
+    TextPipe out;
+    ini.Save(out);
+    return out.text;
+}
+
+// Writes a file of the game folder; the folder listings are forgotten, as a file written behind
+// the game's back is otherwise seen only when the listing cache next looks.
+inline std::string Data_File(tv2test::GameTree const& tree, std::string const& name,
+                             std::string const& text) {
+    std::string const path = tree.data_file(name, text);
+    tv2port::paths_testing::forget_listings();
+    return path;
+}
+
+inline bool Expansion_Edition() {
+#if TV2_EDITION_QM
+    return true;
+#else
+    return false;
+#endif
+}
+
+// Every test starts with an empty world and a freshly built rules object, and leaves nothing.
+struct RulesWorld : ::testing::Test {
+    void SetUp() override {
+        Clear_Rules_World();
+        Rule = new RulesClass;
+    }
+    void TearDown() override { Clear_Rules_World(); }
+};

@@ -1,0 +1,144 @@
+// The swizzle manager: queued fields, announced objects, the matching and its reports.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "com/app.h"
+#include "save/swizzle.h"
+#include "winerror.h"
+
+class Swizzling : public ::testing::Test {
+protected:
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+    static void Clear() {
+        Swizzler.Requests.Clear();
+        Swizzler.Registrations.Clear();
+    }
+};
+
+namespace {
+
+void* As_Id(uintptr_t value) {
+    return reinterpret_cast<void*>(value);
+}
+
+} // namespace
+
+TEST_F(Swizzling, TheManagerIsTheApplicationsOwn) {
+    ASSERT_NE(ApplicationLinks.Swizzle_Manager, nullptr);
+    EXPECT_EQ(ApplicationLinks.Swizzle_Manager(), static_cast<IUnknown*>(&Swizzler));
+}
+
+TEST_F(Swizzling, InterfaceAnswers) {
+    void* out = nullptr;
+    EXPECT_EQ(Swizzler.QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+    ASSERT_EQ(Swizzler.QueryInterface(IID_IUnknown, &out), S_OK);
+    EXPECT_EQ(out, static_cast<void*>(static_cast<ISwizzle*>(&Swizzler)));
+    out = &out;
+    EXPECT_EQ(Swizzler.QueryInterface(IID_IPersistStream, &out), E_NOINTERFACE);
+    EXPECT_EQ(out, static_cast<void*>(&out)) << "left as it was";
+    EXPECT_EQ(Swizzler.AddRef(), 1u);
+    EXPECT_EQ(Swizzler.Release(), 1u);
+
+    int object = 0;
+    LONGLONG id = 0;
+    EXPECT_EQ(Swizzler.Fetch_Swizzle_ID(nullptr, &id), E_POINTER);
+    EXPECT_EQ(Swizzler.Fetch_Swizzle_ID(&object, nullptr), E_POINTER);
+    ASSERT_EQ(Swizzler.Fetch_Swizzle_ID(&object, &id), S_OK);
+    EXPECT_EQ(id, LONGLONG(reinterpret_cast<uintptr_t>(&object)));
+    LONG size = 0;
+    EXPECT_EQ(Swizzler.Get_Save_Size(nullptr), E_POINTER);
+    ASSERT_EQ(Swizzler.Get_Save_Size(&size), S_OK);
+    EXPECT_EQ(size, 4);
+    EXPECT_EQ(Swizzler.Save_Interface(nullptr, nullptr), E_NOTIMPL);
+    EXPECT_EQ(Swizzler.Load_Interface(nullptr, IID_IUnknown, nullptr), E_NOTIMPL);
+}
+
+TEST_F(Swizzling, ANullFieldQueuesNothing) {
+    void* field = nullptr;
+    EXPECT_EQ(Swizzler.Swizzle(nullptr), E_POINTER);
+    EXPECT_EQ(Swizzler.Swizzle(&field), S_OK);
+    EXPECT_EQ(field, nullptr);
+    EXPECT_EQ(Swizzler.Requests.Count(), 0);
+}
+
+TEST_F(Swizzling, EveryFieldOfOneValueGetsTheObject) {
+    int object = 0;
+    void* fields[3] = {As_Id(0x1234), As_Id(0x1234), As_Id(0x1234)};
+    for (void*& field : fields) {
+        ASSERT_EQ(Swizzler.Swizzle(&field), S_OK);
+        EXPECT_EQ(field, nullptr) << "null until the matching";
+    }
+    Swizzler.Here_I_Am(0x1234, &object);
+    Swizzler.Process_Tables();
+    for (void* field : fields) EXPECT_EQ(field, &object);
+    EXPECT_EQ(Swizzler.Requests.Count(), 0);
+    EXPECT_EQ(Swizzler.Registrations.Count(), 0);
+}
+
+TEST_F(Swizzling, AnUnannouncedValueIsLoggedOnceAndLeftNull) {
+    int object = 0;
+    void* lost[2] = {As_Id(0x99), As_Id(0x99)};
+    void* found = As_Id(0x50);
+    Swizzler.Swizzle(&lost[0]);
+    Swizzler.Swizzle(&found);
+    Swizzler.Swizzle(&lost[1]);
+    Swizzler.Here_I_Am(0x50, &object);
+    testing::internal::CaptureStderr();
+    Swizzler.Process_Tables();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "swizzle: saved value 0x99 announced by no object: 2 fields left null\n");
+    EXPECT_EQ(lost[0], nullptr);
+    EXPECT_EQ(lost[1], nullptr);
+    EXPECT_EQ(found, &object);
+}
+
+TEST_F(Swizzling, RegistrationsWaitForRequests) {
+    int object = 0;
+    Swizzler.Here_I_Am(0x70, &object);
+    Swizzler.Process_Tables();
+    EXPECT_EQ(Swizzler.Registrations.Count(), 1);
+    void* field = As_Id(0x70);
+    Swizzler.Swizzle(&field);
+    EXPECT_EQ(Swizzler.Reset(), S_OK);
+    EXPECT_EQ(field, &object);
+}
+
+TEST_F(Swizzling, ValuesAboveTheSignedTopSortFirstAndStillMatch) {
+    int high = 0, low = 0;
+    void* fields[2] = {As_Id(uintptr_t(0x8000000000000010ull)), As_Id(0x10)};
+    Swizzler.Swizzle(&fields[1]);
+    Swizzler.Swizzle(&fields[0]);
+    Swizzler.Here_I_Am(0x10, &low);
+    Swizzler.Here_I_Am(LONGLONG(0x8000000000000010ull), &high);
+    Swizzler.Process_Tables();
+    EXPECT_EQ(fields[0], &high);
+    EXPECT_EQ(fields[1], &low);
+}
+
+TEST_F(Swizzling, ARepeatedAnnouncementIsLoggedAndTheFirstKept) {
+    int first = 0, second = 0, third = 0;
+    Swizzler.Here_I_Am(0x44, &first);
+    Swizzler.Here_I_Am(0x44, &second);
+    Swizzler.Here_I_Am(0x44, &third);
+    void* field = As_Id(0x44);
+    Swizzler.Swizzle(&field);
+    testing::internal::CaptureStderr();
+    Swizzler.Process_Tables();
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "swizzle: saved value 0x44 announced again by %p: %p holds it\n",
+                  static_cast<void*>(&second), static_cast<void*>(&first));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+    EXPECT_EQ(field, &first);
+}
+
+TEST_F(Swizzling, TypedFieldsQueueToo) {
+    int object = 0;
+    int* field = reinterpret_cast<int*>(As_Id(0x88));
+    ASSERT_EQ(Swizzle_Field(field), S_OK);
+    EXPECT_EQ(field, nullptr);
+    Swizzler.Here_I_Am(0x88, &object);
+    Swizzler.Process_Tables();
+    EXPECT_EQ(field, &object);
+}

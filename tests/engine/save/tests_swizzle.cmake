@@ -1,0 +1,2 @@
+# The swizzle manager of loads.
+list(APPEND TEST_SOURCES swizzle_test.cpp)

@@ -1,0 +1,63 @@
+// A cell's saved record from a saved game: loaded into a sized map, its pointers fixed up, the
+// cell freed again whether the map took it or not.
+#include <cstdlib>
+#include <cstring>
+
+#include "display/mouse.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "save/swizzle.h"
+#include "tests/fixtures/memory_stream.h"
+#include "tests/fuzz/fuzz_target.h"
+
+namespace {
+
+void Make_Map() {
+    static bool const made = [] {
+        Map.One_Time();
+        std::atexit([] { Map.Free_Cells(); }); // the cells outlive every input
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 50, 50), false, 0, false);
+        return true;
+    }();
+    (void)made;
+}
+
+std::vector<uint8_t> Saved_Cell(Cell position, int fog_entries) {
+    Make_Map();
+    CellClass& cell = Map[position];
+    cell.IsoTileTypeIndex = 40;
+    cell.Level = 2;
+    cell.OverlayTypeIndex = 179;
+    if (fog_entries >= 0) {
+        cell.FoggedObjects = new DynamicVectorClass<FoggedObjectClass*>();
+        for (int i = 0; i < fog_entries; ++i) {
+            cell.FoggedObjects->Add(reinterpret_cast<FoggedObjectClass*>(uintptr_t(0x1000 * (i + 1))));
+        }
+    }
+    tv2test::MemoryStream stream;
+    cell.Save(&stream, FALSE);
+    delete cell.FoggedObjects;
+    cell.FoggedObjects = nullptr;
+    return stream.bytes();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Make_Map();
+    tv2test::MemoryStream stream(std::vector<unsigned char>(data, data + size));
+    auto* cell = new CellClass(NoInitClass());
+    if (FAILED(cell->Load(&stream))) {
+        delete cell;
+    } else if (&Map[cell->CellID] != cell) {
+        std::abort(); // a loaded cell always lands in its own slot
+    }
+    // Whatever the record named is fixed up to null; the map keeps the cell it took.
+    Swizzler.Process_Tables();
+    Swizzler.Reset();
+    return 0;
+}
+
+FuzzSeeds tv2_fuzz_seeds() {
+    return {Saved_Cell(Cell(25, 30), -1), Saved_Cell(Cell(26, 30), 0), Saved_Cell(Cell(27, 30), 3)};
+}

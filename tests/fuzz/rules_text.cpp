@@ -1,0 +1,121 @@
+// Rules and art texts from outside (the player's files, mods, scenarios): reading them into the
+// rules object must stay inside its buffers, every type must be found again by its name, and
+// resetting the rules must leave no reference to a deleted type.
+#include <string>
+
+#include "files/hxini.h"
+#include "files/straw.h"
+#include "buildings/builtype.h"
+#include "combat/warhead.h"
+#include "combat/weapon.h"
+#include "effects/animtype.h"
+#include "foundation/globals.h"
+#include "houses/houstype.h"
+#include "houses/side.h"
+#include "units/infatype.h"
+#include "units/unittype.h"
+#include "rules/rules.h"
+#include "tests/engine/rules/rules_world.h"
+#include "tests/fixtures/rules_texts.h"
+#include "tests/fuzz/fuzz_target.h"
+
+namespace {
+
+void Load_Text(HXINIClass& ini, std::string const& text, bool with_digest) {
+    ini.Clear();
+    if (text.empty()) return;
+    BufferStraw straw(text.data(), int(text.size()));
+    ini.Load(straw, with_digest);
+}
+
+template <class T> void Check_Names(DynamicVectorClass<T*> const& list) {
+    for (int i = 0; i < list.Count(); ++i) {
+        T* type = list[i];
+        if (type == nullptr || type->IDName[0] == '\0') __builtin_trap();
+        // Names are made once each, so every record is found by its own.
+        if (T::From_Name(type->IDName) != i) __builtin_trap();
+    }
+}
+
+void Check_World() {
+    Check_Names(BuildingTypes);
+    Check_Names(UnitTypes);
+    Check_Names(InfantryTypes);
+    Check_Names(Warheads);
+    Check_Names(Weapons);
+    Check_Names(AnimTypes);
+    for (int i = 0; i < HouseTypes.Count(); ++i) {
+        int const side = HouseTypes[i]->Side;
+        if (side < -1 || side >= Sides.Count()) __builtin_trap();
+    }
+    for (int s = 0; s < Sides.Count(); ++s) {
+        for (int i = 0; i < Sides[s]->Houses.Count(); ++i) {
+            int const house = Sides[s]->Houses[i];
+            if (house < HOUSE_RANDOM || house >= HouseTypes.Count()) __builtin_trap();
+        }
+    }
+}
+
+void Check_No_Types_Held() {
+    for (RulesMember const& row : RulesClass::Members()) {
+        if (row.Ops->Type_At == nullptr || row.Ops->Count == nullptr) continue;
+        void const* place = row.At(*Rule);
+        for (int i = 0; i < row.Ops->Count(place); ++i) {
+            if (row.Ops->Type_At(place, i) != nullptr) __builtin_trap();
+        }
+    }
+}
+
+} // namespace
+
+// The first byte picks the modes; the rest is the rules text, then after a NUL the art text.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    uint8_t const mode = data[0];
+    std::string const input(reinterpret_cast<const char*>(data + 1), size - 1);
+    size_t const cut = input.find('\0');
+    std::string const rules_text = input.substr(0, cut);
+    std::string const art_text = cut == std::string::npos ? std::string() : input.substr(cut + 1);
+
+    Rule = new RulesClass;
+    HXINIClass rules;
+    Load_Text(rules, rules_text, (mode & 1) != 0);
+    Load_Text(ArtINI, art_text, false);
+    RuleINI = &rules;
+    Rule->Initialize(rules);
+    if ((mode & 2) != 0) Rule->Addition(rules);
+    if ((mode & 4) != 0) Rule->Do_Movies(ArtINI);
+    Check_World();
+    RulesClass::Get_Rule_Unique_ID();
+
+    // A reset over an empty file deletes every type; the rules then hold none of them.
+    HXINIClass empty;
+    Rule->Initialize(empty);
+    Check_No_Types_Held();
+    Clear_Rules_World();
+    return 0;
+}
+
+FuzzSeeds tv2_fuzz_seeds() {
+    std::vector<fixtures::RulesTexts> texts;
+    texts.push_back(fixtures::rules_demo(false));
+    texts.push_back(fixtures::rules_demo(true));
+    texts.push_back(fixtures::rules_full(false, 1));
+    texts.push_back(fixtures::rules_full(true, 2));
+    FuzzSeeds seeds;
+    uint8_t mode = 0;
+    for (fixtures::RulesTexts const& t : texts) {
+        std::string const body = t.rules.text() + '\0' + t.art.text();
+        std::vector<uint8_t> seed{mode};
+        seed.insert(seed.end(), body.begin(), body.end());
+        seeds.push_back(seed);
+        mode = uint8_t((mode + 3) & 7);
+    }
+    // A cut of a large text: thousands of types.
+    std::string large = fixtures::rules_large(false, 1, 3).rules.text();
+    large.resize(40000);
+    std::vector<uint8_t> seed{6};
+    seed.insert(seed.end(), large.begin(), large.end());
+    seeds.push_back(seed);
+    return seeds;
+}
