@@ -197,6 +197,17 @@ public:
         return true;
     }
 
+    // Adds an element read against a count from outside: storage doubles, so a long list reads
+    // in linear time, yet it never runs ahead of the elements read by more than their number.
+    // The step stays for later adds.
+    bool Add_Read(T const& object) {
+        if (ActiveCount >= VectorMax && (VectorMax == 0 || IsAllocated)) {
+            const int grown = VectorMax < 10 ? 10 : VectorMax > INT_MAX / 2 ? INT_MAX : VectorMax * 2;
+            if (!Resize(grown, nullptr)) return false;
+        }
+        return Add(object);
+    }
+
     bool Add_Head(T const& object) { return Open_Gap_At(0, object); }
 
     bool Insert(int index, T const& object) {
@@ -316,7 +327,8 @@ public:
         static_assert(std::is_trivially_copyable_v<T>, "a type list saves its elements as bytes");
         int count = ActiveCount;
         HRESULT result = tv2port::typed_write(stream, &count, sizeof(count), nullptr);
-        for (int i = 0; i < ActiveCount; i++) result = tv2port::typed_write(stream, &Vector[i], sizeof(T), nullptr);
+        for (int i = 0; i < ActiveCount; i++)
+            result = tv2port::typed_write(stream, &Vector[i], sizeof(T), nullptr);
         return result;
     }
 
@@ -337,13 +349,11 @@ public:
         if (count < 0) return Load_Failed("negative count");
         for (int i = 0; i < count; i++) {
             alignas(T) unsigned char bytes[sizeof(T)];
-            if (!Read_Item(stream, reinterpret_cast<T*>(bytes), sizeof(T))) return Load_Failed("stream ends before its count");
+            if (!Read_Item(stream, reinterpret_cast<T*>(bytes), sizeof(T)))
+                return Load_Failed("stream ends before its count");
             T item;
             std::memcpy(static_cast<void*>(&item), bytes, sizeof(T));
-            // Doubling while loading keeps a long list linear to read; the step stays for later adds.
-            const int grown = VectorMax < 10 ? 10 : VectorMax > INT_MAX / 2 ? INT_MAX : VectorMax * 2;
-            if (ActiveCount == VectorMax && !this->Resize(grown)) return Load_Failed("out of memory");
-            this->Add(item);
+            if (!this->Add_Read(item)) return Load_Failed("out of memory");
         }
         return true;
     }

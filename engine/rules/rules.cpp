@@ -4,9 +4,11 @@
 #include "rules/rules.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <type_traits>
 #include <unordered_set>
@@ -874,7 +876,8 @@ bool RulesClass::Do_Sides(HXINIClass const& ini) {
         int index = SideClass::From_Name(entry->Name);
         SideClass* side = index >= 0 ? Sides[index] : new SideClass(entry->Name);
         side->Houses = ini.Get_House_List(SIDES, entry->Name, side->Houses);
-        index = Sides.ID(side);
+        // A new side is the last of the list; searching for it would make thousands quadratic.
+        if (index < 0) index = Sides.Count() > 0 && Sides[Sides.Count() - 1] == side ? Sides.Count() - 1 : -1;
         for (int i = 0; i < side->Houses.Count(); ++i) {
             int const house = side->Houses[i];
             if (house >= 0 && house < HouseTypes.Count()) HouseTypes[house]->Side = index;
@@ -898,13 +901,25 @@ bool RulesClass::Do_Movies(HXINIClass const& ini) {
     static char const MOVIES[] = "Movies";
     INIClass::INISection const* found = ini.Find_Section(MOVIES);
     if (found == nullptr) return false;
+    // The names listed so far, folded to one case: VQ_From_Name's answer for thousands of movies
+    // without a search of the list for each.
+    auto folded = [](char const* name) {
+        std::string text(name);
+        for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::unordered_set<std::string> listed;
+    for (int i = 0; i < Movies.Count(); ++i) {
+        if (Movies[i] != nullptr) listed.insert(folded(Movies[i]));
+    }
     for (INIClass::INIEntry const* entry = found->EntryList.First(); entry->Is_Valid();
          entry = entry->Next()) {
         char buffer[32];
         if (ini.Get_String(MOVIES, entry->Name, "<none>", buffer, sizeof buffer) == 0) continue;
-        if (VQ_From_Name(buffer) != -1) continue;
+        // "<none>" is never found, so each is listed.
+        if (strcasecmp(buffer, "<none>") != 0 && !listed.insert(folded(buffer)).second) continue;
         char* copy = strdup(buffer);
-        if (copy != nullptr && !Movies.Add(copy)) std::free(copy);
+        if (copy != nullptr && !Movies.Add_Read(copy)) std::free(copy);
     }
     return true;
 }

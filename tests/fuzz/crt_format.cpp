@@ -127,7 +127,8 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     return {
         {"counts: conversions", on(format8, repeated_text("", "%d%s%c%5.3f", n))},
         {"counts: wide conversions", on(format16, repeated_text("", wide_unit, n))},
-        {"sizes: field widths and precisions", on(format8, repeated_text("", "%2000000000d%.2000000000f%*s", n / 64))},
+        {"sizes: field widths and precisions",
+         on(format8, repeated_text("", "%2000000000d%.2000000000f%*s", n / 64))},
         {"sizes: a scanned number", on(scan8, repeated_text("", "9", n))},
         {"counts: scan conversions", on(scan_rewrite, repeated_text("", "%d %[a-z] %*s", n))},
     };

@@ -52,8 +52,10 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     for (unsigned i = 0; i < 4000u * unsigned(scale); ++i) ranges.push_back({0, int(i * 3), int(i * 3 + 2)});
     fixtures::FontShape small;
     return {
-        {"sizes: tall glyphs and line", fixtures::font_file_ranged(tall, {{0, 32, 32 + int(glyphs.size()) - 1}}, glyphs)},
+        {"sizes: tall glyphs and line",
+         fixtures::font_file_ranged(tall, {{0, 32, 32 + int(glyphs.size()) - 1}}, glyphs)},
         {"counts: ranges", fixtures::font_file_ranged(small, ranges, fixtures::font_letters())},
-        {"counts: a range claimed past the glyphs", fixtures::font_file_ranged(small, {{0, 0, 65535}}, fixtures::font_letters())},
+        {"counts: a range claimed past the glyphs",
+         fixtures::font_file_ranged(small, {{0, 0, 65535}}, fixtures::font_letters())},
     };
 }

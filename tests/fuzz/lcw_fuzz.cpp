@@ -65,6 +65,7 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     return {
         {"sizes: long fills into the largest capacity", repeated(full, {0xFE, 0xFF, 0xFF, 7}, n)},
         {"counts: one-byte literals", repeated(full, {0x81, 'x'}, n)},
-        {"chains: long copies of what was copied", repeated({0xFF, 0xFF, 0x81, 'x'}, {0xFF, 0xFF, 0xFF, 0, 0}, n)},
+        {"chains: long copies of what was copied",
+         repeated({0xFF, 0xFF, 0x81, 'x'}, {0xFF, 0xFF, 0xFF, 0, 0}, n)},
     };
 }

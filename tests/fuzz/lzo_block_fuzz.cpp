@@ -17,7 +17,8 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     using namespace fuzz_growth;
     const size_t n = base_bytes * size_t(scale);
     std::string text;
-    for (size_t i = 0; text.size() < n * 4; ++i) text += static_cast<char>(i % 11 == 0 ? i * 31 : 'k' + i % 5);
+    for (size_t i = 0; text.size() < n * 4; ++i)
+        text += static_cast<char>(i % 11 == 0 ? i * 31 : 'k' + i % 5);
     std::vector<uint8_t> claimed;
     put16(claimed, 0xFFFF);
     put16(claimed, 0xFFFF);

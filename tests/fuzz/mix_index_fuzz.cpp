@@ -66,6 +66,7 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     top.add("RULES.INI", "[General]\n").add("INNER.MIX", bytes);
     std::vector<uint8_t> claimed = many.build();
     claimed[0] = claimed[1] = 0xFF; // far more entries than the index holds
-    return {{"counts: entries", many.build()}, {"nesting: archives inside archives", top.build()},
+    return {{"counts: entries", many.build()},
+            {"nesting: archives inside archives", top.build()},
             {"counts: entries claimed", claimed}};
 }

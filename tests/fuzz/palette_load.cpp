@@ -35,5 +35,6 @@ FuzzSeeds tv2_fuzz_seeds() {
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {
-    return {{"sizes: a long palette file", fixtures::palette_file(9, fuzz_growth::base_bytes * size_t(scale))}};
+    return {
+        {"sizes: a long palette file", fixtures::palette_file(9, fuzz_growth::base_bytes * size_t(scale))}};
 }

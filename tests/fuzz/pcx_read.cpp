@@ -89,6 +89,7 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
         {"sizes: the largest picture with no bytes per line", Header(46000, 46000, 1, 0)},
         {"sizes: the largest picture with no pixels", Header(65535, 65535, 1, 65535)},
         {"sizes: runs filling a large picture", repeated(Header(4000, 4000, 1, 4000), {0xFF, 9}, n)},
-        {"sizes: runs filling a large picture of three planes", repeated(Header(2000, 2000, 3, 2000), {0xFF, 9}, n)},
+        {"sizes: runs filling a large picture of three planes",
+         repeated(Header(2000, 2000, 3, 2000), {0xFF, 9}, n)},
     };
 }

@@ -50,8 +50,8 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     for (uint8_t channels : {1, 2}) {
         tv2test::Bytes codes = tv2test::random_bytes(n, channels);
         codes.insert(codes.begin(), {16, channels, 0xFF, 0xFF, 88, 0, 88, 0});
-        growths.push_back({channels == 1 ? "sizes: the largest mono output" : "sizes: the largest stereo output",
-                           codes});
+        growths.push_back(
+            {channels == 1 ? "sizes: the largest mono output" : "sizes: the largest stereo output", codes});
     }
     return growths;
 }

@@ -50,7 +50,8 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     using namespace fuzz_growth;
     const size_t n = base_bytes * size_t(scale);
     fixtures::VoxelModel many;
-    for (size_t s = 0; s * 700 < n; ++s) many.sections.push_back(fixtures::sample_voxel_section(5, 4, 6, 1, unsigned(s)));
+    for (size_t s = 0; s * 700 < n; ++s)
+        many.sections.push_back(fixtures::sample_voxel_section(5, 4, 6, 1, unsigned(s)));
     fixtures::VoxelModel one;
     one.sections.push_back(fixtures::sample_voxel_section(8, 8, 8, 1, 1));
     std::vector<uint8_t> claimed = fixtures::vxl_file(one);

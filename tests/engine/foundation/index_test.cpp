@@ -145,7 +145,9 @@ TEST(IndexClass, AddsBetweenLookupsCostLittleAndFindTheSameNodes) {
             auto* hit = Binary_Search(sorted.data(), int(sorted.size()), wanted);
             const IndexClass<int, int>::NodeElement* got = mixed.Search_For_Node(probe);
             ASSERT_EQ(got == nullptr, hit == nullptr) << i << " " << probe;
-            if (got) ASSERT_EQ(got->Data, hit->Data) << i << " " << probe;
+            if (got) {
+                ASSERT_EQ(got->Data, hit->Data) << i << " " << probe;
+            }
         }
     }
     // Removal takes out the very pair named, wherever it waits.
