@@ -1,6 +1,6 @@
 // Surface fills, 5-6-5 copies, palette-translating blits, translucency and run-length sprites,
-// ours against SDL's on the same 1024 x 768 frames (SDL surfaces made over our memory), in pixels
-// per second.
+// ours beside SDL's on the same 1024 x 768 frames (SDL surfaces made over our memory): both rates
+// in pixels per second and SDL's time over ours.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include "graphics/convert.h"
 #include "graphics/dsurface.h"
 #include "graphics/palette.h"
+#include "bench/side_by_side.h"
 
 namespace {
 
@@ -53,78 +54,6 @@ Frames& Shared() {
 
 // The whole frame, and a rectangle whose rows are not contiguous and start unaligned.
 const TRect<int> Areas[] = {{0, 0, W, H}, {3, 5, 1001, 700}};
-
-void Pixels(benchmark::State& state, TRect<int> const& r) {
-    state.SetItemsProcessed(int64_t(state.iterations()) * r.Width * r.Height);
-}
-
-void Ours_Copy565(benchmark::State& state) {
-    Frames& f = Shared();
-    const TRect<int> r = Areas[state.range(0)];
-    for (auto _ : state) {
-        f.dst.Blit_From(r, f.src, r, false, false);
-        benchmark::ClobberMemory();
-    }
-    Pixels(state, r);
-}
-
-void Sdl_Copy565(benchmark::State& state) {
-    Frames& f = Shared();
-    const TRect<int> r = Areas[state.range(0)];
-    SDL_SetColorKey(f.sdl_src, SDL_FALSE, 0);
-    for (auto _ : state) {
-        SDL_Rect s{r.X, r.Y, r.Width, r.Height}, d = s;
-        SDL_BlitSurface(f.sdl_src, &s, f.sdl_dst, &d);
-        benchmark::ClobberMemory();
-    }
-    Pixels(state, r);
-}
-
-void Ours_Keyed565(benchmark::State& state) {
-    Frames& f = Shared();
-    const TRect<int> r = Areas[state.range(0)];
-    for (auto _ : state) {
-        f.dst.Blit_From(r, f.src, r, true, false);
-        benchmark::ClobberMemory();
-    }
-    Pixels(state, r);
-}
-
-void Sdl_Keyed565(benchmark::State& state) {
-    Frames& f = Shared();
-    const TRect<int> r = Areas[state.range(0)];
-    SDL_SetColorKey(f.sdl_src, SDL_TRUE, 0);
-    for (auto _ : state) {
-        SDL_Rect s{r.X, r.Y, r.Width, r.Height}, d = s;
-        SDL_BlitSurface(f.sdl_src, &s, f.sdl_dst, &d);
-        benchmark::ClobberMemory();
-    }
-    SDL_SetColorKey(f.sdl_src, SDL_FALSE, 0);
-    Pixels(state, r);
-}
-
-void Ours_Fill565(benchmark::State& state) {
-    Frames& f = Shared();
-    const TRect<int> r = Areas[state.range(0)];
-    int color = 0;
-    for (auto _ : state) {
-        f.dst.Fill_Rect(r, ++color & 0xFFFF);
-        benchmark::ClobberMemory();
-    }
-    Pixels(state, r);
-}
-
-void Sdl_Fill565(benchmark::State& state) {
-    Frames& f = Shared();
-    const TRect<int> r = Areas[state.range(0)];
-    Uint32 color = 0;
-    for (auto _ : state) {
-        SDL_Rect d{r.X, r.Y, r.Width, r.Height};
-        SDL_FillRect(f.sdl_dst, &d, ++color & 0xFFFF);
-        benchmark::ClobberMemory();
-    }
-    Pixels(state, r);
-}
 
 // 8-bit pictures in runs of 1 to 24 pixels, a given share of them transparent (index 0), drawn
 // onto the 5-6-5 frame through a one-row drawer and, for SDL, through the same palette.
@@ -218,127 +147,124 @@ Pictures& Art() {
 
 const TRect<int> Whole{0, 0, W, H};
 
-void Whole_Frame(benchmark::State& state) {
-    state.SetItemsProcessed(int64_t(state.iterations()) * W * H);
+// Ours, then SDL's, on the same pixels; the counters are giga-pixels per second.
+template <class Ours, class Sdl> void Pair(benchmark::State& state, TRect<int> const& r, Ours ours, Sdl sdl) {
+    bench::Side_By_Side(
+        state, double(r.Width) * r.Height,
+        [&] {
+            ours();
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            sdl();
+            benchmark::ClobberMemory();
+        },
+        "Gpxps", 1e9);
 }
 
-void Ours_PlainXlat8To565(benchmark::State& state) {
+void Sdl_Blit(SDL_Surface* src, SDL_Surface* dst, TRect<int> const& r) {
+    SDL_Rect s{r.X, r.Y, r.Width, r.Height}, d = s;
+    SDL_BlitSurface(src, &s, dst, &d);
+}
+
+// Argument: the whole frame, or a rectangle whose rows are not contiguous and start unaligned.
+void Copy565(benchmark::State& state) {
+    Frames& f = Shared();
+    const TRect<int> r = Areas[state.range(0)];
+    SDL_SetColorKey(f.sdl_src, SDL_FALSE, 0);
+    Pair(
+        state, r, [&] { f.dst.Blit_From(r, f.src, r, false, false); },
+        [&] { Sdl_Blit(f.sdl_src, f.sdl_dst, r); });
+}
+
+void Keyed565(benchmark::State& state) {
+    Frames& f = Shared();
+    const TRect<int> r = Areas[state.range(0)];
+    SDL_SetColorKey(f.sdl_src, SDL_TRUE, 0);
+    Pair(
+        state, r, [&] { f.dst.Blit_From(r, f.src, r, true, false); },
+        [&] { Sdl_Blit(f.sdl_src, f.sdl_dst, r); });
+    SDL_SetColorKey(f.sdl_src, SDL_FALSE, 0);
+}
+
+void Fill565(benchmark::State& state) {
+    Frames& f = Shared();
+    const TRect<int> r = Areas[state.range(0)];
+    int colour = 0;
+    Pair(
+        state, r, [&] { f.dst.Fill_Rect(r, ++colour & 0xFFFF); },
+        [&] {
+            SDL_Rect d{r.X, r.Y, r.Width, r.Height};
+            SDL_FillRect(f.sdl_dst, &d, Uint32(colour & 0xFFFF));
+        });
+}
+
+// Index 0 drawn like any other, against SDL's unkeyed 8-bit blit.
+void Xlat8To565(benchmark::State& state) {
     Pictures& a = Art();
     Blitter* b = a.drawer16->Blitter_From_Flags(SHAPE_FLAG_PLAIN);
-    for (auto _ : state) {
-        Bit_Blit(a.dst, Whole, a.pictures[1].pixels, Whole, *b, 0, ZGRADIENT_3, 1000, 0);
-        benchmark::ClobberMemory();
-    }
-    Whole_Frame(state);
-}
-
-void Sdl_Blit8To565(benchmark::State& state) {
-    Pictures& a = Art();
     SDL_Surface* src = a.pictures[1].sdl;
     SDL_SetColorKey(src, SDL_FALSE, 0);
-    for (auto _ : state) {
-        SDL_Rect s{0, 0, W, H}, d = s;
-        SDL_BlitSurface(src, &s, a.sdl_dst, &d);
-        benchmark::ClobberMemory();
-    }
-    Whole_Frame(state);
+    Pair(
+        state, Whole,
+        [&] { Bit_Blit(a.dst, Whole, a.pictures[1].pixels, Whole, *b, 0, ZGRADIENT_3, 1000, 0); },
+        [&] { Sdl_Blit(src, a.sdl_dst, Whole); });
 }
 
 // Argument: the picture, 0, 50 or 90 % transparent.
-void Ours_TransXlat8To565(benchmark::State& state) {
+void Keyed8To565(benchmark::State& state) {
     Pictures& a = Art();
     Blitter* b = a.drawer16->Blitter_From_Flags(SHAPE_FLAG_NORMAL);
-    Surface& src = a.pictures[state.range(0)].pixels;
-    for (auto _ : state) {
-        Bit_Blit(a.dst, Whole, src, Whole, *b, 0, ZGRADIENT_3, 1000, 0);
-        benchmark::ClobberMemory();
-    }
-    Whole_Frame(state);
-}
-
-void Sdl_Keyed8To565(benchmark::State& state) {
-    Pictures& a = Art();
-    SDL_Surface* src = a.pictures[state.range(0)].sdl;
-    SDL_SetColorKey(src, SDL_TRUE, 0);
-    for (auto _ : state) {
-        SDL_Rect s{0, 0, W, H}, d = s;
-        SDL_BlitSurface(src, &s, a.sdl_dst, &d);
-        benchmark::ClobberMemory();
-    }
-    SDL_SetColorKey(src, SDL_FALSE, 0);
-    Whole_Frame(state);
+    Pictures::Picture& p = a.pictures[state.range(0)];
+    SDL_SetColorKey(p.sdl, SDL_TRUE, 0);
+    Pair(
+        state, Whole, [&] { Bit_Blit(a.dst, Whole, p.pixels, Whole, *b, 0, ZGRADIENT_3, 1000, 0); },
+        [&] { Sdl_Blit(p.sdl, a.sdl_dst, Whole); });
+    SDL_SetColorKey(p.sdl, SDL_FALSE, 0);
 }
 
 // Half and half over the frame: ours through the drawer from the 0 % picture, SDL's 5-6-5
 // surface blend at alpha 128.
-void Ours_Lucent50(benchmark::State& state) {
+void Lucent50(benchmark::State& state) {
     Pictures& a = Art();
     Blitter* b = a.drawer16->Blitter_From_Flags(SHAPE_FLAG_LUCENT50);
-    for (auto _ : state) {
-        Bit_Blit(a.dst, Whole, a.pictures[0].pixels, Whole, *b, 0, ZGRADIENT_3, 1000, 0);
-        benchmark::ClobberMemory();
-    }
-    Whole_Frame(state);
-}
-
-void Sdl_Blend50(benchmark::State& state) {
-    Pictures& a = Art();
     SDL_SetSurfaceBlendMode(a.sdl_src16, SDL_BLENDMODE_BLEND);
     SDL_SetSurfaceAlphaMod(a.sdl_src16, 128);
-    for (auto _ : state) {
-        SDL_Rect s{0, 0, W, H}, d = s;
-        SDL_BlitSurface(a.sdl_src16, &s, a.sdl_dst, &d);
-        benchmark::ClobberMemory();
-    }
+    Pair(
+        state, Whole,
+        [&] { Bit_Blit(a.dst, Whole, a.pictures[0].pixels, Whole, *b, 0, ZGRADIENT_3, 1000, 0); },
+        [&] { Sdl_Blit(a.sdl_src16, a.sdl_dst, Whole); });
     SDL_SetSurfaceAlphaMod(a.sdl_src16, 255);
     SDL_SetSurfaceBlendMode(a.sdl_src16, SDL_BLENDMODE_NONE);
-    Whole_Frame(state);
 }
 
 // Run-length sprites onto an 8-bit frame, one blitter call per row as the shape drawer makes
-// them, against SDL's keyed 8-bit blit of the same picture.
-void Ours_RleSprite8(benchmark::State& state) {
+// them, against SDL's keyed 8-bit blit of the same picture. Argument: 50 or 90 % transparent.
+void RleSprite8(benchmark::State& state) {
     Pictures& a = Art();
     Pictures::Picture& p = a.pictures[state.range(0)];
     RLEBlitter* b = a.drawer8->RLEBlitter_From_Flags(SHAPE_FLAG_NORMAL);
     unsigned char* rows = static_cast<unsigned char*>(a.dst8.Lock({0, 0}));
     a.dst8.Unlock();
     const int pitch = a.dst8.Stride();
-    for (auto _ : state) {
-        for (int y = 0; y < H; ++y)
-            b->Blit(rows + y * pitch, p.rle.data() + p.row_start[size_t(y)], W, 0, 0, BufferCursor{},
-                    BufferCursor{}, 1000, 0, nullptr);
-        benchmark::ClobberMemory();
-    }
-    Whole_Frame(state);
-}
-
-void Sdl_Keyed8To8(benchmark::State& state) {
-    Pictures& a = Art();
-    SDL_Surface* src = a.pictures[state.range(0)].sdl;
-    SDL_SetColorKey(src, SDL_TRUE, 0);
-    for (auto _ : state) {
-        SDL_Rect s{0, 0, W, H}, d = s;
-        SDL_BlitSurface(src, &s, a.sdl_dst8, &d);
-        benchmark::ClobberMemory();
-    }
-    SDL_SetColorKey(src, SDL_FALSE, 0);
-    Whole_Frame(state);
+    SDL_SetColorKey(p.sdl, SDL_TRUE, 0);
+    Pair(
+        state, Whole,
+        [&] {
+            for (int y = 0; y < H; ++y)
+                b->Blit(rows + y * pitch, p.rle.data() + p.row_start[size_t(y)], W, 0, 0, BufferCursor{},
+                        BufferCursor{}, 1000, 0, nullptr);
+        },
+        [&] { Sdl_Blit(p.sdl, a.sdl_dst8, Whole); });
+    SDL_SetColorKey(p.sdl, SDL_FALSE, 0);
 }
 
 } // namespace
 
-BENCHMARK(Ours_Copy565)->Arg(0)->Arg(1);
-BENCHMARK(Sdl_Copy565)->Arg(0)->Arg(1);
-BENCHMARK(Ours_Keyed565)->Arg(0)->Arg(1);
-BENCHMARK(Sdl_Keyed565)->Arg(0)->Arg(1);
-BENCHMARK(Ours_Fill565)->Arg(0)->Arg(1);
-BENCHMARK(Sdl_Fill565)->Arg(0)->Arg(1);
-BENCHMARK(Ours_PlainXlat8To565);
-BENCHMARK(Sdl_Blit8To565);
-BENCHMARK(Ours_TransXlat8To565)->Arg(0)->Arg(1)->Arg(2);
-BENCHMARK(Sdl_Keyed8To565)->Arg(0)->Arg(1)->Arg(2);
-BENCHMARK(Ours_Lucent50);
-BENCHMARK(Sdl_Blend50);
-BENCHMARK(Ours_RleSprite8)->Arg(1)->Arg(2);
-BENCHMARK(Sdl_Keyed8To8)->Arg(1)->Arg(2);
+BENCHMARK(Copy565)->Arg(0)->Arg(1);
+BENCHMARK(Keyed565)->Arg(0)->Arg(1);
+BENCHMARK(Fill565)->Arg(0)->Arg(1);
+BENCHMARK(Xlat8To565);
+BENCHMARK(Keyed8To565)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(Lucent50);
+BENCHMARK(RleSprite8)->Arg(1)->Arg(2);

@@ -1,10 +1,9 @@
 // The engine's hot paths beside a reference library on the same bytes in the same run: each
-// iteration times ours and then the reference, and the counters give both rates and ours/ref.
+// iteration times ours and then the reference, and the counters give both rates and their ratio.
 // The SHA-1 reference uses the SHA extension when the processor has one; to compare with its
 // plain path run with OPENSSL_ia32cap=":~0x20000000".
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <ini.h>
 #include <lzo/lzo1x.h>
@@ -24,30 +23,11 @@
 #include "files/straw.h"
 #include "tests/fixtures/ini_texts.h"
 #include "winport/native/lcw.h"
+#include "bench/side_by_side.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Times `ours` and `reference` once per iteration; `bytes` is what one call handles.
-template <class Ours, class Reference>
-void Side_By_Side(benchmark::State& state, double bytes, Ours ours, Reference reference) {
-    double ours_seconds = 0;
-    double reference_seconds = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        ours();
-        auto t1 = Clock::now();
-        reference();
-        auto t2 = Clock::now();
-        ours_seconds += std::chrono::duration<double>(t1 - t0).count();
-        reference_seconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    double total = bytes * double(state.iterations());
-    state.counters["ours_MBps"] = total / ours_seconds / 1e6;
-    state.counters["ref_MBps"] = total / reference_seconds / 1e6;
-    state.counters["ratio"] = reference_seconds / ours_seconds;
-}
+using bench::Side_By_Side;
 
 std::vector<unsigned char> Random_Bytes(size_t size, unsigned seed) {
     std::mt19937 rng(seed);

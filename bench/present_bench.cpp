@@ -1,7 +1,8 @@
-// Picture and sound hot paths: the software mixer against SDL's own mixing, the host's frame copy
-// and texture upload against a bare upload, and a full-screen surface blit against a row copy.
+// Picture and sound hot paths: the software mixer against SDL's own mixing, the host's present of
+// a frame against a bare texture upload, and a full-screen surface blit against a row copy.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "ddraw.h"
 #include "dsound.h"
 #include "launcher/host/host.h"
+#include "launcher/host/picture.h"
 #include "winport/core/host.h"
 #include "winport/dsound/mixer.h"
 
@@ -75,47 +77,69 @@ Screen& screen() {
     return s;
 }
 
-SDL_Texture* texture_of(int w, int h) {
-    static SDL_Texture* t = nullptr;
-    static int tw = 0, th = 0;
-    if (!t || tw != w || th != h) {
-        if (t) SDL_DestroyTexture(t);
-        t = SDL_CreateTexture(app::host_state().renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                              w, h);
-        tw = w;
-        th = h;
-    }
-    return t;
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
 }
 
-// The host's present keeps a copy of the frame; the main thread then uploads that copy.
-void host_copy_and_upload(benchmark::State& state) {
+// A game frame of w x h presented through the host into a window of ww x wh, beside a bare
+// SDL_UpdateTexture of the same picture into a 5-6-5 texture of its own. The whole present is the
+// engine's call on the main thread; its parts: the upload into the host's texture (widened to the
+// window's format where the renderer is software), and the draw of that texture into the window
+// with the present (the renderer's own conversion and scaling). The hand-over is the copy a frame
+// costs when it must wait for the main thread. Counters: the parts in microseconds, and the whole
+// and the upload as multiples of the bare upload.
+void present_frame(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     screen();
     const int w = int(state.range(0)), h = int(state.range(1));
+    const int ww = int(state.range(2)), wh = int(state.range(3));
     const int pitch = (w * 2 + 3) & ~3;
-    std::vector<uint8_t> surface(size_t(pitch) * size_t(h), 0x5A);
-    SDL_Texture* t = texture_of(w, h);
+    std::vector<uint8_t> frame(size_t(pitch) * size_t(h));
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint8_t(i * 7 + (i >> 11));
     auto& s = app::host_state();
+    auto present = [&](bool draw) {
+        // The host draws at once only when its last drawing is old enough.
+        s.last_present_ms = draw ? 0 : SDL_GetTicks64() + 60000;
+        tv2port::host()->present(frame.data(), w, h, pitch, 16);
+    };
+    present(true);
+    SDL_SetWindowSize(s.window, ww, wh);
+    app::update_layout();
+    present(true);
+    SDL_Texture* bare =
+        SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, w, h);
+    double whole = 0, bare_upload = 0, handover = 0, upload = 0, draw = 0;
+    auto timed = [](auto&& f) {
+        // Each timed call follows an untimed one of its own kind.
+        f();
+        auto t0 = Clock::now();
+        f();
+        return Seconds(Clock::now() - t0);
+    };
     for (auto _ : state) {
-        s.last_present_ms = SDL_GetTicks64() + 60000; // store only: the draw itself is not measured
-        tv2port::host()->present(surface.data(), w, h, pitch, 16);
-        SDL_UpdateTexture(t, nullptr, s.deferred.pixels.data(), s.deferred.pitch);
+        whole += timed([&] { present(true); });
+        bare_upload += timed([&] { SDL_UpdateTexture(bare, nullptr, frame.data(), pitch); });
+        handover += timed([&] { present(false); });
+        upload += timed([&] { app::upload_picture(s.texture, s.texture_format, frame.data(), w, h, pitch); });
+        draw += timed([&] { app::present_now(nullptr, w, h, 0); });
     }
     s.deferred_pending = false;
-    state.SetBytesProcessed(state.iterations() * int64_t(w) * h * 2);
+    SDL_DestroyTexture(bare);
+    const double n = double(state.iterations());
+    state.counters["bare_us"] = bare_upload / n * 1e6;
+    state.counters["whole_us"] = whole / n * 1e6;
+    state.counters["handover_us"] = handover / n * 1e6;
+    state.counters["upload_us"] = upload / n * 1e6;
+    state.counters["draw_us"] = draw / n * 1e6;
+    state.counters["upload_x_bare"] = upload / bare_upload;
+    state.counters["whole_x_bare"] = whole / bare_upload;
 }
-BENCHMARK(host_copy_and_upload)->Args({800, 600})->Args({1920, 1080});
-
-void bare_upload(benchmark::State& state) {
-    screen();
-    const int w = int(state.range(0)), h = int(state.range(1));
-    const int pitch = (w * 2 + 3) & ~3;
-    std::vector<uint8_t> surface(size_t(pitch) * size_t(h), 0x5A);
-    SDL_Texture* t = texture_of(w, h);
-    for (auto _ : state) SDL_UpdateTexture(t, nullptr, surface.data(), pitch);
-    state.SetBytesProcessed(state.iterations() * int64_t(w) * h * 2);
-}
-BENCHMARK(bare_upload)->Args({800, 600})->Args({1920, 1080});
+BENCHMARK(present_frame)
+    ->ArgNames({"w", "h", "ww", "wh"})
+    ->Args({800, 600, 800, 600})
+    ->Args({1920, 1080, 1920, 1080})
+    ->Args({800, 600, 1920, 1080})
+    ->Unit(benchmark::kMicrosecond);
 
 IDirectDrawSurface* surface(IDirectDraw* dd, int w, int h) {
     DDSURFACEDESC desc{};

@@ -2,10 +2,12 @@
 // things need it: the placement that waits for the player.
 #pragma once
 
+#include "foundation/point.h"
 #include "map/map.h"
 
 class ObjectClass;
 class ObjectTypeClass;
+class Surface;
 
 class DisplayClass : public MapClass {
 public:
@@ -18,6 +20,9 @@ public:
     ObjectClass* PendingObject;
     ObjectTypeClass* PendingObjectType;
 };
+
+// Presents a surface (its rectangle, or all of it) on the screen.
+void Update_Visible_Surface(bool wait, Surface* surface, TRect<int>* rect);
 
 // The one display object, Map, is of the chain's last class: whoever reaches the display layer
 // reaches it too.

@@ -14,18 +14,33 @@ class SidebarClass : public PowerClass {
 public:
     SidebarClass() = default;
     SidebarClass(NoInitClass const& x) : PowerClass(x) {}
+
+    // Copies the sidebar's surface to the screen.
+    void Blit_Sidebar(bool forced);
+
+    // The whole sidebar is to be drawn again.
+    bool IsSidebarRedrawPending = false;
 };
 
 class TabClass : public SidebarClass {
 public:
     TabClass() = default;
     TabClass(NoInitClass const& x) : SidebarClass(x) {}
+
+    // Frees the tab bar's art.
+    static void DisposeOfArt();
 };
 
 class ScrollClass : public TabClass {
 public:
     ScrollClass() = default;
     ScrollClass(NoInitClass const& x) : TabClass(x) {}
+
+    // Sees every message of the main window first and may rewrite it.
+    bool Message_Handler(HWND window, UINT& message, WPARAM& wparam, LPARAM& lparam);
+
+    // The right button is held down over the map.
+    bool IsRightButtonHeld = false;
 };
 
 class MouseClass : public ScrollClass {

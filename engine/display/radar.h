@@ -11,6 +11,8 @@ public:
 
     // Queues a cell for redrawing on the radar; the stand-in keeps the list for whoever looks.
     void Radar_Background(Cell const& cell);
+    // Frees the radar's picture and its queue.
+    void Clear_Radar();
 
     DynamicVectorClass<Cell> RadarQueue;
 };

@@ -2,9 +2,13 @@
 // neutral answers, and the redraw requests are recorded.
 #include "com/app.h"
 #include "com/com.h"
+#include "display/bkmous.h"
 #include "display/mouse.h"
+#include "display/revent.h"
 #include "display/tactical.h"
 #include "foundation/standin.h"
+#include "graphics/dsurface.h"
+#include "graphics/videomode.h"
 
 MouseClass Map;
 Tactical* TacticalMap = nullptr;
@@ -129,4 +133,123 @@ void Tactical::Flag_Cell(Cell const& cell) {
 void Tactical::Register_Dirty_Area(TRect<int> area, bool) {
     STAND_IN("Tactical::Register_Dirty_Area");
     TacticalDirtyAreas.Add(area);
+}
+
+bool ScrollClass::Message_Handler(HWND, UINT&, WPARAM&, LPARAM&) {
+    STAND_IN("ScrollClass::Message_Handler");
+    return false;
+}
+
+void SidebarClass::Blit_Sidebar(bool) {
+    STAND_IN("SidebarClass::Blit_Sidebar");
+}
+
+void RadarClass::Clear_Radar() {
+    STAND_IN("RadarClass::Clear_Radar");
+    RadarQueue.Clear();
+}
+
+void TabClass::DisposeOfArt() {
+    STAND_IN("TabClass::DisposeOfArt");
+}
+
+void RadarEventClass::Clear() {
+    STAND_IN("RadarEventClass::Clear");
+}
+
+// The presentation: the whole surface goes to the primary, which shows it.
+void Update_Visible_Surface(bool, Surface* surface, TRect<int>*) {
+    STAND_IN("Update_Visible_Surface");
+    if (surface == nullptr || VisibleSurface == nullptr || surface == VisibleSurface) return;
+    VisibleSurface->Blit_From(*surface, false, false);
+}
+
+// The software cursor without its thread: the hide count and the captured state are kept, and
+// the system cursor stands for the drawn one.
+BKMouseClass* MouseCursor = nullptr;
+bool MouseShapesAllocated = false;
+void* MouseShapes = nullptr;
+
+BKMouseClass::BKMouseClass(Surface* screen, HWND window)
+    : CursorShapes(nullptr), CursorFrame(0), MouseState(0), IsCaptured(false), DrawX(0), DrawY(0), MouseX(0),
+      MouseY(0), ScreenSurface(screen), Window(window), ConfiningRect{}, HotSpot{} {
+    STAND_IN("BKMouseClass");
+    Calc_Confining_Rect();
+    HotSpot = {ConfiningRect.Width / 2, ConfiningRect.Height / 2};
+}
+
+BKMouseClass::~BKMouseClass() {}
+
+void BKMouseClass::Set_Cursor(Point2D const& hot_spot, ShapeSet const* shapes, int frame) {
+    if (shapes == nullptr) return;
+    CursorShapes = shapes;
+    CursorFrame = frame;
+    HotSpot = hot_spot;
+}
+
+bool BKMouseClass::Is_Hidden() const {
+    return MouseState < 0;
+}
+
+void BKMouseClass::Hide_Mouse() {
+    --MouseState;
+}
+
+void BKMouseClass::Show_Mouse() {
+    if (MouseState < 0) ++MouseState;
+}
+
+void BKMouseClass::Release_Mouse() {
+    IsCaptured = false;
+}
+
+void BKMouseClass::Capture_Mouse() {
+    IsCaptured = true;
+}
+
+bool BKMouseClass::Is_Captured() const {
+    return IsCaptured;
+}
+
+void BKMouseClass::Conditional_Hide_Mouse(TRect<int>) {
+    Hide_Mouse();
+}
+
+void BKMouseClass::Conditional_Show_Mouse() {
+    Show_Mouse();
+}
+
+int BKMouseClass::Get_Mouse_State() const {
+    return MouseState;
+}
+
+void BKMouseClass::Calc_Confining_Rect() {
+    RECT client{};
+    GetClientRect(Window, &client);
+    POINT top_left{client.left, client.top};
+    POINT bottom_right{client.right, client.bottom};
+    ClientToScreen(Window, &top_left);
+    ClientToScreen(Window, &bottom_right);
+    ConfiningRect = {top_left.x, top_left.y, bottom_right.x - top_left.x, bottom_right.y - top_left.y};
+}
+
+void BKMouseClass::Convert_Coordinate(int& x, int& y) const {
+    x -= ConfiningRect.X;
+    y -= ConfiningRect.Y;
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+    if (x >= ConfiningRect.Width) x = ConfiningRect.Width - 1;
+    if (y >= ConfiningRect.Height) y = ConfiningRect.Height - 1;
+}
+
+void Start_Mouse_Thread() {
+    STAND_IN("Start_Mouse_Thread");
+}
+
+void Kill_Mouse_Thread() {
+    STAND_IN("Kill_Mouse_Thread");
+}
+
+void Free_Mouse_Shapes() {
+    STAND_IN("Free_Mouse_Shapes");
 }

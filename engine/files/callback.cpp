@@ -1,4 +1,5 @@
-// Background upkeep: nothing runs in the background yet, so the hook does nothing.
+// Background upkeep for programs without the game flow: the game's own call-back (audio, movie
+// and network upkeep) replaces this one.
 #include "files/callback.h"
 
-void Call_Back() {}
+__attribute__((weak)) void Call_Back() {}

@@ -12,6 +12,10 @@ class CRC {
 public:
     static unsigned int Memory(const unsigned char* data, unsigned int length, unsigned int crc);
     static unsigned int String(const char* text, unsigned int crc);
+    // Whether long inputs over the standard table may use the processor's carry-less multiply or
+    // CRC instructions (on by default where it has them); returns the previous choice. For tests
+    // and benchmarks of the portable path.
+    static bool Use_Processor(bool on);
 
     // The reflected CRC-32 table; the expansion copies it from the game executable at start.
     static std::array<uint32_t, 256> _Table;

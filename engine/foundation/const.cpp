@@ -2,6 +2,8 @@
 // base edition's values here and are overwritten by the copy.
 #include "foundation/defines.h"
 
+#include <windows.h>
+
 const char* Missions[MISSION_COUNT] = {
     "Sleep",
     "Attack",
@@ -156,3 +158,13 @@ TheaterDataType Theaters[THEATER_COUNT] = {
     {"THEATER4", {}}, {"THEATER5", {}}, {"THEATER6", {}},
 #endif
 };
+
+unsigned Disk_Space_Available() {
+    DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;
+    if (!GetDiskFreeSpaceA(nullptr, &sectors_per_cluster, &bytes_per_sector, &free_clusters, &clusters))
+        return 0;
+    unsigned long long const bytes =
+        static_cast<unsigned long long>(bytes_per_sector) * sectors_per_cluster * free_clusters;
+    unsigned long long const kilobytes = bytes / 1024;
+    return kilobytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<unsigned>(kilobytes);
+}

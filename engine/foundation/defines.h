@@ -467,3 +467,6 @@ const char* Name_From_Speed(SpeedType speed);
 ArmorType Armor_From_Name(const char* name);
 CrateType Crate_From_Name(const char* name);
 const char* Name_From_Theater(TheaterType theater);
+
+// Kilobytes free on the game's disk.
+unsigned Disk_Space_Available();

@@ -2,7 +2,9 @@
 // shares, built empty in this order at every start of the edition.
 #include "foundation/globals.h"
 
+#include "frontend/options.h"
 #include "graphics/palette.h"
+#include "net/ipx.h"
 #include "objects/mission.h"
 #include "session/session.h"
 
@@ -34,6 +36,9 @@ DynamicVectorClass<TagClass*> MapTags;
 DynamicVectorClass<TagClass*> LogicTags;
 
 SessionClass Session;
+IPXManagerClass Ipx(455, 558, 160, 32, 0x8813, TV2_EDITION_QM ? 0xAA04 : 0xAA03);
+OptionsClass Options;
 
 PaletteClass GamePalette;
+PaletteClass BlackPalette;
 PaletteClass SchemePalette;

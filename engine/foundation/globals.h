@@ -12,9 +12,11 @@ class BuildingTypeClass;
 class BulletTypeClass;
 class HouseClass;
 class HouseTypeClass;
+class IPXManagerClass;
 class InfantryTypeClass;
 class MissionControlClass;
 class ObjectClass;
+class OptionsClass;
 class OverlayTypeClass;
 class PaletteClass;
 class ParticleSystemTypeClass;
@@ -60,7 +62,35 @@ extern DynamicVectorClass<TagClass*> LogicTags;
 
 // The multiplayer session: the game type and the chosen game mode.
 extern SessionClass Session;
+// The network manager of local-network and internet games.
+extern IPXManagerClass Ipx;
+// The player's settings.
+extern OptionsClass Options;
 
-// The game palette and the palette colour schemes are built over.
+// The game palette, faded in as each game starts, the black one faded to at its end, and the
+// palette colour schemes are built over.
 extern PaletteClass GamePalette;
+extern PaletteClass BlackPalette;
 extern PaletteClass SchemePalette;
+
+// A game is being played; cleared when it ends for any reason.
+extern bool GameActive;
+// How the game ended, for the end-of-game handling.
+extern bool PlayerWins;
+extern bool PlayerLoses;
+extern bool PlayerRestarts;
+extern bool PlayerAborts;
+// A scenario is running, and its tactical view is drawn.
+extern bool ScenarioActive;
+extern bool TacticalActive;
+// The count of game-made object creations and scenario initialisations in progress, so that
+// object code does not take them for the player's actions.
+extern int ScenarioInit;
+// The map-editing mode: scenario options that only single-player maps read are read as well.
+extern bool Debug_Map;
+// Music and speech stay silent ("-XQ").
+extern bool Debug_Quiet;
+// The display mode may be changed in game ([Video] AllowModeToggle).
+extern bool Debug_IngameModeChange;
+// The game window has the input focus; set by the main window's procedure.
+extern bool GameInFocus;

@@ -759,3 +759,21 @@ bool Is_Narrow_Text(WCHAR const* text) {
     }
     return true;
 }
+
+int Wide_Message_Box(HWND window, WCHAR const* text, WCHAR const* title, UINT style) {
+    static char narrow_text[5120];
+    static char narrow_title[2048];
+    narrow_text[0] = '\0';
+    narrow_title[0] = '\0';
+    if (text != nullptr) {
+        int const length =
+            WideCharToMultiByte(CP_ACP, 0, text, -1, narrow_text, sizeof narrow_text - 1, nullptr, nullptr);
+        narrow_text[length > 0 ? std::min<int>(length, sizeof narrow_text - 1) : 0] = '\0';
+    }
+    if (title != nullptr) {
+        int const length = WideCharToMultiByte(CP_ACP, 0, title, -1, narrow_title, sizeof narrow_title - 1,
+                                               nullptr, nullptr);
+        narrow_title[length > 0 ? std::min<int>(length, sizeof narrow_title - 1) : 0] = '\0';
+    }
+    return MessageBoxA(window, narrow_text, narrow_title, style);
+}

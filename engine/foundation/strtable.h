@@ -2,7 +2,7 @@
 // base edition, its plain-text form), with the wide and narrow helpers used around it.
 #pragma once
 
-#include "windef.h"
+#include <windows.h>
 
 // A fixed underlying type: the language comes from the file and may be any value.
 enum CSFLanguages : int {
@@ -79,3 +79,7 @@ WCHAR const* Narrow_To_Wide(char const* text);
 void WideToCharString(char* dst, WCHAR const* src, int count);
 void Char_To_Wide(WCHAR* dst, char const* src, int count);
 bool Is_Narrow_Text(WCHAR const* text);
+
+// A message box with 16-bit texts, shown in the 8-bit code page; returns the answer (IDYES, IDNO,
+// IDOK ...). Texts longer than the box's buffers (5119 and 2047 characters) are cut.
+int Wide_Message_Box(HWND window, WCHAR const* text, WCHAR const* title, UINT style);

@@ -10,6 +10,8 @@ public:
 
     // The last unique number handed to a game thing.
     int UniqueIDCounter;
+    // The player's input is locked for the whole game.
+    bool InputLocked = false;
 };
 
 // The one scenario record, made by the game's start-up; null before.

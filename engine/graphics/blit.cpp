@@ -2,6 +2,8 @@
 // depth of each row, and one blitter call per row (or per contiguous block).
 #include "graphics/blit.h"
 
+#include <cstring>
+
 #include "foundation/safediv.h"
 #include "graphics/blitter.h"
 #include "graphics/bsurface.h"
@@ -208,6 +210,17 @@ bool Bit_Blit_Core_Native(Surface& dest, TRect<int> const& dst_window, TRect<int
             blitter.BlitBackward(dst_row, src_row, n, 0, scratch.depth, scratch.alpha, 1000);
         else
             blitter.BlitForward(dst_row, src_row, n, 0, scratch.depth, scratch.alpha, 1000, 0);
+        dest.Unlock();
+        source.Unlock();
+        return true;
+    }
+
+    if (!backwards && blitter.Copy_Bytes() != 0) {
+        // A plain copy ignores depth, alpha and tint: the rows are moved here, in the order the
+        // blitter would move them, without a call per row.
+        const size_t bytes = size_t(width) * size_t(blitter.Copy_Bytes());
+        for (int row = 0; row < rows; ++row, dst_row += dst_pitch, src_row += src_pitch)
+            std::memmove(dst_row, src_row, bytes);
         dest.Unlock();
         source.Unlock();
         return true;

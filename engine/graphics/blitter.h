@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "graphics/spans.h"
+
 // An entry of a depth or alpha ring together with the ring's bounds, so that a span can step
 // and wrap without knowing which buffer (or which scratch row) it walks.
 struct BufferCursor {
@@ -40,8 +42,10 @@ inline int Warp_Last(int length) {
 class Blitter {
 public:
     // Whether a span may store into its depth or alpha entries, so that a caller's scratch rows
-    // need refilling between spans.
-    explicit Blitter(bool writes_buffers = true) : WritesBuffers(writes_buffers) {}
+    // need refilling between spans; and, for a plain copy, its pixel size, so that a caller may
+    // move whole rows itself instead of calling once per row.
+    explicit Blitter(bool writes_buffers = true, int copy_bytes = 0)
+        : WritesBuffers(writes_buffers), CopyBytes(copy_bytes) {}
     virtual ~Blitter() = default;
     virtual void BlitForward(void* dest, void const* source, int length, int depth, BufferCursor depth_cursor,
                              BufferCursor alpha_cursor, int intensity, int warp_offset) const = 0;
@@ -61,9 +65,14 @@ public:
     bool Writes_Buffers() const {
         return WritesBuffers;
     }
+    // Bytes per pixel of a blitter whose every operation is a plain move of its span, else 0.
+    int Copy_Bytes() const {
+        return CopyBytes;
+    }
 
 private:
     bool WritesBuffers;
+    int CopyBytes;
 };
 
 class RLEBlitter {
@@ -83,10 +92,15 @@ public:
 // surface may also overlap (source right of or below the destination).
 template <class T> class BlitPlain : public Blitter {
 public:
-    BlitPlain() : Blitter(false) {}
+    BlitPlain() : Blitter(false, int(sizeof(T))) {}
     void BlitForward(void* dest, void const* source, int length, int, BufferCursor, BufferCursor, int,
                      int) const override {
-        if (length > 0) std::memmove(dest, source, sizeof(T) * unsigned(length));
+        if (length <= 0) return;
+        const size_t bytes = sizeof(T) * unsigned(length);
+        if (bytes >= Stream_Copy_Bytes && Span_Kernels().Stream_Copy && Disjoint(dest, bytes, source, bytes))
+            Span_Kernels().Stream_Copy(dest, source, bytes);
+        else
+            std::memmove(dest, source, bytes);
     }
 #if TV2_EDITION_QM
     void Blit_Copy_Tinted(void* dest, void const* source, int length, int depth, BufferCursor depth_cursor,
@@ -116,6 +130,10 @@ public:
                      int) const override {
         T* d = static_cast<T*>(dest);
         T const* s = static_cast<T const*>(source);
+        if (auto fast = Fast(); fast != nullptr) {
+            fast(d, s, length);
+            return;
+        }
         int i = 0;
         // Whole groups of transparent pixels are passed over in one test.
         constexpr int group = int(8 / sizeof(T));
@@ -148,4 +166,12 @@ public:
         BlitBackward(dest, source, length, depth, depth_cursor, alpha_cursor, intensity);
     }
 #endif
+
+private:
+    static auto Fast() {
+        if constexpr (sizeof(T) == 1)
+            return Span_Kernels().Trans8;
+        else
+            return Span_Kernels().Trans16;
+    }
 };

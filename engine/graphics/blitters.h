@@ -203,6 +203,18 @@ private:
         const auto state = this->Begin(intensity);
         const int last = Warp_Last(length);
         if (warp < 0) warp = 0;
+        if constexpr (sizeof(T) == 2 && !Lit && !Kernel::Has_Depth && !Tints) {
+            // The processor's own form of the span, where the set in use has one.
+            SpanKernels const& fast = Span_Kernels();
+            if constexpr (Op == BLITOP_XLAT && Plain) {
+                if (fast.Xlat16 != nullptr) return fast.Xlat16(d, s, length, state.xlat);
+            } else if constexpr (Op == BLITOP_XLAT) {
+                if (fast.Trans_Xlat16 != nullptr) return fast.Trans_Xlat16(d, s, length, state.xlat);
+            } else if constexpr (Op == BLITOP_LUCENT50) {
+                if (fast.Lucent50_16 != nullptr)
+                    return fast.Lucent50_16(d, s, length, state.xlat, state.mask);
+            }
+        }
         int i = 0;
         if constexpr (Plain && Op == BLITOP_XLAT && !Lit && !Kernel::Has_Depth) {
             for (; i + 4 <= length; i += 4) {

@@ -144,13 +144,6 @@ __attribute__((weak)) HANDLE RB_Mouse_Mutex() {
 }
 #endif
 __attribute__((weak)) void RB_Hd_Copied(Surface*, TRect<int> const&, Surface*, TRect<int> const&) {}
-__attribute__((weak)) bool GameInFocus = false;
-
-// The host announces the focus it posts as WM_ACTIVATEAPP; until the main window's procedure
-// takes that message (and calls the focus handlers after storing the flag), the flag follows here.
-extern "C" void tv2_native_game_focus(bool active) {
-    GameInFocus = active;
-}
 
 namespace {
 
@@ -217,13 +210,15 @@ DSurface::DSurface(int width, int height, unsigned char system_memory)
     Description->dwWidth = DWORD(width);
     Description->ddsCaps.dwCaps = system_memory == 1 ? DDSCAPS_SYSTEMMEMORY : 0;
 #if TV2_EDITION_QM
-    if (three_d && DirectDrawWrap::DoSmth) Description->ddsCaps.dwCaps = DDSCAPS_3DDEVICE | DDSCAPS_OFFSCREENPLAIN;
+    if (three_d && DirectDrawWrap::DoSmth)
+        Description->ddsCaps.dwCaps = DDSCAPS_3DDEVICE | DDSCAPS_OFFSCREENPLAIN;
 #else
     if (UseDirect3D == 1) Description->ddsCaps.dwCaps = DDSCAPS_3DDEVICE | DDSCAPS_OFFSCREENPLAIN;
 #endif
     if (DirectDrawObject == nullptr) return;
     IDirectDrawSurface* surface = nullptr;
-    if (DirectDrawObject->CreateSurface(Description, &surface, nullptr) != DD_OK || surface == nullptr) return;
+    if (DirectDrawObject->CreateSurface(Description, &surface, nullptr) != DD_OK || surface == nullptr)
+        return;
     SurfaceObject = surface;
     std::memset(Description, 0, sizeof(*Description));
     Description->dwSize = sizeof(DDSURFACEDESC);
@@ -455,7 +450,8 @@ bool DSurface::Blit_From(TRect<int> const& dst_window, TRect<int> const& dst_rec
     }
     if (!May_Draw()) return false;
     if (!Recover_Lost()) return false;
-    if (!hardware) return XSurface::Blit_From(Get_Rect(), dst_rect, source, source.Get_Rect(), src_rect, trans, true);
+    if (!hardware)
+        return XSurface::Blit_From(Get_Rect(), dst_rect, source, source.Get_Rect(), src_rect, trans, true);
 
     if (SurfaceObject == nullptr || src->SurfaceObject == nullptr) return false;
     const TRect<int> dw = Intersect(dst_window, Get_Rect());

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "launcher/app/crash.h"
 #include "launcher/app/run_options.h"
@@ -65,6 +66,17 @@ void engine_toggle_clicked() {
     tv2port::request_game_exit();
 }
 
+// TV2_NATIVE_TEST_SWAPS=n: the next n ends of WinMain swap editions as the toggle would, so that
+// a test can run both editions in turn without a front end to click in.
+void test_swap() {
+    const char* text = std::getenv("TV2_NATIVE_TEST_SWAPS");
+    const int left = text ? std::atoi(text) : 0;
+    if (left <= 0 || !engine) return;
+    setenv("TV2_NATIVE_TEST_SWAPS", std::to_string(left - 1).c_str(), 1);
+    std::fprintf(stderr, "app: test swap (%d more)\n", left - 1);
+    engine->swap_requested = 1;
+}
+
 int smoke_test(const char* data_dir) {
     SDL_Window* window = SDL_CreateWindow("TV2", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600,
                                           SDL_WINDOW_ALLOW_HIGHDPI);
@@ -116,6 +128,7 @@ int game_run(const app::RunOptions& options, const char* data_dir, bool interact
         return engine_not_built;
     }
     const int r = WinMain(reinterpret_cast<void*>(0x400000), nullptr, command_line, 1);
+    test_swap();
     if (!engine->swap_requested) {
         char summary[64];
         std::snprintf(summary, sizeof summary, "WinMain returned %d", r);

@@ -21,7 +21,6 @@ HostState& host_state() {
 
 namespace {
 
-
 bool env_first_is_one(const char* name, bool* value) {
     const char* v = std::getenv(name);
     if (!v) return false;
@@ -80,6 +79,12 @@ void* create_window(const char* title, int width, int height) {
 void present(const void* pixels, int width, int height, int pitch, int bits_per_pixel) {
     if (bits_per_pixel != 16 || !pixels || width <= 0 || height <= 0 || pitch < width * 2) return;
     if (!S.renderer || !S.deferred_lock_made) return;
+    if (SDL_IsMainThread() && SDL_GetTicks64() >= S.last_present_ms + 100 && !tv2port_presents_held()) {
+        // Drawn at once, straight from the caller's pixels; a frame still waiting is older.
+        S.deferred_pending.store(false, std::memory_order_release);
+        present_now(pixels, width, height, pitch);
+        return;
+    }
     {
         // The surface may be released or drawn again on its own thread: keep a copy of our own.
         std::lock_guard<std::mutex> guard(S.deferred_lock);
@@ -140,7 +145,7 @@ void keep_alive() {
 void set_window_icon(void*, const uint32_t*, int, int) {}
 
 const tv2port::Host table = {create_window, pump_events, present,    set_relative_cursor, open_audio,
-                             frame,         wait_begins,  keep_alive, game_held,           set_window_icon};
+                             frame,         wait_begins, keep_alive, game_held,           set_window_icon};
 
 void redraw_if_main() {
     if (SDL_IsMainThread() && S.texture) present_now(nullptr, S.tex_w, S.tex_h, 0);

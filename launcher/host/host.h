@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/host/picture.h"
 #include "launcher/sdl3_adapter.h"
 
 namespace app {
@@ -31,6 +32,7 @@ struct HostState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    Uint32 texture_format = SDL_PIXELFORMAT_RGB565; // picture_format()
     int tex_w = 0, tex_h = 0;
     int pic_w = 800, pic_h = 600;
     int picture_scale_mode = SDL_SCALEMODE_PIXELART;

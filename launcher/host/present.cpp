@@ -123,6 +123,16 @@ bool fill_menu_bands(double density) {
     return true;
 }
 
+// Whether the whole picture, opaque, is about to cover every pixel of the output, so that
+// clearing first would only be drawn over.
+bool picture_covers_output(double density) {
+    if (!S.texture || !S.regions.empty() || S.menu_fill_on || S.folded) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(S.renderer, &w, &h) != 0) return false;
+    const SDL_FRect r = frect(S.picture, density);
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= float(w) && r.y + r.h >= float(h);
+}
+
 void draw_button(const Rect& r, double density, bool on, const char* label) {
     const SDL_FRect px = frect(r, density);
     if (on)
@@ -164,7 +174,7 @@ void draw_system_toolbar(double density) {
 
 void draw_frame(double density) {
     SDL_SetRenderDrawColor(S.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(S.renderer);
+    if (!picture_covers_output(density)) SDL_RenderClear(S.renderer);
     if (S.texture) {
         int bw, bh;
         if (!S.regions.empty() && in_play_dialog_box(&bw, &bh) && fill_menu_bands(density)) {
@@ -276,9 +286,10 @@ void present_now(const void* pixels, int width, int height, int pitch) {
         S.widescreen_own_change = false;
         fit_window(width, height);
         update_layout();
+        S.texture_format = picture_format(S.renderer, S.window);
         if (width > 0 && height > 0)
-            S.texture = SDL_CreateTexture(S.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                          width, height);
+            S.texture =
+                SDL_CreateTexture(S.renderer, S.texture_format, SDL_TEXTUREACCESS_STREAMING, width, height);
         if (S.texture) SDL_SetTextureScaleMode(S.texture, sdl_mode(S.picture_scale_mode));
         S.tex_w = width;
         S.tex_h = height;
@@ -305,7 +316,7 @@ void present_now(const void* pixels, int width, int height, int pitch) {
     } else if (!S.layout_dirty) {
         update_layout();
     }
-    if (pixels && S.texture) SDL_UpdateTexture(S.texture, nullptr, pixels, pitch);
+    if (pixels && S.texture) upload_picture(S.texture, S.texture_format, pixels, width, height, pitch);
 
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(S.renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) {

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Runs the program on the demo data the way scripts/run.sh --demo does, for both editions: the run
-starts on the edition's folder, reaches the engine's entry and, while the engine's WinMain is not
-built, ends with the "not built" status 69; the data folder is left as it was.
+"""Runs the program on the demo data the way scripts/run.sh --demo does, for both editions: the
+engine's WinMain comes up to the window and the first picture, runs to the game flow's pieces that
+are not built yet and ends with status 0; an unknown "-X" switch ends it with status 1 and the demo's
+text; the first run leaves the settings file in the write folder with the intro played; one process
+runs the expansion, the base edition and the expansion again; the data folder is left as it was.
 
 usage: demo_run_check.py TV2_DEMODATA TV2_NATIVE
 """
+import configparser
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -13,33 +17,92 @@ import tempfile
 sys.dont_write_bytecode = True  # nothing lands in the source tree
 from demo_check import report, tree  # noqa: E402
 
+EDITIONS = {
+    "qm": {"title": "Morvane", "settings": "TV2MD.INI", "mode": "800x600 16 bpp"},
+    "tv2": {"title": "Tarvos 2", "settings": "TV2.INI", "mode": "640x480 16 bpp"},
+}
+NOT_BUILT = ["game: Start-up data not built yet", "game: Front end, recordings not built yet"]
+INVALID_SWITCH = "Unknown switch on the command line."  # the demo's "TXT_INVALID"
+
+
+def run(program, edition, demo, write, work, args, extra_env=None):
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", TV2_NATIVE_CRC_LOG="1", HOME=work,
+               TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + edition), TMPDIR=work)
+    env.update(extra_env or {})
+    command = [program, f"--game={edition}", "--data-dir", os.path.join(demo, edition), f"--write-dir={write}",
+               "--run-seconds=600"] + args
+    result = subprocess.run(command, env=env, capture_output=True, text=True, errors="replace", timeout=300)
+    return result.returncode, result.stdout + result.stderr
+
+
+def settings_of(write, name):
+    parser = configparser.ConfigParser()
+    parser.optionxform = str
+    parser.read(os.path.join(write, name))
+    return parser
+
 
 def main():
     demodata, program = sys.argv[1], sys.argv[2]
     failures = []
+
+    def expect(condition, what, output):
+        if not condition:
+            failures.append(f"{what}\n--- output:\n{output}")
+
     with tempfile.TemporaryDirectory() as work:
         demo = os.path.join(work, "demo")
         subprocess.run([demodata, demo], check=True)
         before = tree(demo)
-        for edition, title in (("qm", "Morvane"), ("tv2", "Tarvos 2")):
+        for edition, facts in EDITIONS.items():
+            title = facts["title"]
             write = os.path.join(work, "demo-write", edition)
             os.makedirs(write)
-            env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", TV2_NATIVE_CRC_LOG="1",
-                       HOME=work, TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + edition), TMPDIR=work)
+
+            status, output = run(program, edition, demo, write, work, ["--run-to=present"])
+            expect(status == 0, f"{edition} present: status {status}, not 0", output)
+            for line in (f"one-game: starting {title} (--game)", f"run-to: writes go to {write}",
+                         f'run-to: reached window', f'class "{title}" title "{title}" 800x600',
+                         f"run-to: reached present", f"present +", facts["mode"],
+                         "run-to: target present; stopped: target reached"):
+                expect(line in output, f"{edition} present: no {line!r}", output)
+
             # scripts/run.sh's command line of the demo.
-            command = [program, f"--game={edition}", "--data-dir", os.path.join(demo, edition), f"--write-dir={write}",
-                       "--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return", "--run-seconds=600"]
-            result = subprocess.run(command, env=env, capture_output=True, text=True, timeout=300)
-            output = result.stdout + result.stderr
-            expected = [f"one-game: starting {title} (--game)", f"run-to: writes go to {write}",
-                        "run-to: reached winmain", f"engine: the {title} engine is not built yet"]
-            for line in expected:
-                if line not in output:
-                    failures.append(f"{edition}: no line {line!r}")
-            if result.returncode != 69:
-                failures.append(f"{edition}: status {result.returncode}, not 69")
-            if failures:
-                failures.append(f"{edition} output:\n{output}")
+            status, output = run(program, edition, demo, write, work,
+                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"])
+            expect(status == 0, f"{edition} menu-return: status {status}, not 0", output)
+            for line in NOT_BUILT + ["app: WinMain returned 0: exit"]:
+                expect(line in output, f"{edition} menu-return: no {line!r}", output)
+                expect(output.count(line) == 1, f"{edition} menu-return: {line!r} more than once", output)
+            # The run to the first picture ends before the intro is settled; this one is the first whole run.
+            parser = settings_of(write, facts["settings"])
+            expect(parser.has_section("Intro") and parser.get("Intro", "Play", fallback="") == "no",
+                   f"{edition}: the write folder's {facts['settings']} does not hold [Intro] Play=no", output)
+
+            status, output = run(program, edition, demo, write, work, ["--game-args=-XQA", "--run-to=present"])
+            expect(status == 1, f"{edition} -XQA: status {status}, not 1", output)
+            expect(INVALID_SWITCH in output, f"{edition} -XQA: no {INVALID_SWITCH!r}", output)
+            expect("run-to: reached window" not in output, f"{edition} -XQA: the window was made", output)
+
+        # One process, three engine runs on one folder that holds both editions' files, as a
+        # player's installation does; an edition restarted over its own globals loses the heap its
+        # lazily made statics held, which is no fault of the run.
+        both = os.path.join(work, "both")
+        shutil.copytree(os.path.join(demo, "tv2"), os.path.join(both, "qm"))
+        shutil.copytree(os.path.join(demo, "qm"), os.path.join(both, "qm"), dirs_exist_ok=True)
+        write = os.path.join(work, "demo-write", "swap")
+        os.makedirs(write)
+        asan = os.environ.get("ASAN_OPTIONS", "")
+        status, output = run(program, "qm", both, write, work, ["--run-to=menu-return"],
+                             {"TV2_NATIVE_TEST_SWAPS": "2",
+                              "ASAN_OPTIONS": (asan + ":" if asan else "") + "detect_leaks=0"})
+        expect(status == 0, f"swap: status {status}, not 0", output)
+        for line in ("one-game: engine 0: Morvane", "one-game: engine 1: Tarvos 2", "one-game: engine 2: Morvane",
+                     "one-game: qm engine reset", "app: WinMain returned 0: exit"):
+            expect(line in output, f"swap: no {line!r}", output)
+        expect(output.count(NOT_BUILT[0]) == 3, "swap: not three engine runs reached the game flow", output)
+        expect(output.count("engine: WinMain returned 0: swapping") == 2, "swap: not two swaps", output)
+
         if tree(demo) != before:
             failures.append("the runs changed the data folder")
     return report("demo_run_check", failures)

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -231,6 +232,46 @@ bool fault_registers(void* context, unsigned long* pc, unsigned long* lr, unsign
     if (lr) *lr = r_lr;
     if (fp) *fp = r_fp;
     return true;
+}
+
+bool fault_context(void* context, FaultContext* out) {
+    if (!context || !out) return false;
+    *out = FaultContext{};
+    const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+    const greg_t* g = uc->uc_mcontext.gregs;
+    out->ip = static_cast<uint64_t>(g[REG_RIP]);
+    out->sp = static_cast<uint64_t>(g[REG_RSP]);
+    out->fp = static_cast<uint64_t>(g[REG_RBP]);
+    out->a = static_cast<uint64_t>(g[REG_RAX]);
+    out->b = static_cast<uint64_t>(g[REG_RBX]);
+    out->c = static_cast<uint64_t>(g[REG_RCX]);
+    out->d = static_cast<uint64_t>(g[REG_RDX]);
+    out->si = static_cast<uint64_t>(g[REG_RSI]);
+    out->di = static_cast<uint64_t>(g[REG_RDI]);
+    out->flags = static_cast<uint32_t>(g[REG_EFL]);
+    // One word holds CS, GS and FS, 16 bits each from the bottom.
+    const auto segments = static_cast<uint64_t>(g[REG_CSGSFS]);
+    out->cs = static_cast<uint16_t>(segments);
+    out->gs = static_cast<uint16_t>(segments >> 16);
+    out->fs = static_cast<uint16_t>(segments >> 32);
+#elif defined(__aarch64__)
+    out->ip = uc->uc_mcontext.pc;
+    out->sp = uc->uc_mcontext.sp;
+    out->fp = uc->uc_mcontext.regs[29];
+    out->flags = static_cast<uint32_t>(uc->uc_mcontext.pstate);
+#endif
+    return true;
+}
+
+bool read_memory(const void* address, void* out, std::size_t size) {
+    if (size == 0) return true;
+    if (!address || !out) return false;
+    // The kernel copies on our behalf and reports an unreadable page instead of faulting.
+    iovec local{out, size};
+    iovec remote{const_cast<void*>(address), size};
+    const ssize_t n = syscall(SYS_process_vm_readv, getpid(), &local, 1UL, &remote, 1UL, 0UL);
+    return n == static_cast<ssize_t>(size);
 }
 
 } // namespace os

@@ -76,5 +76,19 @@ uint64_t physical_memory();
 // register: its place holds the stack pointer. Async-signal-safe; false for a null context.
 bool fault_registers(void* context, unsigned long* pc, unsigned long* lr, unsigned long* fp);
 
+// Every general register a signal context holds, at the host's width; what the processor does
+// not have stays 0. Async-signal-safe; false for a null context.
+struct FaultContext {
+    uint64_t ip, sp, fp;
+    uint64_t a, b, c, d, si, di; // accumulator, base, count, data, source and destination index
+    uint32_t flags;
+    uint16_t cs, ss, ds, es, fs, gs;
+};
+bool fault_context(void* context, FaultContext* out);
+
+// Copies `size` bytes from this process's memory without faulting: false (and nothing copied
+// that can be relied on) when any of them cannot be read. Async-signal-safe.
+bool read_memory(const void* address, void* out, std::size_t size);
+
 } // namespace os
 } // namespace tv2port

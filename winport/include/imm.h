@@ -12,4 +12,6 @@ DWORD WINAPI ImmGetCandidateListA(HIMC context, DWORD index, LPCANDIDATELIST lis
 LONG WINAPI ImmGetCompositionStringA(HIMC context, DWORD index, LPVOID buffer, DWORD length);
 BOOL WINAPI ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD value);
 BOOL WINAPI ImmSetOpenStatus(HIMC context, BOOL open);
+// There is no context to detach: answers null, the context that was there.
+HIMC WINAPI ImmAssociateContext(HWND window, HIMC context);
 }

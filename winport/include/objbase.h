@@ -36,4 +36,10 @@ int WINAPI StringFromGUID2(REFGUID guid, LPOLESTR text, int size);
 HRESULT WINAPI StringFromCLSID(REFCLSID clsid, LPOLESTR* text);
 // Reads the braced text form; CO_E_CLASSSTRING, with `clsid` untouched, unless all 11 fields read.
 HRESULT WINAPI CLSIDFromString(LPCOLESTR text, CLSID* clsid);
+// The library is always ready: S_OK for the first call of the thread, S_FALSE after, each call
+// paired with OleUninitialize.
+HRESULT WINAPI OleInitialize(void* reserved);
+void WINAPI OleUninitialize(void);
+// No object is reached from outside this process, so no connection is cut: S_OK.
+HRESULT WINAPI CoDisconnectObject(IUnknown* object, DWORD reserved);
 }

@@ -22,4 +22,6 @@ void WINAPI SysFreeString(BSTR text);
 HRESULT WINAPI LoadTypeLib(const OLECHAR* file, ITypeLib** library);
 // Hands out a registration number and records nothing.
 HRESULT WINAPI RegisterActiveObject(IUnknown* object, REFCLSID clsid, DWORD flags, DWORD* registration);
+// Nothing was recorded, so nothing is forgotten: S_OK.
+HRESULT WINAPI RevokeActiveObject(DWORD registration, void* reserved);
 }

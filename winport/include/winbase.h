@@ -3,6 +3,7 @@
 #pragma once
 
 #include "windef.h"
+#include "winnt.h"
 
 struct _OVERLAPPED;
 typedef struct _OVERLAPPED* LPOVERLAPPED;
@@ -103,4 +104,6 @@ BOOL WINAPI FreeConsole(void);
 BOOL WINAPI HeapDestroy(HANDLE heap);
 DWORD WINAPI WaitForInputIdle(HANDLE process, DWORD milliseconds);
 LPTOP_LEVEL_EXCEPTION_FILTER WINAPI SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter);
+// Only the calling process can be read; an unreadable byte fails the whole read.
+BOOL WINAPI ReadProcessMemory(HANDLE process, LPCVOID address, LPVOID buffer, SIZE_T size, SIZE_T* done);
 }

@@ -4,6 +4,7 @@
 
 #include "windef.h"
 #include "winerror.h"
+#include "winnt.h"
 #include "errhandlingapi.h"
 #include "handleapi.h"
 #include "minwinbase.h"

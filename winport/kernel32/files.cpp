@@ -497,6 +497,52 @@ BOOL WINAPI CopyFileA(LPCSTR from, LPCSTR to, BOOL fail_if_exists) {
     return TRUE;
 }
 
+BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+    char source_path[path_size];
+    char target_path[path_size];
+    if (!from || !to || !*from || !*to) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!map_for_write(from, source_path) || !map_for_write(to, target_path)) return FALSE;
+    tv2port::WriteTarget source;
+    tv2port::WriteTarget target;
+    // A link is moved as itself and never replaced through.
+    if (!source.resolve(source_path, false) || !target.resolve(target_path, false)) {
+        set_errno_error();
+        return FALSE;
+    }
+    struct stat st;
+    if (fstatat(source.folder(), source.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        set_errno_error();
+        return FALSE;
+    }
+    if (!(flags & MOVEFILE_REPLACE_EXISTING) &&
+        fstatat(target.folder(), target.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    if (renameat(source.folder(), source.name().c_str(), target.folder(), target.name().c_str()) != 0) {
+        set_errno_error();
+        return FALSE;
+    }
+    if (flags & MOVEFILE_WRITE_THROUGH) fsync(target.folder());
+    return TRUE;
+}
+
+BOOL WINAPI FlushFileBuffers(HANDLE h) {
+    File* f = file_of(h);
+    if (!f) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (fsync(f->descriptor) != 0) {
+        set_errno_error();
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES) {
     char host[path_size];
     if (!map_for_write(name, host)) return FALSE;

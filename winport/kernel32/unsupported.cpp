@@ -126,8 +126,5 @@ BOOL WINAPI HeapDestroy(HANDLE) {
 DWORD WINAPI WaitForInputIdle(HANDLE, DWORD) {
     return 0;
 }
-LPTOP_LEVEL_EXCEPTION_FILTER WINAPI SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER) {
-    return nullptr;
-}
 
 } // extern "C"

@@ -7,8 +7,9 @@
 namespace tv2port {
 
 namespace {
-// Not guarded: only the engine's thread registers active objects.
+// Not guarded: only the engine's thread registers active objects and initialises the library.
 DWORD next_active_registration = 1;
+int ole_initialised = 0;
 } // namespace
 
 uint64_t filetime_from_unix(int64_t seconds, int64_t nanoseconds) {
@@ -37,6 +38,22 @@ HRESULT WINAPI LoadTypeLib(const OLECHAR*, ITypeLib** library) {
 
 HRESULT WINAPI RegisterActiveObject(IUnknown*, REFCLSID, DWORD, DWORD* registration) {
     if (registration) *registration = tv2port::next_active_registration++;
+    return S_OK;
+}
+
+HRESULT WINAPI RevokeActiveObject(DWORD, void*) {
+    return S_OK;
+}
+
+HRESULT WINAPI OleInitialize(void*) {
+    return tv2port::ole_initialised++ == 0 ? S_OK : S_FALSE;
+}
+
+void WINAPI OleUninitialize(void) {
+    if (tv2port::ole_initialised > 0) --tv2port::ole_initialised;
+}
+
+HRESULT WINAPI CoDisconnectObject(IUnknown*, DWORD) {
     return S_OK;
 }
 

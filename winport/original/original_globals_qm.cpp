@@ -9,7 +9,11 @@
 
 #if TV2_EDITION_QM
 const tv2_original_address tv2_original_addresses[] = {
-    {"PixelFXTypes", 0}, // UNKNOWN: the glinting pixels' two types
+    {"PixelFXTypes", 0},       // UNKNOWN: the glinting pixels' two types
+    {"Keys", 0},               // UNKNOWN: the archive key text
+    {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
+    {"ProbeDelay", 0},         // UNKNOWN: ticks between the probe rounds of internet games
+    {"SidebarWidth", 0},       // UNKNOWN: the sidebar's width in pixels
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

@@ -7,6 +7,9 @@
 
 #if !TV2_EDITION_QM
 const tv2_original_address tv2_original_addresses[] = {
+    {"Keys", 0},               // UNKNOWN: the archive key text
+    {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
+    {"SidebarWidth", 0},       // UNKNOWN: the sidebar's width in pixels
     {nullptr, 0},
 };
 // Sorted by Windows address.

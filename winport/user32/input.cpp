@@ -264,6 +264,11 @@ int WINAPI GetSystemMetrics(int index) {
         return screen_width();
     case SM_CYSCREEN:
         return screen_height();
+    // The whole screen is the full-screen client area: there is no task bar.
+    case SM_CXFULLSCREEN:
+        return screen_width();
+    case SM_CYFULLSCREEN:
+        return screen_height();
     case SM_MOUSEPRESENT:
         return 1;
     case SM_CMOUSEBUTTONS:
@@ -385,6 +390,9 @@ LONG WINAPI ImmGetCompositionStringA(HIMC, DWORD, LPVOID, DWORD) {
 }
 BOOL WINAPI ImmNotifyIME(HIMC, DWORD, DWORD, DWORD) {
     return FALSE;
+}
+HIMC WINAPI ImmAssociateContext(HWND, HIMC) {
+    return nullptr;
 }
 BOOL WINAPI ImmSetOpenStatus(HIMC, BOOL) {
     return FALSE;

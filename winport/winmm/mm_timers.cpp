@@ -60,8 +60,12 @@ std::mutex& timer_lock_() {
     return *lock;
 }
 
+// Set once the table exists: stopping before any timer was made makes nothing, so that an
+// edition restarted over its own globals has nothing of the table to lose.
+bool timers_made = false;
+
 std::map<UINT, std::shared_ptr<MmTimer>>& mm_timers_() {
-    static auto* timers = new std::map<UINT, std::shared_ptr<MmTimer>>;
+    static auto* timers = (timers_made = true, new std::map<UINT, std::shared_ptr<MmTimer>>);
     return *timers;
 }
 
@@ -129,6 +133,7 @@ MMRESULT WINAPI timeKillEvent(UINT id) {
 
 int tv2port_stop_timers() {
     std::vector<std::shared_ptr<MmTimer>> taken;
+    if (!timers_made) return 0;
     {
         std::lock_guard<std::mutex> guard(timer_lock_());
         for (auto& entry : mm_timers_()) taken.push_back(std::move(entry.second));

@@ -239,6 +239,34 @@ TEST(CRCEngineTest, LongInputsAtEveryAlignmentAgreeWithZlib) {
     }
 }
 
+// The processor's path (carry-less multiply or CRC instructions) and the portable one give zlib's
+// answer for every length from 0 to 300 at every start within 16 bytes, and over 1 MiB, alone,
+// continued from another value and through the engine.
+TEST(CRCEngineTest, ProcessorAndPortablePathsAgreeWithZlib) {
+    std::mt19937 rng(2046);
+    std::vector<unsigned char> data((1 << 20) + 64);
+    for (auto& b : data) b = static_cast<unsigned char>(rng());
+    const bool before = CRC::Use_Processor(true);
+    for (bool processor : {false, true}) {
+        CRC::Use_Processor(processor);
+        for (unsigned offset = 0; offset < 16; ++offset)
+            for (unsigned n = 0; n <= 300; ++n) {
+                const unsigned char* p = data.data() + offset;
+                ASSERT_EQ(CRC::Memory(p, n, 0), crc32(0, p, n)) << processor << " " << offset << " " << n;
+                ASSERT_EQ(CRC::Memory(p, n, 0x9E3779B9u), crc32(0x9E3779B9u, p, n)) << processor << " " << n;
+            }
+        for (unsigned offset : {0u, 5u}) {
+            const unsigned char* p = data.data() + offset;
+            const unsigned n = 1u << 20;
+            ASSERT_EQ(CRC::Memory(p, n, 0), crc32(0, p, n)) << processor;
+            CRCEngine e;
+            e(p, int(n));
+            EXPECT_EQ(static_cast<uint32_t>(e.Value()), crc32(0, p, n)) << processor;
+        }
+    }
+    CRC::Use_Processor(before);
+}
+
 // The engine reads whatever table it holds (the expansion fills it from the executable): with
 // another polynomial's table every path gives that polynomial's CRC.
 TEST(CRCEngineTest, FollowsTheTableItHolds) {

@@ -402,10 +402,8 @@ TEST(DisplaySurfaceOnEmulation, SetUpMeasuresTheCapabilitiesAndNestedLocksPresen
     DSurface::OverlappedVideoBlits = true;
 }
 
-extern "C" void tv2_native_game_focus(bool active);
-
-// Full screen, the measurement needs the focus the host announces: without it the expansion's
-// locks and fills fail and the two answers come out reversed.
+// Full screen, the measurement needs the focus the main window's procedure stores: without it the
+// expansion's locks and fills fail and the two answers come out reversed.
 TEST(DisplaySurfaceOnEmulation, FullScreenMeasurementFollowsTheAnnouncedFocus) {
     ASSERT_EQ(DirectDrawObject, nullptr);
     WindowedMode = false;
@@ -420,14 +418,13 @@ TEST(DisplaySurfaceOnEmulation, FullScreenMeasurementFollowsTheAnnouncedFocus) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.focus ? "in focus" : "without focus");
-        tv2_native_game_focus(c.focus);
-        EXPECT_EQ(GameInFocus, c.focus);
+        GameInFocus = c.focus;
         ASSERT_TRUE(Set_Video_Mode(nullptr, 64, 48, 16));
         EXPECT_EQ(DSurface::AllowHWFill, c.fill);
         EXPECT_EQ(DSurface::OverlappedVideoBlits, c.overlapped);
         Reset_Video_Mode();
     }
-    tv2_native_game_focus(false);
+    GameInFocus = false;
     DSurface::AllowHWFill = true;
     DSurface::OverlappedVideoBlits = true;
 }

@@ -1,0 +1,40 @@
+// Ours beside a reference on the same data in the same run: each iteration times ours and then
+// the reference, so that a machine whose speed drifts moves both; the counters give both rates
+// and the ratio (reference time over ours: above 1 is faster). Each timed call follows an untimed
+// one of its own, so that neither starts from the caches the other left (a reference that writes
+// past the caches would otherwise leave ours cold lines, and the other way round).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+namespace bench {
+
+// `items` is what one call handles (bytes or pixels), `unit` names the rate's counter.
+template <class Ours, class Reference>
+void Side_By_Side(benchmark::State& state, double items, Ours ours, Reference reference,
+                  std::string const& unit = "MBps", double scale = 1e6) {
+    using Clock = std::chrono::steady_clock;
+    double ours_seconds = 0;
+    double reference_seconds = 0;
+    for (auto _ : state) {
+        ours();
+        auto t0 = Clock::now();
+        ours();
+        auto t1 = Clock::now();
+        reference();
+        auto t2 = Clock::now();
+        reference();
+        auto t3 = Clock::now();
+        ours_seconds += std::chrono::duration<double>(t1 - t0).count();
+        reference_seconds += std::chrono::duration<double>(t3 - t2).count();
+    }
+    const double total = items * double(state.iterations());
+    state.counters["ours_" + unit] = total / ours_seconds / scale;
+    state.counters["ref_" + unit] = total / reference_seconds / scale;
+    state.counters["ratio"] = reference_seconds / ours_seconds;
+}
+
+} // namespace bench

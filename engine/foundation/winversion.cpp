@@ -1,0 +1,21 @@
+// The system version record, filled from the emulated system's answer.
+#include "foundation/winversion.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+WindowsVersionInfo WinVersion;
+
+WindowsVersionInfo::WindowsVersionInfo()
+    : MajorVersion(0), MinorVersion(0), BuildNumber(0), IsWin9x(false), IsWinNT(false), AdditionalInfo{} {
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!GetVersionExA(&info)) return;
+    MajorVersion = static_cast<int>(info.dwMajorVersion);
+    MinorVersion = static_cast<int>(info.dwMinorVersion);
+    BuildNumber = static_cast<int>(info.dwBuildNumber & 0xFFFF);
+    IsWin9x = info.dwPlatformId == 1;
+    IsWinNT = info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+    std::strncpy(AdditionalInfo, info.szCSDVersion, sizeof AdditionalInfo - 1);
+}

@@ -1,0 +1,10 @@
+// The input method's messages, which the owner-drawn edit fields take before the window
+// procedure sees them.
+#pragma once
+
+#include <windows.h>
+
+namespace OwnerDraw {
+// True when the message was the input method's and is done; the procedure then answers IMEResult.
+bool ServiceIMEMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+} // namespace OwnerDraw

@@ -1,0 +1,80 @@
+// The player's own settings: game speed, difficulty, scrolling, detail, interface switches, screen
+// mode, volumes and music, network card, socket and destination network, unlocked movies and
+// the keys of the three modifier roles. One global object, Options.
+#pragma once
+
+class OptionsClass {
+public:
+    OptionsClass();
+
+    int GameSpeed;
+    int Difficulty;
+#if TV2_EDITION_QM
+    int CampDifficulty;
+#endif
+    int ScrollMethod;
+    int ScrollRate;
+    bool AutoScroll;
+    int DetailLevel;
+    bool SidebarOnRight;
+    bool SidebarCameoText;
+    bool UnitActionLines;
+    bool ShowHidden;
+    bool ToolTips;
+    // -1 until a screen mode has been chosen.
+    int ScreenWidth;
+    int ScreenHeight;
+#if TV2_EDITION_QM
+    // The front-end screen mode restored after a mission.
+    int MenuWidth;
+    int MenuHeight;
+#endif
+    bool StretchMovies;
+    bool AllowHiResModes;
+    bool AllowVRAMSidebar;
+    float SoundVolume;
+    float VoiceVolume;
+    float ScoreVolume;
+    bool IsScoreRepeat;
+    bool InGameMusic;
+    bool IsScoreShuffle;
+    unsigned short SoundLatency;
+    unsigned short Socket;
+    int SovietMovieLevel;
+    int AlliedMovieLevel;
+    int NetCard;
+    char DestNet[64];
+    // Key numbers kept in 32-bit slots.
+    unsigned ForceMoveKey1;
+    unsigned ForceMoveKey2;
+    unsigned ForceAttackKey1;
+    unsigned ForceAttackKey2;
+    unsigned SelectKey1;
+    unsigned SelectKey2;
+};
+
+// Alt, Ctrl and Shift are the keys of the three modifier roles.
+inline OptionsClass::OptionsClass()
+    : GameSpeed(3), Difficulty(1),
+#if TV2_EDITION_QM
+      CampDifficulty(0),
+#endif
+      ScrollMethod(0), ScrollRate(3), AutoScroll(true), DetailLevel(2), SidebarOnRight(true),
+      SidebarCameoText(true), UnitActionLines(true), ShowHidden(false), ToolTips(true), ScreenWidth(-1),
+      ScreenHeight(-1),
+#if TV2_EDITION_QM
+      MenuWidth(800), MenuHeight(600),
+#endif
+      StretchMovies(false), AllowHiResModes(false), AllowVRAMSidebar(false), SoundVolume(0.7f),
+#if TV2_EDITION_QM
+      VoiceVolume(0.7f), ScoreVolume(0.4f),
+#else
+      VoiceVolume(1.0f), ScoreVolume(0.5f),
+#endif
+      IsScoreRepeat(false), InGameMusic(true), IsScoreShuffle(false), SoundLatency(9), Socket(0xFFFF),
+      SovietMovieLevel(-1), AlliedMovieLevel(-1), NetCard(0), DestNet{}, ForceMoveKey1(0x12u),
+      ForceMoveKey2(0x12u), ForceAttackKey1(0x11u), ForceAttackKey2(0x11u), SelectKey1(0x10u),
+      SelectKey2(0x10u) {
+}
+
+extern OptionsClass Options;

@@ -1,0 +1,14 @@
+// The front end's art and loading screen, as the game loop and the shutdown reach them.
+#pragma once
+
+// Frees the shell's shapes and palettes.
+void Free_All_Art();
+// Loads the front end's art set again after a game.
+void Reload_Art_Set();
+// Brings the title screen back after a game.
+void Title_Screen_Restore(bool fade);
+
+class LoadProgressManager {
+public:
+    static void Destroy();
+};

@@ -1,0 +1,2 @@
+# Stand-ins of the front end.
+list(APPEND AREA_SOURCES stand_ins.cpp)

@@ -1,0 +1,2 @@
+# The scenario option word.
+list(APPEND AREA_SOURCES special.cpp)

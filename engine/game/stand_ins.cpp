@@ -1,0 +1,39 @@
+// Stand-ins of the game flow's later pieces: the start-up data, the front end with its
+// recordings, the end of a game and the in-game menu.
+#include <cstdio>
+
+#include "foundation/standin.h"
+#include "game/vanquel.h"
+
+namespace {
+
+void Not_Built(bool& said, char const* name) {
+    if (said) return;
+    said = true;
+    std::fprintf(stderr, "game: %s not built yet\n", name);
+}
+
+} // namespace
+
+// Nothing to start yet: no failure, and nothing more to do.
+int Init_Game(int, char**) {
+    static bool said;
+    Not_Built(said, "Start-up data");
+    return 0;
+}
+
+// No front end yet: the player leaves at once.
+bool Select_Game(bool) {
+    static bool said;
+    Not_Built(said, "Front end, recordings");
+    return false;
+}
+
+bool Main_Loop_End() {
+    STAND_IN("Main_Loop_End");
+    return true;
+}
+
+void Ingame_Menu_Dialog() {
+    STAND_IN("Ingame_Menu_Dialog");
+}

@@ -1,0 +1,172 @@
+// The engine's run: start-up, then the front end's games one after the other, each played frame
+// by frame and then handed back; and the call-back of every waiting loop.
+#include "game/vanquel.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "display/bkmous.h"
+#include "enhancements/enhance.h"
+#include "foundation/globals.h"
+#include "foundation/standin.h"
+#include "foundation/strtable.h"
+#include "frontend/options.h"
+#include "frontend/shell.h"
+#include "frontend/winstub.h"
+#include "gadgets/tooltip.h"
+#include "game/init.h"
+#include "game/scenario.h"
+#include "game/startup.h"
+#include "graphics/palette.h"
+#include "graphics/videomode.h"
+#include "input/keyboard.h"
+#include "lobby/lobby.h"
+#include "session/session.h"
+#include "sound/audio.h"
+#if !TV2_EDITION_QM
+#include "winport/native/debug_output.h"
+#endif
+
+int SpecialDialog = 0;
+bool _special_dialog_flag = false;
+bool IgnoreInput = false;
+int TeamEvent = 0;
+int TeamNumber = 0;
+bool GameStatisticsPacketSent = false;
+bool PacketLater = false;
+bool ConnectionLost = false;
+
+namespace {
+
+constexpr unsigned RECORDING = 1;
+constexpr unsigned PLAYING_BACK = 2;
+
+bool Playing_Back() {
+    return (Session.RecordingFlag & PLAYING_BACK) != 0;
+}
+
+void Init_Failed_Box() {
+    static char text[5120];
+    static char title[2048];
+    text[0] = title[0] = '\0';
+    WideCharToMultiByte(CP_ACP, 0, StringTable::LoadString("TXT_INITGAME_FAILED"), -1, text, sizeof text - 1,
+                        nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, StringTable::LoadString("TXT_SHORT_TITLE"), -1, title, sizeof title - 1,
+                        nullptr, nullptr);
+    text[sizeof text - 1] = title[sizeof title - 1] = '\0';
+    MSGBOXPARAMSA box{};
+    box.cbSize = sizeof box;
+    box.hwndOwner = MainWindow;
+    box.hInstance = ProgramInstance;
+    box.lpszText = text;
+    box.lpszCaption = title;
+    box.dwStyle = 0x50010;
+    box.dwLanguageId = 0x400;
+    MessageBoxIndirectA(&box);
+}
+
+// One game, from its first frame to its hand-back to the front end.
+void Play_One_Game() {
+    ScenarioInit = 0;
+    Set_Palette(GamePalette, 15, nullptr);
+    if (Keyboard != nullptr) Keyboard->Clear();
+    if (Playing_Back()) {
+        if (MouseCursor != nullptr) MouseCursor->Hide_Mouse();
+        TeamEvent = 0;
+        TeamNumber = 0;
+    }
+    if (Session.Type == GAME_INTERNET) {
+        GameStatisticsPacketSent = false;
+        PacketLater = false;
+        ConnectionLost = false;
+    }
+    if (ToolTips != nullptr) ToolTips->Activate(Options.ToolTips);
+    IgnoreInput = Scen != nullptr && Scen->InputLocked;
+    SpecialDialog = 0;
+    _special_dialog_flag = true;
+    Session.Resume();
+
+    for (;;) {
+        bool const over = RB_Main_Loop_Seam();
+        if (over && Main_Loop_End()) break;
+        Ingame_Menu_Dialog();
+        if (Main_Loop_End()) break;
+    }
+
+#if TV2_EDITION_QM
+    qm_native_play_over();
+    Reload_Art_Set();
+    Session.Pause();
+#else
+    Reload_Art_Set();
+    Session.Leave_Game();
+#endif
+    ScenarioActive = false;
+    TacticalActive = false;
+    Print_MP_Stats();
+    if (!HicolorFlag) Set_Palette(BlackPalette, 30, nullptr);
+    Title_Screen_Restore(true);
+    if ((Session.RecordingFlag & (RECORDING | PLAYING_BACK)) != 0) Session.RecordFile.Close();
+    if (!Playing_Back()) {
+        if (Session.Type == GAME_IPX) Shutdown_Network();
+        if (Session.Type >= GAME_MODEM && Session.Type <= GAME_INTERNET) Session.Write_Chat_Settings();
+    } else {
+        Session.Type = GAME_NORMAL;
+        Session.RecordingFlag &= ~PLAYING_BACK;
+        if (MouseCursor != nullptr) MouseCursor->Show_Mouse();
+    }
+}
+
+} // namespace
+
+int Main_Game(int argc, char** argv) {
+    int const result = Init_Game(argc, argv);
+    if (result > 0) return result;
+    if (result < 0) {
+        Init_Failed_Box();
+        return result;
+    }
+    while (Select_Game(true)) Play_One_Game();
+    if (MouseCursor != nullptr) MouseCursor->Release_Mouse();
+    return 0;
+}
+
+void Call_Back() {
+    Audio_Update();
+    switch (Session.Type) {
+    case GAME_IPX:
+    case GAME_INTERNET:
+        IPX_Call_Back();
+        break;
+    case GAME_MODEM:
+    case GAME_NULL_MODEM:
+        Serial_Call_Back();
+        break;
+    default:
+        break;
+    }
+}
+
+void IPX_Call_Back() {
+    NOT_CARRIED("IPX_Call_Back");
+}
+
+void Serial_Call_Back() {
+    NOT_CARRIED("Serial_Call_Back");
+}
+
+int MapGen_Call_Back() {
+    Call_Back();
+    return 0;
+}
+
+bool Game::CallBack() {
+    Call_Back();
+    return Session.Type != GAME_NORMAL;
+}
+
+void Print_MP_Stats() {
+    if (Session.Type != GAME_INTERNET) return;
+    NOT_CARRIED("Print_MP_Stats");
+}

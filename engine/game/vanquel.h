@@ -1,0 +1,36 @@
+// The body of the engine's run: the one-time start-up, the front end and the games it starts,
+// frame by frame, and the background services that every waiting loop calls.
+#pragma once
+
+// The in-game menu request (0: none) and whether it may be opened.
+extern int SpecialDialog;
+extern bool _special_dialog_flag;
+// Input is locked for the game in progress.
+extern bool IgnoreInput;
+// Two values that every frame of a recording carries.
+extern int TeamEvent;
+extern int TeamNumber;
+// Internet games: the statistics were sent, the deferred statistics packet, the link was lost.
+extern bool GameStatisticsPacketSent;
+extern bool PacketLater;
+extern bool ConnectionLost;
+
+// Start-up, then games chosen in the front end until the player leaves; the result is not used.
+int Main_Game(int argc, char** argv);
+
+// Keeps the audio, the in-game movie and the network alive while a loop waits.
+void Call_Back();
+void IPX_Call_Back();
+void Serial_Call_Back();
+int MapGen_Call_Back();
+namespace Game {
+bool CallBack();
+}
+// Writes the connection statistics of an internet game to "mpstats.txt".
+void Print_MP_Stats();
+
+// The later start-up and game-flow pieces Main_Game runs.
+int Init_Game(int argc, char** argv);
+bool Select_Game(bool fade);
+bool Main_Loop_End();
+void Ingame_Menu_Dialog();

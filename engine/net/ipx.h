@@ -1,0 +1,40 @@
+// The network manager of local-network and internet games, as far as the start-up, the command
+// line and the shutdown reach it: its packet sizes and counts, its socket and its timing.
+#pragma once
+
+class IPXManagerClass {
+public:
+    IPXManagerClass(int global_size, int private_size, int global_count, int private_count,
+                    unsigned short socket, unsigned short product_id)
+        : GlobalPacketSize(global_size), PrivatePacketSize(private_size), GlobalPacketCount(global_count),
+          PrivatePacketCount(private_count), Socket(socket), ProductID(product_id) {}
+
+    void Set_Socket(unsigned short socket) { Socket = socket; }
+    unsigned short Get_Socket() const { return Socket; }
+    void Set_Timing(unsigned long retry_delta, unsigned long max_retries, unsigned long timeout,
+                    bool global) {
+        RetryDelta = retry_delta;
+        MaxRetries = max_retries;
+        Timeout = timeout;
+        TimingForGlobal = global;
+    }
+    // Reads the transport and routes its packets; nothing to do while no transport is open.
+    void Service();
+
+    int GlobalPacketSize;
+    int PrivatePacketSize;
+    int GlobalPacketCount;
+    int PrivatePacketCount;
+    unsigned short Socket;
+    unsigned short ProductID;
+    unsigned long RetryDelta = 0;
+    unsigned long MaxRetries = 0;
+    unsigned long Timeout = 0;
+    bool TimingForGlobal = false;
+};
+
+extern IPXManagerClass Ipx;
+
+// The share of packets the transport drops, for network tests ("-DROP=").
+void Set_Packet_Loss_Percent(int percent);
+int Get_Packet_Loss_Percent();

@@ -1,0 +1,53 @@
+// Stand-ins of the audio engine until its subsystem is built: silence, with the audio clock on
+// the system's millisecond clock and no music themes.
+#include <windows.h>
+
+#include <mmsystem.h>
+
+#include "foundation/standin.h"
+#include "sound/audio.h"
+
+ThemeClass Theme;
+
+bool Audio_Init(int) {
+    STAND_IN("Audio_Init");
+    return true;
+}
+
+void Audio_Shutdown() {
+    STAND_IN("Audio_Shutdown");
+}
+
+void Audio_Update() {
+    STAND_IN("Audio_Update");
+}
+
+void Audio_Focus_Lose() {
+    STAND_IN("Audio_Focus_Lose");
+}
+
+void Audio_Focus_Regain() {
+    STAND_IN("Audio_Focus_Regain");
+}
+
+unsigned AudioGetTime() {
+    STAND_IN("AudioGetTime");
+    return timeGetTime();
+}
+
+void Free_Vocs() {
+    STAND_IN("Free_Vocs");
+}
+
+void Speech_Free_All() {
+    STAND_IN("Speech_Free_All");
+}
+
+void ThemeClass::Free_Themes() {
+    STAND_IN("ThemeClass::Free_Themes");
+}
+
+ThemeType ThemeClass::From_Name(char const*) const {
+    STAND_IN("ThemeClass::From_Name");
+    return THEME_NONE;
+}

@@ -1,0 +1,238 @@
+// Every processor-specific set of span loops this machine runs, pixel for pixel against the
+// portable loops: random surfaces, pitches, clip rectangles and transparency patterns through
+// the surface copies and the drawer's blitters, and spans that overlap their source.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "graphics/blit.h"
+#include "graphics/blitter.h"
+#include "graphics/blitters.h"
+#include "graphics/bsurface.h"
+#include "graphics/convert.h"
+#include "graphics/palette.h"
+#include "graphics/spans.h"
+#include "tests/engine/graphics/graphics_test.h"
+
+namespace {
+
+std::vector<SpanKernels const*> Fast_Sets() {
+    SpanKernels const* sets[8];
+    const int n = Available_Span_Kernels(sets, 8);
+    return std::vector<SpanKernels const*>(sets + 1, sets + n);
+}
+
+SpanKernels const& Portable_Set() {
+    SpanKernels const* sets[8];
+    Available_Span_Kernels(sets, 8);
+    return *sets[0];
+}
+
+// Puts back the set that was in use when the test began.
+struct KeepSpans {
+    SpanKernels const& before = Span_Kernels();
+    ~KeepSpans() { Use_Span_Kernels(before); }
+};
+
+// Source bytes in one of the shapes drawing meets: runs of clear and opaque pixels, scattered
+// clear pixels, all clear or none clear.
+void Fill_Indices(std::mt19937& rng, unsigned char* p, size_t n, int pattern) {
+    size_t i = 0;
+    while (i < n) {
+        const size_t run = 1 + rng() % 40;
+        const bool clear = pattern == 0 ? (rng() & 1) : pattern == 1 ? rng() % 4 == 0 : pattern == 2;
+        for (size_t k = 0; k < run && i < n; ++k, ++i) {
+            const bool hole = pattern == 1 ? rng() % 4 == 0 : clear;
+            p[i] = hole ? 0 : static_cast<unsigned char>(1 + rng() % 255);
+        }
+    }
+}
+
+void Fill_Surface(std::mt19937& rng, BSurface& s, int pattern) {
+    auto* p = static_cast<unsigned char*>(s.Lock({0, 0}));
+    const size_t bytes = size_t(s.Stride()) * size_t(s.Get_Height());
+    if (s.Bytes_Per_Pixel() == 1) {
+        Fill_Indices(rng, p, bytes, pattern);
+    } else {
+        // 16-bit pixels: zero where the index pattern is clear, else any value but 0.
+        std::vector<unsigned char> holes(bytes / 2);
+        Fill_Indices(rng, holes.data(), holes.size(), pattern);
+        for (size_t i = 0; i < holes.size(); ++i) {
+            const unsigned short v = holes[i] == 0 ? 0 : static_cast<unsigned short>(1 + rng() % 0xFFFF);
+            std::memcpy(p + 2 * i, &v, 2);
+        }
+    }
+    s.Unlock();
+}
+
+std::vector<unsigned char> Bytes_Of(BSurface& s) {
+    auto* p = static_cast<unsigned char*>(s.Lock({0, 0}));
+    std::vector<unsigned char> out(p, p + size_t(s.Stride()) * size_t(s.Get_Height()));
+    s.Unlock();
+    return out;
+}
+
+void Set_Bytes(BSurface& s, std::vector<unsigned char> const& bytes) {
+    std::memcpy(s.Lock({0, 0}), bytes.data(), bytes.size());
+    s.Unlock();
+}
+
+TRect<int> Random_Rect(std::mt19937& rng, int w, int h) {
+    // Past the edges at times, so that the clipping takes part.
+    const int x = int(rng() % unsigned(w + 8)) - 4, y = int(rng() % unsigned(h + 8)) - 4;
+    return {x, y, 1 + int(rng() % unsigned(w + 4)), 1 + int(rng() % unsigned(h + 4))};
+}
+
+// Runs `draw` from the same start under the portable set and under each fast set and compares
+// the destination bytes.
+template <class Setup, class Draw>
+void Expect_Same_Pixels(BSurface& dest, Setup setup, Draw draw, std::string const& what) {
+    KeepSpans keep;
+    setup();
+    Use_Span_Kernels(Portable_Set());
+    draw();
+    const std::vector<unsigned char> expected = Bytes_Of(dest);
+    for (SpanKernels const* set : Fast_Sets()) {
+        setup();
+        Use_Span_Kernels(*set);
+        draw();
+        ASSERT_EQ(Bytes_Of(dest), expected) << set->Name << ": " << what;
+    }
+}
+
+TEST(SpanKernels, PortableFirstAndTheBestInUse) {
+    SpanKernels const* sets[8];
+    const int n = Available_Span_Kernels(sets, 8);
+    ASSERT_GE(n, 1);
+    EXPECT_STREQ(sets[0]->Name, "portable");
+    EXPECT_EQ(sets[0]->Trans16, nullptr);
+    EXPECT_EQ(&Span_Kernels(), sets[n - 1]);
+#if defined(__x86_64__)
+    // SSE2 is every x86-64 processor's.
+    ASSERT_GE(n, 2);
+    EXPECT_STREQ(sets[1]->Name, "sse2");
+#endif
+}
+
+// Plain and transparent surface copies, 8 and 16 bits, between two surfaces and within one.
+TEST(SpanKernels, SurfaceCopiesMatchThePortableLoops) {
+    std::mt19937 rng(46);
+    for (int round = 0; round < 120; ++round) {
+        const int bpp = 1 + int(rng() % 2);
+        const int w = 1 + int(rng() % 90), h = 1 + int(rng() % 12);
+        const int pattern = int(rng() % 4);
+        const bool same = rng() % 3 == 0;
+        const bool trans = rng() % 4 != 0;
+        BSurface dest(w, h, bpp);
+        BSurface other(1 + int(rng() % 90), 1 + int(rng() % 12), bpp);
+        BSurface& source = same ? dest : other;
+        Fill_Surface(rng, dest, 3);
+        Fill_Surface(rng, other, pattern);
+        if (same) Fill_Surface(rng, dest, pattern);
+        const auto dest_start = Bytes_Of(dest), other_start = Bytes_Of(other);
+        const TRect<int> dr = Random_Rect(rng, w, h),
+                         sr = Random_Rect(rng, source.Get_Width(), source.Get_Height());
+        Expect_Same_Pixels(
+            dest,
+            [&] {
+                Set_Bytes(dest, dest_start);
+                Set_Bytes(other, other_start);
+            },
+            [&] { dest.Blit_From(dr, source, sr, trans, false); }, "round " + std::to_string(round));
+    }
+}
+
+// One span at every length and alignment onto itself, shifted by a few bytes either way: the
+// vector loops step aside where blocks would read what they had just written.
+TEST(SpanKernels, OverlappingTransparentSpans) {
+    std::mt19937 rng(7);
+    const BlitTrans<unsigned char> trans8;
+    const BlitTrans<unsigned short> trans16;
+    for (int length = 0; length < 80; length += 1 + int(rng() % 3))
+        for (int shift = -40; shift <= 40; shift += 2) {
+            BSurface buffer(200, 1, 1);
+            Fill_Surface(rng, buffer, int(rng() % 4));
+            const auto start = Bytes_Of(buffer);
+            auto* base = static_cast<unsigned char*>(buffer.Lock({0, 0}));
+            buffer.Unlock();
+            unsigned char* src = base + 60;
+            unsigned char* dst = src + shift;
+            for (Blitter const* b :
+                 {static_cast<Blitter const*>(&trans8), static_cast<Blitter const*>(&trans16)}) {
+                const int n = b == &trans8 ? length : length / 2;
+                Expect_Same_Pixels(
+                    buffer, [&] { Set_Bytes(buffer, start); },
+                    [&] { b->BlitForward(dst, src, n, 0, {}, {}, 1000, 0); },
+                    "length " + std::to_string(n) + " shift " + std::to_string(shift));
+            }
+        }
+}
+
+// A copy large enough to stream past the caches, and one just short of that size.
+TEST(SpanKernels, LargeCopiesMatch) {
+    std::mt19937 rng(3);
+    for (int rows : {511, 512, 700}) {
+        BSurface dest(1024, rows, 2), source(1024, rows, 2);
+        Fill_Surface(rng, source, 3);
+        Fill_Surface(rng, dest, 3);
+        const auto start = Bytes_Of(dest);
+        Expect_Same_Pixels(
+            dest, [&] { Set_Bytes(dest, start); }, [&] { dest.Blit_From(source, false, false); },
+            "rows " + std::to_string(rows));
+        EXPECT_EQ(Bytes_Of(dest), Bytes_Of(source));
+    }
+}
+
+// The drawer's 8-bit to 5-6-5 blitters the fast sets take over: index 0 drawn, index 0 clear,
+// and the half-and-half blend, through rectangles of random size, place and source pitch.
+TEST(SpanKernels, TranslatingBlittersMatch) {
+    gfxtest::Use_565();
+    PaletteClass palette;
+    for (int i = 0; i < 256; ++i)
+        palette[i] = RGBClass((unsigned char)(i * 37), (unsigned char)(i * 11 + 5), (unsigned char)(255 - i));
+    std::mt19937 rng(11);
+    BSurface dest(97, 23, 2);
+    ConvertClass drawer(palette, palette, dest, 1, false);
+    const ShapeFlags_Type kinds[] = {SHAPE_FLAG_PLAIN, SHAPE_FLAG_NORMAL, SHAPE_FLAG_LUCENT50};
+    for (int round = 0; round < 150; ++round) {
+        BSurface source(1 + int(rng() % 120), 1 + int(rng() % 30), 1);
+        Fill_Surface(rng, source, int(rng() % 4));
+        Fill_Surface(rng, dest, 3);
+        const auto start = Bytes_Of(dest);
+        const ShapeFlags_Type flags = kinds[round % 3];
+        Blitter const* b = drawer.Blitter_From_Flags(flags);
+        ASSERT_NE(b, nullptr);
+        const TRect<int> dr = Random_Rect(rng, dest.Get_Width(), dest.Get_Height());
+        const TRect<int> sr = Random_Rect(rng, source.Get_Width(), source.Get_Height());
+        Expect_Same_Pixels(
+            dest, [&] { Set_Bytes(dest, start); },
+            [&] { Bit_Blit(dest, dr, source, sr, *b, 0, ZGRADIENT_3, 1000, 0); },
+            "round " + std::to_string(round) + " flags " + std::to_string(int(flags)));
+    }
+}
+
+// The half-and-half blend by hand on a few pixels, so that the comparison above has a fixed
+// point: white over black gives the half mask, a clear index leaves the pixel.
+TEST(SpanKernels, HalfBlendKnownValues) {
+    KeepSpans keep;
+    const unsigned short xlat[256] = {0x1111, 0xFFFF, 0x0000, 0xF800};
+    const BlitTransLucent50<unsigned short> half(xlat, 0x7BEF);
+    for (SpanKernels const* set : Fast_Sets()) {
+        Use_Span_Kernels(*set);
+        std::vector<unsigned short> d(40, 0x0000);
+        std::vector<unsigned char> s(40, 1);
+        s[3] = 0;
+        d[3] = 0x1234;
+        s[5] = 3;
+        d[5] = 0x001F;
+        half.BlitForward(d.data(), s.data(), 40, 0, {}, {}, 1000, 0);
+        EXPECT_EQ(d[0], 0x7BEF) << set->Name;
+        EXPECT_EQ(d[3], 0x1234) << set->Name;
+        EXPECT_EQ(d[5], 0x780F) << set->Name;
+        EXPECT_EQ(d[39], 0x7BEF) << set->Name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES picture_test.cpp)
