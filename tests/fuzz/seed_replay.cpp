@@ -1,7 +1,8 @@
 // Outside fuzz builds: runs a target over its seeds and over cut and bit-flipped copies of them,
 // so that every reader's fuzz entry is exercised by the normal test run; then over its crafted
 // growth inputs, each of which must stay within the target's memory bound. `--bench` runs the
-// growth inputs at rising scales and fails when their time grows faster than n log n.
+// growth inputs at rising scales and fails when their time grows faster than n log n. Reports go
+// to the error output, which no target silences.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -51,11 +52,11 @@ int replay(const char* name) {
             tv2_fuzz_bound.factor * double(input.bytes.size()) + double(tv2_fuzz_bound.allowance);
         const bool ok = double(peak) <= bound;
         failed += ok ? 0 : 1;
-        std::printf("bounds: %s %s: %zu bytes in, peak %zu bytes of %.0f allowed, %.1f ms%s\n", name,
-                    input.kind, input.bytes.size(), peak, bound, ms, ok ? "" : ": OVER ITS BOUND");
+        std::fprintf(stderr, "bounds: %s %s: %zu bytes in, peak %zu bytes of %.0f allowed, %.1f ms%s\n", name,
+                     input.kind, input.bytes.size(), peak, bound, ms, ok ? "" : ": OVER ITS BOUND");
     }
-    std::printf("seeds: %zu seeds, %zu variants, %zu growth inputs: %s\n", seeds.size(), runs, growths.size(),
-                failed ? "failed" : "1 passed, 0 failed");
+    std::fprintf(stderr, "seeds: %zu seeds, %zu variants, %zu growth inputs: %s\n", seeds.size(), runs,
+                 growths.size(), failed ? "failed" : "1 passed, 0 failed");
     return failed ? 1 : 0;
 }
 
@@ -77,9 +78,9 @@ int bench(const char* name) {
         const double allowed = 4 * (n8 * std::log2(n8)) / (n1 * std::log2(n1)) * std::max(t1, 5.0);
         const bool ok = t8 <= allowed;
         failed += ok ? 0 : 1;
-        std::printf("bounds: %s %s: %zu bytes %.1f ms, %zu bytes %.1f ms (%.0f ms allowed)%s\n", name,
-                    small[i].kind, small[i].bytes.size(), t1, large[i].bytes.size(), t8, allowed,
-                    ok ? "" : ": GROWS TOO FAST");
+        std::fprintf(stderr, "bounds: %s %s: %zu bytes %.1f ms, %zu bytes %.1f ms (%.0f ms allowed)%s\n",
+                     name, small[i].kind, small[i].bytes.size(), t1, large[i].bytes.size(), t8, allowed,
+                     ok ? "" : ": GROWS TOO FAST");
     }
     return failed ? 1 : 0;
 }
