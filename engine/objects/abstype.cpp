@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 #include "files/crc.h"
 #include "files/hxini.h"
@@ -44,7 +45,32 @@ AbstractTypeClass::AbstractTypeClass(char const* name) : AbstractClass() {
 AbstractTypeClass::AbstractTypeClass(NoInitClass const& noinit) : AbstractClass(noinit) {}
 
 AbstractTypeClass::~AbstractTypeClass() {
-    AbstractTypes.Delete(this);
+    if (!AbstractTypesLeaving::Has_Left(this)) AbstractTypes.Delete(this);
+}
+
+namespace {
+AbstractTypesLeaving const* Leaving = nullptr;
+} // namespace
+
+AbstractTypesLeaving::AbstractTypesLeaving(std::unordered_set<AbstractTypeClass const*> dying)
+    : Dying(std::move(dying)), Outer(Leaving) {
+    int kept = 0;
+    for (int i = 0; i < AbstractTypes.Count(); ++i) {
+        if (Dying.count(AbstractTypes[i]) == 0) AbstractTypes[kept++] = AbstractTypes[i];
+    }
+    AbstractTypes.Set_Active(kept);
+    Leaving = this;
+}
+
+AbstractTypesLeaving::~AbstractTypesLeaving() {
+    Leaving = Outer;
+}
+
+bool AbstractTypesLeaving::Has_Left(AbstractTypeClass const* type) {
+    for (AbstractTypesLeaving const* at = Leaving; at != nullptr; at = at->Outer) {
+        if (at->Dying.count(type) != 0) return true;
+    }
+    return false;
 }
 
 HRESULT AbstractTypeClass::Load(IStream* stream) {

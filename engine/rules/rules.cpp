@@ -610,17 +610,11 @@ void Collect_Types(std::unordered_set<AbstractTypeClass const*>& dying, DynamicV
     for (int i = 0; i < list.Count(); ++i) dying.insert(list[i]);
 }
 
-// The types about to die leave AbstractTypes in one pass, the others keeping their order; each
-// would otherwise search that list of every type, and close it up, as it dies.
-template <class... L> void Leave_Abstract_Types(L const&... lists) {
+// The types of the lists, about to die together.
+template <class... L> std::unordered_set<AbstractTypeClass const*> Types_Of(L const&... lists) {
     std::unordered_set<AbstractTypeClass const*> dying;
     (Collect_Types(dying, lists), ...);
-    if (dying.empty()) return;
-    int kept = 0;
-    for (int i = 0; i < AbstractTypes.Count(); ++i) {
-        if (dying.count(AbstractTypes[i]) == 0) AbstractTypes[kept++] = AbstractTypes[i];
-    }
-    AbstractTypes.Set_Active(kept);
+    return dying;
 }
 
 } // namespace
@@ -677,30 +671,32 @@ void RulesClass::Initialize(HXINIClass& ini) {
     SchemeLibrary_Free();
 
     // 2. Every type and house; the sides stay and are found again by name.
-    Leave_Abstract_Types(TeamTypes, TaskForces, ScriptTypes, OverlayTypes, SmudgeTypes, TerrainTypes,
-                         InfantryTypes, UnitTypes, AircraftTypes, BulletTypes, BuildingTypes,
-                         SuperWeaponTypes, AnimTypes, Weapons, Warheads, VoxelAnimTypes, ParticleTypes,
-                         ParticleSystemTypes, HouseTypes);
-    Delete_All(TeamTypes);
-    Delete_All(TaskForces);
-    Delete_All(ScriptTypes);
-    Delete_All(OverlayTypes);
-    Delete_All(SmudgeTypes);
-    Delete_All(TerrainTypes);
-    Delete_All(InfantryTypes);
-    Delete_All(UnitTypes);
-    Delete_All(AircraftTypes);
-    Delete_All(BulletTypes);
-    Delete_All(BuildingTypes);
-    Delete_All(SuperWeaponTypes);
-    Delete_All(AnimTypes);
-    Delete_All(Weapons);
-    Delete_All(Warheads);
-    Delete_All(VoxelAnimTypes);
-    Delete_All(ParticleTypes);
-    Delete_All(ParticleSystemTypes);
-    Delete_All(Houses);
-    Delete_All(HouseTypes);
+    {
+        AbstractTypesLeaving const leaving(Types_Of(
+            TeamTypes, TaskForces, ScriptTypes, OverlayTypes, SmudgeTypes, TerrainTypes, InfantryTypes,
+            UnitTypes, AircraftTypes, BulletTypes, BuildingTypes, SuperWeaponTypes, AnimTypes, Weapons,
+            Warheads, VoxelAnimTypes, ParticleTypes, ParticleSystemTypes, HouseTypes));
+        Delete_All(TeamTypes);
+        Delete_All(TaskForces);
+        Delete_All(ScriptTypes);
+        Delete_All(OverlayTypes);
+        Delete_All(SmudgeTypes);
+        Delete_All(TerrainTypes);
+        Delete_All(InfantryTypes);
+        Delete_All(UnitTypes);
+        Delete_All(AircraftTypes);
+        Delete_All(BulletTypes);
+        Delete_All(BuildingTypes);
+        Delete_All(SuperWeaponTypes);
+        Delete_All(AnimTypes);
+        Delete_All(Weapons);
+        Delete_All(Warheads);
+        Delete_All(VoxelAnimTypes);
+        Delete_All(ParticleTypes);
+        Delete_All(ParticleSystemTypes);
+        Delete_All(Houses);
+        Delete_All(HouseTypes);
+    }
 
     // 3. to 5.
     Heap_Maximums(ini);

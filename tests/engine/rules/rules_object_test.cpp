@@ -500,6 +500,36 @@ TEST_F(CountriesAndColours, CountriesByNameAndOwnerBits) {
     EXPECT_EQ(HouseTypes[1]->Fetch_RTTI(), RTTI_HOUSETYPE);
 }
 
+TEST_F(CountriesAndColours, TheFirstCountryByIdOrNameWinsAndNamesFollowTheirReading) {
+    HXINIClass ini;
+    // Cael's name is Alba's identifier and Alba's name Cael's: each is found first as itself.
+    Load_Rules_Text(ini, RulesIni()
+                             .set("Countries", "1", "Alba")
+                             .set("Countries", "2", "Cael")
+                             .set("Countries", "3", "Dun")
+                             .set("Alba", "Name", "cael")
+                             .set("Cael", "Name", "ALBA")
+                             .set("Dun", "Name", "Dunmore"));
+    Rule->Addition(ini);
+    EXPECT_EQ(HouseTypeClass::From_Name("alba"), 0);
+    EXPECT_EQ(HouseTypeClass::From_Name("Cael"), 0) << "Alba's name comes before Cael's identifier";
+    EXPECT_EQ(HouseTypeClass::From_Name("DUNMORE"), 2);
+    EXPECT_EQ(HouseTypeClass::From_Name("Dun"), 2);
+    // A second reading renames Dun: the old name no longer finds it.
+    Load_Rules_Text(ini, RulesIni().set("Countries", "1", "Dun").set("Dun", "Name", "Dunvale"));
+    Rule->Addition(ini);
+    EXPECT_EQ(HouseTypeClass::From_Name("Dunmore"), HOUSE_NONE);
+    EXPECT_EQ(HouseTypeClass::From_Name("dunvale"), 2);
+    // A country made outside a reading is found at once.
+    new HouseTypeClass("Eilan");
+    EXPECT_EQ(HouseTypeClass::From_Name("eilan"), 3);
+    // After a reset over an empty file none is found.
+    HXINIClass empty;
+    Rule->Initialize(empty);
+    EXPECT_EQ(HouseTypeClass::From_Name("alba"), HOUSE_NONE);
+    EXPECT_EQ(HouseTypeClass::From_Name("Dunvale"), HOUSE_NONE);
+}
+
 TEST_F(CountriesAndColours, ThreeColorAddEntriesChangeTheFirstThree) {
     if (!Expansion_Edition()) GTEST_SKIP() << "the base edition has no [ColorAdd]";
     for (int i = 0; i < 16; ++i) Rule->ColorAdd[i] = RGBClass(7, 7, 7);
