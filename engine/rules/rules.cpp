@@ -922,10 +922,18 @@ bool RulesClass::Do_Movies(HXINIClass const& ini) {
 
 bool RulesClass::Color_Schemes(HXINIClass const& ini) {
     static char const COLORS[] = "Colors";
+    // Each colour costs two schemes with their drawers, tens of kilobytes: a file naming tens of
+    // thousands would take gigabytes. Real files name a few dozen.
+    constexpr int MAX_COLOURS = 512;
     INIClass::INISection const* found = ini.Find_Section(COLORS);
     if (found == nullptr) return false;
     for (INIClass::INIEntry const* entry = found->EntryList.First(); entry->Is_Valid();
          entry = entry->Next()) {
+        if (SchemeLibrary_Count() >= MAX_COLOURS) {
+            std::fprintf(stderr, "rules: [%s] names more than %d colours: the rest are not read\n", COLORS,
+                         MAX_COLOURS);
+            break;
+        }
         HSVClass colour = ini.Get_HSVClass(COLORS, entry->Name, HSVClass(0, 0, 0));
         SchemeLibrary_Add(entry->Name, colour);
         ColorScheme::Find_Or_Make(entry->Name, colour, SchemePalette, GamePalette, 1);

@@ -150,6 +150,9 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
         sides += "S" + std::to_string(i) + "=N" + std::to_string(i) + ",N0\n";
     std::string movies = "[Movies]\n";
     for (size_t i = 0; movies.size() < n; ++i) movies += std::to_string(i) + "=M" + std::to_string(i) + "\n";
+    std::string colours = "[Colors]\n";
+    for (size_t i = 0; colours.size() < n; ++i)
+        colours += "C" + std::to_string(i) + "=" + std::to_string(i % 256) + ",200,200\n";
     std::string owners = "[InfantryTypes]\n1=E1\n[E1]\nOwner=";
     while (owners.size() < n) owners += "N,";
     return {{"counts: a type list of bare names", rules(listed("InfantryTypes", "E", "", n))},
@@ -159,5 +162,6 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
              rules(listed("Warheads", "W", "", n / 2) + listed("Animations", "A", "", n / 2))},
             {"counts: countries and sides naming them", rules(sides)},
             {"counts: movies", rules("", movies)},
+            {"counts: colours, two schemes each", rules(colours)},
             {"sizes: one long owner list", rules(owners)}};
 }

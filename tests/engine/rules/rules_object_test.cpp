@@ -430,6 +430,22 @@ TEST_F(CountriesAndColours, TenColoursGiveTwentySchemesAndARepeatAddsOnlyALibrar
     EXPECT_FALSE(Rule->Color_Schemes(empty));
 }
 
+TEST_F(CountriesAndColours, ColoursPastFiveHundredAndTwelveAreNotRead) {
+    RulesIni text;
+    for (int i = 0; i < 600; ++i)
+        text.set("Colors", "C" + std::to_string(i), std::to_string(i % 256) + ",200,180");
+    HXINIClass ini;
+    Load_Rules_Text(ini, text);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Rule->Color_Schemes(ini));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "rules: [Colors] names more than 512 colours: the rest are not read\n");
+    EXPECT_EQ(SchemeLibrary_Count(), 512);
+    EXPECT_EQ(ColorSchemes.Count(), 1024);
+    EXPECT_NE(Fetch_Scheme_By_Name("C511", 53), nullptr);
+    EXPECT_EQ(Fetch_Scheme_By_Name("C512", 1), nullptr);
+}
+
 TEST_F(CountriesAndColours, SidesGatherCountriesAndSideNames) {
     HXINIClass ini;
     Load_Rules_Text(ini, RulesIni()
