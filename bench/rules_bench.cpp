@@ -1,7 +1,8 @@
-// Reading the rules: the game INI's load of a large rules text followed by the rules object's
-// Initialize (every type registered by name and reading its section), beside libinih parsing the
-// same text into maps and making the same registrations and reads. The world is emptied between
-// runs, untimed.
+// Reading the rules: the game INI's load of a large rules text naming every key of the rules
+// object's sections, followed by the rules object's Initialize (every type registered by name and
+// reading its section), beside libinih parsing the same text into maps and making the same
+// registrations and reads; and the rules object's saved record written and read back. The world
+// is emptied between runs, untimed.
 #include <benchmark/benchmark.h>
 #include <ini.h>
 #include <strings.h>
@@ -16,7 +17,9 @@
 #include "files/straw.h"
 #include "foundation/globals.h"
 #include "rules/rules.h"
+#include "save/swizzle.h"
 #include "tests/engine/rules/rules_world.h"
+#include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/rules_texts.h"
 
 namespace {
@@ -85,6 +88,35 @@ void Rules_Load(benchmark::State& state) {
     state.counters["world_MB"] = world_mb;
 }
 BENCHMARK(Rules_Load)->Name("rules_load")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// The saved record of the rules the large text gave, with one integer list of range(0) entries:
+// written, then read into a rules object of its own and its references fixed up.
+void Rules_Record(benchmark::State& state) {
+    int const entries = int(state.range(0));
+    Load_Text(ArtINI, Art_Text(1));
+    HXINIClass ini;
+    Load_Text(ini, Rules_Text(1));
+    Rule = new RulesClass;
+    Rule->Initialize(ini);
+    for (int i = 0; i < entries; ++i) Rule->TeamDelays.Add(i);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        tv2test::MemoryStream stream;
+        Rule->Save(&stream);
+        bytes = stream.bytes().size();
+        stream.rewind();
+        RulesClass loaded;
+        loaded.Load(&stream);
+        for (int i = 0; i < AbstractTypes.Count(); ++i)
+            Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(AbstractTypes[i])), AbstractTypes[i]);
+        Swizzler.Process_Tables();
+        benchmark::DoNotOptimize(loaded.TeamDelays.Count());
+    }
+    Clear_Rules_World();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.counters["record_KB"] = double(bytes) / 1e3;
+}
+BENCHMARK(Rules_Record)->Name("rules_record")->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The reference: libinih's sections as maps of lower-case names, the same lists of types made by
 // name, and each type's name read from its section.

@@ -5,13 +5,14 @@
 
 GUID CLSID_BuildingTypeClass = {0xAE8B33DB, 0x061C, 0x11D2, {0xAC, 0xA4, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 
-TYPE_CLASS_DEFINED(BuildingTypeClass, BuildingTypes, RTTI_BUILDINGTYPE, CLSID_BuildingTypeClass)
+OBJECT_TYPE_CLASS_DEFINED(BuildingTypeClass, TechnoTypeClass, BuildingTypes, RTTI_BUILDINGTYPE,
+                          CLSID_BuildingTypeClass)
 
-BuildingTypeClass::BuildingTypeClass(char const* name) : AbstractTypeClass(name), ToTile(nullptr) {
+BuildingTypeClass::BuildingTypeClass(char const* name) : TechnoTypeClass(name), ToTile(nullptr) {
     Enter_Type_List(this, BuildingTypes);
 }
 
-BuildingTypeClass::BuildingTypeClass(NoInitClass const& noinit) : AbstractTypeClass(noinit) {}
+BuildingTypeClass::BuildingTypeClass(NoInitClass const& noinit) : TechnoTypeClass(noinit) {}
 
 BuildingTypeClass::~BuildingTypeClass() {
     Leave_Type_List(this, BuildingTypes, BuildingTypeClass_Names);

@@ -1,12 +1,13 @@
 // Building types, listed in [BuildingTypes].
 #pragma once
 
+#include "techno/techtype.h"
 #include "rules/typeclass.h"
 
 class IsometricTileTypeClass;
 
-class BuildingTypeClass : public AbstractTypeClass {
-    TYPE_CLASS_DECLARED(BuildingTypeClass)
+class BuildingTypeClass : public TechnoTypeClass {
+    OBJECT_TYPE_CLASS_DECLARED(BuildingTypeClass)
 
 public:
     BuildingTypeClass(char const* name);
@@ -30,3 +31,4 @@ public:
 };
 
 extern GUID CLSID_BuildingTypeClass;
+TV2_ORIGINAL_NAME(BuildingTypeClass, "BuildingTypeClass");

@@ -1,10 +1,11 @@
 // Projectile types, made when a weapon names them.
 #pragma once
 
+#include "objects/objtype.h"
 #include "rules/typeclass.h"
 
-class BulletTypeClass : public AbstractTypeClass {
-    TYPE_CLASS_DECLARED(BulletTypeClass)
+class BulletTypeClass : public ObjectTypeClass {
+    OBJECT_TYPE_CLASS_DECLARED(BulletTypeClass)
 
 public:
     BulletTypeClass(char const* name);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "display/radar.h"
+#include "display/tab.h"
 
 class PowerClass : public RadarClass {
 public:
@@ -29,6 +30,18 @@ public:
 
     // Frees the tab bar's art.
     static void DisposeOfArt();
+
+    // The command of a name (exact comparison), NoAdvancedCommand for none.
+    static int Command_From_Name(char const* name);
+    // A command's slot on the bar; a slot outside 0 to 24 means no button.
+    static void Set_Command_Position(int command, int position);
+    static int Get_Command_Position(int command);
+    // The number of slots the layout lists.
+    static void Set_Button_Count(int count);
+
+    // The bar slot of each command; 0 until a layout is read.
+    static int SlotButton[COMMAND_SLOT_COUNT];
+    static int ButtonRows;
 };
 
 class ScrollClass : public TabClass {

@@ -1,10 +1,11 @@
 // Particle system types, listed in [ParticleSystems].
 #pragma once
 
+#include "objects/objtype.h"
 #include "rules/typeclass.h"
 
-class ParticleSystemTypeClass : public AbstractTypeClass {
-    TYPE_CLASS_DECLARED(ParticleSystemTypeClass)
+class ParticleSystemTypeClass : public ObjectTypeClass {
+    OBJECT_TYPE_CLASS_DECLARED(ParticleSystemTypeClass)
 
 public:
     ParticleSystemTypeClass(char const* name);

@@ -1,10 +1,11 @@
 // Particle types, listed in [Particles].
 #pragma once
 
+#include "objects/objtype.h"
 #include "rules/typeclass.h"
 
-class ParticleTypeClass : public AbstractTypeClass {
-    TYPE_CLASS_DECLARED(ParticleTypeClass)
+class ParticleTypeClass : public ObjectTypeClass {
+    OBJECT_TYPE_CLASS_DECLARED(ParticleTypeClass)
 
 public:
     ParticleTypeClass(char const* name);

@@ -2,21 +2,39 @@
 // its header and one line below, and every enumeration a saved class holds names its range.
 #pragma once
 
+#include "buildings/builtype.h"
+#include "combat/bullettype.h"
+#include "effects/animtype.h"
+#include "effects/psystype.h"
+#include "effects/ptype.h"
 #include "files/cstream.h"
 #include "graphics/palette.h"
+#include "graphics/vanimtype.h"
 #include "map/cell.h"
+#include "map/overtype.h"
+#include "map/smudtype.h"
+#include "map/terrtype.h"
 #include "minwinbase.h"
 #include "objects/abstract.h"
 #include "objects/abstype.h"
 #include "objects/mission.h"
 #include "objects/object.h"
+#include "objects/objtype.h"
 #include "objects/target.h"
 #include "objects/waypoint.h"
+#include "rules/rules.h"
 #include "save/savemap.h"
+#include "units/airctype.h"
+#include "units/infatype.h"
+#include "units/unittype.h"
+
+TV2_SAVED_RANGE(ArmorType, ARMOR_NONE, ARMOR_COUNT - 1);
 
 TV2_SAVED_RANGE(RTTIType, RTTI_NONE, RTTI_COUNT - 1);
 TV2_SAVED_RANGE(LayerType, LAYER_NONE, LAYER_COUNT - 1);
 TV2_SAVED_RANGE(MissionType, MISSION_NONE, MISSION_COUNT - 1);
+TV2_SAVED_RANGE(CrateType, CRATE_MONEY, CRATE_COUNT - 1);
+TV2_SAVED_RANGE(MPHType, MPH_MIN, MPH_LIGHT_SPEED);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -24,10 +42,25 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(_FILETIME),
     sizeof(AbstractClass),
     sizeof(AbstractTypeClass),
+    sizeof(ObjectTypeClass),
+    sizeof(TechnoTypeClass),
+    sizeof(AnimTypeClass),
+    sizeof(BulletTypeClass),
+    sizeof(OverlayTypeClass),
+    sizeof(ParticleTypeClass),
+    sizeof(ParticleSystemTypeClass),
+    sizeof(SmudgeTypeClass),
+    sizeof(TerrainTypeClass),
+    sizeof(VoxelAnimTypeClass),
+    sizeof(AircraftTypeClass),
+    sizeof(BuildingTypeClass),
+    sizeof(InfantryTypeClass),
+    sizeof(UnitTypeClass),
     sizeof(ObjectClass),
     sizeof(CellClass),
     sizeof(MissionControlClass),
     sizeof(TargetClass),
     sizeof(WaypointClass),
     sizeof(WaypointPathClass),
+    sizeof(RulesClass),
 };

@@ -1,6 +1,7 @@
 // Constant name tables and the theater table. Those the game executable supplies start with the
 // base edition's values here and are overwritten by the copy.
 #include "foundation/defines.h"
+#include "originalglobals.h"
 
 #include <windows.h>
 
@@ -54,6 +55,18 @@ int Powerups::Anims[CRATE_COUNT] =
 int CrateAnims[CRATE_COUNT] =
 #endif
     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+// Both start zero: every kind turns into money on water and has no amount until [Powerups].
+#if TV2_EDITION_QM
+bool Powerups::Naval[CRATE_COUNT] = {};
+double Powerups::Arguments[CRATE_COUNT] = {};
+#else
+bool CrateWater[CRATE_COUNT] = {};
+double CrateData[CRATE_COUNT] = {};
+#endif
+
+// Zero until the land sections of the rules are read.
+GroundType Ground[LAND_COUNT] = {};
 
 const char* ActionName[ACTION_COUNT] = {
     "None",
@@ -149,15 +162,32 @@ const char* CrateNames[CRATE_COUNT] = {
     "Money",    "Unit",     "HealBase", "Cloak",   "Explosion", "Napalm", "Squad",
     "Darkness", "Reveal",   "Armor",    "Speed",   "Firepower", "ICBM",   "Invulnerability",
     "Veteran",  "IonStorm", "Gas",      "Verdite", "Pod"};
+#if TV2_EDITION_QM
+// The expansion's names are its executable's; these are the base game's.
+TV2_ORIGINAL_GLOBAL(CrateNames, 4 * CRATE_COUNT, 2)
+#endif
 
 // Placeholder records until the executable's are copied: the names are the executable's own, so
 // these stand-ins only keep every theater nameable.
-TheaterDataType Theaters[THEATER_COUNT] = {
-    {"THEATER1", {}}, {"THEATER2", {}}, {"THEATER3", {}},
+// No letter and no extension: art names stay as they are.
 #if TV2_EDITION_QM
-    {"THEATER4", {}}, {"THEATER5", {}}, {"THEATER6", {}},
+#define THEATER_ROW(name)                                                                                    \
+    {                                                                                                        \
+        name, "", "", "", "", "", "", '\0', {}                                                               \
+    }
+#else
+#define THEATER_ROW(name)                                                                                    \
+    {                                                                                                        \
+        name, "", "", "", "", "", '\0', {}                                                                   \
+    }
+#endif
+TheaterDataType Theaters[THEATER_COUNT] = {
+    THEATER_ROW("THEATER1"), THEATER_ROW("THEATER2"), THEATER_ROW("THEATER3"),
+#if TV2_EDITION_QM
+    THEATER_ROW("THEATER4"), THEATER_ROW("THEATER5"), THEATER_ROW("THEATER6"),
 #endif
 };
+#undef THEATER_ROW
 
 unsigned Disk_Space_Available() {
     DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;

@@ -2,6 +2,8 @@
 // them by.
 #pragma once
 
+#include <cstddef>
+
 enum RTTIType : int {
     RTTI_NONE,
     RTTI_UNIT,
@@ -238,6 +240,14 @@ enum LandType : int {
     LAND_COUNT
 };
 
+// What a land type means for movement and building: a speed factor per movement kind and
+// whether buildings may stand on it. The land sections of the rules fill one per land type.
+struct GroundType {
+    float Cost[SPEED_COUNT];
+    bool Build;
+};
+extern GroundType Ground[LAND_COUNT];
+
 enum LayerType : int {
     LAYER_NONE = -1,
     LAYER_UNDERGROUND,
@@ -409,16 +419,22 @@ enum CrateType : int {
     CRATE_VERDITE,
     CRATE_POD,
 };
-// Each kind's weight in the choice of a crate's contents, and its animation (-1: none). The
-// expansion keeps them with its other crate tables and copies them from the game executable.
+// Each kind's weight in the choice of a crate's contents, its animation (-1: none), whether it
+// stays itself on water (otherwise it turns into money there) and its amount. The expansion keeps
+// them with its other crate tables and copies the first two from the game executable; [Powerups]
+// fills all four.
 #if TV2_EDITION_QM
 namespace Powerups {
 extern int Weights[CRATE_COUNT];
 extern int Anims[CRATE_COUNT];
+extern bool Naval[CRATE_COUNT];
+extern double Arguments[CRATE_COUNT];
 } // namespace Powerups
 #else
 extern int CrateShares[CRATE_COUNT];
 extern int CrateAnims[CRATE_COUNT];
+extern bool CrateWater[CRATE_COUNT];
+extern double CrateData[CRATE_COUNT];
 #endif
 extern const char* ActionName[ACTION_COUNT];
 extern const char* LandName[LAND_COUNT];
@@ -435,19 +451,35 @@ struct RTTITypeName {
 };
 extern const RTTITypeName RTTIs[RTTI_COUNT];
 
-// The theater table, one of the records the game executable supplies. Its layout past the name
-// is the executable's own; only the name, the record's first text, is read here.
+// The theater table, one of the records the game executable supplies: zero-terminated texts at
+// fixed offsets. The bytes past the letter are the executable's own and only carried.
 struct TheaterDataType {
-    char Name[16];
+    char Name[16];    // as scenario files name the theater
+    char UIName[32];  // the label the theater lists show
+    char Root[10];    // names the theater's archive, palette and tile control file
+    char IsoRoot[10]; // the isometric tile archive
 #if TV2_EDITION_QM
-    unsigned char Rest[112 - 16];
+    char IsoMDRoot[10]; // the expansion's isometric tile archive
+#endif
+    char Extension[4];   // of the theater's tile, palette, slope and art files
+    char MMExtension[4]; // tried for the tile files of the other kind
+    char Letter;         // the one-letter code in art names
+#if TV2_EDITION_QM
+    unsigned char Rest[112 - 87];
 #else
-    unsigned char Rest[104 - 16];
+    unsigned char Rest[104 - 77];
 #endif
 };
+static_assert(offsetof(TheaterDataType, Root) == 48 && offsetof(TheaterDataType, IsoRoot) == 58);
 #if TV2_EDITION_QM
+static_assert(offsetof(TheaterDataType, IsoMDRoot) == 68 && offsetof(TheaterDataType, Extension) == 78);
+static_assert(offsetof(TheaterDataType, MMExtension) == 82 && offsetof(TheaterDataType, Letter) == 86);
+static_assert(sizeof(TheaterDataType) == 112, "the executable's record size");
 constexpr int THEATER_COUNT = 6;
 #else
+static_assert(offsetof(TheaterDataType, Extension) == 68 && offsetof(TheaterDataType, MMExtension) == 72);
+static_assert(offsetof(TheaterDataType, Letter) == 76);
+static_assert(sizeof(TheaterDataType) == 104, "the executable's record size");
 constexpr int THEATER_COUNT = 3;
 #endif
 extern TheaterDataType Theaters[THEATER_COUNT];

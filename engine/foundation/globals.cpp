@@ -27,6 +27,7 @@ DynamicVectorClass<VoxelAnimTypeClass*> VoxelAnimTypes;
 DynamicVectorClass<ParticleTypeClass*> ParticleTypes;
 DynamicVectorClass<ParticleSystemTypeClass*> ParticleSystemTypes;
 DynamicVectorClass<SuperWeaponTypeClass*> SuperWeaponTypes;
+DynamicVectorClass<TechnoTypeClass*> TechnoTypes;
 DynamicVectorClass<ObjectClass*> Objects;
 DynamicVectorClass<AbstractTypeClass*> AbstractTypes;
 

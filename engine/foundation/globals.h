@@ -29,6 +29,7 @@ class SuperWeaponTypeClass;
 class TagClass;
 class TaskForceClass;
 class TeamTypeClass;
+class TechnoTypeClass;
 class TerrainTypeClass;
 class UnitTypeClass;
 class VoxelAnimTypeClass;
@@ -52,6 +53,7 @@ extern DynamicVectorClass<VoxelAnimTypeClass*> VoxelAnimTypes;
 extern DynamicVectorClass<ParticleTypeClass*> ParticleTypes;
 extern DynamicVectorClass<ParticleSystemTypeClass*> ParticleSystemTypes;
 extern DynamicVectorClass<SuperWeaponTypeClass*> SuperWeaponTypes;
+extern DynamicVectorClass<TechnoTypeClass*> TechnoTypes;
 extern DynamicVectorClass<ObjectClass*> Objects;
 extern DynamicVectorClass<AbstractTypeClass*> AbstractTypes;
 

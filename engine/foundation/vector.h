@@ -333,10 +333,15 @@ public:
     }
 
     // A negative count or a stream that ends before its count is a failed load; the list is
-    // then left empty. Storage grows only with elements actually read, so a count beyond what
-    // the stream holds cannot make a large allocation, at most twice what was read.
+    // then left empty. The old storage is released first. The storage is reserved for the count
+    // rounded up to the growth step, but only as elements actually arrive: a first part of at
+    // most FIRST_ROOM elements, then doubling, so a count beyond what the stream holds cannot
+    // make a large allocation and a long list is not copied again every ten elements. (A save
+    // stream cannot say how many bytes it has left: the compressing stream answers for its
+    // packed bytes.)
     bool Load(IStream* stream) {
         static_assert(std::is_trivially_copyable_v<T>, "a type list loads its elements as bytes");
+        this->Clear();
         Vector = nullptr;
         VectorMax = 0;
         IsValid = true;
@@ -347,16 +352,24 @@ public:
         int count = 0;
         if (!Read_Item(stream, &count, sizeof(count))) return Load_Failed("no count");
         if (count < 0) return Load_Failed("negative count");
+        long long const whole = (static_cast<long long>(count) + GrowthStep - 1) / GrowthStep * GrowthStep;
         for (int i = 0; i < count; i++) {
             alignas(T) unsigned char bytes[sizeof(T)];
             if (!Read_Item(stream, reinterpret_cast<T*>(bytes), sizeof(T)))
                 return Load_Failed("stream ends before its count");
-            T item;
-            std::memcpy(static_cast<void*>(&item), bytes, sizeof(T));
-            if (!this->Add_Read(item)) return Load_Failed("out of memory");
+            if (ActiveCount == VectorMax) {
+                long long const next = VectorMax == 0 ? FIRST_ROOM : 2LL * VectorMax;
+                if (!this->Resize(int(next < whole ? next : whole), nullptr))
+                    return Load_Failed("no memory for the list");
+            }
+            std::memcpy(static_cast<void*>(&Vector[ActiveCount]), bytes, sizeof(T));
+            ActiveCount++;
         }
         return true;
     }
+
+    // The first part of a loaded list's storage, in elements.
+    static constexpr int FIRST_ROOM = 1024;
 
 private:
     template <class U> static bool Read_Item(IStream* stream, U* buffer, ULONG size) {

@@ -7,7 +7,7 @@ namespace {
 constexpr int FIRST_UNIQUE_ID = 1000000;
 }
 
-ScenarioClass::ScenarioClass() : UniqueIDCounter(FIRST_UNIQUE_ID) {}
+ScenarioClass::ScenarioClass() : UniqueIDCounter(FIRST_UNIQUE_ID), Theater(THEATER_NONE) {}
 
 // The counter wraps as the game's 32-bit counter did, without undefined behaviour.
 int ScenarioClass::Get_Unique_ID() {

@@ -1,6 +1,8 @@
 // The record of the running scenario, as far as the unique numbers of game things need it.
 #pragma once
 
+#include "foundation/defines.h"
+
 class ScenarioClass {
 public:
     ScenarioClass();
@@ -12,6 +14,8 @@ public:
     int UniqueIDCounter;
     // The player's input is locked for the whole game.
     bool InputLocked = false;
+    // The current theater, THEATER_NONE until a scenario names one.
+    TheaterType Theater;
 };
 
 // The one scenario record, made by the game's start-up; null before.

@@ -94,7 +94,9 @@ HRESULT RGBClass::Save(IStream* stream) const {
 HRESULT RGBClass::Load(IStream* stream) {
     if (stream == nullptr) return E_POINTER;
     unsigned char bytes[3];
-    HRESULT result = stream->Read(bytes, 3, nullptr);
+    ULONG got = 0;
+    HRESULT result = stream->Read(bytes, 3, &got);
+    if (SUCCEEDED(result) && got != 3) result = STG_E_READFAULT; // a short read keeps the colour
     if (SUCCEEDED(result)) {
         Red = bytes[0];
         Green = bytes[1];

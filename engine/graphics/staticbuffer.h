@@ -21,7 +21,7 @@ public:
         unsigned short Height;
         unsigned char* Rows;
     };
-    static_assert(sizeof(Entry) == 16, "an entry takes 16 bytes of the arena");
+    static_assert(sizeof(Entry) <= 16, "an entry fits the 16 bytes it takes of the arena");
 
     explicit StaticBufferClass(int capacity);
     ~StaticBufferClass();
@@ -40,3 +40,6 @@ public:
 // The widest row an entry holds, and the scratch line that holds its longest encoding.
 constexpr int STATIC_BUFFER_MAX_WIDTH = 32767;
 extern unsigned char CompressionBuffer[2 + 2 * STATIC_BUFFER_MAX_WIDTH];
+
+// The rendered voxel frames of every type, 4,000,000 bytes; emptied whole when full.
+extern StaticBufferClass VoxelStaticBuffer;

@@ -1,10 +1,11 @@
 // Voxel animation types, listed in [VoxelAnims].
 #pragma once
 
+#include "objects/objtype.h"
 #include "rules/typeclass.h"
 
-class VoxelAnimTypeClass : public AbstractTypeClass {
-    TYPE_CLASS_DECLARED(VoxelAnimTypeClass)
+class VoxelAnimTypeClass : public ObjectTypeClass {
+    OBJECT_TYPE_CLASS_DECLARED(VoxelAnimTypeClass)
 
 public:
     VoxelAnimTypeClass(char const* name);
@@ -13,3 +14,4 @@ public:
 };
 
 extern GUID CLSID_VoxelAnimTypeClass;
+TV2_ORIGINAL_NAME(VoxelAnimTypeClass, "VoxelAnimTypeClass");

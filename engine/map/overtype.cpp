@@ -5,13 +5,15 @@
 
 GUID CLSID_OverlayTypeClass = {0x5AF2CE79, 0x0634, 0x11D2, {0xAC, 0xA4, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 
-TYPE_CLASS_DEFINED(OverlayTypeClass, OverlayTypes, RTTI_OVERLAYTYPE, CLSID_OverlayTypeClass)
+OBJECT_TYPE_CLASS_DEFINED(OverlayTypeClass, ObjectTypeClass, OverlayTypes, RTTI_OVERLAYTYPE,
+                          CLSID_OverlayTypeClass)
 
-OverlayTypeClass::OverlayTypeClass(char const* name) : AbstractTypeClass(name) {
+OverlayTypeClass::OverlayTypeClass(char const* name) : ObjectTypeClass(name) {
+    EntersCellContent = false;
     Enter_Type_List(this, OverlayTypes);
 }
 
-OverlayTypeClass::OverlayTypeClass(NoInitClass const& noinit) : AbstractTypeClass(noinit) {}
+OverlayTypeClass::OverlayTypeClass(NoInitClass const& noinit) : ObjectTypeClass(noinit) {}
 
 OverlayTypeClass::~OverlayTypeClass() {
     Leave_Type_List(this, OverlayTypes, OverlayTypeClass_Names);

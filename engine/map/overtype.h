@@ -1,10 +1,11 @@
 // Overlay types, listed in [OverlayTypes].
 #pragma once
 
+#include "objects/objtype.h"
 #include "rules/typeclass.h"
 
-class OverlayTypeClass : public AbstractTypeClass {
-    TYPE_CLASS_DECLARED(OverlayTypeClass)
+class OverlayTypeClass : public ObjectTypeClass {
+    OBJECT_TYPE_CLASS_DECLARED(OverlayTypeClass)
 
 public:
     OverlayTypeClass(char const* name);

@@ -1,10 +1,11 @@
 // Smudge types, listed in [SmudgeTypes].
 #pragma once
 
+#include "objects/objtype.h"
 #include "rules/typeclass.h"
 
-class SmudgeTypeClass : public AbstractTypeClass {
-    TYPE_CLASS_DECLARED(SmudgeTypeClass)
+class SmudgeTypeClass : public ObjectTypeClass {
+    OBJECT_TYPE_CLASS_DECLARED(SmudgeTypeClass)
 
 public:
     SmudgeTypeClass(char const* name);
@@ -13,3 +14,4 @@ public:
 };
 
 extern GUID CLSID_SmudgeTypeClass;
+TV2_ORIGINAL_NAME(SmudgeTypeClass, "SmudgeTypeClass");

@@ -5,13 +5,15 @@
 
 GUID CLSID_TerrainTypeClass = {0x5AF2CE7B, 0x0634, 0x11D2, {0xAC, 0xA4, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 
-TYPE_CLASS_DEFINED(TerrainTypeClass, TerrainTypes, RTTI_TERRAINTYPE, CLSID_TerrainTypeClass)
+OBJECT_TYPE_CLASS_DEFINED(TerrainTypeClass, ObjectTypeClass, TerrainTypes, RTTI_TERRAINTYPE,
+                          CLSID_TerrainTypeClass)
 
-TerrainTypeClass::TerrainTypeClass(char const* name) : AbstractTypeClass(name) {
+TerrainTypeClass::TerrainTypeClass(char const* name) : ObjectTypeClass(name) {
+    JoinsLogicList = true;
     Enter_Type_List(this, TerrainTypes);
 }
 
-TerrainTypeClass::TerrainTypeClass(NoInitClass const& noinit) : AbstractTypeClass(noinit) {}
+TerrainTypeClass::TerrainTypeClass(NoInitClass const& noinit) : ObjectTypeClass(noinit) {}
 
 TerrainTypeClass::~TerrainTypeClass() {
     Leave_Type_List(this, TerrainTypes, TerrainTypeClass_Names);

@@ -1,10 +1,11 @@
 // Terrain types, listed in [TerrainTypes].
 #pragma once
 
+#include "objects/objtype.h"
 #include "rules/typeclass.h"
 
-class TerrainTypeClass : public AbstractTypeClass {
-    TYPE_CLASS_DECLARED(TerrainTypeClass)
+class TerrainTypeClass : public ObjectTypeClass {
+    OBJECT_TYPE_CLASS_DECLARED(TerrainTypeClass)
 
 public:
     TerrainTypeClass(char const* name);
@@ -13,3 +14,4 @@ public:
 };
 
 extern GUID CLSID_TerrainTypeClass;
+TV2_ORIGINAL_NAME(TerrainTypeClass, "TerrainTypeClass");

@@ -6,6 +6,7 @@
 
 #include <span>
 
+#include "foundation/defines.h"
 #include "foundation/noinit.h"
 #include "foundation/vector.h"
 #include "graphics/palette.h"
@@ -45,15 +46,6 @@ public:
     bool ContentScan;
 };
 
-// The keys of a difficulty section in reading order, each with its fixed default.
-struct DifficultyField {
-    char const* Key;
-    double DifficultyClass::*Real; // null for a flag
-    bool DifficultyClass::*Flag;
-    double Default;
-};
-extern DifficultyField const DifficultyFields[12];
-
 enum DiffType : int { DIFF_EASY, DIFF_NORMAL, DIFF_HARD, DIFF_COUNT };
 
 // How a member is read, kept and shown.
@@ -72,11 +64,38 @@ enum RulesKind : unsigned char {
     RULES_TYPE_LIST,     // comma list of types
     RULES_DIFFICULTY,    // a whole difficulty section (DifficultyFields)
     RULES_COLOR_TABLE,   // a section of colours in file order: [ColorAdd]
+    RULES_CRATE,         // a crate kind by name; a name no kind has gives money
+    RULES_MPH,           // a percentage of full speed, kept as 0 to 255
+    RULES_BYTE,          // an integer kept in a signed byte (its low 8 bits)
+    RULES_PERCENT,       // a factor in the file, a whole percentage kept
+    RULES_WHOLE,         // a real in the file, truncated toward zero
+    RULES_FRAMES,        // seconds in the file, whole frames (60 a second) kept
+    RULES_THOUSANDTHS,   // a real in the file, thousandths kept
+    RULES_FACING,        // eighths of a circle in the file, 256 steps a circle kept
 };
 
 enum : unsigned char { RULES_TV2 = 1, RULES_QM = 2, RULES_BOTH = 3 };
 
 struct RulesMember;
+
+// One family of rockets: how it pauses, tilts, climbs, turns and strikes, and its aircraft type.
+struct RocketStruct {
+    int PauseFrames;
+    int TiltFrames;
+    float PitchInitial;
+    float PitchFinal;
+    float TurnRate;
+#if TV2_EDITION_QM
+    int RaiseRate;
+#endif
+    float Acceleration;
+    int Altitude;
+    int Damage;
+    int EliteDamage;
+    int BodyLength;
+    bool LazyCurve;
+    AircraftTypeClass* Type;
+};
 
 // What a kind of member does; Detach and Type_At only for type references.
 struct RulesMemberOps {
@@ -87,6 +106,12 @@ struct RulesMemberOps {
     // Entries of a list or table, 1 for a single value.
     int (*Count)(void const* place);
     AbstractTypeClass const* (*Type_At)(void const* place, int index);
+    // Lists only: the saved list record; Load is false when the record was cut short.
+    HRESULT (*Save)(void const* place, IStream* stream);
+    bool (*Load)(void* place, IStream* stream);
+    // References and lists of them: hands every loaded reference of `object`, the rules object
+    // whose image was just loaded, to the swizzle manager.
+    void (*Swizzle)(void const* object, void* place);
 };
 
 // One row of the member table.
@@ -119,6 +144,9 @@ public:
     static std::span<RulesMember const> Members();
     // The saved lists of this edition, in the order the saved record holds them.
     static DynamicVectorClass<RulesMember const*> Saved_Lists();
+    // An entry of an integer list that callers index (by difficulty, by level): an index past
+    // the end answers the last entry, one below 0 the first, an empty list 0.
+    static int List_Entry(TypeList<int> const& list, int index);
 
     // Deletes every type, house and colour scheme and reads the rules sources again; values
     // are never reset to the constructor's.
@@ -170,9 +198,20 @@ public:
     bool Audio_Visual_Rules(HXINIClass const& ini);
     bool Special_Weapons(HXINIClass& ini);
     bool Read_AdvancedCommandBar(HXINIClass& ini, bool multiplayer);
+    // Fetches the bomb cursor and (expansion) the second [CombatDamage] shape by file name.
+    void Fetch_Shapes();
 
     // Drops every reference the rules hold to a dying type.
     void Detach(AbstractClass const* object, bool all);
+
+    // The saved record: the object's image, its saved lists and (expansion) the ColorAdd colours.
+    // The result is that of the last write; no caller looks at it.
+    HRESULT Save(IStream* stream) const;
+    // Reads the record over this object. The image passes through the rules object's field map,
+    // every list and colour comes from its own record, every reference is handed to the swizzle
+    // manager and the two shapes are fetched again. A short or damaged record leaves what it could
+    // not read empty or as it was; the result is 0.
+    HRESULT Load(IStream* stream);
 
     // The digests peers compare: the rules (with the game modes' and the co-operative
     // campaigns'), the art and the computer players'.
@@ -190,9 +229,280 @@ public:
     RGBClass ColorAdd[16];
     // Expansion only: how far an aircraft looks for a new landing place, in leptons.
     int LZSearchDistance;
-    RGBClass LocalRadarColor;
-    // [Radiation] "RadLevelMax": the highest radiation level a cell reports.
-    int RadLevelMax;
+
+    // [JumpjetControls]: how jump-jet units turn, fly and wobble.
+    int JumpjetTurnRate;
+    int JumpjetSpeed;
+    double JumpjetClimb;
+    int JumpjetCruiseHeight;
+    double JumpjetAcceleration;
+    double JumpjetWobblesPerSecond;
+    int JumpjetWobbleDeviation;
+
+    // [MultiplayerDialogSettings]: the multiplayer dialogs' ranges and the default game options.
+    int MPMinMoney, MPMoney, MPMaxMoney, MPMoneyIncrement;
+    int MPMinUnitCount, MPUnitCount, MPMaxUnitCount;
+    int MPTechLevel, MPGameSpeed, MPAIDifficulty, MPAIPlayers;
+    bool MPBridgeDestruction, MPShadowGrow, MPShroud, MPBases, MPVerditeGrows, MPCrates, MPCaptureTheFlag,
+        MPHarvesterTruce, MPMultiEngineer, MPAlliesAllowed, MPAllyChangeAllowed, MPShortGame,
+        MPSuperWeaponsAllowed, MPBuildOffAlly, MPFogOfWar, MPMCVRedeploys;
+
+    // [IQ]: the highest level, and the lowest level at which a computer house does each thing.
+    int MaxIQLevels;
+    int IQSuperWeapons, IQProduction, IQGuardArea, IQRepairSell, IQAutoCrush, IQScatter, IQContentScan,
+        IQAircraft, IQHarvester, IQSellBack;
+
+    // [AI]
+    double AttackInterval, AttackDelay, PatrolScan;
+    int CreditReserve;
+    double PathDelay;
+    int BlockagePathDelay;
+    // Base edition only: how far harvesters look for resources, in leptons.
+    int VerditeNearScan, VerditeFarScan;
+    double AutocreateTime;
+    int InfantryReserve, InfantryBaseMult, PowerSurplus, BaseSizeAdd;
+    double RefineryRatio;
+    int RefineryLimit;
+    double BarracksRatio;
+    int BarracksLimit;
+    double WarRatio;
+    int WarLimit;
+    double DefenseRatio;
+    int DefenseLimit;
+    double AARatio;
+    int AALimit;
+    double TeslaRatio;
+    int TeslaLimit;
+    double HelipadRatio;
+    int HelipadLimit;
+    double AirstripRatio;
+    int AirstripLimit;
+    bool CompEasyBonus, Paranoid;
+    double PowerEmergency;
+    int AIBaseSpacing;
+    double AegisWallDefense, AegisWallDefenseCoefficient, VeilBaseDefenseCoefficient,
+        AegisBaseDefenseCoefficient;
+    int MaximumBaseDefenseValue, ComputerBaseDefenseResponse;
+
+    // [CrateRules]
+    bool FreeMCV;
+    int HealCrateSound;
+    int CrateMinimum, CrateMaximum;
+    int CrateRadius;
+    double CrateRegen;
+    int SoloCrateMoney;
+    CrateType SilverCrate, WoodCrate, WaterCrate;
+
+    // [CombatDamage]
+    int AmmoCrateDamage, IonCannonDamage, RailgunDamageRadius, VerditeExplosionDamage, VerditeStrength;
+    bool CanDetonateTimeBomb, CanDetonateDeathBomb;
+    int IvanDamage, IvanTimedDelay, IvanIconFlickerRate, IronCurtainDuration, PsychicRevealRadius;
+    float OccupyDamageMultiplier, OccupyROFMultiplier;
+    int OccupyWeaponRange;
+    float BunkerDamageMultiplier, BunkerROFMultiplier;
+    int BunkerWeaponRangeBonus;
+    float OpenToppedDamageMultiplier;
+    int OpenToppedRangeBonus, OpenToppedWarpDistance;
+    int MindControlAttackLineFrames, DrainMoneyFrameDelay, DrainMoneyAmount;
+    float FallingDamageMultiplier;
+    bool CurrentStrengthDamage, BerzerkAllowed;
+    double TurboBoost;
+    int AtomDamage;
+    int BallisticScatter;
+    int BridgeStrength;
+    double C4Delay;
+    int Crush;
+    double ExpSpread;
+    int FireSupress, HomingScatter;
+    int MaxDamage, MinDamage;
+    bool VerditeExplosive, PlayerAutoCrush, PlayerReturnFire, PlayerScatter, TreeTargeting;
+    MPHType Incoming;
+    int CollapseChance;
+    // The bomb cursor ("BOMBCURS.SHP") and, expansion only, the shape of "CHRONOSK.SHP"; null when
+    // the file is missing. Fetched again whenever [CombatDamage] is read and after a load.
+    void const* BombCursor;
+    void const* ChronoSpark;
+
+    // [Radiation]
+    int RadDurationMultiple, RadApplicationDelay, RadLevelMax, RadLevelDelay, RadLightDelay;
+    double RadLevelFactor, RadLightFactor, RadTintFactor;
+    RGBClass RadColor;
+
+    // [ElevationModel]
+    int ElevationIncrement;
+    double ElevationIncrementBonus, ElevationBonusCap;
+
+    // [WallModel]
+    bool AlliedWallTransparency;
+    double WallPenetratorThreshold;
+
+    // [General]: art and animations, visceroids and self-healing.
+    int DominatorFireAtPercentage, DominatorCaptureRange, DominatorDamage;
+    double VerditeHeal;
+    int SelfHealInfantryFrames, SelfHealInfantryAmount, SelfHealUnitFrames, SelfHealUnitAmount;
+    // View and fog; production under low power, cheering and trees.
+    double ZoomInFactor;
+    bool RevealByHeight, AllowShroudedSubteranneanMoves;
+    int AircraftFogReveal;
+    float MinLowPowerProductionSpeed, MaxLowPowerProductionSpeed, LowPowerPenaltyModifier, MultipleFactory;
+    int MaximumCheerRate;
+    double TreeFlammability;
+    // Missiles and drop pods; the angle is in radians, limited to 22.5 to 67.5 degrees once read.
+    double MissileROTVar;
+    int MissileSafetyAltitude;
+    double MissileSpeedVar;
+    int DropPodHeight, DropPodSpeed;
+    double DropPodAngle;
+    // Crew escape, tunnels, hover and veterancy.
+    double CrewEscape, TunnelSpeed, HoverDampen, HoverBob;
+    int HoverHeight;
+    double HoverBoost, HoverAcceleration, HoverBrake;
+    double VeteranRatio, VeteranCombat, VeteranSpeed, VeteranSight, VeteranArmor, VeteranROF, VeteranCap;
+    // Voxel debris, cloaking, ships, ice, cliffs and placement.
+    int BridgeVoxelMax;
+    int CloakingStages;
+    double ShipSinkingWeight, IceCrackingWeight, IceBreakingWeight;
+    signed char CliffBackImpassability;
+    double PlacementDelay;
+    // Slopes, wind, camera, flight and falling.
+    double TrackedUphill, TrackedDownhill, WheeledUphill, WheeledDownhill;
+    int WindDirection;
+    int CameraRange;
+    int FlightLevel, ParachuteMaxFallRate, NoParachuteMaxFallRate;
+    // Expansion only: how many secret-lab items the three secret lists hold together.
+    int SecretTotal;
+    // Chronoshift, disguises and spies.
+    int ChronoDelay, ChronoReinfDelay, ChronoDistanceFactor;
+    bool ChronoTrigger;
+    int ChronoMinimumDelay, ChronoRangeMinimum;
+    int SpyPowerBlackout;
+    float SpyMoneyStealPercent;
+    bool AttackCursorOnDisguise;
+    float PurifierBonus;
+    bool ZindleShuffle, FineDiffControl;
+
+    // [General]: computer players, teams and harvesting.
+    bool UseMinDefenseRule;
+    int DissolveUnfilledTeamDelay;
+    int AIAlternateProductionCreditCutoff;
+    double AIUseTurbineUpgradeProbability;
+    bool VeilAIBuildsWalls, AIBuildsWalls;
+    int AIRestrictReplaceTime, AINavalYardAdjacency, MaximumBuildingPlacementFailures;
+    int AISafeDistance, ThreatPerOccupant, ApproachTargetResetMultiplier, GuardAreaTargetingDelay,
+        NormalTargetingDelay;
+    float AIMinorSuperReadyPercent;
+    int AISuperDefenseFrames, AISuperDefenseDistance;
+    int HarvesterTooFarDistance, ChronoHarvTooFarDistance;
+    int VerditeShortScan, VerditeLongScan;
+    int SlaveMinerShortScan, SlaveMinerSlaveScan, SlaveMinerLongScan, SlaveMinerScanCorrection,
+        SlaveMinerKickFrameDelay;
+    int AICaptureLowMoneyMark;
+    float AICaptureWoundedMark;
+    int CampaignMoneyDeltaEasy, CampaignMoneyDeltaHard;
+
+    // [General]: production, repair, timing and world effects.
+    double CloakDelay, GameSpeedBias, BaseBias;
+    bool SeparateAircraft;
+    double BaseDefenseDelay;
+    int SuspendPriority;
+    double SuspendDelay;
+    double SurvivorRate;
+    // By the side of a building's owner: 0, 1 and (expansion) 2.
+    int SurvivorDivisor[3];
+    double ReloadRate, BuildupTime, HarvesterDumpRate;
+    int HarvesterLoadRate;
+    double BuildSpeed, DamageDelay, GrowthRate;
+    double RefundPercent, RepairPercent;
+    int RepairStep, IRepairStep;
+    double RepairRate, URepairRate, IRepairRate;
+    int Stray, RelaxedStray, GuardModeStray, CloseEnough;
+    bool BlendedFog;
+    int AttackingAircraftSightRange, LeptonsPerSightIncrease, VerditeTransmogrify;
+    int LightningDeferment, LightningDamage, LightningStormDuration, LightningHitDelay, LightningScatterDelay,
+        LightningCellSpread, LightningSeparation;
+    bool LightningPrintText;
+    int ForceShieldRadius, ForceShieldDuration, ForceShieldBlackoutDuration, ForceShieldPlayFadeSoundTime;
+    bool MutateExplosion;
+    // A whole percentage: 100 is a factor of 1.
+    int PrismSupportModifier;
+    int PrismSupportMax, PrismSupportDelay, PrismSupportDuration, PrismSupportHeight;
+    RocketStruct V3Rocket, DMisl;
+#if TV2_EDITION_QM
+    RocketStruct CMisl;
+#endif
+    int ParadropRadius, SpotlightMovementRadius, SpotlightLocationRadius;
+    double SpotlightSpeed, SpotlightAcceleration, SpotlightAngle;
+    int SpotlightRadius, RevealTriggerRadius;
+    double ChargeToDrainRatio, DamageToFirestormDamageCoefficient, WallBuildSpeedCoefficient,
+        ConditionYellowSparkingProbability, ConditionRedSparkingProbability;
+    double AITriggerSuccessWeightDelta, AITriggerFailureWeightDelta, AITriggerTrackRecordCoefficient;
+    int WeedCapacity, FlashFrameTime, RadarCombatFlashTime;
+    float RadarEventSpeed, RadarEventRotationSpeed;
+    int RadarEventMinRadius;
+    float RadarEventColorSpeed;
+    // Base edition only.
+    int HunterSeekerDetonateProximity, HunterSeekerDescendProximity, HunterSeekerDescentSpeed,
+        HunterSeekerAscentSpeed, HunterSeekerEmergeSpeed;
+    double MyEffectivenessCoefficientDefault, TargetEffectivenessCoefficientDefault,
+        TargetSpecialThreatCoefficientDefault, TargetStrengthCoefficientDefault,
+        TargetDistanceCoefficientDefault;
+    double DumbMyEffectivenessCoefficient, DumbTargetEffectivenessCoefficient,
+        DumbTargetSpecialThreatCoefficient, DumbTargetStrengthCoefficient, DumbTargetDistanceCoefficient;
+    double EnemyHouseThreatBonus;
+    int VeinholeMonsterStrength, MaxVeinholeGrowth, VeinholeGrowthRate, VeinholeShrinkRate, VeinDamage;
+    int InfantryBlinkDisguiseTime, MaximumQueuedObjects, MaxWaypointPathLength, TreeStrength;
+    float EngineerCaptureLevel;
+    // Whole frames.
+    int TalkBubbleTime;
+#if !TV2_EDITION_QM
+    // The base edition's one value for every difficulty.
+    int HarvestersPerRefinery;
+#endif
+
+    // [AudioVisual]: detail, display and pacing.
+    int DetailMinFrameRateNormal, DetailMinFrameRateMovie, DetailBufferZoneWidth, WaypointAnimationSpeed,
+        EliteFlashTimer, SpyPlaneCameraFrames, ShakeScreen;
+    double ScrollMultiplier;
+    int Gravity, PoseDir;
+    // 256 steps a circle.
+    int DeployDir;
+    bool NamedCivilians;
+    double IdleActionFrequency, MessageDelay, MovieTime, SavourDelay, SpeakDelay, TimerWarning,
+        AmbientChangeRate, AmbientChangeStep, VeinGrowthRate, IceGrowthRate;
+    int IceSolidifyFrameTime;
+    bool ShroudGrow;
+    double ShroudRate, FogRate;
+    bool AllyReveal, EnemyHealth;
+    double ConditionRed, ConditionYellow, ConditionGreen;
+    int DropZoneRadius;
+    // Thousandths.
+    int ExtraUnitLight, ExtraInfantryLight, ExtraAircraftLight;
+    RGBClass LocalRadarColor, LineTrailColorOverride, ChronoBeamColor, MagnaBeamColor;
+    int OreTwinkleChance;
+    // Places in ColorAdd.
+    int LaserTargetColor, IronCurtainColor, BerserkColor, ForceShieldColor;
+    float DirectRockingCoefficient, FallBackCoefficient;
+    // Sound indices, -1 for none.
+    int DigSound, GUIMainButtonSound, GUIBuildSound, GUITabSound, GUIOpenSound, GUICloseSound,
+        GUIMoveOutSound, GUIMoveInSound, GUIComboOpenSound, GUIComboCloseSound, GUICheckboxSound,
+        ScoreAnimSound, CheerSound, DefaultChronoSound, StartPlanningModeSound, EndPlanningModeSound,
+        CrateMoneySound, CrateRevealSound, CrateFireSound, CrateArmourSound, CrateSpeedSound, CrateUnitSound,
+        CratePromoteSound, ImpactWaterSound, ImpactLandSound, SinkingSound, ChronoInSound, ChronoOutSound,
+        BombTickingSound, BombAttachSound, KaldorMindControlSound, AddPlanningModeCommandSound,
+        ExecutePlanSound, PlaceBeaconSound, BuildingGarrisonedSound, BuildingAbandonedSound,
+        BuildingRepairedSound, BaseUnderAttackSound, UpgradeVeteranSound, UpgradeEliteSound, VoiceIFVRepair,
+        SlavesFreeSound, SlaveMinerDeploySound, SlaveMinerUndeploySound, BunkerWallsUpSound,
+        BunkerWallsDownSound, RepairBridgeSound, PsychicDominatorActivateSound, GeneticMutatorActivateSound,
+        PsychicRevealActivateSound, MasterMindOverloadDeathSound, AirstrikeAbortSound, AirstrikeAttackVoice,
+        MindClearedSound, EnterGrinderSound, LeaveGrinderSound, EnterBioReactorSound, LeaveBioReactorSound,
+        ActivateSound, DeactivateSound, SpyPlaneCamera, LetsDoTheTimeWarpOutAgain, LetsDoTheTimeWarpInAgain,
+        DiskLaserChargeUp, CreateUnitSound, CreateInfantrySound, CreateAircraftSound, IFVTransformSound,
+        PsychicSensorDetectSound, SpySatActivationSound, SpySatDeactivationSound, GateUp, GateDown,
+        CloakSound, SellSound, GameClosed, IncomingMessage, MessageCharTyped, SystemError, OptionsChanged,
+        GameForming, PlayerLeft, PlayerJoined, Construction, BuildingDieSound, BuildingSlam, RadarOn,
+        RadarOff, MovieOn, MovieOff, ScoldSound, TeslaCharge, TeslaZap, BuildingDamageSound, ChuteSound,
+        GenericClick, GenericBeep, BuildingDrop, StopSound, GuardSound, ScatterSound, StormSound,
+        ShellButtonSlideSound;
 
     // WeaponType references.
     WeaponTypeClass *DropPodWeapon, *DeathWeapon;
@@ -229,8 +539,6 @@ public:
     // InfantryType references.
     InfantryTypeClass *Paratrooper, *AlliedDisguise, *SovietDisguise, *ThirdDisguise, *Technician, *Engineer,
         *Pilot, *AlliedCrew, *SovietCrew, *ThirdCrew;
-    // AircraftType references.
-    AircraftTypeClass *V3RocketType, *DMislType, *CMislType;
     // BuildingType references.
     BuildingTypeClass *PrismType, *AegisGateOne, *AegisGateTwo, *VeilGateOne, *VeilGateTwo, *WallTower,
         *AegisPowerPlant, *VeilRegularPower, *VeilAdvancedPower, *ThirdPowerPlant, *AegisPowerTurbine,
@@ -271,7 +579,9 @@ public:
     TypeList<int> MultiplayerAICM;
     TypeList<int> AIVirtualPurifiers;
     TypeList<int> AISlaveMinerNumber;
+#if TV2_EDITION_QM
     TypeList<int> HarvestersPerRefinery;
+#endif
     TypeList<int> AIExtraRefineries;
     TypeList<int> TotalAITeamCap;
     TypeList<int> AIHateDelays;
@@ -352,6 +662,8 @@ private:
     // Reads the rows of one section of this edition; false when the INI lacks the section.
     bool Read_Section(HXINIClass const& ini, char const* section);
 };
+
+TV2_ORIGINAL_NAME(RulesClass, "RulesClass");
 
 // The rules object, made by the game's start-up; null before.
 extern RulesClass* Rule;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "foundation/typenames.h"
+#include "foundation/standin.h"
 #include "objects/abstype.h"
 #include "objects/tracker.h"
 
@@ -54,18 +55,18 @@ template <class T> void Leave_Type_List(T* type, DynamicVectorClass<T*>& list, T
         return TFrom_Name(LIST, CLASS##_Names, name);                                                        \
     }
 
-// Kind, size, class identifier, heap index (the place in LIST) and the shared save steps. A loaded
+// Kind, size, class identifier, heap index (the place in LIST) and the save steps of BASE. A loaded
 // image may rename the type, so every name index builds itself again.
-#define TYPE_CLASS_COM_DEFINED(CLASS, LIST, RTTI, CLASS_ID)                                                  \
+#define TYPE_CLASS_COM_BASE_DEFINED(CLASS, BASE, LIST, RTTI, CLASS_ID)                                       \
     HRESULT CLASS::GetClassID(CLSID* clsid) {                                                                \
         return Give_Class_ID(clsid, CLASS_ID);                                                               \
     }                                                                                                        \
     HRESULT CLASS::Load(IStream* stream) {                                                                   \
         ++TypeNamesGeneration;                                                                               \
-        return AbstractTypeClass::Load(stream);                                                              \
+        return BASE::Load(stream);                                                                           \
     }                                                                                                        \
     HRESULT CLASS::Save(IStream* stream, BOOL clear_dirty) {                                                 \
-        return AbstractClass::Save(stream, clear_dirty);                                                     \
+        return BASE::Save(stream, clear_dirty);                                                              \
     }                                                                                                        \
     RTTIType CLASS::Fetch_RTTI() const {                                                                     \
         return RTTI;                                                                                         \
@@ -77,7 +78,29 @@ template <class T> void Leave_Type_List(T* type, DynamicVectorClass<T*>& list, T
         return LIST.ID(const_cast<CLASS*>(this));                                                            \
     }
 
+#define TYPE_CLASS_COM_DEFINED(CLASS, LIST, RTTI, CLASS_ID)                                                  \
+    TYPE_CLASS_COM_BASE_DEFINED(CLASS, AbstractTypeClass, LIST, RTTI, CLASS_ID)
+
 // Both of the above.
 #define TYPE_CLASS_DEFINED(CLASS, LIST, RTTI, CLASS_ID)                                                      \
     TYPE_CLASS_LOOKUPS_DEFINED(CLASS, LIST)                                                                  \
     TYPE_CLASS_COM_DEFINED(CLASS, LIST, RTTI, CLASS_ID)
+
+// A type of things on the map (an ObjectTypeClass below BASE): the above, and the two makers of
+// objects, which answer nothing until the objects of the class are built.
+#define OBJECT_TYPE_CLASS_DECLARED(CLASS)                                                                    \
+    TYPE_CLASS_DECLARED(CLASS)                                                                               \
+    bool Create_And_Place(Cell const& cell, HouseClass* house) const override;                               \
+    ObjectClass* Create_One_Of(HouseClass* house) const override;
+
+#define OBJECT_TYPE_CLASS_DEFINED(CLASS, BASE, LIST, RTTI, CLASS_ID)                                         \
+    TYPE_CLASS_LOOKUPS_DEFINED(CLASS, LIST)                                                                  \
+    TYPE_CLASS_COM_BASE_DEFINED(CLASS, BASE, LIST, RTTI, CLASS_ID)                                           \
+    bool CLASS::Create_And_Place(Cell const&, HouseClass*) const {                                           \
+        NOT_CARRIED(#CLASS "::Create_And_Place");                                                            \
+        return false;                                                                                        \
+    }                                                                                                        \
+    ObjectClass* CLASS::Create_One_Of(HouseClass*) const {                                                   \
+        NOT_CARRIED(#CLASS "::Create_One_Of");                                                               \
+        return nullptr;                                                                                      \
+    }

@@ -25,7 +25,7 @@ std::set<std::string> Reported;
 
 // The image last loaded, kept for the pointer fields its class hands on afterwards.
 std::vector<unsigned char> LastImage;
-AbstractClass const* LastObject = nullptr;
+void const* LastObject = nullptr;
 SavedMapStruct const* LastMap = nullptr;
 
 std::string Without_Spaces(char const* text) {
@@ -166,22 +166,18 @@ HRESULT Save_Image(IStream* stream, AbstractClass const* object, int size) {
     return stream->Write(object, ULONG(size), nullptr);
 }
 
-HRESULT Load_Image(IStream* stream, AbstractClass* object, int size) {
-    if (stream == nullptr || object == nullptr) return E_POINTER;
-    std::string name;
-    SavedMapStruct const* map = Map_Of(object, name);
-    if (map == nullptr || size < 0 || map->Size != unsigned(size)) {
-        Report_Once(name.empty() ? Class_Name(object) : name, size);
-        return E_FAIL;
-    }
+namespace {
+
+// Reads an image of the map's size aside, through the layout conversion while a save in the
+// Windows release's layout is read, and copies it into the object through the map.
+HRESULT Load_Mapped(IStream* stream, void* object, SavedMapStruct const* map, void const* table,
+                    char const* type_text) {
     std::vector<unsigned char> image(map->Size);
-    void const* table;
-    std::memcpy(&table, static_cast<void const*>(object), sizeof table);
     ULONG got = 0;
     HRESULT result;
     if (tv2port_original_save_mode > 0) {
         result = tv2port_original_read(&tv2port::original_stream_read, stream, image.data(), map->Size, &got,
-                                       3, table, tv2port::original_type_name<void>());
+                                       3, table, type_text);
     } else {
         result = stream->Read(image.data(), map->Size, &got);
     }
@@ -191,13 +187,39 @@ HRESULT Load_Image(IStream* stream, AbstractClass* object, int size) {
     // The raw image is kept: it holds the saved pointer values, which only the class hands on.
     std::vector<unsigned char> raw(image);
     std::vector<unsigned char> own(map->Size);
-    std::memcpy(own.data(), static_cast<void const*>(object), map->Size);
+    std::memcpy(own.data(), object, map->Size);
     Apply(*map, image.data(), own.data());
-    std::memcpy(static_cast<void*>(object), image.data(), map->Size);
+    std::memcpy(object, image.data(), map->Size);
     LastImage.swap(raw);
     LastObject = object;
     LastMap = map;
     return S_OK;
+}
+
+} // namespace
+
+HRESULT Load_Image(IStream* stream, AbstractClass* object, int size) {
+    if (stream == nullptr || object == nullptr) return E_POINTER;
+    std::string name;
+    SavedMapStruct const* map = Map_Of(object, name);
+    if (map == nullptr || size < 0 || map->Size != unsigned(size)) {
+        Report_Once(name.empty() ? Class_Name(object) : name, size);
+        return E_FAIL;
+    }
+    void const* table;
+    std::memcpy(&table, static_cast<void const*>(object), sizeof table);
+    return Load_Mapped(stream, object, map, table, tv2port::original_type_name<void>());
+}
+
+HRESULT Load_Record_Image(IStream* stream, void* object, char const* name, unsigned size,
+                          char const* type_text) {
+    if (stream == nullptr || object == nullptr || name == nullptr) return E_POINTER;
+    SavedMapStruct const* map = Saved_Map(name);
+    if (map == nullptr || map->Size != size) {
+        Report_Once(name, int(size));
+        return E_FAIL;
+    }
+    return Load_Mapped(stream, object, map, nullptr, type_text);
 }
 
 bool Check_Saved_Record(char const* name, void* record, unsigned size) {
@@ -211,7 +233,7 @@ bool Check_Saved_Record(char const* name, void* record, unsigned size) {
     return true;
 }
 
-void Swizzle_Saved_Pointer(AbstractClass const* object, void** field) {
+void Swizzle_Saved_Pointer(void const* object, void** field) {
     if (field == nullptr) return;
     *field = nullptr;
     if (object == nullptr || object != LastObject || LastMap == nullptr) return;
@@ -224,7 +246,7 @@ void Swizzle_Saved_Pointer(AbstractClass const* object, void** field) {
     Swizzler.Swizzle(field);
 }
 
-bool Saved_Pointer_Was_Set(AbstractClass const* object, void* const* field) {
+bool Saved_Pointer_Was_Set(void const* object, void* const* field) {
     if (field == nullptr || object == nullptr || object != LastObject || LastMap == nullptr) return false;
     const auto from = reinterpret_cast<uintptr_t>(object);
     const auto at = reinterpret_cast<uintptr_t>(field);

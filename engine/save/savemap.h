@@ -63,16 +63,20 @@ HRESULT Save_Image(IStream* stream, AbstractClass const* object, int size);
 // class without a map, or whose map is of another size, is not loaded; a short read leaves the
 // object as it was.
 HRESULT Load_Image(IStream* stream, AbstractClass* object, int size);
+// The same for a record that is no abstract object (the rules object): through the map of the
+// class `name` (without spaces), with `type_text` naming its static type to the conversion.
+HRESULT Load_Record_Image(IStream* stream, void* object, char const* name, unsigned size,
+                          char const* type_text);
 
 // Checks a plain record that was read whole, through the map of its class's name.
 bool Check_Saved_Record(char const* name, void* record, unsigned size);
 
 // Hands the saved value of one pointer field of the object just loaded to the swizzle manager,
 // which fills it in when the game is read. Any other field stays null.
-void Swizzle_Saved_Pointer(AbstractClass const* object, void** field);
+void Swizzle_Saved_Pointer(void const* object, void** field);
 // Whether one pointer field of the object just loaded was saved non-null, for a field that
 // names something the object owns and builds again rather than a thing to fix up.
-bool Saved_Pointer_Was_Set(AbstractClass const* object, void* const* field);
-template <class T> void Swizzle_Saved(AbstractClass const* object, T*& field) {
+bool Saved_Pointer_Was_Set(void const* object, void* const* field);
+template <class T> void Swizzle_Saved(void const* object, T*& field) {
     Swizzle_Saved_Pointer(object, reinterpret_cast<void**>(&field));
 }

@@ -5,13 +5,14 @@
 
 GUID CLSID_AircraftTypeClass = {0xAE8B33D9, 0x061C, 0x11D2, {0xAC, 0xA4, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 
-TYPE_CLASS_DEFINED(AircraftTypeClass, AircraftTypes, RTTI_AIRCRAFTTYPE, CLSID_AircraftTypeClass)
+OBJECT_TYPE_CLASS_DEFINED(AircraftTypeClass, TechnoTypeClass, AircraftTypes, RTTI_AIRCRAFTTYPE,
+                          CLSID_AircraftTypeClass)
 
-AircraftTypeClass::AircraftTypeClass(char const* name) : AbstractTypeClass(name) {
+AircraftTypeClass::AircraftTypeClass(char const* name) : TechnoTypeClass(name) {
     Enter_Type_List(this, AircraftTypes);
 }
 
-AircraftTypeClass::AircraftTypeClass(NoInitClass const& noinit) : AbstractTypeClass(noinit) {}
+AircraftTypeClass::AircraftTypeClass(NoInitClass const& noinit) : TechnoTypeClass(noinit) {}
 
 AircraftTypeClass::~AircraftTypeClass() {
     Leave_Type_List(this, AircraftTypes, AircraftTypeClass_Names);

@@ -1,10 +1,11 @@
 // Aircraft types, listed in [AircraftTypes].
 #pragma once
 
+#include "techno/techtype.h"
 #include "rules/typeclass.h"
 
-class AircraftTypeClass : public AbstractTypeClass {
-    TYPE_CLASS_DECLARED(AircraftTypeClass)
+class AircraftTypeClass : public TechnoTypeClass {
+    OBJECT_TYPE_CLASS_DECLARED(AircraftTypeClass)
 
 public:
     AircraftTypeClass(char const* name);
@@ -13,3 +14,4 @@ public:
 };
 
 extern GUID CLSID_AircraftTypeClass;
+TV2_ORIGINAL_NAME(AircraftTypeClass, "AircraftTypeClass");

@@ -6,13 +6,14 @@
 
 GUID CLSID_InfantryTypeClass = {0xAE8B33D8, 0x061C, 0x11D2, {0xAC, 0xA4, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 
-TYPE_CLASS_DEFINED(InfantryTypeClass, InfantryTypes, RTTI_INFANTRYTYPE, CLSID_InfantryTypeClass)
+OBJECT_TYPE_CLASS_DEFINED(InfantryTypeClass, TechnoTypeClass, InfantryTypes, RTTI_INFANTRYTYPE,
+                          CLSID_InfantryTypeClass)
 
-InfantryTypeClass::InfantryTypeClass(char const* name) : AbstractTypeClass(name), IsCyborg(false) {
+InfantryTypeClass::InfantryTypeClass(char const* name) : TechnoTypeClass(name), IsCyborg(false) {
     Enter_Type_List(this, InfantryTypes);
 }
 
-InfantryTypeClass::InfantryTypeClass(NoInitClass const& noinit) : AbstractTypeClass(noinit) {}
+InfantryTypeClass::InfantryTypeClass(NoInitClass const& noinit) : TechnoTypeClass(noinit) {}
 
 InfantryTypeClass::~InfantryTypeClass() {
     Leave_Type_List(this, InfantryTypes, InfantryTypeClass_Names);
@@ -20,7 +21,7 @@ InfantryTypeClass::~InfantryTypeClass() {
 
 bool InfantryTypeClass::Read_INI(HXINIClass& ini) {
     IsCyborg = false;
-    if (!AbstractTypeClass::Read_INI(ini)) return false;
+    if (!TechnoTypeClass::Read_INI(ini)) return false;
     IsCyborg = ini.Get_Bool(IDName, "Cyborg", false);
     return true;
 }

@@ -1,10 +1,11 @@
 // Infantry types, listed in [InfantryTypes].
 #pragma once
 
+#include "techno/techtype.h"
 #include "rules/typeclass.h"
 
-class InfantryTypeClass : public AbstractTypeClass {
-    TYPE_CLASS_DECLARED(InfantryTypeClass)
+class InfantryTypeClass : public TechnoTypeClass {
+    OBJECT_TYPE_CLASS_DECLARED(InfantryTypeClass)
 
 public:
     InfantryTypeClass(char const* name);
@@ -18,3 +19,4 @@ public:
 };
 
 extern GUID CLSID_InfantryTypeClass;
+TV2_ORIGINAL_NAME(InfantryTypeClass, "InfantryTypeClass");

@@ -5,13 +5,13 @@
 
 GUID CLSID_UnitTypeClass = {0xDCBD42EA, 0x0546, 0x11D2, {0xAC, 0xA4, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 
-TYPE_CLASS_DEFINED(UnitTypeClass, UnitTypes, RTTI_UNITTYPE, CLSID_UnitTypeClass)
+OBJECT_TYPE_CLASS_DEFINED(UnitTypeClass, TechnoTypeClass, UnitTypes, RTTI_UNITTYPE, CLSID_UnitTypeClass)
 
-UnitTypeClass::UnitTypeClass(char const* name) : AbstractTypeClass(name) {
+UnitTypeClass::UnitTypeClass(char const* name) : TechnoTypeClass(name) {
     Enter_Type_List(this, UnitTypes);
 }
 
-UnitTypeClass::UnitTypeClass(NoInitClass const& noinit) : AbstractTypeClass(noinit) {}
+UnitTypeClass::UnitTypeClass(NoInitClass const& noinit) : TechnoTypeClass(noinit) {}
 
 UnitTypeClass::~UnitTypeClass() {
     Leave_Type_List(this, UnitTypes, UnitTypeClass_Names);

@@ -1,10 +1,11 @@
 // Vehicle types, listed in [VehicleTypes].
 #pragma once
 
+#include "techno/techtype.h"
 #include "rules/typeclass.h"
 
-class UnitTypeClass : public AbstractTypeClass {
-    TYPE_CLASS_DECLARED(UnitTypeClass)
+class UnitTypeClass : public TechnoTypeClass {
+    OBJECT_TYPE_CLASS_DECLARED(UnitTypeClass)
 
 public:
     UnitTypeClass(char const* name);
@@ -13,3 +14,4 @@ public:
 };
 
 extern GUID CLSID_UnitTypeClass;
+TV2_ORIGINAL_NAME(UnitTypeClass, "UnitTypeClass");

@@ -52,12 +52,6 @@ void Check_Object(TestObject& object) {
     if (object.LastLayer < LAYER_NONE || object.LastLayer >= LAYER_COUNT) __builtin_trap();
 }
 
-template <class T> std::vector<uint8_t> Saved(T& thing) {
-    tv2test::MemoryStream stream;
-    thing.Save(&stream, FALSE);
-    return stream.bytes();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -93,7 +87,7 @@ FuzzSeeds tv2_fuzz_seeds() {
     for (int i = 0; i < 4; i++) {
         path.Add_Waypoint(Coord(i * 300, i * 700, i));
         std::vector<uint8_t> seed{1};
-        std::vector<uint8_t> const bytes = Saved(path);
+        std::vector<uint8_t> const bytes = tv2test::saved_bytes(path);
         seed.insert(seed.end(), bytes.begin(), bytes.end());
         seeds.push_back(seed);
     }
@@ -104,12 +98,13 @@ FuzzSeeds tv2_fuzz_seeds() {
     TestObject object;
     object.NextObject = &object;
     std::vector<uint8_t> all{7};
-    for (std::vector<uint8_t> const& bytes : {Saved(path), Saved(type), Saved(object)}) {
+    for (std::vector<uint8_t> const& bytes :
+         {tv2test::saved_bytes(path), tv2test::saved_bytes(type), tv2test::saved_bytes(object)}) {
         all.insert(all.end(), bytes.begin(), bytes.end());
     }
     seeds.push_back(all);
     std::vector<uint8_t> named{2};
-    std::vector<uint8_t> const bytes = Saved(type);
+    std::vector<uint8_t> const bytes = tv2test::saved_bytes(type);
     named.insert(named.end(), bytes.begin(), bytes.end());
     seeds.push_back(named);
     return seeds;

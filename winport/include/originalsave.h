@@ -16,6 +16,9 @@ typedef HRESULT (*tv2port_stream_write_fn)(void* stream, const void* data, ULONG
 // Above 0 while a storage in the Windows release's format is alive (read from, written to).
 extern int tv2port_original_save_mode;
 extern int tv2port_original_write_mode;
+// Above 0 while a storage that the Windows release itself wrote is read (not one the port wrote in
+// that layout): records whose Windows layout is not known are then passed over.
+extern int tv2port_original_release_mode;
 
 HRESULT tv2port_original_read(tv2port_stream_read_fn read, void* stream, void* dest, uint32_t size,
                               uint32_t* got, uint32_t kind, const void* vtable, const char* type_text);

@@ -19,6 +19,7 @@
 extern "C" {
 int tv2port_original_write_mode = 0;
 int tv2port_original_save_mode = 0;
+int tv2port_original_release_mode = 0;
 int tv2port_port_save_version = 0;
 }
 
@@ -267,6 +268,8 @@ public:
     bool writable;
     bool dirty = false;
     bool read_from_windows = false;
+    // Written by the Windows release itself, not by the port in its layout.
+    bool from_release = false;
     uint32_t port_version = 0;
     bool windows_format = false;
     Data contents;
@@ -495,6 +498,7 @@ bool Storage::save() {
 
 void Storage::end_of_life() {
     if (read_from_windows) tv2port_original_save_mode--;
+    if (from_release) tv2port_original_release_mode--;
     if (windows_format) tv2port_original_write_mode--;
     if (port_version != 0) {
         auto& list = open_port_storages();
@@ -624,7 +628,12 @@ HRESULT WINAPI StgOpenStorage(const WCHAR* name, IStorage*, DWORD mode, SNB, DWO
             tv2port_original_load_begins();
             static const std::u16string description = u"Scenario Description";
             auto found = storage->contents.streams.find(description);
-            if (!tv2port_port_written_compound(host) && found != storage->contents.streams.end()) {
+            const bool from_release = !tv2port_port_written_compound(host);
+            if (from_release) {
+                storage->from_release = true;
+                tv2port_original_release_mode++;
+            }
+            if (from_release && found != storage->contents.streams.end()) {
                 static const uint8_t prefix[] = {'(', 0,   'O', 0,   'r', 0,   'i', 0,   'g', 0,   'i',
                                                  0,   'n', 0,   'a', 0,   'l', 0,   ')', 0,   ' ', 0};
                 // A fresh buffer: nothing else shares the bytes yet, but keep it one owner.

@@ -103,9 +103,11 @@ int load_original_data(const tv2_original_global* globals, const tv2_original_pl
     uint64_t size = original_image_size();
     int handled = 0;
     int unmapped = 0;
-    for (std::size_t r = 0; globals[r].native; ++r) {
+    for (std::size_t r = 0; globals[r].native || globals[r].length; ++r) {
         const tv2_original_global& row = globals[r];
-        if (row.kind == 0 && (row.address < base || row.address - base + row.length > size)) continue;
+        if (!row.native) continue;
+        // An address below the image (0 while unknown) leaves the engine's own value.
+        if (row.address < base || (row.kind == 0 && row.address - base + row.length > size)) continue;
         uint64_t need = native_need(row);
         if (need > row.native_size) {
             std::fprintf(

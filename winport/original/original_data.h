@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// One engine global to fill; a table ends with a row whose native pointer is null.
+// One engine global to fill; a table ends with a row whose native pointer and length are 0. A row
+// whose global the program lacks (a weak reference: null native pointer, a length) is passed over.
 struct tv2_original_global {
     void* native;       // the engine global
     uint32_t address;   // its Windows address

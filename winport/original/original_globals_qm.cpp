@@ -14,6 +14,9 @@ const tv2_original_address tv2_original_addresses[] = {
     {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
     {"ProbeDelay", 0},         // UNKNOWN: ticks between the probe rounds of internet games
     {"SidebarWidth", 0},       // UNKNOWN: the sidebar's width in pixels
+    {"CrateNames", 0},         // UNKNOWN: the crate kinds' 19 names (pointers to texts)
+    {"CommandBarNames", 0},    // UNKNOWN: the command bar's 11 command names (pointers to texts)
+    {"NoAdvancedCommand", 0},  // UNKNOWN: the command bar's value for no command
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

@@ -1,10 +1,11 @@
-// tv2_rules_dump_<edition> RULES [ART]: reads RULES as the main rules file (and ART as the art
-// file) the way a scenario start does, then prints every value the rules object and the type
-// lists hold, one "name=value" line each, for comparison with rules_model.py.
-#include <charconv>
-#include <cmath>
+// tv2_rules_dump_<edition> RULES [ART [MIX]] [--record FILE]: reads RULES as the main rules file
+// (and ART as the art file, with the art files of the archive MIX) the way a scenario start does,
+// then prints every value the rules object and the type lists hold, one "name=value" line each,
+// and for each object type the art file it loaded, for comparison with rules_model.py; FILE
+// receives the rules object's saved record.
 #include <cstdio>
 #include <fstream>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -13,11 +14,15 @@
 #include "combat/suprtype.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
+#include "display/mouse.h"
 #include "effects/animtype.h"
 #include "effects/psystype.h"
 #include "effects/ptype.h"
 #include "files/hxini.h"
+#include "files/loaddata.h"
+#include "files/mixfile.h"
 #include "files/straw.h"
+#include "foundation/defines.h"
 #include "foundation/globals.h"
 #include "graphics/scheme.h"
 #include "graphics/vanimtype.h"
@@ -34,52 +39,12 @@
 #include "units/airctype.h"
 #include "units/infatype.h"
 #include "units/unittype.h"
+#include "tests/engine/rules/rules_values.h"
 #include "tests/engine/rules/rules_world.h"
+#include "tests/fixtures/memory_stream.h"
 #include "winport/core/paths.h"
 
 namespace {
-
-// A real as python3's repr writes it: the shortest digits that read back, fixed notation for
-// exponents from -4 to 15 (with ".0" when integral), else d.ddde+XX.
-std::string Real_Text(double value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    std::string text(buffer, result.ptr);
-    bool const negative = text[0] == '-';
-    if (negative) text.erase(0, 1);
-    size_t const e = text.find('e');
-    int const exponent = std::stoi(text.substr(e + 1));
-    std::string digits = text.substr(0, e);
-    if (digits.size() > 1) digits.erase(1, 1); // the point
-    std::string out;
-    if (exponent >= -4 && exponent < 16) {
-        if (exponent < 0) {
-            out = "0." + std::string(size_t(-exponent - 1), '0') + digits;
-        } else if (int(digits.size()) <= exponent + 1) {
-            out = digits + std::string(size_t(exponent + 1 - int(digits.size())), '0') + ".0";
-        } else {
-            out = digits.substr(0, size_t(exponent + 1)) + "." + digits.substr(size_t(exponent + 1));
-        }
-    } else {
-        out = digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
-        char exp[16];
-        std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        out += exp;
-    }
-    return negative ? "-" + out : out;
-}
-
-std::string Flag_Text(bool value) {
-    return value ? "true" : "false";
-}
-
-std::string Colour_Text(RGBClass const& colour) {
-    return std::to_string(colour.Red) + "," + std::to_string(colour.Green) + "," +
-           std::to_string(colour.Blue);
-}
 
 void Line(std::string const& name, std::string const& value) {
     std::fputs((name + "=" + value + "\n").c_str(), stdout);
@@ -89,62 +54,103 @@ void Line(std::string const& name, std::string const& value) {
 void Dump_Members(RulesClass const& rules) {
     for (RulesMember const& row : RulesClass::Members()) {
         if (row.Section == nullptr || !row.In_Edition()) continue;
-        void const* place = row.At(rules);
-        std::string const name = std::string(row.Section) + "." + (row.Key != nullptr ? row.Key : "");
-        switch (row.Kind()) {
-        case RULES_INT:
-        case RULES_LEPTON:
-        case RULES_SOUND:
-            Line(name, std::to_string(*static_cast<int const*>(place)));
-            break;
-        case RULES_REAL:
-            Line(name, Real_Text(*static_cast<double const*>(place)));
-            break;
-        case RULES_REAL32:
-            Line(name, Real_Text(*static_cast<float const*>(place)));
-            break;
-        case RULES_BOOL:
-            Line(name, Flag_Text(*static_cast<bool const*>(place)));
-            break;
-        case RULES_RGB:
-            Line(name, Colour_Text(*static_cast<RGBClass const*>(place)));
-            break;
-        case RULES_INT_LIST:
-        case RULES_SOUND_LIST:
-        case RULES_BUILDING_LIST: {
-            TypeList<int> const& list = *static_cast<TypeList<int> const*>(place);
-            std::string text;
-            for (int i = 0; i < list.Count(); ++i) text += (i ? "," : "") + std::to_string(list[i]);
-            Line(name, text);
-            break;
-        }
-        case RULES_TYPE:
-        case RULES_TYPE_LIST: {
-            std::string text;
-            for (int i = 0; i < row.Ops->Count(place); ++i) {
-                AbstractTypeClass const* type = row.Ops->Type_At(place, i);
-                text += (i ? "," : "") + std::string(type != nullptr ? type->IDName : "<none>");
-            }
-            Line(name, text);
-            break;
-        }
-        case RULES_DIFFICULTY: {
-            DifficultyClass const& diff = *static_cast<DifficultyClass const*>(place);
-            for (DifficultyField const& field : DifficultyFields) {
-                Line(std::string(row.Section) + "." + field.Key,
-                     field.Real != nullptr ? Real_Text(diff.*field.Real) : Flag_Text(diff.*field.Flag));
-            }
-            break;
-        }
-        case RULES_COLOR_TABLE: {
-            RGBClass const* table = static_cast<RGBClass const*>(place);
-            for (int i = 0; i < row.Ops->Count(place); ++i) {
-                Line(std::string(row.Section) + "." + std::to_string(i), Colour_Text(table[i]));
-            }
-            break;
-        }
-        }
+        for (auto const& [name, value] : Row_Values(row, rules)) Line(name, value);
     }
+}
+
+// The copy the file layer hands out for a name.
+void const* Cached_File(char const* name) {
+#if TV2_EDITION_QM
+    return FileSystem::LoadFile(name, false);
+#else
+    return MixFileClass::Retrieve(name);
+#endif
+}
+
+// The file whose copy a type's image is: the names its theater rules can give without a theater.
+std::string Image_File(ObjectTypeClass const& type) {
+    std::string name = std::string(type.ImageName) + (type.Theater ? ".@" : ".SHP");
+    if (Cached_File(name.c_str()) == type.ImageData) return name;
+    name[1] = 'G';
+    if (Cached_File(name.c_str()) == type.ImageData) return name;
+    return "?";
+}
+
+void Dump_Object(std::string const& prefix, ObjectTypeClass const& type) {
+    Line(prefix + "Image", type.ImageName);
+    Line(prefix + "AlphaImage", type.AlphaImageName);
+    Line(prefix + "CrushSound", std::to_string(type.CrushSound));
+    Line(prefix + "AmbientSound", std::to_string(type.AmbientSound));
+    Line(prefix + "Crushable", Flag_Text(type.Crushable));
+    Line(prefix + "Bombable", Flag_Text(type.Bombable));
+    Line(prefix + "NoSpawnAlt", Flag_Text(type.NoSpawnAlt));
+    Line(prefix + "AlternateArcticArt", Flag_Text(type.AlternateArcticArt));
+    Line(prefix + "RadarInvisible", Flag_Text(type.RadarInvisible));
+    Line(prefix + "Selectable", Flag_Text(type.Selectable));
+    Line(prefix + "LegalTarget", Flag_Text(type.LegalTarget));
+    Line(prefix + "Armor", std::to_string(int(type.Armor)));
+    Line(prefix + "Strength", std::to_string(type.Strength));
+    Line(prefix + "Immune", Flag_Text(type.Immune));
+    Line(prefix + "Insignificant", Flag_Text(type.Insignificant));
+    Line(prefix + "HasRadialIndicator", Flag_Text(type.HasRadialIndicator));
+    Line(prefix + "RadialColor", Colour_Text(type.RadialColor));
+    Line(prefix + "IgnoresFirestorm", Flag_Text(type.IgnoresFirestorm));
+    Line(prefix + "UseLineTrail", Flag_Text(type.UseLineTrail));
+    Line(prefix + "LineTrailColor", Colour_Text(type.LineTrailColor));
+    Line(prefix + "LineTrailColorDecrement", std::to_string(type.LineTrailColorDecrement));
+    Line(prefix + "Theater", Flag_Text(type.Theater));
+    Line(prefix + "NewTheater", Flag_Text(type.NewTheater));
+    Line(prefix + "Voxel", Flag_Text(type.Voxel));
+    Line(prefix + "ArcticArtApplied", Flag_Text(type.ArcticArtApplied));
+    Line(prefix + "JoinsLogicList", Flag_Text(type.JoinsLogicList));
+    Line(prefix + "EntersCellContent", Flag_Text(type.EntersCellContent));
+    if (type.ImageData != nullptr) Line(prefix + "Art", Image_File(type));
+    if (type.BodyVoxel.VoxelLibrary != nullptr) Line(prefix + "Art", std::string(type.ImageName) + ".VXL");
+    if (type.AlphaImageData != nullptr) Line(prefix + "AlphaArt", std::string(type.AlphaImageName) + ".SHP");
+    Line(prefix + "MaxDimension", std::to_string(type.MaxDimension));
+}
+
+void Dump_Techno(std::string const& prefix, TechnoTypeClass const& type) {
+    Line(prefix + "TurretCount", std::to_string(type.TurretCount));
+    Line(prefix + "Turret", Flag_Text(type.Turret));
+#if TV2_EDITION_QM
+    Line(prefix + "IsGattling", Flag_Text(type.IsGattling));
+#endif
+    int turrets = 0;
+    for (VoxelDataStruct const& slot : type.ChargerTurrets) turrets += slot.VoxelLibrary != nullptr;
+    Line(prefix + "TurretModels", std::to_string(turrets + (type.TurretVoxel.VoxelLibrary != nullptr)));
+}
+
+// The tables outside the rules object: the crate power-ups, the lands and the command bar.
+void Dump_Tables() {
+#if TV2_EDITION_QM
+    int const* weights = Powerups::Weights;
+    int const* anims = Powerups::Anims;
+    bool const* naval = Powerups::Naval;
+    double const* arguments = Powerups::Arguments;
+#else
+    int const* weights = CrateShares;
+    int const* anims = CrateAnims;
+    bool const* naval = CrateWater;
+    double const* arguments = CrateData;
+#endif
+    for (int kind = 0; kind < CRATE_COUNT; ++kind) {
+        Line(std::string("Powerups.") + CrateNames[kind],
+             std::to_string(weights[kind]) + "," + std::to_string(anims[kind]) + "," +
+                 Flag_Text(naval[kind]) + "," + Real_Text(arguments[kind]));
+    }
+    for (int land = 0; land < LAND_COUNT; ++land) {
+        std::string const prefix = std::string("Ground.") + LandName[land] + ".";
+        for (int speed = 0; speed < SPEED_COUNT; ++speed) {
+            Line(prefix + SpeedName[speed], Real_Text(Ground[land].Cost[speed]));
+        }
+        Line(prefix + "Buildable", Flag_Text(Ground[land].Build));
+    }
+    for (int command = 0; command < COMMAND_NAME_COUNT; ++command) {
+        Line(std::string("CommandBar.") + CommandBarNames[command],
+             std::to_string(TabClass::Get_Command_Position(command)));
+    }
+    Line("CommandBar.Count", std::to_string(TabClass::ButtonRows));
 }
 
 template <class T> std::string Ids(DynamicVectorClass<T*> const& list) {
@@ -176,6 +182,8 @@ template <class T> void Dump_Names(char const* name, DynamicVectorClass<T*> cons
             Line(prefix + "Floater", Flag_Text(list[i]->Floater));
             Line(prefix + "AA", Flag_Text(list[i]->AA));
         }
+        if constexpr (std::is_base_of_v<ObjectTypeClass, T>) Dump_Object(prefix, *list[i]);
+        if constexpr (std::is_base_of_v<TechnoTypeClass, T>) Dump_Techno(prefix, *list[i]);
     }
 }
 
@@ -214,8 +222,13 @@ bool Load(HXINIClass& ini, char const* path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: %s RULES [ART]\n", argv[0]);
+    char const* record = nullptr;
+    if (argc >= 4 && std::string(argv[argc - 2]) == "--record") {
+        record = argv[argc - 1];
+        argc -= 2;
+    }
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: %s RULES [ART [MIX]] [--record FILE]\n", argv[0]);
         return 64;
     }
     std::string const rules_path = argv[1];
@@ -225,16 +238,33 @@ int main(int argc, char** argv) {
     tv2port::set_data_dir(folder.c_str());
 
     HXINIClass rules_ini;
-    if (!Load(rules_ini, argv[1]) || (argc == 3 && !Load(ArtINI, argv[2]))) {
+    if (!Load(rules_ini, argv[1]) || (argc >= 3 && !Load(ArtINI, argv[2]))) {
         std::fprintf(stderr, "%s: cannot read the rules files\n", argv[0]);
         return 66;
+    }
+    // The base edition takes art from cached archives only.
+    MixFileClass* art_archive = nullptr;
+    if (argc == 4) {
+        art_archive = new MixFileClass(argv[3], nullptr);
+        if (!art_archive->Cache()) {
+            std::fprintf(stderr, "%s: cannot read the archive %s\n", argv[0], argv[3]);
+            return 66;
+        }
     }
     RuleINI = &rules_ini;
     Rule = new RulesClass;
     Rule->Initialize(rules_ini);
     Rule->Do_Movies(ArtINI);
 
+    if (record != nullptr) {
+        tv2test::MemoryStream stream;
+        Rule->Save(&stream);
+        std::vector<unsigned char> const& bytes = stream.bytes();
+        std::ofstream(record, std::ios::binary)
+            .write(reinterpret_cast<char const*>(bytes.data()), std::streamsize(bytes.size()));
+    }
     Dump_Members(*Rule);
+    Dump_Tables();
 #define LIST_LINE(list) Line(#list, Ids(list));
     EACH_LIST(LIST_LINE)
     for (int i = 0; i < Sides.Count(); ++i) {
@@ -251,5 +281,6 @@ int main(int argc, char** argv) {
     EACH_LIST(NAME_LINES)
     std::fflush(stdout);
     Clear_Rules_World();
+    delete art_archive;
     return 0;
 }

@@ -1,6 +1,6 @@
 // The dump of the rules object after reading generated rules texts equals the independent python
-// model's, line for line, for the demo texts, texts naming every key with odd spellings, and a
-// large text.
+// model's, line for line, for the demo texts, texts naming every key with odd spellings, a large
+// text, and many object types with the art archive they load from.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/object_texts.h"
 #include "tests/fixtures/rules_texts.h"
 #include "tests/fixtures/temp_dir.h"
 
@@ -35,14 +36,18 @@ std::string Output_Of(std::vector<std::string> const& argv, tv2test::TempDir con
     return tv2test::read_file(dir.file(name));
 }
 
-void Compare_With_Model(fixtures::RulesTexts const& texts) {
+// With an archive, both read the types' art from it.
+void Compare_With_Model(fixtures::RulesTexts const& texts, std::vector<uint8_t> const& archive = {}) {
     tv2test::TempDir dir;
-    std::string const rules = dir.write("RULES.INI", texts.rules.text());
-    std::string const art = dir.write("ART.INI", texts.art.text());
-    std::vector<std::string> const dumped =
-        Lines(Output_Of({RULES_DUMP_PROGRAM, rules, art}, dir, "dump.txt"));
-    std::vector<std::string> const modelled =
-        Lines(Output_Of({"/usr/bin/python3", RULES_MODEL, TV2_EDITION_WORD, rules, art}, dir, "model.txt"));
+    std::vector<std::string> files = {dir.write("RULES.INI", texts.rules.text()),
+                                      dir.write("ART.INI", texts.art.text())};
+    if (!archive.empty()) files.push_back(dir.write("ART.MIX", archive));
+    std::vector<std::string> dump = {RULES_DUMP_PROGRAM};
+    std::vector<std::string> model = {"/usr/bin/python3", RULES_MODEL, TV2_EDITION_WORD};
+    dump.insert(dump.end(), files.begin(), files.end());
+    model.insert(model.end(), files.begin(), files.end());
+    std::vector<std::string> const dumped = Lines(Output_Of(dump, dir, "dump.txt"));
+    std::vector<std::string> const modelled = Lines(Output_Of(model, dir, "model.txt"));
     ASSERT_FALSE(modelled.empty());
     size_t const common = std::min(dumped.size(), modelled.size());
     for (size_t i = 0; i < common; ++i) {
@@ -64,6 +69,14 @@ TEST(RulesDump, EveryKeyWithOddSpellingsMatchesTheModel) {
 
 TEST(RulesDump, LargeTextMatchesTheModel) {
     Compare_With_Model(fixtures::rules_large(Expansion(), 1, 7));
+}
+
+TEST(RulesDump, ObjectTypesAndTheirArtMatchTheModel) {
+    for (unsigned seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        fixtures::ObjectTypeTexts const types = fixtures::object_types(Expansion(), 200, seed);
+        Compare_With_Model(types.texts, types.art_archive);
+    }
 }
 
 } // namespace

@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """An independent model of how the rules object reads its files, for comparison with the dump
-program: `rules_model.py tv2|qm RULES [ART]` prints the dump's lines for the main rules file RULES
-(and ART as the art file), reading them with configparser.
+program: `rules_model.py tv2|qm RULES [ART [MIX]]` prints the dump's lines for the main rules file
+RULES (and ART as the art file, with the art files of the archive MIX), reading them with
+configparser; `rules_model.py max-dimension VXL` prints the size a voxel model counts as.
 
-It follows the written reading order (reset, the type-list sections, countries and sides, the type
-sections, the difficulty sections, [ColorAdd] and [Movies]), not the engine's member table.
+It follows the written reading order (reset, the type-list sections, countries and sides, the member
+sections, the type sections, the difficulty sections, [ColorAdd] and [Movies]), not the engine's
+member table. Art is looked up in MIX alone, without a theater: the dump's folder holds no loose
+art.
 """
 
 import configparser
 import re
 import struct
 import sys
+import zlib
 
 INT_MAX = 2**31 - 1
 INT_MIN = -(2**31)
@@ -27,6 +31,422 @@ LISTS = ["HouseTypes", "OverlayTypes", "SuperWeaponTypes", "Warheads", "SmudgeTy
          "BuildingTypes", "UnitTypes", "AircraftTypes", "InfantryTypes", "AnimTypes", "VoxelAnimTypes",
          "ParticleTypes", "ParticleSystemTypes", "Weapons", "BulletTypes", "TeamTypes", "TaskForces",
          "ScriptTypes"]
+
+# The sections whose keys set members of the rules object, in the order of RulesClass::Addition;
+# each key in its reading order: (key, kind, default, editions). Kinds: "int", "real" (64-bit),
+# "real32", "bool", "lepton", "colour", "sound", "crate", "mph", "ints" (integer list), "type:LIST"
+# (one type reference into that global list) and "types:LIST" (a list of them); [General] and
+# [AudioVisual] add theirs below.
+BOTH, TV2, QM = ("tv2", "qm"), ("tv2",), ("qm",)
+
+# Kinds of [General] and [AudioVisual] beyond those above: "byte" (an integer kept in a signed
+# byte), "percent" (a factor kept as a whole percentage), "whole" (a real truncated), "frames"
+# (seconds kept as frames), "thousandths", "facing" (eighths of a circle kept as 256ths), "angle"
+# (the drop-pod angle, limited), "buildings" (building types and prerequisite groups), "sounds"
+# (a list of sound names), and the members without a key: "fixed" (set to its default whenever
+# the section is read) and "secrets" (the count of the three secret lists).
+ANIM, VXL, PSYS, WH, WPN = "type:AnimTypes", "type:VoxelAnimTypes", "type:ParticleSystemTypes", "type:Warheads", \
+    "type:Weapons"
+BLDG, UNIT, INF, AIR, TERR = "type:BuildingTypes", "type:UnitTypes", "type:InfantryTypes", "type:AircraftTypes", \
+    "type:TerrainTypes"
+ANIMS, VXLS, BLDGS, UNITS, INFS, AIRS, TERRS = ("types:AnimTypes", "types:VoxelAnimTypes", "types:BuildingTypes",
+                                               "types:UnitTypes", "types:InfantryTypes", "types:AircraftTypes",
+                                               "types:TerrainTypes")
+
+
+def rows(editions, *entries):
+    """(key, kind[, default]) entries of one edition set; references start none, lists empty."""
+    return [(e[0], e[1], e[2] if len(e) > 2 else None, editions) for e in entries]
+
+
+# The art keys that open [General] in the expansion; the base edition reads its ones in [AudioVisual].
+GENERAL_ART = rows(
+    QM, ("DamageFireTypes", ANIMS), ("OreTwinkle", ANIM), ("BarrelExplode", ANIM), ("BarrelDebris", VXLS),
+    ("BarrelParticle", PSYS), ("NukeTakeOff", ANIM), ("Wake", ANIM), ("DropPod", ANIMS), ("DeadBodies", ANIMS),
+    ("MetallicDebris", ANIMS), ("BridgeExplosions", ANIMS), ("IonBlast", ANIM), ("IonBeam", ANIM),
+    ("WeatherConClouds", ANIMS), ("WeatherConBolts", ANIMS), ("WeatherConBoltExplosion", ANIM),
+    ("DominatorWarhead", WH), ("DominatorFirstAnim", ANIM), ("DominatorSecondAnim", ANIM),
+    ("DominatorFireAtPercentage", "int", 50), ("DominatorCaptureRange", "int", 2), ("DominatorDamage", "int", 50),
+    ("ChronoPlacement", ANIM), ("ChronoBeam", ANIM), ("ChronoBlast", ANIM), ("ChronoBlastDest", ANIM),
+    ("WarpIn", ANIM), ("WarpOut", ANIM), ("WarpAway", ANIM), ("IronCurtainInvokeAnim", ANIM),
+    ("ForceShieldInvokeAnim", ANIM), ("WeaponNullifyAnim", ANIM), ("ChronoSparkle1", ANIM),
+    ("InfantryExplode", ANIM), ("FlamingInfantry", ANIM), ("InfantryHeadPop", ANIM), ("InfantryNuked", ANIM),
+    ("InfantryVirus", ANIM), ("InfantryBrute", ANIM), ("InfantryMutate", ANIM), ("Behind", ANIM),
+    ("MoveFlash", ANIM), ("Parachute", ANIM), ("BombParachute", ANIM), ("DropZoneAnim", ANIM),
+    ("EMPulseSparkles", ANIM))
+
+# The computer-player block in each edition's order (the base edition reads thirteen of its keys
+# earlier, after "AttackCursorOnDisguise").
+AI_BLOCK_QM = rows(
+    QM, ("TeamDelays", "ints"), ("AIHateDelays", "ints"), ("AIAlternateProductionCreditCutoff", "int", 1000),
+    ("AIUseTurbineUpgradeProbability", "real", 1.0), ("VeilAIBuildsWalls", "bool", True),
+    ("AIBuildsWalls", "bool", True), ("FillEarliestTeamProbability", "ints"), ("MinimumAIDefensiveTeams", "ints"),
+    ("MaximumAIDefensiveTeams", "ints"), ("TotalAITeamCap", "ints"), ("UseMinDefenseRule", "bool", True),
+    ("DissolveUnfilledTeamDelay", "int", 5000), ("AISafeDistance", "int", 8),
+    ("AIMinorSuperReadyPercent", "real32", 0.8), ("HarvesterTooFarDistance", "int", 5),
+    ("ChronoHarvTooFarDistance", "int", 50), ("AlliedBaseDefenseCounts", "ints"),
+    ("SovietBaseDefenseCounts", "ints"), ("ThirdBaseDefenseCounts", "ints"), ("AIPickWallDefensePercent", "ints"),
+    ("AIRestrictReplaceTime", "int", 500), ("ThreatPerOccupant", "int", 5),
+    ("ApproachTargetResetMultiplier", "int", 1), ("CampaignMoneyDeltaEasy", "int", 5000),
+    ("CampaignMoneyDeltaHard", "int", -5000), ("GuardAreaTargetingDelay", "int", 36),
+    ("NormalTargetingDelay", "int", 27), ("AINavalYardAdjacency", "int", 20),
+    ("DisabledDisguiseDetectionPercent", "ints"), ("AIAutoDeployFrameDelay", "ints"),
+    ("MaximumBuildingPlacementFailures", "int", 5), ("VerditeShortScan", "lepton", 1536),
+    ("VerditeLongScan", "lepton", 8192), ("SlaveMinerShortScan", "lepton", 1280),
+    ("SlaveMinerSlaveScan", "lepton", 4096), ("SlaveMinerLongScan", "lepton", 20480),
+    ("SlaveMinerScanCorrection", "lepton", 768), ("SlaveMinerKickFrameDelay", "int", INT_MAX),
+    ("AISuperDefenseProbability", "ints"), ("AISuperDefenseFrames", "int", 25),
+    ("AISuperDefenseDistance", "lepton", 10), ("AICaptureNormal", "ints"), ("AICaptureWounded", "ints"),
+    ("AICaptureLowPower", "ints"), ("AICaptureLowMoney", "ints"), ("AICaptureLowMoneyMark", "int", 0),
+    ("AICaptureWoundedMark", "real32", 0.0), ("MultiplayerAICM", "ints"), ("AIVirtualPurifiers", "ints"),
+    ("AISlaveMinerNumber", "ints"), ("HarvestersPerRefinery", "ints"), ("AIExtraRefineries", "ints"),
+    ("AmerParaDropInf", INFS), ("AmerParaDropNum", "ints"), ("AllyParaDropInf", INFS), ("AllyParaDropNum", "ints"),
+    ("SovParaDropInf", INFS), ("SovParaDropNum", "ints"), ("KaldorParaDropInf", INFS),
+    ("KaldorParaDropNum", "ints"), ("AnimToInfantry", INFS)) + rows(
+    QM, *[("AIIonCannon%sValue" % name, "ints") for name in (
+        "ConYard", "WarFactory", "Power", "TechCenter", "Engineer", "Thief", "Harvester", "MCV", "APC",
+        "BaseDefense", "Plug", "Helipad", "Temple")])
+AI_EARLY_TV2 = rows(
+    TV2, ("AIMinorSuperReadyPercent", "real32", 0.8), ("AISafeDistance", "int", 8),
+    ("AINavalYardAdjacency", "int", 20), ("MaximumBuildingPlacementFailures", "int", 5),
+    ("HarvesterTooFarDistance", "int", 5), ("ApproachTargetResetMultiplier", "int", 1),
+    ("CampaignMoneyDeltaEasy", "int", 5000), ("CampaignMoneyDeltaHard", "int", -5000),
+    ("GuardAreaTargetingDelay", "int", 36), ("NormalTargetingDelay", "int", 27),
+    ("ChronoHarvTooFarDistance", "int", 50), ("AIRestrictReplaceTime", "int", 500), ("ThreatPerOccupant", "int", 5))
+AI_BLOCK_TV2 = rows(
+    TV2, ("TeamDelays", "ints"), ("AlliedBaseDefenseCounts", "ints"), ("SovietBaseDefenseCounts", "ints"),
+    ("DisabledDisguiseDetectionPercent", "ints"), ("AIAutoDeployFrameDelay", "ints"),
+    ("AIPickWallDefensePercent", "ints"), ("AIHateDelays", "ints"),
+    ("AIAlternateProductionCreditCutoff", "int", 1000), ("AIUseTurbineUpgradeProbability", "real", 1.0),
+    ("VeilAIBuildsWalls", "bool", True), ("AIBuildsWalls", "bool", True), ("FillEarliestTeamProbability", "ints"),
+    ("MinimumAIDefensiveTeams", "ints"), ("MaximumAIDefensiveTeams", "ints"), ("TotalAITeamCap", "ints"),
+    ("UseMinDefenseRule", "bool", True), ("DissolveUnfilledTeamDelay", "int", 5000), ("MultiplayerAICM", "ints"),
+    ("AIVirtualPurifiers", "ints"), ("AmerParaDropInf", INFS), ("AmerParaDropNum", "ints"),
+    ("AllyParaDropInf", INFS), ("AllyParaDropNum", "ints"), ("SovParaDropInf", INFS),
+    ("SovParaDropNum", "ints")) + rows(
+    TV2, *[("AIIonCannon%sValue" % name, "ints") for name in (
+        "ConYard", "WarFactory", "Power", "Engineer", "Thief", "Harvester", "MCV", "APC", "BaseDefense", "Plug",
+        "Helipad", "Temple")])
+
+
+def rocket_rows(prefix, editions, defaults):
+    keys = ["PauseFrames", "TiltFrames", "PitchInitial", "PitchFinal", "TurnRate", "RaiseRate", "Acceleration",
+            "Altitude", "Damage", "EliteDamage", "BodyLength", "LazyCurve", "Type"]
+    kinds = ["int", "int", "real32", "real32", "real32", "whole", "real32", "int", "int", "int", "int", "bool",
+             AIR]
+    out = []
+    for key, kind, default in zip(keys, kinds, defaults + [None]):
+        if key == "RaiseRate":
+            out.append((prefix + key, kind, default, QM))
+        else:
+            out.append((prefix + key, kind, default, editions))
+    return out
+
+
+GENERAL = GENERAL_ART + rows(
+    BOTH, ("LargeVisceroid", UNIT), ("SmallVisceroid", UNIT), ("VerditeHeal", "real", 1.0 / 60)) + rows(
+    QM, ("SelfHealInfantryFrames", "int", 1000), ("SelfHealInfantryAmount", "int", 1),
+    ("SelfHealUnitFrames", "int", 1000), ("SelfHealUnitAmount", "int", 1)) + rows(
+    BOTH, *[("Prerequisite" + group, "buildings") for group in (
+        "Power", "Factory", "Barracks", "Radar", "Tech", "Proc")]) + rows(
+    BOTH, ("ZoomInFactor", "real", 2.0), ("RevealByHeight", "bool", True),
+    ("AllowShroudedSubteranneanMoves", "bool", False), ("AircraftFogReveal", "int", 6),
+    ("MinLowPowerProductionSpeed", "real32", 0.5), ("MaxLowPowerProductionSpeed", "real32", 0.9),
+    ("LowPowerPenaltyModifier", "real32", 1.0), ("MultipleFactory", "real32", 1.0), ("MaximumCheerRate", "int", 1),
+    ("TreeFlammability", "real", 0.1), ("MissileROTVar", "real", 0.25), ("MissileSafetyAltitude", "int", 500),
+    ("MissileSpeedVar", "real", 0.25), ("DropPodWeapon", WPN), ("DropPodHeight", "int", 1500),
+    ("DropPodSpeed", "int", 40), ("DropPodAngle", "angle", 1.5707963267948966), ("CrewEscape", "real", 0.5),
+    ("TunnelSpeed", "real", 1.0), ("HoverDampen", "real", 0.8), ("HoverBob", "real", 30.0),
+    ("HoverHeight", "int", 120), ("HoverBoost", "real", 1.3), ("HoverAcceleration", "real", 0.03),
+    ("HoverBrake", "real", 0.03), ("VeteranRatio", "real", 10.0), ("VeteranCombat", "real", 1.0),
+    ("VeteranSpeed", "real", 1.0), ("VeteranSight", "real", 1.0), ("VeteranArmor", "real", 1.0),
+    ("VeteranROF", "real", 1.0), ("VeteranCap", "real", 1.0), ("ExplosiveVoxelDebris", VXLS),
+    ("BridgeVoxelMax", "int", 3), ("TireVoxelDebris", VXL), ("ScrapVoxelDebris", VXL),
+    ("CloakingStages", "int", 9), ("ShipSinkingWeight", "real", 3.0), ("IceCrackingWeight", "real", 2.0),
+    ("IceBreakingWeight", "real", 4.0), ("CliffBackImpassability", "byte", 0), ("PlacementDelay", "real", 0.05),
+    ("TrackedUphill", "real", 1.0), ("TrackedDownhill", "real", 1.0), ("WheeledUphill", "real", 1.0),
+    ("WheeledDownhill", "real", 1.0), ("WindDirection", "int", -1), ("CameraRange", "lepton", 2304),
+    ("FlightLevel", "int", 500), ("ParachuteMaxFallRate", "int", -3), ("NoParachuteMaxFallRate", "int", -100)) + [
+    ("RepairBay", BLDGS, None, QM), ("RepairBay", BLDG, None, TV2)] + rows(
+    BOTH, ("AegisGateOne", BLDG), ("AegisGateTwo", BLDG), ("VeilGateOne", BLDG), ("VeilGateTwo", BLDG),
+    ("WallTower", BLDG), ("Shipyard", BLDGS), ("AegisPowerPlant", BLDG)) + rows(
+    TV2, ("AegisPowerTurbine", BLDG)) + rows(BOTH, ("VeilRegularPower", BLDG), ("VeilAdvancedPower", BLDG)) + rows(
+    TV2, ("AegisFirestormGenerator", BLDG), ("AegisHunterSeeker", UNIT), ("VeilHunterSeeker", UNIT)) + rows(
+    QM, ("ThirdPowerPlant", BLDG), ("PrerequisiteProcAlternate", UNIT)) + rows(
+    BOTH, ("BaseUnit", UNITS), ("HarvesterUnit", UNITS), ("PadAircraft", AIRS), ("Paratrooper", INF)) + rows(
+    QM, ("SecretInfantry", INFS), ("SecretUnits", UNITS), ("SecretBuildings", BLDGS),
+    ("SecretTotal", "secrets", 0)) + rows(
+    BOTH, ("ChronoDelay", "int", 60), ("ChronoReinfDelay", "int", 60), ("ChronoDistanceFactor", "int", 32),
+    ("ChronoTrigger", "bool", True), ("ChronoMinimumDelay", "int", 0), ("ChronoRangeMinimum", "int", 0),
+    ("AlliedDisguise", INF), ("SovietDisguise", INF)) + rows(QM, ("ThirdDisguise", INF)) + rows(
+    BOTH, ("SpyPowerBlackout", "int", 0), ("SpyMoneyStealPercent", "real32", 0.5),
+    ("AttackCursorOnDisguise", "bool", False)) + AI_EARLY_TV2 + rows(
+    BOTH, ("PurifierBonus", "real32", 0.25), ("Engineer", INF), ("Technician", INF), ("Pilot", INF),
+    ("AlliedCrew", INF), ("SovietCrew", INF)) + rows(QM, ("ThirdCrew", INF)) + rows(
+    BOTH, ("ZindleShuffle", "bool", False), ("FineDiffControl", "bool", False)) + AI_BLOCK_QM + AI_BLOCK_TV2 + rows(
+    BOTH, ("CloakDelay", "real", 0.0), ("GameSpeedBias", "real", 1.0), ("BaseBias", "real", 1.0),
+    ("SeparateAircraft", "bool", False), ("BaseDefenseDelay", "real", 0.25), ("SuspendPriority", "int", 20),
+    ("SuspendDelay", "real", 2.0), ("SurvivorRate", "real", 0.5), ("AlliedSurvivorDivisor", "int", 200),
+    ("SovietSurvivorDivisor", "int", 100)) + rows(QM, ("ThirdSurvivorDivisor", "int", 300)) + rows(
+    BOTH, ("ReloadRate", "real", 0.05), ("BuildupTime", "real", 0.05), ("HarvesterDumpRate", "real", 0.016),
+    ("HarvesterLoadRate", "int", 2), ("BuildSpeed", "real", 1.0), ("DamageDelay", "real", 1.0),
+    ("GrowthRate", "real", 2.0), ("RefundPercent", "real", 0.5), ("RepairPercent", "real", 0.25),
+    ("RepairStep", "int", 5), ("IRepairStep", "int", 1), ("RepairRate", "real", 0.016),
+    ("URepairRate", "real", 0.016), ("IRepairRate", "real", 0.016), ("Stray", "lepton", 512),
+    ("RelaxedStray", "lepton", 512), ("GuardModeStray", "lepton", 0), ("CloseEnough", "lepton", 640),
+    ("BlendedFog", "bool", True), ("AttackingAircraftSightRange", "int", 5), ("LeptonsPerSightIncrease", "int", 50),
+    ("VerditeTransmogrify", "int", 0), ("LightningDeferment", "int", 250), ("LightningDamage", "int", 200),
+    ("LightningStormDuration", "int", 900), ("LightningHitDelay", "int", 90), ("LightningScatterDelay", "int", 10),
+    ("LightningCellSpread", "int", 10), ("LightningSeparation", "int", 3), ("LightningWarhead", WH),
+    ("LightningPrintText", "bool", True)) + rows(
+    QM, ("ForceShieldRadius", "int", 10), ("ForceShieldDuration", "int", 400),
+    ("ForceShieldBlackoutDuration", "int", 800), ("ForceShieldPlayFadeSoundTime", "int", 50),
+    ("MutateExplosion", "bool", False)) + rows(
+    BOTH, ("PrismType", BLDG), ("PrismSupportModifier", "percent", 100), ("PrismSupportMax", "int", 8),
+    ("PrismSupportDelay", "int", 100), ("PrismSupportDuration", "int", 15), ("PrismSupportHeight", "int", 300)) + \
+    rocket_rows("V3Rocket", BOTH, [0, 60, 0.0, 1.0, 0.05, 1, 0.4, 768, 1000, 1000, 256, True]) + \
+    rocket_rows("DMisl", BOTH, [10, 60, 0.0, 1.0, 0.05, 1, 0.4, 768, 1000, 1000, 128, False]) + \
+    rocket_rows("CMisl", QM, [10, 30, 1.0, 1.0, 1.0, 1, 0.6, 768, 500, 500, 128, False]) + rows(
+    BOTH, ("ParadropRadius", "int", 1024), ("SpotlightMovementRadius", "int", 2000),
+    ("SpotlightLocationRadius", "int", 1000), ("SpotlightSpeed", "real", 0.05),
+    ("SpotlightAcceleration", "real", 0.005), ("SpotlightAngle", "real", 20.0), ("SpotlightRadius", "int", 175),
+    ("RevealTriggerRadius", "int", 5), ("ChargeToDrainRatio", "real", 3.0)) + rows(
+    TV2, ("DamageToFirestormDamageCoefficient", "real", 0.1)) + rows(
+    BOTH, ("WallBuildSpeedCoefficient", "real", 0.5), ("ConditionYellowSparkingProbability", "real", 0.01),
+    ("ConditionRedSparkingProbability", "real", 0.02), ("AITriggerSuccessWeightDelta", "real", 1.0),
+    ("AITriggerFailureWeightDelta", "real", -1.0), ("AITriggerTrackRecordCoefficient", "real", 1.0),
+    ("WeedCapacity", "int", 0)) + rows(TV2, ("HarvestersPerRefinery", "int", 2)) + rows(
+    BOTH, ("FlashFrameTime", "int", 7), ("RadarCombatFlashTime", "int", 21), ("RadarEventSpeed", "real32", 1.0),
+    ("RadarEventRotationSpeed", "real32", 0.1), ("RadarEventSuppressionDistances", "ints"),
+    ("RadarEventVisibilityDurations", "ints"), ("RadarEventDurations", "ints"), ("RadarEventMinRadius", "int", 5),
+    ("RadarEventColorSpeed", "real32", 0.05)) + rows(
+    TV2, *[("HunterSeeker" + name, "int", 0) for name in (
+        "DetonateProximity", "DescendProximity", "DescentSpeed", "AscentSpeed", "EmergeSpeed")]) + rows(
+    BOTH, *[(name, "real", 0.0) for name in (
+        "MyEffectivenessCoefficientDefault", "TargetEffectivenessCoefficientDefault",
+        "TargetSpecialThreatCoefficientDefault", "TargetStrengthCoefficientDefault",
+        "TargetDistanceCoefficientDefault", "DumbMyEffectivenessCoefficient", "DumbTargetEffectivenessCoefficient",
+        "DumbTargetSpecialThreatCoefficient", "DumbTargetStrengthCoefficient", "DumbTargetDistanceCoefficient",
+        "EnemyHouseThreatBonus")]) + rows(
+    BOTH, ("VeinholeMonsterStrength", "int", 10000), ("MaxVeinholeGrowth", "int", 1000),
+    ("VeinholeGrowthRate", "int", 100), ("VeinholeShrinkRate", "int", 100), ("VeinDamage", "int", 2),
+    ("VeinholeTypeClass", TERR), ("DefaultMirageDisguises", TERRS), ("InfantryBlinkDisguiseTime", "int", 0),
+    ("MaximumQueuedObjects", "int", 5), ("MaxWaypointPathLength", "int", 15), ("TreeStrength", "int", 25),
+    ("EngineerCaptureLevel", "real32", 1.0), ("TalkBubbleTime", "frames", 300))
+
+SOUNDS_1 = ["DigSound", "GUIMainButtonSound", "GUIBuildSound", "GUITabSound", "GUIOpenSound", "GUICloseSound",
+            "GUIMoveOutSound", "GUIMoveInSound", "GUIComboOpenSound", "GUIComboCloseSound", "GUICheckboxSound",
+            "ScoreAnimSound", "CheerSound", "DefaultChronoSound", "StartPlanningModeSound", "EndPlanningModeSound",
+            "CrateMoneySound", "CrateRevealSound", "CrateFireSound", "CrateArmourSound", "CrateSpeedSound",
+            "CrateUnitSound", "CratePromoteSound", "ImpactWaterSound", "ImpactLandSound", "SinkingSound",
+            "ChronoInSound", "ChronoOutSound", "BombTickingSound", "BombAttachSound", "KaldorMindControlSound",
+            "AddPlanningModeCommandSound", "ExecutePlanSound", "PlaceBeaconSound", "BuildingGarrisonedSound",
+            "BuildingAbandonedSound", "BuildingRepairedSound", "BaseUnderAttackSound", "UpgradeVeteranSound",
+            "UpgradeEliteSound"]
+SOUNDS_1_QM = ["VoiceIFVRepair", "SlavesFreeSound", "SlaveMinerDeploySound", "SlaveMinerUndeploySound",
+               "BunkerWallsUpSound", "BunkerWallsDownSound", "RepairBridgeSound", "PsychicDominatorActivateSound",
+               "GeneticMutatorActivateSound", "PsychicRevealActivateSound", "MasterMindOverloadDeathSound",
+               "AirstrikeAbortSound", "AirstrikeAttackVoice", "MindClearedSound", "EnterGrinderSound",
+               "LeaveGrinderSound", "EnterBioReactorSound", "LeaveBioReactorSound", "ActivateSound",
+               "DeactivateSound", "SpyPlaneCamera", "LetsDoTheTimeWarpOutAgain", "LetsDoTheTimeWarpInAgain",
+               "DiskLaserChargeUp"]
+SOUNDS_2 = ["CreateUnitSound", "CreateInfantrySound", "CreateAircraftSound", "IFVTransformSound",
+            "PsychicSensorDetectSound", "SpySatActivationSound", "SpySatDeactivationSound"]
+SOUNDS_3 = ["CloakSound", "SellSound", "GameClosed", "IncomingMessage", "MessageCharTyped", "SystemError",
+            "OptionsChanged", "GameForming", "PlayerLeft", "PlayerJoined", "Construction"]
+SOUNDS_4 = ["BuildingDieSound", "BuildingSlam", "RadarOn", "RadarOff", "MovieOn", "MovieOff", "ScoldSound",
+            "TeslaCharge", "TeslaZap", "BuildingDamageSound", "ChuteSound", "GenericClick", "GenericBeep",
+            "BuildingDrop", "StopSound", "GuardSound", "ScatterSound", "StormSound"]
+
+
+def sounds(editions, names):
+    return [(name, "sound", -1, editions) for name in names]
+
+
+AUDIOVISUAL = rows(
+    BOTH, ("DetailMinFrameRateNormal", "int", 15), ("DetailMinFrameRateMovie", "int", 20),
+    ("DetailBufferZoneWidth", "int", 5)) + rows(TV2, ("UnloadingHarvester", UNIT)) + rows(
+    BOTH, ("PoseDir", "int", 0)) + rows(QM, ("DeployDir", "facing", 0)) + rows(
+    BOTH, ("DropPodPuff", ANIM), ("WaypointAnimationSpeed", "int", 12)) + rows(
+    TV2, ("BarrelExplode", ANIM), ("BarrelDebris", VXLS), ("BarrelParticle", PSYS), ("Wake", ANIM),
+    ("FlamingInfantry", ANIM), ("NukeTakeOff", ANIM), ("InfantryHeadPop", ANIM), ("InfantryNuked", ANIM),
+    ("Behind", ANIM)) + rows(BOTH, ("VeinAttack", ANIM)) + rows(TV2, ("DropPod", ANIMS)) + \
+    sounds(BOTH, SOUNDS_1) + sounds(QM, SOUNDS_1_QM) + rows(QM, ("SpyPlaneCameraFrames", "int", 16)) + \
+    sounds(BOTH, SOUNDS_2) + rows(BOTH, ("Dig", ANIM)) + rows(
+    TV2, *[(name, ANIM) for name in (
+        "IonBlast", "IonBeam", "ChronoBeam", "ChronoBlast", "ChronoBlastDest", "ChronoPlacement", "WarpIn",
+        "WarpOut", "WarpAway", "ChronoSparkle1", "IronCurtainInvokeAnim", "WeaponNullifyAnim",
+        "InfantryExplode")]) + rows(BOTH, ("AtmosphereEntry", ANIM)) + sounds(BOTH, ["GateUp", "GateDown"]) + rows(
+    BOTH, ("ShroudGrow", "bool", False), ("ScrollMultiplier", "real", 1.0), ("ShakeScreen", "int", 400)) + \
+    sounds(BOTH, SOUNDS_3) + rows(BOTH, ("CreditTicks", "sounds")) + sounds(BOTH, SOUNDS_4) + rows(
+    BOTH, ("LightningSounds", "sounds")) + sounds(BOTH, ["ShellButtonSlideSound"]) + rows(
+    BOTH, ("TreeFire", ANIMS)) + rows(
+    TV2, ("DeadBodies", ANIMS), ("MetallicDebris", ANIMS), ("BridgeExplosions", ANIMS), ("DamageFireTypes", ANIMS),
+    ("WeatherConClouds", ANIMS), ("WeatherConBolts", ANIMS), ("WeatherConBoltExplosion", ANIM)) + rows(
+    BOTH, ("OnFire", ANIMS), ("Smoke", ANIM), ("Smoke", ANIM)) + rows(
+    TV2, ("FirestormActiveAnim", ANIM), ("FirestormIdleAnim", ANIM), ("FirestormAirAnim", ANIM),
+    ("FirestormGroundAnim", ANIM), ("MoveFlash", ANIM)) + rows(BOTH, ("EliteFlashTimer", "int", 100)) + rows(
+    TV2, ("Parachute", ANIM), ("BombParachute", ANIM)) + rows(
+    BOTH, ("SmallFire", ANIM), ("LargeFire", ANIM), ("AllyReveal", "bool", True), ("ConditionGreen", "fixed", 1.0),
+    ("ConditionRed", "real", 0.5), ("ConditionYellow", "real", 0.5), ("DropZoneRadius", "lepton", 1024)) + rows(
+    TV2, ("DropZoneAnim", ANIM)) + rows(
+    BOTH, ("EnemyHealth", "bool", True), ("Gravity", "int", 3), ("IdleActionFrequency", "real", 0.083),
+    ("MessageDelay", "real", 0.6), ("MovieTime", "real", 0.25), ("NamedCivilians", "bool", False),
+    ("SavourDelay", "real", 0.03), ("ShroudRate", "real", 4.0), ("FogRate", "real", 0.05),
+    ("VeinGrowthRate", "real", 1.0), ("IceGrowthRate", "real", 1.0), ("IceSolidifyFrameTime", "int", 500),
+    ("IceCrackSounds", "sounds"), ("AmbientChangeRate", "real", 0.2), ("AmbientChangeStep", "real", 0.1),
+    ("SpeakDelay", "real", 2.0), ("TimerWarning", "real", 2.0), ("ExtraUnitLight", "thousandths", 0),
+    ("ExtraInfantryLight", "thousandths", 0), ("ExtraAircraftLight", "thousandths", 0)) + rows(
+    TV2, ("EMPulseSparkles", ANIM)) + rows(
+    BOTH, ("LocalRadarColor", "colour", (255, 255, 255)), ("LineTrailColorOverride", "colour", (0, 0, 0)),
+    ("ChronoBeamColor", "colour", (0, 0, 0))) + rows(QM, ("MagnaBeamColor", "colour", (0, 0, 0))) + rows(
+    BOTH, ("OreTwinkleChance", "int", 50)) + rows(TV2, ("OreTwinkle", ANIM)) + rows(
+    QM, ("LaserTargetColor", "int", 0), ("IronCurtainColor", "int", 0), ("BerserkColor", "int", 0),
+    ("ForceShieldColor", "int", 0), ("DirectRockingCoefficient", "real32", 1.0),
+    ("FallBackCoefficient", "real32", 1.0))
+
+
+MEMBER_SECTIONS = [
+    ("JumpjetControls", [
+        ("TurnRate", "int", 3, BOTH), ("Speed", "int", 30, BOTH), ("Climb", "real", 5.0, BOTH),
+        ("CruiseHeight", "int", 400, BOTH), ("Acceleration", "real", 0.25, BOTH),
+        ("WobblesPerSecond", "real", 0.25, BOTH), ("WobbleDeviation", "int", 40, BOTH),
+    ]),
+    ("MultiplayerDialogSettings", [
+        ("MinMoney", "int", 2500, BOTH), ("Money", "int", 10000, BOTH), ("MaxMoney", "int", 10000, BOTH),
+        ("MoneyIncrement", "int", 100, BOTH), ("MinUnitCount", "int", 1, BOTH), ("UnitCount", "int", 10, BOTH),
+        ("MaxUnitCount", "int", 20, BOTH), ("TechLevel", "int", 10, BOTH), ("GameSpeed", "int", 6, BOTH),
+        ("AIDifficulty", "int", 1, BOTH), ("AIPlayers", "int", 1, BOTH),
+        ("BridgeDestruction", "bool", True, BOTH), ("ShadowGrow", "bool", False, BOTH),
+        ("Shroud", "bool", True, BOTH), ("Bases", "bool", True, BOTH), ("VerditeGrows", "bool", True, BOTH),
+        ("Crates", "bool", True, BOTH), ("CaptureTheFlag", "bool", False, BOTH),
+        ("HarvesterTruce", "bool", False, BOTH), ("MultiEngineer", "bool", False, BOTH),
+        ("AlliesAllowed", "bool", False, BOTH), ("AllyChangeAllowed", "bool", True, QM),
+        ("ShortGame", "bool", False, BOTH), ("SuperWeaponsAllowed", "bool", True, BOTH),
+        ("BuildOffAlly", "bool", True, BOTH), ("FogOfWar", "bool", False, BOTH),
+        ("MCVRedeploys", "bool", True, BOTH),
+    ]),
+    ("AI", [(key, "types:BuildingTypes", None, BOTH) for key in (
+        "BuildConst", "BuildPower", "BuildRefinery", "BuildBarracks", "BuildTech", "BuildWeapons")] + [
+        (key, "types:BuildingTypes", None, QM) for key in (
+            "AlliedBaseDefenses", "SovietBaseDefenses", "ThirdBaseDefenses")] + [
+        ("AIForcePredictionFudge", "ints", None, QM)] + [(key, "types:BuildingTypes", None, BOTH) for key in (
+            "BuildDefense", "BuildPDefense", "BuildAA", "BuildHelipad", "BuildRadar", "ConcreteWalls", "NSGates",
+            "EWGates", "BuildNavalYard", "BuildDummy", "NeutralTechBuildings")] + [
+        ("AttackInterval", "real", 3.0, BOTH), ("AttackDelay", "real", 5.0, BOTH),
+        ("PatrolScan", "real", 0.016, BOTH), ("CreditReserve", "int", 1000, BOTH),
+        ("PathDelay", "real", 0.016, BOTH), ("BlockagePathDelay", "int", 60, BOTH),
+        ("VerditeNearScan", "lepton", 1536, TV2), ("VerditeFarScan", "lepton", 8192, TV2),
+        ("AutocreateTime", "real", 5.0, BOTH), ("InfantryReserve", "int", 2000, BOTH),
+        ("InfantryBaseMult", "int", 2, BOTH), ("PowerSurplus", "int", 50, BOTH), ("BaseSizeAdd", "int", 3, BOTH),
+        ("RefineryRatio", "real", 0.16, BOTH), ("RefineryLimit", "int", 4, BOTH),
+        ("BarracksRatio", "real", 0.16, BOTH), ("BarracksLimit", "int", 2, BOTH),
+        ("WarRatio", "real", 0.1, BOTH), ("WarLimit", "int", 2, BOTH),
+        ("DefenseRatio", "real", 0.5, BOTH), ("DefenseLimit", "int", 40, BOTH),
+        ("AARatio", "real", 0.14, BOTH), ("AALimit", "int", 10, BOTH),
+        ("TeslaRatio", "real", 0.16, BOTH), ("TeslaLimit", "int", 10, BOTH),
+        ("HelipadRatio", "real", 0.12, BOTH), ("HelipadLimit", "int", 5, BOTH),
+        ("AirstripRatio", "real", 0.12, BOTH), ("AirstripLimit", "int", 5, BOTH),
+        ("CompEasyBonus", "bool", True, BOTH), ("Paranoid", "bool", True, BOTH),
+        ("PowerEmergency", "real", 0.75, BOTH), ("AIBaseSpacing", "int", 1, BOTH),
+        ("AegisWallDefense", "real", 6.0, BOTH), ("AegisWallDefenseCoefficient", "real", 3.0, BOTH),
+        ("VeilBaseDefenseCoefficient", "real", 1.0, BOTH), ("AegisBaseDefenseCoefficient", "real", 1.0, BOTH),
+        ("MaximumBaseDefenseValue", "int", 60, BOTH), ("ComputerBaseDefenseResponse", "int", 3, BOTH),
+    ]),
+    ("IQ", [
+        ("MaxIQLevels", "int", 5, BOTH), ("SuperWeapons", "int", 4, BOTH), ("Production", "int", 5, BOTH),
+        ("GuardArea", "int", 4, BOTH), ("RepairSell", "int", 3, BOTH), ("AutoCrush", "int", 2, BOTH),
+        ("Scatter", "int", 3, BOTH), ("ContentScan", "int", 4, BOTH), ("Aircraft", "int", 4, BOTH),
+        ("Harvester", "int", 3, BOTH), ("SellBack", "int", 2, BOTH),
+    ]),
+    ("General", GENERAL),
+    ("CrateRules", [
+        ("FreeMCV", "bool", False, BOTH), ("WoodCrateImg", "type:OverlayTypes", None, BOTH),
+        ("CrateImg", "type:OverlayTypes", None, BOTH), ("WaterCrateImg", "type:OverlayTypes", None, BOTH),
+        ("HealCrateSound", "sound", -1, BOTH), ("CrateMinimum", "int", 1, BOTH),
+        ("CrateMaximum", "int", 255, BOTH), ("CrateRadius", "lepton", 640, BOTH),
+        ("CrateRegen", "real", 10.0, BOTH), ("UnitCrateType", "type:UnitTypes", None, BOTH),
+        ("SoloCrateMoney", "int", 2000, BOTH), ("SilverCrate", "crate", 2, BOTH),
+        ("WoodCrate", "crate", 0, BOTH), ("WaterCrate", "crate", 0, BOTH),
+    ]),
+    ("CombatDamage", [
+        ("AmmoCrateDamage", "int", 100, BOTH), ("IonCannonDamage", "int", 700, BOTH),
+        ("RailgunDamageRadius", "int", 128, BOTH), ("VerditeExplosionDamage", "int", 100, BOTH),
+        ("VerditeStrength", "int", 10, BOTH)] + [
+        (key, "types:SmudgeTypes", None, BOTH) for key in (
+            "Scorches", "Scorches1", "Scorches2", "Scorches3", "Scorches4")] + [
+        ("SplashList", "types:AnimTypes", None, BOTH),
+        ("FlameDamage", "type:Warheads", None, BOTH), ("FlameDamage2", "type:Warheads", None, BOTH),
+        ("C4Warhead", "type:Warheads", None, BOTH), ("CrushWarhead", "type:Warheads", None, QM),
+        ("V3Warhead", "type:Warheads", None, BOTH), ("DMislWarhead", "type:Warheads", None, BOTH),
+        ("V3EliteWarhead", "type:Warheads", None, BOTH), ("DMislEliteWarhead", "type:Warheads", None, BOTH),
+        ("CMislWarhead", "type:Warheads", None, QM), ("CMislEliteWarhead", "type:Warheads", None, QM),
+        ("IvanWarhead", "type:Warheads", None, BOTH), ("CanDetonateTimeBomb", "bool", False, BOTH),
+        ("CanDetonateDeathBomb", "bool", False, BOTH), ("DeathWeapon", "type:Weapons", None, BOTH),
+        ("IvanDamage", "int", 100, BOTH), ("IvanTimedDelay", "int", 450, BOTH),
+        ("IvanIconFlickerRate", "int", 8, BOTH), ("IronCurtainDuration", "int", 0, BOTH),
+        ("PsychicRevealRadius", "int", 3, QM), ("OccupyDamageMultiplier", "real32", 1.0, QM),
+        ("OccupyROFMultiplier", "real32", 1.0, QM), ("OccupyWeaponRange", "int", 5, QM),
+        ("BunkerDamageMultiplier", "real32", 1.0, QM), ("BunkerROFMultiplier", "real32", 1.0, QM),
+        ("BunkerWeaponRangeBonus", "int", 2, QM), ("OpenToppedDamageMultiplier", "real32", 1.0, QM),
+        ("OpenToppedRangeBonus", "int", 2, QM), ("OpenToppedWarpDistance", "int", 5, QM),
+        ("OverloadCount", "ints", None, QM), ("OverloadDamage", "ints", None, QM),
+        ("OverloadFrames", "ints", None, QM), ("MindControlAttackLineFrames", "int", 15, QM),
+        ("DrainAnimationType", "type:AnimTypes", None, QM), ("DrainMoneyFrameDelay", "int", 100, QM),
+        ("DrainMoneyAmount", "int", 0, QM), ("FallingDamageMultiplier", "real32", 1.0, QM),
+        ("CurrentStrengthDamage", "bool", True, QM), ("ControlledAnimationType", "type:AnimTypes", None, QM),
+        ("PermaControlledAnimationType", "type:AnimTypes", None, QM),
+        ("IonCannonWarhead", "type:Warheads", None, BOTH), ("FirestormWarhead", "type:Warheads", None, TV2),
+        ("VeinholeWarhead", "type:Warheads", None, TV2),
+        ("DefaultFirestormExplosionSystem", "type:ParticleSystemTypes", None, TV2)] + [
+        ("Default%sSystem" % name, "type:ParticleSystemTypes", None, BOTH) for name in (
+            "LargeGreySmoke", "SmallGreySmoke", "Spark", "LargeRedSmoke", "SmallRedSmoke", "DebrisSmoke",
+            "FireStream")] + [
+        ("DefaultTestParticleSystem", "type:ParticleSystemTypes", None, BOTH),
+        ("DefaultRepairParticleSystem", "type:ParticleSystemTypes", None, BOTH),
+        ("BerzerkAllowed", "bool", False, BOTH), ("TurboBoost", "real", 1.5, BOTH),
+        ("AtomDamage", "int", 1000, BOTH), ("BallisticScatter", "lepton", 256, BOTH),
+        ("BridgeStrength", "int", 1000, BOTH), ("C4Delay", "real", 0.03, BOTH), ("Crush", "lepton", 384, BOTH),
+        ("ExpSpread", "real", 0.5, BOTH), ("FireSupress", "lepton", 256, BOTH),
+        ("HomingScatter", "lepton", 512, BOTH), ("MaxDamage", "int", 1000, BOTH), ("MinDamage", "int", 1, BOTH),
+        ("VerditeExplosive", "bool", False, BOTH), ("PlayerAutoCrush", "bool", False, BOTH),
+        ("PlayerReturnFire", "bool", False, BOTH), ("PlayerScatter", "bool", False, BOTH),
+        ("TreeTargeting", "bool", False, BOTH), ("Incoming", "mph", 0, BOTH),
+        ("CollapseChance", "int", 100, BOTH),
+    ]),
+    ("Radiation", [
+        ("RadDurationMultiple", "int", 0, BOTH), ("RadApplicationDelay", "int", 0, BOTH),
+        ("RadLevelMax", "int", 0, BOTH), ("RadLevelDelay", "int", 0, BOTH), ("RadLightDelay", "int", 0, BOTH),
+        ("RadLevelFactor", "real", 0.0, BOTH), ("RadLightFactor", "real", 0.0, BOTH),
+        ("RadTintFactor", "real", 0.0, BOTH), ("RadColor", "colour", (0, 0, 0), BOTH),
+        ("RadSiteWarhead", "type:Warheads", None, BOTH),
+    ]),
+    ("ElevationModel", [
+        ("ElevationIncrement", "int", 0, BOTH), ("ElevationIncrementBonus", "real", 1.0, BOTH),
+        ("ElevationBonusCap", "real", 0.0, BOTH),
+    ]),
+    ("WallModel", [
+        ("AlliedWallTransparency", "bool", False, BOTH), ("WallPenetratorThreshold", "real", 0.5, BOTH),
+    ]),
+    ("AudioVisual", AUDIOVISUAL),
+    ("SpecialWeapons", [
+        ("HSBuilding", "types:BuildingTypes", None, TV2), ("NukeWarhead", "type:Warheads", None, BOTH),
+        ("NukeProjectile", "type:BulletTypes", None, BOTH), ("NukeDown", "type:BulletTypes", None, BOTH),
+        ("MutateWarhead", "type:Warheads", None, QM), ("MutateExplosionWarhead", "type:Warheads", None, QM),
+        ("EMPulseWarhead", "type:Warheads", None, BOTH), ("EMPulseProjectile", "type:BulletTypes", None, BOTH),
+    ]),
+]
+
+CRATE_NAMES = ["Money", "Unit", "HealBase", "Cloak", "Explosion", "Napalm", "Squad", "Darkness", "Reveal",
+               "Armor", "Speed", "Firepower", "ICBM", "Invulnerability", "Veteran", "IonStorm", "Gas", "Verdite",
+               "Pod"]
+CRATE_WEIGHTS = [50, 20, 1, 3, 5, 5, 20, 1, 1, 10, 10, 10, 1, 3, 1, 1, 1, 1, 1]
+LANDS = ["Clear", "Road", "Water", "Rock", "Wall", "Verdite", "Beach", "Rough", "Ice", "Railroad", "Tunnel",
+         "Weeds"]
+SPEEDS = ["Foot", "Track", "Wheel", "Hover", "Winged", "Float", "Amphibious", "FloatBeach"]
+COMMANDS = ["Team01", "Team02", "Team03", "TypeSelect", "Deploy", "AttackMove", "Guard", "Beacon", "Stop",
+            "PlanningMode", "Cheer"]
+COMMAND_SLOTS = 25
 
 # Type-list sections read after [Countries] and [Sides], with the list each fills.
 LIST_SECTIONS = [("OverlayTypes", "OverlayTypes"), ("SuperWeaponTypes", "SuperWeaponTypes"),
@@ -69,6 +489,14 @@ def to_float32(value):
 FLOAT_PREFIX = re.compile(r"[ \t\n\v\f\r]*([+-]?(?:(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?|inf(?:inity)?|nan))",
                           re.IGNORECASE)
 INT_PREFIX = re.compile(r"[ \t\n\v\f\r]*([+-]?\d+)")
+DOUBLE_PREFIX = re.compile(r"[ \t\n\v\f\r]*([+-]?(?:(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?|inf(?:inity)?|nan))",
+                           re.IGNORECASE)
+
+
+def scan_double(text):
+    """atof: the longest number at the start at double precision, 0.0 for none."""
+    match = DOUBLE_PREFIX.match(text)
+    return float(match.group(1)) if match else 0.0
 
 
 def scan_float(text):
@@ -91,6 +519,15 @@ def scan_float(text):
 
 def saturate(value):
     return max(INT_MIN, min(INT_MAX, value))
+
+
+def truncate(value):
+    """A real toward zero, saturating at the ends of the integer range."""
+    if value >= 2147483647.0:
+        return INT_MAX
+    if value <= -2147483648.0:
+        return INT_MIN
+    return int(value)
 
 
 def scan_decimal(text):
@@ -208,13 +645,90 @@ class Ini:
         return min((percent * 1342208) >> 19, 255)
 
 
+# The lists whose types are object types, the techno types among them, and the kinds whose
+# objects join the logic list or stay out of the cells.
+OBJECT_KINDS = {"OverlayTypes", "SmudgeTypes", "TerrainTypes", "BuildingTypes", "UnitTypes", "AircraftTypes",
+                "InfantryTypes", "AnimTypes", "VoxelAnimTypes", "ParticleTypes", "ParticleSystemTypes", "BulletTypes"}
+TECHNO_KINDS = {"BuildingTypes", "UnitTypes", "AircraftTypes", "InfantryTypes"}
+LOGIC_KINDS = TECHNO_KINDS | {"ParticleSystemTypes", "TerrainTypes"}
+OFF_CELL_KINDS = {"AnimTypes", "BulletTypes", "OverlayTypes", "SmudgeTypes", "VoxelAnimTypes"}
+ARMOR_NAMES = ["none", "flak", "plate", "light", "medium", "heavy", "wood", "steel", "concrete", "special_1",
+               "special_2"]
+OBJECT_BOOLS = ["Crushable", "Bombable", "NoSpawnAlt", "AlternateArcticArt", "RadarInvisible", "Selectable",
+                "LegalTarget"]
+
+
 class Type:
-    def __init__(self, kind, name):
+    def __init__(self, kind, name, qm):
         self.kind = kind
         self.id = name[:24]
         self.name = self.id
         self.uiname = ""
         self.extra = {}
+        self.obj = None
+        self.techno = None
+        if kind in OBJECT_KINDS:
+            self.obj = {"Image": self.id, "AlphaImage": "", "CrushSound": -1, "AmbientSound": -1,
+                        "Crushable": False, "Bombable": True, "NoSpawnAlt": False, "AlternateArcticArt": False,
+                        "RadarInvisible": False, "Selectable": True, "LegalTarget": True, "Armor": 0,
+                        "Strength": 0, "Immune": False, "Insignificant": False, "HasRadialIndicator": False,
+                        "RadialColor": (0, 0, 0), "IgnoresFirestorm": False, "UseLineTrail": False,
+                        "LineTrailColor": (128, 128, 128), "LineTrailColorDecrement": 16, "Theater": False,
+                        "NewTheater": False, "Voxel": False, "ArcticArtApplied": False,
+                        "JoinsLogicList": kind in LOGIC_KINDS, "EntersCellContent": kind not in OFF_CELL_KINDS}
+            self.art = None
+            self.alpha_art = None
+            self.max_dimension = 0
+        if kind in TECHNO_KINDS:
+            self.techno = {"TurretCount": 0, "Turret": False}
+            if qm:
+                self.techno["IsGattling"] = False
+            self.turret_models = 0
+
+
+def mix_id(name):
+    """The id an archive keeps for a name: CRC-32 of the upper-cased name, a last partial word padded
+    with its length and then its first byte."""
+    text = upper(name[:259]).encode("latin-1")
+    tail = len(text) % 4
+    whole = len(text) - tail
+    crc = zlib.crc32(text[:whole])
+    if tail:
+        padded = bytearray([text[whole]] * 4)
+        padded[:tail] = text[whole:]
+        padded[tail] = tail
+        crc = zlib.crc32(bytes(padded), crc)
+    return crc
+
+
+def mix_entries(path):
+    """The files of a plain archive by id."""
+    if path is None:
+        return {}
+    with open(path, "rb") as f:
+        data = f.read()
+    count, body = struct.unpack_from("<HI", data, 0)
+    start = 6 + 12 * count
+    entries = {}
+    for i in range(count):
+        ident, offset, length = struct.unpack_from("<III", data, 6 + 12 * i)
+        entries.setdefault(ident, data[start + offset:start + offset + length])
+    return entries
+
+
+def is_file_stem(text):
+    return not any(c in text for c in "/\\:") and ".." not in text
+
+
+def stem_length(name):
+    return len(name.split(".")[0])
+
+
+def hva_fits(data):
+    if data is None or len(data) < 24:
+        return False
+    frames, sections = struct.unpack_from("<II", data, 16)
+    return 24 + sections * 16 + frames * sections * 48 <= len(data)
 
 
 class Rules:
@@ -228,6 +742,23 @@ class Rules:
         self.players = 8
         self.diff = [{key: default for key, kind, default in DIFFICULTY_KEYS} for _ in range(3)]
         self.coloradd = [(0, 0, 0)] * 16
+        self.edition = edition
+        self.members = {}  # (section, place in the section's rows): value
+        for section, rows in MEMBER_SECTIONS:
+            for place, (key, kind, default, editions) in enumerate(rows):
+                if edition in editions:
+                    if kind.startswith("types") or kind in ("ints", "sounds", "buildings"):
+                        default = []
+                    elif kind == "real32":
+                        default = to_float32(default)
+                    self.members[(section, place)] = default
+        self.powerups = [[CRATE_WEIGHTS[i], -1, False, 0.0] for i in range(len(CRATE_NAMES))]
+        self.ground = [[0.0] * len(SPEEDS) + [False] for _ in LANDS]
+        self.command_slots = [0] * COMMAND_SLOTS
+        self.command_count = 0
+        self.art = Ini(None)
+        self.archive = {}
+        self.slots = 18 if self.qm else 15
 
     # ---- lookups ----
 
@@ -237,7 +768,7 @@ class Rules:
         found = self.names[kind].get(upper(name[:24]))
         if found is not None:
             return found
-        t = Type(kind, name)
+        t = Type(kind, name, self.qm)
         self.names[kind][upper(t.id)] = t
         if kind == "HouseTypes":
             t.index = len(self.lists[kind])
@@ -314,8 +845,6 @@ class Rules:
         t.uiname = ini.get_string(t.id, "UIName", t.uiname, 32)
         if t.kind == "HouseTypes":
             self.read_country_side(ini, t)
-        elif t.kind == "InfantryTypes":
-            t.extra["Cyborg"] = ini.get_bool(t.id, "Cyborg", False)
         elif t.kind == "Weapons":
             e = t.extra
             e["Burst"] = ini.get_int(t.id, "Burst", e["Burst"])
@@ -329,6 +858,130 @@ class Rules:
         elif t.kind == "BulletTypes":
             for key in ("Arcing", "Floater", "AA"):
                 t.extra[key] = ini.get_bool(t.id, key, t.extra[key])
+        if t.obj is not None:
+            self.read_object(ini, t)
+        if t.techno is not None:
+            self.read_techno(ini, t)
+        if t.kind == "InfantryTypes":
+            t.extra["Cyborg"] = ini.get_bool(t.id, "Cyborg", False)
+
+    # ---- object types and their art ----
+
+    def entry(self, name):
+        return self.archive.get(mix_id(name))
+
+    def shape(self, name):
+        """The header's width and height of a shape the type may take; None when the archive lacks
+        the file or it is shorter than a header."""
+        data = self.entry(name)
+        if data is None or len(data) < 8:
+            return None
+        return struct.unpack_from("<hh", data, 2)
+
+    def read_object(self, ini, t):
+        o = t.obj
+        for key in ("Image", "AlphaImage"):
+            text = ini.get_string(t.id, key, o[key], 25)
+            if is_file_stem(text):
+                o[key] = text
+        for key in OBJECT_BOOLS:
+            o[key] = ini.get_bool(t.id, key, o[key])
+        armor = ini.get_string(t.id, "Armor", ARMOR_NAMES[o["Armor"]], 128)
+        if armor:
+            o["Armor"] = next((i for i, n in enumerate(ARMOR_NAMES) if same(n, armor)), 0)
+        o["Strength"] = ini.get_int(t.id, "Strength", o["Strength"])
+        for key in ("Immune", "Insignificant", "HasRadialIndicator"):
+            o[key] = ini.get_bool(t.id, key, o[key])
+        o["RadialColor"] = ini.get_rgb(t.id, "RadialColor", o["RadialColor"])
+        o["IgnoresFirestorm"] = ini.get_bool(t.id, "IgnoresFirestorm", o["IgnoresFirestorm"])
+        art, section = self.art, o["Image"]
+        o["UseLineTrail"] = art.get_bool(section, "UseLineTrail", o["UseLineTrail"])
+        o["LineTrailColor"] = art.get_rgb(section, "LineTrailColor", o["LineTrailColor"])
+        o["LineTrailColorDecrement"] = art.get_int(section, "LineTrailColorDecrement", o["LineTrailColorDecrement"])
+        for key in ("Theater", "NewTheater", "Voxel"):
+            o[key] = art.get_bool(section, key, o[key])
+        if not o["Voxel"] and not (self.qm and t.kind == "AnimTypes"):
+            self.fetch_image(t)
+        if o["AlphaImage"]:
+            name = o["AlphaImage"] + ".SHP"
+            t.alpha_art = name if self.shape(name) is not None else None
+
+    def fetch_image(self, t):
+        # Without a theater the theater letter rule changes nothing.
+        o = t.obj
+        name = o["Image"] + (".@" if o["Theater"] else ".SHP")
+        t.art = None
+        if self.qm and t.kind in ("SmudgeTypes", "TerrainTypes"):
+            return
+        size = self.shape(name)
+        if size is None and self.qm and stem_length(name) >= 2:
+            name = name[0] + "G" + name[2:]
+            size = self.shape(name)
+        if size is None:
+            return
+        t.art = name
+        t.max_dimension = max(size[0], size[1], 8)
+
+    def read_techno(self, ini, t):
+        c = t.techno
+        c["TurretCount"] = ini.get_int(t.id, "TurretCount", c["TurretCount"])
+        c["Turret"] = ini.get_bool(t.id, "Turret", c["Turret"])
+        if self.qm:
+            c["IsGattling"] = ini.get_bool(t.id, "IsGattling", c["IsGattling"])
+        if t.obj["Voxel"]:
+            self.fetch_voxels(t)
+        elif c["Turret"] and t.kind == "UnitTypes" and t.art is not None:
+            # A shape vehicle's voxel turret takes its slot even when it fails.
+            if self.entry(t.obj["Image"] + "TUR.VXL") is not None:
+                t.turret_models = 1
+
+    def pair_loads(self, stem):
+        vxl = self.entry(stem + ".VXL")
+        return vxl is not None and vxl_max_dimension(vxl) is not None and hva_fits(self.entry(stem + ".HVA"))
+
+    def fetch_voxels(self, t):
+        image, c = t.obj["Image"], t.techno
+        failed = True
+        if self.entry(image + ".VXL") is not None:
+            failed = not self.pair_loads(image)
+        unit = t.kind == "UnitTypes"
+        turret = unit and c["Turret"]
+        chargers = unit and c["TurretCount"] > 0 and not (self.qm and c["IsGattling"])
+        count = min(c["TurretCount"], self.slots) if chargers and turret else 0
+        turrets, turret_slot, barrels_failed = 0, False, False
+        numbered = lambda suffix, n: image + suffix + (str(n) if n else "")
+        if not unit or turret:
+            if chargers:
+                for n in range(count):
+                    if self.entry(numbered("TUR", n) + ".VXL") is None or not self.pair_loads(numbered("TUR", n)):
+                        failed = True
+                        break
+                    turrets += 1
+            elif self.entry(image + "TUR.VXL") is not None:
+                turret_slot = True
+                failed = failed or not self.pair_loads(image + "TUR")
+        else:
+            for stem, wanted in ((image + "W", t.id == "APC"), (image + "WO", t.obj["NoSpawnAlt"])):
+                if wanted and self.entry(stem + ".VXL") is not None:
+                    turret_slot = True
+                    failed = failed or not self.pair_loads(stem)
+        if not unit or turret:
+            if chargers:
+                for n in range(count):
+                    stem = numbered("BARL", n)
+                    if self.entry(stem + ".VXL") is not None and not self.pair_loads(stem):
+                        barrels_failed = True
+                        break
+            elif self.entry(image + "BARL.VXL") is not None and not self.pair_loads(image + "BARL"):
+                failed = True
+        if not failed and not barrels_failed:
+            t.art = image + ".VXL"
+            t.max_dimension = vxl_max_dimension(self.entry(image + ".VXL"))
+        elif chargers:
+            turrets = 0
+        else:
+            turret_slot = False
+        t.turret_models = turrets + (1 if turret_slot else 0)
 
     def read_country_side(self, ini, t):
         """A country's own "Side" key sets its index; the sides' lists stay as [Sides] left them."""
@@ -356,6 +1009,181 @@ class Rules:
                 self.read_type(source, self.lists[kind][i])
                 i += 1
 
+    def read_member_section(self, ini, name):
+        """A section of member keys: each key in its order, the current value as the default."""
+        if not ini.has(name):
+            return False
+        for section, rows in MEMBER_SECTIONS:
+            if section != name:
+                continue
+            for place, (key, kind, default, editions) in enumerate(rows):
+                if self.edition not in editions:
+                    continue
+                place = (section, place)
+                current = self.members[place]
+                if kind == "int":
+                    value = ini.get_int(section, key, current)
+                elif kind == "real":
+                    value = ini.get_float(section, key, current)
+                elif kind == "real32":
+                    value = to_float32(ini.get_float(section, key, current))
+                elif kind == "bool":
+                    value = ini.get_bool(section, key, current)
+                elif kind == "lepton":
+                    value = ini.get_lepton(section, key, current)
+                elif kind == "colour":
+                    value = ini.get_rgb(section, key, current)
+                elif kind == "mph":
+                    value = ini.get_mph(section, key, current)
+                elif kind == "sound":
+                    # The sound list is empty until the sound code is built: no name is a sound.
+                    value = current
+                elif kind == "crate":
+                    text = ini.get_string(section, key, "", 128)
+                    value = current if not text else next(
+                        (i for i, crate in enumerate(CRATE_NAMES) if same(crate, text)), 0)
+                elif kind == "ints":
+                    text = ini.get_string(section, key, "", 512)
+                    value = [scan_decimal(piece) for piece in tokens(text)] if text else current
+                elif kind == "sounds":
+                    # A present list names no sound the (empty) sound list holds.
+                    value = [] if ini.get_string(section, key, "", 128) else current
+                elif kind == "buildings":
+                    value = self.building_groups(ini, section, key, current)
+                elif kind == "byte":
+                    value = (ini.get_int(section, key, current) + 128) % 256 - 128
+                elif kind in ("percent", "whole", "thousandths"):
+                    factor = {"percent": 100, "whole": 1, "thousandths": 1000}[kind]
+                    number = ini.get_float(section, key, float("nan"))
+                    value = current if number != number else truncate(number * factor)
+                elif kind == "frames":
+                    seconds = ini.get_float(section, key, float("nan"))
+                    if seconds != seconds:
+                        value = current
+                    else:  # kept unsigned: negative seconds give 0
+                        value = 0 if seconds <= 0 else truncate(seconds * 60)
+                elif kind == "facing":
+                    value = current if ini.value(section, key) is None else saturate(
+                        32 * ini.get_int(section, key, current >> 5))
+                elif kind == "angle":
+                    value = ini.get_float(section, key, current)
+                    if not value <= 1.1780972450961724:  # NaN too
+                        value = 1.1780972450961724
+                    elif value < 0.39269908169872414:
+                        value = 0.39269908169872414
+                elif kind == "fixed":
+                    value = default
+                elif kind == "secrets":
+                    value = current  # counted once the section is read
+                elif kind.startswith("type:"):
+                    text = ini.get_string(section, key, "", 128)
+                    value = self.find_or_make(kind[5:], text) if text else current
+                else:  # a list of types
+                    text = ini.get_string(section, key, "", 128)
+                    if text:
+                        found = [self.find_or_make(kind[6:], piece) for piece in tokens(text)]
+                        value = [t for t in found if t is not None]
+                    else:
+                        value = current
+                self.members[place] = value
+        return True
+
+    def building_groups(self, ini, section, key, current):
+        """Group words give their codes, building names their places; other names drop out."""
+        text = ini.get_string(section, key, "", 128)
+        if not text:
+            return current
+        groups = ["POWER", "FACTORY", "BARRACKS", "RADAR", "TECH", "PROC"]
+        out = []
+        for token in tokens(text):
+            if upper(token) in groups:
+                out.append(-1 - groups.index(upper(token)))
+                continue
+            found = self.names["BuildingTypes"].get(upper(token[:24]))
+            if found is not None:
+                out.append(self.lists["BuildingTypes"].index(found))
+        return out
+
+    def member(self, section, key):
+        """The value of the first row of that key in the section, for this edition."""
+        for place, row in enumerate(dict(MEMBER_SECTIONS)[section]):
+            if row[0] == key and self.edition in row[3]:
+                return self.members[(section, place)]
+        raise KeyError(key)
+
+    def general(self, ini):
+        if self.read_member_section(ini, "General") and self.qm:
+            total = sum(len(self.member("General", key)) for key in (
+                "SecretInfantry", "SecretUnits", "SecretBuildings"))
+            for place, row in enumerate(GENERAL):
+                if row[1] == "secrets":
+                    self.members[("General", place)] = total
+
+    def special_weapons(self, ini):
+        if self.read_member_section(ini, "SpecialWeapons"):
+            warheads = self.lists["Warheads"]
+            i = 0
+            while i < len(warheads):
+                self.read_type(ini, warheads[i])
+                i += 1
+
+    def anim_from_name(self, name):
+        if same(name, "none") or same(name, "<none>"):
+            return -1
+        for i, t in enumerate(self.lists["AnimTypes"]):
+            if same(t.id, name[:24]):
+                return i
+        return -1
+
+    def read_powerups(self, ini):
+        if not ini.has("Powerups"):
+            return
+        for kind, name in enumerate(CRATE_NAMES):
+            text = ini.get_string("Powerups", name, "0,NONE", 128)
+            if not text:
+                continue
+            row = self.powerups[kind]
+            pieces = tokens(text)
+            if len(pieces) > 0:
+                row[0] = scan_decimal(trim(pieces[0]))
+            if len(pieces) > 1:
+                row[1] = self.anim_from_name(trim(pieces[1]))
+            if len(pieces) > 2:
+                word = upper(trim(pieces[2]))
+                if word == "YES":
+                    row[2] = True
+                elif word == "NO":
+                    row[2] = False
+            if len(pieces) > 3:
+                piece = trim(pieces[3])
+                amount = scan_double(piece)
+                row[3] = amount * 0.01 if "%" in piece else amount
+
+    def read_lands(self, ini):
+        for land, name in enumerate(LANDS):
+            if not ini.has(name):
+                continue
+            entry = self.ground[land]
+            for speed in ("Hover", "Foot", "Track", "Wheel", "Float", "Amphibious", "FloatBeach"):
+                value = ini.get_float(name, speed, 1.0)
+                entry[SPEEDS.index(speed)] = to_float32(value) if value < 1.0 else 1.0
+            entry[SPEEDS.index("Winged")] = 1.0
+            entry[len(SPEEDS)] = ini.get_bool(name, "Buildable", False)
+
+    def read_command_bar(self, ini):
+        section = "AdvancedCommandBar"  # the dump reads as a single-player game
+        if not ini.has(section):
+            return
+        self.command_slots = [-1] * COMMAND_SLOTS
+        text = ini.get_string(section, "ButtonList", "", 512)
+        if not text:
+            return
+        pieces = tokens(text)
+        for slot, piece in enumerate(pieces[:COMMAND_SLOTS]):
+            if piece in COMMANDS:
+                self.command_slots[COMMANDS.index(piece)] = slot
+        self.command_count = min(len(pieces), COMMAND_SLOTS)
+
     def difficulty(self, ini):
         for index, section in enumerate(("Easy", "Normal", "Difficult")):
             if not ini.has(section):
@@ -374,8 +1202,23 @@ class Rules:
         self.do_sides(ini)
         for section, kind in LIST_SECTIONS:
             self.type_section(ini, section, kind)
+        self.read_member_section(ini, "JumpjetControls")
+        self.read_member_section(ini, "MultiplayerDialogSettings")
+        self.read_member_section(ini, "AI")
+        self.read_powerups(ini)
+        self.read_lands(ini)
+        self.read_member_section(ini, "IQ")
+        self.general(ini)
         self.objects(ini, art)
         self.difficulty(ini)
+        self.read_member_section(ini, "CrateRules")
+        self.read_member_section(ini, "CombatDamage")
+        self.read_member_section(ini, "Radiation")
+        self.read_member_section(ini, "ElevationModel")
+        self.read_member_section(ini, "WallModel")
+        self.read_member_section(ini, "AudioVisual")
+        self.special_weapons(ini)
+        self.read_command_bar(ini)
 
     def initialize(self, ini, art):
         self.schemes = set()
@@ -408,6 +1251,19 @@ class Rules:
         if self.qm:
             for i, colour in enumerate(self.coloradd):
                 out.append("ColorAdd.%d=%d,%d,%d" % ((i,) + colour))
+        for section, rows in MEMBER_SECTIONS:
+            for place, (key, kind, default, editions) in enumerate(rows):
+                if self.edition in editions:
+                    out.append("%s.%s=%s" % (section, key, show(self.members[(section, place)])))
+        for name, (weight, anim, naval, argument) in zip(CRATE_NAMES, self.powerups):
+            out.append("Powerups.%s=%d,%d,%s,%s" % (name, weight, anim, show(naval), show(argument)))
+        for name, entry in zip(LANDS, self.ground):
+            for speed, cost in zip(SPEEDS, entry):
+                out.append("Ground.%s.%s=%s" % (name, speed, show(cost)))
+            out.append("Ground.%s.Buildable=%s" % (name, show(entry[len(SPEEDS)])))
+        for command, name in enumerate(COMMANDS):
+            out.append("CommandBar.%s=%d" % (name, self.command_slots[command]))
+        out.append("CommandBar.Count=%d" % self.command_count)
         for name in LISTS:
             out.append("%s=%s" % (name, ",".join(t.id for t in self.lists[name])))
         for side, houses in self.sides:
@@ -420,28 +1276,72 @@ class Rules:
                 out.append("%s.%s.UIName=%s" % (name, t.id, t.uiname))
                 for key, value in t.extra.items():
                     out.append("%s.%s.%s=%s" % (name, t.id, key, show(value)))
+                if t.obj is not None:
+                    for key, value in t.obj.items():
+                        out.append("%s.%s.%s=%s" % (name, t.id, key, show(value)))
+                    if t.art is not None:
+                        out.append("%s.%s.Art=%s" % (name, t.id, t.art))
+                    if t.alpha_art is not None:
+                        out.append("%s.%s.AlphaArt=%s" % (name, t.id, t.alpha_art))
+                    out.append("%s.%s.MaxDimension=%d" % (name, t.id, t.max_dimension))
+                if t.techno is not None:
+                    for key, value in t.techno.items():
+                        out.append("%s.%s.%s=%s" % (name, t.id, key, show(value)))
+                    out.append("%s.%s.TurretModels=%d" % (name, t.id, t.turret_models))
         return out
 
 
 def show(value):
     if isinstance(value, bool):
         return "true" if value else "false"
+    if isinstance(value, tuple):
+        return ",".join(str(v) for v in value)
+    if isinstance(value, list):
+        return ",".join(show(v) for v in value)
     if isinstance(value, float):
         return repr(value)
     if isinstance(value, Type):
         return value.id
+    if isinstance(value, tuple):
+        return ",".join(str(v) for v in value)
     if value is None:
         return "<none>"
     return str(value)
 
 
+def vxl_max_dimension(data):
+    """The largest X, Y or Z size, in voxels, of the first record of every section of a VXL
+    model, at least 8; None when the counts do not fit the file."""
+    if len(data) < 32:
+        return None
+    palettes, sections, infos, body = struct.unpack_from("<4I", data, 16)
+    headers = 32 + palettes * 770
+    tailers = headers + sections * 28 + body
+    if tailers + infos * 92 > len(data):
+        return None
+    largest = 0
+    for s in range(sections):
+        first = struct.unpack_from("<i", data, headers + 28 * s + 16)[0]
+        if 0 <= first < infos:
+            at = tailers + 92 * first + 88
+            largest = max(largest, data[at], data[at + 1], data[at + 2])
+    return max(largest, 8)
+
+
 def main(argv):
-    if len(argv) not in (3, 4) or argv[1] not in ("tv2", "qm"):
-        sys.stderr.write("usage: rules_model.py tv2|qm RULES [ART]\n")
+    if len(argv) == 3 and argv[1] == "max-dimension":
+        with open(argv[2], "rb") as f:
+            size = vxl_max_dimension(f.read())
+        sys.stdout.write("%s\n" % ("none" if size is None else size))
+        return 0
+    if len(argv) not in (3, 4, 5) or argv[1] not in ("tv2", "qm"):
+        sys.stderr.write("usage: rules_model.py tv2|qm RULES [ART [MIX]]\n")
         return 64
     rules = Rules(argv[1])
     ini = Ini(argv[2])
-    art = Ini(argv[3] if len(argv) == 4 else None)
+    art = Ini(argv[3] if len(argv) >= 4 else None)
+    rules.art = art
+    rules.archive = mix_entries(argv[4] if len(argv) == 5 else None)
     rules.initialize(ini, art)
     rules.do_movies(art)
     sys.stdout.write("".join(line + "\n" for line in rules.lines()))

@@ -23,6 +23,7 @@
 #include "houses/side.h"
 #include "lobby/multiplayer.h"
 #include "movies/movies.h"
+#include "rules/difficulty.h"
 #include "session/session.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/game_tree.h"

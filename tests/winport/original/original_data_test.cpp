@@ -185,6 +185,23 @@ TEST_F(OriginalData, RowsThatWouldWritePastTheirObjectAreRefused) {
     EXPECT_EQ(records[0], 5u);
 }
 
+TEST_F(OriginalData, RowsOfMissingGlobalsOrUnknownAddressesArePassedOver) {
+    uint32_t numbers[4] = {};
+    void* pointers[2] = {nullptr, nullptr};
+    const tv2_original_global globals[] = {
+        {nullptr, exe.numbers, 16, 0, 16},    // a weak global the program lacks
+        {pointers, 0, 8, 2, sizeof pointers}, // an address not known yet
+        {numbers, exe.numbers, 16, 0, sizeof numbers},
+        {nullptr, 0, 0, 0, 0},
+    };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(tv2port::load_original_data(globals, nullptr), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), milestone(1, 0));
+    const uint32_t copied[] = {100, 101, 102, 103};
+    EXPECT_EQ(std::memcmp(numbers, copied, sizeof numbers), 0);
+    EXPECT_EQ(pointers[0], nullptr);
+}
+
 TEST_F(OriginalData, NothingHappensWithoutAnImageOrATable) {
     uint32_t numbers[16] = {};
     const tv2_original_place places[] = {{exe.numbers, 64, numbers, 0}, {0, 0, nullptr, 0}};

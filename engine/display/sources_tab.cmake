@@ -1,0 +1,2 @@
+# The command bar's layout.
+list(APPEND AREA_SOURCES tab.cpp)

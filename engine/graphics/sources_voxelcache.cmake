@@ -1,0 +1,2 @@
+# The voxel drawing's shared frame buffer.
+list(APPEND AREA_SOURCES _voxel.cpp)

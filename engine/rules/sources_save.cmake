@@ -1,0 +1,2 @@
+# The rules object's saved record.
+list(APPEND AREA_SOURCES save.cpp)

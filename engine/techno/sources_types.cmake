@@ -1,0 +1,2 @@
+# The techno types' shared record.
+list(APPEND AREA_SOURCES techtype.cpp)

@@ -1,0 +1,102 @@
+// Saved object types from outside: a vehicle type and an overlay type loaded from one stream.
+// Whatever the stream holds, no pointer of the file survives (models, images, frame caches), the
+// names end within their arrays and the flags and enumerations stay in their ranges.
+#include <cstring>
+#include <vector>
+
+#include "map/overtype.h"
+#include "save/savemap.h"
+#include "save/swizzle.h"
+#include "tests/fixtures/memory_stream.h"
+#include "tests/fuzz/fuzz_target.h"
+#include "units/unittype.h"
+
+namespace {
+
+void Check_Flag(bool const& flag) {
+    unsigned char byte;
+    std::memcpy(&byte, &flag, 1);
+    if (byte > 1) __builtin_trap();
+}
+
+void Check_Type(ObjectTypeClass& type) {
+    for (char const* text : {type.IDName, type.ImageName, type.AlphaImageName}) {
+        if (std::memchr(text, 0, ObjectTypeClass::IDNAME_SIZE) == nullptr) __builtin_trap();
+    }
+    if (type.ImageData != nullptr || type.ImageAllocated || type.AlphaImageData != nullptr) __builtin_trap();
+    for (VoxelDataStruct const* slot : {&type.BodyVoxel, &type.TurretVoxel, &type.BarrelVoxel}) {
+        if (slot->VoxelLibrary != nullptr || slot->MotionLibrary != nullptr) __builtin_trap();
+    }
+    for (int n = 0; n < ObjectTypeClass::CHARGER_SLOTS; ++n) {
+        if (type.ChargerTurrets[n].VoxelLibrary != nullptr || type.ChargerBarrels[n].MotionLibrary != nullptr)
+            __builtin_trap();
+    }
+    for (auto const& cache : type.VoxelFrameCaches) {
+        if (cache.IndexTable != nullptr || cache.Count() != 0 || cache.Archive != nullptr) __builtin_trap();
+    }
+    for (bool const* flag : {&type.Bombable, &type.Voxel, &type.Theater, &type.NewTheater,
+                             &type.ArcticArtApplied, &type.EntersCellContent}) {
+        Check_Flag(*flag);
+    }
+    if (type.Armor < ARMOR_NONE || type.Armor >= ARMOR_COUNT) __builtin_trap();
+    if (type.Get_Image_Data() != nullptr) __builtin_trap();
+    ObjectTypeClass::Clear_Voxel_Indexes();
+    tv2test::MemoryStream out;
+    type.Save(&out, FALSE);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const uint8_t mode = data[0];
+    tv2test::MemoryStream stream(std::vector<unsigned char>(data + 1, data + size));
+    {
+        UnitTypeClass unit("FuzzedUnit");
+        OverlayTypeClass overlay("FuzzedWall");
+        static StaticBufferClass::Entry entry;
+        unit.VoxelFrameCaches[2].Add_Index(5, &entry);
+        if ((mode & 1) != 0) unit.Load(&stream);
+        if ((mode & 2) != 0) overlay.Load(&stream);
+        Swizzler.Process_Tables();
+        // A load empties the type's own pointers before it reads, whether or not it succeeds.
+        if ((mode & 1) != 0) Check_Type(unit);
+        if ((mode & 2) != 0) Check_Type(overlay);
+    }
+    Swizzler.Requests.Clear();
+    Swizzler.Registrations.Clear();
+    return 0;
+}
+
+FuzzSeeds tv2_fuzz_seeds() {
+    FuzzSeeds seeds;
+    UnitTypeClass unit("HTNK");
+    unit.TurretCount = 3;
+    unit.Voxel = true;
+    std::strcpy(unit.ImageName, "HTNKART");
+    std::strcpy(unit.AlphaImageName, "GLOW");
+    unit.Armor = ARMOR_HEAVY;
+    // Pointers as a game in progress holds them: the load must let none through.
+    unit.BodyVoxel.VoxelLibrary = reinterpret_cast<VoxelLibrary*>(&unit);
+    unit.ChargerTurrets[1].MotionLibrary = reinterpret_cast<MotionLibrary*>(&unit);
+    static StaticBufferClass::Entry entry;
+    unit.VoxelFrameCaches[0].Add_Index(9, &entry);
+    std::vector<uint8_t> const unit_bytes = tv2test::saved_bytes(unit);
+    unit.BodyVoxel.VoxelLibrary = nullptr;
+    unit.ChargerTurrets[1].MotionLibrary = nullptr;
+    OverlayTypeClass overlay("WALL");
+    overlay.NewTheater = true;
+    std::vector<uint8_t> const overlay_bytes = tv2test::saved_bytes(overlay);
+
+    std::vector<uint8_t> one{1};
+    one.insert(one.end(), unit_bytes.begin(), unit_bytes.end());
+    seeds.push_back(one);
+    std::vector<uint8_t> both{3};
+    both.insert(both.end(), unit_bytes.begin(), unit_bytes.end());
+    both.insert(both.end(), overlay_bytes.begin(), overlay_bytes.end());
+    seeds.push_back(both);
+    std::vector<uint8_t> second{2};
+    second.insert(second.end(), overlay_bytes.begin(), overlay_bytes.end());
+    seeds.push_back(second);
+    return seeds;
+}
