@@ -115,10 +115,10 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     const size_t n = base_bytes * size_t(scale);
     // A saved path ends in its count; the waypoints follow it.
     WaypointPathClass empty(12);
-    const std::vector<uint8_t> none = Saved(empty);
+    const std::vector<uint8_t> none = tv2test::saved_bytes(empty);
     WaypointPathClass one(12);
     one.Add_Waypoint(Coord(300, 700, 0));
-    const std::vector<uint8_t> single = Saved(one);
+    const std::vector<uint8_t> single = tv2test::saved_bytes(one);
     const size_t point = single.size() - none.size();
     const std::vector<uint8_t> unit(single.end() - std::ptrdiff_t(point), single.end());
     const size_t count = (n - none.size()) / point;
