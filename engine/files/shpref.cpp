@@ -103,17 +103,17 @@ bool Validate_Shape_Data(void* block, size_t size, char const* name) {
         std::fprintf(stderr, "files: shape %s is shorter than its header\n", Shown(name));
         return false;
     }
-    SHPStruct* header = static_cast<SHPStruct*>(block);
-    if (header->Type == SHPStruct::REFERENCE_TYPE) {
+    // An entry of an archive may start at any byte, so the header is read and mended by bytes.
+    if (Word_At(data) == SHPStruct::REFERENCE_TYPE) {
         // File data must never pass for a reference record.
         std::fprintf(stderr, "files: shape %s has the type of a reference\n", Shown(name));
-        header->Type = 0;
+        data[0] = data[1] = 0;
     }
-    const int frames = header->Frames;
+    const int frames = Word_At(data + 6);
     if (frames < 0 || size_t(SHPStruct::HEADER_SIZE) + size_t(frames) * SHPStruct::FRAME_HEADER_SIZE > size) {
         std::fprintf(stderr, "files: shape %s has a frame table of %d frames past the end of the file\n",
                      Shown(name), frames);
-        header->Frames = 0;
+        data[6] = data[7] = 0;
         return true;
     }
     for (int frame = 0; frame < frames; ++frame) {

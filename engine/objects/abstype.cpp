@@ -12,6 +12,8 @@
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
+#include "objects/objtype.h"
+#include "techno/techtype.h"
 
 namespace {
 
@@ -54,12 +56,19 @@ AbstractTypesLeaving const* Leaving = nullptr;
 
 AbstractTypesLeaving::AbstractTypesLeaving(std::unordered_set<AbstractTypeClass const*> dying)
     : Dying(std::move(dying)), Outer(Leaving) {
-    int kept = 0;
-    for (int i = 0; i < AbstractTypes.Count(); ++i) {
-        if (Dying.count(AbstractTypes[i]) == 0) AbstractTypes[kept++] = AbstractTypes[i];
-    }
-    AbstractTypes.Set_Active(kept);
+    // Every list a type joins on its way down to its own class.
+    Leave(AbstractTypes);
+    Leave(ObjectTypeClass::ObjectTypes);
+    Leave(TechnoTypes);
     Leaving = this;
+}
+
+template <class T> void AbstractTypesLeaving::Leave(DynamicVectorClass<T*>& list) const {
+    int kept = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+        if (Dying.count(list[i]) == 0) list[kept++] = list[i];
+    }
+    list.Set_Active(kept);
 }
 
 AbstractTypesLeaving::~AbstractTypesLeaving() {

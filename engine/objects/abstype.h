@@ -4,6 +4,7 @@
 
 #include <unordered_set>
 
+#include "foundation/vector.h"
 #include "objects/abstract.h"
 
 class HXINIClass;
@@ -41,9 +42,9 @@ protected:
     void Fetch_UI_Name_Text();
 };
 
-// Types about to die together leave AbstractTypes in one pass, the others keeping their order;
-// while the guard lives, their destructors need not search that list of every type for
-// themselves, which for thousands of types would cost their number squared.
+// Types about to die together leave AbstractTypes, ObjectTypes and TechnoTypes in one pass each,
+// the others keeping their order; while the guard lives, their destructors need not search those
+// lists for themselves, which for thousands of types would cost their number squared.
 class AbstractTypesLeaving {
 public:
     explicit AbstractTypesLeaving(std::unordered_set<AbstractTypeClass const*> dying);
@@ -55,6 +56,8 @@ public:
     static bool Has_Left(AbstractTypeClass const* type);
 
 private:
+    template <class T> void Leave(DynamicVectorClass<T*>& list) const;
+
     std::unordered_set<AbstractTypeClass const*> Dying;
     AbstractTypesLeaving const* Outer;
 };

@@ -18,7 +18,7 @@ TechnoTypeClass::TechnoTypeClass(char const* name)
 TechnoTypeClass::TechnoTypeClass(NoInitClass const& noinit) : ObjectTypeClass(noinit) {}
 
 TechnoTypeClass::~TechnoTypeClass() {
-    TechnoTypes.Delete(this);
+    if (!AbstractTypesLeaving::Has_Left(this)) TechnoTypes.Delete(this);
 }
 
 bool TechnoTypeClass::Read_INI(HXINIClass& ini) {

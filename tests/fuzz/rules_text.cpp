@@ -120,6 +120,10 @@ FuzzSeeds tv2_fuzz_seeds() {
     return seeds;
 }
 
+// Every new name in a type list makes a type record of about a kilobyte, and such names take some
+// ten bytes of text each: the types may hold about a hundred times their text.
+extern const FuzzBound tv2_fuzz_bound = {double(sizeof(InfantryTypeClass)) / 8, size_t{32} << 20};
+
 FuzzGrowths tv2_fuzz_growths(int scale) {
     using namespace fuzz_growth;
     const size_t n = base_bytes * size_t(scale);

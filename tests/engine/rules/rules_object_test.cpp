@@ -620,20 +620,35 @@ TEST_F(DyingTypes, InitializeDropsTheOldTypesFromTheRules) {
 
 namespace {
 
-TEST_F(DyingTypes, InitializeLeavesTheSurvivingTypesInAbstractTypesInTheirOrder) {
+// The lists of object and techno types keep their survivors too: a vehicle type that no rules
+// list holds stays between the dying ones.
+TEST_F(DyingTypes, InitializeLeavesTheSurvivingTypesInTheirListsInTheirOrder) {
     int const before = AbstractTypes.Count();
+    int const objects_before = ObjectTypeClass::ObjectTypes.Count();
+    int const technos_before = TechnoTypes.Count();
     SideClass* first = new SideClass("First");
     BuildingTypeClass::Find_Or_Make("YARD");
     WarheadTypeClass::Find_Or_Make("HE");
+    auto* kept = new UnitTypeClass("KEPT");
+    UnitTypes.Delete(kept);
     SideClass* second = new SideClass("Second");
     UnitTypeClass::Find_Or_Make("TANK");
-    ASSERT_EQ(AbstractTypes.Count(), before + 5);
+    ASSERT_EQ(AbstractTypes.Count(), before + 6);
+    ASSERT_EQ(TechnoTypes.Count(), technos_before + 3);
     HXINIClass empty;
     Rule->Initialize(empty);
-    ASSERT_EQ(AbstractTypes.Count(), before + 2);
+    ASSERT_EQ(AbstractTypes.Count(), before + 3);
     EXPECT_EQ(AbstractTypes[before], first);
-    EXPECT_EQ(AbstractTypes[before + 1], second);
+    EXPECT_EQ(AbstractTypes[before + 1], kept);
+    EXPECT_EQ(AbstractTypes[before + 2], second);
+    ASSERT_EQ(ObjectTypeClass::ObjectTypes.Count(), objects_before + 1);
+    EXPECT_EQ(ObjectTypeClass::ObjectTypes[objects_before], kept);
+    ASSERT_EQ(TechnoTypes.Count(), technos_before + 1);
+    EXPECT_EQ(TechnoTypes[technos_before], kept);
     EXPECT_EQ(BuildingTypes.Count() + Warheads.Count() + UnitTypes.Count(), 0);
+    delete kept;
+    EXPECT_EQ(ObjectTypeClass::ObjectTypes.Count(), objects_before);
+    EXPECT_EQ(TechnoTypes.Count(), technos_before);
 }
 
 } // namespace
