@@ -1394,6 +1394,8 @@ bool Register_Types(HXINIClass const& ini, char const* section, DynamicVectorCla
     int const entries = ini.Entry_Count(section);
     Make_Room_For(list, entries);
     Make_Room_For(AbstractTypes, entries);
+    if constexpr (std::is_base_of_v<ObjectTypeClass, T>) Make_Room_For(ObjectTypeClass::ObjectTypes, entries);
+    if constexpr (std::is_base_of_v<TechnoTypeClass, T>) Make_Room_For(TechnoTypes, entries);
     bool any = false;
     for (INIClass::INIEntry const* entry = found->EntryList.First(); entry->Is_Valid();
          entry = entry->Next()) {
