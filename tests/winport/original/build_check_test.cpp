@@ -25,6 +25,15 @@ void rename_section(Bytes& f, const GameExe& exe, int i, const char (&eight)[9])
     std::memcpy(f.data() + tv2test::section_header(exe, i), eight, 8);
 }
 
+// The file headers copied 9 MiB past the file's end, up to section header `end`, and pointed at.
+void move_headers(Bytes& f, const GameExe& e, int end) {
+    const std::size_t moved = f.size() + (std::size_t{9} << 20);
+    Bytes headers(f.begin() + e.pe_offset, f.begin() + long(tv2test::section_header(e, end)));
+    f.resize(moved, 0);
+    f.insert(f.end(), headers.begin(), headers.end());
+    tv2test::put32(f, 60, static_cast<uint32_t>(moved));
+}
+
 struct Case {
     const char* what;
     Game game;
@@ -99,23 +108,9 @@ std::vector<Case> cases() {
          [](Bytes& f, const GameExe& e) { f[e.sections[3].raw_offset + 3] ^= 1; }, same_tables, 2,
          "different data in .rsrc"},
         {"headers far past the sections", Game::tv2,
-         [](Bytes& f, const GameExe& e) {
-             const std::size_t moved = f.size() + (std::size_t{9} << 20);
-             Bytes headers(f.begin() + e.pe_offset, f.begin() + long(tv2test::section_header(e, 4)));
-             f.resize(moved, 0);
-             f.insert(f.end(), headers.begin(), headers.end());
-             tv2test::put32(f, 60, static_cast<uint32_t>(moved));
-         },
-         same_tables, 1, ""},
+         [](Bytes& f, const GameExe& e) { move_headers(f, e, 4); }, same_tables, 1, ""},
         {"headers far past the sections, cut short", Game::tv2,
-         [](Bytes& f, const GameExe& e) {
-             const std::size_t moved = f.size() + (std::size_t{9} << 20);
-             Bytes headers(f.begin() + e.pe_offset, f.begin() + long(tv2test::section_header(e, 3)));
-             f.resize(moved, 0);
-             f.insert(f.end(), headers.begin(), headers.end());
-             tv2test::put32(f, 60, static_cast<uint32_t>(moved));
-         },
-         same_tables, 2, "truncated header"},
+         [](Bytes& f, const GameExe& e) { move_headers(f, e, 3); }, same_tables, 2, "truncated header"},
         {"an appended overlay", Game::tv2, [](Bytes& f, const GameExe&) { f.insert(f.end(), 5000, 0xAB); },
          same_tables, 1, ""},
         {"an appended overlay, expansion", Game::qm,
