@@ -442,6 +442,20 @@ TEST_F(OriginalSave, DuplicateIdentitiesFromAWindowsSaveAreLogged) {
              << ", already held by " << static_cast<void*>(&first) << "\n";
     EXPECT_EQ(log, expected.str());
     EXPECT_EQ(tv2port::pointer_id(&second), 0x2000u);
+    // Holders that die or take another identity hold it no more; one that stays is still named.
+    int third = 0, fourth = 0;
+    tv2port_original_save_mode = 1;
+    testing::internal::CaptureStderr();
+    tv2port_original_forget_id(&second);
+    tv2port_original_note_id(0x3000, &first);
+    tv2port_original_note_id(0x2000, &third);
+    tv2port_original_note_id(0x3000, &fourth);
+    const std::string later = testing::internal::GetCapturedStderr();
+    tv2port_original_save_mode = 0;
+    std::ostringstream only_first;
+    only_first << "original-save: identity 0x00003000 noted for " << static_cast<void*>(&fourth)
+               << ", already held by " << static_cast<void*>(&first) << "\n";
+    EXPECT_EQ(later, only_first.str());
 }
 
 // A load begins a new game: what earlier loads noted no longer names anything, so an address
