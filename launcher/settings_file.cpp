@@ -109,6 +109,12 @@ SettingsState read_settings_lines(const std::string& path, std::vector<std::stri
 bool write_settings_lines(const std::string& path, const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
+    // A file past the limit would be refused at the next start, and everything in it with it.
+    if (text.size() > settings_max_bytes) {
+        std::fprintf(stderr, "settings: %s would grow past %zu bytes: left as it is\n", path.c_str(),
+                     settings_max_bytes);
+        return false;
+    }
     // Created exclusively, so a planted link or file under the temporary name is never written
     // through; one already there (a folder, a left-over) gives way to a fresh unique name.
     std::string temp = path + ".tmp";

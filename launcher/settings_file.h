@@ -30,7 +30,7 @@ SettingsState read_settings_lines(const std::string& path, std::vector<std::stri
 
 // Writes the lines, each ended by a line feed, into a temporary file created exclusively beside
 // the settings file, flushes it and renames it over the file. False (the old file as it was)
-// when any step fails.
+// when any step fails or the text would be larger than the readers take.
 bool write_settings_lines(const std::string& path, const std::vector<std::string>& lines);
 
 } // namespace app

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # the tests. --tsan runs the thread tests under ThreadSanitizer in a build of their own;
-# --fuzz SECONDS builds the fuzz targets with clang and runs each for that long.
+# --fuzz SECONDS builds the fuzz targets with clang and runs each for that long (inputs up to
+# 1 MiB, a memory limit); it fails when any target finds a fault.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # The sanitizer run is followed by the suite in the shipped configuration (--asan skips it,
 # --shipped runs it alone): optimisation shows faults that the sanitizer build hides.
@@ -53,6 +54,15 @@ fuzz)
     CC=clang CXX=clang++ configure_and_build "$ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTV2_FUZZ=ON -DTV2_BUILD_TESTS=ON -DTV2_BUILD_BENCH=OFF
     cd "$ROOT/build-fuzz"
-    ctest --output-on-failure -j "$JOBS" -L '^fuzz$'
+    # Each finding is a file named after its target; the run fails when any target made one.
+    rm -rf tests/fuzz/findings
+    status=0
+    ctest --output-on-failure -j "$JOBS" -L '^fuzz$' || status=$?
+    if [ -n "$(ls -A tests/fuzz/findings 2>/dev/null)" ]; then
+        echo "scripts/test.sh: fuzz findings in build-fuzz/tests/fuzz/findings (replay: fuzz_TARGET FILE):"
+        ls -1 tests/fuzz/findings | sed 's/^/    /'
+        [ "$status" -ne 0 ] || status=1
+    fi
+    exit "$status"
     ;;
 esac

@@ -78,7 +78,7 @@ int BlockPipe::Put(const void* source, int length) {
         }
         return total;
     }
-    while (length > 0) {
+    while (length > 0 && !Refused) {
         // A whole block in the caller's memory is unpacked from there, header and all.
         if (Header.CompCount == 0xFFFF && Counter == 0 && length >= 4) {
             BlockHeader header = Read_Header(reinterpret_cast<const unsigned char*>(in));
@@ -102,6 +102,12 @@ int BlockPipe::Put(const void* source, int length) {
             if (Counter < 4) break;
             Header = Read_Header(reinterpret_cast<const unsigned char*>(Buffer));
             Counter = 0;
+            if (Header.CompCount == 0xFFFF) {
+                // No buffer holds such a block, and the header cannot be told from none held.
+                Fits(Header, Room, BlockSize, Codec.Name());
+                Refused = true;
+                break;
+            }
         }
         int want = Header.CompCount - Counter;
         int take = want < length ? want : length;
@@ -125,6 +131,7 @@ int BlockPipe::Put(const void* source, int length) {
 
 int BlockPipe::Flush() {
     int total = 0;
+    Refused = false;
     if (Counter > 0) {
         if (Control == COMPRESS) {
             total += Pack_And_Put(Buffer, Counter);

@@ -44,6 +44,9 @@ private:
     int Room;
     BlockHeader Header;
     BlockCodec& Codec;
+    // A header claiming 0xFFFF packed bytes, which reads as no header held: the rest of the
+    // stream is dropped until Flush.
+    bool Refused = false;
 };
 
 class BlockStraw : public Straw {

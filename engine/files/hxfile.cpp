@@ -1,10 +1,49 @@
 // Game files found on disk or inside the loaded archives.
 #include "files/hxfile.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "files/mixfile.h"
+
+namespace {
+
+// The archives whose own file is being found, innermost last. An archive found only through an
+// entry of itself, directly or through others, would otherwise be looked for without end; a
+// chain of distinct archives is as long as the archives loaded, and never longer than the limit.
+class ArchiveChain {
+public:
+    // False, with the log line, when `archive` is already on the chain or the chain is full.
+    bool Enter(MixFileClass const* archive) {
+        for (int i = 0; i < Depth; ++i)
+            if (Chain[i] == archive) return Refuse(archive, "lies inside itself");
+        if (Depth == LIMIT) return Refuse(archive, "lies deeper inside other archives than they may nest");
+        Chain[Depth++] = archive;
+        Entered = true;
+        return true;
+    }
+    ~ArchiveChain() {
+        if (Entered) --Depth;
+    }
+
+private:
+    static bool Refuse(MixFileClass const* archive, char const* why) {
+        std::fprintf(stderr, "files: archive %s %s: its entries are not opened through it\n",
+                     archive->Archive_Name(), why);
+        return false;
+    }
+
+    enum { LIMIT = 32 };
+    static MixFileClass const* Chain[LIMIT];
+    static int Depth;
+    bool Entered = false;
+};
+
+MixFileClass const* ArchiveChain::Chain[ArchiveChain::LIMIT] = {};
+int ArchiveChain::Depth = 0;
+
+} // namespace
 
 HXFileClass::HXFileClass(char const* filename) : HXFileClass() {
     Set_Name(filename);
@@ -78,7 +117,8 @@ int HXFileClass::Open(int rights) {
     std::string entry = File_Name();
     // A window left from an earlier open would shift the archive's file.
     Bias(0, -1);
-    if (!Open(archive->Archive_Name(), READ)) {
+    ArchiveChain chain;
+    if (!chain.Enter(archive) || !Open(archive->Archive_Name(), READ)) {
         Set_Name(entry.c_str());
         return false;
     }
@@ -170,6 +210,8 @@ unsigned HXFileClass::Get_Date_Time() {
     if (stamp != 0) return stamp;
     MixFileClass* archive = nullptr;
     if (MixFileClass::Offset(File_Name(), nullptr, &archive)) {
+        ArchiveChain chain;
+        if (!chain.Enter(archive)) return 0;
         HXFileClass holder(archive->Archive_Name());
         return holder.Get_Date_Time();
     }
@@ -180,6 +222,8 @@ bool HXFileClass::Set_Date_Time(unsigned datetime) {
     if (RawFileClass::Set_Date_Time(datetime)) return true;
     MixFileClass* archive = nullptr;
     if (MixFileClass::Offset(File_Name(), nullptr, &archive)) {
+        ArchiveChain chain;
+        if (!chain.Enter(archive)) return false;
         HXFileClass holder(archive->Archive_Name());
         return holder.Set_Date_Time(datetime);
     }

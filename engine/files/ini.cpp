@@ -67,16 +67,7 @@ struct CommentChain {
 // Takes out the pair that refers to this very member: a key shared by two members must not
 // remove the other one's pair and leave a pointer to a freed member behind.
 template <class T> void Remove_Pair(IndexClass<int, T*>& index, int key, T* member) {
-    for (int i = 0; i < index.IndexCount; i++) {
-        if (index.IndexTable[i].ID == key && index.IndexTable[i].Data == member) {
-            for (int j = i; j + 1 < index.IndexCount; j++) index.IndexTable[j] = index.IndexTable[j + 1];
-            index.IndexCount--;
-            index.IndexTable[index.IndexCount].ID = 0;
-            index.IndexTable[index.IndexCount].Data = nullptr;
-            index.Invalidate_Archive();
-            return;
-        }
-    }
+    index.Remove_Pair(key, member);
 }
 
 // Grows an index at once to the size that `count` more Add_Index calls would grow it to (10
@@ -659,6 +650,7 @@ bool INIClass::Clear(char const* section, char const* entry) {
         INIEntry* item = Find_Entry_In(found, entry);
         if (item != nullptr) {
             found->Pristine = false;
+            found->Cursor = nullptr;
             Remove_Pair(found->EntryIndex, Name_Key(item->Name), item);
             delete item;
         }
@@ -707,8 +699,16 @@ char const* INIClass::Get_Entry(char const* section, int index) const {
     INISection const* found = Find_Section(section);
     if (found == nullptr || index < 0 || index >= found->EntryIndex.Count()) return nullptr;
     INIEntry* entry = found->EntryList.First();
-    for (int i = 0; i < index && entry->Is_Valid(); i++) entry = entry->Next();
-    return entry->Is_Valid() ? entry->Name : nullptr;
+    int i = 0;
+    if (found->Cursor != nullptr && found->CursorIndex <= index) {
+        entry = found->Cursor;
+        i = found->CursorIndex;
+    }
+    for (; i < index && entry->Is_Valid(); i++) entry = entry->Next();
+    if (!entry->Is_Valid()) return nullptr;
+    found->Cursor = entry;
+    found->CursorIndex = index;
+    return entry->Name;
 }
 
 bool INIClass::Put_String(char const* section, char const* entry, char const* value) {
@@ -737,6 +737,7 @@ bool INIClass::Put_String(char const* section, char const* entry, char const* va
         value_column = old->ValueColumn;
         comment_column = old->CommentColumn;
         Remove_Pair(found->EntryIndex, Name_Key(old->Name), old);
+        found->Cursor = nullptr;
         delete old;
     }
 

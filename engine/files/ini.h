@@ -103,6 +103,10 @@ public:
 
     private:
         friend class INIClass;
+        // Where the last Get_Entry stopped, so that reading a section's entries in order takes a
+        // step each, not a walk from the first; cleared whenever an entry leaves the section.
+        mutable INIEntry* Cursor = nullptr;
+        mutable int CursorIndex = 0;
         bool InlineName = false; // Name lives in the section's own allocation
         // Made by a load in its arena, every entry made there too and owning nothing else:
         // clearing the whole database leaves them to the arena instead of visiting each one.

@@ -74,7 +74,8 @@ unsigned long Uncompress_Data(const void* source, int source_length, void* dest,
     if (copy > static_cast<unsigned long>(room)) copy = static_cast<unsigned long>(room);
     if (copy < size)
         std::fprintf(stderr, "files: stored data holds %lu of the %lu bytes its header says\n", copy, size);
-    std::memcpy(dest, in + data_at, copy);
+    // Unpacking in place puts the data just behind their destination.
+    std::memmove(dest, in + data_at, copy);
     return size;
 }
 

@@ -79,17 +79,7 @@ unsigned Unpack_Block(FileClass& file, Buffer const& pack_buffer, Buffer const& 
     if (pack_buffer.Get_Buffer() == dest_buffer.Get_Buffer()) place += room - packed - 8;
     std::memcpy(place, header, 8);
     Read_Fully(file, place + 8, packed);
-    if (place != pack_buffer.Get_Buffer() && header[0] != 3 && header[0] != 4) {
-        // Stored data in one shared block overlap their copy, so they move here.
-        uint32_t size = uint32_t(header[2]) | (uint32_t(header[3]) << 8) | (uint32_t(header[4]) << 16) |
-                        (uint32_t(header[5]) << 24);
-        if (size > uint32_t(packed) || size > uint32_t(dest_buffer.Get_Size())) {
-            Bad_Block(file, "the stored data do not fit");
-            return 0;
-        }
-        std::memmove(dest_buffer.Get_Buffer(), place + 8, size);
-        return static_cast<uint16_t>(size);
-    }
+    // The destination's size bounds the writing; the answer is the header's size.
     unsigned long unpacked = Uncompress_Data(place, packed + 8, dest_buffer.Get_Buffer(),
                                              static_cast<unsigned long>(dest_buffer.Get_Size()));
     return static_cast<uint16_t>(unpacked);
@@ -125,6 +115,13 @@ void const* Load_Alloc_Data(char const* name, bool& allocated) {
     if (name == nullptr) return nullptr;
     HXFileClass file(name);
     void* block = Read_Whole(file);
+    if (block != nullptr && Is_Shape_File_Name(name)) {
+        const int size = file.Size();
+        if (!Validate_Shape_Data(block, size_t(size > 0 ? size : 0), name)) {
+            delete[] static_cast<char*>(block);
+            return nullptr;
+        }
+    }
     allocated = block != nullptr;
     return block;
 }
@@ -202,21 +199,6 @@ void MixFileClass::DestroyCache() {
     FileCacheRoot = nullptr;
 }
 
-namespace {
-
-bool Names_Shape(char const* name) {
-    char upper[260];
-    int length = 0;
-    while (length < 259 && name[length] != '\0') {
-        char c = name[length];
-        upper[length++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    upper[length] = '\0';
-    return std::strstr(upper, ".SHP") != nullptr;
-}
-
-} // namespace
-
 void* FileSystem::LoadFile(char const* name, bool as_shape) {
     if (name == nullptr) return nullptr;
     int32_t key = MixFileClass::File_Id(name);
@@ -225,7 +207,7 @@ void* FileSystem::LoadFile(char const* name, bool as_shape) {
     if (!file.Is_Available()) return nullptr;
     CacheNode* node = new CacheNode{nullptr, nullptr, key, nullptr};
     CacheTree_Insert(node, FileCacheRoot);
-    if (as_shape || Names_Shape(name))
+    if (as_shape || Is_Shape_File_Name(name))
         node->Value = new SHPReference(name);
     else
         node->Value = Read_Whole(file);

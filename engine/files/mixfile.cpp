@@ -13,6 +13,7 @@
 #include "files/pkstraw.h"
 #include "files/rndstraw.h"
 #include "files/sha.h"
+#include "files/shpref.h"
 #include "files/straw.h"
 
 namespace {
@@ -302,7 +303,12 @@ void MixFileClass::Free() {
 
 void const* MixFileClass::Retrieve(char const* name) {
     void* image = nullptr;
-    if (!Offset(name, &image)) return nullptr;
+    long size = 0;
+    if (!Offset(name, &image, nullptr, nullptr, &size)) return nullptr;
+    // Shapes are drawn straight from the image, so each is checked against its entry's size; a
+    // frame already emptied passes the next time without a word.
+    if (image != nullptr && Is_Shape_File_Name(name) && !Validate_Shape_Data(image, size_t(size), name))
+        return nullptr;
     return image;
 }
 #endif

@@ -20,7 +20,6 @@ int SHPCacheIndex = 0;
 
 namespace {
 
-
 int Word_At(unsigned char const* p) {
     return int16_t(uint16_t(p[0] | p[1] << 8));
 }
@@ -104,18 +103,17 @@ bool Validate_Shape_Data(void* block, size_t size, char const* name) {
         std::fprintf(stderr, "files: shape %s is shorter than its header\n", Shown(name));
         return false;
     }
-    SHPStruct* header = static_cast<SHPStruct*>(block);
-    if (header->Type == SHPStruct::REFERENCE_TYPE) {
+    // An entry of an archive may start at any byte, so the header is read and mended by bytes.
+    if (Word_At(data) == SHPStruct::REFERENCE_TYPE) {
         // File data must never pass for a reference record.
         std::fprintf(stderr, "files: shape %s has the type of a reference\n", Shown(name));
-        header->Type = 0;
+        data[0] = data[1] = 0;
     }
-    const int frames = header->Frames;
-    if (frames < 0 ||
-        size_t(SHPStruct::HEADER_SIZE) + size_t(frames) * SHPStruct::FRAME_HEADER_SIZE > size) {
+    const int frames = Word_At(data + 6);
+    if (frames < 0 || size_t(SHPStruct::HEADER_SIZE) + size_t(frames) * SHPStruct::FRAME_HEADER_SIZE > size) {
         std::fprintf(stderr, "files: shape %s has a frame table of %d frames past the end of the file\n",
                      Shown(name), frames);
-        header->Frames = 0;
+        data[6] = data[7] = 0;
         return true;
     }
     for (int frame = 0; frame < frames; ++frame) {
@@ -134,12 +132,25 @@ bool Validate_Shape_Data(void* block, size_t size, char const* name) {
             fault = "has a pixel block running past the end of the file";
         }
         if (fault != nullptr) {
-            std::fprintf(stderr, "files: shape %s frame %d %s; it is left empty\n", Shown(name), frame, fault);
+            std::fprintf(stderr, "files: shape %s frame %d %s; it is left empty\n", Shown(name), frame,
+                         fault);
             std::memset(fh, 0, 8);
             std::memset(fh + 20, 0, 4);
         }
     }
     return true;
+}
+
+bool Is_Shape_File_Name(char const* name) {
+    if (name == nullptr) return false;
+    char upper[260];
+    int length = 0;
+    while (length < 259 && name[length] != '\0') {
+        const char c = name[length];
+        upper[length++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    upper[length] = '\0';
+    return std::strstr(upper, ".SHP") != nullptr;
 }
 
 unsigned char const* SHPStruct::Frame_Header(int frame) const {
@@ -178,7 +189,8 @@ SHPStruct const* SHPStruct::GetData() const {
     if (!Is_Reference()) return this;
     SHPReference const* self = static_cast<SHPReference const*>(this);
     if (self->Loaded) return self->Data;
-    if (SHPCacheIndex == self->Index && SHPCache != nullptr) return reinterpret_cast<ShapeSet const*>(SHPCache);
+    if (SHPCacheIndex == self->Index && SHPCache != nullptr)
+        return reinterpret_cast<ShapeSet const*>(SHPCache);
     HXFileClass file(self->FileName);
     if (!file.Is_Available(0) || file.Size() <= 0) {
         SHPCacheIndex = 0;
@@ -202,8 +214,8 @@ SHPStruct const* SHPStruct::GetData() const {
     const int got = opened ? file.Read(SHPCache, size) : 0;
     if (opened) file.Close();
     if (got != size) {
-        std::fprintf(stderr, "files: shape %s read %d of its %d bytes\n", Shown(self->FileName), got < 0 ? 0 : got,
-                     size);
+        std::fprintf(stderr, "files: shape %s read %d of its %d bytes\n", Shown(self->FileName),
+                     got < 0 ? 0 : got, size);
         return nullptr;
     }
     if (!Validate_Shape_Data(SHPCache, size_t(size), self->FileName)) return nullptr;

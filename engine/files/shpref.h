@@ -51,6 +51,9 @@ typedef SHPStruct ShapeSet;
 // encoded rows are malformed, becomes an empty frame. One log line names the file for each
 // fault. False when the block cannot hold even the header.
 bool Validate_Shape_Data(void* data, size_t size, char const* name);
+// True for a name holding ".SHP" in any letter case (within its first 259 characters): the files
+// that hold shape sets.
+bool Is_Shape_File_Name(char const* name);
 
 #if TV2_EDITION_QM
 // A shape file known by name: its header is copied when it is made, its data loaded when it is

@@ -1,5 +1,6 @@
 // A table of (key, value) nodes sorted lazily by key and searched by binary search, with a
-// one-node cache of the last hit.
+// one-node cache of the last hit. Nodes added since the last sort wait in a short tail that
+// lookups scan, so that adds between lookups do not sort the whole table each time.
 #pragma once
 
 #include <algorithm>
@@ -35,7 +36,7 @@ public:
         V Data;
     };
 
-    IndexClass() : IndexTable(nullptr), IndexCount(0), IndexSize(0), IsSorted(false), Archive(nullptr) {}
+    IndexClass() : IndexTable(nullptr), IndexCount(0), IndexSize(0), IsSorted(false), Archive(nullptr), SortedCount(0) {}
     ~IndexClass() { Clear(); }
     IndexClass(IndexClass const&) = delete;
     IndexClass& operator=(IndexClass const&) = delete;
@@ -47,6 +48,7 @@ public:
         IndexSize = 0;
         IsSorted = false;
         Archive = nullptr;
+        SortedCount = 0;
     }
 
     bool Add_Index(K const& id, V const& data) {
@@ -63,12 +65,27 @@ public:
     bool Remove_Index(K const& id) {
         NodeElement const* found = Find(id);
         if (found == nullptr) return false;
-        int at = int(found - IndexTable);
-        for (int i = at; i + 1 < IndexCount; i++) IndexTable[i] = IndexTable[i + 1];
-        IndexCount--;
-        IndexTable[IndexCount].ID = K(0);
-        IndexTable[IndexCount].Data = V();
-        Archive = nullptr;
+        Remove_At(int(found - IndexTable));
+        return true;
+    }
+
+    // Takes out the node of this key that holds this very value; false when there is none.
+    bool Remove_Pair(K const& id, V const& data) {
+        NodeElement key;
+        key.ID = id;
+        int at = -1;
+        // The equal run in the sorted part, then the tail.
+        if (NodeElement const* hit = Binary_Search(IndexTable, SortedCount, key)) {
+            int first = int(hit - IndexTable), last = first;
+            while (first > 0 && IndexTable[first - 1] == key) --first;
+            while (last + 1 < SortedCount && IndexTable[last + 1] == key) ++last;
+            for (int i = first; i <= last && at < 0; i++)
+                if (IndexTable[i].Data == data) at = i;
+        }
+        for (int i = SortedCount; i < IndexCount && at < 0; i++)
+            if (IndexTable[i] == key && IndexTable[i].Data == data) at = i;
+        if (at < 0) return false;
+        Remove_At(at);
         return true;
     }
 
@@ -135,24 +152,57 @@ public:
     int IndexSize;
     mutable bool IsSorted;
     mutable NodeElement const* Archive;
+    mutable int SortedCount; // the nodes [0, SortedCount) are in key order; those after wait
 
     static inline V const ZeroValue{};
 
 private:
-    // A stable sort keeps equal keys in insertion order on every machine.
+    void Remove_At(int at) {
+        for (int i = at; i + 1 < IndexCount; i++) IndexTable[i] = IndexTable[i + 1];
+        IndexCount--;
+        if (at < SortedCount) SortedCount--;
+        IndexTable[IndexCount].ID = K(0);
+        IndexTable[IndexCount].Data = V();
+        Archive = nullptr;
+    }
+
+    // The tail waits while it is short beside the table: about twice the square root of the count.
+    int Tail_Limit() const {
+        int limit = 16;
+        while (limit < IndexCount / limit) limit *= 2;
+        return limit;
+    }
+
+    // A stable sort keeps equal keys in insertion order on every machine; the waiting tail is
+    // sorted alone and merged in, which gives the same order.
     void Sort() const {
-        std::stable_sort(IndexTable, IndexTable + IndexCount, [](NodeElement const& a, NodeElement const& b) {
-            return search_compfunc(&a, &b) < 0;
-        });
+        auto less = [](NodeElement const& a, NodeElement const& b) { return search_compfunc(&a, &b) < 0; };
+        NodeElement* tail = IndexTable + (SortedCount < IndexCount ? SortedCount : IndexCount);
+        std::stable_sort(tail, IndexTable + IndexCount, less);
+        std::inplace_merge(IndexTable, tail, IndexTable + IndexCount, less);
+        SortedCount = IndexCount;
         Archive = nullptr;
         IsSorted = true;
     }
 
     NodeElement const* Find(K const& id) const {
         if (IndexCount == 0) return nullptr;
-        if (!IsSorted) Sort();
         NodeElement key;
         key.ID = id;
+        // A key met once, in the sorted part or in a short tail, is the node a whole sort would find;
+        // a key held twice is looked up in the sorted whole, as its place decides which is found.
+        if (!IsSorted && IndexCount > 64 && IndexCount - SortedCount <= Tail_Limit()) {
+            NodeElement const* hit = Binary_Search(IndexTable, SortedCount, key);
+            bool twice = hit != nullptr && ((hit > IndexTable && hit[-1] == key) ||
+                                            (hit + 1 < IndexTable + SortedCount && hit[1] == key));
+            for (int i = SortedCount; i < IndexCount && !twice; i++) {
+                if (!(IndexTable[i] == key)) continue;
+                twice = hit != nullptr;
+                hit = &IndexTable[i];
+            }
+            if (!twice) return hit;
+        }
+        if (!IsSorted) Sort();
         return Binary_Search(IndexTable, IndexCount, key);
     }
 };

@@ -9,6 +9,7 @@
 #include "objidl.h"
 #include "originalsave.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -194,6 +195,17 @@ public:
         Vector[ActiveCount] = object;
         ActiveCount++;
         return true;
+    }
+
+    // Adds an element read against a count from outside: storage doubles, so a long list reads
+    // in linear time, yet it never runs ahead of the elements read by more than their number.
+    // The step stays for later adds.
+    bool Add_Read(T const& object) {
+        if (ActiveCount >= VectorMax && (VectorMax == 0 || IsAllocated)) {
+            const int grown = VectorMax < 10 ? 10 : VectorMax > INT_MAX / 2 ? INT_MAX : VectorMax * 2;
+            if (!Resize(grown, nullptr)) return false;
+        }
+        return Add(object);
     }
 
     bool Add_Head(T const& object) { return Open_Gap_At(0, object); }

@@ -13,6 +13,7 @@
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
+#include "foundation/typenames.h"
 #include "objects/tracker.h"
 #include "originalglobals.h"
 #include "winerror.h"
@@ -39,11 +40,11 @@ constexpr char LIST_NAME[] = "BATTLE.INI";
 constexpr char DEBUG_SUFFIX[] = " - for debug/testing";
 constexpr int DEBUG_TEXT_SIZE = 1024;
 
-// Identifiers hold 24 characters: a longer name is compared cut to them, so that the campaign
-// a long [Battles] value made is found again by it.
-bool Same_Identifier(char const* id, char const* name) {
-    return strncasecmp(id, name, AbstractTypeClass::IDNAME_SIZE - 1) == 0;
-}
+// A list file may name many thousands of campaigns: each is found by name in constant time.
+// Identifiers are compared cut to their 24 characters, so that the campaign a long [Battles]
+// value made is found again by it.
+TypeNameIndex<CampaignClass> Campaign_Names;
+static_assert(AbstractTypeClass::IDNAME_SIZE - 1 == TYPE_NAME_LENGTH);
 
 void Copy_Wide(WCHAR* to, int count, WCHAR const* from) {
     int i = 0;
@@ -96,7 +97,14 @@ CampaignClass::CampaignClass(NoInitClass const& noinit) : AbstractTypeClass(noin
 
 CampaignClass::~CampaignClass() {
     Detach_This_From_All(this, true);
-    Campaigns.Delete(this);
+    // A list of campaigns is emptied from its end: the last one is taken without a search.
+    int const last = Campaigns.Count() - 1;
+    if (last >= 0 && Campaigns[last] == this) {
+        Campaigns.Delete_Index(last);
+    } else {
+        Campaigns.Delete(this);
+    }
+    Campaign_Names.Forget();
 }
 
 HRESULT CampaignClass::GetClassID(CLSID* clsid) {
@@ -107,6 +115,8 @@ HRESULT CampaignClass::GetClassID(CLSID* clsid) {
 
 // The image is outside input: its texts end within their arrays.
 HRESULT CampaignClass::Load(IStream* stream) {
+    // The image renames the campaign.
+    ++TypeNamesGeneration;
     HRESULT result = AbstractTypeClass::Load(stream);
     if (FAILED(result)) return result;
     Description[DESCRIPTION_SIZE - 1] = 0;
@@ -156,11 +166,8 @@ bool CampaignClass::Read_INI(HXINIClass& ini) {
 }
 
 CampaignType CampaignClass::From_Name(char const* name) {
-    if (name == nullptr) return CAMPAIGN_NONE;
-    for (int i = 0; i < Campaigns.Count(); i++) {
-        if (Campaigns[i] != nullptr && Same_Identifier(Campaigns[i]->IDName, name)) return CampaignType(i);
-    }
-    return CAMPAIGN_NONE;
+    int const index = Campaign_Names.Find(Campaigns, name);
+    return index >= 0 ? CampaignType(index) : CAMPAIGN_NONE;
 }
 
 void Read_Battle_INI(HXINIClass& ini) {

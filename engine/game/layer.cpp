@@ -64,7 +64,7 @@ HRESULT LayerClass::Load(IStream* stream) {
         if (FAILED(result)) return result;
         // A stream that ends early holds no more entries than it gave.
         if (got != sizeof entry) break;
-        Add(entry);
+        if (!Add_Read(entry)) break;
     }
     for (int i = first; i < Count(); i++) Swizzler.Swizzle(reinterpret_cast<void**>(&(*this)[i]));
     return S_OK;

@@ -3,6 +3,7 @@
 #include "graphics/bitfont.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -344,7 +345,9 @@ bool BitFont::GetTextDimension(unsigned short const* text, int* width, int* heig
     }
     w = std::max(w, x);
     if (width) *width = w;
-    if (height) *height = lines * LineHeight;
+    // The line height is the file's: many lines of a huge one saturate.
+    if (height)
+        *height = int(std::clamp((long long)lines * LineHeight, (long long)INT_MIN, (long long)INT_MAX));
     return true;
 }
 
@@ -400,13 +403,17 @@ unsigned char Width_Byte(long long width) {
 
 } // namespace
 
+void BitFont::Widen_Line() {
+    if (LineHeight < INT_MAX) ++LineHeight;
+}
+
 void BitFont::Widen_Space() {
-    ++LineHeight;
+    Widen_Line();
     if (unsigned char* space = Glyph_Of(' ')) space[0] = Width_Byte(space[0] + 1LL);
 }
 
 void BitFont::Set_Wide_Space() {
-    ++LineHeight;
+    Widen_Line();
     unsigned char* wide = Glyph_Of(0x3000);
     if (!wide) return;
     unsigned char const* space = GetCharacterBitmap(' ');

@@ -84,6 +84,8 @@ private:
     unsigned char const* Glyph_Or_Missing(unsigned short character) const;
     unsigned char* Glyph_Of(unsigned short character);
     int Next_Tab(int x) const;
+    // One more pixel between lines, up to the largest height.
+    void Widen_Line();
 
     InternalData* Data = nullptr;
     std::vector<unsigned char> Missing;

@@ -141,12 +141,12 @@ BSurface* Read_PCX_File(FileClass& file, PaletteClass* palette, void* buffer, in
     } else if (planes == 3 && line_bytes < width) {
         fault = "has three planes of fewer bytes a line than its width";
     } else {
-        // Two coded bytes make at most 63 pixels.
+        // Two coded bytes make at most 63 pixels. The surface is width by height whatever the
+        // line length says, so the data must be able to fill it.
         long long const data = file_size > HEADER_SIZE ? file_size - HEADER_SIZE : 0;
         long long const most = data / 2 * 63 + data % 2;
-        long long const needed =
-            (long long)height * (planes == 3 ? 3LL * line_bytes : (line_bytes == width ? width : line_bytes));
-        if (needed > most) fault = "holds fewer bytes than its pixels need";
+        long long const line = planes == 3 ? 3LL * line_bytes : (line_bytes > width ? line_bytes : width);
+        if ((long long)height * line > most) fault = "holds fewer bytes than its pixels need";
     }
     if (fault) {
         std::fprintf(stderr, "graphics: picture %s %s\n", Name_Of(file), fault);

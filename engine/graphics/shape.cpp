@@ -2,6 +2,8 @@
 // run-length blit with the drawer's blitter for the flags.
 #include "graphics/shape.h"
 
+#include <cstdio>
+
 #include "graphics/blitter.h"
 #include "graphics/bsurface.h"
 
@@ -20,9 +22,9 @@ int Half(int16_t value) {
 
 } // namespace
 
-void Draw_Shape(Surface& surface, ConvertClass& drawer, ShapeSet const* shape, int frame, Point2D const& point,
-                TRect<int> const& clip, ShapeFlags_Type flags, unsigned char const* remap, int depth,
-                ZGradientType gradient, int level,
+void Draw_Shape(Surface& surface, ConvertClass& drawer, ShapeSet const* shape, int frame,
+                Point2D const& point, TRect<int> const& clip, ShapeFlags_Type flags,
+                unsigned char const* remap, int depth, ZGradientType gradient, int level,
 #if TV2_EDITION_QM
                 unsigned short tint,
 #endif
@@ -86,11 +88,24 @@ void Draw_Shape(Surface& surface, ConvertClass& drawer, ShapeSet const* shape, i
     BSurface view(bounds.Width, bounds.Height, 1, const_cast<unsigned char*>(pixels));
 
     if (shape->HasCompression(frame)) {
+        // The run-length blit reads a depth for each pixel from the depth frame's bytes, which an
+        // encoded depth frame does not have.
+        if (z_pixels != nullptr && z_shape->HasCompression(z_frame)) {
+            static bool reported = false;
+            if (!reported)
+                std::fprintf(stderr, "graphics: a shape drawn over an encoded depth frame is skipped (depths "
+                                     "are read from raw frames only)\n");
+            reported = true;
+            view.Get_Buffer().Reset();
+            return;
+        }
         if (RLEBlitter* blitter = drawer.RLEBlitter_From_Flags(flags)) {
             BSurface* z_view = nullptr;
             if (z_pixels != nullptr)
-                z_view = new BSurface(z_bounds.Width, z_bounds.Height, 1, const_cast<unsigned char*>(z_pixels));
-            RLE_Blit(surface, window, dest, view, whole, source, *blitter, depth, gradient, level, 0, z_view, k
+                z_view =
+                    new BSurface(z_bounds.Width, z_bounds.Height, 1, const_cast<unsigned char*>(z_pixels));
+            RLE_Blit(surface, window, dest, view, whole, source, *blitter, depth, gradient, level, 0, z_view,
+                     k
 #if TV2_EDITION_QM
                      ,
                      tint
@@ -112,8 +127,8 @@ void Draw_Shape(Surface& surface, ConvertClass& drawer, ShapeSet const* shape, i
 }
 
 bool Blit_Block(Surface& surface, ConvertClass& drawer, Surface& source, TRect<int> const& source_rect,
-                Point2D const& point, TRect<int> const& clip, unsigned char const* remap, Blitter const* blitter,
-                int depth, ZGradientType gradient, int level,
+                Point2D const& point, TRect<int> const& clip, unsigned char const* remap,
+                Blitter const* blitter, int depth, ZGradientType gradient, int level,
 #if TV2_EDITION_QM
                 unsigned short tint,
 #endif
@@ -123,7 +138,8 @@ bool Blit_Block(Surface& surface, ConvertClass& drawer, Surface& source, TRect<i
         blitter = drawer.Blitter_From_Flags(remap != nullptr ? SHAPE_FLAG_REMAP : SHAPE_FLAG_NORMAL);
     if (blitter == nullptr) return false;
     const TRect<int> dest{point.X, point.Y, source_rect.Width, source_rect.Height};
-    return Bit_Blit(surface, clip, dest, source, source.Get_Rect(), source_rect, *blitter, depth, gradient, level,
+    return Bit_Blit(surface, clip, dest, source, source.Get_Rect(), source_rect, *blitter, depth, gradient,
+                    level,
 #if TV2_EDITION_QM
                     tint,
 #endif

@@ -243,7 +243,7 @@ HRESULT CellClass::Load(IStream* stream) {
             FoggedObjectClass* entry = nullptr;
             result = tv2port::typed_read(stream, &entry, sizeof entry, &got);
             if (SUCCEEDED(result) && got != sizeof entry) result = STG_E_READFAULT;
-            if (SUCCEEDED(result) && !FoggedObjects->Add(entry)) result = E_OUTOFMEMORY;
+            if (SUCCEEDED(result) && !FoggedObjects->Add_Read(entry)) result = E_OUTOFMEMORY;
         }
         if (FAILED(result)) {
             FoggedObjects->Clear();

@@ -628,7 +628,7 @@ void IsometricTileTypeClass::Build_Preview_Tiles() {
     for (long long i = 0; i < slots; ++i) {
         TileCellHeader cell;
         if (Cell_Record(int(i), &cell) == nullptr) {
-            PreviewColors.Add(nullptr);
+            PreviewColors.Add_Read(nullptr);
             continue;
         }
         unsigned short* colours = new unsigned short[2 * PREVIEW_STEPS];
@@ -643,7 +643,10 @@ void IsometricTileTypeClass::Build_Preview_Tiles() {
             colours[2 * j] = Pixel_Of(left);
             colours[2 * j + 1] = Pixel_Of(right);
         }
-        PreviewColors.Add(colours);
+        if (!PreviewColors.Add_Read(colours)) {
+            delete[] colours;
+            return;
+        }
     }
 }
 

@@ -598,23 +598,39 @@ int Little32(unsigned char const* p) {
 }
 
 // Versions 2 to 5: records of a position, then the tile, sub-tile and level (and, in version 5,
-// the ice growth value), until the end mark or the end of the data.
+// the ice growth value), until the end mark or the end of the data. Records are fetched many at
+// a time: a packed section can unpack to hundreds of times its size, and two calls down the
+// straw chain for each record would make that cost far more than its bytes.
 void Read_Ground_Records(MapClass& map, Straw& straw, int version) {
-    int const tail = version == 5 ? 7 : 6;
+    int const size = version == 5 ? 11 : 10;
+    unsigned char batch[11 * 512];
+    int have = 0;
+    int at = 0;
+    bool ended = false;
     for (;;) {
-        unsigned char position[4];
-        int got = Read_Fully(straw, position, 4);
-        if (got < 4) {
-            if (got > 0) Cut_Short(version);
+        if (have - at < size && !ended) {
+            std::memmove(batch, batch + at, size_t(have - at));
+            have -= at;
+            at = 0;
+            int const room = int(sizeof batch) - have;
+            int const got = Read_Fully(straw, batch + have, room);
+            have += got;
+            ended = got < room;
+        }
+        int const left = have - at;
+        if (left < 4) {
+            if (left > 0) Cut_Short(version);
             break;
         }
+        unsigned char const* position = batch + at;
         Cell cell(short(position[0] | position[1] << 8), short(position[2] | position[3] << 8));
         if (cell == CELL_NONE) break;
-        unsigned char record[7];
-        if (Read_Fully(straw, record, tail) < tail) {
+        if (left < size) {
             Cut_Short(version);
             break;
         }
+        unsigned char const* record = position + 4;
+        at += size;
         unsigned slot = unsigned(cell.X + cell.Y * MapClass::MAP_CELL_W);
         if (slot >= unsigned(map.Cells.VectorMax) || map.Cells.Vector[slot] == nullptr) continue;
         CellClass& target = *map.Cells.Vector[slot];

@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 #include "files/crc.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
+#include "objects/objtype.h"
+#include "objects/tracker.h"
+#include "rules/techtype.h"
 
 namespace {
 
@@ -44,7 +48,54 @@ AbstractTypeClass::AbstractTypeClass(char const* name) : AbstractClass() {
 AbstractTypeClass::AbstractTypeClass(NoInitClass const& noinit) : AbstractClass(noinit) {}
 
 AbstractTypeClass::~AbstractTypeClass() {
-    AbstractTypes.Delete(this);
+    if (AbstractTypesLeaving::Has_Left(this)) return;
+    // Types made last and deleted first, as a list emptied from its end, leave without a search.
+    int const last = AbstractTypes.Count() - 1;
+    if (last >= 0 && AbstractTypes[last] == this) {
+        AbstractTypes.Delete_Index(last);
+    } else {
+        AbstractTypes.Delete(this);
+    }
+}
+
+namespace {
+AbstractTypesLeaving const* Leaving = nullptr;
+} // namespace
+
+AbstractTypesLeaving::AbstractTypesLeaving(std::unordered_set<AbstractTypeClass const*> dying)
+    : Dying(std::move(dying)), Outer(Leaving) {
+    // Every list a type joins on its way down to its own class.
+    Leave(AbstractTypes);
+    Leave(ObjectTypeClass::ObjectTypes);
+    Leave(TechnoTypes);
+    // The dying types are told of no other's death: only the survivors listen.
+    int kept = 0;
+    for (int i = 0; i < AbstractTypePtrTracker.Count(); ++i) {
+        AbstractClass* const listener = AbstractTypePtrTracker[i];
+        if (Dying.count(dynamic_cast<AbstractTypeClass const*>(listener)) == 0)
+            AbstractTypePtrTracker[kept++] = listener;
+    }
+    AbstractTypePtrTracker.Set_Active(kept);
+    Leaving = this;
+}
+
+template <class T> void AbstractTypesLeaving::Leave(DynamicVectorClass<T*>& list) const {
+    int kept = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+        if (Dying.count(list[i]) == 0) list[kept++] = list[i];
+    }
+    list.Set_Active(kept);
+}
+
+AbstractTypesLeaving::~AbstractTypesLeaving() {
+    Leaving = Outer;
+}
+
+bool AbstractTypesLeaving::Has_Left(AbstractTypeClass const* type) {
+    for (AbstractTypesLeaving const* at = Leaving; at != nullptr; at = at->Outer) {
+        if (at->Dying.count(type) != 0) return true;
+    }
+    return false;
 }
 
 HRESULT AbstractTypeClass::Load(IStream* stream) {

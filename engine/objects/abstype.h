@@ -2,6 +2,9 @@
 // on-screen name label, read from and written to its INI section.
 #pragma once
 
+#include <unordered_set>
+
+#include "foundation/vector.h"
 #include "objects/abstract.h"
 
 class HXINIClass;
@@ -37,6 +40,26 @@ public:
 protected:
     // UINameText for the current UIName: the string table's text, or the shared empty text.
     void Fetch_UI_Name_Text();
+};
+
+// Types about to die together leave AbstractTypes, ObjectTypes and TechnoTypes in one pass each,
+// the others keeping their order; while the guard lives, their destructors need not search those
+// lists for themselves, which for thousands of types would cost their number squared.
+class AbstractTypesLeaving {
+public:
+    explicit AbstractTypesLeaving(std::unordered_set<AbstractTypeClass const*> dying);
+    ~AbstractTypesLeaving();
+    AbstractTypesLeaving(AbstractTypesLeaving const&) = delete;
+    AbstractTypesLeaving& operator=(AbstractTypesLeaving const&) = delete;
+
+    // Whether the type is one of those that already left.
+    static bool Has_Left(AbstractTypeClass const* type);
+
+private:
+    template <class T> void Leave(DynamicVectorClass<T*>& list) const;
+
+    std::unordered_set<AbstractTypeClass const*> Dying;
+    AbstractTypesLeaving const* Outer;
 };
 
 TV2_ORIGINAL_NAME(AbstractTypeClass, "AbstractTypeClass");

@@ -165,7 +165,7 @@ ObjectTypeClass::ObjectTypeClass(char const* id)
 ObjectTypeClass::ObjectTypeClass(NoInitClass const& noinit) : AbstractTypeClass(noinit), ImageData(nullptr) {}
 
 ObjectTypeClass::~ObjectTypeClass() {
-    ObjectTypes.Delete(this);
+    if (!AbstractTypesLeaving::Has_Left(this)) ObjectTypes.Delete(this);
     if (ImageAllocated) delete[] reinterpret_cast<char const*>(ImageData);
     ImageData = nullptr;
     ImageAllocated = false;

@@ -1,6 +1,7 @@
 // Waypoint paths: editing, persistence and CRC share; and the letter names of waypoints.
 #include "objects/waypoint.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "files/crc.h"
@@ -85,7 +86,10 @@ HRESULT WaypointPathClass::Load(IStream* stream) {
             Waypoints.Clear();
             return result;
         }
-        Waypoints.Add(point);
+        if (!Waypoints.Add_Read(point)) {
+            Waypoints.Clear();
+            return E_OUTOFMEMORY;
+        }
     }
     return S_OK;
 }
@@ -147,14 +151,15 @@ void WaypointPathClass::Delete_Waypoint(int index) {
 // one of this path's has no successor.
 WaypointClass* WaypointPathClass::Get_Next_Waypoint(WaypointClass const* current) {
     if (!Waypoints.IsValid) return Get_Waypoint(1);
-    int index = -1;
-    for (int i = 0; i < Waypoints.Count(); i++) {
-        if (&Waypoints[i] == current) {
-            index = i;
-            break;
-        }
-    }
-    if (index == -1) return nullptr;
+    // The waypoints lie in one array, so the current one's place follows from its address: a
+    // walk along a long loaded path stays linear.
+    if (Waypoints.Count() == 0) return nullptr;
+    const auto first = reinterpret_cast<uintptr_t>(&Waypoints[0]);
+    const auto at = reinterpret_cast<uintptr_t>(current);
+    const uintptr_t size = sizeof(WaypointClass);
+    if (at < first || (at - first) % size != 0 || (at - first) / size >= uintptr_t(Waypoints.Count()))
+        return nullptr;
+    const int index = int((at - first) / size);
     if (index + 1 < Waypoints.Count()) return &Waypoints[index + 1];
     if (LoopIndex != -1) return Get_Waypoint(LoopIndex);
     return nullptr;

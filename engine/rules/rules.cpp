@@ -5,12 +5,14 @@
 #include "rules/rules.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <strings.h>
 #include <type_traits>
 #include <unordered_set>
@@ -1392,6 +1394,8 @@ bool Register_Types(HXINIClass const& ini, char const* section, DynamicVectorCla
     int const entries = ini.Entry_Count(section);
     Make_Room_For(list, entries);
     Make_Room_For(AbstractTypes, entries);
+    if constexpr (std::is_base_of_v<ObjectTypeClass, T>) Make_Room_For(ObjectTypeClass::ObjectTypes, entries);
+    if constexpr (std::is_base_of_v<TechnoTypeClass, T>) Make_Room_For(TechnoTypes, entries);
     bool any = false;
     for (INIClass::INIEntry const* entry = found->EntryList.First(); entry->Is_Valid();
          entry = entry->Next()) {
@@ -1424,17 +1428,11 @@ void Collect_Types(std::unordered_set<AbstractTypeClass const*>& dying, DynamicV
     for (int i = 0; i < list.Count(); ++i) dying.insert(list[i]);
 }
 
-// The types about to die leave AbstractTypes in one pass, the others keeping their order; each
-// would otherwise search that list of every type, and close it up, as it dies.
-template <class... L> void Leave_Abstract_Types(L const&... lists) {
+// The types of the lists, about to die together.
+template <class... L> std::unordered_set<AbstractTypeClass const*> Types_Of(L const&... lists) {
     std::unordered_set<AbstractTypeClass const*> dying;
     (Collect_Types(dying, lists), ...);
-    if (dying.empty()) return;
-    int kept = 0;
-    for (int i = 0; i < AbstractTypes.Count(); ++i) {
-        if (dying.count(AbstractTypes[i]) == 0) AbstractTypes[kept++] = AbstractTypes[i];
-    }
-    AbstractTypes.Set_Active(kept);
+    return dying;
 }
 
 } // namespace
@@ -1498,30 +1496,32 @@ void RulesClass::Initialize(HXINIClass& ini) {
     SchemeLibrary_Free();
 
     // 2. Every type and house; the sides stay and are found again by name.
-    Leave_Abstract_Types(TeamTypes, TaskForces, ScriptTypes, OverlayTypes, SmudgeTypes, TerrainTypes,
-                         InfantryTypes, UnitTypes, AircraftTypes, BulletTypes, BuildingTypes,
-                         SuperWeaponTypes, AnimTypes, Weapons, Warheads, VoxelAnimTypes, ParticleTypes,
-                         ParticleSystemTypes, HouseTypes);
-    Delete_All(TeamTypes);
-    Delete_All(TaskForces);
-    Delete_All(ScriptTypes);
-    Delete_All(OverlayTypes);
-    Delete_All(SmudgeTypes);
-    Delete_All(TerrainTypes);
-    Delete_All(InfantryTypes);
-    Delete_All(UnitTypes);
-    Delete_All(AircraftTypes);
-    Delete_All(BulletTypes);
-    Delete_All(BuildingTypes);
-    Delete_All(SuperWeaponTypes);
-    Delete_All(AnimTypes);
-    Delete_All(Weapons);
-    Delete_All(Warheads);
-    Delete_All(VoxelAnimTypes);
-    Delete_All(ParticleTypes);
-    Delete_All(ParticleSystemTypes);
-    Delete_All(Houses);
-    Delete_All(HouseTypes);
+    {
+        AbstractTypesLeaving const leaving(Types_Of(
+            TeamTypes, TaskForces, ScriptTypes, OverlayTypes, SmudgeTypes, TerrainTypes, InfantryTypes,
+            UnitTypes, AircraftTypes, BulletTypes, BuildingTypes, SuperWeaponTypes, AnimTypes, Weapons,
+            Warheads, VoxelAnimTypes, ParticleTypes, ParticleSystemTypes, HouseTypes));
+        Delete_All(TeamTypes);
+        Delete_All(TaskForces);
+        Delete_All(ScriptTypes);
+        Delete_All(OverlayTypes);
+        Delete_All(SmudgeTypes);
+        Delete_All(TerrainTypes);
+        Delete_All(InfantryTypes);
+        Delete_All(UnitTypes);
+        Delete_All(AircraftTypes);
+        Delete_All(BulletTypes);
+        Delete_All(BuildingTypes);
+        Delete_All(SuperWeaponTypes);
+        Delete_All(AnimTypes);
+        Delete_All(Weapons);
+        Delete_All(Warheads);
+        Delete_All(VoxelAnimTypes);
+        Delete_All(ParticleTypes);
+        Delete_All(ParticleSystemTypes);
+        Delete_All(Houses);
+        Delete_All(HouseTypes);
+    }
 
     // 3. to 5.
     Heap_Maximums(ini);
@@ -1697,7 +1697,8 @@ bool RulesClass::Do_Sides(HXINIClass const& ini) {
         int index = SideClass::From_Name(entry->Name);
         SideClass* side = index >= 0 ? Sides[index] : new SideClass(entry->Name);
         side->Houses = ini.Get_House_List(SIDES, entry->Name, side->Houses);
-        index = Sides.ID(side);
+        // A new side is the last of the list; searching for it would make thousands quadratic.
+        if (index < 0) index = Sides.Count() > 0 && Sides[Sides.Count() - 1] == side ? Sides.Count() - 1 : -1;
         for (int i = 0; i < side->Houses.Count(); ++i) {
             int const house = side->Houses[i];
             if (house >= 0 && house < HouseTypes.Count()) HouseTypes[house]->Side = index;
@@ -1721,23 +1722,43 @@ bool RulesClass::Do_Movies(HXINIClass const& ini) {
     static char const MOVIES[] = "Movies";
     INIClass::INISection const* found = ini.Find_Section(MOVIES);
     if (found == nullptr) return false;
+    // The names listed so far, folded to one case: VQ_From_Name's answer for thousands of movies
+    // without a search of the list for each.
+    auto folded = [](char const* name) {
+        std::string text(name);
+        for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::unordered_set<std::string> listed;
+    for (int i = 0; i < Movies.Count(); ++i) {
+        if (Movies[i] != nullptr) listed.insert(folded(Movies[i]));
+    }
     for (INIClass::INIEntry const* entry = found->EntryList.First(); entry->Is_Valid();
          entry = entry->Next()) {
         char buffer[32];
         if (ini.Get_String(MOVIES, entry->Name, "<none>", buffer, sizeof buffer) == 0) continue;
-        if (VQ_From_Name(buffer) != -1) continue;
+        // "<none>" is never found, so each is listed.
+        if (strcasecmp(buffer, "<none>") != 0 && !listed.insert(folded(buffer)).second) continue;
         char* copy = strdup(buffer);
-        if (copy != nullptr && !Movies.Add(copy)) std::free(copy);
+        if (copy != nullptr && !Movies.Add_Read(copy)) std::free(copy);
     }
     return true;
 }
 
 bool RulesClass::Color_Schemes(HXINIClass const& ini) {
     static char const COLORS[] = "Colors";
+    // Each colour costs two schemes with their drawers, tens of kilobytes: a file naming tens of
+    // thousands would take gigabytes. Real files name a few dozen.
+    constexpr int MAX_COLOURS = 512;
     INIClass::INISection const* found = ini.Find_Section(COLORS);
     if (found == nullptr) return false;
     for (INIClass::INIEntry const* entry = found->EntryList.First(); entry->Is_Valid();
          entry = entry->Next()) {
+        if (SchemeLibrary_Count() >= MAX_COLOURS) {
+            std::fprintf(stderr, "rules: [%s] names more than %d colours: the rest are not read\n", COLORS,
+                         MAX_COLOURS);
+            break;
+        }
         HSVClass colour = ini.Get_HSVClass(COLORS, entry->Name, HSVClass(0, 0, 0));
         SchemeLibrary_Add(entry->Name, colour);
         ColorScheme::Find_Or_Make(entry->Name, colour, SchemePalette, GamePalette, 1);

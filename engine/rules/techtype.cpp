@@ -1222,8 +1222,10 @@ TechnoTypeClass::~TechnoTypeClass() {
     if (AltCameoAllocated && AltCameoData != nullptr) delete[] reinterpret_cast<char const*>(AltCameoData);
     AltCameoData = nullptr;
     AltCameoAllocated = false;
-    AbstractTypePtrTracker.Delete(this);
-    TechnoTypes.Delete(this);
+    if (!AbstractTypesLeaving::Has_Left(this)) {
+        AbstractTypePtrTracker.Delete(this);
+        TechnoTypes.Delete(this);
+    }
 }
 
 void TechnoTypeClass::Set_Kind_Flags(bool psionics, bool psionic_weapons, bool poison, bool parasiteable,

@@ -68,8 +68,9 @@ HRESULT SwizzleManagerClass::Reset() {
 HRESULT SwizzleManagerClass::Swizzle(void** pointer) {
     if (pointer == nullptr) return E_POINTER;
     if (*pointer == nullptr) return S_OK;
-    // A request the table cannot take is dropped: the field then stays null.
-    Requests.Add(SwizzlePointerClass{LONGLONG(reinterpret_cast<uintptr_t>(*pointer)), pointer});
+    // A request the table cannot take is dropped: the field then stays null. The tables double,
+    // so a save with millions of pointers costs no more than its size.
+    Requests.Add_Read(SwizzlePointerClass{LONGLONG(reinterpret_cast<uintptr_t>(*pointer)), pointer});
     *pointer = nullptr;
     return S_OK;
 }
@@ -81,7 +82,7 @@ HRESULT SwizzleManagerClass::Fetch_Swizzle_ID(void* pointer, LONGLONG* id) {
 }
 
 HRESULT SwizzleManagerClass::Here_I_Am(LONGLONG id, void* pointer) {
-    Registrations.Add(SwizzlePointerClass{id, pointer});
+    Registrations.Add_Read(SwizzlePointerClass{id, pointer});
     tv2port_original_note_id(id, pointer);
     return S_OK;
 }

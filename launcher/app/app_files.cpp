@@ -10,6 +10,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "launcher/hostos.h"
 
@@ -26,11 +27,21 @@ void set_log_path(const std::string& folder) {
 
 } // namespace
 
-std::string support_dir() { return hostos::settings_dir(); }
-std::string game_write_dir() { return hostos::game_write_dir(); }
-std::string log_dir() { return hostos::log_dir(); }
-std::string exe_path() { return hostos::executable_path(); }
-bool in_bundle() { return hostos::launched_as_app(); }
+std::string support_dir() {
+    return hostos::settings_dir();
+}
+std::string game_write_dir() {
+    return hostos::game_write_dir();
+}
+std::string log_dir() {
+    return hostos::log_dir();
+}
+std::string exe_path() {
+    return hostos::executable_path();
+}
+bool in_bundle() {
+    return hostos::launched_as_app();
+}
 
 bool make_dirs(const std::string& path) {
     for (size_t i = 1; i <= path.size(); ++i)
@@ -40,27 +51,80 @@ bool make_dirs(const std::string& path) {
 
 namespace {
 
-// Empties the folder open at `fd` (closed here), entry by entry, without following links.
-void remove_contents(int fd) {
-    DIR* dir = fdopendir(fd);
+// One folder on the way down: its name in its parent, its identity, and its sub-folders still to
+// empty.
+struct Level {
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::vector<std::string> folders;
+};
+
+// Deletes the folder's files and links and lists its sub-folders; the descriptor stays open.
+bool scan(int fd, Level& level) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    level.device = st.st_dev;
+    level.inode = st.st_ino;
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = copy >= 0 ? fdopendir(copy) : nullptr;
     if (!dir) {
-        ::close(fd);
-        return;
+        if (copy >= 0) ::close(copy);
+        return true;
     }
     while (dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        struct stat st;
-        if (fstatat(dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISDIR(st.st_mode)) {
-            int child = openat(dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child >= 0) remove_contents(child);
-            unlinkat(dirfd(dir), name, AT_REMOVEDIR);
-        } else {
-            unlinkat(dirfd(dir), name, 0);
-        }
+        if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(st.st_mode))
+            level.folders.emplace_back(name);
+        else
+            unlinkat(fd, name, 0);
     }
     closedir(dir);
+    return true;
+}
+
+// Empties the folder open at `fd` (closed here) without following links. It walks down and back
+// up through ".." with one descriptor, so a tree of any depth costs only its names; the way up
+// checks each folder's identity, and a tree moved away meanwhile is left as it is.
+void remove_contents(int fd) {
+    std::vector<Level> levels(1);
+    if (!scan(fd, levels.back())) {
+        ::close(fd);
+        return;
+    }
+    while (fd >= 0) {
+        Level& top = levels.back();
+        if (!top.folders.empty()) {
+            const std::string name = std::move(top.folders.back());
+            top.folders.pop_back();
+            const int child = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0) {
+                unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+                continue;
+            }
+            ::close(fd);
+            fd = child;
+            Level below;
+            below.name = name;
+            if (!scan(fd, below)) break;
+            levels.push_back(std::move(below));
+            continue;
+        }
+        if (levels.size() == 1) break;
+        const std::string name = std::move(top.name);
+        levels.pop_back();
+        const int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = parent;
+        struct stat st;
+        if (fd < 0 || fstat(fd, &st) != 0 || st.st_dev != levels.back().device ||
+            st.st_ino != levels.back().inode)
+            break;
+        unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+    }
+    if (fd >= 0) ::close(fd);
 }
 
 } // namespace
@@ -122,6 +186,8 @@ void open_log() {
     std::fprintf(stderr, "tv2-native: session started %s (%s)\n", when, self_path);
 }
 
-void adopt_log() { set_log_path(log_dir()); }
+void adopt_log() {
+    set_log_path(log_dir());
+}
 
 } // namespace app

@@ -2,8 +2,6 @@
 // the messages of the setup and the import.
 #include "launcher/app/exe_check.h"
 
-#include <vector>
-
 namespace app {
 
 std::string& exe_reason() {
@@ -15,12 +13,11 @@ int check_exe(const std::string& path, std::string& digest, int64_t& size, tv2bu
     digest.clear();
     size = 0;
     if (path.empty()) return 0;
-    std::vector<unsigned char> bytes;
-    std::string read_digest;
-    if (tv2build::read_exe(path.c_str(), bytes, read_digest) != 0) return 0;
-    digest = read_digest;
-    size = static_cast<int64_t>(bytes.size());
-    tv2build::Identification id = tv2build::identify(bytes.data(), bytes.size(), digest, game);
+    tv2build::ExeFile exe;
+    if (tv2build::read_exe(path.c_str(), game, exe) != 0) return 0;
+    digest = exe.digest;
+    size = static_cast<int64_t>(exe.length);
+    tv2build::Identification id = tv2build::identify(exe, game);
     if (id.accepted) return 1;
     exe_reason() = id.reason;
     return 2;

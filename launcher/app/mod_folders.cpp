@@ -37,8 +37,9 @@ void mods_in(const std::string& folder, std::vector<std::string>& out) {
         const char* name = entry->d_name;
         if (name[0] == '.') continue;
         if (!is_dir(folder + "/" + name)) continue;
-        const bool seen = std::any_of(out.begin(), out.end(),
-                                      [&](const std::string& kept) { return strcasecmp(kept.c_str(), name) == 0; });
+        const bool seen = std::any_of(out.begin(), out.end(), [&](const std::string& kept) {
+            return strcasecmp(kept.c_str(), name) == 0;
+        });
         if (!seen) out.emplace_back(name);
     }
     closedir(dir);
@@ -89,14 +90,24 @@ std::string find_mod(const char* name, const char* game_folder) {
     return "";
 }
 
+std::string mod_folder_name(const std::string& folder) {
+    char* real = realpath(folder.c_str(), nullptr);
+    if (!real) return "";
+    const std::string path = real;
+    std::free(real);
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::vector<std::string> app_mods() {
     std::vector<std::string> names;
     for (const std::string& root : mod_roots(mods_data_dir.empty() ? nullptr : mods_data_dir.c_str())) {
         const std::string folder = child_any_case(root, "Mods");
         if (!folder.empty()) mods_in(folder, names);
     }
-    std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    });
     return names;
 }
 

@@ -15,6 +15,9 @@ extern bool (*mod_relaunch)(const std::string& executable, const std::vector<std
 std::vector<std::string> mod_roots(const char* game_folder);
 std::string child_any_case(const std::string& folder, const std::string& name);
 std::string find_mod(const char* name, const char* game_folder);
+// The name of the folder a mod lives in, after links, "." and ".." are resolved; empty for the
+// root folder or a folder that is not there.
+std::string mod_folder_name(const std::string& folder);
 std::vector<std::string> app_mods();
 void switch_mod(const char* name);
 bool app_mod_info(const char* name, std::string* title, std::string* description);

@@ -28,6 +28,7 @@ namespace {
 constexpr std::uint64_t mib = 1024 * 1024;
 constexpr std::uint64_t default_entry_mib = 1024;
 constexpr std::uint64_t default_total_mib = 8192;
+constexpr std::uint64_t default_folders = 16384;
 constexpr std::size_t chunk = 65536;
 
 constexpr std::uint32_t eocd_signature = 0x06054b50;
@@ -44,17 +45,43 @@ struct Entry {
     std::uint32_t crc = 0;
 };
 
-std::uint32_t u16(const unsigned char* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
-std::uint32_t u32(const unsigned char* p) { return u16(p) | u16(p + 2) << 16; }
+std::uint32_t u16(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8;
+}
+std::uint32_t u32(const unsigned char* p) {
+    return u16(p) | u16(p + 2) << 16;
+}
 
-std::uint64_t limit_setting(const char* key, std::uint64_t fallback_mib) {
+// The setting's whole number times `unit`; absent, zero or unreadable gives the fallback.
+std::uint64_t limit_setting(const char* key, std::uint64_t fallback, std::uint64_t unit) {
     const std::string text = app_settings.get(key);
     char* end = nullptr;
     errno = 0;
     const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-    if (text.empty() || end == text.c_str() || errno == ERANGE || value == 0 || value > (UINT64_MAX / mib))
-        return fallback_mib * mib;
-    return value * mib;
+    if (text.empty() || end == text.c_str() || errno == ERANGE || value == 0 || value > (UINT64_MAX / unit))
+        return fallback * unit;
+    return value * unit;
+}
+
+// Failures of this machine rather than of the archive: the same archive may unpack at another start.
+bool local_error(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO:
+    case EROFS:
+    case EACCES:
+    case EPERM:
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+    case EBUSY:
+    case ETXTBSY:
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::string trim(const std::string& text) {
@@ -95,22 +122,32 @@ private:
     int fd_;
 };
 
-// One archive being unpacked; `why` holds the reason of a refusal.
+// One archive being unpacked; `why` holds the reason of a refusal, and `local` tells a failure of
+// this machine (a full disk, a file-size limit, no memory) from a fault of the archive.
 class Unzip {
 public:
     explicit Unzip(const ZipLimits& limits) : limits_(limits) {}
     bool run(const std::string& archive, const std::string& destination);
     const std::string& why() const { return why_; }
+    bool local() const { return local_; }
 
 private:
-    bool fail(const std::string& reason) {
-        if (why_.empty()) why_ = reason;
+    bool fail(const std::string& reason, bool local = false) {
+        if (why_.empty()) {
+            why_ = reason;
+            local_ = local;
+        }
         return false;
+    }
+    // A failed call of the file system: the archive is blamed only when errno does not point here.
+    bool fail_call(const std::string& reason, int error) {
+        return fail(reason + ": " + std::strerror(error), local_error(error));
     }
     bool read_at(std::uint64_t offset, void* buffer, std::size_t size);
     bool find_end(std::uint64_t& cd_offset, std::uint64_t& cd_size, std::uint32_t& count);
     bool read_directory(std::uint64_t cd_offset, std::uint32_t count, std::vector<Entry>& entries);
     int open_folder(int base, const std::string& relative, bool create_last);
+    bool folder_failure(const std::string& what, int error);
     bool extract(int root, const Entry& entry, const std::string& relative);
     bool copy_data(const Entry& entry, std::uint64_t data, int out);
 
@@ -118,7 +155,9 @@ private:
     Fd archive_;
     std::uint64_t size_ = 0;
     std::uint64_t total_ = 0;
+    std::uint64_t folders_ = 0;
     std::string why_;
+    bool local_ = false;
 };
 
 bool Unzip::read_at(std::uint64_t offset, void* buffer, std::size_t size) {
@@ -168,7 +207,8 @@ bool safe_name(const std::string& name, std::string& why) {
     // Every component but a folder entry's final empty one must be a plain name.
     for (size_t start = 0;;) {
         const size_t slash = name.find('/', start);
-        const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string part =
+            name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (part == "." || part == "..") return refuse("entry " + name + " has a . or .. component");
         if (part.empty()) return refuse("entry " + name + " has an empty component");
         if (slash == std::string::npos || slash + 1 == name.size()) break;
@@ -210,6 +250,7 @@ bool Unzip::read_directory(std::uint64_t cd_offset, std::uint32_t count, std::ve
 
 // Opens (making when missing) each folder of `relative` below `base`, never through a link;
 // `create_last` false leaves the last name to the caller. Returns a descriptor or -1.
+// Every folder made counts against the folder limit (ENOSPC when it is reached, `folders_` past it).
 int Unzip::open_folder(int base, const std::string& relative, bool create_last) {
     Fd current(fcntl(base, F_DUPFD_CLOEXEC, 0));
     size_t start = 0;
@@ -219,15 +260,27 @@ int Unzip::open_folder(int base, const std::string& relative, bool create_last) 
         const std::string part =
             relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (part.empty()) break;
-        if (mkdirat(current.get(), part.c_str(), 0755) != 0 && errno != EEXIST) return -1;
+        if (mkdirat(current.get(), part.c_str(), 0755) == 0) {
+            if (++folders_ > limits_.folders) return -1;
+        } else if (errno != EEXIST) {
+            return -1;
+        }
         const int next = openat(current.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
         current.reset(next);
+        errno = error;
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
     const int fd = current.get();
     if (fd < 0) return -1;
     return fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+bool Unzip::folder_failure(const std::string& what, int error) {
+    if (folders_ > limits_.folders)
+        return fail("the archive makes more folders than the limit (setting mod_zip_folder_limit)");
+    return fail_call(what, error);
 }
 
 bool write_all(int fd, const unsigned char* data, std::size_t size) {
@@ -250,9 +303,11 @@ bool Unzip::copy_data(const Entry& e, std::uint64_t data, int out) {
     } else if (e.method == 0) {
         if (e.compressed != e.uncompressed) return fail("stored entry " + e.name + " has two sizes");
         for (std::uint64_t done = 0; done < e.compressed;) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, e.compressed - done));
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(chunk, e.compressed - done));
             if (!read_at(data + done, in.data(), n)) return fail("entry " + e.name + " cannot be read");
-            if (!write_all(out, in.data(), n)) return fail("entry " + e.name + " cannot be written");
+            if (!write_all(out, in.data(), n))
+                return fail_call("entry " + e.name + " cannot be written", errno);
             crc = crc32(crc, in.data(), static_cast<uInt>(n));
             done += n;
         }
@@ -265,7 +320,8 @@ bool Unzip::copy_data(const Entry& e, std::uint64_t data, int out) {
         while (status != Z_STREAM_END) {
             if (z.avail_in == 0) {
                 if (fed == e.compressed) break;
-                const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, e.compressed - fed));
+                const std::size_t n =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(chunk, e.compressed - fed));
                 if (!read_at(data + fed, in.data(), n)) break;
                 fed += n;
                 z.next_in = in.data();
@@ -280,8 +336,9 @@ bool Unzip::copy_data(const Entry& e, std::uint64_t data, int out) {
             produced += n;
             if (produced > e.uncompressed) break;
             if (n && !write_all(out, buffer.data(), n)) {
+                const int error = errno;
                 inflateEnd(&z);
-                return fail("entry " + e.name + " cannot be written");
+                return fail_call("entry " + e.name + " cannot be written", error);
             }
             crc = crc32(crc, buffer.data(), static_cast<uInt>(n));
             if (status == Z_BUF_ERROR && n == 0) break;
@@ -298,7 +355,7 @@ bool Unzip::copy_data(const Entry& e, std::uint64_t data, int out) {
 bool Unzip::extract(int root, const Entry& e, const std::string& relative) {
     if (relative.back() == '/') {
         const int fd = open_folder(root, relative.substr(0, relative.size() - 1), true);
-        if (fd < 0) return fail("folder " + relative + " cannot be made: " + std::strerror(errno));
+        if (fd < 0) return folder_failure("folder " + relative + " cannot be made", errno);
         ::close(fd);
         return true;
     }
@@ -313,13 +370,15 @@ bool Unzip::extract(int root, const Entry& e, const std::string& relative) {
     if (!read_at(e.local_offset, local, sizeof local) || u32(local) != local_signature)
         return fail("the local header of " + e.name + " is missing or damaged");
     const std::uint64_t data = std::uint64_t(e.local_offset) + 30 + u16(local + 26) + u16(local + 28);
-    if (data > size_ || e.compressed > size_ - data) return fail("the data of " + e.name + " lies outside the file");
+    if (data > size_ || e.compressed > size_ - data)
+        return fail("the data of " + e.name + " lies outside the file");
     const Fd parent(open_folder(root, relative, false));
-    if (parent.get() < 0) return fail("the folder of " + relative + " cannot be made: " + std::strerror(errno));
+    if (parent.get() < 0) return folder_failure("the folder of " + relative + " cannot be made", errno);
     const size_t slash = relative.rfind('/');
     const std::string leaf = slash == std::string::npos ? relative : relative.substr(slash + 1);
-    const Fd out(openat(parent.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (out.get() < 0) return fail("file " + relative + " cannot be made: " + std::strerror(errno));
+    const Fd out(
+        openat(parent.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (out.get() < 0) return fail_call("file " + relative + " cannot be made", errno);
     return copy_data(e, data, out.get());
 }
 
@@ -346,9 +405,9 @@ bool Unzip::run(const std::string& archive, const std::string& destination) {
         }
         top = first;
     }
-    if (!make_dirs(destination)) return fail("the mod folder cannot be made");
+    if (!make_dirs(destination)) return fail_call("the mod folder cannot be made", errno);
     const Fd root(open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (root.get() < 0) return fail("the mod folder cannot be opened");
+    if (root.get() < 0) return fail_call("the mod folder cannot be opened", errno);
     for (const Entry& e : entries) {
         const std::string relative = e.name.substr(top.size());
         if (relative.empty()) continue;
@@ -358,15 +417,18 @@ bool Unzip::run(const std::string& archive, const std::string& destination) {
 }
 
 // Reads one archive and extracts it into `destination`, which it creates; `why` receives the
-// reason of a refusal.
-bool unzip(const std::string& archive, const std::string& destination, const ZipLimits& limits, std::string& why) {
+// reason of a refusal and `local` whether this machine rather than the archive failed.
+bool unzip(const std::string& archive, const std::string& destination, const ZipLimits& limits,
+           std::string& why, bool& local) {
     Unzip work(limits);
     bool done = false;
     try {
         done = work.run(archive, destination);
         why = work.why();
+        local = work.local();
     } catch (const std::bad_alloc&) {
         why = "out of memory";
+        local = true;
     }
     return done;
 }
@@ -406,8 +468,9 @@ bool candidate(const char* name) {
 } // namespace
 
 ZipLimits zip_limits() {
-    return {limit_setting("mod_zip_entry_limit_mb", default_entry_mib),
-            limit_setting("mod_zip_total_limit_mb", default_total_mib)};
+    return {limit_setting("mod_zip_entry_limit_mb", default_entry_mib, mib),
+            limit_setting("mod_zip_total_limit_mb", default_total_mib, mib),
+            limit_setting("mod_zip_folder_limit", default_folders, 1)};
 }
 
 int import_zips(const std::string& mods_folder) {
@@ -438,9 +501,11 @@ int import_zips(const std::string& mods_folder) {
         }
         app::remove_tree(work);
         std::string why;
-        bool done = unzip(archive, work, limits, why);
+        bool local = false;
+        bool done = unzip(archive, work, limits, why, local);
         if (done && std::rename(work.c_str(), target.c_str()) != 0) {
             why = std::string("the mod folder cannot be put in place: ") + std::strerror(errno);
+            local = true;
             done = false;
         }
         if (done) {
@@ -450,8 +515,15 @@ int import_zips(const std::string& mods_folder) {
             continue;
         }
         app::remove_tree(work);
+        if (local) {
+            // Nothing is wrong with the archive: no mark, and it is tried again at the next start.
+            std::fprintf(stderr, "mods: %s could not be unpacked here (%s): tried again at the next start\n",
+                         name.c_str(), why.c_str());
+            continue;
+        }
         std::fprintf(stderr, "mods: %s: %s\n", name.c_str(), why.c_str());
-        std::fprintf(stderr, "mods: %s could not be unpacked (a .zip of stored or deflated files is needed)\n",
+        std::fprintf(stderr,
+                     "mods: %s could not be unpacked (a .zip of stored or deflated files is needed)\n",
                      name.c_str());
         if (!stamp.empty()) write_mark(mark, stamp);
     }

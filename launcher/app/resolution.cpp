@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#include <string>
 
 namespace app {
 
@@ -24,34 +25,48 @@ constexpr const char* ini_name = "TV2.INI";
 constexpr const char* template_name = "tv2.ini";
 #endif
 
-bool starts_with_nocase(const std::string& line, const char* prefix) {
-    return strncasecmp(line.c_str(), prefix, std::strlen(prefix)) == 0;
-}
+// One line of the file without its line end.
+struct Line {
+    const char* text;
+    size_t length;
+    bool starts_with_nocase(const char* prefix) const {
+        const size_t n = std::strlen(prefix);
+        return length >= n && strncasecmp(text, prefix, n) == 0;
+    }
+};
 
-bool read_lines(const std::string& path, std::vector<std::string>& lines) {
+// The whole file; false when it is missing or is not a regular file.
+bool read_file(const std::string& path, std::string& bytes) {
     // Only a regular file is read: a pipe or device in its place would block the start.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
-    std::FILE* file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "r") : nullptr;
-    if (!file) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
     }
-    char piece[1024];
-    std::string line;
-    auto take = [&] {
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        lines.push_back(line);
-        line.clear();
-    };
-    while (std::fgets(piece, sizeof piece, file)) {
-        line += piece;
-        if (!line.empty() && line.back() == '\n') take();
+    bytes.clear();
+    char chunk[65536];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        bytes.append(chunk, static_cast<size_t>(n));
     }
-    if (!line.empty()) take();
-    std::fclose(file);
+    ::close(fd);
     return true;
+}
+
+// Calls `each` with every line: whole lines of any length, a NUL among their bytes like any
+// other, without the line feed and the carriage returns before it.
+template <class Each> void for_each_line(const std::string& bytes, Each each) {
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        if (end == std::string::npos) end = bytes.size();
+        while (end > start && (bytes[end - 1] == '\r' || bytes[end - 1] == '\n')) --end;
+        each(Line{bytes.data() + start, end - start});
+        start = next;
+    }
 }
 
 bool write_all(int fd, const std::string& text) {
@@ -88,49 +103,49 @@ void game_resolution(double width, double height, int& play_width, int& play_hei
 void set_ini_resolution(const std::string& write_dir, const std::string& data_dir, int width, int height) {
     const bool hires_needed = !((width == 640 || width == 800 || width == 1024) && height <= 768);
     const std::string target = write_dir + "/" + ini_name;
-    std::vector<std::string> lines;
-    if (!read_lines(target, lines)) read_lines(data_dir + "/" + template_name, lines);
+    std::string source;
+    if (!read_file(target, source)) read_file(data_dir + "/" + template_name, source);
 
     const std::string width_line = "ScreenWidth=" + std::to_string(width);
     const std::string height_line = "ScreenHeight=" + std::to_string(height);
     const std::string hires_line = "AllowHiResModes=yes";
     bool width_done = false, height_done = false, hires_done = !hires_needed;
-    std::vector<std::string> out;
-    out.reserve(lines.size() + 4);
+    std::string text;
+    text.reserve(source.size() + source.size() / 8 + 128);
+    auto put = [&](const char* line, size_t length) { text.append(line, length).append("\r\n"); };
+    auto put_line = [&](const std::string& line) { put(line.data(), line.size()); };
     auto add_missing = [&] {
-        if (!width_done) out.push_back(width_line);
-        if (!height_done) out.push_back(height_line);
-        if (!hires_done) out.push_back(hires_line);
+        if (!width_done) put_line(width_line);
+        if (!height_done) put_line(height_line);
+        if (!hires_done) put_line(hires_line);
         width_done = height_done = hires_done = true;
     };
     bool inside = false, seen = false;
-    for (const std::string& line : lines) {
-        if (!line.empty() && line[0] == '[') {
+    for_each_line(source, [&](const Line& line) {
+        if (line.length > 0 && line.text[0] == '[') {
             if (inside) add_missing();
-            inside = strcasecmp(line.c_str(), "[Video]") == 0;
+            inside = line.length == 7 && strncasecmp(line.text, "[Video]", 7) == 0;
             seen = seen || inside;
-            out.push_back(line);
-        } else if (inside && starts_with_nocase(line, "ScreenWidth=")) {
-            out.push_back(width_line);
+            put(line.text, line.length);
+        } else if (inside && line.starts_with_nocase("ScreenWidth=")) {
+            put_line(width_line);
             width_done = true;
-        } else if (inside && starts_with_nocase(line, "ScreenHeight=")) {
-            out.push_back(height_line);
+        } else if (inside && line.starts_with_nocase("ScreenHeight=")) {
+            put_line(height_line);
             height_done = true;
-        } else if (inside && hires_needed && starts_with_nocase(line, "AllowHiResModes=")) {
-            out.push_back(hires_line);
+        } else if (inside && hires_needed && line.starts_with_nocase("AllowHiResModes=")) {
+            put_line(hires_line);
             hires_done = true;
         } else {
-            out.push_back(line);
+            put(line.text, line.length);
         }
-    }
+    });
     if (inside) add_missing();
     if (!seen) {
-        out.push_back("[Video]");
+        put_line("[Video]");
         add_missing();
     }
 
-    std::string text;
-    for (const std::string& line : out) text += line + "\r\n";
     // A leftover from an earlier failed replace is removed first; the new one is made exclusively
     // so that a link planted in its place is never written through.
     const std::string temp = target + ".tmp";

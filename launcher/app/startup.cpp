@@ -46,7 +46,9 @@ constexpr const char* write_suffix = "";
 // The port keeps pointers to these for the whole run.
 std::string mod_folder, mod_label, default_write_dir;
 
-void save_settings_at_exit() { save_app_settings(); }
+void save_settings_at_exit() {
+    save_app_settings();
+}
 
 void take_install_id() {
     unsigned long id = app::read_install_id(app_settings.get("install_id"));
@@ -79,12 +81,20 @@ void choose_mod(const app::RunOptions& options, const std::string& game_folder) 
     if (name.empty()) return;
     mod_folder = find_mod(name.c_str(), game_folder.empty() ? nullptr : game_folder.c_str());
     if (mod_folder.empty()) {
-        std::fprintf(stderr, "mod: %s not found (a folder, or Mods/%s in the app's folder or the game folder); none used\n",
-                     name.c_str(), name.c_str());
+        std::fprintf(
+            stderr,
+            "mod: %s not found (a folder, or Mods/%s in the app's folder or the game folder); none used\n",
+            name.c_str(), name.c_str());
         return;
     }
-    const size_t slash = mod_folder.rfind('/');
-    mod_label = slash == std::string::npos ? mod_folder : mod_folder.substr(slash + 1);
+    // The label names the mod's write folder, so a path ending in "/" or ".." is named by the
+    // folder it leads to; a mod without a name of its own would write into the game's own folder.
+    mod_label = mod_folder_name(mod_folder);
+    if (mod_label.empty()) {
+        std::fprintf(stderr, "mod: %s has no folder name of its own; none used\n", mod_folder.c_str());
+        mod_folder.clear();
+        return;
+    }
     tv2port::set_mod_dir(mod_folder.c_str());
     std::fprintf(stderr, "mod: %s from %s\n", mod_label.c_str(), mod_folder.c_str());
 }
@@ -105,8 +115,8 @@ void screen_step(const std::string& game_folder) {
     app::game_resolution(uw, uh, pw, ph);
     pw = app::sidebar_play_width(pw, ph, tv2_enh_sidebar_height(ph));
     const bool large = app::large_screen(uw, uh);
-    std::fprintf(stderr, "app: usable %.0fx%.0f points (window %dx%d): %s screen, play %dx%d\n", uw, uh, ww, wh,
-                 large ? "large" : "phone-sized", pw, ph);
+    std::fprintf(stderr, "app: usable %.0fx%.0f points (window %dx%d): %s screen, play %dx%d\n", uw, uh, ww,
+                 wh, large ? "large" : "phone-sized", pw, ph);
     const char* ini_folder = tv2port::write_dir();
     const std::string fallback = hostos::game_write_dir();
     app::set_ini_resolution(ini_folder ? ini_folder : fallback, game_folder, pw, ph);
@@ -169,8 +179,10 @@ void use_mod_of_automated_run(const char* name, const char* data_dir) {
     // Without a data folder there is no game folder to search: an empty one would be the root.
     folder = find_mod(name, data_dir && *data_dir ? data_dir : nullptr);
     if (folder.empty()) {
-        std::fprintf(stderr, "mod: %s not found (a folder, or Mods/%s in the app's folder or the game folder); none used\n",
-                     name, name);
+        std::fprintf(
+            stderr,
+            "mod: %s not found (a folder, or Mods/%s in the app's folder or the game folder); none used\n",
+            name, name);
         return;
     }
     tv2port::set_mod_dir(folder.c_str());
@@ -212,8 +224,8 @@ bool interactive_startup(RunOptions& options, std::string& game_folder, int& res
     if (hostos::imports_game_files()) {
         app_window = engine ? engine->window : nullptr;
         if (!app_window) {
-            app_window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600,
-                                          SDL_WINDOW_FULLSCREEN | SDL_WINDOW_ALLOW_HIGHDPI);
+            app_window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800,
+                                          600, SDL_WINDOW_FULLSCREEN | SDL_WINDOW_ALLOW_HIGHDPI);
             if (!app_window) std::fprintf(stderr, "app: window: %s\n", SDL_GetError());
         }
         if (app_window && tv2_sdl_host_use_window) tv2_sdl_host_use_window(app_window);
@@ -251,7 +263,8 @@ bool interactive_startup(RunOptions& options, std::string& game_folder, int& res
         tv2port::set_write_dir(default_write_dir.c_str());
         std::fprintf(stderr, "app: writes go to %s\n", default_write_dir.c_str());
     }
-    if (tv2_sdl_host_options) tv2_sdl_host_options(true, app_settings.get("fullscreen") == "1", save_and_restart);
+    if (tv2_sdl_host_options)
+        tv2_sdl_host_options(true, app_settings.get("fullscreen") == "1", save_and_restart);
     tv2_enhancements_store(enhancement_get, enhancement_set);
     std::atexit(save_settings_at_exit);
 
@@ -263,7 +276,9 @@ bool interactive_startup(RunOptions& options, std::string& game_folder, int& res
 
 } // namespace app
 
-std::string enhancement_get(const char* key) { return app_settings.get(key ? key : ""); }
+std::string enhancement_get(const char* key) {
+    return app_settings.get(key ? key : "");
+}
 
 void enhancement_set(const char* key, const char* value) {
     if (!key) return;

@@ -37,3 +37,10 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.push_back({8, 0, 0x00, 0xE4, 0x40, 0xF0, 0xC3, 0xA1});
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    const size_t n = fuzz_growth::base_bytes * size_t(scale);
+    tv2test::Bytes packed = tv2test::random_bytes(n, 3);
+    packed.insert(packed.begin(), {0xFF, 0xFF});
+    return {{"sizes: the largest output from any packed bytes", packed}};
+}

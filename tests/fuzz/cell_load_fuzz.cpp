@@ -61,3 +61,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 FuzzSeeds tv2_fuzz_seeds() {
     return {Saved_Cell(Cell(25, 30), -1), Saved_Cell(Cell(26, 30), 0), Saved_Cell(Cell(27, 30), 3)};
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    // A cell saved with an empty fog list ends in its count; entries follow the count.
+    const std::vector<uint8_t> none = Saved_Cell(Cell(25, 30), 0);
+    const size_t entry = Saved_Cell(Cell(25, 30), 1).size() - none.size();
+    const std::vector<uint8_t> head(none.begin(), none.end() - 4);
+    const size_t count = (n - none.size()) / entry;
+    auto with_entries = [&](uint32_t claimed) {
+        std::vector<uint8_t> bytes = head;
+        put32(bytes, claimed);
+        for (size_t i = 0; i < count; ++i) {
+            const uint64_t pointer = uint64_t(i + 1) << 4; // each a different object
+            for (size_t b = 0; b < entry; ++b) bytes.push_back(uint8_t(pointer >> (8 * (b % 8))));
+        }
+        return bytes;
+    };
+    return {{"counts: a fog count far past its entries", with_entries(0x7FFFFFFF)},
+            {"counts: as many fog entries as the bytes hold", with_entries(uint32_t(count))}};
+}

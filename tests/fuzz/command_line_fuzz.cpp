@@ -62,3 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
 }
 #endif
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    return {{"counts: a word for every two bytes", repeated_text("", " -X", n)},
+            {"sizes: one long option", repeated_text("-DROP=", "9", n)},
+            {"sizes: a long dotted number", repeated_text("-DESTNET", "ff.", n)}};
+}

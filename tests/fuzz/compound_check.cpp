@@ -25,3 +25,12 @@ FuzzSeeds tv2_fuzz_seeds() {
             tv2test::compound_file(tv2port::compound_port_marker, 3, 5),
             tv2test::compound_file(tv2port::compound_port_marker, 0xFFFFFFFF)};
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    const size_t n = fuzz_growth::base_bytes * size_t(scale);
+    std::vector<uint8_t> big = tv2test::compound_file(tv2port::compound_port_marker);
+    big.resize(n, 0xAB);
+    std::vector<uint8_t> far =
+        tv2test::compound_file(tv2port::compound_port_marker, 0x7FFFFFF0, int(n / 512));
+    return {{"sizes: a long file", big}, {"sizes: a directory far past the end", far}};
+}

@@ -114,3 +114,22 @@ FuzzSeeds tv2_fuzz_seeds() {
     }
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    auto on = [](Path path, std::vector<uint8_t> body) {
+        body.insert(body.begin(), static_cast<uint8_t>(path));
+        return body;
+    };
+    std::string wide_unit;
+    for (char c : std::string("%d%s")) wide_unit += {c, '\0'};
+    return {
+        {"counts: conversions", on(format8, repeated_text("", "%d%s%c%5.3f", n))},
+        {"counts: wide conversions", on(format16, repeated_text("", wide_unit, n))},
+        {"sizes: field widths and precisions",
+         on(format8, repeated_text("", "%2000000000d%.2000000000f%*s", n / 64))},
+        {"sizes: a scanned number", on(scan8, repeated_text("", "9", n))},
+        {"counts: scan conversions", on(scan_rewrite, repeated_text("", "%d %[a-z] %*s", n))},
+    };
+}

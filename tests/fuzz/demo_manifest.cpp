@@ -32,3 +32,14 @@ FuzzSeeds tv2_fuzz_seeds() {
         seeds.emplace_back(text.begin(), text.end());
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    const std::string header = tv2demo::Demo_Manifest_Text({});
+    std::string many = header;
+    for (size_t i = 0; many.size() < n; ++i) many += "F" + std::to_string(i) + "\n";
+    return {{"counts: a name on every line", text(many)},
+            {"counts: one-letter names", repeated_text(header, "A\n", n)},
+            {"sizes: one long name", text(header + std::string(n, 'N') + "\n")}};
+}

@@ -42,3 +42,11 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.push_back({0x02, 0x83, 0x00, 0x00, 0x01, 0x05});
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int) {
+    // Only the first 4,096 bytes are ever read: the growth is the integer's claimed length.
+    std::vector<uint8_t> longest = {0x02, 0x82, 0x0F, 0xFC};
+    longest.resize(4096, 0x7F);
+    std::vector<uint8_t> claimed = {0x02, 0x84, 0x7F, 0xFF, 0xFF, 0xFF, 1, 2, 3};
+    return {{"sizes: the longest integer read", longest}, {"sizes: a length far past the text", claimed}};
+}

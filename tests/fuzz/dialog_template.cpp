@@ -56,3 +56,30 @@ FuzzSeeds tv2_fuzz_seeds() {
     }
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using tv2test::TemplateField;
+    using tv2test::TemplateItem;
+    const size_t n = fuzz_growth::base_bytes * size_t(scale);
+    FuzzGrowths growths;
+    for (bool extended : {false, true}) {
+        tv2test::TemplateLayout layout;
+        layout.extended = extended;
+        for (size_t i = 0; i * 40 < n / 4 && i < 65535; ++i)
+            layout.items.push_back(TemplateItem{0x50000000,
+                                                0,
+                                                int16_t(i),
+                                                2,
+                                                30,
+                                                12,
+                                                uint32_t(i),
+                                                TemplateField{"", 0x80, {}},
+                                                TemplateField{"x", 0, {}},
+                                                {}});
+        growths.push_back({"counts: items", tv2test::write_template(layout)});
+        layout.items.resize(1);
+        layout.title = TemplateField{std::string(n / 2, 't'), 0, {}};
+        growths.push_back({"sizes: a long title", tv2test::write_template(layout)});
+    }
+    return growths;
+}

@@ -40,3 +40,22 @@ FuzzSeeds tv2_fuzz_seeds() {
         fixtures::font_file_ranged(shape, {{0, 88, 88}, {1, 70000, 65530}}, {{12, {"############"}}}));
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    const size_t n = fuzz_growth::base_bytes * size_t(scale);
+    fixtures::FontShape tall;
+    tall.bytes_per_row = 4;
+    tall.height = 255;
+    tall.line_height = 0x7FFFFFFF;
+    std::vector<fixtures::FontGlyph> glyphs(n / (1 + 255 * 4) + 1, fixtures::FontGlyph{30, {"#####"}});
+    std::vector<fixtures::FontRange> ranges;
+    for (unsigned i = 0; i < 4000u * unsigned(scale); ++i) ranges.push_back({0, int(i * 3), int(i * 3 + 2)});
+    fixtures::FontShape small;
+    return {
+        {"sizes: tall glyphs and line",
+         fixtures::font_file_ranged(tall, {{0, 32, 32 + int(glyphs.size()) - 1}}, glyphs)},
+        {"counts: ranges", fixtures::font_file_ranged(small, ranges, fixtures::font_letters())},
+        {"counts: a range claimed past the glyphs",
+         fixtures::font_file_ranged(small, {{0, 0, 65535}}, fixtures::font_letters())},
+    };
+}

@@ -213,3 +213,53 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.push_back(layers);
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    // A frame record without a selection, then its block without events.
+    std::vector<uint8_t> empty_frame;
+    Put_Frame_Record(empty_frame, {});
+    Put_Block(empty_frame, {});
+    auto frames = [&](uint8_t mode) { return repeated({mode}, empty_frame, n); };
+    auto selection = [&](uint32_t claimed) {
+        std::vector<uint8_t> bytes{0};
+        Put32(bytes, 48);
+        Put32(bytes, 96);
+        Put32(bytes, claimed);
+        Put32(bytes, 0);
+        return repeated(bytes, {0x10, 0, 0, 0x01}, n);
+    };
+    Frame = 0;
+    std::vector<uint8_t> move;
+    {
+        EventClass const event(1, TargetClass(Cell(3, 4)), MISSION_MOVE, TargetClass(),
+                               TargetClass(Cell(9, 9)), TargetClass());
+        uint8_t const* bytes = reinterpret_cast<uint8_t const*>(&event);
+        move.assign(bytes, bytes + sizeof event);
+    }
+    auto block = [&](uint32_t claimed) {
+        std::vector<uint8_t> bytes{0};
+        Put_Frame_Record(bytes, {});
+        Put32(bytes, claimed);
+        return repeated(bytes, move, n);
+    };
+    size_t const events = (n - 1 - 28) / move.size();
+    auto layers = [&](uint32_t claimed) {
+        std::vector<uint8_t> bytes{LOAD_LAYERS};
+        Put32(bytes, claimed);
+        for (uint32_t i = 0; bytes.size() + 8 <= n; ++i) {
+            Put32(bytes, 0x1000 + 8 * i);
+            Put32(bytes, 0);
+        }
+        return bytes;
+    };
+    return {{"counts: frames as many as the bytes hold", frames(0)},
+            {"counts: frames of a network game that sends each fifteenth", frames(0x20 | 15)},
+            {"counts: a selection count far past its words", selection(0x7FFFFFFF)},
+            {"counts: a selection as long as the bytes hold", selection(uint32_t((n - 17) / 4))},
+            {"counts: an event count far past its events", block(0x7FFFFFFF)},
+            {"counts: a block of as many events as the bytes hold", block(uint32_t(events))},
+            {"counts: a logic count far past its entries", layers(0x7FFFFFFF)},
+            {"counts: a logic list as long as the bytes hold", layers(uint32_t((n - 5) / 8))}};
+}

@@ -240,3 +240,20 @@ FuzzSeeds tv2_fuzz_seeds() {
         }
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    // Paths are refused past the host's limit, so these stay at a size a path can have and a bit.
+    const size_t n = 4096 * size_t(scale);
+    auto on = [](uint8_t op, std::vector<uint8_t> path) {
+        path.insert(path.begin(), op);
+        return path;
+    };
+    return {
+        {"nesting: a deep path to read", on(0, repeated_text("", "a\\", n))},
+        {"nesting: a deep path to write", on(1, repeated_text("", "out_dir\\..\\", n))},
+        {"nesting: a deep folder to make", on(6, repeated_text("", "d\\", n))},
+        {"counts: wildcards in a search", on(2, repeated_text("Saves\\", "*?", n))},
+        {"sizes: a long name to copy to", on(8, repeated_text("", "n", n))},
+    };
+}

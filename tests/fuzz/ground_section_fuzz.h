@@ -32,3 +32,29 @@ inline FuzzSeeds Ground_Section_Seeds(int version) {
         {25, 30, 18, 1, 3}, {10, 600, 7, 7, 7}, {3, 3, 8, 8, 8}, {59, 40, 70000, 5, -2, 9}};
     return {tv2test::ground_section(version, records), tv2test::ground_section(version, {})};
 }
+
+inline FuzzGrowths Ground_Section_Growths(int version, int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    auto packed = [version](const tv2test::MapBytes& stream, int block) {
+        if (version == 3) return stream;
+        return version >= 4 ? tv2test::lzo_blocks(stream, block) : tv2test::lcw_blocks(stream, block);
+    };
+    // Records over every cell of the map, again and again, as many as the section's bytes hold.
+    std::vector<tv2test::GroundRecord> records;
+    for (size_t i = 0; i < n / 11; ++i) {
+        // From 1: a record at 0,0 ends the section.
+        const int cell = int(i % 2950);
+        records.push_back({1 + cell % 59, cell / 59, int(i % 400), int(i % 7), int(i % 5), int(i % 2)});
+    }
+    // One byte again and again: the blocks unpack to far more than their bytes, records that name
+    // no cell of the map.
+    const tv2test::MapBytes one_block(8192, 1);
+    const size_t block_bytes = packed(one_block, 8192).size();
+    const tv2test::MapBytes filled(n / block_bytes * 8192, 1);
+    // Blocks of one byte each: the longest chain of blocks the bytes make.
+    const tv2test::MapBytes chained(n / 8, 1);
+    return {{"counts: records over the whole map, repeated", tv2test::ground_section(version, records)},
+            {"sizes: blocks that unpack far beyond their bytes", packed(filled, 8192)},
+            {"chains: a block for each byte", packed(chained, 1)}};
+}

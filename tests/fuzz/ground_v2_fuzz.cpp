@@ -9,3 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 FuzzSeeds tv2_fuzz_seeds() {
     return Ground_Section_Seeds(2);
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    return Ground_Section_Growths(2, scale);
+}

@@ -39,3 +39,9 @@ FuzzSeeds tv2_fuzz_seeds() {
     }
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    return {{"sizes: a long identifier text", repeated({'{', 0}, {'0', 0}, n)}};
+}

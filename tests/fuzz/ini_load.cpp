@@ -119,3 +119,32 @@ FuzzSeeds tv2_fuzz_seeds() {
     }
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    auto in_mode = [](uint8_t mode, std::string text) {
+        std::vector<uint8_t> input{mode};
+        input.insert(input.end(), text.begin(), text.end());
+        return input;
+    };
+    std::string entries = "[A]\n", sections, digest = "[Digest]\n";
+    for (size_t i = 0; entries.size() < n; ++i)
+        entries += "e" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    for (size_t i = 0; sections.size() < n; ++i) sections += "[S" + std::to_string(i) + "]\nk=v\n";
+    for (size_t i = 1; digest.size() < n; ++i)
+        digest += std::to_string(i) + "=QUJDREVGR0hJSktMTU5PUFFSU1RVVldY\n";
+    std::string line = "[A]\nk=" + std::string(n, 'v') + "\n";
+    std::string replaced = "[A]\n";
+    for (size_t i = 0; replaced.size() < n; ++i)
+        replaced += "e" + std::to_string(i % 5000) + "=" + std::to_string(i) + "\n";
+    return {
+        {"counts: entries of one section", in_mode(0, entries)},
+        {"counts: entries kept with their layout", in_mode(4, entries)},
+        {"counts: entries merged into a loaded database", in_mode(1, entries)},
+        {"counts: entries replaced in a merge", in_mode(1, replaced)},
+        {"counts: sections", in_mode(0, sections)},
+        {"sizes: one long line", in_mode(2, line)},
+        {"counts: lines of a block", in_mode(0, digest)},
+    };
+}

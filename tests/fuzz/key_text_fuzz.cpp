@@ -51,3 +51,13 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.emplace_back(cls.begin(), cls.end());
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    std::string lines = "[PublicKey]\n";
+    for (size_t i = 1; lines.size() < n; ++i)
+        lines += std::to_string(i) + "=AgMBAAEAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n";
+    return {{"counts: lines of the key block", text(lines)},
+            {"sizes: one long key line", repeated_text("[PublicKey]\n1=", "AAAA", n)}};
+}

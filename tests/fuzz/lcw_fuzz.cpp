@@ -57,3 +57,15 @@ FuzzSeeds tv2_fuzz_seeds() {
     }
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    const std::vector<uint8_t> full = {0xFF, 0xFF};
+    return {
+        {"sizes: long fills into the largest capacity", repeated(full, {0xFE, 0xFF, 0xFF, 7}, n)},
+        {"counts: one-byte literals", repeated(full, {0x81, 'x'}, n)},
+        {"chains: long copies of what was copied",
+         repeated({0xFF, 0xFF, 0x81, 'x'}, {0xFF, 0xFF, 0xFF, 0, 0}, n)},
+    };
+}

@@ -29,3 +29,12 @@ FuzzSeeds tv2_fuzz_seeds() {
     std::vector<uint8_t> fill = {13, 0, 4, 0, 200, 0, 0, 0, 0, 0, 0xFE, 200, 0, '#', 0x80};
     return {stored, lcw, fill};
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    const std::vector<uint8_t> fill = {0xFF, 0xFF, 4, 0, 0xFF, 0xFF, 0, 0, 0, 0};
+    return {{"sizes: the largest block", repeated(fill, {0xFE, 0xFF, 0xFF, '#'}, n)},
+            {"sizes: a stored block claiming more than the buffers",
+             repeated({0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0}, {'s'}, n)}};
+}

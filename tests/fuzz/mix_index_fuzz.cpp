@@ -46,3 +46,27 @@ FuzzSeeds tv2_fuzz_seeds() {
     unsorted.keep_order().add("Z.BIN", "z").add("A.BIN", "a").add("RULES.INI", "x");
     return {plain.build(), digest.build(), unsorted.build()};
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using tv2test::MixBuilder;
+    const size_t n = fuzz_growth::base_bytes * size_t(scale);
+    MixBuilder many;
+    many.add("RULES.INI", std::string(1000, 'r'));
+    for (size_t i = 0; i * 24 < n; ++i) many.add("F" + std::to_string(i) + ".BIN", std::string(4, 'f'));
+    // Archives named INNER.MIX inside one another, the innermost holding the file looked for.
+    MixBuilder deep;
+    deep.add("DEEP.TXT", "deep");
+    std::vector<uint8_t> bytes = deep.build();
+    for (int level = 0; level < 200 * scale; ++level) {
+        MixBuilder outer;
+        outer.add("INNER.MIX", bytes);
+        bytes = outer.build();
+    }
+    MixBuilder top;
+    top.add("RULES.INI", "[General]\n").add("INNER.MIX", bytes);
+    std::vector<uint8_t> claimed = many.build();
+    claimed[0] = claimed[1] = 0xFF; // far more entries than the index holds
+    return {{"counts: entries", many.build()},
+            {"nesting: archives inside archives", top.build()},
+            {"counts: entries claimed", claimed}};
+}

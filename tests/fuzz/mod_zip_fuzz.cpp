@@ -11,27 +11,18 @@
 #include "launcher/app/mods.h"
 #include "tests/fixtures/temp_dir.h"
 #include "tests/fixtures/zip_builder.h"
+#include "tests/fuzz/fuzz_folder.h"
 #include "tests/fuzz/fuzz_target.h"
 
 #ifndef TV2_FUZZ_SEED_WRITER
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-const tv2test::TempDir& folder() {
-    static bool memory = (tv2test::prefer_memory_folders(), true);
-    (void)memory;
-    static tv2test::TempDir dir;
-    return dir;
-}
-
 std::vector<std::string> names_in(const std::string& path) {
     std::vector<std::string> names;
     if (DIR* dir = opendir(path.c_str())) {
         while (dirent* e = readdir(dir))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.emplace_back(e->d_name);
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.emplace_back(e->d_name);
         closedir(dir);
     }
     return names;
@@ -41,27 +32,30 @@ std::vector<std::string> names_in(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace fs = std::filesystem;
-    const std::string mods_dir = folder().file("Mods");
+    const std::string mods_dir = fuzz_folder().file("Mods");
     std::error_code ec;
     fs::remove_all(mods_dir, ec);
-    folder().write("Mods/f.zip", std::vector<unsigned char>(data, data + size));
+    fuzz_folder().write("Mods/f.zip", std::vector<unsigned char>(data, data + size));
     // Small caps keep a run quick; the caps are part of what is checked.
     app_settings["mod_zip_entry_limit_mb"] = "4";
     app_settings["mod_zip_total_limit_mb"] = "8";
+    app_settings["mod_zip_folder_limit"] = "512";
     const int count = mods::import_zips(mods_dir);
-    check(count == 0 || count == 1);
-    check(names_in(folder().path()) == std::vector<std::string>{"Mods"});
+    fuzz_check(count == 0 || count == 1);
+    fuzz_check(names_in(fuzz_folder().path()) == std::vector<std::string>{"Mods"});
     for (const std::string& name : names_in(mods_dir))
-        check(name == "f.zip" || name == "f" || name == ".f.zip.refused");
-    check(count == 0 || fs::is_directory(mods_dir + "/f"));
-    check(!fs::exists(mods_dir + "/.importing-f"));
-    std::uintmax_t total = 0;
+        fuzz_check(name == "f.zip" || name == "f" || name == ".f.zip.refused");
+    fuzz_check(count == 0 || fs::is_directory(mods_dir + "/f"));
+    fuzz_check(!fs::exists(mods_dir + "/.importing-f"));
+    std::uintmax_t total = 0, folders = 0;
     for (auto it = fs::recursive_directory_iterator(mods_dir, ec); it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        check(!it->is_symlink());
+        fuzz_check(!it->is_symlink());
         if (it->is_regular_file() && it->path().filename() != "f.zip") total += it->file_size();
+        if (it->is_directory()) ++folders;
     }
-    check(total <= 8u << 20);
+    fuzz_check(total <= 8u << 20);
+    fuzz_check(folders <= 512 + 1); // the mod folder itself and what the archive made
     return 0;
 }
 #endif
@@ -82,4 +76,26 @@ FuzzSeeds tv2_fuzz_seeds() {
         seeds.emplace_back(bytes.begin(), bytes.end());
     }
     return seeds;
+}
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using tv2test::ZipEntry;
+    const size_t n = fuzz_growth::base_bytes * size_t(scale);
+    std::vector<ZipEntry> many;
+    for (size_t i = 0; i * 100 < n; ++i) many.push_back({"data/f" + std::to_string(i) + ".ini", "x", 0});
+    std::vector<ZipEntry> folders;
+    for (size_t i = 0; i * 100 < n; ++i) folders.push_back({"d" + std::to_string(i) + "/", "", 0});
+    std::string deep;
+    while (deep.size() + 8 < 65535 && deep.size() * 2 < n) deep += "a/";
+    auto bytes = [](const std::vector<ZipEntry>& entries) {
+        const std::vector<unsigned char> zip = tv2test::build_zip(entries);
+        return std::vector<uint8_t>(zip.begin(), zip.end());
+    };
+    return {
+        {"counts: files", bytes(many)},
+        {"counts: folders", bytes(folders)},
+        {"nesting: a deep entry", bytes({{deep + "f.txt", "leaf", 0}})},
+        {"sizes: an entry inflating to the cap", bytes({{"big.bin", std::string(4u << 20, '\0'), 8}})},
+        {"sizes: an entry inflating past the cap", bytes({{"big.bin", std::string(16u << 20, '\0'), 8}})},
+    };
 }

@@ -41,3 +41,13 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.push_back(fixtures::hva_file(0, 2, Value));
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    std::vector<uint8_t> claimed = fixtures::hva_file(1, 1, Value);
+    for (size_t at : {size_t(16), size_t(20)})
+        for (int k = 0; k < 4; ++k) claimed[at + size_t(k)] = k == 3 ? 0x7F : 0xFF;
+    return {{"counts: frames and sections", fixtures::hva_file(int(n / 48 / 16), 16, Value)},
+            {"counts: frames and sections claimed", repeated(claimed, {0}, n)}};
+}

@@ -109,3 +109,27 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.push_back(named);
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    // A saved path ends in its count; the waypoints follow it.
+    WaypointPathClass empty(12);
+    const std::vector<uint8_t> none = tv2test::saved_bytes(empty);
+    WaypointPathClass one(12);
+    one.Add_Waypoint(Coord(300, 700, 0));
+    const std::vector<uint8_t> single = tv2test::saved_bytes(one);
+    const size_t point = single.size() - none.size();
+    const std::vector<uint8_t> unit(single.end() - std::ptrdiff_t(point), single.end());
+    const size_t count = (n - none.size()) / point;
+    auto path = [&](uint8_t mode, uint32_t claimed) {
+        std::vector<uint8_t> bytes{mode};
+        bytes.insert(bytes.end(), none.begin(), none.end() - 4);
+        put32(bytes, claimed);
+        for (size_t i = 0; i < count; ++i) bytes.insert(bytes.end(), unit.begin(), unit.end());
+        return bytes;
+    };
+    return {{"counts: a waypoint count far past its waypoints", path(1, 0x7FFFFFFF)},
+            {"counts: as many waypoints as the bytes hold", path(1, uint32_t(count))},
+            {"counts: a full path before a type and an object", path(7, uint32_t(count))}};
+}

@@ -100,3 +100,11 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.push_back(second);
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    // The records have fixed sizes: what follows them must stay unread.
+    std::vector<uint8_t> both = tv2_fuzz_seeds()[1];
+    return {
+        {"sizes: both records, then bytes to the limit", repeated(both, {0x5A}, base_bytes * size_t(scale))}};
+}

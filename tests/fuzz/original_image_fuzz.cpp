@@ -6,6 +6,7 @@
 
 #include "tests/fixtures/game_exe.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fuzz/exe_growths.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/winport/original/exe_tables.h"
 #include "winport/original/build_check.h"
@@ -88,4 +89,8 @@ FuzzSeeds tv2_fuzz_seeds() {
     std::vector<uint8_t> tree = exe.bytes;
     tv2test::put16(tree, exe.sections[3].raw_offset + 14, 0x7FFF);
     return {exe.bytes, small_data().bytes, overlay, cut, tree};
+}
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    return exe_growths(scale);
 }

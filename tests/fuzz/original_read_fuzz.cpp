@@ -13,8 +13,12 @@
 namespace {
 
 const char* const type_texts[] = {
-    "[T = CStreamClass::BlockHeader]", "[T = RGBClass]", "[T = _FILETIME]", "[T = IUnknown]",
-    "[T = NoSuchType]", nullptr,
+    "[T = CStreamClass::BlockHeader]",
+    "[T = RGBClass]",
+    "[T = _FILETIME]",
+    "[T = IUnknown]",
+    "[T = NoSuchType]",
+    nullptr,
 };
 
 // Byte 0: 0 to 5 a typed read of that kind, 6 and up the compressed stream; bytes 1-2 the size;
@@ -30,7 +34,8 @@ void run(const uint8_t* data, size_t size) {
         // A read of one 8-byte field by its Windows size fills the 8 native bytes.
         std::vector<unsigned char> dest(wanted < 8 ? 8 : wanted);
         uint32_t got = 0;
-        tv2port_original_read(&tv2port::original_stream_read, &stream, dest.data(), wanted, &got, kind, nullptr, type);
+        tv2port_original_read(&tv2port::original_stream_read, &stream, dest.data(), wanted, &got, kind,
+                              nullptr, type);
         if (got > dest.size()) std::abort();
     } else {
         auto* reader = new CStreamClass;
@@ -55,6 +60,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 #endif
 
+namespace {
+
+// `head`, then `length` bytes of text written through the compressing object stream.
+std::vector<uint8_t> packed_stream(std::vector<uint8_t> head, size_t length) {
+    tv2test::MemoryStream target;
+    auto* writer = new CStreamClass;
+    writer->AddRef();
+    writer->Link_Stream(&target);
+    std::vector<unsigned char> text(length);
+    for (size_t i = 0; i < text.size(); i++) text[i] = uint8_t(i % 13 == 0 ? i * 7 : 'a' + i % 3);
+    writer->Write(text.data(), ULONG(text.size()), nullptr);
+    writer->Unlink_Stream(nullptr);
+    writer->Release();
+    head.insert(head.end(), target.bytes().begin(), target.bytes().end());
+    return head;
+}
+
+} // namespace
+
 FuzzSeeds tv2_fuzz_seeds() {
     FuzzSeeds seeds;
     // Typed reads of each kind.
@@ -64,17 +88,18 @@ FuzzSeeds tv2_fuzz_seeds() {
         }
     }
     // A compressed stream of two blocks, read in pieces of 40,000 bytes.
-    tv2test::MemoryStream target;
-    auto* writer = new CStreamClass;
-    writer->AddRef();
-    writer->Link_Stream(&target);
-    std::vector<unsigned char> text(70011);
-    for (size_t i = 0; i < text.size(); i++) text[i] = uint8_t(i % 13 == 0 ? i * 7 : 'a' + i % 3);
-    writer->Write(text.data(), ULONG(text.size()), nullptr);
-    writer->Unlink_Stream(nullptr);
-    writer->Release();
-    std::vector<uint8_t> seed = {6, 0x40, 0x9C, 0};
-    seed.insert(seed.end(), target.bytes().begin(), target.bytes().end());
-    seeds.push_back(seed);
+    seeds.push_back(packed_stream({6, 0x40, 0x9C, 0}, 70011));
     return seeds;
+}
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    const std::vector<uint8_t> blocks = packed_stream({6, 0xFF, 0x03, 0}, n * 4);
+    std::vector<uint8_t> claimed = {6, 0xFF, 0x03, 0};
+    put32(claimed, 0xFFFFFFF0);
+    put32(claimed, 0xFFFFFFF0);
+    return {{"counts: blocks of the packed stream", blocks},
+            {"sizes: a block claiming the largest sizes", repeated(claimed, {0x11, 0, 0}, n)},
+            {"sizes: a typed read of a long stream", repeated({0, 0xFF, 0x03, 1}, {7}, n)}};
 }

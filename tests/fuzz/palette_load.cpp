@@ -33,3 +33,8 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.push_back(fixtures::palette_file(5, 767));
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    return {
+        {"sizes: a long palette file", fixtures::palette_file(9, fuzz_growth::base_bytes * size_t(scale))}};
+}

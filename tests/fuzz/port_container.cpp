@@ -31,3 +31,23 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.push_back(tv2port::port_container(d));
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    const size_t n = fuzz_growth::base_bytes * size_t(scale);
+    tv2port::Data many;
+    for (size_t i = 0; i * 40 < n; ++i)
+        many.streams[fuzz_growth::numbered(u"S", i)] =
+            std::make_shared<tv2port::Bytes>(tv2port::Bytes{1, 2, 3});
+    tv2port::Data big;
+    big.streams[u"CONTENTS"] = std::make_shared<tv2port::Bytes>(tv2port::Bytes(n, 9));
+    tv2port::Data properties;
+    auto set = std::make_shared<tv2port::PropertyMap>();
+    for (uint32_t id = 2; id * 24 < n; ++id) {
+        (*set)[id].kind = 31;
+        (*set)[id].wide = u"text";
+    }
+    properties.property_sets[GUID{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}}] = set;
+    return {{"counts: streams", tv2port::port_container(many)},
+            {"sizes: one large stream", tv2port::port_container(big)},
+            {"counts: properties", tv2port::port_container(properties)}};
+}

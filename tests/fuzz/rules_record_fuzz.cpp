@@ -97,3 +97,25 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.push_back(release);
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    // A fresh rules object saves every list empty: its image, then one zero count per list.
+    std::vector<uint8_t> image{0};
+    {
+        auto* rules = new RulesClass;
+        tv2test::MemoryStream stream;
+        rules->Save(&stream);
+        delete rules;
+        const size_t lists = size_t(RulesClass::Saved_Lists().Count());
+        image.insert(image.end(), stream.bytes().begin(), stream.bytes().end() - std::ptrdiff_t(4 * lists));
+    }
+    auto first_list = [&](uint32_t claimed) {
+        std::vector<uint8_t> bytes = image;
+        put32(bytes, claimed);
+        return repeated(bytes, {1, 0, 0, 0}, n);
+    };
+    return {{"counts: the first list's count far past its entries", first_list(0x7FFFFFFF)},
+            {"counts: a first list as long as the bytes hold", first_list(uint32_t((n - image.size()) / 4))}};
+}

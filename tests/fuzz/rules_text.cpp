@@ -141,3 +141,53 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.push_back(seed);
     return seeds;
 }
+
+// Every new name in a type list makes a type record of about a kilobyte, and such names take some
+// ten bytes of text each: the types may hold about a hundred times their text.
+extern const FuzzBound tv2_fuzz_bound = {double(sizeof(InfantryTypeClass)) / 8, size_t{32} << 20};
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    // The mode byte reads the additions and the movies too.
+    auto rules = [](std::string const& body, std::string const& art = std::string()) {
+        std::vector<uint8_t> bytes{6};
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        if (!art.empty()) {
+            bytes.push_back(0);
+            bytes.insert(bytes.end(), art.begin(), art.end());
+        }
+        return bytes;
+    };
+    auto listed = [](std::string const& section, std::string const& stem, std::string const& each,
+                     size_t size) {
+        std::string body = "[" + section + "]\n";
+        std::string sections;
+        for (size_t i = 0; body.size() + sections.size() < size; ++i) {
+            const std::string id = stem + std::to_string(i);
+            body += std::to_string(i) + "=" + id + "\n";
+            if (!each.empty()) sections += "[" + id + "]\n" + each;
+        }
+        return body + sections;
+    };
+    std::string sides = listed("Countries", "N", "", n / 2);
+    sides += "[Sides]\n";
+    for (size_t i = 0; sides.size() < n; ++i)
+        sides += "S" + std::to_string(i) + "=N" + std::to_string(i) + ",N0\n";
+    std::string movies = "[Movies]\n";
+    for (size_t i = 0; movies.size() < n; ++i) movies += std::to_string(i) + "=M" + std::to_string(i) + "\n";
+    std::string colours = "[Colors]\n";
+    for (size_t i = 0; colours.size() < n; ++i)
+        colours += "C" + std::to_string(i) + "=" + std::to_string(i % 256) + ",200,200\n";
+    std::string owners = "[InfantryTypes]\n1=E1\n[E1]\nOwner=";
+    while (owners.size() < n) owners += "N,";
+    return {{"counts: a type list of bare names", rules(listed("InfantryTypes", "E", "", n))},
+            {"counts: types with sections of their own",
+             rules(listed("VehicleTypes", "V", "Strength=9\nCost=5\n", n))},
+            {"counts: warheads, weapons and animations",
+             rules(listed("Warheads", "W", "", n / 2) + listed("Animations", "A", "", n / 2))},
+            {"counts: countries and sides naming them", rules(sides)},
+            {"counts: movies", rules("", movies)},
+            {"counts: colours, two schemes each", rules(colours)},
+            {"sizes: one long owner list", rules(owners)}};
+}

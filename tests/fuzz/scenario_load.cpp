@@ -186,3 +186,64 @@ FuzzSeeds tv2_fuzz_seeds() {
                          {windows_record, windows_snapshot, windows_campaign}));
     return seeds;
 }
+
+// Every new name in a campaign list makes a campaign record of about a kilobyte, and such names
+// take some ten bytes of text each: the campaigns may hold about a hundred times their text.
+extern const FuzzBound tv2_fuzz_bound = {double(sizeof(CampaignClass)) / 8, size_t{32} << 20};
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    auto texts = [](std::string const& body) { return Seed(READ_TEXTS, {Bytes_Of(body)}); };
+    auto keyed = [&](std::string head, std::string const& key, std::string const& value) {
+        for (size_t i = 0; head.size() < n; ++i) head += key + std::to_string(i) + "=" + value + "\n";
+        return head;
+    };
+    auto campaigns = [&](bool sections) {
+        std::string list = "[Battles]\n";
+        std::string own;
+        for (size_t i = 0; list.size() + own.size() < n; ++i) {
+            std::string const name = "C" + std::to_string(i);
+            list += std::to_string(i) + "=" + name + "\n";
+            if (sections) own += "[" + name + "]\nCD=1\nScenario=" + name + ".MAP\n";
+        }
+        return list + own;
+    };
+    std::string sections;
+    for (size_t i = 0; sections.size() < n; ++i) sections += "[S" + std::to_string(i) + "]\nA=1\n";
+    sections += "[Basic]\nName=Last\n";
+    std::string again = "[ALL]\nCD=0\nScenario=ALL01.MAP\n[Battles]\n";
+    for (size_t i = 0; again.size() < n; ++i) again += std::to_string(i) + "=ALL\n";
+
+    // A fresh record saves its three lists empty: the image, then three zero counts.
+    ScenarioClass scen;
+    std::vector<uint8_t> const empty = Saved_Record(scen);
+    std::vector<uint8_t> const image(empty.begin(), empty.end() - 12);
+    auto units = [&](uint32_t claimed) {
+        std::vector<uint8_t> bytes = Seed(LOAD_RECORD, {image});
+        put32(bytes, claimed);
+        return repeated(bytes, {0x10, 0, 0, 0, 0, 0, 0, 0}, n);
+    };
+    // The three lists, each a third of the bytes: addresses, maximums and counts.
+    std::vector<uint8_t> lists = Seed(LOAD_RECORD, {image});
+    size_t const third = (n - lists.size()) / 16;
+    put32(lists, uint32_t(third));
+    for (size_t i = 0; i < third; ++i) {
+        put32(lists, uint32_t(0x10000 + 8 * i));
+        put32(lists, 0);
+    }
+    for (int list = 0; list < 2; ++list) {
+        put32(lists, uint32_t(third));
+        for (size_t i = 0; i < third; ++i) put32(lists, uint32_t(i));
+    }
+    return {{"counts: waypoints far past the table", texts(keyed("[Waypoints]\n", "", "1001"))},
+            {"counts: variables far past the flags", texts(keyed("[VariableNames]\n", "", "Flag,1"))},
+            {"counts: keys of the record's section", texts(keyed("[Basic]\n", "K", "1"))},
+            {"counts: sections before the record's", texts(sections)},
+            {"counts: campaigns named without sections", texts(campaigns(false))},
+            {"counts: campaigns with sections of their own", texts(campaigns(true))},
+            {"counts: one campaign named again and again", texts(again)},
+            {"sizes: one line as long as the bytes", texts("[Basic]\nNextScenario=" + std::string(n, 'N'))},
+            {"counts: the unit list's count far past its entries", units(0x7FFFFFFF)},
+            {"counts: three lists as long as the bytes hold", lists}};
+}

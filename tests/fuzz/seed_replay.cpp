@@ -1,10 +1,33 @@
 // Outside fuzz builds: runs a target over its seeds and over cut and bit-flipped copies of them,
-// so that every reader's fuzz entry is exercised by the normal test run.
+// so that every reader's fuzz entry is exercised by the normal test run; then over its crafted
+// growth inputs, each of which must stay within the target's memory bound. `--bench` runs the
+// growth inputs at rising scales and fails when their time grows faster than n log n. Reports go
+// to the error output, which no target silences.
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "tests/fixtures/memory_meter.h"
 #include "tests/fuzz/fuzz_target.h"
 
-int main() {
+__attribute__((weak)) extern const FuzzBound tv2_fuzz_bound = {8, size_t{32} << 20};
+
+namespace {
+
+const char* program_name(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+double run_ms(const FuzzGrowth& input) {
+    const auto begin = std::chrono::steady_clock::now();
+    LLVMFuzzerTestOneInput(input.bytes.data(), input.bytes.size());
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+int replay(const char* name) {
     FuzzSeeds seeds = tv2_fuzz_seeds();
     size_t runs = 0;
     for (const auto& seed : seeds) {
@@ -17,6 +40,55 @@ int main() {
             LLVMFuzzerTestOneInput(flipped.data(), flipped.size());
         }
     }
-    std::printf("seeds: %zu seeds, %zu variants: 1 passed, 0 failed\n", seeds.size(), runs);
-    return 0;
+    int failed = 0;
+    const FuzzGrowths growths = tv2_fuzz_growths(1);
+    for (const FuzzGrowth& input : growths) {
+        // A first run settles one-time allocations (static tables, caches), which are no growth.
+        LLVMFuzzerTestOneInput(input.bytes.data(), input.bytes.size());
+        tv2test::MemoryMeter meter;
+        const double ms = run_ms(input);
+        const size_t peak = meter.peak();
+        const double bound =
+            tv2_fuzz_bound.factor * double(input.bytes.size()) + double(tv2_fuzz_bound.allowance);
+        const bool ok = double(peak) <= bound;
+        failed += ok ? 0 : 1;
+        std::fprintf(stderr, "bounds: %s %s: %zu bytes in, peak %zu bytes of %.0f allowed, %.1f ms%s\n", name,
+                     input.kind, input.bytes.size(), peak, bound, ms, ok ? "" : ": OVER ITS BOUND");
+    }
+    std::fprintf(stderr, "seeds: %zu seeds, %zu variants, %zu growth inputs: %s\n", seeds.size(), runs,
+                 growths.size(), failed ? "failed" : "1 passed, 0 failed");
+    return failed ? 1 : 0;
+}
+
+// The time of each growth kind at scales 1 to 8; the largest may take at most a generous multiple
+// of n log n times the smallest.
+int bench(const char* name) {
+    int failed = 0;
+    const FuzzGrowths small = tv2_fuzz_growths(1);
+    const FuzzGrowths large = tv2_fuzz_growths(8);
+    for (size_t i = 0; i < small.size() && i < large.size(); ++i) {
+        double t1 = 1e300, t8 = 1e300;
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            t1 = std::min(t1, run_ms(small[i]));
+            t8 = std::min(t8, run_ms(large[i]));
+        }
+        const double n1 = double(small[i].bytes.size() > 2 ? small[i].bytes.size() : 2);
+        const double n8 = double(large[i].bytes.size() > 2 ? large[i].bytes.size() : 2);
+        // Four times n log n, above a floor of 5 ms where timing says nothing.
+        const double allowed = 4 * (n8 * std::log2(n8)) / (n1 * std::log2(n1)) * std::max(t1, 5.0);
+        const bool ok = t8 <= allowed;
+        failed += ok ? 0 : 1;
+        std::fprintf(stderr, "bounds: %s %s: %zu bytes %.1f ms, %zu bytes %.1f ms (%.0f ms allowed)%s\n",
+                     name, small[i].kind, small[i].bytes.size(), t1, large[i].bytes.size(), t8, allowed,
+                     ok ? "" : ": GROWS TOO FAST");
+    }
+    return failed ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* name = program_name(argv[0]);
+    if (argc > 1 && std::strcmp(argv[1], "--bench") == 0) return bench(name);
+    return replay(name);
 }

@@ -10,21 +10,11 @@
 #include "launcher/one_game_options.h"
 #include "launcher/settings_file.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fuzz/fuzz_folder.h"
 #include "tests/fuzz/fuzz_target.h"
 
 #ifndef TV2_FUZZ_SEED_WRITER
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-const tv2test::TempDir& folder() {
-    static bool memory = (tv2test::prefer_memory_folders(), true);
-    (void)memory;
-    static tv2test::TempDir dir;
-    return dir;
-}
 
 bool is_game_line(const std::string& line) {
     return line.size() <= app::settings_max_line && line.rfind("game=", 0) == 0;
@@ -37,21 +27,34 @@ std::string one_line(const std::string& text) {
     return out;
 }
 
+// The bytes the lines take in a file.
+size_t text_size(const std::vector<std::string>& lines) {
+    size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + 1;
+    return size;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const std::string path = folder().write("settings", text);
+    const std::string path = fuzz_folder().write("settings", text);
 
-    // The launcher: the game line is rewritten, every other line kept as it was.
+    // A file past the size limit is refused whole, and left as it is.
     std::vector<std::string> before;
-    check(app::read_settings_lines(path, before, nullptr) == app::SettingsState::readable);
+    if (size > app::settings_max_bytes) {
+        fuzz_check(app::read_settings_lines(path, before, nullptr) == app::SettingsState::refused);
+        fuzz_check(before.empty());
+        return 0;
+    }
+    // The launcher: the game line is rewritten, every other line kept as it was.
+    fuzz_check(app::read_settings_lines(path, before, nullptr) == app::SettingsState::readable);
     bool opened = false;
     one_game::read_game_setting(path, &opened);
-    check(opened);
-    check(one_game::write_setting(path, "qm").empty());
+    fuzz_check(opened);
+    fuzz_check(one_game::write_setting(path, "qm").empty());
     std::vector<std::string> after;
-    check(app::read_settings_lines(path, after, nullptr) == app::SettingsState::readable);
+    fuzz_check(app::read_settings_lines(path, after, nullptr) == app::SettingsState::readable);
     std::vector<std::string> expected = before;
     bool replaced = false;
     for (std::string& line : expected)
@@ -61,18 +64,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     if (!replaced) expected.push_back("game=qm");
     // A line's own carriage returns before its end are removed by the reader, so compare what
-    // the reader sees of both files.
-    check(after == expected);
-    check(one_game::read_game_setting(path, nullptr) == "qm");
+    // the reader sees of both files; a file that would grow past the limit stays as it was.
+    if (text_size(expected) > app::settings_max_bytes) {
+        fuzz_check(after == before);
+    } else {
+        fuzz_check(after == expected);
+        fuzz_check(one_game::read_game_setting(path, nullptr) == "qm");
+    }
 
     // The app: what it saves loads back as the map it held, as far as a line can carry it.
-    folder().write("settings", text);
+    fuzz_folder().write("settings", text);
     setenv("TV2_NATIVE_SETTINGS", path.c_str(), 1);
     app::Settings loaded;
     loaded.load();
     loaded.save();
     app::Settings back;
     back.load();
+    std::vector<std::string> saved{"#"};
+    for (const auto& [key, value] : loaded.values) saved.push_back(one_line(key) + "=" + one_line(value));
+    if (text_size(saved) + 64 > app::settings_max_bytes) return 0; // its header too: the save may be refused
     std::map<std::string, std::string> carried;
     for (const auto& [key, value] : loaded.values) {
         std::string k = one_line(key), v = one_line(value);
@@ -80,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (k.size() + 1 + v.size() > app::settings_max_line) continue;
         carried[k] = v;
     }
-    check(back.values == carried);
+    fuzz_check(back.values == carried);
     return 0;
 }
 #endif
@@ -96,7 +106,15 @@ FuzzSeeds tv2_fuzz_seeds() {
         std::string("mod=a\0b\ngame=qm\0\n", 17),
         "\r\r\n\n\rgame=qm\r",
     };
-    FuzzSeeds seeds;
-    for (const std::string& t : texts) seeds.emplace_back(t.begin(), t.end());
-    return seeds;
+    return fuzz_texts(texts);
+}
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale) / 4;
+    std::string lines;
+    for (size_t i = 0; lines.size() < n; ++i) lines += "key" + std::to_string(i) + "=value\n";
+    return {{"counts: lines", text(lines)},
+            {"counts: game lines", repeated_text("", "game=qm\n", n)},
+            {"sizes: one line", repeated_text("game=", "q", n)}};
 }

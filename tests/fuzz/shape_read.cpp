@@ -35,6 +35,30 @@ FuzzSeeds tv2_fuzz_seeds() {
     FuzzSeeds seeds;
     seeds.push_back(fixtures::make_shape_file(20, 16, {fixtures::pattern_frame(1, 2, 9, 7, 1, false)}));
     seeds.push_back(fixtures::make_shape_file(
-        24, 24, {fixtures::pattern_frame(0, 0, 12, 10, 2, true), fixtures::pattern_frame(3, 3, 20, 4, 3, true)}));
+        24, 24,
+        {fixtures::pattern_frame(0, 0, 12, 10, 2, true), fixtures::pattern_frame(3, 3, 20, 4, 3, true)}));
     return seeds;
+}
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    std::vector<fixtures::ShapeFrame> frames;
+    for (size_t i = 0; frames.size() < 32767 && i * 40 < n; ++i)
+        frames.push_back(fixtures::pattern_frame(0, 0, 4, 4, unsigned(i), i % 2 == 0));
+    std::vector<uint8_t> claimed =
+        fixtures::make_shape_file(8, 8, {fixtures::pattern_frame(0, 0, 8, 8, 1, false)});
+    claimed[6] = 0xFF;
+    claimed[7] = 0x7F; // 32,767 frames in a file of one
+    std::vector<uint8_t> huge =
+        fixtures::make_shape_file(8, 8, {fixtures::pattern_frame(0, 0, 8, 8, 1, false)});
+    const size_t h = fixtures::shape_frame_header(0);
+    huge[h + 4] = huge[h + 6] = 0x00;
+    huge[h + 5] = huge[h + 7] = 0x7D; // 32,000 x 32,000 pixels claimed
+    return {{"counts: frames", fixtures::make_shape_file(8, 8, frames)},
+            {"counts: frames claimed", repeated(claimed, {0}, n)},
+            {"sizes: a frame claiming more pixels than the file holds", repeated(huge, {1}, n)},
+            {"sizes: one large encoded frame",
+             fixtures::make_shape_file(4000, 100,
+                                       {fixtures::pattern_frame(0, 0, 4000, int(n / 4000), 5, true)})}};
 }

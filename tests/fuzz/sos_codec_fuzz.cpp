@@ -43,3 +43,15 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.push_back({8, 1, 16, 0, 0, 0, 0, 0, 1, 2, 3, 4});
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    const size_t n = fuzz_growth::base_bytes * size_t(scale);
+    FuzzGrowths growths;
+    for (uint8_t channels : {1, 2}) {
+        tv2test::Bytes codes = tv2test::random_bytes(n, channels);
+        codes.insert(codes.begin(), {16, channels, 0xFF, 0xFF, 88, 0, 88, 0});
+        growths.push_back(
+            {channels == 1 ? "sizes: the largest mono output" : "sizes: the largest stereo output", codes});
+    }
+    return growths;
+}

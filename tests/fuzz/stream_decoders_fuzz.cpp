@@ -42,3 +42,14 @@ FuzzSeeds tv2_fuzz_seeds() {
     return {std::vector<uint8_t>(b64.begin(), b64.end()), rle,
             std::vector<uint8_t>(text.begin(), text.end())};
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    return {
+        {"sizes: a long base64 text", repeated_text("", "QUJD", n)},
+        {"counts: zero runs", repeated({}, {0, 255}, n)},
+        {"sizes: one line", repeated_text("", "x", n)},
+        {"counts: lines", repeated_text("", "a\r\n", n)},
+    };
+}

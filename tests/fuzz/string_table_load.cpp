@@ -64,3 +64,25 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.emplace_back(text.begin(), text.end());
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    std::vector<std::string> names;
+    for (size_t i = 0; names.size() * 40 < n; i++) names.push_back("TXT_" + std::to_string(i));
+    std::vector<uint8_t> many = tv2test::simple_csf(names).bytes();
+    // The header's counts and one value's length claim far more than the file holds.
+    std::vector<uint8_t> counts = tv2test::simple_csf({"TXT_A"}).bytes();
+    for (int k = 0; k < 4; ++k) counts[8 + k] = counts[12 + k] = 0x7F;
+    std::vector<uint8_t> length = tv2test::simple_csf({"TXT_A"}).bytes();
+    for (size_t at = 0; at + 8 <= length.size(); ++at)
+        if (std::memcmp(length.data() + at, " RTS", 4) == 0) length[at + 7] = 0x7F;
+    length.resize(n, 0x41);
+    return {
+        {"counts: labels", many},
+        {"counts: labels claimed", counts},
+        {"sizes: a value's length claimed", length},
+        {"counts: labels of the text form", repeated_text("", "TXT_X\n\"value\"\nEND\n", n)},
+        {"sizes: one line of the text form", repeated_text("TXT_X\n\"", "v", n)},
+    };
+}

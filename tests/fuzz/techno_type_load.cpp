@@ -148,3 +148,42 @@ FuzzSeeds tv2_fuzz_seeds() {
     }
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    auto const& lists = TechnoTypeClass::Saved_Lists();
+    // A fresh type saves every list empty: its image, then one zero count per list.
+    auto image = [&](int kind) {
+        std::vector<uint8_t> bytes{uint8_t(kind)};
+        std::vector<uint8_t> const saved = tv2test::saved_bytes(*Make(kind));
+        bytes.insert(bytes.end(), saved.begin(), saved.end() - std::ptrdiff_t(4 * lists.size()));
+        return bytes;
+    };
+    // Four bytes a number, eight an address; addresses of their own, each one a fix-up.
+    auto entries = [](std::vector<uint8_t>& bytes, TechnoMember const& row, size_t count) {
+        bool const addresses = row.Ops->Type_At != nullptr;
+        for (size_t i = 0; i < count; ++i) {
+            put32(bytes, uint32_t(0x10000 + 8 * i));
+            if (addresses) put32(bytes, 0);
+        }
+    };
+    auto first_list = [&](uint32_t claimed, size_t count) {
+        std::vector<uint8_t> bytes = image(0);
+        put32(bytes, claimed);
+        entries(bytes, *lists[0], count);
+        return bytes;
+    };
+    size_t const element = lists[0]->Ops->Type_At != nullptr ? 8 : 4;
+    size_t const held = (n - image(0).size()) / element;
+    // Every list its share of the bytes, in a building type, whose record is the longest.
+    std::vector<uint8_t> all = image(3);
+    size_t const share = (n - all.size()) / lists.size() / 8;
+    for (TechnoMember const* row : lists) {
+        put32(all, uint32_t(share));
+        entries(all, *row, share);
+    }
+    return {{"counts: the first list's count far past its entries", first_list(0x7FFFFFFF, held)},
+            {"counts: a first list as long as the bytes hold", first_list(uint32_t(held), held)},
+            {"counts: every list a share of the bytes", all}};
+}

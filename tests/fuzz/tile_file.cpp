@@ -4,6 +4,7 @@
 #include "tests/fixtures/theater_files.h"
 #include "tests/fuzz/fuzz_target.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -88,4 +89,51 @@ FuzzSeeds tv2_fuzz_seeds() {
     holes.slots = {std::nullopt, cell, cell, std::nullopt};
     seeds.push_back(fixtures::tile_file(holes));
     return seeds;
+}
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    auto pad = [&](std::vector<uint8_t> bytes) { return repeated(std::move(bytes), {0x5A}, n); };
+    fixtures::TileCellPlan plain;
+    plain.depth = true;
+    // The most slots a header may declare, each naming the one record behind the offsets.
+    fixtures::TilePlan one;
+    one.slots = {plain};
+    std::vector<uint8_t> const single = fixtures::tile_file(one);
+    size_t const record = single.size() - 20;
+    std::vector<uint8_t> shared;
+    put32(shared, 255);
+    put32(shared, 255);
+    put32(shared, 60);
+    put32(shared, 30);
+    uint32_t const at = uint32_t(16 + 4 * 255 * 255);
+    for (int s = 0; s < 255 * 255; ++s) put32(shared, at);
+    shared.insert(shared.end(), single.end() - std::ptrdiff_t(record), single.end());
+    // The same header over a table the bytes cannot hold.
+    std::vector<uint8_t> short_table(shared.begin(), shared.begin() + 16);
+    short_table.resize(16 + 4 * 255 * 255 - 4, 0x5A);
+    // Records of their own, as many as the bytes hold, in rows of the widest tile.
+    fixtures::TilePlan many;
+    many.width = 255;
+    size_t const records = (n - 16) / (record + 4);
+    many.height = int(std::min<size_t>(255, records / 255 + 1));
+    for (size_t s = 0; s < records && s < size_t(255 * many.height); ++s) {
+        fixtures::TileCellPlan cell = plain;
+        cell.seed = unsigned(s + 1);
+        many.slots.push_back(cell);
+    }
+    // The largest extra images a cell may have, as many cells as the bytes hold.
+    fixtures::TileCellPlan large = plain;
+    large.extra_width = 255;
+    large.extra_height = 255;
+    large.extra_x = -100;
+    large.extra_y = -60;
+    fixtures::TilePlan wide;
+    wide.width = int(std::min<size_t>(255, n / (2 * 255 * 255 + record + 4)));
+    wide.slots.assign(size_t(wide.width), large);
+    return {{"counts: every slot of the largest tile naming one record", pad(shared)},
+            {"sizes: the largest tile over a table cut short", short_table},
+            {"counts: records of their own, as many as the bytes hold", fixtures::tile_file(many)},
+            {"sizes: the largest extra images, as many as the bytes hold", fixtures::tile_file(wide)}};
 }

@@ -28,3 +28,17 @@ FuzzSeeds tv2_fuzz_seeds() {
     }
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    std::vector<uint8_t> claimed;
+    put32(claimed, 0x7FFFFFFF);
+    TypeList<int> list;
+    list.Resize(int(n / 4));
+    for (size_t i = 0; i < n / 4; i++) list.Add(int(i));
+    tv2test::MemoryStream stream;
+    list.Save(&stream);
+    return {{"counts: a count far past the items", repeated(claimed, {1, 0, 0, 0}, n)},
+            {"counts: as many items as the bytes hold", stream.bytes()}};
+}

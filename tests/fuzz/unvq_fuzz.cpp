@@ -41,3 +41,14 @@ FuzzSeeds tv2_fuzz_seeds() {
     }
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    const size_t n = fuzz_growth::base_bytes * size_t(scale);
+    FuzzGrowths growths;
+    for (uint8_t drawer : {0, 3, 5}) {
+        std::vector<uint8_t> s = {drawer, 31, 31, 255, 0xFF, 0xFF};
+        for (size_t i = 0; s.size() < n; ++i) s.push_back(static_cast<uint8_t>(i * 37 + (i >> 9)));
+        growths.push_back({"sizes: the largest frame and codebook", s});
+    }
+    return growths;
+}

@@ -33,3 +33,13 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.push_back(fixtures::vpl_file(0, 0, 0, colours, {}));
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    const size_t n = fuzz_growth::base_bytes * size_t(scale);
+    const std::vector<uint8_t> colours = fixtures::voxel_palette_colours();
+    return {{"counts: tables claimed",
+             fixtures::vpl_file(16, 31, 0x7FFFFFFF, colours, std::vector<uint8_t>(n, 3))},
+            {"counts: the most tables",
+             fixtures::vpl_file(16, 31, VoxelPaletteLibrary::MAX_ROWS, colours,
+                                std::vector<uint8_t>(size_t(VoxelPaletteLibrary::MAX_ROWS) * 256, 5))}};
+}

@@ -45,3 +45,21 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.push_back(fixtures::vxl_file(fixtures::VoxelModel()));
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    fixtures::VoxelModel many;
+    for (size_t s = 0; s * 700 < n; ++s)
+        many.sections.push_back(fixtures::sample_voxel_section(5, 4, 6, 1, unsigned(s)));
+    fixtures::VoxelModel one;
+    one.sections.push_back(fixtures::sample_voxel_section(8, 8, 8, 1, 1));
+    std::vector<uint8_t> claimed = fixtures::vxl_file(one);
+    for (size_t at : {size_t(16), size_t(20), size_t(24)})
+        for (int k = 0; k < 4; ++k) claimed[at + size_t(k)] = k == 3 ? 0x7F : 0xFF;
+    std::vector<uint8_t> wide = fixtures::vxl_file(one);
+    for (size_t k = 4; k > 1; --k) wide[wide.size() - k] = 0xFF; // a 255-cube the spans do not hold
+    return {{"counts: sections", fixtures::vxl_file(many)},
+            {"counts: sections and palettes claimed", repeated(claimed, {0}, n)},
+            {"sizes: a section larger than its spans", repeated(wide, {0}, n)}};
+}

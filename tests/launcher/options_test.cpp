@@ -211,3 +211,20 @@ TEST(LauncherSettings, UnwritableFileIsLeftAlone) {
     write_setting(dir.file("blocker/settings"), "qm");
     EXPECT_EQ(tv2test::read_file(dir.file("blocker")), "x");
 }
+
+// A rewrite that would make the file larger than the readers take keeps the file as it was:
+// written, it would be refused whole at the next start.
+TEST(LauncherSettings, ARewritePastTheSizeLimitLeavesTheFile) {
+    tv2test::TempDir dir;
+    std::string lines;
+    while (lines.size() + 8 <= app::settings_max_bytes) lines += "k=value\n";
+    const std::string path = dir.write("settings", lines);
+    testing::internal::CaptureStderr();
+    write_setting(path, "qm");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(tv2test::read_file(path) == lines);
+    EXPECT_EQ(log, "settings: " + path + " would grow past 1048576 bytes: left as it is\n");
+    bool opened = false;
+    read_game_setting(path, &opened);
+    EXPECT_TRUE(opened);
+}

@@ -15,6 +15,9 @@ bool table_gone = false;
 struct HandleTable {
     std::mutex table_lock;
     std::vector<HandleObject*> slots;
+    // Every slot below this one is taken (or reserved): the search for the lowest free slot starts
+    // here, so that many live handles do not make each new one a walk over all of them.
+    std::size_t first_free = 0;
     ~HandleTable() { table_gone = true; }
 };
 
@@ -57,15 +60,17 @@ HANDLE handle_new(HandleObject* object) {
     if (!table_now) return nullptr;
     HandleTable& t = *table_now;
     std::lock_guard<std::mutex> guard(t.table_lock);
-    for (std::size_t i = 0; i < t.slots.size(); ++i) {
+    for (std::size_t i = t.first_free; i < t.slots.size(); ++i) {
         if (i == reserved_first) i = reserved_end;
         if (i < t.slots.size() && !t.slots[i]) {
             t.slots[i] = object;
+            t.first_free = i + 1;
             return handle_of(i);
         }
     }
     if (t.slots.size() == reserved_first) t.slots.resize(reserved_end, nullptr);
     t.slots.push_back(object);
+    t.first_free = t.slots.size();
     return handle_of(t.slots.size() - 1);
 }
 
@@ -92,6 +97,7 @@ bool handle_close(HANDLE handle) {
         if (static_cast<std::size_t>(i) >= t.slots.size() || !t.slots[i]) return false;
         object = t.slots[i];
         t.slots[i] = nullptr;
+        if (static_cast<std::size_t>(i) < t.first_free) t.first_free = static_cast<std::size_t>(i);
     }
     // Outside the lock: a destructor may close other handles.
     delete object;

@@ -19,6 +19,22 @@ namespace {
 
 constexpr int output_rate = 44100;
 
+// The mixer reads one or two samples of 8 or 16 bits at the start of each block: a format whose
+// block is shorter cannot be mixed, and its buffer plays silently. Any other format is kept.
+bool mixable(const WAVEFORMATEX& f) {
+    if (f.wBitsPerSample != 8 && f.wBitsPerSample != 16) return false;
+    const unsigned read = (f.wBitsPerSample / 8u) * (f.nChannels > 1 ? 2u : 1u);
+    return f.nBlockAlign >= read;
+}
+
+void report_unmixable(const WAVEFORMATEX& f) {
+    if (mixable(f)) return;
+    std::fprintf(stderr,
+                 "tv2_port: a sound buffer of %u channels of %u bits in %u-byte blocks cannot be mixed: it "
+                 "plays silently\n",
+                 unsigned(f.nChannels), unsigned(f.wBitsPerSample), unsigned(f.nBlockAlign));
+}
+
 class SoundBuffer;
 
 std::mutex mixer_mutex;
@@ -130,9 +146,12 @@ public:
     }
     HRESULT STDMETHODCALLTYPE SetFormat(LPCWAVEFORMATEX f) override {
         if (!f) return E_INVALIDARG;
-        std::lock_guard<std::mutex> guard(mixer_mutex);
-        std::memcpy(&format, f, sizeof(WAVEFORMATEX));
-        frequency = format.nSamplesPerSec;
+        {
+            std::lock_guard<std::mutex> guard(mixer_mutex);
+            std::memcpy(&format, f, sizeof(WAVEFORMATEX));
+            frequency = format.nSamplesPerSec;
+        }
+        if (!data.empty()) report_unmixable(*f);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetVolume(LONG v) override {
@@ -283,7 +302,10 @@ public:
             std::memcpy(&b->format, desc->lpwfxFormat, sizeof(WAVEFORMATEX));
             b->frequency = b->format.nSamplesPerSec;
         }
-        if (!(desc->dwFlags & DSBCAPS_PRIMARYBUFFER)) b->data.assign(desc->dwBufferBytes, 0);
+        if (!(desc->dwFlags & DSBCAPS_PRIMARYBUFFER)) {
+            b->data.assign(desc->dwBufferBytes, 0);
+            if (!b->data.empty()) report_unmixable(b->format);
+        }
         *out = b;
         return S_OK;
     }
@@ -333,8 +355,7 @@ public:
 // Mixes one buffer into the accumulators; mixer_mutex held.
 void mix_buffer(SoundBuffer& b, int32_t* acc, int frames) {
     const WAVEFORMATEX& f = b.format;
-    if (!b.playing || b.data.empty() || f.nBlockAlign == 0) return;
-    if (f.wBitsPerSample != 8 && f.wBitsPerSample != 16) return;
+    if (!b.playing || b.data.empty() || !mixable(f)) return;
     const uint64_t count = b.data.size() / f.nBlockAlign;
     if (count == 0) return;
     const float master = gain(b.volume);

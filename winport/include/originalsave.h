@@ -26,6 +26,9 @@ HRESULT tv2port_original_write(tv2port_stream_write_fn write, void* stream, cons
                                uint32_t* put, uint32_t kind, const void* vtable, const char* type_text);
 // A loaded object and the identity it was saved under.
 void tv2port_original_note_id(int64_t identity, void* object);
+// A save of the Windows release is opened for reading: the identities its objects note start a
+// new game, and those of the game before are forgotten.
+void tv2port_original_load_begins();
 // An object that is destroyed leaves its identity, which no later object at its address takes.
 void tv2port_original_forget_id(const void* object);
 // Bytes moved through a stream, for the save index's running totals.

@@ -83,6 +83,7 @@
 #define STG_E_READFAULT (static_cast<HRESULT>(0x8003001Eu))
 #define STG_E_FILEALREADYEXISTS (static_cast<HRESULT>(0x80030050u))
 #define STG_E_INVALIDNAME (static_cast<HRESULT>(0x800300FCu))
+#define STG_E_PATHNOTFOUND (static_cast<HRESULT>(0x80030003u))
 
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
 #define FAILED(hr) (static_cast<HRESULT>(hr) < 0)

@@ -41,6 +41,49 @@ struct Reader {
         }
         return true;
     }
+
+    // Whether the chain from s reads to its end, as `chain` would find. Each sector's answer is
+    // kept, so entries that share a chain cost one walk of it in all.
+    enum : uint8_t { unknown, walking, sound, broken };
+    std::vector<uint8_t> verdict;
+    bool chain_sound(uint32_t start) {
+        if (verdict.empty()) verdict.assign(fat.size(), unknown);
+        std::vector<uint32_t> path;
+        uint32_t s = start;
+        uint8_t result = sound;
+        while (s < chain_end) {
+            if (!sector_fits(s) || s >= fat.size()) {
+                result = broken;
+                break;
+            }
+            if (verdict[s] == sound || verdict[s] == broken) {
+                result = verdict[s];
+                break;
+            }
+            // A sector met again on this walk: the chain loops.
+            if (verdict[s] == walking) {
+                result = broken;
+                break;
+            }
+            verdict[s] = walking;
+            path.push_back(s);
+            s = fat[s];
+        }
+        for (uint32_t p : path) verdict[p] = result;
+        return result == sound;
+    }
+
+    // The first `size` bytes of the chain from s, which must read to its end.
+    bool stream(uint32_t s, uint64_t size, Bytes& out) {
+        if (!chain_sound(s)) return false;
+        out.reserve(static_cast<std::size_t>(std::min<uint64_t>(size, image.size())));
+        while (s < chain_end && out.size() < size) {
+            const uint64_t take = std::min<uint64_t>(sector_size, size - out.size());
+            out.insert(out.end(), sector(s), sector(s) + take);
+            s = fat[s];
+        }
+        return true;
+    }
 };
 
 } // namespace
@@ -107,7 +150,8 @@ bool compound_streams(const uint8_t* bytes, std::size_t size, Data& data) {
     const uint32_t cutoff = le32(header + 0x38);
 
     // Streams of a sound file never hold more than its sectors and its mini stream; entries that
-    // share one chain could otherwise copy it once per entry.
+    // share one chain could otherwise copy it once per entry. A stream takes only its size from
+    // its chain, so an entry of size 0 on a long chain costs nothing.
     const uint64_t byte_budget = 2 * uint64_t{r.image.size()};
     uint64_t bytes_kept = 0;
     std::vector<bool> visited(entries.size(), false);
@@ -121,6 +165,7 @@ bool compound_streams(const uint8_t* bytes, std::size_t size, Data& data) {
         stack.push_back(entry.left);
         stack.push_back(entry.right);
         if (entry.type != 2) continue;
+        if (bytes_kept + entry.size > byte_budget) return false;
         Bytes gathered;
         if (entry.size < cutoff) {
             uint32_t s = entry.start;
@@ -133,13 +178,13 @@ bool compound_streams(const uint8_t* bytes, std::size_t size, Data& data) {
                 k++;
                 s = mini_fat[s];
             }
-        } else if (!r.chain(entry.start, gathered)) {
+        } else if (!r.stream(entry.start, entry.size, gathered)) {
             return false;
         }
         if (gathered.size() < entry.size) return false;
         gathered.resize(entry.size);
+        gathered.shrink_to_fit();
         bytes_kept += entry.size;
-        if (bytes_kept > byte_budget) return false;
         data.streams[entry.name] = std::make_shared<Bytes>(std::move(gathered));
     }
     static const std::u16string contents = u"CONTENTS";

@@ -36,6 +36,9 @@ constexpr GUID iid_property_set_storage = {0x0000013A, 0x0000, 0x0000, {0xC0, 0,
 constexpr GUID iid_property_storage = {0x00000138, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr GUID iid_persist_stream = {0x00000109, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr std::size_t path_room = 1024;
+// Saves of the Windows release are a few megabytes, the port's own are capped by the compound
+// format it writes: a file far larger is no save and is not read into memory.
+constexpr uint64_t largest_save = uint64_t{256} << 20;
 
 bool default_load_check(REFCLSID clsid, REFIID) {
     return class_registered(clsid);
@@ -543,6 +546,12 @@ HRESULT WINAPI StgCreateDocfile(const WCHAR* name, DWORD mode, DWORD, IStorage**
     }
     char host[path_room];
     host_path_write(game.c_str(), host, sizeof host);
+    // A place that does not fit the buffer comes back empty: it must not become a file beside
+    // the process.
+    if (!*host) {
+        stg_log("create %s: its place in the write folder is too long", game.c_str());
+        return STG_E_PATHNOTFOUND;
+    }
     uint8_t head[8];
     bool exists = false;
     const bool readable = file_head(host, head, exists);
@@ -582,6 +591,10 @@ HRESULT WINAPI StgOpenStorage(const WCHAR* name, IStorage*, DWORD mode, SNB, DWO
     }
     char host[path_room];
     host_path(game.c_str(), host, sizeof host);
+    if (!*host) {
+        stg_log("open %s: its place is too long", game.c_str());
+        return STG_E_FILENOTFOUND;
+    }
     auto* storage = new Storage(host, (mode & 3) != 0);
     stg_log("open %s -> %s mode %x", game.c_str(), host, static_cast<unsigned>(mode));
 
@@ -589,12 +602,19 @@ HRESULT WINAPI StgOpenStorage(const WCHAR* name, IStorage*, DWORD mode, SNB, DWO
     const int fd = open(host, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
     if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        uint8_t chunk[65536];
-        for (;;) {
-            const ssize_t n = read(fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            file.insert(file.end(), chunk, chunk + n);
+        if (static_cast<uint64_t>(info.st_size) > largest_save) {
+            stg_log("open %s: %lld bytes, more than any save holds", host,
+                    static_cast<long long>(info.st_size));
+        } else {
+            uint8_t chunk[65536];
+            // A file that grows while it is read stops at the same bound.
+            while (file.size() <= largest_save) {
+                const ssize_t n = read(fd, chunk, sizeof chunk);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                file.insert(file.end(), chunk, chunk + n);
+            }
+            if (file.size() > largest_save) file.clear();
         }
     }
     if (fd >= 0) close(fd);
@@ -605,6 +625,7 @@ HRESULT WINAPI StgOpenStorage(const WCHAR* name, IStorage*, DWORD mode, SNB, DWO
             storage->read_from_windows = true;
             storage->writable = false;
             tv2port_original_save_mode++;
+            tv2port_original_load_begins();
             static const std::u16string description = u"Scenario Description";
             auto found = storage->contents.streams.find(description);
             const bool from_release = !tv2port_port_written_compound(host);

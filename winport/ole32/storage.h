@@ -67,4 +67,5 @@ extern int tv2port_original_write_mode;
 extern int tv2port_original_save_mode;
 extern int tv2port_port_save_version;
 extern const uint32_t tv2port_original_layout_count;
+void tv2port_original_load_begins();
 }

@@ -42,22 +42,46 @@ struct CandidateResult {
     std::string reason;
 };
 
-CandidateResult check_candidate(const unsigned char* data, uint64_t length, const BuildTable& table) {
+// The file as the check reads it: a whole file in memory, or what `read_exe` kept of one.
+struct View {
+    const ExeFile* kept = nullptr;
+    const unsigned char* data = nullptr; // the whole file, when `kept` is null
+    uint64_t length = 0;
+
+    const unsigned char* at(uint64_t offset, uint64_t count) const {
+        if (kept) return kept->at(offset, count);
+        return offset <= length && count <= length - offset ? data + offset : nullptr;
+    }
+    uint32_t word(uint64_t offset) const {
+        const unsigned char* p = at(offset, 4);
+        return p ? le32(p) : 0;
+    }
+    uint32_t half(uint64_t offset) const {
+        const unsigned char* p = at(offset, 2);
+        return p ? u16_at(p) : 0;
+    }
+};
+
+CandidateResult check_candidate(const View& file, const BuildTable& table) {
+    const uint64_t length = file.length;
     const std::string not_exe = "not a Windows executable";
-    if (length < 1024 || data[0] != 'M' || data[1] != 'Z') return {Stage::layout, not_exe};
-    uint64_t pe = le32(data + 60);
-    if (pe + 24 > length || std::memcmp(data + pe, "PE\0\0", 4) != 0) return {Stage::layout, not_exe};
-    uint64_t count = u16_at(data + pe + 6);
-    uint64_t optional = u16_at(data + pe + 20);
+    const unsigned char* mz = file.at(0, 2);
+    if (length < 1024 || !mz || mz[0] != 'M' || mz[1] != 'Z') return {Stage::layout, not_exe};
+    uint64_t pe = file.word(60);
+    const unsigned char* signature = pe + 24 <= length ? file.at(pe, 4) : nullptr;
+    if (!signature || std::memcmp(signature, "PE\0\0", 4) != 0) return {Stage::layout, not_exe};
+    uint64_t count = file.half(pe + 6);
+    uint64_t optional = file.half(pe + 20);
     uint64_t headers = pe + 24 + optional;
     if (headers + 40 * count > length) return {Stage::layout, "truncated header"};
     const std::string layout = "a different section layout";
     // With four section headers in the file, the image base field lies inside it.
-    if (count != 4 || table.rows.size() != 4 || pe + 56 > length || le32(data + pe + 52) != kImageBase)
+    if (count != 4 || table.rows.size() != 4 || pe + 56 > length || file.word(pe + 52) != kImageBase)
         return {Stage::layout, layout};
     for (uint64_t i = 0; i < 4; ++i) {
-        const unsigned char* h = data + headers + 40 * i;
+        const unsigned char* h = file.at(headers + 40 * i, 40);
         const SectionRow& row = table.rows[i];
+        if (!h) return {Stage::layout, layout};
         std::string_view name(reinterpret_cast<const char*>(h), strnlen(reinterpret_cast<const char*>(h), 8));
         if (name != row.name || le32(h + 8) != row.virtual_size || le32(h + 12) != row.virtual_address ||
             le32(h + 16) != row.raw_size || le32(h + 20) != row.raw_offset)
@@ -66,13 +90,59 @@ CandidateResult check_candidate(const unsigned char* data, uint64_t length, cons
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
         const SectionRow& row = table.rows[i];
         if (!row.sha256) continue;
-        if (static_cast<uint64_t>(row.raw_offset) + row.raw_size > length)
-            return {Stage::contents, "truncated sections"};
-        if (sha256_hex(data + row.raw_offset, row.raw_size) != row.sha256)
+        const unsigned char* bytes = static_cast<uint64_t>(row.raw_offset) + row.raw_size <= length
+                                         ? file.at(row.raw_offset, row.raw_size)
+                                         : nullptr;
+        if (!bytes) return {Stage::contents, "truncated sections"};
+        if (sha256_hex(bytes, row.raw_size) != row.sha256)
             return {Stage::contents,
                     std::string("different ") + (i == 0 ? "code" : "data") + " in " + row.name};
     }
     return {Stage::accepted, {}};
+}
+
+// How much of a file's start the check of `game` can look at.
+uint64_t kept_length(Game game) {
+    const GameBuilds& tables = builds(game);
+    uint64_t keep = 1024;
+    for (const BuildTable& t : tables.candidates)
+        for (const SectionRow& row : t.rows)
+            keep = std::max<uint64_t>(keep, static_cast<uint64_t>(row.raw_offset) + row.raw_size);
+    if (game == Game::tv2 && tables.target_sha256 && *tables.target_sha256)
+        keep = std::max<uint64_t>(keep, tables.target_size);
+    return keep;
+}
+
+Identification identify_view(const View& file, std::string_view digest, Game game) {
+    const GameBuilds& tables = builds(game);
+    Identification result;
+    if (game == Game::tv2 && tables.target_size && tables.target_sha256 && *tables.target_sha256 &&
+        file.length == tables.target_size && digest == tables.target_sha256) {
+        result.accepted = true;
+        result.quick = true;
+        return result;
+    }
+    bool have_kept = false;
+    Stage kept_stage = Stage::layout;
+    for (const BuildTable& table : tables.candidates) {
+        if (table.rows.empty()) continue;
+        CandidateResult r = check_candidate(file, table);
+        if (r.stage == Stage::accepted) {
+            result.accepted = true;
+            result.build = &table;
+            result.reason.clear();
+            return result;
+        }
+        if (!have_kept || (kept_stage == Stage::layout && r.stage == Stage::contents)) {
+            result.reason = std::move(r.reason);
+            kept_stage = r.stage;
+            have_kept = true;
+        }
+    }
+    if (!have_kept)
+        result.reason =
+            "no supported build can be identified: this program's table of supported builds is empty";
+    return result;
 }
 
 void describe(std::string& out, const BuildTable& table) {
@@ -198,41 +268,31 @@ std::string supported_sentence(Game game) {
     return out;
 }
 
-Identification identify(const unsigned char* data, uint64_t length, std::string_view digest, Game game) {
-    const GameBuilds& tables = builds(game);
-    Identification result;
-    if (game == Game::tv2 && tables.target_size && tables.target_sha256 && *tables.target_sha256 &&
-        length == tables.target_size && digest == tables.target_sha256) {
-        result.accepted = true;
-        result.quick = true;
-        return result;
-    }
-    bool have_kept = false;
-    Stage kept_stage = Stage::layout;
-    for (const BuildTable& table : tables.candidates) {
-        if (table.rows.empty()) continue;
-        CandidateResult r = check_candidate(data, length, table);
-        if (r.stage == Stage::accepted) {
-            result.accepted = true;
-            result.build = &table;
-            result.reason.clear();
-            return result;
-        }
-        if (!have_kept || (kept_stage == Stage::layout && r.stage == Stage::contents)) {
-            result.reason = std::move(r.reason);
-            kept_stage = r.stage;
-            have_kept = true;
-        }
-    }
-    if (!have_kept)
-        result.reason =
-            "no supported build can be identified: this program's table of supported builds is empty";
-    return result;
+const unsigned char* ExeFile::at(uint64_t offset, uint64_t count) const {
+    if (offset > length || count > length - offset) return nullptr;
+    if (offset <= head.size() && count <= head.size() - offset) return head.data() + offset;
+    if (offset >= headers_at && offset - headers_at <= headers.size() &&
+        count <= headers.size() - (offset - headers_at))
+        return headers.data() + (offset - headers_at);
+    return nullptr;
 }
 
-int read_exe(const char* path, std::vector<unsigned char>& bytes, std::string& digest) {
-    bytes.clear();
-    digest.clear();
+Identification identify(const ExeFile& exe, Game game) {
+    View file;
+    file.kept = &exe;
+    file.length = exe.length;
+    return identify_view(file, exe.digest, game);
+}
+
+Identification identify(const unsigned char* data, uint64_t length, std::string_view digest, Game game) {
+    View file;
+    file.data = data;
+    file.length = length;
+    return identify_view(file, digest, game);
+}
+
+int read_exe(const char* path, Game game, ExeFile& exe) {
+    exe = ExeFile{};
     if (!path || !*path) return ENOENT;
     // Not blocking on a named pipe or device; it is refused once it is known not to be a file.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -242,21 +302,64 @@ int read_exe(const char* path, std::vector<unsigned char>& bytes, std::string& d
         close(fd);
         return EINVAL;
     }
+    const uint64_t keep = kept_length(game);
     // The size is only a hint for the copy: the reads decide how much there is.
-    if (st.st_size > 0 && st.st_size < (off_t{1} << 30)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (st.st_size > 0) exe.head.reserve(static_cast<std::size_t>(std::min<uint64_t>(keep, st.st_size)));
+    // The PE header and section table: at most 24 + 65535 + 40 × 65535 bytes from the header's
+    // offset, cut to their own size once the header says it.
+    constexpr uint64_t most_headers = 24 + 65535 + 40 * uint64_t{65535};
+    bool pe_known = false, sized = false;
+    uint64_t pe = 0, headers_end = 0;
     Sha256 sha;
     std::vector<unsigned char> chunk(65536);
+    uint64_t position = 0;
     for (;;) {
         ssize_t n = read(fd, chunk.data(), chunk.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        sha.update(chunk.data(), static_cast<std::size_t>(n));
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
+        const uint64_t got = static_cast<uint64_t>(n);
+        sha.update(chunk.data(), got);
+        if (position < keep) {
+            const uint64_t take = std::min(got, keep - position);
+            exe.head.insert(exe.head.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(take));
+        }
+        if (!pe_known && exe.head.size() >= 64) {
+            pe = le32(exe.head.data() + 60);
+            pe_known = true;
+            headers_end = pe + most_headers;
+            exe.headers_at = pe;
+            // Header bytes read before the offset was known lie in the head.
+            if (pe < position)
+                exe.headers.assign(exe.head.begin() + static_cast<std::ptrdiff_t>(pe),
+                                   exe.head.begin() +
+                                       static_cast<std::ptrdiff_t>(std::min(position, headers_end)));
+        }
+        if (pe_known) {
+            const uint64_t from = std::max(position, pe), to = std::min(position + got, headers_end);
+            if (from < to)
+                exe.headers.insert(exe.headers.end(),
+                                   chunk.begin() + static_cast<std::ptrdiff_t>(from - position),
+                                   chunk.begin() + static_cast<std::ptrdiff_t>(to - position));
+            if (!sized && exe.headers.size() >= 24) {
+                sized = true;
+                headers_end =
+                    pe + 24 + u16_at(exe.headers.data() + 20) + 40 * uint64_t{u16_at(exe.headers.data() + 6)};
+                if (exe.headers.size() > headers_end - pe) exe.headers.resize(headers_end - pe);
+            }
+        }
+        position += got;
     }
     close(fd);
+    exe.length = position;
+    // Headers that the start of the file holds need no copy of their own.
+    if (exe.headers_at + exe.headers.size() <= exe.head.size()) {
+        exe.headers.clear();
+        exe.headers.shrink_to_fit();
+        exe.headers_at = 0;
+    }
     char out[65];
     sha.hex(out);
-    digest = out;
+    exe.digest = out;
     return 0;
 }
 

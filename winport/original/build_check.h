@@ -96,12 +96,28 @@ struct Identification {
     std::string reason;                // why it was refused; empty when accepted
 };
 
+// What the check keeps of an executable file: its length and digest, its first bytes up to the
+// end of the last section any supported build of the game has (the whole file when it could be
+// the quick accept's), and its headers wherever they lie. A file of any size costs no more.
+struct ExeFile {
+    uint64_t length = 0;
+    std::string digest;
+    std::vector<unsigned char> head;    // the file's bytes [0, head.size())
+    uint64_t headers_at = 0;            // where `headers` lie: the PE header, when outside `head`
+    std::vector<unsigned char> headers; // the PE header and section table
+    // The bytes [offset, offset + count), or null when they were not kept.
+    const unsigned char* at(uint64_t offset, uint64_t count) const;
+};
+
+Identification identify(const ExeFile& exe, Game game);
+// The same over a whole file in memory.
 Identification identify(const unsigned char* data, uint64_t length, std::string_view digest, Game game);
 
-// Reads a whole regular file in 64 KiB reads, hashing as it goes. Returns 0 when it read the
-// file, else the errno of the failure (ENOENT for a missing file, EINVAL for one that is not a
-// regular file). A read error ends the reading as the end of the file would.
-int read_exe(const char* path, std::vector<unsigned char>& bytes, std::string& digest);
+// Reads a regular file in 64 KiB reads, hashing all of it and keeping what the check of `game`
+// can look at. Returns 0 when it read the file, else the errno of the failure (ENOENT for a
+// missing file, EINVAL for one that is not a regular file). A read error ends the reading as the
+// end of the file would.
+int read_exe(const char* path, Game game, ExeFile& exe);
 
 // The end of the highest section of a table's layout, rounded up to 4 KiB pages: an accepted
 // file's image needs no more.

@@ -22,8 +22,14 @@ bool identities_gone = false;
 struct Identities {
     std::mutex lock;
     std::map<uintptr_t, uint32_t> by_object;
-    std::set<uint32_t> used;
+    // Every identity given or noted, with the objects holding it (none once they are gone), so
+    // that a second holder is found without a search of every object.
+    std::map<uint32_t, std::set<uintptr_t>> used;
     uint32_t next = first_identity;
+    // Loads of Windows saves begun, and the one whose objects the map holds: the first note of a
+    // later load starts a new game, whose addresses may be those of the game before.
+    uint64_t loads = 0;
+    uint64_t noted_load = 0;
     ~Identities() { identities_gone = true; }
 };
 Identities& identities() {
@@ -67,7 +73,7 @@ uint32_t pointer_id(const void* pointer) {
     const uint32_t id = ids.next;
     ids.next = id + 8;
     ids.by_object[key] = id;
-    ids.used.insert(id);
+    ids.used[id].insert(key);
     return id;
 }
 
@@ -92,6 +98,8 @@ void reset_original_save() {
         ids.by_object.clear();
         ids.used.clear();
         ids.next = first_identity;
+        ids.loads = 0;
+        ids.noted_load = 0;
     }
     SaveIndex& index = save_index();
     std::lock_guard<std::mutex> guard(index.lock);
@@ -112,29 +120,51 @@ extern "C" void tv2port_original_note_id(int64_t identity, void* object) {
     void* other = nullptr;
     {
         std::lock_guard<std::mutex> guard(ids.lock);
-        if (ids.used.count(id) != 0) {
-            for (const auto& [address, known] : ids.by_object) {
-                if (known == id && address != key) {
-                    other = reinterpret_cast<void*>(address);
-                    break;
-                }
+        if (ids.noted_load != ids.loads) {
+            // The game before is gone: none of its objects is written again.
+            ids.by_object.clear();
+            ids.used.clear();
+            ids.next = first_identity;
+            ids.noted_load = ids.loads;
+        }
+        std::set<uintptr_t>& holders = ids.used[id];
+        for (const uintptr_t holder : holders) {
+            if (holder != key) {
+                other = reinterpret_cast<void*>(holder);
+                break;
             }
         }
-        ids.by_object[key] = id;
-        ids.used.insert(id);
+        auto [place, added] = ids.by_object.try_emplace(key, id);
+        if (!added && place->second != id) {
+            // The object takes a new identity and leaves its old one.
+            ids.used[place->second].erase(key);
+            place->second = id;
+        }
+        holders.insert(key);
     }
     // A save that reuses a value points both objects at one identity: worth a line.
     if (other) olog("identity 0x%08x noted for %p, already held by %p", id, object, other);
 }
 
-extern "C" void tv2port_original_forget_id(const void* object) {
+extern "C" void tv2port_original_load_begins() {
     using namespace tv2port;
     if (identities_gone) return;
     Identities& ids = identities();
     std::lock_guard<std::mutex> guard(ids.lock);
-    // The identity stays in the used set: references saved to the old object never resolve to
-    // a new one.
-    ids.by_object.erase(reinterpret_cast<uintptr_t>(object));
+    ids.loads++;
+}
+
+extern "C" void tv2port_original_forget_id(const void* object) {
+    using namespace tv2port;
+    if (identities_gone || !object) return;
+    Identities& ids = identities();
+    std::lock_guard<std::mutex> guard(ids.lock);
+    // The identity stays used: references saved to the old object never resolve to a new one.
+    const auto key = reinterpret_cast<uintptr_t>(object);
+    const auto found = ids.by_object.find(key);
+    if (found == ids.by_object.end()) return;
+    ids.used[found->second].erase(key);
+    ids.by_object.erase(found);
 }
 
 extern "C" void tv2port_save_index_bytes(void* stream, uint64_t bytes, int is_write) {

@@ -63,16 +63,18 @@ Image& state() {
     return image;
 }
 
-// Little-endian reads of the file or image that answer 0 past its end.
-uint32_t read32(const std::vector<unsigned char>& v, uint64_t offset) {
-    return offset + 4 <= v.size() ? tv2build::le32(v.data() + offset) : 0;
+// Little-endian reads of the file that answer 0 where it was not kept.
+uint32_t read32(const tv2build::ExeFile& file, uint64_t offset) {
+    const unsigned char* p = file.at(offset, 4);
+    return p ? tv2build::le32(p) : 0;
 }
 
-uint32_t read16(const std::vector<unsigned char>& v, uint64_t offset) {
-    return offset + 2 <= v.size() ? static_cast<uint32_t>(v[offset] | v[offset + 1] << 8) : 0;
+uint32_t read16(const tv2build::ExeFile& file, uint64_t offset) {
+    const unsigned char* p = file.at(offset, 2);
+    return p ? static_cast<uint32_t>(p[0] | p[1] << 8) : 0;
 }
 
-void lay_out(Image& im, const std::vector<unsigned char>& file, const tv2build::Identification& id) {
+void lay_out(Image& im, const tv2build::ExeFile& file, const tv2build::Identification& id) {
     uint64_t pe = read32(file, 60);
     im.image_base = read32(file, pe + 52);
     uint64_t size = read32(file, pe + 80);
@@ -89,16 +91,17 @@ void lay_out(Image& im, const std::vector<unsigned char>& file, const tv2build::
     uint64_t image_end = static_cast<uint64_t>(im.image_base) + size;
     for (uint64_t i = 0; i < count; ++i) {
         uint64_t h = headers + 40 * i;
-        if (h + 40 > file.size()) break;
+        if (!file.at(h, 40)) break;
         uint64_t virtual_size = read32(file, h + 8);
         uint64_t virtual_address = read32(file, h + 12);
         uint64_t raw_size = read32(file, h + 16);
         uint64_t raw_offset = read32(file, h + 20);
         uint64_t n = virtual_size >= 1 && virtual_size <= raw_size ? virtual_size : raw_size;
-        if (virtual_address + n > size || raw_offset + n > file.size()) continue;
+        const unsigned char* bytes = file.at(raw_offset, n);
+        if (virtual_address + n > size || !bytes) continue;
         uint64_t start = im.image_base + virtual_address;
         if (start > 0xFFFFFFFFull || start + n > 0xFFFFFFFFull) continue;
-        std::memcpy(im.bytes.data() + virtual_address, file.data() + raw_offset, n);
+        std::memcpy(im.bytes.data() + virtual_address, bytes, n);
         uint64_t end = std::min(start + (virtual_size ? virtual_size : raw_size), image_end);
         end = std::min<uint64_t>(end, 0xFFFFFFFFull);
         bool executable = (read32(file, h + 36) & 0x20000000u) != 0;
@@ -122,9 +125,9 @@ void load(Image& im) {
     } else {
         host_path(exe_name, path, sizeof path);
     }
-    std::vector<unsigned char> file;
-    std::string digest;
-    int error = tv2build::read_exe(path, file, digest);
+    tv2build::Game game = tv2build::edition_game();
+    tv2build::ExeFile file;
+    int error = tv2build::read_exe(path, game, file);
     if (error == ENOENT || error == ENOTDIR) {
         std::fprintf(stderr, "tv2_port: game.exe not found in the installation (%s)\n", path);
         return;
@@ -138,22 +141,22 @@ void load(Image& im) {
                      std::strerror(error));
         return;
     }
-    tv2build::Game game = tv2build::edition_game();
-    tv2build::Identification id = tv2build::identify(file.data(), file.size(), digest, game);
+    tv2build::Identification id = tv2build::identify(file, game);
+    const auto length = static_cast<unsigned long long>(file.length);
     if (!id.accepted) {
         std::fprintf(
             stderr,
-            "tv2_port: %s is not a supported game.exe (size %zu, SHA-256 %s: %s): its stored data is not "
+            "tv2_port: %s is not a supported game.exe (size %llu, SHA-256 %s: %s): its stored data is not "
             "read; supported: %s\n",
-            path, file.size(), digest.c_str(), id.reason.c_str(), tv2build::supported_sentence(game).c_str());
+            path, length, file.digest.c_str(), id.reason.c_str(), tv2build::supported_sentence(game).c_str());
         return;
     }
     if (!id.quick)
         std::fprintf(
             stderr,
-            "tv2_port: %s (size %zu, SHA-256 %.16s...) is another build with the target's data: read at the "
+            "tv2_port: %s (size %llu, SHA-256 %.16s...) is another build with the target's data: read at the "
             "target's addresses\n",
-            path, file.size(), digest.c_str());
+            path, length, file.digest.c_str());
     lay_out(im, file, id);
     im.loaded = true;
 }

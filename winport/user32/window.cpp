@@ -52,7 +52,6 @@ int combo_height(Window* w, int height) {
     return w->closed_height + 6;
 }
 
-
 bool overlaps(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -283,14 +282,23 @@ BOOL WINAPI DestroyWindow(HWND window) {
     w = window_of(window);
     if (!w) return TRUE;
     std::vector<HWND> children = w->children;
+    w->destroying_children = true;
     for (HWND child : children) DestroyWindow(child);
 
     w = window_of(window);
     if (!w) return TRUE;
+    w->destroying_children = false;
+    std::sort(children.begin(), children.end());
+    w->children.erase(std::remove_if(w->children.begin(), w->children.end(),
+                                     [&](HWND child) {
+                                         return std::binary_search(children.begin(), children.end(), child);
+                                     }),
+                      w->children.end());
     if (w->window_proc) w->window_proc(window, WM_NCDESTROY, 0, 0);
     w = window_of(window);
     if (!w) return TRUE;
-    if (Window* parent = window_of(w->parent)) remove_first(parent->children, window);
+    Window* parent = window_of(w->parent);
+    if (parent && !parent->destroying_children) remove_first(parent->children, window);
     bool was_dialog = false;
     for (auto it = dialogs.begin(); it != dialogs.end(); ++it) {
         if (*it == window) {

@@ -52,6 +52,9 @@ public:
     std::string text;
     void* host_window = nullptr;
     std::vector<HWND> children;
+    // Set while DestroyWindow takes its children down: they leave the list together afterwards,
+    // not one by one from its front.
+    bool destroying_children = false;
     bool is_dialog = false;
     bool ended = false;
     uint8_t check_state = 0;

@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "files/hxfile.h"
+#include "files/loaddata.h"
 #include "files/mixfile.h"
 #include "files/pkstraw.h"
 #include "files/rndstraw.h"
+#include "files/shpref.h"
 #include "files/straw.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/key_pairs.h"
 #include "tests/fixtures/mix_builder.h"
+#include "tests/fixtures/shape_files.h"
 
 using tv2test::MixBuilder;
 using tv2test::MixBytes;
@@ -385,6 +388,43 @@ TEST(MixArchive, ClosedReadsWritesAndDates) {
               tv2test::read_file(tree.data() + "/W.MIX"));
 }
 
+// An archive whose file can only be found inside itself: opening, dating and stamping one of its
+// entries ends with a refusal instead of looking for the archive without end.
+TEST(MixArchive, AnArchiveInsideItselfIsRefused) {
+    MixBytes self = MixBuilder().add("SELF.MIX", Pattern(40, 1)).add("X.TXT", "x inside").build();
+    MixBytes outer = MixBuilder().add("SELF.MIX", self).build();
+    {
+        // On disk and holding an entry of its own name: the date is looked for through that entry.
+        tv2test::GameTree tree;
+        tree.data_file("SELF.MIX", Text(self));
+        Archives archives;
+        ASSERT_TRUE(archives.load("SELF.MIX")->Is_Valid());
+        HXFileClass entry("X.TXT");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(entry.Get_Date_Time(), 0u);
+        EXPECT_FALSE(entry.Set_Date_Time(0x12345678u));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("SELF.MIX lies inside itself"), std::string::npos) << log;
+        EXPECT_EQ(Read_Entry("X.TXT"), "x inside");
+    }
+    {
+        // Inside an outer archive that is gone: the inner archive names only itself.
+        tv2test::GameTree tree;
+        tree.data_file("OUTER.MIX", Text(outer));
+        Archives archives;
+        archives.load("OUTER.MIX");
+        ASSERT_TRUE(archives.load("SELF.MIX")->Is_Valid());
+        EXPECT_EQ(Read_Entry("X.TXT"), "x inside");
+        archives.held.erase(archives.held.begin());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Read_Entry("X.TXT"), "<not opened>");
+        HXFileClass entry("X.TXT");
+        EXPECT_EQ(entry.Get_Date_Time(), 0u);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("SELF.MIX lies inside itself"), std::string::npos) << log;
+    }
+}
+
 TEST(MixArchive, ArchivesInsideArchives) {
     MixBytes inner = MixBuilder()
                          .form(MixBuilder::Form::Flagged)
@@ -513,6 +553,44 @@ TEST(MixCache, DigestAndBuffers) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(mix->Cache());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("the digest is cut short"), std::string::npos);
+}
+
+// Shapes are drawn straight from what the loaders hand out, so each is checked against its own
+// entry: a frame whose pixels lie past the shape's end is emptied though the archive's bytes go
+// on past it, whether the shape comes from a cached archive or from a loose file.
+TEST(MixCache, ShapesAreCheckedOnTheirWayOut) {
+    std::vector<uint8_t> shape = fixtures::make_shape_file(
+        4, 4, {fixtures::pattern_frame(0, 0, 4, 4, 1, false), fixtures::pattern_frame(0, 0, 4, 4, 2, true)});
+    const uint32_t past = uint32_t(shape.size() + 16);
+    for (int k = 0; k < 4; ++k) shape[fixtures::shape_frame_header(0) + 20 + k] = uint8_t(past >> (8 * k));
+    const std::string text(shape.begin(), shape.end());
+    tv2test::GameTree tree;
+    MixBuilder b;
+    b.add("UNIT.SHP", text).add("AFTER.BIN", Pattern(4096, 3));
+    tree.data_file("S.MIX", Text(b.build()));
+    tree.data_file("LOOSE.SHP", text);
+    Archives archives;
+    ASSERT_TRUE(archives.load("S.MIX")->Cache());
+    for (char const* name : {"UNIT.SHP", "loose.shp"}) {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStderr();
+        bool allocated = false;
+        auto const* set = static_cast<SHPStruct const*>(Load_Alloc_Data(name, allocated));
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(allocated, std::string(name) == "loose.shp");
+        EXPECT_EQ(set->GetPixels(0), nullptr);
+        EXPECT_NE(set->GetPixels(1), nullptr);
+        EXPECT_EQ(log, std::string("files: shape ") + name +
+                           " frame 0 has its pixels past the end of the file; it is left empty\n");
+        if (allocated) delete[] static_cast<char const*>(static_cast<void const*>(set));
+    }
+    // The emptied frame stays empty and passes the next look-up without a word.
+    testing::internal::CaptureStderr();
+    auto const* again = static_cast<SHPStruct const*>(MixFileClass::Retrieve("unit.shp"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetPixels(0), nullptr);
 }
 #else
 TEST(MixCache, ExpansionNeverHoldsBodies) {

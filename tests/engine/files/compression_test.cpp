@@ -390,3 +390,35 @@ TEST(BlockFilters, UnpackingGivesTheSameBytesInAnyPieces) {
     Check_Unpacking_In_Any_Pieces<LZOPipe, LZOStraw>("LZO");
     Check_Unpacking_In_Any_Pieces<LCWPipe, LCWStraw>("LCW");
 }
+
+namespace {
+
+template <class PipeType> void Check_Largest_Header_Refused(const char* name) {
+    const std::string data = Shape_Like(8192, 12);
+    PipeType pack(COMPRESS, 8192);
+    RecordingPipe packed;
+    pack.Put_To(packed);
+    Through_Pipe(pack, packed, data);
+    const std::string stream = packed.data + std::string(4, '\xFF') + Random_Bytes(20000, 13) + packed.data;
+    for (const std::vector<size_t>& pieces : std::vector<std::vector<size_t>>{{}, {7}, {3, 1}}) {
+        PipeType unpack(DECOMPRESS, 8192);
+        RecordingPipe plain;
+        unpack.Put_To(plain);
+        testing::internal::CaptureStderr();
+        const std::string got = Through_Pipe(unpack, plain, stream, pieces);
+        const std::string log = testing::internal::GetCapturedStderr();
+        Expect_Same(got, data) << name << " " << pieces.size();
+        EXPECT_NE(log.find(std::string("files: ") + name + " block of 65535/65535 bytes exceeds the 8192-byte block"),
+                  std::string::npos)
+            << log;
+    }
+}
+
+} // namespace
+
+// A header claiming 0xFFFF packed bytes reads like none at all: the pipe refuses it with one line
+// and drops the rest of the stream, having handed on the blocks before it.
+TEST(BlockFilters, AHeaderClaimingTheLargestBlockIsRefused) {
+    Check_Largest_Header_Refused<LZOPipe>("LZO");
+    Check_Largest_Header_Refused<LCWPipe>("LCW");
+}

@@ -211,6 +211,32 @@ TEST(IniDatabase, PutStringReplacesAtTheEndAndKeepsLayout) {
     EXPECT_EQ(Save_Text(ini), "[A]\r\ny=2\r\n");
 }
 
+// Entries read by index in any order, while others leave and come back, name the entry at that
+// place in text order.
+TEST(IniDatabase, EntriesByIndexFollowChanges) {
+    INIClass ini;
+    ASSERT_TRUE(Load_Text(ini, "[A]\na=1\nb=2\nc=3\nd=4\n"));
+    auto names = [&] {
+        std::string out;
+        for (int i = 0; i <= ini.Entry_Count("A"); ++i) {
+            char const* name = ini.Get_Entry("A", i);
+            out += name != nullptr ? name : "-";
+        }
+        return out;
+    };
+    EXPECT_EQ(names(), "abcd-");
+    EXPECT_STREQ(ini.Get_Entry("A", 3), "d");
+    EXPECT_STREQ(ini.Get_Entry("A", 1), "b");
+    ASSERT_TRUE(ini.Clear("A", "b"));
+    EXPECT_STREQ(ini.Get_Entry("A", 1), "c");
+    EXPECT_STREQ(ini.Get_Entry("A", 2), "d");
+    ASSERT_TRUE(ini.Put_String("A", "c", "9"));
+    EXPECT_EQ(names(), "adc-");
+    ASSERT_TRUE(ini.Put_String("A", "e", "5"));
+    EXPECT_STREQ(ini.Get_Entry("A", 3), "e");
+    EXPECT_EQ(names(), "adce-");
+}
+
 TEST(IniDatabase, PutStringEdges) {
     INIClass ini;
     EXPECT_FALSE(ini.Put_String(nullptr, "e", "v"));

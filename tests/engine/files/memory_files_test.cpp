@@ -170,6 +170,44 @@ TEST(LoadUncompress, BlocksAndBuffers) {
     EXPECT_EQ(Load_Uncompress(missing, Buffer(pack.data(), 64), Buffer(dest.data(), 64)), 0u);
 }
 
+// One block shared by the packed and the unpacked bytes: stored data that fill it overlap their
+// copy, and data larger than the block are cut to it while the header's size is still the answer.
+TEST(LoadUncompress, StoredDataInPlace) {
+    Bytes filling(1016);
+    for (size_t i = 0; i < filling.size(); ++i) filling[i] = uint8_t(i * 7 + 1);
+    struct Case {
+        char const* what;
+        Bytes block;
+        unsigned result;
+        size_t kept; // bytes of `filling` at the start of the block afterwards
+        bool logged;
+    };
+    const Case cases[] = {
+        {"filling the block", Packed_Block(0, 1016, {}, filling), 1016, 1016, false},
+        {"filling the block after extra bytes",
+         Packed_Block(0, 1012, {1, 2, 3, 4}, Bytes(filling.begin(), filling.begin() + 1012)), 1012, 1012,
+         false},
+        {"a header larger than the data",
+         Packed_Block(0, 5000, {}, Bytes(filling.begin(), filling.begin() + 600)), 5000, 600, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        tv2test::GameTree tree;
+        tree.data_file("INPLACE.BIN", As_Text(c.block));
+        HXFileClass file("INPLACE.BIN");
+        std::vector<uint8_t> block(1024, 0xEE);
+        Buffer shared(block.data(), int(block.size()));
+        uint8_t extra[4] = {};
+        testing::internal::CaptureStderr();
+        unsigned got = Load_Uncompress(file, shared, shared, extra, sizeof extra);
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(got, c.result);
+        EXPECT_EQ(Bytes(block.begin(), block.begin() + long(c.kept)),
+                  Bytes(filling.begin(), filling.begin() + long(c.kept)));
+        EXPECT_EQ(log.empty(), !c.logged) << log;
+    }
+}
+
 TEST(WholeFile, LoadAllocData) {
     tv2test::GameTree tree;
     tree.data_file("WHOLE.TXT", "whole file");

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Counts sorts through a key type whose comparisons are observable.
@@ -107,6 +110,53 @@ TEST(IndexClass, UnsignedKeysSortInUnsignedOrder) {
     EXPECT_EQ(index[0x80000000u], 2);
     IndexClass<unsigned, int>::NodeElement a{1u, 0}, b{0x80000000u, 0};
     EXPECT_EQ((IndexClass<unsigned, int>::search_compfunc(&a, &b)), -1);
+}
+
+// Adds between lookups do not sort the whole table each time (a merged file of many entries
+// looks each one up before adding it), and every lookup finds the node a sort of the whole
+// would: duplicates included, whose place decides which one is found.
+TEST(IndexClass, AddsBetweenLookupsCostLittleAndFindTheSameNodes) {
+    IndexClass<CountedKey, int> index;
+    const int base = 10000;
+    for (int i = 0; i < base; i++) index.Add_Index(CountedKey((i * 7919) % base * 2), i);
+    ASSERT_TRUE(index.Is_Present(CountedKey(0)));
+    CountedKey::compares = 0;
+    for (int round = 0; round < 1000; round++) {
+        const int key = 2 * ((round * 104729) % base) + 1; // new, odd keys
+        EXPECT_FALSE(index.Is_Present(CountedKey(key)));
+        index.Add_Index(CountedKey(key), base + round);
+        ASSERT_EQ(index[CountedKey(key)], base + round);
+    }
+    // A sort of the whole per lookup would take well over 10,000 comparisons a round.
+    EXPECT_LT(CountedKey::compares, 1000 * 1000);
+
+    // Against a sort of the whole: a table with keys held twice, grown between lookups.
+    IndexClass<int, int> mixed;
+    std::vector<IndexClass<int, int>::NodeElement> all;
+    for (int i = 0; i < 3000; i++) {
+        const int key = (i * 37) % 1000;
+        mixed.Add_Index(key, i);
+        all.push_back({key, i});
+        if (i % 7 != 0) continue;
+        std::vector<IndexClass<int, int>::NodeElement> sorted = all;
+        std::stable_sort(sorted.begin(), sorted.end());
+        for (int probe : {key, (key + 500) % 1000, 999, 1000}) {
+            IndexClass<int, int>::NodeElement wanted{probe, 0};
+            auto* hit = Binary_Search(sorted.data(), int(sorted.size()), wanted);
+            const IndexClass<int, int>::NodeElement* got = mixed.Search_For_Node(probe);
+            ASSERT_EQ(got == nullptr, hit == nullptr) << i << " " << probe;
+            if (got) {
+                ASSERT_EQ(got->Data, hit->Data) << i << " " << probe;
+            }
+        }
+    }
+    // Removal takes out the very pair named, wherever it waits.
+    EXPECT_TRUE(mixed.Remove_Pair(37, 1));
+    EXPECT_FALSE(mixed.Remove_Pair(37, 1));
+    mixed.Add_Index(5000, 1);
+    EXPECT_TRUE(mixed.Remove_Pair(5000, 1));
+    EXPECT_FALSE(mixed.Is_Present(5000));
+    EXPECT_EQ(mixed.Count(), 2999);
 }
 
 TEST(BinarySearch, FindsOrAnswersNull) {

@@ -159,6 +159,42 @@ TEST_F(Campaigns_, DeletingOneKeepsTheOthersInOrder) {
     EXPECT_EQ(Campaigns[1], c);
 }
 
+// The lookup by name follows campaigns that leave, from the end or the middle, and a loaded
+// image that renames one.
+TEST_F(Campaigns_, NamesAreFoundAgainAfterDeletionsAndLoads) {
+    tv2test::MemoryStream stream;
+    {
+        CampaignClass source("SAVED");
+        ASSERT_EQ(source.Save(&stream, FALSE), S_OK);
+    }
+    stream.rewind();
+    CampaignClass* a = new CampaignClass("A");
+    new CampaignClass("B");
+    CampaignClass* c = new CampaignClass("C");
+    CampaignClass* d = new CampaignClass("D");
+    EXPECT_EQ(CampaignClass::From_Name("d"), 3);
+    delete d;
+    delete Campaigns[1];
+    EXPECT_EQ(CampaignClass::From_Name("C"), 1);
+    testing::internal::CaptureStderr();
+    HRESULT const result = c->Load(&stream);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(result, S_OK);
+    ASSERT_EQ(Campaigns.Count(), 2);
+    EXPECT_EQ(Campaigns[0], a);
+    EXPECT_EQ(Campaigns[1], c);
+    struct Lookup {
+        char const* name;
+        int index;
+    };
+    for (Lookup const& lookup :
+         {Lookup{"A", 0}, Lookup{"saved", 1}, Lookup{"B", CAMPAIGN_NONE}, Lookup{"C", CAMPAIGN_NONE},
+          Lookup{"D", CAMPAIGN_NONE}, Lookup{nullptr, CAMPAIGN_NONE}}) {
+        EXPECT_EQ(CampaignClass::From_Name(lookup.name), lookup.index)
+            << (lookup.name ? lookup.name : "null");
+    }
+}
+
 TEST_F(Campaigns_, IdentityCRCAndSavedImage) {
     CampaignClass campaign("ALL");
     CLSID id{};

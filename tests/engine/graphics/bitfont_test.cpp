@@ -107,6 +107,30 @@ TEST(BitFontLoad, DamagedFilesAreRefusedAndValuesBounded) {
     EXPECT_EQ(font.Char_Pixel_Width('A'), 8);
 }
 
+// The line height comes from the file as it is: measuring many lines of a huge one saturates
+// instead of overflowing, and widening it stops at the largest height.
+TEST(BitFontLoad, HugeLineHeightsSaturate) {
+    struct Case {
+        int line_height, lines_height, widened;
+    } const cases[] = {
+        {1962934272, 2147483647, 1962934273},
+        {2147483647, 2147483647, 2147483647},
+        {-1962934272, -2147483647 - 1, -1962934271},
+        {4, 20, 5},
+    };
+    for (auto const& c : cases) {
+        FontShape shape;
+        shape.line_height = c.line_height;
+        BitFont font(nullptr);
+        ASSERT_TRUE(Load(font, fixtures::font_file_ranged(shape, kRanges, fixtures::font_letters())));
+        int w = 0, h = 0;
+        ASSERT_TRUE(font.GetTextDimension(U(gfxtest::Text16("A\nB\nC\nD\nE")), &w, &h, 0));
+        EXPECT_EQ(h, c.lines_height) << c.line_height;
+        font.Widen_Space();
+        EXPECT_EQ(font.Get_Line_Height(), c.widened) << c.line_height;
+    }
+}
+
 // The pixels of a 16-bit surface as text: '.' for 0, a letter per distinct listed value.
 std::vector<std::string> Picture(BSurface& s, std::vector<std::pair<int, char>> const& keys) {
     std::vector<std::string> rows;

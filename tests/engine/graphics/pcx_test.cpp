@@ -16,6 +16,7 @@
 #include "graphics/palette.h"
 #include "graphics/pcx.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/memory_meter.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ void Use_Format(unsigned red, unsigned green, unsigned blue) {
     DSurfacePixelFormat f{32, 0x40, 0, 16, red, green, blue, 0};
     DSurface::Set_Pixel_Format(f);
 }
-void Use_Format_565() { Use_Format(0xF800, 0x07E0, 0x001F); }
+void Use_Format_565() {
+    Use_Format(0xF800, 0x07E0, 0x001F);
+}
 
 Bytes Write(Surface& surface, PaletteClass* palette, int* result = nullptr) {
     Bytes block(1 << 21);
@@ -257,6 +260,30 @@ TEST(PCXRead, RefusedHeaders) {
         {"shorter than a header", Bytes(100, 10)},
     };
     for (const Case& c : cases) EXPECT_FALSE(Read(c.file)) << c.name;
+}
+
+// Pixels cost what their file can describe: a header alone names no picture, whatever its line
+// length claims.
+TEST(PCXRead, ASurfaceIsNoLargerThanItsFileCanFill) {
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"0 bytes a line, 20000 by 20000", Header(0, 0, 19999, 19999, 1, 0)},
+        {"1 byte a line, 65535 wide", Cat(Header(0, 0, 65534, 99, 1, 1), Bytes(200, 7))},
+        {"0 bytes a line with data", Cat(Header(0, 0, 9999, 9999, 1, 0), Bytes(4096, 0xFF))},
+    };
+    for (const Case& c : cases) {
+        tv2test::MemoryMeter meter;
+        EXPECT_FALSE(Read(c.file)) << c.name;
+        EXPECT_LT(meter.peak(), size_t{1} << 20) << c.name;
+    }
+    // A line shorter than the width still reads when the data can fill the picture.
+    auto r = Read(Cat(Header(0, 0, 3, 1, 1, 2), {1, 2, 3, 4}));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(Row_Of(*r, 0), (Bytes{1, 2, 0, 0}));
+    EXPECT_EQ(Row_Of(*r, 1), (Bytes{3, 4, 0, 0}));
 }
 
 TEST(PCXRead, PaletteIsTheLastBytesWhenThereAreEnough) {

@@ -34,8 +34,7 @@ using gfxtest::Use_565;
 
 PaletteClass Test_Palette() {
     PaletteClass p;
-    for (int i = 0; i < 256; ++i)
-        p[i] = RGBClass(u8(i * 5 + 11), u8(255 - i * 3), u8((i * 29) & 0xFF));
+    for (int i = 0; i < 256; ++i) p[i] = RGBClass(u8(i * 5 + 11), u8(255 - i * 3), u8((i * 29) & 0xFF));
     return p;
 }
 
@@ -70,7 +69,8 @@ void Sdl_Keyed(BSurface& dest, fixtures::ShapeFrame const& frame, u16 const* xla
     ASSERT_NE(dst, nullptr) << SDL_GetError();
     SDL_Color colours[256];
     for (int i = 0; i < 256; ++i)
-        colours[i] = {u8((xlat[i] >> 11) << 3), u8(((xlat[i] >> 5) & 0x3F) << 2), u8((xlat[i] & 0x1F) << 3), 255};
+        colours[i] = {u8((xlat[i] >> 11) << 3), u8(((xlat[i] >> 5) & 0x3F) << 2), u8((xlat[i] & 0x1F) << 3),
+                      255};
     SDL_SetPaletteColors(src->format->palette, colours, 0, 256);
     SDL_SetColorKey(src, SDL_TRUE, 0);
     SDL_Rect clip{window.X, window.Y, window.Width, window.Height};
@@ -122,7 +122,8 @@ TEST(ShapeFile, ValidationEmptiesWhatDoesNotFit) {
     } cases[] = {
         {"sound", [](Bytes&) {}, true, 2},
         {"raw block past the end", [](Bytes& f) { f.pop_back(); }, false, 2},
-        {"pixels beyond the file", [](Bytes& f) { f[fixtures::shape_frame_header(0) + 22] = 0x7F; }, false, 2},
+        {"pixels beyond the file", [](Bytes& f) { f[fixtures::shape_frame_header(0) + 22] = 0x7F; }, false,
+         2},
         {"frame table past the end", [](Bytes& f) { f[6] = 200; }, false, 0},
         {"negative frame count", [](Bytes& f) { f[7] = 0x80; }, false, 0},
     };
@@ -134,7 +135,8 @@ TEST(ShapeFile, ValidationEmptiesWhatDoesNotFit) {
         encoded.compressed = true;
         encoded.pixels = {1, 0, 0, 2};
         // Frame 1 lies before frame 0's pixels, so cutting the file touches only frame 0.
-        Bytes file = fixtures::make_shape_file(4, 4, {fixtures::pattern_frame(0, 0, 4, 4, 3, false), encoded});
+        Bytes file =
+            fixtures::make_shape_file(4, 4, {fixtures::pattern_frame(0, 0, 4, 4, 3, false), encoded});
         // Swap the two pixel blocks: encoded first, raw last.
         const size_t raw_at = 8 + 48, raw_size = 16, enc_size = row.size();
         Bytes swapped(file.begin(), file.begin() + long(raw_at));
@@ -238,14 +240,15 @@ TEST(DrawShape, ClippedFramesMatchSdl) {
         Point2D point;
         TRect<int> clip;
     } places[] = {
-        {{10, 8}, {0, 0, 64, 48}},     {{-9, 10}, {0, 0, 64, 48}},    {{50, 12}, {0, 0, 64, 48}},
-        {{20, -11}, {0, 0, 64, 48}},   {{24, 40}, {0, 0, 64, 48}},    {{-30, -30}, {0, 0, 64, 48}},
-        {{70, 60}, {0, 0, 64, 48}},    {{5, 5}, {-20, -15, 200, 150}}, {{60, 40}, {-20, -15, 200, 150}},
-        {{3, 2}, {40, 30, 100, 100}},  {{-4, -3}, {8, 6, 30, 20}},    {{1, 1}, {100, 100, 10, 10}},
+        {{10, 8}, {0, 0, 64, 48}},    {{-9, 10}, {0, 0, 64, 48}},     {{50, 12}, {0, 0, 64, 48}},
+        {{20, -11}, {0, 0, 64, 48}},  {{24, 40}, {0, 0, 64, 48}},     {{-30, -30}, {0, 0, 64, 48}},
+        {{70, 60}, {0, 0, 64, 48}},   {{5, 5}, {-20, -15, 200, 150}}, {{60, 40}, {-20, -15, 200, 150}},
+        {{3, 2}, {40, 30, 100, 100}}, {{-4, -3}, {8, 6, 30, 20}},     {{1, 1}, {100, 100, 10, 10}},
         {{2, 2}, {10, 10, 0, 5}},
     };
     for (bool compressed : {false, true}) {
-        const fixtures::ShapeFrame frame = fixtures::pattern_frame(3, 2, 21, 17, compressed ? 8 : 7, compressed);
+        const fixtures::ShapeFrame frame =
+            fixtures::pattern_frame(3, 2, 21, 17, compressed ? 8 : 7, compressed);
         Bytes file = fixtures::make_shape_file(30, 24, {frame});
         ASSERT_TRUE(Validate_Shape_Data(file.data(), file.size(), "EDGES.SHP"));
         BSurface ours(64, 48, 2), theirs(64, 48, 2);
@@ -254,8 +257,9 @@ TEST(DrawShape, ClippedFramesMatchSdl) {
         ConvertClass drawer(palette, palette, ours, 1, false);
         u16 const* xlat = static_cast<u16 const*>(drawer.MidShadeTable);
         for (Place const& p : places) {
-            SCOPED_TRACE(testing::Message() << "at " << p.point.X << "," << p.point.Y << " in " << p.clip.X << ","
-                                            << p.clip.Y << " " << p.clip.Width << "x" << p.clip.Height);
+            SCOPED_TRACE(testing::Message()
+                         << "at " << p.point.X << "," << p.point.Y << " in " << p.clip.X << "," << p.clip.Y
+                         << " " << p.clip.Width << "x" << p.clip.Height);
             Draw(ours, drawer, As_Set(file), 0, p.point, p.clip, 0);
             const TRect<int> window = Intersect(p.clip, ours.Get_Rect());
             if (window.Is_Valid())
@@ -308,7 +312,8 @@ TEST(DrawShape, EmptyAndMissingFramesDrawNothing) {
     none.height = 4;
     none.no_pixels = true;
     Bytes file = fixtures::make_shape_file(8, 8, {fixtures::pattern_frame(0, 0, 8, 8, 2, false), none});
-    for (int frame : {2, -1, 1, 99}) Draw(surface, drawer, As_Set(file), frame, {0, 0}, surface.Get_Rect(), 0);
+    for (int frame : {2, -1, 1, 99})
+        Draw(surface, drawer, As_Set(file), frame, {0, 0}, surface.Get_Rect(), 0);
     Draw(surface, drawer, nullptr, 0, {0, 0}, surface.Get_Rect(), 0);
     EXPECT_TRUE(gfxtest::Set_Pixels(surface).empty());
     // Flags for which this drawer has no line blitter draw nothing either.
@@ -385,6 +390,36 @@ TEST(DrawShape, ADepthFrameLimitsAndAdjustsThePart) {
     EXPECT_TRUE(gfxtest::Set_Pixels(surface).empty());
 }
 
+// Depths are read pixel by pixel from the depth frame's bytes: an encoded depth frame has no such
+// bytes (its rows are far shorter than its size), so nothing is drawn and the log says why once.
+TEST(DrawShape, AnEncodedDepthFrameDrawsNothing) {
+    BSurface surface(32, 24, 1);
+    surface.Fill(0);
+    ConvertClass drawer(Test_Palette(), Test_Palette(), surface, 1, false);
+    fixtures::ShapeFrame frame = fixtures::pattern_frame(0, 0, 8, 6, 11, true);
+    Bytes file = fixtures::make_shape_file(8, 6, {frame});
+    fixtures::ShapeFrame depth;
+    depth.width = 60;
+    depth.height = 40;
+    depth.compressed = true;
+    depth.pixels.assign(60 * 40, 0);
+    Bytes z_file = fixtures::make_shape_file(60, 40, {depth});
+    ASSERT_LT(z_file.size(), size_t(60 * 40));
+    ZBuffer ring({0, 0, 32, 24});
+    ring.Fill(0xFFFF);
+    ZBuffer* saved = DepthBuffer;
+    DepthBuffer = &ring;
+    testing::internal::CaptureStderr();
+    for (unsigned flags : {unsigned(SHAPE_FLAG_ZREAD), unsigned(SHAPE_FLAG_ZREAD | SHAPE_FLAG_ZWRITE)})
+        Draw(surface, drawer, As_Set(file), 0, {10, 5}, surface.Get_Rect(), flags, nullptr, 100,
+             As_Set(z_file), 0, {20, 20});
+    const std::string log = testing::internal::GetCapturedStderr();
+    DepthBuffer = saved;
+    EXPECT_TRUE(gfxtest::Set_Pixels(surface).empty());
+    EXPECT_NE(log.find("encoded depth frame"), std::string::npos) << log;
+    EXPECT_EQ(log.find("encoded depth frame"), log.rfind("encoded depth frame")) << "said once: " << log;
+}
+
 // Blit_Block through the drawer's keyed blitter agrees with SDL's keyed blit of the same block.
 TEST(BlitBlock, CopiesThroughTheDrawer) {
     Use_565();
@@ -402,7 +437,8 @@ TEST(BlitBlock, CopiesThroughTheDrawer) {
     as_frame.width = block.Width;
     as_frame.height = block.Height;
     for (int y = 0; y < block.Height; ++y)
-        for (int x = 0; x < block.Width; ++x) as_frame.pixels.push_back(u8(source.Get_Pixel({block.X + x, block.Y + y})));
+        for (int x = 0; x < block.Width; ++x)
+            as_frame.pixels.push_back(u8(source.Get_Pixel({block.X + x, block.Y + y})));
     Sdl_Keyed(theirs, as_frame, xlat, {28, -5}, ours.Get_Rect());
     EXPECT_EQ(gfxtest::Frame_Of(ours), gfxtest::Frame_Of(theirs));
     // A remap table picks the remapping blitter; a given blitter is used as it is.

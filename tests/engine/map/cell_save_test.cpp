@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "display/mouse.h"
 #include "map/cell.h"
@@ -164,6 +165,25 @@ TEST_F(CellRecord, ACellOffTheMapIsRefused) {
     EXPECT_EQ(&Map[Cell(25, 30)], kept);
     Swizzler.Here_I_Am(Saved_Value(&tag), &tag);
     Swizzler.Process_Tables();
+}
+
+// A long fog list loads in doubling steps of storage, each entry queued for its object.
+TEST_F(CellRecord, ALongFogListLoadsInDoublingSteps) {
+    MemoryStream stream = Saved(Cell(25, 30), [](CellClass& cell) {
+        cell.FoggedObjects = new DynamicVectorClass<FoggedObjectClass*>();
+        for (uintptr_t i = 1; i <= 1000; ++i) cell.FoggedObjects->Add(Fake_Fog(0x1000 * i));
+    });
+    delete Map[Cell(25, 30)].FoggedObjects;
+    Map[Cell(25, 30)].FoggedObjects = nullptr;
+    auto* cell = new CellClass(NoInitClass());
+    ASSERT_EQ(cell->Load(&stream), S_OK);
+    ASSERT_EQ(cell->FoggedObjects->Count(), 1000);
+    EXPECT_EQ(cell->FoggedObjects->Length(), 1280) << "10 doubled seven times";
+    EXPECT_EQ(Swizzler.Requests.Count(), 1000);
+    std::vector<int> fog(1000);
+    for (size_t i = 0; i < fog.size(); ++i) Swizzler.Here_I_Am(LONGLONG(0x1000 * (i + 1)), &fog[i]);
+    Swizzler.Process_Tables();
+    EXPECT_EQ(static_cast<void*>((*cell->FoggedObjects)[999]), &fog[999]);
 }
 
 TEST_F(CellRecord, ACutFogListFailsTheLoad) {

@@ -169,6 +169,53 @@ TEST_F(GroundSections, ACutRecordEndsTheSectionWithOneLine) {
     EXPECT_EQ(Map[Cell(26, 30)].IsoTileTypeIndex, 0xFFFF) << "nothing of a cut record is kept";
 }
 
+// Long sections: a record or a position cut at any point, and the end mark, wherever they fall
+// among many records, as the readers fetch them in batches.
+TEST_F(GroundSections, LongSectionsEndWhereTheirRecordsDo) {
+    // More than two batches of records, each naming a cell of its own.
+    std::vector<GroundRecord> records;
+    for (int y = 0; y < 100 && records.size() < 1500; ++y) {
+        for (int x = 1; x < 100 && records.size() < 1500; ++x) {
+            if (Map.In_Radar(Cell(short(x), short(y))))
+                records.push_back({x, y, 100 + int(records.size()), 1, 2});
+        }
+    }
+    ASSERT_EQ(records.size(), 1500u);
+    for (int version : {3, 5}) {
+        int const size = version == 5 ? 11 : 10;
+        MapBytes const whole = tv2test::ground_stream(version, records);
+        // Cuts inside the last record's position, inside its tail, and none (the end mark read).
+        for (size_t cut : {size_t(2), size_t(7), size_t(0)}) {
+            Make_Map(50, 50);
+            MapBytes stream = whole;
+            stream.resize(cut == 0 ? whole.size() : whole.size() - 4 - size_t(size) + cut);
+            testing::internal::CaptureStderr();
+            Read(version, version == 3 ? stream : tv2test::lzo_blocks(stream));
+            std::string const said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(said.empty(), cut == 0) << version << " " << cut << ": " << said;
+            EXPECT_EQ(Map[Cell(short(records[0].x), short(records[0].y))].IsoTileTypeIndex, 100)
+                << version << " " << cut;
+            GroundRecord const& before_last = records[records.size() - 2];
+            EXPECT_EQ(Map[Cell(short(before_last.x), short(before_last.y))].IsoTileTypeIndex,
+                      before_last.tile)
+                << version << " " << cut;
+            GroundRecord const& last = records.back();
+            EXPECT_EQ(Map[Cell(short(last.x), short(last.y))].IsoTileTypeIndex, cut == 0 ? last.tile : 0xFFFF)
+                << version << " " << cut;
+        }
+    }
+    // The end mark in the middle: what follows it is never read.
+    Make_Map(50, 50);
+    MapBytes stream =
+        tv2test::ground_stream(3, std::vector<GroundRecord>(records.begin(), records.begin() + 600));
+    GroundRecord const later = records[1000];
+    MapBytes const rest = tv2test::ground_stream(3, {later});
+    stream.insert(stream.end(), rest.begin(), rest.end());
+    Read(3, stream);
+    EXPECT_EQ(Map[Cell(short(records[599].x), short(records[599].y))].IsoTileTypeIndex, 100 + 599);
+    EXPECT_EQ(Map[Cell(short(later.x), short(later.y))].IsoTileTypeIndex, 0xFFFF);
+}
+
 TEST_F(GroundSections, TileNumbersOfOlderMapsMovePastInsertedTiles) {
     IsometricTileTypeClass::TileInsertType first{100, 4}, second{250, 2};
     struct Case {

@@ -202,6 +202,31 @@ TEST_F(Waypoints, ASavedPathIsItsImageThenCountAndTriples) {
     EXPECT_EQ(loaded.Count(), 27) << "the rebuilt vector grows";
 }
 
+// A long saved path loads in doubling steps of storage, and the walk along it finds each next
+// waypoint from the one before.
+TEST_F(Waypoints, ALongPathLoadsInDoublingStepsAndWalksInOrder) {
+    WaypointPathClass path;
+    for (int i = 0; i < 1000; i++) path.Add_Waypoint(Coord(i * 256, (i % 7) * 256, 0));
+    tv2test::MemoryStream stream;
+    ASSERT_EQ(path.Save(&stream, FALSE), S_OK);
+    stream.rewind();
+    WaypointPathClass loaded;
+    ASSERT_EQ(loaded.Load(&stream), S_OK);
+    ASSERT_EQ(loaded.Count(), 1000);
+    EXPECT_EQ(loaded.Waypoints.Length(), 1280) << "10 doubled seven times";
+    int steps = 0;
+    for (WaypointClass* at = loaded.Get_Waypoint(0); at != nullptr; at = loaded.Get_Next_Waypoint(at)) {
+        ASSERT_EQ(at->Coord, Coord(steps * 256 + 128, (steps % 7) * 256 + 128, 0)) << steps;
+        ++steps;
+    }
+    EXPECT_EQ(steps, 1000);
+    // Addresses inside a waypoint or past the used ones are no waypoint of the path.
+    auto* inside = reinterpret_cast<WaypointClass*>(reinterpret_cast<char*>(loaded.Get_Waypoint(3)) + 1);
+    EXPECT_EQ(loaded.Get_Next_Waypoint(inside), nullptr);
+    EXPECT_EQ(loaded.Get_Next_Waypoint(loaded.Get_Waypoint(999) + 1), nullptr);
+    Swizzler.Registrations.Clear();
+}
+
 TEST_F(Waypoints, AStreamCutAnywhereLoadsWithoutFault) {
     WaypointPathClass path;
     for (int i = 0; i < 3; i++) path.Add_Waypoint(Coord(i * 256, i * 512, i));

@@ -431,6 +431,22 @@ TEST_F(CountriesAndColours, TenColoursGiveTwentySchemesAndARepeatAddsOnlyALibrar
     EXPECT_FALSE(Rule->Color_Schemes(empty));
 }
 
+TEST_F(CountriesAndColours, ColoursPastFiveHundredAndTwelveAreNotRead) {
+    RulesIni text;
+    for (int i = 0; i < 600; ++i)
+        text.set("Colors", "C" + std::to_string(i), std::to_string(i % 256) + ",200,180");
+    HXINIClass ini;
+    Load_Rules_Text(ini, text);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Rule->Color_Schemes(ini));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "rules: [Colors] names more than 512 colours: the rest are not read\n");
+    EXPECT_EQ(SchemeLibrary_Count(), 512);
+    EXPECT_EQ(ColorSchemes.Count(), 1024);
+    EXPECT_NE(Fetch_Scheme_By_Name("C511", 53), nullptr);
+    EXPECT_EQ(Fetch_Scheme_By_Name("C512", 1), nullptr);
+}
+
 TEST_F(CountriesAndColours, SidesGatherCountriesAndSideNames) {
     HXINIClass ini;
     Load_Rules_Text(ini, RulesIni()
@@ -499,6 +515,36 @@ TEST_F(CountriesAndColours, CountriesByNameAndOwnerBits) {
     EXPECT_EQ(Owner_From_Name("<random>"), 0);
     EXPECT_EQ(HouseTypes[1]->Fetch_Heap_ID(), 1);
     EXPECT_EQ(HouseTypes[1]->Fetch_RTTI(), RTTI_HOUSETYPE);
+}
+
+TEST_F(CountriesAndColours, TheFirstCountryByIdOrNameWinsAndNamesFollowTheirReading) {
+    HXINIClass ini;
+    // Cael's name is Alba's identifier and Alba's name Cael's: each is found first as itself.
+    Load_Rules_Text(ini, RulesIni()
+                             .set("Countries", "1", "Alba")
+                             .set("Countries", "2", "Cael")
+                             .set("Countries", "3", "Dun")
+                             .set("Alba", "Name", "cael")
+                             .set("Cael", "Name", "ALBA")
+                             .set("Dun", "Name", "Dunmore"));
+    Rule->Addition(ini);
+    EXPECT_EQ(HouseTypeClass::From_Name("alba"), 0);
+    EXPECT_EQ(HouseTypeClass::From_Name("Cael"), 0) << "Alba's name comes before Cael's identifier";
+    EXPECT_EQ(HouseTypeClass::From_Name("DUNMORE"), 2);
+    EXPECT_EQ(HouseTypeClass::From_Name("Dun"), 2);
+    // A second reading renames Dun: the old name no longer finds it.
+    Load_Rules_Text(ini, RulesIni().set("Countries", "1", "Dun").set("Dun", "Name", "Dunvale"));
+    Rule->Addition(ini);
+    EXPECT_EQ(HouseTypeClass::From_Name("Dunmore"), HOUSE_NONE);
+    EXPECT_EQ(HouseTypeClass::From_Name("dunvale"), 2);
+    // A country made outside a reading is found at once.
+    new HouseTypeClass("Eilan");
+    EXPECT_EQ(HouseTypeClass::From_Name("eilan"), 3);
+    // After a reset over an empty file none is found.
+    HXINIClass empty;
+    Rule->Initialize(empty);
+    EXPECT_EQ(HouseTypeClass::From_Name("alba"), HOUSE_NONE);
+    EXPECT_EQ(HouseTypeClass::From_Name("Dunvale"), HOUSE_NONE);
 }
 
 TEST_F(CountriesAndColours, ThreeColorAddEntriesChangeTheFirstThree) {
@@ -574,20 +620,35 @@ TEST_F(DyingTypes, InitializeDropsTheOldTypesFromTheRules) {
 
 namespace {
 
-TEST_F(DyingTypes, InitializeLeavesTheSurvivingTypesInAbstractTypesInTheirOrder) {
+// The lists of object and techno types keep their survivors too: a vehicle type that no rules
+// list holds stays between the dying ones.
+TEST_F(DyingTypes, InitializeLeavesTheSurvivingTypesInTheirListsInTheirOrder) {
     int const before = AbstractTypes.Count();
+    int const objects_before = ObjectTypeClass::ObjectTypes.Count();
+    int const technos_before = TechnoTypes.Count();
     SideClass* first = new SideClass("First");
     BuildingTypeClass::Find_Or_Make("YARD");
     WarheadTypeClass::Find_Or_Make("HE");
+    auto* kept = new UnitTypeClass("KEPT");
+    UnitTypes.Delete(kept);
     SideClass* second = new SideClass("Second");
     UnitTypeClass::Find_Or_Make("TANK");
-    ASSERT_EQ(AbstractTypes.Count(), before + 5);
+    ASSERT_EQ(AbstractTypes.Count(), before + 6);
+    ASSERT_EQ(TechnoTypes.Count(), technos_before + 3);
     HXINIClass empty;
     Rule->Initialize(empty);
-    ASSERT_EQ(AbstractTypes.Count(), before + 2);
+    ASSERT_EQ(AbstractTypes.Count(), before + 3);
     EXPECT_EQ(AbstractTypes[before], first);
-    EXPECT_EQ(AbstractTypes[before + 1], second);
+    EXPECT_EQ(AbstractTypes[before + 1], kept);
+    EXPECT_EQ(AbstractTypes[before + 2], second);
+    ASSERT_EQ(ObjectTypeClass::ObjectTypes.Count(), objects_before + 1);
+    EXPECT_EQ(ObjectTypeClass::ObjectTypes[objects_before], kept);
+    ASSERT_EQ(TechnoTypes.Count(), technos_before + 1);
+    EXPECT_EQ(TechnoTypes[technos_before], kept);
     EXPECT_EQ(BuildingTypes.Count() + Warheads.Count() + UnitTypes.Count(), 0);
+    delete kept;
+    EXPECT_EQ(ObjectTypeClass::ObjectTypes.Count(), objects_before);
+    EXPECT_EQ(TechnoTypes.Count(), technos_before);
 }
 
 } // namespace

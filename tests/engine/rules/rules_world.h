@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdlib>
+#include <unordered_set>
+#include <vector>
 
 #include "files/hxini.h"
 #include "foundation/globals.h"
@@ -16,7 +18,15 @@ inline void Clear_Rules_World() {
     // A reset over an empty file deletes the types, houses and schemes and reads nothing.
     HXINIClass empty;
     Rule->Initialize(empty);
-    while (Sides.Count() > 0) delete Sides[0];
+    // The sides leave their lists together, as the reset's types do.
+    std::vector<SideClass*> sides;
+    for (int i = 0; i < Sides.Count(); ++i) sides.push_back(Sides[i]);
+    {
+        AbstractTypesLeaving const leaving(
+            std::unordered_set<AbstractTypeClass const*>(sides.begin(), sides.end()));
+        Sides.Reset_Active();
+        for (SideClass* side : sides) delete side;
+    }
     for (int i = 0; i < Movies.Count(); ++i) std::free(const_cast<char*>(Movies[i]));
     Movies.Clear();
     ColorSchemes.Clear();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "com/app.h"
 #include "save/swizzle.h"
@@ -141,4 +142,20 @@ TEST_F(Swizzling, TypedFieldsQueueToo) {
     Swizzler.Here_I_Am(0x88, &object);
     Swizzler.Process_Tables();
     EXPECT_EQ(field, &object);
+}
+
+// A save holds as many pointers as its bytes allow: the tables double, so that taking them costs
+// a few moves of each rather than one move of all for every thousand.
+TEST_F(Swizzling, TablesGrowInDoublingSteps) {
+    std::vector<void*> fields(5000);
+    std::vector<int> objects(5000);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        fields[i] = As_Id(0x1000 + 16 * i);
+        ASSERT_EQ(Swizzler.Swizzle(&fields[i]), S_OK);
+        Swizzler.Here_I_Am(LONGLONG(0x1000 + 16 * i), &objects[i]);
+    }
+    EXPECT_EQ(Swizzler.Requests.Length(), 5120) << "10 doubled nine times";
+    EXPECT_EQ(Swizzler.Registrations.Length(), 5120);
+    Swizzler.Process_Tables();
+    for (size_t i = 0; i < fields.size(); i += 997) EXPECT_EQ(fields[i], &objects[i]) << i;
 }

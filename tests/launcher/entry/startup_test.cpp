@@ -22,14 +22,17 @@ using tv2test::FirstRun;
 class InteractiveStartup : public FirstRun {
 protected:
     // Runs the start-up in a forked child; its standard error stream is returned.
-    std::string start(int& status, const std::function<int(bool, int, const std::string&)>& check) {
+    std::string start(int& status, const std::function<int(bool, int, const std::string&)>& check,
+                      const char* mod = nullptr) {
         const std::string err = dir.file("startup.err");
         const tv2test::ForkResult r = tv2test::run_forked(
             [&] {
                 if (!std::freopen(err.c_str(), "w", stderr)) return 90;
-                static EngineLink link{ENGINE_LINK_VERSION, TV2_EDITION_QM ? 1u : 0u, nullptr, 0, nullptr, 0, nullptr};
+                static EngineLink link{
+                    ENGINE_LINK_VERSION, TV2_EDITION_QM ? 1u : 0u, nullptr, 0, nullptr, 0, nullptr};
                 engine = &link;
                 static app::RunOptions options;
+                options.mod = mod;
                 static std::string game_folder;
                 int result = -1;
                 const bool go_on = app::interactive_startup(options, game_folder, result);
@@ -67,7 +70,8 @@ TEST_F(InteractiveStartup, ScriptedRunOnALargeScreenWritesTheGameIniAndResumes) 
     unsetenv("TV2_NATIVE_RESUME_ANSWER");
     unsetenv("TV2_NATIVE_NO_CRASH_DIALOG");
     EXPECT_EQ(status, 0) << log;
-    EXPECT_NE(log.find("app: game folder " + game_data() + ", game.exe " + game_data() + "/"), std::string::npos)
+    EXPECT_NE(log.find("app: game folder " + game_data() + ", game.exe " + game_data() + "/"),
+              std::string::npos)
         << log;
     EXPECT_NE(log.find("app: writes go to " + write_dir + "\n"), std::string::npos) << log;
     const size_t usable = log.find("app: usable 1180x820 points (window ");
@@ -83,6 +87,53 @@ TEST_F(InteractiveStartup, ScriptedRunOnALargeScreenWritesTheGameIniAndResumes) 
     ASSERT_NE(id, std::string::npos) << settings;
     EXPECT_EQ(settings.find_first_not_of("0123456789abcdef", id + 11), id + 19) << settings;
     EXPECT_FALSE(tv2test::exists(home.path() + "/Library/Application Support/TV2Native/resume.pending"));
+}
+
+// The mod's label names its write folder: a path ending in "/" or ".." is named by the folder it
+// leads to, and a mod with no folder name of its own (the root) is not used, so that its writes
+// never land in the game's own write folder.
+TEST_F(InteractiveStartup, AModPathIsLabelledByTheFolderItLeadsTo) {
+    ASSERT_EQ(app::import_game_files(install("disc", true, true)), "");
+    const std::string base = home.path() + "/Documents/Game" + (TV2_EDITION_QM ? "/QM" : "");
+    const std::string tanks = dir.mkdir("Tanks");
+    dir.mkdir("Tanks/inner");
+    struct Case {
+        std::string mod;
+        std::string write_dir; // empty: no mod used
+    };
+    const Case cases[] = {
+        {tanks, base + "/Mods/Tanks"},
+        {tanks + "/", base + "/Mods/Tanks"},
+        {tanks + "/inner/..", base + "/Mods/Tanks"},
+        {tanks + "/./", base + "/Mods/Tanks"},
+        {"/", ""},
+    };
+    setenv("TV2_NATIVE_LOG_STDERR", "1", 1);
+    setenv("TV2_NATIVE_USABLE_POINTS", "1180x820", 1);
+    setenv("TV2_NATIVE_NO_CRASH_DIALOG", "1", 1);
+    for (const Case& c : cases) {
+        int status = 0;
+        const std::string expected = c.write_dir.empty() ? base : c.write_dir;
+        const std::string log = start(
+            status,
+            [&](bool go_on, int, const std::string&) {
+                const char* w = tv2port::write_dir();
+                return !go_on ? 10 : !w || std::string(w) != expected ? 11 : 0;
+            },
+            c.mod.c_str());
+        EXPECT_EQ(status, 0) << c.mod << "\n" << log;
+        EXPECT_NE(log.find("app: writes go to " + expected + "\n"), std::string::npos) << c.mod << "\n"
+                                                                                       << log;
+        if (c.write_dir.empty())
+            EXPECT_NE(log.find("mod: " + c.mod + " has no folder name of its own; none used\n"),
+                      std::string::npos)
+                << log;
+        else
+            EXPECT_NE(log.find("mod: Tanks from " + c.mod + "\n"), std::string::npos) << log;
+    }
+    unsetenv("TV2_NATIVE_LOG_STDERR");
+    unsetenv("TV2_NATIVE_USABLE_POINTS");
+    unsetenv("TV2_NATIVE_NO_CRASH_DIALOG");
 }
 
 TEST_F(InteractiveStartup, DeclinedSetupEndsWithZero) {

@@ -21,9 +21,9 @@ TEST(GameResolution, WorkedCases) {
         int play_width, play_height;
     };
     const Case cases[] = {
-        {852, 393, 1304, 600},  {1024, 768, 960, 720}, {1180, 820, 1040, 720},
+        {852, 393, 1304, 600},  {1024, 768, 960, 720},  {1180, 820, 1040, 720},
         {1194, 834, 1032, 720}, {1050, 600, 1264, 720}, {1051, 600, 1048, 600},
-        {700, 600, 840, 720},   {640, 480, 800, 600},  {600, 600, 800, 800},
+        {700, 600, 840, 720},   {640, 480, 800, 600},   {600, 600, 800, 800},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -51,8 +51,8 @@ protected:
     std::string run(const std::string* written, const std::string* game, int width, int height) {
         return run_in(dir, written, game, width, height);
     }
-    std::string run_in(const tv2test::TempDir& dir, const std::string* written, const std::string* game, int width,
-                       int height) {
+    std::string run_in(const tv2test::TempDir& dir, const std::string* written, const std::string* game,
+                       int width, int height) {
         if (written) dir.write("write/" + ini, *written);
         if (game) dir.write("game/" + template_ini, *game);
         dir.mkdir("write");
@@ -73,8 +73,8 @@ TEST_F(IniResolution, Cases) {
         const char* after;
     };
     const Case cases[] = {
-        {"keys replaced, others kept", "[Options]\nSpeed=3\n\n[Video]\nScreenWidth=640\nScreenHeight=480\nGamma=2\n",
-         960, 720,
+        {"keys replaced, others kept",
+         "[Options]\nSpeed=3\n\n[Video]\nScreenWidth=640\nScreenHeight=480\nGamma=2\n", 960, 720,
          "[Options]\r\nSpeed=3\r\n\r\n[Video]\r\nScreenWidth=960\r\nScreenHeight=720\r\nGamma=2\r\n"
          "AllowHiResModes=yes\r\n"},
         {"800x600 leaves the hi-res line alone", "[Video]\nAllowHiResModes=no\nScreenWidth=1\n", 800, 600,
@@ -85,8 +85,8 @@ TEST_F(IniResolution, Cases) {
          "[video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n"},
         {"a trailing space is another section", "[Video] \nScreenWidth=1\n", 800, 600,
          "[Video] \r\nScreenWidth=1\r\n[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n"},
-        {"missing height added before the next section", "[Video]\nScreenWidth=1\n[Sound]\nVolume=5\n", 800, 600,
-         "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n[Sound]\r\nVolume=5\r\n"},
+        {"missing height added before the next section", "[Video]\nScreenWidth=1\n[Sound]\nVolume=5\n", 800,
+         600, "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n[Sound]\r\nVolume=5\r\n"},
         {"keys added at the end of the file", "[Sound]\nVolume=5\n[Video]", 1304, 600,
          "[Sound]\r\nVolume=5\r\n[Video]\r\nScreenWidth=1304\r\nScreenHeight=600\r\nAllowHiResModes=yes\r\n"},
         {"CRLF ends stay single", "[Video]\r\nScreenWidth=1\r\nScreenHeight=2\r\n", 800, 600,
@@ -116,19 +116,32 @@ TEST_F(IniResolution, TheGameFoldersFileIsTheTemplate) {
     const std::string game = "[Options]\nSpeed=4\n[Video]\nScreenWidth=640\n";
     EXPECT_EQ(run(nullptr, &game, 800, 600),
               "[Options]\r\nSpeed=4\r\n[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n");
-    EXPECT_EQ(tv2test::read_file(dir.file("game/" + template_ini)), game) << "the game folder is never written";
+    EXPECT_EQ(tv2test::read_file(dir.file("game/" + template_ini)), game)
+        << "the game folder is never written";
     // From then on the written copy is the one read.
     const std::string other = "[Video]\nScreenWidth=1\n[Extra]\n";
     dir.write("game/" + template_ini, other);
-    EXPECT_EQ(run(nullptr, nullptr, 960, 720),
-              "[Options]\r\nSpeed=4\r\n[Video]\r\nScreenWidth=960\r\nScreenHeight=720\r\nAllowHiResModes=yes\r\n");
+    EXPECT_EQ(
+        run(nullptr, nullptr, 960, 720),
+        "[Options]\r\nSpeed=4\r\n[Video]\r\nScreenWidth=960\r\nScreenHeight=720\r\nAllowHiResModes=yes\r\n");
 }
 
 TEST_F(IniResolution, LongLinesComeThroughWhole) {
     const std::string long_value = "Description=" + std::string(3000, 'w');
-    const std::string before = "[Options]\n" + long_value + "\n[Video]\nScreenWidth=" + std::string(1500, '9') + "\n";
+    const std::string before =
+        "[Options]\n" + long_value + "\n[Video]\nScreenWidth=" + std::string(1500, '9') + "\n";
     EXPECT_EQ(run(&before, nullptr, 800, 600),
               "[Options]\r\n" + long_value + "\r\n[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n");
+}
+
+// A NUL is a byte like any other: the bytes after it stay on their line, and the line it is on
+// is compared whole.
+TEST_F(IniResolution, BytesAfterANulAreKept) {
+    using namespace std::string_literals;
+    const std::string before = "[Options]\nName=a\0b\nNext=1\n[Video]\0x\nScreenWidth=1\n\0\n"s;
+    EXPECT_EQ(run(&before, nullptr, 800, 600),
+              "[Options]\r\nName=a\0b\r\nNext=1\r\n[Video]\0x\r\nScreenWidth=1\r\n\0\r\n"
+              "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n"s);
 }
 
 TEST_F(IniResolution, AFailedReplaceKeepsTheOldFile) {
@@ -147,7 +160,8 @@ TEST_F(IniResolution, AFailedReplaceKeepsTheOldFile) {
 }
 
 TEST_F(IniResolution, PythonsConfigParserReadsTheWrittenFile) {
-    const std::string before = "; written by the game\n[Options]\nGameSpeed=3\n[Video]\nScreenWidth=640\n[Sound]\n";
+    const std::string before =
+        "; written by the game\n[Options]\nGameSpeed=3\n[Video]\nScreenWidth=640\n[Sound]\n";
     run(&before, nullptr, 1304, 600);
     const char* script = R"(
 import configparser, sys

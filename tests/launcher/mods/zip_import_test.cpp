@@ -2,8 +2,11 @@
 // mod.ini reader.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -212,7 +215,8 @@ TEST_F(ZipImport, OnlyArchivesByNameAreCandidates) {
     const Import r = import(mods_dir);
     EXPECT_EQ(r.count, 1);
     EXPECT_EQ(read_file(mods_dir + "/MyMod/a.txt"), "A");
-    EXPECT_NE(r.log.find("mods: x.zip: is not a file\nmods: x.zip" + std::string(part_line)), std::string::npos)
+    EXPECT_NE(r.log.find("mods: x.zip: is not a file\nmods: x.zip" + std::string(part_line)),
+              std::string::npos)
         << r.log;
     EXPECT_FALSE(exists(mods_dir + "/a"));
     EXPECT_FALSE(exists(mods_dir + "/.hidden"));
@@ -271,9 +275,70 @@ TEST_F(ZipImport, SizesAreCappedBySettings) {
     write_zip("Many.zip", {{"a.bin", std::string(700000, 'a'), 8}, {"b.bin", std::string(700000, 'b'), 8}});
     r = import(mods_dir);
     EXPECT_EQ(r.count, 0);
-    EXPECT_NE(r.log.find("mods: Many.zip: the archive unpacks to more than the limit"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("mods: Many.zip: the archive unpacks to more than the limit"), std::string::npos)
+        << r.log;
     app_settings["mod_zip_total_limit_mb"] = "junk";
     EXPECT_EQ(mods::zip_limits().total_bytes, 8192ull << 20);
+}
+
+// A failure of this machine (here a file-size limit, as a full disk would be) is no fault of the
+// archive: no refusal mark, no word about its format, and the next start unpacks it.
+TEST_F(ZipImport, AFailureHereIsTriedAgainAtTheNextStart) {
+    write_zip("Big.zip", {{"readme.txt", "hello", 0}, {"art.shp", mixed_bytes(300000, 3), 8}});
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 100000;
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Import full = import(mods_dir);
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(full.count, 0);
+    EXPECT_EQ(full.log, "mods: Big.zip could not be unpacked here (entry art.shp cannot be written: " +
+                            std::string(std::strerror(EFBIG)) + "): tried again at the next start\n");
+    EXPECT_FALSE(exists(mods_dir + "/.Big.zip.refused"));
+    EXPECT_FALSE(exists(mods_dir + "/.importing-Big"));
+    const Import later = import(mods_dir);
+    EXPECT_EQ(later.count, 1) << later.log;
+    EXPECT_TRUE(read_file(mods_dir + "/Big/art.shp") == mixed_bytes(300000, 3));
+}
+
+TEST_F(ZipImport, FoldersAreCappedBySetting) {
+    EXPECT_EQ(mods::zip_limits().folders, 16384u);
+    app_settings["mod_zip_folder_limit"] = "100";
+    std::vector<tv2test::ZipEntry> folders;
+    for (int i = 0; i < 98; ++i) folders.push_back({"d" + std::to_string(i) + "/", "", 0});
+    folders.push_back({"deep/er/file.txt", "x", 0});
+    write_zip("Edge.zip", folders);
+    folders.push_back({"d98/", "", 0});
+    write_zip("Over.zip", folders);
+    const Import r = import(mods_dir);
+    EXPECT_EQ(r.count, 1) << r.log;
+    EXPECT_EQ(read_file(mods_dir + "/Edge/deep/er/file.txt"), "x");
+    EXPECT_NE(r.log.find("mods: Over.zip: the archive makes more folders than the limit (setting "
+                         "mod_zip_folder_limit)\nmods: Over.zip" +
+                         std::string(part_line)),
+              std::string::npos)
+        << r.log;
+    EXPECT_FALSE(exists(mods_dir + "/Over"));
+    EXPECT_FALSE(exists(mods_dir + "/.importing-Over"));
+}
+
+// The work folder of a refused archive goes however deep its folders are: its removal holds one
+// descriptor, not one per level.
+TEST_F(ZipImport, ARefusedDeepArchiveLeavesNoWorkFolder) {
+    app_settings["mod_zip_folder_limit"] = "40000";
+    app_settings["mod_zip_entry_limit_mb"] = "1";
+    std::string deep;
+    for (int i = 0; i < 32000; ++i) deep += "a/";
+    write_zip("Deep.zip", {{deep + "f.txt", "leaf", 0}, {"big.bin", std::string((1 << 20) + 1, 'z'), 8}});
+    const Import r = import(mods_dir);
+    EXPECT_EQ(r.count, 0);
+    EXPECT_NE(r.log.find("mods: Deep.zip: entry big.bin is larger than the limit"), std::string::npos)
+        << r.log;
+    EXPECT_FALSE(exists(mods_dir + "/.importing-Deep"));
+    EXPECT_FALSE(exists(mods_dir + "/Deep"));
 }
 
 // A link planted where the work folder goes is removed as a link: nothing is written through it.

@@ -58,6 +58,29 @@ TEST(HandleTable, NumbersSlotsFrom256AndReusesTheFirstEmpty) {
     EXPECT_EQ(destroyed, 3);
 }
 
+// The lowest empty slot is taken whatever the order of closing, also with many handles open and
+// across the range the pseudo handles keep.
+TEST(HandleTable, TheLowestEmptySlotIsTakenAmongManyHandles) {
+    std::vector<HANDLE> open;
+    for (int i = 0; i < 8000; i++)
+        open.push_back(handle_new(new Probe(tv2port::handle_type::event, nullptr)));
+    const uintptr_t skipped_from = 0x7000, skipped_to = 0x7300 + 0x10000;
+    for (HANDLE h : open) {
+        const uintptr_t v = reinterpret_cast<uintptr_t>(h);
+        ASSERT_TRUE(v < skipped_from || v >= skipped_to) << v;
+    }
+    ASSERT_TRUE(handle_close(open[5000]));
+    ASSERT_TRUE(handle_close(open[20]));
+    ASSERT_TRUE(handle_close(open[7000]));
+    EXPECT_EQ(handle_new(new Probe(tv2port::handle_type::event, nullptr)), open[20]);
+    EXPECT_EQ(handle_new(new Probe(tv2port::handle_type::event, nullptr)), open[5000]);
+    EXPECT_EQ(handle_new(new Probe(tv2port::handle_type::event, nullptr)), open[7000]);
+    const HANDLE next = handle_new(new Probe(tv2port::handle_type::event, nullptr));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(next), reinterpret_cast<uintptr_t>(open.back()) + 4);
+    open.push_back(next);
+    for (HANDLE h : open) EXPECT_TRUE(handle_close(h));
+}
+
 TEST(HandleTable, KindFilterAndAnyKind) {
     HANDLE h = handle_new(new Probe(tv2port::handle_type::file, nullptr));
     EXPECT_NE(handle_get(h, tv2port::handle_type::any), nullptr);

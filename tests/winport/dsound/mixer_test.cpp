@@ -219,6 +219,36 @@ TEST_F(MixerTest, UnmixableFormatsStaySilent) {
     EXPECT_EQ(got.wBitsPerSample, 24) << "kept as given";
 }
 
+// A block shorter than the samples of one frame cannot be mixed: the buffer is skipped, and the
+// log says so once when its format is set. A longer block mixes its first samples.
+TEST_F(MixerTest, BlocksShorterThanAFrameAreSkipped) {
+    struct Case {
+        const char* what;
+        int channels, bits, align;
+    };
+    for (const Case& c : {Case{"stereo 16-bit, align 1", 2, 16, 1}, Case{"stereo 16-bit, align 2", 2, 16, 2},
+                          Case{"stereo 8-bit, align 1", 2, 8, 1}, Case{"mono 16-bit, align 1", 1, 16, 1}}) {
+        SCOPED_TRACE(c.what);
+        WAVEFORMATEX f = pcm(44100, c.channels, c.bits);
+        f.nBlockAlign = WORD(c.align);
+        testing::internal::CaptureStderr();
+        IDirectSoundBuffer* b = buffer(f, std::vector<uint8_t>(3, 0x7F));
+        b->Play(0, 0, DSBPLAY_LOOPING);
+        EXPECT_EQ(mixed(4), std::vector<int16_t>(8, 0));
+        WAVEFORMATEX again = f;
+        EXPECT_EQ(b->SetFormat(&again), DS_OK);
+        EXPECT_EQ(mixed(4), std::vector<int16_t>(8, 0));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("cannot be mixed"), std::string::npos) << log;
+        b->Stop();
+    }
+    WAVEFORMATEX wide = pcm(44100, 2, 16);
+    wide.nBlockAlign = 6;
+    IDirectSoundBuffer* b = buffer(wide, {0x10, 0, 0x20, 0, 0x55, 0x55, 0x30, 0, 0x40, 0, 0x55, 0x55});
+    b->Play(0, 0, 0);
+    EXPECT_EQ(mixed(3), (std::vector<int16_t>{0x10, 0x20, 0x30, 0x40, 0, 0}));
+}
+
 TEST_F(MixerTest, BuffersEndOrWrap) {
     IDirectSoundBuffer* once = stereo16({1, 1, 2, 2, 3, 3});
     once->Play(0, 0, 0);

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/compound_file.h"
+#include "tests/fixtures/memory_meter.h"
 #include "tests/fixtures/temp_dir.h"
 #include "winport/kernel32/compound_check.h"
 #include "winport/ole32/storage.h"
@@ -291,6 +293,37 @@ TEST(CompoundRead, EntriesSharingOneChainAreRefused) {
         set32(image, entry_at(image, e) + 0x78, 5000);
     }
     EXPECT_FALSE(tv2port::compound_streams(image.data(), image.size(), back));
+}
+
+// Streams hold what their sizes say, read from however long a chain: hundreds of entries on one
+// long chain cost their sizes, not the chain once each. Sizes that add up to more than the file
+// twice over are refused as before, and a chain that fails fails every entry on it.
+TEST(CompoundRead, EntriesOnOneLongChainCostTheirSizes) {
+    struct Case {
+        const char* what;
+        std::uint32_t size, cutoff;
+        bool read;
+    };
+    for (const Case& c : {Case{"size 0, cutoff 0", 0, 0, true}, Case{"size 100, cutoff 0", 100, 0, true},
+                          Case{"size 5000, cutoff 4096", 5000, 4096, false}}) {
+        SCOPED_TRACE(c.what);
+        const Bytes image = tv2test::compound_shared_chain(600, 400, c.size, c.cutoff);
+        ASSERT_FALSE(image.empty());
+        Data back;
+        tv2test::MemoryMeter meter;
+        ASSERT_EQ(tv2port::compound_streams(image.data(), image.size(), back), c.read);
+        EXPECT_LT(meter.peak(), 4 * image.size());
+        if (!c.read) continue;
+        ASSERT_EQ(back.streams.size(), 600u);
+        EXPECT_EQ(back.streams[u"CONTENTS"]->size(), 400u * 512);
+        const std::size_t chain = sector_at(le32(image, 0x30) + 151);
+        EXPECT_EQ(*back.streams[u"S600"],
+                  Bytes(image.begin() + long(chain), image.begin() + long(chain + c.size)));
+    }
+    Bytes cut = tv2test::compound_shared_chain(600, 400, 0, 0);
+    cut.resize(cut.size() - 512);
+    Data back;
+    EXPECT_FALSE(tv2port::compound_streams(cut.data(), cut.size(), back));
 }
 
 TEST(CompoundRead, ChainLongerThanTheSizeIsCut) {

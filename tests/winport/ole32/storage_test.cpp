@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "fileapi.h"
 #include "objbase.h"
 #include "objidl.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/memory_meter.h"
 #include "tests/fixtures/temp_dir.h"
 #include "winport/kernel32/compound_check.h"
 #include "winport/ole32/storage.h"
@@ -403,6 +405,39 @@ TEST_F(Saves, FilesThatAreNotStorages) {
     IStorage* s = nullptr;
     EXPECT_EQ(StgOpenStorage(u"MISSING.SAV", nullptr, 0x12, nullptr, 0, &s), STG_E_FILENOTFOUND);
     EXPECT_EQ(tree.write_file("BAD.SAV", "x").empty(), false);
+}
+
+// A name whose place does not fit the path buffer is refused, never written beside the process; a
+// file larger than any save is refused before it is read.
+TEST_F(Saves, TooLongNamesAndFilesLargerThanAnySave) {
+    tv2test::TempDir here;
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(here.path().c_str()), 0);
+    const std::u16string long_name(1100, u'A');
+    IStorage* s = reinterpret_cast<IStorage*>(1);
+    EXPECT_EQ(StgCreateDocfile(long_name.c_str(), 0x1012, 0, &s), STG_E_PATHNOTFOUND);
+    EXPECT_EQ(s, nullptr);
+    s = reinterpret_cast<IStorage*>(1);
+    EXPECT_EQ(StgOpenStorage(long_name.c_str(), nullptr, 0x12, nullptr, 0, &s), STG_E_FILENOTFOUND);
+    EXPECT_EQ(s, nullptr);
+    ASSERT_EQ(chdir(previous), 0);
+    DIR* dir = opendir(here.path().c_str());
+    ASSERT_NE(dir, nullptr);
+    std::vector<std::string> left;
+    while (dirent* e = readdir(dir))
+        if (e->d_name[0] != '.' || (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0))
+            left.push_back(e->d_name);
+    closedir(dir);
+    EXPECT_TRUE(left.empty()) << left.front();
+
+    const std::string big = tree.write_file("BIG.SAV", "TV2NSTG2");
+    ASSERT_EQ(truncate(big.c_str(), off_t{257} << 20), 0);
+    tv2test::MemoryMeter meter;
+    s = reinterpret_cast<IStorage*>(1);
+    EXPECT_EQ(StgOpenStorage(u"BIG.SAV", nullptr, 0x12, nullptr, 0, &s), STG_E_FILENOTFOUND);
+    EXPECT_EQ(s, nullptr);
+    EXPECT_LT(meter.peak(), std::size_t{1} << 20);
 }
 
 TEST(PortContainer, LastPropertyCutShortIsNotAContainer) {

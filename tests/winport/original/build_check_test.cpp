@@ -6,7 +6,10 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include "launcher/app/exe_check.h"
+#include "tests/fixtures/memory_meter.h"
 #include "tests/winport/original/exe_tables.h"
 
 namespace {
@@ -20,6 +23,15 @@ const std::string bad_digest(64, '0');
 
 void rename_section(Bytes& f, const GameExe& exe, int i, const char (&eight)[9]) {
     std::memcpy(f.data() + tv2test::section_header(exe, i), eight, 8);
+}
+
+// The file headers copied 9 MiB past the file's end, up to section header `end`, and pointed at.
+void move_headers(Bytes& f, const GameExe& e, int end) {
+    const std::size_t moved = f.size() + (std::size_t{9} << 20);
+    Bytes headers(f.begin() + e.pe_offset, f.begin() + long(tv2test::section_header(e, end)));
+    f.resize(moved, 0);
+    f.insert(f.end(), headers.begin(), headers.end());
+    tv2test::put32(f, 60, static_cast<uint32_t>(moved));
 }
 
 struct Case {
@@ -95,6 +107,10 @@ std::vector<Case> cases() {
         {"changed expansion resources", Game::qm,
          [](Bytes& f, const GameExe& e) { f[e.sections[3].raw_offset + 3] ^= 1; }, same_tables, 2,
          "different data in .rsrc"},
+        {"headers far past the sections", Game::tv2,
+         [](Bytes& f, const GameExe& e) { move_headers(f, e, 4); }, same_tables, 1, ""},
+        {"headers far past the sections, cut short", Game::tv2,
+         [](Bytes& f, const GameExe& e) { move_headers(f, e, 3); }, same_tables, 2, "truncated header"},
         {"an appended overlay", Game::tv2, [](Bytes& f, const GameExe&) { f.insert(f.end(), 5000, 0xAB); },
          same_tables, 1, ""},
         {"an appended overlay, expansion", Game::qm,
@@ -196,6 +212,29 @@ TEST(BuildCheck, AcceptanceNamesItsTableOrTheQuickPath) {
     EXPECT_TRUE(id.accepted);
     EXPECT_TRUE(id.quick);
     EXPECT_EQ(id.build, nullptr);
+}
+
+// The whole file is hashed, but only what a supported build can need is kept: a file of any size
+// costs the same memory, and a huge one cannot exhaust it.
+TEST(BuildCheck, ALargeFileIsHashedAsAStream) {
+    const GameExe exe = tv2test::make_game_exe();
+    TestBuilds tables(Game::tv2);
+    tables.describe(0, exe, false);
+    tv2test::TempDir dir;
+    const std::string path = dir.write("large.exe", exe.bytes);
+    const off_t large = off_t{96} << 20;
+    ASSERT_EQ(truncate(path.c_str(), large), 0);
+    Bytes whole(static_cast<std::size_t>(large), 0);
+    std::memcpy(whole.data(), exe.bytes.data(), exe.bytes.size());
+    const std::string expected = tv2test::openssl_sha256(whole.data(), whole.size());
+    whole = Bytes();
+    std::string digest;
+    int64_t size = 0;
+    tv2test::MemoryMeter meter;
+    EXPECT_EQ(app::check_exe(path, digest, size, Game::tv2), 1);
+    EXPECT_LT(meter.peak(), exe.bytes.size() + (std::size_t{4} << 20));
+    EXPECT_EQ(size, int64_t{large});
+    EXPECT_EQ(digest, expected);
 }
 
 TEST(BuildCheck, UnreadablePathsGiveZeroWithNothingFilled) {

@@ -45,11 +45,13 @@ struct ShortStream : tv2test::MemoryStream {
 
 HRESULT put(ISequentialStream* stream, const void* src, uint32_t size, uint32_t* done, uint32_t kind,
             const char* type, const void* vtable = nullptr) {
-    return tv2port_original_write(&tv2port::original_stream_write, stream, src, size, done, kind, vtable, type);
+    return tv2port_original_write(&tv2port::original_stream_write, stream, src, size, done, kind, vtable,
+                                  type);
 }
-HRESULT get(ISequentialStream* stream, void* dest, uint32_t size, uint32_t* done, uint32_t kind, const char* type,
-            const void* vtable = nullptr) {
-    return tv2port_original_read(&tv2port::original_stream_read, stream, dest, size, done, kind, vtable, type);
+HRESULT get(ISequentialStream* stream, void* dest, uint32_t size, uint32_t* done, uint32_t kind,
+            const char* type, const void* vtable = nullptr) {
+    return tv2port_original_read(&tv2port::original_stream_read, stream, dest, size, done, kind, vtable,
+                                 type);
 }
 
 template <class T> const char* name_of() {
@@ -97,8 +99,8 @@ TEST_F(OriginalSave, BitFieldsMoveBetweenTheMicrosoftAndTheNativeUnits) {
     ASSERT_EQ(put(&stream, &bits, sizeof bits, &done, 3, name_of<LayoutBits>()), S_OK);
     EXPECT_EQ(done, sizeof bits);
     // Microsoft rules: a change of declared type starts a new unit, and the 64-bit unit is aligned.
-    const Bytes expected = {0x8D, 0, 0, 0, 2, 0, 0, 0, 0xDE, 0xBC, 0x0A, 0, 0, 0, 0, 0,
-                            0x9A, 0x78, 0x56, 0x34, 0x12, 0, 0, 0};
+    const Bytes expected = {0x8D, 0, 0, 0, 2,    0,    0,    0,    0xDE, 0xBC, 0x0A, 0,
+                            0,    0, 0, 0, 0x9A, 0x78, 0x56, 0x34, 0x12, 0,    0,    0};
     EXPECT_EQ(stream.bytes(), expected);
 
     stream.rewind();
@@ -125,7 +127,8 @@ TEST_F(OriginalSave, GeneratedShapesGoToTheWindowsLayoutAndBack) {
 
     tv2test::MemoryStream stream;
     uint32_t done = 0;
-    ASSERT_EQ(put(&stream, &object, sizeof object, &done, 3, name_of<LayoutDerived>(), vtable_of(&object)), S_OK);
+    ASSERT_EQ(put(&stream, &object, sizeof object, &done, 3, name_of<LayoutDerived>(), vtable_of(&object)),
+              S_OK);
     const Bytes& w = stream.bytes();
     ASSERT_EQ(w.size(), 72u);
     EXPECT_EQ(word_at(w, 4), 0x11223344u);
@@ -262,7 +265,8 @@ TEST_F(OriginalSave, ObjectsFindTheirMapByStaticOrDynamicTypeOrAreMovedAsTheyAre
     LayoutDerived object;
     object.signed_value = 77;
     tv2test::MemoryStream derived;
-    ASSERT_EQ(put(&derived, &object, sizeof object, &done, 3, name_of<LayoutBase>(), vtable_of(&object)), S_OK);
+    ASSERT_EQ(put(&derived, &object, sizeof object, &done, 3, name_of<LayoutBase>(), vtable_of(&object)),
+              S_OK);
     EXPECT_EQ(derived.bytes().size(), 72u);
     derived.rewind();
     LayoutDerived back;
@@ -320,7 +324,8 @@ TEST_F(OriginalSave, MissingWindowsTablesAreReportedOnceBothWays) {
     EXPECT_EQ(named,
               "original-save: write: no original vtable for LayoutDerived +0 (.?AVLayoutDerived@@ +0)\n"
               "original-save: write: no original vtable for LayoutDerived +8 (.?AVLayoutDerived@@ +8)\n"
-              "original-save: write: no original vtable for LayoutDerived +16 (.?AV?$LayoutVec@PAULayoutInner@@@@ +0)\n");
+              "original-save: write: no original vtable for LayoutDerived +16 "
+              "(.?AV?$LayoutVec@PAULayoutInner@@@@ +0)\n");
 
     // The base edition's steps carry addresses: the primary table's comes from the map itself,
     // the others need the executable's image; an unknown class has none.
@@ -338,9 +343,10 @@ TEST_F(OriginalSave, MissingWindowsTablesAreReportedOnceBothWays) {
 }
 
 TEST_F(OriginalSave, BrokenRowsFailWithTheirReport) {
-    static const OriginalLayout rows[] = {{"Wide", 8, 8, 0, 1}, {"OverTable", 8, 16, 1, 1}, {"Named", 8, 8, 2, 1}};
-    static const OriginalOp ops[] = {{0, 0, 4, 8, 0, 0, 0, 0, 0}, {0, 4, 0, 4, 0, 0, 0, 0, 0},
-                                     {6, 0, 0, 9, 0, 0, 0, 0, 0}};
+    static const OriginalLayout rows[] = {
+        {"Wide", 8, 8, 0, 1}, {"OverTable", 8, 16, 1, 1}, {"Named", 8, 8, 2, 1}};
+    static const OriginalOp ops[] = {
+        {0, 0, 4, 8, 0, 0, 0, 0, 0}, {0, 4, 0, 4, 0, 0, 0, 0, 0}, {6, 0, 0, 9, 0, 0, 0, 0, 0}};
     static const char* const names[] = {nullptr};
     static const tv2port::OriginalTables broken = {rows, 3, ops, 3, names, 1};
     tv2port::install_original_tables(&broken);
@@ -414,7 +420,8 @@ TEST_F(OriginalSave, IdentitiesStartAtTheirBaseAndSkipNotedOnes) {
     EXPECT_EQ(tv2port::pointer_id(&loaded), 0x10000000u) << "noted only while a Windows save is read";
     tv2port::reset_original_save();
     tv2port_original_save_mode = 1;
-    for (int64_t ignored : {int64_t(0), int64_t(-8), int64_t(0x100000000)}) tv2port_original_note_id(ignored, &fresh2);
+    for (int64_t ignored : {int64_t(0), int64_t(-8), int64_t(0x100000000)})
+        tv2port_original_note_id(ignored, &fresh2);
     tv2port_original_note_id(0x10000008, &loaded);
     tv2port_original_save_mode = 0;
     EXPECT_EQ(tv2port::pointer_id(&loaded), 0x10000008u);
@@ -431,10 +438,64 @@ TEST_F(OriginalSave, DuplicateIdentitiesFromAWindowsSaveAreLogged) {
     tv2port_original_note_id(0x2000, &second);
     const std::string log = testing::internal::GetCapturedStderr();
     std::ostringstream expected;
-    expected << "original-save: identity 0x00002000 noted for " << static_cast<void*>(&second) << ", already held by "
-             << static_cast<void*>(&first) << "\n";
+    expected << "original-save: identity 0x00002000 noted for " << static_cast<void*>(&second)
+             << ", already held by " << static_cast<void*>(&first) << "\n";
     EXPECT_EQ(log, expected.str());
     EXPECT_EQ(tv2port::pointer_id(&second), 0x2000u);
+    // Holders that die or take another identity hold it no more; one that stays is still named.
+    int third = 0, fourth = 0;
+    tv2port_original_save_mode = 1;
+    testing::internal::CaptureStderr();
+    tv2port_original_forget_id(&second);
+    tv2port_original_note_id(0x3000, &first);
+    tv2port_original_note_id(0x2000, &third);
+    tv2port_original_note_id(0x3000, &fourth);
+    const std::string later = testing::internal::GetCapturedStderr();
+    tv2port_original_save_mode = 0;
+    std::ostringstream only_first;
+    only_first << "original-save: identity 0x00003000 noted for " << static_cast<void*>(&fourth)
+               << ", already held by " << static_cast<void*>(&first) << "\n";
+    EXPECT_EQ(later, only_first.str());
+}
+
+// A load begins a new game: what earlier loads noted no longer names anything, so an address
+// they used and the next game reuses cannot write two objects under one identity.
+TEST_F(OriginalSave, EachLoadForgetsTheIdentitiesOfTheGameBefore) {
+    int a = 0, b = 0, c = 0;
+    tv2port_original_save_mode = 1;
+    tv2port_original_load_begins();
+    tv2port_original_note_id(0x100, &a);
+    tv2port_original_note_id(0x200, &b);
+    tv2port_original_save_mode = 0;
+    EXPECT_EQ(tv2port::pointer_id(&a), 0x100u);
+    EXPECT_EQ(tv2port::pointer_id(&c), 0x10000000u);
+    // The second game's object at b's address was saved as 0x100; the one at a's was not noted.
+    tv2port_original_save_mode = 1;
+    tv2port_original_load_begins();
+    tv2port_original_note_id(0x100, &b);
+    tv2port_original_save_mode = 0;
+    EXPECT_EQ(tv2port::pointer_id(&b), 0x100u);
+    const uint32_t at_a = tv2port::pointer_id(&a), at_c = tv2port::pointer_id(&c);
+    EXPECT_NE(at_a, 0x100u);
+    EXPECT_NE(at_a, at_c);
+    EXPECT_NE(at_c, 0x100u);
+    // Opening a save only for its description notes nothing and forgets nothing.
+    tv2port_original_load_begins();
+    EXPECT_EQ(tv2port::pointer_id(&b), 0x100u);
+    EXPECT_EQ(tv2port::pointer_id(&a), at_a);
+}
+
+// An object that dies gives up its identity; a new object at its address gets another one.
+TEST_F(OriginalSave, AForgottenObjectsAddressGetsANewIdentity) {
+    int a = 0, b = 0;
+    const uint32_t first = tv2port::pointer_id(&a);
+    EXPECT_EQ(tv2port::pointer_id(&b), first + 8);
+    tv2port_original_forget_id(&a);
+    tv2port_original_forget_id(nullptr);
+    const uint32_t again = tv2port::pointer_id(&a);
+    EXPECT_NE(again, first);
+    EXPECT_NE(again, first + 8);
+    EXPECT_EQ(tv2port::pointer_id(&b), first + 8);
 }
 
 TEST_F(OriginalSave, TheIndexHasOneLinePerConversion) {
@@ -454,14 +515,16 @@ TEST_F(OriginalSave, TheIndexHasOneLinePerConversion) {
     std::snprintf(address, sizeof address, "%p", static_cast<void*>(&stream));
     const std::string a = address;
     EXPECT_EQ(tv2test::read_file(path), "W " + a + " 0 72 object LayoutDerived 1\n" + "W " + a +
-                                            " 72 8 pointer - 2\n" + "R " + a + " 0 72 object LayoutDerived 1\n");
+                                            " 72 8 pointer - 2\n" + "R " + a +
+                                            " 0 72 object LayoutDerived 1\n");
 
     tv2port::reset_original_save();
     tv2port::install_original_tables(&layout_tables_qm);
     setenv("TV2_NATIVE_SAVE_INDEX", "", 1);
     put(&stream, pointers, 16, &done, 4, name_of<void*>());
     EXPECT_EQ(tv2test::read_file(path), "W " + a + " 0 72 object LayoutDerived 1\n" + "W " + a +
-                                            " 72 8 pointer - 2\n" + "R " + a + " 0 72 object LayoutDerived 1\n")
+                                            " 72 8 pointer - 2\n" + "R " + a +
+                                            " 0 72 object LayoutDerived 1\n")
         << "an empty name: no index";
 }
 

@@ -85,13 +85,12 @@ TEST(Sha256, FileDigestAgreesWithSha256sum) {
     tv2test::TempDir dir;
     std::vector<uint8_t> data = pattern(3 * 65536 + 17);
     std::string path = dir.write("sample.bin", data);
-    std::vector<unsigned char> read;
-    std::string digest;
-    ASSERT_EQ(tv2build::read_exe(path.c_str(), read, digest), 0);
-    EXPECT_EQ(read, data);
+    tv2build::ExeFile read;
+    ASSERT_EQ(tv2build::read_exe(path.c_str(), tv2build::Game::tv2, read), 0);
+    EXPECT_EQ(read.length, data.size());
     auto tool = tv2test::run_child({"/usr/bin/sha256sum", path});
     ASSERT_EQ(tool.status, 0) << tool.output;
-    EXPECT_EQ(tool.output.substr(0, 64), digest);
+    EXPECT_EQ(tool.output.substr(0, 64), read.digest);
 }
 
 } // namespace
