@@ -1,12 +1,14 @@
-// Buildings, as far as the scenario's start gives the secret labs their prizes.
+// Buildings on the map, as far as the scenario's start and the techno types' range check ask them.
 #pragma once
 
 #include "techno/techno.h"
 
 class AbstractTypeClass;
+class BuildingTypeClass;
 
 class BuildingClass : public TechnoClass {
 public:
+    BuildingTypeClass* Class = nullptr;
 #if TV2_EDITION_QM
     // The type a secret lab gives its captor; null until the scenario's start draws one.
     AbstractTypeClass const* SecretProduct = nullptr;

@@ -1,4 +1,5 @@
-// The tactical view, as far as the detaching of dying things and the map's redraws need it.
+// The tactical view, as far as the detaching of dying things, the map's redraws and the techno
+// types' smoke offsets need it.
 #pragma once
 
 #include "foundation/coord.h"
@@ -20,6 +21,8 @@ public:
     // The pixel offset, for 60 x 30 cells, of the cell x steps along the grid's X axis and y along
     // its Y axis.
     static void Rectangular_To_Isometric(int x, int y, int& px, int& py);
+    // A distance of screen pixels as a distance in leptons, through the view's pixel matrix.
+    static TPoint2D<int> Pixel_To_Lepton(TPoint2D<int> const& pixel);
 };
 
 // The one tactical view, null until a game makes it.

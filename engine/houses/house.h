@@ -7,6 +7,21 @@
 #include "objects/abstract.h"
 
 class HouseTypeClass;
+class TechnoTypeClass;
+
+// A price factor per kind of techno type: aircraft, infantry, vehicles, and two for buildings
+// (ordinary ones and base defences).
+struct CostFactorsStruct {
+    float Aircraft = 1.0f;
+    float Infantry = 1.0f;
+    float Units = 1.0f;
+    float Buildings = 1.0f;
+    float Defenses = 1.0f;
+
+    // The factor of the type's kind; 1 for any other kind. Until building types know their build
+    // category, every building takes the ordinary buildings' factor.
+    float Of(TechnoTypeClass const* type) const;
+};
 
 // The settings a scenario gives a house.
 struct HouseStaticClass {
@@ -48,6 +63,15 @@ public:
     // The place in Houses of the house of that name, -1 for none.
     static int FindIndexByName(char const* name);
 
+    // True for a house a human plays.
+    bool Is_Human_Player() const;
+    // The country's price factor for the type's kind; 1 without a country.
+    float Cost_Multiplier(TechnoTypeClass const* type) const;
+#if TV2_EDITION_QM
+    // The house's own price factor for the type's kind.
+    float Factory_Plant_Multiplier(TechnoTypeClass const* type) const;
+#endif
+
     HouseTypeClass const* Class;
     // The two flags of a house a human plays.
     bool IsHuman = false;
@@ -55,6 +79,13 @@ public:
     DiffType Difficulty = DIFF_NORMAL;
     HouseStaticClass Static;
     int Balance = 0;
+#if TV2_EDITION_QM
+    CostFactorsStruct FactoryPlantFactors;
+#endif
+    // The house's spies got into an enemy barracks (its new infantry are veterans) or war
+    // factory (its new vehicles are).
+    bool BarracksInfiltrated = false;
+    bool WarFactoryInfiltrated = false;
 };
 
 extern GUID CLSID_HouseClass;
