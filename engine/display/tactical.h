@@ -1,5 +1,5 @@
-// The tactical view, as far as the detaching of dying things, the map's redraws and the techno
-// types' smoke offsets need it.
+// The tactical view, as far as the detaching of dying things, the map's redraws, the techno
+// types' smoke offsets and the frame need it.
 #pragma once
 
 #include "foundation/coord.h"
@@ -23,6 +23,15 @@ public:
     static void Rectangular_To_Isometric(int x, int y, int& px, int& py);
     // A distance of screen pixels as a distance in leptons, through the view's pixel matrix.
     static TPoint2D<int> Pixel_To_Lepton(TPoint2D<int> const& pixel);
+
+    // The view's position in map pixels.
+    Point2D Get_Tactical_Position() const;
+    void Set_Tactical_Position(Point2D const& position);
+    void Set_Tactical_Position(Coord const& coord);
+    // The view's turn of the frame: scrolling, the screen shake and the dirty areas.
+    void AI();
+
+    Point2D Position{};
 };
 
 // The one tactical view, null until a game makes it.

@@ -4,10 +4,13 @@
 class IonStormClass {
 public:
     static bool Is_Ion_Storm_Active();
+    // The storm's turn of the frame.
+    static void AI();
 };
 
 namespace NukeFlash {
 bool IsFadingIn();
+bool IsFadingOut();
 } // namespace NukeFlash
 
 #if TV2_EDITION_QM

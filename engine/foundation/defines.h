@@ -397,6 +397,9 @@ enum VQType : int { VQ_NONE = -1, VQ_FIRST = 0 };
 // A music theme, by its place in the theme list; -1 is none.
 enum ThemeType : int { THEME_NONE = -1, THEME_FIRST = 0 };
 
+// An animation type, by its place in the animation type list; -1 is none.
+enum AnimType : int { ANIM_NONE = -1, ANIM_FIRST = 0 };
+
 // A campaign, by its place in the campaign list; -1 is none.
 enum CampaignType : int { CAMPAIGN_NONE = -1, CAMPAIGN_FIRST = 0 };
 
@@ -536,6 +539,5 @@ const char* Name_From_Source(SourceType source);
 // The facing a navigation key steps to, whatever the shift, control and alt bits; -1 for other
 // keys.
 FacingType KN_To_Facing(int key);
-// Free space of the current folder's drive in kilobytes, at most 32 bits' worth; 0 when it cannot
-// be told.
+// Free space of the current folder's drive in kilobytes, cut to 32 bits; 0 when it cannot be told.
 unsigned Disk_Space_Available();

@@ -4,10 +4,6 @@
 #include "map/cell.h"
 #include "map/map.h"
 
-void MapClass::Logic() {
-    NOT_CARRIED("MapClass::Logic");
-}
-
 int MapClass::Zone_Reset() {
     NOT_CARRIED("MapClass::Zone_Reset");
     return -1;
@@ -234,10 +230,6 @@ void MapClass::Reveal(HouseClass*) {
 
 void MapClass::Reveal_The_Map(HouseClass*) {
     NOT_CARRIED("MapClass::Reveal_The_Map");
-}
-
-void MapClass::Refresh_Shroud() {
-    NOT_CARRIED("MapClass::Refresh_Shroud");
 }
 
 void MapClass::Init_Fog_System() {

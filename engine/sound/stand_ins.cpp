@@ -1,5 +1,5 @@
 // Stand-ins of the audio engine until its subsystem is built: silence, with the audio clock on
-// the system's millisecond clock and no music themes, so none has a name.
+// the system's millisecond clock and no music themes.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -55,4 +55,20 @@ ThemeType ThemeClass::From_Name(char const*) const {
 char const* ThemeClass::Base_Name(ThemeType) const {
     STAND_IN("ThemeClass::Base_Name");
     return "<none>";
+}
+
+// Without a device nothing plays; the queue only remembers.
+bool AudioDeviceAvailable() {
+    STAND_IN("AudioDeviceAvailable");
+    return false;
+}
+
+void ThemeClass::Queue_Song(int theme) {
+    STAND_IN("ThemeClass::Queue_Song");
+    Pending = theme;
+}
+
+void ThemeClass::Stop(bool) {
+    STAND_IN("ThemeClass::Stop");
+    Current = THEME_NONE;
 }

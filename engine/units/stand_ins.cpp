@@ -8,10 +8,18 @@ Kamikaze KamikazeInstance;
 void Kamikaze::Remove(AbstractClass const*) {
     STAND_IN("Kamikaze::Remove");
 }
+
+void Kamikaze::Update() {
+    STAND_IN("Kamikaze::Update");
+}
 #else
 KamikazeClass Kamikazes;
 
 void KamikazeClass::Remove(AbstractClass const*) {
     STAND_IN("KamikazeClass::Remove");
+}
+
+void KamikazeClass::Update() {
+    STAND_IN("KamikazeClass::Update");
 }
 #endif
