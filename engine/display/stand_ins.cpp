@@ -13,6 +13,7 @@
 #include "input/keyboard.h"
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
+#include "objects/object.h"
 
 MouseClass Map;
 LayerClass DisplayClass::Layer[LAYER_COUNT];
@@ -143,6 +144,20 @@ void DisplayClass::Set_To_Follow(ObjectClass* object) {
     IsFollowing = object != nullptr;
 }
 
+// Every layer in order of submission; the drawing order comes with the display subsystem.
+void DisplayClass::Submit(ObjectClass const* object) {
+    STAND_IN("DisplayClass::Submit");
+    if (object == nullptr) return;
+    LayerType const layer = object->In_Which_Layer();
+    if (layer >= 0 && layer < LAYER_COUNT && Layer[layer].ID(const_cast<ObjectClass*>(object)) == -1)
+        Layer[layer].Submit(object);
+}
+
+void DisplayClass::Remove(ObjectClass const* object) {
+    STAND_IN("DisplayClass::Remove");
+    for (LayerClass& layer : Layer) layer.Delete(const_cast<ObjectClass*>(object));
+}
+
 void DisplayClass::Diplomacy_Dialog(bool) {
     STAND_IN("DisplayClass::Diplomacy_Dialog");
 }
@@ -200,6 +215,15 @@ void Tactical::Set_Tactical_Position(Point2D const& position) {
 void Tactical::Set_Tactical_Position(Coord const& coord) {
     STAND_IN("Tactical::Set_Tactical_Position");
     Lepton_To_Map_Pixel(coord.X, coord.Y, Position.X, Position.Y);
+}
+
+// Up by 15 pixels per ground level; the whole tactical rectangle is in view.
+bool Tactical::Coord_To_Pixel(Coord const& coord, Point2D& pixel) const {
+    STAND_IN("Tactical::Coord_To_Pixel");
+    int x = 0, y = 0;
+    Lepton_To_Map_Pixel(coord.X, coord.Y, x, y);
+    pixel = Point2D{x - Position.X, y - Position.Y - coord.Z * 15 / LEVEL_LEPTON_H};
+    return TRect<int>(0, 0, TacticalRect.Width, TacticalRect.Height).Is_Within(pixel);
 }
 
 void Tactical::AI() {

@@ -24,6 +24,9 @@ public:
     // A distance of screen pixels as a distance in leptons, through the view's pixel matrix.
     static TPoint2D<int> Pixel_To_Lepton(TPoint2D<int> const& pixel);
 
+    // The pixel of a position relative to the view; true when it lies within the view.
+    bool Coord_To_Pixel(Coord const& coord, Point2D& pixel) const;
+
     // The view's position in map pixels.
     Point2D Get_Tactical_Position() const;
     void Set_Tactical_Position(Point2D const& position);

@@ -1,8 +1,10 @@
 // Stand-ins of the world effects until the effects subsystem is built: there are no effects to
-// advance, and no screen effect runs.
+// advance, no screen effect runs, and no animation, trail or light image is made.
 #include <cmath>
 
+#include "effects/anim.h"
 #include "effects/ionstorm.h"
+#include "effects/linetrail.h"
 #include "effects/lightsrc.h"
 #include "effects/psys.h"
 #include "effects/worldfx.h"
@@ -123,3 +125,41 @@ bool PsyDom::Active() {
     return false;
 }
 #endif
+
+// No animation, trail or light image exists yet: none is made, and the rest is never reached.
+AnimClass* New_Anim(AnimTypeClass const*, Coord const&) {
+    STAND_IN("New_Anim");
+    return nullptr;
+}
+
+void AnimClass::Attach_To(ObjectClass*) {
+    STAND_IN("AnimClass::Attach_To");
+}
+
+void AnimClass::Stop_Looping() {
+    STAND_IN("AnimClass::Stop_Looping");
+}
+
+void AnimClass::Set_Remap_And_Light(int, CellClass const*) {
+    STAND_IN("AnimClass::Set_Remap_And_Light");
+}
+
+#if !TV2_EDITION_QM
+void Shorten_Attached_Anims(ObjectClass*) {
+    STAND_IN("Shorten_Attached_Anims");
+}
+#endif
+
+LineTrail* New_Line_Trail(RGBClass const&, int, ObjectClass*) {
+    STAND_IN("New_Line_Trail");
+    return nullptr;
+}
+
+void LineTrail::Release_Owner() {
+    STAND_IN("LineTrail::Release_Owner");
+}
+
+AlphaShapeClass* New_Alpha_Shape(ObjectClass*, int, int) {
+    STAND_IN("New_Alpha_Shape");
+    return nullptr;
+}

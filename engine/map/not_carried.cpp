@@ -19,11 +19,6 @@ int MapClass::Get_Cell_Zone_Index(Cell const&) const {
     return 0;
 }
 
-int MapClass::Get_Cell_Zone(Cell const*, MZoneType, bool) const {
-    NOT_CARRIED("MapClass::Get_Cell_Zone");
-    return -1;
-}
-
 bool MapClass::Is_Same_Cell_Zone(Cell const&, Cell const&, MZoneType, bool, bool, bool) const {
     NOT_CARRIED("MapClass::Is_Same_Cell_Zone");
     return false;
@@ -239,22 +234,6 @@ void MapClass::Init_Fog_System() {
 CellClass* MapClass::Find_Nearby_Shroud(FootClass*) {
     NOT_CARRIED("MapClass::Find_Nearby_Shroud");
     return nullptr;
-}
-
-void MapClass::Place_Down(Cell const&, ObjectClass*) {
-    NOT_CARRIED("MapClass::Place_Down");
-}
-
-void MapClass::Pick_Up(Cell const&, ObjectClass*) {
-    NOT_CARRIED("MapClass::Pick_Up");
-}
-
-void MapClass::AddContentAt(Cell const*, TechnoClass*) {
-    NOT_CARRIED("MapClass::AddContentAt");
-}
-
-void MapClass::RemoveContentAt(Cell const*, TechnoClass*) {
-    NOT_CARRIED("MapClass::RemoveContentAt");
 }
 
 bool MapClass::Try_Open_Gate(FootClass*, Cell const&) {

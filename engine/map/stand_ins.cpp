@@ -1,12 +1,14 @@
 // Stand-ins of the resource and vein systems until the ground types are built, of the cells'
 // occupancy checks until the objects that occupy them are, of the tiles' drawers, of the map's own
-// frame step and shroud refresh, and of the fogged objects.
+// frame step and shroud refresh, of the fogged objects, of the objects' entries in the cells,
+// which are recorded, and of the movement zones, which are all zone 0.
 #include "foundation/standin.h"
 #include "display/mouse.h"
 #include "map/cell.h"
 #include "map/fog.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "techno/techno.h"
 #include "map/vein.h"
 #include "map/verdite.h"
 
@@ -61,4 +63,31 @@ void VerditeClass::Verdite_Growth() {
 
 void VerditeClass::Verdite_Spread() {
     STAND_IN("VerditeClass::Verdite_Spread");
+}
+
+DynamicVectorClass<MapContentCall> MapContentCalls;
+
+void MapClass::Place_Down(Cell const& cell, ObjectClass* object) {
+    STAND_IN("MapClass::Place_Down");
+    MapContentCalls.Add({"Place_Down", cell, object});
+}
+
+void MapClass::Pick_Up(Cell const& cell, ObjectClass* object) {
+    STAND_IN("MapClass::Pick_Up");
+    MapContentCalls.Add({"Pick_Up", cell, object});
+}
+
+void MapClass::AddContentAt(Cell const* cell, TechnoClass* object) {
+    STAND_IN("MapClass::AddContentAt");
+    MapContentCalls.Add({"AddContentAt", cell != nullptr ? *cell : CELL_NONE, object});
+}
+
+void MapClass::RemoveContentAt(Cell const* cell, TechnoClass* object) {
+    STAND_IN("MapClass::RemoveContentAt");
+    MapContentCalls.Add({"RemoveContentAt", cell != nullptr ? *cell : CELL_NONE, object});
+}
+
+int MapClass::Get_Cell_Zone(Cell const*, MZoneType, bool) const {
+    STAND_IN("MapClass::Get_Cell_Zone");
+    return 0;
 }

@@ -9,6 +9,9 @@ class HXINIClass;
 // The mission layer of every acting object; here its lookups by mission.
 class MissionClass : public ObjectClass {
 public:
+    MissionClass() = default;
+    MissionClass(NoInitClass const& noinit) : ObjectClass(noinit) {}
+
     // True for none, else the mission's Recruitable flag. A value outside the missions counts
     // as none.
     static bool Is_Recruitable_Mission(MissionType mission);

@@ -6,6 +6,7 @@
 
 #include "foundation/standin.h"
 #include "sound/audio.h"
+#include "sound/voc.h"
 
 ThemeClass Theme;
 
@@ -71,4 +72,21 @@ void ThemeClass::Queue_Song(int theme) {
 void ThemeClass::Stop(bool) {
     STAND_IN("ThemeClass::Stop");
     Current = THEME_NONE;
+}
+
+// Silence: no sound event is ever tracked.
+void AudioController::Stop() {
+    STAND_IN("AudioController::Stop");
+}
+
+void AudioController::End() {
+    STAND_IN("AudioController::End");
+}
+
+void AudioController::Release() {
+    STAND_IN("AudioController::Release");
+}
+
+void VocClass::PlayAt(int, Coord const&, AudioController*) {
+    STAND_IN("VocClass::PlayAt");
 }

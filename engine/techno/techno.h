@@ -1,15 +1,42 @@
-// Combat-capable objects, as far as the map layer keeps their in-view flag and the frame CRC
-// reads their facings.
+// Combat-capable objects: the house that owns them, their facings, the list of all of them and
+// the two display timers every techno shares.
 #pragma once
 
 #include "foundation/facing.h"
+#include "foundation/timer.h"
 #include "foundation/vector.h"
-#include "objects/object.h"
+#include "objects/mission.h"
 
 class HouseClass;
 
-class TechnoClass : public ObjectClass {
+class TechnoClass : public MissionClass {
 public:
+    // Enters Technos; a null house is allowed, as the class factories make them.
+    explicit TechnoClass(HouseClass* house = nullptr);
+    TechnoClass(NoInitClass const& noinit);
+    ~TechnoClass() override;
+
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override = 0;
+    HouseClass* Owner_HouseClass() const override;
+    // The cells learn of the object whenever it goes on or comes off the map.
+    bool Mark(MarkType mark) override;
+#if TV2_EDITION_QM
+    void Record_The_Kill(HouseClass* house) override;
+    void RegisterDestruction(TechnoClass* source) override;
+#else
+    void Record_The_Kill(TechnoClass* source) override;
+#endif
+
+    // Kills whatever the techno carries; nothing carries anything yet.
+    void Kill_Cargo(TechnoClass* source);
+    // Whether the player's sensors see the techno; no sensor exists yet.
+    bool Is_Sensed_By_Player() const;
+
+    // Running while the lines from selected units to their targets are drawn.
+    static CDTimerClass<FrameTimerClass> ActionLineTimer;
+    // Running while the speaker's talk bubble shows.
+    static CDTimerClass<SystemTimerClass> TalkBubbleTimer;
+
     // The techno's cell lies in the visible rectangle.
     bool IsInView = false;
     HouseClass* House = nullptr;
@@ -17,6 +44,28 @@ public:
     FacingClass PrimaryFacing;
     FacingClass SecondaryFacing;
 };
+
+TV2_ORIGINAL_NAME(TechnoClass, "TechnoClass");
+
+// The steps every concrete techno class shares: a new one numbers itself and enters TargetIndex,
+// a dying one leaves it, a loaded one enters again under its saved number.
+void Enter_Target_Index(TechnoClass* techno);
+void Leave_Target_Index(TechnoClass const* techno);
+HRESULT Load_Concrete_Techno(TechnoClass* techno, IStream* stream);
+// E_POINTER for a null place.
+HRESULT Answer_Class_ID(CLSID* place, CLSID const& clsid);
+
+// The kills the stand-ins of the kill bookkeeping were told of, for the tests of their callers:
+// "register" with the source techno or "record" with the house (the base edition's techno).
+struct TechnoKillRecord {
+    char const* Call;
+    void const* Credited;
+
+    bool operator==(TechnoKillRecord const& other) const {
+        return Call == other.Call && Credited == other.Credited;
+    }
+};
+extern DynamicVectorClass<TechnoKillRecord> TechnoKillRecords;
 
 // Every techno of the game.
 extern DynamicVectorClass<TechnoClass*> Technos;
