@@ -58,9 +58,10 @@ double Square_Root(double value) {
 } // namespace
 
 ObjectClass::ObjectClass()
-    : AbstractClass(), FallRate(0), NextObject(nullptr), AttachedTag(nullptr), AttachedBomb(nullptr),
-      AmbientSoundController{}, CustomSoundController{}, CustomSound(-1), IsBombVisible(false), Strength(255),
-      PredictedStrength(255), IsOnMap(false), NeedsRedraw(false), IsInLimbo(true),
+    : AbstractClass(), FallRate(0), NextObject(nullptr), AttachedTag(nullptr),
+      AttachedBomb(nullptr), AmbientSoundController{}, CustomSoundController{}, CustomSound(-1),
+      IsBombVisible(false), Strength(255), PredictedStrength(255), IsOnMap(false), NeedsRedraw(false),
+      IsInLimbo(true),
 #if TV2_EDITION_QM
       IsInOpenTopped(false),
 #endif
@@ -281,8 +282,8 @@ bool ObjectClass::Limbo() {
     if (type != nullptr && type->JoinsLogicList && !(Network_Game() && ID == -2)) Logic.Remove(this);
     if (type != nullptr && type->AlphaImageData != nullptr && TacticalMap != nullptr) {
         Point2D const at = Image_Origin(this, type->AlphaImageData);
-        TacticalMap->Register_Dirty_Area({at.X, at.Y, type->AlphaImageData->Width, type->AlphaImageData->Height},
-                                         false);
+        TacticalMap->Register_Dirty_Area(
+            {at.X, at.Y, type->AlphaImageData->Width, type->AlphaImageData->Height}, false);
     }
     Hidden();
     NeedsRedraw = false;
@@ -532,11 +533,12 @@ int ObjectClass::GetHealthStatus() const {
 }
 
 #if TV2_EDITION_QM
-ResultType ObjectClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
-                                    bool ignore_defenses, bool, HouseClass* source_house) {
+ResultType ObjectClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
+                                    TechnoClass* source, bool ignore_defenses, bool,
+                                    HouseClass* source_house) {
 #else
-ResultType ObjectClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
-                                    bool ignore_defenses, bool) {
+ResultType ObjectClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
+                                    TechnoClass* source, bool ignore_defenses, bool) {
 #endif
     if (Strength < 1 || damage == 0) return RESULT_NONE;
     ObjectTypeClass const* type = Class_Of();
@@ -711,7 +713,8 @@ TRect<int> ObjectClass::Get_Render_Rect() const {
         Fetch_RTTI() == RTTI_BUILDING ? static_cast<BuildingClass const*>(this)->Class : nullptr;
     if (building != nullptr && building->FirestormWall) frame = 15;
     TRect<int> rect = Union(shape->GetFrameBounds(frame), shape->GetFrameBounds(frame + shape->Frames / 2));
-    if (building != nullptr && building->BibShape != nullptr) rect = Union(rect, building->BibShape->GetFrameBounds(0));
+    if (building != nullptr && building->BibShape != nullptr)
+        rect = Union(rect, building->BibShape->GetFrameBounds(0));
     return rect + Image_Origin(this, shape);
 }
 
@@ -790,7 +793,7 @@ CellClass* ObjectClass::Get_Target_Cell_Ptr() const {
 
 LayerType ObjectClass::In_Which_Layer() const {
     if (!In_Air()) return LAYER_GROUND;
-    int const cruise = Rule != nullptr ? Rule->JumpjetCruiseHeight : 500;
+    int const cruise = Rule != nullptr ? Rule->JumpjetCruiseHeight : 400;
     return Get_Height_AGL() < cruise ? LAYER_AIR : LAYER_TOP;
 }
 
@@ -806,10 +809,11 @@ namespace {
 
 void Occupy_Bit(Coord const& coord, bool set) {
     CellClass& cell = Map[coord];
-    bool const upper =
-        (cell.Flags & CellClass::FLAG_BRIDGE_OWNER) && coord.Z >= Map.Get_Height_GL(coord) + BRIDGE_LEPTON_HEIGHT;
+    bool const upper = (cell.Flags & CellClass::FLAG_BRIDGE_OWNER) &&
+                       coord.Z >= Map.Get_Height_GL(coord) + BRIDGE_LEPTON_HEIGHT;
     if (upper) {
-        cell.AltOccupationFlags = set ? (cell.AltOccupationFlags | 0x40u) : (cell.AltOccupationFlags & ~0x40u);
+        cell.AltOccupationFlags =
+            set ? (cell.AltOccupationFlags | 0x40u) : (cell.AltOccupationFlags & ~0x40u);
     } else {
         cell.OccupationFlags = set ? (cell.OccupationFlags | 0x40u) : (cell.OccupationFlags & ~0x40u);
     }
