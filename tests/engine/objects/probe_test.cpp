@@ -43,3 +43,23 @@ TEST(ObjectsProbe, ReadsCommandsFromItsInput) {
     EXPECT_EQ(run.output, "0 0 1000001 1000002 1000003\n3007 11\n");
 #endif
 }
+
+// The directions are python3's int((math.atan2(-dy, dx) - math.pi / 2) * (-65534 / (2 * math.pi)))
+// & 0xFFFF for the four neighbours; the rates fall by 1.4 truncated toward zero down to -100.
+TEST(ObjectsProbe, MapObjectAnswers) {
+    auto run = Probe({"direction", "fall 0 5", "fall 5 3", "fall 1 1", "fall -99 3", "on-ground 0 207 208 -5",
+                      "damage 200 0.25 120 30", "damage 200 0.25 150 40", "damage 200 0.25 60 20",
+                      "damage 200 0.25 50 80", "damage 200 0.25 0 10"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "0 16383 32767 49153\n"
+                          "-1 -2 -3 -4 -5\n"
+                          "3 1 0\n"
+                          "0\n"
+                          "-100 -100 -100\n"
+                          "1 1 0 1\n"
+                          "RESULT_BELOW_HALF\n"
+                          "RESULT_DAMAGED\n"
+                          "RESULT_BELOW_RED\n"
+                          "RESULT_DESTROYED\n"
+                          "RESULT_NONE\n");
+}
