@@ -51,10 +51,6 @@ Point2D Image_Origin(ObjectClass const* object, ShapeSet const* shape) {
     return Point2D{pixel.X - shape->Width / 2, pixel.Y - shape->Height / 2};
 }
 
-double Square_Root(double value) {
-    return fastmath::sqrt(value);
-}
-
 } // namespace
 
 ObjectClass::ObjectClass()
@@ -887,7 +883,7 @@ int ObjectClass::Distance(AbstractClass const* other) const {
     double const dx = double(a.X) - double(b.X);
     double const dy = double(a.Y) - double(b.Y);
     double const dz = double(a.Z) - double(b.Z);
-    int distance = fastmath::Trunc32(Square_Root(dx * dx + dy * dy + dz * dz));
+    int distance = fastmath::Trunc32(fastmath::sqrt(dx * dx + dy * dy + dz * dz));
     if (other->Fetch_RTTI() == RTTI_BUILDING) {
         BuildingTypeClass const* type = static_cast<BuildingClass const*>(other)->Class;
         if (type != nullptr) distance -= (type->Width() + type->Height()) * 64;
@@ -902,7 +898,7 @@ int ObjectClass::Planar_Distance(AbstractClass const* other) const {
     Coord const b = other->Center_Coord();
     double const dx = double(a.X) - double(b.X);
     double const dy = double(a.Y) - double(b.Y);
-    return fastmath::Trunc32(Square_Root(dx * dx + dy * dy));
+    return fastmath::Trunc32(fastmath::sqrt(dx * dx + dy * dy));
 }
 
 int ObjectClass::Relative_Distance(AbstractClass const* other) const {
@@ -951,7 +947,7 @@ ObjectClass* Vector_Closest_Object(DynamicVectorClass<ObjectClass*> const& list,
         double const dx = double(at.X) - double(coord.X);
         double const dy = double(at.Y) - double(coord.Y);
         double const dz = double(at.Z) - double(coord.Z);
-        int const distance = fastmath::Trunc32(Square_Root(dx * dx + dy * dy + dz * dz));
+        int const distance = fastmath::Trunc32(fastmath::sqrt(dx * dx + dy * dy + dz * dz));
         if (best == nullptr || distance < best_distance) {
             best = list[i];
             best_distance = distance;

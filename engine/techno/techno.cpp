@@ -69,7 +69,8 @@ void Enter_Target_Index(TechnoClass* techno) {
 
 // Only its own entry: without a scenario every number is 0.
 void Leave_Target_Index(TechnoClass const* techno) {
-    if (TargetIndex.Is_Present(techno->ID) && TargetIndex[techno->ID] == techno) TargetIndex.Remove_Index(techno->ID);
+    if (TargetIndex.Is_Present(techno->ID) && TargetIndex[techno->ID] == techno)
+        TargetIndex.Remove_Index(techno->ID);
 }
 
 HRESULT Load_Concrete_Techno(TechnoClass* techno, IStream* stream) {
@@ -77,10 +78,4 @@ HRESULT Load_Concrete_Techno(TechnoClass* techno, IStream* stream) {
     HRESULT const result = techno->TechnoClass::Load(stream);
     TargetIndex.Add_Index(techno->ID, techno);
     return result;
-}
-
-HRESULT Answer_Class_ID(CLSID* place, CLSID const& clsid) {
-    if (place == nullptr) return E_POINTER;
-    *place = clsid;
-    return S_OK;
 }

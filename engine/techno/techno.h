@@ -52,8 +52,61 @@ TV2_ORIGINAL_NAME(TechnoClass, "TechnoClass");
 void Enter_Target_Index(TechnoClass* techno);
 void Leave_Target_Index(TechnoClass const* techno);
 HRESULT Load_Concrete_Techno(TechnoClass* techno, IStream* stream);
-// E_POINTER for a null place.
-HRESULT Answer_Class_ID(CLSID* place, CLSID const& clsid);
+
+// What every concrete techno class declares alike: the constructor from its type and house (both
+// may be null, as the class factory makes them), its persistence and kind, and its type. A class
+// declares them with CONCRETE_TECHNO_DECLARED and defines them with CONCRETE_TECHNO_DEFINED.
+#define CONCRETE_TECHNO_DECLARED(CLASS, TYPE)                                                                \
+public:                                                                                                      \
+    explicit CLASS(TYPE* type = nullptr, HouseClass* house = nullptr);                                       \
+    CLASS(NoInitClass const& noinit);                                                                        \
+    ~CLASS() override;                                                                                       \
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;                                             \
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override;                                                \
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override;                              \
+    RTTIType Fetch_RTTI() const override;                                                                    \
+    int Fetch_Object_Size() const override;                                                                  \
+    ObjectTypeClass const* Class_Of() const override;                                                        \
+    TechnoTypeClass const* Techno_Type_Class() const override;                                               \
+    TYPE* Class = nullptr;
+
+// The new object takes its type's full strength and enters LIST and TargetIndex; a dying one
+// leaves both and every holder; a loaded one is indexed under its saved number.
+#define CONCRETE_TECHNO_DEFINED(CLASS, BASE, TYPE, LIST, KIND, CLSID_NAME)                                   \
+    CLASS::CLASS(TYPE* type, HouseClass* house) : BASE(house), Class(type) {                                 \
+        if (type != nullptr) Strength = type->Strength;                                                      \
+        LIST.Add(this);                                                                                      \
+        Enter_Target_Index(this);                                                                            \
+    }                                                                                                        \
+    CLASS::CLASS(NoInitClass const& noinit) : BASE(noinit) {}                                                \
+    CLASS::~CLASS() {                                                                                        \
+        Leave_Target_Index(this);                                                                            \
+        LIST.Delete(this);                                                                                   \
+        Detach_This_From_All(this, true);                                                                    \
+    }                                                                                                        \
+    HRESULT CLASS::GetClassID(CLSID* clsid) {                                                                \
+        if (clsid == nullptr) return E_POINTER;                                                              \
+        *clsid = CLSID_NAME;                                                                                 \
+        return S_OK;                                                                                         \
+    }                                                                                                        \
+    HRESULT CLASS::Load(IStream* stream) {                                                                   \
+        return Load_Concrete_Techno(this, stream);                                                           \
+    }                                                                                                        \
+    HRESULT CLASS::Save(IStream* stream, BOOL clear_dirty) {                                                 \
+        return AbstractClass::Save(stream, clear_dirty);                                                     \
+    }                                                                                                        \
+    RTTIType CLASS::Fetch_RTTI() const {                                                                     \
+        return KIND;                                                                                         \
+    }                                                                                                        \
+    int CLASS::Fetch_Object_Size() const {                                                                   \
+        return sizeof(CLASS);                                                                                \
+    }                                                                                                        \
+    ObjectTypeClass const* CLASS::Class_Of() const {                                                         \
+        return Class;                                                                                        \
+    }                                                                                                        \
+    TechnoTypeClass const* CLASS::Techno_Type_Class() const {                                                \
+        return Class;                                                                                        \
+    }
 
 // The kills the stand-ins of the kill bookkeeping were told of, for the tests of their callers:
 // "register" with the source techno or "record" with the house (the base edition's techno).
