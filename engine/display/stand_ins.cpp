@@ -235,13 +235,15 @@ void Tactical::Register_Dirty_Area(TRect<int> area, bool) {
     TacticalDirtyAreas.Add(area);
 }
 
-// The rows of the view's pixel matrix, in single precision as the matrix holds them.
+// The rows of the default view's pixel matrix, in single precision as the matrix holds them.
 TPoint2D<int> Tactical::Pixel_To_Lepton(TPoint2D<int> const& pixel) {
+    STAND_IN("Tactical::Pixel_To_Lepton");
     float const x = float(pixel.X);
     float const y = float(pixel.Y);
     return TPoint2D<int>{fastmath::Trunc32(4.2667f * x + 8.5334f * y),
                          fastmath::Trunc32(-4.2667f * x + 8.5334f * y)};
 }
+
 bool ScrollClass::Message_Handler(HWND, UINT&, WPARAM&, LPARAM&) {
     STAND_IN("ScrollClass::Message_Handler");
     return false;

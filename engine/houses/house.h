@@ -1,7 +1,7 @@
 // Houses: the parties of a game, each made from a country type; as far as the map layer, the
 // carry-over between missions and the frame ask them, whether the local player controls one, its
-// threat per region, its money and difficulty, its end-of-game flags, and the local player's own
-// house.
+// threat per region, its money, difficulty and price factors, what its spies got into, its
+// end-of-game flags, and the local player's own house.
 #pragma once
 
 #include "foundation/defines.h"
@@ -90,15 +90,15 @@ public:
     // stays AbstractClass's.
     int ID = -1;
     HouseTypeClass const* Class;
+#if TV2_EDITION_QM
+    CostFactorsStruct FactoryPlantFactors;
+#endif
     // The two flags of a house a human plays.
     bool IsHuman = false;
     bool IsPlayerControl = false;
     DiffType Difficulty = DIFF_NORMAL;
     HouseStaticClass Static;
     int Balance = 0;
-#if TV2_EDITION_QM
-    CostFactorsStruct FactoryPlantFactors;
-#endif
     // The house's spies got into an enemy barracks (its new infantry are veterans) or war
     // factory (its new vehicles are).
     bool BarracksInfiltrated = false;

@@ -1,6 +1,6 @@
 // Stand-ins of the houses until their subsystem is built: no player house, no player control,
-// no threat anywhere, only the player's house human, money without stored resources, difficulty
-// without its factors, houses named by their countries.
+// no threat anywhere, the human flag for humans, money without stored resources, difficulty without
+// its factors, houses named by their countries.
 #include "foundation/standin.h"
 #include "foundation/globals.h"
 #include "houses/house.h"
@@ -17,7 +17,7 @@ bool HouseClass::Is_Player_Control() const {
 
 bool HouseClass::Is_Human_Player() const {
     STAND_IN("HouseClass::Is_Human_Player");
-    return Is_Player_Control();
+    return IsHuman;
 }
 
 int HouseClass::Region_Threat_Value(int) const {

@@ -23,8 +23,10 @@
 #include "units/unittype.h"
 #include "files/mixfile.h"
 #include "files/shpref.h"
+#include "save/swizzle.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/engine/rules/techno_values.h"
+#include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/mix_builder.h"
 #include "tests/fixtures/shape_files.h"
 #include "tests/fixtures/techno_texts.h"
@@ -314,14 +316,29 @@ bool Palette_Loader(char const* name, unsigned char* bytes) {
     return true;
 }
 
-TEST_F(TechnoReading, TypesShareTheirPaletteAndASecondPaletteEndsTheProgram) {
-    SchemeLibrary_Destroy();
-    char const* (*const suffix)(int) = Scheme_Theater_Suffix;
-    bool (*const loader)(char const*, unsigned char*) = Scheme_Palette_Loader;
-    Scheme_Theater_Suffix = Palette_Suffix;
-    Scheme_Palette_Loader = Palette_Loader;
-    SchemeLibrary_Add("Gold", HSVClass(30, 200, 220));
-    Set_Scheme_Table_Theater(TheaterType(0));
+// One colour scheme and the two palette files above, in place of the game's.
+struct TechnoPalettes : TechnoReading {
+    void SetUp() override {
+        TechnoReading::SetUp();
+        SchemeLibrary_Destroy();
+        suffix = Scheme_Theater_Suffix;
+        loader = Scheme_Palette_Loader;
+        Scheme_Theater_Suffix = Palette_Suffix;
+        Scheme_Palette_Loader = Palette_Loader;
+        SchemeLibrary_Add("Gold", HSVClass(30, 200, 220));
+        Set_Scheme_Table_Theater(TheaterType(0));
+    }
+    void TearDown() override {
+        Scheme_Theater_Suffix = suffix;
+        Scheme_Palette_Loader = loader;
+        SchemeLibrary_Destroy();
+        TechnoReading::TearDown();
+    }
+    char const* (*suffix)(int) = nullptr;
+    bool (*loader)(char const*, unsigned char*) = nullptr;
+};
+
+TEST_F(TechnoPalettes, TypesShareTheirPaletteAndASecondPaletteEndsTheProgram) {
     UnitTypeClass* first = Read("FIRST", "Cost=1\r\n", "Palette=unit\r\n");
     BuildingTypeClass* second = Read<BuildingTypeClass>("SECOND", "Cost=1\r\n", "Palette=UNIT\r\n");
     ASSERT_NE(first->PaletteSchemes, nullptr);
@@ -330,9 +347,48 @@ TEST_F(TechnoReading, TypesShareTheirPaletteAndASecondPaletteEndsTheProgram) {
     EXPECT_EQ(Palette_Scheme_Count(), 1);
     EXPECT_EXIT(Read("THIRD", "Cost=1\r\n", "Palette=rose\r\n"), testing::ExitedWithCode(255),
                 "techno: THIRD: the palette rose is a second extra palette beside unit");
-    Scheme_Theater_Suffix = suffix;
-    Scheme_Palette_Loader = loader;
-    SchemeLibrary_Destroy();
+}
+
+// A loaded type fetches its cameos and palette again from the art INI as it stands: the image
+// section's cameo, the type's own section's where the image names the missing icon, the missing
+// icon where neither loads, and a palette set only for a palette named.
+TEST_F(TechnoPalettes, ALoadedTypeFetchesItsArtAgain) {
+    Archive("CAMEOS.MIX", Files{{"XXICON.SHP", Shape(60, 48)},
+                                {"HAVE.SHP", Shape(60, 47)},
+                                {"OWN.SHP", Shape(60, 46)},
+                                {"ALT.SHP", Shape(60, 45)}});
+    Load_Rules_Text(ArtINI, "[PICTURE]\r\nCameo=HAVE\r\nAltCameo=ALT\r\nPalette=unit\r\n");
+    UnitTypeClass* type = Read("OWNID", "Image=PICTURE\r\n");
+    ASSERT_EQ(type->CameoData, Cached_Art("HAVE.SHP"));
+    ASSERT_NE(type->PaletteSchemes, nullptr);
+    auto* const schemes = type->PaletteSchemes;
+    tv2test::MemoryStream saved;
+    ASSERT_EQ(type->Save(&saved, FALSE), S_OK);
+
+    struct Case {
+        char const* art;
+        char const* cameo;
+        char const* alt;
+        bool palette;
+    };
+    for (Case const& c : {
+             Case{"[PICTURE]\r\nCameo=HAVE\r\nAltCameo=ALT\r\nPalette=unit\r\n", "HAVE.SHP", "ALT.SHP", true},
+             Case{"[PICTURE]\r\nCameo=xxicon\r\n[OWNID]\r\nCameo=OWN\r\n", "OWN.SHP", nullptr, false},
+             Case{"[PICTURE]\r\n[OWNID]\r\nCameo=OWN\r\n", "OWN.SHP", nullptr, false},
+             Case{"[PICTURE]\r\nCameo=NOPE\r\nAltCameo=NOPE\r\n[OWNID]\r\nCameo=OWN\r\n", "XXICON.SHP",
+                  nullptr, false},
+             Case{"[PICTURE]\r\nCameo=XXICON\r\n[OWNID]\r\nCameo=NOPE\r\n", "XXICON.SHP", nullptr, false},
+         }) {
+        SCOPED_TRACE(c.art);
+        Load_Rules_Text(ArtINI, c.art);
+        saved.rewind();
+        ASSERT_EQ(type->Load(&saved), S_OK);
+        Swizzler.Reset();
+        EXPECT_EQ(type->CameoData, Cached_Art(c.cameo));
+        EXPECT_EQ(type->AltCameoData, c.alt == nullptr ? nullptr : Cached_Art(c.alt));
+        EXPECT_EQ(type->PaletteSchemes, c.palette ? schemes : nullptr);
+        EXPECT_STREQ(type->PaletteName, c.palette ? "unit" : "");
+    }
 }
 
 } // namespace

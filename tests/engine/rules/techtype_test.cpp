@@ -13,6 +13,7 @@
 #include "foundation/globals.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "map/isotype.h"
 #include "objects/tracker.h"
 #include "session/session.h"
 #include "units/airctype.h"
@@ -172,7 +173,7 @@ TEST_F(TechnoAnswers, RefundsKeepTheComputersFullPriceAndTheSoylentValue) {
     Rule->RefundPercent = 0.5;
     HouseClass* human = House();
     HouseClass* computer = House();
-    PlayerPtr = human;
+    human->IsHuman = true;
     EXPECT_EQ(type.GetRefund(human, false), 500);
     EXPECT_EQ(type.GetRefund(computer, false), 1000);
     EXPECT_EQ(type.GetRefund(human, true), 1000);
@@ -311,10 +312,10 @@ TEST_F(TechnoPlacement, FootprintsOnAndOffTheMap) {
     Footprint<BuildingTypeClass> pair("PAIR", {Cell(0, 0), Cell(1, 0)});
     Footprint<BuildingTypeClass> empty_tile("EMPTYTILE", {});
     Footprint<BuildingTypeClass> pair_tile("PAIRTILE", {Cell(0, 0), Cell(1, 0)});
-    // A tile type stands for the one the building becomes; only its presence is asked.
-    auto* tile = reinterpret_cast<IsometricTileTypeClass*>(&pair_tile);
-    empty_tile.ToTile = tile;
-    pair_tile.ToTile = tile;
+    // The tile the building becomes; only its presence is asked.
+    IsometricTileTypeClass tile(IsometricTileType(0), 0, 0, "TOTILE", true);
+    empty_tile.ToTile = &tile;
+    pair_tile.ToTile = &tile;
     struct Case {
         TechnoTypeClass const* type;
         Cell cell;
