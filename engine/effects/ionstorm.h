@@ -1,4 +1,5 @@
-// The full-screen lighting modes, as far as the cell lighting asks whether one runs.
+// The full-screen lighting modes, as far as the cell lighting asks whether one runs and the logic
+// tick advances them.
 #pragma once
 
 class IonStormClass {

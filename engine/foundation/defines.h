@@ -539,5 +539,6 @@ const char* Name_From_Source(SourceType source);
 // The facing a navigation key steps to, whatever the shift, control and alt bits; -1 for other
 // keys.
 FacingType KN_To_Facing(int key);
-// Free space of the current folder's drive in kilobytes, cut to 32 bits; 0 when it cannot be told.
+// Free space of the current folder's drive in kilobytes, at most 32 bits' worth; 0 when it cannot
+// be told.
 unsigned Disk_Space_Available();

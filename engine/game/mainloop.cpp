@@ -54,6 +54,7 @@
 #include "objects/target.h"
 #include "objects/tracker.h"
 #include "online/online.h"
+#include "originalglobals.h"
 #include "rules/rules.h"
 #include "save/saveload.h"
 #include "session/queue.h"
@@ -67,9 +68,13 @@
 
 bool InMainLoop = false;
 int UnlockInputFrame = 0;
-// The expansion's values are the executable's; the base edition's are its own, and the same.
+// The expansion's values are the executable's; until read they are the base edition's own.
 int ScrollSpeed = 21;
 float ScrollBoost = 2.5f;
+#if TV2_EDITION_QM
+TV2_ORIGINAL_GLOBAL(ScrollSpeed, 4, 0)
+TV2_ORIGINAL_GLOBAL(ScrollBoost, 4, 0)
+#endif
 int ScrollKeys = 0;
 bool AllowVoice = true;
 bool drag_select_aborted = false;
@@ -767,7 +772,7 @@ void Motion_Capture() {
     Debug_MotionCapture = false;
     for (int i = 0; i < frames; i++) {
         if (captures[size_t(i)] == nullptr) continue;
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "cap%04d.pcx", i);
         HXFileClass file(name);
         Write_PCX_File(file, *captures[size_t(i)], &GamePalette);

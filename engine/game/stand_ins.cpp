@@ -33,6 +33,7 @@ bool Select_Game(bool) {
     return false;
 }
 
+// A multiplayer game has no houses yet.
 void Assign_Houses() {
     STAND_IN("Assign_Houses");
 }

@@ -13,6 +13,16 @@ void Detach_From_Command_List(AbstractClass const*) {
     STAND_IN("Detach_From_Command_List");
 }
 
+BeaconManagerClass BeaconManager;
+
+void Set_Type_Select_Mode(int) {
+    STAND_IN("Set_Type_Select_Mode");
+}
+
+void BeaconManagerClass::ClearSelection() {
+    STAND_IN("BeaconManagerClass::ClearSelection");
+}
+
 // The event queue as the window procedure feeds it; the chat line, input recording and the
 // locked-input rules come with the input subsystem.
 BKKeyboardClass* Keyboard = nullptr;
@@ -220,16 +230,6 @@ void Add_Audio_File_Window(HWND) {
 
 void Remove_Audio_File_Window(HWND) {
     STAND_IN("Remove_Audio_File_Window");
-}
-
-BeaconManagerClass BeaconManager;
-
-void Set_Type_Select_Mode(int) {
-    STAND_IN("Set_Type_Select_Mode");
-}
-
-void BeaconManagerClass::ClearSelection() {
-    STAND_IN("BeaconManagerClass::ClearSelection");
 }
 
 int BeaconManagerClass::FindSelected(HouseClass const*) {

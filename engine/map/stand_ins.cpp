@@ -6,7 +6,6 @@
 #include "display/mouse.h"
 #include "map/cell.h"
 #include "map/fog.h"
-#include "map/isotype.h"
 #include "map/map.h"
 #include "techno/techno.h"
 #include "map/vein.h"

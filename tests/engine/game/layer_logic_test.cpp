@@ -9,6 +9,7 @@
 #include "game/logic.h"
 #include "save/swizzle.h"
 #include "tests/engine/game/frame_world.h"
+#include "tests/engine/map/test_maps.h"
 #include "tests/fixtures/memory_stream.h"
 #include "triggers/tag.h"
 
@@ -35,15 +36,6 @@ public:
 
 private:
     int good_;
-};
-
-class TestTag : public TagClass {
-public:
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
-    RTTIType Fetch_RTTI() const override { return RTTI_TAG; }
-    int Fetch_Object_Size() const override { return sizeof(*this); }
 };
 
 extern "C" bool __wrap__ZN8TagClass6SpringEiP11ObjectClassRK4CellbP11TechnoClass(TagClass*, int event,
@@ -226,7 +218,7 @@ TEST_F(LogicTest, TheAmbientLightStepsToItsTargetAndATargetBelowZeroIsRaised) {
 }
 
 TEST_F(LogicTest, ATagIsOfferedTheGlobalEventsUntilOneFires) {
-    TestTag tag;
+    tv2test::TestTag tag;
     LogicTags.Add(&tag);
     Scen->VariablesChanged = true;
     Scen->LightingChanged = true;

@@ -165,11 +165,14 @@ TEST_F(FrameTest, TheMissionStartSaveIsMadeOnceUnderTheScenariosBaseName) {
     std::strcpy(Scen->FileName, "DEMO20.MAP");
     std::u16string const description = u"Demo";
     std::copy(description.begin(), description.end(), Scen->Description);
+    auto const unsaved = [] {
 #if TV2_EDITION_QM
-    ScenarioClass::WasGameSaved = false;
+        ScenarioClass::WasGameSaved = false;
 #else
-    ScenarioSaveNameSet = false;
+        ScenarioSaveNameSet = false;
 #endif
+    };
+    unsaved();
     Main_Loop();
     Main_Loop();
     ASSERT_EQ(Calls.Saves.size(), 1u);
@@ -192,11 +195,7 @@ TEST_F(FrameTest, TheMissionStartSaveIsMadeOnceUnderTheScenariosBaseName) {
     // Skirmish games make no mission-start save.
     Calls.Reset();
     Session.Type = GAME_SKIRMISH;
-#if TV2_EDITION_QM
-    ScenarioClass::WasGameSaved = false;
-#else
-    ScenarioSaveNameSet = false;
-#endif
+    unsaved();
     Main_Loop();
     EXPECT_TRUE(Calls.Saves.empty());
 }
