@@ -439,7 +439,6 @@ bool ObjectClass::Paradrop(Coord const& coord) {
     if (!Map.In_Local_Radar(coord)) return false;
     IsFalling = true;
     CellClass* cell = &Map[coord];
-    if (cell == nullptr) return false;
     if (cell->Flags & CellClass::FLAG_BRIDGE_OWNER) {
         OnBridge = true;
         if (!(cell->Flags & CellClass::FLAG_BRIDGE_HERE)) return false;

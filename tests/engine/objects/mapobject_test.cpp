@@ -19,6 +19,7 @@
 #include "tests/engine/objects/test_things.h"
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/memory_stream.h"
+#include "tests/fixtures/shape_files.h"
 #include "units/aircraft.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -554,6 +555,38 @@ TEST_F(MapObjects, RenderClipsToTheTacticalRectangle) {
     EXPECT_TRUE(unit.Limbo());
     EXPECT_FALSE(unit.Render(rect, true));
     MainWindow = saved_window;
+
+    TacticalRect = saved_rect;
+    TacticalMap = saved_view;
+}
+
+// A 40 x 30 image of two frames, the second the first's shadow, drawn centred on the object's
+// pixel (120, 60): its corner is (100, 45).
+TEST_F(MapObjects, ScreenRectanglesOfTheImage) {
+    TRect<int> const saved_rect = TacticalRect;
+    Tactical view;
+    Tactical* const saved_view = TacticalMap;
+    TacticalMap = &view;
+    TacticalRect = TRect<int>(100, 50, 200, 100);
+    fixtures::ShapeFrame body = fixtures::pattern_frame(5, 4, 10, 8, 1, false);
+    fixtures::ShapeFrame shadow = fixtures::pattern_frame(20, 10, 6, 6, 2, false);
+    std::vector<uint8_t> const image = fixtures::make_shape_file(40, 30, {body, shadow});
+    Tank->ImageData = reinterpret_cast<ShapeSet const*>(image.data());
+
+    WatchedUnit unit(Tank, Own);
+    Place(unit, 2, 2);
+    int px = 0, py = 0;
+    Tactical::Lepton_To_Map_Pixel(unit.Location.X, unit.Location.Y, px, py);
+    view.Position = Point2D{px - 120, py - 60};
+    EXPECT_EQ(unit.Get_Visual_Rect(), TRect<int>(105, 49, 10, 8));
+    // The map's union: a side that the second rectangle pushes out gains one pixel.
+    EXPECT_EQ(unit.Get_Render_Rect(), TRect<int>(105, 49, 22, 13));
+    // Far outside the view the image covers nothing there.
+    view.Position = Point2D{px + 1000, py + 1000};
+    EXPECT_EQ(unit.Get_Visual_Rect(), TRect<int>(0, 0, 0, 0));
+    Tank->ImageData = nullptr;
+    EXPECT_EQ(unit.Get_Visual_Rect(), TRect<int>(0, 0, 0, 0));
+    EXPECT_EQ(unit.Get_Render_Rect(), TRect<int>(0, 0, 0, 0));
 
     TacticalRect = saved_rect;
     TacticalMap = saved_view;
