@@ -35,7 +35,7 @@ HRESULT TechnoClass::Load(IStream* stream) {
 }
 
 HouseClass* TechnoClass::Owner_HouseClass() const {
-    return House;
+    return Loaded_Of_Kind(House, RTTI_HOUSE);
 }
 
 bool TechnoClass::Mark(MarkType mark) {
