@@ -142,6 +142,14 @@ void Tactical::Register_Dirty_Area(TRect<int> area, bool) {
     TacticalDirtyAreas.Add(area);
 }
 
+// The map pixel of the position, raised 15 pixels per level of height.
+bool Tactical::Coord_To_Pixel(Coord const& coord, Point2D& point) {
+    STAND_IN("Tactical::Coord_To_Pixel");
+    Lepton_To_Map_Pixel(coord.X, coord.Y, point.X, point.Y);
+    point.Y -= coord.Z * 15 / LEVEL_LEPTON_H;
+    return true;
+}
+
 bool ScrollClass::Message_Handler(HWND, UINT&, WPARAM&, LPARAM&) {
     STAND_IN("ScrollClass::Message_Handler");
     return false;

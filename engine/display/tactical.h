@@ -14,6 +14,9 @@ public:
     void Flag_Cell(Cell const& cell);
     // Adds a screen rectangle (relative to TacticalRect) to the next frame's redraw.
     void Register_Dirty_Area(TRect<int> area, bool flag);
+    // The view's point of a world coordinate in leptons, raised by its height; true when the
+    // point lies in the view.
+    bool Coord_To_Pixel(Coord const& coord, Point2D& point);
     // The map pixel of a lepton position, shifted right by 512 cells' width so that every map
     // pixel has a non-negative x; reads no state of the view.
     static void Lepton_To_Map_Pixel(int x, int y, int& px, int& py);

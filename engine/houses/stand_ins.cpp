@@ -1,5 +1,5 @@
 // Stand-ins of the houses until their subsystem is built: no player house, no player control,
-// no threat anywhere, money without stored resources, difficulty without its factors, houses
+// money without stored resources, difficulty without its factors, houses
 // named by their countries.
 #include "foundation/standin.h"
 #include "foundation/globals.h"
@@ -13,11 +13,6 @@ HouseClass* PlayerPtr = nullptr;
 bool HouseClass::Is_Player_Control() const {
     STAND_IN("HouseClass::Is_Player_Control");
     return this == PlayerPtr;
-}
-
-int HouseClass::Region_Threat_Value(int) const {
-    STAND_IN("HouseClass::Region_Threat_Value");
-    return 0;
 }
 
 int HouseClass::Available_Money() const {
