@@ -6,10 +6,13 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "display/mouse.h"
+#include "houses/house.h"
 #include "locomotion/astar.h"
 #include "map/cell.h"
 #include "map/isotype.h"
@@ -323,6 +326,256 @@ TEST_F(Zones, TheLargestWaterZone) {
     EXPECT_EQ(Map.Find_Largest_Water_Zone(&number), 3);
     EXPECT_EQ(number, Map.MovementZoneTables[MZONE_WATER][Record(22, 22).Zone]);
     EXPECT_NE(number, Map.MovementZoneTables[MZONE_WATER][Record(20, 10).Zone]);
+}
+
+// ---- Subzones. ----
+
+short Subzone(int x, int y, int layer) {
+    return Map.CellSubzones[Map.Get_Cell_Zone_Index(Cell(short(x), short(y)))].Subzone[layer];
+}
+
+// The flag of the link from one subzone to another, -1 without one.
+int Link_Flag(int layer, int from, int to) {
+    auto const& links = Map.SubzoneTracking[layer][from].Connections;
+    for (int i = 0; i < links.Count(); ++i) {
+        if (int(links[i].Subzone) == to) return links[i].Diagonal ? 1 : 0;
+    }
+    return -1;
+}
+
+TEST_F(Zones, AFlatBlockOfEightHasOneFourAndSixteenSubzones) {
+    Fresh(40, 40);
+    Set_Records(Clear_Class);
+    Build();
+    // The block of layer 2 at (32, 32) lies wholly in the view.
+    int const bx = 32, by = 32;
+    for (int layer = 0; layer < 3; ++layer) {
+        std::map<int, int> cells;
+        for (int y = by; y < by + 8; ++y) {
+            for (int x = bx; x < bx + 8; ++x) {
+                ASSERT_TRUE(Map.In_Local_Radar(Cell(short(x), short(y)), true));
+                int const s = Subzone(x, y, layer);
+                ASSERT_GE(s, 1);
+                cells[s]++;
+                // Each subzone's parent holds its cells one layer up.
+                if (layer < 2) EXPECT_EQ(Map.SubzoneTracking[layer][s].Parent, Subzone(x, y, layer + 1));
+            }
+        }
+        int const size = 2 << layer;
+        EXPECT_EQ(int(cells.size()), 64 / (size * size)) << layer;
+        for (auto const& entry : cells) EXPECT_EQ(entry.second, size * size) << layer;
+    }
+    // The subzone of the block of layer 0 at (34, 34) was filled after its neighbours above and to
+    // the left: the link into the block up and left is diagonal, the ones straight up and left
+    // are not; the record's region is its seed's.
+    int const s = Subzone(34, 34, 0);
+    EXPECT_EQ(Link_Flag(0, s, Subzone(33, 33, 0)), 1);
+    EXPECT_EQ(Link_Flag(0, s, Subzone(34, 33, 0)), 0);
+    EXPECT_EQ(Link_Flag(0, s, Subzone(33, 34, 0)), 0);
+    EXPECT_EQ(Link_Flag(0, s, Subzone(38, 38, 0)), -1) << "two blocks away";
+    EXPECT_EQ(Map.SubzoneTracking[0][s].Region, Map.Cell_Region(Cell(34, 34)));
+    EXPECT_EQ(Map.SubzoneTracking[0][s].Passability, PASSABILITY_CLEAR);
+    EXPECT_EQ(Map.SubzoneTracking[0][0].Passability, PASSABILITY_OUTSIDE);
+    // The links are mutual.
+    EXPECT_EQ(Link_Flag(0, Subzone(33, 33, 0), s), 1);
+}
+
+TEST_F(Zones, LevelsAndZonesInsideOneBlock) {
+    Fresh(40, 40);
+    Set_Records(Clear_Class);
+    // A row of the block at (32, 32) rising one level a cell stays one subzone; a cell two
+    // levels above its neighbours is a subzone of its own, joined to nothing.
+    for (int x = 32; x < 40; ++x) Record(x, 33).Level = static_cast<unsigned char>(x - 32);
+    Record(30, 30).Level = 2;
+    // A wall cell is a zone of its own, and still linked to the clear cells it touches.
+    Record(22, 26).Passability = PASSABILITY_DESTROYABLE;
+    Build();
+    for (int x = 33; x < 40; ++x) EXPECT_EQ(Subzone(x, 33, 2), Subzone(32, 33, 2)) << x;
+    int const raised = Subzone(30, 30, 0);
+    ASSERT_GE(raised, 1);
+    EXPECT_NE(raised, Subzone(31, 30, 0));
+    EXPECT_EQ(Map.SubzoneTracking[0][raised].Connections.Count(), 0);
+    int const wall = Subzone(22, 26, 0);
+    EXPECT_NE(wall, Subzone(23, 26, 0));
+    EXPECT_EQ(Map.SubzoneTracking[0][wall].Passability, PASSABILITY_DESTROYABLE);
+    EXPECT_NE(Link_Flag(0, wall, Subzone(22, 27, 0)), -1);
+}
+
+// The state of zones and subzones up to their numbering: every index replaced by the order in
+// which the scan of the cells first meets it, so an update and a rebuild can be compared. A
+// link's diagonal flag is left out: which of two contacts between two subzones records the link
+// depends on which of them is filled later.
+std::string Canonical() {
+    std::string out;
+    std::vector<int> cells;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        if (Map.In_Local_Radar(cell, true)) cells.push_back(Map.Get_Cell_Zone_Index(cell->CellID));
+    }
+    std::sort(cells.begin(), cells.end());
+    for (int m = 0; m < MapClass::MZONE_COUNT; ++m) {
+        std::map<int, int> order = {{1, 1}, {0xFFFF, 0}};
+        out += "type " + std::to_string(m) + ":";
+        for (int i : cells) {
+            int const number = Map.MovementZoneTables[m][Map.CellZones[i].Zone];
+            if (!order.count(number)) order[number] = int(order.size());
+            out += " " + std::to_string(order[number]);
+        }
+        out += "\n";
+    }
+    std::vector<std::map<int, int>> order(3);
+    for (int layer = 2; layer >= 0; --layer) {
+        order[size_t(layer)][0] = 0;
+        for (int i : cells) {
+            int const s = Map.CellSubzones[i].Subzone[layer];
+            if (!order[size_t(layer)].count(s)) order[size_t(layer)][s] = int(order[size_t(layer)].size());
+        }
+        out += "layer " + std::to_string(layer) + ":";
+        for (int i : cells) out += " " + std::to_string(order[size_t(layer)][Map.CellSubzones[i].Subzone[layer]]);
+        out += "\n";
+        // Each subzone in use: its class, its parent and the set of subzones it is linked with.
+        std::map<int, std::string> records;
+        for (auto const& [index, canonical] : order[size_t(layer)]) {
+            if (index == 0) continue;
+            SubzoneTrackingStruct const& record = Map.SubzoneTracking[layer][index];
+            std::set<int> links;
+            for (int k = 0; k < record.Connections.Count(); ++k) {
+                int const other = int(record.Connections[k].Subzone);
+                links.insert(order[size_t(layer)].count(other) ? order[size_t(layer)][other] : -other);
+            }
+            std::string text = " class " + std::to_string(record.Passability) + " parent " +
+                               std::to_string(layer < 2 ? order[size_t(layer) + 1][record.Parent] : 0) + " links";
+            for (int link : links) text += " " + std::to_string(link);
+            records[canonical] = text;
+        }
+        for (auto const& [canonical, text] : records) out += std::to_string(canonical) + text + "\n";
+    }
+    return out;
+}
+
+TEST_F(Zones, CellUpdatesGiveWhatARebuildGives) {
+    Fresh(40, 40);
+    std::mt19937 rng(57);
+    Set_Records(Clear_Class);
+    // Low hills and a scatter of walls, rocks and trees.
+    Map.Reset_Iterator();
+    std::vector<Cell> view;
+    while (CellClass* cell = Map.Iterate()) {
+        if (!Map.In_Local_Radar(cell, true)) continue;
+        view.push_back(cell->CellID);
+        CellZoneStruct& record = Record(cell->CellID.X, cell->CellID.Y);
+        record.Level = static_cast<unsigned char>(cell->CellID.X / 9 % 2);
+        unsigned const roll = rng() % 10;
+        if (roll == 0) record.Passability = PASSABILITY_DESTROYABLE;
+        if (roll == 1) record.Passability = PASSABILITY_ROCK;
+        if (roll == 2) record.Passability = PASSABILITY_TERRAIN_OBJECT;
+    }
+    Build();
+    for (int step = 0; step < 60; ++step) {
+        SCOPED_TRACE(step);
+        Cell const at = view[rng() % view.size()];
+        CellZoneStruct& record = Record(at.X, at.Y);
+        int const before = SearchResetCount;
+        // An obstacle goes, or a wall is built.
+        if (record.Passability != PASSABILITY_CLEAR) {
+            record.Passability = PASSABILITY_CLEAR;
+            Map.Update_Cell_Zone(at);
+        } else {
+            record.Passability = PASSABILITY_DESTROYABLE;
+            Map.Update_Cell_Zone_Constructively(at);
+        }
+        Map.Update_Cell_Subzones(at);
+        EXPECT_EQ(SearchResetCount, before + 1) << "one path finder reset";
+        for (int layer = 0; layer < 3; ++layer) EXPECT_EQ(SearchResetSizes[layer], Map.SubzoneCount[layer]);
+        std::string const updated = Canonical();
+        Map.Zone_Reset();
+        Map.Reset_All_Subzones();
+        ASSERT_EQ(updated, Canonical());
+    }
+}
+
+TEST_F(Zones, UpdatesOutsideTheViewAndPastTheLastIndex) {
+    Fresh(40, 40, TRect<int>(4, 4, 30, 20));
+    Set_Records(Clear_Class);
+    Build();
+    // Outside the view nothing changes.
+    std::string const before = Canonical();
+    int const resets = SearchResetCount;
+    Map.Update_Cell_Subzones(Cell(40, 2));
+    EXPECT_EQ(Canonical(), before);
+    EXPECT_EQ(SearchResetCount, resets);
+    // A block update appends its subzones; the records it replaced keep no links.
+    unsigned const count = Map.SubzoneCount[0];
+    int const old = Subzone(30, 30, 0);
+    Map.Update_Cell_Subzones(Cell(30, 30));
+    EXPECT_EQ(Map.SubzoneCount[0], count + 1);
+    EXPECT_EQ(Subzone(30, 30, 0), int(count));
+    EXPECT_EQ(Map.SubzoneTracking[0][old].Connections.Count(), 0);
+    EXPECT_EQ(Canonical(), before);
+    // An update that would pass the last index rebuilds the whole graph instead.
+    Map.SubzoneCount[0] = MapClass::SUBZONE_MOST + 1;
+    Map.Update_Cell_Subzones(Cell(30, 30));
+    EXPECT_LT(Map.SubzoneCount[0], count + 2);
+    EXPECT_EQ(SearchResetSizes[0], Map.SubzoneCount[0]);
+    EXPECT_EQ(Canonical(), before);
+}
+
+// ---- Threat regions and ground height. ----
+
+TEST_F(Zones, ThreatRegionsAndGroundHeight) {
+    Fresh(40, 40);
+    struct Case {
+        Cell cell;
+        int region;
+    };
+    for (Case const& c : {Case{Cell(0, 0), 131}, Case{Cell(4, 0), 132}, Case{Cell(0, 4), 261},
+                          Case{Cell(511, 511), 16768}, Case{Cell(3, 3), 131}, Case{Cell(7, 8), 132 + 260}})
+        EXPECT_EQ(Map.Cell_Region(c.cell), c.region) << c.cell.X << "," << c.cell.Y;
+
+    HouseClass* house = new HouseClass(nullptr);
+    auto threat = [&](int q, int p) -> int& {
+        int const region = p * 130 + q + 131;
+        return house->RegionThreat[region / 130][region % 130];
+    };
+    // Region columns 2 and 5 of row 3; the blocks of columns 2-3 and 4-5, rows 2-3.
+    threat(2, 2) = 100, threat(3, 2) = 40, threat(2, 3) = 100, threat(3, 3) = 60;
+    threat(4, 2) = 10, threat(5, 2) = 500, threat(4, 3) = 30, threat(5, 3) = 500;
+    EXPECT_EQ(Map.Cell_Threat(Cell(21, 13), *house), 500);
+    // Subzone records 1 and 2 of layer 2 seeded in the two regions, 3 in the first again.
+    Map.SubzoneTracking[2].Clear();
+    Map.SubzoneTracking[1].Clear();
+    for (auto* layer : {&Map.SubzoneTracking[1], &Map.SubzoneTracking[2]}) {
+        for (int region : {0, 3 * 130 + 2 + 131, 3 * 130 + 5 + 131, 3 * 130 + 2 + 131}) {
+            SubzoneTrackingStruct record;
+            record.Region = region;
+            layer->Add(record);
+        }
+    }
+    // Direction 2: the smaller of column 3's two regions and of column 4's, halved.
+    EXPECT_EQ(Map.Region_Threat(house, 2, 1, 2), (40 + 10) >> 1);
+    EXPECT_EQ(Map.Region_Threat(house, 2, 1, 3), 100) << "one region: its own threat";
+    EXPECT_EQ(Map.Region_Threat(house, 1, 1, 2), 500) << "layer 1 reads the destination";
+    EXPECT_EQ(Map.Region_Threat(house, 0, 1, 2), 0);
+    threat(2, 3) = -7;
+    EXPECT_EQ(Map.Region_Threat(house, 2, 3, 3), -7) << "an arithmetic halving";
+    delete house;
+
+    // The height under a coordinate is its cell's; off the table the dummy cell answers.
+    Map[Cell(20, 20)].Level = 3;
+    EXPECT_EQ(Map.Get_Height_GL(Coord(20 * 256 + 128, 20 * 256 + 128, 0)), 3 * LEVEL_LEPTON_H);
+    EXPECT_EQ(Map.Get_Height_GL(Coord(-300, 20 * 256, 0)), MapClass::Invalid_Cell().Get_Height(Point2D{0, 0}));
+}
+
+TEST(CellRecalculation, ARectangleListsItsCellsColumnByColumn) {
+    DynamicVectorClass<Cell> cells;
+    MapClass::Rect_Cell_List(TRect<int>(10, 20, 3, 2), cells);
+    std::vector<Cell> const expected = {Cell(10, 20), Cell(10, 21), Cell(11, 20),
+                                        Cell(11, 21), Cell(12, 20), Cell(12, 21)};
+    ASSERT_EQ(cells.Count(), int(expected.size()));
+    for (int i = 0; i < cells.Count(); ++i) EXPECT_EQ(cells[i], expected[size_t(i)]) << i;
+    DynamicVectorClass<Cell> none;
+    MapClass::Rect_Cell_List(TRect<int>(10, 20, 0, 2), none);
+    EXPECT_EQ(none.Count(), 0);
 }
 
 } // namespace
