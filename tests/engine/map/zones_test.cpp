@@ -431,7 +431,8 @@ std::string Canonical() {
             if (!order[size_t(layer)].count(s)) order[size_t(layer)][s] = int(order[size_t(layer)].size());
         }
         out += "layer " + std::to_string(layer) + ":";
-        for (int i : cells) out += " " + std::to_string(order[size_t(layer)][Map.CellSubzones[i].Subzone[layer]]);
+        for (int i : cells)
+            out += " " + std::to_string(order[size_t(layer)][Map.CellSubzones[i].Subzone[layer]]);
         out += "\n";
         // Each subzone in use: its class, its parent and the set of subzones it is linked with.
         std::map<int, std::string> records;
@@ -444,7 +445,8 @@ std::string Canonical() {
                 links.insert(order[size_t(layer)].count(other) ? order[size_t(layer)][other] : -other);
             }
             std::string text = " class " + std::to_string(record.Passability) + " parent " +
-                               std::to_string(layer < 2 ? order[size_t(layer) + 1][record.Parent] : 0) + " links";
+                               std::to_string(layer < 2 ? order[size_t(layer) + 1][record.Parent] : 0) +
+                               " links";
             for (int link : links) text += " " + std::to_string(link);
             records[canonical] = text;
         }
@@ -563,7 +565,8 @@ TEST_F(Zones, ThreatRegionsAndGroundHeight) {
     // The height under a coordinate is its cell's; off the table the dummy cell answers.
     Map[Cell(20, 20)].Level = 3;
     EXPECT_EQ(Map.Get_Height_GL(Coord(20 * 256 + 128, 20 * 256 + 128, 0)), 3 * LEVEL_LEPTON_H);
-    EXPECT_EQ(Map.Get_Height_GL(Coord(-300, 20 * 256, 0)), MapClass::Invalid_Cell().Get_Height(Point2D{0, 0}));
+    EXPECT_EQ(Map.Get_Height_GL(Coord(-300, 20 * 256, 0)),
+              MapClass::Invalid_Cell().Get_Height(Point2D{0, 0}));
 }
 
 TEST(CellRecalculation, ARectangleListsItsCellsColumnByColumn) {
