@@ -311,6 +311,30 @@ TEST(ZoneTypes, CompatibleRowsOfTwoMovementZoneTypes) {
         EXPECT_EQ(Find_Compatible_Passability_Row(c.a, c.b), c.expected) << c.a << "," << c.b;
 }
 
+#if TV2_EDITION_QM
+// The expansion's thirteenth row comes from its executable; a row injected in its place is the one
+// that numbers the zones and folds the types.
+TEST_F(Zones, TheThirteenthRowIsTheTablesOwn) {
+    int const saved[PASSABILITY_COUNT] = {
+        MZonePassability[12][0], MZonePassability[12][1], MZonePassability[12][2], MZonePassability[12][3],
+        MZonePassability[12][4], MZonePassability[12][5], MZonePassability[12][6], MZonePassability[12][7]};
+    EXPECT_EQ(std::vector<int>(saved, saved + PASSABILITY_COUNT), std::vector<int>({1, 1, 1, 2, 2, 2, 2, 3}));
+    int const injected[PASSABILITY_COUNT] = {1, 2, 2, 1, 2, 2, 2, 3}; // clear ground and beaches
+    for (int c = 0; c < PASSABILITY_COUNT; ++c) MZonePassability[12][c] = injected[c];
+    EXPECT_EQ(Find_Compatible_Passability_Row(12, 12), 12);
+    EXPECT_EQ(Find_Compatible_Passability_Row(12, MZONE_AMPHIBIOUS), 12);
+    Fresh(20, 20);
+    Set_Records(Clear_Class);
+    for (Cell c : {Cell(20, 10), Cell(21, 10)}) Record(c.X, c.Y).Passability = PASSABILITY_BEACH;
+    Record(22, 10).Passability = PASSABILITY_WATER;
+    Map.Zone_Reset();
+    unsigned short const* twelve = Map.MovementZoneTables[12];
+    EXPECT_EQ(twelve[Record(20, 10).Zone], twelve[Record(20, 20).Zone]);
+    EXPECT_EQ(twelve[Record(22, 10).Zone], 1);
+    for (int c = 0; c < PASSABILITY_COUNT; ++c) MZonePassability[12][c] = saved[c];
+}
+#endif
+
 TEST_F(Zones, TheLargestWaterZone) {
     Fresh(20, 20);
     Set_Records(Clear_Class);
