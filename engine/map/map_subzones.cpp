@@ -1,7 +1,9 @@
 // Pathfinding subzones: the fill of one subzone inside its block, the whole build of a layer, the
 // block rebuild after a cell changed, the links gathered in the connection tables, and the path
 // finder's question which links a unit cannot use now.
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "display/mouse.h"
 #include "game/scenario.h"
@@ -35,6 +37,34 @@ SubzoneSpanFrame SpanFrames[SPAN_FRAMES];
 constexpr int FILL_LINKS = 128;
 unsigned FillLinks[FILL_LINKS];
 int FillLinkCount = 0;
+
+// Whether each record's cell lies in the view with its level counted, noted when a build starts:
+// the link tests ask it of the same cells many times, and each asking reads the cell itself.
+// Positions without a cell lie outside any view.
+std::vector<unsigned char> RecordInView;
+
+void Note_In_View(MapClass& map) {
+    int const side = map.MapSize.Width + map.MapSize.Height + 1;
+    RecordInView.assign(size_t(map.CellZoneCount), 0);
+    // In the order of the cell table, which is the order the cells were made in.
+    int const x1 = std::min(map.CellBounds[2], side - 1), y1 = std::min(map.CellBounds[3], side - 1);
+    for (int y = std::max(map.CellBounds[1], 0); y <= y1; ++y) {
+        for (int x = std::max(map.CellBounds[0], 0); x <= x1; ++x) {
+            unsigned const slot = unsigned(x + y * MapClass::MAP_CELL_W);
+            CellClass const* cell = slot < unsigned(map.Cells.VectorMax) ? map.Cells.Vector[slot] : nullptr;
+            if (cell != nullptr && map.In_Local_Radar(cell, true)) RecordInView[size_t(y * side + x)] = 1;
+        }
+    }
+}
+
+void Note_In_View(MapClass const& map, int x0, int y0, int x1, int y1) {
+    int const side = map.MapSize.Width + map.MapSize.Height + 1;
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, side - 1), y1 = std::min(y1, side - 1);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x)
+            RecordInView[size_t(y * side + x)] = map.In_Local_Radar(Cell(short(x), short(y)), true);
+    }
+}
 
 bool _subzone_flood_visited[8][8];
 Cell _subzone_flood_stack[64];
@@ -88,10 +118,16 @@ int MapClass::Subzone_Span(CellSubzoneStruct* record, int layer, int subzone, TR
     int const right_edge = block.X + block.Width - 1, bottom_edge = block.Y + block.Height - 1;
     unsigned short const zone = record->Zone;
     short const s = static_cast<short>(subzone);
+    int const side = MapSize.Width + MapSize.Height + 1;
     auto at = [&](int x, int y) -> CellSubzoneStruct& {
+        if (unsigned(x) < unsigned(side) && unsigned(y) < unsigned(side)) return CellSubzones[y * side + x];
         return CellSubzones[Get_Cell_Zone_Index(Cell(short(x), short(y)))];
     };
-    auto visible = [&](int x, int y) { return In_Local_Radar(Cell(short(x), short(y)), true); };
+    auto visible = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= side || y >= side || RecordInView.size() != size_t(CellZoneCount))
+            return In_Local_Radar(Cell(short(x), short(y)), true);
+        return RecordInView[size_t(y * side + x)] != 0;
+    };
     FillLinkCount = 0;
     int frames = 0;
     int result = 0;
@@ -186,6 +222,8 @@ void MapClass::Reset_Subzone(int layer) {
     SubzoneTracking[layer].Add(placeholder);
 
     int const side = MapSize.Width + MapSize.Height + 1;
+    // A whole build runs layer 2 first; the layers below it read the same view.
+    if (layer == SUBZONE_LAYERS - 1 || RecordInView.size() != size_t(CellZoneCount)) Note_In_View(*this);
     int const size = 2 << layer;
     int n = 1;
     for (int i = 0; i < CellZoneCount; ++i) {
@@ -227,6 +265,13 @@ void MapClass::Update_Cell_Subzones(Cell const& cell) {
     int const side = MapSize.Width + MapSize.Height + 1;
     // Positions past the square have no records: a block at its edge is cut there.
     auto in_square = [&](int x, int y) { return x >= 0 && y >= 0 && x < side && y < side; };
+    // The fills look one cell past the blocks that hold the cell.
+    int const bx = cell.X - cell.X % 8, by = cell.Y - cell.Y % 8;
+    if (RecordInView.size() != size_t(CellZoneCount)) {
+        Note_In_View(*this);
+    } else {
+        Note_In_View(*this, bx - 1, by - 1, bx + 8, by + 8);
+    }
     for (int layer = SUBZONE_LAYERS - 1; layer >= 0; --layer) {
         int const size = 2 << layer;
         int const cx = cell.X / size * size, cy = cell.Y / size * size;

@@ -287,26 +287,31 @@ int MapClass::Zone_Reset() {
     }
 
     std::vector<int> stack;
+    unsigned char const* zone_class = &classes[0];
+    int const* const starts = first.data();
+    int const zones = ZoneCount;
     for (int m = 0; m < MZONE_COUNT; ++m) {
-        unsigned short* numbers = new (std::nothrow) unsigned short[size_t(ZoneCount)];
+        unsigned short* numbers = new (std::nothrow) unsigned short[size_t(zones)];
         if (numbers == nullptr) continue;
-        for (int zone = 0; zone < ZoneCount; ++zone) numbers[zone] = MZonePassability[m][classes[zone]] != 1;
+        int const* row = MZonePassability[m];
+        for (int zone = 0; zone < zones; ++zone) numbers[zone] = row[zone_class[zone]] != 1;
         unsigned short next = 2;
-        for (int zone = 0; zone < ZoneCount; ++zone) {
+        for (int zone = 0; zone < zones; ++zone) {
             if (numbers[zone] != 0) continue;
-            numbers[zone] = next;
+            numbers[zone] = next++;
+            // Most zones of a broken map touch nothing they could join.
+            if (starts[zone] == starts[zone + 1]) continue;
             stack.push_back(zone);
             while (!stack.empty()) {
                 int const at = stack.back();
                 stack.pop_back();
-                for (int j = first[size_t(at)]; j < first[size_t(at) + 1]; ++j) {
+                for (int j = starts[at]; j < starts[at + 1]; ++j) {
                     int const other = neighbours[size_t(j)];
                     if (numbers[other] != 0) continue;
-                    numbers[other] = next;
+                    numbers[other] = numbers[zone];
                     stack.push_back(other);
                 }
             }
-            ++next;
         }
         numbers[0] = 0xFFFF;
         MovementZoneTables[m] = numbers;
