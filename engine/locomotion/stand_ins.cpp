@@ -32,7 +32,8 @@ int Map_Cell_Index(Cell const& cell) {
 
 namespace {
 
-// The exit of the tube that starts at a cell, (0, 0) without one.
+// The exit of the tube that starts at a cell, (0, 0) without one; the tube record comes with the
+// tunnel tubes, and until then no cell holds one.
 Cell Tube_Exit(CellClass const& cell) {
     (void)cell.Get_Tunnel();
     return Cell(0, 0);

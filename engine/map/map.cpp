@@ -491,6 +491,7 @@ void MapClass::Fresh_Map() {
         SubzoneTracking[layer].Set_Growth_Step(steps[layer] > 16 ? steps[layer] : 16);
         SubzoneLimitSaid[layer] = false;
     }
+    ZoneLimitSaid = false;
 
     // The objects pass comes with the objects in cells.
     static bool overpass_said = false;

@@ -428,6 +428,8 @@ private:
     bool In_View(TRect<int> const& rect, int x, int y, int level, bool sloped) const;
     void Free_Zone_Tables();
     void Free_Movement_Zone_Tables();
+    // The two cheap zone updates after one cell changed.
+    void Update_Cell_Zone_From_Ring(Cell const& cell, bool constructive);
 
     // The cell at a position inside CellBounds, or null: the bridge walks never reach the dummy.
     CellClass* Cell_At(Cell const& cell) const;
@@ -444,6 +446,11 @@ private:
     // two beside it (false when a side cell has no tube).
     bool Connection_Lanes(ZoneConnectionClass const& connection, bool tunnel_sides, Cell (&lanes)[3][2],
                           int& count) const;
+    // Adds (or removes) the links of a connection's lanes in the lists of every layer.
+    void Change_Connection_Links(ZoneConnectionClass const* connection, bool add);
+    // The first connection that passes the cell within 3, after a rebuild of the list when none
+    // does; -1 when still none.
+    int Bridge_Connection_Near(Cell const& cell);
     // The two ends of a bridge span that a walker meets from a cell, CELL_NONE where it meets none.
     void Bridge_Span_Ends(Cell const& cell, FacingType& facing, Cell& forward, Cell& backward) const;
     // Whether a walk in a facing over the cells that carry a bridge ends on a bridge tile that is
@@ -451,6 +458,8 @@ private:
     bool Bridge_Walk_Reaches_End(Cell const& cell, FacingType facing) const;
     // Where the next whole build says that a layer stopped at its last index.
     bool SubzoneLimitSaid[SUBZONE_LAYERS] = {};
+    // Whether a zone fill of this map has said that it ran out of zone numbers.
+    bool ZoneLimitSaid = false;
 };
 
 // The movement zone type's answer per passability class: 1 passable, 2 blocked, 3 never.

@@ -30,12 +30,29 @@ void Register_Cell_Area(CellClass const& cell) {
 }
 
 // The setters flood over neighbours of one tile index as the game's recursion does, one frame per
-// changed cell, with a stack of their own.
+// changed cell, with a stack of their own: `enter` changes a cell (false when it needed no
+// change), `follows` picks the neighbours to go on to, `neighbour` finds a cell's neighbour.
 struct FloodFrame {
     CellClass* Cell;
     int Facing;
     bool operator==(FloodFrame const& other) const { return Cell == other.Cell; }
 };
+
+template <class Enter, class Follows, class Neighbour>
+void Flood_Tile(CellClass* first, Enter enter, Follows follows, Neighbour neighbour) {
+    DynamicVectorClass<FloodFrame> frames;
+    if (enter(first)) frames.Add({first, FACING_N});
+    while (frames.Count() > 0) {
+        FloodFrame& top = frames[frames.Count() - 1];
+        if (top.Facing >= FACING_COUNT) {
+            frames.Delete_Index(frames.Count() - 1);
+            continue;
+        }
+        CellClass* here = top.Cell;
+        CellClass* next = neighbour(here, FacingType(top.Facing++));
+        if (next != nullptr && follows(here, next) && enter(next)) frames.Add({next, FACING_N});
+    }
+}
 
 } // namespace
 
@@ -121,29 +138,21 @@ void MapClass::Set_Bridge_End_State(Cell const& cell, bool damaged, bool recursi
         if (!IsometricTileTypes[tile]->Is_Randomized(first->SubTileIndex)) return;
         Register_Cell_Area(*first);
     }
-    DynamicVectorClass<FloodFrame> frames;
-    auto visit = [&](CellClass* c) {
-        bool const now = (c->Flags & CellClass::FLAG_BRIDGE_END_DAMAGED) != 0;
-        if (now == damaged) return;
+    auto neighbour = [this](CellClass* c, FacingType f) { return Cell_At(::Adjacent_Cell(c->CellID, f)); };
+    auto enter = [damaged](CellClass* c) {
+        if (((c->Flags & CellClass::FLAG_BRIDGE_END_DAMAGED) != 0) == damaged) return false;
         if (damaged) {
             c->Flags |= CellClass::FLAG_BRIDGE_END_DAMAGED;
         } else {
             c->Flags &= ~unsigned(CellClass::FLAG_BRIDGE_END_DAMAGED);
         }
         Map.Radar_Background(c->CellID);
-        frames.Add({c, FACING_N});
+        return true;
     };
-    visit(first);
-    while (frames.Count() > 0) {
-        FloodFrame& top = frames[frames.Count() - 1];
-        if (top.Facing >= FACING_COUNT) {
-            frames.Delete_Index(frames.Count() - 1);
-            continue;
-        }
-        CellClass* here = top.Cell;
-        CellClass* next = Cell_At(::Adjacent_Cell(here->CellID, FacingType(top.Facing++)));
-        if (next != nullptr && next->IsoTileTypeIndex == here->IsoTileTypeIndex) visit(next);
-    }
+    auto same_tile = [](CellClass* here, CellClass* next) {
+        return next->IsoTileTypeIndex == here->IsoTileTypeIndex;
+    };
+    Flood_Tile(first, enter, same_tile, neighbour);
 }
 
 void MapClass::Set_Bridge_Middle_State(Cell const& cell, IsometricTileType tile, IsometricTileType old_tile,
@@ -155,24 +164,16 @@ void MapClass::Set_Bridge_Middle_State(Cell const& cell, IsometricTileType tile,
         if (first->IsoTileTypeIndex == tile) return;
         old_tile = first->IsoTileTypeIndex;
     }
-    DynamicVectorClass<FloodFrame> frames;
-    auto visit = [&](CellClass* c) {
-        if (c->IsoTileTypeIndex == tile) return;
+    auto neighbour = [this](CellClass* c, FacingType f) { return Cell_At(::Adjacent_Cell(c->CellID, f)); };
+    auto enter = [tile, level](CellClass* c) {
+        if (c->IsoTileTypeIndex == tile) return false;
         c->IsoTileTypeIndex = tile;
         c->Recalc_Attributes(level);
         Map.Radar_Background(c->CellID);
-        frames.Add({c, FACING_N});
+        return true;
     };
-    visit(first);
-    while (frames.Count() > 0) {
-        FloodFrame& top = frames[frames.Count() - 1];
-        if (top.Facing >= FACING_COUNT) {
-            frames.Delete_Index(frames.Count() - 1);
-            continue;
-        }
-        CellClass* next = Cell_At(::Adjacent_Cell(top.Cell->CellID, FacingType(top.Facing++)));
-        if (next != nullptr && next->IsoTileTypeIndex == old_tile) visit(next);
-    }
+    auto old = [old_tile](CellClass*, CellClass* next) { return next->IsoTileTypeIndex == old_tile; };
+    Flood_Tile(first, enter, old, neighbour);
 }
 
 // ---- Recalculation of changed cells. ----

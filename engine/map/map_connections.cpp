@@ -145,7 +145,7 @@ void MapClass::Register_Zone_Connection_Entries(ZoneConnectionClass& connection,
     }
 }
 
-void MapClass::Register_Subzone_Connection(ZoneConnectionClass* connection) {
+void MapClass::Change_Connection_Links(ZoneConnectionClass const* connection, bool add) {
     if (connection == nullptr || CellSubzones == nullptr) return;
     Cell lanes[3][2];
     int count = 0;
@@ -156,27 +156,23 @@ void MapClass::Register_Subzone_Connection(ZoneConnectionClass* connection) {
             int const p = CellSubzones[Get_Cell_Zone_Index(lanes[i][0])].Subzone[layer];
             int const q = CellSubzones[Get_Cell_Zone_Index(lanes[i][1])].Subzone[layer];
             if (p < 0 || q < 0 || p >= records.Count() || q >= records.Count()) continue;
-            records[p].Connections.Add({unsigned(q), false});
-            records[q].Connections.Add({unsigned(p), false});
+            if (add) {
+                records[p].Connections.Add({unsigned(q), false});
+                records[q].Connections.Add({unsigned(p), false});
+            } else {
+                records[p].Connections.Delete(SubzoneConnectionStruct{unsigned(q), false});
+                records[q].Connections.Delete(SubzoneConnectionStruct{unsigned(p), false});
+            }
         }
     }
 }
 
+void MapClass::Register_Subzone_Connection(ZoneConnectionClass* connection) {
+    Change_Connection_Links(connection, true);
+}
+
 void MapClass::Unregister_Subzone_Connection(ZoneConnectionClass* connection) {
-    if (connection == nullptr || CellSubzones == nullptr) return;
-    Cell lanes[3][2];
-    int count = 0;
-    Connection_Lanes(*connection, false, lanes, count);
-    for (int layer = 0; layer < SUBZONE_LAYERS; ++layer) {
-        auto& records = SubzoneTracking[layer];
-        for (int i = 0; i < count; ++i) {
-            int const p = CellSubzones[Get_Cell_Zone_Index(lanes[i][0])].Subzone[layer];
-            int const q = CellSubzones[Get_Cell_Zone_Index(lanes[i][1])].Subzone[layer];
-            if (p < 0 || q < 0 || p >= records.Count() || q >= records.Count()) continue;
-            records[p].Connections.Delete(SubzoneConnectionStruct{unsigned(q), false});
-            records[q].Connections.Delete(SubzoneConnectionStruct{unsigned(p), false});
-        }
-    }
+    Change_Connection_Links(connection, false);
 }
 
 int MapClass::Zone_Connection_Index(Cell const& cell, int distance, int start) {
@@ -199,15 +195,19 @@ int MapClass::Zone_Connection_Index(Cell const& cell, int distance, int start) {
     return -1;
 }
 
-bool MapClass::Register_Subzone_Connections(Cell const& cell) {
+int MapClass::Bridge_Connection_Near(Cell const& cell) {
     int index = Zone_Connection_Index(cell, 3, 0);
     if (index == -1) {
         Compute_Zone_Connections();
         index = Zone_Connection_Index(cell, 3, 0);
-        if (index == -1) return false;
     }
+    return index;
+}
+
+bool MapClass::Register_Subzone_Connections(Cell const& cell) {
     bool result = false;
-    for (; index != -1; index = Zone_Connection_Index(cell, 3, index + 1)) {
+    for (int index = Bridge_Connection_Near(cell); index != -1;
+         index = Zone_Connection_Index(cell, 3, index + 1)) {
         ZoneConnectionClass& connection = ZoneConnections[index];
         if (connection.Active) continue;
         connection.Active = true;
@@ -219,14 +219,9 @@ bool MapClass::Register_Subzone_Connections(Cell const& cell) {
 }
 
 bool MapClass::Unregister_Subzone_Connections(Cell const& cell) {
-    int index = Zone_Connection_Index(cell, 3, 0);
-    if (index == -1) {
-        Compute_Zone_Connections();
-        index = Zone_Connection_Index(cell, 3, 0);
-        if (index == -1) return false;
-    }
     bool result = false;
-    for (; index != -1; index = Zone_Connection_Index(cell, 3, index + 1)) {
+    for (int index = Bridge_Connection_Near(cell); index != -1;
+         index = Zone_Connection_Index(cell, 3, index + 1)) {
         ZoneConnectionClass& connection = ZoneConnections[index];
         if (!connection.Active) continue;
         Unregister_Subzone_Connection(&connection);
@@ -336,10 +331,10 @@ Cell MapClass::Find_Bridge_End_Cell_For_Subzone(Cell const& cell, int layer, int
 
 namespace {
 
+// The tube record (exit, entrance facing, steps) comes with the tunnel tubes of the ground types;
+// until then no cell holds a tube and a tunnel joins nothing.
 bool Tube_Of(CellClass const* cell, TubeSteps& tube) {
-    if (cell == nullptr) return false;
-    TubeClass const* found = cell->Get_Tunnel();
-    if (found == nullptr) return false;
+    if (cell == nullptr || cell->Get_Tunnel() == nullptr) return false;
     tube = {CELL_NONE, 0, 0, nullptr};
     return false;
 }

@@ -243,9 +243,11 @@ int MapClass::Zone_Reset() {
     }
     ZoneCount = classes.Count();
     if (reserved > 0) {
-        std::fprintf(stderr,
-                     "map: %s has more than %d zones; %d cells share zone %d, which nothing crosses\n",
-                     Map_Name(), ZONE_MOST, reserved, int(ZONE_RESERVED));
+        if (!ZoneLimitSaid)
+            std::fprintf(stderr,
+                         "map: %s has more than %d zones; %d cells share zone %d, which nothing crosses\n",
+                         Map_Name(), ZONE_MOST, reserved, int(ZONE_RESERVED));
+        ZoneLimitSaid = true;
         classes.Add(PASSABILITY_OUTSIDE);
         ZoneCount = ZONE_RESERVED + 1;
     }
@@ -369,15 +371,19 @@ int const RingY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
 } // namespace
 
-void MapClass::Update_Cell_Zone(Cell const& cell) {
+// Gives a changed cell the zone of its first neighbour of the donor class when the ring of its
+// neighbours changes its Normal number at most three times; rebuilds otherwise. A removal joins
+// only a clear cell to a clear neighbour; a cell that gained an obstacle joins one of its class.
+void MapClass::Update_Cell_Zone_From_Ring(Cell const& cell, bool constructive) {
     if (CellZones == nullptr) return;
     CellZoneStruct& record = CellZones[Get_Cell_Zone_Index(cell)];
     if (record.Passability == PASSABILITY_OUTSIDE) return;
+    int const donor_class = constructive ? record.Passability : int(PASSABILITY_CLEAR);
     CellZoneStruct const* ring[8];
     CellZoneStruct const* donor = nullptr;
     for (int i = 0; i < 8; ++i) {
         ring[i] = &CellZones[Get_Cell_Zone_Index(Cell(short(cell.X + RingX[i]), short(cell.Y + RingY[i])))];
-        if (donor == nullptr && ring[i]->Passability == PASSABILITY_CLEAR) donor = ring[i];
+        if (donor == nullptr && ring[i]->Passability == donor_class) donor = ring[i];
     }
     if (donor == nullptr || MovementZoneTables[MZONE_NORMAL] == nullptr) {
         Zone_Reset();
@@ -394,43 +400,19 @@ void MapClass::Update_Cell_Zone(Cell const& cell) {
             current = number;
         }
     }
-    if (record.Passability == PASSABILITY_CLEAR && changes <= 3) {
+    if (changes <= 3 && (constructive || record.Passability == PASSABILITY_CLEAR)) {
         record.Zone = donor->Zone;
     } else {
         Zone_Reset();
     }
 }
 
+void MapClass::Update_Cell_Zone(Cell const& cell) {
+    Update_Cell_Zone_From_Ring(cell, false);
+}
+
 void MapClass::Update_Cell_Zone_Constructively(Cell const& cell) {
-    if (CellZones == nullptr) return;
-    CellZoneStruct& record = CellZones[Get_Cell_Zone_Index(cell)];
-    if (record.Passability == PASSABILITY_OUTSIDE) return;
-    CellZoneStruct const* ring[8];
-    CellZoneStruct const* donor = nullptr;
-    for (int i = 0; i < 8; ++i) {
-        ring[i] = &CellZones[Get_Cell_Zone_Index(Cell(short(cell.X + RingX[i]), short(cell.Y + RingY[i])))];
-        if (donor == nullptr && ring[i]->Passability == record.Passability) donor = ring[i];
-    }
-    if (donor == nullptr || MovementZoneTables[MZONE_NORMAL] == nullptr) {
-        Zone_Reset();
-        return;
-    }
-    unsigned short const* normal = MovementZoneTables[MZONE_NORMAL];
-    unsigned current = normal[0];
-    int changes = 0;
-    for (CellZoneStruct const* neighbour : ring) {
-        if (neighbour->Passability == PASSABILITY_OUTSIDE) continue;
-        unsigned const number = neighbour->Zone < ZoneCount ? normal[neighbour->Zone] : 0xFFFF;
-        if (number != current) {
-            ++changes;
-            current = number;
-        }
-    }
-    if (changes <= 3) {
-        record.Zone = donor->Zone;
-    } else {
-        Zone_Reset();
-    }
+    Update_Cell_Zone_From_Ring(cell, true);
 }
 
 int Find_Compatible_Passability_Row(int a, int b) {

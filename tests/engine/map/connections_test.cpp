@@ -28,10 +28,10 @@ protected:
             CellZoneStruct& record = Record(cell->CellID);
             bool const river = cell->CellID.X >= 28 && cell->CellID.X <= 31;
             record.Level = 0;
-            record.Passability =
-                Map.In_Local_Radar(cell, true)
-                    ? static_cast<unsigned char>(river ? PASSABILITY_WATER : PASSABILITY_CLEAR)
-                    : PASSABILITY_OUTSIDE;
+            int const passability = !Map.In_Local_Radar(cell, true) ? PASSABILITY_OUTSIDE
+                                    : river                         ? PASSABILITY_WATER
+                                                                    : PASSABILITY_CLEAR;
+            record.Passability = static_cast<unsigned char>(passability);
         }
         Lay(Tiles::BridgeSet);
     }

@@ -17,6 +17,7 @@
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "techno/foot.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/map/theater_world.h"
 #include "tests/fixtures/child_process.h"
@@ -382,7 +383,9 @@ TEST_F(Zones, AFlatBlockOfEightHasOneFourAndSixteenSubzones) {
                 ASSERT_GE(s, 1);
                 cells[s]++;
                 // Each subzone's parent holds its cells one layer up.
-                if (layer < 2) EXPECT_EQ(Map.SubzoneTracking[layer][s].Parent, Subzone(x, y, layer + 1));
+                if (layer < 2) {
+                    EXPECT_EQ(Map.SubzoneTracking[layer][s].Parent, Subzone(x, y, layer + 1));
+                }
             }
         }
         int const size = 2 << layer;
@@ -544,6 +547,54 @@ TEST_F(Zones, UpdatesOutsideTheViewAndPastTheLastIndex) {
     EXPECT_LT(Map.SubzoneCount[0], count + 2);
     EXPECT_EQ(SearchResetSizes[0], Map.SubzoneCount[0]);
     EXPECT_EQ(Canonical(), before);
+}
+
+// A unit whose entry test answers from its table of blocked cells.
+class TestFoot : public FootClass {
+public:
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
+    RTTIType Fetch_RTTI() const override { return RTTI_UNIT; }
+    int Fetch_Object_Size() const override { return sizeof(TestFoot); }
+    void Block(int x, int y) { BlockedCells.Add({Cell(short(x), short(y)), MOVE_TEMP}); }
+};
+
+// What a unit in the block of layer 1 at (32, 32) cannot reach from (32, 32) now.
+TEST_F(Zones, TheSubzonesAUnitCannotReachNow) {
+    Fresh(40, 40);
+    Set_Records(Clear_Class);
+    Build();
+    auto subzones_of = [](std::vector<Cell> const& cells) {
+        std::set<int> out;
+        for (Cell c : cells) out.insert(Subzone(c.X, c.Y, 1));
+        return out;
+    };
+    struct Case {
+        char const* name;
+        std::vector<Cell> blocked;
+        bool split;
+        std::vector<Cell> cut_off; // a cell of each linked subzone the unit cannot reach
+    };
+    std::vector<Cell> column, east;
+    for (int y = 32; y < 36; ++y) column.push_back(Cell(33, short(y)));
+    for (int y = 31; y <= 36; ++y) east.push_back(Cell(36, short(y)));
+    Case const cases[] = {
+        {"nothing in the way", {}, false, {}},
+        {"a column across the block", column, true, {}},
+        {"the cells beyond the east edge", east, false, {Cell(36, 33), Cell(36, 31), Cell(36, 36)}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFoot unit;
+        for (Cell b : c.blocked) unit.Block(b.X, b.Y);
+        DynamicVectorClass<unsigned short> blocked;
+        EXPECT_EQ(Map.Build_Reachable_Subzones(&Map[Cell(32, 32)], 1, blocked, &unit), c.split);
+        std::set<int> got;
+        for (int i = 0; i < blocked.Count(); ++i) got.insert(blocked[i]);
+        EXPECT_EQ(got, subzones_of(c.cut_off));
+        EXPECT_EQ(blocked.Count(), int(c.cut_off.size()));
+    }
 }
 
 // ---- Threat regions and ground height. ----
