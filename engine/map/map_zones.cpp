@@ -63,6 +63,22 @@ struct ZoneSpanFrame {
     int Marked; // records taken right of the seed
 };
 
+// Gives the zones that a zone reaches over the adjacency, and may cross, the zone's number.
+__attribute__((noinline)) void Number_Group(unsigned short* numbers, int zone, int const* starts,
+                                            int const* neighbours, std::vector<int>& stack) {
+    stack.push_back(zone);
+    while (!stack.empty()) {
+        int const at = stack.back();
+        stack.pop_back();
+        for (int j = starts[at]; j < starts[at + 1]; ++j) {
+            int const other = neighbours[j];
+            if (numbers[other] != 0) continue;
+            numbers[other] = numbers[zone];
+            stack.push_back(other);
+        }
+    }
+}
+
 std::vector<ZoneSpanFrame>& Zone_Frames() {
     static std::vector<ZoneSpanFrame> frames;
     return frames;
@@ -302,18 +318,8 @@ int MapClass::Zone_Reset() {
             if (numbers[zone] != 0) continue;
             numbers[zone] = next++;
             // Most zones of a broken map touch nothing they could join.
-            if (starts[zone] == starts[zone + 1]) continue;
-            stack.push_back(zone);
-            while (!stack.empty()) {
-                int const at = stack.back();
-                stack.pop_back();
-                for (int j = starts[at]; j < starts[at + 1]; ++j) {
-                    int const other = neighbours[size_t(j)];
-                    if (numbers[other] != 0) continue;
-                    numbers[other] = numbers[zone];
-                    stack.push_back(other);
-                }
-            }
+            if (starts[zone] != starts[zone + 1])
+                Number_Group(numbers, zone, starts, neighbours.data(), stack);
         }
         numbers[0] = 0xFFFF;
         MovementZoneTables[m] = numbers;
