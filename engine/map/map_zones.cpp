@@ -64,8 +64,8 @@ struct ZoneSpanFrame {
 };
 
 // Gives the zones that a zone reaches over the adjacency, and may cross, the zone's number.
-__attribute__((noinline)) void Number_Group(unsigned short* numbers, int zone, int const* starts,
-                                            int const* neighbours, std::vector<int>& stack) {
+void Number_Group(unsigned short* numbers, int zone, int const* starts, int const* neighbours,
+                  std::vector<int>& stack) {
     stack.push_back(zone);
     while (!stack.empty()) {
         int const at = stack.back();
@@ -236,6 +236,9 @@ int MapClass::Zone_Reset() {
 
     DynamicVectorClass<unsigned char> classes;
     classes.Set_Growth_Step(300);
+    // Room for every zone number at once: a map of many small zones would otherwise copy the
+    // list a few hundred times.
+    classes.Resize(ZONE_RESERVED + 2);
     classes.Add(PASSABILITY_OUTSIDE);
     int largest = -1, largest_count = 0, reserved = 0;
     for (int i = 0; i < CellZoneCount; ++i) {
