@@ -41,7 +41,11 @@ protected:
     }
 
     static CellZoneStruct& Record(Cell const& cell) { return Map.CellZones[Map.Get_Cell_Zone_Index(cell)]; }
-    static CellClass& At(int x, int y) { return Map[Cell(short(x), short(y))]; }
+    static CellClass& At(int x, int y) {
+        CellClass& cell = Map[Cell(short(x), short(y))];
+        EXPECT_NE(&cell, &MapClass::Invalid_Cell()) << x << "," << y;
+        return cell;
+    }
 
     // The end tiles of a set, and deck pieces on the three lanes of the span.
     void Lay(int set) {
@@ -185,6 +189,69 @@ TEST_F(Bridge, AnEndTileTakesItsDamageAcrossItsCells) {
     // Positions off the map are passed over, and the dummy cell never changes.
     Map.Set_Bridge_End_State(Cell(-5, 600), true, false);
     EXPECT_EQ(MapClass::Invalid_Cell().Flags & CellClass::FLAG_BRIDGE_END_DAMAGED, 0u);
+}
+
+TEST_F(Bridge, PiecesAreReadFromTheTilesAndTheirCells) {
+    struct Case {
+        int set, number;
+        BridgePieceType piece;
+        int variant, centre;
+        FacingType end;
+    };
+    int const high = Tiles::BridgeSet, wood = Tiles::TrainBridgeSet;
+    Case const cases[] = {
+        {high, 1, BRIDGE_PIECE_TOP_LEFT, 0, 8, FACING_W},
+        {high, 2, BRIDGE_PIECE_TOP_LEFT, 0, 8, FACING_W},
+        {high, 3, BRIDGE_PIECE_BOTTOM_RIGHT, 0, 4, FACING_E},
+        {high, 5, BRIDGE_PIECE_TOP_RIGHT, 0, 12, FACING_N},
+        {high, 6, BRIDGE_PIECE_BOTTOM_LEFT, 0, 2, FACING_S},
+        {high, 7, BRIDGE_PIECE_MIDDLE_EW, 1, 4, FACING_NONE},
+        {high, 11, BRIDGE_PIECE_MIDDLE_EW, 5, 4, FACING_NONE},
+        {wood, 8, BRIDGE_PIECE_MIDDLE_EW, 2, 4, FACING_NONE},
+        {wood, 16, BRIDGE_PIECE_MIDDLE_NS, 5, 2, FACING_NONE},
+        {wood, 17, BRIDGE_PIECE_NONE, 0, -1, FACING_NONE},
+    };
+    for (Case const& c : cases) {
+        CellClass& cell = At(24, 24);
+        cell.IsoTileTypeIndex = c.set + c.number - 1;
+        BridgePieceStruct const piece = MapClass::Bridge_Piece(cell);
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(piece.Piece, c.piece);
+        EXPECT_EQ(piece.Variant, c.variant);
+        EXPECT_EQ(piece.CentreSubIndex, c.centre);
+        EXPECT_EQ(piece.EndFacing, c.end);
+        if (c.piece != BRIDGE_PIECE_NONE) {
+            EXPECT_EQ(piece.IsTrain, c.set == wood);
+        }
+    }
+
+    // An east-west middle of two columns and five rows at (20, 32), a north-south one of five
+    // columns and two rows at (32, 20): their cells lead to the centre line.
+    for (int r = 0; r < 5; ++r) {
+        for (int col = 0; col < 2; ++col) {
+            At(20 + col, 32 + r).IsoTileTypeIndex = high + 6;
+            At(20 + col, 32 + r).SubTileIndex = static_cast<unsigned char>(2 * r + col);
+            At(32 + r, 20 + col).IsoTileTypeIndex = high + 11;
+            At(32 + r, 20 + col).SubTileIndex = static_cast<unsigned char>(5 * col + r);
+        }
+    }
+    EXPECT_EQ(Map.Bridge_Middle_Centre(Cell(20, 32)), Cell(20, 34));
+    EXPECT_EQ(Map.Bridge_Middle_Centre(Cell(20, 36)), Cell(20, 34));
+    EXPECT_EQ(Map.Bridge_Middle_Centre(Cell(21, 32)), CELL_NONE) << "an odd sub-tile";
+    EXPECT_EQ(Map.Bridge_Middle_Centre(Cell(32, 20)), Cell(34, 20));
+    EXPECT_EQ(Map.Bridge_Middle_Centre(Cell(36, 20)), Cell(34, 20));
+    EXPECT_EQ(Map.Bridge_Middle_Centre(Cell(32, 21)), CELL_NONE) << "the far row";
+    // A template whose centre lies elsewhere is malformed: no centre.
+    At(20, 33).IsoTileTypeIndex = high + 7;
+    EXPECT_EQ(Map.Bridge_Middle_Centre(Cell(20, 32)), CELL_NONE);
+
+    // A covered cell leads to the owner of its deck piece.
+    CellClass& owner = At(29, 30);
+    owner.Flags |= CellClass::FLAG_BRIDGE_OWNER;
+    At(29, 29).BridgeOwnerCell = &owner;
+    EXPECT_EQ(MapClass::Bridge_Owner_Cell(owner), &owner);
+    EXPECT_EQ(MapClass::Bridge_Owner_Cell(At(29, 29)), &owner);
+    EXPECT_EQ(MapClass::Bridge_Owner_Cell(At(25, 24)), nullptr);
 }
 
 } // namespace

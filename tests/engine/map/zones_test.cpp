@@ -638,10 +638,11 @@ TEST_F(Zones, ThreatRegionsAndGroundHeight) {
     delete house;
 
     // The height under a coordinate is its cell's; off the table the dummy cell answers.
-    Map[Cell(20, 20)].Level = 3;
-    EXPECT_EQ(Map.Get_Height_GL(Coord(20 * 256 + 128, 20 * 256 + 128, 0)), 3 * LEVEL_LEPTON_H);
-    EXPECT_EQ(Map.Get_Height_GL(Coord(-300, 20 * 256, 0)),
-              MapClass::Invalid_Cell().Get_Height(Point2D{0, 0}));
+    CellClass& raised = Map[Cell(30, 30)];
+    ASSERT_NE(&raised, &MapClass::Invalid_Cell());
+    raised.Level = 3;
+    EXPECT_EQ(Map.Get_Height_GL(Coord(30 * 256 + 128, 30 * 256 + 128, 0)), 3 * LEVEL_LEPTON_H);
+    EXPECT_EQ(Map.Get_Height_GL(Coord(-300, 30 * 256, 0)), 0) << "the dummy cell lies flat at level 0";
 }
 
 TEST(CellRecalculation, ARectangleListsItsCellsColumnByColumn) {
