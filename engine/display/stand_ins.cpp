@@ -6,6 +6,7 @@
 #include "display/mouse.h"
 #include "display/revent.h"
 #include "display/tactical.h"
+#include "foundation/fastmath.h"
 #include "foundation/standin.h"
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
@@ -148,6 +149,15 @@ bool Tactical::Coord_To_Pixel(Coord const& coord, Point2D& point) {
     Lepton_To_Map_Pixel(coord.X, coord.Y, point.X, point.Y);
     point.Y -= coord.Z * 15 / LEVEL_LEPTON_H;
     return true;
+}
+
+// The rows of the default view's pixel matrix, in single precision as the matrix holds them.
+TPoint2D<int> Tactical::Pixel_To_Lepton(TPoint2D<int> const& pixel) {
+    STAND_IN("Tactical::Pixel_To_Lepton");
+    float const x = float(pixel.X);
+    float const y = float(pixel.Y);
+    return TPoint2D<int>{fastmath::Trunc32(4.2667f * x + 8.5334f * y),
+                         fastmath::Trunc32(-4.2667f * x + 8.5334f * y)};
 }
 
 bool ScrollClass::Message_Handler(HWND, UINT&, WPARAM&, LPARAM&) {

@@ -1,12 +1,28 @@
 // Houses: the parties of a game, each made from a country type; as far as the map layer and the
 // carry-over between missions ask them, whether the local player controls one, its threat per
-// region, its money and difficulty, and the local player's own house.
+// region, its money, difficulty and price factors, what its spies got into, and the local player's
+// own house.
 #pragma once
 
 #include "foundation/defines.h"
 #include "objects/abstract.h"
 
 class HouseTypeClass;
+class TechnoTypeClass;
+
+// A price factor per kind of techno type: aircraft, infantry, vehicles, and two for buildings
+// (ordinary ones and base defences).
+struct CostFactorsStruct {
+    float Aircraft = 1.0f;
+    float Infantry = 1.0f;
+    float Units = 1.0f;
+    float Buildings = 1.0f;
+    float Defenses = 1.0f;
+
+    // The factor of the type's kind; 1 for any other kind. Until building types know their build
+    // category, every building takes the ordinary buildings' factor.
+    float Of(TechnoTypeClass const* type) const;
+};
 
 // The settings a scenario gives a house.
 struct HouseStaticClass {
@@ -40,6 +56,14 @@ public:
     // The house's threat value of a threat region (the map's `Cell_Region` number); 0 for a
     // number outside the grid.
     int Region_Threat_Value(int region) const;
+    // True for a house a human plays.
+    bool Is_Human_Player() const;
+    // The country's price factor for the type's kind; 1 without a country.
+    float Cost_Multiplier(TechnoTypeClass const* type) const;
+#if TV2_EDITION_QM
+    // The house's own price factor for the type's kind.
+    float Factory_Plant_Multiplier(TechnoTypeClass const* type) const;
+#endif
     // The credits with the value of the stored resources.
     int Available_Money() const;
     // Adds to the credits.
@@ -50,6 +74,9 @@ public:
     static int FindIndexByName(char const* name);
 
     HouseTypeClass const* Class;
+#if TV2_EDITION_QM
+    CostFactorsStruct FactoryPlantFactors;
+#endif
     // The two flags of a house a human plays.
     bool IsHuman = false;
     bool IsPlayerControl = false;
@@ -60,6 +87,10 @@ public:
     // column on every side are never a map region's.
     enum { THREAT_REGIONS_ACROSS = 130 };
     int RegionThreat[THREAT_REGIONS_ACROSS][THREAT_REGIONS_ACROSS] = {};
+    // The house's spies got into an enemy barracks (its new infantry are veterans) or war
+    // factory (its new vehicles are).
+    bool BarracksInfiltrated = false;
+    bool WarFactoryInfiltrated = false;
 };
 
 extern GUID CLSID_HouseClass;

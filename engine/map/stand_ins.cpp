@@ -1,5 +1,8 @@
-// Stand-ins of the resource and vein systems until the ground types are built.
+// Stand-ins of the resource and vein systems until the ground types are built, and of the cells'
+// occupancy checks until the objects that occupy them are.
 #include "foundation/standin.h"
+#include "display/mouse.h"
+#include "map/cell.h"
 #include "map/vein.h"
 #include "map/verdite.h"
 
@@ -21,4 +24,16 @@ void VeinholeMonsterClass::Reset() {
 
 void VeinholeMonsterClass::Clear_Global_Data() {
     STAND_IN("VeinholeMonsterClass::Clear_Global_Data");
+}
+
+// A flat, clear, empty map: nothing occupies a cell yet, so every cell of the map is clear and
+// every cell off it blocked.
+bool CellClass::Is_Clear_To_Move(SpeedType, bool, bool, int, MZoneType, int, bool) const {
+    STAND_IN("CellClass::Is_Clear_To_Move");
+    return Map.In_Radar(CellID);
+}
+
+bool CellClass::Is_Clear_To_Build(SpeedType, BuildingTypeClass const*, HouseClass*) const {
+    STAND_IN("CellClass::Is_Clear_To_Build");
+    return Map.In_Radar(CellID);
 }
