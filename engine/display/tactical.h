@@ -1,5 +1,5 @@
-// The tactical view, as far as the detaching of dying things, the map's redraws and the techno
-// types' smoke offsets need it.
+// The tactical view, as far as the detaching of dying things, the map's redraws, the techno
+// types' smoke offsets and the frame need it.
 #pragma once
 
 #include "foundation/coord.h"
@@ -10,6 +10,8 @@ class AbstractClass;
 
 class Tactical {
 public:
+    Tactical();
+
     void Detach(AbstractClass const* thing, bool all);
     // Queues a cell for redrawing.
     void Flag_Cell(Cell const& cell);
@@ -26,6 +28,15 @@ public:
     // The pixel offset, for 60 x 30 cells, of the cell x steps along the grid's X axis and y along
     // its Y axis.
     static void Rectangular_To_Isometric(int x, int y, int& px, int& py);
+
+    // The view's position in map pixels.
+    Point2D Get_Tactical_Position() const;
+    void Set_Tactical_Position(Point2D const& position);
+    void Set_Tactical_Position(Coord const& coord);
+    // The view's turn of the frame: scrolling, the screen shake and the dirty areas.
+    void AI();
+
+    Point2D Position{};
 };
 
 // The one tactical view, null until a game makes it.

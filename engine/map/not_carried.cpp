@@ -4,10 +4,6 @@
 #include "map/cell.h"
 #include "map/map.h"
 
-void MapClass::Logic() {
-    NOT_CARRIED("MapClass::Logic");
-}
-
 Cell MapClass::Nearby_Location(Cell const&, SpeedType, int, MZoneType, bool, Point2D, bool, bool, bool, bool,
                                Cell const&, bool, bool) const {
     NOT_CARRIED("MapClass::Nearby_Location");
@@ -102,10 +98,6 @@ void MapClass::Reveal(HouseClass*) {
 
 void MapClass::Reveal_The_Map(HouseClass*) {
     NOT_CARRIED("MapClass::Reveal_The_Map");
-}
-
-void MapClass::Refresh_Shroud() {
-    NOT_CARRIED("MapClass::Refresh_Shroud");
 }
 
 void MapClass::Init_Fog_System() {

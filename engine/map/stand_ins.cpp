@@ -1,8 +1,11 @@
-// Stand-ins of the resource and vein systems until the ground types are built, and of the cells'
-// occupancy checks until the objects that occupy them are.
+// Stand-ins of the resource and vein systems until the ground types are built, of the cells'
+// occupancy checks until the objects that occupy them are, of the map's own frame step and shroud
+// refresh, and of the fogged objects.
 #include "foundation/standin.h"
 #include "display/mouse.h"
 #include "map/cell.h"
+#include "map/fog.h"
+#include "map/map.h"
 #include "map/vein.h"
 #include "map/verdite.h"
 
@@ -36,4 +39,25 @@ bool CellClass::Is_Clear_To_Move(SpeedType, bool, bool, int, MZoneType, int, boo
 bool CellClass::Is_Clear_To_Build(SpeedType, BuildingTypeClass const*, HouseClass*) const {
     STAND_IN("CellClass::Is_Clear_To_Build");
     return Map.In_Radar(CellID);
+}
+
+// No crates expire or respawn yet.
+void MapClass::Logic() {
+    STAND_IN("MapClass::Logic");
+}
+
+void MapClass::Refresh_Shroud() {
+    STAND_IN("MapClass::Refresh_Shroud");
+}
+
+void Update_Fogged_Objects() {
+    STAND_IN("Update_Fogged_Objects");
+}
+
+void VerditeClass::Verdite_Growth() {
+    STAND_IN("VerditeClass::Verdite_Growth");
+}
+
+void VerditeClass::Verdite_Spread() {
+    STAND_IN("VerditeClass::Verdite_Spread");
 }

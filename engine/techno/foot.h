@@ -1,5 +1,5 @@
-// Objects that move on foot, tracks or wheels, as far as the map's subzone search asks them:
-// whether a cell can be entered now, and the movement zone of their type.
+// Objects that move: units, infantry and aircraft; as far as the map's subzone search asks them,
+// whether a cell can be entered now and the movement zone of their type.
 #pragma once
 
 #include "foundation/coord.h"
