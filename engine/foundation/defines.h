@@ -374,6 +374,33 @@ enum MZoneType : int {
     MZONE_COUNT
 };
 
+// A cell's passability class: what its ground and what stands on it let through; the movement
+// zone types say which classes each of them crosses.
+enum PassabilityType : int {
+    PASSABILITY_CLEAR,
+    PASSABILITY_CRUSHABLE,
+    PASSABILITY_DESTROYABLE,
+    PASSABILITY_BEACH,
+    PASSABILITY_WATER,
+    PASSABILITY_TERRAIN_OBJECT,
+    PASSABILITY_ROCK,
+    PASSABILITY_OUTSIDE,
+    PASSABILITY_COUNT
+};
+
+// A mover's answer whether it may enter a cell now: 0 yes, every other value a reason why not.
+enum MoveType : int {
+    MOVE_OK,
+    MOVE_CLOAK,
+    MOVE_MOVING_BLOCK,
+    MOVE_CLOSED_GATE,
+    MOVE_DESTROYABLE,
+    MOVE_CRUSH,
+    MOVE_TEMP,
+    MOVE_NO,
+    MOVE_COUNT
+};
+
 // An index into the warhead types; -1 is none.
 enum WarheadType : int { WARHEAD_NONE = -1 };
 

@@ -53,7 +53,8 @@ public:
 
     // True for a house that the local player controls.
     bool Is_Player_Control() const;
-    // The house's threat value of a threat region (the map's `Cell_Region` number).
+    // The house's threat value of a threat region (the map's `Cell_Region` number); 0 for a
+    // number outside the grid.
     int Region_Threat_Value(int region) const;
     // The credits with the value of the stored resources.
     int Available_Money() const;
@@ -99,6 +100,10 @@ public:
     DiffType Difficulty = DIFF_NORMAL;
     HouseStaticClass Static;
     int Balance = 0;
+    // The threat of each region of 4 x 4 cells, by the map's region number; the border row and
+    // column on every side are never a map region's.
+    enum { THREAT_REGIONS_ACROSS = 130 };
+    int RegionThreat[THREAT_REGIONS_ACROSS][THREAT_REGIONS_ACROSS] = {};
     // The house's spies got into an enemy barracks (its new infantry are veterans) or war
     // factory (its new vehicles are).
     bool BarracksInfiltrated = false;

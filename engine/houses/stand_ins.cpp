@@ -1,6 +1,6 @@
 // Stand-ins of the houses until their subsystem is built: no player house, no player control,
-// no threat anywhere, the human flag for humans, money without stored resources, difficulty without
-// its factors, houses named by their countries.
+// the human flag for humans, money without stored resources, difficulty without its factors,
+// houses named by their countries.
 #include "foundation/standin.h"
 #include "foundation/globals.h"
 #include "houses/house.h"
@@ -18,11 +18,6 @@ bool HouseClass::Is_Player_Control() const {
 bool HouseClass::Is_Human_Player() const {
     STAND_IN("HouseClass::Is_Human_Player");
     return IsHuman;
-}
-
-int HouseClass::Region_Threat_Value(int) const {
-    STAND_IN("HouseClass::Region_Threat_Value");
-    return 0;
 }
 
 int HouseClass::Available_Money() const {

@@ -4,39 +4,6 @@
 #include "map/cell.h"
 #include "map/map.h"
 
-int MapClass::Zone_Reset() {
-    NOT_CARRIED("MapClass::Zone_Reset");
-    return -1;
-}
-
-int MapClass::Zone_Span(CellZoneStruct*, int, int&) {
-    NOT_CARRIED("MapClass::Zone_Span");
-    return 0;
-}
-
-int MapClass::Get_Cell_Zone_Index(Cell const&) const {
-    NOT_CARRIED("MapClass::Get_Cell_Zone_Index");
-    return 0;
-}
-
-bool MapClass::Is_Same_Cell_Zone(Cell const&, Cell const&, MZoneType, bool, bool, bool) const {
-    NOT_CARRIED("MapClass::Is_Same_Cell_Zone");
-    return false;
-}
-
-void MapClass::Update_Cell_Zone(Cell const&) {
-    NOT_CARRIED("MapClass::Update_Cell_Zone");
-}
-
-void MapClass::Update_Cell_Zone_Constructively(Cell const&) {
-    NOT_CARRIED("MapClass::Update_Cell_Zone_Constructively");
-}
-
-int MapClass::Find_Largest_Water_Zone(int*) {
-    NOT_CARRIED("MapClass::Find_Largest_Water_Zone");
-    return -1;
-}
-
 Cell MapClass::Nearby_Location(Cell const&, SpeedType, int, MZoneType, bool, Point2D, bool, bool, bool, bool,
                                Cell const&, bool, bool) const {
     NOT_CARRIED("MapClass::Nearby_Location");
@@ -76,100 +43,6 @@ Cell MapClass::Closest_Edge_Cell(Cell const&, bool) {
 void MapClass::Find_Water_Cells_Around(Cell const*, int, int, MZoneType, int, DynamicVectorClass<Cell>*, int,
                                        int) {
     NOT_CARRIED("MapClass::Find_Water_Cells_Around");
-}
-
-int MapClass::Cell_Region(Cell const&) const {
-    NOT_CARRIED("MapClass::Cell_Region");
-    return 0;
-}
-
-int MapClass::Cell_Threat(Cell const&, HouseClass const&) const {
-    NOT_CARRIED("MapClass::Cell_Threat");
-    return 0;
-}
-
-int MapClass::Region_Threat(HouseClass*, int, int, int) {
-    NOT_CARRIED("MapClass::Region_Threat");
-    return 0;
-}
-
-int MapClass::Get_Height_GL(Coord const&) const {
-    NOT_CARRIED("MapClass::Get_Height_GL");
-    return 0;
-}
-
-void MapClass::Reset_Subzone(int) {
-    NOT_CARRIED("MapClass::Reset_Subzone");
-}
-
-void MapClass::Reset_All_Subzones() {
-    NOT_CARRIED("MapClass::Reset_All_Subzones");
-}
-
-void MapClass::Update_Cell_Subzones(Cell const&) {
-    NOT_CARRIED("MapClass::Update_Cell_Subzones");
-}
-
-int MapClass::Subzone_Span(CellSubzoneStruct*, int, int, TRect<int> const&, Cell const&) {
-    NOT_CARRIED("MapClass::Subzone_Span");
-    return 0;
-}
-
-bool MapClass::Build_Reachable_Subzones(CellClass*, int, DynamicVectorClass<unsigned short>&,
-                                        FootClass const*) {
-    NOT_CARRIED("MapClass::Build_Reachable_Subzones");
-    return false;
-}
-
-void MapClass::Compute_Zone_Connections() {
-    NOT_CARRIED("MapClass::Compute_Zone_Connections");
-}
-
-void MapClass::Register_Zone_Connection_Entries(ZoneConnectionClass&, int) {
-    NOT_CARRIED("MapClass::Register_Zone_Connection_Entries");
-}
-
-void MapClass::Register_Subzone_Connection(ZoneConnectionClass*) {
-    NOT_CARRIED("MapClass::Register_Subzone_Connection");
-}
-
-void MapClass::Unregister_Subzone_Connection(ZoneConnectionClass*) {
-    NOT_CARRIED("MapClass::Unregister_Subzone_Connection");
-}
-
-bool MapClass::Register_Subzone_Connections(Cell const&) {
-    NOT_CARRIED("MapClass::Register_Subzone_Connections");
-    return false;
-}
-
-bool MapClass::Unregister_Subzone_Connections(Cell const&) {
-    NOT_CARRIED("MapClass::Unregister_Subzone_Connections");
-    return false;
-}
-
-int MapClass::Zone_Connection_Index(Cell const&, int, int) {
-    NOT_CARRIED("MapClass::Zone_Connection_Index");
-    return -1;
-}
-
-Cell MapClass::Get_Bridge_Zone_Connection_Cell(CellClass*, bool) {
-    NOT_CARRIED("MapClass::Get_Bridge_Zone_Connection_Cell");
-    return CELL_NONE;
-}
-
-Cell MapClass::Get_Zone_Connection_Destination(Cell const&, Cell const&) {
-    NOT_CARRIED("MapClass::Get_Zone_Connection_Destination");
-    return CELL_NONE;
-}
-
-Cell MapClass::Find_Bridge_Span_End_Cell(Cell const&, Cell const&) {
-    NOT_CARRIED("MapClass::Find_Bridge_Span_End_Cell");
-    return CELL_NONE;
-}
-
-Cell MapClass::Find_Bridge_End_Cell_For_Subzone(Cell const&, int, int) {
-    NOT_CARRIED("MapClass::Find_Bridge_End_Cell_For_Subzone");
-    return CELL_NONE;
 }
 
 void MapClass::RevealArea1(Coord const*, int, HouseClass*, int, bool, bool, bool, bool) {
@@ -464,26 +337,6 @@ void MapClass::Repair_Train_Bridge_Span(CellClass*, FacingType, TRect<int>*) {
 bool MapClass::Can_Repair_Bridge(Cell const&) {
     NOT_CARRIED("MapClass::Can_Repair_Bridge");
     return false;
-}
-
-void MapClass::Set_Bridge_End_State(Cell const&, bool, bool) {
-    NOT_CARRIED("MapClass::Set_Bridge_End_State");
-}
-
-void MapClass::Set_Bridge_Middle_State(Cell const&, IsometricTileType, IsometricTileType, int, bool) {
-    NOT_CARRIED("MapClass::Set_Bridge_Middle_State");
-}
-
-void MapClass::Recalc_Cells_In_List(DynamicVectorClass<Cell> const&) {
-    NOT_CARRIED("MapClass::Recalc_Cells_In_List");
-}
-
-void MapClass::Recalc_Cells_In_Rect(TRect<int> const&) {
-    NOT_CARRIED("MapClass::Recalc_Cells_In_Rect");
-}
-
-void MapClass::Set_WasUnderBridge_Flags() {
-    NOT_CARRIED("MapClass::Set_WasUnderBridge_Flags");
 }
 
 int MapClass::Get_Low_Bridge_EW_Neighbor_Mask(Cell const&) {

@@ -1,6 +1,9 @@
 // Stand-ins of the techno objects until their subsystem is built: no selection answers a click,
-// and the kill bookkeeping only records whom it would credit.
+// the kill bookkeeping only records whom it would credit, and moving objects answer from their
+// tables.
 #include "foundation/standin.h"
+#include "map/cell.h"
+#include "techno/foot.h"
 #include "techno/select.h"
 #include "techno/techno.h"
 
@@ -28,3 +31,16 @@ void TechnoClass::Record_The_Kill(TechnoClass* source) {
     TechnoKillRecords.Add({"record", source});
 }
 #endif
+MoveType FootClass::Can_Enter_Cell(CellClass const* cell, FacingType, int, CellClass const*, bool) const {
+    STAND_IN("FootClass::Can_Enter_Cell");
+    if (cell == nullptr) return MOVE_NO;
+    for (int i = 0; i < BlockedCells.Count(); ++i) {
+        if (BlockedCells[i].Where == cell->CellID) return BlockedCells[i].Answer;
+    }
+    return MOVE_OK;
+}
+
+MZoneType FootClass::Movement_Zone() const {
+    STAND_IN("FootClass::Movement_Zone");
+    return TypeMovementZone;
+}
