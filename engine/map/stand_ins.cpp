@@ -1,7 +1,6 @@
 // Stand-ins of the resource and vein systems until the ground types are built, of the cells'
 // occupancy checks until the objects that occupy them are, of the map's own frame step and shroud
-// refresh, of the fogged objects, of the objects' entries in the cells, which are recorded, and of
-// the movement zones, which are all zone 0.
+// refresh, of the fogged objects, and of the objects' entries in the cells, which are recorded.
 #include "foundation/standin.h"
 #include "display/mouse.h"
 #include "map/cell.h"
@@ -84,9 +83,4 @@ void MapClass::AddContentAt(Cell const* cell, TechnoClass* object) {
 void MapClass::RemoveContentAt(Cell const* cell, TechnoClass* object) {
     STAND_IN("MapClass::RemoveContentAt");
     MapContentCalls.Add({"RemoveContentAt", cell != nullptr ? *cell : CELL_NONE, object});
-}
-
-int MapClass::Get_Cell_Zone(Cell const*, MZoneType, bool) const {
-    STAND_IN("MapClass::Get_Cell_Zone");
-    return 0;
 }

@@ -305,7 +305,7 @@ bool ObjectClass::Unlimbo(Coord const& coord, DirType) {
     if (!GameActive || !IsInLimbo || IsOnMap) return false;
     if (!ScenarioInit) {
         CellClass const* cell = &Map[coord];
-        if (Can_Enter_Cell(cell, -1, -1, nullptr, false) != 0) return false;
+        if (Can_Enter_Cell(cell, FACING_NONE, -1, nullptr, false) != MOVE_OK) return false;
     }
     NeedsRedraw = false;
     IsInLimbo = false;
@@ -357,8 +357,8 @@ void ObjectClass::Detach_All(bool all) {
     Detach_This_From_All(this, all);
 }
 
-int ObjectClass::Can_Enter_Cell(CellClass const*, int, int, CellClass const*, bool) {
-    return 0;
+MoveType ObjectClass::Can_Enter_Cell(CellClass const*, FacingType, int, CellClass const*, bool) const {
+    return MOVE_OK;
 }
 
 void ObjectClass::Per_Cell_Process(int) {}
@@ -884,7 +884,7 @@ void ObjectClass::Move(int facing) {
     Mark(MARK_UP);
     Coord const step = AdjacentPoint[facing & 7];
     Coord const to = Location + step;
-    if (Can_Enter_Cell(&Map[to], facing, -1, nullptr, true) == 0) Set_Coord(to);
+    if (Can_Enter_Cell(&Map[to], FacingType(facing & 7), -1, nullptr, true) == MOVE_OK) Set_Coord(to);
     Mark(MARK_DOWN);
 }
 

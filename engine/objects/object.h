@@ -93,7 +93,8 @@ public:
     virtual bool Unlimbo(Coord const& coord, DirType facing);
     virtual void Detach_All(bool all);
     // 0 when the object may move into the cell.
-    virtual int Can_Enter_Cell(CellClass const* cell, int facing, int level, CellClass const* from, bool check);
+    virtual MoveType Can_Enter_Cell(CellClass const* cell, FacingType facing, int level, CellClass const* from,
+                                    bool check) const;
     virtual void Per_Cell_Process(int why);
     virtual void Hidden();
     virtual int Receive_Message(ObjectClass* from, int message, long& parameter);

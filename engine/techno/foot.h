@@ -19,8 +19,8 @@ public:
 
     // 0 (MOVE_OK) when the object may move into the cell now, another value when something stops
     // it.
-    virtual MoveType Can_Enter_Cell(CellClass const* cell, FacingType facing = FACING_NONE, int level = -1,
-                                    CellClass const* from = nullptr, bool check = true) const;
+    MoveType Can_Enter_Cell(CellClass const* cell, FacingType facing = FACING_NONE, int level = -1,
+                            CellClass const* from = nullptr, bool check = true) const override;
     // The movement zone type of the object's type ("MovementZone").
     MZoneType Movement_Zone() const;
 

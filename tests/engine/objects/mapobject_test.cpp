@@ -67,9 +67,9 @@ public:
     void Clicked_As_Target(int frames) override {
         Flashes.push_back(frames);
     }
-    int Can_Enter_Cell(CellClass const* cell, int facing, int level, CellClass const* from,
-                       bool check) override {
-        if (Refused != nullptr && cell == Refused) return 1;
+    MoveType Can_Enter_Cell(CellClass const* cell, FacingType facing, int level, CellClass const* from,
+                            bool check) const override {
+        if (Refused != nullptr && cell == Refused) return MOVE_CLOAK;
         return UnitClass::Can_Enter_Cell(cell, facing, level, from, check);
     }
 
