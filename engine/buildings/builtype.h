@@ -31,6 +31,9 @@ public:
     // One cell by one until the foundation key is read.
     int FoundationWidth;
     int FoundationHeight;
+    // The kind of object the building produces ("Factory"); none for a building that makes
+    // nothing.
+    RTTIType Factory;
 };
 
 extern GUID CLSID_BuildingTypeClass;

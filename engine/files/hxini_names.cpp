@@ -5,7 +5,7 @@
 #include "foundation/globals.h"
 #include "movies/movies.h"
 #include "sound/theme.h"
-#include "techno/techtype.h"
+#include "rules/techtype.h"
 
 VQType HXINIClass::Get_VQType(char const* section, char const* entry, VQType defvalue) const {
     char buffer[128];

@@ -9,6 +9,7 @@ class AnimClass;
 class BombClass;
 class LineTrail;
 class TagClass;
+class TechnoTypeClass;
 
 class ObjectClass : public AbstractClass {
 public:
@@ -20,6 +21,13 @@ public:
 
     // Leaves the selection.
     virtual void Unselect();
+    virtual int Get_Mission() const;
+    // The object's techno type; null for other objects.
+    virtual TechnoTypeClass const* Techno_Type_Class() const;
+    // True when the object was on the map and is now in limbo.
+    virtual bool Limbo();
+    // The answer to a radio message; messages nobody handles answer 0.
+    virtual int Receive_Message(ObjectClass* from, int message, long& parameter);
 
     int FallRate;
     ObjectClass* NextObject;

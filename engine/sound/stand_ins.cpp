@@ -6,6 +6,7 @@
 
 #include "foundation/standin.h"
 #include "sound/audio.h"
+#include "sound/voc.h"
 
 ThemeClass Theme;
 
@@ -55,4 +56,11 @@ ThemeType ThemeClass::From_Name(char const*) const {
 char const* ThemeClass::Base_Name(ThemeType) const {
     STAND_IN("ThemeClass::Base_Name");
     return "<none>";
+}
+
+DynamicVectorClass<VocGlobalPlay> VocGlobalPlays;
+
+void VocClass::PlayGlobal(int sound, float volume, int flags, AudioController*) {
+    STAND_IN("VocClass::PlayGlobal");
+    VocGlobalPlays.Add(VocGlobalPlay{sound, volume, flags});
 }
