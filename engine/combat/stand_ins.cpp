@@ -2,6 +2,8 @@
 #include "combat/bomb.h"
 #include "combat/bullet.h"
 #include "combat/disklaser.h"
+#include "combat/radsite.h"
+#include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "foundation/standin.h"
 
@@ -20,6 +22,24 @@ void DiskLaserClass::PointerGotInvalid(AbstractClass const*) {
     STAND_IN("DiskLaserClass::PointerGotInvalid");
 }
 
+void BombListClass::Update() {
+    STAND_IN("BombListClass::Update");
+}
+
+void DiskLaserClass::AI() {
+    STAND_IN("DiskLaserClass::AI");
+}
+
+DynamicVectorClass<RadSiteClass*> RadSites;
+
+void RadSiteClass::AI() {
+    STAND_IN("RadSiteClass::AI");
+}
+
+void EMPulseClass::Update_All() {
+    STAND_IN("EMPulseClass::Update_All");
+}
+
 void WeaponTypeClass::Init_Max_Speed() {
     STAND_IN("WeaponTypeClass::Init_Max_Speed");
 }
@@ -28,4 +48,14 @@ void WeaponTypeClass::Init_Max_Speed() {
 bool Is_Projectile_Trajectory_Valid(int, int, int, double) {
     STAND_IN("Is_Projectile_Trajectory_Valid");
     return false;
+}
+
+void BombClass::Disarm() {
+    STAND_IN("BombClass::Disarm");
+}
+
+// Every warhead does its full damage to every armour until the warheads' verses are read.
+int Modify_Damage(int damage, WarheadTypeClass const*, ArmorType, int) {
+    STAND_IN("Modify_Damage");
+    return damage;
 }

@@ -18,6 +18,8 @@ public:
 
     // Copies the sidebar's surface to the screen.
     void Blit_Sidebar(bool forced);
+    // Tab: the sidebar's zoom mode goes on or off.
+    void Zoom_Mode_Control();
 
     // The whole sidebar is to be drawn again.
     bool IsSidebarRedrawPending = false;

@@ -1,5 +1,6 @@
 // Stand-ins of the display chain until the display subsystem is built: the chain's hooks give
-// neutral answers, and the redraw requests are recorded.
+// neutral answers, the redraw requests are recorded, input is the buffered key at the mouse's
+// position, and a render presents the hidden surface.
 #include "com/app.h"
 #include "com/com.h"
 #include "display/bkmous.h"
@@ -8,10 +9,14 @@
 #include "display/tactical.h"
 #include "foundation/fastmath.h"
 #include "foundation/standin.h"
+#include "game/init.h"
+#include "input/keyboard.h"
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
+#include "objects/object.h"
 
 MouseClass Map;
+LayerClass DisplayClass::Layer[LAYER_COUNT];
 Tactical* TacticalMap = nullptr;
 DynamicVectorClass<Cell> TacticalFlaggedCells;
 DynamicVectorClass<TRect<int>> TacticalDirtyAreas;
@@ -54,8 +59,19 @@ void GScreenClass::Init_IO() {
     STAND_IN("GScreenClass::Init_IO");
 }
 
-void GScreenClass::Input(int&, int&, int&) {
+void GScreenClass::Input(int& key, int& x, int& y) {
     STAND_IN("GScreenClass::Input");
+    key = 0;
+    if (Keyboard != nullptr && Keyboard->Check() != 0) {
+        key = Keyboard->Get();
+        if (BKKeyboardClass::Is_Mouse_Key(static_cast<unsigned short>(key))) {
+            x = Keyboard->EventX;
+            y = Keyboard->EventY;
+            return;
+        }
+    }
+    x = MouseCursor != nullptr ? MouseCursor->MouseX : 0;
+    y = MouseCursor != nullptr ? MouseCursor->MouseY : 0;
 }
 
 void GScreenClass::AI(int&, int, int) {
@@ -85,6 +101,7 @@ void GScreenClass::Flag_To_Redraw(int level) {
 void GScreenClass::Render() {
     STAND_IN("GScreenClass::Render");
     IsToRedraw = 0;
+    if (HiddenSurface != nullptr) Update_Visible_Surface(false, HiddenSurface, nullptr);
 }
 
 void GScreenClass::Draw_It(bool) {
@@ -97,6 +114,52 @@ void GScreenClass::Blit_Display() {
 
 void DisplayClass::Set_Cursor_Shape(Cell const*) {
     STAND_IN("DisplayClass::Set_Cursor_Shape");
+}
+
+bool DisplayClass::Scroll_Map(int, int& distance, bool really) {
+    STAND_IN("DisplayClass::Scroll_Map");
+    return really || distance != 0;
+}
+
+void DisplayClass::Encroach_Shadow() {
+    STAND_IN("DisplayClass::Encroach_Shadow");
+}
+
+void DisplayClass::Encroach_Fog() {
+    STAND_IN("DisplayClass::Encroach_Fog");
+}
+
+void DisplayClass::Update_Cell_Colors() {
+    STAND_IN("DisplayClass::Update_Cell_Colors");
+}
+
+ObjectClass* DisplayClass::Object_To_Follow() const {
+    STAND_IN("DisplayClass::Object_To_Follow");
+    return IsFollowing ? FollowObject : nullptr;
+}
+
+void DisplayClass::Set_To_Follow(ObjectClass* object) {
+    STAND_IN("DisplayClass::Set_To_Follow");
+    FollowObject = object;
+    IsFollowing = object != nullptr;
+}
+
+// Every layer in order of submission; the drawing order comes with the display subsystem.
+void DisplayClass::Submit(ObjectClass const* object) {
+    STAND_IN("DisplayClass::Submit");
+    if (object == nullptr) return;
+    LayerType const layer = object->In_Which_Layer();
+    if (layer >= 0 && layer < LAYER_COUNT && Layer[layer].ID(const_cast<ObjectClass*>(object)) == -1)
+        Layer[layer].Submit(object);
+}
+
+void DisplayClass::Remove(ObjectClass const* object) {
+    STAND_IN("DisplayClass::Remove");
+    for (LayerClass& layer : Layer) layer.Delete(const_cast<ObjectClass*>(object));
+}
+
+void DisplayClass::Diplomacy_Dialog(bool) {
+    STAND_IN("DisplayClass::Diplomacy_Dialog");
 }
 
 void RadarClass::Radar_Background(Cell const& cell) {
@@ -138,6 +201,35 @@ void Tactical::Lepton_To_Map_Pixel(int x, int y, int& px, int& py) {
     py = (15 * x + 15 * y) / 256;
 }
 
+// The view stands where it is put; nothing clamps it to the map yet.
+Point2D Tactical::Get_Tactical_Position() const {
+    STAND_IN("Tactical::Get_Tactical_Position");
+    return Position;
+}
+
+void Tactical::Set_Tactical_Position(Point2D const& position) {
+    STAND_IN("Tactical::Set_Tactical_Position");
+    Position = position;
+}
+
+void Tactical::Set_Tactical_Position(Coord const& coord) {
+    STAND_IN("Tactical::Set_Tactical_Position");
+    Lepton_To_Map_Pixel(coord.X, coord.Y, Position.X, Position.Y);
+}
+
+// Up by 15 pixels per ground level; the whole tactical rectangle is in view.
+bool Tactical::Coord_To_Pixel(Coord const& coord, Point2D& pixel) const {
+    STAND_IN("Tactical::Coord_To_Pixel");
+    int x = 0, y = 0;
+    Lepton_To_Map_Pixel(coord.X, coord.Y, x, y);
+    pixel = Point2D{x - Position.X, y - Position.Y - coord.Z * 15 / LEVEL_LEPTON_H};
+    return TRect<int>(0, 0, TacticalRect.Width, TacticalRect.Height).Is_Within(pixel);
+}
+
+void Tactical::AI() {
+    STAND_IN("Tactical::AI");
+}
+
 void Tactical::Register_Dirty_Area(TRect<int> area, bool) {
     STAND_IN("Tactical::Register_Dirty_Area");
     TacticalDirtyAreas.Add(area);
@@ -159,6 +251,10 @@ bool ScrollClass::Message_Handler(HWND, UINT&, WPARAM&, LPARAM&) {
 
 void SidebarClass::Blit_Sidebar(bool) {
     STAND_IN("SidebarClass::Blit_Sidebar");
+}
+
+void SidebarClass::Zoom_Mode_Control() {
+    STAND_IN("SidebarClass::Zoom_Mode_Control");
 }
 
 void RadarClass::Clear_Radar() {

@@ -1,5 +1,5 @@
-// The tactical view, as far as the detaching of dying things, the map's redraws and the techno
-// types' smoke offsets need it.
+// The tactical view, as far as the detaching of dying things, the map's redraws, the techno
+// types' smoke offsets and the frame need it.
 #pragma once
 
 #include "foundation/coord.h"
@@ -15,14 +15,26 @@ public:
     void Flag_Cell(Cell const& cell);
     // Adds a screen rectangle (relative to TacticalRect) to the next frame's redraw.
     void Register_Dirty_Area(TRect<int> area, bool flag);
-    // A distance of screen pixels as a distance in leptons, through the view's pixel matrix.
-    static TPoint2D<int> Pixel_To_Lepton(TPoint2D<int> const& pixel);
     // The map pixel of a lepton position, shifted right by 512 cells' width so that every map
     // pixel has a non-negative x; reads no state of the view.
     static void Lepton_To_Map_Pixel(int x, int y, int& px, int& py);
     // The pixel offset, for 60 x 30 cells, of the cell x steps along the grid's X axis and y along
     // its Y axis.
     static void Rectangular_To_Isometric(int x, int y, int& px, int& py);
+    // A distance of screen pixels as a distance in leptons, through the view's pixel matrix.
+    static TPoint2D<int> Pixel_To_Lepton(TPoint2D<int> const& pixel);
+
+    // The pixel of a position relative to the view; true when it lies within the view.
+    bool Coord_To_Pixel(Coord const& coord, Point2D& pixel) const;
+
+    // The view's position in map pixels.
+    Point2D Get_Tactical_Position() const;
+    void Set_Tactical_Position(Point2D const& position);
+    void Set_Tactical_Position(Coord const& coord);
+    // The view's turn of the frame: scrolling, the screen shake and the dirty areas.
+    void AI();
+
+    Point2D Position{};
 };
 
 // The one tactical view, null until a game makes it.

@@ -1,9 +1,13 @@
-// Stand-ins of the world effects until the effects subsystem is built.
+// Stand-ins of the world effects until the effects subsystem is built: there are no effects to
+// advance, no screen effect runs, and no animation, trail or light image is made.
 #include <cmath>
 
+#include "effects/anim.h"
 #include "effects/ionstorm.h"
+#include "effects/linetrail.h"
 #include "effects/lightsrc.h"
 #include "effects/psys.h"
+#include "effects/worldfx.h"
 #include "foundation/standin.h"
 #include "frontend/options.h"
 
@@ -72,14 +76,90 @@ bool IonStormClass::Is_Ion_Storm_Active() {
     return false;
 }
 
+void IonStormClass::AI() {
+    STAND_IN("IonStormClass::AI");
+}
+
+void SpotLightClass::Update_All() {
+    STAND_IN("SpotLightClass::Update_All");
+}
+
+void LaserDrawClass::Update_All() {
+    STAND_IN("LaserDrawClass::Update_All");
+}
+
+void LightSourceClass::Process_Lighting(int, bool) {
+    STAND_IN("LightSourceClass::Process_Lighting");
+}
+
+void IonBlastClass::Update_All() {
+    STAND_IN("IonBlastClass::Update_All");
+}
+
+void AlphaShapeClass::Update_All() {
+    STAND_IN("AlphaShapeClass::Update_All");
+}
+
 bool NukeFlash::IsFadingIn() {
     STAND_IN("NukeFlash::IsFadingIn");
     return false;
 }
 
+bool NukeFlash::IsFadingOut() {
+    STAND_IN("NukeFlash::IsFadingOut");
+    return false;
+}
+
 #if TV2_EDITION_QM
+void ChronoScreenEffect::Update() {
+    STAND_IN("ChronoScreenEffect::Update");
+}
+
+bool ChronoScreenEffect::Active() {
+    STAND_IN("ChronoScreenEffect::Active");
+    return false;
+}
+
 bool PsyDom::Active() {
     STAND_IN("PsyDom::Active");
     return false;
 }
 #endif
+
+// No animation, trail or light image exists yet: none is made, and the rest is never reached.
+AnimClass* New_Anim(AnimTypeClass const*, Coord const&) {
+    STAND_IN("New_Anim");
+    return nullptr;
+}
+
+void AnimClass::Attach_To(ObjectClass*) {
+    STAND_IN("AnimClass::Attach_To");
+}
+
+void AnimClass::Stop_Looping() {
+    STAND_IN("AnimClass::Stop_Looping");
+}
+
+void AnimClass::Set_Remap_And_Light(int, CellClass const*) {
+    STAND_IN("AnimClass::Set_Remap_And_Light");
+}
+
+#if !TV2_EDITION_QM
+void Shorten_Attached_Anims(ObjectClass*) {
+    STAND_IN("Shorten_Attached_Anims");
+}
+#endif
+
+LineTrail* New_Line_Trail(RGBClass const&, int, ObjectClass*) {
+    STAND_IN("New_Line_Trail");
+    return nullptr;
+}
+
+void LineTrail::Release_Owner() {
+    STAND_IN("LineTrail::Release_Owner");
+}
+
+AlphaShapeClass* New_Alpha_Shape(ObjectClass*, int, int) {
+    STAND_IN("New_Alpha_Shape");
+    return nullptr;
+}

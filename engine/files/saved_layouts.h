@@ -2,6 +2,7 @@
 // its header and one line below, and every enumeration a saved class holds names its range.
 #pragma once
 
+#include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/bullettype.h"
 #include "effects/animtype.h"
@@ -30,8 +31,11 @@
 #include "objects/waypoint.h"
 #include "rules/rules.h"
 #include "save/savemap.h"
+#include "units/aircraft.h"
 #include "units/airctype.h"
+#include "units/infantry.h"
 #include "units/infatype.h"
+#include "units/unit.h"
 #include "units/unittype.h"
 
 TV2_SAVED_RANGE(ArmorType, ARMOR_NONE, ARMOR_COUNT - 1);
@@ -79,6 +83,10 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(UnitTypeClass),
     sizeof(ObjectClass),
     sizeof(FactoryClass),
+    sizeof(UnitClass),
+    sizeof(InfantryClass),
+    sizeof(AircraftClass),
+    sizeof(BuildingClass),
     sizeof(CellClass),
     sizeof(MissionControlClass),
     sizeof(TargetClass),

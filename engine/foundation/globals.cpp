@@ -30,6 +30,13 @@ DynamicVectorClass<SuperWeaponTypeClass*> SuperWeaponTypes;
 DynamicVectorClass<TechnoTypeClass*> TechnoTypes;
 DynamicVectorClass<ObjectClass*> Objects;
 DynamicVectorClass<AbstractTypeClass*> AbstractTypes;
+DynamicVectorClass<InfantryClass*> Infantry;
+DynamicVectorClass<BuildingClass*> Buildings;
+DynamicVectorClass<AircraftClass*> Aircraft;
+DynamicVectorClass<UnitClass*> Units;
+DynamicVectorClass<TeamClass*> Teams;
+DynamicVectorClass<FactoryClass*> Factories;
+DynamicVectorClass<AnimClass*> MoveFlashes;
 
 MissionControlClass MissionControl[MISSION_COUNT];
 

@@ -7,6 +7,9 @@ class OptionsClass {
 public:
     OptionsClass();
 
+    // The keyboard dialog of the in-game menu.
+    void Hotkey_Dialog();
+
     int GameSpeed;
     int Difficulty;
 #if TV2_EDITION_QM

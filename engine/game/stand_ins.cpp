@@ -1,9 +1,12 @@
 // Stand-ins of the game flow's later pieces: the start-up data, the front end with its
-// recordings, the end of a game, the in-game menu and a multiplayer game's houses.
+// recordings, a multiplayer game's houses, and the scenario's holds, pauses, input locks,
+// endings and briefing.
 #include <cstdio>
 
+#include "foundation/globals.h"
 #include "foundation/standin.h"
 #include "game/scenario.h"
+#include "game/scenlife.h"
 #include "game/vanquel.h"
 
 namespace {
@@ -30,16 +33,58 @@ bool Select_Game(bool) {
     return false;
 }
 
-bool Main_Loop_End() {
-    STAND_IN("Main_Loop_End");
-    return true;
-}
-
-void Ingame_Menu_Dialog() {
-    STAND_IN("Ingame_Menu_Dialog");
-}
-
 // A multiplayer game has no houses yet.
 void Assign_Houses() {
     STAND_IN("Assign_Houses");
+}
+
+void Pause_Scenario() {
+    STAND_IN("Pause_Scenario");
+}
+
+void Resume_Scenario() {
+    STAND_IN("Resume_Scenario");
+}
+
+// A hold ends when its timer runs out.
+void Release_Scenario() {
+    STAND_IN("Release_Scenario");
+    if (Scen != nullptr && Scen->HoldCount > 0) Scen->HoldCount--;
+}
+
+void Lock_Scenario_Input() {
+    STAND_IN("Lock_Scenario_Input");
+}
+
+void Unlock_Scenario_Input() {
+    STAND_IN("Unlock_Scenario_Input");
+}
+
+// No next mission or score screen yet: every ending leaves the game.
+void Do_Win() {
+    STAND_IN("Do_Win");
+    GameActive = false;
+}
+
+void Do_Lose() {
+    STAND_IN("Do_Lose");
+    GameActive = false;
+}
+
+void Do_Restart() {
+    STAND_IN("Do_Restart");
+    GameActive = false;
+}
+
+void Do_Abort() {
+    STAND_IN("Do_Abort");
+    GameActive = false;
+}
+
+void Restate_Mission(ScenarioClass*) {
+    STAND_IN("Restate_Mission");
+}
+
+void Select_Game_Display_Mode(bool) {
+    STAND_IN("Select_Game_Display_Mode");
 }

@@ -1,8 +1,9 @@
-// Stand-ins of the debug pages until the test harness is built: the pages are made and cleared,
-// but no window shows them.
+// Stand-ins of the debug pages and the harness until the test harness is built: the pages are
+// made and cleared, but no window shows them; no script, soak or step server takes a frame.
 #include <cstring>
 
 #include "foundation/standin.h"
+#include "harness/harness.h"
 #include "harness/mono.h"
 
 namespace {
@@ -35,3 +36,29 @@ void Mono_Window_Shutdown() {
         page = nullptr;
     }
 }
+
+#if TV2_EDITION_QM
+void qm_native_harness_frame(int) {
+    STAND_IN("qm_native_harness_frame");
+}
+
+void qm_step_server_frame(int) {
+    STAND_IN("qm_step_server_frame");
+}
+#else
+void RB_Harness_Soak(int) {
+    STAND_IN("RB_Harness_Soak");
+}
+
+void RB_Harness_Frame(int) {
+    STAND_IN("RB_Harness_Frame");
+}
+
+void RB_Harness_Input_Frame(int) {
+    STAND_IN("RB_Harness_Input_Frame");
+}
+
+void RB_Step_Server_Frame(int) {
+    STAND_IN("RB_Step_Server_Frame");
+}
+#endif

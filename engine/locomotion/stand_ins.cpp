@@ -3,6 +3,7 @@
 #include "display/mouse.h"
 #include "foundation/standin.h"
 #include "locomotion/astar.h"
+#include "locomotion/loco.h"
 #include "rmg/mapgen.h"
 
 AStarClass Search;
@@ -23,4 +24,9 @@ int Map_Cell_Count() {
 int Map_Cell_Index(Cell const& cell) {
     int const w = Map.MapSize.Width;
     return w * (cell.X + cell.Y - w - 1) + ((cell.X - cell.Y + w - 1) >> 1);
+}
+
+// No foot object has a locomotor yet, so none holds a cell.
+void Locomotor_Release_Occupation(FootClass*) {
+    STAND_IN("Locomotor_Release_Occupation");
 }

@@ -4,10 +4,6 @@
 #include "map/cell.h"
 #include "map/map.h"
 
-void MapClass::Logic() {
-    NOT_CARRIED("MapClass::Logic");
-}
-
 int MapClass::Zone_Reset() {
     NOT_CARRIED("MapClass::Zone_Reset");
     return -1;
@@ -21,11 +17,6 @@ int MapClass::Zone_Span(CellZoneStruct*, int, int&) {
 int MapClass::Get_Cell_Zone_Index(Cell const&) const {
     NOT_CARRIED("MapClass::Get_Cell_Zone_Index");
     return 0;
-}
-
-int MapClass::Get_Cell_Zone(Cell const*, MZoneType, bool) const {
-    NOT_CARRIED("MapClass::Get_Cell_Zone");
-    return -1;
 }
 
 bool MapClass::Is_Same_Cell_Zone(Cell const&, Cell const&, MZoneType, bool, bool, bool) const {
@@ -236,10 +227,6 @@ void MapClass::Reveal_The_Map(HouseClass*) {
     NOT_CARRIED("MapClass::Reveal_The_Map");
 }
 
-void MapClass::Refresh_Shroud() {
-    NOT_CARRIED("MapClass::Refresh_Shroud");
-}
-
 void MapClass::Init_Fog_System() {
     NOT_CARRIED("MapClass::Init_Fog_System");
 }
@@ -247,22 +234,6 @@ void MapClass::Init_Fog_System() {
 CellClass* MapClass::Find_Nearby_Shroud(FootClass*) {
     NOT_CARRIED("MapClass::Find_Nearby_Shroud");
     return nullptr;
-}
-
-void MapClass::Place_Down(Cell const&, ObjectClass*) {
-    NOT_CARRIED("MapClass::Place_Down");
-}
-
-void MapClass::Pick_Up(Cell const&, ObjectClass*) {
-    NOT_CARRIED("MapClass::Pick_Up");
-}
-
-void MapClass::AddContentAt(Cell const*, TechnoClass*) {
-    NOT_CARRIED("MapClass::AddContentAt");
-}
-
-void MapClass::RemoveContentAt(Cell const*, TechnoClass*) {
-    NOT_CARRIED("MapClass::RemoveContentAt");
 }
 
 bool MapClass::Try_Open_Gate(FootClass*, Cell const&) {

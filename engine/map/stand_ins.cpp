@@ -1,8 +1,13 @@
-// Stand-ins of the resource and vein systems until the ground types are built, and of the cells'
-// occupancy checks until the objects that occupy them are.
+// Stand-ins of the resource and vein systems until the ground types are built, of the cells'
+// occupancy checks until the objects that occupy them are, of the tiles' drawers, of the map's own
+// frame step and shroud refresh, of the fogged objects, of the objects' entries in the cells,
+// which are recorded, and of the movement zones, which are all zone 0.
 #include "foundation/standin.h"
 #include "display/mouse.h"
 #include "map/cell.h"
+#include "map/fog.h"
+#include "map/map.h"
+#include "techno/techno.h"
 #include "map/vein.h"
 #include "map/verdite.h"
 
@@ -36,4 +41,52 @@ bool CellClass::Is_Clear_To_Move(SpeedType, bool, bool, int, MZoneType, int, boo
 bool CellClass::Is_Clear_To_Build(SpeedType, BuildingTypeClass const*, HouseClass*) const {
     STAND_IN("CellClass::Is_Clear_To_Build");
     return Map.In_Radar(CellID);
+}
+
+// No crates expire or respawn yet.
+void MapClass::Logic() {
+    STAND_IN("MapClass::Logic");
+}
+
+void MapClass::Refresh_Shroud() {
+    STAND_IN("MapClass::Refresh_Shroud");
+}
+
+void Update_Fogged_Objects() {
+    STAND_IN("Update_Fogged_Objects");
+}
+
+void VerditeClass::Verdite_Growth() {
+    STAND_IN("VerditeClass::Verdite_Growth");
+}
+
+void VerditeClass::Verdite_Spread() {
+    STAND_IN("VerditeClass::Verdite_Spread");
+}
+
+DynamicVectorClass<MapContentCall> MapContentCalls;
+
+void MapClass::Place_Down(Cell const& cell, ObjectClass* object) {
+    STAND_IN("MapClass::Place_Down");
+    MapContentCalls.Add({"Place_Down", cell, object});
+}
+
+void MapClass::Pick_Up(Cell const& cell, ObjectClass* object) {
+    STAND_IN("MapClass::Pick_Up");
+    MapContentCalls.Add({"Pick_Up", cell, object});
+}
+
+void MapClass::AddContentAt(Cell const* cell, TechnoClass* object) {
+    STAND_IN("MapClass::AddContentAt");
+    MapContentCalls.Add({"AddContentAt", cell != nullptr ? *cell : CELL_NONE, object});
+}
+
+void MapClass::RemoveContentAt(Cell const* cell, TechnoClass* object) {
+    STAND_IN("MapClass::RemoveContentAt");
+    MapContentCalls.Add({"RemoveContentAt", cell != nullptr ? *cell : CELL_NONE, object});
+}
+
+int MapClass::Get_Cell_Zone(Cell const*, MZoneType, bool) const {
+    STAND_IN("MapClass::Get_Cell_Zone");
+    return 0;
 }

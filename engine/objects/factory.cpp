@@ -16,8 +16,6 @@
 
 GUID CLSID_FactoryClass = {0x34ECD9A8, 0x0AB0, 0x11D2, {0xAC, 0xA7, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 
-DynamicVectorClass<FactoryClass*> Factories;
-
 FactoryClass::FactoryClass()
     : AbstractClass(), Production(), QueuedObjects(), Object(nullptr), IsOnHold(false), IsDifferent(false),
       Balance(0), OriginalBalance(0), SpecialItem(-1), House(nullptr), IsSuspended(false), ManualHold(true) {
@@ -305,9 +303,11 @@ HRESULT FactoryClass::Save(IStream* stream, BOOL clear_dirty) {
 }
 
 HRESULT FactoryClass::Load(IStream* stream) {
+    // The image replaces the queue's fields; the entries it held are freed once that happened.
+    TechnoTypeClass const** const queue_before = QueuedObjects.IsAllocated ? QueuedObjects.Vector : nullptr;
     HRESULT result = AbstractClass::Load(stream);
     if (FAILED(result)) return result;
-    // The loaded image's queue belongs to the saving run.
+    delete[] queue_before;
     new (&QueuedObjects) DynamicVectorClass<TechnoTypeClass const*>();
     QueuedObjects.Set_Growth_Step(10);
     if (Production.Stage < 0) Production.Stage = 0;

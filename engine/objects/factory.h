@@ -80,8 +80,5 @@ TV2_ORIGINAL_NAME(FactoryClass, "FactoryClass");
 
 extern GUID CLSID_FactoryClass;
 
-// Every factory of the game.
-extern DynamicVectorClass<FactoryClass*> Factories;
-
 // Gives every factory of the house the step length of its object anew.
 void Recalc_House_Factories(HouseClass* house);

@@ -185,9 +185,11 @@ HRESULT RadioClass::Save(IStream* stream, BOOL clear_dirty) {
 }
 
 HRESULT RadioClass::Load(IStream* stream) {
+    // The image replaces the vector's fields; the slots it held are freed once that happened.
+    TechnoClass** const slots_before = Links.IsAllocated ? Links.Vector : nullptr;
     HRESULT const result = ObjectClass::Load(stream);
     if (FAILED(result)) return result;
-    // The loaded image's vector belongs to the saving run.
+    delete[] slots_before;
     new (&Links) VectorClass<TechnoClass*>();
     Mend_Loaded_Missions();
     // The list reads its entries as they arrive, so a count the stream cannot hold allocates

@@ -7,14 +7,6 @@
 
 class TechnoClass;
 
-enum RadioMessageType : int {
-    RADIO_NONE = 0,
-    RADIO_ROGER = 1,
-    RADIO_HELLO = 2,
-    RADIO_SIGN_OFF = 3,
-    RADIO_REFUSED = 10,
-};
-
 class RadioClass : public MissionClass {
 public:
     RadioClass();

@@ -15,3 +15,5 @@ void Audio_Focus_Regain();
 unsigned AudioGetTime();
 void Free_Vocs();
 void Speech_Free_All();
+// An audio device is open.
+bool AudioDeviceAvailable();

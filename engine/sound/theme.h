@@ -1,4 +1,5 @@
-// The music themes, as far as the scenario files name them and the shutdown frees them.
+// The music themes, as far as the scenario files name them, the frame keeps the music going and
+// the shutdown frees them.
 #pragma once
 
 #include "foundation/defines.h"
@@ -11,6 +12,13 @@ public:
     ThemeType From_Name(char const* name) const;
     // The name a scenario file gives the theme.
     char const* Base_Name(ThemeType theme) const;
+    // Queues a theme to follow the present one (-2: the next of the play list, -3: silence).
+    void Queue_Song(int theme);
+    void Stop(bool fade);
+
+    // The theme playing and the one queued; THEME_NONE for none.
+    int Current = THEME_NONE;
+    int Pending = THEME_NONE;
 };
 
 extern ThemeClass Theme;

@@ -1,7 +1,9 @@
 // The sound list and its lookups by name; the sounds come with the sound INI.
 #pragma once
 
+#include "foundation/coord.h"
 #include "foundation/vector.h"
+#include "mxaudio/audevent.h"
 
 #if TV2_EDITION_QM
 class VocEntry;
@@ -12,8 +14,6 @@ class VocClass;
 extern DynamicVectorClass<VocClass*> Vocs;
 #endif
 
-struct AudioController;
-
 class VocClass {
 public:
     // Plays a sound that has no place on the map.
@@ -22,6 +22,8 @@ public:
     static int FindIndex(char const* name);
     // The base edition's name of FindIndex.
     static int From_Name(char const* name) { return FindIndex(name); }
+    // Plays sound `index` at a place on the map, tracked by the controller.
+    static void PlayAt(int index, Coord const& coord, AudioController* controller);
 };
 
 // "<none>" for an index outside the list, else the sound's name.

@@ -1,10 +1,11 @@
-// Stand-ins of the techno objects until their subsystem is built: an empty list and no selection.
+// Stand-ins of the techno objects until their subsystem is built: no selection answers a click,
+// and the kill bookkeeping only records whom it would credit.
 #include "foundation/standin.h"
 #include "techno/select.h"
 #include "rules/techtype.h"
 #include "techno/techno.h"
 
-DynamicVectorClass<TechnoClass*> Technos;
+DynamicVectorClass<TechnoKillRecord> TechnoKillRecords;
 
 // Nothing can be selected yet.
 TechnoClass* Best_Selected_Object(Cell const*, ObjectClass*) {
@@ -12,19 +13,26 @@ TechnoClass* Best_Selected_Object(Cell const*, ObjectClass*) {
     return nullptr;
 }
 
-TechnoClass::TechnoClass() : RadioClass() {
-    KindFlags |= KIND_TECHNO;
+#if TV2_EDITION_QM
+void TechnoClass::Record_The_Kill(HouseClass* house) {
+    STAND_IN("TechnoClass::Record_The_Kill");
+    TechnoKillRecords.Add({"record", house});
 }
 
-TechnoClass::TechnoClass(NoInitClass const& noinit) : RadioClass(noinit) {}
+void TechnoClass::RegisterDestruction(TechnoClass* source) {
+    STAND_IN("TechnoClass::RegisterDestruction");
+    TechnoKillRecords.Add({"register", source});
+}
+#else
+void TechnoClass::Record_The_Kill(TechnoClass* source) {
+    STAND_IN("TechnoClass::Record_The_Kill");
+    TechnoKillRecords.Add({"record", source});
+}
+#endif
 
 // The type's production time.
 int TechnoClass::Time_To_Build() const {
     STAND_IN("TechnoClass::Time_To_Build");
     TechnoTypeClass const* const type = Techno_Type_Class();
     return type != nullptr ? type->Time_To_Build() : 0;
-}
-
-HouseClass* TechnoClass::Owner_HouseClass() const {
-    return House;
 }

@@ -1,5 +1,6 @@
 // Stand-ins of vehicles, infantry and aircraft until those subsystems are built.
 #include "foundation/standin.h"
+#include "units/infantry.h"
 #include "units/kamikaze.h"
 
 #if TV2_EDITION_QM
@@ -8,10 +9,24 @@ Kamikaze KamikazeInstance;
 void Kamikaze::Remove(AbstractClass const*) {
     STAND_IN("Kamikaze::Remove");
 }
+
+void Kamikaze::Update() {
+    STAND_IN("Kamikaze::Update");
+}
 #else
 KamikazeClass Kamikazes;
 
 void KamikazeClass::Remove(AbstractClass const*) {
     STAND_IN("KamikazeClass::Remove");
 }
+
+void KamikazeClass::Update() {
+    STAND_IN("KamikazeClass::Update");
+}
 #endif
+
+// The soldiers' actions come with the infantry's drawing; none plays yet.
+bool InfantryClass::Do_Action(int, bool, bool) {
+    STAND_IN("InfantryClass::Do_Action");
+    return false;
+}

@@ -46,6 +46,8 @@ const tv2_original_address tv2_original_addresses[] = {
     {"CrateNames", 0},         // UNKNOWN: the crate kinds' 19 names (pointers to texts)
     {"CommandBarNames", 0},    // UNKNOWN: the command bar's 11 command names (pointers to texts)
     {"NoAdvancedCommand", 0},  // UNKNOWN: the command bar's value for no command
+    {"ScrollSpeed", 0},        // UNKNOWN: the keyboard scroll's distance a frame
+    {"ScrollBoost", 0},        // UNKNOWN: the keyboard scroll's factor while the select key is held
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

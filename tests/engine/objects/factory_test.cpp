@@ -2,15 +2,13 @@
 // refund, the queue and its refusal, taking over finished objects, and the saved record.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sstream>
-#include <string>
-
+#include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "files/crc.h"
 #include "rules/rules.h"
 #include "tests/engine/objects/radio_things.h"
 #include "tests/fixtures/memory_stream.h"
+#include "units/airctype.h"
 #include "units/unittype.h"
 
 namespace {
@@ -32,21 +30,6 @@ public:
 };
 using Vehicle = MakingType<UnitTypeClass>;
 using Structure = MakingType<BuildingTypeClass>;
-
-// Every step's price for a cost, from the python model of the step rule.
-std::vector<int> Model_Prices(int cost) {
-    const std::string command = std::string("python3 ") + FACTORY_MODEL + " " + std::to_string(cost);
-    FILE* pipe = popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    std::string text;
-    char buffer[4096];
-    while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
-    if (pipe != nullptr) EXPECT_EQ(pclose(pipe), 0);
-    std::istringstream words(text);
-    std::vector<int> prices;
-    for (int price = 0; words >> price;) prices.push_back(price);
-    return prices;
-}
 
 class Production : public RadioWorld {
 protected:
@@ -333,6 +316,195 @@ TEST_F(Production, TheCrcTakesTheFactorysFields) {
     CRCEngine crc;
     factory.Compute_CRC(crc);
     EXPECT_EQ(crc.Value(), by_hand.Value());
+    factory.Abandon();
+}
+
+} // namespace
+
+namespace {
+
+// A house's buildings, each made on the map from a factory type of its own.
+class WhoBuilds : public RadioWorld {
+protected:
+    void SetUp() override {
+        RadioWorld::SetUp();
+        Rule = new RulesClass;
+        Yard = new BuildingTypeClass("YARD");
+        Yard->Factory = RTTI_UNITTYPE;
+        Dock = new BuildingTypeClass("DOCK");
+        Dock->Factory = RTTI_UNITTYPE;
+        Dock->Naval = true;
+        Pad = new BuildingTypeClass("PAD");
+        Pad->Factory = RTTI_AIRCRAFTTYPE;
+        Tank = new UnitTypeClass("TANK");
+        Boat = new UnitTypeClass("BOAT");
+        Boat->Naval = true;
+        Plane = new AircraftTypeClass("PLANE");
+        for (TechnoTypeClass* type :
+             std::initializer_list<TechnoTypeClass*>{Yard, Dock, Pad, Tank, Boat, Plane})
+            type->Owner = 1;
+    }
+    void TearDown() override {
+        for (BuildingClass* building : Built) delete building;
+        Built.clear();
+        for (AbstractTypeClass* type :
+             std::initializer_list<AbstractTypeClass*>{Yard, Dock, Pad, Tank, Boat, Plane})
+            delete type;
+        delete Rule;
+        Rule = nullptr;
+        RadioWorld::TearDown();
+    }
+
+    BuildingClass* Build(BuildingTypeClass* type) {
+        BuildingClass* building = new BuildingClass(type, Ours);
+        building->IsInLimbo = false;
+        Ours->Buildings.Add(building);
+        Built.push_back(building);
+        return building;
+    }
+
+    BuildingTypeClass* Yard = nullptr;
+    BuildingTypeClass* Dock = nullptr;
+    BuildingTypeClass* Pad = nullptr;
+    UnitTypeClass* Tank = nullptr;
+    UnitTypeClass* Boat = nullptr;
+    AircraftTypeClass* Plane = nullptr;
+    std::vector<BuildingClass*> Built;
+};
+
+TEST_F(WhoBuilds, ThePrimaryFactoryElseTheLastOne) {
+    BuildingClass* first = Build(Yard);
+    BuildingClass* second = Build(Yard);
+    Build(Pad);
+    EXPECT_EQ(Tank->Who_Can_Build_Me(false, false, false, Ours), second);
+    first->IsPrimaryFactory = true;
+    EXPECT_EQ(Tank->Who_Can_Build_Me(false, false, false, Ours), first);
+    EXPECT_EQ(Tank->Who_Can_Build_Me(false, false, false, Theirs), nullptr);
+    EXPECT_EQ(Tank->Who_Can_Build_Me(false, false, false, nullptr), nullptr);
+}
+
+TEST_F(WhoBuilds, SoldOffAndAwayFactoriesAreSkipped) {
+    BuildingClass* first = Build(Yard);
+    BuildingClass* second = Build(Yard);
+    second->IsPowerOn = false;
+    EXPECT_EQ(Tank->Who_Can_Build_Me(false, true, true, Ours), first);
+    EXPECT_EQ(Tank->Who_Can_Build_Me(false, false, true, Ours), second);
+    second->Set_Mission(MISSION_SELLING);
+    EXPECT_EQ(Tank->Who_Can_Build_Me(false, false, false, Ours), first);
+    second->Set_Mission(MISSION_GUARD);
+    second->QueueMission(MISSION_SELLING, false);
+    EXPECT_EQ(Tank->Who_Can_Build_Me(false, false, false, Ours), first);
+    first->IsInLimbo = true;
+    EXPECT_EQ(Tank->Who_Can_Build_Me(false, false, false, Ours), nullptr);
+    // A factory of other owners, and one of another kind, are no factories of this type.
+    first->IsInLimbo = false;
+    Yard->Owner = 2;
+    EXPECT_EQ(Tank->Who_Can_Build_Me(false, false, false, Ours), nullptr);
+    Yard->Owner = 3;
+    EXPECT_EQ(Tank->Who_Can_Build_Me(false, false, false, Ours), first);
+    Yard->Factory = RTTI_INFANTRYTYPE;
+    EXPECT_EQ(Tank->Who_Can_Build_Me(false, false, false, Ours), nullptr);
+}
+
+TEST_F(WhoBuilds, ShipsOnlyAtNavalYards) {
+    BuildingClass* yard = Build(Yard);
+    BuildingClass* dock = Build(Dock);
+    EXPECT_EQ(Boat->Who_Can_Build_Me(false, false, false, Ours), dock);
+    EXPECT_EQ(Tank->Who_Can_Build_Me(false, false, false, Ours), yard);
+    yard->IsPrimaryFactory = true;
+    dock->IsPrimaryFactory = true;
+    EXPECT_EQ(Boat->Who_Can_Build_Me(false, false, false, Ours), dock);
+    EXPECT_EQ(Tank->Who_Can_Build_Me(false, false, false, Ours), yard);
+}
+
+TEST_F(WhoBuilds, AFullPadTakesNoMoreAircraft) {
+    BuildingClass* empty = Build(Pad);
+    BuildingClass* full = Build(Pad);
+    TestTechno* parked = Make(Ours, RTTI_AIRCRAFT);
+    full->Links[0] = parked;
+    EXPECT_EQ(Plane->Who_Can_Build_Me(false, false, false, Ours), empty);
+    EXPECT_EQ(Plane->Who_Can_Build_Me(true, false, false, Ours), full);
+    // A pad with a contact and a free slot still serves.
+    full->SetLinkCount(2);
+    EXPECT_EQ(Plane->Who_Can_Build_Me(false, false, false, Ours), full);
+    full->Links[0] = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+TEST_F(Production, TheQueueAndTheObjectSurviveALoad) {
+    FactoryClass factory;
+    ASSERT_TRUE(factory.Set(*Tank, *Ours));
+    ASSERT_TRUE(factory.Start());
+    Step(factory);
+    ASSERT_TRUE(factory.Set(*Tank, *Ours));
+    ASSERT_TRUE(factory.Set(*Tank, *Ours));
+    tv2test::MemoryStream stream;
+    ASSERT_EQ(factory.Save(&stream, FALSE), S_OK);
+    const Bytes bytes = stream.bytes();
+
+    FactoryClass loaded;
+    tv2test::MemoryStream in(bytes);
+    ASSERT_EQ(loaded.Load(&in), S_OK);
+    EXPECT_EQ(in.position(), bytes.size());
+    // The things it points at were loaded too, under their old addresses.
+    Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(Tank)), Tank);
+    Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(Ours)), Ours);
+    Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(factory.Get_Object())), factory.Get_Object());
+    Swizzler.Process_Tables();
+    EXPECT_EQ(loaded.House, Ours);
+    EXPECT_EQ(loaded.Get_Object(), factory.Get_Object());
+    ASSERT_EQ(loaded.QueuedObjects.Count(), 2);
+    EXPECT_EQ(loaded.QueuedObjects[0], Tank);
+    EXPECT_EQ(loaded.QueuedObjects[1], Tank);
+    EXPECT_EQ(loaded.Production.Stage, 1);
+    EXPECT_EQ(loaded.Production.Rate, 10);
+    EXPECT_EQ(loaded.Balance, 982);
+    loaded.Object = nullptr;
+    factory.Abandon();
+}
+
+TEST_F(Production, ALoadedStageAndRateStayInTheirRanges) {
+    FactoryClass factory;
+    factory.Production.Stage = 9999;
+    factory.Production.Rate = -3;
+    tv2test::MemoryStream stream;
+    ASSERT_EQ(factory.Save(&stream, FALSE), S_OK);
+    FactoryClass loaded;
+    tv2test::MemoryStream in(stream.bytes());
+    ASSERT_EQ(loaded.Load(&in), S_OK);
+    EXPECT_EQ(loaded.Production.Stage, 54);
+    EXPECT_EQ(loaded.Production.Rate, 0);
+    factory.Production.Stage = -4;
+    factory.Production.Rate = 70000;
+    tv2test::MemoryStream again;
+    ASSERT_EQ(factory.Save(&again, FALSE), S_OK);
+    tv2test::MemoryStream in2(again.bytes());
+    ASSERT_EQ(loaded.Load(&in2), S_OK);
+    EXPECT_EQ(loaded.Production.Stage, 0);
+    EXPECT_EQ(loaded.Production.Rate, 255);
+}
+
+TEST_F(Production, ACutStreamLoadsWithoutFault) {
+    FactoryClass factory;
+    ASSERT_TRUE(factory.Set(*Tank, *Ours));
+    ASSERT_TRUE(factory.Start());
+    ASSERT_TRUE(factory.Set(*Tank, *Ours));
+    tv2test::MemoryStream stream;
+    ASSERT_EQ(factory.Save(&stream, FALSE), S_OK);
+    const Bytes bytes = stream.bytes();
+    for (size_t length = 0; length < bytes.size(); length++) {
+        FactoryClass loaded;
+        tv2test::MemoryStream in(Bytes(bytes.begin(), bytes.begin() + long(length)));
+        EXPECT_NE(loaded.Load(&in), S_OK) << length;
+        EXPECT_LE(loaded.QueuedObjects.Count(), 1);
+        Swizzler.Requests.Clear();
+        Swizzler.Registrations.Clear();
+    }
     factory.Abandon();
 }
 

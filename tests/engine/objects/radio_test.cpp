@@ -2,7 +2,10 @@
 // history, limbo and detaching, the slot queries, and the slots' share of the CRC.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "files/crc.h"
+#include "tests/fixtures/memory_stream.h"
 #include "tests/engine/objects/radio_things.h"
 
 namespace {
@@ -180,6 +183,96 @@ TEST_F(Radio, TheCrcTakesTheContacts) {
     CRCEngine crc;
     pad->RadioClass::Compute_CRC(crc);
     EXPECT_EQ(crc.Value(), by_hand.Value());
+}
+
+} // namespace
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+template <class T> Bytes Saved(T& thing) {
+    tv2test::MemoryStream stream;
+    EXPECT_EQ(thing.Save(&stream, FALSE), S_OK);
+    return stream.bytes();
+}
+
+template <class T> HRESULT Load_From(T& thing, Bytes const& bytes) {
+    tv2test::MemoryStream stream(bytes);
+    return thing.Load(&stream);
+}
+
+TEST_F(Radio, MissionsAndContactsSurviveALoad) {
+    TestTechno* pad = Make(Ours, RTTI_BUILDING);
+    pad->SetLinkCount(3);
+    TestTechno* plane = Make(Ours, RTTI_AIRCRAFT);
+    ASSERT_EQ(plane->Transmit_Message(RADIO_HELLO, pad), RADIO_ROGER);
+    pad->Links[2] = pad->Links[0];
+    pad->Links[0] = nullptr;
+    pad->Set_Mission(MISSION_GUARD);
+    pad->QueueMission(MISSION_HUNT, false);
+    pad->Override_Mission(MISSION_ATTACK, nullptr, nullptr);
+    pad->MissionStep = 4;
+    const Bytes pad_bytes = Saved(*pad);
+    const Bytes plane_bytes = Saved(*plane);
+
+    TestTechno* loaded_pad = Make(nullptr);
+    TestTechno* loaded_plane = Make(nullptr);
+    ASSERT_EQ(Load_From(*loaded_pad, pad_bytes), S_OK);
+    ASSERT_EQ(Load_From(*loaded_plane, plane_bytes), S_OK);
+    Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(Ours)), Ours);
+    Swizzler.Process_Tables();
+    EXPECT_EQ(loaded_pad->Mission, MISSION_ATTACK);
+    EXPECT_EQ(loaded_pad->SuspendedMission, MISSION_HUNT);
+    EXPECT_EQ(loaded_pad->MissionQueue, MISSION_HUNT);
+    EXPECT_EQ(loaded_pad->MissionStep, 4);
+    EXPECT_EQ(loaded_pad->House, Ours);
+    ASSERT_EQ(loaded_pad->Links.Length(), 3);
+    EXPECT_EQ(loaded_pad->Radio_Link(0), nullptr);
+    EXPECT_EQ(loaded_pad->Radio_Link(1), nullptr);
+    EXPECT_EQ(loaded_pad->Radio_Link(2), loaded_plane);
+    EXPECT_EQ(loaded_plane->Radio_Link(0), loaded_pad);
+    EXPECT_EQ(loaded_plane->Links.Length(), 1);
+}
+
+TEST_F(Radio, ALoadTakesNoMissionOutsideTheTable) {
+    TestTechno* techno = Make(Ours);
+    techno->Set_Mission(MISSION_GUARD);
+    Bytes bytes = Saved(*techno);
+    // The three mission words lie in the image at their offsets, after the 8-byte address.
+    auto put = [&](void const* field, int value) {
+        const size_t at = 8 + size_t(static_cast<char const*>(field) - reinterpret_cast<char const*>(techno));
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+    };
+    put(&techno->Mission, 77);
+    put(&techno->SuspendedMission, -9);
+    put(&techno->MissionQueue, MISSION_COUNT);
+    TestTechno* loaded = Make(nullptr);
+    ASSERT_EQ(Load_From(*loaded, bytes), S_OK);
+    EXPECT_EQ(loaded->Mission, MISSION_NONE);
+    EXPECT_EQ(loaded->SuspendedMission, MISSION_NONE);
+    EXPECT_EQ(loaded->MissionQueue, MISSION_NONE);
+}
+
+TEST_F(Radio, ACutStreamLoadsWithoutFault) {
+    TestTechno* pad = Make(Ours, RTTI_BUILDING);
+    pad->SetLinkCount(2);
+    TestTechno* plane = Make(Ours, RTTI_AIRCRAFT);
+    ASSERT_EQ(plane->Transmit_Message(RADIO_HELLO, pad), RADIO_ROGER);
+    const Bytes bytes = Saved(*pad);
+    for (size_t length = 0; length < bytes.size(); length++) {
+        TestTechno loaded(nullptr);
+        EXPECT_NE(Load_From(loaded, Bytes(bytes.begin(), bytes.begin() + long(length))), S_OK) << length;
+        EXPECT_LE(loaded.Links.Length(), 2);
+        Swizzler.Requests.Clear();
+        Swizzler.Registrations.Clear();
+    }
+    // A slot count beyond the stream's bytes asks for nothing it cannot read.
+    Bytes huge = bytes;
+    const int count = 0x7FFFFFFF;
+    std::memcpy(huge.data() + huge.size() - 2 * sizeof(void*) - sizeof count, &count, sizeof count);
+    TestTechno loaded(nullptr);
+    EXPECT_NE(Load_From(loaded, huge), S_OK);
 }
 
 } // namespace

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "houses/house.h"
 #include "objects/factory.h"
 #include "objects/radio.h"
@@ -40,3 +45,18 @@ protected:
     HouseClass* Theirs = nullptr;
     std::vector<TestTechno*> Made;
 };
+
+// Every step's price for a cost, from the python model of the step rule.
+inline std::vector<int> Model_Prices(int cost) {
+    const std::string command = std::string("python3 ") + FACTORY_MODEL + " " + std::to_string(cost);
+    FILE* pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[4096];
+    while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    if (pipe != nullptr) EXPECT_EQ(pclose(pipe), 0);
+    std::istringstream words(text);
+    std::vector<int> prices;
+    for (int price = 0; words >> price;) prices.push_back(price);
+    return prices;
+}
