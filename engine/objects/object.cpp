@@ -114,11 +114,15 @@ HRESULT ObjectClass::Load(IStream* stream) {
 
 void ObjectClass::Detach(AbstractClass const* thing, bool all) {
     if (thing == nullptr) return;
+    // A loaded pointer may have been fixed up to a thing of another kind: only a tag is counted
+    // and only an object is followed.
     if (AttachedTag == thing) {
-        AttachedTag->AttachCount--;
+        if (thing->Fetch_RTTI() == RTTI_TAG) AttachedTag->AttachCount--;
         AttachedTag = nullptr;
     }
-    if (all && NextObject == thing) NextObject = static_cast<ObjectClass const*>(thing)->NextObject;
+    if (all && NextObject == thing) {
+        NextObject = thing->Is_Object_Kind() ? static_cast<ObjectClass const*>(thing)->NextObject : nullptr;
+    }
 #if TV2_EDITION_QM
     if (Parachute == thing) Parachute = nullptr;
 #endif

@@ -57,17 +57,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         UnitClass unit;
         BuildingClass building;
-        FactoryClass factory;
         if ((mode & 1) != 0) unit.Load(&stream);
         if ((mode & 2) != 0) building.Load(&stream);
-        if ((mode & 4) != 0) factory.Load(&stream);
         Swizzler.Process_Tables();
         Check(unit);
         Check(building);
-        Check(factory);
-        // Nothing a mutated stream names is a real object.
+    }
+    Swizzler.Requests.Clear();
+    Swizzler.Registrations.Clear();
+    // Apart, so that no field of the map objects can be fixed up to the factory.
+    if ((mode & 4) != 0) {
+        FactoryClass factory;
+        factory.Load(&stream);
+        Swizzler.Process_Tables();
+        // Its house and object could only be the factory itself.
         factory.Object = nullptr;
         factory.House = nullptr;
+        Check(factory);
     }
     Swizzler.Requests.Clear();
     Swizzler.Registrations.Clear();
