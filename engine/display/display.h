@@ -49,6 +49,9 @@ public:
 // Presents a surface (its rectangle, or all of it) on the screen.
 void Update_Visible_Surface(bool wait, Surface* surface, TRect<int>* rect);
 
+// The theater whose tiles the map reader loaded last; THEATER_NONE before any.
+extern TheaterType LastTheater;
+
 // The one display object, Map, is of the chain's last class: whoever reaches the display layer
 // reaches it too.
 #include "display/mouse.h"

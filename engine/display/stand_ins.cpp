@@ -18,6 +18,7 @@
 MouseClass Map;
 LayerClass DisplayClass::Layer[LAYER_COUNT];
 Tactical* TacticalMap = nullptr;
+TheaterType LastTheater = THEATER_NONE;
 DynamicVectorClass<Cell> TacticalFlaggedCells;
 DynamicVectorClass<TRect<int>> TacticalDirtyAreas;
 
@@ -168,6 +169,16 @@ void RadarClass::Radar_Background(Cell const& cell) {
     Flag_To_Redraw(1);
 }
 
+// The layers above the map have no one-time set-up yet; the map's own runs.
+void MouseClass::One_Time() {
+    STAND_IN("MouseClass::One_Time");
+    MapClass::One_Time();
+}
+
+void TabClass::Init_For_House() {
+    STAND_IN("TabClass::Init_For_House");
+}
+
 void MouseClass::Set_Default_Mouse(int, bool) {
     STAND_IN("MouseClass::Set_Default_Mouse");
 }
@@ -183,6 +194,11 @@ void MouseClass::Revert_Mouse_Shape() {
 
 void MouseClass::Mouse_Small(bool) {
     STAND_IN("MouseClass::Mouse_Small");
+}
+
+// The view holds nothing yet.
+Tactical::Tactical() {
+    STAND_IN("Tactical");
 }
 
 void Tactical::Detach(AbstractClass const*, bool) {
@@ -294,6 +310,7 @@ BKMouseClass::BKMouseClass(Surface* screen, HWND window)
 BKMouseClass::~BKMouseClass() {}
 
 void BKMouseClass::Set_Cursor(Point2D const& hot_spot, ShapeSet const* shapes, int frame) {
+    STAND_IN("BKMouseClass::Set_Cursor");
     if (shapes == nullptr) return;
     CursorShapes = shapes;
     CursorFrame = frame;
@@ -363,6 +380,10 @@ void Kill_Mouse_Thread() {
     STAND_IN("Kill_Mouse_Thread");
 }
 
+// The shapes the loader allocated go; cached ones belong to their archive.
 void Free_Mouse_Shapes() {
     STAND_IN("Free_Mouse_Shapes");
+    if (MouseShapesAllocated) delete[] static_cast<char*>(MouseShapes);
+    MouseShapes = nullptr;
+    MouseShapesAllocated = false;
 }

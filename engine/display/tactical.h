@@ -10,6 +10,8 @@ class AbstractClass;
 
 class Tactical {
 public:
+    Tactical();
+
     void Detach(AbstractClass const* thing, bool all);
     // Queues a cell for redrawing.
     void Flag_Cell(Cell const& cell);

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "effects/anim.h"
+#include "effects/ionblast.h"
 #include "effects/ionstorm.h"
 #include "effects/linetrail.h"
 #include "effects/lightsrc.h"
 #include "effects/psys.h"
+#include "effects/spotlight.h"
 #include "effects/worldfx.h"
 #include "foundation/standin.h"
 #include "frontend/options.h"
@@ -14,6 +16,14 @@
 ParticleSystemClass* GasSystem = nullptr;
 
 DynamicVectorClass<LightSourceClass*> LightSources;
+
+void SpotLightClass::One_Time() {
+    STAND_IN("SpotLightClass::One_Time");
+}
+
+void IonBlastClass::One_Time() {
+    STAND_IN("IonBlastClass::One_Time");
+}
 
 namespace {
 

@@ -3,20 +3,12 @@
 // and the screen effects whose state paces the ambient light's fade.
 #pragma once
 
+#include "effects/ionblast.h"
 #include "effects/ionstorm.h"
 #include "effects/lightsrc.h"
-
-class SpotLightClass {
-public:
-    static void Update_All();
-};
+#include "effects/spotlight.h"
 
 class LaserDrawClass {
-public:
-    static void Update_All();
-};
-
-class IonBlastClass {
 public:
     static void Update_All();
 };

@@ -1,5 +1,6 @@
-// Stand-ins of the front end until its subsystem is built: no shell art, no loading screen, no
-// input-method fields and no front-end or in-game dialogs.
+// Stand-ins of the front end until its subsystem is built: no shell or sidebar art, no loading
+// screen, no input-method fields, no front-end or in-game dialogs, and the settings keep their
+// defaults.
 #include "foundation/standin.h"
 #include "frontend/ime.h"
 #include "frontend/ingame.h"
@@ -7,6 +8,22 @@
 #include "frontend/options.h"
 #include "frontend/shell.h"
 #include "frontend/windlg.h"
+
+void Load_All_Art() {
+    STAND_IN("Load_All_Art");
+}
+
+void Reload_Sidebar_Art() {
+    STAND_IN("Reload_Sidebar_Art");
+}
+
+void Select_Tooltip_Color(int) {
+    STAND_IN("Select_Tooltip_Color");
+}
+
+void OptionsClass::Load_Settings() {
+    STAND_IN("OptionsClass::Load_Settings");
+}
 
 void Free_All_Art() {
     STAND_IN("Free_All_Art");

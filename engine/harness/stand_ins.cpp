@@ -1,10 +1,12 @@
 // Stand-ins of the debug pages and the harness until the test harness is built: the pages are
-// made and cleared, but no window shows them; no script, soak or step server takes a frame.
+// made and cleared, but no window shows them; no script, soak or step server takes a frame, and
+// no soak run fixes a seed.
 #include <cstring>
 
 #include "foundation/standin.h"
 #include "harness/harness.h"
 #include "harness/mono.h"
+#include "harness/soak.h"
 
 namespace {
 MonoClass* Pages[MonoClass::PAGES];
@@ -22,6 +24,15 @@ MonoClass* MonoClass::Get_Page(int page) {
     if (page < 0 || page >= PAGES) return nullptr;
     return Pages[page];
 }
+
+unsigned CustomSeed = 0;
+
+#if !TV2_EDITION_QM
+// No soak run yet: the seed stays unfixed.
+void RB_Soak_Seed() {
+    STAND_IN("RB_Soak_Seed");
+}
+#endif
 
 void Mono_Window_Init(HINSTANCE, HWND, bool) {
     STAND_IN("Mono_Window_Init");

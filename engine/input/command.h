@@ -1,11 +1,13 @@
-// The keyboard commands: the command objects the keys are bound to, their lists, the command
-// lists' part in the detaching of dying things, and the type-select mode.
+// The keyboard commands: their creation at start-up, the command objects the keys are bound to,
+// their lists, the command lists' part in the detaching of dying things, and the type-select mode.
 #pragma once
 
 #include "foundation/index.h"
 
 class AbstractClass;
 
+// Creates every keyboard command.
+void Init_Commands();
 class CommandClass {
 public:
     virtual ~CommandClass() = default;

@@ -9,6 +9,10 @@
 #include "input/planning.h"
 #include "input/recorder.h"
 
+void Init_Commands() {
+    STAND_IN("Init_Commands");
+}
+
 void Detach_From_Command_List(AbstractClass const*) {
     STAND_IN("Detach_From_Command_List");
 }
@@ -199,6 +203,11 @@ bool Get_Windows_Message(MSG* message, HWND window, UINT first, UINT last) {
     STAND_IN("Get_Windows_Message");
     if (PeekMessageA(message, window, first, last, PM_REMOVE) == FALSE) *message = MSG{};
     return message->message != WM_QUIT;
+}
+
+int Get_Input_Record_Mode() {
+    STAND_IN("Get_Input_Record_Mode");
+    return 0;
 }
 
 bool Audio_File_Init(int, int) {

@@ -1,6 +1,9 @@
-// The multiplayer game modes and the network session, as far as the shutdown and the in-game
-// menu reach them.
+// The multiplayer game modes and the network session, as far as the start-up, the shutdown and
+// the in-game menu reach them.
 #pragma once
+
+// Registers the multiplayer game modes.
+void Init_Game_Modes();
 
 // Deletes every registered game mode.
 void Free_Game_Modes();

@@ -5,6 +5,10 @@
 #include "lobby/lobby.h"
 #include "lobby/multiplayer.h"
 
+void Init_Game_Modes() {
+    STAND_IN("Init_Game_Modes");
+}
+
 void Free_Game_Modes() {
     STAND_IN("Free_Game_Modes");
 }

@@ -1,7 +1,7 @@
 // Stand-ins of the resource and vein systems until the ground types are built, of the cells'
-// occupancy checks until the objects that occupy them are, of the tiles' drawers, of the map's own
-// frame step and shroud refresh, of the fogged objects, of the objects' entries in the cells,
-// which are recorded, and of the movement zones, which are all zone 0.
+// occupancy checks until the objects that occupy them are, of the map's own frame step and shroud
+// refresh, of the fogged objects, of the objects' entries in the cells, which are recorded, and of
+// the movement zones, which are all zone 0.
 #include "foundation/standin.h"
 #include "display/mouse.h"
 #include "map/cell.h"

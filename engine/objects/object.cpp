@@ -40,6 +40,16 @@
 
 namespace {
 
+// A loaded pointer names whatever thing was saved at its address, not always one of its field's
+// kind: the kind is asked through the thing's root before the pointer is used as its field says.
+AbstractClass const* Thing_At(void const* place) {
+    return static_cast<AbstractClass const*>(place);
+}
+
+TagClass* Valid_Tag(TagClass* tag) {
+    return tag != nullptr && Thing_At(tag)->Fetch_RTTI() == RTTI_TAG ? tag : nullptr;
+}
+
 bool Network_Game() {
     return Session.Type != GAME_NORMAL && Session.Type != GAME_SKIRMISH;
 }
@@ -114,15 +124,12 @@ HRESULT ObjectClass::Load(IStream* stream) {
 
 void ObjectClass::Detach(AbstractClass const* thing, bool all) {
     if (thing == nullptr) return;
-    // A loaded pointer may have been fixed up to a thing of another kind: only a tag is counted
-    // and only an object is followed.
     if (AttachedTag == thing) {
         if (thing->Fetch_RTTI() == RTTI_TAG) AttachedTag->AttachCount--;
         AttachedTag = nullptr;
     }
-    if (all && NextObject == thing) {
+    if (all && NextObject == thing)
         NextObject = thing->Is_Object_Kind() ? static_cast<ObjectClass const*>(thing)->NextObject : nullptr;
-    }
 #if TV2_EDITION_QM
     if (Parachute == thing) Parachute = nullptr;
 #endif
@@ -130,8 +137,8 @@ void ObjectClass::Detach(AbstractClass const* thing, bool all) {
 
 void ObjectClass::Compute_CRC(CRCEngine& crc) const {
     AbstractClass::Compute_CRC(crc);
-    if (NextObject != nullptr) crc(NextObject->ID);
-    if (AttachedTag != nullptr) crc(AttachedTag->ID);
+    if (NextObject != nullptr) crc(Thing_At(NextObject)->ID);
+    if (AttachedTag != nullptr) crc(Thing_At(AttachedTag)->ID);
     crc(Strength);
     crc(IsOnMap);
     // What only one player's screen shows stays out of a network game's check.
@@ -401,7 +408,7 @@ void ObjectClass::AI() {
         IsFalling = false;
         Per_Cell_Process(2);
 #if TV2_EDITION_QM
-        if (Parachute != nullptr) Parachute->Stop_Looping();
+        if (Parachute != nullptr && Thing_At(Parachute)->Fetch_RTTI() == RTTI_ANIM) Parachute->Stop_Looping();
 #else
         Shorten_Attached_Anims(this);
 #endif
@@ -472,7 +479,7 @@ bool ObjectClass::Paradrop(Coord const& coord) {
 }
 
 bool ObjectClass::Attach_Tag(TagClass* tag) {
-    if (AttachedTag != nullptr) AttachedTag->AttachCount--;
+    if (TagClass* old = Valid_Tag(AttachedTag)) old->AttachCount--;
     AttachedTag = tag;
     if (tag != nullptr) tag->AttachCount++;
     return tag != nullptr;
@@ -551,7 +558,7 @@ ResultType ObjectClass::Take_Damage(int& damage, int distance, WarheadTypeClass 
     bool forced = false;
 #if TV2_EDITION_QM
     if (Fetch_RTTI() == RTTI_BUILDING) {
-        BuildingTypeClass const* building = static_cast<BuildingClass const*>(this)->Class;
+        BuildingTypeClass const* building = static_cast<BuildingTypeClass const*>(Class_Of());
         if (building != nullptr && !building->CanC4) {
             if (damage < 1) damage = 1;
             forced = true;
@@ -596,7 +603,7 @@ ResultType ObjectClass::Take_Damage(int& damage, int distance, WarheadTypeClass 
     int const settled = Strength;
 
     auto spring = [this](int event, TechnoClass* attacker) {
-        if (AttachedTag != nullptr) AttachedTag->Spring(event, this, CELL_NONE, false, attacker);
+        if (TagClass* tag = Valid_Tag(AttachedTag)) tag->Spring(event, this, CELL_NONE, false, attacker);
         return IsAlive;
     };
     if (result == RESULT_BELOW_HALF) {
@@ -632,8 +639,10 @@ ResultType ObjectClass::Take_Damage(int& damage, int distance, WarheadTypeClass 
     }
 
     if (source != nullptr && !destroyed) {
-        if (IsAlive && AttachedTag != nullptr) AttachedTag->Spring(6, this, CELL_NONE, false, source);
-        if (IsAlive && AttachedTag != nullptr) AttachedTag->Spring(44, this, CELL_NONE, false, source);
+        if (TagClass* tag = IsAlive ? Valid_Tag(AttachedTag) : nullptr)
+            tag->Spring(6, this, CELL_NONE, false, source);
+        if (TagClass* tag = IsAlive ? Valid_Tag(AttachedTag) : nullptr)
+            tag->Spring(44, this, CELL_NONE, false, source);
         if (!IsAlive) return result;
     }
     if (IsSelected) Mark(MARK_CHANGE);
@@ -709,7 +718,7 @@ TRect<int> ObjectClass::Get_Render_Rect() const {
     if (shape == nullptr) return RECT_NONE;
     int frame = 0;
     BuildingTypeClass const* building =
-        Fetch_RTTI() == RTTI_BUILDING ? static_cast<BuildingClass const*>(this)->Class : nullptr;
+        Fetch_RTTI() == RTTI_BUILDING ? static_cast<BuildingTypeClass const*>(Class_Of()) : nullptr;
     if (building != nullptr && building->FirestormWall) frame = 15;
     TRect<int> rect = Union(shape->GetFrameBounds(frame), shape->GetFrameBounds(frame + shape->Frames / 2));
     if (building != nullptr && building->BibShape != nullptr)
@@ -887,8 +896,9 @@ int ObjectClass::Distance(AbstractClass const* other) const {
     double const dy = double(a.Y) - double(b.Y);
     double const dz = double(a.Z) - double(b.Z);
     int distance = fastmath::Trunc32(fastmath::sqrt(dx * dx + dy * dy + dz * dz));
-    if (other->Fetch_RTTI() == RTTI_BUILDING) {
-        BuildingTypeClass const* type = static_cast<BuildingClass const*>(other)->Class;
+    if (other->Fetch_RTTI() == RTTI_BUILDING && other->Is_Object_Kind()) {
+        BuildingTypeClass const* type =
+            static_cast<BuildingTypeClass const*>(static_cast<ObjectClass const*>(other)->Class_Of());
         if (type != nullptr) distance -= (type->Width() + type->Height()) * 64;
         if (distance < 0) distance = 0;
     }

@@ -167,10 +167,12 @@ void RadioClass::Compute_CRC(CRCEngine& crc) const {
     MissionClass::Compute_CRC(crc);
     crc(Links.Length());
     for (int i = 0; i < Links.Length(); i++) {
-        TechnoClass const* const techno = Links[i];
-        if (techno == nullptr) continue;
-        crc(techno->Fetch_ID());
-        crc(int(techno->Fetch_RTTI()));
+        if (Links[i] == nullptr) continue;
+        // A loaded slot names whatever was saved at its address; every such thing has the root.
+        AbstractClass const* const thing =
+            static_cast<AbstractClass const*>(static_cast<void const*>(Links[i]));
+        crc(thing->Fetch_ID());
+        crc(int(thing->Fetch_RTTI()));
     }
 }
 

@@ -1,6 +1,6 @@
 // Stand-ins of the multiplayer session until its subsystem is built: the in-game state is kept,
 // there are no scenario descriptions or chat settings to free or write, loading progress is
-// shown nowhere, events have no effect, the network exchange ends the game, and no dump,
+// shown nowhere but the log, events have no effect, the network exchange ends the game, and no dump,
 // capture or connection exists.
 #include <cstdio>
 
@@ -34,8 +34,14 @@ void SessionClass::Write_Chat_Settings() {
     STAND_IN("SessionClass::Write_Chat_Settings");
 }
 
-void SessionClass::Update_Progress(int) {
+void SessionClass::One_Time() {
+    STAND_IN("SessionClass::One_Time");
+}
+
+// Every value is logged: the loading steps' order is what the callers are checked by.
+void SessionClass::Update_Progress(int percent) {
     STAND_IN("SessionClass::Update_Progress");
+    std::fprintf(stderr, "session: progress %d\n", percent);
 }
 
 bool SessionClass::Am_I_Master() {

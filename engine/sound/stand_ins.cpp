@@ -4,6 +4,7 @@
 
 #include <mmsystem.h>
 
+#include "files/hxini.h"
 #include "foundation/standin.h"
 #include "sound/audio.h"
 #include "sound/voc.h"
@@ -42,6 +43,34 @@ void Free_Vocs() {
 
 void Speech_Free_All() {
     STAND_IN("Speech_Free_All");
+}
+
+void Init_Vocs(HXINIClass&) {
+    STAND_IN("Init_Vocs");
+}
+
+void VoxClass::Process(HXINIClass&) {
+    STAND_IN("VoxClass::Process");
+}
+
+#if TV2_EDITION_QM
+void Set_EVA_Index(int) {
+    STAND_IN("Set_EVA_Index");
+}
+#else
+void Speech_Set_Side(int) {
+    STAND_IN("Speech_Set_Side");
+}
+#endif
+
+// The themes are counted; nothing is kept until the music player exists.
+int ThemeClass::Init_Themes(HXINIClass& ini) {
+    STAND_IN("ThemeClass::Init_Themes");
+    return ini.Entry_Count("Themes");
+}
+
+void ThemeClass::Scan() {
+    STAND_IN("ThemeClass::Scan");
 }
 
 void ThemeClass::Free_Themes() {

@@ -39,7 +39,7 @@ HRESULT TechnoClass::Save(IStream* stream, BOOL clear_dirty) {
 }
 
 HouseClass* TechnoClass::Owner_HouseClass() const {
-    return House;
+    return Loaded_Of_Kind(House, RTTI_HOUSE);
 }
 
 bool TechnoClass::Mark(MarkType mark) {

@@ -58,6 +58,14 @@ void Enter_Target_Index(TechnoClass* techno);
 void Leave_Target_Index(TechnoClass const* techno);
 HRESULT Load_Concrete_Techno(TechnoClass* techno, IStream* stream);
 
+// A loaded pointer names whatever thing was saved at its address: the type only when the thing
+// there is of the kind, else null.
+template <class T> T* Loaded_Of_Kind(T* pointer, RTTIType kind) {
+    if (pointer == nullptr) return nullptr;
+    AbstractClass const* thing = static_cast<AbstractClass const*>(static_cast<void const*>(pointer));
+    return thing->Fetch_RTTI() == kind ? pointer : nullptr;
+}
+
 // What every concrete techno class declares alike: the constructor from its type and house (both
 // may be null, as the class factory makes them), its persistence and kind, and its type. A class
 // declares them with CONCRETE_TECHNO_DECLARED and defines them with CONCRETE_TECHNO_DEFINED.
@@ -77,7 +85,7 @@ public:                                                                         
 
 // The new object takes its type's full strength and enters LIST and TargetIndex; a dying one
 // leaves both and every holder; a loaded one is indexed under its saved number.
-#define CONCRETE_TECHNO_DEFINED(CLASS, BASE, TYPE, LIST, KIND, CLSID_NAME)                                   \
+#define CONCRETE_TECHNO_DEFINED(CLASS, BASE, TYPE, TYPE_KIND, LIST, KIND, CLSID_NAME)                        \
     CLASS::CLASS(TYPE* type, HouseClass* house) : BASE(house), Class(type) {                                 \
         if (type != nullptr) Strength = type->Strength;                                                      \
         LIST.Add(this);                                                                                      \
@@ -95,7 +103,9 @@ public:                                                                         
         return S_OK;                                                                                         \
     }                                                                                                        \
     HRESULT CLASS::Load(IStream* stream) {                                                                   \
-        return Load_Concrete_Techno(this, stream);                                                           \
+        HRESULT const result = Load_Concrete_Techno(this, stream);                                           \
+        if (SUCCEEDED(result)) Swizzle_Saved(this, Class);                                                   \
+        return result;                                                                                       \
     }                                                                                                        \
     HRESULT CLASS::Save(IStream* stream, BOOL clear_dirty) {                                                 \
         return TechnoClass::Save(stream, clear_dirty);                                                       \
@@ -107,10 +117,10 @@ public:                                                                         
         return sizeof(CLASS);                                                                                \
     }                                                                                                        \
     ObjectTypeClass const* CLASS::Class_Of() const {                                                         \
-        return Class;                                                                                        \
+        return Loaded_Of_Kind(Class, TYPE_KIND);                                                             \
     }                                                                                                        \
     TechnoTypeClass const* CLASS::Techno_Type_Class() const {                                                \
-        return Class;                                                                                        \
+        return Loaded_Of_Kind(Class, TYPE_KIND);                                                             \
     }
 
 // The kills the stand-ins of the kill bookkeeping were told of, for the tests of their callers:

@@ -4,8 +4,9 @@
 #include "units/infatype.h"
 #include "foundation/globals.h"
 #include "objects/tracker.h"
+#include "save/savemap.h"
 
 GUID CLSID_InfantryClass = {0x0E272DC4, 0x9C0F, 0x11D1, {0xB7, 0x09, 0x00, 0xA0, 0x24, 0xDD, 0xAF, 0xD1}};
 
-CONCRETE_TECHNO_DEFINED(InfantryClass, FootClass, InfantryTypeClass, Infantry, RTTI_INFANTRY,
-                        CLSID_InfantryClass)
+CONCRETE_TECHNO_DEFINED(InfantryClass, FootClass, InfantryTypeClass, RTTI_INFANTRYTYPE, Infantry,
+                        RTTI_INFANTRY, CLSID_InfantryClass)

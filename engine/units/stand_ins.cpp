@@ -1,7 +1,17 @@
 // Stand-ins of vehicles, infantry and aircraft until those subsystems are built.
 #include "foundation/standin.h"
 #include "units/infantry.h"
+#include "units/airctype.h"
 #include "units/kamikaze.h"
+#include "units/unittype.h"
+
+void UnitTypeClass::One_Time() {
+    STAND_IN("UnitTypeClass::One_Time");
+}
+
+void AircraftTypeClass::One_Time() {
+    STAND_IN("AircraftTypeClass::One_Time");
+}
 
 #if TV2_EDITION_QM
 Kamikaze KamikazeInstance;

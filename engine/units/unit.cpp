@@ -4,7 +4,8 @@
 #include "units/unittype.h"
 #include "foundation/globals.h"
 #include "objects/tracker.h"
+#include "save/savemap.h"
 
 GUID CLSID_UnitClass = {0x0E272DCA, 0x9C0F, 0x11D1, {0xB7, 0x09, 0x00, 0xA0, 0x24, 0xDD, 0xAF, 0xD1}};
 
-CONCRETE_TECHNO_DEFINED(UnitClass, FootClass, UnitTypeClass, Units, RTTI_UNIT, CLSID_UnitClass)
+CONCRETE_TECHNO_DEFINED(UnitClass, FootClass, UnitTypeClass, RTTI_UNITTYPE, Units, RTTI_UNIT, CLSID_UnitClass)
