@@ -8,6 +8,7 @@
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "rules/techtype.h"
+#include "rules/typeclass.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
 #include "sound/voc.h"
@@ -37,9 +38,7 @@ FactoryClass::~FactoryClass() {
 }
 
 HRESULT FactoryClass::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_FactoryClass;
-    return S_OK;
+    return Give_Class_ID(clsid, CLSID_FactoryClass);
 }
 
 RTTIType FactoryClass::Fetch_RTTI() const {
@@ -280,9 +279,11 @@ void FactoryClass::Compute_CRC(CRCEngine& crc) const {
     crc(IsDifferent);
     crc(Balance);
     crc(OriginalBalance);
-    if (Object != nullptr) crc(Object->Fetch_ID());
+    // Loaded pointers name whatever was saved at their addresses; every such thing has the root.
+    auto id = [](void const* thing) { return static_cast<AbstractClass const*>(thing)->Fetch_ID(); };
+    if (Object != nullptr) crc(id(Object));
     crc(SpecialItem);
-    crc(House != nullptr ? House->Fetch_ID() : 0);
+    crc(House != nullptr ? id(House) : 0);
 }
 
 void Recalc_House_Factories(HouseClass* house) {
