@@ -10,6 +10,10 @@ class BuildingClass : public TechnoClass {
     CONCRETE_TECHNO_DECLARED(BuildingClass, BuildingTypeClass)
 
 public:
+    // Switched on (`Turn_On`, `Turn_Off`), and the house's primary factory of its kind
+    // (`Toggle_Primary`).
+    bool IsPowerOn = true;
+    bool IsPrimaryFactory = false;
 #if TV2_EDITION_QM
     // The type a secret lab gives its captor; null until the scenario's start draws one.
     AbstractTypeClass const* SecretProduct = nullptr;

@@ -22,8 +22,10 @@
 #include "minwinbase.h"
 #include "objects/abstract.h"
 #include "objects/abstype.h"
+#include "objects/factory.h"
 #include "objects/mission.h"
 #include "objects/object.h"
+#include "objects/radio.h"
 #include "objects/objtype.h"
 #include "objects/target.h"
 #include "objects/waypoint.h"
@@ -49,6 +51,8 @@ TV2_SAVED_RANGE(PipScaleType, PIP_NONE, PIP_POWER);
 TV2_SAVED_RANGE(RTTIType, RTTI_NONE, RTTI_COUNT - 1);
 TV2_SAVED_RANGE(LayerType, LAYER_NONE, LAYER_COUNT - 1);
 TV2_SAVED_RANGE(MissionType, MISSION_NONE, MISSION_COUNT - 1);
+// The receivers define messages beyond those of the contact handshake.
+TV2_SAVED_RANGE(RadioMessageType, RADIO_NONE, 0x7FFFFFFF);
 TV2_SAVED_RANGE(CrateType, CRATE_MONEY, CRATE_COUNT - 1);
 TV2_SAVED_RANGE(MPHType, MPH_MIN, MPH_LIGHT_SPEED);
 TV2_SAVED_RANGE(TheaterType, THEATER_NONE, THEATER_COUNT - 1);
@@ -78,6 +82,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(InfantryTypeClass),
     sizeof(UnitTypeClass),
     sizeof(ObjectClass),
+    sizeof(FactoryClass),
     sizeof(UnitClass),
     sizeof(InfantryClass),
     sizeof(AircraftClass),

@@ -5,9 +5,13 @@
 #pragma once
 
 #include "foundation/defines.h"
+#include "foundation/vector.h"
 #include "objects/abstract.h"
 
+class BuildingClass;
 class HouseTypeClass;
+class ObjectClass;
+class ObjectTypeClass;
 class TechnoTypeClass;
 
 // A price factor per kind of techno type: aircraft, infantry, vehicles, and two for buildings
@@ -60,6 +64,17 @@ public:
     int Available_Money() const;
     // Adds to the credits.
     void Refund_Money(int amount);
+    // Takes from the credits.
+    void Spend_Money(int amount);
+    // True for an object of this house or of a house it is allied with.
+    bool Is_Ally(ObjectClass const* object) const;
+    bool Is_Ally(HouseClass const* house) const;
+    // True when the type's build limit stops another.
+    bool Is_Build_Limited(TechnoTypeClass const* type) const;
+    // 1 or more when the house may build the type.
+    int Can_Build(ObjectTypeClass const* type, bool, bool) const;
+    // Starts production of the type of that kind and heap index through the house's factory.
+    bool Begin_Production(RTTIType kind, int heap_index, bool naval, bool queued);
     // Plays the house at a difficulty; answers the one it played at.
     DiffType Assign_Handicap(DiffType difficulty);
     // The place in Houses of the house of that name, -1 for none.
@@ -108,6 +123,13 @@ public:
     // factory (its new vehicles are).
     bool BarracksInfiltrated = false;
     bool WarFactoryInfiltrated = false;
+    // A computer player's pending build choice per kind, -1 for none.
+    int BuildStructure = -1;
+    int BuildUnit = -1;
+    int BuildInfantry = -1;
+    int BuildAircraft = -1;
+    // The house's buildings, in the order they were made.
+    DynamicVectorClass<BuildingClass*> Buildings;
     bool IsDefeated = false;
     bool IsToDie = false;
     bool IsToWin = false;

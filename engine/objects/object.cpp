@@ -368,13 +368,13 @@ void ObjectClass::Hidden() {}
 int ObjectClass::Receive_Message(ObjectClass*, int message, long&) {
     if (message == RADIO_NEED_REPAIR) {
         double const green = Rule != nullptr ? Rule->ConditionGreen : 1.0;
-        return Get_Health_Ratio() >= green ? RADIO_NEGATIVE : RADIO_ROGER;
+        return Get_Health_Ratio() >= green ? RADIO_REFUSED : RADIO_ROGER;
     }
     if (message == RADIO_REDRAW) {
         Mark(MARK_CHANGE);
         return RADIO_ROGER;
     }
-    return RADIO_STATIC;
+    return RADIO_NONE;
 }
 
 void ObjectClass::Delete_Me() {

@@ -36,13 +36,16 @@ enum ResultType : int {
     RESULT_GONE = 5,
 };
 
-// The radio messages a map object itself answers.
-enum : int {
-    RADIO_NEED_REPAIR = 34,
-    RADIO_REDRAW = 13,
-    RADIO_STATIC = 0,
+// The radio messages: the contact handshake's, and those a map object itself answers; the
+// receivers define further ones.
+enum RadioMessageType : int {
+    RADIO_NONE = 0,
     RADIO_ROGER = 1,
-    RADIO_NEGATIVE = 10,
+    RADIO_HELLO = 2,
+    RADIO_SIGN_OFF = 3,
+    RADIO_REFUSED = 10,
+    RADIO_REDRAW = 13,
+    RADIO_NEED_REPAIR = 34,
 };
 
 class ObjectClass : public AbstractClass {

@@ -87,6 +87,13 @@ char const* ThemeClass::Base_Name(ThemeType) const {
     return "<none>";
 }
 
+DynamicVectorClass<VocGlobalPlay> VocGlobalPlays;
+
+void VocClass::PlayGlobal(int sound, float volume, int flags, AudioController*) {
+    STAND_IN("VocClass::PlayGlobal");
+    VocGlobalPlays.Add(VocGlobalPlay{sound, volume, flags});
+}
+
 // Without a device nothing plays; the queue only remembers.
 bool AudioDeviceAvailable() {
     STAND_IN("AudioDeviceAvailable");

@@ -3,6 +3,7 @@
 // tables.
 #include "foundation/standin.h"
 #include "map/cell.h"
+#include "rules/techtype.h"
 #include "techno/foot.h"
 #include "techno/select.h"
 #include "techno/techno.h"
@@ -31,6 +32,7 @@ void TechnoClass::Record_The_Kill(TechnoClass* source) {
     TechnoKillRecords.Add({"record", source});
 }
 #endif
+
 MoveType FootClass::Can_Enter_Cell(CellClass const* cell, FacingType, int, CellClass const*, bool) const {
     STAND_IN("FootClass::Can_Enter_Cell");
     if (cell == nullptr) return MOVE_NO;
@@ -43,4 +45,11 @@ MoveType FootClass::Can_Enter_Cell(CellClass const* cell, FacingType, int, CellC
 MZoneType FootClass::Movement_Zone() const {
     STAND_IN("FootClass::Movement_Zone");
     return TypeMovementZone;
+}
+
+// The type's production time.
+int TechnoClass::Time_To_Build() const {
+    STAND_IN("TechnoClass::Time_To_Build");
+    TechnoTypeClass const* const type = Techno_Type_Class();
+    return type != nullptr ? type->Time_To_Build() : 0;
 }

@@ -16,22 +16,26 @@ DynamicVectorClass<FootClass*> Feet;
 CDTimerClass<FrameTimerClass> TechnoClass::ActionLineTimer(0);
 CDTimerClass<SystemTimerClass> TechnoClass::TalkBubbleTimer(0);
 
-TechnoClass::TechnoClass(HouseClass* house) : MissionClass(), House(house) {
+TechnoClass::TechnoClass(HouseClass* house) : RadioClass(), House(house) {
     KindFlags |= KIND_TECHNO;
     Technos.Add(this);
 }
 
-TechnoClass::TechnoClass(NoInitClass const& noinit) : MissionClass(noinit) {}
+TechnoClass::TechnoClass(NoInitClass const& noinit) : RadioClass(noinit) {}
 
 TechnoClass::~TechnoClass() {
     Technos.Delete(this);
 }
 
 HRESULT TechnoClass::Load(IStream* stream) {
-    HRESULT const result = ObjectClass::Load(stream);
+    HRESULT const result = RadioClass::Load(stream);
     if (FAILED(result)) return result;
     Swizzle_Saved(this, House);
     return S_OK;
+}
+
+HRESULT TechnoClass::Save(IStream* stream, BOOL clear_dirty) {
+    return RadioClass::Save(stream, clear_dirty);
 }
 
 HouseClass* TechnoClass::Owner_HouseClass() const {

@@ -5,11 +5,11 @@
 #include "foundation/facing.h"
 #include "foundation/timer.h"
 #include "foundation/vector.h"
-#include "objects/mission.h"
+#include "objects/radio.h"
 
 class HouseClass;
 
-class TechnoClass : public MissionClass {
+class TechnoClass : public RadioClass {
 public:
     // Enters Technos; a null house is allowed, as the class factories make them.
     explicit TechnoClass(HouseClass* house = nullptr);
@@ -17,6 +17,7 @@ public:
     ~TechnoClass() override;
 
     HRESULT STDMETHODCALLTYPE Load(IStream* stream) override = 0;
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override = 0;
     HouseClass* Owner_HouseClass() const override;
     // The cells learn of the object whenever it goes on or comes off the map.
     bool Mark(MarkType mark) override;
@@ -27,6 +28,8 @@ public:
     void Record_The_Kill(TechnoClass* source) override;
 #endif
 
+    // Production time of the object in frames.
+    virtual int Time_To_Build() const;
     // Kills whatever the techno carries; nothing carries anything yet.
     void Kill_Cargo(TechnoClass* source);
     // Whether the player's sensors see the techno; no sensor exists yet.
@@ -43,6 +46,8 @@ public:
     // The body's facing, and the turret's.
     FacingClass PrimaryFacing;
     FacingClass SecondaryFacing;
+    // What the factory charged for the object.
+    int PurchasePrice = 0;
 };
 
 TV2_ORIGINAL_NAME(TechnoClass, "TechnoClass");
@@ -103,7 +108,7 @@ public:                                                                         
         return result;                                                                                       \
     }                                                                                                        \
     HRESULT CLASS::Save(IStream* stream, BOOL clear_dirty) {                                                 \
-        return AbstractClass::Save(stream, clear_dirty);                                                     \
+        return TechnoClass::Save(stream, clear_dirty);                                                       \
     }                                                                                                        \
     RTTIType CLASS::Fetch_RTTI() const {                                                                     \
         return KIND;                                                                                         \

@@ -1,10 +1,11 @@
-// Saved vehicles and buildings from outside: each load from mutated bytes must leave an object
-// that can be used, re-indexed under the number it holds, and freed.
+// Saved vehicles, buildings and factories from outside: each load from mutated bytes must leave
+// an object that can be used, re-indexed under the number it holds, and freed.
 #include <cstring>
 #include <vector>
 
 #include "buildings/building.h"
 #include "files/crc.h"
+#include "objects/factory.h"
 #include "objects/target.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
@@ -32,6 +33,19 @@ void Check(TechnoClass& techno) {
     techno.Compute_CRC(crc);
     techno.Get_Cell();
     techno.GetHealthStatus();
+    for (int i = 0; i < techno.Links.Length(); i++) techno.Radio_Link(i);
+    techno.HasFreeLink();
+    if (techno.Mission < MISSION_NONE || techno.Mission >= MISSION_COUNT) __builtin_trap();
+    if (techno.MissionQueue < MISSION_NONE || techno.MissionQueue >= MISSION_COUNT) __builtin_trap();
+}
+
+void Check(FactoryClass& factory) {
+    if (factory.Production.Stage < 0 || factory.Production.Stage > 54) __builtin_trap();
+    if (factory.Production.Rate < 0 || factory.Production.Rate > 255) __builtin_trap();
+    for (int i = 0; i < factory.QueuedObjects.Count(); i++) (void)factory.QueuedObjects[i];
+    factory.Cost_Per_Tick();
+    CRCEngine crc;
+    factory.Compute_CRC(crc);
 }
 
 } // namespace
@@ -51,6 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Swizzler.Requests.Clear();
     Swizzler.Registrations.Clear();
+    // Apart, so that no field of the map objects can be fixed up to the factory.
+    if ((mode & 4) != 0) {
+        FactoryClass factory;
+        factory.Load(&stream);
+        Swizzler.Process_Tables();
+        // Its house and object could only be the factory itself.
+        factory.Object = nullptr;
+        factory.House = nullptr;
+        Check(factory);
+    }
+    Swizzler.Requests.Clear();
+    Swizzler.Registrations.Clear();
     TargetIndex.Clear();
     return 0;
 }
@@ -63,8 +89,17 @@ FuzzSeeds tv2_fuzz_seeds() {
     BuildingClass building;
     building.NextObject = &unit;
     building.IsOnMap = true;
+    building.SetLinkCount(3);
+    building.Links[1] = &unit;
+    building.Set_Mission(MISSION_GUARD);
+    FactoryClass factory;
+    factory.Production.Stage = 12;
+    factory.QueuedObjects.Add(nullptr);
+    factory.QueuedObjects.Add(nullptr);
     std::vector<uint8_t> const unit_bytes = tv2test::saved_bytes(unit);
     std::vector<uint8_t> const building_bytes = tv2test::saved_bytes(building);
+    std::vector<uint8_t> const factory_bytes = tv2test::saved_bytes(factory);
+    building.Links[1] = nullptr;
     std::vector<uint8_t> one{1};
     one.insert(one.end(), unit_bytes.begin(), unit_bytes.end());
     seeds.push_back(one);
@@ -75,5 +110,8 @@ FuzzSeeds tv2_fuzz_seeds() {
     both.insert(both.end(), unit_bytes.begin(), unit_bytes.end());
     both.insert(both.end(), building_bytes.begin(), building_bytes.end());
     seeds.push_back(both);
+    std::vector<uint8_t> four{4};
+    four.insert(four.end(), factory_bytes.begin(), factory_bytes.end());
+    seeds.push_back(four);
     return seeds;
 }

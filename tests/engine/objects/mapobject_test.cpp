@@ -241,12 +241,12 @@ TEST_F(MapObjects, RepairAndRedrawMessages) {
     Place(unit, 1, 1);
     unit.NeedsRedraw = false;
     long parameter = 0;
-    EXPECT_EQ(unit.Receive_Message(nullptr, RADIO_NEED_REPAIR, parameter), RADIO_NEGATIVE);
+    EXPECT_EQ(unit.Receive_Message(nullptr, RADIO_NEED_REPAIR, parameter), RADIO_REFUSED);
     unit.Strength = 199;
     EXPECT_EQ(unit.Receive_Message(nullptr, RADIO_NEED_REPAIR, parameter), RADIO_ROGER);
     EXPECT_EQ(unit.Receive_Message(nullptr, RADIO_REDRAW, parameter), RADIO_ROGER);
     EXPECT_TRUE(unit.NeedsRedraw);
-    EXPECT_EQ(unit.Receive_Message(nullptr, 7, parameter), RADIO_STATIC);
+    EXPECT_EQ(unit.Receive_Message(nullptr, 7, parameter), RADIO_NONE);
 }
 
 TEST_F(MapObjects, DeletedObjectsAreFreedAtTheEndOfTheFrame) {
@@ -296,7 +296,7 @@ TEST_F(MapObjects, CrcShareFollowsTheFieldOrder) {
         expected(29 * 256 + 128);
         expected(7);
         CRCEngine crc;
-        unit.Compute_CRC(crc);
+        unit.ObjectClass::Compute_CRC(crc);
         EXPECT_EQ(crc.Value(), expected.Value()) << "game type " << type;
     }
 }

@@ -15,6 +15,8 @@
 //   on-ground H...         1 or 0: a vehicle at each height above the ground is on the ground
 //   damage FULL RED OLD HIT  the result's name when a vehicle of full strength FULL at OLD, with
 //                          "ConditionRed" RED, takes HIT ignoring defences
+//   factory COST FRAMES    the frames a step of a vehicle of that cost and build time, then
+//                          each step's price, for a house with just the money for it
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -28,6 +30,8 @@
 #include "rules/rules.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#include "houses/house.h"
+#include "objects/factory.h"
 #include "objects/mission.h"
 #include "objects/target.h"
 #include "objects/waypoint.h"
@@ -123,6 +127,42 @@ std::string Damage(int full, double red, int old, int hit) {
     return names[unit.Take_Damage(hit, 0, nullptr, nullptr, true)];
 }
 
+// A vehicle type whose vehicles take a chosen time to build.
+class TimedType : public UnitTypeClass {
+public:
+    class Timed : public UnitClass {
+    public:
+        using UnitClass::UnitClass;
+        int Time_To_Build() const override { return Frames; }
+        int Frames = 0;
+    };
+    TimedType(int cost, int frames) : UnitTypeClass("TIMED"), Frames(frames) { Cost = cost; }
+    ObjectClass* Create_One_Of(HouseClass* house) const override {
+        Timed* unit = new Timed(const_cast<TimedType*>(this), house);
+        unit->Frames = Frames;
+        return unit;
+    }
+    int Frames;
+};
+
+std::string Factory(int cost, int frames) {
+    World();
+    TimedType type(cost, frames);
+    HouseClass house(nullptr);
+    house.Balance = cost;
+    FactoryClass factory;
+    if (!factory.Set(type, house) || !factory.Start()) return "error: production does not start";
+    std::string out = std::to_string(factory.Production.Rate);
+    for (int frame = 0; frame < 54 * 256 && !factory.Has_Completed(); frame++) {
+        const int before = house.Balance;
+        Frame++;
+        factory.AI();
+        if (factory.Production.IsChanged) out += " " + std::to_string(before - house.Balance);
+    }
+    factory.Abandon();
+    return out;
+}
+
 std::string Target(TargetClass const& target) {
     return std::to_string(target.Value) + " " + std::to_string(int(target.Kind));
 }
@@ -177,6 +217,10 @@ bool Answer(std::vector<std::string> const& words, std::string& out) {
     if (command == "damage" && count == 4) {
         out = Damage(std::atoi(words[1].c_str()), std::atof(words[2].c_str()), std::atoi(words[3].c_str()),
                      std::atoi(words[4].c_str()));
+        return true;
+    }
+    if (command == "factory" && count == 2) {
+        out = Factory(std::atoi(words[1].c_str()), std::atoi(words[2].c_str()));
         return true;
     }
     if (command == "mission-from" && count >= 1) {

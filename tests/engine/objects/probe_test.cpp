@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/objects/radio_things.h"
 #include "tests/fixtures/child_process.h"
 
 namespace {
@@ -62,4 +63,21 @@ TEST(ObjectsProbe, MapObjectAnswers) {
                           "RESULT_BELOW_RED\n"
                           "RESULT_DESTROYED\n"
                           "RESULT_NONE\n");
+}
+
+// The step length and every step's price; the prices are the python model's.
+TEST(ObjectsProbe, FactorySteps) {
+    auto run = Probe({"factory 1000 540", "factory 7 30", "factory 250 20000"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto line = [](int rate, std::vector<int> const& prices) {
+        std::string text = std::to_string(rate);
+        for (int price : prices) text += " " + std::to_string(price);
+        return text + "\n";
+    };
+    EXPECT_EQ(run.output,
+              line(10, Model_Prices(1000)) + line(1, Model_Prices(7)) + line(255, Model_Prices(250)));
+    // Worked by hand: 7 spread over the steps left truncates to 0 until seven steps are left.
+    std::vector<int> cheap(46, 0);
+    cheap.insert(cheap.end(), {1, 1, 1, 1, 1, 1, 1, 0});
+    EXPECT_EQ(Model_Prices(7), cheap);
 }
