@@ -1,13 +1,22 @@
 // The map's hot paths: the cell lookup beside a plain pointer array with the same range test,
-// and the whole-map walk.
+// the whole-map walk, and the lit, depth-tested drawing of cell images beside a plain loop that
+// writes the same pixels through the same drawer table.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "display/mouse.h"
+#include "graphics/bsurface.h"
+#include "graphics/lightconvert.h"
+#include "graphics/lightremap.h"
+#include "graphics/videomode.h"
+#include "graphics/zbuffer.h"
 #include "map/cell.h"
+#include "map/isotype.h"
 #include "map/map.h"
+#include "tests/fixtures/theater_files.h"
 
 namespace {
 
@@ -78,6 +87,109 @@ void BM_Whole_Map_Walk(benchmark::State& state) {
     state.SetItemsProcessed(cells);
 }
 BENCHMARK(BM_Whole_Map_Walk);
+
+// ---- Cell images. ----
+
+constexpr int SCREEN_W = 800, SCREEN_H = 600, CELLS_DRAWN = 10000;
+
+// A screen with its depth and alpha rings, one cell image with depth bytes, the drawer of one
+// tint, and the places of 10,000 cells laid row by row over the screen.
+struct TileScene {
+    BSurface surface{SCREEN_W, SCREEN_H, 2};
+    ZBuffer depth{TRect<int>(0, 0, SCREEN_W, SCREEN_H)};
+    ABuffer alpha{TRect<int>(0, 0, SCREEN_W, SCREEN_H)};
+    PaletteClass palette{RGBClass(120, 140, 90)};
+    std::unique_ptr<LightConvertClass> drawer;
+    std::vector<uint8_t> file;
+    std::unique_ptr<IsometricTileTypeClass> type;
+    std::vector<Point2D> places;
+    AlphaLightingRemapClass* held = nullptr;
+
+    TileScene() {
+        PrimaryColorMode = 2;
+        for (int i = 0; i < 256; ++i) palette[i] = RGBClass(uint8_t(i), uint8_t(i * 3), uint8_t(255 - i));
+        drawer =
+            std::make_unique<LightConvertClass>(palette, palette, surface, 900, 950, 1000, true, nullptr, 53);
+        // The game's first drawer keeps the 53-shade table alive between draws.
+        held = AlphaLightingRemapInit.Init(53);
+        fixtures::TileCellPlan cell;
+        cell.depth = true;
+        cell.seed = 11;
+        fixtures::TilePlan tile;
+        tile.slots = {cell};
+        file = fixtures::tile_file(tile);
+        type = std::make_unique<IsometricTileTypeClass>(0, 191, 0, "BENCH01", false);
+        type->Attach_Tile_Data(file.data(), int(file.size()), false);
+        for (int i = 0; i < CELLS_DRAWN; ++i) {
+            int const slot = i % (12 * 38);
+            places.push_back(Point2D{(slot % 12) * 60 + ((slot / 12) % 2) * 30 + 10, (slot / 12) * 15 + 5});
+        }
+        DepthBuffer = &depth;
+        AlphaBuffer = &alpha;
+    }
+    ~TileScene() {
+        DepthBuffer = nullptr;
+        AlphaBuffer = nullptr;
+        AlphaLightingRemapInit.Deinit(held);
+    }
+};
+
+void BM_Draw_Tile(benchmark::State& state) {
+    TileScene scene;
+    TRect<int> const clip = scene.surface.Get_Rect();
+    for (auto _ : state) {
+        scene.depth.Fill(0xFFFF);
+        for (Point2D const& at : scene.places)
+            scene.type->Draw_Tile(scene.drawer.get(), 0, scene.surface, at.X, at.Y, clip, 0, 900, true, 0,
+                                  false);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * CELLS_DRAWN);
+}
+BENCHMARK(BM_Draw_Tile)->Unit(benchmark::kMillisecond);
+
+// The reference: the same 900 pixels of each cell, each row's start and length known, the same
+// shade lookup, alpha read and depth test, with no clipping and no tables.
+void BM_Plain_Diamond_Loop(benchmark::State& state) {
+    TileScene scene;
+    IsometricTileTypeClass::TileCellHeader cell;
+    unsigned char const* record = scene.type->Cell_Record(0, &cell);
+    unsigned char const* image = record + IsometricTileTypeClass::CELL_HEADER_SIZE;
+    unsigned char const* depths = record + cell.DepthOffset;
+    auto const* shades = static_cast<unsigned short const*>(scene.drawer->ShadeTable);
+    unsigned short const* remap = scene.held->Remap + Alpha_Lighting_Row(900) * 256;
+    long const stride = scene.surface.Stride() / 2;
+    auto* pixels = static_cast<unsigned short*>(scene.surface.Lock(Point2D{0, 0}));
+    scene.surface.Unlock();
+    auto* z = reinterpret_cast<unsigned short*>(scene.depth.StoreStart);
+    auto* a = reinterpret_cast<unsigned short*>(scene.alpha.StoreStart);
+    for (auto _ : state) {
+        scene.depth.Fill(0xFFFF);
+        for (Point2D const& at : scene.places) {
+            int const base = 0x8000 - at.Y - 30;
+            unsigned char const* src = image;
+            unsigned char const* dsrc = depths;
+            for (int r = 0; r < 29; ++r) {
+                int const start = r <= 14 ? 28 - 2 * r : 2 * (r - 14);
+                int const count = r <= 14 ? 4 + 4 * r : 116 - 4 * r;
+                long const at_row = long(at.Y + r) * SCREEN_W + at.X + start;
+                unsigned short* out = pixels + long(at.Y + r) * stride + at.X + start;
+                for (int k = 0; k < count; ++k) {
+                    unsigned const value = unsigned(base + dsrc[k]) & 0xFFFF;
+                    if (z[at_row + k] >= value) {
+                        out[k] = shades[remap[a[at_row + k] & 0xFF] | src[k]];
+                        z[at_row + k] = static_cast<unsigned short>(value);
+                    }
+                }
+                src += count;
+                dsrc += count;
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * CELLS_DRAWN);
+}
+BENCHMARK(BM_Plain_Diamond_Loop)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -130,6 +130,13 @@ void Tactical::Flag_Cell(Cell const& cell) {
     TacticalFlaggedCells.Add(cell);
 }
 
+// The view's projection, which the map previews and the scenario writer need before the view.
+void Tactical::Lepton_To_Map_Pixel(int x, int y, int& px, int& py) {
+    STAND_IN("Tactical::Lepton_To_Map_Pixel");
+    px = (30 * x - 30 * y) / 256 + 15360;
+    py = (15 * x + 15 * y) / 256;
+}
+
 void Tactical::Register_Dirty_Area(TRect<int> area, bool) {
     STAND_IN("Tactical::Register_Dirty_Area");
     TacticalDirtyAreas.Add(area);

@@ -14,6 +14,12 @@ public:
     void Flag_Cell(Cell const& cell);
     // Adds a screen rectangle (relative to TacticalRect) to the next frame's redraw.
     void Register_Dirty_Area(TRect<int> area, bool flag);
+    // The map pixel of a lepton position, shifted right by 512 cells' width so that every map
+    // pixel has a non-negative x; reads no state of the view.
+    static void Lepton_To_Map_Pixel(int x, int y, int& px, int& py);
+    // The pixel offset, for 60 x 30 cells, of the cell x steps along the grid's X axis and y along
+    // its Y axis.
+    static void Rectangular_To_Isometric(int x, int y, int& px, int& py);
 };
 
 // The one tactical view, null until a game makes it.

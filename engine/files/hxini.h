@@ -9,6 +9,8 @@
 #include "foundation/vector.h"
 #include "graphics/palette.h"
 
+class TechnoTypeClass;
+
 // The next comma-separated piece of `rest`, as strtok splits: runs of commas are one separator and
 // pieces keep their blanks; null when none is left. The text is cut where the piece ends.
 char* INI_Token(char*& rest);
@@ -97,6 +99,16 @@ public:
     static TypeList<int> Get_VocType_List(HXINIClass const& ini, char const* section, char const* entry,
                                           TypeList<int> const& defvalue);
     bool Put_VocType_List(char const* section, char const* entry, TypeList<int> const& list);
+    // Movies and themes by name: a name the list lacks keeps the default; a value outside the
+    // list is written "<none>".
+    VQType Get_VQType(char const* section, char const* entry, VQType defvalue) const;
+    bool Put_VQType(char const* section, char const* entry, VQType value);
+    ThemeType Get_ThemeType(char const* section, char const* entry, ThemeType defvalue) const;
+    bool Put_ThemeType(char const* section, char const* entry, ThemeType value);
+    // Combat types by their identifiers; an absent key gives the default list.
+    TypeList<TechnoTypeClass*> Get_TechnoType_List(char const* section, char const* entry,
+                                                   TypeList<TechnoTypeClass*> const& defvalue) const;
+    bool Put_TechnoType_List(char const* section, char const* entry, TypeList<TechnoTypeClass*> const& list);
     // A side by name; a name no side has makes a new side. "<none>" reads as -1, as Put_Side
     // writes it.
     int Get_Side(char const* section, char const* entry, int defvalue) const;

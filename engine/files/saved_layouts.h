@@ -8,9 +8,13 @@
 #include "effects/psystype.h"
 #include "effects/ptype.h"
 #include "files/cstream.h"
+#include "game/campaign.h"
+#include "game/enviro.h"
+#include "game/scenario.h"
 #include "graphics/palette.h"
 #include "graphics/vanimtype.h"
 #include "map/cell.h"
+#include "map/isotype.h"
 #include "map/overtype.h"
 #include "map/smudtype.h"
 #include "map/terrtype.h"
@@ -35,6 +39,10 @@ TV2_SAVED_RANGE(LayerType, LAYER_NONE, LAYER_COUNT - 1);
 TV2_SAVED_RANGE(MissionType, MISSION_NONE, MISSION_COUNT - 1);
 TV2_SAVED_RANGE(CrateType, CRATE_MONEY, CRATE_COUNT - 1);
 TV2_SAVED_RANGE(MPHType, MPH_MIN, MPH_LIGHT_SPEED);
+TV2_SAVED_RANGE(TheaterType, THEATER_NONE, THEATER_COUNT - 1);
+TV2_SAVED_RANGE(VQType, VQ_NONE, 0x7FFFFFFF);
+TV2_SAVED_RANGE(ThemeType, THEME_NONE, 0x7FFFFFFF);
+TV2_SAVED_RANGE(CampaignType, CAMPAIGN_NONE, 0x7FFFFFFF);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -51,6 +59,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(ParticleSystemTypeClass),
     sizeof(SmudgeTypeClass),
     sizeof(TerrainTypeClass),
+    sizeof(IsometricTileTypeClass),
     sizeof(VoxelAnimTypeClass),
     sizeof(AircraftTypeClass),
     sizeof(BuildingTypeClass),
@@ -63,4 +72,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(WaypointClass),
     sizeof(WaypointPathClass),
     sizeof(RulesClass),
+    sizeof(ScenarioClass),
+    sizeof(EnvironmentClass),
+    sizeof(CampaignClass),
 };

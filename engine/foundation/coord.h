@@ -99,3 +99,9 @@ static const Cell CELL_NONE(0, 0);
 static const Coord COORD_NONE(0, 0, 0);
 static const Coord CELL_CENTER_COORD(128, 128, 0);
 static const TRect<int> RECT_NONE_2 = {0, 0, 0, 0};
+// The entry that ends a list of cell offsets.
+static const Cell CELL_LIST_END(0x7FFF, 0x7FFF);
+
+// Copies a list of cell offsets up to its end entry, at most `length` entries; the copy always
+// ends with the end entry, which takes the last place when the list is longer.
+void List_Copy(Cell const* source, int length, Cell* dest);

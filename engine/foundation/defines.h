@@ -391,6 +391,21 @@ enum FacingType : int {
     FACING_COUNT
 };
 
+// A movie, by its place in the movie list; -1 is none.
+enum VQType : int { VQ_NONE = -1, VQ_FIRST = 0 };
+
+// A music theme, by its place in the theme list; -1 is none.
+enum ThemeType : int { THEME_NONE = -1, THEME_FIRST = 0 };
+
+// A campaign, by its place in the campaign list; -1 is none.
+enum CampaignType : int { CAMPAIGN_NONE = -1, CAMPAIGN_FIRST = 0 };
+
+// A difficulty, as the rules' three difficulty records are numbered.
+enum DiffType : int { DIFF_EASY, DIFF_NORMAL, DIFF_HARD, DIFF_COUNT };
+
+// The map edge an arrival comes from.
+enum SourceType : int { SOURCE_NONE = -1, SOURCE_FIRST = 0, SOURCE_COUNT = 5 };
+
 // Name tables. The expansion's copies come from the game executable; until then every row holds
 // a name of its own.
 extern const char* Missions[MISSION_COUNT];
@@ -441,6 +456,7 @@ extern const char* LandName[LAND_COUNT];
 extern const char* SpeedName[SPEED_COUNT];
 extern const char* LayerName[LAYER_COUNT];
 extern const char* ArmorName[ARMOR_COUNT];
+extern const char* SourceName[SOURCE_COUNT];
 extern const char* CrateNames[CRATE_COUNT];
 extern const char* const QuarryName[QUARRY_COUNT];
 extern const char* const UNKNOWN_RTTI_NAME;
@@ -452,7 +468,13 @@ struct RTTITypeName {
 extern const RTTITypeName RTTIs[RTTI_COUNT];
 
 // The theater table, one of the records the game executable supplies: zero-terminated texts at
-// fixed offsets. The bytes past the letter are the executable's own and only carried.
+// fixed offsets. The bytes past the letter are the executable's own and only carried; the radar
+// brightness after them is the project's.
+#if TV2_EDITION_QM
+constexpr int THEATER_RECORD_SIZE = 112; // in the executable
+#else
+constexpr int THEATER_RECORD_SIZE = 104;
+#endif
 struct TheaterDataType {
     char Name[16];    // as scenario files name the theater
     char UIName[32];  // the label the theater lists show
@@ -465,21 +487,24 @@ struct TheaterDataType {
     char MMExtension[4]; // tried for the tile files of the other kind
     char Letter;         // the one-letter code in art names
 #if TV2_EDITION_QM
-    unsigned char Rest[112 - 87];
+    unsigned char Rest[THEATER_RECORD_SIZE - 87];
 #else
-    unsigned char Rest[104 - 77];
+    unsigned char Rest[THEATER_RECORD_SIZE - 77];
 #endif
+    // The factor the theater's tile radar colours are scaled by. UNKNOWN: where the executable's
+    // record keeps it is not known, so the copy of the record leaves it at 1.0.
+    float RadarBrightness = 1.0f;
 };
+static_assert(offsetof(TheaterDataType, RadarBrightness) == THEATER_RECORD_SIZE,
+              "past the executable's bytes");
 static_assert(offsetof(TheaterDataType, Root) == 48 && offsetof(TheaterDataType, IsoRoot) == 58);
 #if TV2_EDITION_QM
 static_assert(offsetof(TheaterDataType, IsoMDRoot) == 68 && offsetof(TheaterDataType, Extension) == 78);
 static_assert(offsetof(TheaterDataType, MMExtension) == 82 && offsetof(TheaterDataType, Letter) == 86);
-static_assert(sizeof(TheaterDataType) == 112, "the executable's record size");
 constexpr int THEATER_COUNT = 6;
 #else
 static_assert(offsetof(TheaterDataType, Extension) == 68 && offsetof(TheaterDataType, MMExtension) == 72);
 static_assert(offsetof(TheaterDataType, Letter) == 76);
-static_assert(sizeof(TheaterDataType) == 104, "the executable's record size");
 constexpr int THEATER_COUNT = 3;
 #endif
 extern TheaterDataType Theaters[THEATER_COUNT];
@@ -500,5 +525,17 @@ ArmorType Armor_From_Name(const char* name);
 CrateType Crate_From_Name(const char* name);
 const char* Name_From_Theater(TheaterType theater);
 
-// Kilobytes free on the game's disk.
+// The names of lands, layers and map edges. An unknown name gives -1; a value outside a table is
+// named "<none>" ("None" for an edge).
+LandType Land_From_Name(const char* name);
+const char* Name_From_Land(LandType land);
+LayerType Layer_From_Name(const char* name);
+const char* Name_From_Layer(LayerType layer);
+SourceType Source_From_Name(const char* name);
+const char* Name_From_Source(SourceType source);
+// The facing a navigation key steps to, whatever the shift, control and alt bits; -1 for other
+// keys.
+FacingType KN_To_Facing(int key);
+// Free space of the current folder's drive in kilobytes, at most 32 bits' worth; 0 when it cannot
+// be told.
 unsigned Disk_Space_Available();

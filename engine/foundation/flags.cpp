@@ -11,6 +11,7 @@ bool ScenarioActive = false;
 bool TacticalActive = false;
 int ScenarioInit = 0;
 bool Debug_Map = false;
+int NewINIFormat = 0;
 bool Debug_Quiet = false;
 bool Debug_IngameModeChange = false;
 bool GameInFocus = false;

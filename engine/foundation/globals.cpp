@@ -36,6 +36,12 @@ MissionControlClass MissionControl[MISSION_COUNT];
 DynamicVectorClass<TagClass*> MapTags;
 DynamicVectorClass<TagClass*> LogicTags;
 
+DynamicVectorClass<CampaignClass*> Campaigns;
+DynamicVectorClass<ObjectClass*> CurrentObject;
+#if TV2_EDITION_QM
+DynamicVectorClass<BuildingClass*> SecretLabs;
+#endif
+
 SessionClass Session;
 IPXManagerClass Ipx(455, 558, 160, 32, 0x8813, TV2_EDITION_QM ? 0xAA04 : 0xAA03);
 OptionsClass Options;

@@ -9,7 +9,9 @@ class AbstractTypeClass;
 class AircraftTypeClass;
 class AnimTypeClass;
 class BuildingTypeClass;
+class BuildingClass;
 class BulletTypeClass;
+class CampaignClass;
 class HouseClass;
 class HouseTypeClass;
 class IPXManagerClass;
@@ -62,6 +64,15 @@ extern MissionControlClass MissionControl[MISSION_COUNT];
 extern DynamicVectorClass<TagClass*> MapTags;
 extern DynamicVectorClass<TagClass*> LogicTags;
 
+// Every campaign, its place being its number; rebuilt from the campaign list files.
+extern DynamicVectorClass<CampaignClass*> Campaigns;
+// The selected objects.
+extern DynamicVectorClass<ObjectClass*> CurrentObject;
+#if TV2_EDITION_QM
+// The buildings whose type is a secret lab, as the buildings enter the map.
+extern DynamicVectorClass<BuildingClass*> SecretLabs;
+#endif
+
 // The multiplayer session: the game type and the chosen game mode.
 extern SessionClass Session;
 // The network manager of local-network and internet games.
@@ -90,6 +101,8 @@ extern bool TacticalActive;
 extern int ScenarioInit;
 // The map-editing mode: scenario options that only single-player maps read are read as well.
 extern bool Debug_Map;
+// The scenario file's [Basic] NewINIFormat.
+extern int NewINIFormat;
 // Music and speech stay silent ("-XQ").
 extern bool Debug_Quiet;
 // The display mode may be changed in game ([Video] AllowModeToggle).

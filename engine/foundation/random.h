@@ -2,6 +2,8 @@
 // deterministic feedback generator that lock-step play depends on.
 #pragma once
 
+#include "foundation/noinit.h"
+
 class RandomClass {
 public:
     RandomClass(unsigned seed = 0) : Seed(seed) {}
@@ -37,6 +39,8 @@ public:
     enum { TABLE_SIZE = 250, TAP_DISTANCE = 103 };
 
     Random2Class(unsigned seed = 0);
+    // Leaves the state as it lies, for a generator read back from a saved game.
+    Random2Class(NoInitClass const&) {}
 
     int operator()();
     int operator()(int minval, int maxval);

@@ -1,8 +1,9 @@
 // Stand-ins of the game flow's later pieces: the start-up data, the front end with its
-// recordings, the end of a game and the in-game menu.
+// recordings, the end of a game, the in-game menu and a multiplayer game's houses.
 #include <cstdio>
 
 #include "foundation/standin.h"
+#include "game/scenario.h"
 #include "game/vanquel.h"
 
 namespace {
@@ -36,4 +37,9 @@ bool Main_Loop_End() {
 
 void Ingame_Menu_Dialog() {
     STAND_IN("Ingame_Menu_Dialog");
+}
+
+// A multiplayer game has no houses yet.
+void Assign_Houses() {
+    STAND_IN("Assign_Houses");
 }

@@ -1,7 +1,12 @@
 // Stand-ins of the houses until their subsystem is built: no player house, no player control,
-// no threat anywhere.
+// no threat anywhere, money without stored resources, difficulty without its factors, houses
+// named by their countries.
 #include "foundation/standin.h"
+#include "foundation/globals.h"
 #include "houses/house.h"
+#include "houses/houstype.h"
+
+#include <strings.h>
 
 HouseClass* PlayerPtr = nullptr;
 
@@ -13,4 +18,31 @@ bool HouseClass::Is_Player_Control() const {
 int HouseClass::Region_Threat_Value(int) const {
     STAND_IN("HouseClass::Region_Threat_Value");
     return 0;
+}
+
+int HouseClass::Available_Money() const {
+    STAND_IN("HouseClass::Available_Money");
+    return Balance;
+}
+
+void HouseClass::Refund_Money(int amount) {
+    STAND_IN("HouseClass::Refund_Money");
+    Balance += amount;
+}
+
+DiffType HouseClass::Assign_Handicap(DiffType difficulty) {
+    STAND_IN("HouseClass::Assign_Handicap");
+    DiffType const old = Difficulty;
+    Difficulty = difficulty;
+    return old;
+}
+
+int HouseClass::FindIndexByName(char const* name) {
+    STAND_IN("HouseClass::FindIndexByName");
+    if (name == nullptr) return -1;
+    for (int i = 0; i < Houses.Count(); i++) {
+        HouseTypeClass const* country = Houses[i] != nullptr ? Houses[i]->Class : nullptr;
+        if (country != nullptr && strcasecmp(country->IDName, name) == 0) return i;
+    }
+    return -1;
 }

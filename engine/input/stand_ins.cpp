@@ -1,7 +1,8 @@
-// Stand-ins of commands and input until the input subsystem is built.
+// Stand-ins of commands, input and beacons until their subsystems are built.
 #include "display/bkmous.h"
 #include "foundation/standin.h"
 #include "frontend/msgloop.h"
+#include "input/beacon.h"
 #include "input/command.h"
 #include "input/keyboard.h"
 #include "input/planning.h"
@@ -9,6 +10,16 @@
 
 void Detach_From_Command_List(AbstractClass const*) {
     STAND_IN("Detach_From_Command_List");
+}
+
+BeaconManagerClass BeaconManager;
+
+void Set_Type_Select_Mode(int) {
+    STAND_IN("Set_Type_Select_Mode");
+}
+
+void BeaconManagerClass::ClearSelection() {
+    STAND_IN("BeaconManagerClass::ClearSelection");
 }
 
 // The event queue as the window procedure feeds it; the chat line, input recording and the

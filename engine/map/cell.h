@@ -40,6 +40,8 @@ public:
         FLAG_FULLY_SEEN = 0x1,
         FLAG_SEEN = 0x2,
         FLAG_GENERATED = 0x4,
+        // A scenario waypoint names the cell.
+        FLAG_WAYPOINT = 0x8,
         FLAG_HOUSE_FLAG = 0x10,
         FLAG_SHROUD_PENDING = 0x20,
         FLAG_FOG_CANDIDATE = 0x40,

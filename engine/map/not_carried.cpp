@@ -950,16 +950,6 @@ bool CellClass::Is_Tile_Cliff() const {
     return false;
 }
 
-bool CellClass::Fixup_LAT() {
-    NOT_CARRIED("CellClass::Fixup_LAT");
-    return false;
-}
-
-int CellClass::Clear_Icon(int, int) const {
-    NOT_CARRIED("CellClass::Clear_Icon");
-    return 0;
-}
-
 void CellClass::Set_Under_Rail_Bridge(FacingType, bool) {
     NOT_CARRIED("CellClass::Set_Under_Rail_Bridge");
 }
@@ -1052,30 +1042,6 @@ void CellClass::Shimmer() {
 bool CellClass::Should_Draw_As_Cloaked(HousesType) const {
     NOT_CARRIED("CellClass::Should_Draw_As_Cloaked");
     return false;
-}
-
-void CellClass::Init_Light(int&, int&, int&, int&, int&, int&, int&, int&) const {
-    NOT_CARRIED("CellClass::Init_Light");
-}
-
-void CellClass::Init_Drawer(LightConvertClass*, int, int, int, int, int) {
-    NOT_CARRIED("CellClass::Init_Drawer");
-}
-
-void CellClass::Pick_Drawer(LightConvertClass*&, int&, int&, int&, int&, int&) const {
-    NOT_CARRIED("CellClass::Pick_Drawer");
-}
-
-void CellClass::Recalc_Light() {
-    NOT_CARRIED("CellClass::Recalc_Light");
-}
-
-void CellClass::Inc_Drawer_Ref_Count(LightConvertClass*) const {
-    NOT_CARRIED("CellClass::Inc_Drawer_Ref_Count");
-}
-
-void CellClass::Dec_Drawer_Ref_Count(LightConvertClass*) const {
-    NOT_CARRIED("CellClass::Dec_Drawer_Ref_Count");
 }
 
 void CellClass::Cell_Color(RGBClass&, RGBClass&) const {

@@ -28,9 +28,15 @@ ObjectClass::ObjectClass()
 
 ObjectClass::ObjectClass(NoInitClass const& noinit) : AbstractClass(noinit) {}
 
+void ObjectClass::Unselect() {
+    CurrentObject.Delete(this);
+    IsSelected = false;
+}
+
 ObjectClass::~ObjectClass() {
     ObjectsToDelete.Delete(this);
     Objects.Delete(this);
+    CurrentObject.Delete(this);
     ObjectPtrTracker.Delete(this);
     AbstractTypePtrTracker.Delete(this);
     TagPtrTracker.Delete(this);

@@ -15,8 +15,11 @@ public:
     // In limbo, alive, at COORD_NONE, listed in Objects and the three listener lists.
     ObjectClass();
     ObjectClass(NoInitClass const& noinit);
-    // Leaves every list it joined and the logic layer.
+    // Leaves every list it joined, the selection and the logic layer.
     virtual ~ObjectClass();
+
+    // Leaves the selection.
+    virtual void Unselect();
 
     int FallRate;
     ObjectClass* NextObject;

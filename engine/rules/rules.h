@@ -46,8 +46,6 @@ public:
     bool ContentScan;
 };
 
-enum DiffType : int { DIFF_EASY, DIFF_NORMAL, DIFF_HARD, DIFF_COUNT };
-
 // How a member is read, kept and shown.
 enum RulesKind : unsigned char {
     RULES_INT,           // integer

@@ -1,6 +1,6 @@
 // The multiplayer session, as far as the rules reader, the start-up and the game loop ask it: the
-// game type and mode, the bridged network, the command line's network switches, the recording and
-// the in-game state.
+// game type and mode, the bridged network, the command line's network switches, the recording, the
+// in-game state and the loading progress.
 #pragma once
 
 #include "files/hxfile.h"
@@ -28,6 +28,9 @@ public:
     void Leave_Game();
     void Free_Scenario_Descriptions();
     void Write_Chat_Settings();
+
+    // Shows how far the scenario's loading has come, in percent, to every player.
+    void Update_Progress(int percent);
 
     GameType Type;
     // The chosen game mode; null when none.

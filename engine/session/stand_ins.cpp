@@ -1,5 +1,6 @@
 // Stand-ins of the multiplayer session until its subsystem is built: the in-game state is kept,
-// and there are no scenario descriptions or chat settings to free or write.
+// there are no scenario descriptions or chat settings to free or write, and loading progress is
+// shown nowhere.
 #include "foundation/standin.h"
 #include "session/session.h"
 
@@ -24,4 +25,8 @@ void SessionClass::Free_Scenario_Descriptions() {
 
 void SessionClass::Write_Chat_Settings() {
     STAND_IN("SessionClass::Write_Chat_Settings");
+}
+
+void SessionClass::Update_Progress(int) {
+    STAND_IN("SessionClass::Update_Progress");
 }

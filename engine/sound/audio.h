@@ -2,6 +2,8 @@
 // and the shutdown reach them.
 #pragma once
 
+#include "sound/theme.h"
+
 // Starts the audio system; nothing when `allowed` is 0.
 bool Audio_Init(int allowed);
 void Audio_Shutdown();
@@ -13,14 +15,3 @@ void Audio_Focus_Regain();
 unsigned AudioGetTime();
 void Free_Vocs();
 void Speech_Free_All();
-
-enum ThemeType : int { THEME_NONE = -1 };
-
-class ThemeClass {
-public:
-    // Stops the music and frees the theme records.
-    void Free_Themes();
-    ThemeType From_Name(char const* name) const;
-};
-
-extern ThemeClass Theme;

@@ -1,5 +1,5 @@
 // Stand-ins of the audio engine until its subsystem is built: silence, with the audio clock on
-// the system's millisecond clock and no music themes.
+// the system's millisecond clock and no music themes, so none has a name.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -50,4 +50,9 @@ void ThemeClass::Free_Themes() {
 ThemeType ThemeClass::From_Name(char const*) const {
     STAND_IN("ThemeClass::From_Name");
     return THEME_NONE;
+}
+
+char const* ThemeClass::Base_Name(ThemeType) const {
+    STAND_IN("ThemeClass::Base_Name");
+    return "<none>";
 }

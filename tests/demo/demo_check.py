@@ -127,6 +127,11 @@ def check_edition(folder, edition):
              "TALKBUBL.SHP", f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI", f"UI{md}.INI",
              f"BATTLE{md}.INI", f"MISSION{md}.INI", f"ART{md}.INI", f"AI{md}.INI", "LANGRULE.INI", "DEMO20.MAP",
              "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL"]
+    # The tile files the generated theater may hold: each set's files and their variants.
+    for stem in ("CLEAR", "ROUGH", "RLAT", "WATER", "RAMP", "ROCK"):
+        for number in range(1, 21):
+            known += [f"{stem}{number:02d}{variant}.HEA" for variant in ("", *"abcdefghijklmnopqrstuvwxyz")]
+    known += ["ISOHEA.PAL", "C_SHADOW.SHP"] + [f"SLOP0{n}Z.HEA" for n in range(1, 5)]
     by_id = {mix_id(n): n for n in known}
     archives = [(n, loose[n]) for n in sorted(loose) if n.endswith(".MIX")]
     contents = {}
@@ -148,10 +153,11 @@ def check_edition(folder, edition):
           f"{edition}: nested type archives")
     check(contents["VANQUEL.MIX"] == {"DPOD.VXL", "DPOD.HVA", "PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP", "TALKBUBL.SHP"},
           f"{edition}: VANQUEL.MIX contents")
-    for empty in ["CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", "MOVMD01.MIX" if qm else "MOVIES01.MIX",
-                  "ISOHEA.MIX"] + (["VANQMD.MIX", "CAMEOMD.MIX"] if qm else []):
+    for empty in ["CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", "MOVMD01.MIX" if qm else "MOVIES01.MIX"] + (
+            ["VANQMD.MIX", "CAMEOMD.MIX"] if qm else []):
         check(contents[empty] == set(), f"{edition}: {empty} is empty")
     check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP"}, f"{edition}: maps archive")
+    check(contents["HEATH.MIX"] == {f"HEATH{md}.INI", "HEATH.PAL"}, f"{edition}: HEATH.MIX contents")
     if qm:
         check(contents["TV2.MIX"] == {"TEMPERAT.PAL"}, f"{edition}: TV2.MIX holds the second palette")
         other = read_mix(loose["TV2.MIX"], "TV2.MIX")[mix_id("TEMPERAT.PAL")]
@@ -191,6 +197,7 @@ def check_edition(folder, edition):
             check_digest(text, parser, f"{edition}/{name}")
         else:
             check(not parser.has_section("Digest"), f"{edition}/{name}: no [Digest]")
+    check_theater(parsed[f"HEATH{md}.INI"], contents["ISOHEA.MIX"], names, edition)
     battle = parsed[f"BATTLE{md}.INI"]
     check(battle.get("Battles", "1") == "DEMO", f"{edition}: [Battles] 1=DEMO")
     check(battle.get("DEMO", "Scenario") == "DEMO20.MAP", f"{edition}: [DEMO] Scenario")
@@ -220,6 +227,32 @@ def check_edition(folder, edition):
     check(magic == b" FSC" and version == 3 and labels == values and labels > 20, f"{edition}: string file header")
 
     check_recording(loose["RECORD.BIN"], qm, 300, 0x1234, edition)
+
+
+def check_theater(control, tiles, names, edition):
+    """Every tile the control file's sets name is in the tile archive with a sound header, every
+    other tile file is a variant of one of them, and the theater's palette and shapes are there."""
+    sets = sorted(s for s in control.sections() if s.startswith("TileSet"))
+    check([s[7:] for s in sets] == [f"{n:04d}" for n in range(len(sets))] and len(sets) == 6,
+          f"{edition}: six tile sets numbered from 0")
+    main = set()
+    for section in sets:
+        stem = control.get(section, "FileName")
+        for number in range(1, control.getint(section, "TilesInSet") + 1):
+            main.add(f"{stem}{number:02d}.HEA")
+    check(main <= tiles, f"{edition}: tiles missing {sorted(main - tiles)}")
+    shapes = {"ISOHEA.PAL", "C_SHADOW.SHP"} | {f"SLOP0{n}Z.HEA" for n in range(1, 5)}
+    check(shapes <= tiles, f"{edition}: theater palette and shapes")
+    variants = tiles - main - shapes
+    check(all(v[:-5] + ".HEA" in main for v in variants) and variants, f"{edition}: variants {sorted(variants)}")
+    for name in sorted(main | variants):
+        data = names[name][1]
+        width, height, cell_width, cell_height = struct.unpack_from("<iiii", data, 0)
+        table_end = 16 + 4 * width * height
+        check(0 < width < 256 and 0 < height < 256 and (cell_width, cell_height) == (60, 30) and
+              table_end <= len(data), f"{edition}/{name}: tile header")
+        offsets = struct.unpack_from(f"<{width * height}I", data, 16)
+        check(all(o == 0 or table_end <= o <= len(data) - 52 - 900 for o in offsets), f"{edition}/{name}: records")
 
 
 def check_recording(data, qm, frames, seed, where):

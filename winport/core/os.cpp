@@ -201,8 +201,11 @@ bool volume(const char* path, Volume* out) {
     static_assert(sizeof(halves) == sizeof(fs.f_fsid));
     __builtin_memcpy(halves, &fs.f_fsid, sizeof(halves));
     v.serial = static_cast<uint32_t>(halves[0]) ^ static_cast<uint32_t>(halves[1]);
-    v.free_bytes = static_cast<uint64_t>(fs.f_bsize) * static_cast<uint64_t>(fs.f_bavail);
-    v.total_bytes = static_cast<uint64_t>(fs.f_bsize) * static_cast<uint64_t>(fs.f_blocks);
+    // The block counts are in fragments; only old kernels leave the fragment size 0.
+    const uint64_t unit = static_cast<uint64_t>(fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize);
+    v.free_bytes = unit * static_cast<uint64_t>(fs.f_bavail);
+    v.total_bytes = unit * static_cast<uint64_t>(fs.f_blocks);
+    v.all_free_bytes = unit * static_cast<uint64_t>(fs.f_bfree);
     *out = std::move(v);
     return true;
 }

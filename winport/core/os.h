@@ -32,8 +32,9 @@ struct Volume {
     std::string mount_point;
     uint32_t serial = 0;
     std::string type_name;
-    uint64_t free_bytes = 0;
+    uint64_t free_bytes = 0; // available to the program
     uint64_t total_bytes = 0;
+    uint64_t all_free_bytes = 0; // the reserve included
 };
 
 // The source behind monotonic_ns and sleep_ns. Tests install a fake so clocks, holds and waits

@@ -632,6 +632,26 @@ BOOL WINAPI GetDiskFreeSpaceA(LPCSTR, LPDWORD sectors_per_cluster, LPDWORD bytes
     return TRUE;
 }
 
+// The folder's volume: the current folder's when none is named.
+BOOL WINAPI GetDiskFreeSpaceExA(LPCSTR folder, PULARGE_INTEGER available, PULARGE_INTEGER total,
+                                PULARGE_INTEGER total_free) {
+    char host[path_size];
+    const char* path = tv2port::data_dir();
+    if (folder != nullptr && *folder != '\0') {
+        if (!map_for_read(folder, host)) return FALSE;
+        path = host;
+    }
+    tv2port::os::Volume v;
+    if (!tv2port::os::volume(path, &v)) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    if (available) available->QuadPart = v.free_bytes;
+    if (total) total->QuadPart = v.total_bytes;
+    if (total_free) total_free->QuadPart = v.all_free_bytes;
+    return TRUE;
+}
+
 UINT WINAPI GetDriveTypeA(LPCSTR) {
     return DRIVE_FIXED;
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <strings.h>
 
+#include "fileapi.h"
 #include "libloaderapi.h"
 #include "shlwapi.h"
 #include "winerror.h"
@@ -14,6 +15,12 @@ namespace {
 
 HMODULE const game_module = reinterpret_cast<HMODULE>(0x400000);
 HMODULE const comctl32_module = reinterpret_cast<HMODULE>(0x7E000000);
+HMODULE const kernel32_module = reinterpret_cast<HMODULE>(0x7C800000);
+
+// The system library's names as a program spells them to find it.
+bool is_kernel32(LPCSTR name) {
+    return name && (strcasecmp(name, "kernel32.dll") == 0 || strcasecmp(name, "kernel32") == 0);
+}
 
 // A resource type in the not-found report: its number, or its text in quotes.
 void describe_type(char* out, size_t capacity, const tv2port::ResourceId& type) {
@@ -27,8 +34,8 @@ void describe_type(char* out, size_t capacity, const tv2port::ResourceId& type) 
 
 extern "C" {
 
-HMODULE WINAPI GetModuleHandleA(LPCSTR) {
-    return game_module;
+HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
+    return is_kernel32(name) ? kernel32_module : game_module;
 }
 
 HMODULE WINAPI LoadLibraryA(LPCSTR name) {
@@ -42,10 +49,16 @@ BOOL WINAPI FreeLibrary(HMODULE) {
     return TRUE;
 }
 
+// Only the routines the game looks up by name are found; the names are exact, as on Windows.
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
-    if (module != comctl32_module || IS_INTRESOURCE(name)) return nullptr;
-    if (std::string_view(name) != "DllGetVersion") return nullptr;
-    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(comctl32_DllGetVersion));
+    if (IS_INTRESOURCE(name)) return nullptr;
+    if (module == comctl32_module && std::string_view(name) == "DllGetVersion") {
+        return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(comctl32_DllGetVersion));
+    }
+    if (module == kernel32_module && std::string_view(name) == "GetDiskFreeSpaceExA") {
+        return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(GetDiskFreeSpaceExA));
+    }
+    return nullptr;
 }
 
 HRESULT CALLBACK comctl32_DllGetVersion(DLLVERSIONINFO* info) {

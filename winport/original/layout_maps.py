@@ -107,11 +107,13 @@ def split_field(text):
 
 
 SUFFIXES = (" (primary base)", " (base)")
+# A member or base without bytes (a timer's clock object): nothing to convert.
+EMPTY = " (empty)"
 
 
 def leaf_types(nodes, out):
     for node in nodes:
-        if node.text.startswith("("):
+        if node.text.startswith("(") or node.text.endswith(EMPTY):
             continue
         if node.text.endswith(SUFFIXES):
             leaf_types(node.children, out)
@@ -200,6 +202,8 @@ def flatten(nodes, prefix, owner, owner_offset, shift, probe_of, record_size, ou
             continue
         if text.endswith(" (virtual base)"):
             raise SystemExit("layout_maps: virtual bases are not supported (%s)" % owner)
+        if text.endswith(EMPTY):
+            continue
         done = False
         for suffix in SUFFIXES:
             if text.endswith(suffix):

@@ -9,7 +9,23 @@
 
 #if TV2_EDITION_QM
 const tv2_original_address tv2_original_addresses[] = {
-    {"PixelFXTypes", 0},       // UNKNOWN: the glinting pixels' two types
+    {"PixelFXTypes", 0}, // UNKNOWN: the glinting pixels' two types
+    {"Theaters[0]", 0},  // UNKNOWN: theater record 0, texts at fixed offsets, 112 bytes a record
+    {"Theaters[1]", 0},  // UNKNOWN: theater record 1
+    {"Theaters[2]", 0},  // UNKNOWN: theater record 2
+    {"Theaters[3]", 0},  // UNKNOWN: theater record 3
+    {"Theaters[4]", 0},  // UNKNOWN: theater record 4
+    {"Theaters[5]", 0},  // UNKNOWN: theater record 5
+    {"SourceName", 0},   // UNKNOWN: the map edges' names; until read, the project's own
+    {"LandName", 0},     // UNKNOWN: the land types' names
+    {"SpeedName", 0},    // UNKNOWN: the movement types' names
+    {"LayerName", 0},    // UNKNOWN: the layers' names
+    {"CrateNames", 0},   // UNKNOWN: the crate powers' names
+    // UNKNOWN: the campaign type's class identifier; until read, the project's own, which saves
+    // made with the executable's do not share.
+    {"CLSID_CampaignClass", 0},
+    {"_SineTab", 0},           // UNKNOWN: the 256-entry sine table, zero until read
+    {"_CosineTab", 0},         // UNKNOWN: the 256-entry cosine table, zero until read
     {"Keys", 0},               // UNKNOWN: the archive key text
     {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
     {"ProbeDelay", 0},         // UNKNOWN: ticks between the probe rounds of internet games

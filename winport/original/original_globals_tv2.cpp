@@ -2,11 +2,16 @@
 // objects that stand for its Windows globals when pointers are translated. Its glinting pixels' types are its
 // own initialised data, so they have no row here.
 //
-// UNKNOWN: empty until filled from the target build; change nothing else.
+// UNKNOWN: no address below has been read off a supported build yet; an address of 0 is passed
+// over, so its global keeps the engine's own value. Fill the addresses; change nothing else.
 #include "winport/original/original_data.h"
 
 #if !TV2_EDITION_QM
 const tv2_original_address tv2_original_addresses[] = {
+    {"Theaters[0]", 0},        // UNKNOWN: theater record 0, texts at fixed offsets, 104 bytes a record
+    {"Theaters[1]", 0},        // UNKNOWN: theater record 1
+    {"Theaters[2]", 0},        // UNKNOWN: theater record 2
+    {"SourceName", 0},         // UNKNOWN: the map edges' names; until read, the project's own
     {"Keys", 0},               // UNKNOWN: the archive key text
     {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
     {"SidebarWidth", 0},       // UNKNOWN: the sidebar's width in pixels

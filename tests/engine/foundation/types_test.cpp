@@ -109,10 +109,10 @@ TEST(Names, MissionsOfTheEdition) {
 }
 
 TEST(Names, TheatersAreReadOnlyWithinTheirNameField) {
-    EXPECT_EQ(Theater_From_Name("theater2"), 1);
-    EXPECT_EQ(Theater_From_Name("THEATER22"), THEATER_NONE);
+    EXPECT_EQ(Theater_From_Name("frost"), 1);
+    EXPECT_EQ(Theater_From_Name("FROSTY"), THEATER_NONE);
     EXPECT_EQ(Theater_From_Name(""), THEATER_NONE);
-    EXPECT_STREQ(Name_From_Theater(TheaterType(0)), "THEATER1");
+    EXPECT_STREQ(Name_From_Theater(TheaterType(0)), "HEATH");
     EXPECT_STREQ(Name_From_Theater(TheaterType(THEATER_COUNT)), "<none>");
 
     // A record copied in without a terminator is neither matched past its field nor handed on.

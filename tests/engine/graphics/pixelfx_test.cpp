@@ -148,7 +148,10 @@ TEST_F(PixelFXFromExe, TheExpansionsRowCopiesTheExecutablesTypes) {
         listed = listed || std::strcmp(a->name, "PixelFXTypes") == 0;
     EXPECT_TRUE(listed);
     tv2_original_address const addresses[] = {{"PixelFXTypes", exe.words}, {nullptr, 0}};
-    tv2_original_global const* globals = tv2port::original_globals(addresses);
+    // Only this row: the engine's other rows are not the generated executable's to fill.
+    tv2_original_global globals[2] = {};
+    for (tv2_original_global const* r = tv2port::original_globals(addresses); r->native; ++r)
+        if (r->native == PixelFXTypes) globals[0] = *r;
     ASSERT_EQ(globals[0].native, static_cast<void*>(PixelFXTypes));
     EXPECT_EQ(globals[0].address, exe.words);
     ::testing::internal::CaptureStderr();

@@ -635,6 +635,17 @@ TEST(Volume, DrivesAndNames) {
     EXPECT_LE(free_clusters, total);
     EXPECT_LE(total, 65535u);
 
+    // The 64-bit query: what the program may use, the whole size and all that is free.
+    ULARGE_INTEGER available{}, size{}, all_free{};
+    ASSERT_TRUE(GetDiskFreeSpaceExA(nullptr, &available, &size, &all_free));
+    EXPECT_GT(size.QuadPart, 0u);
+    EXPECT_LE(available.QuadPart, all_free.QuadPart);
+    EXPECT_LE(all_free.QuadPart, size.QuadPart);
+    EXPECT_TRUE(GetDiskFreeSpaceExA(nullptr, nullptr, nullptr, nullptr));
+    SetLastError(0);
+    EXPECT_FALSE(GetDiskFreeSpaceExA("NO_SUCH_FOLDER\\DEEPER", &available, &size, &all_free));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_PATH_NOT_FOUND});
+
     char label[1] = {'x'};
     char fs[64];
     DWORD serial = 0, component = 0, flags = 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "windows.h"
+#include "fileapi.h"
 #include "winport/original/original_resource.h"
 
 namespace {
@@ -34,6 +35,20 @@ TEST(Modules, Comctl32IsTheOneLibraryAndItsVersionIsFiveEightyOne) {
     EXPECT_EQ(small.dwMajorVersion, 0u);
     EXPECT_EQ(get_version(nullptr), static_cast<HRESULT>(0x80070057u));
     EXPECT_TRUE(FreeLibrary(comctl32));
+}
+
+TEST(Modules, TheSystemLibraryFindsItsSixtyFourBitFreeSpaceQuery) {
+    HMODULE kernel = GetModuleHandleA("KERNEL32.DLL");
+    ASSERT_NE(kernel, nullptr);
+    EXPECT_NE(kernel, GetModuleHandleA(nullptr));
+    EXPECT_EQ(GetModuleHandleA("kernel32"), kernel);
+    using Query = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
+    auto query =
+        reinterpret_cast<Query>(reinterpret_cast<void (*)()>(GetProcAddress(kernel, "GetDiskFreeSpaceExA")));
+    ASSERT_EQ(query, &GetDiskFreeSpaceExA);
+    EXPECT_EQ(GetProcAddress(kernel, "getdiskfreespaceexa"), nullptr) << "names are exact";
+    EXPECT_EQ(GetProcAddress(kernel, "DllGetVersion"), nullptr);
+    EXPECT_EQ(GetProcAddress(comctl32, "GetDiskFreeSpaceExA"), nullptr);
 }
 
 TEST(Modules, EverythingElseIsMissing) {

@@ -1,0 +1,31 @@
+// Point lights on the map, as far as the cell lighting reads them, and the two rules that turn a
+// cell's summed tint into a drawer's tint.
+#pragma once
+
+#include "foundation/coord.h"
+#include "foundation/vector.h"
+
+class LightSourceClass {
+public:
+    // Thousandths at the centre: 1000 is the scale of full ambient light.
+    int Intensity = 0;
+    int TintRed = 0;
+    int TintGreen = 0;
+    int TintBlue = 0;
+    // The lowest detail setting at which the light counts.
+    int DetailLevel = 2;
+    // Only X and Y light cells.
+    Coord Location = Coord(0, 0, 0);
+    // The reach in leptons.
+    int Visibility = 0;
+    bool IsActive = false;
+};
+
+// Every point light, in order of creation; empty until buildings and radiation make them.
+extern DynamicVectorClass<LightSourceClass*> LightSources;
+
+// A tint of any strength but one hue becomes that hue with its brightest channel at 1000, its
+// strength moved into `scale` (16.16) and into `intensity`, so that such cells share a drawer.
+void Adjust_Tile_RGB(int& scale, int& intensity, int& red, int& green, int& blue);
+// Limits a tint to 0 ... 1000 and coarsens it by the detail setting, so that few drawers exist.
+void Clamp_Tile_RGB(int& red, int& green, int& blue);

@@ -1,0 +1,50 @@
+// Shared helpers that reach the game's objects.
+#include "game/helpers.h"
+
+#include "buildings/builtype.h"
+#include "foundation/globals.h"
+#include "input/beacon.h"
+#include "input/command.h"
+#include "objects/object.h"
+#include "units/airctype.h"
+#include "units/infatype.h"
+#include "units/unittype.h"
+
+namespace {
+
+template <class T> AbstractTypeClass* Type_At(DynamicVectorClass<T*> const& list, int index) {
+    return index >= 0 && index < list.Count() ? list[index] : nullptr;
+}
+
+} // namespace
+
+AbstractTypeClass* Fetch_Techno_Type(RTTIType kind, int index) {
+    switch (kind) {
+    case RTTI_UNIT:
+    case RTTI_UNITTYPE:
+        return Type_At(UnitTypes, index);
+    case RTTI_AIRCRAFT:
+    case RTTI_AIRCRAFTTYPE:
+        return Type_At(AircraftTypes, index);
+    case RTTI_BUILDING:
+    case RTTI_BUILDINGTYPE:
+        return Type_At(BuildingTypes, index);
+    case RTTI_INFANTRY:
+    case RTTI_INFANTRYTYPE:
+        return Type_At(InfantryTypes, index);
+    default:
+        return nullptr;
+    }
+}
+
+void Unselect_All() {
+    while (CurrentObject.Count() > 0) {
+        ObjectClass* object = CurrentObject[0];
+        int const count = CurrentObject.Count();
+        object->Unselect();
+        // An object that stays selected would hold the loop for ever.
+        if (CurrentObject.Count() == count && CurrentObject[0] == object) CurrentObject.Delete_Index(0);
+    }
+    Set_Type_Select_Mode(0);
+    BeaconManager.ClearSelection();
+}

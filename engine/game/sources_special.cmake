@@ -1,2 +1,0 @@
-# The scenario option word.
-list(APPEND AREA_SOURCES special.cpp)

@@ -1,0 +1,76 @@
+// The generated theater of the map tests, read as the game reads theater 0.
+#include "tests/engine/map/theater_world.h"
+
+#include <gtest/gtest.h>
+
+#include "files/mixfile.h"
+#include "graphics/lightconvert.h"
+#include "graphics/videomode.h"
+
+namespace tv2test {
+
+void Free_Theater() {
+    while (IsometricTileTypes.Count() > 0) {
+        int const count = IsometricTileTypes.Count();
+        delete IsometricTileTypes[0];
+        if (IsometricTileTypes.Count() == count) IsometricTileTypes.Delete_Index(0);
+    }
+    for (int i = 0; i < IsometricTileTypeClass::TileInsertTypes.Count(); ++i)
+        delete IsometricTileTypeClass::TileInsertTypes[i];
+    IsometricTileTypeClass::TileInsertTypes.Clear();
+    IsometricTileTypeClass::Clear_Z_Shapes();
+    for (int i = 0; i < TileDrawers.Count(); ++i) delete TileDrawers[i];
+    TileDrawers.Clear();
+}
+
+TheaterWorld::TheaterWorld(fixtures::TheaterPlan const& theater, Storage storage)
+    : plan(theater), files(fixtures::make_theater(theater)), saved_visible_(VisibleSurface) {
+    PrimaryColorMode = 2;
+    VisibleSurface = &visible;
+    if (storage == LOOSE) {
+        control_path = tree.data_file(files.control_name, files.control_text());
+        for (auto const& file : files.files)
+            tree.data_file(file.first, std::string(file.second.begin(), file.second.end()));
+    } else {
+        fixtures::TheaterBytes const packed = files.archive();
+        tree.data_file("ISOHEA.MIX", std::string(packed.begin(), packed.end()));
+        control_path = tree.data_file(files.control_name + ".COPY", files.control_text());
+        archive_ = std::make_unique<MixFileClass>("ISOHEA.MIX", nullptr);
+        EXPECT_TRUE(archive_->Is_Valid());
+        EXPECT_TRUE(archive_->Cache());
+    }
+}
+
+TheaterWorld::~TheaterWorld() {
+    // The expansion's file cache keeps the blocks it read for good; the test frees them with the
+    // cache. The base edition's lie in the cached archive.
+    for (int i = 0; i < IsometricTileTypes.Count(); ++i) {
+        for (IsometricTileTypeClass* type = IsometricTileTypes[i]; type != nullptr;
+             type = type->NextVariant) {
+            if (type->ImageData != nullptr && !type->ImageAllocated) cached_.push_back(type->ImageData);
+        }
+    }
+    Free_Theater();
+#if TV2_EDITION_QM
+    for (void const* block : cached_) delete[] static_cast<char const*>(block);
+    MixFileClass::DestroyCache();
+#endif
+    archive_.reset();
+    VisibleSurface = saved_visible_;
+}
+
+void TheaterWorld::Read(bool demand_load, int theater) {
+    testing::internal::CaptureStderr();
+    IsometricTileTypeClass::Read_Control_File(TheaterType(theater), demand_load);
+    log = testing::internal::GetCapturedStderr();
+}
+
+fixtures::TheaterBytes const& TheaterWorld::File(std::string const& name) const {
+    for (auto const& file : files.files)
+        if (file.first == name) return file.second;
+    ADD_FAILURE() << "no generated file " << name;
+    static fixtures::TheaterBytes const none;
+    return none;
+}
+
+} // namespace tv2test

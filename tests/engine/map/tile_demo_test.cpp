@@ -1,0 +1,56 @@
+// The demo data's theater 0 read as a scenario's start reads it: the theater archive and the
+// isometric tile archive that the theater record names, then the control file and its tiles.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/mixfile.h"
+#include "foundation/globals.h"
+#include "graphics/bsurface.h"
+#include "graphics/lightconvert.h"
+#include "graphics/videomode.h"
+#include "map/isotype.h"
+#include "tests/engine/map/theater_world.h"
+#include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/game_tree.h"
+
+namespace {
+
+TEST(DemoTheater, TheaterZeroReadsFromTheDemoArchives) {
+    tv2test::GameTree tree(false, false);
+    std::string error;
+    ASSERT_TRUE(tv2demo::Write_Demo_Data(
+        tree.data(), tv2test::EXPANSION ? tv2demo::Edition::Expansion : tv2demo::Edition::Base,
+        tv2demo::DemoOptions{}, error))
+        << error;
+    std::vector<std::unique_ptr<MixFileClass>> archives;
+    std::vector<std::string> const names = {std::string(Theaters[0].Root) + ".MIX",
+                                            std::string(Theaters[0].IsoRoot) + ".MIX"};
+    for (std::string const& name : names) {
+        archives.push_back(std::make_unique<MixFileClass>(name.c_str(), nullptr));
+        ASSERT_TRUE(archives.back()->Is_Valid()) << name;
+    }
+    BSurface visible(8, 8, 2);
+    Surface* const saved = VisibleSurface;
+    VisibleSurface = &visible;
+    PrimaryColorMode = 2;
+    testing::internal::CaptureStderr();
+    IsometricTileTypeClass::Read_Control_File(TheaterType(0), true);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(std::vector<int>(IsometricTileTypeClass::TileSetIDLookup,
+                               IsometricTileTypeClass::TileSetIDLookup +
+                                   IsometricTileTypeClass::TileSetLookupCount),
+              (std::vector<int>{0, 1, 2, 18, 32, 52, 53}));
+    ASSERT_EQ(IsometricTileTypes.Count(), 53);
+    EXPECT_EQ(IsometricTileTypes[0]->VariantCount, 3);
+    EXPECT_EQ(IsometricTileTypes[52]->Land_Type(0), LAND_ROCK);
+    EXPECT_EQ(IsometricTileTypes[33]->Ramp_Type(0), 2);
+    for (ShapeSet const* slope : SlopeZShapes) EXPECT_NE(slope, nullptr);
+    EXPECT_NE(IsometricTileTypeClass::CellShadowShapes, nullptr);
+    tv2test::Free_Theater();
+    VisibleSurface = saved;
+}
+
+} // namespace
