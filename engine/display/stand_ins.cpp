@@ -137,6 +137,33 @@ void Tactical::Lepton_To_Map_Pixel(int x, int y, int& px, int& py) {
     py = (15 * x + 15 * y) / 256;
 }
 
+// The view's projection, which the cells need before the view: a cell is 60 by 30 pixels, one
+// level of 104 leptons 15 pixels.
+bool Tactical::Coord_To_Pixel(Coord const& coord, Point2D& pixel) const {
+    STAND_IN("Tactical::Coord_To_Pixel");
+    Point2D const absolute = Coord_To_Pixel_Absolute(coord);
+    pixel = Point2D{absolute.X - ViewOrigin.X, absolute.Y - ViewOrigin.Y};
+    return true;
+}
+
+Point2D Tactical::Coord_To_Pixel_Absolute(Coord const& coord) {
+    STAND_IN("Tactical::Coord_To_Pixel_Absolute");
+    long long const x = coord.X, y = coord.Y;
+    return Point2D{int((30 * x - 30 * y) / 256), int((15 * x + 15 * y) / 256) - Z_Lepton_To_Pixel(coord.Z)};
+}
+
+Coord Tactical::Pixel_To_Coord_Absolute(Point2D const& pixel) {
+    STAND_IN("Tactical::Pixel_To_Coord_Absolute");
+    float const px = float(pixel.X), py = float(pixel.Y);
+    return Coord(int(4.2667f * px + 8.5334f * py), int(-4.2667f * px + 8.5334f * py), 0);
+}
+
+int Tactical::Z_Lepton_To_Pixel(int z) {
+    STAND_IN("Tactical::Z_Lepton_To_Pixel");
+    double const per_lepton = 60.0 / CELL_LEPTON_DIAG * 0.8660254037844386;
+    return int(z * per_lepton + (z > 727 ? 1 : 0) + 0.5);
+}
+
 void Tactical::Register_Dirty_Area(TRect<int> area, bool) {
     STAND_IN("Tactical::Register_Dirty_Area");
     TacticalDirtyAreas.Add(area);

@@ -20,6 +20,18 @@ public:
     // The pixel offset, for 60 x 30 cells, of the cell x steps along the grid's X axis and y along
     // its Y axis.
     static void Rectangular_To_Isometric(int x, int y, int& px, int& py);
+    // The view pixel of a world coordinate (the map pixel less the view's origin); true when it
+    // lies near the view.
+    bool Coord_To_Pixel(Coord const& coord, Point2D& pixel) const;
+    // The map pixel of a world coordinate, the height raising it; reads no state of the view.
+    static Point2D Coord_To_Pixel_Absolute(Coord const& coord);
+    // The world offset of a map pixel offset, at height 0.
+    static Coord Pixel_To_Coord_Absolute(Point2D const& pixel);
+    // A height in leptons as screen pixels, to the nearest pixel.
+    static int Z_Lepton_To_Pixel(int z);
+
+    // The map pixel at the view's top-left.
+    Point2D ViewOrigin{0, 0};
 };
 
 // The one tactical view, null until a game makes it.

@@ -1,6 +1,7 @@
 // Stand-ins of the world effects until the effects subsystem is built.
 #include <cmath>
 
+#include "effects/anim.h"
 #include "effects/ionstorm.h"
 #include "effects/lightsrc.h"
 #include "effects/psys.h"
@@ -10,6 +11,7 @@
 ParticleSystemClass* GasSystem = nullptr;
 
 DynamicVectorClass<LightSourceClass*> LightSources;
+DynamicVectorClass<AnimClass*> Anims;
 
 namespace {
 
@@ -83,3 +85,32 @@ bool PsyDom::Active() {
     return false;
 }
 #endif
+
+// An animation that does not play yet: it keeps what it was made with and is listed.
+AnimClass::AnimClass(AnimTypeClass* type, Coord const& coord, int delay, int loops, ShapeFlags_Type flags,
+                     int z_adjust, bool)
+    : ObjectClass(), Type(type), ZAdjust(z_adjust), Delay(delay), ShapeFlags(flags),
+      LoopsLeft(static_cast<unsigned char>(loops)), UseCellDrawer(false), IsCellAnim(false) {
+    STAND_IN("AnimClass");
+    Location = coord;
+    Anims.Add(this);
+}
+
+AnimClass::~AnimClass() {
+    Anims.Delete(this);
+}
+
+HRESULT AnimClass::GetClassID(CLSID*) {
+    STAND_IN("AnimClass::GetClassID");
+    return E_NOTIMPL;
+}
+
+HRESULT AnimClass::Load(IStream*) {
+    STAND_IN("AnimClass::Load");
+    return E_NOTIMPL;
+}
+
+HRESULT AnimClass::Save(IStream*, BOOL) {
+    STAND_IN("AnimClass::Save");
+    return E_NOTIMPL;
+}

@@ -18,6 +18,8 @@
 #include "map/overtype.h"
 #include "map/smudtype.h"
 #include "map/terrtype.h"
+#include "map/tube.h"
+#include "map/verdite.h"
 #include "minwinbase.h"
 #include "objects/abstract.h"
 #include "objects/abstype.h"
@@ -33,6 +35,8 @@
 #include "units/unittype.h"
 
 TV2_SAVED_RANGE(ArmorType, ARMOR_NONE, ARMOR_COUNT - 1);
+TV2_SAVED_RANGE(LandType, LAND_NONE, LAND_COUNT - 1);
+TV2_SAVED_RANGE(FacingType, FACING_NONE, FACING_COUNT - 1);
 
 TV2_SAVED_RANGE(RTTIType, RTTI_NONE, RTTI_COUNT - 1);
 TV2_SAVED_RANGE(LayerType, LAYER_NONE, LAYER_COUNT - 1);
@@ -59,6 +63,8 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(ParticleSystemTypeClass),
     sizeof(SmudgeTypeClass),
     sizeof(TerrainTypeClass),
+    sizeof(VerditeClass),
+    sizeof(TubeClass),
     sizeof(IsometricTileTypeClass),
     sizeof(VoxelAnimTypeClass),
     sizeof(AircraftTypeClass),

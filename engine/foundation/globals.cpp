@@ -17,6 +17,7 @@ DynamicVectorClass<ScriptTypeClass*> ScriptTypes;
 DynamicVectorClass<OverlayTypeClass*> OverlayTypes;
 DynamicVectorClass<SmudgeTypeClass*> SmudgeTypes;
 DynamicVectorClass<TerrainTypeClass*> TerrainTypes;
+DynamicVectorClass<VerditeClass*> Verdites;
 DynamicVectorClass<BuildingTypeClass*> BuildingTypes;
 DynamicVectorClass<AircraftTypeClass*> AircraftTypes;
 DynamicVectorClass<UnitTypeClass*> UnitTypes;
@@ -30,6 +31,7 @@ DynamicVectorClass<SuperWeaponTypeClass*> SuperWeaponTypes;
 DynamicVectorClass<TechnoTypeClass*> TechnoTypes;
 DynamicVectorClass<ObjectClass*> Objects;
 DynamicVectorClass<AbstractTypeClass*> AbstractTypes;
+DynamicVectorClass<TubeClass*> Tubes;
 
 MissionControlClass MissionControl[MISSION_COUNT];
 

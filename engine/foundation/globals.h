@@ -33,7 +33,9 @@ class TaskForceClass;
 class TeamTypeClass;
 class TechnoTypeClass;
 class TerrainTypeClass;
+class TubeClass;
 class UnitTypeClass;
+class VerditeClass;
 class VoxelAnimTypeClass;
 
 extern DynamicVectorClass<HouseClass*> Houses;
@@ -45,6 +47,7 @@ extern DynamicVectorClass<ScriptTypeClass*> ScriptTypes;
 extern DynamicVectorClass<OverlayTypeClass*> OverlayTypes;
 extern DynamicVectorClass<SmudgeTypeClass*> SmudgeTypes;
 extern DynamicVectorClass<TerrainTypeClass*> TerrainTypes;
+extern DynamicVectorClass<VerditeClass*> Verdites;
 extern DynamicVectorClass<BuildingTypeClass*> BuildingTypes;
 extern DynamicVectorClass<AircraftTypeClass*> AircraftTypes;
 extern DynamicVectorClass<UnitTypeClass*> UnitTypes;
@@ -58,6 +61,8 @@ extern DynamicVectorClass<SuperWeaponTypeClass*> SuperWeaponTypes;
 extern DynamicVectorClass<TechnoTypeClass*> TechnoTypes;
 extern DynamicVectorClass<ObjectClass*> Objects;
 extern DynamicVectorClass<AbstractTypeClass*> AbstractTypes;
+// The tunnel tubes, numbered by their place, which the entrance cells store.
+extern DynamicVectorClass<TubeClass*> Tubes;
 
 extern MissionControlClass MissionControl[MISSION_COUNT];
 

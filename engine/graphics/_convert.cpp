@@ -1,4 +1,5 @@
 // The drawers shared by the game's drawing code, made at start-up from the palettes.
 #include "graphics/convert.h"
 
+ConvertClass* TerrainDrawer = nullptr;
 ConvertClass* NormalDrawer = nullptr;

@@ -79,3 +79,5 @@ private:
 // The drawer whose translation turns palette indexes into pixels for lines, fills and bars;
 // null until start-up builds it.
 extern ConvertClass* NormalDrawer;
+// The terrain's drawer over the game palette; null until start-up builds it.
+extern ConvertClass* TerrainDrawer;

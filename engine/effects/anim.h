@@ -1,0 +1,36 @@
+// Animations on the map, as far as a cell's tile animation starts one and the map looks them up.
+#pragma once
+
+#include "foundation/vector.h"
+#include "graphics/convert.h"
+#include "objects/object.h"
+
+class AnimTypeClass;
+
+class AnimClass : public ObjectClass {
+public:
+    // Starts an animation of `type` at `coord`; it lists itself in Anims.
+    AnimClass(AnimTypeClass* type, Coord const& coord, int delay = 0, int loops = 1,
+              ShapeFlags_Type flags = ShapeFlags_Type(0x600), int z_adjust = 0, bool reversed = false);
+    // Leaves Anims.
+    ~AnimClass() override;
+
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override;
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override;
+    RTTIType Fetch_RTTI() const override { return RTTI_ANIM; }
+    int Fetch_Object_Size() const override { return int(sizeof(AnimClass)); }
+
+    AnimTypeClass* Type;
+    int ZAdjust;
+    int Delay;
+    ShapeFlags_Type ShapeFlags;
+    // 255 plays endlessly.
+    unsigned char LoopsLeft;
+    // Set by a cell for its tile animation: drawn with the cell's light, and removed with the map.
+    bool UseCellDrawer;
+    bool IsCellAnim;
+};
+
+// Every animation on the map.
+extern DynamicVectorClass<AnimClass*> Anims;
