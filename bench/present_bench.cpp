@@ -2,6 +2,7 @@
 // a frame against a bare texture upload, and a full-screen surface blit against a row copy.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -82,12 +83,16 @@ double Seconds(std::chrono::steady_clock::duration d) {
 }
 
 // A game frame of w x h presented through the host into a window of ww x wh, beside a bare
-// SDL_UpdateTexture of the same picture into a 5-6-5 texture of its own. The whole present is the
-// engine's call on the main thread; its parts: the upload into the host's texture (widened to the
-// window's format where the renderer is software), and the draw of that texture into the window
-// with the present (the renderer's own conversion and scaling). The hand-over is the copy a frame
-// costs when it must wait for the main thread. Counters: the parts in microseconds, and the whole
-// and the upload as multiples of the bare upload.
+// SDL_UpdateTexture of the same picture into a 5-6-5 texture of its own. Counters in microseconds,
+// and as multiples of the bare upload:
+// - whole: the engine's call on the main thread, as the host draws it: on a software renderer
+//   straight into the window's surface (`convert`: the widening, or scaling, of the frame there with
+//   the copy the host keeps for redraws; `present`: SDL_RenderPresent);
+// - renderer: the same call with every picture drawn through the renderer instead: `upload` into
+//   the host's texture (widened to the window's format on a software renderer), `draw` of that
+//   texture into the window by the renderer with the present;
+// - original: the hand-over copy a frame costs when it must wait for the main thread, with an
+//   upload of that copy into a 5-6-5 texture (the measure this benchmark began with).
 void present_frame(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     screen();
@@ -102,13 +107,25 @@ void present_frame(benchmark::State& state) {
         s.last_present_ms = draw ? 0 : SDL_GetTicks64() + 60000;
         tv2port::host()->present(frame.data(), w, h, pitch, 16);
     };
+    s.window_draw = true;
     present(true);
     SDL_SetWindowSize(s.window, ww, wh);
     app::update_layout();
+    tv2_host_set_picture_scaling(int(state.range(4)));
     present(true);
     SDL_Texture* bare =
         SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, w, h);
-    double whole = 0, bare_upload = 0, handover = 0, upload = 0, draw = 0;
+    SDL_Texture* handed =
+        SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, w, h);
+    // Where the host draws the picture into the window's surface, and a copy like its own.
+    SDL_Surface* window = SDL_GetWindowSurface(s.window);
+    const SDL_Rect dest = s.bands.dest;
+    app::FrameBytes kept(size_t(w) * 2 * size_t(h));
+    auto* out = window && s.bands.black ? static_cast<unsigned char*>(window->pixels) +
+                                              ptrdiff_t(dest.y) * window->pitch + ptrdiff_t(dest.x) * 4
+                                        : nullptr;
+    double whole = 0, bare_upload = 0, handover = 0, convert = 0, shown = 0, renderer = 0, upload = 0,
+           draw = 0;
     auto timed = [](auto&& f) {
         // Each timed call follows an untimed one of its own kind.
         f();
@@ -119,26 +136,61 @@ void present_frame(benchmark::State& state) {
     for (auto _ : state) {
         whole += timed([&] { present(true); });
         bare_upload += timed([&] { SDL_UpdateTexture(bare, nullptr, frame.data(), pitch); });
-        handover += timed([&] { present(false); });
+        handover += timed([&] {
+            present(false);
+            SDL_UpdateTexture(handed, nullptr, s.deferred.pixels.data(), s.deferred.pitch);
+        });
+        if (out) {
+            convert += timed([&] {
+                if (dest.w == w && dest.h == h) {
+                    app::widen_565(frame.data(), pitch, out, window->pitch, w, h, true, kept.data(), w * 2);
+                } else {
+                    const int k = std::min(dest.w / w, dest.h / h);
+                    const int linear = state.range(4) == 2 ? 1 : state.range(4) == 0 && k >= 2 ? k : 0;
+                    for (int y = 0; y < h; ++y)
+                        std::memcpy(kept.data() + size_t(y) * size_t(w) * 2,
+                                    frame.data() + size_t(y) * size_t(pitch), size_t(w) * 2);
+                    if (linear)
+                        app::scale_565_linear(frame.data(), pitch, w, h, linear, out, window->pitch, dest.w,
+                                              dest.h, true);
+                    else
+                        app::scale_565_nearest(frame.data(), pitch, w, h, out, window->pitch, dest.w, dest.h,
+                                               true);
+                }
+            });
+            shown += timed([&] { SDL_RenderPresent(s.renderer); });
+        }
+        s.window_draw = false;
+        renderer += timed([&] { present(true); });
         upload += timed([&] { app::upload_picture(s.texture, s.texture_format, frame.data(), w, h, pitch); });
         draw += timed([&] { app::present_now(nullptr, w, h, 0); });
+        s.window_draw = true;
     }
     s.deferred_pending = false;
+    tv2_host_set_picture_scaling(0);
     SDL_DestroyTexture(bare);
+    SDL_DestroyTexture(handed);
     const double n = double(state.iterations());
     state.counters["bare_us"] = bare_upload / n * 1e6;
     state.counters["whole_us"] = whole / n * 1e6;
-    state.counters["handover_us"] = handover / n * 1e6;
+    state.counters["convert_us"] = convert / n * 1e6;
+    state.counters["present_us"] = shown / n * 1e6;
+    state.counters["renderer_us"] = renderer / n * 1e6;
     state.counters["upload_us"] = upload / n * 1e6;
     state.counters["draw_us"] = draw / n * 1e6;
-    state.counters["upload_x_bare"] = upload / bare_upload;
+    state.counters["original_us"] = handover / n * 1e6;
     state.counters["whole_x_bare"] = whole / bare_upload;
+    state.counters["renderer_x_bare"] = renderer / bare_upload;
+    state.counters["original_x_bare"] = handover / bare_upload;
 }
+// Scaling: 0 pixel art (the default: a whole factor nearest, the rest linear), 1 nearest, 2 linear.
 BENCHMARK(present_frame)
-    ->ArgNames({"w", "h", "ww", "wh"})
-    ->Args({800, 600, 800, 600})
-    ->Args({1920, 1080, 1920, 1080})
-    ->Args({800, 600, 1920, 1080})
+    ->ArgNames({"w", "h", "ww", "wh", "scaling"})
+    ->Args({800, 600, 800, 600, 0})
+    ->Args({1920, 1080, 1920, 1080, 0})
+    ->Args({800, 600, 1920, 1080, 0})
+    ->Args({800, 600, 1920, 1080, 2})
+    ->Args({800, 600, 1920, 1440, 0})
     ->Unit(benchmark::kMicrosecond);
 
 IDirectDrawSurface* surface(IDirectDraw* dd, int w, int h) {

@@ -239,6 +239,7 @@ void tv2_sdl_host_release() {
     s.renderer = nullptr;
     s.texture = nullptr;
     s.tex_w = s.tex_h = 0;
+    s.frame_kept = s.texture_fresh = s.bands.black = false;
     std::fprintf(stderr, "host: released for the next engine (window kept)\n");
 }
 

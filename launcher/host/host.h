@@ -24,7 +24,7 @@ struct Region {
 
 // A frame handed to `present`, copied into memory the host owns.
 struct DeferredFrame {
-    std::vector<uint8_t> pixels;
+    FrameBytes pixels;
     int width = 0, height = 0, pitch = 0;
 };
 
@@ -69,7 +69,25 @@ struct HostState {
     int menu_state = -1;
     int window_dump_count = 0;
     uint64_t window_dump_ms = 0;
-    std::vector<uint8_t> upload; // the frame drawn last, for redraws
+    FrameBytes upload; // the frame handed over last, drawn from the main thread
+    // Where the picture goes straight into a software window's surface, the last frame is kept
+    // here as it came, and the texture is filled from it only when a drawing through the renderer
+    // needs it; one of the two always holds the last frame.
+    FrameBytes frame;
+    int frame_pitch = 0;
+    bool frame_kept = false, texture_fresh = false;
+    bool window_draw = true; // off: every picture goes through the renderer (tests compare the two)
+    // The window's surface as the last straight drawing left it with black bands around the
+    // picture; a change of the window's size (`surface_generation`) may have made it anew.
+    struct Bands {
+        bool black = false;
+        const SDL_Surface* surface = nullptr;
+        const void* pixels = nullptr;
+        int w = 0, h = 0, pitch = 0;
+        SDL_Rect dest{};
+        uint64_t generation = 0;
+    } bands;
+    uint64_t surface_generation = 0;
 
     // layout
     Rect usable{0, 0, 800, 600};

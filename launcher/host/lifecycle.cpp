@@ -123,6 +123,8 @@ void update_pause() {
 int lifecycle_watch(void*, SDL_Event* event) {
     InputState& I = input_state();
     const uint32_t type = event->type;
+    // SDL makes the window's surface anew after this; what was drawn into the old one is gone.
+    if (tv2_event_kind(*event) == SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED) ++S.surface_generation;
     if (type == SDL_EVENT_WILL_ENTER_FOREGROUND || type == SDL_EVENT_DID_ENTER_FOREGROUND) {
         if (I.net_inactive && !I.in_background) std::fprintf(stderr, "host: active again (network game)\n");
         I.net_inactive = false;

@@ -71,22 +71,29 @@ int menu_key() {
     return key;
 }
 
-bool fill_menu_bands(double density) {
+// The sharp area of the menu backdrop, when the backdrop applies to this frame.
+bool backdrop_area(int& ax, int& ay, int& aw, int& ah) {
     if (!S.menu_fill_on || !S.texture) return false;
-    int ax, ay, aw, ah, bw, bh;
+    int bw, bh;
     if (in_play_dialog_box(&bw, &bh)) {
         ax = ay = 0;
         aw = bw;
         ah = bh;
-    } else {
-        if (tv2_enh_game_in_play()) return false;
-        if (!tv2port_menu_shown() && !tv2_enh_loading_shown()) return false;
-        if (S.pic_w < 800 || S.pic_h < 600) return false;
-        aw = 800;
-        ah = 600;
-        ax = int(unsigned(S.pic_w - 800) / 2);
-        ay = int(unsigned(S.pic_h - 600) / 2);
+        return true;
     }
+    if (tv2_enh_game_in_play()) return false;
+    if (!tv2port_menu_shown() && !tv2_enh_loading_shown()) return false;
+    if (S.pic_w < 800 || S.pic_h < 600) return false;
+    aw = 800;
+    ah = 600;
+    ax = int(unsigned(S.pic_w - 800) / 2);
+    ay = int(unsigned(S.pic_h - 600) / 2);
+    return true;
+}
+
+bool fill_menu_bands(double density) {
+    int ax, ay, aw, ah;
+    if (!backdrop_area(ax, ay, aw, ah)) return false;
     static constexpr int sizes[4][2] = {{400, 300}, {200, 150}, {100, 75}, {50, 38}};
     for (int i = 0; i < 4; ++i) {
         if (S.menu_blur[i]) continue;
@@ -172,20 +179,150 @@ void draw_system_toolbar(double density) {
         draw_button(at(v.keys, 0, 0), density, v.keys_on, v.keys_title.c_str());
 }
 
-void draw_frame(double density) {
+// Where the renderer draws in software into the window's own surface and this frame is only the
+// picture in its rectangle (no regions, backdrop or notice), the picture goes straight into that
+// surface in one pass: widened, or scaled exactly as the renderer would scale it, with the bands
+// around it cleared. No texture upload, and no copy of the texture by the renderer.
+struct WindowDraw {
+    SDL_Surface* surface = nullptr;
+    SDL_Rect dest{}; // window pixels, as the renderer rounds the picture rectangle
+    int linear = 0;  // scaled linear from the picture enlarged this many times; 0: nearest
+};
+
+bool window_draw_target(double density, bool new_pixels, WindowDraw& w) {
+    if (!S.window_draw || !S.texture || S.texture_format == SDL_PIXELFORMAT_RGB565) return false;
+    if (!new_pixels && !S.frame_kept) return false;
+    int ax, ay, aw, ah;
+    if (S.folded || !S.regions.empty() || backdrop_area(ax, ay, aw, ah)) return false;
+    if (SDL_GetRenderTarget(S.renderer)) return false;
+    float sx = 0, sy = 0;
+    SDL_RenderGetScale(S.renderer, &sx, &sy);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(S.renderer, &viewport);
+    if (sx != 1 || sy != 1 || viewport.x != 0 || viewport.y != 0) return false;
+    const SDL_FRect f = frect(S.picture, density);
+    w.dest = {int(f.x), int(f.y), int(f.w), int(f.h)};
+    w.linear = 0;
+    if (w.dest.w != S.tex_w || w.dest.h != S.tex_h) {
+        // As draw_texture asks the renderer: linear, or in the pixel-art mode a whole factor nearest
+        // and the rest linear, else nearest.
+        const int k = int(std::min(f.w / double(S.tex_w), f.h / double(S.tex_h)));
+        if (S.picture_scale_mode == SDL_SCALEMODE_LINEAR) w.linear = 1;
+        if (S.picture_scale_mode == SDL_SCALEMODE_PIXELART && k >= 2) w.linear = k;
+        if (w.linear && (S.tex_w * w.linear < 2 || S.tex_h * w.linear < 2 || S.tex_w * w.linear > 32767 ||
+                         S.tex_h * w.linear > 32767 || f.w > 32767 || f.h > 32767))
+            return false;
+    }
+    w.surface = SDL_GetWindowSurface(S.window);
+    if (!w.surface || w.surface->format->format != S.texture_format || SDL_MUSTLOCK(w.surface)) return false;
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(S.renderer, &ow, &oh) != 0 || ow != w.surface->w || oh != w.surface->h)
+        return false;
+    const SDL_Rect& d = w.dest;
+    return d.w > 0 && d.h > 0 && d.x >= 0 && d.y >= 0 && d.x + d.w <= ow && d.y + d.h <= oh;
+}
+
+// Clears what lies around the picture, unless the last straight drawing left it black in this
+// same surface and nothing has drawn there since.
+void clear_bands(const WindowDraw& w) {
+    SDL_Surface* s = w.surface;
+    const SDL_Rect& d = w.dest;
+    HostState::Bands& b = S.bands;
+    const bool kept = b.black && b.surface == s && b.pixels == s->pixels && b.w == s->w && b.h == s->h &&
+                      b.pitch == s->pitch && SDL_RectEquals(&b.dest, &d) &&
+                      b.generation == S.surface_generation;
+    if (!kept) {
+        // The renderer's clear: opaque black in the surface's format, whatever clip it was left with.
+        const Uint32 black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
+        SDL_SetClipRect(s, nullptr);
+        const SDL_Rect around[4] = {{0, 0, s->w, d.y},
+                                    {0, d.y + d.h, s->w, s->h - d.y - d.h},
+                                    {0, d.y, d.x, d.h},
+                                    {d.x + d.w, d.y, s->w - d.x - d.w, d.h}};
+        for (const SDL_Rect& r : around)
+            if (r.w > 0 && r.h > 0) SDL_FillRect(s, &r, black);
+    }
+    b = {true, s, s->pixels, s->w, s->h, s->pitch, d, S.surface_generation};
+}
+
+void draw_into_window(const WindowDraw& w, const void* pixels, int pitch) {
+    SDL_RenderFlush(S.renderer);
+    clear_bands(w);
+    const void* from = pixels;
+    void* keep = nullptr;
+    if (pixels && pixels == S.upload.data() && pitch == S.tex_w * 2) {
+        // A frame handed over is the host's own already: it is kept as it is.
+        S.frame.swap(S.upload);
+        S.frame_pitch = pitch;
+        from = S.frame.data();
+    } else if (pixels) {
+        S.frame_pitch = S.tex_w * 2;
+        S.frame.resize(size_t(S.frame_pitch) * size_t(S.tex_h));
+        keep = S.frame.data();
+    } else {
+        from = S.frame.data();
+        pitch = S.frame_pitch;
+    }
+    auto* out = static_cast<unsigned char*>(w.surface->pixels) + ptrdiff_t(w.dest.y) * w.surface->pitch +
+                ptrdiff_t(w.dest.x) * 4;
+    if (w.dest.w == S.tex_w && w.dest.h == S.tex_h) {
+        widen_565(from, pitch, out, w.surface->pitch, S.tex_w, S.tex_h, true, keep, S.frame_pitch);
+    } else {
+        if (keep)
+            for (int y = 0; y < S.tex_h; ++y)
+                std::memcpy(S.frame.data() + size_t(S.frame_pitch) * size_t(y),
+                            static_cast<const unsigned char*>(pixels) + ptrdiff_t(pitch) * y,
+                            size_t(S.tex_w) * 2);
+        if (w.linear)
+            scale_565_linear(from, pitch, S.tex_w, S.tex_h, w.linear, out, w.surface->pitch, w.dest.w,
+                             w.dest.h, true);
+        else
+            scale_565_nearest(from, pitch, S.tex_w, S.tex_h, out, w.surface->pitch, w.dest.w, w.dest.h, true);
+    }
+    if (pixels) {
+        S.frame_kept = true;
+        S.texture_fresh = false;
+    }
+}
+
+// The texture brought up to the last frame for a drawing through the renderer.
+void refresh_texture(const void* pixels, int pitch) {
+    S.bands.black = false;
+    if (!S.texture) return;
+    if (pixels) {
+        upload_picture(S.texture, S.texture_format, pixels, S.tex_w, S.tex_h, pitch);
+        S.texture_fresh = true;
+        S.frame_kept = false;
+    } else if (!S.texture_fresh && S.frame_kept) {
+        upload_picture(S.texture, S.texture_format, S.frame.data(), S.tex_w, S.tex_h, S.frame_pitch);
+        S.texture_fresh = true;
+    }
+}
+
+// `pixels`: a new frame, or null to draw the last one again.
+void draw_frame(double density, const void* pixels, int pitch) {
     SDL_SetRenderDrawColor(S.renderer, 0, 0, 0, 255);
-    if (!picture_covers_output(density)) SDL_RenderClear(S.renderer);
-    if (S.texture) {
-        int bw, bh;
-        if (!S.regions.empty() && in_play_dialog_box(&bw, &bh) && fill_menu_bands(density)) {
-        } else if (S.regions.empty()) {
-            if (!fill_menu_bands(density))
-                draw_texture(S.texture, {0, 0, double(S.tex_w), double(S.tex_h)}, frect(S.picture, density));
-        } else {
-            for (const Region& r : S.regions) draw_texture(S.texture, r.src, frect(r.dest, density));
+    WindowDraw straight;
+    if (window_draw_target(density, pixels != nullptr, straight)) {
+        draw_into_window(straight, pixels, pitch);
+    } else {
+        refresh_texture(pixels, pitch);
+        if (!picture_covers_output(density)) SDL_RenderClear(S.renderer);
+        if (S.texture) {
+            int bw, bh;
+            if (!S.regions.empty() && in_play_dialog_box(&bw, &bh) && fill_menu_bands(density)) {
+            } else if (S.regions.empty()) {
+                if (!fill_menu_bands(density))
+                    draw_texture(S.texture, {0, 0, double(S.tex_w), double(S.tex_h)},
+                                 frect(S.picture, density));
+            } else {
+                for (const Region& r : S.regions) draw_texture(S.texture, r.src, frect(r.dest, density));
+            }
         }
     }
     const Rect& U = S.usable;
+    // The buttons may lie over the bands.
+    if (S.touch_ui) S.bands.black = false;
     if (S.folded) {
         SDL_SetRenderDrawColor(S.renderer, 0, 0, 0, 255);
         SDL_RenderClear(S.renderer);
@@ -290,9 +427,14 @@ void present_now(const void* pixels, int width, int height, int pitch) {
         if (width > 0 && height > 0)
             S.texture =
                 SDL_CreateTexture(S.renderer, S.texture_format, SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (S.texture) SDL_SetTextureScaleMode(S.texture, sdl_mode(S.picture_scale_mode));
+        if (S.texture) {
+            // Opaque: drawn over what lies under it, never blended.
+            SDL_SetTextureBlendMode(S.texture, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(S.texture, sdl_mode(S.picture_scale_mode));
+        }
         S.tex_w = width;
         S.tex_h = height;
+        S.frame_kept = S.texture_fresh = false;
     }
     double ratio = 1.0;
     if (tv2_enh_sidebar_split(S.pic_h, &ratio) != S.split_fitted) {
@@ -316,7 +458,7 @@ void present_now(const void* pixels, int width, int height, int pitch) {
     } else if (!S.layout_dirty) {
         update_layout();
     }
-    if (pixels && S.texture) upload_picture(S.texture, S.texture_format, pixels, width, height, pitch);
+    if (!S.texture) pixels = nullptr;
 
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(S.renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) {
@@ -324,6 +466,8 @@ void present_now(const void* pixels, int width, int height, int pitch) {
             std::fprintf(stderr, "host: the window's drawable is %dx%d: drawing waits for its size\n", ow,
                          oh);
         S.drawable_waiting = true;
+        // The frame waits in the texture for the drawable's return.
+        refresh_texture(pixels, pitch);
         return;
     }
     if (S.drawable_waiting) {
@@ -333,7 +477,7 @@ void present_now(const void* pixels, int width, int height, int pitch) {
     int pw = 0, ph = 0;
     SDL_GetWindowSize(S.window, &pw, &ph);
     const double density = pw > 0 ? double(ow) / pw : 1.0;
-    draw_frame(density);
+    draw_frame(density, pixels, pitch);
     if (!S.window_dump_to.empty()) {
         screenshot_result = false;
         const std::string path = S.window_dump_to;
