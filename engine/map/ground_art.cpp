@@ -8,6 +8,8 @@
 #include "files/hxfile.h"
 #include "files/loaddata.h"
 #include "files/mixfile.h"
+#include "foundation/globals.h"
+#include "objects/objtype.h"
 
 void Theater_Art_Name(char (&name)[GROUND_ART_NAME_SIZE], char const* stem, TheaterType theater) {
     if (theater >= 0 && theater < THEATER_COUNT) {
@@ -49,5 +51,28 @@ int Frame_Colour(ShapeSet const* shape, int frame) {
     if (frame < 0 || frame >= frames) return 0;
     unsigned char const* header = bytes + SHPStruct::HEADER_SIZE + SHPStruct::FRAME_HEADER_SIZE * frame;
     return header[12] | header[13] << 8 | header[14] << 16;
+#endif
+}
+
+bool Theater_Unchanged(TheaterType& last, TheaterType theater) {
+#if TV2_EDITION_QM
+    (void)last;
+    (void)theater;
+    return false;
+#else
+    if (theater == last && !Debug_Map) return true;
+    last = theater;
+    return false;
+#endif
+}
+
+void Load_Theater_Image(ObjectTypeClass& type, TheaterType theater) {
+    if (!type.Theater) return;
+    char name[GROUND_ART_NAME_SIZE];
+    Theater_Art_Name(name, type.IDName, theater);
+#if TV2_EDITION_QM
+    Replace_Image(type.ImageData, type.ImageAllocated, Owned_Shape(name), true);
+#else
+    Replace_Image(type.ImageData, type.ImageAllocated, Cached_Shape(name, true), false);
 #endif
 }

@@ -7,6 +7,8 @@
 #include "files/shpref.h"
 #include "foundation/defines.h"
 
+class ObjectTypeClass;
+
 constexpr size_t GROUND_ART_NAME_SIZE = 64;
 
 // STEM.<the theater's art extension>; "@" stands for a theater the table has no row for.
@@ -18,3 +20,8 @@ ShapeSet const* Owned_Shape(char const* name);
 void Replace_Image(ShapeSet const*& image, bool& allocated, ShapeSet const* replacement, bool owned);
 // red | green << 8 | blue << 16 of a frame's colour; 0 for a frame the shape lacks.
 int Frame_Colour(ShapeSet const* shape, int frame);
+// The base edition loads theater images again only for another theater, or in the map editor.
+bool Theater_Unchanged(TheaterType& last, TheaterType theater);
+// A "Theater" type's image for the theater, named by the type's own name: the expansion reads the
+// file into memory the type owns, the base edition takes it from the archives.
+void Load_Theater_Image(ObjectTypeClass& type, TheaterType theater);

@@ -105,21 +105,10 @@ bool SmudgeTypeClass::Read_INI(HXINIClass& ini) {
 }
 
 void SmudgeTypeClass::Init(TheaterType theater) {
-#if !TV2_EDITION_QM
     static TheaterType last = THEATER_NONE;
-    if (theater == last && !Debug_Map) return;
-    last = theater;
-#endif
+    if (Theater_Unchanged(last, theater)) return;
     for (int i = 0; i < SmudgeTypes.Count(); ++i) {
-        SmudgeTypeClass* type = SmudgeTypes[i];
-        if (type == nullptr || !type->Theater) continue;
-        char name[GROUND_ART_NAME_SIZE];
-        Theater_Art_Name(name, type->IDName, theater);
-#if TV2_EDITION_QM
-        Replace_Image(type->ImageData, type->ImageAllocated, Owned_Shape(name), true);
-#else
-        Replace_Image(type->ImageData, type->ImageAllocated, Cached_Shape(name, true), false);
-#endif
+        if (SmudgeTypes[i] != nullptr) Load_Theater_Image(*SmudgeTypes[i], theater);
     }
 }
 

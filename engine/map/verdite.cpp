@@ -22,6 +22,16 @@ OverlayTypeClass* Overlay_At(int overlay) {
     return overlay < OverlayTypes.Count() ? OverlayTypes[overlay] : nullptr;
 }
 
+// A queue, its nodes and the cells' marks go together.
+void Free_System(PriorityQueueClass<CellNode>*& queue, CellNode*& nodes, unsigned char*& state, int& count) {
+    if (queue != nullptr) Free_Verdite_Queue(queue);
+    delete[] nodes;
+    nodes = nullptr;
+    delete[] state;
+    state = nullptr;
+    count = 0;
+}
+
 } // namespace
 
 VerditeClass::VerditeClass(char const* name)
@@ -168,21 +178,11 @@ HRESULT VerditeClass::Load(IStream* stream) {
 }
 
 void VerditeClass::Clear_Spread() {
-    if (SpreadQueue != nullptr) Free_Verdite_Queue(SpreadQueue);
-    delete[] SpreadNodes;
-    SpreadNodes = nullptr;
-    delete[] SpreadState;
-    SpreadState = nullptr;
-    SpreadNodeCount = 0;
+    Free_System(SpreadQueue, SpreadNodes, SpreadState, SpreadNodeCount);
 }
 
 void VerditeClass::Clear_Growth() {
-    if (GrowthQueue != nullptr) Free_Verdite_Queue(GrowthQueue);
-    delete[] GrowthNodes;
-    GrowthNodes = nullptr;
-    delete[] GrowthState;
-    GrowthState = nullptr;
-    GrowthNodeCount = 0;
+    Free_System(GrowthQueue, GrowthNodes, GrowthState, GrowthNodeCount);
 }
 
 void VerditeClass::Deinit_Verdite_Growth_System() {
