@@ -135,7 +135,7 @@ void TubeClass::Write_INI(HXINIClass& ini) {
     Assign_Tubes();
     for (int i = 0; i < Tubes.Count(); ++i) {
         TubeClass const& tube = *Tubes[i];
-        char number[16];
+        char number[64];
         std::snprintf(number, sizeof number, "%d,%d,%d,%d,%d", tube.EnterCell.X, tube.EnterCell.Y,
                       int(tube.EntryFacing), tube.ExitCell.X, tube.ExitCell.Y);
         std::string value = number;

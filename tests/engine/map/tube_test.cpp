@@ -128,6 +128,16 @@ TEST_F(Tube, WritingKeepsOnlyTubesWithATunnelAndNumbersThem) {
     EXPECT_EQ(Tubes[0]->PathLength, 3);
     EXPECT_EQ(Tubes[0]->ExitCell, Cell(43, 13));
 
+    // Far cells and any facing are written whole.
+    delete Tubes[0];
+    TubeClass* far = new TubeClass(Cell(41, 12), FacingType(-123456));
+    far->ExitCell = Cell(-1234, 5678);
+    Map[Cell(41, 12)].Land = LAND_TUNNEL;
+    TubeClass::Write_INI(ini);
+    char value[512];
+    ini.Get_String("Tubes", "0", "", value, sizeof value);
+    EXPECT_EQ(std::string(value), "41,12,-123456,-1234,5678" + Minus_Ones(100));
+
     // No tubes: an empty section goes.
     delete Tubes[0];
     ini.Put_String("Tubes", "0", "stale");
