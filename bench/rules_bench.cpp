@@ -1,8 +1,9 @@
 // Reading the rules: the game INI's load of a large rules text naming every key of the rules
 // object's sections, followed by the rules object's Initialize (every type registered by name and
 // reading its section), beside libinih parsing the same text into maps and making the same
-// registrations and reads; and the rules object's saved record written and read back. The world
-// is emptied between runs, untimed.
+// registrations and reads; the rules object's saved record written and read back; and the techno
+// types' reads of their rules and art keys, their saved records and their CRCs. The world is
+// emptied between runs, untimed.
 #include <benchmark/benchmark.h>
 #include <ini.h>
 #include <strings.h>
@@ -13,14 +14,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "files/crc.h"
 #include "files/hxini.h"
 #include "files/straw.h"
 #include "foundation/globals.h"
 #include "rules/rules.h"
+#include "rules/techtype.h"
 #include "save/swizzle.h"
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/rules_texts.h"
+#include "tests/fixtures/techno_texts.h"
 
 namespace {
 
@@ -117,6 +121,88 @@ void Rules_Record(benchmark::State& state) {
     state.counters["record_KB"] = double(bytes) / 1e3;
 }
 BENCHMARK(Rules_Record)->Name("rules_record")->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Generated techno types, range(0) of each kind, with their weapons and art sections.
+fixtures::TechnoTypeTexts const& Techno_Texts(int per_kind) {
+    static std::map<int, fixtures::TechnoTypeTexts> made;
+    auto found = made.find(per_kind);
+    if (found == made.end())
+        found = made.emplace(per_kind, fixtures::techno_types(false, per_kind, 11)).first;
+    return found->second;
+}
+
+// The rules load of a text of techno types: the INI's load, then Initialize, where every type reads
+// its rules keys and its art section's.
+void Techno_Read(benchmark::State& state) {
+    fixtures::TechnoTypeTexts const& texts = Techno_Texts(int(state.range(0)));
+    std::string const text = texts.texts.rules.text();
+    std::string const art = texts.texts.art.text();
+    int technos = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Load_Text(ArtINI, art);
+        state.ResumeTiming();
+        HXINIClass ini;
+        Load_Text(ini, text);
+        Rule = new RulesClass;
+        Rule->Initialize(ini);
+        state.PauseTiming();
+        technos = TechnoTypes.Count();
+        Clear_Rules_World();
+        state.ResumeTiming();
+    }
+    Clear_Rules_World();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    state.SetItemsProcessed(int64_t(state.iterations()) * technos);
+    state.counters["technos"] = technos;
+}
+BENCHMARK(Techno_Read)->Name("techno_read")->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// Every techno type of the generated text saved, loaded into a type of its own kind with its
+// references fixed up (range(0) == 0), or fed to the CRC (range(0) == 1).
+void Techno_Record_And_Crc(benchmark::State& state) {
+    bool const crc_only = state.range(0) == 1;
+    fixtures::TechnoTypeTexts const& texts = Techno_Texts(100);
+    Load_Text(ArtINI, texts.texts.art.text());
+    HXINIClass ini;
+    Load_Text(ini, texts.texts.rules.text());
+    Rule = new RulesClass;
+    Rule->Initialize(ini);
+    int const count = TechnoTypes.Count();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        if (crc_only) {
+            CRCEngine crc;
+            for (int i = 0; i < count; ++i) TechnoTypes[i]->Compute_CRC(crc);
+            benchmark::DoNotOptimize(crc.Value());
+            continue;
+        }
+        bytes = 0;
+        for (int i = 0; i < count; ++i) {
+            tv2test::MemoryStream stream;
+            TechnoTypes[i]->Save(&stream, FALSE);
+            bytes += stream.bytes().size();
+            stream.rewind();
+            // Loaded over itself: the record's own type object, as a load into the same world.
+            TechnoTypes[i]->Load(&stream);
+        }
+        // The techno types announced themselves while loading; the others do so here.
+        for (int i = 0; i < AbstractTypes.Count(); ++i) {
+            RTTIType const kind = AbstractTypes[i]->Fetch_RTTI();
+            if (kind == RTTI_UNITTYPE || kind == RTTI_INFANTRYTYPE || kind == RTTI_AIRCRAFTTYPE ||
+                kind == RTTI_BUILDINGTYPE)
+                continue;
+            Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(AbstractTypes[i])), AbstractTypes[i]);
+        }
+        Swizzler.Process_Tables();
+        Swizzler.Registrations.Clear();
+    }
+    Clear_Rules_World();
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+    state.counters["technos"] = count;
+    if (!crc_only) state.counters["records_KB"] = double(bytes) / 1e3;
+}
+BENCHMARK(Techno_Record_And_Crc)->Name("techno_record_crc")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The reference: libinih's sections as maps of lower-case names, the same lists of types made by
 // name, and each type's name read from its section.

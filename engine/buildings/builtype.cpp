@@ -8,7 +8,10 @@ GUID CLSID_BuildingTypeClass = {0xAE8B33DB, 0x061C, 0x11D2, {0xAC, 0xA4, 0x00, 0
 OBJECT_TYPE_CLASS_DEFINED(BuildingTypeClass, TechnoTypeClass, BuildingTypes, RTTI_BUILDINGTYPE,
                           CLSID_BuildingTypeClass)
 
-BuildingTypeClass::BuildingTypeClass(char const* name) : TechnoTypeClass(name), ToTile(nullptr) {
+BuildingTypeClass::BuildingTypeClass(char const* name)
+    : TechnoTypeClass(name, SPEED_FOOT), ToTile(nullptr), FoundationWidth(1), FoundationHeight(1) {
+    Set_Kind_Flags(true, true, false, false, false, false, false);
+    Trainable = false;
     Enter_Type_List(this, BuildingTypes);
 }
 

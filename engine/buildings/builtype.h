@@ -1,7 +1,7 @@
 // Building types, listed in [BuildingTypes].
 #pragma once
 
-#include "techno/techtype.h"
+#include "rules/techtype.h"
 #include "rules/typeclass.h"
 
 class IsometricTileTypeClass;
@@ -14,11 +14,11 @@ public:
     BuildingTypeClass(NoInitClass const& noinit);
     ~BuildingTypeClass() override;
 
-    // The foundation in cells: one cell until the foundations are read.
-    int Width() const { return 1; }
+    // The foundation in cells; without a bib row until the foundations and bibs are read.
+    int Width() const { return FoundationWidth; }
     int Height(bool with_bib = false) const {
         (void)with_bib;
-        return 1;
+        return FoundationHeight;
     }
 
 #if !TV2_EDITION_QM
@@ -28,6 +28,9 @@ public:
 
     // The tile the building turns into, set after the rules are read; null for none.
     IsometricTileTypeClass* ToTile;
+    // One cell by one until the foundation key is read.
+    int FoundationWidth;
+    int FoundationHeight;
 };
 
 extern GUID CLSID_BuildingTypeClass;

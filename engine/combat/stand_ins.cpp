@@ -1,5 +1,6 @@
 // Stand-ins of weapons and combat until the combat subsystem is built.
 #include "combat/bomb.h"
+#include "combat/bullet.h"
 #include "combat/disklaser.h"
 #include "combat/weapon.h"
 #include "foundation/standin.h"
@@ -21,4 +22,10 @@ void DiskLaserClass::PointerGotInvalid(AbstractClass const*) {
 
 void WeaponTypeClass::Init_Max_Speed() {
     STAND_IN("WeaponTypeClass::Init_Max_Speed");
+}
+
+// Comes with the bullets: no arcing shot is known to reach.
+bool Is_Projectile_Trajectory_Valid(int, int, int, double) {
+    STAND_IN("Is_Projectile_Trajectory_Valid");
+    return false;
 }

@@ -6,6 +6,7 @@
 #include "display/mouse.h"
 #include "display/revent.h"
 #include "display/tactical.h"
+#include "foundation/fastmath.h"
 #include "foundation/standin.h"
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
@@ -154,8 +155,8 @@ Point2D Tactical::Coord_To_Pixel_Absolute(Coord const& coord) {
 
 Coord Tactical::Pixel_To_Coord_Absolute(Point2D const& pixel) {
     STAND_IN("Tactical::Pixel_To_Coord_Absolute");
-    float const px = float(pixel.X), py = float(pixel.Y);
-    return Coord(int(4.2667f * px + 8.5334f * py), int(-4.2667f * px + 8.5334f * py), 0);
+    TPoint2D<int> const leptons = Pixel_To_Lepton(TPoint2D<int>{pixel.X, pixel.Y});
+    return Coord(leptons.X, leptons.Y, 0);
 }
 
 int Tactical::Z_Lepton_To_Pixel(int z) {
@@ -167,6 +168,15 @@ int Tactical::Z_Lepton_To_Pixel(int z) {
 void Tactical::Register_Dirty_Area(TRect<int> area, bool) {
     STAND_IN("Tactical::Register_Dirty_Area");
     TacticalDirtyAreas.Add(area);
+}
+
+// The rows of the default view's pixel matrix, in single precision as the matrix holds them.
+TPoint2D<int> Tactical::Pixel_To_Lepton(TPoint2D<int> const& pixel) {
+    STAND_IN("Tactical::Pixel_To_Lepton");
+    float const x = float(pixel.X);
+    float const y = float(pixel.Y);
+    return TPoint2D<int>{fastmath::Trunc32(4.2667f * x + 8.5334f * y),
+                         fastmath::Trunc32(-4.2667f * x + 8.5334f * y)};
 }
 
 bool ScrollClass::Message_Handler(HWND, UINT&, WPARAM&, LPARAM&) {

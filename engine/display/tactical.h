@@ -1,4 +1,5 @@
-// The tactical view, as far as the detaching of dying things and the map's redraws need it.
+// The tactical view, as far as the detaching of dying things, the map's redraws and the techno
+// types' smoke offsets need it.
 #pragma once
 
 #include "foundation/coord.h"
@@ -14,6 +15,8 @@ public:
     void Flag_Cell(Cell const& cell);
     // Adds a screen rectangle (relative to TacticalRect) to the next frame's redraw.
     void Register_Dirty_Area(TRect<int> area, bool flag);
+    // A distance of screen pixels as a distance in leptons, through the view's pixel matrix.
+    static TPoint2D<int> Pixel_To_Lepton(TPoint2D<int> const& pixel);
     // The map pixel of a lepton position, shifted right by 512 cells' width so that every map
     // pixel has a non-negative x; reads no state of the view.
     static void Lepton_To_Map_Pixel(int x, int y, int& px, int& py);

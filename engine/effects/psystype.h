@@ -14,3 +14,4 @@ public:
 };
 
 extern GUID CLSID_ParticleSystemTypeClass;
+TV2_ORIGINAL_NAME(ParticleSystemTypeClass, "ParticleSystemTypeClass");

@@ -1,2 +1,2 @@
-# The INI's readers and writers of movie and theme names.
+# The INI's readers and writers of movie, theme and combat type names.
 list(APPEND AREA_SOURCES hxini_names.cpp)

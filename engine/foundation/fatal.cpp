@@ -7,18 +7,38 @@
 
 void (*Fatal_Shutdown_Hook)() = nullptr;
 
-void Fatal(char const* format, ...) {
+namespace {
+
+void Report(char const* format, va_list args) {
     // A shutdown that fails fatally itself must not come back here.
     void (*shutdown)() = Fatal_Shutdown_Hook;
     Fatal_Shutdown_Hook = nullptr;
     if (shutdown != nullptr) shutdown();
 
     char message[1024];
-    va_list args;
-    va_start(args, format);
     std::vsnprintf(message, sizeof(message), format, args);
-    va_end(args);
     std::fputs(message, stderr);
     std::fflush(stderr);
+}
+
+} // namespace
+
+void Fatal(char const* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Report(format, args);
+    va_end(args);
     std::exit(1);
+}
+
+void Fatal_Status(int status, char const* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Report(format, args);
+    va_end(args);
+    Exit_Process(status);
+}
+
+__attribute__((weak)) void Exit_Process(int status) {
+    std::exit(status);
 }

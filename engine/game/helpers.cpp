@@ -12,13 +12,13 @@
 
 namespace {
 
-template <class T> AbstractTypeClass* Type_At(DynamicVectorClass<T*> const& list, int index) {
+template <class T> TechnoTypeClass* Type_At(DynamicVectorClass<T*> const& list, int index) {
     return index >= 0 && index < list.Count() ? list[index] : nullptr;
 }
 
 } // namespace
 
-AbstractTypeClass* Fetch_Techno_Type(RTTIType kind, int index) {
+TechnoTypeClass* Fetch_Techno_Type(RTTIType kind, int index) {
     switch (kind) {
     case RTTI_UNIT:
     case RTTI_UNITTYPE:

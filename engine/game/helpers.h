@@ -4,12 +4,11 @@
 
 #include "foundation/defines.h"
 
-class AbstractTypeClass;
+class TechnoTypeClass;
 
 // The type at `index` of the type list of a unit, aircraft, building or infantry kind (the object's
-// or the type's); null for another kind or an index outside the list. The combat types' own root
-// comes with the object types; until then the type is answered as the type root.
-AbstractTypeClass* Fetch_Techno_Type(RTTIType kind, int index);
+// or the type's); null for another kind or an index outside the list.
+TechnoTypeClass* Fetch_Techno_Type(RTTIType kind, int index);
 
 // Deselects every selected object, leaves the type-select mode and deselects every beacon.
 void Unselect_All();

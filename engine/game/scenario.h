@@ -14,7 +14,7 @@
 #include "foundation/vector.h"
 #include "game/special.h"
 #include "originalsave.h"
-#include "techno/techtype.h"
+#include "rules/techtype.h"
 
 class CellClass;
 class CRCEngine;

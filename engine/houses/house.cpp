@@ -2,7 +2,9 @@
 #include "houses/house.h"
 
 #include "foundation/globals.h"
+#include "houses/houstype.h"
 #include "objects/tracker.h"
+#include "rules/techtype.h"
 #include "rules/typeclass.h"
 
 GUID CLSID_HouseClass = {0xD9D4A910, 0x87C6, 0x11D1, {0xB7, 0x07, 0x00, 0xA0, 0x24, 0xDD, 0xAF, 0xD1}};
@@ -38,3 +40,29 @@ RTTIType HouseClass::Fetch_RTTI() const {
 int HouseClass::Fetch_Object_Size() const {
     return int(sizeof(HouseClass));
 }
+
+float CostFactorsStruct::Of(TechnoTypeClass const* type) const {
+    if (type == nullptr) return 1.0f;
+    switch (type->Fetch_RTTI()) {
+    case RTTI_AIRCRAFTTYPE:
+        return Aircraft;
+    case RTTI_INFANTRYTYPE:
+        return Infantry;
+    case RTTI_UNITTYPE:
+        return Units;
+    case RTTI_BUILDINGTYPE:
+        return Buildings;
+    default:
+        return 1.0f;
+    }
+}
+
+float HouseClass::Cost_Multiplier(TechnoTypeClass const* type) const {
+    return Class != nullptr ? Class->CostFactors.Of(type) : 1.0f;
+}
+
+#if TV2_EDITION_QM
+float HouseClass::Factory_Plant_Multiplier(TechnoTypeClass const* type) const {
+    return FactoryPlantFactors.Of(type);
+}
+#endif

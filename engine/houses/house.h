@@ -1,12 +1,28 @@
 // Houses: the parties of a game, each made from a country type; as far as the map layer and the
 // carry-over between missions ask them, whether the local player controls one, its threat per
-// region, its money and difficulty, and the local player's own house.
+// region, its money, difficulty and price factors, what its spies got into, and the local player's
+// own house.
 #pragma once
 
 #include "foundation/defines.h"
 #include "objects/abstract.h"
 
 class HouseTypeClass;
+class TechnoTypeClass;
+
+// A price factor per kind of techno type: aircraft, infantry, vehicles, and two for buildings
+// (ordinary ones and base defences).
+struct CostFactorsStruct {
+    float Aircraft = 1.0f;
+    float Infantry = 1.0f;
+    float Units = 1.0f;
+    float Buildings = 1.0f;
+    float Defenses = 1.0f;
+
+    // The factor of the type's kind; 1 for any other kind. Until building types know their build
+    // category, every building takes the ordinary buildings' factor.
+    float Of(TechnoTypeClass const* type) const;
+};
 
 // The settings a scenario gives a house.
 struct HouseStaticClass {
@@ -39,6 +55,14 @@ public:
     bool Is_Player_Control() const;
     // The house's threat value of a threat region (the map's `Cell_Region` number).
     int Region_Threat_Value(int region) const;
+    // True for a house a human plays.
+    bool Is_Human_Player() const;
+    // The country's price factor for the type's kind; 1 without a country.
+    float Cost_Multiplier(TechnoTypeClass const* type) const;
+#if TV2_EDITION_QM
+    // The house's own price factor for the type's kind.
+    float Factory_Plant_Multiplier(TechnoTypeClass const* type) const;
+#endif
     // The credits with the value of the stored resources.
     int Available_Money() const;
     // Adds to the credits.
@@ -49,12 +73,19 @@ public:
     static int FindIndexByName(char const* name);
 
     HouseTypeClass const* Class;
+#if TV2_EDITION_QM
+    CostFactorsStruct FactoryPlantFactors;
+#endif
     // The two flags of a house a human plays.
     bool IsHuman = false;
     bool IsPlayerControl = false;
     DiffType Difficulty = DIFF_NORMAL;
     HouseStaticClass Static;
     int Balance = 0;
+    // The house's spies got into an enemy barracks (its new infantry are veterans) or war
+    // factory (its new vehicles are).
+    bool BarracksInfiltrated = false;
+    bool WarFactoryInfiltrated = false;
 };
 
 extern GUID CLSID_HouseClass;

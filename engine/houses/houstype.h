@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/defines.h"
+#include "houses/house.h"
 #include "rules/typeclass.h"
 
 // From_Name answers the stored country index of the first country whose full name or identifier
@@ -24,6 +25,8 @@ public:
     HousesType CountryIndex;
     // The place in Sides of the country's side, -1 for none.
     int Side;
+    // The country's prices per kind of techno type.
+    CostFactorsStruct CostFactors;
 };
 
 // The owner bit of a country name: bit n for the country at index n, 0 for none.

@@ -1,6 +1,6 @@
 // Stand-ins of the houses until their subsystem is built: no player house, no player control,
-// no threat anywhere, money without stored resources, difficulty without its factors, houses
-// named by their countries.
+// no threat anywhere, the human flag for humans, money without stored resources, difficulty without
+// its factors, houses named by their countries.
 #include "foundation/standin.h"
 #include "foundation/globals.h"
 #include "houses/house.h"
@@ -13,6 +13,11 @@ HouseClass* PlayerPtr = nullptr;
 bool HouseClass::Is_Player_Control() const {
     STAND_IN("HouseClass::Is_Player_Control");
     return this == PlayerPtr;
+}
+
+bool HouseClass::Is_Human_Player() const {
+    STAND_IN("HouseClass::Is_Human_Player");
+    return IsHuman;
 }
 
 int HouseClass::Region_Threat_Value(int) const {

@@ -744,16 +744,6 @@ FacingType CellClass::Bounce_Direction(Coord const&) const {
     return FACING_NONE;
 }
 
-bool CellClass::Is_Clear_To_Move(SpeedType, bool, bool, int, MZoneType, int, bool) const {
-    NOT_CARRIED("CellClass::Is_Clear_To_Move");
-    return false;
-}
-
-bool CellClass::Is_Clear_To_Build(SpeedType, BuildingTypeClass const*, HouseClass*) const {
-    NOT_CARRIED("CellClass::Is_Clear_To_Build");
-    return false;
-}
-
 bool CellClass::Can_Build_Here() const {
     NOT_CARRIED("CellClass::Can_Build_Here");
     return false;

@@ -1,5 +1,8 @@
-// Stand-ins of the resource's passes and of the vein system until they are built.
+// Stand-ins of the resource's passes and of the vein system until they are built, and of the
+// cells' occupancy checks until the objects that occupy them are.
+#include "display/mouse.h"
 #include "foundation/standin.h"
+#include "map/cell.h"
 #include "map/smudge.h"
 #include "map/smudtype.h"
 #include "map/vein.h"
@@ -26,4 +29,16 @@ SmudgeClass::SmudgeClass(SmudgeTypeClass const* type, Coord const& coord, Houses
     STAND_IN("SmudgeClass");
     if (type == nullptr || coord == COORD_NONE) return;
     type->Place(Cell(short(coord.X / 256), short(coord.Y / 256)));
+}
+
+// A flat, clear, empty map: nothing occupies a cell yet, so every cell of the map is clear and
+// every cell off it blocked.
+bool CellClass::Is_Clear_To_Move(SpeedType, bool, bool, int, MZoneType, int, bool) const {
+    STAND_IN("CellClass::Is_Clear_To_Move");
+    return Map.In_Radar(CellID);
+}
+
+bool CellClass::Is_Clear_To_Build(SpeedType, BuildingTypeClass const*, HouseClass*) const {
+    STAND_IN("CellClass::Is_Clear_To_Build");
+    return Map.In_Radar(CellID);
 }

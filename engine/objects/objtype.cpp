@@ -18,7 +18,7 @@
 #include "graphics/voxel.h"
 #include "rules/rules.h"
 #include "sound/voc.h"
-#include "techno/techtype.h"
+#include "rules/techtype.h"
 #include "winerror.h"
 
 DynamicVectorClass<ObjectTypeClass*> ObjectTypeClass::ObjectTypes;
@@ -333,6 +333,14 @@ ShapeSet const* ObjectTypeClass::Get_Cameo_Data() const {
 
 ShapeSet const* ObjectTypeClass::Get_Image_Data() const {
     return ImageData;
+}
+
+ShapeSet const* ObjectTypeClass::Load_Cached_Shape(char const* name, bool as_shape) {
+    return name != nullptr ? Cached_Shape(name, as_shape) : nullptr;
+}
+
+bool ObjectTypeClass::Is_Bare_Stem(char const* text) {
+    return text != nullptr && Is_File_Stem(text);
 }
 
 ObjectTypeClass* ObjectTypeClass::From_Name(char const* id) {

@@ -73,6 +73,11 @@ public:
 
     // The first type of that identifier, case ignored; null for none.
     static ObjectTypeClass* From_Name(char const* id);
+    // A shape file of the loaded archives or the data folders, as the type's own art is loaded:
+    // the file layer's cached copy, or null for a file that is missing or too short for a shape.
+    static ShapeSet const* Load_Cached_Shape(char const* name, bool as_shape = false);
+    // Whether an art key's value is a bare file stem: no separators, drive colons or "..".
+    static bool Is_Bare_Stem(char const* text);
 
     // Loads ImageData under the theater's naming rules; null when nothing was found.
     ShapeSet const* Fetch_Normal_Image();

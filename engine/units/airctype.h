@@ -1,7 +1,7 @@
 // Aircraft types, listed in [AircraftTypes].
 #pragma once
 
-#include "techno/techtype.h"
+#include "rules/techtype.h"
 #include "rules/typeclass.h"
 
 class AircraftTypeClass : public TechnoTypeClass {

@@ -9,7 +9,12 @@ GUID CLSID_InfantryTypeClass = {0xAE8B33D8, 0x061C, 0x11D2, {0xAC, 0xA4, 0x00, 0
 OBJECT_TYPE_CLASS_DEFINED(InfantryTypeClass, TechnoTypeClass, InfantryTypes, RTTI_INFANTRYTYPE,
                           CLSID_InfantryTypeClass)
 
-InfantryTypeClass::InfantryTypeClass(char const* name) : TechnoTypeClass(name), IsCyborg(false) {
+InfantryTypeClass::InfantryTypeClass(char const* name) : TechnoTypeClass(name, SPEED_FOOT) {
+    Set_Kind_Flags(false, false, false, true, false, true, false);
+    RotCount = 8;
+    RadarVisible = false;
+    Repairable = false;
+    Crewed = false;
     Enter_Type_List(this, InfantryTypes);
 }
 

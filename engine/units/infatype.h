@@ -1,7 +1,7 @@
 // Infantry types, listed in [InfantryTypes].
 #pragma once
 
-#include "techno/techtype.h"
+#include "rules/techtype.h"
 #include "rules/typeclass.h"
 
 class InfantryTypeClass : public TechnoTypeClass {
@@ -14,8 +14,6 @@ public:
 
     // The section, then "Cyborg": a cyborg survives its first kill.
     bool Read_INI(HXINIClass& ini) override;
-
-    bool IsCyborg;
 };
 
 extern GUID CLSID_InfantryTypeClass;

@@ -1,7 +1,7 @@
 // Vehicle types, listed in [VehicleTypes].
 #pragma once
 
-#include "techno/techtype.h"
+#include "rules/techtype.h"
 #include "rules/typeclass.h"
 
 class UnitTypeClass : public TechnoTypeClass {

@@ -1,6 +1,8 @@
 // Rules and art texts from outside (the player's files, mods, scenarios): reading them into the
-// rules object must stay inside its buffers, every type must be found again by its name, and
-// resetting the rules must leave no reference to a deleted type.
+// rules object must stay inside its buffers, every type must be found again by its name, the
+// techno types' counts stay within their slots, and resetting the rules must leave no reference
+// to a deleted type.
+#include <cstring>
 #include <string>
 
 #include "files/hxini.h"
@@ -12,11 +14,14 @@
 #include "foundation/globals.h"
 #include "houses/houstype.h"
 #include "houses/side.h"
+#include "locomotion/loco.h"
+#include "rules/rules.h"
+#include "units/airctype.h"
 #include "units/infatype.h"
 #include "units/unittype.h"
-#include "rules/rules.h"
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/rules_texts.h"
+#include "tests/fixtures/techno_texts.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {
@@ -37,10 +42,25 @@ template <class T> void Check_Names(DynamicVectorClass<T*> const& list) {
     }
 }
 
+// The counts a techno type reads stay within its slots, and its locomotor is a registered one.
+void Check_Technos() {
+    for (int i = 0; i < TechnoTypes.Count(); ++i) {
+        TechnoTypeClass const* type = TechnoTypes[i];
+        if (type->TurretCount > TechnoTypeClass::WEAPON_SLOTS ||
+            type->WeaponCount > TechnoTypeClass::WEAPON_SLOTS)
+            __builtin_trap();
+        if (!LocomotionClass::Is_Locomotor_Class(type->Locomotor)) __builtin_trap();
+        if (std::memchr(type->PaletteName, 0, sizeof type->PaletteName) == nullptr) __builtin_trap();
+        if (std::memchr(type->CameoName, 0, sizeof type->CameoName) == nullptr) __builtin_trap();
+    }
+}
+
 void Check_World() {
     Check_Names(BuildingTypes);
     Check_Names(UnitTypes);
     Check_Names(InfantryTypes);
+    Check_Names(AircraftTypes);
+    Check_Technos();
     Check_Names(Warheads);
     Check_Names(Weapons);
     Check_Names(AnimTypes);
@@ -102,6 +122,8 @@ FuzzSeeds tv2_fuzz_seeds() {
     texts.push_back(fixtures::rules_demo(true));
     texts.push_back(fixtures::rules_full(false, 1));
     texts.push_back(fixtures::rules_full(true, 2));
+    fixtures::TechnoTypeTexts const technos = fixtures::techno_types(false, 4, 1);
+    texts.push_back(technos.texts);
     FuzzSeeds seeds;
     uint8_t mode = 0;
     for (fixtures::RulesTexts const& t : texts) {

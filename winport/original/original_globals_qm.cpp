@@ -26,6 +26,19 @@ const tv2_original_address tv2_original_addresses[] = {
     {"CLSID_CampaignClass", 0},
     {"_SineTab", 0},           // UNKNOWN: the 256-entry sine table, zero until read
     {"_CosineTab", 0},         // UNKNOWN: the 256-entry cosine table, zero until read
+    // UNKNOWN: the class identifiers of the locomotors; the engine starts them with the base
+    // edition's, the rocket and ship locomotors with none.
+    {"LocomotionClass::CLSIDs::Drive", 0},
+    {"LocomotionClass::CLSIDs::Jumpjet", 0},
+    {"LocomotionClass::CLSIDs::Hover", 0},
+    {"LocomotionClass::CLSIDs::Rocket", 0},
+    {"LocomotionClass::CLSIDs::Tunnel", 0},
+    {"LocomotionClass::CLSIDs::Walk", 0},
+    {"LocomotionClass::CLSIDs::Droppod", 0},
+    {"LocomotionClass::CLSIDs::Fly", 0},
+    {"LocomotionClass::CLSIDs::Teleport", 0},
+    {"LocomotionClass::CLSIDs::Mech", 0},
+    {"LocomotionClass::CLSIDs::Ship", 0},
     {"Keys", 0},               // UNKNOWN: the archive key text
     {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
     {"ProbeDelay", 0},         // UNKNOWN: ticks between the probe rounds of internet games

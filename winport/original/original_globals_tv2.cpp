@@ -8,6 +8,9 @@
 
 #if !TV2_EDITION_QM
 const tv2_original_address tv2_original_addresses[] = {
+    // UNKNOWN: the class identifiers of the two locomotors that only the executable gives.
+    {"LocomotionClass::CLSIDs::Rocket", 0},
+    {"LocomotionClass::CLSIDs::Ship", 0},
     {"Theaters[0]", 0},        // UNKNOWN: theater record 0, texts at fixed offsets, 104 bytes a record
     {"Theaters[1]", 0},        // UNKNOWN: theater record 1
     {"Theaters[2]", 0},        // UNKNOWN: theater record 2

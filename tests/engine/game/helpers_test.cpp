@@ -246,7 +246,7 @@ TEST_F(TypeHelpers, TheCombatTypeOfAKindAndIndex) {
     struct Case {
         RTTIType kind;
         int index;
-        AbstractTypeClass* type;
+        TechnoTypeClass* type;
     };
     for (Case c :
          {Case{RTTI_UNIT, 0, tank}, Case{RTTI_UNITTYPE, 0, tank}, Case{RTTI_INFANTRY, 0, rifle},

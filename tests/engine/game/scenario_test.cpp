@@ -254,20 +254,27 @@ TEST_F(ScenarioHouses, AMultiplayerGameMakesItsOwnHouses) {
     EXPECT_FALSE(Houses[0]->IsHuman);
 }
 
-TEST_F(ScenarioHouses, AllowedUnitMaximumsAndDropshipCounts) {
+TEST_F(ScenarioHouses, AllowedUnitsMaximumsAndDropshipCounts) {
+    UnitTypeClass* tank = UnitTypeClass::Find_Or_Make("TANK");
+    InfantryTypeClass* rifle = InfantryTypeClass::Find_Or_Make("RIFLE");
     testing::internal::CaptureStderr();
-    Read_Text("[Basic]\nAllowableUnitMaximums=3,4\n");
+    Read_Text("[Basic]\nAllowableUnits=rifle,BOGUS,TANK\nAllowableUnitMaximums=3,4\n");
     testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Scen->AllowableUnits.Count(), 2) << "an unknown name is passed over";
+    EXPECT_EQ(Scen->AllowableUnits[0], rifle);
+    EXPECT_EQ(Scen->AllowableUnits[1], tank);
     ASSERT_EQ(Scen->AllowableUnitMaximums.Count(), 2);
     EXPECT_EQ(Scen->AllowableUnitMaximums[1], 4);
     ASSERT_EQ(Scen->DropshipCounts.Count(), 2) << "one count for every maximum";
     EXPECT_EQ(Scen->DropshipCounts[0], 0);
     Read_Text("[Basic]\nPercent=3\n");
     EXPECT_EQ(Scen->AllowableUnitMaximums.Count(), 2) << "no key keeps the list";
+    EXPECT_EQ(Scen->AllowableUnits.Count(), 2);
     HXINIClass ini;
     testing::internal::CaptureStderr();
     Scen->Write_INI(ini, true);
     testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Value_Of(ini, "Basic", "AllowableUnits"), "RIFLE,TANK");
     EXPECT_EQ(Value_Of(ini, "Basic", "AllowableUnitMaximums"), "3,4");
 }
 

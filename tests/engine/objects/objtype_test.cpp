@@ -52,7 +52,8 @@ TEST_F(ObjectTypeKeys, DefaultsAndFixedAnswers) {
     EXPECT_EQ(ObjectTypeClass::CHARGER_SLOTS, Expansion() ? 18 : 15);
 
     ObjectTypeClass const& object = *type;
-    EXPECT_EQ(object.Get_Ownable(), 0xFFFFFFFFu);
+    EXPECT_EQ(type->ObjectTypeClass::Get_Ownable(), 0xFFFFFFFFu);
+    EXPECT_EQ(object.Get_Ownable(), 0u) << "a techno type answers its owners";
     EXPECT_EQ(object.Max_Pips(), 0);
     EXPECT_EQ(object.Cost_Of(nullptr), 0);
     EXPECT_EQ(object.Time_To_Build(), 0);
@@ -111,11 +112,12 @@ TEST_F(ObjectTypeKeys, EachKindJoinsTheListsAndLayersItShould) {
 
 TEST_F(ObjectTypeKeys, RulesKeysThenArtKeysOfTheImageSection) {
     HXINIClass rules;
-    Text_Into(rules, "[TANKA]\r\nImage=TNKART\r\nAlphaImage=GLOW\r\nCrushSound=NoSuchSound\r\nCrushable=yes\r\n"
-                     "Bombable=no\r\nNoSpawnAlt=yes\r\nAlternateArcticArt=true\r\nRadarInvisible=1\r\n"
-                     "Selectable=no\r\nLegalTarget=f\r\nArmor=Heavy\r\nStrength=400\r\nImmune=y\r\n"
-                     "Insignificant=yes\r\nHasRadialIndicator=yes\r\nRadialColor=10,20,30\r\n"
-                     "IgnoresFirestorm=yes\r\nUseLineTrail=yes\r\n");
+    Text_Into(rules,
+              "[TANKA]\r\nImage=TNKART\r\nAlphaImage=GLOW\r\nCrushSound=NoSuchSound\r\nCrushable=yes\r\n"
+              "Bombable=no\r\nNoSpawnAlt=yes\r\nAlternateArcticArt=true\r\nRadarInvisible=1\r\n"
+              "Selectable=no\r\nLegalTarget=f\r\nArmor=Heavy\r\nStrength=400\r\nImmune=y\r\n"
+              "Insignificant=yes\r\nHasRadialIndicator=yes\r\nRadialColor=10,20,30\r\n"
+              "IgnoresFirestorm=yes\r\nUseLineTrail=yes\r\n");
     Text_Into(ArtINI, "[TNKART]\r\nLineTrailColor=1,2,3\r\nLineTrailColorDecrement=4\r\n"
                       "NewTheater=yes\r\n[TANKA]\r\nLineTrailColorDecrement=99\r\nTheater=yes\r\n");
     OverlayTypeClass* type = new OverlayTypeClass("TANKA");
@@ -161,7 +163,9 @@ TEST_F(ObjectTypeKeys, WithoutImageTheIdentifierNamesTheArtSectionAndTheFile) {
 
 TEST_F(ObjectTypeKeys, ASecondFileChangesOnlyTheKeysItHas) {
     HXINIClass first, second;
-    Text_Into(first, "[WALL]\r\nStrength=100\r\nArmor=steel\r\nRadialColor=5,6,7\r\nBombable=no\r\nImage=WALLART\r\n");
+    Text_Into(
+        first,
+        "[WALL]\r\nStrength=100\r\nArmor=steel\r\nRadialColor=5,6,7\r\nBombable=no\r\nImage=WALLART\r\n");
     Text_Into(second, "[WALL]\r\nCrushable=yes\r\n");
     Text_Into(ArtINI, "[WALLART]\r\nLineTrailColorDecrement=3\r\n");
     OverlayTypeClass* type = new OverlayTypeClass("WALL");
@@ -201,7 +205,8 @@ TEST_F(ObjectTypeKeys, ImageNamesThatArePathsAreRefused) {
     for (Row const& row : rows) {
         SCOPED_TRACE(row.value);
         HXINIClass rules;
-        Text_Into(rules, std::string("[ROCK]\r\nImage=") + row.value + "\r\nAlphaImage=" + row.value + "\r\n");
+        Text_Into(rules,
+                  std::string("[ROCK]\r\nImage=") + row.value + "\r\nAlphaImage=" + row.value + "\r\n");
         TerrainTypeClass* type = new TerrainTypeClass("ROCK");
         std::strcpy(type->AlphaImageName, "KEPT");
         testing::internal::CaptureStderr();
@@ -212,9 +217,9 @@ TEST_F(ObjectTypeKeys, ImageNamesThatArePathsAreRefused) {
         if (row.taken) {
             EXPECT_EQ(log.find("is not a file name"), std::string::npos) << log;
         } else {
-            EXPECT_EQ(log, std::string("objects: ROCK: Image \"") + row.value + "\" is not a file name; ROCK is kept\n" +
-                               "objects: ROCK: AlphaImage \"" + row.value +
-                               "\" is not a file name; \"KEPT\" is kept\n");
+            EXPECT_EQ(log, std::string("objects: ROCK: Image \"") + row.value +
+                               "\" is not a file name; ROCK is kept\n" + "objects: ROCK: AlphaImage \"" +
+                               row.value + "\" is not a file name; \"KEPT\" is kept\n");
         }
         delete type;
     }

@@ -3,6 +3,8 @@
 // then prints every value the rules object and the type lists hold, one "name=value" line each,
 // and for each object type the art file it loaded, for comparison with rules_model.py; FILE
 // receives the rules object's saved record.
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "effects/animtype.h"
 #include "effects/psystype.h"
 #include "effects/ptype.h"
+#include "files/crc.h"
 #include "files/hxini.h"
 #include "files/loaddata.h"
 #include "files/mixfile.h"
@@ -40,6 +43,7 @@
 #include "units/infatype.h"
 #include "units/unittype.h"
 #include "tests/engine/rules/rules_values.h"
+#include "tests/engine/rules/techno_values.h"
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/memory_stream.h"
 #include "winport/core/paths.h"
@@ -58,21 +62,15 @@ void Dump_Members(RulesClass const& rules) {
     }
 }
 
-// The copy the file layer hands out for a name.
-void const* Cached_File(char const* name) {
-#if TV2_EDITION_QM
-    return FileSystem::LoadFile(name, false);
-#else
-    return MixFileClass::Retrieve(name);
-#endif
-}
-
-// The file whose copy a type's image is: the names its theater rules can give without a theater.
+// The file whose copy a type's image is: the names its theater rules can give without a theater,
+// or the plain name a techno type loads.
 std::string Image_File(ObjectTypeClass const& type) {
     std::string name = std::string(type.ImageName) + (type.Theater ? ".@" : ".SHP");
-    if (Cached_File(name.c_str()) == type.ImageData) return name;
+    if (Cached_Art(name.c_str()) == type.ImageData) return name;
     name[1] = 'G';
-    if (Cached_File(name.c_str()) == type.ImageData) return name;
+    if (Cached_Art(name.c_str()) == type.ImageData) return name;
+    name = std::string(type.ImageName) + ".SHP";
+    if (Cached_Art(name.c_str()) == type.ImageData) return name;
     return "?";
 }
 
@@ -110,15 +108,19 @@ void Dump_Object(std::string const& prefix, ObjectTypeClass const& type) {
     Line(prefix + "MaxDimension", std::to_string(type.MaxDimension));
 }
 
+// Every row of the member table, then the CRC the synchronisation dump lists.
 void Dump_Techno(std::string const& prefix, TechnoTypeClass const& type) {
-    Line(prefix + "TurretCount", std::to_string(type.TurretCount));
-    Line(prefix + "Turret", Flag_Text(type.Turret));
-#if TV2_EDITION_QM
-    Line(prefix + "IsGattling", Flag_Text(type.IsGattling));
-#endif
+    for (TechnoMember const& row : TechnoTypeClass::Members()) {
+        if (row.Hook == nullptr) Line(prefix + row.Name, Techno_Row_Text(row, type));
+    }
     int turrets = 0;
     for (VoxelDataStruct const& slot : type.ChargerTurrets) turrets += slot.VoxelLibrary != nullptr;
     Line(prefix + "TurretModels", std::to_string(turrets + (type.TurretVoxel.VoxelLibrary != nullptr)));
+    CRCEngine crc;
+    type.Compute_CRC(crc);
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", unsigned(crc.Value()));
+    Line(prefix + "CRC", text);
 }
 
 // The tables outside the rules object: the crate power-ups, the lands and the command bar.

@@ -16,6 +16,8 @@ import struct
 import sys
 import zlib
 
+import techno_model
+
 INT_MAX = 2**31 - 1
 INT_MIN = -(2**31)
 
@@ -691,10 +693,9 @@ class Type:
             if kind in GROUND_DEFAULTS:
                 self.obj.update(GROUND_DEFAULTS[kind])
         if kind in TECHNO_KINDS:
-            self.techno = {"TurretCount": 0, "Turret": False}
-            if qm:
-                self.techno["IsGattling"] = False
+            self.techno = techno_model.Techno(kind, "qm" if qm else "tv2")
             self.turret_models = 0
+            self.voxel_art = None
 
 
 def mix_id(name):
@@ -851,6 +852,7 @@ class Rules:
         if not ini.has(t.id):
             if t.kind == "InfantryTypes":
                 t.extra["Cyborg"] = False
+                t.techno.m["IsCyborg"] = False
             return
         t.name = ini.get_string(t.id, "Name", t.name, 49)
         t.uiname = ini.get_string(t.id, "UIName", t.uiname, 32)
@@ -872,9 +874,10 @@ class Rules:
         if t.obj is not None:
             self.read_object(ini, t)
         if t.techno is not None:
-            self.read_techno(ini, t)
+            techno_model.TechnoReader(self).read(ini, t)
         if t.kind == "InfantryTypes":
             t.extra["Cyborg"] = ini.get_bool(t.id, "Cyborg", False)
+            t.techno.m["IsCyborg"] = t.extra["Cyborg"]
 
     # ---- object types and their art ----
 
@@ -950,15 +953,13 @@ class Rules:
         t.art = name
         t.max_dimension = max(size[0], size[1], 8)
 
-    def read_techno(self, ini, t):
-        c = t.techno
-        c["TurretCount"] = ini.get_int(t.id, "TurretCount", c["TurretCount"])
-        c["Turret"] = ini.get_bool(t.id, "Turret", c["Turret"])
-        if self.qm:
-            c["IsGattling"] = ini.get_bool(t.id, "IsGattling", c["IsGattling"])
+    def read_voxel_art(self, t):
+        """The last step of a techno type's reading: its voxel models, or a shape vehicle's voxel
+        turret."""
+        c = t.techno.m
         if t.obj["Voxel"]:
             self.fetch_voxels(t)
-        elif c["Turret"] and t.kind == "UnitTypes" and t.art is not None:
+        elif c["Turret"] and t.kind == "UnitTypes" and t.techno.shape_art is not None:
             # A shape vehicle's voxel turret takes its slot even when it fails.
             if self.entry(t.obj["Image"] + "TUR.VXL") is not None:
                 t.turret_models = 1
@@ -968,7 +969,7 @@ class Rules:
         return vxl is not None and vxl_max_dimension(vxl) is not None and hva_fits(self.entry(stem + ".HVA"))
 
     def fetch_voxels(self, t):
-        image, c = t.obj["Image"], t.techno
+        image, c = t.obj["Image"], t.techno.m
         failed = True
         if self.entry(image + ".VXL") is not None:
             failed = not self.pair_loads(image)
@@ -1003,7 +1004,7 @@ class Rules:
             elif self.entry(image + "BARL.VXL") is not None and not self.pair_loads(image + "BARL"):
                 failed = True
         if not failed and not barrels_failed:
-            t.art = image + ".VXL"
+            t.voxel_art = image + ".VXL"
             t.max_dimension = vxl_max_dimension(self.entry(image + ".VXL"))
         elif chargers:
             turrets = 0
@@ -1307,15 +1308,19 @@ class Rules:
                 if t.obj is not None:
                     for key, value in t.obj.items():
                         out.append("%s.%s.%s=%s" % (name, t.id, key, show(value)))
-                    if t.art is not None:
-                        out.append("%s.%s.Art=%s" % (name, t.id, t.art))
+                    shape = t.techno.shape_art if t.techno is not None else t.art
+                    if shape is not None:
+                        out.append("%s.%s.Art=%s" % (name, t.id, shape))
+                    if t.techno is not None and t.voxel_art is not None:
+                        out.append("%s.%s.Art=%s" % (name, t.id, t.voxel_art))
                     if t.alpha_art is not None:
                         out.append("%s.%s.AlphaArt=%s" % (name, t.id, t.alpha_art))
                     out.append("%s.%s.MaxDimension=%d" % (name, t.id, t.max_dimension))
                 if t.techno is not None:
-                    for key, value in t.techno.items():
-                        out.append("%s.%s.%s=%s" % (name, t.id, key, show(value)))
+                    reader = techno_model.TechnoReader(self)
+                    out.extend(reader.lines("%s.%s." % (name, t.id), t))
                     out.append("%s.%s.TurretModels=%d" % (name, t.id, t.turret_models))
+                    out.append("%s.%s.CRC=%s" % (name, t.id, reader.crc(t)))
         return out
 
 

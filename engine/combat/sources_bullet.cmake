@@ -1,0 +1,2 @@
+# Bullets in flight.
+list(APPEND AREA_SOURCES bullet.cpp)

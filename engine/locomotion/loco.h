@@ -1,0 +1,27 @@
+// Locomotors as the types that name them know them: the class identifiers of the registered
+// locomotor classes. The locomotor objects themselves come with the movement code.
+#pragma once
+
+#include <windows.h>
+
+class LocomotionClass {
+public:
+    // One identifier per locomotor class; the two that only the game executable gives are null
+    // until it fills them.
+    struct CLSIDs {
+        static CLSID Drive;
+        static CLSID Jumpjet;
+        static CLSID Hover;
+        static CLSID Rocket;
+        static CLSID Tunnel;
+        static CLSID Walk;
+        static CLSID Droppod;
+        static CLSID Fly;
+        static CLSID Teleport;
+        static CLSID Mech;
+        static CLSID Ship;
+    };
+
+    // Whether `clsid` names one of the locomotor classes above; the null identifier never does.
+    static bool Is_Locomotor_Class(CLSID const& clsid);
+};

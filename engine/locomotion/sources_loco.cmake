@@ -1,0 +1,2 @@
+# The locomotor class identifiers.
+list(APPEND AREA_SOURCES loco.cpp)

@@ -1,2 +1,0 @@
-# The techno types' shared record.
-list(APPEND AREA_SOURCES techtype.cpp)
