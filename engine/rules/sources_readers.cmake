@@ -1,2 +1,2 @@
-# The loaded rules files and the stand-ins of the readers whose types come later.
-list(APPEND AREA_SOURCES _rules.cpp stand_ins.cpp)
+# The loaded rules files.
+list(APPEND AREA_SOURCES _rules.cpp)
