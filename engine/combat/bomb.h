@@ -1,4 +1,5 @@
-// The planted bombs and the bomb detectors, as far as the detaching of dying things needs them.
+// The planted bombs and the bomb detectors, as far as the detaching of dying things and the
+// logic tick need them.
 #pragma once
 
 class AbstractClass;
@@ -7,6 +8,8 @@ class BombListClass {
 public:
     // Drops the bombs and detectors that refer to the thing.
     void PointerGotInvalid(AbstractClass const* thing);
+    // Counts the bombs down and sets off those whose time has come.
+    void Update();
 };
 
 #if TV2_EDITION_QM

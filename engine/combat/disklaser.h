@@ -1,4 +1,5 @@
-// The expansion's disk lasers, as far as the detaching of dying things needs them.
+// The expansion's disk lasers, as far as the detaching of dying things and the logic tick need
+// them.
 #pragma once
 
 #include "foundation/vector.h"
@@ -9,6 +10,7 @@ class DiskLaserClass {
 public:
     // Lets go of the thing.
     void PointerGotInvalid(AbstractClass const* thing);
+    void AI();
 };
 
 #if TV2_EDITION_QM

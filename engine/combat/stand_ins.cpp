@@ -2,6 +2,7 @@
 #include "combat/bomb.h"
 #include "combat/bullet.h"
 #include "combat/disklaser.h"
+#include "combat/radsite.h"
 #include "combat/weapon.h"
 #include "foundation/standin.h"
 
@@ -18,6 +19,24 @@ void BombListClass::PointerGotInvalid(AbstractClass const*) {
 
 void DiskLaserClass::PointerGotInvalid(AbstractClass const*) {
     STAND_IN("DiskLaserClass::PointerGotInvalid");
+}
+
+void BombListClass::Update() {
+    STAND_IN("BombListClass::Update");
+}
+
+void DiskLaserClass::AI() {
+    STAND_IN("DiskLaserClass::AI");
+}
+
+DynamicVectorClass<RadSiteClass*> RadSites;
+
+void RadSiteClass::AI() {
+    STAND_IN("RadSiteClass::AI");
+}
+
+void EMPulseClass::Update_All() {
+    STAND_IN("EMPulseClass::Update_All");
 }
 
 void WeaponTypeClass::Init_Max_Speed() {

@@ -1,8 +1,10 @@
-// The display layer of the map's class chain, as far as the map and the detaching of dying
-// things need it: the placement that waits for the player.
+// The display layer of the map's class chain, as far as the map, the detaching of dying things
+// and the frame need it: the placement that waits for the player, the five drawing layers, the
+// view's scrolling and following, and the shroud's and fog's regrowth.
 #pragma once
 
 #include "foundation/point.h"
+#include "game/layer.h"
 #include "map/map.h"
 
 class ObjectClass;
@@ -17,12 +19,34 @@ public:
     // The cells of the placement footprint, ended by (32767, 32767); null clears it.
     void Set_Cursor_Shape(Cell const* list);
 
+    // Scrolls the tactical view `distance` leptons toward `direction` (a FacingType) when
+    // `really`; otherwise only answers whether it could.
+    bool Scroll_Map(int direction, int& distance, bool really);
+    // One step of the shroud's and of the fog's regrowth.
+    void Encroach_Shadow();
+    void Encroach_Fog();
+    // The cells take the new ambient light.
+    void Update_Cell_Colors();
+    // The object the view follows, or null.
+    ObjectClass* Object_To_Follow() const;
+    void Set_To_Follow(ObjectClass* object);
+    // The diplomacy dialog of multiplayer games.
+    void Diplomacy_Dialog(bool open);
+
+    // "Underground", "Surface", "Ground", "Air" and "Top", in drawing order.
+    static LayerClass Layer[LAYER_COUNT];
+
     ObjectClass* PendingObject;
     ObjectTypeClass* PendingObjectType;
+    ObjectClass* FollowObject = nullptr;
+    bool IsFollowing = false;
 };
 
 // Presents a surface (its rectangle, or all of it) on the screen.
 void Update_Visible_Surface(bool wait, Surface* surface, TRect<int>* rect);
+
+// The theater whose tiles the map reader loaded last; THEATER_NONE before any.
+extern TheaterType LastTheater;
 
 // The one display object, Map, is of the chain's last class: whoever reaches the display layer
 // reaches it too.

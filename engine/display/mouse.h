@@ -18,6 +18,8 @@ public:
 
     // Copies the sidebar's surface to the screen.
     void Blit_Sidebar(bool forced);
+    // Tab: the sidebar's zoom mode goes on or off.
+    void Zoom_Mode_Control();
 
     // The whole sidebar is to be drawn again.
     bool IsSidebarRedrawPending = false;
@@ -30,6 +32,8 @@ public:
 
     // Frees the tab bar's art.
     static void DisposeOfArt();
+    // Sets the sidebar up for the player's house: its button art.
+    void Init_For_House();
 
     // The command of a name (exact comparison), NoAdvancedCommand for none.
     static int Command_From_Name(char const* name);
@@ -60,6 +64,8 @@ class MouseClass : public ScrollClass {
 public:
     MouseClass() = default;
     MouseClass(NoInitClass const& x) : ScrollClass(x) {}
+
+    void One_Time() override;
 
     void Set_Default_Mouse(int mouse, bool small) override;
     bool Override_Mouse_Shape(int mouse, bool small) override;

@@ -1,5 +1,6 @@
 // Stand-ins of the display chain until the display subsystem is built: the chain's hooks give
-// neutral answers, and the redraw requests are recorded.
+// neutral answers, the redraw requests are recorded, input is the buffered key at the mouse's
+// position, and a render presents the hidden surface.
 #include "com/app.h"
 #include "com/com.h"
 #include "display/bkmous.h"
@@ -8,11 +9,15 @@
 #include "display/tactical.h"
 #include "foundation/fastmath.h"
 #include "foundation/standin.h"
+#include "game/init.h"
+#include "input/keyboard.h"
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
 
 MouseClass Map;
+LayerClass DisplayClass::Layer[LAYER_COUNT];
 Tactical* TacticalMap = nullptr;
+TheaterType LastTheater = THEATER_NONE;
 DynamicVectorClass<Cell> TacticalFlaggedCells;
 DynamicVectorClass<TRect<int>> TacticalDirtyAreas;
 
@@ -54,8 +59,19 @@ void GScreenClass::Init_IO() {
     STAND_IN("GScreenClass::Init_IO");
 }
 
-void GScreenClass::Input(int&, int&, int&) {
+void GScreenClass::Input(int& key, int& x, int& y) {
     STAND_IN("GScreenClass::Input");
+    key = 0;
+    if (Keyboard != nullptr && Keyboard->Check() != 0) {
+        key = Keyboard->Get();
+        if (BKKeyboardClass::Is_Mouse_Key(static_cast<unsigned short>(key))) {
+            x = Keyboard->EventX;
+            y = Keyboard->EventY;
+            return;
+        }
+    }
+    x = MouseCursor != nullptr ? MouseCursor->MouseX : 0;
+    y = MouseCursor != nullptr ? MouseCursor->MouseY : 0;
 }
 
 void GScreenClass::AI(int&, int, int) {
@@ -85,6 +101,7 @@ void GScreenClass::Flag_To_Redraw(int level) {
 void GScreenClass::Render() {
     STAND_IN("GScreenClass::Render");
     IsToRedraw = 0;
+    if (HiddenSurface != nullptr) Update_Visible_Surface(false, HiddenSurface, nullptr);
 }
 
 void GScreenClass::Draw_It(bool) {
@@ -99,10 +116,52 @@ void DisplayClass::Set_Cursor_Shape(Cell const*) {
     STAND_IN("DisplayClass::Set_Cursor_Shape");
 }
 
+bool DisplayClass::Scroll_Map(int, int& distance, bool really) {
+    STAND_IN("DisplayClass::Scroll_Map");
+    return really || distance != 0;
+}
+
+void DisplayClass::Encroach_Shadow() {
+    STAND_IN("DisplayClass::Encroach_Shadow");
+}
+
+void DisplayClass::Encroach_Fog() {
+    STAND_IN("DisplayClass::Encroach_Fog");
+}
+
+void DisplayClass::Update_Cell_Colors() {
+    STAND_IN("DisplayClass::Update_Cell_Colors");
+}
+
+ObjectClass* DisplayClass::Object_To_Follow() const {
+    STAND_IN("DisplayClass::Object_To_Follow");
+    return IsFollowing ? FollowObject : nullptr;
+}
+
+void DisplayClass::Set_To_Follow(ObjectClass* object) {
+    STAND_IN("DisplayClass::Set_To_Follow");
+    FollowObject = object;
+    IsFollowing = object != nullptr;
+}
+
+void DisplayClass::Diplomacy_Dialog(bool) {
+    STAND_IN("DisplayClass::Diplomacy_Dialog");
+}
+
 void RadarClass::Radar_Background(Cell const& cell) {
     STAND_IN("RadarClass::Radar_Background");
     if (RadarQueue.ID(cell) == -1) RadarQueue.Add(cell);
     Flag_To_Redraw(1);
+}
+
+// The layers above the map have no one-time set-up yet; the map's own runs.
+void MouseClass::One_Time() {
+    STAND_IN("MouseClass::One_Time");
+    MapClass::One_Time();
+}
+
+void TabClass::Init_For_House() {
+    STAND_IN("TabClass::Init_For_House");
 }
 
 void MouseClass::Set_Default_Mouse(int, bool) {
@@ -120,6 +179,11 @@ void MouseClass::Revert_Mouse_Shape() {
 
 void MouseClass::Mouse_Small(bool) {
     STAND_IN("MouseClass::Mouse_Small");
+}
+
+// The view holds nothing yet.
+Tactical::Tactical() {
+    STAND_IN("Tactical");
 }
 
 void Tactical::Detach(AbstractClass const*, bool) {
@@ -142,8 +206,9 @@ void Tactical::Lepton_To_Map_Pixel(int x, int y, int& px, int& py) {
 // level of 104 leptons 15 pixels.
 bool Tactical::Coord_To_Pixel(Coord const& coord, Point2D& pixel) const {
     STAND_IN("Tactical::Coord_To_Pixel");
-    Point2D const absolute = Coord_To_Pixel_Absolute(coord);
-    pixel = Point2D{absolute.X - ViewOrigin.X, absolute.Y - ViewOrigin.Y};
+    Point2D map;
+    Lepton_To_Map_Pixel(coord.X, coord.Y, map.X, map.Y);
+    pixel = Point2D{map.X - Position.X, map.Y - Z_Lepton_To_Pixel(coord.Z) - Position.Y};
     return true;
 }
 
@@ -163,6 +228,26 @@ int Tactical::Z_Lepton_To_Pixel(int z) {
     STAND_IN("Tactical::Z_Lepton_To_Pixel");
     double const per_lepton = 60.0 / CELL_LEPTON_DIAG * 0.8660254037844386;
     return int(z * per_lepton + (z > 727 ? 1 : 0) + 0.5);
+}
+
+// The view stands where it is put; nothing clamps it to the map yet.
+Point2D Tactical::Get_Tactical_Position() const {
+    STAND_IN("Tactical::Get_Tactical_Position");
+    return Position;
+}
+
+void Tactical::Set_Tactical_Position(Point2D const& position) {
+    STAND_IN("Tactical::Set_Tactical_Position");
+    Position = position;
+}
+
+void Tactical::Set_Tactical_Position(Coord const& coord) {
+    STAND_IN("Tactical::Set_Tactical_Position");
+    Lepton_To_Map_Pixel(coord.X, coord.Y, Position.X, Position.Y);
+}
+
+void Tactical::AI() {
+    STAND_IN("Tactical::AI");
 }
 
 void Tactical::Register_Dirty_Area(TRect<int> area, bool) {
@@ -186,6 +271,10 @@ bool ScrollClass::Message_Handler(HWND, UINT&, WPARAM&, LPARAM&) {
 
 void SidebarClass::Blit_Sidebar(bool) {
     STAND_IN("SidebarClass::Blit_Sidebar");
+}
+
+void SidebarClass::Zoom_Mode_Control() {
+    STAND_IN("SidebarClass::Zoom_Mode_Control");
 }
 
 void RadarClass::Clear_Radar() {
@@ -225,6 +314,7 @@ BKMouseClass::BKMouseClass(Surface* screen, HWND window)
 BKMouseClass::~BKMouseClass() {}
 
 void BKMouseClass::Set_Cursor(Point2D const& hot_spot, ShapeSet const* shapes, int frame) {
+    STAND_IN("BKMouseClass::Set_Cursor");
     if (shapes == nullptr) return;
     CursorShapes = shapes;
     CursorFrame = frame;
@@ -294,6 +384,10 @@ void Kill_Mouse_Thread() {
     STAND_IN("Kill_Mouse_Thread");
 }
 
+// The shapes the loader allocated go; cached ones belong to their archive.
 void Free_Mouse_Shapes() {
     STAND_IN("Free_Mouse_Shapes");
+    if (MouseShapesAllocated) delete[] static_cast<char*>(MouseShapes);
+    MouseShapes = nullptr;
+    MouseShapesAllocated = false;
 }

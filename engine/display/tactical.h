@@ -1,5 +1,5 @@
-// The tactical view, as far as the detaching of dying things, the map's redraws and the techno
-// types' smoke offsets need it.
+// The tactical view, as far as the detaching of dying things, the map's redraws, the techno
+// types' smoke offsets and the frame need it.
 #pragma once
 
 #include "foundation/coord.h"
@@ -10,6 +10,8 @@ class AbstractClass;
 
 class Tactical {
 public:
+    Tactical();
+
     void Detach(AbstractClass const* thing, bool all);
     // Queues a cell for redrawing.
     void Flag_Cell(Cell const& cell);
@@ -23,7 +25,7 @@ public:
     // The pixel offset, for 60 x 30 cells, of the cell x steps along the grid's X axis and y along
     // its Y axis.
     static void Rectangular_To_Isometric(int x, int y, int& px, int& py);
-    // The view pixel of a world coordinate (the map pixel less the view's origin); true when it
+    // The view pixel of a world coordinate (its map pixel less the view's position); true when it
     // lies near the view.
     bool Coord_To_Pixel(Coord const& coord, Point2D& pixel) const;
     // The map pixel of a world coordinate, the height raising it; reads no state of the view.
@@ -33,8 +35,14 @@ public:
     // A height in leptons as screen pixels, to the nearest pixel.
     static int Z_Lepton_To_Pixel(int z);
 
-    // The map pixel at the view's top-left.
-    Point2D ViewOrigin{0, 0};
+    // The view's position in map pixels.
+    Point2D Get_Tactical_Position() const;
+    void Set_Tactical_Position(Point2D const& position);
+    void Set_Tactical_Position(Coord const& coord);
+    // The view's turn of the frame: scrolling, the screen shake and the dirty areas.
+    void AI();
+
+    Point2D Position{};
 };
 
 // The one tactical view, null until a game makes it.

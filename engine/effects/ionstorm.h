@@ -1,13 +1,16 @@
-// The full-screen lighting modes, as far as the cell lighting asks whether one runs.
+// The full-screen lighting modes, as far as the cell lighting asks whether one runs and the logic
+// tick advances them.
 #pragma once
 
 class IonStormClass {
 public:
     static bool Is_Ion_Storm_Active();
+    static void AI();
 };
 
 namespace NukeFlash {
 bool IsFadingIn();
+bool IsFadingOut();
 } // namespace NukeFlash
 
 #if TV2_EDITION_QM

@@ -19,6 +19,9 @@ public:
     // The reach in leptons.
     int Visibility = 0;
     bool IsActive = false;
+
+    // Relights the cells of the light sources that changed; `stage` and `force` choose how much.
+    static void Process_Lighting(int stage, bool force);
 };
 
 // Every point light, in order of creation; empty until buildings and radiation make them.

@@ -1,10 +1,14 @@
-// Stand-ins of the world effects until the effects subsystem is built.
+// Stand-ins of the world effects until the effects subsystem is built: there are no effects to
+// advance, and no screen effect runs.
 #include <cmath>
 
 #include "effects/anim.h"
+#include "effects/ionblast.h"
 #include "effects/ionstorm.h"
 #include "effects/lightsrc.h"
 #include "effects/psys.h"
+#include "effects/spotlight.h"
+#include "effects/worldfx.h"
 #include "foundation/standin.h"
 #include "frontend/options.h"
 
@@ -12,6 +16,14 @@ ParticleSystemClass* GasSystem = nullptr;
 
 DynamicVectorClass<LightSourceClass*> LightSources;
 DynamicVectorClass<AnimClass*> Anims;
+
+void SpotLightClass::One_Time() {
+    STAND_IN("SpotLightClass::One_Time");
+}
+
+void IonBlastClass::One_Time() {
+    STAND_IN("IonBlastClass::One_Time");
+}
 
 namespace {
 
@@ -74,12 +86,50 @@ bool IonStormClass::Is_Ion_Storm_Active() {
     return false;
 }
 
+void IonStormClass::AI() {
+    STAND_IN("IonStormClass::AI");
+}
+
+void SpotLightClass::Update_All() {
+    STAND_IN("SpotLightClass::Update_All");
+}
+
+void LaserDrawClass::Update_All() {
+    STAND_IN("LaserDrawClass::Update_All");
+}
+
+void LightSourceClass::Process_Lighting(int, bool) {
+    STAND_IN("LightSourceClass::Process_Lighting");
+}
+
+void IonBlastClass::Update_All() {
+    STAND_IN("IonBlastClass::Update_All");
+}
+
+void AlphaShapeClass::Update_All() {
+    STAND_IN("AlphaShapeClass::Update_All");
+}
+
 bool NukeFlash::IsFadingIn() {
     STAND_IN("NukeFlash::IsFadingIn");
     return false;
 }
 
+bool NukeFlash::IsFadingOut() {
+    STAND_IN("NukeFlash::IsFadingOut");
+    return false;
+}
+
 #if TV2_EDITION_QM
+void ChronoScreenEffect::Update() {
+    STAND_IN("ChronoScreenEffect::Update");
+}
+
+bool ChronoScreenEffect::Active() {
+    STAND_IN("ChronoScreenEffect::Active");
+    return false;
+}
+
 bool PsyDom::Active() {
     STAND_IN("PsyDom::Active");
     return false;

@@ -1,6 +1,9 @@
 // The native enhancements' seams in the game flow: the render size, the sidebar height for a
-// screen height, the main loop's pass and the end of play.
+// screen height, the main loop's pass with its hooks, the map zoom's frame and end, the dialog
+// screen size and the in-play state.
 #pragma once
+
+#include <cstdint>
 
 #if !TV2_EDITION_QM
 // May enlarge the game screen for the render scale.
@@ -8,8 +11,27 @@ void RB_Render_Size(int* width, int* height);
 #endif
 // The sidebar's height on a screen of that height.
 int RB_Sidebar_Height(int screen_height);
+
 // One pass of the main loop with the port's frame duties; true when the game is over.
-bool RB_Main_Loop_Seam();
 #if TV2_EDITION_QM
+bool qm_native_main_loop();
+// Ends the in-play state that the seam starts.
 void qm_native_play_over();
+#else
+bool RB_Main_Loop_Seam();
 #endif
+// Whether the network wait may run a pass of input, tactical AI and rendering now.
+bool RB_Wait_Pass_Due();
+// An automated skirmish is set and the seam has run a frame.
+bool RB_Skirmish_Played();
+// The frames the seam has run (the first is 1), and when it last finished its pacing step.
+extern int rb_loop_frames;
+extern uint64_t RB_Last_Frame_Ns;
+
+// The map zoom's part of a frame, and its end when the game is over.
+void RB_Map_Zoom_Frame();
+void RB_Map_Zoom_End();
+// Switches to the dialog screen size and back.
+void RB_Dialog_Screen(bool on);
+// The map is in play (which also ends the loading state).
+void tv2_enh_in_play(bool on);

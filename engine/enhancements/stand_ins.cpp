@@ -1,5 +1,5 @@
 // Stand-ins of the native enhancements until their subsystem is built: the screen keeps its size,
-// the sidebar runs the screen's height, and a main-loop pass ends the game at once.
+// the sidebar runs the screen's height, the map has no zoom, and the in-play state is kept.
 #include "enhancements/enhance.h"
 #include "foundation/standin.h"
 
@@ -14,13 +14,28 @@ int RB_Sidebar_Height(int screen_height) {
     return screen_height;
 }
 
-bool RB_Main_Loop_Seam() {
-    STAND_IN("RB_Main_Loop_Seam");
-    return true;
+namespace {
+bool InPlay = false;
 }
 
-#if TV2_EDITION_QM
-void qm_native_play_over() {
-    STAND_IN("qm_native_play_over");
+void tv2_enh_in_play(bool on) {
+    STAND_IN("tv2_enh_in_play");
+    InPlay = on;
 }
+
+// The base edition's zoom frame sets the in-play state itself.
+void RB_Map_Zoom_Frame() {
+    STAND_IN("RB_Map_Zoom_Frame");
+#if !TV2_EDITION_QM
+    InPlay = true;
 #endif
+}
+
+void RB_Map_Zoom_End() {
+    STAND_IN("RB_Map_Zoom_End");
+    InPlay = false;
+}
+
+void RB_Dialog_Screen(bool) {
+    STAND_IN("RB_Dialog_Screen");
+}

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "files/hxfile.h"
 #include "files/lcw.h"
@@ -180,6 +181,19 @@ void CacheTree_Destroy(CacheNode* root) {
             delete root;
             root = right;
         }
+    }
+}
+
+void CacheTree_Free_Blocks(CacheNode* root) {
+    std::vector<CacheNode*> pending;
+    if (root != nullptr) pending.push_back(root);
+    while (!pending.empty()) {
+        CacheNode* const node = pending.back();
+        pending.pop_back();
+        delete[] static_cast<char*>(node->Value);
+        node->Value = nullptr;
+        for (CacheNode* child : {node->Left, node->Right})
+            if (child != nullptr) pending.push_back(child);
     }
 }
 

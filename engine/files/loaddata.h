@@ -42,6 +42,9 @@ void CacheTree_Insert(CacheNode* node, CacheNode*& root);
 CacheNode* CacheTree_Find(int32_t key, CacheNode* root);
 CacheNode* CacheTree_Clear(int32_t key, CacheNode* root);
 void CacheTree_Destroy(CacheNode* root);
+// Frees the whole-file blocks the cache holds and empties their nodes. Shape references leave
+// their nodes empty when they go, so after SHPFreeAll every value left is such a block.
+void CacheTree_Free_Blocks(CacheNode* root);
 
 namespace FileSystem {
 // One shared copy per name (a shape reference for shape files); null when the file is missing.

@@ -426,6 +426,9 @@ enum VQType : int { VQ_NONE = -1, VQ_FIRST = 0 };
 // A music theme, by its place in the theme list; -1 is none.
 enum ThemeType : int { THEME_NONE = -1, THEME_FIRST = 0 };
 
+// An animation type, by its place in the animation type list; -1 is none.
+enum AnimType : int { ANIM_NONE = -1, ANIM_FIRST = 0 };
+
 // A campaign, by its place in the campaign list; -1 is none.
 enum CampaignType : int { CAMPAIGN_NONE = -1, CAMPAIGN_FIRST = 0 };
 

@@ -32,6 +32,13 @@ DynamicVectorClass<TechnoTypeClass*> TechnoTypes;
 DynamicVectorClass<ObjectClass*> Objects;
 DynamicVectorClass<AbstractTypeClass*> AbstractTypes;
 DynamicVectorClass<TubeClass*> Tubes;
+DynamicVectorClass<InfantryClass*> Infantry;
+DynamicVectorClass<BuildingClass*> Buildings;
+DynamicVectorClass<AircraftClass*> Aircraft;
+DynamicVectorClass<UnitClass*> Units;
+DynamicVectorClass<TeamClass*> Teams;
+DynamicVectorClass<FactoryClass*> Factories;
+DynamicVectorClass<AnimClass*> MoveFlashes;
 
 MissionControlClass MissionControl[MISSION_COUNT];
 

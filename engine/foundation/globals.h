@@ -6,14 +6,18 @@
 #include "foundation/vector.h"
 
 class AbstractTypeClass;
+class AircraftClass;
 class AircraftTypeClass;
+class AnimClass;
 class AnimTypeClass;
 class BuildingTypeClass;
 class BuildingClass;
 class BulletTypeClass;
 class CampaignClass;
+class FactoryClass;
 class HouseClass;
 class HouseTypeClass;
+class InfantryClass;
 class IPXManagerClass;
 class InfantryTypeClass;
 class MissionControlClass;
@@ -30,10 +34,12 @@ class SmudgeTypeClass;
 class SuperWeaponTypeClass;
 class TagClass;
 class TaskForceClass;
+class TeamClass;
 class TeamTypeClass;
 class TechnoTypeClass;
 class TerrainTypeClass;
 class TubeClass;
+class UnitClass;
 class UnitTypeClass;
 class VerditeClass;
 class VoxelAnimTypeClass;
@@ -63,6 +69,14 @@ extern DynamicVectorClass<ObjectClass*> Objects;
 extern DynamicVectorClass<AbstractTypeClass*> AbstractTypes;
 // The tunnel tubes, numbered by their place, which the entrance cells store.
 extern DynamicVectorClass<TubeClass*> Tubes;
+extern DynamicVectorClass<InfantryClass*> Infantry;
+extern DynamicVectorClass<BuildingClass*> Buildings;
+extern DynamicVectorClass<AircraftClass*> Aircraft;
+extern DynamicVectorClass<UnitClass*> Units;
+extern DynamicVectorClass<TeamClass*> Teams;
+extern DynamicVectorClass<FactoryClass*> Factories;
+// The animations that mark where units were ordered to move.
+extern DynamicVectorClass<AnimClass*> MoveFlashes;
 
 extern MissionControlClass MissionControl[MISSION_COUNT];
 

@@ -7,6 +7,11 @@ class OptionsClass {
 public:
     OptionsClass();
 
+    // Reads the player's settings from the settings file.
+    void Load_Settings();
+    // The keyboard dialog of the in-game menu.
+    void Hotkey_Dialog();
+
     int GameSpeed;
     int Difficulty;
 #if TV2_EDITION_QM

@@ -1,9 +1,29 @@
-// Stand-ins of the front end until its subsystem is built: no shell art, no loading screen, no
-// input-method fields and no front-end dialogs.
+// Stand-ins of the front end until its subsystem is built: no shell or sidebar art, no loading
+// screen, no input-method fields, no front-end or in-game dialogs, and the settings keep their
+// defaults.
 #include "foundation/standin.h"
 #include "frontend/ime.h"
+#include "frontend/ingame.h"
+#include "frontend/msgbox.h"
+#include "frontend/options.h"
 #include "frontend/shell.h"
 #include "frontend/windlg.h"
+
+void Load_All_Art() {
+    STAND_IN("Load_All_Art");
+}
+
+void Reload_Sidebar_Art() {
+    STAND_IN("Reload_Sidebar_Art");
+}
+
+void Select_Tooltip_Color(int) {
+    STAND_IN("Select_Tooltip_Color");
+}
+
+void OptionsClass::Load_Settings() {
+    STAND_IN("OptionsClass::Load_Settings");
+}
 
 void Free_All_Art() {
     STAND_IN("Free_All_Art");
@@ -21,6 +41,9 @@ void LoadProgressManager::Destroy() {
     STAND_IN("LoadProgressManager::Destroy");
 }
 
+WCHAR OwnerDraw::IMECompositionString[257] = {};
+bool OwnerDraw::IMEComposing = false;
+
 bool OwnerDraw::ServiceIMEMessage(HWND, UINT, WPARAM, LPARAM) {
     STAND_IN("OwnerDraw::ServiceIMEMessage");
     return false;
@@ -29,4 +52,36 @@ bool OwnerDraw::ServiceIMEMessage(HWND, UINT, WPARAM, LPARAM) {
 HWND WS_Top_Window() {
     STAND_IN("WS_Top_Window");
     return nullptr;
+}
+
+// No dialog opens: the box answers as one that could not be shown, the in-game dialogs leave
+// the request as they found it, and the abort question changes nothing.
+int BKMessageBox::Process(WCHAR const*, WCHAR const*, WCHAR const*, WCHAR const*, bool) {
+    STAND_IN("BKMessageBox::Process");
+    return -1;
+}
+
+void Game_Options_Dialog() {
+    STAND_IN("Game_Options_Dialog");
+}
+
+int Abort_Dialog() {
+    STAND_IN("Abort_Dialog");
+    return 0;
+}
+
+void GameControlsClass::Dialog() {
+    STAND_IN("GameControlsClass::Dialog");
+}
+
+void SoundControlsClass::Dialog() {
+    STAND_IN("SoundControlsClass::Dialog");
+}
+
+void OptionsClass::Hotkey_Dialog() {
+    STAND_IN("OptionsClass::Hotkey_Dialog");
+}
+
+void Load_Interface_Art() {
+    STAND_IN("Load_Interface_Art");
 }

@@ -1,6 +1,8 @@
 // Stand-ins of the dialog controls until their subsystem is built: a tooltip manager that shows
-// nothing, and no interface dialog open.
+// nothing, no interface dialog open, no fonts of the text styles and no text printed.
 #include "foundation/standin.h"
+#include "gadgets/gadget.h"
+#include "gadgets/textprint.h"
 #include "gadgets/tooltip.h"
 #include "gadgets/ui.h"
 
@@ -20,4 +22,16 @@ HWND g_TopWindow = nullptr;
 
 void UI::EndDialog(HWND) {
     STAND_IN("UI::EndDialog");
+}
+
+char const* GadgetClass::CurrentColorScheme = "";
+
+BitFont* Font_From_TPF(unsigned) {
+    STAND_IN("Font_From_TPF");
+    return nullptr;
+}
+
+void Fancy_Text_Print(unsigned short const*, Surface*, TRect<int> const*, Point2D const*, unsigned, unsigned,
+                      unsigned) {
+    STAND_IN("Fancy_Text_Print");
 }

@@ -1,5 +1,6 @@
-// The command line, the screen surfaces, the clearing of every game object, the performance
-// profile and the main menu's theme.
+// The start-up sequence with its archive sets, palettes, drawers, rules, one-time systems and seed;
+// the theater, side and neutral archives; the command line, the screen surfaces, the clearing of
+// every game object, the performance profile and the main menu's theme.
 #include "game/init.h"
 
 #include <windows.h>
@@ -8,23 +9,72 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <new>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "buildings/builtype.h"
+#include "display/bkmous.h"
 #include "display/display.h"
 #include "display/tactical.h"
+#include "effects/animtype.h"
+#include "effects/ionblast.h"
+#include "effects/spotlight.h"
+#include "files/cdfile.h"
+#include "files/hxfile.h"
+#include "files/loaddata.h"
+#include "files/mixfile.h"
 #include "files/obscure.h"
+#include "files/pk.h"
+#include "files/rawfile.h"
+#include "files/rndstraw.h"
 #include "files/shpref.h"
 #include "foundation/cpu.h"
 #include "foundation/globals.h"
+#include "foundation/random.h"
 #include "foundation/strtable.h"
+#include "foundation/vqopt.h"
+#include "frontend/msgloop.h"
 #include "frontend/options.h"
+#include "frontend/shell.h"
+#include "frontend/winstub.h"
+#include "gadgets/gadget.h"
+#include "gadgets/textprint.h"
+#include "game/campaign.h"
+#include "game/scenario.h"
 #include "game/special.h"
 #include "game/startup.h"
+#include "game/vanquel.h"
+#include "graphics/bitfont.h"
+#include "graphics/bittext.h"
+#include "graphics/convert.h"
 #include "graphics/dsurface.h"
+#include "graphics/motlib.h"
+#include "graphics/palette.h"
+#include "graphics/scheme.h"
+#include "graphics/shape.h"
 #include "graphics/videomode.h"
+#include "graphics/voxdrsys.h"
+#include "graphics/voxel.h"
+#include "graphics/voxmat.h"
+#include "harness/mono.h"
+#include "harness/soak.h"
+#include "input/command.h"
+#include "input/keyboard.h"
+#include "input/recorder.h"
+#include "lobby/lobby.h"
+#include "movies/movie.h"
 #include "net/ipx.h"
 #include "objects/abstype.h"
 #include "objects/object.h"
 #include "objects/tracker.h"
+#include "originalglobals.h"
+#include "rules/rules.h"
 #include "session/session.h"
+#include "rules/techtype.h"
+#include "units/airctype.h"
+#include "units/unittype.h"
 #include "winport/crt/crt_string.h"
 #if !TV2_EDITION_QM
 #include "winport/native/debug_output.h"
@@ -61,9 +111,9 @@ char ProfileBlitText[128];
 namespace {
 
 #if TV2_EDITION_QM
-void Profile_Debug(char const*, ...) {}
+void Init_Debug(char const*, ...) {}
 #else
-#define Profile_Debug DebugString
+#define Init_Debug DebugString
 #endif
 
 // The command line's texts come from the string table, which the start-up loads only after the
@@ -215,7 +265,7 @@ bool Parse_Command_Line(int argc, char** argv) {
 
 bool Allocate_Surfaces(TRect<int> const& screen, TRect<int> const& composite, TRect<int> const& tile,
                        TRect<int> const& sidebar, bool hidden_first) {
-    Profile_Debug("Allocating new surfaces\n");
+    Init_Debug("Allocating new surfaces\n");
     DSurface** const old[] = {&AlternateSurface, &HiddenSurface, &CompositeSurface, &TileSurface,
                               &SidebarSurface};
     for (DSurface** surface : old) {
@@ -229,7 +279,7 @@ bool Allocate_Surfaces(TRect<int> const& screen, TRect<int> const& composite, TR
     Fill_New(TileSurface = New_Surface(tile, back_system, true));
     if (CompositeSurface != nullptr && TileSurface != nullptr &&
         CompositeSurface->Is_In_Video_Memory() != TileSurface->Is_In_Video_Memory()) {
-        Profile_Debug("Moving TileSurface and CompositeSurface into system memory\n");
+        Init_Debug("Moving TileSurface and CompositeSurface into system memory\n");
         delete CompositeSurface;
         delete TileSurface;
         CompositeSurface = New_Surface(composite, true, true);
@@ -313,7 +363,7 @@ int Get_Performance_Profile() {
     int const type = Get_CPU_Type();
     int const speed = Get_RDTSC_CPU_Speed();
     int const cpu = Profile_CPU_Grade(type, speed);
-    Profile_Debug("Profile: CPU:%d (%dMhz %s)\n", cpu, speed, Get_CPU_Type_Name());
+    Init_Debug("Profile: CPU:%d (%dMhz %s)\n", cpu, speed, Get_CPU_Type_Name());
     std::snprintf(ProfileCPUText, sizeof ProfileCPUText, "CPU: %d Mhz %s", speed, Get_CPU_Type_Name());
 
     MEMORYSTATUS memory{};
@@ -322,7 +372,7 @@ int Get_Performance_Profile() {
     int const ram = Profile_RAM_Grade(memory.dwTotalPhys);
     int const ram_megabytes =
         static_cast<int>((static_cast<unsigned long long>(memory.dwTotalPhys) + 655360) / 1048576);
-    Profile_Debug("Profile: RAM:%d (%dMb)\n", ram, ram_megabytes);
+    Init_Debug("Profile: RAM:%d (%dMb)\n", ram, ram_megabytes);
     std::snprintf(ProfileRAMText, sizeof ProfileRAMText, "RAM reported: %d Mb", ram_megabytes);
 
     int vram = 5;
@@ -335,7 +385,7 @@ int Get_Performance_Profile() {
         vram = Profile_VRAM_Grade(bytes);
         vram_megabytes = static_cast<int>((bytes + 1048575) / 1048576);
     }
-    Profile_Debug("Profile: VRAM:%d (%dMb)\n", vram, vram_megabytes);
+    Init_Debug("Profile: VRAM:%d (%dMb)\n", vram, vram_megabytes);
     std::snprintf(ProfileVRAMText, sizeof ProfileVRAMText, "VRAM reported: %d Mb", vram_megabytes);
 
     int blit = 5;
@@ -363,18 +413,1113 @@ int Get_Performance_Profile() {
         blit = count / 4 > 1 ? count / 4 : 1;
         blits_per_second = 2 * count;
     }
-    Profile_Debug("Profile: VRAM speed:%d (%d blits per second)\n", blit, blits_per_second);
+    Init_Debug("Profile: VRAM speed:%d (%d blits per second)\n", blit, blits_per_second);
     std::snprintf(ProfileBlitText, sizeof ProfileBlitText, "%d blits per second\n", blits_per_second);
 
     int grade = cpu;
     for (int part : {ram, vram, blit})
         if (part < grade) grade = part;
     PerformanceProfile = grade;
-    Profile_Debug("Overall performance profile = %d\n", grade);
+    Init_Debug("Overall performance profile = %d\n", grade);
     std::snprintf(ProfileText, sizeof ProfileText, "Profile: %d\n", grade);
     return grade;
 }
 
 ThemeType Fetch_Main_Menu_Theme() {
     return Theme.From_Name("INTRO");
+}
+
+// ---- The start-up sequence, its archive sets, rules, one-time systems and seed ----
+
+PaletteClass OriginalPalette;
+PaletteClass HXPalette;
+PaletteClass WhitePalette(RGBClass(255, 255, 255));
+PaletteClass WaypointPalette;
+unsigned LoadingScreenHoldUntil = 0;
+// No logo movie is known until the executable's name replaces this one.
+char LogoMovieName[32] = "LOGO";
+TV2_ORIGINAL_GLOBAL(LogoMovieName, sizeof LogoMovieName, 0)
+
+// The scheme code maps its palettes to the game palette.
+PaletteClass& Game_Palette() {
+    return GamePalette;
+}
+
+#if TV2_EDITION_QM
+namespace FileSystem {
+PaletteClass* GRFXTXT_PAL = nullptr;
+ConvertClass* GRFXTXT_Convert = nullptr;
+void* GRFXTXT_SHP = nullptr;
+} // namespace FileSystem
+#define END_GAME_PALETTE FileSystem::GRFXTXT_PAL
+#define END_GAME_CONVERT FileSystem::GRFXTXT_Convert
+#define END_GAME_SHAPE FileSystem::GRFXTXT_SHP
+#else
+PaletteClass* EndGameGraphicsPalette = nullptr;
+ConvertClass* EndGameGraphicsConvert = nullptr;
+void* EndGameGraphicsShape = nullptr;
+#define END_GAME_PALETTE EndGameGraphicsPalette
+#define END_GAME_CONVERT EndGameGraphicsConvert
+#define END_GAME_SHAPE EndGameGraphicsShape
+#endif
+
+DynamicVectorClass<MixFileClass*> ExpandMix;
+MixFileClass* GameMix = nullptr;
+MixFileClass* CacheMix = nullptr;
+MixFileClass* LocalMix = nullptr;
+MixFileClass* VanquelMix = nullptr;
+MixFileClass* GenericMix = nullptr;
+MixFileClass* IsoGenericMix = nullptr;
+MixFileClass* CameoMix = nullptr;
+MixFileClass* MapsMix = nullptr;
+DynamicVectorClass<MixFileClass*> MapsMixLocal;
+MixFileClass* ScoresMix = nullptr;
+MixFileClass* MoviesMix = nullptr;
+DynamicVectorClass<MixFileClass*> MoviesMixLocal;
+MixFileClass* TheaterData = nullptr;
+MixFileClass* TheaterDat = nullptr;
+MixFileClass* IsometricTheaterData = nullptr;
+MixFileClass* NeutralMix = nullptr;
+MixFileClass* SideCMix = nullptr;
+MixFileClass* SideNCMix = nullptr;
+#if TV2_EDITION_QM
+MixFileClass* GameMixMD = nullptr;
+MixFileClass* CacheMixMD = nullptr;
+MixFileClass* LocalMixMD = nullptr;
+MixFileClass* VanquelMixMD = nullptr;
+MixFileClass* GenericMixMD = nullptr;
+MixFileClass* IsoGenericMixMD = nullptr;
+MixFileClass* CameoMixMD = nullptr;
+MixFileClass* MapsMixMD = nullptr;
+MixFileClass* MultiMixMD = nullptr;
+MixFileClass* TheaterDataMD = nullptr;
+MixFileClass* IsometricTheaterDataMD = nullptr;
+MixFileClass* NeutralMixMD = nullptr;
+MixFileClass* SideCMixMD = nullptr;
+HXINIClass INI_UIMD;
+#else
+MixFileClass* MultiMix = nullptr;
+HXINIClass UIINI;
+#endif
+bool ScoresPresent = false;
+
+VoxelDataStruct DropPodVoxel;
+unsigned Seed = 0;
+int BuildLevel = 10;
+
+namespace {
+
+#if TV2_EDITION_QM
+#define MD_NAME(stem, extension) stem "MD" extension
+HXINIClass& Interface_INI() {
+    return INI_UIMD;
+}
+#else
+#define MD_NAME(stem, extension) stem extension
+HXINIClass& Interface_INI() {
+    return UIINI;
+}
+#endif
+
+constexpr DWORD SKIPPED_ATTRIBUTES = 0x116; // directories, hidden, system and temporary entries
+constexpr int SHADED = 53;
+
+// The text files of the music, speech and sound definitions.
+#if TV2_EDITION_QM
+constexpr char const* SOUND_FILE = "SOUNDMD.INI";
+constexpr char const* SPEECH_FILE = "EVAMD.INI";
+constexpr char const* THEME_FILE = "THEMEMD.INI";
+#else
+constexpr char const* SOUND_FILE = "SOUND.INI";
+constexpr char const* SPEECH_FILE = "VUZ.INI";
+constexpr char const* THEME_FILE = "THEME.INI";
+#endif
+
+template <class T> void Delete_And_Clear(T*& pointer) {
+    delete pointer;
+    pointer = nullptr;
+}
+
+MixFileClass* New_Mix(char const* name) {
+    return new (std::nothrow) MixFileClass(name, &FastKey);
+}
+
+// Closes the archive a global holds and opens `name` in its place; false when the object could
+// not be made.
+bool Replace_Mix(MixFileClass*& global, char const* name) {
+    Delete_And_Clear(global);
+    global = New_Mix(name);
+    return global != nullptr;
+}
+
+// A required archive: one already open stays; otherwise it must be available, inside an open
+// archive or loose.
+bool Open_Required(MixFileClass*& global, char const* name) {
+    if (global != nullptr) return true;
+    HXFileClass file(name);
+    if (!file.Is_Available()) return false;
+    global = New_Mix(name);
+    return global != nullptr;
+}
+
+// Opens an archive into a list; one the list cannot take stays open, unlisted.
+void Open_Into(DynamicVectorClass<MixFileClass*>& list, char const* name) {
+    MixFileClass* mix = New_Mix(name);
+    if (mix != nullptr && !list.Add(mix))
+        std::fprintf(stderr, "game: archive %s is open but the list cannot take it\n", name);
+}
+
+void Release_List(DynamicVectorClass<MixFileClass*>& list) {
+    for (int i = list.Count() - 1; i >= 0; --i) delete list[i];
+    list.Clear();
+}
+
+// Names the folder finder's matches of `pattern` in the current folder, bare, skipping folders
+// and hidden, system and temporary entries; `short_names` takes a finder's 8.3 name when it has one.
+std::vector<std::string> Find_Current(char const* pattern, bool short_names) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE const handle = FindFirstFileA(pattern, &data);
+    if (handle == INVALID_HANDLE_VALUE) return names;
+    do {
+        if ((data.dwFileAttributes & SKIPPED_ATTRIBUTES) != 0) continue;
+        char const* name =
+            short_names && data.cAlternateFileName[0] != '\0' ? data.cAlternateFileName : data.cFileName;
+        names.emplace_back(name);
+    } while (FindNextFileA(handle, &data));
+    FindClose(handle);
+    return names;
+}
+
+// Opens every match of the search path's `pattern` (with its folder, where it names one): the
+// first into `first`, the rest into `rest`. False when nothing matched.
+bool Open_Matches(char const* pattern, MixFileClass*& first, DynamicVectorClass<MixFileClass*>& rest) {
+    char const* bare = pattern;
+    for (char const* p = pattern; *p != '\0'; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') bare = p + 1;
+    std::string const folder(pattern, size_t(bare - pattern));
+    char found[CDFileClass::PATH_BUFFER_SIZE];
+    std::snprintf(found, sizeof found, "%s", pattern);
+    bool any = false;
+    for (bool more = CDFileClass::Find_First_File(found); more; more = CDFileClass::Find_Next_File(found)) {
+        // The finder names the match alone: the folder of the pattern is where it lies.
+        std::string const name = folder + found;
+        if (!any && first == nullptr) {
+            first = New_Mix(name.c_str());
+        } else {
+            Open_Into(rest, name.c_str());
+        }
+        any = true;
+    }
+    CDFileClass::Find_Close();
+    return any;
+}
+
+// A palette file's bytes: from the archives' cache (the expansion's whole-file cache, the base's
+// cached archive images), else read whole into `held`. The size is the file's.
+void const* Palette_Bytes(char const* name, int& size, std::vector<unsigned char>& held) {
+    HXFileClass file(name);
+    size = 0;
+    if (!file.Is_Available()) return nullptr;
+    size = file.Size();
+    if (size < 0) size = 0;
+#if TV2_EDITION_QM
+    if (void const* cached = FileSystem::LoadFile(name, false)) return cached;
+#else
+    if (void const* cached = MixFileClass::Retrieve(name)) return cached;
+#endif
+    // Not cached: the base edition keeps only cached archives' images.
+    held.assign(size_t(size), 0);
+    if (size > 0) {
+        int const got = file.Read(held.data(), size);
+        if (got < size) std::fill(held.begin() + (got > 0 ? got : 0), held.end(), 0);
+    }
+    return held.data();
+}
+
+// A new drawer from a palette file loaded into a zero-filled work palette.
+ConvertClass* Drawer_From_File(char const* name, int shades) {
+    PaletteClass work(RGBClass(0, 0, 0));
+    Load_Scaled_Palette(name, work);
+    return new ConvertClass(work, GamePalette, *VisibleSurface, shades, false);
+}
+
+// A whole shape file in memory, checked against its size; the caller owns the block.
+void* Load_Checked_Shape(char const* name) {
+    HXFileClass file(name);
+    if (!file.Is_Available()) return nullptr;
+    int const size = file.Size();
+    char* block = static_cast<char*>(Load_Alloc_Data(file));
+    if (block != nullptr && !Validate_Shape_Data(block, size_t(size > 0 ? size : 0), name)) {
+        std::fprintf(stderr, "game: shape %s skipped\n", name);
+        delete[] block;
+        block = nullptr;
+    }
+    return block;
+}
+
+void Free_Shape_Block(void*& block) {
+    delete[] static_cast<char*>(block);
+    block = nullptr;
+}
+
+// Reads one of the sound, speech and music definition files into `ini`; false when it is missing
+// or does not load.
+bool Read_Definitions(char const* name, HXINIClass& ini) {
+    Init_Debug("Reading %s\n", name);
+    HXFileClass file(name);
+    if (!file.Is_Available()) {
+        Init_Debug("Failed to find %s!\n", name);
+        return false;
+    }
+    if (ini.Load(file, false, false) == 0) {
+        Init_Debug("Failed to load %s!\n", name);
+        return false;
+    }
+    return true;
+}
+
+// The width of a text in a font, 0 without one.
+int Text_Width(BitFont* font, unsigned short const* text) {
+    return font != nullptr && text != nullptr ? font->String_Pixel_Width(text) : 0;
+}
+
+void Print_Label(char const* label, BitFont* font, int x_from_right, int x, int y, int width, int height) {
+    unsigned short const* text = reinterpret_cast<unsigned short const*>(StringTable::LoadString(label));
+    Point2D const point{x_from_right >= 0 ? width - Text_Width(font, text) - x_from_right : x, y};
+    TRect<int> const clip{0, 0, width, height};
+    Fancy_Text_Print(text, HiddenSurface, &clip, &point, 0xFFFF, 0, 22);
+}
+
+void Clear_Score_Table() {
+    Session.ScoreCount = 0;
+    Session.GamesPlayed = 0;
+    Session.CurrentGame = 0;
+    for (MPlayerScoreType& score : Session.Scores) {
+        score.Name[0] = 0;
+        score.Wins = 0;
+        for (int g = 0; g < MPlayerScoreType::GROUPS; ++g)
+            score.Lost[g] = score.Kills[g] = score.Built[g] = score.Score[g] = -1;
+    }
+    for (bool& taunts : Session.TauntsAllowed) taunts = true;
+}
+
+#if TV2_EDITION_QM
+// Registers the animation and building types again and reads them: the animations' art, the
+// buildings' rules.
+void Read_Art_And_Buildings() {
+    Rule->Do_AnimTypes(*RuleINI);
+    for (int i = 0; i < AnimTypes.Count(); ++i) AnimTypes[i]->Read_INI(ArtINI);
+    Rule->Do_BuildingTypes(*RuleINI);
+    for (int i = 0; i < BuildingTypes.Count(); ++i) BuildingTypes[i]->Read_INI(*RuleINI);
+}
+#endif
+
+void Play_Startup_Movies() {
+#if TV2_EDITION_QM
+    Play_Intro_If_First_Run();
+#else
+    bool const unskippable = !Special.IsSkipIntro;
+    if (!Special.IsFirstRun) {
+        Init_Debug("Playing startup movie.\n");
+        Play_Movie(LogoMovieName, THEME_NONE, true, true, true, false);
+    } else {
+        Init_Debug("Playing first time intro sequence.\n");
+        Play_Movie(LogoMovieName, THEME_NONE, true, true, true, unskippable);
+        Play_Movie("A00_F00E", THEME_NONE, false, true, true, unskippable);
+    }
+    Darken_Surface(nullptr, true);
+    Call_Back();
+#endif
+}
+
+// A theater field's text, read within its width.
+template <size_t N> std::string Field(char const (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
+
+} // namespace
+
+void Scale_Palette(void const* data, int size, PaletteClass& palette, char const* name) {
+    unsigned char bytes[PaletteClass::PALETTE_SIZE] = {};
+    int const count = data == nullptr || size <= 0 ? 0 : size < int(sizeof bytes) ? size : int(sizeof bytes);
+    if (count > 0) std::memcpy(bytes, data, size_t(count));
+    if (count < int(sizeof bytes))
+        std::fprintf(stderr, "game: palette %s holds %d bytes; the rest is black\n",
+                     name != nullptr ? name : "?", count);
+    Read_Palette_File(bytes, sizeof bytes, palette, name);
+}
+
+bool Load_Scaled_Palette(char const* name, PaletteClass& palette) {
+    std::vector<unsigned char> held;
+    int size = 0;
+    void const* data = Palette_Bytes(name, size, held);
+    if (data == nullptr) {
+        std::fprintf(stderr, "game: palette %s is not available\n", name);
+        return false;
+    }
+    Scale_Palette(data, size, palette, name);
+    return true;
+}
+
+void Hold_Loading_Screen() {
+    int const wait = int(LoadingScreenHoldUntil - AudioGetTime());
+    if (wait > 0) std::fprintf(stderr, "game: the start-up picture stays %d ms more\n", wait);
+    for (;;) {
+        int const left = int(LoadingScreenHoldUntil - AudioGetTime());
+        if (left <= 0) return;
+        Sleep(DWORD(left < 10 ? left : 10));
+    }
+}
+
+// ---- Archive sets ----
+
+bool Init_Bootstrap_Mixfiles() {
+    for (int n = 99; n >= 0; --n) {
+        char name[32];
+        std::snprintf(name, sizeof name, MD_NAME("EXPAND", "%02d.MIX"), n);
+        RawFileClass loose(name);
+        if (loose.Is_Available()) Open_Into(ExpandMix, name);
+    }
+#if TV2_EDITION_QM
+    struct Row {
+        MixFileClass** global;
+        char const* name;
+        bool cache;
+    } const rows[] = {
+        {&GameMixMD, "TV2MD.MIX", false},    {&GameMix, "TV2.MIX", false},
+        {&CacheMixMD, "CACHEMD.MIX", true},  {&CacheMix, "CACHE.MIX", true},
+        {&LocalMixMD, "LOCALMD.MIX", false}, {&LocalMix, "LOCAL.MIX", false},
+    };
+    for (Row const& row : rows) {
+        if (!Replace_Mix(*row.global, row.name)) return false;
+        if (row.cache) (*row.global)->Cache();
+    }
+#else
+    if (!Replace_Mix(GameMix, "TV2.MIX")) return false;
+    if (!Replace_Mix(CacheMix, "CACHE.MIX")) return false;
+    if (!MixFileClass::Cache("CACHE.MIX")) return false;
+    if (!Replace_Mix(LocalMix, "LOCAL.MIX")) return false;
+#endif
+    return true;
+}
+
+bool Init_Expansion_Files() {
+    for (char const* pattern : {"ECACHE*.MIX", "ELOCAL*.MIX"}) {
+        for (std::string const& name : Find_Current(pattern, false)) {
+            Open_Into(ExpandMix, name.c_str());
+#if !TV2_EDITION_QM
+            if (pattern[1] == 'C' && ExpandMix.Count() > 0) ExpandMix[ExpandMix.Count() - 1]->Cache();
+#endif
+        }
+    }
+    return true;
+}
+
+bool Init_Secondary_Mixfiles() {
+#if TV2_EDITION_QM
+    if (!Open_Required(VanquelMixMD, "VANQMD.MIX")) return false;
+    struct Row {
+        MixFileClass** global;
+        char const* name;
+        bool cache;
+    } const generics[] = {{&GenericMixMD, "GENERMD.MIX", true},
+                          {&GenericMix, "GENERIC.MIX", true},
+                          {&IsoGenericMixMD, "ISOGENMD.MIX", false},
+                          {&IsoGenericMix, "ISOGEN.MIX", false}};
+    for (Row const& row : generics) {
+        if (!Replace_Mix(*row.global, row.name)) return false;
+        if (row.cache) (*row.global)->Cache();
+    }
+    if (!Open_Required(VanquelMix, "VANQUEL.MIX")) return false;
+    if (!Open_Required(CameoMixMD, "CAMEOMD.MIX")) return false;
+    if (!Open_Required(CameoMix, "CAMEO.MIX")) return false;
+    if (!Open_Matches("MAPSMD*.MIX", MapsMixMD, MapsMixLocal))
+        Open_Matches("MAPS*.MIX", MapsMix, MapsMixLocal);
+    if (MapsMixMD == nullptr) return false;
+    if (!Open_Required(MultiMixMD, "MULTIMD.MIX")) return false;
+    if (HXFileClass("THEMEMD.MIX").Is_Available()) {
+        Init_Debug("     Initializing ThemesMD.MIX\n");
+        Replace_Mix(ScoresMix, "THEMEMD.MIX");
+    } else if (HXFileClass("THEME.MIX").Is_Available()) {
+        Init_Debug("     Initializing Themes.MIX\n");
+        Replace_Mix(ScoresMix, "THEME.MIX");
+    }
+    ScoresPresent = true;
+    Theme.Scan();
+    struct Choice {
+        char const* loose;
+        char const* pattern;
+    } const choices[] = {
+        {"MOVIES01.MIX", "MOVIES*.MIX"}, {"MIXFILES\\MOVIES01.MIX", "MIXFILES\\MOVIES*.MIX"},
+        {"MOVMD01.MIX", "MOVMD*.MIX"},   {"MIXFILES\\MOVMD01.MIX", "MIXFILES\\MOVMD*.MIX"},
+        {"MOVMD03.MIX", "MOVMD*.MIX"},   {"MIXFILES\\MOVMD03.MIX", "MIXFILES\\MOVMD*.MIX"},
+    };
+    char const* pattern = "MOVMD*.MIX";
+    for (Choice const& choice : choices)
+        if (RawFileClass(choice.loose).Is_Available()) pattern = choice.pattern;
+    if (!Open_Matches(pattern, MoviesMix, MoviesMixLocal))
+        Open_Matches("MOVIES*.MIX", MoviesMix, MoviesMixLocal);
+#else
+    if (!Open_Required(VanquelMix, "VANQUEL.MIX")) return false;
+    if (!Open_Required(CameoMix, "CAMEO.MIX")) return false;
+    Open_Matches("MAPS*.MIX", MapsMix, MapsMixLocal);
+    if (MapsMix == nullptr) return false;
+    if (!Open_Required(MultiMix, "MULTI.MIX")) return false;
+    if (HXFileClass("THEME.MIX").Is_Available()) {
+        Init_Debug("     Initializing Themes.MIX\n");
+        Replace_Mix(ScoresMix, "THEME.MIX");
+    }
+    ScoresPresent = true;
+    Theme.Scan();
+    char const* pattern = "u:\\mixfiles\\MOVIES*.MIX";
+    if (RawFileClass("MOVIES01.MIX").Is_Available()) pattern = "MOVIES*.MIX";
+    if (RawFileClass("MIXFILES\\MOVIES01.MIX").Is_Available()) pattern = "MIXFILES\\MOVIES*.MIX";
+    Open_Matches(pattern, MoviesMix, MoviesMixLocal);
+#endif
+    return MoviesMix != nullptr;
+}
+
+void Init_Theater(TheaterType theater) {
+    if (theater < 0 || theater >= THEATER_COUNT) {
+        std::fprintf(stderr, "game: theater %d is not in the table; the first one is taken\n", int(theater));
+        theater = THEATER_FIRST;
+    }
+    TheaterDataType const& row = Theaters[theater];
+    std::string const root = Field(row.Root);
+    std::string const iso = Field(row.IsoRoot);
+    std::string const extension = Field(row.Extension);
+    std::string const root_mix = root + ".MIX";
+    std::string const iso_mix = iso + ".MIX";
+    std::string const data_mix = extension + ".MIX";
+#if TV2_EDITION_QM
+    std::string const iso_md_mix = Field(row.IsoMDRoot) + "MD.MIX";
+    std::string const root_md_mix = root + "MD.MIX";
+#endif
+    Init_Debug("Init theater %s\n", Field(row.Name).c_str());
+
+    if (Scen != nullptr) Scen->Theater = theater;
+    Session.Update_Progress(8);
+#if !TV2_EDITION_QM
+    if (theater != 1 && (LastTheater == 1 || LastTheater == THEATER_NONE)) {
+        if (Replace_Mix(GenericMix, "GENERIC.MIX")) GenericMix->Cache();
+    }
+#endif
+    if (theater == LastTheater) return;
+
+#if TV2_EDITION_QM
+    Delete_And_Clear(TheaterDataMD);
+    if (theater == 1) {
+        TheaterDataMD = New_Mix(root_md_mix.c_str());
+        if (TheaterDataMD != nullptr) TheaterDataMD->Cache();
+    }
+#endif
+    for (MixFileClass** global : {&TheaterData, &TheaterDat}) {
+        if (Replace_Mix(*global, global == &TheaterData ? root_mix.c_str() : data_mix.c_str()))
+            (*global)->Cache();
+    }
+    Session.Update_Progress(6);
+#if TV2_EDITION_QM
+    Replace_Mix(IsometricTheaterDataMD, iso_md_mix.c_str());
+    Replace_Mix(IsometricTheaterData, iso_mix.c_str());
+#else
+    Replace_Mix(IsometricTheaterData, iso_mix.c_str());
+    Replace_Mix(IsoGenericMix, "ISOGEN.MIX");
+#endif
+    Session.Update_Progress(12);
+
+    std::string const palette = root + ".PAL";
+    if (!Load_Scaled_Palette(palette.c_str(), GamePalette)) {
+        for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i)
+            GamePalette[i] = RGBClass(static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i),
+                                      static_cast<unsigned char>(4 * i));
+    }
+    OriginalPalette = GamePalette;
+    std::string const unit_palette = "UNIT" + extension + ".PAL";
+    PaletteClass unit;
+    bool const unit_found = Load_Scaled_Palette(unit_palette.c_str(), unit);
+    Call_Back();
+    if (unit_found) SchemePalette = unit;
+
+    int const count = ColorSchemes.Count();
+    int const step = count / 13;
+    int reported = 12;
+    for (int i = 0; i < count; ++i) {
+        ColorSchemes[i]->Build_Light_Converters(SchemePalette, GamePalette, 1000, 1000, 1000);
+        int progress = 12 + (step != 0 ? i / step : 0);
+        if (progress > 25) progress = 25;
+        if (progress != reported) {
+            Session.Update_Progress(progress);
+            reported = progress;
+        }
+        Call_Back();
+    }
+    Set_Scheme_Table_Theater(theater);
+    TechnoTypeClass::Load_Techno_Palettes();
+    Session.Update_Progress(25);
+}
+
+bool Release_Neutral_Mix() {
+#if TV2_EDITION_QM
+    MixFileClass** const globals[] = {&NeutralMix, &NeutralMixMD};
+#else
+    MixFileClass** const globals[] = {&NeutralMix};
+#endif
+    for (MixFileClass** global : globals) {
+        if (*global == nullptr) continue;
+        Init_Debug("     Releasing %s\n", (*global)->Archive_Name());
+        Delete_And_Clear(*global);
+    }
+    return true;
+}
+
+bool Load_Neutral_Mix() {
+    Release_Neutral_Mix();
+#if TV2_EDITION_QM
+    NeutralMixMD = New_Mix("NTRLMD.MIX");
+    if (NeutralMixMD == nullptr) return false;
+#endif
+    NeutralMix = New_Mix("NEUTRAL.MIX");
+    return NeutralMix != nullptr;
+}
+
+bool Prep_For_Side(int side) {
+#if TV2_EDITION_QM
+    Set_EVA_Index(side);
+    if (side == 2) side = 1;
+    MixFileClass** const released[] = {&SideCMix, &SideCMixMD, &SideNCMix};
+#else
+    MixFileClass** const released[] = {&SideCMix, &SideNCMix};
+#endif
+    Init_Debug("Preparing Mixfiles for Side %02d.\n", side);
+    for (MixFileClass** global : released) {
+        if (*global == nullptr) continue;
+        Init_Debug("     Releasing %s\n", (*global)->Archive_Name());
+        Delete_And_Clear(*global);
+    }
+#if !TV2_EDITION_QM
+    Speech_Set_Side(side);
+#endif
+    int const n = side + 1;
+    char name[32];
+    auto open_if_available = [&name](MixFileClass*& global) {
+        Init_Debug("     Initilizing %s\n", name);
+        if (HXFileClass(name).Is_Available()) global = New_Mix(name);
+    };
+#if TV2_EDITION_QM
+    std::snprintf(name, sizeof name, "SIDEC%02dMD.MIX", n);
+    open_if_available(SideCMixMD);
+    if (SideCMixMD != nullptr) SideCMixMD->Cache();
+#endif
+    std::snprintf(name, sizeof name, "SIDEC%02d.MIX", n);
+    open_if_available(SideCMix);
+    if (SideCMix == nullptr) {
+        Init_Debug("     FAILED!\n");
+        return false;
+    }
+    SideCMix->Cache();
+    std::snprintf(name, sizeof name, "SIDENC%02d.MIX", n);
+    open_if_available(SideNCMix);
+
+    Reload_Sidebar_Art();
+    Select_Tooltip_Color(side);
+    HXFileClass file(MD_NAME("UI", ".INI"));
+    HXINIClass& ini = Interface_INI();
+    bool const loaded = ini.Load(file, false, false) != 0;
+    if (!loaded) {
+        Init_Debug("Failed to load " MD_NAME("UI", ".INI") "!\n");
+        return false;
+    }
+    if (Rule != nullptr)
+        Rule->Read_AdvancedCommandBar(ini, Session.Type != GAME_NORMAL && Session.Type != GAME_SKIRMISH);
+    Map.Init_For_House();
+    return true;
+}
+
+void Free_Archive_Sets() {
+    Release_Neutral_Mix();
+#if TV2_EDITION_QM
+    MixFileClass** const globals[] = {&SideNCMix,
+                                      &SideCMix,
+                                      &SideCMixMD,
+                                      &IsometricTheaterData,
+                                      &IsometricTheaterDataMD,
+                                      &TheaterDat,
+                                      &TheaterData,
+                                      &TheaterDataMD,
+                                      &ScoresMix,
+                                      &MultiMixMD,
+                                      &CameoMix,
+                                      &CameoMixMD,
+                                      &VanquelMix,
+                                      &IsoGenericMix,
+                                      &IsoGenericMixMD,
+                                      &GenericMix,
+                                      &GenericMixMD,
+                                      &VanquelMixMD,
+                                      &LocalMix,
+                                      &LocalMixMD,
+                                      &CacheMix,
+                                      &CacheMixMD,
+                                      &GameMix,
+                                      &GameMixMD};
+    MixFileClass** const lists_first[] = {&MoviesMix, &MapsMix, &MapsMixMD};
+#else
+    MixFileClass** const globals[] = {&SideNCMix,  &SideCMix,    &IsometricTheaterData, &IsoGenericMix,
+                                      &TheaterDat, &TheaterData, &GenericMix,           &ScoresMix,
+                                      &MultiMix,   &CameoMix,    &VanquelMix,           &LocalMix,
+                                      &CacheMix,   &GameMix};
+    MixFileClass** const lists_first[] = {&MoviesMix, &MapsMix};
+#endif
+    Release_List(MoviesMixLocal);
+    Release_List(MapsMixLocal);
+    for (MixFileClass** global : lists_first) Delete_And_Clear(*global);
+    for (MixFileClass** global : globals) Delete_And_Clear(*global);
+    Release_List(ExpandMix);
+    ScoresPresent = false;
+}
+
+// ---- Rules, one-time systems and the seed ----
+
+bool Init_One_Time_Systems() {
+#if TV2_EDITION_QM
+    Call_Back();
+#endif
+    Map.One_Time();
+    Session.One_Time();
+    ObjectTypeClass::One_Time();
+    UnitTypeClass::One_Time();
+    AircraftTypeClass::One_Time();
+    SpotLightClass::One_Time();
+    IonBlastClass::One_Time();
+
+    DropPodVoxel.Clear();
+    HXFileClass voxels("DPOD.VXL");
+    DropPodVoxel.VoxelLibrary = new (std::nothrow) VoxelLibrary(voxels, 0);
+    if (DropPodVoxel.VoxelLibrary == nullptr) {
+        Init_Debug("Failed to create VoxLib!\n");
+        return false;
+    }
+    if (DropPodVoxel.VoxelLibrary->LoadFailed)
+        std::fprintf(stderr, "game: the drop pod's DPOD.VXL did not load\n");
+    HXFileClass motion("DPOD.HVA");
+    DropPodVoxel.MotionLibrary = new (std::nothrow) MotionLibrary(motion);
+    if (DropPodVoxel.MotionLibrary == nullptr) {
+        Init_Debug("Failed to create MotLib!\n");
+        return false;
+    }
+    if (DropPodVoxel.MotionLibrary->LoadFailed)
+        std::fprintf(stderr, "game: the drop pod's DPOD.HVA did not load\n");
+    return true;
+}
+
+bool Init_Bulk_Data() {
+#if TV2_EDITION_QM
+    for (MixFileClass* mix : {VanquelMixMD, VanquelMix, CameoMixMD, CameoMix}) {
+        if (mix == nullptr || !mix->Cache()) return false;
+    }
+    Call_Back();
+    return Init_One_Time_Systems();
+#else
+    for (MixFileClass* mix : {VanquelMix, CameoMix}) {
+        if (mix == nullptr || !mix->Cache()) return false;
+    }
+    Call_Back();
+    Call_Back();
+    return Init_One_Time_Systems();
+#endif
+}
+
+HXINIClass* Rules_Choice(DynamicVectorClass<HXINIClass*> const& candidates, long long row) {
+    if (candidates.Count() == 0) return nullptr;
+    if (row < 0 || row >= candidates.Count()) {
+        if (row != -1)
+            std::fprintf(stderr, "game: rules choice %lld is not in the list; the first is taken\n", row);
+        row = 0;
+    }
+    return candidates[int(row)];
+}
+
+void Apply_Multiplayer_Defaults() {
+    GameOptionsType& options = Session.Options;
+    options.Credits = Rule->MPMoney;
+    BuildLevel = Rule->MPTechLevel;
+    options.GameSpeed = Rule->MPGameSpeed;
+    options.UnitCount = Rule->MPUnitCount;
+    options.AIPlayers = Rule->MPAIPlayers;
+    options.AIDifficulty = Rule->MPAIDifficulty;
+    options.Bases = Rule->MPBases;
+    options.BridgeDestruction = Rule->MPBridgeDestruction;
+    options.Crates = Rule->MPCrates;
+    options.ShortGame = Rule->MPShortGame;
+    options.SuperWeapons = Rule->MPSuperWeaponsAllowed;
+    options.BuildOffAlly = Rule->MPBuildOffAlly;
+    options.MultiEngineer = Rule->MPMultiEngineer;
+    options.AlliesAllowed = Rule->MPAlliesAllowed;
+    options.HarvesterTruce = Rule->MPHarvesterTruce;
+    options.CaptureTheFlag = Rule->MPCaptureTheFlag;
+    options.FogOfWar = Rule->MPFogOfWar;
+    options.MCVRedeploys = Rule->MPMCVRedeploys;
+}
+
+bool Init_Rules() {
+#if TV2_EDITION_QM
+    static char const PATTERN[] = "RULEMD*.INI";
+    static char const DEFAULT_RULES[] = "RULESMD.INI";
+    static char const ART[] = "ARTMD.INI";
+    static char const AI_FILE[] = "AIMD.INI";
+#else
+    static char const PATTERN[] = "RULE*.INI";
+    static char const DEFAULT_RULES[] = "RULES.INI";
+    static char const ART[] = "ART.INI";
+    static char const AI_FILE[] = "AI.INI";
+#endif
+    DynamicVectorClass<HXINIClass*> candidates;
+    auto load = [](char const* name) {
+        HXINIClass* ini = new HXINIClass;
+        HXFileClass file(name);
+        ini->Load(file, false, false);
+        return ini;
+    };
+    auto destroy_others = [&candidates](HXINIClass const* kept) {
+        for (int i = 0; i < candidates.Count(); ++i)
+            if (candidates[i] != kept) delete candidates[i];
+        candidates.Clear();
+    };
+
+    bool default_found = false;
+    for (std::string const& name : Find_Current(PATTERN, true)) {
+        HXINIClass* ini = load(name.c_str());
+        if (strcasecmp(name.c_str(), DEFAULT_RULES) == 0) {
+            candidates.Add_Head(ini);
+            default_found = true;
+        } else {
+            candidates.Add(ini);
+        }
+    }
+    if (!default_found) candidates.Add_Head(load(DEFAULT_RULES));
+    if (candidates.Count() == 0) return false;
+
+    HXFileClass art(ART);
+    if (ArtINI.Load(art, false, false) == 0) {
+        Init_Debug("Failed to load %s!\n", ART);
+        destroy_others(nullptr);
+        return false;
+    }
+
+    long long row = 0;
+    if (candidates.Count() > 1)
+        row = DialogBoxParamA(ProgramInstance, MAKEINTRESOURCEA(147), MainWindow, Rules_Choice_Dialog_Proc,
+                              reinterpret_cast<LPARAM>(&candidates));
+    HXINIClass* const chosen = Rules_Choice(candidates, row);
+    if (RuleINI != chosen) delete RuleINI;
+    RuleINI = chosen;
+
+    Rule->Color_Schemes(*RuleINI);
+#if TV2_EDITION_QM
+    Rule->Read_ColorAdd(*RuleINI);
+#endif
+    Rule->Do_Movies(ArtINI);
+    Rule->Audio_Visual_Rules(*RuleINI);
+    Rule->MPlayer(*RuleINI);
+    Apply_Multiplayer_Defaults();
+
+    HXFileClass language("LANGRULE.INI");
+    if (language.Is_Available()) {
+        HXINIClass language_ini;
+        if (language_ini.Load(language, true, false) >= 2) {
+            // The other candidates are not kept even so.
+            destroy_others(RuleINI);
+            return false;
+        }
+        Rule->Addition(language_ini);
+    }
+    destroy_others(RuleINI);
+
+    HXFileClass ai(AI_FILE);
+    AIINI.Load(ai, true, false);
+    return true;
+}
+
+void Init_Random() {
+    Init_Debug("Init random number\n");
+    bool const replayed = Session.Restoring || (Game::RecordingFlag & 2) != 0 || Get_Input_Record_Mode() != 0;
+    bool const network = Session.Type != GAME_NORMAL && Session.Type != GAME_SKIRMISH;
+    if (!replayed && !network) {
+        SYSTEMTIME time{};
+        GetSystemTime(&time);
+        CryptRandom.Seed_Byte(static_cast<char>(time.wMilliseconds & 0xFF));
+        for (int shift = 0; shift < 5; ++shift) CryptRandom.Seed_Bit(time.wSecond >> shift);
+        for (int shift = 0; shift < 5; ++shift) CryptRandom.Seed_Bit(time.wMinute >> shift);
+        for (WORD field : {time.wHour, time.wDay, time.wDayOfWeek, time.wMonth, time.wYear})
+            CryptRandom.Seed_Bit(field);
+        if (CustomSeed != 0) {
+            Seed = CustomSeed;
+        } else {
+            CryptRandom.Get(&Seed, sizeof Seed);
+            Seed = GetTickCount();
+        }
+    }
+    Init_Debug("Seed is %08x\n", Seed);
+    NonCriticalRandomNumber = Random2Class(Seed);
+}
+
+void Free_Startup_Data() {
+    for (ConvertClass** drawer : {&TerrainDrawer, &AnimDrawer, &NormalDrawer, &VoxelDrawer, &CameoDrawer,
+                                  &MouseDrawer, &END_GAME_CONVERT})
+        Delete_And_Clear(*drawer);
+    // The resource's drawer is the voxels' one, already gone.
+    VerditeDrawer = nullptr;
+    Delete_And_Clear(END_GAME_PALETTE);
+    Free_Shape_Block(END_GAME_SHAPE);
+    DropPodVoxel.Clear();
+}
+
+// ---- The start-up sequence ----
+
+void Draw_Loading_Screen() {
+#if TV2_EDITION_QM
+    static char const PALETTE[] = "GLSMD.PAL";
+    char const* const picture_name = VideoModeWidth == 640 ? "GLSSMD.SHP" : "GLSLMD.SHP";
+#else
+    static char const PALETTE[] = "GLS.PAL";
+    char const* const picture_name = VideoModeWidth == 640 ? "GLSS.SHP" : "GLSL.SHP";
+#endif
+    ConvertClass* drawer = nullptr;
+    ShapeSet const* picture = nullptr;
+    [[maybe_unused]] void* owned_picture = nullptr;
+    if (HXFileClass(PALETTE).Is_Available() && VisibleSurface != nullptr) {
+        PaletteClass palette(RGBClass(0, 0, 0));
+        Load_Scaled_Palette(PALETTE, palette);
+        drawer = new ConvertClass(palette, GamePalette, *VisibleSurface, 1, false);
+#if TV2_EDITION_QM
+        picture = static_cast<ShapeSet const*>(FileSystem::LoadFile(picture_name, false));
+#else
+        owned_picture = Load_Checked_Shape(picture_name);
+        picture = static_cast<ShapeSet const*>(owned_picture);
+#endif
+    }
+
+    RECT client{};
+    if (MainWindow != nullptr) GetClientRect(MainWindow, &client);
+    int const width = client.right - client.left;
+    int const height = client.bottom - client.top;
+    if (HiddenSurface != nullptr) {
+        if (picture != nullptr && drawer != nullptr) {
+            Point2D const at{(width - picture->Width) / 2, (height - picture->Height) / 2};
+            Draw_Shape(*HiddenSurface, *drawer, picture, 0, at, HiddenSurface->Get_Rect(), SHAPE_FLAG_NORMAL);
+        }
+        BitFont* const font = Font_From_TPF(22);
+        int const line = font != nullptr ? font->Get_Line_Height() : 0;
+#if TV2_EDITION_QM
+        Print_Label("TXT_COPYRIGHT", font, 10, 0, height - 40, width, height);
+        Print_Label("GUI:BKBrand", font, 10, 0, height - 40 + line + 3, width, height);
+        Print_Label("GUI:LoadingEx", font, -1, 10, 10, width, height);
+        Print_Label("GUI:TradeMarkTop", font, -1, 10, height - 40, width, height);
+        Print_Label("GUI:TradeMarkBottom", font, -1, 10, height - 40 + line + 3, width, height);
+#else
+        Print_Label("TXT_COPYRIGHT", font, 50, 0, height - 60, width, height);
+        Print_Label("GUI:BKBrand", font, 50, 0, height - 60 + line + 3, width, height);
+        Print_Label("GUI:LoadingEx", font, -1, 10, 10, width, height);
+#endif
+        Update_Visible_Surface(true, HiddenSurface, nullptr);
+        // The host may keep a frame that closely follows the last one until the next pause, and the
+        // steps after this one do not pause: a yield shows the picture while they run.
+        Sleep(0);
+    }
+    LoadingScreenHoldUntil = AudioGetTime() + LOADING_SCREEN_HOLD_MS;
+    delete drawer;
+#if !TV2_EDITION_QM
+    Free_Shape_Block(owned_picture);
+#endif
+}
+
+int Init_Game(int, char**) {
+    Init_Debug("Init Game\n");
+    delete Scen;
+    Scen = new (std::nothrow) ScenarioClass;
+    if (Scen == nullptr) {
+        Init_Debug("Failed to instantiate Scenario!\n");
+        return -1;
+    }
+    delete Rule;
+    Rule = new (std::nothrow) RulesClass;
+    if (Rule == nullptr) {
+        Init_Debug("Failed to instantiate Rules!\n");
+        return -1;
+    }
+
+    Init_Debug("Bootstrap.....");
+    if (!HicolorFlag) Set_Palette(BlackPalette, 0, nullptr);
+    while (!GameInFocus) {
+        if (Keyboard != nullptr)
+            Keyboard->Check();
+        else
+            Windows_Message_Handler();
+        if (!GameInFocus) Sleep(1);
+    }
+    SurfacesRestored = false;
+    if (MonoClass* page = MonoClass::Get_Page(4)) page->Clear();
+
+    if (!Init_Bootstrap_Mixfiles()) {
+        Init_Debug("Failed to initialize bootstrap mixfiles!\n");
+#if TV2_EDITION_QM
+        Init_Debug(" ..Failed to bootstrap!\n");
+#endif
+        return -1;
+    }
+
+    delete BitText::Instance;
+    BitText::Instance = new BitText;
+    Load_All_Art();
+    Audio_Init(AudioAllowed);
+    if (Keyboard != nullptr) Keyboard->Clear();
+#if !TV2_EDITION_QM
+    Draw_Loading_Screen();
+#endif
+
+    Load_Scaled_Palette("UNITSNO.PAL", SchemePalette);
+    Load_Scaled_Palette("TEMPERAT.PAL", GamePalette);
+    OriginalPalette = GamePalette;
+    HXPalette = GamePalette;
+    WhitePalette[0] = BlackPalette[0];
+    Load_Scaled_Palette("WAYPOINT.PAL", WaypointPalette);
+
+    HXFileClass vpl("voxels.vpl");
+    if (VoxelDrawSystem::Load_VPL_File(vpl) != 0) std::fprintf(stderr, "game: voxels.vpl did not load\n");
+    VoxelPalette = PaletteClass(reinterpret_cast<unsigned char const*>(VoxelRGBColors));
+    UseVoxelCache = true;
+    VoxelCameraAngle = DefaultCameraAngle;
+    VoxelCameraMatrix.Make_Identity();
+    Set_Voxel_Light_Angle(DefaultLightAngle);
+    VoxelDrawSystem::EnableLighting = 1;
+    VoxelDrawSystem::EnableZBuffer = 0;
+    Init_Voxel_Matrices();
+
+    // A second start-up in one run builds its drawers afresh.
+    Free_Startup_Data();
+    if (VisibleSurface != nullptr) {
+        TerrainDrawer = new ConvertClass(GamePalette, GamePalette, *VisibleSurface, SHADED, false);
+        AnimDrawer = Drawer_From_File("ANIM.PAL", SHADED);
+        NormalDrawer = Drawer_From_File("PALETTE.PAL", SHADED);
+        VoxelDrawer = Drawer_From_File("UNITSNO.PAL", SHADED);
+        CameoDrawer = Drawer_From_File("CAMEO.PAL", SHADED);
+        MouseDrawer = Drawer_From_File("MOUSEPAL.PAL", 1);
+        VerditeDrawer = VoxelDrawer;
+    }
+
+    if (HXFileClass("GRFXTXT.PAL").Is_Available()) {
+        END_GAME_PALETTE = new PaletteClass(RGBClass(0, 0, 0));
+        Load_Scaled_Palette("GRFXTXT.PAL", *END_GAME_PALETTE);
+        if (VisibleSurface != nullptr)
+            END_GAME_CONVERT = new ConvertClass(*END_GAME_PALETTE, GamePalette, *VisibleSurface, 1, false);
+    }
+    if (HXFileClass("GRFXTXT.SHP").Is_Available()) END_GAME_SHAPE = Load_Checked_Shape("GRFXTXT.SHP");
+
+    Init_Expansion_Files();
+#if TV2_EDITION_QM
+    Init_Debug(" ...OK\n");
+#endif
+
+    Init_Debug("Init Mouse\n");
+    if (MouseShapesAllocated) Free_Mouse_Shapes();
+#if TV2_EDITION_QM
+    static char const MOUSE_FILE[] = "MOUSE.SHA";
+    MouseShapes = const_cast<void*>(FileSystem_LoadWholeFileEx(MOUSE_FILE, &MouseShapesAllocated));
+#else
+    static char const MOUSE_FILE[] = "MOUSE.SHP";
+    MouseShapes = const_cast<void*>(Load_Alloc_Data(MOUSE_FILE, MouseShapesAllocated));
+#endif
+    if (MouseShapes != nullptr) {
+        int const size = HXFileClass(MOUSE_FILE).Size();
+        if (!Validate_Shape_Data(MouseShapes, size_t(size > 0 ? size : 0), MOUSE_FILE)) {
+            std::fprintf(stderr, "game: shape %s skipped\n", MOUSE_FILE);
+            if (MouseShapesAllocated) delete[] static_cast<char*>(MouseShapes);
+            MouseShapes = nullptr;
+            MouseShapesAllocated = false;
+        }
+    }
+    if (MouseShapes != nullptr && MouseCursor != nullptr) {
+        MouseCursor->Hide_Mouse();
+        MouseCursor->Set_Cursor(Point2D{0, 0}, static_cast<ShapeSet const*>(MouseShapes), 0);
+    }
+    Map.Set_Default_Mouse(0, false);
+    Call_Back();
+
+    Init_Debug("Init Secondary Mixfiles.....");
+    if (!Init_Secondary_Mixfiles()) {
+#if TV2_EDITION_QM
+        Init_Debug(" ...Failed!!!\n");
+#endif
+        return -1;
+    }
+#if TV2_EDITION_QM
+    Init_Debug(" ...OK\n");
+    Play_Movie(LogoMovieName, THEME_NONE, true, true, true, false);
+    Draw_Loading_Screen();
+#endif
+
+    Init_Debug("Init Campaigns\n");
+    Init_Campaigns();
+    Init_Debug("Init Heaps\n");
+    Init_Debug("Init Threads\n");
+    Init_Debug("Reading Game Settings\n");
+    Options.Load_Settings();
+
+    Init_Debug("Init Anim System\n");
+    Initialize_Options();
+    Set_Option(0);
+
+    Init_Debug("Init Color Remap Tables\n");
+    GadgetClass::CurrentColorScheme = "Grey";
+
+    Init_Debug("Creating TacticalMap\n");
+    Delete_And_Clear(TacticalMap);
+    TacticalMap = new (std::nothrow) Tactical;
+    if (TacticalMap == nullptr) {
+        Init_Debug("Failed to create TacticalMap!\n");
+        return -1;
+    }
+    LogicalSurface = HiddenSurface;
+
+    // The three definition files stay loaded until the start-up ends.
+    HXINIClass sound;
+    if (!Read_Definitions(SOUND_FILE, sound)) return -1;
+    Free_Vocs();
+    Init_Vocs(sound);
+    HXINIClass speech;
+    if (!Read_Definitions(SPEECH_FILE, speech)) return -1;
+    Speech_Free_All();
+    VoxClass::Process(speech);
+    HXINIClass music;
+    if (!Read_Definitions(THEME_FILE, music)) return -1;
+    Theme.Free_Themes();
+    Theme.Init_Themes(music);
+    Theme.Scan();
+
+    Init_Debug("Init Bulk Data\n");
+    if (!Init_Bulk_Data()) return -1;
+    Init_Debug("Init Rules\n");
+    if (!Init_Rules()) {
+        Init_Debug("Failed to initialize Rules!\n");
+        return -1;
+    }
+#if TV2_EDITION_QM
+    Read_Art_And_Buildings();
+#endif
+
+    Hold_Loading_Screen();
+    Play_Startup_Movies();
+
+    Session.MaxPlayers = Rule->Players;
+    GadgetClass::CurrentColorScheme = "Grey";
+    Clear_Score_Table();
+
+    Init_Random();
+
+    Init_Debug("Init Commands\n");
+    Init_Commands();
+    Init_Debug("Game Init Completed.\n");
+    Init_Game_Modes();
+    return 0;
 }

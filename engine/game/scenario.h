@@ -125,6 +125,11 @@ public:
     HRESULT Save(IStream* stream);
     HRESULT Load(IStream* stream);
 
+#if TV2_EDITION_QM
+    // The once-per-mission autosave has been made (the base edition's ScenarioSaveNameSet).
+    static bool WasGameSaved;
+#endif
+
     SpecialClass Special;
     char NextScenario[NAME_LENGTH];
     char AltNextScenario[NAME_LENGTH];

@@ -1,10 +1,18 @@
-// Stand-ins of the game flow's later pieces: the start-up data, the front end with its
-// recordings, the end of a game, the in-game menu and a multiplayer game's houses.
+// Stand-ins of the game flow's later pieces: the front end with its recordings, its backdrop and
+// the rules-choice dialog, a multiplayer game's houses, and the scenario's holds, pauses, input
+// locks, endings and briefing.
 #include <cstdio>
 
+#include "display/display.h"
+#include "files/hxini.h"
+#include "foundation/globals.h"
 #include "foundation/standin.h"
+#include "foundation/vector.h"
+#include "game/init.h"
 #include "game/scenario.h"
+#include "game/scenlife.h"
 #include "game/vanquel.h"
+#include "graphics/dsurface.h"
 
 namespace {
 
@@ -16,13 +24,6 @@ void Not_Built(bool& said, char const* name) {
 
 } // namespace
 
-// Nothing to start yet: no failure, and nothing more to do.
-int Init_Game(int, char**) {
-    static bool said;
-    Not_Built(said, "Start-up data");
-    return 0;
-}
-
 // No front end yet: the player leaves at once.
 bool Select_Game(bool) {
     static bool said;
@@ -30,16 +31,97 @@ bool Select_Game(bool) {
     return false;
 }
 
-bool Main_Loop_End() {
-    STAND_IN("Main_Loop_End");
-    return true;
+// No shell backdrop yet: the surface goes black.
+void Darken_Surface(Surface* surface, bool present) {
+    STAND_IN("Darken_Surface");
+    Surface* const target = surface != nullptr ? surface : HiddenSurface;
+    if (target == nullptr) return;
+    target->Fill(0);
+    if (present) Update_Visible_Surface(false, target, nullptr);
 }
 
-void Ingame_Menu_Dialog() {
-    STAND_IN("Ingame_Menu_Dialog");
+// A plain list of the candidates' [General] Name, the first selected; OK or Cancel ends the
+// dialog with the selected row.
+INT_PTR CALLBACK Rules_Choice_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    enum { LIST = 1187, OK_BUTTON = 1188, CANCEL_BUTTON = 2 };
+    STAND_IN("Rules_Choice_Dialog_Proc");
+    switch (message) {
+    case WM_INITDIALOG: {
+        auto const* candidates = reinterpret_cast<DynamicVectorClass<HXINIClass*> const*>(lparam);
+        for (int i = 0; candidates != nullptr && i < candidates->Count(); ++i) {
+            char name[129] = {};
+            if ((*candidates)[i] != nullptr) (*candidates)[i]->Get_String("General", "Name", "", name, 128);
+            SendDlgItemMessageA(window, LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        }
+        SendDlgItemMessageA(window, LIST, LB_SETCURSEL, 0, 0);
+        return TRUE;
+    }
+    case WM_COMMAND: {
+        unsigned const id = LOWORD(wparam);
+        if ((id == OK_BUTTON || id == CANCEL_BUTTON) && HIWORD(wparam) == 0) {
+            LRESULT const row = SendDlgItemMessageA(window, LIST, LB_GETCURSEL, 0, 0);
+            EndDialog(window, row);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    default:
+        return FALSE;
+    }
 }
 
 // A multiplayer game has no houses yet.
 void Assign_Houses() {
     STAND_IN("Assign_Houses");
+}
+
+void Pause_Scenario() {
+    STAND_IN("Pause_Scenario");
+}
+
+void Resume_Scenario() {
+    STAND_IN("Resume_Scenario");
+}
+
+// A hold ends when its timer runs out.
+void Release_Scenario() {
+    STAND_IN("Release_Scenario");
+    if (Scen != nullptr && Scen->HoldCount > 0) Scen->HoldCount--;
+}
+
+void Lock_Scenario_Input() {
+    STAND_IN("Lock_Scenario_Input");
+}
+
+void Unlock_Scenario_Input() {
+    STAND_IN("Unlock_Scenario_Input");
+}
+
+// No next mission or score screen yet: every ending leaves the game.
+void Do_Win() {
+    STAND_IN("Do_Win");
+    GameActive = false;
+}
+
+void Do_Lose() {
+    STAND_IN("Do_Lose");
+    GameActive = false;
+}
+
+void Do_Restart() {
+    STAND_IN("Do_Restart");
+    GameActive = false;
+}
+
+void Do_Abort() {
+    STAND_IN("Do_Abort");
+    GameActive = false;
+}
+
+void Restate_Mission(ScenarioClass*) {
+    STAND_IN("Restate_Mission");
+}
+
+void Select_Game_Display_Mode(bool) {
+    STAND_IN("Select_Game_Display_Mode");
 }

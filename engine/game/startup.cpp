@@ -483,12 +483,19 @@ void Prog_End() {
 
     GameActive = false;
     Session.Free_Scenario_Descriptions();
-    for (int i = 0; i < ColorSchemes.Count(); ++i) delete ColorSchemes[i];
-    ColorSchemes.Clear();
+    // A scheme leaves the list as it goes, so the list is emptied from its end.
+    while (ColorSchemes.Count() > 0) {
+        int const last = ColorSchemes.Count() - 1;
+        ColorScheme* const scheme = ColorSchemes[last];
+        delete scheme;
+        if (ColorSchemes.Count() > last) ColorSchemes.Delete_Index(last);
+    }
+    Free_Startup_Data();
     Delete_All_Objects();
 #if TV2_EDITION_QM
     SHPFreeAll();
     SHPUnloadAll();
+    CacheTree_Free_Blocks(FileCacheRoot);
     MixFileClass::DestroyCache();
 #endif
     for (int i = 0; i < Movies.Count(); ++i) std::free(const_cast<char*>(Movies[i]));
@@ -507,6 +514,7 @@ void Prog_End() {
     Delete_And_Clear(AlphaBuffer);
     Delete_And_Clear(BitText::Instance);
     Map.Shutdown();
+    Free_Archive_Sets();
     Delete_And_Clear(LanguageMix);
 #if TV2_EDITION_QM
     Delete_And_Clear(LanguageMixMD);

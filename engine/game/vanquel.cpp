@@ -88,7 +88,11 @@ void Play_One_Game() {
     Session.Resume();
 
     for (;;) {
+#if TV2_EDITION_QM
+        bool const over = qm_native_main_loop();
+#else
         bool const over = RB_Main_Loop_Seam();
+#endif
         if (over && Main_Loop_End()) break;
         Ingame_Menu_Dialog();
         if (Main_Loop_End()) break;

@@ -2,6 +2,10 @@
 // frame by frame, and the background services that every waiting loop calls.
 #pragma once
 
+#include <windows.h>
+
+class Surface;
+
 // The in-game menu request (0: none) and whether it may be opened.
 extern int SpecialDialog;
 extern bool _special_dialog_flag;
@@ -29,8 +33,12 @@ bool CallBack();
 // Writes the connection statistics of an internet game to "mpstats.txt".
 void Print_MP_Stats();
 
-// The later start-up and game-flow pieces Main_Game runs.
-int Init_Game(int argc, char** argv);
+// The later game-flow pieces Main_Game runs.
 bool Select_Game(bool fade);
 bool Main_Loop_End();
 void Ingame_Menu_Dialog();
+
+// The front end's screens: the shell backdrop over a surface (the hidden one when null), presented
+// when asked; and the rules-choice dialog over the candidate list, whose result is the chosen row.
+void Darken_Surface(Surface* surface, bool present);
+INT_PTR CALLBACK Rules_Choice_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

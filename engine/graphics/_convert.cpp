@@ -2,4 +2,9 @@
 #include "graphics/convert.h"
 
 ConvertClass* TerrainDrawer = nullptr;
+ConvertClass* AnimDrawer = nullptr;
 ConvertClass* NormalDrawer = nullptr;
+ConvertClass* VoxelDrawer = nullptr;
+ConvertClass* CameoDrawer = nullptr;
+ConvertClass* MouseDrawer = nullptr;
+ConvertClass* VerditeDrawer = nullptr;

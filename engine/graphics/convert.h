@@ -76,8 +76,15 @@ private:
     void Create_Blitters_16();
 };
 
-// The drawer whose translation turns palette indexes into pixels for lines, fills and bars;
-// null until start-up builds it.
+// The drawers start-up builds, null until then: the terrain's (over the game palette), the
+// animations', the one whose translation turns palette indexes into pixels for lines, fills and
+// bars, the voxels', the cameos' and the mouse cursor's. The resource's drawer is the voxels' one.
+extern ConvertClass* TerrainDrawer;
+extern ConvertClass* AnimDrawer;
 extern ConvertClass* NormalDrawer;
 // The terrain's drawer over the game palette; null until start-up builds it.
 extern ConvertClass* TerrainDrawer;
+extern ConvertClass* VoxelDrawer;
+extern ConvertClass* CameoDrawer;
+extern ConvertClass* MouseDrawer;
+extern ConvertClass* VerditeDrawer;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "originalglobals.h"
+
 Matrix3D IsometricViewMatrix;
 Matrix3D ScreenSlopeMatrices[VOXEL_RAMP_COUNT];
 Matrix3D SlopeMatrices[VOXEL_RAMP_COUNT];
@@ -24,8 +26,13 @@ Vector3 VoxelLightSource;
 Vector3 VoxelShadowLightVector;
 float VoxelCameraAngle;
 Matrix3D VoxelCameraMatrix;
+// The base's built-in angles; the expansion's executable holds its own, these until they are read.
 float DefaultLightAngle = 0.785375f;
 float DefaultCameraAngle = 0.9599028f;
+#if TV2_EDITION_QM
+TV2_ORIGINAL_GLOBAL(DefaultLightAngle, 4, 0)
+TV2_ORIGINAL_GLOBAL(DefaultCameraAngle, 4, 0)
+#endif
 
 namespace {
 

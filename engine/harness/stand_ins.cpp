@@ -1,9 +1,12 @@
-// Stand-ins of the debug pages until the test harness is built: the pages are made and cleared,
-// but no window shows them.
+// Stand-ins of the debug pages and the harness until the test harness is built: the pages are
+// made and cleared, but no window shows them; no script, soak or step server takes a frame, and
+// no soak run fixes a seed.
 #include <cstring>
 
 #include "foundation/standin.h"
+#include "harness/harness.h"
 #include "harness/mono.h"
+#include "harness/soak.h"
 
 namespace {
 MonoClass* Pages[MonoClass::PAGES];
@@ -22,6 +25,15 @@ MonoClass* MonoClass::Get_Page(int page) {
     return Pages[page];
 }
 
+unsigned CustomSeed = 0;
+
+#if !TV2_EDITION_QM
+// No soak run yet: the seed stays unfixed.
+void RB_Soak_Seed() {
+    STAND_IN("RB_Soak_Seed");
+}
+#endif
+
 void Mono_Window_Init(HINSTANCE, HWND, bool) {
     STAND_IN("Mono_Window_Init");
     for (MonoClass*& page : Pages)
@@ -35,3 +47,29 @@ void Mono_Window_Shutdown() {
         page = nullptr;
     }
 }
+
+#if TV2_EDITION_QM
+void qm_native_harness_frame(int) {
+    STAND_IN("qm_native_harness_frame");
+}
+
+void qm_step_server_frame(int) {
+    STAND_IN("qm_step_server_frame");
+}
+#else
+void RB_Harness_Soak(int) {
+    STAND_IN("RB_Harness_Soak");
+}
+
+void RB_Harness_Frame(int) {
+    STAND_IN("RB_Harness_Frame");
+}
+
+void RB_Harness_Input_Frame(int) {
+    STAND_IN("RB_Harness_Input_Frame");
+}
+
+void RB_Step_Server_Frame(int) {
+    STAND_IN("RB_Step_Server_Frame");
+}
+#endif

@@ -11,6 +11,7 @@ GUID CLSID_HouseClass = {0xD9D4A910, 0x87C6, 0x11D1, {0xB7, 0x07, 0x00, 0xA0, 0x
 
 HouseClass::HouseClass(HouseTypeClass const* country) : AbstractClass(), Class(country) {
     Create_ID();
+    ID = Houses.Count();
     Houses.Add(this);
 }
 

@@ -1,7 +1,7 @@
-// Houses: the parties of a game, each made from a country type; as far as the map layer and the
-// carry-over between missions ask them, whether the local player controls one, its threat per
-// region, its money, difficulty and price factors, what its spies got into, and the local player's
-// own house.
+// Houses: the parties of a game, each made from a country type; as far as the map layer, the
+// carry-over between missions and the frame ask them, whether the local player controls one, its
+// threat per region, its money, difficulty and price factors, what its spies got into, its
+// end-of-game flags, and the local player's own house.
 #pragma once
 
 #include "foundation/defines.h"
@@ -72,6 +72,22 @@ public:
     // The place in Houses of the house of that name, -1 for none.
     static int FindIndexByName(char const* name);
 
+    // The house's turn in the logic tick.
+    void AI() override;
+    // Blow the house up when its borrowed time runs out.
+    void Flag_To_Die();
+    // The computer player expects to be attacked from now on.
+    void Computer_Paranoid();
+    // The teams of the house's side (its allies included) that still have a playing house.
+    int CountAliveTeams();
+#if TV2_EDITION_QM
+    // The human houses other than this one that are not defeated.
+    int CountOtherUndefeatedHumanHouses();
+#endif
+
+    // The house's place in Houses, which is also its bit in every house mask; its unique number
+    // stays AbstractClass's.
+    int ID = -1;
     HouseTypeClass const* Class;
 #if TV2_EDITION_QM
     CostFactorsStruct FactoryPlantFactors;
@@ -86,6 +102,16 @@ public:
     // factory (its new vehicles are).
     bool BarracksInfiltrated = false;
     bool WarFactoryInfiltrated = false;
+    bool IsDefeated = false;
+    bool IsToDie = false;
+    bool IsToWin = false;
+    bool IsToLose = false;
+#if TV2_EDITION_QM
+    // The whole map is revealed to the house.
+    bool IsMapRevealed = false;
+#endif
+    // The house's player has left the game.
+    bool IsQuit = false;
 };
 
 extern GUID CLSID_HouseClass;

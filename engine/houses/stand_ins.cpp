@@ -51,3 +51,34 @@ int HouseClass::FindIndexByName(char const* name) {
     }
     return -1;
 }
+
+// A house without a computer player has nothing to do in its turn.
+void HouseClass::AI() {
+    STAND_IN("HouseClass::AI");
+}
+
+void HouseClass::Flag_To_Die() {
+    STAND_IN("HouseClass::Flag_To_Die");
+    IsToDie = true;
+}
+
+void HouseClass::Computer_Paranoid() {
+    STAND_IN("HouseClass::Computer_Paranoid");
+}
+
+int HouseClass::CountAliveTeams() {
+    STAND_IN("HouseClass::CountAliveTeams");
+    return 0;
+}
+
+#if TV2_EDITION_QM
+int HouseClass::CountOtherUndefeatedHumanHouses() {
+    STAND_IN("HouseClass::CountOtherUndefeatedHumanHouses");
+    int count = 0;
+    for (int i = 0; i < Houses.Count(); i++) {
+        HouseClass const* house = Houses[i];
+        if (house != nullptr && house != this && house->IsHuman && !house->IsDefeated) count++;
+    }
+    return count;
+}
+#endif

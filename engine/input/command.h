@@ -1,7 +1,31 @@
-// The command lists' part in the detaching of dying things, and the type-select mode.
+// The keyboard commands: their creation at start-up, the command objects the keys are bound to,
+// their lists, the command lists' part in the detaching of dying things, and the type-select mode.
 #pragma once
 
+#include "foundation/index.h"
+
 class AbstractClass;
+
+// Creates every keyboard command.
+void Init_Commands();
+class CommandClass {
+public:
+    virtual ~CommandClass() = default;
+    virtual char const* Get_Unique_Name() const = 0;
+    virtual char const* Get_Display_Name() const = 0;
+    virtual char const* Get_Category() const = 0;
+    virtual char const* Get_Description() const = 0;
+    // The command wins over the same key without its modifiers.
+    virtual bool PreventCombinationOverride(int key) const;
+    // A further condition for running the command.
+    virtual bool ExtraTriggerCondition(int key) const;
+    // Repeated copies of the key waiting in the buffer are to be dropped.
+    virtual bool Unknown1C(int key) const;
+    virtual void Execute(int key) const = 0;
+};
+
+// Key code (with modifier bits) to command, filled from the key settings.
+extern IndexClass<int, CommandClass const*> HotkeyCommands;
 
 // Removes a thing from the command lists.
 void Detach_From_Command_List(AbstractClass const* thing);

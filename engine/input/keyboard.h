@@ -38,6 +38,8 @@ public:
     unsigned short Fetch_Element();
     unsigned short Peek_Element() const;
     bool Down(unsigned short key) const;
+    // The character a key event types, 0 for none.
+    unsigned short To_ASCII(unsigned short key);
     void Clear();
 
     bool Is_Buffer_Empty() const { return Head == Tail; }

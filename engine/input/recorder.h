@@ -7,6 +7,8 @@
 bool Peek_Windows_Message(MSG* message, HWND window, UINT first, UINT last, UINT remove);
 // Takes the next message; false for the quit message.
 bool Get_Windows_Message(MSG* message, HWND window, UINT first, UINT last);
+// 0 when the input is neither recorded nor played back.
+int Get_Input_Record_Mode();
 
 bool Audio_File_Init(int block_count, int block_size);
 bool Audio_File_Create_Stream(char const* name);

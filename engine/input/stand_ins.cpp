@@ -5,8 +5,13 @@
 #include "input/beacon.h"
 #include "input/command.h"
 #include "input/keyboard.h"
+#include "input/msglist.h"
 #include "input/planning.h"
 #include "input/recorder.h"
+
+void Init_Commands() {
+    STAND_IN("Init_Commands");
+}
 
 void Detach_From_Command_List(AbstractClass const*) {
     STAND_IN("Detach_From_Command_List");
@@ -170,6 +175,14 @@ void Planning_Reset_Wrapper() {
     STAND_IN("Planning_Reset_Wrapper");
 }
 
+void Planning_Free_Nodes() {
+    STAND_IN("Planning_Free_Nodes");
+}
+
+void Planning_Update() {
+    STAND_IN("Planning_Update");
+}
+
 void Free_Type_Select_List() {
     STAND_IN("Free_Type_Select_List");
 }
@@ -190,6 +203,11 @@ bool Get_Windows_Message(MSG* message, HWND window, UINT first, UINT last) {
     STAND_IN("Get_Windows_Message");
     if (PeekMessageA(message, window, first, last, PM_REMOVE) == FALSE) *message = MSG{};
     return message->message != WM_QUIT;
+}
+
+int Get_Input_Record_Mode() {
+    STAND_IN("Get_Input_Record_Mode");
+    return 0;
 }
 
 bool Audio_File_Init(int, int) {
@@ -221,4 +239,71 @@ void Add_Audio_File_Window(HWND) {
 
 void Remove_Audio_File_Window(HWND) {
     STAND_IN("Remove_Audio_File_Window");
+}
+
+int BeaconManagerClass::FindSelected(HouseClass const*) {
+    STAND_IN("BeaconManagerClass::FindSelected");
+    return -1;
+}
+
+void BeaconManagerClass::EditBeaconMessage(WCHAR const*, int, int, bool) {
+    STAND_IN("BeaconManagerClass::EditBeaconMessage");
+}
+
+// No key is bound to a command until the key settings are read.
+IndexClass<int, CommandClass const*> HotkeyCommands;
+
+bool CommandClass::PreventCombinationOverride(int) const {
+    STAND_IN("CommandClass::PreventCombinationOverride");
+    return false;
+}
+
+// A command runs when its key goes down, not again when it comes up.
+bool CommandClass::ExtraTriggerCondition(int key) const {
+    STAND_IN("CommandClass::ExtraTriggerCondition");
+    return (key & KN_RLSE_BIT) == 0;
+}
+
+bool CommandClass::Unknown1C(int) const {
+    STAND_IN("CommandClass::Unknown1C");
+    return false;
+}
+
+// The characters of plain keys: letters, digits, the space and the chat line's three keys.
+unsigned short BKKeyboardClass::To_ASCII(unsigned short key) {
+    STAND_IN("BKKeyboardClass::To_ASCII");
+    if ((key & (KN_RLSE_BIT | KN_CTRL_BIT | KN_ALT_BIT)) != 0) return 0;
+    unsigned short const code = key & 0xFF;
+    if (code == VK_BACK || code == VK_RETURN || code == VK_ESCAPE || code == ' ') return code;
+    if (code == 0xDC) return '\\'; // the backslash key
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) {
+        if (code >= 'A' && (key & KN_SHIFT_BIT) == 0) return code + ('a' - 'A');
+        return code;
+    }
+    return 0;
+}
+
+// No message lines are kept and the edit line takes no key until the message list is built.
+void MessageListClass::Init(int, int, int, int, int, int, int, bool, int, int, int) {
+    STAND_IN("MessageListClass::Init");
+}
+
+bool MessageListClass::Manage() {
+    STAND_IN("MessageListClass::Manage");
+    return false;
+}
+
+void MessageListClass::Add_Message(WCHAR const*, int, WCHAR const*, int, int, int, bool) {
+    STAND_IN("MessageListClass::Add_Message");
+}
+
+void MessageListClass::Add_Edit(int, int, WCHAR const*, int) {
+    STAND_IN("MessageListClass::Add_Edit");
+    IsEdit = true;
+    EditBuf[0] = 0;
+}
+
+int MessageListClass::Input(int&, WCHAR) {
+    STAND_IN("MessageListClass::Input");
+    return 0;
 }

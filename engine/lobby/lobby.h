@@ -1,5 +1,9 @@
-// The multiplayer game modes and the network session, as far as the shutdown reaches them.
+// The multiplayer game modes and the network session, as far as the start-up, the shutdown and
+// the in-game menu reach them.
 #pragma once
+
+// Registers the multiplayer game modes.
+void Init_Game_Modes();
 
 // Deletes every registered game mode.
 void Free_Game_Modes();
@@ -7,3 +11,10 @@ void Free_Game_Modes();
 void Net2Shutdown_Network();
 // Closes the network session: connections and router.
 void Shutdown_Network();
+
+#include <windows.h>
+
+// Asks whether the player gives up; true for yes.
+bool Surrender_Dialog(WCHAR const* question);
+// The CRC of a player's wide name, as chat packets carry it.
+unsigned Compute_Name_CRC_W(WCHAR const* name);

@@ -19,6 +19,10 @@ public:
     // The mode's INI, loaded from IniName on first use (left empty when the file is missing).
     HXINIClass* GetINI();
 
+    // The mode keeps its players' ports open when a game ends (the end of an internet game then
+    // sends no port-unreachable notice).
+    bool vt_entry_08() const;
+
     static int GetModeCount();
     // The mode of that number, null when none has it.
     static MultiplayerGameMode* Get(int number);

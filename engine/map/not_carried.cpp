@@ -5,10 +5,6 @@
 #include "map/map.h"
 #include "map/verdite.h"
 
-void MapClass::Logic() {
-    NOT_CARRIED("MapClass::Logic");
-}
-
 int MapClass::Zone_Reset() {
     NOT_CARRIED("MapClass::Zone_Reset");
     return -1;
@@ -225,10 +221,6 @@ void MapClass::Reveal(HouseClass*) {
 
 void MapClass::Reveal_The_Map(HouseClass*) {
     NOT_CARRIED("MapClass::Reveal_The_Map");
-}
-
-void MapClass::Refresh_Shroud() {
-    NOT_CARRIED("MapClass::Refresh_Shroud");
 }
 
 void MapClass::Init_Fog_System() {

@@ -1,8 +1,11 @@
-// Stand-ins of the resource's passes and of the vein system until they are built, and of the
-// cells' occupancy checks until the objects that occupy them are.
+// Stand-ins of the resource's passes and of the vein system until they are built, of the cells'
+// occupancy checks until the objects that occupy them are, of the map's own frame step and shroud
+// refresh, and of the fogged objects.
 #include "display/mouse.h"
 #include "foundation/standin.h"
 #include "map/cell.h"
+#include "map/fog.h"
+#include "map/map.h"
 #include "map/smudge.h"
 #include "map/smudtype.h"
 #include "map/vein.h"
@@ -41,4 +44,17 @@ bool CellClass::Is_Clear_To_Move(SpeedType, bool, bool, int, MZoneType, int, boo
 bool CellClass::Is_Clear_To_Build(SpeedType, BuildingTypeClass const*, HouseClass*) const {
     STAND_IN("CellClass::Is_Clear_To_Build");
     return Map.In_Radar(CellID);
+}
+
+// No crates expire or respawn yet.
+void MapClass::Logic() {
+    STAND_IN("MapClass::Logic");
+}
+
+void MapClass::Refresh_Shroud() {
+    STAND_IN("MapClass::Refresh_Shroud");
+}
+
+void Update_Fogged_Objects() {
+    STAND_IN("Update_Fogged_Objects");
 }

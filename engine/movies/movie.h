@@ -1,5 +1,14 @@
-// The in-game movie, as far as the window procedure reaches it.
+// The movie player, as far as the start-up and the window procedure reach it: full-screen movies
+// by name and the in-game movie.
 #pragma once
+
+#include "sound/audio.h"
+
+// Plays a full-screen movie found by name; clearing fills the screen black before and after, a
+// small movie may be stretched, and Escape ends one that is not unskippable. A movie that cannot be
+// found is skipped.
+void Play_Movie(char const* name, ThemeType theme, bool clear_after, bool stretch, bool clear_before,
+                bool unskippable);
 
 void Pause_Ingame_Movie(bool pause);
 

@@ -1,4 +1,6 @@
 // Stand-ins of the movie player until its subsystem is built: no movie ever plays.
+#include <cstdio>
+
 #include "foundation/standin.h"
 #include "movies/movie.h"
 
@@ -9,4 +11,9 @@ void Pause_Ingame_Movie(bool) {
 bool Game::BlitMovie() {
     STAND_IN("Game::BlitMovie");
     return false;
+}
+
+void Play_Movie(char const* name, ThemeType, bool, bool, bool, bool) {
+    STAND_IN("Play_Movie");
+    std::fprintf(stderr, "movies: %s not played\n", name != nullptr ? name : "(none)");
 }

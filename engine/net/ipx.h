@@ -1,8 +1,11 @@
 // The network manager of local-network and internet games, as far as the start-up, the command
-// line and the shutdown reach it: its packet sizes and counts, its socket and its timing.
+// line, the shutdown and the frame reach it: its packet sizes and counts, its socket and its
+// timing, its connections and their statistics.
 #pragma once
 
-class IPXManagerClass {
+#include "net/connmgr.h"
+
+class IPXManagerClass : public ConnManClass {
 public:
     IPXManagerClass(int global_size, int private_size, int global_count, int private_count,
                     unsigned short socket, unsigned short product_id)
@@ -19,7 +22,16 @@ public:
         TimingForGlobal = global;
     }
     // Reads the transport and routes its packets; nothing to do while no transport is open.
-    void Service();
+    void Service() override;
+    int Num_Connections() override;
+    int Connection_ID(int index) override;
+    int Connection_Index(int id) override;
+    // Keeps each opponent's connection figures for the statistics.
+    void Store_Stats();
+    // The transport's own lines of the multiplayer debug overlay.
+    void Multiplayer_Debug_Print();
+    // The round trip of the connections, in ticks.
+    int Response_Time();
 
     int GlobalPacketSize;
     int PrivatePacketSize;
@@ -31,6 +43,8 @@ public:
     unsigned long MaxRetries = 0;
     unsigned long Timeout = 0;
     bool TimingForGlobal = false;
+    // The private connections made.
+    int ConnectionCount = 0;
 };
 
 extern IPXManagerClass Ipx;

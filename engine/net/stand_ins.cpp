@@ -2,9 +2,13 @@
 // manager keeps its socket and timing, and the drop rate is only remembered.
 #include "foundation/standin.h"
 #include "net/ipx.h"
+#include "net/nullmgr.h"
+#include "net/ownertalk.h"
 #include "net/transport.h"
 
 UDPInterfaceClass* PacketTransport = nullptr;
+OwnerTalkClass OwnerTalk;
+IPXConnClass* PacketRouterConnection = nullptr;
 
 namespace {
 int PacketLossPercent = 0;
@@ -20,4 +24,56 @@ void Set_Packet_Loss_Percent(int percent) {
 
 int Get_Packet_Loss_Percent() {
     return PacketLossPercent;
+}
+
+// No connection is made until the transports are built.
+int IPXManagerClass::Num_Connections() {
+    STAND_IN("IPXManagerClass::Num_Connections");
+    return ConnectionCount;
+}
+
+int IPXManagerClass::Connection_ID(int) {
+    STAND_IN("IPXManagerClass::Connection_ID");
+    return -1;
+}
+
+int IPXManagerClass::Connection_Index(int) {
+    STAND_IN("IPXManagerClass::Connection_Index");
+    return -1;
+}
+
+void IPXManagerClass::Store_Stats() {
+    STAND_IN("IPXManagerClass::Store_Stats");
+}
+
+int IPXManagerClass::Response_Time() {
+    STAND_IN("IPXManagerClass::Response_Time");
+    return 0;
+}
+
+void IPXManagerClass::Multiplayer_Debug_Print() {
+    STAND_IN("IPXManagerClass::Multiplayer_Debug_Print");
+}
+
+void OwnerTalkClass::Send_Shutdown() {
+    STAND_IN("OwnerTalkClass::Send_Shutdown");
+}
+
+// No router runs, so none is left to wait for.
+bool OwnerTalkClass::Wait_For_Router_Shutdown(unsigned, bool) {
+    STAND_IN("OwnerTalkClass::Wait_For_Router_Shutdown");
+    return true;
+}
+
+// No serial link and no connections: nothing is sent and nobody is refused.
+NullModemClass NullModem;
+
+int NullModemClass::Send_Message(void*, int, int) {
+    STAND_IN("NullModemClass::Send_Message");
+    return 0;
+}
+
+bool Send_Chat_Packet(void*, int) {
+    STAND_IN("Send_Chat_Packet");
+    return true;
 }

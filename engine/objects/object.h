@@ -20,6 +20,14 @@ public:
 
     // Leaves the selection.
     virtual void Unselect();
+    // Joins the selection; false when the object cannot be selected now.
+    virtual bool Select();
+    // The drawing order key: X + Y of the drawn position.
+    virtual int Sort_Y() const;
+
+    // Compare the drawing order keys, signed.
+    bool operator<(ObjectClass const& other) const { return Sort_Y() < other.Sort_Y(); }
+    bool operator>(ObjectClass const& other) const { return Sort_Y() > other.Sort_Y(); }
 
     int FallRate;
     ObjectClass* NextObject;

@@ -1,12 +1,48 @@
-// The multiplayer session, as far as the rules reader, the start-up and the game loop ask it: the
-// game type and mode, the bridged network, the command line's network switches, the recording, the
-// in-game state and the loading progress.
+// The multiplayer session, as far as the rules reader, the start-up, the game loop and the
+// lock-step queue ask it: the game type and mode, the lock-step timing, the bridged network, the
+// command line's network switches, the recording, the frame's time keeping, the in-game state, the
+// loading progress, the game options the rules preset, the score table and the taunt switches.
 #pragma once
 
 #include "files/hxfile.h"
+#include "input/msglist.h"
 #include "net/ipxaddr.h"
 
 class MultiplayerGameMode;
+
+// The options of a multiplayer or skirmish game; the rules' [MultiplayerDialogSettings] preset them.
+struct GameOptionsType {
+    int Credits = 0;
+    int GameSpeed = 0;
+    int UnitCount = 0;
+    int AIPlayers = 0;
+    int AIDifficulty = 0;
+    bool Bases = false;
+    bool BridgeDestruction = false;
+    bool Crates = false;
+    bool ShortGame = false;
+    bool SuperWeapons = false;
+    bool BuildOffAlly = false;
+    bool MultiEngineer = false;
+    bool AlliesAllowed = false;
+    bool HarvesterTruce = false;
+    bool CaptureTheFlag = false;
+    bool FogOfWar = false;
+    bool MCVRedeploys = false;
+};
+
+// One player's line of the end-of-game score table.
+struct MPlayerScoreType {
+    enum { NAME_LENGTH = 20, GROUPS = 4 };
+    unsigned short Name[NAME_LENGTH];
+    int Scheme;
+    int Wins;
+    int Lost[GROUPS];
+    int Kills[GROUPS];
+    int Built[GROUPS];
+    int Score[GROUPS];
+};
+static_assert(sizeof(MPlayerScoreType) == 112, "the score record's size");
 
 // 0 the single-player campaign, 5 skirmish, any other a network game.
 enum GameType : int {
@@ -28,13 +64,67 @@ public:
     void Leave_Game();
     void Free_Scenario_Descriptions();
     void Write_Chat_Settings();
-
+    // The session's set-up once per run.
+    void One_Time();
     // Shows how far the scenario's loading has come, in percent, to every player.
     void Update_Progress(int percent);
+    // Whether this machine decides the game's timing (the host).
+    bool Am_I_Master();
+    // The colour scheme of a player colour.
+    int Color_Index_To_Scheme(int color);
 
     GameType Type;
     // The chosen game mode; null when none.
     MultiplayerGameMode* GameMode;
+    // 0 uncompressed events every frame, 1 compressed every frame, 2 compressed every
+    // FrameSendRate frames.
+    int CommProtocol = 2;
+    // Players still in the game.
+    int NumPlayers = 0;
+    // Frames between sending an event and executing it, and between packets under protocol 2.
+    int MaxAhead = 15;
+    int FrameSendRate = 5;
+    // Frames a second the network timing aims for; 0 none.
+    int DesiredFrameRate = 0;
+    // The frame's start (milliseconds), and the milliseconds spent in frames and the frames
+    // counted since the last processing-time report.
+    unsigned FrameStartTime = 0;
+    int ProcessTicks = 0;
+    int ProcessFrames = 0;
+    int MaxMaxAhead = 15;
+    // Non-zero while a network game resumes from a saved game, and the word behind it.
+    int LoadGame = 0;
+    int LoadGameWord = 0;
+    unsigned char GameEndedByLink = 0;
+    // The in-game messages and the chat edit line.
+    MessageListClass Messages;
+    // Raised while a message box of the frame queue is shown.
+    int DialogState = 0;
+    // 0 to 3: how much the measured delay is enlarged.
+    int LatencyFudge = 1;
+    // Bit 0: the internet game runs through the packet router.
+    unsigned char ViaPacketRouter = 0;
+    // The lag estimate of each connection, in frames.
+    int LagEstimates[7] = {};
+    // The host's leaving game: EXIT events of that house due strictly inside (First, Last) wait
+    // until Last; both 0 and the house -1 while no such window is set.
+    int ExitFirstFrame = 0;
+    int ExitLastFrame = 0;
+    int ExitHouse = -1;
+    // The frame at which a played-back recording writes its synchronisation dump and ends the
+    // program; the [SyncBug] PrintCRC default until the settings say otherwise.
+    int SyncBugPrintCRC = 2147483647;
+    // The local player only watches the game.
+    bool IsObserver = false;
+    // The local player's name and colour.
+    char Handle[20] = {};
+    int ColorIdx = 2;
+    // The last chat line sent or received.
+    WCHAR LastMessage[MessageListClass::EDIT_LENGTH + 1] = {};
+    // The open edit line is a chat line to be sent (not a beacon's text).
+    bool MessageSending = false;
+    // The ending internet game was a tournament game.
+    unsigned char Tournament = 0;
 
     // The bridged network of a local-network game from [Network] DestNet or "-DESTNET": the flag
     // and the network number with the broadcast node.
@@ -43,10 +133,29 @@ public:
     // Bit 0 recording, bit 1 playing back, bit 2 play the recording from the start ("-ATTRACT").
     unsigned RecordingFlag = 0;
     HXFileClass RecordFile;
+    // The multiplayer overlay's two switches.
     unsigned char MultiplayerDebug = 0;
+    unsigned char MultiplayerDebugPage = 0;
     unsigned char StealthMode = 0;
     unsigned char RouterAllowed = 1;
     // Chat from the global channel is taken only from the named sender ("-MESSAGES" clears it).
     unsigned char MessagesProtected = 1;
     unsigned char InGame = 0;
+    // A saved game is being restored: the game keeps the seed it was saved with.
+    bool Restoring = false;
+    GameOptionsType Options;
+    int MaxPlayers = 0;
+    // The end-of-game score table.
+    enum { MAX_PLAYERS = 8 };
+    int ScoreCount = 0;
+    int GamesPlayed = 0;
+    int CurrentGame = 0;
+    MPlayerScoreType Scores[MAX_PLAYERS] = {};
+    // Whether each player's taunts are heard.
+    bool TauntsAllowed[MAX_PLAYERS] = {};
 };
+
+namespace Game::Network {
+// Non-zero in an internet tournament game.
+extern int Tournament;
+} // namespace Game::Network

@@ -1,8 +1,15 @@
 // Stand-ins of the multiplayer session until its subsystem is built: the in-game state is kept,
-// there are no scenario descriptions or chat settings to free or write, and loading progress is
-// shown nowhere.
+// there are no scenario descriptions or chat settings to free or write, loading progress is
+// shown nowhere but the log, events have no effect, the network exchange ends the game, and no dump,
+// capture or connection exists.
+#include <cstdio>
+
+#include "foundation/globals.h"
 #include "foundation/standin.h"
+#include "session/event.h"
+#include "session/queue.h"
 #include "session/session.h"
+#include "session/sync.h"
 
 void SessionClass::Resume() {
     STAND_IN("SessionClass::Resume");
@@ -27,6 +34,66 @@ void SessionClass::Write_Chat_Settings() {
     STAND_IN("SessionClass::Write_Chat_Settings");
 }
 
-void SessionClass::Update_Progress(int) {
+void SessionClass::One_Time() {
+    STAND_IN("SessionClass::One_Time");
+}
+
+// Every value is logged: the loading steps' order is what the callers are checked by.
+void SessionClass::Update_Progress(int percent) {
     STAND_IN("SessionClass::Update_Progress");
+    std::fprintf(stderr, "session: progress %d\n", percent);
+}
+
+bool SessionClass::Am_I_Master() {
+    STAND_IN("SessionClass::Am_I_Master");
+    return false;
+}
+
+int SessionClass::Color_Index_To_Scheme(int) {
+    STAND_IN("SessionClass::Color_Index_To_Scheme");
+    return 0;
+}
+
+// Each event type is named once, the first time one executes.
+void EventClass::Execute() {
+    STAND_IN("EventClass::Execute");
+    static bool said[256];
+    if (said[Type]) return;
+    said[Type] = true;
+    std::fprintf(stderr, "standin: EventClass::Execute %s\n",
+                 Type < EVENT_COUNT ? EventNames[Type] : "UNKNOWN");
+}
+
+// Without the network exchange a network game cannot go on.
+void Queue_AI_Multiplayer() {
+    STAND_IN("Queue_AI_Multiplayer");
+    GameActive = false;
+}
+
+void Print_CRCs(EventClass*) {
+    STAND_IN("Print_CRCs");
+}
+
+void Write_Sync_File(int, EventClass*) {
+    STAND_IN("Write_Sync_File");
+}
+
+void Capture_Sync_State(int, unsigned) {
+    STAND_IN("Capture_Sync_State");
+}
+
+void Spread_Units_Around_Cell(int, int) {
+    STAND_IN("Spread_Units_Around_Cell");
+}
+
+void Destroy_Connection(int, int) {
+    STAND_IN("Destroy_Connection");
+}
+
+void Destroy_Null_Connection(int, int) {
+    STAND_IN("Destroy_Null_Connection");
+}
+
+void Send_Port_Unreachable() {
+    STAND_IN("Send_Port_Unreachable");
 }

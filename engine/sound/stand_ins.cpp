@@ -4,6 +4,7 @@
 
 #include <mmsystem.h>
 
+#include "files/hxini.h"
 #include "foundation/standin.h"
 #include "sound/audio.h"
 
@@ -43,6 +44,34 @@ void Speech_Free_All() {
     STAND_IN("Speech_Free_All");
 }
 
+void Init_Vocs(HXINIClass&) {
+    STAND_IN("Init_Vocs");
+}
+
+void VoxClass::Process(HXINIClass&) {
+    STAND_IN("VoxClass::Process");
+}
+
+#if TV2_EDITION_QM
+void Set_EVA_Index(int) {
+    STAND_IN("Set_EVA_Index");
+}
+#else
+void Speech_Set_Side(int) {
+    STAND_IN("Speech_Set_Side");
+}
+#endif
+
+// The themes are counted; nothing is kept until the music player exists.
+int ThemeClass::Init_Themes(HXINIClass& ini) {
+    STAND_IN("ThemeClass::Init_Themes");
+    return ini.Entry_Count("Themes");
+}
+
+void ThemeClass::Scan() {
+    STAND_IN("ThemeClass::Scan");
+}
+
 void ThemeClass::Free_Themes() {
     STAND_IN("ThemeClass::Free_Themes");
 }
@@ -55,4 +84,20 @@ ThemeType ThemeClass::From_Name(char const*) const {
 char const* ThemeClass::Base_Name(ThemeType) const {
     STAND_IN("ThemeClass::Base_Name");
     return "<none>";
+}
+
+// Without a device nothing plays; the queue only remembers.
+bool AudioDeviceAvailable() {
+    STAND_IN("AudioDeviceAvailable");
+    return false;
+}
+
+void ThemeClass::Queue_Song(int theme) {
+    STAND_IN("ThemeClass::Queue_Song");
+    Pending = theme;
+}
+
+void ThemeClass::Stop(bool) {
+    STAND_IN("ThemeClass::Stop");
+    Current = THEME_NONE;
 }

@@ -1,4 +1,5 @@
-// Stand-ins of the triggers until the trigger subsystem is built.
+// Stand-ins of the triggers and teams until their subsystem is built: no trigger fires and no
+// team exists.
 #include "foundation/standin.h"
 #include "triggers/tag.h"
 
@@ -13,4 +14,13 @@ void TagClass::All_Timer_Global_Reset(int) {
 void TagClass::All_Timer_Local_Reset(int) {
     STAND_IN("TagClass::All_Timer_Local_Reset");
     TagLocalResetCalls++;
+}
+
+bool TagClass::Spring(int, ObjectClass*, Cell const&, bool, TechnoClass*) {
+    STAND_IN("TagClass::Spring");
+    return false;
+}
+
+void TeamClass::AI() {
+    STAND_IN("TeamClass::AI");
 }

@@ -1,15 +1,22 @@
-// Trigger tags, as far as the cells that carry them, the map's tag list and the scenario record
-// need them.
+// Trigger tags and teams, as far as the cells that carry them, the map's tag list, the scenario
+// record and the logic tick need them.
 #pragma once
 
 #include "foundation/globals.h"
 #include "objects/abstract.h"
+
+class ObjectClass;
+class TechnoClass;
 
 class TagClass : public AbstractClass {
 public:
     // Every trigger's timed events linked to global (local) variable `index` start again.
     static void All_Timer_Global_Reset(int index);
     static void All_Timer_Local_Reset(int index);
+
+    // Offers trigger event `event` to the tag's triggers; true when one of them fired.
+    bool Spring(int event, ObjectClass* object = nullptr, Cell const& cell = CELL_NONE, bool forced = false,
+                TechnoClass* source = nullptr);
 
     // Counts the cells and objects that carry the tag.
     int AttachCount = 0;
@@ -18,3 +25,9 @@ public:
 // Calls the stand-ins have taken, for the tests of their callers; they go with the stand-ins.
 extern int TagGlobalResetCalls;
 extern int TagLocalResetCalls;
+
+// A team of objects under one script.
+class TeamClass {
+public:
+    void AI();
+};

@@ -11,6 +11,9 @@ public:
     AircraftTypeClass(char const* name);
     AircraftTypeClass(NoInitClass const& noinit);
     ~AircraftTypeClass() override;
+
+    // Loads what every aircraft type shares, once per run.
+    static void One_Time();
 };
 
 extern GUID CLSID_AircraftTypeClass;

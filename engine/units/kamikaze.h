@@ -11,6 +11,8 @@ class KamikazeClass {
 public:
     // Drops the thing from the runs.
     void Remove(AbstractClass const* thing);
+    // Steers the aircraft of the runs.
+    void Update();
 };
 
 #if TV2_EDITION_QM

@@ -1,6 +1,16 @@
 // Stand-ins of vehicles, infantry and aircraft until those subsystems are built.
 #include "foundation/standin.h"
+#include "units/airctype.h"
 #include "units/kamikaze.h"
+#include "units/unittype.h"
+
+void UnitTypeClass::One_Time() {
+    STAND_IN("UnitTypeClass::One_Time");
+}
+
+void AircraftTypeClass::One_Time() {
+    STAND_IN("AircraftTypeClass::One_Time");
+}
 
 #if TV2_EDITION_QM
 Kamikaze KamikazeInstance;
@@ -8,10 +18,18 @@ Kamikaze KamikazeInstance;
 void Kamikaze::Remove(AbstractClass const*) {
     STAND_IN("Kamikaze::Remove");
 }
+
+void Kamikaze::Update() {
+    STAND_IN("Kamikaze::Update");
+}
 #else
 KamikazeClass Kamikazes;
 
 void KamikazeClass::Remove(AbstractClass const*) {
     STAND_IN("KamikazeClass::Remove");
+}
+
+void KamikazeClass::Update() {
+    STAND_IN("KamikazeClass::Update");
 }
 #endif

@@ -11,6 +11,9 @@ public:
     UnitTypeClass(char const* name);
     UnitTypeClass(NoInitClass const& noinit);
     ~UnitTypeClass() override;
+
+    // Loads what every vehicle type shares, once per run.
+    static void One_Time();
 };
 
 extern GUID CLSID_UnitTypeClass;

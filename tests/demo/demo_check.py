@@ -114,9 +114,9 @@ def check_edition(folder, edition):
                 f"EXPAND{md}01.MIX", f"EXPAND{md}02.MIX", f"TV2{md}.MIX", f"CACHE{md}.MIX", f"LOCAL{md}.MIX",
                 "VANQUEL.MIX", "CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", f"MAPS{md}01.MIX",
                 "MOVMD01.MIX" if qm else "MOVIES01.MIX", "HEATH.MIX", "HEA.MIX", "ISOHEA.MIX",
-                "tv2_demodata.manifest"}
+                "DPOD.VXL", "DPOD.HVA", f"ART{md}.INI", f"AI{md}.INI", "tv2_demodata.manifest"}
     if qm:
-        expected.add("TV2.MIX")
+        expected.update({"TV2.MIX", "VANQMD.MIX"})
     check(set(loose) == expected, f"{edition}: loose files {sorted(set(loose) ^ expected)}")
 
     # Every archive, nested ones included, and every INI file inside them.
@@ -149,9 +149,9 @@ def check_edition(folder, edition):
 
     game = f"TV2{md}.MIX"
     check(contents[game] >= {"TEMPERAT.PAL", "voxels.vpl", f"GLSL{md}.SHP"}, f"{edition}: {game} contents")
-    check(("VANQMD.MIX" in contents[game]) == qm and ("CAMEOMD.MIX" in contents[game]) == qm,
-          f"{edition}: nested type archives")
-    check(contents["VANQUEL.MIX"] == {"DPOD.VXL", "DPOD.HVA", "PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP", "TALKBUBL.SHP"},
+    check("VANQMD.MIX" not in contents[game] and ("CAMEOMD.MIX" in contents[game]) == qm,
+          f"{edition}: the nested cameo archive")
+    check(contents["VANQUEL.MIX"] == {"PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP", "TALKBUBL.SHP"},
           f"{edition}: VANQUEL.MIX contents")
     for empty in ["CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", "MOVMD01.MIX" if qm else "MOVIES01.MIX"] + (
             ["VANQMD.MIX", "CAMEOMD.MIX"] if qm else []):

@@ -118,11 +118,11 @@ TEST_F(DemoReaders, EveryFileIsWhereStartUpLooksAndReads) {
         {Md("UI", ".INI"), local, INI},
         {Md("BATTLE", ".INI"), local, INI},
         {Md("MISSION", ".INI"), local, INI},
-        {Md("ART", ".INI"), local, INI},
-        {Md("AI", ".INI"), local, DIGEST_INI},
+        {Md("ART", ".INI"), "", INI},
+        {Md("AI", ".INI"), "", DIGEST_INI},
         {"LANGRULE.INI", local, DIGEST_INI},
-        {"DPOD.VXL", "VANQUEL.MIX", VOXEL},
-        {"DPOD.HVA", "VANQUEL.MIX", MOTION},
+        {"DPOD.VXL", "", VOXEL},
+        {"DPOD.HVA", "", MOTION},
         {"PIPBRD.SHP", "VANQUEL.MIX", SHAPE, 18, 8},
         {"PIPS.SHP", "VANQUEL.MIX", SHAPE, 4, 4},
         {"PIPS2.SHP", "VANQUEL.MIX", SHAPE, 6, 6},
@@ -130,7 +130,7 @@ TEST_F(DemoReaders, EveryFileIsWhereStartUpLooksAndReads) {
         {"DEMO20.MAP", QM ? "MAPSMD01.MIX" : "MAPS01.MIX", DIGEST_INI},
     };
     if (QM) {
-        rows.push_back({"VANQMD.MIX", game, BYTES});
+        rows.push_back({"VANQMD.MIX", "", BYTES});
         rows.push_back({"CAMEOMD.MIX", game, BYTES});
     }
     for (Row const& row : rows) {

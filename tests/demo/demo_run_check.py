@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the program on the demo data the way scripts/run.sh --demo does, for both editions: the
-engine's WinMain comes up to the window and the first picture, runs to the game flow's pieces that
-are not built yet and ends with status 0; an unknown "-X" switch ends it with status 1 and the demo's
+engine's WinMain comes up to the window and the first picture, runs the start-up (the base edition's
+debug lines name its steps in order; the expansion's run report names the files it opened in order),
+reaches the game flow's pieces that are not built yet and ends with status 0; an unknown "-X" switch ends it with status 1 and the demo's
 text; the first run leaves the settings file in the write folder with the intro played; one process
 runs the expansion, the base edition and the expansion again; the data folder is left as it was.
 
@@ -21,7 +22,37 @@ EDITIONS = {
     "qm": {"title": "Morvane", "settings": "TV2MD.INI", "mode": "800x600 16 bpp"},
     "tv2": {"title": "Tarvos 2", "settings": "TV2.INI", "mode": "640x480 16 bpp"},
 }
-NOT_BUILT = ["game: Start-up data not built yet", "game: Front end, recordings not built yet"]
+NOT_BUILT = ["game: Front end, recordings not built yet"]
+# The base edition's start-up steps as its debug output names them, in order.
+STARTUP_STEPS = ["Init Game\n", "Bootstrap.....", "Init Mouse\n", "Init Secondary Mixfiles.....", "Init Campaigns\n",
+                 "Init Heaps\n", "Init Threads\n", "Reading Game Settings\n", "Init Anim System\n",
+                 "Init Color Remap Tables\n", "Creating TacticalMap\n", "Reading SOUND.INI\n", "Reading VUZ.INI\n",
+                 "Reading THEME.INI\n", "Init Bulk Data\n", "Init Rules\n", "Init random number\n", "Seed is ",
+                 "Init Commands\n", "Game Init Completed.\n", "app: WinMain returned 0: exit"]
+# The files the expansion's start-up opens, in the order it opens them.
+OPENED_IN_ORDER = ["TV2MD.MIX", "TV2.MIX", "VANQMD.MIX", "MAPSMD01.MIX", "MOVMD01.MIX", "DPOD.VXL", "DPOD.HVA",
+                   "RULESMD.INI", "ARTMD.INI", "AIMD.INI"]
+
+
+def in_order(output, parts):
+    """The first part not found after the ones before it, or None when all are there in order."""
+    at = 0
+    for part in parts:
+        found = output.find(part, at)
+        if found < 0:
+            return part
+        at = found + len(part)
+    return None
+
+
+def files_opened(output):
+    """The run report's list of files opened, in order."""
+    marker = "run-to:   files opened: "
+    at = output.rfind(marker)
+    if at < 0:
+        return []
+    line = output[at:output.find("\n", at)]
+    return [name.strip() for name in line[line.find("(") + 1:line.rfind(")")].split(",")]
 INVALID_SWITCH = "Unknown switch on the command line."  # the demo's "TXT_INVALID"
 
 
@@ -69,11 +100,19 @@ def main():
 
             # scripts/run.sh's command line of the demo.
             status, output = run(program, edition, demo, write, work,
-                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"])
+                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"],
+                                 {"TV2_NATIVE_DEBUG_LOG": "1"})
             expect(status == 0, f"{edition} menu-return: status {status}, not 0", output)
             for line in NOT_BUILT + ["app: WinMain returned 0: exit"]:
                 expect(line in output, f"{edition} menu-return: no {line!r}", output)
                 expect(output.count(line) == 1, f"{edition} menu-return: {line!r} more than once", output)
+            if edition == "tv2":
+                missing = in_order(output, STARTUP_STEPS)
+                expect(missing is None, f"{edition} menu-return: no {missing!r} in the start-up's order", output)
+            else:
+                opened = files_opened(output)
+                kept = [name for name in opened if name in OPENED_IN_ORDER]
+                expect(kept == OPENED_IN_ORDER, f"{edition} menu-return: files opened {opened}", output)
             # The run to the first picture ends before the intro is settled; this one is the first whole run.
             parser = settings_of(write, facts["settings"])
             expect(parser.has_section("Intro") and parser.get("Intro", "Play", fallback="") == "no",

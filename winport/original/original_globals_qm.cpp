@@ -46,6 +46,11 @@ const tv2_original_address tv2_original_addresses[] = {
     {"CrateNames", 0},         // UNKNOWN: the crate kinds' 19 names (pointers to texts)
     {"CommandBarNames", 0},    // UNKNOWN: the command bar's 11 command names (pointers to texts)
     {"NoAdvancedCommand", 0},  // UNKNOWN: the command bar's value for no command
+    {"LogoMovieName", 0},      // UNKNOWN: the maker's logo movie; until read, "LOGO"
+    {"DefaultCameraAngle", 0}, // UNKNOWN: the voxels' camera angle; until read, the base's 0.9599
+    {"DefaultLightAngle", 0},  // UNKNOWN: the voxels' light angle; until read, the base's 0.785375
+    {"ScrollSpeed", 0},        // UNKNOWN: the keyboard scroll's distance a frame
+    {"ScrollBoost", 0},        // UNKNOWN: the keyboard scroll's factor while the select key is held
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

@@ -18,6 +18,7 @@ const tv2_original_address tv2_original_addresses[] = {
     {"Keys", 0},               // UNKNOWN: the archive key text
     {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
     {"SidebarWidth", 0},       // UNKNOWN: the sidebar's width in pixels
+    {"LogoMovieName", 0},      // UNKNOWN: the maker's logo movie; until read, "LOGO"
     {nullptr, 0},
 };
 // Sorted by Windows address.

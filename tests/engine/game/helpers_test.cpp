@@ -31,9 +31,10 @@ namespace {
 
 class SelectableThing : public UnsavedThing<ObjectClass, RTTI_UNIT> {
 public:
-    void Select() {
+    bool Select() override {
         IsSelected = true;
         CurrentObject.Add(this);
+        return true;
     }
 };
 

@@ -1,0 +1,104 @@
+// One game frame on the demo map, headless: the whole main-loop pass, and its three parts apart
+// (the logic tick, the frame CRC, the presentation), in microseconds per frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "display/display.h"
+#include "display/mouse.h"
+#include "files/ini.h"
+#include "files/straw.h"
+#include "foundation/globals.h"
+#include "foundation/timer.h"
+#include "frontend/options.h"
+#include "game/logic.h"
+#include "game/mainloop.h"
+#include "game/scenario.h"
+#include "game/vanquel.h"
+#include "houses/house.h"
+#include "map/map.h"
+#include "rules/rules.h"
+#include "session/queue.h"
+#include "session/session.h"
+#include "tests/fixtures/map_files.h"
+
+namespace {
+
+// The demo map's size and ground, a fresh scenario with one human house, a single-player game at
+// the fastest speed, so that no pass waits.
+void Demo_Game() {
+    static bool const made = [] {
+        std::string const text = tv2test::demo_map_sections();
+        BufferStraw straw(text.data(), int(text.size()));
+        INIClass ini;
+        ini.Load(straw);
+        TRect<int> size;
+        Get_Map_Size(ini, "DEMO20.MAP", size);
+        Map.One_Time();
+        Map.Set_Map_Dimensions(size);
+        Read_Map_Ground(Map, ini);
+        Scen = new ScenarioClass;
+        Rule = new RulesClass;
+        PlayerPtr = new HouseClass(nullptr);
+        PlayerPtr->IsHuman = true;
+        std::atexit([] {
+            while (Houses.Count() > 0) delete Houses[0];
+            delete Scen;
+            delete Rule;
+            Map.Free_Cells();
+        });
+        return true;
+    }();
+    (void)made;
+    Frame = 0;
+    GameActive = true;
+    GameInFocus = true;
+    GameControlsShown = true;
+    Options.GameSpeed = 0;
+    Session.Type = GAME_NORMAL;
+    Session.RecordingFlag = 0;
+}
+
+void BM_Frame_Pass(benchmark::State& state) {
+    Demo_Game();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Main_Loop());
+        GameActive = true;
+    }
+    // Every pass was a whole frame: none was held or ended.
+    if (Frame != int(state.iterations())) state.SkipWithError("a pass did not advance the frame");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Frame_Pass)->Unit(benchmark::kMicrosecond);
+
+void BM_Frame_Logic(benchmark::State& state) {
+    Demo_Game();
+    for (auto _ : state) Logic.AI();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Frame_Logic)->Unit(benchmark::kMicrosecond);
+
+void BM_Frame_Crc(benchmark::State& state) {
+    Demo_Game();
+    for (auto _ : state) {
+        Compute_Game_CRC();
+        benchmark::DoNotOptimize(GameCRC);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Frame_Crc)->Unit(benchmark::kMicrosecond);
+
+void BM_Frame_Presentation(benchmark::State& state) {
+    Demo_Game();
+    for (auto _ : state) {
+        Map.Flag_To_Redraw(2);
+        Map.Render();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Frame_Presentation)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,27 @@
+// The world effects that the logic tick advances once a frame: spot lights, lasers, the ion
+// storm, light sources, ion blasts, alpha shapes and the expansion's full-screen chrono effect;
+// and the screen effects whose state paces the ambient light's fade.
+#pragma once
+
+#include "effects/ionblast.h"
+#include "effects/ionstorm.h"
+#include "effects/lightsrc.h"
+#include "effects/spotlight.h"
+
+class LaserDrawClass {
+public:
+    static void Update_All();
+};
+
+class AlphaShapeClass {
+public:
+    static void Update_All();
+};
+
+#if TV2_EDITION_QM
+class ChronoScreenEffect {
+public:
+    static void Update();
+    static bool Active();
+};
+#endif

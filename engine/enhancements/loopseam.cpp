@@ -1,0 +1,207 @@
+// The port's seam around each game frame: the map zoom's frame, checkpoints, pacing of
+// single-player frames, the frame count and report, the harness's save and forced end, and the
+// harness's and step server's turn.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "enhancements/enhance.h"
+#include "foundation/globals.h"
+#include "frontend/options.h"
+#include "game/mainloop.h"
+#include "game/scenario.h"
+#include "harness/harness.h"
+#include "save/saveload.h"
+#include "session/session.h"
+#include "winport/core/hold.h"
+#include "winport/core/run_progress.h"
+#include "winport/kernel32/clocks.h"
+
+int rb_loop_frames = 0;
+uint64_t RB_Last_Frame_Ns = 0;
+
+namespace {
+
+constexpr uint64_t FRAME_FLOOR_NS = 16000000;
+constexpr uint64_t WAIT_AFTER_FRAME_NS = 100000000;
+constexpr uint64_t WAIT_PASS_NS = 33000000;
+constexpr int FORCE_END_MAX = 32;
+
+bool Single_Player() {
+    return Session.Type == GAME_NORMAL || Session.Type == GAME_SKIRMISH;
+}
+
+void Checkpoint() {
+    if (!tv2port_take_checkpoint()) return;
+    if (!Single_Player()) {
+        std::fprintf(stderr, "checkpoint: skipped (network game)\n");
+        return;
+    }
+    bool const saved = Save_Game("CHECKPT.SAV", u"Checkpoint", false);
+    if (saved) tv2port_checkpoint_saved();
+    char const* const text = saved ? "saved CHECKPT.SAV" : "save failed";
+    std::fprintf(stderr, "checkpoint: %s\n", text);
+    tv2port_progress("checkpoint", text);
+}
+
+// At the fastest game speed single-player frames end no sooner than 16 ms apart; a late frame
+// starts the schedule again from its own end.
+void RB_Frame_Floor() {
+    static int uncapped = -1;
+    static uint64_t deadline = 0;
+    if (uncapped < 0) uncapped = std::getenv("TV2_NATIVE_UNCAPPED") != nullptr;
+    if (uncapped == 0 && Options.GameSpeed <= 0 && Single_Player()) {
+        uint64_t now = tv2port_monotonic_ns();
+        if (deadline != 0 && now < deadline) {
+            tv2port_sleep_until_ns(deadline);
+            now = deadline;
+        }
+        deadline = now + FRAME_FLOOR_NS;
+    } else {
+        deadline = 0;
+    }
+}
+
+void RB_Harness_Save(int frame) {
+    static int at = -2;
+    static char file[64] = "SAVE0001.SAV";
+    if (at == -2) {
+        at = -1;
+        char const* const value = std::getenv("TV2_NATIVE_SAVE_AT");
+        if (value != nullptr) {
+            at = std::atoi(value);
+            char const* const comma = std::strchr(value, ',');
+            if (comma != nullptr) {
+                std::strncpy(file, comma + 1, sizeof file - 1);
+                file[sizeof file - 1] = '\0';
+            }
+        }
+    }
+    if (at < 0 || frame != at) return;
+    bool const saved = Save_Game(file, u"Native harness save", false);
+    char text[128];
+    std::snprintf(text, sizeof text, "frame %d: %s %s", frame, saved ? "saved" : "save failed", file);
+    tv2port_progress("harness-save", text);
+#if TV2_EDITION_QM
+    std::fprintf(stderr, "harness-save: %s\n", text);
+#else
+    char const* const leave = std::getenv("TV2_NATIVE_SAVE_LEAVE");
+    if (saved && leave != nullptr && leave[0] == '1') PlayerAborts = true;
+#endif
+}
+
+void RB_Harness_Force_End(int frame) {
+    static int end_at[FORCE_END_MAX] = {};
+    static int end_count = -1;
+    static int end_done = 0;
+    static bool end_lose = false;
+    if (end_count < 0) {
+        end_count = 0;
+        char const* item = std::getenv("TV2_NATIVE_FORCE_END");
+        while (item != nullptr && *item != '\0') {
+            if (*item == 'l') {
+                end_lose = true;
+            } else if (*item >= '0' && *item <= '9' && end_count < FORCE_END_MAX) {
+                end_at[end_count++] = std::atoi(item);
+            }
+            char const* const comma = std::strchr(item, ',');
+            item = comma != nullptr ? comma + 1 : nullptr;
+        }
+    }
+    if (end_done >= end_count || frame < end_at[end_done]) return;
+    end_done++;
+    if (end_lose) {
+        PlayerLoses = true;
+    } else {
+        PlayerWins = true;
+    }
+    std::fprintf(stderr, "force-end: %s at frame %d in %s\n", end_lose ? "loss" : "win", frame,
+                 Scen != nullptr ? Scen->FileName : "?");
+}
+
+void Harness_Turn(int frame) {
+#if TV2_EDITION_QM
+    qm_native_harness_frame(frame);
+    qm_step_server_frame(frame);
+#else
+    RB_Harness_Soak(frame);
+    RB_Harness_Frame(frame);
+    RB_Harness_Input_Frame(frame);
+    RB_Step_Server_Frame(frame);
+#endif
+}
+
+void Frame_Budget(int frame) {
+    int const budget = tv2port_skirmish_frames();
+#if TV2_EDITION_QM
+    bool const report = frame == budget;
+#else
+    bool const report = frame >= budget;
+#endif
+    if (!report) return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", frame);
+    tv2port_progress("frames", text);
+}
+
+// One pass: the frame and the port's duties around it. Both editions carry every duty; the
+// expansion only orders the zoom around the frame its own way.
+bool Main_Loop_Seam() {
+#if TV2_EDITION_QM
+    tv2_enh_in_play(true);
+    bool const over = Main_Loop();
+    if (over) {
+        RB_Map_Zoom_End();
+    } else {
+        RB_Map_Zoom_Frame();
+    }
+#else
+    RB_Map_Zoom_Frame();
+    bool const over = Main_Loop();
+    if (over) RB_Map_Zoom_End();
+#endif
+    Checkpoint();
+    RB_Frame_Floor();
+    RB_Last_Frame_Ns = tv2port_monotonic_ns();
+
+    int const frame = ++rb_loop_frames;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", frame);
+    tv2port_progress("frame", text);
+    tv2port_frame(frame);
+
+    RB_Harness_Save(frame);
+    RB_Harness_Force_End(frame);
+    Harness_Turn(frame);
+    Frame_Budget(frame);
+    return over;
+}
+
+} // namespace
+
+#if TV2_EDITION_QM
+bool qm_native_main_loop() {
+    return Main_Loop_Seam();
+}
+
+void qm_native_play_over() {
+    tv2_enh_in_play(false);
+}
+#else
+bool RB_Main_Loop_Seam() {
+    return Main_Loop_Seam();
+}
+#endif
+
+bool RB_Wait_Pass_Due() {
+    static uint64_t last = 0;
+    uint64_t const now = tv2port_monotonic_ns();
+    if (now - RB_Last_Frame_Ns < WAIT_AFTER_FRAME_NS) return false;
+    if (now - last < WAIT_PASS_NS) return false;
+    last = now;
+    return true;
+}
+
+bool RB_Skirmish_Played() {
+    return tv2port_skirmish_map() != nullptr && rb_loop_frames >= 1;
+}

@@ -1,0 +1,2 @@
+# The first run's intro.
+list(APPEND AREA_SOURCES intro.cpp)

@@ -1,0 +1,15 @@
+// The serial-link manager, as far as the chat line sends through it.
+#pragma once
+
+class NullModemClass {
+public:
+    // Sends a message to the other player, with an acknowledgement when `ack` is non-zero.
+    int Send_Message(void* buffer, int size, int ack);
+};
+
+extern NullModemClass NullModem;
+
+// Sends a chat packet (455 bytes) to the players that `target` addresses (1 those whose message
+// flag is set, 2 allies, 3 everybody), through the packet router when the session routes; false
+// when an observer may not address them.
+bool Send_Chat_Packet(void* packet, int target);

@@ -1,0 +1,2 @@
+# Stand-ins of the online services.
+list(APPEND AREA_SOURCES stand_ins.cpp)

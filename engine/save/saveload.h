@@ -1,0 +1,8 @@
+// Saving and loading a game.
+#pragma once
+
+#include <windows.h>
+
+// Writes the game to the file; true when everything was written and committed. The flag has no
+// effect.
+bool Save_Game(char const* file_name, WCHAR const* description, bool flag);

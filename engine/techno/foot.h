@@ -1,0 +1,6 @@
+// Objects that move: units, infantry and aircraft.
+#pragma once
+
+#include "techno/techno.h"
+
+class FootClass : public TechnoClass {};
