@@ -1,6 +1,6 @@
 // The map's hot paths: the cell lookup beside a plain pointer array with the same range test,
-// the whole-map walk, and the lit, depth-tested drawing of cell images beside a plain loop that
-// writes the same pixels through the same drawer table.
+// the whole-map walk, the cells' land and passability recalculated, and the lit, depth-tested drawing of cell
+// images beside a plain loop that writes the same pixels through the same drawer table.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -348,5 +348,37 @@ void BM_Cell_Update(benchmark::State& state) {
 BENCHMARK(BM_Cell_Update)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// ---- Land and passability. ----
+
+// Every cell of a 256 x 255 map on a one-cell clear tile, recalculated as a map's reading does
+// after laying its tiles.
+void BM_Recalc_Attributes(benchmark::State& state) {
+    PrimaryColorMode = 2;
+    fixtures::TileCellPlan cell;
+    fixtures::TilePlan tile;
+    tile.slots = {cell};
+    std::vector<uint8_t> file = fixtures::tile_file(tile);
+    auto type = std::make_unique<IsometricTileTypeClass>(0, 191, 0, "BENCH02", false);
+    type->Attach_Tile_Data(file.data(), int(file.size()), false);
+    Make_Map(256, 255);
+    int cells = 0;
+    Map.Reset_Iterator();
+    while (CellClass* c = Map.Iterate()) {
+        c->IsoTileTypeIndex = 0;
+        ++cells;
+    }
+    for (auto _ : state) {
+        Map.Reset_Iterator();
+        while (CellClass* c = Map.Iterate()) c->Recalc_Attributes();
+        benchmark::ClobberMemory();
+    }
+    // Seconds per cell, shown with its prefix (n for nanoseconds).
+    state.counters["per_cell"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
+    Map.Free_Cells();
+    type.reset();
+}
+BENCHMARK(BM_Recalc_Attributes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

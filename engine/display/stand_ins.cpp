@@ -217,6 +217,34 @@ void Tactical::Lepton_To_Map_Pixel(int x, int y, int& px, int& py) {
     py = (15 * x + 15 * y) / 256;
 }
 
+// The view's projection, which the cells need before the view: a cell is 60 by 30 pixels, one
+// level of 104 leptons 15 pixels.
+bool Tactical::Coord_To_Pixel(Coord const& coord, Point2D& pixel) const {
+    STAND_IN("Tactical::Coord_To_Pixel");
+    Point2D map;
+    Lepton_To_Map_Pixel(coord.X, coord.Y, map.X, map.Y);
+    pixel = Point2D{map.X - Position.X, map.Y - Z_Lepton_To_Pixel(coord.Z) - Position.Y};
+    return true;
+}
+
+Point2D Tactical::Coord_To_Pixel_Absolute(Coord const& coord) {
+    STAND_IN("Tactical::Coord_To_Pixel_Absolute");
+    long long const x = coord.X, y = coord.Y;
+    return Point2D{int((30 * x - 30 * y) / 256), int((15 * x + 15 * y) / 256) - Z_Lepton_To_Pixel(coord.Z)};
+}
+
+Coord Tactical::Pixel_To_Coord_Absolute(Point2D const& pixel) {
+    STAND_IN("Tactical::Pixel_To_Coord_Absolute");
+    TPoint2D<int> const leptons = Pixel_To_Lepton(TPoint2D<int>{pixel.X, pixel.Y});
+    return Coord(leptons.X, leptons.Y, 0);
+}
+
+int Tactical::Z_Lepton_To_Pixel(int z) {
+    STAND_IN("Tactical::Z_Lepton_To_Pixel");
+    double const per_lepton = 60.0 / CELL_LEPTON_DIAG * 0.8660254037844386;
+    return int(z * per_lepton + (z > 727 ? 1 : 0) + 0.5);
+}
+
 // The view stands where it is put; nothing clamps it to the map yet.
 Point2D Tactical::Get_Tactical_Position() const {
     STAND_IN("Tactical::Get_Tactical_Position");

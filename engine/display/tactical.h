@@ -28,6 +28,12 @@ public:
 
     // The pixel of a position relative to the view; true when it lies within the view.
     bool Coord_To_Pixel(Coord const& coord, Point2D& pixel) const;
+    // The map pixel of a world coordinate, the height raising it; reads no state of the view.
+    static Point2D Coord_To_Pixel_Absolute(Coord const& coord);
+    // The world offset of a map pixel offset, at height 0.
+    static Coord Pixel_To_Coord_Absolute(Point2D const& pixel);
+    // A height in leptons as screen pixels, to the nearest pixel.
+    static int Z_Lepton_To_Pixel(int z);
 
     // The view's position in map pixels.
     Point2D Get_Tactical_Position() const;

@@ -16,6 +16,7 @@
 ParticleSystemClass* GasSystem = nullptr;
 
 DynamicVectorClass<LightSourceClass*> LightSources;
+DynamicVectorClass<AnimClass*> Anims;
 
 void SpotLightClass::One_Time() {
     STAND_IN("SpotLightClass::One_Time");
@@ -172,4 +173,33 @@ void LineTrail::Release_Owner() {
 AlphaShapeClass* New_Alpha_Shape(ObjectClass*, int, int) {
     STAND_IN("New_Alpha_Shape");
     return nullptr;
+}
+
+// An animation that does not play yet: it keeps what it was made with and is listed.
+AnimClass::AnimClass(AnimTypeClass* type, Coord const& coord, int delay, int loops, ShapeFlags_Type flags,
+                     int z_adjust, bool)
+    : ObjectClass(), Type(type), ZAdjust(z_adjust), Delay(delay), ShapeFlags(flags),
+      LoopsLeft(static_cast<unsigned char>(loops)), UseCellDrawer(false), IsCellAnim(false) {
+    STAND_IN("AnimClass");
+    Location = coord;
+    Anims.Add(this);
+}
+
+AnimClass::~AnimClass() {
+    Anims.Delete(this);
+}
+
+HRESULT AnimClass::GetClassID(CLSID*) {
+    STAND_IN("AnimClass::GetClassID");
+    return E_NOTIMPL;
+}
+
+HRESULT AnimClass::Load(IStream*) {
+    STAND_IN("AnimClass::Load");
+    return E_NOTIMPL;
+}
+
+HRESULT AnimClass::Save(IStream*, BOOL) {
+    STAND_IN("AnimClass::Save");
+    return E_NOTIMPL;
 }

@@ -19,6 +19,8 @@
 #include "map/overtype.h"
 #include "map/smudtype.h"
 #include "map/terrtype.h"
+#include "map/tube.h"
+#include "map/verdite.h"
 #include "minwinbase.h"
 #include "objects/abstract.h"
 #include "objects/abstype.h"
@@ -39,6 +41,8 @@
 #include "units/unittype.h"
 
 TV2_SAVED_RANGE(ArmorType, ARMOR_NONE, ARMOR_COUNT - 1);
+TV2_SAVED_RANGE(LandType, LAND_NONE, LAND_COUNT - 1);
+TV2_SAVED_RANGE(FacingType, FACING_NONE, FACING_COUNT - 1);
 TV2_SAVED_RANGE(SpeedType, SPEED_NONE, SPEED_COUNT - 1);
 TV2_SAVED_RANGE(MZoneType, MZONE_NONE, MZONE_COUNT - 1);
 TV2_SAVED_RANGE(CategoryType, CATEGORY_NONE, CATEGORY_COUNT - 1);
@@ -75,6 +79,8 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(ParticleSystemTypeClass),
     sizeof(SmudgeTypeClass),
     sizeof(TerrainTypeClass),
+    sizeof(VerditeClass),
+    sizeof(TubeClass),
     sizeof(IsometricTileTypeClass),
     sizeof(VoxelAnimTypeClass),
     sizeof(AircraftTypeClass),

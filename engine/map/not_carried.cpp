@@ -3,6 +3,7 @@
 #include "foundation/standin.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "map/verdite.h"
 
 Cell MapClass::Nearby_Location(Cell const&, SpeedType, int, MZoneType, bool, Point2D, bool, bool, bool, bool,
                                Cell const&, bool, bool) const {
@@ -676,94 +677,6 @@ void CellClass::Draw_Fog_Shape(Point2D const&, TRect<int> const&, int) {
     NOT_CARRIED("CellClass::Draw_Fog_Shape");
 }
 
-void CellClass::Recalc_Attributes(int) {
-    NOT_CARRIED("CellClass::Recalc_Attributes");
-}
-
-void CellClass::Recalc_Passability() {
-    NOT_CARRIED("CellClass::Recalc_Passability");
-}
-
-bool CellClass::Is_Tile_Ramp() const {
-    NOT_CARRIED("CellClass::Is_Tile_Ramp");
-    return false;
-}
-
-bool CellClass::Is_Tile_Shore() const {
-    NOT_CARRIED("CellClass::Is_Tile_Shore");
-    return false;
-}
-
-bool CellClass::Is_Tile_With_Water() const {
-    NOT_CARRIED("CellClass::Is_Tile_With_Water");
-    return false;
-}
-
-bool CellClass::Is_Tile_Misc_Pavement() const {
-    NOT_CARRIED("CellClass::Is_Tile_Misc_Pavement");
-    return false;
-}
-
-bool CellClass::Is_Tile_Pavement() const {
-    NOT_CARRIED("CellClass::Is_Tile_Pavement");
-    return false;
-}
-
-bool CellClass::Is_Tile_Dirt_Road() const {
-    NOT_CARRIED("CellClass::Is_Tile_Dirt_Road");
-    return false;
-}
-
-bool CellClass::Is_Tile_Paved_Road() const {
-    NOT_CARRIED("CellClass::Is_Tile_Paved_Road");
-    return false;
-}
-
-bool CellClass::Is_Tile_Paved_Road_End() const {
-    NOT_CARRIED("CellClass::Is_Tile_Paved_Road_End");
-    return false;
-}
-
-bool CellClass::Is_Tile_Paved_Road_Slope() const {
-    NOT_CARRIED("CellClass::Is_Tile_Paved_Road_Slope");
-    return false;
-}
-
-bool CellClass::Is_Tile_Road_Median() const {
-    NOT_CARRIED("CellClass::Is_Tile_Road_Median");
-    return false;
-}
-
-bool CellClass::Is_Tile_Bridge() const {
-    NOT_CARRIED("CellClass::Is_Tile_Bridge");
-    return false;
-}
-
-bool CellClass::Is_Tile_Train_Bridge() const {
-    NOT_CARRIED("CellClass::Is_Tile_Train_Bridge");
-    return false;
-}
-
-bool CellClass::Is_Tile_Clear_To_Sand_LAT() const {
-    NOT_CARRIED("CellClass::Is_Tile_Clear_To_Sand_LAT");
-    return false;
-}
-
-bool CellClass::Is_Tile_Clear_To_Green_LAT() const {
-    NOT_CARRIED("CellClass::Is_Tile_Clear_To_Green_LAT");
-    return false;
-}
-
-bool CellClass::Is_Tile_Destroyable_Cliff() const {
-    NOT_CARRIED("CellClass::Is_Tile_Destroyable_Cliff");
-    return false;
-}
-
-bool CellClass::Is_Tile_Cliff() const {
-    NOT_CARRIED("CellClass::Is_Tile_Cliff");
-    return false;
-}
-
 void CellClass::Set_Under_Rail_Bridge(FacingType, bool) {
     NOT_CARRIED("CellClass::Set_Under_Rail_Bridge");
 }
@@ -776,16 +689,6 @@ void CellClass::On_Bridge_Collapse() {
     NOT_CARRIED("CellClass::On_Bridge_Collapse");
 }
 
-bool CellClass::Has_Tunnel() const {
-    NOT_CARRIED("CellClass::Has_Tunnel");
-    return false;
-}
-
-TubeClass* CellClass::Get_Tunnel() const {
-    NOT_CARRIED("CellClass::Get_Tunnel");
-    return nullptr;
-}
-
 bool CellClass::Is_Near_Tunnel_NW() const {
     NOT_CARRIED("CellClass::Is_Near_Tunnel_NW");
     return false;
@@ -796,57 +699,9 @@ bool CellClass::Is_Near_Tunnel_ES() const {
     return false;
 }
 
-void CellClass::Draw_It(Point2D const&, TRect<int> const&, bool) const {
-    NOT_CARRIED("CellClass::Draw_It");
-}
-
-void CellClass::Draw_Overlay(Point2D const&, TRect<int> const&) {
-    NOT_CARRIED("CellClass::Draw_Overlay");
-}
-
-void CellClass::Draw_Overlay_Shadow(Point2D const&, TRect<int> const&) {
-    NOT_CARRIED("CellClass::Draw_Overlay_Shadow");
-}
-
-Point2D CellClass::Overlay_Draw_Offset() const {
-    NOT_CARRIED("CellClass::Overlay_Draw_Offset");
-    return Point2D{0, 0};
-}
-
-TRect<int> CellClass::Cell_Render_Rect() const {
-    NOT_CARRIED("CellClass::Cell_Render_Rect");
-    return TRect<int>(0, 0, 0, 0);
-}
-
-TRect<int> CellClass::Overlay_Render_Rect() const {
-    NOT_CARRIED("CellClass::Overlay_Render_Rect");
-    return TRect<int>(0, 0, 0, 0);
-}
-
-TRect<int> CellClass::Overlay_Shadow_Render_Rect() const {
-    NOT_CARRIED("CellClass::Overlay_Shadow_Render_Rect");
-    return TRect<int>(0, 0, 0, 0);
-}
-
-void CellClass::Wipe_Depth(Point2D const&, TRect<int> const&) {
-    NOT_CARRIED("CellClass::Wipe_Depth");
-}
-
-void CellClass::Draw_Shadow_Cast(Point2D const&, TRect<int> const&) {
-    NOT_CARRIED("CellClass::Draw_Shadow_Cast");
-}
-
 bool CellClass::Draw_Placement_Cursor(Point2D const&, TRect<int> const&, bool) {
     NOT_CARRIED("CellClass::Draw_Placement_Cursor");
     return false;
-}
-
-void CellClass::Register_For_Redraw() {
-    NOT_CARRIED("CellClass::Register_For_Redraw");
-}
-
-void CellClass::Register_As_Dirty() {
-    NOT_CARRIED("CellClass::Register_As_Dirty");
 }
 
 void CellClass::Shimmer() {
@@ -993,15 +848,6 @@ int MapClass::Overpass(bool) {
     return 0;
 }
 
-bool CellClass::Is_Verdite_Land() const {
-    NOT_CARRIED("CellClass::Is_Verdite_Land");
-    return false;
-}
-
-bool CellClass::Is_Tile_Not_Water() const {
-    NOT_CARRIED("CellClass::Is_Tile_Not_Water");
-    return false;
-}
 #else
 int MapClass::Overpass() {
     NOT_CARRIED("MapClass::Overpass");
@@ -1027,4 +873,63 @@ bool CrateClass::Get_Crate(Cell) {
 bool CrateClass::Put_Crate(Cell&) {
     NOT_CARRIED("CrateClass::Put_Crate");
     return false;
+}
+
+// ---- The resource's growth and spread, with the resource on cells. ----
+
+void VerditeClass::Init_Verdite_Growth_System() {
+    NOT_CARRIED("VerditeClass::Init_Verdite_Growth_System");
+}
+
+void VerditeClass::Init_Verdite_Spread_System() {
+    NOT_CARRIED("VerditeClass::Init_Verdite_Spread_System");
+}
+
+void VerditeClass::Clear_Spread_State(Cell const&) {
+    NOT_CARRIED("VerditeClass::Clear_Spread_State");
+}
+
+void VerditeClass::Growth_AI() {
+    NOT_CARRIED("VerditeClass::Growth_AI");
+}
+
+void VerditeClass::Spread_AI() {
+    NOT_CARRIED("VerditeClass::Spread_AI");
+}
+
+void VerditeClass::Init_Spread() {
+    NOT_CARRIED("VerditeClass::Init_Spread");
+}
+
+void VerditeClass::Init_Growth() {
+    NOT_CARRIED("VerditeClass::Init_Growth");
+}
+
+void VerditeClass::Recalc_Spread() {
+    NOT_CARRIED("VerditeClass::Recalc_Spread");
+}
+
+void VerditeClass::Recalc_Growth() {
+    NOT_CARRIED("VerditeClass::Recalc_Growth");
+}
+
+void VerditeClass::Queue_Spread(Cell const&) {
+    NOT_CARRIED("VerditeClass::Queue_Spread");
+}
+
+void VerditeClass::Queue_Growth(Cell const&) {
+    NOT_CARRIED("VerditeClass::Queue_Growth");
+}
+
+// No queue is made before the growth system: none is met here.
+void Free_Verdite_Queue(PriorityQueueClass<CellNode>*& queue) {
+    NOT_CARRIED("Free_Verdite_Queue");
+    queue = nullptr;
+}
+
+// ---- Buildings and terrain objects in cells. ----
+
+int Occupier_Passability(CellClass const&) {
+    NOT_CARRIED("Occupier_Passability");
+    return -1;
 }

@@ -81,7 +81,8 @@ int Read_Sound(HXINIClass const& ini, char const* section, char const* key, int 
     return sound != -1 ? sound : current;
 }
 
-// A file of the loaded archives or the data folders; the cache keeps what it hands out.
+} // namespace
+
 // A file too short for a shape header counts as missing: its header would be read past its end.
 ShapeSet const* Cached_Shape(char const* name, bool as_shape) {
 #if TV2_EDITION_QM
@@ -107,6 +108,8 @@ ShapeSet const* Cached_Shape(char const* name, bool as_shape) {
     return static_cast<ShapeSet const*>(image);
 #endif
 }
+
+namespace {
 
 // STEM.EXT, for a four-character extension with its dot; a stem too long for the name is cut.
 void Stem_File(char (&name)[FILE_NAME_SIZE], char const* stem, char const* extension) {

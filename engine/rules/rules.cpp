@@ -1501,13 +1501,14 @@ void RulesClass::Initialize(HXINIClass& ini) {
     Leave_Abstract_Types(TeamTypes, TaskForces, ScriptTypes, OverlayTypes, SmudgeTypes, TerrainTypes,
                          InfantryTypes, UnitTypes, AircraftTypes, BulletTypes, BuildingTypes,
                          SuperWeaponTypes, AnimTypes, Weapons, Warheads, VoxelAnimTypes, ParticleTypes,
-                         ParticleSystemTypes, HouseTypes);
+                         ParticleSystemTypes, HouseTypes, Verdites);
     Delete_All(TeamTypes);
     Delete_All(TaskForces);
     Delete_All(ScriptTypes);
     Delete_All(OverlayTypes);
     Delete_All(SmudgeTypes);
     Delete_All(TerrainTypes);
+    Delete_All(Verdites);
     Delete_All(InfantryTypes);
     Delete_All(UnitTypes);
     Delete_All(AircraftTypes);
