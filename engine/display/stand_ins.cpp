@@ -219,14 +219,6 @@ void Tactical::Lepton_To_Map_Pixel(int x, int y, int& px, int& py) {
 
 // The view's projection, which the cells need before the view: a cell is 60 by 30 pixels, one
 // level of 104 leptons 15 pixels.
-bool Tactical::Coord_To_Pixel(Coord const& coord, Point2D& pixel) const {
-    STAND_IN("Tactical::Coord_To_Pixel");
-    Point2D map;
-    Lepton_To_Map_Pixel(coord.X, coord.Y, map.X, map.Y);
-    pixel = Point2D{map.X - Position.X, map.Y - Z_Lepton_To_Pixel(coord.Z) - Position.Y};
-    return true;
-}
-
 Point2D Tactical::Coord_To_Pixel_Absolute(Coord const& coord) {
     STAND_IN("Tactical::Coord_To_Pixel_Absolute");
     long long const x = coord.X, y = coord.Y;

@@ -216,18 +216,6 @@ bool MapClass::Is_Visible(CellStruct cell) {
     return ((*this)[Cell(cell)].VisFlags & CellClass::VIS_MAPPED) != 0;
 }
 
-// The zone records cover the (W + H + 1) square row by row; a position off it takes the nearer end.
-int MapClass::Get_Cell_Zone_Index(Cell const& cell) const {
-    long long const side = static_cast<long long>(MapSize.Width) + MapSize.Height + 1;
-    long long const index = static_cast<long long>(cell.Y) * side + cell.X;
-    if (index < 0 || CellZoneCount <= 0) return 0;
-    return index >= CellZoneCount ? CellZoneCount - 1 : int(index);
-}
-
-int MapClass::Get_Height_GL(Coord const& coord) const {
-    return (*this)[coord].Get_Height(coord);
-}
-
 bool MapClass::In_Radar(Cell const& cell) const {
     int w = MapSize.Width, h = MapSize.Height;
     int x = cell.X, y = cell.Y;
