@@ -1,8 +1,10 @@
 // The map's hot paths: the cell lookup beside a plain pointer array with the same range test,
-// the whole-map walk, and the lit, depth-tested drawing of cell images beside a plain loop that
-// writes the same pixels through the same drawer table.
+// the whole-map walk, the cells' land and passability recalculated, and the lit, depth-tested drawing of cell
+// images beside a plain loop that writes the same pixels through the same drawer table.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "map/isotype.h"
 #include "map/map.h"
 #include "tests/fixtures/theater_files.h"
+#include "bench/side_by_side.h"
 
 namespace {
 
@@ -191,6 +194,191 @@ void BM_Plain_Diamond_Loop(benchmark::State& state) {
 }
 BENCHMARK(BM_Plain_Diamond_Loop)->Unit(benchmark::kMillisecond);
 
+// ---- Movement zones and subzones. ----
+
+// The zone records of a W x H map seen whole: `level` and `rock` decide each in-view cell, `rock`
+// knowing the first and the last column of the cell's row in the view.
+int Zone_Map(int width, int height, int (*level)(int x, int y), bool (*rock)(int x, int y, int lo, int hi)) {
+    Make_Map(width, height);
+    Map.Set_Local_Dimensions(TRect<int>(0, 0, width, height));
+    std::vector<int> lo(MapClass::MAP_CELL_H, 1 << 20), hi(MapClass::MAP_CELL_H, -1);
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        cell->Level = static_cast<signed char>(level(cell->CellID.X, cell->CellID.Y));
+        if (!Map.In_Local_Radar(cell, true)) continue;
+        size_t const y = size_t(cell->CellID.Y);
+        lo[y] = std::min(lo[y], int(cell->CellID.X));
+        hi[y] = std::max(hi[y], int(cell->CellID.X));
+    }
+    int in_view = 0;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        int const x = cell->CellID.X, y = cell->CellID.Y;
+        CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
+        record.Level = static_cast<unsigned char>(cell->Level);
+        if (!Map.In_Local_Radar(cell, true)) {
+            record.Passability = PASSABILITY_OUTSIDE;
+            continue;
+        }
+        record.Passability = rock(x, y, lo[size_t(y)], hi[size_t(y)]) ? PASSABILITY_ROCK : PASSABILITY_CLEAR;
+        ++in_view;
+    }
+    return in_view;
+}
+
+int Flat(int, int) {
+    return 0;
+}
+int Tiled(int x, int y) {
+    return 2 * (x % 3 + 3 * (y % 3));
+}
+bool Open(int, int, int, int) {
+    return false;
+}
+// Every other row is rock but for a gap at its east end and at its west end in turn, so that the
+// clear zone winds through every row.
+bool Serpentine(int x, int y, int lo, int hi) {
+    if (y % 2 == 0) return false;
+    return y % 4 == 1 ? x < hi - 1 : x > lo + 1;
+}
+
+struct ZoneCase {
+    char const* name;
+    int width, height;
+    int (*level)(int, int);
+    bool (*rock)(int, int, int, int);
+};
+ZoneCase const ZoneCases[] = {
+    {"flat 64", 64, 64, Flat, Open},
+    {"flat 128", 128, 128, Flat, Open},
+    {"flat 256x255", 256, 255, Flat, Open},
+    {"level tiling", 256, 255, Tiled, Open},
+    {"serpentine", 256, 255, Flat, Serpentine},
+};
+
+// A plain 8-neighbour labelling of the same records with an explicit stack: one class, steps of
+// at most one level.
+void Plain_Labelling(std::vector<unsigned short>& labels, std::vector<int>& stack) {
+    int const side = Map.MapSize.Width + Map.MapSize.Height + 1;
+    CellZoneStruct const* records = Map.CellZones;
+    labels.assign(size_t(Map.CellZoneCount), 0);
+    int const offsets[8] = {-side - 1, -side, -side + 1, -1, 1, side - 1, side, side + 1};
+    unsigned short next = 0;
+    for (int seed = 0; seed < Map.CellZoneCount; ++seed) {
+        if (records[seed].Passability == PASSABILITY_OUTSIDE || labels[size_t(seed)] != 0) continue;
+        labels[size_t(seed)] = ++next;
+        stack.push_back(seed);
+        while (!stack.empty()) {
+            int const at = stack.back();
+            stack.pop_back();
+            for (int d : offsets) {
+                int const j = at + d;
+                if (labels[size_t(j)] == 0 && records[j].Passability == records[at].Passability &&
+                    std::abs(records[j].Level - records[at].Level) <= 1) {
+                    labels[size_t(j)] = next;
+                    stack.push_back(j);
+                }
+            }
+        }
+    }
+}
+
+// ns per in-view cell of ours and of the labelling, timed alternately in one run.
+template <class Ours> void Zone_Side_By_Side(benchmark::State& state, Ours ours) {
+    ZoneCase const& c = ZoneCases[state.range(0)];
+    int const cells = Zone_Map(c.width, c.height, c.level, c.rock);
+    Map.Compute_Zone_Connections();
+    Map.Zone_Reset();
+    std::vector<unsigned short> labels;
+    std::vector<int> stack;
+    state.SetLabel(c.name);
+    bench::Side_By_Side(
+        state, double(cells), ours, [&] { Plain_Labelling(labels, stack); }, "cells_per_us",
+        1e6 / 1e-6 / 1e6);
+    double const ours_rate = state.counters["ours_cells_per_us"],
+                 ref_rate = state.counters["ref_cells_per_us"];
+    state.counters["ours_ns_per_cell"] = 1000.0 / ours_rate;
+    state.counters["ref_ns_per_cell"] = 1000.0 / ref_rate;
+    Map.Free_Cells();
+}
+
+void BM_Zone_Reset(benchmark::State& state) {
+    Zone_Side_By_Side(state, [] { benchmark::DoNotOptimize(Map.Zone_Reset()); });
+}
+BENCHMARK(BM_Zone_Reset)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+void BM_Reset_All_Subzones(benchmark::State& state) {
+    Zone_Side_By_Side(state, [] {
+        Map.Reset_All_Subzones();
+        benchmark::ClobberMemory();
+    });
+}
+BENCHMARK(BM_Reset_All_Subzones)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// One cell of the flat 256 x 255 map gains a wall and loses it again: the two updates each way,
+// beside the whole rebuild of zones and subzones.
+void BM_Cell_Update(benchmark::State& state) {
+    Zone_Map(256, 255, Flat, Open);
+    Map.Compute_Zone_Connections();
+    Map.Zone_Reset();
+    Map.Reset_All_Subzones();
+    Cell const at(256, 128);
+    CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(at)];
+    bool wall = false;
+    state.SetLabel("flat 256x255");
+    bench::Side_By_Side(
+        state, 1.0,
+        [&] {
+            wall = !wall;
+            record.Passability = wall ? PASSABILITY_DESTROYABLE : PASSABILITY_CLEAR;
+            if (wall) {
+                Map.Update_Cell_Zone_Constructively(at);
+            } else {
+                Map.Update_Cell_Zone(at);
+            }
+            Map.Update_Cell_Subzones(at);
+        },
+        [] {
+            Map.Zone_Reset();
+            Map.Reset_All_Subzones();
+        },
+        "updates_per_s", 1.0);
+    Map.Free_Cells();
+}
+BENCHMARK(BM_Cell_Update)->Unit(benchmark::kMicrosecond);
+
 } // namespace
+
+// ---- Land and passability. ----
+
+// Every cell of a 256 x 255 map on a one-cell clear tile, recalculated as a map's reading does
+// after laying its tiles.
+void BM_Recalc_Attributes(benchmark::State& state) {
+    PrimaryColorMode = 2;
+    fixtures::TileCellPlan cell;
+    fixtures::TilePlan tile;
+    tile.slots = {cell};
+    std::vector<uint8_t> file = fixtures::tile_file(tile);
+    auto type = std::make_unique<IsometricTileTypeClass>(0, 191, 0, "BENCH02", false);
+    type->Attach_Tile_Data(file.data(), int(file.size()), false);
+    Make_Map(256, 255);
+    int cells = 0;
+    Map.Reset_Iterator();
+    while (CellClass* c = Map.Iterate()) {
+        c->IsoTileTypeIndex = 0;
+        ++cells;
+    }
+    for (auto _ : state) {
+        Map.Reset_Iterator();
+        while (CellClass* c = Map.Iterate()) c->Recalc_Attributes();
+        benchmark::ClobberMemory();
+    }
+    // Seconds per cell, shown with its prefix (n for nanoseconds).
+    state.counters["per_cell"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
+    Map.Free_Cells();
+    type.reset();
+}
+BENCHMARK(BM_Recalc_Attributes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

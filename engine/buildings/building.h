@@ -1,5 +1,4 @@
-// Buildings on the map, as far as the techno types' range check and the scenario's start ask them:
-// their type and a secret lab's prize.
+// Buildings on the map: made from a type for a house, listed in Buildings and in TargetIndex.
 #pragma once
 
 #include "techno/techno.h"
@@ -8,10 +7,18 @@ class AbstractTypeClass;
 class BuildingTypeClass;
 
 class BuildingClass : public TechnoClass {
+    CONCRETE_TECHNO_DECLARED(BuildingClass, BuildingTypeClass)
+
 public:
-    BuildingTypeClass* Class = nullptr;
+    // Switched on (`Turn_On`, `Turn_Off`), and the house's primary factory of its kind
+    // (`Toggle_Primary`).
+    bool IsPowerOn = true;
+    bool IsPrimaryFactory = false;
 #if TV2_EDITION_QM
     // The type a secret lab gives its captor; null until the scenario's start draws one.
     AbstractTypeClass const* SecretProduct = nullptr;
 #endif
 };
+
+extern GUID CLSID_BuildingClass;
+TV2_ORIGINAL_NAME(BuildingClass, "BuildingClass");

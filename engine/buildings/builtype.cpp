@@ -9,7 +9,8 @@ OBJECT_TYPE_CLASS_DEFINED(BuildingTypeClass, TechnoTypeClass, BuildingTypes, RTT
                           CLSID_BuildingTypeClass)
 
 BuildingTypeClass::BuildingTypeClass(char const* name)
-    : TechnoTypeClass(name, SPEED_FOOT), ToTile(nullptr), FoundationWidth(1), FoundationHeight(1) {
+    : TechnoTypeClass(name, SPEED_FOOT), ToTile(nullptr), FoundationWidth(1), FoundationHeight(1),
+      Factory(RTTI_NONE) {
     Set_Kind_Flags(true, true, false, false, false, false, false);
     Trainable = false;
     Enter_Type_List(this, BuildingTypes);

@@ -31,6 +31,14 @@ public:
     // One cell by one until the foundation key is read.
     int FoundationWidth;
     int FoundationHeight;
+    // The kind of object the building produces ("Factory"); none for a building that makes
+    // nothing.
+    RTTIType Factory;
+    // Until the building reader reads "CanC4", "FirestormWall" and the bib: C4 works, no wall of
+    // fire, no bib.
+    bool CanC4 = true;
+    bool FirestormWall = false;
+    ShapeSet const* BibShape = nullptr;
 };
 
 extern GUID CLSID_BuildingTypeClass;

@@ -4,6 +4,13 @@
 
 class AbstractClass;
 
+// A bomb planted on an object.
+class BombClass {
+public:
+    // The bomb will not go off.
+    void Disarm();
+};
+
 class BombListClass {
 public:
     // Drops the bombs and detectors that refer to the thing.

@@ -3,6 +3,7 @@
 #include "combat/bullet.h"
 #include "combat/disklaser.h"
 #include "combat/radsite.h"
+#include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "foundation/standin.h"
 
@@ -47,4 +48,14 @@ void WeaponTypeClass::Init_Max_Speed() {
 bool Is_Projectile_Trajectory_Valid(int, int, int, double) {
     STAND_IN("Is_Projectile_Trajectory_Valid");
     return false;
+}
+
+void BombClass::Disarm() {
+    STAND_IN("BombClass::Disarm");
+}
+
+// Every warhead does its full damage to every armour until the warheads' verses are read.
+int Modify_Damage(int damage, WarheadTypeClass const*, ArmorType, int) {
+    STAND_IN("Modify_Damage");
+    return damage;
 }

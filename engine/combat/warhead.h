@@ -13,4 +13,7 @@ public:
 };
 
 extern DynamicVectorClass<WarheadTypeClass*> Warheads;
+
+// The damage a warhead does to an armour at a distance from the blast.
+int Modify_Damage(int damage, WarheadTypeClass const* warhead, ArmorType armor, int distance);
 extern GUID CLSID_WarheadTypeClass;

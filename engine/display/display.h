@@ -19,6 +19,10 @@ public:
     // The cells of the placement footprint, ended by (32767, 32767); null clears it.
     void Set_Cursor_Shape(Cell const* list);
 
+    // Files the object in the drawing layer it is in now; takes it out of every layer.
+    void Submit(ObjectClass const* object);
+    void Remove(ObjectClass const* object);
+
     // Scrolls the tactical view `distance` leptons toward `direction` (a FacingType) when
     // `really`; otherwise only answers whether it could.
     bool Scroll_Map(int direction, int& distance, bool really);

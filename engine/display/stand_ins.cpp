@@ -13,6 +13,7 @@
 #include "input/keyboard.h"
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
+#include "objects/object.h"
 
 MouseClass Map;
 LayerClass DisplayClass::Layer[LAYER_COUNT];
@@ -144,6 +145,20 @@ void DisplayClass::Set_To_Follow(ObjectClass* object) {
     IsFollowing = object != nullptr;
 }
 
+// Every layer in order of submission; the drawing order comes with the display subsystem.
+void DisplayClass::Submit(ObjectClass const* object) {
+    STAND_IN("DisplayClass::Submit");
+    if (object == nullptr) return;
+    LayerType const layer = object->In_Which_Layer();
+    if (layer >= 0 && layer < LAYER_COUNT && Layer[layer].ID(const_cast<ObjectClass*>(object)) == -1)
+        Layer[layer].Submit(object);
+}
+
+void DisplayClass::Remove(ObjectClass const* object) {
+    STAND_IN("DisplayClass::Remove");
+    for (LayerClass& layer : Layer) layer.Delete(const_cast<ObjectClass*>(object));
+}
+
 void DisplayClass::Diplomacy_Dialog(bool) {
     STAND_IN("DisplayClass::Diplomacy_Dialog");
 }
@@ -202,6 +217,26 @@ void Tactical::Lepton_To_Map_Pixel(int x, int y, int& px, int& py) {
     py = (15 * x + 15 * y) / 256;
 }
 
+// The view's projection, which the cells need before the view: a cell is 60 by 30 pixels, one
+// level of 104 leptons 15 pixels.
+Point2D Tactical::Coord_To_Pixel_Absolute(Coord const& coord) {
+    STAND_IN("Tactical::Coord_To_Pixel_Absolute");
+    long long const x = coord.X, y = coord.Y;
+    return Point2D{int((30 * x - 30 * y) / 256), int((15 * x + 15 * y) / 256) - Z_Lepton_To_Pixel(coord.Z)};
+}
+
+Coord Tactical::Pixel_To_Coord_Absolute(Point2D const& pixel) {
+    STAND_IN("Tactical::Pixel_To_Coord_Absolute");
+    TPoint2D<int> const leptons = Pixel_To_Lepton(TPoint2D<int>{pixel.X, pixel.Y});
+    return Coord(leptons.X, leptons.Y, 0);
+}
+
+int Tactical::Z_Lepton_To_Pixel(int z) {
+    STAND_IN("Tactical::Z_Lepton_To_Pixel");
+    double const per_lepton = 60.0 / CELL_LEPTON_DIAG * 0.8660254037844386;
+    return int(z * per_lepton + (z > 727 ? 1 : 0) + 0.5);
+}
+
 // The view stands where it is put; nothing clamps it to the map yet.
 Point2D Tactical::Get_Tactical_Position() const {
     STAND_IN("Tactical::Get_Tactical_Position");
@@ -216,6 +251,15 @@ void Tactical::Set_Tactical_Position(Point2D const& position) {
 void Tactical::Set_Tactical_Position(Coord const& coord) {
     STAND_IN("Tactical::Set_Tactical_Position");
     Lepton_To_Map_Pixel(coord.X, coord.Y, Position.X, Position.Y);
+}
+
+// Up by 15 pixels per ground level; the whole tactical rectangle is in view.
+bool Tactical::Coord_To_Pixel(Coord const& coord, Point2D& pixel) const {
+    STAND_IN("Tactical::Coord_To_Pixel");
+    int x = 0, y = 0;
+    Lepton_To_Map_Pixel(coord.X, coord.Y, x, y);
+    pixel = Point2D{x - Position.X, y - Position.Y - coord.Z * 15 / LEVEL_LEPTON_H};
+    return TRect<int>(0, 0, TacticalRect.Width, TacticalRect.Height).Is_Within(pixel);
 }
 
 void Tactical::AI() {

@@ -17,14 +17,23 @@ public:
     void Flag_Cell(Cell const& cell);
     // Adds a screen rectangle (relative to TacticalRect) to the next frame's redraw.
     void Register_Dirty_Area(TRect<int> area, bool flag);
-    // A distance of screen pixels as a distance in leptons, through the view's pixel matrix.
-    static TPoint2D<int> Pixel_To_Lepton(TPoint2D<int> const& pixel);
     // The map pixel of a lepton position, shifted right by 512 cells' width so that every map
     // pixel has a non-negative x; reads no state of the view.
     static void Lepton_To_Map_Pixel(int x, int y, int& px, int& py);
     // The pixel offset, for 60 x 30 cells, of the cell x steps along the grid's X axis and y along
     // its Y axis.
     static void Rectangular_To_Isometric(int x, int y, int& px, int& py);
+    // A distance of screen pixels as a distance in leptons, through the view's pixel matrix.
+    static TPoint2D<int> Pixel_To_Lepton(TPoint2D<int> const& pixel);
+
+    // The pixel of a position relative to the view; true when it lies within the view.
+    bool Coord_To_Pixel(Coord const& coord, Point2D& pixel) const;
+    // The map pixel of a world coordinate, the height raising it; reads no state of the view.
+    static Point2D Coord_To_Pixel_Absolute(Coord const& coord);
+    // The world offset of a map pixel offset, at height 0.
+    static Coord Pixel_To_Coord_Absolute(Point2D const& pixel);
+    // A height in leptons as screen pixels, to the nearest pixel.
+    static int Z_Lepton_To_Pixel(int z);
 
     // The view's position in map pixels.
     Point2D Get_Tactical_Position() const;

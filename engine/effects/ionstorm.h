@@ -5,6 +5,7 @@
 class IonStormClass {
 public:
     static bool Is_Ion_Storm_Active();
+    // The storm's turn of the frame.
     static void AI();
 };
 

@@ -1,9 +1,11 @@
 // Stand-ins of the world effects until the effects subsystem is built: there are no effects to
-// advance, and no screen effect runs.
+// advance, no screen effect runs, and no animation, trail or light image is made.
 #include <cmath>
 
+#include "effects/anim.h"
 #include "effects/ionblast.h"
 #include "effects/ionstorm.h"
+#include "effects/linetrail.h"
 #include "effects/lightsrc.h"
 #include "effects/psys.h"
 #include "effects/spotlight.h"
@@ -14,6 +16,7 @@
 ParticleSystemClass* GasSystem = nullptr;
 
 DynamicVectorClass<LightSourceClass*> LightSources;
+DynamicVectorClass<AnimClass*> Anims;
 
 void SpotLightClass::One_Time() {
     STAND_IN("SpotLightClass::One_Time");
@@ -133,3 +136,70 @@ bool PsyDom::Active() {
     return false;
 }
 #endif
+
+// No animation, trail or light image exists yet: none is made, and the rest is never reached.
+AnimClass* New_Anim(AnimTypeClass const*, Coord const&) {
+    STAND_IN("New_Anim");
+    return nullptr;
+}
+
+void AnimClass::Attach_To(ObjectClass*) {
+    STAND_IN("AnimClass::Attach_To");
+}
+
+void AnimClass::Stop_Looping() {
+    STAND_IN("AnimClass::Stop_Looping");
+}
+
+void AnimClass::Set_Remap_And_Light(int, CellClass const*) {
+    STAND_IN("AnimClass::Set_Remap_And_Light");
+}
+
+#if !TV2_EDITION_QM
+void Shorten_Attached_Anims(ObjectClass*) {
+    STAND_IN("Shorten_Attached_Anims");
+}
+#endif
+
+LineTrail* New_Line_Trail(RGBClass const&, int, ObjectClass*) {
+    STAND_IN("New_Line_Trail");
+    return nullptr;
+}
+
+void LineTrail::Release_Owner() {
+    STAND_IN("LineTrail::Release_Owner");
+}
+
+AlphaShapeClass* New_Alpha_Shape(ObjectClass*, int, int) {
+    STAND_IN("New_Alpha_Shape");
+    return nullptr;
+}
+
+// An animation that does not play yet: it keeps what it was made with and is listed.
+AnimClass::AnimClass(AnimTypeClass* type, Coord const& coord, int delay, int loops, ShapeFlags_Type flags,
+                     int z_adjust, bool)
+    : ObjectClass(), Type(type), ZAdjust(z_adjust), Delay(delay), ShapeFlags(flags),
+      LoopsLeft(static_cast<unsigned char>(loops)), UseCellDrawer(false), IsCellAnim(false) {
+    STAND_IN("AnimClass");
+    Location = coord;
+    Anims.Add(this);
+}
+
+AnimClass::~AnimClass() {
+    Anims.Delete(this);
+}
+
+HRESULT AnimClass::GetClassID(CLSID*) {
+    STAND_IN("AnimClass::GetClassID");
+    return E_NOTIMPL;
+}
+
+HRESULT AnimClass::Load(IStream*) {
+    STAND_IN("AnimClass::Load");
+    return E_NOTIMPL;
+}
+
+HRESULT AnimClass::Save(IStream*, BOOL) {
+    STAND_IN("AnimClass::Save");
+    return E_NOTIMPL;
+}

@@ -13,10 +13,15 @@ public:
     static void Update_All();
 };
 
+class ObjectClass;
+
 class AlphaShapeClass {
 public:
     static void Update_All();
 };
+
+// The light image of an object, its top left corner at a screen pixel; null when none can be made.
+AlphaShapeClass* New_Alpha_Shape(ObjectClass* owner, int x, int y);
 
 #if TV2_EDITION_QM
 class ChronoScreenEffect {

@@ -1,5 +1,6 @@
 // Loading and saving the game's INI files with their [Digest] section, and the content id.
 #include "files/hxini.h"
+#include "originalglobals.h"
 
 #include <algorithm>
 #include <climits>
@@ -91,6 +92,7 @@ char const* _mzones[MZONE_COUNT] = {
     "Normal",     "Crusher",      "Destroyer", "AmphibiousDestroyer", "AmphibiousCrusher",
     "Amphibious", "Subterannean", "Infantry",  "InfantryDestroyer",   "Fly",
     "Water",      "WaterBeach",   "Zone12"};
+TV2_ORIGINAL_GLOBAL(_mzones, 4 * MZONE_COUNT, 2)
 #else
 char const* _mzones[MZONE_COUNT] = {
     "Normal",     "Crusher",      "Destroyer", "AmphibiousDestroyer", "AmphibiousCrusher",

@@ -109,6 +109,15 @@ public:
     TypeList<TechnoTypeClass*> Get_TechnoType_List(char const* section, char const* entry,
                                                    TypeList<TechnoTypeClass*> const& defvalue) const;
     bool Put_TechnoType_List(char const* section, char const* entry, TypeList<TechnoTypeClass*> const& list);
+    // The ground's names: a land type (a text naming none gives -1), a foundation size (an
+    // unknown name gives "1x1") and a colour scheme of more than one shade (an unknown name keeps
+    // the default index).
+    LandType Get_LandType(char const* section, char const* entry, LandType defvalue) const;
+    bool Put_LandType(char const* section, char const* entry, LandType value);
+    BSizeType Get_BSizeType(char const* section, char const* entry, BSizeType defvalue) const;
+    bool Put_BSizeType(char const* section, char const* entry, BSizeType value);
+    int Get_Scheme_Index(char const* section, char const* entry, int defvalue) const;
+    bool Put_Scheme_Index(char const* section, char const* entry, int value);
     // A side by name; a name no side has makes a new side. "<none>" reads as -1, as Put_Side
     // writes it.
     int Get_Side(char const* section, char const* entry, int defvalue) const;

@@ -2,6 +2,7 @@
 // its header and one line below, and every enumeration a saved class holds names its range.
 #pragma once
 
+#include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/bullettype.h"
 #include "effects/animtype.h"
@@ -18,21 +19,30 @@
 #include "map/overtype.h"
 #include "map/smudtype.h"
 #include "map/terrtype.h"
+#include "map/tube.h"
+#include "map/verdite.h"
 #include "minwinbase.h"
 #include "objects/abstract.h"
 #include "objects/abstype.h"
+#include "objects/factory.h"
 #include "objects/mission.h"
 #include "objects/object.h"
+#include "objects/radio.h"
 #include "objects/objtype.h"
 #include "objects/target.h"
 #include "objects/waypoint.h"
 #include "rules/rules.h"
 #include "save/savemap.h"
+#include "units/aircraft.h"
 #include "units/airctype.h"
+#include "units/infantry.h"
 #include "units/infatype.h"
+#include "units/unit.h"
 #include "units/unittype.h"
 
 TV2_SAVED_RANGE(ArmorType, ARMOR_NONE, ARMOR_COUNT - 1);
+TV2_SAVED_RANGE(LandType, LAND_NONE, LAND_COUNT - 1);
+TV2_SAVED_RANGE(FacingType, FACING_NONE, FACING_COUNT - 1);
 TV2_SAVED_RANGE(SpeedType, SPEED_NONE, SPEED_COUNT - 1);
 TV2_SAVED_RANGE(MZoneType, MZONE_NONE, MZONE_COUNT - 1);
 TV2_SAVED_RANGE(CategoryType, CATEGORY_NONE, CATEGORY_COUNT - 1);
@@ -45,6 +55,8 @@ TV2_SAVED_RANGE(PipScaleType, PIP_NONE, PIP_POWER);
 TV2_SAVED_RANGE(RTTIType, RTTI_NONE, RTTI_COUNT - 1);
 TV2_SAVED_RANGE(LayerType, LAYER_NONE, LAYER_COUNT - 1);
 TV2_SAVED_RANGE(MissionType, MISSION_NONE, MISSION_COUNT - 1);
+// The receivers define messages beyond those of the contact handshake.
+TV2_SAVED_RANGE(RadioMessageType, RADIO_NONE, 0x7FFFFFFF);
 TV2_SAVED_RANGE(CrateType, CRATE_MONEY, CRATE_COUNT - 1);
 TV2_SAVED_RANGE(MPHType, MPH_MIN, MPH_LIGHT_SPEED);
 TV2_SAVED_RANGE(TheaterType, THEATER_NONE, THEATER_COUNT - 1);
@@ -67,6 +79,8 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(ParticleSystemTypeClass),
     sizeof(SmudgeTypeClass),
     sizeof(TerrainTypeClass),
+    sizeof(VerditeClass),
+    sizeof(TubeClass),
     sizeof(IsometricTileTypeClass),
     sizeof(VoxelAnimTypeClass),
     sizeof(AircraftTypeClass),
@@ -74,6 +88,11 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(InfantryTypeClass),
     sizeof(UnitTypeClass),
     sizeof(ObjectClass),
+    sizeof(FactoryClass),
+    sizeof(UnitClass),
+    sizeof(InfantryClass),
+    sizeof(AircraftClass),
+    sizeof(BuildingClass),
     sizeof(CellClass),
     sizeof(MissionControlClass),
     sizeof(TargetClass),

@@ -248,6 +248,35 @@ struct GroundType {
 };
 extern GroundType Ground[LAND_COUNT];
 
+// A building's or terrain object's footprint, width by depth in cells; the INI names them "1x1",
+// "2x1" ... "0x0" in this order.
+enum BSizeType : int {
+    BSIZE_NONE = -1,
+    BSIZE_11,
+    BSIZE_21,
+    BSIZE_12,
+    BSIZE_22,
+    BSIZE_23,
+    BSIZE_32,
+    BSIZE_33,
+    BSIZE_35,
+    BSIZE_42,
+    BSIZE_33_REFINERY,
+    BSIZE_13,
+    BSIZE_31,
+    BSIZE_43,
+    BSIZE_14,
+    BSIZE_15,
+    BSIZE_26,
+    BSIZE_25,
+    BSIZE_53,
+    BSIZE_44,
+    BSIZE_34,
+    BSIZE_64,
+    BSIZE_00,
+    BSIZE_COUNT
+};
+
 enum LayerType : int {
     LAYER_NONE = -1,
     LAYER_UNDERGROUND,
@@ -372,6 +401,33 @@ enum MZoneType : int {
     MZONE_TWELVE,
 #endif
     MZONE_COUNT
+};
+
+// A cell's passability class: what its ground and what stands on it let through; the movement
+// zone types say which classes each of them crosses.
+enum PassabilityType : int {
+    PASSABILITY_CLEAR,
+    PASSABILITY_CRUSHABLE,
+    PASSABILITY_DESTROYABLE,
+    PASSABILITY_BEACH,
+    PASSABILITY_WATER,
+    PASSABILITY_TERRAIN_OBJECT,
+    PASSABILITY_ROCK,
+    PASSABILITY_OUTSIDE,
+    PASSABILITY_COUNT
+};
+
+// A mover's answer whether it may enter a cell now: 0 yes, every other value a reason why not.
+enum MoveType : int {
+    MOVE_OK,
+    MOVE_CLOAK,
+    MOVE_MOVING_BLOCK,
+    MOVE_CLOSED_GATE,
+    MOVE_DESTROYABLE,
+    MOVE_CRUSH,
+    MOVE_TEMP,
+    MOVE_NO,
+    MOVE_COUNT
 };
 
 // An index into the warhead types; -1 is none.

@@ -38,8 +38,10 @@ class TeamClass;
 class TeamTypeClass;
 class TechnoTypeClass;
 class TerrainTypeClass;
+class TubeClass;
 class UnitClass;
 class UnitTypeClass;
+class VerditeClass;
 class VoxelAnimTypeClass;
 
 extern DynamicVectorClass<HouseClass*> Houses;
@@ -51,6 +53,7 @@ extern DynamicVectorClass<ScriptTypeClass*> ScriptTypes;
 extern DynamicVectorClass<OverlayTypeClass*> OverlayTypes;
 extern DynamicVectorClass<SmudgeTypeClass*> SmudgeTypes;
 extern DynamicVectorClass<TerrainTypeClass*> TerrainTypes;
+extern DynamicVectorClass<VerditeClass*> Verdites;
 extern DynamicVectorClass<BuildingTypeClass*> BuildingTypes;
 extern DynamicVectorClass<AircraftTypeClass*> AircraftTypes;
 extern DynamicVectorClass<UnitTypeClass*> UnitTypes;
@@ -64,6 +67,8 @@ extern DynamicVectorClass<SuperWeaponTypeClass*> SuperWeaponTypes;
 extern DynamicVectorClass<TechnoTypeClass*> TechnoTypes;
 extern DynamicVectorClass<ObjectClass*> Objects;
 extern DynamicVectorClass<AbstractTypeClass*> AbstractTypes;
+// The tunnel tubes, numbered by their place, which the entrance cells store.
+extern DynamicVectorClass<TubeClass*> Tubes;
 extern DynamicVectorClass<InfantryClass*> Infantry;
 extern DynamicVectorClass<BuildingClass*> Buildings;
 extern DynamicVectorClass<AircraftClass*> Aircraft;

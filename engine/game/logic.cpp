@@ -19,6 +19,8 @@
 #include "session/session.h"
 #include "triggers/tag.h"
 #include "units/kamikaze.h"
+#include "units/aircraft.h"
+#include "units/infantry.h"
 #include "units/unit.h"
 #include "buildings/building.h"
 

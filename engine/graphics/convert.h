@@ -82,6 +82,8 @@ private:
 extern ConvertClass* TerrainDrawer;
 extern ConvertClass* AnimDrawer;
 extern ConvertClass* NormalDrawer;
+// The terrain's drawer over the game palette; null until start-up builds it.
+extern ConvertClass* TerrainDrawer;
 extern ConvertClass* VoxelDrawer;
 extern ConvertClass* CameoDrawer;
 extern ConvertClass* MouseDrawer;

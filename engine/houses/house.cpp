@@ -1,4 +1,4 @@
-// Houses, as far as the rules' resets make and delete them.
+// Houses, as far as the rules' resets make and delete them and the map reads their threat.
 #include "houses/house.h"
 
 #include "foundation/globals.h"
@@ -40,6 +40,11 @@ RTTIType HouseClass::Fetch_RTTI() const {
 
 int HouseClass::Fetch_Object_Size() const {
     return int(sizeof(HouseClass));
+}
+
+int HouseClass::Region_Threat_Value(int region) const {
+    if (region < 0 || region >= THREAT_REGIONS_ACROSS * THREAT_REGIONS_ACROSS) return 0;
+    return RegionThreat[region / THREAT_REGIONS_ACROSS][region % THREAT_REGIONS_ACROSS];
 }
 
 float CostFactorsStruct::Of(TechnoTypeClass const* type) const {

@@ -5,9 +5,13 @@
 #pragma once
 
 #include "foundation/defines.h"
+#include "foundation/vector.h"
 #include "objects/abstract.h"
 
+class BuildingClass;
 class HouseTypeClass;
+class ObjectClass;
+class ObjectTypeClass;
 class TechnoTypeClass;
 
 // A price factor per kind of techno type: aircraft, infantry, vehicles, and two for buildings
@@ -53,8 +57,29 @@ public:
 
     // True for a house that the local player controls.
     bool Is_Player_Control() const;
-    // The house's threat value of a threat region (the map's `Cell_Region` number).
+    // The house's threat value of a threat region (the map's `Cell_Region` number); 0 for a
+    // number outside the grid.
     int Region_Threat_Value(int region) const;
+    // The credits with the value of the stored resources.
+    int Available_Money() const;
+    // Adds to the credits.
+    void Refund_Money(int amount);
+    // Takes from the credits.
+    void Spend_Money(int amount);
+    // True for an object of this house or of a house it is allied with.
+    bool Is_Ally(ObjectClass const* object) const;
+    bool Is_Ally(HouseClass const* house) const;
+    // True when the type's build limit stops another.
+    bool Is_Build_Limited(TechnoTypeClass const* type) const;
+    // 1 or more when the house may build the type.
+    int Can_Build(ObjectTypeClass const* type, bool, bool) const;
+    // Starts production of the type of that kind and heap index through the house's factory.
+    bool Begin_Production(RTTIType kind, int heap_index, bool naval, bool queued);
+    // Plays the house at a difficulty; answers the one it played at.
+    DiffType Assign_Handicap(DiffType difficulty);
+    // The place in Houses of the house of that name, -1 for none.
+    static int FindIndexByName(char const* name);
+
     // True for a house a human plays.
     bool Is_Human_Player() const;
     // The country's price factor for the type's kind; 1 without a country.
@@ -63,14 +88,6 @@ public:
     // The house's own price factor for the type's kind.
     float Factory_Plant_Multiplier(TechnoTypeClass const* type) const;
 #endif
-    // The credits with the value of the stored resources.
-    int Available_Money() const;
-    // Adds to the credits.
-    void Refund_Money(int amount);
-    // Plays the house at a difficulty; answers the one it played at.
-    DiffType Assign_Handicap(DiffType difficulty);
-    // The place in Houses of the house of that name, -1 for none.
-    static int FindIndexByName(char const* name);
 
     // The house's turn in the logic tick.
     void AI() override;
@@ -98,10 +115,21 @@ public:
     DiffType Difficulty = DIFF_NORMAL;
     HouseStaticClass Static;
     int Balance = 0;
+    // The threat of each region of 4 x 4 cells, by the map's region number; the border row and
+    // column on every side are never a map region's.
+    enum { THREAT_REGIONS_ACROSS = 130 };
+    int RegionThreat[THREAT_REGIONS_ACROSS][THREAT_REGIONS_ACROSS] = {};
     // The house's spies got into an enemy barracks (its new infantry are veterans) or war
     // factory (its new vehicles are).
     bool BarracksInfiltrated = false;
     bool WarFactoryInfiltrated = false;
+    // A computer player's pending build choice per kind, -1 for none.
+    int BuildStructure = -1;
+    int BuildUnit = -1;
+    int BuildInfantry = -1;
+    int BuildAircraft = -1;
+    // The house's buildings, in the order they were made.
+    DynamicVectorClass<BuildingClass*> Buildings;
     bool IsDefeated = false;
     bool IsToDie = false;
     bool IsToWin = false;

@@ -1,10 +1,11 @@
 // Stand-ins of the houses until their subsystem is built: no player house, no player control,
-// no threat anywhere, the human flag for humans, money without stored resources, difficulty without
-// its factors, houses named by their countries.
+// the human flag for humans, money without stored resources, difficulty without its factors,
+// houses named by their countries.
 #include "foundation/standin.h"
 #include "foundation/globals.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "objects/object.h"
 
 #include <strings.h>
 
@@ -18,11 +19,6 @@ bool HouseClass::Is_Player_Control() const {
 bool HouseClass::Is_Human_Player() const {
     STAND_IN("HouseClass::Is_Human_Player");
     return IsHuman;
-}
-
-int HouseClass::Region_Threat_Value(int) const {
-    STAND_IN("HouseClass::Region_Threat_Value");
-    return 0;
 }
 
 int HouseClass::Available_Money() const {
@@ -50,6 +46,41 @@ int HouseClass::FindIndexByName(char const* name) {
         if (country != nullptr && strcasecmp(country->IDName, name) == 0) return i;
     }
     return -1;
+}
+
+void HouseClass::Spend_Money(int amount) {
+    STAND_IN("HouseClass::Spend_Money");
+    Balance -= amount;
+}
+
+bool HouseClass::Is_Ally(HouseClass const* house) const {
+    STAND_IN("HouseClass::Is_Ally");
+    if (house == nullptr) return false;
+    if (house == this) return true;
+    const int index = Houses.ID(const_cast<HouseClass*>(house));
+    return index >= 0 && index < 32 && (unsigned(Static.Allies) & (1u << index)) != 0;
+}
+
+bool HouseClass::Is_Ally(ObjectClass const* object) const {
+    return object != nullptr && Is_Ally(object->Owner_HouseClass());
+}
+
+// No build limits yet.
+bool HouseClass::Is_Build_Limited(TechnoTypeClass const*) const {
+    STAND_IN("HouseClass::Is_Build_Limited");
+    return false;
+}
+
+// No prerequisites yet.
+int HouseClass::Can_Build(ObjectTypeClass const*, bool, bool) const {
+    STAND_IN("HouseClass::Can_Build");
+    return 1;
+}
+
+// Production through the house's factories comes with the houses.
+bool HouseClass::Begin_Production(RTTIType, int, bool, bool) {
+    STAND_IN("HouseClass::Begin_Production");
+    return false;
 }
 
 // A house without a computer player has nothing to do in its turn.

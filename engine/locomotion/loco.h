@@ -4,6 +4,12 @@
 
 #include <windows.h>
 
+class FootClass;
+
+// The foot object's locomotor lets go of the cells it holds: all of them while it moves, else the
+// one under the object.
+void Locomotor_Release_Occupation(FootClass* foot);
+
 class LocomotionClass {
 public:
     // One identifier per locomotor class; the two that only the game executable gives are null

@@ -52,8 +52,12 @@ public:
         FLAG_EAST_WEST_BRIDGE = 0x800,
         FLAG_BRIDGE_FOOTPRINT_2 = 0x1000,
         FLAG_BRIDGE_END_DAMAGED = 0x2000,
+        // The same bit on a randomized tile: which of its two variants the cell shows.
+        FLAG_VARIANT = 0x2000,
         FLAG_SPREAD_MARK = 0x8000,
         FLAG_BRIDGE_FOOTPRINT_3 = 0x10000,
+        // The same bit on the ground: a shadow-casting tile covers the cell.
+        FLAG_SHADOWED = 0x10000,
         // One bit, two readers: the cell's tile animation exists, and a vein attack runs.
         FLAG_TILE_ANIMATION = 0x20000,
         FLAG_VEIN_ATTACK = 0x20000,
@@ -316,6 +320,9 @@ static_assert(sizeof(void*) != 8 || sizeof(CellClass) == 400);
 
 TV2_ORIGINAL_NAME(CellClass, "CellClass");
 TV2_ORIGINAL_NAME(FoggedObjectClass, "FoggedObjectClass");
+
+// The cells drawn since start-up, for the frame report.
+extern int CellCount;
 
 // The cell's centre at ground height, without a virtual call.
 Coord Crate_Sound_Coord(CellClass const& cell);

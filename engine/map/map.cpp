@@ -485,18 +485,23 @@ void MapClass::Fresh_Map() {
 
     Search.Update_Map_Dimensions(MapSize);
 
-    SubzoneTracking[0].Set_Growth_Step(w * h);
-    SubzoneTracking[1].Set_Growth_Step(4 * w * h / 16);
-    SubzoneTracking[2].Set_Growth_Step(4 * w * h / 64);
+    // A small map's lists still grow: a step below one would leave a full list full.
+    int const steps[SUBZONE_LAYERS] = {w * h, 4 * w * h / 16, 4 * w * h / 64};
+    for (int layer = 0; layer < SUBZONE_LAYERS; ++layer) {
+        SubzoneTracking[layer].Set_Growth_Step(steps[layer] > 16 ? steps[layer] : 16);
+        SubzoneLimitSaid[layer] = false;
+    }
+    ZoneLimitSaid = false;
 
-    // The objects pass, the zones and the subzones come with their own subsystems.
-    static bool overpass_said = false, connections_said = false, zones_said = false, subzones_said = false;
+    // The objects pass comes with the objects in cells.
+    static bool overpass_said = false;
     Not_Built(overpass_said, "Overpass");
-    Not_Built(connections_said, "Compute_Zone_Connections");
-    Not_Built(zones_said, "Zone_Reset");
-    for (int layer = 2; layer >= 0; --layer) SubzoneTracking[layer].Clear();
-    Not_Built(subzones_said, "Reset_Subzone");
-
+    Compute_Zone_Connections();
+    Zone_Reset();
+    for (int layer = SUBZONE_LAYERS - 1; layer >= 0; --layer) {
+        SubzoneTracking[layer].Clear();
+        Reset_Subzone(layer);
+    }
     Search.Reset();
 }
 

@@ -38,6 +38,28 @@ public:
     Cell CrateCell;
 };
 
+// The piece of a bridge tile set that a cell shows.
+enum BridgePieceType : int {
+    BRIDGE_PIECE_NONE,
+    BRIDGE_PIECE_MIDDLE_EW,
+    BRIDGE_PIECE_MIDDLE_NS,
+    BRIDGE_PIECE_TOP_LEFT,
+    BRIDGE_PIECE_BOTTOM_RIGHT,
+    BRIDGE_PIECE_TOP_RIGHT,
+    BRIDGE_PIECE_BOTTOM_LEFT,
+};
+
+struct BridgePieceStruct {
+    BridgePieceType Piece;
+    bool IsTrain;
+    // Middles: 1 intact, 2 and 3 damaged on one side, 4 damaged, 5 destroyed; 0 for an end.
+    int Variant;
+    // The sub-index of the piece's cell on the span's centre line.
+    int CentreSubIndex;
+    // An end's facing from the span (6, 2, 0 or 4); FACING_NONE for a middle.
+    FacingType EndFacing;
+};
+
 // One record per position of the square that holds the map diamond.
 struct CellZoneStruct {
     unsigned char Passability;
@@ -100,6 +122,12 @@ public:
         MZONE_COUNT = 12,
 #endif
         SUBZONE_LAYERS = 3,
+        // Zone numbers are 16-bit: past the last numbered zone, cells share one zone that no
+        // movement zone type crosses.
+        ZONE_MOST = 65533,
+        ZONE_RESERVED = 65534,
+        // Subzone indices stay positive in the cells' signed 16-bit records.
+        SUBZONE_MOST = 32767,
         RADIUS_COUNT = 369,
         OCCLUSION_COUNT = 309,
     };
@@ -200,6 +228,8 @@ public:
                      Cell const& cell);
     bool Build_Reachable_Subzones(CellClass* cell, int layer, DynamicVectorClass<unsigned short>& blocked,
                                   FootClass const* unit);
+    // The side lane of a span, by the offset of its start tile in its bridge set.
+    static int const BridgeSideFacings[16];
     void Compute_Zone_Connections();
     void Register_Zone_Connection_Entries(ZoneConnectionClass& connection, int layer);
     void Register_Subzone_Connection(ZoneConnectionClass* connection);
@@ -271,6 +301,20 @@ public:
     void Area_Reduce_Verdite(Cell const& centre);
     void Clear_All_Smudges();
 
+    // ---- High and train bridges: the model. ----
+    // The 1-based number of a tile in the set that starts at `set`; 0 outside it or without a set.
+    static int Bridge_Tile_Number(int tile, int set);
+    // The offset (0 to 15) of the cell's tile in the bridge set, or else in the train bridge set;
+    // -1 for neither. `train` tells which set it is in.
+    static int Bridge_Set_Offset(CellClass const& cell, bool* train = nullptr);
+    static BridgePieceStruct Bridge_Piece(CellClass const& cell);
+    // The centre cell of the middle template that holds the cell, CELL_NONE when the cell is no
+    // middle piece whose centre its sub-index leads to.
+    Cell Bridge_Middle_Centre(Cell const& cell) const;
+    // The owner cell of the overlay piece that covers the cell (the cell itself for an owner);
+    // null without a piece.
+    static CellClass* Bridge_Owner_Cell(CellClass const& cell);
+
     // ---- High and train bridges. ----
     bool Damage_Bridge(Cell const& cell);
     bool Damage_High_Bridge(Cell const& cell);
@@ -306,6 +350,8 @@ public:
                                  int level, bool recursing);
     void Recalc_Cells_In_List(DynamicVectorClass<Cell> const& cells);
     void Recalc_Cells_In_Rect(TRect<int> const& rect);
+    // The rectangle's positions, x in the outer loop, as the recalculation lists them.
+    static void Rect_Cell_List(TRect<int> const& rect, DynamicVectorClass<Cell>& out);
     void Set_WasUnderBridge_Flags();
 
     // ---- Low bridges, the wood family and its concrete twin. ----
@@ -381,13 +427,69 @@ private:
     // The visible-rectangle test on a rectangle of the map's units.
     bool In_View(TRect<int> const& rect, int x, int y, int level, bool sloped) const;
     void Free_Zone_Tables();
+    void Free_Movement_Zone_Tables();
+    // The two cheap zone updates after one cell changed.
+    void Update_Cell_Zone_From_Ring(Cell const& cell, bool constructive);
+
+    // The cell at a position inside CellBounds, or null: the bridge walks never reach the dummy.
+    CellClass* Cell_At(Cell const& cell) const;
+    // Adds the pair of two zones to the zone adjacency unless present.
+    void Add_Zone_Pair(int a, int b);
+    // Puts a link into a layer's connection table unless its key is there. A fill's own links
+    // (`flood`) share their low half with no other fill's, so a short list of that fill decides.
+    void Add_Subzone_Link(int layer, unsigned high, unsigned low, bool diagonal, bool flood);
+    // Moves a layer's connection table into the link lists.
+    void Copy_Subzone_Links(int layer);
+    // Appends the record of a subzone seeded at a cell.
+    void Add_Subzone_Record(int layer, int at, Cell const& seed);
+    // The lanes of a connection: a bridge's three; a tunnel's centre, and with `tunnel_sides` the
+    // two beside it (false when a side cell has no tube).
+    bool Connection_Lanes(ZoneConnectionClass const& connection, bool tunnel_sides, Cell (&lanes)[3][2],
+                          int& count) const;
+    // Adds (or removes) the links of a connection's lanes in the lists of every layer.
+    void Change_Connection_Links(ZoneConnectionClass const* connection, bool add);
+    // The first connection that passes the cell within 3, after a rebuild of the list when none
+    // does; -1 when still none.
+    int Bridge_Connection_Near(Cell const& cell);
+    // The two ends of a bridge span that a walker meets from a cell, CELL_NONE where it meets none.
+    void Bridge_Span_Ends(Cell const& cell, FacingType& facing, Cell& forward, Cell& backward) const;
+    // Whether a walk in a facing over the cells that carry a bridge ends on a bridge tile that is
+    // not rock: the end an inactive span still reaches.
+    bool Bridge_Walk_Reaches_End(Cell const& cell, FacingType facing) const;
+    // Where the next whole build says that a layer stopped at its last index.
+    bool SubzoneLimitSaid[SUBZONE_LAYERS] = {};
+    // Whether a zone fill of this map has said that it ran out of zone numbers.
+    bool ZoneLimitSaid = false;
 };
+
+// The movement zone type's answer per passability class: 1 passable, 2 blocked, 3 never.
+extern int MZonePassability[MZONE_COUNT][PASSABILITY_COUNT];
+// The neighbouring zone most recently found adjacent while one zone is filled.
+extern int LastAdjacentZone;
+// The movement zone type that best suits two others, -1 for none.
+int Find_Compatible_Passability_Row(int a, int b);
+// The two quadrants of the source and of the destination region block that face each other,
+// by the direction between the two regions.
+extern int const FromRegionQuadrants[8][2];
+extern int const ToRegionQuadrants[8][2];
 
 // The smallest rectangle holding both, as the map's redraw areas join (see the definition).
 TRect<int> Union(TRect<int> const& a, TRect<int> const& b);
 
 // The dummy cell: one per program, re-initialised where the map says; the base edition's name
 // for it is BlubCell.
+// The objects the stand-ins of the cells' contents were told of, for the tests of their callers.
+struct MapContentCall {
+    char const* Call;
+    Cell Where;
+    ObjectClass const* Object;
+
+    bool operator==(MapContentCall const& other) const {
+        return Call == other.Call && Where == other.Where && Object == other.Object;
+    }
+};
+extern DynamicVectorClass<MapContentCall> MapContentCalls;
+
 extern CellClass InvalidCell;
 extern CellClass& BlubCell;
 

@@ -3,44 +3,7 @@
 #include "foundation/standin.h"
 #include "map/cell.h"
 #include "map/map.h"
-
-int MapClass::Zone_Reset() {
-    NOT_CARRIED("MapClass::Zone_Reset");
-    return -1;
-}
-
-int MapClass::Zone_Span(CellZoneStruct*, int, int&) {
-    NOT_CARRIED("MapClass::Zone_Span");
-    return 0;
-}
-
-int MapClass::Get_Cell_Zone_Index(Cell const&) const {
-    NOT_CARRIED("MapClass::Get_Cell_Zone_Index");
-    return 0;
-}
-
-int MapClass::Get_Cell_Zone(Cell const*, MZoneType, bool) const {
-    NOT_CARRIED("MapClass::Get_Cell_Zone");
-    return -1;
-}
-
-bool MapClass::Is_Same_Cell_Zone(Cell const&, Cell const&, MZoneType, bool, bool, bool) const {
-    NOT_CARRIED("MapClass::Is_Same_Cell_Zone");
-    return false;
-}
-
-void MapClass::Update_Cell_Zone(Cell const&) {
-    NOT_CARRIED("MapClass::Update_Cell_Zone");
-}
-
-void MapClass::Update_Cell_Zone_Constructively(Cell const&) {
-    NOT_CARRIED("MapClass::Update_Cell_Zone_Constructively");
-}
-
-int MapClass::Find_Largest_Water_Zone(int*) {
-    NOT_CARRIED("MapClass::Find_Largest_Water_Zone");
-    return -1;
-}
+#include "map/verdite.h"
 
 Cell MapClass::Nearby_Location(Cell const&, SpeedType, int, MZoneType, bool, Point2D, bool, bool, bool, bool,
                                Cell const&, bool, bool) const {
@@ -81,100 +44,6 @@ Cell MapClass::Closest_Edge_Cell(Cell const&, bool) {
 void MapClass::Find_Water_Cells_Around(Cell const*, int, int, MZoneType, int, DynamicVectorClass<Cell>*, int,
                                        int) {
     NOT_CARRIED("MapClass::Find_Water_Cells_Around");
-}
-
-int MapClass::Cell_Region(Cell const&) const {
-    NOT_CARRIED("MapClass::Cell_Region");
-    return 0;
-}
-
-int MapClass::Cell_Threat(Cell const&, HouseClass const&) const {
-    NOT_CARRIED("MapClass::Cell_Threat");
-    return 0;
-}
-
-int MapClass::Region_Threat(HouseClass*, int, int, int) {
-    NOT_CARRIED("MapClass::Region_Threat");
-    return 0;
-}
-
-int MapClass::Get_Height_GL(Coord const&) const {
-    NOT_CARRIED("MapClass::Get_Height_GL");
-    return 0;
-}
-
-void MapClass::Reset_Subzone(int) {
-    NOT_CARRIED("MapClass::Reset_Subzone");
-}
-
-void MapClass::Reset_All_Subzones() {
-    NOT_CARRIED("MapClass::Reset_All_Subzones");
-}
-
-void MapClass::Update_Cell_Subzones(Cell const&) {
-    NOT_CARRIED("MapClass::Update_Cell_Subzones");
-}
-
-int MapClass::Subzone_Span(CellSubzoneStruct*, int, int, TRect<int> const&, Cell const&) {
-    NOT_CARRIED("MapClass::Subzone_Span");
-    return 0;
-}
-
-bool MapClass::Build_Reachable_Subzones(CellClass*, int, DynamicVectorClass<unsigned short>&,
-                                        FootClass const*) {
-    NOT_CARRIED("MapClass::Build_Reachable_Subzones");
-    return false;
-}
-
-void MapClass::Compute_Zone_Connections() {
-    NOT_CARRIED("MapClass::Compute_Zone_Connections");
-}
-
-void MapClass::Register_Zone_Connection_Entries(ZoneConnectionClass&, int) {
-    NOT_CARRIED("MapClass::Register_Zone_Connection_Entries");
-}
-
-void MapClass::Register_Subzone_Connection(ZoneConnectionClass*) {
-    NOT_CARRIED("MapClass::Register_Subzone_Connection");
-}
-
-void MapClass::Unregister_Subzone_Connection(ZoneConnectionClass*) {
-    NOT_CARRIED("MapClass::Unregister_Subzone_Connection");
-}
-
-bool MapClass::Register_Subzone_Connections(Cell const&) {
-    NOT_CARRIED("MapClass::Register_Subzone_Connections");
-    return false;
-}
-
-bool MapClass::Unregister_Subzone_Connections(Cell const&) {
-    NOT_CARRIED("MapClass::Unregister_Subzone_Connections");
-    return false;
-}
-
-int MapClass::Zone_Connection_Index(Cell const&, int, int) {
-    NOT_CARRIED("MapClass::Zone_Connection_Index");
-    return -1;
-}
-
-Cell MapClass::Get_Bridge_Zone_Connection_Cell(CellClass*, bool) {
-    NOT_CARRIED("MapClass::Get_Bridge_Zone_Connection_Cell");
-    return CELL_NONE;
-}
-
-Cell MapClass::Get_Zone_Connection_Destination(Cell const&, Cell const&) {
-    NOT_CARRIED("MapClass::Get_Zone_Connection_Destination");
-    return CELL_NONE;
-}
-
-Cell MapClass::Find_Bridge_Span_End_Cell(Cell const&, Cell const&) {
-    NOT_CARRIED("MapClass::Find_Bridge_Span_End_Cell");
-    return CELL_NONE;
-}
-
-Cell MapClass::Find_Bridge_End_Cell_For_Subzone(Cell const&, int, int) {
-    NOT_CARRIED("MapClass::Find_Bridge_End_Cell_For_Subzone");
-    return CELL_NONE;
 }
 
 void MapClass::RevealArea1(Coord const*, int, HouseClass*, int, bool, bool, bool, bool) {
@@ -239,22 +108,6 @@ void MapClass::Init_Fog_System() {
 CellClass* MapClass::Find_Nearby_Shroud(FootClass*) {
     NOT_CARRIED("MapClass::Find_Nearby_Shroud");
     return nullptr;
-}
-
-void MapClass::Place_Down(Cell const&, ObjectClass*) {
-    NOT_CARRIED("MapClass::Place_Down");
-}
-
-void MapClass::Pick_Up(Cell const&, ObjectClass*) {
-    NOT_CARRIED("MapClass::Pick_Up");
-}
-
-void MapClass::AddContentAt(Cell const*, TechnoClass*) {
-    NOT_CARRIED("MapClass::AddContentAt");
-}
-
-void MapClass::RemoveContentAt(Cell const*, TechnoClass*) {
-    NOT_CARRIED("MapClass::RemoveContentAt");
 }
 
 bool MapClass::Try_Open_Gate(FootClass*, Cell const&) {
@@ -485,26 +338,6 @@ void MapClass::Repair_Train_Bridge_Span(CellClass*, FacingType, TRect<int>*) {
 bool MapClass::Can_Repair_Bridge(Cell const&) {
     NOT_CARRIED("MapClass::Can_Repair_Bridge");
     return false;
-}
-
-void MapClass::Set_Bridge_End_State(Cell const&, bool, bool) {
-    NOT_CARRIED("MapClass::Set_Bridge_End_State");
-}
-
-void MapClass::Set_Bridge_Middle_State(Cell const&, IsometricTileType, IsometricTileType, int, bool) {
-    NOT_CARRIED("MapClass::Set_Bridge_Middle_State");
-}
-
-void MapClass::Recalc_Cells_In_List(DynamicVectorClass<Cell> const&) {
-    NOT_CARRIED("MapClass::Recalc_Cells_In_List");
-}
-
-void MapClass::Recalc_Cells_In_Rect(TRect<int> const&) {
-    NOT_CARRIED("MapClass::Recalc_Cells_In_Rect");
-}
-
-void MapClass::Set_WasUnderBridge_Flags() {
-    NOT_CARRIED("MapClass::Set_WasUnderBridge_Flags");
 }
 
 int MapClass::Get_Low_Bridge_EW_Neighbor_Mask(Cell const&) {
@@ -844,94 +677,6 @@ void CellClass::Draw_Fog_Shape(Point2D const&, TRect<int> const&, int) {
     NOT_CARRIED("CellClass::Draw_Fog_Shape");
 }
 
-void CellClass::Recalc_Attributes(int) {
-    NOT_CARRIED("CellClass::Recalc_Attributes");
-}
-
-void CellClass::Recalc_Passability() {
-    NOT_CARRIED("CellClass::Recalc_Passability");
-}
-
-bool CellClass::Is_Tile_Ramp() const {
-    NOT_CARRIED("CellClass::Is_Tile_Ramp");
-    return false;
-}
-
-bool CellClass::Is_Tile_Shore() const {
-    NOT_CARRIED("CellClass::Is_Tile_Shore");
-    return false;
-}
-
-bool CellClass::Is_Tile_With_Water() const {
-    NOT_CARRIED("CellClass::Is_Tile_With_Water");
-    return false;
-}
-
-bool CellClass::Is_Tile_Misc_Pavement() const {
-    NOT_CARRIED("CellClass::Is_Tile_Misc_Pavement");
-    return false;
-}
-
-bool CellClass::Is_Tile_Pavement() const {
-    NOT_CARRIED("CellClass::Is_Tile_Pavement");
-    return false;
-}
-
-bool CellClass::Is_Tile_Dirt_Road() const {
-    NOT_CARRIED("CellClass::Is_Tile_Dirt_Road");
-    return false;
-}
-
-bool CellClass::Is_Tile_Paved_Road() const {
-    NOT_CARRIED("CellClass::Is_Tile_Paved_Road");
-    return false;
-}
-
-bool CellClass::Is_Tile_Paved_Road_End() const {
-    NOT_CARRIED("CellClass::Is_Tile_Paved_Road_End");
-    return false;
-}
-
-bool CellClass::Is_Tile_Paved_Road_Slope() const {
-    NOT_CARRIED("CellClass::Is_Tile_Paved_Road_Slope");
-    return false;
-}
-
-bool CellClass::Is_Tile_Road_Median() const {
-    NOT_CARRIED("CellClass::Is_Tile_Road_Median");
-    return false;
-}
-
-bool CellClass::Is_Tile_Bridge() const {
-    NOT_CARRIED("CellClass::Is_Tile_Bridge");
-    return false;
-}
-
-bool CellClass::Is_Tile_Train_Bridge() const {
-    NOT_CARRIED("CellClass::Is_Tile_Train_Bridge");
-    return false;
-}
-
-bool CellClass::Is_Tile_Clear_To_Sand_LAT() const {
-    NOT_CARRIED("CellClass::Is_Tile_Clear_To_Sand_LAT");
-    return false;
-}
-
-bool CellClass::Is_Tile_Clear_To_Green_LAT() const {
-    NOT_CARRIED("CellClass::Is_Tile_Clear_To_Green_LAT");
-    return false;
-}
-
-bool CellClass::Is_Tile_Destroyable_Cliff() const {
-    NOT_CARRIED("CellClass::Is_Tile_Destroyable_Cliff");
-    return false;
-}
-
-bool CellClass::Is_Tile_Cliff() const {
-    NOT_CARRIED("CellClass::Is_Tile_Cliff");
-    return false;
-}
-
 void CellClass::Set_Under_Rail_Bridge(FacingType, bool) {
     NOT_CARRIED("CellClass::Set_Under_Rail_Bridge");
 }
@@ -944,16 +689,6 @@ void CellClass::On_Bridge_Collapse() {
     NOT_CARRIED("CellClass::On_Bridge_Collapse");
 }
 
-bool CellClass::Has_Tunnel() const {
-    NOT_CARRIED("CellClass::Has_Tunnel");
-    return false;
-}
-
-TubeClass* CellClass::Get_Tunnel() const {
-    NOT_CARRIED("CellClass::Get_Tunnel");
-    return nullptr;
-}
-
 bool CellClass::Is_Near_Tunnel_NW() const {
     NOT_CARRIED("CellClass::Is_Near_Tunnel_NW");
     return false;
@@ -964,57 +699,9 @@ bool CellClass::Is_Near_Tunnel_ES() const {
     return false;
 }
 
-void CellClass::Draw_It(Point2D const&, TRect<int> const&, bool) const {
-    NOT_CARRIED("CellClass::Draw_It");
-}
-
-void CellClass::Draw_Overlay(Point2D const&, TRect<int> const&) {
-    NOT_CARRIED("CellClass::Draw_Overlay");
-}
-
-void CellClass::Draw_Overlay_Shadow(Point2D const&, TRect<int> const&) {
-    NOT_CARRIED("CellClass::Draw_Overlay_Shadow");
-}
-
-Point2D CellClass::Overlay_Draw_Offset() const {
-    NOT_CARRIED("CellClass::Overlay_Draw_Offset");
-    return Point2D{0, 0};
-}
-
-TRect<int> CellClass::Cell_Render_Rect() const {
-    NOT_CARRIED("CellClass::Cell_Render_Rect");
-    return TRect<int>(0, 0, 0, 0);
-}
-
-TRect<int> CellClass::Overlay_Render_Rect() const {
-    NOT_CARRIED("CellClass::Overlay_Render_Rect");
-    return TRect<int>(0, 0, 0, 0);
-}
-
-TRect<int> CellClass::Overlay_Shadow_Render_Rect() const {
-    NOT_CARRIED("CellClass::Overlay_Shadow_Render_Rect");
-    return TRect<int>(0, 0, 0, 0);
-}
-
-void CellClass::Wipe_Depth(Point2D const&, TRect<int> const&) {
-    NOT_CARRIED("CellClass::Wipe_Depth");
-}
-
-void CellClass::Draw_Shadow_Cast(Point2D const&, TRect<int> const&) {
-    NOT_CARRIED("CellClass::Draw_Shadow_Cast");
-}
-
 bool CellClass::Draw_Placement_Cursor(Point2D const&, TRect<int> const&, bool) {
     NOT_CARRIED("CellClass::Draw_Placement_Cursor");
     return false;
-}
-
-void CellClass::Register_For_Redraw() {
-    NOT_CARRIED("CellClass::Register_For_Redraw");
-}
-
-void CellClass::Register_As_Dirty() {
-    NOT_CARRIED("CellClass::Register_As_Dirty");
 }
 
 void CellClass::Shimmer() {
@@ -1161,15 +848,6 @@ int MapClass::Overpass(bool) {
     return 0;
 }
 
-bool CellClass::Is_Verdite_Land() const {
-    NOT_CARRIED("CellClass::Is_Verdite_Land");
-    return false;
-}
-
-bool CellClass::Is_Tile_Not_Water() const {
-    NOT_CARRIED("CellClass::Is_Tile_Not_Water");
-    return false;
-}
 #else
 int MapClass::Overpass() {
     NOT_CARRIED("MapClass::Overpass");
@@ -1195,4 +873,63 @@ bool CrateClass::Get_Crate(Cell) {
 bool CrateClass::Put_Crate(Cell&) {
     NOT_CARRIED("CrateClass::Put_Crate");
     return false;
+}
+
+// ---- The resource's growth and spread, with the resource on cells. ----
+
+void VerditeClass::Init_Verdite_Growth_System() {
+    NOT_CARRIED("VerditeClass::Init_Verdite_Growth_System");
+}
+
+void VerditeClass::Init_Verdite_Spread_System() {
+    NOT_CARRIED("VerditeClass::Init_Verdite_Spread_System");
+}
+
+void VerditeClass::Clear_Spread_State(Cell const&) {
+    NOT_CARRIED("VerditeClass::Clear_Spread_State");
+}
+
+void VerditeClass::Growth_AI() {
+    NOT_CARRIED("VerditeClass::Growth_AI");
+}
+
+void VerditeClass::Spread_AI() {
+    NOT_CARRIED("VerditeClass::Spread_AI");
+}
+
+void VerditeClass::Init_Spread() {
+    NOT_CARRIED("VerditeClass::Init_Spread");
+}
+
+void VerditeClass::Init_Growth() {
+    NOT_CARRIED("VerditeClass::Init_Growth");
+}
+
+void VerditeClass::Recalc_Spread() {
+    NOT_CARRIED("VerditeClass::Recalc_Spread");
+}
+
+void VerditeClass::Recalc_Growth() {
+    NOT_CARRIED("VerditeClass::Recalc_Growth");
+}
+
+void VerditeClass::Queue_Spread(Cell const&) {
+    NOT_CARRIED("VerditeClass::Queue_Spread");
+}
+
+void VerditeClass::Queue_Growth(Cell const&) {
+    NOT_CARRIED("VerditeClass::Queue_Growth");
+}
+
+// No queue is made before the growth system: none is met here.
+void Free_Verdite_Queue(PriorityQueueClass<CellNode>*& queue) {
+    NOT_CARRIED("Free_Verdite_Queue");
+    queue = nullptr;
+}
+
+// ---- Buildings and terrain objects in cells. ----
+
+int Occupier_Passability(CellClass const&) {
+    NOT_CARRIED("Occupier_Passability");
+    return -1;
 }

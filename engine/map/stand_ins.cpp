@@ -1,25 +1,18 @@
-// Stand-ins of the resource and vein systems until the ground types are built, of the cells'
+// Stand-ins of the resource's passes and of the vein system until they are built, of the cells'
 // occupancy checks until the objects that occupy them are, of the map's own frame step and shroud
-// refresh, and of the fogged objects.
+// refresh, of the fogged objects, of smudge objects, which only place their smudge, and of the
+// objects' entries in the cells, which are recorded.
 #include "foundation/standin.h"
 #include "display/mouse.h"
+#include "foundation/standin.h"
 #include "map/cell.h"
 #include "map/fog.h"
 #include "map/map.h"
+#include "techno/techno.h"
+#include "map/smudge.h"
+#include "map/smudtype.h"
 #include "map/vein.h"
 #include "map/verdite.h"
-
-void VerditeClass::Process(HXINIClass&) {
-    STAND_IN("VerditeClass::Process");
-}
-
-void VerditeClass::Deinit_Verdite_Spread_System() {
-    STAND_IN("VerditeClass::Deinit_Verdite_Spread_System");
-}
-
-void VerditeClass::Deinit_Verdite_Growth_System() {
-    STAND_IN("VerditeClass::Deinit_Verdite_Growth_System");
-}
 
 void VeinholeMonsterClass::Reset() {
     STAND_IN("VeinholeMonsterClass::Reset");
@@ -27,6 +20,21 @@ void VeinholeMonsterClass::Reset() {
 
 void VeinholeMonsterClass::Clear_Global_Data() {
     STAND_IN("VeinholeMonsterClass::Clear_Global_Data");
+}
+
+void VerditeClass::Verdite_Growth() {
+    STAND_IN("VerditeClass::Verdite_Growth");
+}
+
+void VerditeClass::Verdite_Spread() {
+    STAND_IN("VerditeClass::Verdite_Spread");
+}
+
+// A smudge object places itself and goes: until smudges are objects, only the placement is made.
+SmudgeClass::SmudgeClass(SmudgeTypeClass const* type, Coord const& coord, HousesType) {
+    STAND_IN("SmudgeClass");
+    if (type == nullptr || coord == COORD_NONE) return;
+    type->Place(Cell(short(coord.X / 256), short(coord.Y / 256)));
 }
 
 // A flat, clear, empty map: nothing occupies a cell yet, so every cell of the map is clear and
@@ -54,10 +62,24 @@ void Update_Fogged_Objects() {
     STAND_IN("Update_Fogged_Objects");
 }
 
-void VerditeClass::Verdite_Growth() {
-    STAND_IN("VerditeClass::Verdite_Growth");
+DynamicVectorClass<MapContentCall> MapContentCalls;
+
+void MapClass::Place_Down(Cell const& cell, ObjectClass* object) {
+    STAND_IN("MapClass::Place_Down");
+    MapContentCalls.Add({"Place_Down", cell, object});
 }
 
-void VerditeClass::Verdite_Spread() {
-    STAND_IN("VerditeClass::Verdite_Spread");
+void MapClass::Pick_Up(Cell const& cell, ObjectClass* object) {
+    STAND_IN("MapClass::Pick_Up");
+    MapContentCalls.Add({"Pick_Up", cell, object});
+}
+
+void MapClass::AddContentAt(Cell const* cell, TechnoClass* object) {
+    STAND_IN("MapClass::AddContentAt");
+    MapContentCalls.Add({"AddContentAt", cell != nullptr ? *cell : CELL_NONE, object});
+}
+
+void MapClass::RemoveContentAt(Cell const* cell, TechnoClass* object) {
+    STAND_IN("MapClass::RemoveContentAt");
+    MapContentCalls.Add({"RemoveContentAt", cell != nullptr ? *cell : CELL_NONE, object});
 }

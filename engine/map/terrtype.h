@@ -1,4 +1,5 @@
-// Terrain types, listed in [TerrainTypes].
+// Terrain object types, listed in [TerrainTypes]: trees, lamp posts, rocks, resource-spawning
+// trees and veinholes, with their footprint, the infantry spots they fill and their animation.
 #pragma once
 
 #include "objects/objtype.h"
@@ -11,6 +12,30 @@ public:
     TerrainTypeClass(char const* name);
     TerrainTypeClass(NoInitClass const& noinit);
     ~TerrainTypeClass() override;
+
+    void Compute_CRC(CRCEngine& crc) const override;
+    bool Read_INI(HXINIClass& ini) override;
+    // Raised to the ground where it lies below it.
+    Coord Coord_Fixup(Coord const& coord) const override;
+    // The footprint's cells; a type never read has only the end marker.
+    Cell const* Occupy_List(bool placement = false) const override;
+
+    // Loads every theater-specific type's image for the theater.
+    static void Init(TheaterType theater);
+
+    int ArrayIndex;
+    int Foundation;
+    RGBClass RadarColor;
+    int AnimationRate;
+    float AnimationProbability;
+    int TemperateOccupationBits;
+    int SnowOccupationBits;
+    bool IsWaterBound;
+    bool IsSpawnsVerdite;
+    bool IsFlammable;
+    bool IsAnimated;
+    bool IsVeinhole;
+    Cell const* OccupyList;
 };
 
 extern GUID CLSID_TerrainTypeClass;

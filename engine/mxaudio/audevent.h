@@ -6,6 +6,18 @@ struct AudioEvent;
 struct AudioEventType;
 
 struct AudioController {
+    // Tracks nothing.
+    void Init() {
+        Event = nullptr;
+        Stamp = 0;
+        EventType = nullptr;
+        Tag = nullptr;
+    }
+    // Stops the sound at once; End lets it finish; Release lets go of the event.
+    void Stop();
+    void End();
+    void Release();
+
     AudioEvent* Event;
     int Stamp;
     AudioEventType* EventType;

@@ -139,3 +139,10 @@ Coord AbstractClass::As_Coord() const {
 }
 
 void AbstractClass::AI() {}
+
+DirType AbstractClass::GetTargetDirection(AbstractClass const* other) const {
+    if (other == nullptr) return DirType{0, 0};
+    Coord const here = Center_Coord();
+    Coord const there = other->Center_Coord();
+    return DirType::From_Radians(fastmath::atan2(double(here.Y) - double(there.Y), double(there.X) - double(here.X)));
+}

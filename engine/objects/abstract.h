@@ -92,6 +92,9 @@ public:
     virtual Coord As_Coord() const;
     virtual void AI();
 
+    // Toward the other's centre: 0 north, growing clockwise; 0 for none.
+    DirType GetTargetDirection(AbstractClass const* other) const;
+
     bool Is_Techno_Kind() const { return (KindFlags & KIND_TECHNO) != 0; }
     bool Is_Object_Kind() const { return (KindFlags & KIND_OBJECT) != 0; }
     bool Is_Foot_Kind() const { return (KindFlags & KIND_FOOT) != 0; }

@@ -1,14 +1,52 @@
-// Every thing that can stand on the map: position, strength, the limbo and on-map state, and
-// its place in the display and logic layers.
+// Every thing that can stand on the map: position, strength, the limbo and on-map state, its
+// place in the display and logic layers, damage, selection, screen rectangles and geometry.
 #pragma once
 
+#include "foundation/point.h"
+#include "foundation/vector.h"
 #include "mxaudio/audevent.h"
 #include "objects/abstract.h"
 
 class AnimClass;
 class BombClass;
+class BuildingClass;
+class CellClass;
 class LineTrail;
+class ObjectTypeClass;
 class TagClass;
+class TechnoTypeClass;
+class WarheadTypeClass;
+
+typedef struct SHPStruct ShapeSet;
+
+// 3 behaves as MARK_DOWN at this level.
+enum MarkType : int {
+    MARK_UP = 0,
+    MARK_DOWN = 1,
+    MARK_CHANGE = 2,
+};
+
+enum ResultType : int {
+    RESULT_NONE = 0,
+    RESULT_DAMAGED = 1,
+    RESULT_BELOW_HALF = 2,
+    RESULT_BELOW_RED = 3,
+    RESULT_DESTROYED = 4,
+    // The object stopped being alive during the call: the caller must not touch it again.
+    RESULT_GONE = 5,
+};
+
+// The radio messages: the contact handshake's, and those a map object itself answers; the
+// receivers define further ones.
+enum RadioMessageType : int {
+    RADIO_NONE = 0,
+    RADIO_ROGER = 1,
+    RADIO_HELLO = 2,
+    RADIO_SIGN_OFF = 3,
+    RADIO_REFUSED = 10,
+    RADIO_REDRAW = 13,
+    RADIO_NEED_REPAIR = 34,
+};
 
 class ObjectClass : public AbstractClass {
 public:
@@ -18,12 +56,146 @@ public:
     // Leaves every list it joined, the selection and the logic layer.
     virtual ~ObjectClass();
 
+    // The root's step, then the pointers to fix up; the sound channels and the trail belong to
+    // the saving run and are cleared.
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override = 0;
+    void Detach(AbstractClass const* thing, bool all) override;
+    void Compute_CRC(CRCEngine& crc) const override;
+    bool Is_Inactive() const override;
+    Coord Center_Coord() const override;
+    bool On_Ground() const override;
+    bool In_Air() const override;
+    // The sounds, then the fall and the landing.
+    void AI() override;
+
+    // ---- Type and kind ----
+    // The object's type; null at this level.
+    virtual ObjectTypeClass const* Class_Of() const;
+    virtual TechnoTypeClass const* Techno_Type_Class() const;
+    virtual bool Is_Players_Army() const;
+    virtual unsigned Get_Ownable() const;
+    virtual char const* Full_Name() const;
+    virtual ShapeSet const* Get_Image_Data() const;
+    virtual Cell const* Occupy_List(bool placement = false) const;
+    virtual bool Can_Player_Move() const;
+    virtual bool Can_Player_Fire() const;
+    virtual bool IsDisguisedAs(HouseClass const* house) const;
+    virtual HouseClass* GetDisguiseHouse(bool as_player_sees) const;
+    virtual int GetRemapColour() const;
+    virtual bool IsBeingWarpedOut() const;
+    virtual bool IsIronCurtained() const;
+    virtual int Get_Mission() const;
+    virtual bool Revealed(HouseClass* house);
+    bool Is_Type_Named(char const* name) const;
+    BuildingClass* Who_Can_Build_Me(bool ignore_docking, bool require_on) const;
+
+    // ---- Placement ----
+    // True when the on-map state changed.
+    virtual bool Mark(MarkType mark);
+    virtual bool Limbo();
+    virtual bool Unlimbo(Coord const& coord, DirType facing);
+    virtual void Detach_All(bool all);
+    // 0 when the object may move into the cell.
+    virtual MoveType Can_Enter_Cell(CellClass const* cell, FacingType facing, int level, CellClass const* from,
+                                    bool check) const;
+    virtual void Per_Cell_Process(int why);
+    virtual void Hidden();
+    virtual int Receive_Message(ObjectClass* from, int message, long& parameter);
+    // Detached, in limbo, not alive, and listed to be freed at the end of the frame.
+    void Delete_Me();
+    void Fall_From_Height();
+    bool Paradrop(Coord const& coord);
+    bool Attach_Tag(TagClass* tag);
+    void Set_Ambient_Sound(int sound);
+    void Clear_Line_Trail();
+
+    // ---- Strength and damage ----
+    double Get_Health_Ratio() const;
+    void Set_Health_Ratio(double ratio);
+    bool Is_Red_HP() const;
+    bool Is_Yellow_HP() const;
+    bool Is_Green_HP() const;
+    // 0 red, 1 yellow, 2 green; no strength left also answers 2.
+    int GetHealthStatus() const;
+#if !TV2_EDITION_QM
+    bool Is_Red_Health() const { return Is_Red_HP(); }
+    bool Is_Yellow_Health() const { return Is_Yellow_HP(); }
+    bool Is_Green_Health() const { return Is_Green_HP(); }
+    int Health_Status() const { return GetHealthStatus(); }
+#endif
+    // `damage` comes back as the amount taken.
+#if TV2_EDITION_QM
+    virtual ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                                   bool ignore_defenses, bool unused = false, HouseClass* source_house = nullptr);
+#else
+    virtual ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                                   bool ignore_defenses, bool unused = false);
+#endif
+#if TV2_EDITION_QM
+    virtual void Record_The_Kill(HouseClass* house);
+    virtual void RegisterDestruction(TechnoClass* source);
+#else
+    virtual void Record_The_Kill(TechnoClass* source);
+#endif
+    virtual void Clicked_As_Target(int frames);
+
+    // ---- Selection and drawing ----
+    virtual bool Select();
     // Leaves the selection.
     virtual void Unselect();
-    // Joins the selection; false when the object cannot be selected now.
-    virtual bool Select();
+    virtual bool CanBeSelected() const;
+    virtual bool CanBeSelectedNow() const;
+    virtual TRect<int> Get_Visual_Rect() const;
+    virtual TRect<int> Get_Render_Rect() const;
+    // `rect` comes back clipped to the tactical rectangle.
+    virtual bool Render(TRect<int>& rect, bool force, bool unused = false);
+    virtual void Draw_It(Point2D const& pixel, TRect<int> const& clip);
+    void Editor_Draw_It(Point2D const& pixel, TRect<int> const& clip);
+    void Mark_For_Redraw();
+
+    // ---- Geometry ----
+    virtual int Get_Height() const;
+    virtual int Get_Height_AGL() const;
+    virtual void Set_Height_AGL(int height);
+    void Set_Height(int z);
+    int Get_Cell_Height() const;
+    virtual Cell Get_Cell() const;
+    virtual CellClass* Get_Cell_Ptr() const;
+    virtual Cell Get_Target_Cell() const;
+    virtual CellClass* Get_Target_Cell_Ptr() const;
+    virtual LayerType In_Which_Layer() const;
+#if TV2_EDITION_QM
+    virtual bool Considered_Vehicle() const;
+#else
+    virtual bool Not_Underground() const;
+#endif
+    virtual void Set_Occupy_Bit(Coord const& coord);
+    virtual void Clear_Occupy_Bit(Coord const& coord);
+    virtual bool Is_Moving_Onto_Bridge(TechnoClass const* techno) const;
+    virtual void Set_Coord(Coord const& coord);
+    virtual Coord Target_Coord() const;
+    virtual Coord Render_Coord() const;
+    virtual Coord Exit_Coord() const;
+    virtual Coord Docking_Coord() const;
+#if TV2_EDITION_QM
+    virtual Coord Fire_Coord(int weapon, TPoint3D<int> const& point) const;
+#else
+    virtual Coord Fire_Coord(int weapon) const;
+#endif
     // The drawing order key: X + Y of the drawn position.
     virtual int Sort_Y() const;
+    // One cell toward the facing (taken modulo 8) when the cell lets the object in.
+    virtual void Move(int facing);
+
+    // The root of a null other is 0 for each.
+    int Distance(AbstractClass const* other) const;
+    int Planar_Distance(AbstractClass const* other) const;
+    // dx² + dy², wrapping in 32 bits: for comparisons only.
+    int Relative_Distance(AbstractClass const* other) const;
+    int Relative_Distance(Coord const& coord) const;
+#if !TV2_EDITION_QM
+    DirType Direction(AbstractClass const* other) const { return GetTargetDirection(other); }
+#endif
 
     // Compare the drawing order keys, signed.
     bool operator<(ObjectClass const& other) const { return Sort_Y() < other.Sort_Y(); }
@@ -63,3 +235,10 @@ public:
 };
 
 TV2_ORIGINAL_NAME(ObjectClass, "ObjectClass");
+
+// The bounding rectangle (leptons) of the objects' X and Y; (0, 0, 0, 0) for none.
+TRect<int> Vector_Rect(DynamicVectorClass<ObjectClass*> const& list);
+// The average position, by integer division; (0, 0, 0) for none.
+Coord Vector_Center(DynamicVectorClass<ObjectClass*> const& list);
+// Walked from the last to the first, the first met of equal distances wins; null for none.
+ObjectClass* Vector_Closest_Object(DynamicVectorClass<ObjectClass*> const& list, Coord const& coord);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "files/hxfile.h"
 #include "files/hxini.h"
 #include "files/loaddata.h"
@@ -15,6 +17,7 @@
 #include "foundation/standin.h"
 #include "game/scenario.h"
 #include "graphics/motlib.h"
+#include "houses/house.h"
 #include "graphics/voxel.h"
 #include "rules/rules.h"
 #include "sound/voc.h"
@@ -78,7 +81,8 @@ int Read_Sound(HXINIClass const& ini, char const* section, char const* key, int 
     return sound != -1 ? sound : current;
 }
 
-// A file of the loaded archives or the data folders; the cache keeps what it hands out.
+} // namespace
+
 // A file too short for a shape header counts as missing: its header would be read past its end.
 ShapeSet const* Cached_Shape(char const* name, bool as_shape) {
 #if TV2_EDITION_QM
@@ -104,6 +108,8 @@ ShapeSet const* Cached_Shape(char const* name, bool as_shape) {
     return static_cast<ShapeSet const*>(image);
 #endif
 }
+
+namespace {
 
 // STEM.EXT, for a four-character extension with its dot; a stem too long for the name is cut.
 void Stem_File(char (&name)[FILE_NAME_SIZE], char const* stem, char const* extension) {
@@ -318,10 +324,34 @@ Cell const* ObjectTypeClass::Occupy_List(bool) const {
     return list;
 }
 
-// Comes with the missions, radio contact and factories: no building produces anything yet.
-BuildingClass* ObjectTypeClass::Who_Can_Build_Me(bool, bool, bool, HouseClass*) const {
-    NOT_CARRIED("ObjectTypeClass::Who_Can_Build_Me");
-    return nullptr;
+BuildingClass* ObjectTypeClass::Who_Can_Build_Me(bool ignore_docking, bool require_on, bool require_buildable,
+                                                 HouseClass* house) const {
+    if (house == nullptr) return nullptr;
+    const unsigned ownable = Get_Ownable();
+    const RTTIType kind = Fetch_RTTI();
+    const bool naval = kind == RTTI_UNITTYPE && static_cast<TechnoTypeClass const*>(this)->Naval;
+    BuildingClass* found = nullptr;
+    for (int i = 0; i < house->Buildings.Count(); i++) {
+        BuildingClass* const building = house->Buildings[i];
+        BuildingTypeClass const* const type = building != nullptr ? building->Class : nullptr;
+        if (type == nullptr || building->IsInLimbo || type->Factory != kind) continue;
+        if (require_on && !building->IsPowerOn) continue;
+        if (building->Get_Mission() == MISSION_SELLING || building->MissionQueue == MISSION_SELLING) continue;
+        if (require_buildable) {
+            HouseClass const* const owner = building->Owner_HouseClass();
+            if (owner == nullptr || owner->Can_Build(this, true, true) < 1) continue;
+        }
+        if ((type->Get_Ownable() & ownable) == 0) continue;
+        if (!ignore_docking && building->HasAnyLink() && kind == RTTI_AIRCRAFTTYPE) {
+            // A pad that serves as many aircraft as it has slots takes no more.
+            if (!building->HasFreeLink()) continue;
+        } else if (naval != type->Naval) {
+            continue;
+        }
+        if (building->IsPrimaryFactory) return building;
+        found = building;
+    }
+    return found;
 }
 
 ShapeSet const* ObjectTypeClass::Get_Cameo_Data() const {

@@ -8,6 +8,11 @@
 #include "map/cell.h"
 #include "objects/abstype.h"
 #include "objects/object.h"
+#include "buildings/building.h"
+#include "rules/techtype.h"
+#include "units/aircraft.h"
+#include "units/infantry.h"
+#include "units/unit.h"
 
 IndexClass<int, AbstractClass*> TargetIndex;
 
@@ -79,6 +84,46 @@ AbstractTypeClass* xTargetClass::As_TypeClass() const {
     return dynamic_cast<AbstractTypeClass*>(Indexed(*this));
 }
 
+// The techno's kinds first, then a checked cast: a thing of such a kind need not be a techno.
+TechnoClass* xTargetClass::As_Techno() const {
+    AbstractClass* thing = Indexed(*this);
+    if (thing == nullptr) return nullptr;
+    switch (thing->Fetch_RTTI()) {
+    case RTTI_UNIT:
+    case RTTI_AIRCRAFT:
+    case RTTI_BUILDING:
+    case RTTI_INFANTRY:
+        return dynamic_cast<TechnoClass*>(thing);
+    default:
+        return nullptr;
+    }
+}
+
+FootClass* xTargetClass::As_Foot() const {
+    return dynamic_cast<FootClass*>(Indexed(*this));
+}
+
+UnitClass* xTargetClass::As_Unit() const {
+    return dynamic_cast<UnitClass*>(Indexed(*this));
+}
+
+InfantryClass* xTargetClass::As_Infantry() const {
+    return dynamic_cast<InfantryClass*>(Indexed(*this));
+}
+
+AircraftClass* xTargetClass::As_Aircraft() const {
+    return dynamic_cast<AircraftClass*>(Indexed(*this));
+}
+
+BuildingClass* xTargetClass::As_Building() const {
+    return dynamic_cast<BuildingClass*>(Indexed(*this));
+}
+
+// Type records are never indexed.
+TechnoTypeClass* xTargetClass::As_TechnoType() const {
+    return dynamic_cast<TechnoTypeClass*>(Indexed(*this));
+}
+
 // The classes of these resolvers are not built yet: no reference resolves to them.
 #define UNBUILT_RESOLVER(Type, Name)                                                                         \
     Type* xTargetClass::Name() const {                                                                       \
@@ -86,16 +131,9 @@ AbstractTypeClass* xTargetClass::As_TypeClass() const {
         return nullptr;                                                                                      \
     }
 
-UNBUILT_RESOLVER(TechnoClass, As_Techno)
-UNBUILT_RESOLVER(FootClass, As_Foot)
-UNBUILT_RESOLVER(UnitClass, As_Unit)
-UNBUILT_RESOLVER(InfantryClass, As_Infantry)
-UNBUILT_RESOLVER(AircraftClass, As_Aircraft)
-UNBUILT_RESOLVER(BuildingClass, As_Building)
 UNBUILT_RESOLVER(TerrainClass, As_Terrain)
 UNBUILT_RESOLVER(BulletClass, As_Bullet)
 UNBUILT_RESOLVER(AnimClass, As_Anim)
-UNBUILT_RESOLVER(TechnoTypeClass, As_TechnoType)
 UNBUILT_RESOLVER(HouseClass, As_House)
 UNBUILT_RESOLVER(TeamClass, As_Team)
 UNBUILT_RESOLVER(TriggerClass, As_Trigger)

@@ -1500,13 +1500,14 @@ void RulesClass::Initialize(HXINIClass& ini) {
         AbstractTypesLeaving const leaving(Types_Of(
             TeamTypes, TaskForces, ScriptTypes, OverlayTypes, SmudgeTypes, TerrainTypes, InfantryTypes,
             UnitTypes, AircraftTypes, BulletTypes, BuildingTypes, SuperWeaponTypes, AnimTypes, Weapons,
-            Warheads, VoxelAnimTypes, ParticleTypes, ParticleSystemTypes, HouseTypes));
+            Warheads, VoxelAnimTypes, ParticleTypes, ParticleSystemTypes, HouseTypes, Verdites));
         Delete_All(TeamTypes);
         Delete_All(TaskForces);
         Delete_All(ScriptTypes);
         Delete_All(OverlayTypes);
         Delete_All(SmudgeTypes);
         Delete_All(TerrainTypes);
+        Delete_All(Verdites);
         Delete_All(InfantryTypes);
         Delete_All(UnitTypes);
         Delete_All(AircraftTypes);

@@ -29,6 +29,8 @@
 #include "session/session.h"
 #include "session/sync.h"
 #include "techno/techno.h"
+#include "units/aircraft.h"
+#include "units/infantry.h"
 #include "units/unit.h"
 #if !TV2_EDITION_QM
 #include "winport/native/debug_output.h"

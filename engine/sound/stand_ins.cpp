@@ -1,5 +1,5 @@
 // Stand-ins of the audio engine until its subsystem is built: silence, with the audio clock on
-// the system's millisecond clock and no music themes, so none has a name.
+// the system's millisecond clock and no music themes.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -7,6 +7,7 @@
 #include "files/hxini.h"
 #include "foundation/standin.h"
 #include "sound/audio.h"
+#include "sound/voc.h"
 
 ThemeClass Theme;
 
@@ -86,6 +87,13 @@ char const* ThemeClass::Base_Name(ThemeType) const {
     return "<none>";
 }
 
+DynamicVectorClass<VocGlobalPlay> VocGlobalPlays;
+
+void VocClass::PlayGlobal(int sound, float volume, int flags, AudioController*) {
+    STAND_IN("VocClass::PlayGlobal");
+    VocGlobalPlays.Add(VocGlobalPlay{sound, volume, flags});
+}
+
 // Without a device nothing plays; the queue only remembers.
 bool AudioDeviceAvailable() {
     STAND_IN("AudioDeviceAvailable");
@@ -100,4 +108,21 @@ void ThemeClass::Queue_Song(int theme) {
 void ThemeClass::Stop(bool) {
     STAND_IN("ThemeClass::Stop");
     Current = THEME_NONE;
+}
+
+// Silence: no sound event is ever tracked.
+void AudioController::Stop() {
+    STAND_IN("AudioController::Stop");
+}
+
+void AudioController::End() {
+    STAND_IN("AudioController::End");
+}
+
+void AudioController::Release() {
+    STAND_IN("AudioController::Release");
+}
+
+void VocClass::PlayAt(int, Coord const&, AudioController*) {
+    STAND_IN("VocClass::PlayAt");
 }

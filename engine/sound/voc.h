@@ -1,7 +1,9 @@
 // The sound list and its lookups by name; the sounds come with the sound INI.
 #pragma once
 
+#include "foundation/coord.h"
 #include "foundation/vector.h"
+#include "mxaudio/audevent.h"
 
 #if TV2_EDITION_QM
 class VocEntry;
@@ -14,11 +16,28 @@ extern DynamicVectorClass<VocClass*> Vocs;
 
 class VocClass {
 public:
+    // Plays a sound that has no place on the map.
+    static void PlayGlobal(int sound, float volume, int flags, AudioController* controller);
     // The index of the first sound of that name (case ignored), -1 for none or a null name.
     static int FindIndex(char const* name);
     // The base edition's name of FindIndex.
     static int From_Name(char const* name) { return FindIndex(name); }
+    // Plays sound `index` at a place on the map, tracked by the controller.
+    static void PlayAt(int index, Coord const& coord, AudioController* controller);
 };
 
 // "<none>" for an index outside the list, else the sound's name.
 char const* Voc_Name(int index);
+
+// What PlayGlobal was asked to play, in order, until the audio engine plays it; for the tests of
+// its callers.
+struct VocGlobalPlay {
+    int Sound;
+    float Volume;
+    int Flags;
+
+    bool operator==(VocGlobalPlay const& other) const {
+        return Sound == other.Sound && Volume == other.Volume && Flags == other.Flags;
+    }
+};
+extern DynamicVectorClass<VocGlobalPlay> VocGlobalPlays;

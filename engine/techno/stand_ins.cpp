@@ -1,12 +1,55 @@
-// Stand-ins of the techno objects until their subsystem is built: an empty list and no selection.
+// Stand-ins of the techno objects until their subsystem is built: no selection answers a click,
+// the kill bookkeeping only records whom it would credit, and moving objects answer from their
+// tables.
 #include "foundation/standin.h"
+#include "map/cell.h"
+#include "rules/techtype.h"
+#include "techno/foot.h"
 #include "techno/select.h"
 #include "techno/techno.h"
 
-DynamicVectorClass<TechnoClass*> Technos;
+DynamicVectorClass<TechnoKillRecord> TechnoKillRecords;
 
 // Nothing can be selected yet.
 TechnoClass* Best_Selected_Object(Cell const*, ObjectClass*) {
     STAND_IN("Best_Selected_Object");
     return nullptr;
+}
+
+#if TV2_EDITION_QM
+void TechnoClass::Record_The_Kill(HouseClass* house) {
+    STAND_IN("TechnoClass::Record_The_Kill");
+    TechnoKillRecords.Add({"record", house});
+}
+
+void TechnoClass::RegisterDestruction(TechnoClass* source) {
+    STAND_IN("TechnoClass::RegisterDestruction");
+    TechnoKillRecords.Add({"register", source});
+}
+#else
+void TechnoClass::Record_The_Kill(TechnoClass* source) {
+    STAND_IN("TechnoClass::Record_The_Kill");
+    TechnoKillRecords.Add({"record", source});
+}
+#endif
+
+MoveType FootClass::Can_Enter_Cell(CellClass const* cell, FacingType, int, CellClass const*, bool) const {
+    STAND_IN("FootClass::Can_Enter_Cell");
+    if (cell == nullptr) return MOVE_NO;
+    for (int i = 0; i < BlockedCells.Count(); ++i) {
+        if (BlockedCells[i].Where == cell->CellID) return BlockedCells[i].Answer;
+    }
+    return MOVE_OK;
+}
+
+MZoneType FootClass::Movement_Zone() const {
+    STAND_IN("FootClass::Movement_Zone");
+    return TypeMovementZone;
+}
+
+// The type's production time.
+int TechnoClass::Time_To_Build() const {
+    STAND_IN("TechnoClass::Time_To_Build");
+    TechnoTypeClass const* const type = Techno_Type_Class();
+    return type != nullptr ? type->Time_To_Build() : 0;
 }

@@ -4,6 +4,7 @@
 #include "triggers/tag.h"
 
 int TagGlobalResetCalls = 0;
+int TagSpringCalls = 0;
 int TagLocalResetCalls = 0;
 
 void TagClass::All_Timer_Global_Reset(int) {
@@ -18,6 +19,7 @@ void TagClass::All_Timer_Local_Reset(int) {
 
 bool TagClass::Spring(int, ObjectClass*, Cell const&, bool, TechnoClass*) {
     STAND_IN("TagClass::Spring");
+    TagSpringCalls++;
     return false;
 }
 

@@ -24,6 +24,7 @@ public:
 
 // Calls the stand-ins have taken, for the tests of their callers; they go with the stand-ins.
 extern int TagGlobalResetCalls;
+extern int TagSpringCalls;
 extern int TagLocalResetCalls;
 
 // A team of objects under one script.

@@ -1,5 +1,6 @@
 // Stand-ins of vehicles, infantry and aircraft until those subsystems are built.
 #include "foundation/standin.h"
+#include "units/infantry.h"
 #include "units/airctype.h"
 #include "units/kamikaze.h"
 #include "units/unittype.h"
@@ -33,3 +34,9 @@ void KamikazeClass::Update() {
     STAND_IN("KamikazeClass::Update");
 }
 #endif
+
+// The soldiers' actions come with the infantry's drawing; none plays yet.
+bool InfantryClass::Do_Action(int, bool, bool) {
+    STAND_IN("InfantryClass::Do_Action");
+    return false;
+}

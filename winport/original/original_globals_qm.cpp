@@ -46,6 +46,8 @@ const tv2_original_address tv2_original_addresses[] = {
     {"CrateNames", 0},         // UNKNOWN: the crate kinds' 19 names (pointers to texts)
     {"CommandBarNames", 0},    // UNKNOWN: the command bar's 11 command names (pointers to texts)
     {"NoAdvancedCommand", 0},  // UNKNOWN: the command bar's value for no command
+    {"_mzones", 0},            // UNKNOWN: the 13 movement zone types' names (pointers to texts)
+    {"MZonePassability", 0},   // UNKNOWN: 13 rows of 8 ints, movement zone type by passability class
     {"LogoMovieName", 0},      // UNKNOWN: the maker's logo movie; until read, "LOGO"
     {"DefaultCameraAngle", 0}, // UNKNOWN: the voxels' camera angle; until read, the base's 0.9599
     {"DefaultLightAngle", 0},  // UNKNOWN: the voxels' light angle; until read, the base's 0.785375

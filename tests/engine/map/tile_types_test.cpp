@@ -12,6 +12,7 @@
 #include "effects/animtype.h"
 #include "files/hxfile.h"
 #include "foundation/globals.h"
+#include "graphics/lightconvert.h"
 #include "map/isotype.h"
 #include "tests/engine/map/theater_world.h"
 #include "tests/fixtures/child_process.h"

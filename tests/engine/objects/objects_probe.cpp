@@ -8,6 +8,15 @@
 //   target-cell X Y        the packed value and kind of a cell's target
 //   target-coord X Y Z     the same of a coordinate's (base edition)
 //   mission-from NAME      the mission of a name, which may hold blanks
+//   direction              the directions from a vehicle to vehicles one cell north, east,
+//                          south and west of it
+//   fall R N               the next N fall rates from rate R without parachute, default rules,
+//                          flat map
+//   on-ground H...         1 or 0: a vehicle at each height above the ground is on the ground
+//   damage FULL RED OLD HIT  the result's name when a vehicle of full strength FULL at OLD, with
+//                          "ConditionRed" RED, takes HIT ignoring defences
+//   factory COST FRAMES    the frames a step of a vehicle of that cost and build time, then
+//                          each step's price, for a house with just the money for it
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -15,7 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "display/mouse.h"
+#include "foundation/globals.h"
 #include "game/scenario.h"
+#include "rules/rules.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+#include "houses/house.h"
+#include "objects/factory.h"
 #include "objects/mission.h"
 #include "objects/target.h"
 #include "objects/waypoint.h"
@@ -31,6 +47,119 @@ std::string Ids() {
     Scen = new ScenarioClass;
     Clear_Scenario();
     for (int i = 0; i < 3; i++) out += std::to_string(TestThing().ID) + (i < 2 ? " " : "");
+    return out;
+}
+
+UnitTypeClass* WorldType = nullptr;
+
+// Default rules, a flat 50 x 50 map and an active game, made once.
+UnitTypeClass* World() {
+    UnitTypeClass*& type = WorldType;
+    if (type != nullptr) return type;
+    Rule = new RulesClass;
+    Map.One_Time();
+    Map.Init_Clear();
+    Map.Set_Map_Dimensions(TRect<int>(0, 0, 50, 50));
+    Map.Set_Local_Dimensions(TRect<int>(1, 1, 48, 48));
+    GameActive = true;
+    type = UnitTypeClass::Find_Or_Make("PROBE");
+    type->Strength = 100;
+    return type;
+}
+
+void Leave_World() {
+    if (WorldType == nullptr) return;
+    delete WorldType;
+    WorldType = nullptr;
+    Map.Free_Cells();
+    delete Rule;
+    Rule = nullptr;
+}
+
+Coord const Centre(25 * 256 + 128, 25 * 256 + 128, 0);
+
+std::string Directions() {
+    UnitClass unit(World());
+    unit.Location = Centre;
+    std::string out;
+    for (Coord const step : {Coord(0, -256, 0), Coord(256, 0, 0), Coord(0, 256, 0), Coord(-256, 0, 0)}) {
+        UnitClass other(World());
+        other.Location = Centre + step;
+        out += (out.empty() ? "" : " ") + std::to_string(unit.GetTargetDirection(&other).Raw);
+    }
+    return out;
+}
+
+std::string Fall(int rate, int count) {
+    UnitClass unit(World());
+    unit.Unlimbo(Coord(Centre.X, Centre.Y, 1000000), DirType{0, 0});
+    unit.IsFalling = true;
+    unit.FallRate = rate;
+    std::string out;
+    for (int i = 0; i < count; i++) {
+        unit.AI();
+        out += (i == 0 ? "" : " ") + std::to_string(unit.FallRate);
+    }
+    unit.Limbo();
+    return out;
+}
+
+std::string On_Ground(std::vector<std::string> const& heights) {
+    UnitClass unit(World());
+    unit.Unlimbo(Centre, DirType{0, 0});
+    std::string out;
+    for (size_t i = 1; i < heights.size(); i++) {
+        unit.Set_Height_AGL(std::atoi(heights[i].c_str()));
+        out += (i == 1 ? "" : " ") + std::string(unit.On_Ground() ? "1" : "0");
+    }
+    unit.Limbo();
+    return out;
+}
+
+std::string Damage(int full, double red, int old, int hit) {
+    UnitTypeClass* type = World();
+    type->Strength = full;
+    Rule->ConditionRed = red;
+    UnitClass unit(type);
+    unit.Strength = old;
+    static char const* const names[] = {"RESULT_NONE",      "RESULT_DAMAGED",   "RESULT_BELOW_HALF",
+                                        "RESULT_BELOW_RED", "RESULT_DESTROYED", "RESULT_GONE"};
+    return names[unit.Take_Damage(hit, 0, nullptr, nullptr, true)];
+}
+
+// A vehicle type whose vehicles take a chosen time to build.
+class TimedType : public UnitTypeClass {
+public:
+    class Timed : public UnitClass {
+    public:
+        using UnitClass::UnitClass;
+        int Time_To_Build() const override { return Frames; }
+        int Frames = 0;
+    };
+    TimedType(int cost, int frames) : UnitTypeClass("TIMED"), Frames(frames) { Cost = cost; }
+    ObjectClass* Create_One_Of(HouseClass* house) const override {
+        Timed* unit = new Timed(const_cast<TimedType*>(this), house);
+        unit->Frames = Frames;
+        return unit;
+    }
+    int Frames;
+};
+
+std::string Factory(int cost, int frames) {
+    World();
+    TimedType type(cost, frames);
+    HouseClass house(nullptr);
+    house.Balance = cost;
+    FactoryClass factory;
+    if (!factory.Set(type, house) || !factory.Start()) return "error: production does not start";
+    std::string out = std::to_string(factory.Production.Rate);
+    for (int frame = 0; frame < 54 * 256 && !factory.Has_Completed(); frame++) {
+        const int before = house.Balance;
+        Frame++;
+        factory.AI();
+        if (factory.Production.IsChanged) out += " " + std::to_string(before - house.Balance);
+    }
+    factory.Abandon();
     return out;
 }
 
@@ -73,6 +202,27 @@ bool Answer(std::vector<std::string> const& words, std::string& out) {
         return true;
     }
 #endif
+    if (command == "direction" && count == 0) {
+        out = Directions();
+        return true;
+    }
+    if (command == "fall" && count == 2) {
+        out = Fall(std::atoi(words[1].c_str()), std::atoi(words[2].c_str()));
+        return true;
+    }
+    if (command == "on-ground") {
+        out = On_Ground(words);
+        return true;
+    }
+    if (command == "damage" && count == 4) {
+        out = Damage(std::atoi(words[1].c_str()), std::atof(words[2].c_str()), std::atoi(words[3].c_str()),
+                     std::atoi(words[4].c_str()));
+        return true;
+    }
+    if (command == "factory" && count == 2) {
+        out = Factory(std::atoi(words[1].c_str()), std::atoi(words[2].c_str()));
+        return true;
+    }
     if (command == "mission-from" && count >= 1) {
         std::string name = words[1];
         for (size_t i = 2; i < words.size(); i++) name += " " + words[i];
@@ -107,5 +257,6 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", out.c_str());
     }
+    Leave_World();
     return status;
 }

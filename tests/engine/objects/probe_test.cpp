@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/objects/radio_things.h"
 #include "tests/fixtures/child_process.h"
 
 namespace {
@@ -42,4 +43,41 @@ TEST(ObjectsProbe, ReadsCommandsFromItsInput) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "0 0 1000001 1000002 1000003\n3007 11\n");
 #endif
+}
+
+// The directions are python3's int((math.atan2(-dy, dx) - math.pi / 2) * (-65534 / (2 * math.pi)))
+// & 0xFFFF for the four neighbours; the rates fall by 1.4 truncated toward zero down to -100.
+TEST(ObjectsProbe, MapObjectAnswers) {
+    auto run = Probe({"direction", "fall 0 5", "fall 5 3", "fall 1 1", "fall -99 3", "on-ground 0 207 208 -5",
+                      "damage 200 0.25 120 30", "damage 200 0.25 150 40", "damage 200 0.25 60 20",
+                      "damage 200 0.25 50 80", "damage 200 0.25 0 10"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "0 16383 32767 49153\n"
+                          "-1 -2 -3 -4 -5\n"
+                          "3 1 0\n"
+                          "0\n"
+                          "-100 -100 -100\n"
+                          "1 1 0 1\n"
+                          "RESULT_BELOW_HALF\n"
+                          "RESULT_DAMAGED\n"
+                          "RESULT_BELOW_RED\n"
+                          "RESULT_DESTROYED\n"
+                          "RESULT_NONE\n");
+}
+
+// The step length and every step's price; the prices are the python model's.
+TEST(ObjectsProbe, FactorySteps) {
+    auto run = Probe({"factory 1000 540", "factory 7 30", "factory 250 20000"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto line = [](int rate, std::vector<int> const& prices) {
+        std::string text = std::to_string(rate);
+        for (int price : prices) text += " " + std::to_string(price);
+        return text + "\n";
+    };
+    EXPECT_EQ(run.output,
+              line(10, Model_Prices(1000)) + line(1, Model_Prices(7)) + line(255, Model_Prices(250)));
+    // Worked by hand: 7 spread over the steps left truncates to 0 until seven steps are left.
+    std::vector<int> cheap(46, 0);
+    cheap.insert(cheap.end(), {1, 1, 1, 1, 1, 1, 1, 0});
+    EXPECT_EQ(Model_Prices(7), cheap);
 }

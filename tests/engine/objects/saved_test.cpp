@@ -143,8 +143,8 @@ TEST_F(SavedImages, PointersComeOnlyThroughTheSwizzleManager) {
     const Bytes bytes = Saved(saved);
     TestObject loaded;
     ASSERT_EQ(Load_From(loaded, bytes), S_OK);
+    // The object's own load queues its chain pointer; until the matching it is null.
     EXPECT_EQ(loaded.NextObject, nullptr);
-    Swizzle_Saved(&loaded, loaded.NextObject);
     ASSERT_EQ(Swizzler.Requests.Count(), 1);
     TestObject moved;
     Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(&next)), &moved);

@@ -6,6 +6,7 @@
 #include "objects/abstype.h"
 #include "objects/object.h"
 #include "objects/tracker.h"
+#include "techno/techno.h"
 #include "winerror.h"
 
 // The persistence every test class shares: no class identifier of its own, the root's steps.
@@ -59,11 +60,41 @@ public:
     RTTIType Kind;
 };
 
+// A techno of a chosen kind and house, with a build time of its own, that counts the messages
+// delivered to it.
+class TestTechno : public TestSaved<TechnoClass> {
+public:
+    explicit TestTechno(HouseClass* house = nullptr, RTTIType kind = RTTI_UNIT,
+                        TechnoTypeClass const* type = nullptr)
+        : Kind(kind), Type(type) {
+        House = house;
+        Create_ID();
+    }
+    explicit TestTechno(NoInitClass const& noinit) : TestSaved(noinit) {}
+
+    RTTIType Fetch_RTTI() const override { return Kind; }
+    int Fetch_Object_Size() const override { return sizeof(TestTechno); }
+    bool Is_Inactive() const override { return !IsAlive; }
+    TechnoTypeClass const* Techno_Type_Class() const override { return Type; }
+    int Time_To_Build() const override { return BuildFrames; }
+    int Receive_Message(ObjectClass* from, int message, long& param) override {
+        Delivered++;
+        return TechnoClass::Receive_Message(from, message, param);
+    }
+
+    RTTIType Kind;
+    TechnoTypeClass const* Type;
+    int BuildFrames = 0;
+    int Delivered = 0;
+};
+
 TV2_ORIGINAL_NAME(TestThing, "TestThing");
 TV2_ORIGINAL_NAME(TestType, "TestType");
 TV2_ORIGINAL_NAME(TestObject, "TestObject");
+TV2_ORIGINAL_NAME(TestTechno, "TestTechno");
 
-inline constexpr unsigned tv2_saved_test_things[] = {sizeof(TestThing), sizeof(TestType), sizeof(TestObject)};
+inline constexpr unsigned tv2_saved_test_things[] = {sizeof(TestThing), sizeof(TestType), sizeof(TestObject),
+                                                     sizeof(TestTechno)};
 
 // The native maps generated from these declarations for the edition, and its tables of the
 // Windows release's layout.

@@ -1,6 +1,6 @@
 // The entry of a small edition made of the port and engine layers alone: reports what the
-// object roots' lists hold at its start, fills every one of them, and asks for a swap while
-// OBJECTS_SWAP_TEST_SWAPS is above 0.
+// object roots' lists and the technos' timers hold at its start, fills or starts every one of
+// them, and asks for a swap while OBJECTS_SWAP_TEST_SWAPS is above 0.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +10,7 @@
 #include "objects/target.h"
 #include "objects/tracker.h"
 #include "objects/waypoint.h"
+#include "techno/foot.h"
 #include "winport/core/initterm.h"
 
 #if TV2_EDITION_QM
@@ -32,9 +33,11 @@ extern "C" __attribute__((visibility("default"))) int ENTRY(int, char**, EngineL
     tv2_native_original_records();
     std::string counts;
     for (TrackerClass* list : Trackers) counts += " " + std::to_string(list->Count());
-    std::printf("objects-swap: %s start: trackers%s paths %d index %d objects %d types %d after_swap=%u\n",
+    std::printf("objects-swap: %s start: trackers%s paths %d index %d objects %d types %d feet %d technos %d "
+                "timers %d %d after_swap=%u\n",
                 TV2_EDITION_WORD, counts.c_str(), WaypointPaths.Count(), TargetIndex.Count(), Objects.Count(),
-                AbstractTypes.Count(), link->after_swap);
+                AbstractTypes.Count(), Feet.Count(), Technos.Count(), TechnoClass::ActionLineTimer.Value(),
+                TechnoClass::TalkBubbleTimer.Value(), link->after_swap);
     // Things that are never dereferenced: only the lists' contents count.
     static char things[3];
     for (TrackerClass* list : Trackers) {
@@ -44,6 +47,11 @@ extern "C" __attribute__((visibility("default"))) int ENTRY(int, char**, EngineL
     TargetIndex.Add_Index(5, reinterpret_cast<AbstractClass*>(&things[1]));
     Objects.Add(reinterpret_cast<ObjectClass*>(&things[2]));
     AbstractTypes.Add(reinterpret_cast<AbstractTypeClass*>(&things[2]));
+    Feet.Add(reinterpret_cast<FootClass*>(&things[0]));
+    Technos.Add(reinterpret_cast<TechnoClass*>(&things[1]));
+    // Running far past this run's end, unless the next start sets them again.
+    TechnoClass::ActionLineTimer = 1000000;
+    TechnoClass::TalkBubbleTimer = 1000000;
 
     const char* swaps = std::getenv("OBJECTS_SWAP_TEST_SWAPS");
     const int left = swaps != nullptr ? std::atoi(swaps) : 0;

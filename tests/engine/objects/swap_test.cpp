@@ -1,5 +1,5 @@
-// The object roots' lists after edition swaps: each start finds all of them empty, however full
-// the run before left them.
+// The object roots' lists and the technos' timers after edition swaps: each start finds the lists
+// empty and the timers expired, however the run before left them.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -26,7 +26,8 @@ TEST(ObjectsSwap, EveryStartFindsTheListsEmpty) {
         EXPECT_EQ(
             starts[i],
             std::string("objects-swap: ") + editions[i] +
-                " start: trackers 0 0 0 0 0 0 0 0 0 0 0 0 paths 0 index 0 objects 0 types 0 after_swap=" +
+                " start: trackers 0 0 0 0 0 0 0 0 0 0 0 0 paths 0 index 0 objects 0 types 0 feet 0 technos 0 "
+                "timers 0 0 after_swap=" +
                 (i == 0 ? "0" : "1"));
     }
 }

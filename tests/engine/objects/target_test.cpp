@@ -78,7 +78,10 @@ TEST_F(Targets, UnbuiltClassesResolveToNothing) {
     TargetIndex.Add_Index(object.ID, &object);
     TargetClass target(&object);
     testing::internal::CaptureStderr();
+    EXPECT_EQ(target.As_Terrain(), nullptr);
+    EXPECT_EQ(target.As_Terrain(), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "not carried: xTargetClass::As_Terrain\n");
+    // Of a techno's kind but no techno: the checked cast refuses it.
     EXPECT_EQ(target.As_Techno(), nullptr);
-    EXPECT_EQ(target.As_Techno(), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "not carried: xTargetClass::As_Techno\n");
+    EXPECT_EQ(target.As_Unit(), nullptr);
 }

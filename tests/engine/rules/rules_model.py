@@ -656,6 +656,13 @@ LOGIC_KINDS = TECHNO_KINDS | {"ParticleSystemTypes", "TerrainTypes"}
 OFF_CELL_KINDS = {"AnimTypes", "BulletTypes", "OverlayTypes", "SmudgeTypes", "VoxelAnimTypes"}
 ARMOR_NAMES = ["none", "flak", "plate", "light", "medium", "heavy", "wood", "steel", "concrete", "special_1",
                "special_2"]
+GROUND_DEFAULTS = {
+    "OverlayTypes": {"RadarInvisible": True, "Selectable": False, "Insignificant": True},
+    "SmudgeTypes": {"RadarInvisible": True, "Selectable": False, "LegalTarget": False, "Insignificant": True,
+                    "Immune": True},
+    "TerrainTypes": {"RadarInvisible": True, "Selectable": False, "LegalTarget": False, "Insignificant": True,
+                     "Strength": -1},
+}
 OBJECT_BOOLS = ["Crushable", "Bombable", "NoSpawnAlt", "AlternateArcticArt", "RadarInvisible", "Selectable",
                 "LegalTarget"]
 
@@ -681,6 +688,10 @@ class Type:
             self.art = None
             self.alpha_art = None
             self.max_dimension = 0
+            # What the ground's types change of the object type's defaults; a terrain type's
+            # strength stays unset until read.
+            if kind in GROUND_DEFAULTS:
+                self.obj.update(GROUND_DEFAULTS[kind])
         if kind in TECHNO_KINDS:
             self.techno = techno_model.Techno(kind, "qm" if qm else "tv2")
             self.turret_models = 0
@@ -905,9 +916,26 @@ class Rules:
             o[key] = art.get_bool(section, key, o[key])
         if not o["Voxel"] and not (self.qm and t.kind == "AnimTypes"):
             self.fetch_image(t)
+        self.read_ground(ini, t)
         if o["AlphaImage"]:
             name = o["AlphaImage"] + ".SHP"
             t.alpha_art = name if self.shape(name) is not None else None
+
+    def read_ground(self, ini, t):
+        o = t.obj
+        # The expansion's smudge and terrain types read their own image, without a largest side.
+        own = (t.kind == "SmudgeTypes") or (t.kind == "TerrainTypes" and not o["Theater"])
+        if self.qm and own and not o["Voxel"]:
+            name = o["Image"] + (".@" if o["Theater"] else ".SHP")
+            t.art = name if self.shape(name) is not None else None
+        if t.kind == "TerrainTypes":
+            if o["Strength"] == -1:
+                o["Strength"] = self.member("General", "TreeStrength")
+            if ini.get_bool(t.id, "IsVeinhole", False):
+                o["JoinsLogicList"] = False
+                o["LegalTarget"] = True
+        elif t.kind == "OverlayTypes" and ini.get_bool(t.id, "Verdite", False):
+            o["Armor"] = ARMOR_NAMES.index("wood")
 
     def fetch_image(self, t):
         # Without a theater the theater letter rule changes nothing.

@@ -1,0 +1,2 @@
+# Buildings on the map.
+list(APPEND AREA_SOURCES building.cpp)

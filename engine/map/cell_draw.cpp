@@ -1,0 +1,381 @@
+// A cell's drawing: its tile and smudge, its overlay and the overlay's shadow, the shadow its tile
+// casts, the depth wipe under it, and the screen rectangles it asks the view to redraw.
+#include <cstdio>
+#include <cstring>
+
+#include "buildings/builtype.h"
+#include "display/mouse.h"
+#include "display/tactical.h"
+#include "foundation/globals.h"
+#include "foundation/standin.h"
+#include "foundation/timer.h"
+#include "graphics/lightconvert.h"
+#include "graphics/scheme.h"
+#include "graphics/shape.h"
+#include "graphics/surface.h"
+#include "houses/house.h"
+#include "map/cell.h"
+#include "map/isotype.h"
+#include "map/map.h"
+#include "map/overtype.h"
+#include "map/smudtype.h"
+#include "map/verdite.h"
+
+int CellCount = 0;
+
+namespace {
+
+using Tiles = IsometricTileTypeClass;
+
+constexpr ShapeFlags_Type PICTURE_FLAGS = ShapeFlags_Type(0x4E00);
+constexpr ShapeFlags_Type SHADOW_FLAGS = ShapeFlags_Type(0x4601);
+
+// The 4 x 4 pattern that varies the bridge body's frames from cell to cell.
+constexpr int SmallPattern[16] = {0, 1, 2, 3, 3, 2, 1, 0, 2, 3, 0, 1, 1, 0, 3, 2};
+
+OverlayTypeClass const* Overlay_Of(int overlay) {
+    return (overlay >= 0 && overlay < OverlayTypes.Count()) ? OverlayTypes[overlay] : nullptr;
+}
+
+struct TileChoice {
+    IsometricTileTypeClass const* Type = nullptr;
+    int SubTile = 0;
+    int Variant = 0;
+};
+
+// The tile a cell shows: the clear tile's variant for its place when it has none.
+TileChoice Tile_Shown(CellClass const& cell) {
+    TileChoice choice;
+    if (cell.IsoTileTypeIndex == ISOTILE_NONE) {
+        if (!Is_Valid_Tile_Type(Tiles::ClearTile)) return choice;
+        choice.Type = IsometricTileTypes[Tiles::ClearTile];
+        if (choice.Type != nullptr)
+            choice.Variant = cell.Clear_Icon(Tiles::ClearTile, choice.Type->VariantCount);
+        return choice;
+    }
+    if (!Is_Valid_Tile_Type(cell.IsoTileTypeIndex)) return choice;
+    choice.Type = IsometricTileTypes[cell.IsoTileTypeIndex];
+    choice.SubTile = cell.SubTileIndex;
+    if (choice.Type == nullptr || choice.Type->VariantCount < 2) return choice;
+    if (choice.Type->Is_Randomized(cell.SubTileIndex)) {
+        choice.Variant = (cell.Flags & CellClass::FLAG_VARIANT) != 0 ? 1 : 0;
+    } else {
+        choice.Variant = cell.Clear_Icon(cell.IsoTileTypeIndex, choice.Type->VariantCount);
+    }
+    return choice;
+}
+
+bool Has_Bridge_Body(CellClass const& cell) {
+    return (cell.Flags & CellClass::FLAG_BRIDGE_OWNER) != 0;
+}
+
+bool Lifted_Frame(CellClass const& cell) {
+    return cell.OverlayData >= 9 && cell.OverlayData <= 17;
+}
+
+int Vertical_Adjustment(CellClass const& cell) {
+    if (Has_Bridge_Body(cell)) return Lifted_Frame(cell) ? -31 : -16;
+    return cell.OverlayTypeIndex == OVERLAY_LIFTED ? -15 : 0;
+}
+
+// Buildings' rubble pictures come with the building types: until then none has one.
+ShapeSet const* Rubble_Shape(BuildingTypeClass const*, int& frame) {
+    STAND_IN("BuildingTypeClass::Get_Rubble_Shape");
+    frame = 0;
+    return nullptr;
+}
+
+ShapeSet const* Rubble_Shadow(BuildingTypeClass const*, int& frame) {
+    STAND_IN("BuildingTypeClass::Get_Rubble_Shadow");
+    frame = 0;
+    return nullptr;
+}
+
+// Houses keep no colour yet: walls take the first scheme's drawer until they do.
+ConvertClass* Player_Scheme_Drawer() {
+    STAND_IN("HouseClass colour scheme");
+    if (PlayerPtr == nullptr || ColorSchemes.Count() == 0 || ColorSchemes[0] == nullptr) return nullptr;
+    return ColorSchemes[0]->Drawer;
+}
+
+int Safe_Mod(int value, int divisor) {
+    if (divisor == 0) return 0;
+    int const rest = value % divisor;
+    return rest < 0 ? rest + divisor : rest;
+}
+
+// The resource's picture is one of its type's run of overlays, picked by the cell's place and slope.
+OverlayTypeClass const* Verdite_Picture(CellClass const& cell) {
+    int const verdite = Which_Verdite_Type(cell.OverlayTypeIndex);
+    if (verdite < 0 || verdite >= Verdites.Count() || Verdites[verdite] == nullptr) return nullptr;
+    VerditeClass const& type = *Verdites[verdite];
+    if (type.Image == nullptr) return nullptr;
+    int const product = cell.CellID.X * cell.CellID.Y;
+    int overlay = type.Image->HeapID;
+    if (cell.SlopeIndex == 0) {
+        overlay += Safe_Mod(product, type.NumImages);
+    } else {
+        int const per_slope = type.NumSlopes / 4;
+        overlay += type.NumImages + per_slope * (cell.SlopeIndex - 1) + Safe_Mod(product, per_slope);
+    }
+    return Overlay_Of(overlay);
+}
+
+// Depth shapes exist for ramps 1 to 4; steeper ground has none.
+ShapeSet const* Slope_Depth_Shape(int slope) {
+    return (slope >= 1 && slope <= 4) ? SlopeZShapes[slope - 1] : nullptr;
+}
+
+Point2D North_Corner_Pixel(CellClass const& cell) {
+    Point2D pixel{0, 0};
+    Coord const corner(cell.CellID.X * 256, cell.CellID.Y * 256, 0);
+    if (TacticalMap != nullptr) {
+        TacticalMap->Coord_To_Pixel(corner, pixel);
+    } else {
+        pixel = Tactical::Coord_To_Pixel_Absolute(corner);
+    }
+    return pixel;
+}
+
+// A frame's box around the overlay's place, as the view measures pictures.
+TRect<int> Frame_Rect(CellClass const& cell, ShapeSet const* shape, int frame, bool shadow_shift) {
+    if (shape == nullptr) return TRect<int>(0, 0, 0, 0);
+    const_cast<ShapeSet*>(shape)->Load();
+    ShapeSet const* data = shape->GetData();
+    if (data == nullptr) return TRect<int>(0, 0, 0, 0);
+    Point2D const offset = Overlay_Draw_Offset(cell.OverlayTypeIndex);
+    Point2D p = North_Corner_Pixel(cell);
+    p.X += offset.X;
+    p.Y += offset.Y + Vertical_Adjustment(cell) - 15 * cell.Level + TacticalRect.Y + 15;
+    if (shadow_shift && Has_Bridge_Body(cell) && Lifted_Frame(cell)) {
+        p.X -= 15;
+        p.Y += 7;
+    }
+    TRect<int> const bounds = shape->GetFrameBounds(frame);
+    int const half_width = short(data->Width) / 2;
+    int const half_height = short(data->Height) / 2;
+    return TRect<int>(p.X + bounds.X - half_width, p.Y + bounds.Y - half_height, bounds.Width, bounds.Height);
+}
+
+int Half_Frames(ShapeSet const* shape) {
+    ShapeSet const* data = shape != nullptr ? shape->GetData() : nullptr;
+    return data != nullptr ? short(data->Frames) / 2 : 0;
+}
+
+TRect<int> Union_Of(TRect<int> const& a, TRect<int> const& b) {
+    if (a.Width < 1 || a.Height < 1) return b;
+    if (b.Width < 1 || b.Height < 1) return a;
+    int const left = a.X < b.X ? a.X : b.X;
+    int const top = a.Y < b.Y ? a.Y : b.Y;
+    int const right = (a.X + a.Width) > (b.X + b.Width) ? a.X + a.Width : b.X + b.Width;
+    int const bottom = (a.Y + a.Height) > (b.Y + b.Height) ? a.Y + a.Height : b.Y + b.Height;
+    return TRect<int>(left, top, right - left, bottom - top);
+}
+
+} // namespace
+
+void CellClass::Draw_It(Point2D const& point, TRect<int> const& clip, bool skip) const {
+    if (skip || LogicalSurface == nullptr) return;
+    CellClass* self = const_cast<CellClass*>(this);
+    if (Drawer == nullptr) self->Init_Drawer(nullptr, 0x10000, 0, 1000, 1000, 1000);
+    TileChoice const tile = Tile_Shown(*this);
+    ++CellCount;
+    int const y = point.Y + TacticalRect.Y - 15 * Level;
+    if (tile.Type != nullptr && tile.Type->Tile_Data() != nullptr) {
+        tile.Type->Draw_Tile(Drawer, tile.SubTile, *LogicalSurface, point.X, y, clip, Level, TintedIntensity,
+                             true, tile.Variant, false);
+    }
+    if (SmudgeTypeIndex != -1 && SmudgeTypeIndex < SmudgeTypes.Count() &&
+        SmudgeTypes[SmudgeTypeIndex] != nullptr) {
+        SmudgeTypes[SmudgeTypeIndex]->Draw_It(Point2D{point.X - clip.X + 30, y - clip.Y}, clip, SmudgeData,
+                                              Level * LEVEL_LEPTON_H, CellID);
+    }
+}
+
+Point2D CellClass::Overlay_Draw_Offset() const {
+    Point2D const offset = ::Overlay_Draw_Offset(OverlayTypeIndex);
+    return Point2D{offset.X + 30, offset.Y + Vertical_Adjustment(*this) - 15 * Level + TacticalRect.Y + 15};
+}
+
+void CellClass::Draw_Overlay(Point2D const& point, TRect<int> const& clip) {
+    if (OverlayTypeIndex == OVERLAY_VEINHOLE || OverlayTypeIndex == OVERLAY_VEINHOLE_DUMMY) return;
+    OverlayTypeClass const* overlay = Overlay_Of(OverlayTypeIndex);
+    if (overlay == nullptr || LogicalSurface == nullptr) return;
+    Point2D const offset = ::Overlay_Draw_Offset(OverlayTypeIndex);
+    Point2D const at{offset.X + point.X - clip.X + 30, offset.Y + Vertical_Adjustment(*this) - 15 * Level +
+                                                           TacticalRect.Y + point.Y - clip.Y + 15};
+    int const level = Level + (Has_Bridge_Body(*this) ? 4 : 0);
+    int const depth = -2 - 15 * level;
+    if (Drawer == nullptr) Init_Drawer(nullptr, 0x10000, 0, 1000, 1000, 1000);
+    Surface& surface = *LogicalSurface;
+
+    if (Has_Bridge_Body(*this)) {
+        if (OverlayDrawFrame == Frame && OverlayDrawStamp == Map.RedrawCounter && OverlayDrawRect == clip)
+            return;
+        int frame = OverlayData;
+        if (OverlayData == 0 || OverlayData == 9) frame += SmallPattern[(CellID.X & 3) + 4 * (CellID.Y & 3)];
+        if (Drawer != nullptr) {
+            Draw_Shape(surface, *Drawer, overlay->Get_Image_Data(), frame, at, clip, PICTURE_FLAGS, nullptr,
+                       depth, ZGRADIENT_0, ObjectIntensity);
+        }
+        OverlayDrawFrame = Frame;
+        OverlayDrawRect = TacticalRect;
+        OverlayDrawStamp = Map.RedrawCounter;
+        return;
+    }
+
+    if (overlay->IsVerdite) {
+        OverlayTypeClass const* picture = Verdite_Picture(*this);
+        if (picture == nullptr || TerrainDrawer == nullptr) return;
+        Draw_Shape(surface, *TerrainDrawer, picture->Get_Image_Data(), OverlayData, at, clip, PICTURE_FLAGS,
+                   nullptr, depth, ZGRADIENT_0, 1000,
+#if TV2_EDITION_QM
+                   0,
+#endif
+                   SlopeIndex != 0 ? Slope_Depth_Shape(SlopeIndex) : nullptr, 0, Point2D{0, 0});
+        return;
+    }
+
+    if (overlay->IsWall) {
+        ConvertClass* drawer = Player_Scheme_Drawer();
+        if (drawer == nullptr) return;
+        Draw_Shape(surface, *drawer, overlay->Get_Image_Data(), OverlayData, at, clip, PICTURE_FLAGS, nullptr,
+                   depth, ZGRADIENT_2, Intensity);
+        return;
+    }
+
+    if (OverlayTypeIndex == OVERLAY_VEINS) {
+        if (TerrainDrawer == nullptr) return;
+        Draw_Shape(surface, *TerrainDrawer, overlay->Get_Image_Data(), OverlayData, at, clip, PICTURE_FLAGS,
+                   nullptr, depth, ZGRADIENT_0, TintedIntensity,
+#if TV2_EDITION_QM
+                   0,
+#endif
+                   SlopeIndex != 0 ? Slope_Depth_Shape(SlopeIndex) : nullptr, 0, Point2D{30, -2});
+        return;
+    }
+
+    int const extra = (overlay->DrawFlat || overlay->IsARock) ? 0 : -15;
+    ZGradientType const gradient = overlay->DrawFlat ? ZGRADIENT_0 : ZGRADIENT_2;
+    ShapeSet const* shape = overlay->Get_Image_Data();
+    int frame = OverlayData;
+    if (overlay->IsCrate) {
+        frame = 0;
+    } else if (overlay->IsRubble) {
+        shape = Rubble != nullptr ? Rubble_Shape(Rubble, frame) : nullptr;
+        if (shape == nullptr) return;
+    }
+    if (Drawer == nullptr) return;
+    Draw_Shape(surface, *Drawer, shape, frame, at, clip, PICTURE_FLAGS, nullptr, extra - 15 * Level - 2,
+               gradient, TintedIntensity);
+}
+
+void CellClass::Draw_Overlay_Shadow(Point2D const& point, TRect<int> const& clip) {
+    OverlayTypeClass const* overlay = Overlay_Of(OverlayTypeIndex);
+    if (overlay == nullptr || LogicalSurface == nullptr) return;
+    Point2D const offset = ::Overlay_Draw_Offset(OverlayTypeIndex);
+    Point2D at{offset.X + point.X - clip.X + 30,
+               offset.Y + Vertical_Adjustment(*this) - 15 * Level + TacticalRect.Y + point.Y - clip.Y + 15};
+    if (Has_Bridge_Body(*this) && Lifted_Frame(*this)) {
+        at.X -= 15;
+        at.Y += 7;
+    }
+    if (Drawer == nullptr) Init_Drawer(nullptr, 0x10000, 0, 1000, 1000, 1000);
+    if (Drawer == nullptr) return;
+    ShapeSet const* shape = overlay->Get_Image_Data();
+    int frame = 0;
+    if (overlay->IsRubble) {
+        shape = Rubble != nullptr ? Rubble_Shadow(Rubble, frame) : nullptr;
+        if (shape == nullptr) return;
+    } else {
+        if (shape == nullptr) return;
+        const_cast<ShapeSet*>(shape)->Load();
+        frame = (overlay->IsCrate ? 0 : OverlayData) + Half_Frames(shape);
+    }
+    Draw_Shape(*LogicalSurface, *Drawer, shape, frame, at, clip, SHADOW_FLAGS, nullptr, -2 - 15 * Level,
+               ZGRADIENT_0, 1000);
+}
+
+TRect<int> CellClass::Cell_Render_Rect() const {
+    Point2D const p = North_Corner_Pixel(*this);
+    TRect<int> rect(p.X - 30, p.Y - 15 * Level + TacticalRect.Y, 60, 30);
+    if (IsoTileTypeIndex == ISOTILE_NONE) return rect;
+    if (!Is_Valid_Tile_Type(IsoTileTypeIndex) || IsometricTileTypes[IsoTileTypeIndex] == nullptr) return rect;
+    IsometricTileTypeClass const& type = *IsometricTileTypes[IsoTileTypeIndex];
+    unsigned char const* data = type.Tile_Data();
+    if (data == nullptr) {
+        rect.Height = 0;
+        return rect;
+    }
+    Tiles::TileFileHeader header;
+    std::memcpy(&header, data, sizeof header);
+    long long const slots = static_cast<long long>(header.Width) * header.Height;
+    if (slots <= 0) return rect;
+    int const slot = SubTileIndex < slots - 1 ? SubTileIndex : int(slots - 1);
+    Tiles::TileCellHeader record;
+    if (type.Cell_Record(slot, &record) == nullptr || (record.Flags & Tiles::CELL_HAS_EXTRA) == 0)
+        return rect;
+    int const extra = record.Y - record.ExtraY > 0 ? record.Y - record.ExtraY : 0;
+    rect.Y -= extra;
+    rect.Height = 30 + extra;
+    return rect;
+}
+
+TRect<int> CellClass::Overlay_Render_Rect() const {
+    OverlayTypeClass const* overlay = Overlay_Of(OverlayTypeIndex);
+    if (overlay == nullptr) return TRect<int>(0, 0, 0, 0);
+    ShapeSet const* shape = nullptr;
+    int frame = overlay->IsCrate ? 0 : OverlayData;
+    if (overlay->IsVerdite) {
+        OverlayTypeClass const* picture = Verdite_Picture(*this);
+        shape = picture != nullptr ? picture->Get_Image_Data() : nullptr;
+    } else if (overlay->IsRubble) {
+        shape = Rubble != nullptr ? Rubble_Shape(Rubble, frame) : nullptr;
+    } else {
+        shape = overlay->Get_Image_Data();
+    }
+    return Frame_Rect(*this, shape, frame, false);
+}
+
+TRect<int> CellClass::Overlay_Shadow_Render_Rect() const {
+    OverlayTypeClass const* overlay = Overlay_Of(OverlayTypeIndex);
+    if (overlay == nullptr) return TRect<int>(0, 0, 0, 0);
+    ShapeSet const* shape = overlay->Get_Image_Data();
+    if (shape == nullptr) return TRect<int>(0, 0, 0, 0);
+    const_cast<ShapeSet*>(shape)->Load();
+    int const frame = (overlay->IsCrate ? 0 : OverlayData) + Half_Frames(shape);
+    return Frame_Rect(*this, shape, frame, true);
+}
+
+void CellClass::Wipe_Depth(Point2D const& point, TRect<int> const& clip) {
+    if (LogicalSurface == nullptr || IsometricTileTypes.Count() == 0 || IsometricTileTypes[0] == nullptr)
+        return;
+    LightConvertClass* neutral = TileDrawers.Count() > 0 ? TileDrawers[0] : nullptr;
+    IsometricTileTypes[0]->Draw_Tile(neutral, 0, *LogicalSurface, point.X, point.Y, clip, Level,
+                                     TintedIntensity, true, 0, true);
+}
+
+void CellClass::Draw_Shadow_Cast(Point2D const& point, TRect<int> const& clip) {
+    if (LogicalSurface == nullptr) return;
+    TileChoice const tile = Tile_Shown(*this);
+    if (tile.Type == nullptr || !tile.Type->IsShadowCaster) return;
+    tile.Type->Draw_Shadow_Caster(tile.SubTile, LogicalSurface, Point2D{point.X, point.Y - 15 * Level}, clip,
+                                  58 - 15 * Level);
+}
+
+void CellClass::Register_For_Redraw() {
+    TRect<int> const r =
+        Union_Of(Union_Of(Cell_Render_Rect(), Overlay_Render_Rect()), Overlay_Shadow_Render_Rect());
+    if (TacticalMap != nullptr) {
+        TacticalMap->Register_Dirty_Area(
+            TRect<int>(r.X - TacticalRect.X, r.Y - TacticalRect.Y, r.Width, r.Height), false);
+    }
+    Map.Radar_Background(CellID);
+}
+
+void CellClass::Register_As_Dirty() {
+    if (TacticalMap == nullptr) return;
+    Point2D const p = North_Corner_Pixel(*this);
+    TacticalMap->Register_Dirty_Area(TRect<int>(p.X - 30, p.Y - 15 * Level + TacticalRect.Y - 15, 60, 30),
+                                     false);
+}

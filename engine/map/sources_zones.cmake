@@ -1,0 +1,2 @@
+# Movement zones, pathfinding subzones, zone connections, threat regions and the bridge model.
+list(APPEND AREA_SOURCES map_zones.cpp map_subzones.cpp map_connections.cpp map_bridges.cpp)

@@ -1,0 +1,191 @@
+// Tunnel tubes: their record and list, the walk along a path, the numbering after a map is read,
+// and the map's "Tubes" section.
+#include "map/tube.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "files/crc.h"
+#include "files/hxini.h"
+#include "foundation/globals.h"
+#include "map/cell.h"
+#include "display/mouse.h"
+#include "map/map.h"
+#include "objects/tracker.h"
+#include "winerror.h"
+
+GUID CLSID_TubeClass = {0x0B4CA41C, 0xB3A7, 0x11D1, {0xB4, 0x57, 0x00, 0x60, 0x97, 0xC6, 0xA9, 0x79}};
+
+namespace {
+
+char const SECTION[] = "Tubes";
+
+// The cell of the map at a position, or null where the map has none (the dummy cell stays as it is).
+CellClass* Map_Cell(Cell const& cell) {
+    CellClass& found = Map[cell];
+    return &found == &MapClass::Invalid_Cell() ? nullptr : &found;
+}
+
+bool Is_Facing(long value) {
+    return value >= FACING_N && value < FACING_COUNT;
+}
+
+// The next comma-separated number of a value, runs of commas counting as one; false at its end.
+bool Next_Number(char*& at, long& number) {
+    while (*at == ',') ++at;
+    if (*at == '\0') return false;
+    number = std::strtol(at, nullptr, 10);
+    while (*at != '\0' && *at != ',') ++at;
+    return true;
+}
+
+} // namespace
+
+TubeClass::TubeClass(Cell const& cell, FacingType facing)
+    : AbstractClass(), EnterCell(cell), ExitCell(cell), EntryFacing(facing), PathLength(0) {
+    for (FacingType& step : Path) step = FACING_NONE;
+    Create_ID();
+    bool const listed = Tubes.Add(this);
+    if (cell != CELL_NONE) {
+        if (CellClass* entrance = Map_Cell(cell)) entrance->TubeIndex = short(listed ? Tubes.ID(this) : -1);
+    }
+}
+
+TubeClass::TubeClass(NoInitClass const& noinit) : AbstractClass(noinit) {}
+
+TubeClass::~TubeClass() {
+    Detach_This_From_All(this, true);
+    int const position = Tubes.ID(this);
+    CellClass* entrance = Map_Cell(EnterCell);
+    if (entrance != nullptr && position != -1 && entrance->TubeIndex == position) entrance->TubeIndex = -1;
+    Tubes.Delete(this);
+}
+
+HRESULT TubeClass::GetClassID(CLSID* clsid) {
+    if (clsid == nullptr) return E_POINTER;
+    *clsid = CLSID_TubeClass;
+    return S_OK;
+}
+
+HRESULT TubeClass::Save(IStream* stream, BOOL clear_dirty) {
+    return AbstractClass::Save(stream, clear_dirty);
+}
+
+HRESULT TubeClass::Load(IStream* stream) {
+    return AbstractClass::Load(stream);
+}
+
+void TubeClass::Compute_CRC(CRCEngine& crc) const {
+    AbstractClass::Compute_CRC(crc);
+    crc(EnterCell.X);
+    crc(EnterCell.Y);
+    crc(ExitCell.X);
+    crc(ExitCell.Y);
+    crc(int(EntryFacing));
+    for (FacingType step : Path) crc(int(step));
+    crc(PathLength);
+}
+
+void TubeClass::Add_Direction(FacingType facing) {
+    if (PathLength >= 0 && PathLength <= PATH_STEPS - 2) {
+        Path[PathLength] = facing;
+        ++PathLength;
+        Path[PathLength] = FACING_NONE;
+    }
+    ExitCell = Adjacent_Cell(ExitCell, FacingType(unsigned(facing) % FACING_COUNT));
+}
+
+// A path of a full hundred steps has no end mark: the walk stops at its last entry.
+bool TubeClass::Not_In_Tube(Cell const& cell) const {
+    if (cell == EnterCell) return true;
+    Cell at = EnterCell;
+    for (int step = 0; step < PATH_STEPS && at != cell; ++step) {
+        if (Path[step] == FACING_NONE) return true;
+        at = Adjacent_Cell(at, Path[step]);
+    }
+    return at != cell;
+}
+
+// Which tubes stay is settled against the list as the map left it: deleting one first would move
+// the later tubes off the numbers their entrances hold, and they would be lost too.
+void TubeClass::Assign_Tubes() {
+    DynamicVectorClass<TubeClass*> doomed;
+    for (int i = 0; i < Tubes.Count(); ++i) {
+        CellClass* entrance = Map_Cell(Tubes[i]->EnterCell);
+        if (entrance == nullptr || !entrance->Has_Tunnel()) doomed.Add(Tubes[i]);
+    }
+    for (int i = 0; i < doomed.Count(); ++i) {
+        TubeClass* tube = doomed[i];
+        CellClass* entrance = Map_Cell(tube->EnterCell);
+        delete tube;
+        if (entrance != nullptr) entrance->TubeIndex = -1;
+        // A tube that could not leave the list would be met again.
+        int const left = Tubes.ID(tube);
+        if (left != -1) Tubes.Delete_Index(left);
+    }
+    for (int i = 0; i < Tubes.Count(); ++i) {
+        if (CellClass* entrance = Map_Cell(Tubes[i]->EnterCell)) entrance->TubeIndex = short(i);
+    }
+}
+
+void TubeClass::Write_INI(HXINIClass& ini) {
+    ini.Clear(SECTION);
+    if (Tubes.Count() == 0) return;
+    Assign_Tubes();
+    for (int i = 0; i < Tubes.Count(); ++i) {
+        TubeClass const& tube = *Tubes[i];
+        char number[64];
+        std::snprintf(number, sizeof number, "%d,%d,%d,%d,%d", tube.EnterCell.X, tube.EnterCell.Y,
+                      int(tube.EntryFacing), tube.ExitCell.X, tube.ExitCell.Y);
+        std::string value = number;
+        for (FacingType step : tube.Path) {
+            std::snprintf(number, sizeof number, ",%d", int(step));
+            value += number;
+        }
+        std::snprintf(number, sizeof number, "%d", i);
+        ini.Put_String(SECTION, number, value.c_str());
+    }
+}
+
+// Values are outside data: a value short of its five numbers is passed over, as is an entrance
+// the map has no cell for; a step that is no facing, or the end of the value, ends the path.
+void TubeClass::Read_INI(HXINIClass const& ini) {
+    int const count = ini.Entry_Count(SECTION);
+    for (int i = 0; i < count; ++i) {
+        char const* key = ini.Get_Entry(SECTION, i);
+        if (key == nullptr) continue;
+        char buffer[512];
+        ini.Get_String(SECTION, key, "", buffer, sizeof buffer);
+        long numbers[5] = {};
+        char* at = buffer;
+        int got = 0;
+        while (got < 5 && Next_Number(at, numbers[got])) ++got;
+        if (got < 5) {
+            std::fprintf(stderr, "map: Tubes entry %s holds fewer than five numbers; it is passed over\n",
+                         key);
+            continue;
+        }
+        Cell const entrance(static_cast<short>(numbers[0]), static_cast<short>(numbers[1]));
+        CellClass* cell = Map_Cell(entrance);
+        if (cell == nullptr) {
+            std::fprintf(stderr,
+                         "map: Tubes entry %s: the entrance %d,%d is no cell of the map; it is passed over\n",
+                         key, entrance.X, entrance.Y);
+            continue;
+        }
+        TubeClass* tube = new TubeClass(CELL_NONE, FACING_N);
+        tube->EnterCell = entrance;
+        tube->EntryFacing = FacingType(int(numbers[2]));
+        tube->ExitCell = Cell(short(numbers[3]), short(numbers[4]));
+        tube->PathLength = 0;
+        long step = 0;
+        while (tube->PathLength < PATH_STEPS && Next_Number(at, step) && Is_Facing(step)) {
+            tube->Path[tube->PathLength++] = FacingType(step);
+        }
+        // The end mark: unless the path has its full hundred steps, the entry after the last.
+        if (tube->PathLength == PATH_STEPS) tube->PathLength = PATH_STEPS - 1;
+        int const position = Tubes.ID(tube);
+        cell->TubeIndex = short(position);
+    }
+}

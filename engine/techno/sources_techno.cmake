@@ -1,0 +1,2 @@
+# The techno and foot roots.
+list(APPEND AREA_SOURCES techno.cpp)

@@ -1,0 +1,12 @@
+// Soldiers on the map: their list, their index entry and their saved record.
+#include "units/infantry.h"
+
+#include "units/infatype.h"
+#include "foundation/globals.h"
+#include "objects/tracker.h"
+#include "save/savemap.h"
+
+GUID CLSID_InfantryClass = {0x0E272DC4, 0x9C0F, 0x11D1, {0xB7, 0x09, 0x00, 0xA0, 0x24, 0xDD, 0xAF, 0xD1}};
+
+CONCRETE_TECHNO_DEFINED(InfantryClass, FootClass, InfantryTypeClass, RTTI_INFANTRYTYPE, Infantry,
+                        RTTI_INFANTRY, CLSID_InfantryClass)

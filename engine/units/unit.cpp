@@ -1,0 +1,11 @@
+// Vehicles on the map: their list, their index entry and their saved record.
+#include "units/unit.h"
+
+#include "units/unittype.h"
+#include "foundation/globals.h"
+#include "objects/tracker.h"
+#include "save/savemap.h"
+
+GUID CLSID_UnitClass = {0x0E272DCA, 0x9C0F, 0x11D1, {0xB7, 0x09, 0x00, 0xA0, 0x24, 0xDD, 0xAF, 0xD1}};
+
+CONCRETE_TECHNO_DEFINED(UnitClass, FootClass, UnitTypeClass, RTTI_UNITTYPE, Units, RTTI_UNIT, CLSID_UnitClass)

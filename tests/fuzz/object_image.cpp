@@ -1,0 +1,117 @@
+// Saved vehicles, buildings and factories from outside: each load from mutated bytes must leave
+// an object that can be used, re-indexed under the number it holds, and freed.
+#include <cstring>
+#include <vector>
+
+#include "buildings/building.h"
+#include "files/crc.h"
+#include "objects/factory.h"
+#include "objects/target.h"
+#include "save/savemap.h"
+#include "save/swizzle.h"
+#include "tests/fixtures/memory_stream.h"
+#include "tests/fuzz/fuzz_target.h"
+#include "units/unit.h"
+
+namespace {
+
+void Check(TechnoClass& techno) {
+    unsigned char flags[6];
+    std::memcpy(&flags[0], &techno.IsAlive, 1);
+    std::memcpy(&flags[1], &techno.IsInLogic, 1);
+    std::memcpy(&flags[2], &techno.IsOnMap, 1);
+    std::memcpy(&flags[3], &techno.IsSelected, 1);
+    std::memcpy(&flags[4], &techno.IsFalling, 1);
+    std::memcpy(&flags[5], &techno.OnBridge, 1);
+    for (unsigned char flag : flags) {
+        if (flag > 1) __builtin_trap();
+    }
+    if (techno.LastLayer < LAYER_NONE || techno.LastLayer >= LAYER_COUNT) __builtin_trap();
+    if (techno.LineTrail != nullptr || techno.AmbientSoundController.Event != nullptr) __builtin_trap();
+    if (xTargetClass(TargetClass(&techno)).As_Techno() == nullptr) __builtin_trap();
+    CRCEngine crc;
+    techno.Compute_CRC(crc);
+    techno.Get_Cell();
+    techno.GetHealthStatus();
+    for (int i = 0; i < techno.Links.Length(); i++) techno.Radio_Link(i);
+    techno.HasFreeLink();
+    if (techno.Mission < MISSION_NONE || techno.Mission >= MISSION_COUNT) __builtin_trap();
+    if (techno.MissionQueue < MISSION_NONE || techno.MissionQueue >= MISSION_COUNT) __builtin_trap();
+}
+
+void Check(FactoryClass& factory) {
+    if (factory.Production.Stage < 0 || factory.Production.Stage > 54) __builtin_trap();
+    if (factory.Production.Rate < 0 || factory.Production.Rate > 255) __builtin_trap();
+    for (int i = 0; i < factory.QueuedObjects.Count(); i++) (void)factory.QueuedObjects[i];
+    factory.Cost_Per_Tick();
+    CRCEngine crc;
+    factory.Compute_CRC(crc);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const uint8_t mode = data[0];
+    tv2test::MemoryStream stream(std::vector<unsigned char>(data + 1, data + size));
+    {
+        UnitClass unit;
+        BuildingClass building;
+        if ((mode & 1) != 0) unit.Load(&stream);
+        if ((mode & 2) != 0) building.Load(&stream);
+        Swizzler.Process_Tables();
+        Check(unit);
+        Check(building);
+    }
+    Swizzler.Requests.Clear();
+    Swizzler.Registrations.Clear();
+    // Apart, so that no field of the map objects can be fixed up to the factory.
+    if ((mode & 4) != 0) {
+        FactoryClass factory;
+        factory.Load(&stream);
+        Swizzler.Process_Tables();
+        // Its house and object could only be the factory itself.
+        factory.Object = nullptr;
+        factory.House = nullptr;
+        Check(factory);
+    }
+    Swizzler.Requests.Clear();
+    Swizzler.Registrations.Clear();
+    TargetIndex.Clear();
+    return 0;
+}
+
+FuzzSeeds tv2_fuzz_seeds() {
+    FuzzSeeds seeds;
+    UnitClass unit;
+    unit.Location = Coord(300, 700, 12);
+    unit.Strength = 77;
+    BuildingClass building;
+    building.NextObject = &unit;
+    building.IsOnMap = true;
+    building.SetLinkCount(3);
+    building.Links[1] = &unit;
+    building.Set_Mission(MISSION_GUARD);
+    FactoryClass factory;
+    factory.Production.Stage = 12;
+    factory.QueuedObjects.Add(nullptr);
+    factory.QueuedObjects.Add(nullptr);
+    std::vector<uint8_t> const unit_bytes = tv2test::saved_bytes(unit);
+    std::vector<uint8_t> const building_bytes = tv2test::saved_bytes(building);
+    std::vector<uint8_t> const factory_bytes = tv2test::saved_bytes(factory);
+    building.Links[1] = nullptr;
+    std::vector<uint8_t> one{1};
+    one.insert(one.end(), unit_bytes.begin(), unit_bytes.end());
+    seeds.push_back(one);
+    std::vector<uint8_t> two{2};
+    two.insert(two.end(), building_bytes.begin(), building_bytes.end());
+    seeds.push_back(two);
+    std::vector<uint8_t> both{3};
+    both.insert(both.end(), unit_bytes.begin(), unit_bytes.end());
+    both.insert(both.end(), building_bytes.begin(), building_bytes.end());
+    seeds.push_back(both);
+    std::vector<uint8_t> four{4};
+    four.insert(four.end(), factory_bytes.begin(), factory_bytes.end());
+    seeds.push_back(four);
+    return seeds;
+}
