@@ -297,6 +297,7 @@ HRESULT FactoryClass::Save(IStream* stream, BOOL clear_dirty) {
     HRESULT result = AbstractClass::Save(stream, clear_dirty);
     if (FAILED(result)) return result;
     TypeList<TechnoTypeClass const*> queue;
+    if (QueuedObjects.Count() > 0 && !queue.Resize(QueuedObjects.Count())) return E_OUTOFMEMORY;
     for (int i = 0; i < QueuedObjects.Count(); i++) {
         if (!queue.Add(QueuedObjects[i])) return E_OUTOFMEMORY;
     }
@@ -321,6 +322,8 @@ HRESULT FactoryClass::Load(IStream* stream) {
     // nothing beyond what was read.
     TypeList<TechnoTypeClass const*> queue;
     if (!queue.Load(stream)) return STG_E_READFAULT;
+    // Room for the whole queue at once: step-by-step growth would copy a long queue once per step.
+    if (queue.Count() > 0 && !QueuedObjects.Resize(queue.Count())) return E_OUTOFMEMORY;
     for (int i = 0; i < queue.Count(); i++) {
         if (!QueuedObjects.Add(queue[i])) return E_OUTOFMEMORY;
     }

@@ -180,6 +180,7 @@ HRESULT RadioClass::Save(IStream* stream, BOOL clear_dirty) {
     HRESULT const result = AbstractClass::Save(stream, clear_dirty);
     if (FAILED(result)) return result;
     TypeList<TechnoClass*> slots;
+    if (Links.Length() > 0 && !slots.Resize(Links.Length())) return E_OUTOFMEMORY;
     for (int i = 0; i < Links.Length(); i++) {
         if (!slots.Add(Links[i])) return E_OUTOFMEMORY;
     }

@@ -19,6 +19,7 @@
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/rules_texts.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "units/infatype.h"
 
 namespace {
 
@@ -134,4 +135,21 @@ FuzzSeeds tv2_fuzz_seeds() {
     std::string const full = fixtures::rules_full(false, 3).rules.text() + '\0' + tubes;
     seeds.emplace_back(full.begin(), full.end());
     return seeds;
+}
+
+// Each type name of a few bytes makes a type record of about a kilobyte, as in the rules texts.
+extern const FuzzBound tv2_fuzz_bound = {double(sizeof(InfantryTypeClass)) / 8, size_t{32} << 20};
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    std::string types = "[OverlayTypes]\r\n";
+    for (int i = 0; types.size() < n; ++i) types += std::to_string(i) + "=OV" + std::to_string(i) + "\r\n";
+    std::string tubes = std::string(1, '\0') + "[Tubes]\r\n";
+    for (int i = 0; tubes.size() < n; ++i) tubes += std::to_string(i) + "=40,12,2,43,13,2,-1\r\n";
+    std::string path = std::string(1, '\0') + "[Tubes]\r\n0=40,12,2,43,13";
+    while (path.size() < n) path += ",2";
+    return {{"counts: as many overlay types as the bytes hold", text(types + '\0')},
+            {"counts: as many tubes as the bytes hold", text(tubes)},
+            {"chains: one tube's path as long as the bytes hold", text(path)}};
 }

@@ -115,3 +115,30 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.push_back(four);
     return seeds;
 }
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    // A saved slot or queue entry takes 8 bytes: as many as the bytes hold.
+    const int entries = int(n / 8);
+    std::vector<uint8_t> slots{2};
+    {
+        BuildingClass building;
+        building.SetLinkCount(entries);
+        std::vector<uint8_t> const bytes = tv2test::saved_bytes(building);
+        slots.insert(slots.end(), bytes.begin(), bytes.end());
+    }
+    std::vector<uint8_t> queue{4};
+    {
+        FactoryClass factory;
+        factory.QueuedObjects.Resize(entries);
+        for (int i = 0; i < entries; ++i) factory.QueuedObjects.Add(nullptr);
+        std::vector<uint8_t> const bytes = tv2test::saved_bytes(factory);
+        queue.insert(queue.end(), bytes.begin(), bytes.end());
+    }
+    // The records have fixed parts: what follows them must stay unread.
+    std::vector<uint8_t> all = tv2_fuzz_seeds()[2];
+    return {{"counts: a building's contact slots as many as the bytes hold", slots},
+            {"counts: a factory's queue as long as the bytes hold", queue},
+            {"sizes: a unit and a building, then bytes to the limit", repeated(all, {0x5A}, n)}};
+}
