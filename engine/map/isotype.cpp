@@ -731,8 +731,10 @@ bool Check_Tile_File(unsigned char* data, size_t size, char const* name) {
         if (entry == 0) continue;
         long long const at = 16 + 4 * i;
         long long const record = entry < 0 ? (entry & 0x7FFFFFFF) + at : entry;
-        bool fits =
-            record >= at && record + IsometricTileTypeClass::CELL_HEADER_SIZE + ISO_TILE_PIXELS <= end;
+        // A record inside the slot table would change under the rewriting of later slots after
+        // it was checked, so records start past the table.
+        bool fits = record >= at && record >= 16 + 4 * slots &&
+                    record + IsometricTileTypeClass::CELL_HEADER_SIZE + ISO_TILE_PIXELS <= end;
         if (fits) {
             Header cell;
             std::memcpy(&cell, data + record, sizeof cell);

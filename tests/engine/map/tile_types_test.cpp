@@ -470,6 +470,8 @@ TEST(TileFile, HostileFilesKeepWhatIsSound) {
         {"record past the end", [](std::vector<unsigned char>& f) { Put32(f, 20, int32_t(f.size() - 100)); },
          2, 1},
         {"record inside the table", [](std::vector<unsigned char>& f) { Put32(f, 20, 8); }, 2, 1},
+        // Rewriting the later slot would change the record's header after it was checked.
+        {"record over a later slot", [](std::vector<unsigned char>& f) { Put32(f, 16, 20); }, 2, 1},
         {"depth outside", [=](std::vector<unsigned char>& f) { Put32(f, second + 12, 1 << 30); }, 2, 1},
         {"extra 0 wide", [=](std::vector<unsigned char>& f) { Put32(f, second + 28, 0); }, 2, 1},
         {"extra 256 high", [=](std::vector<unsigned char>& f) { Put32(f, second + 32, 256); }, 2, 1},
