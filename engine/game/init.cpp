@@ -43,7 +43,7 @@
 #include "gadgets/textprint.h"
 #include "game/campaign.h"
 #include "game/scenario.h"
-#include "game/special.h"
+#include "game/scenflags.h"
 #include "game/startup.h"
 #include "game/vanquel.h"
 #include "graphics/bitfont.h"

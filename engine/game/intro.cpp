@@ -1,6 +1,6 @@
 // The first run's intro: the movie the settings ask for once, then a blank screen.
 #include "game/init.h"
-#include "game/special.h"
+#include "game/scenflags.h"
 #include "game/vanquel.h"
 #include "movies/movie.h"
 

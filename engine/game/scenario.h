@@ -12,7 +12,7 @@
 #include "foundation/random.h"
 #include "foundation/timer.h"
 #include "foundation/vector.h"
-#include "game/special.h"
+#include "game/scenflags.h"
 #include "originalsave.h"
 #include "rules/techtype.h"
 

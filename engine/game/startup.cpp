@@ -42,7 +42,7 @@
 #include "game/gametime.h"
 #include "game/init.h"
 #include "game/scenario.h"
-#include "game/special.h"
+#include "game/scenflags.h"
 #include "game/vanquel.h"
 #include "graphics/bittext.h"
 #include "graphics/d3d.h"

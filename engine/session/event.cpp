@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "foundation/timer.h"
-#include "game/special.h"
+#include "game/scenflags.h"
 #include "net/ipxaddr.h"
 #include "objects/target.h"
 #if !TV2_EDITION_QM

@@ -11,7 +11,7 @@
 #include "foundation/strtable.h"
 #include "frontend/options.h"
 #include "game/init.h"
-#include "game/special.h"
+#include "game/scenflags.h"
 #include "game/startup.h"
 #include "graphics/videomode.h"
 #include "net/ipx.h"

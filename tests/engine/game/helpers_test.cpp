@@ -15,7 +15,7 @@
 #include "game/campaign.h"
 #include "game/delay.h"
 #include "game/helpers.h"
-#include "game/special.h"
+#include "game/scenflags.h"
 #include "houses/houstype.h"
 #include "objects/object.h"
 #include "units/airctype.h"

@@ -6,7 +6,7 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "display/mouse.h"
-#include "game/special.h"
+#include "game/scenflags.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "rules/rules.h"

@@ -1,5 +1,5 @@
 // The scenario option word and its [SpecialFlags] keys, and the sine tables.
-#include "game/special.h"
+#include "game/scenflags.h"
 
 #include <cmath>
 #include <cstring>
