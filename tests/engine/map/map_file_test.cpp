@@ -15,6 +15,8 @@
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "map/terrain.h"
+#include "map/terrtype.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/map/theater_world.h"
 #include "tests/engine/rules/rules_test_support.h"
@@ -23,6 +25,14 @@
 namespace {
 
 using Tiles = IsometricTileTypeClass;
+
+// The demo map's theater with a rough tile whose radar colour is (200, 100, 40).
+fixtures::TheaterPlan Radar_Theater() {
+    fixtures::TheaterPlan plan = tv2test::Theater_With_Tunnels();
+    uint8_t* radar = plan.sets[1].tile_plans[0].slots[0]->radar_left;
+    radar[0] = 200, radar[1] = 100, radar[2] = 40;
+    return plan;
+}
 
 struct CellState {
     int tile, subtile, level;
@@ -91,7 +101,7 @@ struct MapFile : RulesWorld {
     }
 
     HXINIClass rules;
-    tv2test::TheaterWorld world{tv2test::Theater_With_Tunnels()};
+    tv2test::TheaterWorld world{Radar_Theater()};
     std::string log;
 };
 
@@ -163,6 +173,44 @@ TEST_F(MapFile, FillAndLevelApplyToEveryCellThatNoPackedRecordNames) {
 TEST_F(MapFile, ASizeTheTableCannotHoldIsRefused) {
     EXPECT_FALSE(Read("[Map]\nSize=0,0,400,400\n"));
     EXPECT_NE(log.find("[Map] Size 400 x 400 is no map this engine can hold"), std::string::npos);
+}
+
+TEST_F(MapFile, RadarColoursComeFromTreesOverlaysAndTheTilesRecord) {
+    ASSERT_TRUE(Read(tv2test::demo_map_sections()));
+    TerrainClass tree(TerrainTypeClass::Find_Or_Make("DTREE01"), CELL_NONE);
+    struct Case {
+        char const* what;
+        int tile, subtile, overlay;
+        float factor;
+        bool tree, game;
+        RGBClass colour;
+    } const cases[] = {
+        {"the rough tile at 1.0", 1, 0, -1, 1.0f, false, true, RGBClass(100, 50, 20)},
+        {"at 0.5", 1, 0, -1, 0.5f, false, true, RGBClass(50, 25, 10)},
+        {"at 2.0, clamped", 1, 0, -1, 2.0f, false, true, RGBClass(127, 100, 40)},
+        {"a hole in the rock", 52, 3, -1, 1.0f, false, true, RGBClass(60, 60, 60)},
+        {"a tree in a game", 1, 0, -1, 1.0f, true, true, RGBClass(200, 200, 160)},
+        {"a tree outside a game", 1, 0, -1, 1.0f, true, false, RGBClass(100, 50, 20)},
+        {"a tree over a resource", 1, 0, 27, 1.0f, true, true, RGBClass(200, 200, 160)},
+        {"the lifted overlay shows the tile", 1, 0, 239, 1.0f, false, true, RGBClass(100, 50, 20)},
+        {"a resource without a cell animation", 1, 0, 27, 1.0f, false, true, RGBClass(170, 170, 130)},
+    };
+    CellClass& cell = Map[Cell(15, 12)];
+    for (Case const& c : cases) {
+        cell.IsoTileTypeIndex = c.tile;
+        cell.SubTileIndex = static_cast<unsigned char>(c.subtile);
+        cell.OverlayTypeIndex = c.overlay;
+        cell.OccupierPtr = c.tree ? &tree : nullptr;
+        Theaters[0].RadarBrightness = c.factor;
+        GameActive = c.game;
+        RGBClass ground(1, 2, 3), object(4, 5, 6);
+        cell.Cell_Color(ground, object);
+        EXPECT_EQ(ground, c.colour) << c.what;
+        EXPECT_EQ(object, c.colour) << c.what;
+    }
+    cell.OccupierPtr = nullptr;
+    Theaters[0].RadarBrightness = 1.0f;
+    GameActive = true;
 }
 
 } // namespace
