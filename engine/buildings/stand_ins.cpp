@@ -1,4 +1,5 @@
 // Stand-ins of the buildings until their subsystem is built.
+#include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "foundation/standin.h"
 
@@ -7,3 +8,9 @@ void BuildingTypeClass::Calculate_Base_Defense_Values() {
     STAND_IN("BuildingTypeClass::Calculate_Base_Defense_Values");
 }
 #endif
+
+// Every building shows its first picture until the buildings' states are built.
+int BuildingClass::Shape_Number() const {
+    STAND_IN("BuildingClass::Shape_Number");
+    return 0;
+}

@@ -1,12 +1,11 @@
 // Stand-ins of the resource's passes and of the vein system until they are built, of the cells'
 // occupancy checks until the objects that occupy them are, of the map's own frame step and shroud
-// refresh, of the fogged objects, and of the
-// objects' entries in the cells, which are recorded.
+// refresh, and of the objects'
+// entries in the cells, which are recorded.
 #include "foundation/standin.h"
 #include "display/mouse.h"
 #include "foundation/standin.h"
 #include "map/cell.h"
-#include "map/fog.h"
 #include "map/map.h"
 #include "techno/techno.h"
 #include "map/vein.h"
@@ -42,10 +41,6 @@ bool CellClass::Is_Clear_To_Build(SpeedType, BuildingTypeClass const*, HouseClas
 
 void MapClass::Refresh_Shroud() {
     STAND_IN("MapClass::Refresh_Shroud");
-}
-
-void Update_Fogged_Objects() {
-    STAND_IN("Update_Fogged_Objects");
 }
 
 DynamicVectorClass<MapContentCall> MapContentCalls;
