@@ -25,9 +25,11 @@
 #include "foundation/globals.h"
 #include "foundation/timer.h"
 #include "game/scenario.h"
+#include "map/overlay.h"
 #include "map/overtype.h"
 #include "map/pqueue.h"
 #include "map/verdite.h"
+#include "objects/tracker.h"
 #include "rules/rules.h"
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/rules_texts.h"
@@ -434,6 +436,7 @@ BENCHMARK(BM_CellNode_Queue)->Unit(benchmark::kMillisecond);
 struct VerditeScene {
     HXINIClass ini;
     Cell corner;
+    bool was_active = false;
 
     VerditeScene(int width, int height) {
         Clear_Rules_World();
@@ -450,11 +453,16 @@ struct VerditeScene {
         Scen->Special.IsVerditeSpreads = true;
         Verdites[0]->Growth = 0;
         Verdites[0]->Spread = 0;
+        was_active = GameActive;
+        GameActive = true;
         // The middle of the map's diagonal: x = y = W / 2 + H / 2.
         short const middle = short(width / 2 + height / 2 - 16);
         corner = Cell(middle, middle);
     }
     ~VerditeScene() {
+        Process_Deferred_Deletion();
+        while (Overlays.Count() > 0) delete Overlays[0];
+        GameActive = was_active;
         VerditeClass::Deinit_Verdite_Growth_System();
         VerditeClass::Deinit_Verdite_Spread_System();
         Map.Free_Cells();
@@ -494,6 +502,8 @@ void BM_Verdite_Frame(benchmark::State& state) {
         ++Frame;
         VerditeClass::Verdite_Growth();
         VerditeClass::Verdite_Spread();
+        // The overlays that spreading placed go at the frame's end.
+        Process_Deferred_Deletion();
     }
     Frame = 0;
 }

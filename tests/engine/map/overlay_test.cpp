@@ -3,6 +3,7 @@
 // rail-bridge track, and the map's pass after a load with its wall fill.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -190,6 +191,25 @@ TEST(CellNodeQueue, ALoadOfAnotherSizeCountOrPoolFailsAndLeavesTheQueueEmpty) {
             EXPECT_EQ(q.Extract_Min(), nullptr) << c.what;
         }
     }
+}
+
+TEST(OverlayStream, ABlockPromisingMoreThanIsLeftEndsTheStream) {
+    std::vector<unsigned char> stream(OVERLAY_STREAM_SIZE);
+    for (size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<unsigned char>(i * 7 / 3);
+    std::vector<unsigned char> packed(static_cast<size_t>(Overlay_Pack_Room()));
+    int const length = Write_Overlay_Stream(stream.data(), packed.data(), int(packed.size()));
+    ASSERT_GT(length, 0);
+    int const first = 4 + (packed[0] | packed[1] << 8);
+    std::vector<unsigned char> back(OVERLAY_STREAM_SIZE);
+    testing::internal::CaptureStderr();
+    // Cut inside the second block: the first block's bytes, then the fill.
+    Read_Overlay_Stream(packed.data(), first + 10, back.data(), 0xFF);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::equal(back.begin(), back.begin() + 8192, stream.begin()));
+    EXPECT_EQ(std::count(back.begin() + 8192, back.end(), 0xFF), OVERLAY_STREAM_SIZE - 8192);
+    // Whole, it reads back as written.
+    Read_Overlay_Stream(packed.data(), length, back.data(), 0xFF);
+    EXPECT_EQ(back, stream);
 }
 
 // ---- A world of cells with the demo rules: flat, clear ground without tiles. ----
@@ -533,6 +553,27 @@ TEST_F(Overlays_World, GrowthFollowsTheModelOfItsQueue) {
     auto model = Run_Model({"growth", "0x1234", "100"});
     ASSERT_EQ(model.status, 0) << model.output;
     EXPECT_EQ(model.output, "first quota 2 draws 3 grown 18,18 23,23\n" + ours + "\n");
+}
+
+TEST_F(Overlays_World, APassPuttingACellBackAtTheNodeArraysEndRebuildsItsQueueFirst) {
+    VerditeClass& type = *Verdites[0];
+    type.Growth = 0;
+    Lay(20, 20, OVERLAY_VERDITE_FIRST, 0);
+    Lay(21, 21, OVERLAY_VERDITE_FIRST, 0);
+    VerditeClass::Init_Verdite_Growth_System();
+    ASSERT_EQ(type.GrowthQueue->Count, 2);
+    // As if every node had been handed out since the last rebuild.
+    type.GrowthNodeCount = Map_Cell_Count();
+    type.Growth_AI();
+    EXPECT_LE(type.GrowthNodeCount, Map_Cell_Count());
+    EXPECT_GE(type.GrowthQueue->Count, 2);
+    EXPECT_EQ(At(20, 20).OverlayData + At(21, 21).OverlayData, 2);
+    EXPECT_EQ(type.GrowthState[Map_Cell_Index(Cell(20, 20))], 1);
+    EXPECT_EQ(type.GrowthState[Map_Cell_Index(Cell(21, 21))], 1);
+    // Without any resource type a forced spread has nothing to place.
+    Clear_Rules_World();
+    Rule = new RulesClass;
+    EXPECT_FALSE(At(24, 24).Spread_Verdite(true));
 }
 
 TEST_F(Overlays_World, APassWithoutAShareDoesNothingButItsTimerStillRestarts) {
