@@ -40,6 +40,34 @@ bool Valid_Index(int index) {
     return index >= 0 && index < Map_Cell_Count();
 }
 
+// The next node of the array for the cell, into the queue, and the cell marked; nothing once the
+// array is used up.
+void Hand_Out(PriorityQueueClass<CellNode>* queue, CellNode* nodes, unsigned char* state, int& count,
+              Cell const& cell, float key) {
+    if (queue == nullptr || count >= Map_Cell_Count()) return;
+    CellNode& node = nodes[count++];
+    node.Position = cell;
+    node.Priority = key;
+    queue->Insert(node);
+    int const index = Map_Cell_Index(cell);
+    if (Valid_Index(index)) state[index] = 1;
+}
+
+// Every cell of the type that passes `test`, queued afresh at priority 0 in the map's order.
+void Rebuild(PriorityQueueClass<CellNode>* queue, CellNode* nodes, unsigned char* state, int& count, int type,
+             bool (CellClass::*test)() const) {
+    count = 0;
+    if (queue == nullptr || nodes == nullptr || state == nullptr) return;
+    queue->Clear();
+    std::memset(state, 0, size_t(Map_Cell_Count()));
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        if (cell->Verdite_Type_Here() != type || !(cell->*test)()) continue;
+        if (Valid_Index(Map_Cell_Index(cell->CellID)))
+            Hand_Out(queue, nodes, state, count, cell->CellID, 0.0f);
+    }
+}
+
 } // namespace
 
 void Free_Verdite_Queue(PriorityQueueClass<CellNode>*& queue) {
@@ -61,39 +89,11 @@ void VerditeClass::Init_Growth() {
 }
 
 void VerditeClass::Recalc_Spread() {
-    SpreadNodeCount = 0;
-    if (SpreadQueue == nullptr || SpreadNodes == nullptr || SpreadState == nullptr) return;
-    SpreadQueue->Clear();
-    std::memset(SpreadState, 0, size_t(Map_Cell_Count()));
-    Map.Reset_Iterator();
-    while (CellClass* cell = Map.Iterate()) {
-        if (cell->Verdite_Type_Here() != HeapID || !cell->Can_Verdite_Spread()) continue;
-        int const index = Map_Cell_Index(cell->CellID);
-        if (!Valid_Index(index) || SpreadNodeCount >= Map_Cell_Count()) continue;
-        CellNode& node = SpreadNodes[SpreadNodeCount++];
-        node.Position = cell->CellID;
-        node.Priority = 0.0f;
-        SpreadQueue->Insert(node);
-        SpreadState[index] = 1;
-    }
+    Rebuild(SpreadQueue, SpreadNodes, SpreadState, SpreadNodeCount, HeapID, &CellClass::Can_Verdite_Spread);
 }
 
 void VerditeClass::Recalc_Growth() {
-    GrowthNodeCount = 0;
-    if (GrowthQueue == nullptr || GrowthNodes == nullptr || GrowthState == nullptr) return;
-    GrowthQueue->Clear();
-    std::memset(GrowthState, 0, size_t(Map_Cell_Count()));
-    Map.Reset_Iterator();
-    while (CellClass* cell = Map.Iterate()) {
-        if (cell->Verdite_Type_Here() != HeapID || !cell->Can_Verdite_Grow()) continue;
-        int const index = Map_Cell_Index(cell->CellID);
-        if (!Valid_Index(index) || GrowthNodeCount >= Map_Cell_Count()) continue;
-        CellNode& node = GrowthNodes[GrowthNodeCount++];
-        node.Position = cell->CellID;
-        node.Priority = 0.0f;
-        GrowthQueue->Insert(node);
-        GrowthState[index] = 1;
-    }
+    Rebuild(GrowthQueue, GrowthNodes, GrowthState, GrowthNodeCount, HeapID, &CellClass::Can_Verdite_Grow);
 }
 
 void VerditeClass::Queue_Spread(Cell const& cell) {
@@ -101,12 +101,7 @@ void VerditeClass::Queue_Spread(Cell const& cell) {
     int const index = Map_Cell_Index(cell);
     if (!Valid_Index(index) || !Map[cell].Can_Verdite_Spread() || SpreadState[index] != 0) return;
     if (SpreadNodeCount >= Map_Cell_Count() - 20) Recalc_Spread();
-    if (SpreadNodeCount >= Map_Cell_Count()) return;
-    CellNode& node = SpreadNodes[SpreadNodeCount++];
-    node.Position = cell;
-    node.Priority = Queue_Key();
-    SpreadQueue->Insert(node);
-    SpreadState[index] = 1;
+    Hand_Out(SpreadQueue, SpreadNodes, SpreadState, SpreadNodeCount, cell, Queue_Key());
 }
 
 void VerditeClass::Queue_Growth(Cell const& cell) {
@@ -114,12 +109,7 @@ void VerditeClass::Queue_Growth(Cell const& cell) {
     int const index = Map_Cell_Index(cell);
     if (!Valid_Index(index) || Map[cell].OverlayData > 10) return;
     if (GrowthNodeCount > Map_Cell_Count() - 10) Recalc_Growth();
-    if (GrowthNodeCount >= Map_Cell_Count()) return;
-    CellNode& node = GrowthNodes[GrowthNodeCount++];
-    node.Position = cell;
-    node.Priority = Queue_Key();
-    GrowthQueue->Insert(node);
-    GrowthState[index] = 1;
+    Hand_Out(GrowthQueue, GrowthNodes, GrowthState, GrowthNodeCount, cell, Queue_Key());
 }
 
 void VerditeClass::Clear_Spread_State(Cell const& cell) {
@@ -213,24 +203,13 @@ void VerditeClass::Growth_AI() {
 // is rebuilt first, and the cell in hand goes back in after the rebuild.
 void VerditeClass::Put_Back_Spread(Cell const& cell) {
     if (SpreadNodeCount >= Map_Cell_Count()) Recalc_Spread();
-    if (SpreadNodeCount >= Map_Cell_Count()) return;
-    CellNode& node = SpreadNodes[SpreadNodeCount++];
-    node.Position = cell;
-    node.Priority = 0.0f;
-    SpreadQueue->Insert(node);
-    int const index = Map_Cell_Index(cell);
-    if (Valid_Index(index)) SpreadState[index] = 1;
+    Hand_Out(SpreadQueue, SpreadNodes, SpreadState, SpreadNodeCount, cell, 0.0f);
 }
 
 void VerditeClass::Put_Back_Growth(Cell const& cell) {
     if (GrowthNodeCount >= Map_Cell_Count()) Recalc_Growth();
     if (GrowthNodeCount >= Map_Cell_Count()) return;
-    CellNode& node = GrowthNodes[GrowthNodeCount++];
-    node.Position = cell;
-    int const s = Scen->RandomNumber();
-    long long const rem = static_cast<long long>(s) % 50;
-    node.Priority = float(Frame + int(rem < 0 ? -rem : rem));
-    GrowthQueue->Insert(node);
-    int const index = Map_Cell_Index(cell);
-    if (Valid_Index(index)) GrowthState[index] = 1;
+    long long const rem = static_cast<long long>(Scen->RandomNumber()) % 50;
+    Hand_Out(GrowthQueue, GrowthNodes, GrowthState, GrowthNodeCount, cell,
+             float(Frame + int(rem < 0 ? -rem : rem)));
 }

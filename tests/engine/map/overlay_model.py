@@ -14,7 +14,10 @@ import os
 import struct
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "session"))
+import frame_crc_oracle  # noqa: E402
 from map_model import whole_walk  # noqa: E402
 
 STREAM = 512 * 512
@@ -109,48 +112,15 @@ def parse_queue(path):
     print("count %d size %d heap %s" % (count, size, " ".join(str(s) for s in slots[1:count + 1])))
 
 
-# ---- The scenario's generator: a feedback table filled by a hash of the seed. ----
-
-MIX1 = [0xBAA96887, 0x1E17D32C, 0x03BCDC3C, 0x0F33D1B2]
-MIX2 = [0x4B0F3B58, 0xE874F0C3, 0x6955C5A6, 0x55A7CA46]
-M32 = 0xFFFFFFFF
-
-
-def s32(v):
-    v &= M32
-    return v - (1 << 32) if v & 0x80000000 else v
-
-
-def mix(value, stage):
-    t = (value ^ MIX1[stage]) & M32
-    lo = t & 0xFFFF
-    hi = s32(t) >> 16
-    u = (lo * lo - hi * hi - 1) & M32
-    w = ((u << 16) | ((s32(u) >> 16) & M32)) & M32
-    return ((w ^ MIX2[stage]) + hi * lo) & M32
-
-
-def hash_of(seed, index):
-    left, right = seed & M32, index & M32
-    left ^= mix(right, 0)
-    right ^= mix(left, 1)
-    left ^= mix(right, 2)
-    right ^= mix(left, 3)
-    return right
-
+# ---- The scenario's generator, as the frame CRC's oracle models it. ----
 
 class Generator:
     def __init__(self, seed):
-        self.table = [hash_of(seed, i) for i in range(250)]
-        self.pos, self.tap, self.draws = 0, 103, 0
+        self.source, self.draws = frame_crc_oracle.Generator(seed), 0
 
     def __call__(self):
-        self.table[self.pos] ^= self.table[self.tap]
-        value = self.table[self.pos]
-        self.pos = (self.pos + 1) % 250
-        self.tap = (self.tap + 1) % 250
         self.draws += 1
-        return s32(value)
+        return frame_crc_oracle.signed32(self.source.draw())
 
 
 # ---- A binary min-heap of nodes: equal keys never rise past each other, the left child wins. ----
