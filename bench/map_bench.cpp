@@ -371,14 +371,20 @@ BENCHMARK(BM_Cell_Update)->Unit(benchmark::kMicrosecond);
 
 // ---- A whole map file: the display's sections with the terrain objects, and the fogged images. ----
 
-// A map of the size whose cells are all clear, with a tree on every 50th cell.
+// A map of the size whose cells are all clear, an overlay on every third cell and a tree on
+// every 50th.
 void Make_File_World(int width, int height, TerrainTypeClass* tree) {
     Make_Map(width, height);
+    OverlayTypeClass::Find_Or_Make("BROCK");
     int n = 0;
     Map.Reset_Iterator();
     while (CellClass* cell = Map.Iterate()) {
         cell->IsoTileTypeIndex = 0;
-        if (++n % 50 == 0) new TerrainClass(tree, cell->CellID);
+        if (++n % 3 == 0) {
+            cell->OverlayTypeIndex = 0;
+            cell->OverlayData = static_cast<unsigned char>(n % 12);
+        }
+        if (n % 50 == 0) new TerrainClass(tree, cell->CellID);
     }
 }
 
@@ -403,6 +409,7 @@ void BM_Map_File_Write(benchmark::State& state) {
     for (auto _ : state) {
         HXINIClass file;
         Map.Write_INI(file);
+        OverlayClass::Write_INI(file);
         TerrainClass::Write_INI(file);
         SmudgeClass::Write_INI(file);
         benchmark::DoNotOptimize(file.Entry_Count("IsoMapPack5"));
@@ -417,10 +424,12 @@ void BM_Map_File_Read(benchmark::State& state) {
     Make_File_World(int(state.range(0)), int(state.range(1)), world.tree);
     HXINIClass file;
     Map.Write_INI(file);
+    OverlayClass::Write_INI(file);
     TerrainClass::Write_INI(file);
     Clear_Terrain();
     for (auto _ : state) {
         Map.Read_INI(file);
+        OverlayClass::Read_INI(file);
         TerrainClass::Read_INI(file);
         state.PauseTiming();
         Clear_Terrain();
@@ -429,6 +438,31 @@ void BM_Map_File_Read(benchmark::State& state) {
     Map.Free_Cells();
 }
 BENCHMARK(BM_Map_File_Read)->Args({64, 64})->Args({256, 255})->Unit(benchmark::kMillisecond);
+
+// The packed overlay sections alone: 262,144 bytes each, whatever the map's size.
+void BM_Overlay_Sections_Write(benchmark::State& state) {
+    FileWorld world;
+    Make_File_World(int(state.range(0)), int(state.range(1)), world.tree);
+    Clear_Terrain();
+    for (auto _ : state) {
+        HXINIClass file;
+        OverlayClass::Write_INI(file);
+        benchmark::DoNotOptimize(file.Entry_Count("OverlayPack"));
+    }
+    Map.Free_Cells();
+}
+BENCHMARK(BM_Overlay_Sections_Write)->Args({64, 64})->Args({256, 255})->Unit(benchmark::kMillisecond);
+
+void BM_Overlay_Sections_Read(benchmark::State& state) {
+    FileWorld world;
+    Make_File_World(int(state.range(0)), int(state.range(1)), world.tree);
+    Clear_Terrain();
+    HXINIClass file;
+    OverlayClass::Write_INI(file);
+    for (auto _ : state) OverlayClass::Read_INI(file);
+    Map.Free_Cells();
+}
+BENCHMARK(BM_Overlay_Sections_Read)->Args({64, 64})->Args({256, 255})->Unit(benchmark::kMillisecond);
 
 // 5,000 remembered trees over the screen, each drawn with its shadow.
 void BM_Draw_Fogged_Objects(benchmark::State& state) {
