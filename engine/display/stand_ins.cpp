@@ -539,3 +539,9 @@ void RadarClass::Radar_Cell(Cell const&) {
 void RadarClass::Complete_Radar_Refresh() {
     STAND_IN("RadarClass::Complete_Radar_Refresh");
 }
+
+// Until the view finds the ground under a pixel, no cell hides another.
+Cell Tactical::Coord_To_Cell(Coord const& coord) {
+    STAND_IN("Tactical::Coord_To_Cell");
+    return Cell(short(coord.X / 256), short(coord.Y / 256));
+}

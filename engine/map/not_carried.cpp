@@ -5,47 +5,6 @@
 #include "map/map.h"
 #include "map/verdite.h"
 
-Cell MapClass::Nearby_Location(Cell const&, SpeedType, int, MZoneType, bool, Point2D, bool, bool, bool, bool,
-                               Cell const&, bool, bool) const {
-    NOT_CARRIED("MapClass::Nearby_Location");
-    return CELL_NONE;
-}
-
-bool MapClass::Is_Area_Available(TRect<int> const&, int) {
-    NOT_CARRIED("MapClass::Is_Area_Available");
-    return false;
-}
-
-Cell MapClass::Closest_Passable_Cell(Cell const&, Cell const&) {
-    NOT_CARRIED("MapClass::Closest_Passable_Cell");
-    return CELL_NONE;
-}
-
-ObjectClass* MapClass::Close_Object(Coord const&) const {
-    NOT_CARRIED("MapClass::Close_Object");
-    return nullptr;
-}
-
-bool MapClass::Is_Something_Nearby(Cell const&, int) {
-    NOT_CARRIED("MapClass::Is_Something_Nearby");
-    return false;
-}
-
-Cell MapClass::Clip_To_Map(Cell const&) {
-    NOT_CARRIED("MapClass::Clip_To_Map");
-    return CELL_NONE;
-}
-
-Cell MapClass::Closest_Edge_Cell(Cell const&, bool) {
-    NOT_CARRIED("MapClass::Closest_Edge_Cell");
-    return CELL_NONE;
-}
-
-void MapClass::Find_Water_Cells_Around(Cell const*, int, int, MZoneType, int, DynamicVectorClass<Cell>*, int,
-                                       int) {
-    NOT_CARRIED("MapClass::Find_Water_Cells_Around");
-}
-
 void MapClass::Place_Wall(Cell const&, HouseClass*, BuildingTypeClass const*) {
     NOT_CARRIED("MapClass::Place_Wall");
 }
@@ -402,18 +361,6 @@ void MapClass::Repair_Low_Bridge2_EW(Cell const&) {
 
 void MapClass::Repair_Low_Bridge2_NS(Cell const&) {
     NOT_CARRIED("MapClass::Repair_Low_Bridge2_NS");
-}
-
-void CellClass::Draw_Shroud_And_Fog(Point2D const&, TRect<int> const&) {
-    NOT_CARRIED("CellClass::Draw_Shroud_And_Fog");
-}
-
-void CellClass::Draw_Shroud_Or_Fog_Shape(Point2D const&, TRect<int> const&, int) {
-    NOT_CARRIED("CellClass::Draw_Shroud_Or_Fog_Shape");
-}
-
-void CellClass::Draw_Fog_Shape(Point2D const&, TRect<int> const&, int) {
-    NOT_CARRIED("CellClass::Draw_Fog_Shape");
 }
 
 void CellClass::Set_Under_Rail_Bridge(FacingType, bool) {
