@@ -16,6 +16,11 @@ public:
     // The frame of the building's picture for its state.
     int Shape_Number() const;
     bool IsPrimaryFactory = false;
+    // A gate: answers true when open already, false when just told to open.
+    bool Open_Gate();
+    bool Is_Gate_Open() const;
+    bool IsGateOpen = false;
+    int GateOpenRequests = 0;
 #if TV2_EDITION_QM
     // The type a secret lab gives its captor; null until the scenario's start draws one.
     AbstractTypeClass const* SecretProduct = nullptr;
