@@ -1,7 +1,13 @@
 // Stand-ins of the front end until its subsystem is built: no shell or sidebar art, no loading
-// screen, no input-method fields, no front-end or in-game dialogs, and the settings keep their
-// defaults.
+// screen, no input-method fields, no option screens or in-game dialogs, plain dialogs for the
+// owner-drawn ones, and the settings keep their defaults.
 #include "foundation/standin.h"
+#include "frontend/msgloop.h"
+#include "frontend/ownerdraw.h"
+#include "frontend/shelldlg.h"
+#include "frontend/winstub.h"
+#include "game/vanquel.h"
+#include "graphics/videomode.h"
 #include "frontend/ime.h"
 #include "frontend/ingame.h"
 #include "frontend/msgbox.h"
@@ -31,10 +37,6 @@ void Free_All_Art() {
 
 void Reload_Art_Set() {
     STAND_IN("Reload_Art_Set");
-}
-
-void Title_Screen_Restore(bool) {
-    STAND_IN("Title_Screen_Restore");
 }
 
 void LoadProgressManager::Destroy() {
@@ -84,4 +86,121 @@ void OptionsClass::Hotkey_Dialog() {
 
 void Load_Interface_Art() {
     STAND_IN("Load_Interface_Art");
+}
+
+// The settings stay as they are until the settings screens are built.
+void OptionsClass::Save_Settings() {
+    STAND_IN("OptionsClass::Save_Settings");
+}
+
+void OptionsClass::Fill_Movie_List(HWND) {
+    STAND_IN("OptionsClass::Fill_Movie_List");
+}
+
+char const* OptionsClass::Movie_Entry(int) const {
+    STAND_IN("OptionsClass::Movie_Entry");
+    return nullptr;
+}
+
+// The owner-drawn dialogs as the platform's dialogs built from the executable's templates: no
+// owner drawing yet, the procedures' own handling only.
+HWND OwnerDraw::Begin_Dialog(int id, DLGPROC procedure, LPARAM value) {
+    STAND_IN("OwnerDraw::Begin_Dialog");
+    HWND const dialog =
+        CreateDialogParamA(ProgramInstance, MAKEINTRESOURCEA(id), MainWindow, procedure, value);
+    if (dialog == nullptr) return nullptr;
+    Add_Modeless_Dialog(dialog);
+    SendMessageA(dialog, ODM_CREATED, 0, 0);
+    return dialog;
+}
+
+void OwnerDraw::Display_Dialog(HWND dialog) {
+    STAND_IN("OwnerDraw::Display_Dialog");
+    if (dialog != nullptr) ShowWindow(dialog, SW_SHOW);
+}
+
+bool OwnerDraw::Dialog_Message_Handler() {
+    STAND_IN("OwnerDraw::Dialog_Message_Handler");
+    Windows_Message_Handler();
+    return ReadyToQuit != 0;
+}
+
+void OwnerDraw::End_Dialog(HWND dialog) {
+    STAND_IN("OwnerDraw::End_Dialog");
+    if (dialog == nullptr) return;
+    Remove_Modeless_Dialog(dialog);
+    DestroyWindow(dialog);
+}
+
+INT_PTR OwnerDraw::Default_Dialog_Proc(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
+
+// A template when one exists, else 0.
+intptr_t Dialog_Box(int id, DLGPROC procedure, bool) {
+    STAND_IN("Dialog_Box");
+    HWND const dialog = OwnerDraw::Begin_Dialog(id, procedure, 0);
+    if (dialog == nullptr) return 0;
+    tv2port_set_dialog_user(dialog, 0);
+    OwnerDraw::Display_Dialog(dialog);
+    intptr_t result = 0;
+    while (result == 0) {
+        if (OwnerDraw::Dialog_Message_Handler()) break;
+        Call_Back();
+        result = tv2port_get_dialog_user(dialog);
+    }
+    OwnerDraw::End_Dialog(dialog);
+    return result;
+}
+
+// No option screens, saved games, side art or credits yet: each closes at once with nothing done.
+void Main_Options_Dialog() {
+    STAND_IN("Main_Options_Dialog");
+}
+
+bool Skirmish_Mode_Dialog() {
+    STAND_IN("Skirmish_Mode_Dialog");
+    return false;
+}
+
+bool LoadOptionsClass::Load() {
+    STAND_IN("LoadOptionsClass::Load");
+    return false;
+}
+
+bool LoadOptionsClass::Files_Present() {
+    STAND_IN("LoadOptionsClass::Files_Present");
+    return false;
+}
+
+void Load_Side_Animation_Art() {
+    STAND_IN("Load_Side_Animation_Art");
+}
+
+void Free_Side_Animation_Art() {
+    STAND_IN("Free_Side_Animation_Art");
+}
+
+void Show_Credits() {
+    STAND_IN("Show_Credits");
+}
+
+// No shell art yet: the backdrop is black.
+void Fill_Surface_Rect(Surface*, TRect<int> const&, int) {
+    STAND_IN("Fill_Surface_Rect");
+}
+
+void Load_Title_Screen(char const*, Surface*, PaletteClass&) {
+    STAND_IN("Load_Title_Screen");
+}
+
+// No help texts: the messages go on to the default handling.
+BOOL On_WM_HELP(HWND, WPARAM, LPARAM) {
+    STAND_IN("On_WM_HELP");
+    return FALSE;
+}
+
+BOOL On_WM_CONTEXTMENU(HWND, WPARAM, LPARAM) {
+    STAND_IN("On_WM_CONTEXTMENU");
+    return FALSE;
 }

@@ -2,6 +2,8 @@
 // the four endings, and the briefing again.
 #pragma once
 
+#include "foundation/defines.h"
+
 class ScenarioClass;
 
 void Pause_Scenario();
@@ -18,3 +20,6 @@ void Do_Abort();
 void Restate_Mission(ScenarioClass* scenario);
 // The display mode of play (true) or of the menus (false).
 void Select_Game_Display_Mode(bool in_game);
+// Starts the scenario of that file (null or empty: the scenario's own name) as part of the
+// campaign; true on success.
+bool Start_Scenario(char const* name, bool briefing, CampaignType campaign);

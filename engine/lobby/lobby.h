@@ -18,3 +18,20 @@ void Shutdown_Network();
 bool Surrender_Dialog(WCHAR const* question);
 // The CRC of a player's wide name, as chat packets carry it.
 unsigned Compute_Name_CRC_W(WCHAR const* name);
+
+// Starts the network code: the manager, and outside internet games its bridge address; true on
+// success.
+bool Init_Network();
+// The local-network lobby: the session's start and the join dialog; true when a game is to start.
+bool Net2Init_Network();
+bool Net2Remote_Connect();
+
+// The serial lobbies, host and guest; true when the game is to start.
+class ModemHost {
+public:
+    bool Dialog();
+};
+class ModemGuest {
+public:
+    bool Dialog();
+};

@@ -35,3 +35,29 @@ unsigned Compute_Name_CRC_W(WCHAR const*) {
     STAND_IN("Compute_Name_CRC_W");
     return 0;
 }
+
+// No network code or lobby yet: nothing starts, and no lobby leads into a game.
+bool Init_Network() {
+    STAND_IN("Init_Network");
+    return false;
+}
+
+bool Net2Init_Network() {
+    STAND_IN("Net2Init_Network");
+    return false;
+}
+
+bool Net2Remote_Connect() {
+    STAND_IN("Net2Remote_Connect");
+    return false;
+}
+
+bool ModemHost::Dialog() {
+    STAND_IN("ModemHost::Dialog");
+    return false;
+}
+
+bool ModemGuest::Dialog() {
+    STAND_IN("ModemGuest::Dialog");
+    return false;
+}

@@ -5,6 +5,12 @@
 
 #include "net/connmgr.h"
 
+// One connection of the manager; the packet router's is kept inside the manager.
+class IPXConnClass {
+public:
+    int ID = -1;
+};
+
 class IPXManagerClass : public ConnManClass {
 public:
     IPXManagerClass(int global_size, int private_size, int global_count, int private_count,
@@ -21,6 +27,14 @@ public:
         Timeout = timeout;
         TimingForGlobal = global;
     }
+    // The retry timing of the connections outside the game (the lobby's), kept beside the game's.
+    void Set_External_Timing(unsigned long retry_delta, unsigned long max_retries, unsigned long timeout) {
+        ExternalRetryDelta = retry_delta;
+        ExternalMaxRetries = max_retries;
+        ExternalTimeout = timeout;
+    }
+    // The round trip of the global channel, in ticks.
+    unsigned long Global_Response_Time();
     // Reads the transport and routes its packets; nothing to do while no transport is open.
     void Service() override;
     int Num_Connections() override;
@@ -43,8 +57,12 @@ public:
     unsigned long MaxRetries = 0;
     unsigned long Timeout = 0;
     bool TimingForGlobal = false;
+    unsigned long ExternalRetryDelta = 0;
+    unsigned long ExternalMaxRetries = 0;
+    unsigned long ExternalTimeout = 0;
     // The private connections made.
     int ConnectionCount = 0;
+    IPXConnClass RouterConnection;
 };
 
 extern IPXManagerClass Ipx;

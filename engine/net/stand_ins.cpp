@@ -6,9 +6,10 @@
 #include "net/ownertalk.h"
 #include "net/transport.h"
 
-UDPInterfaceClass* PacketTransport = nullptr;
+WinsockInterfaceClass* PacketTransport = nullptr;
+int IPXProtocol = 0;
+FirewallHelperClass FirewallHelper;
 OwnerTalkClass OwnerTalk;
-IPXConnClass* PacketRouterConnection = nullptr;
 
 namespace {
 int PacketLossPercent = 0;
@@ -66,7 +67,6 @@ bool OwnerTalkClass::Wait_For_Router_Shutdown(unsigned, bool) {
 }
 
 // No serial link and no connections: nothing is sent and nobody is refused.
-NullModemClass NullModem;
 
 int NullModemClass::Send_Message(void*, int, int) {
     STAND_IN("NullModemClass::Send_Message");
@@ -76,4 +76,69 @@ int NullModemClass::Send_Message(void*, int, int) {
 bool Send_Chat_Packet(void*, int) {
     STAND_IN("Send_Chat_Packet");
     return true;
+}
+
+// No sockets until the transports are built: the objects exist and open nothing.
+WinsockInterfaceClass::WinsockInterfaceClass() {
+    STAND_IN("WinsockInterfaceClass");
+}
+
+WinsockInterfaceClass::~WinsockInterfaceClass() = default;
+
+bool WinsockInterfaceClass::Init() {
+    STAND_IN("WinsockInterfaceClass::Init");
+    return false;
+}
+
+UINT WinsockInterfaceClass::Protocol_Event_Message(int) {
+    return 0;
+}
+
+LRESULT WinsockInterfaceClass::Message_Handler(HWND, UINT, WPARAM, LPARAM) {
+    return 1;
+}
+
+bool WinsockInterfaceClass::Open_Socket(unsigned short) {
+    STAND_IN("WinsockInterfaceClass::Open_Socket");
+    return false;
+}
+
+bool WinsockInterfaceClass::Start_Listening() {
+    STAND_IN("WinsockInterfaceClass::Start_Listening");
+    return false;
+}
+
+UDPInterfaceClass::UDPInterfaceClass() {
+    STAND_IN("UDPInterfaceClass");
+}
+
+UDPInterfaceClass::~UDPInterfaceClass() = default;
+
+IPXInterfaceClass::IPXInterfaceClass() {
+    STAND_IN("IPXInterfaceClass");
+}
+
+IPXInterfaceClass::~IPXInterfaceClass() = default;
+
+void Set_Address_Protocol(int protocol) {
+    IPXProtocol = protocol;
+}
+
+// Without connections the measured response time is none.
+unsigned long IPXManagerClass::Global_Response_Time() {
+    STAND_IN("IPXManagerClass::Global_Response_Time");
+    return 0;
+}
+
+void OwnerTalkClass::Reset() {
+    STAND_IN("OwnerTalkClass::Reset");
+}
+
+int NullModemClass::Num_Connections() {
+    STAND_IN("NullModemClass::Num_Connections");
+    return 0;
+}
+
+void NullModemClass::Init_Send_Queue() {
+    STAND_IN("NullModemClass::Init_Send_Queue");
 }

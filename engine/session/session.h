@@ -72,6 +72,10 @@ public:
     bool Am_I_Master();
     // The colour scheme of a player colour.
     int Color_Index_To_Scheme(int color);
+    // Reads the player's [MultiPlayer] settings.
+    void Read_MultiPlayer_Settings();
+    // Makes the game's connections to the other players.
+    void Create_Connections();
 
     GameType Type;
     // The chosen game mode; null when none.
@@ -153,6 +157,37 @@ public:
     MPlayerScoreType Scores[MAX_PLAYERS] = {};
     // Whether each player's taunts are heard.
     bool TauntsAllowed[MAX_PLAYERS] = {};
+
+    // The front end's part: the router in use (1), the dialog hold and the flags that make modal
+    // dialogs only service the network, the serial role, the precalculated network timing, the
+    // online timers, address and state, the local player's four score values and the ports.
+    unsigned char RouterInUse = 0;
+    int DialogHold = 0;
+    unsigned char FrontEndNetwork = 0;
+    unsigned char InLobby = 0;
+    int SerialRole = 0;
+    int NetTiming[2] = {};
+    unsigned OnlineTimers[8] = {};
+    unsigned char OnlineAddress[32] = {};
+    unsigned short OnlineState = 0;
+    int LocalScores[4] = {};
+    int PortBase = 1250;
+    int ForcePortBase = 0;
+    bool PortRotation = false;
+    // The online game's state, cleared at every network-session start.
+    struct OnlineGameType {
+        unsigned char Block[16];
+        unsigned char Flags[2];
+        unsigned short Values[2];
+        int Word;
+        int Handle;
+        int Rates[4];
+        unsigned char First[512];
+        unsigned char Second[512];
+        unsigned char After[16];
+        int AfterWord;
+        unsigned char Ports[32];
+    } OnlineGame = {};
 };
 
 namespace Game::Network {

@@ -31,5 +31,7 @@ class VoxClass {
 public:
     static void Process(HXINIClass& ini);
 };
+// Speech is playing.
+bool Is_Speaking();
 // An audio device is open.
 bool AudioDeviceAvailable();

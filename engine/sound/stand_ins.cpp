@@ -9,8 +9,6 @@
 #include "sound/audio.h"
 #include "sound/voc.h"
 
-ThemeClass Theme;
-
 bool Audio_Init(int) {
     STAND_IN("Audio_Init");
     return true;
@@ -125,4 +123,20 @@ void AudioController::Release() {
 
 void VocClass::PlayAt(int, Coord const&, AudioController*) {
     STAND_IN("VocClass::PlayAt");
+}
+
+// No music or speech plays until the audio engine is built.
+void ThemeClass::Play_Song(int theme) {
+    STAND_IN("ThemeClass::Play_Song");
+    Current = theme;
+}
+
+bool ThemeClass::Still_Playing() const {
+    STAND_IN("ThemeClass::Still_Playing");
+    return false;
+}
+
+bool Is_Speaking() {
+    STAND_IN("Is_Speaking");
+    return false;
 }

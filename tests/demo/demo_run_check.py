@@ -2,7 +2,7 @@
 """Runs the program on the demo data the way scripts/run.sh --demo does, for both editions: the
 engine's WinMain comes up to the window and the first picture, runs the start-up (the base edition's
 debug lines name its steps in order; the expansion's run report names the files it opened in order),
-reaches the game flow's pieces that are not built yet and ends with status 0; an unknown "-X" switch ends it with status 1 and the demo's
+plays the recording's header back, leaves at the main menu that cannot open and ends with status 0; an unknown "-X" switch ends it with status 1 and the demo's
 text; the first run leaves the settings file in the write folder with the intro played; one process
 runs the expansion, the base edition and the expansion again; the data folder is left as it was.
 
@@ -22,7 +22,10 @@ EDITIONS = {
     "qm": {"title": "Morvane", "settings": "TV2MD.INI", "mode": "800x600 16 bpp"},
     "tv2": {"title": "Tarvos 2", "settings": "TV2.INI", "mode": "640x480 16 bpp"},
 }
-NOT_BUILT = ["game: Front end, recordings not built yet"]
+# The front end without the executable's dialog templates: the recorded game, then the menu that
+# cannot open.
+FRONT_END = ["game: the main menu cannot be opened: leaving"]
+ATTRACT = ["game: Scenario start not built yet"]
 # The base edition's start-up steps as its debug output names them, in order.
 STARTUP_STEPS = ["Init Game\n", "Bootstrap.....", "Init Mouse\n", "Init Secondary Mixfiles.....", "Init Campaigns\n",
                  "Init Heaps\n", "Init Threads\n", "Reading Game Settings\n", "Init Anim System\n",
@@ -103,10 +106,12 @@ def main():
                                  ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"],
                                  {"TV2_NATIVE_DEBUG_LOG": "1"})
             expect(status == 0, f"{edition} menu-return: status {status}, not 0", output)
-            for line in NOT_BUILT + ["app: WinMain returned 0: exit"]:
+            for line in FRONT_END + ATTRACT + ["app: WinMain returned 0: exit"]:
                 expect(line in output, f"{edition} menu-return: no {line!r}", output)
                 expect(output.count(line) == 1, f"{edition} menu-return: {line!r} more than once", output)
             if edition == "tv2":
+                for line in ("Loaded recording values for scenario : DEMO20.MAP\n", "Seed is 00001234\n"):
+                    expect(line in output, f"{edition} menu-return: no {line!r}", output)
                 missing = in_order(output, STARTUP_STEPS)
                 expect(missing is None, f"{edition} menu-return: no {missing!r} in the start-up's order", output)
             else:
@@ -139,7 +144,7 @@ def main():
         for line in ("one-game: engine 0: Morvane", "one-game: engine 1: Tarvos 2", "one-game: engine 2: Morvane",
                      "one-game: qm engine reset", "app: WinMain returned 0: exit"):
             expect(line in output, f"swap: no {line!r}", output)
-        expect(output.count(NOT_BUILT[0]) == 3, "swap: not three engine runs reached the game flow", output)
+        expect(output.count(FRONT_END[0]) == 3, "swap: not three engine runs reached the game flow", output)
         expect(output.count("engine: WinMain returned 0: swapping") == 2, "swap: not two swaps", output)
 
         if tree(demo) != before:
