@@ -70,11 +70,6 @@ INT_PTR CALLBACK Rules_Choice_Dialog_Proc(HWND window, UINT message, WPARAM wpar
     }
 }
 
-// A multiplayer game has no houses yet.
-void Assign_Houses() {
-    STAND_IN("Assign_Houses");
-}
-
 void Pause_Scenario() {
     STAND_IN("Pause_Scenario");
 }
