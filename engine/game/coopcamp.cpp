@@ -193,9 +193,20 @@ bool CoopCampListClass::Load_List() {
     if (!file.Is_Available()) return false;
     // A list without a single campaign loads as none.
     Load(file);
+    return Read_List();
+}
+
+bool CoopCampListClass::Read_List() {
+    Free_Entries();
     IsLoaded = true;
-    int const count = Entry_Count("Campaigns");
+    int count = Entry_Count("Campaigns");
     if (count <= 0) return true;
+    // Every campaign may hold 127 maps whatever its text: the names are bounded, not the sections.
+    if (count > MAX_CAMPAIGNS) {
+        std::fprintf(stderr, "coopcamp: %s names %d campaigns; the first %d are kept\n", COOP_CAMPAIGN_LIST,
+                     count, int(MAX_CAMPAIGNS));
+        count = MAX_CAMPAIGNS;
+    }
     Entries = new CoopCampEntry[count];
     Count = count;
     for (int j = 0; j < count; j++) {
@@ -626,9 +637,8 @@ bool CoopCampaignClass::Save_Campaign_Of(CoopCampListClass& list) {
     return Write_Save_File(ini);
 }
 
-bool CoopCampaignClass::Load_Saved_Campaign_Of(CoopCampListClass& list) {
-    HXINIClass ini;
-    if (Name1[0] == 0 || Name2[0] == 0 || !Load_Save_File(ini)) return false;
+bool CoopCampaignClass::Read_Saved_Campaign(HXINIClass const& ini, CoopCampListClass& list) {
+    if (Name1[0] == 0 || Name2[0] == 0) return false;
     char section[2 * STATIC_TEXT];
     Section_Name(section, sizeof section);
     char value[VALUE_SIZE];
@@ -788,7 +798,9 @@ bool CoopCampaignClass::Save_Campaign() {
 }
 
 bool CoopCampaignClass::Load_Saved_Campaign() {
-    return Load_Saved_Campaign_Of(CoopCampList);
+    HXINIClass ini;
+    if (Name1[0] == 0 || Name2[0] == 0 || !Load_Save_File(ini)) return false;
+    return Read_Saved_Campaign(ini, CoopCampList);
 }
 #else
 bool CoopCampaignClass::Load_Campaign(int index) {
@@ -818,7 +830,9 @@ bool CoopCampaignClass::Save_Campaign() {
 }
 
 bool CoopCampaignClass::Load_Saved_Campaign() {
+    HXINIClass ini;
+    if (Name1[0] == 0 || Name2[0] == 0 || !Load_Save_File(ini)) return false;
     CoopCampListClass list;
-    return Load_Saved_Campaign_Of(list);
+    return Read_Saved_Campaign(ini, list);
 }
 #endif

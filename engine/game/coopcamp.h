@@ -56,6 +56,10 @@ public:
 #endif
     // Reads the list file (again): false when it cannot be loaded.
     bool Load_List();
+    // Makes the campaigns of the INI already loaded into the list.
+    bool Read_List();
+    // A list names at most this many campaigns; the rest are left out.
+    enum { MAX_CAMPAIGNS = 256 };
     bool Is_Loaded() const {
         return IsLoaded;
     }
@@ -110,6 +114,8 @@ public:
     bool Has_Saved_Campaign();
     bool Clear_Saved_Campaign();
     bool Saved_Map_Is_Undefined(char* name);
+    // The pair's section of a loaded coopsave.ini into the campaign, as Load_Saved_Campaign does.
+    bool Read_Saved_Campaign(HXINIClass const& ini, CoopCampListClass& list);
 
     bool Get_Campaign_Type(int& type) const;
     bool Get_Map_Count(int& count) const;
@@ -144,7 +150,6 @@ private:
                               char const* first_name, char const* second_name);
     bool Load_Campaign_Of(CoopCampListClass& list, int index);
     bool Save_Campaign_Of(CoopCampListClass& list);
-    bool Load_Saved_Campaign_Of(CoopCampListClass& list);
     // Which of the two records belongs to player 1.
     bool Is_Player1(MPlayerScoreType const& record) const;
 };

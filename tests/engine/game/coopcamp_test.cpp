@@ -255,6 +255,29 @@ TEST_F(CoopCampaign_, EmptyAndMissingLists) {
     EXPECT_EQ(count, 0);
 }
 
+TEST_F(CoopCampaign_, AListOfTooManyCampaignsKeepsTheFirst) {
+    std::string text = "[Campaigns]\n";
+    for (int i = 0; i < 300; i++) text += std::to_string(i) + "=C" + std::to_string(i) + "\n";
+    text += "[C255]\nNumberOfCampaignMaps=1\nMap1=last.map\n";
+    tv2test::GameTree tree;
+    tree.data_file(COOP_CAMPAIGN_LIST, text);
+    testing::internal::CaptureStderr();
+    Reload();
+#if TV2_EDITION_QM
+    CoopCampListClass& list = CoopCampList;
+#else
+    CoopCampListClass list;
+#endif
+    int count = 0;
+    EXPECT_TRUE(list.Get_Count(count));
+    std::string const log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count, CoopCampListClass::MAX_CAMPAIGNS);
+    EXPECT_NE(log.find("names 300 campaigns; the first 256 are kept"), std::string::npos) << log;
+    CoopCampEntry* last = nullptr;
+    ASSERT_TRUE(list.Get_Record(255, last));
+    EXPECT_STREQ(last->Maps[0][0], "last.map");
+}
+
 TEST_F(CoopCampaign_, MapChoicesAndTheOptionsText) {
     tv2test::GameTree tree;
     tree.data_file(COOP_CAMPAIGN_LIST, List_Text());
