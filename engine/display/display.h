@@ -31,6 +31,8 @@ public:
     void Encroach_Fog();
     // The cells take the new ambient light.
     void Update_Cell_Colors();
+    // The first view of a game: over the local player's starting forces.
+    void Compute_Start_Pos();
     // The object the view follows, or null.
     ObjectClass* Object_To_Follow() const;
     void Set_To_Follow(ObjectClass* object);

@@ -407,3 +407,8 @@ void Free_Mouse_Shapes() {
     MouseShapes = nullptr;
     MouseShapesAllocated = false;
 }
+
+// The view stays where it is until the display knows the player's forces.
+void DisplayClass::Compute_Start_Pos() {
+    STAND_IN("DisplayClass::Compute_Start_Pos");
+}

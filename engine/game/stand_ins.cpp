@@ -30,11 +30,6 @@ bool Start_Scenario(char const*, bool, CampaignType) {
     return false;
 }
 
-// A multiplayer game has no houses yet.
-void Assign_Houses() {
-    STAND_IN("Assign_Houses");
-}
-
 void Pause_Scenario() {
     STAND_IN("Pause_Scenario");
 }

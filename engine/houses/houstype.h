@@ -27,6 +27,9 @@ public:
     int Side;
     // The country's prices per kind of techno type.
     CostFactorsStruct CostFactors;
+    // A country no player plays in a multiplayer game; a wall owner's walls join its buildings.
+    bool MultiplayPassive;
+    bool WallOwner;
 };
 
 // The owner bit of a country name: bit n for the country at index n, 0 for none.

@@ -23,6 +23,18 @@ public:
     // sends no port-unreachable notice).
     bool vt_entry_08() const;
 
+    // A multiplayer map's start: the houses' start cells, their starting objects, the teams'
+    // alliances and the mode's own start.
+#if TV2_EDITION_QM
+    void StartingPositionsToHouseBaseCells2(bool official);
+    void Create_Starting_Objects();
+#else
+    void StartingPositionsToHouseBaseCells(bool official);
+    void GenerateUnits();
+#endif
+    void AllyTeams();
+    void OnGameStart();
+
     static int GetModeCount();
     // The mode of that number, null when none has it.
     static MultiplayerGameMode* Get(int number);
@@ -48,3 +60,6 @@ public:
 
 // The registry, in ascending order of ModeNumber.
 DynamicVectorClass<MultiplayerGameMode*>& Game_Modes();
+
+// Sends a game-options text of the host to every other player.
+void Send_Host_Option(char const* text);

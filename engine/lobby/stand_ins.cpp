@@ -61,3 +61,35 @@ bool ModemGuest::Dialog() {
     STAND_IN("ModemGuest::Dialog");
     return false;
 }
+
+// Without a network session nobody hears the host's options.
+void Send_Host_Option(char const*) {
+    STAND_IN("Send_Host_Option");
+}
+
+// No game mode is registered yet, so none places the forces of a multiplayer map.
+#if TV2_EDITION_QM
+void MultiplayerGameMode::StartingPositionsToHouseBaseCells2(bool) {
+    STAND_IN("MultiplayerGameMode::StartingPositionsToHouseBaseCells2");
+}
+
+void MultiplayerGameMode::Create_Starting_Objects() {
+    STAND_IN("MultiplayerGameMode::Create_Starting_Objects");
+}
+#else
+void MultiplayerGameMode::StartingPositionsToHouseBaseCells(bool) {
+    STAND_IN("MultiplayerGameMode::StartingPositionsToHouseBaseCells");
+}
+
+void MultiplayerGameMode::GenerateUnits() {
+    STAND_IN("MultiplayerGameMode::GenerateUnits");
+}
+#endif
+
+void MultiplayerGameMode::AllyTeams() {
+    STAND_IN("MultiplayerGameMode::AllyTeams");
+}
+
+void MultiplayerGameMode::OnGameStart() {
+    STAND_IN("MultiplayerGameMode::OnGameStart");
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "files/hxfile.h"
+#include "foundation/vector.h"
 #include "input/msglist.h"
 #include "net/ipxaddr.h"
 
@@ -29,6 +30,42 @@ struct GameOptionsType {
     bool CaptureTheFlag = false;
     bool FogOfWar = false;
     bool MCVRedeploys = false;
+    // The computer players' eight slots; a slot whose country is -1 or -3 is not played.
+    enum { AI_SLOTS = 8 };
+    int AIDifficulties[AI_SLOTS] = {};
+    int AICountries[AI_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int AIColors[AI_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+#if TV2_EDITION_QM
+    int AIStartLocations[AI_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int AITeams[AI_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+#endif
+};
+
+// One human player of the session: name, address and the choices the lobby resolved.
+struct NodeNameType {
+    enum { NAME_LENGTH = 21 };
+    WCHAR Name[NAME_LENGTH + 1] = {};
+    IPXAddressClass Address;
+    // A country index (-3: none chosen yet), a colour index.
+    int Country = -1;
+    int Color = -1;
+#if TV2_EDITION_QM
+    int Start = -1;
+    int Team = -1;
+#endif
+    // -1 marks the observing player.
+    int Observer = 0;
+    // The player's house, once made.
+    int HouseIndex = -1;
+
+    void Set_Country(int country) {
+        Country = country;
+    }
+#if TV2_EDITION_QM
+    int Get_Start() const {
+        return Start;
+    }
+#endif
 };
 
 // One player's line of the end-of-game score table.
@@ -149,6 +186,10 @@ public:
     bool Restoring = false;
     GameOptionsType Options;
     int MaxPlayers = 0;
+    // The human players, the local one first.
+    DynamicVectorClass<NodeNameType*> Players;
+    // Whether each player receives the local player's chat.
+    bool ChatRecipients[8] = {};
     // The end-of-game score table.
     enum { MAX_PLAYERS = 8 };
     int ScoreCount = 0;

@@ -1,0 +1,158 @@
+// The co-operative campaign's outside data: the campaign list file and the pairs' coopsave.ini.
+// Whatever they hold, every campaign keeps 0 to 127 maps of terminated names, and a saved campaign
+// restores only maps its campaign has.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/hxini.h"
+#include "foundation/globals.h"
+#include "game/coopcamp.h"
+#include "game/scenario.h"
+#include "tests/fixtures/stream_helpers.h"
+#include "tests/fuzz/fuzz_target.h"
+
+namespace {
+
+enum : uint8_t { READ_LIST = 0, READ_SAVE = 1 };
+
+std::string const LIST = "[Campaigns]\n1=FIRST\n2=SECOND\n"
+                         "[FIRST]\nNumberOfCampaignMaps=3\nCampaignAI=Hard\nMap1=a.map\nMap2=b1.map,b2.map\n"
+                         "Map3=c1.map,c2.map,c3.map\nCampaignPlayer1=Alpha,<random>\nCampaignEnemy2=Beta\n"
+                         "CampaignPlayer=Alpha\nCampaignLoadScreen=ls.shp\n"
+                         "[SECOND]\nNumberOfCampaignMaps=1\nMap1=z.map\n";
+
+std::string const SAVE =
+    "[Other]\nKeep=1\n[AnnBob]\nCurrentMap=1\nCampaignType=0\nMap1=a.map\nMap2=b2.map\n"
+    "Map3=c3.map\nHouse1=Alpha\nColor1=3\nHouse2=<random>\nColor2=-2\nTime=600\nKills1=4\n";
+
+void Check_Name(char const* text, size_t size) {
+    if (std::memchr(text, 0, size) == nullptr) __builtin_trap();
+}
+
+#if TV2_EDITION_QM
+CoopCampListClass& Fuzz_List() {
+    return CoopCampList;
+}
+#else
+CoopCampListClass& Fuzz_List() {
+    static CoopCampListClass list;
+    return list;
+}
+#endif
+
+void Read_List(std::string const& text) {
+    CoopCampListClass& list = Fuzz_List();
+    list.Clear();
+    SourceStraw straw(text);
+    list.Load(straw, false);
+    list.Read_List();
+}
+
+void Check_List() {
+    CoopCampListClass& list = Fuzz_List();
+    int count = 0;
+    list.Get_Count(count);
+    if (count < 0 || count > CoopCampListClass::MAX_CAMPAIGNS) __builtin_trap();
+    for (int i = 0; i < count; i++) {
+        CoopCampEntry* entry = nullptr;
+        if (!list.Get_Record(i, entry) || entry == nullptr) __builtin_trap();
+        if (entry->NumberOfCampaignMaps < 0) __builtin_trap();
+        for (int map = 0; map < entry->NumberOfCampaignMaps; map++) {
+            for (int a = 0; a < CoopCampEntry::ALTERNATIVES; a++)
+                Check_Name(entry->Maps[map][a], CoopCampEntry::MAP_NAME_SIZE);
+        }
+#if TV2_EDITION_QM
+        if (entry->CampaignPlayer.Count() != entry->NumberOfCampaignMaps) __builtin_trap();
+        if (entry->CampaignEnemy.Count() != entry->NumberOfCampaignMaps) __builtin_trap();
+        CoopCampEntry* found = nullptr;
+        if (entry->NumberOfCampaignMaps > 0) list.Find_By_Map_Name(entry->Maps[0][0], found);
+#endif
+    }
+    DynamicVectorClass<WCHAR*> names;
+#if TV2_EDITION_QM
+    list.Copy_Description_Names(names);
+#else
+    list.Copy_Names(names);
+#endif
+    for (int i = 0; i < names.Count(); i++) delete[] names[i];
+}
+
+void Check_Campaign(CoopCampaignClass& campaign) {
+    if (campaign.MapCount < 0 || campaign.MapCount > 127) __builtin_trap();
+    for (int map = 0; map < campaign.MapCount; map++) {
+        char const* name = nullptr;
+        if (campaign.Get_Map(name, map) && name != nullptr)
+            Check_Name(name, CoopCampaignClass::MAP_NAME_LENGTH + 1);
+    }
+    char options[CoopCampaignClass::OPTIONS_SIZE * 4];
+#if TV2_EDITION_QM
+    campaign.Campaign_Options(options, sizeof options);
+#else
+    campaign.Campaign_Options(Fuzz_List(), options, sizeof options);
+#endif
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    if (Scen == nullptr) Scen = new ScenarioClass;
+    std::string const text(reinterpret_cast<char const*>(data + 1), size - 1);
+    if (data[0] == READ_LIST) {
+        Read_List(text);
+        Check_List();
+        CoopCampaignClass campaign(reinterpret_cast<WCHAR const*>(u"Ann"),
+                                   reinterpret_cast<WCHAR const*>(u"Bob"));
+        if (campaign.Load_Campaign(0)) Check_Campaign(campaign);
+    } else {
+        Read_List(LIST);
+        HXINIClass ini;
+        SourceStraw straw(text);
+        ini.Load(straw, false);
+        CoopCampaignClass campaign(reinterpret_cast<WCHAR const*>(u"Ann"),
+                                   reinterpret_cast<WCHAR const*>(u"Bob"));
+        campaign.Read_Saved_Campaign(ini, Fuzz_List());
+        Check_Campaign(campaign);
+    }
+    return 0;
+}
+
+FuzzSeeds tv2_fuzz_seeds() {
+    FuzzSeeds seeds;
+    for (auto const& [mode, text] : {std::pair<uint8_t, std::string>{READ_LIST, LIST}, {READ_SAVE, SAVE}}) {
+        std::vector<uint8_t> seed{mode};
+        seed.insert(seed.end(), text.begin(), text.end());
+        seeds.push_back(seed);
+    }
+    return seeds;
+}
+
+// Each kept campaign may hold 127 maps of three 260-byte names whatever its text.
+extern const FuzzBound tv2_fuzz_bound = {
+    16,
+    size_t(CoopCampListClass::MAX_CAMPAIGNS) * 127 * sizeof(CoopCampEntry::MapChoices) + (size_t{32} << 20)};
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    size_t const n = base_bytes * size_t(scale);
+    auto seed = [](uint8_t mode, std::string const& body) {
+        std::vector<uint8_t> bytes{mode};
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        return bytes;
+    };
+    std::string fan = "[FULL]\nNumberOfCampaignMaps=127\n[Campaigns]\n";
+    for (size_t i = 0; fan.size() < n; ++i) fan += std::to_string(i) + "=FULL\n";
+    std::string maps = "[Campaigns]\n1=MANY\n[MANY]\nNumberOfCampaignMaps=127\n";
+    for (int k = 1; maps.size() < n; ++k)
+        maps += "Map" + std::to_string(k) + "=" + std::string(200, 'm') + ",b,c\n";
+    std::string countries = "[Campaigns]\n1=C\n[C]\nNumberOfCampaignMaps=1\nMap1=a\nCampaignPlayer1=";
+    while (countries.size() < n) countries += "A,";
+    std::string saved = "[AnnBob]\nCampaignType=0\n";
+    for (int k = 1; saved.size() < n; ++k)
+        saved += "Map" + std::to_string(k) + "=" + std::string(300, 's') + "\n";
+    return {{"counts: campaigns naming one section of 127 maps", seed(READ_LIST, fan)},
+            {"counts: map keys past the campaign's count", seed(READ_LIST, maps)},
+            {"counts: countries of one map as many as the bytes hold", seed(READ_LIST, countries)},
+            {"sizes: saved map names past their field", seed(READ_SAVE, saved)}};
+}
