@@ -141,9 +141,9 @@ intptr_t Dialog_Box(int id, DLGPROC procedure, bool) {
     STAND_IN("Dialog_Box");
     HWND const dialog = OwnerDraw::Begin_Dialog(id, procedure, 0);
     if (dialog == nullptr) return 0;
-    tv2port_set_dialog_user(dialog, 0);
     OwnerDraw::Display_Dialog(dialog);
-    intptr_t result = 0;
+    // The procedure may have answered as the dialog was made.
+    intptr_t result = tv2port_get_dialog_user(dialog);
     while (result == 0) {
         if (OwnerDraw::Dialog_Message_Handler()) break;
         Call_Back();

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "files/hxfile.h"
 #include "files/ramfile.h"
 #include "frontend/options.h"
+#include "frontend/ownerdraw.h"
+#include "frontend/winstub.h"
+#include "game/campaign.h"
 #include "game/init.h"
 #include "game/menus.h"
 #include "game/scenflags.h"
@@ -18,10 +22,13 @@
 #include "net/ipx.h"
 #include "net/transport.h"
 #include "session/session.h"
+#include "graphics/videomode.h"
+#include "winport/user32/window.h"
 #include "tests/engine/game/frame_world.h"
 #include "tests/engine/game/front_calls.h"
 #include "tests/fixtures/byte_writer.h"
 #include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/dialog_fixtures.h"
 #include "tests/fixtures/game_tree.h"
 
 namespace {
@@ -541,3 +548,107 @@ TEST_F(HiddenWords, KeyReleasesAreIgnoredAndNetworkGamesClearTheirFlags) {
 }
 
 } // namespace
+
+// The menus over templates the tests make: the main window presses a control of the open dialog
+// when it is told to, from inside the menu's loop.
+constexpr UINT PRESS = WM_USER + 7;
+std::vector<std::string> Enabled;
+
+LRESULT CALLBACK Presser_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message != PRESS || tv2port::dialog_windows().empty())
+        return DefWindowProcA(window, message, wparam, lparam);
+    HWND const dialog = tv2port::dialog_windows().back();
+    for (int id : {1667, 1668, 1400})
+        Enabled.push_back(IsWindowEnabled(GetDlgItem(dialog, id)) ? "on" : "off");
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(unsigned(wparam), 0), 0);
+    return 0;
+}
+
+std::vector<uint8_t> Buttons(std::initializer_list<int> ids) {
+    tv2test::TemplateLayout layout;
+    layout.style = WS_POPUP | WS_CAPTION;
+    int y = 0;
+    for (int id : ids) {
+        tv2test::TemplateItem button;
+        button.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        button.y = int16_t(y += 12);
+        button.cx = 40;
+        button.id = uint32_t(id);
+        button.class_field.ordinal = 0x80;
+        button.title.text = "B";
+        layout.items.push_back(button);
+    }
+    return tv2test::write_template(layout);
+}
+
+class Menus : public FrontEnd {
+protected:
+    void SetUp() override {
+        FrontEnd::SetUp();
+        WNDCLASSA type{};
+        type.lpfnWndProc = Presser_Proc;
+        type.lpszClassName = "MenuPresser";
+        RegisterClassA(&type);
+        MainWindow = CreateWindowExA(0, "MenuPresser", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
+                                     nullptr, nullptr);
+        Enabled.clear();
+    }
+    void TearDown() override {
+        DestroyWindow(MainWindow);
+        MainWindow = nullptr;
+        ReadyToQuit = 0;
+        FrontEnd::TearDown();
+    }
+    tv2test::DialogResources Resources;
+};
+
+TEST_F(Menus, TheMainMenuTurnsItsButtonsIntoSelections) {
+    Resources.dialogs[226] = Buttons({1667, 1668, 1400, 1670, 1372, 1006, 1818, 1821});
+    Front.Active = false;
+    struct Case {
+        int control, selection;
+    };
+    for (Case const& c : {Case{1667, 1}, Case{1400, 3}, Case{1670, 4}, Case{1372, 5}, Case{1006, 6}}) {
+        Enabled.clear();
+        PostMessageA(MainWindow, PRESS, WPARAM(c.control), 0);
+        EXPECT_EQ(Main_Menu(), c.selection) << c.control;
+        // The internet button stays disabled.
+        EXPECT_EQ(Enabled, (std::vector<std::string>{"on", "off", "on"})) << c.control;
+    }
+    // The application closing ends the menu with 7.
+    ReadyToQuit = 1;
+    EXPECT_EQ(Main_Menu(), 7);
+}
+
+TEST_F(Menus, ACampaignDialogClosedByShutdownReturnsToTheSinglePlayerMenu) {
+    Resources.dialogs[148] = Buttons({1770, 1771, 1772, 1109, 1038, 1295, 1648, 1670});
+    CampaignClass* campaign = new CampaignClass("ALL1");
+    Front.Menus = {1};
+    Front.Dialogs = {8};
+    Scen->CampaignID = CampaignType(0);
+    ReadyToQuit = 1;
+    EXPECT_FALSE(Select_Game(true));
+    EXPECT_EQ(Front.Steps, (Steps{"menu 1", "dialog 256 8", "dialog 256 0", "menu 7"}));
+    EXPECT_EQ(Scen->CampaignID, CAMPAIGN_NONE);
+    delete campaign;
+}
+
+TEST_F(Menus, TheMovieListAnswersItsRowCountedFromOne) {
+    tv2test::TemplateLayout layout;
+    layout.style = WS_POPUP | WS_CAPTION;
+    tv2test::TemplateItem list;
+    list.style = WS_CHILD | WS_VISIBLE;
+    list.cx = 80;
+    list.cy = 60;
+    list.id = 1860;
+    list.class_field.ordinal = 0x83;
+    layout.items = {list};
+    Resources.dialogs[297] = tv2test::write_template(layout);
+    Resources.dialogs[296] = Buttons({1670});
+    Front.Active = false;
+    // The list holds no movie until the settings fill it, so there is no row to choose; back is -1.
+    PostMessageA(MainWindow, PRESS, WPARAM(1670), 0);
+    EXPECT_EQ(Dialog_Box(297, Movie_List_Dialog_Proc, true), -1);
+    // No list at all: the answer is -1 at once.
+    EXPECT_EQ(Dialog_Box(296, Movie_List_Dialog_Proc, true), -1);
+}
