@@ -113,3 +113,13 @@ int HouseClass::CountOtherUndefeatedHumanHouses() {
     return count;
 }
 #endif
+
+void HouseClass::RecordStartingTechnos() {
+    STAND_IN("HouseClass::RecordStartingTechnos");
+}
+
+// No storage yet: nothing fits.
+bool HouseClass::Give_Verdite(float, int) {
+    STAND_IN("HouseClass::Give_Verdite");
+    return false;
+}

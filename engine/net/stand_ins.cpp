@@ -77,3 +77,9 @@ bool Send_Chat_Packet(void*, int) {
     STAND_IN("Send_Chat_Packet");
     return true;
 }
+
+// No serial port: the carrier is always there.
+unsigned NullModemClass::Get_Modem_Status() {
+    STAND_IN("NullModemClass::Get_Modem_Status");
+    return 0x80;
+}
