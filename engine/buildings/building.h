@@ -14,6 +14,9 @@ public:
     // (`Toggle_Primary`).
     bool IsPowerOn = true;
     bool IsPrimaryFactory = false;
+    // Links every laser fence post as a scenario starts; every building offers what it builds.
+    static void Init_All_Laser_Fences();
+    static void Update_Buildables();
 #if TV2_EDITION_QM
     // The type a secret lab gives its captor; null until the scenario's start draws one.
     AbstractTypeClass const* SecretProduct = nullptr;

@@ -59,3 +59,7 @@ int Modify_Damage(int damage, WarheadTypeClass const*, ArmorType, int) {
     STAND_IN("Modify_Damage");
     return damage;
 }
+
+void EMPulseClass::Reset() {
+    STAND_IN("EMPulseClass::Reset");
+}

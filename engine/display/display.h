@@ -18,6 +18,8 @@ public:
 
     // The cells of the placement footprint, ended by (32767, 32767); null clears it.
     void Set_Cursor_Shape(Cell const* list);
+    // Reveals what the player's objects see as a scenario starts.
+    void Reveal_Technos();
 
     // Files the object in the drawing layer it is in now; takes it out of every layer.
     void Submit(ObjectClass const* object);

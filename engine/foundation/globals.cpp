@@ -89,7 +89,6 @@ IPXConnClass* PacketRouterConnection = nullptr;
 
 int MapTriggerID = 0;
 char Debug_ScenarioName[260] = {};
-unsigned ScenarioCRC = 0;
 long LParam = 0;
 int TargetScan = 0;
 int Whom = 0;

@@ -162,12 +162,10 @@ extern DynamicVectorClass<SuperClass*> TimedSuperWeapons;
 // The credits counter of the sidebar.
 extern CreditClass CreditDisplay;
 
-// The trigger numbers the map and the logic hand out, the debug scenario's name, the loaded
-// scenario's CRC, the last window parameter, the target scan's position, a value only recordings
-// carry, and the debug switches.
+// The trigger numbers the map and the logic hand out, the debug scenario's name, the last window
+// parameter, the target scan's position, a value only recordings carry, and the debug switches.
 extern int MapTriggerID;
 extern char Debug_ScenarioName[260];
-extern unsigned ScenarioCRC;
 extern long LParam;
 extern int TargetScan;
 extern int Whom;

@@ -14,6 +14,7 @@
 #include "frontend/options.h"
 #include "frontend/shell.h"
 #include "frontend/windlg.h"
+#include "game/scenario.h"
 
 void Load_All_Art() {
     STAND_IN("Load_All_Art");
@@ -39,8 +40,20 @@ void Reload_Art_Set() {
     STAND_IN("Reload_Art_Set");
 }
 
-void LoadProgressManager::Destroy() {
-    STAND_IN("LoadProgressManager::Destroy");
+void LoadProgressMgr::Destroy() {
+    STAND_IN("LoadProgressMgr::Destroy");
+}
+
+void LoadProgressMgr::Create() {
+    STAND_IN("LoadProgressMgr::Create");
+}
+
+void LoadProgressMgr::Draw() {
+    STAND_IN("LoadProgressMgr::Draw");
+}
+
+void LoadProgressMgr::Release() {
+    STAND_IN("LoadProgressMgr::Release");
 }
 
 WCHAR OwnerDraw::IMECompositionString[257] = {};
@@ -181,6 +194,34 @@ void Free_Side_Animation_Art() {
     STAND_IN("Free_Side_Animation_Art");
 }
 
+bool Change_Display_Mode(int, int) {
+    STAND_IN("Change_Display_Mode");
+    return false;
+}
+
+void Free_Interface_Art() {
+    STAND_IN("Free_Interface_Art");
+}
+
+void Dropship_Screen() {
+    STAND_IN("Dropship_Screen");
+}
+
+void STLScoreScreen::Present() {
+    STAND_IN("STLScoreScreen::Present");
+}
+
+// No map to choose from: the mission the scenario names next is taken.
+void Map_Selection() {
+    STAND_IN("Map_Selection");
+    if (Scen != nullptr) Map_Select_Advance(Scen->NextScenario);
+}
+
+void Map_Select_Advance(char const* name) {
+    STAND_IN("Map_Select_Advance");
+    if (Scen != nullptr && name != nullptr) Scen->Set_Scenario_Name(name);
+}
+
 void Show_Credits() {
     STAND_IN("Show_Credits");
 }
@@ -203,4 +244,29 @@ BOOL On_WM_HELP(HWND, WPARAM, LPARAM) {
 BOOL On_WM_CONTEXTMENU(HWND, WPARAM, LPARAM) {
     STAND_IN("On_WM_CONTEXTMENU");
     return FALSE;
+}
+
+void OptionsClass::Set() {
+    STAND_IN("OptionsClass::Set");
+}
+
+ProgressScreenClass Progress;
+
+double ProgressScreenClass::Get_Player_Progress(int player) const {
+    STAND_IN("ProgressScreenClass::Get_Player_Progress");
+    return player >= 0 && player < MAX_PLAYERS ? Values[player] : 0.0;
+}
+
+void ProgressScreenClass::Set_Player_Progress(int player, double value) {
+    STAND_IN("ProgressScreenClass::Set_Player_Progress");
+    if (player >= 0 && player < MAX_PLAYERS) Values[player] = value;
+}
+
+double ProgressScreenClass::Get_Total_Progress() const {
+    STAND_IN("ProgressScreenClass::Get_Total_Progress");
+    double least = 1.0;
+    for (int i = 0; i < PlayerCount && i < MAX_PLAYERS; i++) {
+        if (Values[i] < least) least = Values[i];
+    }
+    return least;
 }

@@ -83,3 +83,7 @@ void MapClass::RemoveContentAt(Cell const* cell, TechnoClass* object) {
     STAND_IN("MapClass::RemoveContentAt");
     MapContentCalls.Add({"RemoveContentAt", cell != nullptr ? *cell : CELL_NONE, object});
 }
+
+void VeinholeMonsterClass::Init(TheaterType) {
+    STAND_IN("VeinholeMonsterClass::Init");
+}

@@ -15,6 +15,8 @@ public:
     int ReceiveCount;
     int MaxPacketLength;
     unsigned short Magic;
+    // The serial port's modem status; bit 0x80 is carrier detect.
+    unsigned Get_Modem_Status();
 };
 
 extern NullModemClass NullModem;

@@ -142,3 +142,9 @@ int NullModemClass::Num_Connections() {
 void NullModemClass::Init_Send_Queue() {
     STAND_IN("NullModemClass::Init_Send_Queue");
 }
+
+// No serial port: the carrier is always there.
+unsigned NullModemClass::Get_Modem_Status() {
+    STAND_IN("NullModemClass::Get_Modem_Status");
+    return 0x80;
+}

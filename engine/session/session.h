@@ -113,6 +113,8 @@ public:
     void Read_MultiPlayer_Settings();
     // Makes the game's connections to the other players.
     void Create_Connections();
+    // The fixed alliances of an internet game's teams.
+    void Init_Fixed_Alliances();
 
     GameType Type;
     // The chosen game mode; null when none.
@@ -229,9 +231,16 @@ public:
         int AfterWord;
         unsigned char Ports[32];
     } OnlineGame = {};
+    // A skirmish game for fun, which applies the fun rules file after the map.
+    bool Just4Fun = false;
+    // The network game's host among the players, null for none.
+    NodeNameType* Host = nullptr;
 };
 
 namespace Game::Network {
 // Non-zero in an internet tournament game.
 extern int Tournament;
 } // namespace Game::Network
+
+// The online service's away message of the local player: set with a text, or cleared.
+void Set_Away_Message(bool away, WCHAR const* text);

@@ -106,3 +106,7 @@ void Destroy_Null_Connection(int, int) {
 void Send_Port_Unreachable() {
     STAND_IN("Send_Port_Unreachable");
 }
+
+void SessionClass::Init_Fixed_Alliances() {
+    STAND_IN("SessionClass::Init_Fixed_Alliances");
+}

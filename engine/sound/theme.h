@@ -21,9 +21,8 @@ public:
     // Queues a theme to follow the present one (-2: the next of the play list, -3: silence).
     void Queue_Song(int theme);
     void Stop(bool fade);
-    // Plays the theme; one already playing goes on.
+    // Starts a theme at once.
     void Play_Song(int theme);
-    // Music is playing.
     bool Still_Playing() const;
 
     // The theme playing and the one queued; THEME_NONE for none.

@@ -26,3 +26,7 @@ bool TagClass::Spring(int, ObjectClass*, Cell const&, bool, TechnoClass*) {
 void TeamClass::AI() {
     STAND_IN("TeamClass::AI");
 }
+
+void TagClass::Init_All() {
+    STAND_IN("TagClass::Init_All");
+}

@@ -28,3 +28,8 @@ struct FrontCalls {
 };
 
 extern FrontCalls Front;
+
+enum CampaignType : int;
+// The answers of the scenario start and the message box while Front.Active is set.
+bool Front_Start_Scenario(char const* name, CampaignType campaign);
+int Front_Message_Box();

@@ -23,6 +23,20 @@ template <class T> T Next(std::deque<T>& answers, T otherwise) {
 }
 } // namespace
 
+// The scenario start and the message box are wrapped by the scenario-life suites, which hand them
+// here while a front-end test runs.
+bool Front_Start_Scenario(char const* name, CampaignType campaign) {
+    Front.Steps.push_back(std::string("start ") + (name != nullptr ? name : "") + " " +
+                          std::to_string(campaign));
+    return Front.ScenarioStarts;
+}
+
+int Front_Message_Box() {
+    int const answer = Next(Front.Boxes, -1);
+    Front.Steps.push_back("box " + std::to_string(answer));
+    return answer;
+}
+
 extern "C" {
 
 int __real__Z9Main_Menuv();
@@ -69,22 +83,6 @@ bool __wrap__ZN16LoadOptionsClass4LoadEv(void* self) {
     if (!Front.Active) return __real__ZN16LoadOptionsClass4LoadEv(self);
     Front.Steps.push_back("load");
     return Front.Loaded;
-}
-
-bool __wrap__Z14Start_ScenarioPKcb12CampaignType(char const* name, bool briefing, CampaignType campaign) {
-    if (!Front.Active) return __real__Z14Start_ScenarioPKcb12CampaignType(name, briefing, campaign);
-    Front.Steps.push_back(std::string("start ") + (name != nullptr ? name : "") + " " +
-                          std::to_string(campaign));
-    return Front.ScenarioStarts;
-}
-
-int __wrap__ZN12BKMessageBox7ProcessEPKDsS1_S1_S1_b(WCHAR const* text, WCHAR const* first,
-                                                    WCHAR const* second, WCHAR const* third, bool preserve) {
-    if (!Front.Active)
-        return __real__ZN12BKMessageBox7ProcessEPKDsS1_S1_S1_b(text, first, second, third, preserve);
-    int const answer = Next(Front.Boxes, -1);
-    Front.Steps.push_back("box " + std::to_string(answer));
-    return answer;
 }
 
 void __wrap__ZN12OptionsClass13Save_SettingsEv(void* self) {
