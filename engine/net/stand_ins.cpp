@@ -77,3 +77,14 @@ bool Send_Chat_Packet(void*, int) {
     STAND_IN("Send_Chat_Packet");
     return true;
 }
+
+// No transport carries the global channel yet: nothing goes and nothing comes.
+bool IPXManagerClass::Send_Global_Message_To_Name(void const*, int, bool, char const*) {
+    STAND_IN("IPXManagerClass::Send_Global_Message_To_Name");
+    return false;
+}
+
+bool IPXManagerClass::Get_Global_Message(void*, int&, IPXAddressClass&, unsigned short&) {
+    STAND_IN("IPXManagerClass::Get_Global_Message");
+    return false;
+}

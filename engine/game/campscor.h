@@ -1,0 +1,120 @@
+// The co-operative campaign's score screens: the tallies of the counted players, the time and
+// the difficulty, the players' readiness and the commands the screens exchange on the network.
+#pragma once
+
+#include "foundation/defines.h"
+#include "foundation/vector.h"
+#include "net/ipxaddr.h"
+#include "session/session.h"
+
+class CampaignScoreClass {
+public:
+    CampaignScoreClass();
+    virtual ~CampaignScoreClass();
+};
+
+class CampaignEndScoreClass {
+public:
+    CampaignEndScoreClass();
+    virtual ~CampaignEndScoreClass();
+};
+
+enum {
+    SCORE_ROWS = 8,
+    SCORE_NAME_LENGTH = 64,
+    // The lobby's global packet: a command, the sender's name, then the command's data.
+    SCORE_PACKET_SIZE = 455,
+    SCORE_SHORT_PACKET = 47,
+    SCORE_SENDER_OFFSET = 4,
+    SCORE_SENDER_LENGTH = 42,
+    SCORE_CHAT_OFFSET = 48,
+    SCORE_CHAT_LENGTH = 111,
+    SCORE_CHAT_COLOR_OFFSET = 272,
+    SCORE_CHAT_CRC_OFFSET = 276,
+    SCORE_DIFFICULTY_OFFSET = 47,
+    // The host's slider sends at most once in this many milliseconds.
+    SCORE_SEND_INTERVAL = 500,
+};
+
+// The commands of the screens' packets.
+enum ScoreCommandType : int {
+    SCORE_CHAT = 12,
+    SCORE_KEEP_ALIVE = 13,
+    SCORE_READY_ACK = 35,
+    SCORE_QUIT = 36,
+    SCORE_NOT_READY = 37,
+    SCORE_READY = 38,
+    SCORE_GO = 49,
+    SCORE_SLOTS = 50,
+    SCORE_SLOT_CHOICE = 51,
+    SCORE_START = 52,
+};
+
+// The screens' state, shared by the two screens and their dialog procedures.
+extern MPlayerScoreType CampaignScores[SCORE_ROWS];
+extern int ScoreCount;
+extern MPlayerScoreType* CampaignSortedScores[SCORE_ROWS];
+extern unsigned char ScoreReady[SCORE_ROWS];
+extern bool ScoreIsReady;
+extern int ScoreTime;
+extern int CampaignDifficulty;
+extern WCHAR ScoreName[SCORE_NAME_LENGTH];
+extern bool CampaignScoreDone;
+extern MPlayerScoreType* EndScores[SCORE_ROWS];
+extern int EndScoreCount;
+extern int EndScoreTime;
+extern int EndScoreDifficulty;
+extern WCHAR EndScoreName[SCORE_NAME_LENGTH];
+extern int EndScoreCampaign;
+
+// "TXT_TIME_FORMAT_HOURS" with the hours, minutes and seconds of the seconds, at most 99:59:59.
+void Campaign_Score_Format_Time(WCHAR* buffer, int size, int seconds);
+void Campaign_End_Score_Format_Time(WCHAR* buffer, int size, int seconds);
+void Campaign_Score_Set_Number(HWND dialog, int id, int value);
+void Campaign_End_Score_Set_Number(HWND dialog, int id, int value);
+// The difficulty's text: the co-op screen's label for an unknown one, or the end screen's blank.
+void Campaign_Score_Difficulty_Text(WCHAR* buffer, int size, int difficulty, bool end_screen);
+
+// All flags set, then the first `count` cleared.
+void Campaign_Score_Reset_Ready(int count);
+bool Campaign_Score_All_Ready();
+void Campaign_Score_Set_Ready(int row, bool ready);
+bool Campaign_Score_Is_Ready(int row);
+// The rows' flags at the screen's opening: computer players count as ready.
+void Campaign_Score_Open_Ready();
+
+// The score table from the houses: every house that is not passive (the expansion: every human
+// one), eight at most; the caller's rows are replaced.
+void Tally_Scores(DynamicVectorClass<MPlayerScoreType*>& scores);
+// The rows by score, highest first; equal scores keep their order.
+void Campaign_Score_Sort();
+void Campaign_End_Score_Sort();
+bool Campaign_Score_Compare(MPlayerScoreType const* a, MPlayerScoreType const* b);
+
+// Sends a command with the local player's name to every other player of the session.
+#if TV2_EDITION_QM
+void _Send_To_Players(int command, unsigned char const* data = nullptr, int length = SCORE_SHORT_PACKET);
+#else
+void Send_Score_Packet(int command, unsigned char const* data = nullptr, int length = SCORE_SHORT_PACKET);
+#endif
+
+// What a received packet did.
+enum ScoreReceiveType {
+    SCORE_IGNORED,   // not for the screen, or from a sender who is not who it claims
+    SCORE_HANDLED,   // a flag or a row changed
+    SCORE_SHOW_CHAT, // a chat line to show (its text in the out argument)
+    SCORE_LEAVE,     // the screen closes with CampaignScoreDone set
+};
+// Acts on a packet of the global channel. A sender counts only when a player of that name
+// stands in the session's list with the address the packet came from.
+ScoreReceiveType Campaign_Score_Receive(unsigned char const* packet, int length, IPXAddressClass const& from,
+                                        WCHAR* chat, int chat_size);
+
+// The local chat line: three characters or more are sent; answers whether it was.
+bool Campaign_Score_Send_Chat(WCHAR const* text, int color);
+
+// The host's difficulty slider: the first change sends at once, changes within the next
+// 500 ms send once when the interval ends. `now` is in milliseconds.
+void Campaign_Score_Slider_Changed(int difficulty, unsigned now);
+void Campaign_Score_Slider_Timer(unsigned now);
+void Campaign_Score_Slider_Reset();

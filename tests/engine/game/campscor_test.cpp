@@ -1,0 +1,285 @@
+// The co-operative score screens: the time and difficulty texts, the order of the rows, the
+// readiness of the counted players, and the commands on the network: who may send them, the chat
+// line and the host's slider.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/filesource.h"
+#include "foundation/globals.h"
+#include "foundation/strtable.h"
+#include "game/campscor.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "lobby/lobby.h"
+#include "net/ipx.h"
+#include "tests/fixtures/string_file.h"
+#include "tests/fixtures/temp_dir.h"
+
+// What the screens send, recorded.
+namespace {
+struct Sent {
+    int command;
+    int length;
+    std::string to;
+    std::vector<unsigned char> bytes;
+};
+std::vector<Sent> SentPackets;
+} // namespace
+
+extern "C" bool __wrap__ZN15IPXManagerClass27Send_Global_Message_To_NameEPKvibPKc(IPXManagerClass*,
+                                                                                  void const* buffer,
+                                                                                  int length, bool,
+                                                                                  char const* name) {
+    auto const* bytes = static_cast<unsigned char const*>(buffer);
+    int command;
+    std::memcpy(&command, bytes, 4);
+    SentPackets.push_back({command, length, name, std::vector<unsigned char>(bytes, bytes + length)});
+    return true;
+}
+
+namespace {
+
+std::u16string Text(WCHAR const* text) {
+    return std::u16string(reinterpret_cast<char16_t const*>(text));
+}
+
+NodeNameType* Player(char const* name, unsigned char node_byte) {
+    auto* node = new NodeNameType;
+    for (int i = 0; name[i] != 0; i++) node->Name[i] = WCHAR(name[i]);
+    node->Address.NodeAddress[5] = node_byte;
+    Session.Players.Add(node);
+    return node;
+}
+
+std::vector<unsigned char> Packet(int command, char const* sender, int length = SCORE_SHORT_PACKET) {
+    std::vector<unsigned char> packet(size_t(length), 0);
+    std::memcpy(packet.data(), &command, 4);
+    std::memcpy(packet.data() + SCORE_SENDER_OFFSET, sender, std::strlen(sender));
+    return packet;
+}
+
+IPXAddressClass Address(unsigned char node_byte) {
+    IPXAddressClass address;
+    address.NodeAddress[5] = node_byte;
+    return address;
+}
+
+// A string file of the labels the screens show.
+struct FolderFiles : FileSourceClass {
+    explicit FolderFiles(tv2test::TempDir const& dir) : Dir(dir) {}
+    bool Read_File(char const* name, bool, std::vector<unsigned char>& contents, size_t max_size) override {
+        std::string text = tv2test::read_file(Dir.file(name));
+        contents.assign(text.begin(), text.end());
+        return tv2test::exists(Dir.file(name)) && contents.size() <= max_size;
+    }
+    bool Is_Available(char const* name, bool) override { return tv2test::exists(Dir.file(name)); }
+    tv2test::TempDir const& Dir;
+};
+
+} // namespace
+
+class ScoreScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tv2test::CsfFile file = tv2test::simple_csf(
+            {"GUI:Blank", "GUI:Difficulty", "TXT_COMPUTER", "TXT_DIFFICULTY_BRUTAL", "TXT_DIFFICULTY_EASY"});
+        file.labels.push_back({"TXT_TIME_FORMAT_HOURS", {tv2test::CsfValue(u"%d:%02d:%02d")}});
+        file.labels.push_back({"GUI:DifficultyString", {tv2test::CsfValue(u"Level %s")}});
+        Dir.write("game.csf", file.bytes());
+        FoundationFiles = &Files;
+        ASSERT_TRUE(StringTable::LoadFile("game.str"));
+        SentPackets.clear();
+        Campaign_Score_Slider_Reset();
+        CampaignScoreDone = false;
+        new HouseTypeClass("Alpha");
+        new HouseTypeClass("Special");
+        HouseTypes[1]->MultiplayPassive = true;
+    }
+    void TearDown() override {
+        StringTable::Unload();
+        FoundationFiles = nullptr;
+        while (Houses.Count() > 0) delete Houses[Houses.Count() - 1];
+        while (HouseTypes.Count() > 0) delete HouseTypes[HouseTypes.Count() - 1];
+        for (int i = 0; i < Session.Players.Count(); i++) delete Session.Players[i];
+        Session.Players.Clear();
+        Session.Options = GameOptionsType{};
+        ScoreCount = 0;
+    }
+    static HouseClass* House(char const* name, bool human, int points) {
+        auto* house = new HouseClass(HouseTypes[0]);
+        house->IsHuman = human;
+        for (int i = 0; name[i] != 0; i++) house->UIName[i] = WCHAR(name[i]);
+        house->PointTotal = points;
+        return house;
+    }
+    tv2test::TempDir Dir;
+    FolderFiles Files{Dir};
+};
+
+TEST_F(ScoreScreens, TimeAndDifficultyTexts) {
+    struct Case {
+        int seconds;
+        char16_t const* text;
+    } const times[] = {{216000 / 60, u"1:00:00"}, {0, u"0:00:00"},       {3725, u"1:02:05"},
+                       {359999, u"99:59:59"},     {360000, u"99:59:59"}, {-5, u"0:00:00"}};
+    for (Case const& c : times) {
+        WCHAR text[32];
+        Campaign_Score_Format_Time(text, 32, c.seconds);
+        EXPECT_EQ(Text(text), c.text) << c.seconds;
+        Campaign_End_Score_Format_Time(text, 32, c.seconds);
+        EXPECT_EQ(Text(text), c.text) << c.seconds;
+    }
+    Campaign_Score_Format_Time(nullptr, 32, 5); // no buffer: nothing written
+
+    struct Level {
+        int difficulty;
+        bool end;
+        char16_t const* text;
+    } const levels[] = {{0, false, u"Level TXT_DIFFICULTY_EASY"},
+                        {2, true, u"Level TXT_DIFFICULTY_BRUTAL"},
+                        {3, true, u"GUI:Blank"},
+                        {3, false, u"GUI:Difficulty: "},
+                        {-1, true, u"GUI:Blank"}};
+    for (Level const& l : levels) {
+        WCHAR text[64];
+        Campaign_Score_Difficulty_Text(text, 64, l.difficulty, l.end);
+        EXPECT_EQ(Text(text), l.text) << l.difficulty;
+    }
+}
+
+TEST_F(ScoreScreens, RowsInScoreOrderAndWhoMustBeReady) {
+    House("Ann", true, 50);
+    House("TXT_COMPUTER", false, 80);
+    House("Bob", true, 90);
+    House("TXT_COMPUTER", false, 50);
+    new HouseClass(HouseTypes[1]); // passive: never a row
+    DynamicVectorClass<MPlayerScoreType*> given;
+    Tally_Scores(given);
+    Campaign_Score_Sort();
+#if TV2_EDITION_QM
+    ASSERT_EQ(ScoreCount, 2) << "the expansion counts the humans only";
+    EXPECT_EQ(Text(reinterpret_cast<WCHAR const*>(CampaignSortedScores[0]->Name)), u"Bob");
+#else
+    ASSERT_EQ(ScoreCount, 4);
+    char16_t const* const order[] = {u"Bob", u"TXT_COMPUTER", u"Ann", u"TXT_COMPUTER"};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(Text(reinterpret_cast<WCHAR const*>(CampaignSortedScores[i]->Name)), order[i]) << i;
+    }
+    EXPECT_EQ(CampaignSortedScores[3]->Score[0], 50) << "equal scores keep the houses' order";
+    EXPECT_EQ(CampaignSortedScores[2], &CampaignScores[0]);
+    // Two computer players and two humans: only the humans must become ready.
+    Campaign_Score_Open_Ready();
+    EXPECT_FALSE(Campaign_Score_All_Ready());
+    EXPECT_TRUE(Campaign_Score_Is_Ready(1));
+    EXPECT_TRUE(Campaign_Score_Is_Ready(3));
+    Campaign_Score_Set_Ready(0, true);
+    EXPECT_FALSE(Campaign_Score_All_Ready());
+    Campaign_Score_Set_Ready(2, true);
+    EXPECT_TRUE(Campaign_Score_All_Ready());
+#endif
+    Campaign_Score_Reset_Ready(3);
+    for (int i = 0; i < SCORE_ROWS; i++) EXPECT_EQ(Campaign_Score_Is_Ready(i), i >= 3) << i;
+}
+
+TEST_F(ScoreScreens, CommandsCountOnlyFromTheirSenders) {
+    Player("Ann", 1);
+    Player("Bob", 2);
+    Player("Cyd", 3);
+    House("Ann", true, 1);
+    House("Bob", true, 2);
+    DynamicVectorClass<MPlayerScoreType*> given;
+    Tally_Scores(given);
+    Campaign_Score_Reset_Ready(2);
+    int const bob = 1; // the houses' order
+
+    struct Case {
+        int command;
+        char const* sender;
+        unsigned char from;
+        ScoreReceiveType result;
+        bool bob_ready;
+    } const cases[] = {
+        {SCORE_NOT_READY, "Bob", 3, SCORE_IGNORED, false}, // Cyd's address under Bob's name
+        {SCORE_READY_ACK, "Bob", 2, SCORE_HANDLED, true},
+        {SCORE_NOT_READY, "Bob", 2, SCORE_HANDLED, false},
+        {SCORE_KEEP_ALIVE, "Bob", 2, SCORE_IGNORED, false},
+        {SCORE_READY_ACK, "Nobody", 2, SCORE_IGNORED, false},
+    };
+    for (Case const& c : cases) {
+        std::vector<unsigned char> const packet = Packet(c.command, c.sender);
+        EXPECT_EQ(Campaign_Score_Receive(packet.data(), int(packet.size()), Address(c.from), nullptr, 0),
+                  c.result)
+            << c.command << " " << c.sender;
+        EXPECT_EQ(Campaign_Score_Is_Ready(bob), c.bob_ready) << c.command;
+    }
+    std::vector<unsigned char> const short_packet = Packet(SCORE_READY_ACK, "Bob", SCORE_SHORT_PACKET - 1);
+    EXPECT_EQ(Campaign_Score_Receive(short_packet.data(), int(short_packet.size()), Address(2), nullptr, 0),
+              SCORE_IGNORED);
+
+    // Only the quitter's own entry goes.
+    std::vector<unsigned char> const quit = Packet(SCORE_QUIT, "Cyd");
+    EXPECT_EQ(Campaign_Score_Receive(quit.data(), int(quit.size()), Address(2), nullptr, 0), SCORE_IGNORED);
+    EXPECT_EQ(Session.Players.Count(), 3);
+    EXPECT_EQ(Campaign_Score_Receive(quit.data(), int(quit.size()), Address(3), nullptr, 0), SCORE_HANDLED);
+    ASSERT_EQ(Session.Players.Count(), 2);
+    EXPECT_EQ(Text(Session.Players[1]->Name), u"Bob");
+
+#if !TV2_EDITION_QM
+    std::vector<unsigned char> const all = Packet(SCORE_READY, "Bob");
+    EXPECT_EQ(Campaign_Score_Receive(all.data(), int(all.size()), Address(2), nullptr, 0), SCORE_LEAVE);
+    EXPECT_TRUE(CampaignScoreDone);
+#else
+    // A chat line fills its whole field: the text ends there.
+    std::vector<unsigned char> chat = Packet(SCORE_CHAT, "Bob", SCORE_PACKET_SIZE);
+    for (int i = 0; i < SCORE_CHAT_LENGTH + 20; i++) {
+        WCHAR const letter = u'x';
+        std::memcpy(chat.data() + SCORE_CHAT_OFFSET + 2 * i, &letter, 2);
+    }
+    unsigned const crc = Compute_Name_CRC_W(Session.Players[1]->Name);
+    std::memcpy(chat.data() + SCORE_CHAT_CRC_OFFSET, &crc, 4);
+    WCHAR shown[200];
+    ASSERT_EQ(Campaign_Score_Receive(chat.data(), int(chat.size()), Address(2), shown, 200), SCORE_SHOW_CHAT);
+    EXPECT_EQ(Text(shown), u"[Bob] " + std::u16string(SCORE_CHAT_LENGTH, u'x'));
+#endif
+}
+
+TEST_F(ScoreScreens, ChatAndTheSliderOnTheNetwork) {
+    Player("Ann", 1);
+    Player("Bob", 2);
+    EXPECT_FALSE(Campaign_Score_Send_Chat(reinterpret_cast<WCHAR const*>(u"hi"), 3)) << "two characters";
+    EXPECT_TRUE(SentPackets.empty());
+    ASSERT_TRUE(Campaign_Score_Send_Chat(reinterpret_cast<WCHAR const*>(u"hey"), 3));
+    ASSERT_EQ(SentPackets.size(), 1u);
+    EXPECT_EQ(SentPackets[0].command, SCORE_CHAT);
+    EXPECT_EQ(SentPackets[0].length, SCORE_PACKET_SIZE);
+    EXPECT_EQ(SentPackets[0].to, "Bob") << "every other player";
+    EXPECT_STREQ(reinterpret_cast<char const*>(SentPackets[0].bytes.data() + SCORE_SENDER_OFFSET), "Ann");
+    EXPECT_EQ(SentPackets[0].bytes[SCORE_CHAT_OFFSET], 'h');
+    int color;
+    std::memcpy(&color, SentPackets[0].bytes.data() + SCORE_CHAT_COLOR_OFFSET, 4);
+    EXPECT_EQ(color, 3);
+
+    // Five moves within 500 ms: once at once, once when the interval ends.
+    SentPackets.clear();
+    unsigned const times[] = {1000, 1100, 1200, 1300, 1450};
+    int value = 0;
+    for (unsigned now : times) {
+        Campaign_Score_Slider_Changed(value++ % 3, now);
+        Campaign_Score_Slider_Timer(now);
+    }
+    EXPECT_EQ(SentPackets.size(), 1u);
+    Campaign_Score_Slider_Timer(1499);
+    EXPECT_EQ(SentPackets.size(), 1u);
+    Campaign_Score_Slider_Timer(1500);
+    ASSERT_EQ(SentPackets.size(), 2u);
+    Campaign_Score_Slider_Timer(2100);
+    EXPECT_EQ(SentPackets.size(), 2u) << "nothing more is pending";
+    for (Sent const& sent : SentPackets) EXPECT_EQ(sent.command, SCORE_SLOTS);
+    EXPECT_EQ(static_cast<signed char>(SentPackets[1].bytes[SCORE_DIFFICULTY_OFFSET]), 1) << "the last value";
+    int ai_country;
+    std::memcpy(&ai_country, SentPackets[1].bytes.data() + 144, 4);
+    EXPECT_EQ(ai_country, -1);
+}
