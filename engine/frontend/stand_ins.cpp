@@ -6,8 +6,11 @@
 #include "frontend/ingame.h"
 #include "frontend/msgbox.h"
 #include "frontend/options.h"
+#include "frontend/ownerdraw.h"
 #include "frontend/shell.h"
 #include "frontend/windlg.h"
+#include "frontend/winstub.h"
+#include "graphics/videomode.h"
 
 void Load_All_Art() {
     STAND_IN("Load_All_Art");
@@ -84,4 +87,38 @@ void OptionsClass::Hotkey_Dialog() {
 
 void Load_Interface_Art() {
     STAND_IN("Load_Interface_Art");
+}
+
+// Owner-drawn dialogs are plain dialogs of their templates until the interface draws them.
+HWND OwnerDraw::Begin_Dialog(int template_id, DLGPROC procedure, LPARAM value) {
+    STAND_IN("OwnerDraw::Begin_Dialog");
+    return CreateDialogParamA(ProgramInstance, MAKEINTRESOURCEA(template_id), MainWindow, procedure, value);
+}
+
+void OwnerDraw::Display_Dialog(HWND dialog) {
+    STAND_IN("OwnerDraw::Display_Dialog");
+    if (dialog != nullptr) ShowWindow(dialog, SW_SHOW);
+}
+
+void OwnerDraw::End_Dialog(HWND dialog) {
+    STAND_IN("OwnerDraw::End_Dialog");
+    if (dialog != nullptr) DestroyWindow(dialog);
+}
+
+bool OwnerDraw::Dialog_Message_Handler() {
+    STAND_IN("OwnerDraw::Dialog_Message_Handler");
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) return true;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return false;
+}
+
+int Dialog_Box(int template_id, DLGPROC procedure, bool value) {
+    STAND_IN("Dialog_Box");
+    INT_PTR const result =
+        DialogBoxParamA(ProgramInstance, MAKEINTRESOURCEA(template_id), MainWindow, procedure, value ? 1 : 0);
+    return result < 0 ? 0 : int(result);
 }

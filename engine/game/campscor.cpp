@@ -7,6 +7,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
+#include "frontend/ownerdraw.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "lobby/lobby.h"
@@ -27,6 +28,18 @@ int EndScoreTime = 0;
 int EndScoreDifficulty = -1;
 WCHAR EndScoreName[SCORE_NAME_LENGTH] = {};
 int EndScoreCampaign = 0;
+HWND CampaignScoreDialog = nullptr;
+
+#if TV2_EDITION_QM
+int const CampScoreControls[SCORE_ROWS][6] = {
+    {1921, 1923, 1925, 1927, 1929, 1802}, {1922, 1924, 1926, 1928, 1930, 1803}, {}, {}, {}, {}, {}, {}};
+#else
+int const CampScoreControls[SCORE_ROWS][6] = {
+    {1041, 1049, 1699, 1701, 1702, 1802}, {1042, 1050, 1700, 1703, 1704, 1803},
+    {1043, 1051, 1705, 1706, 1707, 1804}, {1044, 1052, 1708, 1709, 1710, 1805},
+    {1045, 1053, 1711, 1712, 1713, 1806}, {1046, 1054, 1714, 1715, 1716, 1807},
+    {1047, 1055, 1717, 1718, 1719, 1808}, {1048, 1056, 1720, 1721, 1722, 1809}};
+#endif
 
 namespace {
 
@@ -182,7 +195,263 @@ void Send_Slots() {
     Send(SCORE_SLOTS, packet, SCORE_PACKET_SIZE);
 }
 
+#if TV2_EDITION_QM
+constexpr unsigned short PRODUCT_ID = 0xAA04;
+#else
+constexpr unsigned short PRODUCT_ID = 0xAA03;
+#endif
+
+// The dialog's own result: 1 the local player toggled, 2 the screen closes.
+int ScoreDialogResult = 0;
+bool ScoreMapFollows = false;
+
+bool Network_Game() {
+    return Session.Type != GAME_NORMAL && Session.Type != GAME_SKIRMISH;
+}
+
+void Set_Text(HWND dialog, int id, WCHAR const* text) {
+    char narrow[256];
+    Narrow(narrow, sizeof narrow, text);
+    SetDlgItemTextA(dialog, id, narrow);
+}
+
+void Set_Label(HWND dialog, int id, char const* label) {
+    Set_Text(dialog, id, StringTable::LoadString(label));
+}
+
+void Show_Time(HWND dialog, int ticks) {
+    WCHAR text[64];
+    Format_Time(text, 64, ticks / 60);
+    Set_Text(dialog, SCORE_TIME, text);
+}
+
+void Show_Difficulty(HWND dialog, int difficulty, bool end_screen) {
+    WCHAR text[128];
+    Campaign_Score_Difficulty_Text(text, 128, difficulty, end_screen);
+    Set_Text(dialog, SCORE_DIFFICULTY, text);
+}
+
+void Fill_Row(HWND dialog, int row, MPlayerScoreType const& score) {
+    int const* ids = CampScoreControls[row];
+    if (ids[0] == 0) return;
+    Set_Text(dialog, ids[0], reinterpret_cast<WCHAR const*>(score.Name));
+    Set_Number(dialog, ids[1], score.Kills[0]);
+    Set_Number(dialog, ids[2], score.Lost[0]);
+    Set_Number(dialog, ids[3], score.Built[0]);
+    Set_Number(dialog, ids[4], score.Score[0]);
+}
+
+bool Same_Name(WCHAR const* a, unsigned short const* b) {
+    for (int i = 0; i < MPlayerScoreType::NAME_LENGTH; i++) {
+        if (a[i] != b[i]) return false;
+        if (a[i] == 0) return true;
+    }
+    return true;
+}
+
+bool In_Session(MPlayerScoreType const& score) {
+    for (int i = 0; i < Session.Players.Count(); i++) {
+        if (Same_Name(Session.Players[i]->Name, score.Name)) return true;
+    }
+    return false;
+}
+
+// The local player's row; -1 when none is.
+int Local_Row() {
+    if (Session.Players.Count() == 0) return -1;
+    for (int i = 0; i < ScoreCount && i < SCORE_ROWS; i++) {
+        if (CampaignSortedScores[i] != nullptr &&
+            Same_Name(Session.Players[0]->Name, CampaignSortedScores[i]->Name)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void Set_Status(HWND dialog, int row, char const* label) {
+    if (row >= 0 && row < SCORE_ROWS && CampScoreControls[row][5] != 0)
+        Set_Label(dialog, CampScoreControls[row][5], label);
+}
+
+INT_PTR CALLBACK Campaign_Score_Dialog_Proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG: {
+        Show_Difficulty(dialog, CampaignDifficulty, false);
+        Set_Text(dialog, SCORE_TITLE, ScoreName);
+        Show_Time(dialog, ScoreTime);
+        Campaign_Score_Open_Ready();
+        for (int i = 0; i < ScoreCount && i < SCORE_ROWS; i++) {
+            Fill_Row(dialog, i, *CampaignSortedScores[i]);
+            if (In_Session(*CampaignSortedScores[i])) {
+                Set_Status(dialog, i, "TXT_WAITING");
+            } else if (!Campaign_Score_Is_Ready(i)) {
+                Set_Status(dialog, i, "TXT_ABORTED");
+                EnableWindow(GetDlgItem(dialog, SCORE_CONTINUE), FALSE);
+            }
+        }
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wparam) == SCORE_CONTINUE) {
+            ScoreIsReady = !ScoreIsReady;
+            if (Network_Game())
+                Send(ScoreIsReady ? SCORE_READY_ACK : SCORE_NOT_READY, nullptr, SCORE_SHORT_PACKET);
+            Set_Status(dialog, Local_Row(), ScoreIsReady ? "TXT_READY" : "TXT_WAITING");
+            Set_Label(dialog, SCORE_CONTINUE, ScoreIsReady ? "GUI:Cancel" : "GUI:Continue");
+            EnableWindow(GetDlgItem(dialog, SCORE_QUIT_BUTTON), ScoreIsReady ? FALSE : TRUE);
+            ScoreDialogResult = 1;
+            return TRUE;
+        }
+        if (LOWORD(wparam) == SCORE_QUIT_BUTTON) {
+            ScoreDialogResult = 2;
+            CampaignScoreDone = false;
+            if (Network_Game()) Send(SCORE_QUIT, nullptr, SCORE_SHORT_PACKET);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+// Everybody ready with a map to follow: go on together.
+bool Leave_When_All_Ready() {
+    if (!Campaign_Score_All_Ready() || !ScoreMapFollows) return false;
+    CampaignScoreDone = true;
+    Send(SCORE_READY, nullptr, SCORE_SHORT_PACKET);
+    return true;
+}
+
+void Run_Score_Screen(DynamicVectorClass<MPlayerScoreType*>& scores, int time, bool more, int difficulty,
+                      WCHAR const* title) {
+    ScoreTime = time;
+    CampaignDifficulty = difficulty;
+    Copy_Wide(ScoreName, SCORE_NAME_LENGTH, title);
+    std::memset(ScoreReady, 0, sizeof ScoreReady);
+    ScoreIsReady = false;
+    ScoreMapFollows = more;
+    CampaignScoreDone = false;
+    Tally_Scores(scores);
+    Campaign_Score_Sort();
+    ScoreDialogResult = 0;
+    CampaignScoreDialog = OwnerDraw::Begin_Dialog(CAMPAIGN_SCORE_DIALOG, Campaign_Score_Dialog_Proc, 0);
+    if (CampaignScoreDialog == nullptr) {
+        std::fprintf(stderr, "campscor: the co-operative score screen cannot be opened\n");
+        return;
+    }
+    OwnerDraw::Display_Dialog(CampaignScoreDialog);
+    while (ScoreDialogResult != 2) {
+        if (OwnerDraw::Dialog_Message_Handler()) {
+            CampaignScoreDone = false;
+            break;
+        }
+        if (ScoreDialogResult == 1) {
+            Campaign_Score_Set_Ready(Local_Row(), ScoreIsReady);
+            if (!more) {
+                CampaignScoreDone = false;
+                break;
+            }
+            if (Leave_When_All_Ready()) break;
+            ScoreDialogResult = 0;
+        }
+        Ipx.Service();
+        unsigned char packet[SCORE_PACKET_SIZE];
+        int length = sizeof packet;
+        IPXAddressClass from;
+        unsigned short product = 0;
+        if (!Ipx.Get_Global_Message(packet, length, from, product) || product != PRODUCT_ID) continue;
+        WCHAR chat[SCORE_CHAT_LENGTH + 64];
+        ScoreReceiveType const done =
+            Campaign_Score_Receive(packet, length, from, chat, int(sizeof chat / sizeof chat[0]));
+        if (done == SCORE_LEAVE) break;
+        int command = 0;
+        std::memcpy(&command, packet, 4);
+        if (done == SCORE_HANDLED) {
+            for (int i = 0; i < ScoreCount && i < SCORE_ROWS; i++) {
+                if (command == SCORE_QUIT) {
+                    if (!In_Session(*CampaignSortedScores[i]))
+                        Set_Status(CampaignScoreDialog, i, "TXT_ABORTED");
+                } else if (i != Local_Row()) {
+                    Set_Status(CampaignScoreDialog, i,
+                               Campaign_Score_Is_Ready(i) ? "TXT_READY" : "TXT_WAITING");
+                }
+            }
+        }
+        if (command != SCORE_QUIT && command != SCORE_NOT_READY && Leave_When_All_Ready()) break;
+    }
+    OwnerDraw::End_Dialog(CampaignScoreDialog);
+    CampaignScoreDialog = nullptr;
+}
+
+INT_PTR CALLBACK Campaign_End_Score_Dialog_Proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG: {
+        Set_Text(dialog, SCORE_TITLE, EndScoreName);
+        WCHAR label[128];
+        int const number = EndScoreCampaign;
+        Format_Numbers(label, 128, StringTable::LoadString("GUI:CampaignLabel"), &number, 1);
+        Set_Text(dialog, SCORE_CAMPAIGN, label);
+        Show_Difficulty(dialog, EndScoreDifficulty, true);
+        Show_Time(dialog, EndScoreTime);
+        for (int i = 0; i < EndScoreCount && i < SCORE_ROWS; i++) Fill_Row(dialog, i, *EndScores[i]);
+        if (EndScoreCount > 0) {
+            Set_Text(dialog, SCORE_BEST_NAME, reinterpret_cast<WCHAR const*>(EndScores[0]->Name));
+            Set_Number(dialog, SCORE_BEST_SCORE, EndScores[0]->Score[0]);
+        }
+        if (EndScoreCount > 1) {
+            Set_Text(dialog, SCORE_SECOND_NAME, reinterpret_cast<WCHAR const*>(EndScores[1]->Name));
+            Set_Number(dialog, SCORE_SECOND_SCORE, EndScores[1]->Score[0]);
+        }
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wparam) == SCORE_CONTINUE) {
+            EndDialog(dialog, 1);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+void Run_End_Screen(DynamicVectorClass<MPlayerScoreType*>& scores, int time, int difficulty, int campaign,
+                    WCHAR const* title) {
+    EndScoreCount = scores.Count() < SCORE_ROWS ? scores.Count() : int(SCORE_ROWS);
+    Copy_Wide(EndScoreName, SCORE_NAME_LENGTH, title);
+    EndScoreTime = time;
+    EndScoreDifficulty = difficulty;
+    EndScoreCampaign = campaign;
+    for (int i = 0; i < SCORE_ROWS; i++) EndScores[i] = i < EndScoreCount ? scores[i] : nullptr;
+    Campaign_End_Score_Sort();
+    if (Dialog_Box(CAMPAIGN_END_SCORE_DIALOG, Campaign_End_Score_Dialog_Proc, false) == 0) {
+        std::fprintf(stderr, "campscor: the campaign's end screen cannot be opened\n");
+    }
+}
+
 } // namespace
+
+#if TV2_EDITION_QM
+void CampaignScoreClass::Show(DynamicVectorClass<MPlayerScoreType*>& scores, int time, bool more,
+                              int difficulty, WCHAR const* title)
+#else
+void CampaignScoreClass::Presentation(DynamicVectorClass<MPlayerScoreType*>& scores, int time, bool more,
+                                      int difficulty, WCHAR const* title)
+#endif
+{
+    Run_Score_Screen(scores, time, more, difficulty, title);
+}
+
+#if TV2_EDITION_QM
+void CampaignEndScoreClass::Show(DynamicVectorClass<MPlayerScoreType*>& scores, int time, int difficulty,
+                                 int campaign, WCHAR const* title)
+#else
+void CampaignEndScoreClass::Presentation(DynamicVectorClass<MPlayerScoreType*>& scores, int time,
+                                         int difficulty, int campaign, WCHAR const* title)
+#endif
+{
+    Run_End_Screen(scores, time, difficulty, campaign, title);
+}
 
 CampaignScoreClass::CampaignScoreClass() {
     ScoreTime = 0;
@@ -330,6 +599,10 @@ void Send_Score_Packet(int command, unsigned char const* data, int length)
 
 ScoreReceiveType Campaign_Score_Receive(unsigned char const* packet, int length, IPXAddressClass const& from,
                                         WCHAR* chat, int chat_size) {
+#if !TV2_EDITION_QM
+    (void)chat;
+    (void)chat_size;
+#endif
     if (packet == nullptr || length < SCORE_SHORT_PACKET || length > SCORE_PACKET_SIZE) return SCORE_IGNORED;
     char name[SCORE_SENDER_LENGTH + 1];
     std::memcpy(name, packet + SCORE_SENDER_OFFSET, SCORE_SENDER_LENGTH);

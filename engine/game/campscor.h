@@ -7,18 +7,6 @@
 #include "net/ipxaddr.h"
 #include "session/session.h"
 
-class CampaignScoreClass {
-public:
-    CampaignScoreClass();
-    virtual ~CampaignScoreClass();
-};
-
-class CampaignEndScoreClass {
-public:
-    CampaignEndScoreClass();
-    virtual ~CampaignEndScoreClass();
-};
-
 enum {
     SCORE_ROWS = 8,
     SCORE_NAME_LENGTH = 64,
@@ -35,6 +23,55 @@ enum {
     // The host's slider sends at most once in this many milliseconds.
     SCORE_SEND_INTERVAL = 500,
 };
+
+// The screen after each map (dialog 3014): it holds every player until all are ready.
+class CampaignScoreClass {
+public:
+    CampaignScoreClass();
+    virtual ~CampaignScoreClass();
+    // Returns when the screen closes; CampaignScoreDone tells whether the next map follows.
+#if TV2_EDITION_QM
+    void Show(DynamicVectorClass<MPlayerScoreType*>& scores, int time, bool more, int difficulty,
+              WCHAR const* title);
+#else
+    void Presentation(DynamicVectorClass<MPlayerScoreType*>& scores, int time, bool more, int difficulty,
+                      WCHAR const* title);
+#endif
+};
+
+// The screen after the campaign's last map (dialog 3015), until the player closes it.
+class CampaignEndScoreClass {
+public:
+    CampaignEndScoreClass();
+    virtual ~CampaignEndScoreClass();
+#if TV2_EDITION_QM
+    void Show(DynamicVectorClass<MPlayerScoreType*>& scores, int time, int difficulty, int campaign,
+              WCHAR const* title);
+#else
+    void Presentation(DynamicVectorClass<MPlayerScoreType*>& scores, int time, int difficulty, int campaign,
+                      WCHAR const* title);
+#endif
+};
+
+// The dialog templates and the controls the screens fill.
+enum {
+    CAMPAIGN_SCORE_DIALOG = 3014,
+    CAMPAIGN_END_SCORE_DIALOG = 3015,
+    SCORE_CONTINUE = 1745,
+    SCORE_QUIT_BUTTON = 1472,
+    SCORE_TIME = 1002,
+    SCORE_DIFFICULTY = 1842,
+    SCORE_TITLE = 1843,
+    SCORE_CAMPAIGN = 1845,
+    SCORE_BEST_NAME = 1850,
+    SCORE_BEST_SCORE = 1851,
+    SCORE_SECOND_NAME = 1849,
+    SCORE_SECOND_SCORE = 1848,
+};
+// A row's controls: name, kills, lost, built, score, status (0: none).
+extern int const CampScoreControls[SCORE_ROWS][6];
+// The open co-op screen; null while none is.
+extern HWND CampaignScoreDialog;
 
 // The commands of the screens' packets.
 enum ScoreCommandType : int {

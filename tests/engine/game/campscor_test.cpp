@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,10 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "lobby/lobby.h"
+#include "graphics/videomode.h"
 #include "net/ipx.h"
+#include "winport/user32/window.h"
+#include "tests/fixtures/dialog_fixtures.h"
 #include "tests/fixtures/string_file.h"
 #include "tests/fixtures/temp_dir.h"
 
@@ -38,6 +42,18 @@ extern "C" bool __wrap__ZN15IPXManagerClass27Send_Global_Message_To_NameEPKvibPK
     std::memcpy(&command, bytes, 4);
     SentPackets.push_back({command, length, name, std::vector<unsigned char>(bytes, bytes + length)});
     return true;
+}
+
+// The network as the co-op screen's loop sees it: a script run on each call.
+namespace {
+std::function<bool(void*, int&, IPXAddressClass&, unsigned short&)> Incoming;
+int IncomingCalls = 0;
+} // namespace
+
+extern "C" bool __wrap__ZN15IPXManagerClass18Get_Global_MessageEPvRiR15IPXAddressClassRt(
+    IPXManagerClass*, void* buffer, int& length, IPXAddressClass& address, unsigned short& product) {
+    IncomingCalls++;
+    return Incoming ? Incoming(buffer, length, address, product) : false;
 }
 
 namespace {
@@ -67,9 +83,11 @@ IPXAddressClass Address(unsigned char node_byte) {
     return address;
 }
 
+} // namespace
+
 // A string file of the labels the screens show.
-struct FolderFiles : FileSourceClass {
-    explicit FolderFiles(tv2test::TempDir const& dir) : Dir(dir) {}
+struct ScoreFolderFiles : FileSourceClass {
+    explicit ScoreFolderFiles(tv2test::TempDir const& dir) : Dir(dir) {}
     bool Read_File(char const* name, bool, std::vector<unsigned char>& contents, size_t max_size) override {
         std::string text = tv2test::read_file(Dir.file(name));
         contents.assign(text.begin(), text.end());
@@ -79,8 +97,6 @@ struct FolderFiles : FileSourceClass {
     tv2test::TempDir const& Dir;
 };
 
-} // namespace
-
 class ScoreScreens : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -88,6 +104,7 @@ protected:
             {"GUI:Blank", "GUI:Difficulty", "TXT_COMPUTER", "TXT_DIFFICULTY_BRUTAL", "TXT_DIFFICULTY_EASY"});
         file.labels.push_back({"TXT_TIME_FORMAT_HOURS", {tv2test::CsfValue(u"%d:%02d:%02d")}});
         file.labels.push_back({"GUI:DifficultyString", {tv2test::CsfValue(u"Level %s")}});
+        file.labels.push_back({"GUI:CampaignLabel", {tv2test::CsfValue(u"Campaign %d")}});
         Dir.write("game.csf", file.bytes());
         FoundationFiles = &Files;
         ASSERT_TRUE(StringTable::LoadFile("game.str"));
@@ -116,7 +133,7 @@ protected:
         return house;
     }
     tv2test::TempDir Dir;
-    FolderFiles Files{Dir};
+    ScoreFolderFiles Files{Dir};
 };
 
 TEST_F(ScoreScreens, TimeAndDifficultyTexts) {
@@ -282,4 +299,157 @@ TEST_F(ScoreScreens, ChatAndTheSliderOnTheNetwork) {
     int ai_country;
     std::memcpy(&ai_country, SentPackets[1].bytes.data() + 144, 4);
     EXPECT_EQ(ai_country, -1);
+}
+
+namespace {
+
+// A template holding a static text for every id, and two buttons.
+std::vector<uint8_t> Score_Template(std::vector<unsigned> const& texts) {
+    tv2test::TemplateLayout layout;
+    layout.style = WS_POPUP | WS_CAPTION;
+    for (unsigned id : texts) {
+        tv2test::TemplateItem item;
+        item.id = id;
+        item.cx = 40;
+        item.class_field.ordinal = 0x82;
+        layout.items.push_back(item);
+    }
+    for (unsigned id : {unsigned(SCORE_CONTINUE), unsigned(SCORE_QUIT_BUTTON)}) {
+        tv2test::TemplateItem button;
+        button.id = id;
+        button.class_field.ordinal = 0x80;
+        button.title.text = "B";
+        layout.items.push_back(button);
+    }
+    return tv2test::write_template(layout);
+}
+
+std::vector<unsigned> Row_Ids(int rows, bool status) {
+    std::vector<unsigned> ids = {SCORE_TIME, SCORE_DIFFICULTY, SCORE_TITLE};
+    for (int row = 0; row < rows; row++) {
+        for (int k = 0; k < (status ? 6 : 5); k++) {
+            if (CampScoreControls[row][k] != 0) ids.push_back(unsigned(CampScoreControls[row][k]));
+        }
+    }
+    return ids;
+}
+
+std::string Control_Text(HWND dialog, int id) {
+    char text[128] = {};
+    GetWindowTextA(GetDlgItem(dialog, id), text, sizeof text);
+    return text;
+}
+
+constexpr UINT CLOSE_END_SCREEN = WM_USER + 7;
+std::vector<std::string> EndTexts;
+
+LRESULT CALLBACK End_Screen_Closer(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message != CLOSE_END_SCREEN || tv2port::dialog_windows().empty())
+        return DefWindowProcA(window, message, wparam, lparam);
+    HWND const dialog = tv2port::dialog_windows().back();
+    for (int id : {int(SCORE_TITLE), int(SCORE_CAMPAIGN), int(SCORE_DIFFICULTY), int(SCORE_TIME),
+                   int(SCORE_BEST_NAME), int(SCORE_BEST_SCORE), int(SCORE_SECOND_NAME),
+                   int(SCORE_SECOND_SCORE), CampScoreControls[0][0], CampScoreControls[0][4]}) {
+        EndTexts.push_back(Control_Text(dialog, id));
+    }
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(SCORE_CONTINUE, 0), 0);
+    return 0;
+}
+
+} // namespace
+
+TEST_F(ScoreScreens, TheCoopScreenHoldsEveryoneUntilAllAreReady) {
+    tv2test::DialogResources resources;
+    resources.dialogs[CAMPAIGN_SCORE_DIALOG] = Score_Template(Row_Ids(TV2_EDITION_QM ? 2 : 8, true));
+    Session.Type = GAME_IPX;
+    Player("Ann", 1);
+    Player("Bob", 2);
+    House("Ann", true, 10);
+    House("Bob", true, 30);
+    House("TXT_COMPUTER", false, 20);
+    std::vector<std::string> names;
+    int ready_at = 0;
+    IncomingCalls = 0;
+    Incoming = [&](void* buffer, int& length, IPXAddressClass& from, unsigned short& product) {
+        HWND const dialog = CampaignScoreDialog;
+        if (IncomingCalls == 1) {
+            for (int row = 0; row < 3; row++) {
+                if (CampScoreControls[row][0] != 0)
+                    names.push_back(Control_Text(dialog, CampScoreControls[row][0]));
+            }
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(SCORE_CONTINUE, 0), 0);
+            return false;
+        }
+        if (IncomingCalls > 1000) {
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(SCORE_QUIT_BUTTON, 0), 0);
+            return false;
+        }
+        if (!ScoreIsReady || ready_at != 0) return false;
+        ready_at = IncomingCalls;
+        std::vector<unsigned char> const packet = Packet(SCORE_READY_ACK, "Bob");
+        std::memcpy(buffer, packet.data(), packet.size());
+        length = int(packet.size());
+        from = Address(2);
+        product = TV2_EDITION_QM ? 0xAA04 : 0xAA03;
+        return true;
+    };
+    DynamicVectorClass<MPlayerScoreType*> given;
+    CampaignScoreClass screen;
+#if TV2_EDITION_QM
+    screen.Show(given, 3600 * 60, true, 1, reinterpret_cast<WCHAR const*>(u"Next"));
+#else
+    screen.Presentation(given, 3600 * 60, true, 1, reinterpret_cast<WCHAR const*>(u"Next"));
+#endif
+    Incoming = nullptr;
+    Session.Type = GAME_NORMAL;
+    EXPECT_TRUE(CampaignScoreDone) << "both humans ready, the computer counted ready";
+    EXPECT_GT(ready_at, 1);
+    EXPECT_LT(IncomingCalls, 1000);
+    EXPECT_EQ(CampaignScoreDialog, nullptr);
+#if TV2_EDITION_QM
+    EXPECT_EQ(names, (std::vector<std::string>{"Bob", "Ann"})) << "the humans by score";
+#else
+    EXPECT_EQ(names, (std::vector<std::string>{"Bob", "TXT_COMPUTER", "Ann"})) << "the rows by score";
+#endif
+    ASSERT_GE(SentPackets.size(), 2u);
+    EXPECT_EQ(SentPackets.front().command, SCORE_READY_ACK) << "the local toggle";
+    EXPECT_EQ(SentPackets.back().command, SCORE_READY) << "all ready: go";
+    EXPECT_EQ(SentPackets.back().to, "Bob");
+}
+
+TEST_F(ScoreScreens, TheEndScreenShowsTheTotalsUntilClosed) {
+    tv2test::DialogResources resources;
+    std::vector<unsigned> ids = Row_Ids(2, false);
+    for (unsigned id : {unsigned(SCORE_CAMPAIGN), unsigned(SCORE_BEST_NAME), unsigned(SCORE_BEST_SCORE),
+                        unsigned(SCORE_SECOND_NAME), unsigned(SCORE_SECOND_SCORE)}) {
+        ids.push_back(id);
+    }
+    resources.dialogs[CAMPAIGN_END_SCORE_DIALOG] = Score_Template(ids);
+    WNDCLASSA type{};
+    type.lpfnWndProc = End_Screen_Closer;
+    type.lpszClassName = "EndScreenCloser";
+    RegisterClassA(&type);
+    MainWindow = CreateWindowExA(0, "EndScreenCloser", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
+                                 nullptr, nullptr);
+    MPlayerScoreType ann = {};
+    MPlayerScoreType bob = {};
+    std::memcpy(ann.Name, u"Ann", 8);
+    std::memcpy(bob.Name, u"Bob", 8);
+    ann.Score[0] = 5;
+    bob.Score[0] = 70;
+    DynamicVectorClass<MPlayerScoreType*> rows;
+    rows.Add(&ann);
+    rows.Add(&bob);
+    EndTexts.clear();
+    PostMessageA(MainWindow, CLOSE_END_SCREEN, 0, 0);
+    CampaignEndScoreClass screen;
+#if TV2_EDITION_QM
+    screen.Show(rows, 7325 * 60, 3, 2, reinterpret_cast<WCHAR const*>(u"The End"));
+#else
+    screen.Presentation(rows, 7325 * 60, 3, 2, reinterpret_cast<WCHAR const*>(u"The End"));
+#endif
+    DestroyWindow(MainWindow);
+    MainWindow = nullptr;
+    EXPECT_EQ(EndTexts, (std::vector<std::string>{"The End", "Campaign 2", "GUI:Blank", "2:02:05",
+                                                  "Bob", "70", "Ann", "5", "Bob", "70"}));
 }
