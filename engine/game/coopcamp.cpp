@@ -2,6 +2,7 @@
 // options text for the partner.
 #include "game/coopcamp.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -836,3 +837,62 @@ bool CoopCampaignClass::Load_Saved_Campaign() {
     return Read_Saved_Campaign(ini, list);
 }
 #endif
+
+bool Receive_Campaign_Options(CoopCampaignClass& campaign, char const* text, int length) {
+    if (text == nullptr || length < 3 || std::strncmp(text, "C0,", 3) != 0) return false;
+    // The text ends at the packet's end or at its first zero byte.
+    char buffer[CoopCampaignClass::OPTIONS_SIZE * 4];
+    int const size = int(strnlen(text, size_t(length)));
+    if (size >= int(sizeof buffer)) return false;
+    std::memcpy(buffer, text, size_t(size));
+    buffer[size] = 0;
+    char* at = buffer + 3;
+    auto number = [&](int& value) {
+        char* end = nullptr;
+        long const read = std::strtol(at, &end, 10);
+        if (end == at || (*end != ',' && *end != 0) || read < INT_MIN || read > INT_MAX) return false;
+        value = int(read);
+        at = *end == ',' ? end + 1 : end;
+        return true;
+    };
+    int values[11];
+    for (int& value : values) {
+        if (!number(value)) return false;
+    }
+#if TV2_EDITION_QM
+    CoopCampListClass& list = CoopCampList;
+#else
+    CoopCampListClass list;
+#endif
+    CoopCampEntry* entry = nullptr;
+    if (!list.Get_Record(values[0], entry)) return false;
+    DynamicVectorClass<int> choices;
+    for (;;) {
+        int choice;
+        if (!number(choice)) return false;
+        if (choice == -1) break;
+        if (choices.Count() >= entry->NumberOfCampaignMaps) return false;
+        choices.Add(choice);
+    }
+    char* second = std::strchr(at, ',');
+    if (second == nullptr) return false;
+    *second++ = 0;
+#if TV2_EDITION_QM
+    if (!campaign.Set_Campaign_Info(values[0], choices, at, second)) return false;
+#else
+    if (!campaign.Set_Campaign_Info(list, values[0], choices, at, second)) return false;
+#endif
+    MPlayerScoreType sender = {};
+    MPlayerScoreType local = {};
+    sender.Kills[0] = values[3];
+    sender.Built[0] = values[4];
+    sender.Lost[0] = values[5];
+    sender.Score[0] = values[6];
+    local.Kills[0] = values[7];
+    local.Built[0] = values[8];
+    local.Lost[0] = values[9];
+    local.Score[0] = values[10];
+    // A partner at the very start (map -1 before any map) leaves the totals at 0.
+    if (values[1] >= 0) campaign.Add_Score(values[1], values[2], local, sender);
+    return true;
+}

@@ -154,6 +154,11 @@ private:
     bool Is_Player1(MPlayerScoreType const& record) const;
 };
 
+// The partner's options text, as the lobby receives it: the campaign, its progress, one choice
+// per map up to the campaign's count and the packet's end, and the two names. The partner's
+// player 2 is the local player 1, so the totals change sides. False when the text is not one.
+bool Receive_Campaign_Options(CoopCampaignClass& campaign, char const* text, int length);
+
 // The name text of coopsave.ini's sections and of the options text: letters and digits stay,
 // every other byte becomes "=" and two hexadecimal digits. Both answer a static buffer.
 char const* Quoted_Printable_Encode(char const* text);

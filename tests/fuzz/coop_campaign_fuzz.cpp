@@ -1,5 +1,5 @@
 // The co-operative campaign's outside data: the campaign list file, the pairs' coopsave.ini and
-// the score screens' packets.
+// the score screens' packets and the partner's options text.
 // Whatever they hold, every campaign keeps 0 to 127 maps of terminated names, and a saved campaign
 // restores only maps its campaign has.
 #include <cstring>
@@ -16,7 +16,7 @@
 
 namespace {
 
-enum : uint8_t { READ_LIST = 0, READ_SAVE = 1, RECEIVE_PACKET = 2 };
+enum : uint8_t { READ_LIST = 0, READ_SAVE = 1, RECEIVE_PACKET = 2, RECEIVE_OPTIONS = 3 };
 
 std::string const LIST = "[Campaigns]\n1=FIRST\n2=SECOND\n"
                          "[FIRST]\nNumberOfCampaignMaps=3\nCampaignAI=Hard\nMap1=a.map\nMap2=b1.map,b2.map\n"
@@ -139,6 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (campaign.Load_Campaign(0)) Check_Campaign(campaign);
     } else if (data[0] == RECEIVE_PACKET) {
         Receive(data + 1, size - 1);
+    } else if (data[0] == RECEIVE_OPTIONS) {
+        Read_List(LIST);
+        CoopCampaignClass campaign;
+        Receive_Campaign_Options(campaign, text.data(),
+                                 int(text.size() > 0x7FFFFFF ? 0x7FFFFFF : text.size()));
+        Check_Campaign(campaign);
     } else {
         Read_List(LIST);
         HXINIClass ini;
@@ -159,6 +165,10 @@ FuzzSeeds tv2_fuzz_seeds() {
         seed.insert(seed.end(), text.begin(), text.end());
         seeds.push_back(seed);
     }
+    std::string const options = "C0,0,1,600,4,5,6,7,8,9,10,11,0,1,2,-1,Ann,Bob";
+    std::vector<uint8_t> options_seed{RECEIVE_OPTIONS};
+    options_seed.insert(options_seed.end(), options.begin(), options.end());
+    seeds.push_back(options_seed);
     seeds.push_back(Packet_Seed(SCORE_QUIT, "Bob", SCORE_SHORT_PACKET, 2));
     seeds.push_back(Packet_Seed(SCORE_READY, "Ann", SCORE_SHORT_PACKET, 1));
     seeds.push_back(Packet_Seed(SCORE_CHAT, "Bob", SCORE_PACKET_SIZE, 2));
