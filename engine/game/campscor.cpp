@@ -7,6 +7,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
+#include "game/coopcamp.h"
 #include "frontend/ownerdraw.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -556,18 +557,7 @@ void Tally_Scores(DynamicVectorClass<MPlayerScoreType*>& scores) {
 #if TV2_EDITION_QM
         if (!house->IsHuman) continue;
 #endif
-        MPlayerScoreType& row = CampaignScores[ScoreCount];
-        for (int c = 0; c < MPlayerScoreType::NAME_LENGTH - 1 && house->UIName[c] != 0; c++) {
-            row.Name[c] = house->UIName[c];
-        }
-        row.Scheme = house->ColorSchemeIndex;
-        row.Wins = house->IsDefeated ? 0 : 1;
-        row.Lost[0] = house->UnitsLost + house->BuildingsLost;
-        for (int k = 0; k < HouseClass::KILL_COUNTS; k++)
-            row.Kills[0] += house->UnitsKilled[k] + house->BuildingsKilled[k];
-        row.Built[0] =
-            house->CurBuildings + house->CurUnits + house->CurInfantry + house->CurAircraft + row.Lost[0];
-        row.Score[0] = house->PointTotal > 0 ? house->PointTotal : 0;
+        Fill_Score_Record(CampaignScores[ScoreCount], *house);
         ScoreCount++;
     }
     // The rows shown are always the houses' own, whatever the caller passed.

@@ -404,6 +404,19 @@ int Find_Country_Index(char const* name)
     return HOUSE_NONE;
 }
 
+void Fill_Score_Record(MPlayerScoreType& record, HouseClass const& house) {
+    std::memset(record.Name, 0, sizeof record.Name);
+    for (int c = 0; c < MPlayerScoreType::NAME_LENGTH - 1 && house.UIName[c] != 0; c++)
+        record.Name[c] = house.UIName[c];
+    record.Scheme = house.ColorSchemeIndex;
+    record.Wins = house.IsDefeated ? 0 : 1;
+    record.Lost[0] = house.UnitsLost + house.BuildingsLost;
+    record.Kills[0] = Kill_Total(house);
+    record.Built[0] =
+        house.CurBuildings + house.CurUnits + house.CurInfantry + house.CurAircraft + record.Lost[0];
+    record.Score[0] = house.PointTotal > 0 ? house.PointTotal : 0;
+}
+
 void Fill_Player_Score(MPlayerScoreType& record, bool second) {
     int wanted = second ? 1 : 0;
     for (int i = 0; i < Houses.Count(); i++) {
@@ -413,17 +426,7 @@ void Fill_Player_Score(MPlayerScoreType& record, bool second) {
             continue;
         }
         if (wanted-- > 0) continue;
-        std::memset(record.Name, 0, sizeof record.Name);
-        for (int c = 0; c < MPlayerScoreType::NAME_LENGTH - 1 && house->UIName[c] != 0; c++) {
-            record.Name[c] = house->UIName[c];
-        }
-        record.Scheme = house->ColorSchemeIndex;
-        record.Wins = house->IsDefeated ? 0 : 1;
-        record.Lost[0] = house->UnitsLost + house->BuildingsLost;
-        record.Kills[0] = Kill_Total(*house);
-        record.Built[0] =
-            house->CurBuildings + house->CurUnits + house->CurInfantry + house->CurAircraft + record.Lost[0];
-        record.Score[0] = house->PointTotal > 0 ? house->PointTotal : 0;
+        Fill_Score_Record(record, *house);
         return;
     }
 }
@@ -533,14 +536,7 @@ bool CoopCampaignClass::Is_Player1(MPlayerScoreType const& record) const {
     return std::strcmp(name, Name1) == 0;
 }
 
-bool CoopCampaignClass::Next_Map() {
-    if (!Active) return false;
-    MPlayerScoreType a = {};
-    MPlayerScoreType b = {};
-    Fill_Player_Score(a, false);
-    Fill_Player_Score(b, true);
-    MPlayerScoreType const& one = Is_Player1(a) ? a : b;
-    MPlayerScoreType const& two = Is_Player1(a) ? b : a;
+void CoopCampaignClass::Add_Totals(MPlayerScoreType const& one, MPlayerScoreType const& two) {
     Kills1 += one.Kills[0];
     Built1 += one.Built[0];
     Lost1 += one.Lost[0];
@@ -549,6 +545,15 @@ bool CoopCampaignClass::Next_Map() {
     Built2 += two.Built[0];
     Lost2 += two.Lost[0];
     Score2 += two.Score[0];
+}
+
+bool CoopCampaignClass::Next_Map() {
+    if (!Active) return false;
+    MPlayerScoreType a = {};
+    MPlayerScoreType b = {};
+    Fill_Player_Score(a, false);
+    Fill_Player_Score(b, true);
+    Add_Totals(Is_Player1(a) ? a : b, Is_Player1(a) ? b : a);
     if (Scen != nullptr) Time += Scen->ElapsedTimer.Value();
     CurrentMap++;
     return true;
@@ -556,14 +561,7 @@ bool CoopCampaignClass::Next_Map() {
 
 bool CoopCampaignClass::Add_Score(int map, int time, MPlayerScoreType player1, MPlayerScoreType player2) {
     if (map < 0 || map >= MapCount) return false;
-    Kills1 += player1.Kills[0];
-    Built1 += player1.Built[0];
-    Lost1 += player1.Lost[0];
-    Score1 += player1.Score[0];
-    Kills2 += player2.Kills[0];
-    Built2 += player2.Built[0];
-    Lost2 += player2.Lost[0];
-    Score2 += player2.Score[0];
+    Add_Totals(player1, player2);
     Time = time;
     CurrentMap = map;
     return true;

@@ -7,6 +7,7 @@
 #include "foundation/vector.h"
 #include "foundation/wstring.h"
 
+class HouseClass;
 struct MPlayerScoreType;
 
 // One campaign of the list; it owns every text and list it holds.
@@ -150,6 +151,7 @@ private:
                               char const* first_name, char const* second_name);
     bool Load_Campaign_Of(CoopCampListClass& list, int index);
     bool Save_Campaign_Of(CoopCampListClass& list);
+    void Add_Totals(MPlayerScoreType const& one, MPlayerScoreType const& two);
     // Which of the two records belongs to player 1.
     bool Is_Player1(MPlayerScoreType const& record) const;
 };
@@ -171,6 +173,9 @@ int Find_Country_Index(char const* name);
 char Hex_Digit(int value);
 int Hex_Value(char digit);
 #endif
+// A house's figures as the score screens show them: name, colours, kills, losses, what it built
+// (what it has plus what it lost) and its points.
+void Fill_Score_Record(MPlayerScoreType& record, HouseClass const& house);
 // The first (or, with `second`, the second) human player's house's figures; untouched when none.
 void Fill_Player_Score(MPlayerScoreType& record, bool second);
 
