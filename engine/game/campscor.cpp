@@ -88,22 +88,22 @@ void Format_Numbers(WCHAR* out, int size, WCHAR const* format, int const* values
             out[at++] = *format;
             continue;
         }
-        WCHAR const* spec = format + 1;
+        WCHAR const* conversion = format + 1;
         bool zero = false;
         int width = 0;
-        if (*spec == '0') {
+        if (*conversion == '0') {
             zero = true;
-            spec++;
+            conversion++;
         }
-        while (*spec >= '0' && *spec <= '9') width = width * 10 + (*spec++ - '0');
-        if (*spec != 'd') {
+        while (*conversion >= '0' && *conversion <= '9') width = width * 10 + (*conversion++ - '0');
+        if (*conversion != 'd') {
             out[at++] = *format;
             continue;
         }
         char digits[32];
         std::snprintf(digits, sizeof digits, zero ? "%0*d" : "%*d", width > 20 ? 20 : width, values[used++]);
         for (char const* d = digits; *d != 0 && at < size - 1; d++) out[at++] = WCHAR(*d);
-        format = spec;
+        format = conversion;
     }
     out[at] = 0;
 }
