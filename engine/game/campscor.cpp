@@ -49,6 +49,18 @@ bool SendTimerRunning = false;
 unsigned SendTimerStart = 0;
 bool SendPending = false;
 
+#if TV2_EDITION_QM
+bool In_Range(int value, int low, int high) {
+    return value >= low && value <= high;
+}
+
+// The slots whose start acknowledgment the host counted; the keep-alive's last send.
+unsigned StartAcked = 0;
+unsigned KeepAliveSent = 0;
+// The slider control's message that moves its thumb.
+constexpr UINT SLIDER_SET_POSITION = WM_USER + 5;
+#endif
+
 void Put32(unsigned char* at, int value) {
     std::memcpy(at, &value, 4);
 }
@@ -138,6 +150,7 @@ NodeNameType* Sender(char const* name, IPXAddressClass const& from) {
     return nullptr;
 }
 
+#if !TV2_EDITION_QM
 int Row_Of(char const* name) {
     for (int i = 0; i < ScoreCount && i < SCORE_ROWS; i++) {
         if (CampaignSortedScores[i] == nullptr) continue;
@@ -147,6 +160,7 @@ int Row_Of(char const* name) {
     }
     return -1;
 }
+#endif
 
 void Send(int command, unsigned char const* data, int length) {
     if (length < SCORE_SHORT_PACKET) length = SCORE_SHORT_PACKET;
@@ -169,31 +183,26 @@ void Send(int command, unsigned char const* data, int length) {
 
 // Command 50: the host's difficulty and the players' and computer players' choices.
 void Send_Slots() {
+#if TV2_EDITION_QM
+    Send_Campaign_Slots();
+#else
     unsigned char packet[SCORE_PACKET_SIZE] = {};
     packet[SCORE_DIFFICULTY_OFFSET] =
         static_cast<unsigned char>(static_cast<signed char>(CampaignDifficulty));
     GameOptionsType const& options = Session.Options;
     for (int slot = 0; slot < 8; slot++) {
         NodeNameType const* node = slot < Session.Players.Count() ? Session.Players[slot] : nullptr;
-#if TV2_EDITION_QM
-        Put32(packet + 48 + 4 * slot, node != nullptr ? node->Start : -1);
-#else
         Put32(packet + 48 + 4 * slot, -1);
-#endif
         Put32(packet + 80 + 4 * slot, node != nullptr ? node->Country : -1);
         Put32(packet + 112 + 4 * slot, node != nullptr ? node->Color : -1);
         Put32(packet + 144 + 4 * slot, options.AICountries[slot]);
         Put32(packet + 176 + 4 * slot, options.AIColors[slot]);
         Put32(packet + 208 + 4 * slot, options.AIDifficulties[slot]);
-#if TV2_EDITION_QM
-        Put32(packet + 240 + 4 * slot, options.AIStartLocations[slot]);
-        Put32(packet + 272 + 4 * slot, options.AITeams[slot]);
-#else
         Put32(packet + 240 + 4 * slot, -1);
         Put32(packet + 272 + 4 * slot, -1);
-#endif
     }
     Send(SCORE_SLOTS, packet, SCORE_PACKET_SIZE);
+#endif
 }
 
 #if TV2_EDITION_QM
@@ -269,6 +278,25 @@ int Local_Row() {
     return -1;
 }
 
+#if TV2_EDITION_QM
+// The slot of a row's player; -1 when none holds it.
+int Slot_Of_Row(int row) {
+    if (row < 0 || row >= SCORE_ROWS || CampaignSortedScores[row] == nullptr) return -1;
+    char narrow[SCORE_SENDER_LENGTH + 1];
+    Narrow(narrow, sizeof narrow, reinterpret_cast<WCHAR const*>(CampaignSortedScores[row]->Name));
+    return Campaign_Score_Slot_Of(narrow);
+}
+#endif
+
+// The ready flag of a row: its own (base) or its player's slot's (expansion).
+int Flag_Of_Row(int row) {
+#if TV2_EDITION_QM
+    return Slot_Of_Row(row);
+#else
+    return row;
+#endif
+}
+
 void Set_Status(HWND dialog, int row, char const* label) {
     if (row >= 0 && row < SCORE_ROWS && CampScoreControls[row][5] != 0)
         Set_Label(dialog, CampScoreControls[row][5], label);
@@ -280,10 +308,18 @@ INT_PTR CALLBACK Campaign_Score_Dialog_Proc(HWND dialog, UINT message, WPARAM wp
         Show_Difficulty(dialog, CampaignDifficulty, false);
         Set_Text(dialog, SCORE_TITLE, ScoreName);
         Show_Time(dialog, ScoreTime);
+#if TV2_EDITION_QM
+        Campaign_Score_Reset_Slot_Ready();
+#else
         Campaign_Score_Open_Ready();
+#endif
         for (int i = 0; i < ScoreCount && i < SCORE_ROWS; i++) {
             Fill_Row(dialog, i, *CampaignSortedScores[i]);
+#if TV2_EDITION_QM
+            if (Slot_Of_Row(i) >= 0) {
+#else
             if (In_Session(*CampaignSortedScores[i])) {
+#endif
                 Set_Status(dialog, i, "TXT_WAITING");
             } else if (!Campaign_Score_Is_Ready(i)) {
                 Set_Status(dialog, i, "TXT_ABORTED");
@@ -295,8 +331,16 @@ INT_PTR CALLBACK Campaign_Score_Dialog_Proc(HWND dialog, UINT message, WPARAM wp
     case WM_COMMAND:
         if (LOWORD(wparam) == SCORE_CONTINUE) {
             ScoreIsReady = !ScoreIsReady;
+#if TV2_EDITION_QM
+            // The host's guests hear its last settings before its readiness.
+            if (Network_Game()) {
+                if (ScoreIsReady && ScoreMapFollows && Campaign_Score_Is_Host()) Send_Campaign_Slots();
+                Send(ScoreIsReady ? SCORE_READY : SCORE_NOT_READY, nullptr, SCORE_SHORT_PACKET);
+            }
+#else
             if (Network_Game())
                 Send(ScoreIsReady ? SCORE_READY_ACK : SCORE_NOT_READY, nullptr, SCORE_SHORT_PACKET);
+#endif
             Set_Status(dialog, Local_Row(), ScoreIsReady ? "TXT_READY" : "TXT_WAITING");
             Set_Label(dialog, SCORE_CONTINUE, ScoreIsReady ? "GUI:Cancel" : "GUI:Continue");
             EnableWindow(GetDlgItem(dialog, SCORE_QUIT_BUTTON), ScoreIsReady ? FALSE : TRUE);
@@ -315,6 +359,7 @@ INT_PTR CALLBACK Campaign_Score_Dialog_Proc(HWND dialog, UINT message, WPARAM wp
     }
 }
 
+#if !TV2_EDITION_QM
 // Everybody ready with a map to follow: go on together.
 bool Leave_When_All_Ready() {
     if (!Campaign_Score_All_Ready() || !ScoreMapFollows) return false;
@@ -322,6 +367,7 @@ bool Leave_When_All_Ready() {
     Send(SCORE_READY, nullptr, SCORE_SHORT_PACKET);
     return true;
 }
+#endif
 
 void Run_Score_Screen(DynamicVectorClass<MPlayerScoreType*>& scores, int time, bool more, int difficulty,
                       WCHAR const* title) {
@@ -335,6 +381,11 @@ void Run_Score_Screen(DynamicVectorClass<MPlayerScoreType*>& scores, int time, b
     Tally_Scores(scores);
     Campaign_Score_Sort();
     ScoreDialogResult = 0;
+#if TV2_EDITION_QM
+    ScoreStartAnnounced = false;
+    ScoreStartAcks = 0;
+    Campaign_Score_Keep_Alive_Reset(GetTickCount());
+#endif
     CampaignScoreDialog = OwnerDraw::Begin_Dialog(CAMPAIGN_SCORE_DIALOG, Campaign_Score_Dialog_Proc, 0);
     if (CampaignScoreDialog == nullptr) {
         std::fprintf(stderr, "campscor: the co-operative score screen cannot be opened\n");
@@ -347,14 +398,23 @@ void Run_Score_Screen(DynamicVectorClass<MPlayerScoreType*>& scores, int time, b
             break;
         }
         if (ScoreDialogResult == 1) {
-            Campaign_Score_Set_Ready(Local_Row(), ScoreIsReady);
+            Campaign_Score_Set_Ready(Flag_Of_Row(Local_Row()), ScoreIsReady);
             if (!more) {
                 CampaignScoreDone = false;
                 break;
             }
+#if TV2_EDITION_QM
+            if (Campaign_Score_Is_Host() && Campaign_Score_All_Ready() && !ScoreStartAnnounced)
+                Campaign_Score_Host_Start();
+#else
             if (Leave_When_All_Ready()) break;
+#endif
             ScoreDialogResult = 0;
         }
+#if TV2_EDITION_QM
+        Campaign_Score_Keep_Alive(GetTickCount());
+        Campaign_Score_Slider_Timer(GetTickCount());
+#endif
         Ipx.Service();
         unsigned char packet[SCORE_PACKET_SIZE];
         int length = sizeof packet;
@@ -374,11 +434,13 @@ void Run_Score_Screen(DynamicVectorClass<MPlayerScoreType*>& scores, int time, b
                         Set_Status(CampaignScoreDialog, i, "TXT_ABORTED");
                 } else if (i != Local_Row()) {
                     Set_Status(CampaignScoreDialog, i,
-                               Campaign_Score_Is_Ready(i) ? "TXT_READY" : "TXT_WAITING");
+                               Campaign_Score_Is_Ready(Flag_Of_Row(i)) ? "TXT_READY" : "TXT_WAITING");
                 }
             }
         }
+#if !TV2_EDITION_QM
         if (command != SCORE_QUIT && command != SCORE_NOT_READY && Leave_When_All_Ready()) break;
+#endif
     }
     OwnerDraw::End_Dialog(CampaignScoreDialog);
     CampaignScoreDialog = nullptr;
@@ -602,10 +664,54 @@ ScoreReceiveType Campaign_Score_Receive(unsigned char const* packet, int length,
         std::fprintf(stderr, "campscor: a packet names a player who did not send it\n");
         return SCORE_IGNORED;
     }
+#if TV2_EDITION_QM
+    // The expansion's flags are per slot; the settings and the start come only from the host.
+    int const row = Campaign_Score_Slot_Of(name);
+    bool const from_host = Slots[0].Kind == LOBBY_SLOT_PLAYER && Slots[0].Player == sender;
+#else
     int const row = Row_Of(name);
+#endif
     switch (Get32(packet)) {
 #if TV2_EDITION_QM
     case SCORE_READY_ACK:
+        if (!Campaign_Score_Is_Host() || !ScoreStartAnnounced || row < 0 || (StartAcked & (1u << row)) != 0)
+            return SCORE_IGNORED;
+        StartAcked |= 1u << row;
+        if (++ScoreStartAcks < ScoreCount) return SCORE_HANDLED;
+        CampaignScoreDone = true;
+        Send(SCORE_GO, nullptr, SCORE_SHORT_PACKET);
+        return SCORE_LEAVE;
+    case SCORE_GO:
+        if (!from_host) return SCORE_IGNORED;
+        CampaignScoreDone = true;
+        return SCORE_LEAVE;
+    case SCORE_START:
+        if (!from_host) return SCORE_IGNORED;
+        ScoreStartAnnounced = true;
+        return SCORE_HANDLED;
+    case SCORE_SLOTS:
+        if (!from_host || Campaign_Score_Is_Host()) return SCORE_IGNORED;
+        if (Receive_Campaign_Slots(packet, length)) {
+            ScoreIsReady = false;
+            Campaign_Score_Reset_Slot_Ready();
+        }
+        if (ScoreStartAnnounced) Send(SCORE_READY_ACK, nullptr, SCORE_SHORT_PACKET);
+        return SCORE_HANDLED;
+    case SCORE_SLOT_CHOICE: {
+        if (!Campaign_Score_Is_Host() || length < SCORE_CHOICE_COLOR_OFFSET + 4) return SCORE_IGNORED;
+        int const start = Get32(packet + SCORE_CHOICE_START_OFFSET);
+        int const country = Get32(packet + SCORE_CHOICE_COUNTRY_OFFSET);
+        int const color = Get32(packet + SCORE_CHOICE_COLOR_OFFSET);
+        if (!In_Range(start, -2, 7) || !In_Range(country, -3, 9) || !In_Range(color, -2, 7)) {
+            std::fprintf(stderr, "campscor: a player's choice is out of range\n");
+            return SCORE_IGNORED;
+        }
+        if (!Apply_Slot_Choice(name, start, country, color)) return SCORE_HANDLED;
+        Send_Campaign_Slots();
+        ScoreIsReady = false;
+        Campaign_Score_Reset_Slot_Ready();
+        return SCORE_HANDLED;
+    }
 #else
     case SCORE_READY_ACK:
         Campaign_Score_Set_Ready(row, true);
@@ -618,6 +724,8 @@ ScoreReceiveType Campaign_Score_Receive(unsigned char const* packet, int length,
 #if TV2_EDITION_QM
     case SCORE_READY:
         Campaign_Score_Set_Ready(row, true);
+        if (Campaign_Score_Is_Host() && ScoreMapFollows && Campaign_Score_All_Ready() && !ScoreStartAnnounced)
+            Campaign_Score_Host_Start();
         return SCORE_HANDLED;
     case SCORE_CHAT: {
         if (length < SCORE_CHAT_CRC_OFFSET + 4 || chat == nullptr || chat_size <= 0) return SCORE_IGNORED;
@@ -641,6 +749,10 @@ ScoreReceiveType Campaign_Score_Receive(unsigned char const* packet, int length,
 #endif
     case SCORE_QUIT: {
         Campaign_Score_Set_Ready(row, false);
+#if TV2_EDITION_QM
+        // Its slot opens.
+        if (row >= 0) Slots[row] = LobbySlotType{LOBBY_SLOT_OPEN, nullptr};
+#endif
         Session.Players.Delete(sender);
         delete sender;
         return SCORE_HANDLED;
@@ -693,3 +805,182 @@ void Campaign_Score_Slider_Reset() {
     SendPending = false;
     SendTimerStart = 0;
 }
+
+#if TV2_EDITION_QM
+bool ScoreStartAnnounced = false;
+int ScoreStartAcks = 0;
+
+void Campaign_Score_Reset_Slot_Ready() {
+    for (int i = 0; i < SCORE_ROWS && i < LOBBY_SLOTS; i++)
+        ScoreReady[i] = Slots[i].Kind == LOBBY_SLOT_PLAYER ? 0 : 1;
+}
+
+int Campaign_Score_Slot_Of(char const* name) {
+    for (int i = 0; i < LOBBY_SLOTS; i++) {
+        if (Slots[i].Kind != LOBBY_SLOT_PLAYER || Slots[i].Player == nullptr) continue;
+        char narrow[SCORE_SENDER_LENGTH + 1];
+        Narrow(narrow, sizeof narrow, Slots[i].Player->Name);
+        if (std::strcmp(narrow, name) == 0) return i;
+    }
+    return -1;
+}
+
+bool Campaign_Score_Is_Host() {
+    return Session.Players.Count() > 0 && Slots[0].Kind == LOBBY_SLOT_PLAYER &&
+           Slots[0].Player == Session.Players[0];
+}
+
+namespace {
+
+// Whether a slot other than `own` uses a colour or a start; random and none are never used.
+bool Used_Elsewhere(int own, int value, bool color) {
+    if (value < 0) return false;
+    for (int i = 0; i < LOBBY_SLOTS; i++) {
+        if (i == own) continue;
+        if (Slots[i].Kind == LOBBY_SLOT_PLAYER && Slots[i].Player != nullptr) {
+            if ((color ? Slots[i].Player->Color : Slots[i].Player->Start) == value) return true;
+        } else if (Slots[i].Kind == LOBBY_SLOT_COMPUTER) {
+            if ((color ? Session.Options.AIColors[i] : Session.Options.AIStartLocations[i]) == value)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A received value: taken when it is free, else random unless it is the slot's own already.
+bool Take_Free(int slot, int& field, int value, bool color) {
+    if (!Used_Elsewhere(slot, value, color)) {
+        field = value;
+        return false;
+    }
+    if (field == value) return false;
+    field = -2;
+    return true;
+}
+
+void Copy_Table(unsigned char const* packet, int offset, int* table, bool& changed) {
+    for (int i = 0; i < LOBBY_SLOTS; i++) {
+        int const value = Get32(packet + offset + 4 * i);
+        if (table[i] != value) changed = true;
+        table[i] = value;
+    }
+}
+
+bool Table_In_Range(unsigned char const* packet, int offset, int low, int high) {
+    for (int i = 0; i < LOBBY_SLOTS; i++) {
+        if (!In_Range(Get32(packet + offset + 4 * i), low, high)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Apply_Slot_Choice(char const* name, int start, int country, int color) {
+    int const slot = Campaign_Score_Slot_Of(name);
+    if (slot < 0) return false;
+    NodeNameType& node = *Slots[slot].Player;
+    bool const differs = node.Country != country || node.Color != color || node.Start != start;
+    if (Lobby_Country_Allowed(country)) {
+        node.Country = country;
+    } else if (!Lobby_Country_Allowed(node.Country)) {
+        node.Country = Lobby_Default_Country();
+    }
+    bool const random_color = Take_Free(slot, node.Color, color, true);
+    Take_Free(slot, node.Start, start, false);
+    return differs || random_color;
+}
+
+bool Receive_Campaign_Slots(unsigned char const* packet, int length) {
+    if (packet == nullptr || length < SCORE_PACKET_SIZE) return false;
+    int const difficulty = static_cast<signed char>(packet[SCORE_DIFFICULTY_OFFSET]);
+    // Players' values: random (-2), none (-1, or -3 for a country) or a real one; the computer
+    // players' difficulty -1 to 2 and their alliance -1 or a team.
+    bool const valid =
+        In_Range(difficulty, 0, 2) && Table_In_Range(packet, SCORE_SLOT_STARTS, -2, 7) &&
+        Table_In_Range(packet, SCORE_SLOT_COUNTRIES, -3, 9) &&
+        Table_In_Range(packet, SCORE_SLOT_COLORS, -2, 7) &&
+        Table_In_Range(packet, SCORE_AI_COUNTRIES, -3, 9) && Table_In_Range(packet, SCORE_AI_COLORS, -2, 7) &&
+        Table_In_Range(packet, SCORE_AI_DIFFICULTIES, -1, 2) &&
+        Table_In_Range(packet, SCORE_AI_STARTS, -2, 7) && Table_In_Range(packet, SCORE_AI_TEAMS, -1, 7);
+    if (!valid) {
+        std::fprintf(stderr, "campscor: the host's settings hold a value out of range\n");
+        return false;
+    }
+    bool changed = CampaignDifficulty != difficulty;
+    CampaignDifficulty = difficulty;
+    if (CampaignScoreDialog != nullptr)
+        SendDlgItemMessageA(CampaignScoreDialog, SCORE_DIFFICULTY, SLIDER_SET_POSITION, TRUE, difficulty);
+    for (int i = 0; i < LOBBY_SLOTS; i++) {
+        if (Slots[i].Kind != LOBBY_SLOT_PLAYER || Slots[i].Player == nullptr) continue;
+        NodeNameType& node = *Slots[i].Player;
+        int const start = Get32(packet + SCORE_SLOT_STARTS + 4 * i);
+        int const country = Get32(packet + SCORE_SLOT_COUNTRIES + 4 * i);
+        int const color = Get32(packet + SCORE_SLOT_COLORS + 4 * i);
+        if (node.Start != start || node.Country != country || node.Color != color) changed = true;
+        node.Start = start;
+        node.Country = country;
+        node.Color = color;
+    }
+    GameOptionsType& options = Session.Options;
+    Copy_Table(packet, SCORE_AI_COUNTRIES, options.AICountries, changed);
+    Copy_Table(packet, SCORE_AI_COLORS, options.AIColors, changed);
+    Copy_Table(packet, SCORE_AI_DIFFICULTIES, options.AIDifficulties, changed);
+    Copy_Table(packet, SCORE_AI_STARTS, options.AIStartLocations, changed);
+    Copy_Table(packet, SCORE_AI_TEAMS, options.AITeams, changed);
+    return changed;
+}
+
+void Send_Campaign_Slots() {
+    unsigned char packet[SCORE_PACKET_SIZE] = {};
+    packet[SCORE_DIFFICULTY_OFFSET] =
+        static_cast<unsigned char>(static_cast<signed char>(CampaignDifficulty));
+    GameOptionsType const& options = Session.Options;
+    for (int slot = 0; slot < LOBBY_SLOTS; slot++) {
+        NodeNameType const* node = Slots[slot].Kind == LOBBY_SLOT_PLAYER ? Slots[slot].Player : nullptr;
+        Put32(packet + SCORE_SLOT_STARTS + 4 * slot, node != nullptr ? node->Start : -1);
+        Put32(packet + SCORE_SLOT_COUNTRIES + 4 * slot, node != nullptr ? node->Country : -1);
+        Put32(packet + SCORE_SLOT_COLORS + 4 * slot, node != nullptr ? node->Color : -1);
+        Put32(packet + SCORE_AI_COUNTRIES + 4 * slot, options.AICountries[slot]);
+        Put32(packet + SCORE_AI_COLORS + 4 * slot, options.AIColors[slot]);
+        Put32(packet + SCORE_AI_DIFFICULTIES + 4 * slot, options.AIDifficulties[slot]);
+        Put32(packet + SCORE_AI_STARTS + 4 * slot, options.AIStartLocations[slot]);
+        Put32(packet + SCORE_AI_TEAMS + 4 * slot, options.AITeams[slot]);
+    }
+    Send(SCORE_SLOTS, packet, SCORE_PACKET_SIZE);
+}
+
+void Send_Slot_Choice() {
+    if (Session.Players.Count() == 0 || Slots[0].Kind != LOBBY_SLOT_PLAYER || Slots[0].Player == nullptr)
+        return;
+    NodeNameType const& own = *Session.Players[0];
+    unsigned char packet[SCORE_PACKET_SIZE] = {};
+    Put32(packet, SCORE_SLOT_CHOICE);
+    Narrow(reinterpret_cast<char*>(packet + SCORE_SENDER_OFFSET), SCORE_SENDER_LENGTH + 1, own.Name);
+    Put32(packet + SCORE_CHOICE_START_OFFSET, own.Start);
+    Put32(packet + SCORE_CHOICE_COUNTRY_OFFSET, own.Country);
+    Put32(packet + SCORE_CHOICE_COLOR_OFFSET, own.Color);
+    char host[SCORE_SENDER_LENGTH + 1];
+    Narrow(host, sizeof host, Slots[0].Player->Name);
+    Ipx.Send_Global_Message_To_Name(packet, SCORE_PACKET_SIZE, true, host);
+    Ipx.Service();
+}
+
+void Campaign_Score_Host_Start() {
+    Send(SCORE_START, nullptr, SCORE_SHORT_PACKET);
+    ScoreStartAnnounced = true;
+    // The host counts itself.
+    ScoreStartAcks = 1;
+    StartAcked = 1u;
+    Send_Campaign_Slots();
+}
+
+void Campaign_Score_Keep_Alive(unsigned now) {
+    if (now - KeepAliveSent < SCORE_KEEP_ALIVE_INTERVAL) return;
+    KeepAliveSent = now;
+    Send(SCORE_KEEP_ALIVE, nullptr, SCORE_SHORT_PACKET);
+}
+
+void Campaign_Score_Keep_Alive_Reset(unsigned now) {
+    KeepAliveSent = now;
+}
+#endif

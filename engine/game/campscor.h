@@ -155,3 +155,48 @@ bool Campaign_Score_Send_Chat(WCHAR const* text, int color);
 void Campaign_Score_Slider_Changed(int difficulty, unsigned now);
 void Campaign_Score_Slider_Timer(unsigned now);
 void Campaign_Score_Slider_Reset();
+
+#if TV2_EDITION_QM
+// The expansion's screen is also a small lobby for the next map (the lobby's slots, slot 0 the
+// host's): the guests' choices, the host's settings and the start handshake.
+enum {
+    SCORE_CHOICE_START_OFFSET = 47,
+    SCORE_CHOICE_COUNTRY_OFFSET = 51,
+    SCORE_CHOICE_COLOR_OFFSET = 55,
+    SCORE_SLOT_STARTS = 48,
+    SCORE_SLOT_COUNTRIES = 80,
+    SCORE_SLOT_COLORS = 112,
+    SCORE_AI_COUNTRIES = 144,
+    SCORE_AI_COLORS = 176,
+    SCORE_AI_DIFFICULTIES = 208,
+    SCORE_AI_STARTS = 240,
+    SCORE_AI_TEAMS = 272,
+    // Every other player hears from the screen at least this often, in milliseconds.
+    SCORE_KEEP_ALIVE_INTERVAL = 20000,
+};
+// The host announced the start (52); the host's count of the players who acknowledged it.
+extern bool ScoreStartAnnounced;
+extern int ScoreStartAcks;
+
+// All slot flags set, then cleared for every slot holding a human player.
+void Campaign_Score_Reset_Slot_Ready();
+// The slot whose player has that (narrow) name; -1 for none.
+int Campaign_Score_Slot_Of(char const* name);
+// The local player holds the first slot.
+bool Campaign_Score_Is_Host();
+// The host takes a guest's choice: a country the mode does not allow, a colour or a start that
+// another slot uses are not taken. Answers whether the slot changed.
+bool Apply_Slot_Choice(char const* name, int start, int country, int color);
+// A guest takes the host's settings (command 50); answers whether any changed. A packet with a
+// value out of its range changes nothing.
+bool Receive_Campaign_Slots(unsigned char const* packet, int length);
+// Command 50 from the slots and the computer players' tables to the other players.
+void Send_Campaign_Slots();
+// Command 51: the local player's start, country and colour to the host.
+void Send_Slot_Choice();
+// Everybody is ready: announce the start and send the final settings.
+void Campaign_Score_Host_Start();
+// Command 13 once every keep-alive interval; `now` in milliseconds.
+void Campaign_Score_Keep_Alive(unsigned now);
+void Campaign_Score_Keep_Alive_Reset(unsigned now);
+#endif

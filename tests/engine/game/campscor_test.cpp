@@ -67,6 +67,10 @@ NodeNameType* Player(char const* name, unsigned char node_byte) {
     for (int i = 0; name[i] != 0; i++) node->Name[i] = WCHAR(name[i]);
     node->Address.NodeAddress[5] = node_byte;
     Session.Players.Add(node);
+#if TV2_EDITION_QM
+    // The players hold the lobby's slots in the session's order.
+    Slots[Session.Players.Count() - 1] = LobbySlotType{LOBBY_SLOT_PLAYER, node};
+#endif
     return node;
 }
 
@@ -124,6 +128,13 @@ protected:
         Session.Players.Clear();
         Session.Options = GameOptionsType{};
         ScoreCount = 0;
+        Clear_Lobby_Slots();
+#if TV2_EDITION_QM
+        ScoreStartAnnounced = false;
+        ScoreStartAcks = 0;
+        CampaignDifficulty = -1;
+        ScoreIsReady = false;
+#endif
     }
     static HouseClass* House(char const* name, bool human, int points) {
         auto* house = new HouseClass(HouseTypes[0]);
@@ -210,7 +221,9 @@ TEST_F(ScoreScreens, CommandsCountOnlyFromTheirSenders) {
     DynamicVectorClass<MPlayerScoreType*> given;
     Tally_Scores(given);
     Campaign_Score_Reset_Ready(2);
-    int const bob = 1; // the houses' order
+    int const bob = 1; // the houses' order, and Bob's slot
+    // The expansion's ready mark is 38 (its 35 acknowledges a start).
+    int const ready = TV2_EDITION_QM ? SCORE_READY : SCORE_READY_ACK;
 
     struct Case {
         int command;
@@ -220,10 +233,10 @@ TEST_F(ScoreScreens, CommandsCountOnlyFromTheirSenders) {
         bool bob_ready;
     } const cases[] = {
         {SCORE_NOT_READY, "Bob", 3, SCORE_IGNORED, false}, // Cyd's address under Bob's name
-        {SCORE_READY_ACK, "Bob", 2, SCORE_HANDLED, true},
+        {ready, "Bob", 2, SCORE_HANDLED, true},
         {SCORE_NOT_READY, "Bob", 2, SCORE_HANDLED, false},
         {SCORE_KEEP_ALIVE, "Bob", 2, SCORE_IGNORED, false},
-        {SCORE_READY_ACK, "Nobody", 2, SCORE_IGNORED, false},
+        {ready, "Nobody", 2, SCORE_IGNORED, false},
     };
     for (Case const& c : cases) {
         std::vector<unsigned char> const packet = Packet(c.command, c.sender);
@@ -232,7 +245,7 @@ TEST_F(ScoreScreens, CommandsCountOnlyFromTheirSenders) {
             << c.command << " " << c.sender;
         EXPECT_EQ(Campaign_Score_Is_Ready(bob), c.bob_ready) << c.command;
     }
-    std::vector<unsigned char> const short_packet = Packet(SCORE_READY_ACK, "Bob", SCORE_SHORT_PACKET - 1);
+    std::vector<unsigned char> const short_packet = Packet(ready, "Bob", SCORE_SHORT_PACKET - 1);
     EXPECT_EQ(Campaign_Score_Receive(short_packet.data(), int(short_packet.size()), Address(2), nullptr, 0),
               SCORE_IGNORED);
 
@@ -243,6 +256,10 @@ TEST_F(ScoreScreens, CommandsCountOnlyFromTheirSenders) {
     EXPECT_EQ(Campaign_Score_Receive(quit.data(), int(quit.size()), Address(3), nullptr, 0), SCORE_HANDLED);
     ASSERT_EQ(Session.Players.Count(), 2);
     EXPECT_EQ(Text(Session.Players[1]->Name), u"Bob");
+#if TV2_EDITION_QM
+    EXPECT_EQ(Slots[2].Kind, LOBBY_SLOT_OPEN) << "the quitter's slot opens";
+    EXPECT_EQ(Slots[1].Kind, LOBBY_SLOT_PLAYER);
+#endif
 
 #if !TV2_EDITION_QM
     std::vector<unsigned char> const all = Packet(SCORE_READY, "Bob");
@@ -369,6 +386,7 @@ TEST_F(ScoreScreens, TheCoopScreenHoldsEveryoneUntilAllAreReady) {
     House("TXT_COMPUTER", false, 20);
     std::vector<std::string> names;
     int ready_at = 0;
+    [[maybe_unused]] bool acked = false;
     IncomingCalls = 0;
     Incoming = [&](void* buffer, int& length, IPXAddressClass& from, unsigned short& product) {
         HWND const dialog = CampaignScoreDialog;
@@ -384,9 +402,21 @@ TEST_F(ScoreScreens, TheCoopScreenHoldsEveryoneUntilAllAreReady) {
             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(SCORE_QUIT_BUTTON, 0), 0);
             return false;
         }
-        if (!ScoreIsReady || ready_at != 0) return false;
-        ready_at = IncomingCalls;
-        std::vector<unsigned char> const packet = Packet(SCORE_READY_ACK, "Bob");
+        if (!ScoreIsReady) return false;
+#if TV2_EDITION_QM
+        // Bob marks himself ready, then acknowledges the host's start.
+        int command = SCORE_READY;
+        if (ready_at != 0) {
+            if (!ScoreStartAnnounced || acked) return false;
+            command = SCORE_READY_ACK;
+            acked = true;
+        }
+#else
+        int const command = SCORE_READY_ACK;
+        if (ready_at != 0) return false;
+#endif
+        if (ready_at == 0) ready_at = IncomingCalls;
+        std::vector<unsigned char> const packet = Packet(command, "Bob");
         std::memcpy(buffer, packet.data(), packet.size());
         length = int(packet.size());
         from = Address(2);
@@ -411,10 +441,21 @@ TEST_F(ScoreScreens, TheCoopScreenHoldsEveryoneUntilAllAreReady) {
 #else
     EXPECT_EQ(names, (std::vector<std::string>{"Bob", "TXT_COMPUTER", "Ann"})) << "the rows by score";
 #endif
+#if TV2_EDITION_QM
+    // The host: its settings and its readiness; Bob's readiness: the start, the final settings;
+    // Bob's acknowledgment: go. Keep-alives may come between.
+    std::vector<int> commands;
+    for (Sent const& sent : SentPackets) {
+        EXPECT_EQ(sent.to, "Bob");
+        if (sent.command != SCORE_KEEP_ALIVE) commands.push_back(sent.command);
+    }
+    EXPECT_EQ(commands, (std::vector<int>{SCORE_SLOTS, SCORE_READY, SCORE_START, SCORE_SLOTS, SCORE_GO}));
+#else
     ASSERT_GE(SentPackets.size(), 2u);
     EXPECT_EQ(SentPackets.front().command, SCORE_READY_ACK) << "the local toggle";
     EXPECT_EQ(SentPackets.back().command, SCORE_READY) << "all ready: go";
     EXPECT_EQ(SentPackets.back().to, "Bob");
+#endif
 }
 
 TEST_F(ScoreScreens, TheEndScreenShowsTheTotalsUntilClosed) {
@@ -450,6 +491,6 @@ TEST_F(ScoreScreens, TheEndScreenShowsTheTotalsUntilClosed) {
 #endif
     DestroyWindow(MainWindow);
     MainWindow = nullptr;
-    EXPECT_EQ(EndTexts, (std::vector<std::string>{"The End", "Campaign 2", "GUI:Blank", "2:02:05",
-                                                  "Bob", "70", "Ann", "5", "Bob", "70"}));
+    EXPECT_EQ(EndTexts, (std::vector<std::string>{"The End", "Campaign 2", "GUI:Blank", "2:02:05", "Bob",
+                                                  "70", "Ann", "5", "Bob", "70"}));
 }
