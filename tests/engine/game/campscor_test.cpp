@@ -318,6 +318,244 @@ TEST_F(ScoreScreens, ChatAndTheSliderOnTheNetwork) {
     EXPECT_EQ(ai_country, -1);
 }
 
+#if TV2_EDITION_QM
+namespace {
+
+std::vector<unsigned char> Choice(char const* sender, int start, int country, int color) {
+    std::vector<unsigned char> packet = Packet(SCORE_SLOT_CHOICE, sender, SCORE_PACKET_SIZE);
+    std::memcpy(packet.data() + SCORE_CHOICE_START_OFFSET, &start, 4);
+    std::memcpy(packet.data() + SCORE_CHOICE_COUNTRY_OFFSET, &country, 4);
+    std::memcpy(packet.data() + SCORE_CHOICE_COLOR_OFFSET, &color, 4);
+    return packet;
+}
+
+int Field(std::vector<unsigned char> const& packet, int offset, int slot) {
+    int value;
+    std::memcpy(&value, packet.data() + offset + 4 * slot, 4);
+    return value;
+}
+
+void Choose(NodeNameType* node, int start, int country, int color) {
+    node->Start = start;
+    node->Country = country;
+    node->Color = color;
+}
+
+} // namespace
+
+TEST_F(ScoreScreens, TheHostKeepsTheSlotsChoicesApart) {
+    NodeNameType* ann = Player("Ann", 1);
+    NodeNameType* bob = Player("Bob", 2);
+    Choose(ann, 0, 1, 3);
+    // A computer player in slot 2 with colour 5 and start 2.
+    Slots[2].Kind = LOBBY_SLOT_COMPUTER;
+    Session.Options.AIColors[2] = 5;
+    Session.Options.AIStartLocations[2] = 2;
+    struct Case {
+        int start, country, color;
+        int want_start, want_country, want_color;
+        bool changed;
+    } const cases[] = {
+        {1, 2, 1, 1, 2, 1, false},    // what Bob has
+        {1, 2, 3, 1, 2, -2, true},    // Ann's colour
+        {1, 2, 5, 1, 2, -2, true},    // the computer's colour
+        {0, 2, 4, -2, 2, 4, true},    // Ann's start
+        {2, 2, 1, -2, 2, 1, true},    // the computer's start
+        {-2, 2, -2, -2, 2, -2, true}, // random is never in use
+        {1, 4, 1, 1, 4, 1, true},     // a country the mode allows
+    };
+    for (Case const& c : cases) {
+        Choose(bob, 1, 2, 1);
+        EXPECT_EQ(Apply_Slot_Choice("Bob", c.start, c.country, c.color), c.changed) << c.start << c.color;
+        EXPECT_EQ(bob->Start, c.want_start) << c.start << " " << c.color;
+        EXPECT_EQ(bob->Country, c.want_country);
+        EXPECT_EQ(bob->Color, c.want_color) << c.start << " " << c.color;
+    }
+    // A colour both already hold stays the slot's own.
+    Choose(bob, 1, 2, 3);
+    EXPECT_FALSE(Apply_Slot_Choice("Bob", 1, 2, 3));
+    EXPECT_EQ(bob->Color, 3);
+    EXPECT_FALSE(Apply_Slot_Choice("Nobody", 1, 2, 3)) << "no slot";
+    EXPECT_EQ(Campaign_Score_Slot_Of("Bob"), 1);
+    EXPECT_TRUE(Campaign_Score_Is_Host());
+}
+
+TEST_F(ScoreScreens, AGuestChoosingAUsedColourGetsRandomFromTheHost) {
+    // The host's machine: Ann holds slot 0 with colour 3; Bob asks for colour 3.
+    NodeNameType* ann = Player("Ann", 1);
+    NodeNameType* bob = Player("Bob", 2);
+    Choose(ann, 0, 1, 3);
+    Choose(bob, 1, 2, 1);
+    CampaignDifficulty = 2;
+    ScoreIsReady = true;
+    std::vector<unsigned char> const choice = Choice("Bob", 1, 2, 3);
+    ASSERT_EQ(Campaign_Score_Receive(choice.data(), int(choice.size()), Address(2), nullptr, 0),
+              SCORE_HANDLED);
+    EXPECT_FALSE(ScoreIsReady) << "a change clears the readiness";
+    ASSERT_EQ(SentPackets.size(), 1u);
+    std::vector<unsigned char> const settings = SentPackets[0].bytes;
+    EXPECT_EQ(SentPackets[0].command, SCORE_SLOTS);
+    EXPECT_EQ(SentPackets[0].length, SCORE_PACKET_SIZE);
+    EXPECT_EQ(SentPackets[0].to, "Bob");
+    EXPECT_EQ(static_cast<signed char>(settings[SCORE_DIFFICULTY_OFFSET]), 2);
+    EXPECT_EQ(Field(settings, SCORE_SLOT_COLORS, 0), 3);
+    EXPECT_EQ(Field(settings, SCORE_SLOT_COLORS, 1), -2);
+    EXPECT_EQ(Field(settings, SCORE_SLOT_STARTS, 1), 1);
+    EXPECT_EQ(Field(settings, SCORE_SLOT_COUNTRIES, 1), 2);
+    EXPECT_EQ(Field(settings, SCORE_SLOT_COLORS, 2), -1) << "a slot without a player";
+    EXPECT_EQ(Field(settings, SCORE_AI_COUNTRIES, 2), -1);
+
+    // Out-of-range choices and choices at a guest's machine change nothing.
+    SentPackets.clear();
+    struct Bad {
+        int start, country, color;
+    } const bad[] = {{8, 2, 1}, {-3, 2, 1}, {1, 10, 1}, {1, -4, 1}, {1, 2, 8}, {1, 2, -3}};
+    for (Bad const& b : bad) {
+        std::vector<unsigned char> const packet = Choice("Bob", b.start, b.country, b.color);
+        EXPECT_EQ(Campaign_Score_Receive(packet.data(), int(packet.size()), Address(2), nullptr, 0),
+                  SCORE_IGNORED)
+            << b.start << " " << b.country << " " << b.color;
+    }
+    EXPECT_EQ(bob->Color, -2);
+    EXPECT_TRUE(SentPackets.empty());
+
+    // Bob's machine: he is local, Ann's slot is the host's; he had asked for colour 3.
+    Session.Players[0] = bob;
+    Session.Players[1] = ann;
+    Choose(bob, 1, 2, 3);
+    CampaignDifficulty = 0;
+    ScoreIsReady = true;
+    ASSERT_EQ(Campaign_Score_Receive(settings.data(), int(settings.size()), Address(1), nullptr, 0),
+              SCORE_HANDLED);
+    EXPECT_EQ(bob->Color, -2) << "random from the host's next settings";
+    EXPECT_EQ(CampaignDifficulty, 2);
+    EXPECT_FALSE(ScoreIsReady);
+    EXPECT_FALSE(Campaign_Score_Is_Ready(0)) << "the human slots must be ready again";
+    EXPECT_FALSE(Campaign_Score_Is_Ready(1));
+    EXPECT_TRUE(Campaign_Score_Is_Ready(2));
+    EXPECT_TRUE(SentPackets.empty()) << "no start was announced";
+    // A guest takes nothing from another guest, and the host's table only in range.
+    Choose(bob, 1, 2, 1);
+    EXPECT_EQ(Campaign_Score_Receive(settings.data(), int(settings.size()), Address(2), nullptr, 0),
+              SCORE_IGNORED);
+    std::vector<unsigned char> wrong = settings;
+    wrong[SCORE_DIFFICULTY_OFFSET] = 3;
+    EXPECT_FALSE(Receive_Campaign_Slots(wrong.data(), int(wrong.size())));
+    wrong = settings;
+    int const team = 9;
+    std::memcpy(wrong.data() + SCORE_AI_TEAMS + 4 * 5, &team, 4);
+    EXPECT_FALSE(Receive_Campaign_Slots(wrong.data(), int(wrong.size())));
+    EXPECT_EQ(bob->Color, 1) << "an out-of-range table changes nothing";
+    EXPECT_FALSE(Receive_Campaign_Slots(settings.data(), SCORE_PACKET_SIZE - 1));
+}
+
+TEST_F(ScoreScreens, TheStartIsAnnouncedAcknowledgedAndGone) {
+    Player("Ann", 1);
+    Player("Bob", 2);
+    Player("Cyd", 3);
+    House("Ann", true, 1);
+    House("Bob", true, 2);
+    House("Cyd", true, 3);
+    DynamicVectorClass<MPlayerScoreType*> given;
+    Tally_Scores(given);
+    // Before a start nobody's acknowledgment counts.
+    std::vector<unsigned char> const ack_bob = Packet(SCORE_READY_ACK, "Bob");
+    std::vector<unsigned char> const ack_cyd = Packet(SCORE_READY_ACK, "Cyd");
+    EXPECT_EQ(Campaign_Score_Receive(ack_bob.data(), int(ack_bob.size()), Address(2), nullptr, 0),
+              SCORE_IGNORED);
+    Campaign_Score_Host_Start();
+    ASSERT_EQ(SentPackets.size(), 4u);
+    EXPECT_EQ(SentPackets[0].command, SCORE_START);
+    EXPECT_EQ(SentPackets[0].length, SCORE_SHORT_PACKET);
+    EXPECT_EQ(SentPackets[2].command, SCORE_SLOTS);
+    EXPECT_EQ(ScoreStartAcks, 1) << "the host counts itself";
+    SentPackets.clear();
+    EXPECT_EQ(Campaign_Score_Receive(ack_bob.data(), int(ack_bob.size()), Address(2), nullptr, 0),
+              SCORE_HANDLED);
+    EXPECT_EQ(Campaign_Score_Receive(ack_bob.data(), int(ack_bob.size()), Address(2), nullptr, 0),
+              SCORE_IGNORED)
+        << "each player counts once";
+    EXPECT_FALSE(CampaignScoreDone);
+    EXPECT_EQ(Campaign_Score_Receive(ack_cyd.data(), int(ack_cyd.size()), Address(3), nullptr, 0),
+              SCORE_LEAVE);
+    EXPECT_TRUE(CampaignScoreDone);
+    ASSERT_EQ(SentPackets.size(), 2u);
+    EXPECT_EQ(SentPackets[0].command, SCORE_GO);
+
+    // A guest (Bob): the start and the go count only from the host, and the settings after a start
+    // are acknowledged.
+    ScoreStartAnnounced = false;
+    CampaignScoreDone = false;
+    SentPackets.clear();
+    std::swap(Session.Players[0], Session.Players[1]);
+    struct Case {
+        int command;
+        char const* sender;
+        unsigned char from;
+        ScoreReceiveType result;
+    } const cases[] = {
+        {SCORE_START, "Cyd", 3, SCORE_IGNORED},
+        {SCORE_GO, "Cyd", 3, SCORE_IGNORED},
+        {SCORE_START, "Ann", 3, SCORE_IGNORED}, // Ann's name from Cyd's address
+        {SCORE_START, "Ann", 1, SCORE_HANDLED},
+    };
+    for (Case const& c : cases) {
+        std::vector<unsigned char> const packet = Packet(c.command, c.sender);
+        EXPECT_EQ(Campaign_Score_Receive(packet.data(), int(packet.size()), Address(c.from), nullptr, 0),
+                  c.result)
+            << c.command << " " << c.sender << " " << int(c.from);
+    }
+    EXPECT_TRUE(ScoreStartAnnounced);
+    EXPECT_FALSE(CampaignScoreDone);
+    std::vector<unsigned char> settings = Packet(SCORE_SLOTS, "Ann", SCORE_PACKET_SIZE);
+    for (int offset = SCORE_SLOT_STARTS; offset < SCORE_AI_TEAMS + 32; offset += 4) {
+        int const none = -1;
+        std::memcpy(settings.data() + offset, &none, 4);
+    }
+    EXPECT_EQ(Campaign_Score_Receive(settings.data(), int(settings.size()), Address(1), nullptr, 0),
+              SCORE_HANDLED);
+    ASSERT_EQ(SentPackets.size(), 2u) << "to Ann and Cyd";
+    EXPECT_EQ(SentPackets[0].command, SCORE_READY_ACK);
+    std::vector<unsigned char> const go = Packet(SCORE_GO, "Ann");
+    EXPECT_EQ(Campaign_Score_Receive(go.data(), int(go.size()), Address(1), nullptr, 0), SCORE_LEAVE);
+    EXPECT_TRUE(CampaignScoreDone);
+}
+
+TEST_F(ScoreScreens, TheKeepAliveAndTheGuestsChoice) {
+    NodeNameType* ann = Player("Ann", 1);
+    NodeNameType* bob = Player("Bob", 2);
+    Campaign_Score_Keep_Alive_Reset(1000);
+    unsigned const times[] = {1000, 20999, 21000, 30000, 40999, 41000};
+    std::vector<unsigned> sent_at;
+    for (unsigned now : times) {
+        size_t const before = SentPackets.size();
+        Campaign_Score_Keep_Alive(now);
+        if (SentPackets.size() != before) sent_at.push_back(now);
+    }
+    EXPECT_EQ(sent_at, (std::vector<unsigned>{21000, 41000}));
+    for (Sent const& sent : SentPackets) {
+        EXPECT_EQ(sent.command, SCORE_KEEP_ALIVE);
+        EXPECT_EQ(sent.length, SCORE_SHORT_PACKET);
+    }
+
+    // Bob, a guest, tells the host (slot 0) his choice.
+    SentPackets.clear();
+    std::swap(Session.Players[0], Session.Players[1]);
+    Choose(bob, 3, -2, 6);
+    Send_Slot_Choice();
+    ASSERT_EQ(SentPackets.size(), 1u);
+    EXPECT_EQ(SentPackets[0].to, "Ann");
+    EXPECT_EQ(SentPackets[0].command, SCORE_SLOT_CHOICE);
+    EXPECT_EQ(SentPackets[0].length, SCORE_PACKET_SIZE);
+    EXPECT_STREQ(reinterpret_cast<char const*>(SentPackets[0].bytes.data() + SCORE_SENDER_OFFSET), "Bob");
+    EXPECT_EQ(Field(SentPackets[0].bytes, SCORE_CHOICE_START_OFFSET, 0), 3);
+    EXPECT_EQ(Field(SentPackets[0].bytes, SCORE_CHOICE_COUNTRY_OFFSET, 0), -2);
+    EXPECT_EQ(Field(SentPackets[0].bytes, SCORE_CHOICE_COLOR_OFFSET, 0), 6);
+    EXPECT_FALSE(Campaign_Score_Is_Host());
+    (void)ann;
+}
+#endif
+
 namespace {
 
 // A template holding a static text for every id, and two buttons.
