@@ -3,6 +3,7 @@
 // Whatever they hold, every campaign keeps 0 to 127 maps of terminated names, and a saved campaign
 // restores only maps its campaign has.
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/campscor.h"
 #include "game/coopcamp.h"
 #include "game/scenario.h"
+#include "lobby/lobby.h"
 #include "tests/fixtures/stream_helpers.h"
 #include "tests/fuzz/fuzz_target.h"
 
@@ -104,6 +106,15 @@ void Receive(uint8_t const* data, size_t size) {
         node->Address.NodeAddress[5] = static_cast<unsigned char>(Session.Players.Count() + 1);
         Session.Players.Add(node);
     }
+#if TV2_EDITION_QM
+    // Ann holds the host's slot; the packet's first byte tells whether Bob's machine receives.
+    Slots[0] = LobbySlotType{LOBBY_SLOT_PLAYER, Session.Players[0]};
+    Slots[1] = LobbySlotType{LOBBY_SLOT_PLAYER, Session.Players[1]};
+    Slots[2].Kind = LOBBY_SLOT_COMPUTER;
+    if (size > 0 && (data[0] & 4) != 0) std::swap(Session.Players[0], Session.Players[1]);
+    ScoreStartAnnounced = size > 0 && (data[0] & 8) != 0;
+    ScoreStartAcks = 0;
+#endif
     IPXAddressClass from;
     from.NodeAddress[5] = size > 0 ? data[0] % 3 : 0;
     WCHAR chat[200];
@@ -112,6 +123,20 @@ void Receive(uint8_t const* data, size_t size) {
     for (unsigned char const flag : ScoreReady) {
         if (flag > 1) __builtin_trap();
     }
+#if TV2_EDITION_QM
+    // The settings that were taken stay in their ranges.
+    for (int i = 0; i < Session.Players.Count(); i++) {
+        NodeNameType const& node = *Session.Players[i];
+        if (node.Color < -2 || node.Color > 7 || node.Start < -2 || node.Start > 7) __builtin_trap();
+        if (node.Country < -3 || node.Country > 9) __builtin_trap();
+    }
+    if (CampaignDifficulty < -1 || CampaignDifficulty > 2) __builtin_trap();
+    for (int i = 0; i < LOBBY_SLOTS; i++) {
+        if (Session.Options.AIDifficulties[i] < -1 || Session.Options.AIDifficulties[i] > 2) __builtin_trap();
+    }
+    Clear_Lobby_Slots();
+    Session.Options = GameOptionsType{};
+#endif
     for (int i = 0; i < Session.Players.Count(); i++) delete Session.Players[i];
     Session.Players.Clear();
 }
@@ -172,6 +197,9 @@ FuzzSeeds tv2_fuzz_seeds() {
     seeds.push_back(Packet_Seed(SCORE_QUIT, "Bob", SCORE_SHORT_PACKET, 2));
     seeds.push_back(Packet_Seed(SCORE_READY, "Ann", SCORE_SHORT_PACKET, 1));
     seeds.push_back(Packet_Seed(SCORE_CHAT, "Bob", SCORE_PACKET_SIZE, 2));
+    seeds.push_back(Packet_Seed(SCORE_SLOT_CHOICE, "Bob", SCORE_PACKET_SIZE, 2));
+    seeds.push_back(Packet_Seed(SCORE_SLOTS, "Ann", SCORE_PACKET_SIZE, 4));
+    seeds.push_back(Packet_Seed(SCORE_READY_ACK, "Bob", SCORE_SHORT_PACKET, 8));
     return seeds;
 }
 
