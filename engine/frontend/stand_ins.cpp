@@ -7,6 +7,7 @@
 #include "frontend/msgbox.h"
 #include "frontend/options.h"
 #include "frontend/ownerdraw.h"
+#include "frontend/scoreart.h"
 #include "frontend/shell.h"
 #include "frontend/windlg.h"
 #include "frontend/winstub.h"
@@ -121,4 +122,22 @@ int Dialog_Box(int template_id, DLGPROC procedure, bool value) {
     INT_PTR const result =
         DialogBoxParamA(ProgramInstance, MAKEINTRESOURCEA(template_id), MainWindow, procedure, value ? 1 : 0);
     return result < 0 ? 0 : int(result);
+}
+
+// No score art is drawn yet: the screens open over the dimmed screen alone.
+
+void Load_Score_Art(int) {
+    STAND_IN("Load_Score_Art");
+}
+
+void Free_Score_Art() {
+    STAND_IN("Free_Score_Art");
+}
+
+void Load_MP_Score_Art(int) {
+    STAND_IN("Load_MP_Score_Art");
+}
+
+void Free_MP_Score_Art() {
+    STAND_IN("Free_MP_Score_Art");
 }

@@ -9,6 +9,9 @@
 #include "foundation/strtable.h"
 #include "game/coopcamp.h"
 #include "frontend/ownerdraw.h"
+#include "frontend/scoreart.h"
+#include "game/scenario.h"
+#include "game/vanquel.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "lobby/lobby.h"
@@ -211,6 +214,16 @@ constexpr unsigned short PRODUCT_ID = 0xAA04;
 constexpr unsigned short PRODUCT_ID = 0xAA03;
 #endif
 
+// The side whose score art is behind the screens: the scenario's player side.
+int Score_Side() {
+    if (Scen == nullptr) return 0;
+#if TV2_EDITION_QM
+    return Scen->PlayerSide;
+#else
+    return Scen->IsPlayerSide0 ? 0 : 1;
+#endif
+}
+
 // The dialog's own result: 1 the local player toggled, 2 the screen closes.
 int ScoreDialogResult = 0;
 bool ScoreMapFollows = false;
@@ -386,9 +399,12 @@ void Run_Score_Screen(DynamicVectorClass<MPlayerScoreType*>& scores, int time, b
     ScoreStartAcks = 0;
     Campaign_Score_Keep_Alive_Reset(GetTickCount());
 #endif
+    Load_Score_Art(Score_Side());
+    Darken_Surface(nullptr, true);
     CampaignScoreDialog = OwnerDraw::Begin_Dialog(CAMPAIGN_SCORE_DIALOG, Campaign_Score_Dialog_Proc, 0);
     if (CampaignScoreDialog == nullptr) {
         std::fprintf(stderr, "campscor: the co-operative score screen cannot be opened\n");
+        Free_Score_Art();
         return;
     }
     OwnerDraw::Display_Dialog(CampaignScoreDialog);
@@ -442,8 +458,11 @@ void Run_Score_Screen(DynamicVectorClass<MPlayerScoreType*>& scores, int time, b
         if (command != SCORE_QUIT && command != SCORE_NOT_READY && Leave_When_All_Ready()) break;
 #endif
     }
+    Darken_Surface(nullptr, true);
     OwnerDraw::End_Dialog(CampaignScoreDialog);
     CampaignScoreDialog = nullptr;
+    Darken_Surface(nullptr, true);
+    Free_Score_Art();
 }
 
 INT_PTR CALLBACK Campaign_End_Score_Dialog_Proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
@@ -487,9 +506,14 @@ void Run_End_Screen(DynamicVectorClass<MPlayerScoreType*>& scores, int time, int
     EndScoreCampaign = campaign;
     for (int i = 0; i < SCORE_ROWS; i++) EndScores[i] = i < EndScoreCount ? scores[i] : nullptr;
     Campaign_End_Score_Sort();
+    Load_Score_Art(Score_Side());
+    Load_MP_Score_Art(Score_Side());
+    Darken_Surface(nullptr, true);
     if (Dialog_Box(CAMPAIGN_END_SCORE_DIALOG, Campaign_End_Score_Dialog_Proc, false) == 0) {
         std::fprintf(stderr, "campscor: the campaign's end screen cannot be opened\n");
     }
+    Free_Score_Art();
+    Free_MP_Score_Art();
 }
 
 } // namespace
