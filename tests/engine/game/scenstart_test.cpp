@@ -139,9 +139,13 @@ protected:
     }
     // What the theater reports by itself, for the share of the reading that is the theater's.
     std::vector<int> Theater_Progress() {
+        TheaterType const read = LastTheater;
+        LastTheater = THEATER_NONE;
         testing::internal::CaptureStderr();
         Init_Theater(Scen->Theater);
-        return Progress_Values(testing::internal::GetCapturedStderr());
+        std::vector<int> values = Progress_Values(testing::internal::GetCapturedStderr());
+        LastTheater = read;
+        return values;
     }
 
     tv2test::FakeClock clock;
@@ -162,7 +166,8 @@ TEST_F(DemoStart, TheDemoMapStartsThroughEveryReaderInOrder) {
     // The reading's own values around the theater's.
     std::vector<int> expected = QM ? std::vector<int>{3, 3} : std::vector<int>{3};
     for (int value : Theater_Progress()) expected.push_back(value);
-    for (int value : {30, 31, 35, 45, 50, 55, 58, 60, 58, 60, 70, 72, 74, 76, 78, 82, 86, 90, 96, 98, 100})
+    for (int value : {30, 31, 35, 45, 50, 55, 58, 60, 58, 60, 63, 65, 67,
+                      68, 69, 70, 72, 74, 76, 78, 82, 86, 90, 96, 98, 100})
         expected.push_back(value);
     EXPECT_EQ(Progress_Values(output), expected) << output;
 
