@@ -34,6 +34,7 @@
 #include "harness/soak.h"
 #include "rules/rules.h"
 #include "session/session.h"
+#include "tests/engine/game/demo_screen.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/demo_data.h"
@@ -749,41 +750,7 @@ TEST(LoadingScreenHold, TheHoldWaitsOnlyForWhatIsLeft) {
     }
 }
 
-// A screen of the given mode: a 16-bit primary, the hidden surface and a window of that size.
-class Screen {
-public:
-    Screen(int width, int height) {
-        dd.display_width = width;
-        dd.display_height = height;
-        DirectDrawObject = &dd;
-        VisibleSurface = DSurface::Create_Primary(nullptr);
-        HiddenSurface = new DSurface(width, height, true);
-        HiddenSurface->Fill(0);
-        VideoModeWidth = width;
-        // The expansion's surfaces lock only while the game has the focus.
-        GameInFocus = true;
-        WNDCLASSA type{};
-        type.lpfnWndProc = DefWindowProcA;
-        type.lpszClassName = "StartupScreen";
-        RegisterClassA(&type);
-        MainWindow = CreateWindowExA(0, "StartupScreen", "", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
-                                     nullptr, nullptr);
-    }
-    ~Screen() {
-        if (MainWindow != nullptr) DestroyWindow(MainWindow);
-        MainWindow = nullptr;
-        delete HiddenSurface;
-        HiddenSurface = nullptr;
-        delete VisibleSurface;
-        VisibleSurface = nullptr;
-        DirectDrawObject = nullptr;
-        GameInFocus = false;
-    }
-    Screen(Screen const&) = delete;
-    Screen& operator=(Screen const&) = delete;
-
-    gfxtest::FakeDirectDraw dd;
-};
+using Screen = DemoScreen;
 
 // The colour the hidden surface holds at a point, widened to 8 bits a channel.
 RGBClass Shown(int x, int y) {

@@ -37,6 +37,7 @@
 #include "map/overtype.h"
 #include "rules/rules.h"
 #include "session/session.h"
+#include "tests/engine/game/demo_screen.h"
 #include "tests/engine/game/scenlife_calls.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/fixtures/child_process.h"
@@ -49,41 +50,6 @@
 namespace scenstart {
 
 constexpr bool QM = TV2_EDITION_QM != 0;
-
-// A screen of the edition's demo mode: a 16-bit primary, the hidden surface and a window.
-class DemoScreen {
-public:
-    DemoScreen(int width, int height) {
-        dd.display_width = width;
-        dd.display_height = height;
-        DirectDrawObject = &dd;
-        VisibleSurface = DSurface::Create_Primary(nullptr);
-        HiddenSurface = new DSurface(width, height, true);
-        HiddenSurface->Fill(0);
-        VideoModeWidth = width;
-        GameInFocus = true;
-        WNDCLASSA type{};
-        type.lpfnWndProc = DefWindowProcA;
-        type.lpszClassName = "ScenarioStartScreen";
-        RegisterClassA(&type);
-        MainWindow = CreateWindowExA(0, "ScenarioStartScreen", "", WS_POPUP, 0, 0, width, height, nullptr,
-                                     nullptr, nullptr, nullptr);
-    }
-    ~DemoScreen() {
-        if (MainWindow != nullptr) DestroyWindow(MainWindow);
-        MainWindow = nullptr;
-        delete HiddenSurface;
-        HiddenSurface = nullptr;
-        delete VisibleSurface;
-        VisibleSurface = nullptr;
-        DirectDrawObject = nullptr;
-        GameInFocus = false;
-    }
-    DemoScreen(DemoScreen const&) = delete;
-    DemoScreen& operator=(DemoScreen const&) = delete;
-
-    gfxtest::FakeDirectDraw dd;
-};
 
 // The values of the "session: progress %d" lines, in order.
 std::vector<int> Progress_Values(std::string const& output) {
