@@ -85,8 +85,9 @@ void Wind_Down() {
     Hide_Mouse();
 }
 
-void Sound_Wind_Down() {
+void Sound_Wind_Down(char const* farewell = nullptr) {
     Audio_Fade_Group(1, 0);
+    if (farewell != nullptr) Speak_Line(farewell, 2);
     AudioLevelWaitFade();
     CDTimerClass<SystemTimerClass> speech(300);
     Wait_Serving(speech, Is_Speaking);
@@ -253,16 +254,7 @@ void Do_Abort() {
 #endif
     Map.Set_Default_Mouse(0, false);
     Theme.Stop(true);
-    Audio_Fade_Group(1, 0);
-    Speak_Line("EVA_BattleControlTerminated", 2);
-    AudioLevelWaitFade();
-    CDTimerClass<SystemTimerClass> speech(300);
-    Wait_Serving(speech, Is_Speaking);
-    Speech_Stop(true);
-    Aux_Stream_Stop();
-    Audio_Stop_Events();
-    Sound_Clear_Static();
-    Audio_Set_Group_Level(1, AUDIO_LEVEL_FULL);
+    Sound_Wind_Down("EVA_BattleControlTerminated");
     Resolution_Wind_Down();
     GameActive = false;
 }

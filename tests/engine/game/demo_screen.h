@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
@@ -42,3 +46,12 @@ public:
 
     gfxtest::FakeDirectDraw dd;
 };
+
+// The values of the "session: progress %d" lines in a captured output, in order.
+inline std::vector<int> Progress_Values(std::string const& output) {
+    std::vector<int> values;
+    static char const prefix[] = "session: progress ";
+    for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
+        values.push_back(std::atoi(output.c_str() + at + sizeof prefix - 1));
+    return values;
+}

@@ -107,15 +107,6 @@ std::string Without_Stand_Ins(std::string const& output) {
     return kept;
 }
 
-// The values of the "session: progress %d" lines, in order.
-std::vector<int> Progress(std::string const& output) {
-    std::vector<int> values;
-    static char const prefix[] = "session: progress ";
-    for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
-        values.push_back(std::atoi(output.c_str() + at + sizeof prefix - 1));
-    return values;
-}
-
 std::string Name_Of(MixFileClass const* mix) {
     return mix != nullptr ? mix->Archive_Name() : "<none>";
 }
@@ -357,7 +348,7 @@ TEST_F(ArchiveSets, TheTheaterReportsProgressOverItsColourSchemes) {
         testing::internal::CaptureStderr();
         Init_Theater(TheaterType(0));
         std::string const output = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(Progress(output), c.progress) << c.schemes << " schemes";
+        EXPECT_EQ(Progress_Values(output), c.progress) << c.schemes << " schemes";
         EXPECT_EQ(GamePalette, ramp);
         EXPECT_EQ(OriginalPalette, ramp);
         EXPECT_EQ(SchemePalette[5], RGBClass(4, 8, 12));
@@ -381,7 +372,7 @@ TEST_F(ArchiveSets, TheTheaterReportsProgressOverItsColourSchemes) {
     testing::internal::CaptureStderr();
     Init_Theater(TheaterType(0));
     std::string const output = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Progress(output), std::vector<int>{8});
+    EXPECT_EQ(Progress_Values(output), std::vector<int>{8});
     EXPECT_EQ(TheaterData, before);
 }
 

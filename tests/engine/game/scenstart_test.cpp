@@ -51,15 +51,6 @@ namespace scenstart {
 
 constexpr bool QM = TV2_EDITION_QM != 0;
 
-// The values of the "session: progress %d" lines, in order.
-std::vector<int> Progress_Values(std::string const& output) {
-    std::vector<int> values;
-    static char const prefix[] = "session: progress ";
-    for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
-        values.push_back(std::atoi(output.c_str() + at + sizeof prefix - 1));
-    return values;
-}
-
 std::u16string Text(WCHAR const* text) {
     std::u16string out;
     for (; text != nullptr && *text != 0; text++) out += char16_t(*text);
