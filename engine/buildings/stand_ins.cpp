@@ -20,3 +20,9 @@ void BuildingClass::Init_All_Laser_Fences() {
 void BuildingClass::Update_Buildables() {
     STAND_IN("BuildingClass::Update_Buildables");
 }
+
+// Every building shows its first picture until the buildings' states are built.
+int BuildingClass::Shape_Number() const {
+    STAND_IN("BuildingClass::Shape_Number");
+    return 0;
+}

@@ -73,8 +73,6 @@ DynamicVectorClass<WaveClass*> Waves;
 DynamicVectorClass<BulletClass*> Bullets;
 DynamicVectorClass<OverlayClass*> Overlays;
 DynamicVectorClass<ParticleClass*> Particles;
-DynamicVectorClass<SmudgeClass*> Smudges;
-DynamicVectorClass<TerrainClass*> Terrains;
 DynamicVectorClass<SuperClass*> SuperWeapons;
 DynamicVectorClass<SuperClass*> TimedSuperWeapons;
 

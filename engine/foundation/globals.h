@@ -14,9 +14,7 @@ class NullModemClass;
 class OverlayClass;
 class ParticleClass;
 class ParticleSystemClass;
-class SmudgeClass;
 class SuperClass;
-class TerrainClass;
 class ThemeClass;
 class TriggerClass;
 class TriggerTypeClass;
@@ -153,8 +151,6 @@ extern DynamicVectorClass<WaveClass*> Waves;
 extern DynamicVectorClass<BulletClass*> Bullets;
 extern DynamicVectorClass<OverlayClass*> Overlays;
 extern DynamicVectorClass<ParticleClass*> Particles;
-extern DynamicVectorClass<SmudgeClass*> Smudges;
-extern DynamicVectorClass<TerrainClass*> Terrains;
 extern DynamicVectorClass<SuperClass*> SuperWeapons;
 // The super weapons whose timers are shown (the expansion's ShowTimers).
 extern DynamicVectorClass<SuperClass*> TimedSuperWeapons;

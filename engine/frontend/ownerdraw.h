@@ -1,5 +1,5 @@
-// The owner-drawn dialogs of the front end, as the menus run them: a modeless dialog made from a
-// template of the game executable, one pump step, and a modal run whose result is the value the
+// The owner-drawn dialogs of the front end, as the menus and the score screens run them: a modeless dialog
+// made from a template of the game executable, one pump step, and a modal run whose result is the value the
 // dialog's procedure leaves in its dialog-user slot.
 #pragma once
 
@@ -20,8 +20,9 @@ INT_PTR Default_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 } // namespace OwnerDraw
 
 // Runs template `id` until its procedure sets the dialog-user value, and answers that value; 0
-// when the template cannot be opened or the application closes first.
-intptr_t Dialog_Box(int id, DLGPROC procedure, bool flag);
+// when the template cannot be opened or the application closes first. A procedure that ends its
+// dialog (EndDialog) without a value answers 1.
+int Dialog_Box(int id, DLGPROC procedure, bool flag);
 
 // The owner-draw messages the menus send and receive.
 enum OwnerDrawMessageType : UINT {

@@ -12,9 +12,13 @@
 #include "frontend/ingame.h"
 #include "frontend/msgbox.h"
 #include "frontend/options.h"
+#include "frontend/ownerdraw.h"
+#include "frontend/scoreart.h"
 #include "frontend/shell.h"
 #include "frontend/windlg.h"
+#include "frontend/winstub.h"
 #include "game/scenario.h"
+#include "graphics/videomode.h"
 
 void Load_All_Art() {
     STAND_IN("Load_All_Art");
@@ -134,7 +138,12 @@ void OwnerDraw::Display_Dialog(HWND dialog) {
 
 bool OwnerDraw::Dialog_Message_Handler() {
     STAND_IN("OwnerDraw::Dialog_Message_Handler");
-    Windows_Message_Handler();
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) return true;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
     return ReadyToQuit != 0;
 }
 
@@ -150,17 +159,19 @@ INT_PTR OwnerDraw::Default_Dialog_Proc(HWND, UINT, WPARAM, LPARAM) {
 }
 
 // A template when one exists, else 0.
-intptr_t Dialog_Box(int id, DLGPROC procedure, bool) {
+int Dialog_Box(int id, DLGPROC procedure, bool) {
     STAND_IN("Dialog_Box");
     HWND const dialog = OwnerDraw::Begin_Dialog(id, procedure, 0);
     if (dialog == nullptr) return 0;
     OwnerDraw::Display_Dialog(dialog);
     // The procedure may have answered as the dialog was made.
-    intptr_t result = tv2port_get_dialog_user(dialog);
+    int result = int(tv2port_get_dialog_user(dialog));
     while (result == 0) {
         if (OwnerDraw::Dialog_Message_Handler()) break;
         Call_Back();
-        result = tv2port_get_dialog_user(dialog);
+        result = int(tv2port_get_dialog_user(dialog));
+        // Ended by its procedure, which hides it.
+        if (result == 0 && !IsWindowVisible(dialog)) result = 1;
     }
     OwnerDraw::End_Dialog(dialog);
     return result;
@@ -192,6 +203,24 @@ void Load_Side_Animation_Art() {
 
 void Free_Side_Animation_Art() {
     STAND_IN("Free_Side_Animation_Art");
+}
+
+// No score art is drawn yet: the screens open over the dimmed screen alone.
+
+void Load_Score_Art(int) {
+    STAND_IN("Load_Score_Art");
+}
+
+void Free_Score_Art() {
+    STAND_IN("Free_Score_Art");
+}
+
+void Load_MP_Score_Art(int) {
+    STAND_IN("Load_MP_Score_Art");
+}
+
+void Free_MP_Score_Art() {
+    STAND_IN("Free_MP_Score_Art");
 }
 
 bool Change_Display_Mode(int, int) {

@@ -2,6 +2,7 @@
 // options text for the partner.
 #include "game/coopcamp.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -403,6 +404,19 @@ int Find_Country_Index(char const* name)
     return HOUSE_NONE;
 }
 
+void Fill_Score_Record(MPlayerScoreType& record, HouseClass const& house) {
+    std::memset(record.Name, 0, sizeof record.Name);
+    for (int c = 0; c < MPlayerScoreType::NAME_LENGTH - 1 && house.UIName[c] != 0; c++)
+        record.Name[c] = house.UIName[c];
+    record.Scheme = house.ColorSchemeIndex;
+    record.Wins = house.IsDefeated ? 0 : 1;
+    record.Lost[0] = house.UnitsLost + house.BuildingsLost;
+    record.Kills[0] = Kill_Total(house);
+    record.Built[0] =
+        house.CurBuildings + house.CurUnits + house.CurInfantry + house.CurAircraft + record.Lost[0];
+    record.Score[0] = house.PointTotal > 0 ? house.PointTotal : 0;
+}
+
 void Fill_Player_Score(MPlayerScoreType& record, bool second) {
     int wanted = second ? 1 : 0;
     for (int i = 0; i < Houses.Count(); i++) {
@@ -412,17 +426,7 @@ void Fill_Player_Score(MPlayerScoreType& record, bool second) {
             continue;
         }
         if (wanted-- > 0) continue;
-        std::memset(record.Name, 0, sizeof record.Name);
-        for (int c = 0; c < MPlayerScoreType::NAME_LENGTH - 1 && house->UIName[c] != 0; c++) {
-            record.Name[c] = house->UIName[c];
-        }
-        record.Scheme = house->ColorSchemeIndex;
-        record.Wins = house->IsDefeated ? 0 : 1;
-        record.Lost[0] = house->UnitsLost + house->BuildingsLost;
-        record.Kills[0] = Kill_Total(*house);
-        record.Built[0] =
-            house->CurBuildings + house->CurUnits + house->CurInfantry + house->CurAircraft + record.Lost[0];
-        record.Score[0] = house->PointTotal > 0 ? house->PointTotal : 0;
+        Fill_Score_Record(record, *house);
         return;
     }
 }
@@ -532,14 +536,7 @@ bool CoopCampaignClass::Is_Player1(MPlayerScoreType const& record) const {
     return std::strcmp(name, Name1) == 0;
 }
 
-bool CoopCampaignClass::Next_Map() {
-    if (!Active) return false;
-    MPlayerScoreType a = {};
-    MPlayerScoreType b = {};
-    Fill_Player_Score(a, false);
-    Fill_Player_Score(b, true);
-    MPlayerScoreType const& one = Is_Player1(a) ? a : b;
-    MPlayerScoreType const& two = Is_Player1(a) ? b : a;
+void CoopCampaignClass::Add_Totals(MPlayerScoreType const& one, MPlayerScoreType const& two) {
     Kills1 += one.Kills[0];
     Built1 += one.Built[0];
     Lost1 += one.Lost[0];
@@ -548,6 +545,15 @@ bool CoopCampaignClass::Next_Map() {
     Built2 += two.Built[0];
     Lost2 += two.Lost[0];
     Score2 += two.Score[0];
+}
+
+bool CoopCampaignClass::Next_Map() {
+    if (!Active) return false;
+    MPlayerScoreType a = {};
+    MPlayerScoreType b = {};
+    Fill_Player_Score(a, false);
+    Fill_Player_Score(b, true);
+    Add_Totals(Is_Player1(a) ? a : b, Is_Player1(a) ? b : a);
     if (Scen != nullptr) Time += Scen->ElapsedTimer.Value();
     CurrentMap++;
     return true;
@@ -555,14 +561,7 @@ bool CoopCampaignClass::Next_Map() {
 
 bool CoopCampaignClass::Add_Score(int map, int time, MPlayerScoreType player1, MPlayerScoreType player2) {
     if (map < 0 || map >= MapCount) return false;
-    Kills1 += player1.Kills[0];
-    Built1 += player1.Built[0];
-    Lost1 += player1.Lost[0];
-    Score1 += player1.Score[0];
-    Kills2 += player2.Kills[0];
-    Built2 += player2.Built[0];
-    Lost2 += player2.Lost[0];
-    Score2 += player2.Score[0];
+    Add_Totals(player1, player2);
     Time = time;
     CurrentMap = map;
     return true;
@@ -836,3 +835,62 @@ bool CoopCampaignClass::Load_Saved_Campaign() {
     return Read_Saved_Campaign(ini, list);
 }
 #endif
+
+bool Receive_Campaign_Options(CoopCampaignClass& campaign, char const* text, int length) {
+    if (text == nullptr || length < 3 || std::strncmp(text, "C0,", 3) != 0) return false;
+    // The text ends at the packet's end or at its first zero byte.
+    char buffer[CoopCampaignClass::OPTIONS_SIZE * 4];
+    int const size = int(strnlen(text, size_t(length)));
+    if (size >= int(sizeof buffer)) return false;
+    std::memcpy(buffer, text, size_t(size));
+    buffer[size] = 0;
+    char* at = buffer + 3;
+    auto number = [&](int& value) {
+        char* end = nullptr;
+        long const read = std::strtol(at, &end, 10);
+        if (end == at || (*end != ',' && *end != 0) || read < INT_MIN || read > INT_MAX) return false;
+        value = int(read);
+        at = *end == ',' ? end + 1 : end;
+        return true;
+    };
+    int values[11];
+    for (int& value : values) {
+        if (!number(value)) return false;
+    }
+#if TV2_EDITION_QM
+    CoopCampListClass& list = CoopCampList;
+#else
+    CoopCampListClass list;
+#endif
+    CoopCampEntry* entry = nullptr;
+    if (!list.Get_Record(values[0], entry)) return false;
+    DynamicVectorClass<int> choices;
+    for (;;) {
+        int choice;
+        if (!number(choice)) return false;
+        if (choice == -1) break;
+        if (choices.Count() >= entry->NumberOfCampaignMaps) return false;
+        choices.Add(choice);
+    }
+    char* second = std::strchr(at, ',');
+    if (second == nullptr) return false;
+    *second++ = 0;
+#if TV2_EDITION_QM
+    if (!campaign.Set_Campaign_Info(values[0], choices, at, second)) return false;
+#else
+    if (!campaign.Set_Campaign_Info(list, values[0], choices, at, second)) return false;
+#endif
+    MPlayerScoreType sender = {};
+    MPlayerScoreType local = {};
+    sender.Kills[0] = values[3];
+    sender.Built[0] = values[4];
+    sender.Lost[0] = values[5];
+    sender.Score[0] = values[6];
+    local.Kills[0] = values[7];
+    local.Built[0] = values[8];
+    local.Lost[0] = values[9];
+    local.Score[0] = values[10];
+    // A partner at the very start (map -1 before any map) leaves the totals at 0.
+    if (values[1] >= 0) campaign.Add_Score(values[1], values[2], local, sender);
+    return true;
+}

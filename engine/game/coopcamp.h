@@ -7,6 +7,7 @@
 #include "foundation/vector.h"
 #include "foundation/wstring.h"
 
+class HouseClass;
 struct MPlayerScoreType;
 
 // One campaign of the list; it owns every text and list it holds.
@@ -150,9 +151,15 @@ private:
                               char const* first_name, char const* second_name);
     bool Load_Campaign_Of(CoopCampListClass& list, int index);
     bool Save_Campaign_Of(CoopCampListClass& list);
+    void Add_Totals(MPlayerScoreType const& one, MPlayerScoreType const& two);
     // Which of the two records belongs to player 1.
     bool Is_Player1(MPlayerScoreType const& record) const;
 };
+
+// The partner's options text, as the lobby receives it: the campaign, its progress, one choice
+// per map up to the campaign's count and the packet's end, and the two names. The partner's
+// player 2 is the local player 1, so the totals change sides. False when the text is not one.
+bool Receive_Campaign_Options(CoopCampaignClass& campaign, char const* text, int length);
 
 // The name text of coopsave.ini's sections and of the options text: letters and digits stay,
 // every other byte becomes "=" and two hexadecimal digits. Both answer a static buffer.
@@ -166,6 +173,9 @@ int Find_Country_Index(char const* name);
 char Hex_Digit(int value);
 int Hex_Value(char digit);
 #endif
+// A house's figures as the score screens show them: name, colours, kills, losses, what it built
+// (what it has plus what it lost) and its points.
+void Fill_Score_Record(MPlayerScoreType& record, HouseClass const& house);
 // The first (or, with `second`, the second) human player's house's figures; untouched when none.
 void Fill_Player_Score(MPlayerScoreType& record, bool second);
 

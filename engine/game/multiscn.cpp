@@ -65,7 +65,7 @@ bool In_Play_Area(Cell const& cell) {
 
 // Infantry share cells with infantry; nothing else shares a cell with a techno.
 bool Place_At(ObjectClass* object, Cell const& cell) {
-    TechnoClass const* there = Map[cell].Cell_Techno(Point2D(0, 0));
+    TechnoClass const* there = Map[cell].Cell_Techno(Point2D{0, 0});
     if (there != nullptr && (there->Fetch_RTTI() != RTTI_INFANTRY || object->Fetch_RTTI() != RTTI_INFANTRY)) {
         return false;
     }
@@ -232,7 +232,7 @@ DynamicVectorClass<Cell> Build_Start_Waypoint_List(bool) {
         int const x = size.X + Scen->RandomNumber(10, size.Width - 10);
         int const y = size.Y + Scen->RandomNumber(0, size.Height - 10) + 10;
         Cell const found =
-            Map.Nearby_Location(Cell(short(x), short(y)), SPEED_TRACK, -1, MZONE_NORMAL, false, Point2D(8, 8),
+            Map.Nearby_Location(Cell(short(x), short(y)), SPEED_TRACK, -1, MZONE_NORMAL, false, Point2D{8, 8},
                                 false, false, false, false, CELL_NONE, false, false);
         if (found == CELL_NONE) continue;
         starts.Add(found);

@@ -85,8 +85,9 @@ void Wind_Down() {
     Hide_Mouse();
 }
 
-void Sound_Wind_Down() {
+void Sound_Wind_Down(char const* farewell = nullptr) {
     Audio_Fade_Group(1, 0);
+    if (farewell != nullptr) Speak_Line(farewell, 2);
     AudioLevelWaitFade();
     CDTimerClass<SystemTimerClass> speech(300);
     Wait_Serving(speech, Is_Speaking);
@@ -134,19 +135,27 @@ bool Start_Next(bool play_action_movie) {
     return true;
 }
 
-} // namespace
-
-void Do_Win() {
+// What a won and a lost game share before their own flow: the network partners let go, the
+// scenario, the resolution and the sound wound down (a win's sound before its resolution), and
+// a multiplayer game's ending. False when the flow goes no further.
+bool Wind_Down_Ending(bool won) {
     if (Scen == nullptr) {
         GameActive = false;
-        return;
+        return false;
     }
     bool const network = Session.Type != GAME_NORMAL && Session.Type != GAME_SKIRMISH;
     if (network && !Playing_Back()) Disconnect_Gracefully();
     Wind_Down();
-    Sound_Wind_Down();
+    if (won) Sound_Wind_Down();
     Resolution_Wind_Down();
-    if (Session.Type != GAME_NORMAL && Multiplayer_Ending()) return;
+    if (!won) Sound_Wind_Down();
+    return Session.Type == GAME_NORMAL || !Multiplayer_Ending();
+}
+
+} // namespace
+
+void Do_Win() {
+    if (!Wind_Down_Ending(true)) return;
 
     Play_Scenario_Movie(Scen->WinMovie);
     if (!Playing_Back()) {
@@ -187,16 +196,7 @@ void Do_Win() {
 }
 
 void Do_Lose() {
-    if (Scen == nullptr) {
-        GameActive = false;
-        return;
-    }
-    bool const network = Session.Type != GAME_NORMAL && Session.Type != GAME_SKIRMISH;
-    if (network && !Playing_Back()) Disconnect_Gracefully();
-    Wind_Down();
-    Resolution_Wind_Down();
-    Sound_Wind_Down();
-    if (Session.Type != GAME_NORMAL && Multiplayer_Ending()) return;
+    if (!Wind_Down_Ending(false)) return;
 
     Play_Scenario_Movie(Scen->LoseMovie);
     Darken_Surface(VisibleSurface, false);
@@ -254,16 +254,7 @@ void Do_Abort() {
 #endif
     Map.Set_Default_Mouse(0, false);
     Theme.Stop(true);
-    Audio_Fade_Group(1, 0);
-    Speak_Line("EVA_BattleControlTerminated", 2);
-    AudioLevelWaitFade();
-    CDTimerClass<SystemTimerClass> speech(300);
-    Wait_Serving(speech, Is_Speaking);
-    Speech_Stop(true);
-    Aux_Stream_Stop();
-    Audio_Stop_Events();
-    Sound_Clear_Static();
-    Audio_Set_Group_Level(1, AUDIO_LEVEL_FULL);
+    Sound_Wind_Down("EVA_BattleControlTerminated");
     Resolution_Wind_Down();
     GameActive = false;
 }

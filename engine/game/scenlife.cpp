@@ -137,7 +137,7 @@ bool Start_Scenario(char const* name, bool play_action_movie, CampaignType campa
     Scen->CampaignID = campaign;
     RB_Map_Zoom_Leave();
     char file_name[ScenarioClass::NAME_LENGTH] = {};
-    if (name != nullptr) std::snprintf(file_name, sizeof file_name, "%s", name);
+    if (name != nullptr) std::snprintf(file_name, sizeof file_name, "%.*s", int(sizeof file_name - 1), name);
     for (char& c : file_name) c = char(std::toupper(static_cast<unsigned char>(c)));
     Scen->Set_Scenario_Name(file_name);
 #if !TV2_EDITION_QM
@@ -369,6 +369,8 @@ void Clear_Scenario() {
     IonStormClass::Init();
     EMPulseClass::Reset();
     VeinholeMonsterClass::Reset();
+    VerditeClass::Deinit_Verdite_Spread_System();
+    VerditeClass::Deinit_Verdite_Growth_System();
     Planning_Reset_State();
 
 #if !TV2_EDITION_QM

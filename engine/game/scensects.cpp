@@ -1,6 +1,6 @@
-// The scenario file's sections that other parts of the game own: [Map] with the ground and the
-// waypoints, and the tubes, are read and written by their own code; the others are skipped, once each with a
-// line naming the section, until their owners are built.
+// The scenario file's sections that other parts of the game own: the map ([Map], the ground and
+// the waypoints), tubes, terrain and smudges are read and written by their own code; the others are skipped,
+// once each with a line naming the section, until their owners are built.
 #include "game/scensects.h"
 
 #include <cstdio>
@@ -12,6 +12,8 @@
 #include "houses/houstype.h"
 #include "display/mouse.h"
 #include "map/map.h"
+#include "map/smudge.h"
+#include "map/terrain.h"
 #include "map/tube.h"
 #include "rules/typeclass.h"
 
@@ -111,15 +113,8 @@ void Write_Teams_And_Triggers(HXINIClass&, bool with_teams) {
     SKIP("Triggers", "TriggerTypeClass::Write_All");
 }
 
-// [Map] sizes the map and its local area (a size the map cannot hold keeps the map as it is), the
-// ground fills the cells, and the waypoints mark theirs.
 void Read_Map(HXINIClass& ini) {
-    TRect<int> size;
-    if (!Get_Map_Size(ini, nullptr, size)) return;
-    Map.Set_Map_Dimensions(size);
-    Map.Set_Local_Dimensions(ini.Get_Rect("Map", "LocalSize", Map.LocalSize));
-    Read_Map_Ground(Map, ini);
-    if (Scen != nullptr) Scen->Read_Waypoints(ini);
+    Map.Read_INI(ini);
 }
 
 void Read_Tubes(HXINIClass& ini) {
@@ -138,8 +133,8 @@ void Post_Read_Vein_Fixups() {
     SKIP("OverlayPack", "OverlayClass::Post_Read_Vein_Fixups");
 }
 
-void Read_Terrain(HXINIClass&) {
-    SKIP("Terrain", "TerrainClass::Read_INI");
+void Read_Terrain(HXINIClass& ini) {
+    TerrainClass::Read_INI(ini);
 }
 
 void Init_Growth_Systems() {
@@ -150,27 +145,24 @@ void Compute_Radar_Image() {
     SKIP("Map", "RadarClass::Compute_Radar_Image");
 }
 
-void Read_Smudges(HXINIClass&) {
-    SKIP("Smudge", "SmudgeClass::Read_INI");
+void Read_Smudges(HXINIClass& ini) {
+    SmudgeClass::Read_INI(ini);
 }
 
 void Write_Map(HXINIClass& ini) {
-    ini.Put_Rect("Map", "Size", Map.MapSize);
-    ini.Put_Rect("Map", "LocalSize", Map.LocalSize);
-    Write_Map_Ground(Map, ini);
-    if (Scen != nullptr) Scen->Write_Waypoints(ini);
+    Map.Write_INI(ini);
 }
 
-void Write_Terrain(HXINIClass&) {
-    SKIP("Terrain", "TerrainClass::Write_INI");
+void Write_Terrain(HXINIClass& ini) {
+    TerrainClass::Write_INI(ini);
 }
 
 void Write_Overlays(HXINIClass&) {
     SKIP("OverlayPack", "OverlayClass::Write_INI");
 }
 
-void Write_Smudges(HXINIClass&) {
-    SKIP("Smudge", "SmudgeClass::Write_INI");
+void Write_Smudges(HXINIClass& ini) {
+    SmudgeClass::Write_INI(ini);
 }
 
 void Write_Tubes(HXINIClass& ini) {

@@ -436,7 +436,7 @@ Outcome Menu_Step(PassState& pass) {
         pass.Selection = SEL_EXTRAS;
         break;
     case SEL_MOVIE_LIST: {
-        intptr_t const chosen = Dialog_Box(MenuTemplates[TEMPLATE_MOVIE_LIST], Movie_List_Dialog_Proc, true);
+        int const chosen = Dialog_Box(MenuTemplates[TEMPLATE_MOVIE_LIST], Movie_List_Dialog_Proc, true);
         if (chosen == 0 || chosen == -1) {
             pass.Selection = SEL_EXTRAS;
             break;

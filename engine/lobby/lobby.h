@@ -35,3 +35,29 @@ class ModemGuest {
 public:
     bool Dialog();
 };
+
+// The lobby's eight slots: a player's entry, a computer player, or a placeholder. Slot 0 is the
+// host's.
+struct NodeNameType;
+enum LobbySlotKind {
+    LOBBY_SLOT_EMPTY,
+    LOBBY_SLOT_OPEN,
+    LOBBY_SLOT_CLOSED,
+    LOBBY_SLOT_WAITING,
+    LOBBY_SLOT_PLAYER,
+    LOBBY_SLOT_COMPUTER,
+};
+struct LobbySlotType {
+    LobbySlotKind Kind = LOBBY_SLOT_EMPTY;
+    // The player's entry of the session's list while Kind is LOBBY_SLOT_PLAYER.
+    NodeNameType* Player = nullptr;
+};
+enum { LOBBY_SLOTS = 8 };
+extern LobbySlotType Slots[LOBBY_SLOTS];
+// Every slot empty again.
+void Clear_Lobby_Slots();
+
+// The game mode's country for a slot whose own is not allowed, and whether the mode allows a
+// country in the co-operative campaign.
+int Lobby_Default_Country();
+bool Lobby_Country_Allowed(int country);

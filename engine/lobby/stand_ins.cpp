@@ -93,3 +93,14 @@ void MultiplayerGameMode::AllyTeams() {
 void MultiplayerGameMode::OnGameStart() {
     STAND_IN("MultiplayerGameMode::OnGameStart");
 }
+
+// Without a game mode every country is allowed and a slot falls back to a random one.
+int Lobby_Default_Country() {
+    STAND_IN("Lobby_Default_Country");
+    return -2;
+}
+
+bool Lobby_Country_Allowed(int) {
+    STAND_IN("Lobby_Country_Allowed");
+    return true;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "net/connmgr.h"
+#include "net/ipxaddr.h"
 
 // One connection of the manager; the packet router's is kept inside the manager.
 class IPXConnClass {
@@ -46,6 +47,10 @@ public:
     void Multiplayer_Debug_Print();
     // The round trip of the connections, in ticks.
     int Response_Time();
+    // Sends a packet on the global channel to the player of that name; false when it cannot go.
+    bool Send_Global_Message_To_Name(void const* buffer, int length, bool ack, char const* name);
+    // The next packet of the global channel with its sender; false when none waits.
+    bool Get_Global_Message(void* buffer, int& length, IPXAddressClass& address, unsigned short& product);
 
     int GlobalPacketSize;
     int PrivatePacketSize;

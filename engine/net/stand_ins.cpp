@@ -143,6 +143,17 @@ void NullModemClass::Init_Send_Queue() {
     STAND_IN("NullModemClass::Init_Send_Queue");
 }
 
+// No transport carries the global channel yet: nothing goes and nothing comes.
+bool IPXManagerClass::Send_Global_Message_To_Name(void const*, int, bool, char const*) {
+    STAND_IN("IPXManagerClass::Send_Global_Message_To_Name");
+    return false;
+}
+
+bool IPXManagerClass::Get_Global_Message(void*, int&, IPXAddressClass&, unsigned short&) {
+    STAND_IN("IPXManagerClass::Get_Global_Message");
+    return false;
+}
+
 // No serial port: the carrier is always there.
 unsigned NullModemClass::Get_Modem_Status() {
     STAND_IN("NullModemClass::Get_Modem_Status");

@@ -1,20 +1,24 @@
-// The co-operative campaign's outside data: the campaign list file and the pairs' coopsave.ini.
+// The co-operative campaign's outside data: the campaign list file, the pairs' coopsave.ini and
+// the score screens' packets and the partner's options text.
 // Whatever they hold, every campaign keeps 0 to 127 maps of terminated names, and a saved campaign
 // restores only maps its campaign has.
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "files/hxini.h"
 #include "foundation/globals.h"
+#include "game/campscor.h"
 #include "game/coopcamp.h"
 #include "game/scenario.h"
+#include "lobby/lobby.h"
 #include "tests/fixtures/stream_helpers.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {
 
-enum : uint8_t { READ_LIST = 0, READ_SAVE = 1 };
+enum : uint8_t { READ_LIST = 0, READ_SAVE = 1, RECEIVE_PACKET = 2, RECEIVE_OPTIONS = 3 };
 
 std::string const LIST = "[Campaigns]\n1=FIRST\n2=SECOND\n"
                          "[FIRST]\nNumberOfCampaignMaps=3\nCampaignAI=Hard\nMap1=a.map\nMap2=b1.map,b2.map\n"
@@ -93,6 +97,59 @@ void Check_Campaign(CoopCampaignClass& campaign) {
 #endif
 }
 
+// A score screen's packet from one of two players; the screen's flags and the players' list stay
+// in shape whatever it says.
+void Receive(uint8_t const* data, size_t size) {
+    for (char const* name : {"Ann", "Bob"}) {
+        auto* node = new NodeNameType;
+        for (int i = 0; name[i] != 0; i++) node->Name[i] = WCHAR(name[i]);
+        node->Address.NodeAddress[5] = static_cast<unsigned char>(Session.Players.Count() + 1);
+        Session.Players.Add(node);
+    }
+#if TV2_EDITION_QM
+    // Ann holds the host's slot; the packet's first byte tells whether Bob's machine receives.
+    Slots[0] = LobbySlotType{LOBBY_SLOT_PLAYER, Session.Players[0]};
+    Slots[1] = LobbySlotType{LOBBY_SLOT_PLAYER, Session.Players[1]};
+    Slots[2].Kind = LOBBY_SLOT_COMPUTER;
+    if (size > 0 && (data[0] & 4) != 0) std::swap(Session.Players[0], Session.Players[1]);
+    ScoreStartAnnounced = size > 0 && (data[0] & 8) != 0;
+    ScoreStartAcks = 0;
+#endif
+    IPXAddressClass from;
+    from.NodeAddress[5] = size > 0 ? data[0] % 3 : 0;
+    WCHAR chat[200];
+    Campaign_Score_Receive(size > 0 ? data + 1 : data, size > 0 ? int(size - 1) : 0, from, chat, 200);
+    if (Session.Players.Count() < 1 || Session.Players.Count() > 2) __builtin_trap();
+    for (unsigned char const flag : ScoreReady) {
+        if (flag > 1) __builtin_trap();
+    }
+#if TV2_EDITION_QM
+    // The settings that were taken stay in their ranges.
+    for (int i = 0; i < Session.Players.Count(); i++) {
+        NodeNameType const& node = *Session.Players[i];
+        if (node.Color < -2 || node.Color > 7 || node.Start < -2 || node.Start > 7) __builtin_trap();
+        if (node.Country < -3 || node.Country > 9) __builtin_trap();
+    }
+    if (CampaignDifficulty < -1 || CampaignDifficulty > 2) __builtin_trap();
+    for (int i = 0; i < LOBBY_SLOTS; i++) {
+        if (Session.Options.AIDifficulties[i] < -1 || Session.Options.AIDifficulties[i] > 2) __builtin_trap();
+    }
+    Clear_Lobby_Slots();
+    Session.Options = GameOptionsType{};
+#endif
+    for (int i = 0; i < Session.Players.Count(); i++) delete Session.Players[i];
+    Session.Players.Clear();
+}
+
+std::vector<uint8_t> Packet_Seed(int command, char const* sender, size_t length, unsigned char from) {
+    std::vector<uint8_t> seed{RECEIVE_PACKET, from};
+    std::vector<uint8_t> packet(length, 0);
+    std::memcpy(packet.data(), &command, 4);
+    std::memcpy(packet.data() + SCORE_SENDER_OFFSET, sender, std::strlen(sender));
+    seed.insert(seed.end(), packet.begin(), packet.end());
+    return seed;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -105,6 +162,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CoopCampaignClass campaign(reinterpret_cast<WCHAR const*>(u"Ann"),
                                    reinterpret_cast<WCHAR const*>(u"Bob"));
         if (campaign.Load_Campaign(0)) Check_Campaign(campaign);
+    } else if (data[0] == RECEIVE_PACKET) {
+        Receive(data + 1, size - 1);
+    } else if (data[0] == RECEIVE_OPTIONS) {
+        Read_List(LIST);
+        CoopCampaignClass campaign;
+        Receive_Campaign_Options(campaign, text.data(),
+                                 int(text.size() > 0x7FFFFFF ? 0x7FFFFFF : text.size()));
+        Check_Campaign(campaign);
     } else {
         Read_List(LIST);
         HXINIClass ini;
@@ -125,6 +190,16 @@ FuzzSeeds tv2_fuzz_seeds() {
         seed.insert(seed.end(), text.begin(), text.end());
         seeds.push_back(seed);
     }
+    std::string const options = "C0,0,1,600,4,5,6,7,8,9,10,11,0,1,2,-1,Ann,Bob";
+    std::vector<uint8_t> options_seed{RECEIVE_OPTIONS};
+    options_seed.insert(options_seed.end(), options.begin(), options.end());
+    seeds.push_back(options_seed);
+    seeds.push_back(Packet_Seed(SCORE_QUIT, "Bob", SCORE_SHORT_PACKET, 2));
+    seeds.push_back(Packet_Seed(SCORE_READY, "Ann", SCORE_SHORT_PACKET, 1));
+    seeds.push_back(Packet_Seed(SCORE_CHAT, "Bob", SCORE_PACKET_SIZE, 2));
+    seeds.push_back(Packet_Seed(SCORE_SLOT_CHOICE, "Bob", SCORE_PACKET_SIZE, 2));
+    seeds.push_back(Packet_Seed(SCORE_SLOTS, "Ann", SCORE_PACKET_SIZE, 4));
+    seeds.push_back(Packet_Seed(SCORE_READY_ACK, "Bob", SCORE_SHORT_PACKET, 8));
     return seeds;
 }
 

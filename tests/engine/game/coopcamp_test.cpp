@@ -461,3 +461,50 @@ TEST_F(CoopCampaign_, TotalsThroughTheMapsAndTheSavedState) {
     EXPECT_FALSE(nameless.Has_Saved_Campaign());
     EXPECT_TRUE(nameless.Clear_Saved_Campaign());
 }
+
+TEST_F(CoopCampaign_, ThePartnerReceivesTheOptionsText) {
+    tv2test::GameTree tree;
+    tree.data_file(COOP_CAMPAIGN_LIST, List_Text());
+    CoopCampaignClass ann(reinterpret_cast<WCHAR const*>(u"Ann"),
+                          reinterpret_cast<WCHAR const*>(u"Bob the 2nd"));
+    ASSERT_TRUE(Load(ann, 0));
+    MPlayerScoreType one = {};
+    MPlayerScoreType two = {};
+    one.Kills[0] = 7;
+    one.Score[0] = 300;
+    two.Lost[0] = 4;
+    ASSERT_TRUE(ann.Add_Score(1, 4321, one, two));
+    std::string const text = Options(ann);
+
+    CoopCampaignClass bob;
+    ASSERT_TRUE(Receive_Campaign_Options(bob, text.c_str(), int(text.size()))) << text;
+    EXPECT_STREQ(bob.Name1, "Bob the 2nd") << "the receiver is its own player 1";
+    EXPECT_STREQ(bob.Name2, "Ann");
+    ASSERT_EQ(bob.MapCount, 4);
+    for (int i = 0; i < 4; i++) EXPECT_STREQ(bob.Maps[i], ann.Maps[i]) << i;
+    EXPECT_EQ(bob.CurrentMap, 1);
+    EXPECT_EQ(bob.Time, 4321);
+    EXPECT_EQ(bob.Kills2, 7) << "Ann's totals are the partner's";
+    EXPECT_EQ(bob.Score2, 300);
+    EXPECT_EQ(bob.Lost1, 4);
+
+    struct Bad {
+        char const* text;
+        char const* why;
+    } const bad[] = {
+        {"C0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,-1,Ann,Bob", "five choices for four maps"},
+        {"C0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "no end of the choices"},
+        {"C0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,-1,AnnBob", "one name"},
+        {"C0,9,0,0,0,0,0,0,0,0,0,0,0,-1,Ann,Bob", "no such campaign"},
+        {"C0,0,0,0,x,0,0,0,0,0,0,0,0,0,0,0,-1,Ann,Bob", "not a number"},
+        {"C1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,-1,Ann,Bob", "another kind of option"},
+        {"C0,0,0,0,0,0,0,0,0,0,0,99999999999,0,0,0,0,-1,Ann,Bob", "a number past its field"},
+    };
+    for (Bad const& b : bad) {
+        CoopCampaignClass other;
+        EXPECT_FALSE(Receive_Campaign_Options(other, b.text, int(std::strlen(b.text)))) << b.why;
+    }
+    std::string const cut = text.substr(0, text.find(",-1,"));
+    CoopCampaignClass other;
+    EXPECT_FALSE(Receive_Campaign_Options(other, text.c_str(), int(cut.size()))) << "the packet ends first";
+}

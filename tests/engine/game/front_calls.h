@@ -12,7 +12,7 @@ struct FrontCalls {
     std::vector<std::string> Steps;
     // Answers in order; an empty list gives the leaving answer (7 for the menu, 0 elsewhere).
     std::deque<int> Menus;
-    std::deque<intptr_t> Dialogs;
+    std::deque<int> Dialogs;
     std::deque<int> Boxes;
     int Online = 0;
     bool Skirmish = false;

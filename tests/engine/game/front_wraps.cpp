@@ -40,7 +40,7 @@ int Front_Message_Box() {
 extern "C" {
 
 int __real__Z9Main_Menuv();
-intptr_t __real__Z10Dialog_BoxiPFlP6HWND__jmlEb(int, DLGPROC, bool);
+int __real__Z10Dialog_BoxiPFlP6HWND__jmlEb(int, DLGPROC, bool);
 int __real__Z12Zonline_Mainb(bool);
 bool __real__Z20Skirmish_Mode_Dialogv();
 bool __real__ZN16LoadOptionsClass4LoadEv(void*);
@@ -60,9 +60,9 @@ int __wrap__Z9Main_Menuv() {
     return answer;
 }
 
-intptr_t __wrap__Z10Dialog_BoxiPFlP6HWND__jmlEb(int id, DLGPROC procedure, bool flag) {
+int __wrap__Z10Dialog_BoxiPFlP6HWND__jmlEb(int id, DLGPROC procedure, bool flag) {
     if (!Front.Active) return __real__Z10Dialog_BoxiPFlP6HWND__jmlEb(id, procedure, flag);
-    intptr_t const answer = Next<intptr_t>(Front.Dialogs, 0);
+    int const answer = Next<int>(Front.Dialogs, 0);
     Front.Steps.push_back("dialog " + std::to_string(id) + " " + std::to_string(answer));
     return answer;
 }

@@ -66,7 +66,7 @@ struct Road {
     char const* name;
     GameType type;
     std::deque<int> menus;
-    std::deque<intptr_t> dialogs;
+    std::deque<int> dialogs;
     std::deque<int> boxes;
     Steps steps;
 };

@@ -256,7 +256,7 @@ TEST_F(MultiplayerSetUp, PlacingAroundACell) {
     ASSERT_TRUE(Map.In_Local_Radar(centre, true));
     ASSERT_TRUE(Map.In_Radar(centre));
     ASSERT_TRUE(Scan_Place_Object(first, centre, 1));
-    EXPECT_EQ(Map[centre].Cell_Techno(Point2D(0, 0)), first);
+    EXPECT_EQ(Map[centre].Cell_Techno(Point2D{0, 0}), first);
 
     // An occupied cell with a radius above 31: the one cell only, and no draw.
     Random2Class const before = Scen->RandomNumber;
@@ -271,7 +271,7 @@ TEST_F(MultiplayerSetUp, PlacingAroundACell) {
     int const s = model(0, 7);
     ASSERT_TRUE(Scan_Place_Object(second, centre, 1));
     Cell const near(short(centre.X + DX[s]), short(centre.Y + DY[s]));
-    EXPECT_EQ(Map[near].Cell_Techno(Point2D(0, 0)), second) << "direction " << s;
+    EXPECT_EQ(Map[near].Cell_Techno(Point2D{0, 0}), second) << "direction " << s;
 
     // Infantry share a cell with infantry.
     Cell const camp(48, 42);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "display/display.h"
+#include "display/mouse.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
 #include "files/hxfile.h"
@@ -37,6 +39,7 @@
 #include "map/overtype.h"
 #include "rules/rules.h"
 #include "session/session.h"
+#include "tests/engine/game/demo_screen.h"
 #include "tests/engine/game/scenlife_calls.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/fixtures/child_process.h"
@@ -49,50 +52,6 @@
 namespace scenstart {
 
 constexpr bool QM = TV2_EDITION_QM != 0;
-
-// A screen of the edition's demo mode: a 16-bit primary, the hidden surface and a window.
-class DemoScreen {
-public:
-    DemoScreen(int width, int height) {
-        dd.display_width = width;
-        dd.display_height = height;
-        DirectDrawObject = &dd;
-        VisibleSurface = DSurface::Create_Primary(nullptr);
-        HiddenSurface = new DSurface(width, height, true);
-        HiddenSurface->Fill(0);
-        VideoModeWidth = width;
-        GameInFocus = true;
-        WNDCLASSA type{};
-        type.lpfnWndProc = DefWindowProcA;
-        type.lpszClassName = "ScenarioStartScreen";
-        RegisterClassA(&type);
-        MainWindow = CreateWindowExA(0, "ScenarioStartScreen", "", WS_POPUP, 0, 0, width, height, nullptr,
-                                     nullptr, nullptr, nullptr);
-    }
-    ~DemoScreen() {
-        if (MainWindow != nullptr) DestroyWindow(MainWindow);
-        MainWindow = nullptr;
-        delete HiddenSurface;
-        HiddenSurface = nullptr;
-        delete VisibleSurface;
-        VisibleSurface = nullptr;
-        DirectDrawObject = nullptr;
-        GameInFocus = false;
-    }
-    DemoScreen(DemoScreen const&) = delete;
-    DemoScreen& operator=(DemoScreen const&) = delete;
-
-    gfxtest::FakeDirectDraw dd;
-};
-
-// The values of the "session: progress %d" lines, in order.
-std::vector<int> Progress_Values(std::string const& output) {
-    std::vector<int> values;
-    static char const prefix[] = "session: progress ";
-    for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
-        values.push_back(std::atoi(output.c_str() + at + sizeof prefix - 1));
-    return values;
-}
 
 std::u16string Text(WCHAR const* text) {
     std::u16string out;
@@ -139,9 +98,13 @@ protected:
     }
     // What the theater reports by itself, for the share of the reading that is the theater's.
     std::vector<int> Theater_Progress() {
+        TheaterType const read = LastTheater;
+        LastTheater = THEATER_NONE;
         testing::internal::CaptureStderr();
         Init_Theater(Scen->Theater);
-        return Progress_Values(testing::internal::GetCapturedStderr());
+        std::vector<int> values = Progress_Values(testing::internal::GetCapturedStderr());
+        LastTheater = read;
+        return values;
     }
 
     tv2test::FakeClock clock;
@@ -162,7 +125,8 @@ TEST_F(DemoStart, TheDemoMapStartsThroughEveryReaderInOrder) {
     // The reading's own values around the theater's.
     std::vector<int> expected = QM ? std::vector<int>{3, 3} : std::vector<int>{3};
     for (int value : Theater_Progress()) expected.push_back(value);
-    for (int value : {30, 31, 35, 45, 50, 55, 58, 60, 58, 60, 70, 72, 74, 76, 78, 82, 86, 90, 96, 98, 100})
+    for (int value : {30, 31, 35, 45, 50, 55, 58, 60, 58, 60, 63, 65, 67,
+                      68, 69, 70, 72, 74, 76, 78, 82, 86, 90, 96, 98, 100})
         expected.push_back(value);
     EXPECT_EQ(Progress_Values(output), expected) << output;
 
