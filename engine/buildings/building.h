@@ -21,6 +21,9 @@ public:
     bool Is_Gate_Open() const;
     bool IsGateOpen = false;
     int GateOpenRequests = 0;
+    // Links every laser fence post as a scenario starts; every building offers what it builds.
+    static void Init_All_Laser_Fences();
+    static void Update_Buildables();
 #if TV2_EDITION_QM
     // The type a secret lab gives its captor; null until the scenario's start draws one.
     AbstractTypeClass const* SecretProduct = nullptr;

@@ -61,6 +61,10 @@ int Modify_Damage(int damage, WarheadTypeClass const*, ArmorType, int) {
     return damage;
 }
 
+void EMPulseClass::Reset() {
+    STAND_IN("EMPulseClass::Reset");
+}
+
 // Blasts show nothing and hurt nobody yet; what they were asked is recorded.
 DynamicVectorClass<CombatCall> CombatCalls;
 

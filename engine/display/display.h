@@ -24,6 +24,8 @@ public:
 
     // The cells of the placement footprint, ended by (32767, 32767); null clears it.
     void Set_Cursor_Shape(Cell const* list);
+    // Reveals what the player's objects see as a scenario starts.
+    void Reveal_Technos();
 
     // Files the object in the drawing layer it is in now; takes it out of every layer.
     void Submit(ObjectClass const* object);
@@ -37,6 +39,8 @@ public:
     void Encroach_Fog();
     // The cells take the new ambient light.
     void Update_Cell_Colors();
+    // The first view of a game: over the local player's starting forces.
+    void Compute_Start_Pos();
     // The object the view follows, or null.
     ObjectClass* Object_To_Follow() const;
     void Set_To_Follow(ObjectClass* object);

@@ -16,6 +16,8 @@ public:
     // Redraws a cell's radar pixels; redraws the whole radar.
     void Radar_Cell(Cell const& cell);
     void Complete_Radar_Refresh();
+    // Repairs the radar picture after a loaded game.
+    void Post_Load_Radar_Fixup();
 
     DynamicVectorClass<Cell> RadarQueue;
 };

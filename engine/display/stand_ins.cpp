@@ -536,6 +536,19 @@ void RadarClass::Radar_Cell(Cell const&) {
     STAND_IN("RadarClass::Radar_Cell");
 }
 
+// The view stays where it is until the display knows the player's forces.
+void DisplayClass::Compute_Start_Pos() {
+    STAND_IN("DisplayClass::Compute_Start_Pos");
+}
+
+void TabClass::Activate(int) {
+    STAND_IN("TabClass::Activate");
+}
+
+void DisplayClass::Reveal_Technos() {
+    STAND_IN("DisplayClass::Reveal_Technos");
+}
+
 void RadarClass::Complete_Radar_Refresh() {
     STAND_IN("RadarClass::Complete_Radar_Refresh");
 }
@@ -544,4 +557,10 @@ void RadarClass::Complete_Radar_Refresh() {
 Cell Tactical::Coord_To_Cell(Coord const& coord) {
     STAND_IN("Tactical::Coord_To_Cell");
     return Cell(short(coord.X / 256), short(coord.Y / 256));
+void RadarClass::Post_Load_Radar_Fixup() {
+    STAND_IN("RadarClass::Post_Load_Radar_Fixup");
+}
+
+void RadarEventClass::Reset_Radar_Event_Cells() {
+    STAND_IN("RadarEventClass::Reset_Radar_Event_Cells");
 }

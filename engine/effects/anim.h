@@ -38,6 +38,8 @@ public:
     void Attach_To(ObjectClass* object);
     // Plays to its end without starting again.
     void Stop_Looping();
+    // Repairs the animations of a loaded game.
+    static void Post_Load_Game();
     // Takes the object's colour and the light of its cell.
     void Set_Remap_And_Light(int remap, CellClass const* cell);
 };

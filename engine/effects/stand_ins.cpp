@@ -205,3 +205,38 @@ HRESULT AnimClass::Save(IStream*, BOOL) {
     STAND_IN("AnimClass::Save");
     return E_NOTIMPL;
 }
+
+void IonStormClass::Ion_Storm_End() {
+    STAND_IN("IonStormClass::Ion_Storm_End");
+}
+
+void IonStormClass::Init() {
+    STAND_IN("IonStormClass::Init");
+}
+
+void IonStormClass::Apply_Secondary_Effect() {
+    STAND_IN("IonStormClass::Apply_Secondary_Effect");
+}
+
+void LightSourceClass::Reset() {
+    STAND_IN("LightSourceClass::Reset");
+}
+
+void AnimClass::Post_Load_Game() {
+    STAND_IN("AnimClass::Post_Load_Game");
+}
+
+void WaveClass::Init_Statics() {
+    STAND_IN("WaveClass::Init_Statics");
+}
+
+// No particle systems yet: the gas cloud is not made.
+ParticleSystemClass* Make_Gas_System(Coord const&) {
+    STAND_IN("Make_Gas_System");
+    return nullptr;
+}
+
+void Clear_Gas_System() {
+    STAND_IN("Clear_Gas_System");
+    GasSystem = nullptr;
+}

@@ -2,11 +2,15 @@
 // shares, built empty in this order at every start of the edition.
 #include "foundation/globals.h"
 
+#include "display/credits.h"
 #include "frontend/options.h"
 #include "graphics/palette.h"
 #include "net/ipx.h"
+#include "net/nullmgr.h"
+#include "net/ownertalk.h"
 #include "objects/mission.h"
 #include "session/session.h"
+#include "sound/theme.h"
 
 DynamicVectorClass<HouseClass*> Houses;
 DynamicVectorClass<SideClass*> Sides;
@@ -58,3 +62,35 @@ OptionsClass Options;
 PaletteClass GamePalette;
 PaletteClass BlackPalette;
 PaletteClass SchemePalette;
+
+// The rest of the lists and the plain scalars, built empty and zero.
+DynamicVectorClass<AITriggerTypeClass*> AITriggerTypes;
+DynamicVectorClass<TriggerTypeClass*> TriggerTypes;
+DynamicVectorClass<TriggerClass*> Triggers;
+DynamicVectorClass<BuildingLightClass*> BuildingLights;
+DynamicVectorClass<ParticleSystemClass*> ParticleSystems;
+DynamicVectorClass<WaveClass*> Waves;
+DynamicVectorClass<BulletClass*> Bullets;
+DynamicVectorClass<OverlayClass*> Overlays;
+DynamicVectorClass<ParticleClass*> Particles;
+DynamicVectorClass<SuperClass*> SuperWeapons;
+DynamicVectorClass<SuperClass*> TimedSuperWeapons;
+
+ThemeClass Theme;
+CreditClass CreditDisplay;
+NullModemClass NullModem(16, 16, 236, 0x1234);
+#if !TV2_EDITION_QM
+IPXConnClass* PacketRouterConnection = &Ipx.RouterConnection;
+#else
+IPXConnClass* PacketRouterConnection = nullptr;
+#endif
+
+int MapTriggerID = 0;
+char Debug_ScenarioName[260] = {};
+long LParam = 0;
+int TargetScan = 0;
+int Whom = 0;
+bool Debug_ForceScenario = false;
+bool MovieListShown = false;
+bool Debug_Trap_Check_Heap = false;
+bool Debug_Print_Events = false;

@@ -6,6 +6,19 @@
 #include "foundation/vector.h"
 
 class AbstractTypeClass;
+class AITriggerTypeClass;
+class BuildingLightClass;
+class BulletClass;
+class CreditClass;
+class NullModemClass;
+class OverlayClass;
+class ParticleClass;
+class ParticleSystemClass;
+class SuperClass;
+class ThemeClass;
+class TriggerClass;
+class TriggerTypeClass;
+class WaveClass;
 class AircraftClass;
 class AircraftTypeClass;
 class AnimClass;
@@ -128,3 +141,31 @@ extern bool Debug_Quiet;
 extern bool Debug_IngameModeChange;
 // The game window has the input focus; set by the main window's procedure.
 extern bool GameInFocus;
+
+extern DynamicVectorClass<AITriggerTypeClass*> AITriggerTypes;
+extern DynamicVectorClass<TriggerTypeClass*> TriggerTypes;
+extern DynamicVectorClass<TriggerClass*> Triggers;
+extern DynamicVectorClass<BuildingLightClass*> BuildingLights;
+extern DynamicVectorClass<ParticleSystemClass*> ParticleSystems;
+extern DynamicVectorClass<WaveClass*> Waves;
+extern DynamicVectorClass<BulletClass*> Bullets;
+extern DynamicVectorClass<OverlayClass*> Overlays;
+extern DynamicVectorClass<ParticleClass*> Particles;
+extern DynamicVectorClass<SuperClass*> SuperWeapons;
+// The super weapons whose timers are shown (the expansion's ShowTimers).
+extern DynamicVectorClass<SuperClass*> TimedSuperWeapons;
+
+// The credits counter of the sidebar.
+extern CreditClass CreditDisplay;
+
+// The trigger numbers the map and the logic hand out, the debug scenario's name, the last window
+// parameter, the target scan's position, a value only recordings carry, and the debug switches.
+extern int MapTriggerID;
+extern char Debug_ScenarioName[260];
+extern long LParam;
+extern int TargetScan;
+extern int Whom;
+extern bool Debug_ForceScenario;
+extern bool MovieListShown;
+extern bool Debug_Trap_Check_Heap;
+extern bool Debug_Print_Events;

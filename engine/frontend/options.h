@@ -3,14 +3,24 @@
 // the keys of the three modifier roles. One global object, Options.
 #pragma once
 
+#include <windows.h>
+
 class OptionsClass {
 public:
     OptionsClass();
 
     // Reads the player's settings from the settings file.
     void Load_Settings();
+    // Applies the settings to the game.
+    void Set();
     // The keyboard dialog of the in-game menu.
     void Hotkey_Dialog();
+    // Writes the player's settings to the settings file.
+    void Save_Settings();
+    // Fills a list control with the unlocked movies, each row's item data its movie entry.
+    void Fill_Movie_List(HWND list);
+    // The movie file name of that row of the list, null for none.
+    char const* Movie_Entry(int row) const;
 
     int GameSpeed;
     int Difficulty;
@@ -56,7 +66,11 @@ public:
     unsigned ForceAttackKey2;
     unsigned SelectKey1;
     unsigned SelectKey2;
+    // Recordings carry the record with these 8 bytes after the fields; their use is not known.
+    unsigned char Reserved[8];
 };
+// The Windows release's layout, which recordings hold byte for byte.
+static_assert(sizeof(OptionsClass) == (TV2_EDITION_QM ? 184 : 172), "the settings record's size");
 
 // Alt, Ctrl and Shift are the keys of the three modifier roles.
 inline OptionsClass::OptionsClass()
@@ -79,7 +93,7 @@ inline OptionsClass::OptionsClass()
       IsScoreRepeat(false), InGameMusic(true), IsScoreShuffle(false), SoundLatency(9), Socket(0xFFFF),
       SovietMovieLevel(-1), AlliedMovieLevel(-1), NetCard(0), DestNet{}, ForceMoveKey1(0x12u),
       ForceMoveKey2(0x12u), ForceAttackKey1(0x11u), ForceAttackKey2(0x11u), SelectKey1(0x10u),
-      SelectKey2(0x10u) {
+      SelectKey2(0x10u), Reserved{} {
 }
 
 extern OptionsClass Options;

@@ -1,13 +1,24 @@
 // Stand-ins of the front end until its subsystem is built: no shell or sidebar art, no loading
-// screen, no input-method fields, no front-end or in-game dialogs, and the settings keep their
-// defaults.
+// screen, no input-method fields, no option screens or in-game dialogs, plain dialogs for the
+// owner-drawn ones, and the settings keep their defaults.
 #include "foundation/standin.h"
+#include "frontend/msgloop.h"
+#include "frontend/ownerdraw.h"
+#include "frontend/shelldlg.h"
+#include "frontend/winstub.h"
+#include "game/vanquel.h"
+#include "graphics/videomode.h"
 #include "frontend/ime.h"
 #include "frontend/ingame.h"
 #include "frontend/msgbox.h"
 #include "frontend/options.h"
+#include "frontend/ownerdraw.h"
+#include "frontend/scoreart.h"
 #include "frontend/shell.h"
 #include "frontend/windlg.h"
+#include "frontend/winstub.h"
+#include "game/scenario.h"
+#include "graphics/videomode.h"
 
 void Load_All_Art() {
     STAND_IN("Load_All_Art");
@@ -33,12 +44,20 @@ void Reload_Art_Set() {
     STAND_IN("Reload_Art_Set");
 }
 
-void Title_Screen_Restore(bool) {
-    STAND_IN("Title_Screen_Restore");
+void LoadProgressMgr::Destroy() {
+    STAND_IN("LoadProgressMgr::Destroy");
 }
 
-void LoadProgressManager::Destroy() {
-    STAND_IN("LoadProgressManager::Destroy");
+void LoadProgressMgr::Create() {
+    STAND_IN("LoadProgressMgr::Create");
+}
+
+void LoadProgressMgr::Draw() {
+    STAND_IN("LoadProgressMgr::Draw");
+}
+
+void LoadProgressMgr::Release() {
+    STAND_IN("LoadProgressMgr::Release");
 }
 
 WCHAR OwnerDraw::IMECompositionString[257] = {};
@@ -84,4 +103,199 @@ void OptionsClass::Hotkey_Dialog() {
 
 void Load_Interface_Art() {
     STAND_IN("Load_Interface_Art");
+}
+
+// The settings stay as they are until the settings screens are built.
+void OptionsClass::Save_Settings() {
+    STAND_IN("OptionsClass::Save_Settings");
+}
+
+void OptionsClass::Fill_Movie_List(HWND) {
+    STAND_IN("OptionsClass::Fill_Movie_List");
+}
+
+char const* OptionsClass::Movie_Entry(int) const {
+    STAND_IN("OptionsClass::Movie_Entry");
+    return nullptr;
+}
+
+// The owner-drawn dialogs as the platform's dialogs built from the executable's templates: no
+// owner drawing yet, the procedures' own handling only.
+HWND OwnerDraw::Begin_Dialog(int id, DLGPROC procedure, LPARAM value) {
+    STAND_IN("OwnerDraw::Begin_Dialog");
+    HWND const dialog =
+        CreateDialogParamA(ProgramInstance, MAKEINTRESOURCEA(id), MainWindow, procedure, value);
+    if (dialog == nullptr) return nullptr;
+    Add_Modeless_Dialog(dialog);
+    SendMessageA(dialog, ODM_CREATED, 0, 0);
+    return dialog;
+}
+
+void OwnerDraw::Display_Dialog(HWND dialog) {
+    STAND_IN("OwnerDraw::Display_Dialog");
+    if (dialog != nullptr) ShowWindow(dialog, SW_SHOW);
+}
+
+bool OwnerDraw::Dialog_Message_Handler() {
+    STAND_IN("OwnerDraw::Dialog_Message_Handler");
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) return true;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return ReadyToQuit != 0;
+}
+
+void OwnerDraw::End_Dialog(HWND dialog) {
+    STAND_IN("OwnerDraw::End_Dialog");
+    if (dialog == nullptr) return;
+    Remove_Modeless_Dialog(dialog);
+    DestroyWindow(dialog);
+}
+
+INT_PTR OwnerDraw::Default_Dialog_Proc(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
+
+// A template when one exists, else 0.
+int Dialog_Box(int id, DLGPROC procedure, bool) {
+    STAND_IN("Dialog_Box");
+    HWND const dialog = OwnerDraw::Begin_Dialog(id, procedure, 0);
+    if (dialog == nullptr) return 0;
+    OwnerDraw::Display_Dialog(dialog);
+    // The procedure may have answered as the dialog was made.
+    int result = int(tv2port_get_dialog_user(dialog));
+    while (result == 0) {
+        if (OwnerDraw::Dialog_Message_Handler()) break;
+        Call_Back();
+        result = int(tv2port_get_dialog_user(dialog));
+        // Ended by its procedure, which hides it.
+        if (result == 0 && !IsWindowVisible(dialog)) result = 1;
+    }
+    OwnerDraw::End_Dialog(dialog);
+    return result;
+}
+
+// No option screens, saved games, side art or credits yet: each closes at once with nothing done.
+void Main_Options_Dialog() {
+    STAND_IN("Main_Options_Dialog");
+}
+
+bool Skirmish_Mode_Dialog() {
+    STAND_IN("Skirmish_Mode_Dialog");
+    return false;
+}
+
+bool LoadOptionsClass::Load() {
+    STAND_IN("LoadOptionsClass::Load");
+    return false;
+}
+
+bool LoadOptionsClass::Files_Present() {
+    STAND_IN("LoadOptionsClass::Files_Present");
+    return false;
+}
+
+void Load_Side_Animation_Art() {
+    STAND_IN("Load_Side_Animation_Art");
+}
+
+void Free_Side_Animation_Art() {
+    STAND_IN("Free_Side_Animation_Art");
+}
+
+// No score art is drawn yet: the screens open over the dimmed screen alone.
+
+void Load_Score_Art(int) {
+    STAND_IN("Load_Score_Art");
+}
+
+void Free_Score_Art() {
+    STAND_IN("Free_Score_Art");
+}
+
+void Load_MP_Score_Art(int) {
+    STAND_IN("Load_MP_Score_Art");
+}
+
+void Free_MP_Score_Art() {
+    STAND_IN("Free_MP_Score_Art");
+}
+
+bool Change_Display_Mode(int, int) {
+    STAND_IN("Change_Display_Mode");
+    return false;
+}
+
+void Free_Interface_Art() {
+    STAND_IN("Free_Interface_Art");
+}
+
+void Dropship_Screen() {
+    STAND_IN("Dropship_Screen");
+}
+
+void STLScoreScreen::Present() {
+    STAND_IN("STLScoreScreen::Present");
+}
+
+// No map to choose from: the mission the scenario names next is taken.
+void Map_Selection() {
+    STAND_IN("Map_Selection");
+    if (Scen != nullptr) Map_Select_Advance(Scen->NextScenario);
+}
+
+void Map_Select_Advance(char const* name) {
+    STAND_IN("Map_Select_Advance");
+    if (Scen != nullptr && name != nullptr) Scen->Set_Scenario_Name(name);
+}
+
+void Show_Credits() {
+    STAND_IN("Show_Credits");
+}
+
+// No shell art yet: the backdrop is black.
+void Fill_Surface_Rect(Surface*, TRect<int> const&, int) {
+    STAND_IN("Fill_Surface_Rect");
+}
+
+void Load_Title_Screen(char const*, Surface*, PaletteClass&) {
+    STAND_IN("Load_Title_Screen");
+}
+
+// No help texts: the messages go on to the default handling.
+BOOL On_WM_HELP(HWND, WPARAM, LPARAM) {
+    STAND_IN("On_WM_HELP");
+    return FALSE;
+}
+
+BOOL On_WM_CONTEXTMENU(HWND, WPARAM, LPARAM) {
+    STAND_IN("On_WM_CONTEXTMENU");
+    return FALSE;
+}
+
+void OptionsClass::Set() {
+    STAND_IN("OptionsClass::Set");
+}
+
+ProgressScreenClass Progress;
+
+double ProgressScreenClass::Get_Player_Progress(int player) const {
+    STAND_IN("ProgressScreenClass::Get_Player_Progress");
+    return player >= 0 && player < MAX_PLAYERS ? Values[player] : 0.0;
+}
+
+void ProgressScreenClass::Set_Player_Progress(int player, double value) {
+    STAND_IN("ProgressScreenClass::Set_Player_Progress");
+    if (player >= 0 && player < MAX_PLAYERS) Values[player] = value;
+}
+
+double ProgressScreenClass::Get_Total_Progress() const {
+    STAND_IN("ProgressScreenClass::Get_Total_Progress");
+    double least = 1.0;
+    for (int i = 0; i < PlayerCount && i < MAX_PLAYERS; i++) {
+        if (Values[i] < least) least = Values[i];
+    }
+    return least;
 }

@@ -60,13 +60,16 @@
 #include "graphics/voxmat.h"
 #include "harness/mono.h"
 #include "harness/soak.h"
+#include "houses/house.h"
 #include "input/command.h"
 #include "input/keyboard.h"
 #include "input/recorder.h"
 #include "lobby/lobby.h"
 #include "movies/movie.h"
 #include "net/ipx.h"
+#include "map/tube.h"
 #include "objects/abstype.h"
+#include "objects/factory.h"
 #include "objects/object.h"
 #include "objects/tracker.h"
 #include "originalglobals.h"
@@ -313,6 +316,9 @@ void Delete_All_Objects() {
     SHPUnloadAll();
 #endif
     Destroy_All(Objects, "Objects");
+    Destroy_All(Tubes, "Tubes");
+    Destroy_All(Factories, "Factories");
+    Destroy_All(Houses, "Houses");
     Destroy_All(AbstractTypes, "AbstractTypes");
     delete TacticalMap;
     TacticalMap = nullptr;
@@ -1261,6 +1267,7 @@ void Init_Random() {
         }
     }
     Init_Debug("Seed is %08x\n", Seed);
+    if (Scen != nullptr) Scen->RandomNumber = Random2Class(Seed);
     NonCriticalRandomNumber = Random2Class(Seed);
 }
 

@@ -12,6 +12,15 @@
 
 const RGBClass BlackColor(0, 0, 0);
 const RGBClass WhiteColor(255, 255, 255);
+#if TV2_EDITION_QM
+const RGBClass GreyColor(127, 127, 127);
+const RGBClass RedColor(255, 0, 0);
+const RGBClass GreenColor(0, 255, 0);
+const RGBClass BlueColor(0, 0, 255);
+const RGBClass CyanColor(0, 255, 255);
+const RGBClass MagentaColor(255, 0, 255);
+const RGBClass YellowColor(255, 255, 0);
+#endif
 const HSVClass HSVClass::BlackColor(0, 0, 0);
 
 namespace {

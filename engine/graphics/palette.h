@@ -63,6 +63,16 @@ static_assert(sizeof(HSVClass) == 3, "colours are packed byte triples");
 
 extern const RGBClass BlackColor;
 extern const RGBClass WhiteColor;
+#if TV2_EDITION_QM
+// The expansion's further colour constants.
+extern const RGBClass GreyColor;
+extern const RGBClass RedColor;
+extern const RGBClass GreenColor;
+extern const RGBClass BlueColor;
+extern const RGBClass CyanColor;
+extern const RGBClass MagentaColor;
+extern const RGBClass YellowColor;
+#endif
 
 class PaletteClass {
 public:

@@ -13,6 +13,8 @@ class HouseTypeClass;
 class ObjectClass;
 class ObjectTypeClass;
 class TechnoTypeClass;
+class UnitClass;
+class UnitTypeClass;
 
 // A price factor per kind of techno type: aircraft, infantry, vehicles, and two for buildings
 // (ordinary ones and base defences).
@@ -79,6 +81,11 @@ public:
     DiffType Assign_Handicap(DiffType difficulty);
     // The place in Houses of the house of that name, -1 for none.
     static int FindIndexByName(char const* name);
+    // Notes the combat objects the house starts the scenario with.
+    void RecordStartingTechnos();
+    // Fills the house's storage with resource worth `amount` units of resource type `type`; false
+    // when nothing more fits.
+    bool Give_Verdite(float amount, int type);
 
     // True for a house a human plays.
     bool Is_Human_Player() const;
@@ -145,6 +152,55 @@ public:
     bool MapRevealed = false;
     unsigned RadarSpiedBy = 0;
     bool FirestormActive = false;
+
+    // ---- A player's house in a multiplayer game. ----
+    // The colour, country and starting credits a player's house is made with.
+    void Init_Data(int color, HousesType country, int credits);
+    void Initialize_Radar_Color();
+    void Update_Laser_Color();
+    // Deletes every object of the house.
+    void Clobber_All();
+    void Make_Ally(HouseClass* house, bool announce);
+    // The first type of the list the house's country may own; null for none.
+    UnitTypeClass const* Get_First_Ownable(TypeList<UnitTypeClass const*> const& list) const;
+#if TV2_EDITION_QM
+    void Set_Base_Spawn_Cell(Cell const& cell);
+#endif
+    // The unit carries the house's flag from now on.
+    void Flag_Attach(UnitClass* unit, bool set_home);
+
+    enum { NAME_LENGTH = 21 };
+    char IniName[NAME_LENGTH] = {};
+    WCHAR UIName[NAME_LENGTH] = {};
+    int ColorSchemeIndex = 0;
+    int RadarColor = 0;
+    int LaserColor = 0;
+    int BuildLevel = 0;
+    int IQLevel = 0;
+#if TV2_EDITION_QM
+    int StartingPoint = -1;
+    int Team = -1;
+    Cell BaseSpawnCell = CELL_NONE;
+#else
+    Coord BaseSpawnCoord = {};
+#endif
+    // When a computer player starts to hate its enemies.
+    int HateDelayStart = 0;
+    int HateDelay = 0;
+    // The capture-the-flag state: where the flag stands, and who carries it.
+    Cell FlagHome = CELL_NONE;
+    UnitClass* FlagHolder = nullptr;
+    // The tallies the score screens show.
+    enum { KILL_COUNTS = 32 };
+    int UnitsLost = 0;
+    int BuildingsLost = 0;
+    int UnitsKilled[KILL_COUNTS] = {};
+    int BuildingsKilled[KILL_COUNTS] = {};
+    int CurBuildings = 0;
+    int CurUnits = 0;
+    int CurInfantry = 0;
+    int CurAircraft = 0;
+    int PointTotal = 0;
 };
 
 extern GUID CLSID_HouseClass;

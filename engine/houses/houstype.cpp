@@ -56,7 +56,8 @@ CountryNameIndex CountryNames;
 } // namespace
 
 HouseTypeClass::HouseTypeClass(char const* name)
-    : AbstractTypeClass(name), HeapIndex(-1), CountryIndex(HOUSE_NONE), Side(-1) {
+    : AbstractTypeClass(name), HeapIndex(-1), CountryIndex(HOUSE_NONE), Side(-1), MultiplayPassive(false),
+      WallOwner(false) {
     Enter_Type_List(this, HouseTypes);
     // Its place is the last, unless the list could not take it.
     int const last = HouseTypes.Count() - 1;
@@ -88,6 +89,7 @@ bool HouseTypeClass::Read_INI(HXINIClass& ini) {
     if (before != Name) CountryNames.Forget();
     // The index alone: the sides' house lists stay as [Sides] left them.
     Side = ini.Get_Side(IDName, "Side", Side);
+    MultiplayPassive = ini.Get_Bool(IDName, "MultiplayPassive", MultiplayPassive);
     return true;
 }
 

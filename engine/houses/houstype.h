@@ -29,6 +29,8 @@ public:
     CostFactorsStruct CostFactors;
     // "WallOwner": the country's buildings claim the walls near them. Read with the house types.
     bool WallOwner = false;
+    // A country no player plays in a multiplayer game.
+    bool MultiplayPassive = false;
 };
 
 // The owner bit of a country name: bit n for the country at index n, 0 for none.

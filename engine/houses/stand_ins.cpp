@@ -113,3 +113,58 @@ int HouseClass::CountOtherUndefeatedHumanHouses() {
     return count;
 }
 #endif
+
+// A player's house keeps its colour and credits; radar and laser colours follow the scheme.
+void HouseClass::Init_Data(int color, HousesType, int credits) {
+    STAND_IN("HouseClass::Init_Data");
+    ColorSchemeIndex = color;
+    Balance = credits;
+    Static.Credits = credits;
+}
+
+void HouseClass::Initialize_Radar_Color() {
+    STAND_IN("HouseClass::Initialize_Radar_Color");
+}
+
+void HouseClass::Update_Laser_Color() {
+    STAND_IN("HouseClass::Update_Laser_Color");
+}
+
+// The objects stay until the houses can reach them.
+void HouseClass::Clobber_All() {
+    STAND_IN("HouseClass::Clobber_All");
+}
+
+void HouseClass::Make_Ally(HouseClass* house, bool) {
+    STAND_IN("HouseClass::Make_Ally");
+    int const index = house != nullptr ? Houses.ID(house) : -1;
+    if (index >= 0 && index < 32) Static.Allies = int(unsigned(Static.Allies) | (1u << index));
+}
+
+// Without ownership tests the list's first type serves.
+UnitTypeClass const* HouseClass::Get_First_Ownable(TypeList<UnitTypeClass const*> const& list) const {
+    STAND_IN("HouseClass::Get_First_Ownable");
+    return list.Count() > 0 ? list[0] : nullptr;
+}
+
+#if TV2_EDITION_QM
+void HouseClass::Set_Base_Spawn_Cell(Cell const& cell) {
+    STAND_IN("HouseClass::Set_Base_Spawn_Cell");
+    BaseSpawnCell = cell;
+}
+#endif
+
+void HouseClass::Flag_Attach(UnitClass* unit, bool) {
+    STAND_IN("HouseClass::Flag_Attach");
+    FlagHolder = unit;
+}
+
+void HouseClass::RecordStartingTechnos() {
+    STAND_IN("HouseClass::RecordStartingTechnos");
+}
+
+// No storage yet: nothing fits.
+bool HouseClass::Give_Verdite(float, int) {
+    STAND_IN("HouseClass::Give_Verdite");
+    return false;
+}

@@ -18,3 +18,46 @@ void Shutdown_Network();
 bool Surrender_Dialog(WCHAR const* question);
 // The CRC of a player's wide name, as chat packets carry it.
 unsigned Compute_Name_CRC_W(WCHAR const* name);
+
+// Starts the network code: the manager, and outside internet games its bridge address; true on
+// success.
+bool Init_Network();
+// The local-network lobby: the session's start and the join dialog; true when a game is to start.
+bool Net2Init_Network();
+bool Net2Remote_Connect();
+
+// The serial lobbies, host and guest; true when the game is to start.
+class ModemHost {
+public:
+    bool Dialog();
+};
+class ModemGuest {
+public:
+    bool Dialog();
+};
+
+// The lobby's eight slots: a player's entry, a computer player, or a placeholder. Slot 0 is the
+// host's.
+struct NodeNameType;
+enum LobbySlotKind {
+    LOBBY_SLOT_EMPTY,
+    LOBBY_SLOT_OPEN,
+    LOBBY_SLOT_CLOSED,
+    LOBBY_SLOT_WAITING,
+    LOBBY_SLOT_PLAYER,
+    LOBBY_SLOT_COMPUTER,
+};
+struct LobbySlotType {
+    LobbySlotKind Kind = LOBBY_SLOT_EMPTY;
+    // The player's entry of the session's list while Kind is LOBBY_SLOT_PLAYER.
+    NodeNameType* Player = nullptr;
+};
+enum { LOBBY_SLOTS = 8 };
+extern LobbySlotType Slots[LOBBY_SLOTS];
+// Every slot empty again.
+void Clear_Lobby_Slots();
+
+// The game mode's country for a slot whose own is not allowed, and whether the mode allows a
+// country in the co-operative campaign.
+int Lobby_Default_Country();
+bool Lobby_Country_Allowed(int country);

@@ -28,6 +28,18 @@ public:
     // The game options' observer switch: a defeated player stays on to watch, seeing everything.
     static bool Observer_Switch();
 
+    // A multiplayer map's start: the houses' start cells, their starting objects, the teams'
+    // alliances and the mode's own start.
+#if TV2_EDITION_QM
+    void StartingPositionsToHouseBaseCells2(bool official);
+    void Create_Starting_Objects();
+#else
+    void StartingPositionsToHouseBaseCells(bool official);
+    void GenerateUnits();
+#endif
+    void AllyTeams();
+    void OnGameStart();
+
     static int GetModeCount();
     // The mode of that number, null when none has it.
     static MultiplayerGameMode* Get(int number);
@@ -53,3 +65,6 @@ public:
 
 // The registry, in ascending order of ModeNumber.
 DynamicVectorClass<MultiplayerGameMode*>& Game_Modes();
+
+// Sends a game-options text of the host to every other player.
+void Send_Host_Option(char const* text);

@@ -47,3 +47,72 @@ unsigned Compute_Name_CRC_W(WCHAR const*) {
     STAND_IN("Compute_Name_CRC_W");
     return 0;
 }
+
+// No network code or lobby yet: nothing starts, and no lobby leads into a game.
+bool Init_Network() {
+    STAND_IN("Init_Network");
+    return false;
+}
+
+bool Net2Init_Network() {
+    STAND_IN("Net2Init_Network");
+    return false;
+}
+
+bool Net2Remote_Connect() {
+    STAND_IN("Net2Remote_Connect");
+    return false;
+}
+
+bool ModemHost::Dialog() {
+    STAND_IN("ModemHost::Dialog");
+    return false;
+}
+
+bool ModemGuest::Dialog() {
+    STAND_IN("ModemGuest::Dialog");
+    return false;
+}
+
+// Without a network session nobody hears the host's options.
+void Send_Host_Option(char const*) {
+    STAND_IN("Send_Host_Option");
+}
+
+// No game mode is registered yet, so none places the forces of a multiplayer map.
+#if TV2_EDITION_QM
+void MultiplayerGameMode::StartingPositionsToHouseBaseCells2(bool) {
+    STAND_IN("MultiplayerGameMode::StartingPositionsToHouseBaseCells2");
+}
+
+void MultiplayerGameMode::Create_Starting_Objects() {
+    STAND_IN("MultiplayerGameMode::Create_Starting_Objects");
+}
+#else
+void MultiplayerGameMode::StartingPositionsToHouseBaseCells(bool) {
+    STAND_IN("MultiplayerGameMode::StartingPositionsToHouseBaseCells");
+}
+
+void MultiplayerGameMode::GenerateUnits() {
+    STAND_IN("MultiplayerGameMode::GenerateUnits");
+}
+#endif
+
+void MultiplayerGameMode::AllyTeams() {
+    STAND_IN("MultiplayerGameMode::AllyTeams");
+}
+
+void MultiplayerGameMode::OnGameStart() {
+    STAND_IN("MultiplayerGameMode::OnGameStart");
+}
+
+// Without a game mode every country is allowed and a slot falls back to a random one.
+int Lobby_Default_Country() {
+    STAND_IN("Lobby_Default_Country");
+    return -2;
+}
+
+bool Lobby_Country_Allowed(int) {
+    STAND_IN("Lobby_Country_Allowed");
+    return true;
+}

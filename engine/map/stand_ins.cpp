@@ -28,3 +28,7 @@ void VeinholeMonsterClass::Build_Growth_Queue() {
 void VeinholeMonsterClass::Build_Shrinking_Queue() {
     STAND_IN("VeinholeMonsterClass::Build_Shrinking_Queue");
 }
+
+void VeinholeMonsterClass::Init(TheaterType) {
+    STAND_IN("VeinholeMonsterClass::Init");
+}

@@ -6,11 +6,14 @@
 #include "foundation/coord.h"
 #include "foundation/vector.h"
 
+#include "foundation/defines.h"
+
 class CellClass;
 
 class VeinholeMonsterClass {
 public:
     static void Reset();
+    static void Init(TheaterType theater);
     // Frees the claim array.
     static void Clear_Global_Data();
     // The monster whose field holds the cell; null while none exists.

@@ -4,6 +4,13 @@
 #pragma once
 
 #include "net/connmgr.h"
+#include "net/ipxaddr.h"
+
+// One connection of the manager; the packet router's is kept inside the manager.
+class IPXConnClass {
+public:
+    int ID = -1;
+};
 
 class IPXManagerClass : public ConnManClass {
 public:
@@ -21,6 +28,14 @@ public:
         Timeout = timeout;
         TimingForGlobal = global;
     }
+    // The retry timing of the connections outside the game (the lobby's), kept beside the game's.
+    void Set_External_Timing(unsigned long retry_delta, unsigned long max_retries, unsigned long timeout) {
+        ExternalRetryDelta = retry_delta;
+        ExternalMaxRetries = max_retries;
+        ExternalTimeout = timeout;
+    }
+    // The round trip of the global channel, in ticks.
+    unsigned long Global_Response_Time();
     // Reads the transport and routes its packets; nothing to do while no transport is open.
     void Service() override;
     int Num_Connections() override;
@@ -32,6 +47,10 @@ public:
     void Multiplayer_Debug_Print();
     // The round trip of the connections, in ticks.
     int Response_Time();
+    // Sends a packet on the global channel to the player of that name; false when it cannot go.
+    bool Send_Global_Message_To_Name(void const* buffer, int length, bool ack, char const* name);
+    // The next packet of the global channel with its sender; false when none waits.
+    bool Get_Global_Message(void* buffer, int& length, IPXAddressClass& address, unsigned short& product);
 
     int GlobalPacketSize;
     int PrivatePacketSize;
@@ -43,8 +62,12 @@ public:
     unsigned long MaxRetries = 0;
     unsigned long Timeout = 0;
     bool TimingForGlobal = false;
+    unsigned long ExternalRetryDelta = 0;
+    unsigned long ExternalMaxRetries = 0;
+    unsigned long ExternalTimeout = 0;
     // The private connections made.
     int ConnectionCount = 0;
+    IPXConnClass RouterConnection;
 };
 
 extern IPXManagerClass Ipx;

@@ -5,6 +5,18 @@ class NullModemClass {
 public:
     // Sends a message to the other player, with an acknowledgement when `ack` is non-zero.
     int Send_Message(void* buffer, int size, int ack);
+    int Num_Connections();
+    void Init_Send_Queue();
+
+    // Built with its queue sizes, its largest packet and the magic number its packets carry.
+    NullModemClass(int send_count, int receive_count, int max_length, unsigned short magic)
+        : SendCount(send_count), ReceiveCount(receive_count), MaxPacketLength(max_length), Magic(magic) {}
+    int SendCount;
+    int ReceiveCount;
+    int MaxPacketLength;
+    unsigned short Magic;
+    // The serial port's modem status; bit 0x80 is carrier detect.
+    unsigned Get_Modem_Status();
 };
 
 extern NullModemClass NullModem;

@@ -9,6 +9,8 @@ public:
     void Send_Shutdown();
     // Waits up to `wait` milliseconds for the router to exit; true when it has.
     bool Wait_For_Router_Shutdown(unsigned wait, bool flag);
+    // Forgets the talk with the router.
+    void Reset();
 };
 
 extern OwnerTalkClass OwnerTalk;

@@ -6,9 +6,10 @@
 #include "net/ownertalk.h"
 #include "net/transport.h"
 
-UDPInterfaceClass* PacketTransport = nullptr;
+WinsockInterfaceClass* PacketTransport = nullptr;
+int IPXProtocol = 0;
+FirewallHelperClass FirewallHelper;
 OwnerTalkClass OwnerTalk;
-IPXConnClass* PacketRouterConnection = nullptr;
 
 namespace {
 int PacketLossPercent = 0;
@@ -66,7 +67,6 @@ bool OwnerTalkClass::Wait_For_Router_Shutdown(unsigned, bool) {
 }
 
 // No serial link and no connections: nothing is sent and nobody is refused.
-NullModemClass NullModem;
 
 int NullModemClass::Send_Message(void*, int, int) {
     STAND_IN("NullModemClass::Send_Message");
@@ -76,4 +76,86 @@ int NullModemClass::Send_Message(void*, int, int) {
 bool Send_Chat_Packet(void*, int) {
     STAND_IN("Send_Chat_Packet");
     return true;
+}
+
+// No sockets until the transports are built: the objects exist and open nothing.
+WinsockInterfaceClass::WinsockInterfaceClass() {
+    STAND_IN("WinsockInterfaceClass");
+}
+
+WinsockInterfaceClass::~WinsockInterfaceClass() = default;
+
+bool WinsockInterfaceClass::Init() {
+    STAND_IN("WinsockInterfaceClass::Init");
+    return false;
+}
+
+UINT WinsockInterfaceClass::Protocol_Event_Message(int) {
+    return 0;
+}
+
+LRESULT WinsockInterfaceClass::Message_Handler(HWND, UINT, WPARAM, LPARAM) {
+    return 1;
+}
+
+bool WinsockInterfaceClass::Open_Socket(unsigned short) {
+    STAND_IN("WinsockInterfaceClass::Open_Socket");
+    return false;
+}
+
+bool WinsockInterfaceClass::Start_Listening() {
+    STAND_IN("WinsockInterfaceClass::Start_Listening");
+    return false;
+}
+
+UDPInterfaceClass::UDPInterfaceClass() {
+    STAND_IN("UDPInterfaceClass");
+}
+
+UDPInterfaceClass::~UDPInterfaceClass() = default;
+
+IPXInterfaceClass::IPXInterfaceClass() {
+    STAND_IN("IPXInterfaceClass");
+}
+
+IPXInterfaceClass::~IPXInterfaceClass() = default;
+
+void Set_Address_Protocol(int protocol) {
+    IPXProtocol = protocol;
+}
+
+// Without connections the measured response time is none.
+unsigned long IPXManagerClass::Global_Response_Time() {
+    STAND_IN("IPXManagerClass::Global_Response_Time");
+    return 0;
+}
+
+void OwnerTalkClass::Reset() {
+    STAND_IN("OwnerTalkClass::Reset");
+}
+
+int NullModemClass::Num_Connections() {
+    STAND_IN("NullModemClass::Num_Connections");
+    return 0;
+}
+
+void NullModemClass::Init_Send_Queue() {
+    STAND_IN("NullModemClass::Init_Send_Queue");
+}
+
+// No transport carries the global channel yet: nothing goes and nothing comes.
+bool IPXManagerClass::Send_Global_Message_To_Name(void const*, int, bool, char const*) {
+    STAND_IN("IPXManagerClass::Send_Global_Message_To_Name");
+    return false;
+}
+
+bool IPXManagerClass::Get_Global_Message(void*, int&, IPXAddressClass&, unsigned short&) {
+    STAND_IN("IPXManagerClass::Get_Global_Message");
+    return false;
+}
+
+// No serial port: the carrier is always there.
+unsigned NullModemClass::Get_Modem_Status() {
+    STAND_IN("NullModemClass::Get_Modem_Status");
+    return 0x80;
 }

@@ -16,3 +16,9 @@ int Parse_Online_Command(WCHAR const* text);
 int Reply_To_Last_Pager(WCHAR const* text);
 // The last player who paged this one.
 extern WCHAR LastPagerName[64];
+
+// The online service's front end; `after_game` after an internet game. 1 starts the prepared
+// network game, 2 goes to the skirmish set-up, 0 or -2 back to the main menu, -1 leaves the program.
+int Zonline_Main(bool after_game);
+// Marks the local player as away (with the text) or back, for the online service.
+void Set_Away_Message(bool away, WCHAR const* text);

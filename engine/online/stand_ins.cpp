@@ -35,3 +35,13 @@ int Reply_To_Last_Pager(WCHAR const*) {
     Report_Reached("Reply_To_Last_Pager");
     return 0;
 }
+
+// No online service: its front end goes back to the main menu at once.
+int Zonline_Main(bool) {
+    STAND_IN("Zonline_Main");
+    return 0;
+}
+
+void Set_Away_Message(bool, WCHAR const*) {
+    STAND_IN("Set_Away_Message");
+}

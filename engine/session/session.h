@@ -5,6 +5,7 @@
 #pragma once
 
 #include "files/hxfile.h"
+#include "foundation/vector.h"
 #include "input/msglist.h"
 #include "net/ipxaddr.h"
 
@@ -29,6 +30,42 @@ struct GameOptionsType {
     bool CaptureTheFlag = false;
     bool FogOfWar = false;
     bool MCVRedeploys = false;
+    // The computer players' eight slots; a slot whose country is -1 or -3 is not played.
+    enum { AI_SLOTS = 8 };
+    int AIDifficulties[AI_SLOTS] = {};
+    int AICountries[AI_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int AIColors[AI_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+#if TV2_EDITION_QM
+    int AIStartLocations[AI_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int AITeams[AI_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+#endif
+};
+
+// One human player of the session: name, address and the choices the lobby resolved.
+struct NodeNameType {
+    enum { NAME_LENGTH = 21 };
+    WCHAR Name[NAME_LENGTH + 1] = {};
+    IPXAddressClass Address;
+    // A country index (-3: none chosen yet), a colour index.
+    int Country = -1;
+    int Color = -1;
+#if TV2_EDITION_QM
+    int Start = -1;
+    int Team = -1;
+#endif
+    // -1 marks the observing player.
+    int Observer = 0;
+    // The player's house, once made.
+    int HouseIndex = -1;
+
+    void Set_Country(int country) {
+        Country = country;
+    }
+#if TV2_EDITION_QM
+    int Get_Start() const {
+        return Start;
+    }
+#endif
 };
 
 // One player's line of the end-of-game score table.
@@ -72,6 +109,12 @@ public:
     bool Am_I_Master();
     // The colour scheme of a player colour.
     int Color_Index_To_Scheme(int color);
+    // Reads the player's [MultiPlayer] settings.
+    void Read_MultiPlayer_Settings();
+    // Makes the game's connections to the other players.
+    void Create_Connections();
+    // The fixed alliances of an internet game's teams.
+    void Init_Fixed_Alliances();
 
     GameType Type;
     // The chosen game mode; null when none.
@@ -145,6 +188,10 @@ public:
     bool Restoring = false;
     GameOptionsType Options;
     int MaxPlayers = 0;
+    // The human players, the local one first.
+    DynamicVectorClass<NodeNameType*> Players;
+    // Whether each player receives the local player's chat.
+    bool ChatRecipients[8] = {};
     // The end-of-game score table.
     enum { MAX_PLAYERS = 8 };
     int ScoreCount = 0;
@@ -153,9 +200,47 @@ public:
     MPlayerScoreType Scores[MAX_PLAYERS] = {};
     // Whether each player's taunts are heard.
     bool TauntsAllowed[MAX_PLAYERS] = {};
+
+    // The front end's part: the router in use (1), the dialog hold and the flags that make modal
+    // dialogs only service the network, the serial role, the precalculated network timing, the
+    // online timers, address and state, the local player's four score values and the ports.
+    unsigned char RouterInUse = 0;
+    int DialogHold = 0;
+    unsigned char FrontEndNetwork = 0;
+    unsigned char InLobby = 0;
+    int SerialRole = 0;
+    int NetTiming[2] = {};
+    unsigned OnlineTimers[8] = {};
+    unsigned char OnlineAddress[32] = {};
+    unsigned short OnlineState = 0;
+    int LocalScores[4] = {};
+    int PortBase = 1250;
+    int ForcePortBase = 0;
+    bool PortRotation = false;
+    // The online game's state, cleared at every network-session start.
+    struct OnlineGameType {
+        unsigned char Block[16];
+        unsigned char Flags[2];
+        unsigned short Values[2];
+        int Word;
+        int Handle;
+        int Rates[4];
+        unsigned char First[512];
+        unsigned char Second[512];
+        unsigned char After[16];
+        int AfterWord;
+        unsigned char Ports[32];
+    } OnlineGame = {};
+    // A skirmish game for fun, which applies the fun rules file after the map.
+    bool Just4Fun = false;
+    // The network game's host among the players, null for none.
+    NodeNameType* Host = nullptr;
 };
 
 namespace Game::Network {
 // Non-zero in an internet tournament game.
 extern int Tournament;
 } // namespace Game::Network
+
+// The online service's away message of the local player: set with a text, or cleared.
+void Set_Away_Message(bool away, WCHAR const* text);

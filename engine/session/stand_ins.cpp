@@ -54,6 +54,15 @@ int SessionClass::Color_Index_To_Scheme(int) {
     return 0;
 }
 
+// The [MultiPlayer] settings keep their defaults, and no network game has connections to make.
+void SessionClass::Read_MultiPlayer_Settings() {
+    STAND_IN("SessionClass::Read_MultiPlayer_Settings");
+}
+
+void SessionClass::Create_Connections() {
+    STAND_IN("SessionClass::Create_Connections");
+}
+
 // Each event type is named once, the first time one executes.
 void EventClass::Execute() {
     STAND_IN("EventClass::Execute");
@@ -96,4 +105,8 @@ void Destroy_Null_Connection(int, int) {
 
 void Send_Port_Unreachable() {
     STAND_IN("Send_Port_Unreachable");
+}
+
+void SessionClass::Init_Fixed_Alliances() {
+    STAND_IN("SessionClass::Init_Fixed_Alliances");
 }

@@ -38,6 +38,10 @@ void TeamClass::AI() {
     STAND_IN("TeamClass::AI");
 }
 
+void TagClass::Init_All() {
+    STAND_IN("TagClass::Init_All");
+}
+
 // No tag type exists before the triggers do: a map's [CellTags] entries name none.
 TagTypeClass* TagTypeClass::From_Name(char const*) {
     STAND_IN("TagTypeClass::From_Name");

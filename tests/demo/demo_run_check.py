@@ -2,7 +2,9 @@
 """Runs the program on the demo data the way scripts/run.sh --demo does, for both editions: the
 engine's WinMain comes up to the window and the first picture, runs the start-up (the base edition's
 debug lines name its steps in order; the expansion's run report names the files it opened in order),
-reaches the game flow's pieces that are not built yet and ends with status 0; an unknown "-X" switch ends it with status 1 and the demo's
+plays the demo's recording to its end with the frame CRCs of the python model (also for a recording
+of another seed, and the same on a second run), leaves at the main menu that cannot open and ends
+with status 0; an unknown "-X" switch ends it with status 1 and the demo's
 text; the first run leaves the settings file in the write folder with the intro played; one process
 runs the expansion, the base edition and the expansion again; the data folder is left as it was.
 
@@ -22,7 +24,24 @@ EDITIONS = {
     "qm": {"title": "Morvane", "settings": "TV2MD.INI", "mode": "800x600 16 bpp"},
     "tv2": {"title": "Tarvos 2", "settings": "TV2.INI", "mode": "640x480 16 bpp"},
 }
-NOT_BUILT = ["game: Front end, recordings not built yet"]
+# The front end without the executable's dialog templates: the recorded game, then the menu that
+# cannot open.
+FRONT_END = ["game: the main menu cannot be opened: leaving"]
+ORACLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "engine", "session", "frame_crc_oracle.py")
+# The recording's 300 frames and the frame that finds it ended: the known answers of the wave.
+KNOWN = {0: "e1e85585", 1: "882a030b", 299: "a89ff5a4", 300: "e2d0abaf"}
+KNOWN_4661 = {0: "75f15647", 300: "b89e5f35"}
+
+
+def crc_lines(output):
+    return [line for line in output.splitlines() if line.startswith("crc ")]
+
+
+def model(edition, seed):
+    """The python model's lines of the wave: an empty map, the houses' flags all clear."""
+    result = subprocess.run([sys.executable, ORACLE, edition, str(seed), "300", ""], capture_output=True, text=True,
+                            check=True)
+    return result.stdout.splitlines()
 # The base edition's start-up steps as its debug output names them, in order.
 STARTUP_STEPS = ["Init Game\n", "Bootstrap.....", "Init Mouse\n", "Init Secondary Mixfiles.....", "Init Campaigns\n",
                  "Init Heaps\n", "Init Threads\n", "Reading Game Settings\n", "Init Anim System\n",
@@ -103,10 +122,34 @@ def main():
                                  ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"],
                                  {"TV2_NATIVE_DEBUG_LOG": "1"})
             expect(status == 0, f"{edition} menu-return: status {status}, not 0", output)
-            for line in NOT_BUILT + ["app: WinMain returned 0: exit"]:
+            for line in FRONT_END + ["app: WinMain returned 0: exit"]:
                 expect(line in output, f"{edition} menu-return: no {line!r}", output)
                 expect(output.count(line) == 1, f"{edition} menu-return: {line!r} more than once", output)
+            lines = crc_lines(output)
+            expect(lines == model(edition, 0x1234), f"{edition} menu-return: the CRC lines are not the model's", output)
+            known = {n: lines[n].split()[2] for n in KNOWN if n < len(lines)}
+            expect(known == KNOWN, f"{edition} menu-return: known CRCs {known}", output)
+            status, again = run(program, edition, demo, write, work,
+                                ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"],
+                                {"TV2_NATIVE_DEBUG_LOG": "1"})
+            expect(status == 0 and crc_lines(again) == lines, f"{edition}: a second run gave other lines", again)
+            other = os.path.join(work, "demo-4661")
+            if not os.path.isdir(other):
+                subprocess.run([demodata, other, "--seed", "4661"], check=True)
+            other_write = os.path.join(work, "demo-write-4661", edition)
+            os.makedirs(other_write)
+            status, seeded = run(program, edition, other, other_write, work,
+                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"],
+                                 {"TV2_NATIVE_DEBUG_LOG": "1"})
+            seeded_lines = crc_lines(seeded)
+            expect(status == 0 and seeded_lines == model(edition, 4661),
+                   f"{edition} seed 4661: the CRC lines are not the model's", seeded)
+            known = {n: seeded_lines[n].split()[2] for n in KNOWN_4661 if n < len(seeded_lines)}
+            expect(known == KNOWN_4661, f"{edition} seed 4661: known CRCs {known}", seeded)
+            expect(all(a != b for a, b in zip(lines, seeded_lines)), f"{edition} seed 4661: a line kept", seeded)
             if edition == "tv2":
+                for line in ("Loaded recording values for scenario : DEMO20.MAP\n", "Seed is 00001234\n"):
+                    expect(line in output, f"{edition} menu-return: no {line!r}", output)
                 missing = in_order(output, STARTUP_STEPS)
                 expect(missing is None, f"{edition} menu-return: no {missing!r} in the start-up's order", output)
             else:
@@ -139,7 +182,7 @@ def main():
         for line in ("one-game: engine 0: Morvane", "one-game: engine 1: Tarvos 2", "one-game: engine 2: Morvane",
                      "one-game: qm engine reset", "app: WinMain returned 0: exit"):
             expect(line in output, f"swap: no {line!r}", output)
-        expect(output.count(NOT_BUILT[0]) == 3, "swap: not three engine runs reached the game flow", output)
+        expect(output.count(FRONT_END[0]) == 3, "swap: not three engine runs reached the game flow", output)
         expect(output.count("engine: WinMain returned 0: swapping") == 2, "swap: not two swaps", output)
 
         if tree(demo) != before:

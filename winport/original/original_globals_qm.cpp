@@ -24,8 +24,8 @@ const tv2_original_address tv2_original_addresses[] = {
     // UNKNOWN: the campaign type's class identifier; until read, the project's own, which saves
     // made with the executable's do not share.
     {"CLSID_CampaignClass", 0},
-    {"_SineTab", 0},           // UNKNOWN: the 256-entry sine table, zero until read
-    {"_CosineTab", 0},         // UNKNOWN: the 256-entry cosine table, zero until read
+    {"_SineTab", 0},   // UNKNOWN: the 256-entry sine table, zero until read
+    {"_CosineTab", 0}, // UNKNOWN: the 256-entry cosine table, zero until read
     // UNKNOWN: the class identifiers of the locomotors; the engine starts them with the base
     // edition's, the rocket and ship locomotors with none.
     {"LocomotionClass::CLSIDs::Drive", 0},
@@ -41,6 +41,9 @@ const tv2_original_address tv2_original_addresses[] = {
     {"LocomotionClass::CLSIDs::Ship", 0},
     {"Keys", 0},               // UNKNOWN: the archive key text
     {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
+    {"MenuTemplates", 0},      // UNKNOWN: the menus' dialog template numbers
+    {"TrailerMovieName", 0},   // UNKNOWN: the extras menu's trailer movie
+    {"CheatWords", 0},         // UNKNOWN: the four hidden words of the main menu
     {"ProbeDelay", 0},         // UNKNOWN: ticks between the probe rounds of internet games
     {"SidebarWidth", 0},       // UNKNOWN: the sidebar's width in pixels
     {"CrateNames", 0},         // UNKNOWN: the crate kinds' 19 names (pointers to texts)

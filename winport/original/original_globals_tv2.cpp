@@ -17,6 +17,8 @@ const tv2_original_address tv2_original_addresses[] = {
     {"SourceName", 0},         // UNKNOWN: the map edges' names; until read, the project's own
     {"Keys", 0},               // UNKNOWN: the archive key text
     {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
+    {"MenuTemplates", 0},      // UNKNOWN: the menus' dialog template numbers
+    {"TrailerMovieName", 0},   // UNKNOWN: the extras menu's trailer movie
     {"SidebarWidth", 0},       // UNKNOWN: the sidebar's width in pixels
     {"LogoMovieName", 0},      // UNKNOWN: the maker's logo movie; until read, "LOGO"
     {nullptr, 0},

@@ -1,0 +1,724 @@
+// The front end's driver: each pass resets the game state, plays a recorded game back or runs the
+// menus until one of them starts a game, starts its scenario and prepares the screen for play.
+#include "game/selgame.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "display/bkmous.h"
+#include "display/display.h"
+#include "display/mouse.h"
+#include "files/hxfile.h"
+#include "files/wwfile.h"
+#include "foundation/globals.h"
+#include "foundation/strtable.h"
+#include "foundation/timer.h"
+#include "frontend/msgbox.h"
+#include "frontend/options.h"
+#include "frontend/ownerdraw.h"
+#include "frontend/shelldlg.h"
+#include "frontend/winstub.h"
+#include "gadgets/tooltip.h"
+#include "game/campaign.h"
+#include "game/enviro.h"
+#include "game/init.h"
+#include "game/mainloop.h"
+#include "game/menus.h"
+#include "game/scenario.h"
+#include "game/scenflags.h"
+#include "game/scenlife.h"
+#include "game/startup.h"
+#include "game/vanquel.h"
+#include "graphics/dsurface.h"
+#include "graphics/palette.h"
+#include "graphics/videomode.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "input/keyboard.h"
+#include "input/planning.h"
+#include "lobby/lobby.h"
+#include "movies/movie.h"
+#include "net/ipx.h"
+#include "net/nullmgr.h"
+#include "net/ownertalk.h"
+#include "net/transport.h"
+#include "online/online.h"
+#include "rules/rules.h"
+#include "session/event.h"
+#include "session/queue.h"
+#include "session/session.h"
+#include "sound/audio.h"
+#include "sound/theme.h"
+#include "sound/voc.h"
+#if !TV2_EDITION_QM
+#include "enhancements/enhance.h"
+#include "harness/soak.h"
+#include "winport/native/debug_output.h"
+#endif
+
+namespace {
+
+constexpr unsigned RECORDING = 1;
+constexpr unsigned PLAYING_BACK = 2;
+constexpr unsigned ATTRACT = 4;
+// The option word's bits that a recording may carry.
+constexpr unsigned SPECIAL_BITS = 0x7FFFF;
+
+#if TV2_EDITION_QM
+void Debug_Line(char const*, ...) {}
+#else
+template <class... Args> void Debug_Line(char const* format, Args... args) {
+    DebugString(format, args...);
+}
+#endif
+
+// The recording's header as it lies in the file.
+#pragma pack(push, 1)
+struct RecordingValuesType {
+    int BuildLevel;
+    unsigned Seed;
+    int ScenarioNumber;
+    char FileName[ScenarioClass::NAME_LENGTH];
+    int Whom;
+    unsigned Special;
+    unsigned char Options[sizeof(OptionsClass)];
+};
+#pragma pack(pop)
+static_assert(sizeof(RecordingValuesType) == (TV2_EDITION_QM ? 464 : 452), "the recording header's size");
+
+// A scenario file name from a recording names a file in the game's folders, nothing else.
+bool Is_Bare_Name(char const* name) {
+    if (name[0] == '\0') return false;
+    if (std::strpbrk(name, "/\\:") != nullptr) return false;
+    return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+}
+
+bool Is_Video_Size(int width, int height) {
+    return width >= 640 && width <= 4096 && height >= 480 && height <= 4096;
+}
+
+void Delete_Transport() {
+    delete PacketTransport;
+    PacketTransport = nullptr;
+}
+
+void Play_Intro_Theme() {
+    Theme.Play_Song(Theme.From_Name("INTRO"));
+}
+
+void Fade_To_Black(int steps, bool call_back) {
+    if (HicolorFlag) return;
+    Set_Palette(BlackPalette, steps, call_back ? Call_Back : nullptr);
+}
+
+// Black on the hidden surface, presented, with the mouse hidden meanwhile.
+void Black_Screen(bool fade) {
+    if (MouseCursor != nullptr) MouseCursor->Hide_Mouse();
+    if (fade) Fade_To_Black(15, true);
+    if (HiddenSurface != nullptr) {
+        HiddenSurface->Fill(0);
+        Update_Visible_Surface(true, HiddenSurface, nullptr);
+    }
+    if (MouseCursor != nullptr) MouseCursor->Show_Mouse();
+}
+
+void Reset_Game_State() {
+    GameActive = true;
+    PlayerPtr = nullptr;
+    DoList.Clear();
+    OutList.Clear();
+    Frame = 0;
+    if (Scen != nullptr) {
+        Scen->MissionTimer = 0;
+        Scen->MissionTimer.Stop();
+        Scen->Difficulty = 1;
+        Scen->ComputerDifficulty = 1;
+    }
+    PlayerWins = PlayerLoses = PlayerRestarts = PlayerAborts = false;
+    Session.DesiredFrameRate = 30;
+    Session.ProcessTicks = 0;
+    Session.ProcessFrames = 0;
+    Map.Set_Cursor_Shape(nullptr);
+    Map.PendingObject = nullptr;
+    Map.PendingObjectType = nullptr;
+    NewMaxAheadFrame1 = NewMaxAheadFrame2 = 0;
+    for (int& score : Session.LocalScores) score = -1;
+    Map.Set_Default_Mouse(0, false);
+    if (ToolTips != nullptr) ToolTips->Activate(false);
+}
+
+// Opens the record file and takes its header; on failure the playback bit goes.
+bool Begin_Playback() {
+    if (!Session.RecordFile.Is_Available()) {
+        Session.RecordingFlag &= ~PLAYING_BACK;
+        return false;
+    }
+    if (!Session.RecordFile.Open(READ)) {
+        Session.RecordingFlag &= ~PLAYING_BACK;
+        return false;
+    }
+    if (!Load_Recording_Values(Session.RecordFile)) {
+        Session.RecordFile.Close();
+        Session.RecordingFlag &= ~PLAYING_BACK;
+        return false;
+    }
+    Theme.Stop(true);
+    return true;
+}
+
+enum class Outcome { MENU, START, QUIT };
+
+struct PassState {
+    int Selection;
+    bool KeepScreen = false;
+    bool Loaded = false;
+};
+
+// The campaign dialog: the side chosen, its speech played out, the difficulties set.
+Outcome Campaign_Choice(PassState& pass) {
+    Environment = EnvironmentClass();
+    CampaignChoiceType record;
+    if (Campaigns.Count() == 0) Init_Campaigns();
+    if (Campaigns.Count() == 0) {
+        if (Scen != nullptr) Scen->CampaignID = CAMPAIGN_NONE;
+        pass.Selection = SEL_SINGLE;
+        return Outcome::MENU;
+    }
+    Load_Side_Animation_Art();
+    SideSound.Init();
+    SideSoundTime = 0;
+    HighlightedSideButton = 0;
+    HWND const dialog =
+        OwnerDraw::Begin_Dialog(MenuTemplates[TEMPLATE_CAMPAIGN_CHOICE], Campaign_Choice_Dialog_Proc, 0);
+    if (dialog != nullptr) {
+        tv2port_set_dialog_user(dialog, reinterpret_cast<intptr_t>(&record));
+        Center_Window_Within_Window(dialog, MainWindow);
+        OwnerDraw::Display_Dialog(dialog);
+        while (!record.Done) {
+            if (OwnerDraw::Dialog_Message_Handler()) break;
+            if (PendingSideVoc != -1 && SideSoundTime < static_cast<long long>(AudioGetTime())) {
+                SideSound.Stop();
+                VocClass::PlayGlobal(PendingSideVoc, 1.0f, 8192, &SideSound);
+                PendingSideVoc = -1;
+            }
+            if (SurfacesRestored) {
+                SurfacesRestored = false;
+                Darken_Surface(nullptr, true);
+                if (HiddenSurface != nullptr) Update_Visible_Surface(false, HiddenSurface, nullptr);
+            }
+        }
+        OwnerDraw::End_Dialog(dialog);
+    }
+    SideSoundTime = static_cast<long long>(AudioGetTime()) + 3000;
+    while (SideSound.Event != nullptr && static_cast<long long>(AudioGetTime()) < SideSoundTime) Call_Back();
+    Free_Side_Animation_Art();
+    if (Scen != nullptr) Scen->CampaignID = static_cast<CampaignType>(record.Choice);
+    if (record.Choice == -1) {
+        pass.Selection = SEL_SINGLE;
+        return Outcome::MENU;
+    }
+    if (Scen != nullptr)
+        Difficulty_From_Index(Options.Difficulty, Scen->Difficulty, Scen->ComputerDifficulty);
+    Session.Type = GAME_NORMAL;
+    pass.KeepScreen = true;
+    return Outcome::START;
+}
+
+// The last check before a network or skirmish game starts.
+Outcome Final_Check(PassState& pass) {
+    switch (Session.Type) {
+    case GAME_IPX:
+        Clear_Network_Cheats();
+        Session.Read_MultiPlayer_Settings();
+        Delete_Transport();
+        for (int i = 0; i < HouseTypes.Count(); ++i) {
+            if (HouseTypes[i] != nullptr && RuleINI != nullptr) HouseTypes[i]->Read_INI(*RuleINI);
+        }
+        Session.Type = GAME_IPX;
+        Session.CommProtocol = 2;
+        if (PacketTransport != nullptr) return Outcome::MENU;
+        PacketTransport = new IPXInterfaceClass();
+        PacketTransport->Init();
+        Darken_Surface(nullptr, true);
+        if (Net2Init_Network() && Net2Remote_Connect()) {
+            pass.KeepScreen = false;
+            return Outcome::START;
+        }
+        Session.Type = GAME_NORMAL;
+        Delete_Transport();
+        pass.Selection = SEL_MAIN_MENU;
+        return Outcome::MENU;
+    case GAME_MODEM:
+    case GAME_NULL_MODEM:
+    case GAME_INTERNET:
+    case GAME_SKIRMISH:
+        pass.KeepScreen = false;
+        return Outcome::START;
+    default:
+        return Outcome::MENU;
+    }
+}
+
+// Selections 16 and 17 (and 11): the network or skirmish set-up of the session's game type.
+Outcome Network_Setup(PassState& pass) {
+    Session.Read_MultiPlayer_Settings();
+    for (int i = 0; i < HouseTypes.Count(); ++i) {
+        if (HouseTypes[i] != nullptr && RuleINI != nullptr) HouseTypes[i]->Read_INI(*RuleINI);
+    }
+    Session.DialogHold = 0;
+    switch (Session.Type) {
+    case GAME_NORMAL:
+        pass.Selection = SEL_MAIN_MENU;
+        return Outcome::MENU;
+    case GAME_MODEM:
+    case GAME_NULL_MODEM: {
+        Clear_Network_Cheats();
+        Session.FrontEndNetwork = 1;
+        if (NullModem.Num_Connections() == 0) {
+            Session.Type = GAME_NORMAL;
+            pass.Selection = SEL_MAIN_MENU;
+            return Outcome::MENU;
+        }
+        NullModem.Init_Send_Queue();
+        bool const host = (Session.Type == GAME_NULL_MODEM && Session.SerialRole == 0) ||
+                          (Session.Type == GAME_MODEM && Session.SerialRole == 2);
+        bool started;
+        if (host) {
+            ModemHost lobby{};
+            started = lobby.Dialog();
+        } else {
+            ModemGuest lobby{};
+            started = lobby.Dialog();
+        }
+        if (!started) {
+            Session.Type = GAME_NORMAL;
+            pass.Selection = SEL_MAIN_MENU;
+            return Outcome::MENU;
+        }
+        return Final_Check(pass);
+    }
+    case GAME_INTERNET: {
+        Clear_Network_Cheats();
+        std::memset(Session.OnlineAddress, 0, sizeof Session.OnlineAddress);
+        Session.OnlineState = 0;
+        bool const ok = Start_Network_Session();
+        Debug_Line("Init.cpp - GAME_INTERNET\n");
+        int const answer = Zonline_Main(pass.Selection == SEL_NETWORK_AFTER_GAME);
+        Session.FrontEndNetwork = 0;
+        switch (answer) {
+        case 0:
+        case -2:
+            Delete_Transport();
+            Session.Type = GAME_NORMAL;
+            Play_Intro_Theme();
+            pass.Selection = SEL_MAIN_MENU;
+            return Outcome::MENU;
+        case 1:
+            if (ok) {
+                NxlGameResult = 2;
+                Debug_Line("Return from NXL to play a %d player game\n", Session.NumPlayers);
+                return Final_Check(pass);
+            }
+            Session.Type = GAME_NORMAL;
+            Delete_Transport();
+            NxlGameResult = -1;
+            pass.Selection = SEL_MAIN_MENU;
+            return Outcome::MENU;
+        case 2:
+            Delete_Transport();
+            Session.Type = GAME_NORMAL;
+            pass.Selection = SEL_SKIRMISH;
+            return Outcome::MENU;
+        case -1:
+            Theme.Stop(true);
+            Fade_To_Black(30, false);
+            Delete_Transport();
+            return Outcome::QUIT;
+        default:
+            return Final_Check(pass);
+        }
+    }
+    case GAME_SKIRMISH:
+        if (Skirmish_Mode_Dialog()) return Final_Check(pass);
+        Session.Type = GAME_NORMAL;
+        pass.Selection = SEL_SINGLE;
+        return Outcome::MENU;
+    case GAME_IPX:
+    default:
+        return Final_Check(pass);
+    }
+}
+
+// Selection 7: the music fades, speech may finish, the screen goes black.
+void Leave_Program() {
+    Call_Back();
+    Theme.Stop(true);
+    int const start = TickCount;
+    while (Theme.Still_Playing() && Is_Speaking() && static_cast<unsigned>(int(TickCount) - start) < 3000u) {
+        Call_Back();
+    }
+    Theme.Stop(false);
+    Fade_To_Black(30, false);
+}
+
+// One step of the menu loop for the selection; START or QUIT leave the loop.
+Outcome Menu_Step(PassState& pass) {
+    static bool said_empty;
+    Play_Intro_Theme();
+    Call_Back();
+    switch (pass.Selection) {
+    case SEL_SINGLE:
+        Game::ObserverMode = 0;
+        pass.Selection = static_cast<int>(
+            Dialog_Box(MenuTemplates[TEMPLATE_SINGLE_PLAYER], Single_Player_Dialog_Proc, true));
+        break;
+    case SEL_INTERNET:
+        Session.Type = GAME_INTERNET;
+        Set_Address_Protocol(2);
+        pass.Selection = SEL_NETWORK_SETUP;
+        break;
+    case SEL_NETWORK:
+        Session.Type = GAME_IPX;
+        Set_Address_Protocol(1);
+        pass.Selection = SEL_NETWORK_SETUP;
+        break;
+    case SEL_EXTRAS:
+        pass.Selection =
+            static_cast<int>(Dialog_Box(MenuTemplates[TEMPLATE_EXTRAS], Extras_Dialog_Proc, true));
+        break;
+    case SEL_OPTIONS:
+        Main_Options_Dialog();
+        pass.Selection = SEL_MAIN_MENU;
+        break;
+    case SEL_EXIT_ASK: {
+        WCHAR const* question = StringTable::LoadString("GUI:ExitAreYouSure");
+        WCHAR const* ok = StringTable::LoadString(TV2_EDITION_QM ? "TXT_OK" : "GUI:Ok");
+        WCHAR const* cancel = StringTable::LoadString("GUI:Cancel");
+        Darken_Surface(nullptr, true);
+        if (BKMessageBox::Process(question, ok, cancel) == 0) {
+            Options.Save_Settings();
+            pass.Selection = SEL_EXIT;
+        } else {
+            Darken_Surface(nullptr, true);
+            pass.Selection = SEL_MAIN_MENU;
+        }
+        break;
+    }
+    case SEL_CAMPAIGN:
+        return Campaign_Choice(pass);
+    case SEL_LOAD: {
+        ScenarioInit++;
+        Init_Campaigns();
+        ScenarioInit--;
+        LoadOptionsClass* load = new LoadOptionsClass();
+        bool const loaded = load->Load();
+        delete load;
+        pass.Loaded |= loaded;
+        if (loaded) {
+            pass.KeepScreen = false;
+            return Outcome::START;
+        }
+        pass.Selection = SEL_SINGLE;
+        break;
+    }
+    case SEL_SINGLE_AGAIN:
+        pass.Selection = SEL_SINGLE;
+        break;
+    case SEL_SKIRMISH:
+        Session.Type = GAME_SKIRMISH;
+        return Network_Setup(pass);
+    case SEL_TRAILER:
+        Play_Movie(TrailerMovieName, THEME_NONE, true, true, true, false);
+        Darken_Surface(nullptr, true);
+        pass.Selection = SEL_EXTRAS;
+        break;
+    case SEL_MOVIE_LIST: {
+        int const chosen = Dialog_Box(MenuTemplates[TEMPLATE_MOVIE_LIST], Movie_List_Dialog_Proc, true);
+        if (chosen == 0 || chosen == -1) {
+            pass.Selection = SEL_EXTRAS;
+            break;
+        }
+        // The dialog's result counts the list's rows from 1.
+        char const* name = Options.Movie_Entry(static_cast<int>(chosen - 1));
+        if (name != nullptr) Play_Movie(name, THEME_NONE, true, true, true, false);
+        Darken_Surface(nullptr, true);
+        pass.Selection = SEL_MOVIE_LIST;
+        break;
+    }
+    case SEL_CREDITS:
+        Show_Credits();
+        Theme.Queue_Song(Theme.From_Name("INTRO"));
+        Darken_Surface(nullptr, true);
+        pass.Selection = SEL_EXTRAS;
+        break;
+    case SEL_NETWORK_SETUP:
+    case SEL_NETWORK_AFTER_GAME:
+        return Network_Setup(pass);
+    case SEL_ATTRACT:
+        if ((Session.RecordingFlag & ATTRACT) != 0 && Session.RecordFile.Is_Available()) {
+            Session.RecordingFlag |= PLAYING_BACK;
+            if (Begin_Playback()) {
+                pass.KeepScreen = false;
+                pass.Loaded = false;
+                return Outcome::START;
+            }
+        }
+        pass.Selection = SEL_MAIN_MENU;
+        break;
+    default:
+        // A selection without a step (0 from a dialog whose template is missing) would spin here.
+        if (!said_empty) {
+            said_empty = true;
+            std::fprintf(stderr, "game: selection %d has no step: main menu\n", pass.Selection);
+        }
+        pass.Selection = SEL_MAIN_MENU;
+        break;
+    }
+    return Outcome::MENU;
+}
+
+// Starts the scenario of the chosen game; false when it failed and a new pass begins.
+bool Start_Game(PassState const& pass) {
+    if (Session.Type == GAME_INTERNET) Set_Away_Message(true, StringTable::LoadString("TXT_AWAY_LOADING"));
+    if (Keyboard != nullptr) Keyboard->Clear();
+    Init_Random();
+    Planning_Reset();
+    if (Session.Restoring || pass.Loaded) return true;
+    if (MouseCursor != nullptr) MouseCursor->Hide_Mouse();
+    if (!pass.KeepScreen) {
+        Fade_To_Black(15, true);
+        if (HiddenSurface != nullptr) {
+            HiddenSurface->Fill(0);
+            Update_Visible_Surface(true, HiddenSurface, nullptr);
+        }
+    }
+    if (MouseCursor != nullptr) MouseCursor->Show_Mouse();
+    if (Session.Type == GAME_INTERNET) {
+        for (unsigned& timer : Session.OnlineTimers) timer = static_cast<unsigned>(int(TickCount));
+    }
+    char const* name = nullptr;
+    CampaignType campaign = CAMPAIGN_NONE;
+    if (Session.Type != GAME_NORMAL || (Session.RecordingFlag & PLAYING_BACK) != 0) {
+        name = Scen != nullptr ? Scen->FileName : nullptr;
+    } else if (Scen != nullptr && Scen->CampaignID >= 0 && Scen->CampaignID < Campaigns.Count() &&
+               Campaigns[Scen->CampaignID] != nullptr) {
+        name = Campaigns[Scen->CampaignID]->Scenario;
+        campaign = Scen->CampaignID;
+    }
+    if (!Start_Scenario(name, true, campaign)) {
+        // A played-back scenario that cannot start would be tried again on every pass.
+        if ((Session.RecordingFlag & PLAYING_BACK) != 0) {
+            Session.RecordFile.Close();
+            Session.RecordingFlag &= ~PLAYING_BACK;
+            Session.Type = GAME_NORMAL;
+        }
+        return false;
+    }
+    if ((Session.RecordingFlag & RECORDING) != 0) {
+        if (Session.RecordFile.Open(WRITE)) {
+            Save_Recording_Values(Session.RecordFile);
+        } else {
+            Session.RecordingFlag &= ~RECORDING;
+        }
+    }
+    Special.IsFirstRun = 0;
+    return true;
+}
+
+void Finish_Start() {
+    bool const played_back = (Session.RecordingFlag & PLAYING_BACK) != 0;
+#if !TV2_EDITION_QM
+    Debug_Line("IsTGrowth = %d\n", int(Special.IsVerditeGrows));
+    Debug_Line("IsTSpread = %d\n", int(Special.IsVerditeSpreads));
+#endif
+    if (Session.Type != GAME_NORMAL && Session.Type != GAME_SKIRMISH && !played_back) {
+        Session.Create_Connections();
+        unsigned long const response = Ipx.Global_Response_Time();
+        if (Session.Type == GAME_IPX) {
+            Ipx.Set_Timing(Retry_Delta(response, 15), static_cast<unsigned long>(-1), 600, true);
+            Ipx.Set_External_Timing(Retry_Delta(response, 60), static_cast<unsigned long>(-1), 600);
+        } else if (Session.Type == GAME_INTERNET && Session.NetTiming[1] == 0) {
+            Ipx.Set_Timing(Retry_Delta(response, 60), static_cast<unsigned long>(-1), 600, true);
+        }
+    }
+    Call_Back();
+    Black_Screen(true);
+    LogicalSurface = HiddenSurface;
+    Map.Override_Mouse_Shape(19, false);
+    Map.Revert_Mouse_Shape();
+    Map.Flag_To_Redraw(0);
+    Call_Back();
+    if (MouseCursor != nullptr) MouseCursor->Hide_Mouse();
+    Set_Away_Message(false, u"");
+}
+
+} // namespace
+
+void Difficulty_From_Index(int index, int& difficulty, int& computer) {
+    static int const human[5] = {0, 1, 1, 1, 2};
+    static int const machine[5] = {2, 2, 1, 0, 0};
+    if (index < 0 || index > 4) return;
+    difficulty = human[index];
+    computer = machine[index];
+}
+
+unsigned long Retry_Delta(unsigned long response, unsigned long least) {
+    return std::max(response + 2, least);
+}
+
+int Next_Port_Base(int base) {
+#if TV2_EDITION_QM
+    int const next = base + 7;
+    return next > 1949 ? 1250 : next;
+#else
+    int const next = base + 5;
+    return next > 1749 ? 1250 : next;
+#endif
+}
+
+size_t Recording_Values_Size() {
+    return sizeof(RecordingValuesType);
+}
+
+bool Save_Recording_Values(FileClass& file) {
+    RecordingValuesType values{};
+    values.BuildLevel = BuildLevel;
+    values.Seed = Seed;
+    if (Scen != nullptr) {
+        values.ScenarioNumber = Scen->ScenarioNumber;
+        std::memcpy(values.FileName, Scen->FileName, sizeof values.FileName);
+    }
+    Debug_Line("Saving recording values for scenario : %s\n", Scen != nullptr ? Scen->FileName : "");
+    values.Whom = Whom;
+    values.Special = Special.Word();
+    std::memcpy(values.Options, &Options, sizeof values.Options);
+    file.Write(&values, sizeof values);
+    return true;
+}
+
+bool Load_Recording_Values(FileClass& file) {
+    RecordingValuesType values;
+    if (file.Read(&values, sizeof values) != static_cast<int>(sizeof values)) {
+        std::fprintf(stderr, "game: %s: shorter than a recording's header, nothing to play\n",
+                     file.File_Name());
+        return false;
+    }
+    values.FileName[sizeof values.FileName - 1] = '\0';
+    if (!Is_Bare_Name(values.FileName)) {
+        std::fprintf(stderr, "game: %s: the scenario \"%s\" is not a file name, nothing to play\n",
+                     file.File_Name(), values.FileName);
+        return false;
+    }
+    OptionsClass options;
+    std::memcpy(static_cast<void*>(&options), values.Options, sizeof options);
+    OptionsClass const defaults;
+    if (options.Difficulty < 0 || options.Difficulty > 4) options.Difficulty = defaults.Difficulty;
+    if (options.GameSpeed < 0 || options.GameSpeed > 7) options.GameSpeed = defaults.GameSpeed;
+    if (!Is_Video_Size(options.ScreenWidth, options.ScreenHeight)) {
+        options.ScreenWidth = defaults.ScreenWidth;
+        options.ScreenHeight = defaults.ScreenHeight;
+    }
+    BuildLevel = values.BuildLevel;
+    Seed = values.Seed;
+    if (Scen != nullptr) {
+        Scen->ScenarioNumber = values.ScenarioNumber;
+        std::memcpy(Scen->FileName, values.FileName, sizeof Scen->FileName);
+    }
+    Whom = values.Whom;
+    Special.Set_Word((Special.Word() & ~SPECIAL_BITS) | (values.Special & SPECIAL_BITS));
+    std::memcpy(static_cast<void*>(&Options), &options, sizeof Options);
+    Debug_Line("Loaded recording values for scenario : %s\n", values.FileName);
+    return true;
+}
+
+bool Start_Network_Session() {
+    Delete_Transport();
+    for (int i = 0; i < HouseTypes.Count(); ++i) {
+        if (HouseTypes[i] != nullptr && RuleINI != nullptr) HouseTypes[i]->Read_INI(*RuleINI);
+    }
+    if (PacketTransport == nullptr) PacketTransport = new UDPInterfaceClass();
+    Session.CommProtocol = 2;
+    PacketTransport->Open_Socket(0);
+    Ipx.Set_Timing(30, static_cast<unsigned long>(-1), 600, true);
+    Debug_Line("About to initialise the network code\n");
+    bool const result = Init_Network();
+    PacketTransport->Start_Listening();
+
+    SessionClass::OnlineGameType& online = Session.OnlineGame;
+    std::memset(online.Block, 0, sizeof online.Block);
+    online.Flags[0] = online.Flags[1] = 0;
+    online.Values[0] = online.Values[1] = 0;
+    online.Word = 0;
+    online.Handle = -1;
+    online.Rates[0] = 20;
+    online.Rates[1] = 0;
+    online.Rates[2] = 0;
+    online.Rates[3] = -1;
+    std::memset(online.First, 0, sizeof online.First);
+    std::memset(online.Second, 0xFF, sizeof online.Second);
+    std::memset(online.After, 0, sizeof online.After);
+    online.AfterWord = 0;
+    std::memset(online.Ports, 0, sizeof online.Ports);
+
+    if (Session.ForcePortBase != 0) {
+        Session.PortBase = Session.ForcePortBase;
+    } else if (Session.PortRotation) {
+        Session.PortBase = Next_Port_Base(Session.PortBase);
+        Session.PortRotation = false;
+    }
+    ConfigINI.Put_Int("MultiPlayer", "PortBase", Session.PortBase);
+    ConfigINI.Put_Int("MultiPlayer", "PortPool", FirewallHelper.Get_Port_Pool());
+    Save_Settings();
+    OwnerTalk.Reset();
+    Session.InLobby = 1;
+    return result;
+}
+
+bool AttractOffered = false;
+
+bool Select_Game(bool) {
+#if !TV2_EDITION_QM
+    RB_Soak_Seed();
+    if (RB_Skirmish_Played()) return false;
+#endif
+    Play_Intro_Theme();
+    for (;;) {
+        Reset_Game_State();
+        PassState pass;
+        pass.Selection = Session.Type == GAME_NORMAL     ? SEL_MAIN_MENU
+                         : Session.Type == GAME_INTERNET ? SEL_NETWORK_AFTER_GAME
+                                                         : SEL_NETWORK_SETUP;
+        if (!AttractOffered) {
+            AttractOffered = true;
+            if ((Session.RecordingFlag & ATTRACT) != 0 && Session.RecordFile.Is_Available())
+                pass.Selection = SEL_ATTRACT;
+        }
+        Outcome outcome = Outcome::MENU;
+        if ((Session.RecordingFlag & PLAYING_BACK) != 0 && Begin_Playback()) {
+            outcome = Outcome::START;
+        }
+        while (outcome == Outcome::MENU) {
+            if (PacketTransport != nullptr) {
+                if (Session.RouterInUse == 1) {
+                    if (PacketRouterConnection != nullptr) OwnerTalk.Send_Shutdown();
+                    Session.RouterInUse = 0;
+                }
+                Delete_Transport();
+                Start_Network_Session();
+            }
+            if (pass.Selection == SEL_MAIN_MENU) pass.Selection = Main_Menu();
+            if (pass.Selection == SEL_EXIT) {
+                Leave_Program();
+                return false;
+            }
+            outcome = Menu_Step(pass);
+        }
+        if (outcome == Outcome::QUIT) return false;
+        if (!Start_Game(pass)) continue;
+        Finish_Start();
+        return true;
+    }
+}

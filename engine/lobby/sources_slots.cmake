@@ -1,0 +1,2 @@
+# The lobby's slot table.
+list(APPEND AREA_SOURCES slots.cpp)
