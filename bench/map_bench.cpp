@@ -1,6 +1,7 @@
 // The map's hot paths: the cell lookup beside a plain pointer array with the same range test,
 // the whole-map walk, the cells' land and passability recalculated, and the lit, depth-tested drawing of cell
-// images beside a plain loop that writes the same pixels through the same drawer table.
+// images beside a plain loop that writes the same pixels through the same drawer table; a whole
+// map file's sections read and written, and the remembered images of fogged things drawn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +19,15 @@
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "map/fog.h"
+#include "map/smudge.h"
+#include "map/terrain.h"
+#include "map/terrtype.h"
+#include "display/display.h"
+#include "files/hxini.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "tests/fixtures/shape_files.h"
 #include "tests/fixtures/theater_files.h"
 #include "bench/side_by_side.h"
 
@@ -346,6 +356,107 @@ void BM_Cell_Update(benchmark::State& state) {
     Map.Free_Cells();
 }
 BENCHMARK(BM_Cell_Update)->Unit(benchmark::kMicrosecond);
+
+// ---- A whole map file: the display's sections with the terrain objects, and the fogged images. ----
+
+// A map of the size whose cells are all clear, with a tree on every 50th cell.
+void Make_File_World(int width, int height, TerrainTypeClass* tree) {
+    Make_Map(width, height);
+    int n = 0;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        cell->IsoTileTypeIndex = 0;
+        if (++n % 50 == 0) new TerrainClass(tree, cell->CellID);
+    }
+}
+
+void Clear_Terrain() {
+    while (Terrains.Count() > 0) delete Terrains[Terrains.Count() - 1];
+}
+
+struct FileWorld {
+    FileWorld() {
+        if (Scen == nullptr) Scen = new ScenarioClass;
+        GameActive = true;
+        ScenarioInit = 1;
+        NewINIFormat = 4;
+        LastTheater = THEATER_FIRST;
+    }
+    TerrainTypeClass* tree = TerrainTypeClass::Find_Or_Make("BTREE");
+};
+
+void BM_Map_File_Write(benchmark::State& state) {
+    FileWorld world;
+    Make_File_World(int(state.range(0)), int(state.range(1)), world.tree);
+    for (auto _ : state) {
+        HXINIClass file;
+        Map.Write_INI(file);
+        TerrainClass::Write_INI(file);
+        SmudgeClass::Write_INI(file);
+        benchmark::DoNotOptimize(file.Entry_Count("IsoMapPack5"));
+    }
+    Clear_Terrain();
+    Map.Free_Cells();
+}
+BENCHMARK(BM_Map_File_Write)->Args({64, 64})->Args({256, 255})->Unit(benchmark::kMillisecond);
+
+void BM_Map_File_Read(benchmark::State& state) {
+    FileWorld world;
+    Make_File_World(int(state.range(0)), int(state.range(1)), world.tree);
+    HXINIClass file;
+    Map.Write_INI(file);
+    TerrainClass::Write_INI(file);
+    Clear_Terrain();
+    for (auto _ : state) {
+        Map.Read_INI(file);
+        TerrainClass::Read_INI(file);
+        state.PauseTiming();
+        Clear_Terrain();
+        state.ResumeTiming();
+    }
+    Map.Free_Cells();
+}
+BENCHMARK(BM_Map_File_Read)->Args({64, 64})->Args({256, 255})->Unit(benchmark::kMillisecond);
+
+// 5,000 remembered trees over the screen, each drawn with its shadow.
+void BM_Draw_Fogged_Objects(benchmark::State& state) {
+    TileScene scene;
+    Make_Map(64, 64);
+    std::vector<fixtures::ShapeFrame> frames = {fixtures::pattern_frame(0, 0, 30, 40, 3, true),
+                                                fixtures::pattern_frame(0, 10, 30, 30, 4, true)};
+    std::vector<uint8_t> shape = fixtures::make_shape_file(30, 40, frames);
+    TerrainTypeClass* tree = TerrainTypeClass::Find_Or_Make("BTREE");
+    tree->ImageData = reinterpret_cast<ShapeSet const*>(shape.data());
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cell->Drawer = scene.drawer.get();
+    Surface* saved_surface = LogicalSurface;
+    HWND saved_window = MainWindow;
+    LogicalSurface = &scene.surface;
+    MainWindow = reinterpret_cast<HWND>(1);
+    TacticalRect = TRect<int>(0, 0, SCREEN_W, SCREEN_H);
+    enum { IMAGES = 5000 };
+    for (int i = 0; i < IMAGES; ++i) {
+        auto* image = new FoggedObjectClass();
+        int const x = 33 + i % 60, y = 33 + (i / 60) % 30;
+        image->Kind = RTTI_TERRAIN;
+        image->Location = Coord(x * 256 + 128, y * 256 + 128, 0);
+        image->Bounds = TRect<int>((i * 37) % (SCREEN_W - 40), (i * 53) % (SCREEN_H - 40), 30, 40);
+        image->DrawRecords.Add(FoggedObjectClass::DrawRecord{tree, 0, false, 0});
+        FoggedObjectClass::FoggedObjectIndex.Add_Index(image->Index_Key(), image);
+    }
+    TRect<int> const clip(0, 0, SCREEN_W, SCREEN_H);
+    for (auto _ : state) FoggedObjectClass::Draw_Fogged_Objects(clip);
+    state.SetItemsProcessed(state.iterations() * IMAGES);
+    while (FoggedObjectClass::FoggyObjects.Count() > 0)
+        delete FoggedObjectClass::FoggyObjects[FoggedObjectClass::FoggyObjects.Count() - 1];
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cell->Drawer = nullptr;
+    tree->ImageData = nullptr;
+    LogicalSurface = saved_surface;
+    MainWindow = saved_window;
+    Map.Free_Cells();
+}
+BENCHMARK(BM_Draw_Fogged_Objects);
 
 } // namespace
 

@@ -13,7 +13,12 @@ public:
     // Switched on (`Turn_On`, `Turn_Off`), and the house's primary factory of its kind
     // (`Toggle_Primary`).
     bool IsPowerOn = true;
+    // The frame of the building's picture for its state.
+    int Shape_Number() const;
     bool IsPrimaryFactory = false;
+    // Links every laser fence post as a scenario starts; every building offers what it builds.
+    static void Init_All_Laser_Fences();
+    static void Update_Buildables();
 #if TV2_EDITION_QM
     // The type a secret lab gives its captor; null until the scenario's start draws one.
     AbstractTypeClass const* SecretProduct = nullptr;

@@ -14,6 +14,9 @@ public:
     BuildingTypeClass(NoInitClass const& noinit);
     ~BuildingTypeClass() override;
 
+    // Repairs what the building types of a loaded game cannot carry.
+    static void Post_Load_Game();
+
     // The foundation in cells; without a bib row until the foundations and bibs are read.
     int Width() const { return FoundationWidth; }
     int Height(bool with_bib = false) const {

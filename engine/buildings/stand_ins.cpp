@@ -1,4 +1,5 @@
 // Stand-ins of the buildings until their subsystem is built.
+#include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "foundation/standin.h"
 
@@ -7,3 +8,21 @@ void BuildingTypeClass::Calculate_Base_Defense_Values() {
     STAND_IN("BuildingTypeClass::Calculate_Base_Defense_Values");
 }
 #endif
+
+void BuildingTypeClass::Post_Load_Game() {
+    STAND_IN("BuildingTypeClass::Post_Load_Game");
+}
+
+void BuildingClass::Init_All_Laser_Fences() {
+    STAND_IN("BuildingClass::Init_All_Laser_Fences");
+}
+
+void BuildingClass::Update_Buildables() {
+    STAND_IN("BuildingClass::Update_Buildables");
+}
+
+// Every building shows its first picture until the buildings' states are built.
+int BuildingClass::Shape_Number() const {
+    STAND_IN("BuildingClass::Shape_Number");
+    return 0;
+}

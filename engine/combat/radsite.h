@@ -15,4 +15,5 @@ extern DynamicVectorClass<RadSiteClass*> RadSites;
 class EMPulseClass {
 public:
     static void Update_All();
+    static void Reset();
 };

@@ -34,6 +34,8 @@ public:
     static void DisposeOfArt();
     // Sets the sidebar up for the player's house: its button art.
     void Init_For_House();
+    // Brings the sidebar's tab bar up (1) as a scenario starts.
+    void Activate(int control);
 
     // The command of a name (exact comparison), NoAdvancedCommand for none.
     static int Command_From_Name(char const* name);

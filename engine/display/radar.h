@@ -13,6 +13,9 @@ public:
     void Radar_Background(Cell const& cell);
     // Frees the radar's picture and its queue.
     void Clear_Radar();
+    // Redraws the whole radar picture, and repairs it after a loaded game.
+    void Complete_Radar_Refresh();
+    void Post_Load_Radar_Fixup();
 
     DynamicVectorClass<Cell> RadarQueue;
 };

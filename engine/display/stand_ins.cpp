@@ -412,3 +412,23 @@ void Free_Mouse_Shapes() {
 void DisplayClass::Compute_Start_Pos() {
     STAND_IN("DisplayClass::Compute_Start_Pos");
 }
+
+void TabClass::Activate(int) {
+    STAND_IN("TabClass::Activate");
+}
+
+void DisplayClass::Reveal_Technos() {
+    STAND_IN("DisplayClass::Reveal_Technos");
+}
+
+void RadarClass::Complete_Radar_Refresh() {
+    STAND_IN("RadarClass::Complete_Radar_Refresh");
+}
+
+void RadarClass::Post_Load_Radar_Fixup() {
+    STAND_IN("RadarClass::Post_Load_Radar_Fixup");
+}
+
+void RadarEventClass::Reset_Radar_Event_Cells() {
+    STAND_IN("RadarEventClass::Reset_Radar_Event_Cells");
+}

@@ -7,6 +7,10 @@ public:
     static bool Is_Ion_Storm_Active();
     // The storm's turn of the frame.
     static void AI();
+    // Ends a storm at once, makes the storm state anew, and applies a loaded storm's effects.
+    static void Ion_Storm_End();
+    static void Init();
+    static void Apply_Secondary_Effect();
 };
 
 namespace NukeFlash {

@@ -22,6 +22,8 @@ public:
 
     // Relights the cells of the light sources that changed; `stage` and `force` choose how much.
     static void Process_Lighting(int stage, bool force);
+    // Forgets every light source as a scenario is cleared.
+    static void Reset();
 };
 
 // Every point light, in order of creation; empty until buildings and radiation make them.

@@ -143,8 +143,11 @@ AnimClass* New_Anim(AnimTypeClass const*, Coord const&) {
     return nullptr;
 }
 
-void AnimClass::Attach_To(ObjectClass*) {
+DynamicVectorClass<AnimAttachCall> AnimAttachCalls;
+
+void AnimClass::Attach_To(ObjectClass* object) {
     STAND_IN("AnimClass::Attach_To");
+    AnimAttachCalls.Add({"attach", this, object});
 }
 
 void AnimClass::Stop_Looping() {
@@ -155,11 +158,10 @@ void AnimClass::Set_Remap_And_Light(int, CellClass const*) {
     STAND_IN("AnimClass::Set_Remap_And_Light");
 }
 
-#if !TV2_EDITION_QM
-void Shorten_Attached_Anims(ObjectClass*) {
+void Shorten_Attached_Anims(ObjectClass* object) {
     STAND_IN("Shorten_Attached_Anims");
+    AnimAttachCalls.Add({"shorten", nullptr, object});
 }
-#endif
 
 LineTrail* New_Line_Trail(RGBClass const&, int, ObjectClass*) {
     STAND_IN("New_Line_Trail");
@@ -202,4 +204,39 @@ HRESULT AnimClass::Load(IStream*) {
 HRESULT AnimClass::Save(IStream*, BOOL) {
     STAND_IN("AnimClass::Save");
     return E_NOTIMPL;
+}
+
+void IonStormClass::Ion_Storm_End() {
+    STAND_IN("IonStormClass::Ion_Storm_End");
+}
+
+void IonStormClass::Init() {
+    STAND_IN("IonStormClass::Init");
+}
+
+void IonStormClass::Apply_Secondary_Effect() {
+    STAND_IN("IonStormClass::Apply_Secondary_Effect");
+}
+
+void LightSourceClass::Reset() {
+    STAND_IN("LightSourceClass::Reset");
+}
+
+void AnimClass::Post_Load_Game() {
+    STAND_IN("AnimClass::Post_Load_Game");
+}
+
+void WaveClass::Init_Statics() {
+    STAND_IN("WaveClass::Init_Statics");
+}
+
+// No particle systems yet: the gas cloud is not made.
+ParticleSystemClass* Make_Gas_System(Coord const&) {
+    STAND_IN("Make_Gas_System");
+    return nullptr;
+}
+
+void Clear_Gas_System() {
+    STAND_IN("Clear_Gas_System");
+    GasSystem = nullptr;
 }

@@ -30,3 +30,9 @@ public:
     static bool Active();
 };
 #endif
+
+// The wave weapons' shared tables.
+class WaveClass {
+public:
+    static void Init_Statics();
+};

@@ -31,6 +31,13 @@ extern uint64_t RB_Last_Frame_Ns;
 // The map zoom's part of a frame, and its end when the game is over.
 void RB_Map_Zoom_Frame();
 void RB_Map_Zoom_End();
+// The play zoom is put aside as a scenario is named, and taken up once it starts.
+void RB_Map_Zoom_Leave();
+void RB_Map_Zoom_Start();
+#if TV2_EDITION_QM
+// The play resolution the port chooses; false when the mode stays.
+bool Qm_Game_Mode_Change(int& width, int& height);
+#endif
 // Switches to the dialog screen size and back.
 void RB_Dialog_Screen(bool on);
 // The map is in play (which also ends the loading state).

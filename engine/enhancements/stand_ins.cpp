@@ -39,3 +39,19 @@ void RB_Map_Zoom_End() {
 void RB_Dialog_Screen(bool) {
     STAND_IN("RB_Dialog_Screen");
 }
+
+void RB_Map_Zoom_Leave() {
+    STAND_IN("RB_Map_Zoom_Leave");
+}
+
+void RB_Map_Zoom_Start() {
+    STAND_IN("RB_Map_Zoom_Start");
+}
+
+#if TV2_EDITION_QM
+// No game mode: the resolution stays.
+bool Qm_Game_Mode_Change(int&, int&) {
+    STAND_IN("Qm_Game_Mode_Change");
+    return false;
+}
+#endif

@@ -9,6 +9,8 @@ public:
 
     // Reads the player's settings from the settings file.
     void Load_Settings();
+    // Applies the settings to the game.
+    void Set();
     // The keyboard dialog of the in-game menu.
     void Hotkey_Dialog();
 

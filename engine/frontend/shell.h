@@ -13,7 +13,40 @@ void Reload_Art_Set();
 // Brings the title screen back after a game.
 void Title_Screen_Restore(bool fade);
 
-class LoadProgressManager {
+// The loading screen's manager (the base edition's LoadProgressManager): made and drawn as a
+// scenario loads, released after it, destroyed when loading fails and at shutdown.
+class LoadProgressMgr {
 public:
+    static void Create();
+    static void Draw();
+    static void Release();
     static void Destroy();
 };
+using LoadProgressManager = LoadProgressMgr;
+
+// The screens around a mission: the display mode change, the interface art freed for play, the
+// dropship loadout, the campaign's score screen, the map selection (which names the next mission
+// in the scenario's FileName), the next mission chosen without it, and the credits.
+bool Change_Display_Mode(int width, int height);
+void Free_Interface_Art();
+void Dropship_Screen();
+class STLScoreScreen {
+public:
+    static void Present();
+};
+void Map_Selection();
+void Map_Select_Advance(char const* name);
+void Show_Credits();
+
+// The loading progress of every player, each from 0 to 1, as the loading screen shows it.
+class ProgressScreenClass {
+public:
+    enum { MAX_PLAYERS = 8 };
+    double Get_Player_Progress(int player) const;
+    void Set_Player_Progress(int player, double value);
+    // The least progress of the players counted.
+    double Get_Total_Progress() const;
+    int PlayerCount = 1;
+    double Values[MAX_PLAYERS] = {};
+};
+extern ProgressScreenClass Progress;

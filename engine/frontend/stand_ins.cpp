@@ -11,6 +11,7 @@
 #include "frontend/shell.h"
 #include "frontend/windlg.h"
 #include "frontend/winstub.h"
+#include "game/scenario.h"
 #include "graphics/videomode.h"
 
 void Load_All_Art() {
@@ -41,8 +42,20 @@ void Title_Screen_Restore(bool) {
     STAND_IN("Title_Screen_Restore");
 }
 
-void LoadProgressManager::Destroy() {
-    STAND_IN("LoadProgressManager::Destroy");
+void LoadProgressMgr::Destroy() {
+    STAND_IN("LoadProgressMgr::Destroy");
+}
+
+void LoadProgressMgr::Create() {
+    STAND_IN("LoadProgressMgr::Create");
+}
+
+void LoadProgressMgr::Draw() {
+    STAND_IN("LoadProgressMgr::Draw");
+}
+
+void LoadProgressMgr::Release() {
+    STAND_IN("LoadProgressMgr::Release");
 }
 
 WCHAR OwnerDraw::IMECompositionString[257] = {};
@@ -140,4 +153,61 @@ void Load_MP_Score_Art(int) {
 
 void Free_MP_Score_Art() {
     STAND_IN("Free_MP_Score_Art");
+}
+
+bool Change_Display_Mode(int, int) {
+    STAND_IN("Change_Display_Mode");
+    return false;
+}
+
+void Free_Interface_Art() {
+    STAND_IN("Free_Interface_Art");
+}
+
+void Dropship_Screen() {
+    STAND_IN("Dropship_Screen");
+}
+
+void STLScoreScreen::Present() {
+    STAND_IN("STLScoreScreen::Present");
+}
+
+// No map to choose from: the mission the scenario names next is taken.
+void Map_Selection() {
+    STAND_IN("Map_Selection");
+    if (Scen != nullptr) Map_Select_Advance(Scen->NextScenario);
+}
+
+void Map_Select_Advance(char const* name) {
+    STAND_IN("Map_Select_Advance");
+    if (Scen != nullptr && name != nullptr) Scen->Set_Scenario_Name(name);
+}
+
+void Show_Credits() {
+    STAND_IN("Show_Credits");
+}
+
+void OptionsClass::Set() {
+    STAND_IN("OptionsClass::Set");
+}
+
+ProgressScreenClass Progress;
+
+double ProgressScreenClass::Get_Player_Progress(int player) const {
+    STAND_IN("ProgressScreenClass::Get_Player_Progress");
+    return player >= 0 && player < MAX_PLAYERS ? Values[player] : 0.0;
+}
+
+void ProgressScreenClass::Set_Player_Progress(int player, double value) {
+    STAND_IN("ProgressScreenClass::Set_Player_Progress");
+    if (player >= 0 && player < MAX_PLAYERS) Values[player] = value;
+}
+
+double ProgressScreenClass::Get_Total_Progress() const {
+    STAND_IN("ProgressScreenClass::Get_Total_Progress");
+    double least = 1.0;
+    for (int i = 0; i < PlayerCount && i < MAX_PLAYERS; i++) {
+        if (Values[i] < least) least = Values[i];
+    }
+    return least;
 }

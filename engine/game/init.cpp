@@ -60,13 +60,16 @@
 #include "graphics/voxmat.h"
 #include "harness/mono.h"
 #include "harness/soak.h"
+#include "houses/house.h"
 #include "input/command.h"
 #include "input/keyboard.h"
 #include "input/recorder.h"
 #include "lobby/lobby.h"
 #include "movies/movie.h"
 #include "net/ipx.h"
+#include "map/tube.h"
 #include "objects/abstype.h"
+#include "objects/factory.h"
 #include "objects/object.h"
 #include "objects/tracker.h"
 #include "originalglobals.h"
@@ -313,6 +316,9 @@ void Delete_All_Objects() {
     SHPUnloadAll();
 #endif
     Destroy_All(Objects, "Objects");
+    Destroy_All(Tubes, "Tubes");
+    Destroy_All(Factories, "Factories");
+    Destroy_All(Houses, "Houses");
     Destroy_All(AbstractTypes, "AbstractTypes");
     delete TacticalMap;
     TacticalMap = nullptr;

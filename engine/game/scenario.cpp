@@ -530,14 +530,6 @@ HRESULT ScenarioClass::Load(IStream* stream) {
     return S_OK;
 }
 
-// The counter is set when the clearing starts and set again once everything is cleared, since
-// things destroyed during the clearing may make others.
-void Clear_Scenario() {
-    if (Scen == nullptr) return;
-    Scen->UniqueIDCounter = ScenarioClass::FIRST_UNIQUE_ID;
-    Scen->UniqueIDCounter = ScenarioClass::FIRST_UNIQUE_ID;
-}
-
 namespace {
 
 constexpr char BASIC[] = "Basic";

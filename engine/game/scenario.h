@@ -277,6 +277,8 @@ void Clear_Scenario();
 // Makes the houses of a multiplayer game, one for each player, and sets PlayerPtr to the local
 // player's.
 void Assign_Houses();
+// A multiplayer game's repairs once its map is read; true for an official map.
+void Multiplayer_Last_Minute_Fixups(bool official);
 
 // The texts a campaign mission takes from the mission list's section of its file name: its name,
 // briefing, save description and loading-screen layout. Each key is read only when present.

@@ -1,6 +1,5 @@
 // Stand-ins of the game flow's later pieces: the front end with its recordings, its backdrop and
-// the rules-choice dialog, a multiplayer game's houses, and the scenario's holds, pauses, input
-// locks, endings and briefing.
+// the rules-choice dialog, a multiplayer game's houses and repairs, and the random maps' seeds.
 #include <cstdio>
 
 #include "display/display.h"
@@ -70,53 +69,8 @@ INT_PTR CALLBACK Rules_Choice_Dialog_Proc(HWND window, UINT message, WPARAM wpar
     }
 }
 
-void Pause_Scenario() {
-    STAND_IN("Pause_Scenario");
-}
-
-void Resume_Scenario() {
-    STAND_IN("Resume_Scenario");
-}
-
-// A hold ends when its timer runs out.
-void Release_Scenario() {
-    STAND_IN("Release_Scenario");
-    if (Scen != nullptr && Scen->HoldCount > 0) Scen->HoldCount--;
-}
-
-void Lock_Scenario_Input() {
-    STAND_IN("Lock_Scenario_Input");
-}
-
-void Unlock_Scenario_Input() {
-    STAND_IN("Unlock_Scenario_Input");
-}
-
-// No next mission or score screen yet: every ending leaves the game.
-void Do_Win() {
-    STAND_IN("Do_Win");
-    GameActive = false;
-}
-
-void Do_Lose() {
-    STAND_IN("Do_Lose");
-    GameActive = false;
-}
-
-void Do_Restart() {
-    STAND_IN("Do_Restart");
-    GameActive = false;
-}
-
-void Do_Abort() {
-    STAND_IN("Do_Abort");
-    GameActive = false;
-}
-
-void Restate_Mission(ScenarioClass*) {
-    STAND_IN("Restate_Mission");
-}
-
-void Select_Game_Display_Mode(bool) {
-    STAND_IN("Select_Game_Display_Mode");
+// No random maps yet: a seed file is refused.
+bool MapSeedClass::Load(char const*) {
+    STAND_IN("MapSeedClass::Load");
+    return false;
 }

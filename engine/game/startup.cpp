@@ -47,6 +47,7 @@
 #include "graphics/bittext.h"
 #include "graphics/d3d.h"
 #include "graphics/dsurface.h"
+#include "graphics/lightconvert.h"
 #include "graphics/scheme.h"
 #include "graphics/videomode.h"
 #include "graphics/zbuffer.h"
@@ -55,6 +56,7 @@
 #include "input/planning.h"
 #include "input/recorder.h"
 #include "lobby/lobby.h"
+#include "map/isotype.h"
 #include "movies/movies.h"
 #include "net/ipx.h"
 #include "objects/tracker.h"
@@ -492,6 +494,9 @@ void Prog_End() {
     }
     Free_Startup_Data();
     Delete_All_Objects();
+    // The tile drawers the theater's tiles made share shade tables with the start-up's drawers.
+    for (int i = 0; i < TileDrawers.Count(); ++i) delete TileDrawers[i];
+    TileDrawers.Clear();
 #if TV2_EDITION_QM
     SHPFreeAll();
     SHPUnloadAll();

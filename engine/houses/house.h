@@ -81,6 +81,11 @@ public:
     DiffType Assign_Handicap(DiffType difficulty);
     // The place in Houses of the house of that name, -1 for none.
     static int FindIndexByName(char const* name);
+    // Notes the combat objects the house starts the scenario with.
+    void RecordStartingTechnos();
+    // Fills the house's storage with resource worth `amount` units of resource type `type`; false
+    // when nothing more fits.
+    bool Give_Verdite(float amount, int type);
 
     // True for a house a human plays.
     bool Is_Human_Player() const;

@@ -158,3 +158,13 @@ void HouseClass::Flag_Attach(UnitClass* unit, bool) {
     STAND_IN("HouseClass::Flag_Attach");
     FlagHolder = unit;
 }
+
+void HouseClass::RecordStartingTechnos() {
+    STAND_IN("HouseClass::RecordStartingTechnos");
+}
+
+// No storage yet: nothing fits.
+bool HouseClass::Give_Verdite(float, int) {
+    STAND_IN("HouseClass::Give_Verdite");
+    return false;
+}

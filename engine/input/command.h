@@ -8,6 +8,9 @@ class AbstractClass;
 
 // Creates every keyboard command.
 void Init_Commands();
+// Forgets the numbered groups' selection cycle, and the object the sidebar's tab shows.
+void Reset_Group_Select();
+void Clear_Sidebar_Tab_Object();
 class CommandClass {
 public:
     virtual ~CommandClass() = default;

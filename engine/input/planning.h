@@ -4,6 +4,8 @@
 
 void Planning_Reset();
 void Planning_Reset_Wrapper();
+// Leaves planning mode as a scenario is cleared.
+void Planning_Reset_State();
 // Frees the planning nodes that were let go this frame.
 void Planning_Free_Nodes();
 // Advances the planned paths by one frame.

@@ -307,3 +307,15 @@ int MessageListClass::Input(int&, WCHAR) {
     STAND_IN("MessageListClass::Input");
     return 0;
 }
+
+void Planning_Reset_State() {
+    STAND_IN("Planning_Reset_State");
+}
+
+void Reset_Group_Select() {
+    STAND_IN("Reset_Group_Select");
+}
+
+void Clear_Sidebar_Tab_Object() {
+    STAND_IN("Clear_Sidebar_Tab_Object");
+}

@@ -128,21 +128,6 @@ Coord MapClass::Firestorm_On_Path(Coord const&, Coord const&, HouseClass*) {
     return COORD_NONE;
 }
 
-bool MapClass::Place_Random_Crate() {
-    NOT_CARRIED("MapClass::Place_Random_Crate");
-    return false;
-}
-
-bool MapClass::PlacePowerupCrate(Cell, CrateType) {
-    NOT_CARRIED("MapClass::PlacePowerupCrate");
-    return false;
-}
-
-bool MapClass::Remove_Crate(Cell const&) {
-    NOT_CARRIED("MapClass::Remove_Crate");
-    return false;
-}
-
 bool MapClass::Is_Tile_Cliff(IsometricTileType, int) {
     NOT_CARRIED("MapClass::Is_Tile_Cliff");
     return false;
@@ -171,15 +156,6 @@ bool MapClass::Build_All_Cliffs(int, int) {
 bool MapClass::Pick_Random_Tile_Variant(IsometricTileType, int, int, int, bool&, bool) {
     NOT_CARRIED("MapClass::Pick_Random_Tile_Variant");
     return false;
-}
-
-int MapClass::Get_Max_Level() {
-    NOT_CARRIED("MapClass::Get_Max_Level");
-    return 0;
-}
-
-void MapClass::Lower_Max_Level(int) {
-    NOT_CARRIED("MapClass::Lower_Max_Level");
 }
 
 int MapClass::Get_Water_Mask(CellClass*, int) {
@@ -713,9 +689,6 @@ bool CellClass::Should_Draw_As_Cloaked(HousesType) const {
     return false;
 }
 
-void CellClass::Cell_Color(RGBClass&, RGBClass&) const {
-    NOT_CARRIED("CellClass::Cell_Color");
-}
 
 unsigned CellClass::Preview_Cell_Color(unsigned char&, bool) const {
     NOT_CARRIED("CellClass::Preview_Cell_Color");
@@ -854,26 +827,6 @@ int MapClass::Overpass() {
     return 0;
 }
 #endif
-
-bool CrateClass::Remove_It() {
-    NOT_CARRIED("CrateClass::Remove_It");
-    return false;
-}
-
-bool CrateClass::Create_Crate(Cell) {
-    NOT_CARRIED("CrateClass::Create_Crate");
-    return false;
-}
-
-bool CrateClass::Get_Crate(Cell) {
-    NOT_CARRIED("CrateClass::Get_Crate");
-    return false;
-}
-
-bool CrateClass::Put_Crate(Cell&) {
-    NOT_CARRIED("CrateClass::Put_Crate");
-    return false;
-}
 
 // ---- The resource's growth and spread, with the resource on cells. ----
 

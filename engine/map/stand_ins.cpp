@@ -1,16 +1,13 @@
 // Stand-ins of the resource's passes and of the vein system until they are built, of the cells'
 // occupancy checks until the objects that occupy them are, of the map's own frame step and shroud
-// refresh, of the fogged objects, of smudge objects, which only place their smudge, and of the
-// objects' entries in the cells, which are recorded.
+// refresh, and of the objects'
+// entries in the cells, which are recorded.
 #include "foundation/standin.h"
 #include "display/mouse.h"
 #include "foundation/standin.h"
 #include "map/cell.h"
-#include "map/fog.h"
 #include "map/map.h"
 #include "techno/techno.h"
-#include "map/smudge.h"
-#include "map/smudtype.h"
 #include "map/vein.h"
 #include "map/verdite.h"
 
@@ -30,13 +27,6 @@ void VerditeClass::Verdite_Spread() {
     STAND_IN("VerditeClass::Verdite_Spread");
 }
 
-// A smudge object places itself and goes: until smudges are objects, only the placement is made.
-SmudgeClass::SmudgeClass(SmudgeTypeClass const* type, Coord const& coord, HousesType) {
-    STAND_IN("SmudgeClass");
-    if (type == nullptr || coord == COORD_NONE) return;
-    type->Place(Cell(short(coord.X / 256), short(coord.Y / 256)));
-}
-
 // A flat, clear, empty map: nothing occupies a cell yet, so every cell of the map is clear and
 // every cell off it blocked.
 bool CellClass::Is_Clear_To_Move(SpeedType, bool, bool, int, MZoneType, int, bool) const {
@@ -49,17 +39,8 @@ bool CellClass::Is_Clear_To_Build(SpeedType, BuildingTypeClass const*, HouseClas
     return Map.In_Radar(CellID);
 }
 
-// No crates expire or respawn yet.
-void MapClass::Logic() {
-    STAND_IN("MapClass::Logic");
-}
-
 void MapClass::Refresh_Shroud() {
     STAND_IN("MapClass::Refresh_Shroud");
-}
-
-void Update_Fogged_Objects() {
-    STAND_IN("Update_Fogged_Objects");
 }
 
 DynamicVectorClass<MapContentCall> MapContentCalls;
@@ -82,4 +63,8 @@ void MapClass::AddContentAt(Cell const* cell, TechnoClass* object) {
 void MapClass::RemoveContentAt(Cell const* cell, TechnoClass* object) {
     STAND_IN("MapClass::RemoveContentAt");
     MapContentCalls.Add({"RemoveContentAt", cell != nullptr ? *cell : CELL_NONE, object});
+}
+
+void VeinholeMonsterClass::Init(TheaterType) {
+    STAND_IN("VeinholeMonsterClass::Init");
 }

@@ -11,6 +11,7 @@ void Play_Movie(char const* name, ThemeType theme, bool clear_after, bool stretc
                 bool unskippable);
 
 void Pause_Ingame_Movie(bool pause);
+void Stop_Ingame_Movie();
 
 namespace Game {
 // Shows the playing movie's last frame again; false when no movie plays.

@@ -17,3 +17,7 @@ void Play_Movie(char const* name, ThemeType, bool, bool, bool, bool) {
     STAND_IN("Play_Movie");
     std::fprintf(stderr, "movies: %s not played\n", name != nullptr ? name : "(none)");
 }
+
+void Stop_Ingame_Movie() {
+    STAND_IN("Stop_Ingame_Movie");
+}

@@ -5,6 +5,8 @@ class NullModemClass {
 public:
     // Sends a message to the other player, with an acknowledgement when `ack` is non-zero.
     int Send_Message(void* buffer, int size, int ack);
+    // The serial port's modem status; bit 0x80 is carrier detect.
+    unsigned Get_Modem_Status();
 };
 
 extern NullModemClass NullModem;

@@ -88,3 +88,9 @@ bool IPXManagerClass::Get_Global_Message(void*, int&, IPXAddressClass&, unsigned
     STAND_IN("IPXManagerClass::Get_Global_Message");
     return false;
 }
+
+// No serial port: the carrier is always there.
+unsigned NullModemClass::Get_Modem_Status() {
+    STAND_IN("NullModemClass::Get_Modem_Status");
+    return 0x80;
+}

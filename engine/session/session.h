@@ -109,6 +109,8 @@ public:
     bool Am_I_Master();
     // The colour scheme of a player colour.
     int Color_Index_To_Scheme(int color);
+    // The fixed alliances of an internet game's teams.
+    void Init_Fixed_Alliances();
 
     GameType Type;
     // The chosen game mode; null when none.
@@ -194,9 +196,16 @@ public:
     MPlayerScoreType Scores[MAX_PLAYERS] = {};
     // Whether each player's taunts are heard.
     bool TauntsAllowed[MAX_PLAYERS] = {};
+    // A skirmish game for fun, which applies the fun rules file after the map.
+    bool Just4Fun = false;
+    // The game's host among the players, null for none.
+    NodeNameType* Host = nullptr;
 };
 
 namespace Game::Network {
 // Non-zero in an internet tournament game.
 extern int Tournament;
 } // namespace Game::Network
+
+// The online service's away message of the local player: set with a text, or cleared.
+void Set_Away_Message(bool away, WCHAR const* text);

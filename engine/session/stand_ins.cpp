@@ -97,3 +97,11 @@ void Destroy_Null_Connection(int, int) {
 void Send_Port_Unreachable() {
     STAND_IN("Send_Port_Unreachable");
 }
+
+void SessionClass::Init_Fixed_Alliances() {
+    STAND_IN("SessionClass::Init_Fixed_Alliances");
+}
+
+void Set_Away_Message(bool, WCHAR const*) {
+    STAND_IN("Set_Away_Message");
+}

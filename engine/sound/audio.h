@@ -33,3 +33,21 @@ public:
 };
 // An audio device is open.
 bool AudioDeviceAvailable();
+
+// What the scenario's pauses, holds and endings do to the sound: every sound paused and resumed,
+// the playing events and the static sounds stopped, the speech and the second stream stopped, and
+// the level of an audio group (0 to 0x4000), faded or set at once.
+void Audio_Pause_All();
+void Audio_Resume_All();
+void Audio_Stop_Events();
+void Sound_Clear_Static();
+void Speech_Stop(bool at_once);
+void Aux_Stream_Stop();
+bool Is_Speaking();
+int Audio_Group_Level(int group);
+void Audio_Set_Group_Level(int group, int level);
+void Audio_Fade_Group(int group, int level);
+// Waits until the group fades are done.
+void AudioLevelWaitFade();
+// Queues a speech line by name at a priority.
+void Speak_Line(char const* name, int priority);

@@ -126,3 +126,70 @@ void AudioController::Release() {
 void VocClass::PlayAt(int, Coord const&, AudioController*) {
     STAND_IN("VocClass::PlayAt");
 }
+
+// Silence: nothing plays, so nothing pauses, stops or fades; the group levels are kept.
+namespace {
+int GroupLevels[8] = {0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000};
+}
+
+void Audio_Pause_All() {
+    STAND_IN("Audio_Pause_All");
+}
+
+void Audio_Resume_All() {
+    STAND_IN("Audio_Resume_All");
+}
+
+void Audio_Stop_Events() {
+    STAND_IN("Audio_Stop_Events");
+}
+
+void Sound_Clear_Static() {
+    STAND_IN("Sound_Clear_Static");
+}
+
+void Speech_Stop(bool) {
+    STAND_IN("Speech_Stop");
+}
+
+void Aux_Stream_Stop() {
+    STAND_IN("Aux_Stream_Stop");
+}
+
+bool Is_Speaking() {
+    STAND_IN("Is_Speaking");
+    return false;
+}
+
+int Audio_Group_Level(int group) {
+    STAND_IN("Audio_Group_Level");
+    return group >= 0 && group < 8 ? GroupLevels[group] : 0x4000;
+}
+
+void Audio_Set_Group_Level(int group, int level) {
+    STAND_IN("Audio_Set_Group_Level");
+    if (group >= 0 && group < 8) GroupLevels[group] = level;
+}
+
+void Audio_Fade_Group(int group, int level) {
+    STAND_IN("Audio_Fade_Group");
+    if (group >= 0 && group < 8) GroupLevels[group] = level;
+}
+
+void AudioLevelWaitFade() {
+    STAND_IN("AudioLevelWaitFade");
+}
+
+void Speak_Line(char const*, int) {
+    STAND_IN("Speak_Line");
+}
+
+void ThemeClass::Play_Song(int theme) {
+    STAND_IN("ThemeClass::Play_Song");
+    Current = theme;
+}
+
+bool ThemeClass::Still_Playing() const {
+    STAND_IN("ThemeClass::Still_Playing");
+    return false;
+}

@@ -21,6 +21,9 @@ public:
     // Queues a theme to follow the present one (-2: the next of the play list, -3: silence).
     void Queue_Song(int theme);
     void Stop(bool fade);
+    // Starts a theme at once.
+    void Play_Song(int theme);
+    bool Still_Playing() const;
 
     // The theme playing and the one queued; THEME_NONE for none.
     int Current = THEME_NONE;

@@ -13,6 +13,8 @@ public:
     // Every trigger's timed events linked to global (local) variable `index` start again.
     static void All_Timer_Global_Reset(int index);
     static void All_Timer_Local_Reset(int index);
+    // Deletes every tag as a scenario is cleared.
+    static void Init_All();
 
     // Offers trigger event `event` to the tag's triggers; true when one of them fired.
     bool Spring(int event, ObjectClass* object = nullptr, Cell const& cell = CELL_NONE, bool forced = false,

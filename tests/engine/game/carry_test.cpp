@@ -142,10 +142,14 @@ TEST_F(CarryOver, AWonMissionStoresFlagsDifficultyAndStage) {
 
     Scen->Reset();
     Clear_Scenario();
+    // The clearing deleted every house: the next mission's player is a new one.
+    (void)house.release();
+    house = std::make_unique<HouseClass>(nullptr);
+    PlayerPtr = house.get();
     Environment.Restore();
     EXPECT_TRUE(Scen->GlobalFlags[49].Value);
     EXPECT_EQ(Scen->MapStageID, 0xBEEF);
-    EXPECT_EQ(player.Difficulty, DIFF_EASY);
+    EXPECT_EQ(house->Difficulty, DIFF_EASY);
 }
 
 TEST_F(CarryOver, TheSnapshotIs68BytesAndALoadChecksThem) {

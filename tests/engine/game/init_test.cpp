@@ -34,6 +34,7 @@
 #include "harness/soak.h"
 #include "rules/rules.h"
 #include "session/session.h"
+#include "tests/engine/game/demo_screen.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/demo_data.h"
@@ -104,15 +105,6 @@ std::string Without_Stand_Ins(std::string const& output) {
         at = end;
     }
     return kept;
-}
-
-// The values of the "session: progress %d" lines, in order.
-std::vector<int> Progress(std::string const& output) {
-    std::vector<int> values;
-    static char const prefix[] = "session: progress ";
-    for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
-        values.push_back(std::atoi(output.c_str() + at + sizeof prefix - 1));
-    return values;
 }
 
 std::string Name_Of(MixFileClass const* mix) {
@@ -356,7 +348,7 @@ TEST_F(ArchiveSets, TheTheaterReportsProgressOverItsColourSchemes) {
         testing::internal::CaptureStderr();
         Init_Theater(TheaterType(0));
         std::string const output = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(Progress(output), c.progress) << c.schemes << " schemes";
+        EXPECT_EQ(Progress_Values(output), c.progress) << c.schemes << " schemes";
         EXPECT_EQ(GamePalette, ramp);
         EXPECT_EQ(OriginalPalette, ramp);
         EXPECT_EQ(SchemePalette[5], RGBClass(4, 8, 12));
@@ -380,7 +372,7 @@ TEST_F(ArchiveSets, TheTheaterReportsProgressOverItsColourSchemes) {
     testing::internal::CaptureStderr();
     Init_Theater(TheaterType(0));
     std::string const output = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Progress(output), std::vector<int>{8});
+    EXPECT_EQ(Progress_Values(output), std::vector<int>{8});
     EXPECT_EQ(TheaterData, before);
 }
 
@@ -749,41 +741,7 @@ TEST(LoadingScreenHold, TheHoldWaitsOnlyForWhatIsLeft) {
     }
 }
 
-// A screen of the given mode: a 16-bit primary, the hidden surface and a window of that size.
-class Screen {
-public:
-    Screen(int width, int height) {
-        dd.display_width = width;
-        dd.display_height = height;
-        DirectDrawObject = &dd;
-        VisibleSurface = DSurface::Create_Primary(nullptr);
-        HiddenSurface = new DSurface(width, height, true);
-        HiddenSurface->Fill(0);
-        VideoModeWidth = width;
-        // The expansion's surfaces lock only while the game has the focus.
-        GameInFocus = true;
-        WNDCLASSA type{};
-        type.lpfnWndProc = DefWindowProcA;
-        type.lpszClassName = "StartupScreen";
-        RegisterClassA(&type);
-        MainWindow = CreateWindowExA(0, "StartupScreen", "", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
-                                     nullptr, nullptr);
-    }
-    ~Screen() {
-        if (MainWindow != nullptr) DestroyWindow(MainWindow);
-        MainWindow = nullptr;
-        delete HiddenSurface;
-        HiddenSurface = nullptr;
-        delete VisibleSurface;
-        VisibleSurface = nullptr;
-        DirectDrawObject = nullptr;
-        GameInFocus = false;
-    }
-    Screen(Screen const&) = delete;
-    Screen& operator=(Screen const&) = delete;
-
-    gfxtest::FakeDirectDraw dd;
-};
+using Screen = DemoScreen;
 
 // The colour the hidden surface holds at a point, widened to 8 bits a channel.
 RGBClass Shown(int x, int y) {

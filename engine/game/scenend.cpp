@@ -1,0 +1,324 @@
+// The four ways a scenario ends (won, lost, restarted, abandoned) with the flow that follows each,
+// and the mission's briefing shown again during play.
+#include <cstdio>
+#include <cstring>
+
+#include "display/bkmous.h"
+#include "display/mouse.h"
+#include "files/callback.h"
+#include "files/hxfile.h"
+#include "files/hxini.h"
+#include "foundation/globals.h"
+#include "foundation/strtable.h"
+#include "foundation/timer.h"
+#include "frontend/ingame.h"
+#include "frontend/msgbox.h"
+#include "frontend/options.h"
+#include "frontend/shell.h"
+#include "frontend/winstub.h"
+#include "gadgets/tooltip.h"
+#include "gadgets/ui.h"
+#include "game/campaign.h"
+#include "game/enviro.h"
+#include "game/init.h"
+#include "game/mainloop.h"
+#include "game/scenario.h"
+#include "game/scenlife.h"
+#include "game/vanquel.h"
+#include "graphics/surface.h"
+#include "graphics/videomode.h"
+#include "input/keyboard.h"
+#include "movies/movie.h"
+#include "movies/movies.h"
+#include "session/session.h"
+#include "sound/audio.h"
+#include "sound/theme.h"
+
+#if TV2_EDITION_QM
+char MissionININame[260] = "MISSIONMD.INI";
+#else
+char MissionININame[260] = "MISSION.INI";
+#endif
+char BriefingKey[32] = "Briefing";
+WCHAR RestateText[1024] = {};
+
+namespace {
+
+constexpr unsigned PLAYING_BACK = 2;
+
+bool Playing_Back() {
+    return (Session.RecordingFlag & PLAYING_BACK) != 0;
+}
+
+void Clear_Keys() {
+    if (Keyboard != nullptr) Keyboard->Clear();
+}
+
+void Show_Mouse() {
+    if (MouseCursor != nullptr) MouseCursor->Show_Mouse();
+}
+
+void Hide_Mouse() {
+    if (MouseCursor != nullptr) MouseCursor->Hide_Mouse();
+}
+
+void Tooltips_As_Options_Say() {
+    if (ToolTips != nullptr && Options.ToolTips) ToolTips->Activate(true);
+}
+
+// Waits out a system timer, serving the background while it runs; the slices give the machine
+// back between services.
+void Wait_Serving(CDTimerClass<SystemTimerClass> const& timer, bool (*more)()) {
+    while (timer.Value() > 0 && (more == nullptr || more())) {
+        Call_Back();
+        Sleep(1);
+    }
+}
+
+void Wind_Down() {
+    ScenarioActive = false;
+    TacticalActive = false;
+    if (Scen != nullptr) Scen->ElapsedTimer.Stop();
+    Stop_Ingame_Movie();
+    if (MouseCursor != nullptr) MouseCursor->Release_Mouse();
+    Map.Set_Default_Mouse(0, false);
+    Hide_Mouse();
+}
+
+void Sound_Wind_Down(char const* farewell = nullptr) {
+    Audio_Fade_Group(1, 0);
+    if (farewell != nullptr) Speak_Line(farewell, 2);
+    AudioLevelWaitFade();
+    CDTimerClass<SystemTimerClass> speech(300);
+    Wait_Serving(speech, Is_Speaking);
+    Speech_Stop(true);
+    Aux_Stream_Stop();
+    Audio_Stop_Events();
+    Sound_Clear_Static();
+    Audio_Set_Group_Level(1, AUDIO_LEVEL_FULL);
+}
+
+void Resolution_Wind_Down() {
+#if TV2_EDITION_QM
+    if (VisibleSurface == nullptr || Options.ScreenWidth <= 0 || Options.ScreenHeight <= 0) return;
+    if (VisibleSurface->Get_Width() != Options.ScreenWidth &&
+        VisibleSurface->Get_Height() != Options.ScreenHeight)
+        Change_Display_Mode(Options.ScreenWidth, Options.ScreenHeight);
+#else
+    Toggle_Display_Mode(false);
+#endif
+}
+
+// A multiplayer game's ending; true when the flow goes no further (no game mode continues it).
+bool Multiplayer_Ending() {
+    if (Playing_Back()) {
+        GameActive = false;
+        return true;
+    }
+    Session.GamesPlayed++;
+    if (Session.CurrentGame < 3) Session.CurrentGame++;
+    GameActive = false;
+    return true;
+}
+
+// Starts the named mission again or the next one; a mission that cannot be read ends the game
+// after its message, rather than asking for it for ever.
+bool Start_Next(bool play_action_movie) {
+    char name[ScenarioClass::NAME_LENGTH];
+    std::snprintf(name, sizeof name, "%s", Scen->FileName);
+    GameActive = true;
+    if (!Start_Scenario(name, play_action_movie, Scen->CampaignID)) {
+        GameActive = false;
+        return false;
+    }
+    Environment.Restore();
+    return true;
+}
+
+// What a won and a lost game share before their own flow: the network partners let go, the
+// scenario, the resolution and the sound wound down (a win's sound before its resolution), and
+// a multiplayer game's ending. False when the flow goes no further.
+bool Wind_Down_Ending(bool won) {
+    if (Scen == nullptr) {
+        GameActive = false;
+        return false;
+    }
+    bool const network = Session.Type != GAME_NORMAL && Session.Type != GAME_SKIRMISH;
+    if (network && !Playing_Back()) Disconnect_Gracefully();
+    Wind_Down();
+    if (won) Sound_Wind_Down();
+    Resolution_Wind_Down();
+    if (!won) Sound_Wind_Down();
+    return Session.Type == GAME_NORMAL || !Multiplayer_Ending();
+}
+
+} // namespace
+
+void Do_Win() {
+    if (!Wind_Down_Ending(true)) return;
+
+    Play_Scenario_Movie(Scen->WinMovie);
+    if (!Playing_Back()) {
+        Clear_Keys();
+        if (!Scen->SkipScore) STLScoreScreen::Present();
+        Play_Scenario_Movie(Scen->PostScoreMovie);
+        Play_Scenario_Movie(Scen->PreMapSelectMovie);
+        if (Scen->OneTimeOnly) {
+            GameActive = false;
+            Show_Mouse();
+            return;
+        }
+        if (Scen->EndOfGame) {
+            CampaignType const campaign = Scen->CampaignID;
+            if (campaign >= 0 && campaign < Campaigns.Count() && Campaigns[campaign] != nullptr)
+                Play_Scenario_Movie(Campaigns[campaign]->FinalMovie);
+            Show_Credits();
+            GameActive = false;
+            Show_Mouse();
+            return;
+        }
+        if (Scen->SkipMapSelect) {
+            Map_Select_Advance(Scen->GlobalFlags[1].Value ? Scen->AltNextScenario : Scen->NextScenario);
+        } else {
+            Show_Mouse();
+            Map_Selection();
+            Hide_Mouse();
+        }
+        Clear_Keys();
+    }
+    Show_Mouse();
+    Environment.Store();
+    Scen->ScenarioNumber++;
+    if (!Start_Next(true)) return;
+    Tooltips_As_Options_Say();
+    Map.Render();
+    Set_Palette(GamePalette, 7, Call_Back);
+}
+
+void Do_Lose() {
+    if (!Wind_Down_Ending(false)) return;
+
+    Play_Scenario_Movie(Scen->LoseMovie);
+    Darken_Surface(VisibleSurface, false);
+    if (Playing_Back() ||
+        BKMessageBox::Process(StringTable::LoadString("TXT_TO_REPLAY"), StringTable::LoadString("TXT_YES"),
+                              StringTable::LoadString("TXT_NO")) != 0) {
+        GameActive = false;
+        return;
+    }
+    if (!Start_Next(false)) return;
+    Tooltips_As_Options_Say();
+    Map.Render();
+}
+
+void Do_Restart() {
+    if (Scen == nullptr) {
+        GameActive = false;
+        return;
+    }
+#if TV2_EDITION_QM
+    Load_Interface_Art();
+    Resolution_Wind_Down();
+#endif
+    ScenarioActive = false;
+    TacticalActive = false;
+    if (ToolTips != nullptr) ToolTips->Activate(false);
+    Scen->ElapsedTimer.Stop();
+    Stop_Ingame_Movie();
+    CDTimerClass<SystemTimerClass> pause(60);
+    Theme.Stop(true);
+    Audio_Stop_Events();
+    Sound_Clear_Static();
+    Speech_Stop(true);
+    Aux_Stream_Stop();
+    Map.Set_Default_Mouse(0, false);
+    Clear_Keys();
+    if (!Start_Next(false)) return;
+    Wait_Serving(pause, nullptr);
+    Clear_Keys();
+    Tooltips_As_Options_Say();
+    Map.Render();
+}
+
+void Do_Abort() {
+    ScenarioActive = false;
+    TacticalActive = false;
+    if (Scen != nullptr) {
+        Scen->ElapsedTimer.Stop();
+        Scen->ScenarioNumber = 1;
+    }
+    Stop_Ingame_Movie();
+    Clear_Keys();
+#if TV2_EDITION_QM
+    if (MouseCursor != nullptr) MouseCursor->Release_Mouse();
+#endif
+    Map.Set_Default_Mouse(0, false);
+    Theme.Stop(true);
+    Sound_Wind_Down("EVA_BattleControlTerminated");
+    Resolution_Wind_Down();
+    GameActive = false;
+}
+
+// ---- The briefing again ----
+
+namespace {
+
+// Set once the dialog's OK has been chosen.
+bool RestateDone = false;
+
+} // namespace
+
+void Restate_Mission(ScenarioClass* scenario) {
+    bool const active = ScenarioActive;
+    ScenarioActive = false;
+    HXFileClass file(MissionININame);
+    if (scenario != nullptr && file.Is_Available()) {
+        HXINIClass missions;
+        missions.Load(file, false);
+        WCHAR const* text = nullptr;
+        if (missions.Find_Entry(scenario->FileName, BriefingKey) != nullptr) {
+            char label[256] = {};
+            missions.Get_String(scenario->FileName, BriefingKey, "", label, sizeof label);
+            text = StringTable::LoadString(label);
+        } else {
+            text = StringTable::LoadString("Brief:Error");
+        }
+        int i = 0;
+        for (; text != nullptr && text[i] != 0 && i < int(std::size(RestateText)) - 1; i++)
+            RestateText[i] = text[i];
+        RestateText[i] = 0;
+
+        RestateDone = false;
+        HWND const dialog = UI::BeginDialog(RESTATE_DIALOG, Restate_Mission_Dialog_Proc, 0);
+        IgnoreInput = true;
+        Clear_Keys();
+        if (dialog != nullptr) {
+            UI::FocusOnWindow(dialog);
+            while (!RestateDone && UI::Updated()) {
+            }
+            UI::EndDialog(dialog);
+        }
+        Clear_Keys();
+        IgnoreInput = scenario->InputLocked;
+        Map.Flag_To_Redraw(2);
+    }
+    ScenarioActive = active;
+}
+
+INT_PTR CALLBACK Restate_Mission_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    INT_PTR const handled = UI::Default_Dialog_Proc(window, message, wparam, lparam);
+    if (handled != 0) return handled;
+    switch (message) {
+    case UI::MSG_INIT_DIALOG:
+        SendDlgItemMessageA(window, RESTATE_TEXT, UI::MSG_SET_TEXT, 0, reinterpret_cast<LPARAM>(RestateText));
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wparam) == RESTATE_OK && HIWORD(wparam) == 0) {
+            RestateDone = true;
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}

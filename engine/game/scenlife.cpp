@@ -1,0 +1,586 @@
+// The scenario from the moment it is named until its first frame, the clearing between
+// scenarios, the repairs after a loaded game, and the pauses, holds and input locks that stop
+// the clock while it runs.
+#include "game/scenlife.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "combat/radsite.h"
+#include "effects/worldfx.h"
+#include "gadgets/tooltip.h"
+#include "input/command.h"
+#include "map/cell.h"
+#include "map/smudtype.h"
+#include "map/terrtype.h"
+#include "map/verdite.h"
+#include "display/bkmous.h"
+#include "display/display.h"
+#include "display/mouse.h"
+#include "display/revent.h"
+#include "display/tactical.h"
+#include "effects/anim.h"
+#include "effects/ionstorm.h"
+#include "effects/lightsrc.h"
+#include "effects/psys.h"
+#include "enhancements/enhance.h"
+#include "files/callback.h"
+#include "files/hxfile.h"
+#include "files/hxini.h"
+#include "foundation/globals.h"
+#include "foundation/strtable.h"
+#include "frontend/msgbox.h"
+#include "frontend/options.h"
+#include "frontend/shell.h"
+#include "frontend/winstub.h"
+#include "game/campaign.h"
+#include "game/enviro.h"
+#include "game/init.h"
+#include "game/logic.h"
+#include "game/mainloop.h"
+#include "game/scenario.h"
+#include "game/vanquel.h"
+#include "graphics/dsurface.h"
+#include "graphics/videomode.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "input/keyboard.h"
+#include "input/msglist.h"
+#include "input/planning.h"
+#include "map/isotype.h"
+#include "map/map.h"
+#include "map/overtype.h"
+#include "map/vein.h"
+#include "movies/movie.h"
+#include "movies/movies.h"
+#include "net/nullmgr.h"
+#include "net/ownertalk.h"
+#include "objects/tracker.h"
+#include "rules/rules.h"
+#include "session/session.h"
+#include "session/sync.h"
+#include "sound/audio.h"
+#include "sound/theme.h"
+#include "techno/techno.h"
+#include "triggers/tag.h"
+
+bool InputLockedBeforeHold = false;
+#if TV2_EDITION_QM
+int AudioGroupAttribs1 = AUDIO_LEVEL_FULL;
+#define SAVED_AUDIO_LEVEL AudioGroupAttribs1
+#else
+int SavedSpeechVolume = AUDIO_LEVEL_FULL;
+#define SAVED_AUDIO_LEVEL SavedSpeechVolume
+#endif
+
+namespace {
+
+bool Single_Or_Skirmish() {
+    return Session.Type == GAME_NORMAL || Session.Type == GAME_SKIRMISH;
+}
+
+void Hide_Mouse() {
+    if (MouseCursor != nullptr) MouseCursor->Hide_Mouse();
+}
+
+void Show_Mouse() {
+    if (MouseCursor != nullptr) MouseCursor->Show_Mouse();
+}
+
+void Clear_Keys() {
+    if (Keyboard != nullptr) Keyboard->Clear();
+}
+
+// The name of a random map's seed: ".SED" as the last four characters, in any case.
+bool Is_Random_Map_Name(char const* name) {
+    size_t const length = std::strlen(name);
+    if (length < 4) return false;
+    char const* tail = name + length - 4;
+    char const seed[] = ".SED";
+    for (int i = 0; i < 4; i++) {
+        if (std::toupper(static_cast<unsigned char>(tail[i])) != seed[i]) return false;
+    }
+    return true;
+}
+
+// A cell holds resource when its overlay is a stage of a resource type.
+bool Holds_Resource(CellClass const& cell) {
+    int const overlay = cell.OverlayTypeIndex;
+    if (overlay < 0 || overlay >= OverlayTypes.Count() || OverlayTypes[overlay] == nullptr) return false;
+    return OverlayTypes[overlay]->IsVerdite;
+}
+
+// The first resource type's value of one unit; 0 without one.
+int Resource_Unit_Value() {
+    if (Verdites.Count() == 0 || Verdites[0] == nullptr) return 0;
+    return Verdites[0]->Value;
+}
+
+} // namespace
+
+void Play_Scenario_Movie(VQType movie) {
+    if (movie < 0 || movie >= Movies.Count() || Movies[movie] == nullptr) return;
+    Play_Movie(Movies[movie], THEME_NONE, true, true, true, false);
+}
+
+// ---- The start ----
+
+bool Start_Scenario(char const* name, bool play_action_movie, CampaignType campaign) {
+    if (Scen == nullptr) return false;
+    if (campaign != CAMPAIGN_NONE && (name == nullptr || name[0] == '\0')) {
+        if (campaign >= 0 && campaign < Campaigns.Count() && Campaigns[campaign] != nullptr)
+            name = Campaigns[campaign]->Scenario;
+    }
+    Scen->CampaignID = campaign;
+    RB_Map_Zoom_Leave();
+    char file_name[ScenarioClass::NAME_LENGTH] = {};
+    if (name != nullptr) std::snprintf(file_name, sizeof file_name, "%.*s", int(sizeof file_name - 1), name);
+    for (char& c : file_name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    Scen->Set_Scenario_Name(file_name);
+#if !TV2_EDITION_QM
+    std::fprintf(stderr, "\n----- Starting scnenario: %s -----\n", file_name);
+    std::fprintf(stderr, "Player Count: %d\n", Session.NumPlayers);
+    std::fprintf(stderr, "Reading scenario: %s\n", file_name);
+#endif
+
+    Hide_Mouse();
+    {
+        HXFileClass file(file_name);
+        HXINIClass scratch;
+        if (file_name[0] != '\0' && file.Is_Available() && scratch.Load(file, false)) {
+            VQType movie = scratch.Get_VQType("Basic", "Intro", VQ_NONE);
+            if (movie == VQ_NONE) movie = scratch.Get_VQType("Basic", "Brief", VQ_NONE);
+            if (movie != VQ_NONE) {
+                Theme.Stop(false);
+                Play_Scenario_Movie(movie);
+            }
+        }
+    }
+    Theme.Play_Song(Theme.From_Name("LOADING"));
+
+    if (!Read_Scenario(file_name)) {
+        Show_Mouse();
+        if (Session.Type == GAME_INTERNET) Set_Away_Message(false, nullptr);
+        return false;
+    }
+
+    if (Scen->StartingDropships > 0) Dropship_Screen();
+    if (play_action_movie) Play_Scenario_Movie(Scen->ActionMovie);
+#if TV2_EDITION_QM
+    int width = 0;
+    int height = 0;
+    if (Qm_Game_Mode_Change(width, height)) Change_Display_Mode(width, height);
+#else
+    if (Debug_IngameModeChange && Options.ScreenWidth > 0 && Options.ScreenHeight > 0 &&
+        VisibleSurface != nullptr &&
+        (VisibleSurface->Get_Width() != Options.ScreenWidth ||
+         VisibleSurface->Get_Height() != Options.ScreenHeight)) {
+        std::fprintf(stderr, "Toggle display mode to %d X %d\n", Options.ScreenWidth, Options.ScreenHeight);
+        Change_Display_Mode(Options.ScreenWidth, Options.ScreenHeight);
+    }
+#endif
+    Free_Interface_Art();
+    Options.Set();
+    if (HiddenSurface != nullptr) {
+        HiddenSurface->Fill(0);
+        Update_Visible_Surface(false, HiddenSurface, nullptr);
+    }
+    RB_Map_Zoom_Start();
+    Scen->ElapsedTimer.Start();
+    if (Scen->Theme == THEME_NONE) {
+        Theme.Stop(true);
+    } else {
+        Theme.Queue_Song(Scen->Theme);
+    }
+    ScenarioActive = true;
+    TacticalActive = true;
+    if (Session.Type == GAME_INTERNET) Set_Away_Message(false, nullptr);
+    return true;
+}
+
+bool Read_Scenario(char const* name) {
+    if (Scen == nullptr || name == nullptr) return false;
+    Scen->IsReading = true;
+    Frame = 0;
+    ScenarioInit++;
+    Scen->IsRandom = Is_Random_Map_Name(name);
+#if !TV2_EDITION_QM
+    std::fprintf(stderr, Scen->IsRandom ? "Scen->IsRandom = true\n" : "Scen->IsRandom = false\n");
+#endif
+    if (!Debug_Map) {
+#if TV2_EDITION_QM
+        int side = 0;
+        if (Session.Type != GAME_NORMAL) {
+            if (Houses.Count() > 0 && Houses[0] != nullptr && Houses[0]->Class != nullptr)
+                side = Houses[0]->Class->Side;
+        } else if (Scen->CampaignID >= 0 && Scen->CampaignID < Campaigns.Count() &&
+                   Campaigns[Scen->CampaignID] != nullptr) {
+            side = Campaigns[Scen->CampaignID]->Side;
+        }
+        Scen->PlayerSide = side >= 0 && side <= 2 ? side : 0;
+#endif
+        LoadProgressMgr::Create();
+    }
+
+    bool read = false;
+    if (Scen->IsRandom) {
+        read = MapSeedClass::Load(name);
+        if (read) {
+            Multiplayer_Last_Minute_Fixups(true);
+            Scen->Set_Scenario_Name(name);
+        }
+    } else {
+        read = Read_Scenario_INI(name, true);
+    }
+
+    if (Rule != nullptr && !Rule->MPShroud) Map.Reveal_The_Map(PlayerPtr);
+
+    if (read) {
+        if (TacticalMap != nullptr) {
+            Session.Messages.Init(TacticalRect.X + 3, TacticalRect.Y, 6, 98, 14, -1, -1, false, 20, 98,
+                                  TacticalRect.Width - 6);
+        }
+        Fill_In_Data();
+        if (Session.Type == GAME_IPX || Session.Type == GAME_INTERNET) Session.Update_Progress(99);
+        Session.Update_Progress(Scen->IsRandom ? 200 : 100);
+        Wait_For_Players_To_Load();
+        if (Session.Type == GAME_INTERNET) Session.Init_Fixed_Alliances();
+        ScenarioInit--;
+        Scen->IsReading = false;
+        if (!Debug_Map) LoadProgressMgr::Release();
+#if TV2_EDITION_QM
+        for (int i = Houses.Count() - 1; i >= 0; i--) {
+            if (Houses[i] != nullptr) Houses[i]->RecordStartingTechnos();
+        }
+#endif
+        return true;
+    }
+
+    Set_Palette(GamePalette, 7, Call_Back);
+    BKMessageBox::Process(StringTable::LoadString("TXT_UNABLE_READ_SCENARIO"),
+                          StringTable::LoadString("TXT_OK"));
+    ScenarioInit--;
+    Scen->IsReading = false;
+    LoadProgressMgr::Destroy();
+#if !TV2_EDITION_QM
+    std::fprintf(stderr, "Error - Unable to read scenario: %s\n", name);
+#endif
+    return false;
+}
+
+void Fill_In_Data() {
+    ScenarioInit++;
+    BuildingClass::Update_Buildables();
+    Map.Flag_To_Redraw(2);
+    if (!Debug_Map) {
+        Map.Activate(1);
+        if (Session.Type == GAME_NORMAL && Scen != nullptr) {
+            int const waypoint = Environment.GlobalFlags[0] ? Scen->AltHomeCell : Scen->HomeCell;
+            Cell const home =
+                Scen->Is_Valid_Waypoint(waypoint) ? Scen->Get_Waypoint_Cell(waypoint) : Cell(0, 0);
+            for (Cell& view : Scen->ViewCells) view = home;
+            Coord centre = Map[home].Center_Coord();
+            centre.Z = Map.Get_Height_GL(centre);
+            if (TacticalMap != nullptr) TacticalMap->Set_Tactical_Position(centre);
+        }
+    }
+    // Tag types come with the triggers; none are attached before then.
+    ScenarioInit--;
+
+    if (Scen != nullptr && Scen->FillSilos) {
+        int const unit = Resource_Unit_Value();
+        for (int i = 0; unit > 0 && i < Houses.Count(); i++) {
+            HouseClass* house = Houses[i];
+            if (house == nullptr) continue;
+            int budget = house->Available_Money();
+            while (budget > unit && house->Give_Verdite(1.0f, 0)) budget -= unit;
+        }
+    }
+
+    Map.Reveal_Technos();
+    WaveClass::Init_Statics();
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cell->Recalc_Attributes(-1);
+    Map.Compute_Zone_Connections();
+    Map.Zone_Reset();
+    Map.Reset_All_Subzones();
+    Map.Set_WasUnderBridge_Flags();
+
+    if (GasSystem == nullptr) GasSystem = Make_Gas_System(Coord(2688, 2688, 0));
+
+    if (Rule != nullptr && Rule->OreTwinkle != nullptr && Scen != nullptr) {
+        int const chance = Rule->OreTwinkleChance > 1 ? Rule->OreTwinkleChance : 1;
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            if (!Holds_Resource(*cell)) continue;
+            if (Scen->RandomNumber(0, chance - 1) == 0) {
+                new AnimClass(Rule->OreTwinkle, cell->Center_Coord(), 0, 1, ShapeFlags_Type(0x600));
+            }
+        }
+    }
+
+    if (Rule != nullptr) {
+        Set_Frame_Rate_Limit(Rule->DetailMinFrameRateNormal);
+        Set_Buffer_Zone_Width(Rule->DetailBufferZoneWidth);
+    }
+}
+
+// ---- The clearing ----
+
+// The counter is set when the clearing starts and set again once everything is cleared, since
+// things destroyed during the clearing may make others.
+void Clear_Scenario() {
+    if (Scen == nullptr) return;
+    Scen->UniqueIDCounter = ScenarioClass::FIRST_UNIQUE_ID;
+    SAVED_AUDIO_LEVEL = AUDIO_LEVEL_FULL;
+    Audio_Set_Group_Level(1, AUDIO_LEVEL_FULL);
+    Sound_Clear_Static();
+    PlayerPtr = nullptr;
+    Scen->Reset();
+    IonStormClass::Ion_Storm_End();
+
+    // Tile types are made once per theater and outlive the scenario.
+    for (int i = 0; i < IsometricTileTypes.Count(); i++) AbstractTypes.Delete(IsometricTileTypes[i]);
+    Delete_All_Objects();
+    for (int i = 0; i < IsometricTileTypes.Count(); i++) AbstractTypes.Add(IsometricTileTypes[i]);
+
+    Map.Free_Cells();
+    TagClass::Init_All();
+    for (int i = 0; i < ScenarioClass::GLOBAL_COUNT; i++) {
+        if (Scen->GlobalFlags[i].Value) Scen->Set_Global_To(i, false);
+    }
+    delete TacticalMap;
+    TacticalMap = new Tactical;
+    TacticalDirtyAreas.Clear();
+    TacticalFlaggedCells.Clear();
+
+    Scen->ParTimeEasy = 3600;
+    Scen->ParTimeMedium = 3600;
+    Scen->ParTimeHard = 3600;
+    Scen->UnderParTitle[0] = '\0';
+    Scen->UnderParMessage[0] = '\0';
+    Scen->OverParTitle[0] = '\0';
+    Scen->OverParMessage[0] = '\0';
+
+    LightSourceClass::Reset();
+    IonStormClass::Init();
+    EMPulseClass::Reset();
+    VeinholeMonsterClass::Reset();
+    VerditeClass::Deinit_Verdite_Spread_System();
+    VerditeClass::Deinit_Verdite_Growth_System();
+    Planning_Reset_State();
+
+#if !TV2_EDITION_QM
+    std::fprintf(stderr, "Map.Init_Clear()\n");
+#endif
+    Map.Init_Clear();
+#if !TV2_EDITION_QM
+    std::fprintf(stderr, "Logic.Init()\n");
+#endif
+    Logic.Init();
+#if !TV2_EDITION_QM
+    std::fprintf(stderr, "CurrentObjects.Clear()\n");
+#endif
+    CurrentObject.Clear();
+#if !TV2_EDITION_QM
+    std::fprintf(stderr, "Scen->Clear_All_Waypoints()\n");
+#endif
+    Scen->Clear_All_Waypoints();
+#if !TV2_EDITION_QM
+    std::fprintf(stderr, "Init_Campaigns()\n");
+#endif
+    Init_Campaigns();
+    Clear_Gas_System();
+
+    Reset_Group_Select();
+    Clear_Sidebar_Tab_Object();
+    RadarEventClass::Reset_Radar_Event_Cells();
+    Scen->UniqueIDCounter = ScenarioClass::FIRST_UNIQUE_ID;
+}
+
+void Post_Load_Game() {
+    BuildingTypeClass::Post_Load_Game();
+    if (Scen != nullptr) {
+        VeinholeMonsterClass::Init(Scen->Theater);
+#if TV2_EDITION_QM
+        TerrainTypeClass::Init(Scen->Theater);
+        SmudgeTypeClass::Init(Scen->Theater);
+#endif
+    }
+    Map.Post_Load_Radar_Fixup();
+    int const action_lines_left = TechnoClass::ActionLineTimer.Value();
+    TechnoClass::ActionLineTimer = action_lines_left;
+    IonStormClass::Apply_Secondary_Effect();
+    AnimClass::Post_Load_Game();
+    Map.Flag_To_Redraw(2);
+    if (MainWindow != nullptr) InvalidateRect(MainWindow, nullptr, FALSE);
+    Reset_Group_Select();
+    Clear_Sidebar_Tab_Object();
+    RadarEventClass::Reset_Radar_Event_Cells();
+}
+
+// ---- Pauses, holds and the input lock ----
+
+void Pause_Scenario() {
+    Audio_Pause_All();
+    SAVED_AUDIO_LEVEL = Audio_Group_Level(1);
+    Audio_Set_Group_Level(1, AUDIO_LEVEL_FULL);
+    if (Scen != nullptr && Single_Or_Skirmish()) Scen->ElapsedTimer.Stop();
+#if !TV2_EDITION_QM
+    if (Scen != nullptr)
+        std::fprintf(stderr, "Paused ElapsedTimer = %ld\n", long(Scen->ElapsedTimer.Value()));
+#endif
+    Pause_Ingame_Movie(true);
+    if (ToolTips != nullptr) ToolTips->Activate(false);
+    Map.Override_Mouse_Shape(0, false);
+    Hide_Mouse();
+    Map.Flag_To_Redraw(2);
+    Map.Render();
+    Show_Mouse();
+}
+
+void Resume_Scenario() {
+    Map.Revert_Mouse_Shape();
+    if (Scen != nullptr) Scen->ElapsedTimer.Start();
+#if !TV2_EDITION_QM
+    if (Scen != nullptr)
+        std::fprintf(stderr, "Resume ElapsedTimer = %ld\n", long(Scen->ElapsedTimer.Value()));
+#endif
+    if (ToolTips != nullptr && Options.ToolTips) ToolTips->Activate(true);
+    Audio_Set_Group_Level(1, SAVED_AUDIO_LEVEL);
+    SAVED_AUDIO_LEVEL = AUDIO_LEVEL_FULL;
+    Pause_Ingame_Movie(false);
+    Audio_Resume_All();
+}
+
+void Hold_Scenario(int seconds) {
+    if (Scen == nullptr) return;
+    if (seconds != 0) {
+        Scen->HoldTimer = seconds * 60;
+        if (Scen->IsTimedHold) return;
+        Scen->IsTimedHold = true;
+    }
+    if (Scen->HoldCount == 0) {
+        Audio_Pause_All();
+        if (Single_Or_Skirmish()) Scen->ElapsedTimer.Stop();
+        InputLockedBeforeHold = Scen->InputLocked;
+        if (!Scen->InputLocked) Lock_Scenario_Input();
+    }
+    Scen->HoldCount++;
+}
+
+void Release_Scenario() {
+    if (Scen == nullptr || Scen->HoldCount == 0) return;
+    if (--Scen->HoldCount != 0) return;
+    if (!InputLockedBeforeHold) Unlock_Scenario_Input();
+    Scen->ElapsedTimer.Start();
+    Audio_Resume_All();
+}
+
+void Lock_Scenario_Input() {
+    if (MouseCursor != nullptr && !MouseCursor->Is_Hidden()) MouseCursor->Hide_Mouse();
+    if (Scen != nullptr) Scen->InputLocked = true;
+    IgnoreInput = true;
+    Clear_Keys();
+    UnlockInputFrame = 0;
+}
+
+void Unlock_Scenario_Input() {
+    if (Scen != nullptr && Scen->InputLocked && MouseCursor != nullptr) {
+        while (MouseCursor->Is_Hidden()) MouseCursor->Show_Mouse();
+    }
+    if (Scen != nullptr) Scen->InputLocked = false;
+    IgnoreInput = false;
+    Clear_Keys();
+    UnlockInputFrame = 0;
+}
+
+bool Wait_For_Players_To_Load() {
+    if (Single_Or_Skirmish()) return true;
+    CDTimerClass<SystemTimerClass> stall(3600);
+    CDTimerClass<SystemTimerClass> report(300);
+    int const done = Scen != nullptr && Scen->IsRandom ? 200 : 100;
+    double last = Progress.Get_Total_Progress();
+    for (;;) {
+        if (Keyboard != nullptr) Keyboard->Check();
+        Call_Back();
+        // A slice back to the machine between services; the limits are on the clock.
+        Sleep(1);
+        if (Session.Type == GAME_MODEM && (NullModem.Get_Modem_Status() & 0x80) == 0) {
+#if !TV2_EDITION_QM
+            std::fprintf(stderr, "Carrier Detect is false. Aborting load wait\n");
+#endif
+            return false;
+        }
+        if (stall.Value() == 0) {
+            for (int i = 1; i < Session.Players.Count(); i++) {
+                NodeNameType* player = Session.Players[i];
+                if (player == nullptr || Progress.Get_Player_Progress(i) >= 0.999) continue;
+#if !TV2_EDITION_QM
+                char name[NodeNameType::NAME_LENGTH + 1] = {};
+                for (int c = 0; c < NodeNameType::NAME_LENGTH && player->Name[c] != 0; c++)
+                    name[c] = char(player->Name[c] & 0xFF);
+                std::fprintf(stderr, "Player %s failed to make it into the game. Dropping %s\n", name, name);
+#endif
+                if (Session.Host == player) Session.Host = nullptr;
+                Destroy_Connection(player->HouseIndex, 0);
+            }
+            return false;
+        }
+        double const progress = Progress.Get_Total_Progress();
+        if (progress >= 0.9995) {
+            Session.Update_Progress(done);
+            return true;
+        }
+        if (progress != last) {
+#if TV2_EDITION_QM
+            stall = 7200;
+#else
+            stall = 3600;
+#endif
+            last = progress;
+        }
+        if (report.Value() == 0) {
+            report = 60;
+            Session.Update_Progress(done);
+        }
+    }
+}
+
+void Select_Game_Display_Mode(bool in_game) {
+#if TV2_EDITION_QM
+    if (in_game) {
+        int width = 0;
+        int height = 0;
+        if (Qm_Game_Mode_Change(width, height)) Change_Display_Mode(width, height);
+        return;
+    }
+    if (VisibleSurface != nullptr && Options.ScreenWidth > 0 && Options.ScreenHeight > 0 &&
+        VisibleSurface->Get_Width() != Options.ScreenWidth &&
+        VisibleSurface->Get_Height() != Options.ScreenHeight) {
+        Change_Display_Mode(Options.ScreenWidth, Options.ScreenHeight);
+    }
+#else
+    Toggle_Display_Mode(in_game);
+#endif
+}
+
+void Toggle_Display_Mode(bool in_game) {
+    if (!Debug_IngameModeChange || VisibleSurface == nullptr) return;
+    int const width = VisibleSurface->Get_Width();
+    int const height = VisibleSurface->Get_Height();
+    if (in_game) {
+        if (Options.ScreenWidth <= 0 || Options.ScreenHeight <= 0) return;
+        if (width == Options.ScreenWidth && height == Options.ScreenHeight) return;
+        std::fprintf(stderr, "Toggle display mode to %d X %d\n", Options.ScreenWidth, Options.ScreenHeight);
+        Change_Display_Mode(Options.ScreenWidth, Options.ScreenHeight);
+        return;
+    }
+    if (width != 640 && height > 480) {
+        std::fprintf(stderr, "Toggling display mode back to 640 X 480 / 400\n");
+        if (!Change_Display_Mode(640, 400)) Change_Display_Mode(640, 480);
+    }
+}

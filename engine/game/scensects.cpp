@@ -1,0 +1,195 @@
+// The scenario file's sections that other parts of the game own: the map ([Map], the ground and
+// the waypoints), tubes, terrain and smudges are read and written by their own code; the others are skipped,
+// once each with a line naming the section, until their owners are built.
+#include "game/scensects.h"
+
+#include <cstdio>
+
+#include "files/hxini.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "display/mouse.h"
+#include "map/map.h"
+#include "map/smudge.h"
+#include "map/terrain.h"
+#include "map/tube.h"
+#include "rules/typeclass.h"
+
+namespace {
+
+void Skipped(bool& said, char const* section, char const* reader) {
+    if (said) return;
+    said = true;
+    std::fprintf(stderr, "game: section [%s] skipped: %s not built yet\n", section, reader);
+}
+
+#define SKIP(section, reader)                                                                                \
+    do {                                                                                                     \
+        static bool said;                                                                                    \
+        Skipped(said, section, reader);                                                                      \
+    } while (false)
+
+constexpr char HOUSES[] = "Houses";
+
+} // namespace
+
+namespace ScenarioSections {
+
+// Each house of [Houses] is made from its country (the section's name unless "Country" names
+// another) with its starting credits; a name no country has makes no house.
+void Read_Houses(HXINIClass& ini) {
+    int const count = ini.Entry_Count(HOUSES);
+    for (int i = 0; i < count; i++) {
+        char name[64] = {};
+        ini.Get_String(HOUSES, ini.Get_Entry(HOUSES, i), "", name, sizeof name);
+        if (name[0] == '\0') continue;
+        char country_name[64] = {};
+        ini.Get_String(name, "Country", name, country_name, sizeof country_name);
+        HouseTypeClass const* country = nullptr;
+        for (int t = 0; t < HouseTypes.Count(); t++) {
+            if (HouseTypes[t] != nullptr && std::strcmp(HouseTypes[t]->IDName, country_name) == 0) {
+                country = HouseTypes[t];
+                break;
+            }
+        }
+        if (country == nullptr) {
+            std::fprintf(stderr, "game: [Houses] %s: no country named %s; no house made\n", name,
+                         country_name);
+            continue;
+        }
+        HouseClass* house = new HouseClass(country);
+        house->Static.Credits = ini.Get_Int(name, "Credits", 0);
+        house->Balance = house->Static.Credits;
+    }
+}
+
+void Write_Houses(HXINIClass& ini) {
+    ini.Clear(HOUSES);
+    for (int i = 0; i < Houses.Count(); i++) {
+        HouseClass const* house = Houses[i];
+        if (house == nullptr || house->Class == nullptr) continue;
+        char key[16];
+        std::snprintf(key, sizeof key, "%d", i);
+        char const* const name = house->Class->IDName;
+        ini.Put_String(HOUSES, key, name);
+        ini.Clear(name);
+        ini.Put_String(name, "Country", name);
+        ini.Put_Int(name, "Credits", house->Static.Credits);
+    }
+}
+
+void Read_Team_Types(HXINIClass&, bool) {
+    SKIP("TeamTypes", "TeamTypeClass::Read_All");
+}
+
+void Read_Scripts(HXINIClass&, bool) {
+    SKIP("ScriptTypes", "ScriptTypeClass::Read_All");
+}
+
+void Read_Task_Forces(HXINIClass&, bool) {
+    SKIP("TaskForces", "TaskForceClass::Read_All");
+}
+
+void Read_Triggers(HXINIClass&) {
+    SKIP("Triggers", "TriggerTypeClass::Read_All");
+}
+
+void Read_Tags(HXINIClass&) {
+    SKIP("Tags", "TagTypeClass::Read_All");
+}
+
+void Read_AI_Triggers(HXINIClass&, bool) {
+    SKIP("AITriggerTypes", "AITriggerTypeClass::Read_All");
+}
+
+void Process_Task_Forces() {
+    SKIP("TeamTypes", "TeamTypeClass::Process_All_Task_Forces");
+}
+
+void Write_Teams_And_Triggers(HXINIClass&, bool with_teams) {
+    if (with_teams) SKIP("TaskForces", "TaskForceClass::Write_All");
+    SKIP("Triggers", "TriggerTypeClass::Write_All");
+}
+
+void Read_Map(HXINIClass& ini) {
+    Map.Read_INI(ini);
+}
+
+void Read_Tubes(HXINIClass& ini) {
+    TubeClass::Read_INI(ini);
+}
+
+void Post_Read_Tile_Fixup() {
+    SKIP("Map", "BuildingTypeClass::Post_Read_Tile_Fixup");
+}
+
+void Read_Overlays(HXINIClass&) {
+    SKIP("OverlayPack", "OverlayClass::Read_INI");
+}
+
+void Post_Read_Vein_Fixups() {
+    SKIP("OverlayPack", "OverlayClass::Post_Read_Vein_Fixups");
+}
+
+void Read_Terrain(HXINIClass& ini) {
+    TerrainClass::Read_INI(ini);
+}
+
+void Init_Growth_Systems() {
+    SKIP("OverlayPack", "the resource's growth and spread systems");
+}
+
+void Compute_Radar_Image() {
+    SKIP("Map", "RadarClass::Compute_Radar_Image");
+}
+
+void Read_Smudges(HXINIClass& ini) {
+    SmudgeClass::Read_INI(ini);
+}
+
+void Write_Map(HXINIClass& ini) {
+    Map.Write_INI(ini);
+}
+
+void Write_Terrain(HXINIClass& ini) {
+    TerrainClass::Write_INI(ini);
+}
+
+void Write_Overlays(HXINIClass&) {
+    SKIP("OverlayPack", "OverlayClass::Write_INI");
+}
+
+void Write_Smudges(HXINIClass& ini) {
+    SmudgeClass::Write_INI(ini);
+}
+
+void Write_Tubes(HXINIClass& ini) {
+    TubeClass::Write_INI(ini);
+}
+
+void Read_Units(HXINIClass&) {
+    SKIP("Units", "UnitClass::Read_INI");
+}
+
+void Read_Aircraft(HXINIClass&) {
+    SKIP("Aircraft", "AircraftClass::Read_INI");
+}
+
+void Read_Infantry(HXINIClass&) {
+    SKIP("Infantry", "InfantryClass::Read_INI");
+}
+
+void Read_Buildings(HXINIClass&) {
+    SKIP("Structures", "BuildingClass::Read_INI");
+}
+
+void Write_Objects(HXINIClass&) {
+    SKIP("Units", "UnitClass::Write_INI");
+    SKIP("Infantry", "InfantryClass::Write_INI");
+    SKIP("Aircraft", "AircraftClass::Write_INI");
+    SKIP("Structures", "BuildingClass::Write_All");
+}
+
+} // namespace ScenarioSections

@@ -1,0 +1,334 @@
+// The scenario's holds and input locks, the load wait of a network game on a fake clock, and the
+// four endings with the flow each leads to.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/globals.h"
+#include "frontend/shell.h"
+#include "game/campaign.h"
+#include "game/scenario.h"
+#include "game/scenlife.h"
+#include "game/vanquel.h"
+#include "movies/movies.h"
+#include "session/session.h"
+#include "tests/engine/game/frame_world.h"
+#include "tests/engine/game/scenlife_calls.h"
+#include "tests/fixtures/fake_clock.h"
+
+namespace scenlife {
+
+constexpr bool QM = TV2_EDITION_QM != 0;
+
+class LifeWorld : public FrameWorld {
+protected:
+    void SetUp() override {
+        FrameWorld::SetUp();
+        Life.Reset();
+        InputLockedBeforeHold = false;
+    }
+    void TearDown() override {
+        Life.Reset();
+        Session.Type = GAME_NORMAL;
+        FrameWorld::TearDown();
+    }
+    tv2test::FakeClock clock;
+};
+
+// ---- Holds and the input lock ----
+
+using Holds = LifeWorld;
+
+TEST_F(Holds, ATimedHoldInsideAnotherCountsOnceAndKeepsTheLaterTimer) {
+    Hold_Scenario(3);
+    EXPECT_EQ(Scen->HoldTimer.Value(), 180);
+    Hold_Scenario(5);
+    EXPECT_EQ(Scen->HoldCount, 1);
+    EXPECT_TRUE(Scen->IsTimedHold);
+    EXPECT_EQ(Scen->HoldTimer.Value(), 300);
+    EXPECT_TRUE(Scen->InputLocked);
+    EXPECT_TRUE(IgnoreInput);
+    Release_Scenario();
+    EXPECT_EQ(Scen->HoldCount, 0);
+    EXPECT_FALSE(Scen->InputLocked);
+    EXPECT_FALSE(IgnoreInput);
+}
+
+TEST_F(Holds, UntimedHoldsNestAndEachNeedsItsRelease) {
+    Scen->ElapsedTimer.Start();
+    Hold_Scenario(0);
+    Hold_Scenario(0);
+    EXPECT_EQ(Scen->HoldCount, 2);
+    EXPECT_FALSE(Scen->IsTimedHold);
+    EXPECT_FALSE(Scen->ElapsedTimer.Is_Active()) << "a single-player hold stops the clock";
+    Release_Scenario();
+    EXPECT_EQ(Scen->HoldCount, 1);
+    EXPECT_TRUE(Scen->InputLocked) << "still held";
+    Release_Scenario();
+    EXPECT_EQ(Scen->HoldCount, 0);
+    EXPECT_FALSE(Scen->InputLocked);
+    EXPECT_TRUE(Scen->ElapsedTimer.Is_Active());
+    Release_Scenario();
+    EXPECT_EQ(Scen->HoldCount, 0) << "a release without a hold changes nothing";
+}
+
+TEST_F(Holds, AHoldBegunWithInputLockedLeavesItLocked) {
+    Lock_Scenario_Input();
+    UnlockInputFrame = 40;
+    Hold_Scenario(2);
+    EXPECT_TRUE(InputLockedBeforeHold);
+    Release_Scenario();
+    EXPECT_TRUE(Scen->InputLocked);
+    EXPECT_TRUE(IgnoreInput);
+    EXPECT_EQ(UnlockInputFrame, 40) << "nothing unlocked, nothing reset";
+    Unlock_Scenario_Input();
+    EXPECT_FALSE(Scen->InputLocked);
+    EXPECT_FALSE(IgnoreInput);
+    EXPECT_EQ(UnlockInputFrame, 0);
+}
+
+TEST_F(Holds, ANetworkHoldLeavesTheClockRunning) {
+    Session.Type = GAME_IPX;
+    Scen->ElapsedTimer.Start();
+    Hold_Scenario(0);
+    EXPECT_TRUE(Scen->ElapsedTimer.Is_Active());
+    Release_Scenario();
+}
+
+TEST_F(Holds, APauseStopsTheClockAndSavesTheSpeechLevelUntilResumed) {
+    Scen->ElapsedTimer.Start();
+    Pause_Scenario();
+    EXPECT_FALSE(Scen->ElapsedTimer.Is_Active());
+    Resume_Scenario();
+    EXPECT_TRUE(Scen->ElapsedTimer.Is_Active());
+#if TV2_EDITION_QM
+    EXPECT_EQ(AudioGroupAttribs1, AUDIO_LEVEL_FULL);
+#else
+    EXPECT_EQ(SavedSpeechVolume, AUDIO_LEVEL_FULL);
+#endif
+}
+
+// ---- The load wait ----
+
+class LoadWait : public LifeWorld {
+protected:
+    void SetUp() override {
+        LifeWorld::SetUp();
+        Session.Type = GAME_IPX;
+        for (int i = 0; i < 3; i++) {
+            players[i].HouseIndex = 10 + i;
+            Session.Players.Add(&players[i]);
+        }
+        Progress.PlayerCount = 3;
+        Progress.Values[0] = 1.0;
+        Progress.Values[1] = 1.0;
+        Progress.Values[2] = 0.25;
+    }
+    void TearDown() override {
+        Session.Players.Clear();
+        Session.Host = nullptr;
+        Progress = ProgressScreenClass();
+        LifeWorld::TearDown();
+    }
+    // Ticks of the system clock since the wait began.
+    int Ticks_Since(uint64_t start) const {
+        return int((clock.now() / 1000000) / 16 - (start / 1000000) / 16);
+    }
+    NodeNameType players[3];
+};
+
+TEST_F(LoadWait, SingleAndSkirmishGamesDoNotWait) {
+    for (GameType type : {GAME_NORMAL, GAME_SKIRMISH}) {
+        Session.Type = type;
+        EXPECT_TRUE(Wait_For_Players_To_Load());
+        EXPECT_TRUE(Life.Dropped.empty());
+    }
+}
+
+TEST_F(LoadWait, AStallBeforeAnyProgressDropsTheLaggardAfter3600Ticks) {
+    Session.Host = &players[2];
+    uint64_t const start = clock.now();
+    EXPECT_FALSE(Wait_For_Players_To_Load());
+    EXPECT_EQ(Ticks_Since(start), 3600);
+    EXPECT_EQ(Life.Dropped, std::vector<int>{12}) << "the second player had loaded";
+    EXPECT_EQ(Session.Host, nullptr) << "the dropped host's record is cleared";
+}
+
+TEST_F(LoadWait, AStallAfterProgressWaitsTheLongerLimit) {
+    uint64_t const start = clock.now();
+    uint64_t moved_at = 0;
+    clock.on_each_sleep([&] {
+        if (moved_at == 0 && Ticks_Since(start) >= 1000) {
+            Progress.Values[2] = 0.5;
+            moved_at = clock.now();
+        }
+    });
+    EXPECT_FALSE(Wait_For_Players_To_Load());
+    ASSERT_NE(moved_at, 0u);
+    EXPECT_EQ(Ticks_Since(moved_at), QM ? 7200 : 3600);
+    EXPECT_EQ(Life.Dropped, std::vector<int>{12});
+}
+
+TEST_F(LoadWait, ProgressThatKeepsMovingNeverTimesOut) {
+    uint64_t const start = clock.now();
+    int steps = 0;
+    clock.on_each_sleep([&] {
+        // A little progress every 3000 ticks, each under the first stall limit.
+        if (Ticks_Since(start) >= 3000 * (steps + 1) && Progress.Values[2] < 1.0) {
+            steps++;
+            Progress.Values[2] = steps >= 10 ? 1.0 : 0.25 + 0.05 * steps;
+        }
+    });
+    EXPECT_TRUE(Wait_For_Players_To_Load());
+    EXPECT_EQ(steps, 10);
+    EXPECT_GE(Ticks_Since(start), 30000);
+    EXPECT_TRUE(Life.Dropped.empty());
+}
+
+// ---- The endings ----
+
+class Endings : public LifeWorld {
+protected:
+    void SetUp() override {
+        LifeWorld::SetUp();
+        for (char const* name : {"WINMOV", "LOSEMOV", "POSTMOV", "PREMAP", "FINALMOV"}) Movies.Add(name);
+        Scen->WinMovie = VQType(0);
+        Scen->LoseMovie = VQType(1);
+        Scen->Set_Scenario_Name("MISSION1.MAP");
+        std::strcpy(Scen->NextScenario, "NEXT.MAP");
+        std::strcpy(Scen->AltNextScenario, "OTHER.MAP");
+        Scen->ScenarioNumber = 4;
+        Life.FakeStart = true;
+        Life.FakeBox = true;
+        ScenarioActive = TacticalActive = true;
+    }
+    void TearDown() override {
+        Movies.Clear();
+        LifeLeftCampaign.reset();
+        LifeWorld::TearDown();
+    }
+    std::unique_ptr<CampaignClass> LifeLeftCampaign;
+};
+
+TEST_F(Endings, AWonMissionGoesOnToTheNextOrTheAlternative) {
+    struct Case {
+        bool skip_map_select;
+        bool global_1;
+        char const* next;
+    } const cases[] = {{true, true, "OTHER.MAP"}, {true, false, "NEXT.MAP"}, {false, true, "NEXT.MAP"}};
+    for (Case const& c : cases) {
+        Life.Starts.clear();
+        Life.Movies.clear();
+        Scen->Set_Scenario_Name("MISSION1.MAP");
+        Scen->ScenarioNumber = 4;
+        Scen->SkipMapSelect = c.skip_map_select;
+        Scen->GlobalFlags[1].Value = c.global_1;
+        GameActive = true;
+        Do_Win();
+        ASSERT_EQ(Life.Starts.size(), 1u) << c.next;
+        EXPECT_EQ(Life.Starts[0].Name, c.next);
+        EXPECT_TRUE(Life.Starts[0].ActionMovie);
+        EXPECT_EQ(Scen->ScenarioNumber, 5);
+        EXPECT_TRUE(GameActive);
+        EXPECT_EQ(Life.Movies, std::vector<std::string>{"WINMOV"});
+        EXPECT_FALSE(ScenarioActive) << "the fake start leaves the wind-down's flags";
+    }
+}
+
+TEST_F(Endings, AOneTimeMissionShowsTheScoreAndMoviesThenLeaves) {
+    for (bool skip_score : {false, true}) {
+        Life.Movies.clear();
+        Life.ScoreScreens = 0;
+        Scen->OneTimeOnly = true;
+        Scen->SkipScore = skip_score;
+        Scen->PostScoreMovie = VQType(2);
+        Scen->PreMapSelectMovie = VQType(3);
+        GameActive = true;
+        Do_Win();
+        EXPECT_FALSE(GameActive);
+        EXPECT_TRUE(Life.Starts.empty());
+        EXPECT_EQ(Scen->ScenarioNumber, 4);
+        EXPECT_EQ(Life.ScoreScreens, skip_score ? 0 : 1);
+        EXPECT_EQ(Life.Movies, (std::vector<std::string>{"WINMOV", "POSTMOV", "PREMAP"}));
+    }
+}
+
+TEST_F(Endings, TheLastMissionPlaysTheCampaignsFinalMovieAndTheCredits) {
+    LifeLeftCampaign = std::make_unique<CampaignClass>("ENDCAMP");
+    LifeLeftCampaign->FinalMovie = VQType(4);
+    Scen->CampaignID = CampaignType(Campaigns.ID(LifeLeftCampaign.get()));
+    Scen->EndOfGame = true;
+    Do_Win();
+    EXPECT_FALSE(GameActive);
+    EXPECT_TRUE(Life.Starts.empty());
+    EXPECT_EQ(Life.Movies, (std::vector<std::string>{"WINMOV", "FINALMOV"}));
+    EXPECT_EQ(Life.Credits, 1);
+}
+
+TEST_F(Endings, ANextMissionThatCannotBeReadEndsTheGameAfterOneTry) {
+    Life.StartAnswer = false;
+    Scen->SkipMapSelect = true;
+    Do_Win();
+    EXPECT_EQ(Life.Starts.size(), 1u);
+    EXPECT_FALSE(GameActive);
+}
+
+TEST_F(Endings, TheReplayQuestionDecidesAfterALoss) {
+    struct Case {
+        int answer;
+        bool replays;
+    } const cases[] = {{0, true}, {1, false}, {-1, false}};
+    for (Case const& c : cases) {
+        Life.Starts.clear();
+        Life.Boxes.clear();
+        Life.BoxAnswer = c.answer;
+        GameActive = true;
+        Do_Lose();
+        ASSERT_EQ(Life.Boxes.size(), 1u);
+        EXPECT_EQ(GameActive, c.replays) << "answer " << c.answer;
+        ASSERT_EQ(Life.Starts.size(), c.replays ? 1u : 0u);
+        if (c.replays) {
+            EXPECT_EQ(Life.Starts[0].Name, "MISSION1.MAP");
+            EXPECT_FALSE(Life.Starts[0].ActionMovie) << "a replay skips the action movie";
+        }
+    }
+}
+
+TEST_F(Endings, APlayedBackLossEndsWithoutAsking) {
+    Session.RecordingFlag = 2;
+    Do_Lose();
+    EXPECT_FALSE(GameActive);
+    EXPECT_TRUE(Life.Boxes.empty());
+    EXPECT_TRUE(Life.Starts.empty());
+}
+
+TEST_F(Endings, AbortResetsTheMissionNumberRestartKeepsIt) {
+    Do_Restart();
+    ASSERT_EQ(Life.Starts.size(), 1u);
+    EXPECT_EQ(Life.Starts[0].Name, "MISSION1.MAP");
+    EXPECT_FALSE(Life.Starts[0].ActionMovie);
+    EXPECT_EQ(Scen->ScenarioNumber, 4);
+    EXPECT_TRUE(GameActive);
+
+    Do_Abort();
+    EXPECT_EQ(Scen->ScenarioNumber, 1);
+    EXPECT_FALSE(GameActive);
+    EXPECT_FALSE(ScenarioActive);
+    EXPECT_FALSE(TacticalActive);
+    EXPECT_EQ(Life.Starts.size(), 1u);
+}
+
+TEST_F(Endings, AMultiplayerWinCountsTheGameAndLeaves) {
+    Session.Type = GAME_SKIRMISH;
+    int const played = Session.GamesPlayed;
+    Do_Win();
+    EXPECT_FALSE(GameActive);
+    EXPECT_EQ(Session.GamesPlayed, played + 1);
+    EXPECT_TRUE(Life.Starts.empty());
+    Session.GamesPlayed = played;
+}
+
+} // namespace scenlife

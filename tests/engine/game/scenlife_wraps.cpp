@@ -1,0 +1,63 @@
+// The scenario-life suites' view of the calls the endings and the load wait make: each is
+// recorded, and the start and the message box answer as a test asks.
+#include <windows.h>
+
+#include "tests/engine/game/scenlife_calls.h"
+
+LifeCalls Life;
+
+namespace {
+
+std::u16string Text(WCHAR const* text) {
+    std::u16string out;
+    for (; text != nullptr && *text != 0; text++) out += char16_t(*text);
+    return out;
+}
+
+} // namespace
+
+extern "C" {
+
+bool __real__Z14Start_ScenarioPKcb12CampaignType(char const* name, bool action, CampaignType campaign);
+int __real__ZN12BKMessageBox7ProcessEPKDsS1_S1_S1_b(WCHAR const* message, WCHAR const* b1, WCHAR const* b2,
+                                                    WCHAR const* b3, bool preserve);
+void __real__Z10Play_MoviePKc9ThemeTypebbbb(char const* name, ThemeType theme, bool a, bool b, bool c,
+                                            bool d);
+void __real__Z12Show_Creditsv();
+void __real__ZN14STLScoreScreen7PresentEv();
+void __real__Z18Destroy_Connectionii(int id, int error);
+
+bool __wrap__Z14Start_ScenarioPKcb12CampaignType(char const* name, bool action, CampaignType campaign) {
+    Life.Starts.push_back({name != nullptr ? name : "", action, int(campaign)});
+    if (Life.FakeStart) return Life.StartAnswer;
+    return __real__Z14Start_ScenarioPKcb12CampaignType(name, action, campaign);
+}
+
+int __wrap__ZN12BKMessageBox7ProcessEPKDsS1_S1_S1_b(WCHAR const* message, WCHAR const* b1, WCHAR const* b2,
+                                                    WCHAR const* b3, bool preserve) {
+    Life.Boxes.push_back(Text(message));
+    if (Life.FakeBox) return Life.BoxAnswer;
+    return __real__ZN12BKMessageBox7ProcessEPKDsS1_S1_S1_b(message, b1, b2, b3, preserve);
+}
+
+void __wrap__Z10Play_MoviePKc9ThemeTypebbbb(char const* name, ThemeType theme, bool a, bool b, bool c,
+                                            bool d) {
+    Life.Movies.push_back(name != nullptr ? name : "");
+    __real__Z10Play_MoviePKc9ThemeTypebbbb(name, theme, a, b, c, d);
+}
+
+void __wrap__Z12Show_Creditsv() {
+    Life.Credits++;
+    __real__Z12Show_Creditsv();
+}
+
+void __wrap__ZN14STLScoreScreen7PresentEv() {
+    Life.ScoreScreens++;
+    __real__ZN14STLScoreScreen7PresentEv();
+}
+
+void __wrap__Z18Destroy_Connectionii(int id, int error) {
+    Life.Dropped.push_back(id);
+    __real__Z18Destroy_Connectionii(id, error);
+}
+}

@@ -1,0 +1,324 @@
+// The demo map started through the whole scenario reading after the game's start-up, started
+// again and after a clearing, written back and read by python3's configparser; random-map names,
+// resource twinkles and the briefing shown again.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effects/anim.h"
+#include "effects/animtype.h"
+#include "files/hxfile.h"
+#include "files/hxini.h"
+#include "files/gamefiles.h"
+#include "foundation/strtable.h"
+#include "foundation/globals.h"
+#include "foundation/random.h"
+#include "frontend/winstub.h"
+#include "gadgets/ui.h"
+#include "game/init.h"
+#include "game/scenario.h"
+#include "game/scenlife.h"
+#include "game/startup.h"
+#include "game/vanquel.h"
+#include "graphics/dsurface.h"
+#include "graphics/scheme.h"
+#include "graphics/videomode.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "map/overtype.h"
+#include "rules/rules.h"
+#include "session/session.h"
+#include "tests/engine/game/demo_screen.h"
+#include "tests/engine/game/scenlife_calls.h"
+#include "tests/engine/graphics/ddraw_fakes.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/dialog_fixtures.h"
+#include "tests/fixtures/fake_clock.h"
+#include "tests/fixtures/game_tree.h"
+#include "winport/core/paths.h"
+
+namespace scenstart {
+
+constexpr bool QM = TV2_EDITION_QM != 0;
+
+std::u16string Text(WCHAR const* text) {
+    std::u16string out;
+    for (; text != nullptr && *text != 0; text++) out += char16_t(*text);
+    return out;
+}
+
+// The demo data's game after the whole start-up, ready for a scenario.
+class DemoStart : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        tv2demo::Edition const edition = QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base;
+        ASSERT_TRUE(tv2demo::Write_Demo_Data(tree.data(), edition, tv2demo::DemoOptions{}, error)) << error;
+        tv2port::paths_testing::forget_listings();
+        Init_Keys();
+        AudioAllowed = 0;
+        GameInFocus = true;
+        Life.Reset();
+        screen = std::make_unique<DemoScreen>(QM ? 800 : 640, QM ? 600 : 480);
+        testing::internal::CaptureStderr();
+        int const result = Init_Game(0, nullptr);
+        // The texts, which the engine's entry loads through the game's files.
+        FoundationFiles = &GameFiles;
+        bool const texts = StringTable::LoadFile(STRING_TABLE_FILE);
+        std::string const output = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(texts) << output;
+        ASSERT_EQ(result, 0) << output;
+    }
+    void TearDown() override {
+        Life.Reset();
+        ScenarioActive = TacticalActive = false;
+        screen.reset();
+        Prog_End();
+        GameInFocus = false;
+        AudioAllowed = 1;
+    }
+    // Starts the demo map; its error output in `output`.
+    bool Start() {
+        testing::internal::CaptureStderr();
+        bool const started = Start_Scenario("DEMO20.MAP", true, CAMPAIGN_NONE);
+        output = testing::internal::GetCapturedStderr();
+        return started;
+    }
+    // What the theater reports by itself, for the share of the reading that is the theater's.
+    std::vector<int> Theater_Progress() {
+        TheaterType const read = LastTheater;
+        LastTheater = THEATER_NONE;
+        testing::internal::CaptureStderr();
+        Init_Theater(Scen->Theater);
+        std::vector<int> values = Progress_Values(testing::internal::GetCapturedStderr());
+        LastTheater = read;
+        return values;
+    }
+
+    tv2test::FakeClock clock;
+    tv2test::GameTree tree{false, true};
+    std::unique_ptr<DemoScreen> screen;
+    std::string output;
+};
+
+TEST_F(DemoStart, TheDemoMapStartsThroughEveryReaderInOrder) {
+    Random2Class before = Scen->RandomNumber;
+    ASSERT_TRUE(Start()) << output;
+    EXPECT_TRUE(ScenarioActive);
+    EXPECT_TRUE(TacticalActive);
+    EXPECT_FALSE(Scen->IsReading);
+    EXPECT_EQ(ScenarioInit, 0);
+    EXPECT_STREQ(Scen->FileName, "DEMO20.MAP");
+
+    // The reading's own values around the theater's.
+    std::vector<int> expected = QM ? std::vector<int>{3, 3} : std::vector<int>{3};
+    for (int value : Theater_Progress()) expected.push_back(value);
+    for (int value : {30, 31, 35, 45, 50, 55, 58, 60, 58, 60, 63, 65, 67,
+                      68, 69, 70, 72, 74, 76, 78, 82, 86, 90, 96, 98, 100})
+        expected.push_back(value);
+    EXPECT_EQ(Progress_Values(output), expected) << output;
+
+    // The player's house, its money and its flags.
+    ASSERT_EQ(Houses.Count(), 1);
+    ASSERT_NE(PlayerPtr, nullptr);
+    EXPECT_STREQ(PlayerPtr->Class->IDName, "DemoHouse");
+    EXPECT_EQ(PlayerPtr->Static.Credits, 5000);
+    EXPECT_TRUE(PlayerPtr->IsHuman);
+    EXPECT_TRUE(PlayerPtr->IsPlayerControl);
+    EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 20, 20));
+    EXPECT_EQ(Scen->Get_Waypoint_Cell(0), Cell(20, 20));
+    // The mission file's texts.
+    EXPECT_EQ(Text(Scen->Description), u"Demo Twenty");
+    EXPECT_EQ(Text(Scen->BriefingText), u"Hold the demo field.");
+
+    // Nothing was drawn from the generator.
+    EXPECT_EQ(Scen->RandomNumber(), before());
+    // Numbering starts again at 1,000,001 with every start: a second start numbers the house and
+    // the cells as the first did, whatever was numbered in between.
+    int const house = static_cast<AbstractClass*>(PlayerPtr)->Fetch_ID();
+    int const next = Scen->Get_Unique_ID();
+    EXPECT_GT(house, 1000000);
+    EXPECT_GT(next, house);
+    for (int i = 0; i < 5; i++) Scen->Get_Unique_ID();
+    ASSERT_TRUE(Start()) << output;
+    EXPECT_EQ(static_cast<AbstractClass*>(PlayerPtr)->Fetch_ID(), house);
+    EXPECT_EQ(Scen->Get_Unique_ID(), next);
+}
+
+TEST_F(DemoStart, TwoStartsInARowAndOneAfterAClearingLeaveOneWorld) {
+    ASSERT_TRUE(Start()) << output;
+    ASSERT_TRUE(Start()) << output;
+    EXPECT_EQ(Houses.Count(), 1);
+    Clear_Scenario();
+    EXPECT_EQ(Houses.Count(), 0);
+    EXPECT_EQ(PlayerPtr, nullptr);
+    EXPECT_EQ(Scen->ParTimeEasy, 3600);
+    ASSERT_TRUE(Start()) << output;
+    EXPECT_EQ(Houses.Count(), 1);
+    ASSERT_NE(PlayerPtr, nullptr);
+    EXPECT_EQ(PlayerPtr->Static.Credits, 5000);
+}
+
+TEST_F(DemoStart, AnUnreadableScenarioSaysSoAndFails) {
+    Life.FakeBox = true;
+    ScenarioActive = TacticalActive = false;
+    testing::internal::CaptureStderr();
+    bool const started = Start_Scenario("NOSUCH.MAP", true, CAMPAIGN_NONE);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(started);
+    ASSERT_EQ(Life.Boxes.size(), 1u);
+    EXPECT_EQ(Life.Boxes[0], u"The scenario cannot be read.");
+    EXPECT_FALSE(ScenarioActive);
+    EXPECT_EQ(ScenarioInit, 0);
+    EXPECT_FALSE(Scen->IsReading);
+}
+
+TEST_F(DemoStart, OnlyASeedExtensionMakesARandomMap) {
+    Life.FakeBox = true;
+    struct Case {
+        char const* name;
+        bool random;
+    } const cases[] = {{"MAP.SED", true}, {"map.sed", true}, {"Map.sEd", true},  {"X.SEDX", false},
+                       {"SED", false},    {"MAP.SE", false}, {"MAP.MAP", false}, {"SEDMAP.INI", false}};
+    for (Case const& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(Read_Scenario(c.name)) << c.name << ": no seed reader and no such file";
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Scen->IsRandom, c.random) << c.name;
+    }
+}
+
+TEST_F(DemoStart, TheWrittenMapIsReadBackByConfigparser) {
+    ASSERT_TRUE(Start()) << output;
+    testing::internal::CaptureStderr();
+    bool const written = Write_Scenario_INI("DEMO20W.MAP", false);
+    std::string const log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(written) << log;
+    std::string const path = tree.write_dir() + "/DEMO20W.MAP";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+    std::filesystem::path const artifacts = std::filesystem::path(TV2_TEST_ARTIFACTS_DIR) / "game";
+    std::filesystem::create_directories(artifacts);
+    std::filesystem::path const kept =
+        artifacts / (std::string("demo20-written-") + (QM ? "qm" : "tv2") + ".map");
+    std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing);
+
+    static char const script[] = R"(
+import configparser, sys
+ini = configparser.ConfigParser(strict=False, interpolation=None)
+ini.optionxform = str
+ini.read(sys.argv[1], encoding='latin-1')
+print(ini['Basic']['Player'])
+print(ini['Map']['Size'])
+print(ini['Waypoints']['0'])
+print(ini['Houses']['0'])
+print(ini['DemoHouse']['Credits'])
+print('Digest' in ini)
+)";
+    tv2test::ChildResult result = tv2test::run_child({"/usr/bin/python3", "-c", script, kept.string()});
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output, "DemoHouse\n0,0,20,20\n20020\nDemoHouse\n5000\nTrue\n");
+
+    // The digest the reader checks matches what was written.
+    HXFileClass file("DEMO20W.MAP");
+    HXINIClass ini;
+    testing::internal::CaptureStderr();
+    int const loaded = ini.Load(file, true);
+    std::string const check = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loaded, 1) << check;
+}
+
+TEST_F(DemoStart, EveryResourceCellTwinklesAtAChanceOfOne) {
+    ASSERT_TRUE(Start()) << output;
+    int verdite = -1;
+    for (int i = 0; i < OverlayTypes.Count() && verdite == -1; i++) {
+        if (OverlayTypes[i] != nullptr && OverlayTypes[i]->IsVerdite) verdite = i;
+    }
+    ASSERT_NE(verdite, -1) << "the demo rules name a resource overlay";
+    Cell const resource[] = {Cell(18, 20), Cell(19, 20), Cell(20, 21), Cell(22, 23)};
+    for (Cell const& cell : resource) {
+        ASSERT_TRUE(Map.Is_Valid(cell));
+        Map[cell].OverlayTypeIndex = verdite;
+    }
+    AnimTypeClass* twinkle = AnimTypes.Count() > 0 ? AnimTypes[0] : new AnimTypeClass("TWINKLE");
+    Rule->OreTwinkle = twinkle;
+    Rule->OreTwinkleChance = 1;
+    int const before = Anims.Count();
+    testing::internal::CaptureStderr();
+    Fill_In_Data();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Anims.Count() - before, int(std::size(resource)));
+    for (int i = 0; i < int(std::size(resource)); i++) {
+        AnimClass const* anim = Anims[before + i];
+        EXPECT_EQ(anim->Type, twinkle);
+        bool found = false;
+        for (Cell const& cell : resource) found = found || anim->Location == Map[cell].Center_Coord();
+        EXPECT_TRUE(found) << "twinkle " << i << " stands on a resource cell";
+    }
+}
+
+// The briefing's dialog: a template with the text and the OK button, closed by choosing OK as
+// soon as its loop waits.
+class Briefing : public DemoStart {
+protected:
+    void SetUp() override {
+        DemoStart::SetUp();
+        tv2test::TemplateLayout layout;
+        layout.style = WS_POPUP;
+        tv2test::TemplateItem text;
+        text.id = RESTATE_TEXT;
+        text.class_field.ordinal = 0x82;
+        tv2test::TemplateItem ok;
+        ok.id = RESTATE_OK;
+        ok.class_field.ordinal = 0x80;
+        ok.title.text = "OK";
+        layout.items = {text, ok};
+        resources.dialogs[RESTATE_DIALOG] = tv2test::write_template(layout);
+        clock.on_each_sleep([] {
+            if (g_TopWindow != nullptr) SendMessageA(g_TopWindow, WM_COMMAND, RESTATE_OK, 0);
+        });
+    }
+    void TearDown() override {
+        clock.on_each_sleep(nullptr);
+        DemoStart::TearDown();
+    }
+    tv2test::DialogResources resources;
+};
+
+TEST_F(Briefing, TheMissionsBriefingOrTheErrorTextIsShownAndInputIsTheScenariosOwn) {
+    ASSERT_TRUE(Start()) << output;
+    struct Case {
+        char const* file;
+        bool locked;
+        char16_t const* text;
+    } const cases[] = {{"DEMO20.MAP", false, u"Hold the demo field."},
+                       {"DEMO20.MAP", true, u"Hold the demo field."},
+                       {"NOBRIEF.MAP", false, u"This mission has no briefing."}};
+    for (Case const& c : cases) {
+        Scen->Set_Scenario_Name(c.file);
+        Scen->InputLocked = c.locked;
+        IgnoreInput = !c.locked;
+        ScenarioActive = true;
+        RestateText[0] = 0;
+        testing::internal::CaptureStderr();
+        Restate_Mission(Scen);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Text(RestateText), c.text) << c.file;
+        EXPECT_EQ(IgnoreInput, c.locked) << c.file;
+        EXPECT_TRUE(ScenarioActive);
+        EXPECT_EQ(g_TopWindow, nullptr) << "the dialog was closed";
+    }
+}
+
+} // namespace scenstart
