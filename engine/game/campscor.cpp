@@ -33,6 +33,10 @@ int EndScoreDifficulty = -1;
 WCHAR EndScoreName[SCORE_NAME_LENGTH] = {};
 int EndScoreCampaign = 0;
 HWND CampaignScoreDialog = nullptr;
+int ScoreChatColor = 0;
+#if TV2_EDITION_QM
+int const ScoreSlotControls[2][5] = {{1041, 1746, 1697, 1698, 1699}, {1042, 1747, 1296, 1314, 1700}};
+#endif
 
 #if TV2_EDITION_QM
 int const CampScoreControls[SCORE_ROWS][6] = {
@@ -315,9 +319,187 @@ void Set_Status(HWND dialog, int row, char const* label) {
         Set_Label(dialog, CampScoreControls[row][5], label);
 }
 
+#if TV2_EDITION_QM
+// The lobby's controls that show only while another map follows.
+int const LobbyControls[] = {SCORE_DIFFICULTY,
+                             1128,
+                             1839,
+                             1944,
+                             1945,
+                             1946,
+                             1947,
+                             1918,
+                             1746,
+                             1747,
+                             1041,
+                             1042,
+                             1754,
+                             1755,
+                             1697,
+                             1296,
+                             1698,
+                             1314,
+                             1699,
+                             1700,
+                             1745,
+                             1448};
+constexpr UINT SLIDER_SET_RANGE = WM_USER + 6;
+constexpr UINT SLIDER_GET_POSITION = WM_USER;
+// The combo box and scroll messages the lobby's controls speak.
+constexpr UINT COMBO_GET_COUNT = 0x0146;
+constexpr UINT COMBO_SET_SELECTION = 0x014E;
+constexpr UINT COMBO_GET_DATA = 0x0150;
+constexpr UINT COMBO_SELECTION_CHANGED = 1;
+constexpr UINT SLIDER_MOVED = 0x0114;
+
+int Local_Slot() {
+    if (Session.Players.Count() == 0) return -1;
+    char narrow[SCORE_SENDER_LENGTH + 1];
+    Narrow(narrow, sizeof narrow, Session.Players[0]->Name);
+    return Campaign_Score_Slot_Of(narrow);
+}
+
+// Only the local player's own combos take choices.
+void Enable_Local_Combos(HWND dialog, bool enable) {
+    int const local = Local_Slot();
+    for (int slot = 0; slot < 2; slot++) {
+        for (int k = 2; k < 5; k++)
+            EnableWindow(GetDlgItem(dialog, ScoreSlotControls[slot][k]),
+                         enable && slot == local ? TRUE : FALSE);
+    }
+}
+
+void Select_Value(HWND dialog, int id, int value) {
+    LRESULT const count = SendDlgItemMessageA(dialog, id, COMBO_GET_COUNT, 0, 0);
+    for (LRESULT i = 0; i < count; i++) {
+        if (SendDlgItemMessageA(dialog, id, COMBO_GET_DATA, WPARAM(i), 0) == value) {
+            SendDlgItemMessageA(dialog, id, COMBO_SET_SELECTION, WPARAM(i), 0);
+            return;
+        }
+    }
+}
+
+// The slots' names, choices and ready marks, and the buttons.
+void Refresh_Dialog(HWND dialog) {
+    GameOptionsType const& options = Session.Options;
+    for (int slot = 0; slot < 2; slot++) {
+        int const* ids = ScoreSlotControls[slot];
+        LobbySlotType const& entry = Slots[slot];
+        int country = Lobby_Default_Country();
+        int color = -2;
+        int start = -2;
+        if (entry.Kind == LOBBY_SLOT_PLAYER && entry.Player != nullptr) {
+            country = entry.Player->Country;
+            color = entry.Player->Color;
+            start = entry.Player->Start;
+            Set_Text(dialog, ids[0], entry.Player->Name);
+        } else if (entry.Kind == LOBBY_SLOT_COMPUTER) {
+            country = options.AICountries[slot];
+            color = options.AIColors[slot];
+            start = options.AIStartLocations[slot];
+        }
+        if (!Lobby_Country_Allowed(country)) country = Lobby_Default_Country();
+        Select_Value(dialog, ids[2], country);
+        Select_Value(dialog, ids[3], color);
+        Select_Value(dialog, ids[4], start);
+        ShowWindow(GetDlgItem(dialog, ids[1]), Campaign_Score_Is_Ready(slot) ? SW_SHOW : SW_HIDE);
+    }
+    if (Session.Players.Count() >= ScoreCount) {
+        EnableWindow(GetDlgItem(dialog, SCORE_CONTINUE),
+                     Campaign_Score_Is_Ready(Local_Slot()) ? FALSE : TRUE);
+    } else {
+        EnableWindow(GetDlgItem(dialog, SCORE_CONTINUE), FALSE);
+        EnableWindow(GetDlgItem(dialog, SCORE_QUIT_BUTTON), TRUE);
+    }
+    InvalidateRect(dialog, nullptr, FALSE);
+}
+
+// The dialog's own opening: the computer players choose again and the lobby shows.
+void Open_Lobby(HWND dialog) {
+    GameOptionsType& options = Session.Options;
+    for (int i = 0; i < GameOptionsType::AI_SLOTS; i++) {
+        options.AICountries[i] = -1;
+        options.AIColors[i] = -1;
+    }
+    if (Slots[0].Kind == LOBBY_SLOT_PLAYER && Slots[0].Player != nullptr) Slots[0].Player->Start = -2;
+    for (int i = 0; i < LOBBY_SLOTS; i++) {
+        if (Slots[i].Kind != LOBBY_SLOT_COMPUTER) continue;
+        options.AIStartLocations[i] = -2;
+        break;
+    }
+    for (int id : LobbyControls) ShowWindow(GetDlgItem(dialog, id), ScoreMapFollows ? SW_SHOW : SW_HIDE);
+    ShowWindow(GetDlgItem(dialog, SCORE_NO_MAP_TEXT), ScoreMapFollows ? SW_HIDE : SW_SHOW);
+    if (!ScoreMapFollows) return;
+    SendDlgItemMessageA(dialog, SCORE_DIFFICULTY, SLIDER_SET_RANGE, TRUE, MAKELPARAM(0, 2));
+    SendDlgItemMessageA(dialog, SCORE_DIFFICULTY, SLIDER_SET_POSITION, TRUE, CampaignDifficulty);
+    EnableWindow(GetDlgItem(dialog, SCORE_DIFFICULTY), Campaign_Score_Is_Host() ? TRUE : FALSE);
+    Enable_Local_Combos(dialog, true);
+    if (!Campaign_Score_Is_Host()) Send_Slot_Choice();
+    Refresh_Dialog(dialog);
+}
+
+// A local choice goes through the lobby, then to the host or from it to the guests.
+bool Local_Choice(HWND dialog, int id) {
+    int const local = Local_Slot();
+    if (local < 0 || local > 1) return false;
+    int const* ids = ScoreSlotControls[local];
+    if (id == ids[2]) {
+        Set_Slot_Country(dialog, id);
+    } else if (id == ids[3]) {
+        Set_Slot_Color(dialog, id);
+    } else if (id == ids[4]) {
+        Set_Slot_Start(dialog, id);
+    } else {
+        return false;
+    }
+    if (Campaign_Score_Is_Host()) {
+        Send_Campaign_Slots();
+    } else {
+        Send_Slot_Choice();
+    }
+    Campaign_Score_Reset_Slot_Ready();
+    Refresh_Dialog(dialog);
+    return true;
+}
+
+// Return in the chat line: three characters or more are shown and sent.
+void Local_Chat(HWND dialog) {
+    char line[SCORE_CHAT_LENGTH + 1] = {};
+    GetWindowTextA(GetDlgItem(dialog, SCORE_CHAT_EDIT), line, sizeof line);
+    WCHAR text[SCORE_CHAT_LENGTH + 1] = {};
+    for (int i = 0; line[i] != 0 && i < SCORE_CHAT_LENGTH; i++)
+        text[i] = WCHAR(static_cast<unsigned char>(line[i]));
+    if (Campaign_Score_Send_Chat(text, Session.ColorIdx) && Session.Players.Count() > 0)
+        PMessagePrintf(Session.ColorIdx, u"[%s] %s", Session.Players[0]->Name, text);
+    SetDlgItemTextA(dialog, SCORE_CHAT_EDIT, "");
+}
+#endif
+
+// The framework's hide request: the screen is dimmed and the dialog leaves it.
+void Hide_Screen(HWND dialog) {
+    Darken_Surface(nullptr, true);
+    ShowWindow(dialog, SW_HIDE);
+}
+
 INT_PTR CALLBACK Campaign_Score_Dialog_Proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     switch (message) {
+    case SCORE_HIDE_MESSAGE:
+        Hide_Screen(dialog);
+        return TRUE;
+#if TV2_EDITION_QM
+    case SCORE_INIT_MESSAGE:
+        Open_Lobby(dialog);
+        return TRUE;
+    case SLIDER_MOVED:
+        if (Campaign_Score_Is_Host()) {
+            int const position =
+                int(SendDlgItemMessageA(dialog, SCORE_DIFFICULTY, SLIDER_GET_POSITION, 0, 0));
+            if (position >= 0 && position <= 2) Campaign_Score_Slider_Changed(position, GetTickCount());
+        }
+        return TRUE;
+#endif
     case WM_INITDIALOG: {
+        Set_Text(dialog, SCORE_DESCRIPTION, Lobby_Scenario_Description());
         Show_Difficulty(dialog, CampaignDifficulty, false);
         Set_Text(dialog, SCORE_TITLE, ScoreName);
         Show_Time(dialog, ScoreTime);
@@ -342,12 +524,22 @@ INT_PTR CALLBACK Campaign_Score_Dialog_Proc(HWND dialog, UINT message, WPARAM wp
         return TRUE;
     }
     case WM_COMMAND:
+#if TV2_EDITION_QM
+        if (HIWORD(wparam) == COMBO_SELECTION_CHANGED && Local_Choice(dialog, LOWORD(wparam))) return TRUE;
+        if (LOWORD(wparam) == IDOK) {
+            Local_Chat(dialog);
+            return TRUE;
+        }
+#endif
         if (LOWORD(wparam) == SCORE_CONTINUE) {
             ScoreIsReady = !ScoreIsReady;
 #if TV2_EDITION_QM
             // The host's guests hear its last settings before its readiness.
             if (Network_Game()) {
-                if (ScoreIsReady && ScoreMapFollows && Campaign_Score_Is_Host()) Send_Campaign_Slots();
+                if ((ScoreIsReady && ScoreMapFollows && Campaign_Score_Is_Host()) || SendPending) {
+                    SendPending = false;
+                    Send_Campaign_Slots();
+                }
                 Send(ScoreIsReady ? SCORE_READY : SCORE_NOT_READY, nullptr, SCORE_SHORT_PACKET);
             }
 #else
@@ -355,8 +547,19 @@ INT_PTR CALLBACK Campaign_Score_Dialog_Proc(HWND dialog, UINT message, WPARAM wp
                 Send(ScoreIsReady ? SCORE_READY_ACK : SCORE_NOT_READY, nullptr, SCORE_SHORT_PACKET);
 #endif
             Set_Status(dialog, Local_Row(), ScoreIsReady ? "TXT_READY" : "TXT_WAITING");
+#if TV2_EDITION_QM
+            Enable_Local_Combos(dialog, false);
+            if (ScoreIsReady) {
+                EnableWindow(GetDlgItem(dialog, SCORE_CONTINUE), FALSE);
+            } else {
+                Set_Label(dialog, SCORE_CONTINUE, "GUI:Continue");
+                EnableWindow(GetDlgItem(dialog, SCORE_QUIT_BUTTON), TRUE);
+            }
+#else
             Set_Label(dialog, SCORE_CONTINUE, ScoreIsReady ? "GUI:Cancel" : "GUI:Continue");
             EnableWindow(GetDlgItem(dialog, SCORE_QUIT_BUTTON), ScoreIsReady ? FALSE : TRUE);
+#endif
+            InvalidateRect(dialog, nullptr, FALSE);
             ScoreDialogResult = 1;
             return TRUE;
         }
@@ -443,6 +646,28 @@ void Run_Score_Screen(DynamicVectorClass<MPlayerScoreType*>& scores, int time, b
         if (done == SCORE_LEAVE) break;
         int command = 0;
         std::memcpy(&command, packet, 4);
+#if TV2_EDITION_QM
+        if (done == SCORE_SHOW_CHAT) PMessagePrintf(ScoreChatColor, u"%s", chat);
+#endif
+        if (done == SCORE_HANDLED && command == SCORE_QUIT) {
+            EnableWindow(GetDlgItem(CampaignScoreDialog, SCORE_CONTINUE), FALSE);
+            EnableWindow(GetDlgItem(CampaignScoreDialog, SCORE_QUIT_BUTTON), TRUE);
+#if TV2_EDITION_QM
+            WCHAR who[SCORE_SENDER_LENGTH + 1] = {};
+            for (int i = 0; i < SCORE_SENDER_LENGTH && packet[SCORE_SENDER_OFFSET + i] != 0; i++)
+                who[i] = WCHAR(packet[SCORE_SENDER_OFFSET + i]);
+            PMessagePrintf(Session.ColorIdx, StringTable::LoadString("GUI:PlayerLeftCoop"), who);
+#endif
+        }
+#if TV2_EDITION_QM
+        if (done == SCORE_HANDLED) {
+            if (command == SCORE_SLOTS || command == SCORE_SLOT_CHOICE)
+                Enable_Local_Combos(CampaignScoreDialog, !ScoreIsReady);
+            if (command == SCORE_SLOTS && ScoreStartAnnounced)
+                EnableWindow(GetDlgItem(CampaignScoreDialog, SCORE_QUIT_BUTTON), FALSE);
+            Refresh_Dialog(CampaignScoreDialog);
+        }
+#endif
         if (done == SCORE_HANDLED) {
             for (int i = 0; i < ScoreCount && i < SCORE_ROWS; i++) {
                 if (command == SCORE_QUIT) {
@@ -467,6 +692,19 @@ void Run_Score_Screen(DynamicVectorClass<MPlayerScoreType*>& scores, int time, b
 
 INT_PTR CALLBACK Campaign_End_Score_Dialog_Proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     switch (message) {
+    case SCORE_INIT_MESSAGE:
+        PostMessageA(GetDlgItem(dialog, SCORE_FRAME_CONTROL), SCORE_FRAME_ATTACH, 0,
+                     reinterpret_cast<LPARAM>(dialog));
+        return TRUE;
+    case SCORE_FRAME_QUERY:
+        if (wparam == 0) SendDlgItemMessageA(dialog, SCORE_FRAME_CONTROL, SCORE_FRAME_STYLE, 29, 0);
+        return TRUE;
+    case SCORE_FRAME_NOTICE:
+        SendDlgItemMessageA(dialog, SCORE_FRAME_CONTROL, SCORE_FRAME_REDRAW, 0, 0);
+        return TRUE;
+    case SCORE_HIDE_MESSAGE:
+        Hide_Screen(dialog);
+        return TRUE;
     case WM_INITDIALOG: {
         Set_Text(dialog, SCORE_TITLE, EndScoreName);
         WCHAR label[128];
@@ -755,6 +993,7 @@ ScoreReceiveType Campaign_Score_Receive(unsigned char const* packet, int length,
         if (length < SCORE_CHAT_CRC_OFFSET + 4 || chat == nullptr || chat_size <= 0) return SCORE_IGNORED;
         if (unsigned(Get32(packet + SCORE_CHAT_CRC_OFFSET)) != Compute_Name_CRC_W(sender->Name))
             return SCORE_IGNORED;
+        ScoreChatColor = Get32(packet + SCORE_CHAT_COLOR_OFFSET);
         // The text ends at its field's end whatever the packet holds.
         WCHAR text[SCORE_CHAT_LENGTH + 1];
         std::memcpy(text, packet + SCORE_CHAT_OFFSET, SCORE_CHAT_LENGTH * sizeof(WCHAR));

@@ -73,6 +73,31 @@ extern int const CampScoreControls[SCORE_ROWS][6];
 // The open co-op screen; null while none is.
 extern HWND CampaignScoreDialog;
 
+// The owner-drawn dialogs' own messages and the controls around the rows.
+enum {
+    SCORE_INIT_MESSAGE = 1175,
+    SCORE_HIDE_MESSAGE = 1261,
+    SCORE_FRAME_CONTROL = 1835,
+    SCORE_FRAME_ATTACH = 1239,
+    SCORE_FRAME_QUERY = 1240,
+    SCORE_FRAME_STYLE = 1237,
+    SCORE_FRAME_NOTICE = 1260,
+    SCORE_FRAME_REDRAW = 1235,
+#if TV2_EDITION_QM
+    SCORE_DESCRIPTION = 1918,
+#else
+    SCORE_DESCRIPTION = 1819,
+#endif
+    SCORE_NO_MAP_TEXT = 1820,
+    SCORE_CHAT_EDIT = 1344,
+};
+#if TV2_EDITION_QM
+// The lobby's controls of the two slots: name, ready image, country, colour and start.
+extern int const ScoreSlotControls[2][5];
+#endif
+// The colour of the last chat line received.
+extern int ScoreChatColor;
+
 // The commands of the screens' packets.
 enum ScoreCommandType : int {
     SCORE_CHAT = 12,

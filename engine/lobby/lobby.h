@@ -61,3 +61,12 @@ void Clear_Lobby_Slots();
 // country in the co-operative campaign.
 int Lobby_Default_Country();
 bool Lobby_Country_Allowed(int country);
+
+// The scenario's description as the lobby shows it; empty while none is chosen.
+WCHAR const* Lobby_Scenario_Description();
+// A line of the lobby's message list in a player colour.
+void PMessagePrintf(int color, WCHAR const* format, ...);
+// A slot's choice taken from its combo: the local player's own or a computer player's.
+void Set_Slot_Country(HWND dialog, int combo);
+void Set_Slot_Color(HWND dialog, int combo);
+void Set_Slot_Start(HWND dialog, int combo);

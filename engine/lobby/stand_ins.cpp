@@ -116,3 +116,27 @@ bool Lobby_Country_Allowed(int) {
     STAND_IN("Lobby_Country_Allowed");
     return true;
 }
+
+// No scenario list yet: nothing to describe.
+WCHAR const* Lobby_Scenario_Description() {
+    STAND_IN("Lobby_Scenario_Description");
+    return u"";
+}
+
+// No message list yet: the line is not shown.
+void PMessagePrintf(int, WCHAR const*, ...) {
+    STAND_IN("PMessagePrintf");
+}
+
+// No lobby combos yet: a choice changes nothing.
+void Set_Slot_Country(HWND, int) {
+    STAND_IN("Set_Slot_Country");
+}
+
+void Set_Slot_Color(HWND, int) {
+    STAND_IN("Set_Slot_Color");
+}
+
+void Set_Slot_Start(HWND, int) {
+    STAND_IN("Set_Slot_Start");
+}
