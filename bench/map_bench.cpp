@@ -1,12 +1,14 @@
 // The map's hot paths: the cell lookup beside a plain pointer array with the same range test,
 // the whole-map walk, the cells' land and passability recalculated, and the lit, depth-tested drawing of cell
-// images beside a plain loop that writes the same pixels through the same drawer table; a whole
-// map file's sections read and written, and the remembered images of fogged things drawn.
+// images beside a plain loop that writes the same pixels through the same drawer table; the
+// cell-node queue beside the standard one, and a frame of the resource's growth and spread; a
+// whole map file's sections read and written, and the remembered images of fogged things drawn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <queue>
 #include <random>
 #include <vector>
 
@@ -19,14 +21,24 @@
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "display/display.h"
+#include "files/hxini.h"
+#include "files/straw.h"
+#include "foundation/globals.h"
+#include "foundation/timer.h"
+#include "game/scenario.h"
 #include "map/fog.h"
+#include "map/overlay.h"
+#include "map/overtype.h"
+#include "map/pqueue.h"
 #include "map/smudge.h"
 #include "map/terrain.h"
 #include "map/terrtype.h"
-#include "display/display.h"
-#include "files/hxini.h"
-#include "foundation/globals.h"
-#include "game/scenario.h"
+#include "map/verdite.h"
+#include "objects/tracker.h"
+#include "rules/rules.h"
+#include "tests/engine/rules/rules_world.h"
+#include "tests/fixtures/rules_texts.h"
 #include "tests/fixtures/shape_files.h"
 #include "tests/fixtures/theater_files.h"
 #include "bench/side_by_side.h"
@@ -359,14 +371,20 @@ BENCHMARK(BM_Cell_Update)->Unit(benchmark::kMicrosecond);
 
 // ---- A whole map file: the display's sections with the terrain objects, and the fogged images. ----
 
-// A map of the size whose cells are all clear, with a tree on every 50th cell.
+// A map of the size whose cells are all clear, an overlay on every third cell and a tree on
+// every 50th.
 void Make_File_World(int width, int height, TerrainTypeClass* tree) {
     Make_Map(width, height);
+    OverlayTypeClass::Find_Or_Make("BROCK");
     int n = 0;
     Map.Reset_Iterator();
     while (CellClass* cell = Map.Iterate()) {
         cell->IsoTileTypeIndex = 0;
-        if (++n % 50 == 0) new TerrainClass(tree, cell->CellID);
+        if (++n % 3 == 0) {
+            cell->OverlayTypeIndex = 0;
+            cell->OverlayData = static_cast<unsigned char>(n % 12);
+        }
+        if (n % 50 == 0) new TerrainClass(tree, cell->CellID);
     }
 }
 
@@ -391,6 +409,7 @@ void BM_Map_File_Write(benchmark::State& state) {
     for (auto _ : state) {
         HXINIClass file;
         Map.Write_INI(file);
+        OverlayClass::Write_INI(file);
         TerrainClass::Write_INI(file);
         SmudgeClass::Write_INI(file);
         benchmark::DoNotOptimize(file.Entry_Count("IsoMapPack5"));
@@ -405,10 +424,12 @@ void BM_Map_File_Read(benchmark::State& state) {
     Make_File_World(int(state.range(0)), int(state.range(1)), world.tree);
     HXINIClass file;
     Map.Write_INI(file);
+    OverlayClass::Write_INI(file);
     TerrainClass::Write_INI(file);
     Clear_Terrain();
     for (auto _ : state) {
         Map.Read_INI(file);
+        OverlayClass::Read_INI(file);
         TerrainClass::Read_INI(file);
         state.PauseTiming();
         Clear_Terrain();
@@ -417,6 +438,31 @@ void BM_Map_File_Read(benchmark::State& state) {
     Map.Free_Cells();
 }
 BENCHMARK(BM_Map_File_Read)->Args({64, 64})->Args({256, 255})->Unit(benchmark::kMillisecond);
+
+// The packed overlay sections alone: 262,144 bytes each, whatever the map's size.
+void BM_Overlay_Sections_Write(benchmark::State& state) {
+    FileWorld world;
+    Make_File_World(int(state.range(0)), int(state.range(1)), world.tree);
+    Clear_Terrain();
+    for (auto _ : state) {
+        HXINIClass file;
+        OverlayClass::Write_INI(file);
+        benchmark::DoNotOptimize(file.Entry_Count("OverlayPack"));
+    }
+    Map.Free_Cells();
+}
+BENCHMARK(BM_Overlay_Sections_Write)->Args({64, 64})->Args({256, 255})->Unit(benchmark::kMillisecond);
+
+void BM_Overlay_Sections_Read(benchmark::State& state) {
+    FileWorld world;
+    Make_File_World(int(state.range(0)), int(state.range(1)), world.tree);
+    Clear_Terrain();
+    HXINIClass file;
+    OverlayClass::Write_INI(file);
+    for (auto _ : state) OverlayClass::Read_INI(file);
+    Map.Free_Cells();
+}
+BENCHMARK(BM_Overlay_Sections_Read)->Args({64, 64})->Args({256, 255})->Unit(benchmark::kMillisecond);
 
 // 5,000 remembered trees over the screen, each drawn with its shadow.
 void BM_Draw_Fogged_Objects(benchmark::State& state) {
@@ -491,5 +537,130 @@ void BM_Recalc_Attributes(benchmark::State& state) {
     type.reset();
 }
 BENCHMARK(BM_Recalc_Attributes)->Unit(benchmark::kMillisecond);
+
+// ---- The cell-node queue and the resource's queues. ----
+
+// 100,000 nodes in, then out, beside std::priority_queue of the same pointers and order.
+void BM_CellNode_Queue(benchmark::State& state) {
+    constexpr int NODES = 100000;
+    std::vector<CellNode> pool(NODES);
+    std::mt19937 rng(63);
+    for (int i = 0; i < NODES; ++i)
+        pool[size_t(i)] = CellNode{Cell(short(i % 512), short(i / 512)), float(rng() % 5000)};
+    PriorityQueueClass<CellNode> queue(NODES + 1);
+    struct Later {
+        bool operator()(CellNode const* a, CellNode const* b) const { return a->Priority > b->Priority; }
+    };
+    std::vector<CellNode*> storage;
+    storage.reserve(NODES);
+    float sink = 0;
+    bench::Side_By_Side(
+        state, double(NODES),
+        [&] {
+            for (CellNode& n : pool) queue.Insert(n);
+            while (CellNode* n = queue.Extract_Min()) sink += n->Priority;
+        },
+        [&] {
+            std::priority_queue<CellNode*, std::vector<CellNode*>, Later> reference(Later{},
+                                                                                    std::move(storage));
+            for (CellNode& n : pool) reference.push(&n);
+            while (!reference.empty()) {
+                sink += reference.top()->Priority;
+                reference.pop();
+            }
+        },
+        "Mnodes_per_s");
+    benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_CellNode_Queue)->Unit(benchmark::kMillisecond);
+
+// The demo rules' resource over a map of range(0) x range(1) with a 32 x 32 field at its middle.
+struct VerditeScene {
+    HXINIClass ini;
+    Cell corner;
+    bool was_active = false;
+
+    VerditeScene(int width, int height) {
+        Clear_Rules_World();
+        Rule = new RulesClass;
+        std::string const text = fixtures::rules_demo(TV2_EDITION_QM != 0).rules.text();
+        BufferStraw straw(text.data(), int(text.size()));
+        ini.Load(straw, false);
+        Rule->Initialize(ini);
+        Make_Map(width, height);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, width, height));
+        Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(0x1234);
+        Scen->VerditeGrowthEnabled = true;
+        Scen->Special.IsVerditeSpreads = true;
+        Verdites[0]->Growth = 0;
+        Verdites[0]->Spread = 0;
+        was_active = GameActive;
+        GameActive = true;
+        // The middle of the map's diagonal: x = y = W / 2 + H / 2.
+        short const middle = short(width / 2 + height / 2 - 16);
+        corner = Cell(middle, middle);
+    }
+    ~VerditeScene() {
+        Process_Deferred_Deletion();
+        while (Overlays.Count() > 0) delete Overlays[0];
+        GameActive = was_active;
+        VerditeClass::Deinit_Verdite_Growth_System();
+        VerditeClass::Deinit_Verdite_Spread_System();
+        Map.Free_Cells();
+        delete Scen;
+        Scen = nullptr;
+        Clear_Rules_World();
+    }
+    // The field laid anew at stage 1 and both systems built over the map.
+    void Lay() {
+        Map.Reset_Iterator();
+        while (CellClass* c = Map.Iterate()) {
+            c->OverlayTypeIndex = -1;
+            c->OverlayData = 0;
+        }
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                CellClass& c = Map[Cell(short(corner.X + x), short(corner.Y + y))];
+                c.OverlayTypeIndex = OVERLAY_VERDITE_FIRST + (x + y) % 12;
+                c.OverlayData = 1;
+            }
+        }
+        VerditeClass::Init_Verdite_Growth_System();
+        VerditeClass::Init_Verdite_Spread_System();
+    }
+};
+
+void BM_Verdite_Frame(benchmark::State& state) {
+    VerditeScene scene(int(state.range(0)), int(state.range(1)));
+    scene.Lay();
+    int frames = 0;
+    for (auto _ : state) {
+        if (++frames % 64 == 0) {
+            state.PauseTiming();
+            scene.Lay();
+            state.ResumeTiming();
+        }
+        ++Frame;
+        VerditeClass::Verdite_Growth();
+        VerditeClass::Verdite_Spread();
+        // The overlays that spreading placed go at the frame's end.
+        Process_Deferred_Deletion();
+    }
+    Frame = 0;
+}
+BENCHMARK(BM_Verdite_Frame)->Args({64, 64})->Args({256, 255})->Unit(benchmark::kMicrosecond);
+
+void BM_Init_Verdite_Growth_System(benchmark::State& state) {
+    VerditeScene scene(256, 255);
+    scene.Lay();
+    int cells = 0;
+    Map.Reset_Iterator();
+    while (Map.Iterate() != nullptr) ++cells;
+    for (auto _ : state) VerditeClass::Init_Verdite_Growth_System();
+    state.counters["per_cell"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Init_Verdite_Growth_System)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

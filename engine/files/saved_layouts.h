@@ -17,6 +17,7 @@
 #include "map/cell.h"
 #include "map/fog.h"
 #include "map/isotype.h"
+#include "map/overlay.h"
 #include "map/overtype.h"
 #include "map/smudge.h"
 #include "map/smudtype.h"
@@ -100,6 +101,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(TerrainClass),
     sizeof(SmudgeClass),
     sizeof(FoggedObjectClass),
+    sizeof(OverlayClass),
     sizeof(MissionControlClass),
     sizeof(TargetClass),
     sizeof(WaypointClass),

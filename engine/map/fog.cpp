@@ -107,10 +107,8 @@ FoggedObjectClass::FoggedObjectClass(Coord const& coord, int overlay, int data) 
     Level = cell.Level;
     Point2D const origin = View_Origin();
     Bounds = Union(cell.Overlay_Render_Rect(), cell.Overlay_Shadow_Render_Rect());
-    if (Bounds.Width > 0 && Bounds.Height > 0) {
-        Bounds.X += origin.X - TacticalRect.X;
-        Bounds.Y += origin.Y - TacticalRect.Y;
-    }
+    Bounds.X += origin.X - TacticalRect.X;
+    Bounds.Y += origin.Y - TacticalRect.Y;
     FoggedObjectIndex.Add_Index(Index_Key(), this);
 }
 

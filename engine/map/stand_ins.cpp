@@ -15,16 +15,21 @@ void VeinholeMonsterClass::Reset() {
     STAND_IN("VeinholeMonsterClass::Reset");
 }
 
-void VeinholeMonsterClass::Clear_Global_Data() {
-    STAND_IN("VeinholeMonsterClass::Clear_Global_Data");
+// No monster exists to run these yet.
+void VeinholeMonsterClass::Reduce_Veins_At(CellClass*) {
+    STAND_IN("VeinholeMonsterClass::Reduce_Veins_At");
 }
 
-void VerditeClass::Verdite_Growth() {
-    STAND_IN("VerditeClass::Verdite_Growth");
+void VeinholeMonsterClass::Clear_Growth() {
+    STAND_IN("VeinholeMonsterClass::Clear_Growth");
 }
 
-void VerditeClass::Verdite_Spread() {
-    STAND_IN("VerditeClass::Verdite_Spread");
+void VeinholeMonsterClass::Build_Growth_Queue() {
+    STAND_IN("VeinholeMonsterClass::Build_Growth_Queue");
+}
+
+void VeinholeMonsterClass::Build_Shrinking_Queue() {
+    STAND_IN("VeinholeMonsterClass::Build_Shrinking_Queue");
 }
 
 // A flat, clear, empty map: nothing occupies a cell yet, so every cell of the map is clear and
@@ -34,9 +39,10 @@ bool CellClass::Is_Clear_To_Move(SpeedType, bool, bool, int, MZoneType, int, boo
     return Map.In_Radar(CellID);
 }
 
+// Nothing may be built where something stands.
 bool CellClass::Is_Clear_To_Build(SpeedType, BuildingTypeClass const*, HouseClass*) const {
     STAND_IN("CellClass::Is_Clear_To_Build");
-    return Map.In_Radar(CellID);
+    return Map.In_Radar(CellID) && OccupierPtr == nullptr;
 }
 
 void MapClass::Refresh_Shroud() {

@@ -413,6 +413,7 @@ TEST_F(MapObjects, ACratesLifetimeIsDrawnBetween450And1800TimesTheRegenerationRa
     Map.Set_Local_Dimensions(Map.MapSize);
     ASSERT_TRUE(Map.In_Local_Radar(Cell(50, 50)));
     Rule->WoodCrateImg = OverlayTypes[40];
+    OverlayTypes[40]->IsCrate = true;
     ScenarioInit = 0;
     struct Case {
         double regen;
