@@ -58,6 +58,9 @@ public:
     // Sees every message of the main window first and may rewrite it.
     bool Message_Handler(HWND window, UINT& message, WPARAM& wparam, LPARAM& lparam);
 
+    // Drops a band selection being dragged, so that nothing is selected by it.
+    void Abort_Drag_Select();
+
     // The right button is held down over the map.
     bool IsRightButtonHeld = false;
 };

@@ -564,3 +564,7 @@ void RadarClass::Post_Load_Radar_Fixup() {
 void RadarEventClass::Reset_Radar_Event_Cells() {
     STAND_IN("RadarEventClass::Reset_Radar_Event_Cells");
 }
+
+void ScrollClass::Abort_Drag_Select() {
+    STAND_IN("ScrollClass::Abort_Drag_Select");
+}

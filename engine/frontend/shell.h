@@ -34,6 +34,11 @@ class STLScoreScreen {
 public:
     static void Present();
 };
+// The score table of a multiplayer game.
+class MPScoreScreen {
+public:
+    static void Present();
+};
 void Map_Selection();
 void Map_Select_Advance(char const* name);
 void Show_Credits();

@@ -236,6 +236,10 @@ void Dropship_Screen() {
     STAND_IN("Dropship_Screen");
 }
 
+void MPScoreScreen::Present() {
+    STAND_IN("MPScoreScreen::Present");
+}
+
 void STLScoreScreen::Present() {
     STAND_IN("STLScoreScreen::Present");
 }

@@ -109,15 +109,27 @@ void Resolution_Wind_Down() {
 #endif
 }
 
-// A multiplayer game's ending; true when the flow goes no further (no game mode continues it).
+// A multiplayer game's ending; true when the flow goes no further (no game mode continues it, so
+// every game shows its score table and ends).
 bool Multiplayer_Ending() {
     if (Playing_Back()) {
         GameActive = false;
+#if TV2_EDITION_QM
+        Set_Away_Message(false, nullptr);
+#endif
         return true;
     }
     Session.GamesPlayed++;
+#if TV2_EDITION_QM
+    if (Session.Type == GAME_INTERNET)
+        Set_Away_Message(true, StringTable::LoadString("TXT_AWAY_SCORESCREEN"));
+#endif
+    MPScoreScreen::Present();
     if (Session.CurrentGame < 3) Session.CurrentGame++;
     GameActive = false;
+#if TV2_EDITION_QM
+    if (Session.Type == GAME_INTERNET) Set_Away_Message(false, nullptr);
+#endif
     return true;
 }
 

@@ -56,6 +56,7 @@
 #include "map/vein.h"
 #include "movies/movie.h"
 #include "movies/movies.h"
+#include "locomotion/astar.h"
 #include "net/nullmgr.h"
 #include "net/ownertalk.h"
 #include "objects/tracker.h"
@@ -131,8 +132,11 @@ void Play_Scenario_Movie(VQType movie) {
 bool Start_Scenario(char const* name, bool play_action_movie, CampaignType campaign) {
     if (Scen == nullptr) return false;
     if (campaign != CAMPAIGN_NONE && (name == nullptr || name[0] == '\0')) {
-        if (campaign >= 0 && campaign < Campaigns.Count() && Campaigns[campaign] != nullptr)
+        if (Debug_ForceScenario) {
+            name = Debug_ScenarioName;
+        } else if (campaign >= 0 && campaign < Campaigns.Count() && Campaigns[campaign] != nullptr) {
             name = Campaigns[campaign]->Scenario;
+        }
     }
     Scen->CampaignID = campaign;
     RB_Map_Zoom_Leave();
@@ -245,10 +249,16 @@ bool Read_Scenario(char const* name) {
         }
         Fill_In_Data();
         if (Session.Type == GAME_IPX || Session.Type == GAME_INTERNET) Session.Update_Progress(99);
+        if (Session.Type == GAME_INTERNET && (Session.ViaPacketRouter & 1) != 0)
+            OwnerTalk.Wait_For_Router_Shutdown(15000, false);
         Session.Update_Progress(Scen->IsRandom ? 200 : 100);
-        Wait_For_Players_To_Load();
+        bool const all_loaded = Wait_For_Players_To_Load();
         if (Session.Type == GAME_INTERNET) Session.Init_Fixed_Alliances();
         ScenarioInit--;
+        if (!Debug_Map && all_loaded) {
+            for (int i = 0; i < Progress.PlayerCount; i++) Progress.Set_Player_Progress(i, 1.0);
+            LoadProgressMgr::Draw();
+        }
         Scen->IsReading = false;
         if (!Debug_Map) LoadProgressMgr::Release();
 #if TV2_EDITION_QM
@@ -327,6 +337,9 @@ void Fill_In_Data() {
         Set_Buffer_Zone_Width(Rule->DetailBufferZoneWidth);
     }
 }
+
+bool Debug_ForceScenario = false;
+char const* Debug_ScenarioName = nullptr;
 
 // ---- The clearing ----
 
@@ -413,6 +426,7 @@ void Post_Load_Game() {
     Map.Post_Load_Radar_Fixup();
     int const action_lines_left = TechnoClass::ActionLineTimer.Value();
     TechnoClass::ActionLineTimer = action_lines_left;
+    Search.Update_Map_Dimensions(Map.MapSize);
     IonStormClass::Apply_Secondary_Effect();
     AnimClass::Post_Load_Game();
     Map.Flag_To_Redraw(2);
@@ -435,6 +449,7 @@ void Pause_Scenario() {
 #endif
     Pause_Ingame_Movie(true);
     if (ToolTips != nullptr) ToolTips->Activate(false);
+    Map.Abort_Drag_Select();
     Map.Override_Mouse_Shape(0, false);
     Hide_Mouse();
     Map.Flag_To_Redraw(2);
@@ -481,6 +496,7 @@ void Release_Scenario() {
 }
 
 void Lock_Scenario_Input() {
+    Map.Abort_Drag_Select();
     if (MouseCursor != nullptr && !MouseCursor->Is_Hidden()) MouseCursor->Hide_Mouse();
     if (Scen != nullptr) Scen->InputLocked = true;
     IgnoreInput = true;

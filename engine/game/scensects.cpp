@@ -12,9 +12,12 @@
 #include "houses/houstype.h"
 #include "display/mouse.h"
 #include "map/map.h"
+#include "map/overlay.h"
 #include "map/smudge.h"
 #include "map/terrain.h"
 #include "map/tube.h"
+#include "map/vein.h"
+#include "map/verdite.h"
 #include "rules/typeclass.h"
 
 namespace {
@@ -125,12 +128,12 @@ void Post_Read_Tile_Fixup() {
     SKIP("Map", "BuildingTypeClass::Post_Read_Tile_Fixup");
 }
 
-void Read_Overlays(HXINIClass&) {
-    SKIP("OverlayPack", "OverlayClass::Read_INI");
+void Read_Overlays(HXINIClass& ini) {
+    OverlayClass::Read_INI(ini);
 }
 
 void Post_Read_Vein_Fixups() {
-    SKIP("OverlayPack", "OverlayClass::Post_Read_Vein_Fixups");
+    OverlayClass::Post_Read_Vein_Fixups();
 }
 
 void Read_Terrain(HXINIClass& ini) {
@@ -138,7 +141,9 @@ void Read_Terrain(HXINIClass& ini) {
 }
 
 void Init_Growth_Systems() {
-    SKIP("OverlayPack", "the resource's growth and spread systems");
+    VeinholeMonsterClass::Init_Vein_Growth_System(true);
+    VerditeClass::Init_Verdite_Growth_System();
+    VerditeClass::Init_Verdite_Spread_System();
 }
 
 void Compute_Radar_Image() {
@@ -157,8 +162,8 @@ void Write_Terrain(HXINIClass& ini) {
     TerrainClass::Write_INI(ini);
 }
 
-void Write_Overlays(HXINIClass&) {
-    SKIP("OverlayPack", "OverlayClass::Write_INI");
+void Write_Overlays(HXINIClass& ini) {
+    OverlayClass::Write_INI(ini);
 }
 
 void Write_Smudges(HXINIClass& ini) {

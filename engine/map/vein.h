@@ -4,9 +4,8 @@
 #pragma once
 
 #include "foundation/coord.h"
-#include "foundation/vector.h"
-
 #include "foundation/defines.h"
+#include "foundation/vector.h"
 
 class CellClass;
 

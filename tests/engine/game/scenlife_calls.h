@@ -20,6 +20,9 @@ struct LifeCalls {
     std::vector<std::string> Movies;
     int Credits = 0;
     int ScoreScreens = 0;
+    int MultiplayerScoreScreens = 0;
+    int DragAborts = 0;
+    std::vector<std::vector<int>> SearchSizes;
     bool FakeBox = false;
     int BoxAnswer = -1;
     std::vector<std::u16string> Boxes;

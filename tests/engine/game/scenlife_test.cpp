@@ -75,6 +75,18 @@ TEST_F(Holds, UntimedHoldsNestAndEachNeedsItsRelease) {
     EXPECT_EQ(Scen->HoldCount, 0) << "a release without a hold changes nothing";
 }
 
+// A band being dragged must not select when the game stops taking input or opens its menu.
+TEST_F(Holds, LockingInputAndPausingAbortTheDragSelection) {
+    Lock_Scenario_Input();
+    EXPECT_EQ(Life.DragAborts, 1);
+    Unlock_Scenario_Input();
+    EXPECT_EQ(Life.DragAborts, 1) << "unlocking leaves the selection alone";
+    Pause_Scenario();
+    EXPECT_EQ(Life.DragAborts, 2);
+    Resume_Scenario();
+    EXPECT_EQ(Life.DragAborts, 2);
+}
+
 TEST_F(Holds, AHoldBegunWithInputLockedLeavesItLocked) {
     Lock_Scenario_Input();
     UnlockInputFrame = 40;
@@ -329,6 +341,35 @@ TEST_F(Endings, AMultiplayerWinCountsTheGameAndLeaves) {
     EXPECT_EQ(Session.GamesPlayed, played + 1);
     EXPECT_TRUE(Life.Starts.empty());
     Session.GamesPlayed = played;
+}
+
+// Without a game mode to continue the run, every multiplayer ending shows the score table once,
+// won or lost; a played-back recording ends without it.
+TEST_F(Endings, MultiplayerEndingsShowTheScoreTableUnlessPlayedBack) {
+    struct Case {
+        bool won;
+        unsigned recording;
+        int tables;
+    };
+    for (Case const c : {Case{true, 0, 1}, Case{false, 0, 1}, Case{true, 2, 0}, Case{false, 2, 0}}) {
+        Life.Reset();
+        Session.Type = GAME_SKIRMISH;
+        Session.RecordingFlag = c.recording;
+        int const played = Session.GamesPlayed;
+        GameActive = true;
+        if (c.won) {
+            Do_Win();
+        } else {
+            Do_Lose();
+        }
+        EXPECT_EQ(Life.MultiplayerScoreScreens, c.tables) << c.won << c.recording;
+        EXPECT_EQ(Life.ScoreScreens, 0) << "the campaign's score screen is single-player";
+        EXPECT_EQ(Session.GamesPlayed, played + (c.recording != 0 ? 0 : 1));
+        EXPECT_FALSE(GameActive);
+        EXPECT_TRUE(Life.Starts.empty());
+        Session.GamesPlayed = played;
+    }
+    Session.RecordingFlag = 0;
 }
 
 } // namespace scenlife

@@ -2,6 +2,8 @@
 // recorded, and the start and the message box answer as a test asks.
 #include <windows.h>
 
+#include "display/mouse.h"
+#include "locomotion/astar.h"
 #include "tests/engine/game/front_calls.h"
 #include "tests/engine/game/scenlife_calls.h"
 
@@ -27,6 +29,9 @@ void __real__Z10Play_MoviePKc9ThemeTypebbbb(char const* name, ThemeType theme, b
 void __real__Z12Show_Creditsv();
 void __real__ZN14STLScoreScreen7PresentEv();
 void __real__Z18Destroy_Connectionii(int id, int error);
+void __real__ZN13MPScoreScreen7PresentEv();
+void __real__ZN11ScrollClass17Abort_Drag_SelectEv(ScrollClass* self);
+void __real__ZN10AStarClass21Update_Map_DimensionsERK5TRectIiE(AStarClass* self, TRect<int> const& rect);
 
 bool __wrap__Z14Start_ScenarioPKcb12CampaignType(char const* name, bool action, CampaignType campaign) {
     if (Front.Active) return Front_Start_Scenario(name, campaign);
@@ -57,6 +62,21 @@ void __wrap__Z12Show_Creditsv() {
 void __wrap__ZN14STLScoreScreen7PresentEv() {
     Life.ScoreScreens++;
     __real__ZN14STLScoreScreen7PresentEv();
+}
+
+void __wrap__ZN13MPScoreScreen7PresentEv() {
+    Life.MultiplayerScoreScreens++;
+    __real__ZN13MPScoreScreen7PresentEv();
+}
+
+void __wrap__ZN11ScrollClass17Abort_Drag_SelectEv(ScrollClass* self) {
+    Life.DragAborts++;
+    __real__ZN11ScrollClass17Abort_Drag_SelectEv(self);
+}
+
+void __wrap__ZN10AStarClass21Update_Map_DimensionsERK5TRectIiE(AStarClass* self, TRect<int> const& rect) {
+    Life.SearchSizes.push_back({rect.X, rect.Y, rect.Width, rect.Height});
+    __real__ZN10AStarClass21Update_Map_DimensionsERK5TRectIiE(self, rect);
 }
 
 void __wrap__Z18Destroy_Connectionii(int id, int error) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,9 @@
 #include "foundation/globals.h"
 #include "foundation/random.h"
 #include "frontend/winstub.h"
+#include "frontend/shell.h"
 #include "gadgets/ui.h"
+#include "game/campaign.h"
 #include "game/init.h"
 #include "game/scenario.h"
 #include "game/scenlife.h"
@@ -139,6 +142,8 @@ TEST_F(DemoStart, TheDemoMapStartsThroughEveryReaderInOrder) {
     EXPECT_TRUE(PlayerPtr->IsPlayerControl);
     EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 20, 20));
     EXPECT_EQ(Scen->Get_Waypoint_Cell(0), Cell(20, 20));
+    // Everyone loaded, so the loading screen ends full.
+    for (int i = 0; i < Progress.PlayerCount; i++) EXPECT_EQ(Progress.Get_Player_Progress(i), 1.0) << i;
     // The mission file's texts.
     EXPECT_EQ(Text(Scen->Description), u"Demo Twenty");
     EXPECT_EQ(Text(Scen->BriefingText), u"Hold the demo field.");
@@ -155,6 +160,44 @@ TEST_F(DemoStart, TheDemoMapStartsThroughEveryReaderInOrder) {
     ASSERT_TRUE(Start()) << output;
     EXPECT_EQ(static_cast<AbstractClass*>(PlayerPtr)->Fetch_ID(), house);
     EXPECT_EQ(Scen->Get_Unique_ID(), next);
+}
+
+// A campaign named without a scenario starts its own first one, or the forced one when the debug
+// switch says so.
+TEST_F(DemoStart, ACampaignStartsItsFirstScenarioOrTheForcedOne) {
+    Life.FakeBox = true;
+    struct Case {
+        bool forced;
+        char const* file;
+        bool started;
+    } const cases[] = {{false, "NOSUCH.MAP", false}, {true, "DEMO20.MAP", true}};
+    for (Case const& c : cases) {
+        // A start clears the campaign list and reads it again from the game's files.
+        if (CampaignClass::From_Name("FORCERUN") < 0) new CampaignClass("FORCERUN");
+        CampaignType const index = CampaignType(CampaignClass::From_Name("FORCERUN"));
+        ASSERT_GE(int(index), 0);
+        std::snprintf(Campaigns[index]->Scenario, sizeof Campaigns[index]->Scenario, "%s", "nosuch.map");
+        Debug_ForceScenario = c.forced;
+        Debug_ScenarioName = "demo20.map";
+        testing::internal::CaptureStderr();
+        bool const started = Start_Scenario("", false, index);
+        output = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(started, c.started) << output;
+        EXPECT_STREQ(Scen->FileName, c.file);
+        EXPECT_EQ(Scen->CampaignID, index);
+    }
+    Debug_ForceScenario = false;
+    Debug_ScenarioName = nullptr;
+}
+
+// A loaded game sizes the path search to the map it brought.
+TEST_F(DemoStart, ALoadedGameSizesThePathSearchToTheMap) {
+    ASSERT_TRUE(Start()) << output;
+    Life.SearchSizes.clear();
+    testing::internal::CaptureStderr();
+    Post_Load_Game();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Life.SearchSizes, (std::vector<std::vector<int>>{{0, 0, 20, 20}}));
 }
 
 TEST_F(DemoStart, TwoStartsInARowAndOneAfterAClearingLeaveOneWorld) {
