@@ -338,8 +338,6 @@ void Fill_In_Data() {
     }
 }
 
-bool Debug_ForceScenario = false;
-char const* Debug_ScenarioName = nullptr;
 
 // ---- The clearing ----
 

@@ -10,10 +10,6 @@
 class HXINIClass;
 class ScenarioClass;
 
-// Debug switches: a campaign started without a scenario name starts Debug_ScenarioName instead of
-// its own first one.
-extern bool Debug_ForceScenario;
-extern char const* Debug_ScenarioName;
 
 // ---- Reading and writing a scenario file ----
 

@@ -178,7 +178,7 @@ TEST_F(DemoStart, ACampaignStartsItsFirstScenarioOrTheForcedOne) {
         ASSERT_GE(int(index), 0);
         std::snprintf(Campaigns[index]->Scenario, sizeof Campaigns[index]->Scenario, "%s", "nosuch.map");
         Debug_ForceScenario = c.forced;
-        Debug_ScenarioName = "demo20.map";
+        std::snprintf(Debug_ScenarioName, sizeof(Debug_ScenarioName), "%s", "demo20.map");
         testing::internal::CaptureStderr();
         bool const started = Start_Scenario("", false, index);
         output = testing::internal::GetCapturedStderr();
@@ -187,7 +187,7 @@ TEST_F(DemoStart, ACampaignStartsItsFirstScenarioOrTheForcedOne) {
         EXPECT_EQ(Scen->CampaignID, index);
     }
     Debug_ForceScenario = false;
-    Debug_ScenarioName = nullptr;
+    Debug_ScenarioName[0] = '\0';
 }
 
 // A loaded game sizes the path search to the map it brought.
