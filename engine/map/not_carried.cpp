@@ -390,10 +390,6 @@ bool CellClass::Draw_Placement_Cursor(Point2D const&, TRect<int> const&, bool) {
     return false;
 }
 
-void CellClass::Shimmer() {
-    NOT_CARRIED("CellClass::Shimmer");
-}
-
 void CellClass::Cell_Color(RGBClass&, RGBClass&) const {
     NOT_CARRIED("CellClass::Cell_Color");
 }

@@ -13,6 +13,7 @@
 #include "foundation/timer.h"
 #include "game/scenario.h"
 #include "houses/house.h"
+#include "lobby/multiplayer.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "rules/rules.h"
@@ -22,6 +23,13 @@
 #include "tests/fixtures/child_process.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
+
+// The game mode's answer: false for the battle mode.
+bool ModeSightEverywhere = true;
+
+extern "C" bool __wrap__ZNK19MultiplayerGameMode11vt_entry_04Ev(MultiplayerGameMode const*) {
+    return ModeSightEverywhere;
+}
 
 namespace {
 
@@ -42,10 +50,7 @@ struct Sight : ::testing::Test {
         PlayerPtr = Own;
         Rule->RevealByHeight = false;
         Rule->AllyReveal = false;
-        for (GroundType& ground : Ground) {
-            for (float& cost : ground.Cost) cost = 1.0f;
-            ground.Build = true;
-        }
+        tv2test::Clear_Land();
     }
     void TearDown() override {
         delete Own;
@@ -211,6 +216,39 @@ TEST_F(Sight, OnlyThePlayersAndSharedSightReachTheCells) {
     Map.RevealArea2(&viewer, 2, Enemy, 0, false, false, false, false);
     EXPECT_EQ(Lowered(), Rings(40, 40, 0, 2, 2));
 }
+
+#if TV2_EDITION_QM
+TEST_F(Sight, TheBattleModeKeepsThreeCellsShrouded) {
+    MultiplayerGameMode battle("", "", "", "", false, 0);
+    Session.Type = GAME_IPX;
+    Session.GameMode = &battle;
+    ModeSightEverywhere = false;
+    // On a 40 x 40 map the three cells are (13, 51), (7, 45) and (53, 65).
+    struct Viewer {
+        int X, Y;
+    };
+    for (Viewer v : {Viewer{15, 51}, Viewer{9, 45}, Viewer{55, 65}}) {
+        Coord const viewer = Centre(v.X, v.Y);
+        Map.RevealArea2(&viewer, 4, Own, 0, false, false, false, false);
+        Map.RevealArea1(&viewer, 4, Own, 0, false, false, false, false);
+    }
+    EXPECT_EQ(At(13, 51).ShroudCounter, 1);
+    EXPECT_EQ(At(7, 45).ShroudCounter, 1);
+    EXPECT_EQ(At(53, 65).ShroudCounter, 1);
+    EXPECT_FALSE(At(13, 51).VisFlags & CellClass::VIS_MAPPED);
+    EXPECT_LT(At(14, 51).ShroudCounter, 0);
+    Map.Reveal(Own);
+    EXPECT_FALSE(At(53, 65).VisFlags & CellClass::VIS_MAPPED);
+    EXPECT_TRUE(At(52, 65).VisFlags & CellClass::VIS_MAPPED);
+    // Another mode, or a game that is not a network game, shrouds none of them.
+    ModeSightEverywhere = true;
+    Coord const viewer = Centre(15, 51);
+    Map.RevealArea2(&viewer, 4, Own, 0, false, false, false, false);
+    EXPECT_LT(At(13, 51).ShroudCounter, 0);
+    Session.GameMode = nullptr;
+    Session.Type = GAME_NORMAL;
+}
+#endif
 
 TEST_F(Sight, GapsShroudOnlyCellsWithoutACount) {
     Map.Reset_Iterator();
