@@ -19,6 +19,11 @@ public:
     bool Is_Gate_Open() const;
     bool IsGateOpen = false;
     int GateOpenRequests = 0;
+    // Whether `type` may be placed onto the building as an upgrade for `house`; until upgrades are
+    // built the building answers `AcceptsUpgrade` and counts the questions.
+    bool Can_Upgrade(BuildingTypeClass const* type, HouseClass* house) const;
+    bool AcceptsUpgrade = false;
+    mutable int UpgradeQuestions = 0;
 #if TV2_EDITION_QM
     // The type a secret lab gives its captor; null until the scenario's start draws one.
     AbstractTypeClass const* SecretProduct = nullptr;

@@ -385,11 +385,6 @@ bool CellClass::Is_Near_Tunnel_ES() const {
     return false;
 }
 
-bool CellClass::Draw_Placement_Cursor(Point2D const&, TRect<int> const&, bool) {
-    NOT_CARRIED("CellClass::Draw_Placement_Cursor");
-    return false;
-}
-
 void CellClass::Cell_Color(RGBClass&, RGBClass&) const {
     NOT_CARRIED("CellClass::Cell_Color");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "buildings/building.h"
@@ -12,6 +13,7 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "map/cell.h"
+#include "map/isotype.h"
 #include "map/map.h"
 #include "map/overtype.h"
 #include "rules/rules.h"
@@ -521,6 +523,82 @@ TEST_F(CellsWithObjects, TheCoverWalkStopsAtTheTableEdge) {
 }
 
 // ---- Gates and the firestorm ----
+
+// ---- The placement cursor ----
+
+// What each footprint cell asks, for the pending placement and for the one last sent: shroud and
+// a tile to turn into, the proximity check, the building it would upgrade, and the build test.
+TEST_F(CellsWithObjects, PlacementCursorCellsAskWhatTheirCaseNeeds) {
+    IsometricTileTypeClass tile(IsometricTileType(0), 0, 0, "TOTILO", true);
+    BuildingTypeClass* paving = BuildingTypeClass::Find_Or_Make("PAVEO");
+    paving->ToTile = &tile;
+    BuildingTypeClass* upgrade = BuildingTypeClass::Find_Or_Make("UPGRO");
+    std::strcpy(upgrade->PowersUpBuilding, "HUTTO");
+    BuildingClass host(Hut, Own);
+    At(34, 34).Occupy_Down(&host);
+
+    enum What { NOTHING, HOST_YES, HOST_NO, BLOCKED };
+    struct Case {
+        char const* name;
+        unsigned marks;
+        ObjectTypeClass* pending;
+        ObjectTypeClass* copied;
+        bool mapped, proximity;
+        LandType land;
+        int cell; // 30: empty, 32: a vehicle's bit, 34: the host building
+        bool host_accepts;
+        bool result;
+        int questions;
+    };
+    Case const cases[] = {
+        {"no marks", 0, Hut, Hut, true, true, LAND_CLEAR, 30, false, false, 0},
+        {"clear", CellClass::VIS_PLACEMENT, Hut, nullptr, true, true, LAND_CLEAR, 30, false, true, 0},
+        {"not near the base", CellClass::VIS_PLACEMENT, Hut, nullptr, true, false, LAND_CLEAR, 30, false,
+         false, 0},
+        {"occupied", CellClass::VIS_PLACEMENT, Hut, nullptr, true, true, LAND_CLEAR, 32, false, false, 0},
+        {"shrouded", CellClass::VIS_PLACEMENT, Hut, nullptr, false, true, LAND_CLEAR, 30, false, false, 0},
+        {"shrouded paving", CellClass::VIS_PLACEMENT, paving, nullptr, false, true, LAND_CLEAR, 30, false,
+         true, 0},
+        {"shrouded paving far", CellClass::VIS_PLACEMENT, paving, nullptr, false, false, LAND_CLEAR, 30,
+         false, false, 0},
+        {"shrouded paving on a road", CellClass::VIS_PLACEMENT, paving, nullptr, false, true, LAND_ROAD, 30,
+         false, true, 0},
+        {"paving", CellClass::VIS_PLACEMENT, paving, nullptr, true, true, LAND_CLEAR, 30, false, true, 0},
+        {"paving on a road", CellClass::VIS_PLACEMENT, paving, nullptr, true, true, LAND_ROAD, 30, false,
+         false, 0},
+        {"upgrade taken", CellClass::VIS_PLACEMENT, upgrade, nullptr, true, false, LAND_CLEAR, 34, true, true,
+         1},
+        {"upgrade refused", CellClass::VIS_PLACEMENT, upgrade, nullptr, true, true, LAND_CLEAR, 34, false,
+         false, 1},
+        {"upgrade on nothing", CellClass::VIS_PLACEMENT, upgrade, nullptr, true, true, LAND_CLEAR, 30, true,
+         false, 0},
+        {"shrouded upgrade", CellClass::VIS_PLACEMENT, upgrade, nullptr, false, true, LAND_CLEAR, 34, true,
+         false, 0},
+        {"a vehicle type", CellClass::VIS_PLACEMENT, Tank, nullptr, true, true, LAND_CLEAR, 30, false, false,
+         0},
+        {"copy only", CellClass::VIS_COPY, nullptr, Hut, true, true, LAND_CLEAR, 30, false, false, 0},
+        {"copy and clear", CellClass::VIS_COPY | CellClass::VIS_PLACEMENT, Hut, Tank, true, true, LAND_CLEAR,
+         30, false, true, 0},
+    };
+    for (Case const& c : cases) {
+        CellClass& cell = At(c.cell, c.cell);
+        cell.VisFlags = c.marks | (c.mapped ? CellClass::VIS_MAPPED : 0u);
+        cell.Land = c.land;
+        cell.OccupationFlags = c.cell == 32 ? 0x20 : 0;
+        Map.PendingObjectType = c.pending;
+        Map.LastPlacedType = c.copied;
+        Map.ProximityCheck = c.proximity;
+        host.AcceptsUpgrade = c.host_accepts;
+        host.UpgradeQuestions = 0;
+        EXPECT_EQ(cell.Draw_Placement_Cursor(Point2D{100, 100}, TRect<int>(0, 0, 640, 400), true), c.result)
+            << c.name;
+        EXPECT_EQ(host.UpgradeQuestions, c.questions) << c.name;
+    }
+    Map.PendingObjectType = nullptr;
+    Map.LastPlacedType = nullptr;
+    Map.ProximityCheck = false;
+    At(34, 34).Occupy_Up(&host);
+}
 
 TEST_F(CellsWithObjects, GatesOpenForFriends) {
     Hut->Gate = true;

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
@@ -444,6 +446,23 @@ TEST_F(Sight, NearbyLocation) {
     EXPECT_EQ(Map.Nearby_Location(start, SPEED_TRACK, -1, MZONE_NORMAL, false, one, false, false, false, true,
                                   Cell(45, 36), false, false),
               Cell(41, 39));
+    At(40, 40).OccupationFlags = 0;
+    // Rings 0 to 3 blocked: ring 4's 32 cells qualify, but only the first 24 met (its top and
+    // bottom rows, then its sides from y - 3 down to y - 1) are candidates. The nearest cell of
+    // the whole ring to (46, 43) would be (44, 43); of the candidates it is (44, 44). Near (46, 40)
+    // the candidates give (44, 39) where the ring would give (44, 40).
+    for (int dx = -3; dx <= 3; dx++)
+        for (int dy = -3; dy <= 3; dy++) At(40 + dx, 40 + dy).OccupationFlags = 0x20;
+    for (auto [near, answer] :
+         {std::pair{Cell(46, 43), Cell(44, 44)}, std::pair{Cell(46, 40), Cell(44, 39)},
+          std::pair{Cell(34, 40), Cell(36, 39)}, std::pair{Cell(40, 47), Cell(40, 44)}}) {
+        EXPECT_EQ(Map.Nearby_Location(start, SPEED_TRACK, -1, MZONE_NORMAL, false, one, false, false, false,
+                                      true, near, false, false),
+                  answer)
+            << near.X << "," << near.Y;
+    }
+    for (int dx = -3; dx <= 3; dx++)
+        for (int dy = -3; dy <= 3; dy++) At(40 + dx, 40 + dy).OccupationFlags = 0;
     // Nothing qualifies anywhere: no cell.
     for (GroundType& ground : Ground) ground.Cost[SPEED_TRACK] = 0.0f;
     EXPECT_EQ(Map.Nearby_Location(start, SPEED_TRACK, -1, MZONE_NORMAL, false, one, false, false, false, true,
@@ -469,6 +488,21 @@ TEST_F(Sight, AreasObjectsAndEdges) {
     At(41, 40).Occupy_Down(&soldier);
     EXPECT_EQ(Map.Close_Object(Coord(41 * 256 - 100, 40 * 256 + 128, 0)), &soldier);
     EXPECT_EQ(Map.Close_Object(Coord(41 * 256 - 142, 40 * 256 + 128, 0)), nullptr);
+    // A building counts from the centre of the cell it is found in, not from its own centre, and
+    // only within 181 leptons of it; it is nearer here than the infantry.
+    BuildingTypeClass* hall = BuildingTypeClass::Find_Or_Make("HALLO");
+    BuildingClass building(hall, Own);
+    building.Location = Coord(50 * 256, 50 * 256, 0);
+    At(41, 40).Occupy_Down(&building);
+    EXPECT_EQ(Map.Close_Object(Coord(41 * 256 + 128 - 20, 40 * 256 + 128, 0)), &building);
+    EXPECT_EQ(Map.Close_Object(Coord(41 * 256 - 100, 40 * 256 + 128, 0)), &soldier);
+    At(41, 40).Occupy_Up(&building);
+    At(41, 40).Occupy_Up(&soldier);
+    At(40, 40).Occupy_Down(&building);
+    EXPECT_EQ(Map.Close_Object(Coord(40 * 256 + 128 + 180, 40 * 256 + 128, 0)), &building) << "180 away";
+    EXPECT_EQ(Map.Close_Object(Coord(40 * 256 + 128 + 190, 40 * 256 + 128, 0)), nullptr) << "190 away";
+    At(40, 40).Occupy_Up(&building);
+    At(41, 40).Occupy_Down(&soldier);
     EXPECT_TRUE(Map.Is_Something_Nearby(Cell(40, 40), 1));
     EXPECT_FALSE(Map.Is_Something_Nearby(Cell(40, 40), 0));
     EXPECT_FALSE(Map.Is_Something_Nearby(Cell(40, 40), -1));
