@@ -414,15 +414,21 @@ void BM_RevealArea2(benchmark::State& state) {
 }
 BENCHMARK(BM_RevealArea2)->ArgsProduct({{0, 1}, {3, 5, 10}});
 
-// The whole-map refresh, per cell of the map.
-void BM_Refresh_Shroud(benchmark::State& state) {
-    Make_Sight_Map(int(state.range(0)));
+// Maps every third cell for the player; answers the map's cell count.
+int Map_Every_Third_Cell() {
     int cells = 0;
     Map.Reset_Iterator();
     while (CellClass* cell = Map.Iterate()) {
         cells++;
         if ((cell->CellID.X + cell->CellID.Y) % 3 == 0) cell->VisFlags = CellClass::VIS_MAPPED;
     }
+    return cells;
+}
+
+// The whole-map refresh, per cell of the map.
+void BM_Refresh_Shroud(benchmark::State& state) {
+    Make_Sight_Map(int(state.range(0)));
+    int const cells = Map_Every_Third_Cell();
     for (auto _ : state) Map.Refresh_Shroud();
     state.SetItemsProcessed(state.iterations() * cells);
 }
@@ -432,12 +438,7 @@ BENCHMARK(BM_Refresh_Shroud)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // neighbours, in whole-map order), without the answers' code: what the map's memory costs alone.
 void BM_Shroud_Neighbour_Reads(benchmark::State& state) {
     Make_Sight_Map(int(state.range(0)));
-    int cells = 0;
-    Map.Reset_Iterator();
-    while (CellClass* cell = Map.Iterate()) {
-        cells++;
-        if ((cell->CellID.X + cell->CellID.Y) % 3 == 0) cell->VisFlags = CellClass::VIS_MAPPED;
-    }
+    int const cells = Map_Every_Third_Cell();
     for (auto _ : state) {
         unsigned mapped = 0;
         Map.Reset_Iterator();
