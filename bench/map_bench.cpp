@@ -695,19 +695,45 @@ void BM_RevealArea2(benchmark::State& state) {
 }
 BENCHMARK(BM_RevealArea2)->ArgsProduct({{0, 1}, {3, 5, 10}});
 
-// The whole-map refresh, per cell of the map.
-void BM_Refresh_Shroud(benchmark::State& state) {
-    Make_Sight_Map(int(state.range(0)));
+// Maps every third cell for the player; answers the map's cell count.
+int Map_Every_Third_Cell() {
     int cells = 0;
     Map.Reset_Iterator();
     while (CellClass* cell = Map.Iterate()) {
         cells++;
         if ((cell->CellID.X + cell->CellID.Y) % 3 == 0) cell->VisFlags = CellClass::VIS_MAPPED;
     }
+    return cells;
+}
+
+// The whole-map refresh, per cell of the map.
+void BM_Refresh_Shroud(benchmark::State& state) {
+    Make_Sight_Map(int(state.range(0)));
+    int const cells = Map_Every_Third_Cell();
     for (auto _ : state) Map.Refresh_Shroud();
     state.SetItemsProcessed(state.iterations() * cells);
 }
 BENCHMARK(BM_Refresh_Shroud)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same cells read as the refresh's edge answers read them (each cell and its eight
+// neighbours, in whole-map order), without the answers' code: what the map's memory costs alone.
+void BM_Shroud_Neighbour_Reads(benchmark::State& state) {
+    Make_Sight_Map(int(state.range(0)));
+    int const cells = Map_Every_Third_Cell();
+    for (auto _ : state) {
+        unsigned mapped = 0;
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            for (int facing = 0; facing < 8; facing++)
+                mapped +=
+                    Map[Adjacent_Cell(cell->CellID, FacingType(facing))].VisFlags & CellClass::VIS_MAPPED;
+            mapped += cell->VisFlags & CellClass::VIS_MAPPED;
+        }
+        benchmark::DoNotOptimize(mapped);
+    }
+    state.SetItemsProcessed(state.iterations() * cells);
+}
+BENCHMARK(BM_Shroud_Neighbour_Reads)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 std::vector<CellClass*> Entry_Cells() {
     Make_Sight_Map(1);

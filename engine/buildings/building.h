@@ -24,6 +24,11 @@ public:
     // Links every laser fence post as a scenario starts; every building offers what it builds.
     static void Init_All_Laser_Fences();
     static void Update_Buildables();
+    // Whether `type` may be placed onto the building as an upgrade for `house`; until upgrades are
+    // built the building answers `AcceptsUpgrade` and counts the questions.
+    bool Can_Upgrade(BuildingTypeClass const* type, HouseClass* house) const;
+    bool AcceptsUpgrade = false;
+    mutable int UpgradeQuestions = 0;
 #if TV2_EDITION_QM
     // The type a secret lab gives its captor; null until the scenario's start draws one.
     AbstractTypeClass const* SecretProduct = nullptr;

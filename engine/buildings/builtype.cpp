@@ -2,9 +2,13 @@
 #include "buildings/builtype.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "files/hxini.h"
 #include "files/ini.h"
 #include "foundation/globals.h"
+#include "map/overtype.h"
+#include "rules/rules.h"
 
 GUID CLSID_BuildingTypeClass = {0xAE8B33DB, 0x061C, 0x11D2, {0xAC, 0xA4, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 
@@ -44,4 +48,21 @@ void BuildingTypeClass::Read_Cover_Art(INIClass const& art, char const* section,
             art.Get_Point(section, key, TPoint2D<int>{RemoveOccupy[i].X, RemoveOccupy[i].Y});
         RemoveOccupy[i] = Point2D{remove.X, remove.Y};
     }
+}
+
+bool BuildingTypeClass::Read_INI(HXINIClass& ini) {
+    if (!TechnoTypeClass::Read_INI(ini)) return false;
+    Gate = ini.Get_Bool(IDName, "Gate", Gate);
+    FirestormWall = ini.Get_Bool(IDName, "FirestormWall", FirestormWall);
+    LaserFence = ini.Get_Bool(IDName, "LaserFence", LaserFence);
+    LaserFencePost = ini.Get_Bool(IDName, "LaserFencePost", LaserFencePost);
+    char kept[sizeof PowersUpBuilding];
+    std::memcpy(kept, PowersUpBuilding, sizeof kept);
+    ini.Get_String(IDName, "PowersUpBuilding", kept, PowersUpBuilding, sizeof PowersUpBuilding);
+    Read_Cover_Art(ArtINI, ImageName, ArtINI.Get_Int(ImageName, "Height", OccupyHeight));
+    char name[64];
+    if (ArtINI.Get_String(ImageName, "ToOverlay", "", name, sizeof name) > 0) {
+        ToOverlay = OverlayTypeClass::From_Name(name);
+    }
+    return true;
 }

@@ -60,9 +60,14 @@ public:
     bool LaserFence = false;
     bool LaserFencePost = false;
     int ToOverlay = -1;
-    int GuardRange = 0;
+    // The building this one is placed onto as an upgrade ("PowersUpBuilding"); empty for none.
+    char PowersUpBuilding[25] = {};
     // Reads the cover keys from the type's art section ("OccupyHeight" defaults to `height`).
     void Read_Cover_Art(INIClass const& art, char const* section, int height);
+    // The techno type's keys, then the building's own: "Gate", "FirestormWall", "LaserFence" and
+    // "LaserFencePost" from the rules, the cover keys and "ToOverlay" from the art of the image. A
+    // key that is absent leaves its value as it was.
+    bool Read_INI(HXINIClass& ini) override;
 };
 
 extern GUID CLSID_BuildingTypeClass;

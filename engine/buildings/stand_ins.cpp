@@ -47,3 +47,9 @@ bool BuildingClass::Is_Gate_Open() const {
     STAND_IN("BuildingClass::Is_Gate_Open");
     return IsGateOpen;
 }
+
+bool BuildingClass::Can_Upgrade(BuildingTypeClass const*, HouseClass*) const {
+    STAND_IN("BuildingClass::Can_Upgrade");
+    UpgradeQuestions++;
+    return AcceptsUpgrade;
+}

@@ -10,6 +10,7 @@
 class HXINIClass;
 class ObjectClass;
 class ObjectTypeClass;
+typedef struct SHPStruct ShapeSet;
 class Surface;
 
 class DisplayClass : public MapClass {
@@ -65,6 +66,14 @@ public:
     ObjectTypeClass* PendingObjectType;
     ObjectClass* FollowObject = nullptr;
     bool IsFollowing = false;
+
+    // Whether the pending building passed the proximity check at the cursor, and the placement
+    // last sent, whose footprint shows until its event runs.
+    bool ProximityCheck = false;
+    ObjectClass* LastPlacedObject = nullptr;
+    ObjectTypeClass* LastPlacedType = nullptr;
+    // The frames of the footprint's cells: 0 placeable, 1 the copy, 2 plus the ramp not placeable.
+    static ShapeSet const* PlacementShapes;
 };
 
 // Presents a surface (its rectangle, or all of it) on the screen.

@@ -19,6 +19,7 @@
 
 MouseClass Map;
 LayerClass DisplayClass::Layer[LAYER_COUNT];
+ShapeSet const* DisplayClass::PlacementShapes = nullptr;
 Tactical* TacticalMap = nullptr;
 TheaterType LastTheater = THEATER_NONE;
 DynamicVectorClass<Cell> TacticalFlaggedCells;

@@ -32,6 +32,8 @@ class CellClass : public AbstractClass {
 public:
     // The shroud flag word (VisFlags).
     enum : unsigned {
+        VIS_PLACEMENT = 0x02, // inside the footprint of the placement that waits for the player
+        VIS_COPY = 0x04,      // inside the footprint of the placement last sent
         VIS_MAPPED = 0x08,
         VIS_FULLY_MAPPED = 0x10,
     };

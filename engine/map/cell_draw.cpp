@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "effects/animtype.h"
 #include "display/mouse.h"
@@ -11,6 +12,7 @@
 #include "foundation/standin.h"
 #include "foundation/timer.h"
 #include "game/scenario.h"
+#include "graphics/convert.h"
 #include "graphics/lightconvert.h"
 #include "graphics/scheme.h"
 #include "graphics/shape.h"
@@ -32,6 +34,8 @@ using Tiles = IsometricTileTypeClass;
 
 constexpr ShapeFlags_Type PICTURE_FLAGS = ShapeFlags_Type(0x4E00);
 constexpr ShapeFlags_Type SHADOW_FLAGS = ShapeFlags_Type(0x4601);
+constexpr ShapeFlags_Type CURSOR_FLAGS = ShapeFlags_Type(0x10600);
+constexpr ShapeFlags_Type CURSOR_BEHIND_FLAGS = ShapeFlags_Type(0x20600);
 
 // The 4 x 4 pattern that varies the bridge body's frames from cell to cell.
 constexpr int SmallPattern[16] = {0, 1, 2, 3, 3, 2, 1, 0, 2, 3, 0, 1, 1, 0, 3, 2};
@@ -442,4 +446,54 @@ void CellClass::Cell_Color(RGBClass& ground, RGBClass& object) const {
     }
     ground = colour;
     object = colour;
+}
+
+bool CellClass::Draw_Placement_Cursor(Point2D const& point, TRect<int> const& clip, bool flag) {
+    bool const placing = (VisFlags & VIS_PLACEMENT) != 0;
+    bool const copy = (VisFlags & VIS_COPY) != 0;
+    if (!placing && !copy) return false;
+
+    ObjectTypeClass const* pending = placing ? Map.PendingObjectType : Map.LastPlacedType;
+    BuildingTypeClass const* building = pending != nullptr && pending->Fetch_RTTI() == RTTI_BUILDINGTYPE
+                                            ? static_cast<BuildingTypeClass const*>(pending)
+                                            : nullptr;
+    // Only a water-bound building tests the cells as floating; the rest test no speed at all.
+    SpeedType const speed =
+        building != nullptr && building->SpeedType == SPEED_FLOAT ? SPEED_FLOAT : SPEED_NONE;
+    int const depth = SlopeIndex != 0 ? -12 : -2;
+
+    bool ok = false;
+    if (placing && building != nullptr) {
+        Coord centre{CellID.X * 256 + 128, CellID.Y * 256 + 128, 0};
+        centre.Z = Map.Get_Height_GL(centre);
+        if (Map.Is_Shrouded(centre)) {
+            ok = Map.ProximityCheck && building->ToTile != nullptr;
+        } else if (building->PowersUpBuilding[0] != '\0') {
+            ObjectClass* const object = Cell_Object(Point2D{0, 0});
+            ok = object != nullptr && object->Fetch_RTTI() == RTTI_BUILDING &&
+                 static_cast<BuildingClass const*>(object)->Can_Upgrade(building, PlayerPtr);
+        } else {
+            ok = Map.ProximityCheck && Is_Clear_To_Build(speed, building, PlayerPtr) &&
+                 (building->ToTile == nullptr || Land != LAND_ROAD);
+        }
+    }
+
+    int frame;
+    bool result;
+    if (copy) {
+        frame = 1;
+        result = ok;
+    } else if (ok) {
+        frame = 0;
+        result = true;
+    } else {
+        frame = SlopeIndex + 2;
+        result = false;
+    }
+    if (LogicalSurface != nullptr && NormalDrawer != nullptr) {
+        Draw_Shape(*LogicalSurface, *NormalDrawer, DisplayClass::PlacementShapes, frame,
+                   Point2D{point.X + 30, point.Y - 15 * Level - 1}, clip,
+                   flag ? CURSOR_FLAGS : CURSOR_BEHIND_FLAGS, nullptr, depth - 15 * Level, ZGRADIENT_0, 1000);
+    }
+    return result;
 }

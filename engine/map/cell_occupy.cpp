@@ -44,7 +44,7 @@ bool Is_Infantry(ObjectClass const* object) {
 
 // Infantry keep their position bits themselves; every other kind marks the cell.
 bool Occupies_Cells(ObjectClass const* object) {
-    return !Is_Infantry(object);
+    return !Is_Infantry(object) && object->Occupies_Cells();
 }
 
 Coord Occupy_Bit_Coord(CellClass const& cell, ObjectClass const* object) {
@@ -248,8 +248,7 @@ void CellClass::Incoming(Coord const& threat, bool forced, bool nokidding, bool 
             HouseClass const* owner = techno->Owner_HouseClass();
             if (owner != nullptr && Rule != nullptr && owner->Static.IQ >= Rule->IQScatter) scatter = true;
         }
-        if (scatter && object->Is_Techno_Kind())
-            static_cast<TechnoClass*>(object)->Scatter(threat, forced, nokidding);
+        if (scatter) object->Scatter(threat, forced, nokidding);
     }
 }
 
@@ -368,6 +367,10 @@ Coord Adjacent_Coord_With_Height(Coord const& coord, FacingType facing) {
     }
     next.Z = coord.Z + Map.Get_Height_GL(next) - Map.Get_Height_GL(coord);
     return next;
+}
+
+void CellClass::Shimmer() {
+    for (ObjectClass* at = OccupierPtr; at != nullptr; at = at->NextObject) at->Do_Shimmer();
 }
 
 // ---- Entry and building tests ----
@@ -651,41 +654,33 @@ void Cover_Walk(Cell const& cell, ObjectClass* object, bool add) {
     }
 }
 
-int PlaceDownRefusals = 0;
-int PickUpRefusals = 0;
+// A moving object put down (or lifted): the expansion refuses a cell off the table, and only the
+// base edition's one pair of operations adds the tall-building cover.
+void Move_Content(Cell const& cell, ObjectClass* object, bool down) {
+    if (object == nullptr) return;
+#if TV2_EDITION_QM
+    static int refusals[2] = {0, 0};
+    if (Off_Table(cell)) {
+        Refuse_Off_Map(down ? "place-down" : "pick-up", refusals[down ? 0 : 1], cell, object);
+        return;
+    }
+    Enter_Footprint(cell, object, down);
+#else
+    (void)&Off_Table;
+    (void)&Refuse_Off_Map;
+    Enter_Footprint(cell, object, down);
+    Cover_Walk(cell, object, down);
+#endif
+}
 
 } // namespace
 
 void MapClass::Place_Down(Cell const& cell, ObjectClass* object) {
-    if (object == nullptr) return;
-#if TV2_EDITION_QM
-    if (Off_Table(cell)) {
-        Refuse_Off_Map("place-down", PlaceDownRefusals, cell, object);
-        return;
-    }
-    Enter_Footprint(cell, object, true);
-#else
-    (void)PlaceDownRefusals;
-    (void)&Off_Table;
-    Enter_Footprint(cell, object, true);
-    Cover_Walk(cell, object, true);
-#endif
+    Move_Content(cell, object, true);
 }
 
 void MapClass::Pick_Up(Cell const& cell, ObjectClass* object) {
-    if (object == nullptr) return;
-#if TV2_EDITION_QM
-    if (Off_Table(cell)) {
-        Refuse_Off_Map("pick-up", PickUpRefusals, cell, object);
-        return;
-    }
-    Enter_Footprint(cell, object, false);
-#else
-    (void)PickUpRefusals;
-    (void)&Refuse_Off_Map;
-    Enter_Footprint(cell, object, false);
-    Cover_Walk(cell, object, false);
-#endif
+    Move_Content(cell, object, false);
 }
 
 void MapClass::AddContentAt(Cell const* cell, TechnoClass* object) {

@@ -331,15 +331,6 @@ void MapClass::Repair_Low_Bridge2_NS(Cell const&) {
     NOT_CARRIED("MapClass::Repair_Low_Bridge2_NS");
 }
 
-bool CellClass::Draw_Placement_Cursor(Point2D const&, TRect<int> const&, bool) {
-    NOT_CARRIED("CellClass::Draw_Placement_Cursor");
-    return false;
-}
-
-void CellClass::Shimmer() {
-    NOT_CARRIED("CellClass::Shimmer");
-}
-
 unsigned CellClass::Preview_Cell_Color(unsigned char&, bool) const {
     NOT_CARRIED("CellClass::Preview_Cell_Color");
     return 0;

@@ -86,6 +86,15 @@ public:
     virtual bool IsIronCurtained() const;
     virtual int Get_Mission() const;
     virtual bool Revealed(HouseClass* house);
+    // The object takes up the cells it stands on (infantry keep their positions themselves).
+    virtual bool Occupies_Cells() const { return true; }
+    // A plain object neither shimmers nor gets out of the way.
+    virtual void Do_Shimmer() {}
+    virtual void Scatter(Coord const& threat, bool forced, bool nokidding) {
+        (void)threat;
+        (void)forced;
+        (void)nokidding;
+    }
     bool Is_Type_Named(char const* name) const;
     BuildingClass* Who_Can_Build_Me(bool ignore_docking, bool require_on) const;
 

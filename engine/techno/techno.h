@@ -39,7 +39,7 @@ public:
     // Veterancy, abilities and getting out of the way: what the cells ask before something lands.
     bool Is_Elite() const;
     bool Has_Ability(int ability) const;
-    virtual void Scatter(Coord const& threat, bool forced, bool nokidding);
+    void Scatter(Coord const& threat, bool forced, bool nokidding) override;
 
     // 0 uncloaked, 1 cloaking, 2 cloaked, 3 uncloaking.
     int CloakState = 0;

@@ -3,10 +3,14 @@
 // golden patch of tiles, a smudge, walls and the resource.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "buildings/builtype.h"
+#include "display/mouse.h"
 #include "foundation/globals.h"
+#include "graphics/convert.h"
 #include "graphics/bsurface.h"
 #include "graphics/lightconvert.h"
 #include "graphics/scheme.h"
@@ -167,6 +171,65 @@ TEST_F(CellDraw, ACellWithoutATileDrawsTheClearTilesVariantForItsPlace) {
     surface.Fill(BACKGROUND);
     cell.Draw_It(Point_Of(x, y), all, true);
     EXPECT_TRUE(Untouched());
+}
+
+// The placement cursor's frame: 1 for the copy, 0 where the building may go, else 2 plus the ramp,
+// drawn 30 pixels right of the cell's point and 15 pixels higher per level.
+TEST_F(CellDraw, PlacementCursorFramesAndPlaces) {
+    shapes.push_back(Marked_Shape(8, 4, 7, 200));
+    DisplayClass::PlacementShapes = reinterpret_cast<ShapeSet const*>(shapes.back().data());
+    ConvertClass* const saved_normal = NormalDrawer;
+    NormalDrawer = drawer.get();
+    BuildingTypeClass* paving = BuildingTypeClass::Find_Or_Make("PAVED");
+    paving->ToTile = &world.Tile(Tiles::ClearTile);
+    struct Case {
+        unsigned marks;
+        ObjectTypeClass* pending;
+        int slope, level;
+        bool flag;
+        int frame;
+        bool result;
+    };
+    Case const cases[] = {
+        {CellClass::VIS_COPY, nullptr, 0, 0, true, 1, false},
+        {CellClass::VIS_PLACEMENT, paving, 0, 0, true, 0, true},
+        {CellClass::VIS_PLACEMENT, paving, 0, 0, false, 0, true},
+        {CellClass::VIS_PLACEMENT, nullptr, 3, 2, true, 5, false},
+        {CellClass::VIS_PLACEMENT, nullptr, 0, 1, true, 2, false},
+    };
+    Map.ProximityCheck = true;
+    int left0 = 0, top0 = 0;
+    for (Case const& c : cases) {
+        CellClass& cell = At(10, 10);
+        cell.VisFlags = c.marks;
+        cell.SlopeIndex = (unsigned char)c.slope;
+        cell.Level = (signed char)c.level;
+        Map.PendingObjectType = c.pending;
+        surface.Fill(BACKGROUND);
+        depth.Fill(0xFFFF);
+        Point2D const point{120, 100};
+        EXPECT_EQ(cell.Draw_Placement_Cursor(point, all, c.flag), c.result) << c.frame;
+        int left = SW, right = -1, top = SH, bottom = -1;
+        for (int y = 0; y < SH; ++y)
+            for (int x = 0; x < SW; ++x)
+                if (surface.Get_Pixel({x, y}) != BACKGROUND) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, left) << c.frame;
+        EXPECT_EQ(right - left + 1, 8 + c.frame) << "the frame";
+        EXPECT_EQ(bottom - top + 1, 4);
+        // The shape (17 x 8, every frame from its pixel (1, 2)) is centred on (point.X + 30,
+        // point.Y - 15 * level - 1).
+        EXPECT_EQ(left, point.X + 30 - 17 / 2 + 1) << c.frame;
+        EXPECT_EQ(top, point.Y - 15 * c.level - 1 - 8 / 2 + 2) << c.frame;
+    }
+    Map.PendingObjectType = nullptr;
+    Map.ProximityCheck = false;
+    At(10, 10).Level = 0;
+    At(10, 10).SlopeIndex = 0;
+    NormalDrawer = saved_normal;
+    DisplayClass::PlacementShapes = nullptr;
 }
 
 TEST_F(CellDraw, TheResourcesPictureComesFromItsRunByThePlace) {

@@ -2,6 +2,8 @@
 // building tests, footprints with the tall-building cover, gates and the firestorm path.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "buildings/building.h"
@@ -11,6 +13,7 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "map/cell.h"
+#include "map/isotype.h"
 #include "map/map.h"
 #include "map/overtype.h"
 #include "rules/rules.h"
@@ -40,6 +43,28 @@ public:
     LayerType In_Which_Layer() const override { return LAYER_AIR; }
 };
 
+// A vehicle that counts the warnings it gets and the blows it takes, and refuses a cell.
+class WarnedUnit : public UnitClass {
+public:
+    using UnitClass::UnitClass;
+    void Scatter(Coord const&, bool, bool nokidding) override { Warnings += nokidding ? 10 : 1; }
+#if TV2_EDITION_QM
+    ResultType Take_Damage(int& damage, int, WarheadTypeClass const*, TechnoClass*, bool, bool,
+                           HouseClass*) override {
+#else
+    ResultType Take_Damage(int& damage, int, WarheadTypeClass const*, TechnoClass*, bool, bool) override {
+#endif
+        Blows += damage;
+        return RESULT_NONE;
+    }
+    MoveType Can_Enter_Cell(CellClass const*, FacingType, int, CellClass const*, bool) const override {
+        return Answer;
+    }
+    int Warnings = 0;
+    int Blows = 0;
+    MoveType Answer = MOVE_OK;
+};
+
 struct CellsWithObjects : ::testing::Test {
     void SetUp() override {
         Rule = new RulesClass;
@@ -50,10 +75,7 @@ struct CellsWithObjects : ::testing::Test {
         ScenarioInit = 0;
         Debug_Map = false;
         Session.Type = GAME_NORMAL;
-        for (GroundType& ground : Ground) {
-            for (float& cost : ground.Cost) cost = 1.0f;
-            ground.Build = true;
-        }
+        tv2test::Clear_Land();
         Tank = UnitTypeClass::Find_Or_Make("TANKO");
         Rifle = InfantryTypeClass::Find_Or_Make("RIFLO");
         Hut = BuildingTypeClass::Find_Or_Make("HUTTO");
@@ -231,6 +253,63 @@ TEST_F(CellsWithObjects, JumpjetReservation) {
 #if TV2_EDITION_QM
     EXPECT_EQ(first.JumpjetCell, CELL_NONE);
 #endif
+}
+
+TEST_F(CellsWithObjects, IncomingWarnsTheChain) {
+    CellClass& cell = At(30, 30);
+    WarnedUnit a(Tank, Own);
+    WarnedUnit b(Tank, Enemy);
+    cell.Occupy_Down(&a);
+    cell.Occupy_Down(&b);
+    Rule->PlayerScatter = false;
+    Rule->IQScatter = 100;
+    // Nobody is told without a reason.
+    cell.Incoming(COORD_NONE, false, false);
+    EXPECT_EQ(a.Warnings + b.Warnings, 0);
+    // No kidding: everyone.
+    cell.Incoming(COORD_NONE, false, true);
+    EXPECT_EQ(a.Warnings, 10);
+    EXPECT_EQ(b.Warnings, 10);
+    // A clever enough owner.
+    Enemy->Static.IQ = 100;
+    cell.Incoming(COORD_NONE, false, false);
+    EXPECT_EQ(a.Warnings, 10);
+    EXPECT_EQ(b.Warnings, 11);
+    Rule->PlayerScatter = true;
+    cell.Incoming(COORD_NONE, false, false);
+    EXPECT_EQ(a.Warnings, 11);
+    cell.Occupy_Up(&a);
+    cell.Occupy_Up(&b);
+}
+
+TEST_F(CellsWithObjects, IllegalOccupiersAreDestroyed) {
+    CellClass& cell = At(30, 30);
+    WarnedUnit stays(Tank, Own);
+    WarnedUnit refused(Tank, Own);
+    stays.Strength = 40;
+    refused.Strength = 70;
+    refused.Answer = MOVE_NO;
+    cell.Occupy_Down(&stays);
+    cell.Occupy_Down(&refused);
+    cell.Kill_Illegal_Occupiers(false);
+    EXPECT_EQ(refused.Blows, 70);
+    EXPECT_EQ(stays.Blows, 0);
+    cell.Occupy_Up(&stays);
+    cell.Occupy_Up(&refused);
+}
+
+TEST_F(CellsWithObjects, ScatteredAndAdjacentCoordinates) {
+    // Any direction 10,000 cells away leaves the range: the point stays, snapped when locked.
+    EXPECT_EQ(Coord_Scatter(Coord(1000, 2000, 7), 10000 * 256, false), Coord(1000, 2000, 7));
+    EXPECT_EQ(Coord_Scatter(Coord(1000, 2000, 7), 10000 * 256, true), Coord(896, 1920, 7));
+    // Within the range the distance is kept to a lepton.
+    Coord const scattered = Coord_Scatter(Coord(30 * 256, 30 * 256, 0), 300, false);
+    double const moved = std::hypot(scattered.X - 30 * 256, scattered.Y - 30 * 256);
+    EXPECT_NEAR(moved, 300.0, 1.5);
+    // One cell on toward the east, the height above the ground kept.
+    At(31, 30).Level = 2;
+    EXPECT_EQ(Adjacent_Coord_With_Height(Coord(30 * 256 + 128, 30 * 256 + 128, 50), FacingType(2)),
+              Coord(31 * 256 + 128, 30 * 256 + 128, 50 + 2 * LEVEL_LEPTON_H));
 }
 
 // ---- Entry and building tests ----
@@ -444,6 +523,82 @@ TEST_F(CellsWithObjects, TheCoverWalkStopsAtTheTableEdge) {
 }
 
 // ---- Gates and the firestorm ----
+
+// ---- The placement cursor ----
+
+// What each footprint cell asks, for the pending placement and for the one last sent: shroud and
+// a tile to turn into, the proximity check, the building it would upgrade, and the build test.
+TEST_F(CellsWithObjects, PlacementCursorCellsAskWhatTheirCaseNeeds) {
+    IsometricTileTypeClass tile(IsometricTileType(0), 0, 0, "TOTILO", true);
+    BuildingTypeClass* paving = BuildingTypeClass::Find_Or_Make("PAVEO");
+    paving->ToTile = &tile;
+    BuildingTypeClass* upgrade = BuildingTypeClass::Find_Or_Make("UPGRO");
+    std::strcpy(upgrade->PowersUpBuilding, "HUTTO");
+    BuildingClass host(Hut, Own);
+    At(34, 34).Occupy_Down(&host);
+
+    enum What { NOTHING, HOST_YES, HOST_NO, BLOCKED };
+    struct Case {
+        char const* name;
+        unsigned marks;
+        ObjectTypeClass* pending;
+        ObjectTypeClass* copied;
+        bool mapped, proximity;
+        LandType land;
+        int cell; // 30: empty, 32: a vehicle's bit, 34: the host building
+        bool host_accepts;
+        bool result;
+        int questions;
+    };
+    Case const cases[] = {
+        {"no marks", 0, Hut, Hut, true, true, LAND_CLEAR, 30, false, false, 0},
+        {"clear", CellClass::VIS_PLACEMENT, Hut, nullptr, true, true, LAND_CLEAR, 30, false, true, 0},
+        {"not near the base", CellClass::VIS_PLACEMENT, Hut, nullptr, true, false, LAND_CLEAR, 30, false,
+         false, 0},
+        {"occupied", CellClass::VIS_PLACEMENT, Hut, nullptr, true, true, LAND_CLEAR, 32, false, false, 0},
+        {"shrouded", CellClass::VIS_PLACEMENT, Hut, nullptr, false, true, LAND_CLEAR, 30, false, false, 0},
+        {"shrouded paving", CellClass::VIS_PLACEMENT, paving, nullptr, false, true, LAND_CLEAR, 30, false,
+         true, 0},
+        {"shrouded paving far", CellClass::VIS_PLACEMENT, paving, nullptr, false, false, LAND_CLEAR, 30,
+         false, false, 0},
+        {"shrouded paving on a road", CellClass::VIS_PLACEMENT, paving, nullptr, false, true, LAND_ROAD, 30,
+         false, true, 0},
+        {"paving", CellClass::VIS_PLACEMENT, paving, nullptr, true, true, LAND_CLEAR, 30, false, true, 0},
+        {"paving on a road", CellClass::VIS_PLACEMENT, paving, nullptr, true, true, LAND_ROAD, 30, false,
+         false, 0},
+        {"upgrade taken", CellClass::VIS_PLACEMENT, upgrade, nullptr, true, false, LAND_CLEAR, 34, true, true,
+         1},
+        {"upgrade refused", CellClass::VIS_PLACEMENT, upgrade, nullptr, true, true, LAND_CLEAR, 34, false,
+         false, 1},
+        {"upgrade on nothing", CellClass::VIS_PLACEMENT, upgrade, nullptr, true, true, LAND_CLEAR, 30, true,
+         false, 0},
+        {"shrouded upgrade", CellClass::VIS_PLACEMENT, upgrade, nullptr, false, true, LAND_CLEAR, 34, true,
+         false, 0},
+        {"a vehicle type", CellClass::VIS_PLACEMENT, Tank, nullptr, true, true, LAND_CLEAR, 30, false, false,
+         0},
+        {"copy only", CellClass::VIS_COPY, nullptr, Hut, true, true, LAND_CLEAR, 30, false, false, 0},
+        {"copy and clear", CellClass::VIS_COPY | CellClass::VIS_PLACEMENT, Hut, Tank, true, true, LAND_CLEAR,
+         30, false, true, 0},
+    };
+    for (Case const& c : cases) {
+        CellClass& cell = At(c.cell, c.cell);
+        cell.VisFlags = c.marks | (c.mapped ? CellClass::VIS_MAPPED : 0u);
+        cell.Land = c.land;
+        cell.OccupationFlags = c.cell == 32 ? 0x20 : 0;
+        Map.PendingObjectType = c.pending;
+        Map.LastPlacedType = c.copied;
+        Map.ProximityCheck = c.proximity;
+        host.AcceptsUpgrade = c.host_accepts;
+        host.UpgradeQuestions = 0;
+        EXPECT_EQ(cell.Draw_Placement_Cursor(Point2D{100, 100}, TRect<int>(0, 0, 640, 400), true), c.result)
+            << c.name;
+        EXPECT_EQ(host.UpgradeQuestions, c.questions) << c.name;
+    }
+    Map.PendingObjectType = nullptr;
+    Map.LastPlacedType = nullptr;
+    Map.ProximityCheck = false;
+    At(34, 34).Occupy_Up(&host);
+}
 
 TEST_F(CellsWithObjects, GatesOpenForFriends) {
     Hut->Gate = true;

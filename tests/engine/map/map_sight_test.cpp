@@ -8,11 +8,14 @@
 #include <string>
 #include <utility>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
 #include "game/scenario.h"
 #include "houses/house.h"
+#include "lobby/multiplayer.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "rules/rules.h"
@@ -22,6 +25,13 @@
 #include "tests/fixtures/child_process.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
+
+// The game mode's answer: false for the battle mode.
+bool ModeSightEverywhere = true;
+
+extern "C" bool __wrap__ZNK19MultiplayerGameMode11vt_entry_04Ev(MultiplayerGameMode const*) {
+    return ModeSightEverywhere;
+}
 
 namespace {
 
@@ -42,10 +52,7 @@ struct Sight : ::testing::Test {
         PlayerPtr = Own;
         Rule->RevealByHeight = false;
         Rule->AllyReveal = false;
-        for (GroundType& ground : Ground) {
-            for (float& cost : ground.Cost) cost = 1.0f;
-            ground.Build = true;
-        }
+        tv2test::Clear_Land();
     }
     void TearDown() override {
         delete Own;
@@ -211,6 +218,39 @@ TEST_F(Sight, OnlyThePlayersAndSharedSightReachTheCells) {
     Map.RevealArea2(&viewer, 2, Enemy, 0, false, false, false, false);
     EXPECT_EQ(Lowered(), Rings(40, 40, 0, 2, 2));
 }
+
+#if TV2_EDITION_QM
+TEST_F(Sight, TheBattleModeKeepsThreeCellsShrouded) {
+    MultiplayerGameMode battle("", "", "", "", false, 0);
+    Session.Type = GAME_IPX;
+    Session.GameMode = &battle;
+    ModeSightEverywhere = false;
+    // On a 40 x 40 map the three cells are (13, 51), (7, 45) and (53, 65).
+    struct Viewer {
+        int X, Y;
+    };
+    for (Viewer v : {Viewer{15, 51}, Viewer{9, 45}, Viewer{55, 65}}) {
+        Coord const viewer = Centre(v.X, v.Y);
+        Map.RevealArea2(&viewer, 4, Own, 0, false, false, false, false);
+        Map.RevealArea1(&viewer, 4, Own, 0, false, false, false, false);
+    }
+    EXPECT_EQ(At(13, 51).ShroudCounter, 1);
+    EXPECT_EQ(At(7, 45).ShroudCounter, 1);
+    EXPECT_EQ(At(53, 65).ShroudCounter, 1);
+    EXPECT_FALSE(At(13, 51).VisFlags & CellClass::VIS_MAPPED);
+    EXPECT_LT(At(14, 51).ShroudCounter, 0);
+    Map.Reveal(Own);
+    EXPECT_FALSE(At(53, 65).VisFlags & CellClass::VIS_MAPPED);
+    EXPECT_TRUE(At(52, 65).VisFlags & CellClass::VIS_MAPPED);
+    // Another mode, or a game that is not a network game, shrouds none of them.
+    ModeSightEverywhere = true;
+    Coord const viewer = Centre(15, 51);
+    Map.RevealArea2(&viewer, 4, Own, 0, false, false, false, false);
+    EXPECT_LT(At(13, 51).ShroudCounter, 0);
+    Session.GameMode = nullptr;
+    Session.Type = GAME_NORMAL;
+}
+#endif
 
 TEST_F(Sight, GapsShroudOnlyCellsWithoutACount) {
     Map.Reset_Iterator();
@@ -406,6 +446,23 @@ TEST_F(Sight, NearbyLocation) {
     EXPECT_EQ(Map.Nearby_Location(start, SPEED_TRACK, -1, MZONE_NORMAL, false, one, false, false, false, true,
                                   Cell(45, 36), false, false),
               Cell(41, 39));
+    At(40, 40).OccupationFlags = 0;
+    // Rings 0 to 3 blocked: ring 4's 32 cells qualify, but only the first 24 met (its top and
+    // bottom rows, then its sides from y - 3 down to y - 1) are candidates. The nearest cell of
+    // the whole ring to (46, 43) would be (44, 43); of the candidates it is (44, 44). Near (46, 40)
+    // the candidates give (44, 39) where the ring would give (44, 40).
+    for (int dx = -3; dx <= 3; dx++)
+        for (int dy = -3; dy <= 3; dy++) At(40 + dx, 40 + dy).OccupationFlags = 0x20;
+    for (auto [near, answer] :
+         {std::pair{Cell(46, 43), Cell(44, 44)}, std::pair{Cell(46, 40), Cell(44, 39)},
+          std::pair{Cell(34, 40), Cell(36, 39)}, std::pair{Cell(40, 47), Cell(40, 44)}}) {
+        EXPECT_EQ(Map.Nearby_Location(start, SPEED_TRACK, -1, MZONE_NORMAL, false, one, false, false, false,
+                                      true, near, false, false),
+                  answer)
+            << near.X << "," << near.Y;
+    }
+    for (int dx = -3; dx <= 3; dx++)
+        for (int dy = -3; dy <= 3; dy++) At(40 + dx, 40 + dy).OccupationFlags = 0;
     // Nothing qualifies anywhere: no cell.
     for (GroundType& ground : Ground) ground.Cost[SPEED_TRACK] = 0.0f;
     EXPECT_EQ(Map.Nearby_Location(start, SPEED_TRACK, -1, MZONE_NORMAL, false, one, false, false, false, true,
@@ -431,6 +488,21 @@ TEST_F(Sight, AreasObjectsAndEdges) {
     At(41, 40).Occupy_Down(&soldier);
     EXPECT_EQ(Map.Close_Object(Coord(41 * 256 - 100, 40 * 256 + 128, 0)), &soldier);
     EXPECT_EQ(Map.Close_Object(Coord(41 * 256 - 142, 40 * 256 + 128, 0)), nullptr);
+    // A building counts from the centre of the cell it is found in, not from its own centre, and
+    // only within 181 leptons of it; it is nearer here than the infantry.
+    BuildingTypeClass* hall = BuildingTypeClass::Find_Or_Make("HALLO");
+    BuildingClass building(hall, Own);
+    building.Location = Coord(50 * 256, 50 * 256, 0);
+    At(41, 40).Occupy_Down(&building);
+    EXPECT_EQ(Map.Close_Object(Coord(41 * 256 + 128 - 20, 40 * 256 + 128, 0)), &building);
+    EXPECT_EQ(Map.Close_Object(Coord(41 * 256 - 100, 40 * 256 + 128, 0)), &soldier);
+    At(41, 40).Occupy_Up(&building);
+    At(41, 40).Occupy_Up(&soldier);
+    At(40, 40).Occupy_Down(&building);
+    EXPECT_EQ(Map.Close_Object(Coord(40 * 256 + 128 + 180, 40 * 256 + 128, 0)), &building) << "180 away";
+    EXPECT_EQ(Map.Close_Object(Coord(40 * 256 + 128 + 190, 40 * 256 + 128, 0)), nullptr) << "190 away";
+    At(40, 40).Occupy_Up(&building);
+    At(41, 40).Occupy_Down(&soldier);
     EXPECT_TRUE(Map.Is_Something_Nearby(Cell(40, 40), 1));
     EXPECT_FALSE(Map.Is_Something_Nearby(Cell(40, 40), 0));
     EXPECT_FALSE(Map.Is_Something_Nearby(Cell(40, 40), -1));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "display/mouse.h"
+#include "foundation/defines.h"
 #include "foundation/point.h"
 #include "triggers/tag.h"
 
@@ -17,6 +18,14 @@ inline void Make_Map(int width, int height) {
     testing::internal::CaptureStderr(); // the zone steps say once that they are not built
     Map.Set_Map_Dimensions(TRect<int>(0, 0, width, height));
     testing::internal::GetCapturedStderr();
+}
+
+// Clear land everywhere: every mover may enter any land and every building stand on it.
+inline void Clear_Land() {
+    for (GroundType& ground : Ground) {
+        for (float& cost : ground.Cost) cost = 1.0f;
+        ground.Build = true;
+    }
 }
 
 // A tag the map can carry; the real tags come with the triggers.

@@ -106,11 +106,7 @@ struct MapObjects : ::testing::Test {
         TechnoKillRecords.Clear();
         Springs.clear();
         KillOnEvent = 0;
-        // Clear land that every unit may enter.
-        for (GroundType& ground : Ground) {
-            for (float& cost : ground.Cost) cost = 1.0f;
-            ground.Build = true;
-        }
+        tv2test::Clear_Land();
         Tank = UnitTypeClass::Find_Or_Make("TANK");
         Tank->SpeedType = SPEED_TRACK;
         Tank->Strength = 200;

@@ -18,6 +18,7 @@
 #include "graphics/scheme.h"
 #include "houses/houstype.h"
 #include "locomotion/loco.h"
+#include "map/overtype.h"
 #include "units/airctype.h"
 #include "units/infatype.h"
 #include "units/unittype.h"
@@ -134,6 +135,86 @@ TEST_F(TechnoReading, DebrisBoundsSpeedsAnglesAndRanges) {
     Read_Again(*type, "PitchAngle=-1\r\nGuardRange=-1\r\n");
     EXPECT_EQ(type->PitchAngle, 0.7853981633974483);
     EXPECT_EQ(type->GuardRange, 640);
+}
+
+// The building's own keys: flags from the rules, cover and wall overlay from the art of its image,
+// the cover height falling back to the image's "Height".
+TEST_F(TechnoReading, BuildingKeysFromTheRulesAndTheArtOfTheImage) {
+    OverlayTypeClass::Find_Or_Make("ROCKA");
+    OverlayTypeClass::Find_Or_Make("GRWALL");
+    ASSERT_EQ(OverlayTypeClass::From_Name("GRWALL"), 1);
+
+    struct Case {
+        char const* id;
+        std::string rules, art;
+        bool gate, firestorm, fence, post, hides;
+        int occupy_height, to_overlay, guard_range;
+        Point2D add0, remove7;
+    };
+    Point2D const none{65535, 65535};
+    Case const cases[] = {
+        {"WALLA", "GuardRange=2.5\r\n", "ToOverlay=GRWALL\r\n", false, false, false, false, false, 0, 1, 640,
+         none, none},
+        {"GATEA", "Gate=yes\r\nFirestormWall=true\r\n", "ToOverlay=NOSUCH\r\n", true, true, false, false,
+         false, 0, -1, 0, none, none},
+        {"FENCA", "LaserFence=yes\r\nLaserFencePost=no\r\n", "", false, false, true, false, false, 0, -1, 0,
+         none, none},
+        {"POSTA", "LaserFencePost=yes\r\n", "Height=4\r\n", false, false, false, true, false, 4, -1, 0, none,
+         none},
+        {"TOWRA",
+         "Strength=300\r\n",
+         "Height=4\r\nOccupyHeight=6\r\nCanHideThings=yes\r\nAddOccupy1=1,2\r\nRemoveOccupy8=-1,0\r\n",
+         false,
+         false,
+         false,
+         false,
+         true,
+         6,
+         -1,
+         0,
+         {1, 2},
+         {-1, 0}},
+    };
+    for (Case const& c : cases) {
+        BuildingTypeClass* type =
+            Read<BuildingTypeClass>(c.id, c.rules, c.art.empty() ? "Foundation=1x1\r\n" : c.art);
+        EXPECT_EQ(type->Gate, c.gate) << c.id;
+        EXPECT_EQ(type->FirestormWall, c.firestorm) << c.id;
+        EXPECT_EQ(type->LaserFence, c.fence) << c.id;
+        EXPECT_EQ(type->LaserFencePost, c.post) << c.id;
+        EXPECT_EQ(type->CanHideThings, c.hides) << c.id;
+        EXPECT_EQ(type->OccupyHeight, c.occupy_height) << c.id;
+        EXPECT_EQ(type->ToOverlay, c.to_overlay) << c.id;
+        EXPECT_EQ(type->GuardRange, c.guard_range) << c.id;
+        EXPECT_EQ(type->AddOccupy[0].X, c.add0.X) << c.id;
+        EXPECT_EQ(type->AddOccupy[0].Y, c.add0.Y) << c.id;
+        EXPECT_EQ(type->RemoveOccupy[7].X, c.remove7.X) << c.id;
+        EXPECT_EQ(type->RemoveOccupy[7].Y, c.remove7.Y) << c.id;
+        for (int i = 1; i < 8; ++i) EXPECT_EQ(type->AddOccupy[i].X, 65535) << c.id << i;
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(type->RemoveOccupy[i].Y, 65535) << c.id << i;
+    }
+
+    // A reading that names one key leaves the others as they were; the art is under the image.
+    BuildingTypeClass* tower = BuildingTypeClass::Find_Or_Make("TOWRA");
+    Read_Again(*tower, "Gate=yes\r\n", "Foundation=1x1\r\n");
+    EXPECT_TRUE(tower->Gate);
+    EXPECT_EQ(tower->OccupyHeight, 6);
+    EXPECT_TRUE(tower->CanHideThings);
+    EXPECT_EQ(tower->AddOccupy[0].X, 1);
+    Load_Rules_Text(ArtINI, "[TOWRB]\r\nOccupyHeight=2\r\nToOverlay=GRWALL\r\n");
+    HXINIClass ini;
+    Load_Rules_Text(ini, "[TOWRA]\r\nImage=TOWRB\r\n");
+    EXPECT_TRUE(tower->Read_INI(ini));
+    EXPECT_EQ(tower->OccupyHeight, 2);
+    EXPECT_EQ(tower->ToOverlay, 1);
+
+    // No section: nothing is read.
+    BuildingTypeClass* bare = BuildingTypeClass::Find_Or_Make("BAREA");
+    Load_Rules_Text(ArtINI, "[BAREA]\r\nOccupyHeight=3\r\n");
+    HXINIClass empty;
+    Load_Rules_Text(empty, "[OTHER]\r\nGate=yes\r\n");
+    EXPECT_FALSE(bare->Read_INI(empty));
+    EXPECT_EQ(bare->OccupyHeight, 0);
 }
 
 TEST_F(TechnoReading, TurretsReadNumberedWeaponsAndOthersThePrimaryAndSecondary) {

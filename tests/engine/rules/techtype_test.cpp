@@ -297,11 +297,7 @@ struct TechnoPlacement : TechnoAnswers {
         // 20 by 20: a cell is on the map when x + y > 20 and |x - y| < 20.
         tv2test::Make_Map(20, 20);
         Map.Set_Local_Dimensions(TRect<int>(0, 0, 20, 20));
-        // Clear land everywhere: every unit may drive on it and every building stand on it.
-        for (GroundType& ground : Ground) {
-            for (float& cost : ground.Cost) cost = 1.0f;
-            ground.Build = true;
-        }
+        tv2test::Clear_Land();
         // Off the map lies rock: the shared dummy cell blocks every mover.
         for (float& cost : Ground[LAND_ROCK].Cost) cost = 0.0f;
         MapClass::Invalid_Cell().Land = LAND_ROCK;
