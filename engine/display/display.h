@@ -18,6 +18,8 @@ public:
 
     // The cells of the placement footprint, ended by (32767, 32767); null clears it.
     void Set_Cursor_Shape(Cell const* list);
+    // Moves the placement cursor; with no footprint shown it only stores the cell.
+    void Set_Cursor_Pos(Cell const& cell);
 
     // Files the object in the drawing layer it is in now; takes it out of every layer.
     void Submit(ObjectClass const* object);
@@ -42,6 +44,8 @@ public:
 
     ObjectClass* PendingObject;
     ObjectTypeClass* PendingObjectType;
+    // The cell under the placement cursor, CELL_NONE for none.
+    Cell ZoneCell = CELL_NONE;
     ObjectClass* FollowObject = nullptr;
     bool IsFollowing = false;
 };

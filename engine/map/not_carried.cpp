@@ -143,36 +143,6 @@ bool MapClass::Remove_Crate(Cell const&) {
     return false;
 }
 
-bool MapClass::Is_Tile_Cliff(IsometricTileType, int) {
-    NOT_CARRIED("MapClass::Is_Tile_Cliff");
-    return false;
-}
-
-int MapClass::Get_High_Ground_Mask(CellClass*) {
-    NOT_CARRIED("MapClass::Get_High_Ground_Mask");
-    return 0;
-}
-
-bool MapClass::Expand_High_Ground(CellClass*, int) {
-    NOT_CARRIED("MapClass::Expand_High_Ground");
-    return false;
-}
-
-bool MapClass::Place_Cliff(CellClass*, int) {
-    NOT_CARRIED("MapClass::Place_Cliff");
-    return false;
-}
-
-bool MapClass::Build_All_Cliffs(int, int) {
-    NOT_CARRIED("MapClass::Build_All_Cliffs");
-    return false;
-}
-
-bool MapClass::Pick_Random_Tile_Variant(IsometricTileType, int, int, int, bool&, bool) {
-    NOT_CARRIED("MapClass::Pick_Random_Tile_Variant");
-    return false;
-}
-
 int MapClass::Get_Max_Level() {
     NOT_CARRIED("MapClass::Get_Max_Level");
     return 0;
@@ -180,30 +150,6 @@ int MapClass::Get_Max_Level() {
 
 void MapClass::Lower_Max_Level(int) {
     NOT_CARRIED("MapClass::Lower_Max_Level");
-}
-
-int MapClass::Get_Water_Mask(CellClass*, int) {
-    NOT_CARRIED("MapClass::Get_Water_Mask");
-    return 0;
-}
-
-bool MapClass::Expand_Water(CellClass*, int, bool) {
-    NOT_CARRIED("MapClass::Expand_Water");
-    return false;
-}
-
-void MapClass::Prune_Water(CellClass*, int, bool) {
-    NOT_CARRIED("MapClass::Prune_Water");
-}
-
-bool MapClass::Place_Shore(CellClass*, int, int, bool) {
-    NOT_CARRIED("MapClass::Place_Shore");
-    return false;
-}
-
-bool MapClass::Build_All_Shores(int, bool) {
-    NOT_CARRIED("MapClass::Build_All_Shores");
-    return false;
 }
 
 void MapClass::Collapse_Cliff(CellClass*) {

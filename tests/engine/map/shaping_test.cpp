@@ -1,0 +1,397 @@
+// The cliff and shore builders on small hand-built terrain: masks, raising, wetting, pruning,
+// the pieces chosen for known draws and the stamping conflicts.
+#include "display/mouse.h"
+#include "map/cell.h"
+#include "map/isotype.h"
+#include "rmg/mapgen.h"
+#include "rmg/rmgrand.h"
+#include "tests/engine/map/test_maps.h"
+#include "tests/engine/map/theater_world.h"
+#include "tests/fixtures/theater_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+using Tiles = IsometricTileTypeClass;
+
+// Tile 0 clear, 1-40 the cliff pieces, 41-82 the shore pieces, 83-96 the water tiles; every tile
+// one cell, the cliff pieces 2 levels high, the shore pieces 1.
+enum { CLIFFS = 1, SHORES = 41, WATER = 83, TILE_COUNT = 97 };
+
+int* const SetStatics[] = {
+    &Tiles::RampStart,         &Tiles::RampSmooth,     &Tiles::BridgeSet,      &Tiles::TrainBridgeSet,
+    &Tiles::CliffSet,          &Tiles::ShorePieces,    &Tiles::WaterSet,       &Tiles::WaterfallEast,
+    &Tiles::WaterfallWest,     &Tiles::WaterfallNorth, &Tiles::WaterfallSouth, &Tiles::CliffRamps,
+    &Tiles::DestroyableCliffs, &Tiles::WaterCaves,     &Tiles::WaterCliffs,    &Tiles::ClearTile};
+
+class Shaping : public testing::Test {
+protected:
+    void SetUp() override {
+        tv2test::Free_Theater();
+        for (int* value : SetStatics) {
+            saved.push_back(*value);
+            *value = -1;
+        }
+        Tiles::CliffSet = CLIFFS;
+        Tiles::ShorePieces = SHORES;
+        Tiles::WaterSet = WATER;
+        for (int number = 0; number < TILE_COUNT; number++) {
+            fixtures::TileCellPlan piece;
+            piece.seed = number;
+            piece.height_level = (number >= CLIFFS && number < SHORES)  ? 2
+                                 : (number >= SHORES && number < WATER) ? 1
+                                                                        : 0;
+            fixtures::TilePlan plan;
+            plan.slots = {piece};
+            files.push_back(fixtures::tile_file(plan));
+        }
+        for (int number = 0; number < TILE_COUNT; number++) {
+            auto* type = new Tiles(number, 0, 0, "SHAPE", false);
+            ASSERT_TRUE(type->Attach_Tile_Data(files[number].data(), int(files[number].size()), false));
+        }
+        tv2test::Make_Map(16, 16);
+        MapRegionClass::Alloc_Cell_Data();
+    }
+    void TearDown() override {
+        MapRegionClass::Free_Cell_Data();
+        Map.Free_Cells();
+        tv2test::Free_Theater();
+        for (size_t i = 0; i < saved.size(); i++) *SetStatics[i] = saved[i];
+    }
+
+    static CellClass& At(int x, int y) { return Map[Cell(short(x), short(y))]; }
+    // The centre of the map and its neighbours by mask bit.
+    static constexpr int CX = 15, CY = 10;
+    static CellClass& Near(int bit) {
+        static int const dx[8] = {1, 1, 1, 0, -1, -1, -1, 0};
+        static int const dy[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
+        return At(CX + dx[bit], CY + dy[bit]);
+    }
+    static void Raise(int bits, int by) {
+        for (int bit = 0; bit < 8; bit++)
+            if (bits & (1 << bit)) Near(bit).Level = static_cast<signed char>(by);
+    }
+    static void Wet(int bits) {
+        for (int bit = 0; bit < 8; bit++)
+            if (bits & (1 << bit)) Near(bit).IsoTileTypeIndex = WATER;
+    }
+    // The next draws of the generator's stream are these words.
+    static void Load_Draws(std::initializer_list<unsigned> draws) {
+        std::memset(RMGRandom.Table, 0, sizeof(RMGRandom.Table));
+        RMGRandom.Halted = false;
+        RMGRandom.Position = 0;
+        RMGRandom.TapPosition = Random2Class::TAP_DISTANCE;
+        int i = 0;
+        for (unsigned draw : draws) RMGRandom.Table[i++] = draw;
+    }
+
+    std::vector<int> saved;
+    std::vector<fixtures::TheaterBytes> files;
+};
+
+struct MaskCase {
+    int Bits;
+    int Level;
+    bool CliffTile;
+    int Expected;
+};
+
+} // namespace
+
+TEST_F(Shaping, HighGroundMaskCountsOneStepUpOnly) {
+    const MaskCase cases[] = {
+        {0x00, 4, false, 0x00}, {0x80, 4, false, 0x80}, {0x80, 8, false, 0x00}, {0x80, 4, true, 0x00},
+        {0x11, 4, false, 0x11}, {0xff, 4, false, 0xff}, {0x22, 3, false, 0x00}, {0x44, 5, false, 0x00},
+    };
+    for (MaskCase const& c : cases) {
+        Raise(0xff, 0);
+        for (int bit = 0; bit < 8; bit++) Near(bit).IsoTileTypeIndex = 0xFFFF;
+        Raise(c.Bits, c.Level);
+        if (c.CliffTile)
+            for (int bit = 0; bit < 8; bit++)
+                if (c.Bits & (1 << bit)) Near(bit).IsoTileTypeIndex = CLIFFS + 4;
+        EXPECT_EQ(Map.Get_High_Ground_Mask(&At(CX, CY)), c.Expected) << std::hex << c.Bits;
+    }
+    Raise(0x80, 4);
+    MapRegionClass::Get_Cell_Data(Cell(CX, CY))->IsInFillArea = false;
+    EXPECT_EQ(Map.Get_High_Ground_Mask(&At(CX, CY)), 0);
+}
+
+TEST_F(Shaping, TrenchIsFilled) {
+    // W high and the cell beyond E high: the one-cell trench rises, then so does (x+1, y).
+    At(CX - 1, CY).Level = 4;
+    At(CX + 2, CY).Level = 4;
+    EXPECT_TRUE(Map.Expand_High_Ground(&At(CX, CY), -1));
+    EXPECT_EQ(At(CX, CY).Level, 4);
+    EXPECT_EQ(At(CX + 1, CY).Level, 4);
+    EXPECT_EQ(At(CX + 3, CY).Level, 0);
+    EXPECT_EQ(At(CX, CY + 1).Level, 0);
+    EXPECT_EQ(MapGeneratorClass::Get_Cell_Data_Region(Cell(CX, CY)), -1);
+    EXPECT_EQ(MapGeneratorClass::Get_Cell_Data_Region(Cell(CX + 1, CY)), -1);
+}
+
+TEST_F(Shaping, RaiseRefusedForAnotherRegion) {
+    Raise(0x88, 4); // N and S
+    MapGeneratorClass::Set_Cell_Data_Region(Cell(CX, CY), 3);
+    EXPECT_FALSE(Map.Expand_High_Ground(&At(CX, CY), 5));
+    EXPECT_EQ(At(CX, CY).Level, 0);
+    EXPECT_EQ(MapGeneratorClass::Get_Cell_Data_Region(Cell(CX, CY)), 3);
+    EXPECT_TRUE(Map.Expand_High_Ground(&At(CX, CY), -1));
+    EXPECT_EQ(At(CX, CY).Level, 4);
+    EXPECT_EQ(MapGeneratorClass::Get_Cell_Data_Region(Cell(CX, CY)), -1);
+    // A shape that a piece can border stays as it is.
+    Raise(0xff, 0);
+    At(CX, CY).Level = 0;
+    Raise(0x80, 4);
+    EXPECT_TRUE(Map.Expand_High_Ground(&At(CX, CY), 5));
+    EXPECT_EQ(At(CX, CY).Level, 0);
+}
+
+struct CliffCase {
+    int Bits;
+    unsigned Draw; // r = 0 for 0, 3 for 0x80000000, 5 for 0xFFFFFFFE
+    int Piece;     // 0: none
+};
+
+TEST_F(Shaping, CliffPieceByShapeAndDraw) {
+    const CliffCase cases[] = {
+        {0x00, 0x80000000u, 0},  {0x02, 0x80000000u, 1},  {0x02, 0u, 38}, {0xa0, 0u, 9},
+        {0xa0, 0xFFFFFFFEu, 11}, {0x82, 0u, 39},          {0x0a, 0u, 33}, {0x28, 0u, 40},
+        {0x06, 0u, 35},          {0x30, 0x80000000u, 15}, {0x20, 0u, 18}, {0x08, 0x80000000u, 21},
+        {0x08, 0u, 26},          {0x0c, 0xFFFFFFFEu, 25}, {0x81, 0u, 5},  {0x80, 0u, 8},
+        {0x01, 0u, 2},           {0x04, 0x80000000u, 30}, {0x10, 0u, 22}, {0x40, 0xFFFFFFFEu, 14},
+    };
+    for (CliffCase const& c : cases) {
+        tv2test::Make_Map(16, 16);
+        Raise(c.Bits, 4);
+        At(CX, CY).Level = 0;
+        Load_Draws({c.Draw});
+        EXPECT_TRUE(Map.Place_Cliff(&At(CX, CY), -1));
+        EXPECT_EQ(RMGRandom.Position, 1) << "one draw, cliff or not";
+        if (c.Piece == 0) {
+            EXPECT_TRUE(At(CX, CY).Is_Tile_Clear()) << std::hex << c.Bits;
+            continue;
+        }
+        EXPECT_EQ(At(CX, CY).IsoTileTypeIndex, CLIFFS + c.Piece - 1) << std::hex << c.Bits;
+        EXPECT_EQ(At(CX, CY).Level, 2);
+    }
+    // Piece 32's tile starts one cell east.
+    EXPECT_EQ(CliffVariantOffsets[31], Cell(1, 0));
+}
+
+TEST_F(Shaping, BuildAllCliffsMakesAndFreesItsRecords) {
+    MapRegionClass::Free_Cell_Data();
+    At(CX - 1, CY).Level = 4;
+    At(CX + 2, CY).Level = 4;
+    At(CX + 1, CY + 1).SlopeIndex = 3;
+    RMGRandom = Random2Class(77);
+    EXPECT_TRUE(Map.Build_All_Cliffs(0, -1));
+    EXPECT_EQ(RMGCellData, nullptr);
+    EXPECT_EQ(Map.PendingObjectType, nullptr);
+    EXPECT_EQ(At(CX, CY).Level, 4);
+    // The ramp cell keeps its ground; the cell below the raised W edge took a cliff piece.
+    EXPECT_TRUE(At(CX + 1, CY + 1).Is_Tile_Clear());
+    EXPECT_TRUE(MapClass::Is_Tile_Cliff(IsometricTileType(At(CX, CY + 1).IsoTileTypeIndex), 0));
+}
+
+TEST_F(Shaping, StampWithoutPendingTypeDoesNothing) {
+    Map.PendingObjectType = nullptr;
+    bool ok = true;
+    EXPECT_TRUE(Map.Pick_Random_Tile_Variant(IsometricTileType(0), 0, 0, -1, ok, false));
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(Shaping, StampConflicts) {
+    bool ok = true;
+    // A shore piece over a cliff, one region.
+    At(CX, CY).IsoTileTypeIndex = CLIFFS;
+    Map.PendingObjectType = IsometricTileTypes[SHORES];
+    Map.Set_Cursor_Pos(Cell(CX, CY));
+    EXPECT_FALSE(Map.Pick_Random_Tile_Variant(IsometricTileType(0), 0, 0, 0, ok, false));
+    EXPECT_FALSE(ok);
+    // A cliff piece over a shore piece.
+    ok = true;
+    At(CX, CY).IsoTileTypeIndex = SHORES;
+    Map.PendingObjectType = IsometricTileTypes[CLIFFS];
+    EXPECT_FALSE(Map.Pick_Random_Tile_Variant(IsometricTileType(0), 0, 0, 0, ok, false));
+    EXPECT_FALSE(ok);
+    // A shore piece of the same group in another region: true, nothing stamped.
+    ok = true;
+    MapGeneratorClass::Set_Cell_Data_Region(Cell(CX, CY), 4);
+    Map.PendingObjectType = IsometricTileTypes[SHORES + 1];
+    EXPECT_TRUE(Map.Pick_Random_Tile_Variant(IsometricTileType(0), 0, 0, 2, ok, false));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(At(CX, CY).IsoTileTypeIndex, SHORES);
+    // Another group there: a hard conflict.
+    Map.PendingObjectType = IsometricTileTypes[SHORES + 5];
+    EXPECT_FALSE(Map.Pick_Random_Tile_Variant(IsometricTileType(0), 0, 0, 2, ok, false));
+    EXPECT_FALSE(ok);
+    // A blocked piece of no conflict: soft failure; with no region asked, the piece is skipped.
+    ok = true;
+    At(CX + 1, CY).IsoTileTypeIndex = WATER;
+    Map.Set_Cursor_Pos(Cell(CX + 1, CY));
+    Map.PendingObjectType = IsometricTileTypes[CLIFFS];
+    EXPECT_FALSE(Map.Pick_Random_Tile_Variant(IsometricTileType(0), 0, 0, 0, ok, false));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(Map.Pick_Random_Tile_Variant(IsometricTileType(0), 0, 0, -1, ok, false));
+    EXPECT_EQ(At(CX + 1, CY).IsoTileTypeIndex, WATER);
+    // A clear cell takes the piece at the base level plus its height.
+    Map.Set_Cursor_Pos(Cell(CX + 2, CY));
+    EXPECT_TRUE(Map.Pick_Random_Tile_Variant(IsometricTileType(0), 0, 6, -1, ok, false));
+    EXPECT_EQ(At(CX + 2, CY).IsoTileTypeIndex, CLIFFS);
+    EXPECT_EQ(At(CX + 2, CY).Level, 8);
+}
+
+TEST_F(Shaping, WaterSpreadsAcrossThinLand) {
+    struct WetCase {
+        int Bits;
+        bool Wet;
+    };
+    const WetCase cases[] = {{0x88, true}, {0x22, true},  {0x1a, true},  {0x0b, true},
+                             {0xa0, true}, {0x80, false}, {0x81, false}, {0x00, false}};
+    for (WetCase const& c : cases) {
+        tv2test::Make_Map(16, 16);
+        for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++)
+            RMGCellData[i] = MapRegionClass::CellData();
+        Wet(c.Bits);
+        EXPECT_TRUE(Map.Expand_Water(&At(CX, CY), 0, false));
+        EXPECT_EQ(At(CX, CY).Is_Tile_Water(), c.Wet) << std::hex << c.Bits;
+    }
+    // W water and water beyond the clear cell to the east: the strip is too thin.
+    tv2test::Make_Map(16, 16);
+    for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++) RMGCellData[i] = MapRegionClass::CellData();
+    At(CX - 1, CY).IsoTileTypeIndex = WATER;
+    At(CX + 2, CY).IsoTileTypeIndex = WATER;
+    EXPECT_TRUE(Map.Expand_Water(&At(CX, CY), 0, false));
+    EXPECT_TRUE(At(CX, CY).Is_Tile_Water());
+    EXPECT_TRUE(At(CX + 1, CY).Is_Tile_Water());
+    EXPECT_EQ(At(CX, CY).SubTileIndex, 0);
+}
+
+TEST_F(Shaping, WaterRefusedForAnotherRegionUnlessIgnored) {
+    Wet(0x88);
+    MapGeneratorClass::Set_Cell_Data_Region(Cell(CX, CY), 3);
+    EXPECT_FALSE(Map.Expand_Water(&At(CX, CY), 2, false));
+    EXPECT_FALSE(At(CX, CY).Is_Tile_Water());
+    EXPECT_TRUE(Map.Expand_Water(&At(CX, CY), 2, true));
+    EXPECT_TRUE(At(CX, CY).Is_Tile_Water());
+    EXPECT_EQ(MapGeneratorClass::Get_Cell_Data_Region(Cell(CX, CY)), 0);
+}
+
+TEST_F(Shaping, PruneThinWater) {
+    struct PruneCase {
+        int Bits;
+        int Tile;
+        bool Pruned;
+        int NorthMask; // of the cell north, worked out with the cell turned to land
+    };
+    const PruneCase cases[] = {{0xb1, WATER, true, 0x12},    {0xb1, WATER + 11, true, 0x12},
+                               {0xb1, WATER + 12, false, 0}, {0xb1, WATER + 13, false, 0},
+                               {0x1b, WATER, true, 0x06},    {0xf1, WATER, true, 0x32},
+                               {0xff, WATER, false, 0},      {0x80, WATER, false, 0}};
+    for (PruneCase const& c : cases) {
+        tv2test::Make_Map(16, 16);
+        for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++)
+            RMGCellData[i] = MapRegionClass::CellData();
+        Wet(c.Bits);
+        At(CX, CY).IsoTileTypeIndex = c.Tile;
+        At(CX, CY).SubTileIndex = 3;
+        Map.Prune_Water(&At(CX, CY), 7, true);
+        if (c.Pruned) {
+            EXPECT_EQ(At(CX, CY).IsoTileTypeIndex, 0xFFFF) << std::hex << c.Bits;
+            EXPECT_EQ(At(CX, CY).SubTileIndex, 0);
+            EXPECT_EQ(MapGeneratorClass::Get_Cell_Data_Region(Cell(CX, CY)), 7);
+            // The neighbours' caches hold their fresh masks: N sees the pruned cell as land.
+            EXPECT_EQ(MapRegionClass::Get_Cell_Data(Near(7).CellID)->WaterMask, c.NorthMask);
+        } else {
+            EXPECT_EQ(At(CX, CY).IsoTileTypeIndex, c.Tile) << std::hex << c.Bits;
+        }
+    }
+}
+
+TEST_F(Shaping, ShorePieceByShapeAndDraw) {
+    struct ShoreCase {
+        int Bits;
+        int Side;
+        unsigned Draw;
+        int Piece;
+    };
+    const ShoreCase cases[] = {
+        {0x40, 1, 0u, 37},          {0x40, 1, 0x80000000u, 38}, {0x01, 1, 0u, 35}, {0x04, 1, 0x80000000u, 34},
+        {0x10, 1, 0u, 39},          {0x00, 1, 0u, 0},           {0x80, 2, 0u, 0},  {0xa0, 2, 0u, 30},
+        {0xb1, 2, 0x80000000u, 24}, {0x0a, 2, 0u, 6},           {0x28, 2, 0u, 29}, {0x2c, 2, 0u, 5},
+    };
+    for (ShoreCase const& c : cases) {
+        tv2test::Make_Map(16, 16);
+        for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++)
+            RMGCellData[i] = MapRegionClass::CellData();
+        Wet(c.Bits);
+        if (c.Side == 2) At(CX, CY).IsoTileTypeIndex = WATER;
+        Load_Draws({c.Draw});
+        Map.PendingObjectType = nullptr;
+        EXPECT_TRUE(Map.Place_Shore(&At(CX, CY), c.Side, -1, false));
+        EXPECT_EQ(RMGRandom.Position, 1);
+        if (c.Piece == 0) {
+            EXPECT_EQ(Map.PendingObjectType, nullptr) << std::hex << c.Bits;
+            continue;
+        }
+        Cell const offset = ShorePieceOffsets[c.Piece - 1];
+        EXPECT_EQ(Map.PendingObjectType, IsometricTileTypes[SHORES + c.Piece - 1])
+            << std::hex << c.Bits << " side " << c.Side;
+        EXPECT_EQ(Map.ZoneCell, Cell(short(CX + offset.X), short(CY + offset.Y)));
+        // A land-side piece lands on clear ground; a water-side one only over shore pieces.
+        CellClass& stamped = At(CX + offset.X, CY + offset.Y);
+        if (c.Side == 1) {
+            EXPECT_EQ(stamped.IsoTileTypeIndex, SHORES + c.Piece - 1);
+            EXPECT_EQ(stamped.Level, 1);
+        }
+    }
+}
+
+TEST_F(Shaping, WaterMaskEdgesAndKinds) {
+    Wet(0x81);
+    EXPECT_EQ(Map.Get_Water_Mask(&At(CX, CY), 0), 0x81);
+    EXPECT_EQ(Map.Get_Water_Mask(&At(CX, CY), 1), 0);
+    EXPECT_EQ(Map.Get_Water_Mask(&At(CX, CY), 2), 0x81);
+    MapRegionClass::Get_Cell_Data(Cell(CX, CY))->WaterMask = 0x10;
+    EXPECT_EQ(Map.Get_Water_Mask(&At(CX, CY), 2), 0x10);
+    // A slot without a cell: water for a water cell, land for a land cell.
+    CellClass* saved = Map.Cells.Vector[(CX + 1) + CY * MapClass::MAP_CELL_W];
+    Map.Cells.Vector[(CX + 1) + CY * MapClass::MAP_CELL_W] = nullptr;
+    MapRegionClass::Get_Cell_Data(Cell(CX, CY))->WaterMask = -1;
+    EXPECT_EQ(Map.Get_Water_Mask(&At(CX, CY), 2), 0x81);
+    At(CX, CY).IsoTileTypeIndex = WATER;
+    EXPECT_EQ(Map.Get_Water_Mask(&At(CX, CY), 2), 0x83);
+    Map.Cells.Vector[(CX + 1) + CY * MapClass::MAP_CELL_W] = saved;
+}
+
+TEST_F(Shaping, BuildsRepeatTheSameCells) {
+    std::vector<int> first;
+    for (int pass = 0; pass < 2; pass++) {
+        tv2test::Make_Map(16, 16);
+        MapRegionClass::Free_Cell_Data();
+        for (int y = 8; y < 14; y++)
+            for (int x = 10; x < 20; x++)
+                if ((x * 7 + y * 3) % 5 < 2) At(x, y).Level = 4;
+        for (int x = 4; x < 12; x++) At(x, 14).IsoTileTypeIndex = WATER;
+        RMGRandom = Random2Class(0x1234);
+        EXPECT_TRUE(Map.Build_All_Cliffs(0, -1));
+        EXPECT_TRUE(Map.Build_All_Shores(-1, false));
+        EXPECT_EQ(RMGCellData, nullptr);
+        std::vector<int> cells;
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            cells.push_back(cell->IsoTileTypeIndex);
+            cells.push_back(cell->Level);
+        }
+        if (pass == 0)
+            first = cells;
+        else
+            EXPECT_EQ(cells, first);
+    }
+}
