@@ -156,14 +156,6 @@ void MapClass::Collapse_Cliff(CellClass*) {
     NOT_CARRIED("MapClass::Collapse_Cliff");
 }
 
-void MapClass::Area_Reduce_Verdite(Cell const&) {
-    NOT_CARRIED("MapClass::Area_Reduce_Verdite");
-}
-
-void MapClass::Clear_All_Smudges() {
-    NOT_CARRIED("MapClass::Clear_All_Smudges");
-}
-
 bool MapClass::Damage_Bridge(Cell const&) {
     NOT_CARRIED("MapClass::Damage_Bridge");
     return false;
