@@ -6,6 +6,7 @@
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
 #include "tests/engine/map/test_maps.h"
+#include "tests/engine/map/tile_sets.h"
 #include "tests/engine/map/theater_world.h"
 #include "tests/fixtures/theater_files.h"
 
@@ -21,26 +22,16 @@ using Tiles = IsometricTileTypeClass;
 
 // Tile 0 clear, 1-40 the cliff pieces, 41-82 the shore pieces, 83-96 the water tiles; every tile
 // one cell, the cliff pieces 2 levels high, the shore pieces 1.
-enum { CLIFFS = 1, SHORES = 41, WATER = 83, TILE_COUNT = 97 };
-
-int* const SetStatics[] = {
-    &Tiles::RampStart,         &Tiles::RampSmooth,     &Tiles::BridgeSet,      &Tiles::TrainBridgeSet,
-    &Tiles::CliffSet,          &Tiles::ShorePieces,    &Tiles::WaterSet,       &Tiles::WaterfallEast,
-    &Tiles::WaterfallWest,     &Tiles::WaterfallNorth, &Tiles::WaterfallSouth, &Tiles::CliffRamps,
-    &Tiles::DestroyableCliffs, &Tiles::WaterCaves,     &Tiles::WaterCliffs,    &Tiles::ClearTile};
+enum { CLIFFS = 1, SHORES = 41, WATER = 83, SHAPING_TILES = 97 };
 
 class Shaping : public testing::Test {
 protected:
     void SetUp() override {
         tv2test::Free_Theater();
-        for (int* value : SetStatics) {
-            saved.push_back(*value);
-            *value = -1;
-        }
         Tiles::CliffSet = CLIFFS;
         Tiles::ShorePieces = SHORES;
         Tiles::WaterSet = WATER;
-        for (int number = 0; number < TILE_COUNT; number++) {
+        for (int number = 0; number < SHAPING_TILES; number++) {
             fixtures::TileCellPlan piece;
             piece.seed = number;
             piece.height_level = (number >= CLIFFS && number < SHORES)  ? 2
@@ -50,7 +41,7 @@ protected:
             plan.slots = {piece};
             files.push_back(fixtures::tile_file(plan));
         }
-        for (int number = 0; number < TILE_COUNT; number++) {
+        for (int number = 0; number < SHAPING_TILES; number++) {
             auto* type = new Tiles(number, 0, 0, "SHAPE", false);
             ASSERT_TRUE(type->Attach_Tile_Data(files[number].data(), int(files[number].size()), false));
         }
@@ -61,7 +52,6 @@ protected:
         MapRegionClass::Free_Cell_Data();
         Map.Free_Cells();
         tv2test::Free_Theater();
-        for (size_t i = 0; i < saved.size(); i++) *SetStatics[i] = saved[i];
     }
 
     static CellClass& At(int x, int y) { return Map[Cell(short(x), short(y))]; }
@@ -90,7 +80,7 @@ protected:
         for (unsigned draw : draws) RMGRandom.Table[i++] = draw;
     }
 
-    std::vector<int> saved;
+    tv2test::NoTileSets no_sets;
     std::vector<fixtures::TheaterBytes> files;
 };
 
