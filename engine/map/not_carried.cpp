@@ -152,10 +152,6 @@ void MapClass::Lower_Max_Level(int) {
     NOT_CARRIED("MapClass::Lower_Max_Level");
 }
 
-void MapClass::Collapse_Cliff(CellClass*) {
-    NOT_CARRIED("MapClass::Collapse_Cliff");
-}
-
 bool MapClass::Damage_Bridge(Cell const&) {
     NOT_CARRIED("MapClass::Damage_Bridge");
     return false;

@@ -53,3 +53,11 @@ int TechnoClass::Time_To_Build() const {
     TechnoTypeClass const* const type = Techno_Type_Class();
     return type != nullptr ? type->Time_To_Build() : 0;
 }
+
+// The things made untargetable, in order, for the tests of the callers.
+DynamicVectorClass<AbstractClass const*> UntargetableCalls;
+
+void AbstractClass::BecomeUntargetable() {
+    STAND_IN("AbstractClass::BecomeUntargetable");
+    UntargetableCalls.Add(this);
+}

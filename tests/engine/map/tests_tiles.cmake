@@ -2,3 +2,4 @@
 list(APPEND TEST_SOURCES theater_world.cpp tile_types_test.cpp tile_draw_test.cpp tile_ground_test.cpp tile_demo_test.cpp)
 list(APPEND TEST_SOURCES shaping_test.cpp)
 list(APPEND TEST_SOURCES isotile_test.cpp)
+list(APPEND TEST_SOURCES collapse_test.cpp)
