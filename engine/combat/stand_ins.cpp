@@ -1,5 +1,6 @@
 // Stand-ins of weapons and combat until the combat subsystem is built.
 #include "combat/bomb.h"
+#include "combat/combat.h"
 #include "combat/bullet.h"
 #include "combat/disklaser.h"
 #include "combat/radsite.h"
@@ -58,4 +59,19 @@ void BombClass::Disarm() {
 int Modify_Damage(int damage, WarheadTypeClass const*, ArmorType, int) {
     STAND_IN("Modify_Damage");
     return damage;
+}
+
+// Blasts show nothing and hurt nobody yet; what they were asked is recorded.
+DynamicVectorClass<CombatCall> CombatCalls;
+
+AnimTypeClass* Combat_Anim(int damage, WarheadTypeClass const* warhead, LandType, Coord const* coord) {
+    STAND_IN("Combat_Anim");
+    CombatCalls.Add({"Combat_Anim", coord != nullptr ? *coord : COORD_NONE, damage, warhead});
+    return nullptr;
+}
+
+void Explosion_Damage(Coord const& coord, int damage, TechnoClass*, WarheadTypeClass const* warhead, bool,
+                      HouseClass*) {
+    STAND_IN("Explosion_Damage");
+    CombatCalls.Add({"Explosion_Damage", coord, damage, warhead});
 }

@@ -10,6 +10,10 @@ public:
     WarheadTypeClass(char const* name);
     WarheadTypeClass(NoInitClass const& noinit);
     ~WarheadTypeClass() override;
+
+    // The keys the map's objects read so far: "Wood" (the warhead hurts trees).
+    bool Read_INI(HXINIClass& ini) override;
+    bool IsWood = false;
 };
 
 extern DynamicVectorClass<WarheadTypeClass*> Warheads;

@@ -7,6 +7,7 @@
 #include "game/layer.h"
 #include "map/map.h"
 
+class HXINIClass;
 class ObjectClass;
 class ObjectTypeClass;
 class Surface;
@@ -15,6 +16,11 @@ class DisplayClass : public MapClass {
 public:
     DisplayClass() : PendingObject(nullptr), PendingObjectType(nullptr) {}
     DisplayClass(NoInitClass const& x) : MapClass(x) {}
+
+    // The map file's [Map] section, [CellTags] and the packed cell sections; false when the
+    // map's size is none this table can hold.
+    bool Read_INI(HXINIClass& ini);
+    void Write_INI(HXINIClass& ini);
 
     // The cells of the placement footprint, ended by (32767, 32767); null clears it.
     void Set_Cursor_Shape(Cell const* list);

@@ -2,6 +2,8 @@
 // parachutes on themselves, a cell's tile animation starts one and the map looks them up.
 #pragma once
 
+#include <cstring>
+
 #include "foundation/vector.h"
 #include "graphics/convert.h"
 #include "objects/object.h"
@@ -42,10 +44,21 @@ public:
 
 // A new animation of the type at the place; null when none can be made.
 AnimClass* New_Anim(AnimTypeClass const* type, Coord const& coord);
-#if !TV2_EDITION_QM
 // Every animation attached to the object plays out its last loop.
 void Shorten_Attached_Anims(ObjectClass* object);
-#endif
+
+// What the stand-ins of attaching were asked ("attach" with the animation, "shorten" without),
+// for the tests of their callers.
+struct AnimAttachCall {
+    char const* Call;
+    AnimClass const* Anim;
+    ObjectClass const* Object;
+
+    bool operator==(AnimAttachCall const& other) const {
+        return std::strcmp(Call, other.Call) == 0 && Anim == other.Anim && Object == other.Object;
+    }
+};
+extern DynamicVectorClass<AnimAttachCall> AnimAttachCalls;
 
 // Every animation on the map.
 extern DynamicVectorClass<AnimClass*> Anims;

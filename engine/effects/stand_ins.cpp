@@ -143,8 +143,11 @@ AnimClass* New_Anim(AnimTypeClass const*, Coord const&) {
     return nullptr;
 }
 
-void AnimClass::Attach_To(ObjectClass*) {
+DynamicVectorClass<AnimAttachCall> AnimAttachCalls;
+
+void AnimClass::Attach_To(ObjectClass* object) {
     STAND_IN("AnimClass::Attach_To");
+    AnimAttachCalls.Add({"attach", this, object});
 }
 
 void AnimClass::Stop_Looping() {
@@ -155,11 +158,10 @@ void AnimClass::Set_Remap_And_Light(int, CellClass const*) {
     STAND_IN("AnimClass::Set_Remap_And_Light");
 }
 
-#if !TV2_EDITION_QM
-void Shorten_Attached_Anims(ObjectClass*) {
+void Shorten_Attached_Anims(ObjectClass* object) {
     STAND_IN("Shorten_Attached_Anims");
+    AnimAttachCalls.Add({"shorten", nullptr, object});
 }
-#endif
 
 LineTrail* New_Line_Trail(RGBClass const&, int, ObjectClass*) {
     STAND_IN("New_Line_Trail");

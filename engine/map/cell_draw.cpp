@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "buildings/builtype.h"
+#include "effects/animtype.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "foundation/globals.h"
 #include "foundation/standin.h"
 #include "foundation/timer.h"
+#include "game/scenario.h"
 #include "graphics/lightconvert.h"
 #include "graphics/scheme.h"
 #include "graphics/shape.h"
@@ -20,6 +22,7 @@
 #include "map/overtype.h"
 #include "map/smudtype.h"
 #include "map/verdite.h"
+#include "objects/object.h"
 
 int CellCount = 0;
 
@@ -378,4 +381,65 @@ void CellClass::Register_As_Dirty() {
     Point2D const p = North_Corner_Pixel(*this);
     TacticalMap->Register_Dirty_Area(TRect<int>(p.X - 30, p.Y - 15 * Level + TacticalRect.Y - 15, 60, 30),
                                      false);
+}
+
+// ---- The cell's radar colour. ----
+
+void CellClass::Cell_Color(RGBClass& ground, RGBClass& object) const {
+    RGBClass colour(60, 60, 60);
+    bool found = false;
+    if (GameActive) {
+        for (ObjectClass const* o = OccupierPtr; o != nullptr; o = o->NextObject) {
+            if (o->Fetch_RTTI() == RTTI_TERRAIN) {
+                colour = RGBClass(200, 200, 160);
+                found = true;
+                break;
+            }
+        }
+    }
+    OverlayTypeClass const* bridge = OverlayTypes.Count() > 24 ? OverlayTypes[24] : nullptr;
+    if (!found && (Flags & FLAG_BRIDGE_HERE) != 0 && bridge != nullptr) {
+        colour = bridge->Get_Radar_Color(0);
+        found = true;
+    }
+    if (!found && OverlayTypeIndex != -1 && OverlayTypeIndex != OVERLAY_LIFTED && OverlayTypeIndex >= 0 &&
+        OverlayTypeIndex < OverlayTypes.Count() && OverlayTypes[OverlayTypeIndex] != nullptr) {
+        OverlayTypeClass const& overlay = *OverlayTypes[OverlayTypeIndex];
+        int const n = OverlayTypeIndex;
+        if (!overlay.IsVerdite) {
+            bool const span = (n >= 74 && n <= 99) || (n >= 205 && n <= 230);
+            colour = overlay.Get_Radar_Color(span ? 1 : OverlayData);
+            found = true;
+        } else if (overlay.CellAnim != nullptr) {
+            ShapeSet const* image = overlay.CellAnim->Get_Image_Data();
+            ShapeSet const* data = image != nullptr ? image->GetData() : nullptr;
+            int const c = (data != nullptr && OverlayData < data->Frames) ? data->Get_Color(OverlayData) : 0;
+            colour = RGBClass(static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
+                              static_cast<unsigned char>(c >> 16));
+            found = true;
+        } else if (Which_Verdite_Type(OverlayTypeIndex) >= 0) {
+            colour = RGBClass(170, 170, 130);
+            found = true;
+        }
+    }
+    if (!found) {
+        TileChoice const choice = Tile_Shown(*this);
+        IsometricTileTypeClass* type = const_cast<IsometricTileTypeClass*>(choice.Type);
+        if (type != nullptr && choice.Variant > 0) type = type->Next_Tile_From_Set(choice.Variant);
+        if (type != nullptr && type->IsDemandLoad && type->Tile_Data() == nullptr) type->Load_Tile_Image();
+        IsometricTileTypeClass::TileCellHeader record;
+        colour = RGBClass(60, 60, 60);
+        if (type != nullptr && type->Cell_Record(choice.SubTile, &record) != nullptr) {
+            TheaterType const theater = Scen != nullptr ? Scen->Theater : THEATER_FIRST;
+            float const factor =
+                (theater >= 0 && theater < THEATER_COUNT) ? Theaters[theater].RadarBrightness : 1.0f;
+            RGBClass scaled;
+            scaled.Set(record.RadarLeft, factor);
+            colour = RGBClass(static_cast<unsigned char>(scaled.Red >> 1),
+                              static_cast<unsigned char>(scaled.Green >> 1),
+                              static_cast<unsigned char>(scaled.Blue >> 1));
+        }
+    }
+    ground = colour;
+    object = colour;
 }

@@ -128,30 +128,6 @@ Coord MapClass::Firestorm_On_Path(Coord const&, Coord const&, HouseClass*) {
     return COORD_NONE;
 }
 
-bool MapClass::Place_Random_Crate() {
-    NOT_CARRIED("MapClass::Place_Random_Crate");
-    return false;
-}
-
-bool MapClass::PlacePowerupCrate(Cell, CrateType) {
-    NOT_CARRIED("MapClass::PlacePowerupCrate");
-    return false;
-}
-
-bool MapClass::Remove_Crate(Cell const&) {
-    NOT_CARRIED("MapClass::Remove_Crate");
-    return false;
-}
-
-int MapClass::Get_Max_Level() {
-    NOT_CARRIED("MapClass::Get_Max_Level");
-    return 0;
-}
-
-void MapClass::Lower_Max_Level(int) {
-    NOT_CARRIED("MapClass::Lower_Max_Level");
-}
-
 bool MapClass::Damage_Bridge(Cell const&) {
     NOT_CARRIED("MapClass::Damage_Bridge");
     return false;
@@ -647,9 +623,6 @@ bool CellClass::Should_Draw_As_Cloaked(HousesType) const {
     return false;
 }
 
-void CellClass::Cell_Color(RGBClass&, RGBClass&) const {
-    NOT_CARRIED("CellClass::Cell_Color");
-}
 
 unsigned CellClass::Preview_Cell_Color(unsigned char&, bool) const {
     NOT_CARRIED("CellClass::Preview_Cell_Color");
@@ -788,26 +761,6 @@ int MapClass::Overpass() {
     return 0;
 }
 #endif
-
-bool CrateClass::Remove_It() {
-    NOT_CARRIED("CrateClass::Remove_It");
-    return false;
-}
-
-bool CrateClass::Create_Crate(Cell) {
-    NOT_CARRIED("CrateClass::Create_Crate");
-    return false;
-}
-
-bool CrateClass::Get_Crate(Cell) {
-    NOT_CARRIED("CrateClass::Get_Crate");
-    return false;
-}
-
-bool CrateClass::Put_Crate(Cell&) {
-    NOT_CARRIED("CrateClass::Put_Crate");
-    return false;
-}
 
 // ---- The resource's growth and spread, with the resource on cells. ----
 

@@ -148,7 +148,7 @@ void SmudgeTypeClass::Place(Cell const& cell) const {
 }
 
 bool SmudgeTypeClass::Create_And_Place(Cell const& cell, HouseClass*) const {
-    SmudgeClass(this, Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0), HOUSE_NONE);
+    new SmudgeClass(this, Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0), HOUSE_NONE);
     return true;
 }
 
@@ -199,7 +199,7 @@ void Mark_The_Ground(Coord const& coord, int width, int height, bool large_only,
     DynamicVectorClass<SmudgeTypeClass*> const& from = sized.Count() > 0 ? sized : fitting;
     if (from.Count() == 0 || Scen == nullptr) return;
     SmudgeTypeClass const* chosen = from[Scen->RandomNumber(0, from.Count() - 1)];
-    SmudgeClass(chosen, coord, HOUSE_NONE);
+    new SmudgeClass(chosen, coord, HOUSE_NONE);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Stand-ins of the resource's passes and of the vein system until they are built, of the cells'
 // occupancy checks until the objects that occupy them are, of the map's own frame step and shroud
-// refresh, of the fogged objects, of smudge objects, which only place their smudge, and of the
+// refresh, of the fogged objects, and of the
 // objects' entries in the cells, which are recorded.
 #include "foundation/standin.h"
 #include "display/mouse.h"
@@ -9,8 +9,6 @@
 #include "map/fog.h"
 #include "map/map.h"
 #include "techno/techno.h"
-#include "map/smudge.h"
-#include "map/smudtype.h"
 #include "map/vein.h"
 #include "map/verdite.h"
 
@@ -30,13 +28,6 @@ void VerditeClass::Verdite_Spread() {
     STAND_IN("VerditeClass::Verdite_Spread");
 }
 
-// A smudge object places itself and goes: until smudges are objects, only the placement is made.
-SmudgeClass::SmudgeClass(SmudgeTypeClass const* type, Coord const& coord, HousesType) {
-    STAND_IN("SmudgeClass");
-    if (type == nullptr || coord == COORD_NONE) return;
-    type->Place(Cell(short(coord.X / 256), short(coord.Y / 256)));
-}
-
 // A flat, clear, empty map: nothing occupies a cell yet, so every cell of the map is clear and
 // every cell off it blocked.
 bool CellClass::Is_Clear_To_Move(SpeedType, bool, bool, int, MZoneType, int, bool) const {
@@ -47,11 +38,6 @@ bool CellClass::Is_Clear_To_Move(SpeedType, bool, bool, int, MZoneType, int, boo
 bool CellClass::Is_Clear_To_Build(SpeedType, BuildingTypeClass const*, HouseClass*) const {
     STAND_IN("CellClass::Is_Clear_To_Build");
     return Map.In_Radar(CellID);
-}
-
-// No crates expire or respawn yet.
-void MapClass::Logic() {
-    STAND_IN("MapClass::Logic");
 }
 
 void MapClass::Refresh_Shroud() {

@@ -25,6 +25,7 @@
 #include "input/command.h"
 #include "locomotion/loco.h"
 #include "map/cell.h"
+#include "map/terrtype.h"
 #include "objects/objtype.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
@@ -318,9 +319,9 @@ bool ObjectClass::Unlimbo(Coord const& coord, DirType) {
     if (!IsAlive) return true;
     if (In_Which_Layer() != LAYER_NONE) Map.Submit(this);
     if (type != nullptr && type->JoinsLogicList && !(Network_Game() && ID == -2)) {
-        // Of the terrain objects only those that spread the resource tick; terrain types do not
-        // read "SpawnsVerdite" yet, so none does.
-        if (Fetch_RTTI() != RTTI_TERRAIN) Logic.Submit(this, false);
+        // Of the terrain objects only those that spread the resource tick.
+        if (Fetch_RTTI() != RTTI_TERRAIN || static_cast<TerrainTypeClass const*>(type)->IsSpawnsVerdite)
+            Logic.Submit(this, false);
     }
     if (type != nullptr && type->AlphaImageData != nullptr) {
         Point2D at = Image_Origin(this, type->AlphaImageData);

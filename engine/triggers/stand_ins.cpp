@@ -2,6 +2,7 @@
 // team exists.
 #include "foundation/standin.h"
 #include "triggers/tag.h"
+#include "triggers/tagtype.h"
 
 int TagGlobalResetCalls = 0;
 int TagSpringCalls = 0;
@@ -25,4 +26,10 @@ bool TagClass::Spring(int, ObjectClass*, Cell const&, bool, TechnoClass*) {
 
 void TeamClass::AI() {
     STAND_IN("TeamClass::AI");
+}
+
+// No tag type exists before the triggers do: a map's [CellTags] entries name none.
+TagTypeClass* TagTypeClass::From_Name(char const*) {
+    STAND_IN("TagTypeClass::From_Name");
+    return nullptr;
 }

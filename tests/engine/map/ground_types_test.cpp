@@ -15,6 +15,7 @@
 #include "map/smudtype.h"
 #include "map/terrtype.h"
 #include "map/verdite.h"
+#include "objects/tracker.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/shape_files.h"
@@ -235,7 +236,11 @@ TEST_F(SmudgePlace, ACraterFitsOnFlatFreeGroundAndNumbersItsPieces) {
     }
     EXPECT_FALSE(crater.Can_Place_Here(origin, false)) << "a smudge is there";
     // Only one crater fits there now: a small blast leaves the 1 x 1 one next door.
+    // The smudge object that carries it is placed only in a game.
+    GameActive = true;
     SmudgeTypeClass::Crater_The_Ground(Coord(17 * 256 + 128, 12 * 256 + 128, 0), 30, 30, false);
+    GameActive = false;
+    Process_Deferred_Deletion();
     EXPECT_EQ(Map[Cell(17, 12)].SmudgeTypeIndex, 0);
 }
 

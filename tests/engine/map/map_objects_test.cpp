@@ -1,0 +1,466 @@
+// The map's own objects and records: terrain objects and their [Terrain] section, smudges and
+// [Smudge], the level limit and the crate records.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "combat/combat.h"
+#include "combat/warhead.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
+#include "files/hxini.h"
+#include "files/straw.h"
+#include "foundation/globals.h"
+#include "game/logic.h"
+#include "game/scenario.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "map/overtype.h"
+#include "map/smudge.h"
+#include "map/smudtype.h"
+#include "map/terrain.h"
+#include "map/terrtype.h"
+#include "objects/target.h"
+#include "objects/tracker.h"
+#include "rules/rules.h"
+#include "session/session.h"
+#include "tests/engine/map/test_maps.h"
+#include "tests/engine/rules/rules_test_support.h"
+
+namespace {
+
+struct MapObjects : RulesWorld {
+    void SetUp() override {
+        RulesWorld::SetUp();
+        fixtures::RulesIni rules = fixtures::rules_demo(Expansion_Edition()).rules;
+        rules.set("SmudgeTypes", "2", "DCRATER2");
+        rules.set("DCRATER2", "Crater", "yes").set("DCRATER2", "Width", "2").set("DCRATER2", "Height", "2");
+        rules.set("TerrainTypes", "2", "DOAK").set("DOAK", "Armor", "wood");
+        rules.set("TerrainTypes", "3", "DSPAWN").set("DOAK", "Armor", "wood");
+        rules.set("DSPAWN", "SpawnsVerdite", "yes").set("DSPAWN", "Armor", "wood");
+        rules.set("TerrainTypes", "4", "DROCK").set("DROCK", "Immune", "yes");
+        testing::internal::CaptureStderr();
+        Load_Rules_Text(ini, rules);
+        Rule->Initialize(ini);
+        testing::internal::GetCapturedStderr();
+        Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(0x1234);
+        // x + y from 21 to 180, x and y at most 19 apart.
+        tv2test::Make_Map(20, 80);
+        GameActive = true;
+        ScenarioInit = 1;
+        Debug_Map = false;
+        NewINIFormat = 4;
+        Session.Type = GAME_NORMAL;
+        CombatCalls.Clear();
+        AnimAttachCalls.Clear();
+        Wood = WarheadTypeClass::Find_Or_Make("DAXE");
+        Wood->IsWood = true;
+        Plain = WarheadTypeClass::Find_Or_Make("DBULLET");
+        Plain->IsWood = false;
+        Rule->C4Warhead = Plain;
+        testing::internal::CaptureStderr();
+    }
+    void TearDown() override {
+        log = testing::internal::GetCapturedStderr();
+        Process_Deferred_Deletion();
+        while (Terrains.Count() > 0) delete Terrains[Terrains.Count() - 1];
+        while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+        Process_Deferred_Deletion();
+        Logic.Clear();
+        GameActive = false;
+        ScenarioInit = 0;
+        NewINIFormat = 0;
+        delete Scen;
+        Scen = nullptr;
+        Map.Free_Cells();
+        RulesWorld::TearDown();
+    }
+
+    // The lines of a log that start with the area's prefix.
+    static std::string Lines_Of(std::string const& text, std::string const& prefix) {
+        std::string out;
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size() - 1;
+            std::string const line = text.substr(at, end - at + 1);
+            if (line.compare(0, prefix.size(), prefix) == 0) out += line;
+            at = end + 1;
+        }
+        return out;
+    }
+
+    // A map file's text as an INI object.
+    static void Parse(HXINIClass& file, std::string const& text) {
+        BufferStraw straw(text.data(), int(text.size()));
+        ASSERT_TRUE(file.Load(straw));
+    }
+
+    TerrainClass* Tree(char const* type, int x, int y) {
+        return new TerrainClass(TerrainTypeClass::Find_Or_Make(type), Cell(short(x), short(y)));
+    }
+
+    HXINIClass ini;
+    WarheadTypeClass* Wood = nullptr;
+    WarheadTypeClass* Plain = nullptr;
+    std::string log;
+};
+
+// ---- Terrain objects ----
+
+TEST_F(MapObjects, TerrainKeysNameTheirCellInTheFilesFormat) {
+    struct Case {
+        int format;
+        char const* key;
+        Cell cell;
+    } const cases[] = {
+        {4, "34051", Cell(51, 34)},
+        {5, "34051", Cell(51, 34)},
+        {3, "4392", Cell(40, 34)},
+        {2, "3880", Cell(40, 30)},
+    };
+    for (Case const& c : cases) {
+        ASSERT_NE(&Map[c.cell], &MapClass::Invalid_Cell()) << c.key;
+        NewINIFormat = c.format;
+        HXINIClass file;
+        Parse(file, std::string("[Terrain]\n") + c.key + "=DTREE01\n");
+        TerrainClass::Read_INI(file);
+        ASSERT_EQ(Terrains.Count(), 1) << c.key;
+        EXPECT_EQ(Terrains[0]->Get_Cell(), c.cell) << c.key;
+        EXPECT_EQ(Terrains[0]->Location, Coord(c.cell.X * 256 + 128, c.cell.Y * 256 + 128, 0)) << c.key;
+        EXPECT_FALSE(Terrains[0]->IsInLimbo) << c.key;
+        delete Terrains[0];
+    }
+}
+
+TEST_F(MapObjects, KeysBecomeCellsByTheFilesFormat) {
+    struct Case {
+        int format;
+        int key;
+        Cell cell;
+    } const cases[] = {
+        {4, 34051, Cell(51, 34)}, {5, 2001, Cell(1, 2)},  {3, 4352, Cell(0, 34)},
+        {3, 130, Cell(2, 1)},     {0, 127, Cell(127, 0)}, {4, 999, Cell(999, 0)},
+    };
+    for (Case const& c : cases) {
+        NewINIFormat = c.format;
+        EXPECT_EQ(Cell_From_Key(c.key), c.cell) << c.format << " " << c.key;
+    }
+}
+
+TEST_F(MapObjects, TerrainValuesThatNameNoTypeMakeNothingAndAnUnknownNameMakesItsType) {
+    int const types = TerrainTypes.Count();
+    HXINIClass file;
+    Parse(file, "[Terrain]\n10010=none\n10011=<none>\n10012=\n10013=DNEWTREE\n"
+                "600600=DTREE01\n10014=DTREE01\n5=DTREE01\n");
+    TerrainClass::Read_INI(file);
+    ASSERT_EQ(Terrains.Count(), 2);
+    EXPECT_EQ(TerrainTypes.Count(), types + 1);
+    EXPECT_STREQ(Terrains[0]->Class->ID_Name(), "DNEWTREE");
+    EXPECT_EQ(Terrains[0]->Get_Cell(), Cell(13, 10));
+    EXPECT_EQ(Terrains[1]->Get_Cell(), Cell(14, 10));
+    // One line for the section, however many of its cells lie off the table.
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Lines_Of(said, "map:"), "map: [Terrain] 600600 names no cell of the map; skipped\n");
+    testing::internal::CaptureStderr();
+}
+
+TEST_F(MapObjects, TerrainWritesOnlyPlacedLiveObjectsAsYTimes1000PlusX) {
+    Tree("DTREE01", 51, 34);
+    Tree("DOAK", 27, 40);
+    TerrainClass* lifted = Tree("DOAK", 28, 40);
+    ASSERT_TRUE(lifted->Limbo());
+    TerrainClass* dying = Tree("DOAK", 29, 40);
+    dying->Delete_Me();
+    new TerrainClass(TerrainTypeClass::Find_Or_Make("DOAK"), CELL_NONE);
+    HXINIClass out;
+    out.Put_String("Terrain", "1", "DSTALE");
+    TerrainClass::Write_INI(out);
+    ASSERT_EQ(out.Entry_Count("Terrain"), 2);
+    char value[64];
+    out.Get_String("Terrain", "34051", "", value, sizeof value);
+    EXPECT_STREQ(value, "DTREE01");
+    out.Get_String("Terrain", "40027", "", value, sizeof value);
+    EXPECT_STREQ(value, "DOAK");
+}
+
+TEST_F(MapObjects, OnlyWarheadsThatHurtWoodDamageTerrain) {
+    struct Case {
+        char const* type;
+        bool wood;
+        int damage;
+        ResultType result;
+        int strength_after;
+    } const cases[] = {
+        {"DOAK", false, 50, RESULT_NONE, 800},
+        {"DOAK", false, 5000, RESULT_NONE, 800},
+        {"DROCK", true, 5000, RESULT_NONE, 800},
+        {"DOAK", true, 50, RESULT_DAMAGED, 750},
+    };
+    for (Case const& c : cases) {
+        TerrainClass* tree = Tree(c.type, 20, 20);
+        tree->Strength = 800;
+        int damage = c.damage;
+        EXPECT_EQ(tree->Take_Damage(damage, 0, c.wood ? Wood : Plain, nullptr, false), c.result) << c.type;
+        EXPECT_EQ(tree->Strength, c.strength_after) << c.type;
+        EXPECT_TRUE(tree->IsAlive);
+        delete tree;
+    }
+    int damage = 0;
+    TerrainClass* tree = Tree("DOAK", 20, 20);
+    damage = 10;
+    EXPECT_EQ(tree->Take_Damage(damage, 0, nullptr, nullptr, false), RESULT_NONE);
+}
+
+TEST_F(MapObjects, ADestroyedTreeCrumblesAndADestroyedSpawnerExplodes) {
+    TerrainClass* tree = Tree("DOAK", 20, 20);
+    tree->Strength = 10;
+    int damage = 100;
+    EXPECT_EQ(tree->Take_Damage(damage, 0, Wood, nullptr, false), RESULT_DESTROYED);
+    EXPECT_FALSE(tree->IsAlive) << "deleted in the same call";
+    EXPECT_TRUE(tree->IsCrumbling);
+    EXPECT_EQ(tree->Rate, 2);
+    EXPECT_EQ(CombatCalls.Count(), 0);
+
+    TerrainClass* burning = Tree("DOAK", 22, 20);
+    burning->IsOnFire = true;
+    burning->Strength = 10;
+    damage = 100;
+    EXPECT_EQ(burning->Take_Damage(damage, 0, Wood, nullptr, false), RESULT_DESTROYED);
+    EXPECT_FALSE(burning->IsCrumbling);
+    ASSERT_EQ(AnimAttachCalls.Count(), 1);
+    EXPECT_EQ(AnimAttachCalls[0], (AnimAttachCall{"shorten", nullptr, burning}));
+
+    TerrainClass* spawner = Tree("DSPAWN", 30, 31);
+    spawner->Strength = 10;
+    damage = 100;
+    EXPECT_EQ(spawner->Take_Damage(damage, 0, Wood, nullptr, false), RESULT_DESTROYED);
+    EXPECT_FALSE(spawner->IsCrumbling);
+    Coord const centre(30 * 256 + 128, 31 * 256 + 128, 0);
+    ASSERT_EQ(CombatCalls.Count(), 2);
+    EXPECT_EQ(CombatCalls[0], (CombatCall{"Combat_Anim", centre, 100, Plain}));
+    EXPECT_EQ(CombatCalls[1], (CombatCall{"Explosion_Damage", centre, 100, Plain}));
+}
+
+TEST_F(MapObjects, OnlyAWoodenTreeCatchesFireAndOneFireListEntryServesBothDraws) {
+    AnimTypeClass* flame = AnimTypeClass::Find_Or_Make("DFLAME");
+    struct Case {
+        char const* type;
+        bool crumbling;
+        bool burning;
+        bool catches;
+    } const cases[] = {
+        {"DOAK", false, false, true}, {"DTREE01", false, false, false}, {"DSPAWN", false, false, false},
+        {"DOAK", true, false, false}, {"DOAK", false, true, false},
+    };
+    for (int entries : {0, 1, 2}) {
+        Rule->TreeFire.Clear();
+        for (int i = 0; i < entries; ++i) Rule->TreeFire.Add(flame);
+        for (Case const& c : cases) {
+            AnimAttachCalls.Clear();
+            int const anims = Anims.Count();
+            TerrainClass* tree = Tree(c.type, 20, 20);
+            tree->IsCrumbling = c.crumbling;
+            tree->IsOnFire = c.burning;
+            EXPECT_EQ(tree->Catch_Fire(), c.catches) << c.type << " " << entries;
+            EXPECT_EQ(tree->IsOnFire, c.catches || c.burning);
+            int const made = c.catches && entries > 0 ? 1 : 0;
+            ASSERT_EQ(Anims.Count(), anims + made) << c.type << " " << entries;
+            if (made == 1) {
+                AnimClass* fire = Anims[Anims.Count() - 1];
+                EXPECT_EQ(fire->Type, flame);
+                EXPECT_EQ(fire->LoopsLeft, 255);
+                EXPECT_EQ(fire->ZAdjust, -20);
+                EXPECT_EQ(fire->Location, Coord(20 * 256 + 128, 20 * 256 + 128, 80));
+                EXPECT_EQ(AnimAttachCalls[0], (AnimAttachCall{"attach", fire, tree}));
+            }
+            delete tree;
+        }
+    }
+}
+
+TEST_F(MapObjects, AFireThatGoesOutOnAFelledTreeStartsItsCrumbling) {
+    TerrainClass* tree = Tree("DOAK", 20, 20);
+    tree->Fire_Out();
+    EXPECT_FALSE(tree->IsCrumbling) << "not burning";
+    tree->IsOnFire = true;
+    tree->Strength = 5;
+    tree->Fire_Out();
+    EXPECT_FALSE(tree->IsOnFire);
+    EXPECT_FALSE(tree->IsCrumbling) << "strength left";
+    tree->IsOnFire = true;
+    tree->Strength = 0;
+    tree->Fire_Out();
+    EXPECT_TRUE(tree->IsCrumbling);
+    EXPECT_EQ(tree->Stage, 0);
+    EXPECT_EQ(tree->Rate, 2);
+    EXPECT_EQ(tree->Timer.Value(), 2);
+}
+
+TEST_F(MapObjects, PlacingTerrainCountsTheNeighboursAndClearsTheResourceUnderIt) {
+    Cell const at(25, 26);
+    Map[at].OverlayTypeIndex = 27; // a resource stage
+    Map[at].OverlayData = 5;
+    Map[Cell(26, 26)].OverlayTypeIndex = 27;
+    TerrainClass* tree = Tree("DOAK", 25, 26);
+    for (int facing = 0; facing < 8; ++facing)
+        EXPECT_EQ(Map[at].Adjacent_Cell(FacingType(facing)).NeighbourCount, 1) << facing;
+    EXPECT_EQ(Map[at].NeighbourCount, 0);
+#if TV2_EDITION_QM
+    EXPECT_EQ(Map[at].OverlayTypeIndex, -1) << "the expansion removes a resource overlay";
+#else
+    EXPECT_EQ(Map[at].OverlayTypeIndex, 27) << "the base edition removes only under a spawner";
+#endif
+    EXPECT_EQ(Map[Cell(26, 26)].OverlayTypeIndex, 27);
+    Map[at].OverlayTypeIndex = 27;
+    TerrainClass* spawner = Tree("DSPAWN", 25, 26);
+    EXPECT_EQ(Map[at].OverlayTypeIndex, -1);
+    EXPECT_EQ(Map[at].OverlayData, 0);
+    ASSERT_TRUE(tree->Limbo());
+    ASSERT_TRUE(spawner->Limbo());
+    for (int facing = 0; facing < 8; ++facing)
+        EXPECT_EQ(Map[at].Adjacent_Cell(FacingType(facing)).NeighbourCount, 0) << facing;
+    EXPECT_EQ(tree->Fetch_Object_Size(), Expansion_Edition() ? 320 : 280);
+    CLSID id{};
+    EXPECT_EQ(tree->GetClassID(nullptr), E_POINTER);
+    EXPECT_EQ(tree->GetClassID(&id), S_OK);
+    EXPECT_EQ(id.Data1, 0x0E272DCEu);
+}
+
+TEST_F(MapObjects, OnlyResourceSpawningTerrainTicks) {
+    Tree("DOAK", 20, 20);
+    EXPECT_EQ(Logic.Count(), 0);
+    TerrainClass* spawner = Tree("DSPAWN", 30, 30);
+    ASSERT_EQ(Logic.Count(), 1);
+    EXPECT_EQ(Logic[0], spawner);
+}
+
+// ---- Smudges ----
+
+TEST_F(MapObjects, SmudgeLinesPlaceOriginsAndSkipOtherPiecesAndBadLines) {
+    HXINIClass file;
+    Parse(file, "[Smudge]\n0=DCRATER1,10,12\n1=DCRATER1,11,12,3\n2=DNOSUCH,12,12,0\n3=DCRATER1,13\n"
+                "4=DCRATER2,20,21,0\n5=DCRATER1,700,700,0\n6=DCRATER1,14,12,0\n");
+    SmudgeClass::Read_INI(file);
+    Process_Deferred_Deletion();
+    EXPECT_EQ(Smudges.Count(), 0) << "each smudge object goes once it is placed";
+    int const crater = SmudgeTypeClass::From_Name("DCRATER1");
+    int const big = SmudgeTypeClass::From_Name("DCRATER2");
+    struct Expect {
+        Cell cell;
+        int type;
+        int piece;
+    } const expected[] = {
+        {Cell(10, 12), crater, 0}, {Cell(11, 12), -1, 0},     {Cell(12, 12), -1, 0},
+        {Cell(13, 12), -1, 0},     {Cell(14, 12), crater, 0}, {Cell(20, 21), big, 0},
+        {Cell(21, 21), big, 1},    {Cell(20, 22), big, 2},    {Cell(21, 22), big, 3},
+    };
+    for (Expect const& e : expected) {
+        EXPECT_EQ(Map[e.cell].SmudgeTypeIndex, e.type) << e.cell.X << "," << e.cell.Y;
+        if (e.type >= 0) EXPECT_EQ(Map[e.cell].SmudgeData, e.piece) << e.cell.X << "," << e.cell.Y;
+    }
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Lines_Of(said, "map:"), "map: [Smudge] 5 names no cell of the map; skipped\n");
+    testing::internal::CaptureStderr();
+
+    HXINIClass out;
+    SmudgeClass::Write_INI(out);
+    ASSERT_EQ(out.Entry_Count("Smudge"), 3);
+    char value[64];
+    std::string lines;
+    for (char const* key : {"0", "1", "2"}) {
+        out.Get_String("Smudge", key, "", value, sizeof value);
+        lines += std::string(key) + "=" + value + "\n";
+    }
+    EXPECT_EQ(lines, "0=DCRATER1,10,12,0\n1=DCRATER1,14,12,0\n2=DCRATER2,20,21,0\n");
+}
+
+// ---- The level limit ----
+
+TEST_F(MapObjects, TheLevelLimitIsTheLowestLevelOfTheMapAndOnlyFalls) {
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cell->Level = 5;
+    Map[Cell(30, 30)].Level = 2;
+    Map.MaxLevel = 13;
+    EXPECT_EQ(Map.Get_Max_Level(), 2);
+    Map[Cell(30, 30)].Level = 5;
+    EXPECT_EQ(Map.Get_Max_Level(), 2) << "kept without a walk";
+    Map.Lower_Max_Level(4);
+    EXPECT_EQ(Map.MaxLevel, 2);
+    Map.Lower_Max_Level(1);
+    EXPECT_EQ(Map.MaxLevel, 1);
+    Map.Lower_Max_Level(-3);
+    EXPECT_EQ(Map.MaxLevel, 0);
+
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cell->Level = 14;
+    Map.MaxLevel = 13;
+    EXPECT_EQ(Map.Get_Max_Level(), 13);
+    Map[Cell(30, 30)].Level = 3;
+    EXPECT_EQ(Map.Get_Max_Level(), 3) << "13 is not yet computed";
+}
+
+// ---- Crates ----
+
+TEST_F(MapObjects, ACratesLifetimeIsDrawnBetween450And1800TimesTheRegenerationRate) {
+    Map.Set_Local_Dimensions(Map.MapSize);
+    ASSERT_TRUE(Map.In_Local_Radar(Cell(50, 50)));
+    Rule->WoodCrateImg = OverlayTypes[40];
+    ScenarioInit = 0;
+    struct Case {
+        double regen;
+        int lifetime;
+        int base_lifetime;
+    } const cases[] = {{1.0, 1482, 1498}, {2.5, 3706, 3746}};
+    for (Case const& c : cases) {
+        Scen->RandomNumber = Random2Class(0x1234);
+        Rule->CrateRegen = c.regen;
+        CrateClass& crate = Map.Crates[0];
+        ASSERT_TRUE(crate.Create_Crate(Cell(50, 50)));
+        EXPECT_EQ(crate.CrateCell, Cell(50, 50));
+        EXPECT_EQ(crate.Timer.Value(), Expansion_Edition() ? c.lifetime : c.base_lifetime) << c.regen;
+        EXPECT_EQ(Map[Cell(50, 50)].OverlayTypeIndex, 40);
+        EXPECT_EQ(Map[Cell(50, 50)].OverlayData, 255);
+        EXPECT_EQ(ScenarioInit, 0);
+        EXPECT_TRUE(crate.Remove_It());
+        EXPECT_EQ(crate.CrateCell, CELL_NONE);
+        EXPECT_EQ(Map[Cell(50, 50)].OverlayTypeIndex, -1);
+        EXPECT_FALSE(crate.Remove_It()) << "a free record";
+    }
+    // A cell with an overlay takes no crate.
+    Map[Cell(51, 50)].OverlayTypeIndex = 0;
+    EXPECT_FALSE(Map.Crates[1].Create_Crate(Cell(51, 50)));
+    EXPECT_EQ(Map.Crates[1].CrateCell, CELL_NONE);
+    // Only a crate overlay is taken off a cell.
+    EXPECT_FALSE(CrateClass::Get_Crate(Cell(51, 50)));
+    EXPECT_EQ(Map[Cell(51, 50)].OverlayTypeIndex, 0);
+}
+
+TEST_F(MapObjects, AFullCrateTableTakesNoRandomCrateAndACampaignRunsNoCrateLogic) {
+    for (CrateClass& crate : Map.Crates) {
+        crate.CrateCell = Cell(3, 4);
+        crate.Timer = 0;
+    }
+    int const position = Scen->RandomNumber.Position;
+    EXPECT_FALSE(Map.Place_Random_Crate());
+    EXPECT_EQ(Scen->RandomNumber.Position, position) << "nothing drawn";
+    Session.Type = GAME_NORMAL;
+    Session.Options.Crates = true;
+    Map.Logic();
+    EXPECT_EQ(Map.Crates[0].CrateCell, Cell(3, 4)) << "a campaign leaves expired crates alone";
+    for (CrateClass& crate : Map.Crates) crate.CrateCell = CELL_NONE;
+    Session.Options.Crates = false;
+
+    // In a campaign the crate overlay goes; a wall stays.
+    Map[Cell(40, 40)].OverlayTypeIndex = 0;
+    EXPECT_FALSE(Map.Remove_Crate(Cell(40, 40)));
+    EXPECT_EQ(Map[Cell(40, 40)].OverlayTypeIndex, 0);
+    OverlayTypes[40]->IsCrate = true;
+    Map[Cell(41, 40)].OverlayTypeIndex = 40;
+    EXPECT_TRUE(Map.Remove_Crate(Cell(41, 40)));
+    EXPECT_EQ(Map[Cell(41, 40)].OverlayTypeIndex, -1);
+}
+
+} // namespace
