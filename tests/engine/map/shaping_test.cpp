@@ -8,11 +8,17 @@
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/map/tile_sets.h"
 #include "tests/engine/map/theater_world.h"
+#include "tests/fixtures/child_process.h"
 #include "tests/fixtures/theater_files.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
 #include <initializer_list>
 #include <vector>
 
@@ -383,5 +389,91 @@ TEST_F(Shaping, BuildsRepeatTheSameCells) {
             first = cells;
         else
             EXPECT_EQ(cells, first);
+    }
+}
+
+namespace {
+
+enum TerrainKind { KIND_CLEAR, KIND_WATER, KIND_CLIFF, KIND_OTHER };
+
+int Kind_Tile(int kind) {
+    static int const tiles[4] = {0xFFFF, WATER, CLIFFS + 3, SHORES};
+    return tiles[kind];
+}
+
+void Set_Kind(int x, int y, int kind, int level) {
+    CellClass& cell = Map[Cell(short(x), short(y))];
+    if (&cell == &MapClass::Invalid_Cell()) return;
+    cell.IsoTileTypeIndex = Kind_Tile(kind);
+    cell.Level = static_cast<signed char>(level);
+}
+
+// Plateaus 4 and 8 levels up with cliff tiles on their rims, a one-cell trench, thin land strips
+// between water and water shapes of the pruned kind, then seeded noise on one corner.
+void Shaped_Terrain(int w, int h, unsigned seed) {
+    tv2test::Make_Map(w, h);
+    for (int y = 10; y < 16; y++)
+        for (int x = 14; x < 22; x++)
+            Set_Kind(x, y, KIND_CLEAR, (x > 15 && x < 20 && y > 11 && y < 14) ? 8 : 4);
+    Set_Kind(14, 10, KIND_CLIFF, 4);
+    Set_Kind(17, 12, KIND_CLIFF, 8);
+    Set_Kind(24, 18, KIND_CLEAR, 4); // the trench at (25, 18)
+    Set_Kind(26, 18, KIND_CLEAR, 0);
+    Set_Kind(27, 18, KIND_CLEAR, 4);
+    for (int x = 10; x < 20; x++) {
+        Set_Kind(x, 24, KIND_WATER, 0);
+        Set_Kind(x, 26, KIND_WATER, 0); // a strip of land one cell wide
+        Set_Kind(x, 29, KIND_WATER, 0); // and one two cells wide
+    }
+    // Water at NE, SW, W and N of (30, 22), which is water too.
+    int const thin[4][2] = {{31, 21}, {29, 23}, {29, 22}, {30, 21}};
+    for (auto const& at : thin) Set_Kind(at[0], at[1], KIND_WATER, 0);
+    Set_Kind(30, 22, KIND_WATER, 0);
+    std::mt19937 noise(seed);
+    for (int y = 30; y < 40; y++)
+        for (int x = 20; x < 34; x++) {
+            unsigned const r = noise();
+            Set_Kind(x, y, int(r % 4 == 3 ? r / 4 % 4 : r % 2), int(r / 16 % 3) * 4);
+        }
+}
+
+} // namespace
+
+// Every cell's masks, against the python model; the map's edge cells have neighbour slots
+// without a cell.
+TEST_F(Shaping, MasksAgainstModel) {
+    for (unsigned seed : {1u, 2u}) {
+        Shaped_Terrain(24, 24, seed);
+        MapRegionClass::Alloc_Cell_Data(); // for the new map's stride
+        std::string const path = testing::TempDir() + "shaping_terrain.txt";
+        std::ofstream file(path);
+        file << Map.MapSize.Width << " " << Map.MapSize.Height << "\n";
+        std::ostringstream ours;
+        for (int slot = 0; slot < Map.Cells.VectorMax; slot++) {
+            CellClass* cell = Map.Cells.Vector[slot];
+            if (cell == nullptr) continue;
+            int kind = KIND_OTHER;
+            if (cell->Is_Tile_Clear())
+                kind = KIND_CLEAR;
+            else if (cell->Is_Tile_Water())
+                kind = KIND_WATER;
+            else if (cell->Is_Tile_Cliff())
+                kind = KIND_CLIFF;
+            file << cell->CellID.X << " " << cell->CellID.Y << " " << int(cell->Level) << " " << kind << "\n";
+            ours << cell->CellID.X << " " << cell->CellID.Y << " " << Map.Get_High_Ground_Mask(cell) << " "
+                 << Map.Get_Water_Mask(cell, 0) << " " << Map.Get_Water_Mask(cell, 1) << " "
+                 << Map.Get_Water_Mask(cell, 2) << "\n";
+        }
+        file.close();
+        auto model = tv2test::run_child(
+            {"/usr/bin/python3", std::string(TV2_SOURCE_DIR) + "/tests/engine/map/shaping_model.py", path});
+        std::remove(path.c_str());
+        ASSERT_EQ(model.status, 0) << model.output;
+        EXPECT_EQ(ours.str(), model.output) << "seed " << seed;
+        // A few known answers: the plateau's inner rim, the trench, the pruned shape.
+        EXPECT_EQ(Map.Get_High_Ground_Mask(&At(25, 18)), 0x20);
+        EXPECT_EQ(Map.Get_High_Ground_Mask(&At(26, 18)), 0x02);
+        EXPECT_EQ(Map.Get_Water_Mask(&At(30, 22), 2), 0xb1);
+        EXPECT_EQ(Map.Get_Water_Mask(&At(12, 25), 0), 0xdd); // rows north and south all water
     }
 }
