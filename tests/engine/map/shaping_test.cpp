@@ -5,6 +5,7 @@
 #include "map/isotype.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
+#include "tests/engine/rmg/stream_draws.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/map/tile_sets.h"
 #include "tests/engine/map/theater_world.h"
@@ -75,15 +76,6 @@ protected:
     static void Wet(int bits) {
         for (int bit = 0; bit < 8; bit++)
             if (bits & (1 << bit)) Near(bit).IsoTileTypeIndex = WATER;
-    }
-    // The next draws of the generator's stream are these words.
-    static void Load_Draws(std::initializer_list<unsigned> draws) {
-        std::memset(RMGRandom.Table, 0, sizeof(RMGRandom.Table));
-        RMGRandom.Halted = false;
-        RMGRandom.Position = 0;
-        RMGRandom.TapPosition = Random2Class::TAP_DISTANCE;
-        int i = 0;
-        for (unsigned draw : draws) RMGRandom.Table[i++] = draw;
     }
 
     tv2test::NoTileSets no_sets;
@@ -166,7 +158,7 @@ TEST_F(Shaping, CliffPieceByShapeAndDraw) {
         tv2test::Make_Map(16, 16);
         Raise(c.Bits, 4);
         At(CX, CY).Level = 0;
-        Load_Draws({c.Draw});
+        tv2test::Load_Draws({c.Draw});
         EXPECT_TRUE(Map.Place_Cliff(&At(CX, CY), -1));
         EXPECT_EQ(RMGRandom.Position, 1) << "one draw, cliff or not";
         if (c.Piece == 0) {
@@ -328,7 +320,7 @@ TEST_F(Shaping, ShorePieceByShapeAndDraw) {
             RMGCellData[i] = MapRegionClass::CellData();
         Wet(c.Bits);
         if (c.Side == 2) At(CX, CY).IsoTileTypeIndex = WATER;
-        Load_Draws({c.Draw});
+        tv2test::Load_Draws({c.Draw});
         Map.PendingObjectType = nullptr;
         EXPECT_TRUE(Map.Place_Shore(&At(CX, CY), c.Side, -1, false));
         EXPECT_EQ(RMGRandom.Position, 1);

@@ -1,5 +1,6 @@
 // The generator's stream: fractions and ranged picks from draws set by hand, worked out exactly.
 #include "rmg/rmgrand.h"
+#include "tests/engine/rmg/stream_draws.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +8,6 @@
 #include <initializer_list>
 
 namespace {
-
-// With the tap words zero, the stream's next draws are the given words, in order.
-void Load_Draws(std::initializer_list<unsigned> draws) {
-    std::memset(RMGRandom.Table, 0, sizeof(RMGRandom.Table));
-    RMGRandom.Halted = false;
-    RMGRandom.Position = 0;
-    RMGRandom.TapPosition = Random2Class::TAP_DISTANCE;
-    int i = 0;
-    for (unsigned draw : draws) RMGRandom.Table[i++] = draw;
-}
 
 int Draws_Taken() {
     return RMGRandom.Position;
@@ -32,7 +23,7 @@ struct PickCase {
 } // namespace
 
 TEST(RMGRandom, FractionEnds) {
-    Load_Draws({0u, 0xFFFFFFFFu, 0x80000000u});
+    tv2test::Load_Draws({0u, 0xFFFFFFFFu, 0x80000000u});
     EXPECT_EQ(Random_Fraction(), 0.0);
     EXPECT_EQ(Random_Fraction(), 1.0);
     EXPECT_EQ(Random_Fraction(), 0.5000000001164153);
@@ -55,7 +46,7 @@ TEST(RMGRandom, PickFromOneDraw) {
         {0x80000000u, 5, 0, 3}, // reversed: as (0, 5)
     };
     for (const PickCase& c : cases) {
-        Load_Draws({c.Draw});
+        tv2test::Load_Draws({c.Draw});
         EXPECT_EQ(Pick_Random_UInt(c.Low, c.High), c.Expected)
             << std::hex << c.Draw << " " << c.Low << " " << c.High;
         EXPECT_EQ(Draws_Taken(), 1);
@@ -63,10 +54,10 @@ TEST(RMGRandom, PickFromOneDraw) {
 }
 
 TEST(RMGRandom, TopDrawIsDrawnAgain) {
-    Load_Draws({0xFFFFFFFFu, 0x80000000u});
+    tv2test::Load_Draws({0xFFFFFFFFu, 0x80000000u});
     EXPECT_EQ(Pick_Random_UInt(0, 5), 3u);
     EXPECT_EQ(Draws_Taken(), 2);
-    Load_Draws({0xFFFFFFFFu, 0xFFFFFFFFu, 0u});
+    tv2test::Load_Draws({0xFFFFFFFFu, 0xFFFFFFFFu, 0u});
     EXPECT_EQ(Pick_Random_UInt(3, 3), 3u);
     EXPECT_EQ(Draws_Taken(), 3);
 }
