@@ -358,6 +358,33 @@ TEST_F(Shaping, WaterMaskEdgesAndKinds) {
     Map.Cells.Vector[(CX + 1) + CY * MapClass::MAP_CELL_W] = saved;
 }
 
+// One draw per cliff and per shore call: a cliff call for every clear flat cell of the walk, a
+// shore call on each side for every cell. The stream is compared with one drawn that often.
+TEST_F(Shaping, DrawsMatchTheCalls) {
+    MapRegionClass::Free_Cell_Data();
+    At(CX - 1, CY).Level = 4;
+    At(CX, CY + 3).IsoTileTypeIndex = WATER;
+    At(CX + 2, CY + 2).SlopeIndex = 1;
+    int cells = 0, flat_clear = 0;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        cells++;
+        flat_clear += cell->SlopeIndex == 0 && cell->Is_Tile_Clear();
+    }
+    auto same_stream = [](Random2Class const& a, Random2Class const& b) {
+        return a.Position == b.Position && a.TapPosition == b.TapPosition &&
+               std::memcmp(a.Table, b.Table, sizeof a.Table) == 0;
+    };
+    RMGRandom = Random2Class(5);
+    Random2Class expected(5);
+    EXPECT_TRUE(Map.Build_All_Cliffs(0, -1));
+    for (int i = 0; i < flat_clear; i++) expected();
+    EXPECT_TRUE(same_stream(RMGRandom, expected)) << flat_clear << " cliff calls";
+    EXPECT_TRUE(Map.Build_All_Shores(-1, false));
+    for (int i = 0; i < 2 * cells; i++) expected();
+    EXPECT_TRUE(same_stream(RMGRandom, expected)) << 2 * cells << " shore calls";
+}
+
 TEST_F(Shaping, BuildsRepeatTheSameCells) {
     std::vector<int> first;
     for (int pass = 0; pass < 2; pass++) {
