@@ -1,11 +1,14 @@
 // The map's hot paths: the cell lookup beside a plain pointer array with the same range test,
 // the whole-map walk, the cells' land and passability recalculated, and the lit, depth-tested drawing of cell
-// images beside a plain loop that writes the same pixels through the same drawer table.
+// images beside a plain loop that writes the same pixels through the same drawer table; the
+// cell-node queue beside the standard one, and a frame of the resource's growth and spread; a
+// whole map file's sections read and written, and the remembered images of fogged things drawn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <queue>
 #include <random>
 #include <vector>
 
@@ -20,6 +23,25 @@
 #include "map/map.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
+#include "display/display.h"
+#include "files/hxini.h"
+#include "files/straw.h"
+#include "foundation/globals.h"
+#include "foundation/timer.h"
+#include "game/scenario.h"
+#include "map/fog.h"
+#include "map/overlay.h"
+#include "map/overtype.h"
+#include "map/pqueue.h"
+#include "map/smudge.h"
+#include "map/terrain.h"
+#include "map/terrtype.h"
+#include "map/verdite.h"
+#include "objects/tracker.h"
+#include "rules/rules.h"
+#include "tests/engine/rules/rules_world.h"
+#include "tests/fixtures/rules_texts.h"
+#include "tests/fixtures/shape_files.h"
 #include "tests/fixtures/theater_files.h"
 #include "bench/side_by_side.h"
 
@@ -349,6 +371,107 @@ void BM_Cell_Update(benchmark::State& state) {
 }
 BENCHMARK(BM_Cell_Update)->Unit(benchmark::kMicrosecond);
 
+// ---- A whole map file: the display's sections with the terrain objects, and the fogged images. ----
+
+// A map of the size whose cells are all clear, with a tree on every 50th cell.
+void Make_File_World(int width, int height, TerrainTypeClass* tree) {
+    Make_Map(width, height);
+    int n = 0;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        cell->IsoTileTypeIndex = 0;
+        if (++n % 50 == 0) new TerrainClass(tree, cell->CellID);
+    }
+}
+
+void Clear_Terrain() {
+    while (Terrains.Count() > 0) delete Terrains[Terrains.Count() - 1];
+}
+
+struct FileWorld {
+    FileWorld() {
+        if (Scen == nullptr) Scen = new ScenarioClass;
+        GameActive = true;
+        ScenarioInit = 1;
+        NewINIFormat = 4;
+        LastTheater = THEATER_FIRST;
+    }
+    TerrainTypeClass* tree = TerrainTypeClass::Find_Or_Make("BTREE");
+};
+
+void BM_Map_File_Write(benchmark::State& state) {
+    FileWorld world;
+    Make_File_World(int(state.range(0)), int(state.range(1)), world.tree);
+    for (auto _ : state) {
+        HXINIClass file;
+        Map.Write_INI(file);
+        TerrainClass::Write_INI(file);
+        SmudgeClass::Write_INI(file);
+        benchmark::DoNotOptimize(file.Entry_Count("IsoMapPack5"));
+    }
+    Clear_Terrain();
+    Map.Free_Cells();
+}
+BENCHMARK(BM_Map_File_Write)->Args({64, 64})->Args({256, 255})->Unit(benchmark::kMillisecond);
+
+void BM_Map_File_Read(benchmark::State& state) {
+    FileWorld world;
+    Make_File_World(int(state.range(0)), int(state.range(1)), world.tree);
+    HXINIClass file;
+    Map.Write_INI(file);
+    TerrainClass::Write_INI(file);
+    Clear_Terrain();
+    for (auto _ : state) {
+        Map.Read_INI(file);
+        TerrainClass::Read_INI(file);
+        state.PauseTiming();
+        Clear_Terrain();
+        state.ResumeTiming();
+    }
+    Map.Free_Cells();
+}
+BENCHMARK(BM_Map_File_Read)->Args({64, 64})->Args({256, 255})->Unit(benchmark::kMillisecond);
+
+// 5,000 remembered trees over the screen, each drawn with its shadow.
+void BM_Draw_Fogged_Objects(benchmark::State& state) {
+    TileScene scene;
+    Make_Map(64, 64);
+    std::vector<fixtures::ShapeFrame> frames = {fixtures::pattern_frame(0, 0, 30, 40, 3, true),
+                                                fixtures::pattern_frame(0, 10, 30, 30, 4, true)};
+    std::vector<uint8_t> shape = fixtures::make_shape_file(30, 40, frames);
+    TerrainTypeClass* tree = TerrainTypeClass::Find_Or_Make("BTREE");
+    tree->ImageData = reinterpret_cast<ShapeSet const*>(shape.data());
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cell->Drawer = scene.drawer.get();
+    Surface* saved_surface = LogicalSurface;
+    HWND saved_window = MainWindow;
+    LogicalSurface = &scene.surface;
+    MainWindow = reinterpret_cast<HWND>(1);
+    TacticalRect = TRect<int>(0, 0, SCREEN_W, SCREEN_H);
+    enum { IMAGES = 5000 };
+    for (int i = 0; i < IMAGES; ++i) {
+        auto* image = new FoggedObjectClass();
+        int const x = 33 + i % 60, y = 33 + (i / 60) % 30;
+        image->Kind = RTTI_TERRAIN;
+        image->Location = Coord(x * 256 + 128, y * 256 + 128, 0);
+        image->Bounds = TRect<int>((i * 37) % (SCREEN_W - 40), (i * 53) % (SCREEN_H - 40), 30, 40);
+        image->DrawRecords.Add(FoggedObjectClass::DrawRecord{tree, 0, false, 0});
+        FoggedObjectClass::FoggedObjectIndex.Add_Index(image->Index_Key(), image);
+    }
+    TRect<int> const clip(0, 0, SCREEN_W, SCREEN_H);
+    for (auto _ : state) FoggedObjectClass::Draw_Fogged_Objects(clip);
+    state.SetItemsProcessed(state.iterations() * IMAGES);
+    while (FoggedObjectClass::FoggyObjects.Count() > 0)
+        delete FoggedObjectClass::FoggyObjects[FoggedObjectClass::FoggyObjects.Count() - 1];
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cell->Drawer = nullptr;
+    tree->ImageData = nullptr;
+    LogicalSurface = saved_surface;
+    MainWindow = saved_window;
+    Map.Free_Cells();
+}
+BENCHMARK(BM_Draw_Fogged_Objects);
+
 } // namespace
 
 // ---- Land and passability. ----
@@ -494,5 +617,130 @@ void BM_Expand_High_Ground_Trench(benchmark::State& state) {
     Map.Free_Cells();
 }
 BENCHMARK(BM_Expand_High_Ground_Trench)->Unit(benchmark::kMillisecond);
+
+// ---- The cell-node queue and the resource's queues. ----
+
+// 100,000 nodes in, then out, beside std::priority_queue of the same pointers and order.
+void BM_CellNode_Queue(benchmark::State& state) {
+    constexpr int NODES = 100000;
+    std::vector<CellNode> pool(NODES);
+    std::mt19937 rng(63);
+    for (int i = 0; i < NODES; ++i)
+        pool[size_t(i)] = CellNode{Cell(short(i % 512), short(i / 512)), float(rng() % 5000)};
+    PriorityQueueClass<CellNode> queue(NODES + 1);
+    struct Later {
+        bool operator()(CellNode const* a, CellNode const* b) const { return a->Priority > b->Priority; }
+    };
+    std::vector<CellNode*> storage;
+    storage.reserve(NODES);
+    float sink = 0;
+    bench::Side_By_Side(
+        state, double(NODES),
+        [&] {
+            for (CellNode& n : pool) queue.Insert(n);
+            while (CellNode* n = queue.Extract_Min()) sink += n->Priority;
+        },
+        [&] {
+            std::priority_queue<CellNode*, std::vector<CellNode*>, Later> reference(Later{},
+                                                                                    std::move(storage));
+            for (CellNode& n : pool) reference.push(&n);
+            while (!reference.empty()) {
+                sink += reference.top()->Priority;
+                reference.pop();
+            }
+        },
+        "Mnodes_per_s");
+    benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_CellNode_Queue)->Unit(benchmark::kMillisecond);
+
+// The demo rules' resource over a map of range(0) x range(1) with a 32 x 32 field at its middle.
+struct VerditeScene {
+    HXINIClass ini;
+    Cell corner;
+    bool was_active = false;
+
+    VerditeScene(int width, int height) {
+        Clear_Rules_World();
+        Rule = new RulesClass;
+        std::string const text = fixtures::rules_demo(TV2_EDITION_QM != 0).rules.text();
+        BufferStraw straw(text.data(), int(text.size()));
+        ini.Load(straw, false);
+        Rule->Initialize(ini);
+        Make_Map(width, height);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, width, height));
+        Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(0x1234);
+        Scen->VerditeGrowthEnabled = true;
+        Scen->Special.IsVerditeSpreads = true;
+        Verdites[0]->Growth = 0;
+        Verdites[0]->Spread = 0;
+        was_active = GameActive;
+        GameActive = true;
+        // The middle of the map's diagonal: x = y = W / 2 + H / 2.
+        short const middle = short(width / 2 + height / 2 - 16);
+        corner = Cell(middle, middle);
+    }
+    ~VerditeScene() {
+        Process_Deferred_Deletion();
+        while (Overlays.Count() > 0) delete Overlays[0];
+        GameActive = was_active;
+        VerditeClass::Deinit_Verdite_Growth_System();
+        VerditeClass::Deinit_Verdite_Spread_System();
+        Map.Free_Cells();
+        delete Scen;
+        Scen = nullptr;
+        Clear_Rules_World();
+    }
+    // The field laid anew at stage 1 and both systems built over the map.
+    void Lay() {
+        Map.Reset_Iterator();
+        while (CellClass* c = Map.Iterate()) {
+            c->OverlayTypeIndex = -1;
+            c->OverlayData = 0;
+        }
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                CellClass& c = Map[Cell(short(corner.X + x), short(corner.Y + y))];
+                c.OverlayTypeIndex = OVERLAY_VERDITE_FIRST + (x + y) % 12;
+                c.OverlayData = 1;
+            }
+        }
+        VerditeClass::Init_Verdite_Growth_System();
+        VerditeClass::Init_Verdite_Spread_System();
+    }
+};
+
+void BM_Verdite_Frame(benchmark::State& state) {
+    VerditeScene scene(int(state.range(0)), int(state.range(1)));
+    scene.Lay();
+    int frames = 0;
+    for (auto _ : state) {
+        if (++frames % 64 == 0) {
+            state.PauseTiming();
+            scene.Lay();
+            state.ResumeTiming();
+        }
+        ++Frame;
+        VerditeClass::Verdite_Growth();
+        VerditeClass::Verdite_Spread();
+        // The overlays that spreading placed go at the frame's end.
+        Process_Deferred_Deletion();
+    }
+    Frame = 0;
+}
+BENCHMARK(BM_Verdite_Frame)->Args({64, 64})->Args({256, 255})->Unit(benchmark::kMicrosecond);
+
+void BM_Init_Verdite_Growth_System(benchmark::State& state) {
+    VerditeScene scene(256, 255);
+    scene.Lay();
+    int cells = 0;
+    Map.Reset_Iterator();
+    while (Map.Iterate() != nullptr) ++cells;
+    for (auto _ : state) VerditeClass::Init_Verdite_Growth_System();
+    state.counters["per_cell"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Init_Verdite_Growth_System)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -13,6 +13,8 @@ public:
     // Switched on (`Turn_On`, `Turn_Off`), and the house's primary factory of its kind
     // (`Toggle_Primary`).
     bool IsPowerOn = true;
+    // The frame of the building's picture for its state.
+    int Shape_Number() const;
     bool IsPrimaryFactory = false;
 #if TV2_EDITION_QM
     // The type a secret lab gives its captor; null until the scenario's start draws one.

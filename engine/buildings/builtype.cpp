@@ -5,8 +5,14 @@
 
 GUID CLSID_BuildingTypeClass = {0xAE8B33DB, 0x061C, 0x11D2, {0xAC, 0xA4, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 
-OBJECT_TYPE_CLASS_DEFINED(BuildingTypeClass, TechnoTypeClass, BuildingTypes, RTTI_BUILDINGTYPE,
-                          CLSID_BuildingTypeClass)
+TYPE_CLASS_LOOKUPS_DEFINED(BuildingTypeClass, BuildingTypes)
+TYPE_CLASS_COM_BASE_DEFINED(BuildingTypeClass, TechnoTypeClass, BuildingTypes, RTTI_BUILDINGTYPE,
+                            CLSID_BuildingTypeClass)
+
+bool BuildingTypeClass::Create_And_Place(Cell const&, HouseClass*) const {
+    NOT_CARRIED("BuildingTypeClass::Create_And_Place");
+    return false;
+}
 
 BuildingTypeClass::BuildingTypeClass(char const* name)
     : TechnoTypeClass(name, SPEED_FOOT), ToTile(nullptr), FoundationWidth(1), FoundationHeight(1),

@@ -5,6 +5,7 @@
 #include "rules/typeclass.h"
 
 class IsometricTileTypeClass;
+class OverlayTypeClass;
 
 class BuildingTypeClass : public TechnoTypeClass {
     OBJECT_TYPE_CLASS_DECLARED(BuildingTypeClass)
@@ -39,6 +40,11 @@ public:
     bool CanC4 = true;
     bool FirestormWall = false;
     ShapeSet const* BibShape = nullptr;
+    // Until the building reader reads "Gate", "InvisibleInGame" and the art's "ToOverlay": no
+    // gate, seen in game, no wall overlay.
+    bool Gate = false;
+    bool InvisibleInGame = false;
+    OverlayTypeClass* ToOverlay = nullptr;
 };
 
 extern GUID CLSID_BuildingTypeClass;

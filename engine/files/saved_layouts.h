@@ -15,9 +15,13 @@
 #include "graphics/palette.h"
 #include "graphics/vanimtype.h"
 #include "map/cell.h"
+#include "map/fog.h"
 #include "map/isotype.h"
+#include "map/overlay.h"
 #include "map/overtype.h"
+#include "map/smudge.h"
 #include "map/smudtype.h"
+#include "map/terrain.h"
 #include "map/terrtype.h"
 #include "map/tube.h"
 #include "map/verdite.h"
@@ -94,6 +98,10 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(AircraftClass),
     sizeof(BuildingClass),
     sizeof(CellClass),
+    sizeof(TerrainClass),
+    sizeof(SmudgeClass),
+    sizeof(FoggedObjectClass),
+    sizeof(OverlayClass),
     sizeof(MissionControlClass),
     sizeof(TargetClass),
     sizeof(WaypointClass),

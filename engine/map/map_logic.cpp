@@ -8,6 +8,7 @@
 #include "game/scenario.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "map/overlay.h"
 #include "map/overtype.h"
 #include "rules/rules.h"
 #include "session/session.h"
@@ -73,10 +74,7 @@ bool CrateClass::Put_Crate(Cell& cell) {
     if (Map.In_Local_Radar(cell, true) && here.OverlayTypeIndex == -1 && Rule != nullptr) {
         OverlayTypeClass const* type = here.Land == LAND_WATER ? Rule->WaterCrateImg : Rule->WoodCrateImg;
         if (type != nullptr) {
-            // Until overlays are objects, the crate overlay is written as placing one writes it.
-            here.OverlayTypeIndex = type->HeapID;
-            here.OverlayData = 255;
-            here.Recalc_Attributes(-1);
+            new OverlayClass(const_cast<OverlayTypeClass*>(type), cell, HOUSE_NONE);
             Dirty_Overlay(here);
             placed = true;
         }

@@ -115,14 +115,6 @@ bool MapClass::Try_Open_Gate(FootClass*, Cell const&) {
     return false;
 }
 
-void MapClass::Place_Wall(Cell const&, HouseClass*, BuildingTypeClass const*) {
-    NOT_CARRIED("MapClass::Place_Wall");
-}
-
-void MapClass::Place_Firestorm_Wall(Cell const&, HouseClass*, BuildingTypeClass const*) {
-    NOT_CARRIED("MapClass::Place_Firestorm_Wall");
-}
-
 Coord MapClass::Firestorm_On_Path(Coord const&, Coord const&, HouseClass*) {
     NOT_CARRIED("MapClass::Firestorm_On_Path");
     return COORD_NONE;
@@ -587,28 +579,6 @@ void CellClass::Draw_Fog_Shape(Point2D const&, TRect<int> const&, int) {
     NOT_CARRIED("CellClass::Draw_Fog_Shape");
 }
 
-void CellClass::Set_Under_Rail_Bridge(FacingType, bool) {
-    NOT_CARRIED("CellClass::Set_Under_Rail_Bridge");
-}
-
-void CellClass::Destroy_Bridge() {
-    NOT_CARRIED("CellClass::Destroy_Bridge");
-}
-
-void CellClass::On_Bridge_Collapse() {
-    NOT_CARRIED("CellClass::On_Bridge_Collapse");
-}
-
-bool CellClass::Is_Near_Tunnel_NW() const {
-    NOT_CARRIED("CellClass::Is_Near_Tunnel_NW");
-    return false;
-}
-
-bool CellClass::Is_Near_Tunnel_ES() const {
-    NOT_CARRIED("CellClass::Is_Near_Tunnel_ES");
-    return false;
-}
-
 bool CellClass::Draw_Placement_Cursor(Point2D const&, TRect<int> const&, bool) {
     NOT_CARRIED("CellClass::Draw_Placement_Cursor");
     return false;
@@ -623,69 +593,8 @@ bool CellClass::Should_Draw_As_Cloaked(HousesType) const {
     return false;
 }
 
-
 unsigned CellClass::Preview_Cell_Color(unsigned char&, bool) const {
     NOT_CARRIED("CellClass::Preview_Cell_Color");
-    return 0;
-}
-
-int CellClass::Verdite_Type_Here() const {
-    NOT_CARRIED("CellClass::Verdite_Type_Here");
-    return 0;
-}
-
-int CellClass::Verdite_Value() const {
-    NOT_CARRIED("CellClass::Verdite_Value");
-    return 0;
-}
-
-char const* CellClass::Verdite_Name() const {
-    NOT_CARRIED("CellClass::Verdite_Name");
-    return nullptr;
-}
-
-bool CellClass::Place_Verdite(int, int) {
-    NOT_CARRIED("CellClass::Place_Verdite");
-    return false;
-}
-
-bool CellClass::Can_Verdite_Germinate(void const*) const {
-    NOT_CARRIED("CellClass::Can_Verdite_Germinate");
-    return false;
-}
-
-bool CellClass::Can_Verdite_Grow() const {
-    NOT_CARRIED("CellClass::Can_Verdite_Grow");
-    return false;
-}
-
-bool CellClass::Grow_Verdite() {
-    NOT_CARRIED("CellClass::Grow_Verdite");
-    return false;
-}
-
-bool CellClass::Can_Verdite_Spread() const {
-    NOT_CARRIED("CellClass::Can_Verdite_Spread");
-    return false;
-}
-
-bool CellClass::Spread_Verdite(bool) {
-    NOT_CARRIED("CellClass::Spread_Verdite");
-    return false;
-}
-
-int CellClass::Reduce_Verdite(int) {
-    NOT_CARRIED("CellClass::Reduce_Verdite");
-    return 0;
-}
-
-int CellClass::Verdite_Adjust(bool) {
-    NOT_CARRIED("CellClass::Verdite_Adjust");
-    return 0;
-}
-
-int CellClass::Reduce_Weed() {
-    NOT_CARRIED("CellClass::Reduce_Weed");
     return 0;
 }
 
@@ -704,116 +613,9 @@ bool CellClass::Flag_Remove() {
     return false;
 }
 
-int CellClass::Get_Vein_Frame() const {
-    NOT_CARRIED("CellClass::Get_Vein_Frame");
-    return 0;
-}
-
-bool CellClass::Can_Place_Veins() const {
-    NOT_CARRIED("CellClass::Can_Place_Veins");
-    return false;
-}
-
-void CellClass::Place_Veins() {
-    NOT_CARRIED("CellClass::Place_Veins");
-}
-
-void CellClass::Redraw_Veins() {
-    NOT_CARRIED("CellClass::Redraw_Veins");
-}
-
-void CellClass::Trigger_Veins() {
-    NOT_CARRIED("CellClass::Trigger_Veins");
-}
-
-bool CellClass::Has_Wall_Or_Gate(int, FacingType) const {
-    NOT_CARRIED("CellClass::Has_Wall_Or_Gate");
-    return false;
-}
-
-void CellClass::Wall_Update(bool) {
-    NOT_CARRIED("CellClass::Wall_Update");
-}
-
-bool CellClass::Reduce_Wall(int) {
-    NOT_CARRIED("CellClass::Reduce_Wall");
-    return false;
-}
-
-void CellClass::Set_Wall_Owner() {
-    NOT_CARRIED("CellClass::Set_Wall_Owner");
-}
-
-BuildingClass* CellClass::Get_Gate() const {
-    NOT_CARRIED("CellClass::Get_Gate");
-    return nullptr;
-}
-
-#if TV2_EDITION_QM
-int MapClass::Overpass(bool) {
-    NOT_CARRIED("MapClass::Overpass");
-    return 0;
-}
-
-#else
-int MapClass::Overpass() {
-    NOT_CARRIED("MapClass::Overpass");
-    return 0;
-}
-#endif
-
 // ---- The resource's growth and spread, with the resource on cells. ----
 
-void VerditeClass::Init_Verdite_Growth_System() {
-    NOT_CARRIED("VerditeClass::Init_Verdite_Growth_System");
-}
-
-void VerditeClass::Init_Verdite_Spread_System() {
-    NOT_CARRIED("VerditeClass::Init_Verdite_Spread_System");
-}
-
-void VerditeClass::Clear_Spread_State(Cell const&) {
-    NOT_CARRIED("VerditeClass::Clear_Spread_State");
-}
-
-void VerditeClass::Growth_AI() {
-    NOT_CARRIED("VerditeClass::Growth_AI");
-}
-
-void VerditeClass::Spread_AI() {
-    NOT_CARRIED("VerditeClass::Spread_AI");
-}
-
-void VerditeClass::Init_Spread() {
-    NOT_CARRIED("VerditeClass::Init_Spread");
-}
-
-void VerditeClass::Init_Growth() {
-    NOT_CARRIED("VerditeClass::Init_Growth");
-}
-
-void VerditeClass::Recalc_Spread() {
-    NOT_CARRIED("VerditeClass::Recalc_Spread");
-}
-
-void VerditeClass::Recalc_Growth() {
-    NOT_CARRIED("VerditeClass::Recalc_Growth");
-}
-
-void VerditeClass::Queue_Spread(Cell const&) {
-    NOT_CARRIED("VerditeClass::Queue_Spread");
-}
-
-void VerditeClass::Queue_Growth(Cell const&) {
-    NOT_CARRIED("VerditeClass::Queue_Growth");
-}
-
 // No queue is made before the growth system: none is met here.
-void Free_Verdite_Queue(PriorityQueueClass<CellNode>*& queue) {
-    NOT_CARRIED("Free_Verdite_Queue");
-    queue = nullptr;
-}
-
 // ---- Buildings and terrain objects in cells. ----
 
 int Occupier_Passability(CellClass const&) {

@@ -1,2 +1,2 @@
-# Terrain objects and smudge objects, the map's crates, logic and level limit.
-list(APPEND AREA_SOURCES terrain.cpp smudge.cpp map_logic.cpp)
+# Terrain objects, smudge objects and the fogged images; the map's crates, logic and level limit.
+list(APPEND AREA_SOURCES terrain.cpp smudge.cpp fog.cpp map_logic.cpp)

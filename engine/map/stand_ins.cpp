@@ -1,12 +1,11 @@
 // Stand-ins of the resource's passes and of the vein system until they are built, of the cells'
 // occupancy checks until the objects that occupy them are, of the map's own frame step and shroud
-// refresh, of the fogged objects, and of the
-// objects' entries in the cells, which are recorded.
+// refresh, and of the objects'
+// entries in the cells, which are recorded.
 #include "foundation/standin.h"
 #include "display/mouse.h"
 #include "foundation/standin.h"
 #include "map/cell.h"
-#include "map/fog.h"
 #include "map/map.h"
 #include "techno/techno.h"
 #include "map/vein.h"
@@ -16,16 +15,21 @@ void VeinholeMonsterClass::Reset() {
     STAND_IN("VeinholeMonsterClass::Reset");
 }
 
-void VeinholeMonsterClass::Clear_Global_Data() {
-    STAND_IN("VeinholeMonsterClass::Clear_Global_Data");
+// No monster exists to run these yet.
+void VeinholeMonsterClass::Reduce_Veins_At(CellClass*) {
+    STAND_IN("VeinholeMonsterClass::Reduce_Veins_At");
 }
 
-void VerditeClass::Verdite_Growth() {
-    STAND_IN("VerditeClass::Verdite_Growth");
+void VeinholeMonsterClass::Clear_Growth() {
+    STAND_IN("VeinholeMonsterClass::Clear_Growth");
 }
 
-void VerditeClass::Verdite_Spread() {
-    STAND_IN("VerditeClass::Verdite_Spread");
+void VeinholeMonsterClass::Build_Growth_Queue() {
+    STAND_IN("VeinholeMonsterClass::Build_Growth_Queue");
+}
+
+void VeinholeMonsterClass::Build_Shrinking_Queue() {
+    STAND_IN("VeinholeMonsterClass::Build_Shrinking_Queue");
 }
 
 // A flat, clear, empty map: nothing occupies a cell yet, so every cell of the map is clear and
@@ -35,17 +39,14 @@ bool CellClass::Is_Clear_To_Move(SpeedType, bool, bool, int, MZoneType, int, boo
     return Map.In_Radar(CellID);
 }
 
+// Nothing may be built where something stands.
 bool CellClass::Is_Clear_To_Build(SpeedType, BuildingTypeClass const*, HouseClass*) const {
     STAND_IN("CellClass::Is_Clear_To_Build");
-    return Map.In_Radar(CellID);
+    return Map.In_Radar(CellID) && OccupierPtr == nullptr;
 }
 
 void MapClass::Refresh_Shroud() {
     STAND_IN("MapClass::Refresh_Shroud");
-}
-
-void Update_Fogged_Objects() {
-    STAND_IN("Update_Fogged_Objects");
 }
 
 DynamicVectorClass<MapContentCall> MapContentCalls;

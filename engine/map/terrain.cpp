@@ -112,12 +112,10 @@ void TerrainClass::Detach(AbstractClass const* thing, bool all) {
         Class = nullptr;
 }
 
+// The native image's size: the saved image is this object's, converted where a save in the
+// Windows release's layout (320 bytes, base 280) is read or written.
 int TerrainClass::Fetch_Object_Size() const {
-#if TV2_EDITION_QM
-    return 320;
-#else
-    return 280;
-#endif
+    return int(sizeof(TerrainClass));
 }
 
 void TerrainClass::Compute_CRC(CRCEngine& crc) const {

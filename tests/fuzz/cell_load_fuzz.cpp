@@ -8,22 +8,13 @@
 #include "map/map.h"
 #include "save/swizzle.h"
 #include "tests/fixtures/memory_stream.h"
+#include "tests/fuzz/fuzz_map.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {
 
-void Make_Map() {
-    static bool const made = [] {
-        Map.One_Time();
-        std::atexit([] { Map.Free_Cells(); }); // the cells outlive every input
-        Map.Set_Map_Dimensions(TRect<int>(0, 0, 50, 50), false, 0, false);
-        return true;
-    }();
-    (void)made;
-}
-
 std::vector<uint8_t> Saved_Cell(Cell position, int fog_entries) {
-    Make_Map();
+    Make_Fuzz_Map();
     CellClass& cell = Map[position];
     cell.IsoTileTypeIndex = 40;
     cell.Level = 2;
@@ -44,7 +35,7 @@ std::vector<uint8_t> Saved_Cell(Cell position, int fog_entries) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Make_Map();
+    Make_Fuzz_Map();
     tv2test::MemoryStream stream(std::vector<unsigned char>(data, data + size));
     auto* cell = new CellClass(NoInitClass());
     if (FAILED(cell->Load(&stream))) {

@@ -18,20 +18,11 @@
 #include "rules/rules.h"
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/rules_texts.h"
+#include "tests/fuzz/fuzz_map.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "units/infatype.h"
 
 namespace {
-
-void Make_Map() {
-    static bool const made = [] {
-        Map.One_Time();
-        std::atexit([] { Map.Free_Cells(); });
-        Map.Set_Map_Dimensions(TRect<int>(0, 0, 50, 50), false, 0, false);
-        return true;
-    }();
-    (void)made;
-}
 
 void Load_Text(HXINIClass& ini, std::string const& text) {
     ini.Clear();
@@ -82,7 +73,7 @@ void Clear_Tubes() {
 
 // The rules text, then after a NUL the map text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Make_Map();
+    Make_Fuzz_Map();
     std::string const input(reinterpret_cast<const char*>(data), size);
     size_t const cut = input.find('\0');
     std::string const rules_text = input.substr(0, cut);

@@ -24,23 +24,6 @@ namespace {
 
 using Tiles = IsometricTileTypeClass;
 
-// The default theater with four tunnel tiles (terrain kind 5) after the rock, from tile 53.
-fixtures::TheaterPlan Theater_With_Tunnels() {
-    fixtures::TheaterPlan plan = fixtures::default_theater(tv2test::EXPANSION);
-    plan.general.push_back({"Tunnels", "6"});
-    fixtures::TileSetPlan tunnels;
-    tunnels.set_name = "Tunnels";
-    tunnels.file_name = "TUNNEL";
-    tunnels.tiles = 4;
-    fixtures::TilePlan tile;
-    fixtures::TileCellPlan cell;
-    cell.terrain = 5;
-    tile.slots = {cell};
-    tunnels.tile_plans = {tile};
-    plan.sets.push_back(tunnels);
-    return plan;
-}
-
 // The demo rules (land costs, CliffBackImpassability 2, the overlay list and the resource) over a
 // 20 x 20 map of the theater's clear tile.
 struct Land : RulesWorld {
@@ -79,7 +62,7 @@ struct Land : RulesWorld {
     }
 
     HXINIClass ini;
-    tv2test::TheaterWorld world{Theater_With_Tunnels()};
+    tv2test::TheaterWorld world{tv2test::Theater_With_Tunnels()};
     std::string log;
 };
 

@@ -15,6 +15,7 @@
 #include "game/logic.h"
 #include "game/scenario.h"
 #include "map/cell.h"
+#include "map/fog.h"
 #include "map/map.h"
 #include "map/overtype.h"
 #include "map/smudge.h"
@@ -24,9 +25,11 @@
 #include "objects/target.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
+#include "save/swizzle.h"
 #include "session/session.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/memory_stream.h"
 
 namespace {
 
@@ -64,6 +67,9 @@ struct MapObjects : RulesWorld {
     }
     void TearDown() override {
         log = testing::internal::GetCapturedStderr();
+        while (FoggedObjectClass::FoggyObjects.Count() > 0)
+            delete FoggedObjectClass::FoggyObjects[FoggedObjectClass::FoggyObjects.Count() - 1];
+        Swizzler.Reset();
         Process_Deferred_Deletion();
         while (Terrains.Count() > 0) delete Terrains[Terrains.Count() - 1];
         while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
@@ -322,7 +328,6 @@ TEST_F(MapObjects, PlacingTerrainCountsTheNeighboursAndClearsTheResourceUnderIt)
     ASSERT_TRUE(spawner->Limbo());
     for (int facing = 0; facing < 8; ++facing)
         EXPECT_EQ(Map[at].Adjacent_Cell(FacingType(facing)).NeighbourCount, 0) << facing;
-    EXPECT_EQ(tree->Fetch_Object_Size(), Expansion_Edition() ? 320 : 280);
     CLSID id{};
     EXPECT_EQ(tree->GetClassID(nullptr), E_POINTER);
     EXPECT_EQ(tree->GetClassID(&id), S_OK);
@@ -408,6 +413,7 @@ TEST_F(MapObjects, ACratesLifetimeIsDrawnBetween450And1800TimesTheRegenerationRa
     Map.Set_Local_Dimensions(Map.MapSize);
     ASSERT_TRUE(Map.In_Local_Radar(Cell(50, 50)));
     Rule->WoodCrateImg = OverlayTypes[40];
+    OverlayTypes[40]->IsCrate = true;
     ScenarioInit = 0;
     struct Case {
         double regen;
@@ -461,6 +467,113 @@ TEST_F(MapObjects, AFullCrateTableTakesNoRandomCrateAndACampaignRunsNoCrateLogic
     Map[Cell(41, 40)].OverlayTypeIndex = 40;
     EXPECT_TRUE(Map.Remove_Crate(Cell(41, 40)));
     EXPECT_EQ(Map[Cell(41, 40)].OverlayTypeIndex, -1);
+}
+
+// ---- Fogged images ----
+
+TEST_F(MapObjects, FoggedImagesAreKeyedLowerOnTheScreenFirstAndByKindOnOneCell) {
+    struct Case {
+        Cell cell;
+        RTTIType kind;
+        int key;
+        int base_key;
+    } const cases[] = {
+        {Cell(10, 12), RTTI_BUILDING, 2146650253, 2146684039},
+        {Cell(10, 12), RTTI_TERRAIN, 2146650223, 2146684009},
+        {Cell(0, 0), RTTI_OVERLAY, 0x7FFFFFFF - 20, 0x7FFFFFFF - 20},
+        {Cell(1, 0), RTTI_SMUDGE, 0x7FFFFFFF - 74 * 513 - 29, 0x7FFFFFFF - 71 * 513 - 29},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(Fogged_Object_Key(c.cell, c.kind), Expansion_Edition() ? c.key : c.base_key) << c.kind;
+
+    TerrainClass* tree = Tree("DOAK", 20, 20);
+    FoggedObjectClass* far = new FoggedObjectClass(Coord(21 * 256 + 128, 22 * 256 + 128, 0), 40, 3);
+    FoggedObjectClass* image = new FoggedObjectClass(tree);
+    FoggedObjectClass* crater =
+        new FoggedObjectClass(Coord(20 * 256 + 128, 20 * 256 + 128, 0), SmudgeType(0), 0);
+    FoggedObjectClass* twin = new FoggedObjectClass(tree);
+    EXPECT_EQ(image->Kind, RTTI_TERRAIN);
+    EXPECT_EQ(image->Get_Cell(), Cell(20, 20));
+    ASSERT_EQ(image->DrawRecords.Count(), 1);
+    EXPECT_EQ(image->Get_Head_Record_Object_Type(), tree->Class);
+    EXPECT_EQ(image->Get_Head_Record_Occupy_List(), nullptr) << "only a building's foundation";
+    EXPECT_EQ(crater->Location.Z, 0);
+    EXPECT_EQ(crater->Bounds.Width, 60);
+    EXPECT_EQ(crater->Bounds.Height, 30);
+    EXPECT_EQ(far->Overlay, 40);
+    EXPECT_EQ(far->OverlayData, 3);
+    EXPECT_EQ(FoggedObjectClass::FoggyObjects.Count(), 4);
+
+    // The cell further down the screen first; on one cell terrain before smudge, twins as made.
+    auto order = [] {
+        std::vector<FoggedObjectClass const*> out;
+        for (int i = 0; i < FoggedObjectClass::FoggedObjectIndex.Count(); ++i)
+            out.push_back(FoggedObjectClass::FoggedObjectIndex.Fetch_By_Position(i));
+        return out;
+    };
+    EXPECT_EQ(order(), (std::vector<FoggedObjectClass const*>{far, image, twin, crater}));
+    delete image;
+    EXPECT_EQ(order(), (std::vector<FoggedObjectClass const*>{far, twin, crater})) << "its own entry goes";
+    EXPECT_EQ(FoggedObjectClass::FoggyObjects.Count(), 3);
+
+    Update_Fogged_Objects();
+    EXPECT_NE(Map[Cell(21, 22)].Flags & CellClass::FLAG_FOGGED, 0u);
+    EXPECT_NE(Map[Cell(20, 20)].Flags & CellClass::FLAG_FOGGED, 0u);
+    EXPECT_EQ(Map[Cell(21, 21)].Flags & CellClass::FLAG_FOGGED, 0u);
+}
+
+TEST_F(MapObjects, ASavedTreeLoadsWithItsTypeIdentifierAndState) {
+    TerrainClass* tree = Tree("DOAK", 20, 20);
+    tree->IsOnFire = true;
+    tree->Strength = 77;
+    tv2test::MemoryStream stream;
+    ASSERT_EQ(tree->Save(&stream, FALSE), S_OK);
+    stream.rewind();
+    TerrainClass* loaded = new TerrainClass();
+    ASSERT_EQ(loaded->Load(&stream), S_OK);
+    Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<intptr_t>(tree->Class)), tree->Class);
+    Swizzler.Process_Tables();
+    EXPECT_EQ(loaded->Class, tree->Class);
+    EXPECT_TRUE(loaded->IsOnFire);
+    EXPECT_EQ(loaded->Strength, 77);
+    EXPECT_EQ(loaded->Location, tree->Location);
+    EXPECT_EQ(TargetIndex[tree->ID], loaded) << "indexed under the saved identifier";
+    loaded->IsInLimbo = true;
+}
+
+TEST_F(MapObjects, AFoggedImageSavesItsRecordsAndLoadsUnderItsKey) {
+    TerrainClass* tree = Tree("DOAK", 20, 20);
+    FoggedObjectClass* image = new FoggedObjectClass(tree);
+    image->DrawRecords.Add(FoggedObjectClass::DrawRecord{tree->Class, 7, true, -9});
+    tv2test::MemoryStream stream;
+    ASSERT_EQ(image->Save(&stream, FALSE), S_OK);
+    size_t const size = stream.bytes().size();
+    int count = 0;
+    std::memcpy(&count, stream.bytes().data() + size - 2 * 24 - 4, 4);
+    EXPECT_EQ(count, 2);
+
+    stream.rewind();
+    FoggedObjectClass* loaded = new FoggedObjectClass();
+    EXPECT_EQ(FoggedObjectClass::FoggedObjectIndex.Count(), 1) << "a default image is not indexed";
+    ASSERT_EQ(loaded->Load(&stream), S_OK);
+    Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<intptr_t>(tree->Class)), tree->Class);
+    Swizzler.Process_Tables();
+    EXPECT_EQ(loaded->Kind, RTTI_TERRAIN);
+    EXPECT_EQ(loaded->Location, image->Location);
+    ASSERT_EQ(loaded->DrawRecords.Count(), 2);
+    EXPECT_EQ(loaded->DrawRecords[1].Frame, 7);
+    EXPECT_TRUE(loaded->DrawRecords[1].IsFlat);
+    EXPECT_EQ(loaded->DrawRecords[1].ZAdjust, -9);
+    EXPECT_EQ(FoggedObjectClass::FoggedObjectIndex.Count(), 2);
+    EXPECT_EQ(FoggedObjectClass::FoggedObjectIndex.Fetch_ID_By_Position(1), image->Index_Key());
+
+    // A count the stream cannot hold fails on the first missing record.
+    std::vector<unsigned char> bytes = stream.bytes();
+    int const huge = 0x7FFFFFFF;
+    std::memcpy(bytes.data() + size - 2 * 24 - 4, &huge, 4);
+    tv2test::MemoryStream cut(bytes);
+    FoggedObjectClass* bad = new FoggedObjectClass();
+    EXPECT_EQ(bad->Load(&cut), STG_E_READFAULT);
 }
 
 } // namespace

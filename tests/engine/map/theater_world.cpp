@@ -73,4 +73,21 @@ fixtures::TheaterBytes const& TheaterWorld::File(std::string const& name) const 
     return none;
 }
 
+// The default theater with four tunnel tiles (terrain kind 5) after the rock, from tile 53.
+fixtures::TheaterPlan Theater_With_Tunnels() {
+    fixtures::TheaterPlan plan = fixtures::default_theater(EXPANSION);
+    plan.general.push_back({"Tunnels", "6"});
+    fixtures::TileSetPlan tunnels;
+    tunnels.set_name = "Tunnels";
+    tunnels.file_name = "TUNNEL";
+    tunnels.tiles = 4;
+    fixtures::TilePlan tile;
+    fixtures::TileCellPlan cell;
+    cell.terrain = 5;
+    tile.slots = {cell};
+    tunnels.tile_plans = {tile};
+    plan.sets.push_back(tunnels);
+    return plan;
+}
+
 } // namespace tv2test

@@ -18,6 +18,10 @@ namespace tv2test {
 // The edition these tests are built for reads the expansion's control file.
 constexpr bool EXPANSION = TV2_EDITION_QM != 0;
 
+// The default theater with four tunnel tiles (terrain kind 5) after the rock, from tile 53: the
+// theater the demo map's ground is made for.
+fixtures::TheaterPlan Theater_With_Tunnels();
+
 // Frees every tile type, insert record, shape and drawer a control file made.
 void Free_Theater();
 

@@ -1,0 +1,216 @@
+// The display's reading and writing of a map file's [Map] and packed cells, on the demo map and
+// on a map that only fills: what is read, and that what is written reads back the same.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "display/display.h"
+#include "files/hxini.h"
+#include "files/pipe.h"
+#include "files/straw.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "map/cell.h"
+#include "map/isotype.h"
+#include "map/map.h"
+#include "map/terrain.h"
+#include "map/terrtype.h"
+#include "tests/engine/map/test_maps.h"
+#include "tests/engine/map/theater_world.h"
+#include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/map_files.h"
+
+namespace {
+
+using Tiles = IsometricTileTypeClass;
+
+// The demo map's theater with a rough tile whose radar colour is (200, 100, 40).
+fixtures::TheaterPlan Radar_Theater() {
+    fixtures::TheaterPlan plan = tv2test::Theater_With_Tunnels();
+    uint8_t* radar = plan.sets[1].tile_plans[0].slots[0]->radar_left;
+    radar[0] = 200, radar[1] = 100, radar[2] = 40;
+    return plan;
+}
+
+struct CellState {
+    int tile, subtile, level;
+    bool operator==(CellState const& other) const {
+        return tile == other.tile && subtile == other.subtile && level == other.level;
+    }
+};
+
+struct MapFile : RulesWorld {
+    void SetUp() override {
+        RulesWorld::SetUp();
+        testing::internal::CaptureStderr();
+        Load_Rules_Text(rules, fixtures::rules_demo(Expansion_Edition()).rules);
+        Rule->Initialize(rules);
+        testing::internal::GetCapturedStderr();
+        world.Read();
+        Scen = new ScenarioClass;
+        tv2test::Make_Map(20, 20);
+        // The theater is the one the world read.
+        LastTheater = THEATER_FIRST;
+        GameActive = true;
+        ScenarioInit = 1;
+        NewINIFormat = 4;
+    }
+    void TearDown() override {
+        GameActive = false;
+        ScenarioInit = 0;
+        NewINIFormat = 0;
+        LastTheater = THEATER_NONE;
+        delete Scen;
+        Scen = nullptr;
+        Map.Free_Cells();
+        RulesWorld::TearDown();
+    }
+
+    // Reads a map file's text with the display's reader; the cells' attributes follow, as the
+    // scenario reader recomputes them.
+    bool Read(std::string const& text) {
+        HXINIClass file;
+        BufferStraw straw(text.data(), int(text.size()));
+        EXPECT_TRUE(file.Load(straw));
+        testing::internal::CaptureStderr();
+        bool const read = Map.Read_INI(file);
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) cell->Recalc_Attributes(-1);
+        log = testing::internal::GetCapturedStderr();
+        return read;
+    }
+
+    std::string Write() {
+        HXINIClass file;
+        Map.Write_INI(file);
+        std::vector<char> bytes(1 << 20);
+        BufferPipe pipe(bytes.data(), int(bytes.size()));
+        int const length = file.Save(pipe);
+        return std::string(bytes.data(), size_t(length > 0 ? length : 0));
+    }
+
+    std::map<int, CellState> Cells() {
+        std::map<int, CellState> cells;
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate())
+            cells[cell->CellID.Y * 1000 + cell->CellID.X] = {cell->IsoTileTypeIndex, cell->SubTileIndex,
+                                                             cell->Level};
+        return cells;
+    }
+
+    HXINIClass rules;
+    tv2test::TheaterWorld world{Radar_Theater()};
+    std::string log;
+};
+
+TEST_F(MapFile, TheDemoMapReadsItsSizeViewAndGround) {
+    ASSERT_TRUE(Read(tv2test::demo_map_sections()));
+    EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 20, 20));
+    EXPECT_EQ(Map.LocalSize, TRect<int>(2, 2, 16, 12));
+    int cells = 0, in_view = 0;
+    std::map<int, int> classes;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        ++cells;
+        ++classes[cell->Passability];
+    }
+    Map.Reset_Local_Iterator();
+    while (Map.Local_Iterate() != nullptr) ++in_view;
+    EXPECT_EQ(cells, 780);
+    EXPECT_EQ(in_view, 403);
+    EXPECT_EQ(classes, (std::map<int, int>{{0, 391}, {4, 9}, {6, 3}, {7, 377}}));
+    EXPECT_EQ(Map.TotalValue, 0);
+    EXPECT_EQ(Map.MaxLevel, 0) << "the lowest level, computed once the map is read";
+    EXPECT_EQ(Map[Cell(15, 17)].Level, 2);
+    EXPECT_EQ(Map[Cell(18, 24)].IsoTileTypeIndex, 17) << "the rough cell takes its transition";
+    EXPECT_EQ(Scen->Theater, THEATER_FIRST);
+    short const home = short((20 + 20) / 2);
+    EXPECT_EQ(Scen->Get_Waypoint_Cell(ScenarioClass::HOME_WAYPOINT), Cell(home, home));
+}
+
+TEST_F(MapFile, AWrittenMapReadsBackCellForCellAndWritesTheSameBytesAgain) {
+    ASSERT_TRUE(Read(tv2test::demo_map_sections()));
+    std::map<int, CellState> const first = Cells();
+    std::string const written = Write();
+    EXPECT_NE(written.find("[Map]"), std::string::npos);
+    EXPECT_NE(written.find("Size=0,0,20,20"), std::string::npos);
+    EXPECT_NE(written.find("LocalSize=2,2,16,12"), std::string::npos);
+    EXPECT_NE(written.find("IsoMapPack5"), std::string::npos);
+    EXPECT_EQ(written.find("Fill="), std::string::npos);
+    EXPECT_EQ(written.find("Level="), std::string::npos);
+
+    // A fresh table, as a new scenario starts with.
+    tv2test::Make_Map(20, 20);
+    ASSERT_TRUE(Read(written));
+    EXPECT_EQ(Cells(), first);
+    EXPECT_EQ(Write(), written);
+}
+
+TEST_F(MapFile, FillAndLevelApplyToEveryCellThatNoPackedRecordNames) {
+    for (char const* fill : {"Clear", "water", "WATER"}) {
+        bool const water = fill[0] != 'C';
+        std::string const text = std::string("[Map]\nSize=0,0,10,8\nLevel=3\nFill=") + fill + "\n";
+        tv2test::Make_Map(10, 8);
+        ASSERT_TRUE(Read(text)) << fill;
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            int const tile = cell->IsoTileTypeIndex;
+            if (water) {
+                EXPECT_GE(tile, Tiles::WaterSet) << fill;
+                EXPECT_LE(tile, Tiles::WaterSet + (Expansion_Edition() ? 3 : 0)) << fill;
+            } else {
+                EXPECT_EQ(tile, Tiles::ClearTile) << fill;
+            }
+            EXPECT_EQ(cell->Level, 3);
+            EXPECT_EQ(cell->SubTileIndex, 0);
+        }
+        EXPECT_EQ(Map.MaxLevel, 3);
+    }
+}
+
+TEST_F(MapFile, ASizeTheTableCannotHoldIsRefused) {
+    EXPECT_FALSE(Read("[Map]\nSize=0,0,400,400\n"));
+    EXPECT_NE(log.find("[Map] Size 400 x 400 is no map this engine can hold"), std::string::npos);
+}
+
+TEST_F(MapFile, RadarColoursComeFromTreesOverlaysAndTheTilesRecord) {
+    ASSERT_TRUE(Read(tv2test::demo_map_sections()));
+    TerrainClass tree(TerrainTypeClass::Find_Or_Make("DTREE01"), CELL_NONE);
+    struct Case {
+        char const* what;
+        int tile, subtile, overlay;
+        float factor;
+        bool tree, game;
+        RGBClass colour;
+    } const cases[] = {
+        {"the rough tile at 1.0", 1, 0, -1, 1.0f, false, true, RGBClass(100, 50, 20)},
+        {"at 0.5", 1, 0, -1, 0.5f, false, true, RGBClass(50, 25, 10)},
+        {"at 2.0, clamped", 1, 0, -1, 2.0f, false, true, RGBClass(127, 100, 40)},
+        {"a hole in the rock", 52, 3, -1, 1.0f, false, true, RGBClass(60, 60, 60)},
+        {"a tree in a game", 1, 0, -1, 1.0f, true, true, RGBClass(200, 200, 160)},
+        {"a tree outside a game", 1, 0, -1, 1.0f, true, false, RGBClass(100, 50, 20)},
+        {"a tree over a resource", 1, 0, 27, 1.0f, true, true, RGBClass(200, 200, 160)},
+        {"the lifted overlay shows the tile", 1, 0, 239, 1.0f, false, true, RGBClass(100, 50, 20)},
+        {"a resource without a cell animation", 1, 0, 27, 1.0f, false, true, RGBClass(170, 170, 130)},
+    };
+    CellClass& cell = Map[Cell(15, 12)];
+    for (Case const& c : cases) {
+        cell.IsoTileTypeIndex = c.tile;
+        cell.SubTileIndex = static_cast<unsigned char>(c.subtile);
+        cell.OverlayTypeIndex = c.overlay;
+        cell.OccupierPtr = c.tree ? &tree : nullptr;
+        Theaters[0].RadarBrightness = c.factor;
+        GameActive = c.game;
+        RGBClass ground(1, 2, 3), object(4, 5, 6);
+        cell.Cell_Color(ground, object);
+        EXPECT_EQ(ground, c.colour) << c.what;
+        EXPECT_EQ(object, c.colour) << c.what;
+    }
+    cell.OccupierPtr = nullptr;
+    Theaters[0].RadarBrightness = 1.0f;
+    GameActive = true;
+}
+
+} // namespace
