@@ -508,16 +508,14 @@ BENCHMARK(BM_Recalc_Attributes)->Unit(benchmark::kMillisecond);
 
 // ---- Cliff and shore builders. ----
 
-// Tile 0 clear, 1-40 cliff pieces, 41-82 shore pieces, 83-96 water, all one cell; owned here.
+// Tile 0 clear, then the generated theater's 1-40 cliff pieces, 41-82 shore pieces and 83-96
+// water, all one cell; owned here.
 struct ShapingTiles {
     ShapingTiles() {
-        for (int number = 0; number < 97; number++) {
-            fixtures::TileCellPlan cell;
-            cell.seed = number;
-            fixtures::TilePlan tile;
-            tile.slots = {cell};
-            files.push_back(fixtures::tile_file(tile));
-        }
+        std::vector<fixtures::TilePlan> plans = {fixtures::TilePlan{}};
+        for (auto const& set : {fixtures::cliff_set(), fixtures::shore_set(), fixtures::water_set()})
+            plans.insert(plans.end(), set.tile_plans.begin(), set.tile_plans.end());
+        for (auto const& plan : plans) files.push_back(fixtures::tile_file(plan));
         for (int number = 0; number < 97; number++) {
             types.push_back(std::make_unique<IsometricTileTypeClass>(number, 191, 0, "BENCH03", false));
             types.back()->Attach_Tile_Data(files[number].data(), int(files[number].size()), false);

@@ -14,25 +14,27 @@
 
 namespace {
 
-// Tile 0 clear, 1-40 cliff pieces (the first 2 x 2, the rest one cell), 41-82 shore pieces,
-// 83-96 water.
+// Tile 0 clear, then the generated theater's sets: 1-40 cliff pieces (the first made 2 x 2),
+// 41-82 shore pieces, 83-96 water.
 enum { CLIFFS = 1, SHORES = 41, WATER = 83, TILES = 97 };
 
 void Make_World() {
     static bool const made = [] {
         static std::vector<fixtures::TheaterBytes> files;
-        for (int number = 0; number < TILES; number++) {
-            fixtures::TilePlan plan;
-            int const side = number == CLIFFS ? 2 : 1;
-            plan.width = plan.height = side;
-            for (int i = 0; i < side * side; i++) {
-                fixtures::TileCellPlan piece;
-                piece.seed = number + i;
-                piece.height_level = number >= CLIFFS && number < SHORES ? 1 + i : 0;
-                plan.slots.push_back(piece);
-            }
-            files.push_back(fixtures::tile_file(plan));
+        std::vector<fixtures::TilePlan> plans = {fixtures::TilePlan{}};
+        for (auto const& set : {fixtures::cliff_set(), fixtures::shore_set(), fixtures::water_set()})
+            plans.insert(plans.end(), set.tile_plans.begin(), set.tile_plans.end());
+        // A first cliff piece of 2 x 2 cells, rising 1 to 4 levels, for stamps that overlap.
+        fixtures::TilePlan& wide = plans[CLIFFS];
+        wide.width = wide.height = 2;
+        wide.slots.clear();
+        for (int i = 0; i < 4; i++) {
+            fixtures::TileCellPlan piece;
+            piece.seed = unsigned(i);
+            piece.height_level = 1 + i;
+            wide.slots.push_back(piece);
         }
+        for (auto const& plan : plans) files.push_back(fixtures::tile_file(plan));
         for (int number = 0; number < TILES; number++) {
             auto* type = new IsometricTileTypeClass(number, 0, 0, "FUZZ", false);
             type->Attach_Tile_Data(files[number].data(), int(files[number].size()), false);

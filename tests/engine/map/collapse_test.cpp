@@ -27,23 +27,9 @@ namespace {
 
 using Tiles = IsometricTileTypeClass;
 
-// Tile 0 clear; 1 the wide cliff (6 x 4, pieces 4 high), 2 the tall one (4 x 6); 3-6 the slope
-// set: 3 and 4 are 3 x 4, 5 and 6 are 4 x 3, each piece 1 high with ramp 5.
+// Tile 0 clear; from the generated theater, 1 the wide cliff (6 x 4, pieces 4 high), 2 the tall
+// one (4 x 6); 3-6 the slope set: 3 and 4 are 3 x 4, 5 and 6 are 4 x 3, each piece 1 high with ramp 5.
 enum { WIDE = 1, TALL = 2, SLOPE_SET = 3, COLLAPSE_TILES = 7 };
-
-fixtures::TilePlan Plan(int width, int height, int level, int ramp) {
-    fixtures::TilePlan plan;
-    plan.width = width;
-    plan.height = height;
-    for (int i = 0; i < width * height; i++) {
-        fixtures::TileCellPlan piece;
-        piece.seed = i;
-        piece.height_level = level;
-        piece.ramp = ramp;
-        plan.slots.push_back(piece);
-    }
-    return plan;
-}
 
 bool Same_Stream(Random2Class const& a, Random2Class const& b) {
     return a.Position == b.Position && a.TapPosition == b.TapPosition &&
@@ -56,9 +42,11 @@ protected:
         tv2test::Free_Theater();
         Tiles::DestroyableCliffs = WIDE;
         Tiles::SlopeSetPieces = SLOPE_SET;
-        fixtures::TilePlan const plans[COLLAPSE_TILES] = {
-            Plan(1, 1, 0, 0), Plan(6, 4, 4, 0), Plan(4, 6, 4, 0), Plan(3, 4, 1, 5),
-            Plan(3, 4, 1, 5), Plan(4, 3, 1, 5), Plan(4, 3, 1, 5)};
+        // The generated theater's destroyable cliffs and slopes after one clear tile.
+        std::vector<fixtures::TilePlan> plans = {fixtures::TilePlan{}};
+        for (auto const& set : {fixtures::destroyable_cliff_set(), fixtures::collapse_slope_set()})
+            plans.insert(plans.end(), set.tile_plans.begin(), set.tile_plans.end());
+        ASSERT_EQ(int(plans.size()), COLLAPSE_TILES);
         for (auto const& plan : plans) bytes.push_back(fixtures::tile_file(plan));
         for (int number = 0; number < COLLAPSE_TILES; number++) {
             auto* type = new Tiles(number, 0, 0, "FALL", false);

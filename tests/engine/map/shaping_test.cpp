@@ -27,8 +27,8 @@ namespace {
 
 using Tiles = IsometricTileTypeClass;
 
-// Tile 0 clear, 1-40 the cliff pieces, 41-82 the shore pieces, 83-96 the water tiles; every tile
-// one cell, the cliff pieces 2 levels high, the shore pieces 1.
+// Tile 0 clear, 1-40 the cliff pieces, 41-82 the shore pieces, 83-96 the water tiles, as the
+// generated theater has them: every tile one cell, the cliff pieces 2 levels high, the shore pieces 1.
 enum { CLIFFS = 1, SHORES = 41, WATER = 83, SHAPING_TILES = 97 };
 
 class Shaping : public testing::Test {
@@ -38,16 +38,12 @@ protected:
         Tiles::CliffSet = CLIFFS;
         Tiles::ShorePieces = SHORES;
         Tiles::WaterSet = WATER;
-        for (int number = 0; number < SHAPING_TILES; number++) {
-            fixtures::TileCellPlan piece;
-            piece.seed = number;
-            piece.height_level = (number >= CLIFFS && number < SHORES)  ? 2
-                                 : (number >= SHORES && number < WATER) ? 1
-                                                                        : 0;
-            fixtures::TilePlan plan;
-            plan.slots = {piece};
-            files.push_back(fixtures::tile_file(plan));
-        }
+        // The generated theater's cliff, shore and water sets after one clear tile.
+        std::vector<fixtures::TilePlan> plans = {fixtures::TilePlan{}};
+        for (auto const& set : {fixtures::cliff_set(), fixtures::shore_set(), fixtures::water_set()})
+            plans.insert(plans.end(), set.tile_plans.begin(), set.tile_plans.end());
+        ASSERT_EQ(int(plans.size()), SHAPING_TILES);
+        for (auto const& plan : plans) files.push_back(fixtures::tile_file(plan));
         for (int number = 0; number < SHAPING_TILES; number++) {
             auto* type = new Tiles(number, 0, 0, "SHAPE", false);
             ASSERT_TRUE(type->Attach_Tile_Data(files[number].data(), int(files[number].size()), false));
@@ -494,5 +490,38 @@ TEST_F(Shaping, MasksAgainstModel) {
         EXPECT_EQ(Map.Get_High_Ground_Mask(&At(26, 18)), 0x02);
         EXPECT_EQ(Map.Get_Water_Mask(&At(30, 22), 2), 0xb1);
         EXPECT_EQ(Map.Get_Water_Mask(&At(12, 25), 0), 0xdd); // rows north and south all water
+    }
+}
+
+// The generated theater with the shaping sets read as the game reads it: the named sets start
+// after the default theater's 53 tiles, with the pieces the builders and the collapse expect.
+TEST(ShapingTheater, NamedSetsStartWhereTheirTilesAre) {
+    tv2test::NoTileSets no_sets;
+    fixtures::TheaterPlan plan = fixtures::default_theater(tv2test::EXPANSION);
+    fixtures::add_shaping_sets(plan);
+    {
+        tv2test::TheaterWorld world{plan, tv2test::TheaterWorld::PACKED};
+        world.Read(false);
+        EXPECT_EQ(Tiles::WaterSet, 18);
+        EXPECT_EQ(Tiles::CliffSet, 53);
+        EXPECT_EQ(Tiles::ShorePieces, 93);
+        EXPECT_EQ(Tiles::DestroyableCliffs, 135);
+        EXPECT_EQ(Tiles::SlopeSetPieces, 137);
+        ASSERT_EQ(IsometricTileTypes.Count(), 141);
+        struct Shape {
+            int Tile, Width, Height, Level, Ramp;
+        };
+        const Shape shapes[] = {{53, 1, 1, 2, 0},  {92, 1, 1, 2, 0},  {93, 1, 1, 1, 0},  {134, 1, 1, 1, 0},
+                                {135, 6, 4, 4, 0}, {136, 4, 6, 4, 0}, {137, 3, 4, 1, 5}, {138, 3, 4, 1, 5},
+                                {139, 4, 3, 1, 5}, {140, 4, 3, 1, 5}};
+        for (Shape const& s : shapes) {
+            Tiles& tile = world.Tile(s.Tile);
+            EXPECT_EQ(tile.Width, s.Width) << s.Tile;
+            EXPECT_EQ(tile.Height, s.Height) << s.Tile;
+            Tiles::TileCellHeader header{};
+            ASSERT_NE(tile.Cell_Record(s.Width * s.Height - 1, &header), nullptr) << s.Tile;
+            EXPECT_EQ(header.HeightLevel, s.Level) << s.Tile;
+            EXPECT_EQ(header.RampType, s.Ramp) << s.Tile;
+        }
     }
 }
