@@ -100,8 +100,6 @@ int MapClass::Get_High_Ground_Mask(CellClass* cell) {
     Cell const at = cell->CellID;
     int const level = cell->Level;
     if (!In_Radar(at)) return 0;
-    MapRegionClass::CellData const* record = Record(at);
-    if (record == nullptr || !record->IsInFillArea) return 0;
     int mask = 0;
     for (int bit = 0; bit < 8; bit++) {
         Cell const next = ::Adjacent_Cell(at, Bit_Facing(bit));
@@ -109,7 +107,10 @@ int MapClass::Get_High_Ground_Mask(CellClass* cell) {
         CellClass const& other = (*this)[next];
         if (other.Level == level + 4 && !other.Is_Tile_Cliff()) mask |= 1 << bit;
     }
-    return mask;
+    // Most cells have no high neighbour: their record, a cache miss on a large map, is not read.
+    if (mask == 0) return 0;
+    MapRegionClass::CellData const* record = Record(at);
+    return record == nullptr || !record->IsInFillArea ? 0 : mask;
 }
 
 namespace {

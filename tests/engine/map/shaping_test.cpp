@@ -525,3 +525,26 @@ TEST(ShapingTheater, NamedSetsStartWhereTheirTilesAre) {
         }
     }
 }
+
+// What both builders leave on the shaped terrain, as one digest of every cell's tile, piece and
+// level: the value the g++ and clang builds both give, so that no result rests on the compiler.
+TEST_F(Shaping, BuildsGiveTheSameCellsFromEitherCompiler) {
+    Shaped_Terrain(40, 40, 7);
+    MapRegionClass::Free_Cell_Data();
+    RMGRandom = Random2Class(0x1234);
+    bool const cliffs = Map.Build_All_Cliffs(0, -1);
+    bool const shores = Map.Build_All_Shores(-1, false);
+    uint32_t digest = 2166136261u;
+    auto mix = [&digest](int value) {
+        for (int i = 0; i < 4; i++) digest = (digest ^ uint8_t(value >> (8 * i))) * 16777619u;
+    };
+    mix(cliffs);
+    mix(shores);
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        mix(cell->IsoTileTypeIndex);
+        mix(cell->SubTileIndex);
+        mix(cell->Level);
+    }
+    EXPECT_EQ(digest, 0x6eda2169u) << std::hex << digest;
+}
