@@ -24,6 +24,8 @@
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "rmg/mapgen.h"
+#include "rmg/rmgrand.h"
 #include "display/display.h"
 #include "files/hxini.h"
 #include "files/straw.h"
@@ -540,6 +542,116 @@ void BM_Recalc_Attributes(benchmark::State& state) {
     type.reset();
 }
 BENCHMARK(BM_Recalc_Attributes)->Unit(benchmark::kMillisecond);
+
+// ---- Cliff and shore builders. ----
+
+// Tile 0 clear, then the generated theater's 1-40 cliff pieces, 41-82 shore pieces and 83-96
+// water, all one cell; owned here.
+struct ShapingTiles {
+    ShapingTiles() {
+        std::vector<fixtures::TilePlan> plans = {fixtures::TilePlan{}};
+        for (auto const& set : {fixtures::cliff_set(), fixtures::shore_set(), fixtures::water_set()})
+            plans.insert(plans.end(), set.tile_plans.begin(), set.tile_plans.end());
+        for (auto const& plan : plans) files.push_back(fixtures::tile_file(plan));
+        for (int number = 0; number < 97; number++) {
+            types.push_back(std::make_unique<IsometricTileTypeClass>(number, 191, 0, "BENCH03", false));
+            types.back()->Attach_Tile_Data(files[number].data(), int(files[number].size()), false);
+        }
+        saved[0] = IsometricTileTypeClass::CliffSet;
+        saved[1] = IsometricTileTypeClass::ShorePieces;
+        saved[2] = IsometricTileTypeClass::WaterSet;
+        IsometricTileTypeClass::CliffSet = 1;
+        IsometricTileTypeClass::ShorePieces = 41;
+        IsometricTileTypeClass::WaterSet = 83;
+    }
+    ~ShapingTiles() {
+        IsometricTileTypeClass::CliffSet = saved[0];
+        IsometricTileTypeClass::ShorePieces = saved[1];
+        IsometricTileTypeClass::WaterSet = saved[2];
+    }
+    std::vector<std::vector<uint8_t>> files;
+    std::vector<std::unique_ptr<IsometricTileTypeClass>> types;
+    int saved[3];
+};
+
+struct GroundCell {
+    int Tile;
+    signed char Level;
+};
+
+// Blocks of high ground and bodies of water over clear land, the same for every run.
+std::vector<GroundCell> Shaped_Ground() {
+    std::vector<GroundCell> ground;
+    Map.Reset_Iterator();
+    while (CellClass* c = Map.Iterate()) {
+        int const x = c->CellID.X, y = c->CellID.Y;
+        bool const high = (x / 6 * 7 + y / 5 * 3) % 4 == 0;
+        bool const wet = !high && (x / 9 * 3 + y / 7) % 5 == 0;
+        ground.push_back({wet ? 83 : 0xFFFF, static_cast<signed char>(high ? 4 : 0)});
+    }
+    return ground;
+}
+
+void Lay_Ground(std::vector<GroundCell> const& ground) {
+    size_t i = 0;
+    Map.Reset_Iterator();
+    while (CellClass* c = Map.Iterate()) {
+        c->IsoTileTypeIndex = ground[i].Tile;
+        c->Level = ground[i++].Level;
+        c->SubTileIndex = 0;
+    }
+}
+
+// Whole-map passes in time per cell (args: map side 64 or 256; 0 cliffs, 1 shores).
+void BM_Build_All(benchmark::State& state) {
+    ShapingTiles tiles;
+    int const side = int(state.range(0));
+    Make_Map(side, side == 256 ? 255 : side);
+    std::vector<GroundCell> const ground = Shaped_Ground();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Lay_Ground(ground);
+        RMGRandom = Random2Class(0x1234);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(state.range(1) == 0 ? Map.Build_All_Cliffs(0, -1)
+                                                     : Map.Build_All_Shores(-1, false));
+    }
+    state.counters["per_cell"] = benchmark::Counter(
+        double(ground.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    Map.Free_Cells();
+}
+BENCHMARK(BM_Build_All)->ArgsProduct({{64, 256}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// Raising down a one-cell trench that winds across high ground: rows joined at alternate ends.
+void BM_Expand_High_Ground_Trench(benchmark::State& state) {
+    Make_Map(256, 255);
+    MapRegionClass::Alloc_Cell_Data();
+    // Rows two apart in a square well inside the diamond, each joined to the next by one cell.
+    std::vector<Cell> trench;
+    for (int k = 0; trench.size() < 30000; k++) {
+        short const y = short(130 + 2 * k);
+        for (int i = 0; i <= 250; i++) trench.emplace_back(short(k % 2 ? 380 - i : 130 + i), y);
+        trench.emplace_back(trench.back().X, short(y + 1));
+    }
+    if (trench.size() > 30000) trench.resize(30000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Map.Reset_Iterator();
+        while (CellClass* c = Map.Iterate()) c->Level = 4;
+        for (Cell const& c : trench) Map[c].Level = 0;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Map.Expand_High_Ground(&Map[trench.front()], -1));
+    }
+    int raised = 0;
+    for (Cell const& c : trench) raised += Map[c].Level == 4;
+    state.counters["trench"] = double(trench.size());
+    state.counters["raised"] = raised;
+    state.counters["per_cell"] = benchmark::Counter(
+        double(raised), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    MapRegionClass::Free_Cell_Data();
+    Map.Free_Cells();
+}
+BENCHMARK(BM_Expand_High_Ground_Trench)->Unit(benchmark::kMillisecond);
 
 // ---- The cell-node queue and the resource's queues. ----
 

@@ -27,6 +27,8 @@ public:
     void Set_Cursor_Shape(Cell const* list);
     // Reveals what the player's objects see as a scenario starts.
     void Reveal_Technos();
+    // Moves the placement cursor; with no footprint shown it only stores the cell.
+    void Set_Cursor_Pos(Cell const& cell);
 
     // Files the object in the drawing layer it is in now; takes it out of every layer.
     void Submit(ObjectClass const* object);
@@ -64,6 +66,8 @@ public:
 
     ObjectClass* PendingObject;
     ObjectTypeClass* PendingObjectType;
+    // The cell under the placement cursor, CELL_NONE for none.
+    Cell ZoneCell = CELL_NONE;
     ObjectClass* FollowObject = nullptr;
     bool IsFollowing = false;
 

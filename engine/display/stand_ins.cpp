@@ -120,6 +120,11 @@ void DisplayClass::Set_Cursor_Shape(Cell const*) {
     STAND_IN("DisplayClass::Set_Cursor_Shape");
 }
 
+// No footprint is ever shown yet, so the cursor only remembers its cell.
+void DisplayClass::Set_Cursor_Pos(Cell const& cell) {
+    ZoneCell = cell;
+}
+
 bool DisplayClass::Scroll_Map(int, int& distance, bool really) {
     STAND_IN("DisplayClass::Scroll_Map");
     return really || distance != 0;

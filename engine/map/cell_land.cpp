@@ -316,24 +316,11 @@ bool CellClass::Is_Tile_Destroyable_Cliff() const {
 
 bool CellClass::Is_Tile_Cliff() const {
     int const tile = IsoTileTypeIndex;
-    if (In_Set(tile, Tiles::CliffSet, 40)) return true;
-    // A waterfall's first and fourth tiles have cells of open water at their foot.
-    struct Falls {
-        int First;
-        int Open[2];
-    };
-    Falls const falls[4] = {{Tiles::WaterfallEast, {0, 4}},
-                            {Tiles::WaterfallWest, {1, 3}},
-                            {Tiles::WaterfallSouth, {0, 1}},
-                            {Tiles::WaterfallNorth, {2, 3}}};
-    for (Falls const& set : falls) {
-        if (!In_Set(tile, set.First, 4)) continue;
-        if (tile != set.First && tile != set.First + 3) return true;
-        return SubTileIndex != set.Open[0] && SubTileIndex != set.Open[1];
-    }
-    return In_Set(tile, Tiles::CliffRamps, 20) || In_Set(tile, Tiles::WaterCaves, 4) ||
-           In_Set(tile, Tiles::BridgeSet, 16) || In_Set(tile, Tiles::TrainBridgeSet, 16) ||
-           In_Set(tile, Tiles::DestroyableCliffs, 2) || In_Set(tile, Tiles::WaterCliffs, 28);
+    // The tile pieces the cliff builder counts, and the cliff-like sets a cell counts besides.
+    return MapClass::Is_Tile_Cliff(IsometricTileType(tile), SubTileIndex) ||
+           In_Set(tile, Tiles::WaterCaves, 4) || In_Set(tile, Tiles::BridgeSet, 16) ||
+           In_Set(tile, Tiles::TrainBridgeSet, 16) || In_Set(tile, Tiles::DestroyableCliffs, 2) ||
+           In_Set(tile, Tiles::WaterCliffs, 28);
 }
 
 bool CellClass::Has_Tunnel() const {

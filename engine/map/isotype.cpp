@@ -403,24 +403,6 @@ HRESULT IsometricTileTypeClass::Load(IStream* stream) {
 }
 
 // Placed tile objects come with the cliffs and laid tiles.
-bool IsometricTileTypeClass::Create_And_Place(Cell const&, HouseClass*) const {
-    static bool said = false;
-    if (!said) {
-        said = true;
-        std::fprintf(stderr, "map: IsometricTileTypeClass::Create_And_Place not built yet\n");
-    }
-    return false;
-}
-
-ObjectClass* IsometricTileTypeClass::Create_One_Of(HouseClass*) const {
-    static bool said = false;
-    if (!said) {
-        said = true;
-        std::fprintf(stderr, "map: IsometricTileTypeClass::Create_One_Of not built yet\n");
-    }
-    return nullptr;
-}
-
 // ---- The control file. ----
 
 void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_load) {

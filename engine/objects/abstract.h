@@ -94,6 +94,8 @@ public:
 
     // Toward the other's centre: 0 north, growing clockwise; 0 for none.
     DirType GetTargetDirection(AbstractClass const* other) const;
+    // Every techno and team that targets this object or cell forgets it.
+    void BecomeUntargetable();
 
     bool Is_Techno_Kind() const { return (KindFlags & KIND_TECHNO) != 0; }
     bool Is_Object_Kind() const { return (KindFlags & KIND_OBJECT) != 0; }

@@ -79,3 +79,11 @@ bool FootClass::Is_Moving_Here(Coord const&) const {
     STAND_IN("FootClass::Is_Moving_Here");
     return false;
 }
+
+// The things made untargetable, in order, for the tests of the callers.
+DynamicVectorClass<AbstractClass const*> UntargetableCalls;
+
+void AbstractClass::BecomeUntargetable() {
+    STAND_IN("AbstractClass::BecomeUntargetable");
+    UntargetableCalls.Add(this);
+}

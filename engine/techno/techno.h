@@ -143,6 +143,8 @@ struct TechnoKillRecord {
     }
 };
 extern DynamicVectorClass<TechnoKillRecord> TechnoKillRecords;
+// What the stand-in of AbstractClass::BecomeUntargetable was called on, in order.
+extern DynamicVectorClass<AbstractClass const*> UntargetableCalls;
 
 // Every techno of the game.
 extern DynamicVectorClass<TechnoClass*> Technos;

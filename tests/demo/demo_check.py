@@ -128,8 +128,8 @@ def check_edition(folder, edition):
              f"BATTLE{md}.INI", f"MISSION{md}.INI", f"ART{md}.INI", f"AI{md}.INI", "LANGRULE.INI", "DEMO20.MAP",
              "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL"]
     # The tile files the generated theater may hold: each set's files and their variants.
-    for stem in ("CLEAR", "ROUGH", "RLAT", "WATER", "RAMP", "ROCK"):
-        for number in range(1, 21):
+    for stem in ("CLEAR", "ROUGH", "RLAT", "WATER", "RAMP", "ROCK", "CLIFF", "SHORE", "DCLIFF", "SLOPE"):
+        for number in range(1, 43):
             known += [f"{stem}{number:02d}{variant}.HEA" for variant in ("", *"abcdefghijklmnopqrstuvwxyz")]
     known += ["ISOHEA.PAL", "C_SHADOW.SHP"] + [f"SLOP0{n}Z.HEA" for n in range(1, 5)]
     by_id = {mix_id(n): n for n in known}
@@ -233,8 +233,8 @@ def check_theater(control, tiles, names, edition):
     """Every tile the control file's sets name is in the tile archive with a sound header, every
     other tile file is a variant of one of them, and the theater's palette and shapes are there."""
     sets = sorted(s for s in control.sections() if s.startswith("TileSet"))
-    check([s[7:] for s in sets] == [f"{n:04d}" for n in range(len(sets))] and len(sets) == 6,
-          f"{edition}: six tile sets numbered from 0")
+    check([s[7:] for s in sets] == [f"{n:04d}" for n in range(len(sets))] and len(sets) == 10,
+          f"{edition}: ten tile sets numbered from 0")
     main = set()
     for section in sets:
         stem = control.get(section, "FileName")

@@ -244,4 +244,20 @@ TEST_F(SmudgePlace, ACraterFitsOnFlatFreeGroundAndNumbersItsPieces) {
     EXPECT_EQ(Map[Cell(17, 12)].SmudgeTypeIndex, 0);
 }
 
+// Whichever piece of a crater the walk meets first clears all four; the piece numbers stay.
+TEST_F(SmudgePlace, ClearingEverySmudgeClearsWholeCraters) {
+    SmudgeTypeClass const& crater = *SmudgeTypes[1];
+    crater.Place(Cell(15, 12));
+    crater.Place(Cell(20, 20));
+    Map[Cell(10, 12)].SmudgeTypeIndex = 0; // a 1 x 1 scorch
+    Map.Clear_All_Smudges();
+    int const pieces[9][3] = {{15, 12, 0}, {16, 12, 1}, {15, 13, 2}, {16, 13, 3}, {20, 20, 0},
+                              {21, 20, 1}, {20, 21, 2}, {21, 21, 3}, {10, 12, 0}};
+    for (auto const& p : pieces) {
+        CellClass const& cell = Map[Cell(short(p[0]), short(p[1]))];
+        EXPECT_EQ(cell.SmudgeTypeIndex, -1) << p[0] << "," << p[1];
+        EXPECT_EQ(cell.SmudgeData, p[2]);
+    }
+}
+
 } // namespace

@@ -1038,4 +1038,32 @@ TEST_F(Overlays_World, AWallSegmentCompletesTheLineToItsHousesSegmentWithinReach
     EXPECT_EQ(Buildings.Count(), before);
 }
 
+// ---- Taking the resource from an area. ----
+
+// The disc of radius 5: 109 cells, the corner offsets (5, 4), (4, 5) and (5, 5) outside it; at
+// the map's edge only the cells that exist, here the half with dx + dy >= 0: (109 + 9) / 2.
+TEST_F(Overlays_World, AreaReductionTakesOneUnitFromADiscOfCells) {
+    struct Case {
+        Cell centre;
+        int reduced;
+    } const cases[] = {{Cell(20, 20), 109}, {Cell(11, 10), 59}};
+    for (Case const& c : cases) {
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate())
+            Lay(cell->CellID.X, cell->CellID.Y, OVERLAY_VERDITE_FIRST + 2, 3);
+        Map.Area_Reduce_Verdite(c.centre);
+        int reduced = 0;
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            int const dx = cell->CellID.X - c.centre.X, dy = cell->CellID.Y - c.centre.Y;
+            bool const in_disc = dx * dx + dy * dy < 36;
+            EXPECT_EQ(cell->OverlayData, in_disc ? 2 : 3) << dx << "," << dy;
+            reduced += cell->OverlayData == 2;
+        }
+        EXPECT_EQ(reduced, c.reduced);
+        for (Cell const corner : {Cell(5, 4), Cell(4, 5), Cell(5, 5)})
+            EXPECT_EQ(At(c.centre.X + corner.X, c.centre.Y + corner.Y).OverlayData, 3);
+    }
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "files/hxfile.h"
 #include "foundation/globals.h"
 #include "graphics/lightconvert.h"
+#include "map/isotile.h"
 #include "map/isotype.h"
 #include "tests/engine/map/theater_world.h"
 #include "tests/fixtures/child_process.h"
@@ -589,17 +590,18 @@ TEST(TileQueries, VariantsAreCountedRound) {
     EXPECT_EQ(world.Tile(1).Next_Tile_From_Set(4), &world.Tile(1));
 }
 
-TEST(TileQueries, PlacedTileObjectsAreNotBuiltYet) {
+TEST(TileQueries, PlacedTileObjectsOfATypeWithoutData) {
     tv2test::Free_Theater();
     Tiles type(0, 191, 0, "PLACE01", false);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(type.Create_One_Of(nullptr), nullptr);
-    EXPECT_EQ(type.Create_One_Of(nullptr), nullptr);
+    ObjectClass* made = type.Create_One_Of(nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Fetch_RTTI(), RTTI_ISOTILE);
+    EXPECT_EQ(made->Class_Of(), &type);
+    EXPECT_TRUE(made->IsInLimbo);
+    // Without a tile file nothing is laid, and the object made for the cell stays listed.
     EXPECT_FALSE(type.Create_And_Place(Cell(3, 3), nullptr));
-    EXPECT_FALSE(type.Create_And_Place(Cell(3, 3), nullptr));
-    std::string const log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(log, "map: IsometricTileTypeClass::Create_One_Of not built yet\n"
-                   "map: IsometricTileTypeClass::Create_And_Place not built yet\n");
+    EXPECT_EQ(IsometricTiles.Count(), 2);
+    while (IsometricTiles.Count() > 0) delete IsometricTiles[0];
     EXPECT_EQ(type.Fetch_RTTI(), RTTI_ISOTILETYPE);
     CLSID id;
     EXPECT_EQ(type.GetClassID(&id), S_OK);

@@ -1,0 +1,2 @@
+# The tile objects.
+list(APPEND AREA_SOURCES isotile.cpp)

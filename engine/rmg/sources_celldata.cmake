@@ -1,0 +1,2 @@
+# The generator's per-cell records and the least of the generator object.
+list(APPEND AREA_SOURCES mapgen.cpp)
