@@ -563,6 +563,8 @@ void RadarClass::Complete_Radar_Refresh() {
 Cell Tactical::Coord_To_Cell(Coord const& coord) {
     STAND_IN("Tactical::Coord_To_Cell");
     return Cell(short(coord.X / 256), short(coord.Y / 256));
+}
+
 void RadarClass::Post_Load_Radar_Fixup() {
     STAND_IN("RadarClass::Post_Load_Radar_Fixup");
 }
