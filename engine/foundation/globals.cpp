@@ -71,7 +71,6 @@ DynamicVectorClass<BuildingLightClass*> BuildingLights;
 DynamicVectorClass<ParticleSystemClass*> ParticleSystems;
 DynamicVectorClass<WaveClass*> Waves;
 DynamicVectorClass<BulletClass*> Bullets;
-DynamicVectorClass<OverlayClass*> Overlays;
 DynamicVectorClass<ParticleClass*> Particles;
 DynamicVectorClass<SuperClass*> SuperWeapons;
 DynamicVectorClass<SuperClass*> TimedSuperWeapons;
