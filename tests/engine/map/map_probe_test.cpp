@@ -34,7 +34,8 @@ protected:
     // The probe's "key=value" lines, in order (its log lines left out).
     static std::vector<std::string> Run(std::vector<std::string> args) {
         args.insert(args.begin(), {MAP_PROBE_PROGRAM, data_});
-        tv2test::ChildResult run = tv2test::run_child(args);
+        // The probe ends holding the world it read, which the suite's leak check would report.
+        tv2test::ChildResult run = tv2test::run_child(args, {{"ASAN_OPTIONS", "detect_leaks=0"}});
         EXPECT_EQ(run.status, 0) << run.output;
         std::vector<std::string> lines;
         std::istringstream in(run.output);
