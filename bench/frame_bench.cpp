@@ -1,5 +1,6 @@
-// One game frame on the demo map, headless: the whole main-loop pass, and its three parts apart
-// (the logic tick, the frame CRC, the presentation), in microseconds per frame.
+// One game frame on the demo maps (DEMO20 and the 40 x 40 DEMO40), headless: the whole main-loop
+// pass, and its three parts apart (the logic tick, the frame CRC, the presentation), in
+// microseconds per frame; the argument names the map.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -25,19 +26,11 @@
 
 namespace {
 
-// The demo map's size and ground, a fresh scenario with one human house, a single-player game at
-// the fastest speed, so that no pass waits.
-void Demo_Game() {
+// A demo map's size and ground (DEMO20, or DEMO40 for 40), a fresh scenario with one human
+// house, a single-player game at the fastest speed, so that no pass waits.
+void Demo_Game(int map = 20) {
     static bool const made = [] {
-        std::string const text = tv2test::demo_map_sections();
-        BufferStraw straw(text.data(), int(text.size()));
-        INIClass ini;
-        ini.Load(straw);
-        TRect<int> size;
-        Get_Map_Size(ini, "DEMO20.MAP", size);
         Map.One_Time();
-        Map.Set_Map_Dimensions(size);
-        Read_Map_Ground(Map, ini);
         Scen = new ScenarioClass;
         Rule = new RulesClass;
         PlayerPtr = new HouseClass(nullptr);
@@ -51,6 +44,19 @@ void Demo_Game() {
         return true;
     }();
     (void)made;
+    static int loaded = 0;
+    if (loaded != map) {
+        std::string const text = map == 40 ? tv2test::demo40_map_text() : tv2test::demo_map_sections();
+        BufferStraw straw(text.data(), int(text.size()));
+        INIClass ini;
+        ini.Load(straw);
+        TRect<int> size;
+        Get_Map_Size(ini, map == 40 ? "DEMO40.MAP" : "DEMO20.MAP", size);
+        Map.Free_Cells();
+        Map.Set_Map_Dimensions(size);
+        Read_Map_Ground(Map, ini);
+        loaded = map;
+    }
     Frame = 0;
     GameActive = true;
     GameInFocus = true;
@@ -61,7 +67,7 @@ void Demo_Game() {
 }
 
 void BM_Frame_Pass(benchmark::State& state) {
-    Demo_Game();
+    Demo_Game(int(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(Main_Loop());
         GameActive = true;
@@ -70,34 +76,34 @@ void BM_Frame_Pass(benchmark::State& state) {
     if (Frame != int(state.iterations())) state.SkipWithError("a pass did not advance the frame");
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Frame_Pass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_Pass)->Arg(20)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 void BM_Frame_Logic(benchmark::State& state) {
-    Demo_Game();
+    Demo_Game(int(state.range(0)));
     for (auto _ : state) Logic.AI();
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Frame_Logic)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_Logic)->Arg(20)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 void BM_Frame_Crc(benchmark::State& state) {
-    Demo_Game();
+    Demo_Game(int(state.range(0)));
     for (auto _ : state) {
         Compute_Game_CRC();
         benchmark::DoNotOptimize(GameCRC);
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Frame_Crc)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_Crc)->Arg(20)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 void BM_Frame_Presentation(benchmark::State& state) {
-    Demo_Game();
+    Demo_Game(int(state.range(0)));
     for (auto _ : state) {
         Map.Flag_To_Redraw(2);
         Map.Render();
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Frame_Presentation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_Presentation)->Arg(20)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
