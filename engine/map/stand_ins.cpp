@@ -1,4 +1,4 @@
-// Stand-ins of the resource's passes and of the vein system until they are built, of the cells'
+// Stand-ins of the resource's passes until they are built, of the cells'
 // occupancy checks until the objects that occupy them are, of the map's own frame step and shroud
 // refresh, and of the objects'
 // entries in the cells, which are recorded.
@@ -8,29 +8,7 @@
 #include "map/cell.h"
 #include "map/map.h"
 #include "techno/techno.h"
-#include "map/vein.h"
 #include "map/verdite.h"
-
-void VeinholeMonsterClass::Reset() {
-    STAND_IN("VeinholeMonsterClass::Reset");
-}
-
-// No monster exists to run these yet.
-void VeinholeMonsterClass::Reduce_Veins_At(CellClass*) {
-    STAND_IN("VeinholeMonsterClass::Reduce_Veins_At");
-}
-
-void VeinholeMonsterClass::Clear_Growth() {
-    STAND_IN("VeinholeMonsterClass::Clear_Growth");
-}
-
-void VeinholeMonsterClass::Build_Growth_Queue() {
-    STAND_IN("VeinholeMonsterClass::Build_Growth_Queue");
-}
-
-void VeinholeMonsterClass::Build_Shrinking_Queue() {
-    STAND_IN("VeinholeMonsterClass::Build_Shrinking_Queue");
-}
 
 // A flat, clear, empty map: nothing occupies a cell yet, so every cell of the map is clear and
 // every cell off it blocked.
