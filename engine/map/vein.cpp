@@ -694,7 +694,10 @@ bool VeinholeMonsterClass::Save_All(IStream* stream) {
 bool VeinholeMonsterClass::Post_Load() {
     GrowthTimer = 0;
     VeinholeMonsters.Add(this);
+    int const nodes = NodeCount;
     if (!Allocate_Growth()) return false;
+    // The saved count holds only for as many nodes as the arrays have.
+    NodeCount = (nodes >= 0 && nodes <= Max_Growth()) ? nodes : Max_Growth();
     if (GlobalGrowthState == nullptr) GlobalGrowthState = New_Cell_Array();
     return GlobalGrowthState != nullptr;
 }
