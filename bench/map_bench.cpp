@@ -39,6 +39,7 @@
 #include "map/smudge.h"
 #include "map/terrain.h"
 #include "map/terrtype.h"
+#include "map/vein.h"
 #include "map/verdite.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
@@ -892,5 +893,81 @@ void BM_Entry_Bits_Direct(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(cells.size()));
 }
 BENCHMARK(BM_Entry_Bits_Direct);
+
+// ---- Veinhole monsters ----
+
+// A monster at the middle of the scene's map with a 45 x 45 field of grown veins around it
+// (about 2,000 cells), its queue built by the scenario start's pass.
+struct VeinScene : VerditeScene {
+    VeinholeMonsterClass* monster = nullptr;
+    VeinScene(int width, int height) : VerditeScene(width, height) {
+        Rule->VeinholeTypeClass = TerrainTypeClass::Find_Or_Make("BVEINHOLE");
+        Rule->MaxVeinholeGrowth = 6000;
+        Scen->VeinGrowthEnabled = true;
+        Map.Reset_Iterator();
+        while (CellClass* c = Map.Iterate()) c->Level = 2;
+        ScenarioInit = 1;
+        monster = new VeinholeMonsterClass(Cell(short(corner.X + 16), short(corner.Y + 16)));
+        ScenarioInit = 0;
+    }
+    ~VeinScene() {
+        VeinholeMonsterClass::Reset();
+        VeinholeMonsterClass::Clear_Global_Data();
+    }
+    void Lay_Veins() {
+        Map.Reset_Iterator();
+        while (CellClass* c = Map.Iterate()) {
+            c->OverlayTypeIndex = -1;
+            c->OverlayData = 0;
+        }
+        for (int y = -22; y <= 22; ++y) {
+            for (int x = -22; x <= 22; ++x) {
+                CellClass& c = Map[Cell(short(monster->Location.X + x), short(monster->Location.Y + y))];
+                c.OverlayTypeIndex = OVERLAY_VEINS;
+                c.OverlayData = (std::abs(x) == 22 || std::abs(y) == 22) ? 15 : 48;
+            }
+        }
+        VeinholeMonsterClass::Init_Vein_Growth_System(true);
+    }
+};
+
+void BM_Vein_Growth_Step(benchmark::State& state) {
+    VeinScene scene(128, 128);
+    scene.Lay_Veins();
+    for (auto _ : state) {
+        if (scene.monster->GrowthQueue->Count == 0 ||
+            scene.monster->NodeCount > Rule->MaxVeinholeGrowth - 40 ||
+            scene.monster->VeinCount > Rule->MaxVeinholeGrowth - 100) {
+            state.PauseTiming();
+            scene.Lay_Veins();
+            state.ResumeTiming();
+        }
+        scene.monster->Grow();
+    }
+}
+BENCHMARK(BM_Vein_Growth_Step)->Unit(benchmark::kMicrosecond);
+
+void BM_Vein_Setup(benchmark::State& state) {
+    VeinScene scene(256, 255);
+    scene.Lay_Veins();
+    int cells = 0;
+    Map.Reset_Iterator();
+    while (Map.Iterate() != nullptr) ++cells;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            // The pass's marks go first, as the scenario start clears them.
+            state.PauseTiming();
+            Map.Reset_Iterator();
+            while (CellClass* c = Map.Iterate()) c->Flags &= ~unsigned(CellClass::FLAG_SPREAD_MARK);
+            state.ResumeTiming();
+            scene.monster->Build_Growth_Queue();
+        } else
+            VeinholeMonsterClass::Init_Vein_Growth_System(true);
+    }
+    state.counters["per_cell"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
+}
+// 0: one monster's queue built from its field; 1: the whole scenario start's pass.
+BENCHMARK(BM_Vein_Setup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

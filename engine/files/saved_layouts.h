@@ -24,6 +24,7 @@
 #include "map/terrain.h"
 #include "map/terrtype.h"
 #include "map/tube.h"
+#include "map/vein.h"
 #include "map/verdite.h"
 #include "minwinbase.h"
 #include "objects/abstract.h"
@@ -67,6 +68,7 @@ TV2_SAVED_RANGE(TheaterType, THEATER_NONE, THEATER_COUNT - 1);
 TV2_SAVED_RANGE(VQType, VQ_NONE, 0x7FFFFFFF);
 TV2_SAVED_RANGE(ThemeType, THEME_NONE, 0x7FFFFFFF);
 TV2_SAVED_RANGE(CampaignType, CAMPAIGN_NONE, 0x7FFFFFFF);
+TV2_SAVED_RANGE(VeinholeStateType, VEINSTATE_IDLE, VEINSTATE_DYING);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -99,6 +101,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(BuildingClass),
     sizeof(CellClass),
     sizeof(TerrainClass),
+    sizeof(VeinholeMonsterClass),
     sizeof(SmudgeClass),
     sizeof(FoggedObjectClass),
     sizeof(OverlayClass),

@@ -163,3 +163,27 @@ void MapClass::Lower_Max_Level(int level) {
     if (level < MaxLevel) MaxLevel = level;
     if (MaxLevel < 0) MaxLevel = 0;
 }
+
+// ---- Capture-the-flag markers. ----
+
+// A flag stands where nothing occupies its level, on no wall, and off a deck only on ground that
+// tracked movement can cross.
+bool CellClass::Flag_Place(HousesType house) {
+    if (Flags & FLAG_HOUSE_FLAG) return false;
+    bool const deck = (Flags & FLAG_BRIDGE_HERE) != 0;
+    if ((deck ? AltOccupationFlags : OccupationFlags) != 0) return false;
+    if (OverlayTypeIndex >= 0 && OverlayTypeIndex < OverlayTypes.Count() &&
+        OverlayTypes[OverlayTypeIndex]->IsWall)
+        return false;
+    if (!deck && Land >= 0 && Land < LAND_COUNT && Ground[Land].Cost[SPEED_TRACK] == 0.0f) return false;
+    Flags |= FLAG_HOUSE_FLAG;
+    WallOwner = house;
+    return true;
+}
+
+bool CellClass::Flag_Remove() {
+    if (!(Flags & FLAG_HOUSE_FLAG)) return false;
+    Flags &= ~unsigned(FLAG_HOUSE_FLAG);
+    WallOwner = -1;
+    return true;
+}

@@ -275,16 +275,6 @@ bool CellClass::Goodie_Check(FootClass*) {
     return false;
 }
 
-bool CellClass::Flag_Place(HousesType) {
-    NOT_CARRIED("CellClass::Flag_Place");
-    return false;
-}
-
-bool CellClass::Flag_Remove() {
-    NOT_CARRIED("CellClass::Flag_Remove");
-    return false;
-}
-
 // ---- The resource's growth and spread, with the resource on cells. ----
 
 // No queue is made before the growth system: none is met here.

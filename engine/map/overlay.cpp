@@ -186,10 +186,16 @@ bool OverlayClass::Mark(MarkType mark) {
     if (t == 24 || t == 237) cell.Set_Under_Rail_Bridge(FACING_N, true);
     if (t == 25 || t == 238) cell.Set_Under_Rail_Bridge(FACING_W, true);
     if (t == OVERLAY_VEINHOLE) {
-        static bool said = false;
-        if (!said) {
-            said = true;
-            std::fprintf(stderr, "map: VeinholeMonsterClass not built yet\n");
+        if (VeinholeMonsterClass::Can_Monster_Go_Here(here)) {
+            for (int f = 0; f < 8; ++f) {
+                CellClass& n = cell.Adjacent_Cell(FacingType(f));
+                if (&n == &MapClass::Invalid_Cell()) continue;
+                n.OverlayTypeIndex = OVERLAY_VEINHOLE_DUMMY;
+                n.OverlayData = 0;
+            }
+            cell.OverlayTypeIndex = OVERLAY_VEINHOLE;
+            cell.OverlayData = 0;
+            new VeinholeMonsterClass(here);
         }
     } else if (t == OVERLAY_VEINS && in_play) {
         cell.Place_Veins();

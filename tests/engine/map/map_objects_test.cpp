@@ -613,4 +613,47 @@ TEST_F(MapObjects, AFoggedImageSavesItsRecordsAndLoadsUnderItsKey) {
     EXPECT_EQ(bad->Load(&cut), STG_E_READFAULT);
 }
 
+// ---- Capture-the-flag markers. ----
+
+TEST_F(MapObjects, AFlagNeedsAFreeLevelNoWallAndTrackedGroundAndComesOffOnce) {
+    struct Case {
+        char const* name;
+        int land;
+        int overlay;
+        unsigned flags;
+        unsigned occupied, alt_occupied;
+        bool placed;
+    } const cases[] = {
+        {"clear ground", LAND_CLEAR, -1, 0, 0, 0, true},
+        {"a flag already", LAND_CLEAR, -1, CellClass::FLAG_HOUSE_FLAG, 0, 0, false},
+        {"something on the ground", LAND_CLEAR, -1, 0, 0x20, 0, false},
+        {"a wall", LAND_CLEAR, 0, 0, 0, 0, false},
+        {"water", LAND_WATER, -1, 0, 0, 0, false},
+        {"rock", LAND_ROCK, -1, 0, 0, 0, false},
+        {"a deck over water", LAND_WATER, -1, CellClass::FLAG_BRIDGE_HERE, 0x20, 0, true},
+        {"something on the deck", LAND_CLEAR, -1, CellClass::FLAG_BRIDGE_HERE, 0, 0x01, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        CellClass& cell = Map[Cell(30, 30)];
+        cell.Land = c.land;
+        cell.OverlayTypeIndex = c.overlay;
+        cell.Flags = c.flags;
+        cell.OccupationFlags = c.occupied;
+        cell.AltOccupationFlags = c.alt_occupied;
+        cell.WallOwner = -1;
+        EXPECT_EQ(cell.Flag_Place(HousesType(3)), c.placed);
+        EXPECT_EQ(cell.WallOwner, c.placed ? 3 : -1);
+        if (!c.placed) continue;
+        EXPECT_TRUE(cell.Flags & CellClass::FLAG_HOUSE_FLAG);
+        EXPECT_TRUE(cell.Flag_Remove());
+        EXPECT_EQ(cell.WallOwner, -1);
+        EXPECT_FALSE(cell.Flags & CellClass::FLAG_HOUSE_FLAG);
+        cell.WallOwner = 5;
+        EXPECT_FALSE(cell.Flag_Remove());
+        EXPECT_EQ(cell.WallOwner, 5);
+    }
+    Map[Cell(30, 30)].OverlayTypeIndex = -1;
+}
+
 } // namespace

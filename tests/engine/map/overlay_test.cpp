@@ -651,12 +651,12 @@ TEST_F(Overlays_World, AfterAReadEdgesAreDerivedAndUnclaimedVeinsGoAtTheStart) {
     Map.Reset_Iterator();
     while (CellClass* cell = Map.Iterate()) EXPECT_NE(cell->OverlayTypeIndex, OVERLAY_VEINS);
     EXPECT_EQ(VeinholeMonsterClass::Get_Vein_Owner_At(Cell(22, 22)), nullptr);
-    // The monster's overlay places nothing until monsters exist.
+    // Rules naming no monster terrain type place no monster, and say so.
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Place(18, 18, OVERLAY_VEINHOLE));
-    Place(18, 19, OVERLAY_VEINHOLE);
     std::string const log = testing::internal::GetCapturedStderr();
-    EXPECT_LE(log.find("map: VeinholeMonsterClass not built yet"), log.size());
+    EXPECT_EQ(VeinholeMonsters.Count(), 0);
+    EXPECT_LE(log.find("no VeinholeTypeClass terrain type"), log.size());
 }
 
 // ---- Rail-bridge track. ----

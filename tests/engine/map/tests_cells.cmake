@@ -5,3 +5,6 @@ list(APPEND TEST_LINK tv2_demo_data)
 # Alone, so that the batches of the files before it stay as they were.
 list(APPEND TEST_SOURCES overlay_test.cpp)
 set_source_files_properties(overlay_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# Veinhole monsters and their vein fields.
+list(APPEND TEST_SOURCES vein_test.cpp)
+set_source_files_properties(vein_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
