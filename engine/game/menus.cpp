@@ -15,6 +15,7 @@
 #include "foundation/strtable.h"
 #include "foundation/vector.h"
 #include "foundation/version.h"
+#include "foundation/vqopt.h"
 #include "frontend/options.h"
 #include "frontend/ownerdraw.h"
 #include "frontend/shell.h"
@@ -617,4 +618,9 @@ HWND Child_At(HWND window, LPARAM point) {
 
 void Choose_Side() {
     if (Special.IsFirstRun) Play_Movie("INTRO", THEME_NONE, true, true, true, false);
+}
+
+void Anim_Init() {
+    Initialize_Options();
+    Set_Option(0);
 }

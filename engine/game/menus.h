@@ -35,6 +35,8 @@ void Blank_Hidden_Surface(bool present);
 HWND Child_At(HWND window, LPARAM point);
 // The intro movie on a first run. Nothing calls it.
 void Choose_Side();
+// The movie player's options as the start-up sets them: all clear but 6, then 0. Nothing calls it.
+void Anim_Init();
 
 // One hidden word: the flag it toggles, the word, a tag the front end does not show, and whether
 // the flag stays set in network games.

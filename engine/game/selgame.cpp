@@ -549,6 +549,7 @@ void Finish_Start() {
     LogicalSurface = HiddenSurface;
     Map.Override_Mouse_Shape(19, false);
     Map.Revert_Mouse_Shape();
+    Map.Activate(1);
     Map.Flag_To_Redraw(0);
     Call_Back();
     if (MouseCursor != nullptr) MouseCursor->Hide_Mouse();

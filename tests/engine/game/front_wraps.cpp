@@ -52,6 +52,7 @@ bool __real__Z13Save_Settingsv();
 bool __real__ZNK10ThemeClass13Still_PlayingEv(void const*);
 bool __real__Z11Is_Speakingv();
 void __real__Z9Call_Backv();
+void __real__ZN8TabClass8ActivateEi(void* self, int control);
 
 int __wrap__Z9Main_Menuv() {
     if (!Front.Active) return __real__Z9Main_Menuv();
@@ -104,6 +105,11 @@ bool __wrap__ZNK10ThemeClass13Still_PlayingEv(void const* self) {
 bool __wrap__Z11Is_Speakingv() {
     if (!Front.Active) return __real__Z11Is_Speakingv();
     return Front.Speaking;
+}
+
+void __wrap__ZN8TabClass8ActivateEi(void* self, int control) {
+    if (!Front.Active) return __real__ZN8TabClass8ActivateEi(self, control);
+    Front.Steps.push_back("sidebar " + std::to_string(control));
 }
 
 void __wrap__Z9Call_Backv() {

@@ -10,6 +10,7 @@
 
 #include "files/hxfile.h"
 #include "files/ramfile.h"
+#include "foundation/vqopt.h"
 #include "frontend/options.h"
 #include "frontend/ownerdraw.h"
 #include "frontend/winstub.h"
@@ -206,7 +207,7 @@ TEST_F(FrontEnd, ALoadedOrRestoredGameSkipsTheScenarioStart) {
     Front.Dialogs = {9};
     Front.Loaded = true;
     EXPECT_TRUE(Select_Game(true));
-    EXPECT_EQ(Front.Steps, (Steps{"menu 1", "dialog 256 9", "load"}));
+    EXPECT_EQ(Front.Steps, (Steps{"menu 1", "dialog 256 9", "load", "sidebar 1"}));
     EXPECT_EQ(Special.IsFirstRun, 1u);
 
     Front.Reset();
@@ -215,7 +216,7 @@ TEST_F(FrontEnd, ALoadedOrRestoredGameSkipsTheScenarioStart) {
     Session.Type = GAME_SKIRMISH;
     Front.Skirmish = true;
     EXPECT_TRUE(Select_Game(true));
-    EXPECT_EQ(Front.Steps, (Steps{"skirmish"}));
+    EXPECT_EQ(Front.Steps, (Steps{"skirmish", "sidebar 1"}));
     EXPECT_EQ(Special.IsFirstRun, 1u);
 }
 
@@ -225,7 +226,7 @@ TEST_F(FrontEnd, AStartedScenarioClearsTheFirstRunBit) {
     Front.Skirmish = true;
     std::strcpy(Scen->FileName, "SKIRM.MAP");
     EXPECT_TRUE(Select_Game(true));
-    EXPECT_EQ(Front.Steps, (Steps{"skirmish", "start SKIRM.MAP -1"}));
+    EXPECT_EQ(Front.Steps, (Steps{"skirmish", "start SKIRM.MAP -1", "sidebar 1"}));
     EXPECT_EQ(Special.IsFirstRun, 0u);
 }
 
@@ -253,7 +254,7 @@ TEST_F(FrontEnd, TheAttractSwitchPlaysTheRecordingOnceOnTheFirstPass) {
     Session.RecordingFlag = 4;
     Seed = 0;
     EXPECT_TRUE(Select_Game(true));
-    EXPECT_EQ(Front.Steps, (Steps{"start DEMO20.MAP -1"}));
+    EXPECT_EQ(Front.Steps, (Steps{"start DEMO20.MAP -1", "sidebar 1"}));
     EXPECT_EQ(Session.RecordingFlag, 4u | 2u);
     EXPECT_EQ(Seed, 0x1234u);
     EXPECT_EQ(Options.GameSpeed, 0);
@@ -651,4 +652,16 @@ TEST_F(Menus, TheMovieListAnswersItsRowCountedFromOne) {
     EXPECT_EQ(Dialog_Box(297, Movie_List_Dialog_Proc, true), -1);
     // No list at all: the answer is -1 at once.
     EXPECT_EQ(Dialog_Box(296, Movie_List_Dialog_Proc, true), -1);
+}
+
+// The movie player's options after the front end's set-up: flags 0 and 6 on, whatever was on before
+// is off.
+TEST(FrontEndMovies, AnimInitLeavesOnlyOptionsZeroAndSix) {
+    Set_Option(3);
+    Set_Option(17);
+    Clear_Option(6);
+    Anim_Init();
+    for (int option = 0; option < 18; ++option)
+        EXPECT_EQ(Get_Option(option), option == 0 || option == 6 ? 1 : 0) << option;
+    Initialize_Options();
 }

@@ -1,5 +1,5 @@
 // The start-up picture as the player sees it: the real program on the demo data under Xvfb, stopped
-// while the picture is held, and a shot of its window.
+// while the picture is held, and a shot of its window; the demo start also after the picture.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -23,16 +23,19 @@ namespace {
 #if TV2_EDITION_QM
 char const TITLE[] = "^Morvane$";
 constexpr int WIDTH = 800, HEIGHT = 600;
-constexpr int PICTURE_X = 200, PICTURE_Y = 150, PICTURE_WIDTH = 400, PICTURE_HEIGHT = 300;
+constexpr int PICTURE_WIDTH = 400, PICTURE_HEIGHT = 300;
 constexpr int RED = 252, GREEN = 128, BLUE = 0;
 tv2demo::Edition const EDITION = tv2demo::Edition::Expansion;
 #else
 char const TITLE[] = "^Tarvos 2$";
 constexpr int WIDTH = 640, HEIGHT = 480;
-constexpr int PICTURE_X = 160, PICTURE_Y = 140, PICTURE_WIDTH = 320, PICTURE_HEIGHT = 200;
+constexpr int PICTURE_WIDTH = 320, PICTURE_HEIGHT = 200;
 constexpr int RED = 0, GREEN = 160, BLUE = 252;
 tv2demo::Edition const EDITION = tv2demo::Edition::Base;
 #endif
+// The demo data's picture (one colour, palette entry 1 of its 6-bit palette) sits in the middle.
+constexpr int PICTURE_X = (WIDTH - PICTURE_WIDTH) / 2, PICTURE_Y = (HEIGHT - PICTURE_HEIGHT) / 2;
+static_assert(PICTURE_X > 0 && PICTURE_Y > 0, "the picture leaves a black border");
 
 // Waits until the file holds `text`, or the time is up.
 bool Wait_For_Text(std::string const& path, std::string const& text, double seconds) {
@@ -60,59 +63,91 @@ print(img.size[0], img.size[1])
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(LoadingPicture, TheWindowShowsThePictureCentredOnBlackDuringTheHold) {
-    for (char const* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/import", "/usr/bin/python3"})
-        ASSERT_EQ(access(tool, X_OK), 0) << tool << " is installed by scripts/common.sh";
+// A run of the real program on a fresh copy of the demo data in a window of its own display.
+struct DemoRun {
     tv2test::TempDir tmp;
-    std::string error;
-    std::string const demo = tmp.file("demo");
-    ASSERT_TRUE(tv2demo::Write_Demo_Data(demo, EDITION, tv2demo::DemoOptions{}, error)) << error;
-    ASSERT_EQ(std::system(("mkdir -p '" + tmp.file("write") + "'").c_str()), 0);
+    tv2test::VirtualDisplay xvfb{"1024x768x24"};
+    std::string output = tmp.file("run.out");
+    int pid = -1;
 
-    tv2test::VirtualDisplay xvfb("1024x768x24");
-    ASSERT_FALSE(xvfb.display.empty()) << "Xvfb could not start";
-    std::string const output = tmp.file("run.out");
-    int const pid = tv2test::spawn_child({TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD, "--data-dir", demo,
-                                          "--write-dir=" + tmp.file("write"), "--run-seconds=600",
-                                          "--run-to=menu-return"},
-                                         {{"DISPLAY", xvfb.display},
-                                          {"SDL_VIDEODRIVER", "x11"},
-                                          {"SDL_AUDIODRIVER", "dummy"},
-                                          {"HOME", tmp.path()},
-                                          {"TMPDIR", tmp.path()},
-                                          {"TV2_NATIVE_SETTINGS", tmp.file("settings")},
-                                          {"ASAN_OPTIONS", "detect_leaks=0"}},
-                                         output);
-    ASSERT_GT(pid, 0);
-    // The hold announces itself once the picture is up; the shot is taken halfway through what is
-    // left of it, giving the display server time to draw, with the program held still.
-    static char const HOLD_LINE[] = "game: the start-up picture stays ";
-    bool const held = Wait_For_Text(output, HOLD_LINE, 120);
-    if (held) {
-        std::string const text = tv2test::read_file(output);
-        int const left = std::atoi(text.c_str() + text.find(HOLD_LINE) + sizeof HOLD_LINE - 1);
-        usleep(useconds_t(std::min(std::max(left / 2, 20), 2000)) * 1000);
-        kill(pid, SIGSTOP);
+    void Start(std::vector<std::string> const& more) {
+        std::string error;
+        std::string const demo = tmp.file("demo");
+        ASSERT_TRUE(tv2demo::Write_Demo_Data(demo, EDITION, tv2demo::DemoOptions{}, error)) << error;
+        ASSERT_EQ(std::system(("mkdir -p '" + tmp.file("write") + "'").c_str()), 0);
+        ASSERT_FALSE(xvfb.display.empty()) << "Xvfb could not start";
+        std::vector<std::string> argv = {TV2_NATIVE_PROGRAM,
+                                         "--game=" TV2_EDITION_WORD,
+                                         "--data-dir",
+                                         demo,
+                                         "--write-dir=" + tmp.file("write"),
+                                         "--run-seconds=600",
+                                         "--run-to=menu-return"};
+        argv.insert(argv.end(), more.begin(), more.end());
+        pid = tv2test::spawn_child(argv,
+                                   {{"DISPLAY", xvfb.display},
+                                    {"SDL_VIDEODRIVER", "x11"},
+                                    {"SDL_AUDIODRIVER", "dummy"},
+                                    {"HOME", tmp.path()},
+                                    {"TMPDIR", tmp.path()},
+                                    {"TV2_NATIVE_SETTINGS", tmp.file("settings")},
+                                    {"ASAN_OPTIONS", "detect_leaks=0"}},
+                                   output);
+        ASSERT_GT(pid, 0);
     }
-    std::string const picture = tmp.file("shot.png");
-    tv2test::ChildResult found, shot;
-    if (held) {
-        found =
+
+    // The window of the program's title, or "" (with the tool's answer in `why`).
+    std::string Window(std::string& why) {
+        tv2test::ChildResult const found =
             tv2test::run_child({"/usr/bin/xdotool", "search", "--name", TITLE}, {{"DISPLAY", xvfb.display}});
-        std::string const window = found.output.substr(0, found.output.find('\n'));
-        shot =
-            tv2test::run_child({"/usr/bin/import", "-window", window, picture}, {{"DISPLAY", xvfb.display}});
-        kill(pid, SIGCONT);
+        why = found.output;
+        return found.status == 0 ? found.output.substr(0, found.output.find('\n')) : std::string();
     }
-    bool const ended = tv2test::wait_child(pid, 120);
-    if (!ended) tv2test::stop_child(pid);
-    ASSERT_TRUE(held) << tv2test::read_file(output);
-    ASSERT_EQ(found.status, 0) << found.output;
-    ASSERT_EQ(shot.status, 0) << shot.output;
-    EXPECT_TRUE(ended) << tv2test::read_file(output);
 
+    // With the program held still, a shot of its window into `picture`; "" or what went wrong.
+    std::string Shoot(std::string const& picture) {
+        kill(pid, SIGSTOP);
+        std::string why;
+        std::string const window = Window(why);
+        tv2test::ChildResult shot;
+        if (!window.empty())
+            shot = tv2test::run_child({"/usr/bin/import", "-window", window, picture},
+                                      {{"DISPLAY", xvfb.display}});
+        kill(pid, SIGCONT);
+        if (window.empty()) return "no window: " + why;
+        return shot.status == 0 ? std::string() : "import: " + shot.output;
+    }
+
+    // True when the program ended within `seconds`; its exit status then in `status`.
+    bool Wait(double seconds, int* status = nullptr) {
+        if (!tv2test::wait_child(pid, seconds, status)) return false;
+        pid = -1;
+        return true;
+    }
+
+    ~DemoRun() {
+        if (pid > 0) tv2test::stop_child(pid);
+    }
+};
+
+// The milliseconds the hold line announces, once it is there (-1 when it never came).
+int Wait_For_Hold(std::string const& output) {
+    static char const HOLD_LINE[] = "game: the start-up picture stays ";
+    if (!Wait_For_Text(output, HOLD_LINE, 120)) return -1;
+    std::string const text = tv2test::read_file(output);
+    return std::atoi(text.c_str() + text.find(HOLD_LINE) + sizeof HOLD_LINE - 1);
+}
+
+// Halfway through what is left of the hold, giving the display server time to draw.
+void Sleep_Through_Half(int left) {
+    usleep(useconds_t(std::min(std::max(left / 2, 20), 2000)) * 1000);
+}
+
+// Checks a shot of the window: the picture's colour where the picture lies (when `with_picture`),
+// black everywhere else.
+void Check_Shot(std::string const& picture, bool with_picture) {
     int width = 0, height = 0;
-    std::vector<uint8_t> const rgb = Read_RGB(picture, tmp.file("shot.rgb"), width, height);
+    std::vector<uint8_t> const rgb = Read_RGB(picture, picture + ".rgb", width, height);
     ASSERT_EQ(width, WIDTH);
     ASSERT_EQ(height, HEIGHT);
     ASSERT_EQ(rgb.size(), size_t(WIDTH) * HEIGHT * 3);
@@ -121,8 +156,8 @@ TEST(LoadingPicture, TheWindowShowsThePictureCentredOnBlackDuringTheHold) {
     for (int y = 0; y < HEIGHT; ++y) {
         for (int x = 0; x < WIDTH; ++x) {
             uint8_t const* p = &rgb[(size_t(y) * WIDTH + size_t(x)) * 3];
-            bool const inside = x >= PICTURE_X && x < PICTURE_X + PICTURE_WIDTH && y >= PICTURE_Y &&
-                                y < PICTURE_Y + PICTURE_HEIGHT;
+            bool const inside = with_picture && x >= PICTURE_X && x < PICTURE_X + PICTURE_WIDTH &&
+                                y >= PICTURE_Y && y < PICTURE_Y + PICTURE_HEIGHT;
             bool const right = inside ? std::abs(p[0] - RED) <= 8 && std::abs(p[1] - GREEN) <= 8 &&
                                             std::abs(p[2] - BLUE) <= 8
                                       : p[0] == 0 && p[1] == 0 && p[2] == 0;
@@ -133,8 +168,68 @@ TEST(LoadingPicture, TheWindowShowsThePictureCentredOnBlackDuringTheHold) {
                               " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
         }
     }
-    EXPECT_EQ(wrong_inside, 0) << first_wrong;
-    EXPECT_EQ(wrong_outside, 0) << first_wrong;
+    EXPECT_EQ(wrong_inside, 0) << picture << ": " << first_wrong;
+    EXPECT_EQ(wrong_outside, 0) << picture << ": " << first_wrong;
+}
+
+void Need_Tools() {
+    for (char const* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/import", "/usr/bin/python3"})
+        ASSERT_EQ(access(tool, X_OK), 0) << tool << " is installed by scripts/common.sh";
+}
+
+TEST(LoadingPicture, TheWindowShowsThePictureCentredOnBlackDuringTheHold) {
+    ASSERT_NO_FATAL_FAILURE(Need_Tools());
+    DemoRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start({}));
+    int const left = Wait_For_Hold(run.output);
+    std::string const picture = run.tmp.file("shot.png");
+    std::string shot_error;
+    if (left >= 0) {
+        Sleep_Through_Half(left);
+        shot_error = run.Shoot(picture);
+    }
+    bool const ended = run.Wait(120);
+    ASSERT_GE(left, 0) << tv2test::read_file(run.output);
+    ASSERT_EQ(shot_error, "");
+    EXPECT_TRUE(ended) << tv2test::read_file(run.output);
+    Check_Shot(picture, true);
+}
+
+// The demo start as scripts/run.sh --demo plays it: the picture, then the recorded game on a black
+// screen, then the window goes and the program ends well.
+TEST(LoadingPicture, TheDemoStartShowsThePictureThenBlackThenClosesTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(Need_Tools());
+    DemoRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start({"--game-args=-ATTRACT -SPEEDCONTROL"}));
+    int const left = Wait_For_Hold(run.output);
+    std::string const picture = run.tmp.file("held.png"), after = run.tmp.file("playing.png");
+    std::string held_error = "not taken", playing_error = "not taken";
+    if (left >= 0) {
+        Sleep_Through_Half(left);
+        held_error = run.Shoot(picture);
+    }
+    // The recorded game plays 300 frames at the recording's speed: seconds, with its first frame
+    // drawn once the milestone is announced.
+    bool const playing = left >= 0 && Wait_For_Text(run.output, "run-to: reached frames ", 120);
+    if (playing) {
+        usleep(500000);
+        playing_error = run.Shoot(after);
+    }
+    int status = -1;
+    bool const ended = run.Wait(120, &status);
+    std::string const text = tv2test::read_file(run.output);
+    ASSERT_GE(left, 0) << text;
+    ASSERT_TRUE(playing) << text;
+    EXPECT_EQ(held_error, "");
+    EXPECT_EQ(playing_error, "");
+    ASSERT_TRUE(ended) << text;
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_NE(text.find("game: the main menu cannot be opened: leaving\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("app: WinMain returned 0: exit"), std::string::npos) << text;
+    std::string why;
+    EXPECT_EQ(run.Window(why), "") << "the window outlived the program";
+    if (held_error.empty()) Check_Shot(picture, true);
+    if (playing_error.empty()) Check_Shot(after, false);
 }
 
 } // namespace
