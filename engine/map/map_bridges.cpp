@@ -2,6 +2,8 @@
 // sets and their variants, the middle templates and the overlay pieces; and the routines that
 // keep changed bridge cells consistent: the state setters, the recalculation of changed cells and
 // the marks of bridges broken before the scenario starts.
+#include <vector>
+
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "map/cell.h"
@@ -180,16 +182,35 @@ void MapClass::Set_Bridge_Middle_State(Cell const& cell, IsometricTileType tile,
 
 void MapClass::Recalc_Cells_In_List(DynamicVectorClass<Cell> const& cells) {
     if (CellSubzones == nullptr) return;
+    // A cleared cell's old subzone goes back just before its block is filled again, so that the
+    // fill drops that subzone's links; a block whose cells were all cleared would otherwise leave
+    // its old subzone linked to its neighbours.
+    struct Cleared {
+        int Record;
+        short Subzone;
+    };
+    std::vector<Cleared> cleared;
     for (int i = cells.Count() - 1; i >= 0; --i) {
         CellClass* cell = Cell_At(cells[i]);
         if (cell == nullptr || !In_Local_Radar(cell, true)) continue;
-        CellSubzones[Get_Cell_Zone_Index(cells[i])].Subzone[0] = 0;
+        int const record = Get_Cell_Zone_Index(cells[i]);
+        short& subzone = CellSubzones[record].Subzone[0];
+        if (subzone != 0) cleared.push_back({record, subzone});
+        subzone = 0;
         cell->Recalc_Attributes(-1);
     }
+    int const side = MapSize.Width + MapSize.Height + 1;
+    auto block = [side](int record) { return (record / side) / 2 * side + (record % side) / 2; };
     for (int i = cells.Count() - 1; i >= 0; --i) {
         CellClass* cell = Cell_At(cells[i]);
         if (cell == nullptr || !In_Local_Radar(cell, true)) continue;
-        if (CellSubzones[Get_Cell_Zone_Index(cells[i])].Subzone[0] == 0) Update_Cell_Subzones(cells[i]);
+        int const record = Get_Cell_Zone_Index(cells[i]);
+        if (CellSubzones[record].Subzone[0] != 0) continue;
+        for (Cleared const& c : cleared) {
+            short& subzone = CellSubzones[c.Record].Subzone[0];
+            if (block(c.Record) == block(record) && subzone == 0) subzone = c.Subzone;
+        }
+        Update_Cell_Subzones(cells[i]);
     }
 }
 
