@@ -326,3 +326,7 @@ extern int CellCount;
 
 // The cell's centre at ground height, without a virtual call.
 Coord Crate_Sound_Coord(CellClass const& cell);
+
+// The cells passed to `CellClass::On_Bridge_Collapse`, in order, while the objects on bridges
+// are not built (its stand-in records them).
+extern DynamicVectorClass<Cell> BridgeCollapseCalls;

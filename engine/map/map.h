@@ -316,17 +316,18 @@ public:
     static CellClass* Bridge_Owner_Cell(CellClass const& cell);
 
     // ---- High and train bridges. ----
+    // One damage step on the bridge at the cell; true when a piece fell.
     bool Damage_Bridge(Cell const& cell);
     bool Damage_High_Bridge(Cell const& cell);
     bool Damage_Train_Bridge(Cell const& cell);
-    void Internal_Damage_High_Bridge_EW_BottomRight(Cell const& cell);
-    void Internal_Damage_High_Bridge_EW_TopLeft(Cell const& cell);
-    void Internal_Damage_High_Bridge_NS_BottomLeft(Cell const& cell);
-    void Internal_Damage_High_Bridge_NS_TopRight(Cell const& cell);
-    void Internal_Damage_Train_Bridge_EW_BottomRight(Cell const& cell);
-    void Internal_Damage_Train_Bridge_EW_TopLeft(Cell const& cell);
-    void Internal_Damage_Train_Bridge_NS_BottomLeft(Cell const& cell);
-    void Internal_Damage_Train_Bridge_NS_TopRight(Cell const& cell);
+    void Internal_Damage_High_Bridge_EW_BottomRight(Cell const& cell, FacingType facing);
+    void Internal_Damage_High_Bridge_EW_TopLeft(Cell const& cell, FacingType facing);
+    void Internal_Damage_High_Bridge_NS_BottomLeft(Cell const& cell, FacingType facing);
+    void Internal_Damage_High_Bridge_NS_TopRight(Cell const& cell, FacingType facing);
+    void Internal_Damage_Train_Bridge_EW_BottomRight(Cell const& cell, FacingType facing);
+    void Internal_Damage_Train_Bridge_EW_TopLeft(Cell const& cell, FacingType facing);
+    void Internal_Damage_Train_Bridge_NS_BottomLeft(Cell const& cell, FacingType facing);
+    void Internal_Damage_Train_Bridge_NS_TopRight(Cell const& cell, FacingType facing);
     void Internal_Destroy_High_Bridge_EW_BottomRight(Cell const& cell, FacingType facing);
     void Internal_Destroy_High_Bridge_EW_TopLeft(Cell const& cell, FacingType facing);
     void Internal_Destroy_High_Bridge_NS_BottomLeft(Cell const& cell, FacingType facing);
@@ -515,3 +516,7 @@ extern Cell const (&CellSpreadTable)[MapClass::RADIUS_COUNT];
 extern Cell const CliffVariantOffsets[40];
 extern Cell const ShorePieceOffsets[42];
 extern Cell const RegionQuadrantOffsets[4];
+
+// Span ends and starts of the bridge tile sets, by the cell's tile number in the caller's set.
+bool Is_Bridge_Span_End(int number, int facing, CellClass* cell);
+bool Is_Bridge_Span_Start(int number, CellClass* cell);

@@ -218,107 +218,6 @@ void MapClass::Clear_All_Smudges() {
     NOT_CARRIED("MapClass::Clear_All_Smudges");
 }
 
-bool MapClass::Damage_Bridge(Cell const&) {
-    NOT_CARRIED("MapClass::Damage_Bridge");
-    return false;
-}
-
-bool MapClass::Damage_High_Bridge(Cell const&) {
-    NOT_CARRIED("MapClass::Damage_High_Bridge");
-    return false;
-}
-
-bool MapClass::Damage_Train_Bridge(Cell const&) {
-    NOT_CARRIED("MapClass::Damage_Train_Bridge");
-    return false;
-}
-
-void MapClass::Internal_Damage_High_Bridge_EW_BottomRight(Cell const&) {
-    NOT_CARRIED("MapClass::Internal_Damage_High_Bridge_EW_BottomRight");
-}
-
-void MapClass::Internal_Damage_High_Bridge_EW_TopLeft(Cell const&) {
-    NOT_CARRIED("MapClass::Internal_Damage_High_Bridge_EW_TopLeft");
-}
-
-void MapClass::Internal_Damage_High_Bridge_NS_BottomLeft(Cell const&) {
-    NOT_CARRIED("MapClass::Internal_Damage_High_Bridge_NS_BottomLeft");
-}
-
-void MapClass::Internal_Damage_High_Bridge_NS_TopRight(Cell const&) {
-    NOT_CARRIED("MapClass::Internal_Damage_High_Bridge_NS_TopRight");
-}
-
-void MapClass::Internal_Damage_Train_Bridge_EW_BottomRight(Cell const&) {
-    NOT_CARRIED("MapClass::Internal_Damage_Train_Bridge_EW_BottomRight");
-}
-
-void MapClass::Internal_Damage_Train_Bridge_EW_TopLeft(Cell const&) {
-    NOT_CARRIED("MapClass::Internal_Damage_Train_Bridge_EW_TopLeft");
-}
-
-void MapClass::Internal_Damage_Train_Bridge_NS_BottomLeft(Cell const&) {
-    NOT_CARRIED("MapClass::Internal_Damage_Train_Bridge_NS_BottomLeft");
-}
-
-void MapClass::Internal_Damage_Train_Bridge_NS_TopRight(Cell const&) {
-    NOT_CARRIED("MapClass::Internal_Damage_Train_Bridge_NS_TopRight");
-}
-
-void MapClass::Internal_Destroy_High_Bridge_EW_BottomRight(Cell const&, FacingType) {
-    NOT_CARRIED("MapClass::Internal_Destroy_High_Bridge_EW_BottomRight");
-}
-
-void MapClass::Internal_Destroy_High_Bridge_EW_TopLeft(Cell const&, FacingType) {
-    NOT_CARRIED("MapClass::Internal_Destroy_High_Bridge_EW_TopLeft");
-}
-
-void MapClass::Internal_Destroy_High_Bridge_NS_BottomLeft(Cell const&, FacingType) {
-    NOT_CARRIED("MapClass::Internal_Destroy_High_Bridge_NS_BottomLeft");
-}
-
-void MapClass::Internal_Destroy_High_Bridge_NS_TopRight(Cell const&, FacingType) {
-    NOT_CARRIED("MapClass::Internal_Destroy_High_Bridge_NS_TopRight");
-}
-
-void MapClass::Internal_Destroy_Train_Bridge_EW_BottomRight(Cell const&, FacingType) {
-    NOT_CARRIED("MapClass::Internal_Destroy_Train_Bridge_EW_BottomRight");
-}
-
-void MapClass::Internal_Destroy_Train_Bridge_EW_TopLeft(Cell const&, FacingType) {
-    NOT_CARRIED("MapClass::Internal_Destroy_Train_Bridge_EW_TopLeft");
-}
-
-void MapClass::Internal_Destroy_Train_Bridge_NS_BottomLeft(Cell const&, FacingType) {
-    NOT_CARRIED("MapClass::Internal_Destroy_Train_Bridge_NS_BottomLeft");
-}
-
-void MapClass::Internal_Destroy_Train_Bridge_NS_TopRight(Cell const&, FacingType) {
-    NOT_CARRIED("MapClass::Internal_Destroy_Train_Bridge_NS_TopRight");
-}
-
-void MapClass::Destroy_High_Bridge_Connections(Cell const&) {
-    NOT_CARRIED("MapClass::Destroy_High_Bridge_Connections");
-}
-
-void MapClass::Destroy_Train_Bridge_Connections(Cell const&) {
-    NOT_CARRIED("MapClass::Destroy_Train_Bridge_Connections");
-}
-
-bool MapClass::Destroy_High_Bridge_Span(Cell const&, FacingType, TRect<int>*) {
-    NOT_CARRIED("MapClass::Destroy_High_Bridge_Span");
-    return false;
-}
-
-bool MapClass::Destroy_Train_Bridge_Span(Cell const&, FacingType, TRect<int>*) {
-    NOT_CARRIED("MapClass::Destroy_Train_Bridge_Span");
-    return false;
-}
-
-void MapClass::Spring_Bridge_Destruction_Triggers(Cell, Cell) {
-    NOT_CARRIED("MapClass::Spring_Bridge_Destruction_Triggers");
-}
-
 void MapClass::Repair_Bridge(Cell const&) {
     NOT_CARRIED("MapClass::Repair_Bridge");
 }
@@ -675,18 +574,6 @@ void CellClass::Draw_Shroud_Or_Fog_Shape(Point2D const&, TRect<int> const&, int)
 
 void CellClass::Draw_Fog_Shape(Point2D const&, TRect<int> const&, int) {
     NOT_CARRIED("CellClass::Draw_Fog_Shape");
-}
-
-void CellClass::Set_Under_Rail_Bridge(FacingType, bool) {
-    NOT_CARRIED("CellClass::Set_Under_Rail_Bridge");
-}
-
-void CellClass::Destroy_Bridge() {
-    NOT_CARRIED("CellClass::Destroy_Bridge");
-}
-
-void CellClass::On_Bridge_Collapse() {
-    NOT_CARRIED("CellClass::On_Bridge_Collapse");
 }
 
 bool CellClass::Is_Near_Tunnel_NW() const {

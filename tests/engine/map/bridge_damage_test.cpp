@@ -1,0 +1,274 @@
+// High and train bridges under fire: the damage steps of middle tiles and overlay pieces, the
+// marks on their neighbours, the fall along a span and the removal of its deck with its triggers,
+// on hand-laid bridges of the generated bridge theater.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "display/mouse.h"
+#include "map/cell.h"
+#include "map/isotype.h"
+#include "map/map.h"
+#include "tests/engine/map/test_maps.h"
+#include "tests/engine/map/theater_world.h"
+#include "triggers/tag.h"
+
+namespace {
+
+using Tiles = IsometricTileTypeClass;
+
+class BridgeDamage : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        world.Read();
+        tv2test::Make_Map(40, 40);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 40, 40));
+        set = GetParam() ? Tiles::TrainBridgeSet : Tiles::BridgeSet;
+        ASSERT_GE(set, 0);
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            cell->IsoTileTypeIndex = 0;
+            cell->SubTileIndex = 0;
+            cell->Recalc_Attributes(0);
+        }
+        Map.Compute_Zone_Connections();
+        Map.Zone_Reset();
+        Map.Reset_All_Subzones();
+        BridgeCollapseCalls.Clear();
+    }
+    void TearDown() override {
+        Map.Free_Cells();
+        tv2test::Free_Theater();
+    }
+
+    static CellClass& At(int x, int y) {
+        CellClass& cell = Map[Cell(short(x), short(y))];
+        EXPECT_NE(&cell, &MapClass::Invalid_Cell()) << x << "," << y;
+        return cell;
+    }
+    // The tile index of a middle's variant (5: fallen) in the set under test.
+    int Middle(int first, int variant) const { return set + first + variant - 2; }
+    // An east-west middle of two columns and five rows with its first cell at (x, y).
+    void Lay_East_West(int x, int y, int tile, int level) {
+        for (int r = 0; r < 5; ++r) {
+            for (int c = 0; c < 2; ++c) {
+                CellClass& cell = At(x + c, y + r);
+                cell.IsoTileTypeIndex = tile;
+                cell.SubTileIndex = static_cast<unsigned char>(2 * r + c);
+                cell.Recalc_Attributes(level);
+            }
+        }
+    }
+    // An overlay piece of an east-west span owned by (x, y), covering (x, y - 2) to (x, y + 1).
+    void Place_Piece(int x, int y, int state) {
+        At(x, y).Set_Under_Rail_Bridge(FACING_N, true);
+        At(x, y).OverlayTypeIndex = GetParam() ? 237 : 24;
+        At(x, y).OverlayData = static_cast<unsigned char>(state);
+    }
+    static std::vector<Cell> Collapsed() {
+        std::vector<Cell> out;
+        for (int i = 0; i < BridgeCollapseCalls.Count(); ++i) out.push_back(BridgeCollapseCalls[i]);
+        return out;
+    }
+
+    tv2test::TheaterWorld world{fixtures::bridge_theater(tv2test::EXPANSION)};
+    int set = -1;
+};
+
+TEST_P(BridgeDamage, AnEastWestMiddleIsDamagedThenFallsFourLevels) {
+    int const m1 = Tiles::BridgeMiddle1;
+    // The hit middle at (20, 28), an intact middle west of it at (18, 28).
+    Lay_East_West(20, 28, Middle(m1, 1), 4);
+    Lay_East_West(18, 28, Middle(m1, 1), 4);
+    // The two touching templates share one tile: they change as one area.
+    EXPECT_FALSE(Map.Damage_Bridge(Cell(20, 30)));
+    for (int x = 18; x <= 21; ++x) {
+        for (int y = 28; y <= 32; ++y) EXPECT_EQ(At(x, y).IsoTileTypeIndex, Middle(m1, 4)) << x << "," << y;
+    }
+    EXPECT_TRUE(Collapsed().empty());
+    // The second column is never hit.
+    EXPECT_FALSE(Map.Damage_Bridge(Cell(21, 30)));
+    EXPECT_EQ(At(21, 30).IsoTileTypeIndex, Middle(m1, 4));
+
+    // The second hit: the deck cells of the centre column fall; the area drops four levels.
+    EXPECT_TRUE(Map.Damage_Bridge(Cell(20, 30)));
+    EXPECT_EQ(Map.BridgeCollapseList.Count(), 0);
+    // Only the centre column's deck goes through the fall: the west template had changed with the
+    // hit one, so the fall carried west finds a fallen middle there and stops.
+    std::vector<Cell> const fallen = {Cell(20, 29), Cell(20, 30), Cell(20, 31)};
+    EXPECT_EQ(Collapsed(), fallen);
+    for (int x = 18; x <= 21; ++x) {
+        for (int y = 28; y <= 32; ++y) {
+            EXPECT_EQ(At(x, y).IsoTileTypeIndex, Middle(m1, 5)) << x << "," << y;
+            EXPECT_EQ(At(x, y).Level, 0) << x << "," << y;
+        }
+    }
+    // A fallen middle takes no more damage; nor does a cell without a bridge.
+    BridgeCollapseCalls.Clear();
+    EXPECT_FALSE(Map.Damage_Bridge(Cell(20, 30)));
+    EXPECT_FALSE(Map.Damage_Bridge(Cell(5, 36)));
+    EXPECT_FALSE(Map.Damage_Bridge(Cell(-4, 700)));
+    EXPECT_TRUE(Collapsed().empty());
+}
+
+TEST_P(BridgeDamage, AMiddleMarksTheMiddleBesideIt) {
+    int const m1 = Tiles::BridgeMiddle1;
+    // Different tiles: the hit middle intact, its west neighbour intact of another set variant.
+    Lay_East_West(20, 28, Middle(m1, 1), 4);
+    Lay_East_West(18, 28, Middle(m1, 2), 4);
+    Lay_East_West(22, 28, Middle(m1, 3), 4);
+    // The hit turns the area of its own tile to variant 4; the neighbour west (damaged on its top
+    // left) takes the top-left mark, 2 -> 4; the neighbour east is its own second column.
+    EXPECT_FALSE(Map.Damage_Bridge(Cell(20, 32)));
+    EXPECT_EQ(At(20, 28).IsoTileTypeIndex, Middle(m1, 4));
+    EXPECT_EQ(At(18, 28).IsoTileTypeIndex, Middle(m1, 4));
+    EXPECT_EQ(At(22, 28).IsoTileTypeIndex, Middle(m1, 3));
+}
+
+TEST_P(BridgeDamage, OverlayPiecesStepAndMarkTheirNeighbours) {
+    Place_Piece(20, 33, 0);
+    Place_Piece(21, 33, 2);
+    Place_Piece(22, 33, 0);
+    // A hit on a covered cell acts on its owner: 2 -> 6, east 0 -> 4, west 0 -> 5.
+    EXPECT_FALSE(Map.Damage_Bridge(Cell(21, 32)));
+    EXPECT_EQ(At(21, 33).OverlayData, 6);
+    EXPECT_EQ(At(22, 33).OverlayData, 4);
+    EXPECT_EQ(At(20, 33).OverlayData, 5);
+    // A damaged piece falls and marks both neighbours as having lost it: 4 -> 7, 5 -> 8.
+    EXPECT_TRUE(Map.Damage_Bridge(Cell(21, 33)));
+    EXPECT_EQ(At(21, 33).OverlayTypeIndex, -1);
+    EXPECT_EQ(At(21, 33).OverlayData, 0);
+    EXPECT_EQ(At(22, 33).OverlayData, 7);
+    EXPECT_EQ(At(20, 33).OverlayData, 8);
+    std::vector<Cell> const strip = {Cell(21, 33), Cell(21, 32), Cell(21, 31), Cell(21, 34)};
+    EXPECT_EQ(Collapsed(), strip);
+    for (Cell c : strip) {
+        EXPECT_EQ(At(c.X, c.Y).Flags & (CellClass::FLAG_BRIDGE_HERE | CellClass::FLAG_BRIDGE_OWNER), 0u)
+            << c.Y;
+        EXPECT_NE(At(c.X, c.Y).Flags & CellClass::FLAG_BRIDGE_REMAINS, 0u) << c.Y;
+    }
+    EXPECT_EQ(Map.BridgeCollapseList.Count(), 0);
+    // A piece next to the gap falls at the next hit.
+    BridgeCollapseCalls.Clear();
+    EXPECT_TRUE(Map.Damage_Bridge(Cell(22, 34)));
+    EXPECT_EQ(At(22, 33).OverlayTypeIndex, -1);
+    EXPECT_EQ(Collapsed().size(), 4u);
+    // States past the last are left alone.
+    At(20, 33).OverlayData = 18;
+    EXPECT_FALSE(Map.Damage_Bridge(Cell(20, 33)));
+    EXPECT_EQ(At(20, 33).OverlayData, 18);
+}
+
+TEST_P(BridgeDamage, AFallRunsOnThroughPiecesThatLostTheirOtherNeighbour) {
+    // A piece whose east neighbour lost its own east neighbour: the fall reaches both.
+    Place_Piece(20, 33, 6);
+    Place_Piece(21, 33, 8);
+    Place_Piece(22, 33, 1);
+    EXPECT_TRUE(Map.Damage_Bridge(Cell(20, 33)));
+    EXPECT_EQ(At(21, 33).OverlayTypeIndex, -1);
+    EXPECT_EQ(At(22, 33).OverlayData, 7) << "the first piece that was not marked stops the fall";
+    // The far piece goes first, then the hit one.
+    std::vector<Cell> const fallen = {Cell(21, 33), Cell(21, 32), Cell(21, 31), Cell(21, 34),
+                                      Cell(20, 33), Cell(20, 32), Cell(20, 31), Cell(20, 34)};
+    EXPECT_EQ(Collapsed(), fallen);
+}
+
+// A top-left end at (15, 38), overlay pieces after it, and a bottom-right end at (22, 38); a tag
+// on a deck cell of the span counts the trigger rounds.
+TEST_P(BridgeDamage, ASpanLosesItsPiecesFarEndFirstAndSpringsItsTriggers) {
+    At(15, 38).IsoTileTypeIndex = set + Tiles::BridgeTopLeft1 - 1;
+    At(15, 38).SubTileIndex = 8;
+    At(22, 38).IsoTileTypeIndex = set + Tiles::BridgeBottomRight1 - 1;
+    At(22, 38).SubTileIndex = 4;
+    tv2test::TestTag tag;
+    At(17, 36).Tag = &tag;
+    for (int x = 16; x <= 20; ++x) Place_Piece(x, 38, 0);
+    int const before = TagSpringCalls;
+    auto span = [this](Cell const& start) {
+        return GetParam() ? Map.Destroy_Train_Bridge_Span(start, FACING_E, nullptr)
+                          : Map.Destroy_High_Bridge_Span(start, FACING_E, nullptr);
+    };
+    EXPECT_TRUE(span(Cell(15, 38)));
+    EXPECT_EQ(TagSpringCalls - before, 6) << "once per pass: five removals and the last look";
+    for (int x = 16; x <= 20; ++x) EXPECT_EQ(At(x, 38).Flags & CellClass::FLAG_BRIDGE_OWNER, 0u) << x;
+    ASSERT_EQ(Map.BridgeCollapseList.Count(), 20);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(Map.BridgeCollapseList[4 * k], Cell(short(20 - k), 38)) << k;
+    Map.BridgeCollapseList.Clear();
+
+    // A span whose last piece lies next to its far end keeps it; its triggers still fire.
+    for (int x = 16; x <= 21; ++x) Place_Piece(x, 38, 0);
+    int const again = TagSpringCalls;
+    EXPECT_FALSE(span(Cell(15, 38)));
+    EXPECT_EQ(TagSpringCalls - again, 1);
+    EXPECT_NE(At(21, 38).Flags & CellClass::FLAG_BRIDGE_OWNER, 0u);
+    // No far end within reach, or a facing that is no span's: nothing.
+    At(22, 38).IsoTileTypeIndex = 0;
+    int const none = TagSpringCalls;
+    EXPECT_FALSE(span(Cell(15, 38)));
+    EXPECT_FALSE(Map.Destroy_High_Bridge_Span(Cell(15, 38), FACING_W, nullptr));
+    EXPECT_EQ(TagSpringCalls, none);
+    At(17, 36).Tag = nullptr;
+}
+
+TEST_P(BridgeDamage, TriggersSpringOnTheRowAndAcrossTheDeck) {
+    tv2test::TestTag tag;
+    struct Case {
+        Cell first, last;
+        std::vector<Cell> tagged;
+        int springs;
+    };
+    std::vector<Case> const cases = {
+        // x 15 to 17 on row 38: the row, one south, two north; x 18 is left out.
+        {Cell(15, 38),
+         Cell(18, 38),
+         {Cell(17, 36), Cell(15, 39), Cell(18, 38), Cell(16, 35), Cell(16, 40)},
+         2},
+        {Cell(18, 38), Cell(15, 38), {Cell(16, 37)}, 1},
+        // y 30 to 31 on column 30: the column, one east, two west.
+        {Cell(30, 32), Cell(30, 30), {Cell(31, 30), Cell(28, 31), Cell(27, 31), Cell(30, 32)}, 2},
+        {Cell(30, 30), Cell(31, 32), {Cell(30, 30), Cell(30, 31)}, 0},
+    };
+    for (Case const& c : cases) {
+        for (Cell t : c.tagged) At(t.X, t.Y).Tag = &tag;
+        int const before = TagSpringCalls;
+        Map.Spring_Bridge_Destruction_Triggers(c.first, c.last);
+        EXPECT_EQ(TagSpringCalls - before, c.springs) << c.first.X << "," << c.first.Y;
+        for (Cell t : c.tagged) At(t.X, t.Y).Tag = nullptr;
+    }
+}
+
+TEST(BridgeSpans, EndsAndStartsByNumberAndSubTile) {
+    CellClass cell;
+    struct Case {
+        int number, sub, facing;
+        bool end;
+    };
+    // The theater's numbers: top-left 1, 2; bottom-right 3; top-right 4, 5; bottom-left 6;
+    // middles from 7 and 12. Without a theater the statics are -1 and nothing matches.
+    int const saved[] = {Tiles::BridgeBottomRight1, Tiles::BridgeBottomLeft1, Tiles::BridgeMiddle1,
+                         Tiles::BridgeMiddle2};
+    Tiles::BridgeBottomRight1 = 3, Tiles::BridgeBottomLeft1 = 6, Tiles::BridgeMiddle1 = 7,
+    Tiles::BridgeMiddle2 = 12;
+    Case const cases[] = {{3, 4, FACING_E, true},  {3, 2, FACING_E, false},  {7, 4, FACING_E, true},
+                          {10, 4, FACING_E, true}, {11, 4, FACING_E, false}, {6, 2, FACING_S, true},
+                          {12, 2, FACING_S, true}, {6, 2, FACING_E, false},  {3, 4, FACING_W, false},
+                          {12, 2, FACING_N, false}};
+    for (Case const& c : cases) {
+        cell.SubTileIndex = static_cast<unsigned char>(c.sub);
+        EXPECT_EQ(Is_Bridge_Span_End(c.number, c.facing, &cell), c.end)
+            << c.number << "," << c.sub << "," << c.facing;
+    }
+    cell.SubTileIndex = 4;
+    EXPECT_TRUE(Is_Bridge_Span_Start(8, &cell)) << "an east-west middle's centre";
+    EXPECT_FALSE(Is_Bridge_Span_End(3, FACING_E, nullptr));
+    Tiles::BridgeBottomRight1 = saved[0], Tiles::BridgeBottomLeft1 = saved[1],
+    Tiles::BridgeMiddle1 = saved[2];
+    Tiles::BridgeMiddle2 = saved[3];
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSets, BridgeDamage, testing::Bool(),
+                         [](testing::TestParamInfo<bool> const& info) {
+                             return info.param ? "Train" : "High";
+                         });
+
+} // namespace
