@@ -343,8 +343,9 @@ public:
     void Spring_Bridge_Destruction_Triggers(Cell first, Cell last);
     void Repair_Bridge(Cell const& cell);
     void Repair_Train_Bridge(Cell const& cell);
-    void Repair_High_Bridge_Span(CellClass* start, FacingType facing, TRect<int>* dirty);
-    void Repair_Train_Bridge_Span(CellClass* start, FacingType facing, TRect<int>* dirty);
+    // True when the span's far end was found: only then is the deck placed and `dirty` written.
+    bool Repair_High_Bridge_Span(CellClass* start, FacingType facing, TRect<int>* dirty);
+    bool Repair_Train_Bridge_Span(CellClass* start, FacingType facing, TRect<int>* dirty);
     bool Can_Repair_Bridge(Cell const& cell);
     void Set_Bridge_End_State(Cell const& cell, bool damaged, bool recursing);
     void Set_Bridge_Middle_State(Cell const& cell, IsometricTileType tile, IsometricTileType old_tile,

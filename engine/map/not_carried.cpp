@@ -218,27 +218,6 @@ void MapClass::Clear_All_Smudges() {
     NOT_CARRIED("MapClass::Clear_All_Smudges");
 }
 
-void MapClass::Repair_Bridge(Cell const&) {
-    NOT_CARRIED("MapClass::Repair_Bridge");
-}
-
-void MapClass::Repair_Train_Bridge(Cell const&) {
-    NOT_CARRIED("MapClass::Repair_Train_Bridge");
-}
-
-void MapClass::Repair_High_Bridge_Span(CellClass*, FacingType, TRect<int>*) {
-    NOT_CARRIED("MapClass::Repair_High_Bridge_Span");
-}
-
-void MapClass::Repair_Train_Bridge_Span(CellClass*, FacingType, TRect<int>*) {
-    NOT_CARRIED("MapClass::Repair_Train_Bridge_Span");
-}
-
-bool MapClass::Can_Repair_Bridge(Cell const&) {
-    NOT_CARRIED("MapClass::Can_Repair_Bridge");
-    return false;
-}
-
 int MapClass::Get_Low_Bridge_EW_Neighbor_Mask(Cell const&) {
     NOT_CARRIED("MapClass::Get_Low_Bridge_EW_Neighbor_Mask");
     return 0;

@@ -3,6 +3,7 @@
 // on hand-laid bridges of the generated bridge theater.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "display/mouse.h"
@@ -235,6 +236,124 @@ TEST_P(BridgeDamage, TriggersSpringOnTheRowAndAcrossTheDeck) {
         EXPECT_EQ(TagSpringCalls - before, c.springs) << c.first.X << "," << c.first.Y;
         for (Cell t : c.tagged) At(t.X, t.Y).Tag = nullptr;
     }
+}
+
+// An east-west bridge on row 30: its top-left end at (14, 30), deck pieces on (14, 30) to
+// (17, 30), a middle from (18, 28) to (19, 32) four levels up, pieces on (19, 30) to (22, 30) and
+// its bottom-right end at (23, 30): the cells where a repair lays its deck.
+TEST_P(BridgeDamage, AFallenMiddleIsRepairedBackToTheLoadedBridge) {
+    int const m1 = Tiles::BridgeMiddle1;
+    At(14, 30).IsoTileTypeIndex = set + Tiles::BridgeTopLeft1 - 1;
+    At(14, 30).SubTileIndex = 8;
+    At(23, 30).IsoTileTypeIndex = set + Tiles::BridgeBottomRight1 - 1;
+    At(23, 30).SubTileIndex = 4;
+    Lay_East_West(18, 28, Middle(m1, 1), 4);
+    for (int x : {14, 15, 16, 17, 19, 20, 21, 22}) Place_Piece(x, 30, 0);
+    Map.Compute_Zone_Connections();
+    Map.Zone_Reset();
+    Map.Reset_All_Subzones();
+    ASSERT_EQ(Map.ZoneConnections.Count(), 1) << "the span from the middle to the bottom end";
+    EXPECT_TRUE(Map.ZoneConnections[0].Active);
+
+    struct Snapshot {
+        int tile, level, overlay;
+        unsigned flags;
+        bool operator==(Snapshot const& o) const {
+            return tile == o.tile && level == o.level && overlay == o.overlay && flags == o.flags;
+        }
+    };
+    unsigned const kept = CellClass::FLAG_BRIDGE_OWNER | CellClass::FLAG_BRIDGE_HERE |
+                          CellClass::FLAG_BRIDGE_REMAINS | CellClass::FLAG_EAST_WEST_BRIDGE |
+                          CellClass::FLAG_BRIDGE_END_DAMAGED;
+    auto snapshot = [kept]() {
+        std::vector<Snapshot> out;
+        for (int x = 12; x <= 25; ++x) {
+            for (int y = 26; y <= 34; ++y) {
+                CellClass const& c = Map[Cell(short(x), short(y))];
+                out.push_back({c.IsoTileTypeIndex, c.Level, c.OverlayTypeIndex, c.Flags & kept});
+            }
+        }
+        return out;
+    };
+    std::vector<Snapshot> const loaded = snapshot();
+
+    EXPECT_FALSE(Map.Damage_Bridge(Cell(18, 30)));
+    EXPECT_TRUE(Map.Damage_Bridge(Cell(18, 30)));
+    EXPECT_EQ(At(18, 30).IsoTileTypeIndex, Middle(m1, 5));
+    EXPECT_EQ(At(18, 30).Level, 0);
+    EXPECT_FALSE(Map.ZoneConnections[0].Active);
+    EXPECT_FALSE(snapshot() == loaded);
+
+    // The engineer's hut south of the bridge's east half. A fallen middle rises by its centre
+    // cell and the two cells across it; its other cells keep the level of the fall.
+    if (GetParam()) {
+        Map.Repair_Train_Bridge(Cell(21, 33));
+    } else {
+        Map.Repair_Bridge(Cell(21, 33));
+    }
+    std::vector<Snapshot> expected = loaded;
+    size_t i = 0;
+    for (int x = 12; x <= 25; ++x) {
+        for (int y = 26; y <= 34; ++y, ++i) {
+            bool const middle = x >= 18 && x <= 19 && y >= 28 && y <= 32;
+            if (middle && !(x == 18 && y >= 29 && y <= 31)) expected[i].level -= 4;
+        }
+    }
+    std::vector<Snapshot> const repaired = snapshot();
+    for (i = 0; i < loaded.size(); ++i) {
+        EXPECT_TRUE(repaired[i] == expected[i])
+            << "cell (" << 12 + int(i) / 9 << ", " << 26 + int(i) % 9 << ")";
+    }
+    EXPECT_TRUE(Map.ZoneConnections[0].Active);
+    // The zones and subzones part the map as a fresh build does.
+    auto parts = []() {
+        std::vector<int> out;
+        for (int k = 0; k < 4; ++k) {
+            std::map<int, int> order;
+            for (int c = 0; c < Map.CellZoneCount; ++c) {
+                int const v = k == 0 ? Map.CellZones[c].Zone : Map.CellSubzones[c].Subzone[k - 1];
+                auto it = order.emplace(v, int(order.size())).first;
+                out.push_back(it->second);
+            }
+        }
+        return out;
+    };
+    std::vector<int> const after = parts();
+    Map.Zone_Reset();
+    Map.Reset_All_Subzones();
+    EXPECT_TRUE(after == parts());
+}
+
+TEST_P(BridgeDamage, ASpanWithoutAFarEndWithinReachLaysNoDeck) {
+    int const m1 = Tiles::BridgeMiddle1;
+    At(5, 38).IsoTileTypeIndex = set + Tiles::BridgeTopLeft1 - 1;
+    At(5, 38).SubTileIndex = 8;
+    // A fallen middle on the way; the bottom-right end 30 cells from the top end.
+    Lay_East_West(8, 36, Middle(m1, 5), 0);
+    At(35, 38).IsoTileTypeIndex = set + Tiles::BridgeBottomRight1 - 1;
+    At(35, 38).SubTileIndex = 4;
+    TRect<int> dirty(1, 2, 3, 4);
+    bool const found = GetParam() ? Map.Repair_Train_Bridge_Span(&At(5, 38), FACING_E, &dirty)
+                                  : Map.Repair_High_Bridge_Span(&At(5, 38), FACING_E, &dirty);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(At(8, 38).IsoTileTypeIndex, Middle(m1, 1)) << "the middle on the way is set intact";
+    EXPECT_EQ(At(8, 38).Level, 4) << "and raised";
+    for (int x = 5; x < 35; ++x) EXPECT_EQ(At(x, 38).OverlayTypeIndex, -1) << x;
+    EXPECT_EQ(dirty.X, 1);
+    EXPECT_EQ(dirty.Width, 3);
+}
+
+TEST_P(BridgeDamage, TheRepairCursorAsksForAGapInALowBridge) {
+    // A wood slice run on row 33 from x 20 to 24; with a destroyed slice beyond an intact one.
+    for (int x = 20; x <= 24; ++x) At(x, 33).OverlayTypeIndex = 75;
+    EXPECT_FALSE(Map.Can_Repair_Bridge(Cell(20, 33)));
+    At(24, 33).OverlayTypeIndex = 100;
+    EXPECT_TRUE(Map.Can_Repair_Bridge(Cell(20, 33)));
+    // A cell without a slice between them ends the walk.
+    At(22, 33).OverlayTypeIndex = -1;
+    EXPECT_FALSE(Map.Can_Repair_Bridge(Cell(20, 34)));
+    // No bridge near: false.
+    EXPECT_FALSE(Map.Can_Repair_Bridge(Cell(30, 20)));
 }
 
 TEST(BridgeSpans, EndsAndStartsByNumberAndSubTile) {
