@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "display/mouse.h"
@@ -354,6 +355,50 @@ TEST_P(BridgeDamage, TheRepairCursorAsksForAGapInALowBridge) {
     EXPECT_FALSE(Map.Can_Repair_Bridge(Cell(20, 34)));
     // No bridge near: false.
     EXPECT_FALSE(Map.Can_Repair_Bridge(Cell(30, 20)));
+}
+
+// Seeded hits and repairs on random cells around a two-span bridge of middles and pieces: every
+// walk keeps to its bounds (the sanitizers watch), the collapse list is empty after each hit, and
+// the dummy cell never changes.
+TEST_P(BridgeDamage, RandomHitsAndRepairsKeepToTheMap) {
+    int const m1 = Tiles::BridgeMiddle1;
+    At(14, 30).IsoTileTypeIndex = set + Tiles::BridgeTopLeft1 - 1;
+    At(14, 30).SubTileIndex = 8;
+    At(31, 30).IsoTileTypeIndex = set + Tiles::BridgeBottomRight1 - 1;
+    At(31, 30).SubTileIndex = 4;
+    Lay_East_West(18, 28, Middle(m1, 1), 4);
+    Lay_East_West(24, 28, Middle(m1, 2), 4);
+    for (int x : {14, 15, 16, 17, 19, 20, 21, 22, 23, 25, 26, 27, 28, 29, 30}) Place_Piece(x, 30, 0);
+    Map.Compute_Zone_Connections();
+    Map.Zone_Reset();
+    Map.Reset_All_Subzones();
+    CellClass const& dummy = MapClass::Invalid_Cell();
+    auto const before = std::make_tuple(dummy.Flags, dummy.IsoTileTypeIndex, dummy.OverlayTypeIndex,
+                                        dummy.OverlayData, dummy.Level, dummy.BridgeOwnerCell);
+    unsigned state = 70;
+    auto next = [&state](int n) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % unsigned(n));
+    };
+    for (int step = 0; step < 300; ++step) {
+        Cell const c(short(10 + next(26)), short(24 + next(13)));
+        switch (next(4)) {
+        case 0:
+            Map.Repair_Bridge(c);
+            break;
+        case 1:
+            Map.Repair_Train_Bridge(c);
+            break;
+        default:
+            Map.Damage_Bridge(c);
+            break;
+        }
+        ASSERT_EQ(Map.BridgeCollapseList.Count(), 0) << step;
+        Map.Can_Repair_Bridge(c);
+        ASSERT_TRUE(before == std::make_tuple(dummy.Flags, dummy.IsoTileTypeIndex, dummy.OverlayTypeIndex,
+                                              dummy.OverlayData, dummy.Level, dummy.BridgeOwnerCell))
+            << step;
+    }
 }
 
 TEST(BridgeSpans, EndsAndStartsByNumberAndSubTile) {
