@@ -521,3 +521,6 @@ extern Cell const RegionQuadrantOffsets[4];
 // Span ends and starts of the bridge tile sets, by the cell's tile number in the caller's set.
 bool Is_Bridge_Span_End(int number, int facing, CellClass* cell);
 bool Is_Bridge_Span_Start(int number, CellClass* cell);
+// The middle cell of the low-bridge slice that holds the cell, in the family whose overlays start
+// at `family_first` (74 wood, 205 concrete); CELL_NONE for a cell of neither axis of the family.
+Cell Low_Bridge_Middle(Cell const& cell, int family_first);

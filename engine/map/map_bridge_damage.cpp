@@ -187,17 +187,7 @@ void Widen(TRect<int>& dirty, CellClass const& start, Cell const& end) {
     TacticalMap->Coord_To_Pixel(Coord(end.X * 256 + 128, end.Y * 256 + 128, z), q);
     TRect<int> const span(std::min(p.X, q.X) - 64, std::min(p.Y, q.Y) - 64, std::abs(p.X - q.X) + 128,
                           std::abs(p.Y - q.Y) + 128);
-    if (dirty.Width < 1 || dirty.Height < 1) {
-        dirty = span;
-        return;
-    }
-    int const right = dirty.X + dirty.Width, bottom = dirty.Y + dirty.Height;
-    dirty.X = std::min(dirty.X, span.X);
-    dirty.Y = std::min(dirty.Y, span.Y);
-    dirty.Width = right - dirty.X;
-    dirty.Height = bottom - dirty.Y;
-    if (span.X + span.Width > right) dirty.Width = span.X + span.Width - dirty.X + 1;
-    if (span.Y + span.Height > bottom) dirty.Height = span.Y + span.Height - dirty.Y + 1;
+    dirty = Union(dirty, span);
 }
 
 bool Destroy_Span(Family family, Cell const& start, FacingType facing, TRect<int>* dirty) {

@@ -1,0 +1,155 @@
+// Low bridges of both families: the slices' neighbour masks, one slice's damage with the slices
+// beside it re-evaluated, the ends, and the dispatch of a hit, on hand-laid bridges.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "display/mouse.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "tests/engine/map/test_maps.h"
+#include "triggers/tag.h"
+
+namespace {
+
+// The parameter is the family's first overlay: 74 wood, 205 concrete.
+class LowBridge : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        tv2test::Make_Map(40, 40);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 40, 40));
+        base = GetParam();
+    }
+    void TearDown() override { Map.Free_Cells(); }
+
+    static CellClass& At(int x, int y) {
+        CellClass& cell = Map[Cell(short(x), short(y))];
+        EXPECT_NE(&cell, &MapClass::Invalid_Cell()) << x << "," << y;
+        return cell;
+    }
+    // An east-west slice at x on row 30 (cells y 29-31), or a north-south one at y on column 30.
+    void Slice_EW(int x, int offset) {
+        for (int y = 29; y <= 31; ++y) At(x, y).OverlayTypeIndex = offset < 0 ? -1 : base + offset;
+    }
+    void Slice_NS(int y, int offset) {
+        for (int x = 29; x <= 31; ++x) At(x, y).OverlayTypeIndex = offset < 0 ? -1 : base + offset;
+    }
+    // The offsets of the slices from x 20 to 24, after checking each slice's three cells agree.
+    std::vector<int> Row() {
+        std::vector<int> out;
+        for (int x = 20; x <= 24; ++x) {
+            int const k = At(x, 30).OverlayTypeIndex - base;
+            EXPECT_EQ(At(x, 29).OverlayTypeIndex - base, k) << x;
+            EXPECT_EQ(At(x, 31).OverlayTypeIndex - base, k) << x;
+            out.push_back(k);
+        }
+        return out;
+    }
+    std::vector<int> Column() {
+        std::vector<int> out;
+        for (int y = 20; y <= 24; ++y) out.push_back(At(30, y).OverlayTypeIndex - base);
+        return out;
+    }
+    bool Wood() const { return base == 74; }
+
+    int base = 74;
+};
+
+// A backward end (20), three intact middles (1) and a forward end (18), x 20 to 24.
+TEST_P(LowBridge, AMiddleSliceIsDamagedThenDestroyedThenLeftAlone) {
+    Slice_EW(20, 20);
+    for (int x = 21; x <= 23; ++x) Slice_EW(x, 1);
+    Slice_EW(24, 18);
+    tv2test::TestTag tag;
+    At(21, 28).Tag = &tag; // two rows north of the bridge's centre line, between its ends
+    int const springs = TagSpringCalls;
+
+    // Through a cell of the top row: the slice's middle is one row down.
+    EXPECT_FALSE(Map.Damage_Bridge(Cell(22, 29)));
+    EXPECT_EQ(Row(), (std::vector<int>{20, 5, 6, 4, 18}));
+    EXPECT_EQ(TagSpringCalls, springs);
+
+    EXPECT_TRUE(Map.Damage_Bridge(Cell(22, 31)));
+    EXPECT_EQ(Row(), (std::vector<int>{20, 8, 26, 7, 18}));
+    EXPECT_EQ(TagSpringCalls - springs, 1) << "once, from end to end";
+
+    EXPECT_FALSE(Map.Damage_Bridge(Cell(22, 30)));
+    EXPECT_EQ(Row(), (std::vector<int>{20, 8, 26, 7, 18}));
+    At(21, 28).Tag = nullptr;
+}
+
+TEST_P(LowBridge, EndsTakeOneStepAndMarkTheirNeighbour) {
+    Slice_EW(20, 20);
+    for (int x = 21; x <= 23; ++x) Slice_EW(x, 2);
+    Slice_EW(24, 18);
+    EXPECT_FALSE(Wood() ? Map.Damage_Low_Bridge_EW(Cell(20, 30)) : Map.Damage_Low_Bridge2_EW(Cell(20, 30)));
+    EXPECT_EQ(Row(), (std::vector<int>{21, 4, 2, 2, 18}));
+    EXPECT_FALSE(Wood() ? Map.Damage_Low_Bridge_EW(Cell(20, 30)) : Map.Damage_Low_Bridge2_EW(Cell(20, 30)));
+    EXPECT_EQ(Row(), (std::vector<int>{21, 4, 2, 2, 18}));
+    // The forward end marks the slice behind it.
+    EXPECT_FALSE(Map.Damage_Bridge(Cell(24, 30)));
+    EXPECT_EQ(Row(), (std::vector<int>{21, 4, 2, 5, 19}));
+}
+
+TEST_P(LowBridge, NeighbourMasksAndTheCollapseBetweenTwoDestroyedSlices) {
+    struct Case {
+        int backward, forward, mask;
+    };
+    // Edges facing the middle slice at x 22: 1 forward joined, 2 forward broken, 4 backward
+    // joined, 8 backward broken; an overlay of the other axis or none counts as nothing.
+    Case const cases[] = {{-1, -1, 0}, {1, 4, 1}, {1, 6, 1},  {1, 19, 1}, {1, 7, 2},
+                          {1, 26, 2},  {5, 1, 4}, {21, 1, 4}, {8, 1, 8},  {26, 26, 10},
+                          {6, 8, 5},   {7, 7, 6}, {26, 6, 9}, {1, 13, 0}, {14, 1, 0}};
+    for (Case const& c : cases) {
+        Slice_EW(21, c.backward);
+        Slice_EW(22, 1);
+        Slice_EW(23, c.forward);
+        int const mask = Wood() ? Map.Get_Low_Bridge_EW_Neighbor_Mask(Cell(22, 30))
+                                : Map.Get_Low_Bridge2_EW_Neighbor_Mask(Cell(22, 30));
+        EXPECT_EQ(mask, c.mask) << c.backward << "," << c.forward;
+    }
+    // Between two destroyed slices a middle falls too.
+    Slice_EW(21, 26);
+    Slice_EW(23, 26);
+    Wood() ? Map.Damage_Low_Bridge_Piece_EW(Cell(22, 30)) : Map.Damage_Low_Bridge2_Piece_EW(Cell(22, 30));
+    EXPECT_EQ(At(22, 29).OverlayTypeIndex, base + 26);
+    EXPECT_EQ(At(22, 31).OverlayTypeIndex, base + 26);
+    // A mask of 0 changes nothing.
+    Slice_EW(21, -1);
+    Slice_EW(22, 2);
+    Slice_EW(23, -1);
+    Wood() ? Map.Damage_Low_Bridge_Piece_EW(Cell(22, 30)) : Map.Damage_Low_Bridge2_Piece_EW(Cell(22, 30));
+    EXPECT_EQ(At(22, 30).OverlayTypeIndex, base + 2);
+}
+
+// A north-south bridge on column 30, y 20 (its forward end, north) to 24 (its backward end).
+TEST_P(LowBridge, ANorthSouthBridgeTheSameWayAlongY) {
+    Slice_NS(20, 22);
+    for (int y = 21; y <= 23; ++y) Slice_NS(y, 10);
+    Slice_NS(24, 24);
+    // Through a cell of the west column.
+    EXPECT_FALSE(Map.Damage_Bridge(Cell(29, 22)));
+    EXPECT_EQ(Column(), (std::vector<int>{22, 13, 15, 14, 24}));
+    EXPECT_TRUE(Map.Damage_Bridge(Cell(31, 22)));
+    EXPECT_EQ(Column(), (std::vector<int>{22, 16, 27, 17, 24}));
+    for (int x = 29; x <= 31; ++x) EXPECT_EQ(At(x, 22).OverlayTypeIndex, base + 27) << x;
+}
+
+TEST_P(LowBridge, OnlyTheFamilysRangeIsDamaged) {
+    // A destroyed slice is no target of the dispatch, nor is the other family's overlay.
+    Slice_EW(22, 26);
+    EXPECT_FALSE(Map.Damage_Bridge(Cell(22, 30)));
+    EXPECT_EQ(At(22, 30).OverlayTypeIndex, base + 26);
+    Slice_EW(22, 1);
+    EXPECT_FALSE(Wood() ? Map.Damage_Low_Bridge2(Cell(22, 30)) : Map.Damage_Low_Bridge(Cell(22, 30)));
+    EXPECT_EQ(At(22, 30).OverlayTypeIndex, base + 1);
+    EXPECT_FALSE(Map.Damage_Bridge(Cell(-3, 600)));
+    EXPECT_EQ(MapClass::Invalid_Cell().OverlayTypeIndex, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFamilies, LowBridge, testing::Values(74, 205),
+                         [](testing::TestParamInfo<int> const& info) {
+                             return info.param == 74 ? "Wood" : "Concrete";
+                         });
+
+} // namespace
