@@ -1,10 +1,15 @@
 // Low bridges, the wood family and its concrete twin: slices of three overlay cells across a
 // straight bridge, their neighbour masks, one slice's damage and the re-evaluation of the slices
-// beside it. One set of routines serves both families; they differ only in their first overlay.
+// beside it, and a whole bridge blown up near a repair hut. One set of routines serves both
+// families; they differ only in their first overlay (and in the tile bridge that goes with them).
 #include "display/mouse.h"
 #include "display/tactical.h"
+#include "effects/anim.h"
+#include "game/scenario.h"
 #include "map/cell.h"
+#include "map/isotype.h"
 #include "map/map.h"
+#include "rules/rules.h"
 
 namespace {
 
@@ -213,6 +218,134 @@ void Spring_Family(int base, Cell const& cell, bool ew) {
     Map.Spring_Bridge_Destruction_Triggers(a, b);
 }
 
+bool Damage_Low(int base, Cell const& middle) {
+    return base == WOOD ? Map.Damage_Low_Bridge(middle) : Map.Damage_Low_Bridge2(middle);
+}
+
+// Up to three hits: enough to bring down any middle slice or tile piece.
+void Hit_Three_Times(Cell const& cell, bool low, int base) {
+    for (int i = 0; i < 3; ++i) {
+        if (low ? Damage_Low(base, cell) : Map.Damage_Bridge(cell)) return;
+    }
+}
+
+// An explosion on a cell of a slice, drawn from the scenario's generator in a fixed order.
+void Explode(Cell const& cell) {
+    CellClass const* c = At(cell);
+    if (c == nullptr || Rule == nullptr || Scen == nullptr || Rule->BridgeExplosions.Count() == 0) return;
+    auto jitter = [](int value) {
+        double const r = double(Scen->RandomNumber(0, 2147483646)) / 2147483646.0;
+        return int(value + 50.0 * (r - 0.5));
+    };
+    int const x = jitter(cell.X * 256 + 128);
+    int const y = jitter(cell.Y * 256 + 128);
+    AnimTypeClass const* type =
+        Rule->BridgeExplosions[Scen->RandomNumber(0, Rule->BridgeExplosions.Count() - 1)];
+    int const delay = Scen->RandomNumber(1, 5);
+    new AnimClass(const_cast<AnimTypeClass*>(type), Coord(x, y, LEVEL_LEPTON_H * c->Level), delay, 1,
+                  ShapeFlags_Type(0x600), 0, false);
+}
+
+// Up to four slices from the middle of the whole bridge, away from its nearer end.
+void Destroy_From_Middle(int base, Cell const& m, bool ew) {
+    int cb = 0, cf = 0;
+    while (Offset(ew ? Offset_Cell(m, -(cb + 1), 0) : Offset_Cell(m, 0, -(cb + 1)), base) >= 0) ++cb;
+    while (Offset(ew ? Offset_Cell(m, cf + 1, 0) : Offset_Cell(m, 0, cf + 1), base) >= 0) ++cf;
+    int const step = cf < cb ? -1 : 1;
+    int const shift = (cb - cf) / 2;
+    Cell at = ew ? Offset_Cell(m, -shift, 0) : Offset_Cell(m, 0, -shift);
+    for (int i = 0; i < 4 && Offset(at, base) >= 0; ++i) {
+        if (Offset(at, base) != (ew ? EW_DESTROYED : NS_DESTROYED)) {
+            for (Cell c : {Side(at, ew, 0), at, Side(at, ew, 1)}) Explode(c);
+        }
+        Hit_Three_Times(at, true, base);
+        at = ew ? Offset_Cell(at, step, 0) : Offset_Cell(at, 0, step);
+    }
+    Map.Zone_Reset();
+}
+
+void Destroy_Span(int base, Cell const& cell) {
+    int const k = Offset(cell, base);
+    if (k < 0) return;
+    Cell const middle = Low_Bridge_Middle(cell, base);
+    bool const ew = Is_East_West(k);
+    if (base == WOOD) {
+        ew ? Map.Destroy_Low_Bridge_EW(middle) : Map.Destroy_Low_Bridge_NS(middle);
+    } else {
+        ew ? Map.Destroy_Low_Bridge2_EW(middle) : Map.Destroy_Low_Bridge2_NS(middle);
+    }
+}
+
+// A blown-up repair hut: the family's low bridge within two cells, else the tile bridge near it.
+void Destroy_Near(int base, Cell const& cell) {
+    for (int dx = -2; dx <= 2; ++dx) {
+        for (int dy = -2; dy <= 2; ++dy) {
+            Cell const c = Offset_Cell(cell, dx, dy);
+            if (Offset(c, base) < 0) continue;
+            base == WOOD ? Map.Destroy_Low_Bridge_Span(c) : Map.Destroy_Low_Bridge2_Span(c);
+            return;
+        }
+    }
+    unsigned const marks = CellClass::FLAG_BRIDGE_HERE | CellClass::FLAG_BRIDGE_REMAINS;
+    CellClass* p = At(cell);
+    if (p == nullptr || !(p->Flags & marks)) {
+        p = nullptr;
+        for (int f = FACING_N; f < FACING_COUNT && p == nullptr; ++f) {
+            Cell c = cell;
+            for (int k = 1; k <= 3 && p == nullptr; ++k) {
+                c = ::Adjacent_Cell(c, FacingType(f));
+                CellClass* here = At(c);
+                if (here != nullptr && (here->Flags & marks)) p = here;
+            }
+        }
+    }
+    if (p == nullptr) return;
+    bool const ew = (p->Flags & CellClass::FLAG_EAST_WEST_BRIDGE) != 0;
+    Cell s;
+    if (p->Is_Bridge_Here()) {
+        CellClass const* owner = MapClass::Bridge_Owner_Cell(*p);
+        if (owner == nullptr) return;
+        s = owner->CellID;
+    } else {
+        FacingType const d = ew ? FACING_S : FACING_E;
+        Cell c = p->CellID;
+        bool found = false;
+        for (int k = 0; k < 4 && !found; ++k) {
+            c = ::Adjacent_Cell(c, d);
+            CellClass const* here = At(c);
+            found = here == nullptr || !(here->Flags & CellClass::FLAG_BRIDGE_REMAINS);
+        }
+        if (!found) return;
+        FacingType const back = FacingType((d + 4) & 7);
+        s = ::Adjacent_Cell(::Adjacent_Cell(c, back), back);
+    }
+    FacingType const search = ew ? FACING_W : FACING_N;
+    FacingType const span = ew ? FACING_E : FACING_S;
+    int const* bounds = Map.CellBounds;
+    auto inside = [bounds](Cell const& c) {
+        return c.X >= bounds[0] && c.X <= bounds[0] + bounds[2] && c.Y >= bounds[1] &&
+               c.Y <= bounds[1] + bounds[3];
+    };
+    int const set = base == WOOD ? IsometricTileTypeClass::TrainBridgeSet : IsometricTileTypeClass::BridgeSet;
+    auto number = [set](CellClass const* c) {
+        return MapClass::Bridge_Tile_Number(c->IsoTileTypeIndex, set);
+    };
+    for (; inside(s); s = ::Adjacent_Cell(s, search)) {
+        CellClass* c = At(s);
+        if (c == nullptr || !Is_Bridge_Span_Start(number(c), c)) continue;
+        Hit_Three_Times(s, false, base);
+        for (Cell e = ::Adjacent_Cell(s, span); inside(e); e = ::Adjacent_Cell(e, span)) {
+            CellClass* here = At(e);
+            if (here == nullptr || !Is_Bridge_Span_End(number(here), span, here)) continue;
+            Hit_Three_Times(::Adjacent_Cell(e, search), false, base);
+            break;
+        }
+        Map.Destroy_High_Bridge_Connections(s);
+        break;
+    }
+    Map.Zone_Reset();
+}
+
 } // namespace
 
 Cell Low_Bridge_Middle(Cell const& cell, int base) {
@@ -300,4 +433,36 @@ void MapClass::Spring_Low_Bridge2_Destroyed_EW(Cell cell) {
 
 void MapClass::Spring_Low_Bridge2_Destroyed_NS(Cell cell) {
     Spring_Family(CONCRETE, cell, false);
+}
+
+void MapClass::DestroyWoodBridgeAt(Cell const& cell) {
+    Destroy_Near(WOOD, cell);
+}
+
+void MapClass::DestroyConcreteBridgeAt(Cell const& cell) {
+    Destroy_Near(CONCRETE, cell);
+}
+
+void MapClass::Destroy_Low_Bridge_Span(Cell const& cell) {
+    Destroy_Span(WOOD, cell);
+}
+
+void MapClass::Destroy_Low_Bridge2_Span(Cell const& cell) {
+    Destroy_Span(CONCRETE, cell);
+}
+
+void MapClass::Destroy_Low_Bridge_EW(Cell const& cell) {
+    Destroy_From_Middle(WOOD, cell, true);
+}
+
+void MapClass::Destroy_Low_Bridge_NS(Cell const& cell) {
+    Destroy_From_Middle(WOOD, cell, false);
+}
+
+void MapClass::Destroy_Low_Bridge2_EW(Cell const& cell) {
+    Destroy_From_Middle(CONCRETE, cell, true);
+}
+
+void MapClass::Destroy_Low_Bridge2_NS(Cell const& cell) {
+    Destroy_From_Middle(CONCRETE, cell, false);
 }

@@ -147,6 +147,51 @@ TEST_P(LowBridge, OnlyTheFamilysRangeIsDamaged) {
     EXPECT_EQ(MapClass::Invalid_Cell().OverlayTypeIndex, -1);
 }
 
+// Nine slices from x 20 (the backward end) to 28 (the forward end), blown up through the third.
+TEST_P(LowBridge, ABridgeBlownUpLosesFourSlicesFromItsMiddle) {
+    Slice_EW(20, 20);
+    for (int x = 21; x <= 27; ++x) Slice_EW(x, 1);
+    Slice_EW(28, 18);
+    int const springs = TagSpringCalls;
+    tv2test::TestTag tag;
+    At(25, 30).Tag = &tag;
+    Wood() ? Map.Destroy_Low_Bridge_Span(Cell(22, 31)) : Map.Destroy_Low_Bridge2_Span(Cell(22, 31));
+    std::vector<int> row;
+    for (int x = 20; x <= 28; ++x) row.push_back(At(x, 30).OverlayTypeIndex - base);
+    // Two behind, six ahead: the run starts at the fifth slice and goes forward.
+    EXPECT_EQ(row, (std::vector<int>{20, 1, 1, 8, 26, 26, 26, 26, 19}));
+    EXPECT_EQ(TagSpringCalls - springs, 4) << "once per destroyed slice";
+    At(25, 30).Tag = nullptr;
+
+    // Through a middle nearer its forward end the run goes backward.
+    for (int x = 21; x <= 27; ++x) Slice_EW(x, 1);
+    Slice_EW(28, 18);
+    Wood() ? Map.Destroy_Low_Bridge_EW(Cell(26, 30)) : Map.Destroy_Low_Bridge2_EW(Cell(26, 30));
+    row.clear();
+    for (int x = 20; x <= 28; ++x) row.push_back(At(x, 30).OverlayTypeIndex - base);
+    // cb 6, cf 2: from x 24 backward to x 21, which leaves the backward end damaged.
+    EXPECT_EQ(row, (std::vector<int>{21, 26, 26, 26, 26, 7, 1, 1, 18}));
+}
+
+TEST_P(LowBridge, AHutTakesDownTheFirstLowBridgeOfItsFamilyInItsSquare) {
+    // Two bridges within two cells of (22, 32): the slice at (20, 30) of the one on row 30 is met
+    // before the north-south one on column 24 (x outermost).
+    for (int x = 19; x <= 23; ++x) Slice_EW(x, x == 19 ? 20 : x == 23 ? 18 : 1);
+    for (int y = 33; y <= 35; ++y) {
+        for (int x = 23; x <= 25; ++x) At(x, y).OverlayTypeIndex = base + 10;
+    }
+    auto blow = [this](Cell const& c) {
+        Wood() ? Map.DestroyWoodBridgeAt(c) : Map.DestroyConcreteBridgeAt(c);
+    };
+    blow(Cell(22, 32));
+    EXPECT_EQ(At(21, 30).OverlayTypeIndex, base + 26);
+    EXPECT_EQ(At(24, 34).OverlayTypeIndex, base + 10);
+    // Nothing near: nothing changes.
+    int const before = At(21, 30).OverlayTypeIndex;
+    blow(Cell(10, 36));
+    EXPECT_EQ(At(21, 30).OverlayTypeIndex, before);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFamilies, LowBridge, testing::Values(74, 205),
                          [](testing::TestParamInfo<int> const& info) {
                              return info.param == 74 ? "Wood" : "Concrete";
