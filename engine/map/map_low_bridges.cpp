@@ -1,6 +1,6 @@
 // Low bridges, the wood family and its concrete twin: slices of three overlay cells across a
 // straight bridge, their neighbour masks, one slice's damage and the re-evaluation of the slices
-// beside it, and a whole bridge blown up near a repair hut. One set of routines serves both
+// beside it, a whole bridge blown up near a repair hut, and its repair. One set of routines serves both
 // families; they differ only in their first overlay (and in the tile bridge that goes with them).
 #include "display/mouse.h"
 #include "display/tactical.h"
@@ -9,6 +9,7 @@
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "rmg/rmgrand.h"
 #include "rules/rules.h"
 
 namespace {
@@ -346,6 +347,55 @@ void Destroy_Near(int base, Cell const& cell) {
     Map.Zone_Reset();
 }
 
+// Every slice of the bridge back to an intact state: middles take a random picture variant.
+void Repair_Slices(int base, Cell const& m, bool ew) {
+    Cell at = m;
+    while (Offset(Along(at, ew, ew ? -1 : 1), base) >= 0) at = Along(at, ew, ew ? -1 : 1);
+    TRect<int> area(0, 0, 0, 0);
+    bool zones = false;
+    for (; Offset(at, base) >= 0; at = Along(at, ew, ew ? 1 : -1)) {
+        int const c = Offset(at, base);
+        int const destroyed = ew ? EW_DESTROYED : NS_DESTROYED;
+        int const forward_end = ew ? EW_FORWARD_END : NS_FORWARD_END;
+        int const backward_end = ew ? EW_BACKWARD_END : NS_BACKWARD_END;
+        bool const damaged = ew ? (c >= 4 && c <= 8) : (c >= 13 && c <= 17);
+        int d = c;
+        if (damaged || c == destroyed) {
+            d = (ew ? 0 : NS_FIRST) + int(Pick_Random_UInt(0, 3));
+            area = Union(area, ew ? TRect<int>(at.X, at.Y - 1, 1, 3) : TRect<int>(at.X - 1, at.Y, 3, 1));
+            zones = true;
+        } else if (c == forward_end || c == forward_end + 1) {
+            d = forward_end;
+        } else if (c == backward_end || c == backward_end + 1) {
+            d = backward_end;
+        }
+        if (d == c) continue;
+        TRect<int> const before = Drawn_Rect(at);
+        Write_Slice(at, ew, base + d);
+        Register_Redraw(before, at);
+        if (c == destroyed) {
+            for (Cell r : {at, Side(at, ew, 1), Side(at, ew, 0)}) {
+                if (At(r) != nullptr) Map.Radar_Background(r);
+            }
+        }
+        Settle_Slice(at, ew, false);
+    }
+    if (zones) Map.Zone_Reset();
+    if (area.Width > 0 && area.Height > 0) Map.Recalc_Cells_In_Rect(area);
+}
+
+void Repair_Span(int base, Cell const& cell) {
+    int const k = Offset(cell, base);
+    if (k < 0) return;
+    Cell const middle = Low_Bridge_Middle(cell, base);
+    bool const ew = Is_East_West(k);
+    if (base == WOOD) {
+        ew ? Map.Repair_Low_Bridge_EW(middle) : Map.Repair_Low_Bridge_NS(middle);
+    } else {
+        ew ? Map.Repair_Low_Bridge2_EW(middle) : Map.Repair_Low_Bridge2_NS(middle);
+    }
+}
+
 } // namespace
 
 Cell Low_Bridge_Middle(Cell const& cell, int base) {
@@ -465,4 +515,28 @@ void MapClass::Destroy_Low_Bridge2_EW(Cell const& cell) {
 
 void MapClass::Destroy_Low_Bridge2_NS(Cell const& cell) {
     Destroy_From_Middle(CONCRETE, cell, false);
+}
+
+void MapClass::Repair_Low_Bridge_Span(Cell const& cell) {
+    Repair_Span(WOOD, cell);
+}
+
+void MapClass::Repair_Low_Bridge2_Span(Cell const& cell) {
+    Repair_Span(CONCRETE, cell);
+}
+
+void MapClass::Repair_Low_Bridge_EW(Cell const& cell) {
+    Repair_Slices(WOOD, cell, true);
+}
+
+void MapClass::Repair_Low_Bridge_NS(Cell const& cell) {
+    Repair_Slices(WOOD, cell, false);
+}
+
+void MapClass::Repair_Low_Bridge2_EW(Cell const& cell) {
+    Repair_Slices(CONCRETE, cell, true);
+}
+
+void MapClass::Repair_Low_Bridge2_NS(Cell const& cell) {
+    Repair_Slices(CONCRETE, cell, false);
 }

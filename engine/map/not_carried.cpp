@@ -218,30 +218,6 @@ void MapClass::Clear_All_Smudges() {
     NOT_CARRIED("MapClass::Clear_All_Smudges");
 }
 
-void MapClass::Repair_Low_Bridge_Span(Cell const&) {
-    NOT_CARRIED("MapClass::Repair_Low_Bridge_Span");
-}
-
-void MapClass::Repair_Low_Bridge2_Span(Cell const&) {
-    NOT_CARRIED("MapClass::Repair_Low_Bridge2_Span");
-}
-
-void MapClass::Repair_Low_Bridge_EW(Cell const&) {
-    NOT_CARRIED("MapClass::Repair_Low_Bridge_EW");
-}
-
-void MapClass::Repair_Low_Bridge_NS(Cell const&) {
-    NOT_CARRIED("MapClass::Repair_Low_Bridge_NS");
-}
-
-void MapClass::Repair_Low_Bridge2_EW(Cell const&) {
-    NOT_CARRIED("MapClass::Repair_Low_Bridge2_EW");
-}
-
-void MapClass::Repair_Low_Bridge2_NS(Cell const&) {
-    NOT_CARRIED("MapClass::Repair_Low_Bridge2_NS");
-}
-
 void CellClass::Occupy_Down(ObjectClass*, bool) {
     NOT_CARRIED("CellClass::Occupy_Down");
 }

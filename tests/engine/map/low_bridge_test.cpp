@@ -7,6 +7,7 @@
 #include "display/mouse.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "rmg/rmgrand.h"
 #include "tests/engine/map/test_maps.h"
 #include "triggers/tag.h"
 
@@ -190,6 +191,37 @@ TEST_P(LowBridge, AHutTakesDownTheFirstLowBridgeOfItsFamilyInItsSquare) {
     int const before = At(21, 30).OverlayTypeIndex;
     blow(Cell(10, 36));
     EXPECT_EQ(At(21, 30).OverlayTypeIndex, before);
+}
+
+// The generator's stream as it stands when the program starts, from the stream's model.
+TEST(LowBridgeVariants, TheStreamSeededWithZeroPicksTheseVariants) {
+    RMGRandom = Random2Class(0);
+    std::vector<unsigned> four, six;
+    for (int i = 0; i < 10; ++i) four.push_back(Pick_Random_UInt(0, 3));
+    RMGRandom = Random2Class(0);
+    for (int i = 0; i < 10; ++i) six.push_back(Pick_Random_UInt(0, 5));
+    EXPECT_EQ(four, (std::vector<unsigned>{1, 1, 2, 2, 0, 1, 3, 0, 3, 2}));
+    EXPECT_EQ(six, (std::vector<unsigned>{1, 2, 3, 3, 0, 2, 5, 1, 4, 4}));
+    RMGRandom = Random2Class(0);
+}
+
+// A damaged backward end, slices broken towards a destroyed one, and an intact forward end.
+TEST_P(LowBridge, ARepairRestoresEverySliceWithFreshVariants) {
+    Slice_EW(20, 21);
+    Slice_EW(21, 8);
+    Slice_EW(22, 26);
+    Slice_EW(23, 7);
+    Slice_EW(24, 18);
+    RMGRandom = Random2Class(0);
+    // Through a cell of the destroyed slice's bottom row.
+    Wood() ? Map.Repair_Low_Bridge_Span(Cell(22, 31)) : Map.Repair_Low_Bridge2_Span(Cell(22, 31));
+    EXPECT_EQ(Row(), (std::vector<int>{20, 1, 1, 2, 18}));
+    // An intact bridge draws nothing.
+    Random2Class const before = RMGRandom;
+    Wood() ? Map.Repair_Low_Bridge_EW(Cell(22, 30)) : Map.Repair_Low_Bridge2_EW(Cell(22, 30));
+    EXPECT_EQ(Row(), (std::vector<int>{20, 1, 1, 2, 18}));
+    EXPECT_EQ(RMGRandom.Position, before.Position);
+    RMGRandom = Random2Class(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, LowBridge, testing::Values(74, 205),

@@ -1,0 +1,2 @@
+# The generator's random stream.
+list(APPEND AREA_SOURCES rmgrand.cpp)
