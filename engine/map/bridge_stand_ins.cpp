@@ -3,20 +3,13 @@
 // deck and the collapse effects wait for the objects, and the collapse check is recorded.
 #include "display/mouse.h"
 #include "foundation/standin.h"
+#include "map/bridge_walk.h"
 #include "map/cell.h"
 #include "map/map.h"
 
 DynamicVectorClass<Cell> BridgeCollapseCalls;
 
-namespace {
-
-// The cell of the map at a position; null where it has none, so the dummy cell is never written.
-CellClass* At(Cell const& cell) {
-    CellClass& found = Map[cell];
-    return &found == &MapClass::Invalid_Cell() ? nullptr : &found;
-}
-
-} // namespace
+using bridges::At;
 
 void CellClass::Set_Under_Rail_Bridge(FacingType facing, bool intact) {
     STAND_IN("CellClass::Set_Under_Rail_Bridge");

@@ -8,11 +8,13 @@
 #include "display/tactical.h"
 #include "map/cell.h"
 #include "map/isotype.h"
+#include "map/bridge_walk.h"
 #include "map/map.h"
 #include "triggers/tag.h"
 
 namespace {
 
+using namespace bridges;
 using Tiles = IsometricTileTypeClass;
 
 // The side of a piece that a mark or a fall reaches: the neighbour lies that way from the piece.
@@ -22,25 +24,6 @@ enum Side { EW_BOTTOM_RIGHT, EW_TOP_LEFT, NS_BOTTOM_LEFT, NS_TOP_RIGHT };
 int const EVENT_BRIDGE_DESTROYED = 31;
 // How far a span's far end may lie from its top end.
 int const SPAN_REACH = 29;
-
-// The cell of the map at a position; null where it has none, so the dummy cell is never written.
-CellClass* At(Cell const& cell) {
-    CellClass& found = Map[cell];
-    return &found == &MapClass::Invalid_Cell() ? nullptr : &found;
-}
-
-Cell Step(Cell const& cell, int facing) {
-    return ::Adjacent_Cell(cell, FacingType(facing & 7));
-}
-
-bool Is(int n, int piece) {
-    return piece >= 1 && n == piece;
-}
-
-// The variant (1 to 4) of a middle piece whose first number is `first`; 0 for any other number.
-int Variant(int n, int first) {
-    return (first >= 1 && n >= first && n <= first + 3) ? n - first + 1 : 0;
-}
 
 bool East_West(Side side) {
     return side == EW_BOTTOM_RIGHT || side == EW_TOP_LEFT;
@@ -67,23 +50,6 @@ bool Is_End(int n, Side side) {
 // The tile index of a middle's variant (5: the fallen middle) in a set.
 IsometricTileType Middle_Tile(int set, int first, int variant) {
     return IsometricTileType(set + first + variant - 2);
-}
-
-int Number(CellClass const* cell, int set) {
-    return cell != nullptr ? MapClass::Bridge_Tile_Number(cell->IsoTileTypeIndex, set) : 0;
-}
-
-struct Family {
-    int Set;
-    bool Train;
-};
-
-Family High() {
-    return {Tiles::BridgeSet, false};
-}
-
-Family Train() {
-    return {Tiles::TrainBridgeSet, true};
 }
 
 void Set_Middle(Cell const& cell, IsometricTileType tile, int level) {
@@ -295,72 +261,36 @@ void Connections(Family family, Cell const& cell) {
     }
 }
 
+// The members of the marking and the propagation families, by tile set (high, train) and side.
+using Member = void (MapClass::*)(Cell const&, FacingType);
+Member const _marks[2][4] = {{&MapClass::Internal_Damage_High_Bridge_EW_BottomRight,
+                              &MapClass::Internal_Damage_High_Bridge_EW_TopLeft,
+                              &MapClass::Internal_Damage_High_Bridge_NS_BottomLeft,
+                              &MapClass::Internal_Damage_High_Bridge_NS_TopRight},
+                             {&MapClass::Internal_Damage_Train_Bridge_EW_BottomRight,
+                              &MapClass::Internal_Damage_Train_Bridge_EW_TopLeft,
+                              &MapClass::Internal_Damage_Train_Bridge_NS_BottomLeft,
+                              &MapClass::Internal_Damage_Train_Bridge_NS_TopRight}};
+Member const _falls[2][4] = {{&MapClass::Internal_Destroy_High_Bridge_EW_BottomRight,
+                              &MapClass::Internal_Destroy_High_Bridge_EW_TopLeft,
+                              &MapClass::Internal_Destroy_High_Bridge_NS_BottomLeft,
+                              &MapClass::Internal_Destroy_High_Bridge_NS_TopRight},
+                             {&MapClass::Internal_Destroy_Train_Bridge_EW_BottomRight,
+                              &MapClass::Internal_Destroy_Train_Bridge_EW_TopLeft,
+                              &MapClass::Internal_Destroy_Train_Bridge_NS_BottomLeft,
+                              &MapClass::Internal_Destroy_Train_Bridge_NS_TopRight}};
+
+void Call(Member const (&members)[2][4], Family family, Side side, Cell const& cell, FacingType facing) {
+    Member const member = members[family.Train ? 1 : 0][int(side) & 3];
+    (Map.*member)(cell, facing);
+}
+
 void Mark_Member(Family family, Side side, Cell const& cell, FacingType facing) {
-    if (family.Train) {
-        switch (side) {
-        case EW_BOTTOM_RIGHT:
-            Map.Internal_Damage_Train_Bridge_EW_BottomRight(cell, facing);
-            break;
-        case EW_TOP_LEFT:
-            Map.Internal_Damage_Train_Bridge_EW_TopLeft(cell, facing);
-            break;
-        case NS_BOTTOM_LEFT:
-            Map.Internal_Damage_Train_Bridge_NS_BottomLeft(cell, facing);
-            break;
-        case NS_TOP_RIGHT:
-            Map.Internal_Damage_Train_Bridge_NS_TopRight(cell, facing);
-            break;
-        }
-        return;
-    }
-    switch (side) {
-    case EW_BOTTOM_RIGHT:
-        Map.Internal_Damage_High_Bridge_EW_BottomRight(cell, facing);
-        break;
-    case EW_TOP_LEFT:
-        Map.Internal_Damage_High_Bridge_EW_TopLeft(cell, facing);
-        break;
-    case NS_BOTTOM_LEFT:
-        Map.Internal_Damage_High_Bridge_NS_BottomLeft(cell, facing);
-        break;
-    case NS_TOP_RIGHT:
-        Map.Internal_Damage_High_Bridge_NS_TopRight(cell, facing);
-        break;
-    }
+    Call(_marks, family, side, cell, facing);
 }
 
 void Fall_Member(Family family, Side side, Cell const& cell, FacingType facing) {
-    if (family.Train) {
-        switch (side) {
-        case EW_BOTTOM_RIGHT:
-            Map.Internal_Destroy_Train_Bridge_EW_BottomRight(cell, facing);
-            break;
-        case EW_TOP_LEFT:
-            Map.Internal_Destroy_Train_Bridge_EW_TopLeft(cell, facing);
-            break;
-        case NS_BOTTOM_LEFT:
-            Map.Internal_Destroy_Train_Bridge_NS_BottomLeft(cell, facing);
-            break;
-        case NS_TOP_RIGHT:
-            Map.Internal_Destroy_Train_Bridge_NS_TopRight(cell, facing);
-            break;
-        }
-        return;
-    }
-    switch (side) {
-    case EW_BOTTOM_RIGHT:
-        Map.Internal_Destroy_High_Bridge_EW_BottomRight(cell, facing);
-        break;
-    case EW_TOP_LEFT:
-        Map.Internal_Destroy_High_Bridge_EW_TopLeft(cell, facing);
-        break;
-    case NS_BOTTOM_LEFT:
-        Map.Internal_Destroy_High_Bridge_NS_BottomLeft(cell, facing);
-        break;
-    case NS_TOP_RIGHT:
-        Map.Internal_Destroy_High_Bridge_NS_TopRight(cell, facing);
-        break;
-    }
+    Call(_falls, family, side, cell, facing);
 }
 
 void Settle_Zones(Cell const& cell) {

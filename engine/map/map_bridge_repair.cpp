@@ -9,10 +9,12 @@
 #include "foundation/standin.h"
 #include "map/cell.h"
 #include "map/isotype.h"
+#include "map/bridge_walk.h"
 #include "map/map.h"
 
 namespace {
 
+using namespace bridges;
 using Tiles = IsometricTileTypeClass;
 
 int const SPAN_REACH = 29;
@@ -25,41 +27,6 @@ int const NESTING_LIMIT = 64;
 int const _entry_x[16] = {1, 1, 0, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 int const _entry_y[16] = {2, 2, 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 int const _entry_facings[16] = {2, 2, 6, 4, 4, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-
-CellClass* At(Cell const& cell) {
-    CellClass& found = Map[cell];
-    return &found == &MapClass::Invalid_Cell() ? nullptr : &found;
-}
-
-Cell Step(Cell const& cell, int facing) {
-    return ::Adjacent_Cell(cell, FacingType(facing & 7));
-}
-
-bool Is(int n, int piece) {
-    return piece >= 1 && n == piece;
-}
-
-// A middle of any variant, the fallen one included.
-bool Is_Middle(int n, int first) {
-    return first >= 1 && n >= first && n <= first + 4;
-}
-
-struct Family {
-    int Set;
-    bool Train;
-};
-
-Family High() {
-    return {Tiles::BridgeSet, false};
-}
-
-Family Train() {
-    return {Tiles::TrainBridgeSet, true};
-}
-
-int Number(CellClass const* cell, int set) {
-    return cell != nullptr ? MapClass::Bridge_Tile_Number(cell->IsoTileTypeIndex, set) : 0;
-}
 
 void Set_Intact(Cell const& cell, int set, int first) {
     Map.Set_Bridge_Middle_State(cell, IsometricTileType(set + first - 1), IsometricTileType(-1), -1, false);
@@ -187,38 +154,9 @@ void Repair(Family family, Cell const& cell, int depth) {
         }
     }
 
-    unsigned const marks = CellClass::FLAG_BRIDGE_HERE | CellClass::FLAG_BRIDGE_REMAINS;
-    CellClass* n = At(cell);
-    if (n == nullptr || !(n->Flags & marks)) {
-        n = nullptr;
-        for (int f = FACING_N; f < FACING_COUNT && n == nullptr; ++f) {
-            Cell c = cell;
-            for (int k = 1; k <= 3 && n == nullptr; ++k) {
-                c = Step(c, f);
-                CellClass* here = At(c);
-                if (here != nullptr && (here->Flags & marks)) n = here;
-            }
-        }
-    }
-    if (n == nullptr) return;
-    bool const east_west = (n->Flags & CellClass::FLAG_EAST_WEST_BRIDGE) != 0;
     Cell start;
-    if (n->Is_Bridge_Here()) {
-        CellClass const* owner = MapClass::Bridge_Owner_Cell(*n);
-        if (owner == nullptr) return;
-        start = owner->CellID;
-    } else {
-        int const d = east_west ? FACING_S : FACING_E;
-        Cell c = n->CellID;
-        bool found = false;
-        for (int k = 0; k < 4 && !found; ++k) {
-            c = Step(c, d);
-            CellClass const* here = At(c);
-            found = here == nullptr || !(here->Flags & CellClass::FLAG_BRIDGE_REMAINS);
-        }
-        if (!found) return;
-        start = Step(Step(c, d + 4), d + 4);
-    }
+    bool east_west = false;
+    if (!Deck_Start(cell, start, east_west)) return;
 
     DynamicVectorClass<Cell> list;
     list.Set_Growth_Step(10);

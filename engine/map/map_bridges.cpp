@@ -6,6 +6,7 @@
 
 #include "display/mouse.h"
 #include "display/tactical.h"
+#include "map/bridge_walk.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
@@ -255,4 +256,42 @@ void MapClass::Set_WasUnderBridge_Flags() {
             }
         }
     }
+}
+
+// ---- The search from a cell beside a bridge to its deck. ----
+
+bool bridges::Deck_Start(Cell const& cell, Cell& start, bool& east_west) {
+    unsigned const marks = CellClass::FLAG_BRIDGE_HERE | CellClass::FLAG_BRIDGE_REMAINS;
+    CellClass* p = At(cell);
+    if (p == nullptr || !(p->Flags & marks)) {
+        p = nullptr;
+        for (int f = FACING_N; f < FACING_COUNT && p == nullptr; ++f) {
+            Cell c = cell;
+            for (int k = 1; k <= 3 && p == nullptr; ++k) {
+                c = Step(c, f);
+                CellClass* here = At(c);
+                if (here != nullptr && (here->Flags & marks)) p = here;
+            }
+        }
+    }
+    if (p == nullptr) return false;
+    east_west = (p->Flags & CellClass::FLAG_EAST_WEST_BRIDGE) != 0;
+    if (p->Is_Bridge_Here()) {
+        CellClass const* owner = MapClass::Bridge_Owner_Cell(*p);
+        if (owner == nullptr) return false;
+        start = owner->CellID;
+        return true;
+    }
+    // Remains lead back to the former owner: two cells before the first cell past them.
+    int const d = east_west ? FACING_S : FACING_E;
+    Cell c = p->CellID;
+    for (int k = 0; k < 4; ++k) {
+        c = Step(c, d);
+        CellClass const* here = At(c);
+        if (here == nullptr || !(here->Flags & CellClass::FLAG_BRIDGE_REMAINS)) {
+            start = Step(Step(c, d + 4), d + 4);
+            return true;
+        }
+    }
+    return false;
 }

@@ -6,6 +6,7 @@
 #include "display/tactical.h"
 #include "effects/anim.h"
 #include "game/scenario.h"
+#include "map/bridge_walk.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
@@ -35,10 +36,7 @@ enum {
 int const _ew_pieces[16] = {-1, 5, 8, -1, 4, 6, 8, -1, 7, 7, 26, -1, -1, -1, -1, -1};
 int const _ns_pieces[16] = {-1, 14, 17, -1, 13, 15, 17, -1, 16, 16, 27, -1, -1, -1, -1, -1};
 
-CellClass* At(Cell const& cell) {
-    CellClass& found = Map[cell];
-    return &found == &MapClass::Invalid_Cell() ? nullptr : &found;
-}
+using bridges::At;
 
 // The offset of a cell's overlay in the family; -1 outside it (and for a position without a cell).
 int Offset(Cell const& cell, int base) {
@@ -287,39 +285,9 @@ void Destroy_Near(int base, Cell const& cell) {
             return;
         }
     }
-    unsigned const marks = CellClass::FLAG_BRIDGE_HERE | CellClass::FLAG_BRIDGE_REMAINS;
-    CellClass* p = At(cell);
-    if (p == nullptr || !(p->Flags & marks)) {
-        p = nullptr;
-        for (int f = FACING_N; f < FACING_COUNT && p == nullptr; ++f) {
-            Cell c = cell;
-            for (int k = 1; k <= 3 && p == nullptr; ++k) {
-                c = ::Adjacent_Cell(c, FacingType(f));
-                CellClass* here = At(c);
-                if (here != nullptr && (here->Flags & marks)) p = here;
-            }
-        }
-    }
-    if (p == nullptr) return;
-    bool const ew = (p->Flags & CellClass::FLAG_EAST_WEST_BRIDGE) != 0;
     Cell s;
-    if (p->Is_Bridge_Here()) {
-        CellClass const* owner = MapClass::Bridge_Owner_Cell(*p);
-        if (owner == nullptr) return;
-        s = owner->CellID;
-    } else {
-        FacingType const d = ew ? FACING_S : FACING_E;
-        Cell c = p->CellID;
-        bool found = false;
-        for (int k = 0; k < 4 && !found; ++k) {
-            c = ::Adjacent_Cell(c, d);
-            CellClass const* here = At(c);
-            found = here == nullptr || !(here->Flags & CellClass::FLAG_BRIDGE_REMAINS);
-        }
-        if (!found) return;
-        FacingType const back = FacingType((d + 4) & 7);
-        s = ::Adjacent_Cell(::Adjacent_Cell(c, back), back);
-    }
+    bool ew = false;
+    if (!bridges::Deck_Start(cell, s, ew)) return;
     FacingType const search = ew ? FACING_W : FACING_N;
     FacingType const span = ew ? FACING_E : FACING_S;
     int const* bounds = Map.CellBounds;
