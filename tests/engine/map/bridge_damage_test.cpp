@@ -357,6 +357,49 @@ TEST_P(BridgeDamage, TheRepairCursorAsksForAGapInALowBridge) {
     EXPECT_FALSE(Map.Can_Repair_Bridge(Cell(30, 20)));
 }
 
+// A top-left end piece at (24, 23) (one cell, sub-tile 0): its connection is looked for at
+// (25, 25) and followed east. The chain of connections decides.
+TEST_P(BridgeDamage, TheRepairCursorFollowsTheChainOfSpans) {
+    At(24, 23).IsoTileTypeIndex = set + Tiles::BridgeTopLeft1 - 1;
+    At(24, 23).SubTileIndex = 0;
+    auto link = [](Cell from, Cell to, bool active) {
+        ZoneConnectionClass c;
+        c.From = from, c.To = to, c.Active = active, c.IsTunnel = 0;
+        Map.ZoneConnections.Add(c);
+    };
+    struct Case {
+        char const* what;
+        std::vector<ZoneConnectionClass> links;
+        bool repairable;
+    };
+    auto make = [](Cell from, Cell to, bool active) {
+        ZoneConnectionClass c;
+        c.From = from, c.To = to, c.Active = active, c.IsTunnel = 0;
+        return c;
+    };
+    Cell const e(25, 25), m(30, 25), far(36, 25);
+    std::vector<Case> const cases = {
+        {"no connection", {}, false},
+        {"one whole span", {make(e, m, true)}, false},
+        {"one broken span", {make(e, m, false)}, true},
+        {"two whole spans", {make(e, m, true), make(m, far, true)}, false},
+        {"the second span broken", {make(e, m, true), make(m, far, false)}, true},
+        // A north-south record from the middle leads back and forth between its two ends.
+        {"two connections leading to each other", {make(e, m, true), make(m, Cell(30, 29), true)}, false},
+        {"a connection that passes without ending here", {make(Cell(20, 24), Cell(27, 24), true)}, true},
+    };
+    for (Case const& c : cases) {
+        Map.ZoneConnections.Clear();
+        for (ZoneConnectionClass const& z : c.links) link(z.From, z.To, z.Active);
+        EXPECT_EQ(Map.Can_Repair_Bridge(Cell(24, 23)), c.repairable) << c.what;
+    }
+    // The last bridge piece of the scan decides: a middle there answers false.
+    Map.ZoneConnections.Clear();
+    link(e, m, false);
+    At(26, 25).IsoTileTypeIndex = set + Tiles::BridgeMiddle1 - 1;
+    EXPECT_FALSE(Map.Can_Repair_Bridge(Cell(24, 23)));
+}
+
 // Seeded hits and repairs on random cells around a two-span bridge of middles and pieces: every
 // walk keeps to its bounds (the sanitizers watch), the collapse list is empty after each hit, and
 // the dummy cell never changes.
