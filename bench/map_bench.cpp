@@ -1,11 +1,15 @@
 // The map's hot paths: the cell lookup beside a plain pointer array with the same range test,
 // the whole-map walk, the cells' land and passability recalculated, and the lit, depth-tested drawing of cell
-// images beside a plain loop that writes the same pixels through the same drawer table.
+// images beside a plain loop that writes the same pixels through the same drawer table; sight areas
+// and the shroud refresh per cell on a small and a large map, the cell entry test beside a loop
+// reading the same bits; the cell-node queue beside the standard one, and a frame of the
+// resource's growth and spread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <queue>
 #include <random>
 #include <vector>
 
@@ -15,9 +19,23 @@
 #include "graphics/lightremap.h"
 #include "graphics/videomode.h"
 #include "graphics/zbuffer.h"
+#include "houses/house.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "files/hxini.h"
+#include "files/straw.h"
+#include "foundation/globals.h"
+#include "foundation/timer.h"
+#include "game/scenario.h"
+#include "map/overlay.h"
+#include "map/overtype.h"
+#include "map/pqueue.h"
+#include "map/verdite.h"
+#include "objects/tracker.h"
+#include "rules/rules.h"
+#include "tests/engine/rules/rules_world.h"
+#include "tests/fixtures/rules_texts.h"
 #include "tests/fixtures/theater_files.h"
 #include "bench/side_by_side.h"
 
@@ -382,7 +400,6 @@ void BM_High_Bridge_Destruction(benchmark::State& state) {
             benchmark::DoNotOptimize(Map.Damage_Bridge(hit));
         },
         [] { benchmark::DoNotOptimize(Map.Zone_Reset()); }, "per_s", 1.0);
-    BridgeCollapseCalls.Clear();
     Map.Free_Cells();
     Tiles::BridgeSet = saved[0], Tiles::BridgeTopLeft1 = saved[1], Tiles::BridgeBottomRight1 = saved[2];
 }
@@ -421,5 +438,219 @@ void BM_Recalc_Attributes(benchmark::State& state) {
     type.reset();
 }
 BENCHMARK(BM_Recalc_Attributes)->Unit(benchmark::kMillisecond);
+
+// ---- The cell-node queue and the resource's queues. ----
+
+// 100,000 nodes in, then out, beside std::priority_queue of the same pointers and order.
+void BM_CellNode_Queue(benchmark::State& state) {
+    constexpr int NODES = 100000;
+    std::vector<CellNode> pool(NODES);
+    std::mt19937 rng(63);
+    for (int i = 0; i < NODES; ++i)
+        pool[size_t(i)] = CellNode{Cell(short(i % 512), short(i / 512)), float(rng() % 5000)};
+    PriorityQueueClass<CellNode> queue(NODES + 1);
+    struct Later {
+        bool operator()(CellNode const* a, CellNode const* b) const { return a->Priority > b->Priority; }
+    };
+    std::vector<CellNode*> storage;
+    storage.reserve(NODES);
+    float sink = 0;
+    bench::Side_By_Side(
+        state, double(NODES),
+        [&] {
+            for (CellNode& n : pool) queue.Insert(n);
+            while (CellNode* n = queue.Extract_Min()) sink += n->Priority;
+        },
+        [&] {
+            std::priority_queue<CellNode*, std::vector<CellNode*>, Later> reference(Later{},
+                                                                                    std::move(storage));
+            for (CellNode& n : pool) reference.push(&n);
+            while (!reference.empty()) {
+                sink += reference.top()->Priority;
+                reference.pop();
+            }
+        },
+        "Mnodes_per_s");
+    benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_CellNode_Queue)->Unit(benchmark::kMillisecond);
+
+// The demo rules' resource over a map of range(0) x range(1) with a 32 x 32 field at its middle.
+struct VerditeScene {
+    HXINIClass ini;
+    Cell corner;
+    bool was_active = false;
+
+    VerditeScene(int width, int height) {
+        Clear_Rules_World();
+        Rule = new RulesClass;
+        std::string const text = fixtures::rules_demo(TV2_EDITION_QM != 0).rules.text();
+        BufferStraw straw(text.data(), int(text.size()));
+        ini.Load(straw, false);
+        Rule->Initialize(ini);
+        Make_Map(width, height);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, width, height));
+        Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(0x1234);
+        Scen->VerditeGrowthEnabled = true;
+        Scen->Special.IsVerditeSpreads = true;
+        Verdites[0]->Growth = 0;
+        Verdites[0]->Spread = 0;
+        was_active = GameActive;
+        GameActive = true;
+        // The middle of the map's diagonal: x = y = W / 2 + H / 2.
+        short const middle = short(width / 2 + height / 2 - 16);
+        corner = Cell(middle, middle);
+    }
+    ~VerditeScene() {
+        Process_Deferred_Deletion();
+        while (Overlays.Count() > 0) delete Overlays[0];
+        GameActive = was_active;
+        VerditeClass::Deinit_Verdite_Growth_System();
+        VerditeClass::Deinit_Verdite_Spread_System();
+        Map.Free_Cells();
+        delete Scen;
+        Scen = nullptr;
+        Clear_Rules_World();
+    }
+    // The field laid anew at stage 1 and both systems built over the map.
+    void Lay() {
+        Map.Reset_Iterator();
+        while (CellClass* c = Map.Iterate()) {
+            c->OverlayTypeIndex = -1;
+            c->OverlayData = 0;
+        }
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                CellClass& c = Map[Cell(short(corner.X + x), short(corner.Y + y))];
+                c.OverlayTypeIndex = OVERLAY_VERDITE_FIRST + (x + y) % 12;
+                c.OverlayData = 1;
+            }
+        }
+        VerditeClass::Init_Verdite_Growth_System();
+        VerditeClass::Init_Verdite_Spread_System();
+    }
+};
+
+void BM_Verdite_Frame(benchmark::State& state) {
+    VerditeScene scene(int(state.range(0)), int(state.range(1)));
+    scene.Lay();
+    int frames = 0;
+    for (auto _ : state) {
+        if (++frames % 64 == 0) {
+            state.PauseTiming();
+            scene.Lay();
+            state.ResumeTiming();
+        }
+        ++Frame;
+        VerditeClass::Verdite_Growth();
+        VerditeClass::Verdite_Spread();
+        // The overlays that spreading placed go at the frame's end.
+        Process_Deferred_Deletion();
+    }
+    Frame = 0;
+}
+BENCHMARK(BM_Verdite_Frame)->Args({64, 64})->Args({256, 255})->Unit(benchmark::kMicrosecond);
+
+void BM_Init_Verdite_Growth_System(benchmark::State& state) {
+    VerditeScene scene(256, 255);
+    scene.Lay();
+    int cells = 0;
+    Map.Reset_Iterator();
+    while (Map.Iterate() != nullptr) ++cells;
+    for (auto _ : state) VerditeClass::Init_Verdite_Growth_System();
+    state.counters["per_cell"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Init_Verdite_Growth_System)->Unit(benchmark::kMillisecond);
+// ---- Sight, shroud refresh and the entry test ----
+
+// Map 0 is 64 x 64, map 1 256 x 255.
+void Make_Sight_Map(int which) {
+    if (which == 0) {
+        Make_Map(64, 64);
+    } else {
+        Make_Map(256, 255);
+    }
+    Map.Set_Local_Dimensions(TRect<int>(1, 1, Map.MapSize.Width - 2, Map.MapSize.Height - 2));
+}
+
+// A reveal and its withdrawal at the map's centre cell, per visited cell.
+void BM_RevealArea2(benchmark::State& state) {
+    Make_Sight_Map(int(state.range(0)));
+    int const sight = int(state.range(1));
+    HouseClass* player = new HouseClass(nullptr);
+    PlayerPtr = player;
+    int const c = (Map.MapSize.Width + Map.MapSize.Height) / 2;
+    Coord const viewer(c * 256 + 128, c * 256 + 128, 0);
+    for (auto _ : state) {
+        Map.RevealArea2(&viewer, sight, player, 0, false, false, false, false);
+        Map.RevealArea2(&viewer, sight, player, 0, false, false, false, true);
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * MapClass::RadiusCount[sight < 10 ? sight : 10]);
+    PlayerPtr = nullptr;
+    delete player;
+}
+BENCHMARK(BM_RevealArea2)->ArgsProduct({{0, 1}, {3, 5, 10}});
+
+// The whole-map refresh, per cell of the map.
+void BM_Refresh_Shroud(benchmark::State& state) {
+    Make_Sight_Map(int(state.range(0)));
+    int cells = 0;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        cells++;
+        if ((cell->CellID.X + cell->CellID.Y) % 3 == 0) cell->VisFlags = CellClass::VIS_MAPPED;
+    }
+    for (auto _ : state) Map.Refresh_Shroud();
+    state.SetItemsProcessed(state.iterations() * cells);
+}
+BENCHMARK(BM_Refresh_Shroud)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+std::vector<CellClass*> Entry_Cells() {
+    Make_Sight_Map(1);
+    for (GroundType& ground : Ground) {
+        for (float& cost : ground.Cost) cost = 1.0f;
+    }
+    std::vector<CellClass*> cells;
+    std::mt19937 rng(11);
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        if (rng() % 8 == 0) cell->OccupationFlags = 0x20;
+        cells.push_back(cell);
+    }
+    std::shuffle(cells.begin(), cells.end(), rng);
+    cells.resize(65536);
+    return cells;
+}
+
+void BM_Is_Clear_To_Move(benchmark::State& state) {
+    std::vector<CellClass*> const cells = Entry_Cells();
+    for (auto _ : state) {
+        int clear = 0;
+        for (CellClass const* cell : cells)
+            clear += cell->Is_Clear_To_Move(SPEED_TRACK, false, false, -1, MZONE_NORMAL, -1, false);
+        benchmark::DoNotOptimize(clear);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(cells.size()));
+}
+BENCHMARK(BM_Is_Clear_To_Move);
+
+// The reference: the same bits read directly (deck, occupation, wall overlay, land factor).
+void BM_Entry_Bits_Direct(benchmark::State& state) {
+    std::vector<CellClass*> const cells = Entry_Cells();
+    for (auto _ : state) {
+        int clear = 0;
+        for (CellClass const* cell : cells) {
+            bool const deck = (cell->Flags & CellClass::FLAG_BRIDGE_HERE) != 0;
+            unsigned const bits = deck ? cell->AltOccupationFlags : cell->OccupationFlags;
+            clear += bits == 0 && cell->OverlayTypeIndex == -1 &&
+                     (deck || Ground[cell->Land].Cost[SPEED_TRACK] != 0.0f);
+        }
+        benchmark::DoNotOptimize(clear);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(cells.size()));
+}
+BENCHMARK(BM_Entry_Bits_Direct);
 
 BENCHMARK_MAIN();

@@ -14,6 +14,11 @@ public:
     // (`Toggle_Primary`).
     bool IsPowerOn = true;
     bool IsPrimaryFactory = false;
+    // A gate: answers true when open already, false when just told to open.
+    bool Open_Gate();
+    bool Is_Gate_Open() const;
+    bool IsGateOpen = false;
+    int GateOpenRequests = 0;
 #if TV2_EDITION_QM
     // The type a secret lab gives its captor; null until the scenario's start draws one.
     AbstractTypeClass const* SecretProduct = nullptr;

@@ -37,6 +37,17 @@ public:
     // The diplomacy dialog of multiplayer games.
     void Diplomacy_Dialog(bool open);
 
+    // Lifting the veils at one cell for a house: shroud and fog, fog and a shroud count, the fog
+    // only, the shroud only. Each answers whether the cell's look changed.
+    bool Map_Cell(Cell const& cell, HouseClass* house);
+    bool RevealFogShroud(Cell const& cell, HouseClass* house, bool increase);
+    bool Fog_Map_Cell(Cell const& cell, HouseClass* house);
+    bool Shadow_Map_Cell(Cell const& cell, HouseClass* house);
+    // The player's objects look again, renew their sight, or withdraw it.
+    void All_To_Look(bool skip_buildings, bool fog);
+    void Reveal_Technos(bool skip_buildings, bool fog);
+    void Update_Technos_Visibility(bool skip_buildings, bool fog);
+
     // "Underground", "Surface", "Ground", "Air" and "Top", in drawing order.
     static LayerClass Layer[LAYER_COUNT];
 

@@ -13,6 +13,9 @@ public:
     void Radar_Background(Cell const& cell);
     // Frees the radar's picture and its queue.
     void Clear_Radar();
+    // Redraws a cell's radar pixels; redraws the whole radar.
+    void Radar_Cell(Cell const& cell);
+    void Complete_Radar_Refresh();
 
     DynamicVectorClass<Cell> RadarQueue;
 };

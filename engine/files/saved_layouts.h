@@ -16,6 +16,7 @@
 #include "graphics/vanimtype.h"
 #include "map/cell.h"
 #include "map/isotype.h"
+#include "map/overlay.h"
 #include "map/overtype.h"
 #include "map/smudtype.h"
 #include "map/terrtype.h"
@@ -94,6 +95,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(AircraftClass),
     sizeof(BuildingClass),
     sizeof(CellClass),
+    sizeof(OverlayClass),
     sizeof(MissionControlClass),
     sizeof(TargetClass),
     sizeof(WaypointClass),

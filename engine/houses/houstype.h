@@ -27,6 +27,8 @@ public:
     int Side;
     // The country's prices per kind of techno type.
     CostFactorsStruct CostFactors;
+    // "WallOwner": the country's buildings claim the walls near them. Read with the house types.
+    bool WallOwner = false;
 };
 
 // The owner bit of a country name: bit n for the country at index n, 0 for none.

@@ -4,11 +4,23 @@
 
 #include <windows.h>
 
+#include "foundation/coord.h"
+#include "foundation/vector.h"
+
 class FootClass;
 
 // The foot object's locomotor lets go of the cells it holds: all of them while it moves, else the
 // one under the object.
 void Locomotor_Release_Occupation(FootClass* foot);
+// Whether the foot object's locomotor is moving onto the point.
+bool Locomotor_Is_Moving_Here(FootClass const* foot, Coord const& point);
+// The answers of the locomotors' stand-in: the foot objects heading for each point.
+struct MovingHere {
+    FootClass const* Foot;
+    Coord Point;
+    bool operator==(MovingHere const& other) const { return Foot == other.Foot && Point == other.Point; }
+};
+extern DynamicVectorClass<MovingHere> MovingHereTable;
 
 class LocomotionClass {
 public:

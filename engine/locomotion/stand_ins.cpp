@@ -59,3 +59,13 @@ Cell Follow_Path(Cell const& start, int count, FacingType const* facings) {
     }
     return at;
 }
+
+DynamicVectorClass<MovingHere> MovingHereTable;
+
+bool Locomotor_Is_Moving_Here(FootClass const* foot, Coord const& point) {
+    STAND_IN("Locomotor_Is_Moving_Here");
+    for (int i = 0; i < MovingHereTable.Count(); ++i) {
+        if (MovingHereTable[i].Foot == foot && MovingHereTable[i].Point == point) return true;
+    }
+    return false;
+}

@@ -6,11 +6,12 @@
 
 #include "display/mouse.h"
 #include "display/tactical.h"
-#include "foundation/standin.h"
+#include "foundation/globals.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/bridge_walk.h"
 #include "map/map.h"
+#include "map/overlay.h"
 
 namespace {
 
@@ -49,13 +50,11 @@ void Add_Ten_Cells(DynamicVectorClass<Cell>& list, Cell const& p, bool east_west
     }
 }
 
-// The deck overlay goes on the cell as an intact piece; until overlay objects exist the cell is
-// given the overlay and the piece's marks directly, with the placement rule for slopes.
+// The deck overlay goes on the cell as an intact piece, placed as the map reader places it (the
+// overlay object refuses a steep cell and lays the piece's marks).
 void Place_Deck(CellClass& cell, int overlay) {
-    STAND_IN("OverlayClass (bridge deck)");
-    if (cell.SlopeIndex >= 5) return;
-    cell.OverlayTypeIndex = overlay;
-    cell.Set_Under_Rail_Bridge(overlay == 24 || overlay == 237 ? FACING_N : FACING_W, true);
+    if (overlay < 0 || overlay >= OverlayTypes.Count()) return;
+    new OverlayClass(OverlayTypes[overlay], cell.CellID, HOUSE_NONE);
 }
 
 bool Repair_Span(Family family, CellClass* start, FacingType facing, TRect<int>* dirty) {

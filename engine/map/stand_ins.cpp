@@ -1,7 +1,6 @@
-// Stand-ins of the resource's passes and of the vein system until they are built, of the cells'
-// occupancy checks until the objects that occupy them are, of the map's own frame step and shroud
-// refresh, of the fogged objects, of smudge objects, which only place their smudge, and of the
-// objects' entries in the cells, which are recorded.
+// Stand-ins of the resource's passes and of the vein system until they are built, of the map's own
+// frame step and shroud refresh, of the fogged objects, and of smudge objects, which only place
+// their smudge.
 #include "foundation/standin.h"
 #include "display/mouse.h"
 #include "foundation/standin.h"
@@ -18,16 +17,21 @@ void VeinholeMonsterClass::Reset() {
     STAND_IN("VeinholeMonsterClass::Reset");
 }
 
-void VeinholeMonsterClass::Clear_Global_Data() {
-    STAND_IN("VeinholeMonsterClass::Clear_Global_Data");
+// No monster exists to run these yet.
+void VeinholeMonsterClass::Reduce_Veins_At(CellClass*) {
+    STAND_IN("VeinholeMonsterClass::Reduce_Veins_At");
 }
 
-void VerditeClass::Verdite_Growth() {
-    STAND_IN("VerditeClass::Verdite_Growth");
+void VeinholeMonsterClass::Clear_Growth() {
+    STAND_IN("VeinholeMonsterClass::Clear_Growth");
 }
 
-void VerditeClass::Verdite_Spread() {
-    STAND_IN("VerditeClass::Verdite_Spread");
+void VeinholeMonsterClass::Build_Growth_Queue() {
+    STAND_IN("VeinholeMonsterClass::Build_Growth_Queue");
+}
+
+void VeinholeMonsterClass::Build_Shrinking_Queue() {
+    STAND_IN("VeinholeMonsterClass::Build_Shrinking_Queue");
 }
 
 // A smudge object places itself and goes: until smudges are objects, only the placement is made.
@@ -37,49 +41,11 @@ SmudgeClass::SmudgeClass(SmudgeTypeClass const* type, Coord const& coord, Houses
     type->Place(Cell(short(coord.X / 256), short(coord.Y / 256)));
 }
 
-// A flat, clear, empty map: nothing occupies a cell yet, so every cell of the map is clear and
-// every cell off it blocked.
-bool CellClass::Is_Clear_To_Move(SpeedType, bool, bool, int, MZoneType, int, bool) const {
-    STAND_IN("CellClass::Is_Clear_To_Move");
-    return Map.In_Radar(CellID);
-}
-
-bool CellClass::Is_Clear_To_Build(SpeedType, BuildingTypeClass const*, HouseClass*) const {
-    STAND_IN("CellClass::Is_Clear_To_Build");
-    return Map.In_Radar(CellID);
-}
-
 // No crates expire or respawn yet.
 void MapClass::Logic() {
     STAND_IN("MapClass::Logic");
 }
 
-void MapClass::Refresh_Shroud() {
-    STAND_IN("MapClass::Refresh_Shroud");
-}
-
 void Update_Fogged_Objects() {
     STAND_IN("Update_Fogged_Objects");
-}
-
-DynamicVectorClass<MapContentCall> MapContentCalls;
-
-void MapClass::Place_Down(Cell const& cell, ObjectClass* object) {
-    STAND_IN("MapClass::Place_Down");
-    MapContentCalls.Add({"Place_Down", cell, object});
-}
-
-void MapClass::Pick_Up(Cell const& cell, ObjectClass* object) {
-    STAND_IN("MapClass::Pick_Up");
-    MapContentCalls.Add({"Pick_Up", cell, object});
-}
-
-void MapClass::AddContentAt(Cell const* cell, TechnoClass* object) {
-    STAND_IN("MapClass::AddContentAt");
-    MapContentCalls.Add({"AddContentAt", cell != nullptr ? *cell : CELL_NONE, object});
-}
-
-void MapClass::RemoveContentAt(Cell const* cell, TechnoClass* object) {
-    STAND_IN("MapClass::RemoveContentAt");
-    MapContentCalls.Add({"RemoveContentAt", cell != nullptr ? *cell : CELL_NONE, object});
 }

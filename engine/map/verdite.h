@@ -5,18 +5,12 @@
 #include "foundation/coord.h"
 #include "foundation/timer.h"
 #include "foundation/vector.h"
+#include "map/pqueue.h"
 #include "objects/abstype.h"
 
 class AnimTypeClass;
 class HXINIClass;
 class OverlayTypeClass;
-template <class T> class PriorityQueueClass;
-
-// A cell waiting in a resource queue, the smallest priority first.
-struct CellNode {
-    Cell Position;
-    float Priority;
-};
 
 extern GUID CLSID_VerditeClass;
 
@@ -59,6 +53,9 @@ public:
     void Recalc_Growth();
     void Queue_Spread(Cell const& cell);
     void Queue_Growth(Cell const& cell);
+    // A pass puts a cell back into its queue, rebuilding the queue first at the node array's end.
+    void Put_Back_Spread(Cell const& cell);
+    void Put_Back_Growth(Cell const& cell);
 
     int HeapID;
     int Spread;
@@ -86,7 +83,6 @@ public:
 };
 
 TV2_ORIGINAL_NAME(VerditeClass, "VerditeClass");
-TV2_ORIGINAL_NAME(CellNode, "CellNode");
 
 // Frees a resource queue; the queues come with the growth and spread passes.
 void Free_Verdite_Queue(PriorityQueueClass<CellNode>*& queue);

@@ -23,6 +23,16 @@ bool TagClass::Spring(int, ObjectClass*, Cell const&, bool, TechnoClass*) {
     return false;
 }
 
+bool TagClass::Is_Cross_Horizontal() const {
+    STAND_IN("TagClass::Is_Cross_Horizontal");
+    return CrossesHorizontally;
+}
+
+bool TagClass::Is_Cross_Vertical() const {
+    STAND_IN("TagClass::Is_Cross_Vertical");
+    return CrossesVertically;
+}
+
 void TeamClass::AI() {
     STAND_IN("TeamClass::AI");
 }

@@ -20,6 +20,13 @@ public:
 
     // Counts the cells and objects that carry the tag.
     int AttachCount = 0;
+
+    // Whether a trigger of the tag has a cross-horizontal (cross-vertical) event; until the
+    // triggers exist the answers are the two flags below.
+    bool Is_Cross_Horizontal() const;
+    bool Is_Cross_Vertical() const;
+    bool CrossesHorizontally = false;
+    bool CrossesVertically = false;
 };
 
 // Calls the stand-ins have taken, for the tests of their callers; they go with the stand-ins.

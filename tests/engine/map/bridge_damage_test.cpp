@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "map/overlay.h"
+#include "objects/object.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/map/theater_world.h"
 #include "triggers/tag.h"
@@ -18,6 +21,31 @@
 namespace {
 
 using Tiles = IsometricTileTypeClass;
+
+// Something standing on a cell: a falling deck strikes it, and the strike records the cell, so
+// the cells handed on to the collapse are seen in order, once per addition.
+class Stander : public ObjectClass {
+public:
+    explicit Stander(Cell where) : Where(where) { IsInLimbo = false; }
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
+    RTTIType Fetch_RTTI() const override { return RTTI_NONE; }
+    int Fetch_Object_Size() const override { return sizeof(*this); }
+#if TV2_EDITION_QM
+    ResultType Take_Damage(int& damage, int, WarheadTypeClass const*, TechnoClass*, bool, bool,
+                           HouseClass*) override {
+#else
+    ResultType Take_Damage(int& damage, int, WarheadTypeClass const*, TechnoClass*, bool, bool) override {
+#endif
+        Struck.push_back(Where);
+        damage = 0;
+        return RESULT_NONE;
+    }
+    Cell Where;
+    static std::vector<Cell> Struck;
+};
+std::vector<Cell> Stander::Struck;
 
 class BridgeDamage : public testing::TestWithParam<bool> {
 protected:
@@ -36,9 +64,18 @@ protected:
         Map.Compute_Zone_Connections();
         Map.Zone_Reset();
         Map.Reset_All_Subzones();
-        BridgeCollapseCalls.Clear();
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            standers.push_back(std::make_unique<Stander>(cell->CellID));
+            cell->OccupierPtr = standers.back().get();
+        }
+        Stander::Struck.clear();
     }
     void TearDown() override {
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) cell->OccupierPtr = nullptr;
+        standers.clear();
+        while (::Overlays.Count() > 0) delete ::Overlays[0];
         Map.Free_Cells();
         tv2test::Free_Theater();
     }
@@ -67,14 +104,11 @@ protected:
         At(x, y).OverlayTypeIndex = GetParam() ? 237 : 24;
         At(x, y).OverlayData = static_cast<unsigned char>(state);
     }
-    static std::vector<Cell> Collapsed() {
-        std::vector<Cell> out;
-        for (int i = 0; i < BridgeCollapseCalls.Count(); ++i) out.push_back(BridgeCollapseCalls[i]);
-        return out;
-    }
+    static std::vector<Cell> Collapsed() { return Stander::Struck; }
 
     tv2test::TheaterWorld world{fixtures::bridge_theater(tv2test::EXPANSION)};
     int set = -1;
+    std::vector<std::unique_ptr<Stander>> standers;
 };
 
 TEST_P(BridgeDamage, AnEastWestMiddleIsDamagedThenFallsFourLevels) {
@@ -106,7 +140,7 @@ TEST_P(BridgeDamage, AnEastWestMiddleIsDamagedThenFallsFourLevels) {
         }
     }
     // A fallen middle takes no more damage; nor does a cell without a bridge.
-    BridgeCollapseCalls.Clear();
+    Stander::Struck.clear();
     EXPECT_FALSE(Map.Damage_Bridge(Cell(20, 30)));
     EXPECT_FALSE(Map.Damage_Bridge(Cell(5, 36)));
     EXPECT_FALSE(Map.Damage_Bridge(Cell(-4, 700)));
@@ -151,7 +185,7 @@ TEST_P(BridgeDamage, OverlayPiecesStepAndMarkTheirNeighbours) {
     }
     EXPECT_EQ(Map.BridgeCollapseList.Count(), 0);
     // A piece next to the gap falls at the next hit.
-    BridgeCollapseCalls.Clear();
+    Stander::Struck.clear();
     EXPECT_TRUE(Map.Damage_Bridge(Cell(22, 34)));
     EXPECT_EQ(At(22, 33).OverlayTypeIndex, -1);
     EXPECT_EQ(Collapsed().size(), 4u);
