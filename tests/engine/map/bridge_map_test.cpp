@@ -2,6 +2,7 @@
 // (picture variants aside) and the zones and subzones part the map as a fresh build does.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <utility>
 #include <string>
@@ -41,7 +42,7 @@ int Family(int overlay) {
     return overlay;
 }
 
-class BridgeMap : public testing::TestWithParam<int> {
+class BridgeMapWorld : public testing::Test {
 protected:
     void SetUp() override {
         world.Read();
@@ -123,6 +124,8 @@ protected:
     fixtures::BridgeMap layout;
 };
 
+class BridgeMap : public BridgeMapWorld, public testing::WithParamInterface<int> {};
+
 TEST_P(BridgeMap, DestroyedAndRepairedGivesBackTheLoadedBridge) {
     BridgeMapBridge const& b = layout.bridges[size_t(GetParam())];
     SCOPED_TRACE(b.name);
@@ -182,6 +185,44 @@ TEST_P(BridgeMap, DestroyedAndRepairedGivesBackTheLoadedBridge) {
     Map.Zone_Reset();
     Map.Reset_All_Subzones();
     EXPECT_TRUE(after == Parts());
+}
+
+// A blown-up hut with no low bridge of its family near takes down the tile bridge that goes with
+// the family: the train bridge for wood, the high bridge for concrete; the other is left alone.
+TEST_F(BridgeMapWorld, AHutWithoutALowBridgeNearTakesDownTheTileBridgeOfItsFamily) {
+    struct Case {
+        int bridge;
+        bool wood;
+        bool falls;
+    };
+    Case const cases[] = {
+        {0, false, true}, {0, true, false}, {2, true, true}, {2, false, false}, {1, false, true}};
+    for (Case const& k : cases) {
+        if (&k != cases) {
+            TearDown();
+            SetUp();
+        }
+        BridgeMapBridge const& b = layout.bridges[size_t(k.bridge)];
+        SCOPED_TRACE(b.name + (k.wood ? " / wood" : " / concrete"));
+        Cells const loaded = Snap();
+        Cell const hut(short(b.hut_x), short(b.hut_y));
+        k.wood ? Map.DestroyWoodBridgeAt(hut) : Map.DestroyConcreteBridgeAt(hut);
+        EXPECT_EQ(Map.BridgeCollapseList.Count(), 0);
+        CellClass const& middle = At(b.middle_x, b.middle_y);
+        int const set = b.kind == fixtures::BRIDGE_MAP_TRAIN ? Tiles::TrainBridgeSet : Tiles::BridgeSet;
+        int const first = b.cells.front().sub == 8 ? Tiles::BridgeMiddle1 : Tiles::BridgeMiddle2;
+        if (k.falls) {
+            EXPECT_EQ(middle.IsoTileTypeIndex, set + first + 5 - 2) << "the fallen middle";
+            EXPECT_EQ(middle.Level, 0);
+        } else {
+            EXPECT_TRUE(Snap() == loaded);
+        }
+        Cells const after = Snap();
+        for (auto const& [at, cell] : loaded) {
+            bool const near = std::abs(at.first - b.middle_x) <= 10 && std::abs(at.second - b.middle_y) <= 10;
+            if (!near) EXPECT_TRUE(after.at(at) == cell) << at.first << ", " << at.second;
+        }
+    }
 }
 
 std::string Bridge_Name(testing::TestParamInfo<int> const& info) {

@@ -2,13 +2,19 @@
 // beside it re-evaluated, the ends, and the dispatch of a hit, on hand-laid bridges.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "display/mouse.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
+#include "game/scenario.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "rmg/rmgrand.h"
+#include "rules/rules.h"
 #include "tests/engine/map/test_maps.h"
+#include "tests/engine/rules/rules_world.h"
 #include "triggers/tag.h"
 
 namespace {
@@ -222,6 +228,60 @@ TEST_P(LowBridge, ARepairRestoresEverySliceWithFreshVariants) {
     EXPECT_EQ(Row(), (std::vector<int>{20, 1, 1, 2, 18}));
     EXPECT_EQ(RMGRandom.Position, before.Position);
     RMGRandom = Random2Class(0);
+}
+
+// A bridge blown up from its middle: each slice not yet destroyed gets an explosion on each of its
+// three cells; the scenario's generator gives, per explosion, X and Y moved by at most 25 leptons,
+// the type and the start delay. An empty list of explosion types draws nothing.
+TEST_P(LowBridge, ExplosionsDrawFromTheScenariosGeneratorInTheirOrder) {
+    Rule = new RulesClass;
+    AnimTypeClass* const types[2] = {AnimTypeClass::Find_Or_Make("BOOMA"),
+                                     AnimTypeClass::Find_Or_Make("BOOMB")};
+    for (int listed : {0, 2}) {
+        SCOPED_TRACE(listed);
+        Scen = new ScenarioClass;
+        ScenarioClass oracle;
+        Rule->BridgeExplosions.Clear();
+        for (int i = 0; i < listed; ++i) Rule->BridgeExplosions.Add(types[i]);
+        for (int x = 20; x <= 24; ++x) Slice_EW(x, x == 20 ? 20 : x == 24 ? 18 : 0);
+        Wood() ? Map.Destroy_Low_Bridge_EW(Cell(22, 30)) : Map.Destroy_Low_Bridge2_EW(Cell(22, 30));
+        // From the middle slice x 22 toward larger x (neither side is shorter): 22, 23 and the end.
+        struct Blast {
+            int x, y, type, delay;
+        };
+        std::vector<Blast> expected;
+        if (listed > 0) {
+            for (int x = 22; x <= 24; ++x) {
+                for (int y = 29; y <= 31; ++y) {
+                    auto jitter = [&oracle](int value) {
+                        double const r = double(oracle.RandomNumber(0, 2147483646)) / 2147483646.0;
+                        return int(value + 50.0 * (r - 0.5));
+                    };
+                    int const bx = jitter(x * 256 + 128);
+                    int const by = jitter(y * 256 + 128);
+                    int const type = oracle.RandomNumber(0, listed - 1);
+                    expected.push_back({bx, by, type, oracle.RandomNumber(1, 5)});
+                }
+            }
+        }
+        ASSERT_EQ(Anims.Count(), int(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            AnimClass const* a = Anims[int(i)];
+            EXPECT_EQ(a->Location.X, expected[i].x) << i;
+            EXPECT_EQ(a->Location.Y, expected[i].y) << i;
+            EXPECT_EQ(a->Location.Z, 0) << i;
+            EXPECT_LE(std::abs(a->Location.X - (22 + int(i) / 3) * 256 - 128), 25) << i;
+            EXPECT_EQ(a->Type, types[expected[i].type]) << i;
+            EXPECT_EQ(a->Delay, expected[i].delay) << i;
+        }
+        // The generator stands where the oracle's does: nothing else was drawn.
+        EXPECT_EQ(Scen->RandomNumber(0, 2147483646), oracle.RandomNumber(0, 2147483646));
+        while (Anims.Count() > 0) delete Anims[0];
+        delete Scen;
+        Scen = nullptr;
+    }
+    Rule->BridgeExplosions.Clear();
+    Clear_Rules_World();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, LowBridge, testing::Values(74, 205),
