@@ -45,12 +45,16 @@ int Family(int overlay) {
 class BridgeMapWorld : public testing::Test {
 protected:
     void SetUp() override {
+        // Clear land takes wheels, as the rules' land sections would have it; water does not.
+        clear_ground = Ground[LAND_CLEAR];
+        Ground[LAND_CLEAR].Cost[SPEED_WHEEL] = 1.0f;
         world.Read();
         layout = fixtures::bridge_map();
         tv2test::Make_Map(layout.width, layout.height);
         Map.Set_Local_Dimensions(TRect<int>(0, 0, layout.width, layout.height));
         ASSERT_GE(Tiles::BridgeSet, 0);
         ASSERT_GE(Tiles::TrainBridgeSet, 0);
+        ASSERT_GE(Tiles::WaterSet, 0);
         Map.Reset_Iterator();
         while (CellClass* cell = Map.Iterate()) {
             cell->IsoTileTypeIndex = 0;
@@ -58,6 +62,13 @@ protected:
             cell->Recalc_Attributes(0);
         }
         // The ground first, then the overlays, as a map is read.
+        for (BridgeMapBridge const& b : layout.bridges) {
+            for (auto const& [x, y] : b.water) {
+                CellClass& cell = At(x, y);
+                cell.IsoTileTypeIndex = Tiles::WaterSet;
+                cell.Recalc_Attributes(0);
+            }
+        }
         for (BridgeMapBridge const& b : layout.bridges) {
             int const set = b.kind == fixtures::BRIDGE_MAP_TRAIN ? Tiles::TrainBridgeSet : Tiles::BridgeSet;
             for (fixtures::BridgeMapCell const& c : b.cells) {
@@ -87,6 +98,7 @@ protected:
         Map.Free_Cells();
         tv2test::Free_Theater();
         RMGRandom = Random2Class(0);
+        Ground[LAND_CLEAR] = clear_ground;
     }
 
     CellClass& At(int x, int y) {
@@ -122,6 +134,7 @@ protected:
 
     tv2test::TheaterWorld world{fixtures::bridge_theater(tv2test::EXPANSION)};
     fixtures::BridgeMap layout;
+    GroundType clear_ground{};
 };
 
 class BridgeMap : public BridgeMapWorld, public testing::WithParamInterface<int> {};
@@ -145,9 +158,9 @@ TEST_P(BridgeMap, DestroyedAndRepairedGivesBackTheLoadedBridge) {
     }
     EXPECT_EQ(Map.BridgeCollapseList.Count(), 0);
     EXPECT_FALSE(Snap() == loaded);
-    // The repair cursor asks for a low bridge's gap near the hut; a tile bridge's hut is looked
-    // for beside its set's tiles, which this one's pieces of clear ground are not.
-    if (!high) EXPECT_TRUE(Map.Can_Repair_Bridge(hut));
+    // The repair cursor asks for a low bridge's gap near the hut. At a tile bridge's hut the
+    // search meets a middle's tile last, which is no end to start the chain from.
+    EXPECT_EQ(Map.Can_Repair_Bridge(hut), !high);
 
     switch (b.kind) {
     case fixtures::BRIDGE_MAP_HIGH:
