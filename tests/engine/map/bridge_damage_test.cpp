@@ -47,6 +47,31 @@ public:
 };
 std::vector<Cell> Stander::Struck;
 
+// Something riding on a deck: it records how it is marked up and down and any strike.
+class Rider : public Stander {
+public:
+    explicit Rider(Cell where) : Stander(where) {
+        IsOnMap = true;
+        OnBridge = true;
+    }
+    bool Mark(MarkType mark) override {
+        Marks.push_back(mark);
+        return ObjectClass::Mark(mark);
+    }
+#if TV2_EDITION_QM
+    ResultType Take_Damage(int& damage, int, WarheadTypeClass const*, TechnoClass*, bool, bool,
+                           HouseClass*) override {
+#else
+    ResultType Take_Damage(int& damage, int, WarheadTypeClass const*, TechnoClass*, bool, bool) override {
+#endif
+        ++Strikes;
+        damage = 0;
+        return RESULT_NONE;
+    }
+    std::vector<MarkType> Marks;
+    int Strikes = 0;
+};
+
 class BridgeDamage : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -145,6 +170,39 @@ TEST_P(BridgeDamage, AnEastWestMiddleIsDamagedThenFallsFourLevels) {
     EXPECT_FALSE(Map.Damage_Bridge(Cell(5, 36)));
     EXPECT_FALSE(Map.Damage_Bridge(Cell(-4, 700)));
     EXPECT_TRUE(Collapsed().empty());
+}
+
+// A deck that falls drops what rides on it to the ground once, marked up and down, unstruck; a
+// rider on a cell whose deck is not handed to the fall stays on the bridge.
+TEST_P(BridgeDamage, RidersOnAFallingDeckFallOnce) {
+    Lay_East_West(20, 28, Middle(Tiles::BridgeMiddle1, 1), 4);
+    struct Case {
+        int x, y;
+        bool falls;
+    };
+    Case const cases[] = {{20, 29, true}, {20, 30, true}, {20, 31, true}, {21, 30, false}, {20, 28, false}};
+    std::vector<std::unique_ptr<Rider>> riders;
+    for (Case const& c : cases) {
+        riders.push_back(std::make_unique<Rider>(Cell(short(c.x), short(c.y))));
+        At(c.x, c.y).AltOccupierPtr = riders.back().get();
+    }
+    EXPECT_FALSE(Map.Damage_Bridge(Cell(20, 30)));
+    for (auto const& r : riders) EXPECT_TRUE(r->Marks.empty()) << "damaged, not fallen";
+    EXPECT_TRUE(Map.Damage_Bridge(Cell(20, 30)));
+    for (size_t i = 0; i < riders.size(); ++i) {
+        Case const& c = cases[i];
+        Rider const& r = *riders[i];
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(r.IsFalling, c.falls);
+        EXPECT_EQ(r.DiesOnLanding, c.falls);
+        EXPECT_EQ(r.OnBridge, !c.falls);
+        EXPECT_EQ(r.IsOnMap, true);
+        std::vector<MarkType> const fell = {MARK_UP, MARK_DOWN};
+        EXPECT_EQ(r.Marks, c.falls ? fell : std::vector<MarkType>{});
+        EXPECT_EQ(r.Strikes, 0);
+    }
+    for (Case const& c : cases) At(c.x, c.y).AltOccupierPtr = nullptr;
+    for (auto const& r : riders) Map.Remove(r.get());
 }
 
 TEST_P(BridgeDamage, AMiddleMarksTheMiddleBesideIt) {
