@@ -510,6 +510,46 @@ void BM_Draw_Fogged_Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_Draw_Fogged_Objects);
 
+// A high bridge of twenty deck pieces between its two ends across the middle of the flat
+// 256 x 255 map is laid again, hit (a piece is damaged) and hit again (it falls, the fall runs
+// both ways, the span's walk looks for its top end), beside the whole rebuild of the zones: in
+// microseconds, and the ratio (the rebuild's time over the bridge's). The span's connection is
+// left switched off, so the hits rebuild nothing: the bridge routines alone, which should take at
+// most 0.2 of the rebuild (a ratio of 5 or more).
+void BM_High_Bridge_Destruction(benchmark::State& state) {
+    Zone_Map(256, 255, Flat, Open);
+    using Tiles = IsometricTileTypeClass;
+    int const saved[] = {Tiles::BridgeSet, Tiles::BridgeTopLeft1, Tiles::BridgeBottomRight1};
+    Tiles::BridgeSet = 400, Tiles::BridgeTopLeft1 = 1, Tiles::BridgeBottomRight1 = 3;
+    int const y = 128, first = 250, last = 269;
+    CellClass& top = Map[Cell(short(first - 1), short(y))];
+    CellClass& bottom = Map[Cell(short(last + 1), short(y))];
+    top.IsoTileTypeIndex = Tiles::BridgeSet, top.SubTileIndex = 7;
+    bottom.IsoTileTypeIndex = Tiles::BridgeSet + 2, bottom.SubTileIndex = 4;
+    for (int x = first; x <= last; ++x) Map[Cell(short(x), short(y))].Set_Under_Rail_Bridge(FACING_N, true);
+    Map.Compute_Zone_Connections();
+    Map.Zone_Reset();
+    Map.Reset_All_Subzones();
+    state.SetLabel("flat 256x255");
+    bench::Side_By_Side(
+        state, 1.0,
+        [&] {
+            for (int x = first; x <= last; ++x) {
+                CellClass& owner = Map[Cell(short(x), short(y))];
+                owner.Set_Under_Rail_Bridge(FACING_N, true);
+                owner.OverlayTypeIndex = 24;
+            }
+            if (Map.ZoneConnections.Count() > 0) Map.ZoneConnections[0].Active = false;
+            Cell const hit(short((first + last) / 2), short(y));
+            Map.Damage_Bridge(hit);
+            benchmark::DoNotOptimize(Map.Damage_Bridge(hit));
+        },
+        [] { benchmark::DoNotOptimize(Map.Zone_Reset()); }, "per_s", 1.0);
+    Map.Free_Cells();
+    Tiles::BridgeSet = saved[0], Tiles::BridgeTopLeft1 = saved[1], Tiles::BridgeBottomRight1 = saved[2];
+}
+BENCHMARK(BM_High_Bridge_Destruction)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 // ---- Land and passability. ----

@@ -335,3 +335,4 @@ extern int CellCount;
 
 // The cell's centre at ground height, without a virtual call.
 Coord Crate_Sound_Coord(CellClass const& cell);
+

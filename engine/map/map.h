@@ -316,17 +316,18 @@ public:
     static CellClass* Bridge_Owner_Cell(CellClass const& cell);
 
     // ---- High and train bridges. ----
+    // One damage step on the bridge at the cell; true when a piece fell.
     bool Damage_Bridge(Cell const& cell);
     bool Damage_High_Bridge(Cell const& cell);
     bool Damage_Train_Bridge(Cell const& cell);
-    void Internal_Damage_High_Bridge_EW_BottomRight(Cell const& cell);
-    void Internal_Damage_High_Bridge_EW_TopLeft(Cell const& cell);
-    void Internal_Damage_High_Bridge_NS_BottomLeft(Cell const& cell);
-    void Internal_Damage_High_Bridge_NS_TopRight(Cell const& cell);
-    void Internal_Damage_Train_Bridge_EW_BottomRight(Cell const& cell);
-    void Internal_Damage_Train_Bridge_EW_TopLeft(Cell const& cell);
-    void Internal_Damage_Train_Bridge_NS_BottomLeft(Cell const& cell);
-    void Internal_Damage_Train_Bridge_NS_TopRight(Cell const& cell);
+    void Internal_Damage_High_Bridge_EW_BottomRight(Cell const& cell, FacingType facing);
+    void Internal_Damage_High_Bridge_EW_TopLeft(Cell const& cell, FacingType facing);
+    void Internal_Damage_High_Bridge_NS_BottomLeft(Cell const& cell, FacingType facing);
+    void Internal_Damage_High_Bridge_NS_TopRight(Cell const& cell, FacingType facing);
+    void Internal_Damage_Train_Bridge_EW_BottomRight(Cell const& cell, FacingType facing);
+    void Internal_Damage_Train_Bridge_EW_TopLeft(Cell const& cell, FacingType facing);
+    void Internal_Damage_Train_Bridge_NS_BottomLeft(Cell const& cell, FacingType facing);
+    void Internal_Damage_Train_Bridge_NS_TopRight(Cell const& cell, FacingType facing);
     void Internal_Destroy_High_Bridge_EW_BottomRight(Cell const& cell, FacingType facing);
     void Internal_Destroy_High_Bridge_EW_TopLeft(Cell const& cell, FacingType facing);
     void Internal_Destroy_High_Bridge_NS_BottomLeft(Cell const& cell, FacingType facing);
@@ -342,8 +343,9 @@ public:
     void Spring_Bridge_Destruction_Triggers(Cell first, Cell last);
     void Repair_Bridge(Cell const& cell);
     void Repair_Train_Bridge(Cell const& cell);
-    void Repair_High_Bridge_Span(CellClass* start, FacingType facing, TRect<int>* dirty);
-    void Repair_Train_Bridge_Span(CellClass* start, FacingType facing, TRect<int>* dirty);
+    // True when the span's far end was found: only then is the deck placed and `dirty` written.
+    bool Repair_High_Bridge_Span(CellClass* start, FacingType facing, TRect<int>* dirty);
+    bool Repair_Train_Bridge_Span(CellClass* start, FacingType facing, TRect<int>* dirty);
     bool Can_Repair_Bridge(Cell const& cell);
     void Set_Bridge_End_State(Cell const& cell, bool damaged, bool recursing);
     void Set_Bridge_Middle_State(Cell const& cell, IsometricTileType tile, IsometricTileType old_tile,
@@ -504,3 +506,10 @@ extern Cell const (&CellSpreadTable)[MapClass::RADIUS_COUNT];
 extern Cell const CliffVariantOffsets[40];
 extern Cell const ShorePieceOffsets[42];
 extern Cell const RegionQuadrantOffsets[4];
+
+// Span ends and starts of the bridge tile sets, by the cell's tile number in the caller's set.
+bool Is_Bridge_Span_End(int number, int facing, CellClass* cell);
+bool Is_Bridge_Span_Start(int number, CellClass* cell);
+// The middle cell of the low-bridge slice that holds the cell, in the family whose overlays start
+// at `family_first` (74 wood, 205 concrete); CELL_NONE for a cell of neither axis of the family.
+Cell Low_Bridge_Middle(Cell const& cell, int family_first);

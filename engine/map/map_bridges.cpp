@@ -2,8 +2,11 @@
 // sets and their variants, the middle templates and the overlay pieces; and the routines that
 // keep changed bridge cells consistent: the state setters, the recalculation of changed cells and
 // the marks of bridges broken before the scenario starts.
+#include <vector>
+
 #include "display/mouse.h"
 #include "display/tactical.h"
+#include "map/bridge_walk.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
@@ -180,16 +183,35 @@ void MapClass::Set_Bridge_Middle_State(Cell const& cell, IsometricTileType tile,
 
 void MapClass::Recalc_Cells_In_List(DynamicVectorClass<Cell> const& cells) {
     if (CellSubzones == nullptr) return;
+    // A cleared cell's old subzone goes back just before its block is filled again, so that the
+    // fill drops that subzone's links; a block whose cells were all cleared would otherwise leave
+    // its old subzone linked to its neighbours.
+    struct Cleared {
+        int Record;
+        short Subzone;
+    };
+    std::vector<Cleared> cleared;
     for (int i = cells.Count() - 1; i >= 0; --i) {
         CellClass* cell = Cell_At(cells[i]);
         if (cell == nullptr || !In_Local_Radar(cell, true)) continue;
-        CellSubzones[Get_Cell_Zone_Index(cells[i])].Subzone[0] = 0;
+        int const record = Get_Cell_Zone_Index(cells[i]);
+        short& subzone = CellSubzones[record].Subzone[0];
+        if (subzone != 0) cleared.push_back({record, subzone});
+        subzone = 0;
         cell->Recalc_Attributes(-1);
     }
+    int const side = MapSize.Width + MapSize.Height + 1;
+    auto block = [side](int record) { return (record / side) / 2 * side + (record % side) / 2; };
     for (int i = cells.Count() - 1; i >= 0; --i) {
         CellClass* cell = Cell_At(cells[i]);
         if (cell == nullptr || !In_Local_Radar(cell, true)) continue;
-        if (CellSubzones[Get_Cell_Zone_Index(cells[i])].Subzone[0] == 0) Update_Cell_Subzones(cells[i]);
+        int const record = Get_Cell_Zone_Index(cells[i]);
+        if (CellSubzones[record].Subzone[0] != 0) continue;
+        for (Cleared const& c : cleared) {
+            short& subzone = CellSubzones[c.Record].Subzone[0];
+            if (block(c.Record) == block(record) && subzone == 0) subzone = c.Subzone;
+        }
+        Update_Cell_Subzones(cells[i]);
     }
 }
 
@@ -234,4 +256,42 @@ void MapClass::Set_WasUnderBridge_Flags() {
             }
         }
     }
+}
+
+// ---- The search from a cell beside a bridge to its deck. ----
+
+bool bridges::Deck_Start(Cell const& cell, Cell& start, bool& east_west) {
+    unsigned const marks = CellClass::FLAG_BRIDGE_HERE | CellClass::FLAG_BRIDGE_REMAINS;
+    CellClass* p = At(cell);
+    if (p == nullptr || !(p->Flags & marks)) {
+        p = nullptr;
+        for (int f = FACING_N; f < FACING_COUNT && p == nullptr; ++f) {
+            Cell c = cell;
+            for (int k = 1; k <= 3 && p == nullptr; ++k) {
+                c = Step(c, f);
+                CellClass* here = At(c);
+                if (here != nullptr && (here->Flags & marks)) p = here;
+            }
+        }
+    }
+    if (p == nullptr) return false;
+    east_west = (p->Flags & CellClass::FLAG_EAST_WEST_BRIDGE) != 0;
+    if (p->Is_Bridge_Here()) {
+        CellClass const* owner = MapClass::Bridge_Owner_Cell(*p);
+        if (owner == nullptr) return false;
+        start = owner->CellID;
+        return true;
+    }
+    // Remains lead back to the former owner: two cells before the first cell past them.
+    int const d = east_west ? FACING_S : FACING_E;
+    Cell c = p->CellID;
+    for (int k = 0; k < 4; ++k) {
+        c = Step(c, d);
+        CellClass const* here = At(c);
+        if (here == nullptr || !(here->Flags & CellClass::FLAG_BRIDGE_REMAINS)) {
+            start = Step(Step(c, d + 4), d + 4);
+            return true;
+        }
+    }
+    return false;
 }

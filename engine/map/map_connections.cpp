@@ -8,6 +8,7 @@
 #include "locomotion/astar.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "map/tube.h"
 
 namespace {
 
@@ -331,12 +332,11 @@ Cell MapClass::Find_Bridge_End_Cell_For_Subzone(Cell const& cell, int layer, int
 
 namespace {
 
-// The tube record (exit, entrance facing, steps) comes with the tunnel tubes of the ground types;
-// until then no cell holds a tube and a tunnel joins nothing.
 bool Tube_Of(CellClass const* cell, TubeSteps& tube) {
-    if (cell == nullptr || cell->Get_Tunnel() == nullptr) return false;
-    tube = {CELL_NONE, 0, 0, nullptr};
-    return false;
+    TubeClass const* t = cell != nullptr ? cell->Get_Tunnel() : nullptr;
+    if (t == nullptr) return false;
+    tube = {t->ExitCell, int(t->EntryFacing), t->PathLength, t->Path};
+    return true;
 }
 
 } // namespace

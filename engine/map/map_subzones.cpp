@@ -254,7 +254,9 @@ void MapClass::Reset_Subzone(int layer) {
 
 void MapClass::Reset_All_Subzones() {
     for (int layer = SUBZONE_LAYERS - 1; layer >= 0; --layer) {
-        SubzoneTracking[layer].Clear();
+        // The last build's room is kept: a rebuild of the same map then neither regrows the
+        // record list nor copies it on the way.
+        SubzoneTracking[layer].Reset_Active();
         Reset_Subzone(layer);
     }
     Search.Reset();

@@ -2,10 +2,13 @@
 // states, on a river crossed by a span of the generated bridge theater.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "display/mouse.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "map/tube.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/map/theater_world.h"
 
@@ -36,6 +39,7 @@ protected:
         Lay(Tiles::BridgeSet);
     }
     void TearDown() override {
+        while (Tubes.Count() > 0) delete Tubes[0];
         Map.Free_Cells();
         tv2test::Free_Theater();
     }
@@ -173,6 +177,69 @@ TEST_F(Bridge, ASpanWithoutAnEndAddsNothing) {
     EXPECT_EQ(Normal(29, 30, true), -1);
 }
 
+// Two rows of tube entrances, one on each bank, at x 25 and x 34, rows 24-26: each entrance's tube
+// runs nine steps under the river to the entrance across.
+TEST_F(Bridge, ATunnelIsListedOnceAndJoinsItsEndsOnThreeLanes) {
+    auto entrance = [](int x, int y, FacingType facing) {
+        At(x, y).Land = LAND_TUNNEL;
+        TubeClass* tube = new TubeClass(Cell(short(x), short(y)), facing);
+        for (int i = 0; i < 9; ++i) tube->Add_Direction(facing);
+        return tube;
+    };
+    for (int y = 24; y <= 26; ++y) {
+        entrance(25, y, FACING_E);
+        entrance(34, y, FACING_W);
+    }
+    ASSERT_EQ(Tubes[2]->ExitCell, Cell(34, 25));
+    // The west middle has the smaller index, so the tunnel is listed from it alone.
+    ASSERT_LT(Map_Cell_Index(Cell(25, 25)), Map_Cell_Index(Cell(34, 25)));
+    Build();
+    ASSERT_EQ(Map.ZoneConnections.Count(), 2);
+    ZoneConnectionClass const& tunnel = Map.ZoneConnections[0];
+    EXPECT_EQ(tunnel.From, Cell(25, 25));
+    EXPECT_EQ(tunnel.To, Cell(34, 25));
+    EXPECT_EQ(tunnel.IsTunnel, 1);
+    EXPECT_TRUE(tunnel.Active);
+    EXPECT_EQ(Map.ZoneConnections[1].IsTunnel, 0) << "the span on row 30";
+    // The three lanes: the centre and the tubes of the two side cells.
+    for (int layer = 0; layer < 3; ++layer) {
+        for (int y = 24; y <= 26; ++y)
+            EXPECT_GE(Links(Cell(25, short(y)), Cell(34, short(y)), layer), 1) << layer;
+    }
+    // With the span off the tunnel still joins the banks; tunnels are no span for a deck cell.
+    Map.Unregister_Subzone_Connections(Cell(29, 30));
+    Map.Zone_Reset();
+    EXPECT_EQ(Normal(25, 25), Normal(34, 25));
+    EXPECT_EQ(Normal(20, 30), Normal(36, 25));
+    EXPECT_EQ(Map.Zone_Connection_Index(Cell(28, 25), 2, 0), -1);
+
+    // Start again with no tubes and their cells as they were.
+    int const land = At(20, 25).Land;
+    while (Tubes.Count() > 0) delete Tubes[0];
+    for (int y = 24; y <= 26; ++y) {
+        for (int x : {25, 34}) {
+            At(x, y).TubeIndex = -1;
+            At(x, y).Land = land;
+        }
+    }
+    // A row of entrances whose tubes leave along the row: the side cells have no tube, so the
+    // tunnel links no lane, its centre neither; the zones keep the join.
+    for (int x = 24; x <= 26; ++x) entrance(x, 25, FACING_E);
+    Build();
+    ASSERT_EQ(Map.ZoneConnections.Count(), 2);
+    EXPECT_EQ(Map.ZoneConnections[0].From, Cell(25, 25));
+    EXPECT_EQ(Map.ZoneConnections[0].To, Cell(34, 25));
+    EXPECT_EQ(Links(Cell(25, 25), Cell(34, 25), 0), 0);
+    Map.Unregister_Subzone_Connections(Cell(29, 30));
+    Map.Zone_Reset();
+    EXPECT_EQ(Normal(25, 25), Normal(34, 25));
+
+    // A lone entrance, whose neighbours are no entrances, joins nothing.
+    entrance(25, 20, FACING_E);
+    Build();
+    EXPECT_EQ(Map.ZoneConnections.Count(), 2);
+}
+
 TEST_F(Bridge, AnEndTileTakesItsDamageAcrossItsCells) {
     // Three cells of the end tile, whose sub-tile has a second picture, and one of another tile.
     for (int x = 32; x <= 34; ++x) At(x, 20).IsoTileTypeIndex = Tiles::BridgeSet + 2;
@@ -189,6 +256,48 @@ TEST_F(Bridge, AnEndTileTakesItsDamageAcrossItsCells) {
     // Positions off the map are passed over, and the dummy cell never changes.
     Map.Set_Bridge_End_State(Cell(-5, 600), true, false);
     EXPECT_EQ(MapClass::Invalid_Cell().Flags & CellClass::FLAG_BRIDGE_END_DAMAGED, 0u);
+}
+
+TEST_F(Bridge, AMiddleTileChangesAcrossItsConnectedCells) {
+    int const high = Tiles::BridgeSet;
+    // Two touching middles of one tile, ten and two cells at level 4, and another tile below them.
+    auto lay = [](int x, int y, int tile) {
+        At(x, y).IsoTileTypeIndex = tile;
+        At(x, y).SubTileIndex = 0;
+        At(x, y).Level = 4;
+    };
+    std::vector<Cell> middle;
+    for (int y = 32; y <= 36; ++y) {
+        for (int x = 20; x <= 21; ++x) middle.push_back(Cell(short(x), short(y)));
+    }
+    middle.push_back(Cell(22, 36));
+    middle.push_back(Cell(23, 37));
+    for (Cell const& c : middle) lay(c.X, c.Y, high + 6);
+    lay(20, 37, high + 7);
+    lay(24, 33, high + 6); // apart from the others
+
+    Map.Set_Bridge_Middle_State(Cell(20, 34), IsometricTileType(high + 10), IsometricTileType(-1), 0, false);
+    for (Cell const& c : middle) {
+        SCOPED_TRACE(testing::Message() << c.X << "," << c.Y);
+        EXPECT_EQ(At(c.X, c.Y).IsoTileTypeIndex, high + 10);
+        EXPECT_EQ(At(c.X, c.Y).Level, 0);
+        EXPECT_EQ(Record(c).Level, 0) << "the zone record follows the recalculated cell";
+    }
+    EXPECT_EQ(At(20, 37).IsoTileTypeIndex, high + 7);
+    EXPECT_EQ(At(20, 37).Level, 4);
+    EXPECT_EQ(At(24, 33).IsoTileTypeIndex, high + 6);
+
+    // The same tile again changes nothing; -1 keeps each cell's level.
+    At(21, 33).Level = 2;
+    Map.Set_Bridge_Middle_State(Cell(20, 34), IsometricTileType(high + 10), IsometricTileType(-1), 0, false);
+    EXPECT_EQ(At(21, 33).Level, 2);
+    Map.Set_Bridge_Middle_State(Cell(21, 33), IsometricTileType(high + 8), IsometricTileType(-1), -1, false);
+    EXPECT_EQ(At(21, 33).IsoTileTypeIndex, high + 8);
+    EXPECT_EQ(At(21, 33).Level, 2);
+    EXPECT_EQ(At(20, 32).Level, 0);
+    // A position without a cell is passed over.
+    Map.Set_Bridge_Middle_State(Cell(-5, 600), IsometricTileType(high + 8), IsometricTileType(-1), 3, false);
+    EXPECT_NE(MapClass::Invalid_Cell().IsoTileTypeIndex, high + 8);
 }
 
 TEST_F(Bridge, PiecesAreReadFromTheTilesAndTheirCells) {

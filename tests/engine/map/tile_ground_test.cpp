@@ -182,6 +182,8 @@ class Light : public testing::Test {
 protected:
     void SetUp() override {
         tv2test::Free_Theater();
+        // Out of play, so that the fixture's own cell keeps no count on the drawers freed with it.
+        GameActive = false;
         PrimaryColorMode = 2;
         saved_visible = VisibleSurface;
         VisibleSurface = &visible;

@@ -645,6 +645,80 @@ TEST_F(Zones, ThreatRegionsAndGroundHeight) {
     EXPECT_EQ(Map.Get_Height_GL(Coord(-300, 30 * 256, 0)), 0) << "the dummy cell lies flat at level 0";
 }
 
+// Cells of the clear tile turned into water: a listed cell in view gets its land and subzones
+// again, one outside the view keeps all it had.
+TEST_F(Zones, ListedCellsAreRecalculatedWithTheirSubzones) {
+    tv2test::TheaterWorld world{fixtures::bridge_theater(tv2test::EXPANSION)};
+    world.Read();
+    Fresh(40, 40, TRect<int>(4, 4, 30, 20));
+    int const water = IsometricTileTypeClass::WaterSet;
+    ASSERT_GE(water, 0);
+    Cell outside = CELL_NONE;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        cell->IsoTileTypeIndex = 0;
+        cell->SubTileIndex = 0;
+        cell->Recalc_Attributes(0);
+        if (!Map.In_Local_Radar(cell, true) && cell->CellID.X > 20) outside = cell->CellID;
+    }
+    ASSERT_NE(outside, CELL_NONE);
+    // Two cells of one block of two in view, a third in another block.
+    Cell a = CELL_NONE;
+    for (int y = 10; y < 30 && a == CELL_NONE; ++y) {
+        for (int x = 10; x < 30 && a == CELL_NONE; x += 2) {
+            bool seen = true;
+            for (int dx : {0, 1, 4}) seen = seen && Map.In_Local_Radar(Cell(short(x + dx), short(y)), true);
+            if (seen) a = Cell(short(x), short(y));
+        }
+    }
+    ASSERT_NE(a, CELL_NONE);
+    Cell const b(short(a.X + 1), a.Y), c4(short(a.X + 4), a.Y);
+    Build();
+    // The pair, the third listed twice, and the outside cell.
+    DynamicVectorClass<Cell> list;
+    for (Cell c : {a, b, c4, outside, c4}) {
+        list.Add(c);
+        Map[c].IsoTileTypeIndex = water;
+    }
+    CellSubzoneStruct& kept = Map.CellSubzones[Map.Get_Cell_Zone_Index(outside)];
+    kept.Subzone[0] = 77;
+    int const land = Map[outside].Land;
+    int const before = SearchResetCount;
+    Map.Recalc_Cells_In_List(list);
+    // The last entry and then the first of the other block: its partner was filled with it.
+    EXPECT_EQ(SearchResetCount, before + 2);
+    for (Cell c : {a, b, c4}) {
+        EXPECT_EQ(Map[c].Land, LAND_WATER) << c.X;
+        EXPECT_EQ(Record(c.X, c.Y).Passability, PASSABILITY_WATER) << c.X;
+    }
+    EXPECT_EQ(Map[outside].Land, land);
+    EXPECT_EQ(kept.Subzone[0], 77);
+    kept.Subzone[0] = 0;
+    // Subzones part by movement zone: with the zones rebuilt, as the callers do, the list's
+    // subzones are those of a whole build.
+    Map.Zone_Reset();
+    Map.Recalc_Cells_In_List(list);
+    std::string const updated = Canonical();
+    Map.Reset_All_Subzones();
+    EXPECT_EQ(updated, Canonical());
+
+    // The rectangle's cells, the same way.
+    int const x = a.X, y = a.Y + 3;
+    int const land_class = Record(x + 1, y).Passability;
+    Map[Cell(short(x), short(y))].IsoTileTypeIndex = water;
+    Map[Cell(short(x + 1), short(y + 1))].IsoTileTypeIndex = water;
+    Map.Recalc_Cells_In_Rect(TRect<int>(x, y, 2, 2));
+    EXPECT_EQ(Record(x, y).Passability, PASSABILITY_WATER);
+    EXPECT_EQ(Record(x + 1, y + 1).Passability, PASSABILITY_WATER);
+    EXPECT_EQ(Record(x + 1, y).Passability, land_class);
+    Map.Zone_Reset();
+    Map.Recalc_Cells_In_Rect(TRect<int>(x, y, 2, 2));
+    std::string const rect = Canonical();
+    Map.Reset_All_Subzones();
+    EXPECT_EQ(rect, Canonical());
+    tv2test::Free_Theater();
+}
+
 TEST(CellRecalculation, ARectangleListsItsCellsColumnByColumn) {
     DynamicVectorClass<Cell> cells;
     MapClass::Rect_Cell_List(TRect<int>(10, 20, 3, 2), cells);
