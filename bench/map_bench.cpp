@@ -1,8 +1,10 @@
 // The map's hot paths: the cell lookup beside a plain pointer array with the same range test,
 // the whole-map walk, the cells' land and passability recalculated, and the lit, depth-tested drawing of cell
-// images beside a plain loop that writes the same pixels through the same drawer table; the
-// cell-node queue beside the standard one, and a frame of the resource's growth and spread; a
-// whole map file's sections read and written, and the remembered images of fogged things drawn.
+// images beside a plain loop that writes the same pixels through the same drawer table; sight areas
+// and the shroud refresh per cell on a small and a large map, the cell entry test beside a loop
+// reading the same bits; the cell-node queue beside the standard one, and a frame of the
+// resource's growth and spread; a whole map file's sections read and written, and the
+// remembered images of fogged things drawn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "graphics/lightremap.h"
 #include "graphics/videomode.h"
 #include "graphics/zbuffer.h"
+#include "houses/house.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
@@ -662,5 +665,94 @@ void BM_Init_Verdite_Growth_System(benchmark::State& state) {
                                                                benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Init_Verdite_Growth_System)->Unit(benchmark::kMillisecond);
+// ---- Sight, shroud refresh and the entry test ----
+
+// Map 0 is 64 x 64, map 1 256 x 255.
+void Make_Sight_Map(int which) {
+    if (which == 0) {
+        Make_Map(64, 64);
+    } else {
+        Make_Map(256, 255);
+    }
+    Map.Set_Local_Dimensions(TRect<int>(1, 1, Map.MapSize.Width - 2, Map.MapSize.Height - 2));
+}
+
+// A reveal and its withdrawal at the map's centre cell, per visited cell.
+void BM_RevealArea2(benchmark::State& state) {
+    Make_Sight_Map(int(state.range(0)));
+    int const sight = int(state.range(1));
+    HouseClass* player = new HouseClass(nullptr);
+    PlayerPtr = player;
+    int const c = (Map.MapSize.Width + Map.MapSize.Height) / 2;
+    Coord const viewer(c * 256 + 128, c * 256 + 128, 0);
+    for (auto _ : state) {
+        Map.RevealArea2(&viewer, sight, player, 0, false, false, false, false);
+        Map.RevealArea2(&viewer, sight, player, 0, false, false, false, true);
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * MapClass::RadiusCount[sight < 10 ? sight : 10]);
+    PlayerPtr = nullptr;
+    delete player;
+}
+BENCHMARK(BM_RevealArea2)->ArgsProduct({{0, 1}, {3, 5, 10}});
+
+// The whole-map refresh, per cell of the map.
+void BM_Refresh_Shroud(benchmark::State& state) {
+    Make_Sight_Map(int(state.range(0)));
+    int cells = 0;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        cells++;
+        if ((cell->CellID.X + cell->CellID.Y) % 3 == 0) cell->VisFlags = CellClass::VIS_MAPPED;
+    }
+    for (auto _ : state) Map.Refresh_Shroud();
+    state.SetItemsProcessed(state.iterations() * cells);
+}
+BENCHMARK(BM_Refresh_Shroud)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+std::vector<CellClass*> Entry_Cells() {
+    Make_Sight_Map(1);
+    for (GroundType& ground : Ground) {
+        for (float& cost : ground.Cost) cost = 1.0f;
+    }
+    std::vector<CellClass*> cells;
+    std::mt19937 rng(11);
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        if (rng() % 8 == 0) cell->OccupationFlags = 0x20;
+        cells.push_back(cell);
+    }
+    std::shuffle(cells.begin(), cells.end(), rng);
+    cells.resize(65536);
+    return cells;
+}
+
+void BM_Is_Clear_To_Move(benchmark::State& state) {
+    std::vector<CellClass*> const cells = Entry_Cells();
+    for (auto _ : state) {
+        int clear = 0;
+        for (CellClass const* cell : cells)
+            clear += cell->Is_Clear_To_Move(SPEED_TRACK, false, false, -1, MZONE_NORMAL, -1, false);
+        benchmark::DoNotOptimize(clear);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(cells.size()));
+}
+BENCHMARK(BM_Is_Clear_To_Move);
+
+// The reference: the same bits read directly (deck, occupation, wall overlay, land factor).
+void BM_Entry_Bits_Direct(benchmark::State& state) {
+    std::vector<CellClass*> const cells = Entry_Cells();
+    for (auto _ : state) {
+        int clear = 0;
+        for (CellClass const* cell : cells) {
+            bool const deck = (cell->Flags & CellClass::FLAG_BRIDGE_HERE) != 0;
+            unsigned const bits = deck ? cell->AltOccupationFlags : cell->OccupationFlags;
+            clear += bits == 0 && cell->OverlayTypeIndex == -1 &&
+                     (deck || Ground[cell->Land].Cost[SPEED_TRACK] != 0.0f);
+        }
+        benchmark::DoNotOptimize(clear);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(cells.size()));
+}
+BENCHMARK(BM_Entry_Bits_Direct);
 
 BENCHMARK_MAIN();

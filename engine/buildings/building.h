@@ -19,6 +19,11 @@ public:
     // Links every laser fence post as a scenario starts; every building offers what it builds.
     static void Init_All_Laser_Fences();
     static void Update_Buildables();
+    // A gate: answers true when open already, false when just told to open.
+    bool Open_Gate();
+    bool Is_Gate_Open() const;
+    bool IsGateOpen = false;
+    int GateOpenRequests = 0;
 #if TV2_EDITION_QM
     // The type a secret lab gives its captor; null until the scenario's start draws one.
     AbstractTypeClass const* SecretProduct = nullptr;

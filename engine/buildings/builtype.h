@@ -4,6 +4,7 @@
 #include "rules/techtype.h"
 #include "rules/typeclass.h"
 
+class INIClass;
 class IsometricTileTypeClass;
 class OverlayTypeClass;
 
@@ -43,11 +44,25 @@ public:
     bool CanC4 = true;
     bool FirestormWall = false;
     ShapeSet const* BibShape = nullptr;
-    // Until the building reader reads "Gate", "InvisibleInGame" and the art's "ToOverlay": no
-    // gate, seen in game, no wall overlay.
+
+    // What the cells need of the type: how far behind it a tall building hides things, the cells
+    // it adds to or takes from its cover ((65535, 65535) is an empty entry), the wall overlay it
+    // stands for, and the kinds of wall, fence and gate it is.
+    int OccupyHeight = 0;
+    Point2D AddOccupy[8] = {{65535, 65535}, {65535, 65535}, {65535, 65535}, {65535, 65535},
+                            {65535, 65535}, {65535, 65535}, {65535, 65535}, {65535, 65535}};
+    Point2D RemoveOccupy[8] = {{65535, 65535}, {65535, 65535}, {65535, 65535}, {65535, 65535},
+                               {65535, 65535}, {65535, 65535}, {65535, 65535}, {65535, 65535}};
+    bool CanHideThings = false;
     bool Gate = false;
+    // Until the building reader reads "InvisibleInGame": seen in game.
     bool InvisibleInGame = false;
-    OverlayTypeClass* ToOverlay = nullptr;
+    bool LaserFence = false;
+    bool LaserFencePost = false;
+    int ToOverlay = -1;
+    int GuardRange = 0;
+    // Reads the cover keys from the type's art section ("OccupyHeight" defaults to `height`).
+    void Read_Cover_Art(INIClass const& art, char const* section, int height);
 };
 
 extern GUID CLSID_BuildingTypeClass;

@@ -24,8 +24,6 @@ public:
 
     // The cells of the placement footprint, ended by (32767, 32767); null clears it.
     void Set_Cursor_Shape(Cell const* list);
-    // Reveals what the player's objects see as a scenario starts.
-    void Reveal_Technos();
 
     // Files the object in the drawing layer it is in now; takes it out of every layer.
     void Submit(ObjectClass const* object);
@@ -44,6 +42,17 @@ public:
     void Set_To_Follow(ObjectClass* object);
     // The diplomacy dialog of multiplayer games.
     void Diplomacy_Dialog(bool open);
+
+    // Lifting the veils at one cell for a house: shroud and fog, fog and a shroud count, the fog
+    // only, the shroud only. Each answers whether the cell's look changed.
+    bool Map_Cell(Cell const& cell, HouseClass* house);
+    bool RevealFogShroud(Cell const& cell, HouseClass* house, bool increase);
+    bool Fog_Map_Cell(Cell const& cell, HouseClass* house);
+    bool Shadow_Map_Cell(Cell const& cell, HouseClass* house);
+    // The player's objects look again, renew their sight, or withdraw it.
+    void All_To_Look(bool skip_buildings, bool fog);
+    void Reveal_Technos(bool skip_buildings, bool fog);
+    void Update_Technos_Visibility(bool skip_buildings, bool fog);
 
     // "Underground", "Surface", "Ground", "Air" and "Top", in drawing order.
     static LayerClass Layer[LAYER_COUNT];

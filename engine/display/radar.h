@@ -13,7 +13,8 @@ public:
     void Radar_Background(Cell const& cell);
     // Frees the radar's picture and its queue.
     void Clear_Radar();
-    // Redraws the whole radar picture, and repairs it after a loaded game.
+    // Redraws a cell's radar pixels; redraws the whole radar, and repairs it after a loaded game.
+    void Radar_Cell(Cell const& cell);
     void Complete_Radar_Refresh();
     void Post_Load_Radar_Fixup();
 

@@ -9,6 +9,8 @@
 #include "display/tactical.h"
 #include "foundation/fastmath.h"
 #include "foundation/standin.h"
+#include "game/scenario.h"
+#include "map/cell.h"
 #include "game/init.h"
 #include "input/keyboard.h"
 #include "graphics/dsurface.h"
@@ -408,16 +410,138 @@ void Free_Mouse_Shapes() {
     MouseShapesAllocated = false;
 }
 
-void TabClass::Activate(int) {
-    STAND_IN("TabClass::Activate");
+// ---- The veils at one cell, until the display layer's own come ----
+// Each lifts the cell's bits, keeps its edge frames from the neighbours' mapped bits, and tells the
+// map to reveal what stands in front of the cell; the neighbours' edges are left to the next
+// refresh.
+
+namespace {
+
+unsigned const FOG_LIFTED = CellClass::FLAG_SEEN;
+unsigned const FOG_CLEARED = CellClass::FLAG_FULLY_SEEN;
+
+bool Lift_Shroud_Edge(CellClass& cell) {
+    int const frame = Tactical::Cell_Shadow(cell.CellID, false);
+    bool const changed = cell.ShroudFrame != frame;
+    cell.ShroudFrame = static_cast<signed char>(frame);
+    if (frame == -1) cell.VisFlags |= CellClass::VIS_FULLY_MAPPED;
+    return changed;
 }
 
-void DisplayClass::Reveal_Technos() {
+bool Lift_Fog_Edge(CellClass& cell) {
+    int const frame = Tactical::Cell_Shadow(cell.CellID, true);
+    bool const changed = cell.FogFrame != frame;
+    cell.FogFrame = static_cast<signed char>(frame);
+    if (frame == -1) cell.Flags |= FOG_CLEARED;
+    return changed;
+}
+
+bool Lift_Fog(CellClass& cell) {
+    bool const was = (cell.Flags & FOG_LIFTED) != 0;
+    cell.Flags |= FOG_LIFTED;
+    cell.Flags &= ~CellClass::FLAG_FOG_CANDIDATE;
+    return !was;
+}
+
+void Finish_Lift(CellClass& cell, HouseClass* house, bool newly, bool changed, bool fog_newly) {
+    if ((newly || changed) && TacticalMap != nullptr) TacticalMap->Flag_Cell(cell.CellID);
+    if (newly || changed) Map.Reveal_Nearby_Technos(&cell, house, newly);
+    if (fog_newly && Scen != nullptr && Scen->Special.IsFogOfWar) cell.Unfog_Cell();
+}
+
+} // namespace
+
+int Tactical::Cell_Shadow(Cell const& cell, bool fog) {
+    STAND_IN("Tactical::Cell_Shadow");
+    auto lifted = [fog](CellClass const& at) {
+        return fog ? (at.Flags & CellClass::FLAG_SEEN) != 0 : (at.VisFlags & CellClass::VIS_MAPPED) != 0;
+    };
+    if (!lifted(Map[cell])) return -2;
+    int sides = 0;
+    int corners = 0;
+    for (int facing = 0; facing < 8; facing++) {
+        if (lifted(Map[Adjacent_Cell(cell, FacingType(facing))])) continue;
+        if (facing % 2 == 0) {
+            sides |= 1 << (facing / 2);
+        } else {
+            corners |= 1 << (facing / 2);
+        }
+    }
+    if (sides != 0) return sides;
+    return corners != 0 ? 16 + corners : -1;
+}
+
+bool DisplayClass::Map_Cell(Cell const& at, HouseClass* house) {
+    STAND_IN("DisplayClass::Map_Cell");
+    CellClass& cell = (*this)[at];
+    bool const was_mapped = (cell.VisFlags & CellClass::VIS_MAPPED) != 0;
+    bool const fog_newly = Lift_Fog(cell);
+    cell.VisFlags |= CellClass::VIS_MAPPED;
+    bool const newly = !was_mapped || fog_newly;
+    bool const changed = Lift_Shroud_Edge(cell) | Lift_Fog_Edge(cell);
+    Finish_Lift(cell, house, newly, changed, fog_newly);
+    return newly || changed;
+}
+
+bool DisplayClass::RevealFogShroud(Cell const& at, HouseClass* house, bool increase) {
+    STAND_IN("DisplayClass::RevealFogShroud");
+    CellClass& cell = (*this)[at];
+    bool const was_mapped = (cell.VisFlags & CellClass::VIS_MAPPED) != 0;
+    bool const fog_newly = Lift_Fog(cell);
+    if (increase) {
+        cell.IncreaseShroudCounter();
+    } else {
+        cell.ReduceShroudCounter();
+    }
+    bool const newly = (!was_mapped && (cell.VisFlags & CellClass::VIS_MAPPED)) || fog_newly;
+    bool const changed = Lift_Shroud_Edge(cell) | Lift_Fog_Edge(cell);
+    Finish_Lift(cell, house, newly, changed, fog_newly);
+    return newly || changed;
+}
+
+bool DisplayClass::Fog_Map_Cell(Cell const& at, HouseClass* house) {
+    STAND_IN("DisplayClass::Fog_Map_Cell");
+    CellClass& cell = (*this)[at];
+    bool const newly = Lift_Fog(cell);
+    bool const changed = Lift_Fog_Edge(cell);
+    Finish_Lift(cell, house, newly, changed, newly);
+    return newly || changed;
+}
+
+bool DisplayClass::Shadow_Map_Cell(Cell const& at, HouseClass* house) {
+    STAND_IN("DisplayClass::Shadow_Map_Cell");
+    CellClass& cell = (*this)[at];
+    bool const newly = (cell.VisFlags & CellClass::VIS_MAPPED) == 0;
+    cell.VisFlags |= CellClass::VIS_MAPPED;
+    bool const changed = Lift_Shroud_Edge(cell);
+    Finish_Lift(cell, house, newly, changed, false);
+    return newly || changed;
+}
+
+// No techno has sight yet: nothing looks, renews or withdraws.
+void DisplayClass::All_To_Look(bool, bool) {
+    STAND_IN("DisplayClass::All_To_Look");
+}
+
+void DisplayClass::Reveal_Technos(bool, bool) {
     STAND_IN("DisplayClass::Reveal_Technos");
+}
+
+void DisplayClass::Update_Technos_Visibility(bool, bool) {
+    STAND_IN("DisplayClass::Update_Technos_Visibility");
+}
+
+// The radar has no picture yet.
+void RadarClass::Radar_Cell(Cell const&) {
+    STAND_IN("RadarClass::Radar_Cell");
 }
 
 void RadarClass::Complete_Radar_Refresh() {
     STAND_IN("RadarClass::Complete_Radar_Refresh");
+}
+
+void TabClass::Activate(int) {
+    STAND_IN("TabClass::Activate");
 }
 
 void RadarClass::Post_Load_Radar_Fixup() {
@@ -430,4 +554,10 @@ void RadarEventClass::Reset_Radar_Event_Cells() {
 
 void ScrollClass::Abort_Drag_Select() {
     STAND_IN("ScrollClass::Abort_Drag_Select");
+}
+
+// Until the view finds the ground under a pixel, no cell hides another.
+Cell Tactical::Coord_To_Cell(Coord const& coord) {
+    STAND_IN("Tactical::Coord_To_Cell");
+    return Cell(short(coord.X / 256), short(coord.Y / 256));
 }

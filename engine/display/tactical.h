@@ -34,6 +34,12 @@ public:
     static Coord Pixel_To_Coord_Absolute(Point2D const& pixel);
     // A height in leptons as screen pixels, to the nearest pixel.
     static int Z_Lepton_To_Pixel(int z);
+    // The shroud (or fog) edge frame of a cell from its neighbours: -2 for a cell itself veiled,
+    // -1 for no edge.
+    static int Cell_Shadow(Cell const& cell, bool fog);
+    // The cell the view shows at a point's pixel: the point's own cell unless higher ground in
+    // front of it covers that pixel.
+    static Cell Coord_To_Cell(Coord const& coord);
 
     // The view's position in map pixels.
     Point2D Get_Tactical_Position() const;

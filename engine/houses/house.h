@@ -145,6 +145,11 @@ public:
 #endif
     // The house's player has left the game.
     bool IsQuit = false;
+    // The whole map was revealed to the local player's house; the houses (by house-type index)
+    // that spied on this house's radar; the house's firestorm walls are up.
+    bool MapRevealed = false;
+    unsigned RadarSpiedBy = 0;
+    bool FirestormActive = false;
 };
 
 extern GUID CLSID_HouseClass;

@@ -22,6 +22,11 @@ public:
     // The mode keeps its players' ports open when a game ends (the end of an internet game then
     // sends no port-unreachable notice).
     bool vt_entry_08() const;
+    // False for the one mode (battle) that keeps three map cells out of every sight.
+    bool vt_entry_04() const;
+
+    // The game options' observer switch: a defeated player stays on to watch, seeing everything.
+    static bool Observer_Switch();
 
     static int GetModeCount();
     // The mode of that number, null when none has it.

@@ -26,6 +26,18 @@ bool MultiplayerGameMode::vt_entry_08() const {
     return false;
 }
 
+// Every mode lets sight reach every cell until the modes are read.
+bool MultiplayerGameMode::vt_entry_04() const {
+    STAND_IN("MultiplayerGameMode::vt_entry_04");
+    return true;
+}
+
+// No observer switch until the game options have one.
+bool MultiplayerGameMode::Observer_Switch() {
+    STAND_IN("MultiplayerGameMode::Observer_Switch");
+    return false;
+}
+
 bool Surrender_Dialog(WCHAR const*) {
     STAND_IN("Surrender_Dialog");
     return false;

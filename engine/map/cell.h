@@ -122,6 +122,8 @@ public:
     int Occupier_Height() const;
     void Force_New_Slope_For_Occupiers();
     FacingType Bounce_Direction(Coord const& coord) const;
+    // Says once that an object was refused a second entry into a chain.
+    void Log_Once_Loop_Refusal(ObjectClass const* object);
 
     // ---- Entry and building tests. ----
     bool Is_Clear_To_Move(SpeedType speed, bool ignore_infantry, bool ignore_vehicles, int zone,
@@ -320,6 +322,11 @@ static_assert(sizeof(void*) != 8 || sizeof(CellClass) == 400);
 
 TV2_ORIGINAL_NAME(CellClass, "CellClass");
 TV2_ORIGINAL_NAME(FoggedObjectClass, "FoggedObjectClass");
+
+// A point `distance` leptons away in a random direction (within the 512-cell range), and the
+// point one cell away in a facing at the same height above the ground.
+Coord Coord_Scatter(Coord const& coord, int distance, bool lock);
+Coord Adjacent_Coord_With_Height(Coord const& coord, FacingType facing);
 
 // The cells drawn since start-up, for the frame report.
 extern int CellCount;

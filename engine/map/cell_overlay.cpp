@@ -47,20 +47,6 @@ TRect<int> Overlay_Area(CellClass const& cell) {
     return Union(cell.Overlay_Render_Rect(), cell.Overlay_Shadow_Render_Rect());
 }
 
-BuildingClass* First_Building(CellClass const& cell) {
-    for (ObjectClass* o = cell.OccupierPtr; o != nullptr; o = o->NextObject) {
-        if (o->Fetch_RTTI() == RTTI_BUILDING) return static_cast<BuildingClass*>(o);
-    }
-    return nullptr;
-}
-
-ObjectClass* First_Terrain(CellClass const& cell) {
-    for (ObjectClass* o = cell.OccupierPtr; o != nullptr; o = o->NextObject) {
-        if (o->Fetch_RTTI() == RTTI_TERRAIN) return o;
-    }
-    return nullptr;
-}
-
 void Neighbour_Counts(CellClass const& cell, int step) {
     for (int f = FACING_N; f < FACING_COUNT; ++f) {
         CellClass& n = cell.Adjacent_Cell(FacingType(f));
@@ -118,12 +104,11 @@ bool CellClass::Can_Verdite_Germinate(void const*) const {
     if (!Map.In_Local_Radar(CellID, true)) return false;
     if (Flags & (FLAG_BRIDGE_HERE | FLAG_BRIDGE_REMAINS)) return false;
     if (GameActive) {
-        if (BuildingClass const* building = First_Building(*this);
-            building != nullptr && building->Strength >= 1) {
+        if (BuildingClass const* building = Cell_Building(); building != nullptr && building->Strength >= 1) {
             BuildingTypeClass const* type = building->Class;
             if (type == nullptr || !(type->Invisible || type->InvisibleInGame)) return false;
         }
-        if (ObjectClass const* terrain = First_Terrain(*this); terrain != nullptr) {
+        if (ObjectClass const* terrain = Cell_Find_Object(RTTI_TERRAIN); terrain != nullptr) {
             auto const* type = static_cast<TerrainTypeClass const*>(terrain->Class_Of());
             if (type != nullptr && type->IsSpawnsVerdite) return false;
         }
@@ -505,7 +490,7 @@ void CellClass::Set_Wall_Owner() {
 
 BuildingClass* CellClass::Get_Gate() const {
     if (!GameActive) return nullptr;
-    BuildingClass* building = First_Building(*this);
+    BuildingClass* building = Cell_Building();
     if (building == nullptr || building->Class == nullptr || !building->Class->Gate) return nullptr;
     return building;
 }

@@ -478,17 +478,6 @@ TRect<int> Union(TRect<int> const& a, TRect<int> const& b);
 
 // The dummy cell: one per program, re-initialised where the map says; the base edition's name
 // for it is BlubCell.
-// The objects the stand-ins of the cells' contents were told of, for the tests of their callers.
-struct MapContentCall {
-    char const* Call;
-    Cell Where;
-    ObjectClass const* Object;
-
-    bool operator==(MapContentCall const& other) const {
-        return Call == other.Call && Where == other.Where && Object == other.Object;
-    }
-};
-extern DynamicVectorClass<MapContentCall> MapContentCalls;
 
 extern CellClass InvalidCell;
 extern CellClass& BlubCell;

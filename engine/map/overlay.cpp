@@ -43,16 +43,6 @@ bool Is_Rail_Track(int overlay) {
     return overlay == 24 || overlay == 25 || overlay == 237 || overlay == 238;
 }
 
-#if TV2_EDITION_QM
-// The expansion places no overlay under a terrain object.
-bool Terrain_On(CellClass const& cell) {
-    for (ObjectClass* o = cell.OccupierPtr; o != nullptr; o = o->NextObject) {
-        if (o->Fetch_RTTI() == RTTI_TERRAIN) return true;
-    }
-    return false;
-}
-#endif
-
 void Each_Neighbour(CellClass& cell, int step) {
     for (int f = FACING_N; f < FACING_COUNT; ++f) {
         CellClass& n = cell.Adjacent_Cell(FacingType(f));
@@ -137,7 +127,7 @@ OverlayClass::OverlayClass(OverlayTypeClass* type, Cell const& cell, HousesType 
     ToOwn = house;
     Coord const at(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
 #if TV2_EDITION_QM
-    if (!Terrain_On(Map[cell])) ObjectClass::Unlimbo(at, DirType{0, 0});
+    if (Map[cell].Cell_Terrain() == nullptr) ObjectClass::Unlimbo(at, DirType{0, 0});
 #else
     Unlimbo(at, DirType{0, 0});
 #endif
@@ -173,7 +163,7 @@ ObjectTypeClass const* OverlayClass::Class_Of() const {
 
 #if TV2_EDITION_QM
 bool OverlayClass::Unlimbo(Coord const& coord, DirType facing) {
-    if (coord != COORD_NONE && Terrain_On(Map[coord])) return false;
+    if (coord != COORD_NONE && Map[coord].Cell_Terrain() != nullptr) return false;
     return ObjectClass::Unlimbo(coord, facing);
 }
 #endif

@@ -131,6 +131,9 @@ public:
     char AlphaImageName[IDNAME_SIZE];
     bool Theater;
     bool Crushable;
+    // Objects of the type are entered into the cells of their footprint; animations and smudges
+    // clear it.
+    bool HasFootprint = true;
     bool Bombable;
     bool RadarInvisible;
     bool Selectable;

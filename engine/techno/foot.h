@@ -23,6 +23,13 @@ public:
                             CellClass const* from = nullptr, bool check = true) const override;
     // The movement zone type of the object's type ("MovementZone").
     MZoneType Movement_Zone() const;
+    // The cell a jumpjet holds (CELL_NONE for none), kept by the cell's reservation.
+    void Jumpjet_OccupyCell(Cell const& cell) { JumpjetCell = cell; }
+    Cell JumpjetCell = CELL_NONE;
+    // The locomotor's part: the ground under the object changed slope; the object is on its way
+    // to that point.
+    void Force_New_Slope(int slope);
+    bool Is_Moving_Here(Coord const& coord) const;
 
     // What the stand-ins answer until moving objects and their types are built: the cells that
     // cannot be entered now, with the answer for each, and the type's movement zone.

@@ -53,3 +53,29 @@ int TechnoClass::Time_To_Build() const {
     TechnoTypeClass const* const type = Techno_Type_Class();
     return type != nullptr ? type->Time_To_Build() : 0;
 }
+
+// No veterancy, no abilities and no scattering yet: nobody is elite, no techno has an ability, and
+// a warned techno stays where it is, recording the warning.
+bool TechnoClass::Is_Elite() const {
+    STAND_IN("TechnoClass::Is_Elite");
+    return false;
+}
+
+bool TechnoClass::Has_Ability(int) const {
+    STAND_IN("TechnoClass::Has_Ability");
+    return false;
+}
+
+void TechnoClass::Scatter(Coord const&, bool, bool) {
+    STAND_IN("TechnoClass::Scatter");
+}
+
+// Without locomotors a foot object is going nowhere and keeps no slope of its own.
+void FootClass::Force_New_Slope(int) {
+    STAND_IN("FootClass::Force_New_Slope");
+}
+
+bool FootClass::Is_Moving_Here(Coord const&) const {
+    STAND_IN("FootClass::Is_Moving_Here");
+    return false;
+}

@@ -3,6 +3,7 @@
 #include "techno/techno.h"
 
 #include "display/display.h"
+#include "houses/house.h"
 #include "objects/target.h"
 #include "objects/tracker.h"
 #include "save/savemap.h"
@@ -53,6 +54,10 @@ void TechnoClass::Kill_Cargo(TechnoClass*) {}
 
 bool TechnoClass::Is_Sensed_By_Player() const {
     return false;
+}
+
+bool TechnoClass::Is_Owned_By_Player() const {
+    return House != nullptr && House == PlayerPtr;
 }
 
 FootClass::FootClass(HouseClass* house) : TechnoClass(house) {

@@ -34,6 +34,15 @@ public:
     void Kill_Cargo(TechnoClass* source);
     // Whether the player's sensors see the techno; no sensor exists yet.
     bool Is_Sensed_By_Player() const;
+    // The techno belongs to the local player's house.
+    bool Is_Owned_By_Player() const;
+    // Veterancy, abilities and getting out of the way: what the cells ask before something lands.
+    bool Is_Elite() const;
+    bool Has_Ability(int ability) const;
+    virtual void Scatter(Coord const& threat, bool forced, bool nokidding);
+
+    // 0 uncloaked, 1 cloaking, 2 cloaked, 3 uncloaking.
+    int CloakState = 0;
 
     // Running while the lines from selected units to their targets are drawn.
     static CDTimerClass<FrameTimerClass> ActionLineTimer;

@@ -469,6 +469,43 @@ TEST_F(MapObjects, AFullCrateTableTakesNoRandomCrateAndACampaignRunsNoCrateLogic
     EXPECT_EQ(Map[Cell(41, 40)].OverlayTypeIndex, -1);
 }
 
+// The drawn cell comes from the landed generator's python model: seed 55 draws (43, 48) first on
+// this map's 99 x 99 bounds. A free clear cell is its own nearest spot; a walled one gives way to
+// the first cell of the ring around it, (x - 1, y - 1).
+TEST_F(MapObjects, ARandomCrateGoesToTheDrawnCellOrTheNearestCellAUnitCanEnter) {
+    Map.Set_Local_Dimensions(Map.MapSize);
+    Rule->WoodCrateImg = OverlayTypes[40];
+    OverlayTypes[40]->IsCrate = true;
+    Rule->CrateRegen = 1.0;
+    ScenarioInit = 0;
+    struct Case {
+        char const* what;
+        bool overlay_on_first;
+        int busy_records; // records already holding a crate, from the first
+        Cell placed;
+    } const cases[] = {
+        {"the first drawn cell", false, 0, Cell(43, 48)},
+        {"a wall on it: the ring around it", true, 0, Cell(42, 47)},
+        {"the first free record takes it", false, 3, Cell(43, 48)},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (CrateClass& crate : Map.Crates) crate.Remove_It();
+        for (int i = 0; i < c.busy_records; ++i) Map.Crates[i].CrateCell = Cell(short(60 + i), 60);
+        Map[Cell(43, 48)].OverlayTypeIndex = c.overlay_on_first ? 0 : -1;
+        Scen->RandomNumber = Random2Class(55);
+        ASSERT_TRUE(Map.Place_Random_Crate());
+        CrateClass const& record = Map.Crates[c.busy_records];
+        EXPECT_EQ(record.CrateCell, c.placed);
+        EXPECT_EQ(Map[c.placed].OverlayTypeIndex, 40);
+        EXPECT_EQ(Map.Crates[c.busy_records + 1].CrateCell, CELL_NONE);
+        if (c.overlay_on_first) EXPECT_EQ(Map[Cell(43, 48)].OverlayTypeIndex, 0) << "the wall stays";
+        for (int i = 0; i < c.busy_records; ++i) Map.Crates[i].CrateCell = CELL_NONE;
+        Map.Crates[c.busy_records].Remove_It();
+        Map[Cell(43, 48)].OverlayTypeIndex = -1;
+    }
+}
+
 // ---- Fogged images ----
 
 TEST_F(MapObjects, FoggedImagesAreKeyedLowerOnTheScreenFirstAndByKindOnOneCell) {

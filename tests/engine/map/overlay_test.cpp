@@ -383,13 +383,9 @@ TEST_F(Overlays_World, WallOwnersComeFromTheNearestClaimingBuilding) {
 }
 
 TEST_F(Overlays_World, AWallIsRefusedWhereNothingMayBeBuiltAndNoOverlayTakesASteepCell) {
-    // Something stands on the cell: the wall deletes itself.
-    BuildingTypeClass* kind = new BuildingTypeClass("DHUT");
-    BuildingClass* hut = new BuildingClass(kind, nullptr);
-    At(20, 20).OccupierPtr = hut;
-    EXPECT_FALSE(Place(20, 20, 0));
+    // Outside the visible area nothing may be built: the wall deletes itself.
+    EXPECT_FALSE(Place(11, 11, 0));
     EXPECT_EQ(::Overlays.Count(), 0);
-    At(20, 20).OccupierPtr = nullptr;
     At(16, 16).SlopeIndex = 5;
     new OverlayClass(OverlayTypes[40], Cell(16, 16), HOUSE_NONE);
     EXPECT_EQ(At(16, 16).OverlayTypeIndex, -1);
@@ -1013,7 +1009,7 @@ TEST_F(Overlays_World, ThePassAfterALoadValuesTheResourceAndMarksTagLines) {
 
 TEST_F(Overlays_World, AWallSegmentCompletesTheLineToItsHousesSegmentWithinReach) {
     BuildingTypeClass* wall = new BuildingTypeClass("DWALLB");
-    wall->ToOverlay = OverlayTypes[0];
+    wall->ToOverlay = 0;
     HouseClass house(nullptr);
     house.ID = 2;
     Lay(20, 20, 0, 0);

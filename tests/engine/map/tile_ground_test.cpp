@@ -14,6 +14,7 @@
 #include "game/scenario.h"
 #include "graphics/dsurface.h"
 #include "graphics/lightconvert.h"
+#include "graphics/videomode.h"
 #include "graphics/zbuffer.h"
 #include "map/cell.h"
 #include "map/isotype.h"

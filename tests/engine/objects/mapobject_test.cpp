@@ -103,11 +103,16 @@ struct MapObjects : ::testing::Test {
         for (LayerClass& layer : DisplayClass::Layer) layer.Clear();
         CurrentObject.Clear();
         Map.Set_To_Follow(nullptr);
-        MapContentCalls.Clear();
         TechnoKillRecords.Clear();
         Springs.clear();
         KillOnEvent = 0;
+        // Clear land that every unit may enter.
+        for (GroundType& ground : Ground) {
+            for (float& cost : ground.Cost) cost = 1.0f;
+            ground.Build = true;
+        }
         Tank = UnitTypeClass::Find_Or_Make("TANK");
+        Tank->SpeedType = SPEED_TRACK;
         Tank->Strength = 200;
         C4 = WarheadTypeClass::Find_Or_Make("C4");
         Rule->C4Warhead = C4;
@@ -155,16 +160,20 @@ TEST_F(MapObjects, UnlimboAtTheOriginAndTwice) {
     EXPECT_EQ(unit.Location, there);
     // Filed in the ground layer, ticked by the logic layer, told to its cell.
     EXPECT_EQ(DisplayClass::Layer[LAYER_GROUND].ID(&unit), 0);
-    ASSERT_EQ(MapContentCalls.Count(), 1);
-    EXPECT_STREQ(MapContentCalls[0].Call, "Place_Down");
-    EXPECT_EQ(MapContentCalls[0].Where, Cell(short(there.X / 256), short(there.Y / 256)));
+#if TV2_EDITION_QM
+    EXPECT_EQ(Map[there].OccupierPtr, &unit);
+    EXPECT_EQ(unit.NextObject, nullptr);
+#else
+    // The origin's cell lies off the map's diamond: no cell takes the unit in.
+    EXPECT_EQ(Map[there].OccupierPtr, nullptr);
+#endif
 
     EXPECT_TRUE(unit.Limbo());
     EXPECT_FALSE(unit.Limbo());
     EXPECT_TRUE(unit.IsInLimbo);
     EXPECT_FALSE(unit.IsOnMap);
     EXPECT_EQ(DisplayClass::Layer[LAYER_GROUND].Count(), 0);
-    EXPECT_STREQ(MapContentCalls[1].Call, "Pick_Up");
+    EXPECT_EQ(Map[there].OccupierPtr, nullptr);
 }
 
 TEST_F(MapObjects, PlacementWaitsForAnActiveGame) {
@@ -675,12 +684,11 @@ TEST_F(MapObjects, ARefusedMoveStaysButIsMarkedAgain) {
     Place(unit, 3, 3);
     Coord const start = unit.Location;
     unit.Refused = &Map[Cell(28, 27)];
-    MapContentCalls.Clear();
     unit.Move(2);
     EXPECT_EQ(unit.Location, start);
-    ASSERT_EQ(MapContentCalls.Count(), 2);
-    EXPECT_STREQ(MapContentCalls[0].Call, "Pick_Up");
-    EXPECT_STREQ(MapContentCalls[1].Call, "Place_Down");
+    // Lifted and put down again: in its cell's chain once.
+    EXPECT_EQ(Map[start].OccupierPtr, &unit);
+    EXPECT_EQ(unit.NextObject, nullptr);
     unit.Move(8 + 4);
     EXPECT_EQ(unit.Location, start + Coord(0, 256, 0));
 }

@@ -13,6 +13,7 @@
 #include "foundation/globals.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "map/cell.h"
 #include "map/isotype.h"
 #include "objects/tracker.h"
 #include "session/session.h"
@@ -295,11 +296,21 @@ struct TechnoPlacement : TechnoAnswers {
         TechnoAnswers::SetUp();
         // 20 by 20: a cell is on the map when x + y > 20 and |x - y| < 20.
         tv2test::Make_Map(20, 20);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 20, 20));
+        // Clear land everywhere: every unit may drive on it and every building stand on it.
+        for (GroundType& ground : Ground) {
+            for (float& cost : ground.Cost) cost = 1.0f;
+            ground.Build = true;
+        }
+        // Off the map lies rock: the shared dummy cell blocks every mover.
+        for (float& cost : Ground[LAND_ROCK].Cost) cost = 0.0f;
+        MapClass::Invalid_Cell().Land = LAND_ROCK;
         testing::internal::CaptureStderr(); // the clear-cell stand-ins say so once
     }
     void TearDown() override {
         testing::internal::GetCapturedStderr();
         Map.Free_Cells();
+        MapClass::Invalid_Cell().Land = LAND_CLEAR;
         TechnoAnswers::TearDown();
     }
 };
@@ -312,8 +323,10 @@ TEST_F(TechnoPlacement, FootprintsOnAndOffTheMap) {
     Footprint<BuildingTypeClass> pair("PAIR", {Cell(0, 0), Cell(1, 0)});
     Footprint<BuildingTypeClass> empty_tile("EMPTYTILE", {});
     Footprint<BuildingTypeClass> pair_tile("PAIRTILE", {Cell(0, 0), Cell(1, 0)});
-    // The tile the building becomes; only its presence is asked.
+    single.SpeedType = SPEED_TRACK;
+    // The tile the building becomes; the cells' tile (the same one) may turn into it.
     IsometricTileTypeClass tile(IsometricTileType(0), 0, 0, "TOTILE", true);
+    tile.IsMorphable = true;
     empty_tile.ToTile = &tile;
     pair_tile.ToTile = &tile;
     struct Case {
@@ -332,7 +345,8 @@ TEST_F(TechnoPlacement, FootprintsOnAndOffTheMap) {
              Case{&empty_tile, Cell(15, 15), false}, // no foundation cell is clear
              Case{&pair, Cell(15, 15), true},
              Case{&pair, Cell(10, 10), false}, // one cell off the map
-             Case{&pair_tile, Cell(10, 10), true},
+             // The cell on the map lies in the top border, outside the visible area.
+             Case{&pair_tile, Cell(10, 10), false},
              Case{&pair_tile, Cell(9, 10), false}, // both off
              Case{&pair_tile, Cell(15, 15), true},
          }) {

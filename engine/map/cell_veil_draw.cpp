@@ -1,0 +1,105 @@
+// The soft edges of shroud and fog over a cell: edge frames written into, or blended with, the
+// tactical view's alpha ring.
+#include "display/tactical.h"
+#include "files/loaddata.h"
+#include "files/mixfile.h"
+#include "files/shpref.h"
+#include "game/scenario.h"
+#include "graphics/zbuffer.h"
+#include "houses/house.h"
+#include "map/cell.h"
+
+namespace {
+
+ShapeSet const* Find_Shape(char const* name) {
+#if TV2_EDITION_QM
+    return static_cast<ShapeSet const*>(FileSystem::LoadFile(name, false));
+#else
+    return static_cast<ShapeSet const*>(MixFileClass::Retrieve(name));
+#endif
+}
+
+bool Fog_Of_War() {
+    return Scen != nullptr && Scen->Special.IsFogOfWar;
+}
+
+// The view's special answers: still veiled draws frame 15, no edge frame 0.
+int Edge_Frame(int shadow) {
+    if (shadow == -2) return 15;
+    if (shadow == -1) return 0;
+    return shadow;
+}
+
+// Visits every pixel of a frame placed at `point` and clipped to `clip` with the frame's byte
+// and its entry of the alpha ring (rows wrap at the ring's end).
+template <class Pixel>
+void Each_Frame_Pixel(ShapeSet const* shapes, int frame, Point2D const& point, TRect<int> const& clip,
+                      Pixel pixel) {
+    if (shapes == nullptr || AlphaBuffer == nullptr) return;
+    // Run-length frames are not edge shapes: only plain rows are drawn.
+    if (shapes->HasCompression(frame)) return;
+    unsigned char const* pixels = shapes->GetPixels(frame);
+    TRect<int> const bounds = shapes->GetFrameBounds(frame);
+    if (pixels == nullptr || bounds.Width <= 0 || bounds.Height <= 0) return;
+    int const left = point.X + bounds.X;
+    int const top = point.Y + bounds.Y;
+    int const x0 = left > clip.X ? left : clip.X;
+    int const y0 = top > clip.Y ? top : clip.Y;
+    int const x1 = left + bounds.Width < clip.X + clip.Width ? left + bounds.Width : clip.X + clip.Width;
+    int const y1 = top + bounds.Height < clip.Y + clip.Height ? top + bounds.Height : clip.Y + clip.Height;
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int y = y0; y < y1; y++) {
+        BufferCursor at = AlphaBuffer->Cursor_At(Point2D{x0, y - TacticalRect.Y});
+        if (!at.Is_Valid()) return;
+        unsigned char const* row = pixels + (y - top) * bounds.Width + (x0 - left);
+        for (int x = x0; x < x1; x++) {
+            pixel(*row++, *at);
+            at.Advance();
+        }
+    }
+}
+
+} // namespace
+
+void CellClass::Draw_Shroud_And_Fog(Point2D const& point, TRect<int> const& clip) {
+    int const shroud = Tactical::Cell_Shadow(CellID, false);
+    ShroudFrame = static_cast<signed char>(shroud);
+    Draw_Shroud_Or_Fog_Shape(point, clip, Edge_Frame(shroud));
+    int const fog = Tactical::Cell_Shadow(CellID, true);
+    FogFrame = static_cast<signed char>(fog);
+    if (Fog_Of_War() && !(PlayerPtr != nullptr && PlayerPtr->IsDefeated))
+        Draw_Fog_Shape(point, clip, Edge_Frame(fog));
+}
+
+void CellClass::Draw_Shroud_Or_Fog_Shape(Point2D const& point, TRect<int> const& clip, int frame) {
+    static bool shapes_loaded = false;
+    static ShapeSet const* shadow_shapes = nullptr;
+    static ShapeSet const* fog_shapes = nullptr;
+    if (!shapes_loaded) {
+        shapes_loaded = true;
+        shadow_shapes = Find_Shape("SHROUD.SHP");
+        fog_shapes = Find_Shape("FOG.SHP");
+    }
+    ShapeSet const* shapes = Fog_Of_War() ? fog_shapes : shadow_shapes;
+    Each_Frame_Pixel(shapes, frame, point, clip, [](unsigned char source, unsigned short& alpha) {
+        if (source != 254) alpha = source;
+    });
+}
+
+void CellClass::Draw_Fog_Shape(Point2D const& point, TRect<int> const& clip, int frame) {
+    static bool shapes_loaded = false;
+    static ShapeSet const* shapes = nullptr;
+    if (!shapes_loaded) {
+        shapes_loaded = true;
+        shapes = Find_Shape("FOG.SHP");
+    }
+    Each_Frame_Pixel(shapes, frame, point, clip, [](unsigned char source, unsigned short& alpha) {
+        if (source >= 128) return;
+        if (alpha == 127) {
+            alpha = source;
+            return;
+        }
+        int const blended = int(alpha) + source - 127;
+        alpha = static_cast<unsigned short>(blended > 0 ? blended : 0);
+    });
+}

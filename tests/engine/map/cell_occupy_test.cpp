@@ -1,0 +1,506 @@
+// Objects in cells on a small map: the occupier chains, the infantry positions, the entry and
+// building tests, footprints with the tall-building cover, gates and the firestorm path.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "display/mouse.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "map/overtype.h"
+#include "rules/rules.h"
+#include "session/session.h"
+#include "tests/engine/map/test_maps.h"
+#include "tests/engine/rules/rules_world.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+
+namespace {
+
+// A building whose footprint the test chooses.
+class ShapedBuilding : public BuildingClass {
+public:
+    using BuildingClass::BuildingClass;
+    Cell const* Occupy_List(bool) const override { return Footprint; }
+    Cell const* Footprint = Single;
+    static Cell const Single[2];
+};
+Cell const ShapedBuilding::Single[2] = {Cell(0, 0), CELL_LIST_END};
+
+class Flyer : public InfantryClass {
+public:
+    using InfantryClass::InfantryClass;
+    LayerType In_Which_Layer() const override { return LAYER_AIR; }
+};
+
+struct CellsWithObjects : ::testing::Test {
+    void SetUp() override {
+        Rule = new RulesClass;
+        Scen = new ScenarioClass;
+        tv2test::Make_Map(40, 40);
+        Map.Set_Local_Dimensions(TRect<int>(1, 1, 38, 38));
+        GameActive = true;
+        ScenarioInit = 0;
+        Debug_Map = false;
+        Session.Type = GAME_NORMAL;
+        for (GroundType& ground : Ground) {
+            for (float& cost : ground.Cost) cost = 1.0f;
+            ground.Build = true;
+        }
+        Tank = UnitTypeClass::Find_Or_Make("TANKO");
+        Rifle = InfantryTypeClass::Find_Or_Make("RIFLO");
+        Hut = BuildingTypeClass::Find_Or_Make("HUTTO");
+        Own = new HouseClass(nullptr);
+        Own->ID = 0;
+        Enemy = new HouseClass(nullptr);
+        Enemy->ID = 1;
+        PlayerPtr = Own;
+    }
+    void TearDown() override {
+        delete Own;
+        delete Enemy;
+        PlayerPtr = nullptr;
+        delete Scen;
+        Scen = nullptr;
+        Clear_Rules_World();
+        Map.Free_Cells();
+    }
+
+    // A cell of the map's diamond, well inside it.
+    CellClass& At(int x, int y) { return Map[Cell(short(x), short(y))]; }
+    static CellClass* Slot(int x, int y) {
+        if (x < 0 || y < 0) return nullptr;
+        return Map.Cells.Vector[x + y * MapClass::MAP_CELL_W];
+    }
+    static std::string Chain(CellClass const& cell, bool alt = false) {
+        std::string names;
+        for (ObjectClass* at = alt ? cell.AltOccupierPtr : cell.OccupierPtr; at != nullptr;
+             at = at->NextObject) {
+            names += at->Fetch_RTTI() == RTTI_BUILDING ? 'B' : at->Fetch_RTTI() == RTTI_UNIT ? 'U' : 'I';
+        }
+        return names;
+    }
+
+    UnitTypeClass* Tank = nullptr;
+    InfantryTypeClass* Rifle = nullptr;
+    BuildingTypeClass* Hut = nullptr;
+    HouseClass* Own = nullptr;
+    HouseClass* Enemy = nullptr;
+};
+
+// ---- Chains ----
+
+TEST_F(CellsWithObjects, BuildingsJoinAtTheEndOthersAtTheHead) {
+    CellClass& cell = At(30, 30);
+    InfantryClass soldier(Rifle, Own);
+    BuildingClass hut(Hut, Own);
+    UnitClass tank(Tank, Own);
+    cell.Occupy_Down(&soldier);
+    cell.Occupy_Down(&hut);
+    EXPECT_EQ(Chain(cell), "IB");
+    cell.Occupy_Down(&tank);
+    EXPECT_EQ(Chain(cell), "UIB");
+    // Already second: left where it is.
+    cell.Occupy_Down(&soldier);
+    EXPECT_EQ(Chain(cell), "UIB");
+    // The head again, or further down than second, would close a loop: refused.
+    testing::internal::CaptureStderr();
+    cell.Occupy_Down(&tank);
+    cell.Occupy_Down(&hut);
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Chain(cell), "UIB");
+    EXPECT_NE(said.find("already in the chain of cell 30,30"), std::string::npos) << said;
+
+    cell.Occupy_Up(&soldier);
+    EXPECT_EQ(Chain(cell), "UB");
+    EXPECT_EQ(soldier.NextObject, nullptr);
+    cell.Occupy_Up(&soldier);
+    cell.Occupy_Up(&hut);
+    cell.Occupy_Up(&tank);
+    EXPECT_EQ(cell.OccupierPtr, nullptr);
+    cell.Occupy_Down(nullptr);
+    cell.Occupy_Up(nullptr);
+}
+
+TEST_F(CellsWithObjects, FindersNeedAnActiveGame) {
+    CellClass& cell = At(30, 30);
+    InfantryClass soldier(Rifle, Own);
+    BuildingClass hut(Hut, Own);
+    cell.Occupy_Down(&soldier);
+    cell.Occupy_Down(&hut);
+    EXPECT_EQ(cell.Cell_Building(), &hut);
+    EXPECT_EQ(cell.Cell_Infantry(), &soldier);
+    EXPECT_EQ(cell.Cell_Unit(), nullptr);
+    EXPECT_EQ(cell.Cell_Infantry(true), nullptr);
+    GameActive = false;
+    EXPECT_EQ(cell.Cell_Building(), nullptr);
+    GameActive = true;
+    cell.Occupy_Up(&soldier);
+    cell.Occupy_Up(&hut);
+}
+
+TEST_F(CellsWithObjects, SpotIndexByPositionInTheCell) {
+    struct Case {
+        int X, Y, Spot;
+    };
+    for (Case c : {Case{70, 70, 0}, Case{200, 70, 2}, Case{60, 200, 3}, Case{200, 200, 4}, Case{140, 140, 0},
+                   Case{128 + 60, 128, 2}, Case{128 + 59, 128, 0}}) {
+        EXPECT_EQ(CellClass::Spot_Index(Coord(5 * 256 + c.X, 7 * 256 + c.Y, 0)), c.Spot) << c.X << "," << c.Y;
+    }
+}
+
+TEST_F(CellsWithObjects, FreeSpots) {
+    CellClass& cell = At(30, 30);
+    Coord const centre(30 * 256 + 128, 30 * 256 + 128, 0);
+    EXPECT_FALSE(cell.Is_Spot_Free(0));
+    EXPECT_FALSE(cell.Is_Spot_Free(1));
+    EXPECT_TRUE(cell.Is_Spot_Free(2));
+    // A free position of the coordinate itself is taken.
+    EXPECT_EQ(cell.Closest_Free_Spot(Coord(30 * 256 + 200, 30 * 256 + 200, 0)),
+              Coord(30 * 256 + 192, 30 * 256 + 192, 0));
+    // From position 4 taken, its row (0 2 3 1) gives 2.
+    cell.OccupationFlags = 0x10;
+    EXPECT_EQ(cell.Closest_Free_Spot(Coord(30 * 256 + 200, 30 * 256 + 200, 0)),
+              Coord(30 * 256 + 192, 30 * 256 + 64, 0));
+    cell.OccupationFlags = 0x1C;
+    EXPECT_EQ(cell.Closest_Free_Spot(centre), COORD_NONE);
+    EXPECT_EQ(cell.Closest_Free_Spot(centre, true), centre);
+    cell.OccupationFlags = 0x20;
+    EXPECT_EQ(cell.Closest_Free_Spot(centre), COORD_NONE);
+    cell.OccupationFlags = 0x40;
+    EXPECT_EQ(cell.Closest_Free_Spot(centre), COORD_NONE);
+    cell.OccupationFlags = 0;
+    // The bridge level stands a deck above the ground.
+    Coord const up = cell.Closest_Free_Spot(Coord(30 * 256 + 200, 30 * 256 + 60, 0), false, true);
+    EXPECT_EQ(up, Coord(30 * 256 + 192, 30 * 256 + 64, 416));
+}
+
+TEST_F(CellsWithObjects, AnOpenGateLetsInfantryStand) {
+    CellClass& cell = At(30, 30);
+    Hut->Gate = true;
+    BuildingClass gate(Hut, Own);
+    cell.Occupy_Down(&gate);
+    cell.OccupationFlags = 0x40;
+    Coord const spot(30 * 256 + 200, 30 * 256 + 200, 0);
+    EXPECT_EQ(cell.Closest_Free_Spot(spot), COORD_NONE);
+    gate.IsGateOpen = true;
+    EXPECT_EQ(cell.Closest_Free_Spot(spot), Coord(30 * 256 + 192, 30 * 256 + 192, 0));
+    cell.Occupy_Up(&gate);
+    Hut->Gate = false;
+}
+
+TEST_F(CellsWithObjects, MaskHeightAndBounce) {
+    CellClass& cell = At(30, 30);
+    EXPECT_EQ(cell.Occupation_Mask(HousesType(0)), 0xFFFFFFFFu);
+    cell.BaseAreaHouses = 1;
+    At(30, 29).BaseAreaHouses = 1; // north
+    At(31, 31).BaseAreaHouses = 3; // south-east
+    EXPECT_EQ(cell.Occupation_Mask(HousesType(0)), 0x09u);
+    EXPECT_EQ(cell.Occupation_Mask(HousesType(-1)), 0xFFFFFFFFu);
+
+    EXPECT_EQ(cell.Occupier_Height(), 0);
+    InfantryClass soldier(Rifle, Own);
+    cell.Occupy_Down(&soldier);
+    EXPECT_EQ(cell.Occupier_Height(), 85);
+    cell.Occupy_Up(&soldier);
+
+    Coord const here(30 * 256 + 128, 30 * 256 + 128, 0);
+    EXPECT_EQ(cell.Bounce_Direction(here), FACING_NONE);
+    // Hit from the cell to the north: the bounce points south.
+    EXPECT_EQ(cell.Bounce_Direction(Coord(30 * 256 + 128, 29 * 256 + 128, 0)), FacingType(4));
+    EXPECT_EQ(cell.Bounce_Direction(Coord(31 * 256 + 128, 30 * 256 + 128, 0)), FacingType(6));
+}
+
+TEST_F(CellsWithObjects, JumpjetReservation) {
+    CellClass& cell = At(30, 30);
+    InfantryClass first(Rifle, Own);
+    InfantryClass second(Rifle, Own);
+    EXPECT_TRUE(cell.TryAssignJumpjet(&first));
+    EXPECT_FALSE(cell.TryAssignJumpjet(&second));
+    EXPECT_EQ(cell.Jumpjet, &first);
+    EXPECT_TRUE(cell.TryAssignJumpjet(nullptr));
+    EXPECT_TRUE(cell.TryAssignJumpjet(nullptr));
+    EXPECT_EQ(cell.Jumpjet, nullptr);
+#if TV2_EDITION_QM
+    EXPECT_EQ(first.JumpjetCell, CELL_NONE);
+#endif
+}
+
+// ---- Entry and building tests ----
+
+TEST_F(CellsWithObjects, ClearToMove) {
+    CellClass& cell = At(30, 30);
+    OverlayTypeClass* wall = OverlayTypeClass::Find_Or_Make("WALLO");
+    wall->IsWall = true;
+    cell.OverlayTypeIndex = OverlayTypes.ID(wall);
+    cell.OccupationFlags = 0x80;
+    EXPECT_TRUE(cell.Is_Clear_To_Move(SPEED_WINGED, false, false, -1, MZONE_NORMAL, 0, false));
+    EXPECT_FALSE(cell.Is_Clear_To_Move(SPEED_TRACK, false, false, -1, MZONE_DESTROYER, 0, false));
+    cell.OccupationFlags = 0;
+    struct Case {
+        MZoneType Zone;
+        bool Crushable;
+        bool Clear;
+    };
+    for (Case c : {Case{MZONE_NORMAL, true, false}, Case{MZONE_CRUSHER, true, true},
+                   Case{MZONE_AMPHIBIOUS_CRUSHER, true, true}, Case{MZONE_CRUSHER, false, false},
+                   Case{MZONE_DESTROYER, false, true}, Case{MZONE_INFANTRY_DESTROYER, false, true},
+                   Case{MZONE_INFANTRY, true, false}}) {
+        wall->Crushable = c.Crushable;
+        EXPECT_EQ(cell.Is_Clear_To_Move(SPEED_TRACK, false, false, -1, c.Zone, -1, false), c.Clear)
+            << int(c.Zone) << " crushable " << c.Crushable;
+    }
+    cell.OverlayTypeIndex = OVERLAY_NONE;
+
+    // Infantry block vehicles unless ignored, and the other way round.
+    cell.OccupationFlags = 0x04;
+    EXPECT_FALSE(cell.Is_Clear_To_Move(SPEED_TRACK, false, false, -1, MZONE_NORMAL, 0, false));
+    EXPECT_TRUE(cell.Is_Clear_To_Move(SPEED_TRACK, true, false, -1, MZONE_NORMAL, 0, false));
+    cell.OccupationFlags = 0x20;
+    EXPECT_FALSE(cell.Is_Clear_To_Move(SPEED_FOOT, true, false, -1, MZONE_NORMAL, 0, false));
+    EXPECT_TRUE(cell.Is_Clear_To_Move(SPEED_FOOT, false, true, -1, MZONE_NORMAL, 0, false));
+    cell.OccupationFlags = 0;
+
+    // A level that is neither the ground nor a deck; the land's speed factor.
+    EXPECT_FALSE(cell.Is_Clear_To_Move(SPEED_TRACK, false, false, -1, MZONE_NORMAL, 2, false));
+    Ground[cell.Land].Cost[SPEED_TRACK] = 0.0f;
+    EXPECT_FALSE(cell.Is_Clear_To_Move(SPEED_TRACK, false, false, -1, MZONE_NORMAL, 0, false));
+    // A deck ignores the land, and the ground under it needs the bridge flag.
+    cell.Flags |= CellClass::FLAG_BRIDGE_HERE;
+    EXPECT_TRUE(cell.Is_Clear_To_Move(SPEED_TRACK, false, false, -1, MZONE_NORMAL, -1, false));
+    EXPECT_TRUE(cell.Is_Clear_To_Move(SPEED_TRACK, false, false, -1, MZONE_NORMAL, 4, false));
+    EXPECT_FALSE(cell.Is_Clear_To_Move(SPEED_WHEEL, false, false, -1, MZONE_NORMAL, 0, false));
+    EXPECT_TRUE(cell.Is_Clear_To_Move(SPEED_WHEEL, false, false, -1, MZONE_NORMAL, 0, true));
+    cell.Flags &= ~CellClass::FLAG_BRIDGE_HERE;
+}
+
+TEST_F(CellsWithObjects, ClearToBuild) {
+    CellClass& cell = At(30, 30);
+    EXPECT_TRUE(cell.Is_Clear_To_Build(SPEED_NONE, Hut, Own));
+    cell.SlopeIndex = 3;
+    EXPECT_FALSE(cell.Is_Clear_To_Build(SPEED_NONE, Hut, Own));
+    EXPECT_FALSE(cell.Can_Build_Here());
+    // While a scenario loads everything may be built.
+    ScenarioInit = 1;
+    EXPECT_TRUE(cell.Is_Clear_To_Build(SPEED_NONE, Hut, Own));
+    ScenarioInit = 0;
+    // With a speed the land's factor decides, not the slope.
+    EXPECT_TRUE(cell.Is_Clear_To_Build(SPEED_TRACK, Hut, Own));
+    cell.SlopeIndex = 0;
+
+    cell.OccupationFlags = 0x02;
+    EXPECT_FALSE(cell.Is_Clear_To_Build(SPEED_NONE, Hut, Own));
+    EXPECT_TRUE(cell.Is_Clear_To_Build(SPEED_NONE, nullptr, Own));
+    cell.OccupationFlags = 0;
+
+    // Outside the visible rectangle.
+    EXPECT_FALSE(At(1, 1).Is_Clear_To_Build(SPEED_NONE, Hut, Own));
+
+    // An own finished wall may become the wall tower; an enemy's may not.
+    OverlayTypeClass* wall = OverlayTypeClass::Find_Or_Make("WALLO");
+    BuildingTypeClass* tower = BuildingTypeClass::Find_Or_Make("TOWRO");
+    Rule->WallTower = tower;
+    cell.OverlayTypeIndex = 2;
+    cell.OverlayData = 16;
+    cell.WallOwner = Own->ID;
+    EXPECT_TRUE(cell.Is_Clear_To_Build(SPEED_NONE, tower, Own));
+    EXPECT_FALSE(cell.Is_Clear_To_Build(SPEED_NONE, tower, Enemy));
+    EXPECT_FALSE(cell.Is_Clear_To_Build(SPEED_NONE, Hut, Own));
+    (void)wall;
+    cell.OverlayTypeIndex = OVERLAY_NONE;
+    Rule->WallTower = nullptr;
+}
+
+TEST_F(CellsWithObjects, Burrowing) {
+    // Outside the visible area nothing else is asked.
+    CellClass& outside = At(1, 1);
+    outside.SlopeIndex = 2;
+    EXPECT_TRUE(outside.Can_Burrow_Here());
+    CellClass& cell = At(30, 30);
+    EXPECT_TRUE(cell.Can_Burrow_Here());
+    cell.SlopeIndex = 2;
+    EXPECT_FALSE(cell.Can_Burrow_Here());
+    cell.SlopeIndex = 0;
+    BuildingClass hut(Hut, Own);
+    cell.Occupy_Down(&hut);
+    EXPECT_FALSE(cell.Can_Burrow_Here());
+    cell.Occupy_Up(&hut);
+}
+
+// ---- Footprints ----
+
+TEST_F(CellsWithObjects, PlacedObjectsEnterTheirFootprint) {
+    InfantryClass soldier(Rifle, Own);
+    soldier.Location = Coord(30 * 256 + 128, 30 * 256 + 128, 0);
+    Map.Place_Down(Cell(30, 30), &soldier);
+    EXPECT_EQ(At(30, 30).OccupierPtr, &soldier);
+    Map.Pick_Up(Cell(30, 30), &soldier);
+    EXPECT_EQ(At(30, 30).OccupierPtr, nullptr);
+    // Objects in the air are never entered.
+    Flyer flyer(Rifle, Own);
+    Map.Place_Down(Cell(30, 30), &flyer);
+    EXPECT_EQ(At(30, 30).OccupierPtr, nullptr);
+}
+
+#if TV2_EDITION_QM
+TEST_F(CellsWithObjects, OffTheMapIsRefusedFiveTimesAloud) {
+    InfantryClass soldier(Rifle, Own);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 6; i++) Map.Place_Down(Cell(512, 10), &soldier);
+    std::string const said = testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (char c : said) lines += c == '\n';
+    EXPECT_EQ(lines, 5u) << said;
+    EXPECT_NE(said.find("place-down: RIFLO at cell 512,10 (coord "), std::string::npos) << said;
+    testing::internal::CaptureStderr();
+    Map.Place_Down(Cell(-1, 10), &soldier);
+    Map.Pick_Up(Cell(-1, 10), &soldier);
+    std::string const later = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(later.find("place-down"), std::string::npos);
+    EXPECT_NE(later.find("pick-up: RIFLO at cell -1,10"), std::string::npos) << later;
+}
+#endif
+
+void Add(ShapedBuilding& building, Cell const& cell) {
+#if TV2_EDITION_QM
+    Map.AddContentAt(&cell, &building);
+#else
+    Map.Place_Down(cell, &building);
+#endif
+}
+
+void Remove(ShapedBuilding& building, Cell const& cell) {
+#if TV2_EDITION_QM
+    Map.RemoveContentAt(&cell, &building);
+#else
+    Map.Pick_Up(cell, &building);
+#endif
+}
+
+TEST_F(CellsWithObjects, TallBuildingsCoverTheCellsBehind) {
+    // A map whose diamond holds (8, 8) to (10, 10).
+    tv2test::Make_Map(10, 20);
+    Hut->CanHideThings = true;
+    Hut->OccupyHeight = 4;
+    ShapedBuilding tower(Hut, Own);
+    Cell const at(10, 10);
+    Add(tower, at);
+    EXPECT_EQ(At(10, 10).OccupierPtr, &tower);
+    for (int d : {0, 1, 2}) EXPECT_EQ(At(10 - d, 10 - d).CoverCount, 1) << d;
+    EXPECT_EQ(At(7, 7).CoverCount, 0);
+    EXPECT_EQ(At(11, 10).CoverCount, 0);
+    Remove(tower, at);
+    for (int d : {0, 1, 2}) EXPECT_EQ(At(10 - d, 10 - d).CoverCount, 0) << d;
+    EXPECT_EQ(At(10, 10).OccupierPtr, nullptr);
+
+    // A 2 x 2 footprint: the walks of (0, 0) and (1, 1) meet on (10, 10), counted once.
+    static Cell const square[] = {Cell(0, 0), Cell(1, 0), Cell(0, 1), Cell(1, 1), CELL_LIST_END};
+    tower.Footprint = square;
+    Add(tower, at);
+    EXPECT_EQ(At(10, 10).CoverCount, 1);
+    EXPECT_EQ(At(9, 9).CoverCount, 1);
+    EXPECT_EQ(At(11, 11).CoverCount, 1);
+    EXPECT_EQ(At(10, 9).CoverCount, 1);
+    Remove(tower, at);
+    EXPECT_EQ(At(10, 10).CoverCount, 0);
+    tower.Footprint = ShapedBuilding::Single;
+
+    // The named cells: one added, one taken away (never below 0), and lifting leaves the taken one.
+    Hut->AddOccupy[0] = Point2D{2, 0};
+    Hut->RemoveOccupy[0] = Point2D{0, 2};
+    At(10, 12).CoverCount = 1;
+    Add(tower, at);
+    EXPECT_EQ(At(12, 10).CoverCount, 1);
+    EXPECT_EQ(At(10, 12).CoverCount, 0);
+    Add(tower, Cell(11, 20));
+    EXPECT_EQ(At(11, 22).CoverCount, 0);
+    Remove(tower, Cell(11, 20));
+    Remove(tower, at);
+    EXPECT_EQ(At(12, 10).CoverCount, 0);
+    EXPECT_EQ(At(10, 12).CoverCount, 0);
+    Hut->AddOccupy[0] = Point2D{65535, 65535};
+    Hut->RemoveOccupy[0] = Point2D{65535, 65535};
+    Hut->CanHideThings = false;
+}
+
+TEST_F(CellsWithObjects, TheCoverWalkStopsAtTheTableEdge) {
+    Hut->CanHideThings = true;
+    Hut->OccupyHeight = 6;
+    ShapedBuilding tower(Hut, Own);
+    // Cell (1, 2): the walk reaches (0, 1) and stops at x = -1 without touching anything more.
+    Add(tower, Cell(1, 2));
+    if (CellClass* a = Slot(1, 2)) EXPECT_EQ(a->CoverCount, 1);
+    if (CellClass* b = Slot(0, 1)) EXPECT_EQ(b->CoverCount, 1);
+    EXPECT_EQ(MapClass::Invalid_Cell().CoverCount, 0);
+    Remove(tower, Cell(1, 2));
+    Hut->CanHideThings = false;
+}
+
+// ---- Gates and the firestorm ----
+
+TEST_F(CellsWithObjects, GatesOpenForFriends) {
+    Hut->Gate = true;
+    CellClass& cell = At(30, 30);
+    BuildingClass enemy_gate(Hut, Enemy);
+    BuildingClass own_gate(Hut, Own);
+    cell.Occupy_Down(&enemy_gate);
+    cell.Occupy_Down(&own_gate);
+    InfantryClass mover(Rifle, Own);
+    // The enemy's closed gate is passed, the own gate told to open: wait this time.
+    EXPECT_FALSE(Map.Try_Open_Gate(&mover, Cell(30, 30)));
+    EXPECT_EQ(own_gate.GateOpenRequests, 1);
+    EXPECT_TRUE(Map.Try_Open_Gate(&mover, Cell(30, 30)));
+    // An enemy's open gate first: through, and the own gate is not asked.
+    enemy_gate.IsGateOpen = true;
+    EXPECT_TRUE(Map.Try_Open_Gate(&mover, Cell(30, 30)));
+    EXPECT_EQ(own_gate.GateOpenRequests, 2);
+    cell.Occupy_Up(&enemy_gate);
+    cell.Occupy_Up(&own_gate);
+    Hut->Gate = false;
+}
+
+TEST_F(CellsWithObjects, FirestormOnThePath) {
+    Hut->FirestormWall = true;
+    Enemy->FirestormActive = true;
+    BuildingClass wall(Hut, Enemy);
+    // (1000, 1000) to (1000, 3000) moved by (27, 22) cells into the diamond: the cells (30, 25) to
+    // (30, 32) are tested, the end cell (30, 33) is not.
+    Coord const from(1000 + 27 * 256, 1000 + 22 * 256, 0);
+    Coord const to(1000 + 27 * 256, 3000 + 22 * 256, 0);
+    struct Case {
+        int Y;
+        bool Stops;
+    };
+    for (Case c : {Case{24, false}, Case{25, true}, Case{29, true}, Case{32, true}, Case{33, false}}) {
+        At(30, c.Y).Occupy_Down(&wall);
+        EXPECT_EQ(Map.Firestorm_On_Path(from, to, Own),
+                  c.Stops ? Coord(30 * 256 + 128, c.Y * 256 + 128, 0) : COORD_NONE)
+            << c.Y;
+        if (c.Y == 29) EXPECT_EQ(Map.Firestorm_On_Path(from, to, Enemy), COORD_NONE);
+        At(30, c.Y).Occupy_Up(&wall);
+    }
+    // Backward along a row.
+    At(28, 30).Occupy_Down(&wall);
+    EXPECT_EQ(Map.Firestorm_On_Path(Coord(31 * 256, 30 * 256, 0), Coord(27 * 256, 30 * 256, 0), Own),
+              Coord(28 * 256 + 128, 30 * 256 + 128, 0));
+    At(28, 30).Occupy_Up(&wall);
+    // Equal points test nothing.
+    EXPECT_EQ(Map.Firestorm_On_Path(Coord(1000, 1000, 0), Coord(1000, 1000, 0), Own), COORD_NONE);
+    // A diagonal walk returns the boundary point where it entered the wall's cell.
+    At(31, 31).Occupy_Down(&wall);
+    EXPECT_EQ(Map.Firestorm_On_Path(Coord(30 * 256 + 100, 30 * 256 + 100, 0),
+                                    Coord(33 * 256 + 100, 33 * 256 + 150, 0), Own),
+              Coord(31 * 256, 31 * 256, 0));
+    At(31, 31).Occupy_Up(&wall);
+    Hut->FirestormWall = false;
+    Enemy->FirestormActive = false;
+}
+
+} // namespace

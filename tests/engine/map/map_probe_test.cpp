@@ -1,0 +1,139 @@
+// The map probe on the demo data's DEMO20 and the generated DEMO40: what a whole map reads as,
+// that what it writes reads back the same in a python model of the file, and that its frames
+// repeat.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/map_files.h"
+#include "tests/fixtures/temp_dir.h"
+
+namespace {
+
+constexpr bool QM = TV2_EDITION_QM != 0;
+
+// The data set of this edition, written once for the suite, with DEMO40.MAP loose beside it.
+class MapProbe : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new tv2test::TempDir;
+        tv2test::ChildResult made = tv2test::run_child({DEMODATA_PROGRAM, dir_->path()});
+        ASSERT_EQ(made.status, 0) << made.output;
+        data_ = dir_->file(QM ? "qm" : "tv2");
+        dir_->write(std::string(QM ? "qm" : "tv2") + "/DEMO40.MAP", tv2test::demo40_map_text());
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+
+    // The probe's "key=value" lines, in order (its log lines left out).
+    static std::vector<std::string> Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {MAP_PROBE_PROGRAM, data_});
+        // The probe ends holding the world it read, which the suite's leak check would report.
+        tv2test::ChildResult run = tv2test::run_child(args, {{"ASAN_OPTIONS", "detect_leaks=0"}});
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::vector<std::string> lines;
+        std::istringstream in(run.output);
+        for (std::string line; std::getline(in, line);) {
+            for (char const* key : {"cells=", "in_view=", "zones=", "passability=", "resource=", "terrain=",
+                                    "smudges=", "radar=", "frame="}) {
+                if (line.rfind(key, 0) == 0) lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
+    static std::string Compare(std::string const& a, std::string const& b) {
+        tv2test::ChildResult model = tv2test::run_child(
+            {"/usr/bin/python3", std::string(TV2_SOURCE_DIR) + "/tests/engine/map/map_file_model.py",
+             "compare", a, b});
+        EXPECT_EQ(model.status, 0) << model.output;
+        return model.output;
+    }
+
+    static tv2test::TempDir* dir_;
+    static std::string data_;
+};
+
+// DEMO40's field as the model reports it lost: the demo data has no image for its overlay.
+std::string Dropped_Field() {
+    std::string out;
+    for (int y = 35; y <= 40; ++y)
+        for (int x = 45; x <= 50; ++x)
+            out += "overlay " + std::to_string(x) + " " + std::to_string(y) + " 27 -> 255\n";
+    return out;
+}
+
+tv2test::TempDir* MapProbe::dir_ = nullptr;
+std::string MapProbe::data_;
+
+// The demo data carries no overlay images, so DEMO40's resource field is skipped as the overlay
+// reader skips every overlay without an image or a cell animation: its resource, classes and
+// zones are left out here.
+TEST_F(MapProbe, BothMapsReadAsTheirMakersLaidThemOut) {
+    struct Case {
+        char const* map;
+        std::map<std::string, std::string> values;
+    } const cases[] = {
+        {"DEMO20.MAP",
+         {{"cells", "780"},
+          {"in_view", "403"},
+          {"zones", "5"},
+          {"passability", "391,0,0,0,9,0,3,377"},
+          {"resource", "0"},
+          {"terrain", "0"},
+          {"smudges", "0"}}},
+        {"DEMO40.MAP", {{"cells", "3160"}, {"in_view", "2343"}, {"terrain", "3"}, {"smudges", "1"}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.map);
+        std::vector<std::string> const lines = Run({c.map});
+        ASSERT_EQ(lines.size(), 8u);
+        std::map<std::string, std::string> got;
+        for (std::string const& line : lines)
+            got[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+        for (auto const& [key, value] : c.values) EXPECT_EQ(got[key], value) << key;
+        EXPECT_EQ(got["radar"].size(), 64u);
+        EXPECT_EQ(got["radar"].find_first_not_of("0123456789abcdef"), std::string::npos);
+    }
+}
+
+TEST_F(MapProbe, AWrittenMapReadsBackTheSameAndWritesTheSameBytesAgain) {
+    struct Case {
+        char const* map;
+        std::string changes; // what the python model finds changed from the file as made
+    } const cases[] = {
+        {"DEMO20.MAP", "cell 18 24 1 0 0 -> 17 0 0\n"},
+        {"DEMO40.MAP", Dropped_Field()},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.map);
+        std::string const stem = std::string(c.map).substr(0, 6);
+        std::string const first = dir_->file(stem + ".ONE"), second = dir_->file(stem + ".TWO");
+        std::string const original = dir_->file(std::string(QM ? "qm/" : "tv2/") + c.map);
+        std::vector<std::string> const read = Run({c.map, "--write", first});
+        Run({first, "--write", second});
+        EXPECT_EQ(tv2test::read_file(first), tv2test::read_file(second));
+        // DEMO20 lies in an archive: the model reads the text the demo data made.
+        std::string const source = std::string(c.map) == "DEMO20.MAP"
+                                       ? dir_->write(stem + ".SRC", tv2test::demo_map_sections())
+                                       : original;
+        EXPECT_EQ(Compare(source, first), c.changes);
+        EXPECT_EQ(Run({first}), read) << "the written map reads as the first";
+    }
+}
+
+TEST_F(MapProbe, SixHundredFramesOfGrowthRepeat) {
+    std::vector<std::string> const first = Run({"DEMO40.MAP", "--frames", "600"});
+    ASSERT_EQ(first.size(), 11u);
+    EXPECT_EQ(first[8].rfind("frame=1 draws=", 0), 0u);
+    EXPECT_EQ(first[10].rfind("frame=600 draws=", 0), 0u);
+    EXPECT_EQ(Run({"DEMO40.MAP", "--frames", "600"}), first);
+}
+
+} // namespace
