@@ -310,7 +310,7 @@ void Fill_In_Data() {
         }
     }
 
-    Map.Reveal_Technos();
+    Map.Reveal_Technos(false, false);
     WaveClass::Init_Statics();
     Map.Reset_Iterator();
     while (CellClass* cell = Map.Iterate()) cell->Recalc_Attributes(-1);
