@@ -22,6 +22,7 @@
 #include "objects/target.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
+#include "save/swizzle.h"
 
 #if TV2_EDITION_QM
 // The expansion's identifier is this project's own: its saves of monsters load only here.
@@ -741,12 +742,14 @@ bool VeinholeMonsterClass::Load_All(IStream* stream) {
             good = false;
         }
         if (!good) {
-            // A partial load leaves no monster behind.
+            // A partial load leaves no monster behind, and no pointer fix-up queued into one.
             monster->Location = CELL_NONE;
+            Swizzler.Forget(monster, monster, sizeof(VeinholeMonsterClass));
             delete monster;
             while (VeinholeMonsters.Count() > 0) {
                 VeinholeMonsterClass* other = VeinholeMonsters[VeinholeMonsters.Count() - 1];
                 other->Location = CELL_NONE;
+                Swizzler.Forget(other, other, sizeof(VeinholeMonsterClass));
                 delete other;
             }
             return false;

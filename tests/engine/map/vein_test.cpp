@@ -20,6 +20,7 @@
 #include "map/vein.h"
 #include "objects/object.h"
 #include "rules/rules.h"
+#include "save/swizzle.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/memory_stream.h"
@@ -315,6 +316,8 @@ TEST_F(Vein_World, TheVeinSystemSavesAndLoadsBackAndACutStreamLoadsWithoutFault)
         tv2test::MemoryStream part(std::vector<unsigned char>(bytes.begin(), bytes.begin() + long(cut)));
         ASSERT_FALSE(VeinholeMonsterClass::Load_All(&part)) << cut;
         ASSERT_EQ(VeinholeMonsters.Count(), 0) << cut;
+        // The fix-ups a loader runs next must find nothing queued inside a deleted monster.
+        Swizzler.Process_Tables();
     }
     testing::internal::GetCapturedStderr();
 }
