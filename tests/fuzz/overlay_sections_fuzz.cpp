@@ -20,21 +20,15 @@
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/rules_texts.h"
 #include "tests/fixtures/shape_files.h"
+#include "tests/fuzz/fuzz_map.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {
 
 void Make_World() {
     static bool const made = [] {
-        Map.One_Time();
-        std::atexit([] { Map.Free_Cells(); });
-        Map.Set_Map_Dimensions(TRect<int>(0, 0, 50, 50), false, 0, false);
-        Rule = new RulesClass;
-        static HXINIClass rules;
-        std::string const text = fixtures::rules_demo(TV2_EDITION_QM != 0).rules.text();
-        BufferStraw straw(text.data(), int(text.size()));
-        rules.Load(straw, false);
-        Rule->Initialize(rules);
+        Make_Fuzz_Map();
+        Load_Demo_Rules();
         // Every type has a picture, so that the reader places each one it meets.
         static std::vector<uint8_t> const picture =
             fixtures::make_shape_file(4, 4, {fixtures::pattern_frame(0, 0, 4, 4, 3, false)});

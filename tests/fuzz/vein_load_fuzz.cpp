@@ -21,6 +21,7 @@
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/rules_texts.h"
+#include "tests/fuzz/fuzz_map.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {
@@ -29,15 +30,8 @@ int const MAX_GROWTH = 120;
 
 void Make_World() {
     static bool const made = [] {
-        Map.One_Time();
-        std::atexit([] { Map.Free_Cells(); });
-        Map.Set_Map_Dimensions(TRect<int>(0, 0, 50, 50), false, 0, false);
-        Rule = new RulesClass;
-        static HXINIClass rules;
-        std::string const text = fixtures::rules_demo(TV2_EDITION_QM != 0).rules.text();
-        BufferStraw straw(text.data(), int(text.size()));
-        rules.Load(straw, false);
-        Rule->Initialize(rules);
+        Make_Fuzz_Map();
+        Load_Demo_Rules();
         Rule->VeinholeTypeClass = TerrainTypeClass::Find_Or_Make("DVEINHOLETREE");
         Rule->MaxVeinholeGrowth = MAX_GROWTH;
         Rule->VeinholeGrowthRate = 1;
