@@ -145,6 +145,28 @@ int MapClass::Zone_Span(CellZoneStruct* seed, int zone, int& right) {
             LastAdjacentZone = other;
         }
     };
+
+    // A cell that none of its neighbours joins is a zone of its own; its neighbours are then
+    // only asked for the zones they touch, in the order the fill below would ask them. On a
+    // broken map most zones are such cells, and the fill's frames cost several times this.
+    int const a = int(seed - z);
+    int const level = z[a].Level;
+    // Both this and Level_Step's test: a step of at most one level.
+    auto joins = [&](CellZoneStruct const& r) {
+        return r.Passability == pass && unsigned(r.Level - level + 1) <= 2u;
+    };
+    int const around[8] = {a - 1,        a + 1,        a - side - 1, a - side,
+                           a - side + 1, a + side - 1, a + side,     a + side + 1};
+    bool joined = joins(z[around[0]]) | joins(z[around[1]]);
+    for (int k = 2; k < 8; ++k) joined |= (z[around[k]].Zone == 0) & joins(z[around[k]]);
+    if (!joined) {
+        z[a].Zone = n;
+        for (int at : around) {
+            if (z[at].Zone != 0) boundary(at, a);
+        }
+        right = 0;
+        return 1;
+    }
     auto open = [&](int at) {
         z[at].Zone = n;
         int last = at, i = at - 1;
@@ -164,7 +186,7 @@ int MapClass::Zone_Span(CellZoneStruct* seed, int zone, int& right) {
         frames.push_back({at, left, i, left - side, 0, i - left - 1, i - at - 1});
     };
 
-    open(int(seed - z));
+    open(a);
     int count = 0;
     while (frames.size() > base) {
         size_t const top = frames.size() - 1;
@@ -311,18 +333,32 @@ int MapClass::Zone_Reset() {
     unsigned char const* zone_class = &classes[0];
     int const* const starts = first.data();
     int const zones = ZoneCount;
+    // Most zones of a broken map touch no other: between the ones that do, each zone a type may
+    // cross simply takes the next number.
+    std::vector<int> touching;
+    for (int zone = 0; zone < zones; ++zone) {
+        if (starts[zone] != starts[zone + 1]) touching.push_back(zone);
+    }
+    touching.push_back(zones);
     for (int m = 0; m < MZONE_COUNT; ++m) {
         unsigned short* numbers = new (std::nothrow) unsigned short[size_t(zones)];
         if (numbers == nullptr) continue;
         int const* row = MZonePassability[m];
         for (int zone = 0; zone < zones; ++zone) numbers[zone] = row[zone_class[zone]] != 1;
         unsigned short next = 2;
-        for (int zone = 0; zone < zones; ++zone) {
-            if (numbers[zone] != 0) continue;
-            numbers[zone] = next++;
-            // Most zones of a broken map touch nothing they could join.
-            if (starts[zone] != starts[zone + 1])
+        int zone = 0;
+        for (int const joined : touching) {
+            for (; zone < joined; ++zone) {
+                unsigned short const was = numbers[zone];
+                numbers[zone] = was != 0 ? was : next;
+                next = static_cast<unsigned short>(next + (was == 0));
+            }
+            if (zone == zones) break;
+            if (numbers[zone] == 0) {
+                numbers[zone] = next++;
                 Number_Group(numbers, zone, starts, neighbours.data(), stack);
+            }
+            ++zone;
         }
         numbers[0] = 0xFFFF;
         MovementZoneTables[m] = numbers;
