@@ -102,13 +102,34 @@ void MapClass::Copy_Subzone_Links(int layer) {
     }
 }
 
-void MapClass::Add_Subzone_Record(int layer, int at, Cell const& seed) {
+namespace {
+
+// The next record of a layer, without links. A slot past the count still holds a record of the
+// last build, and its link list keeps its room: a rebuild then allocates no list at all.
+SubzoneTrackingStruct* Next_Subzone_Record(DynamicVectorClass<SubzoneTrackingStruct>& records) {
+    if (records.Count() < records.VectorMax) {
+        SubzoneTrackingStruct& slot = records.Vector[records.ActiveCount++];
+        slot.Connections.Reset_Active();
+        slot.Connections.Set_Growth_Step(16);
+        slot.Parent = 0;
+        slot.Passability = SubzoneTrackingStruct().Passability;
+        slot.Region = 0;
+        return &slot;
+    }
     SubzoneTrackingStruct record;
     record.Connections.Set_Growth_Step(16);
-    record.Parent = layer < SUBZONE_LAYERS - 1 ? CellSubzones[at].Subzone[layer + 1] : 0;
-    record.Passability = CellZones[at].Passability;
-    record.Region = Cell_Region(seed);
-    SubzoneTracking[layer].Add(record);
+    if (!records.Add(record)) return nullptr;
+    return &records[records.Count() - 1];
+}
+
+} // namespace
+
+void MapClass::Add_Subzone_Record(int layer, int at, Cell const& seed) {
+    SubzoneTrackingStruct* record = Next_Subzone_Record(SubzoneTracking[layer]);
+    if (record == nullptr) return;
+    record->Parent = layer < SUBZONE_LAYERS - 1 ? CellSubzones[at].Subzone[layer + 1] : 0;
+    record->Passability = CellZones[at].Passability;
+    record->Region = Cell_Region(seed);
 }
 
 int MapClass::Subzone_Span(CellSubzoneStruct* record, int layer, int subzone, TRect<int> const& block,
@@ -217,9 +238,7 @@ void MapClass::Reset_Subzone(int layer) {
         CellSubzones[i].Zone = CellZones[i].Zone;
         CellSubzones[i].Level = CellZones[i].Level;
     }
-    SubzoneTrackingStruct placeholder;
-    placeholder.Connections.Set_Growth_Step(16);
-    SubzoneTracking[layer].Add(placeholder);
+    Next_Subzone_Record(SubzoneTracking[layer]);
 
     int const side = MapSize.Width + MapSize.Height + 1;
     // A whole build runs layer 2 first; the layers below it read the same view.
