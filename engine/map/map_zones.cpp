@@ -52,6 +52,13 @@ char const* Map_Name() {
     return (Scen != nullptr && Scen->FileName[0] != '\0') ? Scen->FileName : "(unnamed map)";
 }
 
+// Whether a record that already has a zone makes that zone adjacent to the zone being filled:
+// a rock zone touches whatever it meets, other classes only across an allowed level step.
+bool Touches(CellZoneStruct const& other, CellZoneStruct const& inner, int pass, int zone) {
+    return other.Zone != 0 && other.Zone != zone && other.Zone != LastAdjacentZone &&
+           (pass == PASSABILITY_ROCK || Level_Step(other.Level, inner.Level) <= 1);
+}
+
 // One span of the zone fill whose rows above and below are being looked at.
 struct ZoneSpanFrame {
     int Seed;
@@ -135,38 +142,12 @@ int MapClass::Zone_Span(CellZoneStruct* seed, int zone, int& right) {
     std::vector<ZoneSpanFrame>& frames = Zone_Frames();
     size_t const base = frames.size();
 
-    // A boundary record that already has another zone makes that zone adjacent; a rock zone
-    // touches whatever it meets, other classes only across an allowed level step.
     auto boundary = [&](int at, int inner) {
-        int const other = z[at].Zone;
-        if (other != 0 && other != n && other != LastAdjacentZone &&
-            (pass == PASSABILITY_ROCK || Level_Step(z[at].Level, z[inner].Level) <= 1)) {
-            Add_Zone_Pair(other, n);
-            LastAdjacentZone = other;
+        if (Touches(z[at], z[inner], pass, n)) {
+            Add_Zone_Pair(z[at].Zone, n);
+            LastAdjacentZone = z[at].Zone;
         }
     };
-
-    // A cell that none of its neighbours joins is a zone of its own; its neighbours are then
-    // only asked for the zones they touch, in the order the fill below would ask them. On a
-    // broken map most zones are such cells, and the fill's frames cost several times this.
-    int const a = int(seed - z);
-    int const level = z[a].Level;
-    // Both this and Level_Step's test: a step of at most one level.
-    auto joins = [&](CellZoneStruct const& r) {
-        return r.Passability == pass && unsigned(r.Level - level + 1) <= 2u;
-    };
-    int const around[8] = {a - 1,        a + 1,        a - side - 1, a - side,
-                           a - side + 1, a + side - 1, a + side,     a + side + 1};
-    bool joined = joins(z[around[0]]) | joins(z[around[1]]);
-    for (int k = 2; k < 8; ++k) joined |= (z[around[k]].Zone == 0) & joins(z[around[k]]);
-    if (!joined) {
-        z[a].Zone = n;
-        for (int at : around) {
-            if (z[at].Zone != 0) boundary(at, a);
-        }
-        right = 0;
-        return 1;
-    }
     auto open = [&](int at) {
         z[at].Zone = n;
         int last = at, i = at - 1;
@@ -186,7 +167,7 @@ int MapClass::Zone_Span(CellZoneStruct* seed, int zone, int& right) {
         frames.push_back({at, left, i, left - side, 0, i - left - 1, i - at - 1});
     };
 
-    open(a);
+    open(int(seed - z));
     int count = 0;
     while (frames.size() > base) {
         size_t const top = frames.size() - 1;
@@ -202,8 +183,7 @@ int MapClass::Zone_Span(CellZoneStruct* seed, int zone, int& right) {
                 int const k = c <= last - 2 ? c - row + 1 : f.Right - 1;
                 CellZoneStruct const& rc = z[c];
                 if (rc.Zone != 0) {
-                    if (rc.Zone != n && rc.Zone != LastAdjacentZone &&
-                        (pass == PASSABILITY_ROCK || Level_Step(rc.Level, z[k].Level) <= 1)) {
+                    if (Touches(rc, z[k], pass, n)) {
                         Add_Zone_Pair(rc.Zone, n);
                         LastAdjacentZone = rc.Zone;
                     }
@@ -263,6 +243,32 @@ int MapClass::Zone_Reset() {
     classes.Resize(ZONE_RESERVED + 2);
     classes.Add(PASSABILITY_OUTSIDE);
     int largest = -1, largest_count = 0, reserved = 0;
+    // A cell that none of its neighbours joins is a zone of its own: its neighbours are only
+    // asked for the zones they touch, in the order the span fill would ask them. On a broken map
+    // most zones are such cells, and the fill's frames cost several times this.
+    CellZoneStruct* const z = CellZones;
+    auto single_cell = [&](int at, int zone) {
+        int const pass = z[at].Passability, level = z[at].Level;
+        // Level_Step's test of at most one level, without branches.
+        auto joins = [&](CellZoneStruct const& r) {
+            return r.Passability == pass && unsigned(r.Level - level + 1) <= 2u;
+        };
+        int const around[8] = {at - 1,        at + 1,        at - side - 1, at - side,
+                               at - side + 1, at + side - 1, at + side,     at + side + 1};
+        // The fill takes the cells beside it whatever their zone, those of the rows above and
+        // below only where they have none.
+        bool joined = joins(z[around[0]]) | joins(z[around[1]]);
+        for (int k = 2; k < 8; ++k) joined |= (z[around[k]].Zone == 0) & joins(z[around[k]]);
+        if (joined) return false;
+        z[at].Zone = static_cast<unsigned short>(zone);
+        for (int other : around) {
+            if (Touches(z[other], z[at], pass, zone)) {
+                Add_Zone_Pair(z[other].Zone, zone);
+                LastAdjacentZone = z[other].Zone;
+            }
+        }
+        return true;
+    };
     for (int i = 0; i < CellZoneCount; ++i) {
         CellZoneStruct& record = CellZones[i];
         if (record.Passability == PASSABILITY_OUTSIDE || record.Zone != 0) continue;
@@ -274,7 +280,7 @@ int MapClass::Zone_Reset() {
         }
         LastAdjacentZone = 0;
         int right = 0;
-        int const cells = Zone_Span(&record, n, right);
+        int const cells = single_cell(i, n) ? 1 : Zone_Span(&record, n, right);
         classes.Add(record.Passability);
         if (cells > largest_count) {
             largest_count = cells;
