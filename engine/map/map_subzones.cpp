@@ -2,6 +2,7 @@
 // block rebuild after a cell changed, the links gathered in the connection tables, and the path
 // finder's question which links a unit cannot use now.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -46,13 +47,21 @@ std::vector<unsigned char> RecordInView;
 void Note_In_View(MapClass& map) {
     int const side = map.MapSize.Width + map.MapSize.Height + 1;
     RecordInView.assign(size_t(map.CellZoneCount), 0);
+    // Between these sums x + y no level a cell can have (a sloped one counts one higher) moves it
+    // past the view's top or bottom edge, so there the cell itself is not read: on a large map
+    // that reading is most of this pass.
+    int const w = map.MapSize.Width, view_y = map.LocalSize.Y, view_bottom = view_y + map.LocalSize.Height;
+    int const band_top = w + 2 * view_y + SCHAR_MAX + 1, band_bottom = w + 2 * view_bottom + 2 + SCHAR_MIN;
     // In the order of the cell table, which is the order the cells were made in.
     int const x1 = std::min(map.CellBounds[2], side - 1), y1 = std::min(map.CellBounds[3], side - 1);
     for (int y = std::max(map.CellBounds[1], 0); y <= y1; ++y) {
         for (int x = std::max(map.CellBounds[0], 0); x <= x1; ++x) {
             unsigned const slot = unsigned(x + y * MapClass::MAP_CELL_W);
             CellClass const* cell = slot < unsigned(map.Cells.VectorMax) ? map.Cells.Vector[slot] : nullptr;
-            if (cell != nullptr && map.In_Local_Radar(cell, true)) RecordInView[size_t(y * side + x)] = 1;
+            if (cell == nullptr) continue;
+            bool const banded = x + y > band_top && x + y <= band_bottom;
+            if (banded ? map.In_Local_Radar(Cell(short(x), short(y)), false) : map.In_Local_Radar(cell, true))
+                RecordInView[size_t(y * side + x)] = 1;
         }
     }
 }
