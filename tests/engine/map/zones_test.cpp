@@ -523,6 +523,36 @@ TEST_F(Zones, CellUpdatesGiveWhatARebuildGives) {
     }
 }
 
+// One level moves a cell on screen as half a row of the view does, so a map whose every cell
+// stands at level 2k links what the same map at level 0 links through a view k rows lower. The
+// records here class the cells outside the view too, so that the view alone decides which
+// contacts link. At the highest and lowest levels a cell can have, this holds the subzone
+// build's view pass to the cells it may leave unread (the map is tall enough that some lie
+// between the view's edges).
+TEST_F(Zones, AnEvenLevelEverywhereActsAsAShiftedView) {
+    auto build = [&](int level, int view_shift) {
+        Fresh(100, 150);
+        Map.LocalSize.Y += view_shift;
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            cell->Level = static_cast<signed char>(level);
+            CellZoneStruct& record = Record(cell->CellID.X, cell->CellID.Y);
+            record.Level = static_cast<unsigned char>(cell->Level);
+            record.Passability =
+                (cell->CellID.X * 7 + cell->CellID.Y * 3) % 11 == 0 ? PASSABILITY_ROCK : PASSABILITY_CLEAR;
+        }
+        Build();
+        return Canonical();
+    };
+    for (int level : {126, -128}) {
+        SCOPED_TRACE(level);
+        std::string const raised = build(level, 0);
+        EXPECT_EQ(raised, build(0, level / 2));
+        // The level does move cells into or out of the view.
+        EXPECT_NE(raised, build(0, 0));
+    }
+}
+
 TEST_F(Zones, UpdatesOutsideTheViewAndPastTheLastIndex) {
     Fresh(40, 40, TRect<int>(4, 4, 30, 20));
     Set_Records(Clear_Class);
