@@ -269,7 +269,7 @@ HRESULT CellClass::Load(IStream* stream) {
     CellClass*& slot = Map.Cells.Vector[CellID.X + CellID.Y * MapClass::MAP_CELL_W];
     if (slot != this) {
         if (slot != nullptr) Forget_Loaded(slot);
-        delete slot;
+        Map.Release_Cell(slot);
         slot = this;
     }
     return S_OK;

@@ -2,7 +2,10 @@
 // sections of map files.
 #include "map/map.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -162,7 +165,8 @@ MapClass::MapClass()
       CellZones(nullptr), CellZoneCount(0), CellSubzones(nullptr), SubzoneCount(), SubzoneConnectionHash(),
       SubzoneTracking(), BridgeCollapseList(), MapSize(0, 0, 0, 0), LocalSize(0, 0, 0, 0), IterX(0), IterY(0),
       IterRowLeft(0), IterSlot(nullptr), LocalIterX(0), LocalIterY(0), CellBounds(), TotalValue(0), Cells(),
-      MaxLevel(13), MaxWidth(0), MaxHeight(0), MaxCells(0), Crates(), RedrawCounter(0), TaggedCells() {}
+      MaxLevel(13), MaxWidth(0), MaxHeight(0), MaxCells(0), Crates(), RedrawCounter(0), TaggedCells(),
+      CellBlock(nullptr), CellBlockCount(0), CellBlockWidth(0), CellBlockHeight(0) {}
 
 MapClass::MapClass(NoInitClass const& x)
     : GScreenClass(x), ZoneConnections(), SubzoneTracking(), BridgeCollapseList(), Cells(x), Crates(),
@@ -391,23 +395,51 @@ void MapClass::Init_Clear() {
 }
 
 void MapClass::Alloc_Cells() {
+    Release_All_Cells();
     Cells.Clear();
     if (MaxCells != 0 && Cells.Resize(MaxCells)) {
         for (int i = 0; i < MaxCells; ++i) Cells.Vector[i] = nullptr;
     }
 }
 
-void MapClass::Free_Cells() {
+bool MapClass::In_Cell_Block(CellClass const* cell) const {
+    // Addresses compared as numbers: a loaded cell is no element of the block.
+    auto const at = reinterpret_cast<std::uintptr_t>(cell);
+    auto const first = reinterpret_cast<std::uintptr_t>(CellBlock);
+    return CellBlock != nullptr && at >= first &&
+           at < first + std::uintptr_t(CellBlockCount) * sizeof(CellClass);
+}
+
+void MapClass::Release_Cell(CellClass* cell) {
+    if (cell == nullptr) return;
+    if (In_Cell_Block(cell)) {
+        cell->~CellClass();
+    } else {
+        delete cell;
+    }
+}
+
+void MapClass::Release_All_Cells() {
     for (int i = 0; i < Cells.VectorMax; ++i) {
         if (Cells.Vector[i] != nullptr) {
             Cells.Vector[i]->BridgeOwnerCell = nullptr;
             Cells.Vector[i]->ReservedObject = nullptr;
         }
     }
+    // A block cell whose slot a loaded cell took was ended then: only the table's cells end here.
     for (int i = 0; i < Cells.VectorMax; ++i) {
-        delete Cells.Vector[i];
+        Release_Cell(Cells.Vector[i]);
         Cells.Vector[i] = nullptr;
     }
+    std::free(CellBlock);
+    CellBlock = nullptr;
+    CellBlockCount = 0;
+    CellBlockWidth = 0;
+    CellBlockHeight = 0;
+}
+
+void MapClass::Free_Cells() {
+    Release_All_Cells();
     if (Cells.VectorMax < MAP_CELL_TOTAL && Cells.Resize(MAP_CELL_TOTAL)) {
         for (int i = 0; i < MAP_CELL_TOTAL; ++i) Cells.Vector[i] = nullptr;
     }
@@ -420,15 +452,63 @@ void MapClass::Init_Cells() {
     }
 }
 
+namespace {
+
+// The table slot of an in-radar position, or -1 where a map past the table's bounds has no slot.
+int Block_Slot(int x, int y, int slots) {
+    if (x < 0 || y < 0 || x >= MapClass::MAP_CELL_W || y >= MapClass::MAP_CELL_H) return -1;
+    int const slot = x + y * MapClass::MAP_CELL_W;
+    return slot < slots ? slot : -1;
+}
+
+// Calls `visit(x, y)` for every in-radar position of a w x h map, screen row by screen row:
+// x + y from w + 1 to w + 2h, and along each row x - y from -w to w, exclusive.
+template <class Visit> void For_Each_Radar_Cell_By_Row(int w, int h, Visit visit) {
+    for (int s = w + 1; s <= w + 2 * h; ++s) {
+        for (int x = (s - w) / 2 + 1; 2 * x < s + w; ++x) visit(x, s - x);
+    }
+}
+
+} // namespace
+
+bool MapClass::Make_Cell_Block() {
+    static_assert(alignof(CellClass) <= alignof(std::max_align_t), "the block's storage aligns its cells");
+    int const w = MapSize.Width, h = MapSize.Height;
+    int count = 0;
+    For_Each_Radar_Cell_By_Row(w, h, [&](int x, int y) {
+        if (Block_Slot(x, y, Cells.VectorMax) >= 0) ++count;
+    });
+    if (count == 0) return true;
+    // Zeroed storage: a cell's padding reads the same in every run.
+    void* storage = std::calloc(std::size_t(count), sizeof(CellClass));
+    if (storage == nullptr) {
+        std::fprintf(stderr, "map: no memory for the cells of a %d x %d map\n", w, h);
+        return false;
+    }
+    CellBlock = static_cast<CellClass*>(storage);
+    CellBlockCount = count;
+    CellBlockWidth = w;
+    CellBlockHeight = h;
+    int next = 0;
+    For_Each_Radar_Cell_By_Row(w, h, [&](int x, int y) {
+        int const slot = Block_Slot(x, y, Cells.VectorMax);
+        if (slot >= 0) Cells.Vector[slot] = CellBlock + next++;
+    });
+    for (int y = 0; y < 2 * (w + h); ++y) {
+        for (int x = 0; x <= w + h; ++x) {
+            if (!In_Radar(Cell{short(x), short(y)})) continue;
+            int const slot = Block_Slot(x, y, Cells.VectorMax);
+            if (slot >= 0 && Cells.Vector[slot] != nullptr)
+                ::new (static_cast<void*>(Cells.Vector[slot])) CellClass();
+        }
+    }
+    return true;
+}
+
 void MapClass::Set_Map_Dimensions(TRect<int> const& size, bool, int level, bool fresh) {
     // Objects come off the map before it changes size; the game sizes maps only without them.
     static bool lifting_said = false;
     if (Objects.Count() > 0) Not_Built(lifting_said, "lifting objects off the map (ObjectClass::Mark)");
-
-    for (int i = 0; i < Cells.VectorMax; ++i) {
-        CellClass* cell = Cells.Vector[i];
-        if (cell != nullptr && !In_Radar(cell->CellID)) cell->Level = static_cast<signed char>(level);
-    }
 
     MapSize = TRect<int>(0, 0, size.Width, size.Height);
     int const w = MapSize.Width, h = MapSize.Height;
@@ -439,20 +519,28 @@ void MapClass::Set_Map_Dimensions(TRect<int> const& size, bool, int level, bool 
     CellBounds[2] = w + h - 1;
     CellBounds[3] = w + h - 1;
 
+    // A map of the block's size keeps its cells (and their addresses), each made anew in place;
+    // any other size ends every cell, those of a larger map's outer rim too, and makes a block.
+    bool keep = CellBlock != nullptr && CellBlockWidth == w && CellBlockHeight == h;
+    if (keep) {
+        For_Each_Radar_Cell_By_Row(w, h, [&](int x, int y) {
+            int const slot = Block_Slot(x, y, Cells.VectorMax);
+            if (slot >= 0 && Cells.Vector[slot] == nullptr) keep = false;
+        });
+    }
+    if (!keep) {
+        Release_All_Cells();
+        Make_Cell_Block();
+    }
+
     for (int y = 0; y < 2 * (w + h); ++y) {
         for (int x = 0; x <= w + h; ++x) {
             Cell position{short(x), short(y)};
             if (!In_Radar(position)) continue;
-            int slot = x + y * MAP_CELL_W;
-            // A map past the table's bounds keeps what fits.
-            if (x >= MAP_CELL_W || y >= MAP_CELL_H || slot >= Cells.VectorMax) continue;
-            CellClass*& cell = Cells.Vector[slot];
-            if (cell != nullptr) {
-                Reinitialise(cell);
-            } else {
-                cell = new (std::nothrow) CellClass();
-                if (cell == nullptr) continue;
-            }
+            int const slot = Block_Slot(x, y, Cells.VectorMax);
+            if (slot < 0 || Cells.Vector[slot] == nullptr) continue;
+            CellClass* cell = Cells.Vector[slot];
+            if (keep) Reinitialise(cell);
             cell->Set_CellID(position);
             cell->Level = static_cast<signed char>(level);
         }

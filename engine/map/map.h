@@ -143,6 +143,9 @@ public:
     virtual void Alloc_Cells();
     virtual void Free_Cells();
     virtual void Init_Cells();
+    // Ends a cell that leaves the table: one of the map's block ends in place, any other (a loaded
+    // cell) is deleted.
+    void Release_Cell(CellClass* cell);
     virtual void Detach(AbstractClass const* object, bool all = true);
     virtual bool Is_Scrolling() const {
         return false;
@@ -458,6 +461,20 @@ private:
     // Whether a walk in a facing over the cells that carry a bridge ends on a bridge tile that is
     // not rock: the end an inactive span still reaches.
     bool Bridge_Walk_Reaches_End(Cell const& cell, FacingType facing) const;
+    // The in-radar cells of the sized map, made as one allocation and laid out screen row by
+    // screen row (x + y, then x): the whole-map walks read them in that order. Left as they are by
+    // the no-init constructor, as the table that points into them is.
+    CellClass* CellBlock;
+    int CellBlockCount;
+    int CellBlockWidth;
+    int CellBlockHeight;
+    bool In_Cell_Block(CellClass const* cell) const;
+    // Ends every cell of the table and frees the block; the table keeps its length.
+    void Release_All_Cells();
+    // Makes the block for a MapSize, fills the table's in-radar slots with its storage and
+    // constructs the cells in table order (their IDs come in that order); false without memory.
+    bool Make_Cell_Block();
+
     // Where the next whole build says that a layer stopped at its last index.
     bool SubzoneLimitSaid[SUBZONE_LAYERS] = {};
     // Whether a zone fill of this map has said that it ran out of zone numbers.

@@ -117,6 +117,33 @@ TEST_F(CellRecord, SavedAtItsOffsetsAndLoadedWithItsPointers) {
     EXPECT_EQ(static_cast<void*>((*cell->FoggedObjects)[1]), &fog_b);
 }
 
+// A loaded cell that took a slot of the map's own cells stays the slot's cell while the map keeps its
+// size, and ends once with the map's other cells when the map is sized again or freed.
+TEST_F(CellRecord, ALoadedCellLastsUntilTheMapChangesSize) {
+    MemoryStream stream = Saved(Cell(25, 30), [](CellClass& cell) {
+        cell.IsoTileTypeIndex = 277;
+        cell.FoggedObjects = new DynamicVectorClass<FoggedObjectClass*>();
+    });
+    auto* cell = new CellClass(NoInitClass());
+    ASSERT_EQ(cell->Load(&stream), S_OK);
+    Swizzler.Process_Tables();
+    ASSERT_EQ(&Map[Cell(25, 30)], cell);
+    ASSERT_NE(cell->FoggedObjects, nullptr);
+
+    Map.Set_Map_Dimensions(TRect<int>(0, 0, 50, 50));
+    EXPECT_EQ(&Map[Cell(25, 30)], cell) << "the same size keeps the loaded cell, made anew";
+    EXPECT_EQ(cell->IsoTileTypeIndex, 0xFFFF);
+    EXPECT_EQ(cell->FoggedObjects, nullptr);
+    EXPECT_EQ(cell->CellID, Cell(25, 30));
+    EXPECT_EQ(Map[Cell(26, 30)].CellID, Cell(26, 30));
+
+    Map.Set_Map_Dimensions(TRect<int>(0, 0, 40, 40));
+    EXPECT_EQ(Map[Cell(25, 30)].CellID, Cell(25, 30));
+    EXPECT_EQ(Map[Cell(25, 30)].IsoTileTypeIndex, 0xFFFF);
+    Map.Free_Cells();
+    EXPECT_FALSE(Map.Is_Valid(Cell(25, 30)));
+}
+
 TEST_F(CellRecord, TheFogListIsWrittenOnlyWhereItExists) {
     EXPECT_EQ(Saved(Cell(25, 30), [](CellClass&) {}).bytes().size(), 408u) << "no list, nothing after";
     MemoryStream empty = Saved(Cell(26, 30), [](CellClass& cell) {

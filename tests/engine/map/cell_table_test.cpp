@@ -206,6 +206,39 @@ TEST_F(CellTable, FreeCellsEmptiesTheTable) {
     EXPECT_EQ(Map.Iterate(), nullptr);
 }
 
+// A map read after another keeps none of the other's cells: the cells of both are fresh and the
+// larger map's outer rim is gone.
+TEST_F(CellTable, ResizingMakesEveryCellAnewAndDropsTheOuterRim) {
+    struct Case {
+        int w, h, slots;
+        bool rim; // (70, 75): x + y = 145 lies within 50 x 50 and 50 x 48, past 40 x 40
+    } const cases[] = {{40, 40, 3160, false},
+                       {50, 30, 2970, false},
+                       {50, 50, 4950, true},
+                       {50, 48, 4752, true},
+                       // The same size again: its cells are made anew where they are.
+                       {50, 48, 4752, true}};
+    for (Case const& c : cases) {
+        Map[Cell(25, 30)].IsoTileTypeIndex = 17;
+        Map[Cell(25, 30)].Level = 6;
+        Map[Cell(70, 75)].Level = 5;
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, c.w, c.h));
+        int slots = 0, misplaced = 0, stale = 0;
+        for (int i = 0; i < Map.Cells.Length(); ++i) {
+            CellClass const* cell = Map.Cells[i];
+            if (cell == nullptr) continue;
+            ++slots;
+            misplaced += cell->CellID.X + cell->CellID.Y * MapClass::MAP_CELL_W != i;
+            stale += cell->Level != 0 || cell->IsoTileTypeIndex != 0xFFFF;
+        }
+        EXPECT_EQ(slots, c.slots) << c.w << " x " << c.h;
+        EXPECT_EQ(misplaced, 0) << c.w << " x " << c.h;
+        EXPECT_EQ(stale, 0) << c.w << " x " << c.h;
+        EXPECT_EQ(Map.Is_Valid(Cell(70, 75)), c.rim) << c.w << " x " << c.h;
+        EXPECT_EQ(int(Walk().size()), c.slots) << c.w << " x " << c.h;
+    }
+}
+
 TEST_F(CellTable, InitClearStopsCrateTimersKeepingTheirTime) {
     int const saved = Frame;
     Frame = 100;
