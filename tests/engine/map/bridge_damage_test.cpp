@@ -449,7 +449,7 @@ TEST_P(BridgeDamage, TheRepairCursorAsksForAGapInALowBridge) {
     EXPECT_FALSE(Map.Can_Repair_Bridge(Cell(30, 20)));
 }
 
-// A top-left end piece at (24, 23) (one cell, sub-tile 0): its connection is looked for at
+// A top-left end piece with its first cell (sub-tile 0) at (24, 23): its connection is looked for at
 // (25, 25) and followed east. The chain of connections decides.
 TEST_P(BridgeDamage, TheRepairCursorFollowsTheChainOfSpans) {
     At(24, 23).IsoTileTypeIndex = set + Tiles::BridgeTopLeft1 - 1;
