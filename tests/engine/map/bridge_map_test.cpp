@@ -16,6 +16,7 @@
 #include "map/map.h"
 #include "map/overlay.h"
 #include "rmg/rmgrand.h"
+#include "tests/engine/map/bridge_steps.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/map/theater_world.h"
 #include "tests/fixtures/bridge_maps.h"
@@ -312,7 +313,9 @@ TEST_F(BridgeMapWorld, AHutWithoutALowBridgeNearTakesDownTheTileBridgeOfItsFamil
         Cells const after = Snap();
         for (auto const& [at, cell] : loaded) {
             bool const near = std::abs(at.first - b.middle_x) <= 10 && std::abs(at.second - b.middle_y) <= 10;
-            if (!near) EXPECT_TRUE(after.at(at) == cell) << at.first << ", " << at.second;
+            if (!near) {
+                EXPECT_TRUE(after.at(at) == cell) << at.first << ", " << at.second;
+            }
         }
     }
 }
@@ -333,45 +336,26 @@ TEST_F(BridgeMapWorld, RandomHitsAndRepairsOnEveryBridgeKeepToTheMap) {
             SetUp();
         }
         SCOPED_TRACE(k.seed);
-        CellClass const& dummy = MapClass::Invalid_Cell();
-        auto const dummy_state = [&dummy]() {
-            return std::make_tuple(dummy.Flags, dummy.IsoTileTypeIndex, dummy.SubTileIndex,
-                                   dummy.OverlayTypeIndex, dummy.OverlayData, dummy.Level,
-                                   dummy.BridgeOwnerCell);
-        };
-        auto const before = dummy_state();
-        unsigned state = k.seed;
-        auto next = [&state](int n) {
-            state = state * 1103515245u + 12345u;
-            return int((state >> 16) % unsigned(n));
-        };
+        auto const before = tv2test::Dummy_Cell_State();
+        tv2test::BridgeDraws next(k.seed);
+        // Hits three times as often as each other step.
+        tv2test::BridgeStep const steps[] = {tv2test::STEP_REPAIR,
+                                             tv2test::STEP_REPAIR_TRAIN,
+                                             tv2test::STEP_BLOW_UP_WOOD_HUT,
+                                             tv2test::STEP_BLOW_UP_CONCRETE_HUT,
+                                             tv2test::STEP_REPAIR_WOOD_SPAN,
+                                             tv2test::STEP_REPAIR_CONCRETE_SPAN,
+                                             tv2test::STEP_HIT,
+                                             tv2test::STEP_HIT,
+                                             tv2test::STEP_HIT};
         for (int step = 0; step < k.steps; ++step) {
             // A cell up to six cells round a bridge's middle.
             BridgeMapBridge const& b = layout.bridges[size_t(next(int(layout.bridges.size())))];
             Cell const c(short(b.middle_x - 6 + next(13)), short(b.middle_y - 6 + next(13)));
-            switch (next(8)) {
-            case 0:
-                Map.Repair_Bridge(c);
-                break;
-            case 1:
-                Map.Repair_Train_Bridge(c);
-                break;
-            case 2:
-                Map.DestroyWoodBridgeAt(c);
-                break;
-            case 3:
-                Map.DestroyConcreteBridgeAt(c);
-                break;
-            case 4:
-                next(2) ? Map.Repair_Low_Bridge_Span(c) : Map.Repair_Low_Bridge2_Span(c);
-                break;
-            default:
-                Map.Damage_Bridge(c);
-                break;
-            }
+            tv2test::Bridge_Step(steps[next(9)], c);
             ASSERT_EQ(Map.BridgeCollapseList.Count(), 0) << step;
             Map.Can_Repair_Bridge(c);
-            ASSERT_TRUE(before == dummy_state()) << step;
+            ASSERT_TRUE(before == tv2test::Dummy_Cell_State()) << step;
         }
         for (BridgeMapBridge const& b : layout.bridges) {
             Cell const hut(short(b.hut_x), short(b.hut_y));
@@ -379,7 +363,7 @@ TEST_F(BridgeMapWorld, RandomHitsAndRepairsOnEveryBridgeKeepToTheMap) {
                 ? Map.Repair_Train_Bridge(hut)
                 : Map.Repair_Bridge(hut);
         }
-        EXPECT_TRUE(before == dummy_state());
+        EXPECT_TRUE(before == tv2test::Dummy_Cell_State());
         std::vector<int> const after = Parts();
         Map.Zone_Reset();
         Map.Reset_All_Subzones();
