@@ -57,4 +57,8 @@ inline Family Train() {
 // too wide.
 bool Deck_Start(Cell const& cell, Cell& start, bool& east_west);
 
+// Hands every cell whose deck fell to the collapse, cells added meanwhile too, and empties the
+// list: the end of a damage step, and of the blown-up hut's direct removal of a span's deck.
+void Settle_Fallen_Cells();
+
 } // namespace bridges

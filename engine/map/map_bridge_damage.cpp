@@ -447,12 +447,16 @@ bool MapClass::Damage_Bridge(Cell const& cell) {
             result = Damage_Train_Bridge(cell);
         }
     }
-    // Cells added while the list is worked through are passed on too.
-    for (int i = 0; i < BridgeCollapseList.Count(); ++i) {
-        if (CellClass* fallen = Cell_At(BridgeCollapseList[i])) fallen->On_Bridge_Collapse();
-    }
-    BridgeCollapseList.Clear();
+    bridges::Settle_Fallen_Cells();
     return result;
+}
+
+void bridges::Settle_Fallen_Cells() {
+    DynamicVectorClass<Cell>& fallen = Map.BridgeCollapseList;
+    for (int i = 0; i < fallen.Count(); ++i) {
+        if (CellClass* cell = At(fallen[i])) cell->On_Bridge_Collapse();
+    }
+    fallen.Clear();
 }
 
 bool MapClass::Damage_High_Bridge(Cell const& cell) {

@@ -309,7 +309,9 @@ void Destroy_Near(int base, Cell const& cell) {
             Hit_Three_Times(::Adjacent_Cell(e, search), false, base);
             break;
         }
+        // The span's deck falls outside any damage step: its cells settle here.
         Map.Destroy_High_Bridge_Connections(s);
+        bridges::Settle_Fallen_Cells();
         break;
     }
     Map.Zone_Reset();

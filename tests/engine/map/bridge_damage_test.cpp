@@ -5,7 +5,6 @@
 
 #include <map>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 #include "display/mouse.h"
@@ -14,6 +13,7 @@
 #include "map/map.h"
 #include "map/overlay.h"
 #include "objects/object.h"
+#include "tests/engine/map/bridge_steps.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/map/theater_world.h"
 #include "triggers/tag.h"
@@ -449,7 +449,7 @@ TEST_P(BridgeDamage, TheRepairCursorAsksForAGapInALowBridge) {
     EXPECT_FALSE(Map.Can_Repair_Bridge(Cell(30, 20)));
 }
 
-// A top-left end piece at (24, 23) (one cell, sub-tile 0): its connection is looked for at
+// A top-left end piece with its first cell (sub-tile 0) at (24, 23): its connection is looked for at
 // (25, 25) and followed east. The chain of connections decides.
 TEST_P(BridgeDamage, TheRepairCursorFollowsTheChainOfSpans) {
     At(24, 23).IsoTileTypeIndex = set + Tiles::BridgeTopLeft1 - 1;
@@ -507,32 +507,16 @@ TEST_P(BridgeDamage, RandomHitsAndRepairsKeepToTheMap) {
     Map.Compute_Zone_Connections();
     Map.Zone_Reset();
     Map.Reset_All_Subzones();
-    CellClass const& dummy = MapClass::Invalid_Cell();
-    auto const before = std::make_tuple(dummy.Flags, dummy.IsoTileTypeIndex, dummy.OverlayTypeIndex,
-                                        dummy.OverlayData, dummy.Level, dummy.BridgeOwnerCell);
-    unsigned state = 70;
-    auto next = [&state](int n) {
-        state = state * 1103515245u + 12345u;
-        return int((state >> 16) % unsigned(n));
-    };
+    auto const before = tv2test::Dummy_Cell_State();
+    tv2test::BridgeDraws next(70);
+    tv2test::BridgeStep const steps[] = {tv2test::STEP_REPAIR, tv2test::STEP_REPAIR_TRAIN, tv2test::STEP_HIT,
+                                         tv2test::STEP_HIT};
     for (int step = 0; step < 300; ++step) {
         Cell const c(short(10 + next(26)), short(24 + next(13)));
-        switch (next(4)) {
-        case 0:
-            Map.Repair_Bridge(c);
-            break;
-        case 1:
-            Map.Repair_Train_Bridge(c);
-            break;
-        default:
-            Map.Damage_Bridge(c);
-            break;
-        }
+        tv2test::Bridge_Step(steps[next(4)], c);
         ASSERT_EQ(Map.BridgeCollapseList.Count(), 0) << step;
         Map.Can_Repair_Bridge(c);
-        ASSERT_TRUE(before == std::make_tuple(dummy.Flags, dummy.IsoTileTypeIndex, dummy.OverlayTypeIndex,
-                                              dummy.OverlayData, dummy.Level, dummy.BridgeOwnerCell))
-            << step;
+        ASSERT_TRUE(before == tv2test::Dummy_Cell_State()) << step;
     }
 }
 

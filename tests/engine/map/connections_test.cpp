@@ -241,8 +241,12 @@ TEST_F(Bridge, ATunnelIsListedOnceAndJoinsItsEndsOnThreeLanes) {
 }
 
 TEST_F(Bridge, AnEndTileTakesItsDamageAcrossItsCells) {
-    // Three cells of the end tile, whose sub-tile has a second picture, and one of another tile.
-    for (int x = 32; x <= 34; ++x) At(x, 20).IsoTileTypeIndex = Tiles::BridgeSet + 2;
+    // Three cells of the end tile on a sub-tile under the deck, which has a second picture, and
+    // one of another tile.
+    for (int x = 32; x <= 34; ++x) {
+        At(x, 20).IsoTileTypeIndex = Tiles::BridgeSet + 2;
+        At(x, 20).SubTileIndex = 4;
+    }
     At(35, 20).IsoTileTypeIndex = Tiles::BridgeSet + 3;
     Map.Set_Bridge_End_State(Cell(33, 20), true, false);
     for (int x = 32; x <= 34; ++x) EXPECT_NE(At(x, 20).Flags & CellClass::FLAG_BRIDGE_END_DAMAGED, 0u) << x;
