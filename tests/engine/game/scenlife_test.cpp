@@ -225,6 +225,15 @@ protected:
         LifeLeftCampaign.reset();
         LifeWorld::TearDown();
     }
+    // The game in play ends, won or lost.
+    static void End_Game(bool won) {
+        GameActive = true;
+        if (won) {
+            Do_Win();
+        } else {
+            Do_Lose();
+        }
+    }
     std::unique_ptr<CampaignClass> LifeLeftCampaign;
 };
 
@@ -359,12 +368,7 @@ TEST_F(Endings, MultiplayerEndingsShowTheScoreTableUnlessPlayedBack) {
         Session.Type = GAME_SKIRMISH;
         Session.RecordingFlag = c.recording;
         int const played = Session.GamesPlayed;
-        GameActive = true;
-        if (c.won) {
-            Do_Win();
-        } else {
-            Do_Lose();
-        }
+        End_Game(c.won);
         EXPECT_EQ(Life.MultiplayerScoreScreens, c.tables) << c.won << c.recording;
         EXPECT_EQ(Life.ScoreScreens, 0) << "the campaign's score screen is single-player";
         EXPECT_EQ(Session.GamesPlayed, played + (c.recording != 0 ? 0 : 1));
@@ -461,12 +465,7 @@ TEST_F(ModeEndings, AModesRunEndsOrGoesOnWithItsNextMission) {
         Ipx.Set_Timing(1, 1, 1, false);
         Ipx.Set_External_Timing(1, 1, 1);
         int const played = Session.GamesPlayed;
-        GameActive = true;
-        if (c.won) {
-            Do_Win();
-        } else {
-            Do_Lose();
-        }
+        End_Game(c.won);
         Session.GameMode = nullptr;
 
         EXPECT_EQ(mode.Asked, 1);
