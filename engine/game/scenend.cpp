@@ -160,12 +160,7 @@ bool Multiplayer_Ending(bool won) {
         Session.OnlineState = 0;
         MPScoreScreen::Present();
     }
-    if (mode == nullptr) {
-        if (Session.CurrentGame < 3) Session.CurrentGame++;
-        End_Run(nullptr, won);
-        return false;
-    }
-    bool const more = mode->vt_entry_A8();
+    bool const more = mode != nullptr && mode->vt_entry_A8();
     if (Session.CurrentGame < 3) Session.CurrentGame++;
     if (!more) {
         End_Run(mode, won);
@@ -251,10 +246,8 @@ void Do_Win() {
             Show_Mouse();
             return;
         }
-        // The mode has chosen the next mission already.
-        if (Same_Network_Next()) {
-            Clear_Keys();
-        } else {
+        // A mode playing on over the network has chosen the next mission already.
+        if (!Same_Network_Next()) {
             if (Scen->SkipMapSelect) {
                 Map_Select_Advance(Scen->GlobalFlags[1].Value ? Scen->AltNextScenario : Scen->NextScenario);
             } else {
@@ -262,8 +255,8 @@ void Do_Win() {
                 Map_Selection();
                 Hide_Mouse();
             }
-            Clear_Keys();
         }
+        Clear_Keys();
     }
     Show_Mouse();
     Environment.Store();
