@@ -120,7 +120,7 @@ bool DisplayClass::Read_INI(HXINIClass& ini) {
     Session.Update_Progress(67);
     Read_Map_Ground(*this, ini);
     Session.Update_Progress(68);
-    IsometricTileTypeClass::Load_Tiles(Debug_Map, false);
+    IsometricTileTypeClass::Load_Tiles(Debug_Map || Debug_ForceScenario, Scen != nullptr && Scen->IsRandom);
     Session.Update_Progress(69);
 
     Set_Local_Dimensions(ini.Get_Rect(MAP_SECTION, "LocalSize", MapSize));

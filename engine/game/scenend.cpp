@@ -24,12 +24,16 @@
 #include "game/mainloop.h"
 #include "game/scenario.h"
 #include "game/scenlife.h"
+#include "game/selgame.h"
 #include "game/vanquel.h"
 #include "graphics/surface.h"
 #include "graphics/videomode.h"
 #include "input/keyboard.h"
+#include "lobby/lobby.h"
+#include "lobby/multiplayer.h"
 #include "movies/movie.h"
 #include "movies/movies.h"
+#include "net/transport.h"
 #include "session/session.h"
 #include "sound/audio.h"
 #include "sound/theme.h"
@@ -109,33 +113,85 @@ void Resolution_Wind_Down() {
 #endif
 }
 
-// A multiplayer game's ending; true when the flow goes no further (no game mode continues it, so
-// every game shows its score table and ends).
-bool Multiplayer_Ending() {
+bool Network_Game() {
+    return Session.Type == GAME_IPX || Session.Type == GAME_INTERNET;
+}
+
+// A local-network or internet game whose mode plays its next game on the same network.
+bool Same_Network_Next() {
+    return Network_Game() && Session.GameMode != nullptr && Session.GameMode->vt_entry_08();
+}
+
+void Clear_Away_Message() {
+#if TV2_EDITION_QM
+    if (Session.Type == GAME_INTERNET) Set_Away_Message(false, nullptr);
+#endif
+}
+
+// The end of a multiplayer run: the mode told how it ended, and the game left.
+void End_Run(MultiplayerGameMode* mode, bool won) {
+    Session.OnlineState = 0;
+    if (mode != nullptr) mode->vt_entry_A4(won);
+    GameActive = false;
+    Clear_Away_Message();
+}
+
+// A multiplayer game's ending; false when the flow goes no further, true when the game mode
+// continues its run with a next (or the same) mission.
+bool Multiplayer_Ending(bool won) {
+    MultiplayerGameMode* const mode = Session.GameMode;
     if (Playing_Back()) {
+        Session.OnlineState = 0;
+        if (mode != nullptr) mode->vt_entry_A4(won);
         GameActive = false;
 #if TV2_EDITION_QM
-        Set_Away_Message(false, nullptr);
+        Set_Away_Message(false, u"");
 #endif
-        return true;
+        return false;
     }
     Session.GamesPlayed++;
 #if TV2_EDITION_QM
     if (Session.Type == GAME_INTERNET)
         Set_Away_Message(true, StringTable::LoadString("TXT_AWAY_SCORESCREEN"));
 #endif
-    MPScoreScreen::Present();
+    if (Same_Network_Next()) {
+        Darken_Surface(VisibleSurface, false);
+    } else {
+        Session.OnlineState = 0;
+        MPScoreScreen::Present();
+    }
+    bool const more = mode != nullptr && mode->vt_entry_A8();
     if (Session.CurrentGame < 3) Session.CurrentGame++;
-    GameActive = false;
-#if TV2_EDITION_QM
-    if (Session.Type == GAME_INTERNET) Set_Away_Message(false, nullptr);
-#endif
+    if (!more) {
+        End_Run(mode, won);
+        return false;
+    }
+    mode->vt_entry_AC();
+    Clear_Away_Message();
     return true;
+}
+
+// The network made again for the mode's next game: a local-network game gets a fresh transport,
+// and the lobby runs once more. False when it does not lead into a game; the transport is then
+// gone and the game ends.
+bool Restart_Network() {
+    if (Session.Type == GAME_IPX) {
+        delete PacketTransport;
+        PacketTransport = new IPXInterfaceClass();
+    }
+    if (PacketTransport != nullptr) PacketTransport->Init();
+    bool const started = Net2Init_Network();
+    Clear_Keys();
+    if (started) return true;
+    delete PacketTransport;
+    PacketTransport = nullptr;
+    GameActive = false;
+    return false;
 }
 
 // Starts the named mission again or the next one; a mission that cannot be read ends the game
 // after its message, rather than asking for it for ever.
-bool Start_Next(bool play_action_movie) {
+bool Start_Next(bool play_action_movie, bool same_network = false) {
     char name[ScenarioClass::NAME_LENGTH];
     std::snprintf(name, sizeof name, "%s", Scen->FileName);
     GameActive = true;
@@ -143,6 +199,7 @@ bool Start_Next(bool play_action_movie) {
         GameActive = false;
         return false;
     }
+    if (same_network) Start_Network_Timing();
     Environment.Restore();
     return true;
 }
@@ -161,7 +218,7 @@ bool Wind_Down_Ending(bool won) {
     if (won) Sound_Wind_Down();
     Resolution_Wind_Down();
     if (!won) Sound_Wind_Down();
-    return Session.Type == GAME_NORMAL || !Multiplayer_Ending();
+    return Session.Type == GAME_NORMAL || Multiplayer_Ending(won);
 }
 
 } // namespace
@@ -189,19 +246,24 @@ void Do_Win() {
             Show_Mouse();
             return;
         }
-        if (Scen->SkipMapSelect) {
-            Map_Select_Advance(Scen->GlobalFlags[1].Value ? Scen->AltNextScenario : Scen->NextScenario);
-        } else {
-            Show_Mouse();
-            Map_Selection();
-            Hide_Mouse();
+        // A mode playing on over the network has chosen the next mission already.
+        if (!Same_Network_Next()) {
+            if (Scen->SkipMapSelect) {
+                Map_Select_Advance(Scen->GlobalFlags[1].Value ? Scen->AltNextScenario : Scen->NextScenario);
+            } else {
+                Show_Mouse();
+                Map_Selection();
+                Hide_Mouse();
+            }
         }
         Clear_Keys();
     }
     Show_Mouse();
     Environment.Store();
     Scen->ScenarioNumber++;
-    if (!Start_Next(true)) return;
+    bool const same_network = Same_Network_Next();
+    if (same_network && !Restart_Network()) return;
+    if (!Start_Next(true, same_network)) return;
     Tooltips_As_Options_Say();
     Map.Render();
     Set_Palette(GamePalette, 7, Call_Back);
@@ -212,15 +274,26 @@ void Do_Lose() {
 
     Play_Scenario_Movie(Scen->LoseMovie);
     Darken_Surface(VisibleSurface, false);
-    if (Playing_Back() ||
-        BKMessageBox::Process(StringTable::LoadString("TXT_TO_REPLAY"), StringTable::LoadString("TXT_YES"),
-                              StringTable::LoadString("TXT_NO")) != 0) {
+    // A multiplayer game gets here only when its mode plays on.
+    if (Session.Type == GAME_NORMAL &&
+        (Playing_Back() ||
+         BKMessageBox::Process(StringTable::LoadString("TXT_TO_REPLAY"), StringTable::LoadString("TXT_YES"),
+                               StringTable::LoadString("TXT_NO")) != 0)) {
         GameActive = false;
         return;
     }
-    if (!Start_Next(false)) return;
+#if TV2_EDITION_QM
+    if (Session.Type == GAME_INTERNET) Set_Away_Message(true, StringTable::LoadString("TXT_AWAY_LOADING"));
+#endif
+    bool const same_network = Same_Network_Next();
+    if (same_network && !Restart_Network()) {
+        Clear_Away_Message();
+        return;
+    }
+    if (!Start_Next(false, same_network)) return;
     Tooltips_As_Options_Say();
     Map.Render();
+    Clear_Away_Message();
 }
 
 void Do_Restart() {

@@ -41,7 +41,9 @@ constexpr char HOUSES[] = "Houses";
 namespace ScenarioSections {
 
 // Each house of [Houses] is made from its country (the section's name unless "Country" names
-// another) with its starting credits; a name no country has makes no house.
+// another) with its starting credits; a name no country has makes no house, and a country has one
+// house (its section is the one the house is written to, so a second house would not survive a
+// written copy).
 void Read_Houses(HXINIClass& ini) {
     int const count = ini.Entry_Count(HOUSES);
     for (int i = 0; i < count; i++) {
@@ -60,6 +62,13 @@ void Read_Houses(HXINIClass& ini) {
         if (country == nullptr) {
             std::fprintf(stderr, "game: [Houses] %s: no country named %s; no house made\n", name,
                          country_name);
+            continue;
+        }
+        bool housed = false;
+        for (int h = 0; h < Houses.Count() && !housed; h++) housed = Houses[h]->Class == country;
+        if (housed) {
+            std::fprintf(stderr, "game: [Houses] %s: country %s has its house already; no second made\n",
+                         name, country_name);
             continue;
         }
         HouseClass* house = new HouseClass(country);

@@ -534,16 +534,7 @@ void Finish_Start() {
     Debug_Line("IsTGrowth = %d\n", int(Special.IsVerditeGrows));
     Debug_Line("IsTSpread = %d\n", int(Special.IsVerditeSpreads));
 #endif
-    if (Session.Type != GAME_NORMAL && Session.Type != GAME_SKIRMISH && !played_back) {
-        Session.Create_Connections();
-        unsigned long const response = Ipx.Global_Response_Time();
-        if (Session.Type == GAME_IPX) {
-            Ipx.Set_Timing(Retry_Delta(response, 15), static_cast<unsigned long>(-1), 600, true);
-            Ipx.Set_External_Timing(Retry_Delta(response, 60), static_cast<unsigned long>(-1), 600);
-        } else if (Session.Type == GAME_INTERNET && Session.NetTiming[1] == 0) {
-            Ipx.Set_Timing(Retry_Delta(response, 60), static_cast<unsigned long>(-1), 600, true);
-        }
-    }
+    if (Session.Type != GAME_NORMAL && Session.Type != GAME_SKIRMISH && !played_back) Start_Network_Timing();
     Call_Back();
     Black_Screen(true);
     LogicalSurface = HiddenSurface;
@@ -568,6 +559,17 @@ void Difficulty_From_Index(int index, int& difficulty, int& computer) {
 
 unsigned long Retry_Delta(unsigned long response, unsigned long least) {
     return std::max(response + 2, least);
+}
+
+void Start_Network_Timing() {
+    Session.Create_Connections();
+    unsigned long const response = Ipx.Global_Response_Time();
+    if (Session.Type == GAME_IPX) {
+        Ipx.Set_Timing(Retry_Delta(response, 15), static_cast<unsigned long>(-1), 600, true);
+        Ipx.Set_External_Timing(Retry_Delta(response, 60), static_cast<unsigned long>(-1), 600);
+    } else if (Session.Type == GAME_INTERNET && Session.NetTiming[1] == 0) {
+        Ipx.Set_Timing(Retry_Delta(response, 60), static_cast<unsigned long>(-1), 600, true);
+    }
 }
 
 int Next_Port_Base(int base) {

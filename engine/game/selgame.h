@@ -30,6 +30,8 @@ size_t Recording_Values_Size();
 void Difficulty_From_Index(int index, int& difficulty, int& computer);
 // The retry delta of the network timing for the measured response time: at least `least`.
 unsigned long Retry_Delta(unsigned long response, unsigned long least);
+// A network game's connections once its scenario has started, and their retry timing.
+void Start_Network_Timing();
 // The next port base when the rotation flag is set: up by 7 (base edition 5), above 1949 (1749)
 // it wraps to 1250.
 int Next_Port_Base(int base);

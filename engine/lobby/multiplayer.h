@@ -20,8 +20,15 @@ public:
     HXINIClass* GetINI();
 
     // The mode keeps its players' ports open when a game ends (the end of an internet game then
-    // sends no port-unreachable notice).
-    bool vt_entry_08() const;
+    // sends no port-unreachable notice), and its next game runs on the same network.
+    virtual bool vt_entry_08() const;
+    // The game ended, won or lost, and no further game of the run follows.
+    virtual void vt_entry_A4(bool won);
+    // Whether the run goes on with a further game (a co-operative campaign shows its score
+    // screen here).
+    virtual bool vt_entry_A8();
+    // Prepares the run's next game.
+    virtual void vt_entry_AC();
     // False for the one mode (battle) that keeps three map cells out of every sight.
     bool vt_entry_04() const;
 

@@ -26,6 +26,20 @@ bool MultiplayerGameMode::vt_entry_08() const {
     return false;
 }
 
+// A mode ends its run with the game it was told of until the modes have runs of their own.
+void MultiplayerGameMode::vt_entry_A4(bool) {
+    STAND_IN("MultiplayerGameMode::vt_entry_A4");
+}
+
+bool MultiplayerGameMode::vt_entry_A8() {
+    STAND_IN("MultiplayerGameMode::vt_entry_A8");
+    return false;
+}
+
+void MultiplayerGameMode::vt_entry_AC() {
+    STAND_IN("MultiplayerGameMode::vt_entry_AC");
+}
+
 // Every mode lets sight reach every cell until the modes are read.
 bool MultiplayerGameMode::vt_entry_04() const {
     STAND_IN("MultiplayerGameMode::vt_entry_04");

@@ -581,9 +581,11 @@ void MapClass::Fresh_Map() {
     }
     ZoneLimitSaid = false;
 
-    // The objects pass comes with the objects in cells.
-    static bool overpass_said = false;
-    Not_Built(overpass_said, "Overpass");
+#if TV2_EDITION_QM
+    TotalValue = Overpass(false);
+#else
+    TotalValue = Overpass();
+#endif
     Compute_Zone_Connections();
     Zone_Reset();
     for (int layer = SUBZONE_LAYERS - 1; layer >= 0; --layer) {

@@ -132,6 +132,8 @@ def check_edition(folder, edition):
         for number in range(1, 43):
             known += [f"{stem}{number:02d}{variant}.HEA" for variant in ("", *"abcdefghijklmnopqrstuvwxyz")]
     known += ["ISOHEA.PAL", "C_SHADOW.SHP"] + [f"SLOP0{n}Z.HEA" for n in range(1, 5)]
+    resource = {f"DVERD{n}.HEA" for n in range(1, 13)}
+    known += sorted(resource)
     by_id = {mix_id(n): n for n in known}
     archives = [(n, loose[n]) for n in sorted(loose) if n.endswith(".MIX")]
     contents = {}
@@ -158,6 +160,10 @@ def check_edition(folder, edition):
         check(contents[empty] == set(), f"{edition}: {empty} is empty")
     check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP"}, f"{edition}: maps archive")
     check(contents["HEATH.MIX"] == {f"HEATH{md}.INI", "HEATH.PAL"}, f"{edition}: HEATH.MIX contents")
+    check(contents["HEA.MIX"] == {"UNITHEA.PAL"} | resource, f"{edition}: HEA.MIX contents")
+    for name in sorted(resource):
+        _, width, height, frames = struct.unpack_from("<hhhh", names[name][1], 0)
+        check((width, height, frames) == (60, 30, 1), f"{edition}/{name}: one 60 x 30 frame")
     if qm:
         check(contents["TV2.MIX"] == {"TEMPERAT.PAL"}, f"{edition}: TV2.MIX holds the second palette")
         other = read_mix(loose["TV2.MIX"], "TV2.MIX")[mix_id("TEMPERAT.PAL")]
@@ -216,6 +222,9 @@ def check_edition(folder, edition):
     check(demo.get("Map", "Size") == "0,0,20,20" and demo.get("Map", "LocalSize") == "1,1,18,18", f"{edition}: [Map]")
     check(demo.options("IsoMapPack5") == ["1", "2", "3", "4"], f"{edition}: the packed ground's four entries")
     rules = parsed[f"RULES{md}.INI"]
+    art = parsed[f"ART{md}.INI"]
+    check(all(art.get(n[:-4], "Theater", fallback="") == "yes" for n in sorted(names) if n.startswith("DVERD")),
+          f"{edition}: the resource pictures are theater art")
     check(all(rules.has_section(s) for s in ("Colors", "Countries", "Sides", "Maximums")), f"{edition}: rules")
     for single in (f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI"):
         lists = [s for s in parsed[single].sections() if s in ("SoundList", "DialogList", "Themes")]

@@ -27,6 +27,11 @@ struct LifeCalls {
     int BoxAnswer = -1;
     std::vector<std::u16string> Boxes;
     std::vector<int> Dropped;
+    // Unless a test sets it, the lobby runs as built.
+    bool FakeLobby = false;
+    bool LobbyAnswer = true;
+    int Lobbies = 0;
+    int Connections = 0;
 
     void Reset() { *this = LifeCalls{}; }
 };

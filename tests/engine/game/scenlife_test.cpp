@@ -13,7 +13,10 @@
 #include "game/scenario.h"
 #include "game/scenlife.h"
 #include "game/vanquel.h"
+#include "lobby/multiplayer.h"
 #include "movies/movies.h"
+#include "net/ipx.h"
+#include "net/transport.h"
 #include "session/session.h"
 #include "tests/engine/game/frame_world.h"
 #include "tests/engine/game/scenlife_calls.h"
@@ -222,6 +225,15 @@ protected:
         LifeLeftCampaign.reset();
         LifeWorld::TearDown();
     }
+    // The game in play ends, won or lost.
+    static void End_Game(bool won) {
+        GameActive = true;
+        if (won) {
+            Do_Win();
+        } else {
+            Do_Lose();
+        }
+    }
     std::unique_ptr<CampaignClass> LifeLeftCampaign;
 };
 
@@ -356,12 +368,7 @@ TEST_F(Endings, MultiplayerEndingsShowTheScoreTableUnlessPlayedBack) {
         Session.Type = GAME_SKIRMISH;
         Session.RecordingFlag = c.recording;
         int const played = Session.GamesPlayed;
-        GameActive = true;
-        if (c.won) {
-            Do_Win();
-        } else {
-            Do_Lose();
-        }
+        End_Game(c.won);
         EXPECT_EQ(Life.MultiplayerScoreScreens, c.tables) << c.won << c.recording;
         EXPECT_EQ(Life.ScoreScreens, 0) << "the campaign's score screen is single-player";
         EXPECT_EQ(Session.GamesPlayed, played + (c.recording != 0 ? 0 : 1));
@@ -370,6 +377,137 @@ TEST_F(Endings, MultiplayerEndingsShowTheScoreTableUnlessPlayedBack) {
         Session.GamesPlayed = played;
     }
     Session.RecordingFlag = 0;
+}
+
+// ---- A game mode that plays on ----
+
+// A mode that answers as a test sets it and keeps what it was told; its next mission is COOP2.MAP.
+class RunMode : public MultiplayerGameMode {
+public:
+    RunMode(bool same_network, bool more)
+        : MultiplayerGameMode("", "", "", "", false, 99), SameNetwork(same_network), More(more) {}
+    bool vt_entry_08() const override { return SameNetwork; }
+    void vt_entry_A4(bool won) override { Told.push_back(won); }
+    bool vt_entry_A8() override {
+        Asked++;
+        return More;
+    }
+    void vt_entry_AC() override {
+        Prepared++;
+        Scen->Set_Scenario_Name("COOP2.MAP");
+    }
+    bool SameNetwork;
+    bool More;
+    std::vector<bool> Told;
+    int Asked = 0;
+    int Prepared = 0;
+};
+
+class ModeEndings : public Endings {
+protected:
+    void SetUp() override {
+        Endings::SetUp();
+        Life.FakeLobby = true;
+        saved_ipx = {Ipx.RetryDelta,         Ipx.MaxRetries,         Ipx.Timeout,
+                     Ipx.ExternalRetryDelta, Ipx.ExternalMaxRetries, Ipx.ExternalTimeout};
+    }
+    void TearDown() override {
+        Session.GameMode = nullptr;
+        delete PacketTransport;
+        PacketTransport = nullptr;
+        Ipx.Set_Timing(saved_ipx[0], saved_ipx[1], saved_ipx[2], true);
+        Ipx.Set_External_Timing(saved_ipx[3], saved_ipx[4], saved_ipx[5]);
+        Endings::TearDown();
+    }
+    std::vector<unsigned long> saved_ipx;
+};
+
+enum TransportAfter { NO_TRANSPORT, FRESH_LAN, SAME_TRANSPORT };
+
+// Each ending of a mode's game, won and lost: the mode asked once whether its run goes on; a run
+// that ends is told how, a run that goes on is prepared and starts its next mission (a win's
+// with the action movie and the next number), on the same network after the lobby has run again.
+TEST_F(ModeEndings, AModesRunEndsOrGoesOnWithItsNextMission) {
+    struct Case {
+        char const* what;
+        GameType type;
+        bool same_network, more, lobby, won;
+        int tables, lobbies;
+        char const* start; // null: no start, the game ends
+        TransportAfter transport;
+    } const cases[] = {
+        {"LAN, run ends", GAME_IPX, true, false, true, true, 0, 0, nullptr, SAME_TRANSPORT},
+        {"LAN, run ends, lost", GAME_IPX, true, false, true, false, 0, 0, nullptr, SAME_TRANSPORT},
+        {"LAN, another network", GAME_IPX, false, false, true, true, 1, 0, nullptr, SAME_TRANSPORT},
+        {"LAN, plays on", GAME_IPX, true, true, true, true, 0, 1, "COOP2.MAP", FRESH_LAN},
+        {"LAN, plays on, lost", GAME_IPX, true, true, true, false, 0, 1, "COOP2.MAP", FRESH_LAN},
+        {"LAN, lobby fails", GAME_IPX, true, true, false, true, 0, 1, nullptr, NO_TRANSPORT},
+        {"LAN, lobby fails, lost", GAME_IPX, true, true, false, false, 0, 1, nullptr, NO_TRANSPORT},
+        {"internet, plays on", GAME_INTERNET, true, true, true, true, 0, 1, "COOP2.MAP", SAME_TRANSPORT},
+        {"internet, lobby fails", GAME_INTERNET, true, true, false, false, 0, 1, nullptr, NO_TRANSPORT},
+        {"skirmish, plays on", GAME_SKIRMISH, true, true, true, true, 1, 0, "NEXT.MAP", SAME_TRANSPORT},
+        {"skirmish, plays on, lost", GAME_SKIRMISH, true, true, true, false, 1, 0, "COOP2.MAP",
+         SAME_TRANSPORT},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Life.Reset();
+        Life.FakeStart = Life.FakeBox = Life.FakeLobby = true;
+        Life.LobbyAnswer = c.lobby;
+        Scen->Set_Scenario_Name("MISSION1.MAP");
+        Scen->ScenarioNumber = 4;
+        Session.Type = c.type;
+        RunMode mode(c.same_network, c.more);
+        Session.GameMode = &mode;
+        delete PacketTransport;
+        WinsockInterfaceClass* const before = new UDPInterfaceClass();
+        PacketTransport = before;
+        Ipx.Set_Timing(1, 1, 1, false);
+        Ipx.Set_External_Timing(1, 1, 1);
+        int const played = Session.GamesPlayed;
+        End_Game(c.won);
+        Session.GameMode = nullptr;
+
+        EXPECT_EQ(mode.Asked, 1);
+        EXPECT_EQ(Session.GamesPlayed, played + 1);
+        EXPECT_EQ(Life.MultiplayerScoreScreens, c.tables);
+        EXPECT_TRUE(Life.Boxes.empty()) << "a mode's loss asks no replay question";
+        EXPECT_EQ(Life.Lobbies, c.lobbies);
+        EXPECT_EQ(mode.Prepared, c.more ? 1 : 0);
+        EXPECT_EQ(mode.Told, c.more ? std::vector<bool>{} : std::vector<bool>{c.won});
+        if (c.start != nullptr) {
+            ASSERT_EQ(Life.Starts.size(), 1u);
+            EXPECT_EQ(Life.Starts[0].Name, c.start);
+            EXPECT_EQ(Life.Starts[0].ActionMovie, c.won);
+            EXPECT_TRUE(GameActive);
+            EXPECT_EQ(Scen->ScenarioNumber, c.won ? 5 : 4);
+        } else {
+            EXPECT_TRUE(Life.Starts.empty());
+            EXPECT_FALSE(GameActive);
+        }
+        switch (c.transport) {
+        case NO_TRANSPORT:
+            EXPECT_EQ(PacketTransport, nullptr);
+            break;
+        case FRESH_LAN:
+            EXPECT_NE(dynamic_cast<IPXInterfaceClass*>(PacketTransport), nullptr);
+            break;
+        case SAME_TRANSPORT:
+            EXPECT_EQ(PacketTransport, before);
+            break;
+        }
+        // The next mission on the same network gets its connections and the game's timing: the
+        // response time (0 here) plus 2, at least 15 and 60 on a local network, 60 on the internet.
+        bool const network_start = c.start != nullptr && c.lobbies == 1;
+        EXPECT_EQ(Life.Connections, network_start ? 1 : 0);
+        unsigned long const lan = c.type == GAME_IPX;
+        unsigned long const retry = !network_start ? 1 : lan ? 15 : 60;
+        EXPECT_EQ(Ipx.RetryDelta, retry);
+        EXPECT_EQ(Ipx.MaxRetries, network_start ? static_cast<unsigned long>(-1) : 1ul);
+        EXPECT_EQ(Ipx.Timeout, network_start ? 600ul : 1ul);
+        EXPECT_EQ(Ipx.ExternalRetryDelta, network_start && lan ? 60ul : 1ul);
+        Session.GamesPlayed = played;
+    }
 }
 
 } // namespace scenlife

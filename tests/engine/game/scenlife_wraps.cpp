@@ -4,6 +4,7 @@
 
 #include "display/mouse.h"
 #include "locomotion/astar.h"
+#include "session/session.h"
 #include "tests/engine/game/front_calls.h"
 #include "tests/engine/game/scenlife_calls.h"
 
@@ -32,6 +33,8 @@ void __real__Z18Destroy_Connectionii(int id, int error);
 void __real__ZN13MPScoreScreen7PresentEv();
 void __real__ZN11ScrollClass17Abort_Drag_SelectEv(ScrollClass* self);
 void __real__ZN10AStarClass21Update_Map_DimensionsERK5TRectIiE(AStarClass* self, TRect<int> const& rect);
+bool __real__Z16Net2Init_Networkv();
+void __real__ZN12SessionClass18Create_ConnectionsEv(SessionClass* self);
 
 bool __wrap__Z14Start_ScenarioPKcb12CampaignType(char const* name, bool action, CampaignType campaign) {
     if (Front.Active) return Front_Start_Scenario(name, campaign);
@@ -82,5 +85,16 @@ void __wrap__ZN10AStarClass21Update_Map_DimensionsERK5TRectIiE(AStarClass* self,
 void __wrap__Z18Destroy_Connectionii(int id, int error) {
     Life.Dropped.push_back(id);
     __real__Z18Destroy_Connectionii(id, error);
+}
+
+bool __wrap__Z16Net2Init_Networkv() {
+    Life.Lobbies++;
+    if (Life.FakeLobby) return Life.LobbyAnswer;
+    return __real__Z16Net2Init_Networkv();
+}
+
+void __wrap__ZN12SessionClass18Create_ConnectionsEv(SessionClass* self) {
+    Life.Connections++;
+    __real__ZN12SessionClass18Create_ConnectionsEv(self);
 }
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@
 #include "tests/fixtures/dialog_fixtures.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/map_files.h"
 #include "winport/core/paths.h"
 
 namespace scenstart {
@@ -75,6 +77,8 @@ protected:
         GameInFocus = true;
         Life.Reset();
         screen = std::make_unique<DemoScreen>(QM ? 800 : 640, QM ? 600 : 480);
+        // The program's end in an earlier test freed the theater it had read; it is read again.
+        LastTheater = THEATER_NONE;
         testing::internal::CaptureStderr();
         int const result = Init_Game(0, nullptr);
         // The texts, which the engine's entry loads through the game's files.
@@ -89,13 +93,14 @@ protected:
         ScenarioActive = TacticalActive = false;
         screen.reset();
         Prog_End();
+        GameActive = false;
         GameInFocus = false;
         AudioAllowed = 1;
     }
-    // Starts the demo map; its error output in `output`.
-    bool Start() {
+    // Starts the demo map (or another); its error output in `output`.
+    bool Start(char const* name = "DEMO20.MAP") {
         testing::internal::CaptureStderr();
-        bool const started = Start_Scenario("DEMO20.MAP", true, CAMPAIGN_NONE);
+        bool const started = Start_Scenario(name, true, CAMPAIGN_NONE);
         output = testing::internal::GetCapturedStderr();
         return started;
     }
@@ -284,18 +289,30 @@ print('Digest' in ini)
     EXPECT_EQ(loaded, 1) << check;
 }
 
+// DEMO40's resource field is 6 x 6 cells of the first resource image on x 45-50, y 35-40: at a
+// chance of 1 each of its 36 cells gets one twinkle, and no other cell does.
 TEST_F(DemoStart, EveryResourceCellTwinklesAtAChanceOfOne) {
-    ASSERT_TRUE(Start()) << output;
-    int verdite = -1;
-    for (int i = 0; i < OverlayTypes.Count() && verdite == -1; i++) {
-        if (OverlayTypes[i] != nullptr && OverlayTypes[i]->IsVerdite) verdite = i;
+    // The whole map with the scenario's own sections, in the packed sections' format.
+    tree.data_file("DEMO40.MAP", "[Basic]\nName=Demo Forty\nPlayer=DemoHouse\nNewINIFormat=4\n\n"
+                                 "[Houses]\n0=DemoHouse\n\n" +
+                                     tv2test::demo40_map_text());
+    tv2port::paths_testing::forget_listings();
+    // As the front end leaves it before a start: the map's objects are placed only in a game.
+    GameActive = true;
+    ASSERT_TRUE(Start("DEMO40.MAP")) << output;
+
+    std::set<std::pair<int, int>> field;
+    for (int y = 35; y <= 40; y++)
+        for (int x = 45; x <= 50; x++) field.insert({x, y});
+    std::set<std::pair<int, int>> resource;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        int const overlay = cell->OverlayTypeIndex;
+        if (overlay >= 0 && overlay < OverlayTypes.Count() && OverlayTypes[overlay]->IsVerdite)
+            resource.insert({cell->CellID.X, cell->CellID.Y});
     }
-    ASSERT_NE(verdite, -1) << "the demo rules name a resource overlay";
-    Cell const resource[] = {Cell(18, 20), Cell(19, 20), Cell(20, 21), Cell(22, 23)};
-    for (Cell const& cell : resource) {
-        ASSERT_TRUE(Map.Is_Valid(cell));
-        Map[cell].OverlayTypeIndex = verdite;
-    }
+    ASSERT_EQ(resource, field) << "the map's resource field is placed whole";
+
     AnimTypeClass* twinkle = AnimTypes.Count() > 0 ? AnimTypes[0] : new AnimTypeClass("TWINKLE");
     Rule->OreTwinkle = twinkle;
     Rule->OreTwinkleChance = 1;
@@ -303,14 +320,16 @@ TEST_F(DemoStart, EveryResourceCellTwinklesAtAChanceOfOne) {
     testing::internal::CaptureStderr();
     Fill_In_Data();
     testing::internal::GetCapturedStderr();
-    ASSERT_EQ(Anims.Count() - before, int(std::size(resource)));
-    for (int i = 0; i < int(std::size(resource)); i++) {
-        AnimClass const* anim = Anims[before + i];
+    ASSERT_EQ(Anims.Count() - before, int(field.size()));
+    std::set<std::pair<int, int>> twinkled;
+    for (int i = before; i < Anims.Count(); i++) {
+        AnimClass const* anim = Anims[i];
         EXPECT_EQ(anim->Type, twinkle);
-        bool found = false;
-        for (Cell const& cell : resource) found = found || anim->Location == Map[cell].Center_Coord();
-        EXPECT_TRUE(found) << "twinkle " << i << " stands on a resource cell";
+        CellClass const& cell = Map[anim->Location];
+        EXPECT_EQ(anim->Location, cell.Center_Coord());
+        twinkled.insert({cell.CellID.X, cell.CellID.Y});
     }
+    EXPECT_EQ(twinkled, field);
 }
 
 // The briefing's dialog: a template with the text and the OK button, closed by choosing OK as

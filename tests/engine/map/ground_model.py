@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""An independent model of the cells' land and passability on a flat ground without overlays.
+"""An independent model of the cells' land and passability on flat ground, with the lands overlays give.
 
   classes MAP CONTROL TILE_DIR EXTENSION RULES
       Reads the map's [Map] and packed ground (Base64, LZO blocks, the version 5 records), the
@@ -34,15 +34,9 @@ def numbers(text):
 
 
 def ground_records(ini):
-    text = "".join(ini.get("IsoMapPack5", key) for key in sorted(ini.options("IsoMapPack5"), key=int))
-    data = base64.b64decode(text)
-    import lzo  # python3-lzo
+    from map_file_model import blocks, lzo_unpack, section_bytes
 
-    stream, at = b"", 0
-    while at + 4 <= len(data):
-        packed, raw = struct.unpack_from("<HH", data, at)
-        stream += lzo.decompress(data[at + 4:at + 4 + packed], False, raw)
-        at += 4 + packed
+    stream = blocks(section_bytes(ini, "IsoMapPack5"), lzo_unpack)
     cells = {}
     for i in range(0, len(stream) - 10, 11):
         x, y, tile, sub, level, _ice = struct.unpack_from("<hhiBbB", stream, i)
@@ -50,17 +44,20 @@ def ground_records(ini):
     return cells
 
 
-def tile_files(control, tile_dir, extension):
-    """Tile number -> (file bytes, set name) and the [General] set numbers as first tiles."""
+def tile_files(control, tile_dir, extension, read=None):
+    """Tile number -> file bytes and the [General] set numbers as first tiles; `read` (a name's
+    bytes) stands in for the folder when given."""
+    if read is None:
+        def read(name):
+            with open(os.path.join(tile_dir, name), "rb") as f:
+                return f.read()
     tiles, firsts, number, s = {}, {}, 0, 0
     while control.has_section("TileSet%04d" % s):
         section = "TileSet%04d" % s
         firsts[s] = number
         root = control.get(section, "FileName")
         for t in range(1, int(control.get(section, "TilesInSet")) + 1):
-            path = os.path.join(tile_dir, "%s%02d.%s" % (root, t, extension))
-            with open(path, "rb") as f:
-                tiles[number] = f.read()
+            tiles[number] = read("%s%02d.%s" % (root, t, extension))
             number += 1
         s += 1
     general = {k: firsts.get(int(v), -1) for k, v in control.items("General")}
@@ -83,11 +80,29 @@ def wheel_cost(rules, land):
     return min(value, 1.0)
 
 
-def classes(map_path, control_path, tile_dir, extension, rules_path):
-    m, control, rules = read_ini(map_path), read_ini(control_path), read_ini(rules_path)
+class Overlay:
+    """What the cell's land and class take from an overlay type's rules."""
+
+    def __init__(self, rules, name):
+        def flag(key, default):
+            return rules.get(name, key, fallback="yes" if default else "no").strip().lower()[:1] in ("y", "t", "1")
+
+        self.verdite = flag("Verdite", False)
+        land = rules.get(name, "Land", fallback="Clear").strip()
+        self.land = LANDS.index(land) if land in LANDS else 0
+        if self.verdite and self.land == 0:
+            self.land = 5
+        self.tile_land = not flag("NoUseTileLandType", True) and self.land not in (4, 9)
+        self.crushable, self.wall = flag("Crushable", False), flag("Wall", False)
+        self.rock, self.rubble = flag("IsARock", False), flag("IsRubble", False)
+
+
+def cell_classes(m, control, tiles, general, rules, overlays=None):
+    """(x, y, tile, land, class, level) of every map cell, row after row; `overlays` maps a cell
+    to the Overlay lying there."""
+    overlays = overlays or {}
     _, _, w, h = numbers(m.get("Map", "Size"))
     local = local_size(w, h, numbers(m.get("Map", "LocalSize")))
-    tiles, general = tile_files(control, tile_dir, extension)
     ground = ground_records(m)
     cliff_back = int(rules.get("General", "CliffBackImpassability", fallback="0"))
     rough, lat = general.get("RoughTile", -1), general.get("ClearToRoughLat", -1)
@@ -98,7 +113,7 @@ def classes(map_path, control_path, tile_dir, extension, rules_path):
     def is_rough(tile):
         return tile == rough or (lat >= 0 and lat <= tile < lat + 16)
 
-    out, counts = [], {}
+    out = []
     for y in range(512):
         for x in range(512):
             if not on_map(w, h, x, y):
@@ -116,12 +131,25 @@ def classes(map_path, control_path, tile_dir, extension, rules_path):
                 tile = 0xFFFF
             elif record is not None:
                 land = KINDS[record[11]] if 0 <= record[11] < 16 else 0
-            if cliff_back == 2 and land in (0, 2, 6, 8):
+            overlay = overlays.get((x, y))
+            # Flat ground only: a resource keeps its land on every tile here.
+            any_land = overlay is not None and not overlay.tile_land
+            if overlay is not None and (any_land or overlay.verdite or tile == 0xFFFF):
+                land = overlay.land
+            if cliff_back == 2 and (any_land or land in (0, 2, 6, 8)):
                 behind = [(x, y - 1), (x - 1, y), (x + 2, y + 2), (x + 1, y + 1), (x - 1, y + 1), (x + 1, y - 1)]
                 if any(tile_at(bx, by)[2] >= level + 4 for bx, by in behind if on_map(w, h, bx, by)):
                     land = 3
             if not in_view(w, local, x, y, level):
                 kind = 7
+            elif overlay is not None and overlay.crushable:
+                kind = 1
+            elif overlay is not None and overlay.wall:
+                kind = 2
+            elif overlay is not None and (wheel_cost(rules, overlay.land) == 0 or overlay.rock):
+                kind = 6
+            elif overlay is not None and overlay.rubble:
+                kind = 0
             elif land == 6:
                 kind = 3
             elif land == 2:
@@ -130,8 +158,17 @@ def classes(map_path, control_path, tile_dir, extension, rules_path):
                 kind = 6
             else:
                 kind = 0
-            counts[kind] = counts.get(kind, 0) + 1
-            out.append("cell %d %d %d %s %d" % (x, y, tile, LANDS[land], kind))
+            out.append((x, y, tile, land, kind, level))
+    return out
+
+
+def classes(map_path, control_path, tile_dir, extension, rules_path):
+    m, control, rules = read_ini(map_path), read_ini(control_path), read_ini(rules_path)
+    tiles, general = tile_files(control, tile_dir, extension)
+    out, counts = [], {}
+    for x, y, tile, land, kind, _level in cell_classes(m, control, tiles, general, rules):
+        counts[kind] = counts.get(kind, 0) + 1
+        out.append("cell %d %d %d %s %d" % (x, y, tile, LANDS[land], kind))
     out += ["class %d %d" % (k, counts[k]) for k in sorted(counts)]
     print("\n".join(out))
 

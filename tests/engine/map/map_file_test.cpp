@@ -2,7 +2,9 @@
 // on a map that only fills: what is read, and that what is written reads back the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,54 @@ TEST_F(MapFile, AWrittenMapReadsBackCellForCellAndWritesTheSameBytesAgain) {
     ASSERT_TRUE(Read(written));
     EXPECT_EQ(Cells(), first);
     EXPECT_EQ(Write(), written);
+}
+
+// The tile files the reader keeps: the map's own; every one while a map is edited or a scenario
+// forced; and on a generated map also the tiles the generator needs.
+TEST_F(MapFile, TheReaderKeepsTheMapsTilesEveryTileWhenEditingAndAGeneratedMapsOwn) {
+    using TileSet = std::set<Tiles const*>;
+    TileSet every;
+    for (int i = 0; i < IsometricTileTypes.Count(); ++i) {
+        for (Tiles const* type = IsometricTileTypes[i]; type != nullptr; type = type->NextVariant)
+            if (type->IsDemandLoad && type->FileName[0] != '\0') every.insert(type);
+    }
+    auto loaded = [&] {
+        TileSet set;
+        for (Tiles const* type : every)
+            if (type->ImageData != nullptr) set.insert(type);
+        return set;
+    };
+    auto read = [&](bool editing, bool forced, bool generated) {
+        Debug_Map = editing;
+        Debug_ForceScenario = forced;
+        Scen->IsRandom = generated;
+        tv2test::Make_Map(20, 20);
+        HXINIClass file;
+        std::string const text = tv2test::demo_map_sections();
+        BufferStraw straw(text.data(), int(text.size()));
+        EXPECT_TRUE(file.Load(straw));
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(Map.Read_INI(file));
+        testing::internal::GetCapturedStderr();
+        Debug_Map = Debug_ForceScenario = Scen->IsRandom = false;
+        return loaded();
+    };
+
+    TileSet const own = read(false, false, false);
+    EXPECT_EQ(own.count(&world.Tile(18)), 1u) << "the demo ground lays tile 18";
+    ASSERT_LT(own.size(), every.size());
+    EXPECT_EQ(read(true, false, false), every);
+    EXPECT_EQ(read(false, true, false), every);
+    EXPECT_EQ(read(false, false, true), own) << "no tile is required for generated maps yet";
+
+    Tiles* const required = const_cast<Tiles*>(
+        *std::find_if(every.begin(), every.end(), [&](Tiles const* type) { return own.count(type) == 0; }));
+    required->IsRequiredForRMG = true;
+    TileSet with_required = own;
+    with_required.insert(required);
+    EXPECT_EQ(read(false, false, true), with_required);
+    EXPECT_EQ(read(false, false, false), own);
+    required->IsRequiredForRMG = false;
 }
 
 TEST_F(MapFile, FillAndLevelApplyToEveryCellThatNoPackedRecordNames) {

@@ -132,6 +132,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no rules in %s\n", argv[1]);
         return 1;
     }
+    // The art names which types take theater art, as the resource overlays do.
+    RulesClass::Load_Art_INI();
     Rule = new RulesClass;
     Rule->Initialize(rules);
 

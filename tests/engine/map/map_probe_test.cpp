@@ -10,6 +10,7 @@
 
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/map_files.h"
+#include "tests/fixtures/rules_texts.h"
 #include "tests/fixtures/temp_dir.h"
 
 namespace {
@@ -56,25 +57,50 @@ protected:
         return model.output;
     }
 
+    // The python model's lines for a map of this edition's data folder.
+    static std::vector<std::string> Model(std::string const& map) {
+        tv2test::ChildResult model = tv2test::run_child(
+            {"/usr/bin/python3", std::string(TV2_SOURCE_DIR) + "/tests/engine/map/map_probe_model.py",
+             "lines", data_, map, QM ? "qm" : "tv2"});
+        EXPECT_EQ(model.status, 0) << model.output;
+        std::vector<std::string> lines;
+        std::istringstream in(model.output);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
     static tv2test::TempDir* dir_;
     static std::string data_;
 };
 
-// DEMO40's field as the model reports it lost: the demo data has no image for its overlay.
-std::string Dropped_Field() {
+// What the pass after reading gives DEMO40's 6 x 6 field: each stage from the cell's resource
+// neighbours (3 at a corner, 5 along an edge, 8 inside: stages 4, 7, 11).
+std::string Field_Stages() {
     std::string out;
     for (int y = 35; y <= 40; ++y)
-        for (int x = 45; x <= 50; ++x)
-            out += "overlay " + std::to_string(x) + " " + std::to_string(y) + " 27 -> 255\n";
+        for (int x = 45; x <= 50; ++x) {
+            int const edges = (x == 45 || x == 50) + (y == 35 || y == 40);
+            out += "data " + std::to_string(x) + " " + std::to_string(y) + " 0 -> " +
+                   std::to_string(edges == 2   ? 4
+                                  : edges == 1 ? 7
+                                               : 11) +
+                   "\n";
+        }
     return out;
+}
+
+// The demo resource's "Value": DEMO40's field is worth 4 x 5 + 16 x 8 + 16 x 12 = 340 of it.
+int Resource_Value() {
+    for (auto const& section : fixtures::rules_demo(QM).rules.sections)
+        if (section.name == "DemoVerdite")
+            for (auto const& [key, value] : section.entries)
+                if (key == "Value") return std::stoi(value);
+    return -1;
 }
 
 tv2test::TempDir* MapProbe::dir_ = nullptr;
 std::string MapProbe::data_;
 
-// The demo data carries no overlay images, so DEMO40's resource field is skipped as the overlay
-// reader skips every overlay without an image or a cell animation: its resource, classes and
-// zones are left out here.
 TEST_F(MapProbe, BothMapsReadAsTheirMakersLaidThemOut) {
     struct Case {
         char const* map;
@@ -88,7 +114,14 @@ TEST_F(MapProbe, BothMapsReadAsTheirMakersLaidThemOut) {
           {"resource", "0"},
           {"terrain", "0"},
           {"smudges", "0"}}},
-        {"DEMO40.MAP", {{"cells", "3160"}, {"in_view", "2343"}, {"terrain", "3"}, {"smudges", "1"}}},
+        {"DEMO40.MAP",
+         {{"cells", "3160"},
+          {"in_view", "2343"},
+          {"zones", "4"},
+          {"passability", "2305,0,0,0,0,0,38,817"},
+          {"resource", std::to_string(340 * Resource_Value())},
+          {"terrain", "3"},
+          {"smudges", "1"}}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.map);
@@ -103,13 +136,24 @@ TEST_F(MapProbe, BothMapsReadAsTheirMakersLaidThemOut) {
     }
 }
 
+// Every summary line but the radar's digest, from the model of the files the probe reads.
+TEST_F(MapProbe, TheModelOfTheFilesPrintsTheSameLines) {
+    for (char const* map : {"DEMO20.MAP", "DEMO40.MAP"}) {
+        SCOPED_TRACE(map);
+        std::vector<std::string> lines = Run({map});
+        ASSERT_EQ(lines.size(), 8u);
+        lines.pop_back();
+        EXPECT_EQ(Model(map), lines);
+    }
+}
+
 TEST_F(MapProbe, AWrittenMapReadsBackTheSameAndWritesTheSameBytesAgain) {
     struct Case {
         char const* map;
         std::string changes; // what the python model finds changed from the file as made
     } const cases[] = {
         {"DEMO20.MAP", "cell 18 24 1 0 0 -> 17 0 0\n"},
-        {"DEMO40.MAP", Dropped_Field()},
+        {"DEMO40.MAP", Field_Stages()},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.map);

@@ -41,8 +41,12 @@ struct Sight : ::testing::Test {
     void SetUp() override {
         Rule = new RulesClass;
         Scen = new ScenarioClass;
+        // Clear ground, and the cells classed within the view as a scenario's pass classes them.
+        tv2test::Clear_Land();
         tv2test::Make_Map(40, 40);
         Map.Set_Local_Dimensions(TRect<int>(1, 1, 38, 38));
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) cell->Recalc_Attributes(-1);
         GameActive = true;
         Session.Type = GAME_NORMAL;
         Session.GameMode = nullptr;
@@ -52,7 +56,6 @@ struct Sight : ::testing::Test {
         PlayerPtr = Own;
         Rule->RevealByHeight = false;
         Rule->AllyReveal = false;
-        tv2test::Clear_Land();
     }
     void TearDown() override {
         delete Own;

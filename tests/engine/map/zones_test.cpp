@@ -592,7 +592,13 @@ public:
 
 // What a unit in the block of layer 1 at (32, 32) cannot reach from (32, 32) now.
 TEST_F(Zones, TheSubzonesAUnitCannotReachNow) {
+    // Clear ground, and the cells classed within the view as a scenario's pass classes them:
+    // the unit's moves read the cells' classes.
+    std::vector<GroundType> const ground(std::begin(::Ground), std::end(::Ground));
+    tv2test::Clear_Land();
     Fresh(40, 40);
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cell->Recalc_Attributes(-1);
     Set_Records(Clear_Class);
     Build();
     auto subzones_of = [](std::vector<Cell> const& cells) {
@@ -625,6 +631,7 @@ TEST_F(Zones, TheSubzonesAUnitCannotReachNow) {
         EXPECT_EQ(got, subzones_of(c.cut_off));
         EXPECT_EQ(blocked.Count(), int(c.cut_off.size()));
     }
+    std::copy(ground.begin(), ground.end(), std::begin(::Ground));
 }
 
 // ---- Threat regions and ground height. ----

@@ -1,0 +1,110 @@
+// The scenario's houses with the demo rules' two countries: which [Houses] entries make a house,
+// of which country and with what credits, and that the written sections read back the same.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/hxini.h"
+#include "game/scensects.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/rules_texts.h"
+
+namespace {
+
+using HouseList = std::vector<std::pair<std::string, int>>;
+
+struct HousesSection : RulesWorld {
+    void SetUp() override {
+        RulesWorld::SetUp();
+        Load_Rules_Text(rules, fixtures::rules_demo(TV2_EDITION_QM != 0).rules);
+        testing::internal::CaptureStderr();
+        Rule->Initialize(rules);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(Houses.Count(), 0);
+    }
+    void TearDown() override {
+        while (Houses.Count() > 0) delete Houses[0];
+        RulesWorld::TearDown();
+    }
+
+    // The houses the text's sections make, by country and credits.
+    HouseList Read(std::string const& text) {
+        HXINIClass ini;
+        Load_Rules_Text(ini, text);
+        testing::internal::CaptureStderr();
+        ScenarioSections::Read_Houses(ini);
+        log = testing::internal::GetCapturedStderr();
+        return Houses_Now();
+    }
+    static HouseList Houses_Now() {
+        HouseList houses;
+        for (int i = 0; i < Houses.Count(); ++i) {
+            HouseClass const* house = Houses[i];
+            EXPECT_EQ(house->Balance, house->Static.Credits) << "the balance starts at the credits";
+            houses.emplace_back(house->Class->IDName, house->Static.Credits);
+        }
+        return houses;
+    }
+
+    HXINIClass rules;
+    std::string log;
+};
+
+TEST_F(HousesSection, EachCountryNamedMakesOneHouseWithItsCredits) {
+    struct Case {
+        char const* what;
+        char const* text;
+        HouseList houses;
+        char const* said; // a line of the log, or null for none
+    } const cases[] = {
+        {"the demo map's house",
+         "[Houses]\n0=DemoHouse\n[DemoHouse]\nCredits=5000\n",
+         {{"DemoHouse", 5000}},
+         nullptr},
+        {"both countries, in the list's order",
+         "[Houses]\n0=Neutral\n1=DemoHouse\n[DemoHouse]\nCredits=10\n",
+         {{"Neutral", 0}, {"DemoHouse", 10}},
+         nullptr},
+        {"a house named apart from its country",
+         "[Houses]\n0=Rebels\n[Rebels]\nCountry=DemoHouse\nCredits=-7\n",
+         {{"DemoHouse", -7}},
+         nullptr},
+        {"a name no country has",
+         "[Houses]\n0=Nobody\n1=DemoHouse\n",
+         {{"DemoHouse", 0}},
+         "game: [Houses] Nobody: no country named Nobody; no house made\n"},
+        {"a country named twice keeps its first house",
+         "[Houses]\n0=DemoHouse\n1=Rebels\n[DemoHouse]\nCredits=5\n[Rebels]\nCountry=DemoHouse\nCredits=9\n",
+         {{"DemoHouse", 5}},
+         "game: [Houses] Rebels: country DemoHouse has its house already; no second made\n"},
+        {"no entries", "[Houses]\n", {}, nullptr},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Read(c.text), c.houses);
+        EXPECT_EQ(log, c.said != nullptr ? c.said : "");
+        while (Houses.Count() > 0) delete Houses[0];
+    }
+}
+
+TEST_F(HousesSection, WrittenHousesReadBackAsTheSameHouses) {
+    HouseList const read = Read(
+        "[Houses]\n0=Rebels\n1=Neutral\n[Rebels]\nCountry=DemoHouse\nCredits=750\n[Neutral]\nCredits=3\n");
+    ASSERT_EQ(read, (HouseList{{"DemoHouse", 750}, {"Neutral", 3}}));
+    HXINIClass written;
+    ScenarioSections::Write_Houses(written);
+    EXPECT_EQ(Saved_Text(written), "[Houses]\r\n0=DemoHouse\r\n1=Neutral\r\n\r\n"
+                                   "[DemoHouse]\r\nCountry=DemoHouse\r\nCredits=750\r\n\r\n"
+                                   "[Neutral]\r\nCountry=Neutral\r\nCredits=3\r\n");
+    while (Houses.Count() > 0) delete Houses[0];
+    testing::internal::CaptureStderr();
+    ScenarioSections::Read_Houses(written);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Houses_Now(), read);
+}
+
+} // namespace

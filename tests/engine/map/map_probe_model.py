@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""An independent model of the map probe's summary lines, for the probe's test to compare against.
+
+  lines DATA MAP EDITION
+      Reads what the probe reads from the data folder DATA (loose files and the entries of its
+      loose archives: the rules, the art, the theater's control file, tiles and pictures) and the
+      map file MAP (loose or in an archive), and prints the probe's cells=, in_view=, zones=,
+      passability=, resource=, terrain= and smudges= lines. EDITION is tv2 or qm.
+
+Overlays are placed where their type has a picture; a resource cell's stage counts its resource
+neighbours; terrain objects leave the cells' classes alone (their occupation is not carried).
+The ground is taken as flat: ramp tiles' slopes are not modelled.
+"""
+import configparser
+import os
+import sys
+import threading
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "demo"))
+from demo_check import mix_id, read_mix  # noqa: E402
+from ground_model import Overlay, cell_classes, numbers, tile_files  # noqa: E402
+from map_file_model import overlay_stream  # noqa: E402
+from map_model import local_size, local_walk, on_map  # noqa: E402
+import zone_model  # noqa: E402
+
+# The theater the probe's demo maps name: the first row of the theater table.
+THEATER_ROOT, THEATER_EXTENSION = "HEATH", "HEA"
+# A resource type's "Image" names its run of overlays: (first overlay, images, slope images).
+IMAGE_RUNS = {2: (27, 12, 0), 3: (127, 12, 8), 4: (147, 12, 8)}
+OTHER_RUN = (102, 12, 8)
+# A resource cell's stage by its count of resource neighbours.
+STAGES = [0, 1, 3, 4, 6, 7, 8, 10, 11]
+NEIGHBOURS = [(0, -1), (1, -1), (1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1)]
+
+
+class Folder:
+    """The loose files of a data folder and the entries of its loose archives, by name."""
+
+    def __init__(self, path):
+        self.loose = {n.upper(): os.path.join(path, n) for n in os.listdir(path)}
+        self.archives = []
+        for name in sorted(self.loose):
+            if name.endswith(".MIX"):
+                with open(self.loose[name], "rb") as f:
+                    self.archives.append(read_mix(f.read(), name))
+
+    def find(self, name):
+        if name.upper() in self.loose:
+            with open(self.loose[name.upper()], "rb") as f:
+                return f.read()
+        ident = mix_id(name)
+        for entries in self.archives:
+            if ident in entries:
+                return entries[ident]
+        return None
+
+    def ini(self, name):
+        data = self.find(name)
+        if data is None:
+            raise SystemExit("map_probe_model: no " + name)
+        ini = configparser.ConfigParser(interpolation=None, strict=False)
+        ini.optionxform = str
+        ini.read_string(data.decode("latin-1"))
+        return ini
+
+
+def type_list(rules, section):
+    if not rules.has_section(section):
+        return []
+    return [v.strip() for _, v in rules.items(section)]
+
+
+def truth(ini, section, key):
+    return ini.get(section, key, fallback="no").strip().lower()[:1] in ("y", "t", "1")
+
+
+def resource_runs(rules):
+    runs = []
+    for name in type_list(rules, "Verdites"):
+        image = int(rules.get(name, "Image", fallback="-1"))
+        if image == -1:
+            continue
+        first, images, slopes = IMAGE_RUNS.get(image, OTHER_RUN)
+        runs.append((first, first + images + slopes, int(rules.get(name, "Value", fallback="0"))))
+    return runs
+
+
+def lines(data_path, map_path, edition):
+    md = "MD" if edition == "qm" else ""
+    folder = Folder(data_path)
+    rules, art = folder.ini("RULES%s.INI" % md), folder.ini("ART%s.INI" % md)
+    control = folder.ini("%s%s.INI" % (THEATER_ROOT, md))
+    m = folder.ini(map_path)
+    tiles, general = tile_files(control, None, THEATER_EXTENSION, folder.find)
+    if any(t is None for t in tiles.values()):
+        raise SystemExit("map_probe_model: a tile file the control file names is missing")
+    _, _, w, h = numbers(m.get("Map", "Size"))
+    local = local_size(w, h, numbers(m.get("Map", "LocalSize")))
+
+    # Overlays: a type without a picture (its theater art, or its own image) is not placed.
+    overlay_types = type_list(rules, "OverlayTypes")
+
+    def pictured(name):
+        if truth(art, name, "Theater"):
+            return folder.find("%s.%s" % (name, THEATER_EXTENSION)) is not None
+        return folder.find(name + ".SHP") is not None or rules.has_option(name, "CellAnim")
+
+    placed = {}
+    stream = overlay_stream(m, "OverlayPack", 0xFF)
+    for at, t in enumerate(stream):
+        x, y = at % 512, at // 512
+        if t == 0xFF or t >= len(overlay_types) or not on_map(w, h, x, y):
+            continue
+        if pictured(overlay_types[t]):
+            placed[(x, y)] = t
+
+    runs = resource_runs(rules)
+
+    def resource_of(t):
+        if t is None or not truth(rules, overlay_types[t], "Verdite"):
+            return -1
+        for n, (first, end, _) in enumerate(runs):
+            if first <= t < end:
+                return n
+        return 0
+
+    total = 0
+    for (x, y), t in placed.items():
+        kind = resource_of(t)
+        if kind < 0:
+            continue
+        count = sum(1 for dx, dy in NEIGHBOURS if resource_of(placed.get((x + dx, y + dy))) == kind)
+        total += runs[kind][2] * (STAGES[count] + 1)
+
+    overlays = {cell: Overlay(rules, overlay_types[t]) for cell, t in placed.items()}
+    cells = cell_classes(m, control, tiles, general, rules, overlays)
+    counts = [0] * 8
+    for _, _, _, _, kind, _ in cells:
+        counts[kind] += 1
+
+    # Zones from the records the cells leave: outside the map the record keeps class 7.
+    side = w + h + 1
+    cls, lvl = [7] * (side * side), [0] * (side * side)
+    for x, y, _, _, kind, level in cells:
+        at = min(y * side + x, side * side - 1)
+        cls[at], lvl[at] = kind, level & 0xFF
+    fill = zone_model.StepFill(side, cls, lvl)
+    zone_classes, _, _ = fill.run()
+
+    known_terrain = {n.upper() for n in type_list(rules, "TerrainTypes")}
+    terrain = 0
+    if m.has_section("Terrain"):
+        for key, name in m.items("Terrain"):
+            x, y = int(key) % 1000, int(key) // 1000
+            terrain += name.strip().upper() in known_terrain and on_map(w, h, x, y)
+
+    known_smudges = {n.upper(): n for n in type_list(rules, "SmudgeTypes")}
+    smudged = set()
+    if m.has_section("Smudge"):
+        for _, value in m.items("Smudge"):
+            parts = [p.strip() for p in value.split(",")]
+            name = known_smudges.get(parts[0].upper())
+            if name is None or len(parts) < 4 or parts[3] == "3":
+                continue
+            x, y = int(parts[1]), int(parts[2])
+            width = int(rules.get(name, "Width", fallback="1"))
+            height = int(rules.get(name, "Height", fallback="1"))
+            smudged |= {(x + i, y + j) for i in range(width) for j in range(height) if on_map(w, h, x + i, y + j)}
+
+    print("cells=%d" % len(cells))
+    print("in_view=%d" % len(local_walk(w, local)))
+    print("zones=%d" % len(zone_classes))
+    print("passability=" + ",".join(str(c) for c in counts))
+    print("resource=%d" % total)
+    print("terrain=%d" % terrain)
+    print("smudges=%d" % len(smudged))
+
+
+def guarded(status):
+    try:
+        if len(sys.argv) != 5 or sys.argv[1] != "lines":
+            raise SystemExit(__doc__)
+        lines(sys.argv[2], sys.argv[3], sys.argv[4])
+    except SystemExit as stop:
+        print(stop, file=sys.stderr)
+        status.append(1)
+
+
+if __name__ == "__main__":
+    # The zone fill recurses as deep as its spans nest.
+    sys.setrecursionlimit(1 << 20)
+    threading.stack_size(1 << 29)
+    status = []
+    worker = threading.Thread(target=guarded, args=(status,))
+    worker.start()
+    worker.join()
+    sys.exit(1 if status else 0)
