@@ -21,13 +21,12 @@ import hashlib
 import os
 import struct
 import sys
-import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "demo"))
 from demo_check import mix_id, read_mix  # noqa: E402
-from ground_model import Overlay, cell_classes, ground_records, numbers, tile_files  # noqa: E402
+from ground_model import LANDS, Overlay, cell_classes, ground_records, numbers, tile_files  # noqa: E402
 from map_file_model import overlay_stream  # noqa: E402
 from map_model import in_view, local_size, local_walk, on_map, whole_walk  # noqa: E402
 from overlay_model import Generator, Heap  # noqa: E402
@@ -231,7 +230,7 @@ def frames(data_path, map_path, edition, count):
     spread_every = int(rules.get(kind, "Spread", fallback="0"))
     growth_share = float(rules.get(kind, "GrowthPercentage", fallback="0.1"))
     spread_share = float(rules.get(kind, "SpreadPercentage", fallback="0.1"))
-    buildable = {n: truth(rules, n, "Buildable") for n in ("Clear", "Road", "Rough")}
+    buildable = {n: truth(rules, n, "Buildable") for n in LANDS}
     control, general = world["control"], world["general"]
     allowed = set()
     s, number = 0, 0
@@ -241,7 +240,6 @@ def frames(data_path, map_path, edition, count):
         if truth(control, section, "AllowVerdite"):
             allowed |= set(range(number, number + n))
         number, s = number + n, s + 1
-    from ground_model import LANDS
 
     def grows(cell):
         c = cells[cell]
@@ -307,26 +305,15 @@ def frames(data_path, map_path, edition, count):
             print("frame=%d draws=%d cells_sha256=%s" % (frame + 1, draw.draws, cells_sha256(world)))
 
 
-def guarded(status):
-    try:
-        if len(sys.argv) == 5 and sys.argv[1] == "lines":
-            lines(sys.argv[2], sys.argv[3], sys.argv[4])
-        elif len(sys.argv) == 6 and sys.argv[1] == "frames":
-            print("\n".join(read_world(sys.argv[2], sys.argv[3], sys.argv[4])["summary"]))
-            frames(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]))
-        else:
-            raise SystemExit(__doc__)
-    except SystemExit as stop:
-        print(stop, file=sys.stderr)
-        status.append(1)
+def main():
+    if len(sys.argv) == 5 and sys.argv[1] == "lines":
+        lines(sys.argv[2], sys.argv[3], sys.argv[4])
+    elif len(sys.argv) == 6 and sys.argv[1] == "frames":
+        print("\n".join(read_world(sys.argv[2], sys.argv[3], sys.argv[4])["summary"]))
+        frames(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]))
+    else:
+        raise SystemExit(__doc__)
 
 
 if __name__ == "__main__":
-    # The zone fill recurses as deep as its spans nest.
-    sys.setrecursionlimit(1 << 20)
-    threading.stack_size(1 << 29)
-    status = []
-    worker = threading.Thread(target=guarded, args=(status,))
-    worker.start()
-    worker.join()
-    sys.exit(1 if status else 0)
+    zone_model.run_deep(main)
