@@ -104,6 +104,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(VeinholeMonsterClass),
     sizeof(SmudgeClass),
     sizeof(FoggedObjectClass),
+    sizeof(FoggedObjectClass::DrawRecord),
     sizeof(OverlayClass),
     sizeof(MissionControlClass),
     sizeof(TargetClass),

@@ -13,6 +13,7 @@
 #include "foundation/timer.h"
 #include "game/scenario.h"
 #include "graphics/convert.h"
+#include "graphics/dsurface.h"
 #include "graphics/lightconvert.h"
 #include "graphics/scheme.h"
 #include "graphics/shape.h"
@@ -446,6 +447,63 @@ void CellClass::Cell_Color(RGBClass& ground, RGBClass& object) const {
     }
     ground = colour;
     object = colour;
+}
+
+namespace {
+
+unsigned Preview_Pixel(RGBClass const& colour) {
+    return DSurface::Pack(colour.Red, colour.Green, colour.Blue) & 0xFFFFu;
+}
+
+// The owner's house colour: its scheme's drawer's pixel at the scheme's colour index; 0 when the
+// house has no scheme with a drawer.
+unsigned House_Pixel(HouseClass const* house) {
+    if (house == nullptr || house->ColorSchemeIndex < 0 || house->ColorSchemeIndex >= ColorSchemes.Count())
+        return 0;
+    ColorScheme const* scheme = ColorSchemes[house->ColorSchemeIndex];
+    ConvertClass const* drawer = scheme != nullptr ? scheme->Drawer : nullptr;
+    if (drawer == nullptr || drawer->ShadeTable == nullptr) return 0;
+    int const index = Scheme_Colour_Index(*scheme) & 0xFF;
+    if (drawer->BytesPerPixel == 1) return static_cast<unsigned char const*>(drawer->ShadeTable)[index];
+    return static_cast<unsigned short const*>(drawer->ShadeTable)[index];
+}
+
+} // namespace
+
+unsigned CellClass::Preview_Cell_Color(unsigned char& flag, bool skip_buildings) const {
+    flag = 0;
+    if (GameActive) {
+        for (ObjectClass const* o = OccupierPtr; o != nullptr; o = o->NextObject) {
+            if (o->Fetch_RTTI() != RTTI_BUILDING) continue;
+            auto const* building = static_cast<BuildingClass const*>(o);
+            BuildingTypeClass const* type = building->Class;
+            bool const unseen = type == nullptr || type->Invisible || type->InvisibleInGame ||
+                                building->Visual_Character(false, nullptr) == 5;
+            if (!skip_buildings && !unseen) {
+                unsigned const pixel = House_Pixel(building->House);
+                return pixel << 16 | pixel;
+            }
+            break;
+        }
+    }
+    OverlayTypeClass const* bridge = OverlayTypes.Count() > 24 ? OverlayTypes[24] : nullptr;
+    if ((Flags & FLAG_BRIDGE_HERE) != 0 && bridge != nullptr) {
+        unsigned pixel = Preview_Pixel(bridge->Get_Radar_Color(0));
+#if TV2_EDITION_QM
+        if (pixel == 0) pixel = Preview_Pixel(bridge->RadarColor);
+#endif
+        return pixel << 16 | pixel;
+    }
+    TileChoice const choice = Tile_Shown(*this);
+    IsometricTileTypeClass* type = const_cast<IsometricTileTypeClass*>(choice.Type);
+    if (type != nullptr && choice.Variant > 0) type = type->Next_Tile_From_Set(choice.Variant);
+    // No tile type at all previews as the tile file's neutral grey.
+    if (type == nullptr) {
+        unsigned const grey = Preview_Pixel(RGBClass(60, 60, 60));
+        return grey << 16 | grey;
+    }
+    unsigned short const* pair = type->Preview_Tile(SubTileIndex, Level);
+    return unsigned(pair[0]) << 16 | pair[1];
 }
 
 bool CellClass::Draw_Placement_Cursor(Point2D const& point, TRect<int> const& clip, bool flag) {

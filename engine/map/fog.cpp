@@ -208,13 +208,15 @@ HRESULT FoggedObjectClass::Save(IStream* stream, BOOL clear_dirty) {
     result = tv2port::typed_write(stream, &count, sizeof count, nullptr);
     if (FAILED(result)) return result;
     for (int i = 0; i < count; ++i) {
-        unsigned char bytes[24] = {};
-        DrawRecord const& record = DrawRecords[i];
-        std::memcpy(bytes, &record.Type, sizeof record.Type);
-        std::memcpy(bytes + 8, &record.Frame, 4);
-        bytes[12] = record.IsFlat ? 1 : 0;
-        std::memcpy(bytes + 16, &record.ZAdjust, 4);
-        result = tv2port::typed_write(stream, bytes, sizeof bytes, nullptr);
+        // A record of its own type, so that a save in the Windows layout converts it; the padding
+        // is written as zeros.
+        DrawRecord record;
+        std::memset(static_cast<void*>(&record), 0, sizeof record);
+        record.Type = DrawRecords[i].Type;
+        record.Frame = DrawRecords[i].Frame;
+        record.IsFlat = DrawRecords[i].IsFlat;
+        record.ZAdjust = DrawRecords[i].ZAdjust;
+        result = tv2port::typed_write(stream, &record, sizeof record, nullptr);
         if (FAILED(result)) return result;
     }
     return S_OK;
@@ -235,20 +237,16 @@ HRESULT FoggedObjectClass::Load(IStream* stream) {
     if (got != sizeof count || count < 0) return STG_E_READFAULT;
     // The count is only believed as far as the stream holds records.
     for (int i = 0; i < count; ++i) {
-        unsigned char bytes[24] = {};
-        result = tv2port::typed_read(stream, bytes, sizeof bytes, &got);
+        DrawRecord record;
+        std::memset(static_cast<void*>(&record), 0, sizeof record);
+        result = tv2port::typed_read(stream, &record, sizeof record, &got);
         if (FAILED(result)) return result;
-        if (got != sizeof bytes) return STG_E_READFAULT;
-        DrawRecord record{nullptr, 0, false, 0};
-        std::memcpy(&record.Frame, bytes + 8, 4);
-        record.IsFlat = bytes[12] != 0;
-        std::memcpy(&record.ZAdjust, bytes + 16, 4);
+        if (got != sizeof record) return STG_E_READFAULT;
+        unsigned char flat = 0;
+        std::memcpy(&flat, &record.IsFlat, 1);
+        record.IsFlat = flat != 0;
         if (!DrawRecords.Add(record)) return E_OUTOFMEMORY;
-        void* old = nullptr;
-        std::memcpy(&old, bytes, sizeof old);
-        DrawRecord& added = DrawRecords[DrawRecords.Count() - 1];
-        added.Type = static_cast<ObjectTypeClass*>(old);
-        Swizzle_Saved(this, added.Type);
+        Swizzle_Saved(this, DrawRecords[DrawRecords.Count() - 1].Type);
     }
     FoggedObjectIndex.Add_Index(Index_Key(), this);
     return S_OK;

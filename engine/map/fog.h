@@ -79,6 +79,9 @@ private:
     void Draw(TRect<int> const& clip) const;
 };
 
+// Draw records are saved as their own type, converted in a save of the Windows layout.
+TV2_ORIGINAL_NAME(FoggedObjectClass::DrawRecord, "FoggedObjectClass::DrawRecord");
+
 extern GUID CLSID_FoggedObjectClass;
 
 // The key factor of the images' drawing order key.

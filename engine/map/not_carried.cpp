@@ -5,11 +5,6 @@
 #include "map/map.h"
 #include "map/verdite.h"
 
-unsigned CellClass::Preview_Cell_Color(unsigned char&, bool) const {
-    NOT_CARRIED("CellClass::Preview_Cell_Color");
-    return 0;
-}
-
 bool CellClass::Goodie_Check(FootClass*) {
     NOT_CARRIED("CellClass::Goodie_Check");
     return false;

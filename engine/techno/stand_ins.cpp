@@ -87,3 +87,10 @@ void AbstractClass::BecomeUntargetable() {
     STAND_IN("AbstractClass::BecomeUntargetable");
     UntargetableCalls.Add(this);
 }
+
+// Without sensors and partial cloaks, a cloaked techno is hidden from everyone and any other is
+// seen as it is.
+int TechnoClass::Visual_Character(bool, HouseClass const*) const {
+    STAND_IN("TechnoClass::Visual_Character");
+    return CloakState == 2 ? 5 : 0;
+}

@@ -41,6 +41,9 @@ public:
     bool Has_Ability(int ability) const;
     void Scatter(Coord const& threat, bool forced, bool nokidding) override;
 
+    // How the techno looks to `house`: 0 as it is, 5 hidden.
+    int Visual_Character(bool raw, HouseClass const* house) const;
+
     // 0 uncloaked, 1 cloaking, 2 cloaked, 3 uncloaking.
     int CloakState = 0;
 

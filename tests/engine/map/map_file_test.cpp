@@ -8,15 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "display/display.h"
 #include "files/hxini.h"
 #include "files/pipe.h"
 #include "files/straw.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
+#include "graphics/dsurface.h"
+#include "houses/house.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "map/overtype.h"
 #include "map/terrain.h"
 #include "map/terrtype.h"
 #include "tests/engine/map/test_maps.h"
@@ -28,11 +33,13 @@ namespace {
 
 using Tiles = IsometricTileTypeClass;
 
-// The demo map's theater with a rough tile whose radar colour is (200, 100, 40).
+// The demo map's theater with a rough tile whose radar colours are (200, 100, 40) and (16, 32, 8).
 fixtures::TheaterPlan Radar_Theater() {
     fixtures::TheaterPlan plan = tv2test::Theater_With_Tunnels();
     uint8_t* radar = plan.sets[1].tile_plans[0].slots[0]->radar_left;
     radar[0] = 200, radar[1] = 100, radar[2] = 40;
+    uint8_t* right = plan.sets[1].tile_plans[0].slots[0]->radar_right;
+    right[0] = 16, right[1] = 32, right[2] = 8;
     return plan;
 }
 
@@ -261,6 +268,56 @@ TEST_F(MapFile, RadarColoursComeFromTreesOverlaysAndTheTilesRecord) {
     cell.OccupierPtr = nullptr;
     Theaters[0].RadarBrightness = 1.0f;
     GameActive = true;
+}
+
+// Preview pixels in the 5-6-5 format, worked by hand: (200, 100, 40) is 0xCB25, (16, 32, 8)
+// 0x1101; at level 12 the tile's colours are 1.4 times brighter, (255, 140, 56) 0xFC67 and
+// (22, 44, 11) 0x1161.
+TEST_F(MapFile, PreviewPixelsComeFromBuildingsBridgesAndTheTilesPreview) {
+    ASSERT_TRUE(Read(tv2test::demo_map_sections()));
+    DSurfacePixelFormat const saved = DSurface::PixelFormat;
+    DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+    IsometricTileTypes[1]->Build_Preview_Tiles();
+    ASSERT_GT(OverlayTypes.Count(), 24);
+    RGBClass const bridge_colour = OverlayTypes[24]->RadarColor;
+    OverlayTypes[24]->RadarColor = RGBClass(200, 100, 40);
+    HouseClass* house = new HouseClass(nullptr);
+    house->ColorSchemeIndex = -1; // no scheme: the house colour is pixel 0
+    BuildingClass building(BuildingTypeClass::Find_Or_Make("DEMOYARD"), house);
+    struct Case {
+        char const* what;
+        int level;
+        bool bridge, building, skip, cloaked;
+        unsigned pixels;
+    } const cases[] = {
+        {"the rough tile at level 0", 0, false, false, false, false, 0xCB251101u},
+        {"at level 12", 12, false, false, false, false, 0xFC671161u},
+        // The deck's track piece has no picture: black, then (expansion) its "RadarColor".
+        {"a bridge deck", 0, true, false, false, false, Expansion_Edition() ? 0xCB25CB25u : 0u},
+        {"a building in its house colour", 0, false, true, false, false, 0u},
+        {"a building skipped", 12, false, true, true, false, 0xFC671161u},
+        {"a cloaked building", 0, false, true, false, true, 0xCB251101u},
+    };
+    CellClass& cell = Map[Cell(15, 12)];
+    for (Case const& c : cases) {
+        cell.IsoTileTypeIndex = 1;
+        cell.SubTileIndex = 0;
+        cell.Level = static_cast<signed char>(c.level);
+        cell.Flags = c.bridge ? cell.Flags | CellClass::FLAG_BRIDGE_HERE
+                              : cell.Flags & ~unsigned(CellClass::FLAG_BRIDGE_HERE);
+        cell.OccupierPtr = c.building ? &building : nullptr;
+        building.CloakState = c.cloaked ? 2 : 0;
+        unsigned char flag = 9;
+        EXPECT_EQ(cell.Preview_Cell_Color(flag, c.skip), c.pixels) << c.what;
+        EXPECT_EQ(flag, 0) << c.what;
+    }
+    cell.OccupierPtr = nullptr;
+    cell.Flags &= ~unsigned(CellClass::FLAG_BRIDGE_HERE);
+    cell.Level = 0;
+    OverlayTypes[24]->RadarColor = bridge_colour;
+    DSurface::Set_Pixel_Format(saved);
+    IsometricTileTypes[1]->Build_Preview_Tiles();
+    delete house;
 }
 
 } // namespace

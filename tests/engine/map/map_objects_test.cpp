@@ -30,6 +30,7 @@
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/memory_stream.h"
+#include "winport/original/original_save.h"
 
 namespace {
 
@@ -611,6 +612,41 @@ TEST_F(MapObjects, AFoggedImageSavesItsRecordsAndLoadsUnderItsKey) {
     tv2test::MemoryStream cut(bytes);
     FoggedObjectClass* bad = new FoggedObjectClass();
     EXPECT_EQ(bad->Load(&cut), STG_E_READFAULT);
+}
+
+// In the Windows release's layout a draw record is 16 bytes: a 32-bit type address, the frame,
+// the flag and its padding, the depth adjust; the records read back from that layout.
+TEST_F(MapObjects, AFoggedImagesRecordsConvertToTheWindowsLayoutAndBack) {
+    TerrainClass* tree = Tree("DOAK", 20, 20);
+    FoggedObjectClass* image = new FoggedObjectClass(tree);
+    image->DrawRecords.Add(FoggedObjectClass::DrawRecord{tree->Class, 7, true, -9});
+    OriginalLayout const* record = tv2port::layout("FoggedObjectClass::DrawRecord");
+    OriginalLayout const* object = tv2port::layout("FoggedObjectClass");
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(record->i686_size, 16u);
+    EXPECT_EQ(record->native_size, 24u);
+
+    tv2test::MemoryStream stream;
+    tv2port_original_write_mode = 1;
+    HRESULT const saved = image->Save(&stream, FALSE);
+    tv2port_original_write_mode = 0;
+    ASSERT_EQ(saved, S_OK);
+    EXPECT_EQ(stream.bytes().size(), 4 + object->i686_size + 4 + 2 * 16) << "address, image, count, records";
+
+    stream.rewind();
+    FoggedObjectClass* loaded = new FoggedObjectClass();
+    tv2port_original_save_mode = 1;
+    HRESULT const read = loaded->Load(&stream);
+    tv2port_original_save_mode = 0;
+    tv2port::reset_original_save();
+    ASSERT_EQ(read, S_OK);
+    EXPECT_EQ(stream.position(), stream.bytes().size());
+    ASSERT_EQ(loaded->DrawRecords.Count(), 2);
+    EXPECT_EQ(loaded->DrawRecords[1].Frame, 7);
+    EXPECT_TRUE(loaded->DrawRecords[1].IsFlat);
+    EXPECT_EQ(loaded->DrawRecords[1].ZAdjust, -9);
+    EXPECT_EQ(loaded->Location, image->Location);
 }
 
 // ---- Capture-the-flag markers. ----

@@ -6,23 +6,30 @@
       loose archives: the rules, the art, the theater's control file, tiles and pictures) and the
       map file MAP (loose or in an archive), and prints the probe's cells=, in_view=, zones=,
       passability=, resource=, terrain= and smudges= lines. EDITION is tv2 or qm.
+  frames DATA MAP EDITION N
+      Then runs N frames of the resource's growth and spread, as the probe's --frames does, and
+      prints its frame=K draws=D cells_sha256=H lines after frames 1, 100 and N.
 
 Overlays are placed where their type has a picture; a resource cell's stage counts its resource
 neighbours; terrain objects leave the cells' classes alone (their occupation is not carried).
-The ground is taken as flat: ramp tiles' slopes are not modelled.
+The ground is taken as flat: ramp tiles' slopes are not modelled. Of the frame calls, crates
+(none in a single-player map), animated terrain and spreading onto free ground are refused
+rather than modelled.
 """
 import configparser
+import hashlib
 import os
+import struct
 import sys
-import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "demo"))
 from demo_check import mix_id, read_mix  # noqa: E402
-from ground_model import Overlay, cell_classes, numbers, tile_files  # noqa: E402
+from ground_model import LANDS, Overlay, cell_classes, ground_records, numbers, tile_files  # noqa: E402
 from map_file_model import overlay_stream  # noqa: E402
-from map_model import local_size, local_walk, on_map  # noqa: E402
+from map_model import in_view, local_size, local_walk, on_map, whole_walk  # noqa: E402
+from overlay_model import Generator, Heap  # noqa: E402
 import zone_model  # noqa: E402
 
 # The theater the probe's demo maps name: the first row of the theater table.
@@ -87,7 +94,8 @@ def resource_runs(rules):
     return runs
 
 
-def lines(data_path, map_path, edition):
+def read_world(data_path, map_path, edition):
+    """What the probe holds once the map is read: every map cell and the summary's figures."""
     md = "MD" if edition == "qm" else ""
     folder = Folder(data_path)
     rules, art = folder.ini("RULES%s.INI" % md), folder.ini("ART%s.INI" % md)
@@ -169,31 +177,143 @@ def lines(data_path, map_path, edition):
             height = int(rules.get(name, "Height", fallback="1"))
             smudged |= {(x + i, y + j) for i in range(width) for j in range(height) if on_map(w, h, x + i, y + j)}
 
-    print("cells=%d" % len(cells))
-    print("in_view=%d" % len(local_walk(w, local)))
-    print("zones=%d" % len(zone_classes))
-    print("passability=" + ",".join(str(c) for c in counts))
-    print("resource=%d" % total)
-    print("terrain=%d" % terrain)
-    print("smudges=%d" % len(smudged))
+    # The cells as the frames see them: the fill's clear tile where the map has no record.
+    records = ground_records(m)
+    data_stream = overlay_stream(m, "OverlayDataPack", 0)
+    fill_level = int(m.get("Map", "Level", fallback="0"))
+    world = {"w": w, "h": h, "local": local, "rules": rules, "control": control, "tiles": tiles,
+             "general": general, "types": overlay_types, "resource_of": resource_of, "runs": runs,
+             "terrain_names": [v.strip().upper() for _, v in m.items("Terrain")] if m.has_section("Terrain") else []}
+    state, world["read_data"] = {}, {}
+    for x, y, tile, land, kind, level in cells:
+        if (x, y) not in records:
+            tile = general.get("ClearTile", 0)
+        t = placed.get((x, y), -1)
+        data = world["read_data"][(x, y)] = data_stream[y * 512 + x]
+        if resource_of(placed.get((x, y))) >= 0:
+            n = resource_of(t)
+            data = STAGES[sum(1 for dx, dy in NEIGHBOURS if resource_of(placed.get((x + dx, y + dy))) == n)]
+        state[(x, y)] = [tile, t, data, (level + fill_level) & 0xFF, land]
+    world["cells"] = state
+    world["summary"] = [
+        "cells=%d" % len(cells), "in_view=%d" % len(local_walk(w, local)), "zones=%d" % len(zone_classes),
+        "passability=" + ",".join(str(c) for c in counts), "resource=%d" % total, "terrain=%d" % terrain,
+        "smudges=%d" % len(smudged)]
+    return world
 
 
-def guarded(status):
-    try:
-        if len(sys.argv) != 5 or sys.argv[1] != "lines":
-            raise SystemExit(__doc__)
+def lines(data_path, map_path, edition):
+    print("\n".join(read_world(data_path, map_path, edition)["summary"]))
+
+
+def cells_sha256(world):
+    out = bytearray()
+    for cell in whole_walk(world["w"], world["h"]):
+        tile, overlay, data, level, _ = world["cells"][cell]
+        out += struct.pack("<Ii", tile & 0xFFFFFFFF, overlay) + bytes([data, level])
+    return hashlib.sha256(bytes(out)).hexdigest()
+
+
+def frames(data_path, map_path, edition, count):
+    """The probe's frames: growth (every "Growth" x 0.3 frames) and spread (every "Spread")."""
+    world = read_world(data_path, map_path, edition)
+    rules, cells, w, local = world["rules"], world["cells"], world["w"], world["local"]
+    for name in world["terrain_names"]:
+        if truth(rules, name, "IsAnimated"):
+            raise SystemExit("map_probe_model: animated terrain is not modelled")
+    resource_of = world["resource_of"]
+    names = type_list(rules, "Verdites")
+    if len(world["runs"]) != 1 or len(names) != 1:
+        raise SystemExit("map_probe_model: the frames take one resource type")
+    kind = names[0]
+    growth_every = int(int(rules.get(kind, "Growth", fallback="0")) * 0.3)
+    spread_every = int(rules.get(kind, "Spread", fallback="0"))
+    growth_share = float(rules.get(kind, "GrowthPercentage", fallback="0.1"))
+    spread_share = float(rules.get(kind, "SpreadPercentage", fallback="0.1"))
+    buildable = {n: truth(rules, n, "Buildable") for n in LANDS}
+    control, general = world["control"], world["general"]
+    allowed = set()
+    s, number = 0, 0
+    while control.has_section("TileSet%04d" % s):
+        section = "TileSet%04d" % s
+        n = int(control.get(section, "TilesInSet"))
+        if truth(control, section, "AllowVerdite"):
+            allowed |= set(range(number, number + n))
+        number, s = number + n, s + 1
+
+    def grows(cell):
+        c = cells[cell]
+        return resource_of(c[1] if c[1] >= 0 else None) >= 0 and c[2] < 11 and growth_share >= 0.00001
+
+    def spreads(cell):
+        c = cells[cell]
+        return resource_of(c[1] if c[1] >= 0 else None) >= 0 and c[2] > 0 and spread_share >= 0.00001
+
+    def germinates(cell):
+        c = cells.get(cell)
+        if c is None or c[1] >= 0 or not in_view(w, local, cell[0], cell[1], c[3]):
+            return False
+        return buildable.get(LANDS[c[4]], False) and c[0] in allowed
+
+    draw = Generator(0)
+    magnitude = lambda: abs(draw())  # noqa: E731
+    map_cells = len(cells)
+    grow_heap, spread_heap = Heap(), Heap()
+    spread_state = set()
+    # The growth queue is made as the map is read, before the pass gives the stages: the cells
+    # that the file's own stages let grow.
+    for cell in whole_walk(w, world["h"]):
+        c = cells[cell]
+        if resource_of(c[1] if c[1] >= 0 else None) >= 0 and world["read_data"][cell] < 11:
+            grow_heap.insert((cell, 0.0))
+    growth_last = spread_last = None
+    for frame in range(count):
+        if growth_last is None or frame - growth_last >= growth_every:
+            growth_last = frame
+            if len(grow_heap) and growth_share > 0.00001:
+                limit = min(max(int(len(grow_heap) * growth_share), 5), 50)
+                quota = magnitude() % limit + 1
+                if len(grow_heap) > map_cells - 2 * quota:
+                    raise SystemExit("map_probe_model: a full growth queue is not modelled")
+                for _ in range(quota):
+                    node = grow_heap.extract()
+                    if node is None:
+                        break
+                    cell = node[0]
+                    if grows(cell):
+                        cells[cell][2] += 1
+                        if spreads(cell) and cell not in spread_state:
+                            spread_heap.insert((cell, float(frame + magnitude() % 50)))
+                            spread_state.add(cell)
+                    if cells[cell][2] <= 10:
+                        grow_heap.insert((cell, float(frame + abs(draw()) % 50)))
+        if spread_last is None or frame - spread_last >= spread_every:
+            spread_last = frame
+            if len(spread_heap) and spread_share > 0.00001:
+                limit = min(max(int(len(spread_heap) * spread_share), 5), 25)
+                quota = magnitude() % limit + 1
+                spread = 0
+                while len(spread_heap):
+                    cell = spread_heap.extract()[0]
+                    room = sum(1 for dx, dy in NEIGHBOURS if germinates((cell[0] + dx, cell[1] + dy)))
+                    if room:
+                        raise SystemExit("map_probe_model: spreading onto free ground is not modelled")
+                    spread_state.discard(cell)
+                    if spread >= quota:
+                        break
+        if frame + 1 in (1, 100, count):
+            print("frame=%d draws=%d cells_sha256=%s" % (frame + 1, draw.draws, cells_sha256(world)))
+
+
+def main():
+    if len(sys.argv) == 5 and sys.argv[1] == "lines":
         lines(sys.argv[2], sys.argv[3], sys.argv[4])
-    except SystemExit as stop:
-        print(stop, file=sys.stderr)
-        status.append(1)
+    elif len(sys.argv) == 6 and sys.argv[1] == "frames":
+        print("\n".join(read_world(sys.argv[2], sys.argv[3], sys.argv[4])["summary"]))
+        frames(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]))
+    else:
+        raise SystemExit(__doc__)
 
 
 if __name__ == "__main__":
-    # The zone fill recurses as deep as its spans nest.
-    sys.setrecursionlimit(1 << 20)
-    threading.stack_size(1 << 29)
-    status = []
-    worker = threading.Thread(target=guarded, args=(status,))
-    worker.start()
-    worker.join()
-    sys.exit(1 if status else 0)
+    zone_model.run_deep(main)

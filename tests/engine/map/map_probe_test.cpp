@@ -57,11 +57,18 @@ protected:
         return model.output;
     }
 
-    // The python model's lines for a map of this edition's data folder.
-    static std::vector<std::string> Model(std::string const& map) {
-        tv2test::ChildResult model = tv2test::run_child(
-            {"/usr/bin/python3", std::string(TV2_SOURCE_DIR) + "/tests/engine/map/map_probe_model.py",
-             "lines", data_, map, QM ? "qm" : "tv2"});
+    // The python model's lines for a map of this edition's data folder: COMMAND MAP [N], the
+    // model's "lines" or "frames".
+    static std::vector<std::string> Model(std::vector<std::string> const& args) {
+        std::vector<std::string> command = {"/usr/bin/python3",
+                                            std::string(TV2_SOURCE_DIR) +
+                                                "/tests/engine/map/map_probe_model.py",
+                                            args[0],
+                                            data_,
+                                            args[1],
+                                            QM ? "qm" : "tv2"};
+        command.insert(command.end(), args.begin() + 2, args.end());
+        tv2test::ChildResult model = tv2test::run_child(command);
         EXPECT_EQ(model.status, 0) << model.output;
         std::vector<std::string> lines;
         std::istringstream in(model.output);
@@ -143,7 +150,7 @@ TEST_F(MapProbe, TheModelOfTheFilesPrintsTheSameLines) {
         std::vector<std::string> lines = Run({map});
         ASSERT_EQ(lines.size(), 8u);
         lines.pop_back();
-        EXPECT_EQ(Model(map), lines);
+        EXPECT_EQ(Model({"lines", map}), lines);
     }
 }
 
@@ -172,12 +179,23 @@ TEST_F(MapProbe, AWrittenMapReadsBackTheSameAndWritesTheSameBytesAgain) {
     }
 }
 
-TEST_F(MapProbe, SixHundredFramesOfGrowthRepeat) {
+// Frame 1 grows the field: the queue made as the map was read holds all 36 cells (the file's
+// stages are 0), one draw sets a quota of 5, each of the 4 edge cells among them draws twice
+// (queued to spread, put back to grow) and the spread pass draws once and finds no ground its
+// theater lets the resource take. The next growth is 3000 x 0.3 frames on, so frames 100 and 600
+// hold frame 1's cells.
+TEST_F(MapProbe, SixHundredFramesOfGrowthRepeatAndAreTheModels) {
     std::vector<std::string> const first = Run({"DEMO40.MAP", "--frames", "600"});
     ASSERT_EQ(first.size(), 11u);
-    EXPECT_EQ(first[8].rfind("frame=1 draws=", 0), 0u);
-    EXPECT_EQ(first[10].rfind("frame=600 draws=", 0), 0u);
+    EXPECT_EQ(first[8].rfind("frame=1 draws=10 cells_sha256=", 0), 0u) << first[8];
+    for (size_t i : {9u, 10u})
+        EXPECT_EQ(first[i].substr(first[i].find(" draws=")), first[8].substr(first[8].find(" draws=")));
+    EXPECT_EQ(first[10].rfind("frame=600 ", 0), 0u);
     EXPECT_EQ(Run({"DEMO40.MAP", "--frames", "600"}), first);
+
+    std::vector<std::string> expected = first;
+    expected.erase(expected.begin() + 7); // the radar's digest is not modelled
+    EXPECT_EQ(Model({"frames", "DEMO40.MAP", "600"}), expected);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ inline void Make_Map(int width, int height) {
     if (Map.Cells.Length() == 0) Map.One_Time();
     Map.Free_Cells();
     Map.Init_Clear();
-    testing::internal::CaptureStderr(); // the zone steps say once that they are not built
+    testing::internal::CaptureStderr(); // sizing says once what it cannot do yet
     Map.Set_Map_Dimensions(TRect<int>(0, 0, width, height));
     testing::internal::GetCapturedStderr();
 }

@@ -214,20 +214,25 @@ def main():
     print("subzones %s" % " ".join(str(subzones(side, cls, lvl, flood, layer) - 1) for layer in (0, 1, 2)))
 
 
-def guarded(status):
-    try:
-        main()
-    except SystemExit as stop:
-        print(stop, file=sys.stderr)
-        status.append(1)
+def run_deep(main):
+    """Runs `main` in a thread whose stack takes the step fill's recursion, as deep as its spans
+    nest; a SystemExit's message goes to standard error and the exit status is 1."""
+    status = []
 
+    def guarded():
+        try:
+            main()
+        except SystemExit as stop:
+            print(stop, file=sys.stderr)
+            status.append(1)
 
-if __name__ == "__main__":
-    # The step fill recurses as deep as its spans nest.
     sys.setrecursionlimit(1 << 20)
     threading.stack_size(1 << 29)
-    status = []
-    worker = threading.Thread(target=guarded, args=(status,))
+    worker = threading.Thread(target=guarded)
     worker.start()
     worker.join()
     sys.exit(1 if status else 0)
+
+
+if __name__ == "__main__":
+    run_deep(main)
