@@ -10,11 +10,6 @@ unsigned CellClass::Preview_Cell_Color(unsigned char&, bool) const {
     return 0;
 }
 
-bool CellClass::Goodie_Check(FootClass*) {
-    NOT_CARRIED("CellClass::Goodie_Check");
-    return false;
-}
-
 // ---- The resource's growth and spread, with the resource on cells. ----
 
 // No queue is made before the growth system: none is met here.
