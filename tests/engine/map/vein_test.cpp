@@ -581,6 +581,36 @@ TEST_F(Vein_World, TheVeinSystemSavesAndLoadsBackAndACutStreamLoadsWithoutFault)
     int count = 0;
     std::memcpy(&count, bytes.data(), 4);
     EXPECT_EQ(count, 2);
+    {
+        // The stream walked item by item apart from the engine gives back what the monsters hold.
+        std::string const path = ::testing::TempDir() + "vein_stream_" + std::to_string(getpid());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<char const*>(bytes.data()), long(bytes.size()));
+        tv2test::ChildResult const walk = tv2test::run_child(
+            {"/usr/bin/python3", std::string(TV2_SOURCE_DIR) + "/tests/engine/map/vein_stream.py", path,
+             std::to_string(cells), std::to_string(max), std::to_string(image)});
+        std::remove(path.c_str());
+        int claimed = 0;
+        for (int i = 0; i < cells; ++i) claimed += GlobalGrowthState[i] ? 1 : 0;
+        std::string expected = "monsters 2 claimed " + std::to_string(claimed) + "\n";
+        for (int m = 0; m < 2; ++m) {
+            VeinholeMonsterClass const& monster = *VeinholeMonsters[m];
+            int owned = 0;
+            for (int i = 0; i < cells; ++i) owned += monster.OwnedCells[i] ? 1 : 0;
+            expected += "owned " + std::to_string(owned) + " queue " +
+                        std::to_string(monster.GrowthQueue->Count) + " " + std::to_string(max) + "\n";
+            std::string nodes;
+            for (int i = 1; i <= monster.GrowthQueue->Count; ++i) {
+                CellNode const& node = *monster.GrowthQueue->Heap[i];
+                char text[48];
+                std::snprintf(text, sizeof text, "%s%d,%d,%g", i > 1 ? " " : "", node.Position.X,
+                              node.Position.Y, double(node.Priority));
+                nodes += text;
+            }
+            expected += nodes + "\n";
+        }
+        EXPECT_EQ(walk.output, expected + "end\n");
+    }
 
     Frame += 7;
     tv2test::MemoryStream back(bytes);
