@@ -1025,15 +1025,9 @@ void BM_Goodie_Check_Money(benchmark::State& state) {
     OverlayTypeClass* crate = OverlayTypes[40];
     crate->IsCrate = true;
     Rule->WoodCrateImg = crate;
-#if TV2_EDITION_QM
-    int* const weights = Powerups::Weights;
-    int* const anims = Powerups::Anims;
-    double* const arguments = Powerups::Arguments;
-#else
-    int* const weights = CrateShares;
-    int* const anims = CrateAnims;
-    double* const arguments = CrateData;
-#endif
+    int* const weights = CrateWeightTable;
+    int* const anims = CrateAnimTable;
+    double* const arguments = CrateArgumentTable;
     // No animation: the animations are not built yet, and one a pick-up would only be listed.
     for (int kind = 0; kind < CRATE_COUNT; ++kind) {
         weights[kind] = kind == CRATE_MONEY ? 1 : 0;

@@ -29,18 +29,6 @@
 
 namespace {
 
-#if TV2_EDITION_QM
-int const* const CrateWeights = Powerups::Weights;
-int const* const CrateAnimations = Powerups::Anims;
-bool const* const CrateNaval = Powerups::Naval;
-double const* const CrateArguments = Powerups::Arguments;
-#else
-int const* const CrateWeights = CrateShares;
-int const* const CrateAnimations = CrateAnims;
-bool const* const CrateNaval = CrateWater;
-double const* const CrateArguments = CrateData;
-#endif
-
 int const EVENT_PICKUP_CRATE = 49;
 
 int Draw(int low, int high) {
@@ -166,11 +154,11 @@ bool CellClass::Goodie_Check(FootClass* object) {
         kind = CrateType(OverlayData);
     } else {
         int total = 0;
-        for (int i = 0; i < CRATE_COUNT; i++) total += CrateWeights[i];
+        for (int i = 0; i < CRATE_COUNT; i++) total += CrateWeightTable[i];
         int const pick = Draw(1, total);
         int running = 0;
         for (int i = 0; i < CRATE_COUNT; i++) {
-            running += CrateWeights[i];
+            running += CrateWeightTable[i];
             if (running >= pick) {
                 kind = CrateType(i);
                 break;
@@ -213,7 +201,7 @@ bool CellClass::Goodie_Check(FootClass* object) {
         default:
             break;
         }
-        if (on_water && !CrateNaval[kind]) kind = CRATE_MONEY;
+        if (on_water && !CrateNavalTable[kind]) kind = CRATE_MONEY;
         if (Session.Type == GAME_INTERNET) house->Tally_Crate(kind);
     }
 
@@ -234,7 +222,7 @@ bool CellClass::Goodie_Check(FootClass* object) {
 
     Coord centre(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
     centre.Z = Map.Get_Height_GL(centre);
-    double const argument = CrateArguments[kind];
+    double const argument = CrateArgumentTable[kind];
     bool const players = Is_Player_House(house);
 
     bool pay_money = kind == CRATE_MONEY;
@@ -398,14 +386,14 @@ bool CellClass::Goodie_Check(FootClass* object) {
     if (pay_money) {
         kind = CRATE_MONEY;
         Trace("Crate at %d,%d contains money\n", cell);
-        int const low = int(CrateArguments[CRATE_MONEY]);
+        int const low = int(CrateArgumentTable[CRATE_MONEY]);
         int const amount = solo_money != 0 ? solo_money : Draw(low, low + 900);
         HouseClass* payee = (players && !network && PlayerPtr != nullptr) ? PlayerPtr : house;
         if (payee != nullptr) payee->Refund_Money(amount);
         if (players) Play_At(Rule->CrateMoneySound, centre);
     }
 
-    int const anim = CrateAnimations[kind];
+    int const anim = CrateAnimTable[kind];
     if (anim >= 0 && anim < AnimTypes.Count()) {
         new AnimClass(AnimTypes[anim], Coord(centre.X, centre.Y, centre.Z + 200), 0, 1,
                       ShapeFlags_Type(0x600), 0);

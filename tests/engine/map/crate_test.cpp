@@ -35,17 +35,10 @@
 
 namespace {
 
-#if TV2_EDITION_QM
-int* const Weights = Powerups::Weights;
-int* const Animations = Powerups::Anims;
-bool* const Naval = Powerups::Naval;
-double* const Arguments = Powerups::Arguments;
-#else
-int* const Weights = CrateShares;
-int* const Animations = CrateAnims;
-bool* const Naval = CrateWater;
-double* const Arguments = CrateData;
-#endif
+int* const Weights = CrateWeightTable;
+int* const Animations = CrateAnimTable;
+bool* const Naval = CrateNavalTable;
+double* const Arguments = CrateArgumentTable;
 
 // A vehicle type whose vehicles exist before the vehicles' own factory does.
 class CrateTankType : public UnitTypeClass {
@@ -160,18 +153,6 @@ struct Crates : RulesWorld {
         }
         return "?";
     }
-    // The draws made from `seed` to reach the scenario generator's state.
-    int Draws_Since(unsigned seed) const {
-        Random2Class fresh(seed);
-        for (int n = 0; n < 100000; ++n) {
-            if (fresh.Position == Scen->RandomNumber.Position &&
-                std::memcmp(fresh.Table, Scen->RandomNumber.Table, sizeof fresh.Table) == 0) {
-                return n;
-            }
-            fresh();
-        }
-        return -1;
-    }
 
     static int const CX = 40;
     static int const CY = 40;
@@ -209,7 +190,8 @@ TEST_F(Crates, RandomCampaignCratesFollowTheModel) {
         seen += "\n";
         credits += Own->Balance - before;
     }
-    seen += "total " + std::to_string(credits) + " draws " + std::to_string(Draws_Since(0x1234)) + "\n";
+    seen +=
+        "total " + std::to_string(credits) + " draws " + std::to_string(tv2test::Draws_Since(0x1234)) + "\n";
     tv2test::ChildResult const model = tv2test::run_child(
         {"/usr/bin/python3", std::string(TV2_SOURCE_DIR) + "/tests/engine/map/crate_model.py", "0x1234", "8",
          "100", "Money=3", "Squad=1", "Darkness=1", "Reveal=1"});

@@ -311,19 +311,6 @@ std::string Vein_Cells(int x0, int y0, int x1, int y1) {
     return out;
 }
 
-// The draws made from `seed` to reach the scenario generator's state.
-int Draws_Since(unsigned seed) {
-    Random2Class fresh(seed);
-    for (int n = 0; n < 1000000; ++n) {
-        if (fresh.Position == Scen->RandomNumber.Position &&
-            std::memcmp(fresh.Table, Scen->RandomNumber.Table, sizeof fresh.Table) == 0) {
-            return n;
-        }
-        fresh();
-    }
-    return -1;
-}
-
 TEST_F(Vein_World, AFieldGrowsForTwoThousandFramesAndShrinksAwayAfterItsMonstersDeathAsModelled) {
     // x + y from 51 to 150, x and y at most 49 apart: the region around (50, 50) lies well inside.
     tv2test::Make_Map(50, 50);
@@ -342,8 +329,8 @@ TEST_F(Vein_World, AFieldGrowsForTwoThousandFramesAndShrinksAwayAfterItsMonsters
     VeinholeMonsterClass::Init_Vein_Growth_System(true);
 
     std::ostringstream start;
-    start << "seed 0x1234\ndraws " << Draws_Since(0x1234) << "\nmonster " << X << " " << Y << "\nmax "
-          << Rule->MaxVeinholeGrowth << "\nrates 10 3\nreport 500 2000\ndie 2000\nisveins";
+    start << "seed 0x1234\ndraws " << tv2test::Draws_Since(0x1234) << "\nmonster " << X << " " << Y
+          << "\nmax " << Rule->MaxVeinholeGrowth << "\nrates 10 3\nreport 500 2000\ndie 2000\nisveins";
     for (int i = 0; i < OverlayTypes.Count(); ++i)
         if (OverlayTypes[i]->IsVeins) start << " " << i;
     start << "\n";
@@ -361,7 +348,8 @@ TEST_F(Vein_World, AFieldGrowsForTwoThousandFramesAndShrinksAwayAfterItsMonsters
     std::string seen;
     auto report = [&](char const* label) {
         seen += std::string(label) + " " + std::to_string(Frame) + " draws " +
-                std::to_string(Draws_Since(0x1234)) + "\n" + Vein_Cells(X - R, Y - R, X + R, Y + R) + "\n";
+                std::to_string(tv2test::Draws_Since(0x1234)) + "\n" + Vein_Cells(X - R, Y - R, X + R, Y + R) +
+                "\n";
     };
     while (Frame < 2000) {
         Tick(monster);
