@@ -27,6 +27,7 @@
 #include "session/session.h"
 #include "sound/audio.h"
 #include "sound/voc.h"
+#include "units/aircraft.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "tests/engine/map/test_maps.h"
@@ -411,10 +412,16 @@ TEST_F(Crates, UpgradesTakeOnlyUnupgradedTechnosAndAVeteranCratePromotes) {
     ASSERT_EQ(VoxQueuedLines.Count(), 1) << "the second crate upgraded nothing";
     EXPECT_STREQ(VoxQueuedLines[0], "EVA_UnitArmorUpgraded");
 
+    // Speed leaves aircraft alone.
+    AircraftClass plane(nullptr, Own);
+    plane.Location = Centre(CX, CY + 1);
+    DisplayClass::Layer[LAYER_GROUND].Add(&plane);
     Arguments[CRATE_SPEED] = 1.25;
     ASSERT_TRUE(Pick(CRATE_SPEED));
     EXPECT_EQ(Picker->SpeedMultiplier, 1.25);
     EXPECT_EQ(near->SpeedMultiplier, 1.25);
+    EXPECT_EQ(plane.SpeedMultiplier, 1.0);
+    DisplayClass::Layer[LAYER_GROUND].Delete(&plane);
 
     // 1.5 promotions round up to two: a rookie ends elite, a veteran too.
     near->Veterancy.Set_Veteran(true);
@@ -426,6 +433,40 @@ TEST_F(Crates, UpgradesTakeOnlyUnupgradedTechnosAndAVeteranCratePromotes) {
     Arguments[CRATE_VETERAN] = 1.0;
     ASSERT_TRUE(Pick(CRATE_VETERAN));
     EXPECT_TRUE(Picker->Veterancy.Is_Rookie()) << "below rookie: one step up";
+}
+
+// Explosives hurt the picker and blast five points scattered up to 512 leptons around the crate;
+// napalm burns halfway between the picker and the crate.
+TEST_F(Crates, ExplosivesBlastAroundTheCrateAndNapalmBurnsHalfwayToThePicker) {
+    WarheadTypeClass* c4 = WarheadTypeClass::Find_Or_Make("DCRATEC4");
+    WarheadTypeClass* flame = WarheadTypeClass::Find_Or_Make("DCRATEFIRE");
+    Rule->C4Warhead = c4;
+    Rule->FlameDamage = flame;
+    Picker->Strength = 300;
+    Arguments[CRATE_EXPLOSION] = 40.9;
+    ASSERT_TRUE(Pick(CRATE_EXPLOSION));
+    EXPECT_EQ(Picker->Strength, 260);
+    char const* const order[3] = {"Explosion_Damage", "Combat_Anim", "Combat_Lighting"};
+    ASSERT_EQ(CombatCalls.Count(), 15);
+    for (int i = 0; i < 15; ++i) {
+        CombatCall const& call = CombatCalls[i];
+        EXPECT_STREQ(call.Call, order[i % 3]) << i;
+        EXPECT_EQ(call.Where, CombatCalls[i - i % 3].Where) << "one point per blast";
+        EXPECT_EQ(call.Damage, 40);
+        EXPECT_EQ(call.Warhead, c4);
+        int const dx = call.Where.X - Centre(CX, CY).X, dy = call.Where.Y - Centre(CX, CY).Y;
+        EXPECT_LE(dx * dx + dy * dy, 513 * 513) << i;
+    }
+
+    CombatCalls.Clear();
+    Arguments[CRATE_NAPALM] = 25;
+    ASSERT_TRUE(Pick(CRATE_NAPALM));
+    EXPECT_EQ(Picker->Strength, 235);
+    // The picker stands on (39, 40), the crate on (40, 40): halfway is 128 leptons west of the crate's
+    // centre.
+    Coord const middle(Centre(CX, CY).X - 128, Centre(CX, CY).Y, 0);
+    ASSERT_EQ(CombatCalls.Count(), 1);
+    EXPECT_EQ(CombatCalls[0], (CombatCall{"Explosion_Damage", middle, 25, flame}));
 }
 
 // A crate's trigger that deletes the picker leaves the crate; the picker's house may be passive.
