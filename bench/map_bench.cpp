@@ -4,8 +4,11 @@
 // and the shroud refresh per cell on a small and a large map, the cell entry test beside a loop
 // reading the same bits; the cell-node queue beside the standard one, and a frame of the
 // resource's growth and spread; a whole map file's sections read and written, and the
-// remembered images of fogged things drawn.
+// remembered images of fogged things drawn; a veinhole monster's growth step and the scenario
+// start's vein pass, and a money crate picked up.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,6 +46,8 @@
 #include "map/verdite.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
+#include "units/unit.h"
+#include "units/unittype.h"
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/rules_texts.h"
 #include "tests/fixtures/shape_files.h"
@@ -1009,5 +1014,48 @@ void BM_Vein_Setup(benchmark::State& state) {
 }
 // 0: one monster's queue built from its field; 1: the whole scenario start's pass.
 BENCHMARK(BM_Vein_Setup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- Crates ----
+
+// A money crate picked up by a vehicle of the player's house in a campaign: the kind drawn from
+// the weights, the crate taken off its cell and the credits paid. Laying the crate again is timed
+// apart.
+void BM_Goodie_Check_Money(benchmark::State& state) {
+    VerditeScene scene(64, 64);
+    OverlayTypeClass* crate = OverlayTypes[40];
+    crate->IsCrate = true;
+    Rule->WoodCrateImg = crate;
+    int* const weights = CrateWeightTable;
+    int* const anims = CrateAnimTable;
+    double* const arguments = CrateArgumentTable;
+    // No animation: the animations are not built yet, and one a pick-up would only be listed.
+    for (int kind = 0; kind < CRATE_COUNT; ++kind) {
+        weights[kind] = kind == CRATE_MONEY ? 1 : 0;
+        anims[kind] = -1;
+    }
+    arguments[CRATE_MONEY] = 100;
+    auto* house = new HouseClass(nullptr);
+    PlayerPtr = house;
+    auto* picker = new UnitClass(UnitTypeClass::Find_Or_Make("BCRATERIDER"), house);
+    CellClass& cell = Map[scene.corner];
+    // The base edition traces every crate's contents; the trace is not what is measured.
+    int const saved_stderr = dup(2);
+    int const null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        cell.OverlayTypeIndex = 40;
+        cell.OverlayData = 255;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(cell.Goodie_Check(picker));
+    }
+    dup2(saved_stderr, 2);
+    close(saved_stderr);
+    close(null);
+    delete picker;
+    PlayerPtr = nullptr;
+    delete house;
+}
+BENCHMARK(BM_Goodie_Check_Money);
 
 BENCHMARK_MAIN();

@@ -18,6 +18,11 @@ AnimTypeClass* Combat_Anim(int damage, WarheadTypeClass const* warhead, LandType
 void Explosion_Damage(Coord const& coord, int damage, TechnoClass* source, WarheadTypeClass const* warhead,
                       bool flag, HouseClass* house);
 
+// The height offset of explosion animations.
+int Get_Explosion_Z(Coord const& coord);
+// The flash of light of a blast.
+void Combat_Lighting(Coord const& coord, int damage, WarheadTypeClass const* warhead);
+
 // What the stand-ins of the blasts were asked, for the tests of their callers.
 struct CombatCall {
     char const* Call;

@@ -79,3 +79,13 @@ void Explosion_Damage(Coord const& coord, int damage, TechnoClass*, WarheadTypeC
     STAND_IN("Explosion_Damage");
     CombatCalls.Add({"Explosion_Damage", coord, damage, warhead});
 }
+
+int Get_Explosion_Z(Coord const&) {
+    STAND_IN("Get_Explosion_Z");
+    return -15;
+}
+
+void Combat_Lighting(Coord const& coord, int damage, WarheadTypeClass const* warhead) {
+    STAND_IN("Combat_Lighting");
+    CombatCalls.Add({"Combat_Lighting", coord, damage, warhead});
+}

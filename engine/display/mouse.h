@@ -20,6 +20,8 @@ public:
     void Blit_Sidebar(bool forced);
     // Tab: the sidebar's zoom mode goes on or off.
     void Zoom_Mode_Control();
+    // Puts a button for the buildable of that kind and index on its strip; true when added.
+    bool Add(RTTIType kind, int index);
 
     // The whole sidebar is to be drawn again.
     bool IsSidebarRedrawPending = false;

@@ -274,6 +274,13 @@ void Tactical::AI() {
     STAND_IN("Tactical::AI");
 }
 
+DynamicVectorClass<TacticalSelectable> TacticalSelectables;
+
+void Tactical::Add_To_Selectables(ObjectClass* object, Point2D const& point) {
+    STAND_IN("Tactical::Add_To_Selectables");
+    TacticalSelectables.Add(TacticalSelectable{object, point});
+}
+
 void Tactical::Register_Dirty_Area(TRect<int> area, bool) {
     STAND_IN("Tactical::Register_Dirty_Area");
     TacticalDirtyAreas.Add(area);
@@ -575,4 +582,10 @@ void RadarEventClass::Reset_Radar_Event_Cells() {
 
 void ScrollClass::Abort_Drag_Select() {
     STAND_IN("ScrollClass::Abort_Drag_Select");
+}
+
+// No strips yet: nothing is added.
+bool SidebarClass::Add(RTTIType, int) {
+    STAND_IN("SidebarClass::Add");
+    return false;
 }

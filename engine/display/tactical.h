@@ -7,6 +7,7 @@
 #include "foundation/vector.h"
 
 class AbstractClass;
+class ObjectClass;
 
 class Tactical {
 public:
@@ -47,6 +48,8 @@ public:
     void Set_Tactical_Position(Coord const& coord);
     // The view's turn of the frame: scrolling, the screen shake and the dirty areas.
     void AI();
+    // Notes that the object was drawn at the point, for band-box selection.
+    void Add_To_Selectables(ObjectClass* object, Point2D const& point);
 
     Point2D Position{};
 };
@@ -57,3 +60,11 @@ extern Tactical* TacticalMap;
 // What the stand-ins of the view were asked, for whoever looks until the view is built.
 extern DynamicVectorClass<Cell> TacticalFlaggedCells;
 extern DynamicVectorClass<TRect<int>> TacticalDirtyAreas;
+struct TacticalSelectable {
+    ObjectClass const* Object;
+    Point2D Where;
+    bool operator==(TacticalSelectable const& other) const {
+        return Object == other.Object && Where == other.Where;
+    }
+};
+extern DynamicVectorClass<TacticalSelectable> TacticalSelectables;

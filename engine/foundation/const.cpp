@@ -67,9 +67,17 @@ int CrateAnims[CRATE_COUNT] =
 #if TV2_EDITION_QM
 bool Powerups::Naval[CRATE_COUNT] = {};
 double Powerups::Arguments[CRATE_COUNT] = {};
+int* const CrateWeightTable = Powerups::Weights;
+int* const CrateAnimTable = Powerups::Anims;
+bool* const CrateNavalTable = Powerups::Naval;
+double* const CrateArgumentTable = Powerups::Arguments;
 #else
 bool CrateWater[CRATE_COUNT] = {};
 double CrateData[CRATE_COUNT] = {};
+int* const CrateWeightTable = CrateShares;
+int* const CrateAnimTable = CrateAnims;
+bool* const CrateNavalTable = CrateWater;
+double* const CrateArgumentTable = CrateData;
 #endif
 
 // Zero until the land sections of the rules are read.

@@ -510,6 +510,11 @@ extern int CrateAnims[CRATE_COUNT];
 extern bool CrateWater[CRATE_COUNT];
 extern double CrateData[CRATE_COUNT];
 #endif
+// The same four tables under one name in either edition.
+extern int* const CrateWeightTable;
+extern int* const CrateAnimTable;
+extern bool* const CrateNavalTable;
+extern double* const CrateArgumentTable;
 extern const char* ActionName[ACTION_COUNT];
 extern const char* LandName[LAND_COUNT];
 extern const char* SpeedName[SPEED_COUNT];

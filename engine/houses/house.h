@@ -9,6 +9,7 @@
 #include "objects/abstract.h"
 
 class BuildingClass;
+class BuildingTypeClass;
 class HouseTypeClass;
 class ObjectClass;
 class ObjectTypeClass;
@@ -169,6 +170,16 @@ public:
     // The unit carries the house's flag from now on.
     void Flag_Attach(UnitClass* unit, bool set_home);
 
+    // ---- What a crate asks of the house. ----
+    // The house's live vehicles of a type, and its buildings of a type.
+    int Units_Of(UnitTypeClass const* type) const;
+    int Buildings_Of(BuildingTypeClass const* type) const;
+    // Adds a crate kind to the house's tally of crates found.
+    void Tally_Crate(int kind);
+    // Grants the house's "Nuke" super weapon when it has one of the first kind ("MultiMissile");
+    // the index of the granted type, -1 when nothing was granted.
+    int Grant_Crate_Missile();
+
     enum { NAME_LENGTH = 21 };
     char IniName[NAME_LENGTH] = {};
     WCHAR UIName[NAME_LENGTH] = {};
@@ -204,6 +215,14 @@ public:
 };
 
 extern GUID CLSID_HouseClass;
+
+// The crate tallies the stand-in was given, in order, for the tests of its callers.
+struct HouseCrateTally {
+    HouseClass const* House;
+    int Kind;
+    bool operator==(HouseCrateTally const& other) const { return House == other.House && Kind == other.Kind; }
+};
+extern DynamicVectorClass<HouseCrateTally> HouseCrateTallies;
 
 // The local player's house; null until a game has houses.
 extern HouseClass* PlayerPtr;

@@ -5,6 +5,8 @@
 #include "foundation/globals.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "buildings/building.h"
+#include "units/unit.h"
 #include "objects/object.h"
 
 #include <strings.h>
@@ -167,4 +169,37 @@ void HouseClass::RecordStartingTechnos() {
 bool HouseClass::Give_Verdite(float, int) {
     STAND_IN("HouseClass::Give_Verdite");
     return false;
+}
+
+// Counted from the object lists until the house keeps its own tallies.
+int HouseClass::Units_Of(UnitTypeClass const* type) const {
+    STAND_IN("HouseClass::Units_Of");
+    int count = 0;
+    for (int i = 0; i < Units.Count(); i++) {
+        UnitClass const* unit = Units[i];
+        if (unit != nullptr && unit->IsAlive && unit->House == this && unit->Class == type) count++;
+    }
+    return count;
+}
+
+int HouseClass::Buildings_Of(BuildingTypeClass const* type) const {
+    STAND_IN("HouseClass::Buildings_Of");
+    int count = 0;
+    for (int i = 0; i < Buildings.Count(); i++) {
+        if (Buildings[i] != nullptr && Buildings[i]->IsAlive && Buildings[i]->Class == type) count++;
+    }
+    return count;
+}
+
+DynamicVectorClass<HouseCrateTally> HouseCrateTallies;
+
+void HouseClass::Tally_Crate(int kind) {
+    STAND_IN("HouseClass::Tally_Crate");
+    HouseCrateTallies.Add(HouseCrateTally{this, kind});
+}
+
+// No house keeps super weapons yet.
+int HouseClass::Grant_Crate_Missile() {
+    STAND_IN("HouseClass::Grant_Crate_Missile");
+    return -1;
 }

@@ -10,6 +10,7 @@
 
 class BuildingClass;
 class BuildingTypeClass;
+class ConvertClass;
 class FoggedObjectClass;
 class FootClass;
 class HouseClass;
@@ -328,6 +329,9 @@ TV2_ORIGINAL_NAME(FoggedObjectClass, "FoggedObjectClass");
 // A point `distance` leptons away in a random direction (within the 512-cell range), and the
 // point one cell away in a facing at the same height above the ground.
 Coord Coord_Scatter(Coord const& coord, int distance, bool lock);
+
+// The drawer of the local player's colour scheme; null while there is no player or scheme.
+ConvertClass* Player_Scheme_Drawer();
 Coord Adjacent_Coord_With_Height(Coord const& coord, FacingType facing);
 
 // The cells drawn since start-up, for the frame report.
@@ -335,4 +339,3 @@ extern int CellCount;
 
 // The cell's centre at ground height, without a virtual call.
 Coord Crate_Sound_Coord(CellClass const& cell);
-

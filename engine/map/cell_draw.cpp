@@ -99,13 +99,6 @@ ShapeSet const* Rubble_Shadow(BuildingTypeClass const*, int& frame) {
     return nullptr;
 }
 
-// Houses keep no colour yet: walls take the first scheme's drawer until they do.
-ConvertClass* Player_Scheme_Drawer() {
-    STAND_IN("HouseClass colour scheme");
-    if (PlayerPtr == nullptr || ColorSchemes.Count() == 0 || ColorSchemes[0] == nullptr) return nullptr;
-    return ColorSchemes[0]->Drawer;
-}
-
 int Safe_Mod(int value, int divisor) {
     if (divisor == 0) return 0;
     int const rest = value % divisor;
@@ -181,6 +174,13 @@ TRect<int> Union_Of(TRect<int> const& a, TRect<int> const& b) {
 }
 
 } // namespace
+
+// Houses keep no colour yet: walls take the first scheme's drawer until they do.
+ConvertClass* Player_Scheme_Drawer() {
+    STAND_IN("HouseClass colour scheme");
+    if (PlayerPtr == nullptr || ColorSchemes.Count() == 0 || ColorSchemes[0] == nullptr) return nullptr;
+    return ColorSchemes[0]->Drawer;
+}
 
 void CellClass::Draw_It(Point2D const& point, TRect<int> const& clip, bool skip) const {
     if (skip || LogicalSurface == nullptr) return;

@@ -5,14 +5,6 @@
 #include "map/map.h"
 #include "map/verdite.h"
 
-bool CellClass::Goodie_Check(FootClass*) {
-    NOT_CARRIED("CellClass::Goodie_Check");
-    return false;
-}
-
-// ---- The resource's growth and spread, with the resource on cells. ----
-
-// No queue is made before the growth system: none is met here.
 // ---- Buildings and terrain objects in cells. ----
 
 int Occupier_Passability(CellClass const&) {

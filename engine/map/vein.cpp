@@ -9,16 +9,22 @@
 #include <new>
 
 #include "display/mouse.h"
+#include "display/tactical.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
+#include "graphics/convert.h"
+#include "graphics/shape.h"
+#include "graphics/surface.h"
 #include "game/logic.h"
 #include "game/scenario.h"
 #include "locomotion/astar.h"
 #include "map/cell.h"
+#include "map/ground_art.h"
 #include "map/isotype.h"
 #include "map/map.h"
 #include "map/overtype.h"
 #include "map/terrtype.h"
+#include "objects/objtype.h"
 #include "objects/target.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
@@ -35,6 +41,7 @@ GUID CLSID_VeinholeMonsterClass = {
 DynamicVectorClass<VeinholeMonsterClass*> VeinholeMonsters;
 bool* GlobalGrowthState = nullptr;
 DynamicVectorClass<VeinGasCloud> VeinGasClouds;
+ShapeSet const* VeinholeMonsterClass::MonsterShape = nullptr;
 
 signed char const VeinholeMonsterClass::_state_to_mouth_frame[STATE_COUNT][STAGE_COUNT] = {
     {1, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0},
@@ -757,4 +764,33 @@ bool VeinholeMonsterClass::Load_All(IStream* stream) {
         TargetIndex.Add_Index(monster->ID, monster);
     }
     return true;
+}
+
+// ---- Drawing ----
+
+void VeinholeMonsterClass::Init(TheaterType theater) {
+    char name[GROUND_ART_NAME_SIZE];
+    Theater_Art_Name(name, "VEINHOLE", theater);
+    // The expansion's file cache and the base's archives keep the art; nothing here owns it.
+    MonsterShape = Cached_Shape(name, false);
+}
+
+void VeinholeMonsterClass::Draw_It() {
+    if (IsDying || MonsterShape == nullptr || LogicalSurface == nullptr || TacticalMap == nullptr) return;
+    ConvertClass* drawer = Player_Scheme_Drawer();
+    if (drawer == nullptr) return;
+    Coord const centre(Location.X * 256 + 128, Location.Y * 256 + 128, 0);
+    CellClass const& cell = Map[centre];
+    // Remembered buildings over the pit keep it closed.
+    int const frame = (cell.Flags & CellClass::FLAG_FOGGED) ? 0 : MouthFrame;
+    Point2D at{0, 0};
+    TacticalMap->Coord_To_Pixel(centre, at);
+    int const lift = 15 * cell.Level;
+    TacticalMap->Add_To_Selectables(this, Point2D{at.X, at.Y - lift + TacticalRect.Y});
+    Draw_Shape(*LogicalSurface, *drawer, MonsterShape, frame, Point2D{at.X, at.Y - lift - 58}, TacticalRect,
+               ShapeFlags_Type(0x2E00), nullptr, -17 - lift, ZGRADIENT_0, cell.TintedIntensity);
+}
+
+void VeinholeMonsterClass::Draw_All() {
+    for (int i = VeinholeMonsters.Count() - 1; i >= 0; --i) VeinholeMonsters[i]->Draw_It();
 }

@@ -45,6 +45,12 @@ public:
                            bool ignore_defenses, bool unused = false) override;
 #endif
 
+    // Draws the monster's mouth over its pit, unless it is dying.
+    using ObjectClass::Draw_It;
+    void Draw_It();
+    // Every monster, the last listed first.
+    static void Draw_All();
+
     static bool Can_Monster_Go_Here(Cell const& cell);
     static VeinholeMonsterClass* Get_Monster_At(Cell const& cell);
     // The monster whose field holds the cell, the last listed first.
@@ -52,6 +58,7 @@ public:
     static void Update_All();
     static void Remove_Dead();
     static void Reset();
+    // Loads the theater's "VEINHOLE" art into MonsterShape.
     static void Init(TheaterType theater);
     // Frees the claim array.
     static void Clear_Global_Data();
@@ -72,6 +79,9 @@ public:
     bool Is_Dying() const {
         return IsDying;
     }
+
+    // The monster's art for the current theater; null until loaded.
+    static ShapeSet const* MonsterShape;
 
     static int const STATE_COUNT = 4;
     static int const STAGE_COUNT = 13;

@@ -87,18 +87,6 @@ bool RulesClass::Special_Weapons(HXINIClass& ini) {
 
 namespace {
 
-#if TV2_EDITION_QM
-int* const CrateWeights = Powerups::Weights;
-int* const CrateAnimations = Powerups::Anims;
-bool* const CrateNaval = Powerups::Naval;
-double* const CrateArguments = Powerups::Arguments;
-#else
-int* const CrateWeights = CrateShares;
-int* const CrateAnimations = CrateAnims;
-bool* const CrateNaval = CrateWater;
-double* const CrateArguments = CrateData;
-#endif
-
 // The leading number of a text, saturated at the ends of int, 0 for none.
 int Leading_Int(char const* text) {
     long const value = std::strtol(text, nullptr, 10);
@@ -120,16 +108,16 @@ bool RulesClass::Powerups(HXINIClass const& ini) {
         char* rest = buffer;
         char* piece = INI_Token(rest);
         if (piece == nullptr) continue;
-        CrateWeights[kind] = Leading_Int(strtrim(piece));
+        CrateWeightTable[kind] = Leading_Int(strtrim(piece));
         if ((piece = INI_Token(rest)) == nullptr) continue;
-        CrateAnimations[kind] = Anim_From_Name(strtrim(piece));
+        CrateAnimTable[kind] = Anim_From_Name(strtrim(piece));
         if ((piece = INI_Token(rest)) == nullptr) continue;
         strtrim(piece);
-        if (strcasecmp(piece, "yes") == 0) CrateNaval[kind] = true;
-        if (strcasecmp(piece, "no") == 0) CrateNaval[kind] = false;
+        if (strcasecmp(piece, "yes") == 0) CrateNavalTable[kind] = true;
+        if (strcasecmp(piece, "no") == 0) CrateNavalTable[kind] = false;
         if ((piece = INI_Token(rest)) == nullptr) continue;
         double const amount = std::atof(strtrim(piece));
-        CrateArguments[kind] = std::strchr(piece, '%') != nullptr ? amount * 0.01 : amount;
+        CrateArgumentTable[kind] = std::strchr(piece, '%') != nullptr ? amount * 0.01 : amount;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // and the shutdown reach them.
 #pragma once
 
+#include "foundation/vector.h"
 #include "sound/theme.h"
 
 class HXINIClass;
@@ -30,7 +31,11 @@ void Speech_Set_Side(int side);
 class VoxClass {
 public:
     static void Process(HXINIClass& ini);
+    // Queues the speech line of that name.
+    static void Play(char const* name);
 };
+// The names VoxClass::Play queued, in order, until speech plays; for the tests of its callers.
+extern DynamicVectorClass<char const*> VoxQueuedLines;
 // An audio device is open.
 bool AudioDeviceAvailable();
 

@@ -121,8 +121,18 @@ void AudioController::Release() {
     STAND_IN("AudioController::Release");
 }
 
-void VocClass::PlayAt(int, Coord const&, AudioController*) {
+DynamicVectorClass<VocPlacePlay> VocPlacePlays;
+
+void VocClass::PlayAt(int index, Coord const& coord, AudioController*) {
     STAND_IN("VocClass::PlayAt");
+    VocPlacePlays.Add(VocPlacePlay{index, coord});
+}
+
+DynamicVectorClass<char const*> VoxQueuedLines;
+
+void VoxClass::Play(char const* name) {
+    STAND_IN("VoxClass::Play");
+    VoxQueuedLines.Add(name);
 }
 
 // Silence: nothing plays, so nothing pauses, stops or fades; the group levels are kept.

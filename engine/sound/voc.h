@@ -41,3 +41,12 @@ struct VocGlobalPlay {
     }
 };
 extern DynamicVectorClass<VocGlobalPlay> VocGlobalPlays;
+
+// What PlayAt was asked to play, and where, in order; for the tests of its callers.
+struct VocPlacePlay {
+    int Sound;
+    Coord Where;
+
+    bool operator==(VocPlacePlay const& other) const { return Sound == other.Sound && Where == other.Where; }
+};
+extern DynamicVectorClass<VocPlacePlay> VocPlacePlays;

@@ -30,6 +30,8 @@ public:
     // to that point.
     void Force_New_Slope(int slope);
     bool Is_Moving_Here(Coord const& coord) const;
+    // The factor on the object's speed that a crate can raise; 1.0 until upgraded.
+    double SpeedMultiplier = 1.0;
 
     // What the stand-ins answer until moving objects and their types are built: the cells that
     // cannot be entered now, with the answer for each, and the type's movement zone.

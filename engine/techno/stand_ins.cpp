@@ -54,11 +54,17 @@ int TechnoClass::Time_To_Build() const {
     return type != nullptr ? type->Time_To_Build() : 0;
 }
 
-// No veterancy, no abilities and no scattering yet: nobody is elite, no techno has an ability, and
-// a warned techno stays where it is, recording the warning.
+// No abilities and no scattering yet: no techno has an ability, and a warned techno stays where
+// it is, recording the warning.
 bool TechnoClass::Is_Elite() const {
-    STAND_IN("TechnoClass::Is_Elite");
-    return false;
+    return Veterancy.Is_Elite();
+}
+
+// Without weapon slots the type's primary weapon is the one equipped.
+bool TechnoClass::Is_Weapon_Equipped() const {
+    STAND_IN("TechnoClass::Is_Weapon_Equipped");
+    TechnoTypeClass const* const type = Techno_Type_Class();
+    return type != nullptr && type->GetWeapon(0).WeaponType != nullptr;
 }
 
 bool TechnoClass::Has_Ability(int) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/facing.h"
+#include "foundation/veterancy.h"
 #include "foundation/timer.h"
 #include "foundation/vector.h"
 #include "objects/radio.h"
@@ -46,6 +47,15 @@ public:
 
     // 0 uncloaked, 1 cloaking, 2 cloaked, 3 uncloaking.
     int CloakState = 0;
+    // The current weapon slot holds a weapon.
+    bool Is_Weapon_Equipped() const;
+
+    // What crates give a techno: the ability to cloak, factors on its armour and firepower (1.0
+    // until upgraded) and its experience.
+    bool IsCloakable = false;
+    double ArmorMultiplier = 1.0;
+    double FirepowerMultiplier = 1.0;
+    VeterancyClass Veterancy;
 
     // Running while the lines from selected units to their targets are drawn.
     static CDTimerClass<FrameTimerClass> ActionLineTimer;

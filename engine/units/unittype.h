@@ -14,6 +14,9 @@ public:
 
     // Loads what every vehicle type shares, once per run.
     static void One_Time();
+
+    // A crate may hold a vehicle of the type.
+    bool CrateGoodie = false;
 };
 
 extern GUID CLSID_UnitTypeClass;

@@ -260,18 +260,7 @@ struct Overlays_World : RulesWorld {
         At(x, y).OverlayTypeIndex = overlay;
         At(x, y).OverlayData = static_cast<unsigned char>(data);
     }
-    // The draws made from `seed` to reach the scenario generator's state.
-    int Draws_Since(unsigned seed) const {
-        Random2Class fresh(seed);
-        for (int n = 0; n < 100000; ++n) {
-            if (fresh.Position == Scen->RandomNumber.Position &&
-                std::memcmp(fresh.Table, Scen->RandomNumber.Table, sizeof fresh.Table) == 0) {
-                return n;
-            }
-            fresh();
-        }
-        return -1;
-    }
+    int Draws_Since(unsigned seed) const { return tv2test::Draws_Since(seed); }
 
     HXINIClass ini;
     bool was_active = false;

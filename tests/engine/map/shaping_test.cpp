@@ -13,6 +13,7 @@
 #include "tests/fixtures/theater_files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -460,7 +461,8 @@ TEST_F(Shaping, MasksAgainstModel) {
     for (unsigned seed : {1u, 2u}) {
         Shaped_Terrain(24, 24, seed);
         MapRegionClass::Alloc_Cell_Data(); // for the new map's stride
-        std::string const path = testing::TempDir() + "shaping_terrain.txt";
+        // Both editions' suites run at once: each process writes a file of its own.
+        std::string const path = testing::TempDir() + "shaping_terrain_" + std::to_string(getpid()) + ".txt";
         std::ofstream file(path);
         file << Map.MapSize.Width << " " << Map.MapSize.Height << "\n";
         std::ostringstream ours;

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "display/mouse.h"
 #include "foundation/defines.h"
 #include "foundation/point.h"
+#include "game/scenario.h"
 #include "triggers/tag.h"
 
 namespace tv2test {
@@ -26,6 +29,19 @@ inline void Clear_Land() {
         for (float& cost : ground.Cost) cost = 1.0f;
         ground.Build = true;
     }
+}
+
+// The draws made from `seed` to reach the scenario generator's state; -1 past a million.
+inline int Draws_Since(unsigned seed) {
+    Random2Class fresh(seed);
+    for (int n = 0; n < 1000000; ++n) {
+        if (fresh.Position == Scen->RandomNumber.Position &&
+            std::memcmp(fresh.Table, Scen->RandomNumber.Table, sizeof fresh.Table) == 0) {
+            return n;
+        }
+        fresh();
+    }
+    return -1;
 }
 
 // A tag the map can carry; the real tags come with the triggers.

@@ -2,15 +2,28 @@
 // their vein field and the vein system's save stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <cstdlib>
+#include <unistd.h>
+#include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "display/mouse.h"
+#include "display/tactical.h"
+#include "files/mixfile.h"
 #include "files/ini.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
+#include "graphics/bsurface.h"
+#include "graphics/scheme.h"
+#include "graphics/zbuffer.h"
+#include "houses/house.h"
 #include "locomotion/astar.h"
 #include "map/cell.h"
 #include "map/isotype.h"
@@ -21,9 +34,16 @@
 #include "objects/object.h"
 #include "rules/rules.h"
 #include "save/swizzle.h"
+#include "units/unit.h"
+#include "units/unittype.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/memory_stream.h"
+#include "tests/fixtures/mix_builder.h"
+#include "tests/fixtures/shape_files.h"
+#include "winport/core/paths.h"
 
 namespace {
 
@@ -154,6 +174,48 @@ TEST_F(Vein_World, ADyingMonsterShowsItsDeathFramesThenTurnsItsPitIntoVeins) {
     EXPECT_EQ(VeinholeMonsters.Count(), 0);
 }
 
+// Something standing within two cells closes the mouth a stage every 4 frames and holds it shut;
+// once the square is empty again it opens the same way and rests.
+TEST_F(Vein_World, AMonsterAtRestRetractsWhileSomethingStandsNearAndOpensAfter) {
+    auto* monster = new VeinholeMonsterClass(Cell(20, 20));
+    auto* visitor = new UnitClass(UnitTypeClass::Find_Or_Make("DVISITOR"), nullptr);
+    ASSERT_TRUE(visitor->Unlimbo(Coord(22 * 256 + 128, 22 * 256 + 128, 0), DirType{0, 0}));
+    ASSERT_NE(At(22, 22).OccupierPtr, nullptr);
+    struct Change {
+        int frame, mouth, stage;
+        bool operator==(Change const& other) const {
+            return frame == other.frame && mouth == other.mouth && stage == other.stage;
+        }
+    };
+    auto run = [&](int frames) {
+        std::vector<Change> changes;
+        for (int f = 0; f < frames; ++f) {
+            int const mouth = monster->MouthFrame;
+            int const stage = monster->Stage;
+            Tick(monster);
+            if (monster->MouthFrame != mouth || monster->Stage != stage)
+                changes.push_back({Frame, monster->MouthFrame, monster->Stage});
+        }
+        return changes;
+    };
+    Tick(monster);
+    EXPECT_EQ(monster->State, VEINSTATE_RETRACTED) << "in the visitor's first frame";
+    EXPECT_EQ(monster->Stage, 3);
+    EXPECT_EQ(monster->MouthFrame, 0);
+    // The stage timer, started at creation with 4 frames, fires at frames 4, 8, 12, ...
+    std::vector<Change> const closing = run(40);
+    EXPECT_EQ(closing, (std::vector<Change>{{4, 1, 2}, {8, 2, 1}, {12, 3, 0}, {16, 3, -1}}));
+    EXPECT_EQ(monster->State, VEINSTATE_RETRACTED);
+    EXPECT_EQ(monster->MouthFrame, 3) << "held shut";
+
+    // Left alone after frame 41, it opens at once to stage 0 and goes on with the stage timer.
+    ASSERT_TRUE(visitor->Limbo());
+    std::vector<Change> const opening = run(40);
+    EXPECT_EQ(opening, (std::vector<Change>{{42, 3, 0}, {44, 2, 1}, {48, 1, 2}, {52, 0, 3}, {56, 0, -1}}));
+    EXPECT_EQ(monster->State, VEINSTATE_IDLE);
+    delete visitor;
+}
+
 TEST_F(Vein_World, AnAngryMonsterReleasesOneGasCloudPerWideOpenPhase) {
     auto* monster = new VeinholeMonsterClass(Cell(20, 20));
     int damage = 10;
@@ -233,6 +295,225 @@ TEST_F(Vein_World, GrowthStaysOnItsLevelAndASwitchedOffGrowthDrawsNothing) {
     }
 }
 
+// ---- A field over time, against the python3 model vein_model.py beside this file ----
+
+// The vein cells of the region, "X,Y,DATA" sorted by Y then X, as the model prints them.
+std::string Vein_Cells(int x0, int y0, int x1, int y1) {
+    std::string out;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            CellClass const& cell = Map[Cell(short(x), short(y))];
+            if (cell.OverlayTypeIndex != OVERLAY_VEINS) continue;
+            if (!out.empty()) out += " ";
+            out += std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(cell.OverlayData);
+        }
+    }
+    return out;
+}
+
+TEST_F(Vein_World, AFieldGrowsForTwoThousandFramesAndShrinksAwayAfterItsMonstersDeathAsModelled) {
+    // x + y from 51 to 150, x and y at most 49 apart: the region around (50, 50) lies well inside.
+    tv2test::Make_Map(50, 50);
+    Map.Set_Local_Dimensions(Map.MapSize);
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cell->Level = 2;
+    int const X = 50, Y = 50, R = 20;
+    for (int y = Y - R; y <= Y + R; ++y)
+        for (int x = X - R; x <= X + R; ++x) ASSERT_TRUE(Map.In_Local_Radar(Cell(short(x), short(y)), true));
+    Rule->VeinholeGrowthRate = 10;
+    Rule->VeinholeShrinkRate = 3;
+    Scen->VeinGrowthEnabled = true;
+    auto* monster = new VeinholeMonsterClass(Cell(X, Y));
+    At(X, Y + 2).Place_Veins();
+    At(X - 2, Y).Place_Veins();
+    VeinholeMonsterClass::Init_Vein_Growth_System(true);
+
+    std::ostringstream start;
+    start << "seed 0x1234\ndraws " << tv2test::Draws_Since(0x1234) << "\nmonster " << X << " " << Y
+          << "\nmax " << Rule->MaxVeinholeGrowth << "\nrates 10 3\nreport 500 2000\ndie 2000\nisveins";
+    for (int i = 0; i < OverlayTypes.Count(); ++i)
+        if (OverlayTypes[i]->IsVeins) start << " " << i;
+    start << "\n";
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        Cell const at = cell->CellID;
+        if (std::abs(at.X - X) > R || std::abs(at.Y - Y) > R) continue;
+        start << "cell " << at.X << " " << at.Y << " " << int(cell->Level) << " " << int(cell->SlopeIndex)
+              << " " << int(cell->Land) << " " << cell->OverlayTypeIndex << " " << int(cell->OverlayData)
+              << "\n";
+    }
+    std::string const path = ::testing::TempDir() + "vein_field_" + std::to_string(getpid());
+    std::ofstream(path) << start.str();
+
+    std::string seen;
+    auto report = [&](char const* label) {
+        seen += std::string(label) + " " + std::to_string(Frame) + " draws " +
+                std::to_string(tv2test::Draws_Since(0x1234)) + "\n" + Vein_Cells(X - R, Y - R, X + R, Y + R) +
+                "\n";
+    };
+    while (Frame < 2000) {
+        Tick(monster);
+        if (Frame == 500 || Frame == 2000) report("frame");
+    }
+    int grown = 0;
+    for (int y = Y - R; y <= Y + R; ++y)
+        for (int x = X - R; x <= X + R; ++x)
+            grown += At(x, y).OverlayData >= 48 && At(x, y).OverlayTypeIndex == OVERLAY_VEINS;
+    EXPECT_GT(grown, 40) << "the field grew";
+    monster->NextState = VEINSTATE_DYING;
+    while (Frame < 20000 && !(monster->IsDying && monster->GrowthQueue->Count == 0)) Tick(monster);
+    report("end");
+
+    tv2test::ChildResult const model = tv2test::run_child(
+        {"/usr/bin/python3", std::string(TV2_SOURCE_DIR) + "/tests/engine/map/vein_model.py", path});
+    std::remove(path.c_str());
+    ASSERT_EQ(model.status, 0) << model.output;
+    EXPECT_EQ(seen, model.output);
+}
+
+// ---- Drawing ----
+
+// The theater's art, frame f a block of 6 + f by 5 pixels of colour 40 + f at (1, 2) in a 24 x 12
+// shape, so that the drawn block tells the frame and its place.
+struct Vein_Drawing : Vein_World {
+    static constexpr int SW = 200, SH = 160;
+    static constexpr unsigned short BACKGROUND = 0x0841;
+    static void SetUpTestSuite() {
+        static tv2test::GameTree tree;
+        std::vector<fixtures::ShapeFrame> frames;
+        for (int f = 0; f < 12; ++f) {
+            fixtures::ShapeFrame frame;
+            frame.x = 1;
+            frame.y = 2;
+            frame.width = 6 + f;
+            frame.height = 5;
+            frame.pixels.assign(size_t(frame.width * frame.height), uint8_t(40 + f));
+            frames.push_back(frame);
+        }
+        std::vector<uint8_t> const shape = fixtures::make_shape_file(24, 12, frames);
+        char name[32];
+        std::snprintf(name, sizeof name, "VEINHOLE.%.3s", Theaters[0].Extension);
+        tv2test::MixBuilder builder;
+        builder.add(name, tv2test::MixBytes(shape.begin(), shape.end()));
+        tv2test::MixBytes const bytes = builder.build();
+        tree.data_file("VEINART.MIX", std::string(bytes.begin(), bytes.end()));
+        tv2port::paths_testing::forget_listings();
+        static std::unique_ptr<MixFileClass> archive = std::make_unique<MixFileClass>("VEINART.MIX", nullptr);
+        ASSERT_TRUE(archive->Cache());
+    }
+    void SetUp() override {
+        Vein_World::SetUp();
+        saved_logical = LogicalSurface;
+        saved_tactical = TacticalRect;
+        LogicalSurface = &surface;
+        TacticalRect = TRect<int>(0, 0, SW, SH);
+        surface.Fill(BACKGROUND);
+        depth.Fill(0xFFFF);
+        DepthBuffer = &depth;
+        saved_view = TacticalMap;
+        TacticalMap = &view;
+        // The monster's centre at height 0 shows at (100, 120).
+        int px = 0, py = 0;
+        Tactical::Lepton_To_Map_Pixel(20 * 256 + 128, 20 * 256 + 128, px, py);
+        view.Position = Point2D{px - 100, py - 120};
+        player = new HouseClass(nullptr);
+        PlayerPtr = player;
+        TacticalSelectables.Clear();
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) cell->TintedIntensity = 1000;
+    }
+    void TearDown() override {
+        PlayerPtr = nullptr;
+        delete player;
+        TacticalMap = saved_view;
+        DepthBuffer = nullptr;
+        LogicalSurface = saved_logical;
+        TacticalRect = saved_tactical;
+        VeinholeMonsterClass::MonsterShape = nullptr;
+        Vein_World::TearDown();
+    }
+    // The box of the pixels drawn; empty when nothing was.
+    TRect<int> Drawn() {
+        int left = SW, top = SH, right = -1, bottom = -1;
+        for (int y = 0; y < SH; ++y)
+            for (int x = 0; x < SW; ++x)
+                if (surface.Get_Pixel({x, y}) != BACKGROUND) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return right < 0 ? TRect<int>(0, 0, 0, 0) : TRect<int>(left, top, right - left + 1, bottom - top + 1);
+    }
+    int Drawn_Count() {
+        int count = 0;
+        for (int y = 0; y < SH; ++y)
+            for (int x = 0; x < SW; ++x) count += surface.Get_Pixel({x, y}) != BACKGROUND ? 1 : 0;
+        return count;
+    }
+
+    BSurface surface{SW, SH, 2};
+    ZBuffer depth{TRect<int>(0, 0, SW, SH)};
+    Tactical view;
+    HouseClass* player = nullptr;
+    Surface* saved_logical = nullptr;
+    TRect<int> saved_tactical;
+    Tactical* saved_view = nullptr;
+};
+
+// The frame is centred 58 pixels above the point of the pit's floor, which lies 15 pixels a
+// level up: the pit is at level 1, so the shape's centre is at (100, 120 - 15 - 58).
+TEST_F(Vein_Drawing, TheMonsterDrawsItsMouthFrameOverThePitAndIsSelectableThere) {
+    ASSERT_GT(ColorSchemes.Count(), 0);
+    ASSERT_NE(ColorSchemes[0]->Drawer, nullptr);
+    VeinholeMonsterClass::Init(TheaterType(0));
+    ASSERT_NE(VeinholeMonsterClass::MonsterShape, nullptr);
+    auto* monster = new VeinholeMonsterClass(Cell(20, 20));
+    ASSERT_EQ(At(20, 20).Level, 1);
+    struct Case {
+        char const* what;
+        int mouth;
+        bool fogged;
+        bool dying;
+        int frame; // -1: nothing drawn
+    } const cases[] = {
+        {"at rest", 0, false, false, 0},
+        {"frame 3", 3, false, false, 3},
+        {"fogged: shut", 9, true, false, 0},
+        {"dying: nothing", 5, false, true, -1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        surface.Fill(BACKGROUND);
+        depth.Fill(0xFFFF);
+        TacticalSelectables.Clear();
+        monster->MouthFrame = c.mouth;
+        monster->IsDying = c.dying;
+        if (c.fogged) At(20, 20).Flags |= CellClass::FLAG_FOGGED;
+        monster->Draw_It();
+        At(20, 20).Flags &= ~unsigned(CellClass::FLAG_FOGGED);
+        if (c.frame < 0) {
+            EXPECT_EQ(Drawn_Count(), 0);
+            EXPECT_EQ(TacticalSelectables.Count(), 0);
+            continue;
+        }
+        // Centred: the shape's corner at (100 - 12, 47 - 6), the frame 1 right and 2 down of it.
+        EXPECT_EQ(Drawn(), TRect<int>(100 - 12 + 1, 47 - 6 + 2, 6 + c.frame, 5));
+        EXPECT_EQ(Drawn_Count(), (6 + c.frame) * 5);
+        ASSERT_EQ(TacticalSelectables.Count(), 1);
+        EXPECT_EQ(TacticalSelectables[0], (TacticalSelectable{monster, Point2D{100, 120 - 15}}));
+    }
+    monster->IsDying = false;
+
+    // All of them, the last listed first.
+    auto* second = new VeinholeMonsterClass(Cell(24, 20));
+    TacticalSelectables.Clear();
+    VeinholeMonsterClass::Draw_All();
+    ASSERT_EQ(TacticalSelectables.Count(), 2);
+    EXPECT_EQ(TacticalSelectables[0].Object, second);
+    EXPECT_EQ(TacticalSelectables[1].Object, monster);
+}
+
 // ---- The save stream ----
 
 struct Saved_Monster {
@@ -288,6 +569,36 @@ TEST_F(Vein_World, TheVeinSystemSavesAndLoadsBackAndACutStreamLoadsWithoutFault)
     int count = 0;
     std::memcpy(&count, bytes.data(), 4);
     EXPECT_EQ(count, 2);
+    {
+        // The stream walked item by item apart from the engine gives back what the monsters hold.
+        std::string const path = ::testing::TempDir() + "vein_stream_" + std::to_string(getpid());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<char const*>(bytes.data()), long(bytes.size()));
+        tv2test::ChildResult const walk = tv2test::run_child(
+            {"/usr/bin/python3", std::string(TV2_SOURCE_DIR) + "/tests/engine/map/vein_stream.py", path,
+             std::to_string(cells), std::to_string(max), std::to_string(image)});
+        std::remove(path.c_str());
+        int claimed = 0;
+        for (int i = 0; i < cells; ++i) claimed += GlobalGrowthState[i] ? 1 : 0;
+        std::string expected = "monsters 2 claimed " + std::to_string(claimed) + "\n";
+        for (int m = 0; m < 2; ++m) {
+            VeinholeMonsterClass const& monster = *VeinholeMonsters[m];
+            int owned = 0;
+            for (int i = 0; i < cells; ++i) owned += monster.OwnedCells[i] ? 1 : 0;
+            expected += "owned " + std::to_string(owned) + " queue " +
+                        std::to_string(monster.GrowthQueue->Count) + " " + std::to_string(max) + "\n";
+            std::string nodes;
+            for (int i = 1; i <= monster.GrowthQueue->Count; ++i) {
+                CellNode const& node = *monster.GrowthQueue->Heap[i];
+                char text[48];
+                std::snprintf(text, sizeof text, "%s%d,%d,%g", i > 1 ? " " : "", node.Position.X,
+                              node.Position.Y, double(node.Priority));
+                nodes += text;
+            }
+            expected += nodes + "\n";
+        }
+        EXPECT_EQ(walk.output, expected + "end\n");
+    }
 
     Frame += 7;
     tv2test::MemoryStream back(bytes);
