@@ -471,19 +471,19 @@ template <class Visit> void For_Each_Radar_Cell_By_Row(int w, int h, Visit visit
 
 } // namespace
 
-bool MapClass::Make_Cell_Block() {
+void MapClass::Make_Cell_Block() {
     static_assert(alignof(CellClass) <= alignof(std::max_align_t), "the block's storage aligns its cells");
     int const w = MapSize.Width, h = MapSize.Height;
     int count = 0;
     For_Each_Radar_Cell_By_Row(w, h, [&](int x, int y) {
         if (Block_Slot(x, y, Cells.VectorMax) >= 0) ++count;
     });
-    if (count == 0) return true;
+    if (count == 0) return;
     // Zeroed storage: a cell's padding reads the same in every run.
     void* storage = std::calloc(std::size_t(count), sizeof(CellClass));
     if (storage == nullptr) {
         std::fprintf(stderr, "map: no memory for the cells of a %d x %d map\n", w, h);
-        return false;
+        return;
     }
     CellBlock = static_cast<CellClass*>(storage);
     CellBlockCount = count;
@@ -494,15 +494,6 @@ bool MapClass::Make_Cell_Block() {
         int const slot = Block_Slot(x, y, Cells.VectorMax);
         if (slot >= 0) Cells.Vector[slot] = CellBlock + next++;
     });
-    for (int y = 0; y < 2 * (w + h); ++y) {
-        for (int x = 0; x <= w + h; ++x) {
-            if (!In_Radar(Cell{short(x), short(y)})) continue;
-            int const slot = Block_Slot(x, y, Cells.VectorMax);
-            if (slot >= 0 && Cells.Vector[slot] != nullptr)
-                ::new (static_cast<void*>(Cells.Vector[slot])) CellClass();
-        }
-    }
-    return true;
 }
 
 void MapClass::Set_Map_Dimensions(TRect<int> const& size, bool, int level, bool fresh) {
@@ -540,7 +531,11 @@ void MapClass::Set_Map_Dimensions(TRect<int> const& size, bool, int level, bool 
             int const slot = Block_Slot(x, y, Cells.VectorMax);
             if (slot < 0 || Cells.Vector[slot] == nullptr) continue;
             CellClass* cell = Cells.Vector[slot];
-            if (keep) Reinitialise(cell);
+            if (keep) {
+                Reinitialise(cell);
+            } else {
+                ::new (static_cast<void*>(cell)) CellClass();
+            }
             cell->Set_CellID(position);
             cell->Level = static_cast<signed char>(level);
         }

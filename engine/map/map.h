@@ -471,9 +471,9 @@ private:
     bool In_Cell_Block(CellClass const* cell) const;
     // Ends every cell of the table and frees the block; the table keeps its length.
     void Release_All_Cells();
-    // Makes the block for a MapSize, fills the table's in-radar slots with its storage and
-    // constructs the cells in table order (their IDs come in that order); false without memory.
-    bool Make_Cell_Block();
+    // Makes the block for MapSize and points the table's in-radar slots at its storage, where the
+    // cells are then constructed in table order (their IDs come in that order).
+    void Make_Cell_Block();
 
     // Where the next whole build says that a layer stopped at its last index.
     bool SubzoneLimitSaid[SUBZONE_LAYERS] = {};
