@@ -461,48 +461,49 @@ int Block_Slot(int x, int y, int slots) {
     return slot < slots ? slot : -1;
 }
 
-// Calls `visit(x, y)` for every in-radar position of a w x h map, screen row by screen row:
-// x + y from w + 1 to w + 2h, and along each row x - y from -w to w, exclusive.
-template <class Visit> void For_Each_Radar_Cell_By_Row(int w, int h, Visit visit) {
-    for (int s = w + 1; s <= w + 2 * h; ++s) {
-        for (int x = (s - w) / 2 + 1; 2 * x < s + w; ++x) visit(x, s - x);
+// The side of the block's tiles: a walk along a table row reads eight cells in a row, and the
+// neighbours a diagonal walk reads lie within a few tiles.
+constexpr int CELL_TILE = 8;
+
+// Calls `visit(slot)` for every in-radar position of the map that has a slot in the table,
+// tile by tile (tiles in table order, slots in table order within each).
+template <class Visit> void For_Each_Radar_Cell_By_Tile(MapClass const& map, int slots, Visit visit) {
+    int extent = map.MapSize.Width + map.MapSize.Height + 1;
+    if (extent > MapClass::MAP_CELL_W) extent = MapClass::MAP_CELL_W;
+    for (int ty = 0; ty < extent; ty += CELL_TILE) {
+        for (int tx = 0; tx < extent; tx += CELL_TILE) {
+            for (int y = ty; y < ty + CELL_TILE; ++y) {
+                for (int x = tx; x < tx + CELL_TILE; ++x) {
+                    if (!map.In_Radar(Cell{short(x), short(y)})) continue;
+                    int const slot = Block_Slot(x, y, slots);
+                    if (slot >= 0) visit(slot);
+                }
+            }
+        }
     }
 }
 
 } // namespace
 
-bool MapClass::Make_Cell_Block() {
+void MapClass::Make_Cell_Block() {
     static_assert(alignof(CellClass) <= alignof(std::max_align_t), "the block's storage aligns its cells");
     int const w = MapSize.Width, h = MapSize.Height;
     int count = 0;
-    For_Each_Radar_Cell_By_Row(w, h, [&](int x, int y) {
-        if (Block_Slot(x, y, Cells.VectorMax) >= 0) ++count;
-    });
-    if (count == 0) return true;
+    For_Each_Radar_Cell_By_Tile(*this, Cells.VectorMax, [&](int) { ++count; });
+    if (count == 0) return;
     // Zeroed storage: a cell's padding reads the same in every run.
     void* storage = std::calloc(std::size_t(count), sizeof(CellClass));
     if (storage == nullptr) {
         std::fprintf(stderr, "map: no memory for the cells of a %d x %d map\n", w, h);
-        return false;
+        return;
     }
     CellBlock = static_cast<CellClass*>(storage);
     CellBlockCount = count;
     CellBlockWidth = w;
     CellBlockHeight = h;
     int next = 0;
-    For_Each_Radar_Cell_By_Row(w, h, [&](int x, int y) {
-        int const slot = Block_Slot(x, y, Cells.VectorMax);
-        if (slot >= 0) Cells.Vector[slot] = CellBlock + next++;
-    });
-    for (int y = 0; y < 2 * (w + h); ++y) {
-        for (int x = 0; x <= w + h; ++x) {
-            if (!In_Radar(Cell{short(x), short(y)})) continue;
-            int const slot = Block_Slot(x, y, Cells.VectorMax);
-            if (slot >= 0 && Cells.Vector[slot] != nullptr)
-                ::new (static_cast<void*>(Cells.Vector[slot])) CellClass();
-        }
-    }
-    return true;
+    For_Each_Radar_Cell_By_Tile(*this, Cells.VectorMax,
+                                [&](int slot) { Cells.Vector[slot] = CellBlock + next++; });
 }
 
 void MapClass::Set_Map_Dimensions(TRect<int> const& size, bool, int level, bool fresh) {
@@ -523,9 +524,8 @@ void MapClass::Set_Map_Dimensions(TRect<int> const& size, bool, int level, bool 
     // any other size ends every cell, those of a larger map's outer rim too, and makes a block.
     bool keep = CellBlock != nullptr && CellBlockWidth == w && CellBlockHeight == h;
     if (keep) {
-        For_Each_Radar_Cell_By_Row(w, h, [&](int x, int y) {
-            int const slot = Block_Slot(x, y, Cells.VectorMax);
-            if (slot >= 0 && Cells.Vector[slot] == nullptr) keep = false;
+        For_Each_Radar_Cell_By_Tile(*this, Cells.VectorMax, [&](int slot) {
+            if (Cells.Vector[slot] == nullptr) keep = false;
         });
     }
     if (!keep) {
@@ -540,7 +540,11 @@ void MapClass::Set_Map_Dimensions(TRect<int> const& size, bool, int level, bool 
             int const slot = Block_Slot(x, y, Cells.VectorMax);
             if (slot < 0 || Cells.Vector[slot] == nullptr) continue;
             CellClass* cell = Cells.Vector[slot];
-            if (keep) Reinitialise(cell);
+            if (keep) {
+                Reinitialise(cell);
+            } else {
+                ::new (static_cast<void*>(cell)) CellClass();
+            }
             cell->Set_CellID(position);
             cell->Level = static_cast<signed char>(level);
         }

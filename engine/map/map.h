@@ -461,9 +461,10 @@ private:
     // Whether a walk in a facing over the cells that carry a bridge ends on a bridge tile that is
     // not rock: the end an inactive span still reaches.
     bool Bridge_Walk_Reaches_End(Cell const& cell, FacingType facing) const;
-    // The in-radar cells of the sized map, made as one allocation and laid out screen row by
-    // screen row (x + y, then x): the whole-map walks read them in that order. Left as they are by
-    // the no-init constructor, as the table that points into them is.
+    // The in-radar cells of the sized map, made as one allocation and laid out in square tiles of
+    // the table: the whole-map walks (screen row by screen row) and the walks along table rows both
+    // read cells that lie near each other. Left as they are by the no-init constructor, as the
+    // table that points into them is.
     CellClass* CellBlock;
     int CellBlockCount;
     int CellBlockWidth;
@@ -471,9 +472,9 @@ private:
     bool In_Cell_Block(CellClass const* cell) const;
     // Ends every cell of the table and frees the block; the table keeps its length.
     void Release_All_Cells();
-    // Makes the block for a MapSize, fills the table's in-radar slots with its storage and
-    // constructs the cells in table order (their IDs come in that order); false without memory.
-    bool Make_Cell_Block();
+    // Makes the block for MapSize and points the table's in-radar slots at its storage, where the
+    // cells are then constructed in table order (their IDs come in that order).
+    void Make_Cell_Block();
 
     // Where the next whole build says that a layer stopped at its last index.
     bool SubzoneLimitSaid[SUBZONE_LAYERS] = {};
