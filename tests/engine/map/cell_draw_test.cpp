@@ -64,10 +64,7 @@ std::vector<uint8_t> Marked_Shape(int width, int height, int frames, uint8_t col
 struct CellDraw : RulesWorld {
     void SetUp() override {
         RulesWorld::SetUp();
-        testing::internal::CaptureStderr();
-        Load_Rules_Text(ini, fixtures::rules_demo(Expansion_Edition()).rules);
-        Rule->Initialize(ini);
-        testing::internal::GetCapturedStderr();
+        Read_Demo_Rules(ini);
         world.Read();
         tv2test::Make_Map(20, 20);
         drawer = std::make_unique<LightConvertClass>(IsoTilePalette, IsoTilePalette, surface, 1000, 1000,

@@ -29,10 +29,7 @@ using Tiles = IsometricTileTypeClass;
 struct Land : RulesWorld {
     void SetUp() override {
         RulesWorld::SetUp();
-        testing::internal::CaptureStderr();
-        Load_Rules_Text(ini, fixtures::rules_demo(Expansion_Edition()).rules);
-        Rule->Initialize(ini);
-        testing::internal::GetCapturedStderr();
+        Read_Demo_Rules(ini);
         world.Read();
         tv2test::Make_Map(20, 20);
         Map.Set_Local_Dimensions(TRect<int>(1, 1, 18, 18));

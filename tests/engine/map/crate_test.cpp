@@ -57,10 +57,7 @@ Coord Centre(int x, int y) {
 struct Crates : RulesWorld {
     void SetUp() override {
         RulesWorld::SetUp();
-        testing::internal::CaptureStderr();
-        Load_Rules_Text(ini, fixtures::rules_demo(Expansion_Edition()).rules);
-        Rule->Initialize(ini);
-        testing::internal::GetCapturedStderr();
+        Read_Demo_Rules(ini);
         // x + y from 41 to 120, x and y at most 39 apart; all of it in view.
         tv2test::Make_Map(40, 40);
         Map.Set_Local_Dimensions(Map.MapSize);

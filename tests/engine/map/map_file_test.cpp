@@ -53,10 +53,7 @@ struct CellState {
 struct MapFile : RulesWorld {
     void SetUp() override {
         RulesWorld::SetUp();
-        testing::internal::CaptureStderr();
-        Load_Rules_Text(rules, fixtures::rules_demo(Expansion_Edition()).rules);
-        Rule->Initialize(rules);
-        testing::internal::GetCapturedStderr();
+        Read_Demo_Rules(rules);
         world.Read();
         Scen = new ScenarioClass;
         tv2test::Make_Map(20, 20);

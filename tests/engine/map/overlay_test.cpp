@@ -217,10 +217,7 @@ TEST(OverlayStream, ABlockPromisingMoreThanIsLeftEndsTheStream) {
 struct Overlays_World : RulesWorld {
     void SetUp() override {
         RulesWorld::SetUp();
-        testing::internal::CaptureStderr();
-        Load_Rules_Text(ini, fixtures::rules_demo(Expansion_Edition()).rules);
-        Rule->Initialize(ini);
-        testing::internal::GetCapturedStderr();
+        Read_Demo_Rules(ini);
         tv2test::Make_Map(20, 20);
         Map.Set_Local_Dimensions(TRect<int>(1, 1, 18, 18));
         Scen = new ScenarioClass;

@@ -63,4 +63,12 @@ struct RulesWorld : ::testing::Test {
         Rule = new RulesClass;
     }
     void TearDown() override { Clear_Rules_World(); }
+
+    // The demo data set's rules into `ini` and the rules object; what the reader says is dropped.
+    static void Read_Demo_Rules(HXINIClass& ini) {
+        testing::internal::CaptureStderr();
+        Load_Rules_Text(ini, fixtures::rules_demo(Expansion_Edition()).rules);
+        Rule->Initialize(ini);
+        testing::internal::GetCapturedStderr();
+    }
 };
