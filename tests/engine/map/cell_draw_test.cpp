@@ -195,7 +195,6 @@ TEST_F(CellDraw, PlacementCursorFramesAndPlaces) {
         {CellClass::VIS_PLACEMENT, nullptr, 0, 1, true, 2, false},
     };
     Map.ProximityCheck = true;
-    int left0 = 0, top0 = 0;
     for (Case const& c : cases) {
         CellClass& cell = At(10, 10);
         cell.VisFlags = c.marks;

@@ -62,12 +62,7 @@ struct Crates : RulesWorld {
         tv2test::Make_Map(40, 40);
         Map.Set_Local_Dimensions(Map.MapSize);
         tv2test::Clear_Land();
-        Scen = new ScenarioClass;
-        Scen->RandomNumber = Random2Class(0x1234);
-        was_active = GameActive;
-        GameActive = true;
-        ScenarioInit = 0;
-        Frame = 0;
+        game.Start();
         Session.Type = GAME_NORMAL;
         Session.Options = GameOptionsType();
         for (LayerClass& layer : DisplayClass::Layer) layer.Clear();
@@ -123,9 +118,7 @@ struct Crates : RulesWorld {
         Logic.Clear();
         for (LayerClass& layer : DisplayClass::Layer) layer.Clear();
         Map.Free_Cells();
-        delete Scen;
-        Scen = nullptr;
-        GameActive = was_active;
+        game.Stop();
         Session.Type = GAME_NORMAL;
         Session.Options = GameOptionsType();
         RulesWorld::TearDown();
@@ -155,7 +148,7 @@ struct Crates : RulesWorld {
     static int const CX = 40;
     static int const CY = 40;
     HXINIClass ini;
-    bool was_active = false;
+    tv2test::ScenarioInPlay game;
     int saved_weights[CRATE_COUNT];
     int saved_anims[CRATE_COUNT];
     bool saved_naval[CRATE_COUNT];

@@ -220,12 +220,7 @@ struct Overlays_World : RulesWorld {
         Read_Demo_Rules(ini);
         tv2test::Make_Map(20, 20);
         Map.Set_Local_Dimensions(TRect<int>(1, 1, 18, 18));
-        Scen = new ScenarioClass;
-        Scen->RandomNumber = Random2Class(0x1234);
-        was_active = GameActive;
-        GameActive = true;
-        ScenarioInit = 0;
-        Frame = 0;
+        game.Start();
         shape = fixtures::make_shape_file(4, 4, {fixtures::pattern_frame(0, 0, 4, 4, 3, false)});
     }
     void TearDown() override {
@@ -239,9 +234,7 @@ struct Overlays_World : RulesWorld {
         for (int i = 0; i < OverlayTypes.Count(); ++i) OverlayTypes[i]->ImageData = nullptr;
         Map.BridgeCollapseList.Clear();
         Map.Free_Cells();
-        delete Scen;
-        Scen = nullptr;
-        GameActive = was_active;
+        game.Stop();
         Frame = 0;
         Session.Type = GAME_NORMAL;
         RulesWorld::TearDown();
@@ -260,7 +253,7 @@ struct Overlays_World : RulesWorld {
     int Draws_Since(unsigned seed) const { return tv2test::Draws_Since(seed); }
 
     HXINIClass ini;
-    bool was_active = false;
+    tv2test::ScenarioInPlay game;
     std::vector<uint8_t> shape;
 };
 

@@ -7,7 +7,10 @@
 
 #include "display/mouse.h"
 #include "foundation/defines.h"
+#include "foundation/globals.h"
 #include "foundation/point.h"
+#include "foundation/random.h"
+#include "foundation/timer.h"
 #include "game/scenario.h"
 #include "triggers/tag.h"
 
@@ -52,6 +55,25 @@ public:
     HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
     RTTIType Fetch_RTTI() const override { return RTTI_TAG; }
     int Fetch_Object_Size() const override { return sizeof(TestTag); }
+};
+
+// A scenario in play, as the map's objects need one: its generator seeded 0x1234, the game
+// active, frame 0. Stop ends the scenario and puts back whether a game was active.
+struct ScenarioInPlay {
+    void Start() {
+        Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(0x1234);
+        was_active = GameActive;
+        GameActive = true;
+        ScenarioInit = 0;
+        Frame = 0;
+    }
+    void Stop() {
+        delete Scen;
+        Scen = nullptr;
+        GameActive = was_active;
+    }
+    bool was_active = false;
 };
 
 } // namespace tv2test

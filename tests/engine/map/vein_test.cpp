@@ -55,12 +55,7 @@ struct Vein_World : RulesWorld {
         Map.Set_Local_Dimensions(TRect<int>(1, 1, 18, 18));
         Map.Reset_Iterator();
         while (CellClass* cell = Map.Iterate()) cell->Level = 2;
-        Scen = new ScenarioClass;
-        Scen->RandomNumber = Random2Class(0x1234);
-        was_active = GameActive;
-        GameActive = true;
-        ScenarioInit = 0;
-        Frame = 0;
+        game.Start();
         ramp = IsometricTileTypeClass::RampStart;
         IsometricTileTypeClass::RampStart = 300;
         type = TerrainTypeClass::Find_Or_Make("DVEINHOLETREE");
@@ -75,9 +70,7 @@ struct Vein_World : RulesWorld {
         Process_Deferred_Deletion();
         IsometricTileTypeClass::RampStart = ramp;
         Map.Free_Cells();
-        delete Scen;
-        Scen = nullptr;
-        GameActive = was_active;
+        game.Stop();
         Frame = 0;
         VeinGasClouds.Clear();
         RulesWorld::TearDown();
@@ -90,7 +83,7 @@ struct Vein_World : RulesWorld {
     }
 
     HXINIClass ini;
-    bool was_active = false;
+    tv2test::ScenarioInPlay game;
     int ramp = 0;
     TerrainTypeClass* type = nullptr;
 };
