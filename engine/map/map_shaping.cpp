@@ -4,6 +4,7 @@
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "objects/object.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
 

@@ -24,7 +24,7 @@ namespace {
 
 // The per-house arrays take a house index from objects and saves: one out of range does nothing.
 bool House_Slot(HousesType house) {
-    return house >= 0 && house < CellClass::HOUSE_SLOTS;
+    return int(house) >= 0 && int(house) < int(CellClass::HOUSE_SLOTS);
 }
 
 bool Fog_Of_War() {

@@ -3,6 +3,7 @@
 #include "display/mouse.h"
 #include "map/cell.h"
 #include "map/isotype.h"
+#include "objects/object.h"
 #include "rmg/mapgen.h"
 #include "rmg/rmgrand.h"
 #include "tests/engine/rmg/stream_draws.h"
@@ -182,6 +183,30 @@ TEST_F(Shaping, BuildAllCliffsMakesAndFreesItsRecords) {
     // The ramp cell keeps its ground; the cell below the raised W edge took a cliff piece.
     EXPECT_TRUE(At(CX + 1, CY + 1).Is_Tile_Clear());
     EXPECT_TRUE(MapClass::Is_Tile_Cliff(IsometricTileType(At(CX, CY + 1).IsoTileTypeIndex), 0));
+}
+
+// A placement left pending when a builder ends: the builder must end it as the object it is.
+class PendingPiece : public ObjectClass {
+public:
+    ~PendingPiece() override { ++Ended; }
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
+    RTTIType Fetch_RTTI() const override { return RTTI_NONE; }
+    int Fetch_Object_Size() const override { return sizeof(*this); }
+    static int Ended;
+};
+int PendingPiece::Ended = 0;
+
+TEST_F(Shaping, BothBuildersEndAPendingPlacementThroughItsDestructor) {
+    for (bool shores : {false, true}) {
+        PendingPiece::Ended = 0;
+        Map.PendingObject = new PendingPiece;
+        RMGRandom = Random2Class(77);
+        EXPECT_TRUE(shores ? Map.Build_All_Shores(-1, false) : Map.Build_All_Cliffs(0, -1)) << shores;
+        EXPECT_EQ(PendingPiece::Ended, 1) << shores;
+        EXPECT_EQ(Map.PendingObject, nullptr) << shores;
+    }
 }
 
 TEST_F(Shaping, StampWithoutPendingTypeDoesNothing) {
