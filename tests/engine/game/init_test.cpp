@@ -37,6 +37,7 @@
 #include "tests/engine/game/demo_screen.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/rules/rules_world.h"
+#include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/dialog_fixtures.h"
 #include "tests/fixtures/fake_clock.h"
@@ -763,10 +764,7 @@ RGBClass const PICTURE_COLOUR = QM ? RGBClass(252, 128, 0) : RGBClass(0, 160, 25
 class DemoFolder : public testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        tv2demo::Edition const edition = QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base;
-        ASSERT_TRUE(tv2demo::Write_Demo_Data(tree.data(), edition, tv2demo::DemoOptions{}, error)) << error;
-        tv2port::paths_testing::forget_listings();
+        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
         Init_Keys();
     }
     tv2test::GameTree tree{false, true};

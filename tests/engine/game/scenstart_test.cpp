@@ -47,6 +47,7 @@
 #include "tests/engine/game/scenlife_calls.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/dialog_fixtures.h"
 #include "tests/fixtures/fake_clock.h"
@@ -68,10 +69,7 @@ std::u16string Text(WCHAR const* text) {
 class DemoStart : public testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        tv2demo::Edition const edition = QM ? tv2demo::Edition::Expansion : tv2demo::Edition::Base;
-        ASSERT_TRUE(tv2demo::Write_Demo_Data(tree.data(), edition, tv2demo::DemoOptions{}, error)) << error;
-        tv2port::paths_testing::forget_listings();
+        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
         Init_Keys();
         AudioAllowed = 0;
         GameInFocus = true;

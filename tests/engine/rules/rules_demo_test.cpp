@@ -23,11 +23,7 @@ std::string Md(char const* stem, char const* extension) {
 struct DemoRules : RulesWorld {
     void SetUp() override {
         RulesWorld::SetUp();
-        std::string error;
-        tv2demo::Edition const edition =
-            Expansion_Edition() ? tv2demo::Edition::Expansion : tv2demo::Edition::Base;
-        ASSERT_TRUE(tv2demo::Write_Demo_Data(tree.data(), edition, tv2demo::DemoOptions{}, error)) << error;
-        tv2port::paths_testing::forget_listings();
+        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
         local = std::make_unique<MixFileClass>(Md("LOCAL", ".MIX").c_str(), nullptr);
         ASSERT_TRUE(local->Is_Valid());
     }

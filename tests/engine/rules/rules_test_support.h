@@ -11,6 +11,7 @@
 #include "rules/rules.h"
 #include "winport/core/paths.h"
 #include "tests/engine/rules/rules_world.h"
+#include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/rules_texts.h"
 
@@ -54,6 +55,16 @@ inline bool Expansion_Edition() {
 #else
     return false;
 #endif
+}
+
+// This edition's demo data set written into the tree's game folder and seen at once; callers
+// wrap it in ASSERT_NO_FATAL_FAILURE.
+inline void Write_Demo_Tree(tv2test::GameTree const& tree) {
+    std::string error;
+    tv2demo::Edition const edition =
+        Expansion_Edition() ? tv2demo::Edition::Expansion : tv2demo::Edition::Base;
+    ASSERT_TRUE(tv2demo::Write_Demo_Data(tree.data(), edition, tv2demo::DemoOptions{}, error)) << error;
+    tv2port::paths_testing::forget_listings();
 }
 
 // Every test starts with an empty world and a freshly built rules object, and leaves nothing.
