@@ -123,6 +123,16 @@ protected:
             }
         }
     }
+    // The cell of an east-west bridge's end that the walks read at (x, y): sub-tile 8 of a top-left
+    // end, 4 of a bottom-right one.
+    void Lay_Top_Left_End(int x, int y, int sub = 8) {
+        At(x, y).IsoTileTypeIndex = set + Tiles::BridgeTopLeft1 - 1;
+        At(x, y).SubTileIndex = static_cast<unsigned char>(sub);
+    }
+    void Lay_Bottom_Right_End(int x, int y) {
+        At(x, y).IsoTileTypeIndex = set + Tiles::BridgeBottomRight1 - 1;
+        At(x, y).SubTileIndex = 4;
+    }
     // An overlay piece of an east-west span owned by (x, y), covering (x, y - 2) to (x, y + 1).
     void Place_Piece(int x, int y, int state) {
         At(x, y).Set_Under_Rail_Bridge(FACING_N, true);
@@ -270,10 +280,8 @@ TEST_P(BridgeDamage, AFallRunsOnThroughPiecesThatLostTheirOtherNeighbour) {
 // A top-left end at (15, 38), overlay pieces after it, and a bottom-right end at (22, 38); a tag
 // on a deck cell of the span counts the trigger rounds.
 TEST_P(BridgeDamage, ASpanLosesItsPiecesFarEndFirstAndSpringsItsTriggers) {
-    At(15, 38).IsoTileTypeIndex = set + Tiles::BridgeTopLeft1 - 1;
-    At(15, 38).SubTileIndex = 8;
-    At(22, 38).IsoTileTypeIndex = set + Tiles::BridgeBottomRight1 - 1;
-    At(22, 38).SubTileIndex = 4;
+    Lay_Top_Left_End(15, 38);
+    Lay_Bottom_Right_End(22, 38);
     tv2test::TestTag tag;
     At(17, 36).Tag = &tag;
     for (int x = 16; x <= 20; ++x) Place_Piece(x, 38, 0);
@@ -336,10 +344,8 @@ TEST_P(BridgeDamage, TriggersSpringOnTheRowAndAcrossTheDeck) {
 // its bottom-right end at (23, 30): the cells where a repair lays its deck.
 TEST_P(BridgeDamage, AFallenMiddleIsRepairedBackToTheLoadedBridge) {
     int const m1 = Tiles::BridgeMiddle1;
-    At(14, 30).IsoTileTypeIndex = set + Tiles::BridgeTopLeft1 - 1;
-    At(14, 30).SubTileIndex = 8;
-    At(23, 30).IsoTileTypeIndex = set + Tiles::BridgeBottomRight1 - 1;
-    At(23, 30).SubTileIndex = 4;
+    Lay_Top_Left_End(14, 30);
+    Lay_Bottom_Right_End(23, 30);
     Lay_East_West(18, 28, Middle(m1, 1), 4);
     for (int x : {14, 15, 16, 17, 19, 20, 21, 22}) Place_Piece(x, 30, 0);
     Map.Compute_Zone_Connections();
@@ -419,12 +425,10 @@ TEST_P(BridgeDamage, AFallenMiddleIsRepairedBackToTheLoadedBridge) {
 
 TEST_P(BridgeDamage, ASpanWithoutAFarEndWithinReachLaysNoDeck) {
     int const m1 = Tiles::BridgeMiddle1;
-    At(5, 38).IsoTileTypeIndex = set + Tiles::BridgeTopLeft1 - 1;
-    At(5, 38).SubTileIndex = 8;
+    Lay_Top_Left_End(5, 38);
     // A fallen middle on the way; the bottom-right end 30 cells from the top end.
     Lay_East_West(8, 36, Middle(m1, 5), 0);
-    At(35, 38).IsoTileTypeIndex = set + Tiles::BridgeBottomRight1 - 1;
-    At(35, 38).SubTileIndex = 4;
+    Lay_Bottom_Right_End(35, 38);
     TRect<int> dirty(1, 2, 3, 4);
     bool const found = GetParam() ? Map.Repair_Train_Bridge_Span(&At(5, 38), FACING_E, &dirty)
                                   : Map.Repair_High_Bridge_Span(&At(5, 38), FACING_E, &dirty);
@@ -452,8 +456,7 @@ TEST_P(BridgeDamage, TheRepairCursorAsksForAGapInALowBridge) {
 // A top-left end piece with its first cell (sub-tile 0) at (24, 23): its connection is looked for at
 // (25, 25) and followed east. The chain of connections decides.
 TEST_P(BridgeDamage, TheRepairCursorFollowsTheChainOfSpans) {
-    At(24, 23).IsoTileTypeIndex = set + Tiles::BridgeTopLeft1 - 1;
-    At(24, 23).SubTileIndex = 0;
+    Lay_Top_Left_End(24, 23, 0);
     auto link = [](Cell from, Cell to, bool active) {
         ZoneConnectionClass c;
         c.From = from, c.To = to, c.Active = active, c.IsTunnel = 0;
@@ -497,10 +500,8 @@ TEST_P(BridgeDamage, TheRepairCursorFollowsTheChainOfSpans) {
 // the dummy cell never changes.
 TEST_P(BridgeDamage, RandomHitsAndRepairsKeepToTheMap) {
     int const m1 = Tiles::BridgeMiddle1;
-    At(14, 30).IsoTileTypeIndex = set + Tiles::BridgeTopLeft1 - 1;
-    At(14, 30).SubTileIndex = 8;
-    At(31, 30).IsoTileTypeIndex = set + Tiles::BridgeBottomRight1 - 1;
-    At(31, 30).SubTileIndex = 4;
+    Lay_Top_Left_End(14, 30);
+    Lay_Bottom_Right_End(31, 30);
     Lay_East_West(18, 28, Middle(m1, 1), 4);
     Lay_East_West(24, 28, Middle(m1, 2), 4);
     for (int x : {14, 15, 16, 17, 19, 20, 21, 22, 23, 25, 26, 27, 28, 29, 30}) Place_Piece(x, 30, 0);
