@@ -5,7 +5,8 @@
 // reading the same bits; the cell-node queue beside the standard one, and a frame of the
 // resource's growth and spread; a whole map file's sections read and written, and the
 // remembered images of fogged things drawn; a veinhole monster's growth step and the scenario
-// start's vein pass, and a money crate picked up.
+// start's vein pass, and a money crate picked up; beside the whole-map passes, the same cells
+// read without the passes' code, the part of their time that the map's memory sets.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -667,6 +668,35 @@ void BM_Build_All(benchmark::State& state) {
     Map.Free_Cells();
 }
 BENCHMARK(BM_Build_All)->ArgsProduct({{64, 256}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The cells the cliff builder's two walks read (each cell's level and its eight neighbours', in
+// whole-map order, twice) and its setting of every generator record, without the builder's code:
+// what the map's memory costs alone.
+void BM_Shaping_Neighbour_Reads(benchmark::State& state) {
+    int const side = int(state.range(0));
+    Make_Map(side, side == 256 ? 255 : side);
+    MapRegionClass::Alloc_Cell_Data();
+    std::vector<GroundCell> const ground = Shaped_Ground();
+    Lay_Ground(ground);
+    for (auto _ : state) {
+        for (int i = 0; i < MapRegionClass::Cell_Data_Count(); i++) RMGCellData[i].IsInFillArea = true;
+        int high = 0;
+        for (int walk = 0; walk < 2; walk++) {
+            Map.Reset_Iterator();
+            while (CellClass* cell = Map.Iterate()) {
+                int const level = cell->Level + 4;
+                for (int facing = 0; facing < 8; facing++)
+                    high += Map[Adjacent_Cell(cell->CellID, FacingType(facing))].Level == level;
+            }
+        }
+        benchmark::DoNotOptimize(high);
+    }
+    state.counters["per_cell"] = benchmark::Counter(
+        double(ground.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    MapRegionClass::Free_Cell_Data();
+    Map.Free_Cells();
+}
+BENCHMARK(BM_Shaping_Neighbour_Reads)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 
 // Raising down a one-cell trench that winds across high ground: rows joined at alternate ends.
 void BM_Expand_High_Ground_Trench(benchmark::State& state) {
