@@ -108,9 +108,7 @@ CampaignClass::~CampaignClass() {
 }
 
 HRESULT CampaignClass::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_CampaignClass;
-    return S_OK;
+    return Give_Class_ID(clsid, CLSID_CampaignClass);
 }
 
 // The image is outside input: its texts end within their arrays.

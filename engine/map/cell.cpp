@@ -62,9 +62,7 @@ CellClass::~CellClass() {
 }
 
 HRESULT CellClass::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_CellClass;
-    return S_OK;
+    return Give_Class_ID(clsid, CLSID_CellClass);
 }
 
 // ---- Height and centre. ----

@@ -169,9 +169,7 @@ FoggedObjectClass::~FoggedObjectClass() {
 }
 
 HRESULT FoggedObjectClass::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_FoggedObjectClass;
-    return S_OK;
+    return Give_Class_ID(clsid, CLSID_FoggedObjectClass);
 }
 
 Cell FoggedObjectClass::Get_Cell() const {

@@ -111,9 +111,7 @@ IsometricTileClass::~IsometricTileClass() {
 }
 
 HRESULT IsometricTileClass::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_IsometricTileClass;
-    return S_OK;
+    return Give_Class_ID(clsid, CLSID_IsometricTileClass);
 }
 
 HRESULT IsometricTileClass::Load(IStream* stream) {

@@ -319,9 +319,7 @@ void IsometricTileTypeClass::Drop_Tile_Data() {
 }
 
 HRESULT IsometricTileTypeClass::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_IsometricTileTypeClass;
-    return S_OK;
+    return Give_Class_ID(clsid, CLSID_IsometricTileTypeClass);
 }
 
 RTTIType IsometricTileTypeClass::Fetch_RTTI() const {

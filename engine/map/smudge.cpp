@@ -42,9 +42,7 @@ SmudgeClass::~SmudgeClass() {
 }
 
 HRESULT SmudgeClass::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_SmudgeClass;
-    return S_OK;
+    return Give_Class_ID(clsid, CLSID_SmudgeClass);
 }
 
 HRESULT SmudgeClass::Load(IStream* stream) {

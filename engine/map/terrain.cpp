@@ -88,9 +88,7 @@ TerrainClass::~TerrainClass() {
 }
 
 HRESULT TerrainClass::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_TerrainClass;
-    return S_OK;
+    return Give_Class_ID(clsid, CLSID_TerrainClass);
 }
 
 HRESULT TerrainClass::Load(IStream* stream) {

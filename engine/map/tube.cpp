@@ -63,9 +63,7 @@ TubeClass::~TubeClass() {
 }
 
 HRESULT TubeClass::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_TubeClass;
-    return S_OK;
+    return Give_Class_ID(clsid, CLSID_TubeClass);
 }
 
 HRESULT TubeClass::Save(IStream* stream, BOOL clear_dirty) {

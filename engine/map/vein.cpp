@@ -199,9 +199,7 @@ VeinholeMonsterClass::~VeinholeMonsterClass() {
 }
 
 HRESULT VeinholeMonsterClass::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_VeinholeMonsterClass;
-    return S_OK;
+    return Give_Class_ID(clsid, CLSID_VeinholeMonsterClass);
 }
 
 HRESULT VeinholeMonsterClass::Save(IStream* stream, BOOL clear_dirty) {

@@ -16,6 +16,13 @@ class TechnoClass;
 
 extern GUID IID_IRTTITypeInfo;
 
+// The answer of every class's GetClassID: its identifier, or E_POINTER without a place for it.
+inline HRESULT Give_Class_ID(CLSID* clsid, GUID const& id) {
+    if (clsid == nullptr) return E_POINTER;
+    *clsid = id;
+    return S_OK;
+}
+
 // The run-time kind of a thing, the face that the packed targets and the save code ask for.
 struct IRTTITypeInfo : public IUnknown {
     virtual RTTIType STDMETHODCALLTYPE What_Am_I() const = 0;

@@ -60,9 +60,7 @@ WaypointPathClass::~WaypointPathClass() {
 }
 
 HRESULT WaypointPathClass::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_WaypointPath;
-    return S_OK;
+    return Give_Class_ID(clsid, CLSID_WaypointPath);
 }
 
 HRESULT WaypointPathClass::Load(IStream* stream) {

@@ -21,12 +21,6 @@ public:                                                                         
     int Fetch_Object_Size() const override;                                                                  \
     int Fetch_Heap_ID() const override;
 
-inline HRESULT Give_Class_ID(CLSID* clsid, GUID const& id) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = id;
-    return S_OK;
-}
-
 // A new type's unique number and its place at the end of its list.
 template <class T> void Enter_Type_List(T* type, DynamicVectorClass<T*>& list) {
     type->Create_ID();

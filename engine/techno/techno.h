@@ -120,9 +120,7 @@ public:                                                                         
         Detach_This_From_All(this, true);                                                                    \
     }                                                                                                        \
     HRESULT CLASS::GetClassID(CLSID* clsid) {                                                                \
-        if (clsid == nullptr) return E_POINTER;                                                              \
-        *clsid = CLSID_NAME;                                                                                 \
-        return S_OK;                                                                                         \
+        return Give_Class_ID(clsid, CLSID_NAME);                                                             \
     }                                                                                                        \
     HRESULT CLASS::Load(IStream* stream) {                                                                   \
         HRESULT const result = Load_Concrete_Techno(this, stream);                                           \
