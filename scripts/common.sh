@@ -35,9 +35,11 @@ install_packages() {
 }
 
 # configure_and_build BUILD_DIR [cmake options...]
+# TV2_STEP_TIMES=1 records each step's processor time for scripts/build_times.py.
 configure_and_build() {
     local dir="$1"
     shift
+    if [ -n "${TV2_STEP_TIMES:-}" ]; then set -- "$@" -DTV2_STEP_TIMES=ON; fi
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
     else

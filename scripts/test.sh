@@ -28,7 +28,10 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 
 run_shipped() {
     # The product code as scripts/run.sh builds it; the test programs beside it, benchmarks aside.
-    configure_and_build "$ROOT/build-rel" "${SHIPPED_OPTIONS[@]}" -DTV2_BUILD_TESTS=ON -DTV2_BUILD_BENCH=OFF
+    # The test code is optimised less: its own speed is not what this run tests, and at the
+    # shipped level it cost twice the time to compile.
+    configure_and_build "$ROOT/build-rel" "${SHIPPED_OPTIONS[@]}" -DTV2_BUILD_TESTS=ON -DTV2_BUILD_BENCH=OFF \
+        -DTV2_TEST_FLAGS=-O1
     (cd "$ROOT/build-rel" && ctest --output-on-failure -j "$TEST_JOBS" -LE '^fuzz$')
 }
 
