@@ -3,21 +3,13 @@
 #include "buildings/builtype.h"
 #include "foundation/standin.h"
 
-// A building of the type, unplaced, for the wall fill; the building reader makes the real one.
-ObjectClass* BuildingTypeClass::Create_One_Of(HouseClass* house) const {
-    STAND_IN("BuildingTypeClass::Create_One_Of");
-    return new BuildingClass(const_cast<BuildingTypeClass*>(this), house);
-}
-
 #if !TV2_EDITION_QM
+// The values come from the primary weapon's rate, projectile kind and warhead, which the weapon
+// types do not carry yet.
 void BuildingTypeClass::Calculate_Base_Defense_Values() {
     STAND_IN("BuildingTypeClass::Calculate_Base_Defense_Values");
 }
 #endif
-
-void BuildingTypeClass::Post_Load_Game() {
-    STAND_IN("BuildingTypeClass::Post_Load_Game");
-}
 
 void BuildingClass::Init_All_Laser_Fences() {
     STAND_IN("BuildingClass::Init_All_Laser_Fences");

@@ -409,6 +409,9 @@ TEST_P(TechnoRecordLayouts, ATripKeepsEveryMemberAndFixesEveryReferenceUp) {
             bool const references = row->Kind() == TECHNO_TYPE_LIST;
             size += 4 + size_t(row->Ops->Count(row->At(*saved))) * (references && !windows ? 8 : 4);
         }
+        // A building type ends with its docking offsets, three 32-bit integers each.
+        if (saved->Fetch_RTTI() == RTTI_BUILDINGTYPE)
+            size += 4 + 12 * size_t(static_cast<BuildingTypeClass*>(saved)->DockingOffsets.Length());
         EXPECT_EQ(bytes.size(), size);
         std::unique_ptr<TechnoTypeClass> loaded;
         switch (saved->Fetch_RTTI()) {
