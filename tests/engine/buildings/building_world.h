@@ -112,7 +112,9 @@ struct BuildingWorld : RulesWorld {
     void Archive(std::string const& name, Files const& files) {
         tv2test::MixBuilder builder;
         for (auto const& file : files) builder.add(file.first, file.second);
-        Bytes const bytes = builder.build();
+        Archive_Bytes(name, builder.build());
+    }
+    void Archive_Bytes(std::string const& name, Bytes const& bytes) {
         tree.data_file(name, std::string(bytes.begin(), bytes.end()));
         tv2port::paths_testing::forget_listings();
         archives.push_back(std::make_unique<MixFileClass>(name.c_str(), nullptr));

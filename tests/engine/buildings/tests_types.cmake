@@ -2,3 +2,4 @@
 list(APPEND TEST_SOURCES builtype_read_test.cpp)
 list(APPEND TEST_SOURCES builtype_art_test.cpp)
 list(APPEND TEST_SOURCES builtype_place_test.cpp)
+list(APPEND TEST_SOURCES builtype_save_test.cpp)
