@@ -1,2 +1,3 @@
 # Buildings on the map.
 list(APPEND AREA_SOURCES building.cpp)
+list(APPEND AREA_SOURCES beacon.cpp)

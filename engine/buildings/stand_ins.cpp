@@ -1,4 +1,5 @@
 // Stand-ins of the buildings until their subsystem is built.
+#include "buildings/beacon.h"
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "foundation/standin.h"
@@ -44,4 +45,18 @@ bool BuildingClass::Can_Upgrade(BuildingTypeClass const*, HouseClass*) const {
     STAND_IN("BuildingClass::Can_Upgrade");
     UpgradeQuestions++;
     return AcceptsUpgrade;
+}
+
+// Beacons are neither placed nor selected yet: nothing is selected, edited or cleared.
+BeaconClass* BeaconManagerClass::FindSelected(int) const {
+    STAND_IN("BeaconManagerClass::FindSelected");
+    return nullptr;
+}
+
+void BeaconManagerClass::EditBeaconMessage(WCHAR const*, int, int, bool) {
+    STAND_IN("BeaconManagerClass::EditBeaconMessage");
+}
+
+void BeaconManagerClass::ClearSelection() {
+    STAND_IN("BeaconManagerClass::ClearSelection");
 }
