@@ -2,6 +2,7 @@
 #include "buildings/beacon.h"
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "display/mouse.h"
 #include "foundation/standin.h"
 
 #if !TV2_EDITION_QM
@@ -16,6 +17,7 @@ void BuildingClass::Init_All_Laser_Fences() {
     STAND_IN("BuildingClass::Init_All_Laser_Fences");
 }
 
+// The sidebar is not filled from the buildings yet.
 void BuildingClass::Update_Buildables() {
     STAND_IN("BuildingClass::Update_Buildables");
 }
@@ -59,4 +61,14 @@ void BeaconManagerClass::EditBeaconMessage(WCHAR const*, int, int, bool) {
 
 void BeaconManagerClass::ClearSelection() {
     STAND_IN("BeaconManagerClass::ClearSelection");
+}
+
+// The object layer's mark, then the building's cell: until buildings are placed over their
+// foundations, a building occupies the one cell under it.
+bool BuildingClass::Mark(MarkType mark) {
+    STAND_IN("BuildingClass::Mark");
+    if (!TechnoClass::Mark(mark)) return false;
+    if (mark == MARK_UP) Map.Pick_Up(Get_Cell(), this);
+    if (mark == MARK_DOWN || int(mark) == 3) Map.Place_Down(Get_Cell(), this);
+    return true;
 }

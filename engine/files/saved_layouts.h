@@ -71,6 +71,8 @@ TV2_SAVED_RANGE(CampaignType, CAMPAIGN_NONE, 0x7FFFFFFF);
 TV2_SAVED_RANGE(VeinholeStateType, VEINSTATE_IDLE, VEINSTATE_DYING);
 TV2_SAVED_RANGE(BSizeType, BSIZE_11, BSIZE_COUNT - 1);
 TV2_SAVED_RANGE(BuildCat, BUILDCAT_DONTCARE, BUILDCAT_COUNT - 1);
+TV2_SAVED_RANGE(BStateType, BSTATE_NONE, BSTATE_COUNT - 1);
+TV2_SAVED_RANGE(RecoilData::StateType, RecoilData::INACTIVE, RecoilData::RECOVERING);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
