@@ -382,10 +382,12 @@ bool Is_End(Cell const& cell) {
     return cell.X == 0x7FFF && cell.Y == 0x7FFF;
 }
 
-// Whether an object of the site is already on its way elsewhere and clears its cell by itself.
+// A friend headed for another cell than the one it stands in clears the site by itself.
 bool Is_Leaving(FootClass const* foot) {
-    (void)foot;
-    return false;
+    AbstractClass const* const navcom = foot->Destination;
+    if (navcom == nullptr) return false;
+    Coord const to = navcom->Center_Coord();
+    return Cell(short(to.X / 256), short(to.Y / 256)) != foot->Get_Cell();
 }
 
 } // namespace

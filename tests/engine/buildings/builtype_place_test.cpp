@@ -175,6 +175,15 @@ TEST_F(BuildingGround, FlushingASiteClearsFriendsAndReportsWhatBlocks) {
     EXPECT_EQ(soldier->Told[0].Threat, COORD_NONE);
     EXPECT_TRUE(soldier->Told[0].Forced);
     EXPECT_TRUE(soldier->Told[0].NoKidding);
+    // A friend already headed elsewhere counts as cleared without being told; one whose
+    // destination is its own cell is told again.
+    soldier->Destination = &Map[Cell(50, 50)];
+    EXPECT_EQ(hall->Flush_For_Placement(site, Own), 1);
+    EXPECT_EQ(soldier->Told.size(), 1u);
+    soldier->Destination = &Map[Cell(41, 41)];
+    EXPECT_EQ(hall->Flush_For_Placement(site, Own), 1);
+    EXPECT_EQ(soldier->Told.size(), 2u);
+    soldier->Destination = nullptr;
     EXPECT_EQ(hall->Flush_For_Placement(site, Enemy), 2) << "another house's soldier blocks";
     EXPECT_EQ(hall->Flush_For_Placement(site, nullptr), 2);
     EXPECT_EQ(hall->Flush_For_Placement(Cell(30, 30), Own), 0) << "elsewhere";
