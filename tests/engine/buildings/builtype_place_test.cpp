@@ -160,6 +160,27 @@ public:
     std::vector<Call> Told;
 };
 
+// The start values a new building takes before its first frame.
+TEST_F(BuildingGround, ANewBuildingIsSwitchedOnWithoutAStateOrUpgrades) {
+    BuildingClass* hut = Keep(new BuildingClass(Type("HUT", BSIZE_11), Own));
+    EXPECT_EQ(hut->BState, BSTATE_NONE);
+    EXPECT_EQ(hut->QueuedBState, BSTATE_NONE);
+    EXPECT_EQ(hut->SuperWeaponLaunchIndex, -1);
+    EXPECT_EQ(hut->TurretIndex, -1);
+    EXPECT_EQ(hut->GateStage, -1);
+    EXPECT_TRUE(hut->IsOn);
+    EXPECT_TRUE(hut->AISellable);
+    EXPECT_TRUE(hut->PoweredEffectsOn);
+    EXPECT_FALSE(hut->HasC4);
+    EXPECT_EQ(hut->AnimBrightness, 1000);
+    EXPECT_EQ(hut->UpgradeCount, 0);
+    EXPECT_EQ(hut->DelayedFireWeapon, 0);
+    EXPECT_EQ(hut->Occupants.Count(), 0);
+    for (AnimClass* anim : hut->Anims) EXPECT_EQ(anim, nullptr);
+    for (BuildingTypeClass* upgrade : hut->Upgrades) EXPECT_EQ(upgrade, nullptr);
+    EXPECT_EQ(hut->RenderRectCoord, COORD_NONE);
+}
+
 TEST_F(BuildingGround, FlushingASiteClearsFriendsAndReportsWhatBlocks) {
     BuildingTypeClass* hall = Type("HALL", BSIZE_22);
     Cell const site(40, 40);

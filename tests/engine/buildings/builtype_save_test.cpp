@@ -14,6 +14,7 @@
 #include "save/swizzle.h"
 #include "tests/engine/buildings/building_values.h"
 #include "tests/engine/buildings/building_world.h"
+#include "tests/engine/rules/record_stream.h"
 #include "tests/fixtures/building_texts.h"
 #include "tests/fixtures/memory_stream.h"
 #include "units/infatype.h"
@@ -54,19 +55,9 @@ struct BuildingRecord : buildings_test::BuildingWorld {
         for (int i = 0; i < count; ++i)
             type.DockingOffsets[i] = TPoint3D<int>(10 * i + 1, -20 * i - 2, i * i);
     }
-    Bytes Save(BuildingTypeClass& type, bool windows = false) {
-        tv2port_original_write_mode = windows ? 1 : 0;
-        tv2test::MemoryStream stream;
-        EXPECT_EQ(type.Save(&stream, FALSE), S_OK);
-        tv2port_original_write_mode = 0;
-        return stream.bytes();
-    }
+    Bytes Save(BuildingTypeClass& type, bool windows = false) { return Saved_Record(type, windows); }
     HRESULT Load(BuildingTypeClass& into, Bytes const& bytes, bool windows = false) {
-        tv2port_original_save_mode = windows ? 1 : 0;
-        tv2test::MemoryStream stream(bytes);
-        HRESULT const result = into.Load(&stream);
-        tv2port_original_save_mode = 0;
-        return result;
+        return Loaded_Record(into, bytes, windows);
     }
     static LONGLONG Saved_Value(void const* type, bool windows) {
         return windows ? LONGLONG(tv2port::pointer_id(type)) : LONGLONG(reinterpret_cast<uintptr_t>(type));

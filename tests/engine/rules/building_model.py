@@ -6,6 +6,8 @@ theater, the dump's lines and the bytes the type adds to its CRC."""
 import math
 import struct
 
+import techno_model
+
 BUILD_CATS = ["DontCare", "Tech", "Resource", "Power", "Infrastructure", "Combat"]
 # The category names in the order the lookup compares them.
 BUILD_CAT_ORDER = [0, 1, 3, 2, 4, 5]
@@ -66,27 +68,7 @@ def to_float32(value):
     return struct.unpack("<f", struct.pack("<f", value))[0]
 
 
-def scan_ints(text, current):
-    """sscanf "%d,%d(,%d)": the numbers read until the first that does not match; the rest stay."""
-    values = list(current)
-    at = 0
-    for i in range(len(values)):
-        if i > 0:
-            if not text.startswith(",", at):
-                break
-            at += 1
-        rest = text[at:]
-        stripped = rest.lstrip(" \t\n\v\f\r")
-        start = len(rest) - len(stripped)
-        end = 1 if stripped[:1] in ("+", "-") else 0
-        digits = end
-        while end < len(stripped) and stripped[end].isdigit():
-            end += 1
-        if end == digits:
-            break
-        values[i] = int(stripped[:end])
-        at += start + end
-    return tuple(values)
+scan_ints = techno_model.scan_point
 
 
 class Slot:

@@ -810,10 +810,11 @@ def scan_decimal(text):
 
 
 def scan_point(text, current):
-    """sscanf "%d,%d,%d": the numbers read until the first that does not match; the rest stay."""
+    """sscanf "%d,%d(,%d)", one number per value of current: the numbers read until the first
+    that does not match; the rest stay."""
     values = list(current)
     at = 0
-    for i in range(3):
+    for i in range(len(values)):
         if i > 0:
             if not text.startswith(",", at):
                 break
