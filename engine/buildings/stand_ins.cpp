@@ -1,29 +1,23 @@
 // Stand-ins of the buildings until their subsystem is built.
+#include "buildings/beacon.h"
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "foundation/standin.h"
 
-// A building of the type, unplaced, for the wall fill; the building reader makes the real one.
-ObjectClass* BuildingTypeClass::Create_One_Of(HouseClass* house) const {
-    STAND_IN("BuildingTypeClass::Create_One_Of");
-    return new BuildingClass(const_cast<BuildingTypeClass*>(this), house);
-}
-
 #if !TV2_EDITION_QM
+// The values come from the primary weapon's rate, projectile kind and warhead, which the weapon
+// types do not carry yet.
 void BuildingTypeClass::Calculate_Base_Defense_Values() {
     STAND_IN("BuildingTypeClass::Calculate_Base_Defense_Values");
 }
 #endif
 
-void BuildingTypeClass::Post_Load_Game() {
-    STAND_IN("BuildingTypeClass::Post_Load_Game");
-}
-
 void BuildingClass::Init_All_Laser_Fences() {
     STAND_IN("BuildingClass::Init_All_Laser_Fences");
 }
 
+// The sidebar is not filled from the buildings yet.
 void BuildingClass::Update_Buildables() {
     STAND_IN("BuildingClass::Update_Buildables");
 }
@@ -53,6 +47,20 @@ bool BuildingClass::Can_Upgrade(BuildingTypeClass const*, HouseClass*) const {
     STAND_IN("BuildingClass::Can_Upgrade");
     UpgradeQuestions++;
     return AcceptsUpgrade;
+}
+
+// Beacons are neither placed nor selected yet: nothing is selected, edited or cleared.
+BeaconClass* BeaconManagerClass::FindSelected(int) const {
+    STAND_IN("BeaconManagerClass::FindSelected");
+    return nullptr;
+}
+
+void BeaconManagerClass::EditBeaconMessage(WCHAR const*, int, int, bool) {
+    STAND_IN("BeaconManagerClass::EditBeaconMessage");
+}
+
+void BeaconManagerClass::ClearSelection() {
+    STAND_IN("BeaconManagerClass::ClearSelection");
 }
 
 // The object layer's mark, then the building's cell: until buildings are placed over their

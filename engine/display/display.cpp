@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <strings.h>
 
+#include "buildings/builtype.h"
 #include "display/tactical.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
@@ -59,6 +60,7 @@ bool DisplayClass::Read_INI(HXINIClass& ini) {
     }
     if (Scen != nullptr) Scen->UniqueIDCounter = unique + 10000;
     OverlayTypeClass::Init(theater);
+    BuildingTypeClass::Init(theater);
     SmudgeTypeClass::Init(theater);
 
     // The fill waits for the theater's control file, which names the water set; nothing is

@@ -355,6 +355,16 @@ bool HXINIClass::Put_CategoryType(char const* section, char const* entry, Catego
     return Put_String(section, entry, Name_From_Category(value));
 }
 
+RTTIType HXINIClass::Get_RTTIType(char const* section, char const* entry, RTTIType defvalue) const {
+    char buffer[32];
+    Get_String(section, entry, Name_From_RTTI(defvalue), buffer, sizeof buffer);
+    return RTTI_From_Name(buffer);
+}
+
+bool HXINIClass::Put_RTTIType(char const* section, char const* entry, RTTIType value) {
+    return Put_String(section, entry, Name_From_RTTI(value));
+}
+
 SpeedType HXINIClass::Get_SpeedType(char const* section, char const* entry, SpeedType defvalue) const {
     char buffer[128];
     if (Get_String(section, entry, Name_From_Speed(defvalue), buffer, sizeof buffer) == 0) return defvalue;

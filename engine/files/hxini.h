@@ -122,6 +122,20 @@ public:
     // writes it.
     int Get_Side(char const* section, char const* entry, int defvalue) const;
     bool Put_Side(char const* section, char const* entry, int value);
+    // A kind of object by its type name; a name no kind has gives RTTI_NONE.
+    RTTIType Get_RTTIType(char const* section, char const* entry, RTTIType defvalue) const;
+    bool Put_RTTIType(char const* section, char const* entry, RTTIType value);
+    // A building's category; an unknown name is "DontCare".
+    int Get_BuildCat(char const* section, char const* entry, int defvalue) const;
+    bool Put_BuildCat(char const* section, char const* entry, int value);
+    // A super weapon type by ID; -1 for a name that none has.
+    int Get_SuperWeaponType(char const* section, char const* entry, int defvalue) const;
+    // An announcement by name; -1 for a name that none has.
+    VoxType Get_VoxType(char const* section, char const* entry, VoxType defvalue) const;
+    // Bit n for building type n; the group words "POWER", "FACTORY", "BARRACKS" and "RADAR" set
+    // bits 31 to 28. The putter names the types of the bits set, groups included.
+    int Get_Buildings(char const* section, char const* entry, int defvalue) const;
+    bool Put_Buildings(char const* section, char const* entry, int value);
 
 private:
     int Check_Digest(bool loaded, bool withdigest);

@@ -117,3 +117,45 @@ bool HXINIClass::Put_Side(char const* section, char const* entry, int value) {
     char const* name = value >= 0 && value < Sides.Count() ? Sides[value]->IDName : "<none>";
     return Put_String(section, entry, name);
 }
+
+int HXINIClass::Get_BuildCat(char const* section, char const* entry, int defvalue) const {
+    char buffer[32];
+    Get_String(section, entry, Name_From_BuildCat(defvalue), buffer, sizeof buffer);
+    return BuildCat_From_Name(buffer);
+}
+
+bool HXINIClass::Put_BuildCat(char const* section, char const* entry, int value) {
+    return Put_String(section, entry, Name_From_BuildCat(value));
+}
+
+VoxType HXINIClass::Get_VoxType(char const* section, char const* entry, VoxType defvalue) const {
+    char buffer[100];
+    if (Get_String(section, entry, "", buffer, sizeof buffer) == 0) return defvalue;
+    return Vox_From_Name(buffer);
+}
+
+int HXINIClass::Get_Buildings(char const* section, char const* entry, int defvalue) const {
+    static char const* const GROUPS[] = {"POWER", "FACTORY", "BARRACKS", "RADAR"};
+    char buffer[128];
+    if (Get_String(section, entry, "", buffer, sizeof buffer) == 0) return defvalue;
+    unsigned bits = 0;
+    char* rest = buffer;
+    while (char* token = INI_Token(rest)) {
+        for (int g = 0; g < 4; ++g) {
+            if (strcasecmp(token, GROUPS[g]) == 0) bits |= 1u << (31 - g);
+        }
+        int const type = BuildingTypeClass::From_Name(token);
+        if (type >= 0) bits |= 1u << (unsigned(type) % 32u);
+    }
+    return int(bits);
+}
+
+// Bit n names building type n: the group words do not come back.
+bool HXINIClass::Put_Buildings(char const* section, char const* entry, int value) {
+    INIListText text(section, entry, 128);
+    int const count = BuildingTypes.Count() < 32 ? BuildingTypes.Count() : 32;
+    for (int n = 0; n < count; ++n) {
+        if ((unsigned(value) & (1u << unsigned(n))) != 0) text.Add(BuildingTypes[n]->IDName);
+    }
+    return Put_String(section, entry, text.Text());
+}

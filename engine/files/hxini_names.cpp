@@ -2,6 +2,7 @@
 #include <strings.h>
 
 #include "files/hxini.h"
+#include "combat/suprtype.h"
 #include "foundation/globals.h"
 #include "movies/movies.h"
 #include "sound/theme.h"
@@ -55,4 +56,12 @@ bool HXINIClass::Put_TechnoType_List(char const* section, char const* entry,
         if (list[i] != nullptr) text.Add(list[i]->ID_Name());
     }
     return Put_String(section, entry, text.Text());
+}
+
+int HXINIClass::Get_SuperWeaponType(char const* section, char const* entry, int defvalue) const {
+    char buffer[32];
+    bool const listed =
+        defvalue >= 0 && defvalue < SuperWeaponTypes.Count() && SuperWeaponTypes[defvalue] != nullptr;
+    Get_String(section, entry, listed ? SuperWeaponTypes[defvalue]->IDName : "", buffer, sizeof buffer);
+    return SuperWeaponTypeClass::From_Name(buffer);
 }

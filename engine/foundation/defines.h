@@ -277,6 +277,65 @@ enum BSizeType : int {
     BSIZE_COUNT
 };
 
+// A building type's build category; the INI names them "DontCare", "Tech", "Resource", "Power",
+// "Infrastructure" and "Combat" in this order.
+enum BuildCat : int {
+    BUILDCAT_DONTCARE,
+    BUILDCAT_TECH,
+    BUILDCAT_RESOURCE,
+    BUILDCAT_POWER,
+    BUILDCAT_INFRASTRUCTURE,
+    BUILDCAT_COMBAT,
+    BUILDCAT_COUNT
+};
+
+// A building's animation state, the index of its type's frame ranges; 3 has no key and no use.
+enum BStateType : int {
+    BSTATE_NONE = -1,
+    BSTATE_CONSTRUCTION,
+    BSTATE_IDLE,
+    BSTATE_ACTIVE,
+    BSTATE_FULL,
+    BSTATE_AUX1,
+    BSTATE_AUX2,
+    BSTATE_COUNT
+};
+
+// A building's animation slots, named by the art keys that fill them; -2 stands for every slot.
+enum BAnimType : int {
+    BANIM_ALL = -2,
+    BANIM_NONE = -1,
+    BANIM_UPGRADE_1,
+    BANIM_UPGRADE_2,
+    BANIM_UPGRADE_3,
+    BANIM_ACTIVE_1,
+    BANIM_ACTIVE_2,
+    BANIM_ACTIVE_3,
+    BANIM_ACTIVE_4,
+    BANIM_PRE_PRODUCTION,
+    BANIM_PRODUCTION,
+    BANIM_TURRET,
+    BANIM_SPECIAL_1,
+    BANIM_SPECIAL_2,
+    BANIM_SPECIAL_3,
+#if TV2_EDITION_QM
+    BANIM_SPECIAL_4,
+#endif
+    BANIM_SUPER_1,
+    BANIM_SUPER_2,
+    BANIM_SUPER_3,
+    BANIM_SUPER_4,
+    BANIM_IDLE,
+#if TV2_EDITION_QM
+    BANIM_LOW_POWER,
+    BANIM_SUPER_LOW_POWER,
+#endif
+    BANIM_COUNT
+};
+
+// An announcement of the sound list's voice section; the sound code gives the values.
+enum VoxType : int { VOX_NONE = -1 };
+
 enum LayerType : int {
     LAYER_NONE = -1,
     LAYER_UNDERGROUND,

@@ -258,6 +258,11 @@ void Player_Name(WCHAR* out, int size) {
     out[i] = 0;
 }
 
+// Whether the local player is editing one of its beacons, which takes the chat line's text.
+bool Player_Beacon_Selected() {
+    return PlayerPtr != nullptr && BeaconManager.FindSelected(PlayerPtr->ID) != nullptr;
+}
+
 bool Starts_With(WCHAR const* text, WCHAR const* word) {
     if (word == nullptr || word[0] == 0) return false;
     for (int i = 0; word[i] != 0; i++) {
@@ -361,7 +366,7 @@ void Send_Message_Line(int result) {
     Copy_Wide(text, MessageListClass::EDIT_LENGTH + 1, result == 3 ? list.EditBuf : list.OverflowBuf);
     if (result == 4) list.OverflowBuf[0] = 0;
 
-    bool const beacon = BeaconManager.FindSelected(PlayerPtr) != -1;
+    bool const beacon = Player_Beacon_Selected();
     switch (Session.Type) {
     case GAME_MODEM:
     case GAME_NULL_MODEM:
@@ -897,7 +902,7 @@ void Message_Input(int& key) {
         unsigned short const typed =
             Keyboard != nullptr ? Keyboard->To_ASCII(static_cast<unsigned short>(key)) : 0;
         if (typed == KEY_BACKSPACE || typed == u'\\' || typed == KEY_ENTER) {
-            bool const beacon = BeaconManager.FindSelected(PlayerPtr) != -1;
+            bool const beacon = Player_Beacon_Selected();
             WCHAR prompt[MessageListClass::EDIT_LENGTH + 1];
             int lifetime = -1;
             if (beacon) {
@@ -937,7 +942,7 @@ void Message_Input(int& key) {
             Map.Flag_To_Redraw(0);
         }
     }
-    bool const beacon = BeaconManager.FindSelected(PlayerPtr) != -1;
+    bool const beacon = Player_Beacon_Selected();
     if (result == 4 || result == 2 || (beacon && result == 1 && pressed != 0) || OwnerDraw::IMEComposing)
         Beacon_Text(pressed);
     if (result == 3 || result == 4) {

@@ -358,7 +358,7 @@ int ScenarioClass::Start_Position_House(int position) const {
 // Every lab gets a prize of its own, drawn from what is left, or none gets one.
 void ScenarioClass::Assign_Secret_Labs() {
     if (Rule == nullptr) return;
-    std::vector<AbstractTypeClass const*> candidates;
+    std::vector<TechnoTypeClass const*> candidates;
     for (int i = 0; i < Rule->SecretInfantry.Count(); i++) candidates.push_back(Rule->SecretInfantry[i]);
     for (int i = 0; i < Rule->SecretUnits.Count(); i++) candidates.push_back(Rule->SecretUnits[i]);
     for (int i = 0; i < Rule->SecretBuildings.Count(); i++) candidates.push_back(Rule->SecretBuildings[i]);
@@ -371,7 +371,7 @@ void ScenarioClass::Assign_Secret_Labs() {
         int const at = RandomNumber(0, int(pool.size()) - 1);
         int const number = pool[size_t(at)];
         pool.erase(pool.begin() + at);
-        if (SecretLabs[i] != nullptr) SecretLabs[i]->SecretProduct = candidates[size_t(number)];
+        if (SecretLabs[i] != nullptr) SecretLabs[i]->SecretProduction = candidates[size_t(number)];
     }
 }
 #endif

@@ -283,7 +283,7 @@ bool Read_Scenario(char const* name) {
 
 void Fill_In_Data() {
     ScenarioInit++;
-    BuildingClass::Update_Buildables();
+    for (int i = 0; i < Buildings.Count(); i++) Buildings[i]->Update_Buildables();
     Map.Flag_To_Redraw(2);
     if (!Debug_Map) {
         Map.Activate(1);

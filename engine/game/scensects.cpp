@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "buildings/builtype.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
@@ -134,7 +135,7 @@ void Read_Tubes(HXINIClass& ini) {
 }
 
 void Post_Read_Tile_Fixup() {
-    SKIP("Map", "BuildingTypeClass::Post_Read_Tile_Fixup");
+    BuildingTypeClass::Post_Read_Tile_Fixup();
 }
 
 void Read_Overlays(HXINIClass& ini) {

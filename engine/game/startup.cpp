@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "buildings/builtype.h"
 #include "com/app.h"
 #include "com/com.h"
 #include "display/bkmous.h"
@@ -45,6 +46,7 @@
 #include "game/scenflags.h"
 #include "game/vanquel.h"
 #include "graphics/bittext.h"
+#include "graphics/bsurface.h"
 #include "graphics/d3d.h"
 #include "graphics/dsurface.h"
 #include "graphics/lightconvert.h"
@@ -518,6 +520,8 @@ void Prog_End() {
     if (AlphaBuffer != nullptr) AlphaBuffer->Release_Surface();
     Delete_And_Clear(AlphaBuffer);
     Delete_And_Clear(BitText::Instance);
+    Delete_And_Clear(CloakingSurface);
+    BuildingTypeClass::Free_Z_Data();
     Map.Shutdown();
     Free_Archive_Sets();
     Delete_And_Clear(LanguageMix);

@@ -17,14 +17,8 @@ void Detach_From_Command_List(AbstractClass const*) {
     STAND_IN("Detach_From_Command_List");
 }
 
-BeaconManagerClass BeaconManager;
-
 void Set_Type_Select_Mode(int) {
     STAND_IN("Set_Type_Select_Mode");
-}
-
-void BeaconManagerClass::ClearSelection() {
-    STAND_IN("BeaconManagerClass::ClearSelection");
 }
 
 // The event queue as the window procedure feeds it; the chat line, input recording and the
@@ -239,15 +233,6 @@ void Add_Audio_File_Window(HWND) {
 
 void Remove_Audio_File_Window(HWND) {
     STAND_IN("Remove_Audio_File_Window");
-}
-
-int BeaconManagerClass::FindSelected(HouseClass const*) {
-    STAND_IN("BeaconManagerClass::FindSelected");
-    return -1;
-}
-
-void BeaconManagerClass::EditBeaconMessage(WCHAR const*, int, int, bool) {
-    STAND_IN("BeaconManagerClass::EditBeaconMessage");
 }
 
 // No key is bound to a command until the key settings are read.

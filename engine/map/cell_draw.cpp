@@ -86,17 +86,17 @@ int Vertical_Adjustment(CellClass const& cell) {
     return cell.OverlayTypeIndex == OVERLAY_LIFTED ? -15 : 0;
 }
 
-// Buildings' rubble pictures come with the building types: until then none has one.
-ShapeSet const* Rubble_Shape(BuildingTypeClass const*, int& frame) {
-    STAND_IN("BuildingTypeClass::Get_Rubble_Shape");
+// The picture of a building's rubble and its shadow; null when the type leaves none.
+ShapeSet const* Rubble_Shape(BuildingTypeClass const* type, int& frame) {
+    ShapeSet const* set = nullptr;
     frame = 0;
-    return nullptr;
+    return type->Get_Rubble_Shape(&set, &frame) ? set : nullptr;
 }
 
-ShapeSet const* Rubble_Shadow(BuildingTypeClass const*, int& frame) {
-    STAND_IN("BuildingTypeClass::Get_Rubble_Shadow");
+ShapeSet const* Rubble_Shadow(BuildingTypeClass const* type, int& frame) {
+    ShapeSet const* set = nullptr;
     frame = 0;
-    return nullptr;
+    return type->Get_Rubble_Shadow(&set, &frame) ? set : nullptr;
 }
 
 int Safe_Mod(int value, int divisor) {

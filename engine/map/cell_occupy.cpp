@@ -34,6 +34,11 @@ enum : unsigned {
 int const Sequence[5][4] = {{1, 2, 3, 4}, {0, 2, 3, 4}, {0, 1, 4, 3}, {0, 1, 4, 2}, {0, 2, 3, 1}};
 int const Alternate[4][4] = {{1, 2, 3, 4}, {2, 3, 4, 1}, {3, 4, 1, 2}, {4, 1, 2, 3}};
 
+// Whether a building type turns into the overlay of that index.
+bool Is_Overlay(OverlayTypeClass const* overlay, int index) {
+    return overlay != nullptr && overlay->Fetch_Heap_ID() == index;
+}
+
 int Truncated_Distance(int dx, int dy) {
     return int(fastmath::sqrt(double(dx) * dx + double(dy) * dy));
 }
@@ -448,11 +453,11 @@ bool CellClass::Is_Clear_To_Build(SpeedType speed, BuildingTypeClass const* type
         bool wall_kind = false;
         if (type != nullptr) {
             if (OverlayTypeIndex == 0 || OverlayTypeIndex == 2) {
-                wall_kind = (type->ToOverlay == OverlayTypeIndex && OverlayData > 15) ||
+                wall_kind = (Is_Overlay(type->ToOverlay, OverlayTypeIndex) && OverlayData > 15) ||
                             (Rule != nullptr && (type == Rule->WallTower || type == Rule->AegisGateOne ||
                                                  type == Rule->AegisGateTwo));
             } else if (OverlayTypeIndex == 26) {
-                wall_kind = type->ToOverlay == OverlayTypeIndex ||
+                wall_kind = Is_Overlay(type->ToOverlay, OverlayTypeIndex) ||
                             (Rule != nullptr && (type == Rule->VeilGateOne || type == Rule->VeilGateTwo));
             }
         }

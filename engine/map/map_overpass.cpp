@@ -94,8 +94,8 @@ int MapClass::Overpass() {
 #endif
 
 void MapClass::Place_Wall(Cell const& cell, HouseClass* house, BuildingTypeClass const* type) {
-    if (type == nullptr || type->ToOverlay < 0) return;
-    int const overlay = type->ToOverlay;
+    if (type == nullptr || type->ToOverlay == nullptr) return;
+    int const overlay = type->ToOverlay->Fetch_Heap_ID();
     int const owner = house != nullptr ? house->ID : HOUSE_NONE;
     Fill_Wall(cell, house, type,
               [&](CellClass const& c) { return c.OverlayTypeIndex == overlay && c.WallOwner == owner; });

@@ -335,7 +335,7 @@ BuildingClass* ObjectTypeClass::Who_Can_Build_Me(bool ignore_docking, bool requi
         BuildingClass* const building = house->Buildings[i];
         BuildingTypeClass const* const type = building != nullptr ? building->Class : nullptr;
         if (type == nullptr || building->IsInLimbo || type->Factory != kind) continue;
-        if (require_on && !building->IsPowerOn) continue;
+        if (require_on && !building->IsOn) continue;
         if (building->Get_Mission() == MISSION_SELLING || building->MissionQueue == MISSION_SELLING) continue;
         if (require_buildable) {
             HouseClass const* const owner = building->Owner_HouseClass();

@@ -161,9 +161,11 @@ public:
     static bool Pip2ShapesAllocated;
     static bool TalkBubbleShapesAllocated;
 
-private:
+protected:
     // Loads a model pair from STEM.VXL and STEM.HVA into `slot`; false when either failed.
     static bool Load_Voxel_Pair(VoxelDataStruct& slot, char const* stem);
+
+private:
     void Load_Alpha_Image();
     void Empty_Frame_Caches();
 };

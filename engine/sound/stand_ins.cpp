@@ -206,3 +206,9 @@ bool ThemeClass::Still_Playing() const {
     STAND_IN("ThemeClass::Still_Playing");
     return false;
 }
+
+// No announcement is known until the voice list is read.
+VoxType Vox_From_Name(char const*) {
+    STAND_IN("Vox_From_Name");
+    return VOX_NONE;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/coord.h"
+#include "foundation/defines.h"
 #include "foundation/vector.h"
 #include "mxaudio/audevent.h"
 
@@ -28,6 +29,9 @@ public:
 
 // "<none>" for an index outside the list, else the sound's name.
 char const* Voc_Name(int index);
+
+// The announcement of that name; VOX_NONE for none or a null name.
+VoxType Vox_From_Name(char const* name);
 
 // What PlayGlobal was asked to play, in order, until the audio engine plays it; for the tests of
 // its callers.

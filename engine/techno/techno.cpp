@@ -787,7 +787,7 @@ int TechnoClass::Time_To_Build() const {
         if (Rule->MultipleFactory > 0.0f) {
             for (int i = 1; i < factories; i++) time = int(float(time) * Rule->MultipleFactory);
         }
-        if (kind == RTTI_BUILDING && static_cast<BuildingTypeClass const*>(type)->IsWall)
+        if (kind == RTTI_BUILDING && static_cast<BuildingTypeClass const*>(type)->Wall)
             time = int(double(time) * Rule->WallBuildSpeedCoefficient);
     }
     return time;

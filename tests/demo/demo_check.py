@@ -134,6 +134,14 @@ def check_edition(folder, edition):
     known += ["ISOHEA.PAL", "C_SHADOW.SHP"] + [f"SLOP0{n}Z.HEA" for n in range(1, 5)]
     resource = {f"DVERD{n}.HEA" for n in range(1, 13)}
     known += sorted(resource)
+    # The buildings' pictures: image and buildup under the theater's letter H, the bib under G;
+    # each as wide as its foundation's diamond.
+    buildings = {"YARD": 3 + 3, "POWR": 2 + 2, "BARR": 2 + 2, "WEAP": 3 + 3, "REFN": 3 + 3}
+    pictures = {}
+    for stem, cells in buildings.items():
+        for name, frames in ((f"GH{stem}.SHP", 4), (f"GH{stem}MK.SHP", 10), (f"GG{stem}BB.SHP", 1)):
+            pictures[name] = (cells * 30, cells * 15 + 30, frames)
+    known += sorted(pictures)
     by_id = {mix_id(n): n for n in known}
     archives = [(n, loose[n]) for n in sorted(loose) if n.endswith(".MIX")]
     contents = {}
@@ -160,7 +168,10 @@ def check_edition(folder, edition):
         check(contents[empty] == set(), f"{edition}: {empty} is empty")
     check(contents[f"MAPS{md}01.MIX"] == {"DEMO20.MAP"}, f"{edition}: maps archive")
     check(contents["HEATH.MIX"] == {f"HEATH{md}.INI", "HEATH.PAL"}, f"{edition}: HEATH.MIX contents")
-    check(contents["HEA.MIX"] == {"UNITHEA.PAL"} | resource, f"{edition}: HEA.MIX contents")
+    check(contents["HEA.MIX"] == {"UNITHEA.PAL"} | resource | set(pictures), f"{edition}: HEA.MIX contents")
+    for name, size in sorted(pictures.items()):
+        _, width, height, frames = struct.unpack_from("<hhhh", names[name][1], 0)
+        check((width, height, frames) == size, f"{edition}/{name}: {size[2]} frames of {size[0]} x {size[1]}")
     for name in sorted(resource):
         _, width, height, frames = struct.unpack_from("<hhhh", names[name][1], 0)
         check((width, height, frames) == (60, 30, 1), f"{edition}/{name}: one 60 x 30 frame")

@@ -288,16 +288,16 @@ TEST_F(ScenarioHouses, EverySecretLabGetsAPrizeOfItsOwnOrNoneDoes) {
     Scen->RandomNumber = Random2Class(31);
     Scen->Assign_Secret_Labs();
     std::set<AbstractTypeClass const*> given;
-    for (int i = 0; i < 3; i++) given.insert(labs[i].SecretProduct);
+    for (int i = 0; i < 3; i++) given.insert(labs[i].SecretProduction);
     std::set<AbstractTypeClass const*> const candidates = {Rule->SecretInfantry[0], Rule->SecretUnits[0],
                                                            Rule->SecretBuildings[0]};
     EXPECT_EQ(given, candidates) << "each candidate once";
 
-    for (auto& lab : labs) lab.SecretProduct = nullptr;
+    for (auto& lab : labs) lab.SecretProduction = nullptr;
     SecretLabs.Add(&labs[3]);
     Random2Class const before = Scen->RandomNumber;
     Scen->Assign_Secret_Labs();
-    for (auto& lab : labs) EXPECT_EQ(lab.SecretProduct, nullptr) << "four labs, three candidates";
+    for (auto& lab : labs) EXPECT_EQ(lab.SecretProduction, nullptr) << "four labs, three candidates";
     EXPECT_EQ(Scen->RandomNumber.Position, before.Position) << "nothing is drawn";
 
     SecretLabs.Clear();

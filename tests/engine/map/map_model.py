@@ -5,6 +5,8 @@ section, for the map tests to compare against: each command prints lines the tes
   table W H LX LY LW LH.. cell count, bounds, walk digest, local rectangle and in-view count
   spread                  SHA-256 of the spread and occlusion tables as int16 pairs
   demo                    the demo ground's version 5 stream, LZO block and Base64 entries
+
+clear_to_build and the foundations' footprints serve the placement model of the map probe's.
 """
 import base64
 import hashlib
@@ -94,6 +96,85 @@ for a, b in ((4, 9), (5, 9), (6, 8), (7, 8)):
 for a, b in ((8, 7), (8, 6), (9, 5), (9, 4), (10, 3), (10, 2), (11, 1)):
     RING_11 += [(-a, b), (a, b), (-a, -b), (a, -b)]
 RING_11 += [(11, 0), (-11, 0)]
+
+
+# The foundations by number, and the cells each one covers: a full rectangle of its width and
+# height, but for the refinery's, which leaves out the middle cell of its right column.
+FOUNDATIONS = ["1x1", "2x1", "1x2", "2x2", "2x3", "3x2", "3x3", "3x5", "4x2", "3x3Refinery", "1x3", "3x1",
+               "4x3", "1x4", "1x5", "2x6", "2x5", "5x3", "4x4", "3x4", "6x4", "0x0"]
+
+
+def footprint(foundation):
+    if foundation == "3x3Refinery":
+        return [(x, y) for y in range(3) for x in range(3) if (x, y) != (2, 1)]
+    w, h = (int(n) for n in foundation.split("x"))
+    return [(x, y) for y in range(h) for x in range(w)]
+
+
+# The flag bits of a cell that a bridge sets.
+BRIDGE_FLAGS = 0x100 | 0x400
+
+
+def clear_to_build(cell, building, house, speed, ground, world):
+    """Whether a building type may stand on one cell, as the cell's clear-to-build rule answers.
+
+    cell: a dict of the cell's state: "object" (what a click at its corner selects: None, or a dict
+    with "kind" and "owner", and for buildings "laser_fence"), "building" and "terrain" (the ground
+    chain holds one), "occupation", "in_view" (the playing area holds it; in map-editing mode the
+    radar area), "overlay" (-1 for none), "overlay_data", "overlay_wall", "wall_owner", "flags",
+    "slope", "land", "tile", "tile_morphable", "resource" (the overlay is a resource).
+    building: None or a dict of the type's "laser_fence", "post_or_gate", "to_tile", "to_overlay",
+    "wall_tower" (the rules name it for overlays 0 and 2), "veil_gate" (for 26), "naval" flags.
+    ground: per land a dict of "build" and the speed "costs". world: "loading", "editing",
+    "playing", "water_set" (the first water tile, -1 for none)."""
+    if world["loading"]:
+        return True
+    if building is not None:
+        chain_building, chain_terrain = cell["building"], cell["terrain"]
+        if building["laser_fence"]:
+            if world["playing"] and (chain_building or chain_terrain):
+                return False
+        elif building["post_or_gate"]:
+            there = cell["object"]
+            if there is not None and not (there["kind"] == "building" and there.get("laser_fence")
+                                          and there["owner"] == house):
+                return False
+            if cell["occupation"] & 0x3F:
+                return False
+        elif building["to_tile"]:
+            if cell["tile"] is not None and not cell["tile_morphable"]:
+                return False
+            if world["playing"] and chain_building:
+                return False
+        elif cell["object"] is not None or cell["occupation"] & 0x3F:
+            return False
+    if not cell["in_view"]:
+        return False
+    overlay = cell["overlay"]
+    if overlay != -1:
+        wall_kind = False
+        if building is not None:
+            if overlay in (0, 2):
+                wall_kind = (building["to_overlay"] == overlay and cell["overlay_data"] > 15) or building["wall_tower"]
+            elif overlay == 26:
+                wall_kind = building["to_overlay"] == overlay or building["veil_gate"]
+        if wall_kind and house is not None and cell["wall_owner"] == house:
+            return True
+        if building is not None and building["laser_fence"] and (cell["resource"] or overlay == 126):
+            return not cell["flags"] & BRIDGE_FLAGS and cell["slope"] == 0
+        if not world["editing"] or cell["overlay_wall"]:
+            return False
+    land = cell["land"]
+    if not 0 <= land < len(ground):
+        return False
+    if speed != -1:
+        return ground[land]["costs"][speed] != 0.0
+    if cell["flags"] & BRIDGE_FLAGS or cell["slope"] != 0:
+        return False
+    if building is not None and building["naval"]:
+        water = world["water_set"]
+        return water >= 0 and cell["tile"] is not None and water <= cell["tile"] <= water + 13
+    return ground[land]["build"]
 
 
 def sign(v):

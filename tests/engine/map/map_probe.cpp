@@ -1,9 +1,11 @@
-// tv2_map_probe_<edition> DATA MAP [--write OUT] [--frames N]: reads a whole map file with the
+// tv2_map_probe_<edition> DATA MAP [--write OUT] [--frames N] [--placement]: reads a whole map file with the
 // rules and theater of a data folder, in the scenario reader's order, and prints what it holds.
 //   cells= in_view= zones= passability=C0,...,C7 resource= terrain= smudges= radar=SHA256
 //   --write OUT  writes the map back in the writer's order
 //   --frames N   runs the map's frame calls with growth and spreading on, printing draws= (the
 //                scenario generator's draws so far) and cells_sha256= after frames 1, 100 and N
+//   --placement  prints placement=TYPE,COUNT for every building type: the map cells where the type
+//                may be placed, for no house
 // MAP is a file of the data folder or of its archives.
 #include <dirent.h>
 #include <openssl/sha.h>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "display/mouse.h"
+#include "buildings/builtype.h"
 #include "files/hxfile.h"
 #include "files/hxini.h"
 #include "files/mixfile.h"
@@ -91,16 +94,19 @@ std::string Cells_Sha256() {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s DATA MAP [--write OUT] [--frames N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DATA MAP [--write OUT] [--frames N] [--placement]\n", argv[0]);
         return 2;
     }
     char const* out = nullptr;
     int frames = 0;
+    bool placement = false;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--write") == 0 && i + 1 < argc) {
             out = argv[++i];
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--placement") == 0) {
+            placement = true;
         } else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
             return 2;
@@ -194,6 +200,16 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 8; ++i) std::printf(i < 7 ? "%d," : "%d\n", classes[i]);
     std::printf("resource=%d\nterrain=%d\nsmudges=%d\nradar=%s\n", Map.TotalValue, Terrains.Count(), smudges,
                 Hex(digest).c_str());
+
+    if (placement) {
+        for (int i = 0; i < BuildingTypes.Count(); ++i) {
+            int accepted = 0;
+            Map.Reset_Iterator();
+            while (CellClass* cell = Map.Iterate())
+                accepted += BuildingTypes[i]->Legal_Placement(cell->CellID, nullptr);
+            std::printf("placement=%s,%d\n", BuildingTypes[i]->IDName, accepted);
+        }
+    }
 
     if (out != nullptr) {
         HXINIClass written;

@@ -9,10 +9,14 @@
   frames DATA MAP EDITION N
       Then runs N frames of the resource's growth and spread, as the probe's --frames does, and
       prints its frame=K draws=D cells_sha256=H lines after frames 1, 100 and N.
+  placement DATA MAP EDITION
+      Prints the probe's --placement lines: for every building type, the map cells where it may
+      be placed for no house, by the map model's clear-to-build rule over each cell of its
+      foundation.
 
 Overlays are placed where their type has a picture; a resource cell's stage counts its resource
 neighbours; terrain objects leave the cells' classes alone (their occupation is not carried).
-The ground is taken as flat: ramp tiles' slopes are not modelled. Of the frame calls, crates
+The ground is taken as flat: ramp tiles' slopes are not modelled, nor bridges. Of the frame calls, crates
 (none in a single-player map), animated terrain and spreading onto free ground are refused
 rather than modelled.
 """
@@ -28,7 +32,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "demo"))
 from demo_check import mix_id, read_mix  # noqa: E402
 from ground_model import LANDS, Overlay, cell_classes, ground_records, numbers, tile_files  # noqa: E402
 from map_file_model import overlay_stream  # noqa: E402
-from map_model import in_view, local_size, local_walk, on_map, whole_walk  # noqa: E402
+from map_model import (FOUNDATIONS, clear_to_build, footprint, in_view, local_size, local_walk,  # noqa: E402
+                       on_map, whole_walk)
 from overlay_model import Generator, Heap  # noqa: E402
 import zone_model  # noqa: E402
 
@@ -158,11 +163,13 @@ def read_world(data_path, map_path, edition):
     zone_classes, _, _ = fill.run()
 
     known_terrain = {n.upper() for n in type_list(rules, "TerrainTypes")}
-    terrain = 0
+    terrain_cells = set()
     if m.has_section("Terrain"):
         for key, name in m.items("Terrain"):
             x, y = int(key) % 1000, int(key) // 1000
-            terrain += name.strip().upper() in known_terrain and on_map(w, h, x, y)
+            if name.strip().upper() in known_terrain and on_map(w, h, x, y):
+                terrain_cells.add((x, y))
+    terrain = len(terrain_cells)
 
     known_smudges = {n.upper(): n for n in type_list(rules, "SmudgeTypes")}
     smudged = set()
@@ -181,7 +188,8 @@ def read_world(data_path, map_path, edition):
     records = ground_records(m)
     data_stream = overlay_stream(m, "OverlayDataPack", 0)
     fill_level = int(m.get("Map", "Level", fallback="0"))
-    world = {"w": w, "h": h, "local": local, "rules": rules, "control": control, "tiles": tiles,
+    world = {"w": w, "h": h, "local": local, "rules": rules, "art": art, "control": control, "tiles": tiles,
+             "terrain_cells": terrain_cells,
              "general": general, "types": overlay_types, "resource_of": resource_of, "runs": runs,
              "terrain_names": [v.strip().upper() for _, v in m.items("Terrain")] if m.has_section("Terrain") else []}
     state, world["read_data"] = {}, {}
@@ -305,12 +313,58 @@ def frames(data_path, map_path, edition, count):
             print("frame=%d draws=%d cells_sha256=%s" % (frame + 1, draw.draws, cells_sha256(world)))
 
 
+def placement(data_path, map_path, edition):
+    """Where each building type may stand: every cell of its foundation clear to build on."""
+    world = read_world(data_path, map_path, edition)
+    rules, art, cells, w, local = world["rules"], world["art"], world["cells"], world["w"], world["local"]
+    ground = [{"build": truth(rules, land, "Buildable"), "costs": None} for land in LANDS]
+    rule_world = {"loading": False, "editing": False, "playing": True, "water_set": -1}
+
+    def state(x, y):
+        c = cells.get((x, y))
+        if c is None:
+            if in_view(w, local, x, y, 0):
+                raise SystemExit("map_probe_model: a cell in view off the map")
+            return None
+        tile, overlay, data, level, land = c
+        tree = (x, y) in world["terrain_cells"]
+        return {"object": {"kind": "terrain", "owner": None} if tree else None, "building": False,
+                "terrain": tree, "occupation": 0, "in_view": in_view(w, local, x, y, level),
+                "overlay": overlay, "overlay_data": data, "wall_owner": None, "flags": 0, "slope": 0,
+                "overlay_wall": overlay >= 0 and truth(rules, world["types"][overlay], "Wall"),
+                "land": land, "tile": tile, "tile_morphable": False,
+                "resource": world["resource_of"](overlay if overlay >= 0 else None) >= 0}
+
+    def foundation(section, current):
+        if not art.has_option(section, "Foundation"):
+            return current
+        value = art.get(section, "Foundation").strip().lower()
+        return next((n for n in FOUNDATIONS if n.lower() == value), "1x1")
+
+    for name in type_list(rules, "BuildingTypes"):
+        if any(truth(rules, name, key) for key in ("WaterBound", "LaserFence", "LaserFencePost", "Gate")) \
+                or rules.has_option(name, "ToTile") or truth(rules, name, "PlaceAnywhere"):
+            raise SystemExit("map_probe_model: %s is a kind of building the placement does not model" % name)
+        image = rules.get(name, "Image", fallback=name).strip() or name
+        building = {"laser_fence": False, "post_or_gate": False, "to_tile": False, "to_overlay": None,
+                    "wall_tower": False, "veil_gate": False, "naval": truth(rules, name, "Naval")}
+        offsets = footprint(foundation(name, foundation(image, "1x1")))
+        accepted = 0
+        for x, y in cells:
+            accepted += all(
+                (c := state(x + dx, y + dy)) is not None and clear_to_build(c, building, None, -1, ground, rule_world)
+                for dx, dy in offsets)
+        print("placement=%s,%d" % (name, accepted))
+
+
 def main():
     if len(sys.argv) == 5 and sys.argv[1] == "lines":
         lines(sys.argv[2], sys.argv[3], sys.argv[4])
     elif len(sys.argv) == 6 and sys.argv[1] == "frames":
         print("\n".join(read_world(sys.argv[2], sys.argv[3], sys.argv[4])["summary"]))
         frames(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]))
+    elif len(sys.argv) == 5 and sys.argv[1] == "placement":
+        placement(sys.argv[2], sys.argv[3], sys.argv[4])
     else:
         raise SystemExit(__doc__)
 

@@ -42,7 +42,7 @@ protected:
         std::istringstream in(run.output);
         for (std::string line; std::getline(in, line);) {
             for (char const* key : {"cells=", "in_view=", "zones=", "passability=", "resource=", "terrain=",
-                                    "smudges=", "radar=", "frame="}) {
+                                    "smudges=", "radar=", "frame=", "placement="}) {
                 if (line.rfind(key, 0) == 0) lines.push_back(line);
             }
         }
@@ -196,6 +196,29 @@ TEST_F(MapProbe, SixHundredFramesOfGrowthRepeatAndAreTheModels) {
     std::vector<std::string> expected = first;
     expected.erase(expected.begin() + 7); // the radar's digest is not modelled
     EXPECT_EQ(Model({"frames", "DEMO40.MAP", "600"}), expected);
+}
+
+// Every demo building type at every cell of DEMO40: the cells whose whole foundation is clear to
+// build on, as the map model's clear-to-build rule counts them. The plateau's cliffs, the trees,
+// the resource field and the edge of the playing area each refuse some.
+TEST_F(MapProbe, BuildingPlacementOverDemo40IsTheModels) {
+    std::vector<std::string> lines = Run({"DEMO40.MAP", "--placement"});
+    ASSERT_EQ(lines.size(), 8u + 5u);
+    std::vector<std::string> const placement(lines.begin() + 8, lines.end());
+    std::vector<std::string> const names = {"DEMOYARD", "DEMOPOWR", "DEMOBARR", "DEMOWEAP", "DEMOREFN"};
+    std::map<std::string, int> counts;
+    for (size_t i = 0; i < placement.size(); ++i) {
+        std::string const& line = placement[i];
+        ASSERT_EQ(line.rfind("placement=" + names[i] + ",", 0), 0u) << line;
+        counts[names[i]] = std::stoi(line.substr(line.find(',') + 1));
+    }
+    EXPECT_EQ(Model({"placement", "DEMO40.MAP"}), placement);
+    // Smaller footprints fit more often; the refinery's gap changes nothing on open ground.
+    EXPECT_GT(counts["DEMOPOWR"], counts["DEMOYARD"]);
+    EXPECT_EQ(counts["DEMOPOWR"], counts["DEMOBARR"]);
+    EXPECT_EQ(counts["DEMOYARD"], counts["DEMOWEAP"]);
+    EXPECT_GE(counts["DEMOREFN"], counts["DEMOYARD"]);
+    EXPECT_GT(counts["DEMOYARD"], 0);
 }
 
 } // namespace

@@ -988,7 +988,7 @@ TEST_F(Overlays_World, ThePassAfterALoadValuesTheResourceAndMarksTagLines) {
 
 TEST_F(Overlays_World, AWallSegmentCompletesTheLineToItsHousesSegmentWithinReach) {
     BuildingTypeClass* wall = new BuildingTypeClass("DWALLB");
-    wall->ToOverlay = 0;
+    wall->ToOverlay = OverlayTypes[0];
     HouseClass house(nullptr);
     house.ID = 2;
     Lay(20, 20, 0, 0);

@@ -384,7 +384,7 @@ TEST_F(WhoBuilds, ThePrimaryFactoryElseTheLastOne) {
 TEST_F(WhoBuilds, SoldOffAndAwayFactoriesAreSkipped) {
     BuildingClass* first = Build(Yard);
     BuildingClass* second = Build(Yard);
-    second->IsPowerOn = false;
+    second->IsOn = false;
     EXPECT_EQ(Tank->Who_Can_Build_Me(false, true, true, Ours), first);
     EXPECT_EQ(Tank->Who_Can_Build_Me(false, false, true, Ours), second);
     second->Set_Mission(MISSION_SELLING);

@@ -630,8 +630,7 @@ TEST_F(MapObjects, HeightsAndLayers) {
 
 TEST_F(MapObjects, DistancesAndDirections) {
     BuildingTypeClass* hall = BuildingTypeClass::Find_Or_Make("HALL");
-    hall->FoundationWidth = 2;
-    hall->FoundationHeight = 3;
+    hall->Foundation = BSIZE_23;
     WatchedUnit unit(Tank, Own);
     unit.Location = Coord(1000, 1000, 0);
     BuildingClass building(hall, Own);

@@ -42,6 +42,7 @@
 #include "units/airctype.h"
 #include "units/infatype.h"
 #include "units/unittype.h"
+#include "tests/engine/buildings/building_values.h"
 #include "tests/engine/rules/rules_values.h"
 #include "tests/engine/rules/techno_values.h"
 #include "tests/engine/rules/rules_world.h"
@@ -102,7 +103,12 @@ void Dump_Object(std::string const& prefix, ObjectTypeClass const& type) {
     Line(prefix + "ArcticArtApplied", Flag_Text(type.ArcticArtApplied));
     Line(prefix + "JoinsLogicList", Flag_Text(type.JoinsLogicList));
     Line(prefix + "EntersCellContent", Flag_Text(type.EntersCellContent));
-    if (type.ImageData != nullptr) Line(prefix + "Art", Image_File(type));
+    if (type.ImageData != nullptr) {
+        // A building type names the file its image came from.
+        bool const building = type.Fetch_RTTI() == RTTI_BUILDINGTYPE;
+        Line(prefix + "Art",
+             building ? static_cast<BuildingTypeClass const&>(type).ImageFile : Image_File(type));
+    }
     if (type.BodyVoxel.VoxelLibrary != nullptr) Line(prefix + "Art", std::string(type.ImageName) + ".VXL");
     if (type.AlphaImageData != nullptr) Line(prefix + "AlphaArt", std::string(type.AlphaImageName) + ".SHP");
     Line(prefix + "MaxDimension", std::to_string(type.MaxDimension));
@@ -185,6 +191,9 @@ template <class T> void Dump_Names(char const* name, DynamicVectorClass<T*> cons
             Line(prefix + "AA", Flag_Text(list[i]->AA));
         }
         if constexpr (std::is_base_of_v<ObjectTypeClass, T>) Dump_Object(prefix, *list[i]);
+        if constexpr (std::is_same_v<T, BuildingTypeClass>) {
+            for (auto const& [name, value] : tv2test::Building_Values(*list[i])) Line(prefix + name, value);
+        }
         if constexpr (std::is_base_of_v<TechnoTypeClass, T>) Dump_Techno(prefix, *list[i]);
     }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/building_texts.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/object_texts.h"
 #include "tests/fixtures/rules_texts.h"
@@ -94,6 +95,14 @@ TEST(RulesDump, TechnoTypesMatchTheModel) {
     }
 }
 
+TEST(RulesDump, BuildingTypesMatchTheModel) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        fixtures::TechnoTypeTexts const types = fixtures::building_types(Expansion(), 60, seed);
+        Compare_With_Model(types.texts, types.art_archive);
+    }
+}
+
 // Each type's CRC line of the dump, by type.
 std::map<std::string, std::string> Type_Crcs(std::vector<std::string> const& lines) {
     std::map<std::string, std::string> crcs;
@@ -149,6 +158,50 @@ TEST(RulesDump, TechnoTypeCrcsAgreeBetweenProcessesAndFollowTheirOwnKeys) {
         std::vector<std::string> const lines = Dumped(changed, dir, "changed.txt");
         EXPECT_NE(std::find(lines.begin(), lines.end(), type + "." + change.key + "=" + change.value),
                   lines.end());
+        std::map<std::string, std::string> const after = Type_Crcs(lines);
+        ASSERT_EQ(after.size(), first.size());
+        for (auto const& [name, crc] : first) {
+            if (name == type) {
+                EXPECT_NE(after.at(name), crc);
+            } else {
+                EXPECT_EQ(after.at(name), crc) << name;
+            }
+        }
+    }
+}
+
+// A building key of the rules or of the art changes only its type's CRC; two processes agree.
+TEST(RulesDump, BuildingTypeCrcsAgreeBetweenProcessesAndFollowTheirOwnKeys) {
+    fixtures::TechnoTypeTexts const types = fixtures::building_types(Expansion(), 12, 5);
+    tv2test::TempDir dir;
+    std::map<std::string, std::string> const first = Type_Crcs(Dumped(types, dir, "first.txt"));
+    std::map<std::string, std::string> const second = Type_Crcs(Dumped(types, dir, "second.txt"));
+    ASSERT_GE(first.size(), 12u);
+    EXPECT_EQ(first, second);
+
+    struct Change {
+        char const* type;
+        bool art;
+        char const* key;
+        char const* value;
+        char const* line;
+    };
+    for (Change const& change : {Change{"BLD3", false, "Adjacent", "17", "Adjacent=17"},
+                                 Change{"BLD7", false, "LeaveRubble", "yes", "LeaveRubble=true"},
+                                 Change{"BLD5", true, "Foundation", "4x4", "Foundation=18"}}) {
+        SCOPED_TRACE(change.type);
+        fixtures::TechnoTypeTexts changed = types;
+        fixtures::RulesIni& ini = change.art ? changed.texts.art : changed.texts.rules;
+        for (auto& section : ini.sections) {
+            if (section.name != change.type) continue;
+            for (auto& entry : section.entries) {
+                if (strcasecmp(entry.first.c_str(), change.key) == 0) entry.first = change.key;
+            }
+        }
+        ini.set(change.type, change.key, change.value);
+        std::vector<std::string> const lines = Dumped(changed, dir, "changed.txt");
+        std::string const type = std::string("BuildingTypes.") + change.type;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), type + "." + change.line), lines.end());
         std::map<std::string, std::string> const after = Type_Crcs(lines);
         ASSERT_EQ(after.size(), first.size());
         for (auto const& [name, crc] : first) {

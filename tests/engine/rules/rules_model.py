@@ -16,6 +16,7 @@ import struct
 import sys
 import zlib
 
+import building_model
 import techno_model
 
 INT_MAX = 2**31 - 1
@@ -696,6 +697,8 @@ class Type:
             self.techno = techno_model.Techno(kind, "qm" if qm else "tv2")
             self.turret_models = 0
             self.voxel_art = None
+        if kind == "BuildingTypes":
+            self.building = building_model.Building("qm" if qm else "tv2")
 
 
 def mix_id(name):
@@ -875,6 +878,9 @@ class Rules:
             self.read_object(ini, t)
         if t.techno is not None:
             techno_model.TechnoReader(self).read(ini, t)
+        if t.kind == "BuildingTypes":
+            building_model.BuildingReader(self).read(ini, t)
+            t.techno.shape_art = t.building.image
         if t.kind == "InfantryTypes":
             t.extra["Cyborg"] = ini.get_bool(t.id, "Cyborg", False)
             t.techno.m["IsCyborg"] = t.extra["Cyborg"]
@@ -1316,11 +1322,16 @@ class Rules:
                     if t.alpha_art is not None:
                         out.append("%s.%s.AlphaArt=%s" % (name, t.id, t.alpha_art))
                     out.append("%s.%s.MaxDimension=%d" % (name, t.id, t.max_dimension))
+                extra = b""
+                if t.kind == "BuildingTypes":
+                    building = building_model.BuildingReader(self)
+                    out.extend(building.lines("%s.%s." % (name, t.id), t))
+                    extra = building.crc_bytes(t)
                 if t.techno is not None:
                     reader = techno_model.TechnoReader(self)
                     out.extend(reader.lines("%s.%s." % (name, t.id), t))
                     out.append("%s.%s.TurretModels=%d" % (name, t.id, t.turret_models))
-                    out.append("%s.%s.CRC=%s" % (name, t.id, reader.crc(t)))
+                    out.append("%s.%s.CRC=%s" % (name, t.id, reader.crc(t, extra)))
         return out
 
 

@@ -749,8 +749,9 @@ class TechnoReader:
             return "<none>"  # without a theater no palette generates its schemes
         return str(value)
 
-    def crc(self, t):
-        """The CRC-32 over the fed bytes, a last partial word padded as the engine pads it."""
+    def crc(self, t, extra=b""):
+        """The CRC-32 over the fed bytes and `extra` after them (what a derived type feeds), a last
+        partial word padded as the engine pads it."""
         m = t.techno.m
         fed = bytearray(struct.pack("<i", 0))  # the identifier: 0 without a scenario
         fed.append(0)  # the dirty flag
@@ -770,6 +771,7 @@ class TechnoReader:
                 fed += struct.pack("<i", len(value))
             else:
                 fed += clsid_bytes(value)
+        fed += extra
         whole = len(fed) - len(fed) % 4
         crc = zlib.crc32(bytes(fed[:whole]))
         tail = fed[whole:]
@@ -808,10 +810,11 @@ def scan_decimal(text):
 
 
 def scan_point(text, current):
-    """sscanf "%d,%d,%d": the numbers read until the first that does not match; the rest stay."""
+    """sscanf "%d,%d(,%d)", one number per value of current: the numbers read until the first
+    that does not match; the rest stay."""
     values = list(current)
     at = 0
-    for i in range(3):
+    for i in range(len(values)):
         if i > 0:
             if not text.startswith(",", at):
                 break

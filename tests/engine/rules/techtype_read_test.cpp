@@ -152,14 +152,15 @@ TEST_F(TechnoReading, BuildingKeysFromTheRulesAndTheArtOfTheImage) {
         Point2D add0, remove7;
     };
     Point2D const none{65535, 65535};
+    // An unknown overlay name makes the overlay type.
     Case const cases[] = {
-        {"WALLA", "GuardRange=2.5\r\n", "ToOverlay=GRWALL\r\n", false, false, false, false, false, 0, 1, 640,
-         none, none},
+        {"WALLA", "GuardRange=2.5\r\n", "ToOverlay=GRWALL\r\nCanHideThings=no\r\n", false, false, false,
+         false, false, 2, 1, 640, none, none},
         {"GATEA", "Gate=yes\r\nFirestormWall=true\r\n", "ToOverlay=NOSUCH\r\n", true, true, false, false,
-         false, 0, -1, 0, none, none},
-        {"FENCA", "LaserFence=yes\r\nLaserFencePost=no\r\n", "", false, false, true, false, false, 0, -1, 0,
+         true, 2, 2, 0, none, none},
+        {"FENCA", "LaserFence=yes\r\nLaserFencePost=no\r\n", "", false, false, true, false, true, 2, -1, 0,
          none, none},
-        {"POSTA", "LaserFencePost=yes\r\n", "Height=4\r\n", false, false, false, true, false, 4, -1, 0, none,
+        {"POSTA", "LaserFencePost=yes\r\n", "Height=4\r\n", false, false, false, true, true, 4, -1, 0, none,
          none},
         {"TOWRA",
          "Strength=300\r\n",
@@ -175,6 +176,9 @@ TEST_F(TechnoReading, BuildingKeysFromTheRulesAndTheArtOfTheImage) {
          {1, 2},
          {-1, 0}},
     };
+    auto overlay_index = [](BuildingTypeClass const* type) {
+        return type->ToOverlay != nullptr ? type->ToOverlay->Fetch_Heap_ID() : -1;
+    };
     for (Case const& c : cases) {
         BuildingTypeClass* type =
             Read<BuildingTypeClass>(c.id, c.rules, c.art.empty() ? "Foundation=1x1\r\n" : c.art);
@@ -184,7 +188,7 @@ TEST_F(TechnoReading, BuildingKeysFromTheRulesAndTheArtOfTheImage) {
         EXPECT_EQ(type->LaserFencePost, c.post) << c.id;
         EXPECT_EQ(type->CanHideThings, c.hides) << c.id;
         EXPECT_EQ(type->OccupyHeight, c.occupy_height) << c.id;
-        EXPECT_EQ(type->ToOverlay, c.to_overlay) << c.id;
+        EXPECT_EQ(overlay_index(type), c.to_overlay) << c.id;
         EXPECT_EQ(type->GuardRange, c.guard_range) << c.id;
         EXPECT_EQ(type->AddOccupy[0].X, c.add0.X) << c.id;
         EXPECT_EQ(type->AddOccupy[0].Y, c.add0.Y) << c.id;
@@ -194,19 +198,20 @@ TEST_F(TechnoReading, BuildingKeysFromTheRulesAndTheArtOfTheImage) {
         for (int i = 0; i < 7; ++i) EXPECT_EQ(type->RemoveOccupy[i].Y, 65535) << c.id << i;
     }
 
-    // A reading that names one key leaves the others as they were; the art is under the image.
+    // A reading that names one key leaves the others as they were, but the occupancy changes
+    // start afresh; the art is under the image.
     BuildingTypeClass* tower = BuildingTypeClass::Find_Or_Make("TOWRA");
     Read_Again(*tower, "Gate=yes\r\n", "Foundation=1x1\r\n");
     EXPECT_TRUE(tower->Gate);
-    EXPECT_EQ(tower->OccupyHeight, 6);
+    EXPECT_EQ(tower->OccupyHeight, 4) << "the Height read before";
     EXPECT_TRUE(tower->CanHideThings);
-    EXPECT_EQ(tower->AddOccupy[0].X, 1);
+    EXPECT_EQ(tower->AddOccupy[0].X, 65535);
     Load_Rules_Text(ArtINI, "[TOWRB]\r\nOccupyHeight=2\r\nToOverlay=GRWALL\r\n");
     HXINIClass ini;
     Load_Rules_Text(ini, "[TOWRA]\r\nImage=TOWRB\r\n");
     EXPECT_TRUE(tower->Read_INI(ini));
     EXPECT_EQ(tower->OccupyHeight, 2);
-    EXPECT_EQ(tower->ToOverlay, 1);
+    EXPECT_EQ(overlay_index(tower), 1);
 
     // No section: nothing is read.
     BuildingTypeClass* bare = BuildingTypeClass::Find_Or_Make("BAREA");
@@ -214,7 +219,7 @@ TEST_F(TechnoReading, BuildingKeysFromTheRulesAndTheArtOfTheImage) {
     HXINIClass empty;
     Load_Rules_Text(empty, "[OTHER]\r\nGate=yes\r\n");
     EXPECT_FALSE(bare->Read_INI(empty));
-    EXPECT_EQ(bare->OccupyHeight, 0);
+    EXPECT_EQ(bare->OccupyHeight, 2);
 }
 
 TEST_F(TechnoReading, TurretsReadNumberedWeaponsAndOthersThePrimaryAndSecondary) {

@@ -22,6 +22,7 @@
 #include "units/airctype.h"
 #include "units/infatype.h"
 #include "units/unittype.h"
+#include "tests/engine/rules/record_stream.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/engine/rules/techno_values.h"
 #include "tests/fixtures/child_process.h"
@@ -307,19 +308,9 @@ struct TechnoRecord : RulesWorld {
     static LONGLONG Saved_Value(void const* type, bool windows) {
         return windows ? LONGLONG(tv2port::pointer_id(type)) : LONGLONG(reinterpret_cast<uintptr_t>(type));
     }
-    Bytes Save(TechnoTypeClass& type, bool windows = false) {
-        tv2port_original_write_mode = windows ? 1 : 0;
-        tv2test::MemoryStream stream;
-        EXPECT_EQ(type.Save(&stream, FALSE), S_OK);
-        tv2port_original_write_mode = 0;
-        return stream.bytes();
-    }
+    Bytes Save(TechnoTypeClass& type, bool windows = false) { return Saved_Record(type, windows); }
     HRESULT Load(TechnoTypeClass& into, Bytes const& bytes, bool windows = false) {
-        tv2port_original_save_mode = windows ? 1 : 0;
-        tv2test::MemoryStream stream(bytes);
-        HRESULT const result = into.Load(&stream);
-        tv2port_original_save_mode = 0;
-        return result;
+        return Loaded_Record(into, bytes, windows);
     }
     // Every type but the two of the trip announces the value it was saved under.
     void Announce_And_Process(TechnoTypeClass const* saved, TechnoTypeClass const* loaded, bool windows) {
@@ -409,6 +400,9 @@ TEST_P(TechnoRecordLayouts, ATripKeepsEveryMemberAndFixesEveryReferenceUp) {
             bool const references = row->Kind() == TECHNO_TYPE_LIST;
             size += 4 + size_t(row->Ops->Count(row->At(*saved))) * (references && !windows ? 8 : 4);
         }
+        // A building type ends with its docking offsets, three 32-bit integers each.
+        if (saved->Fetch_RTTI() == RTTI_BUILDINGTYPE)
+            size += 4 + 12 * size_t(static_cast<BuildingTypeClass*>(saved)->DockingOffsets.Length());
         EXPECT_EQ(bytes.size(), size);
         std::unique_ptr<TechnoTypeClass> loaded;
         switch (saved->Fetch_RTTI()) {

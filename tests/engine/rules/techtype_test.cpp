@@ -453,8 +453,7 @@ public:
 
 TEST_F(TechnoAnswers, DirectFireReachesTheFarSideOfABuilding) {
     BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make("TWOBYTWO");
-    type->FoundationWidth = 2;
-    type->FoundationHeight = 2;
+    type->Foundation = BSIZE_22;
     WeaponTypeClass* gun = WeaponTypeClass::Find_Or_Make("Gun");
     gun->Range = 1000;
     gun->MinimumRange = 0;
@@ -491,7 +490,7 @@ TEST_F(TechnoAnswers, DirectFireReachesTheFarSideOfABuilding) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(shooter.In_Range(from, &tank, gun));
     testing::internal::GetCapturedStderr();
-    type->FoundationWidth = type->FoundationHeight = 1;
+    type->Foundation = BSIZE_11;
 }
 
 #endif
