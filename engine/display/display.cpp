@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "display/tactical.h"
+#include "effects/animtype.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
@@ -60,6 +61,7 @@ bool DisplayClass::Read_INI(HXINIClass& ini) {
     if (Scen != nullptr) Scen->UniqueIDCounter = unique + 10000;
     OverlayTypeClass::Init(theater);
     SmudgeTypeClass::Init(theater);
+    AnimTypeClass::Init(theater);
 
     // The fill waits for the theater's control file, which names the water set; nothing is
     // drawn before, so the cells look the same as if filled first.

@@ -416,6 +416,7 @@ void Post_Load_Game() {
     BuildingTypeClass::Post_Load_Game();
     if (Scen != nullptr) {
         VeinholeMonsterClass::Init(Scen->Theater);
+        AnimTypeClass::Init(Scen->Theater);
 #if TV2_EDITION_QM
         TerrainTypeClass::Init(Scen->Theater);
         SmudgeTypeClass::Init(Scen->Theater);
