@@ -23,6 +23,7 @@
 #include "display/revent.h"
 #include "display/tactical.h"
 #include "effects/anim.h"
+#include "effects/animtype.h"
 #include "effects/ionstorm.h"
 #include "effects/lightsrc.h"
 #include "effects/psys.h"
