@@ -27,7 +27,7 @@ public:
             left = 0;
         }
         if (left == 0 && Rate != 0) {
-            Stage += Step;
+            Stage = int(unsigned(Stage) + unsigned(Step));
             Timer = Rate;
             IsChanged = true;
             return true;

@@ -5,6 +5,7 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/bullettype.h"
+#include "effects/anim.h"
 #include "effects/animtype.h"
 #include "effects/psystype.h"
 #include "effects/ptype.h"
@@ -69,6 +70,8 @@ TV2_SAVED_RANGE(VQType, VQ_NONE, 0x7FFFFFFF);
 TV2_SAVED_RANGE(ThemeType, THEME_NONE, 0x7FFFFFFF);
 TV2_SAVED_RANGE(CampaignType, CAMPAIGN_NONE, 0x7FFFFFFF);
 TV2_SAVED_RANGE(VeinholeStateType, VEINSTATE_IDLE, VEINSTATE_DYING);
+// Drawing flags: any combination of the bits below the top one.
+TV2_SAVED_RANGE(ShapeFlags_Type, 0, 0x7FFFFFFF);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -94,6 +97,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(InfantryTypeClass),
     sizeof(UnitTypeClass),
     sizeof(ObjectClass),
+    sizeof(AnimClass),
     sizeof(FactoryClass),
     sizeof(UnitClass),
     sizeof(InfantryClass),

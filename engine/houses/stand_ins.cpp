@@ -203,3 +203,9 @@ int HouseClass::Grant_Crate_Missile() {
     STAND_IN("HouseClass::Grant_Crate_Missile");
     return -1;
 }
+
+// No house has psychic detectors yet: psychic warnings stay hidden.
+bool Psychic_Detector_Covers_Cell(HouseClass const*, CellClass const*) {
+    STAND_IN("Psychic_Detector_Covers_Cell");
+    return false;
+}

@@ -201,3 +201,8 @@ bool ThemeClass::Still_Playing() const {
     STAND_IN("ThemeClass::Still_Playing");
     return false;
 }
+
+// Nothing plays yet, so no sound has a place to follow.
+void VocClass::UpdateAt(Coord const&, AudioController*) {
+    STAND_IN("VocClass::UpdateAt");
+}
