@@ -11,5 +11,9 @@ public:
     void Release_Owner();
 };
 
+#include "foundation/vector.h"
+
+extern DynamicVectorClass<LineTrail*> LineTrailArray;
+
 // A new trail behind the owner; null when none can be made.
 LineTrail* New_Line_Trail(RGBClass const& color, int decrement, ObjectClass* owner);

@@ -14,8 +14,6 @@
 
 ParticleSystemClass* GasSystem = nullptr;
 
-DynamicVectorClass<LightSourceClass*> LightSources;
-
 void SpotLightClass::One_Time() {
     STAND_IN("SpotLightClass::One_Time");
 }

@@ -7,10 +7,13 @@
 #include "effects/ionstorm.h"
 #include "effects/lightsrc.h"
 #include "effects/spotlight.h"
+#include "foundation/vector.h"
 
 class LaserDrawClass {
 public:
     static void Update_All();
+
+    static DynamicVectorClass<LaserDrawClass*> LaserDraws;
 };
 
 class ObjectClass;
@@ -18,7 +21,14 @@ class ObjectClass;
 class AlphaShapeClass {
 public:
     static void Update_All();
+
+    // Filled on first use.
+    static unsigned char BrightnessTable[65536];
+    static bool BrightnessCalculated;
 };
+
+// Saved with the game.
+extern DynamicVectorClass<AlphaShapeClass*> AlphaShapes;
 
 // The light image of an object, its top left corner at a screen pixel; null when none can be made.
 AlphaShapeClass* New_Alpha_Shape(ObjectClass* owner, int x, int y);

@@ -24,6 +24,7 @@
 #include "display/tactical.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
+#include "effects/kamikaze.h"
 #include "effects/ionstorm.h"
 #include "effects/lightsrc.h"
 #include "effects/psys.h"
@@ -339,7 +340,6 @@ void Fill_In_Data() {
     }
 }
 
-
 // ---- The clearing ----
 
 // The counter is set when the clearing starts and set again once everything is cleared, since
@@ -379,6 +379,11 @@ void Clear_Scenario() {
 
     LightSourceClass::Reset();
     IonStormClass::Init();
+#if TV2_EDITION_QM
+    KamikazeInstance.Clear();
+#else
+    Kamikazes.Clear();
+#endif
     EMPulseClass::Reset();
     VeinholeMonsterClass::Reset();
     VerditeClass::Deinit_Verdite_Spread_System();
