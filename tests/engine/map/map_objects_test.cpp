@@ -230,7 +230,7 @@ TEST_F(MapObjects, ADestroyedTreeCrumblesAndADestroyedSpawnerExplodes) {
     EXPECT_EQ(tree->Rate, 2);
     EXPECT_EQ(CombatCalls.Count(), 0);
 
-    // The fire on a burning tree plays out its pass and loops no more.
+    // The fire on a burning tree is let go when the tree goes and ends with it.
     TerrainClass* burning = Tree("DOAK", 22, 20);
     AnimTypeClass* flame = AnimTypeClass::Find_Or_Make("DFLAME");
     flame->LoopCount = -1;
@@ -242,7 +242,8 @@ TEST_F(MapObjects, ADestroyedTreeCrumblesAndADestroyedSpawnerExplodes) {
     damage = 100;
     EXPECT_EQ(burning->Take_Damage(damage, 0, Wood, nullptr, false), RESULT_DESTROYED);
     EXPECT_FALSE(burning->IsCrumbling);
-    EXPECT_EQ(fire->LoopsLeft, 0);
+    EXPECT_EQ(fire->OwnerObject, nullptr);
+    EXPECT_TRUE(fire->IsEnding);
 
     TerrainClass* spawner = Tree("DSPAWN", 30, 31);
     spawner->Strength = 10;
