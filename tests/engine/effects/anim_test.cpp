@@ -3,7 +3,6 @@
 // saved record.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -231,18 +230,10 @@ TEST_F(Anims_, ShorteningEndsAnEndlessLoopAfterItsPass) {
     EXPECT_LE(calls, 5);
 }
 
-std::vector<std::string> Split(std::string const& text, char by) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, by)) parts.push_back(part);
-    return parts;
-}
-
 // A type from the model's comma-separated fields.
 AnimTypeClass* Type_From(std::string const& name, std::string const& text) {
     if (text == "-") return nullptr;
-    std::vector<std::string> const f = Split(text, ',');
+    std::vector<std::string> const f = Split_Text(text, ',');
     AnimTypeClass* type = AnimTypeClass::Find_Or_Make(name.c_str());
     type->Rate = std::stoi(f[0]);
     type->Start = std::stoi(f[1]);
@@ -264,12 +255,12 @@ TEST_F(Anims_, TwoHundredCombinationsStepAsThePythonModelSays) {
     tv2test::ChildResult const model =
         tv2test::run_child({"/usr/bin/python3", STAGE_MODEL, "trace", TV2_EDITION_WORD, "86"});
     ASSERT_EQ(model.status, 0) << model.output;
-    std::vector<std::string> const lines = Split(cases.output, '\n');
-    std::vector<std::string> const traces = Split(model.output, '\n');
+    std::vector<std::string> const lines = Split_Text(cases.output, '\n');
+    std::vector<std::string> const traces = Split_Text(model.output, '\n');
     ASSERT_EQ(lines.size(), 200u);
     ASSERT_EQ(traces.size(), 200u);
     for (size_t i = 0; i < lines.size(); ++i) {
-        std::vector<std::string> const f = Split(lines[i], ' ');
+        std::vector<std::string> const f = Split_Text(lines[i], ' ');
         ASSERT_EQ(f.size(), 6u) << lines[i];
         AnimTypeClass* first = Type_From("S" + std::to_string(i), f[0]);
         first->Next = Type_From("N" + std::to_string(i), f[1]);

@@ -243,13 +243,6 @@ TEST_F(AnimTypes_, TheConstructorMakesAnimationsInsignificantAndOnTheLogicList) 
     EXPECT_EQ(type->Get_Ownable(), 0xFFFFFFFFu);
 }
 
-std::vector<std::string> Lines(std::string const& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 TEST_F(AnimTypes_, AHundredGeneratedTypesEqualThePythonModel) {
     tv2test::ChildResult const ini =
         tv2test::run_child({"/usr/bin/python3", ANIMTYPE_MODEL, "ini", TV2_EDITION_WORD, "86"});
@@ -258,7 +251,7 @@ TEST_F(AnimTypes_, AHundredGeneratedTypesEqualThePythonModel) {
         tv2test::run_child({"/usr/bin/python3", ANIMTYPE_MODEL, "dump", TV2_EDITION_WORD, "86"});
     ASSERT_EQ(model.status, 0) << model.output;
     Read_Art(ini.output);
-    std::vector<std::string> const expected = Lines(model.output);
+    std::vector<std::string> const expected = Split_Text(model.output, '\n');
     ASSERT_GE(AnimTypes.Count(), 100);
     ASSERT_EQ(int(expected.size()), AnimTypes.Count());
     for (int i = 0; i < AnimTypes.Count(); ++i) EXPECT_EQ(Dump(*AnimTypes[i]), expected[size_t(i)]) << i;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,15 @@
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/mix_builder.h"
 #include "tests/fixtures/shape_files.h"
+
+// The pieces of a text between the separators (a python model's lines or fields).
+inline std::vector<std::string> Split_Text(std::string const& text, char by) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, by)) parts.push_back(part);
+    return parts;
+}
 
 // A shape file of `frames` frames, frame f being (width + f) x height.
 inline std::vector<uint8_t> Anim_Shape(int frames, int width = 20, int height = 10) {
