@@ -245,7 +245,7 @@ bool AnimTypeClass::Read_INI(HXINIClass& ini) {
     DetailLevel = ini.Get_Int(section, "DetailLevel", DetailLevel);
     TranslucencyDetailLevel = ini.Get_Int(section, "TranslucencyDetailLevel", TranslucencyDetailLevel);
     TPoint2D<int> const delay =
-        ini.Get_Point(section, "RandomLoopDelay", TPoint2D<int>(RandomLoopDelay.Min, RandomLoopDelay.Max));
+        ini.Get_Point(section, "RandomLoopDelay", TPoint2D<int>{RandomLoopDelay.Min, RandomLoopDelay.Max});
     RandomLoopDelay = {delay.X, delay.Y};
     Translucency = ini.Get_Int(section, "Translucency", Translucency);
     IsVerdite = ini.Get_Bool(section, "IsVerdite", IsVerdite);
@@ -294,7 +294,7 @@ bool AnimTypeClass::Read_INI(HXINIClass& ini) {
 #endif
 
     // Larger rates give shorter delays: a pair in increasing order ends as one fixed delay.
-    TPoint2D<int> const random = ini.Get_Point(section, "RandomRate", TPoint2D<int>(-1, -1));
+    TPoint2D<int> const random = ini.Get_Point(section, "RandomRate", TPoint2D<int>{-1, -1});
     if (random.X != -1) RandomRate.Min = Frames_Per_Step(random.X);
     if (random.Y == -1) {
         if (RandomRate.Max < 0) RandomRate.Max = 0;
