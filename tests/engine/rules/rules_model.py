@@ -652,11 +652,13 @@ class Ini:
 OBJECT_KINDS = {"OverlayTypes", "SmudgeTypes", "TerrainTypes", "BuildingTypes", "UnitTypes", "AircraftTypes",
                 "InfantryTypes", "AnimTypes", "VoxelAnimTypes", "ParticleTypes", "ParticleSystemTypes", "BulletTypes"}
 TECHNO_KINDS = {"BuildingTypes", "UnitTypes", "AircraftTypes", "InfantryTypes"}
-LOGIC_KINDS = TECHNO_KINDS | {"ParticleSystemTypes", "TerrainTypes"}
+LOGIC_KINDS = TECHNO_KINDS | {"ParticleSystemTypes", "TerrainTypes", "AnimTypes"}
 OFF_CELL_KINDS = {"AnimTypes", "BulletTypes", "OverlayTypes", "SmudgeTypes", "VoxelAnimTypes"}
 ARMOR_NAMES = ["none", "flak", "plate", "light", "medium", "heavy", "wood", "steel", "concrete", "special_1",
                "special_2"]
 GROUND_DEFAULTS = {
+    "AnimTypes": {"RadarInvisible": True, "Selectable": False, "LegalTarget": False, "Insignificant": True,
+                  "Immune": True},
     "OverlayTypes": {"RadarInvisible": True, "Selectable": False, "Insignificant": True},
     "SmudgeTypes": {"RadarInvisible": True, "Selectable": False, "LegalTarget": False, "Insignificant": True,
                     "Immune": True},
