@@ -426,6 +426,8 @@ HRESULT AnimTypeClass::Load(IStream* stream) {
     HRESULT const result = ObjectTypeClass::Load(stream);
     if (FAILED(result)) return result;
     if (Voxel) Fetch_Voxel_Image();
+    // A read rate is 0 to 900; a save from elsewhere may hold any number.
+    if (Rate < 0) Rate = 0;
     Swizzle_Saved(this, Next);
     Swizzle_Saved(this, ExpireAnim);
     Swizzle_Saved(this, TrailerAnim);

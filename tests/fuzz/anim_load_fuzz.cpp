@@ -19,8 +19,10 @@
 
 namespace {
 
-void Check_Type(AnimTypeClass const& type) {
-    if (type.RandomRate.Min > type.RandomRate.Max) __builtin_trap();
+// Reading a section orders the random rates; a saved record may hold them either way, which the
+// rate pick ignores.
+void Check_Type(AnimTypeClass const& type, bool read) {
+    if (read && type.RandomRate.Min > type.RandomRate.Max) __builtin_trap();
     if (type.Layer < LAYER_NONE || type.Layer >= LAYER_COUNT) __builtin_trap();
     if (type.Rate < 0) __builtin_trap();
     if (std::memchr(type.IDName, 0, sizeof type.IDName) == nullptr) __builtin_trap();
@@ -30,9 +32,10 @@ void Check_Type(AnimTypeClass const& type) {
     }
 }
 
-void Check_Anim(AnimClass& anim) {
-    if (anim.Type != nullptr || anim.OwnerObject != nullptr || anim.OwnerHouse != nullptr ||
-        anim.AttachedBullet != nullptr || anim.CustomDrawer != nullptr)
+// The only object the stream can announce is the type loaded before the animation.
+void Check_Anim(AnimClass& anim, AnimTypeClass const* loaded) {
+    if ((anim.Type != nullptr && anim.Type != loaded) || anim.OwnerObject != nullptr ||
+        anim.OwnerHouse != nullptr || anim.AttachedBullet != nullptr || anim.CustomDrawer != nullptr)
         __builtin_trap();
     if (anim.Delay < 0 || anim.Rate < 0 || (anim.Step != 1 && anim.Step != -1)) __builtin_trap();
     if (std::memchr(anim.PaletteName, 0, sizeof anim.PaletteName) == nullptr) __builtin_trap();
@@ -52,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         art.Load(straw, false);
         AnimTypeClass* type = AnimTypeClass::Find_Or_Make("FUZZANIM");
         for (int i = 0; i < AnimTypes.Count(); ++i) AnimTypes[i]->Read_INI(art);
-        for (int i = 0; i < AnimTypes.Count(); ++i) Check_Type(*AnimTypes[i]);
+        for (int i = 0; i < AnimTypes.Count(); ++i) Check_Type(*AnimTypes[i], true);
         (void)type;
         while (AnimTypes.Count() > 0) delete AnimTypes[AnimTypes.Count() - 1];
         art.Clear();
@@ -65,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((mode & 1) != 0) type->Load(&stream);
         if ((mode & 2) != 0) anim->Load(&stream);
         Swizzler.Process_Tables();
-        if ((mode & 1) != 0) Check_Type(*type);
-        if ((mode & 2) != 0) Check_Anim(*anim);
+        if ((mode & 1) != 0) Check_Type(*type, false);
+        if ((mode & 2) != 0) Check_Anim(*anim, (mode & 1) != 0 ? type : nullptr);
         AnimClass::Post_Load_Game();
         delete anim;
         while (AnimTypes.Count() > 0) delete AnimTypes[AnimTypes.Count() - 1];
