@@ -72,6 +72,7 @@ TV2_SAVED_RANGE(CampaignType, CAMPAIGN_NONE, 0x7FFFFFFF);
 TV2_SAVED_RANGE(VeinholeStateType, VEINSTATE_IDLE, VEINSTATE_DYING);
 // Drawing flags: any combination of the bits below the top one.
 TV2_SAVED_RANGE(ShapeFlags_Type, 0, 0x7FFFFFFF);
+TV2_SAVED_RANGE(RecoilData::StateType, RecoilData::INACTIVE, RecoilData::RECOVERING);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
