@@ -875,6 +875,8 @@ class Rules:
                 t.extra[key] = ini.get_bool(t.id, key, t.extra[key])
         if t.obj is not None:
             self.read_object(ini, t)
+        if t.kind == "AnimTypes":
+            self.read_anim_image(ini, t)
         if t.techno is not None:
             techno_model.TechnoReader(self).read(ini, t)
         if t.kind == "InfantryTypes":
@@ -922,6 +924,22 @@ class Rules:
         if o["AlphaImage"]:
             name = o["AlphaImage"] + ".SHP"
             t.alpha_art = name if self.shape(name) is not None else None
+
+    def read_anim_image(self, ini, t):
+        """An animation type loads its own image after the object keys, voxel or not: a theater
+        image as every object type fetches one, else the image name with ".SHP" or, failing
+        that, its generic-theater spelling; only the theater fetch sets the largest side."""
+        o = t.obj
+        if t.art is None:
+            for key in ("Theater", "NewTheater"):
+                o[key] = self.art.get_bool(t.id, key, o[key])
+        if o["Theater"]:
+            self.fetch_image(t)
+            return
+        name = o["Image"] + ".SHP"
+        if self.shape(name) is None and stem_length(name) >= 2:
+            name = name[0] + "G" + name[2:]
+        t.art = name if self.shape(name) is not None else None
 
     def read_ground(self, ini, t):
         o = t.obj
