@@ -42,7 +42,8 @@ std::string Rules_Part(std::string const& written, fixtures::RulesIni const& rul
             continue;
         }
         size_t const equals = line.find('=');
-        if (from == nullptr || equals == std::string::npos || keys.count(line.substr(0, equals)) == 0) continue;
+        if (from == nullptr || equals == std::string::npos || keys.count(line.substr(0, equals)) == 0)
+            continue;
         part.set(from->name, line.substr(0, equals), line.substr(equals + 1));
     }
     return part.text();
@@ -80,9 +81,11 @@ TEST(DemoRulesPart, AdditionsPassAndLossesOrChangesShow) {
                       "Wake=DWAKE" + crlf + "B=two" + crlf + crlf + "[Sides]" + crlf + "S=x" + crlf,
                   true},
              Case{"changed value",
-                  "[General]" + crlf + "A=1" + crlf + "B=three" + crlf + crlf + "[Sides]" + crlf + "S=x" + crlf,
+                  "[General]" + crlf + "A=1" + crlf + "B=three" + crlf + crlf + "[Sides]" + crlf + "S=x" +
+                      crlf,
                   false},
-             Case{"lost key", "[General]" + crlf + "A=1" + crlf + crlf + "[Sides]" + crlf + "S=x" + crlf, false},
+             Case{"lost key", "[General]" + crlf + "A=1" + crlf + crlf + "[Sides]" + crlf + "S=x" + crlf,
+                  false},
              Case{"lost section", "[General]" + crlf + "A=1" + crlf + "B=two" + crlf, false},
              Case{"moved section",
                   "[Sides]" + crlf + "S=x" + crlf + crlf + "[General]" + crlf + "A=1" + crlf + "B=two" + crlf,
