@@ -29,12 +29,12 @@
 #include "map/map.h"
 #include "map/overtype.h"
 #include "map/smudtype.h"
-#include "map/terrain.h"
 #include "map/verdite.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "save/savemap.h"
 #include "sound/voc.h"
+#include "techno/techno.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
 
@@ -59,19 +59,6 @@ bool Last_Attached(AnimClass const* self, ObjectClass const* object) {
     }
     return true;
 }
-
-// The owner's fire goes out with the last animation on it.
-void Owner_Fire_Out(ObjectClass* object) {
-    if (object == nullptr) return;
-    if (object->Fetch_RTTI() == RTTI_TERRAIN) static_cast<TerrainClass*>(object)->Fire_Out();
-}
-
-#if TV2_EDITION_QM
-// The owner forgets the animation it carries as its parachute.
-void Owner_Forgets(ObjectClass* object, AnimClass const* anim) {
-    if (object != nullptr && object->Parachute == anim) object->Parachute = nullptr;
-}
-#endif
 
 // A sum of rules values as the game's 32-bit arithmetic wraps it, computed without overflow.
 int Wrapped(long long a, long long b) {
@@ -164,7 +151,7 @@ AnimClass::~AnimClass() {
     Detach_This_From_All(this, true);
     if (GameActive) {
         if (OwnerObject != nullptr && Last_Attached(this, OwnerObject)) {
-            Owner_Fire_Out(OwnerObject);
+            OwnerObject->Fire_Out();
             OwnerObject->HasParachute = false;
         }
         if (Type != nullptr && Type->IsVeins) Map[Center_Coord()].Flags &= ~CellClass::FLAG_VEIN_ATTACK;
@@ -508,7 +495,7 @@ void AnimClass::Attach_To(ObjectClass* object) {
     if (OwnerObject != nullptr) {
         bool const on_map = IsOnMap && !IsInLimbo;
         if (on_map) Map.Remove(this);
-        if (Last_Attached(this, OwnerObject)) Owner_Fire_Out(OwnerObject);
+        if (Last_Attached(this, OwnerObject)) OwnerObject->Fire_Out();
         Location = Center_Coord();
         OwnerObject = nullptr;
         if (on_map) Map.Submit(this);
@@ -535,7 +522,7 @@ void AnimClass::Detach(AbstractClass const* thing, bool all) {
     if (OwnerObject != nullptr && OwnerObject == thing) {
         Map.Remove(this);
 #if TV2_EDITION_QM
-        Owner_Forgets(OwnerObject, this);
+        OwnerObject->AnimPointerExpired(this);
 #endif
         OwnerObject = nullptr;
         IsEnding = true;
@@ -558,7 +545,7 @@ void AnimClass::Detach(AbstractClass const* thing, bool all) {
 void AnimClass::Delete_Me() {
     if (!IsAlive) return;
 #if TV2_EDITION_QM
-    if (OwnerObject != nullptr) Owner_Forgets(OwnerObject, this);
+    if (OwnerObject != nullptr) OwnerObject->AnimPointerExpired(this);
 #endif
     Attach_To(nullptr);
     StartSoundController.End();
@@ -710,7 +697,16 @@ void AnimClass::Do_Atom_Damage(HouseClass*, Cell const& cell) {
 void AnimClass::Post_Load_Game() {
     for (int i = 0; i < Anims.Count(); ++i) {
         AnimClass* anim = Anims[i];
-        if (anim == nullptr || !anim->IsAlive) continue;
+        if (anim == nullptr) continue;
+        // A saved pointer names whatever was saved at its address: only a thing of the field's
+        // kind is kept.
+        anim->Type = Loaded_Of_Kind(anim->Type, RTTI_ANIMTYPE);
+        anim->AttachedBullet = Loaded_Of_Kind(anim->AttachedBullet, RTTI_BULLET);
+        anim->OwnerHouse = Loaded_Of_Kind(anim->OwnerHouse, RTTI_HOUSE);
+        void const* const owner = anim->OwnerObject;
+        if (owner != nullptr && !static_cast<AbstractClass const*>(owner)->Is_Object_Kind())
+            anim->OwnerObject = nullptr;
+        if (!anim->IsAlive) continue;
         // A saved animation whose type the game no longer has cannot play: it goes.
         if (anim->Type == nullptr) {
             anim->Delete_Me();

@@ -43,7 +43,7 @@ public:
     void Set_Occupy_Bit(Coord const& coord) override;
     void Clear_Occupy_Bit(Coord const& coord) override;
 #endif
-    void Delete_Me();
+    void Delete_Me() override;
     bool Render(TRect<int>& rect, bool force, bool unused = false) override;
     Cell const* Occupy_List(bool placement = false) const override;
     void Draw_It(Point2D const& pixel, TRect<int> const& clip) override;

@@ -13,6 +13,20 @@ DynamicVectorClass<AlphaShapeClass*> AlphaShapes;
 unsigned char AlphaShapeClass::BrightnessTable[65536];
 bool AlphaShapeClass::BrightnessCalculated = false;
 
+#if TV2_EDITION_QM
+// chrono
+int ChronoScreenEffect::Status = ChronoScreenEffect::IDLE;
+int ChronoScreenEffect::FramesLeft = 0;
+int ChronoScreenEffect::TotalFrames = 0;
+DSurface* ChronoScreenEffect::Snapshot = nullptr;
+Surface* ChronoScreenEffect::SavedSurface = nullptr;
+bool ChronoScreenEffect::IsRendering = false;
+bool ChronoScreenEffect::InputWasLocked = false;
+float ChronoScreenEffect::Twist = 0.0f;
+float ChronoScreenEffect::TwistSpeed = 0.0f;
+AudioController ChronoScreenEffect::Sound = {};
+#endif
+
 // interpal
 bool InterpolationPaletteChanged = false;
 unsigned char PaletteInterpolationTable[65536];
@@ -49,7 +63,7 @@ DynamicVectorClass<LineTrail*> LineTrailArray;
 DynamicVectorClass<SpotLightClass*> SpotLights;
 int SpotLightColorMode = -1;
 void* SpotLightMMXBuffer = nullptr;
-Surface* SpotLightSurfaces[64];
+Surface* SpotLightSurfaces[74];
 bool SpotLightSurfacesMade = false;
 
 // particle: smoke drifts one step less east in direction 3 than gas does.

@@ -17,6 +17,20 @@ public:
     static void Ion_Storm_End();
     static void Init();
     static void Apply_Secondary_Effect();
+    // Starts a storm over the cell, or schedules it `deferment` frames ahead.
+    static void Ion_Storm_Begin(int duration, int deferment, Cell centre, HouseClass* owner);
+    // Ends a running storm at once.
+    static void Ion_Storm_Stop();
+    static void Set_Ion_Storm_Active(bool active);
+    // One cloud over the cell; the bolt of a cloud into the cell under the coordinate.
+    static void Lightning_Bolt(Cell cell);
+    static void Lightning_Strike(Coord coord);
+    // Re-tints every drawer and recolours the cells.
+    static void Set_Lighting(int red, int green, int blue, bool override);
+    // The lighting of the strongest running effect.
+    static void Update_Lighting();
+    static void Start_Nuke_Flash();
+    static void End_Nuke_Flash();
 
 #if !TV2_EDITION_QM
     // The storm and the nuke flash; the times are -1 while not running.
@@ -50,6 +64,9 @@ extern int Active;
 extern int Deferment;
 extern HouseClass* Owner;
 extern int TimeToEnd;
+// A storm pending or raging: a second one is refused.
+bool HasDeferment();
+void PrintMessage();
 } // namespace LightningStorm
 #endif
 
@@ -67,6 +84,9 @@ extern int Status;
 #if TV2_EDITION_QM
 namespace PsyDom {
 bool Active();
+void Start(HouseClass* owner, Cell target);
+void Update();
+void Fire();
 extern Cell Coords;
 extern int Status;
 extern AnimClass* Anim;

@@ -47,8 +47,8 @@ public:
     MoveType Can_Enter_Cell(CellClass const* cell, FacingType facing, int level, CellClass const* from,
                             bool check) const override;
 
-    bool Catch_Fire();
-    void Fire_Out();
+    bool Catch_Fire() override;
+    void Fire_Out() override;
     void Start_To_Crumble();
 
     // The map file's [Terrain] section: key y * 1000 + x (y * 128 + x before format 4), the

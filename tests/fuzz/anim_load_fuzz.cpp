@@ -1,16 +1,18 @@
 // Animations from outside: an art section read into an animation type, and saved animation types
 // and animations loaded from one stream. Whatever the input, the random rates stay ordered, the
-// layers in range, no pointer of the file survives the fix-up, and a loaded animation plays and
-// draws nothing it cannot.
+// layers in range, no pointer of the file survives the load but one to the type it names, and a
+// loaded animation plays and draws nothing it cannot.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "effects/anim.h"
 #include "effects/animtype.h"
+#include "combat/warhead.h"
 #include "files/hxini.h"
 #include "files/straw.h"
 #include "foundation/globals.h"
+#include "map/overtype.h"
 #include "rules/rules.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
@@ -57,7 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < AnimTypes.Count(); ++i) AnimTypes[i]->Read_INI(art);
         for (int i = 0; i < AnimTypes.Count(); ++i) Check_Type(*AnimTypes[i], true);
         (void)type;
+        // The types the keys named go with them, as a rules reset deletes them.
         while (AnimTypes.Count() > 0) delete AnimTypes[AnimTypes.Count() - 1];
+        while (OverlayTypes.Count() > 0) delete OverlayTypes[OverlayTypes.Count() - 1];
+        while (Warheads.Count() > 0) delete Warheads[Warheads.Count() - 1];
         art.Clear();
         return 0;
     }
@@ -68,9 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((mode & 1) != 0) type->Load(&stream);
         if ((mode & 2) != 0) anim->Load(&stream);
         Swizzler.Process_Tables();
+        // The game's load ends with this pass, which keeps only pointers to things of their
+        // field's kind.
+        AnimClass::Post_Load_Game();
         if ((mode & 1) != 0) Check_Type(*type, false);
         if ((mode & 2) != 0) Check_Anim(*anim, (mode & 1) != 0 ? type : nullptr);
-        AnimClass::Post_Load_Game();
         delete anim;
         while (AnimTypes.Count() > 0) delete AnimTypes[AnimTypes.Count() - 1];
     }

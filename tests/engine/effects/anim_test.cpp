@@ -320,4 +320,41 @@ TEST_F(AnimRecord, SaveAndLoadKeepThePlayAndFixUpTheType) {
     EXPECT_EQ(other->Stage, 0);
 }
 
+// A saved pointer names whatever the file announces at its address; the end of the load keeps
+// only a thing of the field's kind.
+TEST_F(AnimRecord, PointersToThingsOfAnotherKindAreDroppedAtTheEndOfTheLoad) {
+    AnimTypeClass* type = Kind("DKIND", 2, 8, 3);
+    AnimClass* carrier = new AnimClass(type, where);
+    AnimClass* anim = new AnimClass(type, where);
+    anim->Attach_To(carrier);
+    tv2test::MemoryStream out;
+    ASSERT_EQ(anim->Save(&out, FALSE), S_OK);
+    struct Case {
+        char const* what;
+        AbstractClass* at_type;
+        AbstractClass* at_owner;
+        bool type_kept;
+        bool owner_kept;
+    };
+    for (Case const& c : {Case{"both of their kind", type, carrier, true, true},
+                          Case{"a type where the owner was", type, type, true, false},
+                          // Deleted, it lets go of its owner too.
+                          Case{"an animation where the type was", carrier, carrier, false, false}}) {
+        SCOPED_TRACE(c.what);
+        Swizzler.Reset();
+        AnimClass* loaded = new AnimClass();
+        tv2test::MemoryStream in(out.bytes());
+        ASSERT_EQ(loaded->Load(&in), S_OK);
+        Swizzler.Here_I_Am(Saved_Value(type), c.at_type);
+        Swizzler.Here_I_Am(Saved_Value(carrier), c.at_owner);
+        Swizzler.Process_Tables();
+        AnimClass::Post_Load_Game();
+        EXPECT_EQ(loaded->Type, c.type_kept ? type : nullptr);
+        EXPECT_EQ(static_cast<void*>(loaded->OwnerObject),
+                  c.owner_kept ? static_cast<void*>(carrier) : nullptr);
+        // Without its type the animation cannot play: it goes.
+        EXPECT_EQ(loaded->IsAlive, c.type_kept);
+    }
+}
+
 } // namespace
