@@ -8,6 +8,7 @@
 
 #include "buildings/builtype.h"
 #include "display/tactical.h"
+#include "effects/animtype.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
@@ -62,6 +63,7 @@ bool DisplayClass::Read_INI(HXINIClass& ini) {
     OverlayTypeClass::Init(theater);
     BuildingTypeClass::Init(theater);
     SmudgeTypeClass::Init(theater);
+    AnimTypeClass::Init(theater);
 
     // The fill waits for the theater's control file, which names the water set; nothing is
     // drawn before, so the cells look the same as if filled first.

@@ -24,7 +24,22 @@ public:
     static void Process_Lighting(int stage, bool force);
     // Forgets every light source as a scenario is cleared.
     static void Reset();
+
+    // A cell waiting to be relit.
+    class PendingCellClass;
+    static DynamicVectorClass<PendingCellClass*> PendingCells;
+    // Starts 1: the first pass relights everything.
+    static int Recalc;
 };
+
+// The state of the relighting pass kept between calls: the frames between passes (50 at start),
+// the frames and the pass last run, and where in the pending cells a pass stopped.
+extern int _update_interval;
+extern int _update_frames;
+extern int _last_update_frame;
+extern int _pending_index;
+extern int _pending_remaining;
+extern int _commit_ready;
 
 // Every point light, in order of creation; empty until buildings and radiation make them.
 extern DynamicVectorClass<LightSourceClass*> LightSources;

@@ -17,6 +17,25 @@ public:
         Timer = rate;
     }
 
+    // Steps the stage when its timer ran out and it has a rate; true when it stepped.
+    bool Graphic_Logic() {
+        int left = Timer.Delay;
+        int const elapsed = int(unsigned(Frame) - unsigned(Timer.StartedAt));
+        if (Timer.StartedAt != -1 && elapsed < left) {
+            left -= elapsed;
+        } else {
+            left = 0;
+        }
+        if (left == 0 && Rate != 0) {
+            Stage = int(unsigned(Stage) + unsigned(Step));
+            Timer = Rate;
+            IsChanged = true;
+            return true;
+        }
+        IsChanged = false;
+        return false;
+    }
+
     int Stage;
     // True for the frame in which the stage advanced.
     bool IsChanged;

@@ -2,7 +2,6 @@
 // advance, no screen effect runs, and no animation, trail or light image is made.
 #include <cmath>
 
-#include "effects/anim.h"
 #include "effects/ionblast.h"
 #include "effects/ionstorm.h"
 #include "effects/linetrail.h"
@@ -14,9 +13,6 @@
 #include "frontend/options.h"
 
 ParticleSystemClass* GasSystem = nullptr;
-
-DynamicVectorClass<LightSourceClass*> LightSources;
-DynamicVectorClass<AnimClass*> Anims;
 
 void SpotLightClass::One_Time() {
     STAND_IN("SpotLightClass::One_Time");
@@ -137,32 +133,7 @@ bool PsyDom::Active() {
 }
 #endif
 
-// No animation, trail or light image exists yet: none is made, and the rest is never reached.
-AnimClass* New_Anim(AnimTypeClass const*, Coord const&) {
-    STAND_IN("New_Anim");
-    return nullptr;
-}
-
-DynamicVectorClass<AnimAttachCall> AnimAttachCalls;
-
-void AnimClass::Attach_To(ObjectClass* object) {
-    STAND_IN("AnimClass::Attach_To");
-    AnimAttachCalls.Add({"attach", this, object});
-}
-
-void AnimClass::Stop_Looping() {
-    STAND_IN("AnimClass::Stop_Looping");
-}
-
-void AnimClass::Set_Remap_And_Light(int, CellClass const*) {
-    STAND_IN("AnimClass::Set_Remap_And_Light");
-}
-
-void Shorten_Attached_Anims(ObjectClass* object) {
-    STAND_IN("Shorten_Attached_Anims");
-    AnimAttachCalls.Add({"shorten", nullptr, object});
-}
-
+// No trail or light image exists yet: none is made.
 LineTrail* New_Line_Trail(RGBClass const&, int, ObjectClass*) {
     STAND_IN("New_Line_Trail");
     return nullptr;
@@ -175,35 +146,6 @@ void LineTrail::Release_Owner() {
 AlphaShapeClass* New_Alpha_Shape(ObjectClass*, int, int) {
     STAND_IN("New_Alpha_Shape");
     return nullptr;
-}
-
-// An animation that does not play yet: it keeps what it was made with and is listed.
-AnimClass::AnimClass(AnimTypeClass* type, Coord const& coord, int delay, int loops, ShapeFlags_Type flags,
-                     int z_adjust, bool)
-    : ObjectClass(), Type(type), ZAdjust(z_adjust), Delay(delay), ShapeFlags(flags),
-      LoopsLeft(static_cast<unsigned char>(loops)), UseCellDrawer(false), IsCellAnim(false) {
-    STAND_IN("AnimClass");
-    Location = coord;
-    Anims.Add(this);
-}
-
-AnimClass::~AnimClass() {
-    Anims.Delete(this);
-}
-
-HRESULT AnimClass::GetClassID(CLSID*) {
-    STAND_IN("AnimClass::GetClassID");
-    return E_NOTIMPL;
-}
-
-HRESULT AnimClass::Load(IStream*) {
-    STAND_IN("AnimClass::Load");
-    return E_NOTIMPL;
-}
-
-HRESULT AnimClass::Save(IStream*, BOOL) {
-    STAND_IN("AnimClass::Save");
-    return E_NOTIMPL;
 }
 
 void IonStormClass::Ion_Storm_End() {
@@ -220,10 +162,6 @@ void IonStormClass::Apply_Secondary_Effect() {
 
 void LightSourceClass::Reset() {
     STAND_IN("LightSourceClass::Reset");
-}
-
-void AnimClass::Post_Load_Game() {
-    STAND_IN("AnimClass::Post_Load_Game");
 }
 
 void WaveClass::Init_Statics() {

@@ -5,6 +5,7 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/bullettype.h"
+#include "effects/anim.h"
 #include "effects/animtype.h"
 #include "effects/psystype.h"
 #include "effects/ptype.h"
@@ -72,6 +73,8 @@ TV2_SAVED_RANGE(VeinholeStateType, VEINSTATE_IDLE, VEINSTATE_DYING);
 TV2_SAVED_RANGE(BSizeType, BSIZE_11, BSIZE_COUNT - 1);
 TV2_SAVED_RANGE(BuildCat, BUILDCAT_DONTCARE, BUILDCAT_COUNT - 1);
 TV2_SAVED_RANGE(BStateType, BSTATE_NONE, BSTATE_COUNT - 1);
+// Drawing flags: any combination of the bits below the top one.
+TV2_SAVED_RANGE(ShapeFlags_Type, 0, 0x7FFFFFFF);
 TV2_SAVED_RANGE(RecoilData::StateType, RecoilData::INACTIVE, RecoilData::RECOVERING);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
@@ -98,6 +101,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(InfantryTypeClass),
     sizeof(UnitTypeClass),
     sizeof(ObjectClass),
+    sizeof(AnimClass),
     sizeof(FactoryClass),
     sizeof(UnitClass),
     sizeof(InfantryClass),

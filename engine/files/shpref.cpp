@@ -1,6 +1,7 @@
 // Shape files in memory: frame lookups, the checks a file from the archives or a mod gets at
 // load, and the expansion's references with their one shared cache buffer.
 #include "files/shpref.h"
+#include "files/shpref_cast.h"
 
 #include <cstdio>
 #include <cstring>
@@ -162,7 +163,7 @@ unsigned char const* SHPStruct::Frame_Header(int frame) const {
 #if TV2_EDITION_QM
 void SHPStruct::Load() {
     if (!Is_Reference()) return;
-    SHPReference* self = static_cast<SHPReference*>(this);
+    SHPReference* self = As_Reference(this);
     if (self->Loaded) return;
     HXFileClass file(self->FileName);
     int size = 0;
@@ -178,7 +179,7 @@ void SHPStruct::Load() {
 
 void SHPStruct::Unload() {
     if (!Is_Reference()) return;
-    SHPReference* self = static_cast<SHPReference*>(this);
+    SHPReference* self = As_Reference(this);
     if (!self->Loaded) return;
     delete[] reinterpret_cast<unsigned char*>(self->Data);
     self->Data = nullptr;
@@ -187,7 +188,7 @@ void SHPStruct::Unload() {
 
 SHPStruct const* SHPStruct::GetData() const {
     if (!Is_Reference()) return this;
-    SHPReference const* self = static_cast<SHPReference const*>(this);
+    SHPReference const* self = As_Reference(this);
     if (self->Loaded) return self->Data;
     if (SHPCacheIndex == self->Index && SHPCache != nullptr)
         return reinterpret_cast<ShapeSet const*>(SHPCache);

@@ -8,8 +8,9 @@
 #include "foundation/point.h"
 
 // The first 8 bytes of a shape file, or of a reference record (type -1). Frame headers of 24
-// bytes follow a loaded file's header.
-struct SHPStruct {
+// bytes follow a loaded file's header. Packed because a set is read where its archive holds it,
+// at whatever offset the files before it leave.
+struct __attribute__((packed)) SHPStruct {
     int16_t Type;
     int16_t Width;
     int16_t Height;
@@ -43,6 +44,7 @@ struct SHPStruct {
     unsigned char const* Frame_Header(int frame) const;
 };
 static_assert(sizeof(SHPStruct) == 8, "the header is the first 8 bytes of the file");
+static_assert(alignof(SHPStruct) == 1, "a set may start at any byte of its archive");
 
 typedef SHPStruct ShapeSet;
 

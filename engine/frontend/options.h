@@ -21,6 +21,8 @@ public:
     void Fill_Movie_List(HWND list);
     // The movie file name of that row of the list, null for none.
     char const* Movie_Entry(int row) const;
+    // An animation delay in frames scaled to the game speed.
+    int Normalize_Delay(int delay) const;
 
     int GameSpeed;
     int Difficulty;

@@ -18,7 +18,7 @@
 #include "rules/rules.h"
 #include "session/session.h"
 #include "triggers/tag.h"
-#include "units/kamikaze.h"
+#include "effects/kamikaze.h"
 #include "units/aircraft.h"
 #include "units/infantry.h"
 #include "units/unit.h"

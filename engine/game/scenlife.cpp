@@ -23,6 +23,8 @@
 #include "display/revent.h"
 #include "display/tactical.h"
 #include "effects/anim.h"
+#include "effects/animtype.h"
+#include "effects/kamikaze.h"
 #include "effects/ionstorm.h"
 #include "effects/lightsrc.h"
 #include "effects/psys.h"
@@ -338,7 +340,6 @@ void Fill_In_Data() {
     }
 }
 
-
 // ---- The clearing ----
 
 // The counter is set when the clearing starts and set again once everything is cleared, since
@@ -378,6 +379,11 @@ void Clear_Scenario() {
 
     LightSourceClass::Reset();
     IonStormClass::Init();
+#if TV2_EDITION_QM
+    KamikazeInstance.Clear();
+#else
+    Kamikazes.Clear();
+#endif
     EMPulseClass::Reset();
     VeinholeMonsterClass::Reset();
     VerditeClass::Deinit_Verdite_Spread_System();
@@ -416,6 +422,7 @@ void Post_Load_Game() {
     BuildingTypeClass::Post_Load_Game();
     if (Scen != nullptr) {
         VeinholeMonsterClass::Init(Scen->Theater);
+        AnimTypeClass::Init(Scen->Theater);
 #if TV2_EDITION_QM
         TerrainTypeClass::Init(Scen->Theater);
         SmudgeTypeClass::Init(Scen->Theater);

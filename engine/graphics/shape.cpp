@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "files/shpref_cast.h"
 #include "graphics/blitter.h"
 #include "graphics/bsurface.h"
 
@@ -32,7 +33,7 @@ void Draw_Shape(Surface& surface, ConvertClass& drawer, ShapeSet const* shape, i
     if (shape == nullptr) return;
 #if TV2_EDITION_QM
     if (shape->Is_Reference()) {
-        SHPReference const* reference = static_cast<SHPReference const*>(shape);
+        SHPReference const* reference = As_Reference(shape);
         const_cast<SHPReference*>(reference)->Load();
         shape = reference->Loaded ? reference->Data : nullptr;
         if (shape == nullptr) return;

@@ -251,3 +251,7 @@ extern DynamicVectorClass<HouseCrateTally> HouseCrateTallies;
 
 // The local player's house; null until a game has houses.
 extern HouseClass* PlayerPtr;
+
+class CellClass;
+// Whether a psychic detector of the house covers the cell.
+bool Psychic_Detector_Covers_Cell(HouseClass const* house, CellClass const* cell);

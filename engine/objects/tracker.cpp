@@ -13,7 +13,7 @@
 #include "objects/object.h"
 #include "rules/rules.h"
 #include "units/atracker.h"
-#include "units/kamikaze.h"
+#include "effects/kamikaze.h"
 
 TrackerClass ObjectPtrTracker;
 TrackerClass AbstractTypePtrTracker;

@@ -212,3 +212,8 @@ VoxType Vox_From_Name(char const*) {
     STAND_IN("Vox_From_Name");
     return VOX_NONE;
 }
+
+// Nothing plays yet, so no sound has a place to follow.
+void VocClass::UpdateAt(Coord const&, AudioController*) {
+    STAND_IN("VocClass::UpdateAt");
+}

@@ -25,6 +25,8 @@ public:
     static int From_Name(char const* name) { return FindIndex(name); }
     // Plays sound `index` at a place on the map, tracked by the controller.
     static void PlayAt(int index, Coord const& coord, AudioController* controller);
+    // Moves the sound the controller tracks to a new place.
+    static void UpdateAt(Coord const& coord, AudioController* controller);
 };
 
 // "<none>" for an index outside the list, else the sound's name.

@@ -33,6 +33,9 @@ struct Land : RulesWorld {
         world.Read();
         tv2test::Make_Map(20, 20);
         Map.Set_Local_Dimensions(TRect<int>(1, 1, 18, 18));
+        // Animations are placed only while a game is on.
+        was_active = GameActive;
+        GameActive = true;
         Map.Reset_Iterator();
         while (CellClass* cell = Map.Iterate()) {
             cell->IsoTileTypeIndex = Tiles::ClearTile;
@@ -43,8 +46,10 @@ struct Land : RulesWorld {
         while (Tubes.Count() > 0) delete Tubes[0];
         while (Anims.Count() > 0) delete Anims[0];
         Map.Free_Cells();
+        GameActive = was_active;
         RulesWorld::TearDown();
     }
+    bool was_active = false;
     CellClass& At(int x, int y) { return Map[Cell(short(x), short(y))]; }
     // The cell after a recalculation, with the log it wrote.
     CellClass& Recalc(int x, int y, int tile, int subtile = 0, int overlay = -1) {
@@ -142,7 +147,8 @@ TEST_F(Land, ATileAnimationIsMadeOnceAndShadowsMarkTheirCells) {
     AnimClass const& anim = *Anims[0];
     EXPECT_EQ(anim.Type, AnimTypes[0]);
     EXPECT_EQ(anim.ZAdjust, 7);
-    EXPECT_EQ(anim.LoopsLeft, 255);
+    // A loop factor of -1 counts as 1: the type's own count, one pass by default.
+    EXPECT_EQ(anim.LoopsLeft, 1);
     EXPECT_TRUE(anim.IsCellAnim);
     EXPECT_EQ(anim.Location, Coord(17 * 256 + 128, 17 * 256 + 128, 0));
     EXPECT_NE(cell.Flags & CellClass::FLAG_TILE_ANIMATION, 0u);

@@ -94,6 +94,15 @@ protected:
 } // namespace
 
 TEST_F(Collapse, WideCliffHitAtSubTileEight) {
+    // The debris is placed only while a game is on, and taken off the map before it ends.
+    struct GameOn {
+        bool const was = GameActive;
+        GameOn() { GameActive = true; }
+        ~GameOn() {
+            while (Anims.Count() > 0) delete Anims[0];
+            GameActive = was;
+        }
+    } const game_on;
     Cell const origin(30, 15);
     Place_Cliff_Tile(WIDE, origin, 2);
     Scen->RandomNumber = Random2Class(0x1234);

@@ -26,8 +26,15 @@ protected:
         tv2test::Make_Map(40, 40);
         Map.Set_Local_Dimensions(TRect<int>(0, 0, 40, 40));
         base = GetParam();
+        // Animations are placed only while a game is on.
+        was_active = GameActive;
+        GameActive = true;
     }
-    void TearDown() override { Map.Free_Cells(); }
+    void TearDown() override {
+        Map.Free_Cells();
+        GameActive = was_active;
+    }
+    bool was_active = false;
 
     static CellClass& At(int x, int y) {
         CellClass& cell = Map[Cell(short(x), short(y))];

@@ -58,7 +58,6 @@ struct MapObjects : RulesWorld {
         NewINIFormat = 4;
         Session.Type = GAME_NORMAL;
         CombatCalls.Clear();
-        AnimAttachCalls.Clear();
         Wood = WarheadTypeClass::Find_Or_Make("DAXE");
         Wood->IsWood = true;
         Plain = WarheadTypeClass::Find_Or_Make("DBULLET");
@@ -231,14 +230,20 @@ TEST_F(MapObjects, ADestroyedTreeCrumblesAndADestroyedSpawnerExplodes) {
     EXPECT_EQ(tree->Rate, 2);
     EXPECT_EQ(CombatCalls.Count(), 0);
 
+    // The fire on a burning tree is let go when the tree goes and ends with it.
     TerrainClass* burning = Tree("DOAK", 22, 20);
+    AnimTypeClass* flame = AnimTypeClass::Find_Or_Make("DFLAME");
+    flame->LoopCount = -1;
+    AnimClass* fire = new AnimClass(flame, burning->Center_Coord(), 0, 1);
+    fire->Attach_To(burning);
+    ASSERT_EQ(fire->LoopsLeft, 255);
     burning->IsOnFire = true;
     burning->Strength = 10;
     damage = 100;
     EXPECT_EQ(burning->Take_Damage(damage, 0, Wood, nullptr, false), RESULT_DESTROYED);
     EXPECT_FALSE(burning->IsCrumbling);
-    ASSERT_EQ(AnimAttachCalls.Count(), 1);
-    EXPECT_EQ(AnimAttachCalls[0], (AnimAttachCall{"shorten", nullptr, burning}));
+    EXPECT_EQ(fire->OwnerObject, nullptr);
+    EXPECT_TRUE(fire->IsEnding);
 
     TerrainClass* spawner = Tree("DSPAWN", 30, 31);
     spawner->Strength = 10;
@@ -253,6 +258,7 @@ TEST_F(MapObjects, ADestroyedTreeCrumblesAndADestroyedSpawnerExplodes) {
 
 TEST_F(MapObjects, OnlyAWoodenTreeCatchesFireAndOneFireListEntryServesBothDraws) {
     AnimTypeClass* flame = AnimTypeClass::Find_Or_Make("DFLAME");
+    flame->LoopCount = 1;
     struct Case {
         char const* type;
         bool crumbling;
@@ -266,7 +272,6 @@ TEST_F(MapObjects, OnlyAWoodenTreeCatchesFireAndOneFireListEntryServesBothDraws)
         Rule->TreeFire.Clear();
         for (int i = 0; i < entries; ++i) Rule->TreeFire.Add(flame);
         for (Case const& c : cases) {
-            AnimAttachCalls.Clear();
             int const anims = Anims.Count();
             TerrainClass* tree = Tree(c.type, 20, 20);
             tree->IsCrumbling = c.crumbling;
@@ -278,10 +283,13 @@ TEST_F(MapObjects, OnlyAWoodenTreeCatchesFireAndOneFireListEntryServesBothDraws)
             if (made == 1) {
                 AnimClass* fire = Anims[Anims.Count() - 1];
                 EXPECT_EQ(fire->Type, flame);
+                // 255 loops of a type that plays once: endless.
                 EXPECT_EQ(fire->LoopsLeft, 255);
                 EXPECT_EQ(fire->ZAdjust, -20);
-                EXPECT_EQ(fire->Location, Coord(20 * 256 + 128, 20 * 256 + 128, 80));
-                EXPECT_EQ(AnimAttachCalls[0], (AnimAttachCall{"attach", fire, tree}));
+                EXPECT_EQ(fire->OwnerObject, tree);
+                EXPECT_TRUE(tree->HasParachute);
+                EXPECT_EQ(fire->Center_Coord(),
+                          Coord(20 * 256 + 128, 20 * 256 + 128, tree->Center_Coord().Z + 80));
             }
             delete tree;
         }

@@ -699,6 +699,8 @@ TEST_F(Overlays_World, GrownVeinsAttackWhatStandsOnThemOnceAtATime) {
     hover->NextObject = b;
     b->NextObject = c;
     cell.OccupierPtr = a;
+    // The demo rules name no attack animation, and one without a type is gone at once.
+    Rule->VeinAttack = AnimTypeClass::Find_Or_Make("DVEINBITE");
     Lay(20, 20, OVERLAY_VEINS, 20); // an edge piece attacks nothing
     cell.Trigger_Veins();
     EXPECT_EQ(Anims.Count(), 0);

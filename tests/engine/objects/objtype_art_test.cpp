@@ -213,12 +213,9 @@ TEST_F(ObjectTypeArt, AReadingLoadsTheImagesOfShapeTypes) {
     Text_Into(ArtINI, "[ANIM1]\r\nRate=1\r\n[VOX1]\r\nVoxel=yes\r\n");
     AnimTypeClass* anim = new AnimTypeClass("ANIM1");
     ASSERT_TRUE(anim->Read_INI(ArtINI));
-    if (Expansion()) {
-        EXPECT_EQ(anim->ImageData, nullptr) << "animation types load their own images";
-    } else {
-        ASSERT_NE(anim->ImageData, nullptr);
-        EXPECT_EQ(anim->ImageData->Width, 60);
-    }
+    // Animation types load their image themselves, in both editions.
+    ASSERT_NE(anim->ImageData, nullptr);
+    EXPECT_EQ(anim->ImageData->Width, 60);
     OverlayTypeClass* overlay = new OverlayTypeClass("OVL1");
     ASSERT_TRUE(overlay->Read_INI(rules));
     ASSERT_NE(overlay->ImageData, nullptr);

@@ -80,7 +80,7 @@ TEST_F(ObjectTypeKeys, EachKindJoinsTheListsAndLayersItShould) {
         bool techno;
     };
     Row const rows[] = {
-        {new AnimTypeClass("A1"), false, false, false},
+        {new AnimTypeClass("A1"), true, false, false},
         {new BulletTypeClass("B1"), false, false, false},
         {new OverlayTypeClass("O1"), false, false, false},
         {new SmudgeTypeClass("S1"), false, false, false},

@@ -653,11 +653,13 @@ class Ini:
 OBJECT_KINDS = {"OverlayTypes", "SmudgeTypes", "TerrainTypes", "BuildingTypes", "UnitTypes", "AircraftTypes",
                 "InfantryTypes", "AnimTypes", "VoxelAnimTypes", "ParticleTypes", "ParticleSystemTypes", "BulletTypes"}
 TECHNO_KINDS = {"BuildingTypes", "UnitTypes", "AircraftTypes", "InfantryTypes"}
-LOGIC_KINDS = TECHNO_KINDS | {"ParticleSystemTypes", "TerrainTypes"}
+LOGIC_KINDS = TECHNO_KINDS | {"ParticleSystemTypes", "TerrainTypes", "AnimTypes"}
 OFF_CELL_KINDS = {"AnimTypes", "BulletTypes", "OverlayTypes", "SmudgeTypes", "VoxelAnimTypes"}
 ARMOR_NAMES = ["none", "flak", "plate", "light", "medium", "heavy", "wood", "steel", "concrete", "special_1",
                "special_2"]
 GROUND_DEFAULTS = {
+    "AnimTypes": {"RadarInvisible": True, "Selectable": False, "LegalTarget": False, "Insignificant": True,
+                  "Immune": True},
     "OverlayTypes": {"RadarInvisible": True, "Selectable": False, "Insignificant": True},
     "SmudgeTypes": {"RadarInvisible": True, "Selectable": False, "LegalTarget": False, "Insignificant": True,
                     "Immune": True},
@@ -876,6 +878,8 @@ class Rules:
                 t.extra[key] = ini.get_bool(t.id, key, t.extra[key])
         if t.obj is not None:
             self.read_object(ini, t)
+        if t.kind == "AnimTypes":
+            self.read_anim_image(ini, t)
         if t.techno is not None:
             techno_model.TechnoReader(self).read(ini, t)
         if t.kind == "BuildingTypes":
@@ -926,6 +930,22 @@ class Rules:
         if o["AlphaImage"]:
             name = o["AlphaImage"] + ".SHP"
             t.alpha_art = name if self.shape(name) is not None else None
+
+    def read_anim_image(self, ini, t):
+        """An animation type loads its own image after the object keys, voxel or not: a theater
+        image as every object type fetches one, else the image name with ".SHP" or, failing
+        that, its generic-theater spelling; only the theater fetch sets the largest side."""
+        o = t.obj
+        if t.art is None:
+            for key in ("Theater", "NewTheater"):
+                o[key] = self.art.get_bool(t.id, key, o[key])
+        if o["Theater"]:
+            self.fetch_image(t)
+            return
+        name = o["Image"] + ".SHP"
+        if self.shape(name) is None and stem_length(name) >= 2:
+            name = name[0] + "G" + name[2:]
+        t.art = name if self.shape(name) is not None else None
 
     def read_ground(self, ini, t):
         o = t.obj

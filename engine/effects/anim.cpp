@@ -1,0 +1,874 @@
+// Animation objects: construction, the per-frame stepping with loops, ping-pong, reverse play and
+// follow-ups, the damage per step, the middle frame's marks, attaching to objects, saving, and the
+// drawing of a frame with its translucency, drawer, tint, tiling, flatness and shadow.
+#include "effects/anim.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "combat/combat.h"
+#include "combat/warhead.h"
+#include "display/mouse.h"
+#include "display/tactical.h"
+#include "effects/animtype.h"
+#include "effects/psys.h"
+#include "files/crc.h"
+#include "foundation/globals.h"
+#include "frontend/options.h"
+#include "game/logic.h"
+#include "game/scenario.h"
+#include "graphics/lightconvert.h"
+#include "graphics/scheme.h"
+#include "graphics/shape.h"
+#include "graphics/surface.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "houses/side.h"
+#include "session/session.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "map/overtype.h"
+#include "map/smudtype.h"
+#include "map/verdite.h"
+#include "objects/tracker.h"
+#include "rules/rules.h"
+#include "save/savemap.h"
+#include "sound/voc.h"
+#include "techno/techno.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+
+GUID CLSID_AnimClass = {0x0E272DC3, 0x9C0F, 0x11D1, {0xB7, 0x09, 0x00, 0xA0, 0x24, 0xDD, 0xAF, 0xD1}};
+
+DynamicVectorClass<AnimClass*> Anims;
+
+namespace {
+
+constexpr int ANIM_FLAGS = 0x600;
+
+// The low 8 bits of the loops the type asks for; 0 and 1 both play once.
+unsigned char Loops_For(int count, int factor) {
+    unsigned const loops = unsigned(count) * unsigned(factor < 2 ? 1 : factor) & 0xFFu;
+    return loops <= 1 ? 1 : static_cast<unsigned char>(loops);
+}
+
+// No other animation rides on the object.
+bool Last_Attached(AnimClass const* self, ObjectClass const* object) {
+    for (int i = 0; i < Anims.Count(); ++i) {
+        if (Anims[i] != self && Anims[i]->OwnerObject == object) return false;
+    }
+    return true;
+}
+
+// A sum of rules values as the game's 32-bit arithmetic wraps it, computed without overflow.
+int Wrapped(long long a, long long b) {
+    return int(static_cast<unsigned>(a + b));
+}
+
+int Random_Between(int low, int high) {
+    return Scen != nullptr ? Scen->RandomNumber(low, high) : low;
+}
+
+} // namespace
+
+AnimClass::AnimClass()
+    : ObjectClass(), StageClass(), Type(nullptr), OwnerObject(nullptr), CustomDrawer(nullptr),
+      CustomDrawerIndex(-1), PaletteName{}, Intensity(1000), ZAdjust(0), YSortAdjust(0),
+      FlamingGuyTarget(COORD_NONE), FlamingGuySteps(0), IsBuildingAnim(false), ForceTranslucent(false),
+      IsPaused(false), IsWatchingStage(false), WatchedStage(0),
+#if TV2_EDITION_QM
+      IsPlayingReversed(false),
+#endif
+      Bounce(), TranslucencyLevel(0), IsFinished(false), AttachedBullet(nullptr), OwnerHouse(nullptr),
+      Delay(0), DamageAccumulator(1.0), ShapeFlags(ShapeFlags_Type(ANIM_FLAGS)), IsBouncing(false),
+      LoopsLeft(1), UseCellDrawer(false), IsCellAnim(false), IsInert(false), IsFogged(false), IsDying(false),
+      IsEnding(false), SkipFirstFrame(true), IsInvisible(false),
+      IsDisabled(false), StartSoundController{}, StopSoundController{} {
+    Timer = 0;
+    Create_ID();
+    StartSoundController.Init();
+    StopSoundController.Init();
+    Anims.Add(this);
+}
+
+AnimClass::AnimClass(AnimTypeClass* type, Coord const& coord, int delay, int loops, ShapeFlags_Type flags,
+                     int z_adjust, bool reversed)
+    : AnimClass() {
+    Delay = delay;
+    ShapeFlags = flags;
+    Type = type;
+    if (Type == nullptr) {
+        Delete_Me();
+        return;
+    }
+    YSortAdjust = Type->YSortAdjust;
+    Fix_Type_Ends();
+    ZAdjust = z_adjust != 0 ? z_adjust : Type->ZAdjust;
+    int const rate = Pick_Rate(false);
+    Timer = rate;
+    Rate = rate;
+    Stage = 0;
+
+    Location = coord;
+    if (Type->Layer == LAYER_AIR || Type->Layer == LAYER_TOP) {
+        Set_Height(Rule != nullptr ? Rule->FlightLevel : 0);
+    } else {
+        Set_Height_AGL(0);
+    }
+#if TV2_EDITION_QM
+    if (reversed) IsPlayingReversed = true;
+    if (Type->Reverse || IsPlayingReversed) {
+        Stage = Type->LoopEnd - 1;
+        Step = -1;
+    }
+#else
+    (void)reversed;
+    if (Type->Reverse) {
+        Stage = Type->LoopEnd;
+        Step = -1;
+    }
+#endif
+    if (Type->Bouncer || Type->IsMeteor) {
+        // Thrown debris and meteors fly with the debris code.
+        IsBouncing = true;
+        NOT_CARRIED("AnimClass bouncing launch");
+        Delete_Me();
+        return;
+    }
+    Unlimbo(coord, DirType{0, 0});
+    if (Rule != nullptr && Type == Rule->DropZoneAnim) {
+        int const radius = Rule->DropZoneRadius / 256;
+        Map.RevealArea2(&coord, radius, PlayerPtr, 0, false, false, false, false);
+        Map.RevealArea2(&coord, radius, PlayerPtr, 0, false, false, false, true);
+    }
+    LoopsLeft = Loops_For(Type->LoopCount, loops);
+    if (Delay == 0) Start();
+}
+
+AnimClass::AnimClass(NoInitClass const& noinit) : ObjectClass(noinit), StageClass(noinit) {}
+
+AnimClass::~AnimClass() {
+    Detach_This_From_All(this, true);
+    if (GameActive) {
+        if (OwnerObject != nullptr && Last_Attached(this, OwnerObject)) {
+            OwnerObject->Fire_Out();
+            OwnerObject->HasParachute = false;
+        }
+        if (Type != nullptr && Type->IsVeins) Map[Center_Coord()].Flags &= ~CellClass::FLAG_VEIN_ATTACK;
+        if (!IsInLimbo) {
+            ObjectClass::Limbo();
+            Map.Remove(this);
+        }
+    }
+    if (Type != nullptr) Type->Free_Image();
+    StartSoundController.End();
+    StopSoundController.End();
+    StartSoundController.Release();
+    StopSoundController.Release();
+    if (ID == -2) {
+        MoveFlashes.Delete(this);
+    } else {
+        Anims.Delete(this);
+    }
+}
+
+HRESULT AnimClass::GetClassID(CLSID* clsid) {
+    return Give_Class_ID(clsid, CLSID_AnimClass);
+}
+
+void AnimClass::Fix_Type_Ends() const {
+    if (Type == nullptr) return;
+    if (Type->End == -1) {
+        Type->Get_Image_Data();
+        Type->End = Type->Image_Frame_Count();
+    }
+    if (Type->LoopEnd == -1) Type->LoopEnd = Type->End;
+}
+
+int AnimClass::Pick_Rate(bool follow_up) const {
+    RandomStruct const& range = Type->RandomRate;
+    int rate = Type->Rate;
+    if (!follow_up) {
+        if ((range.Min != 0 || range.Max != 0) && range.Max >= range.Min)
+            rate = Random_Between(range.Min, range.Max);
+    } else if (range.Min != 0) {
+        rate = Random_Between(range.Min, range.Max);
+    } else if (range.Max != 0) {
+        rate = Random_Between(0, range.Max);
+    }
+    if (Type->Normalized) rate = Options.Normalize_Delay(rate);
+    return rate;
+}
+
+bool AnimClass::Is_Playing_Reversed() const {
+#if TV2_EDITION_QM
+    return Type->Reverse || IsPlayingReversed;
+#else
+    return Type->Reverse;
+#endif
+}
+
+void AnimClass::Start() {
+    Mark(MARK_CHANGE);
+    if (Type == nullptr) return;
+    if (!IsInert && Type->StartSound != -1) {
+        VocClass::PlayAt(Type->StartSound, Center_Coord(), &StartSoundController);
+    } else {
+        StartSoundController.Stop();
+    }
+    StopSoundController.Stop();
+    if (Type->MiddleFrameIndex == 0) Middle();
+    if (!IsInert && Type->VerditeChainReaction) Chain_Reaction();
+}
+
+void AnimClass::Chain_Reaction() {
+    Coord const centre = Center_Coord();
+    CellClass& cell = Map[centre];
+    int const verdite = cell.Verdite_Type_Here();
+    if (verdite == -1) return;
+    cell.Reduce_Verdite(cell.OverlayData + 1);
+    VerditeClass const* kind = verdite < Verdites.Count() ? Verdites[verdite] : nullptr;
+    if (kind != nullptr && kind->Debris.Count() > 0 && Scen != nullptr) {
+        int const r = Scen->RandomNumber();
+        if ((r < 0 ? -r : r) % 3 == 0) {
+            AnimTypeClass const* debris = kind->Debris[Scen->RandomNumber(0, kind->Debris.Count() - 1)];
+            Coord const at(centre.X, centre.Y, centre.Z + 10);
+            AnimClass* piece =
+                new AnimClass(const_cast<AnimTypeClass*>(debris), at, 0, 1, ShapeFlags_Type(ANIM_FLAGS));
+            piece->Set_Remap_And_Light(kind->Color, &cell);
+        }
+    }
+    Explosion_Damage(Location, Rule != nullptr ? Rule->VerditeExplosionDamage : 0, nullptr,
+                     Rule != nullptr ? Rule->C4Warhead : nullptr, false, nullptr);
+    cell.Recalc_Attributes(-1);
+    Map.Update_Cell_Zone(cell.CellID);
+    Map.Update_Cell_Subzones(cell.CellID);
+}
+
+void AnimClass::Middle() {
+    if (Type == nullptr) return;
+    ShapeSet const* image = Type->Get_Image_Data();
+    ShapeSet const* data = image != nullptr ? image->GetData() : nullptr;
+    int width = 30, height = 30;
+#if TV2_EDITION_QM
+    if (data != nullptr) {
+        if (Type->MiddleFrameWidth == -1 || Type->MiddleFrameHeight == -1) {
+            TRect<int> const bounds = data->GetFrameBounds(Type->MiddleFrameIndex);
+            Type->MiddleFrameWidth = bounds.Width;
+            Type->MiddleFrameHeight = bounds.Height;
+        }
+        width = Type->MiddleFrameWidth;
+        height = Type->MiddleFrameHeight;
+    }
+    if (Type->SpawnsParticle != -1) {
+        // The gas system releases particles once particle systems exist.
+        NOT_CARRIED("AnimClass::Middle particles");
+    }
+#else
+    if (data != nullptr) {
+        if (Type->MiddleFrameIndex >= 0 && Type->MiddleFrameIndex < data->Frames) {
+            TRect<int> const bounds = data->GetFrameBounds(Type->MiddleFrameIndex);
+            width = bounds.Width;
+            height = bounds.Height;
+        } else {
+            width = height = 0;
+        }
+    }
+#endif
+    Coord const centre = Center_Coord();
+    if (Get_Height_AGL() > 29) return;
+    if (Type->Scorch) {
+        bool const scorch =
+            !Type->Crater ||
+            (Scen != nullptr && Scen->RandomNumber(0, 2147483646) * 4.656612877414201e-10 < 0.5);
+        if (scorch) {
+            SmudgeTypeClass::Scorch_The_Ground(centre, width, height, false);
+            return;
+        }
+    }
+    if (Type->Crater) {
+        Map[centre].Reduce_Verdite(6);
+        if (Type->ForceBigCraters) {
+            SmudgeTypeClass::Crater_The_Ground(centre, 300, 300, true);
+        } else {
+            SmudgeTypeClass::Crater_The_Ground(centre, width, height, false);
+        }
+    }
+}
+
+void AnimClass::AI() {
+    if (Type == nullptr) return;
+    if (!IsInert && Type->StartSound != -1) VocClass::UpdateAt(Center_Coord(), &StartSoundController);
+    if (Type->IsFlamingGuy) {
+        // Burning soldiers run with the debris code.
+        NOT_CARRIED("AnimClass::Flaming_Guy_AI");
+        ObjectClass::AI();
+    }
+    if (Type->PsiWarning) IsInvisible = !Psychic_Detector_Covers_Cell(OwnerHouse, &Map[Center_Coord()]);
+    if (Rule != nullptr && Type == Rule->Behind) IsInvisible = !Options.ShowHidden;
+    if (Type->HideIfNoOre) {
+        CellClass const& cell = Map[Center_Coord()];
+        IsInvisible =
+            &cell == &MapClass::Invalid_Cell() || cell.Verdite_Type_Here() == -1 || cell.OverlayData == 0;
+    }
+#if TV2_EDITION_QM
+    if (Type->MakeInfantry != -1) Set_Occupy_Bit(Location);
+#endif
+    if (IsWatchingStage && WatchedStage == Stage) IsWatchingStage = false;
+    if (IsBouncing) {
+        int const result = Bounce_AI();
+        if (result == 1 || result == 2) Delete_Me();
+        return;
+    }
+    if (IsAlive && !IsEnding && Type->TrailerAnim != nullptr) {
+        int const every = Type->TrailerSeperation;
+        if (every == 1 || (every != 0 && Frame % every == 0)) {
+            new AnimClass(Type->TrailerAnim, Center_Coord(), 1, 1, ShapeFlags_Type(ANIM_FLAGS));
+        }
+    }
+    if (Rule != nullptr && Type == Rule->DropZoneAnim && Map[Center_Coord()].Cell_Building() != nullptr)
+        IsEnding = true;
+    if (IsEnding) {
+        Delete_Me();
+        return;
+    }
+    if (SkipFirstFrame) {
+        SkipFirstFrame = false;
+        return;
+    }
+    if (Delay != 0) {
+        if (--Delay == 0) Start();
+        return;
+    }
+    if (!IsAlive) return;
+    if (Type->IsAnimatedVerdite) {
+        Coord const base = Center_Coord();
+        CellClass const& cell = Map[Coord(base.X - 384, base.Y - 384, base.Z)];
+        int const overlay = cell.OverlayTypeIndex;
+        if (overlay < 0 || overlay >= OverlayTypes.Count() || OverlayTypes[overlay]->CellAnim != Type)
+            IsEnding = true;
+    }
+    Fix_Type_Ends();
+    Mark(MARK_CHANGE);
+    if (IsDisabled || IsPaused) return;
+    if (!Graphic_Logic()) return;
+    int const stage = Stage;
+
+    if (Type->Damage > 0.0 && !IsBouncing) {
+        bool const on_terrain = OwnerObject != nullptr && OwnerObject->Fetch_RTTI() == RTTI_TERRAIN;
+        DamageAccumulator += on_terrain ? 5.0 * Type->Damage : Type->Damage;
+        if (DamageAccumulator >= 1.0 && !IsInert) {
+            int const damage = DamageAccumulator >= 2147483647.0 ? 2147483647 : int(DamageAccumulator);
+            DamageAccumulator -= damage;
+            WarheadTypeClass const* warhead = nullptr;
+            if (Rule != nullptr)
+                warhead = std::strcmp(Type->IDName, "INVISO") == 0 ? Rule->C4Warhead : Rule->FlameDamage2;
+            Explosion_Damage(Center_Coord(), damage, nullptr, warhead, true, nullptr);
+            if (!IsAlive) return;
+        }
+    }
+    if (Type->MiddleFrameIndex != 0 && (long long)Type->Start + stage == Type->MiddleFrameIndex &&
+        !IsBouncing)
+        Middle();
+    End_Of_Pass(stage);
+}
+
+void AnimClass::End_Of_Pass(int stage) {
+    AnimTypeClass const* type = Type;
+    int const loops = LoopsLeft;
+    // Rules may hold any frame numbers: the differences are taken wide.
+    long long const s = stage, start = type->Start, loop_end = type->LoopEnd, end = type->End;
+    long long limit;
+    if (type->PingPong) {
+        if (loops > 1) {
+            if (s == start || s >= loop_end - start) {
+                Step = -Step;
+                return;
+            }
+            limit = loop_end - start;
+        } else {
+            if (s == 0 || s >= end) {
+                Step = -Step;
+                return;
+            }
+            limit = end;
+        }
+    } else {
+        limit = loops > 1 ? loop_end - start : end;
+    }
+    if (s < limit) {
+#if TV2_EDITION_QM
+        bool const reversed = Is_Playing_Reversed();
+        if (type->Shadow && !reversed) {
+            if (s < loop_end - start) return;
+        } else if (reversed) {
+            if (s > 0) return;
+        } else {
+            return;
+        }
+#else
+        bool ends = false;
+        if (type->Shadow && s >= loop_end - start) ends = true;
+        if (!ends && type->Reverse && s <= start) ends = true;
+        if (!ends) return;
+#endif
+    }
+
+    if (LoopsLeft != 0 && LoopsLeft != 255) --LoopsLeft;
+    if (LoopsLeft != 0) {
+        Stage =
+            Is_Playing_Reversed() ? type->LoopEnd : int(Wrapped(type->LoopStart, -(long long)type->Start));
+        if (type->RandomLoopDelay.Min != 0 || type->RandomLoopDelay.Max != 0)
+            Delay = Random_Between(type->RandomLoopDelay.Min, type->RandomLoopDelay.Max);
+        return;
+    }
+    if (type->Next != nullptr) {
+        Type = type->Next;
+        Fix_Type_Ends();
+        IsEnding = false;
+        LoopsLeft = static_cast<unsigned char>(Type->LoopCount & 0xFF);
+        DamageAccumulator = 0.0;
+        int const rate = Pick_Rate(true);
+        Timer = rate;
+        Rate = rate;
+        Stage = Type->Start;
+        Start();
+        return;
+    }
+#if TV2_EDITION_QM
+    if (type->MakeInfantry != -1 && !Make_Infantry()) return;
+#endif
+    IsFinished = true;
+    Delete_Me();
+}
+
+#if TV2_EDITION_QM
+bool AnimClass::Make_Infantry() {
+    Clear_Occupy_Bit(Location);
+    if (Rule == nullptr || Type->MakeInfantry < 0 || Type->MakeInfantry >= Rule->AnimToInfantry.Count())
+        return true;
+    if (OwnerHouse == nullptr || OwnerHouse->IsDefeated) {
+        int const civilian = SideClass::From_Name("Civilian");
+        for (int i = 0; i < Houses.Count(); ++i) {
+            HouseClass* house = Houses[i];
+            if (house != nullptr && house->Class != nullptr && civilian != -1 &&
+                house->Class->Side == civilian) {
+                OwnerHouse = house;
+                break;
+            }
+        }
+    }
+    if (OwnerHouse == nullptr) return true;
+    InfantryTypeClass const* kind = Rule->AnimToInfantry[Type->MakeInfantry];
+    ObjectClass* made = kind != nullptr ? kind->Create_One_Of(OwnerHouse) : nullptr;
+    if (made == nullptr || !made->Unlimbo(Location, DirType::From_Dir256(96))) {
+        // Left unplaced it would stay in the lists for good: it goes, and the next step tries again.
+        if (made != nullptr) {
+            std::fprintf(stderr, "effects: %s: the infantryman it makes cannot be placed: deleted\n",
+                         Type->IDName);
+            delete made;
+        }
+        --Stage;
+        return false;
+    }
+    CellClass const& cell = Map[Center_Coord()];
+    if (cell.Is_Bridge_Here() && Location.Z > cell.Center_Coord().Z) {
+        made->Mark(MARK_UP);
+        made->OnBridge = true;
+        made->Mark(MARK_DOWN);
+    }
+    if (!OwnerHouse->IsHuman) static_cast<InfantryClass*>(made)->QueueMission(MISSION_HUNT, false);
+    return true;
+}
+#endif
+
+int AnimClass::Bounce_AI() {
+    NOT_CARRIED("AnimClass::Bounce_AI");
+    return 2;
+}
+
+int AnimClass::Stage_Count() const {
+    return Type != nullptr ? Type->End : 0;
+}
+
+void AnimClass::Attach_To(ObjectClass* object) {
+    if (OwnerObject != nullptr) {
+        bool const on_map = IsOnMap && !IsInLimbo;
+        if (on_map) Map.Remove(this);
+        if (Last_Attached(this, OwnerObject)) OwnerObject->Fire_Out();
+        Location = Center_Coord();
+        OwnerObject = nullptr;
+        if (on_map) Map.Submit(this);
+    }
+    if (object == nullptr) return;
+    Coord const centre = Center_Coord();
+    Map.Remove(this);
+    object->HasParachute = true;
+    OwnerObject = object;
+    Coord const base = object->Center_Coord();
+    Location = Coord(centre.X - base.X, centre.Y - base.Y, centre.Z - base.Z);
+    if (!IsInLimbo) Map.Submit(this);
+}
+
+void AnimClass::Set_Remap_And_Light(int remap, CellClass const* cell) {
+    if (remap >= 0 && remap < ColorSchemes.Count() && ColorSchemes[remap] != nullptr)
+        CustomDrawer = ColorSchemes[remap]->Drawer;
+    if (cell != nullptr) Intensity = cell->Intensity;
+}
+
+void AnimClass::Detach(AbstractClass const* thing, bool all) {
+    ObjectClass::Detach(thing, all);
+    if (thing == nullptr) return;
+    if (OwnerObject != nullptr && OwnerObject == thing) {
+        Map.Remove(this);
+#if TV2_EDITION_QM
+        OwnerObject->AnimPointerExpired(this);
+#endif
+        OwnerObject = nullptr;
+        IsEnding = true;
+        Mark(MARK_UP);
+    }
+    if (Type != nullptr && Type == thing) Type = nullptr;
+    if (AttachedBullet != nullptr &&
+        static_cast<void const*>(AttachedBullet) == static_cast<void const*>(thing)) {
+        AttachedBullet = nullptr;
+        Delete_Me();
+    }
+#if TV2_EDITION_QM
+    if (OwnerHouse != nullptr && static_cast<void const*>(OwnerHouse) == static_cast<void const*>(thing)) {
+        OwnerHouse = nullptr;
+        Delete_Me();
+    }
+#endif
+}
+
+void AnimClass::Delete_Me() {
+    if (!IsAlive) return;
+#if TV2_EDITION_QM
+    if (OwnerObject != nullptr) OwnerObject->AnimPointerExpired(this);
+#endif
+    Attach_To(nullptr);
+    StartSoundController.End();
+    if (!IsInert && Type != nullptr && Type->StopSound != -1)
+        VocClass::PlayAt(Type->StopSound, Center_Coord(), &StopSoundController);
+    ObjectClass::Delete_Me();
+}
+
+bool AnimClass::Limbo() {
+    if (Type != nullptr && Type->IsVeins) Map[Center_Coord()].Flags &= ~CellClass::FLAG_VEIN_ATTACK;
+    if (!ObjectClass::Limbo()) return false;
+    Map.Remove(this);
+    return true;
+}
+
+#if TV2_EDITION_QM
+namespace {
+
+// The infantry spot of the coordinate on the level its height reaches.
+void Spot_Bit(Coord const& coord, bool set, bool need_bridge) {
+    CellClass& cell = Map[coord];
+    if (&cell == &MapClass::Invalid_Cell()) return;
+    int const spot = CellClass::Spot_Index(coord);
+    if (spot < 0 || spot > 7) return;
+    bool const upper =
+        coord.Z >= Map.Get_Height_GL(coord) + BRIDGE_LEPTON_HEIGHT && (!need_bridge || cell.Is_Bridge_Here());
+    unsigned const bit = 1u << spot;
+    if (upper) {
+        cell.AltOccupationFlags = set ? (cell.AltOccupationFlags | bit) : (cell.AltOccupationFlags & ~bit);
+    } else {
+        cell.OccupationFlags = set ? (cell.OccupationFlags | bit) : (cell.OccupationFlags & ~bit);
+    }
+}
+
+} // namespace
+
+void AnimClass::Set_Occupy_Bit(Coord const& coord) {
+    Spot_Bit(coord, true, true);
+}
+
+void AnimClass::Clear_Occupy_Bit(Coord const& coord) {
+    Spot_Bit(coord, false, false);
+}
+#endif
+
+Coord AnimClass::Center_Coord() const {
+    if (OwnerObject == nullptr) return Location;
+    Coord const base = OwnerObject->Center_Coord();
+    return Coord(Location.X + base.X, Location.Y + base.Y, Location.Z + base.Z);
+}
+
+int AnimClass::Get_Height() const {
+    return OwnerObject != nullptr ? Location.Z + OwnerObject->Get_Height() : Location.Z;
+}
+
+int AnimClass::Sort_Y() const {
+    return ObjectClass::Sort_Y() + YSortAdjust;
+}
+
+LayerType AnimClass::In_Which_Layer() const {
+    if (OwnerObject != nullptr) return LAYER_GROUND;
+    return Type != nullptr ? Type->Layer : LAYER_AIR;
+}
+
+ObjectTypeClass const* AnimClass::Class_Of() const {
+    return Type;
+}
+
+Cell const* AnimClass::Occupy_List(bool) const {
+    static Cell const none[] = {Cell(0x7FFF, 0x7FFF)};
+    return none;
+}
+
+bool AnimClass::Mark(MarkType mark) {
+    return ObjectClass::Mark(mark);
+}
+
+bool AnimClass::Render(TRect<int>& rect, bool force, bool unused) {
+    if (Delay != 0) return false;
+    return ObjectClass::Render(rect, force, unused);
+}
+
+void AnimClass::Compute_CRC(CRCEngine& crc) const {
+    ObjectClass::Compute_CRC(crc);
+    if (OwnerObject != nullptr) crc(OwnerObject->ID);
+    crc(Intensity);
+    crc(ZAdjust);
+    crc(YSortAdjust);
+    crc(Delay);
+    crc(DamageAccumulator);
+    crc(int(ShapeFlags));
+    crc(IsBouncing);
+    crc(int(LoopsLeft));
+    crc(UseCellDrawer);
+    crc(IsCellAnim);
+    crc(IsEnding);
+    crc(SkipFirstFrame);
+    crc(IsDisabled);
+}
+
+HRESULT AnimClass::Save(IStream* stream, BOOL clear_dirty) {
+    CustomDrawerIndex = -1;
+    if (CustomDrawer != nullptr) {
+        for (int i = ColorSchemes.Count() - 1; i >= 0; --i) {
+            if (ColorSchemes[i] != nullptr &&
+                static_cast<ConvertClass*>(ColorSchemes[i]->Drawer) == CustomDrawer) {
+                CustomDrawerIndex = i;
+                break;
+            }
+        }
+    }
+    return ObjectClass::Save(stream, clear_dirty);
+}
+
+HRESULT AnimClass::Load(IStream* stream) {
+    HRESULT const result = ObjectClass::Load(stream);
+    if (FAILED(result)) return result;
+    StartSoundController.Init();
+    StopSoundController.Init();
+    Swizzle_Saved(this, Type);
+    Swizzle_Saved(this, OwnerObject);
+    Swizzle_Saved(this, AttachedBullet);
+    Swizzle_Saved(this, OwnerHouse);
+    CustomDrawer = nullptr;
+    PaletteName[sizeof PaletteName - 1] = '\0';
+    // Counters from the file that the logic counts down or steps by: kept where play can reach.
+    if (Delay < 0) Delay = 0;
+    if (Rate < 0) Rate = 0;
+    if (Step != 1 && Step != -1) Step = Step < 0 ? -1 : 1;
+    if (!(DamageAccumulator >= 0.0 && DamageAccumulator <= 1e9)) DamageAccumulator = 0.0;
+    if (CustomDrawerIndex >= 0 && CustomDrawerIndex < ColorSchemes.Count()) {
+        if (ColorSchemes[CustomDrawerIndex] != nullptr)
+            CustomDrawer = ColorSchemes[CustomDrawerIndex]->Drawer;
+    } else if (CustomDrawerIndex < 0 && PaletteName[0] != '\0') {
+        DynamicVectorClass<ColorScheme*>* schemes = ColorScheme::GeneratePalette(PaletteName);
+        if (schemes != nullptr && schemes->Count() > 0 && (*schemes)[0] != nullptr)
+            CustomDrawer = (*schemes)[0]->Drawer;
+    }
+    return S_OK;
+}
+
+void AnimClass::Do_Atom_Damage(HouseClass*, Cell const& cell) {
+    Coord const at(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+    Explosion_Damage(at, Rule != nullptr ? Rule->AtomDamage : 0, nullptr,
+                     Rule != nullptr ? Rule->NukeWarhead : nullptr, false, nullptr);
+    if (Session.Type == GAME_NORMAL) NOT_CARRIED("Do_Atom_Damage palette fade");
+}
+
+void AnimClass::Post_Load_Game() {
+    for (int i = 0; i < Anims.Count(); ++i) {
+        AnimClass* anim = Anims[i];
+        if (anim == nullptr) continue;
+        // A saved pointer names whatever was saved at its address: only a thing of the field's
+        // kind is kept.
+        anim->Type = Loaded_Of_Kind(anim->Type, RTTI_ANIMTYPE);
+        anim->AttachedBullet = Loaded_Of_Kind(anim->AttachedBullet, RTTI_BULLET);
+        anim->OwnerHouse = Loaded_Of_Kind(anim->OwnerHouse, RTTI_HOUSE);
+        void const* const owner = anim->OwnerObject;
+        if (owner != nullptr && !static_cast<AbstractClass const*>(owner)->Is_Object_Kind())
+            anim->OwnerObject = nullptr;
+        if (!anim->IsAlive) continue;
+        // A saved animation whose type the game no longer has cannot play: it goes.
+        if (anim->Type == nullptr) {
+            anim->Delete_Me();
+            continue;
+        }
+        // The stage stays within the frames its type can reach.
+        AnimTypeClass const* type = anim->Type;
+        long long low = 0, high = type->End > type->LoopEnd ? type->End : type->LoopEnd;
+        if (type->Start < low) low = type->Start;
+        if (type->LoopEnd - 1LL < low) low = type->LoopEnd - 1LL;
+        if (anim->Stage < low - 1) anim->Stage = int(low - 1);
+        if (anim->Stage > high + 1) anim->Stage = int(high + 1);
+        if (!type->IsAnimatedVerdite) continue;
+        int const verdite = Map[anim->Center_Coord()].Verdite_Type_Here();
+        if (verdite < 0 || verdite >= Verdites.Count() || Verdites[verdite] == nullptr) continue;
+        int const scheme = Verdites[verdite]->Color;
+        if (scheme >= 0 && scheme < ColorSchemes.Count() && ColorSchemes[scheme] != nullptr)
+            anim->CustomDrawer = ColorSchemes[scheme]->Drawer;
+    }
+}
+
+AnimClass* New_Anim(AnimTypeClass const* type, Coord const& coord) {
+    if (type == nullptr) return nullptr;
+    return new AnimClass(const_cast<AnimTypeClass*>(type), coord, 0, 1, ShapeFlags_Type(ANIM_FLAGS));
+}
+
+void Shorten_Attached_Anims(ObjectClass* object) {
+    if (object == nullptr) return;
+    for (int i = 0; i < Anims.Count(); ++i) {
+        if (Anims[i]->OwnerObject == object) Anims[i]->LoopsLeft = 0;
+    }
+}
+
+#if TV2_EDITION_QM
+namespace {
+
+// The building's tints: the airstrike's laser mark and the force shield. Buildings keep neither
+// state yet, so no animation is tinted.
+unsigned short Building_Tint(AnimClass const&) {
+    return 0;
+}
+
+} // namespace
+#endif
+
+// Reads the frame counter and the object's state only: nothing drawn feeds the logic.
+void AnimClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
+    AnimTypeClass const* type = Type;
+    if (type == nullptr) return;
+    if ((long long)FPSCounter::CurrentFrameRate < (long long)Detail::GetMinFrameRate() &&
+        type->DetailLevel > 1)
+        return;
+    if (IsInvisible || type->DetailLevel > Options.DetailLevel || (IsFogged && type->ShouldFogRemove)) return;
+    ShapeSet const* shape = type->Get_Image_Data();
+    if (shape == nullptr || LogicalSurface == nullptr) return;
+    long long const shown = (long long)type->Start + Stage;
+    if (shown < 0 || shown > 0x7FFF) return;
+    int const frame = int(shown);
+    int flags = int(ShapeFlags);
+    if (ForceTranslucent) {
+#if TV2_EDITION_QM
+        flags |= type->DoubleThick ? 0x6 : 0x4;
+#else
+        flags |= 0x4;
+#endif
+    }
+
+    if (type->TranslucencyDetailLevel <= Options.DetailLevel) {
+        if (type->Translucent) {
+            if (TranslucencyLevel > 14) return;
+            double const stage = Stage, end = type->End;
+            if (stage > 0.6 * end) {
+                flags |= 0x6;
+            } else if (stage > 0.4 * end) {
+                flags |= 0x4;
+            } else if (stage > 0.2 * end) {
+                flags |= 0x2;
+            }
+        } else if (type->Translucency >= 1) {
+            if (TranslucencyLevel > 14) return;
+            if (type->Translucency == 75) {
+                flags |= 0x6;
+            } else if (type->Translucency == 50) {
+                flags |= 0x4;
+            } else if (type->Translucency == 25) {
+                flags |= 0x2;
+            }
+        } else if (TranslucencyLevel > 15) {
+            return;
+        } else if (TranslucencyLevel >= 6) {
+            flags |= 0x4;
+        } else if (TranslucencyLevel >= 1) {
+            flags |= 0x2;
+        }
+    }
+
+    CellClass& cell = Map[Render_Coord()];
+    ConvertClass* drawer = nullptr;
+    int brightness = 1000;
+    if (type->IsVeins) {
+        int const scheme = PlayerPtr != nullptr ? PlayerPtr->ColorSchemeIndex : 0;
+        if (scheme >= 0 && scheme < ColorSchemes.Count() && ColorSchemes[scheme] != nullptr)
+            drawer = ColorSchemes[scheme]->Drawer;
+        brightness = cell.TintedIntensity;
+    } else if (UseCellDrawer) {
+        if (cell.Drawer == nullptr) cell.Init_Drawer(nullptr, 65536, 0, 1000, 1000, 1000);
+        drawer = cell.Drawer;
+        brightness = cell.TintedIntensity;
+    } else if (CustomDrawer != nullptr) {
+        drawer = CustomDrawer;
+        brightness = Intensity;
+    } else {
+        if (type->AltPalette) {
+            if (ColorSchemes.Count() > 0 && ColorSchemes[0] != nullptr) drawer = ColorSchemes[0]->Drawer;
+        } else {
+            drawer = AnimDrawer;
+        }
+        brightness = cell.Intensity;
+    }
+    if (type->UseNormalLight) brightness = 1000;
+    if (drawer == nullptr) return;
+
+    Surface& surface = *LogicalSurface;
+    int const height = Tactical::Z_Lepton_To_Pixel(Get_Height_AGL());
+    if (IsBouncing) {
+        Draw_Shape(surface, *drawer, shape, frame, Point2D{pixel.X, pixel.Y + type->YDrawOffset + height},
+                   clip, ShapeFlags_Type(0x2601), nullptr, type->YDrawOffset - height, ZGRADIENT_0, 1000);
+    }
+    if ((flags & 0x1) == 0) flags |= 0x800;
+#if TV2_EDITION_QM
+    unsigned short const tint = IsBuildingAnim ? Building_Tint(*this) : 0;
+#define TV2_ANIM_TINT , tint
+#else
+#define TV2_ANIM_TINT
+#endif
+    ShapeFlags_Type const drawn = ShapeFlags_Type(flags | 0x2000);
+    if (type->Tiled) {
+        TRect<int> const bounds = shape->GetFrameBounds(0);
+        int const step = bounds.Height;
+        int y = pixel.Y - step / 2;
+        int depth = ZAdjust + type->YDrawOffset - height - 50;
+        ConvertClass* column = AnimDrawer != nullptr ? AnimDrawer : drawer;
+        // A frame without height would never climb past the top.
+        for (int drawn_count = 0; drawn_count < 4096; ++drawn_count) {
+            Draw_Shape(surface, *column, shape, frame, Point2D{pixel.X, y + type->YDrawOffset}, TacticalRect,
+                       drawn, nullptr, depth, ZGRADIENT_2, brightness TV2_ANIM_TINT);
+            if (y < 0 || step <= 0) break;
+            y -= step;
+            depth -= step + step / 2;
+        }
+    } else if (type->Flat) {
+        Draw_Shape(surface, *drawer, shape, frame, Point2D{pixel.X, pixel.Y + type->YDrawOffset}, clip, drawn,
+                   nullptr, type->YDrawOffset + ZAdjust - height - 3, ZGRADIENT_0, brightness TV2_ANIM_TINT);
+    } else {
+        Draw_Shape(surface, *drawer, shape, frame, Point2D{pixel.X, pixel.Y + type->YDrawOffset}, clip, drawn,
+                   nullptr, type->YDrawOffset + ZAdjust - height - 2, ZGRADIENT_2, brightness TV2_ANIM_TINT);
+        if (type->Shadow) {
+            ShapeSet const* data = shape->GetData();
+            int const frames = data != nullptr ? data->Frames : 0;
+            Draw_Shape(surface, *drawer, shape, frame + frames / 2, pixel, clip,
+                       ShapeFlags_Type((flags & ~0x6) | 0x601), nullptr, -2 - height, ZGRADIENT_0, 1000);
+        }
+    }
+#undef TV2_ANIM_TINT
+}

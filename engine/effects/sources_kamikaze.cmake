@@ -1,0 +1,2 @@
+# The kamikaze tracker.
+list(APPEND AREA_SOURCES kamikaze.cpp)

@@ -1,0 +1,2 @@
+# The player's settings as the logic reads them.
+list(APPEND AREA_SOURCES options.cpp)
