@@ -240,7 +240,7 @@ bool Read_Scenario(char const* name) {
         read = Read_Scenario_INI(name, true);
     }
 
-    if (Rule != nullptr && !Rule->MPShroud) Map.Reveal_The_Map(PlayerPtr);
+    if (Rule != nullptr && !Rule->Shroud) Map.Reveal_The_Map(PlayerPtr);
 
     if (read) {
         if (TacticalMap != nullptr) {

@@ -262,7 +262,7 @@ TEST_F(CellsWithObjects, IncomingWarnsTheChain) {
     cell.Occupy_Down(&a);
     cell.Occupy_Down(&b);
     Rule->PlayerScatter = false;
-    Rule->IQScatter = 100;
+    Rule->Scatter = 100;
     // Nobody is told without a reason.
     cell.Incoming(COORD_NONE, false, false);
     EXPECT_EQ(a.Warnings + b.Warnings, 0);

@@ -619,7 +619,7 @@ TEST_F(MapObjects, HeightsAndLayers) {
         EXPECT_EQ(unit.In_Air(), !c.Ground) << c.Z;
         EXPECT_EQ(unit.In_Which_Layer(), c.Layer) << c.Z;
     }
-    EXPECT_EQ(Rule->JumpjetCruiseHeight, 400);
+    EXPECT_EQ(Rule->CruiseHeight, 400);
     unit.Location = Coord(-1, 300, 0);
     EXPECT_EQ(unit.Get_Cell(), Cell(0, 1));
 }
