@@ -13,6 +13,7 @@
 #include "display/mouse.h"
 #include "files/hxfile.h"
 #include "files/wwfile.h"
+#include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
 #include "foundation/timer.h"
@@ -66,14 +67,6 @@ constexpr unsigned PLAYING_BACK = 2;
 constexpr unsigned ATTRACT = 4;
 // The option word's bits that a recording may carry.
 constexpr unsigned SPECIAL_BITS = 0x7FFFF;
-
-#if TV2_EDITION_QM
-void Debug_Line(char const*, ...) {}
-#else
-template <class... Args> void Debug_Line(char const* format, Args... args) {
-    DebugString(format, args...);
-}
-#endif
 
 // The recording's header as it lies in the file.
 #pragma pack(push, 1)

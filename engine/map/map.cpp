@@ -16,6 +16,7 @@
 #include "files/lzo.h"
 #include "files/pipe.h"
 #include "files/straw.h"
+#include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "graphics/zbuffer.h"
 #include "houses/house.h"
@@ -380,6 +381,7 @@ void MapClass::One_Time() {
 }
 
 void MapClass::Init_Clear() {
+    Debug_Line("MapClass::Init_Clear entry\n");
     Call_Back();
     if (DepthBuffer != nullptr) DepthBuffer->Fill(0xFFFF);
     if (AlphaBuffer != nullptr) AlphaBuffer->Fill(0x7F);
@@ -392,6 +394,7 @@ void MapClass::Init_Clear() {
     }
     MaxLevel = 13;
     RedrawCounter = 0;
+    Debug_Line("MapClass::Init_Clear done\n");
 }
 
 void MapClass::Alloc_Cells() {

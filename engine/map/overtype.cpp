@@ -8,6 +8,7 @@
 #include "effects/animtype.h"
 #include "files/crc.h"
 #include "files/hxini.h"
+#include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "graphics/convert.h"
@@ -180,9 +181,7 @@ ShapeSet const* OverlayTypeClass::Get_Image_Data() const {
         OverlayTypeClass* self = const_cast<OverlayTypeClass*>(this);
         char name[GROUND_ART_NAME_SIZE];
         Image_Name(name, ImageName, Theater, NewTheater, Current_Theater());
-#if !TV2_EDITION_QM
-        std::fprintf(stderr, "Demand loading image for %s\n", IDName);
-#endif
+        Debug_Line("Demand loading image for %s\n", IDName);
         Replace_Image(self->ImageData, self->ImageAllocated, Owned_Shape(name), true);
     }
     return ImageData;
@@ -252,8 +251,6 @@ int Which_Verdite_Type(OverlayType overlay) {
         if (overlay >= first && overlay < first + verdite->NumImages + verdite->NumSlopes)
             return verdite->HeapID;
     }
-#if !TV2_EDITION_QM
-    std::fprintf(stderr, "Overlay %s not really verdite\n", type.IDName);
-#endif
+    Debug_Line("Overlay %s not really verdite\n", type.IDName);
     return 0;
 }
