@@ -584,8 +584,8 @@ void MapClass::Fresh_Map() {
     int const steps[SUBZONE_LAYERS] = {w * h, 4 * w * h / 16, 4 * w * h / 64};
     for (int layer = 0; layer < SUBZONE_LAYERS; ++layer) {
         SubzoneTracking[layer].Set_Growth_Step(steps[layer] > 16 ? steps[layer] : 16);
-        SubzoneLimitSaid[layer] = false;
     }
+    SubzoneLimitSaid = false;
     ZoneLimitSaid = false;
 
 #if TV2_EDITION_QM
