@@ -21,6 +21,9 @@ public:
     bool Is_Gate_Open() const;
     bool IsGateOpen = false;
     int GateOpenRequests = 0;
+    // The connection state of a laser fence section: 8 and 12 are the dark frames, through which
+    // the cell stays open.
+    int LaserFenceFrame = 0;
     // Links every laser fence post as a scenario starts; every building offers what it builds.
     static void Init_All_Laser_Fences();
     static void Update_Buildables();

@@ -230,8 +230,7 @@ bool TerrainClass::Mark(MarkType mark) {
 void TerrainClass::Set_Occupy_Bit(Coord const& coord) {
     TerrainTypeClass const* type = static_cast<TerrainTypeClass const*>(Class_Of());
     if (type == nullptr) return;
-    int const bits = (Scen != nullptr && Scen->Theater == TheaterType(1)) ? type->SnowOccupationBits
-                                                                          : type->TemperateOccupationBits;
+    int const bits = type->Theater_Occupation_Bits();
     CellClass& cell = Map[Cell(short(coord.X / 256), short(coord.Y / 256))];
     cell.OccupationFlags = cell.OccupationFlags | ((bits & 7u) << 2);
 }
@@ -239,8 +238,7 @@ void TerrainClass::Set_Occupy_Bit(Coord const& coord) {
 void TerrainClass::Clear_Occupy_Bit(Coord const& coord) {
     TerrainTypeClass const* type = static_cast<TerrainTypeClass const*>(Class_Of());
     if (type == nullptr) return;
-    int const bits = (Scen != nullptr && Scen->Theater == TheaterType(1)) ? type->SnowOccupationBits
-                                                                          : type->TemperateOccupationBits;
+    int const bits = type->Theater_Occupation_Bits();
     CellClass& cell = Map[Cell(short(coord.X / 256), short(coord.Y / 256))];
     cell.OccupationFlags = cell.OccupationFlags & ~((bits & 7u) << 2);
 }

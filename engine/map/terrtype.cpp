@@ -7,8 +7,10 @@
 #include "files/crc.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
+#include "game/scenario.h"
 #include "map/ground_art.h"
 #include "map/map.h"
+#include "map/terrain.h"
 #include "rules/rules.h"
 
 GUID CLSID_TerrainTypeClass = {0x5AF2CE7B, 0x0634, 0x11D2, {0xAC, 0xA4, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
@@ -72,6 +74,11 @@ RTTIType TerrainTypeClass::Fetch_RTTI() const {
 
 int TerrainTypeClass::Fetch_Object_Size() const {
     return int(sizeof(TerrainTypeClass));
+}
+
+int TerrainTypeClass::Theater_Occupation_Bits() const {
+    return (Scen != nullptr && Scen->Theater == TheaterType(1)) ? SnowOccupationBits
+                                                                : TemperateOccupationBits;
 }
 
 int TerrainTypeClass::Fetch_Heap_ID() const {
