@@ -510,9 +510,11 @@ void MapClass::Make_Cell_Block() {
 }
 
 void MapClass::Set_Map_Dimensions(TRect<int> const& size, bool, int level, bool fresh) {
-    // Objects come off the map before it changes size; the game sizes maps only without them.
-    static bool lifting_said = false;
-    if (Objects.Count() > 0) Not_Built(lifting_said, "lifting objects off the map (ObjectClass::Mark)");
+    // Objects come off the map before it changes size and are not put down again: the game sizes
+    // maps only without them.
+    for (int i = 0; i < Objects.Count(); ++i) {
+        if (Objects[i] != nullptr) Objects[i]->Mark(MARK_UP);
+    }
 
     MapSize = TRect<int>(0, 0, size.Width, size.Height);
     int const w = MapSize.Width, h = MapSize.Height;

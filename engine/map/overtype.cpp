@@ -15,6 +15,7 @@
 #include "graphics/shape.h"
 #include "graphics/surface.h"
 #include "map/ground_art.h"
+#include "map/overlay.h"
 #include "map/verdite.h"
 #include "rules/rules.h"
 #include "save/savemap.h"
@@ -78,15 +79,14 @@ int OverlayTypeClass::Fetch_Heap_ID() const {
     return HeapID;
 }
 
-// Overlays on the map come with the overlay objects.
-bool OverlayTypeClass::Create_And_Place(Cell const&, HouseClass*) const {
-    NOT_CARRIED("OverlayTypeClass::Create_And_Place");
-    return false;
+// An overlay belongs to no house: the house given is not used.
+bool OverlayTypeClass::Create_And_Place(Cell const& cell, HouseClass*) const {
+    new OverlayClass(const_cast<OverlayTypeClass*>(this), cell, HOUSE_NONE);
+    return true;
 }
 
 ObjectClass* OverlayTypeClass::Create_One_Of(HouseClass*) const {
-    NOT_CARRIED("OverlayTypeClass::Create_One_Of");
-    return nullptr;
+    return new OverlayClass(const_cast<OverlayTypeClass*>(this), CELL_NONE, HOUSE_NONE);
 }
 
 Coord OverlayTypeClass::Coord_Fixup(Coord const& coord) const {

@@ -153,8 +153,7 @@ bool SmudgeTypeClass::Create_And_Place(Cell const& cell, HouseClass*) const {
 }
 
 ObjectClass* SmudgeTypeClass::Create_One_Of(HouseClass*) const {
-    NOT_CARRIED("SmudgeTypeClass::Create_One_Of");
-    return nullptr;
+    return new SmudgeClass(this, COORD_NONE, HOUSE_NONE);
 }
 
 void SmudgeTypeClass::Draw_It(Point2D const& point, TRect<int> const& clip, int piece, int height,

@@ -160,7 +160,8 @@ void TerrainClass::AI() {
         IsChanged = true;
         Timer = Rate;
         int const frames = Frame_Count(Get_Image_Data());
-        if (IsCrumbling && Stage + 1 == frames) {
+        // A picture of one frame or none has no last frame to reach: its crumbling ends at once.
+        if (IsCrumbling && Stage + 1 >= frames) {
             Delete_Me();
             return;
         }

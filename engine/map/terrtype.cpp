@@ -2,6 +2,7 @@
 #include "map/terrtype.h"
 
 #include <cstdio>
+#include <new>
 
 #include "display/mouse.h"
 #include "files/crc.h"
@@ -85,15 +86,14 @@ int TerrainTypeClass::Fetch_Heap_ID() const {
     return ArrayIndex;
 }
 
-// Terrain objects come with the map's Terrain section.
-bool TerrainTypeClass::Create_And_Place(Cell const&, HouseClass*) const {
-    NOT_CARRIED("TerrainTypeClass::Create_And_Place");
-    return false;
+// A terrain object belongs to no house: the house given is not used. The object places itself,
+// and one that cannot stand there deletes itself at the end of the frame.
+bool TerrainTypeClass::Create_And_Place(Cell const& cell, HouseClass*) const {
+    return new (std::nothrow) TerrainClass(this, cell) != nullptr;
 }
 
 ObjectClass* TerrainTypeClass::Create_One_Of(HouseClass*) const {
-    NOT_CARRIED("TerrainTypeClass::Create_One_Of");
-    return nullptr;
+    return new TerrainClass(this, CELL_NONE);
 }
 
 void TerrainTypeClass::Compute_CRC(CRCEngine& crc) const {
