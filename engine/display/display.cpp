@@ -16,6 +16,7 @@
 #include "map/terrain.h"
 #include "map/smudtype.h"
 #include "map/terrtype.h"
+#include "map/vein.h"
 #include "session/session.h"
 #include "triggers/tag.h"
 #include "triggers/tagtype.h"
@@ -60,6 +61,10 @@ bool DisplayClass::Read_INI(HXINIClass& ini) {
     if (Scen != nullptr) Scen->UniqueIDCounter = unique + 10000;
     OverlayTypeClass::Init(theater);
     SmudgeTypeClass::Init(theater);
+#if !TV2_EDITION_QM
+    // The base edition draws the veinhole monsters and takes their art with the theater.
+    VeinholeMonsterClass::Init(theater);
+#endif
 
     // The fill waits for the theater's control file, which names the water set; nothing is
     // drawn before, so the cells look the same as if filled first.

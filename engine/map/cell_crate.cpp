@@ -212,7 +212,8 @@ bool CellClass::Goodie_Check(FootClass* object) {
     if (network && Session.Options.Crates) Map.Place_Random_Crate();
 
     if (kind == CRATE_SQUAD) kind = CRATE_MONEY;
-    if (int(kind) > int(CRATE_VERDITE) || int(kind) < 0) return true;
+    // The kinds past the resource have no effect of their own, only their animation.
+    if (int(kind) > int(CRATE_POD) || int(kind) < 0) return true;
 
     Coord centre(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
     centre.Z = Map.Get_Height_GL(centre);

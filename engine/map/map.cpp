@@ -178,6 +178,15 @@ MapClass::MapClass(NoInitClass const& x)
 }
 
 MapClass::~MapClass() {
+    // Normally Shutdown has done this already; a map ended without it leaves no monster or
+    // verdite state behind. At exit their lists may have ended first, which leaves them
+    // without storage.
+    if (VeinholeMonsters.VectorMax > 0) VeinholeMonsterClass::Reset();
+    VeinholeMonsterClass::Clear_Global_Data();
+    if (Verdites.VectorMax > 0) {
+        VerditeClass::Deinit_Verdite_Spread_System();
+        VerditeClass::Deinit_Verdite_Growth_System();
+    }
     Free_Zone_Tables();
     delete[] CellZones;
     CellZones = nullptr;

@@ -113,6 +113,17 @@ TEST_F(Vein_World, AMonsterDigsItsPitAndAnswersAsItsKind) {
     EXPECT_EQ(VeinholeMonsterClass::Get_Monster_At(Cell(20, 21)), nullptr);
 }
 
+// A map that ends leaves no monster and no growth state behind, as the program's shutdown does.
+TEST_F(Vein_World, AMapThatEndsTakesTheMonstersWithIt) {
+    new VeinholeMonsterClass(Cell(20, 20));
+    VeinholeMonsterClass::Init_Vein_Growth_System(false);
+    ASSERT_EQ(VeinholeMonsters.Count(), 1);
+    ASSERT_NE(GlobalGrowthState, nullptr);
+    std::make_unique<MouseClass>().reset();
+    EXPECT_EQ(VeinholeMonsters.Count(), 0);
+    EXPECT_EQ(GlobalGrowthState, nullptr);
+}
+
 TEST_F(Vein_World, MonstersKeepTwoCellsApartAndNeedFlatClearRaisedGround) {
     new VeinholeMonsterClass(Cell(20, 20));
     At(14, 25).Level = 0;
