@@ -501,7 +501,26 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
 #endif
         int tiles = ini.Get_Int(section, "TilesInSet", -1);
         if (tiles == -1) break;
-        int const last_tiles = ini.Get_Int(section, "LastTilesInSet", -1);
+        int last_tiles = ini.Get_Int(section, "LastTilesInSet", -1);
+        // A negative count is no count: the set keeps its number and holds no tiles.
+        if (tiles < 0) {
+            std::fprintf(stderr, "map: %s: [%s] TilesInSet %d is below zero; the set has no tiles\n", name,
+                         section, tiles);
+            tiles = 0;
+        }
+        if (last_tiles < -1) {
+            std::fprintf(stderr, "map: %s: [%s] LastTilesInSet %d is below zero; it is not used\n", name,
+                         section, last_tiles);
+            last_tiles = -1;
+        }
+        // No set holds more tiles than a map can number: what the count claims beyond that costs
+        // nothing, neither tile types nor a shift of the older maps' numbers.
+        if (tiles > MOST_TILE_TYPES - j) {
+            std::fprintf(stderr, "map: %s: [%s] TilesInSet %d passes the %d tile numbers a map can hold\n",
+                         name, section, tiles, MOST_TILE_TYPES);
+            tiles = MOST_TILE_TYPES - j;
+        }
+        if (last_tiles > MOST_TILE_TYPES) last_tiles = MOST_TILE_TYPES;
         if (last_tiles == -1 || last_tiles == tiles) {
             inserted += tiles;
         } else {
@@ -542,11 +561,6 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
         bool const has_anims = ini.Find_Section(set_name) != nullptr;
         int const set_start = TileSetIDLookup[TileSetLookupCount - 1];
 
-        if (tiles > MOST_TILE_TYPES - j) {
-            std::fprintf(stderr, "map: %s: [%s] TilesInSet %d passes the %d tile numbers a map can hold\n",
-                         name, section, tiles, MOST_TILE_TYPES);
-            tiles = MOST_TILE_TYPES - j;
-        }
         for (int t = 1; t <= tiles; ++t) {
             IsometricTileTypeClass* main = nullptr;
             IsometricTileTypeClass* previous = nullptr;
@@ -758,15 +772,22 @@ bool IsometricTileTypeClass::Attach_Tile_Data(void* data, int size, bool owned) 
     return true;
 }
 
+// A file that cannot be read or is no tile file is refused once: the type stops loading on
+// demand, so the queries that follow find no data instead of reading the file again each time.
 int IsometricTileTypeClass::Load_Tile_Data() {
     Drop_Tile_Data();
     if (FileName[0] == '\0') return 0;
     int size = 0;
     char* block = Read_Whole_File(FileName, size);
-    if (block == nullptr) return 0;
+    if (block == nullptr) {
+        std::fprintf(stderr, "map: %s: the tile file cannot be read; the tile has no images\n", FileName);
+        IsDemandLoad = false;
+        return 0;
+    }
     if (!Attach_Tile_Data(block, size, true)) {
-        std::fprintf(stderr, "map: %s: %d bytes are no tile file\n", FileName, size);
+        std::fprintf(stderr, "map: %s: %d bytes are no tile file; the tile has no images\n", FileName, size);
         delete[] block;
+        IsDemandLoad = false;
         return 0;
     }
     return size;

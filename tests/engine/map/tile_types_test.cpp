@@ -295,6 +295,73 @@ TEST(TheaterControl, InsertsRecordOnlyChangedSets) {
     EXPECT_EQ(Tiles::Fixup_Tile_Type(13), 18);
 }
 
+// Counts below zero are refused with one line each, and a count past what a map can number
+// makes no more tiles than it can number.
+TEST(TheaterControl, CountsBelowZeroAreRefusedAndHugeOnesCostOnlyWhatAMapCanHold) {
+    TheaterPlan plan = Theater({Set("A", "A", 1, false), Set("B", "B", 2, false), Set("C", "C", 3, false)});
+    TheaterWorld world(plan);
+    std::string text = world.files.control_text();
+    // Sets a key of a section, in place of its line when the section has one.
+    auto set_key = [&](char const* section, char const* key, char const* value) {
+        size_t const at = text.find(std::string("[") + section + "]");
+        ASSERT_NE(at, std::string::npos) << section;
+        size_t const body = text.find('\n', at) + 1;
+        size_t const end = std::min(text.find("\n[", body), text.size());
+        std::string const line = std::string(key) + "=" + value + "\n";
+        size_t const old = text.find("\n" + std::string(key) + "=", body - 1);
+        if (old != std::string::npos && old < end) {
+            text.replace(old + 1, text.find('\n', old + 1) - old, line);
+        } else {
+            text.insert(body, line);
+        }
+    };
+    set_key("TileSet0001", "TilesInSet", "-3");
+    set_key("TileSet0002", "LastTilesInSet", "-5");
+    world.tree.data_file(world.files.control_name, text);
+    world.Read();
+    EXPECT_EQ(Lookup(), (std::vector<int>{0, 1, 1, 4}));
+    EXPECT_EQ(IsometricTileTypes.Count(), 4);
+    EXPECT_TRUE(Inserts().empty());
+    EXPECT_NE(world.log.find("[TileSet0001] TilesInSet -3 is below zero"), std::string::npos) << world.log;
+    EXPECT_NE(world.log.find("[TileSet0002] LastTilesInSet -5 is below zero"), std::string::npos)
+        << world.log;
+    EXPECT_EQ(std::count(world.log.begin(), world.log.end(), '\n'), 2) << world.log;
+
+    TheaterWorld huge(
+        Theater({Set("A", "A", 1, false), Set("Big", "BIG", 2, false), Set("C", "C", 3, false)}));
+    text = huge.files.control_text();
+    set_key("TileSet0001", "TilesInSet", "2000000000");
+    set_key("TileSet0001", "LastTilesInSet", "1");
+    // Without tile files to look for, what the count costs is the tile types alone.
+    set_key("TileSet0001", "FileName", "NO/FILES");
+    huge.tree.data_file(huge.files.control_name, text);
+    huge.Read();
+    EXPECT_EQ(Lookup(), (std::vector<int>{0, 1, 0xFFFF, 0xFFFF}));
+    EXPECT_EQ(IsometricTileTypes.Count(), 0xFFFF);
+    // Older maps knew one tile of the set: the rest of the numbers were added since.
+    EXPECT_EQ(Inserts(), (std::vector<std::pair<int, int>>{{2, 0xFFFF - 2}}));
+    EXPECT_EQ(Tiles::Fixup_Tile_Type(1), 1);
+    EXPECT_EQ(Tiles::Fixup_Tile_Type(2), 0xFFFF);
+    EXPECT_NE(huge.log.find("[TileSet0001] TilesInSet 2000000000 passes"), std::string::npos) << huge.log;
+    tv2test::Free_Theater();
+}
+
+// A tile file that turns out to be no tile file is said once and not read again.
+TEST(TheaterControl, ARefusedTileFileIsRememberedAsRefused) {
+    TheaterWorld world(fixtures::default_theater(tv2test::EXPANSION));
+    world.Read();
+    world.tree.data_file("ROCK01.HEA", "no tile file");
+    Tiles& rock = world.Tile(52);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rock.Tile_Data(), nullptr);
+    EXPECT_FALSE(rock.IsDemandLoad);
+    EXPECT_EQ(rock.Tile_Data(), nullptr);
+    EXPECT_EQ(rock.Cell_Record(0), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "map: ROCK01.HEA: 12 bytes are no tile file; the tile has no images\n");
+    tv2test::Free_Theater();
+}
+
 TEST(TheaterControl, FixupMovesNumbersPastInsertedTiles) {
     tv2test::Free_Theater();
     struct Case {
