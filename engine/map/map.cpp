@@ -386,7 +386,10 @@ void MapClass::One_Time() {
         SubzoneConnectionHash[layer] =
             new HashTableClass<unsigned int, SubzoneConnectionStruct>(256, SubzoneHash, 20);
     }
-    for (auto& table : MovementZoneTables) table = nullptr;
+    for (auto& table : MovementZoneTables) {
+        delete[] table;
+        table = nullptr;
+    }
 }
 
 void MapClass::Init_Clear() {

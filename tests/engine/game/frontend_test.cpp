@@ -172,7 +172,9 @@ TEST_F(FrontEnd, TheOnlineEntryDecidesTheWayOn) {
         EXPECT_FALSE(Select_Game(true)) << c.answer;
         EXPECT_EQ(Front.Steps, c.steps) << c.answer;
         EXPECT_EQ(PacketTransport, nullptr) << c.answer;
-        if (c.answer == 1) EXPECT_EQ(NxlGameResult, -1);
+        if (c.answer == 1) {
+            EXPECT_EQ(NxlGameResult, -1);
+        }
     }
 }
 
@@ -337,9 +339,10 @@ TEST_F(FrontEnd, ARecordingHeaderIsTakenOnlyWhenWholeAndSound) {
         char const* name;
         void (*change)(std::vector<uint8_t>&, size_t, size_t);
         bool taken;
-        char const* file_name;
-        unsigned special;
-        int difficulty, speed, width, height;
+        // What a taken recording leaves; a refused one names none.
+        char const* file_name = nullptr;
+        unsigned special = 0;
+        int difficulty = 0, speed = 0, width = 0, height = 0;
     };
     Case const cases[] = {
         {"the demo's", [](std::vector<uint8_t>&, size_t, size_t) {}, true, "DEMO20.MAP", 0x8088u, 1, 0,

@@ -16,6 +16,7 @@
 
 #include "display/mouse.h"
 #include "display/tactical.h"
+#include "files/loaddata.h"
 #include "files/mixfile.h"
 #include "files/ini.h"
 #include "foundation/globals.h"
@@ -26,6 +27,7 @@
 #include "houses/house.h"
 #include "locomotion/astar.h"
 #include "map/cell.h"
+#include "map/ground_art.h"
 #include "map/isotype.h"
 #include "map/map.h"
 #include "map/overtype.h"
@@ -430,6 +432,16 @@ struct Vein_Drawing : Vein_World {
         DepthBuffer = nullptr;
         LogicalSurface = saved_logical;
         TacticalRect = saved_tactical;
+#if TV2_EDITION_QM
+        // The file cache keeps what it read until the program ends; a case that read the art
+        // gives it back, or a later case that drops the cache would lose it.
+        if (VeinholeMonsterClass::MonsterShape != nullptr) {
+            char name[GROUND_ART_NAME_SIZE];
+            Theater_Art_Name(name, "VEINHOLE", TheaterType(0));
+            Uncache_Shape(name);
+            delete[] reinterpret_cast<char const*>(VeinholeMonsterClass::MonsterShape);
+        }
+#endif
         VeinholeMonsterClass::MonsterShape = nullptr;
         Vein_World::TearDown();
     }
