@@ -2,8 +2,11 @@
 // on a tile's cells, the conversion of old tile numbers, and the type's checksum and save image.
 #include "map/isotype.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 #include <strings.h>
 
 #include "effects/animtype.h"
@@ -20,6 +23,7 @@
 #include "display/mouse.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "objects/abstype.h"
 #include "objects/tracker.h"
 #include "save/savemap.h"
 #include "winport/native/debug_output.h"
@@ -318,6 +322,38 @@ void IsometricTileTypeClass::Drop_Tile_Data() {
     ImageAllocated = false;
 }
 
+namespace {
+
+template <class T> void Make_Room_For(DynamicVectorClass<T>& list, int more) {
+    int const wanted = list.Count() + more;
+    if (more > 0 && wanted > list.Length()) list.Resize(wanted, nullptr);
+}
+
+} // namespace
+
+void Free_Isometric_Tile_Types() {
+    // The types leave their lists together, so none is told of the others' end and none searches
+    // a list for itself: one by one, a theater of 65,535 tiles would cost that number squared.
+    std::unordered_set<AbstractTypeClass const*> dying, variants;
+    std::vector<IsometricTileTypeClass*> heads;
+    for (int i = 0; i < IsometricTileTypes.Count(); ++i) {
+        IsometricTileTypeClass* const head = IsometricTileTypes[i];
+        if (head == nullptr || !dying.insert(head).second) continue;
+        heads.push_back(head);
+        for (IsometricTileTypeClass const* type = head->NextVariant;
+             type != nullptr && variants.insert(type).second; type = type->NextVariant) {
+            dying.insert(type);
+        }
+    }
+    // A head that is also another's variant goes with that one.
+    heads.erase(std::remove_if(heads.begin(), heads.end(),
+                               [&](IsometricTileTypeClass* head) { return variants.count(head) != 0; }),
+                heads.end());
+    IsometricTileTypes.Reset_Active();
+    AbstractTypesLeaving const leaving(std::move(dying));
+    for (IsometricTileTypeClass* head : heads) delete head;
+}
+
 HRESULT IsometricTileTypeClass::GetClassID(CLSID* clsid) {
     return Give_Class_ID(clsid, CLSID_IsometricTileTypeClass);
 }
@@ -434,11 +470,7 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
         SlopeZShapes[i] = Read_Shape_File(name);
     }
 
-    while (IsometricTileTypes.Count() > 0) {
-        int const count = IsometricTileTypes.Count();
-        delete IsometricTileTypes[0];
-        if (IsometricTileTypes.Count() == count) IsometricTileTypes.Delete_Index(0);
-    }
+    Free_Isometric_Tile_Types();
 
     std::snprintf(name, sizeof name, "ISO%s.PAL", extension);
     {
@@ -560,6 +592,12 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
         }
         bool const has_anims = ini.Find_Section(set_name) != nullptr;
         int const set_start = TileSetIDLookup[TileSetLookupCount - 1];
+        // Room for the set's main tiles in the lists they join, made once: grown ten at a time,
+        // the copying would cost the square of a large set's count.
+        Make_Room_For(IsometricTileTypes, tiles);
+        Make_Room_For(AbstractTypes, tiles);
+        Make_Room_For(ObjectTypeClass::ObjectTypes, tiles);
+        Make_Room_For(AbstractTypePtrTracker, tiles);
 
         for (int t = 1; t <= tiles; ++t) {
             IsometricTileTypeClass* main = nullptr;

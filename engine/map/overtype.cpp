@@ -54,7 +54,7 @@ OverlayTypeClass::OverlayTypeClass(char const* name)
     Insignificant = true;
     EntersCellContent = false;
     Enter_Type_List(this, OverlayTypes);
-    HeapID = OverlayTypes.ID(this);
+    HeapID = Entered_Index(this, OverlayTypes);
 }
 
 OverlayTypeClass::OverlayTypeClass(NoInitClass const& noinit) : ObjectTypeClass(noinit) {}

@@ -32,7 +32,7 @@ SmudgeTypeClass::SmudgeTypeClass(char const* name)
     Immune = true;
     EntersCellContent = false;
     Enter_Type_List(this, SmudgeTypes);
-    HeapID = SmudgeTypes.ID(this);
+    HeapID = Entered_Index(this, SmudgeTypes);
 }
 
 SmudgeTypeClass::SmudgeTypeClass(NoInitClass const& noinit) : ObjectTypeClass(noinit) {}

@@ -56,7 +56,7 @@ TerrainTypeClass::TerrainTypeClass(char const* name)
     // Unset until read, so that a section without "Strength" takes the trees' rules value.
     Strength = -1;
     Enter_Type_List(this, TerrainTypes);
-    ArrayIndex = TerrainTypes.ID(this);
+    ArrayIndex = Entered_Index(this, TerrainTypes);
 }
 
 TerrainTypeClass::TerrainTypeClass(NoInitClass const& noinit) : ObjectTypeClass(noinit) {}

@@ -34,11 +34,7 @@ struct World {
 };
 
 void Free_Types() {
-    while (IsometricTileTypes.Count() > 0) {
-        int const count = IsometricTileTypes.Count();
-        delete IsometricTileTypes[0];
-        if (IsometricTileTypes.Count() == count) IsometricTileTypes.Delete_Index(0);
-    }
+    Free_Isometric_Tile_Types();
     for (int i = 0; i < IsometricTileTypeClass::TileInsertTypes.Count(); ++i)
         delete IsometricTileTypeClass::TileInsertTypes[i];
     IsometricTileTypeClass::TileInsertTypes.Clear();

@@ -15,6 +15,7 @@
 #include "graphics/lightconvert.h"
 #include "map/isotile.h"
 #include "map/isotype.h"
+#include "objects/tracker.h"
 #include "tests/engine/map/theater_world.h"
 #include "tests/fixtures/child_process.h"
 
@@ -343,6 +344,47 @@ TEST(TheaterControl, CountsBelowZeroAreRefusedAndHugeOnesCostOnlyWhatAMapCanHold
     EXPECT_EQ(Tiles::Fixup_Tile_Type(1), 1);
     EXPECT_EQ(Tiles::Fixup_Tile_Type(2), 0xFFFF);
     EXPECT_NE(huge.log.find("[TileSet0001] TilesInSet 2000000000 passes"), std::string::npos) << huge.log;
+    tv2test::Free_Theater();
+}
+
+// Freed together, the tile types leave every list they joined; a type that stays is still told of
+// their end, and a head that is also the end of another's variants is freed once.
+TEST(TheaterControl, FreeingTheTileTypesLeavesTheOthersTold) {
+    TheaterWorld world(fixtures::default_theater(tv2test::EXPANSION));
+    world.Read();
+    int const last = IsometricTileTypes.Count() - 1;
+    ASSERT_GT(last, 1);
+    Tiles& clear = world.Tile(0);
+    ASSERT_NE(clear.NextVariant, nullptr);
+    Tiles* end = &clear;
+    while (end->NextVariant != nullptr) end = end->NextVariant;
+    ASSERT_EQ(world.Tile(last).NextVariant, nullptr);
+    end->NextVariant = &world.Tile(last);
+    std::vector<AbstractClass const*> gone;
+    for (int i = 0; i < IsometricTileTypes.Count(); ++i) {
+        for (Tiles const* type = IsometricTileTypes[i]; type != nullptr; type = type->NextVariant) {
+            if (std::find(gone.begin(), gone.end(), type) == gone.end()) gone.push_back(type);
+        }
+    }
+    // A variant of its own stays out of the list of tiles.
+    Tiles outsider(0, 0, 0, "OUTSIDER", true);
+    outsider.NextVariant = &world.Tile(1);
+
+    Free_Isometric_Tile_Types();
+    EXPECT_EQ(IsometricTileTypes.Count(), 0);
+    EXPECT_EQ(outsider.NextVariant, nullptr);
+    auto holds_any_gone = [&](auto const& list) {
+        for (int i = 0; i < list.Count(); ++i) {
+            if (std::find(gone.begin(), gone.end(), static_cast<AbstractClass const*>(list[i])) != gone.end())
+                return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(holds_any_gone(AbstractTypePtrTracker));
+    EXPECT_FALSE(holds_any_gone(AbstractTypes));
+    EXPECT_FALSE(holds_any_gone(ObjectTypeClass::ObjectTypes));
+    EXPECT_NE(AbstractTypePtrTracker.ID(&outsider), -1);
+    EXPECT_NE(AbstractTypes.ID(&outsider), -1);
     tv2test::Free_Theater();
 }
 
