@@ -329,6 +329,17 @@ macro(tv2_test_area label)
     endif()
 endmacro()
 
+# tv2_whole_process_test(<label>): the suite's programs once more, each run whole in one process,
+# so that a case that leans on what an earlier one left behind fails here.
+function(tv2_whole_process_test label)
+    foreach(ed IN LISTS TV2_EDITIONS)
+        set(t test_${label}_${ed})
+        string(REPLACE "-" "_" t ${t})
+        add_test(NAME ${ed}.${label}.whole_process COMMAND ${t})
+        set_tests_properties(${ed}.${label}.whole_process PROPERTIES LABELS ${label} TIMEOUT 3600)
+    endforeach()
+endfunction()
+
 # Every port area, in the order their libraries are made (a later one may link an earlier one).
 set(TV2_PORT_AREAS winport_core winport_kernel32 winport_crt winport_native winport_original winport_ole32
     winport_user32 winport_gdi32 winport_winmm winport_advapi32

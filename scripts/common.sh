@@ -34,6 +34,15 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
+# demo_environment EDITION: the switches under which the demo shows its frame checksums (unless
+# already set); the base edition writes them through its debug output. tests/demo checks them.
+demo_environment() {
+    export TV2_NATIVE_CRC_LOG="${TV2_NATIVE_CRC_LOG-1}"
+    if [ "$1" = tv2 ]; then
+        export TV2_NATIVE_DEBUG_LOG="${TV2_NATIVE_DEBUG_LOG-1}"
+    fi
+}
+
 # configure_and_build BUILD_DIR [cmake options...]
 # TV2_STEP_TIMES=1 records each step's processor time for scripts/build_times.py.
 configure_and_build() {

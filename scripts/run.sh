@@ -38,7 +38,7 @@ fi
 if [ "$demo" = 1 ]; then
     "$ROOT/build/tests/fixtures/tv2_demodata" "$ROOT/build/demo"
     mkdir -p "$ROOT/build/demo-write/$edition"
-    export TV2_NATIVE_CRC_LOG="${TV2_NATIVE_CRC_LOG-1}"
+    demo_environment "$edition"
     # The data folder is one word after "--data-dir". Played as an automated run, which takes the
     # folder as it is (the interactive app would ask for the player's files), to the return to
     # the menu after the recorded game; later arguments override these.

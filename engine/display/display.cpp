@@ -18,6 +18,7 @@
 #include "map/terrain.h"
 #include "map/smudtype.h"
 #include "map/terrtype.h"
+#include "map/vein.h"
 #include "session/session.h"
 #include "triggers/tag.h"
 #include "triggers/tagtype.h"
@@ -64,6 +65,10 @@ bool DisplayClass::Read_INI(HXINIClass& ini) {
     BuildingTypeClass::Init(theater);
     SmudgeTypeClass::Init(theater);
     AnimTypeClass::Init(theater);
+#if !TV2_EDITION_QM
+    // The base edition draws the veinhole monsters and takes their art with the theater.
+    VeinholeMonsterClass::Init(theater);
+#endif
 
     // The fill waits for the theater's control file, which names the water set; nothing is
     // drawn before, so the cells look the same as if filled first.

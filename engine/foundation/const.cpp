@@ -1,6 +1,7 @@
 // Constant name tables and the theater table. Those the game executable supplies start with the
 // base edition's values here and are overwritten by the copy.
 #include "foundation/defines.h"
+#include "foundation/debugline.h"
 #include "originalglobals.h"
 
 #include "foundation/coord.h"
@@ -303,11 +304,7 @@ unsigned Saturated_Kilobytes(unsigned long long kilobytes) {
 // The system library is asked for the 64-bit query first, as on the systems that lack it the
 // older one is the only answer. The base edition reports each step on the debug output.
 unsigned Disk_Space_Available() {
-#if TV2_EDITION_QM
-    auto report = [](char const*, auto...) {};
-#else
-    auto report = [](char const* format, auto... values) { std::fprintf(stderr, format, values...); };
-#endif
+    auto report = [](char const* format, auto... values) { Debug_Line(format, values...); };
     // The failed call's code and the system's text for it.
     auto report_error = [&report](char const* format) {
         DWORD const code = GetLastError();

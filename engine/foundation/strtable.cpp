@@ -4,6 +4,7 @@
 // fails leaves nothing behind, so a later load tries again.
 #include "strtable.h"
 #include "filesource.h"
+#include "foundation/debugline.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -84,19 +85,6 @@ MissingNode* MissingList = nullptr;
 
 // The name LoadFile was given, kept so that option changes can reload it.
 char RememberedName[MAX_PATH] = {};
-
-void Debug_Line(char const* format, ...) __attribute__((format(printf, 1, 2)));
-void Debug_Line(char const* format, ...) {
-#if !TV2_EDITION_QM
-    std::fputs("strtable: ", stderr);
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-#else
-    (void)format;
-#endif
-}
 
 int Compare_No_Case(char const* a, char const* b) {
     for (;; a++, b++) {

@@ -1148,24 +1148,24 @@ HXINIClass* Rules_Choice(DynamicVectorClass<HXINIClass*> const& candidates, long
 
 void Apply_Multiplayer_Defaults() {
     GameOptionsType& options = Session.Options;
-    options.Credits = Rule->MPMoney;
-    BuildLevel = Rule->MPTechLevel;
-    options.GameSpeed = Rule->MPGameSpeed;
-    options.UnitCount = Rule->MPUnitCount;
-    options.AIPlayers = Rule->MPAIPlayers;
-    options.AIDifficulty = Rule->MPAIDifficulty;
-    options.Bases = Rule->MPBases;
-    options.BridgeDestruction = Rule->MPBridgeDestruction;
-    options.Crates = Rule->MPCrates;
-    options.ShortGame = Rule->MPShortGame;
-    options.SuperWeapons = Rule->MPSuperWeaponsAllowed;
-    options.BuildOffAlly = Rule->MPBuildOffAlly;
-    options.MultiEngineer = Rule->MPMultiEngineer;
-    options.AlliesAllowed = Rule->MPAlliesAllowed;
-    options.HarvesterTruce = Rule->MPHarvesterTruce;
-    options.CaptureTheFlag = Rule->MPCaptureTheFlag;
-    options.FogOfWar = Rule->MPFogOfWar;
-    options.MCVRedeploys = Rule->MPMCVRedeploys;
+    options.Credits = Rule->Money;
+    BuildLevel = Rule->TechLevel;
+    options.GameSpeed = Rule->GameSpeed;
+    options.UnitCount = Rule->UnitCount;
+    options.AIPlayers = Rule->AIPlayers;
+    options.AIDifficulty = Rule->AIDifficulty;
+    options.Bases = Rule->Bases;
+    options.BridgeDestruction = Rule->BridgeDestruction;
+    options.Crates = Rule->Crates;
+    options.ShortGame = Rule->ShortGame;
+    options.SuperWeapons = Rule->SuperWeaponsAllowed;
+    options.BuildOffAlly = Rule->BuildOffAlly;
+    options.MultiEngineer = Rule->MultiEngineer;
+    options.AlliesAllowed = Rule->AlliesAllowed;
+    options.HarvesterTruce = Rule->HarvesterTruce;
+    options.CaptureTheFlag = Rule->CaptureTheFlag;
+    options.FogOfWar = Rule->FogOfWar;
+    options.MCVRedeploys = Rule->MCVRedeploys;
 }
 
 bool Init_Rules() {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "display/mouse.h"
+#include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
 #include "game/init.h"
@@ -218,13 +219,11 @@ DynamicVectorClass<Cell> Build_Start_Waypoint_List(bool) {
         if (!Scen->Is_Valid_Waypoint(i)) continue;
         Cell const cell = Scen->Get_Waypoint_Cell(i);
         starts.Add(cell);
-#if !TV2_EDITION_QM
-        std::fprintf(stderr, "Multiplayer start waypoint found at cell %d,%d\n", cell.X, cell.Y);
-#endif
+        Debug_Line("Multiplayer start waypoint found at cell %d,%d\n", cell.X, cell.Y);
     }
 #if !TV2_EDITION_QM
     if (starts.Count() < wanted) {
-        std::fprintf(stderr, "Multiplayer start waypoint deficiency - looking for more start positions\n");
+        Debug_Line("Multiplayer start waypoint deficiency - looking for more start positions\n");
     }
 #endif
     TRect<int> const& size = Map.MapSize;
@@ -236,9 +235,7 @@ DynamicVectorClass<Cell> Build_Start_Waypoint_List(bool) {
                                 false, false, false, false, CELL_NONE, false, false);
         if (found == CELL_NONE) continue;
         starts.Add(found);
-#if !TV2_EDITION_QM
-        std::fprintf(stderr, "Random multiplayer start waypoint added at cell %d,%d\n", found.X, found.Y);
-#endif
+        Debug_Line("Random multiplayer start waypoint added at cell %d,%d\n", found.X, found.Y);
     }
     if (starts.Count() < wanted) {
         std::fprintf(stderr, "scenario: only %d of %d start cells found\n", starts.Count(), wanted);
@@ -299,11 +296,9 @@ void Create_Units(bool official) {
     int const average = count > 0 ? sum / count : 0;
     int const budget = (options.Bases ? options.UnitCount - 1 : options.UnitCount) * average;
     int const vehicle_budget = budget * 2 / 3;
-#if !TV2_EDITION_QM
-    std::fprintf(stderr, "Creating %d units - Random seed is %08x\n",
-                 options.UnitCount - (options.Bases ? 1 : 0), Seed);
-    std::fprintf(stderr, "UniqueID is %08x\n", unsigned(Scen->UniqueIDCounter));
-#endif
+    Debug_Line("Creating %d units - Random seed is %08x\n", options.UnitCount - (options.Bases ? 1 : 0),
+               Seed);
+    Debug_Line("UniqueID is %08x\n", unsigned(Scen->UniqueIDCounter));
 
     DynamicVectorClass<Cell> const starts = Build_Start_Waypoint_List(official);
     DynamicVectorClass<bool> used;
@@ -312,9 +307,7 @@ void Create_Units(bool official) {
     for (int h = 0; h < Houses.Count(); h++) {
         HouseClass* house = Houses[h];
         if (house == nullptr || Is_Passive(house)) continue;
-#if !TV2_EDITION_QM
-        std::fprintf(stderr, "Generating units for house %d (%s)\n", h, house->IniName);
-#endif
+        Debug_Line("Generating units for house %d (%s)\n", h, house->IniName);
         DynamicVectorClass<TechnoTypeClass const*> vehicles;
         DynamicVectorClass<TechnoTypeClass const*> infantry;
         for (int i = 0; i < UnitTypes.Count(); i++) {
@@ -376,14 +369,12 @@ void Create_Units(bool official) {
                 mission->Set_Mission(house->IsHuman ? MISSION_GUARD : MISSION_GUARD_AREA);
             }
             spent += type->Raw_Cost();
-#if !TV2_EDITION_QM
-            std::fprintf(stderr, "House %s deployed object %s\n", house->IniName, type->IDName);
-#endif
+            Debug_Line("House %s deployed object %s\n", house->IniName, type->IDName);
         }
     }
     int const last = Scen->RandomNumber(0, 65535);
 #if !TV2_EDITION_QM
-    std::fprintf(stderr, "Finished unit generation. Random number is %d\n", last);
+    Debug_Line("Finished unit generation. Random number is %d\n", last);
 #else
     (void)last;
 #endif

@@ -14,6 +14,7 @@
 #include "files/crc.h"
 #include "files/callback.h"
 #include "files/hxini.h"
+#include "foundation/debugline.h"
 #include "map/cell.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
@@ -428,9 +429,7 @@ HRESULT ScenarioClass::Save(IStream* stream) {
     if (stream == nullptr) return E_POINTER;
     bool const running = ElapsedTimer.Is_Active();
     if (running) ElapsedTimer.Stop();
-#if !TV2_EDITION_QM
-    std::fprintf(stderr, "Scenario Save: ElapsedTimer = %ld\n", long(ElapsedTimer.StartedAt));
-#endif
+    Debug_Line("Scenario Save: ElapsedTimer = %ld\n", long(ElapsedTimer.StartedAt));
     HRESULT result = tv2port::typed_write(stream, this, sizeof(*this), nullptr);
     if (SUCCEEDED(result)) result = AllowableUnits.Save(stream);
     if (SUCCEEDED(result)) result = AllowableUnitMaximums.Save(stream);
@@ -523,9 +522,7 @@ HRESULT ScenarioClass::Load(IStream* stream) {
     DropshipCounts = counts;
     for (int i = 0; i < AllowableUnits.Count(); i++) Swizzle_Field(AllowableUnits[i]);
     Rebuild_Unsaved();
-#if !TV2_EDITION_QM
-    std::fprintf(stderr, "Scenario Load: ElapsedTimer = %ld\n", long(ElapsedTimer.StartedAt));
-#endif
+    Debug_Line("Scenario Load: ElapsedTimer = %ld\n", long(ElapsedTimer.StartedAt));
     if (!ElapsedTimer.Is_Active()) ElapsedTimer.Start();
     return S_OK;
 }

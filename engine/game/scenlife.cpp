@@ -11,6 +11,7 @@
 #include "buildings/builtype.h"
 #include "combat/radsite.h"
 #include "effects/worldfx.h"
+#include "foundation/debugline.h"
 #include "gadgets/tooltip.h"
 #include "input/command.h"
 #include "map/cell.h"
@@ -146,11 +147,9 @@ bool Start_Scenario(char const* name, bool play_action_movie, CampaignType campa
     if (name != nullptr) std::snprintf(file_name, sizeof file_name, "%.*s", int(sizeof file_name - 1), name);
     for (char& c : file_name) c = char(std::toupper(static_cast<unsigned char>(c)));
     Scen->Set_Scenario_Name(file_name);
-#if !TV2_EDITION_QM
-    std::fprintf(stderr, "\n----- Starting scnenario: %s -----\n", file_name);
-    std::fprintf(stderr, "Player Count: %d\n", Session.NumPlayers);
-    std::fprintf(stderr, "Reading scenario: %s\n", file_name);
-#endif
+    Debug_Line("\n----- Starting scnenario: %s -----\n", file_name);
+    Debug_Line("Player Count: %d\n", Session.NumPlayers);
+    Debug_Line("Reading scenario: %s\n", file_name);
 
     Hide_Mouse();
     {
@@ -184,7 +183,7 @@ bool Start_Scenario(char const* name, bool play_action_movie, CampaignType campa
         VisibleSurface != nullptr &&
         (VisibleSurface->Get_Width() != Options.ScreenWidth ||
          VisibleSurface->Get_Height() != Options.ScreenHeight)) {
-        std::fprintf(stderr, "Toggle display mode to %d X %d\n", Options.ScreenWidth, Options.ScreenHeight);
+        Debug_Line("Toggle display mode to %d X %d\n", Options.ScreenWidth, Options.ScreenHeight);
         Change_Display_Mode(Options.ScreenWidth, Options.ScreenHeight);
     }
 #endif
@@ -213,9 +212,7 @@ bool Read_Scenario(char const* name) {
     Frame = 0;
     ScenarioInit++;
     Scen->IsRandom = Is_Random_Map_Name(name);
-#if !TV2_EDITION_QM
-    std::fprintf(stderr, Scen->IsRandom ? "Scen->IsRandom = true\n" : "Scen->IsRandom = false\n");
-#endif
+    Debug_Line(Scen->IsRandom ? "Scen->IsRandom = true\n" : "Scen->IsRandom = false\n");
     if (!Debug_Map) {
 #if TV2_EDITION_QM
         int side = 0;
@@ -242,7 +239,7 @@ bool Read_Scenario(char const* name) {
         read = Read_Scenario_INI(name, true);
     }
 
-    if (Rule != nullptr && !Rule->MPShroud) Map.Reveal_The_Map(PlayerPtr);
+    if (Rule != nullptr && !Rule->Shroud) Map.Reveal_The_Map(PlayerPtr);
 
     if (read) {
         if (TacticalMap != nullptr) {
@@ -277,9 +274,7 @@ bool Read_Scenario(char const* name) {
     ScenarioInit--;
     Scen->IsReading = false;
     LoadProgressMgr::Destroy();
-#if !TV2_EDITION_QM
-    std::fprintf(stderr, "Error - Unable to read scenario: %s\n", name);
-#endif
+    Debug_Line("Error - Unable to read scenario: %s\n", name);
     return false;
 }
 
@@ -390,25 +385,15 @@ void Clear_Scenario() {
     VerditeClass::Deinit_Verdite_Growth_System();
     Planning_Reset_State();
 
-#if !TV2_EDITION_QM
-    std::fprintf(stderr, "Map.Init_Clear()\n");
-#endif
+    Debug_Line("Map.Init_Clear()\n");
     Map.Init_Clear();
-#if !TV2_EDITION_QM
-    std::fprintf(stderr, "Logic.Init()\n");
-#endif
+    Debug_Line("Logic.Init()\n");
     Logic.Init();
-#if !TV2_EDITION_QM
-    std::fprintf(stderr, "CurrentObjects.Clear()\n");
-#endif
+    Debug_Line("CurrentObjects.Clear()\n");
     CurrentObject.Clear();
-#if !TV2_EDITION_QM
-    std::fprintf(stderr, "Scen->Clear_All_Waypoints()\n");
-#endif
+    Debug_Line("Scen->Clear_All_Waypoints()\n");
     Scen->Clear_All_Waypoints();
-#if !TV2_EDITION_QM
-    std::fprintf(stderr, "Init_Campaigns()\n");
-#endif
+    Debug_Line("Init_Campaigns()\n");
     Init_Campaigns();
     Clear_Gas_System();
 
@@ -449,8 +434,7 @@ void Pause_Scenario() {
     Audio_Set_Group_Level(1, AUDIO_LEVEL_FULL);
     if (Scen != nullptr && Single_Or_Skirmish()) Scen->ElapsedTimer.Stop();
 #if !TV2_EDITION_QM
-    if (Scen != nullptr)
-        std::fprintf(stderr, "Paused ElapsedTimer = %ld\n", long(Scen->ElapsedTimer.Value()));
+    if (Scen != nullptr) Debug_Line("Paused ElapsedTimer = %ld\n", long(Scen->ElapsedTimer.Value()));
 #endif
     Pause_Ingame_Movie(true);
     if (ToolTips != nullptr) ToolTips->Activate(false);
@@ -466,8 +450,7 @@ void Resume_Scenario() {
     Map.Revert_Mouse_Shape();
     if (Scen != nullptr) Scen->ElapsedTimer.Start();
 #if !TV2_EDITION_QM
-    if (Scen != nullptr)
-        std::fprintf(stderr, "Resume ElapsedTimer = %ld\n", long(Scen->ElapsedTimer.Value()));
+    if (Scen != nullptr) Debug_Line("Resume ElapsedTimer = %ld\n", long(Scen->ElapsedTimer.Value()));
 #endif
     if (ToolTips != nullptr && Options.ToolTips) ToolTips->Activate(true);
     Audio_Set_Group_Level(1, SAVED_AUDIO_LEVEL);
@@ -531,9 +514,7 @@ bool Wait_For_Players_To_Load() {
         // A slice back to the machine between services; the limits are on the clock.
         Sleep(1);
         if (Session.Type == GAME_MODEM && (NullModem.Get_Modem_Status() & 0x80) == 0) {
-#if !TV2_EDITION_QM
-            std::fprintf(stderr, "Carrier Detect is false. Aborting load wait\n");
-#endif
+            Debug_Line("Carrier Detect is false. Aborting load wait\n");
             return false;
         }
         if (stall.Value() == 0) {
@@ -544,7 +525,7 @@ bool Wait_For_Players_To_Load() {
                 char name[NodeNameType::NAME_LENGTH + 1] = {};
                 for (int c = 0; c < NodeNameType::NAME_LENGTH && player->Name[c] != 0; c++)
                     name[c] = player->Name[c] < 0x80 ? char(player->Name[c]) : '?';
-                std::fprintf(stderr, "Player %s failed to make it into the game. Dropping %s\n", name, name);
+                Debug_Line("Player %s failed to make it into the game. Dropping %s\n", name, name);
 #endif
                 if (Session.Host == player) Session.Host = nullptr;
                 Destroy_Connection(player->HouseIndex, 0);
@@ -596,12 +577,12 @@ void Toggle_Display_Mode(bool in_game) {
     if (in_game) {
         if (Options.ScreenWidth <= 0 || Options.ScreenHeight <= 0) return;
         if (width == Options.ScreenWidth && height == Options.ScreenHeight) return;
-        std::fprintf(stderr, "Toggle display mode to %d X %d\n", Options.ScreenWidth, Options.ScreenHeight);
+        Debug_Line("Toggle display mode to %d X %d\n", Options.ScreenWidth, Options.ScreenHeight);
         Change_Display_Mode(Options.ScreenWidth, Options.ScreenHeight);
         return;
     }
     if (width != 640 && height > 480) {
-        std::fprintf(stderr, "Toggling display mode back to 640 X 480 / 400\n");
+        Debug_Line("Toggling display mode back to 640 X 480 / 400\n");
         if (!Change_Display_Mode(640, 400)) Change_Display_Mode(640, 480);
     }
 }

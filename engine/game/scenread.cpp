@@ -14,6 +14,7 @@
 #include "files/hxfile.h"
 #include "files/hxini.h"
 #include "files/rawfile.h"
+#include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "frontend/shell.h"
 #include "game/init.h"
@@ -188,9 +189,7 @@ void Read_Map_And_Objects(HXINIClass& ini) {
 bool Read_Pass(HXINIClass& ini, bool skip_fixups, bool texts_only) {
     bool const single = Single_Player_Session();
     if (!texts_only) {
-#if !TV2_EDITION_QM
-        std::fprintf(stderr, "Clearing old scenario\n");
-#endif
+        Debug_Line("Clearing old scenario\n");
         Clear_Scenario();
     }
     Set_Difficulties(*Scen);
@@ -305,16 +304,12 @@ bool Read_Pass(HXINIClass& ini, bool skip_fixups, bool texts_only) {
 
 bool Read_Scenario_INI(char const* name, bool) {
     Frame = 0;
-#if !TV2_EDITION_QM
-    std::fprintf(stderr, "Read_Scenario_INI - Filename is %s\n", name != nullptr ? name : "");
-#endif
+    Debug_Line("Read_Scenario_INI - Filename is %s\n", name != nullptr ? name : "");
     if (name == nullptr || Scen == nullptr) return false;
     HXFileClass file(name);
     HXINIClass ini;
     if (!file.Is_Available() || !ini.Load(file, true)) {
-#if !TV2_EDITION_QM
-        std::fprintf(stderr, "Scenario ini load failed!\n");
-#endif
+        Debug_Line("Scenario ini load failed!\n");
         return false;
     }
     Scen->Set_Scenario_Name(name);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "display/mouse.h"
 #include "files/hxfile.h"
 #include "files/wwfile.h"
+#include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
 #include "foundation/timer.h"
@@ -67,14 +69,6 @@ constexpr unsigned ATTRACT = 4;
 // The option word's bits that a recording may carry.
 constexpr unsigned SPECIAL_BITS = 0x7FFFF;
 
-#if TV2_EDITION_QM
-void Debug_Line(char const*, ...) {}
-#else
-template <class... Args> void Debug_Line(char const* format, Args... args) {
-    DebugString(format, args...);
-}
-#endif
-
 // The recording's header as it lies in the file.
 #pragma pack(push, 1)
 struct RecordingValuesType {
@@ -98,6 +92,91 @@ bool Is_Bare_Name(char const* name) {
 
 bool Is_Video_Size(int width, int height) {
     return width >= 640 && width <= 4096 && height >= 480 && height <= 4096;
+}
+
+// The settings image of a recording, field by field before any of it is taken as a settings
+// record: a flag is 0 or 1, a number lies in its range, the network text ends in its array.
+// Null when it holds, else the first field that does not.
+char const* Unsound_Setting(unsigned char const* image) {
+    auto flag = [&](size_t at) { return image[at] <= 1; };
+    auto number = [&](size_t at) {
+        int value;
+        std::memcpy(&value, image + at, sizeof value);
+        return value;
+    };
+    auto level = [&](size_t at) {
+        float value;
+        std::memcpy(&value, image + at, sizeof value);
+        return value >= 0.0f && value <= 1.0f;
+    };
+    static constexpr struct {
+        size_t At;
+        char const* Name;
+    } FLAGS[] = {
+        {offsetof(OptionsClass, AutoScroll), "AutoScroll"},
+        {offsetof(OptionsClass, SidebarOnRight), "SidebarOnRight"},
+        {offsetof(OptionsClass, SidebarCameoText), "SidebarCameoText"},
+        {offsetof(OptionsClass, UnitActionLines), "UnitActionLines"},
+        {offsetof(OptionsClass, ShowHidden), "ShowHidden"},
+        {offsetof(OptionsClass, ToolTips), "ToolTips"},
+        {offsetof(OptionsClass, StretchMovies), "StretchMovies"},
+        {offsetof(OptionsClass, AllowHiResModes), "AllowHiResModes"},
+        {offsetof(OptionsClass, AllowVRAMSidebar), "AllowVRAMSidebar"},
+        {offsetof(OptionsClass, IsScoreRepeat), "IsScoreRepeat"},
+        {offsetof(OptionsClass, InGameMusic), "InGameMusic"},
+        {offsetof(OptionsClass, IsScoreShuffle), "IsScoreShuffle"},
+    };
+    for (auto const& field : FLAGS) {
+        if (!flag(field.At)) return field.Name;
+    }
+    int const speed = number(offsetof(OptionsClass, GameSpeed));
+    if (speed < 0 || speed > 7) return "GameSpeed";
+    int const difficulty = number(offsetof(OptionsClass, Difficulty));
+    if (difficulty < 0 || difficulty > 4) return "Difficulty";
+#if TV2_EDITION_QM
+    int const campaign = number(offsetof(OptionsClass, CampDifficulty));
+    if (campaign < 0 || campaign > 2) return "CampDifficulty";
+    if (!Is_Video_Size(number(offsetof(OptionsClass, MenuWidth)), number(offsetof(OptionsClass, MenuHeight))))
+        return "MenuWidth";
+#endif
+    int const method = number(offsetof(OptionsClass, ScrollMethod));
+    if (method < 0 || method > 2) return "ScrollMethod";
+    // Scrolling divides by the rate plus one.
+    if (number(offsetof(OptionsClass, ScrollRate)) < 0) return "ScrollRate";
+    int const detail = number(offsetof(OptionsClass, DetailLevel));
+    if (detail < 0 || detail > 2) return "DetailLevel";
+    // A screen mode is chosen (a size the video modes know) or not yet (-1 by -1).
+    int const width = number(offsetof(OptionsClass, ScreenWidth));
+    int const height = number(offsetof(OptionsClass, ScreenHeight));
+    if (!(width == -1 && height == -1) && !Is_Video_Size(width, height)) return "ScreenWidth";
+    if (!level(offsetof(OptionsClass, SoundVolume))) return "SoundVolume";
+    if (!level(offsetof(OptionsClass, VoiceVolume))) return "VoiceVolume";
+    if (!level(offsetof(OptionsClass, ScoreVolume))) return "ScoreVolume";
+    // A movie level indexes its side's movie table; -1 unlocks none.
+    int const most_movie = TV2_EDITION_QM ? 7 : 11;
+    int const soviet = number(offsetof(OptionsClass, SovietMovieLevel));
+    if (soviet < -1 || soviet > most_movie) return "SovietMovieLevel";
+    int const allied = number(offsetof(OptionsClass, AlliedMovieLevel));
+    if (allied < -1 || allied > most_movie) return "AlliedMovieLevel";
+    if (number(offsetof(OptionsClass, NetCard)) < 0) return "NetCard";
+    if (std::memchr(image + offsetof(OptionsClass, DestNet), 0, sizeof(OptionsClass::DestNet)) == nullptr)
+        return "DestNet";
+    // Key numbers are 16-bit.
+    static constexpr struct {
+        size_t At;
+        char const* Name;
+    } KEYS[] = {
+        {offsetof(OptionsClass, ForceMoveKey1), "ForceMoveKey1"},
+        {offsetof(OptionsClass, ForceMoveKey2), "ForceMoveKey2"},
+        {offsetof(OptionsClass, ForceAttackKey1), "ForceAttackKey1"},
+        {offsetof(OptionsClass, ForceAttackKey2), "ForceAttackKey2"},
+        {offsetof(OptionsClass, SelectKey1), "SelectKey1"},
+        {offsetof(OptionsClass, SelectKey2), "SelectKey2"},
+    };
+    for (auto const& key : KEYS) {
+        if (unsigned(number(key.At)) > 0xFFFFu) return key.Name;
+    }
+    return nullptr;
 }
 
 void Delete_Transport() {
@@ -615,15 +694,13 @@ bool Load_Recording_Values(FileClass& file) {
                      file.File_Name(), values.FileName);
         return false;
     }
+    if (char const* field = Unsound_Setting(values.Options)) {
+        std::fprintf(stderr, "game: %s: the recorded setting %s is out of its range, nothing to play\n",
+                     file.File_Name(), field);
+        return false;
+    }
     OptionsClass options;
     std::memcpy(static_cast<void*>(&options), values.Options, sizeof options);
-    OptionsClass const defaults;
-    if (options.Difficulty < 0 || options.Difficulty > 4) options.Difficulty = defaults.Difficulty;
-    if (options.GameSpeed < 0 || options.GameSpeed > 7) options.GameSpeed = defaults.GameSpeed;
-    if (!Is_Video_Size(options.ScreenWidth, options.ScreenHeight)) {
-        options.ScreenWidth = defaults.ScreenWidth;
-        options.ScreenHeight = defaults.ScreenHeight;
-    }
     BuildLevel = values.BuildLevel;
     Seed = values.Seed;
     if (Scen != nullptr) {

@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "display/mouse.h"
 #include "effects/anim.h"
+#include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "game/logic.h"
 #include "game/scenario.h"
@@ -37,12 +38,7 @@ int Draw(int low, int high) {
 
 // The base edition's trace of what a crate held.
 void Trace(char const* format, Cell const& cell) {
-#if TV2_EDITION_QM
-    (void)format;
-    (void)cell;
-#else
-    std::fprintf(stderr, format, int(cell.X), int(cell.Y));
-#endif
+    Debug_Line(format, int(cell.X), int(cell.Y));
 }
 
 void Play_At(int sound, Coord const& where) {
@@ -139,9 +135,7 @@ bool CellClass::Goodie_Check(FootClass* object) {
 
     if (overlay->IsCrateTrigger) {
         if (object->AttachedTag != nullptr) {
-#if !TV2_EDITION_QM
-            std::fprintf(stderr, "Springing trigger on crate at %d,%d\n", int(CellID.X), int(CellID.Y));
-#endif
+            Debug_Line("Springing trigger on crate at %d,%d\n", int(CellID.X), int(CellID.Y));
             object->AttachedTag->Spring(EVENT_PICKUP_CRATE, object, CELL_NONE);
             // The trigger's deletion only marks the object, so its memory is still ours to read.
             if (!object->IsAlive) return false;
@@ -218,7 +212,8 @@ bool CellClass::Goodie_Check(FootClass* object) {
     if (network && Session.Options.Crates) Map.Place_Random_Crate();
 
     if (kind == CRATE_SQUAD) kind = CRATE_MONEY;
-    if (int(kind) > int(CRATE_VERDITE) || int(kind) < 0) return true;
+    // The kinds past the resource have no effect of their own, only their animation.
+    if (int(kind) > int(CRATE_POD) || int(kind) < 0) return true;
 
     Coord centre(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
     centre.Z = Map.Get_Height_GL(centre);

@@ -1,22 +1,44 @@
 // A cell's land type, slope and passability from its tile, its overlay and what stands on it;
 // the tile-set tests; the tunnel entrance a cell holds.
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
 #include "foundation/globals.h"
+#include "houses/house.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
 #include "map/overtype.h"
+#include "map/terrtype.h"
 #include "map/tube.h"
 #include "rules/rules.h"
 
-// The occupiers' share of the class: buildings and terrain objects in cells come later; -1 leaves
-// the class to the cell's ground.
-int Occupier_Passability(CellClass const& cell);
-
 namespace {
+
+// The occupiers' share of the class, walking the ground-level chain: a running firestorm wall or
+// a lit laser fence section closes the cell, the first terrain object blocks it wholly or in
+// part; -1 leaves the class to the cell's ground.
+int Occupier_Passability(CellClass const& cell) {
+    for (ObjectClass const* object = cell.OccupierPtr; object != nullptr; object = object->NextObject) {
+        RTTIType const kind = object->Fetch_RTTI();
+        if (kind == RTTI_BUILDING) {
+            BuildingClass const* building = static_cast<BuildingClass const*>(object);
+            BuildingTypeClass const* type = building->Class;
+            if (type == nullptr) continue;
+            if (type->FirestormWall && building->House != nullptr && building->House->FirestormActive)
+                return 6;
+            if (type->LaserFence && building->LaserFenceFrame != 8 && building->LaserFenceFrame != 12)
+                return 6;
+        } else if (kind == RTTI_TERRAIN) {
+            TerrainTypeClass const* type = static_cast<TerrainTypeClass const*>(object->Class_Of());
+            return (type != nullptr && type->Theater_Occupation_Bits() == 7) ? 2 : 5;
+        }
+    }
+    return -1;
+}
 
 using Tiles = IsometricTileTypeClass;
 

@@ -251,7 +251,7 @@ void CellClass::Incoming(Coord const& threat, bool forced, bool nokidding, bool 
             TechnoClass* techno = static_cast<TechnoClass*>(object);
             if (techno->Has_Ability(ABILITY_SCATTER)) scatter = true;
             HouseClass const* owner = techno->Owner_HouseClass();
-            if (owner != nullptr && Rule != nullptr && owner->Static.IQ >= Rule->IQScatter) scatter = true;
+            if (owner != nullptr && Rule != nullptr && owner->Static.IQ >= Rule->Scatter) scatter = true;
         }
         if (scatter) object->Scatter(threat, forced, nokidding);
     }

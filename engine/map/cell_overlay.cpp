@@ -330,6 +330,7 @@ void CellClass::Trigger_Veins() {
         if (o->Get_Height_AGL() > 5 || !o->Is_Techno_Kind()) continue;
         TechnoTypeClass const* type = o->Techno_Type_Class();
         if (type != nullptr && type->ImmuneToVeins) continue;
+        if (static_cast<TechnoClass const*>(o)->Has_Ability(ABILITY_VEIN_PROOF)) continue;
         Coord const at(CellID.X * 256, CellID.Y * 256, Get_Height(Point2D{128, 128}));
         new AnimClass(Rule != nullptr ? Rule->VeinAttack : nullptr, at, 0, 1, ShapeFlags_Type(0x600), 0,
                       false);

@@ -22,6 +22,7 @@
 #include "map/terrain.h"
 #include "map/terrtype.h"
 #include "save/savemap.h"
+#include "save/swizzle.h"
 
 GUID CLSID_FoggedObjectClass = {0x1C470B0E, 0x69D7, 0x11D2, {0xB8, 0xF2, 0x00, 0x60, 0x08, 0xC8, 0x09, 0xED}};
 DynamicVectorClass<FoggedObjectClass*> FoggedObjectClass::FoggyObjects;
@@ -222,6 +223,7 @@ HRESULT FoggedObjectClass::Save(IStream* stream, BOOL clear_dirty) {
 
 HRESULT FoggedObjectClass::Load(IStream* stream) {
     FoggedObjectIndex.Remove_Pair(Index_Key(), this);
+    SwizzleLoadScope scope;
     HRESULT result = AbstractClass::Load(stream);
     if (FAILED(result)) return result;
     DrawRecords.Clear();
@@ -247,7 +249,7 @@ HRESULT FoggedObjectClass::Load(IStream* stream) {
         Swizzle_Saved(this, DrawRecords[DrawRecords.Count() - 1].Type);
     }
     FoggedObjectIndex.Add_Index(Index_Key(), this);
-    return S_OK;
+    return scope.Keep(S_OK);
 }
 
 void FoggedObjectClass::Draw(TRect<int> const& clip) const {

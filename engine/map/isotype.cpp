@@ -2,8 +2,11 @@
 // on a tile's cells, the conversion of old tile numbers, and the type's checksum and save image.
 #include "map/isotype.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 #include <strings.h>
 
 #include "effects/animtype.h"
@@ -20,6 +23,7 @@
 #include "display/mouse.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "objects/abstype.h"
 #include "objects/tracker.h"
 #include "save/savemap.h"
 #include "winport/native/debug_output.h"
@@ -318,6 +322,38 @@ void IsometricTileTypeClass::Drop_Tile_Data() {
     ImageAllocated = false;
 }
 
+namespace {
+
+template <class T> void Make_Room_For(DynamicVectorClass<T>& list, int more) {
+    int const wanted = list.Count() + more;
+    if (more > 0 && wanted > list.Length()) list.Resize(wanted, nullptr);
+}
+
+} // namespace
+
+void Free_Isometric_Tile_Types() {
+    // The types leave their lists together, so none is told of the others' end and none searches
+    // a list for itself: one by one, a theater of 65,535 tiles would cost that number squared.
+    std::unordered_set<AbstractTypeClass const*> dying, variants;
+    std::vector<IsometricTileTypeClass*> heads;
+    for (int i = 0; i < IsometricTileTypes.Count(); ++i) {
+        IsometricTileTypeClass* const head = IsometricTileTypes[i];
+        if (head == nullptr || !dying.insert(head).second) continue;
+        heads.push_back(head);
+        for (IsometricTileTypeClass const* type = head->NextVariant;
+             type != nullptr && variants.insert(type).second; type = type->NextVariant) {
+            dying.insert(type);
+        }
+    }
+    // A head that is also another's variant goes with that one.
+    heads.erase(std::remove_if(heads.begin(), heads.end(),
+                               [&](IsometricTileTypeClass* head) { return variants.count(head) != 0; }),
+                heads.end());
+    IsometricTileTypes.Reset_Active();
+    AbstractTypesLeaving const leaving(std::move(dying));
+    for (IsometricTileTypeClass* head : heads) delete head;
+}
+
 HRESULT IsometricTileTypeClass::GetClassID(CLSID* clsid) {
     return Give_Class_ID(clsid, CLSID_IsometricTileTypeClass);
 }
@@ -434,11 +470,7 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
         SlopeZShapes[i] = Read_Shape_File(name);
     }
 
-    while (IsometricTileTypes.Count() > 0) {
-        int const count = IsometricTileTypes.Count();
-        delete IsometricTileTypes[0];
-        if (IsometricTileTypes.Count() == count) IsometricTileTypes.Delete_Index(0);
-    }
+    Free_Isometric_Tile_Types();
 
     std::snprintf(name, sizeof name, "ISO%s.PAL", extension);
     {
@@ -501,7 +533,26 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
 #endif
         int tiles = ini.Get_Int(section, "TilesInSet", -1);
         if (tiles == -1) break;
-        int const last_tiles = ini.Get_Int(section, "LastTilesInSet", -1);
+        int last_tiles = ini.Get_Int(section, "LastTilesInSet", -1);
+        // A negative count is no count: the set keeps its number and holds no tiles.
+        if (tiles < 0) {
+            std::fprintf(stderr, "map: %s: [%s] TilesInSet %d is below zero; the set has no tiles\n", name,
+                         section, tiles);
+            tiles = 0;
+        }
+        if (last_tiles < -1) {
+            std::fprintf(stderr, "map: %s: [%s] LastTilesInSet %d is below zero; it is not used\n", name,
+                         section, last_tiles);
+            last_tiles = -1;
+        }
+        // No set holds more tiles than a map can number: what the count claims beyond that costs
+        // nothing, neither tile types nor a shift of the older maps' numbers.
+        if (tiles > MOST_TILE_TYPES - j) {
+            std::fprintf(stderr, "map: %s: [%s] TilesInSet %d passes the %d tile numbers a map can hold\n",
+                         name, section, tiles, MOST_TILE_TYPES);
+            tiles = MOST_TILE_TYPES - j;
+        }
+        if (last_tiles > MOST_TILE_TYPES) last_tiles = MOST_TILE_TYPES;
         if (last_tiles == -1 || last_tiles == tiles) {
             inserted += tiles;
         } else {
@@ -541,12 +592,13 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
         }
         bool const has_anims = ini.Find_Section(set_name) != nullptr;
         int const set_start = TileSetIDLookup[TileSetLookupCount - 1];
+        // Room for the set's main tiles in the lists they join, made once: grown ten at a time,
+        // the copying would cost the square of a large set's count.
+        Make_Room_For(IsometricTileTypes, tiles);
+        Make_Room_For(AbstractTypes, tiles);
+        Make_Room_For(ObjectTypeClass::ObjectTypes, tiles);
+        Make_Room_For(AbstractTypePtrTracker, tiles);
 
-        if (tiles > MOST_TILE_TYPES - j) {
-            std::fprintf(stderr, "map: %s: [%s] TilesInSet %d passes the %d tile numbers a map can hold\n",
-                         name, section, tiles, MOST_TILE_TYPES);
-            tiles = MOST_TILE_TYPES - j;
-        }
         for (int t = 1; t <= tiles; ++t) {
             IsometricTileTypeClass* main = nullptr;
             IsometricTileTypeClass* previous = nullptr;
@@ -758,15 +810,22 @@ bool IsometricTileTypeClass::Attach_Tile_Data(void* data, int size, bool owned) 
     return true;
 }
 
+// A file that cannot be read or is no tile file is refused once: the type stops loading on
+// demand, so the queries that follow find no data instead of reading the file again each time.
 int IsometricTileTypeClass::Load_Tile_Data() {
     Drop_Tile_Data();
     if (FileName[0] == '\0') return 0;
     int size = 0;
     char* block = Read_Whole_File(FileName, size);
-    if (block == nullptr) return 0;
+    if (block == nullptr) {
+        std::fprintf(stderr, "map: %s: the tile file cannot be read; the tile has no images\n", FileName);
+        IsDemandLoad = false;
+        return 0;
+    }
     if (!Attach_Tile_Data(block, size, true)) {
-        std::fprintf(stderr, "map: %s: %d bytes are no tile file\n", FileName, size);
+        std::fprintf(stderr, "map: %s: %d bytes are no tile file; the tile has no images\n", FileName, size);
         delete[] block;
+        IsDemandLoad = false;
         return 0;
     }
     return size;

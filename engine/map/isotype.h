@@ -273,3 +273,6 @@ inline bool Is_Valid_Tile_Type(int tile) {
 // becomes a hole. One log line names the file for each fault. False when the block cannot hold
 // the header.
 bool Check_Tile_File(unsigned char* data, size_t size, char const* name);
+
+// Frees every tile type and its variants, leaving IsometricTileTypes empty.
+void Free_Isometric_Tile_Types();

@@ -16,6 +16,7 @@
 #include "files/lzo.h"
 #include "files/pipe.h"
 #include "files/straw.h"
+#include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "graphics/zbuffer.h"
 #include "houses/house.h"
@@ -177,6 +178,15 @@ MapClass::MapClass(NoInitClass const& x)
 }
 
 MapClass::~MapClass() {
+    // Normally Shutdown has done this already; a map ended without it leaves no monster or
+    // verdite state behind. At exit their lists may have ended first, which leaves them
+    // without storage.
+    if (VeinholeMonsters.VectorMax > 0) VeinholeMonsterClass::Reset();
+    VeinholeMonsterClass::Clear_Global_Data();
+    if (Verdites.VectorMax > 0) {
+        VerditeClass::Deinit_Verdite_Spread_System();
+        VerditeClass::Deinit_Verdite_Growth_System();
+    }
     Free_Zone_Tables();
     delete[] CellZones;
     CellZones = nullptr;
@@ -376,10 +386,14 @@ void MapClass::One_Time() {
         SubzoneConnectionHash[layer] =
             new HashTableClass<unsigned int, SubzoneConnectionStruct>(256, SubzoneHash, 20);
     }
-    for (auto& table : MovementZoneTables) table = nullptr;
+    for (auto& table : MovementZoneTables) {
+        delete[] table;
+        table = nullptr;
+    }
 }
 
 void MapClass::Init_Clear() {
+    Debug_Line("MapClass::Init_Clear entry\n");
     Call_Back();
     if (DepthBuffer != nullptr) DepthBuffer->Fill(0xFFFF);
     if (AlphaBuffer != nullptr) AlphaBuffer->Fill(0x7F);
@@ -392,6 +406,7 @@ void MapClass::Init_Clear() {
     }
     MaxLevel = 13;
     RedrawCounter = 0;
+    Debug_Line("MapClass::Init_Clear done\n");
 }
 
 void MapClass::Alloc_Cells() {
@@ -507,9 +522,11 @@ void MapClass::Make_Cell_Block() {
 }
 
 void MapClass::Set_Map_Dimensions(TRect<int> const& size, bool, int level, bool fresh) {
-    // Objects come off the map before it changes size; the game sizes maps only without them.
-    static bool lifting_said = false;
-    if (Objects.Count() > 0) Not_Built(lifting_said, "lifting objects off the map (ObjectClass::Mark)");
+    // Objects come off the map before it changes size and are not put down again: the game sizes
+    // maps only without them.
+    for (int i = 0; i < Objects.Count(); ++i) {
+        if (Objects[i] != nullptr) Objects[i]->Mark(MARK_UP);
+    }
 
     MapSize = TRect<int>(0, 0, size.Width, size.Height);
     int const w = MapSize.Width, h = MapSize.Height;
@@ -581,8 +598,8 @@ void MapClass::Fresh_Map() {
     int const steps[SUBZONE_LAYERS] = {w * h, 4 * w * h / 16, 4 * w * h / 64};
     for (int layer = 0; layer < SUBZONE_LAYERS; ++layer) {
         SubzoneTracking[layer].Set_Growth_Step(steps[layer] > 16 ? steps[layer] : 16);
-        SubzoneLimitSaid[layer] = false;
     }
+    SubzoneLimitSaid = false;
     ZoneLimitSaid = false;
 
 #if TV2_EDITION_QM
@@ -692,10 +709,6 @@ void Cut_Short(int version) {
                  GroundSectionNames[version - 1]);
 }
 
-int Little32(unsigned char const* p) {
-    return int(unsigned(p[0]) | unsigned(p[1]) << 8 | unsigned(p[2]) << 16 | unsigned(p[3]) << 24);
-}
-
 // Versions 2 to 5: records of a position, then the tile, sub-tile and level (and, in version 5,
 // the ice growth value), until the end mark or the end of the data. Records are fetched many at
 // a time: a packed section can unpack to hundreds of times its size, and two calls down the
@@ -724,19 +737,26 @@ void Read_Ground_Records(MapClass& map, Straw& straw, int version) {
         unsigned char const* position = batch + at;
         Cell cell(short(position[0] | position[1] << 8), short(position[2] | position[3] << 8));
         if (cell == CELL_NONE) break;
-        if (left < size) {
+        unsigned char const* record = position + 4;
+        // A record cut after its position is read as far as it goes, over the fields as they are
+        // then: the tile index starts at 0xFFFF, the bytes that came replace its low ones.
+        int const fields = left < size ? left - 4 : size - 4;
+        at += 4 + fields;
+        unsigned slot = unsigned(cell.X + cell.Y * MapClass::MAP_CELL_W);
+        if (slot < unsigned(map.Cells.VectorMax) && map.Cells.Vector[slot] != nullptr) {
+            CellClass& target = *map.Cells.Vector[slot];
+            unsigned tile = 0xFFFF;
+            for (int i = 0; i < 4 && i < fields; ++i)
+                tile = (tile & ~(0xFFu << (8 * i))) | unsigned(record[i]) << (8 * i);
+            target.IsoTileTypeIndex = IsometricTileTypeClass::Fixup_Tile_Type(int(tile));
+            if (fields > 4) target.SubTileIndex = record[4];
+            if (fields > 5) target.Level = static_cast<signed char>(record[5]);
+            if (fields > 6 && version == 5) target.IceGrowth = record[6];
+        }
+        if (fields < size - 4) {
             Cut_Short(version);
             break;
         }
-        unsigned char const* record = position + 4;
-        at += size;
-        unsigned slot = unsigned(cell.X + cell.Y * MapClass::MAP_CELL_W);
-        if (slot >= unsigned(map.Cells.VectorMax) || map.Cells.Vector[slot] == nullptr) continue;
-        CellClass& target = *map.Cells.Vector[slot];
-        target.IsoTileTypeIndex = IsometricTileTypeClass::Fixup_Tile_Type(Little32(record));
-        target.SubTileIndex = record[4];
-        target.Level = static_cast<signed char>(record[5]);
-        if (version == 5) target.IceGrowth = record[6];
     }
     Reinitialise(&InvalidCell);
 }
@@ -873,18 +893,83 @@ bool Read_Ground_Section(MapClass& map, int version, Straw& straw) {
     }
 }
 
+namespace {
+
+// The longest line of a packed section that the block reader takes whole.
+constexpr int PACKED_LINE_MOST = 127;
+
+// Room for a packed section's bytes: three for every four characters of its text (and a group
+// more), so that the largest map the writer can write is read whole. 0 for a section the reader
+// cannot take, after one line naming it; characters outside Base64 are named and passed over.
+int Ground_Section_Room(INIClass const& ini, char const* section) {
+    INIClass::INISection const* found = ini.Find_Section(section);
+    if (found == nullptr) return 0;
+    long long text = 0;
+    bool foreign = false;
+    for (INIClass::INIEntry* entry = found->EntryList.First(); entry->Is_Valid(); entry = entry->Next()) {
+        char const* value = entry->Value != nullptr ? entry->Value : "";
+        size_t const length = std::strlen(value);
+        if (length > size_t(PACKED_LINE_MOST)) {
+            std::fprintf(stderr,
+                         "map: %s: line %s holds %zu characters, more than a packed line can; the section is "
+                         "not read\n",
+                         section, entry->Name, length);
+            return 0;
+        }
+        for (size_t i = 0; i < length && !foreign; ++i) {
+            unsigned char const c = static_cast<unsigned char>(value[i]);
+            bool const letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+            foreign = !(letter || c == '+' || c == '/' || c == '=');
+        }
+        text += static_cast<long long>(length);
+    }
+    if (foreign) std::fprintf(stderr, "map: %s: characters outside Base64 are passed over\n", section);
+    long long const room = text / 4 * 3 + 3;
+    return room > 0x7FFFFFFF ? 0x7FFFFFFF : int(room);
+}
+
+// The blocks of a packed section end with its bytes: a last block cut short is said once.
+void Check_Ground_Blocks(char const* section, unsigned char const* bytes, int length) {
+    int at = 0;
+    while (at < length) {
+        if (length - at < 4) {
+            std::fprintf(stderr,
+                         "map: %s: the data ends inside a block header; its last %d bytes are passed over\n",
+                         section, length - at);
+            return;
+        }
+        int const packed = bytes[at] | bytes[at + 1] << 8;
+        if (length - at - 4 < packed) {
+            std::fprintf(stderr, "map: %s: the last block is cut short, %d of its %d bytes are there\n",
+                         section, length - at - 4, packed);
+            return;
+        }
+        at += 4 + packed;
+    }
+}
+
+} // namespace
+
 void Read_Map_Ground(MapClass& map, INIClass const& ini) {
-    enum { SECTION_ROOM = 512000 };
-    unsigned char* buffer = new (std::nothrow) unsigned char[SECTION_ROOM];
-    if (buffer == nullptr) return;
     for (int version = 1; version <= 5; ++version) {
-        int length = ini.Get_UUBlock(GroundSectionNames[version - 1], buffer, SECTION_ROOM);
+        char const* const section = GroundSectionNames[version - 1];
+        int const room = Ground_Section_Room(ini, section);
+        if (room == 0) continue;
+        unsigned char* buffer = new (std::nothrow) unsigned char[size_t(room)];
+        if (buffer == nullptr) {
+            std::fprintf(stderr, "map: %s: %d bytes of memory cannot be had; the section is not read\n",
+                         section, room);
+            continue;
+        }
+        int const length = ini.Get_UUBlock(section, buffer, room);
         if (length > 0) {
+            // Version 3 is the stream itself, without blocks.
+            if (version != 3) Check_Ground_Blocks(section, buffer, length);
             BufferStraw straw(buffer, length);
             Read_Ground_Section(map, version, straw);
         }
+        delete[] buffer;
     }
-    delete[] buffer;
 }
 
 int Write_Map_Ground(MapClass& map, INIClass& ini) {

@@ -128,6 +128,9 @@ public:
         ZONE_RESERVED = 65534,
         // Subzone indices stay positive in the cells' signed 16-bit records.
         SUBZONE_MOST = 32767,
+        // The last indices are the overflow subzones, one per passability class below 7: a cell
+        // that a layer of 8 x 8 blocks cannot number any more takes the one of its class.
+        SUBZONE_OVERFLOW = SUBZONE_MOST - 6,
         RADIUS_COUNT = 369,
         OCCLUSION_COUNT = 309,
     };
@@ -231,6 +234,12 @@ public:
                      Cell const& cell);
     bool Build_Reachable_Subzones(CellClass* cell, int layer, DynamicVectorClass<unsigned short>& blocked,
                                   FootClass const* unit);
+    // The side of the blocks that a layer's subzones were last built in (see SubzoneBlockLayer).
+    int Subzone_Block_Size(int layer) const;
+    // Whether a subzone index is one of the overflow subzones.
+    static bool Is_Overflow_Subzone(int subzone) {
+        return subzone >= SUBZONE_OVERFLOW && subzone <= SUBZONE_MOST;
+    }
     // The side lane of a span, by the offset of its start tile in its bridge set.
     static int const BridgeSideFacings[16];
     void Compute_Zone_Connections();
@@ -428,6 +437,19 @@ public:
     unsigned char RedrawCounter;
     DynamicVectorClass<Cell> TaggedCells;
 
+    // Subzone indices of a layer stop at SUBZONE_MOST, and a legal map (up to 256 x 255 with
+    // varied ground) can need more in layer 0, or even in all three. A layer that would pass the
+    // last index is numbered instead in the blocks of the layer above it (as that layer was), so
+    // that it equals that layer cell for cell and every subzone still has one parent. A layer of
+    // 8 x 8 blocks that would pass SUBZONE_OVERFLOW - 1 gives every cell it can number no more the
+    // overflow subzone of its passability class, linked to every neighbour its level allows; later
+    // block updates of that layer add to those links and never remove them. Every passable cell
+    // thus keeps a subzone, so the path finder reaches it: through an overflow subzone the
+    // corridor is wide and only the cell search decides.
+    unsigned char SubzoneBlockLayer[SUBZONE_LAYERS] = {0, 1, 2};
+    // Whether the last whole build of a layer gave out overflow subzones.
+    bool SubzoneOverflowed[SUBZONE_LAYERS] = {};
+
 private:
     // The visible-rectangle test on a rectangle of the map's units.
     bool In_View(TRect<int> const& rect, int x, int y, int level, bool sloped) const;
@@ -447,6 +469,14 @@ private:
     void Copy_Subzone_Links(int layer);
     // Appends the record of a subzone seeded at a cell.
     void Add_Subzone_Record(int layer, int at, Cell const& seed);
+    // Numbers a layer in blocks of layer `block_layer`'s size; false when an index would pass the
+    // last one and the blocks are smaller than 8 x 8, where the numbering is abandoned.
+    bool Number_Subzones(int layer, int block_layer);
+    // Gives the cell at a record the overflow subzone of its class and links it to its numbered
+    // neighbours.
+    void Take_Overflow_Subzone(int layer, int at);
+    // Says once per map that a layer could not be numbered in its own blocks.
+    void Say_Subzone_Limit(int layer, int block_layer);
     // The lanes of a connection: a bridge's three; a tunnel's centre, and with `tunnel_sides` the
     // two beside it (false when a side cell has no tube).
     bool Connection_Lanes(ZoneConnectionClass const& connection, bool tunnel_sides, Cell (&lanes)[3][2],
@@ -476,8 +506,8 @@ private:
     // cells are then constructed in table order (their IDs come in that order).
     void Make_Cell_Block();
 
-    // Where the next whole build says that a layer stopped at its last index.
-    bool SubzoneLimitSaid[SUBZONE_LAYERS] = {};
+    // Whether this map has said that a layer could not be numbered in its own blocks.
+    bool SubzoneLimitSaid = false;
     // Whether a zone fill of this map has said that it ran out of zone numbers.
     bool ZoneLimitSaid = false;
 };

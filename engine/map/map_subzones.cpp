@@ -237,8 +237,66 @@ int MapClass::Subzone_Span(CellSubzoneStruct* record, int layer, int subzone, TR
     return result;
 }
 
-void MapClass::Reset_Subzone(int layer) {
-    if (layer < 0 || layer >= SUBZONE_LAYERS || CellSubzones == nullptr || CellZones == nullptr) return;
+int MapClass::Subzone_Block_Size(int layer) const {
+    if (layer < 0 || layer >= SUBZONE_LAYERS) return 2;
+    return 2 << SubzoneBlockLayer[layer];
+}
+
+void MapClass::Say_Subzone_Limit(int layer, int block_layer) {
+    if (SubzoneLimitSaid) return;
+    SubzoneLimitSaid = true;
+    char const* name = (Scen != nullptr && Scen->FileName[0] != '\0') ? Scen->FileName : "(unnamed map)";
+    int const size = 2 << block_layer;
+    if (block_layer == layer) {
+        std::fprintf(stderr,
+                     "map: %s: subzone layer %d would pass %d subzones; the cells past them share one "
+                     "subzone per passability class\n",
+                     name, layer, int(SUBZONE_OVERFLOW) - 1);
+    } else {
+        std::fprintf(stderr,
+                     "map: %s: subzone layer %d would pass %d subzones; it is numbered in the %dx%d blocks "
+                     "of layer %d\n",
+                     name, layer, int(SUBZONE_OVERFLOW) - 1, size, size, block_layer);
+    }
+}
+
+void MapClass::Take_Overflow_Subzone(int layer, int at) {
+    int const side = MapSize.Width + MapSize.Height + 1;
+    int const pass = CellZones[at].Passability < PASSABILITY_OUTSIDE ? CellZones[at].Passability : 0;
+    int const own = SUBZONE_OVERFLOW + pass;
+    CellSubzoneStruct& record = CellSubzones[at];
+    record.Subzone[layer] = short(own);
+    int const x = at % side, y = at / side;
+    bool const seen = RecordInView.size() == size_t(CellZoneCount)
+                          ? RecordInView[size_t(at)] != 0
+                          : In_Local_Radar(Cell(short(x), short(y)), true);
+    if (!seen) return;
+    DynamicVectorClass<SubzoneTrackingStruct>& records = SubzoneTracking[layer];
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            int const nx = x + dx, ny = y + dy;
+            if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= side || ny >= side) continue;
+            int const j = ny * side + nx;
+            int const t = CellSubzones[j].Subzone[layer];
+            if (t < 1 || t == own || Level_Step(CellSubzones[j].Level, record.Level) > 1) continue;
+            if (RecordInView.size() == size_t(CellZoneCount)
+                    ? RecordInView[size_t(j)] == 0
+                    : !In_Local_Radar(Cell(short(nx), short(ny)), true))
+                continue;
+            // A block update finds the links of earlier builds in the lists, not in the table.
+            bool known = false;
+            if (own < records.Count()) {
+                auto const& links = records[own].Connections;
+                for (int k = 0; k < links.Count() && !known; ++k) known = int(links[k].Subzone) == t;
+            }
+            if (!known) Add_Subzone_Link(layer, unsigned(t), unsigned(own), dx != 0 && dy != 0, false);
+        }
+    }
+}
+
+bool MapClass::Number_Subzones(int layer, int block_layer) {
+    DynamicVectorClass<SubzoneTrackingStruct>& records = SubzoneTracking[layer];
+    int const first_record = records.Count();
     if (auto* table = SubzoneConnectionHash[layer]) {
         for (int b = 0; b < table->BucketCount; ++b) table->Buckets[b].Reset_Active();
     }
@@ -247,24 +305,24 @@ void MapClass::Reset_Subzone(int layer) {
         CellSubzones[i].Zone = CellZones[i].Zone;
         CellSubzones[i].Level = CellZones[i].Level;
     }
-    Next_Subzone_Record(SubzoneTracking[layer]);
+    Next_Subzone_Record(records);
+    SubzoneBlockLayer[layer] = static_cast<unsigned char>(block_layer);
+    SubzoneOverflowed[layer] = false;
 
     int const side = MapSize.Width + MapSize.Height + 1;
-    // A whole build runs layer 2 first; the layers below it read the same view.
-    if (layer == SUBZONE_LAYERS - 1 || RecordInView.size() != size_t(CellZoneCount)) Note_In_View(*this);
-    int const size = 2 << layer;
+    int const size = 2 << block_layer;
     int n = 1;
     for (int i = 0; i < CellZoneCount; ++i) {
         if (CellZones[i].Passability == PASSABILITY_OUTSIDE || CellSubzones[i].Subzone[layer] != 0) continue;
-        if (n > SUBZONE_MOST) {
-            if (!SubzoneLimitSaid[layer]) {
-                SubzoneLimitSaid[layer] = true;
-                std::fprintf(stderr, "map: %s: subzone layer %d stops at %d; the cells after it have none\n",
-                             (Scen != nullptr && Scen->FileName[0] != '\0') ? Scen->FileName
-                                                                            : "(unnamed map)",
-                             layer, int(SUBZONE_MOST));
+        if (n >= SUBZONE_OVERFLOW) {
+            if (block_layer < SUBZONE_LAYERS - 1) {
+                records.ActiveCount = first_record;
+                return false;
             }
-            break;
+            Say_Subzone_Limit(layer, block_layer);
+            SubzoneOverflowed[layer] = true;
+            Take_Overflow_Subzone(layer, i);
+            continue;
         }
         Cell const seed(short(i % side), short(i / side));
         TRect<int> const block(seed.X & ~(size - 1), seed.Y & ~(size - 1), size, size);
@@ -273,7 +331,36 @@ void MapClass::Reset_Subzone(int layer) {
         ++n;
         i += right;
     }
+    if (SubzoneOverflowed[layer]) {
+        // Every overflow subzone has its record, seeded at the first cell of its class if any.
+        for (; n <= SUBZONE_MOST; ++n) {
+            int seed = -1;
+            for (int i = 0; i < CellZoneCount && seed < 0; ++i) {
+                if (CellSubzones[i].Subzone[layer] == n) seed = i;
+            }
+            if (seed >= 0) {
+                Add_Subzone_Record(layer, seed, Cell(short(seed % side), short(seed / side)));
+            } else if (SubzoneTrackingStruct* record = Next_Subzone_Record(records)) {
+                record->Passability = PassabilityType(n - SUBZONE_OVERFLOW);
+                if (layer < SUBZONE_LAYERS - 1) record->Parent = short(n);
+            }
+        }
+    }
     SubzoneCount[layer] = unsigned(n);
+    return true;
+}
+
+void MapClass::Reset_Subzone(int layer) {
+    if (layer < 0 || layer >= SUBZONE_LAYERS || CellSubzones == nullptr || CellZones == nullptr) return;
+    // A whole build runs layer 2 first; the layers below it read the same view.
+    if (layer == SUBZONE_LAYERS - 1 || RecordInView.size() != size_t(CellZoneCount)) Note_In_View(*this);
+    // The layer above was numbered first; a layer in the same blocks as it equals it. Blocks of
+    // 8 x 8 always number the whole layer.
+    for (int block = layer; !Number_Subzones(layer, block);) {
+        int const above = layer < SUBZONE_LAYERS - 1 ? SubzoneBlockLayer[layer + 1] : SUBZONE_LAYERS - 1;
+        block = std::min(std::max(block + 1, above), SUBZONE_LAYERS - 1);
+        Say_Subzone_Limit(layer, block);
+    }
     for (int c = 0; c < ZoneConnections.Count(); ++c) {
         if (ZoneConnections[c].Active) Register_Zone_Connection_Entries(ZoneConnections[c], layer);
     }
@@ -303,7 +390,7 @@ void MapClass::Update_Cell_Subzones(Cell const& cell) {
         Note_In_View(*this, bx - 1, by - 1, bx + 8, by + 8);
     }
     for (int layer = SUBZONE_LAYERS - 1; layer >= 0; --layer) {
-        int const size = 2 << layer;
+        int const size = Subzone_Block_Size(layer);
         int const cx = cell.X / size * size, cy = cell.Y / size * size;
         if (auto* table = SubzoneConnectionHash[layer]) {
             for (int b = 0; b < table->BucketCount; ++b) table->Buckets[b].Reset_Active();
@@ -316,7 +403,8 @@ void MapClass::Update_Cell_Subzones(Cell const& cell) {
                 if (!in_square(x, y)) continue;
                 int const i = y * side + x;
                 int const old = CellSubzones[i].Subzone[layer];
-                bool listed = false;
+                // An overflow subzone goes on elsewhere on the map: its links stay.
+                bool listed = Is_Overflow_Subzone(old);
                 for (int k = 0; k < removed_count && !listed; ++k) listed = removed[k] == old;
                 if (old != 0 && !listed) removed[removed_count++] = old;
                 CellSubzones[i].Subzone[layer] = 0;
@@ -350,7 +438,11 @@ void MapClass::Update_Cell_Subzones(Cell const& cell) {
                 if (CellZones[i].Passability == PASSABILITY_OUTSIDE || CellSubzones[i].Subzone[layer] != 0 ||
                     !In_Local_Radar(at, true))
                     continue;
-                if (n > SUBZONE_MOST) {
+                if (n >= SUBZONE_OVERFLOW) {
+                    if (SubzoneOverflowed[layer]) {
+                        Take_Overflow_Subzone(layer, i);
+                        continue;
+                    }
                     // The indices only grow between whole builds: past the last one, build anew.
                     Reset_All_Subzones();
                     return;
@@ -392,7 +484,7 @@ bool MapClass::Build_Reachable_Subzones(CellClass* cell, int layer,
                                         DynamicVectorClass<unsigned short>& blocked, FootClass const* unit) {
     if (cell == nullptr || unit == nullptr || layer < 0 || layer >= SUBZONE_LAYERS || CellSubzones == nullptr)
         return false;
-    int const size = 2 << layer, mask = size - 1;
+    int const size = Subzone_Block_Size(layer), mask = size - 1;
     for (int r = 0; r < size; ++r) {
         for (int c = 0; c < size; ++c) _subzone_flood_visited[r][c] = false;
     }

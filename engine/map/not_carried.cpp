@@ -4,10 +4,3 @@
 #include "map/cell.h"
 #include "map/map.h"
 #include "map/verdite.h"
-
-// ---- Buildings and terrain objects in cells. ----
-
-int Occupier_Passability(CellClass const&) {
-    NOT_CARRIED("Occupier_Passability");
-    return -1;
-}

@@ -8,12 +8,14 @@
 #include "effects/animtype.h"
 #include "files/crc.h"
 #include "files/hxini.h"
+#include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "graphics/convert.h"
 #include "graphics/shape.h"
 #include "graphics/surface.h"
 #include "map/ground_art.h"
+#include "map/overlay.h"
 #include "map/verdite.h"
 #include "rules/rules.h"
 #include "save/savemap.h"
@@ -52,7 +54,7 @@ OverlayTypeClass::OverlayTypeClass(char const* name)
     Insignificant = true;
     EntersCellContent = false;
     Enter_Type_List(this, OverlayTypes);
-    HeapID = OverlayTypes.ID(this);
+    HeapID = Entered_Index(this, OverlayTypes);
 }
 
 OverlayTypeClass::OverlayTypeClass(NoInitClass const& noinit) : ObjectTypeClass(noinit) {}
@@ -77,15 +79,14 @@ int OverlayTypeClass::Fetch_Heap_ID() const {
     return HeapID;
 }
 
-// Overlays on the map come with the overlay objects.
-bool OverlayTypeClass::Create_And_Place(Cell const&, HouseClass*) const {
-    NOT_CARRIED("OverlayTypeClass::Create_And_Place");
-    return false;
+// An overlay belongs to no house: the house given is not used.
+bool OverlayTypeClass::Create_And_Place(Cell const& cell, HouseClass*) const {
+    new OverlayClass(const_cast<OverlayTypeClass*>(this), cell, HOUSE_NONE);
+    return true;
 }
 
 ObjectClass* OverlayTypeClass::Create_One_Of(HouseClass*) const {
-    NOT_CARRIED("OverlayTypeClass::Create_One_Of");
-    return nullptr;
+    return new OverlayClass(const_cast<OverlayTypeClass*>(this), CELL_NONE, HOUSE_NONE);
 }
 
 Coord OverlayTypeClass::Coord_Fixup(Coord const& coord) const {
@@ -180,9 +181,7 @@ ShapeSet const* OverlayTypeClass::Get_Image_Data() const {
         OverlayTypeClass* self = const_cast<OverlayTypeClass*>(this);
         char name[GROUND_ART_NAME_SIZE];
         Image_Name(name, ImageName, Theater, NewTheater, Current_Theater());
-#if !TV2_EDITION_QM
-        std::fprintf(stderr, "Demand loading image for %s\n", IDName);
-#endif
+        Debug_Line("Demand loading image for %s\n", IDName);
         Replace_Image(self->ImageData, self->ImageAllocated, Owned_Shape(name), true);
     }
     return ImageData;
@@ -252,8 +251,6 @@ int Which_Verdite_Type(OverlayType overlay) {
         if (overlay >= first && overlay < first + verdite->NumImages + verdite->NumSlopes)
             return verdite->HeapID;
     }
-#if !TV2_EDITION_QM
-    std::fprintf(stderr, "Overlay %s not really verdite\n", type.IDName);
-#endif
+    Debug_Line("Overlay %s not really verdite\n", type.IDName);
     return 0;
 }

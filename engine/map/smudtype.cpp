@@ -32,7 +32,7 @@ SmudgeTypeClass::SmudgeTypeClass(char const* name)
     Immune = true;
     EntersCellContent = false;
     Enter_Type_List(this, SmudgeTypes);
-    HeapID = SmudgeTypes.ID(this);
+    HeapID = Entered_Index(this, SmudgeTypes);
 }
 
 SmudgeTypeClass::SmudgeTypeClass(NoInitClass const& noinit) : ObjectTypeClass(noinit) {}
@@ -153,8 +153,7 @@ bool SmudgeTypeClass::Create_And_Place(Cell const& cell, HouseClass*) const {
 }
 
 ObjectClass* SmudgeTypeClass::Create_One_Of(HouseClass*) const {
-    NOT_CARRIED("SmudgeTypeClass::Create_One_Of");
-    return nullptr;
+    return new SmudgeClass(this, COORD_NONE, HOUSE_NONE);
 }
 
 void SmudgeTypeClass::Draw_It(Point2D const& point, TRect<int> const& clip, int piece, int height,

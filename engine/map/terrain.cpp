@@ -160,7 +160,8 @@ void TerrainClass::AI() {
         IsChanged = true;
         Timer = Rate;
         int const frames = Frame_Count(Get_Image_Data());
-        if (IsCrumbling && Stage + 1 == frames) {
+        // A picture of one frame or none has no last frame to reach: its crumbling ends at once.
+        if (IsCrumbling && Stage + 1 >= frames) {
             Delete_Me();
             return;
         }
@@ -230,8 +231,7 @@ bool TerrainClass::Mark(MarkType mark) {
 void TerrainClass::Set_Occupy_Bit(Coord const& coord) {
     TerrainTypeClass const* type = static_cast<TerrainTypeClass const*>(Class_Of());
     if (type == nullptr) return;
-    int const bits = (Scen != nullptr && Scen->Theater == TheaterType(1)) ? type->SnowOccupationBits
-                                                                          : type->TemperateOccupationBits;
+    int const bits = type->Theater_Occupation_Bits();
     CellClass& cell = Map[Cell(short(coord.X / 256), short(coord.Y / 256))];
     cell.OccupationFlags = cell.OccupationFlags | ((bits & 7u) << 2);
 }
@@ -239,8 +239,7 @@ void TerrainClass::Set_Occupy_Bit(Coord const& coord) {
 void TerrainClass::Clear_Occupy_Bit(Coord const& coord) {
     TerrainTypeClass const* type = static_cast<TerrainTypeClass const*>(Class_Of());
     if (type == nullptr) return;
-    int const bits = (Scen != nullptr && Scen->Theater == TheaterType(1)) ? type->SnowOccupationBits
-                                                                          : type->TemperateOccupationBits;
+    int const bits = type->Theater_Occupation_Bits();
     CellClass& cell = Map[Cell(short(coord.X / 256), short(coord.Y / 256))];
     cell.OccupationFlags = cell.OccupationFlags & ~((bits & 7u) << 2);
 }

@@ -2,13 +2,16 @@
 #include "map/terrtype.h"
 
 #include <cstdio>
+#include <new>
 
 #include "display/mouse.h"
 #include "files/crc.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
+#include "game/scenario.h"
 #include "map/ground_art.h"
 #include "map/map.h"
+#include "map/terrain.h"
 #include "rules/rules.h"
 
 GUID CLSID_TerrainTypeClass = {0x5AF2CE7B, 0x0634, 0x11D2, {0xAC, 0xA4, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
@@ -53,7 +56,7 @@ TerrainTypeClass::TerrainTypeClass(char const* name)
     // Unset until read, so that a section without "Strength" takes the trees' rules value.
     Strength = -1;
     Enter_Type_List(this, TerrainTypes);
-    ArrayIndex = TerrainTypes.ID(this);
+    ArrayIndex = Entered_Index(this, TerrainTypes);
 }
 
 TerrainTypeClass::TerrainTypeClass(NoInitClass const& noinit) : ObjectTypeClass(noinit) {}
@@ -74,19 +77,23 @@ int TerrainTypeClass::Fetch_Object_Size() const {
     return int(sizeof(TerrainTypeClass));
 }
 
+int TerrainTypeClass::Theater_Occupation_Bits() const {
+    return (Scen != nullptr && Scen->Theater == TheaterType(1)) ? SnowOccupationBits
+                                                                : TemperateOccupationBits;
+}
+
 int TerrainTypeClass::Fetch_Heap_ID() const {
     return ArrayIndex;
 }
 
-// Terrain objects come with the map's Terrain section.
-bool TerrainTypeClass::Create_And_Place(Cell const&, HouseClass*) const {
-    NOT_CARRIED("TerrainTypeClass::Create_And_Place");
-    return false;
+// A terrain object belongs to no house: the house given is not used. The object places itself,
+// and one that cannot stand there deletes itself at the end of the frame.
+bool TerrainTypeClass::Create_And_Place(Cell const& cell, HouseClass*) const {
+    return new (std::nothrow) TerrainClass(this, cell) != nullptr;
 }
 
 ObjectClass* TerrainTypeClass::Create_One_Of(HouseClass*) const {
-    NOT_CARRIED("TerrainTypeClass::Create_One_Of");
-    return nullptr;
+    return new TerrainClass(this, CELL_NONE);
 }
 
 void TerrainTypeClass::Compute_CRC(CRCEngine& crc) const {

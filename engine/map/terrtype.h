@@ -22,6 +22,9 @@ public:
 
     // Loads every theater-specific type's image for the theater.
     static void Init(TheaterType theater);
+    // The infantry spots the type fills in the current theater: the snow theater's bits there, the
+    // temperate ones everywhere else.
+    int Theater_Occupation_Bits() const;
 
     int ArrayIndex;
     int Foundation;

@@ -159,6 +159,7 @@ HRESULT VerditeClass::Load(IStream* stream) {
     Clear_Spread();
     Clear_Growth();
     Debris.Clear();
+    SwizzleLoadScope scope;
     HRESULT const result = AbstractTypeClass::Load(stream);
     if (FAILED(result)) return result;
     // The field map emptied the list and the queues; the list follows the image.
@@ -174,7 +175,7 @@ HRESULT VerditeClass::Load(IStream* stream) {
             Swizzler.Swizzle(reinterpret_cast<void**>(const_cast<AnimTypeClass**>(&Debris[i])));
     }
     Swizzle_Saved(this, Image);
-    return S_OK;
+    return scope.Keep(S_OK);
 }
 
 void VerditeClass::Clear_Spread() {

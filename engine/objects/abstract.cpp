@@ -12,7 +12,10 @@ AbstractClass::AbstractClass() : ID(-1), KindFlags(0), ReservedWord(0), RefCount
 
 AbstractClass::AbstractClass(NoInitClass const&) {}
 
+// A thing that goes before the pointer matching takes its announced address with it: no saved
+// reference resolves to freed memory.
 AbstractClass::~AbstractClass() {
+    Swizzler.Forget(this, nullptr, 0);
     tv2port_original_forget_id(this);
 }
 
@@ -47,12 +50,14 @@ HRESULT AbstractClass::Load(IStream* stream) {
     HRESULT result = tv2port::typed_read(stream, &old, sizeof old, &got);
     if (FAILED(result)) return result;
     if (got != sizeof old) return STG_E_READFAULT;
-    Swizzler.Here_I_Am(old, this);
     const int count = RefCount;
     result = Load_Image(stream, this, Fetch_Object_Size());
     RefCount = count;
+    if (FAILED(result)) return result;
+    // Announced once the image is whole: a cut image leaves no address to fix references to.
+    Swizzler.Here_I_Am(old, this);
     // The word after the kind flags has no use: whatever the stream held, it is zero.
-    if (SUCCEEDED(result)) ReservedWord = 0;
+    ReservedWord = 0;
     return result;
 }
 

@@ -307,6 +307,7 @@ HRESULT FactoryClass::Save(IStream* stream, BOOL clear_dirty) {
 HRESULT FactoryClass::Load(IStream* stream) {
     // The image replaces the queue's fields; the entries it held are freed once that happened.
     TechnoTypeClass const** const queue_before = QueuedObjects.IsAllocated ? QueuedObjects.Vector : nullptr;
+    SwizzleLoadScope scope;
     HRESULT result = AbstractClass::Load(stream);
     if (FAILED(result)) return result;
     delete[] queue_before;
@@ -330,5 +331,5 @@ HRESULT FactoryClass::Load(IStream* stream) {
     for (int i = 0; i < QueuedObjects.Count(); i++) {
         Swizzler.Swizzle(reinterpret_cast<void**>(const_cast<TechnoTypeClass**>(&QueuedObjects[i])));
     }
-    return S_OK;
+    return scope.Keep(S_OK);
 }

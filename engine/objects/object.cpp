@@ -932,7 +932,7 @@ CellClass* ObjectClass::Get_Target_Cell_Ptr() const {
 
 LayerType ObjectClass::In_Which_Layer() const {
     if (!In_Air()) return LAYER_GROUND;
-    int const cruise = Rule != nullptr ? Rule->JumpjetCruiseHeight : 400;
+    int const cruise = Rule != nullptr ? Rule->CruiseHeight : 400;
     return Get_Height_AGL() < cruise ? LAYER_AIR : LAYER_TOP;
 }
 

@@ -188,6 +188,7 @@ HRESULT RadioClass::Save(IStream* stream, BOOL clear_dirty) {
 }
 
 HRESULT RadioClass::Load(IStream* stream) {
+    SwizzleLoadScope scope;
     // The image replaces the vector's fields; the slots it held are freed once that happened.
     TechnoClass** const slots_before = Links.IsAllocated ? Links.Vector : nullptr;
     HRESULT const result = ObjectClass::Load(stream);
@@ -199,11 +200,11 @@ HRESULT RadioClass::Load(IStream* stream) {
     // nothing beyond what was read.
     TypeList<TechnoClass*> slots;
     if (!slots.Load(stream)) return STG_E_READFAULT;
-    if (slots.Count() == 0) return S_OK;
+    if (slots.Count() == 0) return scope.Keep(S_OK);
     if (!Links.Resize(slots.Count())) return E_OUTOFMEMORY;
     for (int i = 0; i < slots.Count(); i++) {
         Links[i] = slots[i];
         Swizzle_Field(Links[i]);
     }
-    return S_OK;
+    return scope.Keep(S_OK);
 }

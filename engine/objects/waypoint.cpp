@@ -6,6 +6,7 @@
 
 #include "files/crc.h"
 #include "objects/tracker.h"
+#include "save/swizzle.h"
 #include "winerror.h"
 
 GUID CLSID_WaypointPath = {0xF73125BA, 0x1054, 0x11D2, {0x81, 0x72, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
@@ -66,6 +67,7 @@ HRESULT WaypointPathClass::GetClassID(CLSID* clsid) {
 HRESULT WaypointPathClass::Load(IStream* stream) {
     if (stream == nullptr) return E_POINTER;
     Clear();
+    SwizzleLoadScope scope;
     HRESULT result = AbstractClass::Load(stream);
     if (FAILED(result)) return result;
     // The loaded image holds no storage: the waypoints follow it.
@@ -89,7 +91,7 @@ HRESULT WaypointPathClass::Load(IStream* stream) {
             return E_OUTOFMEMORY;
         }
     }
-    return S_OK;
+    return scope.Keep(S_OK);
 }
 
 HRESULT WaypointPathClass::Save(IStream* stream, BOOL clear_dirty) {

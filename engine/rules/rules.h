@@ -229,26 +229,26 @@ public:
     int LZSearchDistance;
 
     // [JumpjetControls]: how jump-jet units turn, fly and wobble.
-    int JumpjetTurnRate;
-    int JumpjetSpeed;
-    double JumpjetClimb;
-    int JumpjetCruiseHeight;
-    double JumpjetAcceleration;
-    double JumpjetWobblesPerSecond;
-    int JumpjetWobbleDeviation;
+    int TurnRate;
+    int Speed;
+    double Climb;
+    int CruiseHeight;
+    double Acceleration;
+    double WobblesPerSecond;
+    int WobbleDeviation;
 
     // [MultiplayerDialogSettings]: the multiplayer dialogs' ranges and the default game options.
-    int MPMinMoney, MPMoney, MPMaxMoney, MPMoneyIncrement;
-    int MPMinUnitCount, MPUnitCount, MPMaxUnitCount;
-    int MPTechLevel, MPGameSpeed, MPAIDifficulty, MPAIPlayers;
-    bool MPBridgeDestruction, MPShadowGrow, MPShroud, MPBases, MPVerditeGrows, MPCrates, MPCaptureTheFlag,
-        MPHarvesterTruce, MPMultiEngineer, MPAlliesAllowed, MPAllyChangeAllowed, MPShortGame,
-        MPSuperWeaponsAllowed, MPBuildOffAlly, MPFogOfWar, MPMCVRedeploys;
+    int MinMoney, Money, MaxMoney, MoneyIncrement;
+    int MinUnitCount, UnitCount, MaxUnitCount;
+    int TechLevel, GameSpeed, AIDifficulty, AIPlayers;
+    bool BridgeDestruction, ShadowGrow, Shroud, Bases, VerditeGrows, Crates, CaptureTheFlag, HarvesterTruce,
+        MultiEngineer, AlliesAllowed, AllyChangeAllowed, ShortGame, SuperWeaponsAllowed, BuildOffAlly,
+        FogOfWar, MCVRedeploys;
 
     // [IQ]: the highest level, and the lowest level at which a computer house does each thing.
     int MaxIQLevels;
-    int IQSuperWeapons, IQProduction, IQGuardArea, IQRepairSell, IQAutoCrush, IQScatter, IQContentScan,
-        IQAircraft, IQHarvester, IQSellBack;
+    int SuperWeapons, Production, GuardArea, RepairSell, AutoCrush, Scatter, ContentScan, Aircraft, Harvester,
+        SellBack;
 
     // [AI]
     double AttackInterval, AttackDelay, PatrolScan;
@@ -405,8 +405,8 @@ public:
     int SuspendPriority;
     double SuspendDelay;
     double SurvivorRate;
-    // By the side of a building's owner: 0, 1 and (expansion) 2.
-    int SurvivorDivisor[3];
+    // By the side of a building's owner; the third side's is read by the expansion only.
+    int AlliedSurvivorDivisor, SovietSurvivorDivisor, ThirdSurvivorDivisor;
     double ReloadRate, BuildupTime, HarvesterDumpRate;
     int HarvesterLoadRate;
     double BuildSpeed, DamageDelay, GrowthRate;

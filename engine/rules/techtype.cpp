@@ -1299,6 +1299,7 @@ HRESULT TechnoTypeClass::Load(IStream* stream) {
     // Every list lets go of its storage first: the image read next holds none, and the two
     // particle-system lists would otherwise lose theirs as well.
     for (TechnoMember const* row : SAVED_LISTS) row->Ops->Empty(row->At(*this));
+    SwizzleLoadScope scope;
     HRESULT const result = ObjectTypeClass::Load(stream);
     if (FAILED(result)) return result;
 
@@ -1313,8 +1314,13 @@ HRESULT TechnoTypeClass::Load(IStream* stream) {
     for (TechnoMember const* row : FIXUPS) {
         if (row->Kind() == TECHNO_TYPE) row->Ops->Fix_Up(this, row->At(*this));
     }
-    // The results of the list reads are not examined: a cut list stays empty.
-    for (TechnoMember const* row : SAVED_LISTS) row->Ops->Load(row->At(*this), stream);
+    // A record cut inside its lists is refused: no list keeps what the cut left of it, and the
+    // scope takes back what the image announced and queued.
+    for (TechnoMember const* row : SAVED_LISTS) {
+        if (row->Ops->Load(row->At(*this), stream)) continue;
+        for (TechnoMember const* list : SAVED_LISTS) list->Ops->Empty(list->At(*this));
+        return STG_E_READFAULT;
+    }
     for (TechnoMember const* row : FIXUPS) {
         if (row->Kind() != TECHNO_TYPE) row->Ops->Fix_Up(this, row->At(*this));
     }
@@ -1332,7 +1338,7 @@ HRESULT TechnoTypeClass::Load(IStream* stream) {
     ArtINI.Get_String(ImageName, "Palette", "", palette, sizeof palette);
     Copy_Text(PaletteName, sizeof PaletteName, Art_Stem(*this, "Palette", palette) ? palette : "");
     Load_Palette();
-    return S_OK;
+    return scope.Keep(S_OK);
 }
 
 HRESULT TechnoTypeClass::GetSizeMax(ULARGE_INTEGER* size) {

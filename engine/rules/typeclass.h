@@ -27,6 +27,13 @@ template <class T> void Enter_Type_List(T* type, DynamicVectorClass<T*>& list) {
     list.Add(type);
 }
 
+// The place of a type that has just entered its list: its last, found without a search, which
+// for each of tens of thousands of types would cost their number squared.
+template <class T> int Entered_Index(T* type, DynamicVectorClass<T*>& list) {
+    int const last = list.Count() - 1;
+    return last >= 0 && list[last] == type ? last : list.ID(type);
+}
+
 // A dying type: every holder lets go of it, then it leaves its list, whose places move.
 template <class T> void Leave_Type_List(T* type, DynamicVectorClass<T*>& list, TypeNameIndex<T>& names) {
     Detach_This_From_All(type, true);

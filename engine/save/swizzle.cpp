@@ -14,6 +14,10 @@ namespace {
 
 constexpr int TABLE_STEP = 1000;
 
+// Objects of static storage end after the manager at exit, and their roots still forget
+// themselves.
+bool ManagerGone = false;
+
 IUnknown* The_Swizzle_Manager() {
     return &Swizzler;
 }
@@ -42,7 +46,11 @@ SwizzleManagerClass::SwizzleManagerClass() {
 
 // Requests left at the end of the run are dropped, not matched: the objects that held their
 // fields may be gone.
-SwizzleManagerClass::~SwizzleManagerClass() {}
+SwizzleManagerClass::~SwizzleManagerClass() {
+    Requests.Clear();
+    Registrations.Clear();
+    ManagerGone = true;
+}
 
 HRESULT SwizzleManagerClass::QueryInterface(REFIID riid, void** object) {
     if (object == nullptr) return E_POINTER;
@@ -140,15 +148,50 @@ void SwizzleManagerClass::Process_Tables() {
     }
     Empty(Requests);
     Empty(Registrations);
+    for (MarkStruct* mark = Innermost; mark != nullptr; mark = mark->Outer)
+        mark->Requests = mark->Registrations = 0;
 }
 
 void SwizzleManagerClass::Forget(void const* object, void const* from, unsigned size) {
+    if (ManagerGone) return;
     for (int i = Registrations.Count() - 1; object != nullptr && i >= 0; --i) {
-        if (Registrations[i].Pointer == object) Registrations.Delete_Index(i);
+        if (Registrations[i].Pointer != object) continue;
+        Registrations.Delete_Index(i);
+        // An open load's own entries start after its mark; an entry before it moves them down.
+        for (MarkStruct* mark = Innermost; mark != nullptr; mark = mark->Outer) {
+            if (i < mark->Registrations) --mark->Registrations;
+        }
     }
+    if (size == 0) return;
     auto const low = reinterpret_cast<uintptr_t>(from);
     for (int i = Requests.Count() - 1; i >= 0; --i) {
         auto const at = reinterpret_cast<uintptr_t>(Requests[i].Pointer);
-        if (at >= low && at - low < size) Requests.Delete_Index(i);
+        if (at < low || at - low >= size) continue;
+        Requests.Delete_Index(i);
+        for (MarkStruct* mark = Innermost; mark != nullptr; mark = mark->Outer) {
+            if (i < mark->Requests) --mark->Requests;
+        }
     }
+}
+
+void SwizzleManagerClass::Open(MarkStruct& mark) {
+    mark.Requests = Requests.Count();
+    mark.Registrations = Registrations.Count();
+    mark.Outer = Innermost;
+    Innermost = &mark;
+}
+
+void SwizzleManagerClass::Close(MarkStruct& mark) {
+    if (Innermost == &mark) Innermost = mark.Outer;
+}
+
+// The tables only grow while a load runs (a matching empties them and leaves every mark at 0),
+// so the load's own entries are the ones past its mark.
+void SwizzleManagerClass::Roll_Back(MarkStruct& mark) {
+    while (Requests.Count() > mark.Requests) Requests.Delete_Index(Requests.Count() - 1);
+    while (Registrations.Count() > mark.Registrations) {
+        tv2port_original_forget_id(Registrations[Registrations.Count() - 1].Pointer);
+        Registrations.Delete_Index(Registrations.Count() - 1);
+    }
+    Close(mark);
 }

@@ -57,11 +57,53 @@ public:
     // queued field inside [from, from + size): nothing is written into freed memory later.
     void Forget(void const* object, void const* from, unsigned size);
 
+    // What the tables held when a load began; the load's own entries are the ones after it.
+    struct MarkStruct {
+        int Requests;
+        int Registrations;
+        MarkStruct* Outer; // the load this one runs inside, or null
+    };
+    // Opens a load (loads nest); Roll_Back drops what was announced and queued since, Close keeps
+    // it. Every opened mark is closed or rolled back, innermost first.
+    void Open(MarkStruct& mark);
+    void Close(MarkStruct& mark);
+    void Roll_Back(MarkStruct& mark);
+
     DynamicVectorClass<SwizzlePointerClass> Requests;
     DynamicVectorClass<SwizzlePointerClass> Registrations;
+
+private:
+    MarkStruct* Innermost = nullptr;
 };
 
 extern SwizzleManagerClass Swizzler;
+
+// One object's load: unless its result is kept, whatever the load announced or queued leaves
+// the tables with it, so that a record cut part-way leaves no field to patch in an object that is
+// then freed, and no address that another object's field would take.
+class SwizzleLoadScope {
+public:
+    SwizzleLoadScope() { Swizzler.Open(Mark); }
+    ~SwizzleLoadScope() {
+        if (Kept) {
+            Swizzler.Close(Mark);
+        } else {
+            Swizzler.Roll_Back(Mark);
+        }
+    }
+    SwizzleLoadScope(SwizzleLoadScope const&) = delete;
+    SwizzleLoadScope& operator=(SwizzleLoadScope const&) = delete;
+
+    // The load's result, passed on; a success keeps what it announced and queued.
+    HRESULT Keep(HRESULT result) {
+        Kept = SUCCEEDED(result);
+        return result;
+    }
+
+private:
+    SwizzleManagerClass::MarkStruct Mark{};
+    bool Kept = false;
+};
 
 // Queues a typed pointer field.
 template <class T> HRESULT Swizzle_Field(T*& field) {

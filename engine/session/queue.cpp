@@ -10,6 +10,7 @@
 #include "buildings/building.h"
 #include "display/bkmous.h"
 #include "display/display.h"
+#include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
 #include "frontend/ingame.h"
@@ -118,14 +119,6 @@ void Dump_Late_Event(EventClass const& event) {
     DebugString("MaxAhead=%d\n", Session.MaxAhead);
     DebugString("Frame=%d\n", Frame);
     DebugString("FrameSendRate=%d\n", Session.FrameSendRate);
-#endif
-}
-
-void Debug_Line(char const* format, int a, int b) {
-#if TV2_EDITION_QM
-    (void)format, (void)a, (void)b;
-#else
-    DebugString(format, a, b);
 #endif
 }
 

@@ -73,7 +73,10 @@ void read_run_options(int argc, char** argv, RunOptions& o, std::vector<std::str
             continue;
         }
         bool keep = true;
-        if (std::strcmp(a, "--smoke-test") == 0) o.smoke_test = true;
+        if (starts_with(a, "--data-dir="))
+            o.data_dir = a + 11;
+        else if (std::strcmp(a, "--smoke-test") == 0)
+            o.smoke_test = true;
         else if (starts_with(a, "--run-to=")) o.run_to = a + 9;
         else if (starts_with(a, "--run-seconds=")) o.run_seconds = read_count(a + 14);
         else if (starts_with(a, "--write-dir=")) o.write_dir = a + 12;
@@ -89,6 +92,8 @@ void read_run_options(int argc, char** argv, RunOptions& o, std::vector<std::str
         else if (starts_with(a, "--load-save=")) actions.load_save(a + 12);
         else if (starts_with(a, "--mod=")) o.mod = a + 6, keep = false;
         else if (starts_with(a, "--after-pid=")) actions.after_pid(read_count(a + 12)), keep = false;
+        else if (starts_with(a, "--") && !o.unknown)
+            o.unknown = a;
         if (keep) restart.emplace_back(a);
     }
 }
@@ -98,6 +103,10 @@ bool crash_report_requested(int argc, char** argv) {
 }
 
 bool choose_run_mode(const RunOptions& o, bool launched_as_app, RunMode& mode) {
+    if (o.unknown) {
+        std::fprintf(stderr, "app: %s is not an option of this program\n", o.unknown);
+        return false;
+    }
     const bool harness = o.run_to || o.skirmish || o.smoke_test;
     if (o.app || (!harness && launched_as_app)) {
         if (o.app && harness) {

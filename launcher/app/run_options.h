@@ -9,7 +9,7 @@
 namespace app {
 
 struct RunOptions {
-    const char* data_dir = nullptr; // "--data-dir" or TV2_DATA_DIR
+    const char* data_dir = nullptr; // "--data-dir PATH", "--data-dir=PATH" or TV2_DATA_DIR
     const char* mod = nullptr;      // "--mod=" or TV2_NATIVE_MOD
     const char* run_to = nullptr;   // milestone of an automated run
     int run_seconds = 5;
@@ -21,6 +21,8 @@ struct RunOptions {
     bool smoke_test = false;
     bool app = false;
     bool setup = false;
+    // The first argument that looks like an option ("--...") and is none of these.
+    const char* unknown = nullptr;
 };
 
 // The options that act as soon as they are read. Tests replace them; the defaults call the port.
@@ -43,7 +45,8 @@ bool crash_report_requested(int argc, char** argv);
 
 enum class RunMode { interactive, automated };
 
-// The mode, or false with the conflict written to the standard error stream (result 64).
+// The mode, or false with the conflict (or the option that is not known) written to the standard
+// error stream (result 64).
 bool choose_run_mode(const RunOptions& options, bool launched_as_app, RunMode& mode);
 
 // Makes and announces the write folder; with a run-to milestone and none given, a fresh one under

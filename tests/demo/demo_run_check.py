@@ -75,9 +75,30 @@ def files_opened(output):
 INVALID_SWITCH = "Unknown switch on the command line."  # the demo's "TXT_INVALID"
 
 
-def run(program, edition, demo, write, work, args, extra_env=None):
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", TV2_NATIVE_CRC_LOG="1", HOME=work,
+SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
+# The base edition's debug lines of a run, which its debug switch alone lets out.
+DEBUG_LINES = STARTUP_STEPS[:-1] + ["Read_Scenario_INI - Filename is ", "Clearing old scenario\n",
+                                    "Reading scenario: ", "MapClass::Init_Clear entry\n", "MaxLabelLen = ",
+                                    "Language: ", "Loaded recording values for scenario"]
+
+
+def demo_environment(edition):
+    """The switches scripts/run.sh --demo sets, from the script itself, over an environment
+    without them."""
+    quiet = {k: v for k, v in os.environ.items() if k not in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG")}
+    result = subprocess.run(["bash", "-c", 'source "$1/common.sh" && demo_environment "$2" && env -0', "-",
+                             SCRIPTS, edition], env=quiet, capture_output=True, check=True)
+    env = dict(item.split("=", 1) for item in result.stdout.decode().split("\0") if "=" in item)
+    return {k: env[k] for k in ("TV2_NATIVE_CRC_LOG", "TV2_NATIVE_DEBUG_LOG") if k in env}
+
+
+def run(program, edition, demo, write, work, args, extra_env=None, switches=None):
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=work,
                TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + edition), TMPDIR=work)
+    # The debug and checksum switches are the ones given, none other.
+    env.pop("TV2_NATIVE_DEBUG_LOG", None)
+    env.pop("TV2_NATIVE_CRC_LOG", None)
+    env.update({"TV2_NATIVE_CRC_LOG": "1"} if switches is None else switches)
     env.update(extra_env or {})
     command = [program, f"--game={edition}", "--data-dir", os.path.join(demo, edition), f"--write-dir={write}",
                "--run-seconds=600"] + args
@@ -117,21 +138,21 @@ def main():
                          "run-to: target present; stopped: target reached"):
                 expect(line in output, f"{edition} present: no {line!r}", output)
 
-            # scripts/run.sh's command line of the demo.
+            # scripts/run.sh's command line and switches of the demo.
+            switches = demo_environment(edition)
             status, output = run(program, edition, demo, write, work,
-                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"],
-                                 {"TV2_NATIVE_DEBUG_LOG": "1"})
+                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"], switches=switches)
             expect(status == 0, f"{edition} menu-return: status {status}, not 0", output)
             for line in FRONT_END + ["app: WinMain returned 0: exit"]:
                 expect(line in output, f"{edition} menu-return: no {line!r}", output)
                 expect(output.count(line) == 1, f"{edition} menu-return: {line!r} more than once", output)
             lines = crc_lines(output)
+            expect(len(lines) == 301, f"{edition} menu-return: {len(lines)} CRC lines, not 301", output)
             expect(lines == model(edition, 0x1234), f"{edition} menu-return: the CRC lines are not the model's", output)
             known = {n: lines[n].split()[2] for n in KNOWN if n < len(lines)}
             expect(known == KNOWN, f"{edition} menu-return: known CRCs {known}", output)
             status, again = run(program, edition, demo, write, work,
-                                ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"],
-                                {"TV2_NATIVE_DEBUG_LOG": "1"})
+                                ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"], switches=switches)
             expect(status == 0 and crc_lines(again) == lines, f"{edition}: a second run gave other lines", again)
             other = os.path.join(work, "demo-4661")
             if not os.path.isdir(other):
@@ -139,8 +160,7 @@ def main():
             other_write = os.path.join(work, "demo-write-4661", edition)
             os.makedirs(other_write)
             status, seeded = run(program, edition, other, other_write, work,
-                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"],
-                                 {"TV2_NATIVE_DEBUG_LOG": "1"})
+                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"], switches=switches)
             seeded_lines = crc_lines(seeded)
             expect(status == 0 and seeded_lines == model(edition, 4661),
                    f"{edition} seed 4661: the CRC lines are not the model's", seeded)
@@ -152,6 +172,15 @@ def main():
                     expect(line in output, f"{edition} menu-return: no {line!r}", output)
                 missing = in_order(output, STARTUP_STEPS)
                 expect(missing is None, f"{edition} menu-return: no {missing!r} in the start-up's order", output)
+                # With the debug switch off the same run writes none of its debug lines, nor its
+                # checksums, which go through the debug output.
+                status, quiet = run(program, edition, demo, write, work,
+                                    ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"])
+                expect(status == 0, f"{edition} quiet: status {status}, not 0", quiet)
+                for line in DEBUG_LINES:
+                    expect(line in output, f"{edition} menu-return: no debug line {line!r}", output)
+                    expect(line not in quiet, f"{edition} quiet: {line!r} with the debug switch off", quiet)
+                expect(crc_lines(quiet) == [], f"{edition} quiet: CRC lines with the debug switch off", quiet)
             else:
                 opened = files_opened(output)
                 kept = [name for name in opened if name in OPENED_IN_ORDER]

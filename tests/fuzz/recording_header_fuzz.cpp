@@ -1,8 +1,10 @@
 // A recording's header as the front end takes it before a played-back game: whatever the bytes,
-// it is taken whole or not at all, and what it sets is terminated, a bare name and in range.
+// it is taken whole or not at all, and what it sets is terminated, a bare name and in range,
+// every recorded setting included.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((Special.Word() & ~0x7FFFFu) != 0) std::abort();
     if (Options.Difficulty < 0 || Options.Difficulty > 4 || Options.GameSpeed < 0 || Options.GameSpeed > 7)
         std::abort();
+    // Every flag of the taken settings is a sound bool, read as its byte, and every number lies in
+    // its range.
+    unsigned char const* image = reinterpret_cast<unsigned char const*>(&Options);
+    for (bool const& flag : {std::cref(Options.AutoScroll), std::cref(Options.SidebarOnRight),
+                             std::cref(Options.SidebarCameoText), std::cref(Options.UnitActionLines),
+                             std::cref(Options.ShowHidden), std::cref(Options.ToolTips),
+                             std::cref(Options.StretchMovies), std::cref(Options.AllowHiResModes),
+                             std::cref(Options.AllowVRAMSidebar), std::cref(Options.IsScoreRepeat),
+                             std::cref(Options.InGameMusic), std::cref(Options.IsScoreShuffle)}) {
+        if (image[reinterpret_cast<unsigned char const*>(&flag) - image] > 1) std::abort();
+    }
+    if (Options.ScrollMethod < 0 || Options.ScrollMethod > 2 || Options.ScrollRate < 0) std::abort();
+    if (Options.DetailLevel < 0 || Options.DetailLevel > 2 || Options.NetCard < 0) std::abort();
+#if TV2_EDITION_QM
+    if (Options.CampDifficulty < 0 || Options.CampDifficulty > 2) std::abort();
+#endif
+    for (int level : {Options.SovietMovieLevel, Options.AlliedMovieLevel}) {
+        if (level < -1 || level > (TV2_EDITION_QM ? 7 : 11)) std::abort();
+    }
+    for (float volume : {Options.SoundVolume, Options.VoiceVolume, Options.ScoreVolume}) {
+        if (!(volume >= 0.0f && volume <= 1.0f)) std::abort();
+    }
+    if (Options.ScreenWidth != -1 && (Options.ScreenWidth < 640 || Options.ScreenHeight < 480)) std::abort();
+    if (strnlen(Options.DestNet, sizeof Options.DestNet) == sizeof Options.DestNet) std::abort();
+    for (unsigned key : {Options.ForceMoveKey1, Options.ForceMoveKey2, Options.ForceAttackKey1,
+                         Options.ForceAttackKey2, Options.SelectKey1, Options.SelectKey2}) {
+        if (key > 0xFFFFu) std::abort();
+    }
     return 0;
 }
 

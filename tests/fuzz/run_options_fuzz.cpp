@@ -1,6 +1,7 @@
 // Program arguments (a relaunch passes saved ones back, a shell passes the player's): both option
 // readers take any list of arguments, NUL-separated in the input, without fault.
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     actions.after_pid = [](long) {};
     app::read_run_options(argc, argv.data(), options, restart, actions);
     if (restart.size() > size_t(argc)) std::abort();
+    // An option that is not known is one of the arguments, and looks like an option.
+    if (options.unknown != nullptr) {
+        bool listed = false;
+        for (const char* a : argv) listed = listed || a == options.unknown;
+        if (!listed || std::strncmp(options.unknown, "--", 2) != 0) std::abort();
+    }
     app::crash_report_requested(argc, argv.data());
     const one_game::Options parsed = one_game::parse_options(argc, argv.data());
     if (parsed.pass.size() > size_t(argc)) std::abort();
@@ -46,6 +53,7 @@ FuzzSeeds tv2_fuzz_seeds() {
         std::string("--engine-scripts=a,,b\0--play=1\0--app\0--setup\0--smoke-test", 58),
         std::string("--crash-report\0-", 16),
         std::string("--data-dir", 10),
+        std::string("--data-dir=/games/two\0--no-such-option\0--run-to=menu-return", 59),
     };
     return fuzz_texts(lists);
 }

@@ -172,7 +172,9 @@ TEST_F(FrontEnd, TheOnlineEntryDecidesTheWayOn) {
         EXPECT_FALSE(Select_Game(true)) << c.answer;
         EXPECT_EQ(Front.Steps, c.steps) << c.answer;
         EXPECT_EQ(PacketTransport, nullptr) << c.answer;
-        if (c.answer == 1) EXPECT_EQ(NxlGameResult, -1);
+        if (c.answer == 1) {
+            EXPECT_EQ(NxlGameResult, -1);
+        }
     }
 }
 
@@ -337,9 +339,10 @@ TEST_F(FrontEnd, ARecordingHeaderIsTakenOnlyWhenWholeAndSound) {
         char const* name;
         void (*change)(std::vector<uint8_t>&, size_t, size_t);
         bool taken;
-        char const* file_name;
-        unsigned special;
-        int difficulty, speed, width, height;
+        // What a taken recording leaves; a refused one names none.
+        char const* file_name = nullptr;
+        unsigned special = 0;
+        int difficulty = 0, speed = 0, width = 0, height = 0;
     };
     Case const cases[] = {
         {"the demo's", [](std::vector<uint8_t>&, size_t, size_t) {}, true, "DEMO20.MAP", 0x8088u, 1, 0,
@@ -357,14 +360,75 @@ TEST_F(FrontEnd, ARecordingHeaderIsTakenOnlyWhenWholeAndSound) {
         {"option bits above 18 are dropped",
          [](std::vector<uint8_t>& b, size_t, size_t) { Put32(b, 276, 0xFFFFFFFFu); }, true, "DEMO20.MAP",
          0x7FFFFu, 1, 0, TV2_EDITION_QM ? 800 : 640, TV2_EDITION_QM ? 600 : 480},
-        {"settings out of range give the defaults",
+        // Every recorded setting lies in its range, or the recording is not played.
+        {"a game speed of 8", [](std::vector<uint8_t>& b, size_t, size_t) { Put32(b, 280, 8); }, false},
+        {"a difficulty of 5", [](std::vector<uint8_t>& b, size_t, size_t) { Put32(b, 284, 5); }, false},
+        {"a difficulty below 0", [](std::vector<uint8_t>& b, size_t, size_t) { Put32(b, 284, -1); }, false},
+        {"a screen of 123 x 45",
          [](std::vector<uint8_t>& b, size_t, size_t s) {
-             Put32(b, 280, 8);    // GameSpeed
-             Put32(b, 284, 5);    // Difficulty
-             Put32(b, s, 123);    // ScreenWidth
-             Put32(b, s + 4, 45); // ScreenHeight
+             Put32(b, s, 123);
+             Put32(b, s + 4, 45);
          },
-         true, "DEMO20.MAP", 0x8088u, 1, 3, -1, -1},
+         false},
+        {"a screen mode not chosen yet",
+         [](std::vector<uint8_t>& b, size_t, size_t s) {
+             Put32(b, s, 0xFFFFFFFFu);
+             Put32(b, s + 4, 0xFFFFFFFFu);
+         },
+         true, "DEMO20.MAP", 0x8088u, 1, 0, -1, -1},
+        {"a flag of 2",
+         [](std::vector<uint8_t>& b, size_t, size_t) { b[280 + offsetof(OptionsClass, ToolTips)] = 2; },
+         false},
+        {"the last flag at 255",
+         [](std::vector<uint8_t>& b, size_t, size_t) {
+             b[280 + offsetof(OptionsClass, IsScoreShuffle)] = 0xFF;
+         },
+         false},
+        {"a detail level of 3",
+         [](std::vector<uint8_t>& b, size_t, size_t) {
+             Put32(b, 280 + offsetof(OptionsClass, DetailLevel), 3);
+         },
+         false},
+        {"a volume that is no number",
+         [](std::vector<uint8_t>& b, size_t, size_t) {
+             Put32(b, 280 + offsetof(OptionsClass, VoiceVolume), 0x7FC00000u);
+         },
+         false},
+        {"a volume above full",
+         [](std::vector<uint8_t>& b, size_t, size_t) {
+             Put32(b, 280 + offsetof(OptionsClass, SoundVolume), 0x3F800001u);
+         },
+         false},
+        {"a scroll method of 3",
+         [](std::vector<uint8_t>& b, size_t, size_t) {
+             Put32(b, 280 + offsetof(OptionsClass, ScrollMethod), 3);
+         },
+         false},
+        {"a scroll rate of -1",
+         [](std::vector<uint8_t>& b, size_t, size_t) {
+             Put32(b, 280 + offsetof(OptionsClass, ScrollRate), 0xFFFFFFFFu);
+         },
+         false},
+        {"a movie level past its table",
+         [](std::vector<uint8_t>& b, size_t, size_t) {
+             Put32(b, 280 + offsetof(OptionsClass, AlliedMovieLevel), TV2_EDITION_QM ? 8 : 12);
+         },
+         false},
+        {"a movie level below none",
+         [](std::vector<uint8_t>& b, size_t, size_t) {
+             Put32(b, 280 + offsetof(OptionsClass, SovietMovieLevel), 0xFFFFFFFEu);
+         },
+         false},
+        {"a key number past 16 bits",
+         [](std::vector<uint8_t>& b, size_t, size_t) {
+             Put32(b, 280 + offsetof(OptionsClass, SelectKey2), 0x10000u);
+         },
+         false},
+        {"a network name without its end",
+         [](std::vector<uint8_t>& b, size_t, size_t) {
+             std::memset(&b[280 + offsetof(OptionsClass, DestNet)], 'N', sizeof(OptionsClass::DestNet));
+         },
+         false},
     };
     for (Case const& c : cases) {
         std::vector<uint8_t> bytes(demo.begin(), demo.begin() + long(header));

@@ -561,7 +561,7 @@ TEST_F(RulesFiles, TheDefaultFileComesFirstAndItsMultiplayerDefaultsReachTheSess
     EXPECT_TRUE(options.FogOfWar);
     EXPECT_FALSE(options.MCVRedeploys);
     // The range keys stay in the rules object.
-    EXPECT_EQ(Rule->MPMinMoney, 1234);
+    EXPECT_EQ(Rule->MinMoney, 1234);
     EXPECT_EQ(AIINI.Entry_Count("TeamTypes"), 1);
 }
 

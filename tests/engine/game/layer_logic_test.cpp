@@ -252,9 +252,14 @@ TEST_F(LogicTest, ATagIsOfferedTheGlobalEventsUntilOneFires) {
     FireAt = -1;
 }
 
+// The limits the program starts with, taken before any case runs: a scenario started by an
+// earlier case sets them from its rules.
+int const StartMinFrameRate = Detail::MinFrameRate;
+int const StartBufferZoneWidth = Detail::BufferZoneWidth;
+
 TEST(DetailLevel, EffectsComeBackOnlyAboveTheBufferZone) {
-    int const minimum = Detail::MinFrameRate;
-    int const zone = Detail::BufferZoneWidth;
+    int const minimum = StartMinFrameRate;
+    int const zone = StartBufferZoneWidth;
 #if TV2_EDITION_QM
     EXPECT_EQ(minimum, 0);
     EXPECT_EQ(zone, 0);

@@ -244,6 +244,7 @@ TEST_F(FrameTest, APlaybackFrameRecordReselectsOnlyLiveRecordedObjects) {
     ASSERT_TRUE(Session.RecordFile.Open(READ));
 
     Tactical view;
+    Tactical* const saved_view = TacticalMap;
     TacticalMap = &view;
     Read_Frame_Record();
     EXPECT_EQ(view.Position.X, 120);
@@ -258,7 +259,7 @@ TEST_F(FrameTest, APlaybackFrameRecordReselectsOnlyLiveRecordedObjects) {
     // The short frame that follows changes nothing but what arrived.
     Read_Frame_Record();
     EXPECT_EQ(CurrentObject.Count(), 1);
-    TacticalMap = nullptr;
+    TacticalMap = saved_view;
     Session.RecordFile.Close();
     TargetIndex.Remove_Index(chosen.ID);
     chosen.Unselect();

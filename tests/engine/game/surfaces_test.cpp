@@ -193,29 +193,37 @@ TEST(GameClockTest, OnlineOptionsWordIsADoubleWord) {
     RegCloseKey(key);
 }
 
-// The shutdown runs in a child: its releases end the process's engine state.
+// The surfaces are released once a process, so the case runs in a program of its own: a case
+// that ended the engine earlier in this process has used that once up.
 TEST(ShutdownTest, SurfacesAreReleasedOnce) {
-    tv2test::ForkResult const result = tv2test::run_forked([] {
-        CardDirectDraw dd;
-        dd.AddRef();
-        DirectDrawObject = &dd;
-        Allocate_Surfaces(Rect(64, 48), Rect(48, 48), Rect(48, 48), Rect(16, 48), true);
-        Reset_Surfaces();
-        if (HiddenSurface != nullptr || TileSurface != nullptr || SidebarSurface != nullptr ||
-            AlternateSurface != nullptr || CompositeSurface != nullptr)
-            return 1;
-        if (dd.restores != 1 || DirectDrawObject != nullptr) return 2;
-        DirectDrawObject = &dd;
-        HiddenSurface = new DSurface(8, 8, true);
-        Reset_Surfaces();
-        if (HiddenSurface == nullptr || dd.restores != 1) return 3;
-        delete HiddenSurface;
-        HiddenSurface = nullptr;
-        DirectDrawObject = nullptr;
-        return 0;
-    });
-    EXPECT_FALSE(result.timed_out);
-    EXPECT_EQ(result.status, 0);
+    tv2test::ChildResult const run =
+        tv2test::run_child({"/proc/self/exe", "--gtest_also_run_disabled_tests",
+                            "--gtest_filter=ShutdownChild.DISABLED_ReleaseTwice"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+TEST(ShutdownChild, DISABLED_ReleaseTwice) {
+    CardDirectDraw dd;
+    dd.AddRef();
+    DirectDrawObject = &dd;
+    Allocate_Surfaces(Rect(64, 48), Rect(48, 48), Rect(48, 48), Rect(16, 48), true);
+    Reset_Surfaces();
+    EXPECT_EQ(HiddenSurface, nullptr);
+    EXPECT_EQ(TileSurface, nullptr);
+    EXPECT_EQ(SidebarSurface, nullptr);
+    EXPECT_EQ(AlternateSurface, nullptr);
+    EXPECT_EQ(CompositeSurface, nullptr);
+    EXPECT_EQ(dd.restores, 1);
+    EXPECT_EQ(DirectDrawObject, nullptr);
+    DirectDrawObject = &dd;
+    HiddenSurface = new DSurface(8, 8, true);
+    Reset_Surfaces();
+    EXPECT_NE(HiddenSurface, nullptr);
+    EXPECT_EQ(dd.restores, 1);
+    delete HiddenSurface;
+    HiddenSurface = nullptr;
+    DirectDrawObject = nullptr;
 }
 
 TEST(ShutdownTest, ReleasesWhatExistsAndRunsTwice) {

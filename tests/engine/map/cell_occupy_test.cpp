@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -16,6 +17,8 @@
 #include "map/isotype.h"
 #include "map/map.h"
 #include "map/overtype.h"
+#include "map/terrain.h"
+#include "map/terrtype.h"
 #include "rules/rules.h"
 #include "session/session.h"
 #include "tests/engine/map/test_maps.h"
@@ -118,6 +121,64 @@ struct CellsWithObjects : ::testing::Test {
 };
 
 // ---- Chains ----
+
+// What stands on a cell closes it: the first tree by its occupation spots in the theater, a
+// running firestorm wall, a lit laser fence section; other buildings leave the ground's class.
+TEST_F(CellsWithObjects, TreesAndLitBarriersGiveTheirCellsTheirClass) {
+    TerrainTypeClass* whole = TerrainTypeClass::Find_Or_Make("TREWO");
+    whole->TemperateOccupationBits = 7;
+    whole->SnowOccupationBits = 3;
+    TerrainTypeClass* part = TerrainTypeClass::Find_Or_Make("TREPO");
+    part->TemperateOccupationBits = 1;
+    part->SnowOccupationBits = 7;
+    BuildingTypeClass* wall = BuildingTypeClass::Find_Or_Make("FIRWO");
+    wall->FirestormWall = true;
+    BuildingTypeClass* fence = BuildingTypeClass::Find_Or_Make("FENCO");
+    fence->LaserFence = true;
+    TerrainClass* big = new TerrainClass(whole, CELL_NONE);
+    TerrainClass* small = new TerrainClass(part, CELL_NONE);
+    BuildingClass hut(Hut, Own), firewall(wall, Own), section(fence, Own);
+    struct Case {
+        char const* what;
+        std::vector<ObjectClass*> chain;
+        int theater;
+        bool firestorm;
+        int frame;
+        int expected;
+    } const cases[] = {
+        {"nothing", {}, 0, false, 0, 0},
+        {"a tree filling the cell", {big}, 0, false, 0, 2},
+        {"a tree filling part of it", {small}, 0, false, 0, 5},
+        {"in the snow the other spots", {big}, 1, false, 0, 5},
+        {"in the snow the other spots, filled", {small}, 1, false, 0, 2},
+        {"the first tree decides", {&hut, small, big}, 0, false, 0, 5},
+        {"a building alone", {&hut}, 0, false, 0, 0},
+        {"a firestorm wall at rest", {&firewall}, 0, false, 0, 0},
+        {"a running firestorm wall", {&firewall, big}, 0, true, 0, 6},
+        {"a lit fence section", {&section}, 0, false, 4, 6},
+        {"a dark fence section", {&section, small}, 0, false, 8, 5},
+        {"the other dark frame", {&section}, 0, false, 12, 0},
+    };
+    CellClass& cell = At(40, 41);
+    ASSERT_TRUE(Map.In_Local_Radar(&cell, true));
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (size_t i = 0; i < c.chain.size(); ++i)
+            c.chain[i]->NextObject = i + 1 < c.chain.size() ? c.chain[i + 1] : nullptr;
+        cell.OccupierPtr = c.chain.empty() ? nullptr : c.chain[0];
+        Scen->Theater = TheaterType(c.theater);
+        Own->FirestormActive = c.firestorm;
+        section.LaserFenceFrame = c.frame;
+        cell.Recalc_Passability();
+        EXPECT_EQ(cell.Passability, c.expected);
+        for (ObjectClass* o : c.chain) o->NextObject = nullptr;
+    }
+    cell.OccupierPtr = nullptr;
+    Scen->Theater = TheaterType(0);
+    Own->FirestormActive = false;
+    delete big;
+    delete small;
+}
 
 TEST_F(CellsWithObjects, BuildingsJoinAtTheEndOthersAtTheHead) {
     CellClass& cell = At(30, 30);
@@ -262,7 +323,7 @@ TEST_F(CellsWithObjects, IncomingWarnsTheChain) {
     cell.Occupy_Down(&a);
     cell.Occupy_Down(&b);
     Rule->PlayerScatter = false;
-    Rule->IQScatter = 100;
+    Rule->Scatter = 100;
     // Nobody is told without a reason.
     cell.Incoming(COORD_NONE, false, false);
     EXPECT_EQ(a.Warnings + b.Warnings, 0);

@@ -193,6 +193,18 @@ TEST_F(Crates, RandomCampaignCratesFollowTheModel) {
     EXPECT_EQ(credits, 2896);
 }
 
+// The kinds without an effect of their own still show their animation and take the crate.
+TEST_F(Crates, TheKindsWithoutAnEffectShowOnlyTheirAnimation) {
+    for (CrateType kind : {CRATE_INVULNERABILITY, CRATE_ION_STORM, CRATE_POD}) {
+        SCOPED_TRACE(CrateNames[kind]);
+        int const before = Own->Balance;
+        ASSERT_TRUE(Pick(kind));
+        EXPECT_EQ(Last_Shown(), CrateNames[kind]);
+        EXPECT_EQ(At(CX, CY).OverlayTypeIndex, -1);
+        EXPECT_EQ(Own->Balance, before);
+    }
+}
+
 TEST_F(Crates, ASquadPaysMoneyAndEveryPickOfSquadsAlonePaysMoney) {
     Weights[CRATE_SQUAD] = 5;
     Arguments[CRATE_MONEY] = 250;

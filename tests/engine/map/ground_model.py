@@ -97,10 +97,12 @@ class Overlay:
         self.rock, self.rubble = flag("IsARock", False), flag("IsRubble", False)
 
 
-def cell_classes(m, control, tiles, general, rules, overlays=None):
+def cell_classes(m, control, tiles, general, rules, overlays=None, occupied=None):
     """(x, y, tile, land, class, level) of every map cell, row after row; `overlays` maps a cell
-    to the Overlay lying there."""
+    to the Overlay lying there, `occupied` a cell to the class a terrain object standing there
+    gives it where neither the view, the overlay nor the land decided."""
     overlays = overlays or {}
+    occupied = occupied or {}
     _, _, w, h = numbers(m.get("Map", "Size"))
     local = local_size(w, h, numbers(m.get("Map", "LocalSize")))
     ground = ground_records(m)
@@ -157,7 +159,7 @@ def cell_classes(m, control, tiles, general, rules, overlays=None):
             elif wheel_cost(rules, land) <= 0.01:
                 kind = 6
             else:
-                kind = 0
+                kind = occupied.get((x, y), 0)
             out.append((x, y, tile, land, kind, level))
     return out
 

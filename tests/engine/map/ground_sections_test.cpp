@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -158,15 +159,121 @@ TEST_F(GroundSections, WhatIsWrittenAndWhatIsNot) {
     EXPECT_EQ(stream, want);
 }
 
-TEST_F(GroundSections, ACutRecordEndsTheSectionWithOneLine) {
-    MapBytes stream = tv2test::ground_stream(5, {{25, 30, 9, 1, 2}, {26, 30, 10, 1, 2}});
-    stream.resize(11 + 6); // the second record loses its last byte and the end mark
+// A record cut after its position is read as far as it goes, over the cell's fields as they then
+// are: the tile index starts at 0xFFFF and the bytes that came replace its low ones.
+TEST_F(GroundSections, ACutRecordIsReadAsFarAsItGoesWithOneLine) {
+    struct Case {
+        int kept; // bytes of the second record after its position
+        int tile, sub_tile, level;
+    } const cases[] = {
+        {0, 0xFFFF, 0, 0},   {1, 0xFF45, 0, 0},   {2, 0x2345, 0, 0},   {3, 0x012345, 0, 0},
+        {4, 0x012345, 0, 0}, {5, 0x012345, 7, 0}, {6, 0x012345, 7, 3},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.kept);
+        Make_Map(50, 50);
+        MapBytes stream = tv2test::ground_stream(5, {{25, 30, 9, 1, 2}, {26, 30, 0x012345, 7, 3, 5}});
+        stream.resize(11 + 4 + size_t(c.kept)); // the second record cut, the end mark gone
+        testing::internal::CaptureStderr();
+        Read(5, tv2test::lzo_blocks(stream));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "map: IsoMapPack5: a record is cut short; the section ends there\n");
+        EXPECT_EQ(Map[Cell(25, 30)].IsoTileTypeIndex, 9);
+        CellClass const& cut = Map[Cell(26, 30)];
+        EXPECT_EQ(cut.IsoTileTypeIndex, c.tile);
+        EXPECT_EQ(cut.SubTileIndex, c.sub_tile);
+        EXPECT_EQ(cut.Level, c.level);
+        EXPECT_EQ(cut.IceGrowth, 0);
+    }
+}
+
+// The largest legal map with varied ground, as the writer packs it and a map file holds it,
+// reads back cell for cell; its section is far larger than a fixed buffer of half a megabyte.
+TEST_F(GroundSections, TheLargestMapWithVariedGroundReadsBackWhole) {
+    Make_Map(256, 255);
+    std::mt19937 rng(31);
+    std::vector<GroundRecord> cells;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        if (cell->CellID == Cell(0, 0)) continue;
+        cell->IsoTileTypeIndex = int(rng() % 60000);
+        cell->SubTileIndex = static_cast<unsigned char>(rng());
+        cell->Level = static_cast<signed char>(rng() % 15);
+        cell->IceGrowth = static_cast<unsigned char>(rng());
+        cells.push_back({cell->CellID.X, cell->CellID.Y, cell->IsoTileTypeIndex, cell->SubTileIndex,
+                         cell->Level, cell->IceGrowth});
+    }
+    INIClass written;
+    int const packed = Write_Map_Ground(Map, written);
+    EXPECT_GT(packed, 1000000);
+    // Through the text of a map file.
+    MapBytes text(size_t(packed) * 2 + 65536);
+    BufferPipe pipe(text.data(), int(text.size()));
+    int const length = written.Save(pipe);
+    ASSERT_GT(length, 0);
+    ASSERT_LT(size_t(length), text.size());
+    INIClass ini;
+    BufferStraw straw(text.data(), length);
+    ASSERT_TRUE(ini.Load(straw));
+
+    Make_Map(256, 255);
     testing::internal::CaptureStderr();
-    Read(5, tv2test::lzo_blocks(stream));
-    std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, "map: IsoMapPack5: a record is cut short; the section ends there\n");
-    EXPECT_EQ(Map[Cell(25, 30)].IsoTileTypeIndex, 9);
-    EXPECT_EQ(Map[Cell(26, 30)].IsoTileTypeIndex, 0xFFFF) << "nothing of a cut record is kept";
+    Read_Map_Ground(Map, ini);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    int wrong = 0;
+    for (GroundRecord const& r : cells) {
+        CellClass const& cell = Map[Cell(short(r.x), short(r.y))];
+        if (cell.IsoTileTypeIndex != r.tile || cell.SubTileIndex != r.sub_tile || cell.Level != r.level ||
+            cell.IceGrowth != r.ice)
+            ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "of " << cells.size() << " cells";
+}
+
+// What a packed section's text may hold and what it may not: each fault is said in one line
+// naming the section.
+TEST_F(GroundSections, AFaultyPackedTextIsSaidInOneLine) {
+    MapBytes const section = tv2test::ground_section(5, {{25, 30, 9, 1, 2}});
+    auto entries = tv2test::base64_entries(section);
+    ASSERT_EQ(entries.size(), 1u);
+    std::string const good = entries[0].second;
+    // Base64 of a section cut inside its only block: its header claims more than follows.
+    MapBytes cut(section.begin(), section.end() - 3);
+    auto const cut_entries = tv2test::base64_entries(cut);
+    int const block = section[0] | section[1] << 8;
+    std::string const cut_line = "map: IsoMapPack5: the last block is cut short, " +
+                                 std::to_string(block - 3) + " of its " + std::to_string(block) +
+                                 " bytes are there\n";
+    struct Case {
+        char const* name;
+        std::string body;
+        std::string said;
+        int tile;
+    } const cases[] = {
+        {"sound", "1=" + good + "\n", "", 9},
+        // A whole group of them between two groups: the groups around it read as before.
+        {"characters outside Base64", "1=" + good.substr(0, 8) + "*#*#" + good.substr(8) + "\n",
+         "map: IsoMapPack5: characters outside Base64 are passed over\n", 9},
+        {"a line longer than a packed line can be", "1=" + std::string(128, 'A') + "\n",
+         "map: IsoMapPack5: line 1 holds 128 characters, more than a packed line can; the section is not "
+         "read\n",
+         0xFFFF},
+        {"a last block cut short", "1=" + cut_entries[0].second + "\n", cut_line, 0xFFFF},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make_Map(50, 50);
+        std::string const text = "[IsoMapPack5]\n" + c.body;
+        INIClass ini;
+        BufferStraw straw(text.data(), int(text.size()));
+        ASSERT_TRUE(ini.Load(straw));
+        testing::internal::CaptureStderr();
+        Read_Map_Ground(Map, ini);
+        std::string const said = testing::internal::GetCapturedStderr();
+        // The first line names the fault; what the section's reader then says follows it.
+        EXPECT_EQ(said.substr(0, said.find('\n') + 1), c.said) << said;
+        EXPECT_EQ(Map[Cell(25, 30)].IsoTileTypeIndex, c.tile);
+    }
 }
 
 // Long sections: a record or a position cut at any point, and the end mark, wherever they fall
@@ -200,7 +307,8 @@ TEST_F(GroundSections, LongSectionsEndWhereTheirRecordsDo) {
                       before_last.tile)
                 << version << " " << cut;
             GroundRecord const& last = records.back();
-            EXPECT_EQ(Map[Cell(short(last.x), short(last.y))].IsoTileTypeIndex, cut == 0 ? last.tile : 0xFFFF)
+            // A cut inside the position drops the record; one after it keeps the bytes that came.
+            EXPECT_EQ(Map[Cell(short(last.x), short(last.y))].IsoTileTypeIndex, cut == 2 ? 0xFFFF : last.tile)
                 << version << " " << cut;
         }
     }

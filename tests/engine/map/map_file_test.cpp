@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <map>
 #include <set>
 #include <string>
@@ -12,6 +14,7 @@
 #include "buildings/builtype.h"
 #include "display/display.h"
 #include "files/hxini.h"
+#include "files/mixfile.h"
 #include "files/pipe.h"
 #include "files/straw.h"
 #include "foundation/globals.h"
@@ -24,10 +27,14 @@
 #include "map/overtype.h"
 #include "map/terrain.h"
 #include "map/terrtype.h"
+#include "map/vein.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/map/theater_world.h"
+#include "tests/fixtures/mix_builder.h"
+#include "tests/fixtures/shape_files.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/map_files.h"
+#include "winport/core/paths.h"
 
 namespace {
 
@@ -134,6 +141,26 @@ TEST_F(MapFile, TheDemoMapReadsItsSizeViewAndGround) {
     EXPECT_EQ(Scen->Theater, THEATER_FIRST);
     short const home = short((20 + 20) / 2);
     EXPECT_EQ(Scen->Get_Waypoint_Cell(ScenarioClass::HOME_WAYPOINT), Cell(home, home));
+}
+
+// The base edition takes the veinhole monster's art with the map's theater, so that a monster
+// of a scenario started afresh is drawn; the expansion takes it elsewhere.
+TEST_F(MapFile, TheBaseEditionTakesTheMonstersArtWithTheMap) {
+    std::vector<fixtures::ShapeFrame> frames(2, fixtures::pattern_frame(0, 0, 6, 5, 3, false));
+    std::vector<uint8_t> const shape = fixtures::make_shape_file(24, 12, frames);
+    char name[32];
+    std::snprintf(name, sizeof name, "VEINHOLE.%.3s", Theaters[0].Extension);
+    tv2test::MixBuilder builder;
+    builder.add(name, tv2test::MixBytes(shape.begin(), shape.end()));
+    tv2test::MixBytes const bytes = builder.build();
+    world.tree.data_file("MONSTER.MIX", std::string(bytes.begin(), bytes.end()));
+    tv2port::paths_testing::forget_listings();
+    auto archive = std::make_unique<MixFileClass>("MONSTER.MIX", nullptr);
+    ASSERT_TRUE(archive->Cache());
+    VeinholeMonsterClass::MonsterShape = nullptr;
+    ASSERT_TRUE(Read(tv2test::demo_map_sections()));
+    EXPECT_EQ(VeinholeMonsterClass::MonsterShape != nullptr, TV2_EDITION_QM == 0);
+    VeinholeMonsterClass::MonsterShape = nullptr;
 }
 
 TEST_F(MapFile, AWrittenMapReadsBackCellForCellAndWritesTheSameBytesAgain) {

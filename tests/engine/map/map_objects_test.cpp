@@ -17,6 +17,7 @@
 #include "map/cell.h"
 #include "map/fog.h"
 #include "map/map.h"
+#include "map/overlay.h"
 #include "map/overtype.h"
 #include "map/smudge.h"
 #include "map/smudtype.h"
@@ -30,6 +31,7 @@
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/memory_stream.h"
+#include "tests/fixtures/shape_files.h"
 #include "winport/original/original_save.h"
 
 namespace {
@@ -312,6 +314,90 @@ TEST_F(MapObjects, AFireThatGoesOutOnAFelledTreeStartsItsCrumbling) {
     EXPECT_EQ(tree->Stage, 0);
     EXPECT_EQ(tree->Rate, 2);
     EXPECT_EQ(tree->Timer.Value(), 2);
+}
+
+// Sizing the map lifts every object off it, and nothing puts them down again.
+TEST_F(MapObjects, SizingTheMapLiftsEveryObjectOffIt) {
+    TerrainClass* tree = Tree("DOAK", 20, 20);
+    TerrainClass* other = Tree("DTREE01", 25, 26);
+    ASSERT_TRUE(tree->IsOnMap);
+    ASSERT_TRUE(other->IsOnMap);
+    Map.Set_Map_Dimensions(TRect<int>(0, 0, 20, 80), false, 0, false);
+    EXPECT_FALSE(tree->IsOnMap);
+    EXPECT_FALSE(other->IsOnMap);
+    EXPECT_FALSE(tree->IsInLimbo) << "lifted, not taken out of play";
+}
+
+// A felled tree crumbles through its picture's frames and goes on the last; a picture of one
+// frame or none has no frame to reach, and its tree goes at the first step.
+TEST_F(MapObjects, ACrumblingTreeGoesAtItsPicturesLastFrame) {
+    TerrainTypeClass* type = TerrainTypeClass::Find_Or_Make("DOAK");
+    for (int frames : {0, 1, 2, 5}) {
+        SCOPED_TRACE(frames);
+        std::vector<uint8_t> shape;
+        if (frames > 0) {
+            std::vector<fixtures::ShapeFrame> list(static_cast<size_t>(frames));
+            for (fixtures::ShapeFrame& f : list) f = fixtures::pattern_frame(0, 0, 4, 4, 7, false);
+            shape = fixtures::make_shape_file(4, 4, list);
+        }
+        type->ImageData = frames > 0 ? reinterpret_cast<ShapeSet const*>(shape.data()) : nullptr;
+        TerrainClass* tree = Tree("DOAK", 20, 20);
+        tree->IsCrumbling = true;
+        tree->Rate = 1;
+        int steps = 0;
+        while (tree->IsAlive && steps < 10) {
+            tree->Timer = 0;
+            tree->AI();
+            ++steps;
+        }
+        EXPECT_FALSE(tree->IsAlive);
+        EXPECT_EQ(steps, frames > 1 ? frames - 1 : 1);
+        Process_Deferred_Deletion();
+        type->ImageData = nullptr;
+    }
+}
+
+// The five makers of the map's own object kinds: the placing ones put their object on the cell,
+// the others make one that is nowhere.
+TEST_F(MapObjects, EachMakerMakesItsObject) {
+    Cell const at(25, 26);
+    TerrainTypeClass const* oak = TerrainTypeClass::Find_Or_Make("DOAK");
+    ASSERT_TRUE(oak->Create_And_Place(at, nullptr));
+    ASSERT_EQ(Terrains.Count(), 1);
+    EXPECT_EQ(Terrains[0]->Class, oak);
+    EXPECT_EQ(Terrains[0]->Get_Cell(), at);
+    EXPECT_FALSE(Terrains[0]->IsInLimbo);
+    EXPECT_EQ(Map[at].Cell_Terrain(), Terrains[0]);
+    ObjectClass* loose = oak->Create_One_Of(nullptr);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->What_Am_I(), RTTI_TERRAIN);
+    EXPECT_TRUE(loose->IsInLimbo);
+    EXPECT_EQ(Terrains.Count(), 2);
+
+    int const crater = SmudgeTypeClass::From_Name("DCRATER1");
+    ASSERT_GE(crater, 0);
+    ObjectClass* smudge = SmudgeTypes[crater]->Create_One_Of(nullptr);
+    ASSERT_NE(smudge, nullptr);
+    EXPECT_EQ(smudge->What_Am_I(), RTTI_SMUDGE);
+    EXPECT_TRUE(smudge->IsInLimbo);
+    EXPECT_EQ(Smudges.Count(), 1);
+    EXPECT_EQ(Map[at].SmudgeTypeIndex, -1);
+    delete smudge;
+
+    Cell const open(14, 12);
+    int const overlay = 40;
+    OverlayTypes[overlay]->IsCrate = false;
+    ASSERT_TRUE(OverlayTypes[overlay]->Create_And_Place(open, nullptr));
+    Process_Deferred_Deletion();
+    EXPECT_EQ(Map[open].OverlayTypeIndex, overlay);
+    EXPECT_EQ(::Overlays.Count(), 0) << "the object goes once it is placed";
+    ObjectClass* held = OverlayTypes[overlay]->Create_One_Of(nullptr);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->What_Am_I(), RTTI_OVERLAY);
+    EXPECT_TRUE(held->IsInLimbo);
+    EXPECT_EQ(::Overlays.Count(), 1);
+    delete held;
+    Map[open].OverlayTypeIndex = -1;
 }
 
 TEST_F(MapObjects, PlacingTerrainCountsTheNeighboursAndClearsTheResourceUnderIt) {

@@ -15,7 +15,8 @@
       foundation.
 
 Overlays are placed where their type has a picture; a resource cell's stage counts its resource
-neighbours; terrain objects leave the cells' classes alone (their occupation is not carried).
+neighbours; a terrain object closes the cells of its footprint (class 2 when it fills all three
+infantry spots of the temperate theater, else 5) where the view, overlay and land leave them open.
 The ground is taken as flat: ramp tiles' slopes are not modelled, nor bridges. Of the frame calls, crates
 (none in a single-player map), animated terrain and spreading onto free ground are refused
 rather than modelled.
@@ -42,6 +43,10 @@ THEATER_ROOT, THEATER_EXTENSION = "HEATH", "HEA"
 # A resource type's "Image" names its run of overlays: (first overlay, images, slope images).
 IMAGE_RUNS = {2: (27, 12, 0), 3: (127, 12, 8), 4: (147, 12, 8)}
 OTHER_RUN = (102, 12, 8)
+# The cells a terrain object's art "Foundation" covers, as width and depth; a name without a
+# footprint row covers its own cell.
+FOOTPRINTS = {"1x1": (1, 1), "2x1": (2, 1), "1x2": (1, 2), "2x2": (2, 2), "2x3": (2, 3), "3x2": (3, 2),
+              "3x3": (3, 3)}
 # A resource cell's stage by its count of resource neighbours.
 STAGES = [0, 1, 3, 4, 6, 7, 8, 10, 11]
 NEIGHBOURS = [(0, -1), (1, -1), (1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1)]
@@ -148,7 +153,22 @@ def read_world(data_path, map_path, edition):
         total += runs[kind][2] * (STAGES[count] + 1)
 
     overlays = {cell: Overlay(rules, overlay_types[t]) for cell, t in placed.items()}
-    cells = cell_classes(m, control, tiles, general, rules, overlays)
+    known_terrain = {n.upper(): n for n in type_list(rules, "TerrainTypes")}
+    terrain_entries = []
+    if m.has_section("Terrain"):
+        for key, name in m.items("Terrain"):
+            x, y = int(key) % 1000, int(key) // 1000
+            if name.strip().upper() in known_terrain and on_map(w, h, x, y):
+                terrain_entries.append((x, y, known_terrain[name.strip().upper()]))
+    occupied = {}
+    for x, y, name in terrain_entries:
+        image = rules.get(name, "Image", fallback=name).strip()
+        width, depth = FOOTPRINTS.get(art.get(image, "Foundation", fallback="1x1").strip().lower(), (1, 1))
+        bits = int(rules.get(name, "TemperateOccupationBits", fallback="7"))
+        for j in range(depth):
+            for i in range(width):
+                occupied.setdefault((x + i, y + j), 2 if bits == 7 else 5)
+    cells = cell_classes(m, control, tiles, general, rules, overlays, occupied)
     counts = [0] * 8
     for _, _, _, _, kind, _ in cells:
         counts[kind] += 1
@@ -162,14 +182,8 @@ def read_world(data_path, map_path, edition):
     fill = zone_model.StepFill(side, cls, lvl)
     zone_classes, _, _ = fill.run()
 
-    known_terrain = {n.upper() for n in type_list(rules, "TerrainTypes")}
-    terrain_cells = set()
-    if m.has_section("Terrain"):
-        for key, name in m.items("Terrain"):
-            x, y = int(key) % 1000, int(key) // 1000
-            if name.strip().upper() in known_terrain and on_map(w, h, x, y):
-                terrain_cells.add((x, y))
-    terrain = len(terrain_cells)
+    terrain_cells = {(x, y) for x, y, _ in terrain_entries}
+    terrain = len(terrain_entries)
 
     known_smudges = {n.upper(): n for n in type_list(rules, "SmudgeTypes")}
     smudged = set()

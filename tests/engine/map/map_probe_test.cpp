@@ -124,8 +124,9 @@ TEST_F(MapProbe, BothMapsReadAsTheirMakersLaidThemOut) {
         {"DEMO40.MAP",
          {{"cells", "3160"},
           {"in_view", "2343"},
-          {"zones", "4"},
-          {"passability", "2305,0,0,0,0,0,38,817"},
+          // Its three trees fill their cells: each is a zone of class 2 of its own.
+          {"zones", "7"},
+          {"passability", "2302,0,3,0,0,0,38,817"},
           {"resource", std::to_string(340 * Resource_Value())},
           {"terrain", "3"},
           {"smudges", "1"}}},

@@ -21,6 +21,9 @@ inline void Make_Map(int width, int height) {
     if (Map.Cells.Length() == 0) Map.One_Time();
     Map.Free_Cells();
     Map.Init_Clear();
+    // The visible rectangle of a program that has sized no map yet: a case's map never starts
+    // from the view an earlier case left behind.
+    Map.LocalSize = TRect<int>(0, 0, 0, 0);
     testing::internal::CaptureStderr(); // sizing says once what it cannot do yet
     Map.Set_Map_Dimensions(TRect<int>(0, 0, width, height));
     testing::internal::GetCapturedStderr();

@@ -10,11 +10,7 @@
 namespace tv2test {
 
 void Free_Theater() {
-    while (IsometricTileTypes.Count() > 0) {
-        int const count = IsometricTileTypes.Count();
-        delete IsometricTileTypes[0];
-        if (IsometricTileTypes.Count() == count) IsometricTileTypes.Delete_Index(0);
-    }
+    Free_Isometric_Tile_Types();
     for (int i = 0; i < IsometricTileTypeClass::TileInsertTypes.Count(); ++i)
         delete IsometricTileTypeClass::TileInsertTypes[i];
     IsometricTileTypeClass::TileInsertTypes.Clear();

@@ -15,6 +15,7 @@
 #include "graphics/lightconvert.h"
 #include "map/isotile.h"
 #include "map/isotype.h"
+#include "objects/tracker.h"
 #include "tests/engine/map/theater_world.h"
 #include "tests/fixtures/child_process.h"
 
@@ -293,6 +294,114 @@ TEST(TheaterControl, InsertsRecordOnlyChangedSets) {
     EXPECT_EQ(Tiles::Fixup_Tile_Type(6), 10);
     EXPECT_EQ(Tiles::Fixup_Tile_Type(12), 16);
     EXPECT_EQ(Tiles::Fixup_Tile_Type(13), 18);
+}
+
+// Counts below zero are refused with one line each, and a count past what a map can number
+// makes no more tiles than it can number.
+TEST(TheaterControl, CountsBelowZeroAreRefusedAndHugeOnesCostOnlyWhatAMapCanHold) {
+    TheaterPlan plan = Theater({Set("A", "A", 1, false), Set("B", "B", 2, false), Set("C", "C", 3, false)});
+    TheaterWorld world(plan);
+    std::string text = world.files.control_text();
+    // Sets a key of a section, in place of its line when the section has one.
+    auto set_key = [&](char const* section, char const* key, char const* value) {
+        size_t const at = text.find(std::string("[") + section + "]");
+        ASSERT_NE(at, std::string::npos) << section;
+        size_t const body = text.find('\n', at) + 1;
+        size_t const end = std::min(text.find("\n[", body), text.size());
+        std::string const line = std::string(key) + "=" + value + "\n";
+        size_t const old = text.find("\n" + std::string(key) + "=", body - 1);
+        if (old != std::string::npos && old < end) {
+            text.replace(old + 1, text.find('\n', old + 1) - old, line);
+        } else {
+            text.insert(body, line);
+        }
+    };
+    set_key("TileSet0001", "TilesInSet", "-3");
+    set_key("TileSet0002", "LastTilesInSet", "-5");
+    world.tree.data_file(world.files.control_name, text);
+    world.Read();
+    EXPECT_EQ(Lookup(), (std::vector<int>{0, 1, 1, 4}));
+    EXPECT_EQ(IsometricTileTypes.Count(), 4);
+    EXPECT_TRUE(Inserts().empty());
+    EXPECT_NE(world.log.find("[TileSet0001] TilesInSet -3 is below zero"), std::string::npos) << world.log;
+    EXPECT_NE(world.log.find("[TileSet0002] LastTilesInSet -5 is below zero"), std::string::npos)
+        << world.log;
+    EXPECT_EQ(std::count(world.log.begin(), world.log.end(), '\n'), 2) << world.log;
+
+    TheaterWorld huge(
+        Theater({Set("A", "A", 1, false), Set("Big", "BIG", 2, false), Set("C", "C", 3, false)}));
+    text = huge.files.control_text();
+    set_key("TileSet0001", "TilesInSet", "2000000000");
+    set_key("TileSet0001", "LastTilesInSet", "1");
+    // Without tile files to look for, what the count costs is the tile types alone.
+    set_key("TileSet0001", "FileName", "NO/FILES");
+    huge.tree.data_file(huge.files.control_name, text);
+    huge.Read();
+    EXPECT_EQ(Lookup(), (std::vector<int>{0, 1, 0xFFFF, 0xFFFF}));
+    EXPECT_EQ(IsometricTileTypes.Count(), 0xFFFF);
+    // Older maps knew one tile of the set: the rest of the numbers were added since.
+    EXPECT_EQ(Inserts(), (std::vector<std::pair<int, int>>{{2, 0xFFFF - 2}}));
+    EXPECT_EQ(Tiles::Fixup_Tile_Type(1), 1);
+    EXPECT_EQ(Tiles::Fixup_Tile_Type(2), 0xFFFF);
+    EXPECT_NE(huge.log.find("[TileSet0001] TilesInSet 2000000000 passes"), std::string::npos) << huge.log;
+    tv2test::Free_Theater();
+}
+
+// Freed together, the tile types leave every list they joined; a type that stays is still told of
+// their end, and a head that is also the end of another's variants is freed once.
+TEST(TheaterControl, FreeingTheTileTypesLeavesTheOthersTold) {
+    TheaterWorld world(fixtures::default_theater(tv2test::EXPANSION));
+    world.Read();
+    int const last = IsometricTileTypes.Count() - 1;
+    ASSERT_GT(last, 1);
+    Tiles& clear = world.Tile(0);
+    ASSERT_NE(clear.NextVariant, nullptr);
+    Tiles* end = &clear;
+    while (end->NextVariant != nullptr) end = end->NextVariant;
+    ASSERT_EQ(world.Tile(last).NextVariant, nullptr);
+    end->NextVariant = &world.Tile(last);
+    std::vector<AbstractClass const*> gone;
+    for (int i = 0; i < IsometricTileTypes.Count(); ++i) {
+        for (Tiles const* type = IsometricTileTypes[i]; type != nullptr; type = type->NextVariant) {
+            if (std::find(gone.begin(), gone.end(), type) == gone.end()) gone.push_back(type);
+        }
+    }
+    // A variant of its own stays out of the list of tiles.
+    Tiles outsider(0, 0, 0, "OUTSIDER", true);
+    outsider.NextVariant = &world.Tile(1);
+
+    Free_Isometric_Tile_Types();
+    EXPECT_EQ(IsometricTileTypes.Count(), 0);
+    EXPECT_EQ(outsider.NextVariant, nullptr);
+    auto holds_any_gone = [&](auto const& list) {
+        for (int i = 0; i < list.Count(); ++i) {
+            if (std::find(gone.begin(), gone.end(), static_cast<AbstractClass const*>(list[i])) != gone.end())
+                return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(holds_any_gone(AbstractTypePtrTracker));
+    EXPECT_FALSE(holds_any_gone(AbstractTypes));
+    EXPECT_FALSE(holds_any_gone(ObjectTypeClass::ObjectTypes));
+    EXPECT_NE(AbstractTypePtrTracker.ID(&outsider), -1);
+    EXPECT_NE(AbstractTypes.ID(&outsider), -1);
+    tv2test::Free_Theater();
+}
+
+// A tile file that turns out to be no tile file is said once and not read again.
+TEST(TheaterControl, ARefusedTileFileIsRememberedAsRefused) {
+    TheaterWorld world(fixtures::default_theater(tv2test::EXPANSION));
+    world.Read();
+    world.tree.data_file("ROCK01.HEA", "no tile file");
+    Tiles& rock = world.Tile(52);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rock.Tile_Data(), nullptr);
+    EXPECT_FALSE(rock.IsDemandLoad);
+    EXPECT_EQ(rock.Tile_Data(), nullptr);
+    EXPECT_EQ(rock.Cell_Record(0), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "map: ROCK01.HEA: 12 bytes are no tile file; the tile has no images\n");
+    tv2test::Free_Theater();
 }
 
 TEST(TheaterControl, FixupMovesNumbersPastInsertedTiles) {

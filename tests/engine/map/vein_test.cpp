@@ -16,6 +16,7 @@
 
 #include "display/mouse.h"
 #include "display/tactical.h"
+#include "files/loaddata.h"
 #include "files/mixfile.h"
 #include "files/ini.h"
 #include "foundation/globals.h"
@@ -26,6 +27,7 @@
 #include "houses/house.h"
 #include "locomotion/astar.h"
 #include "map/cell.h"
+#include "map/ground_art.h"
 #include "map/isotype.h"
 #include "map/map.h"
 #include "map/overtype.h"
@@ -111,6 +113,17 @@ TEST_F(Vein_World, AMonsterDigsItsPitAndAnswersAsItsKind) {
     EXPECT_EQ(monster->StageRate, 4);
     EXPECT_EQ(VeinholeMonsterClass::Get_Monster_At(Cell(20, 20)), monster);
     EXPECT_EQ(VeinholeMonsterClass::Get_Monster_At(Cell(20, 21)), nullptr);
+}
+
+// A map that ends leaves no monster and no growth state behind, as the program's shutdown does.
+TEST_F(Vein_World, AMapThatEndsTakesTheMonstersWithIt) {
+    new VeinholeMonsterClass(Cell(20, 20));
+    VeinholeMonsterClass::Init_Vein_Growth_System(false);
+    ASSERT_EQ(VeinholeMonsters.Count(), 1);
+    ASSERT_NE(GlobalGrowthState, nullptr);
+    std::make_unique<MouseClass>().reset();
+    EXPECT_EQ(VeinholeMonsters.Count(), 0);
+    EXPECT_EQ(GlobalGrowthState, nullptr);
 }
 
 TEST_F(Vein_World, MonstersKeepTwoCellsApartAndNeedFlatClearRaisedGround) {
@@ -419,6 +432,16 @@ struct Vein_Drawing : Vein_World {
         DepthBuffer = nullptr;
         LogicalSurface = saved_logical;
         TacticalRect = saved_tactical;
+#if TV2_EDITION_QM
+        // The file cache keeps what it read until the program ends; a case that read the art
+        // gives it back, or a later case that drops the cache would lose it.
+        if (VeinholeMonsterClass::MonsterShape != nullptr) {
+            char name[GROUND_ART_NAME_SIZE];
+            Theater_Art_Name(name, "VEINHOLE", TheaterType(0));
+            Uncache_Shape(name);
+            delete[] reinterpret_cast<char const*>(VeinholeMonsterClass::MonsterShape);
+        }
+#endif
         VeinholeMonsterClass::MonsterShape = nullptr;
         Vein_World::TearDown();
     }

@@ -16,6 +16,8 @@ import threading
 OUTSIDE, ROCK = 7, 6
 ZONE_MOST, ZONE_RESERVED = 65533, 65534
 SUBZONE_MOST = 32767
+# The last seven indices are the overflow subzones of the passability classes 0 to 6.
+SUBZONE_OVERFLOW = SUBZONE_MOST - 6
 
 # Base edition rows by passability class; the thirteenth is the expansion's stand-in row.
 ROWS = [
@@ -163,18 +165,25 @@ def numbers(classes, pairs, row):
     return out
 
 
-def subzones(side, cls, lvl, zone, layer):
-    """The count of a layer's records: 8-neighbour components of one zone inside each block,
-    joined across steps of at most one level, numbered in storage order up to the last index."""
-    size = 2 << layer
+def subzones(side, cls, lvl, zone, block):
+    """The count of a layer's records numbered in blocks of layer `block`: 8-neighbour components
+    of one zone inside each block, joined across steps of at most one level, numbered in storage
+    order. Past the last ordinary index, blocks of 8 x 8 give each cell left the overflow subzone
+    of its class (all seven then have records); smaller blocks give up (None)."""
+    size = 2 << block
     mask = ~(size - 1)
     sub = [0] * len(cls)
     n = 1
+    overflowed = False
     for seed in range(len(cls)):
         if cls[seed] == OUTSIDE or sub[seed]:
             continue
-        if n > SUBZONE_MOST:
-            break
+        if n >= SUBZONE_OVERFLOW:
+            if block < 2:
+                return None
+            sub[seed] = SUBZONE_OVERFLOW + cls[seed]
+            overflowed = True
+            continue
         y0, x0 = divmod(seed, side)
         bx, by = x0 & mask, y0 & mask
         sub[seed] = n
@@ -192,7 +201,20 @@ def subzones(side, cls, lvl, zone, layer):
                         sub[j] = n
                         stack.append(j)
         n += 1
-    return n
+    return SUBZONE_MOST + 1 if overflowed else n
+
+
+def subzone_layers(side, cls, lvl, zone):
+    """Each layer's record count and the layer whose blocks numbered it: a layer that its own
+    blocks cannot number takes the blocks of the layer above, built first."""
+    counts, blocks = [0] * 3, [0, 1, 2]
+    for layer in (2, 1, 0):
+        n = subzones(side, cls, lvl, zone, layer)
+        if n is None:
+            blocks[layer] = blocks[layer + 1]
+            n = subzones(side, cls, lvl, zone, blocks[layer])
+        counts[layer] = n
+    return counts, blocks
 
 
 def main():
@@ -211,7 +233,8 @@ def main():
         row = numbers(classes, fill.pairs, ROWS[m])
         print("type %d: %s" % (m, " ".join("%d" % v for v in row[:8])))
     # Record 0 of each layer is the placeholder.
-    print("subzones %s" % " ".join(str(subzones(side, cls, lvl, flood, layer) - 1) for layer in (0, 1, 2)))
+    counts, blocks = subzone_layers(side, cls, lvl, flood)
+    print("subzones %s blocks %s" % (" ".join(str(n - 1) for n in counts), " ".join(str(b) for b in blocks)))
 
 
 def run_deep(main):

@@ -87,8 +87,30 @@ std::string Describe(int largest, std::vector<int> const& types) {
     }
     // Record 0 of each layer is the placeholder.
     out += "subzones " + std::to_string(Map.SubzoneCount[0] - 1) + " " +
-           std::to_string(Map.SubzoneCount[1] - 1) + " " + std::to_string(Map.SubzoneCount[2] - 1) + "\n";
-    return out;
+           std::to_string(Map.SubzoneCount[1] - 1) + " " + std::to_string(Map.SubzoneCount[2] - 1) +
+           " blocks";
+    for (int layer = 0; layer < 3; ++layer) out += " " + std::to_string(int(Map.SubzoneBlockLayer[layer]));
+    return out + "\n";
+}
+
+// Every passable cell has a subzone in every layer, inside the range the path finder is sized
+// for, and each subzone lies whole in its parent.
+void Expect_Every_Cell_Numbered() {
+    int unnumbered = 0, orphans = 0;
+    for (int i = 0; i < Map.CellZoneCount; ++i) {
+        if (Map.CellZones[i].Passability == PASSABILITY_OUTSIDE) continue;
+        for (int layer = 0; layer < 3; ++layer) {
+            int const s = Map.CellSubzones[i].Subzone[layer];
+            if (s < 1 || s > MapClass::SUBZONE_MOST || s >= Map.SubzoneTracking[layer].Count()) {
+                ++unnumbered;
+                continue;
+            }
+            if (layer < 2 && Map.SubzoneTracking[layer][s].Parent != Map.CellSubzones[i].Subzone[layer + 1])
+                ++orphans;
+        }
+    }
+    EXPECT_EQ(unnumbered, 0);
+    EXPECT_EQ(orphans, 0);
 }
 
 // Runs the model on the engine's zone records.
@@ -173,7 +195,7 @@ TEST_F(Zones, GeneratedMapsAgainstTheModel) {
          },
          {MZONE_NORMAL, MZONE_AMPHIBIOUS, MZONE_WATER},
          "zones 5 largest 1\nnumbered 4 reserved 0 sizes 375 16 9 3\ntype 0: 65535 2 3 1 1\n"
-         "type 5: 65535 2 3 2 1\ntype 10: 65535 1 1 2 1\nsubzones 123 40 17\n"},
+         "type 5: 65535 2 3 2 1\ntype 10: 65535 1 1 2 1\nsubzones 123 40 17 blocks 0 1 2\n"},
         {"flat 256 x 255",
          [] {
              Fresh(256, 255);
@@ -181,7 +203,19 @@ TEST_F(Zones, GeneratedMapsAgainstTheModel) {
          },
          {MZONE_NORMAL},
          "zones 2 largest 1\nnumbered 1 reserved 0 sizes 124744\ntype 0: 65535 2\nsubzones 31497 7999 "
-         "2078\n"},
+         "2078 blocks 0 1 2\n"},
+        // Rock in one cell of eleven: layer 0 needs more indices than it has and is numbered
+        // as layer 1.
+        {"scattered rock 256 x 255",
+         [] {
+             Fresh(256, 255);
+             Set_Records([](CellClass const& cell) {
+                 return (cell.CellID.X * 7 + cell.CellID.Y * 3) % 11 == 0 ? int(PASSABILITY_ROCK)
+                                                                          : int(PASSABILITY_CLEAR);
+             });
+         },
+         {MZONE_NORMAL},
+         nullptr},
         {"level tiling",
          [] {
              Fresh(256, 255);
@@ -192,7 +226,7 @@ TEST_F(Zones, GeneratedMapsAgainstTheModel) {
          },
          {MZONE_NORMAL},
          "zones 65535 largest 1\nnumbered 65533 reserved 58875 sizes 1 1 1 1 1 1 1 1\n"
-         "type 0: 65535 2 3 4 5 6 7 8\nsubzones 32767 32767 32767\n"},
+         "type 0: 65535 2 3 4 5 6 7 8\nsubzones 32767 32767 32767 blocks 2 2 2\n"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,7 +234,8 @@ TEST_F(Zones, GeneratedMapsAgainstTheModel) {
         int const largest = Build();
         std::string const ours = Describe(largest, c.types);
         EXPECT_EQ(ours, Model(c.types));
-        EXPECT_EQ(ours, c.known);
+        if (c.known != nullptr) EXPECT_EQ(ours, c.known);
+        Expect_Every_Cell_Numbered();
         // The path finder is never sized past the indices a cell's record can hold.
         for (int layer = 0; layer < 3; ++layer) {
             EXPECT_EQ(SearchResetSizes[layer], Map.SubzoneCount[layer]);
@@ -578,6 +613,77 @@ TEST_F(Zones, UpdatesOutsideTheViewAndPastTheLastIndex) {
     EXPECT_LT(Map.SubzoneCount[0], count + 2);
     EXPECT_EQ(SearchResetSizes[0], Map.SubzoneCount[0]);
     EXPECT_EQ(Canonical(), before);
+}
+
+// On the largest maps a layer that runs out of indices still numbers every cell: layer 0 of a
+// scattered rock map in the blocks of layer 1, every layer of a map whose cells all stand apart
+// in overflow subzones. Each map says so once; block updates keep every cell numbered.
+TEST_F(Zones, MapsPastTheLastIndexKeepEveryCellNumbered) {
+    struct Case {
+        char const* name;
+        std::function<int(CellClass const&)> class_of;
+        bool stepped;
+        char const* line;
+    };
+    Case const cases[] = {
+        {"scattered rock",
+         [](CellClass const& cell) {
+             return (cell.CellID.X * 7 + cell.CellID.Y * 3) % 11 == 0 ? int(PASSABILITY_ROCK)
+                                                                      : int(PASSABILITY_CLEAR);
+         },
+         false,
+         "map: (unnamed map): subzone layer 0 would pass 32760 subzones; it is numbered in the 4x4 blocks of "
+         "layer 1\n"},
+        {"cells apart", Clear_Class, true,
+         "map: (unnamed map): subzone layer 2 would pass 32760 subzones; the cells past them share one "
+         "subzone "
+         "per passability class\n"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh(256, 255);
+        if (c.stepped) {
+            Map.Reset_Iterator();
+            while (CellClass* cell = Map.Iterate())
+                cell->Level = static_cast<signed char>(2 * (cell->CellID.X % 3 + 3 * (cell->CellID.Y % 3)));
+        }
+        Set_Records(c.class_of);
+        testing::internal::CaptureStderr();
+        Build();
+        Map.Reset_All_Subzones();
+        std::string const said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.substr(said.find("map: (unnamed map): subzone")), c.line) << said;
+        Expect_Every_Cell_Numbered();
+        // Cells early in the scan, which the whole build numbered in order.
+        std::vector<int> early;
+        for (int i = 0; i < Map.CellZoneCount && early.size() < 500; ++i) {
+            if (Map.CellZones[i].Passability != PASSABILITY_OUTSIDE) early.push_back(i);
+        }
+        int const side = Map.MapSize.Width + Map.MapSize.Height + 1;
+        std::mt19937 rng(11);
+        for (int step = 0; step < 2; ++step) {
+            SCOPED_TRACE(step);
+            int const i = early[rng() % early.size()];
+            Cell const at(short(i % side), short(i / side));
+            CellZoneStruct& record = Record(at.X, at.Y);
+            record.Passability =
+                record.Passability == PASSABILITY_CLEAR ? PASSABILITY_ROCK : PASSABILITY_CLEAR;
+            Map.Update_Cell_Zone(at);
+            Map.Update_Cell_Subzones(at);
+            Expect_Every_Cell_Numbered();
+            int const s = Subzone(at.X, at.Y, 0);
+            if (c.stepped) {
+                // Past the last index a block update hands out overflow subzones, never a rebuild.
+                EXPECT_EQ(s, MapClass::SUBZONE_OVERFLOW + record.Passability);
+                EXPECT_EQ(Map.SubzoneCount[0], unsigned(MapClass::SUBZONE_MOST + 1));
+            } else {
+                std::string const updated = Canonical();
+                Map.Zone_Reset();
+                Map.Reset_All_Subzones();
+                ASSERT_EQ(updated, Canonical());
+            }
+        }
+    }
 }
 
 // A unit whose entry test answers from its table of blocked cells.

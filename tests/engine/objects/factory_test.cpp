@@ -495,15 +495,38 @@ TEST_F(Production, ACutStreamLoadsWithoutFault) {
     tv2test::MemoryStream stream;
     ASSERT_EQ(factory.Save(&stream, FALSE), S_OK);
     const Bytes bytes = stream.bytes();
+    // Each cut load's factory is freed before the fix-up pass: the pass writes no field of it.
     for (size_t length = 0; length < bytes.size(); length++) {
-        FactoryClass loaded;
+        auto* loaded = new FactoryClass;
         tv2test::MemoryStream in(Bytes(bytes.begin(), bytes.begin() + long(length)));
-        EXPECT_NE(loaded.Load(&in), S_OK) << length;
-        EXPECT_LE(loaded.QueuedObjects.Count(), 1);
-        Swizzler.Requests.Clear();
-        Swizzler.Registrations.Clear();
+        EXPECT_NE(loaded->Load(&in), S_OK) << length;
+        EXPECT_LE(loaded->QueuedObjects.Count(), 1);
+        EXPECT_EQ(Swizzler.Requests.Count(), 0) << length;
+        EXPECT_EQ(Swizzler.Registrations.Count(), 0) << length;
+        delete loaded;
     }
+    Swizzler.Process_Tables();
     factory.Abandon();
+}
+
+// A whole record announces the factory; freed before the fix-up pass, it takes the announcement
+// with it, and a field that named it is left null instead of pointing into freed memory.
+TEST_F(Production, AFactoryFreedBeforeTheFixUpIsNoTarget) {
+    FactoryClass factory;
+    tv2test::MemoryStream stream;
+    ASSERT_EQ(factory.Save(&stream, FALSE), S_OK);
+    auto* loaded = new FactoryClass;
+    tv2test::MemoryStream in(stream.bytes());
+    ASSERT_EQ(loaded->Load(&in), S_OK);
+    ASSERT_EQ(Swizzler.Registrations.Count(), 1);
+    delete loaded;
+    EXPECT_EQ(Swizzler.Registrations.Count(), 0);
+    void* field = &factory;
+    Swizzler.Swizzle(&field);
+    testing::internal::CaptureStderr();
+    Swizzler.Process_Tables();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(field, nullptr);
 }
 
 } // namespace

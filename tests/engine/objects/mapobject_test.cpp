@@ -623,7 +623,7 @@ TEST_F(MapObjects, HeightsAndLayers) {
         // The height rule is the object layer's; a foot object asks its locomotor instead.
         EXPECT_EQ(unit.ObjectClass::In_Which_Layer(), c.Layer) << c.Z;
     }
-    EXPECT_EQ(Rule->JumpjetCruiseHeight, 400);
+    EXPECT_EQ(Rule->CruiseHeight, 400);
     unit.Location = Coord(-1, 300, 0);
     EXPECT_EQ(unit.Get_Cell(), Cell(0, 1));
 }

@@ -531,15 +531,15 @@ TEST_F(ObjectTypeArt, ASavedTypeKeepsNamesAndKeysAndFetchesItsAlphaImageAgain) {
     // The techno type's twenty (base edition eighteen) empty lists add a count each.
     EXPECT_EQ(size.QuadPart, sizeof(UnitTypeClass) + 4 + (Expansion() ? 80 : 72));
 
-    // Cut anywhere, a load leaves no pointer set, neither from the file nor from before. A cut
-    // within the techno type's lists leaves them short, as a load of them does not fail.
+    // Cut anywhere, a load fails and leaves no pointer set, neither from the file nor from
+    // before: a cut within the techno type's lists is refused as one within its image is.
     size_t const image = sizeof(void*) + sizeof(UnitTypeClass);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         SCOPED_TRACE(cut);
         UnitTypeClass target("CUT");
         Point_At_Everything(target);
         tv2test::MemoryStream short_stream(Bytes(bytes.begin(), bytes.begin() + long(cut)));
-        EXPECT_EQ(FAILED(target.Load(&short_stream)), cut < image);
+        EXPECT_TRUE(FAILED(target.Load(&short_stream)));
         Expect_No_Pointers(target);
         if (cut < image) EXPECT_EQ(target.AlphaImageData, nullptr);
         if (HasFailure()) break;

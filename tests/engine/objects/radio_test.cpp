@@ -266,8 +266,8 @@ TEST_F(Radio, ACutStreamLoadsWithoutFault) {
         TestTechno loaded(nullptr);
         EXPECT_NE(Load_From(loaded, Bytes(bytes.begin(), bytes.begin() + long(length))), S_OK) << length;
         EXPECT_LE(loaded.Links.Length(), 2);
-        Swizzler.Requests.Clear();
-        Swizzler.Registrations.Clear();
+        EXPECT_EQ(Swizzler.Requests.Count(), 0) << length;
+        EXPECT_EQ(Swizzler.Registrations.Count(), 0) << length;
     }
     // A slot count beyond the stream's bytes asks for nothing it cannot read.
     Bytes huge = bytes;

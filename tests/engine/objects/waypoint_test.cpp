@@ -238,9 +238,9 @@ TEST_F(Waypoints, AStreamCutAnywhereLoadsWithoutFault) {
         WaypointPathClass loaded;
         EXPECT_TRUE(FAILED(loaded.Load(&stream))) << cut;
         EXPECT_EQ(loaded.Count(), 0) << cut;
+        EXPECT_EQ(Swizzler.Registrations.Count(), 0) << cut;
         loaded.Add_Waypoint(Coord(0, 0, 0));
     }
-    Swizzler.Registrations.Clear();
 }
 
 TEST_F(Waypoints, ACountBeyondTheStreamOrBelowZeroLoadsNothing) {

@@ -260,9 +260,9 @@ TEST_F(GeneralRules, TheConstructorsStartingValues) {
     EXPECT_EQ(fresh.TalkBubbleTime, 300);
     EXPECT_EQ(fresh.PrismSupportModifier, 100);
     EXPECT_EQ(fresh.CameraRange, 2304);
-    EXPECT_EQ(fresh.SurvivorDivisor[0], 200);
-    EXPECT_EQ(fresh.SurvivorDivisor[1], 100);
-    EXPECT_EQ(fresh.SurvivorDivisor[2], 300);
+    EXPECT_EQ(fresh.AlliedSurvivorDivisor, 200);
+    EXPECT_EQ(fresh.SovietSurvivorDivisor, 100);
+    EXPECT_EQ(fresh.ThirdSurvivorDivisor, 300);
     EXPECT_EQ(fresh.GuardModeStray, 0);
     EXPECT_EQ(fresh.VerditeTransmogrify, 0);
     EXPECT_EQ(fresh.AICaptureLowMoneyMark, 0);

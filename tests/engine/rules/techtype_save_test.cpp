@@ -458,30 +458,26 @@ TEST_P(TechnoRecordLayouts, ATripKeepsEveryMemberAndFixesEveryReferenceUp) {
 INSTANTIATE_TEST_SUITE_P(Layouts, TechnoRecordLayouts, ::testing::Values(false, true),
                          [](auto const& info) { return info.param ? "Windows" : "Native"; });
 
-// Cut anywhere, or with a count raised past the stream, a record loads without fault and its lists
-// hold no more than the record gave.
-TEST_F(TechnoRecord, CutAndSwollenRecordsLoadWithoutFault) {
+// Cut anywhere, or with a count raised past the stream or below zero, a record is refused: no
+// list keeps anything, and nothing of it waits in the pointer fix-up.
+TEST_F(TechnoRecord, CutAndSwollenRecordsAreRefused) {
     UnitTypeClass type("CUT");
     Fill_Lists(type);
     Bytes const bytes = Save(type);
     size_t const image = sizeof(void*) + sizeof(UnitTypeClass);
-    // No list holds more entries than the record has bytes for, nor, cut, more than it was saved with.
-    auto expect_bounded = [&](TechnoTypeClass const& loaded, std::string const& what, bool cut) {
-        for (TechnoMember const* row : TechnoTypeClass::Saved_Lists()) {
-            int const count = row->Ops->Count(row->At(loaded));
-            ASSERT_LE(size_t(count) * 4, bytes.size()) << what << " " << row->Name;
-            if (cut) ASSERT_LE(count, row->Ops->Count(row->At(type))) << what << " " << row->Name;
-        }
+    auto expect_refused = [&](TechnoTypeClass const& loaded, HRESULT result, std::string const& what) {
+        ASSERT_TRUE(FAILED(result)) << what;
+        for (TechnoMember const* row : TechnoTypeClass::Saved_Lists())
+            ASSERT_EQ(row->Ops->Count(row->At(loaded)), 0) << what << " " << row->Name;
+        ASSERT_EQ(Swizzler.Requests.Count(), 0) << what;
+        ASSERT_EQ(Swizzler.Registrations.Count(), 0) << what;
     };
     testing::internal::CaptureStderr();
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         UnitTypeClass loaded("TARGET");
         loaded.VoiceMove.Add(5);
         HRESULT const result = Load(loaded, Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)));
-        ASSERT_EQ(FAILED(result), cut < image) << cut;
-        if (cut < image) ASSERT_EQ(loaded.VoiceMove.Count(), 0) << "emptied before the image is read";
-        expect_bounded(loaded, "cut " + std::to_string(cut), true);
-        Swizzler.Reset();
+        expect_refused(loaded, result, "cut " + std::to_string(cut) + (cut < image ? " in the image" : ""));
     }
     size_t at = image;
     for (TechnoMember const* row : TechnoTypeClass::Saved_Lists()) {
@@ -491,20 +487,17 @@ TEST_F(TechnoRecord, CutAndSwollenRecordsLoadWithoutFault) {
             Bytes swollen = bytes;
             std::memcpy(swollen.data() + at, &raised, 4);
             UnitTypeClass loaded("TARGET");
-            ASSERT_EQ(Load(loaded, swollen), S_OK);
-            int const got = row->Ops->Count(row->At(loaded));
-            if (raised == count + 1) {
-                ASSERT_LE(got, raised) << row->Name;
-            } else {
-                ASSERT_EQ(got, 0) << row->Name << " " << raised;
-            }
-            expect_bounded(loaded, std::string(row->Name) + " " + std::to_string(raised), false);
-            Swizzler.Reset();
+            expect_refused(loaded, Load(loaded, swollen),
+                           std::string(row->Name) + " " + std::to_string(raised));
         }
         at += 4 + size_t(count) * (row->Kind() == TECHNO_TYPE_LIST ? sizeof(void*) : 4);
     }
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(at, bytes.size());
+    // The whole record still loads.
+    UnitTypeClass loaded("TARGET");
+    EXPECT_EQ(Load(loaded, bytes), S_OK);
+    Swizzler.Reset();
+    testing::internal::GetCapturedStderr();
 }
 
 } // namespace
