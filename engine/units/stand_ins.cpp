@@ -3,11 +3,6 @@
 #include "units/infantry.h"
 #include "units/airctype.h"
 #include "units/kamikaze.h"
-#include "units/unittype.h"
-
-void UnitTypeClass::One_Time() {
-    STAND_IN("UnitTypeClass::One_Time");
-}
 
 void AircraftTypeClass::One_Time() {
     STAND_IN("AircraftTypeClass::One_Time");
