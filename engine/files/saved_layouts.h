@@ -40,6 +40,7 @@
 #include "save/savemap.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
+#include "units/airstrike.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "units/unit.h"
@@ -99,6 +100,9 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(UnitClass),
     sizeof(InfantryClass),
     sizeof(AircraftClass),
+#if TV2_EDITION_QM
+    sizeof(AirstrikeClass),
+#endif
     sizeof(BuildingClass),
     sizeof(CellClass),
     sizeof(TerrainClass),

@@ -2,3 +2,5 @@
 list(APPEND TEST_SOURCES unittype_test.cpp)
 # The aircraft tracker against its python3 model, its result list and saved regions.
 list(APPEND TEST_SOURCES atracker_test.cpp)
+# The vehicle drawer's globals and the expansion's air-strike controllers.
+list(APPEND TEST_SOURCES airstrike_test.cpp)
