@@ -16,23 +16,10 @@ GUID CLSID_AirstrikeClass = {0x6B1E93D4, 0x2A7C, 0x4E05, {0x8F, 0x31, 0xC4, 0x5A
 DynamicVectorClass<AirstrikeClass*> Airstrikes;
 
 AirstrikeClass::AirstrikeClass(TechnoClass* designator)
-    : AbstractClass(),
-      AirstrikeTeam(0),
-      EliteAirstrikeTeam(0),
-      PlanesCreated(0),
-      PlanesAlive(0),
-      PassCount(0),
-      Reserved(0),
-      IsInProgress(false),
-      IsAttacking(false),
-      EndFrame(0),
-      AirstrikeRechargeTime(0),
-      EliteAirstrikeRechargeTime(0),
-      Designator(designator),
-      Target(nullptr),
-      AirstrikeTeamType(nullptr),
-      EliteAirstrikeTeamType(nullptr),
-      FirstPlane(nullptr) {
+    : AbstractClass(), AirstrikeTeam(0), EliteAirstrikeTeam(0), PlanesCreated(0), PlanesAlive(0),
+      PassCount(0), Reserved(0), IsInProgress(false), IsAttacking(false), EndFrame(0),
+      AirstrikeRechargeTime(0), EliteAirstrikeRechargeTime(0), Designator(designator), Target(nullptr),
+      AirstrikeTeamType(nullptr), EliteAirstrikeTeamType(nullptr), FirstPlane(nullptr) {
     Airstrikes.Add(this);
     TechnoTypeClass const* type = designator != nullptr ? designator->Techno_Type_Class() : nullptr;
     if (type != nullptr) {

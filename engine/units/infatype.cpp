@@ -7,8 +7,7 @@
 
 GUID CLSID_InfantryTypeClass = {0xAE8B33D8, 0x061C, 0x11D2, {0xAC, 0xA4, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 
-OBJECT_TYPE_CLASS_DEFINED(InfantryTypeClass, TechnoTypeClass, InfantryTypes, RTTI_INFANTRYTYPE,
-                          CLSID_InfantryTypeClass)
+TYPE_CLASS_LOOKUPS_DEFINED(InfantryTypeClass, InfantryTypes)
 
 namespace {
 
@@ -63,6 +62,49 @@ InfantryTypeClass::~InfantryTypeClass() {
     Leave_Type_List(this, InfantryTypes, InfantryTypeClass_Names);
     delete[] DoControls;
     DoControls = nullptr;
+}
+
+HRESULT InfantryTypeClass::GetClassID(CLSID* clsid) {
+    return Give_Class_ID(clsid, CLSID_InfantryTypeClass);
+}
+
+RTTIType InfantryTypeClass::Fetch_RTTI() const {
+    return RTTI_INFANTRYTYPE;
+}
+
+int InfantryTypeClass::Fetch_Object_Size() const {
+    return int(sizeof(InfantryTypeClass));
+}
+
+int InfantryTypeClass::Fetch_Heap_ID() const {
+    return ArrayIndex;
+}
+
+HRESULT InfantryTypeClass::Save(IStream* stream, BOOL clear_dirty) {
+    return TechnoTypeClass::Save(stream, clear_dirty);
+}
+
+HRESULT InfantryTypeClass::Load(IStream* stream) {
+    ++TypeNamesGeneration;
+    // The image holds no storage of this run: what the record owns goes first or is kept aside.
+    DoInfoStruct* const table = DoControls;
+    DoControls = nullptr;
+    DeadBodies.Clear();
+    DeathAnims.Clear();
+    VoiceComment.Clear();
+    HRESULT const result = TechnoTypeClass::Load(stream);
+    DoControls = table != nullptr ? table : New_Sequence_Table();
+    return result;
+}
+
+bool InfantryTypeClass::Create_And_Place(Cell const&, HouseClass*) const {
+    NOT_CARRIED("InfantryTypeClass::Create_And_Place");
+    return false;
+}
+
+ObjectClass* InfantryTypeClass::Create_One_Of(HouseClass*) const {
+    NOT_CARRIED("InfantryTypeClass::Create_One_Of");
+    return nullptr;
 }
 
 void InfantryTypeClass::Compute_CRC(CRCEngine& crc) const {

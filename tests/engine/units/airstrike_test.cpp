@@ -128,14 +128,16 @@ TEST_P(AirStrikeImages, ATripKeepsEveryMemberAndFixesThePointersUp) {
     saved.EndFrame = 1234;
     saved.Target = designator;
     saved.FirstPlane = designator;
-    Bytes const bytes = tv2test::Saved_In(windows, [&](IStream* stream) { return saved.Save(stream, FALSE); });
+    Bytes const bytes =
+        tv2test::Saved_In(windows, [&](IStream* stream) { return saved.Save(stream, FALSE); });
 
     AirstrikeClass loaded;
     testing::internal::CaptureStderr();
     ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* stream) { return loaded.Load(stream); }), S_OK);
     EXPECT_EQ(loaded.Designator, nullptr) << "no pointer before its fix-up";
     auto const old = [&](void const* pointer) {
-        return windows ? LONGLONG(tv2port::pointer_id(pointer)) : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
+        return windows ? LONGLONG(tv2port::pointer_id(pointer))
+                       : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
     };
     UnitClass* moved = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
     Swizzler.Here_I_Am(old(designator), moved);
@@ -172,8 +174,9 @@ TEST_F(AirStrikes, AnImageCutAnywhereFailsCleanly) {
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         AirstrikeClass loaded(designator);
         Bytes const part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
-        ASSERT_TRUE(FAILED(tv2test::Loaded_In(part, false, [&](IStream* stream) { return loaded.Load(stream); })))
-            << cut;
+        ASSERT_TRUE(FAILED(tv2test::Loaded_In(part, false, [&](IStream* stream) {
+            return loaded.Load(stream);
+        }))) << cut;
         tv2test::Reset_Saving();
     }
     testing::internal::GetCapturedStderr();
