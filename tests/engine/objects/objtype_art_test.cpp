@@ -528,14 +528,24 @@ TEST_F(ObjectTypeArt, ASavedTypeKeepsNamesAndKeysAndFetchesItsAlphaImageAgain) {
     EXPECT_EQ(loaded->MaxDimension, 30);
     ASSERT_NE(loaded->AlphaImageData, nullptr);
     EXPECT_EQ(loaded->AlphaImageData, Cached("GLOW.SHP"));
-    Expect_No_Pointers(*loaded);
+    // No pointer of the file or from before survives: the vehicle's models are this run's,
+    // fetched again by name, and its frame caches start empty.
+    EXPECT_EQ(Size_X(loaded->BodyVoxel), 10);
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(Size_X(loaded->ChargerTurrets[n]), 5 + n);
+    EXPECT_EQ(loaded->TurretVoxel.MotionLibrary, nullptr);
+    EXPECT_EQ(loaded->ImageData, nullptr);
+    for (auto const& cache : loaded->VoxelFrameCaches) {
+        EXPECT_EQ(cache.IndexTable, nullptr);
+        EXPECT_EQ(cache.Count(), 0);
+    }
     ULARGE_INTEGER size;
     EXPECT_EQ(loaded->GetSizeMax(&size), S_OK);
     // The techno type's twenty (base edition eighteen) empty lists add a count each.
     EXPECT_EQ(size.QuadPart, sizeof(UnitTypeClass) + 4 + (Expansion() ? 80 : 72));
 
-    // Cut anywhere, a load leaves no pointer set, neither from the file nor from before. A cut
-    // within the techno type's lists leaves them short, as a load of them does not fail.
+    // Cut anywhere, a load leaves no pointer set, neither from the file nor from before, until
+    // its image is whole and the models are fetched again. A cut within the techno type's lists
+    // leaves them short, as a load of them does not fail.
     size_t const image = sizeof(void*) + sizeof(UnitTypeClass);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         SCOPED_TRACE(cut);
@@ -543,8 +553,12 @@ TEST_F(ObjectTypeArt, ASavedTypeKeepsNamesAndKeysAndFetchesItsAlphaImageAgain) {
         Point_At_Everything(target);
         tv2test::MemoryStream short_stream(Bytes(bytes.begin(), bytes.begin() + long(cut)));
         EXPECT_EQ(FAILED(target.Load(&short_stream)), cut < image);
-        Expect_No_Pointers(target);
-        if (cut < image) EXPECT_EQ(target.AlphaImageData, nullptr);
+        if (cut < image) {
+            Expect_No_Pointers(target);
+            EXPECT_EQ(target.AlphaImageData, nullptr);
+        } else {
+            EXPECT_EQ(Size_X(target.BodyVoxel), 10);
+        }
         if (HasFailure()) break;
     }
 }

@@ -692,10 +692,14 @@ class Type:
             # strength stays unset until read.
             if kind in GROUND_DEFAULTS:
                 self.obj.update(GROUND_DEFAULTS[kind])
+            # Soldiers are crushed unless their keys say otherwise.
+            if kind == "InfantryTypes":
+                self.obj["Crushable"] = True
         if kind in TECHNO_KINDS:
             self.techno = techno_model.Techno(kind, "qm" if qm else "tv2")
             self.turret_models = 0
             self.voxel_art = None
+        self.vehicle = dict(techno_model.VEHICLE_DEFAULTS) if kind == "UnitTypes" else None
 
 
 def mix_id(name):
@@ -875,6 +879,8 @@ class Rules:
             self.read_object(ini, t)
         if t.techno is not None:
             techno_model.TechnoReader(self).read(ini, t)
+        if t.kind == "UnitTypes":
+            techno_model.TechnoReader(self).read_vehicle(ini, t)
         if t.kind == "InfantryTypes":
             t.extra["Cyborg"] = ini.get_bool(t.id, "Cyborg", False)
             t.techno.m["IsCyborg"] = t.extra["Cyborg"]
