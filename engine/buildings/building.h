@@ -10,12 +10,13 @@ class BuildingClass : public TechnoClass {
     CONCRETE_TECHNO_DECLARED(BuildingClass, BuildingTypeClass)
 
 public:
+    // Lifts the building from, or places it into, its cell's occupiers.
+    bool Mark(MarkType mark) override;
     // Switched on (`Turn_On`, `Turn_Off`), and the house's primary factory of its kind
     // (`Toggle_Primary`).
     bool IsPowerOn = true;
     // The frame of the building's picture for its state.
     int Shape_Number() const;
-    bool IsPrimaryFactory = false;
     // A gate: answers true when open already, false when just told to open.
     bool Open_Gate();
     bool Is_Gate_Open() const;

@@ -43,6 +43,8 @@ public:
     // fire, no bib.
     bool CanC4 = true;
     bool FirestormWall = false;
+    // Until the building reader reads "Wall": no building is a wall.
+    bool IsWall = false;
     ShapeSet const* BibShape = nullptr;
 
     // What the cells need of the type: how far behind it a tall building hides things, the cells

@@ -1,6 +1,7 @@
 // Stand-ins of the buildings until their subsystem is built.
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "display/mouse.h"
 #include "foundation/standin.h"
 
 // A building of the type, unplaced, for the wall fill; the building reader makes the real one.
@@ -52,4 +53,14 @@ bool BuildingClass::Can_Upgrade(BuildingTypeClass const*, HouseClass*) const {
     STAND_IN("BuildingClass::Can_Upgrade");
     UpgradeQuestions++;
     return AcceptsUpgrade;
+}
+
+// The object layer's mark, then the building's cell: until buildings are placed over their
+// foundations, a building occupies the one cell under it.
+bool BuildingClass::Mark(MarkType mark) {
+    STAND_IN("BuildingClass::Mark");
+    if (!TechnoClass::Mark(mark)) return false;
+    if (mark == MARK_UP) Map.Pick_Up(Get_Cell(), this);
+    if (mark == MARK_DOWN || int(mark) == 3) Map.Place_Down(Get_Cell(), this);
+    return true;
 }

@@ -18,6 +18,8 @@ public:
     void Complete_Radar_Refresh();
     // Repairs the radar picture after a loaded game.
     void Post_Load_Radar_Fixup();
+    // The radar pixel a point shows at; `clip` keeps it within the radar's picture.
+    Point2D Coord_To_Radar_Pixel(Coord const& coord, bool clip) const;
 
     DynamicVectorClass<Cell> RadarQueue;
 };

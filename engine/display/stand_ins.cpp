@@ -589,3 +589,9 @@ bool SidebarClass::Add(RTTIType, int) {
     STAND_IN("SidebarClass::Add");
     return false;
 }
+
+// The radar has no picture yet: every point shows at its corner.
+Point2D RadarClass::Coord_To_Radar_Pixel(Coord const&, bool) const {
+    STAND_IN("RadarClass::Coord_To_Radar_Pixel");
+    return Point2D{0, 0};
+}

@@ -71,6 +71,7 @@ TV2_SAVED_RANGE(ThemeType, THEME_NONE, 0x7FFFFFFF);
 TV2_SAVED_RANGE(CampaignType, CAMPAIGN_NONE, 0x7FFFFFFF);
 TV2_SAVED_RANGE(VeinholeStateType, VEINSTATE_IDLE, VEINSTATE_DYING);
 TV2_SAVED_RANGE(PipEnum, PIP_EMPTY, PIP_ENUM_COUNT - 1);
+TV2_SAVED_RANGE(RecoilData::StateType, RecoilData::INACTIVE, RecoilData::RECOVERING);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),

@@ -367,6 +367,48 @@ struct AbilityFlagsType {
     bool operator[](int ability) const { return Flag[ability]; }
 };
 
+// How a techno looks to the one who asks: solid, the quarters of a cloak transition, seen
+// through its cloak, nearly cloaked, or not at all.
+enum VisualType : int {
+    VISUAL_SOLID,
+    VISUAL_FAINT,
+    VISUAL_HALF,
+    VISUAL_SHADOW,
+    VISUAL_WARP,
+    VISUAL_UNSEEN,
+};
+
+// Why a weapon may not be fired now; 0 when it may.
+enum FireErrorType : int {
+    FIRE_OK,
+    FIRE_NO_AMMO,
+    FIRE_NOT_FACING,
+    FIRE_REARMING,
+    FIRE_TURNING,
+    FIRE_ILLEGAL_TARGET,
+    FIRE_UNABLE,
+    FIRE_WHILE_MOVING,
+    FIRE_OUT_OF_RANGE,
+    FIRE_MUST_DECLOAK,
+    FIRE_SPAWNS_BUSY,
+    FIRE_MUST_DEPLOY,
+};
+
+// How a techno that sensors betray shows on the radar.
+enum DetectedType : int {
+    DETECTED_NONE,
+    DETECTED_SENSED,
+    DETECTED_BURIED,
+};
+
+// The step a moving object has just finished when its cell's work runs: a turn in place, or
+// arriving in a cell (1 is passed by nobody).
+enum PCPType : int {
+    PCP_TURN = 0,
+    PCP_UNUSED = 1,
+    PCP_END = 2,
+};
+
 // A speed as a fraction of full speed, 0 to 255.
 enum MPHType : int { MPH_MIN = 0, MPH_LIGHT_SPEED = 255 };
 

@@ -13,6 +13,7 @@ class BuildingTypeClass;
 class HouseTypeClass;
 class ObjectClass;
 class ObjectTypeClass;
+class TechnoClass;
 class TechnoTypeClass;
 class UnitClass;
 class UnitTypeClass;
@@ -212,9 +213,33 @@ public:
     int CurInfantry = 0;
     int CurAircraft = 0;
     int PointTotal = 0;
+
+    // ---- What the techno objects ask of the house. ----
+    // The house's factor on the build time of the type; the share of its power demand its plants
+    // meet (1 or more at full power); its factories that make objects of the kind, naval or not.
+    double Buildtime_Multiplier(TechnoTypeClass const* type) const;
+    double Power_Fraction() const;
+    int Factory_Count(RTTIType kind, bool naval) const;
+    // Enters a techno placed on the map in the house's counts of its active objects, or takes it
+    // out again.
+    void Tracking_Active_Add(TechnoClass* techno, bool quiet);
+    void Tracking_Active_Remove(TechnoClass* techno, bool quiet);
+    // The house's power balance is to be worked out again.
+    bool IsPowerRecalcNeeded = true;
 };
 
 extern GUID CLSID_HouseClass;
+
+// The tracking calls the stand-ins were given, in order, for the tests of their callers.
+struct HouseTrackingCall {
+    HouseClass const* House;
+    TechnoClass const* Techno;
+    bool Added;
+    bool operator==(HouseTrackingCall const& other) const {
+        return House == other.House && Techno == other.Techno && Added == other.Added;
+    }
+};
+extern DynamicVectorClass<HouseTrackingCall> HouseTrackingCalls;
 
 // The crate tallies the stand-in was given, in order, for the tests of its callers.
 struct HouseCrateTally {

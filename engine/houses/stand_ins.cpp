@@ -6,6 +6,7 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "units/unit.h"
 #include "objects/object.h"
 
@@ -202,4 +203,47 @@ void HouseClass::Tally_Crate(int kind) {
 int HouseClass::Grant_Crate_Missile() {
     STAND_IN("HouseClass::Grant_Crate_Missile");
     return -1;
+}
+
+// No build bonuses yet, and every house has power to spare.
+double HouseClass::Buildtime_Multiplier(TechnoTypeClass const*) const {
+    STAND_IN("HouseClass::Buildtime_Multiplier");
+    return 1.0;
+}
+
+double HouseClass::Power_Fraction() const {
+    STAND_IN("HouseClass::Power_Fraction");
+    return 1.0;
+}
+
+// The house's buildings on the map that make objects of the kind (the object's kind, whose type
+// kind the building names); for vehicles, a naval yard (a naval building) makes naval ones.
+int HouseClass::Factory_Count(RTTIType kind, bool naval) const {
+    STAND_IN("HouseClass::Factory_Count");
+    RTTIType made = RTTI_NONE;
+    if (kind == RTTI_UNIT) made = RTTI_UNITTYPE;
+    if (kind == RTTI_INFANTRY) made = RTTI_INFANTRYTYPE;
+    if (kind == RTTI_AIRCRAFT) made = RTTI_AIRCRAFTTYPE;
+    if (kind == RTTI_BUILDING) made = RTTI_BUILDINGTYPE;
+    int count = 0;
+    for (int i = 0; i < Buildings.Count(); i++) {
+        BuildingClass const* const building = Buildings[i];
+        BuildingTypeClass const* const type = building != nullptr ? building->Class : nullptr;
+        if (type == nullptr || building->IsInLimbo || type->Factory != made) continue;
+        if (made == RTTI_UNITTYPE && type->Naval != naval) continue;
+        count++;
+    }
+    return count;
+}
+
+DynamicVectorClass<HouseTrackingCall> HouseTrackingCalls;
+
+void HouseClass::Tracking_Active_Add(TechnoClass* techno, bool) {
+    STAND_IN("HouseClass::Tracking_Active_Add");
+    HouseTrackingCalls.Add({this, techno, true});
+}
+
+void HouseClass::Tracking_Active_Remove(TechnoClass* techno, bool) {
+    STAND_IN("HouseClass::Tracking_Active_Remove");
+    HouseTrackingCalls.Add({this, techno, false});
 }

@@ -2,6 +2,19 @@
 // the frame and the shutdown reach them.
 #pragma once
 
+class TechnoClass;
+
+// A techno's place in planning mode: the node chain of orders planned for it.
+class PlanningTokenClass {
+public:
+    // Frees a token and the nodes it holds.
+    static void Destroy(PlanningTokenClass* token);
+};
+// The token of a new techno; null while planning mode holds none.
+PlanningTokenClass* Planning_New_Token(TechnoClass* techno);
+// Moves the token on to its next planned order; false when there is none.
+bool TryNextPlanningTokenNode(PlanningTokenClass* token);
+
 void Planning_Reset();
 void Planning_Reset_Wrapper();
 // Leaves planning mode as a scenario is cleared.

@@ -319,3 +319,18 @@ void Reset_Group_Select() {
 void Clear_Sidebar_Tab_Object() {
     STAND_IN("Clear_Sidebar_Tab_Object");
 }
+
+// Planning mode makes no tokens yet.
+PlanningTokenClass* Planning_New_Token(TechnoClass*) {
+    STAND_IN("Planning_New_Token");
+    return nullptr;
+}
+
+void PlanningTokenClass::Destroy(PlanningTokenClass*) {
+    STAND_IN("PlanningTokenClass::Destroy");
+}
+
+bool TryNextPlanningTokenNode(PlanningTokenClass*) {
+    STAND_IN("TryNextPlanningTokenNode");
+    return false;
+}

@@ -31,11 +31,6 @@ int Map_Cell_Index(Cell const& cell) {
     return w * (cell.X + cell.Y - w - 1) + ((cell.X - cell.Y + w - 1) >> 1);
 }
 
-// No foot object has a locomotor yet, so none holds a cell.
-void Locomotor_Release_Occupation(FootClass*) {
-    STAND_IN("Locomotor_Release_Occupation");
-}
-
 namespace {
 
 // The exit of the tube that starts at a cell, (0, 0) without one; the tube record comes with the
@@ -58,14 +53,4 @@ Cell Follow_Path(Cell const& start, int count, FacingType const* facings) {
         }
     }
     return at;
-}
-
-DynamicVectorClass<MovingHere> MovingHereTable;
-
-bool Locomotor_Is_Moving_Here(FootClass const* foot, Coord const& point) {
-    STAND_IN("Locomotor_Is_Moving_Here");
-    for (int i = 0; i < MovingHereTable.Count(); ++i) {
-        if (MovingHereTable[i].Foot == foot && MovingHereTable[i].Point == point) return true;
-    }
-    return false;
 }

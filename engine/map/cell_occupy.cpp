@@ -244,7 +244,7 @@ void CellClass::Incoming(Coord const& threat, bool forced, bool nokidding, bool 
         bool scatter = nokidding || everyone || (Rule != nullptr && Rule->PlayerScatter);
         if (!scatter && object->Is_Techno_Kind()) {
             TechnoClass* techno = static_cast<TechnoClass*>(object);
-            if (techno->Has_Ability(3)) scatter = true;
+            if (techno->Has_Ability(ABILITY_SCATTER)) scatter = true;
             HouseClass const* owner = techno->Owner_HouseClass();
             if (owner != nullptr && Rule != nullptr && owner->Static.IQ >= Rule->IQScatter) scatter = true;
         }

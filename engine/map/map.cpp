@@ -616,10 +616,10 @@ void MapClass::Set_Local_Dimensions(TRect<int> const& rect) {
     for (int i = 0; i < Technos.Count(); ++i) {
         TechnoClass* techno = Technos[i];
         if (techno == nullptr) continue;
-        bool const was_in_view = techno->IsInView;
+        bool const was_in_view = techno->IsInsideMap;
         Cell const cell(short(techno->Location.X / 256), short(techno->Location.Y / 256));
-        techno->IsInView = In_Local_Radar(cell, true);
-        if (techno->IsInView && !was_in_view && techno->House != nullptr &&
+        techno->IsInsideMap = In_Local_Radar(cell, true);
+        if (techno->IsInsideMap && !was_in_view && techno->House != nullptr &&
             techno->House->Is_Player_Control() && techno->Fetch_RTTI() != RTTI_BUILDING && techno->IsAlive &&
             !techno->IsInLimbo) {
             static bool look_said = false;

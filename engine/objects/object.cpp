@@ -47,12 +47,12 @@ AbstractClass const* Thing_At(void const* place) {
     return static_cast<AbstractClass const*>(place);
 }
 
-TagClass* Valid_Tag(TagClass* tag) {
-    return tag != nullptr && Thing_At(tag)->Fetch_RTTI() == RTTI_TAG ? tag : nullptr;
-}
-
 bool Network_Game() {
     return Session.Type != GAME_NORMAL && Session.Type != GAME_SKIRMISH;
+}
+
+TagClass* Valid_Tag(TagClass* tag) {
+    return tag != nullptr && Thing_At(tag)->Fetch_RTTI() == RTTI_TAG ? tag : nullptr;
 }
 
 // The pixel on the tactical view that an image of `shape`'s size centred at the object starts at.
@@ -243,6 +243,136 @@ bool ObjectClass::Revealed(HouseClass* house) {
     return house != nullptr;
 }
 
+bool ObjectClass::Can_Repair() const {
+    return false;
+}
+
+bool ObjectClass::Can_Demolish() const {
+    return false;
+}
+
+bool ObjectClass::IsDisguised() const {
+    return false;
+}
+
+ObjectTypeClass const* ObjectClass::GetDisguise(bool) const {
+    return nullptr;
+}
+
+#if TV2_EDITION_QM
+void ObjectClass::AnimPointerExpired(AnimClass* anim) {
+    if (anim != nullptr && Parachute == anim) Parachute = nullptr;
+}
+
+bool ObjectClass::Considered_Vehicle() const {
+    return Get_Height_AGL() >= -19;
+}
+
+bool ObjectClass::IsStrange() const {
+    return false;
+}
+#else
+bool ObjectClass::Not_Underground() const {
+    return Get_Height_AGL() >= -19;
+}
+
+bool ObjectClass::Considered_Vehicle() const {
+    return false;
+}
+#endif
+
+VisualType ObjectClass::Visual_Character(bool, HouseClass const*) const {
+    return VISUAL_SOLID;
+}
+
+ActionType ObjectClass::What_Action(ObjectClass const*, bool) const {
+    return ACTION_NONE;
+}
+
+ActionType ObjectClass::What_Action(Cell const&, bool, bool) const {
+    return ACTION_NONE;
+}
+
+bool ObjectClass::Active_Click_With(ActionType, ObjectClass*, bool) {
+    return false;
+}
+
+bool ObjectClass::Active_Click_With(ActionType, Cell const&, Cell const&, bool) {
+    return false;
+}
+
+#if TV2_EDITION_QM
+int ObjectClass::Exit_Object(TechnoClass*, Cell const&) {
+    return 0;
+}
+
+void ObjectClass::IronCurtain(int, HouseClass*, bool) {}
+
+void ObjectClass::StopAirstrikeTimer() {}
+
+void ObjectClass::StartAirstrikeTimer(int) {}
+
+void ObjectClass::Destroy() {}
+#else
+int ObjectClass::Exit_Object(TechnoClass*) {
+    return 0;
+}
+
+void ObjectClass::IronCurtain(int) {}
+#endif
+
+bool ObjectClass::In_Range(Coord const&, int) const {
+    return false;
+}
+
+int ObjectClass::Weapon_Range(int) const {
+    return 0;
+}
+
+void ObjectClass::Scatter(Coord const&, bool, bool) {}
+
+bool ObjectClass::Catch_Fire() {
+    return false;
+}
+
+void ObjectClass::Fire_Out() {}
+
+int ObjectClass::Value() const {
+    return 0;
+}
+
+void ObjectClass::Assign_Mission(MissionType) {}
+
+void ObjectClass::Repair(int) {}
+
+void ObjectClass::Sell_Back(int) {}
+
+void ObjectClass::Set_Waypoint_Path(int, char) {}
+
+MoveType ObjectClass::Can_Reach(CellClass const*, FacingType, int&, bool&, CellClass const*) const {
+    return MOVE_OK;
+}
+
+bool ObjectClass::IsWarpingIn() const {
+    return false;
+}
+
+bool ObjectClass::IsWarpingSomethingOut() const {
+    return false;
+}
+
+bool ObjectClass::IsNotWarping() const {
+    return true;
+}
+
+void ObjectClass::Look(bool, bool) {}
+
+void ObjectClass::Draw_Pre_Render(Point2D const&, TRect<int> const&) const {}
+
+void ObjectClass::Draw_Post_Render(Point2D const&, TRect<int> const&) const {}
+
+void ObjectClass::Draw_Radial_Indicator(unsigned) {}
+
 bool ObjectClass::Is_Type_Named(char const* name) const {
     ObjectTypeClass const* type = Class_Of();
     return type != nullptr && *type == name;
@@ -362,7 +492,7 @@ MoveType ObjectClass::Can_Enter_Cell(CellClass const*, FacingType, int, CellClas
     return MOVE_OK;
 }
 
-void ObjectClass::Per_Cell_Process(int) {}
+void ObjectClass::Per_Cell_Process(PCPType) {}
 
 void ObjectClass::Hidden() {}
 
@@ -407,7 +537,7 @@ void ObjectClass::AI() {
     if (Get_Height_AGL() <= 0) {
         Set_Height_AGL(0);
         IsFalling = false;
-        Per_Cell_Process(2);
+        Per_Cell_Process(PCP_END);
 #if TV2_EDITION_QM
         if (Parachute != nullptr && Thing_At(Parachute)->Fetch_RTTI() == RTTI_ANIM) Parachute->Stop_Looping();
 #else
@@ -463,7 +593,7 @@ bool ObjectClass::Paradrop(Coord const& coord) {
                 return false;
         }
     }
-    if (!Unlimbo(coord, DirType{128, 0})) return false;
+    if (!Unlimbo(coord, DirType::From_Dir256(128))) return false;
     Set_Coord(coord);
     if (Rule == nullptr) return true;
     bool const bullet = Fetch_RTTI() == RTTI_BULLET;
@@ -804,14 +934,6 @@ LayerType ObjectClass::In_Which_Layer() const {
     if (!In_Air()) return LAYER_GROUND;
     int const cruise = Rule != nullptr ? Rule->JumpjetCruiseHeight : 400;
     return Get_Height_AGL() < cruise ? LAYER_AIR : LAYER_TOP;
-}
-
-#if TV2_EDITION_QM
-bool ObjectClass::Considered_Vehicle() const {
-#else
-bool ObjectClass::Not_Underground() const {
-#endif
-    return Get_Height_AGL() >= -19;
 }
 
 namespace {

@@ -68,52 +68,161 @@ public:
     // The sounds, then the fall and the landing.
     void AI() override;
 
-    // ---- Type and kind ----
+    // The operations every map object answers, in the order of the game's dispatch table. The
+    // answers here are those of a plain object; the concrete classes override them.
+#if TV2_EDITION_QM
+    // The parachute forgets a dying animation.
+    virtual void AnimPointerExpired(AnimClass* anim);
+#endif
+    virtual bool Is_Players_Army() const;
+    virtual VisualType Visual_Character(bool raw, HouseClass const* house) const;
+    virtual ShapeSet const* Get_Image_Data() const;
+    virtual ActionType What_Action(ObjectClass const* object, bool ignore_keys) const;
+    virtual ActionType What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const;
+    virtual LayerType In_Which_Layer() const;
+    // Not deep below the ground (a height above ground of at least -19).
+#if TV2_EDITION_QM
+    virtual bool Considered_Vehicle() const;
+    virtual bool IsStrange() const;
+#else
+    virtual bool Not_Underground() const;
+    virtual bool Considered_Vehicle() const;
+#endif
+    virtual TechnoTypeClass const* Techno_Type_Class() const;
     // The object's type; null at this level.
     virtual ObjectTypeClass const* Class_Of() const;
-    virtual TechnoTypeClass const* Techno_Type_Class() const;
-    virtual bool Is_Players_Army() const;
     virtual unsigned Get_Ownable() const;
     virtual char const* Full_Name() const;
-    virtual ShapeSet const* Get_Image_Data() const;
-    virtual Cell const* Occupy_List(bool placement = false) const;
-    virtual bool Can_Player_Move() const;
+    virtual bool Can_Repair() const;
+    virtual bool Can_Demolish() const;
     virtual bool Can_Player_Fire() const;
-    virtual bool IsDisguisedAs(HouseClass const* house) const;
-    virtual HouseClass* GetDisguiseHouse(bool as_player_sees) const;
-    virtual int GetRemapColour() const;
-    virtual bool IsBeingWarpedOut() const;
-    virtual bool IsIronCurtained() const;
-    virtual int Get_Mission() const;
-    virtual bool Revealed(HouseClass* house);
+    virtual bool Can_Player_Move() const;
+    virtual Coord Target_Coord() const;
+    virtual Coord Docking_Coord() const;
+    virtual Coord Render_Coord() const;
+#if TV2_EDITION_QM
+    virtual Coord Fire_Coord(int weapon, TPoint3D<int> const& point) const;
+#else
+    virtual Coord Fire_Coord(int weapon) const;
+#endif
+    virtual Coord Exit_Coord() const;
+    // The drawing order key: X + Y of the drawn position.
+    virtual int Sort_Y() const;
+    virtual bool Is_Moving_Onto_Bridge(TechnoClass const* techno) const;
     // The object takes up the cells it stands on (infantry keep their positions themselves).
     virtual bool Occupies_Cells() const { return true; }
-    // A plain object neither shimmers nor gets out of the way.
-    virtual void Do_Shimmer() {}
-    virtual void Scatter(Coord const& threat, bool forced, bool nokidding) {
-        (void)threat;
-        (void)forced;
-        (void)nokidding;
-    }
-    bool Is_Type_Named(char const* name) const;
-    BuildingClass* Who_Can_Build_Me(bool ignore_docking, bool require_on) const;
+    virtual bool IsDisguised() const;
+    virtual bool IsDisguisedAs(HouseClass const* house) const;
+    virtual ObjectTypeClass const* GetDisguise(bool as_player_sees) const;
+    virtual HouseClass* GetDisguiseHouse(bool as_player_sees) const;
 
     // ---- Placement ----
-    // True when the on-map state changed.
-    virtual bool Mark(MarkType mark);
     virtual bool Limbo();
     virtual bool Unlimbo(Coord const& coord, DirType facing);
     virtual void Detach_All(bool all);
+#if TV2_EDITION_QM
+    virtual void RegisterDestruction(TechnoClass* source);
+    virtual void Record_The_Kill(HouseClass* house);
+#else
+    virtual void Record_The_Kill(TechnoClass* source);
+#endif
+    virtual bool Paradrop(Coord const& coord);
+    virtual void Fall_From_Height();
+    virtual void Set_Occupy_Bit(Coord const& coord);
+    virtual void Clear_Occupy_Bit(Coord const& coord);
+    // Detached, in limbo, not alive, and listed to be freed at the end of the frame.
+    virtual void Delete_Me();
+    // A plain object neither shimmers nor lets anything out.
+    virtual void Do_Shimmer() {}
+#if TV2_EDITION_QM
+    virtual int Exit_Object(TechnoClass* techno, Cell const& preferred);
+#else
+    virtual int Exit_Object(TechnoClass* techno);
+#endif
+
+    // ---- Drawing and selection ----
+    // `rect` comes back clipped to the tactical rectangle.
+    virtual bool Render(TRect<int>& rect, bool force, bool unused = false);
+    virtual Cell const* Occupy_List(bool placement = false) const;
+    virtual void Draw_Pre_Render(Point2D const& pixel, TRect<int> const& clip) const;
+    virtual void Draw_Post_Render(Point2D const& pixel, TRect<int> const& clip) const;
+    virtual void Draw_It(Point2D const& pixel, TRect<int> const& clip);
+    virtual void Editor_Draw_It(Point2D const& pixel, TRect<int> const& clip);
+    virtual void Hidden();
+    virtual void Look(bool incremental, bool permanent);
+    // True when the on-map state changed.
+    virtual bool Mark(MarkType mark);
+    virtual TRect<int> Get_Visual_Rect() const;
+    virtual TRect<int> Get_Render_Rect() const;
+    virtual void Draw_Radial_Indicator(unsigned sweep);
+    virtual void Mark_For_Redraw();
+    virtual bool CanBeSelected() const;
+    virtual bool CanBeSelectedNow() const;
+    virtual bool Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys);
+    virtual bool Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
+                                   bool ignore_keys);
+    virtual void Clicked_As_Target(int frames);
+    virtual bool Select();
+    // Leaves the selection.
+    virtual void Unselect();
+#if TV2_EDITION_QM
+    virtual void IronCurtain(int duration, HouseClass* house, bool force_shield);
+    virtual void StopAirstrikeTimer();
+    virtual void StartAirstrikeTimer(int frames);
+#else
+    virtual void IronCurtain(int duration);
+#endif
+    virtual bool IsIronCurtained() const;
+
+    // ---- Combat ----
+    virtual bool In_Range(Coord const& coord, int weapon) const;
+    virtual int Weapon_Range(int weapon) const;
+    // `damage` comes back as the amount taken.
+#if TV2_EDITION_QM
+    virtual ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
+                                   TechnoClass* source, bool ignore_defenses, bool unused = false,
+                                   HouseClass* source_house = nullptr);
+    virtual void Destroy();
+#else
+    virtual ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
+                                   TechnoClass* source, bool ignore_defenses, bool unused = false);
+#endif
+    virtual void Scatter(Coord const& threat, bool forced, bool nokidding);
+    virtual bool Catch_Fire();
+    virtual void Fire_Out();
+    virtual int Value() const;
+    virtual int Get_Mission() const;
+    virtual void Assign_Mission(MissionType mission);
+    virtual void Per_Cell_Process(PCPType why);
+    virtual BuildingClass* Who_Can_Build_Me(bool ignore_docking, bool require_on) const;
+    virtual int Receive_Message(ObjectClass* from, int message, long& parameter);
+    virtual bool Revealed(HouseClass* house);
+    virtual void Repair(int control);
+    virtual void Sell_Back(int control);
+    virtual void Set_Waypoint_Path(int path, char index);
+    // One cell toward the facing (taken modulo 8) when the cell lets the object in.
+    virtual void Move(int facing);
     // 0 when the object may move into the cell.
     virtual MoveType Can_Enter_Cell(CellClass const* cell, FacingType facing, int level, CellClass const* from,
                                     bool check) const;
-    virtual void Per_Cell_Process(int why);
-    virtual void Hidden();
-    virtual int Receive_Message(ObjectClass* from, int message, long& parameter);
-    // Detached, in limbo, not alive, and listed to be freed at the end of the frame.
-    void Delete_Me();
-    void Fall_From_Height();
-    bool Paradrop(Coord const& coord);
+    virtual MoveType Can_Reach(CellClass const* to, FacingType facing, int& level, bool& onto_bridge,
+                               CellClass const* from) const;
+    virtual void Set_Coord(Coord const& coord);
+    virtual Cell Get_Cell() const;
+    virtual CellClass* Get_Cell_Ptr() const;
+    virtual Cell Get_Target_Cell() const;
+    virtual CellClass* Get_Target_Cell_Ptr() const;
+    virtual int Get_Height_AGL() const;
+    virtual void Set_Height_AGL(int height);
+    virtual int Get_Height() const;
+    virtual bool IsBeingWarpedOut() const;
+    virtual bool IsWarpingIn() const;
+    virtual bool IsWarpingSomethingOut() const;
+    virtual bool IsNotWarping() const;
+    virtual int GetRemapColour() const;
+
+    // ---- Plain operations ----
+    bool Is_Type_Named(char const* name) const;
     bool Attach_Tag(TagClass* tag);
     void Set_Ambient_Sound(int sound);
     void Clear_Line_Trail();
@@ -132,69 +241,10 @@ public:
     bool Is_Green_Health() const { return Is_Green_HP(); }
     int Health_Status() const { return GetHealthStatus(); }
 #endif
-    // `damage` comes back as the amount taken.
-#if TV2_EDITION_QM
-    virtual ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
-                                   bool ignore_defenses, bool unused = false, HouseClass* source_house = nullptr);
-#else
-    virtual ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
-                                   bool ignore_defenses, bool unused = false);
-#endif
-#if TV2_EDITION_QM
-    virtual void Record_The_Kill(HouseClass* house);
-    virtual void RegisterDestruction(TechnoClass* source);
-#else
-    virtual void Record_The_Kill(TechnoClass* source);
-#endif
-    virtual void Clicked_As_Target(int frames);
-
-    // ---- Selection and drawing ----
-    virtual bool Select();
-    // Leaves the selection.
-    virtual void Unselect();
-    virtual bool CanBeSelected() const;
-    virtual bool CanBeSelectedNow() const;
-    virtual TRect<int> Get_Visual_Rect() const;
-    virtual TRect<int> Get_Render_Rect() const;
-    // `rect` comes back clipped to the tactical rectangle.
-    virtual bool Render(TRect<int>& rect, bool force, bool unused = false);
-    virtual void Draw_It(Point2D const& pixel, TRect<int> const& clip);
-    void Editor_Draw_It(Point2D const& pixel, TRect<int> const& clip);
-    void Mark_For_Redraw();
 
     // ---- Geometry ----
-    virtual int Get_Height() const;
-    virtual int Get_Height_AGL() const;
-    virtual void Set_Height_AGL(int height);
     void Set_Height(int z);
     int Get_Cell_Height() const;
-    virtual Cell Get_Cell() const;
-    virtual CellClass* Get_Cell_Ptr() const;
-    virtual Cell Get_Target_Cell() const;
-    virtual CellClass* Get_Target_Cell_Ptr() const;
-    virtual LayerType In_Which_Layer() const;
-#if TV2_EDITION_QM
-    virtual bool Considered_Vehicle() const;
-#else
-    virtual bool Not_Underground() const;
-#endif
-    virtual void Set_Occupy_Bit(Coord const& coord);
-    virtual void Clear_Occupy_Bit(Coord const& coord);
-    virtual bool Is_Moving_Onto_Bridge(TechnoClass const* techno) const;
-    virtual void Set_Coord(Coord const& coord);
-    virtual Coord Target_Coord() const;
-    virtual Coord Render_Coord() const;
-    virtual Coord Exit_Coord() const;
-    virtual Coord Docking_Coord() const;
-#if TV2_EDITION_QM
-    virtual Coord Fire_Coord(int weapon, TPoint3D<int> const& point) const;
-#else
-    virtual Coord Fire_Coord(int weapon) const;
-#endif
-    // The drawing order key: X + Y of the drawn position.
-    virtual int Sort_Y() const;
-    // One cell toward the facing (taken modulo 8) when the cell lets the object in.
-    virtual void Move(int facing);
 
     // The root of a null other is 0 for each.
     int Distance(AbstractClass const* other) const;

@@ -41,8 +41,8 @@ void Report_Once(std::string const& name, int size) {
     std::fprintf(stderr, "save: no field map for %s (%d bytes): not loaded\n", name.c_str(), size);
 }
 
-std::string Class_Name(AbstractClass const* object) {
-    char const* mangled = typeid(*object).name();
+std::string Class_Name(std::type_info const& type) {
+    char const* mangled = type.name();
     int status = 0;
     char* text = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = Without_Spaces(status == 0 && text != nullptr ? text : mangled);
@@ -50,11 +50,15 @@ std::string Class_Name(AbstractClass const* object) {
     return name;
 }
 
-SavedMapStruct const* Map_Of(AbstractClass const* object, std::string& name) {
-    std::type_info const* type = &typeid(*object);
+std::string Class_Name(AbstractClass const* object) {
+    return Class_Name(typeid(*object));
+}
+
+SavedMapStruct const* Map_Of(std::type_info const& of, std::string& name) {
+    std::type_info const* type = &of;
     auto found = ByType.find(type);
     if (found != ByType.end()) return found->second;
-    name = Class_Name(object);
+    name = Class_Name(of);
     SavedMapStruct const* map = Saved_Map(name.c_str());
     ByType[type] = map;
     return map;
@@ -201,7 +205,7 @@ HRESULT Load_Mapped(IStream* stream, void* object, SavedMapStruct const* map, vo
 HRESULT Load_Image(IStream* stream, AbstractClass* object, int size) {
     if (stream == nullptr || object == nullptr) return E_POINTER;
     std::string name;
-    SavedMapStruct const* map = Map_Of(object, name);
+    SavedMapStruct const* map = Map_Of(typeid(*object), name);
     if (map == nullptr || size < 0 || map->Size != unsigned(size)) {
         Report_Once(name.empty() ? Class_Name(object) : name, size);
         return E_FAIL;
@@ -220,6 +224,32 @@ HRESULT Load_Record_Image(IStream* stream, void* object, char const* name, unsig
         return E_FAIL;
     }
     return Load_Mapped(stream, object, map, nullptr, type_text);
+}
+
+HRESULT Save_Interface_Image(IStream* stream, void const* object, int size, char const* type_text) {
+    if (stream == nullptr || object == nullptr) return E_POINTER;
+    if (size < 0) return E_INVALIDARG;
+    if (tv2port_original_write_mode > 0) {
+        void const* table;
+        std::memcpy(&table, object, sizeof table);
+        return tv2port_original_write(&tv2port::original_stream_write, stream, object, uint32_t(size),
+                                      nullptr, 3, table, type_text);
+    }
+    return stream->Write(object, ULONG(size), nullptr);
+}
+
+HRESULT Load_Interface_Image(IStream* stream, void* object, std::type_info const& type, int size,
+                             char const* type_text) {
+    if (stream == nullptr || object == nullptr) return E_POINTER;
+    std::string name;
+    SavedMapStruct const* map = Map_Of(type, name);
+    if (map == nullptr || size < 0 || map->Size != unsigned(size)) {
+        Report_Once(name.empty() ? Class_Name(type) : name, size);
+        return E_FAIL;
+    }
+    void const* table;
+    std::memcpy(&table, object, sizeof table);
+    return Load_Mapped(stream, object, map, table, type_text);
 }
 
 bool Check_Saved_Record(char const* name, void* record, unsigned size) {
@@ -256,4 +286,21 @@ bool Saved_Pointer_Was_Set(void const* object, void* const* field) {
     void* saved = nullptr;
     std::memcpy(&saved, LastImage.data() + offset, sizeof(void*));
     return saved != nullptr;
+}
+
+bool Saved_Raw_Field(void const* object, void* field, unsigned size) {
+    if (field == nullptr || object == nullptr || object != LastObject || LastMap == nullptr) return false;
+    const auto from = reinterpret_cast<uintptr_t>(object);
+    const auto at = reinterpret_cast<uintptr_t>(field);
+    if (at < from || at - from + size > LastImage.size()) return false;
+    std::memcpy(field, LastImage.data() + (at - from), size);
+    return true;
+}
+
+SavedImageScope::SavedImageScope() : Image(LastImage), Object(LastObject), Map(LastMap) {}
+
+SavedImageScope::~SavedImageScope() {
+    LastImage.swap(Image);
+    LastObject = Object;
+    LastMap = Map;
 }

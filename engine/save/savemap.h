@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <typeinfo>
+#include <vector>
+
 class AbstractClass;
 
 enum SavedFieldKind : unsigned char {
@@ -68,6 +71,13 @@ HRESULT Load_Image(IStream* stream, AbstractClass* object, int size);
 HRESULT Load_Record_Image(IStream* stream, void* object, char const* name, unsigned size,
                           char const* type_text);
 
+// The same for a COM object that is no abstract object (a locomotor): its image starts at
+// `object`, its class is `type`, and its interface table keys the conversion, as `type_text`
+// names the static type.
+HRESULT Save_Interface_Image(IStream* stream, void const* object, int size, char const* type_text);
+HRESULT Load_Interface_Image(IStream* stream, void* object, std::type_info const& type, int size,
+                             char const* type_text);
+
 // Checks a plain record that was read whole, through the map of its class's name.
 bool Check_Saved_Record(char const* name, void* record, unsigned size);
 
@@ -80,3 +90,22 @@ bool Saved_Pointer_Was_Set(void const* object, void* const* field);
 template <class T> void Swizzle_Saved(void const* object, T*& field) {
     Swizzle_Saved_Pointer(object, reinterpret_cast<void**>(&field));
 }
+// The saved bytes of one field of the object just loaded, before its map checked them, for a
+// field whose own class checks it more finely than its type's range; false (and nothing
+// copied) when the field lies outside that image.
+bool Saved_Raw_Field(void const* object, void* field, unsigned size);
+
+// Keeps the image of the object just loaded while the object reads another one (a foot object
+// its locomotor), so its remaining fields can still be handed on afterwards.
+class SavedImageScope {
+public:
+    SavedImageScope();
+    ~SavedImageScope();
+    SavedImageScope(SavedImageScope const&) = delete;
+    SavedImageScope& operator=(SavedImageScope const&) = delete;
+
+private:
+    std::vector<unsigned char> Image;
+    void const* Object;
+    SavedMapStruct const* Map;
+};

@@ -1,47 +1,306 @@
-// Objects that move: units, infantry and aircraft, each in the list of everything that moves; as
-// far as the map's subzone search asks them, whether a cell can be entered now and the movement
-// zone of their type.
+// Objects that move under a locomotor: units, infantry and aircraft. A foot object adds the path,
+// its destinations and the queues of further ones, the locomotor made from its type's id, team
+// membership, waypoint following, the moving sound, and what ties it to the map: the nearby-foot
+// counters around its cell, the aircraft tracker, the jumpjet cell and tubes. The operations that
+// later subsystems build are declared here and say "not carried" until then.
 #pragma once
+
+#include <comip.h>
 
 #include "foundation/coord.h"
 #include "foundation/defines.h"
 #include "foundation/vector.h"
+#include "locomotion/loco.h"
 #include "techno/techno.h"
 
+class BuildingTypeClass;
 class CellClass;
+class ParasiteClass;
+struct PathStruct;
 
 class FootClass : public TechnoClass {
 public:
-    // Enters Feet.
+    // The steps a path holds.
+    enum { PATH_LENGTH = 24 };
+    // A path step that enters the tube starting in the cell reached.
+    static constexpr int PATH_TUBE = 8;
+
+    // Enters Feet and the team listeners.
     explicit FootClass(HouseClass* house = nullptr);
+    // Only the dispatch tables and a null locomotor: the rest comes from the saved image.
     FootClass(NoInitClass const& noinit);
     ~FootClass() override;
 
+    // ---- Overrides, in the order of the game's dispatch table ----
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override = 0;
+    // The object's image, then its two destination lists and its locomotor.
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override = 0;
+    void Detach(AbstractClass const* thing, bool all) override;
+    void Compute_CRC(CRCEngine& crc) const override;
+    Coord Destination_Coord(TechnoClass const* techno) const override;
+    bool In_Air() const override;
+    void AI() override;
+    VisualType Visual_Character(bool raw, HouseClass const* house) const override;
+    ShapeSet const* Get_Image_Data() const override;
+    ActionType What_Action(ObjectClass const* object, bool ignore_keys) const override;
+    ActionType What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const override;
+    // The locomotor's layer; the ground without one.
+    LayerType In_Which_Layer() const override;
+    bool Can_Demolish() const override;
+    bool Is_Moving_Onto_Bridge(TechnoClass const* techno) const override;
+    bool Occupies_Cells() const override;
+    bool Limbo() override;
+    bool Unlimbo(Coord const& coord, DirType facing) override;
+    void Detach_All(bool all) override;
+    void Delete_Me() override;
+    void Draw_It(Point2D const& pixel, TRect<int> const& clip) override;
+    // Lifts the object from, or places it into, its cell's occupiers while it is on the ground.
+    bool Mark(MarkType mark) override;
+#if TV2_EDITION_QM
+    bool CanBeSelected() const override;
+#endif
+    bool Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) override;
+    bool Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
+                           bool ignore_keys) override;
+#if TV2_EDITION_QM
+    void IronCurtain(int duration, HouseClass* house, bool force_shield) override;
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                           bool ignore_defenses, bool unused = false,
+                           HouseClass* source_house = nullptr) override;
+#else
+    void IronCurtain(int duration) override;
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                           bool ignore_defenses, bool unused = false) override;
+#endif
+    void Per_Cell_Process(PCPType why) override;
+    int Receive_Message(ObjectClass* from, int message, long& parameter) override;
+    void Sell_Back(int control) override;
+    void Set_Waypoint_Path(int path, char index) override;
     // 0 (MOVE_OK) when the object may move into the cell now, another value when something stops
     // it.
     MoveType Can_Enter_Cell(CellClass const* cell, FacingType facing = FACING_NONE, int level = -1,
                             CellClass const* from = nullptr, bool check = true) const override;
-    // The movement zone type of the object's type ("MovementZone").
+    MoveType Can_Reach(CellClass const* to, FacingType facing, int& level, bool& onto_bridge,
+                       CellClass const* from) const override;
+    // Moves the object, lifting and placing it again while it is on the map.
+    void Set_Coord(Coord const& coord) override;
+    void Override_Mission(MissionType mission, AbstractClass* target, AbstractClass* destination) override;
+    bool Restore_Mission() override;
+    int Do_MISSION_ATTACK() override;
+    int Do_MISSION_CAPTURE() override;
+    int Do_MISSION_EATEN() override;
+    int Do_MISSION_GUARD() override;
+    int Do_MISSION_GUARD_AREA() override;
+    int Do_MISSION_HUNT() override;
+    int Do_MISSION_MOVE() override;
+    int Do_MISSION_RETREAT() override;
+    int Do_MISSION_UNLOAD() override;
+    int Do_MISSION_ENTER() override;
+    int Do_MISSION_RESCUE() override;
+    int Do_MISSION_PATROL() override;
+    bool Is_Allowed_To_Recloak() const override;
+    bool Is_In_Team() const override;
+    bool Is_In_Same_Zone_As(ObjectClass const* object) const override;
+    bool Is_In_Same_Zone(Coord const& coord) const override;
+    int Get_Z_Adjust() const override;
+    ZGradientType Get_Z_Gradient() const override;
+    Cell GetLastFlightMapCoords() const override;
+    void SetLastFlightMapCoords(Cell const& cell) override;
+    bool Is_Allowed_To_Leave_Map() const override;
+    void Advance_Waypoint_Path() override;
+#if TV2_EDITION_QM
+    Cell ScanForVerdite(int radius, unsigned unused) override;
+    bool EnterGrinder() override;
+    bool EnterBioReactor() override;
+    bool EnterTankBunker() override;
+    bool EnterBattleBunker() override;
+    bool GarrisonStructure() override;
+#endif
+    bool IsParalyzed() const override;
+#if TV2_EDITION_QM
+    void AddPassenger(FootClass* passenger) override;
+#endif
+    void Stun() override;
+    AbstractClass* Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const override;
+    bool Captured(HouseClass* new_owner, bool unused) override;
+    bool Crash(ObjectClass* source) override;
+    Coord GetAttackCoordinates() const override;
+    void Draw_Action_Line(bool force, int style) const override;
+#if !TV2_EDITION_QM
+    void Draw_Voxel(VoxelDataStruct const& voxel, int frame, int key,
+                    IndexClass<int, StaticBufferClass::Entry*>* cache, TRect<int> const& clip,
+                    Point2D const& at, Matrix3D const& matrix, int light,
+                    ShapeFlags_Type flags) const override;
+#endif
+    void Set_Follow_Target(AbstractClass* target) override;
+    void Assign_Destination(AbstractClass* destination, bool flag) override;
+    bool Enter_Idle_Mode(bool initial, bool resume_path) override;
+#if TV2_EDITION_QM
+    bool ForceCreate(Coord& coord, unsigned facing) override;
+#endif
+    MissionType RespondMegaEventMission(EventClass const* event) override;
+    void ClearMegaMissionData() override;
+    bool HaveMegaMission() const override;
+    bool HaveAttackMoveTarget() const override;
+    MissionType GetMegaMission() const override;
+    Coord GetAttackMoveCoords() const override;
+    bool MegaMissionIsAttackMove() const override;
+    bool ContinueMegaMission() override;
+    void UpdateAttackMove() override;
+    bool RefreshMegaMission() override;
+
+    // ---- The operations a foot object adds, in the order of the game's dispatch table ----
+    virtual void ReceiveGunner(FootClass* gunner);
+    virtual void RemoveGunner(FootClass* gunner);
+    virtual bool Should_Delete_Off_Map();
+    virtual bool Is_Considered_Slow() const;
+    virtual bool Deploy_To_Fire() const;
+    virtual void AddSensorsAt(Cell cell);
+    virtual void RemoveSensorsAt(Cell cell);
+    virtual Coord Likely_Coord() const;
+    virtual void On_Movement_Blocked();
+    virtual bool JumpJet_To_Walk();
+    // The locomotor's move; whether it is moving afterwards.
+    virtual bool Start_Driver(Coord& coord);
+    virtual void Stop_Driver();
+    virtual bool Is_Docked_For_Repair() const;
+#if TV2_EDITION_QM
+    virtual bool ChronoWarpTo(Coord coord);
+#endif
+#if TV2_EDITION_QM
+    virtual void Draw_Object(ShapeSet const* shapes, int frame, Point2D const& at, TRect<int> const& window,
+                             DirType rotation, int scale, int height, ZGradientType gradient,
+                             bool depth_write, int light, int tint, ShapeSet const* z_shapes, int z_frame,
+                             Point2D z_offset, ShapeFlags_Type remove) const;
+    virtual void Draw_A_VXL(VoxelDataStruct const& voxel, int frame, int key,
+                            IndexClass<int, StaticBufferClass::Entry*>* cache, TRect<int> const& clip,
+                            Point2D const& at, Matrix3D const& matrix, int light, ShapeFlags_Type flags,
+                            int tint) const;
+#else
+    virtual void Draw_Object(ShapeSet const* shapes, int frame, Point2D const& at, TRect<int> const& window,
+                             DirType rotation, int scale, int height, ZGradientType gradient,
+                             bool depth_write, int light, ShapeSet const* z_shapes, int z_frame,
+                             Point2D z_offset, ShapeFlags_Type remove) const;
+#endif
+    virtual void Berzerk();
+    virtual void Start_Fear();
+    virtual void Stop_Fear();
+    virtual void Do_Idle(int unused);
+    virtual int Offload_Verdite_Bail();
+    virtual BuildingClass* TryNearestDockBuilding(TypeList<BuildingTypeClass*>* types, unsigned unused,
+                                                  unsigned mode) const;
+    virtual BuildingClass* FindCloserDockBuilding(BuildingTypeClass* type, unsigned unused, unsigned mode,
+                                                  int* best) const;
+    virtual BuildingClass* FindNearestDockBuilding(BuildingTypeClass* type, unsigned unused,
+                                                   unsigned mode) const;
+    virtual void Overrun_Square(Cell const& cell, bool threaten);
+    // The speed at this moment, in the units of Get_Max_Speed.
+    virtual int Current_Speed() const;
+#if TV2_EDITION_QM
+    virtual AbstractClass* Approach_Target(bool query);
+#else
+    virtual void Approach_Target();
+#endif
+    virtual void Fixup_Path(PathStruct* path);
+    virtual void Set_Speed(double fraction);
+    virtual void Stop_Movement_Animation();
+    virtual void Movement_Stopped();
+    virtual bool Is_LZ_Clear(AbstractClass* zone) const;
+
+    // ---- Plain operations ----
+    // The movement zone type of the object's type ("MovementZone"); normal without a type.
     MZoneType Movement_Zone() const;
-    // The cell a jumpjet holds (CELL_NONE for none), kept by the cell's reservation.
+#if TV2_EDITION_QM
+    // The cell whose jumpjet slot holds the object (CELL_NONE for none), kept by the cell's
+    // reservation.
     void Jumpjet_OccupyCell(Cell const& cell) { JumpjetCell = cell; }
-    Cell JumpjetCell = CELL_NONE;
+#else
+    void Jumpjet_OccupyCell(Cell const&) {}
+#endif
     // The locomotor's part: the ground under the object changed slope; the object is on its way
     // to that point.
     void Force_New_Slope(int slope);
     bool Is_Moving_Here(Coord const& coord) const;
-    // The factor on the object's speed that a crate can raise; 1.0 until upgraded.
-    double SpeedMultiplier = 1.0;
+    // Whether a locomotor drives the object; without one it stays where it is.
+    bool Has_Locomotor() const {
+        return bool(Locomotor);
+    }
+    // Replaces the locomotor with a new one of the class and links it to the object. A class that
+    // no factory makes leaves the object without one (said once per class); false then.
+    bool Make_Locomotor(CLSID const& clsid);
 
-    // What the stand-ins answer until moving objects and their types are built: the cells that
-    // cannot be entered now, with the answer for each, and the type's movement zone.
-    struct BlockedCell {
-        Cell Where;
-        MoveType Answer;
-        bool operator==(BlockedCell const& other) const { return Where == other.Where; }
-    };
-    DynamicVectorClass<BlockedCell> BlockedCells;
-    MZoneType TypeMovementZone = MZONE_NORMAL;
+    // ---- Fields, in the game's order ----
+    int WaypointPath;
+    Cell WaypointOffset;
+    Cell WaypointCell;
+    double ThreatAvoidance;
+    int AnimationStep;
+    bool MoveSoundPlaying;
+    int MoveSoundDelay;
+    AudioController MoveSound;
+    Cell PathStartCell;
+    // The cell whose eight neighbours count this object among their nearby foot objects.
+    Cell CountedCell;
+    Cell LastFlightCell;
+#if TV2_EDITION_QM
+    Cell JumpjetCell;
+#endif
+    Coord TubeCoord;
+    double Speed;
+    // The factor on the object's speed that a crate can raise; 1.0 until upgraded.
+    double SpeedMultiplier;
+    DynamicVectorClass<AbstractClass*> PlannedRoute;
+    // Not saved.
+    AbstractClass* FollowTarget;
+    AbstractClass* Destination;
+    AbstractClass* SuspendedDestination;
+    DynamicVectorClass<AbstractClass*> NavigationQueue;
+    MissionType MegaMission;
+    AbstractClass* MegaDestination;
+    AbstractClass* MegaTarget;
+    bool AttackMoveEngaged;
+    TeamClass* Team;
+    FootClass* TeamNext;
+    CellClass* PatrolCell;
+    // One facing per step from PathStartCell; -1 ends it, PATH_TUBE enters a tube.
+    FacingType Path[PATH_LENGTH];
+    CDTimerClass<FrameTimerClass> PathDelay;
+    int PathRetries;
+    CDTimerClass<FrameTimerClass> BaseDefenseDelayTimer;
+    CDTimerClass<FrameTimerClass> AirSightTimer;
+    CDTimerClass<FrameTimerClass> BlockageTimer;
+    // The object holds one reference.
+    _com_ptr_t<ILocomotion> Locomotor;
+    signed char TubeIndex;
+    signed char TubeStep;
+    signed char WaypointIndex;
+    bool ScanLimited;
+    bool TeamJoined;
+    bool Deploying;
+    bool Firing;
+    bool SeekNextTarget;
+#if TV2_EDITION_QM
+    bool EnteringBioReactor;
+    bool EnteringBattleBunker;
+    bool EnteringGarrison;
+#endif
+    FootClass* InfestedBy;
+    int ParasiteImmuneUntil;
+    ParasiteClass* Parasite;
+    CDTimerClass<FrameTimerClass> ParalysisTimer;
+    bool SkipLocomotorMove;
+#if TV2_EDITION_QM
+    bool LocomotorImbued;
+    bool LocomotorReleasePending;
+#endif
+    bool RotatingToTarget;
+    bool NavigationQueueLoops;
+    bool IdleEntered;
+    signed char IonRippleOffset;
+    bool CrushingVehicle;
+    bool OccupiesCells;
+    bool BlockageWait;
+    bool LeftTeam;
 };
 
 TV2_ORIGINAL_NAME(FootClass, "FootClass");

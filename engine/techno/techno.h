@@ -1,84 +1,603 @@
-// Combat-capable objects: the house that owns them, their facings, the list of all of them and
-// the two display timers every techno shares.
+// Combat-capable objects: vehicles, soldiers, aircraft and buildings. A techno has an owner,
+// veterancy, a flash, recoil, cloak and disguise, targets and the lists of its threat scan,
+// managers of what it controls, timers and the bookkeeping of its sight, radar plot and cell
+// threat. This is the whole class; the operations that later subsystems build are declared here
+// and say "not carried" until then.
 #pragma once
 
+#include "combat/cargo.h"
+#include "combat/flasher.h"
+#include "effects/stage.h"
 #include "foundation/facing.h"
-#include "foundation/veterancy.h"
+#include "foundation/standin.h"
+#include "foundation/matrix3d.h"
+#include "foundation/point.h"
 #include "foundation/timer.h"
 #include "foundation/vector.h"
+#include "foundation/veterancy.h"
+#include "game/delay.h"
+#include "graphics/blit.h"
+#include "graphics/convert.h"
+#include "graphics/staticbuffer.h"
+#include "houses/storage.h"
 #include "objects/radio.h"
 
+class AirstrikeClass;
+class BuildingClass;
+class BulletClass;
+class CaptureManagerClass;
+class EventClass;
+class FootClass;
 class HouseClass;
+class InfantryTypeClass;
+class ParticleSystemClass;
+class PlanningTokenClass;
+class SlaveManagerClass;
+class SpawnManagerClass;
+class TeamClass;
+class TemporalClass;
+class WaveClass;
+struct VoxelDataStruct;
+struct WeaponDataStruct;
+template <class K, class V> class IndexClass;
+
+// A turret's or barrel's kick when it fires: how far it travels, in how many frames it goes back,
+// holds and recovers, and where in that cycle it is.
+struct RecoilData {
+    enum StateType : int {
+        INACTIVE,
+        COMPRESSING,
+        HOLDING,
+        RECOVERING,
+    };
+
+    RecoilData()
+        : Travel(2), CompressFrames(1), RecoverFrames(1), HoldFrames(1), TravelPerFrame(0.0f),
+          TravelSoFar(0.0f), State(INACTIVE), FramesLeft(0) {}
+
+    int Travel;
+    int CompressFrames;
+    int RecoverFrames;
+    int HoldFrames;
+    float TravelPerFrame;
+    float TravelSoFar;
+    StateType State;
+    int FramesLeft;
+};
+
+TV2_ORIGINAL_NAME(RecoilData, "RecoilData");
 
 class TechnoClass : public RadioClass {
 public:
-    // Enters Technos; a null house is allowed, as the class factories make them.
+    // Enters Technos and the house expiry list; a null house is allowed, as the class factories
+    // make them. The last step draws the object's random value from the scenario's generator.
     explicit TechnoClass(HouseClass* house = nullptr);
     TechnoClass(NoInitClass const& noinit);
     ~TechnoClass() override;
 
+    // ---- Overrides of the object layers ----
     HRESULT STDMETHODCALLTYPE Load(IStream* stream) override = 0;
     HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override = 0;
+    // The managers and records the type asks for; called once after construction.
+    void Init() override;
+    void Detach(AbstractClass const* thing, bool all) override;
+    void Compute_CRC(CRCEngine& crc) const override;
+    HousesType Owner() const override;
     HouseClass* Owner_HouseClass() const override;
-    // The cells learn of the object whenever it goes on or comes off the map.
-    bool Mark(MarkType mark) override;
+    void AI() override;
 #if TV2_EDITION_QM
-    void Record_The_Kill(HouseClass* house) override;
+    void AnimPointerExpired(AnimClass* anim) override;
+#endif
+    bool Is_Players_Army() const override;
+    // How the techno looks to `house`.
+    VisualType Visual_Character(bool raw, HouseClass const* house) const override;
+    ActionType What_Action(ObjectClass const* object, bool ignore_keys) const override;
+    ActionType What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const override;
+    TechnoTypeClass const* Techno_Type_Class() const override;
+    unsigned Get_Ownable() const override;
+    bool Can_Repair() const override;
+    bool Can_Player_Fire() const override;
+    bool Can_Player_Move() const override;
+#if TV2_EDITION_QM
+    Coord Fire_Coord(int weapon, TPoint3D<int> const& offset) const override;
+#else
+    Coord Fire_Coord(int weapon) const override;
+#endif
+    bool IsDisguised() const override;
+    bool IsDisguisedAs(HouseClass const* house) const override;
+    bool Limbo() override;
+    bool Unlimbo(Coord const& coord, DirType facing) override;
+#if TV2_EDITION_QM
     void RegisterDestruction(TechnoClass* source) override;
+    void Record_The_Kill(HouseClass* house) override;
 #else
     void Record_The_Kill(TechnoClass* source) override;
 #endif
+    void Do_Shimmer() override;
+#if TV2_EDITION_QM
+    int Exit_Object(TechnoClass* techno, Cell const& preferred) override;
+#else
+    int Exit_Object(TechnoClass* techno) override;
+#endif
+    void Draw_Pre_Render(Point2D const& pixel, TRect<int> const& clip) const override;
+    void Draw_Post_Render(Point2D const& pixel, TRect<int> const& clip) const override;
+    void Hidden() override;
+    void Look(bool incremental, bool permanent) override;
+    // The object layer's mark; a tethered techno then tells its partner to redraw.
+    bool Mark(MarkType mark) override;
+    bool CanBeSelectedNow() const override;
+    void Clicked_As_Target(int frames) override;
+    bool Select() override;
+#if TV2_EDITION_QM
+    void IronCurtain(int duration, HouseClass* house, bool force_shield) override;
+    void StopAirstrikeTimer() override;
+    void StartAirstrikeTimer(int frames) override;
+#else
+    void IronCurtain(int duration) override;
+#endif
+    bool IsIronCurtained() const override;
+    bool In_Range(Coord const& coord, int weapon) const override;
+    int Weapon_Range(int weapon) const override;
+#if TV2_EDITION_QM
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                           bool ignore_defenses, bool unused = false,
+                           HouseClass* source_house = nullptr) override;
+    // The slot of the object layer's Destroy: every techno this one controls goes free.
+    void Destroy() override;
+#else
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                           bool ignore_defenses, bool unused = false) override;
+#endif
+    int Value() const override;
+    void Per_Cell_Process(PCPType why) override;
+    int Receive_Message(ObjectClass* from, int message, long& parameter) override;
+    bool Revealed(HouseClass* house) override;
+    bool IsBeingWarpedOut() const override;
+    bool IsWarpingIn() const override;
+    bool IsWarpingSomethingOut() const override;
+    bool IsNotWarping() const override;
+    int GetRemapColour() const override;
+    // The target is suspended with the mission, and restored with it.
+    void Override_Mission(MissionType mission, AbstractClass* target, AbstractClass* destination) override;
+    bool Restore_Mission() override;
 
-    // Production time of the object in frames.
-    virtual int Time_To_Build() const;
-    // Kills whatever the techno carries; nothing carries anything yet.
-    void Kill_Cargo(TechnoClass* source);
-    // Whether the player's sensors see the techno; no sensor exists yet.
-    bool Is_Sensed_By_Player() const;
+    // ---- The operations a techno adds, in the order of the game's dispatch table ----
+    virtual bool Is_Move_Override() const;
+    virtual bool Is_Allowed_To_Recloak() const;
+    virtual bool Can_Scatter() const;
+    virtual bool Is_In_Team() const;
+    virtual bool Should_Self_Heal_Now() const;
+    virtual bool Is_Voxel_Loaded() const;
+    virtual bool Is_Ready_To_Move() const;
+    virtual bool Is_Ready_To_Cloak() const;
+    virtual bool Should_Uncloak() const;
+    virtual DirType Turret_Facing() const;
+    // The current weapon slot holds a weapon.
+    virtual bool Is_Weapon_Equipped() const;
+    virtual bool Is_On_Elevation() const;
+    virtual double Verdite_Load() const;
+    virtual int Pip_Count() const;
+    virtual int Refund_Amount() const;
+    virtual int Risk() const;
+    virtual bool Is_In_Same_Zone_As(ObjectClass const* object) const;
+    virtual DirType Barrel_Pitch(AbstractClass* target) const;
+    virtual bool Is_In_Same_Zone(Coord const& coord) const;
+    virtual int How_Many_Survivors() const;
+#if TV2_EDITION_QM
+    virtual int Anti_Air() const;
+    virtual int Anti_Armor() const;
+    virtual int Anti_Infantry() const;
+    virtual void GotHijacked();
+#else
+    virtual void Scatter_Incoming_Infantry();
+#endif
+    virtual int What_Weapon_Should_I_Use(AbstractClass* target) const;
+    virtual int SelectNavalTargeting(AbstractClass* target) const;
+    virtual int Get_Z_Adjust() const;
+    virtual ZGradientType Get_Z_Gradient() const;
+    virtual Cell GetLastFlightMapCoords() const;
+    virtual void SetLastFlightMapCoords(Cell const& cell);
+    virtual Cell Find_Exit_Cell(TechnoClass const* other, unsigned unused) const;
+    virtual Coord Turret_Coord(int unused) const;
+    virtual DirType Desired_Load_Dir(ObjectClass* passenger, Cell& cell) const;
+    virtual DirType Fire_Direction() const;
+    virtual InfantryTypeClass const* Crew_Type() const;
+    virtual bool Can_Attack_Now() const;
+    virtual bool Can_Deploy_Now() const;
+    virtual int Rearm_Delay(int weapon) const;
+    virtual int Threat_Range(int mode) const;
+    virtual bool Is_Allowed_To_Leave_Map() const;
+    virtual bool Is_Radar_Visible(DetectedType& detected) const;
+    // Whether the local player's sensors see the techno.
+    virtual bool Is_Sensed_By_Player() const;
+    virtual bool Is_Sensed_By_House(HouseClass const* house) const;
+    virtual bool Is_Renovator() const;
+    virtual void Advance_Waypoint_Path();
+#if TV2_EDITION_QM
+    virtual Cell ScanForVerdite(int radius, unsigned unused);
+    virtual bool EnterGrinder();
+    virtual bool EnterBioReactor();
+    virtual bool EnterTankBunker();
+    virtual bool EnterBattleBunker();
+    virtual bool GarrisonStructure();
+#endif
+    virtual bool IsPowerOnline() const;
+#if TV2_EDITION_QM
+    virtual void QueueVoice(int voice);
+    virtual void VoiceEnter();
+    virtual void VoiceHarvest();
+#endif
+    virtual void Response_Select();
+#if TV2_EDITION_QM
+    virtual void VoiceCapture();
+#endif
+    virtual void Response_Move();
+#if TV2_EDITION_QM
+    virtual void VoiceDeploy();
+    virtual void Response_Attack(AbstractClass* target);
+#else
+    virtual void Response_Attack();
+#endif
+    virtual bool ClickedEvent(int event_type);
+    virtual bool Player_Assign_Mission(MissionType mission, AbstractClass* target, AbstractClass* destination,
+                                       AbstractClass* extra);
+    virtual bool IsUnderEMP() const;
+    virtual bool IsParalyzed() const;
+    virtual bool CanCheer() const;
+    virtual void Cheer(bool force);
+    virtual int Get_Max_Speed() const;
+    virtual void Reduce_Ammunition();
+#if TV2_EDITION_QM
+    virtual void AddPassenger(FootClass* passenger);
+#endif
+    virtual bool CanDisguiseAs(AbstractClass* target) const;
+    virtual bool Target_Something_Nearby(Coord const& coord, ThreatType threat);
+    virtual void Stun();
+    virtual bool TriggersCellInset(AbstractClass* target) const;
+    virtual bool In_Range(AbstractClass* target, int weapon) const;
+    virtual bool IsCloseEnoughToAttack(AbstractClass* target) const;
+    virtual bool IsCloseEnoughToAttackCoords(Coord const& coord) const;
+    virtual bool InAuxiliarySearchRange(AbstractClass* target) const;
+    // A slot the game leaves pure; every concrete class answers it.
+    virtual int Reserved_Pure_Slot() const = 0;
+    virtual FireErrorType GetFireErrorWithoutRange(AbstractClass* target, int weapon) const;
+    virtual FireErrorType Can_Fire(AbstractClass* target, int weapon, bool check_range) const;
+    virtual AbstractClass* Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const;
+    virtual void Assign_Target(AbstractClass* target);
+    virtual BulletClass* Fire_At(AbstractClass* target, int weapon);
+#if TV2_EDITION_QM
+    virtual void Stop_And_Guard();
+#endif
+    virtual bool Captured(HouseClass* new_owner, bool unused);
+    virtual void Rock(Coord const& from, float amount, bool full);
+    virtual bool Crash(ObjectClass* source);
+    virtual bool IsAreaFire() const;
+    virtual int IsNotSprayAttack() const;
+    virtual int GetSecondaryWeaponIndex() const;
+    virtual int IsNotSprayAttack2() const;
+    virtual WeaponDataStruct const* GetDeployWeapon() const;
+    virtual WeaponDataStruct const* GetTurretWeapon() const;
+    virtual WeaponDataStruct const* Get_Class_Weapon_Data(int weapon) const;
+    virtual bool Is_Turret_Equipped() const;
+#if TV2_EDITION_QM
+    virtual bool CanOccupyFire() const;
+    virtual int GetOccupyRangeBonus() const;
+    virtual int GetOccupantCount() const;
+#endif
+    virtual void Renovate();
+    virtual void Cloaking_AI(bool forced);
+    virtual void CreateGap();
+    virtual void DestroyGap();
+    virtual void Rocking_AI();
+    virtual void Try_To_Cloak();
+    virtual void Reload();
+    virtual void Reacquire_Target();
+    virtual Coord GetAttackCoordinates() const;
+    virtual bool IsNotWarpingIn() const;
+#if TV2_EDITION_QM
+    virtual bool Reserved_Query(unsigned value) const;
+#endif
+    virtual void Draw_Action_Line(bool force, int style) const;
+    virtual unsigned GetDisguiseFlags(unsigned flags) const;
+    virtual bool IsClearlyVisibleTo(HouseClass* house) const;
+#if TV2_EDITION_QM
+    virtual void Draw_Voxel(VoxelDataStruct const& voxel, int frame, int key,
+                            IndexClass<int, StaticBufferClass::Entry*>* cache, TRect<int> const& clip,
+                            Point2D const& at, Matrix3D const& matrix, int light, ShapeFlags_Type flags,
+                            int tint) const;
+#else
+    virtual void Draw_Voxel(VoxelDataStruct const& voxel, int frame, int key,
+                            IndexClass<int, StaticBufferClass::Entry*>* cache, TRect<int> const& clip,
+                            Point2D const& at, Matrix3D const& matrix, int light,
+                            ShapeFlags_Type flags) const;
+    virtual void Reserved_Notify(unsigned a, unsigned b);
+#endif
+#if TV2_EDITION_QM
+    virtual void Draw_Health_Bar_Old(Point2D const& pixel, TRect<int> const& clip) const;
+#endif
+    virtual void Draw_Health_Bar(Point2D const& pixel, TRect<int> const& clip, bool unused) const;
+    virtual void Draw_Pips(Point2D const& pips, Point2D const& pixel, TRect<int> const& clip) const;
+    virtual void DrawVeterancyPips(Point2D const& pixel, TRect<int> const& clip) const;
+    virtual void Draw_Text_Overlay(Point2D const& anchor, Point2D const& pixel, TRect<int> const& clip) const;
+    virtual void Do_Uncloak(bool quiet);
+    virtual void Do_Cloak(bool quiet);
+    virtual int Apparent_Brightness(int brightness) const;
+#if TV2_EDITION_QM
+    virtual void UpdateRefinerySmokeSystems();
+#endif
+    virtual void DisguiseAs(AbstractClass* target);
+    virtual void ClearDisguise();
+    virtual bool Is_Ready_To_Random_Animate() const;
+    virtual bool Random_Animate();
+    virtual void Set_Follow_Target(AbstractClass* target);
+    virtual void Assign_Destination(AbstractClass* destination, bool flag);
+    virtual bool Enter_Idle_Mode(bool initial, bool resume_path);
+#if TV2_EDITION_QM
+    virtual void UpdateSight(bool incremental, bool permanent, bool to_all, HouseClass* house, int range);
+#else
+    virtual void UpdateSight(bool incremental, bool permanent, bool to_all, HouseClass* house);
+#endif
+    virtual void RemoveSight(bool incremental, bool permanent, bool to_all, HouseClass* house);
+#if TV2_EDITION_QM
+    virtual bool ForceCreate(Coord& coord, unsigned facing);
+#endif
+    virtual void Radar_Track();
+    virtual void Radar_Untrack();
+    virtual void Plot_On_Radar() const;
+    virtual void Update_Radar_Position(bool keep_building);
+    virtual MissionType RespondMegaEventMission(EventClass const* event);
+    virtual void ClearMegaMissionData();
+    virtual bool HaveMegaMission() const;
+    virtual bool HaveAttackMoveTarget() const;
+    virtual MissionType GetMegaMission() const;
+    virtual Coord GetAttackMoveCoords() const;
+    virtual bool CanUseWaypoint() const;
+    virtual bool CanAttackOnTheMove() const;
+    virtual bool MegaMissionIsAttackMove() const;
+    virtual bool ContinueMegaMission();
+    virtual void UpdateAttackMove();
+    virtual bool RefreshMegaMission();
+
+    // ---- Plain operations ----
+    // Production time of the object in frames, for its owner.
+    int Time_To_Build() const;
+    // Veterancy abilities: none for a rookie; a veteran has its type's veteran ones, an elite also
+    // the elite ones.
+    bool Has_Ability(AbilityType ability) const;
+    bool Is_Elite() const;
+    // The current mission is one of the waiting, docking and building ones.
+    bool Is_Passive_Mission() const;
+    bool Is_Moving_Guarding_Or_Harvesting() const;
     // The techno belongs to the local player's house.
     bool Is_Owned_By_Player() const;
-    // Veterancy, abilities and getting out of the way: what the cells ask before something lands.
-    bool Is_Elite() const;
-    bool Has_Ability(int ability) const;
-    void Scatter(Coord const& threat, bool forced, bool nokidding) override;
+    // Kills whatever the techno carries.
+    void Kill_Cargo(TechnoClass* source);
+    // Every techno this one holds by mind control goes free.
+    void FreeAllCaptured();
+    void Assign_Archive_Target(AbstractClass* target);
+#if TV2_EDITION_QM
+    // Hands a locomotor this techno imposed on another (or had imposed on it) back; both links
+    // are clear afterwards.
+    void ReleaseLocomotor(bool restore);
+#endif
+    // Deletes the damage smoke once the techno is healthy again or deep below ground.
+    void Remove_Damage_Particle();
 
-    // How the techno looks to `house`: 0 as it is, 5 hidden.
-    int Visual_Character(bool raw, HouseClass const* house) const;
-
-    // 0 uncloaked, 1 cloaking, 2 cloaked, 3 uncloaking.
-    int CloakState = 0;
-    // The current weapon slot holds a weapon.
-    bool Is_Weapon_Equipped() const;
-
-    // What crates give a techno: the ability to cloak, factors on its armour and firepower (1.0
-    // until upgraded) and its experience.
-    bool IsCloakable = false;
-    double ArmorMultiplier = 1.0;
-    double FirepowerMultiplier = 1.0;
+    // ---- Fields, in the game's order ----
+    FlasherClass Flasher;
+    StageClass Stage;
+    CargoClass Cargo;
+#if TV2_EDITION_QM
+    TechnoClass* Transporter;
+    int LastFireFrame;
+#endif
+    int CurrentTurretNumber;
+    int LastTurretNumber;
+    AnimClass* BehindAnim;
+#if TV2_EDITION_QM
+    AnimClass* DeployAnim;
+    bool DeployAnimFlag;
+#endif
+    int CurrentWeaponNumber;
+    int LastRank;
+#if TV2_EDITION_QM
+    int GattlingStage;
+    int GattlingValue;
+    int GattlingFrame;
+    HouseClass* InitialOwner;
+#else
+    // The owner's side at construction, or at the first Unlimbo while it is still -1.
+    int InitialSide;
+#endif
     VeterancyClass Veterancy;
+    // What crates give a techno: factors on its armour and firepower (1.0 until upgraded).
+    double ArmorMultiplier;
+    double FirepowerMultiplier;
+    CDTimerClass<FrameTimerClass> IdleActionTimer;
+    CDTimerClass<FrameTimerClass> RadarFlashTimer;
+    CDTimerClass<FrameTimerClass> TargetingTimer;
+    CDTimerClass<FrameTimerClass> IronCurtainTimer;
+    CDTimerClass<FrameTimerClass> IronTintTimer;
+    int IronTintStage;
+#if TV2_EDITION_QM
+    CDTimerClass<FrameTimerClass> AirstrikeTimer;
+    CDTimerClass<FrameTimerClass> AirstrikeTintTimer;
+    int AirstrikeTintStage;
+    int ForceShielded;
+    bool Deactivated;
+    BuildingClass* DrainTarget;
+    TechnoClass* DrainedBy;
+    AnimClass* DrainAnim;
+#endif
+    bool Disguised;
+    int DisguiseFrame;
+    CDTimerClass<FrameTimerClass> DisguiseDelayTimer;
+    CDTimerClass<FrameTimerClass> DisguiseBlinkTimer;
+    bool IdleAfterUnlimbo;
+    CDTimerClass<FrameTimerClass> ReloadTimer;
+    Point2D RadarPosition;
+    int SpiedByHouses;
+    int GroupNumber;
+    AbstractClass* ArchiveTarget;
+    HouseClass* House;
+    // 0 uncloaked, 1 cloaking, 2 cloaked, 3 uncloaking.
+    int CloakState;
+    StageClass CloakStage;
+    CDTimerClass<FrameTimerClass> CloakDelayTimer;
+    float PredatorPhase;
+    bool SightApplied;
+    Coord LastSightCoord;
+    int LastSightRange;
+    bool SuperGapActive;
+    bool GapActive;
+    int GapRadius;
+    bool BeingWarpedOut;
+    bool WarpingIn;
+    TemporalClass* Temporal;
+    TemporalClass* TemporalTargetOf;
+    bool BeingChronoWarped;
+    Coord ChronoDestination;
+#if TV2_EDITION_QM
+    AirstrikeClass* Airstrike;
+    bool IsBerserk;
+    int BerserkFrames;
+    int SprayIndex;
+    bool IsUncrushable;
+    FootClass* DirectRockerLink;
+    FootClass* LocomotorTarget;
+    TechnoClass* LocomotorSource;
+#endif
+    AbstractClass* Target;
+    AbstractClass* SuspendedTarget;
+    CaptureManagerClass* CaptureManager;
+    TechnoClass* MindControlledBy;
+#if TV2_EDITION_QM
+    bool MindControlFlag;
+    AnimClass* MindControlRingAnim;
+    HouseClass* ControllingHouse;
+#endif
+    SpawnManagerClass* SpawnManager;
+    TechnoClass* SpawnOwner;
+#if TV2_EDITION_QM
+    SlaveManagerClass* SlaveManager;
+    TechnoClass* SlaveOwner;
+    HouseClass* OwnerBeforeControl;
+    TechnoClass* BunkerLink;
+#endif
+    float PitchAngle;
+    CDTimerClass<FrameTimerClass> RearmTimer;
+    int RearmDelay;
+    // Shots left; -1 unlimited.
+    int Ammo;
+    // What the factory charged for the object.
+    int PurchasePrice;
+    ParticleSystemClass* FireParticleSystem;
+    ParticleSystemClass* SparkParticleSystem;
+    ParticleSystemClass* NaturalParticleSystem;
+    ParticleSystemClass* DamageParticleSystem;
+    ParticleSystemClass* RailgunParticleSystem;
+    ParticleSystemClass* RefinerySmokeParticleSystemA;
+    ParticleSystemClass* RefinerySmokeParticleSystemB;
+    ParticleSystemClass* DestructionParticleSystem;
+    WaveClass* Wave;
+    float RockAngleSideways;
+    float RockAngleForwards;
+    float RockRateSideways;
+    float RockRateForwards;
+    int HijackerType;
+    StorageClass VerditeStorage;
+    DelayTimerClass UnloadTimer;
+    FacingClass BarrelFacing;
+    // The body's facing, and the turret's.
+    FacingClass PrimaryFacing;
+    FacingClass SecondaryFacing;
+    int CurrentBurstIndex;
+    CDTimerClass<FrameTimerClass> TargetLaserTimer;
+    unsigned short RandomValue;
+    short SinkingOffset;
+    bool IsTrackedByHouse;
+    bool IsSinking;
+    bool WasSinking;
+    bool ReservedFlag1;
+    bool HarvestReturnFlag;
+    bool HasBeenAttacked;
+    bool IsCloakable;
+    bool IsPrimaryFactory;
+    bool IsScriptedFlight;
+    // The techno's cell lies in the map's visible area.
+    bool IsInsideMap;
+    RecoilData TurretRecoil;
+    RecoilData BarrelRecoil;
+    bool IsTethered;
+    bool IsHeldByLink;
+    bool IsOwnedByPlayer;
+    bool IsDiscoveredByPlayer;
+    bool IsDiscoveredByComputer;
+    bool ReservedFlag2;
+    unsigned char ReservedCounter;
+    bool ReservedFlag3;
+    signed char SightIncrease;
+    bool RecruitableA;
+    bool RecruitableB;
+    bool IsRadarTracked;
+    bool IsOnCarryall;
+    bool IsCrashing;
+    bool WasCrashing;
+#if TV2_EDITION_QM
+    bool IsBeingManipulated;
+    TechnoClass* ManipulatedBy;
+    HouseClass* ChronoWarpedByHouse;
+#endif
+    bool IsPatrolling;
+    bool ClickedFlag;
+#if TV2_EDITION_QM
+    bool ParasiteOut;
+#endif
+    TeamClass* OldTeam;
+    bool IsAbsorbedCounted;
+    bool PatrolOnWaypoints;
+    int RadialFireIndex;
+    DynamicVectorClass<int> CurrentTargetThreatValues;
+    DynamicVectorClass<AbstractClass*> CurrentTargets;
+    DynamicVectorClass<AbstractClass*> AttackedTargets;
+    AudioController TurretSound;
+    int TurretSoundStopped;
+    int TurretRotating;
+#if TV2_EDITION_QM
+    AudioController GattlingSound;
+    bool GattlingSoundPlaying;
+    AudioController GattlingSpinSound;
+    bool GattlingSpinPlaying;
+    AudioController VoiceSound;
+    int QueuedVoice;
+    int LastVoice;
+    bool SuppressDeployVoice;
+#endif
+    int LastOpportunityScanFrame;
+    TechnoClass* EnterNearbyTarget;
+    int EmpRemaining;
+    int CellThreatValue;
+    bool TargetFromOpportunityFire;
+    PlanningTokenClass* PlanningToken;
+    ObjectTypeClass* Disguise;
+    HouseClass* DisguisedAsHouse;
 
     // Running while the lines from selected units to their targets are drawn.
     static CDTimerClass<FrameTimerClass> ActionLineTimer;
     // Running while the speaker's talk bubble shows.
     static CDTimerClass<SystemTimerClass> TalkBubbleTimer;
-
-    // The techno's cell lies in the visible rectangle.
-    bool IsInView = false;
-    HouseClass* House = nullptr;
-    // The body's facing, and the turret's.
-    FacingClass PrimaryFacing;
-    FacingClass SecondaryFacing;
-    // What the factory charged for the object.
-    int PurchasePrice = 0;
 };
 
 TV2_ORIGINAL_NAME(TechnoClass, "TechnoClass");
 
 // The steps every concrete techno class shares: a new one numbers itself and enters TargetIndex,
-// a dying one leaves it, a loaded one enters again under its saved number.
+// a dying one leaves it; a loaded one enters again under its saved number.
 void Enter_Target_Index(TechnoClass* techno);
 void Leave_Target_Index(TechnoClass const* techno);
-HRESULT Load_Concrete_Techno(TechnoClass* techno, IStream* stream);
+void Reenter_Target_Index(TechnoClass* techno);
+// A new foot object gets the locomotor its type names; a building has none.
+inline void Make_Type_Locomotor(TechnoClass*, TechnoTypeClass const*) {}
+void Make_Type_Locomotor(FootClass* foot, TechnoTypeClass const* type);
 
 // A loaded pointer names whatever thing was saved at its address: the type only when the thing
 // there is of the kind, else null.
@@ -103,15 +622,18 @@ public:                                                                         
     int Fetch_Object_Size() const override;                                                                  \
     ObjectTypeClass const* Class_Of() const override;                                                        \
     TechnoTypeClass const* Techno_Type_Class() const override;                                               \
+    int Reserved_Pure_Slot() const override;                                                                 \
     TYPE* Class = nullptr;
 
 // The new object takes its type's full strength and enters LIST and TargetIndex; a dying one
-// leaves both and every holder; a loaded one is indexed under its saved number.
+// leaves both and every holder; a loaded one is indexed under its saved number. BASE's Save
+// writes the record (a foot object adds its lists and its locomotor).
 #define CONCRETE_TECHNO_DEFINED(CLASS, BASE, TYPE, TYPE_KIND, LIST, KIND, CLSID_NAME)                        \
     CLASS::CLASS(TYPE* type, HouseClass* house) : BASE(house), Class(type) {                                 \
         if (type != nullptr) Strength = type->Strength;                                                      \
         LIST.Add(this);                                                                                      \
         Enter_Target_Index(this);                                                                            \
+        if (type != nullptr) Make_Type_Locomotor(this, type);                                                \
     }                                                                                                        \
     CLASS::CLASS(NoInitClass const& noinit) : BASE(noinit) {}                                                \
     CLASS::~CLASS() {                                                                                        \
@@ -123,12 +645,14 @@ public:                                                                         
         return Give_Class_ID(clsid, CLSID_NAME);                                                             \
     }                                                                                                        \
     HRESULT CLASS::Load(IStream* stream) {                                                                   \
-        HRESULT const result = Load_Concrete_Techno(this, stream);                                           \
+        Leave_Target_Index(this);                                                                            \
+        HRESULT const result = BASE::Load(stream);                                                           \
         if (SUCCEEDED(result)) Swizzle_Saved(this, Class);                                                   \
+        Reenter_Target_Index(this);                                                                          \
         return result;                                                                                       \
     }                                                                                                        \
     HRESULT CLASS::Save(IStream* stream, BOOL clear_dirty) {                                                 \
-        return TechnoClass::Save(stream, clear_dirty);                                                       \
+        return BASE::Save(stream, clear_dirty);                                                              \
     }                                                                                                        \
     RTTIType CLASS::Fetch_RTTI() const {                                                                     \
         return KIND;                                                                                         \
@@ -141,6 +665,10 @@ public:                                                                         
     }                                                                                                        \
     TechnoTypeClass const* CLASS::Techno_Type_Class() const {                                                \
         return Loaded_Of_Kind(Class, TYPE_KIND);                                                             \
+    }                                                                                                        \
+    int CLASS::Reserved_Pure_Slot() const {                                                                  \
+        NOT_CARRIED(#CLASS "::Reserved_Pure_Slot");                                                          \
+        return 0;                                                                                            \
     }
 
 // The kills the stand-ins of the kill bookkeeping were told of, for the tests of their callers:

@@ -38,6 +38,12 @@ void TeamClass::AI() {
     STAND_IN("TeamClass::AI");
 }
 
+// No team is ever made, so no member is held.
+bool TeamClass::Remove(FootClass*, int, bool) {
+    STAND_IN("TeamClass::Remove");
+    return false;
+}
+
 void TagClass::Init_All() {
     STAND_IN("TagClass::Init_All");
 }

@@ -2,6 +2,8 @@
 // record and the logic tick need them.
 #pragma once
 
+class FootClass;
+
 #include "foundation/globals.h"
 #include "objects/abstract.h"
 
@@ -40,4 +42,9 @@ extern int TagLocalResetCalls;
 class TeamClass {
 public:
     void AI();
+    // Takes a member out of the team; `type` -1 lets it go whatever its task.
+    bool Remove(FootClass* member, int type = -1, bool enter_idle = false);
+    int Fetch_ID() const { return ID; }
+
+    int ID = 0;
 };

@@ -48,6 +48,12 @@ public:
         Pointer = nullptr;
     }
 
+    // Takes over the one reference `pointer` carries, letting go of the one held before.
+    void Attach(Interface* pointer) {
+        Release();
+        Pointer = pointer;
+    }
+
     // Using a missing object raises E_POINTER through the hook.
     Interface* operator->() const {
         if (!Pointer) _com_raise_error(E_POINTER);

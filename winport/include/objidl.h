@@ -163,4 +163,11 @@ HRESULT WINAPI StgOpenStorage(const WCHAR* name, IStorage* priority, DWORD mode,
 HRESULT WINAPI OleSaveToStream(IPersistStream* persist, IStream* stream);
 // Re-creates an object written by OleSaveToStream and asks it for `iid`.
 HRESULT WINAPI OleLoadFromStream(IStream* stream, REFIID iid, void** object);
+// The port's own: which classes OleLoadFromStream may build. The check replaces the current one
+// (null restores the default, registered classes only) and the one replaced is answered, so a
+// caller that narrows the check for one load puts the old one back after it.
+typedef bool (*TV2_LOAD_CLASS_CHECK)(REFCLSID clsid, REFIID iid);
+TV2_LOAD_CLASS_CHECK WINAPI tv2port_set_load_class_check(TV2_LOAD_CLASS_CHECK check);
+// Whether a factory was registered for the class; the built-in classes do not count.
+BOOL WINAPI tv2port_class_registered(REFCLSID clsid);
 }

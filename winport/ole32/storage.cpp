@@ -684,6 +684,14 @@ HRESULT WINAPI OleSaveToStream(IPersistStream* persist, IStream* stream) {
     return persist->Save(stream, TRUE);
 }
 
+TV2_LOAD_CLASS_CHECK WINAPI tv2port_set_load_class_check(TV2_LOAD_CLASS_CHECK check) {
+    return tv2port::set_load_class_check(check);
+}
+
+BOOL WINAPI tv2port_class_registered(REFCLSID clsid) {
+    return tv2port::class_registered(clsid) ? TRUE : FALSE;
+}
+
 HRESULT WINAPI OleLoadFromStream(IStream* stream, REFIID iid, void** out) {
     using namespace tv2port;
     static uint32_t loaded = 0;

@@ -39,6 +39,11 @@ const tv2_original_address tv2_original_addresses[] = {
     {"LocomotionClass::CLSIDs::Teleport", 0},
     {"LocomotionClass::CLSIDs::Mech", 0},
     {"LocomotionClass::CLSIDs::Ship", 0},
+    // UNKNOWN: the interface identifiers of the locomotors' faces; until read, the base
+    // edition's.
+    {"IID_ILocomotion", 0},
+    {"IID_IPiggyback", 0},
+    {"IID_IFlyControl", 0},
     {"Keys", 0},               // UNKNOWN: the archive key text
     {"HiddenSwitchDigest", 0}, // UNKNOWN: the hidden command-line switch's digest
     {"MenuTemplates", 0},      // UNKNOWN: the menus' dialog template numbers

@@ -25,6 +25,7 @@ public:
     int Fetch_Heap_ID() const override { return HeapID; }
     HousesType Owner() const override { return House_; }
     Coord Center_Coord() const override { return Where; }
+    int Reserved_Pure_Slot() const override { return 0; }
 
     RTTIType Rtti;
     int HeapID;

@@ -44,6 +44,7 @@
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/shape_files.h"
+#include "tests/fixtures/test_feet.h"
 
 namespace {
 
@@ -772,7 +773,7 @@ TEST_F(Overlays_World, ACollapsingBridgeKillsOnlyWhatHeadsOntoItsDeck) {
     At(19, 18).AltOccupierPtr = other;
     Coord deck(20 * 256 + 128, 20 * 256 + 128, 0);
     deck.Z = Map.Get_Height_GL(deck) + BRIDGE_LEPTON_HEIGHT;
-    MovingHereTable.Add({heading, deck});
+    tv2test::TestLocomotor::Give(heading)->Heading.push_back(deck);
     // Nothing on the bridge level: nothing happens.
     At(20, 20).On_Bridge_Collapse();
     EXPECT_EQ(heading->Strength, 300);
@@ -780,7 +781,6 @@ TEST_F(Overlays_World, ACollapsingBridgeKillsOnlyWhatHeadsOntoItsDeck) {
     At(20, 20).On_Bridge_Collapse();
     EXPECT_LE(heading->Strength, 0);
     EXPECT_EQ(other->Strength, 300);
-    MovingHereTable.Clear();
     At(21, 22).OccupierPtr = nullptr;
     At(19, 18).AltOccupierPtr = nullptr;
     At(20, 20).AltOccupationFlags = 0;

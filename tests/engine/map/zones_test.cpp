@@ -23,6 +23,7 @@
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/map_files.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/test_feet.h"
 
 namespace {
 
@@ -580,15 +581,7 @@ TEST_F(Zones, UpdatesOutsideTheViewAndPastTheLastIndex) {
 }
 
 // A unit whose entry test answers from its table of blocked cells.
-class TestFoot : public FootClass {
-public:
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
-    RTTIType Fetch_RTTI() const override { return RTTI_UNIT; }
-    int Fetch_Object_Size() const override { return sizeof(TestFoot); }
-    void Block(int x, int y) { BlockedCells.Add({Cell(short(x), short(y)), MOVE_TEMP}); }
-};
+using tv2test::TestFoot;
 
 // What a unit in the block of layer 1 at (32, 32) cannot reach from (32, 32) now.
 TEST_F(Zones, TheSubzonesAUnitCannotReachNow) {

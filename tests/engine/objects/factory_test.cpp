@@ -20,11 +20,9 @@ public:
         : Base(name), Made(made), Frames(frames) {
         this->Cost = cost;
     }
-    ObjectClass* Create_One_Of(HouseClass* house) const override {
-        TestTechno* techno = new TestTechno(house, Made, this);
-        techno->BuildFrames = Frames;
-        return techno;
-    }
+    ObjectClass* Create_One_Of(HouseClass* house) const override { return new TestTechno(house, Made, this); }
+    // With no build factors, no low power and no second factory, the object's build time.
+    int Time_To_Build() const override { return Frames; }
     RTTIType Made;
     int Frames;
 };
@@ -79,7 +77,7 @@ TEST_F(Production, TheStepLengthFollowsTheBuildTime) {
     Tank->Frames = 540;
     ASSERT_TRUE(factory.Set(*Tank, *Ours));
     ASSERT_TRUE(factory.Start());
-    static_cast<TestTechno*>(factory.Get_Object())->BuildFrames = 1080;
+    Tank->Frames = 1080;
     Recalc_House_Factories(Theirs);
     EXPECT_EQ(factory.Production.Rate, 10);
     Recalc_House_Factories(Ours);

@@ -127,21 +127,15 @@ std::string Damage(int full, double red, int old, int hit) {
     return names[unit.Take_Damage(hit, 0, nullptr, nullptr, true)];
 }
 
-// A vehicle type whose vehicles take a chosen time to build.
+// A vehicle type whose vehicles take a chosen time to build (no build factor, low power or
+// second factory changes it).
 class TimedType : public UnitTypeClass {
 public:
-    class Timed : public UnitClass {
-    public:
-        using UnitClass::UnitClass;
-        int Time_To_Build() const override { return Frames; }
-        int Frames = 0;
-    };
     TimedType(int cost, int frames) : UnitTypeClass("TIMED"), Frames(frames) { Cost = cost; }
     ObjectClass* Create_One_Of(HouseClass* house) const override {
-        Timed* unit = new Timed(const_cast<TimedType*>(this), house);
-        unit->Frames = Frames;
-        return unit;
+        return new UnitClass(const_cast<TimedType*>(this), house);
     }
+    int Time_To_Build() const override { return Frames; }
     int Frames;
 };
 

@@ -60,8 +60,7 @@ public:
     RTTIType Kind;
 };
 
-// A techno of a chosen kind and house, with a build time of its own, that counts the messages
-// delivered to it.
+// A techno of a chosen kind, house and type that counts the messages delivered to it.
 class TestTechno : public TestSaved<TechnoClass> {
 public:
     explicit TestTechno(HouseClass* house = nullptr, RTTIType kind = RTTI_UNIT,
@@ -74,9 +73,9 @@ public:
 
     RTTIType Fetch_RTTI() const override { return Kind; }
     int Fetch_Object_Size() const override { return sizeof(TestTechno); }
+    int Reserved_Pure_Slot() const override { return 0; }
     bool Is_Inactive() const override { return !IsAlive; }
     TechnoTypeClass const* Techno_Type_Class() const override { return Type; }
-    int Time_To_Build() const override { return BuildFrames; }
     int Receive_Message(ObjectClass* from, int message, long& param) override {
         Delivered++;
         return TechnoClass::Receive_Message(from, message, param);
@@ -84,7 +83,6 @@ public:
 
     RTTIType Kind;
     TechnoTypeClass const* Type;
-    int BuildFrames = 0;
     int Delivered = 0;
 };
 

@@ -1,0 +1,173 @@
+// The detach notice of dying objects: 100 of 1,000 vehicles die, and every vehicle lets go of
+// each of them through its Detach (its targets, links, destinations and both destination lists),
+// beside a plain loop that compares and clears the same pointer fields. Both restore the links
+// first, the same way, so each pass finds the same work.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "bench/side_by_side.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "map/map.h"
+#include "objects/tracker.h"
+#include "rules/rules.h"
+#include "tests/engine/rules/rules_world.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+
+namespace {
+
+constexpr int TECHNOS = 1000;
+constexpr int DYING = 100;
+
+// What each vehicle points at: targets and destinations drawn from the whole crowd.
+struct Links {
+    AbstractClass* Target;
+    AbstractClass* SuspendedTarget;
+    AbstractClass* ArchiveTarget;
+    AbstractClass* Destination;
+    AbstractClass* SuspendedDestination;
+    AbstractClass* MegaTarget;
+    AbstractClass* Queue[3];
+    AbstractClass* Route;
+};
+
+struct Crowd {
+    Crowd() {
+        if (Rule == nullptr) Rule = new RulesClass;
+        Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(0x5EED);
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 64, 64));
+        GameActive = true;
+        ScenarioInit = 0;
+        Type = new UnitTypeClass("BTANK");
+        Type->Locomotor = CLSID{};
+        House = new HouseClass(nullptr);
+        std::mt19937 rng(11);
+        for (int i = 0; i < TECHNOS; i++) {
+            UnitClass* unit = new UnitClass(Type, House);
+            unit->Set_Coord(Coord(int(rng() % 16384), int(rng() % 16384), 0));
+            All.push_back(unit);
+        }
+        auto any = [&]() -> AbstractClass* { return All[rng() % TECHNOS]; };
+        for (int i = 0; i < TECHNOS; i++) {
+            Links links{any(), any(), any(), any(), any(), any(), {any(), any(), any()}, any()};
+            Saved.push_back(links);
+        }
+        std::vector<int> order(TECHNOS);
+        for (int i = 0; i < TECHNOS; i++) order[i] = i;
+        std::shuffle(order.begin(), order.end(), rng);
+        for (int i = 0; i < DYING; i++) Dying.push_back(All[order[i]]);
+    }
+    ~Crowd() {
+        for (UnitClass* unit : All) delete unit;
+        delete House;
+        delete Type;
+        delete Scen;
+        Scen = nullptr;
+        GameActive = false;
+        Map.Free_Cells();
+        Clear_Rules_World();
+    }
+
+    void Restore() {
+        for (int i = 0; i < TECHNOS; i++) {
+            UnitClass* unit = All[i];
+            Links const& links = Saved[i];
+            unit->Target = links.Target;
+            unit->SuspendedTarget = links.SuspendedTarget;
+            unit->ArchiveTarget = links.ArchiveTarget;
+            unit->Destination = links.Destination;
+            unit->SuspendedDestination = links.SuspendedDestination;
+            unit->MegaTarget = links.MegaTarget;
+            unit->MegaDestination = nullptr;
+            unit->House = House;
+            unit->NavigationQueue.Clear();
+            for (AbstractClass* step : links.Queue) unit->NavigationQueue.Add(step);
+            unit->PlannedRoute.Clear();
+            unit->PlannedRoute.Add(links.Route);
+        }
+    }
+
+    void Detach_All() {
+        Restore();
+        for (UnitClass* dying : Dying) {
+            for (UnitClass* unit : All) unit->Detach(dying, true);
+        }
+    }
+
+    // The same pointer fields compared and cleared, with none of the rules between them.
+    void Plain_Loop() {
+        Restore();
+        for (UnitClass* dying : Dying) {
+            void const* const thing = dying;
+            for (UnitClass* unit : All) {
+                auto const forget = [thing](auto*& field) {
+                    if (static_cast<void const*>(field) == thing) field = nullptr;
+                };
+                forget(unit->Target);
+                forget(unit->SuspendedTarget);
+                forget(unit->ArchiveTarget);
+                forget(unit->Destination);
+                forget(unit->SuspendedDestination);
+                forget(unit->MegaTarget);
+                forget(unit->MegaDestination);
+                forget(unit->TeamNext);
+                forget(unit->InfestedBy);
+                forget(unit->SpawnOwner);
+                forget(unit->TemporalTargetOf);
+                forget(unit->EnterNearbyTarget);
+                forget(unit->FireParticleSystem);
+                forget(unit->SparkParticleSystem);
+                forget(unit->NaturalParticleSystem);
+                forget(unit->DamageParticleSystem);
+                forget(unit->RailgunParticleSystem);
+                forget(unit->RefinerySmokeParticleSystemA);
+                forget(unit->RefinerySmokeParticleSystemB);
+                forget(unit->DestructionParticleSystem);
+                forget(unit->Wave);
+                forget(unit->DisguisedAsHouse);
+                forget(unit->House);
+                for (int i = unit->NavigationQueue.Count() - 1; i >= 0; i--) {
+                    if (unit->NavigationQueue[i] == thing) unit->NavigationQueue.Delete_Index(i);
+                }
+                for (int i = unit->PlannedRoute.Count() - 1; i >= 0; i--) {
+                    if (unit->PlannedRoute[i] == thing) unit->PlannedRoute.Delete_Index(i);
+                }
+            }
+        }
+    }
+
+    UnitTypeClass* Type = nullptr;
+    HouseClass* House = nullptr;
+    std::vector<UnitClass*> All;
+    std::vector<Links> Saved;
+    std::vector<UnitClass*> Dying;
+};
+
+void BM_Detach_Dying(benchmark::State& state) {
+    Crowd crowd;
+    // The traps that the targets' loss reaches say so once; that line is not what is measured.
+    int const saved_stderr = dup(2);
+    int const null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    // The ratio counter is the plain loop's time over Detach's: the goal is at least 0.25.
+    bench::Side_By_Side(
+        state, double(DYING) * TECHNOS, [&] { crowd.Detach_All(); }, [&] { crowd.Plain_Loop(); }, "Mnotices");
+    dup2(saved_stderr, 2);
+    close(saved_stderr);
+    close(null);
+}
+BENCHMARK(BM_Detach_Dying)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

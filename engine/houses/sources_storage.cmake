@@ -1,0 +1,2 @@
+# The store of harvested resource.
+list(APPEND AREA_SOURCES storage.cpp)

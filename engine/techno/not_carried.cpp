@@ -1,0 +1,1298 @@
+// The techno and foot operations that later subsystems build: each says "not carried" once and
+// then fails as the routine would, or does what the layer below does. A few keep the one field
+// their callers rely on, so that a dying object never stays referenced.
+#include "foundation/standin.h"
+#include "techno/foot.h"
+#include "techno/techno.h"
+
+void TechnoClass::AI() {
+    NOT_CARRIED("TechnoClass::AI");
+    RadioClass::AI();
+}
+
+ActionType TechnoClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
+    NOT_CARRIED("TechnoClass::What_Action");
+    return RadioClass::What_Action(object, ignore_keys);
+}
+
+ActionType TechnoClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
+    NOT_CARRIED("TechnoClass::What_Action");
+    return RadioClass::What_Action(cell, fog_check, ignore_keys);
+}
+
+bool TechnoClass::Can_Repair() const {
+    NOT_CARRIED("TechnoClass::Can_Repair");
+    return RadioClass::Can_Repair();
+}
+
+bool TechnoClass::Can_Player_Fire() const {
+    NOT_CARRIED("TechnoClass::Can_Player_Fire");
+    return RadioClass::Can_Player_Fire();
+}
+
+bool TechnoClass::Can_Player_Move() const {
+    NOT_CARRIED("TechnoClass::Can_Player_Move");
+    return RadioClass::Can_Player_Move();
+}
+
+#if TV2_EDITION_QM
+Coord TechnoClass::Fire_Coord(int weapon, TPoint3D<int> const& offset) const {
+    NOT_CARRIED("TechnoClass::Fire_Coord");
+    return RadioClass::Fire_Coord(weapon, offset);
+}
+
+#else
+Coord TechnoClass::Fire_Coord(int weapon) const {
+    NOT_CARRIED("TechnoClass::Fire_Coord");
+    return RadioClass::Fire_Coord(weapon);
+}
+
+#endif
+bool TechnoClass::IsDisguised() const {
+    NOT_CARRIED("TechnoClass::IsDisguised");
+    return RadioClass::IsDisguised();
+}
+
+bool TechnoClass::IsDisguisedAs(HouseClass const* house) const {
+    NOT_CARRIED("TechnoClass::IsDisguisedAs");
+    return RadioClass::IsDisguisedAs(house);
+}
+
+void TechnoClass::Do_Shimmer() {
+    NOT_CARRIED("TechnoClass::Do_Shimmer");
+    RadioClass::Do_Shimmer();
+}
+
+void TechnoClass::Draw_Pre_Render(Point2D const& pixel, TRect<int> const& clip) const {
+    NOT_CARRIED("TechnoClass::Draw_Pre_Render");
+    RadioClass::Draw_Pre_Render(pixel, clip);
+}
+
+void TechnoClass::Draw_Post_Render(Point2D const& pixel, TRect<int> const& clip) const {
+    NOT_CARRIED("TechnoClass::Draw_Post_Render");
+    RadioClass::Draw_Post_Render(pixel, clip);
+}
+
+void TechnoClass::Hidden() {
+    NOT_CARRIED("TechnoClass::Hidden");
+    RadioClass::Hidden();
+}
+
+void TechnoClass::Look(bool incremental, bool permanent) {
+    NOT_CARRIED("TechnoClass::Look");
+    RadioClass::Look(incremental, permanent);
+}
+
+bool TechnoClass::CanBeSelectedNow() const {
+    NOT_CARRIED("TechnoClass::CanBeSelectedNow");
+    return RadioClass::CanBeSelectedNow();
+}
+
+void TechnoClass::Clicked_As_Target(int frames) {
+    NOT_CARRIED("TechnoClass::Clicked_As_Target");
+    RadioClass::Clicked_As_Target(frames);
+}
+
+bool TechnoClass::Select() {
+    NOT_CARRIED("TechnoClass::Select");
+    return RadioClass::Select();
+}
+
+#if TV2_EDITION_QM
+void TechnoClass::IronCurtain(int duration, HouseClass* house, bool force_shield) {
+    NOT_CARRIED("TechnoClass::IronCurtain");
+    RadioClass::IronCurtain(duration, house, force_shield);
+}
+
+#else
+void TechnoClass::IronCurtain(int duration) {
+    NOT_CARRIED("TechnoClass::IronCurtain");
+    RadioClass::IronCurtain(duration);
+}
+
+#endif
+bool TechnoClass::IsIronCurtained() const {
+    NOT_CARRIED("TechnoClass::IsIronCurtained");
+    return RadioClass::IsIronCurtained();
+}
+
+bool TechnoClass::In_Range(Coord const& coord, int weapon) const {
+    NOT_CARRIED("TechnoClass::In_Range");
+    return RadioClass::In_Range(coord, weapon);
+}
+
+int TechnoClass::Weapon_Range(int weapon) const {
+    NOT_CARRIED("TechnoClass::Weapon_Range");
+    return RadioClass::Weapon_Range(weapon);
+}
+
+#if TV2_EDITION_QM
+ResultType TechnoClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
+                                    TechnoClass* source, bool ignore_defenses, bool unused,
+                                    HouseClass* source_house) {
+    NOT_CARRIED("TechnoClass::Take_Damage");
+    return RadioClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused, source_house);
+}
+
+void TechnoClass::Destroy() {
+    NOT_CARRIED("TechnoClass::Destroy");
+    FreeAllCaptured();
+}
+
+#else
+ResultType TechnoClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
+                                    TechnoClass* source, bool ignore_defenses, bool unused) {
+    NOT_CARRIED("TechnoClass::Take_Damage");
+    return RadioClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused);
+}
+
+#endif
+int TechnoClass::Value() const {
+    NOT_CARRIED("TechnoClass::Value");
+    return RadioClass::Value();
+}
+
+int TechnoClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
+    NOT_CARRIED("TechnoClass::Receive_Message");
+    return RadioClass::Receive_Message(from, message, parameter);
+}
+
+bool TechnoClass::Revealed(HouseClass* house) {
+    NOT_CARRIED("TechnoClass::Revealed");
+    return RadioClass::Revealed(house);
+}
+
+int TechnoClass::GetRemapColour() const {
+    NOT_CARRIED("TechnoClass::GetRemapColour");
+    return RadioClass::GetRemapColour();
+}
+
+bool TechnoClass::Is_Move_Override() const {
+    NOT_CARRIED("TechnoClass::Is_Move_Override");
+    return false;
+}
+
+bool TechnoClass::Is_Allowed_To_Recloak() const {
+    NOT_CARRIED("TechnoClass::Is_Allowed_To_Recloak");
+    return false;
+}
+
+bool TechnoClass::Should_Self_Heal_Now() const {
+    NOT_CARRIED("TechnoClass::Should_Self_Heal_Now");
+    return false;
+}
+
+bool TechnoClass::Is_Voxel_Loaded() const {
+    NOT_CARRIED("TechnoClass::Is_Voxel_Loaded");
+    return false;
+}
+
+bool TechnoClass::Is_Ready_To_Move() const {
+    NOT_CARRIED("TechnoClass::Is_Ready_To_Move");
+    return false;
+}
+
+bool TechnoClass::Is_Ready_To_Cloak() const {
+    NOT_CARRIED("TechnoClass::Is_Ready_To_Cloak");
+    return false;
+}
+
+bool TechnoClass::Should_Uncloak() const {
+    NOT_CARRIED("TechnoClass::Should_Uncloak");
+    return false;
+}
+
+int TechnoClass::Pip_Count() const {
+    NOT_CARRIED("TechnoClass::Pip_Count");
+    return 0;
+}
+
+int TechnoClass::Refund_Amount() const {
+    NOT_CARRIED("TechnoClass::Refund_Amount");
+    return 0;
+}
+
+int TechnoClass::Risk() const {
+    NOT_CARRIED("TechnoClass::Risk");
+    return 0;
+}
+
+DirType TechnoClass::Barrel_Pitch(AbstractClass*) const {
+    NOT_CARRIED("TechnoClass::Barrel_Pitch");
+    return DirType{0, 0};
+}
+
+bool TechnoClass::Is_In_Same_Zone(Coord const&) const {
+    NOT_CARRIED("TechnoClass::Is_In_Same_Zone");
+    return false;
+}
+
+int TechnoClass::How_Many_Survivors() const {
+    NOT_CARRIED("TechnoClass::How_Many_Survivors");
+    return 0;
+}
+
+#if TV2_EDITION_QM
+int TechnoClass::Anti_Air() const {
+    NOT_CARRIED("TechnoClass::Anti_Air");
+    return 0;
+}
+
+int TechnoClass::Anti_Armor() const {
+    NOT_CARRIED("TechnoClass::Anti_Armor");
+    return 0;
+}
+
+int TechnoClass::Anti_Infantry() const {
+    NOT_CARRIED("TechnoClass::Anti_Infantry");
+    return 0;
+}
+
+#endif
+int TechnoClass::What_Weapon_Should_I_Use(AbstractClass*) const {
+    NOT_CARRIED("TechnoClass::What_Weapon_Should_I_Use");
+    return 0;
+}
+
+int TechnoClass::SelectNavalTargeting(AbstractClass*) const {
+    NOT_CARRIED("TechnoClass::SelectNavalTargeting");
+    return 0;
+}
+
+int TechnoClass::Get_Z_Adjust() const {
+    NOT_CARRIED("TechnoClass::Get_Z_Adjust");
+    return 0;
+}
+
+ZGradientType TechnoClass::Get_Z_Gradient() const {
+    NOT_CARRIED("TechnoClass::Get_Z_Gradient");
+    return ZGRADIENT_2;
+}
+
+Cell TechnoClass::GetLastFlightMapCoords() const {
+    NOT_CARRIED("TechnoClass::GetLastFlightMapCoords");
+    return CELL_NONE;
+}
+
+void TechnoClass::SetLastFlightMapCoords(Cell const&) {
+    NOT_CARRIED("TechnoClass::SetLastFlightMapCoords");
+}
+
+Cell TechnoClass::Find_Exit_Cell(TechnoClass const*, unsigned) const {
+    NOT_CARRIED("TechnoClass::Find_Exit_Cell");
+    return CELL_NONE;
+}
+
+Coord TechnoClass::Turret_Coord(int) const {
+    NOT_CARRIED("TechnoClass::Turret_Coord");
+    return COORD_NONE;
+}
+
+DirType TechnoClass::Fire_Direction() const {
+    NOT_CARRIED("TechnoClass::Fire_Direction");
+    return DirType{0, 0};
+}
+
+InfantryTypeClass const* TechnoClass::Crew_Type() const {
+    NOT_CARRIED("TechnoClass::Crew_Type");
+    return nullptr;
+}
+
+bool TechnoClass::Can_Attack_Now() const {
+    NOT_CARRIED("TechnoClass::Can_Attack_Now");
+    return false;
+}
+
+bool TechnoClass::Can_Deploy_Now() const {
+    NOT_CARRIED("TechnoClass::Can_Deploy_Now");
+    return false;
+}
+
+int TechnoClass::Rearm_Delay(int) const {
+    NOT_CARRIED("TechnoClass::Rearm_Delay");
+    return 0;
+}
+
+int TechnoClass::Threat_Range(int) const {
+    NOT_CARRIED("TechnoClass::Threat_Range");
+    return 0;
+}
+
+bool TechnoClass::Is_Radar_Visible(DetectedType&) const {
+    NOT_CARRIED("TechnoClass::Is_Radar_Visible");
+    return false;
+}
+
+bool TechnoClass::Is_Sensed_By_Player() const {
+    NOT_CARRIED("TechnoClass::Is_Sensed_By_Player");
+    return false;
+}
+
+bool TechnoClass::Is_Sensed_By_House(HouseClass const*) const {
+    NOT_CARRIED("TechnoClass::Is_Sensed_By_House");
+    return false;
+}
+
+bool TechnoClass::Is_Renovator() const {
+    NOT_CARRIED("TechnoClass::Is_Renovator");
+    return false;
+}
+
+#if TV2_EDITION_QM
+Cell TechnoClass::ScanForVerdite(int, unsigned) {
+    NOT_CARRIED("TechnoClass::ScanForVerdite");
+    return CELL_NONE;
+}
+
+bool TechnoClass::EnterGrinder() {
+    NOT_CARRIED("TechnoClass::EnterGrinder");
+    return false;
+}
+
+bool TechnoClass::EnterBioReactor() {
+    NOT_CARRIED("TechnoClass::EnterBioReactor");
+    return false;
+}
+
+bool TechnoClass::EnterTankBunker() {
+    NOT_CARRIED("TechnoClass::EnterTankBunker");
+    return false;
+}
+
+bool TechnoClass::EnterBattleBunker() {
+    NOT_CARRIED("TechnoClass::EnterBattleBunker");
+    return false;
+}
+
+bool TechnoClass::GarrisonStructure() {
+    NOT_CARRIED("TechnoClass::GarrisonStructure");
+    return false;
+}
+
+#endif
+#if TV2_EDITION_QM
+void TechnoClass::QueueVoice(int) {
+    NOT_CARRIED("TechnoClass::QueueVoice");
+}
+
+void TechnoClass::VoiceEnter() {
+    NOT_CARRIED("TechnoClass::VoiceEnter");
+}
+
+void TechnoClass::VoiceHarvest() {
+    NOT_CARRIED("TechnoClass::VoiceHarvest");
+}
+
+#endif
+void TechnoClass::Response_Select() {
+    NOT_CARRIED("TechnoClass::Response_Select");
+}
+
+#if TV2_EDITION_QM
+void TechnoClass::VoiceCapture() {
+    NOT_CARRIED("TechnoClass::VoiceCapture");
+}
+
+#endif
+void TechnoClass::Response_Move() {
+    NOT_CARRIED("TechnoClass::Response_Move");
+}
+
+#if TV2_EDITION_QM
+void TechnoClass::VoiceDeploy() {
+    NOT_CARRIED("TechnoClass::VoiceDeploy");
+}
+
+void TechnoClass::Response_Attack(AbstractClass*) {
+    NOT_CARRIED("TechnoClass::Response_Attack");
+}
+
+#else
+void TechnoClass::Response_Attack() {
+    NOT_CARRIED("TechnoClass::Response_Attack");
+}
+
+#endif
+bool TechnoClass::ClickedEvent(int) {
+    NOT_CARRIED("TechnoClass::ClickedEvent");
+    return false;
+}
+
+bool TechnoClass::Player_Assign_Mission(MissionType, AbstractClass*, AbstractClass*, AbstractClass*) {
+    NOT_CARRIED("TechnoClass::Player_Assign_Mission");
+    return false;
+}
+
+bool TechnoClass::IsParalyzed() const {
+    NOT_CARRIED("TechnoClass::IsParalyzed");
+    return false;
+}
+
+bool TechnoClass::CanCheer() const {
+    NOT_CARRIED("TechnoClass::CanCheer");
+    return false;
+}
+
+void TechnoClass::Cheer(bool) {
+    NOT_CARRIED("TechnoClass::Cheer");
+}
+
+#if TV2_EDITION_QM
+void TechnoClass::AddPassenger(FootClass*) {
+    NOT_CARRIED("TechnoClass::AddPassenger");
+}
+
+#endif
+bool TechnoClass::CanDisguiseAs(AbstractClass*) const {
+    NOT_CARRIED("TechnoClass::CanDisguiseAs");
+    return false;
+}
+
+bool TechnoClass::Target_Something_Nearby(Coord const&, ThreatType) {
+    NOT_CARRIED("TechnoClass::Target_Something_Nearby");
+    return false;
+}
+
+void TechnoClass::Stun() {
+    NOT_CARRIED("TechnoClass::Stun");
+}
+
+bool TechnoClass::TriggersCellInset(AbstractClass*) const {
+    NOT_CARRIED("TechnoClass::TriggersCellInset");
+    return false;
+}
+
+bool TechnoClass::In_Range(AbstractClass*, int) const {
+    NOT_CARRIED("TechnoClass::In_Range");
+    return false;
+}
+
+bool TechnoClass::IsCloseEnoughToAttack(AbstractClass*) const {
+    NOT_CARRIED("TechnoClass::IsCloseEnoughToAttack");
+    return false;
+}
+
+bool TechnoClass::IsCloseEnoughToAttackCoords(Coord const&) const {
+    NOT_CARRIED("TechnoClass::IsCloseEnoughToAttackCoords");
+    return false;
+}
+
+bool TechnoClass::InAuxiliarySearchRange(AbstractClass*) const {
+    NOT_CARRIED("TechnoClass::InAuxiliarySearchRange");
+    return false;
+}
+
+FireErrorType TechnoClass::GetFireErrorWithoutRange(AbstractClass*, int) const {
+    NOT_CARRIED("TechnoClass::GetFireErrorWithoutRange");
+    return FIRE_UNABLE;
+}
+
+FireErrorType TechnoClass::Can_Fire(AbstractClass*, int, bool) const {
+    NOT_CARRIED("TechnoClass::Can_Fire");
+    return FIRE_UNABLE;
+}
+
+AbstractClass* TechnoClass::Greatest_Threat(ThreatType, Coord const&, bool) const {
+    NOT_CARRIED("TechnoClass::Greatest_Threat");
+    return nullptr;
+}
+
+void TechnoClass::Assign_Target(AbstractClass* target) {
+    NOT_CARRIED("TechnoClass::Assign_Target");
+    Target = target;
+}
+
+BulletClass* TechnoClass::Fire_At(AbstractClass*, int) {
+    NOT_CARRIED("TechnoClass::Fire_At");
+    return nullptr;
+}
+
+#if TV2_EDITION_QM
+void TechnoClass::Stop_And_Guard() {
+    NOT_CARRIED("TechnoClass::Stop_And_Guard");
+}
+
+#endif
+bool TechnoClass::Captured(HouseClass*, bool) {
+    NOT_CARRIED("TechnoClass::Captured");
+    return false;
+}
+
+void TechnoClass::Rock(Coord const&, float, bool) {
+    NOT_CARRIED("TechnoClass::Rock");
+}
+
+bool TechnoClass::Crash(ObjectClass*) {
+    NOT_CARRIED("TechnoClass::Crash");
+    return false;
+}
+
+bool TechnoClass::IsAreaFire() const {
+    NOT_CARRIED("TechnoClass::IsAreaFire");
+    return false;
+}
+
+int TechnoClass::IsNotSprayAttack() const {
+    NOT_CARRIED("TechnoClass::IsNotSprayAttack");
+    return 0;
+}
+
+int TechnoClass::GetSecondaryWeaponIndex() const {
+    NOT_CARRIED("TechnoClass::GetSecondaryWeaponIndex");
+    return 0;
+}
+
+int TechnoClass::IsNotSprayAttack2() const {
+    NOT_CARRIED("TechnoClass::IsNotSprayAttack2");
+    return 0;
+}
+
+WeaponDataStruct const* TechnoClass::GetDeployWeapon() const {
+    NOT_CARRIED("TechnoClass::GetDeployWeapon");
+    return nullptr;
+}
+
+WeaponDataStruct const* TechnoClass::GetTurretWeapon() const {
+    NOT_CARRIED("TechnoClass::GetTurretWeapon");
+    return nullptr;
+}
+
+WeaponDataStruct const* TechnoClass::Get_Class_Weapon_Data(int) const {
+    NOT_CARRIED("TechnoClass::Get_Class_Weapon_Data");
+    return nullptr;
+}
+
+bool TechnoClass::Is_Turret_Equipped() const {
+    NOT_CARRIED("TechnoClass::Is_Turret_Equipped");
+    return false;
+}
+
+#if TV2_EDITION_QM
+bool TechnoClass::CanOccupyFire() const {
+    NOT_CARRIED("TechnoClass::CanOccupyFire");
+    return false;
+}
+
+int TechnoClass::GetOccupyRangeBonus() const {
+    NOT_CARRIED("TechnoClass::GetOccupyRangeBonus");
+    return 0;
+}
+
+int TechnoClass::GetOccupantCount() const {
+    NOT_CARRIED("TechnoClass::GetOccupantCount");
+    return 0;
+}
+
+#endif
+void TechnoClass::Cloaking_AI(bool) {
+    NOT_CARRIED("TechnoClass::Cloaking_AI");
+}
+
+void TechnoClass::CreateGap() {
+    NOT_CARRIED("TechnoClass::CreateGap");
+}
+
+void TechnoClass::DestroyGap() {
+    NOT_CARRIED("TechnoClass::DestroyGap");
+}
+
+void TechnoClass::Rocking_AI() {
+    NOT_CARRIED("TechnoClass::Rocking_AI");
+}
+
+void TechnoClass::Try_To_Cloak() {
+    NOT_CARRIED("TechnoClass::Try_To_Cloak");
+}
+
+void TechnoClass::Reload() {
+    NOT_CARRIED("TechnoClass::Reload");
+}
+
+void TechnoClass::Reacquire_Target() {
+    NOT_CARRIED("TechnoClass::Reacquire_Target");
+}
+
+Coord TechnoClass::GetAttackCoordinates() const {
+    NOT_CARRIED("TechnoClass::GetAttackCoordinates");
+    return COORD_NONE;
+}
+
+bool TechnoClass::IsNotWarpingIn() const {
+    NOT_CARRIED("TechnoClass::IsNotWarpingIn");
+    return false;
+}
+
+void TechnoClass::Draw_Action_Line(bool, int) const {
+    NOT_CARRIED("TechnoClass::Draw_Action_Line");
+}
+
+unsigned TechnoClass::GetDisguiseFlags(unsigned) const {
+    NOT_CARRIED("TechnoClass::GetDisguiseFlags");
+    return 0;
+}
+
+bool TechnoClass::IsClearlyVisibleTo(HouseClass*) const {
+    NOT_CARRIED("TechnoClass::IsClearlyVisibleTo");
+    return false;
+}
+
+#if TV2_EDITION_QM
+void TechnoClass::Draw_Voxel(VoxelDataStruct const&, int, int, IndexClass<int, StaticBufferClass::Entry*>*,
+                             TRect<int> const&, Point2D const&, Matrix3D const&, int, ShapeFlags_Type,
+                             int) const {
+    NOT_CARRIED("TechnoClass::Draw_Voxel");
+}
+
+#else
+void TechnoClass::Draw_Voxel(VoxelDataStruct const&, int, int, IndexClass<int, StaticBufferClass::Entry*>*,
+                             TRect<int> const&, Point2D const&, Matrix3D const&, int, ShapeFlags_Type) const {
+    NOT_CARRIED("TechnoClass::Draw_Voxel");
+}
+
+#endif
+#if TV2_EDITION_QM
+void TechnoClass::Draw_Health_Bar_Old(Point2D const&, TRect<int> const&) const {
+    NOT_CARRIED("TechnoClass::Draw_Health_Bar_Old");
+}
+
+#endif
+void TechnoClass::Draw_Health_Bar(Point2D const&, TRect<int> const&, bool) const {
+    NOT_CARRIED("TechnoClass::Draw_Health_Bar");
+}
+
+void TechnoClass::Draw_Pips(Point2D const&, Point2D const&, TRect<int> const&) const {
+    NOT_CARRIED("TechnoClass::Draw_Pips");
+}
+
+void TechnoClass::DrawVeterancyPips(Point2D const&, TRect<int> const&) const {
+    NOT_CARRIED("TechnoClass::DrawVeterancyPips");
+}
+
+void TechnoClass::Draw_Text_Overlay(Point2D const&, Point2D const&, TRect<int> const&) const {
+    NOT_CARRIED("TechnoClass::Draw_Text_Overlay");
+}
+
+void TechnoClass::Do_Uncloak(bool) {
+    NOT_CARRIED("TechnoClass::Do_Uncloak");
+}
+
+void TechnoClass::Do_Cloak(bool) {
+    NOT_CARRIED("TechnoClass::Do_Cloak");
+}
+
+int TechnoClass::Apparent_Brightness(int) const {
+    NOT_CARRIED("TechnoClass::Apparent_Brightness");
+    return 0;
+}
+
+#if TV2_EDITION_QM
+void TechnoClass::UpdateRefinerySmokeSystems() {
+    NOT_CARRIED("TechnoClass::UpdateRefinerySmokeSystems");
+}
+
+#endif
+void TechnoClass::DisguiseAs(AbstractClass*) {
+    NOT_CARRIED("TechnoClass::DisguiseAs");
+}
+
+void TechnoClass::ClearDisguise() {
+    NOT_CARRIED("TechnoClass::ClearDisguise");
+    Disguised = false;
+    Disguise = nullptr;
+    DisguisedAsHouse = nullptr;
+}
+
+bool TechnoClass::Random_Animate() {
+    NOT_CARRIED("TechnoClass::Random_Animate");
+    return false;
+}
+
+#if TV2_EDITION_QM
+void TechnoClass::UpdateSight(bool, bool, bool, HouseClass*, int) {
+    NOT_CARRIED("TechnoClass::UpdateSight");
+}
+
+#else
+void TechnoClass::UpdateSight(bool, bool, bool, HouseClass*) {
+    NOT_CARRIED("TechnoClass::UpdateSight");
+}
+
+#endif
+void TechnoClass::RemoveSight(bool, bool, bool, HouseClass*) {
+    NOT_CARRIED("TechnoClass::RemoveSight");
+}
+
+#if TV2_EDITION_QM
+bool TechnoClass::ForceCreate(Coord&, unsigned) {
+    NOT_CARRIED("TechnoClass::ForceCreate");
+    return false;
+}
+
+#endif
+void TechnoClass::Radar_Track() {
+    NOT_CARRIED("TechnoClass::Radar_Track");
+}
+
+void TechnoClass::Radar_Untrack() {
+    NOT_CARRIED("TechnoClass::Radar_Untrack");
+}
+
+void TechnoClass::Plot_On_Radar() const {
+    NOT_CARRIED("TechnoClass::Plot_On_Radar");
+}
+
+void TechnoClass::Update_Radar_Position(bool) {
+    NOT_CARRIED("TechnoClass::Update_Radar_Position");
+}
+
+MissionType TechnoClass::RespondMegaEventMission(EventClass const*) {
+    NOT_CARRIED("TechnoClass::RespondMegaEventMission");
+    return MISSION_NONE;
+}
+
+void TechnoClass::ClearMegaMissionData() {
+    NOT_CARRIED("TechnoClass::ClearMegaMissionData");
+}
+
+bool TechnoClass::HaveMegaMission() const {
+    NOT_CARRIED("TechnoClass::HaveMegaMission");
+    return false;
+}
+
+bool TechnoClass::HaveAttackMoveTarget() const {
+    NOT_CARRIED("TechnoClass::HaveAttackMoveTarget");
+    return false;
+}
+
+MissionType TechnoClass::GetMegaMission() const {
+    NOT_CARRIED("TechnoClass::GetMegaMission");
+    return MISSION_NONE;
+}
+
+Coord TechnoClass::GetAttackMoveCoords() const {
+    NOT_CARRIED("TechnoClass::GetAttackMoveCoords");
+    return COORD_NONE;
+}
+
+bool TechnoClass::CanUseWaypoint() const {
+    NOT_CARRIED("TechnoClass::CanUseWaypoint");
+    return false;
+}
+
+bool TechnoClass::CanAttackOnTheMove() const {
+    NOT_CARRIED("TechnoClass::CanAttackOnTheMove");
+    return false;
+}
+
+bool TechnoClass::MegaMissionIsAttackMove() const {
+    NOT_CARRIED("TechnoClass::MegaMissionIsAttackMove");
+    return false;
+}
+
+bool TechnoClass::ContinueMegaMission() {
+    NOT_CARRIED("TechnoClass::ContinueMegaMission");
+    return false;
+}
+
+void TechnoClass::UpdateAttackMove() {
+    NOT_CARRIED("TechnoClass::UpdateAttackMove");
+}
+
+bool TechnoClass::RefreshMegaMission() {
+    NOT_CARRIED("TechnoClass::RefreshMegaMission");
+    return false;
+}
+
+void TechnoClass::FreeAllCaptured() {
+    NOT_CARRIED("TechnoClass::FreeAllCaptured");
+}
+
+#if TV2_EDITION_QM
+void TechnoClass::ReleaseLocomotor(bool restore) {
+    NOT_CARRIED("TechnoClass::ReleaseLocomotor");
+    (void)restore;
+    if (LocomotorTarget != nullptr && LocomotorTarget->LocomotorSource == this)
+        LocomotorTarget->LocomotorSource = nullptr;
+    LocomotorTarget = nullptr;
+}
+
+#endif
+Coord FootClass::Destination_Coord(TechnoClass const* techno) const {
+    NOT_CARRIED("FootClass::Destination_Coord");
+    return TechnoClass::Destination_Coord(techno);
+}
+
+void FootClass::AI() {
+    NOT_CARRIED("FootClass::AI");
+    TechnoClass::AI();
+}
+
+VisualType FootClass::Visual_Character(bool raw, HouseClass const* house) const {
+    NOT_CARRIED("FootClass::Visual_Character");
+    return TechnoClass::Visual_Character(raw, house);
+}
+
+ShapeSet const* FootClass::Get_Image_Data() const {
+    NOT_CARRIED("FootClass::Get_Image_Data");
+    return TechnoClass::Get_Image_Data();
+}
+
+ActionType FootClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
+    NOT_CARRIED("FootClass::What_Action");
+    return TechnoClass::What_Action(object, ignore_keys);
+}
+
+ActionType FootClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
+    NOT_CARRIED("FootClass::What_Action");
+    return TechnoClass::What_Action(cell, fog_check, ignore_keys);
+}
+
+bool FootClass::Can_Demolish() const {
+    NOT_CARRIED("FootClass::Can_Demolish");
+    return TechnoClass::Can_Demolish();
+}
+
+bool FootClass::Is_Moving_Onto_Bridge(TechnoClass const* techno) const {
+    NOT_CARRIED("FootClass::Is_Moving_Onto_Bridge");
+    return TechnoClass::Is_Moving_Onto_Bridge(techno);
+}
+
+void FootClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
+    NOT_CARRIED("FootClass::Draw_It");
+    TechnoClass::Draw_It(pixel, clip);
+}
+
+#if TV2_EDITION_QM
+bool FootClass::CanBeSelected() const {
+    NOT_CARRIED("FootClass::CanBeSelected");
+    return TechnoClass::CanBeSelected();
+}
+
+#endif
+bool FootClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
+    NOT_CARRIED("FootClass::Active_Click_With");
+    return TechnoClass::Active_Click_With(action, object, ignore_keys);
+}
+
+bool FootClass::Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
+                                  bool ignore_keys) {
+    NOT_CARRIED("FootClass::Active_Click_With");
+    return TechnoClass::Active_Click_With(action, cell, clicked, ignore_keys);
+}
+
+#if TV2_EDITION_QM
+void FootClass::IronCurtain(int duration, HouseClass* house, bool force_shield) {
+    NOT_CARRIED("FootClass::IronCurtain");
+    TechnoClass::IronCurtain(duration, house, force_shield);
+}
+
+ResultType FootClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
+                                  TechnoClass* source, bool ignore_defenses, bool unused,
+                                  HouseClass* source_house) {
+    NOT_CARRIED("FootClass::Take_Damage");
+    return TechnoClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused, source_house);
+}
+
+#else
+void FootClass::IronCurtain(int duration) {
+    NOT_CARRIED("FootClass::IronCurtain");
+    TechnoClass::IronCurtain(duration);
+}
+
+ResultType FootClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
+                                  TechnoClass* source, bool ignore_defenses, bool unused) {
+    NOT_CARRIED("FootClass::Take_Damage");
+    return TechnoClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused);
+}
+
+#endif
+void FootClass::Per_Cell_Process(PCPType why) {
+    NOT_CARRIED("FootClass::Per_Cell_Process");
+    TechnoClass::Per_Cell_Process(why);
+}
+
+int FootClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
+    NOT_CARRIED("FootClass::Receive_Message");
+    return TechnoClass::Receive_Message(from, message, parameter);
+}
+
+void FootClass::Sell_Back(int control) {
+    NOT_CARRIED("FootClass::Sell_Back");
+    TechnoClass::Sell_Back(control);
+}
+
+void FootClass::Set_Waypoint_Path(int path, char index) {
+    NOT_CARRIED("FootClass::Set_Waypoint_Path");
+    TechnoClass::Set_Waypoint_Path(path, index);
+}
+
+MoveType FootClass::Can_Reach(CellClass const* to, FacingType facing, int& level, bool& onto_bridge,
+                              CellClass const* from) const {
+    NOT_CARRIED("FootClass::Can_Reach");
+    return TechnoClass::Can_Reach(to, facing, level, onto_bridge, from);
+}
+
+void FootClass::Override_Mission(MissionType mission, AbstractClass* target, AbstractClass* destination) {
+    NOT_CARRIED("FootClass::Override_Mission");
+    TechnoClass::Override_Mission(mission, target, destination);
+}
+
+bool FootClass::Restore_Mission() {
+    NOT_CARRIED("FootClass::Restore_Mission");
+    return TechnoClass::Restore_Mission();
+}
+
+int FootClass::Do_MISSION_ATTACK() {
+    NOT_CARRIED("FootClass::Do_MISSION_ATTACK");
+    return TechnoClass::Do_MISSION_ATTACK();
+}
+
+int FootClass::Do_MISSION_CAPTURE() {
+    NOT_CARRIED("FootClass::Do_MISSION_CAPTURE");
+    return TechnoClass::Do_MISSION_CAPTURE();
+}
+
+int FootClass::Do_MISSION_EATEN() {
+    NOT_CARRIED("FootClass::Do_MISSION_EATEN");
+    return TechnoClass::Do_MISSION_EATEN();
+}
+
+int FootClass::Do_MISSION_GUARD() {
+    NOT_CARRIED("FootClass::Do_MISSION_GUARD");
+    return TechnoClass::Do_MISSION_GUARD();
+}
+
+int FootClass::Do_MISSION_GUARD_AREA() {
+    NOT_CARRIED("FootClass::Do_MISSION_GUARD_AREA");
+    return TechnoClass::Do_MISSION_GUARD_AREA();
+}
+
+int FootClass::Do_MISSION_HUNT() {
+    NOT_CARRIED("FootClass::Do_MISSION_HUNT");
+    return TechnoClass::Do_MISSION_HUNT();
+}
+
+int FootClass::Do_MISSION_MOVE() {
+    NOT_CARRIED("FootClass::Do_MISSION_MOVE");
+    return TechnoClass::Do_MISSION_MOVE();
+}
+
+int FootClass::Do_MISSION_RETREAT() {
+    NOT_CARRIED("FootClass::Do_MISSION_RETREAT");
+    return TechnoClass::Do_MISSION_RETREAT();
+}
+
+int FootClass::Do_MISSION_UNLOAD() {
+    NOT_CARRIED("FootClass::Do_MISSION_UNLOAD");
+    return TechnoClass::Do_MISSION_UNLOAD();
+}
+
+int FootClass::Do_MISSION_ENTER() {
+    NOT_CARRIED("FootClass::Do_MISSION_ENTER");
+    return TechnoClass::Do_MISSION_ENTER();
+}
+
+int FootClass::Do_MISSION_RESCUE() {
+    NOT_CARRIED("FootClass::Do_MISSION_RESCUE");
+    return TechnoClass::Do_MISSION_RESCUE();
+}
+
+int FootClass::Do_MISSION_PATROL() {
+    NOT_CARRIED("FootClass::Do_MISSION_PATROL");
+    return TechnoClass::Do_MISSION_PATROL();
+}
+
+bool FootClass::Is_Allowed_To_Recloak() const {
+    NOT_CARRIED("FootClass::Is_Allowed_To_Recloak");
+    return TechnoClass::Is_Allowed_To_Recloak();
+}
+
+bool FootClass::Is_In_Same_Zone_As(ObjectClass const* object) const {
+    NOT_CARRIED("FootClass::Is_In_Same_Zone_As");
+    return TechnoClass::Is_In_Same_Zone_As(object);
+}
+
+bool FootClass::Is_In_Same_Zone(Coord const& coord) const {
+    NOT_CARRIED("FootClass::Is_In_Same_Zone");
+    return TechnoClass::Is_In_Same_Zone(coord);
+}
+
+int FootClass::Get_Z_Adjust() const {
+    NOT_CARRIED("FootClass::Get_Z_Adjust");
+    return TechnoClass::Get_Z_Adjust();
+}
+
+ZGradientType FootClass::Get_Z_Gradient() const {
+    NOT_CARRIED("FootClass::Get_Z_Gradient");
+    return TechnoClass::Get_Z_Gradient();
+}
+
+bool FootClass::Is_Allowed_To_Leave_Map() const {
+    NOT_CARRIED("FootClass::Is_Allowed_To_Leave_Map");
+    return TechnoClass::Is_Allowed_To_Leave_Map();
+}
+
+void FootClass::Advance_Waypoint_Path() {
+    NOT_CARRIED("FootClass::Advance_Waypoint_Path");
+    TechnoClass::Advance_Waypoint_Path();
+}
+
+#if TV2_EDITION_QM
+Cell FootClass::ScanForVerdite(int radius, unsigned unused) {
+    NOT_CARRIED("FootClass::ScanForVerdite");
+    return TechnoClass::ScanForVerdite(radius, unused);
+}
+
+bool FootClass::EnterGrinder() {
+    NOT_CARRIED("FootClass::EnterGrinder");
+    return TechnoClass::EnterGrinder();
+}
+
+bool FootClass::EnterBioReactor() {
+    NOT_CARRIED("FootClass::EnterBioReactor");
+    return TechnoClass::EnterBioReactor();
+}
+
+bool FootClass::EnterTankBunker() {
+    NOT_CARRIED("FootClass::EnterTankBunker");
+    return TechnoClass::EnterTankBunker();
+}
+
+bool FootClass::EnterBattleBunker() {
+    NOT_CARRIED("FootClass::EnterBattleBunker");
+    return TechnoClass::EnterBattleBunker();
+}
+
+bool FootClass::GarrisonStructure() {
+    NOT_CARRIED("FootClass::GarrisonStructure");
+    return TechnoClass::GarrisonStructure();
+}
+
+#endif
+bool FootClass::IsParalyzed() const {
+    NOT_CARRIED("FootClass::IsParalyzed");
+    return TechnoClass::IsParalyzed();
+}
+
+#if TV2_EDITION_QM
+void FootClass::AddPassenger(FootClass* passenger) {
+    NOT_CARRIED("FootClass::AddPassenger");
+    TechnoClass::AddPassenger(passenger);
+}
+
+#endif
+void FootClass::Stun() {
+    NOT_CARRIED("FootClass::Stun");
+    TechnoClass::Stun();
+}
+
+AbstractClass* FootClass::Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const {
+    NOT_CARRIED("FootClass::Greatest_Threat");
+    return TechnoClass::Greatest_Threat(threat, from, enemy_only);
+}
+
+bool FootClass::Captured(HouseClass* new_owner, bool unused) {
+    NOT_CARRIED("FootClass::Captured");
+    return TechnoClass::Captured(new_owner, unused);
+}
+
+bool FootClass::Crash(ObjectClass* source) {
+    NOT_CARRIED("FootClass::Crash");
+    return TechnoClass::Crash(source);
+}
+
+Coord FootClass::GetAttackCoordinates() const {
+    NOT_CARRIED("FootClass::GetAttackCoordinates");
+    return TechnoClass::GetAttackCoordinates();
+}
+
+void FootClass::Draw_Action_Line(bool force, int style) const {
+    NOT_CARRIED("FootClass::Draw_Action_Line");
+    TechnoClass::Draw_Action_Line(force, style);
+}
+
+#if !TV2_EDITION_QM
+void FootClass::Draw_Voxel(VoxelDataStruct const& voxel, int frame, int key,
+                           IndexClass<int, StaticBufferClass::Entry*>* cache, TRect<int> const& clip,
+                           Point2D const& at, Matrix3D const& matrix, int light,
+                           ShapeFlags_Type flags) const {
+    NOT_CARRIED("FootClass::Draw_Voxel");
+    TechnoClass::Draw_Voxel(voxel, frame, key, cache, clip, at, matrix, light, flags);
+}
+
+#endif
+void FootClass::Assign_Destination(AbstractClass* destination, bool flag) {
+    NOT_CARRIED("FootClass::Assign_Destination");
+    TechnoClass::Assign_Destination(destination, flag);
+}
+
+bool FootClass::Enter_Idle_Mode(bool initial, bool resume_path) {
+    NOT_CARRIED("FootClass::Enter_Idle_Mode");
+    return TechnoClass::Enter_Idle_Mode(initial, resume_path);
+}
+
+#if TV2_EDITION_QM
+bool FootClass::ForceCreate(Coord& coord, unsigned facing) {
+    NOT_CARRIED("FootClass::ForceCreate");
+    return TechnoClass::ForceCreate(coord, facing);
+}
+
+#endif
+MissionType FootClass::RespondMegaEventMission(EventClass const* event) {
+    NOT_CARRIED("FootClass::RespondMegaEventMission");
+    return TechnoClass::RespondMegaEventMission(event);
+}
+
+void FootClass::ClearMegaMissionData() {
+    NOT_CARRIED("FootClass::ClearMegaMissionData");
+    TechnoClass::ClearMegaMissionData();
+}
+
+bool FootClass::HaveMegaMission() const {
+    NOT_CARRIED("FootClass::HaveMegaMission");
+    return TechnoClass::HaveMegaMission();
+}
+
+bool FootClass::HaveAttackMoveTarget() const {
+    NOT_CARRIED("FootClass::HaveAttackMoveTarget");
+    return TechnoClass::HaveAttackMoveTarget();
+}
+
+MissionType FootClass::GetMegaMission() const {
+    NOT_CARRIED("FootClass::GetMegaMission");
+    return TechnoClass::GetMegaMission();
+}
+
+Coord FootClass::GetAttackMoveCoords() const {
+    NOT_CARRIED("FootClass::GetAttackMoveCoords");
+    return TechnoClass::GetAttackMoveCoords();
+}
+
+bool FootClass::MegaMissionIsAttackMove() const {
+    NOT_CARRIED("FootClass::MegaMissionIsAttackMove");
+    return TechnoClass::MegaMissionIsAttackMove();
+}
+
+bool FootClass::ContinueMegaMission() {
+    NOT_CARRIED("FootClass::ContinueMegaMission");
+    return TechnoClass::ContinueMegaMission();
+}
+
+void FootClass::UpdateAttackMove() {
+    NOT_CARRIED("FootClass::UpdateAttackMove");
+    TechnoClass::UpdateAttackMove();
+}
+
+bool FootClass::RefreshMegaMission() {
+    NOT_CARRIED("FootClass::RefreshMegaMission");
+    return TechnoClass::RefreshMegaMission();
+}
+
+bool FootClass::Should_Delete_Off_Map() {
+    NOT_CARRIED("FootClass::Should_Delete_Off_Map");
+    return false;
+}
+
+bool FootClass::Is_Considered_Slow() const {
+    NOT_CARRIED("FootClass::Is_Considered_Slow");
+    return false;
+}
+
+void FootClass::AddSensorsAt(Cell) {
+    NOT_CARRIED("FootClass::AddSensorsAt");
+}
+
+void FootClass::RemoveSensorsAt(Cell) {
+    NOT_CARRIED("FootClass::RemoveSensorsAt");
+}
+
+Coord FootClass::Likely_Coord() const {
+    NOT_CARRIED("FootClass::Likely_Coord");
+    return COORD_NONE;
+}
+
+void FootClass::On_Movement_Blocked() {
+    NOT_CARRIED("FootClass::On_Movement_Blocked");
+}
+
+bool FootClass::Start_Driver(Coord&) {
+    NOT_CARRIED("FootClass::Start_Driver");
+    return false;
+}
+
+void FootClass::Stop_Driver() {
+    NOT_CARRIED("FootClass::Stop_Driver");
+}
+
+bool FootClass::Is_Docked_For_Repair() const {
+    NOT_CARRIED("FootClass::Is_Docked_For_Repair");
+    return false;
+}
+
+#if TV2_EDITION_QM
+bool FootClass::ChronoWarpTo(Coord) {
+    NOT_CARRIED("FootClass::ChronoWarpTo");
+    return false;
+}
+
+#endif
+#if TV2_EDITION_QM
+void FootClass::Draw_Object(ShapeSet const*, int, Point2D const&, TRect<int> const&, DirType, int, int,
+                            ZGradientType, bool, int, int, ShapeSet const*, int, Point2D,
+                            ShapeFlags_Type) const {
+    NOT_CARRIED("FootClass::Draw_Object");
+}
+
+void FootClass::Draw_A_VXL(VoxelDataStruct const&, int, int, IndexClass<int, StaticBufferClass::Entry*>*,
+                           TRect<int> const&, Point2D const&, Matrix3D const&, int, ShapeFlags_Type,
+                           int) const {
+    NOT_CARRIED("FootClass::Draw_A_VXL");
+}
+
+#else
+void FootClass::Draw_Object(ShapeSet const*, int, Point2D const&, TRect<int> const&, DirType, int, int,
+                            ZGradientType, bool, int, ShapeSet const*, int, Point2D, ShapeFlags_Type) const {
+    NOT_CARRIED("FootClass::Draw_Object");
+}
+
+#endif
+BuildingClass* FootClass::TryNearestDockBuilding(TypeList<BuildingTypeClass*>*, unsigned, unsigned) const {
+    NOT_CARRIED("FootClass::TryNearestDockBuilding");
+    return nullptr;
+}
+
+BuildingClass* FootClass::FindCloserDockBuilding(BuildingTypeClass*, unsigned, unsigned, int*) const {
+    NOT_CARRIED("FootClass::FindCloserDockBuilding");
+    return nullptr;
+}
+
+BuildingClass* FootClass::FindNearestDockBuilding(BuildingTypeClass*, unsigned, unsigned) const {
+    NOT_CARRIED("FootClass::FindNearestDockBuilding");
+    return nullptr;
+}
+
+int FootClass::Current_Speed() const {
+    NOT_CARRIED("FootClass::Current_Speed");
+    return 0;
+}
+
+#if TV2_EDITION_QM
+AbstractClass* FootClass::Approach_Target(bool) {
+    NOT_CARRIED("FootClass::Approach_Target");
+    return nullptr;
+}
+
+#else
+void FootClass::Approach_Target() {
+    NOT_CARRIED("FootClass::Approach_Target");
+}
+
+#endif
+void FootClass::Set_Speed(double) {
+    NOT_CARRIED("FootClass::Set_Speed");
+}
+
+bool FootClass::Is_LZ_Clear(AbstractClass*) const {
+    NOT_CARRIED("FootClass::Is_LZ_Clear");
+    return false;
+}
