@@ -10,7 +10,8 @@
 
 AbstractClass::AbstractClass() : ID(-1), KindFlags(0), ReservedWord(0), RefCount(0), Dirty(false) {}
 
-AbstractClass::AbstractClass(NoInitClass const&) {}
+// The kind is the class's even before a load: a dying unloaded object is asked it.
+AbstractClass::AbstractClass(NoInitClass const&) : KindFlags(0) {}
 
 AbstractClass::~AbstractClass() {
     tv2port_original_forget_id(this);
@@ -49,8 +50,11 @@ HRESULT AbstractClass::Load(IStream* stream) {
     if (got != sizeof old) return STG_E_READFAULT;
     Swizzler.Here_I_Am(old, this);
     const int count = RefCount;
+    // The kind is the class's, never the stream's: a foreign kind bit would let a cast follow it.
+    const unsigned char kinds = KindFlags;
     result = Load_Image(stream, this, Fetch_Object_Size());
     RefCount = count;
+    KindFlags = kinds;
     // The word after the kind flags has no use: whatever the stream held, it is zero.
     if (SUCCEEDED(result)) ReservedWord = 0;
     return result;
@@ -144,5 +148,6 @@ DirType AbstractClass::GetTargetDirection(AbstractClass const* other) const {
     if (other == nullptr) return DirType{0, 0};
     Coord const here = Center_Coord();
     Coord const there = other->Center_Coord();
-    return DirType::From_Radians(fastmath::atan2(double(here.Y) - double(there.Y), double(there.X) - double(here.X)));
+    return DirType::From_Radians(
+        fastmath::atan2(double(here.Y) - double(there.Y), double(there.X) - double(here.X)));
 }

@@ -9,6 +9,8 @@
 #include "map/cell.h"
 #include "save/swizzle.h"
 #include "techno/techno.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
 #include "winerror.h"
 
 AircraftTrackerClass AircraftTracker;
@@ -113,6 +115,40 @@ void AircraftTrackerClass::FillCurrentVector(CellClass const* cell, int radius) 
     quadrant(south, east, 1, 1);
 }
 
+namespace {
+
+void Drop_From(DynamicVectorClass<TechnoClass*>& list, AbstractClass const* thing) {
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        if (static_cast<AbstractClass const*>(list[i]) == thing) list.Delete_Index(i);
+    }
+}
+
+} // namespace
+
+void AircraftTrackerClass::Add(TechnoClass* techno) {
+    if (techno == nullptr) return;
+    Cell const cell = techno->Get_Cell();
+    techno->SetLastFlightMapCoords(cell);
+    Bins[GetVectorIndex(cell)].Add(techno);
+}
+
+void AircraftTrackerClass::Remove(TechnoClass* techno) {
+    if (techno == nullptr) return;
+    Cell const cell = techno->GetLastFlightMapCoords();
+    techno->SetLastFlightMapCoords(CELL_NONE);
+    Bins[cell == CELL_NONE ? 0 : GetVectorIndex(cell)].Delete(techno);
+}
+
+void AircraftTrackerClass::Update(TechnoClass* techno, Cell const& from, Cell const& to) {
+    if (techno == nullptr) return;
+    techno->SetLastFlightMapCoords(to);
+    int const old_region = GetVectorIndex(from);
+    int const new_region = GetVectorIndex(to);
+    if (old_region == new_region) return;
+    Bins[old_region].Delete(techno);
+    Bins[new_region].Add(techno);
+}
+
 TechnoClass* AircraftTrackerClass::Get() {
     if (Current.Count() == 0) return nullptr;
     TechnoClass* const first = Current[0];
@@ -126,13 +162,10 @@ void AircraftTrackerClass::Clear() {
 }
 
 void AircraftTrackerClass::Detach(AbstractClass const* thing) {
-    auto drop = [thing](DynamicVectorClass<TechnoClass*>& list) {
-        for (int i = list.Count() - 1; i >= 0; --i) {
-            if (static_cast<AbstractClass const*>(list[i]) == thing) list.Delete_Index(i);
-        }
-    };
-    for (auto& bin : Bins) drop(bin);
-    drop(Current);
+    if (thing == nullptr) return;
+    if (thing->Is_Techno_Kind()) Remove(static_cast<TechnoClass*>(const_cast<AbstractClass*>(thing)));
+    for (auto& bin : Bins) Drop_From(bin, thing);
+    Drop_From(Current, thing);
 }
 
 HRESULT AircraftTrackerClass::Save(IStream* stream) {
@@ -205,3 +238,10 @@ void AircraftTrackerClass::Tracker_Debug_String(char const* text) const {
     if (text != nullptr) std::fprintf(stderr, "%s", text);
 }
 #endif
+
+bool Counts_As_Civ_Evac(ObjectClass const* object) {
+    if (object == nullptr || object->Fetch_RTTI() != RTTI_INFANTRY) return false;
+    InfantryClass const* const soldier = static_cast<InfantryClass const*>(object);
+    InfantryTypeClass const* const type = Loaded_Of_Kind(soldier->Class, RTTI_INFANTRYTYPE);
+    return type != nullptr && type->Civilian && !soldier->IsTechnician;
+}

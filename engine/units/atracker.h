@@ -28,11 +28,19 @@ public:
     // cell touches, in the fixed order of the arms and quadrants; Current is not emptied first,
     // and a region that two steps reach near the map's edge is appended twice.
     void FillCurrentVector(CellClass const* cell, int radius);
+    // Files the flyer under its cell's region and records the cell as its last flight cell.
+    void Add(TechnoClass* techno);
+    // Takes the flyer out of the region of its last flight cell (region 0 for none), which
+    // becomes CELL_NONE; the order of the others is kept.
+    void Remove(TechnoClass* techno);
+    // The flyer moved from one cell to another: refiled only when the region changed.
+    void Update(TechnoClass* techno, Cell const& from, Cell const& to);
     // Takes the first flyer of Current off it; null when it is empty.
     TechnoClass* Get();
     // Empties every region and Current, keeping their storage.
     void Clear();
-    // A dying flyer leaves every region and Current, wherever it was filed.
+    // A dying flyer is removed, and leaves every other region and Current too, wherever it was
+    // filed: a flyer left in a stale region would be a dangling pointer.
     void Detach(AbstractClass const* thing);
     // For each region in order a 32-bit count and that many references; Load appends to the
     // regions, and a failed load leaves them as they were.
@@ -62,3 +70,9 @@ private:
 };
 
 extern AircraftTrackerClass AircraftTracker;
+
+class ObjectClass;
+// A passenger that counts as an evacuated civilian when its aircraft leaves the map: a civilian
+// soldier that is neither a technician (base) nor a survivor a building released (expansion),
+// which the one mark IsTechnician stands for in both.
+bool Counts_As_Civ_Evac(ObjectClass const* object);

@@ -66,6 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Swizzler.Process_Tables();
         Check(unit);
         Check(building);
+        // The vehicle's own links: never a bolt, a follower only among the things the stream held.
+        if (unit.Bolt != nullptr) __builtin_trap();
+        if (unit.Follower != nullptr && unit.Follower != &unit &&
+            static_cast<void*>(unit.Follower) != static_cast<void*>(&building))
+            __builtin_trap();
         // A filed flyer is one of the things the stream held, or none.
         for (auto const& bin : tracker.Bins) {
             for (int i = 0; i < bin.Count(); i++) {

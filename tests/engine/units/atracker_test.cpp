@@ -3,6 +3,7 @@
 // dying flyers, and the saved regions in both layouts, cut anywhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -12,6 +13,9 @@
 #include "map/cell.h"
 #include "save/swizzle.h"
 #include "units/atracker.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "units/unit.h"
 #include "winerror.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/fixtures/child_process.h"
@@ -186,18 +190,184 @@ TEST_F(Tracker, ClearEmptiesEveryListAndKeepsItsStorage) {
 
 // A dying flyer leaves every list it is found in, each copy of it, and the others keep their order.
 TEST_F(Tracker, ADyingFlyerLeavesEveryListWhereverItWasFiled) {
-    AircraftTracker.Bins[3].Add(Tag(1));
-    AircraftTracker.Bins[3].Add(Tag(2));
-    AircraftTracker.Bins[3].Add(Tag(1));
-    AircraftTracker.Bins[250].Add(Tag(1));
-    AircraftTracker.Current.Add(Tag(1));
+    UnitClass dying;
+    UnitClass other;
+    dying.SetLastFlightMapCoords(Cell(3, 0));
+    AircraftTracker.Bins[3].Add(&dying);
+    AircraftTracker.Bins[3].Add(&other);
+    AircraftTracker.Bins[3].Add(&dying);
+    AircraftTracker.Bins[250].Add(&dying);
+    AircraftTracker.Current.Add(&dying);
     AircraftTracker.Current.Add(Tag(5));
-    AircraftTracker.Detach(reinterpret_cast<AbstractClass const*>(Tag(1)));
+    AircraftTracker.Detach(&dying);
     ASSERT_EQ(AircraftTracker.Bins[3].Count(), 1);
-    EXPECT_EQ(AircraftTracker.Bins[3][0], Tag(2));
+    EXPECT_EQ(AircraftTracker.Bins[3][0], &other);
     EXPECT_EQ(AircraftTracker.Bins[250].Count(), 0);
     ASSERT_EQ(AircraftTracker.Current.Count(), 1);
     EXPECT_EQ(AircraftTracker.Current[0], Tag(5));
+    EXPECT_EQ(dying.GetLastFlightMapCoords(), CELL_NONE);
+}
+
+// ---- flyers filed, moved and taken out ----
+
+// Flyers of the tests: foot objects in limbo, standing where Location puts them.
+struct Flyers : Tracker {
+    void SetUp() override {
+        Tracker::SetUp();
+        Map_Of(100, 100);
+        for (auto& flyer : flyers) flyer = new UnitClass();
+    }
+    void TearDown() override {
+        AircraftTracker.Clear();
+        for (auto* flyer : flyers) delete flyer;
+        Tracker::TearDown();
+    }
+    UnitClass* At(int n, int x, int y) {
+        flyers[n]->Location = Coord(x * 256 + 128, y * 256 + 128, 0);
+        return flyers[n];
+    }
+    UnitClass* flyers[40] = {};
+};
+
+TEST_F(Flyers, AddFilesUnderTheCellsRegionAndRemoveTakesOutInOrder) {
+    // Cells of one region in both editions (base regions 9 cells wide here, expansion 5).
+    AircraftTracker.Add(At(0, 7, 12));
+    AircraftTracker.Add(At(1, 8, 12));
+    AircraftTracker.Add(At(2, 7, 13));
+    int const region = AircraftTracker.GetVectorIndex(Cell(7, 12));
+    EXPECT_EQ(flyers[0]->GetLastFlightMapCoords(), Cell(7, 12));
+    ASSERT_EQ(AircraftTracker.Bins[region].Count(), 3);
+    AircraftTracker.Remove(flyers[1]);
+    ASSERT_EQ(AircraftTracker.Bins[region].Count(), 2);
+    EXPECT_EQ(AircraftTracker.Bins[region][0], flyers[0]);
+    EXPECT_EQ(AircraftTracker.Bins[region][1], flyers[2]);
+    EXPECT_EQ(flyers[1]->GetLastFlightMapCoords(), CELL_NONE);
+    // A second Remove looks in region 0 and changes nothing.
+    AircraftTracker.Bins[0].Add(flyers[3]);
+    AircraftTracker.Remove(flyers[1]);
+    EXPECT_EQ(AircraftTracker.Bins[0].Count(), 1);
+    EXPECT_EQ(AircraftTracker.Bins[region].Count(), 2);
+}
+
+// A flyer filed where its last cell does not say is not found there: Remove leaves it.
+TEST_F(Flyers, RemoveFromTheWrongRegionLeavesTheLists) {
+    AircraftTracker.Bins[55].Add(At(0, 7, 12));
+    flyers[0]->SetLastFlightMapCoords(Cell(99, 99));
+    AircraftTracker.Remove(flyers[0]);
+    ASSERT_EQ(AircraftTracker.Bins[55].Count(), 1);
+    EXPECT_EQ(AircraftTracker.Bins[55][0], flyers[0]);
+}
+
+TEST_F(Flyers, UpdateRefilesOnlyWhenTheRegionChanges) {
+    AircraftTracker.Add(At(0, 7, 12));
+    AircraftTracker.Add(At(1, 7, 12));
+    int const region = AircraftTracker.GetVectorIndex(Cell(7, 12));
+    // Within the region: the order stays, the last cell moves.
+    AircraftTracker.Update(flyers[0], Cell(7, 12), Cell(8, 12));
+    ASSERT_EQ(AircraftTracker.Bins[region].Count(), 2);
+    EXPECT_EQ(AircraftTracker.Bins[region][0], flyers[0]);
+    EXPECT_EQ(flyers[0]->GetLastFlightMapCoords(), Cell(8, 12));
+    // Across: appended at the new region's end.
+    AircraftTracker.Update(flyers[0], Cell(8, 12), Cell(60, 70));
+    int const far = AircraftTracker.GetVectorIndex(Cell(60, 70));
+    ASSERT_NE(far, region);
+    ASSERT_EQ(AircraftTracker.Bins[region].Count(), 1);
+    EXPECT_EQ(AircraftTracker.Bins[region][0], flyers[1]);
+    ASSERT_EQ(AircraftTracker.Bins[far].Count(), 1);
+    EXPECT_EQ(AircraftTracker.Bins[far][0], flyers[0]);
+}
+
+// 2,000 seeded steps of adding, moving, removing and querying, answered the same by the model.
+TEST_F(Flyers, TwoThousandSeededStepsEqualTheModel) {
+    std::mt19937 random(20261218);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::string commands = map_line;
+    std::vector<std::string> ours;
+    bool filed[40] = {};
+    Cell where[40];
+    int const side = 100;
+    auto bins = [&] {
+        std::string line;
+        for (int i = 0; i < AircraftTrackerClass::REGION_COUNT; ++i) {
+            DynamicVectorClass<TechnoClass*> const& bin = AircraftTracker.Bins[i];
+            if (bin.Count() == 0) continue;
+            line += (line.empty() ? "" : " ") + std::to_string(i) + ":";
+            for (int n = 0; n < bin.Count(); ++n) {
+                int id = 0;
+                while (id < 40 && bin[n] != flyers[id]) ++id;
+                line += (n == 0 ? "" : ",") + std::to_string(id);
+            }
+        }
+        return line;
+    };
+    for (int step = 0; step < 2000; ++step) {
+        int const n = pick(0, 39);
+        int const op = pick(0, 9);
+        if (!filed[n] && op < 6) {
+            int const x = pick(0, side - 1), y = pick(0, side - 1);
+            where[n] = Cell(short(x), short(y));
+            AircraftTracker.Add(At(n, x, y));
+            filed[n] = true;
+            commands += "add " + std::to_string(n) + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        } else if (filed[n] && op < 6) {
+            int const x = std::clamp(where[n].X + pick(-25, 25), 0, side - 1);
+            int const y = std::clamp(where[n].Y + pick(-25, 25), 0, side - 1);
+            Cell const to{short(x), short(y)};
+            AircraftTracker.Update(At(n, x, y), where[n], to);
+            commands += "move " + std::to_string(n) + " " + std::to_string(where[n].X) + " " +
+                        std::to_string(where[n].Y) + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+            where[n] = to;
+        } else if (op < 8) {
+            AircraftTracker.Remove(flyers[n]);
+            filed[n] = false;
+            commands += "remove " + std::to_string(n) + "\n";
+        } else {
+            int const x = pick(0, side - 1), y = pick(0, side - 1), radius = pick(0, 6);
+            CellClass cell;
+            cell.CellID = Cell(short(x), short(y));
+            AircraftTracker.FillCurrentVector(&cell, radius);
+            commands +=
+                "query " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(radius) + "\n";
+            // Drained most times; left standing now and then, so that two queries queue up.
+            int const gets = op == 9 ? 3 : 1000;
+            for (int g = 0; g < gets; ++g) {
+                TechnoClass* got = AircraftTracker.Get();
+                commands += "get\n";
+                if (got == nullptr) {
+                    ours.push_back("none");
+                    break;
+                }
+                int id = 0;
+                while (id < 40 && got != flyers[id]) ++id;
+                ours.push_back(std::to_string(id));
+            }
+        }
+        if (step % 100 == 99) {
+            commands += "bins\n";
+            ours.push_back(bins());
+        }
+    }
+    std::vector<std::string> const model = Model(commands);
+    ASSERT_EQ(model.size(), ours.size());
+    for (size_t i = 0; i < ours.size(); ++i) ASSERT_EQ(model[i], ours[i]) << "answer " << i;
+}
+
+// ---- civilians evacuated ----
+
+TEST_F(Tracker, OnlyACivilianSoldierNotMarkedCountsAsEvacuated) {
+    InfantryTypeClass civilian("ECIVIL");
+    civilian.Civilian = true;
+    InfantryTypeClass soldier("ESOLDIER");
+    soldier.Civilian = false;
+    InfantryClass person(&civilian, nullptr);
+    InfantryClass trooper(&soldier, nullptr);
+    UnitClass vehicle;
+    EXPECT_FALSE(Counts_As_Civ_Evac(nullptr));
+    EXPECT_TRUE(Counts_As_Civ_Evac(&person));
+    EXPECT_FALSE(Counts_As_Civ_Evac(&trooper));
+    EXPECT_FALSE(Counts_As_Civ_Evac(&vehicle));
+    person.IsTechnician = true;
+    EXPECT_FALSE(Counts_As_Civ_Evac(&person));
 }
 
 // ---- the saved regions ----

@@ -273,15 +273,16 @@ TEST_F(VehicleTypesOnAMap, CreateOneOfMakesAVehicleInLimbo) {
     EXPECT_EQ(made->Class_Of(), &type);
     EXPECT_TRUE(made->IsInLimbo);
     EXPECT_EQ(Units.ID(static_cast<UnitClass*>(made)), Units.Count() - 1);
-    EXPECT_EQ(tv2test::Draws_Since(0x1234), 0);
+    // The one draw is the techno's own random value.
+    EXPECT_EQ(tv2test::Draws_Since(0x1234), 1);
 }
 
-// One draw gives the facing; the vehicle stands at the cell's centre.
+// One draw gives the facing, after the techno's own value; the vehicle stands at the cell's centre.
 TEST_F(VehicleTypesOnAMap, CreateAndPlaceDrawsOneNumberAndPlacesAtTheCellCentre) {
     UnitTypeClass type("PLACER");
     type.Strength = 100;
     ASSERT_TRUE(type.Create_And_Place(Cell(5, 7), nullptr));
-    EXPECT_EQ(tv2test::Draws_Since(0x1234), 1);
+    EXPECT_EQ(tv2test::Draws_Since(0x1234), 2);
     ASSERT_EQ(Units.Count(), 1);
     UnitClass const* unit = Units[0];
     EXPECT_FALSE(unit->IsInLimbo);
