@@ -334,7 +334,8 @@ void UnitClass::Read_INI(HXINIClass& ini) {
             unit->OnBridge = true;
             coord.Z = Map.Get_Height_GL(coord) + BRIDGE_LEPTON_HEIGHT;
         }
-        if (!unit->Unlimbo(coord, facing)) {
+        // A cell off the map is a failed placement, not the map's spare cell.
+        if (&Map[cell] == &MapClass::Invalid_Cell() || !unit->Unlimbo(coord, facing)) {
             delete unit;
             continue;
         }

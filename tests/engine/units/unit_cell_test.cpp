@@ -197,3 +197,29 @@ TEST_F(CellEntry, LandItsMovementTypeCannotCrossIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// The vehicle bit goes to the deck's byte at deck height over a bridge, to the ground's otherwise;
+// clearing at deck height asks no bridge.
+TEST_F(CellEntry, TheVehicleBitGoesToTheDeckOnlyAtDeckHeightOverABridge) {
+    UnitClass* unit = new UnitClass(Tank, Own);
+    CellClass& cell = At(16, 15);
+    Coord const ground(16 * 256 + 128, 15 * 256 + 128, 0);
+    Coord const deck(ground.X, ground.Y, BRIDGE_LEPTON_HEIGHT);
+    cell.OccupationFlags = 0x01;
+    cell.AltOccupationFlags = 0;
+    unit->Set_Occupy_Bit(deck);
+    EXPECT_EQ(cell.OccupationFlags, 0x21u) << "no bridge: the ground's byte";
+    unit->Clear_Occupy_Bit(ground);
+    EXPECT_EQ(cell.OccupationFlags, 0x01u);
+    cell.Flags = cell.Flags | CellClass::FLAG_BRIDGE_HERE;
+    unit->Set_Occupy_Bit(deck);
+    EXPECT_EQ(cell.AltOccupationFlags, 0x20u);
+    EXPECT_EQ(cell.OccupationFlags, 0x01u);
+    cell.Flags = cell.Flags & ~unsigned(CellClass::FLAG_BRIDGE_HERE);
+    unit->Clear_Occupy_Bit(deck);
+    EXPECT_EQ(cell.AltOccupationFlags, 0u);
+}
+
+} // namespace

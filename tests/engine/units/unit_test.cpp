@@ -212,11 +212,15 @@ TEST_F(Vehicles, TheHealthFieldScalesTheStrength) {
     }
 }
 
-TEST_F(Vehicles, AnUnknownHouseOrTypeSkipsTheLine) {
+// An unknown house or type, a short line, or a cell off the map: nothing is placed.
+TEST_F(Vehicles, AnUnknownHouseOrTypeOrACellOffTheMapSkipsTheLine) {
     Read_Lines("0=Nowhere,VTANK,256,20,20,0,Guard,None\n"
                "1=Ownland,NOSUCH,256,20,21,0,Guard,None\n"
                "2=Otherland,VWAGON,256,20,22,0,Guard,None\n"
-               "3=Ownland,VTANK\n");
+               "3=Ownland,VTANK\n"
+               "4=Ownland,VTANK,256,0,0,0,Guard,None\n"
+               "5=Ownland,VTANK,256,-5,40000,0,Guard,None\n");
+    ASSERT_EQ(&Map[Cell(0, 0)], &MapClass::Invalid_Cell()) << "a cell off the map";
     ASSERT_EQ(Units.Count(), 1);
     EXPECT_EQ(Units[0]->Class, Wagon);
     EXPECT_EQ(Units[0]->House, Other);
