@@ -12,6 +12,7 @@
 #include "graphics/lightconvert.h"
 #include "graphics/videomode.h"
 #include "map/isotype.h"
+#include "sound/audio.h"
 #include "tests/engine/map/theater_world.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/game_tree.h"
@@ -36,6 +37,9 @@ TEST(DemoTheater, TheaterZeroReadsFromTheDemoArchives) {
     Surface* const saved = VisibleSurface;
     VisibleSurface = &visible;
     PrimaryColorMode = 2;
+    // The reader yields to the sound service by the wall clock; on a slow machine that reaches the
+    // sound stand-in, whose one-time note is no error of the theater's.
+    Audio_Update();
     testing::internal::CaptureStderr();
     IsometricTileTypeClass::Read_Control_File(TheaterType(0), true);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
