@@ -2,6 +2,7 @@
 // checksum.
 #include "units/unit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -210,14 +211,15 @@ void UnitClass::Set_Occupy_Bit(Coord const& coord) {
     }
 }
 
-// Without the bridge test: a vehicle that set the deck's bit leaves it even once the deck is gone.
+// At deck height the deck's bit goes even without a bridge (the deck may have fallen since); the
+// ground's goes too where no bridge is, as that is where a vehicle high above plain ground set it.
 void UnitClass::Clear_Occupy_Bit(Coord const& coord) {
     CellClass& cell = Map[coord];
     if (coord.Z >= Map.Get_Height_GL(coord) + BRIDGE_LEPTON_HEIGHT) {
-        cell.AltOccupationFlags = cell.AltOccupationFlags & ~unsigned(OCCUPY_VEHICLE);
-    } else {
-        cell.OccupationFlags = cell.OccupationFlags & ~unsigned(OCCUPY_VEHICLE);
+        cell.AltOccupationFlags = cell.AltOccupationFlags & ~OCCUPY_VEHICLE;
+        if (cell.Is_Bridge_Here()) return;
     }
+    cell.OccupationFlags = cell.OccupationFlags & ~OCCUPY_VEHICLE;
 }
 
 bool UnitClass::Captured(HouseClass* new_owner, bool) {
@@ -339,7 +341,8 @@ void UnitClass::Read_INI(HXINIClass& ini) {
             delete unit;
             continue;
         }
-        int strength = type->Strength * health / 256;
+        // Wide, from a health held to 0..256: any value outside gives what its bound gives.
+        int strength = int((long long)type->Strength * std::clamp(health, 0, 256) / 256);
         if (strength > type->Strength - 3) strength = type->Strength;
         if (strength <= 1) strength = 1;
         unit->Strength = strength;

@@ -201,7 +201,8 @@ TEST_F(CellEntry, LandItsMovementTypeCannotCrossIsRefused) {
 namespace {
 
 // The vehicle bit goes to the deck's byte at deck height over a bridge, to the ground's otherwise;
-// clearing at deck height asks no bridge.
+// clearing at deck height takes it from the deck whatever stands there now, and from the ground
+// where no bridge is, so that a vehicle high over plain ground leaves no bit behind.
 TEST_F(CellEntry, TheVehicleBitGoesToTheDeckOnlyAtDeckHeightOverABridge) {
     UnitClass* unit = new UnitClass(Tank, Own);
     CellClass& cell = At(16, 15);
@@ -211,15 +212,23 @@ TEST_F(CellEntry, TheVehicleBitGoesToTheDeckOnlyAtDeckHeightOverABridge) {
     cell.AltOccupationFlags = 0;
     unit->Set_Occupy_Bit(deck);
     EXPECT_EQ(cell.OccupationFlags, 0x21u) << "no bridge: the ground's byte";
+    unit->Clear_Occupy_Bit(deck);
+    EXPECT_EQ(cell.OccupationFlags, 0x01u);
+    unit->Set_Occupy_Bit(ground);
     unit->Clear_Occupy_Bit(ground);
     EXPECT_EQ(cell.OccupationFlags, 0x01u);
     cell.Flags = cell.Flags | CellClass::FLAG_BRIDGE_HERE;
     unit->Set_Occupy_Bit(deck);
     EXPECT_EQ(cell.AltOccupationFlags, 0x20u);
     EXPECT_EQ(cell.OccupationFlags, 0x01u);
-    cell.Flags = cell.Flags & ~unsigned(CellClass::FLAG_BRIDGE_HERE);
+    cell.OccupationFlags = 0x21;
     unit->Clear_Occupy_Bit(deck);
     EXPECT_EQ(cell.AltOccupationFlags, 0u);
+    EXPECT_EQ(cell.OccupationFlags, 0x21u) << "the vehicle below the bridge keeps its bit";
+    unit->Set_Occupy_Bit(deck);
+    cell.Flags = cell.Flags & ~unsigned(CellClass::FLAG_BRIDGE_HERE);
+    unit->Clear_Occupy_Bit(deck);
+    EXPECT_EQ(cell.AltOccupationFlags, 0u) << "the deck's bit goes though the deck has fallen";
 }
 
 } // namespace
