@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/side_by_side.h"
+#include "display/mouse.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"

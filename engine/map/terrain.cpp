@@ -398,7 +398,7 @@ void TerrainClass::Draw_It(Point2D const& point, TRect<int> const& window) {
     Draw_Frames(point, window, false);
 }
 
-void TerrainClass::Editor_Draw_It(Point2D const& point, TRect<int> const& window) const {
+void TerrainClass::Editor_Draw_It(Point2D const& point, TRect<int> const& window) {
     Draw_Frames(point, window, true);
 }
 

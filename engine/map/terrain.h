@@ -33,7 +33,7 @@ public:
     void Clear_Occupy_Bit(Coord const& coord) override;
     bool Render(TRect<int>& window, bool force, bool unused = false) override;
     void Draw_It(Point2D const& point, TRect<int> const& window) override;
-    void Editor_Draw_It(Point2D const& point, TRect<int> const& window) const;
+    void Editor_Draw_It(Point2D const& point, TRect<int> const& window) override;
     bool Mark(MarkType mark) override;
     TRect<int> Get_Render_Rect() const override;
 #if TV2_EDITION_QM
@@ -47,8 +47,8 @@ public:
     MoveType Can_Enter_Cell(CellClass const* cell, FacingType facing, int level, CellClass const* from,
                             bool check) const override;
 
-    bool Catch_Fire();
-    void Fire_Out();
+    bool Catch_Fire() override;
+    void Fire_Out() override;
     void Start_To_Crumble();
 
     // The map file's [Terrain] section: key y * 1000 + x (y * 128 + x before format 4), the

@@ -21,7 +21,7 @@ template <class T> struct TClassFactoryMake {
 
 // The factory of one persistent class. A new object is exactly what its constructor makes of
 // it; whoever asked gives it its state (a load, or the creating code) and owns its one reference.
-template <class T> class TClassFactory : public IClassFactory {
+template <class T> class TClassFactory final : public IClassFactory {
 public:
     TClassFactory() : RefCount(0) {}
     TClassFactory(TClassFactory const&) = delete;

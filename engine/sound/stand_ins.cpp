@@ -108,17 +108,22 @@ void ThemeClass::Stop(bool) {
     Current = THEME_NONE;
 }
 
-// Silence: no sound event is ever tracked.
+// Silence: no sound event is ever tracked; the calls are only remembered.
+DynamicVectorClass<AudioControllerCall> AudioControllerCalls;
+
 void AudioController::Stop() {
     STAND_IN("AudioController::Stop");
+    AudioControllerCalls.Add({this, AudioControllerCall::STOP});
 }
 
 void AudioController::End() {
     STAND_IN("AudioController::End");
+    AudioControllerCalls.Add({this, AudioControllerCall::END});
 }
 
 void AudioController::Release() {
     STAND_IN("AudioController::Release");
+    AudioControllerCalls.Add({this, AudioControllerCall::RELEASE});
 }
 
 DynamicVectorClass<VocPlacePlay> VocPlacePlays;

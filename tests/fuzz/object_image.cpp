@@ -1,6 +1,7 @@
 // Saved vehicles, buildings, factories and the aircraft tracker's regions from outside: each load
 // from mutated bytes must leave an object that can be used, re-indexed under the number it holds,
-// and freed, and flyers filed only under the things the stream held.
+// and freed; a vehicle's techno and foot links name only what the same load brought, and flyers
+// are filed only under the things the stream held.
 #include <cstring>
 #include <vector>
 
@@ -39,6 +40,38 @@ void Check(TechnoClass& techno) {
     techno.HasFreeLink();
     if (techno.Mission < MISSION_NONE || techno.Mission >= MISSION_COUNT) __builtin_trap();
     if (techno.MissionQueue < MISSION_NONE || techno.MissionQueue >= MISSION_COUNT) __builtin_trap();
+    // The target lists start again and no planning token survives a load.
+    if (techno.CurrentTargets.Count() != 0 || techno.AttackedTargets.Count() != 0) __builtin_trap();
+    if (techno.CurrentTargetThreatValues.Count() != 0 || techno.PlanningToken != nullptr) __builtin_trap();
+}
+
+// A foot object's links and queues name nothing but the two objects of the same load.
+void Check(FootClass& foot, AbstractClass const* building) {
+    auto known = [&](AbstractClass const* link) {
+        return link == nullptr || link == &foot || link == building;
+    };
+    for (int i = 0; i < foot.NavigationQueue.Count(); i++) {
+        if (!known(foot.NavigationQueue[i])) __builtin_trap();
+    }
+    for (int i = 0; i < foot.PlannedRoute.Count(); i++) {
+        if (!known(foot.PlannedRoute[i])) __builtin_trap();
+    }
+    if (!known(foot.Destination) || !known(foot.SuspendedDestination)) __builtin_trap();
+    if (!known(foot.MegaDestination) || !known(foot.MegaTarget)) __builtin_trap();
+    for (FacingType step : foot.Path) {
+        if (int(step) < FACING_NONE || int(step) > FootClass::PATH_TUBE) __builtin_trap();
+    }
+    // No locomotor class is registered here: the object copes without one.
+    if (foot.Has_Locomotor()) __builtin_trap();
+    foot.In_Which_Layer();
+    foot.Is_Moving_Here(Coord(0, 0, 0));
+    foot.Force_New_Slope(1);
+    // Letting go of the building clears every copy of it in the queues.
+    foot.Detach(const_cast<AbstractClass*>(building), true);
+    for (int i = 0; i < foot.NavigationQueue.Count(); i++) {
+        if (foot.NavigationQueue[i] == building) __builtin_trap();
+    }
+    if (foot.Destination == building) __builtin_trap();
 }
 
 void Check(FactoryClass& factory) {
@@ -66,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Swizzler.Process_Tables();
         Check(unit);
         Check(building);
+        Check(unit, &building);
         // The vehicle's own links: never a bolt, a follower only among the things the stream held.
         if (unit.Bolt != nullptr) __builtin_trap();
         if (unit.Follower != nullptr && unit.Follower != &unit &&
@@ -102,6 +136,20 @@ FuzzSeeds tv2_fuzz_seeds() {
     unit.Location = Coord(300, 700, 12);
     unit.Strength = 77;
     BuildingClass building;
+    // The techno and foot fields that a saved vehicle carries: queues, links and the path.
+    unit.NavigationQueue.Add(&building);
+    unit.NavigationQueue.Add(&unit);
+    unit.NavigationQueue.Add(&building);
+    unit.PlannedRoute.Add(&building);
+    unit.Destination = &building;
+    unit.MegaTarget = &building;
+    unit.Path[0] = FacingType(2);
+    unit.Path[1] = FacingType(FootClass::PATH_TUBE);
+    unit.GroupNumber = 4;
+    unit.Ammo = 3;
+    unit.CurrentTargets.Add(&building);
+    unit.CurrentTargetThreatValues.Add(9);
+    unit.AttackedTargets.Add(&building);
     building.NextObject = &unit;
     building.IsOnMap = true;
     building.SetLinkCount(3);
@@ -115,6 +163,13 @@ FuzzSeeds tv2_fuzz_seeds() {
     std::vector<uint8_t> const building_bytes = tv2test::saved_bytes(building);
     std::vector<uint8_t> const factory_bytes = tv2test::saved_bytes(factory);
     building.Links[1] = nullptr;
+    unit.NavigationQueue.Clear();
+    unit.PlannedRoute.Clear();
+    unit.CurrentTargets.Clear();
+    unit.CurrentTargetThreatValues.Clear();
+    unit.AttackedTargets.Clear();
+    unit.Destination = nullptr;
+    unit.MegaTarget = nullptr;
     std::vector<uint8_t> one{1};
     one.insert(one.end(), unit_bytes.begin(), unit_bytes.end());
     seeds.push_back(one);

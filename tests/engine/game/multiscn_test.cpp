@@ -259,8 +259,8 @@ TEST_F(MultiplayerSetUp, PlacingAroundACell) {
     EXPECT_EQ(Map[centre].Cell_Techno(Point2D{0, 0}), first);
 
     // An occupied cell with a radius above 31: the one cell only, and no draw.
-    Random2Class const before = Scen->RandomNumber;
     auto* second = new UnitClass(tank, house);
+    Random2Class const before = Scen->RandomNumber;
     EXPECT_FALSE(Scan_Place_Object(second, centre, 32));
     EXPECT_EQ(std::memcmp(&before, &Scen->RandomNumber, sizeof before), 0);
 

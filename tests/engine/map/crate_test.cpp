@@ -92,6 +92,8 @@ struct Crates : RulesWorld {
         PlayerPtr = Own;
         Tank = UnitTypeClass::Find_Or_Make("CRATERIDER");
         Picker = Put(new UnitClass(Tank, Own), CX - 1, CY);
+        // The rider's construction drew once; the crates start from the seed.
+        Scen->RandomNumber = Random2Class(0x1234);
         VocPlacePlays.Clear();
         VoxQueuedLines.Clear();
         CombatCalls.Clear();

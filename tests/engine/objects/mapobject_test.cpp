@@ -249,7 +249,10 @@ TEST_F(MapObjects, RepairAndRedrawMessages) {
     EXPECT_EQ(unit.Receive_Message(nullptr, RADIO_NEED_REPAIR, parameter), RADIO_REFUSED);
     unit.Strength = 199;
     EXPECT_EQ(unit.Receive_Message(nullptr, RADIO_NEED_REPAIR, parameter), RADIO_ROGER);
+    // A foot object's redraw-only mark touches nothing; the object layer's marks the redraw.
     EXPECT_EQ(unit.Receive_Message(nullptr, RADIO_REDRAW, parameter), RADIO_ROGER);
+    EXPECT_FALSE(unit.NeedsRedraw);
+    EXPECT_TRUE(unit.ObjectClass::Mark(MARK_CHANGE));
     EXPECT_TRUE(unit.NeedsRedraw);
     EXPECT_EQ(unit.Receive_Message(nullptr, 7, parameter), RADIO_NONE);
 }
@@ -617,7 +620,8 @@ TEST_F(MapObjects, HeightsAndLayers) {
         unit.Set_Height(c.Z);
         EXPECT_EQ(unit.On_Ground(), c.Ground) << c.Z;
         EXPECT_EQ(unit.In_Air(), !c.Ground) << c.Z;
-        EXPECT_EQ(unit.In_Which_Layer(), c.Layer) << c.Z;
+        // The height rule is the object layer's; a foot object asks its locomotor instead.
+        EXPECT_EQ(unit.ObjectClass::In_Which_Layer(), c.Layer) << c.Z;
     }
     EXPECT_EQ(Rule->JumpjetCruiseHeight, 400);
     unit.Location = Coord(-1, 300, 0);

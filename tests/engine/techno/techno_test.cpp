@@ -6,6 +6,7 @@
 #include "combat/cargo.h"
 #include "combat/flasher.h"
 #include "display/mouse.h"
+#include "sound/voc.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "techno/foot.h"
@@ -403,6 +404,31 @@ TEST_F(Battlefield, TheNearbyCountersComeBackToWhereTheyStarted) {
         for (UnitClass* unit : crowd) unit->Limbo();
         EXPECT_EQ(Ring(30, 30), start_a);
     }
+}
+
+// What the moving sound's controller was asked since the calls were cleared.
+std::vector<AudioControllerCall::CallType> Asked_Of(AudioController const* controller) {
+    std::vector<AudioControllerCall::CallType> calls;
+    for (int i = 0; i < AudioControllerCalls.Count(); i++) {
+        if (AudioControllerCalls[i].Controller == controller) calls.push_back(AudioControllerCalls[i].Call);
+    }
+    return calls;
+}
+
+TEST_F(Battlefield, TheMovingSoundFinishesOffTheMapAndIsLetGoWithTheObject) {
+    using Calls = std::vector<AudioControllerCall::CallType>;
+    UnitClass* unit = Place(30, 30);
+    AudioControllerCalls.Clear();
+    EXPECT_TRUE(unit->Limbo());
+    EXPECT_EQ(Asked_Of(&unit->MoveSound), Calls{AudioControllerCall::END});
+    // Already off the map: nothing more.
+    AudioControllerCalls.Clear();
+    EXPECT_FALSE(unit->Limbo());
+    EXPECT_EQ(Asked_Of(&unit->MoveSound), Calls{});
+    AudioController const* const sound = &unit->MoveSound;
+    delete unit;
+    EXPECT_EQ(Asked_Of(sound), (Calls{AudioControllerCall::END, AudioControllerCall::RELEASE}));
+    AudioControllerCalls.Clear();
 }
 
 TEST_F(Battlefield, WithoutALocomotorEveryFootOperationCopes) {

@@ -1,0 +1,190 @@
+// Saved locomotors from outside: a locomotor's own record in both layouts, and the class record
+// a saved vehicle ends with, where only a registered locomotor class may be built. Whatever the
+// bytes, a loaded locomotor keeps its live count and names no object but the one it moves.
+#include <cstring>
+#include <vector>
+
+#include "files/crc.h"
+#include "objbase.h"
+#include "save/register.h"
+#include "save/savemap.h"
+#include "save/swizzle.h"
+#include "tests/engine/techno/techno_things.h"
+#include "tests/fixtures/memory_stream.h"
+#include "tests/fuzz/fuzz_target.h"
+#include "units/unit.h"
+#include "winport/original/original_save.h"
+
+extern const tv2port::OriginalTables techno_tables_tv2;
+
+CLSID PlainLocomotor::ClassID{};
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// What the class record of a saved vehicle is tried as: the locomotor the test registers, a
+// class that is no locomotor, and one that nobody registered.
+CLSID const Unregistered = {0x0BADF00D, 0x0001, 0x0002, {3, 4, 5, 6, 7, 8, 9, 10}};
+
+// Registered once for the run and revoked at its end.
+struct Registrations {
+    Registrations() {
+        Install_Saved_Maps(&TECHNO_TEST_MAPS);
+        PlainLocomotor::ClassID = LocomotionClass::CLSIDs::Drive;
+        Register_Class_Factory<PlainLocomotor>(LocomotionClass::CLSIDs::Drive, &Cookies[0]);
+        Register_Class_Factory<UnitClass>(CLSID_UnitClass, &Cookies[1]);
+    }
+    ~Registrations() {
+        for (DWORD cookie : Cookies) CoRevokeClassObject(cookie);
+    }
+    DWORD Cookies[2] = {};
+};
+
+void Setup() {
+    static Registrations const registrations;
+}
+
+void Check(LocomotionClass& locomotor, FootClass const* driven) {
+    unsigned char flags[2];
+    std::memcpy(&flags[0], &locomotor.Powered, 1);
+    std::memcpy(&flags[1], &locomotor.Dirty, 1);
+    for (unsigned char flag : flags) {
+        if (flag > 1) __builtin_trap();
+    }
+    if (locomotor.DrivenObject != nullptr && locomotor.DrivenObject != driven) __builtin_trap();
+    if (locomotor.LinkObject != nullptr && locomotor.LinkObject != driven) __builtin_trap();
+    int key = 5;
+    locomotor.Draw_Matrix(&key);
+    locomotor.Shadow_Point();
+    locomotor.Head_To_Coord();
+    locomotor.Apparent_Speed();
+    tv2test::MemoryStream out;
+    locomotor.Save(&out, TRUE);
+}
+
+// The locomotor's own record, as a foot object's load hands it over after the class.
+void Load_Alone(Bytes const& bytes, bool windows_layout) {
+    tv2test::MemoryStream stream(bytes);
+    PlainLocomotor* locomotor = new PlainLocomotor;
+    locomotor->AddRef();
+    if (windows_layout) {
+        tv2port::install_original_tables(&techno_tables_tv2);
+        tv2port_original_save_mode = 1;
+    }
+    locomotor->Load(&stream);
+    tv2port_original_save_mode = 0;
+    if (windows_layout) tv2port::install_original_tables(nullptr);
+    if (locomotor->RefCount != 1) __builtin_trap();
+    Swizzler.Process_Tables();
+    Check(*locomotor, nullptr);
+    if (locomotor->Release() != 0) __builtin_trap();
+}
+
+// A saved vehicle without a locomotor ends in the null class: the bytes take its place.
+Bytes const& Vehicle_Head() {
+    static Bytes const head = [] {
+        UnitClass unit;
+        Bytes bytes = tv2test::saved_bytes(unit);
+        bytes.resize(bytes.size() - sizeof(CLSID));
+        return bytes;
+    }();
+    return head;
+}
+
+void Load_In_Vehicle(Bytes const& bytes) {
+    Bytes record = Vehicle_Head();
+    record.insert(record.end(), bytes.begin(), bytes.end());
+    tv2test::MemoryStream stream(record);
+    UnitClass* unit = new UnitClass();
+    HRESULT const result = unit->Load(&stream);
+    Swizzler.Process_Tables();
+    if (unit->Has_Locomotor()) {
+        if (FAILED(result)) __builtin_trap();
+        LocomotionClass* locomotor = dynamic_cast<LocomotionClass*>(unit->Locomotor.Get());
+        if (locomotor == nullptr || locomotor->RefCount != 1) __builtin_trap();
+        Check(*locomotor, unit);
+    }
+    // With or without one, the foot object's operations that ask it still answer.
+    unit->In_Which_Layer();
+    unit->Is_Moving_Here(Coord(0, 0, 0));
+    unit->Force_New_Slope(1);
+    CRCEngine crc;
+    unit->Compute_CRC(crc);
+    delete unit;
+}
+
+Bytes Class_Record(CLSID const& clsid, Bytes const& record) {
+    Bytes bytes(sizeof clsid);
+    std::memcpy(bytes.data(), &clsid, sizeof clsid);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    return bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Setup();
+    if (size == 0) return 0;
+    Bytes const bytes(data + 1, data + size);
+    switch (data[0] % 3) {
+    case 0:
+        Load_Alone(bytes, false);
+        break;
+    case 1:
+        Load_Alone(bytes, true);
+        break;
+    default:
+        Load_In_Vehicle(bytes);
+        break;
+    }
+    Swizzler.Requests.Clear();
+    Swizzler.Registrations.Clear();
+    return 0;
+}
+
+FuzzSeeds tv2_fuzz_seeds() {
+    Setup();
+    FuzzSeeds seeds;
+    PlainLocomotor locomotor;
+    locomotor.RefCount = 1;
+    locomotor.Track = 7;
+    locomotor.Lives = -1;
+    Bytes const native = tv2test::saved_bytes(locomotor);
+    Bytes alone{0};
+    alone.insert(alone.end(), native.begin(), native.end());
+    seeds.push_back(alone);
+
+    tv2port::install_original_tables(&techno_tables_tv2);
+    tv2port_original_write_mode = 1;
+    Bytes const windows = tv2test::saved_bytes(locomotor);
+    tv2port_original_write_mode = 0;
+    tv2port::install_original_tables(nullptr);
+    Bytes windows_alone{1};
+    windows_alone.insert(windows_alone.end(), windows.begin(), windows.end());
+    seeds.push_back(windows_alone);
+
+    // In a vehicle: registered, foreign, unregistered, cut and the null class.
+    UnitClass foreign;
+    Bytes const foreign_record = tv2test::saved_bytes(foreign);
+    Bytes cut = native;
+    cut.resize(cut.size() / 2);
+    for (Bytes const& tail :
+         {Class_Record(LocomotionClass::CLSIDs::Drive, native), Class_Record(CLSID_UnitClass, foreign_record),
+          Class_Record(Unregistered, native), Class_Record(LocomotionClass::CLSIDs::Drive, cut),
+          Class_Record(CLSID{}, Bytes{})}) {
+        Bytes seed{2};
+        seed.insert(seed.end(), tail.begin(), tail.end());
+        seeds.push_back(seed);
+    }
+    return seeds;
+}
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    const size_t n = base_bytes * size_t(scale);
+    // The records are of fixed size: what follows a locomotor's must stay unread.
+    return {
+        {"sizes: a locomotor's record, then bytes to the limit", repeated(tv2_fuzz_seeds()[0], {0xA5}, n)},
+        {"sizes: a vehicle's locomotor, then bytes to the limit", repeated(tv2_fuzz_seeds()[2], {0x5A}, n)}};
+}
