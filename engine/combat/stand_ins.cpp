@@ -89,3 +89,20 @@ void Combat_Lighting(Coord const& coord, int damage, WarheadTypeClass const* war
     STAND_IN("Combat_Lighting");
     CombatCalls.Add({"Combat_Lighting", coord, damage, warhead});
 }
+
+// Weapons carry no warhead before the weapon keys are read whole; no wall is broken, and a
+// projectile hits the ground as the rules' default has it.
+WarheadTypeClass const* Weapon_Warhead(WeaponTypeClass const*) {
+    STAND_IN("WeaponTypeClass::Warhead");
+    return nullptr;
+}
+
+bool Warhead_Is_Wall(WarheadTypeClass const*) {
+    STAND_IN("WarheadTypeClass::Wall");
+    return false;
+}
+
+bool Projectile_Is_AG(BulletTypeClass const* projectile) {
+    STAND_IN("BulletTypeClass::AG");
+    return projectile != nullptr;
+}

@@ -41,6 +41,7 @@
 #include "save/savemap.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
+#include "units/airstrike.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "units/unit.h"
@@ -75,6 +76,7 @@ TV2_SAVED_RANGE(BuildCat, BUILDCAT_DONTCARE, BUILDCAT_COUNT - 1);
 TV2_SAVED_RANGE(BStateType, BSTATE_NONE, BSTATE_COUNT - 1);
 // Drawing flags: any combination of the bits below the top one.
 TV2_SAVED_RANGE(ShapeFlags_Type, 0, 0x7FFFFFFF);
+TV2_SAVED_RANGE(PipEnum, PIP_EMPTY, PIP_ENUM_COUNT - 1);
 TV2_SAVED_RANGE(RecoilData::StateType, RecoilData::INACTIVE, RecoilData::RECOVERING);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
@@ -106,6 +108,9 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(UnitClass),
     sizeof(InfantryClass),
     sizeof(AircraftClass),
+#if TV2_EDITION_QM
+    sizeof(AirstrikeClass),
+#endif
     sizeof(BuildingClass),
     sizeof(CellClass),
     sizeof(TerrainClass),

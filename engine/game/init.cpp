@@ -77,6 +77,7 @@
 #include "session/session.h"
 #include "rules/techtype.h"
 #include "units/airctype.h"
+#include "units/airstrike.h"
 #include "units/unittype.h"
 #include "winport/crt/crt_string.h"
 #if !TV2_EDITION_QM
@@ -316,6 +317,10 @@ void Delete_All_Objects() {
     SHPUnloadAll();
 #endif
     Destroy_All(Objects, "Objects");
+#if TV2_EDITION_QM
+    // The designators delete their own controllers; these are what is left.
+    Destroy_All(Airstrikes, "Airstrikes");
+#endif
     Destroy_All(Tubes, "Tubes");
     Destroy_All(Factories, "Factories");
     Destroy_All(Houses, "Houses");

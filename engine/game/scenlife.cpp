@@ -70,6 +70,7 @@
 #include "sound/theme.h"
 #include "techno/techno.h"
 #include "triggers/tag.h"
+#include "units/atracker.h"
 
 bool InputLockedBeforeHold = false;
 #if TV2_EDITION_QM
@@ -353,6 +354,7 @@ void Clear_Scenario() {
     for (int i = 0; i < IsometricTileTypes.Count(); i++) AbstractTypes.Delete(IsometricTileTypes[i]);
     Delete_All_Objects();
     for (int i = 0; i < IsometricTileTypes.Count(); i++) AbstractTypes.Add(IsometricTileTypes[i]);
+    AircraftTracker.Clear();
 
     Map.Free_Cells();
     TagClass::Init_All();

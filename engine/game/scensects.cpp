@@ -20,6 +20,7 @@
 #include "map/vein.h"
 #include "map/verdite.h"
 #include "rules/typeclass.h"
+#include "units/unit.h"
 
 namespace {
 
@@ -184,8 +185,8 @@ void Write_Tubes(HXINIClass& ini) {
     TubeClass::Write_INI(ini);
 }
 
-void Read_Units(HXINIClass&) {
-    SKIP("Units", "UnitClass::Read_INI");
+void Read_Units(HXINIClass& ini) {
+    UnitClass::Read_INI(ini);
 }
 
 void Read_Aircraft(HXINIClass&) {
@@ -200,8 +201,8 @@ void Read_Buildings(HXINIClass&) {
     SKIP("Structures", "BuildingClass::Read_INI");
 }
 
-void Write_Objects(HXINIClass&) {
-    SKIP("Units", "UnitClass::Write_INI");
+void Write_Objects(HXINIClass& ini) {
+    UnitClass::Write_INI(ini);
     SKIP("Infantry", "InfantryClass::Write_INI");
     SKIP("Aircraft", "AircraftClass::Write_INI");
     SKIP("Structures", "BuildingClass::Write_All");

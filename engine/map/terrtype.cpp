@@ -109,10 +109,7 @@ void TerrainTypeClass::Compute_CRC(CRCEngine& crc) const {
 }
 
 Coord TerrainTypeClass::Coord_Fixup(Coord const& coord) const {
-    Coord fixed = coord;
-    int const ground = Map.Get_Height_GL(coord);
-    if (fixed.Z < ground) fixed.Z = ground;
-    return fixed;
+    return Raised_To_Ground(coord);
 }
 
 Cell const* TerrainTypeClass::Occupy_List(bool) const {

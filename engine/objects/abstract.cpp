@@ -10,7 +10,8 @@
 
 AbstractClass::AbstractClass() : ID(-1), KindFlags(0), ReservedWord(0), RefCount(0), Dirty(false) {}
 
-AbstractClass::AbstractClass(NoInitClass const&) {}
+// The kind is the class's even before a load: a dying unloaded object is asked it.
+AbstractClass::AbstractClass(NoInitClass const&) : KindFlags(0) {}
 
 // A thing that goes before the pointer matching takes its announced address with it: no saved
 // reference resolves to freed memory.
@@ -51,8 +52,11 @@ HRESULT AbstractClass::Load(IStream* stream) {
     if (FAILED(result)) return result;
     if (got != sizeof old) return STG_E_READFAULT;
     const int count = RefCount;
+    // The kind is the class's, never the stream's: a foreign kind bit would let a cast follow it.
+    const unsigned char kinds = KindFlags;
     result = Load_Image(stream, this, Fetch_Object_Size());
     RefCount = count;
+    KindFlags = kinds;
     if (FAILED(result)) return result;
     // Announced once the image is whole: a cut image leaves no address to fix references to.
     Swizzler.Here_I_Am(old, this);
@@ -149,5 +153,6 @@ DirType AbstractClass::GetTargetDirection(AbstractClass const* other) const {
     if (other == nullptr) return DirType{0, 0};
     Coord const here = Center_Coord();
     Coord const there = other->Center_Coord();
-    return DirType::From_Radians(fastmath::atan2(double(here.Y) - double(there.Y), double(there.X) - double(here.X)));
+    return DirType::From_Radians(
+        fastmath::atan2(double(here.Y) - double(there.Y), double(there.X) - double(here.X)));
 }

@@ -87,7 +87,9 @@ ObjectClass::ObjectClass()
     KindFlags |= KIND_OBJECT;
 }
 
-ObjectClass::ObjectClass(NoInitClass const& noinit) : AbstractClass(noinit) {}
+ObjectClass::ObjectClass(NoInitClass const& noinit) : AbstractClass(noinit) {
+    KindFlags |= KIND_OBJECT;
+}
 
 ObjectClass::~ObjectClass() {
     if (AttachedBomb != nullptr) AttachedBomb->Disarm();

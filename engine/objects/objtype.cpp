@@ -9,6 +9,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "display/mouse.h"
 #include "files/hxfile.h"
 #include "files/hxini.h"
 #include "files/loaddata.h"
@@ -360,6 +361,13 @@ ShapeSet const* ObjectTypeClass::Get_Cameo_Data() const {
 
 ShapeSet const* ObjectTypeClass::Get_Image_Data() const {
     return ImageData;
+}
+
+Coord Raised_To_Ground(Coord const& coord) {
+    Coord fixed = coord;
+    int const ground = Map.Get_Height_GL(coord);
+    if (fixed.Z < ground) fixed.Z = ground;
+    return fixed;
 }
 
 ShapeSet const* ObjectTypeClass::Load_Cached_Shape(char const* name, bool as_shape) {

@@ -175,6 +175,8 @@ TV2_ORIGINAL_NAME(ObjectTypeClass, "ObjectTypeClass");
 // A shape of the loaded archives or the data folders, which the cache (or the archive) keeps;
 // null for a missing file or one too short for a shape header.
 ShapeSet const* Cached_Shape(char const* name, bool as_shape);
+// The coordinate raised to the ground at its point where it lies below it; never lowered.
+Coord Raised_To_Ground(Coord const& coord);
 // Rewrites an art file name for a theater: a name whose first letter is one of the theater-art
 // letters and whose second is "T" or "A" takes the theater's letter there. Returns `name`.
 char* Theater_Name_Fixup(char* name, TheaterType theater);

@@ -71,7 +71,7 @@ void Detach_Object(AbstractClass const* thing, RTTIType kind, bool all) {
     BombList.PointerGotInvalid(thing);
     Kamikazes.Remove(thing);
 #endif
-    if (Is_Techno_In_Air_Kind(kind)) AircraftTrackerClass::Detach(thing);
+    if (Is_Techno_In_Air_Kind(kind)) AircraftTracker.Detach(thing);
     Detach_From_Command_List(thing);
     if (TacticalMap != nullptr) TacticalMap->Detach(thing, true);
     Logic.Detach(thing, all);

@@ -22,6 +22,7 @@
 #include "objbase.h"
 #include "objidl.h"
 #include "triggers/tag.h"
+#include "units/atracker.h"
 #include "units/infatype.h"
 #include "winerror.h"
 
@@ -130,7 +131,9 @@ FootClass::FootClass(HouseClass* house)
 FootClass::FootClass(NoInitClass const& noinit)
     : TechnoClass(noinit), PlannedRoute(), NavigationQueue(), PathDelay(noinit),
       BaseDefenseDelayTimer(noinit), AirSightTimer(noinit), BlockageTimer(noinit), Locomotor(),
-      ParalysisTimer(noinit) {}
+      ParalysisTimer(noinit) {
+    KindFlags |= KIND_FOOT;
+}
 
 FootClass::~FootClass() {
     if (Team != nullptr && Scen != nullptr) Team->Remove(this, -1, false);
@@ -261,8 +264,7 @@ bool FootClass::Limbo() {
         }
         MoveSound.End();
         if (type->SensorsSight != 0) RemoveSensorsAt(CELL_NONE);
-        // The aircraft tracker comes with the aircraft.
-        if (GetLastFlightMapCoords() != CELL_NONE) NOT_CARRIED("AircraftTrackerClass::Remove");
+        if (GetLastFlightMapCoords() != CELL_NONE) AircraftTracker.Remove(this);
     }
     return TechnoClass::Limbo();
 }
@@ -281,7 +283,7 @@ bool FootClass::Unlimbo(Coord const& coord, DirType facing) {
     if (!In_Air()) {
         CountedCell = Get_Cell();
     } else if (type != nullptr && type->ConsideredAircraft) {
-        NOT_CARRIED("AircraftTrackerClass::Add");
+        AircraftTracker.Add(this);
     }
     // Limbo lowers only for an object with a type.
     if (type != nullptr) Adjust_Nearby(CountedCell, +1);

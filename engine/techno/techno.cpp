@@ -188,6 +188,7 @@ TechnoClass::TechnoClass(NoInitClass const& noinit)
     LastVoice = -1;
 #endif
     if (Technos.ID(this) < 0) Technos.Add(this);
+    KindFlags |= KIND_TECHNO;
 }
 
 TechnoClass::~TechnoClass() {

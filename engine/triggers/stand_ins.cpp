@@ -38,9 +38,12 @@ void TeamClass::AI() {
     STAND_IN("TeamClass::AI");
 }
 
-// No team is ever made, so no member is held.
-bool TeamClass::Remove(FootClass*, int, bool) {
+DynamicVectorClass<FootClass*> TeamRemoveCalls;
+
+// No team is ever made, so no member is held; the call is only noted.
+bool TeamClass::Remove(FootClass* member, int, bool) {
     STAND_IN("TeamClass::Remove");
+    TeamRemoveCalls.Add(member);
     return false;
 }
 

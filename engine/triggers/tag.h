@@ -48,3 +48,6 @@ public:
 
     int ID = 0;
 };
+
+// The members the stand-in of TeamClass::Remove was given, in order, for the tests of its callers.
+extern DynamicVectorClass<FootClass*> TeamRemoveCalls;

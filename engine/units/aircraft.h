@@ -1,12 +1,123 @@
-// Aircraft on the map: made from a type for a house, listed in Aircraft and in TargetIndex.
+// Aircraft on the map: made from a type for a house, listed in Aircraft and in TargetIndex. The
+// flying locomotor asks them how to land through the six landing questions at the end of the
+// table. What later subsystems build says "not carried" until then.
 #pragma once
 
 #include "techno/foot.h"
 
 class AircraftTypeClass;
+class BuildingClass;
 
 class AircraftClass : public FootClass {
     CONCRETE_TECHNO_DECLARED(AircraftClass, AircraftTypeClass)
+
+public:
+    // ---- Overrides, in the order of the game's dispatch table ----
+    // The base edition names this slot Unknown_Virtual_0.
+    LONG STDMETHODCALLTYPE INoticeSink_Unknown(DWORD code, DWORD value) override;
+    void Init() override;
+    void Detach(AbstractClass const* thing, bool all) override;
+    void Compute_CRC(CRCEngine& crc) const override;
+    bool On_Ground() const override;
+    bool In_Air() const override;
+    void AI() override;
+    ActionType What_Action(ObjectClass const* object, bool ignore_keys) const override;
+    ActionType What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const override;
+    LayerType In_Which_Layer() const override;
+#if TV2_EDITION_QM
+    bool IsStrange() const override;
+#endif
+    char const* Full_Name() const override;
+    bool Unlimbo(Coord const& coord, DirType facing) override;
+#if TV2_EDITION_QM
+    int Exit_Object(TechnoClass* techno, Cell const& preferred) override;
+#else
+    int Exit_Object(TechnoClass* techno) override;
+#endif
+    void Draw_It(Point2D const& pixel, TRect<int> const& clip) override;
+    void Look(bool incremental, bool permanent) override;
+    bool Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) override;
+    bool Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
+                           bool ignore_keys) override;
+#if TV2_EDITION_QM
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                           bool ignore_defenses, bool unused = false,
+                           HouseClass* source_house = nullptr) override;
+#else
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                           bool ignore_defenses, bool unused = false) override;
+#endif
+    void Scatter(Coord const& threat, bool forced, bool nokidding) override;
+    int Receive_Message(ObjectClass* from, int message, long& parameter) override;
+    MoveType Can_Enter_Cell(CellClass const* cell, FacingType facing = FACING_NONE, int level = -1,
+                            CellClass const* from = nullptr, bool check = true) const override;
+    // The mission gate keeps a one-way errand from being replaced.
+    void QueueMission(MissionType mission, bool start_now) override;
+    bool Commence() override;
+    void Set_Mission(MissionType mission) override;
+    void Override_Mission(MissionType mission, AbstractClass* target, AbstractClass* destination) override;
+#if TV2_EDITION_QM
+    bool Ready_To_Next_Mission() const override;
+#else
+    bool Ready_To_Commence() const override;
+#endif
+    int Do_MISSION_ATTACK() override;
+    int Do_MISSION_GUARD() override;
+    int Do_MISSION_GUARD_AREA() override;
+    int Do_MISSION_HUNT() override;
+    int Do_MISSION_MOVE() override;
+    int Do_MISSION_RETREAT() override;
+    int Do_MISSION_UNLOAD() override;
+    int Do_MISSION_ENTER() override;
+    int Do_MISSION_PATROL() override;
+    int Do_MISSION_PARADROP_APPROACH() override;
+    int Do_MISSION_PARADROP_OVERFLY() override;
+#if TV2_EDITION_QM
+    int Do_MISSION_SPYPLANE_APPROACH() override;
+    int Do_MISSION_SPYPLANE_OVERFLY() override;
+#endif
+    DirType Turret_Facing() const override;
+    DirType Desired_Load_Dir(ObjectClass* passenger, Cell& cell) const override;
+    DirType Fire_Direction() const override;
+    bool Player_Assign_Mission(MissionType mission, AbstractClass* target, AbstractClass* destination,
+                               AbstractClass* extra) override;
+    void Reduce_Ammunition() override;
+    FireErrorType Can_Fire(AbstractClass* target, int weapon, bool check_range) const override;
+    BulletClass* Fire_At(AbstractClass* target, int weapon) override;
+    bool IsNotWarpingIn() const override;
+    void Assign_Destination(AbstractClass* destination, bool flag) override;
+    bool Enter_Idle_Mode(bool initial, bool resume_path) override;
+    bool Should_Delete_Off_Map() override;
+    BuildingClass* TryNearestDockBuilding(TypeList<BuildingTypeClass*>* types, unsigned unused,
+                                          unsigned mode) const override;
+
+    // ---- The landing questions of the flying locomotor, appended after the foot object's ----
+    virtual int Landing_Altitude();
+    // The eight-step facing to land in.
+    virtual int Landing_Direction();
+    virtual bool Is_Loaded();
+    virtual bool Is_Strafe();
+    virtual bool Is_Fighter();
+    virtual bool Is_Locked();
+
+    // ---- Fields, in the game's order (the landed Class is the expansion's Type) ----
+    // A pass has fired and its round is not yet deducted.
+    bool IsAmmoOwed = false;
+    // Delivers cargo; empty, it may not fire.
+    bool IsCargoFlight = false;
+    bool IsKamikaze = false;
+    // The dock last chosen, reused while it answers.
+    BuildingClass* PreferredDock = nullptr;
+    // No code sets them; they are saved and checksummed.
+    bool SpareFlag1 = false;
+    bool SpareFlag2 = false;
+    // Committed to its flight path.
+    bool IsLocked = false;
+    // Passes over a paradrop target before the plane gives up.
+    signed char DropPassesLeft = 5;
+    bool IsReadyForNextMission = true;
+    // IsNotWarpingIn's answer.
+    bool CanAdvancePlan = true;
 };
 
 extern GUID CLSID_AircraftClass;

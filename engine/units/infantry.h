@@ -1,6 +1,9 @@
-// Soldiers on the map: made from a type for a house, listed in Infantry and in TargetIndex.
+// Soldiers on the map: made from a type for a house, listed in Infantry and in TargetIndex. Up to
+// three share a cell on its spots; a machine of sequences drives their look. What later
+// subsystems build says "not carried" until then.
 #pragma once
 
+#include "foundation/timer.h"
 #include "techno/foot.h"
 
 class InfantryTypeClass;
@@ -9,9 +12,128 @@ class InfantryClass : public FootClass {
     CONCRETE_TECHNO_DECLARED(InfantryClass, InfantryTypeClass)
 
 public:
-    // Plays one of the soldier's actions; false when it cannot now.
-    bool Do_Action(int action, bool force, bool unused);
+    // ---- Overrides, in the order of the game's dispatch table ----
+    // The base edition names this slot Unknown_Virtual_0.
+    LONG STDMETHODCALLTYPE INoticeSink_Unknown(DWORD code, DWORD value) override;
+    void Init() override;
+    void Detach(AbstractClass const* thing, bool all) override;
+    void Compute_CRC(CRCEngine& crc) const override;
+    void AI() override;
+    ShapeSet const* Get_Image_Data() const override;
+    ActionType What_Action(ObjectClass const* object, bool ignore_keys) const override;
+    ActionType What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const override;
+    char const* Full_Name() const override;
+#if TV2_EDITION_QM
+    Coord Fire_Coord(int weapon, TPoint3D<int> const& offset) const override;
+#else
+    Coord Fire_Coord(int weapon) const override;
+#endif
+    bool IsDisguisedAs(HouseClass const* house) const override;
+    ObjectTypeClass const* GetDisguise(bool as_player_sees) const override;
+    HouseClass* GetDisguiseHouse(bool as_player_sees) const override;
+    bool Limbo() override;
+    bool Unlimbo(Coord const& coord, DirType facing) override;
+    bool Paradrop(Coord const& coord) override;
+    void Set_Occupy_Bit(Coord const& coord) override;
+    void Clear_Occupy_Bit(Coord const& coord) override;
+    void Draw_It(Point2D const& pixel, TRect<int> const& clip) override;
+    bool Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) override;
+    bool Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
+                           bool ignore_keys) override;
+#if TV2_EDITION_QM
+    void IronCurtain(int duration, HouseClass* house, bool force_shield) override;
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                           bool ignore_defenses, bool unused = false,
+                           HouseClass* source_house = nullptr) override;
+#else
+    void IronCurtain(int duration) override;
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                           bool ignore_defenses, bool unused = false) override;
+#endif
+    void Scatter(Coord const& threat, bool forced, bool nokidding) override;
+    void Per_Cell_Process(PCPType why) override;
+    MoveType Can_Enter_Cell(CellClass const* cell, FacingType facing = FACING_NONE, int level = -1,
+                            CellClass const* from = nullptr, bool check = true) const override;
+#if TV2_EDITION_QM
+    bool Ready_To_Next_Mission() const override;
+#else
+    bool Ready_To_Commence() const override;
+#endif
+    int Do_MISSION_ATTACK() override;
+    int Do_MISSION_GUARD() override;
+    int Do_MISSION_GUARD_AREA() override;
+#if TV2_EDITION_QM
+    int Do_MISSION_HARVEST() override;
+#endif
+    int Do_MISSION_HUNT() override;
+    int Do_MISSION_MOVE() override;
+    int Do_MISSION_UNLOAD() override;
+    int What_Weapon_Should_I_Use(AbstractClass* target) const override;
+    Coord Turret_Coord(int unused) const override;
+    bool Is_Renovator() const override;
+    bool CanCheer() const override;
+    void Cheer(bool force) override;
+    FireErrorType Can_Fire(AbstractClass* target, int weapon, bool check_range) const override;
+    AbstractClass* Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const override;
+    void Assign_Target(AbstractClass* target) override;
+    BulletClass* Fire_At(AbstractClass* target, int weapon) override;
+    // The base edition's slot is Reacquire_Target.
+#if TV2_EDITION_QM
+    void Rocking_AI() override;
+#else
+    void Reacquire_Target() override;
+#endif
+    void DisguiseAs(AbstractClass* target) override;
+    void ClearDisguise() override;
+    bool Is_Ready_To_Random_Animate() const override;
+    bool Random_Animate() override;
+    void Assign_Destination(AbstractClass* destination, bool flag) override;
+    bool Enter_Idle_Mode(bool initial, bool resume_path) override;
+    bool CanUseWaypoint() const override;
+    bool CanAttackOnTheMove() const override;
+    void On_Movement_Blocked() override;
+    bool JumpJet_To_Walk() override;
+    bool Start_Driver(Coord& coord) override;
+    void Stop_Driver() override;
+#if TV2_EDITION_QM
+    bool ChronoWarpTo(Coord coord) override;
+#endif
+    void Berzerk() override;
+    void Start_Fear() override;
+    void Stop_Fear() override;
+    void Do_Idle(int unused) override;
+    int Current_Speed() const override;
+#if TV2_EDITION_QM
+    AbstractClass* Approach_Target(bool query) override;
+#else
+    void Approach_Target() override;
+#endif
+    void Stop_Movement_Animation() override;
+    // The walking locomotor's report that it has stopped (the game's Locomotion_Stopped).
+    void Movement_Stopped() override;
 
+    // ---- The operations a soldier adds, in the order of the game's dispatch table ----
+    virtual bool IsDeployed() const;
+    // Plays one of the soldier's sequences; false when it cannot now.
+    virtual bool Do_Action(int action, bool force, bool unused);
+
+    // ---- Fields, in the game's order ----
+    // The sequence playing (DoType); -1 none.
+    int Doing = -1;
+    CDTimerClass<FrameTimerClass> RestTimer;
+    // 300 when frightened, lowered by one a frame.
+    int Fear = 0;
+    bool IsBerzerk = false;
+    // Shown as a technician; in the expansion the mark of a survivor a building released.
+    bool IsTechnician = false;
+    bool IsResting = false;
+    bool IsProne = false;
+    bool IsBlockedOnStop = false;
+    bool IsSpareFlag = false;
+    int SpareValue = 0;
+    bool IsDeployPending = false;
+    // 0 in water, 1 on land, 2 not yet known.
+    int WetState = 2;
     // A cyborg has survived its first kill.
     bool WasSpared = false;
 };

@@ -1,2 +1,2 @@
 # Vehicles, soldiers and aircraft on the map.
-list(APPEND AREA_SOURCES unit.cpp infantry.cpp aircraft.cpp)
+list(APPEND AREA_SOURCES unit.cpp not_carried.cpp infantry.cpp aircraft.cpp)

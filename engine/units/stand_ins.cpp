@@ -2,11 +2,6 @@
 #include "foundation/standin.h"
 #include "units/infantry.h"
 #include "units/airctype.h"
-#include "units/unittype.h"
-
-void UnitTypeClass::One_Time() {
-    STAND_IN("UnitTypeClass::One_Time");
-}
 
 void AircraftTypeClass::One_Time() {
     STAND_IN("AircraftTypeClass::One_Time");

@@ -1,13 +1,177 @@
-// Vehicles on the map: made from a type for a house, listed in Units and in TargetIndex.
+// Vehicles on the map: made from a type for a house, listed in Units and in TargetIndex, placed from
+// a map's [Units] lines and written back, asked whether they may enter a cell, joined into trains
+// of followers, saved and checksummed. What later subsystems build says "not carried" until then.
 #pragma once
 
+#include "foundation/point.h"
 #include "techno/foot.h"
 
+class EBolt;
+class HXINIClass;
 class UnitTypeClass;
 
 class UnitClass : public FootClass {
     CONCRETE_TECHNO_DECLARED(UnitClass, UnitTypeClass)
+
+public:
+    // ---- Overrides, in the order of the game's dispatch table ----
+    // The base edition names this slot Unknown_Virtual_0.
+    LONG STDMETHODCALLTYPE INoticeSink_Unknown(DWORD code, DWORD value) override;
+    // Veteran by the owner's country or its captured war factory; a gunner selects weapon 0.
+    void Init() override;
+    void Detach(AbstractClass const* thing, bool all) override;
+    void Compute_CRC(CRCEngine& crc) const override;
+    void AI() override;
+    ActionType What_Action(ObjectClass const* object, bool ignore_keys) const override;
+    ActionType What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const override;
+    bool Considered_Vehicle() const override;
+    char const* Full_Name() const override;
+    bool IsDisguisedAs(HouseClass const* house) const override;
+    ObjectTypeClass const* GetDisguise(bool as_player_sees) const override;
+    HouseClass* GetDisguiseHouse(bool as_player_sees) const override;
+    bool Limbo() override;
+    bool Unlimbo(Coord const& coord, DirType facing) override;
+#if TV2_EDITION_QM
+    void RegisterDestruction(TechnoClass* source) override;
+#else
+    void Record_The_Kill(TechnoClass* source) override;
+#endif
+    void Set_Occupy_Bit(Coord const& coord) override;
+    void Clear_Occupy_Bit(Coord const& coord) override;
+    bool Render(TRect<int>& rect, bool force, bool unused = false) override;
+    void Draw_It(Point2D const& pixel, TRect<int> const& clip) override;
+    bool Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) override;
+    bool Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
+                           bool ignore_keys) override;
+#if TV2_EDITION_QM
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                           bool ignore_defenses, bool unused = false,
+                           HouseClass* source_house = nullptr) override;
+    void Destroy() override;
+#else
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                           bool ignore_defenses, bool unused = false) override;
+#endif
+    void Scatter(Coord const& threat, bool forced, bool nokidding) override;
+    void Per_Cell_Process(PCPType why) override;
+    int Receive_Message(ObjectClass* from, int message, long& parameter) override;
+    // The worst obstacle to entering the cell, arriving in compass `facing` (FACING_COUNT: no
+    // direction, FACING_NONE unknown) at `level` (-1 unknown); `check` lets the locomotor veto.
+    MoveType Can_Enter_Cell(CellClass const* cell, FacingType facing = FACING_NONE, int level = -1,
+                            CellClass const* from = nullptr, bool check = true) const override;
+#if TV2_EDITION_QM
+    bool Ready_To_Next_Mission() const override;
+#else
+    bool Ready_To_Commence() const override;
+#endif
+    int Do_MISSION_ATTACK() override;
+    int Do_MISSION_GUARD() override;
+    int Do_MISSION_GUARD_AREA() override;
+    int Do_MISSION_HARVEST() override;
+    int Do_MISSION_HUNT() override;
+    int Do_MISSION_MOVE() override;
+    int Do_MISSION_UNLOAD() override;
+    int Do_MISSION_REPAIR() override;
+    int Do_MISSION_PATROL() override;
+    bool Is_Ready_To_Move() const override;
+    DirType Turret_Facing() const override;
+    double Verdite_Load() const override;
+    int Pip_Count() const override;
+#if TV2_EDITION_QM
+    int What_Weapon_Should_I_Use(AbstractClass* target) const override;
+#endif
+    DirType Desired_Load_Dir(ObjectClass* passenger, Cell& cell) const override;
+    DirType Fire_Direction() const override;
+    InfantryTypeClass const* Crew_Type() const override;
+    bool IsUnderEMP() const override;
+#if !TV2_EDITION_QM
+    // Only the techno's answer.
+    int Get_Max_Speed() const override;
+#endif
+    FireErrorType Can_Fire(AbstractClass* target, int weapon, bool check_range) const override;
+    AbstractClass* Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const override;
+    BulletClass* Fire_At(AbstractClass* target, int weapon) override;
+    // A train's follower changes sides with its leader and keeps following.
+    bool Captured(HouseClass* new_owner, bool unused) override;
+    void Reload() override;
+    void DisguiseAs(AbstractClass* target) override;
+    void ClearDisguise() override;
+    void Assign_Destination(AbstractClass* destination, bool flag) override;
+    bool Enter_Idle_Mode(bool initial, bool resume_path) override;
+    bool CanUseWaypoint() const override;
+    bool CanAttackOnTheMove() const override;
+    void ReceiveGunner(FootClass* gunner) override;
+    void RemoveGunner(FootClass* gunner) override;
+    bool Deploy_To_Fire() const override;
+    void Overrun_Square(Cell const& cell, bool threaten) override;
+#if TV2_EDITION_QM
+    AbstractClass* Approach_Target(bool query) override;
+#else
+    void Approach_Target() override;
+#endif
+
+    // ---- The operations a vehicle adds, in the order of the game's dispatch table ----
+    virtual bool Unit_Draw_Voxel(Point2D const& pixel, TRect<int> const& clip);
+    virtual void Unit_Draw_Shape(Point2D const& pixel, TRect<int> const& clip);
+    virtual void Unit_Blit_Voxel(Point2D const& pixel, TRect<int> const& clip);
+
+    // ---- Plain operations ----
+    bool Is_Deployed() const {
+        return IsDeployed;
+    }
+#if TV2_EDITION_QM
+    bool Is_Deployed_Or_Deploying() const {
+        return IsDeployed || IsDeploying;
+    }
+    bool Is_Deploy_Animating() const {
+        return IsDeploying || IsUndeploying;
+    }
+#endif
+    bool Is_Simple_Deployer_Grounded() const;
+
+    // The map's [Units] lines: every vehicle of a known house and type placed at its cell centre,
+    // then the followers joined by position in Units.
+    static void Read_INI(HXINIClass& ini);
+    // Every live vehicle on the map under the key of its place in Units.
+    static void Write_INI(HXINIClass& ini);
+
+    // ---- Fields, in the game's order (the landed Class is the expansion's Type) ----
+    // Twice the type's firing frames less one after a shot; -1 while not firing.
+    int FireAnimCounter = -1;
+    // The carriage behind this one.
+    UnitClass* Follower = nullptr;
+    // The house whose flag the vehicle carries; -1 none, always -1 in limbo.
+    int FlagHouse = -1;
+    bool IsFollower = false;
+    bool IsDumping = false;
+    bool IsHarvesting = false;
+    bool IsDrawingVoxel = false;
+    // The compass facing an idle visceroid wanders in; -1 none.
+    int VisceroidDir = -1;
+    // Frames since a type with death frames began to die; -1 alive.
+    int DeathCounter = -1;
+    // Never saved.
+    EBolt* Bolt = nullptr;
+    bool IsDeployed = false;
+#if TV2_EDITION_QM
+    bool IsDeploying = false;
+    bool IsUndeploying = false;
+#endif
+    int PassengersToKeep = 0;
+    enum { NAME_BUFFER = 256 };
+    // Full_Name's composed text.
+    mutable char NameBuffer[NAME_BUFFER] = {};
+
+private:
+    // The carried flag goes down on the vehicle's cell.
+    void Put_Down_Flag();
 };
 
 extern GUID CLSID_UnitClass;
+
+// The voxel drawer's scale between leptons and screen pixels: a cell's diagonal is 60 pixels.
+extern double LEPTONS_PER_PIXEL;
+extern double PIXELS_PER_LEPTON;
+// The screen rectangle that vehicle and techno drawing gather for the composite layer.
+extern TRect<int> UnitCompositeDirtyRect;
 TV2_ORIGINAL_NAME(UnitClass, "UnitClass");

@@ -127,6 +127,8 @@ def check_edition(folder, edition):
              "TALKBUBL.SHP", f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI", f"UI{md}.INI",
              f"BATTLE{md}.INI", f"MISSION{md}.INI", f"ART{md}.INI", f"AI{md}.INI", "LANGRULE.INI", "DEMO20.MAP",
              "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL"]
+    vehicle_models = {f"{stem}.{kind}" for stem in ("DTANK", "DTANKTUR", "DTANKBARL", "DHARV") for kind in ("VXL", "HVA")}
+    known += sorted(vehicle_models)
     # The tile files the generated theater may hold: each set's files and their variants.
     for stem in ("CLEAR", "ROUGH", "RLAT", "WATER", "RAMP", "ROCK", "CLIFF", "SHORE", "DCLIFF", "SLOPE"):
         for number in range(1, 43):
@@ -161,7 +163,7 @@ def check_edition(folder, edition):
     check(contents[game] >= {"TEMPERAT.PAL", "voxels.vpl", f"GLSL{md}.SHP"}, f"{edition}: {game} contents")
     check("VANQMD.MIX" not in contents[game] and ("CAMEOMD.MIX" in contents[game]) == qm,
           f"{edition}: the nested cameo archive")
-    check(contents["VANQUEL.MIX"] == {"PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP", "TALKBUBL.SHP"},
+    check(contents["VANQUEL.MIX"] == {"PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP", "TALKBUBL.SHP"} | vehicle_models,
           f"{edition}: VANQUEL.MIX contents")
     for empty in ["CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", "MOVMD01.MIX" if qm else "MOVIES01.MIX"] + (
             ["VANQMD.MIX", "CAMEOMD.MIX"] if qm else []):
@@ -237,6 +239,7 @@ def check_edition(folder, edition):
     check(all(art.get(n[:-4], "Theater", fallback="") == "yes" for n in sorted(names) if n.startswith("DVERD")),
           f"{edition}: the resource pictures are theater art")
     check(all(rules.has_section(s) for s in ("Colors", "Countries", "Sides", "Maximums")), f"{edition}: rules")
+    check_vehicles(rules, art, names, edition)
     for single in (f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI"):
         lists = [s for s in parsed[single].sections() if s in ("SoundList", "DialogList", "Themes")]
         check(len(lists) == 1 and len(parsed[single].options(lists[0])) == 1, f"{edition}/{single}: one entry")
@@ -247,6 +250,27 @@ def check_edition(folder, edition):
     check(magic == b" FSC" and version == 3 and labels == values and labels > 20, f"{edition}: string file header")
 
     check_recording(loose["RECORD.BIN"], qm, 300, 0x1234, edition)
+
+
+def check_vehicles(rules, art, names, edition):
+    """The tank and the harvester are listed by name, hold their keys and have a voxel model for
+    each part they draw, each with its one-frame motion."""
+    drive = "{4A582741-9839-11D1-B709-00A024DDAFD1}"
+    check(rules.get("VehicleTypes", "DTANK", fallback="") == "DTANK" and
+          rules.get("VehicleTypes", "DHARV", fallback="") == "DHARV", f"{edition}: the vehicles are listed")
+    tank = {"Crusher": "yes", "Turret": "yes", "Strength": "300", "Speed": "8", "Primary": "DCANNON",
+            "Locomotor": drive}
+    harvester = {"Harvester": "yes", "Storage": "20", "Dock": "DEMOREFN", "Strength": "600", "Locomotor": drive}
+    for name, keys in (("DTANK", tank), ("DHARV", harvester)):
+        check(all(rules.get(name, k, fallback="") == v for k, v in keys.items()), f"{edition}: [{name}] keys")
+        check(art.get(name, "Voxel", fallback="") == "yes", f"{edition}: [{name}] is drawn as voxels")
+    for stem in ("DTANK", "DTANKTUR", "DTANKBARL", "DHARV"):
+        vxl = names[f"{stem}.VXL"][1]
+        hva = names[f"{stem}.HVA"][1]
+        check(vxl[:16] == b"Voxel Animation\0" and struct.unpack_from("<I", vxl, 20)[0] == 1,
+              f"{edition}: {stem}.VXL is a one-section model")
+        check(hva[:16].rstrip(b"\0") == b"MOTION" and struct.unpack_from("<II", hva, 16) == (1, 1)
+              and len(hva) == 16 + 8 + 16 + 48, f"{edition}: {stem}.HVA holds one frame of one section")
 
 
 def check_theater(control, tiles, names, edition):

@@ -1,6 +1,7 @@
-// Saved vehicles, buildings and factories from outside: each load from mutated bytes must leave
-// an object that can be used, re-indexed under the number it holds, and freed; a vehicle's
-// techno and foot links name only what the same load brought.
+// Saved vehicles, buildings, factories and the aircraft tracker's regions from outside: each load
+// from mutated bytes must leave an object that can be used, re-indexed under the number it holds,
+// and freed; a vehicle's techno and foot links name only what the same load brought, and flyers
+// are filed only under the things the stream held.
 #include <cstring>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "save/swizzle.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "units/atracker.h"
 #include "units/unit.h"
 
 namespace {
@@ -90,12 +92,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         UnitClass unit;
         BuildingClass building;
+        AircraftTrackerClass tracker;
         if ((mode & 1) != 0) unit.Load(&stream);
         if ((mode & 2) != 0) building.Load(&stream);
+        if ((mode & 8) != 0) tracker.Load(&stream);
         Swizzler.Process_Tables();
         Check(unit);
         Check(building);
         Check(unit, &building);
+        // The vehicle's own links: never a bolt, a follower only among the things the stream held.
+        if (unit.Bolt != nullptr) __builtin_trap();
+        if (unit.Follower != nullptr && unit.Follower != &unit &&
+            static_cast<void*>(unit.Follower) != static_cast<void*>(&building))
+            __builtin_trap();
+        // A filed flyer is one of the things the stream held, or none.
+        for (auto const& bin : tracker.Bins) {
+            for (int i = 0; i < bin.Count(); i++) {
+                if (bin[i] != nullptr && bin[i] != &unit && bin[i] != &building) __builtin_trap();
+            }
+        }
     }
     Swizzler.Requests.Clear();
     Swizzler.Registrations.Clear();
@@ -168,6 +183,16 @@ FuzzSeeds tv2_fuzz_seeds() {
     std::vector<uint8_t> four{4};
     four.insert(four.end(), factory_bytes.begin(), factory_bytes.end());
     seeds.push_back(four);
+    AircraftTrackerClass tracker;
+    tracker.Bins[0].Add(&unit);
+    tracker.Bins[217].Add(&unit);
+    tracker.Bins[217].Add(nullptr);
+    tv2test::MemoryStream regions;
+    tracker.Save(&regions);
+    std::vector<uint8_t> nine{9};
+    nine.insert(nine.end(), unit_bytes.begin(), unit_bytes.end());
+    nine.insert(nine.end(), regions.bytes().begin(), regions.bytes().end());
+    seeds.push_back(nine);
     return seeds;
 }
 
@@ -191,9 +216,20 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
         std::vector<uint8_t> const bytes = tv2test::saved_bytes(factory);
         queue.insert(queue.end(), bytes.begin(), bytes.end());
     }
+    // One region of the tracker as long as the bytes hold.
+    std::vector<uint8_t> flyers{8};
+    {
+        AircraftTrackerClass tracker;
+        tracker.Bins[200].Resize(entries);
+        for (int i = 0; i < entries; ++i) tracker.Bins[200].Add(nullptr);
+        tv2test::MemoryStream regions;
+        tracker.Save(&regions);
+        flyers.insert(flyers.end(), regions.bytes().begin(), regions.bytes().end());
+    }
     // The records have fixed parts: what follows them must stay unread.
     std::vector<uint8_t> all = tv2_fuzz_seeds()[2];
     return {{"counts: a building's contact slots as many as the bytes hold", slots},
             {"counts: a factory's queue as long as the bytes hold", queue},
+            {"counts: a tracker region as long as the bytes hold", flyers},
             {"sizes: a unit and a building, then bytes to the limit", repeated(all, {0x5A}, n)}};
 }

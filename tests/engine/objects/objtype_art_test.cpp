@@ -525,7 +525,16 @@ TEST_F(ObjectTypeArt, ASavedTypeKeepsNamesAndKeysAndFetchesItsAlphaImageAgain) {
     EXPECT_EQ(loaded->MaxDimension, 30);
     ASSERT_NE(loaded->AlphaImageData, nullptr);
     EXPECT_EQ(loaded->AlphaImageData, Cached("GLOW.SHP"));
-    Expect_No_Pointers(*loaded);
+    // No pointer of the file or from before survives: the vehicle's models are this run's,
+    // fetched again by name, and its frame caches start empty.
+    EXPECT_EQ(Size_X(loaded->BodyVoxel), 10);
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(Size_X(loaded->ChargerTurrets[n]), 5 + n);
+    EXPECT_EQ(loaded->TurretVoxel.MotionLibrary, nullptr);
+    EXPECT_EQ(loaded->ImageData, nullptr);
+    for (auto const& cache : loaded->VoxelFrameCaches) {
+        EXPECT_EQ(cache.IndexTable, nullptr);
+        EXPECT_EQ(cache.Count(), 0);
+    }
     ULARGE_INTEGER size;
     EXPECT_EQ(loaded->GetSizeMax(&size), S_OK);
     // The techno type's twenty (base edition eighteen) empty lists add a count each.

@@ -59,12 +59,13 @@ TEST_F(ObjectTypeKeys, DefaultsAndFixedAnswers) {
     EXPECT_EQ(object.Time_To_Build(), 0);
     EXPECT_EQ(object.Get_Cameo_Data(), nullptr);
     EXPECT_EQ(object.Get_Image_Data(), nullptr);
-    EXPECT_EQ(object.Coord_Fixup(Coord(300, -7, 12)), Coord(300, -7, 12));
-    TPoint3D<int> const pixels = object.Pixel_Dimensions();
+    EXPECT_EQ(object.ObjectTypeClass::Coord_Fixup(Coord(300, -7, 12)), Coord(300, -7, 12));
+    // The vehicle type has its own size; the root's is a fixed cube.
+    TPoint3D<int> const pixels = object.ObjectTypeClass::Pixel_Dimensions();
     EXPECT_EQ(pixels.X, 10);
     EXPECT_EQ(pixels.Y, 10);
     EXPECT_EQ(pixels.Z, 10);
-    EXPECT_EQ(object.Lepton_Dimensions(), Coord(256, 256, 208));
+    EXPECT_EQ(object.ObjectTypeClass::Lepton_Dimensions(), Coord(256, 256, 208));
     Cell const* cells = object.Occupy_List(true);
     EXPECT_EQ(cells[0], Cell(0, 0));
     EXPECT_EQ(cells[1], Cell(0x7FFF, 0x7FFF));
@@ -105,9 +106,9 @@ TEST_F(ObjectTypeKeys, EachKindJoinsTheListsAndLayersItShould) {
         }
     }
     EXPECT_EQ(TechnoTypes.Count(), technos);
-    // The makers of objects are not built yet: they answer nothing.
+    // The makers still to come answer nothing.
     EXPECT_FALSE(rows[0].type->Create_And_Place(Cell(1, 1), nullptr));
-    EXPECT_EQ(rows[8].type->Create_One_Of(nullptr), nullptr);
+    EXPECT_EQ(rows[9].type->Create_One_Of(nullptr), nullptr);
 }
 
 TEST_F(ObjectTypeKeys, RulesKeysThenArtKeysOfTheImageSection) {

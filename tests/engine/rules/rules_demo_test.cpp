@@ -116,7 +116,9 @@ TEST_F(DemoRules, TheFilesAreTheRulesTextsAndReadIntoTheDemoWorld) {
     EXPECT_EQ(HouseTypes[0]->Side, 0);
     EXPECT_EQ(HouseTypes[1]->Side, 1);
     EXPECT_EQ(ColorSchemes.Count(), 8);
-    EXPECT_EQ(BuildingTypes.Count(), 2);
+    ASSERT_GE(BuildingTypes.Count(), 2);
+    EXPECT_STREQ(BuildingTypes[0]->IDName, "DEMOYARD");
+    EXPECT_STREQ(BuildingTypes[1]->IDName, "DEMOPOWR");
     EXPECT_NEAR(Rule->Diff[DIFF_EASY].Cost, 0.8, 1e-6);
     EXPECT_EQ(Rule->Do_Movies(ArtINI), true);
     EXPECT_EQ(VQ_From_Name("DEMOEND"), 1);

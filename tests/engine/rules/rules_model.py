@@ -695,12 +695,16 @@ class Type:
             # strength stays unset until read.
             if kind in GROUND_DEFAULTS:
                 self.obj.update(GROUND_DEFAULTS[kind])
+            # Soldiers are crushed unless their keys say otherwise.
+            if kind == "InfantryTypes":
+                self.obj["Crushable"] = True
         if kind in TECHNO_KINDS:
             self.techno = techno_model.Techno(kind, "qm" if qm else "tv2")
             self.turret_models = 0
             self.voxel_art = None
         if kind == "BuildingTypes":
             self.building = building_model.Building("qm" if qm else "tv2")
+        self.vehicle = dict(techno_model.VEHICLE_DEFAULTS) if kind == "UnitTypes" else None
 
 
 def mix_id(name):
@@ -885,6 +889,8 @@ class Rules:
         if t.kind == "BuildingTypes":
             building_model.BuildingReader(self).read(ini, t)
             t.techno.shape_art = t.building.image
+        if t.kind == "UnitTypes":
+            techno_model.TechnoReader(self).read_vehicle(ini, t)
         if t.kind == "InfantryTypes":
             t.extra["Cyborg"] = ini.get_bool(t.id, "Cyborg", False)
             t.techno.m["IsCyborg"] = t.extra["Cyborg"]

@@ -347,6 +347,17 @@ ROWS = [
 
 # The synchronisation rows, in order: (member, kind). "count" feeds a list's element count, "byte"
 # one byte, "id" the sixteen bytes of a class identifier.
+LAND_NAMES = ["Clear", "Road", "Water", "Rock", "Wall", "Verdite", "Beach", "Rough", "Ice", "Railroad", "Tunnel",
+              "Weeds"]
+
+# A vehicle type's own values, as a new type holds them, and the flags its CRC feeds after the
+# movement restriction, in order.
+VEHICLE_DEFAULTS = {"MovementRestrictedTo": -1, "Passive": False, "CrateGoodie": False, "Harvester": False,
+                    "Weeder": False, "SpareFlag": False, "IsTurretless": False, "IsTilter": True,
+                    "IsSimpleDeployer": False, "UseTurretShadow": False}
+VEHICLE_CRC_FLAGS = ["Passive", "CrateGoodie", "Harvester", "Weeder", "SpareFlag", "IsTurretless", "IsTilter",
+                     "IsSimpleDeployer", "UseTurretShadow"]
+
 CRC_ROWS = [
     ("ThreatAvoidanceCoefficient", "double"), ("SlowdownDistance", "int"), ("DeaccelerationFactor", "double"),
     ("AccelerationFactor", "double"), ("CloakingSpeed", "int"), ("DebrisTypes", "count"),
@@ -709,6 +720,29 @@ class TechnoReader:
             m["VoxelHalfSizeY"] = size[1] * 0.5 + 0.5
             m["VoxelHalfSizeX"] = size[0] * 0.5
 
+    # ---- the vehicle type's own keys ----
+
+    def read_vehicle(self, ini, t):
+        """What a vehicle type reads after its techno part: the movement type (tracks for a
+        crusher, else wheels, unless the key says otherwise), the flags that enter its CRC, and
+        the value that harvesters and weeders lower."""
+        m, v, section = t.techno.m, t.vehicle, t.id
+        for key in ("CrateGoodie", "IsSimpleDeployer", "Harvester", "Weeder"):
+            v[key] = ini.get_bool(section, key, v[key])
+        if m["SpeedType"] == -1:
+            m["SpeedType"] = 1 if m["Crusher"] else 2
+        m["SpeedType"] = self.read_value(ini, section, "SpeedType", "speed", m["SpeedType"])
+        v["IsTilter"] = ini.get_bool(section, "IsTilter", v["IsTilter"])
+        v["IsTurretless"] = not m["Turret"]
+        m["VehicleTypeValue"] = 10 if v["Harvester"] or v["Weeder"] else 15
+        v["UseTurretShadow"] = self.r.art.get_bool(t.obj["Image"], "UseTurretShadow", v["UseTurretShadow"])
+        v["Passive"] = ini.get_bool(section, "Passive", v["Passive"])
+        current = v["MovementRestrictedTo"]
+        default = LAND_NAMES[current] if 0 <= current < len(LAND_NAMES) else "<none>"
+        text = ini.get_string(section, "MovementRestrictedTo", default, 128)
+        if text:
+            v["MovementRestrictedTo"] = next((i for i, n in enumerate(LAND_NAMES) if same(n, text)), -1)
+
     # ---- the dump ----
 
     def lines(self, prefix, t):
@@ -772,6 +806,11 @@ class TechnoReader:
             else:
                 fed += clsid_bytes(value)
         fed += extra
+        if t.kind == "UnitTypes":
+            v = t.vehicle
+            fed += struct.pack("<i", v["MovementRestrictedTo"])
+            for key in VEHICLE_CRC_FLAGS:
+                fed.append(1 if v[key] else 0)
         whole = len(fed) - len(fed) % 4
         crc = zlib.crc32(bytes(fed[:whole]))
         tail = fed[whole:]

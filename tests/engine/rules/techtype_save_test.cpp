@@ -190,7 +190,7 @@ std::vector<CrcRow> Crc_Table() {
 
 unsigned Type_Crc(Techno const& type) {
     CRCEngine crc;
-    type.Compute_CRC(crc);
+    type.TechnoTypeClass::Compute_CRC(crc);
     return unsigned(crc.Value());
 }
 

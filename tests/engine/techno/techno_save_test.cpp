@@ -106,9 +106,10 @@ int Expected_CRC(UnitClass const& unit, bool network) {
     return crc.Value();
 }
 
+// The foot object's part; the vehicle's own rows after it are the units suite's.
 int Actual_CRC(UnitClass const& unit) {
     CRCEngine crc;
-    unit.Compute_CRC(crc);
+    unit.FootClass::Compute_CRC(crc);
     return crc.Value();
 }
 

@@ -396,7 +396,10 @@ TEST_F(Battlefield, TheNearbyCountersComeBackToWhereTheyStarted) {
     {
         SCOPED_TRACE("a byte that stops at its ends");
         std::vector<UnitClass*> crowd;
+        // Placed as a scenario is set up, so that the crowd stands on one cell without asking it.
+        ScenarioInit = 1;
         for (int i = 0; i < 300; i++) crowd.push_back(Place(30, 30));
+        ScenarioInit = 0;
         EXPECT_EQ(Ring(30, 30), std::vector<int>(8, 255));
         for (UnitClass* unit : crowd) unit->Limbo();
         EXPECT_EQ(Ring(30, 30), start_a);

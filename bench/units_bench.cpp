@@ -1,0 +1,117 @@
+// The aircraft tracker's radius query over 1,000 flyers on a 256 x 255 map, radius 1 to 11, beside
+// a scan of every flyer that keeps those standing in the regions the query visits: both give the
+// same flyers, and the ratio says how much the regions save.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "display/mouse.h"
+#include "map/cell.h"
+#include "units/atracker.h"
+#include "bench/side_by_side.h"
+
+namespace {
+
+constexpr int FLYERS = 1000;
+constexpr int QUERIES = 64;
+
+// Stand-ins for the flyers: addresses the tracker files and hands back, never followed, each with
+// the cell it was filed under.
+unsigned char Tags[FLYERS];
+TechnoClass* Tag(int n) {
+    return reinterpret_cast<TechnoClass*>(&Tags[n]);
+}
+
+struct World {
+    std::vector<Cell> flyer_cells;
+    std::vector<CellClass> centres;
+};
+
+World const& The_World() {
+    static World const world = [] {
+        World w;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 256, 255));
+        std::mt19937 rng(83);
+        int const span = Map.MapSize.Width + Map.MapSize.Height;
+        AircraftTracker.Clear();
+        for (int n = 0; n < FLYERS; ++n) {
+            Cell const cell(short(rng() % unsigned(span)), short(rng() % unsigned(span)));
+            w.flyer_cells.push_back(cell);
+            AircraftTracker.Bins[AircraftTracker.GetVectorIndex(cell)].Add(Tag(n));
+        }
+        w.centres.resize(QUERIES);
+        for (CellClass& centre : w.centres)
+            centre.CellID = Cell(short(rng() % unsigned(span)), short(rng() % unsigned(span)));
+        return w;
+    }();
+    return world;
+}
+
+// The regions one query visits, found by filing one marker per region.
+std::vector<bool> Visited_Regions(CellClass const& centre, int radius) {
+    AircraftTrackerClass probe;
+    for (int i = 0; i < AircraftTrackerClass::REGION_COUNT; ++i)
+        probe.Bins[i].Add(reinterpret_cast<TechnoClass*>(static_cast<uintptr_t>(i + 1)));
+    probe.FillCurrentVector(&centre, radius);
+    std::vector<bool> visited(AircraftTrackerClass::REGION_COUNT, false);
+    while (TechnoClass* marker = probe.Get()) visited[size_t(reinterpret_cast<uintptr_t>(marker) - 1)] = true;
+    probe.Clear();
+    return visited;
+}
+
+std::vector<TechnoClass*> Ours(World const& world, int q, int radius) {
+    AircraftTracker.FillCurrentVector(&world.centres[size_t(q)], radius);
+    std::vector<TechnoClass*> found;
+    while (TechnoClass* flyer = AircraftTracker.Get()) found.push_back(flyer);
+    return found;
+}
+
+std::vector<TechnoClass*> Scan(World const& world, std::vector<bool> const& visited) {
+    std::vector<TechnoClass*> found;
+    for (int n = 0; n < FLYERS; ++n) {
+        if (visited[size_t(AircraftTracker.GetVectorIndex(world.flyer_cells[size_t(n)]))])
+            found.push_back(Tag(n));
+    }
+    return found;
+}
+
+void BM_Radius_Query(benchmark::State& state) {
+    World const& world = The_World();
+    int const radius = int(state.range(0));
+    std::vector<std::vector<bool>> visited;
+    for (int q = 0; q < QUERIES; ++q) {
+        visited.push_back(Visited_Regions(world.centres[size_t(q)], radius));
+        std::vector<TechnoClass*> ours = Ours(world, q, radius);
+        std::vector<TechnoClass*> scan = Scan(world, visited.back());
+        std::sort(ours.begin(), ours.end());
+        std::sort(scan.begin(), scan.end());
+        if (ours != scan) {
+            std::fprintf(stderr, "units_bench: query %d, radius %d: the query and the scan disagree\n", q,
+                         radius);
+            std::abort();
+        }
+    }
+    size_t kept = 0;
+    bench::Side_By_Side(
+        state, QUERIES,
+        [&] {
+            for (int q = 0; q < QUERIES; ++q) kept += Ours(world, q, radius).size();
+            benchmark::DoNotOptimize(kept);
+        },
+        [&] {
+            for (int q = 0; q < QUERIES; ++q) kept += Scan(world, visited[size_t(q)]).size();
+            benchmark::DoNotOptimize(kept);
+        },
+        "Mqueries");
+}
+BENCHMARK(BM_Radius_Query)->DenseRange(1, 11);
+
+} // namespace
+
+BENCHMARK_MAIN();

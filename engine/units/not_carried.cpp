@@ -1,0 +1,1015 @@
+// The vehicle, soldier and aircraft operations that later issues build: each says "not carried"
+// once and then does what the foot object does, or answers as nothing of its kind would.
+#include "foundation/standin.h"
+#include "units/aircraft.h"
+#include "units/infantry.h"
+#include "units/unit.h"
+
+// ---- Vehicles ----
+
+LONG STDMETHODCALLTYPE UnitClass::INoticeSink_Unknown(DWORD code, DWORD value) {
+    NOT_CARRIED("UnitClass::INoticeSink_Unknown");
+    return FootClass::INoticeSink_Unknown(code, value);
+}
+
+void UnitClass::AI() {
+    NOT_CARRIED("UnitClass::AI");
+    FootClass::AI();
+}
+
+ActionType UnitClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
+    NOT_CARRIED("UnitClass::What_Action");
+    return FootClass::What_Action(object, ignore_keys);
+}
+
+ActionType UnitClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
+    NOT_CARRIED("UnitClass::What_Action");
+    return FootClass::What_Action(cell, fog_check, ignore_keys);
+}
+
+bool UnitClass::IsDisguisedAs(HouseClass const* house) const {
+    NOT_CARRIED("UnitClass::IsDisguisedAs");
+    return FootClass::IsDisguisedAs(house);
+}
+
+ObjectTypeClass const* UnitClass::GetDisguise(bool as_player_sees) const {
+    NOT_CARRIED("UnitClass::GetDisguise");
+    return FootClass::GetDisguise(as_player_sees);
+}
+
+HouseClass* UnitClass::GetDisguiseHouse(bool as_player_sees) const {
+    NOT_CARRIED("UnitClass::GetDisguiseHouse");
+    return FootClass::GetDisguiseHouse(as_player_sees);
+}
+
+#if TV2_EDITION_QM
+void UnitClass::RegisterDestruction(TechnoClass* source) {
+    NOT_CARRIED("UnitClass::RegisterDestruction");
+    FootClass::RegisterDestruction(source);
+}
+
+#else
+void UnitClass::Record_The_Kill(TechnoClass* source) {
+    NOT_CARRIED("UnitClass::Record_The_Kill");
+    FootClass::Record_The_Kill(source);
+}
+
+#endif
+bool UnitClass::Render(TRect<int>& rect, bool force, bool unused) {
+    NOT_CARRIED("UnitClass::Render");
+    return FootClass::Render(rect, force, unused);
+}
+
+void UnitClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
+    NOT_CARRIED("UnitClass::Draw_It");
+    FootClass::Draw_It(pixel, clip);
+}
+
+bool UnitClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
+    NOT_CARRIED("UnitClass::Active_Click_With");
+    return FootClass::Active_Click_With(action, object, ignore_keys);
+}
+
+bool UnitClass::Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
+                                  bool ignore_keys) {
+    NOT_CARRIED("UnitClass::Active_Click_With");
+    return FootClass::Active_Click_With(action, cell, clicked, ignore_keys);
+}
+
+#if TV2_EDITION_QM
+ResultType UnitClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
+                                  TechnoClass* source, bool ignore_defenses, bool unused,
+                                  HouseClass* source_house) {
+    NOT_CARRIED("UnitClass::Take_Damage");
+    return FootClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused, source_house);
+}
+
+void UnitClass::Destroy() {
+    NOT_CARRIED("UnitClass::Destroy");
+    FootClass::Destroy();
+}
+
+#else
+ResultType UnitClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
+                                  TechnoClass* source, bool ignore_defenses, bool unused) {
+    NOT_CARRIED("UnitClass::Take_Damage");
+    return FootClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused);
+}
+
+#endif
+void UnitClass::Scatter(Coord const& threat, bool forced, bool nokidding) {
+    NOT_CARRIED("UnitClass::Scatter");
+    FootClass::Scatter(threat, forced, nokidding);
+}
+
+void UnitClass::Per_Cell_Process(PCPType why) {
+    NOT_CARRIED("UnitClass::Per_Cell_Process");
+    FootClass::Per_Cell_Process(why);
+}
+
+int UnitClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
+    NOT_CARRIED("UnitClass::Receive_Message");
+    return FootClass::Receive_Message(from, message, parameter);
+}
+
+#if TV2_EDITION_QM
+bool UnitClass::Ready_To_Next_Mission() const {
+    NOT_CARRIED("UnitClass::Ready_To_Next_Mission");
+    return FootClass::Ready_To_Next_Mission();
+}
+
+#else
+bool UnitClass::Ready_To_Commence() const {
+    NOT_CARRIED("UnitClass::Ready_To_Commence");
+    return FootClass::Ready_To_Commence();
+}
+
+#endif
+int UnitClass::Do_MISSION_ATTACK() {
+    NOT_CARRIED("UnitClass::Do_MISSION_ATTACK");
+    return FootClass::Do_MISSION_ATTACK();
+}
+
+int UnitClass::Do_MISSION_GUARD() {
+    NOT_CARRIED("UnitClass::Do_MISSION_GUARD");
+    return FootClass::Do_MISSION_GUARD();
+}
+
+int UnitClass::Do_MISSION_GUARD_AREA() {
+    NOT_CARRIED("UnitClass::Do_MISSION_GUARD_AREA");
+    return FootClass::Do_MISSION_GUARD_AREA();
+}
+
+int UnitClass::Do_MISSION_HARVEST() {
+    NOT_CARRIED("UnitClass::Do_MISSION_HARVEST");
+    return FootClass::Do_MISSION_HARVEST();
+}
+
+int UnitClass::Do_MISSION_HUNT() {
+    NOT_CARRIED("UnitClass::Do_MISSION_HUNT");
+    return FootClass::Do_MISSION_HUNT();
+}
+
+int UnitClass::Do_MISSION_MOVE() {
+    NOT_CARRIED("UnitClass::Do_MISSION_MOVE");
+    return FootClass::Do_MISSION_MOVE();
+}
+
+int UnitClass::Do_MISSION_UNLOAD() {
+    NOT_CARRIED("UnitClass::Do_MISSION_UNLOAD");
+    return FootClass::Do_MISSION_UNLOAD();
+}
+
+int UnitClass::Do_MISSION_REPAIR() {
+    NOT_CARRIED("UnitClass::Do_MISSION_REPAIR");
+    return FootClass::Do_MISSION_REPAIR();
+}
+
+int UnitClass::Do_MISSION_PATROL() {
+    NOT_CARRIED("UnitClass::Do_MISSION_PATROL");
+    return FootClass::Do_MISSION_PATROL();
+}
+
+bool UnitClass::Is_Ready_To_Move() const {
+    NOT_CARRIED("UnitClass::Is_Ready_To_Move");
+    return FootClass::Is_Ready_To_Move();
+}
+
+double UnitClass::Verdite_Load() const {
+    NOT_CARRIED("UnitClass::Verdite_Load");
+    return FootClass::Verdite_Load();
+}
+
+int UnitClass::Pip_Count() const {
+    NOT_CARRIED("UnitClass::Pip_Count");
+    return FootClass::Pip_Count();
+}
+
+#if TV2_EDITION_QM
+int UnitClass::What_Weapon_Should_I_Use(AbstractClass* target) const {
+    NOT_CARRIED("UnitClass::What_Weapon_Should_I_Use");
+    return FootClass::What_Weapon_Should_I_Use(target);
+}
+
+#endif
+DirType UnitClass::Desired_Load_Dir(ObjectClass* passenger, Cell& cell) const {
+    NOT_CARRIED("UnitClass::Desired_Load_Dir");
+    return FootClass::Desired_Load_Dir(passenger, cell);
+}
+
+DirType UnitClass::Fire_Direction() const {
+    NOT_CARRIED("UnitClass::Fire_Direction");
+    return FootClass::Fire_Direction();
+}
+
+InfantryTypeClass const* UnitClass::Crew_Type() const {
+    NOT_CARRIED("UnitClass::Crew_Type");
+    return FootClass::Crew_Type();
+}
+
+#if !TV2_EDITION_QM
+#endif
+FireErrorType UnitClass::Can_Fire(AbstractClass* target, int weapon, bool check_range) const {
+    NOT_CARRIED("UnitClass::Can_Fire");
+    return FootClass::Can_Fire(target, weapon, check_range);
+}
+
+AbstractClass* UnitClass::Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const {
+    NOT_CARRIED("UnitClass::Greatest_Threat");
+    return FootClass::Greatest_Threat(threat, from, enemy_only);
+}
+
+BulletClass* UnitClass::Fire_At(AbstractClass* target, int weapon) {
+    NOT_CARRIED("UnitClass::Fire_At");
+    return FootClass::Fire_At(target, weapon);
+}
+
+void UnitClass::Reload() {
+    NOT_CARRIED("UnitClass::Reload");
+    FootClass::Reload();
+}
+
+void UnitClass::DisguiseAs(AbstractClass* target) {
+    NOT_CARRIED("UnitClass::DisguiseAs");
+    FootClass::DisguiseAs(target);
+}
+
+void UnitClass::ClearDisguise() {
+    NOT_CARRIED("UnitClass::ClearDisguise");
+    FootClass::ClearDisguise();
+}
+
+void UnitClass::Assign_Destination(AbstractClass* destination, bool flag) {
+    NOT_CARRIED("UnitClass::Assign_Destination");
+    FootClass::Assign_Destination(destination, flag);
+}
+
+bool UnitClass::Enter_Idle_Mode(bool initial, bool resume_path) {
+    NOT_CARRIED("UnitClass::Enter_Idle_Mode");
+    return FootClass::Enter_Idle_Mode(initial, resume_path);
+}
+
+void UnitClass::ReceiveGunner(FootClass* gunner) {
+    NOT_CARRIED("UnitClass::ReceiveGunner");
+    FootClass::ReceiveGunner(gunner);
+}
+
+void UnitClass::RemoveGunner(FootClass* gunner) {
+    NOT_CARRIED("UnitClass::RemoveGunner");
+    FootClass::RemoveGunner(gunner);
+}
+
+bool UnitClass::Deploy_To_Fire() const {
+    NOT_CARRIED("UnitClass::Deploy_To_Fire");
+    return FootClass::Deploy_To_Fire();
+}
+
+void UnitClass::Overrun_Square(Cell const& cell, bool threaten) {
+    NOT_CARRIED("UnitClass::Overrun_Square");
+    FootClass::Overrun_Square(cell, threaten);
+}
+
+#if TV2_EDITION_QM
+AbstractClass* UnitClass::Approach_Target(bool query) {
+    NOT_CARRIED("UnitClass::Approach_Target");
+    return FootClass::Approach_Target(query);
+}
+
+#else
+void UnitClass::Approach_Target() {
+    NOT_CARRIED("UnitClass::Approach_Target");
+    FootClass::Approach_Target();
+}
+
+#endif
+bool UnitClass::Unit_Draw_Voxel(Point2D const& pixel, TRect<int> const& clip) {
+    (void)clip;
+    (void)pixel;
+    NOT_CARRIED("UnitClass::Unit_Draw_Voxel");
+    return false;
+}
+
+void UnitClass::Unit_Draw_Shape(Point2D const& pixel, TRect<int> const& clip) {
+    (void)clip;
+    (void)pixel;
+    NOT_CARRIED("UnitClass::Unit_Draw_Shape");
+}
+
+void UnitClass::Unit_Blit_Voxel(Point2D const& pixel, TRect<int> const& clip) {
+    (void)clip;
+    (void)pixel;
+    NOT_CARRIED("UnitClass::Unit_Blit_Voxel");
+}
+
+// ---- Soldiers ----
+
+LONG STDMETHODCALLTYPE InfantryClass::INoticeSink_Unknown(DWORD code, DWORD value) {
+    NOT_CARRIED("InfantryClass::INoticeSink_Unknown");
+    return FootClass::INoticeSink_Unknown(code, value);
+}
+
+void InfantryClass::Init() {
+    NOT_CARRIED("InfantryClass::Init");
+    FootClass::Init();
+}
+
+void InfantryClass::Detach(AbstractClass const* thing, bool all) {
+    NOT_CARRIED("InfantryClass::Detach");
+    FootClass::Detach(thing, all);
+}
+
+void InfantryClass::Compute_CRC(CRCEngine& crc) const {
+    NOT_CARRIED("InfantryClass::Compute_CRC");
+    FootClass::Compute_CRC(crc);
+}
+
+void InfantryClass::AI() {
+    NOT_CARRIED("InfantryClass::AI");
+    FootClass::AI();
+}
+
+ShapeSet const* InfantryClass::Get_Image_Data() const {
+    NOT_CARRIED("InfantryClass::Get_Image_Data");
+    return FootClass::Get_Image_Data();
+}
+
+ActionType InfantryClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
+    NOT_CARRIED("InfantryClass::What_Action");
+    return FootClass::What_Action(object, ignore_keys);
+}
+
+ActionType InfantryClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
+    NOT_CARRIED("InfantryClass::What_Action");
+    return FootClass::What_Action(cell, fog_check, ignore_keys);
+}
+
+char const* InfantryClass::Full_Name() const {
+    NOT_CARRIED("InfantryClass::Full_Name");
+    return FootClass::Full_Name();
+}
+
+#if TV2_EDITION_QM
+Coord InfantryClass::Fire_Coord(int weapon, TPoint3D<int> const& offset) const {
+    NOT_CARRIED("InfantryClass::Fire_Coord");
+    return FootClass::Fire_Coord(weapon, offset);
+}
+
+#else
+Coord InfantryClass::Fire_Coord(int weapon) const {
+    NOT_CARRIED("InfantryClass::Fire_Coord");
+    return FootClass::Fire_Coord(weapon);
+}
+
+#endif
+bool InfantryClass::IsDisguisedAs(HouseClass const* house) const {
+    NOT_CARRIED("InfantryClass::IsDisguisedAs");
+    return FootClass::IsDisguisedAs(house);
+}
+
+ObjectTypeClass const* InfantryClass::GetDisguise(bool as_player_sees) const {
+    NOT_CARRIED("InfantryClass::GetDisguise");
+    return FootClass::GetDisguise(as_player_sees);
+}
+
+HouseClass* InfantryClass::GetDisguiseHouse(bool as_player_sees) const {
+    NOT_CARRIED("InfantryClass::GetDisguiseHouse");
+    return FootClass::GetDisguiseHouse(as_player_sees);
+}
+
+bool InfantryClass::Limbo() {
+    NOT_CARRIED("InfantryClass::Limbo");
+    return FootClass::Limbo();
+}
+
+bool InfantryClass::Unlimbo(Coord const& coord, DirType facing) {
+    NOT_CARRIED("InfantryClass::Unlimbo");
+    return FootClass::Unlimbo(coord, facing);
+}
+
+bool InfantryClass::Paradrop(Coord const& coord) {
+    NOT_CARRIED("InfantryClass::Paradrop");
+    return FootClass::Paradrop(coord);
+}
+
+void InfantryClass::Set_Occupy_Bit(Coord const& coord) {
+    NOT_CARRIED("InfantryClass::Set_Occupy_Bit");
+    FootClass::Set_Occupy_Bit(coord);
+}
+
+void InfantryClass::Clear_Occupy_Bit(Coord const& coord) {
+    NOT_CARRIED("InfantryClass::Clear_Occupy_Bit");
+    FootClass::Clear_Occupy_Bit(coord);
+}
+
+void InfantryClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
+    NOT_CARRIED("InfantryClass::Draw_It");
+    FootClass::Draw_It(pixel, clip);
+}
+
+bool InfantryClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
+    NOT_CARRIED("InfantryClass::Active_Click_With");
+    return FootClass::Active_Click_With(action, object, ignore_keys);
+}
+
+bool InfantryClass::Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
+                                      bool ignore_keys) {
+    NOT_CARRIED("InfantryClass::Active_Click_With");
+    return FootClass::Active_Click_With(action, cell, clicked, ignore_keys);
+}
+
+#if TV2_EDITION_QM
+void InfantryClass::IronCurtain(int duration, HouseClass* house, bool force_shield) {
+    NOT_CARRIED("InfantryClass::IronCurtain");
+    FootClass::IronCurtain(duration, house, force_shield);
+}
+
+ResultType InfantryClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
+                                      TechnoClass* source, bool ignore_defenses, bool unused,
+                                      HouseClass* source_house) {
+    NOT_CARRIED("InfantryClass::Take_Damage");
+    return FootClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused, source_house);
+}
+
+#else
+void InfantryClass::IronCurtain(int duration) {
+    NOT_CARRIED("InfantryClass::IronCurtain");
+    FootClass::IronCurtain(duration);
+}
+
+ResultType InfantryClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
+                                      TechnoClass* source, bool ignore_defenses, bool unused) {
+    NOT_CARRIED("InfantryClass::Take_Damage");
+    return FootClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused);
+}
+
+#endif
+void InfantryClass::Scatter(Coord const& threat, bool forced, bool nokidding) {
+    NOT_CARRIED("InfantryClass::Scatter");
+    FootClass::Scatter(threat, forced, nokidding);
+}
+
+void InfantryClass::Per_Cell_Process(PCPType why) {
+    NOT_CARRIED("InfantryClass::Per_Cell_Process");
+    FootClass::Per_Cell_Process(why);
+}
+
+MoveType InfantryClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int level,
+                                       CellClass const* from, bool check) const {
+    NOT_CARRIED("InfantryClass::Can_Enter_Cell");
+    return FootClass::Can_Enter_Cell(cell, facing, level, from, check);
+}
+
+#if TV2_EDITION_QM
+bool InfantryClass::Ready_To_Next_Mission() const {
+    NOT_CARRIED("InfantryClass::Ready_To_Next_Mission");
+    return FootClass::Ready_To_Next_Mission();
+}
+
+#else
+bool InfantryClass::Ready_To_Commence() const {
+    NOT_CARRIED("InfantryClass::Ready_To_Commence");
+    return FootClass::Ready_To_Commence();
+}
+
+#endif
+int InfantryClass::Do_MISSION_ATTACK() {
+    NOT_CARRIED("InfantryClass::Do_MISSION_ATTACK");
+    return FootClass::Do_MISSION_ATTACK();
+}
+
+int InfantryClass::Do_MISSION_GUARD() {
+    NOT_CARRIED("InfantryClass::Do_MISSION_GUARD");
+    return FootClass::Do_MISSION_GUARD();
+}
+
+int InfantryClass::Do_MISSION_GUARD_AREA() {
+    NOT_CARRIED("InfantryClass::Do_MISSION_GUARD_AREA");
+    return FootClass::Do_MISSION_GUARD_AREA();
+}
+
+#if TV2_EDITION_QM
+int InfantryClass::Do_MISSION_HARVEST() {
+    NOT_CARRIED("InfantryClass::Do_MISSION_HARVEST");
+    return FootClass::Do_MISSION_HARVEST();
+}
+
+#endif
+int InfantryClass::Do_MISSION_HUNT() {
+    NOT_CARRIED("InfantryClass::Do_MISSION_HUNT");
+    return FootClass::Do_MISSION_HUNT();
+}
+
+int InfantryClass::Do_MISSION_MOVE() {
+    NOT_CARRIED("InfantryClass::Do_MISSION_MOVE");
+    return FootClass::Do_MISSION_MOVE();
+}
+
+int InfantryClass::Do_MISSION_UNLOAD() {
+    NOT_CARRIED("InfantryClass::Do_MISSION_UNLOAD");
+    return FootClass::Do_MISSION_UNLOAD();
+}
+
+int InfantryClass::What_Weapon_Should_I_Use(AbstractClass* target) const {
+    NOT_CARRIED("InfantryClass::What_Weapon_Should_I_Use");
+    return FootClass::What_Weapon_Should_I_Use(target);
+}
+
+Coord InfantryClass::Turret_Coord(int unused) const {
+    NOT_CARRIED("InfantryClass::Turret_Coord");
+    return FootClass::Turret_Coord(unused);
+}
+
+bool InfantryClass::Is_Renovator() const {
+    NOT_CARRIED("InfantryClass::Is_Renovator");
+    return FootClass::Is_Renovator();
+}
+
+bool InfantryClass::CanCheer() const {
+    NOT_CARRIED("InfantryClass::CanCheer");
+    return FootClass::CanCheer();
+}
+
+void InfantryClass::Cheer(bool force) {
+    NOT_CARRIED("InfantryClass::Cheer");
+    FootClass::Cheer(force);
+}
+
+FireErrorType InfantryClass::Can_Fire(AbstractClass* target, int weapon, bool check_range) const {
+    NOT_CARRIED("InfantryClass::Can_Fire");
+    return FootClass::Can_Fire(target, weapon, check_range);
+}
+
+AbstractClass* InfantryClass::Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const {
+    NOT_CARRIED("InfantryClass::Greatest_Threat");
+    return FootClass::Greatest_Threat(threat, from, enemy_only);
+}
+
+void InfantryClass::Assign_Target(AbstractClass* target) {
+    NOT_CARRIED("InfantryClass::Assign_Target");
+    FootClass::Assign_Target(target);
+}
+
+BulletClass* InfantryClass::Fire_At(AbstractClass* target, int weapon) {
+    NOT_CARRIED("InfantryClass::Fire_At");
+    return FootClass::Fire_At(target, weapon);
+}
+
+#if TV2_EDITION_QM
+void InfantryClass::Rocking_AI() {
+    NOT_CARRIED("InfantryClass::Rocking_AI");
+    FootClass::Rocking_AI();
+}
+
+#else
+void InfantryClass::Reacquire_Target() {
+    NOT_CARRIED("InfantryClass::Reacquire_Target");
+    FootClass::Reacquire_Target();
+}
+
+#endif
+void InfantryClass::DisguiseAs(AbstractClass* target) {
+    NOT_CARRIED("InfantryClass::DisguiseAs");
+    FootClass::DisguiseAs(target);
+}
+
+void InfantryClass::ClearDisguise() {
+    NOT_CARRIED("InfantryClass::ClearDisguise");
+    FootClass::ClearDisguise();
+}
+
+bool InfantryClass::Is_Ready_To_Random_Animate() const {
+    NOT_CARRIED("InfantryClass::Is_Ready_To_Random_Animate");
+    return FootClass::Is_Ready_To_Random_Animate();
+}
+
+bool InfantryClass::Random_Animate() {
+    NOT_CARRIED("InfantryClass::Random_Animate");
+    return FootClass::Random_Animate();
+}
+
+void InfantryClass::Assign_Destination(AbstractClass* destination, bool flag) {
+    NOT_CARRIED("InfantryClass::Assign_Destination");
+    FootClass::Assign_Destination(destination, flag);
+}
+
+bool InfantryClass::Enter_Idle_Mode(bool initial, bool resume_path) {
+    NOT_CARRIED("InfantryClass::Enter_Idle_Mode");
+    return FootClass::Enter_Idle_Mode(initial, resume_path);
+}
+
+bool InfantryClass::CanUseWaypoint() const {
+    NOT_CARRIED("InfantryClass::CanUseWaypoint");
+    return FootClass::CanUseWaypoint();
+}
+
+bool InfantryClass::CanAttackOnTheMove() const {
+    NOT_CARRIED("InfantryClass::CanAttackOnTheMove");
+    return FootClass::CanAttackOnTheMove();
+}
+
+void InfantryClass::On_Movement_Blocked() {
+    NOT_CARRIED("InfantryClass::On_Movement_Blocked");
+    FootClass::On_Movement_Blocked();
+}
+
+bool InfantryClass::JumpJet_To_Walk() {
+    NOT_CARRIED("InfantryClass::JumpJet_To_Walk");
+    return FootClass::JumpJet_To_Walk();
+}
+
+bool InfantryClass::Start_Driver(Coord& coord) {
+    NOT_CARRIED("InfantryClass::Start_Driver");
+    return FootClass::Start_Driver(coord);
+}
+
+void InfantryClass::Stop_Driver() {
+    NOT_CARRIED("InfantryClass::Stop_Driver");
+    FootClass::Stop_Driver();
+}
+
+#if TV2_EDITION_QM
+bool InfantryClass::ChronoWarpTo(Coord coord) {
+    NOT_CARRIED("InfantryClass::ChronoWarpTo");
+    return FootClass::ChronoWarpTo(coord);
+}
+
+#endif
+void InfantryClass::Berzerk() {
+    NOT_CARRIED("InfantryClass::Berzerk");
+    FootClass::Berzerk();
+}
+
+void InfantryClass::Start_Fear() {
+    NOT_CARRIED("InfantryClass::Start_Fear");
+    FootClass::Start_Fear();
+}
+
+void InfantryClass::Stop_Fear() {
+    NOT_CARRIED("InfantryClass::Stop_Fear");
+    FootClass::Stop_Fear();
+}
+
+void InfantryClass::Do_Idle(int unused) {
+    NOT_CARRIED("InfantryClass::Do_Idle");
+    FootClass::Do_Idle(unused);
+}
+
+int InfantryClass::Current_Speed() const {
+    NOT_CARRIED("InfantryClass::Current_Speed");
+    return FootClass::Current_Speed();
+}
+
+#if TV2_EDITION_QM
+AbstractClass* InfantryClass::Approach_Target(bool query) {
+    NOT_CARRIED("InfantryClass::Approach_Target");
+    return FootClass::Approach_Target(query);
+}
+
+#else
+void InfantryClass::Approach_Target() {
+    NOT_CARRIED("InfantryClass::Approach_Target");
+    FootClass::Approach_Target();
+}
+
+#endif
+void InfantryClass::Stop_Movement_Animation() {
+    NOT_CARRIED("InfantryClass::Stop_Movement_Animation");
+    FootClass::Stop_Movement_Animation();
+}
+
+void InfantryClass::Movement_Stopped() {
+    NOT_CARRIED("InfantryClass::Movement_Stopped");
+    FootClass::Movement_Stopped();
+}
+
+bool InfantryClass::IsDeployed() const {
+    NOT_CARRIED("InfantryClass::IsDeployed");
+    return false;
+}
+
+// ---- Aircraft ----
+
+LONG STDMETHODCALLTYPE AircraftClass::INoticeSink_Unknown(DWORD code, DWORD value) {
+    NOT_CARRIED("AircraftClass::INoticeSink_Unknown");
+    return FootClass::INoticeSink_Unknown(code, value);
+}
+
+void AircraftClass::Init() {
+    NOT_CARRIED("AircraftClass::Init");
+    FootClass::Init();
+}
+
+void AircraftClass::Detach(AbstractClass const* thing, bool all) {
+    NOT_CARRIED("AircraftClass::Detach");
+    FootClass::Detach(thing, all);
+}
+
+void AircraftClass::Compute_CRC(CRCEngine& crc) const {
+    NOT_CARRIED("AircraftClass::Compute_CRC");
+    FootClass::Compute_CRC(crc);
+}
+
+bool AircraftClass::On_Ground() const {
+    NOT_CARRIED("AircraftClass::On_Ground");
+    return FootClass::On_Ground();
+}
+
+bool AircraftClass::In_Air() const {
+    NOT_CARRIED("AircraftClass::In_Air");
+    return FootClass::In_Air();
+}
+
+void AircraftClass::AI() {
+    NOT_CARRIED("AircraftClass::AI");
+    FootClass::AI();
+}
+
+ActionType AircraftClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
+    NOT_CARRIED("AircraftClass::What_Action");
+    return FootClass::What_Action(object, ignore_keys);
+}
+
+ActionType AircraftClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
+    NOT_CARRIED("AircraftClass::What_Action");
+    return FootClass::What_Action(cell, fog_check, ignore_keys);
+}
+
+LayerType AircraftClass::In_Which_Layer() const {
+    NOT_CARRIED("AircraftClass::In_Which_Layer");
+    return FootClass::In_Which_Layer();
+}
+
+#if TV2_EDITION_QM
+bool AircraftClass::IsStrange() const {
+    NOT_CARRIED("AircraftClass::IsStrange");
+    return FootClass::IsStrange();
+}
+
+#endif
+char const* AircraftClass::Full_Name() const {
+    NOT_CARRIED("AircraftClass::Full_Name");
+    return FootClass::Full_Name();
+}
+
+bool AircraftClass::Unlimbo(Coord const& coord, DirType facing) {
+    NOT_CARRIED("AircraftClass::Unlimbo");
+    return FootClass::Unlimbo(coord, facing);
+}
+
+#if TV2_EDITION_QM
+int AircraftClass::Exit_Object(TechnoClass* techno, Cell const& preferred) {
+    NOT_CARRIED("AircraftClass::Exit_Object");
+    return FootClass::Exit_Object(techno, preferred);
+}
+
+#else
+int AircraftClass::Exit_Object(TechnoClass* techno) {
+    NOT_CARRIED("AircraftClass::Exit_Object");
+    return FootClass::Exit_Object(techno);
+}
+
+#endif
+void AircraftClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
+    NOT_CARRIED("AircraftClass::Draw_It");
+    FootClass::Draw_It(pixel, clip);
+}
+
+void AircraftClass::Look(bool incremental, bool permanent) {
+    NOT_CARRIED("AircraftClass::Look");
+    FootClass::Look(incremental, permanent);
+}
+
+bool AircraftClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
+    NOT_CARRIED("AircraftClass::Active_Click_With");
+    return FootClass::Active_Click_With(action, object, ignore_keys);
+}
+
+bool AircraftClass::Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
+                                      bool ignore_keys) {
+    NOT_CARRIED("AircraftClass::Active_Click_With");
+    return FootClass::Active_Click_With(action, cell, clicked, ignore_keys);
+}
+
+#if TV2_EDITION_QM
+ResultType AircraftClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
+                                      TechnoClass* source, bool ignore_defenses, bool unused,
+                                      HouseClass* source_house) {
+    NOT_CARRIED("AircraftClass::Take_Damage");
+    return FootClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused, source_house);
+}
+
+#else
+ResultType AircraftClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
+                                      TechnoClass* source, bool ignore_defenses, bool unused) {
+    NOT_CARRIED("AircraftClass::Take_Damage");
+    return FootClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused);
+}
+
+#endif
+void AircraftClass::Scatter(Coord const& threat, bool forced, bool nokidding) {
+    NOT_CARRIED("AircraftClass::Scatter");
+    FootClass::Scatter(threat, forced, nokidding);
+}
+
+int AircraftClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
+    NOT_CARRIED("AircraftClass::Receive_Message");
+    return FootClass::Receive_Message(from, message, parameter);
+}
+
+MoveType AircraftClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int level,
+                                       CellClass const* from, bool check) const {
+    NOT_CARRIED("AircraftClass::Can_Enter_Cell");
+    return FootClass::Can_Enter_Cell(cell, facing, level, from, check);
+}
+
+void AircraftClass::QueueMission(MissionType mission, bool start_now) {
+    NOT_CARRIED("AircraftClass::QueueMission");
+    FootClass::QueueMission(mission, start_now);
+}
+
+bool AircraftClass::Commence() {
+    NOT_CARRIED("AircraftClass::Commence");
+    return FootClass::Commence();
+}
+
+void AircraftClass::Set_Mission(MissionType mission) {
+    NOT_CARRIED("AircraftClass::Set_Mission");
+    FootClass::Set_Mission(mission);
+}
+
+void AircraftClass::Override_Mission(MissionType mission, AbstractClass* target, AbstractClass* destination) {
+    NOT_CARRIED("AircraftClass::Override_Mission");
+    FootClass::Override_Mission(mission, target, destination);
+}
+
+#if TV2_EDITION_QM
+bool AircraftClass::Ready_To_Next_Mission() const {
+    NOT_CARRIED("AircraftClass::Ready_To_Next_Mission");
+    return FootClass::Ready_To_Next_Mission();
+}
+
+#else
+bool AircraftClass::Ready_To_Commence() const {
+    NOT_CARRIED("AircraftClass::Ready_To_Commence");
+    return FootClass::Ready_To_Commence();
+}
+
+#endif
+int AircraftClass::Do_MISSION_ATTACK() {
+    NOT_CARRIED("AircraftClass::Do_MISSION_ATTACK");
+    return FootClass::Do_MISSION_ATTACK();
+}
+
+int AircraftClass::Do_MISSION_GUARD() {
+    NOT_CARRIED("AircraftClass::Do_MISSION_GUARD");
+    return FootClass::Do_MISSION_GUARD();
+}
+
+int AircraftClass::Do_MISSION_GUARD_AREA() {
+    NOT_CARRIED("AircraftClass::Do_MISSION_GUARD_AREA");
+    return FootClass::Do_MISSION_GUARD_AREA();
+}
+
+int AircraftClass::Do_MISSION_HUNT() {
+    NOT_CARRIED("AircraftClass::Do_MISSION_HUNT");
+    return FootClass::Do_MISSION_HUNT();
+}
+
+int AircraftClass::Do_MISSION_MOVE() {
+    NOT_CARRIED("AircraftClass::Do_MISSION_MOVE");
+    return FootClass::Do_MISSION_MOVE();
+}
+
+int AircraftClass::Do_MISSION_RETREAT() {
+    NOT_CARRIED("AircraftClass::Do_MISSION_RETREAT");
+    return FootClass::Do_MISSION_RETREAT();
+}
+
+int AircraftClass::Do_MISSION_UNLOAD() {
+    NOT_CARRIED("AircraftClass::Do_MISSION_UNLOAD");
+    return FootClass::Do_MISSION_UNLOAD();
+}
+
+int AircraftClass::Do_MISSION_ENTER() {
+    NOT_CARRIED("AircraftClass::Do_MISSION_ENTER");
+    return FootClass::Do_MISSION_ENTER();
+}
+
+int AircraftClass::Do_MISSION_PATROL() {
+    NOT_CARRIED("AircraftClass::Do_MISSION_PATROL");
+    return FootClass::Do_MISSION_PATROL();
+}
+
+int AircraftClass::Do_MISSION_PARADROP_APPROACH() {
+    NOT_CARRIED("AircraftClass::Do_MISSION_PARADROP_APPROACH");
+    return FootClass::Do_MISSION_PARADROP_APPROACH();
+}
+
+int AircraftClass::Do_MISSION_PARADROP_OVERFLY() {
+    NOT_CARRIED("AircraftClass::Do_MISSION_PARADROP_OVERFLY");
+    return FootClass::Do_MISSION_PARADROP_OVERFLY();
+}
+
+#if TV2_EDITION_QM
+int AircraftClass::Do_MISSION_SPYPLANE_APPROACH() {
+    NOT_CARRIED("AircraftClass::Do_MISSION_SPYPLANE_APPROACH");
+    return FootClass::Do_MISSION_SPYPLANE_APPROACH();
+}
+
+int AircraftClass::Do_MISSION_SPYPLANE_OVERFLY() {
+    NOT_CARRIED("AircraftClass::Do_MISSION_SPYPLANE_OVERFLY");
+    return FootClass::Do_MISSION_SPYPLANE_OVERFLY();
+}
+
+#endif
+DirType AircraftClass::Turret_Facing() const {
+    NOT_CARRIED("AircraftClass::Turret_Facing");
+    return FootClass::Turret_Facing();
+}
+
+DirType AircraftClass::Desired_Load_Dir(ObjectClass* passenger, Cell& cell) const {
+    NOT_CARRIED("AircraftClass::Desired_Load_Dir");
+    return FootClass::Desired_Load_Dir(passenger, cell);
+}
+
+DirType AircraftClass::Fire_Direction() const {
+    NOT_CARRIED("AircraftClass::Fire_Direction");
+    return FootClass::Fire_Direction();
+}
+
+bool AircraftClass::Player_Assign_Mission(MissionType mission, AbstractClass* target,
+                                          AbstractClass* destination, AbstractClass* extra) {
+    NOT_CARRIED("AircraftClass::Player_Assign_Mission");
+    return FootClass::Player_Assign_Mission(mission, target, destination, extra);
+}
+
+void AircraftClass::Reduce_Ammunition() {
+    NOT_CARRIED("AircraftClass::Reduce_Ammunition");
+    FootClass::Reduce_Ammunition();
+}
+
+FireErrorType AircraftClass::Can_Fire(AbstractClass* target, int weapon, bool check_range) const {
+    NOT_CARRIED("AircraftClass::Can_Fire");
+    return FootClass::Can_Fire(target, weapon, check_range);
+}
+
+BulletClass* AircraftClass::Fire_At(AbstractClass* target, int weapon) {
+    NOT_CARRIED("AircraftClass::Fire_At");
+    return FootClass::Fire_At(target, weapon);
+}
+
+bool AircraftClass::IsNotWarpingIn() const {
+    NOT_CARRIED("AircraftClass::IsNotWarpingIn");
+    return FootClass::IsNotWarpingIn();
+}
+
+void AircraftClass::Assign_Destination(AbstractClass* destination, bool flag) {
+    NOT_CARRIED("AircraftClass::Assign_Destination");
+    FootClass::Assign_Destination(destination, flag);
+}
+
+bool AircraftClass::Enter_Idle_Mode(bool initial, bool resume_path) {
+    NOT_CARRIED("AircraftClass::Enter_Idle_Mode");
+    return FootClass::Enter_Idle_Mode(initial, resume_path);
+}
+
+bool AircraftClass::Should_Delete_Off_Map() {
+    NOT_CARRIED("AircraftClass::Should_Delete_Off_Map");
+    return FootClass::Should_Delete_Off_Map();
+}
+
+BuildingClass* AircraftClass::TryNearestDockBuilding(TypeList<BuildingTypeClass*>* types, unsigned unused,
+                                                     unsigned mode) const {
+    NOT_CARRIED("AircraftClass::TryNearestDockBuilding");
+    return FootClass::TryNearestDockBuilding(types, unused, mode);
+}
+
+int AircraftClass::Landing_Altitude() {
+    NOT_CARRIED("AircraftClass::Landing_Altitude");
+    return 0;
+}
+
+int AircraftClass::Landing_Direction() {
+    NOT_CARRIED("AircraftClass::Landing_Direction");
+    return 0;
+}
+
+bool AircraftClass::Is_Loaded() {
+    NOT_CARRIED("AircraftClass::Is_Loaded");
+    return false;
+}
+
+bool AircraftClass::Is_Strafe() {
+    NOT_CARRIED("AircraftClass::Is_Strafe");
+    return false;
+}
+
+bool AircraftClass::Is_Fighter() {
+    NOT_CARRIED("AircraftClass::Is_Fighter");
+    return false;
+}
+
+bool AircraftClass::Is_Locked() {
+    NOT_CARRIED("AircraftClass::Is_Locked");
+    return false;
+}

@@ -1,0 +1,4 @@
+# Vehicles: made, placed from map lines and written back, trains, checksum and saved record.
+list(APPEND TEST_SOURCES unit_test.cpp)
+# The vehicle's answer to whether it may enter a cell, as a table of cases.
+list(APPEND TEST_SOURCES unit_cell_test.cpp)

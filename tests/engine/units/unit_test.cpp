@@ -1,0 +1,478 @@
+// Vehicles: what a new one takes from its type, the [Units] lines read and written (old and new
+// cell formats, health, the optional fields, followers joined by position, python3's configparser
+// as an outside reader), trains changing sides, the checksum against a feed written out in the
+// documented order, and the saved record in both layouts, cut anywhere.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "files/crc.h"
+#include "files/hxini.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "map/map.h"
+#include "save/swizzle.h"
+#include "session/session.h"
+#include "triggers/tag.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+#include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/memory_stream.h"
+#include "tests/fixtures/temp_dir.h"
+
+namespace {
+
+using tv2test::Bytes;
+
+// A map of the size with its whole area local, a scenario in play, and two countries' houses.
+struct Vehicles : tv2test::UnitsWorld {
+    void SetUp() override {
+        UnitsWorld::SetUp();
+        Map_Of(30, 30);
+        tv2test::Clear_Land();
+        scenario.Start();
+        Session.Type = GAME_NORMAL;
+        NewINIFormat = 4;
+        Tank = new UnitTypeClass("VTANK");
+        Tank->Strength = 300;
+        Wagon = new UnitTypeClass("VWAGON");
+        Wagon->Strength = 100;
+        OwnCountry = new HouseTypeClass("Ownland");
+        OtherCountry = new HouseTypeClass("Otherland");
+        Own = new HouseClass(OwnCountry);
+        Other = new HouseClass(OtherCountry);
+    }
+    void TearDown() override {
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        delete Own;
+        delete Other;
+        scenario.Stop();
+        TeamRemoveCalls.Clear();
+        NewINIFormat = 4;
+        UnitsWorld::TearDown();
+    }
+    void Map_Of(int width, int height) {
+        tv2test::Make_Map(width, height);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, width, height));
+        tv2test::Clear_Land();
+    }
+    static Coord Centre(int x, int y) { return Coord(x * 256 + 128, y * 256 + 128, 0); }
+    UnitClass* Place(int x, int y, UnitTypeClass* type = nullptr, HouseClass* house = nullptr) {
+        UnitClass* unit = new UnitClass(type != nullptr ? type : Tank, house != nullptr ? house : Own);
+        EXPECT_TRUE(unit->Unlimbo(Centre(x, y), DirType{0, 0}));
+        return unit;
+    }
+    // Reads the [Units] lines given, one "key=value" a line.
+    void Read_Lines(std::string const& lines) {
+        HXINIClass ini;
+        Load_Rules_Text(ini, "[Units]\n" + lines);
+        UnitClass::Read_INI(ini);
+    }
+    // The [Units] section as written, "key=value" lines.
+    std::string Written() {
+        HXINIClass ini;
+        UnitClass::Write_INI(ini);
+        std::string out;
+        int const count = ini.Entry_Count("Units");
+        for (int i = 0; i < count; ++i) {
+            char const* key = ini.Get_Entry("Units", i);
+            char value[512];
+            ini.Get_String("Units", key, "", value, sizeof value);
+            out += std::string(key) + "=" + value + "\n";
+        }
+        return out;
+    }
+
+    tv2test::ScenarioInPlay scenario;
+    UnitTypeClass* Tank = nullptr;
+    UnitTypeClass* Wagon = nullptr;
+    HouseTypeClass* OwnCountry = nullptr;
+    HouseTypeClass* OtherCountry = nullptr;
+    HouseClass* Own = nullptr;
+    HouseClass* Other = nullptr;
+};
+
+TEST_F(Vehicles, ANewVehicleTakesItsTypesValues) {
+    Tank->ROT = 7;
+    Tank->Ammo = 3;
+    Tank->InitialAmmo = -1;
+    Tank->Cloakable = true;
+    UnitClass* unit = new UnitClass(Tank, Own);
+    EXPECT_EQ(unit->Class, Tank);
+    EXPECT_EQ(Units[Units.Count() - 1], unit);
+    EXPECT_EQ(unit->Strength, 300);
+    EXPECT_EQ(unit->PredictedStrength, 300);
+    EXPECT_EQ(unit->Ammo, 3);
+    EXPECT_TRUE(unit->IsCloakable);
+    EXPECT_EQ(unit->SecondaryFacing.Current(), unit->PrimaryFacing.Current());
+    EXPECT_EQ(unit->FireAnimCounter, -1);
+    EXPECT_EQ(unit->FlagHouse, -1);
+    EXPECT_EQ(unit->VisceroidDir, -1);
+    EXPECT_EQ(unit->DeathCounter, -1);
+    EXPECT_EQ(unit->Follower, nullptr);
+    EXPECT_FALSE(unit->IsFollower);
+    EXPECT_EQ(unit->PassengersToKeep, 0);
+    EXPECT_TRUE(unit->IsInLimbo);
+
+    Tank->InitialAmmo = 1;
+    UnitClass* second = new UnitClass(Tank, Own);
+    EXPECT_EQ(second->Ammo, 1);
+
+    CLSID id{};
+    EXPECT_EQ(unit->GetClassID(&id), S_OK);
+    EXPECT_EQ(id, CLSID_UnitClass);
+    EXPECT_EQ(unit->GetClassID(nullptr), E_POINTER);
+}
+
+TEST_F(Vehicles, TheSmallAnswers) {
+    UnitClass* unit = Place(20, 20);
+    EXPECT_TRUE(unit->Considered_Vehicle());
+    Tank->NonVehicle = true;
+    EXPECT_FALSE(unit->Considered_Vehicle());
+    EXPECT_FALSE(unit->IsUnderEMP());
+    unit->DeathCounter = 0;
+    EXPECT_TRUE(unit->IsUnderEMP());
+    unit->PrimaryFacing.Set(DirType{0x4000, 0});
+    unit->SecondaryFacing.Set(DirType{0x8000, 0});
+    EXPECT_EQ(unit->Turret_Facing().Raw, 0x4000);
+    Tank->Turret = true;
+    EXPECT_EQ(unit->Turret_Facing().Raw, 0x8000);
+    EXPECT_EQ(unit->Fetch_RTTI(), RTTI_UNIT);
+    EXPECT_EQ(unit->Class_Of(), Tank);
+    // Placing turns the turret to the given facing.
+    UnitClass* other = new UnitClass(Tank, Own);
+    ASSERT_TRUE(other->Unlimbo(Centre(22, 20), DirType{0x2000, 0}));
+    EXPECT_EQ(other->SecondaryFacing.Current().Raw, 0x2000);
+}
+
+// A dying vehicle leaves Units, drops out of a holder's Follower and leaves its team.
+TEST_F(Vehicles, ADeletedCarriageLeavesItsLeader) {
+    UnitClass* lead = Place(20, 20);
+    UnitClass* car = Place(21, 20);
+    lead->Follower = car;
+    car->IsFollower = true;
+    TeamClass team;
+    car->Team = &team;
+    delete car;
+    EXPECT_EQ(lead->Follower, nullptr);
+    EXPECT_EQ(Units.Count(), 1);
+    ASSERT_GE(TeamRemoveCalls.Count(), 1);
+    EXPECT_EQ(TeamRemoveCalls[0], static_cast<FootClass*>(car));
+}
+
+TEST_F(Vehicles, ACarriedFlagGoesDownWhenTheVehicleLeavesTheMap) {
+    UnitClass* unit = Place(20, 20);
+    unit->FlagHouse = Houses.ID(Other);
+    EXPECT_TRUE(unit->Limbo());
+    EXPECT_EQ(unit->FlagHouse, -1);
+    EXPECT_EQ(Other->FlagHolder, unit);
+}
+
+// ---- map lines ----
+
+struct OldCell {
+    int Number;
+    int X, Y;
+    int MapWidth, MapHeight;
+};
+
+TEST_F(Vehicles, AnOldFormatLineNamesOneCellNumber) {
+    NewINIFormat = 3;
+    for (OldCell const& c : {OldCell{4102, 6, 32, 30, 30}, OldCell{8300, 108, 64, 60, 60}}) {
+        SCOPED_TRACE(c.Number);
+        while (Units.Count() > 0) delete Units[0];
+        Map_Of(c.MapWidth, c.MapHeight);
+        Read_Lines("0=Ownland,VTANK,256," + std::to_string(c.Number) + ",64,Guard,None\n");
+        ASSERT_EQ(Units.Count(), 1);
+        EXPECT_EQ(Units[0]->Get_Cell(), Cell(short(c.X), short(c.Y)));
+        EXPECT_EQ(Units[0]->Center_Coord().X, c.X * 256 + 128);
+        EXPECT_EQ(Units[0]->PrimaryFacing.Current().Raw, 64 * 256);
+    }
+}
+
+struct HealthCase {
+    int Health;
+    int Strength;
+};
+
+// 300 × h / 256, truncated; above 297 is full, 0 and 1 become 1.
+TEST_F(Vehicles, TheHealthFieldScalesTheStrength) {
+    for (HealthCase const& c : {HealthCase{256, 300}, HealthCase{255, 300}, HealthCase{254, 297},
+                                HealthCase{128, 150}, HealthCase{1, 1}, HealthCase{0, 1}}) {
+        SCOPED_TRACE(c.Health);
+        while (Units.Count() > 0) delete Units[0];
+        Read_Lines("0=Ownland,VTANK," + std::to_string(c.Health) + ",20,20,0,Guard,None,0,-1,0,-1,1,1\n");
+        ASSERT_EQ(Units.Count(), 1);
+        EXPECT_EQ(Units[0]->Strength, c.Health == 256 ? 300 : c.Strength);
+        EXPECT_EQ(Units[0]->PredictedStrength, Units[0]->Strength);
+    }
+}
+
+// An unknown house or type, a short line, or a cell off the map: nothing is placed.
+TEST_F(Vehicles, AnUnknownHouseOrTypeOrACellOffTheMapSkipsTheLine) {
+    Read_Lines("0=Nowhere,VTANK,256,20,20,0,Guard,None\n"
+               "1=Ownland,NOSUCH,256,20,21,0,Guard,None\n"
+               "2=Otherland,VWAGON,256,20,22,0,Guard,None\n"
+               "3=Ownland,VTANK\n"
+               "4=Ownland,VTANK,256,0,0,0,Guard,None\n"
+               "5=Ownland,VTANK,256,-5,40000,0,Guard,None\n");
+    ASSERT_EQ(&Map[Cell(0, 0)], &MapClass::Invalid_Cell()) << "a cell off the map";
+    ASSERT_EQ(Units.Count(), 1);
+    EXPECT_EQ(Units[0]->Class, Wagon);
+    EXPECT_EQ(Units[0]->House, Other);
+}
+
+// Without its last six fields the line keeps what the vehicle was made with and adds no follower.
+TEST_F(Vehicles, AShortLineKeepsTheMadeValues) {
+    Read_Lines("0=Ownland,VTANK,256,20,20,0,Guard,None\n"
+               "1=Ownland,VTANK,256,21,20,0,Guard,None,0,3,0,-1,0,0\n");
+    ASSERT_EQ(Units.Count(), 2);
+    UnitClass const fresh(Tank, Own);
+    EXPECT_EQ(Units[0]->Veterancy.To_Integer(), fresh.Veterancy.To_Integer());
+    EXPECT_EQ(Units[0]->GroupNumber, fresh.GroupNumber);
+    EXPECT_FALSE(Units[0]->OnBridge);
+    EXPECT_EQ(Units[0]->RecruitableA, fresh.RecruitableA);
+    EXPECT_EQ(Units[0]->RecruitableB, fresh.RecruitableB);
+    EXPECT_EQ(Units[0]->Follower, nullptr);
+    EXPECT_EQ(Units[1]->GroupNumber, 3);
+    EXPECT_FALSE(Units[1]->RecruitableA);
+}
+
+// Values are collected per line that has the field and handed out by position in Units.
+TEST_F(Vehicles, FollowersAreJoinedByPosition) {
+    std::string lines = "0=Ownland,VTANK,256,20,20,0,Guard,None\n"
+                        "1=Ownland,VTANK,256,21,20,0,Guard,None,0,-1,0,5,1,1\n";
+    for (int i = 2; i < 6; ++i)
+        lines += std::to_string(i) + "=Ownland,VWAGON,256," + std::to_string(20 + i) + ",20,0,Guard,None\n";
+    Read_Lines(lines);
+    ASSERT_EQ(Units.Count(), 6);
+    EXPECT_EQ(Units[0]->Follower, Units[5]);
+    EXPECT_TRUE(Units[5]->IsFollower);
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(Units[i]->Follower, nullptr) << i;
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(Units[i]->IsFollower) << i;
+}
+
+TEST_F(Vehicles, AnOutOfRangeFollowerAndNoFollowerFieldsLinkNothing) {
+    Read_Lines("0=Ownland,VTANK,256,20,20,0,Guard,None,0,-1,0,9,1,1\n"
+               "1=Ownland,VTANK,256,21,20,0,Guard,None,0,-1,0,-1,1,1\n"
+               "2=Ownland,VTANK,256,22,20,0,Guard,None\n");
+    ASSERT_EQ(Units.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Units[i]->Follower, nullptr) << i;
+        EXPECT_FALSE(Units[i]->IsFollower) << i;
+    }
+}
+
+// A line whose placement fails still hands its follower value on, so the positions line up.
+TEST_F(Vehicles, AFailedPlacementKeepsItsFollowerValue) {
+    Read_Lines("0=Ownland,VTANK,256,20,20,0,Guard,None,0,-1,0,2,1,1\n"
+               "1=Ownland,VTANK,256,20,20,0,Guard,None,0,-1,0,1,1,1\n"
+               "2=Ownland,VTANK,256,22,20,0,Guard,None,0,-1,0,-1,1,1\n");
+    // The second line's cell is taken: two vehicles stand, and the values are 2, 1, -1.
+    ASSERT_EQ(Units.Count(), 2);
+    EXPECT_EQ(Units[0]->Follower, nullptr); // 2 is past the last position
+    EXPECT_EQ(Units[1]->Follower, Units[1]);
+}
+
+TEST_F(Vehicles, WrittenLinesSkipVehiclesInLimboAndKeepTheirListIndex) {
+    UnitClass* a = Place(20, 20);
+    new UnitClass(Tank, Own); // never placed
+    UnitClass* c = Place(22, 21, Wagon, Other);
+    a->Mission = MISSION_GUARD;
+    c->Mission = MISSION_GUARD;
+    a->Follower = c;
+    c->IsFollower = true;
+    c->GroupNumber = 4;
+    c->PrimaryFacing.Set(DirType{0x4000, 0});
+    c->Strength = 50;
+    EXPECT_EQ(Written(), "0=Ownland,VTANK,256,20,20,0,Guard,None,0,-1,0,2,1,1\n"
+                         "2=Otherland,VWAGON,128,22,21,64,Guard,None,0,4,0,-1,1,1\n");
+}
+
+// Written, read into a fresh game and written again, the lines come back byte for byte, and an
+// outside reader splits each into the fourteen fields.
+TEST_F(Vehicles, WriteReadWriteGivesEqualLinesThatConfigparserSplitsInFourteen) {
+    UnitClass* a = Place(20, 20);
+    UnitClass* b = Place(21, 22, Wagon, Other);
+    UnitClass* c = Place(23, 20);
+    for (UnitClass* u : {a, b, c}) u->Mission = MISSION_GUARD;
+    a->Follower = b;
+    b->IsFollower = true;
+    // Half of 100 is 128 in 256ths and back: a strength the lines carry without loss.
+    b->Strength = 50;
+    b->GroupNumber = 2;
+    b->RecruitableB = false;
+    b->PrimaryFacing.Set(DirType{0xC000, 0});
+    std::string const first = Written();
+    while (Units.Count() > 0) delete Units[0];
+    Read_Lines(first);
+    ASSERT_EQ(Units.Count(), 3);
+    EXPECT_EQ(Units[0]->Follower, Units[1]);
+    EXPECT_TRUE(Units[1]->IsFollower);
+    EXPECT_EQ(Written(), first);
+
+    tv2test::TempDir dir;
+    std::string const file = dir.write("units.ini", "[Units]\n" + first);
+    tv2test::ChildResult const run =
+        tv2test::run_child({"/usr/bin/python3", "-c",
+                            "import configparser,sys\n"
+                            "c=configparser.ConfigParser()\n"
+                            "c.read(sys.argv[1])\n"
+                            "print(' '.join(str(len(v.split(','))) for k,v in c['Units'].items()))",
+                            file});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "14 14 14\n");
+}
+
+// A line longer than 127 characters is read as its first 127.
+TEST_F(Vehicles, ALineIsReadAsItsFirst127Characters) {
+    std::string line = "0=Ownland,VTANK,256,20,20,0,Guard,None,0,7,0,-1,1,1";
+    line += std::string(200, '9');
+    Read_Lines(line + "\n");
+    ASSERT_EQ(Units.Count(), 1);
+    EXPECT_EQ(Units[0]->GroupNumber, 7);
+}
+
+// ---- trains change sides together ----
+
+TEST_F(Vehicles, CapturingTheLeaderCapturesItsFollowerWhichKeepsFollowing) {
+    UnitClass* lead = Place(20, 20);
+    UnitClass* car = Place(21, 20);
+    lead->Follower = car;
+    car->IsFollower = true;
+    EXPECT_FALSE(lead->Captured(Own, false));
+    lead->Captured(Other, false);
+    EXPECT_EQ(lead->Follower, car);
+    EXPECT_TRUE(car->IsFollower);
+    EXPECT_FALSE(lead->IsFollower);
+}
+
+// ---- the checksum ----
+
+TEST_F(Vehicles, TheChecksumFeedsTheFootPartThenTheVehicleRowsInOrder) {
+    UnitClass* unit = Place(20, 20);
+    UnitClass* car = Place(21, 20);
+    auto expected = [](UnitClass const& u, bool follower) {
+        CRCEngine crc;
+        u.FootClass::Compute_CRC(crc);
+        crc(int(RTTI_UNITTYPE));
+        crc(u.Class->Fetch_ID());
+        if (follower) crc(u.Follower->Fetch_ID());
+        crc(u.FlagHouse);
+        crc(u.IsFollower);
+        crc(u.IsDumping);
+        crc(u.IsHarvesting);
+#if TV2_EDITION_QM
+        crc(u.LocomotorImbued);
+#endif
+        return crc.Value();
+    };
+    auto actual = [](UnitClass const& u) {
+        CRCEngine crc;
+        u.Compute_CRC(crc);
+        return crc.Value();
+    };
+    EXPECT_EQ(actual(*unit), expected(*unit, false));
+    unit->Follower = car;
+    unit->FlagHouse = 1;
+    unit->IsHarvesting = true;
+    EXPECT_EQ(actual(*unit), expected(*unit, true));
+    // Members outside the rows leave it as it is.
+    unsigned const before = actual(*unit);
+    unit->VisceroidDir = 3;
+    unit->PassengersToKeep = 2;
+    EXPECT_EQ(actual(*unit), before);
+    unit->IsDumping = true;
+    EXPECT_NE(actual(*unit), before);
+}
+
+// ---- the saved record ----
+
+struct VehicleRecord : Vehicles, ::testing::WithParamInterface<bool> {};
+
+void Set_Vehicle_Members(UnitClass& unit, UnitClass* follower) {
+    unit.FireAnimCounter = 3;
+    unit.Follower = follower;
+    unit.FlagHouse = 1;
+    unit.IsFollower = true;
+    unit.IsDumping = true;
+    unit.IsHarvesting = true;
+    unit.IsDrawingVoxel = true;
+    unit.VisceroidDir = 5;
+    unit.DeathCounter = 12;
+    unit.IsDeployed = true;
+#if TV2_EDITION_QM
+    unit.IsDeploying = true;
+    unit.IsUndeploying = true;
+#endif
+    unit.PassengersToKeep = 2;
+    std::snprintf(unit.NameBuffer, sizeof unit.NameBuffer, "%s", "Named Vehicle");
+}
+
+TEST_P(VehicleRecord, ATripKeepsEveryMember) {
+    UnitClass* unit = Place(20, 20);
+    UnitClass* car = Place(21, 20);
+    Set_Vehicle_Members(*unit, car);
+    bool const windows = GetParam();
+    Bytes const bytes = tv2test::Saved_In(windows, [&](IStream* s) { return unit->Save(s, FALSE); });
+    UnitClass* loaded = new UnitClass();
+    EXPECT_EQ(loaded->Follower, nullptr);
+    ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+    // The Windows layout names a pointer by a 32-bit id.
+    auto const old = [&](void const* pointer) {
+        return windows ? LONGLONG(tv2port::pointer_id(pointer))
+                       : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
+    };
+    for (void* thing : {static_cast<void*>(car), static_cast<void*>(Own), static_cast<void*>(Tank)})
+        Swizzler.Here_I_Am(old(thing), thing);
+    Swizzler.Process_Tables();
+    EXPECT_EQ(loaded->Class, Tank);
+    EXPECT_EQ(loaded->Follower, car);
+    EXPECT_EQ(loaded->House, Own);
+    EXPECT_EQ(loaded->FireAnimCounter, 3);
+    EXPECT_EQ(loaded->FlagHouse, 1);
+    EXPECT_TRUE(loaded->IsFollower);
+    EXPECT_TRUE(loaded->IsDumping);
+    EXPECT_TRUE(loaded->IsHarvesting);
+    EXPECT_TRUE(loaded->IsDrawingVoxel);
+    EXPECT_EQ(loaded->VisceroidDir, 5);
+    EXPECT_EQ(loaded->DeathCounter, 12);
+    EXPECT_TRUE(loaded->IsDeployed);
+#if TV2_EDITION_QM
+    EXPECT_TRUE(loaded->IsDeploying);
+    EXPECT_TRUE(loaded->IsUndeploying);
+#endif
+    EXPECT_EQ(loaded->PassengersToKeep, 2);
+    EXPECT_STREQ(loaded->NameBuffer, "Named Vehicle");
+    EXPECT_EQ(loaded->Bolt, nullptr);
+    EXPECT_EQ(loaded->Strength, 300);
+    unit->Follower = nullptr;
+    loaded->Follower = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, VehicleRecord, ::testing::Values(false, true),
+                         [](::testing::TestParamInfo<bool> const& info) {
+                             return info.param ? std::string("Windows") : std::string("Native");
+                         });
+
+// Every prefix of a record fails cleanly (or, whole, loads), and leaves no fix-up behind.
+TEST_F(Vehicles, ARecordCutAnywhereLoadsWithoutFault) {
+    UnitClass* unit = Place(20, 20);
+    Set_Vehicle_Members(*unit, nullptr);
+    Bytes const bytes = tv2test::Saved_In(false, [&](IStream* s) { return unit->Save(s, FALSE); });
+    ASSERT_GT(bytes.size(), 100u);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        Bytes const part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
+        UnitClass* loaded = new UnitClass();
+        HRESULT const result = tv2test::Loaded_In(part, false, [&](IStream* s) { return loaded->Load(s); });
+        EXPECT_TRUE(FAILED(result)) << cut;
+        Swizzler.Reset();
+        delete loaded;
+    }
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+// A map's [Units] lines from outside, read over a sized map with the demo rules and two houses:
+// every vehicle made stands on the map with a strength within its type's, every follower is a
+// listed vehicle, and the lines written back read again into as many vehicles.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "display/mouse.h"
+#include "files/hxini.h"
+#include "files/straw.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "map/map.h"
+#include "rules/rules.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+#include "tests/engine/rules/rules_world.h"
+#include "tests/fuzz/fuzz_map.h"
+#include "tests/fuzz/fuzz_target.h"
+
+namespace {
+
+void Make_World() {
+    static bool const made = [] {
+        Make_Fuzz_Map();
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 50, 50));
+        Load_Demo_Rules();
+        for (GroundType& ground : Ground) {
+            for (float& cost : ground.Cost) cost = 1.0f;
+        }
+        Scen = new ScenarioClass;
+        for (int i = 0; i < 2 && i < HouseTypes.Count(); ++i) new HouseClass(HouseTypes[i]);
+        std::atexit([] {
+            while (Units.Count() > 0) delete Units[0];
+            while (Houses.Count() > 0) delete Houses[0];
+            delete Scen;
+            Scen = nullptr;
+            Clear_Rules_World();
+        });
+        GameActive = true;
+        return true;
+    }();
+    (void)made;
+}
+
+void Check_Units() {
+    for (int i = 0; i < Units.Count(); ++i) {
+        UnitClass const* unit = Units[i];
+        if (unit->IsInLimbo || unit->Class == nullptr) __builtin_trap();
+        if (unit->Strength < 1 || unit->Strength > std::max(1, unit->Class->Strength)) __builtin_trap();
+        if (unit->Follower != nullptr && Units.ID(unit->Follower) < 0) __builtin_trap();
+    }
+}
+
+void Read(HXINIClass& ini) {
+    UnitClass::Read_INI(ini);
+    Check_Units();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Make_World();
+    // The first byte picks the map format: old lines carry one cell number.
+    NewINIFormat = size > 0 && (data[0] & 1) ? 3 : 4;
+    HXINIClass ini;
+    if (size > 0) {
+        BufferStraw straw(data, int(size));
+        ini.Load(straw, false);
+    }
+    Read(ini);
+    int const count = Units.Count();
+    HXINIClass written;
+    UnitClass::Write_INI(written);
+    while (Units.Count() > 0) delete Units[0];
+    NewINIFormat = 4;
+    Read(written);
+    if (Units.Count() != count) __builtin_trap();
+    while (Units.Count() > 0) delete Units[0];
+    return 0;
+}
+
+FuzzSeeds tv2_fuzz_seeds() {
+    Make_World();
+    std::string const own = HouseTypes.Count() > 0 ? HouseTypes[0]->IDName : "Own";
+    std::string const other = HouseTypes.Count() > 1 ? HouseTypes[1]->IDName : own;
+    std::string const lines =
+        "[Units]\r\n0=" + own + ",DTANK,256,30,30,64,Guard,None,0,-1,0,1,1,1\r\n1=" + other +
+        ",DHARV,128,31,30,0,Harvest,None,0,2,0,-1,0,1\r\n2=" + own + ",DTANK,0,32,31,192,Guard,None\r\n";
+    std::string const old_format = "[Units]\r\n0=" + own + ",DTANK,255,3870,0,Guard,None\r\n";
+    return fuzz_texts({lines, old_format, "[Units]\r\n0=Nobody,DTANK,256,30,30\r\n"});
+}
+
+FuzzGrowths tv2_fuzz_growths(int scale) {
+    using namespace fuzz_growth;
+    size_t const n = base_bytes * size_t(scale);
+    // As many lines as the bytes hold, each naming a cell of the map, each naming the next.
+    std::string const own = HouseTypes.Count() > 0 ? HouseTypes[0]->IDName : "Own";
+    std::string many = "[Units]\r\n";
+    for (int i = 0; many.size() < n; ++i) {
+        many += std::to_string(i) + "=" + own + ",DTANK,256," + std::to_string(25 + i % 20) + "," +
+                std::to_string(25 + (i / 20) % 20) + ",0,Guard,None,0,-1,0," + std::to_string(i + 1) +
+                ",1,1\r\n";
+    }
+    return {{"counts: as many lines as the bytes hold", text(many)}};
+}
