@@ -19,6 +19,13 @@ namespace {
 
 constexpr bool EXPANSION = TV2_EDITION_QM != 0;
 
+void Free_Types() {
+    Free_Isometric_Tile_Types();
+    for (int i = 0; i < IsometricTileTypeClass::TileInsertTypes.Count(); ++i)
+        delete IsometricTileTypeClass::TileInsertTypes[i];
+    IsometricTileTypeClass::TileInsertTypes.Clear();
+}
+
 struct World {
     fixtures::TheaterFiles files = fixtures::make_theater(fixtures::default_theater(EXPANSION));
     tv2test::GameTree* tree = nullptr;
@@ -31,14 +38,9 @@ struct World {
         PrimaryColorMode = 2;
         VisibleSurface = &visible;
     }
+    // The last input's types go with the process, or the leak check at exit reports them.
+    ~World() { Free_Types(); }
 };
-
-void Free_Types() {
-    Free_Isometric_Tile_Types();
-    for (int i = 0; i < IsometricTileTypeClass::TileInsertTypes.Count(); ++i)
-        delete IsometricTileTypeClass::TileInsertTypes[i];
-    IsometricTileTypeClass::TileInsertTypes.Clear();
-}
 
 } // namespace
 
