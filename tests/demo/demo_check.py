@@ -144,6 +144,9 @@ def check_edition(folder, edition):
         for name, frames in ((f"GH{stem}.SHP", 4), (f"GH{stem}MK.SHP", 10), (f"GG{stem}BB.SHP", 1)):
             pictures[name] = (cells * 30, cells * 15 + 30, frames)
     known += sorted(pictures)
+    # The animations' pictures, in the cache archive.
+    known += [f"{stem}.SHP" for stem in ("DPIFF", "DEXPS", "DEXPM", "DEXPL", "DMUZZLE", "DGUNFIRE", "DSMOKE", "DFIRE",
+                                          "DSPLASH", "DWAKE")]
     by_id = {mix_id(n): n for n in known}
     archives = [(n, loose[n]) for n in sorted(loose) if n.endswith(".MIX")]
     contents = {}

@@ -418,12 +418,12 @@ TEST_F(VehicleTypes, ARecordCutAnywhereLoadsWithoutFault) {
     Set_Every_Member(saved);
     Bytes const bytes = Save(saved, false);
     testing::internal::CaptureStderr();
-    size_t const image = sizeof(void*) + sizeof(UnitTypeClass);
+    // A cut within the techno type's lists is refused as one within its image is.
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         auto loaded = std::make_unique<UnitTypeClass>("CUT");
         HRESULT const result =
             Load(*loaded, Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)), false);
-        ASSERT_EQ(FAILED(result), cut < image) << cut;
+        ASSERT_TRUE(FAILED(result)) << cut;
         CRCEngine crc;
         loaded->Compute_CRC(crc);
         EXPECT_GE(loaded->Lepton_Dimensions().X, 0);
