@@ -102,7 +102,7 @@ AnimTypeClass::AnimTypeClass(char const* name)
     // A type that goes away is forgotten as a follow-up.
     AbstractTypePtrTracker.Add(this);
     Enter_Type_List(this, AnimTypes);
-    ArrayIndex = AnimTypes.ID(this);
+    ArrayIndex = Entered_Index(this, AnimTypes);
 }
 
 AnimTypeClass::AnimTypeClass(NoInitClass const& noinit) : ObjectTypeClass(noinit) {}

@@ -59,9 +59,7 @@ HouseTypeClass::HouseTypeClass(char const* name)
     : AbstractTypeClass(name), HeapIndex(-1), CountryIndex(HOUSE_NONE), Side(-1), MultiplayPassive(false),
       WallOwner(false) {
     Enter_Type_List(this, HouseTypes);
-    // Its place is the last, unless the list could not take it.
-    int const last = HouseTypes.Count() - 1;
-    HeapIndex = last >= 0 && HouseTypes[last] == this ? last : HouseTypes.ID(this);
+    HeapIndex = Entered_Index(this, HouseTypes);
     CountryIndex = HousesType(HeapIndex);
 }
 

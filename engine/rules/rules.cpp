@@ -41,6 +41,7 @@
 #include "map/verdite.h"
 #include "movies/movies.h"
 #include "objects/mission.h"
+#include "objects/tracker.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
 #include "session/session.h"
@@ -1395,6 +1396,9 @@ bool Register_Types(HXINIClass const& ini, char const* section, DynamicVectorCla
     Make_Room_For(AbstractTypes, entries);
     if constexpr (std::is_base_of_v<ObjectTypeClass, T>) Make_Room_For(ObjectTypeClass::ObjectTypes, entries);
     if constexpr (std::is_base_of_v<TechnoTypeClass, T>) Make_Room_For(TechnoTypes, entries);
+    // Techno and animation types are also tracked for the pointers that name them.
+    if constexpr (std::is_base_of_v<TechnoTypeClass, T> || std::is_same_v<T, AnimTypeClass>)
+        Make_Room_For(AbstractTypePtrTracker, entries);
     bool any = false;
     for (INIClass::INIEntry const* entry = found->EntryList.First(); entry->Is_Valid();
          entry = entry->Next()) {

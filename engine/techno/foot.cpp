@@ -50,7 +50,7 @@ void Adjust_Nearby(Cell const& centre, int step) {
 
 int Vector_Length(int x, int y, int z = 0) {
     double const squares = double(x) * x + double(y) * y + double(z) * z;
-    return int(fastmath::sqrt(squares));
+    return fastmath::Trunc32(fastmath::sqrt(squares));
 }
 
 int Saved_Id(void const* thing) {

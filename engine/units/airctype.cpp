@@ -22,7 +22,7 @@ AircraftTypeClass::AircraftTypeClass(char const* name)
     RotCount = 32;
     MoveToShroud = false;
     Enter_Type_List(this, AircraftTypes);
-    ArrayIndex = AircraftTypes.ID(this);
+    ArrayIndex = Entered_Index(this, AircraftTypes);
 }
 
 AircraftTypeClass::AircraftTypeClass(NoInitClass const& noinit) : TechnoTypeClass(noinit) {}

@@ -51,7 +51,7 @@ InfantryTypeClass::InfantryTypeClass(char const* name)
     Repairable = false;
     Crewed = false;
     Enter_Type_List(this, InfantryTypes);
-    ArrayIndex = InfantryTypes.ID(this);
+    ArrayIndex = Entered_Index(this, InfantryTypes);
 }
 
 // Owns nothing until the saved record is read: a load that fails first frees nothing.

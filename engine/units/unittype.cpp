@@ -87,7 +87,7 @@ UnitTypeClass::UnitTypeClass(char const* name)
     Set_Kind_Flags(false, false, false, true, true, false, false);
     RotCount = 32;
     Enter_Type_List(this, UnitTypes);
-    ArrayIndex = UnitTypes.ID(this);
+    ArrayIndex = Entered_Index(this, UnitTypes);
 }
 
 UnitTypeClass::UnitTypeClass(NoInitClass const& noinit) : TechnoTypeClass(noinit) {}

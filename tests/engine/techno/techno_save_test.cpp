@@ -82,7 +82,10 @@ Bytes Techno_Feed(UnitClass const& u, bool network) {
     Cell const start = u.PathStartCell;
     f.Put(short(fastmath::sqrt(double(start.X) * start.X + double(start.Y) * start.Y)));
     Coord const tube = u.TubeCoord;
-    f.Int(int(fastmath::sqrt(double(tube.X) * tube.X + double(tube.Y) * tube.Y + double(tube.Z) * tube.Z)));
+    double const tube_length =
+        fastmath::sqrt(double(tube.X) * tube.X + double(tube.Y) * tube.Y + double(tube.Z) * tube.Z);
+    // Past 32 bits the processor's conversion gives the integer indefinite.
+    f.Int(tube_length < 2147483648.0 ? int(tube_length) : int(0x80000000u));
     f.Put(u.Speed);
     f.Put(u.SpeedMultiplier);
     if (u.Destination != nullptr) f.Int(u.Destination->Fetch_ID());
@@ -182,6 +185,9 @@ TEST_F(Battlefield, TheChecksumFeedsEveryStepInOrder) {
     unit->Destination = nullptr;
     unit->TeamNext = nullptr;
     unit->SuspendedDestination = b;
+    EXPECT_EQ(Actual_CRC(*unit), Expected_CRC(*unit, false));
+    // A loaded tube point far out: its length passes 32 bits and is fed as the processor gives it.
+    unit->TubeCoord = Coord(2000000000, 2000000000, 2000000000);
     EXPECT_EQ(Actual_CRC(*unit), Expected_CRC(*unit, false));
     unit->CurrentTargets.Clear();
     unit->CurrentTargetThreatValues.Clear();
