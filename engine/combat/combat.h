@@ -38,9 +38,5 @@ struct CombatCall {
 extern DynamicVectorClass<CombatCall> CombatCalls;
 
 class BulletTypeClass;
-class WeaponTypeClass;
-// What a vehicle's cell test asks of its weapon: the warhead (null until weapons carry one), whether
-// it breaks walls, and whether the projectile hits ground targets.
-WarheadTypeClass const* Weapon_Warhead(WeaponTypeClass const* weapon);
-bool Warhead_Is_Wall(WarheadTypeClass const* warhead);
+// What a vehicle's cell test asks of its weapon's projectile: whether it hits ground targets.
 bool Projectile_Is_AG(BulletTypeClass const* projectile);

@@ -90,18 +90,7 @@ void Combat_Lighting(Coord const& coord, int damage, WarheadTypeClass const* war
     CombatCalls.Add({"Combat_Lighting", coord, damage, warhead});
 }
 
-// Weapons carry no warhead before the weapon keys are read whole; no wall is broken, and a
-// projectile hits the ground as the rules' default has it.
-WarheadTypeClass const* Weapon_Warhead(WeaponTypeClass const*) {
-    STAND_IN("WeaponTypeClass::Warhead");
-    return nullptr;
-}
-
-bool Warhead_Is_Wall(WarheadTypeClass const*) {
-    STAND_IN("WarheadTypeClass::Wall");
-    return false;
-}
-
+// A projectile hits the ground as the rules' default has it.
 bool Projectile_Is_AG(BulletTypeClass const* projectile) {
     STAND_IN("BulletTypeClass::AG");
     return projectile != nullptr;

@@ -5,6 +5,8 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/bullettype.h"
+#include "combat/warhead.h"
+#include "combat/weapon.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
 #include "effects/psystype.h"
@@ -89,6 +91,8 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(TechnoTypeClass),
     sizeof(AnimTypeClass),
     sizeof(BulletTypeClass),
+    sizeof(WarheadTypeClass),
+    sizeof(WeaponTypeClass),
     sizeof(OverlayTypeClass),
     sizeof(ParticleTypeClass),
     sizeof(ParticleSystemTypeClass),

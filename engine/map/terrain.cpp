@@ -266,7 +266,7 @@ ResultType TerrainClass::Take_Damage(int& damage, int distance, WarheadTypeClass
                                      TechnoClass* source, bool ignore_defenses, bool unused) {
 #endif
     TerrainTypeClass const* type = static_cast<TerrainTypeClass const*>(Class_Of());
-    if (warhead == nullptr || !warhead->IsWood || (type != nullptr && type->Immune)) return RESULT_NONE;
+    if (warhead == nullptr || !warhead->Wood || (type != nullptr && type->Immune)) return RESULT_NONE;
 #if TV2_EDITION_QM
     ResultType const result =
         ObjectClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused, source_house);

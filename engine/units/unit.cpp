@@ -426,7 +426,7 @@ bool Is_Crushable(ObjectClass const* object) {
 
 WarheadTypeClass const* Warhead_Of(TechnoTypeClass const* type, int weapon) {
     WeaponTypeClass const* w = type->GetWeapon(weapon).WeaponType;
-    return w != nullptr ? Weapon_Warhead(w) : nullptr;
+    return w != nullptr ? w->Warhead : nullptr;
 }
 
 } // namespace
@@ -496,7 +496,7 @@ MoveType UnitClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int
                 if (!armed) return MOVE_NO;
                 bool const breaks =
                     warhead != nullptr &&
-                    (Warhead_Is_Wall(warhead) || (warhead->IsWood && overlay->Armor == ArmorType(6)));
+                    (warhead->Wall || (warhead->Wood && overlay->Armor == ArmorType(6)));
                 if (!breaks) return MOVE_NO;
                 Raise(result, ally ? MOVE_DESTROYABLE : MOVE_CRUSH);
             }
@@ -580,7 +580,7 @@ MoveType UnitClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int
         if (kind == RTTI_TERRAIN) {
             int const weapon = What_Weapon_Should_I_Use(object);
             WarheadTypeClass const* against = Warhead_Of(type, weapon == 1 ? 1 : 0);
-            if (against == nullptr || !against->IsWood) return MOVE_NO;
+            if (against == nullptr || !against->Wood) return MOVE_NO;
         }
         Raise(result, MOVE_CRUSH);
     }

@@ -61,9 +61,9 @@ struct MapObjects : RulesWorld {
         Session.Type = GAME_NORMAL;
         CombatCalls.Clear();
         Wood = WarheadTypeClass::Find_Or_Make("DAXE");
-        Wood->IsWood = true;
+        Wood->Wood = true;
         Plain = WarheadTypeClass::Find_Or_Make("DBULLET");
-        Plain->IsWood = false;
+        Plain->Wood = false;
         Rule->C4Warhead = Plain;
         testing::internal::CaptureStderr();
     }
