@@ -494,9 +494,8 @@ MoveType UnitClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int
                 if (ally && result < MOVE_CRUSH) result = MOVE_DESTROYABLE;
             } else {
                 if (!armed) return MOVE_NO;
-                bool const breaks =
-                    warhead != nullptr &&
-                    (warhead->Wall || (warhead->Wood && overlay->Armor == ArmorType(6)));
+                bool const breaks = warhead != nullptr &&
+                                    (warhead->Wall || (warhead->Wood && overlay->Armor == ArmorType(6)));
                 if (!breaks) return MOVE_NO;
                 Raise(result, ally ? MOVE_DESTROYABLE : MOVE_CRUSH);
             }

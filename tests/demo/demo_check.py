@@ -129,6 +129,8 @@ def check_edition(folder, edition):
              "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL"]
     vehicle_models = {f"{stem}.{kind}" for stem in ("DTANK", "DTANKTUR", "DTANKBARL", "DHARV") for kind in ("VXL", "HVA")}
     known += sorted(vehicle_models)
+    projectile_models = {"DROCKET.VXL", "DROCKET.HVA"}
+    known += sorted(projectile_models) + ["DSHELL.SHP"]
     # The tile files the generated theater may hold: each set's files and their variants.
     for stem in ("CLEAR", "ROUGH", "RLAT", "WATER", "RAMP", "ROCK", "CLIFF", "SHORE", "DCLIFF", "SLOPE"):
         for number in range(1, 43):
@@ -166,7 +168,8 @@ def check_edition(folder, edition):
     check(contents[game] >= {"TEMPERAT.PAL", "voxels.vpl", f"GLSL{md}.SHP"}, f"{edition}: {game} contents")
     check("VANQMD.MIX" not in contents[game] and ("CAMEOMD.MIX" in contents[game]) == qm,
           f"{edition}: the nested cameo archive")
-    check(contents["VANQUEL.MIX"] == {"PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP", "TALKBUBL.SHP"} | vehicle_models,
+    check(contents["VANQUEL.MIX"] == {"PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP", "TALKBUBL.SHP"} | vehicle_models |
+          projectile_models,
           f"{edition}: VANQUEL.MIX contents")
     for empty in ["CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", "MOVMD01.MIX" if qm else "MOVIES01.MIX"] + (
             ["VANQMD.MIX", "CAMEOMD.MIX"] if qm else []):
@@ -243,6 +246,7 @@ def check_edition(folder, edition):
           f"{edition}: the resource pictures are theater art")
     check(all(rules.has_section(s) for s in ("Colors", "Countries", "Sides", "Maximums")), f"{edition}: rules")
     check_vehicles(rules, art, names, edition)
+    check_combat(rules, art, names, edition)
     for single in (f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI"):
         lists = [s for s in parsed[single].sections() if s in ("SoundList", "DialogList", "Themes")]
         check(len(lists) == 1 and len(parsed[single].options(lists[0])) == 1, f"{edition}/{single}: one entry")
@@ -274,6 +278,40 @@ def check_vehicles(rules, art, names, edition):
               f"{edition}: {stem}.VXL is a one-section model")
         check(hva[:16].rstrip(b"\0") == b"MOTION" and struct.unpack_from("<II", hva, 16) == (1, 1)
               and len(hva) == 16 + 8 + 16 + 48, f"{edition}: {stem}.HVA holds one frame of one section")
+
+
+def check_combat(rules, art, names, edition):
+    """The warheads are listed by name; warheads, weapons and projectiles hold their keys; the shell
+    has a shape of 32 facings in the cache archive and the rocket a one-section model."""
+    check(all(rules.get("Warheads", n, fallback="") == n for n in ("DSA", "DAP", "DHE")),
+          f"{edition}: the warheads are listed")
+    sections = {
+        "DSA": {"CellSpread": "0.5", "Verses": ",".join(["100%"] * 11), "AnimList": "DPIFF"},
+        "DAP": {"CellSpread": "1", "PercentAtMax": "0.5", "AnimList": "DEXPS,DEXPM",
+                "Verses": "25%,50%,100%,100%,90%,70%,100%,100%,25%,100%,100%"},
+        "DHE": {"CellSpread": "1.5", "PercentAtMax": "0.25", "AnimList": "DEXPS,DEXPM,DEXPL"},
+        "DRIFLE": {"Damage": "15", "ROF": "20", "Range": "4", "Projectile": "DINVISO", "Warhead": "DSA",
+                   "Anim": "DMUZZLE"},
+        "DCANNON": {"Damage": "60", "ROF": "50", "Range": "5.75", "Projectile": "DSHELL", "Warhead": "DAP",
+                    "Anim": "DGUNFIRE"},
+        "DMISSILE": {"Damage": "40", "ROF": "60", "Range": "6", "Speed": "30", "Burst": "2",
+                     "Projectile": "DROCKET", "Warhead": "DHE"},
+        "DINVISO": {"Inviso": "yes"},
+        "DSHELL": {"Arcing": "yes", "Image": "DSHELL"},
+        "DROCKET": {"ROT": "8", "Image": "DROCKET"},
+    }
+    for name, keys in sections.items():
+        check(all(rules.get(name, k, fallback="") == v for k, v in keys.items()), f"{edition}: [{name}] keys")
+    check(rules.get("AudioVisual", "Gravity", fallback="") == "6", f"{edition}: [AudioVisual] Gravity")
+    check(art.get("DSHELL", "Rotates", fallback="") == "yes", f"{edition}: the shell's art")
+    check(all(art.get("DROCKET", k, fallback="") == v for k, v in
+              (("Voxel", "yes"), ("Trailer", "DSMOKE"), ("SpawnDelay", "3"))), f"{edition}: the rocket's art")
+    archive, shell = names["DSHELL.SHP"]
+    check(archive.startswith("CACHE") and struct.unpack_from("<hhhh", shell, 0)[3] == 32,
+          f"{edition}: DSHELL.SHP holds 32 facings in the cache archive")
+    vxl, hva = names["DROCKET.VXL"][1], names["DROCKET.HVA"][1]
+    check(vxl[:16] == b"Voxel Animation\0" and struct.unpack_from("<I", vxl, 20)[0] == 1 and
+          struct.unpack_from("<II", hva, 16) == (1, 1), f"{edition}: the rocket's one-section model")
 
 
 def check_theater(control, tiles, names, edition):

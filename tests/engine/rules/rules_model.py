@@ -863,8 +863,10 @@ class Rules:
                 t.extra["Cyborg"] = False
                 t.techno.m["IsCyborg"] = False
             return
-        t.name = ini.get_string(t.id, "Name", t.name, 49)
-        t.uiname = ini.get_string(t.id, "UIName", t.uiname, 32)
+        # A warhead's or weapon's section names no Name or UIName of it.
+        if t.kind not in ("Warheads", "Weapons"):
+            t.name = ini.get_string(t.id, "Name", t.name, 49)
+            t.uiname = ini.get_string(t.id, "UIName", t.uiname, 32)
         if t.kind == "HouseTypes":
             self.read_country_side(ini, t)
         elif t.kind == "Weapons":

@@ -142,20 +142,20 @@ TEST_F(SmallSections, AWarheadFirstNamedBySpecialWeaponsReadsItsSection) {
     Read(RulesIni()
              .set("SpecialWeapons", "NukeWarhead", "BigBang")
              .set("CombatDamage", "C4Warhead", "Sticky")
-             .set("BigBang", "Name", "The big one")
-             .set("Sticky", "Name", "Sticky charge"));
+             .set("BigBang", "CellSpread", "3")
+             .set("Sticky", "CellSpread", "0.5"));
     ASSERT_NE(Rule->NukeWarhead, nullptr);
     EXPECT_STREQ(Rule->NukeWarhead->IDName, "BigBang");
-    EXPECT_STREQ(Rule->NukeWarhead->Name, "The big one");
+    EXPECT_EQ(Rule->NukeWarhead->CellSpread, 3.0f);
     // Made by [CombatDamage] after the types read their sections: [SpecialWeapons] reads it.
     ASSERT_NE(Rule->C4Warhead, nullptr);
-    EXPECT_STREQ(Rule->C4Warhead->Name, "Sticky charge");
+    EXPECT_EQ(Rule->C4Warhead->CellSpread, 0.5f);
     ASSERT_EQ(Warheads.Count(), 2);
     EXPECT_EQ(Warheads[0], Rule->C4Warhead);
 
     // Without [SpecialWeapons] a late warhead keeps its class defaults.
-    Read(RulesIni().set("CombatDamage", "FlameDamage", "Hot").set("Hot", "Name", "Hot stuff"));
-    EXPECT_STREQ(Rule->FlameDamage->Name, "Hot");
+    Read(RulesIni().set("CombatDamage", "FlameDamage", "Hot").set("Hot", "CellSpread", "2"));
+    EXPECT_EQ(Rule->FlameDamage->CellSpread, 0.0f);
 }
 
 TEST_F(SmallSections, AbsentSectionsAnswerFalseAndChangeNothing) {
