@@ -3,6 +3,8 @@
 
 demo_art_check.py tiles SHEET.png LAYOUT      land colours apart, ramps lit by their facing
 demo_art_check.py resource SHEET.png LAYOUT   every stage draws, each more than the one before
+demo_art_check.py buildings SHEET.png LAYOUT  every state draws, the two houses' hues 90 degrees apart
+demo_art_check.py animations SHEET.png LAYOUT every frame draws
 
 LAYOUT has a line per slot ("tile SET N SLOT TERRAIN RAMP X Y" or "resource VARIANT STAGE X Y"),
 X and Y the cell box's top-left. Prints one line per failure (and the figures with -v); exits 1
@@ -162,16 +164,80 @@ def check_resource(image, lines, verbose):
     return failures
 
 
+def slot_pixels(pixels, x0, y0, w, h):
+    return [pixels[x, y] for y in range(y0, y0 + h) for x in range(x0, x0 + w)]
+
+
+def hue(rgb):
+    r, g, b = (c / 255.0 for c in rgb)
+    hi, lo = max(r, g, b), min(r, g, b)
+    if hi == lo:
+        return None
+    if hi == r:
+        h = (g - b) / (hi - lo) % 6
+    elif hi == g:
+        h = (b - r) / (hi - lo) + 2
+    else:
+        h = (r - g) / (hi - lo) + 4
+    return 60 * h
+
+
+def check_buildings(image, lines, verbose):
+    """Every state draws; the two houses' colours are far apart in hue where their pictures differ."""
+    failures = []
+    pixels = image.load()
+    slots = {}
+    for fields in lines:
+        _, kind, house, part, frame, x, y, w, h = fields
+        colours = slot_pixels(pixels, int(x), int(y), int(w), int(h))
+        slots[(kind, int(house), part, int(frame))] = colours
+        if all(c == (0, 0, 0) for c in colours):
+            failures.append(f"building {kind} house {house} {part} {frame} draws nothing")
+    for (kind, house, part, frame), colours in sorted(slots.items()):
+        if house != 0 or part != "picture" or frame != 0:
+            continue
+        other = slots.get((kind, 1, part, frame))
+        if other is None:
+            continue
+        panels = [(a, b) for a, b in zip(colours, other) if a != b]
+        if not panels:
+            failures.append(f"building {kind}: the houses' pictures do not differ")
+            continue
+        first = hue(mean([a for a, _ in panels]))
+        second = hue(mean([b for _, b in panels]))
+        apart = None if first is None or second is None else min(abs(first - second), 360 - abs(first - second))
+        if verbose:
+            print(f"building {kind}: house colours {len(panels)} pixels, hues {first} and {second}")
+        if apart is None or apart < 90:
+            failures.append(f"building {kind}: the houses' hues are {apart} degrees apart, under 90")
+    return failures
+
+
+def check_animations(image, lines, verbose):
+    failures = []
+    pixels = image.load()
+    for fields in lines:
+        _, name, frame, x, y, w, h = fields
+        drawn = sum(c != (0, 0, 0) for c in slot_pixels(pixels, int(x), int(y), int(w), int(h)))
+        if verbose:
+            print(f"anim {name} frame {frame}: {drawn} pixels")
+        if drawn == 0:
+            failures.append(f"animation {name} frame {frame} draws nothing")
+    return failures
+
+
 def main(argv):
     verbose = "-v" in argv
     argv = [a for a in argv if a != "-v"]
-    if len(argv) != 4 or argv[1] not in ("tiles", "resource"):
+    checks = {"tiles": check_tiles, "resource": check_resource, "buildings": check_buildings,
+              "animations": check_animations}
+    if len(argv) != 4 or argv[1] not in checks:
         print(__doc__.strip().splitlines()[2])
         return 2
     image = Image.open(argv[2]).convert("RGB")
     with open(argv[3]) as f:
         lines = [line.split() for line in f if line.strip()]
-    check = check_tiles if argv[1] == "tiles" else check_resource
+    check = checks[argv[1]]
     failures = check(image, lines, verbose)
     for line in failures:
         print(line)

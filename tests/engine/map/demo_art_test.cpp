@@ -14,6 +14,10 @@
 
 #include "foundation/globals.h"
 #include "graphics/bsurface.h"
+#include "graphics/convert.h"
+#include "graphics/dsurface.h"
+#include "graphics/palette.h"
+#include "graphics/shape.h"
 #include "graphics/lightconvert.h"
 #include "graphics/surface.h"
 #include "graphics/zbuffer.h"
@@ -39,8 +43,10 @@ constexpr unsigned short BACKGROUND = 0x0000;
 constexpr int SLOT_W = 64, SLOT_H = 84, COLUMNS = 16;
 
 fixtures::GoldenEntry const Hashes[] = {
-    {"demo-tiles", 0x637701a8175681e5ULL},    // every cell of every tile of the demo theater
-    {"demo-resource", 0x2eefaedae4f4cf9aULL}, // twelve variants by twelve stages
+    {"demo-tiles", 0x637701a8175681e5ULL},      // every cell of every tile of the demo theater
+    {"demo-resource", 0x2eefaedae4f4cf9aULL},   // twelve variants by twelve stages
+    {"demo-buildings", 0x8c635e1d18486fd2ULL},  // every state of every building, in both houses' colours
+    {"demo-animations", 0x783622ceb63d89f3ULL}, // every frame of every animation
 };
 
 fixtures::GoldenTable& Golden() {
@@ -222,6 +228,140 @@ TEST_F(DemoArt, EveryResourceStageGrows) {
     EXPECT_TRUE(result.ok) << result.message;
     std::string const png = Write_Sheet("demo-resource", sheet);
     EXPECT_EQ(Check("resource", png), "");
+}
+
+// The object pictures drawn as the game's shape drawer draws them, through a drawer of the
+// theater palette; the houses' colours by a remap of the house range onto two ramps far apart.
+struct DemoObjectArt : ::testing::Test {
+    // The 5-6-5 screen the sheets are read as.
+    void SetUp() override {
+        saved_format = DSurface::PixelFormat;
+        DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+    }
+    void TearDown() override {
+        drawer.reset();
+        DSurface::Set_Pixel_Format(saved_format);
+    }
+    static PaletteClass Theater_Palette() {
+        std::vector<uint8_t> const bytes = demoart::theater_palette();
+        PaletteClass palette;
+        for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i) {
+            demoart::Rgb const c = demoart::palette_rgb(bytes, i);
+            palette[i] = RGBClass(c[0], c[1], c[2]);
+        }
+        return palette;
+    }
+    // Slot n of a sheet `columns` wide, `w` × `h` each.
+    void New_Sheet(int slots, int w, int h, int columns) {
+        slot_w = w, slot_h = h, cols = columns;
+        width = w * columns;
+        height = h * ((slots + columns - 1) / columns);
+        surface = std::make_unique<BSurface>(width, height, 2);
+        surface->Fill(0);
+        drawer = std::make_unique<ConvertClass>(palette, palette, *surface, 1, false);
+        layout.str("");
+    }
+    Point2D Slot(int n) const { return Point2D{slot_w * (n % cols), slot_h * (n / cols)}; }
+    void Draw(std::vector<uint8_t> const& file, int frame, int n, unsigned char const* remap,
+              std::string const& what) {
+        Point2D const at = Slot(n);
+        Draw_Shape(*surface, *drawer, reinterpret_cast<ShapeSet const*>(file.data()), frame, at,
+                   surface->Get_Rect(), ShapeFlags_Type(0), remap);
+        layout << what << ' ' << at.X << ' ' << at.Y << ' ' << slot_w << ' ' << slot_h << '\n';
+    }
+    fixtures::Frame Sheet() {
+        fixtures::Frame frame =
+            fixtures::Frame::from_rows(surface->Lock({0, 0}), width, height, 2, surface->Stride());
+        surface->Unlock();
+        return frame;
+    }
+    std::string Write_And_Check(std::string const& what, std::string const& name,
+                                fixtures::Frame const& frame) {
+        std::string const png =
+            fixtures::golden_artifact_dir() + "/" + name + (tv2test::EXPANSION ? "-qm" : "-tv2") + ".png";
+        std::vector<uint8_t> const rgb = fixtures::frame_rgb(frame);
+        EXPECT_TRUE(fixtures::write_png(png, frame.width, frame.height, 3, rgb.data())) << png;
+        std::ofstream(png + ".layout") << layout.str();
+        tv2test::ChildResult result = tv2test::run_child(
+            {"/usr/bin/python3", std::string(TV2_SOURCE_DIR) + "/tests/engine/map/demo_art_check.py", what,
+             png, png + ".layout"});
+        return (result.status == 0 ? "" : "status " + std::to_string(result.status) + "\n") + result.output;
+    }
+
+    DSurfacePixelFormat saved_format{};
+    PaletteClass palette = Theater_Palette();
+    std::unique_ptr<BSurface> surface;
+    std::unique_ptr<ConvertClass> drawer;
+    std::ostringstream layout;
+    int width = 0, height = 0, slot_w = 0, slot_h = 0, cols = 1;
+};
+
+TEST_F(DemoObjectArt, EveryBuildingStateInBothHousesColours) {
+    struct Kind {
+        char const* name;
+        int w, h;
+        demoart::BuildingMark mark;
+    };
+    Kind const kinds[] = {{"yard", 3, 3, demoart::BuildingMark::Crane},
+                          {"power", 2, 2, demoart::BuildingMark::Stacks},
+                          {"barracks", 2, 2, demoart::BuildingMark::Flag},
+                          {"factory", 3, 3, demoart::BuildingMark::Door},
+                          {"refinery", 3, 3, demoart::BuildingMark::Silo}};
+    // The house range onto the red and the blue ramps of the palette.
+    unsigned char houses[2][256];
+    for (int i = 0; i < 256; ++i) houses[0][i] = houses[1][i] = static_cast<unsigned char>(i);
+    for (int k = 0; k < demoart::SHADES; ++k) {
+        houses[0][demoart::REMAP + k] = static_cast<unsigned char>(demoart::CRYSTAL + 32 + k);
+        houses[1][demoart::REMAP + k] = static_cast<unsigned char>(demoart::WATER + k);
+    }
+    // Per kind and house: normal, damaged, two shadows, ten build-up frames, the bib.
+    New_Sheet(int(std::size(kinds)) * 2 * 15, 184, 124, 10);
+    int n = 0;
+    for (Kind const& kind : kinds) {
+        std::vector<uint8_t> const picture = demoart::building_picture(kind.w, kind.h, kind.mark);
+        std::vector<uint8_t> const buildup = demoart::building_buildup(kind.w, kind.h, kind.mark);
+        std::vector<uint8_t> const bib = demoart::building_bib_picture(kind.w, kind.h);
+        for (int house = 0; house < 2; ++house) {
+            std::string const tag = std::string(kind.name) + ' ' + std::to_string(house);
+            for (int f = 0; f < 4; ++f)
+                Draw(picture, f, n++, houses[house], "building " + tag + " picture " + std::to_string(f));
+            for (int f = 0; f < 10; ++f)
+                Draw(buildup, f, n++, houses[house], "building " + tag + " buildup " + std::to_string(f));
+            Draw(bib, 0, n++, houses[house], "building " + tag + " bib 0");
+        }
+    }
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check("demo-buildings", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(Write_And_Check("buildings", "demo-buildings", sheet), "");
+}
+
+TEST_F(DemoObjectArt, EveryAnimationFrameDraws) {
+    struct Kind {
+        char const* name;
+        demoart::Effect look;
+        int size, frames;
+    };
+    // The demo's animations by their looks, sizes and frame counts.
+    Kind const kinds[] = {
+        {"DPIFF", demoart::Effect::Puff, 12, 6},     {"DEXPS", demoart::Effect::Blast, 20, 8},
+        {"DEXPM", demoart::Effect::Blast, 32, 10},   {"DEXPL", demoart::Effect::Blast, 48, 12},
+        {"DMUZZLE", demoart::Effect::Flash, 10, 4},  {"DGUNFIRE", demoart::Effect::Flash, 14, 4},
+        {"DSMOKE", demoart::Effect::Smoke, 24, 8},   {"DFIRE", demoart::Effect::Fire, 18, 8},
+        {"DSPLASH", demoart::Effect::Splash, 22, 6}, {"DWAKE", demoart::Effect::Wake, 16, 4}};
+    int slots = 0;
+    for (Kind const& kind : kinds) slots += kind.frames;
+    New_Sheet(slots, 52, 52, 12);
+    int n = 0;
+    for (Kind const& kind : kinds) {
+        std::vector<uint8_t> const shape = demoart::effect_shape(kind.look, kind.size, kind.frames);
+        for (int f = 0; f < kind.frames; ++f)
+            Draw(shape, f, n++, nullptr, std::string("anim ") + kind.name + ' ' + std::to_string(f));
+    }
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check("demo-animations", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(Write_And_Check("animations", "demo-animations", sheet), "");
 }
 
 } // namespace demo_art_sheets
