@@ -5,6 +5,7 @@ demo_art_check.py tiles SHEET.png LAYOUT      land colours apart, ramps lit by t
 demo_art_check.py resource SHEET.png LAYOUT   every stage draws, each more than the one before
 demo_art_check.py buildings SHEET.png LAYOUT  every state draws, the two houses' hues 90 degrees apart
 demo_art_check.py animations SHEET.png LAYOUT every frame draws
+demo_art_check.py cursor SHEET.png LAYOUT     every frame draws, scroll arrows reach their hot spots
 
 LAYOUT has a line per slot ("tile SET N SLOT TERRAIN RAMP X Y" or "resource VARIANT STAGE X Y"),
 X and Y the cell box's top-left. Prints one line per failure (and the figures with -v); exits 1
@@ -226,11 +227,38 @@ def check_animations(image, lines, verbose):
     return failures
 
 
+# The scroll cursors' hot spots, frames 2 to 17 (two sets of the eight directions, north first,
+# clockwise): C the middle, E the far edge.
+SCROLL_HOT = ["C0", "E0", "EC", "EE", "CE", "0E", "0C", "00"]
+
+
+def check_cursor(image, lines, verbose):
+    failures = []
+    pixels = image.load()
+    for fields in lines:
+        _, frame, x0, y0, w, h = fields
+        frame, x0, y0, w, h = int(frame), int(x0), int(y0), int(w), int(h)
+        drawn = [(x - x0, y - y0) for y in range(y0, y0 + h) for x in range(x0, x0 + w) if pixels[x, y] != (0, 0, 0)]
+        if not drawn:
+            failures.append(f"cursor frame {frame} draws nothing")
+            continue
+        if 2 <= frame <= 17:
+            hot = SCROLL_HOT[(frame - 2) % 8]
+            hx = {"0": 0, "C": w // 2, "E": w - 1}[hot[0]]
+            hy = {"0": 0, "C": h // 2, "E": h - 1}[hot[1]]
+            near = min(abs(x - hx) + abs(y - hy) for x, y in drawn)
+            if verbose:
+                print(f"cursor frame {frame}: hot spot ({hx}, {hy}), nearest drawn pixel {near} away")
+            if near > 2:
+                failures.append(f"cursor frame {frame}: nothing drawn at its hot spot ({hx}, {hy})")
+    return failures
+
+
 def main(argv):
     verbose = "-v" in argv
     argv = [a for a in argv if a != "-v"]
     checks = {"tiles": check_tiles, "resource": check_resource, "buildings": check_buildings,
-              "animations": check_animations}
+              "animations": check_animations, "cursor": check_cursor}
     if len(argv) != 4 or argv[1] not in checks:
         print(__doc__.strip().splitlines()[2])
         return 2

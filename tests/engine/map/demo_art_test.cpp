@@ -47,6 +47,7 @@ fixtures::GoldenEntry const Hashes[] = {
     {"demo-resource", 0x2eefaedae4f4cf9aULL},   // twelve variants by twelve stages
     {"demo-buildings", 0x8c635e1d18486fd2ULL},  // every state of every building, in both houses' colours
     {"demo-animations", 0x783622ceb63d89f3ULL}, // every frame of every animation
+    {"demo-cursor", 0x6782cdd5c4da8423ULL},     // the cursor's 450 frames
 };
 
 fixtures::GoldenTable& Golden() {
@@ -362,6 +363,22 @@ TEST_F(DemoObjectArt, EveryAnimationFrameDraws) {
     auto const result = Golden().check("demo-animations", sheet);
     EXPECT_TRUE(result.ok) << result.message;
     EXPECT_EQ(Write_And_Check("animations", "demo-animations", sheet), "");
+}
+
+TEST_F(DemoObjectArt, EveryCursorFrameDrawsAndScrollArrowsPointAtTheirEdge) {
+    std::vector<uint8_t> const cursor = demoart::cursor_shapes();
+    New_Sheet(demoart::CURSOR_FRAMES, demoart::CURSOR_SIZE + 4, demoart::CURSOR_SIZE + 4, 25);
+    for (int f = 0; f < demoart::CURSOR_FRAMES; ++f) {
+        Point2D const at = Slot(f);
+        Draw_Shape(*surface, *drawer, reinterpret_cast<ShapeSet const*>(cursor.data()), f,
+                   Point2D{at.X + 2, at.Y + 2}, surface->Get_Rect(), ShapeFlags_Type(0));
+        layout << "cursor " << f << ' ' << at.X + 2 << ' ' << at.Y + 2 << ' ' << demoart::CURSOR_SIZE << ' '
+               << demoart::CURSOR_SIZE << '\n';
+    }
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check("demo-cursor", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(Write_And_Check("cursor", "demo-cursor", sheet), "");
 }
 
 } // namespace demo_art_sheets
