@@ -182,7 +182,7 @@ def check_edition(folder, edition):
         check((width, height, frames) == size, f"{edition}/{name}: {size[2]} frames of {size[0]} x {size[1]}")
     for name in sorted(resource):
         _, width, height, frames = struct.unpack_from("<hhhh", names[name][1], 0)
-        check((width, height, frames) == (60, 30, 1), f"{edition}/{name}: one 60 x 30 frame")
+        check((width, height, frames) == (60, 30, 12), f"{edition}/{name}: a 60 x 30 frame per growth stage")
     if qm:
         check(contents["TV2.MIX"] == {"TEMPERAT.PAL"}, f"{edition}: TV2.MIX holds the second palette")
         other = read_mix(loose["TV2.MIX"], "TV2.MIX")[mix_id("TEMPERAT.PAL")]

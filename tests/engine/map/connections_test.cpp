@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/mouse.h"
+#include "locomotion/astar.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"

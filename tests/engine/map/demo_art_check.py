@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""Legibility of the demo data set's contact sheets, measured on the pictures the engine drew.
+
+demo_art_check.py tiles SHEET.png LAYOUT      land colours apart, ramps lit by their facing
+demo_art_check.py resource SHEET.png LAYOUT   every stage draws, each more than the one before
+demo_art_check.py buildings SHEET.png LAYOUT  every state draws, the two houses' hues 90 degrees apart
+demo_art_check.py animations SHEET.png LAYOUT every frame draws
+demo_art_check.py cursor SHEET.png LAYOUT     every frame draws, scroll arrows reach their hot spots
+
+LAYOUT has a line per slot ("tile SET N SLOT TERRAIN RAMP X Y" or "resource VARIANT STAGE X Y"),
+X and Y the cell box's top-left. Prints one line per failure (and the figures with -v); exits 1
+on any failure.
+"""
+import sys
+
+from PIL import Image
+
+SLOT_W, SLOT_H, BOX_H = 64, 84, 32
+MIN_DELTA_E = 15.0
+MIN_RAMP_CONTRAST = 0.10
+
+# The slope planes over a cell (x, y in 0..255): height = A x s + B y s + C, held to 0..D, with
+# s = L / 256; the saddles 17 to 20 are level.
+L = 104
+PLANES = {1: (1, 0, 0, L), 2: (0, 1, 0, L), 3: (-1, 0, L, L), 4: (0, -1, L, L), 5: (1, 1, -L, L),
+          6: (-1, 1, 0, L), 7: (-1, -1, L, L), 8: (1, -1, 0, L), 9: (1, 1, 0, L), 10: (-1, 1, L, L),
+          11: (-1, -1, 2 * L, L), 12: (1, -1, L, L), 13: (1, 1, 0, 2 * L), 14: (-1, 1, L, 2 * L),
+          15: (-1, -1, 2 * L, 2 * L), 16: (1, -1, L, 2 * L)}
+
+
+def diamond(x0, y0):
+    """The diamond's pixels of a 60 x 30 box: 29 rows, widest in the middle."""
+    for r in range(29):
+        start = 28 - 2 * r if r <= 14 else 2 * (r - 14)
+        count = 4 + 4 * r if r <= 14 else 116 - 4 * r
+        for i in range(count):
+            yield x0 + start + i, y0 + r, start + i, r
+
+
+def luminance(rgb):
+    r, g, b = rgb
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def lab(rgb):
+    def lin(c):
+        c = c / 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (lin(c) for c in rgb)
+    x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047
+    y = 0.2126 * r + 0.7152 * g + 0.0722 * b
+    z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883
+
+    def f(t):
+        return t ** (1 / 3) if t > 216 / 24389 else (24389 / 27 * t + 16) / 116
+    fx, fy, fz = f(x), f(y), f(z)
+    return 116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)
+
+
+def delta_e(a, b):
+    return sum((p - q) ** 2 for p, q in zip(lab(a), lab(b))) ** 0.5
+
+
+def mean(colours):
+    n = len(colours)
+    return tuple(sum(c[i] for c in colours) / n for i in range(3)) if n else (0, 0, 0)
+
+
+def check_tiles(image, lines, verbose):
+    failures = []
+    pixels = image.load()
+    tiles = []
+    for fields in lines:
+        _, set_name, number, slot, terrain, ramp, x, y = fields
+        tiles.append((set_name, int(number), int(slot), int(terrain), int(ramp), int(x), int(y)))
+
+    def cell_colours(tile, keep=lambda px, py: True):
+        _, _, _, _, _, x0, y0 = tile
+        return [pixels[x, y] for x, y, px, py in diamond(x0, y0) if keep(px, py)]
+
+    def first(set_name, slot=0):
+        for tile in tiles:
+            if tile[0] == set_name and tile[2] == slot:
+                return tile
+        failures.append(f"no tile of set {set_name}")
+        return None
+
+    # The land a player must tell apart.
+    lands = {"clear": first("Clear"), "rough": first("Rough"), "water": first("Water"),
+             "rock": first("Rocks", 1), "shore": first("Shores"), "cliff face": first("Cliffs")}
+    if None in lands.values():
+        return failures
+    means = {name: mean(cell_colours(tile)) for name, tile in lands.items()}
+    names = list(means)
+    for i, a in enumerate(names):
+        for b in names[i + 1:]:
+            d = delta_e(means[a], means[b])
+            if verbose:
+                print(f"delta E {a} / {b}: {d:.1f}")
+            if d < MIN_DELTA_E:
+                failures.append(f"{a} and {b} differ by delta E {d:.1f} < {MIN_DELTA_E}")
+
+    # Ramps: the sloped part against flat ground, brighter when it faces the light (the cells'
+    # -X side, a little of -Y), darker when it faces away; the saddles' two halves apart.
+    flat = luminance(mean(cell_colours(lands["clear"])))
+    for tile in tiles:
+        if tile[0] != "Ramps":
+            continue
+        ramp = tile[4]
+        if ramp in PLANES:
+            a, b, c, d = PLANES[ramp]
+
+            def sloped(px, py, a=a, b=b, c=c, d=d):
+                x = 255 * (2 * px + 1 - 60 + 4 * py + 2) / 120
+                y = 255 * (60 - 2 * px - 1 + 4 * py + 2) / 120
+                v = (a * x + b * y) * L / 256 + c
+                return 8 < v < d - 8
+            lit = luminance(mean(cell_colours(tile, sloped)))
+            contrast = lit / flat - 1
+            facing = 3 * a + b
+            if verbose:
+                print(f"ramp {ramp}: {contrast:+.3f} against flat ground (facing {facing:+d})")
+            if abs(contrast) < MIN_RAMP_CONTRAST or (contrast > 0) != (facing > 0):
+                failures.append(f"ramp {ramp}: sloped part {contrast:+.3f} against flat ground, facing {facing:+d}")
+        else:
+            across = ramp in (17, 19)
+            first_half = luminance(mean(cell_colours(tile, lambda px, py: (px < 30) if across else (py < 15))))
+            second_half = luminance(mean(cell_colours(tile, lambda px, py: (px >= 30) if across else (py >= 15))))
+            lit, shaded = (first_half, second_half) if ramp <= 18 else (second_half, first_half)
+            contrast = lit / shaded - 1
+            if verbose:
+                print(f"ramp {ramp}: lit half {contrast:+.3f} against the shaded half")
+            if contrast < MIN_RAMP_CONTRAST:
+                failures.append(f"ramp {ramp}: lit half only {contrast:+.3f} against the shaded half")
+
+    # Nothing drawn blank.
+    for tile in tiles:
+        if all(c == (0, 0, 0) for c in cell_colours(tile)):
+            failures.append(f"tile {tile[1]} slot {tile[2]} draws nothing")
+    return failures
+
+
+def check_resource(image, lines, verbose):
+    failures = []
+    pixels = image.load()
+    counts = {}
+    for fields in lines:
+        _, variant, stage, x0, y0 = fields
+        x0, y0 = int(x0), int(y0)
+        drawn = 0
+        for y in range(max(y0 + BOX_H - SLOT_H, 0), min(y0 + BOX_H, image.height)):
+            for x in range(max(x0 - 2, 0), min(x0 - 2 + SLOT_W, image.width)):
+                drawn += pixels[x, y] != (0, 0, 0)
+        counts.setdefault(int(variant), []).append((int(stage), drawn))
+    for variant, stages in sorted(counts.items()):
+        stages.sort()
+        figures = [n for _, n in stages]
+        if verbose:
+            print(f"resource variant {variant}: {figures}")
+        if figures and figures[0] == 0:
+            failures.append(f"resource variant {variant} stage 0 draws nothing")
+        for (s, n), (_, before) in zip(stages[1:], stages):
+            if n <= before:
+                failures.append(f"resource variant {variant} stage {s} draws {n} pixels, not more than {before}")
+    return failures
+
+
+def slot_pixels(pixels, x0, y0, w, h):
+    return [pixels[x, y] for y in range(y0, y0 + h) for x in range(x0, x0 + w)]
+
+
+def hue(rgb):
+    r, g, b = (c / 255.0 for c in rgb)
+    hi, lo = max(r, g, b), min(r, g, b)
+    if hi == lo:
+        return None
+    if hi == r:
+        h = (g - b) / (hi - lo) % 6
+    elif hi == g:
+        h = (b - r) / (hi - lo) + 2
+    else:
+        h = (r - g) / (hi - lo) + 4
+    return 60 * h
+
+
+def check_buildings(image, lines, verbose):
+    """Every state draws; the two houses' colours are far apart in hue where their pictures differ."""
+    failures = []
+    pixels = image.load()
+    slots = {}
+    for fields in lines:
+        _, kind, house, part, frame, x, y, w, h = fields
+        colours = slot_pixels(pixels, int(x), int(y), int(w), int(h))
+        slots[(kind, int(house), part, int(frame))] = colours
+        if all(c == (0, 0, 0) for c in colours):
+            failures.append(f"building {kind} house {house} {part} {frame} draws nothing")
+    for (kind, house, part, frame), colours in sorted(slots.items()):
+        if house != 0 or part != "picture" or frame != 0:
+            continue
+        other = slots.get((kind, 1, part, frame))
+        if other is None:
+            continue
+        panels = [(a, b) for a, b in zip(colours, other) if a != b]
+        if not panels:
+            failures.append(f"building {kind}: the houses' pictures do not differ")
+            continue
+        first = hue(mean([a for a, _ in panels]))
+        second = hue(mean([b for _, b in panels]))
+        apart = None if first is None or second is None else min(abs(first - second), 360 - abs(first - second))
+        if verbose:
+            print(f"building {kind}: house colours {len(panels)} pixels, hues {first} and {second}")
+        if apart is None or apart < 90:
+            failures.append(f"building {kind}: the houses' hues are {apart} degrees apart, under 90")
+    return failures
+
+
+def check_animations(image, lines, verbose):
+    failures = []
+    pixels = image.load()
+    for fields in lines:
+        _, name, frame, x, y, w, h = fields
+        drawn = sum(c != (0, 0, 0) for c in slot_pixels(pixels, int(x), int(y), int(w), int(h)))
+        if verbose:
+            print(f"anim {name} frame {frame}: {drawn} pixels")
+        if drawn == 0:
+            failures.append(f"animation {name} frame {frame} draws nothing")
+    return failures
+
+
+# The scroll cursors' hot spots, frames 2 to 17 (two sets of the eight directions, north first,
+# clockwise): C the middle, E the far edge.
+SCROLL_HOT = ["C0", "E0", "EC", "EE", "CE", "0E", "0C", "00"]
+
+
+def check_cursor(image, lines, verbose):
+    failures = []
+    pixels = image.load()
+    for fields in lines:
+        _, frame, x0, y0, w, h = fields
+        frame, x0, y0, w, h = int(frame), int(x0), int(y0), int(w), int(h)
+        drawn = [(x - x0, y - y0) for y in range(y0, y0 + h) for x in range(x0, x0 + w) if pixels[x, y] != (0, 0, 0)]
+        if not drawn:
+            failures.append(f"cursor frame {frame} draws nothing")
+            continue
+        if 2 <= frame <= 17:
+            hot = SCROLL_HOT[(frame - 2) % 8]
+            hx = {"0": 0, "C": w // 2, "E": w - 1}[hot[0]]
+            hy = {"0": 0, "C": h // 2, "E": h - 1}[hot[1]]
+            near = min(abs(x - hx) + abs(y - hy) for x, y in drawn)
+            if verbose:
+                print(f"cursor frame {frame}: hot spot ({hx}, {hy}), nearest drawn pixel {near} away")
+            if near > 2:
+                failures.append(f"cursor frame {frame}: nothing drawn at its hot spot ({hx}, {hy})")
+    return failures
+
+
+def main(argv):
+    verbose = "-v" in argv
+    argv = [a for a in argv if a != "-v"]
+    checks = {"tiles": check_tiles, "resource": check_resource, "buildings": check_buildings,
+              "animations": check_animations, "cursor": check_cursor}
+    if len(argv) != 4 or argv[1] not in checks:
+        print(__doc__.strip().splitlines()[2])
+        return 2
+    image = Image.open(argv[2]).convert("RGB")
+    with open(argv[3]) as f:
+        lines = [line.split() for line in f if line.strip()]
+    check = checks[argv[1]]
+    failures = check(image, lines, verbose)
+    for line in failures:
+        print(line)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,384 @@
+// Contact sheets of the demo data set's painted ground, drawn through the cells' own drawers:
+// every cell of every tile and every resource stage of every variant, each sheet against its
+// golden image, and their legibility measured by a python3 check of the pictures (land colours
+// apart, ramps lit by their facing, resource growing stage by stage).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/globals.h"
+#include "graphics/bsurface.h"
+#include "graphics/convert.h"
+#include "graphics/dsurface.h"
+#include "graphics/palette.h"
+#include "graphics/shape.h"
+#include "graphics/lightconvert.h"
+#include "graphics/surface.h"
+#include "graphics/zbuffer.h"
+#include "map/cell.h"
+#include "map/isotype.h"
+#include "map/map.h"
+#include "map/overtype.h"
+#include "tests/engine/map/test_maps.h"
+#include "tests/engine/map/theater_world.h"
+#include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/demo_art.h"
+#include "tests/fixtures/golden_image.h"
+#include "tests/fixtures/png_writer.h"
+#include "tests/fixtures/shape_files.h"
+
+namespace demo_art_sheets {
+
+using Tiles = IsometricTileTypeClass;
+
+constexpr unsigned short BACKGROUND = 0x0000;
+// One slot of a sheet: a cell's box with room above for an extra image.
+constexpr int SLOT_W = 64, SLOT_H = 84, COLUMNS = 16;
+
+fixtures::GoldenEntry const Hashes[] = {
+    {"demo-tiles", 0x637701a8175681e5ULL},      // every cell of every tile of the demo theater
+    {"demo-resource", 0x2eefaedae4f4cf9aULL},   // twelve variants by twelve stages
+    {"demo-buildings", 0x8c635e1d18486fd2ULL},  // every state of every building, in both houses' colours
+    {"demo-animations", 0x783622ceb63d89f3ULL}, // every frame of every animation
+    {"demo-cursor", 0x6782cdd5c4da8423ULL},     // the cursor's 450 frames
+};
+
+fixtures::GoldenTable& Golden() {
+    static fixtures::GoldenTable table("demo-art", Hashes, sizeof Hashes / sizeof Hashes[0]);
+    return table;
+}
+
+// The first overlay of the demo rules' resource run.
+constexpr int FIRST_RESOURCE_OVERLAY = 27;
+
+struct DemoArt : RulesWorld {
+    void SetUp() override {
+        RulesWorld::SetUp();
+        Read_Demo_Rules(ini);
+        world.Read();
+        tv2test::Make_Map(20, 20);
+        drawer = std::make_unique<LightConvertClass>(IsoTilePalette, IsoTilePalette, *surface, 1000, 1000,
+                                                     1000, false, nullptr, 53);
+        saved_logical = LogicalSurface;
+        saved_tactical = TacticalRect;
+        LogicalSurface = surface.get();
+        TerrainDrawer = drawer.get();
+        DepthBuffer = depth.get();
+        AlphaBuffer = alpha.get();
+    }
+    void TearDown() override {
+        for (int i = 0; i < OverlayTypes.Count(); ++i) OverlayTypes[i]->ImageData = nullptr;
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) cell->Drawer = nullptr;
+        Map.Free_Cells();
+        DepthBuffer = nullptr;
+        AlphaBuffer = nullptr;
+        TerrainDrawer = nullptr;
+        LogicalSurface = saved_logical;
+        TacticalRect = saved_tactical;
+        RulesWorld::TearDown();
+    }
+
+    // A sheet of `slots` slots, cleared.
+    void New_Sheet(int slots) {
+        width = SLOT_W * COLUMNS;
+        height = SLOT_H * ((slots + COLUMNS - 1) / COLUMNS);
+        surface = std::make_unique<BSurface>(width, height, 2);
+        depth = std::make_unique<ZBuffer>(TRect<int>(0, 0, width, height));
+        alpha = std::make_unique<ABuffer>(TRect<int>(0, 0, width, height));
+        LogicalSurface = surface.get();
+        DepthBuffer = depth.get();
+        AlphaBuffer = alpha.get();
+        TacticalRect = TRect<int>(0, 0, width, height);
+        drawer = std::make_unique<LightConvertClass>(IsoTilePalette, IsoTilePalette, *surface, 1000, 1000,
+                                                     1000, false, nullptr, 53);
+        TerrainDrawer = drawer.get();
+        surface->Fill(BACKGROUND);
+        depth->Fill(0xFFFF);
+        layout.str("");
+    }
+    // The box's top-left of slot n: the cell's diamond at the bottom of the slot.
+    Point2D Slot_Point(int n) const {
+        return Point2D{SLOT_W * (n % COLUMNS) + 2, SLOT_H * (n / COLUMNS) + SLOT_H - 32};
+    }
+    CellClass& Cell_For_Drawing() {
+        CellClass& cell = Map[Cell(10, 10)];
+        cell.Drawer = drawer.get();
+        cell.TintedIntensity = 1000;
+        cell.ObjectIntensity = 1000;
+        cell.Intensity = 1000;
+        cell.OverlayTypeIndex = -1;
+        return cell;
+    }
+    fixtures::Frame Sheet() {
+        fixtures::Frame frame =
+            fixtures::Frame::from_rows(surface->Lock({0, 0}), width, height, 2, surface->Stride());
+        surface->Unlock();
+        return frame;
+    }
+    // The sheet as a PNG and its layout ("name x y" a line) under test-artifacts, for the check.
+    std::string Write_Sheet(std::string const& name, fixtures::Frame const& frame) {
+        std::string const dir = fixtures::golden_artifact_dir();
+        std::string const png = dir + "/" + name + (tv2test::EXPANSION ? "-qm" : "-tv2") + ".png";
+        std::vector<uint8_t> const rgb = fixtures::frame_rgb(frame);
+        EXPECT_TRUE(fixtures::write_png(png, frame.width, frame.height, 3, rgb.data())) << png;
+        std::ofstream(png + ".layout") << layout.str();
+        return png;
+    }
+    std::string Check(std::string const& what, std::string const& png) {
+        tv2test::ChildResult result = tv2test::run_child(
+            {"/usr/bin/python3", std::string(TV2_SOURCE_DIR) + "/tests/engine/map/demo_art_check.py", what,
+             png, png + ".layout"});
+        return (result.status == 0 ? "" : "status " + std::to_string(result.status) + "\n") + result.output;
+    }
+
+    HXINIClass ini;
+    tv2test::TheaterWorld world{demoart::demo_theater_plan(tv2test::EXPANSION, "HEATH", "HEA")};
+    int width = SLOT_W, height = SLOT_H;
+    std::unique_ptr<BSurface> surface = std::make_unique<BSurface>(SLOT_W, SLOT_H, 2);
+    std::unique_ptr<ZBuffer> depth = std::make_unique<ZBuffer>(TRect<int>(0, 0, SLOT_W, SLOT_H));
+    std::unique_ptr<ABuffer> alpha = std::make_unique<ABuffer>(TRect<int>(0, 0, SLOT_W, SLOT_H));
+    std::unique_ptr<LightConvertClass> drawer;
+    std::vector<std::vector<uint8_t>> shapes;
+    std::ostringstream layout;
+    Surface* saved_logical = nullptr;
+    TRect<int> saved_tactical;
+};
+
+TEST_F(DemoArt, EveryTileIsPaintedLegibly) {
+    // The set a tile number belongs to, blanks joined, as the check groups the land by it.
+    auto const Set_Of = [&](int tile) {
+        int first = 0;
+        for (fixtures::TileSetPlan const& set : world.plan.sets) {
+            if (tile < first + set.tiles) {
+                std::string name = set.set_name;
+                for (char& c : name)
+                    if (c == ' ') c = '_';
+                return name;
+            }
+            first += set.tiles;
+        }
+        return std::string("none");
+    };
+    // Every existing cell of every tile, in tile order: "tile SET N S TERRAIN RAMP x y".
+    struct Piece {
+        int tile, slot;
+    };
+    std::vector<Piece> pieces;
+    for (int t = 0; t < IsometricTileTypes.Count(); ++t) {
+        unsigned char const* data = IsometricTileTypes[t]->Tile_Data();
+        ASSERT_NE(data, nullptr) << "tile " << t;
+        Tiles::TileFileHeader header;
+        std::memcpy(&header, data, sizeof header);
+        for (int s = 0; s < header.Width * header.Height; ++s)
+            if (IsometricTileTypes[t]->Cell_Record(s) != nullptr) pieces.push_back({t, s});
+    }
+    New_Sheet(int(pieces.size()));
+    for (size_t n = 0; n < pieces.size(); ++n) {
+        CellClass& cell = Cell_For_Drawing();
+        cell.IsoTileTypeIndex = pieces[n].tile;
+        cell.SubTileIndex = static_cast<unsigned char>(pieces[n].slot);
+        Point2D const at = Slot_Point(int(n));
+        cell.Draw_It(at, TacticalRect, false);
+        Tiles::TileCellHeader record;
+        IsometricTileTypes[pieces[n].tile]->Cell_Record(pieces[n].slot, &record);
+        layout << "tile " << Set_Of(pieces[n].tile) << ' ' << pieces[n].tile << ' ' << pieces[n].slot << ' '
+               << int(record.TerrainType) << ' ' << int(record.RampType) << ' ' << at.X << ' ' << at.Y
+               << '\n';
+    }
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check("demo-tiles", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    std::string const png = Write_Sheet("demo-tiles", sheet);
+    EXPECT_EQ(Check("tiles", png), "");
+}
+
+TEST_F(DemoArt, EveryResourceStageGrows) {
+    // Each variant's picture, as the demo data gives it to the overlay of that place in the run.
+    for (int v = 0; v < demoart::RESOURCE_STAGES; ++v) {
+        std::vector<fixtures::ShapeFrame> frames;
+        for (int stage = 0; stage < demoart::RESOURCE_STAGES; ++stage)
+            frames.push_back(demoart::resource_frame(stage, v / demoart::RESOURCE_STAGES, v));
+        shapes.push_back(fixtures::make_shape_file(60, 30, frames));
+    }
+    int const slots = demoart::RESOURCE_STAGES * demoart::RESOURCE_STAGES;
+    New_Sheet(slots);
+    for (int n = 0; n < slots; ++n) {
+        // Whichever overlay of the run the cell's place picks shows this variant.
+        for (int o = 0; o < demoart::RESOURCE_STAGES; ++o)
+            OverlayTypes[FIRST_RESOURCE_OVERLAY + o]->ImageData =
+                reinterpret_cast<ShapeSet const*>(shapes[size_t(n / demoart::RESOURCE_STAGES)].data());
+        CellClass& cell = Cell_For_Drawing();
+        cell.IsoTileTypeIndex = Tiles::ClearTile;
+        cell.OverlayTypeIndex = FIRST_RESOURCE_OVERLAY + n / demoart::RESOURCE_STAGES;
+        cell.OverlayData = static_cast<unsigned char>(n % demoart::RESOURCE_STAGES);
+        Point2D const at = Slot_Point(n);
+        cell.Draw_Overlay(at, TacticalRect);
+        layout << "resource " << n / demoart::RESOURCE_STAGES << ' ' << n % demoart::RESOURCE_STAGES << ' '
+               << at.X << ' ' << at.Y << '\n';
+    }
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check("demo-resource", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    std::string const png = Write_Sheet("demo-resource", sheet);
+    EXPECT_EQ(Check("resource", png), "");
+}
+
+// The object pictures drawn as the game's shape drawer draws them, through a drawer of the
+// theater palette; the houses' colours by a remap of the house range onto two ramps far apart.
+struct DemoObjectArt : ::testing::Test {
+    // The 5-6-5 screen the sheets are read as.
+    void SetUp() override {
+        saved_format = DSurface::PixelFormat;
+        DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+    }
+    void TearDown() override {
+        drawer.reset();
+        DSurface::Set_Pixel_Format(saved_format);
+    }
+    static PaletteClass Theater_Palette() {
+        std::vector<uint8_t> const bytes = demoart::theater_palette();
+        PaletteClass palette;
+        for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i) {
+            demoart::Rgb const c = demoart::palette_rgb(bytes, i);
+            palette[i] = RGBClass(c[0], c[1], c[2]);
+        }
+        return palette;
+    }
+    // Slot n of a sheet `columns` wide, `w` × `h` each.
+    void New_Sheet(int slots, int w, int h, int columns) {
+        slot_w = w, slot_h = h, cols = columns;
+        width = w * columns;
+        height = h * ((slots + columns - 1) / columns);
+        surface = std::make_unique<BSurface>(width, height, 2);
+        surface->Fill(0);
+        drawer = std::make_unique<ConvertClass>(palette, palette, *surface, 1, false);
+        layout.str("");
+    }
+    Point2D Slot(int n) const { return Point2D{slot_w * (n % cols), slot_h * (n / cols)}; }
+    void Draw(std::vector<uint8_t> const& file, int frame, int n, unsigned char const* remap,
+              std::string const& what) {
+        Point2D const at = Slot(n);
+        Draw_Shape(*surface, *drawer, reinterpret_cast<ShapeSet const*>(file.data()), frame, at,
+                   surface->Get_Rect(), ShapeFlags_Type(0), remap);
+        layout << what << ' ' << at.X << ' ' << at.Y << ' ' << slot_w << ' ' << slot_h << '\n';
+    }
+    fixtures::Frame Sheet() {
+        fixtures::Frame frame =
+            fixtures::Frame::from_rows(surface->Lock({0, 0}), width, height, 2, surface->Stride());
+        surface->Unlock();
+        return frame;
+    }
+    std::string Write_And_Check(std::string const& what, std::string const& name,
+                                fixtures::Frame const& frame) {
+        std::string const png =
+            fixtures::golden_artifact_dir() + "/" + name + (tv2test::EXPANSION ? "-qm" : "-tv2") + ".png";
+        std::vector<uint8_t> const rgb = fixtures::frame_rgb(frame);
+        EXPECT_TRUE(fixtures::write_png(png, frame.width, frame.height, 3, rgb.data())) << png;
+        std::ofstream(png + ".layout") << layout.str();
+        tv2test::ChildResult result = tv2test::run_child(
+            {"/usr/bin/python3", std::string(TV2_SOURCE_DIR) + "/tests/engine/map/demo_art_check.py", what,
+             png, png + ".layout"});
+        return (result.status == 0 ? "" : "status " + std::to_string(result.status) + "\n") + result.output;
+    }
+
+    DSurfacePixelFormat saved_format{};
+    PaletteClass palette = Theater_Palette();
+    std::unique_ptr<BSurface> surface;
+    std::unique_ptr<ConvertClass> drawer;
+    std::ostringstream layout;
+    int width = 0, height = 0, slot_w = 0, slot_h = 0, cols = 1;
+};
+
+TEST_F(DemoObjectArt, EveryBuildingStateInBothHousesColours) {
+    struct Kind {
+        char const* name;
+        int w, h;
+        demoart::BuildingMark mark;
+    };
+    Kind const kinds[] = {{"yard", 3, 3, demoart::BuildingMark::Crane},
+                          {"power", 2, 2, demoart::BuildingMark::Stacks},
+                          {"barracks", 2, 2, demoart::BuildingMark::Flag},
+                          {"factory", 3, 3, demoart::BuildingMark::Door},
+                          {"refinery", 3, 3, demoart::BuildingMark::Silo}};
+    // The house range onto the red and the blue ramps of the palette.
+    unsigned char houses[2][256];
+    for (int i = 0; i < 256; ++i) houses[0][i] = houses[1][i] = static_cast<unsigned char>(i);
+    for (int k = 0; k < demoart::SHADES; ++k) {
+        houses[0][demoart::REMAP + k] = static_cast<unsigned char>(demoart::CRYSTAL + 32 + k);
+        houses[1][demoart::REMAP + k] = static_cast<unsigned char>(demoart::WATER + k);
+    }
+    // Per kind and house: normal, damaged, two shadows, ten build-up frames, the bib.
+    New_Sheet(int(std::size(kinds)) * 2 * 15, 184, 124, 10);
+    int n = 0;
+    for (Kind const& kind : kinds) {
+        std::vector<uint8_t> const picture = demoart::building_picture(kind.w, kind.h, kind.mark);
+        std::vector<uint8_t> const buildup = demoart::building_buildup(kind.w, kind.h, kind.mark);
+        std::vector<uint8_t> const bib = demoart::building_bib_picture(kind.w, kind.h);
+        for (int house = 0; house < 2; ++house) {
+            std::string const tag = std::string(kind.name) + ' ' + std::to_string(house);
+            for (int f = 0; f < 4; ++f)
+                Draw(picture, f, n++, houses[house], "building " + tag + " picture " + std::to_string(f));
+            for (int f = 0; f < 10; ++f)
+                Draw(buildup, f, n++, houses[house], "building " + tag + " buildup " + std::to_string(f));
+            Draw(bib, 0, n++, houses[house], "building " + tag + " bib 0");
+        }
+    }
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check("demo-buildings", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(Write_And_Check("buildings", "demo-buildings", sheet), "");
+}
+
+TEST_F(DemoObjectArt, EveryAnimationFrameDraws) {
+    struct Kind {
+        char const* name;
+        demoart::Effect look;
+        int size, frames;
+    };
+    // The demo's animations by their looks, sizes and frame counts.
+    Kind const kinds[] = {
+        {"DPIFF", demoart::Effect::Puff, 12, 6},     {"DEXPS", demoart::Effect::Blast, 20, 8},
+        {"DEXPM", demoart::Effect::Blast, 32, 10},   {"DEXPL", demoart::Effect::Blast, 48, 12},
+        {"DMUZZLE", demoart::Effect::Flash, 10, 4},  {"DGUNFIRE", demoart::Effect::Flash, 14, 4},
+        {"DSMOKE", demoart::Effect::Smoke, 24, 8},   {"DFIRE", demoart::Effect::Fire, 18, 8},
+        {"DSPLASH", demoart::Effect::Splash, 22, 6}, {"DWAKE", demoart::Effect::Wake, 16, 4}};
+    int slots = 0;
+    for (Kind const& kind : kinds) slots += kind.frames;
+    New_Sheet(slots, 52, 52, 12);
+    int n = 0;
+    for (Kind const& kind : kinds) {
+        std::vector<uint8_t> const shape = demoart::effect_shape(kind.look, kind.size, kind.frames);
+        for (int f = 0; f < kind.frames; ++f)
+            Draw(shape, f, n++, nullptr, std::string("anim ") + kind.name + ' ' + std::to_string(f));
+    }
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check("demo-animations", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(Write_And_Check("animations", "demo-animations", sheet), "");
+}
+
+TEST_F(DemoObjectArt, EveryCursorFrameDrawsAndScrollArrowsPointAtTheirEdge) {
+    std::vector<uint8_t> const cursor = demoart::cursor_shapes();
+    New_Sheet(demoart::CURSOR_FRAMES, demoart::CURSOR_SIZE + 4, demoart::CURSOR_SIZE + 4, 25);
+    for (int f = 0; f < demoart::CURSOR_FRAMES; ++f) {
+        Point2D const at = Slot(f);
+        Draw_Shape(*surface, *drawer, reinterpret_cast<ShapeSet const*>(cursor.data()), f,
+                   Point2D{at.X + 2, at.Y + 2}, surface->Get_Rect(), ShapeFlags_Type(0));
+        layout << "cursor " << f << ' ' << at.X + 2 << ' ' << at.Y + 2 << ' ' << demoart::CURSOR_SIZE << ' '
+               << demoart::CURSOR_SIZE << '\n';
+    }
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check("demo-cursor", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(Write_And_Check("cursor", "demo-cursor", sheet), "");
+}
+
+} // namespace demo_art_sheets
