@@ -63,6 +63,7 @@ public:
     bool Discharged(bool announce, Cell const& cell);
     // True when the sidebar must redraw the weapon.
     bool AI(bool announce);
+    using AbstractClass::AI;
     int Anim_Stage() const;
     bool Is_Powered() const;
 
