@@ -1,6 +1,109 @@
-// Bullets in flight, as far as the techno types' range check asks them: the ballistic test of an
-// arcing shot and the gravity a floating projectile falls with.
+// Projectiles between the shot and the blast: shells, rockets, missiles, bombs and instant hits,
+// and what the techno types' range check asks of ballistic flight.
 #pragma once
+
+#include "combat/fuse.h"
+#include "foundation/vector.h"
+#include "foundation/velocity.h"
+#include "objects/object.h"
+
+class AnimClass;
+class BulletTypeClass;
+class TechnoClass;
+class WarheadTypeClass;
+class WeaponTypeClass;
+
+class BulletClass : public ObjectClass {
+public:
+    // Numbers itself and joins Bullets.
+    BulletClass();
+    BulletClass(NoInitClass const& noinit);
+    // Lets go of everything it is listed in; taken off the map while a game runs.
+    ~BulletClass() override;
+
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
+    // The fuse arms at once after a load.
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override;
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override;
+    void Detach(AbstractClass const* thing, bool all) override;
+    RTTIType Fetch_RTTI() const override;
+    int Fetch_Object_Size() const override;
+    void AI() override;
+    LayerType In_Which_Layer() const override;
+    ObjectTypeClass const* Class_Of() const override;
+    // A projectile occupies no cells.
+    Cell const* Occupy_List(bool placement = false) const override;
+    void Draw_It(Point2D const& pixel, TRect<int> const& clip) override;
+    bool Mark(MarkType mark) override;
+    virtual int Shape_Number() const;
+    virtual void Assign_Target(AbstractClass* target);
+    virtual bool Unlimbo(Coord const& from, TVelocity3D<double> const& velocity);
+    using ObjectClass::Unlimbo;
+
+#if TV2_EDITION_QM
+    void Construct(BulletTypeClass const* type, AbstractClass* target, TechnoClass* owner, int damage,
+                   WarheadTypeClass const* warhead, int speed, bool bright);
+#else
+    void Set_Bullet_Data(BulletTypeClass const* type, AbstractClass* target, TechnoClass* owner, int damage,
+                         WarheadTypeClass const* warhead, int speed, bool bright);
+#endif
+    void Set_Weapon_Type(WeaponTypeClass const* weapon) {
+        WeaponType = weapon;
+    }
+    WeaponTypeClass const* Get_Weapon_Type() const {
+        return WeaponType;
+    }
+    bool Is_Forced_To_Explode(Coord& out) const;
+    bool Is_Homing() const;
+    // The target becomes the cell under it.
+    void LoseTarget();
+    void InitScalable();
+    void Draw_Voxel(Point2D const& pixel, TRect<int> const& clip) const;
+    void Bullet_Explodes(bool forced);
+    void Detonate(Coord const& coord);
+
+    BulletTypeClass const* Type;
+    TechnoClass* Owner;
+    // The firer's own business; the flight never reads it.
+    bool SkipsDamageEstimate;
+    FuseClass Fuse;
+    bool IsBright;
+#if TV2_EDITION_QM
+    // Never touched by the flight.
+    unsigned char Reserved[8];
+#endif
+    TVelocity3D<double> Velocity;
+    int ReservedCounter;
+    bool ReservedFlag;
+    // While set a homing projectile does not turn.
+    bool IsCourseLocked;
+    int CourseLockCounter;
+    AbstractClass* Target;
+    int Speed;
+    int ColorSchemeIndex;
+    int FramesTracked;
+    double ClosingRate;
+    WarheadTypeClass const* Warhead;
+    unsigned char AnimFrame;
+    unsigned char AnimRateCounter;
+    WeaponTypeClass const* WeaponType;
+    Coord SourceCoord;
+    Coord TargetCoord;
+    Cell LastCell;
+    // In 1/256: 256 applies the whole damage.
+    int DamageMultiplier;
+    AnimClass* NukeAnim;
+    bool IsWaitingForNukeAnim;
+
+    // The live bullets of scalable types.
+    static DynamicVectorClass<BulletClass*> ScalableBullets;
+};
+
+TV2_ORIGINAL_NAME(BulletClass, "BulletClass");
+
+extern GUID CLSID_BulletClass;
 
 // Whether a ballistic shot at `speed` reaches a point `distance` leptons away and `rise` leptons
 // higher under `gravity`.

@@ -13,6 +13,8 @@ public:
     ~BulletTypeClass() override;
 
     bool Read_INI(HXINIClass& ini) override;
+    class BulletClass* Create_Bullet(AbstractClass* target, class TechnoClass* owner, int damage,
+                                     class WarheadTypeClass const* warhead, int speed, bool bright) const;
 
     // Falls with half gravity.
     bool Floater;

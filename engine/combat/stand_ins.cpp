@@ -1,45 +1,9 @@
 // Stand-ins of weapons and combat until the combat subsystem is built.
-#include "combat/bomb.h"
 #include "combat/combat.h"
 #include "combat/bullet.h"
-#include "combat/disklaser.h"
-#include "combat/radsite.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "foundation/standin.h"
-
-#if TV2_EDITION_QM
-BombListClass BombListInstance;
-DynamicVectorClass<DiskLaserClass*> DiskLasers;
-#else
-BombListClass BombList;
-#endif
-
-void BombListClass::PointerGotInvalid(AbstractClass const*) {
-    STAND_IN("BombListClass::PointerGotInvalid");
-}
-
-void DiskLaserClass::PointerGotInvalid(AbstractClass const*) {
-    STAND_IN("DiskLaserClass::PointerGotInvalid");
-}
-
-void BombListClass::Update() {
-    STAND_IN("BombListClass::Update");
-}
-
-void DiskLaserClass::AI() {
-    STAND_IN("DiskLaserClass::AI");
-}
-
-DynamicVectorClass<RadSiteClass*> RadSites;
-
-void RadSiteClass::AI() {
-    STAND_IN("RadSiteClass::AI");
-}
-
-void EMPulseClass::Update_All() {
-    STAND_IN("EMPulseClass::Update_All");
-}
 
 void WeaponTypeClass::Init_Max_Speed() {
     STAND_IN("WeaponTypeClass::Init_Max_Speed");
@@ -51,18 +15,10 @@ bool Is_Projectile_Trajectory_Valid(int, int, int, double) {
     return false;
 }
 
-void BombClass::Disarm() {
-    STAND_IN("BombClass::Disarm");
-}
-
 // Every warhead does its full damage to every armour until the warheads' verses are read.
 int Modify_Damage(int damage, WarheadTypeClass const*, ArmorType, int) {
     STAND_IN("Modify_Damage");
     return damage;
-}
-
-void EMPulseClass::Reset() {
-    STAND_IN("EMPulseClass::Reset");
 }
 
 // Blasts show nothing and hurt nobody yet; what they were asked is recorded.

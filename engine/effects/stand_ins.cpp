@@ -164,10 +164,6 @@ void LightSourceClass::Reset() {
     STAND_IN("LightSourceClass::Reset");
 }
 
-void WaveClass::Init_Statics() {
-    STAND_IN("WaveClass::Init_Statics");
-}
-
 // No particle systems yet: the gas cloud is not made.
 ParticleSystemClass* Make_Gas_System(Coord const&) {
     STAND_IN("Make_Gas_System");

@@ -3,6 +3,7 @@
 // and the screen effects whose state paces the ambient light's fade.
 #pragma once
 
+#include "combat/wave.h"
 #include "effects/ionblast.h"
 #include "effects/ionstorm.h"
 #include "effects/lightsrc.h"
@@ -104,9 +105,3 @@ public:
     static AudioController Sound;
 };
 #endif
-
-// The wave weapons' shared tables.
-class WaveClass {
-public:
-    static void Init_Statics();
-};

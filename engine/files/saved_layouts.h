@@ -4,8 +4,21 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/bomb.h"
+#include "combat/bullet.h"
 #include "combat/bullettype.h"
+#include "combat/capturemanager.h"
+#include "combat/disklaser.h"
+#include "combat/empulse.h"
+#include "combat/parasite.h"
+#include "combat/radsite.h"
+#include "combat/slavemanager.h"
+#include "combat/spawnmanager.h"
+#include "combat/super.h"
+#include "combat/suprtype.h"
+#include "combat/temporal.h"
 #include "combat/warhead.h"
+#include "combat/wave.h"
 #include "combat/weapon.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
@@ -80,6 +93,16 @@ TV2_SAVED_RANGE(BStateType, BSTATE_NONE, BSTATE_COUNT - 1);
 TV2_SAVED_RANGE(ShapeFlags_Type, 0, 0x7FFFFFFF);
 TV2_SAVED_RANGE(PipEnum, PIP_EMPTY, PIP_ENUM_COUNT - 1);
 TV2_SAVED_RANGE(RecoilData::StateType, RecoilData::INACTIVE, RecoilData::RECOVERING);
+TV2_SAVED_RANGE(WaveType, WAVE_SONIC, WAVE_COUNT - 1);
+TV2_SAVED_RANGE(SuperWeaponType, SPECIAL_NONE, SPECIAL_COUNT - 1);
+TV2_SAVED_RANGE(ActionType, ACTION_NONE, ACTION_COUNT - 1);
+TV2_SAVED_RANGE(SpawnStatusType, SPAWN_DOCKED, SPAWN_DEAD);
+TV2_SAVED_RANGE(SpawnManagerStatusType, SPAWNMGR_IDLE, SPAWNMGR_ATTACKING);
+TV2_SAVED_RANGE(GrappleStateType, GRAPPLE_START, GRAPPLE_STRIKE);
+#if TV2_EDITION_QM
+TV2_SAVED_RANGE(SlaveStateType, SLAVE_READY, SLAVE_DEAD);
+TV2_SAVED_RANGE(SlaveManagerStateType, SLAVEMGR_IDLE, SLAVEMGR_UNDEPLOYING);
+#endif
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -109,6 +132,23 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(ObjectClass),
     sizeof(AnimClass),
     sizeof(FactoryClass),
+    sizeof(BulletClass),
+    sizeof(WaveClass),
+    sizeof(SuperWeaponTypeClass),
+    sizeof(SuperClass),
+    sizeof(EMPulseClass),
+    sizeof(RadSiteClass),
+    sizeof(TemporalClass),
+    sizeof(CaptureManagerClass),
+    sizeof(SpawnManagerClass),
+    sizeof(SpawnManagerClass::SpawnControl),
+    sizeof(ParasiteClass),
+    sizeof(BombClass),
+#if TV2_EDITION_QM
+    sizeof(DiskLaserClass),
+    sizeof(SlaveManagerClass),
+    sizeof(SlaveManagerClass::SlaveControl),
+#endif
     sizeof(UnitClass),
     sizeof(InfantryClass),
     sizeof(AircraftClass),

@@ -1,0 +1,833 @@
+// The members of the weapons subsystem that later issues build: each says "not carried" once and
+// then fails as the routine would (false, 0, null, no point), or does what the layer below does.
+#include "combat/bomb.h"
+#include "combat/bounce.h"
+#include "combat/bullet.h"
+#include "combat/bullettype.h"
+#include "combat/capturemanager.h"
+#include "combat/disklaser.h"
+#include "combat/ebolt.h"
+#include "combat/empulse.h"
+#include "combat/fuse.h"
+#include "combat/parasite.h"
+#include "combat/radbeam.h"
+#include "combat/radsite.h"
+#include "combat/slavemanager.h"
+#include "combat/spawnmanager.h"
+#include "combat/super.h"
+#include "combat/suprtype.h"
+#include "combat/temporal.h"
+#include "combat/wave.h"
+#include "foundation/standin.h"
+
+// ---- Projectiles ----
+
+void BulletClass::AI() {
+    NOT_CARRIED("BulletClass::AI");
+    ObjectClass::AI();
+}
+
+LayerType BulletClass::In_Which_Layer() const {
+    NOT_CARRIED("BulletClass::In_Which_Layer");
+    return ObjectClass::In_Which_Layer();
+}
+
+void BulletClass::Draw_It(Point2D const&, TRect<int> const&) {
+    NOT_CARRIED("BulletClass::Draw_It");
+}
+
+int BulletClass::Shape_Number() const {
+    NOT_CARRIED("BulletClass::Shape_Number");
+    return 0;
+}
+
+bool BulletClass::Unlimbo(Coord const&, TVelocity3D<double> const&) {
+    NOT_CARRIED("BulletClass::Unlimbo");
+    return false;
+}
+
+// Fills what does not hang on the type's art keys, so a made bullet names its target and firer.
+#if TV2_EDITION_QM
+void BulletClass::Construct(BulletTypeClass const* type, AbstractClass* target, TechnoClass* owner,
+                            int damage, WarheadTypeClass const* warhead, int speed, bool bright) {
+    NOT_CARRIED("BulletClass::Construct");
+#else
+void BulletClass::Set_Bullet_Data(BulletTypeClass const* type, AbstractClass* target, TechnoClass* owner,
+                                  int damage, WarheadTypeClass const* warhead, int speed, bool bright) {
+    NOT_CARRIED("BulletClass::Set_Bullet_Data");
+#endif
+    Type = type;
+    Owner = owner;
+    Target = target;
+    Speed = speed;
+    Warhead = warhead;
+    IsBright = bright;
+    Strength = damage;
+    AnimFrame = 0;
+    DamageMultiplier = 256;
+    NukeAnim = nullptr;
+    IsWaitingForNukeAnim = false;
+}
+
+bool BulletClass::Is_Forced_To_Explode(Coord& out) const {
+    NOT_CARRIED("BulletClass::Is_Forced_To_Explode");
+    out = Location;
+    return false;
+}
+
+bool BulletClass::Is_Homing() const {
+    NOT_CARRIED("BulletClass::Is_Homing");
+    return false;
+}
+
+void BulletClass::InitScalable() {
+    NOT_CARRIED("BulletClass::InitScalable");
+}
+
+void BulletClass::Draw_Voxel(Point2D const&, TRect<int> const&) const {
+    NOT_CARRIED("BulletClass::Draw_Voxel");
+}
+
+void BulletClass::Bullet_Explodes(bool) {
+    NOT_CARRIED("BulletClass::Bullet_Explodes");
+}
+
+void BulletClass::Detonate(Coord const&) {
+    NOT_CARRIED("BulletClass::Detonate");
+}
+
+CellClass* TrajectoryHelper::FindFirstObstacle(Coord const&, Coord const&, BulletTypeClass const*,
+                                               HouseClass const*) {
+    NOT_CARRIED("TrajectoryHelper::FindFirstObstacle");
+    return nullptr;
+}
+
+CellClass* TrajectoryHelper::GetObstacle(CellClass const*, CellClass const*, CellClass const*, Coord,
+                                         BulletTypeClass const*, HouseClass const*) {
+    NOT_CARRIED("TrajectoryHelper::GetObstacle");
+    return nullptr;
+}
+
+CellClass* TrajectoryHelper::FindFirstImpenetrableObstacle(Coord const&, Coord const&, WeaponTypeClass const*,
+                                                           HouseClass const*) {
+    NOT_CARRIED("TrajectoryHelper::FindFirstImpenetrableObstacle");
+    return nullptr;
+}
+
+bool TrajectoryHelper::IsWallHit(CellClass const*, CellClass const*, CellClass const*, HouseClass const*) {
+    NOT_CARRIED("TrajectoryHelper::IsWallHit");
+    return false;
+}
+
+#if !TV2_EDITION_QM
+bool TrajectoryHelper::IsCliffHit(CellClass const*, CellClass const*, CellClass const*) {
+    NOT_CARRIED("TrajectoryHelper::IsCliffHit");
+    return false;
+}
+#endif
+
+void FuseClass::Arm_Fuse(Coord const&, Coord const& to, int, int) {
+    NOT_CARRIED("FuseClass::Arm_Fuse");
+    Location = to;
+}
+
+FuseResultType FuseClass::Fuse_Checkup(Coord const&) {
+    NOT_CARRIED("FuseClass::Fuse_Checkup");
+    return FUSE_WAIT;
+}
+
+// ---- Bouncing things ----
+
+void BounceClass::Init(Coord const&, double, double, double, Vector3 const&, double) {
+    NOT_CARRIED("BounceClass::Init");
+}
+
+void BounceClass::Init(Coord const&, double, double, double, double) {
+    NOT_CARRIED("BounceClass::Init");
+}
+
+BounceClass::StatusType BounceClass::AI() {
+    NOT_CARRIED("BounceClass::AI");
+    return BOUNCE_AT_REST;
+}
+
+Coord BounceClass::Get_Bounce_Coord() const {
+    NOT_CARRIED("BounceClass::Get_Bounce_Coord");
+    return Coord(0, 0, 0);
+}
+
+Matrix3D BounceClass::Get_Matrix() const {
+    NOT_CARRIED("BounceClass::Get_Matrix");
+    Matrix3D identity;
+    identity.Make_Identity();
+    return identity;
+}
+
+int BounceClass::Get_Remaining_Motion() const {
+    NOT_CARRIED("BounceClass::Get_Remaining_Motion");
+    return 0;
+}
+
+bool Ballistic_Move(Vector3&, Vector3&, double, double, double) {
+    NOT_CARRIED("Ballistic_Move");
+    return false;
+}
+
+// ---- Electric bolts, radiation beams and disk lasers ----
+
+EBolt::~EBolt() {
+    if (Owner != nullptr) NOT_CARRIED("EBolt::~EBolt");
+    Owner = nullptr;
+}
+
+void EBolt::Fire(Coord start, Coord end, int depth) {
+    NOT_CARRIED("EBolt::Fire");
+    Start = start;
+    End = end;
+    DepthBias = depth;
+}
+
+#if TV2_EDITION_QM
+void EBolt::SetOwner(TechnoClass*, int) {
+    NOT_CARRIED("EBolt::SetOwner");
+}
+
+Coord EBolt::GetSourceCoords() const {
+    NOT_CARRIED("EBolt::GetSourceCoords");
+    return Coord(0, 0, 0);
+}
+#else
+void EBolt::Set_Owner(TechnoClass*, int) {
+    NOT_CARRIED("EBolt::Set_Owner");
+}
+
+Coord EBolt::Owner_Coord() const {
+    NOT_CARRIED("EBolt::Owner_Coord");
+    return Coord(0, 0, 0);
+}
+#endif
+
+void EBolt::Draw() {
+    NOT_CARRIED("EBolt::Draw");
+}
+
+void EBolt::Draw_Bolt(Coord, Coord, int) {
+    NOT_CARRIED("EBolt::Draw_Bolt");
+}
+
+void EBolt::Draw_Line(Coord, Coord, int, int, int) {
+    NOT_CARRIED("EBolt::Draw_Line");
+}
+
+void EBolt::Update_All() {
+    if (EBoltArray.Count() > 0) NOT_CARRIED("EBolt::Update_All");
+}
+
+void EBolt::Delete_All() {
+    if (EBoltArray.Count() > 0) NOT_CARRIED("EBolt::Delete_All");
+}
+
+RadBeam* RadBeam::Allocate(int) {
+    NOT_CARRIED("RadBeam::Allocate");
+    return nullptr;
+}
+
+#define RADBEAM_SETTER(NAME, TYPE)                                                                           \
+    RadBeam* RadBeam::NAME(TYPE) {                                                                           \
+        NOT_CARRIED("RadBeam::" #NAME);                                                                      \
+        return this;                                                                                         \
+    }
+RADBEAM_SETTER(Set_Color, RGBClass const&)
+RADBEAM_SETTER(Set_Source, Coord const&)
+RADBEAM_SETTER(Set_Target, Coord const&)
+RADBEAM_SETTER(Set_Period, int)
+RADBEAM_SETTER(Set_Amplitude, double)
+RADBEAM_SETTER(Set_Phase, double)
+RADBEAM_SETTER(Set_Start_Delay, int)
+#if TV2_EDITION_QM
+RADBEAM_SETTER(Set_Z_Adjust, int)
+RADBEAM_SETTER(Set_Segment_Length, int)
+RADBEAM_SETTER(Set_Pulse_Direction, int)
+RADBEAM_SETTER(Set_Persistent, bool)
+#else
+RADBEAM_SETTER(Set_Step_Length, int)
+#endif
+#undef RADBEAM_SETTER
+
+void RadBeam::Update_All() {
+#if TV2_EDITION_QM
+    if (RadBeamArray.Count() > 0) NOT_CARRIED("RadBeam::Update_All");
+#else
+    if (Array.Count() > 0) NOT_CARRIED("RadBeam::Update_All");
+#endif
+}
+
+#define RADBEAM_STEP(NAME)                                                                                   \
+    void RadBeam::NAME() {                                                                                   \
+        NOT_CARRIED("RadBeam::" #NAME);                                                                      \
+    }
+RADBEAM_STEP(Compute_Delta)
+RADBEAM_STEP(Start_Pass)
+RADBEAM_STEP(Compute_Pulse_Step)
+RADBEAM_STEP(Setup_Swing)
+RADBEAM_STEP(Update_Swing)
+RADBEAM_STEP(Compute_Swing_Step)
+#undef RADBEAM_STEP
+
+// An unbuilt beam ends at once.
+bool RadBeam::Draw_Pulse() {
+    NOT_CARRIED("RadBeam::Draw_Pulse");
+    return true;
+}
+
+bool RadBeam::Draw_Swing() {
+    NOT_CARRIED("RadBeam::Draw_Swing");
+    return true;
+}
+
+void RadBeam::Draw_Line(Coord const&, Coord const&, short) {
+    NOT_CARRIED("RadBeam::Draw_Line");
+}
+
+#if TV2_EDITION_QM
+void DiskLaserClass::AI() {
+    NOT_CARRIED("DiskLaserClass::AI");
+}
+
+void DiskLaserClass::Fire(TechnoClass*, TechnoClass*, WeaponTypeClass*, int) {
+    NOT_CARRIED("DiskLaserClass::Fire");
+}
+
+void DiskLaserClass::Mark_For_Removal() {
+    NOT_CARRIED("DiskLaserClass::Mark_For_Removal");
+    Timer = -1;
+}
+
+// The laser never uses a leaving firer or target again.
+void DiskLaserClass::PointerGotInvalid(AbstractClass const* thing) {
+    NOT_CARRIED("DiskLaserClass::PointerGotInvalid");
+    void const* const gone = thing;
+    if (gone == static_cast<void const*>(Firer) || gone == static_cast<void const*>(Target)) Timer = -1;
+}
+#endif
+
+// ---- Wave beams and radiation sites ----
+
+WaveClass::WaveClass(Coord const& source, Coord const& target, TechnoClass* firer, WaveType type,
+                     TechnoClass* target_object)
+    : WaveClass() {
+    NOT_CARRIED("WaveClass::WaveClass");
+    StartCoord = source;
+    EndCoord = target;
+    Firer = firer;
+    Type = type;
+    Target = target_object;
+}
+
+void WaveClass::AI() {
+    NOT_CARRIED("WaveClass::AI");
+    ObjectClass::AI();
+}
+
+bool WaveClass::Limbo() {
+    NOT_CARRIED("WaveClass::Limbo");
+    return ObjectClass::Limbo();
+}
+
+bool WaveClass::Unlimbo(Coord const& coord, DirType facing) {
+    NOT_CARRIED("WaveClass::Unlimbo");
+    return ObjectClass::Unlimbo(coord, facing);
+}
+
+void WaveClass::Draw_It(Point2D const&, TRect<int> const&) {
+    NOT_CARRIED("WaveClass::Draw_It");
+}
+
+#define WAVE_STEP(NAME, PARAMS)                                                                              \
+    void WaveClass::NAME PARAMS {                                                                            \
+        NOT_CARRIED("WaveClass::" #NAME);                                                                    \
+    }
+WAVE_STEP(Init_Offset_Tables, ())
+#if TV2_EDITION_QM
+WAVE_STEP(Draw_NonMagnetic, (Coord const&, Coord const&))
+WAVE_STEP(Draw_Magnetic, (Coord const&, Coord const&))
+WAVE_STEP(Update_Wave, ())
+WAVE_STEP(Magnetic_AI, ())
+WAVE_STEP(Draw_Magnetic_Beam, (Point2D const&, TRect<int> const&))
+WAVE_STEP(Set_Magnetic_Pixel, (unsigned short*, int, int))
+#else
+WAVE_STEP(Build_Wave_Shape, (Coord const&, Coord const&))
+WAVE_STEP(Wave_Shape_AI, ())
+#endif
+WAVE_STEP(Wave_Recalc_Affected_Cells, ())
+WAVE_STEP(Sonic_Add_Cell, (Cell const&))
+WAVE_STEP(Sonic_AI, ())
+WAVE_STEP(Laser_AI, ())
+WAVE_STEP(Sonic_Damage, (Coord const&))
+WAVE_STEP(Draw_Sonic, (Point2D const&, TRect<int> const&))
+WAVE_STEP(Draw_Laser, (Point2D const&, TRect<int> const&))
+WAVE_STEP(Set_Sonic_Pixel, (unsigned short*, int, int))
+WAVE_STEP(Set_Laser_Pixel, (unsigned short*, int, int))
+#undef WAVE_STEP
+
+int Facing_Between_Points(Point2D const&, Point2D const&) {
+    NOT_CARRIED("Facing_Between_Points");
+    return 0;
+}
+
+void RadSiteClass::AI() {
+    NOT_CARRIED("RadSiteClass::AI");
+}
+
+void RadSiteClass::SetRadLevel(int level) {
+    NOT_CARRIED("RadSiteClass::SetRadLevel");
+    Level = level;
+}
+
+int RadSiteClass::GetRadLevel() const {
+    NOT_CARRIED("RadSiteClass::GetRadLevel");
+    return 0;
+}
+
+double RadSiteClass::GetRadLevelAt(Cell const&) const {
+    NOT_CARRIED("RadSiteClass::GetRadLevelAt");
+    return 0.0;
+}
+
+#define RADSITE_STEP(NAME, PARAMS)                                                                           \
+    void RadSiteClass::NAME PARAMS {                                                                         \
+        NOT_CARRIED("RadSiteClass::" #NAME);                                                                 \
+    }
+RADSITE_STEP(Activate, ())
+RADSITE_STEP(Deactivate, ())
+RADSITE_STEP(Radiate, ())
+RADSITE_STEP(DecreaseRadiation, ())
+RADSITE_STEP(DecreaseLight, ())
+RADSITE_STEP(Add, (int))
+#undef RADSITE_STEP
+
+// ---- Super weapons and their types ----
+
+void SuperWeaponTypeClass::Compute_CRC(CRCEngine& crc) const {
+    NOT_CARRIED("SuperWeaponTypeClass::Compute_CRC");
+    AbstractTypeClass::Compute_CRC(crc);
+}
+
+bool SuperWeaponTypeClass::Read_INI(HXINIClass& ini) {
+    NOT_CARRIED("SuperWeaponTypeClass::Read_INI");
+    return AbstractTypeClass::Read_INI(ini);
+}
+
+ActionType SuperWeaponTypeClass::What_Action(Cell const&, ObjectClass*) const {
+    NOT_CARRIED("SuperWeaponTypeClass::What_Action");
+    return Action;
+}
+
+SuperWeaponType SuperWeaponTypeClass::Special_From_Name(char const*) {
+    NOT_CARRIED("SuperWeaponTypeClass::Special_From_Name");
+    return SPECIAL_NONE;
+}
+
+SuperWeaponTypeClass* SuperWeaponTypeClass::From_Action(ActionType) {
+    NOT_CARRIED("SuperWeaponTypeClass::From_Action");
+    return nullptr;
+}
+
+void SuperClass::Compute_CRC(CRCEngine& crc) const {
+    NOT_CARRIED("SuperClass::Compute_CRC");
+    AbstractClass::Compute_CRC(crc);
+}
+
+#define SUPER_FALSE(NAME, PARAMS, CONST)                                                                     \
+    bool SuperClass::NAME PARAMS CONST {                                                                     \
+        NOT_CARRIED("SuperClass::" #NAME);                                                                   \
+        return false;                                                                                        \
+    }
+#define SUPER_VOID(NAME, PARAMS)                                                                             \
+    void SuperClass::NAME PARAMS {                                                                           \
+        NOT_CARRIED("SuperClass::" #NAME);                                                                   \
+    }
+#if TV2_EDITION_QM
+SUPER_FALSE(Grant, (bool, bool, bool), )
+SUPER_FALSE(Lose, (), )
+SUPER_FALSE(SetOnHold, (bool), )
+SUPER_VOID(SetReadiness, (bool))
+SUPER_FALSE(StopPreclickAnim, (bool), )
+SUPER_VOID(SetCharge, (int))
+SUPER_VOID(SetRechargeTime, (int))
+SUPER_VOID(ResetRechargeTime, ())
+SUPER_VOID(Launch, (Cell const&, bool))
+SUPER_VOID(CreateChronoAnim, (Coord const&))
+SUPER_VOID(DetachAnimation, ())
+SUPER_FALSE(CanFire, (), const)
+SUPER_FALSE(ShouldDrawProgress, (), const)
+SUPER_FALSE(ShouldFlashTab, (), const)
+
+int SuperClass::GetRechargeTime() const {
+    NOT_CARRIED("SuperClass::GetRechargeTime");
+    return 0;
+}
+
+char16_t const* SuperClass::NameReadiness() const {
+    NOT_CARRIED("SuperClass::NameReadiness");
+    return nullptr;
+}
+#else
+SUPER_FALSE(Enable, (bool, bool, bool), )
+SUPER_FALSE(Remove, (), )
+SUPER_FALSE(Suspend, (bool), )
+SUPER_VOID(Set_Ready, (bool))
+SUPER_FALSE(Recharge, (bool), )
+SUPER_VOID(Place, (Cell const&, bool))
+SUPER_VOID(Create_Chrono_Anim, (Coord const&))
+SUPER_VOID(Detach_Animation, ())
+SUPER_FALSE(Can_Place, (), const)
+SUPER_FALSE(Is_Charging, (), const)
+
+char16_t const* SuperClass::State_String() const {
+    NOT_CARRIED("SuperClass::State_String");
+    return nullptr;
+}
+#endif
+SUPER_VOID(Forced_Charge, (bool))
+SUPER_VOID(Reset, ())
+SUPER_FALSE(Discharged, (bool, Cell const&), )
+SUPER_FALSE(AI, (bool), )
+SUPER_FALSE(Is_Powered, (), const)
+#undef SUPER_FALSE
+#undef SUPER_VOID
+
+int SuperClass::Anim_Stage() const {
+    NOT_CARRIED("SuperClass::Anim_Stage");
+    return 0;
+}
+
+void EMPulseClass::Compute_CRC(CRCEngine& crc) const {
+    NOT_CARRIED("EMPulseClass::Compute_CRC");
+    AbstractClass::Compute_CRC(crc);
+}
+
+void EMPulseClass::Create(TechnoClass*) {
+    NOT_CARRIED("EMPulseClass::Create");
+}
+
+void EMPulseClass::Destroy() {
+    NOT_CARRIED("EMPulseClass::Destroy");
+}
+
+// ---- Temporal erasers, bombs and mind control ----
+
+#define TEMPORAL_VOID(NAME, PARAMS)                                                                          \
+    void TemporalClass::NAME PARAMS {                                                                        \
+        NOT_CARRIED("TemporalClass::" #NAME);                                                                \
+    }
+TEMPORAL_VOID(AI, ())
+TEMPORAL_VOID(Fire, (TechnoClass*))
+TEMPORAL_VOID(LetGo, ())
+TEMPORAL_VOID(JustLetGo, ())
+TEMPORAL_VOID(Detach, ())
+TEMPORAL_VOID(Restore_Target, ())
+#undef TEMPORAL_VOID
+
+bool TemporalClass::CanWarpTarget(TechnoClass*) const {
+    NOT_CARRIED("TemporalClass::CanWarpTarget");
+    return false;
+}
+
+int TemporalClass::GetWarpPerStep(int) const {
+    NOT_CARRIED("TemporalClass::GetWarpPerStep");
+    return 0;
+}
+
+// A leaving firer or target is never kept.
+void TemporalClass::Detach_Techno(AbstractClass const* object) {
+    NOT_CARRIED("TemporalClass::Detach_Techno");
+    void const* const gone = object;
+    if (gone == static_cast<void const*>(Firer)) Firer = nullptr;
+    if (gone == static_cast<void const*>(Target)) Target = nullptr;
+}
+
+void TemporalClass::Release_Target() {
+    NOT_CARRIED("TemporalClass::Release_Target");
+    Target = nullptr;
+}
+
+void TemporalClass::Clear_Links() {
+    NOT_CARRIED("TemporalClass::Clear_Links");
+    Target = nullptr;
+    NextTemporal = nullptr;
+    PrevTemporal = nullptr;
+}
+
+void BombClass::Detonate() {
+    NOT_CARRIED("BombClass::Detonate");
+}
+
+void BombClass::Disarm() {
+    NOT_CARRIED("BombClass::Disarm");
+}
+
+int BombClass::Get_Current_Flicker_Frame() const {
+    NOT_CARRIED("BombClass::Get_Current_Flicker_Frame");
+    return 0;
+}
+
+void BombListClass::Plant(TechnoClass*, ObjectClass*) {
+    NOT_CARRIED("BombListClass::Plant");
+}
+
+void BombListClass::AddDetector(TechnoClass*) {
+    NOT_CARRIED("BombListClass::AddDetector");
+}
+
+void BombListClass::RemoveDetector(TechnoClass*) {
+    NOT_CARRIED("BombListClass::RemoveDetector");
+}
+
+#if TV2_EDITION_QM
+bool CaptureManagerClass::CanCapture(TechnoClass*) const {
+    NOT_CARRIED("CaptureManagerClass::CanCapture");
+    return false;
+}
+
+bool CaptureManagerClass::CaptureUnit(AbstractClass*) {
+    NOT_CARRIED("CaptureManagerClass::CaptureUnit");
+    return false;
+}
+
+bool CaptureManagerClass::FreeUnit(TechnoClass* unit) {
+    NOT_CARRIED("CaptureManagerClass::FreeUnit");
+    return unit != nullptr;
+}
+
+void CaptureManagerClass::DecideUnitFate(TechnoClass*) {
+    NOT_CARRIED("CaptureManagerClass::DecideUnitFate");
+}
+
+void CaptureManagerClass::HandleOverload() {
+    NOT_CARRIED("CaptureManagerClass::HandleOverload");
+}
+
+void CaptureManagerClass::DrawLinks() {
+    NOT_CARRIED("CaptureManagerClass::DrawLinks");
+}
+
+bool CaptureManagerClass::NeedsToDrawLinks() const {
+    NOT_CARRIED("CaptureManagerClass::NeedsToDrawLinks");
+    return false;
+}
+
+bool CaptureManagerClass::SetOriginalOwnerToCivilian(TechnoClass*) {
+    NOT_CARRIED("CaptureManagerClass::SetOriginalOwnerToCivilian");
+    return false;
+}
+#else
+bool CaptureManagerClass::Can_Capture(TechnoClass*) const {
+    NOT_CARRIED("CaptureManagerClass::Can_Capture");
+    return false;
+}
+
+bool CaptureManagerClass::Capture(TechnoClass*) {
+    NOT_CARRIED("CaptureManagerClass::Capture");
+    return false;
+}
+
+void CaptureManagerClass::Draw_Link() {
+    NOT_CARRIED("CaptureManagerClass::Draw_Link");
+}
+#endif
+
+void CaptureManagerClass::FreeAll() {
+    NOT_CARRIED("CaptureManagerClass::FreeAll");
+}
+
+// A leaving unit is never kept.
+void CaptureManagerClass::Detach_Target(AbstractClass const* object) {
+    NOT_CARRIED("CaptureManagerClass::Detach_Target");
+    void const* const gone = object;
+#if TV2_EDITION_QM
+    for (int i = ControlNodes.Count() - 1; i >= 0; i--) {
+        if (gone == static_cast<void const*>(ControlNodes[i]->Unit)) {
+            delete ControlNodes[i];
+            ControlNodes.Delete_Index(i);
+        }
+    }
+#else
+    if (gone == static_cast<void const*>(ControlledUnit)) ControlledUnit = nullptr;
+#endif
+    if (gone == static_cast<void const*>(Owner)) Owner = nullptr;
+}
+
+bool CaptureManagerClass::IsOverloading(bool& flashing) const {
+    NOT_CARRIED("CaptureManagerClass::IsOverloading");
+    flashing = false;
+    return false;
+}
+
+bool CaptureManagerClass::CannotControlAnyMore() const {
+    NOT_CARRIED("CaptureManagerClass::CannotControlAnyMore");
+    return true;
+}
+
+HouseClass* CaptureManagerClass::GetOriginalOwner(TechnoClass const*) const {
+    NOT_CARRIED("CaptureManagerClass::GetOriginalOwner");
+    return nullptr;
+}
+
+// ---- Spawned aircraft, parasites and slave miners ----
+
+SpawnManagerClass::SpawnManagerClass(TechnoClass* owner, AircraftTypeClass* spawn_type, int count,
+                                     int regen_rate, int reload_rate)
+    : SpawnManagerClass() {
+    NOT_CARRIED("SpawnManagerClass::SpawnManagerClass");
+    Owner = owner;
+    SpawnType = spawn_type;
+    SpawnCount = count;
+    RegenRate = regen_rate;
+    ReloadRate = reload_rate;
+}
+
+void SpawnManagerClass::AI() {
+    NOT_CARRIED("SpawnManagerClass::AI");
+}
+
+void SpawnManagerClass::ResetTarget() {
+    NOT_CARRIED("SpawnManagerClass::ResetTarget");
+    Target = nullptr;
+    NewTarget = nullptr;
+    Status = SPAWNMGR_IDLE;
+}
+
+// A leaving thing is never kept.
+void SpawnManagerClass::UnlinkPointer(AbstractClass const* object) {
+    NOT_CARRIED("SpawnManagerClass::UnlinkPointer");
+    void const* const gone = object;
+    if (gone == static_cast<void const*>(Owner)) Owner = nullptr;
+    if (object == Target) Target = nullptr;
+    if (object == NewTarget) NewTarget = nullptr;
+    for (int i = 0; i < SpawnNodes.Count(); i++) {
+        if (gone == static_cast<void const*>(SpawnNodes[i]->Spawn)) {
+            SpawnNodes[i]->Spawn = nullptr;
+            SpawnNodes[i]->Status = SPAWN_DEAD;
+        }
+    }
+}
+
+void SpawnManagerClass::KillNodes() {
+    NOT_CARRIED("SpawnManagerClass::KillNodes");
+}
+
+int SpawnManagerClass::CountLaunchingSpawns() const {
+    NOT_CARRIED("SpawnManagerClass::CountLaunchingSpawns");
+    return 0;
+}
+
+// A leaving owner, victim or animation is never kept.
+void ParasiteClass::Detach(AbstractClass const* thing, bool all) {
+    NOT_CARRIED("ParasiteClass::Detach");
+    AbstractClass::Detach(thing, all);
+    void const* const gone = thing;
+    if (gone == static_cast<void const*>(Owner)) Owner = nullptr;
+    if (gone == static_cast<void const*>(Victim)) Victim = nullptr;
+    if (gone == static_cast<void const*>(GrappleAnim)) {
+        GrappleAnim = nullptr;
+        AnimDetached = true;
+    }
+}
+
+void ParasiteClass::AI() {
+    NOT_CARRIED("ParasiteClass::AI");
+}
+
+bool ParasiteClass::CanInfect(FootClass*) const {
+    NOT_CARRIED("ParasiteClass::CanInfect");
+    return false;
+}
+
+void ParasiteClass::TryInfect(FootClass*) {
+    NOT_CARRIED("ParasiteClass::TryInfect");
+}
+
+bool ParasiteClass::UpdateGrapple() {
+    NOT_CARRIED("ParasiteClass::UpdateGrapple");
+    return true;
+}
+
+void ParasiteClass::UpdateSquid() {
+    NOT_CARRIED("ParasiteClass::UpdateSquid");
+}
+
+void ParasiteClass::Reset_Grapple_Counters() {
+    NOT_CARRIED("ParasiteClass::Reset_Grapple_Counters");
+    GrappleFrame = 0;
+    GrappleTick = 0;
+}
+
+void ParasiteClass::Clear_Grapple() {
+    NOT_CARRIED("ParasiteClass::Clear_Grapple");
+}
+
+void ParasiteClass::ExitUnit() {
+    NOT_CARRIED("ParasiteClass::ExitUnit");
+}
+
+bool ParasiteClass::CanExistOnVictimCell() const {
+    NOT_CARRIED("ParasiteClass::CanExistOnVictimCell");
+    return false;
+}
+
+Coord ParasiteClass::Get_Exit_Coord() const {
+    NOT_CARRIED("ParasiteClass::Get_Exit_Coord");
+    return Coord(0, 0, 0);
+}
+
+#if TV2_EDITION_QM
+SlaveManagerClass::SlaveManagerClass(TechnoClass* owner, InfantryTypeClass* slave_type, int count,
+                                     int regen_rate, int reload_rate)
+    : SlaveManagerClass() {
+    NOT_CARRIED("SlaveManagerClass::SlaveManagerClass");
+    Owner = owner;
+    SlaveType = slave_type;
+    SlaveCount = count;
+    RegenRate = regen_rate;
+    ReloadRate = reload_rate;
+}
+
+void SlaveManagerClass::Compute_CRC(CRCEngine& crc) const {
+    NOT_CARRIED("SlaveManagerClass::Compute_CRC");
+    AbstractClass::Compute_CRC(crc);
+}
+
+#define SLAVE_VOID(NAME, PARAMS)                                                                             \
+    void SlaveManagerClass::NAME PARAMS {                                                                    \
+        NOT_CARRIED("SlaveManagerClass::" #NAME);                                                            \
+    }
+SLAVE_VOID(AI, ())
+SLAVE_VOID(CreateSlave, (SlaveControl*))
+SLAVE_VOID(SetOwner, (TechnoClass*))
+SLAVE_VOID(Killed, (TechnoClass*, HouseClass*))
+SLAVE_VOID(LostSlave, (InfantryClass*))
+SLAVE_VOID(StartScanning, ())
+SLAVE_VOID(MoveToNewField, (Cell const&))
+SLAVE_VOID(Deploy2, ())
+SLAVE_VOID(Guard, ())
+SLAVE_VOID(ZeroOutSlaves, ())
+SLAVE_VOID(SuspendWork, ())
+SLAVE_VOID(ResumeWork, ())
+#undef SLAVE_VOID
+
+bool SlaveManagerClass::ShouldWakeUpNow() const {
+    NOT_CARRIED("SlaveManagerClass::ShouldWakeUpNow");
+    return false;
+}
+
+bool SlaveManagerClass::IsSlave(TechnoClass const*) const {
+    NOT_CARRIED("SlaveManagerClass::IsSlave");
+    return false;
+}
+
+bool SlaveManagerClass::ShouldSlavesScan() const {
+    NOT_CARRIED("SlaveManagerClass::ShouldSlavesScan");
+    return false;
+}
+#endif

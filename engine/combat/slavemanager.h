@@ -1,0 +1,96 @@
+// The expansion's slave miner: the manager of the slaves a miner lets out to harvest around it,
+// and of the miner's own moves between fields.
+#pragma once
+
+#include "foundation/timer.h"
+#include "foundation/vector.h"
+#include "objects/abstract.h"
+
+class InfantryClass;
+class InfantryTypeClass;
+class TechnoClass;
+
+#if TV2_EDITION_QM
+enum SlaveStateType : int {
+    SLAVE_READY = 0,
+    SLAVE_SCANNING = 1,
+    SLAVE_MOVING = 2,
+    SLAVE_HARVESTING = 3,
+    SLAVE_RETURNING = 4,
+    SLAVE_RELOADING = 5,
+    SLAVE_DEAD = 6,
+};
+
+enum SlaveManagerStateType : int {
+    SLAVEMGR_IDLE = 0,
+    SLAVEMGR_SCANNING = 1,
+    SLAVEMGR_MOVING = 2,
+    SLAVEMGR_DEPLOY_RETRY = 3,
+    SLAVEMGR_DEPLOYING = 4,
+    SLAVEMGR_DEPLOYED = 5,
+    SLAVEMGR_UNDEPLOYING = 6,
+};
+
+class SlaveManagerClass : public AbstractClass {
+public:
+    struct SlaveControl {
+        InfantryClass* Slave;
+        SlaveStateType State;
+        // The recreation or the reload delay.
+        CDTimerClass<FrameTimerClass> Timer;
+    };
+
+    SlaveManagerClass(TechnoClass* owner, InfantryTypeClass* slave_type, int count, int regen_rate,
+                      int reload_rate);
+    SlaveManagerClass();
+    SlaveManagerClass(NoInitClass const& noinit);
+    // The records go; the slaves stay.
+    ~SlaveManagerClass() override;
+
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
+    // The block, then the records.
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override;
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clear_dirty) override;
+    RTTIType Fetch_RTTI() const override;
+    int Fetch_Object_Size() const override;
+    void Compute_CRC(CRCEngine& crc) const override;
+    void AI() override;
+
+    void CreateSlave(SlaveControl* node);
+    void SetOwner(TechnoClass* owner);
+    // The owner is gone.
+    void Killed(TechnoClass* killer, HouseClass* house);
+    void LostSlave(InfantryClass* slave);
+    bool ShouldWakeUpNow() const;
+    void StartScanning();
+    void MoveToNewField(Cell const& cell);
+    void Deploy2();
+    void Guard();
+    void ZeroOutSlaves();
+    void SuspendWork();
+    void ResumeWork();
+    bool IsSlave(TechnoClass const* techno) const;
+    bool ShouldSlavesScan() const;
+
+    // The miner: the vehicle or the building it deployed into.
+    TechnoClass* Owner;
+    InfantryTypeClass* SlaveType;
+    int SlaveCount;
+    int RegenRate;
+    int ReloadRate;
+    // Owned.
+    DynamicVectorClass<SlaveControl*> SlaveNodes;
+    CDTimerClass<FrameTimerClass> UpdateTimer;
+    SlaveManagerStateType State;
+    // 2147483647 while not idle.
+    int IdleSinceFrame;
+};
+
+TV2_ORIGINAL_NAME(SlaveManagerClass, "SlaveManagerClass");
+TV2_ORIGINAL_NAME(SlaveManagerClass::SlaveControl, "SlaveManagerClass::SlaveControl");
+
+extern GUID CLSID_SlaveManagerClass;
+
+// Saved with the game.
+extern DynamicVectorClass<SlaveManagerClass*> SlaveManagers;
+#endif

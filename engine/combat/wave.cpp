@@ -1,0 +1,136 @@
+// Wave beams: their shared tables, their lists, their links to firer and target, and their saves.
+#include "combat/wave.h"
+
+#include <new>
+
+#include "foundation/fastmath.h"
+#include "foundation/globals.h"
+#include "map/cell.h"
+#include "objects/tracker.h"
+#include "save/savemap.h"
+#include "save/swizzle.h"
+#include "winerror.h"
+
+GUID CLSID_WaveClass = {0x0E272DCD, 0x9C0F, 0x11D1, {0xB7, 0x09, 0x00, 0xA0, 0x24, 0xDD, 0xAF, 0xD1}};
+
+unsigned short RadiusTable[300][300];
+short SineTable[500];
+#if TV2_EDITION_QM
+short SineTable2[496];
+#endif
+int IntensityTable[13];
+bool _tables_calculated;
+
+void WaveClass::Init_Statics() {
+    if (_tables_calculated) return;
+    for (int y = 0; y < 300; y++) {
+        for (int x = 0; x < 300; x++) {
+            RadiusTable[y][x] = static_cast<unsigned short>(fastmath::sqrt(double(x * x + y * y)));
+        }
+    }
+    for (int i = 0; i < 500; i++) SineTable[i] = static_cast<short>(fastmath::sin(i * 0.125) * 12.0 + 0.49);
+#if TV2_EDITION_QM
+    for (int i = 0; i < 496; i++) SineTable2[i] = static_cast<short>(fastmath::sin(i * 0.1) * 12.0 + 0.49);
+#endif
+    for (int m = 0; m < 13; m++) IntensityTable[m] = 110 + 8 * m;
+    _tables_calculated = true;
+}
+
+WaveClass::WaveClass()
+    : ObjectClass(), Target(nullptr), Type(WAVE_SONIC), StartCoord(0, 0, 0),
+      EndCoord(0, 0, 0), StartPixel{0, 0}, EndPixel{0, 0}, CornerPixels(), Corners(), IsGrowing(true),
+      IsShrinking(false), Counter(100),
+#if TV2_EDITION_QM
+      LoopCount(0),
+#endif
+      FrontProgress(0.0), TailProgress(0.0), Shape{6, HexPoints}, HexPoints(),
+#if TV2_EDITION_QM
+      QuadPoints(),
+#endif
+      Raster(), PixelOffsets(), Facing(0), LaserIntensity(0), Firer(nullptr), FirerFacing(), Cells(),
+      DistortOffsets() {
+    Cells.Set_Growth_Step(10);
+    Waves.Add(this);
+    Init_Statics();
+}
+
+WaveClass::WaveClass(NoInitClass const& noinit) : ObjectClass(noinit), FirerFacing(), Cells(noinit) {}
+
+WaveClass::~WaveClass() {
+    Detach_This_From_All(this, true);
+    Waves.Delete(this);
+    Cells.Clear();
+}
+
+HRESULT WaveClass::GetClassID(CLSID* clsid) {
+    return Give_Class_ID(clsid, CLSID_WaveClass);
+}
+
+RTTIType WaveClass::Fetch_RTTI() const {
+    return RTTI_WAVE;
+}
+
+int WaveClass::Fetch_Object_Size() const {
+    return sizeof(WaveClass);
+}
+
+ObjectTypeClass const* WaveClass::Class_Of() const {
+    return nullptr;
+}
+
+LayerType WaveClass::In_Which_Layer() const {
+    return LAYER_AIR;
+}
+
+void WaveClass::Detach(AbstractClass const* thing, bool all) {
+    ObjectClass::Detach(thing, all);
+    if (thing == nullptr) return;
+    if (static_cast<void const*>(thing) == static_cast<void const*>(Firer)) Firer = nullptr;
+    if (static_cast<void const*>(thing) == static_cast<void const*>(Target)) Target = nullptr;
+}
+
+HRESULT WaveClass::Save(IStream* stream, BOOL clear_dirty) {
+    HRESULT result = AbstractClass::Save(stream, clear_dirty);
+    if (FAILED(result)) return result;
+    TypeList<CellClass*> cells;
+    if (Cells.Count() > 0 && !cells.Resize(Cells.Count())) return E_OUTOFMEMORY;
+    for (int i = 0; i < Cells.Count(); i++) {
+        if (!cells.Add(Cells[i])) return E_OUTOFMEMORY;
+    }
+    return cells.Save(stream);
+}
+
+HRESULT WaveClass::Load(IStream* stream) {
+    // The image replaces the list's and the spans' fields; what they held is freed once it did.
+    CellClass** const cells_before = Cells.IsAllocated ? Cells.Vector : nullptr;
+    Point2D* const spans_before = Raster.Spans;
+    SwizzleLoadScope scope;
+    HRESULT const result = ObjectClass::Load(stream);
+    if (FAILED(result)) return result;
+    delete[] cells_before;
+    delete[] spans_before;
+    new (&Cells) DynamicVectorClass<CellClass*>();
+    Cells.Set_Growth_Step(10);
+    Raster.RowCount = 0;
+    Raster.FirstRow = 0;
+    Raster.Spans = nullptr;
+    Raster.Capacity = 0;
+#if TV2_EDITION_QM
+    Shape.Vertices = Type == WAVE_MAGNETIC ? QuadPoints : HexPoints;
+    Shape.VertexCount = Type == WAVE_MAGNETIC ? 4 : 6;
+#else
+    Shape.Vertices = HexPoints;
+    Shape.VertexCount = 6;
+#endif
+    new (&FirerFacing) FacingClass();
+    Swizzle_Saved(this, Target);
+    Swizzle_Saved(this, Firer);
+    TypeList<CellClass*> cells;
+    if (!cells.Load(stream)) return STG_E_READFAULT;
+    if (cells.Count() > 0 && !Cells.Resize(cells.Count())) return E_OUTOFMEMORY;
+    for (int i = 0; i < cells.Count(); i++) {
+        if (!Cells.Add(cells[i])) return E_OUTOFMEMORY;
+    }
+    for (int i = 0; i < Cells.Count(); i++) Swizzler.Swizzle(reinterpret_cast<void**>(&Cells[i]));
+    return scope.Keep(S_OK);
+}
