@@ -273,7 +273,8 @@ void Campaign_List(benchmark::State& state) {
     int const count = 25000 * int(state.range(0));
     std::string text = "[Battles]\n";
     for (int i = 0; i < count; ++i) text += std::to_string(i) + "=C" + std::to_string(i) + "\n";
-    for (int i = 0; i < count; ++i) text += "[C" + std::to_string(i) + "]\nCD=1\nScenario=M" + std::to_string(i) + "\n";
+    for (int i = 0; i < count; ++i)
+        text += "[C" + std::to_string(i) + "]\nCD=1\nScenario=M" + std::to_string(i) + "\n";
     auto clear = [] {
         while (Campaigns.Count() > 0) delete Campaigns[Campaigns.Count() - 1];
     };
