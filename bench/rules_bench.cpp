@@ -2,8 +2,8 @@
 // object's sections, followed by the rules object's Initialize (every type registered by name and
 // reading its section), beside libinih parsing the same text into maps and making the same
 // registrations and reads; the rules object's saved record written and read back; and the techno
-// types' reads of their rules and art keys, their saved records and their CRCs. The world is
-// emptied between runs, untimed.
+// types' reads of their rules and art keys, their saved records and their CRCs; and a long
+// campaign list read into campaigns. The world is emptied between runs, untimed.
 #include <benchmark/benchmark.h>
 #include <ini.h>
 #include <strings.h>
@@ -17,10 +17,12 @@
 #include "files/crc.h"
 #include "files/hxini.h"
 #include "files/straw.h"
+#include "game/campaign.h"
 #include "foundation/globals.h"
 #include "rules/rules.h"
 #include "rules/techtype.h"
 #include "save/swizzle.h"
+#include "bench/side_by_side.h"
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/rules_texts.h"
@@ -264,5 +266,32 @@ void Inih_Rules(benchmark::State& state) {
 BENCHMARK(Inih_Rules)->Name("inih_rules")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// A campaign list of 25,000 campaigns a scale read into campaigns, beside loading its text alone:
+// the ratio stays level as the list grows when each campaign costs the same.
+void Campaign_List(benchmark::State& state) {
+    int const count = 25000 * int(state.range(0));
+    std::string text = "[Battles]\n";
+    for (int i = 0; i < count; ++i) text += std::to_string(i) + "=C" + std::to_string(i) + "\n";
+    for (int i = 0; i < count; ++i)
+        text += "[C" + std::to_string(i) + "]\nCD=1\nScenario=M" + std::to_string(i) + "\n";
+    auto clear = [] {
+        while (Campaigns.Count() > 0) delete Campaigns[Campaigns.Count() - 1];
+    };
+    bench::Side_By_Side(
+        state, double(count),
+        [&] {
+            HXINIClass ini;
+            Load_Text(ini, text);
+            Read_Battle_INI(ini);
+            clear();
+        },
+        [&] {
+            HXINIClass ini;
+            Load_Text(ini, text);
+        },
+        "kcampaigns_s", 1e3);
+}
+BENCHMARK(Campaign_List)->Name("campaign_list")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -102,11 +102,7 @@ ShapeSet const* Cached_Set(char const* name) {
 #if TV2_EDITION_QM
     return Cached_Shape(name, true);
 #else
-    void* image = nullptr;
-    long size = 0;
-    if (!MixFileClass::Offset(name, &image, nullptr, nullptr, &size) || image == nullptr) return nullptr;
-    if (size < SHPStruct::HEADER_SIZE || !Validate_Shape_Data(image, size_t(size), name)) return nullptr;
-    return static_cast<ShapeSet const*>(image);
+    return static_cast<ShapeSet const*>(MixFileClass::Retrieve_Shape(name));
 #endif
 }
 
@@ -142,18 +138,19 @@ ShapeSet const* Whole_Shape(char const* name, bool& owned) {
     bool allocated = false;
     void const* block = Load_Alloc_Data(name, allocated);
     if (block == nullptr) return nullptr;
-    // The loader checks only the files named as shapes; a theater's extension is checked here.
+    // The loader checks only the files named as shapes; a theater's extension is checked here,
+    // an archive's entry in a copy of its own when it needs mending.
     if (!Is_Shape_File_Name(name)) {
-        long size = 0;
         if (allocated) {
             HXFileClass file(name);
-            size = file.Size();
+            const long size = file.Size();
+            if (!Validate_Shape_Data(const_cast<void*>(block), size_t(size > 0 ? size : 0), name)) {
+                delete[] static_cast<char const*>(block);
+                return nullptr;
+            }
         } else {
-            MixFileClass::Offset(name, nullptr, nullptr, nullptr, &size);
-        }
-        if (!Validate_Shape_Data(const_cast<void*>(block), size_t(size > 0 ? size : 0), name)) {
-            if (allocated) delete[] static_cast<char const*>(block);
-            return nullptr;
+            block = MixFileClass::Retrieve_Shape(name);
+            if (block == nullptr) return nullptr;
         }
     }
     owned = allocated;

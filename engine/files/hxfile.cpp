@@ -192,9 +192,17 @@ int HXFileClass::Seek(int pos, int dir) {
 int HXFileClass::Size() {
     if (Is_Open_From_Memory()) return ImageView.Get_Size();
     if (BufferIOFileClass::Is_Available(0)) return BufferIOFileClass::Size();
+    void* image = nullptr;
     long size = 0;
-    if (MixFileClass::Offset(File_Name(), nullptr, nullptr, nullptr, &size)) return static_cast<int>(size);
-    return 0;
+    if (!MixFileClass::Offset(File_Name(), &image, nullptr, nullptr, &size)) return 0;
+    if (image != nullptr) return static_cast<int>(size);
+    // The index may claim more than the archive's file holds behind the entry, and callers size
+    // blocks from this: a closed entry gives what its window would, as an open one does.
+    HXFileClass probe(File_Name());
+    if (!probe.Open(READ)) return 0;
+    const int room = probe.Size();
+    probe.Close();
+    return room;
 }
 
 int HXFileClass::Write(void const* buffer, int size) {

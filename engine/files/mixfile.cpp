@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 #include "files/callback.h"
@@ -223,6 +224,10 @@ MixFileClass* MixFileClass::Finder(char const* name) {
 }
 
 void MixFileClass::Release_Image() {
+#if !TV2_EDITION_QM
+    Mended.clear();
+    MendedBytes = 0;
+#endif
     if (OwnsImage) delete[] Image;
     Image = nullptr;
     OwnsImage = false;
@@ -302,13 +307,40 @@ void MixFileClass::Free() {
 }
 
 void const* MixFileClass::Retrieve(char const* name) {
+    return Retrieve(name, Is_Shape_File_Name(name));
+}
+
+void const* MixFileClass::Retrieve_Shape(char const* name) {
+    return Retrieve(name, true);
+}
+
+void const* MixFileClass::Retrieve(char const* name, bool shape) {
     void* image = nullptr;
+    MixFileClass* mix = nullptr;
+    long start = 0;
     long size = 0;
-    if (!Offset(name, &image, nullptr, nullptr, &size)) return nullptr;
-    // Shapes are drawn straight from the image, so each is checked against its entry's size; a
-    // frame already emptied passes the next time without a word.
-    if (image != nullptr && Is_Shape_File_Name(name) && !Validate_Shape_Data(image, size_t(size), name))
+    if (!Offset(name, &image, &mix, &start, &size)) return nullptr;
+    if (image == nullptr || !shape) return image;
+    // Shapes are drawn straight from what this hands out, so each is checked against its
+    // entry's size; the image keeps the archive's bytes, so a later read of the entry, or
+    // another entry over the same bytes, finds what the archive holds.
+    auto const key = std::make_pair(start, size);
+    auto const found = mix->Mended.find(key);
+    if (found != mix->Mended.end()) return found->second.get();
+    if (Check_Shape_Data(image, size_t(size), name, false) == ShapeCheck::CLEAN) return image;
+    // Honest archives hold each shape's bytes once: copies beyond the body's size come only from
+    // entries laid over each other.
+    if (mix->MendedBytes + size > (long long)mix->BodySize + (16LL << 20)) {
+        std::fprintf(stderr,
+                     "files: shape %s refused: archive %s has more damaged shapes than its body holds\n",
+                     name, mix->ArchiveName);
         return nullptr;
-    return image;
+    }
+    std::unique_ptr<unsigned char[]> copy(new (std::nothrow) unsigned char[size_t(size > 0 ? size : 1)]);
+    if (copy == nullptr) return nullptr;
+    std::memcpy(copy.get(), image, size_t(size));
+    if (!Validate_Shape_Data(copy.get(), size_t(size), name)) return nullptr;
+    mix->MendedBytes += size;
+    return mix->Mended.emplace(key, std::move(copy)).first->second.get();
 }
 #endif

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "files/buff.h"
 #include "foundation/listnode.h"
@@ -45,7 +48,10 @@ public:
     static void DestroyCache();
 #else
     void Free();
+    // An entry held in a cached image; a shape (by its name, or always for Retrieve_Shape) is
+    // checked first, and one that needs mending is handed out as a mended copy of its own.
     static void const* Retrieve(char const* name);
+    static void const* Retrieve_Shape(char const* name);
 #endif
 
     // The id archive entries and cached files are keyed by.
@@ -86,6 +92,9 @@ private:
     bool Read_Index(char const* name, PKey const* key);
     SubBlock const* Find(int32_t id) const;
     void Release_Image();
+#if !TV2_EDITION_QM
+    static void const* Retrieve(char const* name, bool shape);
+#endif
 
     char* ArchiveName;
     bool HasDigest;
@@ -97,4 +106,9 @@ private:
     int BodyOffset;
     SubBlock* Index;
     unsigned char* Image;
+#if !TV2_EDITION_QM
+    // Mended copies of the image's shapes by entry start and length; they go with the image.
+    std::map<std::pair<long, long>, std::unique_ptr<unsigned char[]>> Mended;
+    long long MendedBytes = 0;
+#endif
 };

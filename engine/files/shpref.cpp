@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 #include "files/hxfile.h"
 #if TV2_EDITION_QM
@@ -60,10 +61,15 @@ unsigned char* Read_Exactly(FileClass& file, int& size) {
 }
 #endif
 
-// Why an encoded frame cannot be drawn, or null. The row blitters read a row's bytes until
-// they have the frame's width, so a row that ends short is read on into what follows it, and
-// that must still lie inside the file.
-char const* Encoded_Fault(unsigned char const* data, size_t size, size_t start, int width, int height) {
+char const* const OUT_OF_WORK = "";
+
+// Why an encoded frame cannot be drawn, or null; OUT_OF_WORK once `work` is spent. The row
+// blitters read a row's bytes until they have the frame's width, so a row that ends short is
+// read on into what follows it, and that must still lie inside the file. Every byte looked at
+// costs one unit of `work`, so frames whose rows lie in each other's cost no more than the file
+// is worth.
+char const* Encoded_Fault(unsigned char const* data, size_t size, size_t start, int width, int height,
+                          long long& work) {
     size_t at = start;
     for (int row = 0; row < height; ++row) {
         if (at + 2 > size) return "has a row past the end of the file";
@@ -71,6 +77,7 @@ char const* Encoded_Fault(unsigned char const* data, size_t size, size_t start, 
         if (count < 2) return "has a row count below 2";
         const size_t end = at + count;
         if (end > size) return "has a row running past the end of the file";
+        if ((work -= (long long)count) < 0) return OUT_OF_WORK;
         size_t p = at + 2;
         long made = 0;
         while (p < end) {
@@ -83,6 +90,7 @@ char const* Encoded_Fault(unsigned char const* data, size_t size, size_t start, 
         }
         if (made > width) return "has a row wider than the frame";
         while (made < width) {
+            if (--work < 0) return OUT_OF_WORK;
             if (p >= size) return "has a short last row";
             if (data[p++] != 0) {
                 ++made;
@@ -98,25 +106,32 @@ char const* Encoded_Fault(unsigned char const* data, size_t size, size_t start, 
 
 } // namespace
 
-bool Validate_Shape_Data(void* block, size_t size, char const* name) {
+ShapeCheck Check_Shape_Data(void* block, size_t size, char const* name, bool mend) {
     unsigned char* data = static_cast<unsigned char*>(block);
     if (data == nullptr || size < size_t(SHPStruct::HEADER_SIZE)) {
-        std::fprintf(stderr, "files: shape %s is shorter than its header\n", Shown(name));
-        return false;
+        if (mend) std::fprintf(stderr, "files: shape %s is shorter than its header\n", Shown(name));
+        return ShapeCheck::REFUSED;
     }
+    ShapeCheck result = ShapeCheck::CLEAN;
     // An entry of an archive may start at any byte, so the header is read and mended by bytes.
     if (Word_At(data) == SHPStruct::REFERENCE_TYPE) {
         // File data must never pass for a reference record.
+        if (!mend) return ShapeCheck::MENDED;
         std::fprintf(stderr, "files: shape %s has the type of a reference\n", Shown(name));
         data[0] = data[1] = 0;
+        result = ShapeCheck::MENDED;
     }
     const int frames = Word_At(data + 6);
     if (frames < 0 || size_t(SHPStruct::HEADER_SIZE) + size_t(frames) * SHPStruct::FRAME_HEADER_SIZE > size) {
+        if (!mend) return ShapeCheck::MENDED;
         std::fprintf(stderr, "files: shape %s has a frame table of %d frames past the end of the file\n",
                      Shown(name), frames);
         data[6] = data[7] = 0;
-        return true;
+        return ShapeCheck::MENDED;
     }
+    // Frames that name the same rows at the same size are one check: a file may share them.
+    std::unordered_map<unsigned long long, char const*> checked;
+    long long work = 4 * (long long)size + 65536;
     for (int frame = 0; frame < frames; ++frame) {
         unsigned char* fh = data + SHPStruct::HEADER_SIZE + size_t(frame) * SHPStruct::FRAME_HEADER_SIZE;
         const size_t offset = Long_At(fh + 20);
@@ -128,18 +143,40 @@ bool Validate_Shape_Data(void* block, size_t size, char const* name) {
         } else if (width < 1 || height < 1) {
             continue;
         } else if ((fh[8] & SHPStruct::FRAME_COMPRESSED) != 0) {
-            fault = Encoded_Fault(data, size, offset, width, height);
+            const unsigned long long key = (unsigned long long)offset << 30 |
+                                           (unsigned long long)width << 15 | (unsigned long long)height;
+            auto const found = checked.find(key);
+            if (found != checked.end()) {
+                fault = found->second;
+            } else {
+                fault = Encoded_Fault(data, size, offset, width, height, work);
+                if (fault == OUT_OF_WORK) {
+                    if (mend)
+                        std::fprintf(stderr,
+                                     "files: shape %s has frames whose rows run through each other more "
+                                     "often than its %zu bytes can hold; it is refused\n",
+                                     Shown(name), size);
+                    return ShapeCheck::REFUSED;
+                }
+                checked.emplace(key, fault);
+            }
         } else if (size - offset < size_t(width) * size_t(height)) {
             fault = "has a pixel block running past the end of the file";
         }
         if (fault != nullptr) {
+            if (!mend) return ShapeCheck::MENDED;
             std::fprintf(stderr, "files: shape %s frame %d %s; it is left empty\n", Shown(name), frame,
                          fault);
             std::memset(fh, 0, 8);
             std::memset(fh + 20, 0, 4);
+            result = ShapeCheck::MENDED;
         }
     }
-    return true;
+    return result;
+}
+
+bool Validate_Shape_Data(void* block, size_t size, char const* name) {
+    return Check_Shape_Data(block, size, name, true) != ShapeCheck::REFUSED;
 }
 
 bool Is_Shape_File_Name(char const* name) {

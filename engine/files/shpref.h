@@ -53,6 +53,11 @@ typedef SHPStruct ShapeSet;
 // encoded rows are malformed, becomes an empty frame. One log line names the file for each
 // fault. False when the block cannot hold even the header.
 bool Validate_Shape_Data(void* data, size_t size, char const* name);
+// The same check. With `mend` false nothing is written or logged and the answer says only
+// whether the block is clean; a file whose frames share rows beyond what its size can hold is
+// refused, so the check costs time linear in the block.
+enum class ShapeCheck { CLEAN, MENDED, REFUSED };
+ShapeCheck Check_Shape_Data(void* data, size_t size, char const* name, bool mend);
 // True for a name holding ".SHP" in any letter case (within its first 259 characters): the files
 // that hold shape sets.
 bool Is_Shape_File_Name(char const* name);

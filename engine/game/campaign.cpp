@@ -168,9 +168,23 @@ CampaignType CampaignClass::From_Name(char const* name) {
     return index >= 0 ? CampaignType(index) : CAMPAIGN_NONE;
 }
 
+namespace {
+
+// The lists grow by a fixed step: room is made ahead for a file's campaigns, at least doubling,
+// so that one long list or many short files cost their campaigns once.
+template <class T> void Make_Room_For(DynamicVectorClass<T*>& list, int more) {
+    int const wanted = list.Count() + more;
+    if (more <= 0 || wanted <= list.Length()) return;
+    list.Resize(std::max(wanted, 2 * list.Length()));
+}
+
+} // namespace
+
 void Read_Battle_INI(HXINIClass& ini) {
     static constexpr char BATTLES[] = "Battles";
     int const count = ini.Entry_Count(BATTLES);
+    Make_Room_For(Campaigns, count);
+    Make_Room_For(AbstractTypes, count);
     for (int i = 0; i < count; i++) {
         char const* key = ini.Get_Entry(BATTLES, i);
         if (key == nullptr) continue;

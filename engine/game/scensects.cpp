@@ -48,6 +48,9 @@ namespace ScenarioSections {
 // written copy).
 void Read_Houses(HXINIClass& ini) {
     int const count = ini.Entry_Count(HOUSES);
+    // A section of many refused entries says so in one line: the first, and how many more.
+    char first[192] = {};
+    int refused = 0;
     for (int i = 0; i < count; i++) {
         char name[64] = {};
         ini.Get_String(HOUSES, ini.Get_Entry(HOUSES, i), "", name, sizeof name);
@@ -62,21 +65,27 @@ void Read_Houses(HXINIClass& ini) {
             }
         }
         if (country == nullptr) {
-            std::fprintf(stderr, "game: [Houses] %s: no country named %s; no house made\n", name,
-                         country_name);
+            if (refused++ == 0)
+                std::snprintf(first, sizeof first, "%s: no country named %s; no house made", name,
+                              country_name);
             continue;
         }
         bool housed = false;
         for (int h = 0; h < Houses.Count() && !housed; h++) housed = Houses[h]->Class == country;
         if (housed) {
-            std::fprintf(stderr, "game: [Houses] %s: country %s has its house already; no second made\n",
-                         name, country_name);
+            if (refused++ == 0)
+                std::snprintf(first, sizeof first, "%s: country %s has its house already; no second made",
+                              name, country_name);
             continue;
         }
         HouseClass* house = new HouseClass(country);
         house->Static.Credits = ini.Get_Int(name, "Credits", 0);
         house->Balance = house->Static.Credits;
     }
+    if (refused == 1) std::fprintf(stderr, "game: [Houses] %s\n", first);
+    if (refused > 1)
+        std::fprintf(stderr, "game: [Houses] %s (and %d more %s refused)\n", first, refused - 1,
+                     refused == 2 ? "entry" : "entries");
 }
 
 void Write_Houses(HXINIClass& ini) {

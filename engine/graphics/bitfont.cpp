@@ -114,6 +114,9 @@ bool BitFont::Load(FileClass& file) {
             long long const first = Int_At(e + 4), last = Int_At(e + 8);
             if (first > last) continue;
             glyphs += last - first + 1;
+            // Checked as it grows, so that many wide ranges can neither wrap the product below
+            // nor walk the map once for each.
+            if (glyphs > file_size / data->RecordSize) return fail("has more glyphs than the file holds");
             // Only the codes a map can hold are walked; the others still count.
             for (long long c = std::max(first, 0LL); c <= std::min(last, (long long)MAP_SIZE - 1); ++c)
                 data->Map[size_t(c)] = (unsigned short)(base + (c - first) + 1);

@@ -122,8 +122,11 @@ BSurface* Read_PCX_File(FileClass& file, PaletteClass* palette, void* buffer, in
         std::fprintf(stderr, "graphics: picture %s is shorter than its header\n", Name_Of(file));
         return finish(nullptr);
     }
-    if (header[0] != 10 && header[1] != 5 && header[3] != 8) {
-        std::fprintf(stderr, "graphics: %s is not a PCX picture\n", Name_Of(file));
+    // Only version 5 has the run codes and trailing palette read here; an earlier version's
+    // bytes would be taken for pixels of another layout.
+    if (header[1] != 5) {
+        std::fprintf(stderr, "graphics: %s is not a PCX picture of version 5 (its version byte is %d)\n",
+                     Name_Of(file), header[1]);
         return finish(nullptr);
     }
     int const width = int((Word_At(header + 8) - Word_At(header + 4) + 1) & 0xFFFF);

@@ -461,6 +461,7 @@ void VoxelDrawSystem::Convert_Voxel_Colors(int red_right, int red_left, int gree
 int VoxelDrawSystem::Load_VPL_File(FileClass& file) {
     VoxelPaletteLibrary library(VoxelRGBColors, VoxelPaletteTranslateTable);
     int const result = library.Read_File(file);
+    if (result != 0) return result;
     VPLRemapStart = library.RemapStart;
     VPLRemapEnd = library.RemapEnd;
     VPLLUTCount = library.RowCount;

@@ -3,10 +3,13 @@
 // against the file before the renderer may walk it.
 #include "graphics/voxel.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
+#include <vector>
 
 #include "files/wwfile.h"
 #include "graphics/palette.h"
@@ -39,58 +42,70 @@ int32_t Table_Entry(unsigned char const* body, int64_t table, int64_t column) {
     return I32(body + table + 4 * column);
 }
 
+// Every span a check steps over costs one unit of `work`: records and columns may share spans,
+// and the checks of a file together must cost no more than the file is worth. OUT_OF_WORK once
+// it is spent.
+enum Fit { FITS, DAMAGED, OUT_OF_WORK };
+
 // A column read upward from its first span must sum its skips and counts to exactly `height`
 // without leaving the body.
-bool Forward_Column_Fits(unsigned char const* body, int64_t size, int64_t pos, int height, int record) {
+Fit Forward_Column_Fits(unsigned char const* body, int64_t size, int64_t pos, int height, int record,
+                        long long& work) {
     int remaining = height;
     while (remaining > 0) {
-        if (pos < 0 || pos + 2 > size) return false;
+        if (--work < 0) return OUT_OF_WORK;
+        if (pos < 0 || pos + 2 > size) return DAMAGED;
         int const skip = body[pos], count = body[pos + 1];
-        if (skip > remaining) return false;
+        if (skip > remaining) return DAMAGED;
         remaining -= skip;
-        if (count > remaining) return false;
+        if (count > remaining) return DAMAGED;
         remaining -= count;
         pos += 2 + int64_t(record) * count;
-        if (pos + 1 > size) return false;
+        if (pos + 1 > size) return DAMAGED;
         pos += 1;
     }
-    return true;
+    return FITS;
 }
 
 // The same read downward from the closing count of the column's last span.
-bool Reverse_Column_Fits(unsigned char const* body, int64_t size, int64_t pos, int height, int record) {
+Fit Reverse_Column_Fits(unsigned char const* body, int64_t size, int64_t pos, int height, int record,
+                        long long& work) {
     int remaining = height;
     while (remaining > 0) {
-        if (pos < 0 || pos >= size) return false;
+        if (--work < 0) return OUT_OF_WORK;
+        if (pos < 0 || pos >= size) return DAMAGED;
         int const count = body[pos];
         int64_t const skip_at = pos - int64_t(record) * count - 2;
-        if (skip_at < 0) return false;
-        if (count > remaining) return false;
+        if (skip_at < 0) return DAMAGED;
+        if (count > remaining) return DAMAGED;
         remaining -= count;
         int const skip = body[skip_at];
-        if (skip > remaining) return false;
+        if (skip > remaining) return DAMAGED;
         remaining -= skip;
         pos = skip_at - 1;
     }
-    return true;
+    return FITS;
 }
 
 // Whether every table of one info record lies inside the body and every column walks to its
 // height in both directions.
-bool Info_Fits(unsigned char const* body, int64_t size, int64_t start, int64_t end, int64_t data, int x,
-               int y, int z, int normals) {
+Fit Info_Fits(unsigned char const* body, int64_t size, int64_t start, int64_t end, int64_t data, int x, int y,
+              int z, int normals, long long& work) {
     int64_t const columns = int64_t(x) * y;
-    if (columns == 0 || z == 0) return true;
-    if (start < 0 || end < 0 || data < 0 || data > size) return false;
-    if (start + 4 * columns > size || end + 4 * columns > size) return false;
+    if (columns == 0 || z == 0) return FITS;
+    if (start < 0 || end < 0 || data < 0 || data > size) return DAMAGED;
+    if (start + 4 * columns > size || end + 4 * columns > size) return DAMAGED;
     int const record = normals ? 2 : 1;
     for (int64_t c = 0; c < columns; ++c) {
+        if (--work < 0) return OUT_OF_WORK;
         int32_t const first = Table_Entry(body, start, c);
-        if (first != -1 && !Forward_Column_Fits(body, size, data + first, z, record)) return false;
+        Fit fit = first != -1 ? Forward_Column_Fits(body, size, data + first, z, record, work) : FITS;
+        if (fit != FITS) return fit;
         int32_t const last = Table_Entry(body, end, c);
-        if (last != -1 && !Reverse_Column_Fits(body, size, data + last, z, record)) return false;
+        fit = last != -1 ? Reverse_Column_Fits(body, size, data + last, z, record, work) : FITS;
+        if (fit != FITS) return fit;
     }
-    return true;
+    return FITS;
 }
 
 void Set_Corners(Vector3* corners, float min_x, float min_y, float min_z, float max_x, float max_y,
@@ -159,17 +174,16 @@ bool VoxelLibrary::Read_File(FileClass& file, int read_palette) {
     InfoCount = infos;
     BodySize = body_size;
 
-    // Every palette block is taken as 770 bytes, whether or not the first one is read.
-    if (read_palette && palettes > 0) {
-        unsigned char remap[2];
+    // Every palette block is taken as 770 bytes, whether or not the first one is read. The
+    // game-wide palette takes the model's only once the whole model has been read.
+    unsigned char remap[2] = {};
+    RGBStruct colors[256];
+    bool const takes_palette = read_palette && palettes > 0;
+    if (takes_palette) {
         if (file.Read(&remap[0], 1) != 1 || file.Read(&remap[1], 1) != 1) return fail("ends in its palette");
-        if (file.Read(VoxelRGBColors, VoxelPaletteLibrary::COLOR_BYTES) != VoxelPaletteLibrary::COLOR_BYTES)
+        if (file.Read(colors, VoxelPaletteLibrary::COLOR_BYTES) != VoxelPaletteLibrary::COLOR_BYTES)
             return fail("ends in its palette");
         if (palettes > 1) file.Seek(int((palettes - 1) * PALETTE_BLOCK), SEEK_CURRENT);
-        VoxelPaletteLibrary library(VoxelRGBColors, VoxelPaletteTranslateTable);
-        library.RemapStart = remap[0];
-        library.RemapEnd = remap[1];
-        library.Calculate_Lookup_Table(nullptr, 0);
     } else if (palettes > 0) {
         file.Seek(int(palettes * PALETTE_BLOCK), SEEK_CURRENT);
     }
@@ -186,6 +200,9 @@ bool VoxelLibrary::Read_File(FileClass& file, int read_palette) {
     if (body_size > 0 && file.Read(Body, int(body_size)) != int(body_size)) return fail("ends in its body");
 
     unsigned damaged = 0;
+    // Records that name the same tables at the same size are one check: a file may share them.
+    std::map<std::array<int64_t, 7>, Fit> checked;
+    long long work = 2 * (long long)body_size + 65536;
     for (uint32_t i = 0; i < infos; ++i) {
         unsigned char bytes[LAYER_INFO];
         if (file.Read(bytes, LAYER_INFO) != LAYER_INFO) return fail("ends in its section records");
@@ -200,8 +217,18 @@ bool VoxelLibrary::Read_File(FileClass& file, int read_palette) {
         info.SizeY = record.SizeY;
         info.SizeZ = record.SizeZ;
         info.NormalTable = record.NormalType;
-        if (Info_Fits(Body, body_size, start, end, data, info.SizeX, info.SizeY, info.SizeZ,
-                      info.NormalTable)) {
+        std::array<int64_t, 7> const key = {
+            start, end, data, info.SizeX, info.SizeY, info.SizeZ, info.NormalTable != 0};
+        auto found = checked.find(key);
+        if (found == checked.end()) {
+            Fit const fit = Info_Fits(Body, body_size, start, end, data, info.SizeX, info.SizeY, info.SizeZ,
+                                      info.NormalTable, work);
+            if (fit == OUT_OF_WORK)
+                return fail("has section records whose spans run through each other more often than its body "
+                            "can hold");
+            found = checked.emplace(key, fit).first;
+        }
+        if (found->second == FITS) {
             bool const drawn = info.SizeX && info.SizeY && info.SizeZ;
             info.SpanStart = drawn ? reinterpret_cast<int const*>(Body + start) : nullptr;
             info.SpanEnd = drawn ? reinterpret_cast<int const*>(Body + end) : nullptr;
@@ -218,6 +245,13 @@ bool VoxelLibrary::Read_File(FileClass& file, int read_palette) {
         std::fprintf(stderr, "graphics: voxel model %s has %u damaged section records, drawn empty\n",
                      Name_Of(file), damaged);
     file.Close();
+    if (takes_palette) {
+        std::memcpy(VoxelRGBColors, colors, VoxelPaletteLibrary::COLOR_BYTES);
+        VoxelPaletteLibrary library(VoxelRGBColors, VoxelPaletteTranslateTable);
+        library.RemapStart = remap[0];
+        library.RemapEnd = remap[1];
+        library.Calculate_Lookup_Table(nullptr, 0);
+    }
     return true;
 }
 
@@ -278,14 +312,26 @@ int VoxelPaletteLibrary::Read_File(FileClass& file) {
             std::fprintf(stderr, "graphics: voxel palette %s has %u shade tables, more than %d\n",
                          Name_Of(file), header.RowCount, int(MAX_ROWS));
         } else {
-            RemapStart = header.RemapStart;
-            RemapEnd = header.RemapEnd;
-            RowCount = header.RowCount;
-            Unused = header.Unused;
-            int const rows = int(RowCount) * ROW_BYTES;
-            if (file.Read(Colors, COLOR_BYTES) == COLOR_BYTES && (rows == 0 || file.Read(Rows, rows) == rows))
+            // The tables may be the game-wide ones: they change only once the whole file is in.
+            int const rows = int(header.RowCount) * ROW_BYTES;
+            RGBStruct colors[256];
+            std::vector<unsigned char> shades(static_cast<size_t>(rows));
+            if (file.Read(colors, COLOR_BYTES) == COLOR_BYTES &&
+                (rows == 0 || file.Read(shades.data(), rows) == rows)) {
+                std::memcpy(Colors, colors, COLOR_BYTES);
+                if (rows > 0) std::memcpy(Rows, shades.data(), size_t(rows));
+                RemapStart = header.RemapStart;
+                RemapEnd = header.RemapEnd;
+                RowCount = header.RowCount;
+                Unused = header.Unused;
                 result = 0;
+            } else {
+                std::fprintf(stderr, "graphics: voxel palette %s ends before its %u shade tables\n",
+                             Name_Of(file), header.RowCount);
+            }
         }
+    } else {
+        std::fprintf(stderr, "graphics: voxel palette %s is shorter than its header\n", Name_Of(file));
     }
     file.Close();
     return result;

@@ -150,6 +150,9 @@ void TubeClass::Write_INI(HXINIClass& ini) {
 // the map has no cell for; a step that is no facing, or the end of the value, ends the path.
 void TubeClass::Read_INI(HXINIClass const& ini) {
     int const count = ini.Entry_Count(SECTION);
+    // A section of many refused entries says so in one line: the first, and how many more.
+    char first[192] = {};
+    int refused = 0;
     for (int i = 0; i < count; ++i) {
         char const* key = ini.Get_Entry(SECTION, i);
         if (key == nullptr) continue;
@@ -160,16 +163,18 @@ void TubeClass::Read_INI(HXINIClass const& ini) {
         int got = 0;
         while (got < 5 && Next_Number(at, numbers[got])) ++got;
         if (got < 5) {
-            std::fprintf(stderr, "map: Tubes entry %s holds fewer than five numbers; it is passed over\n",
-                         key);
+            if (refused++ == 0)
+                std::snprintf(first, sizeof first,
+                              "entry %s holds fewer than five numbers; it is passed over", key);
             continue;
         }
         Cell const entrance(static_cast<short>(numbers[0]), static_cast<short>(numbers[1]));
         CellClass* cell = Map_Cell(entrance);
         if (cell == nullptr) {
-            std::fprintf(stderr,
-                         "map: Tubes entry %s: the entrance %d,%d is no cell of the map; it is passed over\n",
-                         key, entrance.X, entrance.Y);
+            if (refused++ == 0)
+                std::snprintf(first, sizeof first,
+                              "entry %s: the entrance %d,%d is no cell of the map; it is passed over", key,
+                              entrance.X, entrance.Y);
             continue;
         }
         TubeClass* tube = new TubeClass(CELL_NONE, FACING_N);
@@ -186,4 +191,8 @@ void TubeClass::Read_INI(HXINIClass const& ini) {
         int const position = Tubes.ID(tube);
         cell->TubeIndex = short(position);
     }
+    if (refused == 1) std::fprintf(stderr, "map: Tubes %s\n", first);
+    if (refused > 1)
+        std::fprintf(stderr, "map: Tubes %s (and %d more %s passed over)\n", first, refused - 1,
+                     refused == 2 ? "entry" : "entries");
 }

@@ -106,7 +106,8 @@ ShapeSet const* Cached_Shape(char const* name, bool as_shape) {
 #if TV2_EDITION_QM
     return static_cast<ShapeSet const*>(FileSystem::LoadFile(name, as_shape));
 #else
-    return static_cast<ShapeSet const*>(image);
+    // Drawn straight from the archive's image: checked first, mended only in a copy.
+    return static_cast<ShapeSet const*>(MixFileClass::Retrieve_Shape(name));
 #endif
 }
 

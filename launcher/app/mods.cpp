@@ -43,6 +43,7 @@ struct Entry {
     std::uint32_t uncompressed = 0;
     std::uint32_t local_offset = 0;
     std::uint32_t crc = 0;
+    std::uint64_t data = 0; // where the entry's bytes start, past its local header
 };
 
 std::uint32_t u16(const unsigned char* p) {
@@ -148,6 +149,7 @@ private:
     bool read_directory(std::uint64_t cd_offset, std::uint32_t count, std::vector<Entry>& entries);
     int open_folder(int base, const std::string& relative, bool create_last);
     bool folder_failure(const std::string& what, int error);
+    bool locate_data(std::vector<Entry>& entries);
     bool extract(int root, const Entry& entry, const std::string& relative);
     bool copy_data(const Entry& entry, std::uint64_t data, int out);
 
@@ -359,19 +361,12 @@ bool Unzip::extract(int root, const Entry& e, const std::string& relative) {
         ::close(fd);
         return true;
     }
-    if (e.method != 0 && e.method != 8)
-        return fail("entry " + e.name + " uses compression method " + std::to_string(e.method));
     if (e.uncompressed > limits_.entry_bytes)
         return fail("entry " + e.name + " is larger than the limit (setting mod_zip_entry_limit_mb)");
     total_ += e.uncompressed;
     if (total_ > limits_.total_bytes)
         return fail("the archive unpacks to more than the limit (setting mod_zip_total_limit_mb)");
-    unsigned char local[30];
-    if (!read_at(e.local_offset, local, sizeof local) || u32(local) != local_signature)
-        return fail("the local header of " + e.name + " is missing or damaged");
-    const std::uint64_t data = std::uint64_t(e.local_offset) + 30 + u16(local + 26) + u16(local + 28);
-    if (data > size_ || e.compressed > size_ - data)
-        return fail("the data of " + e.name + " lies outside the file");
+    const std::uint64_t data = e.data;
     const Fd parent(open_folder(root, relative, false));
     if (parent.get() < 0) return folder_failure("the folder of " + relative + " cannot be made", errno);
     const size_t slash = relative.rfind('/');
@@ -380,6 +375,43 @@ bool Unzip::extract(int root, const Entry& e, const std::string& relative) {
         openat(parent.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (out.get() < 0) return fail_call("file " + relative + " cannot be made", errno);
     return copy_data(e, data, out.get());
+}
+
+// Finds every file entry's data behind its local header and refuses, before anything is
+// written, an archive that claims more than its data can honestly hold. Deflate makes at most
+// 1032 bytes of one byte (a 258-byte match in two one-bit codes), and an honest archive holds
+// each entry's data once; entries laid over one stream would unpack it again for each of them,
+// so the bound is taken over the bytes the entries' data cover together.
+bool Unzip::locate_data(std::vector<Entry>& entries) {
+    constexpr std::uint64_t most_per_byte = 1032, most_per_stream = 258;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+    std::uint64_t claimed = 0, streams = 0;
+    for (Entry& e : entries) {
+        if (e.name.back() == '/') continue;
+        if (e.method != 0 && e.method != 8)
+            return fail("entry " + e.name + " uses compression method " + std::to_string(e.method));
+        unsigned char local[30];
+        if (!read_at(e.local_offset, local, sizeof local) || u32(local) != local_signature)
+            return fail("the local header of " + e.name + " is missing or damaged");
+        e.data = std::uint64_t(e.local_offset) + 30 + u16(local + 26) + u16(local + 28);
+        if (e.data > size_ || e.compressed > size_ - e.data)
+            return fail("the data of " + e.name + " lies outside the file");
+        if (e.uncompressed == 0) continue;
+        claimed += e.uncompressed;
+        ++streams;
+        spans.emplace_back(e.data, e.data + e.compressed);
+    }
+    std::sort(spans.begin(), spans.end());
+    std::uint64_t covered = 0, reach = 0;
+    for (const auto& [start, end] : spans) {
+        const std::uint64_t from = std::max(start, reach);
+        if (end > from) covered += end - from;
+        reach = std::max(reach, end);
+    }
+    if (claimed > covered * most_per_byte + streams * most_per_stream)
+        return fail("its entries claim " + std::to_string(claimed) + " bytes, more than the " +
+                    std::to_string(covered) + " bytes of data they lie in can hold");
+    return true;
 }
 
 bool Unzip::run(const std::string& archive, const std::string& destination) {
@@ -394,6 +426,7 @@ bool Unzip::run(const std::string& archive, const std::string& destination) {
     if (!find_end(cd_offset, cd_size, count)) return false;
     std::vector<Entry> entries;
     if (!read_directory(cd_offset, count, entries)) return false;
+    if (!locate_data(entries)) return false;
 
     std::string top;
     for (const Entry& e : entries) {

@@ -51,7 +51,14 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     std::vector<fixtures::FontRange> ranges;
     for (unsigned i = 0; i < 4000u * unsigned(scale); ++i) ranges.push_back({0, int(i * 3), int(i * 3 + 2)});
     fixtures::FontShape small;
+    // Ranges of 2^32 characters each, by records of 100,000 bytes: past 21,475 ranges their glyph
+    // bytes pass 2^63.
+    fixtures::FontShape huge_record;
+    huge_record.record_size = 100000;
+    std::vector<fixtures::FontRange> widest(n / 12, fixtures::FontRange{0, -2147483647 - 1, 2147483647});
     return {
+        {"counts: ranges whose glyph bytes wrap",
+         fixtures::font_file_ranged(huge_record, widest, {{1, {"#"}}})},
         {"sizes: tall glyphs and line",
          fixtures::font_file_ranged(tall, {{0, 32, 32 + int(glyphs.size()) - 1}}, glyphs)},
         {"counts: ranges", fixtures::font_file_ranged(small, ranges, fixtures::font_letters())},

@@ -91,7 +91,25 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
         const std::vector<unsigned char> zip = tv2test::build_zip(entries);
         return std::vector<uint8_t>(zip.begin(), zip.end());
     };
+    // Central entries all over one deflated stream.
+    const std::vector<unsigned char> one =
+        tv2test::build_zip({{"f000000.b", std::string(1u << 20, '\0'), 8}});
+    const size_t end = one.size() - 22;
+    const size_t central = end - (size_t(one[end + 12]) | size_t(one[end + 13]) << 8);
+    std::vector<uint8_t> over(one.begin(), one.begin() + long(central));
+    size_t count = 0;
+    for (; count < 65535 && over.size() + 60 < n; ++count) {
+        std::vector<uint8_t> h(one.begin() + long(central), one.begin() + long(end));
+        for (size_t d = 0, left = count; d < 6; ++d, left /= 10) h[46 + 6 - d] = uint8_t('0' + left % 10);
+        over.insert(over.end(), h.begin(), h.end());
+    }
+    std::vector<uint8_t> eocd(one.begin() + long(end), one.end());
+    const size_t directory = over.size() - central;
+    eocd[8] = eocd[10] = uint8_t(count), eocd[9] = eocd[11] = uint8_t(count >> 8);
+    for (int k = 0; k < 4; ++k) eocd[12 + size_t(k)] = uint8_t(directory >> (8 * k));
+    over.insert(over.end(), eocd.begin(), eocd.end());
     return {
+        {"sharing: entries over one stream", over},
         {"counts: files", bytes(many)},
         {"counts: folders", bytes(folders)},
         {"nesting: a deep entry", bytes({{deep + "f.txt", "leaf", 0}})},

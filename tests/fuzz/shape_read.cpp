@@ -8,6 +8,7 @@
 #include "tests/fixtures/shape_files.h"
 #include "tests/fuzz/fuzz_target.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -55,7 +56,31 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
     const size_t h = fixtures::shape_frame_header(0);
     huge[h + 4] = huge[h + 6] = 0x00;
     huge[h + 5] = huge[h + 7] = 0x7D; // 32,000 x 32,000 pixels claimed
-    return {{"counts: frames", fixtures::make_shape_file(8, 8, frames)},
+    // Frames over each other's rows: frame k starts on row k; and empty rows of a frame far wider,
+    // each read on through the rows after it.
+    auto frame_over = [](std::vector<uint8_t>& file, int frame, uint32_t at, int width, int height) {
+        size_t const h = fixtures::shape_frame_header(frame);
+        put16(file, h + 4, uint16_t(width));
+        put16(file, h + 6, uint16_t(height));
+        file[h + 8] = 3;
+        put32(file, h + 20, at);
+    };
+    fixtures::ShapeFrame none;
+    none.no_pixels = true;
+    const int starts = int(std::min<size_t>(32767, n / 28));
+    std::vector<uint8_t> over =
+        fixtures::make_shape_file(2, 2, std::vector<fixtures::ShapeFrame>(size_t(starts), none));
+    const uint32_t over_at = uint32_t(over.size());
+    for (int row = 0; row < starts; ++row) over.insert(over.end(), {4, 0, 7, 8});
+    for (int k = 0; k < starts; ++k) frame_over(over, k, over_at + 4 * uint32_t(k), 2, starts - k);
+    const int rows = int(std::min<size_t>(32767, n / 2));
+    std::vector<uint8_t> short_rows = fixtures::make_shape_file(2, 2, {none});
+    const uint32_t short_at = uint32_t(short_rows.size());
+    for (int row = 0; row < rows; ++row) short_rows.insert(short_rows.end(), {2, 0});
+    frame_over(short_rows, 0, short_at, 30000, rows);
+    return {{"sharing: frames starting on every row", over},
+            {"sharing: short rows read on through the rest", short_rows},
+            {"counts: frames", fixtures::make_shape_file(8, 8, frames)},
             {"counts: frames claimed", repeated(claimed, {0}, n)},
             {"sizes: a frame claiming more pixels than the file holds", repeated(huge, {1}, n)},
             {"sizes: one large encoded frame",

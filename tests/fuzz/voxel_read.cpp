@@ -6,6 +6,8 @@
 #include "tests/fixtures/voxel_files.h"
 #include "tests/fuzz/fuzz_target.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #ifndef TV2_FUZZ_SEED_WRITER
@@ -59,7 +61,24 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
         for (int k = 0; k < 4; ++k) claimed[at + size_t(k)] = k == 3 ? 0x7F : 0xFF;
     std::vector<uint8_t> wide = fixtures::vxl_file(one);
     for (size_t k = 4; k > 1; --k) wide[wide.size() - k] = 0xFF; // a 255-cube the spans do not hold
-    return {{"counts: sections", fixtures::vxl_file(many)},
+    // Every column's first span on one chain of empty spans, long as the data the columns held.
+    int side = 8;
+    while (side < 255 && size_t(side + 1) * size_t(side + 1) * 16 < n) ++side;
+    fixtures::VoxelModel block;
+    block.sections.push_back(fixtures::sample_voxel_section(side, side, 4, 0, 5));
+    fixtures::VoxelLayout layout;
+    std::vector<uint8_t> chained = fixtures::vxl_file(block, &layout);
+    for (size_t c = 0; c < size_t(side) * size_t(side); ++c) {
+        for (int k = 0; k < 4; ++k) chained[layout.span_start[0] + 4 * c + size_t(k)] = 0;
+        for (int k = 0; k < 4; ++k) chained[layout.span_end[0] + 4 * c + size_t(k)] = 0xFF;
+    }
+    size_t const links = (layout.tailer[0] - layout.span_data[0] - 7) / 3;
+    std::fill(chained.begin() + long(layout.span_data[0]),
+              chained.begin() + long(layout.span_data[0] + 3 * links), 0);
+    uint8_t const last[] = {0, 4, 9, 9, 9, 9, 4};
+    std::copy(std::begin(last), std::end(last), chained.begin() + long(layout.span_data[0] + 3 * links));
+    return {{"sharing: columns over one chain of spans", chained},
+            {"counts: sections", fixtures::vxl_file(many)},
             {"counts: sections and palettes claimed", repeated(claimed, {0}, n)},
             {"sizes: a section larger than its spans", repeated(wide, {0}, n)}};
 }

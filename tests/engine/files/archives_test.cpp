@@ -16,6 +16,7 @@
 #include "files/straw.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/key_pairs.h"
+#include "tests/fixtures/memory_meter.h"
 #include "tests/fixtures/mix_builder.h"
 #include "tests/fixtures/shape_files.h"
 
@@ -247,6 +248,7 @@ TEST(MixArchive, EntriesPastTheBodyReadToTheFilesEnd) {
         {"into the digest, cached", MixBuilder::Form::Flagged, true, true, 0xFFFFFFFF, 0xFFFFFFFF, 30},
         {"past the file", MixBuilder::Form::Plain, false, false, 0xFFFFFFFF, 0xFFFFFFFF, 9},
         {"length 2^32 - 1", MixBuilder::Form::Plain, false, false, 0xFFFFFFFF, 0xFFFFFFFF, -1},
+        {"length 2^31 - 1", MixBuilder::Form::Plain, false, false, 0xFFFFFFFF, 0x7FFFFFFF, 0},
         {"start past the file", MixBuilder::Form::Plain, false, false, 0x90000000, 16, 0},
     };
     for (Case const& c : cases) {
@@ -281,9 +283,22 @@ TEST(MixArchive, EntriesPastTheBodyReadToTheFilesEnd) {
 #endif
         EXPECT_EQ(Read_Entry("TILES.DAT"), expected);
         HXFileClass entry("TILES.DAT");
+        EXPECT_EQ(entry.Size(), int(expected.size())) << "a closed entry gives what its window would";
         ASSERT_TRUE(entry.Open(READ));
         EXPECT_EQ(entry.Size(), int(expected.size())) << "an open window ends with the file";
         entry.Close();
+#if !TV2_EDITION_QM
+        {
+            // The whole-file loader sizes its block from the entry's size.
+            tv2test::MemoryMeter meter;
+            bool allocated = false;
+            void const* block = Load_Alloc_Data("TILES.DAT", allocated);
+            EXPECT_LT(meter.peak(), size_t{1} << 20);
+            ASSERT_TRUE(allocated);
+            EXPECT_EQ(std::memcmp(block, expected.data(), expected.size()), 0);
+            delete[] static_cast<char const*>(block);
+        }
+#endif
         EXPECT_EQ(Read_Entry("RULES.INI"), "[General]\nName=Quill\n") << "the other entries as before";
     }
     // An archive inside another ends where its own entry does, not where the outer file does:
@@ -567,6 +582,7 @@ TEST(MixCache, ShapesAreCheckedOnTheirWayOut) {
     tv2test::GameTree tree;
     MixBuilder b;
     b.add("UNIT.SHP", text).add("AFTER.BIN", Pattern(4096, 3));
+    b.add("CLEAN.SHP", Text(fixtures::make_shape_file(4, 4, {fixtures::pattern_frame(0, 0, 4, 4, 1, true)})));
     tree.data_file("S.MIX", Text(b.build()));
     tree.data_file("LOOSE.SHP", text);
     Archives archives;
@@ -591,6 +607,18 @@ TEST(MixCache, ShapesAreCheckedOnTheirWayOut) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetPixels(0), nullptr);
+    // It was mended in a copy of its own: the cached image and every later read of the entry
+    // hold the archive's bytes.
+    void* image = nullptr;
+    long size = 0;
+    ASSERT_TRUE(MixFileClass::Offset("UNIT.SHP", &image, nullptr, nullptr, &size));
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(static_cast<void const*>(again), image);
+    EXPECT_EQ(std::string(static_cast<char const*>(image), size_t(size)), text);
+    EXPECT_EQ(Read_Entry("UNIT.SHP"), text);
+    // A clean shape is handed out from the image itself.
+    ASSERT_TRUE(MixFileClass::Offset("CLEAN.SHP", &image, nullptr, nullptr, &size));
+    EXPECT_EQ(MixFileClass::Retrieve("CLEAN.SHP"), image);
 }
 #else
 TEST(MixCache, ExpansionNeverHoldsBodies) {

@@ -2,6 +2,7 @@
 // earlier ones, the cut names and descriptions, and the campaign's saved image.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,9 +29,11 @@ using tv2test::BattleSection;
 #if TV2_EDITION_QM
 constexpr char LIST[] = "BATTLEMD.INI";
 constexpr char LATER_LIST[] = "BATTLEMD01.INI";
+constexpr char LIST_STEM[] = "BATTLEMD";
 #else
 constexpr char LIST[] = "BATTLE.INI";
 constexpr char LATER_LIST[] = "BATTLE01.INI";
+constexpr char LIST_STEM[] = "BATTLE";
 #endif
 
 int Count_Of(std::string const& text, std::string const& part) {
@@ -82,6 +85,39 @@ TEST_F(Campaigns_, LaterFilesGiveTheirKeysAndNoCampaignIsMadeTwice) {
     EXPECT_EQ(CampaignClass::From_Name("SOV"), 1);
     EXPECT_EQ(CampaignClass::From_Name("NONE"), CAMPAIGN_NONE);
     EXPECT_EQ(CampaignClass::From_Name(nullptr), CAMPAIGN_NONE);
+}
+
+// Lists of many campaigns, in one file or in many, are read whole: every campaign once, each with
+// the keys of the last file that names it.
+TEST_F(Campaigns_, ManyCampaignsAndManyListFilesAreReadWhole) {
+    constexpr int ONE_FILE = 100000, FILES = 2000, EACH = 3;
+    tv2test::GameTree tree;
+    std::vector<BattleSection> sections;
+    sections.reserve(ONE_FILE);
+    for (int i = 0; i < ONE_FILE; ++i)
+        sections.push_back(
+            {"C" + std::to_string(i), {"CD=" + std::to_string(i % 7), "Scenario=M" + std::to_string(i)}});
+    tree.data_file(LIST, tv2test::battle_list_text(sections));
+    for (int f = 0; f < FILES; ++f) {
+        std::vector<BattleSection> later;
+        // Each later file adds campaigns of its own and gives one of the big list's a new side.
+        for (int k = 0; k < EACH; ++k)
+            later.push_back({"F" + std::to_string(f) + "_" + std::to_string(k), {"CD=" + std::to_string(k)}});
+        later.push_back({"C" + std::to_string(f * 37), {"CD=99"}});
+        char name[32];
+        std::snprintf(name, sizeof name, "%s%04d.INI", LIST_STEM, f);
+        tree.data_file(name, tv2test::battle_list_text(later));
+    }
+    std::string const log = Init_Logged();
+    ASSERT_EQ(Campaigns.Count(), ONE_FILE + FILES * EACH);
+    EXPECT_EQ(Count_Of(log, " read ("), 1 + FILES);
+    for (int i : {0, 1, 36, 37, 500, 73963, ONE_FILE - 1}) {
+        CampaignType const at = CampaignClass::From_Name(("C" + std::to_string(i)).c_str());
+        ASSERT_EQ(at, i);
+        EXPECT_EQ(Campaigns[at]->Side, i % 37 == 0 && i / 37 < FILES ? 99 : i % 7) << i;
+        EXPECT_STREQ(Campaigns[at]->Scenario, ("M" + std::to_string(i)).c_str());
+    }
+    EXPECT_EQ(CampaignClass::From_Name("F1999_2"), ONE_FILE + FILES * EACH - 1);
 }
 
 TEST_F(Campaigns_, WithoutALooseFileTheArchivedListIsReadOnce) {

@@ -91,6 +91,20 @@ TEST_F(HousesSection, EachCountryNamedMakesOneHouseWithItsCredits) {
     }
 }
 
+// A section of thousands of refused entries logs one line for all of them.
+TEST_F(HousesSection, RefusedEntriesAreOneLineForTheSection) {
+    std::string text = "[Houses]\n0=DemoHouse\n";
+    for (int i = 1; i <= 3000; ++i)
+        text += std::to_string(i) + (i % 2 ? "=Nobody" + std::to_string(i) + "\n" : "=DemoHouse\n");
+    EXPECT_EQ(Read(text), (HouseList{{"DemoHouse", 0}}));
+    EXPECT_EQ(log, "game: [Houses] Nobody1: no country named Nobody1; no house made (and 2999 more entries "
+                   "refused)\n");
+    while (Houses.Count() > 0) delete Houses[0];
+    EXPECT_EQ(Read("[Houses]\n0=DemoHouse\n1=Nobody\n2=Somebody\n"), (HouseList{{"DemoHouse", 0}}));
+    EXPECT_EQ(log,
+              "game: [Houses] Nobody: no country named Nobody; no house made (and 1 more entry refused)\n");
+}
+
 TEST_F(HousesSection, WrittenHousesReadBackAsTheSameHouses) {
     HouseList const read = Read(
         "[Houses]\n0=Rebels\n1=Neutral\n[Rebels]\nCountry=DemoHouse\nCredits=750\n[Neutral]\nCredits=3\n");

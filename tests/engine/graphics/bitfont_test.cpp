@@ -77,6 +77,12 @@ TEST(BitFontLoad, DamagedFilesAreRefusedAndValuesBounded) {
     wide_rows.bytes_per_row = 100000;
     Bytes mapped_short = fixtures::font_file_mapped(FontShape{}, {}, {});
     mapped_short.resize(1000);
+    // 2,200 ranges of 2^32 characters each, by records of a million bytes: 9.4 x 10^18 bytes of
+    // glyphs, past what a signed 64-bit product holds.
+    FontShape big_record;
+    big_record.record_size = 1000000;
+    Bytes wrapping = fixtures::font_file_ranged(
+        big_record, std::vector<FontRange>(2200, FontRange{0, -2147483647 - 1, 2147483647}), {{1, {"#"}}});
     struct Case {
         const char* name;
         Bytes file;
@@ -89,6 +95,7 @@ TEST(BitFontLoad, DamagedFilesAreRefusedAndValuesBounded) {
         {"the widest range counts more glyphs than the file",
          fixtures::font_file_ranged(FontShape{}, {{0, -2147483647 - 1, 2147483647}}, glyphs)},
         {"character map cut short", mapped_short},
+        {"many widest ranges whose glyph bytes wrap 64 bits", wrapping},
     };
     for (auto const& c : cases) {
         BitFont font(nullptr);

@@ -251,6 +251,11 @@ TEST(PCXRead, RefusedHeaders) {
     };
     const Case cases[] = {
         {"no header test passes", Cat(Header(0, 0, 0, 0, 1, 1, 0, 4, 1), {1})},
+        {"version 0 of maker 10 and 8 bits", Cat(Header(0, 0, 0, 0, 1, 1, 10, 0, 8), {1})},
+        {"version 3 of maker 10 and 8 bits", Cat(Header(0, 0, 0, 0, 1, 1, 10, 3, 8), {1})},
+        {"version 4 of maker 10", Cat(Header(0, 0, 0, 0, 1, 1, 10, 4, 8), {1})},
+        {"version 6", Cat(Header(0, 0, 0, 0, 1, 1, 10, 6, 8), {1})},
+        {"version 255", Cat(Header(0, 0, 0, 0, 1, 1, 10, 255, 8), {1})},
         {"width 0", Cat(Header(1, 0, 0, 0, 1, 1), {1})},
         {"height 0", Cat(Header(0, 5, 0, 4, 1, 1), {1})},
         {"two planes", Cat(Header(0, 0, 0, 0, 2, 1), {1, 1})},
@@ -260,6 +265,11 @@ TEST(PCXRead, RefusedHeaders) {
         {"shorter than a header", Bytes(100, 10)},
     };
     for (const Case& c : cases) EXPECT_FALSE(Read(c.file)) << c.name;
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Read(Cat(Header(0, 0, 0, 0, 1, 1, 10, 2, 8), {1})));
+    std::string const log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "graphics: UNKNOWN is not a PCX picture of version 5 (its version byte is 2)\n");
 }
 
 // Pixels cost what their file can describe: a header alone names no picture, whatever its line

@@ -192,6 +192,72 @@ TEST(ShapeFile, EncodedRowsAreChecked) {
     }
 }
 
+// A file of n rows may have its frames start on every one of them, or its short rows read on
+// through all the rows after them: checked frame by frame that is n^2 work for n bytes. Such a
+// file is refused in one line; frames that share all their rows at one size are checked once.
+TEST(ShapeFile, FramesOverEachOthersRowsCostWhatTheFileHolds) {
+    constexpr int ROWS = 20000;
+    auto frame_over = [](Bytes& file, int frame, uint32_t at, int width, int height) {
+        size_t const h = fixtures::shape_frame_header(frame);
+        file[h + 4] = uint8_t(width), file[h + 5] = uint8_t(width >> 8);
+        file[h + 6] = uint8_t(height), file[h + 7] = uint8_t(height >> 8);
+        file[h + 8] = 3; // transparent, encoded
+        std::memcpy(&file[h + 20], &at, 4);
+    };
+    auto empty_frames = [](int count) {
+        fixtures::ShapeFrame frame;
+        frame.no_pixels = true;
+        return fixtures::make_shape_file(2, 2, std::vector<fixtures::ShapeFrame>(size_t(count), frame));
+    };
+    struct Case {
+        char const* what;
+        Bytes file;
+        bool kept;
+    };
+    std::vector<Case> cases;
+    {
+        // Frame k starts on row k and runs to the last: every frame draws, each from its own row.
+        Bytes file = empty_frames(ROWS);
+        uint32_t const at = uint32_t(file.size());
+        for (int row = 0; row < ROWS; ++row) file.insert(file.end(), {4, 0, 7, 8});
+        for (int k = 0; k < ROWS; ++k) frame_over(file, k, at + 4 * uint32_t(k), 2, ROWS - k);
+        cases.push_back({"frames start on every row", file, false});
+    }
+    {
+        // Empty rows of a frame 30,000 wide: each reads on through the rows after it.
+        Bytes file = empty_frames(1);
+        uint32_t const at = uint32_t(file.size());
+        for (int row = 0; row < ROWS; ++row) file.insert(file.end(), {2, 0});
+        frame_over(file, 0, at, 30000, ROWS);
+        cases.push_back({"short rows read on through the rest", file, false});
+    }
+    {
+        Bytes file = empty_frames(ROWS);
+        uint32_t const at = uint32_t(file.size());
+        for (int row = 0; row < ROWS; ++row) file.insert(file.end(), {4, 0, 7, 8});
+        for (int k = 0; k < ROWS; ++k) frame_over(file, k, at, 2, ROWS);
+        cases.push_back({"every frame the same rows at the same size", file, true});
+    }
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes const before = c.file;
+        EXPECT_EQ(Check_Shape_Data(c.file.data(), c.file.size(), "SHARED.SHP", false),
+                  c.kept ? ShapeCheck::CLEAN : ShapeCheck::REFUSED);
+        EXPECT_EQ(c.file, before) << "a check without mending writes nothing";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Validate_Shape_Data(c.file.data(), c.file.size(), "SHARED.SHP"), c.kept);
+        std::string const log = testing::internal::GetCapturedStderr();
+        if (c.kept) {
+            EXPECT_EQ(log, "");
+            EXPECT_NE(As_Set(c.file)->GetPixels(ROWS - 1), nullptr);
+        } else {
+            EXPECT_EQ(log, "files: shape SHARED.SHP has frames whose rows run through each other more often "
+                           "than its " +
+                               std::to_string(before.size()) + " bytes can hold; it is refused\n");
+        }
+    }
+}
+
 TEST(ShapeFile, HeadersThatCannotBeRead) {
     Bytes short_file = {0, 0, 4, 0, 4};
     EXPECT_FALSE(Validate_Shape_Data(short_file.data(), short_file.size(), "SHORT.SHP"));

@@ -2,7 +2,9 @@
 // the edge cases of the formats and the checks that damaged files meet at load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "files/ramfile.h"
@@ -279,6 +281,60 @@ TEST(VoxelFile, DamagedSectionsAreDrawnEmpty) {
     }
 }
 
+// Columns may read their spans from the same bytes, and records may name the same tables:
+// checked one by one, a file whose columns all start on one long chain of empty spans costs
+// columns x chain for bytes of columns + chain. Such a file is refused in one line; records
+// naming the same tables at the same size are checked once and all read.
+TEST(VoxelFile, SpansSharedBetweenColumnsAndRecordsCostWhatTheFileHolds) {
+    VoxelModel model;
+    model.sections.push_back(fixtures::sample_voxel_section(120, 120, 4, 0, 5));
+    fixtures::VoxelLayout layout;
+    std::vector<uint8_t> chained = fixtures::vxl_file(model, &layout);
+    size_t const columns = 120 * 120;
+    for (size_t c = 0; c < columns; ++c) {
+        Put32(chained, layout.span_start[0] + 4 * c, 0);
+        Put32(chained, layout.span_end[0] + 4 * c, 0xFFFFFFFFu);
+    }
+    size_t const data = layout.span_data[0], links = (layout.tailer[0] - data - 7) / 3;
+    ASSERT_GT(links, 10000u);
+    std::fill(chained.begin() + long(data), chained.begin() + long(data + 3 * links), 0);
+    uint8_t const last[] = {0, 4, 9, 9, 9, 9, 4};
+    std::copy(std::begin(last), std::end(last), chained.begin() + long(data + 3 * links));
+    {
+        FileBytes f(chained);
+        testing::internal::CaptureStderr();
+        VoxelLibrary lib(f.file, 0);
+        std::string const log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(lib.LoadFailed);
+        EXPECT_EQ(lib.InfoCount, 0u);
+        EXPECT_FALSE(f.file.Is_Open());
+        EXPECT_EQ(log,
+                  "graphics: voxel model UNKNOWN has section records whose spans run through each other more "
+                  "often than its body can hold\n");
+    }
+    // A few columns over the same chain read, each drawing the one run of four.
+    for (size_t c = 4; c < columns; ++c) Put32(chained, layout.span_start[0] + 4 * c, 0xFFFFFFFFu);
+    {
+        FileBytes f(chained);
+        VoxelLibrary lib(f.file, 0);
+        ASSERT_FALSE(lib.LoadFailed);
+        ASSERT_NE(lib.Get_Layer_Info(0, 0)->SpanStart, nullptr);
+    }
+
+    fixtures::VoxelLayout two;
+    std::vector<uint8_t> shared = fixtures::vxl_file(Two_Sections(), &two);
+    std::vector<uint8_t> const record(shared.begin() + long(two.tailer[0]),
+                                      shared.begin() + long(two.tailer[0] + sizeof(VoxelLayerInfoStruct)));
+    constexpr uint32_t MORE = 5000;
+    for (uint32_t k = 0; k < MORE; ++k) shared.insert(shared.end(), record.begin(), record.end());
+    Put32(shared, 24, 2 + MORE);
+    FileBytes f(shared);
+    VoxelLibrary lib(f.file, 0);
+    ASSERT_FALSE(lib.LoadFailed);
+    ASSERT_EQ(lib.InfoCount, 2 + MORE);
+    EXPECT_EQ(Decode(lib.Infos[1 + MORE]), Decode(*lib.Get_Layer_Info(0, 0)));
+}
+
 TEST(VoxelFile, CountsBeyondTheFileAndShortFilesFail) {
     std::vector<uint8_t> good = fixtures::vxl_file(Two_Sections());
     struct Case {
@@ -398,6 +454,54 @@ TEST(VoxelPaletteFile, ReadsWritesAndLoadsTheGameWideTables) {
     EXPECT_EQ(std::memcmp(colours_only.Colors, bytes.data(), 768), 0) << "the first 768 bytes of the file";
 }
 
+// The game-wide tables are those of the last file read whole: a refused file, cut anywhere
+// after its header or claiming too many tables, leaves every one of them as it was; so does a
+// model whose palette is asked for and whose sections are cut short.
+TEST(VoxelPaletteFile, ARefusedFileLeavesTheGameWideTablesAsTheyWere) {
+    std::vector<uint8_t> first_colours(768);
+    for (size_t i = 0; i < first_colours.size(); ++i) first_colours[i] = uint8_t(255 - i % 64);
+    FileBytes good(fixtures::vpl_file(16, 31, 5, first_colours, Rows(5)));
+    ASSERT_EQ(VoxelDrawSystem::Load_VPL_File(good.file), 0);
+    std::vector<uint8_t> const rgb(reinterpret_cast<uint8_t const*>(VoxelRGBColors),
+                                   reinterpret_cast<uint8_t const*>(VoxelRGBColors) + 768);
+    std::vector<uint8_t> const shades(VoxelPaletteTranslateTable,
+                                      VoxelPaletteTranslateTable + sizeof VoxelPaletteTranslateTable);
+
+    const std::vector<uint8_t> colours = fixtures::voxel_palette_colours();
+    std::vector<uint8_t> other_rows = Rows(9);
+    for (uint8_t& b : other_rows) b = uint8_t(b ^ 0x5A);
+    std::vector<uint8_t> const other = fixtures::vpl_file(40, 90, 9, colours, other_rows);
+    std::vector<uint8_t> const model = fixtures::vxl_file(Two_Sections());
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        bool model;
+    } const cases[] = {
+        {"cut inside the colours", std::vector<uint8_t>(other.begin(), other.begin() + 16 + 400), false},
+        {"cut after the colours", std::vector<uint8_t>(other.begin(), other.begin() + 16 + 768), false},
+        {"cut in the last table", std::vector<uint8_t>(other.begin(), other.end() - 1), false},
+        {"more tables than the game holds", fixtures::vpl_file(40, 90, 129, colours, Rows(129)), false},
+        {"a header alone", std::vector<uint8_t>(other.begin(), other.begin() + 16), false},
+        {"a model cut in its section records", std::vector<uint8_t>(model.begin(), model.end() - 1), true},
+    };
+    for (Case const& c : cases) {
+        FileBytes f(c.file);
+        testing::internal::CaptureStderr();
+        if (c.model) {
+            EXPECT_TRUE(VoxelLibrary(f.file, 1).LoadFailed) << c.name;
+        } else {
+            EXPECT_NE(VoxelDrawSystem::Load_VPL_File(f.file), 0) << c.name;
+        }
+        std::string const log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.name << ": " << log;
+        EXPECT_EQ(VPLRemapStart, 16u) << c.name;
+        EXPECT_EQ(VPLRemapEnd, 31u) << c.name;
+        EXPECT_EQ(VPLLUTCount, 5u) << c.name;
+        EXPECT_EQ(std::memcmp(VoxelRGBColors, rgb.data(), 768), 0) << c.name;
+        EXPECT_EQ(std::memcmp(VoxelPaletteTranslateTable, shades.data(), shades.size()), 0) << c.name;
+    }
+}
+
 TEST(VoxelPaletteFile, ShortAndOversizedFiles) {
     const std::vector<uint8_t> colours = fixtures::voxel_palette_colours();
     FileBytes zero(fixtures::vpl_file(1, 2, 0, colours, {}));
@@ -409,8 +513,10 @@ TEST(VoxelPaletteFile, ShortAndOversizedFiles) {
     FileBytes cut(std::vector<uint8_t>(bytes.begin(), bytes.end() - 100));
     VoxelPaletteLibrary b;
     EXPECT_EQ(b.Read_File(cut.file), 1);
-    EXPECT_EQ(b.RemapEnd, 9u) << "the header stays";
-    EXPECT_EQ(std::memcmp(b.Colors, colours.data(), 768), 0) << "the colours stay";
+    EXPECT_EQ(b.RemapEnd, 0u) << "a refused file leaves the header as it was";
+    EXPECT_EQ(b.RowCount, 0u);
+    EXPECT_EQ(std::memcmp(b.Colors, std::vector<uint8_t>(768, 0).data(), 768), 0)
+        << "a refused file leaves the colours as they were";
     EXPECT_FALSE(cut.file.Is_Open());
 
     FileBytes many(fixtures::vpl_file(3, 9, 129, colours, Rows(129)));

@@ -100,8 +100,9 @@ TEST_F(Tube, ReadingTakesEachValueUpToItsEnd) {
     EXPECT_EQ(Tubes[2]->Path[1], FACING_NONE);
     EXPECT_EQ(Tubes[3]->PathLength, 2);
     EXPECT_EQ(Map[Cell(31, 31)].TubeIndex, 3);
-    EXPECT_EQ(log, "map: Tubes entry 2 holds fewer than five numbers; it is passed over\n"
-                   "map: Tubes entry 3: the entrance 300,300 is no cell of the map; it is passed over\n");
+    EXPECT_EQ(log, "map: Tubes entry 2 holds fewer than five numbers; it is passed over (and 1 more entry "
+                   "passed over)\n")
+        << "one line for the section";
 }
 
 TEST_F(Tube, WritingKeepsOnlyTubesWithATunnelAndNumbersThem) {

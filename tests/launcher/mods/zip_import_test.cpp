@@ -281,6 +281,53 @@ TEST_F(ZipImport, SizesAreCappedBySettings) {
     EXPECT_EQ(mods::zip_limits().total_bytes, 8192ull << 20);
 }
 
+// Central entries that all point at one deflated stream would unpack it once for each of them:
+// a few hundred bytes would become megabytes on the disk. The archive is refused before anything
+// is written; one entry over the same stream, and entries over streams of their own, unpack.
+TEST_F(ZipImport, EntriesOverOneStreamAreRefusedBeforeAnythingIsWritten) {
+    const std::string data(200000, 'a');
+    const std::vector<unsigned char> one = tv2test::build_zip({{"f00.b", data, 8}});
+    auto u16 = [&](const std::vector<unsigned char>& b, size_t at) {
+        return unsigned(b[at] | b[at + 1] << 8);
+    };
+    const size_t end = one.size() - 22;
+    const size_t central = one.size() - 22 - u16(one, end + 12);
+    const std::vector<unsigned char> header(one.begin() + long(central), one.begin() + long(end));
+    ASSERT_EQ(header.size(), 46u + 5u);
+    auto laid_over = [&](int count) {
+        std::vector<unsigned char> zip(one.begin(), one.begin() + long(central));
+        for (int k = 0; k < count; ++k) {
+            std::vector<unsigned char> h = header;
+            h[46 + 1] = static_cast<unsigned char>('0' + k / 10);
+            h[46 + 2] = static_cast<unsigned char>('0' + k % 10);
+            zip.insert(zip.end(), h.begin(), h.end());
+        }
+        std::vector<unsigned char> eocd(one.begin() + long(end), one.end());
+        eocd[8] = eocd[10] = static_cast<unsigned char>(count);
+        const unsigned size = unsigned(header.size()) * unsigned(count);
+        eocd[12] = static_cast<unsigned char>(size), eocd[13] = static_cast<unsigned char>(size >> 8);
+        zip.insert(zip.end(), eocd.begin(), eocd.end());
+        return std::string(zip.begin(), zip.end());
+    };
+    dir.write("Mods/Over.zip", laid_over(50));
+    Import r = import(mods_dir);
+    EXPECT_EQ(r.count, 0);
+    EXPECT_NE(r.log.find("mods: Over.zip: its entries claim 10000000 bytes, more than the "),
+              std::string::npos)
+        << r.log;
+    EXPECT_NE(r.log.find(part_line), std::string::npos) << r.log;
+    EXPECT_FALSE(exists(mods_dir + "/Over"));
+    EXPECT_FALSE(exists(mods_dir + "/.importing-Over"));
+
+    dir.write("Mods/Once.zip", laid_over(1));
+    write_zip("Own.zip", {{"a.bin", data, 8}, {"b.bin", data, 8}, {"c.bin", data, 0}});
+    r = import(mods_dir);
+    EXPECT_EQ(r.count, 2) << r.log;
+    EXPECT_EQ(read_file(mods_dir + "/Once/f00.b"), data);
+    EXPECT_EQ(read_file(mods_dir + "/Own/b.bin"), data);
+    EXPECT_EQ(read_file(mods_dir + "/Own/c.bin"), data);
+}
+
 // A failure of this machine (here a file-size limit, as a full disk would be) is no fault of the
 // archive: no refusal mark, no word about its format, and the next start unpacks it.
 TEST_F(ZipImport, AFailureHereIsTriedAgainAtTheNextStart) {
