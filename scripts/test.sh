@@ -27,10 +27,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 
 run_shipped() {
-    # The product code as scripts/run.sh builds it; the test programs beside it, benchmarks aside.
+    # The product code as scripts/run.sh builds it; the test programs and benchmarks beside it.
     # The test code is optimised less: its own speed is not what this run tests, and at the
-    # shipped level it cost twice the time to compile.
-    configure_and_build "$ROOT/build-rel" "${SHIPPED_OPTIONS[@]}" -DTV2_BUILD_TESTS=ON -DTV2_BUILD_BENCH=OFF \
+    # shipped level it cost twice the time to compile. The benchmarks are only built here, so
+    # that they cannot rot: unsanitized they cost a quarter less to compile and link.
+    configure_and_build "$ROOT/build-rel" "${SHIPPED_OPTIONS[@]}" -DTV2_BUILD_TESTS=ON -DTV2_BUILD_BENCH=ON \
         -DTV2_TEST_FLAGS=-O1
     (cd "$ROOT/build-rel" && ctest --output-on-failure -j "$TEST_JOBS" -LE '^fuzz$')
 }
@@ -38,10 +39,12 @@ run_shipped() {
 case "$mode" in
 asan)
     # Line tables are all the sanitizer reports need; the test programs themselves build unoptimised.
-    # Test code skips UBSan's null and alignment checks; cmake/README.md says why.
+    # Test code skips UBSan's null and alignment checks and makes its address checks calls;
+    # cmake/README.md says why.
     configure_and_build "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-        -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" "-DTV2_TEST_FLAGS=-O0 -fno-sanitize=alignment,null" -DTV2_SANITIZE=ON \
-        -DTV2_BUILD_BENCH=ON
+        -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
+        "-DTV2_TEST_FLAGS=-O0 -fno-sanitize=alignment,null --param=asan-instrumentation-with-call-threshold=0" \
+        -DTV2_SANITIZE=ON -DTV2_BUILD_BENCH=OFF
     (cd "$ROOT/build-asan" && ctest --output-on-failure -j "$TEST_JOBS" -LE '^fuzz$')
     if [ "$shipped" = 1 ]; then run_shipped; fi
     ;;
