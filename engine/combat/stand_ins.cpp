@@ -41,16 +41,6 @@ void EMPulseClass::Update_All() {
     STAND_IN("EMPulseClass::Update_All");
 }
 
-void WeaponTypeClass::Init_Max_Speed() {
-    STAND_IN("WeaponTypeClass::Init_Max_Speed");
-}
-
-// Comes with the bullets: no arcing shot is known to reach.
-bool Is_Projectile_Trajectory_Valid(int, int, int, double) {
-    STAND_IN("Is_Projectile_Trajectory_Valid");
-    return false;
-}
-
 void BombClass::Disarm() {
     STAND_IN("BombClass::Disarm");
 }
