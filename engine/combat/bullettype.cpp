@@ -199,6 +199,11 @@ bool BulletTypeClass::Read_INI(HXINIClass& ini) {
     ini.Get_String(section, "Image", "", image, sizeof image);
     if (ObjectTypeClass::Is_Bare_Stem(image)) Copy_Name(ImageName, sizeof ImageName, image);
     char const* art = ImageName;
+    // The art file's look-up cache knows its last section by the name's address, which is this
+    // buffer whatever it now holds: a changed name must not find the old section.
+#if TV2_EDITION_QM
+    ArtINI.Reset();
+#endif
     if (ImageName[0] != '\0') {
         Read_Type_Key(ArtINI, art, "Trailer", Trailer);
         SpawnDelay = ArtINI.Get_Int(art, "SpawnDelay", SpawnDelay);

@@ -100,7 +100,7 @@ std::string Dump(BulletTypeClass const& t) {
     return out.str();
 }
 
-std::vector<std::string> Lines(std::string const& text) {
+std::vector<std::string> Dump_Lines(std::string const& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -108,7 +108,7 @@ std::vector<std::string> Lines(std::string const& text) {
     return lines;
 }
 
-std::string Model(std::vector<std::string> const& words) {
+std::string Type_Model(std::vector<std::string> const& words) {
     std::vector<std::string> argv = {"/usr/bin/python3", BULLETTYPE_MODEL};
     argv.insert(argv.end(), words.begin(), words.end());
     tv2test::ChildResult const run = tv2test::run_child(argv);
@@ -142,7 +142,7 @@ struct BulletTypes_ : RulesWorld {
     void Read_Generated(char const* seed, char const* changed = nullptr) {
         std::vector<std::string> words = {"rules", seed};
         if (changed != nullptr) words.push_back(changed);
-        Read(Model(words), Model({"art", seed}));
+        Read(Type_Model(words), Type_Model({"art", seed}));
     }
     std::string Dump_All() const {
         std::string text;
@@ -163,8 +163,8 @@ TEST_F(BulletTypes_, AHundredGeneratedTypesEqualTheModelInTwoProcesses) {
         std::ofstream(out) << Dump_All();
         return;
     }
-    std::string const rules = Model({"rules", "85"});
-    std::string const art = Model({"art", "85"});
+    std::string const rules = Type_Model({"rules", "85"});
+    std::string const art = Type_Model({"art", "85"});
     tv2test::TempDir dir;
     std::string const rules_path = dir.write("rules.ini", rules);
     std::string const art_path = dir.write("art.ini", art);
@@ -180,8 +180,8 @@ TEST_F(BulletTypes_, AHundredGeneratedTypesEqualTheModelInTwoProcesses) {
         dumps.push_back(tv2test::read_file(dir.file(name)));
     }
     EXPECT_EQ(dumps[0], dumps[1]);
-    std::vector<std::string> const engine = Lines(dumps[0]);
-    std::vector<std::string> const model = Lines(Model({"dump", "85"}));
+    std::vector<std::string> const engine = Dump_Lines(dumps[0]);
+    std::vector<std::string> const model = Dump_Lines(Type_Model({"dump", "85"}));
     ASSERT_EQ(engine.size(), model.size());
     ASSERT_EQ(model.size(), 100u * 44u);
     for (size_t i = 0; i < model.size(); ++i) EXPECT_EQ(engine[i], model[i]) << i;
@@ -210,8 +210,8 @@ TEST_F(BulletTypes_, OneChangedKeyChangesOnlyThatTypesCrc) {
         bool const changed = std::string(BulletTypes[i]->IDName) == "DPROJ042";
         EXPECT_EQ(Crc_Of(*BulletTypes[i]) != before[size_t(i)], changed) << BulletTypes[i]->IDName;
     }
-    std::vector<std::string> const model = Lines(Model({"dump", "85", "DPROJ042"}));
-    EXPECT_EQ(Lines(Dump_All()), model);
+    std::vector<std::string> const model = Dump_Lines(Type_Model({"dump", "85", "DPROJ042"}));
+    EXPECT_EQ(Dump_Lines(Dump_All()), model);
 }
 
 TEST_F(BulletTypes_, NoneNamesNoProjectileAndFromNameMakesWhatItMisses) {
@@ -258,12 +258,12 @@ TEST_F(BulletTypes_, AProjectileIsInsignificantAndNeverPlaced) {
 TEST_F(BulletTypes_, ArtKeysComeOnlyFromTheSectionTheRulesImageNames) {
     Read("[DProjectiles]\n0=DSHELL\n1=DBARE\n2=DBAD\n[DSHELL]\nArcing=yes\nImage=DSHELLART\n[DBARE]\nROT=8\n"
          "[DBAD]\nImage=..\\DSHELLART\n",
-         "[DSHELLART]\nRotates=yes\nTrailer=DSMOKE\nSpawnDelay=5\nFlat=yes\nAnimLow=2\nAnimHigh=258\n"
-         "[DBARE]\nRotates=yes\nTrailer=DSMOKE\nSpawnDelay=7\nFlat=yes\nAnimLow=4\n"
+         "[DSHELLART]\nRotates=no\nTrailer=DSMOKE\nSpawnDelay=5\nFlat=yes\nAnimLow=2\nAnimHigh=258\n"
+         "[DBARE]\nRotates=no\nTrailer=DSMOKE\nSpawnDelay=7\nFlat=yes\nAnimLow=4\n"
          "[DBAD]\nSpawnDelay=9\n");
     BulletTypeClass& shell = Type("DSHELL");
     EXPECT_STREQ(shell.ImageName, "DSHELLART");
-    EXPECT_FALSE(shell.Rotates) << "held inverted";
+    EXPECT_TRUE(shell.Rotates) << "held inverted";
     EXPECT_STREQ(Name_Of(shell.Trailer).c_str(), "DSMOKE");
     EXPECT_EQ(shell.SpawnDelay, 5);
     EXPECT_TRUE(shell.Flat);
@@ -272,7 +272,7 @@ TEST_F(BulletTypes_, ArtKeysComeOnlyFromTheSectionTheRulesImageNames) {
     // No Image key: no art section, whatever one of the type's own name says.
     BulletTypeClass& bare = Type("DBARE");
     EXPECT_STREQ(bare.ImageName, "");
-    EXPECT_TRUE(bare.Rotates);
+    EXPECT_FALSE(bare.Rotates);
     EXPECT_EQ(bare.Trailer, nullptr);
     EXPECT_EQ(bare.SpawnDelay, 3);
     EXPECT_FALSE(bare.Flat);
@@ -295,7 +295,7 @@ TEST_F(BulletTypes_, ArtKeysComeOnlyFromTheSectionTheRulesImageNames) {
 }
 
 TEST_F(BulletTypes_, ATurnRateOfHalfATurnIsKeptWithOneLine) {
-    Read("[DProjectiles]\n0=DFAST\n1=DSLOW\n[DFAST]\nROT=128\n[DSLOW]\nROT=127\n", "");
+    Read("[DProjectiles]\n0=DFAST\n1=DSLOW\n[DFAST]\nROT=128\n[DSLOW]\nROT=127\n", "\n");
     EXPECT_EQ(Type("DFAST").ROT, 128);
     EXPECT_EQ(Type("DSLOW").ROT, 127);
     EXPECT_NE(log.find("DFAST: ROT 128"), std::string::npos) << log;
@@ -311,13 +311,26 @@ TEST_F(BulletTypes_, ATrailerGoingAwayIsForgotten) {
 }
 
 struct BulletRecord : BulletTypes_, ::testing::WithParamInterface<bool> {
-    static LONGLONG Saved_Value(void const* type, bool windows) {
-        return windows ? LONGLONG(tv2port::pointer_id(type)) : LONGLONG(reinterpret_cast<uintptr_t>(type));
+    // The manager keeps its announcements until a fix-up is asked, so one is, and every type
+    // loaded before starts the next trip unannounced.
+    static void Empty_Swizzler() {
+        void* nothing = reinterpret_cast<void*>(uintptr_t(1));
+        Swizzler.Swizzle(&nothing);
+        Swizzler.Process_Tables();
     }
-    void Announce_And_Process(AbstractTypeClass const* saved, AbstractTypeClass const* loaded, bool windows) {
+    // The values the references are saved under, fixed before the save and the load.
+    static std::vector<LONGLONG> Saved_Values(bool windows) {
+        std::vector<LONGLONG> values;
         for (int i = 0; i < AbstractTypes.Count(); ++i) {
-            if (AbstractTypes[i] == saved || AbstractTypes[i] == loaded) continue;
-            Swizzler.Here_I_Am(Saved_Value(AbstractTypes[i], windows), AbstractTypes[i]);
+            void const* type = AbstractTypes[i];
+            values.push_back(windows ? LONGLONG(tv2port::pointer_id(type))
+                                     : LONGLONG(reinterpret_cast<uintptr_t>(type)));
+        }
+        return values;
+    }
+    static void Announce_And_Process(std::vector<LONGLONG> const& values, AbstractTypeClass const* saved) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (AbstractTypes[int(i)] != saved) Swizzler.Here_I_Am(values[i], AbstractTypes[int(i)]);
         }
         Swizzler.Process_Tables();
     }
@@ -333,6 +346,7 @@ TEST_P(BulletRecord, ATripKeepsEveryMemberAndTheReferences) {
         saved.SetScaledSpawnDelay(n);
         std::string const before = Dump(saved);
         testing::internal::CaptureStderr();
+        std::vector<LONGLONG> const values = Saved_Values(windows);
         Bytes const bytes = Saved_Record(saved, windows);
         std::string const written = testing::internal::GetCapturedStderr();
         EXPECT_EQ(written.find("no layout"), std::string::npos) << written;
@@ -343,7 +357,7 @@ TEST_P(BulletRecord, ATripKeepsEveryMemberAndTheReferences) {
         std::string const read = testing::internal::GetCapturedStderr();
         EXPECT_EQ(read.find("no layout"), std::string::npos) << read;
         EXPECT_EQ(loaded->Trailer, nullptr) << "set only by the fix-ups";
-        Announce_And_Process(&saved, loaded, windows);
+        Announce_And_Process(values, &saved);
         EXPECT_EQ(Dump(*loaded), before);
         EXPECT_EQ(loaded->Trailer, saved.Trailer);
         EXPECT_EQ(loaded->AirburstWeapon, saved.AirburstWeapon);
@@ -351,7 +365,9 @@ TEST_P(BulletRecord, ATripKeepsEveryMemberAndTheReferences) {
         pointers += (saved.Trailer != nullptr) + (saved.AirburstWeapon != nullptr) +
                     (saved.ShrapnelWeapon != nullptr);
         delete loaded;
-        Swizzler.Reset();
+        testing::internal::CaptureStderr();
+        Empty_Swizzler();
+        testing::internal::GetCapturedStderr();
         tv2port::reset_original_save();
     }
     EXPECT_GT(pointers, 3) << "the references the fix-ups bring back";
@@ -375,13 +391,16 @@ TEST_P(BulletRecord, ARecordCutAtAnyByteLoadsWithoutFaultAndChangesNothing) {
             Loaded_Record(*target, Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)), windows);
         ASSERT_TRUE(FAILED(result)) << cut;
         ASSERT_EQ(Dump(*target), fresh) << cut;
-        Swizzler.Reset();
+        Empty_Swizzler();
         tv2port::reset_original_save();
     }
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(Loaded_Record(*target, bytes, windows), S_OK);
     EXPECT_EQ(target->ROT, 12);
     EXPECT_EQ(target->Elasticity, 0.5);
+    testing::internal::CaptureStderr();
+    Empty_Swizzler();
+    testing::internal::GetCapturedStderr();
     delete target;
 }
 

@@ -33,7 +33,7 @@ int Pitch(bool high, int speed, int distance, int height, double gravity) {
     return pitch.Raw;
 }
 
-std::vector<std::string> Lines(std::string const& text) {
+std::vector<std::string> Model_Lines(std::string const& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -57,7 +57,7 @@ std::string Write_Tables(tv2test::TempDir const& dir) {
     return dir.write("tables.bin", bytes);
 }
 
-std::string Model(std::vector<std::string> const& words) {
+std::string Trajectory_Model(std::vector<std::string> const& words) {
     std::vector<std::string> argv = {"/usr/bin/python3", TRAJECTORY_MODEL};
     argv.insert(argv.end(), words.begin(), words.end());
     tv2test::ChildResult const run = tv2test::run_child(argv);
@@ -180,39 +180,44 @@ TEST_F(MaxSpeed, TheFirstRulesReadingUsesTheGravityBeforeAudioVisualIsRead) {
     // The rules reader fixes weapon speeds with the objects, before [AudioVisual]: a first
     // reading still sees the default gravity 3, a second one the file's 6.
     HXINIClass ini;
-    Load_Rules_Text(ini, "[Weapons]\n0=DCANNON\n[DCANNON]\nRange=5\nProjectile=DSHELL\n[DSHELL]\nArcing=yes\n"
-                         "[AudioVisual]\nGravity=6\n");
+    Load_Rules_Text(ini, "[InfantryTypes]\n0=DSOLDIER\n[DSOLDIER]\nPrimary=DCANNON\n[DCANNON]\nRange=5\n"
+                         "Projectile=DSHELL\n[DSHELL]\nArcing=yes\n[AudioVisual]\nGravity=6\n");
+    auto cannon_speed = [] {
+        int const index = WeaponTypeClass::From_Name("DCANNON");
+        return index >= 0 ? Weapons[index]->Speed : -1;
+    };
     testing::internal::CaptureStderr();
     Rule->Initialize(ini);
-    WeaponTypeClass* cannon = WeaponTypeClass::Find_Or_Make("DCANNON");
     EXPECT_EQ(Rule->Gravity, 6);
-    EXPECT_EQ(cannon->Speed, 67);
+    EXPECT_EQ(cannon_speed(), 67);
     Rule->Initialize(ini);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(cannon->Speed, 96);
+    EXPECT_EQ(cannon_speed(), 96);
 }
 
 TEST(Steering, WithoutATargetThePitchClimbsByTheTurnStepTo45Degrees) {
     Coord coord(1000, 1000, 500);
     TVelocity3D<double> v(60.0, 0.0, 0.0);
-    int const start = Pitch_Of(v);
-    ASSERT_NEAR(start, 0x3FFF, 2);
-    int last = start;
+    int at_45 = 0;
     for (int frame = 1; frame <= 12; ++frame) {
-        Coord const before = coord;
+        SCOPED_TRACE(frame);
+        // The pitch read back through the tables, less one turn step, until within a step of 45.
+        int const before = Pitch_Of(v);
+        int const set = before - 0x2000 > 1024 ? before - 1024 : 0x2000;
+        TVelocity3D<double> expected = v;
+        expected.Set_Pitch(DirType{static_cast<unsigned short>(set), 0});
+        Coord const from = coord;
         int const speed =
             Projectile_Motion(coord, v, COORD_NONE, DirType{1024, 0}, false, false, false, false);
-        int const now = Pitch_Of(v);
-        int const expected = start - 1024 * frame > 0x2000 ? start - 1024 * frame : 0x2000;
-        // Reading a pitch back through the tables may lose a step or two.
-        EXPECT_NEAR(now, expected, 4) << frame;
-        EXPECT_LE(now, last + 4) << frame;
-        EXPECT_NEAR(speed, 60, 1) << frame;
-        EXPECT_EQ(coord.X - before.X, fastmath::Trunc32(v.X)) << "moves by the new velocity";
-        EXPECT_EQ(coord.Z - before.Z, fastmath::Trunc32(v.Z));
-        last = now;
+        EXPECT_EQ(v.X, expected.X);
+        EXPECT_EQ(v.Y, expected.Y);
+        EXPECT_EQ(v.Z, expected.Z);
+        EXPECT_EQ(coord, Coord(from.X + fastmath::Trunc32(v.X), from.Y, from.Z + fastmath::Trunc32(v.Z)));
+        EXPECT_NEAR(speed, 60, 3);
+        at_45 += set == 0x2000;
     }
-    EXPECT_NEAR(last, 0x2000, 4);
+    EXPECT_GE(at_45, 3) << "reached and held";
+    EXPECT_NEAR(Pitch_Of(v), 0x2000, 64);
 }
 
 TEST(Steering, ATurnStepOfZeroNeverCruises) {
@@ -243,11 +248,23 @@ TEST(Steering, ALevelProjectileKeepsItsPitch) {
         TVelocity3D<double> v(30.0, 20.0, -5.0);
         Coord const target(far ? 16000 : 10400, 10300, 0);
         for (int frame = 0; frame < 5; ++frame) {
-            int const before = Pitch_Of(v);
-            int const z = coord.Z;
-            Projectile_Motion(coord, v, target, DirType{2048, 0}, false, false, false, true);
-            EXPECT_NEAR(Pitch_Of(v), before, 1) << frame;
-            EXPECT_EQ(coord.Z, z + fastmath::Trunc32(v.Z)) << "no height correction";
+            // A full turn step faces the target at once; the pitch set is the one the turned
+            // velocity already had, and the height is not corrected.
+            Coord const moved(coord.X + fastmath::Trunc32(v.X), coord.Y + fastmath::Trunc32(v.Y),
+                              coord.Z + fastmath::Trunc32(v.Z));
+            double const dx = target.X - moved.X;
+            double const dy = target.Y - moved.Y;
+            double const angle = DirType::From_Radians(fastmath::atan2(-dy, dx)).Radians();
+            TVelocity3D<double> expected = v;
+            double const flat = fastmath::sqrt(v.X * v.X + v.Y * v.Y);
+            expected.X = flat * fastmath::cos(angle);
+            expected.Y = -flat * fastmath::sin(angle);
+            expected.Set_Pitch(DirType{static_cast<unsigned short>(Pitch_Of(expected)), 0});
+            Projectile_Motion(coord, v, target, DirType{0x7FFF, 0}, false, false, false, true);
+            EXPECT_EQ(coord, moved) << frame;
+            EXPECT_EQ(v.X, expected.X) << frame;
+            EXPECT_EQ(v.Y, expected.Y) << frame;
+            EXPECT_EQ(v.Z, expected.Z) << frame;
         }
     }
 }
@@ -279,7 +296,8 @@ protected:
 };
 
 TEST_F(ModelRuns, SolverEqualsTheModelOverSeededCases) {
-    std::vector<std::string> const lines = Lines(Model({"solve", TV2_EDITION_WORD, tables, "85", "10000"}));
+    std::vector<std::string> const lines =
+        Model_Lines(Trajectory_Model({"solve", TV2_EDITION_WORD, tables, "85", "10000"}));
     ASSERT_EQ(lines.size(), 10000u);
     int failures = 0;
     for (std::string const& line : lines) {
@@ -301,7 +319,7 @@ TEST_F(ModelRuns, SolverEqualsTheModelOverSeededCases) {
 
 TEST_F(ModelRuns, SteeringEqualsTheModelOverSeededFlights) {
     std::vector<std::string> const lines =
-        Lines(Model({"motion", TV2_EDITION_WORD, tables, "85", "100", "20"}));
+        Model_Lines(Trajectory_Model({"motion", TV2_EDITION_WORD, tables, "85", "100", "20"}));
     ASSERT_EQ(lines.size(), 2100u);
     Coord coord, target;
     TVelocity3D<double> v(0.0, 0.0, 0.0);
@@ -345,7 +363,7 @@ TEST_F(ModelRuns, SteeringEqualsTheModelOverSeededFlights) {
 }
 
 TEST_F(ModelRuns, TheModelsLevelHeightIsTheEngines) {
-    EXPECT_EQ(std::atoi(Model({"level", TV2_EDITION_WORD, tables}).c_str()), LEVEL_LEPTON_H);
+    EXPECT_EQ(std::atoi(Trajectory_Model({"level", TV2_EDITION_WORD, tables}).c_str()), LEVEL_LEPTON_H);
 }
 
 } // namespace
