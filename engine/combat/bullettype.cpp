@@ -198,6 +198,12 @@ bool BulletTypeClass::Read_INI(HXINIClass& ini) {
     char image[128];
     ini.Get_String(section, "Image", "", image, sizeof image);
     if (ObjectTypeClass::Is_Bare_Stem(image)) Copy_Name(ImageName, sizeof ImageName, image);
+    // The name kept may be the identifier, which no rule keeps to a file name.
+    if (!ObjectTypeClass::Is_Bare_Stem(ImageName)) {
+        std::fprintf(stderr, "combat: %s: image \"%s\" is not a file name; the type has none\n", IDName,
+                     ImageName);
+        ImageName[0] = '\0';
+    }
     char const* art = ImageName;
     // The art file's look-up cache knows its last section by the name's address, which is this
     // buffer whatever it now holds: a changed name must not find the old section.
@@ -230,6 +236,12 @@ HRESULT BulletTypeClass::Load(IStream* stream) {
     ++TypeNamesGeneration;
     HRESULT const result = ObjectTypeClass::Load(stream);
     if (FAILED(result)) return result;
+    // A saved name leads to files only as a bare stem.
+    if (!ObjectTypeClass::Is_Bare_Stem(ImageName)) {
+        std::fprintf(stderr, "combat: %s: saved image \"%s\" is not a file name; the type has none\n", IDName,
+                     ImageName);
+        ImageName[0] = '\0';
+    }
     // The saved image pointers belong to the saving run: the models and the shape come by name.
     if (Voxel) Fetch_Voxel_Image();
     Fetch_Normal_Image();

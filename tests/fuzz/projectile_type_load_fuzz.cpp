@@ -31,7 +31,7 @@ void Check_Read(BulletTypeClass const& type) {
 
 // Nothing announces an object while a record alone is loaded.
 void Check_Loaded(BulletTypeClass const& type) {
-    Check_Type(type);
+    Check_Read(type);
     if (type.Trailer != nullptr || type.AirburstWeapon != nullptr || type.ShrapnelWeapon != nullptr)
         __builtin_trap();
 }

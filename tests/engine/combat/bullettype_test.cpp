@@ -256,8 +256,8 @@ TEST_F(BulletTypes_, AProjectileIsInsignificantAndNeverPlaced) {
 }
 
 TEST_F(BulletTypes_, ArtKeysComeOnlyFromTheSectionTheRulesImageNames) {
-    Read("[DProjectiles]\n0=DSHELL\n1=DBARE\n2=DBAD\n[DSHELL]\nArcing=yes\nImage=DSHELLART\n[DBARE]\nROT=8\n"
-         "[DBAD]\nImage=..\\DSHELLART\n",
+    Read("[DProjectiles]\n0=DSHELL\n1=DBARE\n2=DBAD\n3=D..ODD\n[DSHELL]\nArcing=yes\nImage=DSHELLART\n"
+         "[DBARE]\nROT=8\n[DBAD]\nImage=..\\DSHELLART\n[D..ODD]\nImage=C:DSHELLART\n",
          "[DSHELLART]\nRotates=no\nTrailer=DSMOKE\nSpawnDelay=5\nFlat=yes\nAnimLow=2\nAnimHigh=258\n"
          "[DBARE]\nRotates=no\nTrailer=DSMOKE\nSpawnDelay=7\nFlat=yes\nAnimLow=4\n"
          "[DBAD]\nSpawnDelay=9\n");
@@ -284,6 +284,9 @@ TEST_F(BulletTypes_, ArtKeysComeOnlyFromTheSectionTheRulesImageNames) {
     size_t const first = log.find("DBAD: Image");
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("DBAD: Image", first + 1), std::string::npos) << log;
+    // An identifier that is no file name is no image either.
+    EXPECT_STREQ(Type("D..ODD").ImageName, "");
+    EXPECT_NE(log.find("D..ODD: image \"D..ODD\" is not a file name"), std::string::npos) << log;
 
     // A second reading changes only what it names, but a missing Image empties the name.
     Load_Rules_Text(ini, "[DSHELL]\nArcing=no\n");
@@ -402,6 +405,22 @@ TEST_P(BulletRecord, ARecordCutAtAnyByteLoadsWithoutFaultAndChangesNothing) {
     Empty_Swizzler();
     testing::internal::GetCapturedStderr();
     delete target;
+}
+
+TEST_P(BulletRecord, ASavedImageThatIsNoFileNameIsDropped) {
+    bool const windows = GetParam();
+    auto* saved = new BulletTypeClass("DSAVED");
+    std::snprintf(saved->ImageName, sizeof saved->ImageName, "%s", "..\\DART");
+    Bytes const bytes = Saved_Record(*saved, windows);
+    auto* loaded = new BulletTypeClass("DLOADED");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Loaded_Record(*loaded, bytes, windows), S_OK);
+    Empty_Swizzler();
+    std::string const read = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(loaded->ImageName, "");
+    EXPECT_NE(read.find("saved image \"..\\DART\" is not a file name"), std::string::npos) << read;
+    delete loaded;
+    delete saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BulletRecord, ::testing::Values(false, true),
