@@ -167,8 +167,8 @@ bool Calculate_Projectile_Pitch(bool high, int speed, int distance, int height, 
     if (!high) {
         // The elevation falling as the point moves away means the true solution points downward.
         double further = 0.0;
-        if (Calculate_Projectile_Angle(false, speed, distance + 1, height, gravity, further) &&
-            further < first)
+        int const next = distance < 0x7FFFFFFF ? distance + 1 : distance;
+        if (Calculate_Projectile_Angle(false, speed, next, height, gravity, further) && further < first)
             result = -first;
     }
     pitch = DirType::From_Radians(result);
