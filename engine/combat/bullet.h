@@ -2,6 +2,8 @@
 // and what the techno types' range check asks of ballistic flight.
 #pragma once
 
+#include "combat/trajectory.h"
+
 #include "combat/fuse.h"
 #include "foundation/vector.h"
 #include "foundation/velocity.h"
@@ -105,8 +107,5 @@ TV2_ORIGINAL_NAME(BulletClass, "BulletClass");
 
 extern GUID CLSID_BulletClass;
 
-// Whether a ballistic shot at `speed` reaches a point `distance` leptons away and `rise` leptons
-// higher under `gravity`.
-bool Is_Projectile_Trajectory_Valid(int speed, int distance, int rise, double gravity);
-// Half the rules' [General] Gravity.
+// Half the rules' [AudioVisual] Gravity.
 double Get_Floater_Gravity();

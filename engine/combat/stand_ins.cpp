@@ -5,16 +5,6 @@
 #include "combat/weapon.h"
 #include "foundation/standin.h"
 
-void WeaponTypeClass::Init_Max_Speed() {
-    STAND_IN("WeaponTypeClass::Init_Max_Speed");
-}
-
-// Comes with the bullets: no arcing shot is known to reach.
-bool Is_Projectile_Trajectory_Valid(int, int, int, double) {
-    STAND_IN("Is_Projectile_Trajectory_Valid");
-    return false;
-}
-
 // Every warhead does its full damage to every armour until the warheads' verses are read.
 int Modify_Damage(int damage, WarheadTypeClass const*, ArmorType, int) {
     STAND_IN("Modify_Damage");

@@ -82,7 +82,7 @@ TEST_F(ObjectTypeKeys, EachKindJoinsTheListsAndLayersItShould) {
     };
     Row const rows[] = {
         {new AnimTypeClass("A1"), true, false, false},
-        {new BulletTypeClass("B1"), false, false, false},
+        {new BulletTypeClass("B1"), true, false, false},
         {new OverlayTypeClass("O1"), false, false, false},
         {new SmudgeTypeClass("S1"), false, false, false},
         {new VoxelAnimTypeClass("V1"), false, false, false},

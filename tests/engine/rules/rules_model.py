@@ -11,6 +11,7 @@ art.
 """
 
 import configparser
+import math
 import re
 import struct
 import sys
@@ -653,11 +654,13 @@ class Ini:
 OBJECT_KINDS = {"OverlayTypes", "SmudgeTypes", "TerrainTypes", "BuildingTypes", "UnitTypes", "AircraftTypes",
                 "InfantryTypes", "AnimTypes", "VoxelAnimTypes", "ParticleTypes", "ParticleSystemTypes", "BulletTypes"}
 TECHNO_KINDS = {"BuildingTypes", "UnitTypes", "AircraftTypes", "InfantryTypes"}
-LOGIC_KINDS = TECHNO_KINDS | {"ParticleSystemTypes", "TerrainTypes", "AnimTypes"}
+LOGIC_KINDS = TECHNO_KINDS | {"ParticleSystemTypes", "TerrainTypes", "AnimTypes", "BulletTypes"}
 OFF_CELL_KINDS = {"AnimTypes", "BulletTypes", "OverlayTypes", "SmudgeTypes", "VoxelAnimTypes"}
 ARMOR_NAMES = ["none", "flak", "plate", "light", "medium", "heavy", "wood", "steel", "concrete", "special_1",
                "special_2"]
 GROUND_DEFAULTS = {
+    "BulletTypes": {"RadarInvisible": True, "Selectable": False, "LegalTarget": False, "Insignificant": True,
+                    "Immune": True},
     "AnimTypes": {"RadarInvisible": True, "Selectable": False, "LegalTarget": False, "Insignificant": True,
                   "Immune": True},
     "OverlayTypes": {"RadarInvisible": True, "Selectable": False, "Insignificant": True},
@@ -737,6 +740,39 @@ def mix_entries(path):
     return entries
 
 
+def to_f32(value):
+    try:
+        return struct.unpack("<f", struct.pack("<f", value))[0]
+    except OverflowError:
+        return float("inf") if value > 0 else float("-inf")
+
+
+# The engine's square-root table: the mantissas of the roots of 1 .. 2 and 2 .. 4 in 8192 steps.
+SQRT_TAB = []
+for _i in range(16384):
+    _v = 1.0 + _i / 8192.0 if _i < 8192 else 2.0 * (1.0 + (_i - 8192) / 8192.0)
+    SQRT_TAB.append(struct.unpack("<I", struct.pack("<f", to_f32(math.sqrt(_v))))[0] & 0x7FFFFF)
+
+
+def table_sqrt(x):
+    f = to_f32(x)
+    if f == 0.0:
+        return 0.0
+    a = struct.unpack("<I", struct.pack("<f", f))[0] & 0x7FFFFFFF
+    e = (a >> 23) - 127
+    index = (a & 0x7FFC00) >> 10
+    if e & 1:
+        index += 8192
+    bits = (SQRT_TAB[index] + (e >> 1) * 0x800000 + 0x3F800000) & 0xFFFFFFFF
+    return struct.unpack("<f", struct.pack("<I", bits))[0]
+
+
+def trunc32(x):
+    if not (-2147483649.0 < x < 2147483648.0):
+        return -(1 << 31)
+    return int(x)
+
+
 def is_file_stem(text):
     return not any(c in text for c in "/\\:") and ".." not in text
 
@@ -800,6 +836,7 @@ class Rules:
             t.extra.update(Damage=0, Burst=1, Speed=0, Range=0, MinimumRange=0, Projectile=None)
         elif kind == "BulletTypes":
             t.extra.update(Arcing=False, Floater=False, AA=False)
+            t.bullet = {"ROT": 0, "Inviso": False}
         self.lists[kind].append(t)
         return t
 
@@ -882,8 +919,17 @@ class Rules:
         elif t.kind == "BulletTypes":
             for key in ("Arcing", "Floater", "AA"):
                 t.extra[key] = ini.get_bool(t.id, key, t.extra[key])
+            t.bullet["ROT"] = ini.get_int(t.id, "ROT", t.bullet["ROT"])
+            t.bullet["Inviso"] = ini.get_bool(t.id, "Inviso", t.bullet["Inviso"])
         if t.obj is not None:
             self.read_object(ini, t)
+        if t.kind == "BulletTypes":
+            # Only an Image key of its own gives a projectile an image; the shape is fetched again.
+            text = ini.get_string(t.id, "Image", "", 128)
+            if is_file_stem(text):
+                t.obj["Image"] = text[:24]
+            if not t.bullet["Inviso"] and not t.obj["Voxel"]:
+                self.fetch_image(t)
         if t.kind == "AnimTypes":
             self.read_anim_image(ini, t)
         if t.techno is not None:
@@ -1071,6 +1117,19 @@ class Rules:
             while i < len(self.lists[kind]):  # a type made while its list reads still reads
                 self.read_type(source, self.lists[kind][i])
                 i += 1
+            if kind == "Warheads":
+                self.init_max_speeds()
+
+    def init_max_speeds(self):
+        """A weapon whose projectile does not turn flies at the ballistic speed of its range, under
+        the gravity the rules hold at this point (a floater's is half of it)."""
+        gravity = float(self.member("AudioVisual", "Gravity"))
+        for t in self.lists["Weapons"]:
+            projectile = t.extra["Projectile"]
+            if projectile is None or projectile.bullet["ROT"] != 0:
+                continue
+            g = gravity / 2.0 if projectile.extra["Floater"] else gravity
+            t.extra["Speed"] = trunc32(table_sqrt(t.extra["Range"] * g * 1.2))
 
     def read_member_section(self, ini, name):
         """A section of member keys: each key in its order, the current value as the default."""

@@ -309,7 +309,8 @@ TEST_F(ReadingOrder, TypesReadTheirOwnKeys) {
     EXPECT_FALSE(InfantryTypes[1]->IsCyborg);
     EXPECT_EQ(gun->Burst, 3);
     EXPECT_EQ(gun->Damage, 32);
-    EXPECT_EQ(gun->Speed, 128);
+    // An arcing shell flies at the ballistic speed of the range under the default gravity 3.
+    EXPECT_EQ(gun->Speed, 48);
     EXPECT_EQ(gun->Range, 640);
     EXPECT_EQ(gun->MinimumRange, 64);
     // The projectile the weapon made reads its section in the same pass.

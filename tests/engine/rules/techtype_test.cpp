@@ -483,13 +483,19 @@ TEST_F(TechnoAnswers, DirectFireReachesTheFarSideOfABuilding) {
     EXPECT_FALSE(shooter.In_Range(from, nullptr, gun));
     EXPECT_FALSE(shooter.In_Range(from, &tank, nullptr));
 
-    // Arcing shells ask the trajectory check, which has no answer yet but no.
+    // Arcing shells ask the ballistic solver whether their speed carries them there.
     BulletTypeClass* shell = BulletTypeClass::Find_Or_Make("Shell");
     shell->Arcing = true;
     gun->Projectile = shell;
-    testing::internal::CaptureStderr();
+    Rule->Gravity = 6;
+    tank.Location = Coord(from.X + 1280, from.Y, 0);
+    gun->Speed = 96;
+    EXPECT_TRUE(shooter.In_Range(from, &tank, gun));
+    gun->Speed = 70;
     EXPECT_FALSE(shooter.In_Range(from, &tank, gun));
-    testing::internal::GetCapturedStderr();
+    // A floater falls with half the gravity and reaches further on the same speed.
+    shell->Floater = true;
+    EXPECT_TRUE(shooter.In_Range(from, &tank, gun));
     type->Foundation = BSIZE_11;
 }
 
