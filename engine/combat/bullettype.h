@@ -20,6 +20,8 @@ public:
     bool Arcing;
     // May be fired at aircraft.
     bool AA;
+    // May be fired at ground targets.
+    bool AG = true;
 };
 
 extern GUID CLSID_BulletTypeClass;

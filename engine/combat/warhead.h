@@ -14,6 +14,8 @@ public:
     // The keys the map's objects read so far: "Wood" (the warhead hurts trees).
     bool Read_INI(HXINIClass& ini) override;
     bool IsWood = false;
+    // The share of the damage each armour takes.
+    double Verses[ARMOR_COUNT] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
 };
 
 extern DynamicVectorClass<WarheadTypeClass*> Warheads;

@@ -4,6 +4,7 @@
 #include "rules/typeclass.h"
 
 class BulletTypeClass;
+class WarheadTypeClass;
 
 class WeaponTypeClass : public AbstractTypeClass {
     TYPE_CLASS_DECLARED(WeaponTypeClass)
@@ -23,6 +24,9 @@ public:
     int Damage;
     // A speed of 0 to 255.
     int Speed;
+    WarheadTypeClass* Warhead = nullptr;
+    // Frames between shots.
+    int ROF = 0;
     // Reach in leptons.
     int Range;
     int MinimumRange;

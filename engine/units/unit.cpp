@@ -133,11 +133,6 @@ TechnoTypeClass const* UnitClass::Techno_Type_Class() const {
     return Loaded_Of_Kind(Class, RTTI_UNITTYPE);
 }
 
-int UnitClass::Reserved_Pure_Slot() const {
-    NOT_CARRIED("UnitClass::Reserved_Pure_Slot");
-    return 0;
-}
-
 void UnitClass::Init() {
     TechnoClass::Init();
     // The countries' veteran lists and the captured war factory's veteran flag come with the
