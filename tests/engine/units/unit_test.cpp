@@ -128,6 +128,57 @@ TEST_F(Vehicles, ANewVehicleTakesItsTypesValues) {
     EXPECT_EQ(unit->GetClassID(nullptr), E_POINTER);
 }
 
+TEST_F(Vehicles, AVehicleStartsAsAVeteranByItsCountrysListOrAStolenFactory) {
+    struct Case {
+        char const* what;
+        bool listed, infiltrated, trainable, naval;
+        bool veteran;
+    } const cases[] = {
+        {"neither", false, false, true, false, false},
+        {"listed", true, false, false, false, true},
+        {"listed and naval", true, false, false, true, true},
+        {"stolen factory, trainable", false, true, true, false, true},
+        {"stolen factory, naval", false, true, true, true, false},
+        {"stolen factory, untrainable", false, true, false, false, false},
+    };
+    for (Case const& c : cases) {
+        OwnCountry->VeteranUnits.Clear();
+        OwnCountry->VeteranUnits.Add(Wagon);
+        if (c.listed) OwnCountry->VeteranUnits.Add(Tank);
+        Own->WarFactoryInfiltrated = c.infiltrated;
+        Tank->Trainable = c.trainable;
+        Tank->Naval = c.naval;
+        UnitClass* unit = new UnitClass(Tank, Own);
+        EXPECT_EQ(unit->Veterancy.Is_Veteran(), c.veteran) << c.what;
+        EXPECT_EQ(unit->Veterancy.Is_Rookie(), !c.veteran) << c.what;
+        delete unit;
+    }
+    // Without an owner nothing makes a veteran.
+    UnitClass* stray = new UnitClass(Tank, nullptr);
+    EXPECT_TRUE(stray->Veterancy.Is_Rookie());
+    delete stray;
+    Own->WarFactoryInfiltrated = false;
+    OwnCountry->VeteranUnits.Clear();
+}
+
+TEST_F(Vehicles, TheHouseCountsAVehicleFromItsMakingToItsEnd) {
+    HouseOwnedCalls.Clear();
+    UnitClass* unit = new UnitClass(Tank, Own);
+    ASSERT_EQ(HouseOwnedCalls.Count(), 1);
+    EXPECT_EQ(HouseOwnedCalls[0], (HouseTrackingCall{Own, unit, true}));
+    delete unit;
+    ASSERT_EQ(HouseOwnedCalls.Count(), 2);
+    EXPECT_EQ(HouseOwnedCalls[1], (HouseTrackingCall{Own, unit, false}));
+    // Outside a game the end is not counted; a vehicle of no house is not counted at all.
+    GameActive = false;
+    unit = new UnitClass(Tank, Own);
+    delete unit;
+    GameActive = true;
+    delete new UnitClass(Tank, nullptr);
+    EXPECT_EQ(HouseOwnedCalls.Count(), 3);
+    HouseOwnedCalls.Clear();
+}
+
 TEST_F(Vehicles, TheSmallAnswers) {
     UnitClass* unit = Place(20, 20);
     EXPECT_TRUE(unit->Considered_Vehicle());
