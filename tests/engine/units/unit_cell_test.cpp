@@ -1,6 +1,7 @@
 // The vehicle's answer to whether it may enter a cell, as a table of cases: head-on allies by the
 // distance between them, crates by the session, crushers over soldiers, the restricted rail
-// vehicle, and the question asked with no direction.
+// vehicle, the question asked with no direction, and the kinds of building that let a vehicle in
+// or stop it.
 #include <gtest/gtest.h>
 
 #include <string>
