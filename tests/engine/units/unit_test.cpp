@@ -511,9 +511,15 @@ INSTANTIATE_TEST_SUITE_P(Layouts, VehicleRecord, ::testing::Values(false, true),
                          });
 
 // Every prefix of a record fails cleanly (or, whole, loads), and leaves no fix-up behind.
+// The route and the queue name another vehicle, which this load never meets: a cut load keeps no
+// address of the saving run in either list.
 TEST_F(Vehicles, ARecordCutAnywhereLoadsWithoutFault) {
     UnitClass* unit = Place(20, 20);
+    UnitClass* other = Place(21, 20);
     Set_Vehicle_Members(*unit, nullptr);
+    unit->PlannedRoute.Add(other);
+    unit->NavigationQueue.Add(other);
+    unit->NavigationQueue.Add(other);
     Bytes const bytes = tv2test::Saved_In(false, [&](IStream* s) { return unit->Save(s, FALSE); });
     ASSERT_GT(bytes.size(), 100u);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
@@ -521,9 +527,16 @@ TEST_F(Vehicles, ARecordCutAnywhereLoadsWithoutFault) {
         UnitClass* loaded = new UnitClass();
         HRESULT const result = tv2test::Loaded_In(part, false, [&](IStream* s) { return loaded->Load(s); });
         EXPECT_TRUE(FAILED(result)) << cut;
+        Swizzler.Process_Tables();
+        for (int i = 0; i < loaded->PlannedRoute.Count(); ++i)
+            EXPECT_EQ(loaded->PlannedRoute[i], nullptr) << cut;
+        for (int i = 0; i < loaded->NavigationQueue.Count(); ++i)
+            EXPECT_EQ(loaded->NavigationQueue[i], nullptr) << cut;
         Swizzler.Reset();
         delete loaded;
     }
+    unit->PlannedRoute.Clear();
+    unit->NavigationQueue.Clear();
 }
 
 } // namespace
