@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/anim.h"
 #include "files/crc.h"
 #include "files/hxini.h"
 #include "game/scenario.h"
@@ -177,6 +178,21 @@ TEST_F(Vehicles, TheHouseCountsAVehicleFromItsMakingToItsEnd) {
     delete new UnitClass(Tank, nullptr);
     EXPECT_EQ(HouseOwnedCalls.Count(), 3);
     HouseOwnedCalls.Clear();
+}
+
+// A loaded animation field names whatever was saved at its address: the vehicle itself or another
+// vehicle is no animation to end.
+TEST_F(Vehicles, AnAnimationFieldNamingAVehicleEndsNothing) {
+    UnitClass* other = new UnitClass(Tank, Own);
+    UnitClass* unit = new UnitClass(Tank, Own);
+    unit->BehindAnim = reinterpret_cast<AnimClass*>(other);
+#if TV2_EDITION_QM
+    unit->DeployAnim = reinterpret_cast<AnimClass*>(unit);
+#endif
+    delete unit;
+    EXPECT_NE(Units.ID(other), -1);
+    EXPECT_TRUE(other->IsAlive) << "not deleted as an animation";
+    delete other;
 }
 
 TEST_F(Vehicles, TheSmallAnswers) {
