@@ -2,7 +2,9 @@
 #include "buildings/building.h"
 
 #include "buildings/builtype.h"
+#include "display/mouse.h"
 #include "foundation/globals.h"
+#include "map/cell.h"
 #include "objects/tracker.h"
 #include "save/savemap.h"
 
@@ -21,3 +23,15 @@ int BuildingClass::entry_380() const {
     return 0;
 }
 #endif
+
+// The first NumberImpassableRows columns from the building's own cell block; -1 blocks all.
+bool BuildingClass::Is_Impassable_Cell(Cell const& cell) const {
+    if (Map[cell].Cell_Building() != this) return false;
+    BuildingTypeClass const* const type = Loaded_Of_Kind(Class, RTTI_BUILDINGTYPE);
+    if (type == nullptr) return false;
+    if (type->NumberImpassableRows == -1) return true;
+#if TV2_EDITION_QM
+    if (type->Bunker && BunkerLink != nullptr) return true;
+#endif
+    return cell.X < Get_Cell().X + type->NumberImpassableRows;
+}

@@ -159,6 +159,7 @@ public:
 #if TV2_EDITION_QM
     void VoiceDeploy() override;
 #endif
+    void Death_Announcement(TechnoClass const* killer) const override;
     FireErrorType Can_Fire(AbstractClass* target, int weapon, bool check_range) const override;
     AbstractClass* Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const override;
     void Assign_Target(AbstractClass* target) override;
@@ -348,7 +349,6 @@ public:
     int Fetch_Super_Weapon() const;
     int Fetch_Super_Weapon2() const;
 #endif
-    void Death_Announcement(TechnoClass const* killer) const;
     static void Read_INI(HXINIClass& ini);
     static void Write_All(HXINIClass& ini);
     static BuildingClass* Find_Unit_Repair_Facility(HouseClass* house, TechnoClass const* techno);

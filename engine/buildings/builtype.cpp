@@ -762,6 +762,12 @@ bool BuildingTypeClass::Read_INI(HXINIClass& ini) {
                      NumberOfDocks, int(DOCK_LIMIT), int(DOCK_LIMIT));
         NumberOfDocks = DOCK_LIMIT;
     }
+    // No count of slots is below none.
+    if (NumberOfDocks < 0) {
+        std::fprintf(stderr, "buildings: %s: NumberOfDocks %d is below 0; none are kept\n", id,
+                     NumberOfDocks);
+        NumberOfDocks = 0;
+    }
     int const had = DockingOffsets.Length();
     if (NumberOfDocks > had && DockingOffsets.Resize(NumberOfDocks)) {
         for (int j = had; j < NumberOfDocks; ++j) DockingOffsets[j] = TPoint3D<int>(0, 0, 0);
@@ -862,6 +868,13 @@ HRESULT BuildingTypeClass::Load(IStream* stream) {
     ++TypeNamesGeneration;
     HRESULT result = TechnoTypeClass::Load(stream);
     if (FAILED(result)) return result;
+    // The docks size the radio slots as the offsets do.
+    if (NumberOfDocks < 0 || NumberOfDocks > DOCK_LIMIT) {
+        std::fprintf(stderr, "buildings: %s: saved record holds NumberOfDocks %d; the record is refused\n",
+                     IDName, NumberOfDocks);
+        NumberOfDocks = 1;
+        return STG_E_READFAULT;
+    }
 
     // The types it names are fixed up when the game is read; the tile waits for Post_Load_Game.
     Swizzle_Saved(this, ToOverlay);

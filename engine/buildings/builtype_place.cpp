@@ -3,6 +3,7 @@
 // defence values, the makers of buildings and what follows the tile set and a loaded game.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "buildings/building.h"
@@ -511,6 +512,41 @@ int BuildingTypeClass::Get_Max_Drain(DynamicVectorClass<BuildingTypeClass*> cons
     }
     return most;
 }
+
+#if !TV2_EDITION_QM
+namespace {
+
+// A weapon without a rate of fire would divide by zero: its worth saturates as the rate
+// approaches zero, so the value stops at the ceiling (or at 0 for no damage at all).
+int Saturated(double value) {
+    if (std::isnan(value)) return 0;
+    return int(std::clamp(std::trunc(value), double(INT_MIN), double(INT_MAX)));
+}
+
+// A weapon without a warhead hurts nothing.
+int Defense_Value(WarheadTypeClass const* warhead, ArmorType armor, int worth, int ceiling) {
+    if (warhead == nullptr) return 0;
+    double const verses = warhead->Verses[armor];
+    return Saturated(std::min(verses * double(worth), double(ceiling)));
+}
+
+} // namespace
+
+void BuildingTypeClass::Calculate_Base_Defense_Values() {
+    if (!IsBaseDefense) return;
+    WeaponTypeClass const* weapon = GetWeapon(0).WeaponType;
+    if (weapon == nullptr) return;
+    int const worth = Saturated(double(weapon->Damage) / (double(weapon->ROF) * 0.025));
+    int const ceiling = Rule != nullptr ? Rule->MaximumBaseDefenseValue : 0;
+    BulletTypeClass const* projectile = weapon->Projectile;
+    if (projectile == nullptr) return;
+    if (projectile->AA) AntiAirValue = Defense_Value(weapon->Warhead, ARMOR_LIGHT, worth, ceiling);
+    if (projectile->AG) {
+        AntiArmorValue = Defense_Value(weapon->Warhead, ARMOR_MEDIUM, worth, ceiling);
+        AntiInfantryValue = Defense_Value(weapon->Warhead, ARMOR_NONE, worth, ceiling);
+    }
+}
+#endif
 
 // ---- the buildings of the type ----
 

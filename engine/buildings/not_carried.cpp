@@ -803,11 +803,6 @@ void BuildingClass::Make_Fogged(DynamicVectorClass<Cell>*, Cell const*, bool) {
     NOT_CARRIED("BuildingClass::Make_Fogged");
 }
 
-bool BuildingClass::Is_Impassable_Cell(Cell const&) const {
-    NOT_CARRIED("BuildingClass::Is_Impassable_Cell");
-    return false;
-}
-
 void BuildingClass::Write_INI(HXINIClass&) const {
     NOT_CARRIED("BuildingClass::Write_INI");
 }

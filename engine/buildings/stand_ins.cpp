@@ -5,14 +5,6 @@
 #include "display/mouse.h"
 #include "foundation/standin.h"
 
-#if !TV2_EDITION_QM
-// The values come from the primary weapon's rate, projectile kind and warhead, which the weapon
-// types do not carry yet.
-void BuildingTypeClass::Calculate_Base_Defense_Values() {
-    STAND_IN("BuildingTypeClass::Calculate_Base_Defense_Values");
-}
-#endif
-
 void BuildingClass::Init_All_Laser_Fences() {
     STAND_IN("BuildingClass::Init_All_Laser_Fences");
 }

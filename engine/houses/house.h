@@ -224,6 +224,10 @@ public:
     // out again.
     void Tracking_Active_Add(TechnoClass* techno, bool quiet);
     void Tracking_Active_Remove(TechnoClass* techno, bool quiet);
+    // Counts a techno among the house's owned objects by type from its making to its end, or
+    // takes it out again.
+    void Tracking_Add(TechnoClass const* techno);
+    void Tracking_Remove(TechnoClass const* techno);
     // The house's power balance is to be worked out again.
     bool IsPowerRecalcNeeded = true;
 };
@@ -240,6 +244,8 @@ struct HouseTrackingCall {
     }
 };
 extern DynamicVectorClass<HouseTrackingCall> HouseTrackingCalls;
+// The same for the counts of owned objects.
+extern DynamicVectorClass<HouseTrackingCall> HouseOwnedCalls;
 
 // The crate tallies the stand-in was given, in order, for the tests of its callers.
 struct HouseCrateTally {

@@ -31,6 +31,8 @@ public:
     bool WallOwner = false;
     // A country no player plays in a multiplayer game.
     bool MultiplayPassive = false;
+    // The vehicle types the country fields as veterans; read with the rest of the country's keys.
+    TypeList<UnitTypeClass const*> VeteranUnits;
 };
 
 // The owner bit of a country name: bit n for the country at index n, 0 for none.

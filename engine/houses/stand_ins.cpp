@@ -253,3 +253,15 @@ void HouseClass::Tracking_Active_Remove(TechnoClass* techno, bool) {
     STAND_IN("HouseClass::Tracking_Active_Remove");
     HouseTrackingCalls.Add({this, techno, false});
 }
+
+DynamicVectorClass<HouseTrackingCall> HouseOwnedCalls;
+
+void HouseClass::Tracking_Add(TechnoClass const* techno) {
+    STAND_IN("HouseClass::Tracking_Add");
+    HouseOwnedCalls.Add({this, techno, true});
+}
+
+void HouseClass::Tracking_Remove(TechnoClass const* techno) {
+    STAND_IN("HouseClass::Tracking_Remove");
+    HouseOwnedCalls.Add({this, techno, false});
+}

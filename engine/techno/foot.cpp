@@ -201,9 +201,13 @@ HRESULT FootClass::Load(IStream* stream) {
     MoveSoundDelay = 0;
 
     result = Load_List(stream, PlannedRoute);
-    if (FAILED(result)) return result;
-    result = Load_List(stream, NavigationQueue);
-    if (FAILED(result)) return result;
+    if (SUCCEEDED(result)) result = Load_List(stream, NavigationQueue);
+    if (FAILED(result)) {
+        // What was read are the saving run's addresses, which nothing will fix up now.
+        PlannedRoute.Clear();
+        NavigationQueue.Clear();
+        return result;
+    }
     for (int i = 0; i < NavigationQueue.Count(); i++) Swizzle_Field(NavigationQueue[i]);
     for (int i = 0; i < PlannedRoute.Count(); i++) Swizzle_Field(PlannedRoute[i]);
 

@@ -121,6 +121,7 @@ public:
     void AddPassenger(FootClass* passenger) override;
 #endif
     void Stun() override;
+    void Death_Announcement(TechnoClass const* source) const override;
     AbstractClass* Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const override;
     bool Captured(HouseClass* new_owner, bool unused) override;
     bool Crash(ObjectClass* source) override;

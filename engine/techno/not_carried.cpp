@@ -1086,6 +1086,10 @@ void FootClass::Stun() {
     TechnoClass::Stun();
 }
 
+void FootClass::Death_Announcement(TechnoClass const*) const {
+    NOT_CARRIED("FootClass::Death_Announcement");
+}
+
 AbstractClass* FootClass::Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const {
     NOT_CARRIED("FootClass::Greatest_Threat");
     return TechnoClass::Greatest_Threat(threat, from, enemy_only);

@@ -215,18 +215,22 @@ TechnoClass::~TechnoClass() {
     IsOwnedByPlayer = false;
     Technos.Delete(this);
     HousePtrTracker.Delete(this);
+    // A loaded pointer names whatever was saved at its address, this object too: only an
+    // animation there goes.
+    auto const end_anim = [this](AnimClass*& anim) {
+        if (anim != nullptr && static_cast<void*>(anim) != static_cast<void*>(this)) {
+            if (AnimClass* live = Loaded_Of_Kind(anim, RTTI_ANIM)) live->Delete_Me();
+        }
+        anim = nullptr;
+    };
     if (BehindAnim != nullptr) {
 #if !TV2_EDITION_QM
         AnimPtrTracker.Delete(this);
 #endif
-        BehindAnim->Delete_Me();
-        BehindAnim = nullptr;
+        end_anim(BehindAnim);
     }
 #if TV2_EDITION_QM
-    if (DeployAnim != nullptr) {
-        DeployAnim->Delete_Me();
-        DeployAnim = nullptr;
-    }
+    end_anim(DeployAnim);
 #endif
 }
 

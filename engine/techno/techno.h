@@ -258,8 +258,8 @@ public:
     virtual bool IsCloseEnoughToAttack(AbstractClass* target) const;
     virtual bool IsCloseEnoughToAttackCoords(Coord const& coord) const;
     virtual bool InAuxiliarySearchRange(AbstractClass* target) const;
-    // A slot the game leaves pure; every concrete class answers it.
-    virtual int Reserved_Pure_Slot() const = 0;
+    // Pure: foot objects and buildings each tell of their loss their own way.
+    virtual void Death_Announcement(TechnoClass const* source) const = 0;
     virtual FireErrorType GetFireErrorWithoutRange(AbstractClass* target, int weapon) const;
     virtual FireErrorType Can_Fire(AbstractClass* target, int weapon, bool check_range) const;
     virtual AbstractClass* Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const;
@@ -622,7 +622,6 @@ public:                                                                         
     int Fetch_Object_Size() const override;                                                                  \
     ObjectTypeClass const* Class_Of() const override;                                                        \
     TechnoTypeClass const* Techno_Type_Class() const override;                                               \
-    int Reserved_Pure_Slot() const override;                                                                 \
     TYPE* Class = nullptr;
 
 // The new object takes its type's full strength and enters LIST and TargetIndex; a dying one
@@ -665,10 +664,6 @@ public:                                                                         
     }                                                                                                        \
     TechnoTypeClass const* CLASS::Techno_Type_Class() const {                                                \
         return Loaded_Of_Kind(Class, TYPE_KIND);                                                             \
-    }                                                                                                        \
-    int CLASS::Reserved_Pure_Slot() const {                                                                  \
-        NOT_CARRIED(#CLASS "::Reserved_Pure_Slot");                                                          \
-        return 0;                                                                                            \
     }
 
 // The kills the stand-ins of the kill bookkeeping were told of, for the tests of their callers:

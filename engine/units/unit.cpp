@@ -69,7 +69,7 @@ UnitClass::UnitClass(UnitTypeClass* type, HouseClass* house) : FootClass(house),
         PredictedStrength = type->Strength;
     }
     ReloadTimer = 0;
-    // The house counts what it owns once the houses' tracking exists.
+    if (House != nullptr) House->Tracking_Add(this);
     Init();
 }
 
@@ -80,6 +80,7 @@ UnitClass::~UnitClass() {
     Bolt = nullptr;
     if (GameActive && Class != nullptr) {
         if (Team != nullptr) Team->Remove(this, -1, false);
+        if (House != nullptr) House->Tracking_Remove(this);
         if (!ScenarioInit) {
             while (Cargo.Attached_Object() != nullptr) delete Cargo.Detach_Object();
         }
@@ -133,15 +134,18 @@ TechnoTypeClass const* UnitClass::Techno_Type_Class() const {
     return Loaded_Of_Kind(Class, RTTI_UNITTYPE);
 }
 
-int UnitClass::Reserved_Pure_Slot() const {
-    NOT_CARRIED("UnitClass::Reserved_Pure_Slot");
-    return 0;
-}
-
 void UnitClass::Init() {
     TechnoClass::Init();
-    // The countries' veteran lists and the captured war factory's veteran flag come with the
-    // houses; until then a vehicle starts as a rookie.
+    if (Class != nullptr && House != nullptr) {
+        HouseTypeClass const* const country = House->Class;
+        if (country != nullptr) {
+            TypeList<UnitTypeClass const*> const& veterans = country->VeteranUnits;
+            for (int i = 0; i < veterans.Count(); ++i) {
+                if (veterans[i] == Class) Veterancy.Set_Veteran(true);
+            }
+        }
+        if (House->WarFactoryInfiltrated && Class->Trainable && !Class->Naval) Veterancy.Set_Veteran(true);
+    }
     if (Class != nullptr && Class->Gunner) CurrentWeaponNumber = 0;
 }
 
@@ -514,9 +518,10 @@ MoveType UnitClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int
         RTTIType const kind = object->Fetch_RTTI();
         TechnoClass const* const techno =
             object->Is_Techno_Kind() ? static_cast<TechnoClass const*>(object) : nullptr;
-        // The parasite's victim and the impassable cells of a docking building come with their
-        // owners; a linked building lets its partner in.
-        if (kind == RTTI_BUILDING && ContainsLink(techno)) continue;
+        // The parasite's victim comes with the parasites.
+        if (kind == RTTI_BUILDING && ContainsLink(techno) &&
+            !static_cast<BuildingClass const*>(object)->Is_Impassable_Cell(cell->CellID))
+            continue;
         if (kind == RTTI_UNIT && type->SmallVisceroid) {
             UnitTypeClass const* other = static_cast<UnitClass const*>(object)->Class;
             if (other != nullptr && other->SmallVisceroid) return MOVE_OK;
@@ -525,6 +530,12 @@ MoveType UnitClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int
             BuildingClass const* building = static_cast<BuildingClass const*>(object);
             BuildingTypeClass const* btype = Loaded_Of_Kind(building->Class, RTTI_BUILDINGTYPE);
             if (btype != nullptr) {
+#if TV2_EDITION_QM
+                bool const absorbed = (btype->UnitAbsorb && Mission == MISSION_ENTER) ||
+                                      (btype->Grinding && Mission == MISSION_EATEN);
+                if (absorbed && object == Destination && !building->IsBeingWarpedOut()) return MOVE_OK;
+                if (btype->Grinding && Map[Get_Cell()].Cell_Building() == building) return MOVE_OK;
+#endif
                 if (btype->Gate) {
                     if (building->Is_Gate_Open()) continue;
                     if (House != nullptr && House->Is_Ally(object)) {
@@ -536,9 +547,22 @@ MoveType UnitClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int
                     }
                     continue;
                 }
-                // A fence's state and the owner's wall of fire come with the buildings: until then
-                // no fence stands and no wall of fire is up.
-                if (btype->InvisibleInGame || btype->LaserFence || btype->FirestormWall) continue;
+#if TV2_EDITION_QM
+                bool const bay = btype->UnitRepair || btype->Bunker;
+#else
+                bool const bay = btype->UnitRepair && facing != FACING_NONE;
+#endif
+                if (bay && cell->Cell_Building() == building && !building->Is_Impassable_Cell(cell->CellID))
+                    continue;
+                // A dark fence section shows frame 8 or 12.
+                if (btype->InvisibleInGame || (btype->LaserFence && (building->LaserFenceFrame == 8 ||
+                                                                     building->LaserFenceFrame == 12)))
+                    continue;
+                if (btype->FirestormWall) {
+                    if (building->House != nullptr && building->House->FirestormActive) return MOVE_NO;
+                    continue;
+                }
+                if (btype->Bib && cell->Adjacent_Cell(FACING_E).Cell_Building() != building) continue;
             }
         }
         if (Mission == MISSION_ENTER && object == Destination && kind == RTTI_UNIT) return MOVE_OK;
@@ -576,6 +600,11 @@ MoveType UnitClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int
             continue;
         }
         if (!armed && !type->IsTrain) return MOVE_NO;
+        if (kind == RTTI_BUILDING) {
+            BuildingTypeClass const* btype =
+                Loaded_Of_Kind(static_cast<BuildingClass const*>(object)->Class, RTTI_BUILDINGTYPE);
+            if (btype != nullptr && btype->BridgeRepairHut) return MOVE_NO;
+        }
         if (kind == RTTI_TERRAIN) {
             int const weapon = What_Weapon_Should_I_Use(object);
             WarheadTypeClass const* against = Warhead_Of(type, weapon == 1 ? 1 : 0);

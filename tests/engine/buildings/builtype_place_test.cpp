@@ -8,6 +8,9 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/bullettype.h"
+#include "combat/warhead.h"
+#include "combat/weapon.h"
 #include "display/display.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
@@ -338,6 +341,86 @@ TEST_F(BuildingGround, TheLargestDrainWins) {
     list.Add(nullptr);
     EXPECT_EQ(BuildingTypeClass::Get_Max_Drain(list), 20);
 }
+
+#if !TV2_EDITION_QM
+// Worked from the rule: d = trunc(Damage / (ROF x 0.025)), each value trunc(min(verses x d, the
+// rules' ceiling)); the expected figures were checked with python3's doubles.
+TEST_F(BuildingGround, ADefenceIsWorthItsPrimaryWeaponAgainstThreeArmours) {
+    constexpr int UNSET = -7;
+    struct Case {
+        char const* what;
+        int damage, rof;
+        bool aa, ag;
+        double light, medium, none;
+        int ceiling;
+        int air, armor, infantry;
+    } const cases[] = {
+        {"anti-air only", 100, 40, true, false, 0.5, 1.0, 1.0, 60, 50, UNSET, UNSET},
+        {"ground only", 100, 40, false, true, 1.0, 0.3, 0.25, 60, UNSET, 30, 25},
+        {"both, held to the ceiling", 30, 20, true, true, 1.0, 1.0, 0.5, 50, 50, 50, 30},
+        {"fractions truncated", 7, 3, false, true, 1.0, 0.5, 0.1, 60, UNSET, 46, 9},
+        {"negative damage", -50, 10, false, true, 1.0, 1.0, 1.0, 60, UNSET, -200, -200},
+        {"no rate of fire saturates", 100, 0, true, true, 1.0, 0.5, 0.0, 60, 60, 60, 0},
+        {"nothing at no rate", 0, 0, true, true, 1.0, 1.0, 1.0, 60, 0, 0, 0},
+        {"neither kind of target", 100, 40, false, false, 1.0, 1.0, 1.0, 60, UNSET, UNSET, UNSET},
+    };
+    WeaponTypeClass* gun = WeaponTypeClass::Find_Or_Make("DEFGUN");
+    BulletTypeClass* shell = BulletTypeClass::Find_Or_Make("DEFSHELL");
+    WarheadTypeClass* warhead = WarheadTypeClass::Find_Or_Make("DEFHEAD");
+    gun->Projectile = shell;
+    gun->Warhead = warhead;
+    BuildingTypeClass* tower = Type("DEFTOWER", BSIZE_11);
+    tower->GetWeapon(0).WeaponType = gun;
+    tower->IsBaseDefense = true;
+    for (Case const& c : cases) {
+        gun->Damage = c.damage;
+        gun->ROF = c.rof;
+        shell->AA = c.aa;
+        shell->AG = c.ag;
+        warhead->Verses[ARMOR_LIGHT] = c.light;
+        warhead->Verses[ARMOR_MEDIUM] = c.medium;
+        warhead->Verses[ARMOR_NONE] = c.none;
+        Rule->MaximumBaseDefenseValue = c.ceiling;
+        tower->AntiAirValue = tower->AntiArmorValue = tower->AntiInfantryValue = UNSET;
+        tower->Calculate_Base_Defense_Values();
+        EXPECT_EQ(tower->AntiAirValue, c.air) << c.what;
+        EXPECT_EQ(tower->AntiArmorValue, c.armor) << c.what;
+        EXPECT_EQ(tower->AntiInfantryValue, c.infantry) << c.what;
+    }
+
+    // What has no primary weapon, no projectile, or is no defence keeps its values; a weapon
+    // without a warhead hurts nothing.
+    gun->Damage = 100;
+    gun->ROF = 40;
+    shell->AA = shell->AG = true;
+    struct Untouched {
+        char const* what;
+        bool defence;
+        bool weapon;
+        bool projectile;
+    } const untouched[] = {{"no defence", false, true, true},
+                           {"no weapon", true, false, true},
+                           {"no projectile", true, true, false}};
+    for (Untouched const& u : untouched) {
+        tower->IsBaseDefense = u.defence;
+        tower->GetWeapon(0).WeaponType = u.weapon ? gun : nullptr;
+        gun->Projectile = u.projectile ? shell : nullptr;
+        tower->AntiAirValue = tower->AntiArmorValue = tower->AntiInfantryValue = UNSET;
+        tower->Calculate_Base_Defense_Values();
+        EXPECT_EQ(tower->AntiAirValue, UNSET) << u.what;
+        EXPECT_EQ(tower->AntiArmorValue, UNSET) << u.what;
+        EXPECT_EQ(tower->AntiInfantryValue, UNSET) << u.what;
+    }
+    tower->IsBaseDefense = true;
+    tower->GetWeapon(0).WeaponType = gun;
+    gun->Projectile = shell;
+    gun->Warhead = nullptr;
+    tower->Calculate_Base_Defense_Values();
+    EXPECT_EQ(tower->AntiAirValue, 0);
+    EXPECT_EQ(tower->AntiArmorValue, 0);
+    EXPECT_EQ(tower->AntiInfantryValue, 0);
+}
+#endif
 
 TEST_F(BuildingGround, MadeBuildingsBelongToTheirHouseAndStandOnlyWhereTheyCan) {
     BuildingTypeClass* hall = Type("HALL", BSIZE_22);

@@ -203,6 +203,14 @@ TEST_F(BuildingReading, DocksGrowTheOffsetsAndStopAtTheRadioSlots) {
     ASSERT_EQ(many->DockingOffsets.Length(), 64);
     EXPECT_EQ(many->DockingOffsets[63], TPoint3D<int>(1, 1, 1));
     EXPECT_NE(said.find("MANY: NumberOfDocks 500 is more than 64"), std::string::npos) << said;
+
+    testing::internal::CaptureStderr();
+    BuildingTypeClass* below = Read("BELOW", "NumberOfDocks=-3\r\n", "DockingOffset0=5,5,5\r\n");
+    std::string const below_said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(below->NumberOfDocks, 0) << "a count below none sizes no slot";
+    ASSERT_EQ(below->DockingOffsets.Length(), 1);
+    EXPECT_EQ(below->DockingOffsets[0], TPoint3D<int>(0, 0, 0));
+    EXPECT_NE(below_said.find("BELOW: NumberOfDocks -3 is below 0"), std::string::npos) << below_said;
 }
 
 TEST_F(BuildingReading, MuzzleFlashesAndUpgradeSlotsStopAtTheArrays) {

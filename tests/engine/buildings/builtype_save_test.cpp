@@ -3,7 +3,9 @@
 // files; cut records and impossible dock counts load without fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -180,6 +182,41 @@ TEST_F(BuildingRecord, DockCountsOutsideTheRadiosSlotsAreRefused) {
             EXPECT_EQ(loaded.DockingOffsets[c.count - 1],
                       TPoint3D<int>(3 * c.count - 2, 3 * c.count - 1, 3 * c.count));
         }
+        Swizzler.Reset();
+    }
+}
+
+// The dock count of the record's image sizes the radio slots: outside 0 to 64 the record is
+// refused, wherever the image came from.
+TEST_F(BuildingRecord, ADockCountOfTheImageOutsideTheSlotsIsRefused) {
+    BuildingTypeClass type("IMAGEDOCKS");
+    // A marker no other member holds, to find the count's place in the image.
+    constexpr int MARK = 0x5A3C1F2E;
+    type.NumberOfDocks = MARK;
+    Bytes const saved = Save(type);
+    unsigned char const mark[4] = {0x2E, 0x1F, 0x3C, 0x5A};
+    auto const at = std::search(saved.begin(), saved.end(), std::begin(mark), std::end(mark));
+    ASSERT_NE(at, saved.end());
+    ASSERT_EQ(std::search(at + 1, saved.end(), std::begin(mark), std::end(mark)), saved.end());
+    size_t const place = size_t(at - saved.begin());
+    struct Case {
+        int count;
+        bool loads;
+    } const cases[] = {{0, true}, {64, true}, {65, false}, {-1, false}, {MARK, false}};
+    for (Case const& c : cases) {
+        Bytes record = saved;
+        for (int i = 0; i < 4; ++i)
+            record[place + i] = static_cast<unsigned char>(unsigned(c.count) >> (8 * i));
+        BuildingTypeClass loaded("TARGET");
+        testing::internal::CaptureStderr();
+        HRESULT const result = Load(loaded, record);
+        std::string const log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(SUCCEEDED(result), c.loads) << c.count;
+        if (c.loads) EXPECT_EQ(loaded.NumberOfDocks, c.count);
+        EXPECT_EQ(log.find("NumberOfDocks " + std::to_string(c.count) + "; the record is refused") !=
+                      std::string::npos,
+                  !c.loads)
+            << log;
         Swizzler.Reset();
     }
 }

@@ -25,7 +25,7 @@ public:
     int Fetch_Heap_ID() const override { return HeapID; }
     HousesType Owner() const override { return House_; }
     Coord Center_Coord() const override { return Where; }
-    int Reserved_Pure_Slot() const override { return 0; }
+    void Death_Announcement(TechnoClass const*) const override {}
 
     RTTIType Rtti;
     int HeapID;

@@ -73,7 +73,7 @@ public:
 
     RTTIType Fetch_RTTI() const override { return Kind; }
     int Fetch_Object_Size() const override { return sizeof(TestTechno); }
-    int Reserved_Pure_Slot() const override { return 0; }
+    void Death_Announcement(TechnoClass const*) const override {}
     bool Is_Inactive() const override { return !IsAlive; }
     TechnoTypeClass const* Techno_Type_Class() const override { return Type; }
     int Receive_Message(ObjectClass* from, int message, long& param) override {

@@ -385,7 +385,8 @@ class BuildingReader:
             for n, key in enumerate(("LocXX", "LocYY", "LocZZ", "YSort")):
                 slot.pos[n] = art.get_int(a, "PowerUp%d%s" % (j, key), slot.pos[n])
         # 27.
-        m["NumberOfDocks"] = min(ini.get_int(i, "NumberOfDocks", m["NumberOfDocks"]), 64)
+        # The docks size the radio slots: 0 to 64 of them.
+        m["NumberOfDocks"] = max(0, min(ini.get_int(i, "NumberOfDocks", m["NumberOfDocks"]), 64))
         docks = list(m["DockingOffsets"])
         if m["NumberOfDocks"] > len(docks):
             docks += [(0, 0, 0)] * (m["NumberOfDocks"] - len(docks))

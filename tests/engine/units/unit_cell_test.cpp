@@ -1,10 +1,16 @@
 // The vehicle's answer to whether it may enter a cell, as a table of cases: head-on allies by the
 // distance between them, crates by the session, crushers over soldiers, the restricted rail
-// vehicle, and the question asked with no direction.
+// vehicle, the question asked with no direction, and the kinds of building that let a vehicle in
+// or stop it.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "combat/weapon.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -195,6 +201,175 @@ TEST_F(CellEntry, LandItsMovementTypeCannotCrossIsRefused) {
     EXPECT_EQ(unit->Can_Enter_Cell(&At(16, 15), FACING_E), MOVE_NO);
     At(16, 15).Land = LAND_CLEAR;
 }
+
+// A building stands in the cells it is put down in; its own cell is the first.
+struct BuildingEntry : CellEntry {
+    void TearDown() override {
+        TearDown_Buildings();
+        CellEntry::TearDown();
+    }
+    void TearDown_Buildings() {
+        for (auto const& [building, cells] : standing) {
+            for (Cell const& cell : cells) Map[cell].Occupy_Up(building);
+            delete building;
+        }
+        standing.clear();
+    }
+    BuildingClass* Stand(BuildingTypeClass* type, HouseClass* house, std::vector<Cell> const& cells) {
+        BuildingClass* building = new BuildingClass(type, house);
+        building->Location = Coord(cells[0].X * 256 + 128, cells[0].Y * 256 + 128, 0);
+        for (Cell const& cell : cells) Map[cell].Occupy_Down(building);
+        standing.emplace_back(building, cells);
+        return building;
+    }
+    std::vector<std::pair<BuildingClass*, std::vector<Cell>>> standing;
+};
+
+enum class Owner { OWN, ENEMY };
+
+struct BuildingCase {
+    char const* What;
+    Owner Whose;
+    void (*Setup)(BuildingTypeClass&);
+    int FenceFrame;
+    bool Firestorm;
+    bool SpreadsEast; // the building also stands in the cell east of the asked one
+    MoveType Expected;
+};
+
+// Our armed tank at (15, 15) asks for (16, 15), heading east, where the building stands.
+TEST_F(BuildingEntry, BuildingKindsLetAVehicleInOrStopIt) {
+    Tank->GetWeapon(0).WeaponType = WeaponTypeClass::Find_Or_Make("CGUN");
+    auto none = [](BuildingTypeClass&) {};
+    auto invisible = [](BuildingTypeClass& t) { t.InvisibleInGame = true; };
+    auto fence = [](BuildingTypeClass& t) { t.LaserFence = true; };
+    auto firestorm = [](BuildingTypeClass& t) { t.FirestormWall = true; };
+    auto bib = [](BuildingTypeClass& t) { t.Bib = true; };
+    auto hut = [](BuildingTypeClass& t) { t.BridgeRepairHut = true; };
+    BuildingCase const cases[] = {
+        {"an enemy building is fought through", Owner::ENEMY, none, 0, false, false, MOVE_CRUSH},
+        {"an allied building blocks", Owner::OWN, none, 0, false, false, MOVE_NO},
+        {"invisible in the game", Owner::OWN, invisible, 0, false, false, MOVE_OK},
+        {"a dark fence, east-west", Owner::ENEMY, fence, 8, false, false, MOVE_OK},
+        {"a dark fence, north-south", Owner::ENEMY, fence, 12, false, false, MOVE_OK},
+        {"a lit fence", Owner::ENEMY, fence, 3, false, false, MOVE_CRUSH},
+        {"a wall of fire that is down", Owner::ENEMY, firestorm, 0, false, false, MOVE_OK},
+        {"a wall of fire that is up", Owner::OWN, firestorm, 0, true, false, MOVE_NO},
+        {"a bib alone", Owner::OWN, bib, 0, false, false, MOVE_OK},
+        {"a bib whose building goes on east", Owner::ENEMY, bib, 0, false, true, MOVE_CRUSH},
+        {"a bridge repair hut", Owner::ENEMY, hut, 0, false, false, MOVE_NO},
+    };
+    UnitClass* unit = Place(15, 15, Tank, Own);
+    for (BuildingCase const& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::string const id = "CB" + std::to_string(&c - cases);
+        BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make(id.c_str());
+        c.Setup(*type);
+        HouseClass* house = c.Whose == Owner::OWN ? Own : Enemy;
+        house->FirestormActive = c.Firestorm;
+        std::vector<Cell> cells = {Cell(16, 15)};
+        if (c.SpreadsEast) cells.push_back(Cell(17, 15));
+        BuildingClass* building = Stand(type, house, cells);
+        building->LaserFenceFrame = c.FenceFrame;
+        EXPECT_EQ(unit->Can_Enter_Cell(&At(16, 15), FACING_E), c.Expected);
+        house->FirestormActive = false;
+        TearDown_Buildings();
+    }
+}
+
+// A repair bay or (expansion) a bunker lets vehicles onto the cells past its impassable columns,
+// counted from the building's own cell; -1 columns close it all. The base edition opens only a
+// repair bay, and only to a vehicle that knows its heading.
+TEST_F(BuildingEntry, BaysOpenTheCellsPastTheirImpassableColumns) {
+    struct Case {
+        bool Repair, Bunker;
+        int Columns;
+        FacingType Facing;
+        MoveType Expected;
+    } const cases[] = {
+        {true, false, 0, FACING_E, MOVE_OK},
+        {true, false, 1, FACING_E, MOVE_OK},
+        {true, false, 2, FACING_E, MOVE_NO},
+        {true, false, -1, FACING_E, MOVE_NO},
+#if TV2_EDITION_QM
+        {true, false, 0, FACING_NONE, MOVE_OK},
+        {false, true, 1, FACING_E, MOVE_OK},
+#else
+        {true, false, 0, FACING_NONE, MOVE_NO},
+#endif
+    };
+    UnitClass* unit = Place(14, 15, Tank, Own);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Repair) + std::to_string(c.Bunker) + " " + std::to_string(c.Columns) +
+                     " " + std::to_string(int(c.Facing)));
+        BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make("CBAY");
+        type->UnitRepair = c.Repair;
+#if TV2_EDITION_QM
+        type->Bunker = c.Bunker;
+#endif
+        type->NumberImpassableRows = c.Columns;
+        BuildingClass* bay = Stand(type, Own, {Cell(15, 15), Cell(16, 15)});
+        EXPECT_EQ(unit->Can_Enter_Cell(&At(16, 15), c.Facing), c.Expected);
+        EXPECT_EQ(bay->Is_Impassable_Cell(Cell(15, 15)), c.Columns != 0);
+        EXPECT_FALSE(bay->Is_Impassable_Cell(Cell(18, 15))) << "not the bay's cell";
+        TearDown_Buildings();
+    }
+}
+
+TEST_F(BuildingEntry, ALinkedBuildingLetsItsPartnerOntoItsPassableCells) {
+    BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make("CDOCK");
+    type->NumberImpassableRows = 1;
+    UnitClass* unit = Place(14, 15, Tank, Own);
+    BuildingClass* dock = Stand(type, Own, {Cell(15, 15), Cell(16, 15)});
+    EXPECT_EQ(unit->Can_Enter_Cell(&At(16, 15), FACING_E), MOVE_NO) << "not linked";
+    unit->SetLinkCount(1);
+    unit->Links[0] = dock;
+    EXPECT_EQ(unit->Can_Enter_Cell(&At(16, 15), FACING_E), MOVE_OK);
+    EXPECT_EQ(unit->Can_Enter_Cell(&At(15, 15), FACING_E), MOVE_NO) << "the impassable column";
+    unit->Links[0] = nullptr;
+}
+
+#if TV2_EDITION_QM
+// A building that takes vehicles in lets in the one headed for it on the matching mission, unless
+// it is being warped out; a grinder also lets out the vehicle standing in it.
+TEST_F(BuildingEntry, AbsorbersAndGrindersTakeInTheirVehicle) {
+    Tank->GetWeapon(0).WeaponType = WeaponTypeClass::Find_Or_Make("CGUN");
+    BuildingTypeClass* absorber = BuildingTypeClass::Find_Or_Make("CABSORB");
+    absorber->UnitAbsorb = true;
+    BuildingTypeClass* grinder = BuildingTypeClass::Find_Or_Make("CGRIND");
+    grinder->Grinding = true;
+    UnitClass* unit = Place(15, 15, Tank, Own);
+    struct Case {
+        BuildingTypeClass* Type;
+        MissionType Mission;
+        bool Headed;
+        bool WarpedOut;
+        MoveType Expected;
+    } const cases[] = {
+        {absorber, MISSION_ENTER, true, false, MOVE_OK},
+        {absorber, MISSION_ENTER, true, true, MOVE_CRUSH},
+        {absorber, MISSION_EATEN, true, false, MOVE_CRUSH},
+        {absorber, MISSION_ENTER, false, false, MOVE_CRUSH},
+        {grinder, MISSION_EATEN, true, false, MOVE_OK},
+        {grinder, MISSION_ENTER, true, false, MOVE_CRUSH},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.Type->IDName) + " " + std::to_string(int(c.Mission)) + " " +
+                     std::to_string(c.Headed) + std::to_string(c.WarpedOut));
+        BuildingClass* building = Stand(c.Type, Enemy, {Cell(16, 15)});
+        building->BeingWarpedOut = c.WarpedOut;
+        unit->Mission = c.Mission;
+        unit->Destination = c.Headed ? building : nullptr;
+        EXPECT_EQ(unit->Can_Enter_Cell(&At(16, 15), FACING_E), c.Expected);
+        unit->Destination = nullptr;
+        TearDown_Buildings();
+    }
+    unit->Mission = MISSION_GUARD;
+    BuildingClass* under = Stand(grinder, Enemy, {Cell(15, 15), Cell(16, 15)});
+    EXPECT_EQ(unit->Can_Enter_Cell(&At(16, 15), FACING_E), MOVE_OK) << "the grinder it stands in";
+    (void)under;
+}
+#endif
 
 } // namespace
 

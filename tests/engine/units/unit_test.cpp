@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/anim.h"
 #include "files/crc.h"
 #include "files/hxini.h"
 #include "game/scenario.h"
@@ -126,6 +127,72 @@ TEST_F(Vehicles, ANewVehicleTakesItsTypesValues) {
     EXPECT_EQ(unit->GetClassID(&id), S_OK);
     EXPECT_EQ(id, CLSID_UnitClass);
     EXPECT_EQ(unit->GetClassID(nullptr), E_POINTER);
+}
+
+TEST_F(Vehicles, AVehicleStartsAsAVeteranByItsCountrysListOrAStolenFactory) {
+    struct Case {
+        char const* what;
+        bool listed, infiltrated, trainable, naval;
+        bool veteran;
+    } const cases[] = {
+        {"neither", false, false, true, false, false},
+        {"listed", true, false, false, false, true},
+        {"listed and naval", true, false, false, true, true},
+        {"stolen factory, trainable", false, true, true, false, true},
+        {"stolen factory, naval", false, true, true, true, false},
+        {"stolen factory, untrainable", false, true, false, false, false},
+    };
+    for (Case const& c : cases) {
+        OwnCountry->VeteranUnits.Clear();
+        OwnCountry->VeteranUnits.Add(Wagon);
+        if (c.listed) OwnCountry->VeteranUnits.Add(Tank);
+        Own->WarFactoryInfiltrated = c.infiltrated;
+        Tank->Trainable = c.trainable;
+        Tank->Naval = c.naval;
+        UnitClass* unit = new UnitClass(Tank, Own);
+        EXPECT_EQ(unit->Veterancy.Is_Veteran(), c.veteran) << c.what;
+        EXPECT_EQ(unit->Veterancy.Is_Rookie(), !c.veteran) << c.what;
+        delete unit;
+    }
+    // Without an owner nothing makes a veteran.
+    UnitClass* stray = new UnitClass(Tank, nullptr);
+    EXPECT_TRUE(stray->Veterancy.Is_Rookie());
+    delete stray;
+    Own->WarFactoryInfiltrated = false;
+    OwnCountry->VeteranUnits.Clear();
+}
+
+TEST_F(Vehicles, TheHouseCountsAVehicleFromItsMakingToItsEnd) {
+    HouseOwnedCalls.Clear();
+    UnitClass* unit = new UnitClass(Tank, Own);
+    ASSERT_EQ(HouseOwnedCalls.Count(), 1);
+    EXPECT_EQ(HouseOwnedCalls[0], (HouseTrackingCall{Own, unit, true}));
+    delete unit;
+    ASSERT_EQ(HouseOwnedCalls.Count(), 2);
+    EXPECT_EQ(HouseOwnedCalls[1], (HouseTrackingCall{Own, unit, false}));
+    // Outside a game the end is not counted; a vehicle of no house is not counted at all.
+    GameActive = false;
+    unit = new UnitClass(Tank, Own);
+    delete unit;
+    GameActive = true;
+    delete new UnitClass(Tank, nullptr);
+    EXPECT_EQ(HouseOwnedCalls.Count(), 3);
+    HouseOwnedCalls.Clear();
+}
+
+// A loaded animation field names whatever was saved at its address: the vehicle itself or another
+// vehicle is no animation to end.
+TEST_F(Vehicles, AnAnimationFieldNamingAVehicleEndsNothing) {
+    UnitClass* other = new UnitClass(Tank, Own);
+    UnitClass* unit = new UnitClass(Tank, Own);
+    unit->BehindAnim = reinterpret_cast<AnimClass*>(other);
+#if TV2_EDITION_QM
+    unit->DeployAnim = reinterpret_cast<AnimClass*>(unit);
+#endif
+    delete unit;
+    EXPECT_NE(Units.ID(other), -1);
+    EXPECT_TRUE(other->IsAlive) << "not deleted as an animation";
+    delete other;
 }
 
 TEST_F(Vehicles, TheSmallAnswers) {
@@ -460,9 +527,15 @@ INSTANTIATE_TEST_SUITE_P(Layouts, VehicleRecord, ::testing::Values(false, true),
                          });
 
 // Every prefix of a record fails cleanly (or, whole, loads), and leaves no fix-up behind.
+// The route and the queue name another vehicle, which this load never meets: a cut load keeps no
+// address of the saving run in either list.
 TEST_F(Vehicles, ARecordCutAnywhereLoadsWithoutFault) {
     UnitClass* unit = Place(20, 20);
+    UnitClass* other = Place(21, 20);
     Set_Vehicle_Members(*unit, nullptr);
+    unit->PlannedRoute.Add(other);
+    unit->NavigationQueue.Add(other);
+    unit->NavigationQueue.Add(other);
     Bytes const bytes = tv2test::Saved_In(false, [&](IStream* s) { return unit->Save(s, FALSE); });
     ASSERT_GT(bytes.size(), 100u);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
@@ -470,9 +543,16 @@ TEST_F(Vehicles, ARecordCutAnywhereLoadsWithoutFault) {
         UnitClass* loaded = new UnitClass();
         HRESULT const result = tv2test::Loaded_In(part, false, [&](IStream* s) { return loaded->Load(s); });
         EXPECT_TRUE(FAILED(result)) << cut;
+        Swizzler.Process_Tables();
+        for (int i = 0; i < loaded->PlannedRoute.Count(); ++i)
+            EXPECT_EQ(loaded->PlannedRoute[i], nullptr) << cut;
+        for (int i = 0; i < loaded->NavigationQueue.Count(); ++i)
+            EXPECT_EQ(loaded->NavigationQueue[i], nullptr) << cut;
         Swizzler.Reset();
         delete loaded;
     }
+    unit->PlannedRoute.Clear();
+    unit->NavigationQueue.Clear();
 }
 
 } // namespace
