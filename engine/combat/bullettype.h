@@ -22,8 +22,6 @@ public:
     void Detach(AbstractClass const* thing, bool all) override;
     void Compute_CRC(CRCEngine& crc) const override;
     bool Read_INI(HXINIClass& ini) override;
-    class BulletClass* Create_Bullet(AbstractClass* target, class TechnoClass* owner, int damage,
-                                     class WarheadTypeClass const* warhead, int speed, bool bright) const;
     // One lepton above the ground when at or below it.
     Coord Coord_Fixup(Coord const& coord) const override;
     // A projectile type is neither placed nor built.

@@ -37,6 +37,3 @@ struct CombatCall {
 };
 extern DynamicVectorClass<CombatCall> CombatCalls;
 
-class BulletTypeClass;
-// What a vehicle's cell test asks of its weapon's projectile: whether it hits ground targets.
-bool Projectile_Is_AG(BulletTypeClass const* projectile);

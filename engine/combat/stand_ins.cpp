@@ -36,8 +36,3 @@ void Combat_Lighting(Coord const& coord, int damage, WarheadTypeClass const* war
     CombatCalls.Add({"Combat_Lighting", coord, damage, warhead});
 }
 
-// A projectile hits the ground as the rules' default has it.
-bool Projectile_Is_AG(BulletTypeClass const* projectile) {
-    STAND_IN("BulletTypeClass::AG");
-    return projectile != nullptr;
-}

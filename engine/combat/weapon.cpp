@@ -182,7 +182,7 @@ bool WeaponTypeClass::Read_INI(HXINIClass& ini) {
 
 ThreatType WeaponTypeClass::Allowed_Threats() const {
     int threats = 0;
-    if (Projectile_Is_AG(Projectile)) threats = 8 | 16 | 32 | 128;
+    if (Projectile != nullptr && Projectile->AG) threats = 8 | 16 | 32 | 128;
     if (Projectile != nullptr && Projectile->AA) threats |= 4;
     return ThreatType(threats);
 }

@@ -9,6 +9,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/bullettype.h"
 #include "combat/combat.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
@@ -625,7 +626,10 @@ MoveType UnitClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int
             return MOVE_MOVING_BLOCK;
         if (crusher) return MOVE_OK;
         if (type->IsTrain) return MOVE_CRUSH;
-        if (armed) return Projectile_Is_AG(type->GetWeapon(0).WeaponType->Projectile) ? MOVE_CRUSH : MOVE_NO;
+        if (armed) {
+            BulletTypeClass const* projectile = type->GetWeapon(0).WeaponType->Projectile;
+            return projectile != nullptr && projectile->AG ? MOVE_CRUSH : MOVE_NO;
+        }
         return MOVE_NO;
     }
     if (result == MOVE_OK && enemy_crushable && other_vehicle) {
