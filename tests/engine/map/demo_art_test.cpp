@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -126,6 +127,7 @@ struct DemoArt : RulesWorld {
     // The sheet as a PNG and its layout ("name x y" a line) under test-artifacts, for the check.
     std::string Write_Sheet(std::string const& name, fixtures::Frame const& frame) {
         std::string const dir = fixtures::golden_artifact_dir();
+        std::filesystem::create_directories(dir);
         std::string const png = dir + "/" + name + (tv2test::EXPANSION ? "-qm" : "-tv2") + ".png";
         std::vector<uint8_t> const rgb = fixtures::frame_rgb(frame);
         EXPECT_TRUE(fixtures::write_png(png, frame.width, frame.height, 3, rgb.data())) << png;
@@ -278,6 +280,7 @@ struct DemoObjectArt : ::testing::Test {
     }
     std::string Write_And_Check(std::string const& what, std::string const& name,
                                 fixtures::Frame const& frame) {
+        std::filesystem::create_directories(fixtures::golden_artifact_dir());
         std::string const png =
             fixtures::golden_artifact_dir() + "/" + name + (tv2test::EXPANSION ? "-qm" : "-tv2") + ".png";
         std::vector<uint8_t> const rgb = fixtures::frame_rgb(frame);
