@@ -3,6 +3,7 @@
 // and the screen effects whose state paces the ambient light's fade.
 #pragma once
 
+#include "effects/alphashp.h"
 #include "effects/ionblast.h"
 #include "effects/ionstorm.h"
 #include "effects/lightsrc.h"
@@ -56,23 +57,7 @@ public:
 };
 
 class DSurface;
-class ObjectClass;
 class Surface;
-
-class AlphaShapeClass {
-public:
-    static void Update_All();
-
-    // Filled on first use.
-    static unsigned char BrightnessTable[65536];
-    static bool BrightnessCalculated;
-};
-
-// Saved with the game.
-extern DynamicVectorClass<AlphaShapeClass*> AlphaShapes;
-
-// The light image of an object, its top left corner at a screen pixel; null when none can be made.
-AlphaShapeClass* New_Alpha_Shape(ObjectClass* owner, int x, int y);
 
 #if TV2_EDITION_QM
 // The trigger's full-screen swirl into white and back out into the new picture.

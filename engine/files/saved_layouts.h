@@ -5,8 +5,13 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/bullettype.h"
+#include "effects/alphashp.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
+#include "effects/blight.h"
+#include "effects/lightsrc.h"
+#include "effects/particle.h"
+#include "effects/psys.h"
 #include "effects/psystype.h"
 #include "effects/ptype.h"
 #include "files/cstream.h"
@@ -78,6 +83,14 @@ TV2_SAVED_RANGE(BStateType, BSTATE_NONE, BSTATE_COUNT - 1);
 TV2_SAVED_RANGE(ShapeFlags_Type, 0, 0x7FFFFFFF);
 TV2_SAVED_RANGE(PipEnum, PIP_EMPTY, PIP_ENUM_COUNT - 1);
 TV2_SAVED_RANGE(RecoilData::StateType, RecoilData::INACTIVE, RecoilData::RECOVERING);
+// A searchlight of an unknown behaviour loads as one that stands still unseen.
+TV2_SAVED_RANGE(LightBehaviorType, LIGHT_BEHAVIOR_NONE, LIGHT_BEHAVIOR_COUNT - 1);
+#if TV2_EDITION_QM
+TV2_SAVED_RANGE(ParticleBehaviorType, PARTICLE_BEHAVIOR_NONE, PARTICLE_BEHAVIOR_WEAKGAS);
+#else
+TV2_SAVED_RANGE(ParticleBehaviorType, PARTICLE_BEHAVIOR_NONE, PARTICLE_BEHAVIOR_RAILGUN);
+#endif
+TV2_SAVED_RANGE(ParticleSystemBehaviorType, PSYSTEM_BEHAVIOR_NONE, PSYSTEM_BEHAVIOR_RAILGUN);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -104,6 +117,11 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(UnitTypeClass),
     sizeof(ObjectClass),
     sizeof(AnimClass),
+    sizeof(ParticleClass),
+    sizeof(ParticleSystemClass),
+    sizeof(BuildingLightClass),
+    sizeof(LightSourceClass),
+    sizeof(AlphaShapeClass),
     sizeof(FactoryClass),
     sizeof(UnitClass),
     sizeof(InfantryClass),
