@@ -3,7 +3,7 @@
 // particles issue.
 #include "effects/psys.h"
 
-#include <vector>
+#include <unordered_set>
 
 #include "effects/particle.h"
 #include "effects/psystype.h"
@@ -86,17 +86,17 @@ HRESULT ParticleSystemClass::Load(IStream* stream) {
     result = tv2port::typed_read(stream, &count, sizeof count, &got);
     if (FAILED(result)) return result;
     if (got != sizeof count || count < 0) return STG_E_READFAULT;
-    // Read whole before the list takes any: a count past the record's end grows nothing.
-    std::vector<ParticleClass*> entries;
+    // Each entry is read before it is added, and the list doubles: a count past the record's end
+    // ends there, in time linear in what was read, and a cut list is dropped whole.
     for (int i = 0; i < count; ++i) {
         ParticleClass* entry = nullptr;
         got = 0;
         result = tv2port::typed_read(stream, &entry, sizeof entry, &got);
-        if (FAILED(result)) return result;
-        if (got != sizeof entry) return STG_E_READFAULT;
-        entries.push_back(entry);
+        if (FAILED(result) || got != sizeof entry || !ParticleList.Add_Read(entry)) {
+            ParticleList.Clear();
+            return FAILED(result) ? result : STG_E_READFAULT;
+        }
     }
-    for (ParticleClass* entry : entries) ParticleList.Add(entry);
     for (int i = 0; i < ParticleList.Count(); ++i)
         Swizzler.Swizzle(reinterpret_cast<void**>(&ParticleList[i]));
     return scope.Keep(S_OK);
@@ -163,12 +163,15 @@ void ParticleSystemClass::Post_Load_Game() {
 #if TV2_EDITION_QM
         system->OwnerHouse = Loaded_Of_Kind(system->OwnerHouse, RTTI_HOUSE);
 #endif
+        // Kept in order, each first mention once, in one pass over the list.
         DynamicVectorClass<ParticleClass*>& list = system->ParticleList;
-        for (int j = list.Count() - 1; j >= 0; --j) {
+        std::unordered_set<ParticleClass const*> seen;
+        int kept = 0;
+        for (int j = 0; j < list.Count(); ++j) {
             ParticleClass* particle = Loaded_Of_Kind(list[j], RTTI_PARTICLE);
-            bool kept = particle != nullptr && particle->System == system;
-            for (int k = 0; kept && k < j; ++k) kept = list[k] != particle;
-            if (!kept) list.Delete_Index(j);
+            if (particle == nullptr || particle->System != system || !seen.insert(particle).second) continue;
+            list[kept++] = particle;
         }
+        while (list.Count() > kept) list.Delete_Index(list.Count() - 1);
     }
 }

@@ -200,8 +200,8 @@ HRESULT ParticleTypeClass::Load(IStream* stream) {
     result = tv2port::typed_read(stream, &count, sizeof count, &got);
     if (FAILED(result)) return result;
     if (got != sizeof count || count < 0) return STG_E_READFAULT;
-    // Each colour is read before it is added: a count larger than the record holds ends at the
-    // record's end, never in a list grown for it.
+    // Each colour is read before it is added, and the list doubles: a count larger than the record
+    // holds ends at the record's end, in time linear in what was read.
     for (int i = 0; i < count; ++i) {
         unsigned char bytes[3] = {};
         got = 0;
@@ -210,7 +210,10 @@ HRESULT ParticleTypeClass::Load(IStream* stream) {
             ColorList.Clear();
             return FAILED(result) ? result : STG_E_READFAULT;
         }
-        ColorList.Add(RGBClass(bytes[0], bytes[1], bytes[2]));
+        if (!ColorList.Add_Read(RGBClass(bytes[0], bytes[1], bytes[2]))) {
+            ColorList.Clear();
+            return E_OUTOFMEMORY;
+        }
     }
     Fetch_Normal_Image();
     return scope.Keep(S_OK);
