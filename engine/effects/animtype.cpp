@@ -288,8 +288,16 @@ bool AnimTypeClass::Read_INI(HXINIClass& ini) {
     UseNormalLight = ini.Get_Bool(section, "UseNormalLight", UseNormalLight);
 #if TV2_EDITION_QM
     char particle[32];
-    if (ini.Get_String(section, "SpawnsParticle", "", particle, sizeof particle) > 0)
-        SpawnsParticle = ParticleTypeClass::From_Name(particle);
+    if (ini.Get_String(section, "SpawnsParticle", "", particle, sizeof particle) > 0) {
+        // Only a type that exists: the particle types' own lookup would make one of the name.
+        SpawnsParticle = -1;
+        for (int i = 0; i < ParticleTypes.Count(); ++i) {
+            if (Same_Type_Name(ParticleTypes[i]->IDName, particle)) {
+                SpawnsParticle = i;
+                break;
+            }
+        }
+    }
     NumParticles = ini.Get_Int(section, "NumParticles", NumParticles);
 #endif
 

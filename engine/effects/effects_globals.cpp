@@ -4,14 +4,8 @@
 #include "effects/ionblast.h"
 #include "effects/lightsrc.h"
 #include "effects/linetrail.h"
-#include "effects/particle.h"
 #include "effects/spotlight.h"
 #include "effects/worldfx.h"
-
-// alphashp
-DynamicVectorClass<AlphaShapeClass*> AlphaShapes;
-unsigned char AlphaShapeClass::BrightnessTable[65536];
-bool AlphaShapeClass::BrightnessCalculated = false;
 
 #if TV2_EDITION_QM
 // chrono
@@ -45,17 +39,6 @@ double WaveSpeed = 569 * 0.0125;
 // laser
 DynamicVectorClass<LaserDrawClass*> LaserDrawClass::LaserDraws;
 
-// light
-DynamicVectorClass<LightSourceClass*> LightSources;
-DynamicVectorClass<LightSourceClass::PendingCellClass*> LightSourceClass::PendingCells;
-int LightSourceClass::Recalc = 1;
-int _update_interval = 50;
-int _update_frames = 0;
-int _last_update_frame = 0;
-int _pending_index = 0;
-int _pending_remaining = 0;
-int _commit_ready = 0;
-
 // link2
 DynamicVectorClass<LineTrail*> LineTrailArray;
 
@@ -65,9 +48,3 @@ int SpotLightColorMode = -1;
 void* SpotLightMMXBuffer = nullptr;
 Surface* SpotLightSurfaces[74];
 bool SpotLightSurfacesMade = false;
-
-// particle: smoke drifts one step less east in direction 3 than gas does.
-int ParticleClass::SmokeWindX[8] = {0, 2, 2, 1, 0, -2, -2, -2};
-int ParticleClass::SmokeWindY[8] = {-2, -2, 0, 2, 2, 2, 0, -2};
-int ParticleClass::GasWindX[8] = {0, 2, 2, 2, 0, -2, -2, -2};
-int ParticleClass::GasWindY[8] = {-2, -2, 0, 2, 2, 2, 0, -2};

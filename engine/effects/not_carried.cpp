@@ -1,11 +1,19 @@
 // The world effects' operations that later issues build: each says "not carried" once and then
 // fails as the routine would. Constructors and destructors keep their lists right, so that no
 // effect is ever left listed after it is gone.
+#include "effects/alphashp.h"
+#include "effects/blight.h"
 #include "effects/ionblast.h"
 #include "effects/ionstorm.h"
+#include "effects/lightsrc.h"
 #include "effects/linetrail.h"
+#include "effects/particle.h"
+#include "effects/psys.h"
+#include "effects/psystype.h"
+#include "effects/ptype.h"
 #include "effects/spotlight.h"
 #include "effects/worldfx.h"
+#include "foundation/globals.h"
 #include "foundation/standin.h"
 
 IonBlastClass::IonBlastClass(Coord const& center) : Center(center), Age(0), IsQuiet(0) {
@@ -233,3 +241,192 @@ void PsyDom::Fire() {
     NOT_CARRIED("PsyDom::Fire");
 }
 #endif
+
+void LightSourceClass::Enable(bool) {
+    NOT_CARRIED("LightSourceClass::Enable");
+}
+
+void LightSourceClass::Disable(bool) {
+    NOT_CARRIED("LightSourceClass::Disable");
+}
+
+void LightSourceClass::ChangeLevels(int, int, int, int, bool) {
+    NOT_CARRIED("LightSourceClass::ChangeLevels");
+}
+
+void LightSourceClass::Recalculate_Affected_Cells(bool) {
+    NOT_CARRIED("LightSourceClass::Recalculate_Affected_Cells");
+}
+
+void AlphaShapeClass::Draw_All(TRect<int> const&) {
+    NOT_CARRIED("AlphaShapeClass::Draw_All");
+}
+
+void AlphaShapeClass::Draw_In_Area(Point2D const&, TRect<int> const&) {
+    NOT_CARRIED("AlphaShapeClass::Draw_In_Area");
+}
+
+void BuildingLightClass::AI() {
+    NOT_CARRIED("BuildingLightClass::AI");
+}
+
+void BuildingLightClass::Draw_It(Point2D const&, TRect<int> const&) {
+    NOT_CARRIED("BuildingLightClass::Draw_It");
+}
+
+// The arc stays unset, so the light is not placed.
+void BuildingLightClass::Init_Rotation_Arc(TechnoClass*) {
+    NOT_CARRIED("BuildingLightClass::Init_Rotation_Arc");
+}
+
+void BuildingLightClass::Set_Behavior_Type(LightBehaviorType) {
+    NOT_CARRIED("BuildingLightClass::Set_Behavior_Type");
+}
+
+int BuildingLightClass::Sweep_Stage() const {
+    NOT_CARRIED("BuildingLightClass::Sweep_Stage");
+    return 0;
+}
+
+int BuildingLightClass::Detection_Radius() const {
+    NOT_CARRIED("BuildingLightClass::Detection_Radius");
+    return 0;
+}
+
+// The type's starting values and the list; no draw from the generator and no place on the map.
+ParticleClass::ParticleClass(ParticleTypeClass const* type, Coord const& start, Coord const& target,
+                             ParticleSystemClass* system)
+    : ParticleClass() {
+    NOT_CARRIED("ParticleClass::ParticleClass");
+    Type = const_cast<ParticleTypeClass*>(type);
+    TargetCoord = target;
+    StartCoord = start;
+    System = system;
+    if (type != nullptr) {
+        Velocity = type->Velocity;
+        StateAdvance = type->StateAIAdvance;
+        State = type->StartStateAI;
+        Translucency = static_cast<unsigned char>(type->Translucency);
+        DamageCountdown = static_cast<unsigned short>(type->MaxDC);
+    }
+}
+
+void ParticleClass::Draw_It(Point2D const&, TRect<int> const&) {
+    NOT_CARRIED("ParticleClass::Draw_It");
+}
+
+int ParticleClass::Shape_Number() const {
+    NOT_CARRIED("ParticleClass::Shape_Number");
+    return 0;
+}
+
+void ParticleClass::Behavior_AI() {
+    NOT_CARRIED("ParticleClass::Behavior_AI");
+}
+
+void ParticleClass::Motion_AI() {
+    NOT_CARRIED("ParticleClass::Motion_AI");
+}
+
+void ParticleClass::Gas_Behavior_AI() {
+    NOT_CARRIED("ParticleClass::Gas_Behavior_AI");
+}
+
+void ParticleClass::Smoke_Behavior_AI() {
+    NOT_CARRIED("ParticleClass::Smoke_Behavior_AI");
+}
+
+void ParticleClass::Fire_Behavior_AI() {
+    NOT_CARRIED("ParticleClass::Fire_Behavior_AI");
+}
+
+void ParticleClass::Spark_Behavior_AI() {
+    NOT_CARRIED("ParticleClass::Spark_Behavior_AI");
+}
+
+void ParticleClass::Railgun_Behavior_AI() {
+    NOT_CARRIED("ParticleClass::Railgun_Behavior_AI");
+}
+
+void ParticleClass::Smoke_Motion_AI() {
+    NOT_CARRIED("ParticleClass::Smoke_Motion_AI");
+}
+
+void ParticleClass::Gas_Motion_AI() {
+    NOT_CARRIED("ParticleClass::Gas_Motion_AI");
+}
+
+void ParticleClass::Fire_Motion_AI() {
+    NOT_CARRIED("ParticleClass::Fire_Motion_AI");
+}
+
+// The type's starting values and the list; no place on the map and no aim taken.
+#if TV2_EDITION_QM
+ParticleSystemClass::ParticleSystemClass(ParticleSystemTypeClass const* type, Coord const& coord,
+                                         AbstractClass* target, AbstractClass* owner,
+                                         Coord const& target_coord, HouseClass* house)
+#else
+ParticleSystemClass::ParticleSystemClass(ParticleSystemTypeClass const* type, Coord const& coord,
+                                         AbstractClass* target, AbstractClass* owner,
+                                         Coord const& target_coord)
+#endif
+    : ParticleSystemClass() {
+    NOT_CARRIED("ParticleSystemClass::ParticleSystemClass");
+    Type = const_cast<ParticleSystemTypeClass*>(type);
+    Location = coord;
+    TargetCoord = target_coord;
+    Owner = owner;
+    Target = owner == nullptr ? target : nullptr;
+    Flicker = 29;
+#if TV2_EDITION_QM
+    OwnerHouse = house;
+#endif
+    if (type != nullptr) {
+        SpawnTimer = float(type->SpawnFrames);
+        Lifetime = type->Lifetime;
+        SparkCountdown = type->SparkSpawnFrames;
+    }
+}
+
+void ParticleSystemClass::AI() {
+    NOT_CARRIED("ParticleSystemClass::AI");
+}
+
+void ParticleSystemClass::Draw_It(Point2D const&, TRect<int> const&) {
+    NOT_CARRIED("ParticleSystemClass::Draw_It");
+}
+
+ParticleClass* ParticleSystemClass::Spawn_Particle(ParticleTypeClass*, Coord const&) {
+    NOT_CARRIED("ParticleSystemClass::Spawn_Particle");
+    return nullptr;
+}
+
+ParticleClass* ParticleSystemClass::Spawn_Held_Particle(Coord const&, Coord const&) {
+    NOT_CARRIED("ParticleSystemClass::Spawn_Held_Particle");
+    return nullptr;
+}
+
+ParticleClass* ParticleSystemClass::Spawn_Held_Particle_Random(Coord const&, Coord const&, int) {
+    NOT_CARRIED("ParticleSystemClass::Spawn_Held_Particle_Random");
+    return nullptr;
+}
+
+void ParticleSystemClass::Smoke_AI() {
+    NOT_CARRIED("ParticleSystemClass::Smoke_AI");
+}
+
+void ParticleSystemClass::Gas_AI() {
+    NOT_CARRIED("ParticleSystemClass::Gas_AI");
+}
+
+void ParticleSystemClass::Fire_AI() {
+    NOT_CARRIED("ParticleSystemClass::Fire_AI");
+}
+
+void ParticleSystemClass::Spark_AI() {
+    NOT_CARRIED("ParticleSystemClass::Spark_AI");
+}
+
+void ParticleSystemClass::Railgun_AI() {
+    NOT_CARRIED("ParticleSystemClass::Railgun_AI");
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "combat/wave.h"
+#include "effects/alphashp.h"
 #include "effects/ionblast.h"
 #include "effects/ionstorm.h"
 #include "effects/lightsrc.h"
@@ -57,23 +58,7 @@ public:
 };
 
 class DSurface;
-class ObjectClass;
 class Surface;
-
-class AlphaShapeClass {
-public:
-    static void Update_All();
-
-    // Filled on first use.
-    static unsigned char BrightnessTable[65536];
-    static bool BrightnessCalculated;
-};
-
-// Saved with the game.
-extern DynamicVectorClass<AlphaShapeClass*> AlphaShapes;
-
-// The light image of an object, its top left corner at a screen pixel; null when none can be made.
-AlphaShapeClass* New_Alpha_Shape(ObjectClass* owner, int x, int y);
 
 #if TV2_EDITION_QM
 // The trigger's full-screen swirl into white and back out into the new picture.

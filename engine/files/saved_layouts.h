@@ -20,8 +20,13 @@
 #include "combat/warhead.h"
 #include "combat/wave.h"
 #include "combat/weapon.h"
+#include "effects/alphashp.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
+#include "effects/blight.h"
+#include "effects/lightsrc.h"
+#include "effects/particle.h"
+#include "effects/psys.h"
 #include "effects/psystype.h"
 #include "effects/ptype.h"
 #include "files/cstream.h"
@@ -103,6 +108,14 @@ TV2_SAVED_RANGE(GrappleStateType, GRAPPLE_START, GRAPPLE_STRIKE);
 TV2_SAVED_RANGE(SlaveStateType, SLAVE_READY, SLAVE_DEAD);
 TV2_SAVED_RANGE(SlaveManagerStateType, SLAVEMGR_IDLE, SLAVEMGR_UNDEPLOYING);
 #endif
+// A searchlight of an unknown behaviour loads as one that stands still unseen.
+TV2_SAVED_RANGE(LightBehaviorType, LIGHT_BEHAVIOR_NONE, LIGHT_BEHAVIOR_COUNT - 1);
+#if TV2_EDITION_QM
+TV2_SAVED_RANGE(ParticleBehaviorType, PARTICLE_BEHAVIOR_NONE, PARTICLE_BEHAVIOR_WEAKGAS);
+#else
+TV2_SAVED_RANGE(ParticleBehaviorType, PARTICLE_BEHAVIOR_NONE, PARTICLE_BEHAVIOR_RAILGUN);
+#endif
+TV2_SAVED_RANGE(ParticleSystemBehaviorType, PSYSTEM_BEHAVIOR_NONE, PSYSTEM_BEHAVIOR_RAILGUN);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -131,6 +144,11 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(UnitTypeClass),
     sizeof(ObjectClass),
     sizeof(AnimClass),
+    sizeof(ParticleClass),
+    sizeof(ParticleSystemClass),
+    sizeof(BuildingLightClass),
+    sizeof(LightSourceClass),
+    sizeof(AlphaShapeClass),
     sizeof(FactoryClass),
     sizeof(BulletClass),
     sizeof(WaveClass),

@@ -24,6 +24,11 @@ const tv2_original_address tv2_original_addresses[] = {
     // UNKNOWN: the campaign type's class identifier; until read, the project's own, which saves
     // made with the executable's do not share.
     {"CLSID_CampaignClass", 0},
+    // UNKNOWN: the class identifiers of the light sources, alpha light images and searchlights;
+    // until read, the base edition's.
+    {"CLSID_LightSource", 0},
+    {"CLSID_AlphaShapeClass", 0},
+    {"CLSID_BuildingLightClass", 0},
     {"_SineTab", 0},   // UNKNOWN: the 256-entry sine table, zero until read
     {"_CosineTab", 0}, // UNKNOWN: the 256-entry cosine table, zero until read
     // UNKNOWN: the class identifiers of the locomotors; the engine starts them with the base

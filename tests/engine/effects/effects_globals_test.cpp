@@ -2,6 +2,7 @@
 // the ripple's speed, the storm's times and the kamikaze tracker's timer.
 #include <gtest/gtest.h>
 
+#include "effects/blight.h"
 #include "effects/interpal.h"
 #include "effects/ionblast.h"
 #include "effects/ionstorm.h"
@@ -9,6 +10,7 @@
 #include "effects/lightsrc.h"
 #include "effects/linetrail.h"
 #include "effects/particle.h"
+#include "effects/psys.h"
 #include "effects/spotlight.h"
 #include "effects/worldfx.h"
 #include "foundation/timer.h"
@@ -35,6 +37,10 @@ TEST(EffectsGlobals, ListsStartEmptyAndThePassesWithTheirDocumentedValues) {
     EXPECT_EQ(AlphaShapes.Count(), 0);
     EXPECT_EQ(IonBlastClass::IonBlasts.Count(), 0);
     EXPECT_EQ(LaserDrawClass::LaserDraws.Count(), 0);
+    EXPECT_EQ(Particles.Count(), 0);
+    EXPECT_EQ(ParticleSystems.Count(), 0);
+    EXPECT_EQ(BuildingLights.Count(), 0);
+    EXPECT_EQ(GasSystem, nullptr);
     EXPECT_EQ(LightSourceClass::Recalc, 1);
     EXPECT_EQ(_update_interval, 50);
     EXPECT_EQ(_pending_index, 0);

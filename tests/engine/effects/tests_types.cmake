@@ -1,2 +1,4 @@
 # Animation types: their keys, images, CRC and saved record.
 list(APPEND TEST_SOURCES animtype_test.cpp)
+# Particle and particle system types: their keys, lookups and saved records.
+list(APPEND TEST_SOURCES ptype_test.cpp)

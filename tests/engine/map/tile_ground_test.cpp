@@ -196,8 +196,11 @@ protected:
         cell.Level = 0;
     }
     void TearDown() override {
-        for (int i = 0; i < LightSources.Count(); ++i) delete LightSources[i];
-        LightSources.Clear();
+        // Each light leaves the list as it goes; switched off first, it relights nothing.
+        while (LightSources.Count() > 0) {
+            LightSources[0]->IsActive = false;
+            delete LightSources[0];
+        }
         delete Scen;
         Scen = nullptr;
         Options.DetailLevel = 2;
@@ -219,7 +222,6 @@ protected:
         light->Visibility = radius;
         light->Location = at;
         light->IsActive = true;
-        LightSources.Add(light);
         return light;
     }
 

@@ -930,6 +930,11 @@ class Rules:
                 t.obj["Image"] = text[:24]
             if not t.bullet["Inviso"] and not t.obj["Voxel"]:
                 self.fetch_image(t)
+        if t.kind == "ParticleTypes":
+            self.read_particle_names(ini, t)
+        elif t.kind == "ParticleSystemTypes":
+            # An absent key looks up the empty name, which makes that type the first time.
+            self.particle_from_name(ini.get_string(t.id, "HoldsWhat", "", 64))
         if t.kind == "AnimTypes":
             self.read_anim_image(ini, t)
         if t.techno is not None:
@@ -942,6 +947,27 @@ class Rules:
         if t.kind == "InfantryTypes":
             t.extra["Cyborg"] = ini.get_bool(t.id, "Cyborg", False)
             t.techno.m["IsCyborg"] = t.extra["Cyborg"]
+
+    def particle_from_name(self, name):
+        """A particle type by name, made when missing; none only for "<none>"."""
+        if same(name, "<none>"):
+            return None
+        found = self.names["ParticleTypes"].get(upper(name[:24]))
+        if found is not None:
+            return found
+        t = Type("ParticleTypes", name, self.qm)
+        self.names["ParticleTypes"][upper(t.id)] = t
+        self.lists["ParticleTypes"].append(t)
+        return t
+
+    def read_particle_names(self, ini, t):
+        """The particle keys that name other types, each made when missing."""
+        warhead = ini.get_string(t.id, "Warhead", "", 128)
+        if warhead:
+            self.find_or_make("Warheads", warhead)
+        follow_up = ini.get_string(t.id, "NextParticle", "", 32)
+        if follow_up:
+            self.particle_from_name(follow_up)
 
     # ---- object types and their art ----
 
