@@ -137,12 +137,11 @@ int Projectile_Motion(Coord& coord, TVelocity3D<double>& v, Coord const& target,
     return fastmath::Trunc32(fastmath::sqrt(fx * fx + fy * fy + fr * fr));
 }
 
-bool Calculate_Projectile_Angle(bool high, int speed, int distance, int height, double gravity,
-                                double& angle) {
-    if (height > 0) {
-        angle = ANGLE_UPWARD;
-        return true;
-    }
+namespace {
+
+// The two squared horizontal speeds of the shots that pass through the point (the low and the
+// high arc); false when none does.
+bool Ballistic_Squares(int speed, int distance, int height, double gravity, double& low, double& high) {
     double const v = speed;
     double const x = Horizontal(distance);
     double const y = height;
@@ -153,9 +152,24 @@ bool Calculate_Projectile_Angle(bool high, int speed, int distance, int height, 
     double const k = 2.0 * (y * y / (x * x) + 1.0);
     if (k == 0.0) return false;
     double const root = fastmath::sqrt(d);
-    double const c = high ? (v2 - g * y - root) / k : (v2 - g * y + root) / k;
+    low = (v2 - g * y + root) / k;
+    high = (v2 - g * y - root) / k;
+    return true;
+}
+
+} // namespace
+
+bool Calculate_Projectile_Angle(bool high, int speed, int distance, int height, double gravity,
+                                double& angle) {
+    if (height > 0) {
+        angle = ANGLE_UPWARD;
+        return true;
+    }
+    double low_square = 0.0, high_square = 0.0;
+    if (!Ballistic_Squares(speed, distance, height, gravity, low_square, high_square)) return false;
+    double const c = high ? high_square : low_square;
     if (c < 0.0) return false;
-    angle = fastmath::acos(fastmath::sqrt(c) / v);
+    angle = fastmath::acos(fastmath::sqrt(c) / double(speed));
     return true;
 }
 
@@ -188,17 +202,8 @@ int Calculate_Projectile_Speed(int distance, double gravity) {
 }
 
 bool Is_Projectile_Trajectory_Valid(int speed, int distance, int height, double gravity) {
-    double const v = speed;
-    double const x = Horizontal(distance);
-    double const y = height;
-    double const g = gravity;
-    double const v2 = v * v;
-    double const d = v2 * v2 - 2.0 * v2 * y * g - x * x * g * g;
-    if (d < 0.0) return false;
-    double const k = 2.0 * (y * y / (x * x) + 1.0);
-    if (k == 0.0) return false;
-    double const root = fastmath::sqrt(d);
-    return (v2 - g * y + root) / k >= 0.0 || (v2 - g * y - root) / k >= 0.0;
+    double low = 0.0, high = 0.0;
+    return Ballistic_Squares(speed, distance, height, gravity, low, high) && (low >= 0.0 || high >= 0.0);
 }
 
 void WeaponTypeClass::Init_Max_Speed() {

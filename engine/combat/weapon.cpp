@@ -171,7 +171,7 @@ bool WeaponTypeClass::Read_INI(HXINIClass& ini) {
     // Only a particle system the rules already made: an unknown name changes nothing.
     char system[20];
     if (ini.Get_String(section, "AttachedParticleSystem", "", system, sizeof system) > 0) {
-        int const index = ParticleSystemTypeClass::From_Name(system);
+        int const index = ParticleSystemTypeClass::Index_Of(system);
         if (index >= 0 && index < ParticleSystemTypes.Count())
             AttachedParticleSystem = ParticleSystemTypes[index];
     }

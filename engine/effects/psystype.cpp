@@ -58,6 +58,11 @@ int ParticleSystemTypeClass::From_Name(char const* name) {
     return Entered_Index(type, ParticleSystemTypes);
 }
 
+int ParticleSystemTypeClass::Index_Of(char const* name) {
+    if (name == nullptr || name[0] == '\0') return -1;
+    return ParticleSystemTypeClass_Names.Find(ParticleSystemTypes, name);
+}
+
 char const* ParticleSystemTypeClass::Name_From(int index) {
     if (index < 0 || index >= ParticleSystemTypes.Count()) return "<none>";
     return ParticleSystemTypes[index]->IDName;

@@ -37,6 +37,8 @@ public:
 
     // The type's name, or "<none>" for an index outside the list.
     static char const* Name_From(int index);
+    // The index of a type already made, -1 for none: a lookup that never makes one.
+    static int Index_Of(char const* name);
 
     // An index into ParticleTypes, -1 for none.
     int HoldsWhat;
