@@ -8,6 +8,7 @@
 #include "map/overtype.h"
 #include "objects/tracker.h"
 #include "save/savemap.h"
+#include "save/swizzle.h"
 
 // No table gives this class's identifier: a project GUID, so saves that hold tile objects load
 // only in this program.
@@ -104,10 +105,12 @@ IsometricTileClass::IsometricTileClass(IsometricTileType type, Cell const& cell)
 IsometricTileClass::IsometricTileClass(NoInitClass const& noinit) : ObjectClass(noinit) {}
 
 IsometricTileClass::~IsometricTileClass() {
+    // A record loaded and freed before the fix-up pass leaves no queued field behind in freed memory.
+    Swizzler.Forget(nullptr, this, sizeof(IsometricTileClass));
     Detach_This_From_All(this, true);
     Limbo();
     Class = nullptr;
-    IsometricTiles.Delete(this);
+    Leave_List(IsometricTiles, this);
 }
 
 HRESULT IsometricTileClass::GetClassID(CLSID* clsid) {

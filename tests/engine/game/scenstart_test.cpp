@@ -40,7 +40,9 @@
 #include "houses/houstype.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "map/overlay.h"
 #include "map/overtype.h"
+#include "objects/tracker.h"
 #include "rules/rules.h"
 #include "session/session.h"
 #include "tests/engine/game/demo_screen.h"
@@ -53,6 +55,7 @@
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/map_files.h"
+#include "tests/fixtures/memory_meter.h"
 #include "winport/core/paths.h"
 
 namespace scenstart {
@@ -328,6 +331,98 @@ TEST_F(DemoStart, EveryResourceCellTwinklesAtAChanceOfOne) {
         twinkled.insert({cell.CellID.X, cell.CellID.Y});
     }
     EXPECT_EQ(twinkled, field);
+}
+
+// A map of the given size whose every cell holds the resource overlay of DEMO40, with the
+// scenario's own sections.
+std::string Covered_Map(int width, int height, bool covered = true) {
+    tv2test::MapText map;
+    map.width = width;
+    map.height = height;
+    map.local[0] = 2, map.local[1] = 2, map.local[2] = width - 4, map.local[3] = height - 8;
+    map.theater = "";
+    std::string text =
+        "[Basic]\nName=Demo Covered\nPlayer=DemoHouse\nNewINIFormat=4\n\n[Houses]\n0=DemoHouse\n\n" +
+        tv2test::map_ini_text(map);
+    text.erase(text.find("Theater=\n"), 9);
+    if (!covered) return text;
+    tv2test::MapBytes const overlays(512 * 512, 27), data(512 * 512, 0);
+    for (auto const& [name, bytes] :
+         {std::pair<char const*, tv2test::MapBytes const&>{"OverlayPack", overlays},
+          std::pair<char const*, tv2test::MapBytes const&>{"OverlayDataPack", data}}) {
+        text += std::string("\n[") + name + "]\n";
+        for (auto const& [key, value] : tv2test::base64_entries(tv2test::lcw_blocks(bytes)))
+            text += key + "=" + value + "\n";
+    }
+    return text;
+}
+
+// The largest legal map, every cell of it resource: each overlay placed and spent leaves with the
+// others, so the map starts as an empty one does, and within its memory.
+TEST_F(DemoStart, TheLargestMapCoveredInResourceStartsWithinItsMemory) {
+    tree.data_file("DEMOFULL.MAP", Covered_Map(256, 255));
+    tree.data_file("DEMOEMPTY.MAP", Covered_Map(256, 255, false));
+    tv2port::paths_testing::forget_listings();
+    GameActive = true;
+    size_t empty = 0;
+    {
+        tv2test::MemoryMeter small;
+        ASSERT_TRUE(Start()) << output;
+        std::fprintf(stderr, "peak demo20 %zu held %lld\n", small.peak(), small.held());
+    }
+    Clear_Scenario();
+    {
+        tv2test::MemoryMeter meter;
+        ASSERT_TRUE(Start("DEMOEMPTY.MAP")) << output;
+        empty = meter.peak();
+    }
+    Clear_Scenario();
+    tv2test::MemoryMeter meter;
+    ASSERT_TRUE(Start("DEMOFULL.MAP")) << output;
+    size_t const peak = meter.peak();
+    std::fprintf(stderr, "peak empty %zu covered %zu\n", empty, peak);
+    EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 256, 255));
+    int cells = 0, resource = 0;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        if (!Map.In_Radar(cell->CellID)) continue;
+        ++cells;
+        int const overlay = cell->OverlayTypeIndex;
+        if (overlay >= 0 && overlay < OverlayTypes.Count() && OverlayTypes[overlay]->IsVerdite) ++resource;
+    }
+    EXPECT_GT(cells, 60000);
+    EXPECT_EQ(resource, cells);
+    EXPECT_EQ(Overlays.Count(), 0) << "every overlay was spent and freed";
+    EXPECT_EQ(ObjectsToDelete.Count(), 0);
+    EXPECT_LE(peak, size_t{64} << 20) << "bytes above the start-up";
+}
+
+// Sides whose sum wraps in an int: refused with one line naming the file, and the start fails
+// as it does for a map it cannot read, rather than playing on no map.
+TEST_F(DemoStart, AMapSizeThatOverflowsFailsTheStart) {
+    Life.FakeBox = true;
+    for (char const* size : {"0,0,2147483647,2", "0,0,1073741824,1073741824"}) {
+        tree.data_file("DEMOHUGE.MAP",
+                       std::string("[Basic]\nName=Demo Huge\nPlayer=DemoHouse\nNewINIFormat=4\n\n"
+                                   "[Houses]\n0=DemoHouse\n\n[Map]\nSize=") +
+                           size + "\nLocalSize=2,4,10,10\n");
+        tv2port::paths_testing::forget_listings();
+        Life.Boxes.clear();
+        ScenarioActive = TacticalActive = false;
+        EXPECT_FALSE(Start("DEMOHUGE.MAP")) << size;
+        EXPECT_FALSE(ScenarioActive) << size;
+        EXPECT_EQ(ScenarioInit, 0);
+        ASSERT_EQ(Life.Boxes.size(), 1u) << size;
+        EXPECT_EQ(Life.Boxes[0], u"The scenario cannot be read.");
+        std::string const said = "map: DEMOHUGE.MAP: [Map] Size";
+        size_t const line = output.find(said);
+        ASSERT_NE(line, std::string::npos) << output;
+        EXPECT_EQ(output.find("[Map] Size", line + said.size()), std::string::npos)
+            << "said once: " << output;
+    }
+    // The demo map starts after them as ever.
+    ASSERT_TRUE(Start()) << output;
+    EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 20, 20));
 }
 
 // The briefing's dialog: a template with the text and the OK button, closed by choosing OK as
