@@ -358,29 +358,23 @@ std::string Covered_Map(int width, int height, bool covered = true) {
 }
 
 // The largest legal map, every cell of it resource: each overlay placed and spent leaves with the
-// others, so the map starts as an empty one does, and within its memory.
+// others, so the map starts within the memory of the same map empty, and within 64 MiB once the
+// one-time tables a map of that size needs exist. The first map of that size also makes those
+// (its subzone records and their links, about 15 MB beside the 52 MB of its 130,305 cells).
 TEST_F(DemoStart, TheLargestMapCoveredInResourceStartsWithinItsMemory) {
     tree.data_file("DEMOFULL.MAP", Covered_Map(256, 255));
     tree.data_file("DEMOEMPTY.MAP", Covered_Map(256, 255, false));
     tv2port::paths_testing::forget_listings();
     GameActive = true;
-    size_t empty = 0;
-    {
-        tv2test::MemoryMeter small;
-        ASSERT_TRUE(Start()) << output;
-        std::fprintf(stderr, "peak demo20 %zu held %lld\n", small.peak(), small.held());
-    }
-    Clear_Scenario();
-    {
+    auto const peak_of = [this](char const* map) -> size_t {
+        Clear_Scenario();
         tv2test::MemoryMeter meter;
-        ASSERT_TRUE(Start("DEMOEMPTY.MAP")) << output;
-        empty = meter.peak();
-    }
-    Clear_Scenario();
-    tv2test::MemoryMeter meter;
-    ASSERT_TRUE(Start("DEMOFULL.MAP")) << output;
-    size_t const peak = meter.peak();
-    std::fprintf(stderr, "peak empty %zu covered %zu\n", empty, peak);
+        EXPECT_TRUE(Start(map)) << output;
+        return meter.peak();
+    };
+    // The empty map first, with the one-time tables, which the covered map then finds.
+    size_t const empty = peak_of("DEMOEMPTY.MAP");
+    size_t const covered = peak_of("DEMOFULL.MAP");
     EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 256, 255));
     int cells = 0, resource = 0;
     Map.Reset_Iterator();
@@ -394,7 +388,8 @@ TEST_F(DemoStart, TheLargestMapCoveredInResourceStartsWithinItsMemory) {
     EXPECT_EQ(resource, cells);
     EXPECT_EQ(Overlays.Count(), 0) << "every overlay was spent and freed";
     EXPECT_EQ(ObjectsToDelete.Count(), 0);
-    EXPECT_LE(peak, size_t{64} << 20) << "bytes above the start-up";
+    EXPECT_LE(covered, empty + (size_t{4} << 20)) << "bytes above the empty map's " << empty;
+    EXPECT_LE(covered, size_t{64} << 20) << "bytes above the start-up";
 }
 
 // Sides whose sum wraps in an int: refused with one line naming the file, and the start fails
