@@ -41,7 +41,7 @@ char const* const OverlayClass::INI_NAME = "OVERLAY";
 
 namespace {
 
-constexpr size_t SPENT_BATCH = 4096;
+constexpr size_t SPENT_BATCH = 256;
 
 bool Is_Rail_Track(int overlay) {
     return overlay == 24 || overlay == 25 || overlay == 237 || overlay == 238;
@@ -333,8 +333,9 @@ void OverlayClass::Read_INI(INIClass const& ini) {
     if (stream == nullptr) return;
     if (Section_Stream(ini, "OverlayPack", PACK_SCRATCH, stream, 0xFF)) {
         bool said = false;
-        // An overlay is spent once placed. Freed together every few thousand, a map covered in
-        // them never holds more than those few thousand at once.
+        // An overlay is spent once placed, and each spent one still hears of the next one's end
+        // until it is freed. Freed together every few hundred, a map covered in them costs their
+        // number, not its square.
         std::vector<AbstractClass*> spent;
         for (int y = 0; y < 512; ++y) {
             for (int x = 0; x < 512; ++x) {
