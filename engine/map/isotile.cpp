@@ -195,3 +195,13 @@ bool IsometricTileTypeClass::Create_And_Place(Cell const& cell, HouseClass*) con
     auto* tile = new IsometricTileClass(IsometricTileType(ArrayIndex), CELL_NONE);
     return tile->Unlimbo(Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0), DirType{0, 0});
 }
+
+void IsometricTileClass::Post_Load_Game() {
+    for (int i = 0; i < IsometricTiles.Count(); ++i) {
+        IsometricTileClass* object = IsometricTiles[i];
+        void const* const type = object->Class;
+        if (type != nullptr && static_cast<AbstractClass const*>(type)->Fetch_RTTI() != RTTI_ISOTILETYPE)
+            object->Class = nullptr;
+        Keep_Loaded_Links(*object);
+    }
+}

@@ -432,3 +432,13 @@ void OverlayClass::Post_Read_Vein_Fixups() {
         if (grown[i]->Can_Place_Veins()) grown[i]->Place_Veins();
     }
 }
+
+void OverlayClass::Post_Load_Game() {
+    for (int i = 0; i < Overlays.Count(); ++i) {
+        OverlayClass* object = Overlays[i];
+        void const* const type = object->Class;
+        if (type != nullptr && static_cast<AbstractClass const*>(type)->Fetch_RTTI() != RTTI_OVERLAYTYPE)
+            object->Class = nullptr;
+        Keep_Loaded_Links(*object);
+    }
+}

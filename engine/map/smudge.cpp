@@ -128,3 +128,13 @@ void SmudgeClass::Write_INI(INIClass& ini) {
         }
     }
 }
+
+void SmudgeClass::Post_Load_Game() {
+    for (int i = 0; i < Smudges.Count(); ++i) {
+        SmudgeClass* object = Smudges[i];
+        void const* const type = object->Class;
+        if (type != nullptr && static_cast<AbstractClass const*>(type)->Fetch_RTTI() != RTTI_SMUDGETYPE)
+            object->Class = nullptr;
+        Keep_Loaded_Links(*object);
+    }
+}

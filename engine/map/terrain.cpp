@@ -455,3 +455,13 @@ void TerrainClass::Write_INI(INIClass& ini) {
         ini.Put_String(INI_NAME, key, type->ID_Name());
     }
 }
+
+void TerrainClass::Post_Load_Game() {
+    for (int i = 0; i < Terrains.Count(); ++i) {
+        TerrainClass* object = Terrains[i];
+        void const* const type = object->Class;
+        if (type != nullptr && static_cast<AbstractClass const*>(type)->Fetch_RTTI() != RTTI_TERRAINTYPE)
+            object->Class = nullptr;
+        Keep_Loaded_Links(*object);
+    }
+}

@@ -1094,3 +1094,12 @@ ObjectClass* Vector_Closest_Object(DynamicVectorClass<ObjectClass*> const& list,
     }
     return best;
 }
+
+void Keep_Loaded_Links(ObjectClass& object) {
+    AbstractClass const* const next = object.NextObject;
+    if (next != nullptr && !next->Is_Object_Kind()) object.NextObject = nullptr;
+    void const* const tag = object.AttachedTag;
+    if (tag != nullptr && static_cast<AbstractClass const*>(tag)->Fetch_RTTI() != RTTI_TAG)
+        object.AttachedTag = nullptr;
+    object.AttachedBomb = nullptr;
+}

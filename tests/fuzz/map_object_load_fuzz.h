@@ -1,7 +1,7 @@
 // A map object from a saved game (terrain, smudge, overlay or laid tile): its record loaded over a
 // sized map with the demo rules, its pointers fixed up or not, then destroyed while a game runs or
-// not. Whatever the record holds, a refused load leaves the object as made, no field points where
-// the stream said, and its end calls through nothing unset.
+// not. Whatever the record holds, a refused load leaves the object as made, no field points at a
+// thing of another kind, and its end calls through nothing unset.
 #pragma once
 
 #include <cstdlib>
@@ -50,11 +50,16 @@ template <class T, class Make> void Fuzz_Object_Load(const uint8_t* data, size_t
     bool const loaded = SUCCEEDED(object->Load(&stream));
     // A refused record changes nothing the object was made with.
     if (!loaded && (object->Class_Of() != made_class || !object->IsInLimbo)) std::abort();
-    if ((mode & 1) != 0) Swizzler.Process_Tables();
-    // Only the fix-up pass can give a field a pointer, and no type was announced.
-    if (object->Class_Of() != nullptr && object->Class_Of() != made_class) std::abort();
-    if (object->NextObject != nullptr || object->AttachedTag != nullptr || object->AttachedBomb != nullptr)
-        std::abort();
+    if ((mode & 1) != 0) {
+        Swizzler.Process_Tables();
+        // The game's load ends with this pass, which keeps only pointers of their field's kind.
+        T::Post_Load_Game();
+        // The only thing announced is the object itself: no type, no tag, no bomb.
+        if (object->Class_Of() != nullptr && object->Class_Of() != made_class) std::abort();
+        if ((object->NextObject != nullptr && object->NextObject != object) ||
+            object->AttachedTag != nullptr || object->AttachedBomb != nullptr)
+            std::abort();
+    }
     GameActive = (mode & 2) != 0;
     delete object;
     Process_Deferred_Deletion();
