@@ -174,13 +174,17 @@ template <class T> void Destroy_All(DynamicVectorClass<T*>& list, char const* na
 // it; they leave the shared lists together and none is told of another's end. One by one from the
 // first, a rules file of 100,000 type names would cost that number squared.
 void Delete_All_Types() {
-    // The tiles take their variants with them.
-    Free_Isometric_Tile_Types();
+    // The theater's tiles go together with their variants, unless the caller keeps them (a
+    // scenario's clearing takes them off the list first); a tile left listed takes its variants
+    // with it, so the tiles go one by one after the others, as they always did.
+    if (IsometricTileTypes.Count() > 0 && AbstractTypes.ID(IsometricTileTypes[0]) != -1)
+        Free_Isometric_Tile_Types();
     std::vector<AbstractTypeClass*> order;
     order.reserve(size_t(AbstractTypes.Count()));
     std::unordered_set<AbstractTypeClass const*> dying;
     for (int i = 0; i < AbstractTypes.Count(); ++i) {
-        if (dying.insert(AbstractTypes[i]).second) order.push_back(AbstractTypes[i]);
+        AbstractTypeClass* const type = AbstractTypes[i];
+        if (type->Fetch_RTTI() != RTTI_ISOTILETYPE && dying.insert(type).second) order.push_back(type);
     }
     {
         AbstractTypesLeaving const leaving(std::move(dying));

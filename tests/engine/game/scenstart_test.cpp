@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/warhead.h"
 #include "display/display.h"
 #include "display/mouse.h"
 #include "effects/anim.h"
@@ -39,9 +40,11 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "map/cell.h"
+#include "map/isotype.h"
 #include "map/map.h"
 #include "map/overlay.h"
 #include "map/overtype.h"
+#include "objects/objtype.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "session/session.h"
@@ -390,6 +393,27 @@ TEST_F(DemoStart, TheLargestMapCoveredInResourceStartsWithinItsMemory) {
     EXPECT_EQ(ObjectsToDelete.Count(), 0);
     EXPECT_LE(covered, empty + (size_t{4} << 20)) << "bytes above the empty map's " << empty;
     EXPECT_LE(covered, size_t{64} << 20) << "bytes above the start-up";
+}
+
+// A rules file's worth of type names goes with the scenario's clearing, as at the exit: every type
+// in one pass per list, so 100,000 of them cost their number, not its square; the next start reads
+// the rules' own types again.
+TEST_F(DemoStart, AHundredThousandTypesAreDeletedInOnePassPerList) {
+    ASSERT_TRUE(Start()) << output;
+    int const before = Warheads.Count();
+    for (int i = 0; i < 100000; ++i) WarheadTypeClass::Find_Or_Make(("DMANY" + std::to_string(i)).c_str());
+    ASSERT_EQ(Warheads.Count(), before + 100000);
+    int const tiles = IsometricTileTypes.Count();
+    ASSERT_GT(tiles, 0);
+    Clear_Scenario();
+    EXPECT_EQ(Warheads.Count(), 0);
+    EXPECT_EQ(IsometricTileTypes.Count(), tiles);
+    // Only the theater's tiles outlive the scenario, and the campaign list the clearing reads again.
+    EXPECT_EQ(AbstractTypes.Count(), tiles + Campaigns.Count());
+    EXPECT_EQ(ObjectTypeClass::ObjectTypes.Count(), tiles);
+    EXPECT_EQ(WarheadTypeClass::From_Name("DMANY5"), -1);
+    ASSERT_TRUE(Start()) << output;
+    EXPECT_EQ(Warheads.Count(), before);
 }
 
 // Sides whose sum wraps in an int: refused with one line naming the file, and the start fails
