@@ -5,7 +5,8 @@
 // reading the same bits; the cell-node queue beside the standard one, and a frame of the
 // resource's growth and spread; a whole map file's sections read and written, and the
 // remembered images of fogged things drawn; a veinhole monster's growth step and the scenario
-// start's vein pass, and a money crate picked up; beside the whole-map passes, the same cells
+// start's vein pass, and a money crate picked up; spent overlays freed all at once beside the
+// same number freed a few at a time; beside the whole-map passes, the same cells
 // read without the passes' code, the part of their time that the map's memory sets.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -1087,5 +1088,24 @@ void BM_Goodie_Check_Money(benchmark::State& state) {
     delete house;
 }
 BENCHMARK(BM_Goodie_Check_Money);
+
+// Overlays spent as a map places them, then freed: 256 at a time, as the map's reader frees them,
+// beside the same number freed 64 at a time, where no list is long. The ratio counter is the small
+// batches' time over the large ones': near 1 when the freeing is linear in their number (the goal:
+// above 0.5; told one by one, each dying overlay walked all the others).
+void Spend_Overlays(int count, int batch) {
+    for (int made = 0; made < count;) {
+        for (int i = 0; i < batch && made < count; ++i, ++made) (new OverlayClass(nullptr))->Delete_Me();
+        Process_Deferred_Deletion();
+    }
+}
+
+void BM_Spent_Overlays_Freed_Together(benchmark::State& state) {
+    constexpr int COUNT = 16384;
+    bench::Side_By_Side(
+        state, double(COUNT), [] { Spend_Overlays(COUNT, 256); }, [] { Spend_Overlays(COUNT, 64); },
+        "Moverlays");
+}
+BENCHMARK(BM_Spent_Overlays_Freed_Together)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -37,6 +37,7 @@
 #include "graphics/vanimtype.h"
 #include "map/cell.h"
 #include "map/fog.h"
+#include "map/isotile.h"
 #include "map/isotype.h"
 #include "map/overlay.h"
 #include "map/overtype.h"
@@ -181,6 +182,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(FoggedObjectClass),
     sizeof(FoggedObjectClass::DrawRecord),
     sizeof(OverlayClass),
+    sizeof(IsometricTileClass),
     sizeof(MissionControlClass),
     sizeof(TargetClass),
     sizeof(WaypointClass),

@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <strings.h>
+#include <unordered_set>
 #include <vector>
 
 #include "buildings/builtype.h"
@@ -67,6 +68,7 @@
 #include "lobby/lobby.h"
 #include "movies/movie.h"
 #include "net/ipx.h"
+#include "map/isotype.h"
 #include "map/tube.h"
 #include "objects/abstype.h"
 #include "objects/factory.h"
@@ -166,6 +168,29 @@ template <class T> void Destroy_All(DynamicVectorClass<T*>& list, char const* na
         }
     }
     Process_Deferred_Deletion();
+}
+
+// Every type dies, the last made first, so that each is the last of its own list when it leaves
+// it; they leave the shared lists together and none is told of another's end. One by one from the
+// first, a rules file of 100,000 type names would cost that number squared.
+void Delete_All_Types() {
+    // The theater's tiles go together with their variants, unless the caller keeps them (a
+    // scenario's clearing takes them off the list first); a tile left listed takes its variants
+    // with it, so the tiles go one by one after the others, as they always did.
+    if (IsometricTileTypes.Count() > 0 && AbstractTypes.ID(IsometricTileTypes[0]) != -1)
+        Free_Isometric_Tile_Types();
+    std::vector<AbstractTypeClass*> order;
+    order.reserve(size_t(AbstractTypes.Count()));
+    std::unordered_set<AbstractTypeClass const*> dying;
+    for (int i = 0; i < AbstractTypes.Count(); ++i) {
+        AbstractTypeClass* const type = AbstractTypes[i];
+        if (type->Fetch_RTTI() != RTTI_ISOTILETYPE && dying.insert(type).second) order.push_back(type);
+    }
+    {
+        AbstractTypesLeaving const leaving(std::move(dying));
+        for (auto at = order.rbegin(); at != order.rend(); ++at) delete *at;
+    }
+    Destroy_All(AbstractTypes, "AbstractTypes");
 }
 
 DSurface* New_Surface(TRect<int> const& rect, bool system_memory, bool three_d) {
@@ -316,15 +341,23 @@ void Delete_All_Objects() {
 #if TV2_EDITION_QM
     SHPUnloadAll();
 #endif
+    {
+        // Overlays, smudges, terrain and laid tiles first and together: a map full of them would
+        // otherwise be cleared in their number squared.
+        std::vector<AbstractClass*> all;
+        all.reserve(size_t(Objects.Count()));
+        for (int i = 0; i < Objects.Count(); ++i) all.push_back(Objects[i]);
+        Delete_Together(all);
+    }
     Destroy_All(Objects, "Objects");
 #if TV2_EDITION_QM
     // The designators delete their own controllers; these are what is left.
     Destroy_All(Airstrikes, "Airstrikes");
 #endif
-    Destroy_All(Tubes, "Tubes");
+    TubeClass::Delete_All();
     Destroy_All(Factories, "Factories");
     Destroy_All(Houses, "Houses");
-    Destroy_All(AbstractTypes, "AbstractTypes");
+    Delete_All_Types();
     delete TacticalMap;
     TacticalMap = nullptr;
     Map.Free_Cells();

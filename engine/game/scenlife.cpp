@@ -15,6 +15,8 @@
 #include "gadgets/tooltip.h"
 #include "input/command.h"
 #include "map/cell.h"
+#include "map/smudge.h"
+#include "map/terrain.h"
 #include "map/smudtype.h"
 #include "map/terrtype.h"
 #include "map/verdite.h"
@@ -53,8 +55,10 @@
 #include "input/keyboard.h"
 #include "input/msglist.h"
 #include "input/planning.h"
+#include "map/isotile.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "map/overlay.h"
 #include "map/overtype.h"
 #include "map/vein.h"
 #include "movies/movie.h"
@@ -421,6 +425,10 @@ void Post_Load_Game() {
     Search.Update_Map_Dimensions(Map.MapSize);
     IonStormClass::Apply_Secondary_Effect();
     AnimClass::Post_Load_Game();
+    TerrainClass::Post_Load_Game();
+    OverlayClass::Post_Load_Game();
+    SmudgeClass::Post_Load_Game();
+    IsometricTileClass::Post_Load_Game();
     Map.Flag_To_Redraw(2);
     if (MainWindow != nullptr) InvalidateRect(MainWindow, nullptr, FALSE);
     Reset_Group_Select();

@@ -148,10 +148,11 @@ void Read_Multiplayer_Setup(HXINIClass& ini) {
 }
 #endif
 
-// The map, its objects and what completes them, in the reading order.
-void Read_Map_And_Objects(HXINIClass& ini) {
+// The map, its objects and what completes them, in the reading order. False for a map whose size
+// is refused: its objects would be placed on no map at all.
+bool Read_Map_And_Objects(HXINIClass& ini) {
     using namespace ScenarioSections;
-    Read_Map(ini);
+    if (!Read_Map(ini)) return false;
     Call_Back();
     Read_Tubes(ini);
     Post_Read_Tile_Fixup();
@@ -183,6 +184,7 @@ void Read_Map_And_Objects(HXINIClass& ini) {
     Call_Back();
     Read_Smudges(ini);
     Call_Back();
+    return true;
 }
 
 // One pass of the reading; false when the player's side cannot be prepared.
@@ -270,7 +272,7 @@ bool Read_Pass(HXINIClass& ini, bool skip_fixups, bool texts_only) {
     Process_Task_Forces();
     Session.Update_Progress(60);
 
-    Read_Map_And_Objects(ini);
+    if (!Read_Map_And_Objects(ini)) return false;
 
     if (Session.Type == GAME_SKIRMISH && Session.Just4Fun) {
         HXFileClass file("TMCJ4F.INI");

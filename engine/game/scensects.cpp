@@ -136,8 +136,8 @@ void Write_Teams_And_Triggers(HXINIClass&, bool with_teams) {
     SKIP("Triggers", "TriggerTypeClass::Write_All");
 }
 
-void Read_Map(HXINIClass& ini) {
-    Map.Read_INI(ini);
+bool Read_Map(HXINIClass& ini) {
+    return Map.Read_INI(ini);
 }
 
 void Read_Tubes(HXINIClass& ini) {

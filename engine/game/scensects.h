@@ -21,7 +21,8 @@ void Process_Task_Forces();
 void Write_Teams_And_Triggers(HXINIClass& ini, bool with_teams);
 // The map: [Map] and the packed ground, then tubes, overlays, terrain and smudges, and what
 // follows each of them.
-void Read_Map(HXINIClass& ini);
+// False for a map whose [Map] the engine cannot hold, after one line naming the file.
+bool Read_Map(HXINIClass& ini);
 void Read_Tubes(HXINIClass& ini);
 void Post_Read_Tile_Fixup();
 void Read_Overlays(HXINIClass& ini);

@@ -8,6 +8,7 @@
 #include "map/overtype.h"
 #include "objects/tracker.h"
 #include "save/savemap.h"
+#include "save/swizzle.h"
 
 // No table gives this class's identifier: a project GUID, so saves that hold tile objects load
 // only in this program.
@@ -104,10 +105,12 @@ IsometricTileClass::IsometricTileClass(IsometricTileType type, Cell const& cell)
 IsometricTileClass::IsometricTileClass(NoInitClass const& noinit) : ObjectClass(noinit) {}
 
 IsometricTileClass::~IsometricTileClass() {
+    // A record loaded and freed before the fix-up pass leaves no queued field behind in freed memory.
+    Swizzler.Forget(nullptr, this, sizeof(IsometricTileClass));
     Detach_This_From_All(this, true);
     Limbo();
     Class = nullptr;
-    IsometricTiles.Delete(this);
+    Leave_List(IsometricTiles, this);
 }
 
 HRESULT IsometricTileClass::GetClassID(CLSID* clsid) {
@@ -191,4 +194,14 @@ ObjectClass* IsometricTileTypeClass::Create_One_Of(HouseClass*) const {
 bool IsometricTileTypeClass::Create_And_Place(Cell const& cell, HouseClass*) const {
     auto* tile = new IsometricTileClass(IsometricTileType(ArrayIndex), CELL_NONE);
     return tile->Unlimbo(Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0), DirType{0, 0});
+}
+
+void IsometricTileClass::Post_Load_Game() {
+    for (int i = 0; i < IsometricTiles.Count(); ++i) {
+        IsometricTileClass* object = IsometricTiles[i];
+        void const* const type = object->Class;
+        if (type != nullptr && static_cast<AbstractClass const*>(type)->Fetch_RTTI() != RTTI_ISOTILETYPE)
+            object->Class = nullptr;
+        Keep_Loaded_Links(*object);
+    }
 }

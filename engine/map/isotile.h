@@ -27,6 +27,9 @@ public:
     // Down writes the tile into its cells; a laid object is spent: unlisted, back in limbo and
     // freed at the end of the frame. Up takes the tile's pieces off the cells that still show them.
     bool Mark(MarkType mark) override;
+    // After a saved game's pointers are fixed up: a class pointer that names no type of its kind
+    // (whatever was saved at its address) becomes null.
+    static void Post_Load_Game();
 
     IsometricTileTypeClass* Class;
 };

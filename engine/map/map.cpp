@@ -2,6 +2,7 @@
 // sections of map files.
 #include "map/map.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -617,7 +618,17 @@ void MapClass::Fresh_Map() {
 }
 
 void MapClass::Set_Local_Dimensions(TRect<int> const& rect) {
-    TRect<int> visible = Intersect(rect, MapSize);
+    // The rectangle comes from a map file: its far edges are taken in 64 bits, where no side
+    // an int can hold overflows.
+    TRect<int> visible(0, 0, 0, 0);
+    if (rect.Width > 0 && rect.Height > 0 && MapSize.Width > 0 && MapSize.Height > 0) {
+        long long const x0 = std::max<long long>(rect.X, MapSize.X);
+        long long const y0 = std::max<long long>(rect.Y, MapSize.Y);
+        long long const x1 = std::min<long long>(0LL + rect.X + rect.Width, 0LL + MapSize.X + MapSize.Width);
+        long long const y1 =
+            std::min<long long>(0LL + rect.Y + rect.Height, 0LL + MapSize.Y + MapSize.Height);
+        if (x1 > x0 && y1 > y0) visible = TRect<int>(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+    }
     LocalSize.X = visible.X > 2 ? visible.X : 2;
     LocalSize.Y = visible.Y > 2 ? visible.Y : 2;
     int width = MapSize.Width - LocalSize.X - 2;
@@ -868,7 +879,9 @@ char const* const GroundSectionNames[5] = {"IsoMapPack", "IsoMapPack2", "IsoMapP
 
 bool Get_Map_Size(INIClass const& ini, char const* file, TRect<int>& size) {
     size = ini.Get_Rect("Map", "Size", TRect<int>(1, 1, 50, 50));
-    if (size.Width < 2 || size.Height < 1 || size.Width + size.Height > 511) {
+    // Each side alone first: the sum of two sides from the file may pass what an int holds.
+    if (size.Width < 2 || size.Height < 1 || size.Width > 511 || size.Height > 511 ||
+        size.Width + size.Height > 511) {
         std::fprintf(stderr, "map: %s: [Map] Size %d x %d is no map this engine can hold\n",
                      file != nullptr ? file : "(map)", size.Width, size.Height);
         return false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "display/mouse.h"
 #include "effects/anim.h"
@@ -23,6 +24,7 @@
 #include "rules/rules.h"
 #include "rules/typeclass.h"
 #include "save/savemap.h"
+#include "save/swizzle.h"
 #include "session/session.h"
 
 #if TV2_EDITION_QM
@@ -38,6 +40,8 @@ HousesType OverlayClass::ToOwn = HOUSE_NONE;
 char const* const OverlayClass::INI_NAME = "OVERLAY";
 
 namespace {
+
+constexpr size_t SPENT_BATCH = 256;
 
 bool Is_Rail_Track(int overlay) {
     return overlay == 24 || overlay == 25 || overlay == 237 || overlay == 238;
@@ -137,8 +141,10 @@ OverlayClass::OverlayClass(OverlayTypeClass* type, Cell const& cell, HousesType 
 OverlayClass::OverlayClass(NoInitClass const& noinit) : ObjectClass(noinit) {}
 
 OverlayClass::~OverlayClass() {
+    // A record loaded and freed before the fix-up pass leaves no queued field behind in freed memory.
+    Swizzler.Forget(nullptr, this, sizeof(OverlayClass));
     Detach_This_From_All(this, true);
-    Overlays.Delete(this);
+    Leave_List(Overlays, this);
     if (GameActive) Limbo();
     Class = nullptr;
 }
@@ -327,6 +333,10 @@ void OverlayClass::Read_INI(INIClass const& ini) {
     if (stream == nullptr) return;
     if (Section_Stream(ini, "OverlayPack", PACK_SCRATCH, stream, 0xFF)) {
         bool said = false;
+        // An overlay is spent once placed, and each spent one still hears of the next one's end
+        // until it is freed. Freed together every few hundred, a map covered in them costs their
+        // number, not its square.
+        std::vector<AbstractClass*> spent;
         for (int y = 0; y < 512; ++y) {
             for (int x = 0; x < 512; ++x) {
                 int const t = stream[y * 512 + x];
@@ -348,10 +358,16 @@ void OverlayClass::Read_INI(INIClass const& ini) {
                 if (!Map.In_Radar(at)) continue;
                 CellClass& cell = Map[at];
                 unsigned char const data = cell.OverlayData;
-                new OverlayClass(type, at, HOUSE_NONE);
+                OverlayClass* overlay = new OverlayClass(type, at, HOUSE_NONE);
                 if (Is_Rail_Track(t)) cell.OverlayData = data;
+                if (overlay->Is_Inactive()) spent.push_back(overlay);
+                if (spent.size() >= SPENT_BATCH) {
+                    Delete_Together(spent);
+                    spent.clear();
+                }
             }
         }
+        Delete_Together(spent);
     }
     if (Section_Stream(ini, "OverlayDataPack", DATA_SCRATCH, stream, 0)) {
         for (int y = 0; y < 512; ++y) {
@@ -414,5 +430,15 @@ void OverlayClass::Post_Read_Vein_Fixups() {
     }
     for (int i = grown.Count() - 1; i >= 0; --i) {
         if (grown[i]->Can_Place_Veins()) grown[i]->Place_Veins();
+    }
+}
+
+void OverlayClass::Post_Load_Game() {
+    for (int i = 0; i < Overlays.Count(); ++i) {
+        OverlayClass* object = Overlays[i];
+        void const* const type = object->Class;
+        if (type != nullptr && static_cast<AbstractClass const*>(type)->Fetch_RTTI() != RTTI_OVERLAYTYPE)
+            object->Class = nullptr;
+        Keep_Loaded_Links(*object);
     }
 }

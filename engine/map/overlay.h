@@ -34,6 +34,9 @@ public:
 
     // The packed "OverlayPack" and "OverlayDataPack" sections of a map file.
     static void Read_INI(INIClass const& ini);
+    // After a saved game's pointers are fixed up: a class pointer that names no type of its kind
+    // (whatever was saved at its address) becomes null.
+    static void Post_Load_Game();
     static void Write_INI(INIClass& ini);
     // Rebuilds the veins of a map just read, so that their edges are derived, never stored.
     static void Post_Read_Vein_Fixups();

@@ -13,6 +13,7 @@
 #include "map/smudtype.h"
 #include "objects/tracker.h"
 #include "save/savemap.h"
+#include "save/swizzle.h"
 
 #if TV2_EDITION_QM
 // The project's own: the expansion's identifier is not known here, so its saves do not mix with
@@ -35,8 +36,10 @@ SmudgeClass::SmudgeClass(SmudgeTypeClass const* type, Coord const& coord, Houses
 SmudgeClass::SmudgeClass(NoInitClass const& noinit) : ObjectClass(noinit) {}
 
 SmudgeClass::~SmudgeClass() {
+    // A record loaded and freed before the fix-up pass leaves no queued field behind in freed memory.
+    Swizzler.Forget(nullptr, this, sizeof(SmudgeClass));
     Detach_This_From_All(this, true);
-    Smudges.Delete(this);
+    Leave_List(Smudges, this);
     if (GameActive) Limbo();
     Class = nullptr;
 }
@@ -123,5 +126,15 @@ void SmudgeClass::Write_INI(INIClass& ini) {
                           y, 0);
             ini.Put_String(INI_NAME, key, value);
         }
+    }
+}
+
+void SmudgeClass::Post_Load_Game() {
+    for (int i = 0; i < Smudges.Count(); ++i) {
+        SmudgeClass* object = Smudges[i];
+        void const* const type = object->Class;
+        if (type != nullptr && static_cast<AbstractClass const*>(type)->Fetch_RTTI() != RTTI_SMUDGETYPE)
+            object->Class = nullptr;
+        Keep_Loaded_Links(*object);
     }
 }

@@ -29,6 +29,9 @@ public:
 
     // One line per smudge: "type,x,y,piece", keys counted from 0; only origins (piece 0) are read.
     static void Read_INI(INIClass const& ini);
+    // After a saved game's pointers are fixed up: a class pointer that names no type of its kind
+    // (whatever was saved at its address) becomes null.
+    static void Post_Load_Game();
     static void Write_INI(INIClass& ini);
     static char const* const INI_NAME;
 

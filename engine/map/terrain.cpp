@@ -27,6 +27,7 @@
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "save/savemap.h"
+#include "save/swizzle.h"
 
 GUID CLSID_TerrainClass = {0x0E272DCE, 0x9C0F, 0x11D1, {0xB7, 0x09, 0x00, 0xA0, 0x24, 0xDD, 0xAF, 0xD1}};
 DynamicVectorClass<TerrainClass*> Terrains;
@@ -78,8 +79,10 @@ TerrainClass::TerrainClass() : TerrainClass(nullptr, CELL_NONE) {}
 TerrainClass::TerrainClass(NoInitClass const& noinit) : ObjectClass(noinit), StageClass(noinit) {}
 
 TerrainClass::~TerrainClass() {
+    // A record loaded and freed before the fix-up pass leaves no queued field behind in freed memory.
+    Swizzler.Forget(nullptr, this, sizeof(TerrainClass));
     Detach_This_From_All(this, true);
-    Terrains.Delete(this);
+    Leave_List(Terrains, this);
     if (GameActive && Class != nullptr) {
         IsAlive = true;
         Limbo();
@@ -450,5 +453,15 @@ void TerrainClass::Write_INI(INIClass& ini) {
         char key[16];
         std::snprintf(key, sizeof key, "%d", int(cell.Y) * 1000 + int(cell.X));
         ini.Put_String(INI_NAME, key, type->ID_Name());
+    }
+}
+
+void TerrainClass::Post_Load_Game() {
+    for (int i = 0; i < Terrains.Count(); ++i) {
+        TerrainClass* object = Terrains[i];
+        void const* const type = object->Class;
+        if (type != nullptr && static_cast<AbstractClass const*>(type)->Fetch_RTTI() != RTTI_TERRAINTYPE)
+            object->Class = nullptr;
+        Keep_Loaded_Links(*object);
     }
 }

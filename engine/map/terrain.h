@@ -54,6 +54,9 @@ public:
     // The map file's [Terrain] section: key y * 1000 + x (y * 128 + x before format 4), the
     // type's name as value.
     static void Read_INI(INIClass const& ini);
+    // After a saved game's pointers are fixed up: a class pointer that names no type of its kind
+    // (whatever was saved at its address) becomes null.
+    static void Post_Load_Game();
     static void Write_INI(INIClass& ini);
     static char const* const INI_NAME;
 

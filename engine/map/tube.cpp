@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "files/crc.h"
 #include "files/hxini.h"
@@ -13,6 +14,7 @@
 #include "display/mouse.h"
 #include "map/map.h"
 #include "objects/tracker.h"
+#include "save/swizzle.h"
 #include "winerror.h"
 
 GUID CLSID_TubeClass = {0x0B4CA41C, 0xB3A7, 0x11D1, {0xB4, 0x57, 0x00, 0x60, 0x97, 0xC6, 0xA9, 0x79}};
@@ -20,6 +22,17 @@ GUID CLSID_TubeClass = {0x0B4CA41C, 0xB3A7, 0x11D1, {0xB4, 0x57, 0x00, 0x60, 0x9
 namespace {
 
 char const SECTION[] = "Tubes";
+
+// Set while tubes leave Tubes together: each need not search the list for itself.
+bool LeavingTogether = false;
+
+// A tube's place in Tubes, looked for from the end, where a new or dying tube usually is.
+int Place_Of(TubeClass const* tube) {
+    for (int i = Tubes.Count() - 1; i >= 0; --i) {
+        if (Tubes[i] == tube) return i;
+    }
+    return -1;
+}
 
 // The cell of the map at a position, or null where the map has none (the dummy cell stays as it is).
 CellClass* Map_Cell(Cell const& cell) {
@@ -46,9 +59,11 @@ TubeClass::TubeClass(Cell const& cell, FacingType facing)
     : AbstractClass(), EnterCell(cell), ExitCell(cell), EntryFacing(facing), PathLength(0) {
     for (FacingType& step : Path) step = FACING_NONE;
     Create_ID();
-    bool const listed = Tubes.Add(this);
+    // Grown ten at a time, a map of thousands of tubes would copy the list again every ten.
+    bool const listed = Tubes.Add_Read(this);
     if (cell != CELL_NONE) {
-        if (CellClass* entrance = Map_Cell(cell)) entrance->TubeIndex = short(listed ? Tubes.ID(this) : -1);
+        if (CellClass* entrance = Map_Cell(cell))
+            entrance->TubeIndex = short(listed ? Tubes.Count() - 1 : -1);
     }
 }
 
@@ -56,10 +71,11 @@ TubeClass::TubeClass(NoInitClass const& noinit) : AbstractClass(noinit) {}
 
 TubeClass::~TubeClass() {
     Detach_This_From_All(this, true);
-    int const position = Tubes.ID(this);
+    if (LeavingTogether) return;
+    int const position = Place_Of(this);
     CellClass* entrance = Map_Cell(EnterCell);
     if (entrance != nullptr && position != -1 && entrance->TubeIndex == position) entrance->TubeIndex = -1;
-    Tubes.Delete(this);
+    if (position != -1) Tubes.Delete_Index(position);
 }
 
 HRESULT TubeClass::GetClassID(CLSID* clsid) {
@@ -70,8 +86,20 @@ HRESULT TubeClass::Save(IStream* stream, BOOL clear_dirty) {
     return AbstractClass::Save(stream, clear_dirty);
 }
 
+// The length is outside data: past the path it would lead every walk and step beyond the array.
+// A refused record takes no path at all, so that whatever deletes it next finds it sound.
 HRESULT TubeClass::Load(IStream* stream) {
-    return AbstractClass::Load(stream);
+    SwizzleLoadScope scope;
+    HRESULT const result = AbstractClass::Load(stream);
+    if (FAILED(result)) return result;
+    if (PathLength < 0 || PathLength >= PATH_STEPS) {
+        std::fprintf(stderr, "save: a tube's path length %d passes its %d steps; the tube is refused\n",
+                     PathLength, int(PATH_STEPS));
+        PathLength = 0;
+        for (FacingType& step : Path) step = FACING_NONE;
+        return E_FAIL;
+    }
+    return scope.Keep(result);
 }
 
 void TubeClass::Compute_CRC(CRCEngine& crc) const {
@@ -106,25 +134,42 @@ bool TubeClass::Not_In_Tube(Cell const& cell) const {
 }
 
 // Which tubes stay is settled against the list as the map left it: deleting one first would move
-// the later tubes off the numbers their entrances hold, and they would be lost too.
+// the later tubes off the numbers their entrances hold, and they would be lost too. The doomed
+// leave the list in one pass, so that thousands of them cost their number, not its square.
 void TubeClass::Assign_Tubes() {
-    DynamicVectorClass<TubeClass*> doomed;
+    std::vector<TubeClass*> doomed;
+    int kept = 0;
     for (int i = 0; i < Tubes.Count(); ++i) {
-        CellClass* entrance = Map_Cell(Tubes[i]->EnterCell);
-        if (entrance == nullptr || !entrance->Has_Tunnel()) doomed.Add(Tubes[i]);
-    }
-    for (int i = 0; i < doomed.Count(); ++i) {
-        TubeClass* tube = doomed[i];
+        TubeClass* const tube = Tubes[i];
         CellClass* entrance = Map_Cell(tube->EnterCell);
-        delete tube;
-        if (entrance != nullptr) entrance->TubeIndex = -1;
-        // A tube that could not leave the list would be met again.
-        int const left = Tubes.ID(tube);
-        if (left != -1) Tubes.Delete_Index(left);
+        if (entrance == nullptr || !entrance->Has_Tunnel()) {
+            doomed.push_back(tube);
+        } else {
+            Tubes[kept++] = tube;
+        }
     }
+    Tubes.Set_Active(kept);
+    Delete_Unlisted(doomed);
     for (int i = 0; i < Tubes.Count(); ++i) {
         if (CellClass* entrance = Map_Cell(Tubes[i]->EnterCell)) entrance->TubeIndex = short(i);
     }
+}
+
+void TubeClass::Delete_All() {
+    std::vector<TubeClass*> all;
+    all.reserve(size_t(Tubes.Count()));
+    for (int i = 0; i < Tubes.Count(); ++i) all.push_back(Tubes[i]);
+    Tubes.Reset_Active();
+    Delete_Unlisted(all);
+}
+
+void TubeClass::Delete_Unlisted(std::vector<TubeClass*> const& tubes) {
+    LeavingTogether = true;
+    for (TubeClass* tube : tubes) {
+        if (CellClass* entrance = Map_Cell(tube->EnterCell)) entrance->TubeIndex = -1;
+        delete tube;
+    }
+    LeavingTogether = false;
 }
 
 void TubeClass::Write_INI(HXINIClass& ini) {
@@ -188,8 +233,7 @@ void TubeClass::Read_INI(HXINIClass const& ini) {
         }
         // The end mark: unless the path has its full hundred steps, the entry after the last.
         if (tube->PathLength == PATH_STEPS) tube->PathLength = PATH_STEPS - 1;
-        int const position = Tubes.ID(tube);
-        cell->TubeIndex = short(position);
+        cell->TubeIndex = short(Place_Of(tube));
     }
     if (refused == 1) std::fprintf(stderr, "map: Tubes %s\n", first);
     if (refused > 1)

@@ -2,6 +2,8 @@
 // entrance cell holds the tube's place in Tubes, and the map's "Tubes" section keeps them all.
 #pragma once
 
+#include <vector>
+
 #include "foundation/coord.h"
 #include "objects/abstract.h"
 
@@ -34,6 +36,8 @@ public:
 
     // After a map is loaded: the tubes whose entrance has a tunnel are numbered, the others go.
     static void Assign_Tubes();
+    // Every tube, each entrance forgetting its number.
+    static void Delete_All();
     static void Read_INI(HXINIClass const& ini);
     static void Write_INI(HXINIClass& ini);
 
@@ -43,6 +47,10 @@ public:
     // Facings 0 to 7; -1 ends the path.
     FacingType Path[PATH_STEPS];
     int PathLength;
+
+private:
+    // Deletes tubes already taken off Tubes, their entrances forgetting them.
+    static void Delete_Unlisted(std::vector<TubeClass*> const& tubes);
 };
 
 TV2_ORIGINAL_NAME(TubeClass, "TubeClass");

@@ -93,13 +93,13 @@ ObjectClass::ObjectClass(NoInitClass const& noinit) : AbstractClass(noinit) {
 
 ObjectClass::~ObjectClass() {
     if (AttachedBomb != nullptr) AttachedBomb->Disarm();
-    ObjectsToDelete.Delete(this);
-    Objects.Delete(this);
-    ObjectPtrTracker.Delete(this);
-    AbstractTypePtrTracker.Delete(this);
-    TagPtrTracker.Delete(this);
+    Leave_List(ObjectsToDelete, static_cast<AbstractClass const*>(this));
+    Leave_List(Objects, this);
+    Leave_List(ObjectPtrTracker, static_cast<AbstractClass const*>(this));
+    Leave_List(AbstractTypePtrTracker, static_cast<AbstractClass const*>(this));
+    Leave_List(TagPtrTracker, static_cast<AbstractClass const*>(this));
     // A dying object must not stay listed where the player's orders would reach it.
-    CurrentObject.Delete(this);
+    Leave_List(CurrentObject, this);
     NextObject = nullptr;
     IsAlive = false;
     AmbientSoundController.Stop();
@@ -108,6 +108,7 @@ ObjectClass::~ObjectClass() {
     CustomSoundController.Release();
     Clear_Line_Trail();
     if (IsInLogic) Logic.Remove(this);
+    ObjectsLeaving::Gone(this);
 }
 
 HRESULT ObjectClass::Load(IStream* stream) {
@@ -1092,4 +1093,13 @@ ObjectClass* Vector_Closest_Object(DynamicVectorClass<ObjectClass*> const& list,
         }
     }
     return best;
+}
+
+void Keep_Loaded_Links(ObjectClass& object) {
+    AbstractClass const* const next = object.NextObject;
+    if (next != nullptr && !next->Is_Object_Kind()) object.NextObject = nullptr;
+    void const* const tag = object.AttachedTag;
+    if (tag != nullptr && static_cast<AbstractClass const*>(tag)->Fetch_RTTI() != RTTI_TAG)
+        object.AttachedTag = nullptr;
+    object.AttachedBomb = nullptr;
 }

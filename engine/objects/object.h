@@ -295,6 +295,10 @@ public:
 
 TV2_ORIGINAL_NAME(ObjectClass, "ObjectClass");
 
+// After a saved game's pointers are fixed up, an object's links keep only things of their kind (the
+// next object an object, the tag a tag); no loaded thing is a bomb, so a loaded bomb link goes.
+void Keep_Loaded_Links(ObjectClass& object);
+
 // The bounding rectangle (leptons) of the objects' X and Y; (0, 0, 0, 0) for none.
 TRect<int> Vector_Rect(DynamicVectorClass<ObjectClass*> const& list);
 // The average position, by integer division; (0, 0, 0) for none.

@@ -142,22 +142,104 @@ void Detach_This_From_All(AbstractClass const* thing, bool all) {
     }
 }
 
+namespace {
+
+ObjectsLeaving* Leaving = nullptr;
+
+// Deletes one thing the way the end of the frame does.
+void Delete_Thing(AbstractClass* thing) {
+    if (thing->Release() == 0) return;
+    const RTTIType kind = thing->Fetch_RTTI();
+    if (thing->Is_Object_Kind() &&
+        (kind == RTTI_BUILDING || kind == RTTI_UNIT || kind == RTTI_INFANTRY || kind == RTTI_AIRCRAFT)) {
+        static_cast<ObjectClass*>(thing)->IsAlive = true;
+    }
+    delete thing;
+}
+
+} // namespace
+
+ObjectsLeaving::ObjectsLeaving(std::vector<AbstractClass*> const& dying)
+    : Dying(dying.begin(), dying.end()), Outer(Leaving) {
+    Leaving = this;
+    // The listener lists first: only the objects that stay are told.
+    for (TrackerClass* list :
+         {&ObjectPtrTracker, &AbstractTypePtrTracker, &TagPtrTracker, &ObjectsToDelete}) {
+        if (!dying.empty()) Leave_List(*list, dying.front());
+    }
+}
+
+ObjectsLeaving::~ObjectsLeaving() {
+    Leaving = Outer;
+}
+
+bool ObjectsLeaving::Leaves_Together(AbstractClass const* thing) {
+    switch (thing->Fetch_RTTI()) {
+    case RTTI_OVERLAY:
+    case RTTI_SMUDGE:
+    case RTTI_TERRAIN:
+    case RTTI_ISOTILE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ObjectsLeaving::Swept(void const* list, AbstractClass const* thing,
+                           void (*sweep)(void* list, std::unordered_set<AbstractClass const*> const& dying)) {
+    for (ObjectsLeaving* at = Leaving; at != nullptr; at = at->Outer) {
+        if (at->Dying.count(thing) == 0) continue;
+        if (at->SweptLists.insert(list).second) sweep(const_cast<void*>(list), at->Dying);
+        return true;
+    }
+    return false;
+}
+
+void ObjectsLeaving::Gone(AbstractClass const* thing) {
+    for (ObjectsLeaving* at = Leaving; at != nullptr; at = at->Outer) at->Dying.erase(thing);
+}
+
+bool ObjectsLeaving::Is_Dying(AbstractClass const* thing) {
+    for (ObjectsLeaving* at = Leaving; at != nullptr; at = at->Outer) {
+        if (at->Dying.count(thing) != 0) return true;
+    }
+    return false;
+}
+
+void Delete_Together(std::vector<AbstractClass*> const& things) {
+    std::vector<AbstractClass*> together;
+    std::unordered_set<AbstractClass const*> seen;
+    for (AbstractClass* thing : things) {
+        if (ObjectsLeaving::Leaves_Together(thing) && seen.insert(thing).second) together.push_back(thing);
+    }
+    if (together.empty()) return;
+    ObjectsLeaving const leaving(together);
+    for (AbstractClass* thing : together) {
+        // One of them may have ended another already.
+        if (ObjectsLeaving::Is_Dying(thing)) Delete_Thing(thing);
+    }
+}
+
 void Process_Deferred_Deletion() {
-    int i = 0;
-    while (i < ObjectsToDelete.Count()) {
-        AbstractClass* thing = ObjectsToDelete[i];
-        if (!thing->Is_Inactive()) {
-            i++;
-            continue;
+    // Things retired while others end are taken in the next round.
+    for (;;) {
+        std::vector<AbstractClass*> inactive;
+        for (int i = 0; i < ObjectsToDelete.Count(); ++i) {
+            if (ObjectsToDelete[i]->Is_Inactive()) inactive.push_back(ObjectsToDelete[i]);
         }
-        while (ObjectsToDelete.Delete(thing)) {
+        if (inactive.empty()) return;
+        Delete_Together(inactive);
+        // The others as the list has them, one by one, each taking all its entries off first.
+        int i = 0;
+        while (i < ObjectsToDelete.Count()) {
+            AbstractClass* thing = ObjectsToDelete[i];
+            if (!thing->Is_Inactive()) {
+                i++;
+                continue;
+            }
+            while (ObjectsToDelete.Delete(thing)) {
+            }
+            Delete_Thing(thing);
         }
-        if (thing->Release() == 0) continue;
-        const RTTIType kind = thing->Fetch_RTTI();
-        if (thing->Is_Object_Kind() &&
-            (kind == RTTI_BUILDING || kind == RTTI_UNIT || kind == RTTI_INFANTRY || kind == RTTI_AIRCRAFT)) {
-            static_cast<ObjectClass*>(thing)->IsAlive = true;
-        }
-        delete thing;
     }
 }

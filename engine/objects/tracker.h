@@ -2,6 +2,9 @@
 // detaching walk over them, and the list of things freed at the end of the frame.
 #pragma once
 
+#include <unordered_set>
+#include <vector>
+
 #include "foundation/vector.h"
 
 class AbstractClass;
@@ -37,3 +40,54 @@ extern TrackerClass& NotifyInvalidHouse;
 void Detach_This_From_All(AbstractClass const* thing, bool all = true);
 // Frees every listed thing that reports itself inactive.
 void Process_Deferred_Deletion();
+
+// Objects that die together and whose own end reaches no other object (overlays, smudges,
+// terrain, laid tiles): each list they are on drops them all in one pass, at the first of them to
+// leave it, and only the objects that stay are told of each end. One by one, thousands of them
+// would each walk the others, and the lists would move under each: their number squared.
+class ObjectsLeaving {
+public:
+    explicit ObjectsLeaving(std::vector<AbstractClass*> const& dying);
+    ~ObjectsLeaving();
+    ObjectsLeaving(ObjectsLeaving const&) = delete;
+    ObjectsLeaving& operator=(ObjectsLeaving const&) = delete;
+
+    // Whether a destructor may leave its objects together with others of this kind.
+    static bool Leaves_Together(AbstractClass const* thing);
+    // Called as the thing leaves `list`: true when its group swept the list of them all (now, or
+    // at an earlier one's leaving), so that the thing is no longer on it.
+    static bool Swept(void const* list, AbstractClass const* thing,
+                      void (*sweep)(void* list, std::unordered_set<AbstractClass const*> const& dying));
+    // The thing's end is over: an object made later at its address is no longer one of them.
+    static void Gone(AbstractClass const* thing);
+    // Whether the thing is one of those still to be deleted.
+    static bool Is_Dying(AbstractClass const* thing);
+
+private:
+    std::unordered_set<AbstractClass const*> Dying;
+    std::unordered_set<void const*> SweptLists;
+    ObjectsLeaving* Outer;
+};
+
+// Takes a dying thing off one of its lists: with its group in one sweep, or alone, from the end,
+// where the newest and the first to die of a list emptied from its end are found at once.
+template <class T> void Leave_List(DynamicVectorClass<T*>& list, T const* thing) {
+    auto const sweep = [](void* whole, std::unordered_set<AbstractClass const*> const& dying) {
+        auto& vector = *static_cast<DynamicVectorClass<T*>*>(whole);
+        int kept = 0;
+        for (int i = 0; i < vector.Count(); ++i) {
+            if (dying.count(static_cast<AbstractClass const*>(vector[i])) == 0) vector[kept++] = vector[i];
+        }
+        vector.Set_Active(kept);
+    };
+    if (ObjectsLeaving::Swept(&list, static_cast<AbstractClass const*>(thing), sweep)) return;
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        if (list[i] == thing) {
+            list.Delete_Index(i);
+            return;
+        }
+    }
+}
+
+// Deletes those of the things that may leave together, together; the others stay as they are.
+void Delete_Together(std::vector<AbstractClass*> const& things);

@@ -34,10 +34,16 @@ template <class T> int Entered_Index(T* type, DynamicVectorClass<T*>& list) {
     return last >= 0 && list[last] == type ? last : list.ID(type);
 }
 
-// A dying type: every holder lets go of it, then it leaves its list, whose places move.
+// A dying type: every holder lets go of it, then it leaves its list, whose places move. Types
+// deleted last made first find themselves at the list's end without a search.
 template <class T> void Leave_Type_List(T* type, DynamicVectorClass<T*>& list, TypeNameIndex<T>& names) {
     Detach_This_From_All(type, true);
-    list.Delete(type);
+    int const last = list.Count() - 1;
+    if (last >= 0 && list[last] == type) {
+        list.Delete_Index(last);
+    } else {
+        list.Delete(type);
+    }
     names.Forget();
 }
 

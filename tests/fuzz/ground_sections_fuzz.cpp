@@ -66,7 +66,7 @@ void Check_Tubes() {
 }
 
 void Clear_Tubes() {
-    while (Tubes.Count() > 0) delete Tubes[0];
+    TubeClass::Delete_All();
 }
 
 } // namespace

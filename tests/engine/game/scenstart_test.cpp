@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/warhead.h"
 #include "display/display.h"
 #include "display/mouse.h"
 #include "effects/anim.h"
@@ -39,8 +40,12 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "map/cell.h"
+#include "map/isotype.h"
 #include "map/map.h"
+#include "map/overlay.h"
 #include "map/overtype.h"
+#include "objects/objtype.h"
+#include "objects/tracker.h"
 #include "rules/rules.h"
 #include "session/session.h"
 #include "tests/engine/game/demo_screen.h"
@@ -53,6 +58,7 @@
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/map_files.h"
+#include "tests/fixtures/memory_meter.h"
 #include "winport/core/paths.h"
 
 namespace scenstart {
@@ -328,6 +334,114 @@ TEST_F(DemoStart, EveryResourceCellTwinklesAtAChanceOfOne) {
         twinkled.insert({cell.CellID.X, cell.CellID.Y});
     }
     EXPECT_EQ(twinkled, field);
+}
+
+// A map of the given size whose every cell holds the resource overlay of DEMO40, with the
+// scenario's own sections.
+std::string Covered_Map(int width, int height, bool covered = true) {
+    tv2test::MapText map;
+    map.width = width;
+    map.height = height;
+    map.local[0] = 2, map.local[1] = 2, map.local[2] = width - 4, map.local[3] = height - 8;
+    map.theater = "";
+    std::string text =
+        "[Basic]\nName=Demo Covered\nPlayer=DemoHouse\nNewINIFormat=4\n\n[Houses]\n0=DemoHouse\n\n" +
+        tv2test::map_ini_text(map);
+    text.erase(text.find("Theater=\n"), 9);
+    if (!covered) return text;
+    tv2test::MapBytes const overlays(512 * 512, 27), data(512 * 512, 0);
+    for (auto const& [name, bytes] :
+         {std::pair<char const*, tv2test::MapBytes const&>{"OverlayPack", overlays},
+          std::pair<char const*, tv2test::MapBytes const&>{"OverlayDataPack", data}}) {
+        text += std::string("\n[") + name + "]\n";
+        for (auto const& [key, value] : tv2test::base64_entries(tv2test::lcw_blocks(bytes)))
+            text += key + "=" + value + "\n";
+    }
+    return text;
+}
+
+// The largest legal map, every cell of it resource: each overlay placed and spent leaves with the
+// others, so the map starts within the memory of the same map empty, and within 64 MiB once the
+// one-time tables a map of that size needs exist. The first map of that size also makes those
+// (its subzone records and their links, about 15 MB beside the 52 MB of its 130,305 cells).
+TEST_F(DemoStart, TheLargestMapCoveredInResourceStartsWithinItsMemory) {
+    tree.data_file("DEMOFULL.MAP", Covered_Map(256, 255));
+    tree.data_file("DEMOEMPTY.MAP", Covered_Map(256, 255, false));
+    tv2port::paths_testing::forget_listings();
+    GameActive = true;
+    auto const peak_of = [this](char const* map) -> size_t {
+        Clear_Scenario();
+        tv2test::MemoryMeter meter;
+        EXPECT_TRUE(Start(map)) << output;
+        return meter.peak();
+    };
+    // The empty map first, with the one-time tables, which the covered map then finds.
+    size_t const empty = peak_of("DEMOEMPTY.MAP");
+    size_t const covered = peak_of("DEMOFULL.MAP");
+    EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 256, 255));
+    int cells = 0, resource = 0;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        if (!Map.In_Radar(cell->CellID)) continue;
+        ++cells;
+        int const overlay = cell->OverlayTypeIndex;
+        if (overlay >= 0 && overlay < OverlayTypes.Count() && OverlayTypes[overlay]->IsVerdite) ++resource;
+    }
+    EXPECT_GT(cells, 60000);
+    EXPECT_EQ(resource, cells);
+    EXPECT_EQ(Overlays.Count(), 0) << "every overlay was spent and freed";
+    EXPECT_EQ(ObjectsToDelete.Count(), 0);
+    EXPECT_LE(covered, empty + (size_t{4} << 20)) << "bytes above the empty map's " << empty;
+    EXPECT_LE(covered, size_t{64} << 20) << "bytes above the start-up";
+}
+
+// A rules file's worth of type names goes with the scenario's clearing, as at the exit: every type
+// in one pass per list, so 100,000 of them cost their number, not its square; the next start reads
+// the rules' own types again.
+TEST_F(DemoStart, AHundredThousandTypesAreDeletedInOnePassPerList) {
+    ASSERT_TRUE(Start()) << output;
+    int const before = Warheads.Count();
+    for (int i = 0; i < 100000; ++i) WarheadTypeClass::Find_Or_Make(("DMANY" + std::to_string(i)).c_str());
+    ASSERT_EQ(Warheads.Count(), before + 100000);
+    int const tiles = IsometricTileTypes.Count();
+    ASSERT_GT(tiles, 0);
+    Clear_Scenario();
+    EXPECT_EQ(Warheads.Count(), 0);
+    EXPECT_EQ(IsometricTileTypes.Count(), tiles);
+    // Only the theater's tiles outlive the scenario, and the campaign list the clearing reads again.
+    EXPECT_EQ(AbstractTypes.Count(), tiles + Campaigns.Count());
+    EXPECT_EQ(ObjectTypeClass::ObjectTypes.Count(), tiles);
+    EXPECT_EQ(WarheadTypeClass::From_Name("DMANY5"), -1);
+    ASSERT_TRUE(Start()) << output;
+    EXPECT_EQ(Warheads.Count(), before);
+}
+
+// Sides whose sum wraps in an int: refused with one line naming the file, and the start fails
+// as it does for a map it cannot read, rather than playing on no map.
+TEST_F(DemoStart, AMapSizeThatOverflowsFailsTheStart) {
+    Life.FakeBox = true;
+    for (char const* size : {"0,0,2147483647,2", "0,0,1073741824,1073741824"}) {
+        tree.data_file("DEMOHUGE.MAP",
+                       std::string("[Basic]\nName=Demo Huge\nPlayer=DemoHouse\nNewINIFormat=4\n\n"
+                                   "[Houses]\n0=DemoHouse\n\n[Map]\nSize=") +
+                           size + "\nLocalSize=2,4,10,10\n");
+        tv2port::paths_testing::forget_listings();
+        Life.Boxes.clear();
+        ScenarioActive = TacticalActive = false;
+        EXPECT_FALSE(Start("DEMOHUGE.MAP")) << size;
+        EXPECT_FALSE(ScenarioActive) << size;
+        EXPECT_EQ(ScenarioInit, 0);
+        ASSERT_EQ(Life.Boxes.size(), 1u) << size;
+        EXPECT_EQ(Life.Boxes[0], u"The scenario cannot be read.");
+        std::string const said = "map: DEMOHUGE.MAP: [Map] Size";
+        size_t const line = output.find(said);
+        ASSERT_NE(line, std::string::npos) << output;
+        EXPECT_EQ(output.find("[Map] Size", line + said.size()), std::string::npos)
+            << "said once: " << output;
+    }
+    // The demo map starts after them as ever.
+    ASSERT_TRUE(Start()) << output;
+    EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 20, 20));
 }
 
 // The briefing's dialog: a template with the text and the OK button, closed by choosing OK as

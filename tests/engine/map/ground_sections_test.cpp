@@ -343,8 +343,17 @@ TEST(MapSize, IllegalSizesAreRefusedNamingTheFile) {
     struct Case {
         char const* size;
         bool legal;
-    } const cases[] = {{"0,0,2,1", true},   {"0,0,256,255", true},  {"0,0,1,50", false},
-                       {"0,0,50,0", false}, {"0,0,300,212", false}, {"1,1,511,0", false}};
+    } const cases[] = {{"0,0,2,1", true},
+                       {"0,0,256,255", true},
+                       {"0,0,1,50", false},
+                       {"0,0,50,0", false},
+                       {"0,0,300,212", false},
+                       {"1,1,511,0", false},
+                       // Sums an int cannot hold, which wrap to below 511.
+                       {"0,0,2147483647,2", false},
+                       {"0,0,1073741824,1073741824", false},
+                       {"0,0,2,2147483647", false},
+                       {"0,0,-2147483647,300", false}};
     for (Case const& c : cases) {
         INIClass ini;
         std::string text = std::string("[Map]\nSize=") + c.size + "\n";

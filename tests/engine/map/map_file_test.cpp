@@ -254,6 +254,27 @@ TEST_F(MapFile, FillAndLevelApplyToEveryCellThatNoPackedRecordNames) {
 TEST_F(MapFile, ASizeTheTableCannotHoldIsRefused) {
     EXPECT_FALSE(Read("[Map]\nSize=0,0,400,400\n"));
     EXPECT_NE(log.find("[Map] Size 400 x 400 is no map this engine can hold"), std::string::npos);
+    // Sides whose sum wraps in an int.
+    for (char const* size : {"2147483647,2", "1073741824,1073741824"}) {
+        EXPECT_FALSE(Read(std::string("[Map]\nSize=0,0,") + size + "\n")) << size;
+        EXPECT_NE(log.find("is no map this engine can hold"), std::string::npos) << log;
+    }
+}
+
+// Edges an int cannot hold are met as the numbers they are, not as the wrapped ones.
+TEST_F(MapFile, AVisibleRectanglePastWhatAnIntHoldsIsCutToTheMap) {
+    struct Case {
+        char const* local;
+        TRect<int> expected;
+    } const cases[] = {{"10,10,2147483647,2147483647", {10, 10, 38, 34}},
+                       {"2147483647,2147483647,10,10", {2, 2, 0, 0}},
+                       {"-2147483648,-2147483648,2147483647,2147483647", {2, 2, 0, 0}},
+                       {"-2147483648,4,2147483647,20", {2, 2, 0, 0}},
+                       {"3,4,20,20", {3, 4, 20, 20}}};
+    for (Case const& c : cases) {
+        ASSERT_TRUE(Read(std::string("[Map]\nSize=0,0,50,50\nLocalSize=") + c.local + "\n")) << c.local;
+        EXPECT_EQ(Map.LocalSize, c.expected) << c.local;
+    }
 }
 
 TEST_F(MapFile, RadarColoursComeFromTreesOverlaysAndTheTilesRecord) {

@@ -2,6 +2,7 @@
 // [Smudge], the level limit and the crate records.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "game/scenario.h"
 #include "map/cell.h"
 #include "map/fog.h"
+#include "map/isotile.h"
+#include "map/isotype.h"
 #include "map/map.h"
 #include "map/overlay.h"
 #include "map/overtype.h"
@@ -671,6 +674,50 @@ TEST_F(MapObjects, ASavedTreeLoadsWithItsTypeIdentifierAndState) {
     EXPECT_EQ(loaded->Location, tree->Location);
     EXPECT_EQ(TargetIndex[tree->ID], loaded) << "indexed under the saved identifier";
     loaded->IsInLimbo = true;
+}
+
+// Terrain, smudges, overlays and laid tiles from a saved game: a whole record loads (the laid
+// tile through its field map too), a cut one is refused leaving the object as it was made, and
+// either may be freed before the fix-up pass, with a game running, touching nothing freed.
+TEST_F(MapObjects, EachMapObjectLoadsItsRecordAndEndsSoundlyWhenItsLoadFails) {
+    struct Kind {
+        char const* name;
+        std::function<ObjectClass*()> make;
+    } const kinds[] = {
+        {"terrain", [] { return new TerrainClass(); }},
+        {"smudge", [] { return new SmudgeClass(nullptr, COORD_NONE); }},
+        {"overlay", [] { return new OverlayClass(nullptr); }},
+        {"laid tile", [] { return new IsometricTileClass(0xFFFF, CELL_NONE); }},
+    };
+    for (Kind const& kind : kinds) {
+        ObjectClass* saved = kind.make();
+        saved->Set_Coord(Coord(20 * 256 + 128, 30 * 256 + 128, 0));
+        saved->Strength = 61;
+        std::vector<unsigned char> const bytes = tv2test::saved_bytes(*saved);
+        delete saved;
+        ASSERT_GT(bytes.size(), 16u) << kind.name;
+
+        // Whole: loaded, then freed with its class pointer still queued.
+        ObjectClass* whole = kind.make();
+        tv2test::MemoryStream stream(bytes);
+        EXPECT_EQ(whole->Load(&stream), S_OK) << kind.name;
+        EXPECT_EQ(whole->Strength, 61) << kind.name;
+        EXPECT_EQ(whole->Location, Coord(20 * 256 + 128, 30 * 256 + 128, 0)) << kind.name;
+        delete whole;
+        Swizzler.Process_Tables();
+
+        for (size_t cut : {size_t{0}, size_t{4}, sizeof(long), bytes.size() / 2, bytes.size() - 1}) {
+            ObjectClass* object = kind.make();
+            std::vector<unsigned char> const part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
+            tv2test::MemoryStream short_stream(part);
+            EXPECT_TRUE(FAILED(object->Load(&short_stream))) << kind.name << " cut at " << cut;
+            EXPECT_TRUE(object->IsInLimbo) << kind.name << " cut at " << cut;
+            EXPECT_EQ(object->Class_Of(), nullptr) << kind.name << " cut at " << cut;
+            EXPECT_EQ(object->Strength, 255) << kind.name << " cut at " << cut;
+            delete object;
+        }
+        Swizzler.Process_Tables();
+    }
 }
 
 TEST_F(MapObjects, AFoggedImageSavesItsRecordsAndLoadsUnderItsKey) {

@@ -2,7 +2,9 @@
 // and written, and their save image.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "files/hxini.h"
 #include "foundation/globals.h"
@@ -11,6 +13,8 @@
 #include "map/tube.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/memory_stream.h"
+#include "winerror.h"
 
 namespace {
 
@@ -144,6 +148,75 @@ TEST_F(Tube, WritingKeepsOnlyTubesWithATunnelAndNumbersThem) {
     ini.Put_String("Tubes", "0", "stale");
     TubeClass::Write_INI(ini);
     EXPECT_EQ(ini.Entry_Count("Tubes"), 0);
+}
+
+// A saved length past the hundred steps would lead every walk beyond the array: refused, and the
+// refused tube keeps no path to walk.
+TEST_F(Tube, ASavedPathLengthIsCheckedAgainstThePath) {
+    TubeClass saved(Cell(40, 12), FACING_E);
+    saved.Add_Direction(FACING_E);
+    saved.Add_Direction(FACING_SE);
+    std::vector<unsigned char> const bytes = tv2test::saved_bytes(saved);
+    // The image follows the saved address.
+    size_t const at = sizeof(long) + size_t(reinterpret_cast<unsigned char const*>(&saved.PathLength) -
+                                            reinterpret_cast<unsigned char const*>(&saved));
+    ASSERT_LE(at + sizeof(int), bytes.size());
+    struct Case {
+        int length;
+        bool taken;
+    } const cases[] = {{0, true}, {2, true}, {99, true}, {100, false}, {-1, false}, {0x7FFFFFFF, false}};
+    for (Case const& c : cases) {
+        std::vector<unsigned char> record = bytes;
+        std::memcpy(&record[at], &c.length, sizeof c.length);
+        TubeClass* tube = new TubeClass(CELL_NONE, FACING_N);
+        tv2test::MemoryStream stream(record);
+        testing::internal::CaptureStderr();
+        HRESULT const result = tube->Load(&stream);
+        std::string const said = testing::internal::GetCapturedStderr();
+        if (c.taken) {
+            EXPECT_EQ(result, S_OK) << c.length;
+            EXPECT_EQ(tube->PathLength, c.length);
+            EXPECT_EQ(tube->Path[1], FACING_SE);
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_TRUE(FAILED(result)) << c.length;
+            EXPECT_EQ(tube->PathLength, 0) << c.length;
+            for (FacingType step : tube->Path) EXPECT_EQ(step, FACING_NONE) << c.length;
+            EXPECT_EQ(said, "save: a tube's path length " + std::to_string(c.length) +
+                                " passes its 100 steps; the tube is refused\n");
+        }
+        EXPECT_TRUE(tube->Not_In_Tube(Cell(41, 12)) || c.taken);
+        delete tube;
+    }
+}
+
+// Tubes by the thousand: each entrance keeps its number, those without a tunnel go, and all go at
+// the end, whichever way they leave.
+TEST_F(Tube, ThousandsOfTubesAreNumberedKeptAndDeleted) {
+    std::string entries;
+    int const count = 2000;
+    for (int i = 0; i < count; ++i) {
+        int const x = 30 + i % 10;
+        entries += std::to_string(i) + "=" + std::to_string(x) + ",40,2," + std::to_string(x) + ",40,-1\r\n";
+    }
+    Read(entries);
+    ASSERT_EQ(Tubes.Count(), count);
+    // The last tube read at a cell holds its number.
+    EXPECT_EQ(Map[Cell(30, 40)].TubeIndex, 1990);
+    EXPECT_EQ(Map[Cell(39, 40)].TubeIndex, 1999);
+    Map[Cell(30, 40)].Land = LAND_TUNNEL;
+    Map[Cell(31, 40)].Land = LAND_TUNNEL;
+    TubeClass::Assign_Tubes();
+    // The tubes of the two tunnel cells stay in their order (0, 1, 10, 11, ...), the others go;
+    // each entrance ends with the number of its last tube.
+    ASSERT_EQ(Tubes.Count(), 400);
+    for (int i = 0; i < 400; ++i) ASSERT_EQ(Tubes[i]->EnterCell, Cell(short(30 + i % 2), 40)) << i;
+    EXPECT_EQ(Map[Cell(30, 40)].TubeIndex, 398);
+    EXPECT_EQ(Map[Cell(31, 40)].TubeIndex, 399);
+    EXPECT_EQ(Map[Cell(32, 40)].TubeIndex, -1);
+    TubeClass::Delete_All();
+    EXPECT_EQ(Tubes.Count(), 0);
+    EXPECT_EQ(Map[Cell(30, 40)].TubeIndex, -1);
 }
 
 } // namespace
