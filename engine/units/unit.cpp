@@ -11,6 +11,7 @@
 #include "buildings/builtype.h"
 #include "combat/bullettype.h"
 #include "combat/combat.h"
+#include "combat/parasite.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "display/mouse.h"
@@ -519,7 +520,10 @@ MoveType UnitClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int
         RTTIType const kind = object->Fetch_RTTI();
         TechnoClass const* const techno =
             object->Is_Techno_Kind() ? static_cast<TechnoClass const*>(object) : nullptr;
-        // The parasite's victim comes with the parasites.
+        // Where the vehicle's own parasite clings, the victim's cell is the vehicle's to share.
+        if (Parasite != nullptr && Parasite->Victim != nullptr &&
+            object->Get_Cell() == Parasite->Victim->Get_Cell())
+            return MOVE_OK;
         if (kind == RTTI_BUILDING && ContainsLink(techno) &&
             !static_cast<BuildingClass const*>(object)->Is_Impassable_Cell(cell->CellID))
             continue;

@@ -10,6 +10,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/parasite.h"
 #include "combat/weapon.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -122,6 +123,22 @@ TEST_F(CellEntry, AlliesMeetingHeadOnByTheirDistance) {
         delete other;
         delete unit;
     }
+}
+
+TEST_F(CellEntry, AVehicleMayJoinTheVictimItsParasiteClingsTo) {
+    UnitClass* victim = Place(16, 15, Tank, Enemy);
+    UnitClass* unit = Place(15, 15, Tank, Own);
+    At(16, 15).OccupationFlags = 0;
+    MoveType const without = unit->Can_Enter_Cell(&At(16, 15), FACING_E);
+    EXPECT_NE(without, MOVE_OK);
+    ParasiteClass parasite(unit);
+    parasite.Victim = victim;
+    unit->Parasite = &parasite;
+    EXPECT_EQ(unit->Can_Enter_Cell(&At(16, 15), FACING_E), MOVE_OK);
+    // A parasite without a victim changes nothing.
+    parasite.Victim = nullptr;
+    EXPECT_EQ(unit->Can_Enter_Cell(&At(16, 15), FACING_E), without);
+    unit->Parasite = nullptr;
 }
 
 struct CrateCase {
