@@ -19,6 +19,7 @@
 #include "graphics/dsurface.h"
 #include "graphics/palette.h"
 #include "graphics/shape.h"
+#include "graphics/voxdrsys.h"
 #include "graphics/lightconvert.h"
 #include "graphics/surface.h"
 #include "graphics/zbuffer.h"
@@ -382,6 +383,67 @@ TEST_F(DemoObjectArt, EveryCursorFrameDrawsAndScrollArrowsPointAtTheirEdge) {
     auto const result = Golden().check("demo-cursor", sheet);
     EXPECT_TRUE(result.ok) << result.message;
     EXPECT_EQ(Write_And_Check("cursor", "demo-cursor", sheet), "");
+}
+
+// The voxel bodies turn each surface voxel to an axis of the engine's computed normal tables, keep
+// only their surface and carry the house colours; the voxel palette darkens within each ramp.
+TEST(DemoVoxelArt, BodiesFaceTheAxesOfTheNormalTablesAndShadeWithinTheirRamps) {
+    static float const axes[demoart::FACES][3] = {{0, 0, 1},  {0, 0, -1}, {1, 0, 0},
+                                                  {-1, 0, 0}, {0, 1, 0},  {0, -1, 0}};
+    for (int type : {2, 4}) {
+        for (int face = 0; face < demoart::FACES; ++face) {
+            Vector3 const& n = VoxelNormalTables[type][demoart::voxel_normal(type, demoart::Face(face))];
+            EXPECT_FLOAT_EQ(n.X, axes[face][0]) << type << " " << face;
+            EXPECT_FLOAT_EQ(n.Y, axes[face][1]) << type << " " << face;
+            EXPECT_FLOAT_EQ(n.Z, axes[face][2]) << type << " " << face;
+        }
+    }
+    struct Model {
+        demoart::Body body;
+        int x, y, z;
+        bool house;
+    };
+    for (Model const& m :
+         {Model{demoart::Body::TankHull, 12, 18, 6, true}, Model{demoart::Body::Turret, 8, 8, 4, true},
+          Model{demoart::Body::Barrel, 2, 10, 2, false}, Model{demoart::Body::Harvester, 14, 20, 8, true},
+          Model{demoart::Body::Rocket, 2, 8, 2, true}}) {
+        fixtures::VoxelSection const v = demoart::voxel_body(m.body, m.x, m.y, m.z, 4);
+        int solid = 0, house = 0, hidden = 0;
+        for (int k = 0; k < m.z; ++k)
+            for (int j = 0; j < m.y; ++j)
+                for (int i = 0; i < m.x; ++i) {
+                    int const cell = v.at(i, j, k);
+                    if (cell < 0) continue;
+                    ++solid;
+                    int const colour = cell & 0xFF;
+                    house += colour >= demoart::REMAP && colour < demoart::REMAP + demoart::SHADES;
+                    // A voxel with all six neighbours solid is inside and would never be seen.
+                    auto const solid_at = [&](int a, int b, int c) {
+                        return a >= 0 && b >= 0 && c >= 0 && a < m.x && b < m.y && c < m.z &&
+                               v.at(a, b, c) >= 0;
+                    };
+                    hidden += solid_at(i + 1, j, k) && solid_at(i - 1, j, k) && solid_at(i, j + 1, k) &&
+                              solid_at(i, j - 1, k) && solid_at(i, j, k + 1) && solid_at(i, j, k - 1);
+                }
+        SCOPED_TRACE(int(m.body));
+        EXPECT_GT(solid, 0);
+        EXPECT_EQ(hidden, 0);
+        EXPECT_EQ(house > 0, m.house);
+    }
+    // Shading: the last table is the colour itself, every table stays in the colour's ramp and
+    // darkens as the table falls (the house range towards its dark end, 31).
+    for (int i = 1; i < 256; ++i) {
+        EXPECT_EQ(demoart::voxel_shade(demoart::VOXEL_SHADES - 1, i), i) << i;
+        int before = -1;
+        for (int t = 0; t < demoart::VOXEL_SHADES; ++t) {
+            int const shaded = demoart::voxel_shade(t, i);
+            EXPECT_EQ(shaded / demoart::SHADES, i / demoart::SHADES) << i << " " << t;
+            EXPECT_NE(shaded, 0) << i << " " << t;
+            int const brightness = i / demoart::SHADES == 1 ? 31 - shaded : shaded % demoart::SHADES;
+            EXPECT_GE(brightness, before) << i << " " << t;
+            before = brightness;
+        }
+    }
 }
 
 } // namespace demo_art_sheets
