@@ -20,6 +20,7 @@
 #include "map/overtype.h"
 #include "rules/rules.h"
 #include "save/savemap.h"
+#include "save/swizzle.h"
 #include "sound/voc.h"
 #include "units/infatype.h"
 #include "units/unittype.h"
@@ -866,8 +867,17 @@ HRESULT BuildingTypeClass::Load(IStream* stream) {
     Free_Owned_Art();
     DockingOffsets.Clear();
     ++TypeNamesGeneration;
+    // A record refused after the techno part keeps none of that part's lists or fix-ups either.
+    SwizzleLoadScope scope;
     HRESULT result = TechnoTypeClass::Load(stream);
     if (FAILED(result)) return result;
+    result = Load_Building_Part(stream);
+    if (FAILED(result)) Empty_Saved_Lists();
+    return scope.Keep(result);
+}
+
+HRESULT BuildingTypeClass::Load_Building_Part(IStream* stream) {
+    HRESULT result = S_OK;
     // The docks size the radio slots as the offsets do.
     if (NumberOfDocks < 0 || NumberOfDocks > DOCK_LIMIT) {
         std::fprintf(stderr, "buildings: %s: saved record holds NumberOfDocks %d; the record is refused\n",

@@ -405,6 +405,8 @@ private:
     void Set_Buildup_Range();
     // Frees the shapes the type owns and clears them.
     void Free_Owned_Art();
+    // The record's part after the techno type's.
+    HRESULT Load_Building_Part(IStream* stream);
 };
 
 extern GUID CLSID_BuildingTypeClass;

@@ -9,10 +9,17 @@
 
 namespace {
 
+// A link a saved game fixed up may name any kind of thing: it is asked as the thing it surely is.
+template <class T> FootClass* As_Passenger(T* link) {
+    if (link == nullptr) return nullptr;
+    return static_cast<AbstractClass const*>(static_cast<void const*>(link))->Is_Foot_Kind()
+               ? static_cast<FootClass*>(static_cast<void*>(link))
+               : nullptr;
+}
+
 // The next passenger after `object`, null when the chain ends or leaves the foot objects.
 FootClass* Next_Passenger(ObjectClass const* object) {
-    ObjectClass* next = object->NextObject;
-    return next != nullptr && next->Is_Foot_Kind() ? static_cast<FootClass*>(next) : nullptr;
+    return As_Passenger(object->NextObject);
 }
 
 // A chain of distinct foot objects is no longer than the list of them: a longer walk has met a
@@ -32,7 +39,7 @@ void CargoClass::Attach(FootClass* foot) {
     bool whole = foot->NextObject != nullptr;
     int steps = Walk_Limit();
     for (ObjectClass* at = foot->NextObject; at != nullptr; at = at->NextObject) {
-        if (!at->Is_Foot_Kind() || --steps < 0 || at == foot) {
+        if (As_Passenger(at) == nullptr || --steps < 0 || at == foot) {
             whole = false;
             break;
         }
@@ -45,13 +52,14 @@ void CargoClass::Attach(FootClass* foot) {
     }
     FirstPassenger = foot;
     int count = 0;
-    for (FootClass* at = FirstPassenger; at != nullptr && count < Walk_Limit(); at = Next_Passenger(at))
+    for (FootClass* at = As_Passenger(FirstPassenger); at != nullptr && count < Walk_Limit();
+         at = Next_Passenger(at))
         count++;
     PassengerCount = count;
 }
 
 FootClass* CargoClass::Detach_Object() {
-    FootClass* const first = FirstPassenger;
+    FootClass* const first = As_Passenger(FirstPassenger);
     if (first == nullptr) return nullptr;
     FirstPassenger = Next_Passenger(first);
     first->NextObject = nullptr;
@@ -60,14 +68,15 @@ FootClass* CargoClass::Detach_Object() {
 }
 
 void CargoClass::Detach(FootClass const* foot) {
-    if (foot == nullptr || FirstPassenger == nullptr) return;
+    if (foot == nullptr || As_Passenger(FirstPassenger) == nullptr) return;
     if (FirstPassenger == foot) {
         FirstPassenger = Next_Passenger(foot);
         PassengerCount--;
         return;
     }
     int steps = Walk_Limit();
-    for (FootClass* at = FirstPassenger; at != nullptr && --steps >= 0; at = Next_Passenger(at)) {
+    for (FootClass* at = As_Passenger(FirstPassenger); at != nullptr && --steps >= 0;
+         at = Next_Passenger(at)) {
         if (at->NextObject == foot) {
             at->NextObject = foot->NextObject;
             PassengerCount--;
@@ -79,7 +88,8 @@ void CargoClass::Detach(FootClass const* foot) {
 int CargoClass::GetTotalSize() const {
     int total = 0;
     int left = PassengerCount;
-    for (FootClass const* at = FirstPassenger; at != nullptr && left > 0; at = Next_Passenger(at), left--) {
+    for (FootClass const* at = As_Passenger(FirstPassenger); at != nullptr && left > 0;
+         at = Next_Passenger(at), left--) {
         TechnoTypeClass const* type = at->Techno_Type_Class();
         double const size = type != nullptr ? type->Size : 0.0;
         total = int(std::trunc(double(total) + size));
@@ -90,7 +100,7 @@ int CargoClass::GetTotalSize() const {
 int CargoClass::IndexOf(ObjectClass const* object) const {
     int const limit = Walk_Limit();
     int index = 1;
-    for (FootClass const* at = FirstPassenger; at != nullptr && index <= limit;
+    for (FootClass const* at = As_Passenger(FirstPassenger); at != nullptr && index <= limit;
          at = Next_Passenger(at), index++) {
         if (at == object) return index;
     }

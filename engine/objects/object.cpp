@@ -116,7 +116,9 @@ HRESULT ObjectClass::Load(IStream* stream) {
     if (FAILED(result)) return result;
     Swizzle_Saved(this, NextObject);
     Swizzle_Saved(this, AttachedTag);
-    Swizzle_Saved(this, AttachedBomb);
+    // The bomb's own record names what it sticks to; a fixed-up link could name any kind of thing,
+    // and the object would disarm it when it ends.
+    AttachedBomb = nullptr;
 #if TV2_EDITION_QM
     Swizzle_Saved(this, Parachute);
 #endif

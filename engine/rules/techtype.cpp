@@ -1295,10 +1295,14 @@ HRESULT TechnoTypeClass::Save(IStream* stream, BOOL clear_dirty) {
     return FAILED(result) ? result : S_OK;
 }
 
+void TechnoTypeClass::Empty_Saved_Lists() {
+    for (TechnoMember const* row : SAVED_LISTS) row->Ops->Empty(row->At(*this));
+}
+
 HRESULT TechnoTypeClass::Load(IStream* stream) {
     // Every list lets go of its storage first: the image read next holds none, and the two
     // particle-system lists would otherwise lose theirs as well.
-    for (TechnoMember const* row : SAVED_LISTS) row->Ops->Empty(row->At(*this));
+    Empty_Saved_Lists();
     SwizzleLoadScope scope;
     HRESULT const result = ObjectTypeClass::Load(stream);
     if (FAILED(result)) return result;
@@ -1318,7 +1322,7 @@ HRESULT TechnoTypeClass::Load(IStream* stream) {
     // scope takes back what the image announced and queued.
     for (TechnoMember const* row : SAVED_LISTS) {
         if (row->Ops->Load(row->At(*this), stream)) continue;
-        for (TechnoMember const* list : SAVED_LISTS) list->Ops->Empty(list->At(*this));
+        Empty_Saved_Lists();
         return STG_E_READFAULT;
     }
     for (TechnoMember const* row : FIXUPS) {

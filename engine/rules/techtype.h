@@ -248,6 +248,8 @@ public:
 #endif
 
 protected:
+    // Empties every saved list, for a derived type's load that refuses the rest of its record.
+    void Empty_Saved_Lists();
     // The seven flags that each kind's constructor sets; the base edition has four of them.
     void Set_Kind_Flags(bool psionics, bool psionic_weapons, bool poison, bool parasiteable, bool bunkerable,
                         bool organic, bool considered_aircraft);

@@ -338,7 +338,9 @@ void FootClass::Detach(AbstractClass const* thing, bool all) {
         NOT_CARRIED("ParasiteClass::Detach");
     }
     if (thing == this) InfestedBy = nullptr;
-    if (all && Is(TeamNext, thing)) TeamNext = static_cast<FootClass const*>(thing)->TeamNext;
+    // A link a saved game fixed up may name another kind of thing: the team chain ends there.
+    if (all && Is(TeamNext, thing))
+        TeamNext = thing->Is_Foot_Kind() ? static_cast<FootClass const*>(thing)->TeamNext : nullptr;
     if (Is(ArchiveTarget, thing)) Assign_Archive_Target(nullptr);
     if (Is(SuspendedDestination, thing)) SuspendedDestination = nullptr;
     if (Is(Destination, thing)) {

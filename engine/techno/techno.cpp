@@ -418,7 +418,13 @@ void TechnoClass::Compute_CRC(CRCEngine& crc) const {
 void TechnoClass::Detach(AbstractClass const* thing, bool all) {
     RadioClass::Detach(thing, all);
     if (thing == nullptr) return;
-    if (all && thing->Is_Foot_Kind()) Cargo.Detach(static_cast<FootClass const*>(thing));
+    if (all && thing->Is_Foot_Kind()) {
+        Cargo.Detach(static_cast<FootClass const*>(thing));
+    } else if (all && static_cast<void const*>(Cargo.FirstPassenger) == static_cast<void const*>(thing)) {
+        // A saved game's hold fixed up to something that is no passenger: the hold was never whole.
+        Cargo.FirstPassenger = nullptr;
+        Cargo.PassengerCount = 0;
+    }
     Forget(SpawnOwner, thing);
 #if TV2_EDITION_QM
     Forget(OwnerBeforeControl, thing);
