@@ -60,6 +60,22 @@ fixtures::GoldenTable& Golden() {
 // The first overlay of the demo rules' resource run.
 constexpr int FIRST_RESOURCE_OVERLAY = 27;
 
+// The sheet as a PNG with its layout ("name x y ..." a line) under test-artifacts, checked by the
+// python measure of `what`; empty when every check holds.
+std::string Write_And_Check(std::string const& what, std::string const& name, fixtures::Frame const& frame,
+                            std::string const& layout) {
+    std::string const dir = fixtures::golden_artifact_dir();
+    std::filesystem::create_directories(dir);
+    std::string const png = dir + "/" + name + (tv2test::EXPANSION ? "-qm" : "-tv2") + ".png";
+    std::vector<uint8_t> const rgb = fixtures::frame_rgb(frame);
+    EXPECT_TRUE(fixtures::write_png(png, frame.width, frame.height, 3, rgb.data())) << png;
+    std::ofstream(png + ".layout") << layout;
+    tv2test::ChildResult result = tv2test::run_child(
+        {"/usr/bin/python3", std::string(TV2_SOURCE_DIR) + "/tests/engine/map/demo_art_check.py", what, png,
+         png + ".layout"});
+    return (result.status == 0 ? "" : "status " + std::to_string(result.status) + "\n") + result.output;
+}
+
 struct DemoArt : RulesWorld {
     void SetUp() override {
         RulesWorld::SetUp();
@@ -125,23 +141,6 @@ struct DemoArt : RulesWorld {
         surface->Unlock();
         return frame;
     }
-    // The sheet as a PNG and its layout ("name x y" a line) under test-artifacts, for the check.
-    std::string Write_Sheet(std::string const& name, fixtures::Frame const& frame) {
-        std::string const dir = fixtures::golden_artifact_dir();
-        std::filesystem::create_directories(dir);
-        std::string const png = dir + "/" + name + (tv2test::EXPANSION ? "-qm" : "-tv2") + ".png";
-        std::vector<uint8_t> const rgb = fixtures::frame_rgb(frame);
-        EXPECT_TRUE(fixtures::write_png(png, frame.width, frame.height, 3, rgb.data())) << png;
-        std::ofstream(png + ".layout") << layout.str();
-        return png;
-    }
-    std::string Check(std::string const& what, std::string const& png) {
-        tv2test::ChildResult result = tv2test::run_child(
-            {"/usr/bin/python3", std::string(TV2_SOURCE_DIR) + "/tests/engine/map/demo_art_check.py", what,
-             png, png + ".layout"});
-        return (result.status == 0 ? "" : "status " + std::to_string(result.status) + "\n") + result.output;
-    }
-
     HXINIClass ini;
     tv2test::TheaterWorld world{demoart::demo_theater_plan(tv2test::EXPANSION, "HEATH", "HEA")};
     int width = SLOT_W, height = SLOT_H;
@@ -199,8 +198,7 @@ TEST_F(DemoArt, EveryTileIsPaintedLegibly) {
     fixtures::Frame const sheet = Sheet();
     auto const result = Golden().check("demo-tiles", sheet);
     EXPECT_TRUE(result.ok) << result.message;
-    std::string const png = Write_Sheet("demo-tiles", sheet);
-    EXPECT_EQ(Check("tiles", png), "");
+    EXPECT_EQ(Write_And_Check("tiles", "demo-tiles", sheet, layout.str()), "");
 }
 
 TEST_F(DemoArt, EveryResourceStageGrows) {
@@ -230,8 +228,7 @@ TEST_F(DemoArt, EveryResourceStageGrows) {
     fixtures::Frame const sheet = Sheet();
     auto const result = Golden().check("demo-resource", sheet);
     EXPECT_TRUE(result.ok) << result.message;
-    std::string const png = Write_Sheet("demo-resource", sheet);
-    EXPECT_EQ(Check("resource", png), "");
+    EXPECT_EQ(Write_And_Check("resource", "demo-resource", sheet, layout.str()), "");
 }
 
 // The object pictures drawn as the game's shape drawer draws them, through a drawer of the
@@ -279,19 +276,6 @@ struct DemoObjectArt : ::testing::Test {
         surface->Unlock();
         return frame;
     }
-    std::string Write_And_Check(std::string const& what, std::string const& name,
-                                fixtures::Frame const& frame) {
-        std::filesystem::create_directories(fixtures::golden_artifact_dir());
-        std::string const png =
-            fixtures::golden_artifact_dir() + "/" + name + (tv2test::EXPANSION ? "-qm" : "-tv2") + ".png";
-        std::vector<uint8_t> const rgb = fixtures::frame_rgb(frame);
-        EXPECT_TRUE(fixtures::write_png(png, frame.width, frame.height, 3, rgb.data())) << png;
-        std::ofstream(png + ".layout") << layout.str();
-        tv2test::ChildResult result = tv2test::run_child(
-            {"/usr/bin/python3", std::string(TV2_SOURCE_DIR) + "/tests/engine/map/demo_art_check.py", what,
-             png, png + ".layout"});
-        return (result.status == 0 ? "" : "status " + std::to_string(result.status) + "\n") + result.output;
-    }
 
     DSurfacePixelFormat saved_format{};
     PaletteClass palette = Theater_Palette();
@@ -338,7 +322,7 @@ TEST_F(DemoObjectArt, EveryBuildingStateInBothHousesColours) {
     fixtures::Frame const sheet = Sheet();
     auto const result = Golden().check("demo-buildings", sheet);
     EXPECT_TRUE(result.ok) << result.message;
-    EXPECT_EQ(Write_And_Check("buildings", "demo-buildings", sheet), "");
+    EXPECT_EQ(Write_And_Check("buildings", "demo-buildings", sheet, layout.str()), "");
 }
 
 TEST_F(DemoObjectArt, EveryAnimationFrameDraws) {
@@ -366,7 +350,7 @@ TEST_F(DemoObjectArt, EveryAnimationFrameDraws) {
     fixtures::Frame const sheet = Sheet();
     auto const result = Golden().check("demo-animations", sheet);
     EXPECT_TRUE(result.ok) << result.message;
-    EXPECT_EQ(Write_And_Check("animations", "demo-animations", sheet), "");
+    EXPECT_EQ(Write_And_Check("animations", "demo-animations", sheet, layout.str()), "");
 }
 
 TEST_F(DemoObjectArt, EveryCursorFrameDrawsAndScrollArrowsPointAtTheirEdge) {
@@ -382,7 +366,7 @@ TEST_F(DemoObjectArt, EveryCursorFrameDrawsAndScrollArrowsPointAtTheirEdge) {
     fixtures::Frame const sheet = Sheet();
     auto const result = Golden().check("demo-cursor", sheet);
     EXPECT_TRUE(result.ok) << result.message;
-    EXPECT_EQ(Write_And_Check("cursor", "demo-cursor", sheet), "");
+    EXPECT_EQ(Write_And_Check("cursor", "demo-cursor", sheet, layout.str()), "");
 }
 
 // The voxel bodies turn each surface voxel to an axis of the engine's computed normal tables, keep
