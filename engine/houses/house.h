@@ -230,7 +230,14 @@ public:
     void Tracking_Remove(TechnoClass const* techno);
     // The house's power balance is to be worked out again.
     bool IsPowerRecalcNeeded = true;
+    // What the house can build is to be worked out again (its buildings changed or a last one of a
+    // kind is gone).
+    bool IsRecalcNeeded = true;
 };
+
+// The answer the stand-in `HouseClass::Can_Build` gives (1: buildable, -1: no longer), for the
+// callers' tests until the houses' prerequisites exist.
+extern int HouseCanBuildAnswer;
 
 extern GUID CLSID_HouseClass;
 

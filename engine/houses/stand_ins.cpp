@@ -75,9 +75,11 @@ bool HouseClass::Is_Build_Limited(TechnoTypeClass const*) const {
 }
 
 // No prerequisites yet.
+int HouseCanBuildAnswer = 1;
+
 int HouseClass::Can_Build(ObjectTypeClass const*, bool, bool) const {
     STAND_IN("HouseClass::Can_Build");
-    return 1;
+    return HouseCanBuildAnswer;
 }
 
 // Production through the house's factories comes with the houses.

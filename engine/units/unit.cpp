@@ -81,6 +81,7 @@ UnitClass::~UnitClass() {
     // No bolt is ever drawn before the electric weapons exist; the pointer only goes.
     Bolt = nullptr;
     if (GameActive && Class != nullptr) {
+        if (House != nullptr && House->Can_Build(Class, false, false) == -1) House->IsRecalcNeeded = true;
         if (Team != nullptr) Team->Remove(this, -1, false);
         if (House != nullptr) House->Tracking_Remove(this);
         if (!ScenarioInit) {

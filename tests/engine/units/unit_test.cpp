@@ -180,6 +180,26 @@ TEST_F(Vehicles, TheHouseCountsAVehicleFromItsMakingToItsEnd) {
     HouseOwnedCalls.Clear();
 }
 
+// The house works out its buildables again only when the last vehicle it can no longer build goes.
+TEST_F(Vehicles, TheEndOfAVehicleItsHouseCanNoLongerBuildAsksForNewBuildables) {
+    struct Case {
+        int can_build;
+        bool game_active;
+        bool expected;
+    } const cases[] = {{1, true, false}, {0, true, false}, {-1, true, true}, {-1, false, false}};
+    for (Case const& c : cases) {
+        UnitClass* unit = new UnitClass(Tank, Own);
+        Own->IsRecalcNeeded = false;
+        HouseCanBuildAnswer = c.can_build;
+        GameActive = c.game_active;
+        delete unit;
+        GameActive = true;
+        HouseCanBuildAnswer = 1;
+        EXPECT_EQ(Own->IsRecalcNeeded, c.expected) << "answer " << c.can_build << " active " << c.game_active;
+    }
+    Own->IsRecalcNeeded = true;
+}
+
 // A loaded animation field names whatever was saved at its address: the vehicle itself or another
 // vehicle is no animation to end.
 TEST_F(Vehicles, AnAnimationFieldNamingAVehicleEndsNothing) {
