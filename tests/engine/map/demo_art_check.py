@@ -6,11 +6,16 @@ demo_art_check.py resource SHEET.png LAYOUT   every stage draws, each more than 
 demo_art_check.py buildings SHEET.png LAYOUT  every state draws, the two houses' hues 90 degrees apart
 demo_art_check.py animations SHEET.png LAYOUT every frame draws
 demo_art_check.py cursor SHEET.png LAYOUT     every frame draws, scroll arrows reach their hot spots
+demo_art_check.py units SHEET.png LAYOUT      every facing draws, houses' hues apart, facings turn, sizes
+demo_art_check.py soldiers SHEET.png LAYOUT   every frame draws, houses apart, legs move, muzzle flashes
+demo_art_check.py place SHEET.png LAYOUT      every frame draws in its colour, raised with its ramp
+demo_art_check.py shell SHEET.png LAYOUT      every facing draws with its nose along the facing
 
 LAYOUT has a line per slot ("tile SET N SLOT TERRAIN RAMP X Y" or "resource VARIANT STAGE X Y"),
 X and Y the cell box's top-left. Prints one line per failure (and the figures with -v); exits 1
 on any failure.
 """
+import math
 import sys
 
 from PIL import Image
@@ -254,11 +259,227 @@ def check_cursor(image, lines, verbose):
     return failures
 
 
+def drawn_pixels(pixels, x0, y0, w, h):
+    """(x, y, colour) of every drawn pixel of a slot, x and y within it."""
+    return [(x - x0, y - y0, pixels[x, y]) for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+            if pixels[x, y] != (0, 0, 0)]
+
+
+def house_hues_apart(first, second):
+    """The hues of the pixels that differ between two houses' pictures, and how far apart they are."""
+    panels = [(a, b) for a, b in zip(first, second) if a != b]
+    if not panels:
+        return None, None, None
+    h1, h2 = hue(mean([a for a, _ in panels])), hue(mean([b for _, b in panels]))
+    if h1 is None or h2 is None:
+        return h1, h2, None
+    return h1, h2, min(abs(h1 - h2), 360 - abs(h1 - h2))
+
+
+def centroid(points):
+    return (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points))
+
+
+def screen_angle(frm, to):
+    """Degrees of the step from one point to another, counter-clockwise from the screen's right."""
+    return math.degrees(math.atan2(-(to[1] - frm[1]), to[0] - frm[0]))
+
+
+def is_grey(c):
+    return c[0] == c[1] == c[2]
+
+
+def is_glass(c):
+    return c[2] > c[0] + 50 and c[2] > c[1] + 10
+
+
+def is_orange(c):
+    return c[0] > 60 and 0.4 * c[0] < c[1] < 0.75 * c[0] and c[2] < 0.35 * c[0]
+
+
+def is_sand(c):
+    return c[0] > 60 and 0.8 * c[0] < c[1] < c[0] and 0.45 * c[0] < c[2] < 0.75 * c[0]
+
+
+def is_flash(c):
+    return c[0] >= 230 and c[1] >= 170 and c[2] <= 110
+
+
+def check_units(image, lines, verbose):
+    """Every body draws in every facing; the houses' colours 90 degrees apart; the body's front
+    (the tank's barrel, the rocket's nose, the windscreens) turns one way round in eight steps;
+    the tank covers three times a soldier's pixels; the helicopter's rotor shows."""
+    failures = []
+    pixels = image.load()
+    slots = {}
+    for fields in lines:
+        _, kind, house, facing, x, y, w, h = fields
+        x, y, w, h = int(x), int(y), int(w), int(h)
+        slots[(kind, int(house), int(facing))] = (slot_pixels(pixels, x, y, w, h), drawn_pixels(pixels, x, y, w, h))
+    for (kind, house, facing), (_, drawn) in sorted(slots.items()):
+        if not drawn:
+            failures.append(f"unit {kind} house {house} facing {facing} draws nothing")
+    if failures:
+        return failures
+    kinds = sorted({k for k, _, _ in slots})
+    for kind in kinds:
+        if (kind, 1, 0) not in slots:
+            continue
+        first = [c for f in range(8) for c in slots[(kind, 0, f)][0]]
+        second = [c for f in range(8) for c in slots[(kind, 1, f)][0]]
+        h1, h2, apart = house_hues_apart(first, second)
+        if verbose:
+            print(f"unit {kind}: house hues {h1} and {h2}, {apart} apart")
+        if apart is None or apart < 90:
+            failures.append(f"unit {kind}: the houses' hues are {apart} degrees apart, under 90")
+    # What marks each body's front and its back (None: the whole body).
+    ends = {"tank": (is_grey, None), "rocket": (is_grey, is_orange), "harvester": (None, is_sand),
+            "helicopter": (is_glass, None)}
+    for kind, (front, back) in ends.items():
+        angles = []
+        for f in range(8):
+            drawn = slots[(kind, 0, f)][1]
+            fronts = [(x, y) for x, y, c in drawn if front is None or front(c)]
+            backs = [(x, y) for x, y, c in drawn if back is None or back(c)]
+            if not fronts or not backs:
+                failures.append(f"unit {kind} facing {f}: its front or back does not show")
+                break
+            angles.append(screen_angle(centroid(backs), centroid(fronts)))
+        if len(angles) != 8:
+            continue
+        steps = [((angles[(f + 1) % 8] - angles[f] + 180) % 360) - 180 for f in range(8)]
+        if verbose:
+            print(f"unit {kind}: front at {[round(a) for a in angles]}, steps {[round(s) for s in steps]}")
+        same_way = all(s < 0 for s in steps) or all(s > 0 for s in steps)
+        if not same_way or not all(10 <= abs(s) <= 100 for s in steps) or abs(abs(sum(steps)) - 360) > 1:
+            failures.append(f"unit {kind}: the facings do not turn one way round: steps {[round(s) for s in steps]}")
+    tank = sum(len(slots[("tank", 0, f)][1]) for f in range(8)) / 8
+    soldier = sum(len(slots[("soldier", 0, f)][1]) for f in range(8)) / 8
+    if verbose:
+        print(f"tank {tank:.0f} pixels, soldier {soldier:.0f}")
+    if tank < 3 * soldier:
+        failures.append(f"the tank covers {tank:.0f} pixels, under three times the soldier's {soldier:.0f}")
+    for f in range(8):
+        with_rotor, body = len(slots[("helicopter", 0, f)][1]), len(slots[("helibody", 0, f)][1])
+        if with_rotor < body + 40:
+            failures.append(f"helicopter facing {f}: the rotor adds {with_rotor - body} pixels")
+    return failures
+
+
+def check_soldiers(image, lines, verbose):
+    failures = []
+    pixels = image.load()
+    frames = {}
+    for fields in lines:
+        _, house, sequence, facing, step, x, y, w, h = fields
+        x, y, w, h = int(x), int(y), int(w), int(h)
+        frames[(int(house), sequence, int(facing), int(step))] = (slot_pixels(pixels, x, y, w, h),
+                                                                   drawn_pixels(pixels, x, y, w, h))
+    for key, (_, drawn) in sorted(frames.items()):
+        if not drawn:
+            failures.append(f"soldier {key} draws nothing")
+    if failures:
+        return failures
+    first = [c for k, v in sorted(frames.items()) if k[0] == 0 for c in v[0]]
+    second = [c for k, v in sorted(frames.items()) if k[0] == 1 for c in v[0]]
+    h1, h2, apart = house_hues_apart(first, second)
+    if verbose:
+        print(f"soldier: house hues {h1} and {h2}, {apart} apart")
+    if apart is None or apart < 90:
+        failures.append(f"soldier: the houses' hues are {apart} degrees apart, under 90")
+
+    def height(drawn):
+        ys = [y for _, y, _ in drawn]
+        return max(ys) - min(ys) + 1
+
+    for facing in range(8):
+        walk = [frames[(0, "Walk", facing, s)][0] for s in range(6)]
+        for s in range(6):
+            if walk[s] == walk[(s + 1) % 6] and s not in (0, 4):
+                failures.append(f"soldier facing {facing}: walk steps {s} and {(s + 1) % 6} are the same")
+        for sequence in ("FireUp", "FireProne"):
+            for s in range(4):
+                flash = any(is_flash(c) for _, _, c in frames[(0, sequence, facing, s)][1])
+                if flash != (s < 2):
+                    failures.append(f"soldier {sequence} facing {facing} step {s}: muzzle flash {flash}")
+        ready = height(frames[(0, "Ready", facing, 0)][1])
+        prone = height(frames[(0, "Prone", facing, 0)][1])
+        if verbose and facing == 0:
+            print(f"soldier: ready {ready} rows, prone {prone}")
+        if prone * 3 > ready * 2:
+            failures.append(f"soldier facing {facing}: prone {prone} rows against standing {ready}")
+    for die in ("Die1", "Die2"):
+        start, end = height(frames[(0, die, 0, 0)][1]), height(frames[(0, die, 0, 7)][1])
+        if end * 2 > start + 1:
+            failures.append(f"soldier {die}: ends {end} rows high from {start}")
+    return failures
+
+
+# Corner heights of the ramps from the slope planes: top (0, 0), right (1, 0), bottom (1, 1), left (0, 1).
+def ramp_corners(ramp):
+    if ramp not in PLANES:
+        return (0, 0, 0, 0)
+    a, b, c, d = PLANES[ramp]
+    return tuple(min(max(a * x * L + b * y * L + c, 0), d) // L for x, y in ((0, 0), (1, 0), (1, 1), (0, 1)))
+
+
+def check_place(image, lines, verbose):
+    """Frame 0 green, 1 yellow, the refused ones red; each one's rim passes through the four
+    corners of its ramp, raised a level (15 rows) a step."""
+    failures = []
+    pixels = image.load()
+    corners_at = ((29, 0), (59, 14), (29, 28), (0, 14))
+    for fields in lines:
+        _, frame, bx, by, x, y, w, h = fields
+        frame, bx, by = int(frame), int(bx), int(by)
+        drawn = drawn_pixels(pixels, int(x), int(y), int(w), int(h))
+        if not drawn:
+            failures.append(f"place frame {frame} draws nothing")
+            continue
+        tint = hue(mean([c for _, _, c in drawn]))
+        want = (70, 160) if frame == 0 else ((35, 70) if frame == 1 else (-30, 20))
+        ok = tint is not None and (want[0] <= tint <= want[1] or want[0] <= tint - 360 <= want[1])
+        if not ok:
+            failures.append(f"place frame {frame}: hue {tint} outside {want}")
+        raised = ramp_corners(frame - 2) if frame >= 2 else (0, 0, 0, 0)
+        for (cx, cy), up in zip(corners_at, raised):
+            px, py = bx + cx, by + cy - 15 * up
+            near = any(pixels[px + dx, py + dy] != (0, 0, 0) for dx in (-1, 0, 1) for dy in (-1, 0, 1)
+                       if 0 <= px + dx < image.width and 0 <= py + dy < image.height)
+            if not near:
+                failures.append(f"place frame {frame}: nothing drawn at its corner ({cx}, {cy - 15 * up})")
+        if verbose:
+            print(f"place frame {frame}: hue {tint}, corners raised {raised}")
+    return failures
+
+
+def check_shell(image, lines, verbose):
+    failures = []
+    pixels = image.load()
+    for fields in lines:
+        _, frame, x, y, w, h = fields
+        frame = int(frame)
+        drawn = drawn_pixels(pixels, int(x), int(y), int(w), int(h))
+        nose = [(px, py) for px, py, c in drawn if is_flash(c)]
+        if not drawn or not nose:
+            failures.append(f"shell facing {frame}: draws no body or no nose")
+            continue
+        angle = screen_angle(centroid(drawn), centroid(nose))
+        want = 90 - frame * 360 / 32
+        off = abs((angle - want + 180) % 360 - 180)
+        if verbose:
+            print(f"shell facing {frame}: nose at {angle:.0f} degrees, wanted {want:.0f}")
+        if off > 30:
+            failures.append(f"shell facing {frame}: nose at {angle:.0f} degrees, not {want:.0f}")
+    return failures
+
+
 def main(argv):
     verbose = "-v" in argv
     argv = [a for a in argv if a != "-v"]
     checks = {"tiles": check_tiles, "resource": check_resource, "buildings": check_buildings,
-              "animations": check_animations, "cursor": check_cursor}
+              "animations": check_animations, "cursor": check_cursor, "units": check_units,
+              "soldiers": check_soldiers, "place": check_place, "shell": check_shell}
     if len(argv) != 4 or argv[1] not in checks:
         print(__doc__.strip().splitlines()[2])
         return 2

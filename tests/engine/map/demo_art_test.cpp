@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "files/ramfile.h"
+#include "files/shpref.h"
 #include "foundation/globals.h"
 #include "graphics/bsurface.h"
 #include "graphics/convert.h"
@@ -20,6 +22,8 @@
 #include "graphics/palette.h"
 #include "graphics/shape.h"
 #include "graphics/voxdrsys.h"
+#include "graphics/voxel.h"
+#include "graphics/voxmat.h"
 #include "graphics/lightconvert.h"
 #include "graphics/surface.h"
 #include "graphics/zbuffer.h"
@@ -35,6 +39,7 @@
 #include "tests/fixtures/golden_image.h"
 #include "tests/fixtures/png_writer.h"
 #include "tests/fixtures/shape_files.h"
+#include "tests/fixtures/voxel_files.h"
 
 namespace demo_art_sheets {
 
@@ -50,6 +55,11 @@ fixtures::GoldenEntry const Hashes[] = {
     {"demo-buildings", 0x8c635e1d18486fd2ULL},  // every state of every building, in both houses' colours
     {"demo-animations", 0x783622ceb63d89f3ULL}, // every frame of every animation
     {"demo-cursor", 0x6782cdd5c4da8423ULL},     // the cursor's 450 frames
+    {"demo-units", 0x0ULL},    // every vehicle, aircraft and soldier in 8 facings, both houses
+    {"demo-soldiers", 0x0ULL}, // every frame of the soldier in both houses' colours
+    {"demo-place", 0x0ULL},    // the placement marker's frames
+    {"demo-veils", 0x0ULL},    // the shroud and fog edge frames as grey levels
+    {"demo-shell", 0x0ULL},    // the shell's 32 facings
 };
 
 fixtures::GoldenTable& Golden() {
@@ -414,10 +424,11 @@ TEST(DemoVoxelArt, BodiesFaceTheAxesOfTheNormalTablesAndShadeWithinTheirRamps) {
         EXPECT_EQ(hidden, 0);
         EXPECT_EQ(house > 0, m.house);
     }
-    // Shading: the last table is the colour itself, every table stays in the colour's ramp and
-    // darkens as the table falls (the house range towards its dark end, 31).
+    // Shading: the renderer's middle table (the one its unlit normals take) is the colour itself,
+    // every table stays in the colour's ramp and darkens as the table falls (the house range
+    // towards its dark end, 31).
     for (int i = 1; i < 256; ++i) {
-        EXPECT_EQ(demoart::voxel_shade(demoart::VOXEL_SHADES - 1, i), i) << i;
+        EXPECT_EQ(demoart::voxel_shade(16, i), i) << i;
         int before = -1;
         for (int t = 0; t < demoart::VOXEL_SHADES; ++t) {
             int const shaded = demoart::voxel_shade(t, i);
@@ -426,6 +437,345 @@ TEST(DemoVoxelArt, BodiesFaceTheAxesOfTheNormalTablesAndShadeWithinTheirRamps) {
             int const brightness = i / demoart::SHADES == 1 ? 31 - shaded : shaded % demoart::SHADES;
             EXPECT_GE(brightness, before) << i << " " << t;
             before = brightness;
+        }
+    }
+}
+
+// The house range onto the red and the blue ramps of the theater palette, for pictures made with the
+// unit palette (whose house range runs light to dark).
+struct HouseRemaps {
+    unsigned char table[2][256];
+    HouseRemaps() {
+        for (int i = 0; i < 256; ++i) table[0][i] = table[1][i] = static_cast<unsigned char>(i);
+        for (int k = 0; k < demoart::SHADES; ++k) {
+            table[0][demoart::REMAP + k] =
+                static_cast<unsigned char>(demoart::CRYSTAL + 32 + demoart::SHADES - 1 - k);
+            table[1][demoart::REMAP + k] =
+                static_cast<unsigned char>(demoart::WATER + demoart::SHADES - 1 - k);
+        }
+    }
+};
+
+// A model read by the engine's voxel reader from the bytes the demo data writes.
+struct LoadedBody {
+    std::vector<uint8_t> bytes;
+    RAMFileClass file;
+    VoxelLibrary library;
+    explicit LoadedBody(fixtures::VoxelSection const& section)
+        : bytes(fixtures::vxl_file(One_Section(section))), file(bytes.data(), int(bytes.size())),
+          library(file, 0) {}
+    static fixtures::VoxelModel One_Section(fixtures::VoxelSection const& section) {
+        fixtures::VoxelModel model;
+        model.sections.push_back(section);
+        return model;
+    }
+};
+
+// Vehicles, the rocket, the crate and the helicopter drawn by the engine's voxel renderer in the
+// isometric view, lit and depth-sorted, with the demo's voxel palette; soldiers by the shape drawer.
+struct DemoUnitArt : DemoObjectArt {
+    void SetUp() override {
+        DemoObjectArt::SetUp();
+        std::memcpy(saved_colours, VoxelRGBColors, sizeof saved_colours);
+        saved_rows.assign(VoxelPaletteTranslateTable,
+                          VoxelPaletteTranslateTable + sizeof VoxelPaletteTranslateTable);
+        saved_remap[0] = VPLRemapStart, saved_remap[1] = VPLRemapEnd, saved_remap[2] = VPLLUTCount;
+        saved_remap[3] = VPLUnused;
+        std::vector<uint8_t> vpl = demoart::voxel_palette_file();
+        RAMFileClass file(vpl.data(), int(vpl.size()));
+        ASSERT_EQ(VoxelDrawSystem::Load_VPL_File(file), 0);
+        Set_Voxel_Light_Angle(DefaultLightAngle);
+        Init_Voxel_Matrices();
+        Init_Normal_Lookup();
+        unit_palette = demoart::unit_palette();
+    }
+    void TearDown() override {
+        std::memcpy(VoxelRGBColors, saved_colours, sizeof saved_colours);
+        std::copy(saved_rows.begin(), saved_rows.end(), VoxelPaletteTranslateTable);
+        VPLRemapStart = saved_remap[0], VPLRemapEnd = saved_remap[1], VPLLUTCount = saved_remap[2];
+        VPLUnused = saved_remap[3];
+        VoxelDrawSystem::EnableLighting = 0;
+        VoxelDrawSystem::EnableZBuffer = 0;
+        VoxelDrawSystem::Reset();
+        VoxelDrawSystem::Clear_Buffer();
+        VoxelDrawSystem::Clear_Z_Buffer();
+        DemoObjectArt::TearDown();
+    }
+
+    struct Part {
+        LoadedBody* body;
+        float x, y, z; // the part's place on the body, in voxels
+        float spin;    // its own turn about the vertical, in radians
+    };
+
+    // The parts turned to `facing` (0 north, clockwise in eighths), rendered, and the picture put
+    // with its centre at the slot's middle, its house colours remapped.
+    void Draw_Body(std::vector<Part> const& parts, int facing, int n, unsigned char const* remap,
+                   std::string const& what) {
+        VoxelDrawSystem::EnableLighting = 1;
+        VoxelDrawSystem::EnableZBuffer = 1;
+        VoxelDrawSystem::Reset();
+        VoxelDrawSystem::Clear_Buffer();
+        VoxelDrawSystem::Clear_Z_Buffer();
+        // The screen's light comes from the top left, towards the viewer.
+        Vector3 const light(-0.58f, 0.58f, 1.0f);
+        for (Part const& part : parts) {
+            Matrix3D m = Get_Isometric_View_Matrix();
+            m.Rotate_Z(-float(facing) * 0.785398f);
+            m.Translate(part.x, part.y, part.z);
+            m.Rotate_Z(part.spin);
+            VoxelDrawSystem::Precalculate_Light(&part.body->library, 0, 0, m, light);
+            VoxelDrawSystem::Prep_For_Object(&part.body->library, 0, 0, m);
+        }
+        VoxelDrawSystem::RenderResult const result = VoxelDrawSystem::Render();
+        Point2D const at = Slot(n);
+        int const cx = at.X + slot_w / 2, cy = at.Y + slot_h / 2;
+        unsigned short* pixels = static_cast<unsigned short*>(surface->Lock({0, 0}));
+        int const stride = surface->Stride() / 2;
+        for (int y = 0; y < result.Rect.Height; ++y)
+            for (int x = 0; x < result.Rect.Width; ++x) {
+                int const index =
+                    VoxelDrawBuffer[(result.Rect.Y + y) * VOXEL_BUFFER_SIDE + result.Rect.X + x];
+                if (index == 0) continue;
+                int const sx = cx + result.Offset.X + x, sy = cy + result.Offset.Y + y;
+                if (sx < at.X || sy < at.Y || sx >= at.X + slot_w || sy >= at.Y + slot_h) continue;
+                int const colour = remap != nullptr ? remap[index] : index;
+                // The remapped house range is in the theater palette's ramps; the rest is the unit palette's.
+                demoart::Rgb const rgb =
+                    demoart::palette_rgb(colour != index ? theater : unit_palette, colour);
+                pixels[sy * stride + sx] =
+                    static_cast<unsigned short>((rgb[0] >> 3) << 11 | (rgb[1] >> 2) << 5 | (rgb[2] >> 3));
+            }
+        surface->Unlock();
+        layout << what << ' ' << at.X << ' ' << at.Y << ' ' << slot_w << ' ' << slot_h << '\n';
+    }
+
+    RGBStruct saved_colours[256];
+    std::vector<unsigned char> saved_rows;
+    unsigned saved_remap[4] = {};
+    std::vector<uint8_t> unit_palette;
+    std::vector<uint8_t> theater = demoart::theater_palette();
+    HouseRemaps houses;
+};
+
+TEST_F(DemoUnitArt, EveryBodyInEightFacingsAndBothHousesColours) {
+    int const normals = tv2test::EXPANSION ? 4 : 2;
+    // The sizes the demo data gives each model.
+    LoadedBody hull(demoart::voxel_body(demoart::Body::TankHull, 12, 18, 6, normals));
+    LoadedBody turret(demoart::voxel_body(demoart::Body::Turret, 8, 8, 4, normals));
+    LoadedBody barrel(demoart::voxel_body(demoart::Body::Barrel, 2, 10, 2, normals));
+    LoadedBody harvester(demoart::voxel_body(demoart::Body::Harvester, 14, 20, 8, normals));
+    LoadedBody rocket(demoart::voxel_body(demoart::Body::Rocket, 2, 8, 2, normals));
+    LoadedBody crate(demoart::voxel_body(demoart::Body::Crate, 8, 8, 10, normals));
+    LoadedBody heli(demoart::voxel_body(demoart::Body::Helicopter, 10, 24, 8, normals));
+    LoadedBody rotor(demoart::voxel_body(demoart::Body::Rotor, 26, 26, 1, normals));
+    for (LoadedBody const* body : {&hull, &turret, &barrel, &harvester, &rocket, &crate, &heli, &rotor})
+        ASSERT_FALSE(body->library.LoadFailed);
+    struct Kind {
+        char const* name;
+        std::vector<Part> parts;
+        bool houses;
+    };
+    std::vector<Kind> const kinds = {
+        {"tank", {{&hull, 0, 0, 0, 0}, {&turret, 0, -1, 5, 0}, {&barrel, 0, 8, 5, 0}}, true},
+        {"harvester", {{&harvester, 0, 0, 0, 0}}, true},
+        {"rocket", {{&rocket, 0, 0, 0, 0}}, true},
+        {"crate", {{&crate, 0, 0, 0, 0}}, false},
+        {"helicopter", {{&heli, 0, 0, 0, 0}, {&rotor, 0, 2, 5, 0.3f}}, true},
+        {"helibody", {{&heli, 0, 0, 0, 0}}, false},
+    };
+    std::vector<uint8_t> const soldier = demoart::soldier_shapes();
+    int slots = 0;
+    for (Kind const& kind : kinds) slots += 8 * (kind.houses ? 2 : 1);
+    slots += 16;
+    New_Sheet(slots, 64, 64, 16);
+    int n = 0;
+    for (Kind const& kind : kinds)
+        for (int house = 0; house < (kind.houses ? 2 : 1); ++house)
+            for (int facing = 0; facing < 8; ++facing)
+                Draw_Body(kind.parts, facing, n++, houses.table[house],
+                          std::string("unit ") + kind.name + ' ' + std::to_string(house) + ' ' +
+                              std::to_string(facing));
+    // The soldier standing ready, as the shape drawer draws him through the unit palette.
+    palette = PaletteClass();
+    for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i) {
+        demoart::Rgb const c = demoart::palette_rgb(unit_palette, i);
+        demoart::Rgb const t = demoart::palette_rgb(theater, i);
+        // The remap targets are theater ramps, which the unit palette shares outside the house range.
+        palette[i] = i >= demoart::REMAP && i < demoart::REMAP + demoart::SHADES ? RGBClass(c[0], c[1], c[2])
+                                                                                 : RGBClass(t[0], t[1], t[2]);
+    }
+    drawer = std::make_unique<ConvertClass>(palette, palette, *surface, 1, false);
+    for (int house = 0; house < 2; ++house)
+        for (int facing = 0; facing < 8; ++facing) {
+            Point2D const at = Slot(n);
+            Draw_Shape(*surface, *drawer, reinterpret_cast<ShapeSet const*>(soldier.data()), facing,
+                       Point2D{at.X + 16, at.Y + 16}, surface->Get_Rect(), ShapeFlags_Type(0),
+                       houses.table[house]);
+            layout << "unit soldier " << house << ' ' << facing << ' ' << at.X << ' ' << at.Y << ' ' << slot_w
+                   << ' ' << slot_h << '\n';
+            ++n;
+        }
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check("demo-units", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(Write_And_Check("units", "demo-units", sheet, layout.str()), "");
+}
+
+TEST_F(DemoUnitArt, EverySoldierFrameInBothHousesColours) {
+    std::vector<uint8_t> const soldier = demoart::soldier_shapes();
+    ShapeSet const* shapes = reinterpret_cast<ShapeSet const*>(soldier.data());
+    ASSERT_EQ(shapes->Frames, demoart::soldier_frame_count());
+    for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i) {
+        demoart::Rgb const c = demoart::palette_rgb(unit_palette, i);
+        demoart::Rgb const t = demoart::palette_rgb(theater, i);
+        palette[i] = i >= demoart::REMAP && i < demoart::REMAP + demoart::SHADES ? RGBClass(c[0], c[1], c[2])
+                                                                                 : RGBClass(t[0], t[1], t[2]);
+    }
+    int const size = demoart::SOLDIER_SIZE;
+    New_Sheet(2 * demoart::soldier_frame_count(), size + 2, size + 2, 32);
+    drawer = std::make_unique<ConvertClass>(palette, palette, *surface, 1, false);
+    int n = 0;
+    for (int house = 0; house < 2; ++house)
+        for (demoart::Sequence const& sequence : demoart::soldier_sequences()) {
+            int const facings = sequence.jump != 0 ? demoart::SOLDIER_FACINGS : 1;
+            for (int facing = 0; facing < facings; ++facing)
+                for (int step = 0; step < sequence.count; ++step)
+                    Draw(soldier, sequence.frame + facing * sequence.jump + step, n++, houses.table[house],
+                         std::string("soldier ") + std::to_string(house) + ' ' + sequence.name + ' ' +
+                             std::to_string(facing) + ' ' + std::to_string(step));
+        }
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check("demo-soldiers", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(Write_And_Check("soldiers", "demo-soldiers", sheet, layout.str()), "");
+}
+
+TEST_F(DemoObjectArt, ThePlacementMarkerFollowsTheRamps) {
+    std::vector<uint8_t> const place = demoart::place_shapes();
+    ShapeSet const* shapes = reinterpret_cast<ShapeSet const*>(place.data());
+    ASSERT_EQ(shapes->Frames, demoart::PLACE_FRAMES);
+    // The cell box drawn at the bottom of each slot, with room for two levels above it.
+    New_Sheet(demoart::PLACE_FRAMES, 64, 70, 12);
+    for (int f = 0; f < demoart::PLACE_FRAMES; ++f) {
+        Point2D const slot = Slot(f);
+        Point2D const box{slot.X + 2, slot.Y + 36};
+        // Where the cell draws the marker: centred, one pixel above the box's top.
+        Draw_Shape(*surface, *drawer, shapes, f, Point2D{box.X + 30, box.Y - 1}, surface->Get_Rect(),
+                   SHAPE_FLAG_CENTER);
+        layout << "place " << f << ' ' << box.X << ' ' << box.Y << ' ' << slot.X << ' ' << slot.Y << ' '
+               << slot_w << ' ' << slot_h << '\n';
+    }
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check("demo-place", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(Write_And_Check("place", "demo-place", sheet, layout.str()), "");
+}
+
+TEST_F(DemoObjectArt, TheShellPointsAlongEachFacing) {
+    std::vector<fixtures::ShapeFrame> frames;
+    for (int f = 0; f < demoart::SHELL_FACINGS; ++f) frames.push_back(demoart::shell_frame(f));
+    std::vector<uint8_t> const shell =
+        fixtures::make_shape_file(demoart::SHELL_SIZE, demoart::SHELL_SIZE, frames);
+    New_Sheet(demoart::SHELL_FACINGS, 16, 16, 16);
+    for (int f = 0; f < demoart::SHELL_FACINGS; ++f) Draw(shell, f, f, nullptr, "shell " + std::to_string(f));
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check("demo-shell", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(Write_And_Check("shell", "demo-shell", sheet, layout.str()), "");
+}
+
+// The edge frames as the veil drawers read them (plain rows through the engine's shape reader):
+// wherever a cell meets a veiled neighbour the ring is at its darkest, where it meets a clear one
+// clear, so the 3 × 3 of cells the edge table puts together joins without a seam.
+TEST(DemoVeilArt, EdgeFramesJoinTheirNeighboursForEveryMask) {
+    // The tactical view's edge table, written out again from its rows of sixteen.
+    static constexpr signed char Table[256] = {
+        -1, 33, 2,  2,  34, 37, 2,  2,  4,  26, 6,  6,  4,  26, 6,  6,  35, 45, 17, 17, 38, 41, 17, 17,
+        4,  26, 6,  6,  4,  26, 6,  6,  8,  21, 10, 10, 27, 31, 10, 10, 12, 23, 14, 14, 12, 23, 14, 14,
+        8,  21, 10, 10, 27, 31, 10, 10, 12, 23, 14, 14, 12, 23, 14, 14, 32, 36, 25, 25, 44, 40, 25, 25,
+        19, 30, 20, 20, 19, 30, 20, 20, 39, 43, 29, 29, 42, 46, 29, 29, 19, 30, 20, 20, 19, 30, 20, 20,
+        8,  21, 10, 10, 27, 31, 10, 10, 12, 23, 14, 14, 12, 23, 14, 14, 8,  21, 10, 10, 27, 31, 10, 10,
+        12, 23, 14, 14, 12, 23, 14, 14, 1,  1,  3,  3,  16, 16, 3,  3,  5,  5,  7,  7,  5,  5,  7,  7,
+        24, 24, 18, 18, 28, 28, 18, 18, 5,  5,  7,  7,  5,  5,  7,  7,  9,  9,  11, 11, 22, 22, 11, 11,
+        13, 13, -2, -2, 13, 13, -2, -2, 9,  9,  11, 11, 22, 22, 11, 11, 13, 13, -2, -2, 13, 13, -2, -2,
+        1,  1,  3,  3,  16, 16, 3,  3,  5,  5,  7,  7,  5,  5,  7,  7,  24, 24, 18, 18, 28, 28, 18, 18,
+        5,  5,  7,  7,  5,  5,  7,  7,  9,  9,  11, 11, 22, 22, 11, 11, 13, 13, -2, -2, 13, 13, -2, -2,
+        9,  9,  11, 11, 22, 22, 11, 11, 13, 13, -2, -2, 13, 13, -2, -2};
+    // The diamond's edge pixels each neighbour touches, by the screen's clockwise order from the
+    // right: the corner pixels of 0, 2, 4, 6 and the edge rows of 1, 3, 5, 7.
+    auto const touches = [](int n, int px, int py) {
+        int const start = demoart::diamond_row_start(py), last = start + demoart::diamond_row_count(py) - 1;
+        bool const upper = py <= 13, lower = py >= 15;
+        switch (n) {
+        case 0:
+            return py == 14 && px == last;
+        case 1:
+            return lower && px == last;
+        case 2:
+            return py == demoart::DIAMOND_ROWS - 1;
+        case 3:
+            return lower && px == start;
+        case 4:
+            return py == 14 && px == start;
+        case 5:
+            return upper && px == start;
+        case 6:
+            return py == 0;
+        default:
+            return upper && px == last;
+        }
+    };
+    for (bool fog : {false, true}) {
+        SCOPED_TRACE(fog ? "fog" : "shroud");
+        std::vector<uint8_t> const file = demoart::veil_shapes(fog);
+        ShapeSet const* shapes = reinterpret_cast<ShapeSet const*>(file.data());
+        ASSERT_EQ(shapes->Frames, demoart::VEIL_FRAMES);
+        int const darkest = fog ? demoart::FOG_DARK : 0;
+        for (int f = 0; f < demoart::VEIL_FRAMES; ++f) {
+            ASSERT_FALSE(shapes->HasCompression(f)) << f;
+            EXPECT_EQ(shapes->GetFrameBounds(f), TRect<int>(0, 0, 60, 30)) << f;
+        }
+        for (int mask = 0; mask < 256; ++mask) {
+            int const frame = Table[mask] == -2 ? 15 : (Table[mask] == -1 ? 0 : Table[mask]);
+            unsigned char const* pixels = shapes->GetPixels(frame);
+            ASSERT_NE(pixels, nullptr);
+            int dark_seams = 0, light_seams = 0;
+            for (int py = 0; py < demoart::DIAMOND_ROWS; ++py) {
+                int const start = demoart::diamond_row_start(py);
+                for (int px = start; px < start + demoart::diamond_row_count(py); ++px) {
+                    int const v = pixels[py * 60 + px];
+                    bool veiled = false, clear = false;
+                    for (int n = 0; n < 8; ++n) {
+                        if (!touches(n, px, py)) continue;
+                        (mask >> n & 1 ? veiled : clear) = true;
+                    }
+                    // Touching a veiled neighbour: within a few steps of its darkness; touching only
+                    // clear ones, away from every veiled corner, clear.
+                    if (veiled) dark_seams += v > darkest + 24;
+                    if (clear && !veiled && Table[mask] != -2) {
+                        int x = 0, y = 0;
+                        x = 255 * (2 * px + 1 - 60 + 4 * py + 2) / 120;
+                        y = 255 * (60 - 2 * px - 1 + 4 * py + 2) / 120;
+                        bool near_veiled = false;
+                        for (int n = 0; n < 8; ++n)
+                            if (mask >> n & 1) {
+                                // A corner or edge of a veiled neighbour within half a cell.
+                                int const cx[8] = {255, -1, 255, -1, 0, -1, 0, -1},
+                                          cy[8] = {0, -1, 255, -1, 255, -1, 0, -1};
+                                int const ex[8] = {-1, 255, -1, -1, -1, 0, -1, -1},
+                                          ey[8] = {-1, -1, -1, 255, -1, -1, -1, 0};
+                                if (cx[n] >= 0 && std::abs(x - cx[n]) < 128 && std::abs(y - cy[n]) < 128)
+                                    near_veiled = true;
+                                if (ex[n] >= 0 && std::abs(x - ex[n]) < 128) near_veiled = true;
+                                if (ey[n] >= 0 && std::abs(y - ey[n]) < 128) near_veiled = true;
+                            }
+                        if (!near_veiled) light_seams += v != demoart::VEIL_CLEAR;
+                    }
+                }
+            }
+            EXPECT_EQ(dark_seams, 0) << "mask " << mask << " frame " << frame;
+            EXPECT_EQ(light_seams, 0) << "mask " << mask << " frame " << frame;
         }
     }
 }
