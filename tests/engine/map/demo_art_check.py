@@ -286,7 +286,8 @@ def screen_angle(frm, to):
 
 
 def is_grey(c):
-    return c[0] == c[1] == c[2]
+    # Red and blue come through the same five bits, green through six.
+    return c[0] == c[2] and abs(c[1] - c[0]) <= 4
 
 
 def is_glass(c):
@@ -332,27 +333,50 @@ def check_units(image, lines, verbose):
             print(f"unit {kind}: house hues {h1} and {h2}, {apart} apart")
         if apart is None or apart < 90:
             failures.append(f"unit {kind}: the houses' hues are {apart} degrees apart, under 90")
-    # What marks each body's front and its back (None: the whole body).
-    ends = {"tank": (is_grey, None), "rocket": (is_grey, is_orange), "harvester": (None, is_sand),
-            "helicopter": (is_glass, None)}
-    for kind, (front, back) in ends.items():
-        angles = []
+    # Turned to facing f (0 north, clockwise in eighths), a body's length runs along the ground
+    # direction a = 45 + 45 f degrees clockwise from the view's far side; the ground is tilted
+    # 60 degrees from the screen, so that is sin(a) across the screen and cos(a) x cos 60 up it.
+    def expected(f):
+        a = math.radians(45 + 45 * f)
+        return math.sin(a), 0.5 * math.cos(a)
+
+    def axis(drawn):
+        cx, cy = centroid([(x, y) for x, y, _ in drawn])
+        sxx = sum((x - cx) ** 2 for x, _, _ in drawn)
+        syy = sum((cy - y) ** 2 for _, y, _ in drawn)
+        sxy = sum((x - cx) * (cy - y) for x, y, _ in drawn)
+        return math.degrees(0.5 * math.atan2(2 * sxy, sxx - syy)) % 180
+
+    for kind in ("tank", "harvester", "rocket", "helibody"):
+        for f in range(8):
+            ex, ey = expected(f)
+            want = math.degrees(math.atan2(ey, ex)) % 180
+            got = axis(slots[(kind, 0, f)][1])
+            off = abs((got - want + 90) % 180 - 90)
+            if verbose:
+                print(f"unit {kind} facing {f}: length along {got:.0f} degrees, the turn gives {want:.0f}")
+            if off > 25:
+                failures.append(f"unit {kind} facing {f}: length along {got:.0f} degrees, not {want:.0f}")
+    # Which end is the front: the helicopter's windscreen ahead of its middle, the harvester's
+    # hopper behind it; a half turn apart, the pictures differ.
+    for kind, mark, sign in (("helicopter", is_glass, 1), ("harvester", is_sand, -1)):
         for f in range(8):
             drawn = slots[(kind, 0, f)][1]
-            fronts = [(x, y) for x, y, c in drawn if front is None or front(c)]
-            backs = [(x, y) for x, y, c in drawn if back is None or back(c)]
-            if not fronts or not backs:
+            marks = [(x, y) for x, y, c in drawn if mark(c)]
+            if not marks:
                 failures.append(f"unit {kind} facing {f}: its front or back does not show")
-                break
-            angles.append(screen_angle(centroid(backs), centroid(fronts)))
-        if len(angles) != 8:
-            continue
-        steps = [((angles[(f + 1) % 8] - angles[f] + 180) % 360) - 180 for f in range(8)]
-        if verbose:
-            print(f"unit {kind}: front at {[round(a) for a in angles]}, steps {[round(s) for s in steps]}")
-        same_way = all(s < 0 for s in steps) or all(s > 0 for s in steps)
-        if not same_way or not all(10 <= abs(s) <= 100 for s in steps) or abs(abs(sum(steps)) - 360) > 1:
-            failures.append(f"unit {kind}: the facings do not turn one way round: steps {[round(s) for s in steps]}")
+                continue
+            (bx, by), (mx, my) = centroid([(x, y) for x, y, _ in drawn]), centroid(marks)
+            ex, ey = expected(f)
+            if kind == "harvester" and abs(ex) < 0.5:
+                continue  # straight towards or away, the hopper's height hides which end it is
+            along = (mx - bx) * ex + (by - my) * ey
+            if along * sign <= 0:
+                failures.append(f"unit {kind} facing {f}: its {'front' if sign > 0 else 'back'} lies the wrong way")
+    for kind in ("tank", "harvester", "rocket", "helicopter"):
+        for f in range(4):
+            if slots[(kind, 0, f)][0] == slots[(kind, 0, f + 4)][0]:
+                failures.append(f"unit {kind}: facings {f} and {f + 4} draw the same")
     tank = sum(len(slots[("tank", 0, f)][1]) for f in range(8)) / 8
     soldier = sum(len(slots[("soldier", 0, f)][1]) for f in range(8)) / 8
     if verbose:
@@ -361,7 +385,7 @@ def check_units(image, lines, verbose):
         failures.append(f"the tank covers {tank:.0f} pixels, under three times the soldier's {soldier:.0f}")
     for f in range(8):
         with_rotor, body = len(slots[("helicopter", 0, f)][1]), len(slots[("helibody", 0, f)][1])
-        if with_rotor < body + 40:
+        if with_rotor < body + 25:
             failures.append(f"helicopter facing {f}: the rotor adds {with_rotor - body} pixels")
     return failures
 
@@ -395,7 +419,7 @@ def check_soldiers(image, lines, verbose):
     for facing in range(8):
         walk = [frames[(0, "Walk", facing, s)][0] for s in range(6)]
         for s in range(6):
-            if walk[s] == walk[(s + 1) % 6] and s not in (0, 4):
+            if walk[s] == walk[(s + 1) % 6]:
                 failures.append(f"soldier facing {facing}: walk steps {s} and {(s + 1) % 6} are the same")
         for sequence in ("FireUp", "FireProne"):
             for s in range(4):

@@ -55,11 +55,13 @@ fixtures::GoldenEntry const Hashes[] = {
     {"demo-buildings", 0x8c635e1d18486fd2ULL},  // every state of every building, in both houses' colours
     {"demo-animations", 0x783622ceb63d89f3ULL}, // every frame of every animation
     {"demo-cursor", 0x6782cdd5c4da8423ULL},     // the cursor's 450 frames
-    {"demo-units", 0x0ULL},    // every vehicle, aircraft and soldier in 8 facings, both houses
-    {"demo-soldiers", 0x0ULL}, // every frame of the soldier in both houses' colours
-    {"demo-place", 0x0ULL},    // the placement marker's frames
-    {"demo-veils", 0x0ULL},    // the shroud and fog edge frames as grey levels
-    {"demo-shell", 0x0ULL},    // the shell's 32 facings
+    // Every vehicle, aircraft and soldier in 8 facings and both houses; the editions' voxel normal
+    // tables differ, so the vehicles' shading does.
+    {"demo-units-tv2", 0xaf668482f7f818a2ULL},
+    {"demo-units-qm", 0xc9152c528c230d74ULL},
+    {"demo-soldiers", 0x2b133aa0219a68acULL}, // every frame of the soldier in both houses' colours
+    {"demo-place", 0x321b2f6a7bed7bacULL},    // the placement marker's frames
+    {"demo-shell", 0x548c745d8fad94b4ULL},    // the shell's 32 facings
 };
 
 fixtures::GoldenTable& Golden() {
@@ -577,7 +579,7 @@ TEST_F(DemoUnitArt, EveryBodyInEightFacingsAndBothHousesColours) {
         bool houses;
     };
     std::vector<Kind> const kinds = {
-        {"tank", {{&hull, 0, 0, 0, 0}, {&turret, 0, -1, 5, 0}, {&barrel, 0, 8, 5, 0}}, true},
+        {"tank", {{&hull, 0, 0, 0, 0}, {&turret, 0, -1, 5, 0}, {&barrel, 0, 9, 5, 0}}, true},
         {"harvester", {{&harvester, 0, 0, 0, 0}}, true},
         {"rocket", {{&rocket, 0, 0, 0, 0}}, true},
         {"crate", {{&crate, 0, 0, 0, 0}}, false},
@@ -617,7 +619,7 @@ TEST_F(DemoUnitArt, EveryBodyInEightFacingsAndBothHousesColours) {
             ++n;
         }
     fixtures::Frame const sheet = Sheet();
-    auto const result = Golden().check("demo-units", sheet);
+    auto const result = Golden().check(tv2test::EXPANSION ? "demo-units-qm" : "demo-units-tv2", sheet);
     EXPECT_TRUE(result.ok) << result.message;
     EXPECT_EQ(Write_And_Check("units", "demo-units", sheet, layout.str()), "");
 }
