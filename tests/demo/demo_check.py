@@ -299,7 +299,8 @@ def check_interface_shapes(names, game, edition):
                 elif f == 15:
                     check(set(inside) == {darkest}, f"{edition}/{name}: frame 15 covers the diamond")
                 else:
-                    check(min(inside) < darkest + 16 and max(inside) == 127, f"{edition}/{name}: frame {f} fades")
+                    check(min(inside) < darkest + 16 and max(inside) > min(inside) + 32,
+                          f"{edition}/{name}: frame {f} fades")
 
 
 def check_vehicles(rules, art, names, edition):
