@@ -4,13 +4,16 @@
 // apart, ramps lit by their facing, resource growing stage by stage).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/ramfile.h"
@@ -628,6 +631,17 @@ TEST_F(DemoUnitArt, EverySoldierFrameInBothHousesColours) {
     std::vector<uint8_t> const soldier = demoart::soldier_shapes();
     ShapeSet const* shapes = reinterpret_cast<ShapeSet const*>(soldier.data());
     ASSERT_EQ(shapes->Frames, demoart::soldier_frame_count());
+    // The art file's keys of the sequences: eight facings of each facing sequence one after the
+    // other, the falls once.
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (demoart::Sequence const& sequence : demoart::soldier_sequences())
+        keys.emplace_back(sequence.name, demoart::sequence_value(sequence));
+    std::vector<std::pair<std::string, std::string>> const expected = {
+        {"Ready", "0,1,1"},       {"Guard", "8,1,1"},   {"Walk", "16,6,6"},   {"FireUp", "64,4,4"},
+        {"Down", "96,2,2"},       {"Prone", "112,1,1"}, {"Crawl", "120,4,4"}, {"Up", "152,2,2"},
+        {"FireProne", "168,4,4"}, {"Die1", "200,8,0"},  {"Die2", "208,8,0"}};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(shapes->Frames, 216);
     for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i) {
         demoart::Rgb const c = demoart::palette_rgb(unit_palette, i);
         demoart::Rgb const t = demoart::palette_rgb(theater, i);
