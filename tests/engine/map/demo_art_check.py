@@ -10,6 +10,7 @@ demo_art_check.py units SHEET.png LAYOUT      every facing draws, houses' hues a
 demo_art_check.py soldiers SHEET.png LAYOUT   every frame draws, houses apart, legs move, muzzle flashes
 demo_art_check.py place SHEET.png LAYOUT      every frame draws in its colour, raised with its ramp
 demo_art_check.py shell SHEET.png LAYOUT      every facing draws with its nose along the facing
+demo_art_check.py field SHEET.png LAYOUT      the field's crystals grow with its stages
 
 LAYOUT has a line per slot ("tile SET N SLOT TERRAIN RAMP X Y" or "resource VARIANT STAGE X Y"),
 X and Y the cell box's top-left. Prints one line per failure (and the figures with -v); exits 1
@@ -498,12 +499,39 @@ def check_shell(image, lines, verbose):
     return failures
 
 
+def check_field(image, lines, verbose):
+    """The crystals of each of the field's cells (gold over the ground) in its box and the room
+    above it: more at each stage the field shows than at the one below it."""
+    failures = []
+    pixels = image.load()
+    by_stage = {}
+    for fields in lines:
+        _, x, y, stage, x0, y0 = fields
+        x0, y0 = int(x0), int(y0)
+        gold = 0
+        for py in range(max(y0 - 30, 0), min(y0 + 30, image.height)):
+            for px in range(max(x0, 0), min(x0 + 60, image.width)):
+                r, g, b = pixels[px, py]
+                gold += r > 90 and 0.6 * r < g < 0.95 * r and b < 0.45 * g
+        by_stage.setdefault(int(stage), []).append(gold)
+    means = {stage: sum(v) / len(v) for stage, v in sorted(by_stage.items())}
+    if verbose:
+        print(f"field: crystal pixels by stage {means}")
+    if sorted(means) != [4, 7, 11]:
+        failures.append(f"field: stages {sorted(means)}, not 4, 7 and 11")
+        return failures
+    if not 0 < means[4] < means[7] < means[11]:
+        failures.append(f"field: crystal pixels {means} do not grow with the stage")
+    return failures
+
+
 def main(argv):
     verbose = "-v" in argv
     argv = [a for a in argv if a != "-v"]
     checks = {"tiles": check_tiles, "resource": check_resource, "buildings": check_buildings,
               "animations": check_animations, "cursor": check_cursor, "units": check_units,
-              "soldiers": check_soldiers, "place": check_place, "shell": check_shell}
+              "soldiers": check_soldiers, "place": check_place, "shell": check_shell,
+              "field": check_field}
     if len(argv) != 4 or argv[1] not in checks:
         print(__doc__.strip().splitlines()[2])
         return 2

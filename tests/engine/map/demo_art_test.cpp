@@ -18,6 +18,7 @@
 
 #include "files/ramfile.h"
 #include "files/shpref.h"
+#include "files/straw.h"
 #include "foundation/globals.h"
 #include "graphics/bsurface.h"
 #include "graphics/convert.h"
@@ -33,12 +34,14 @@
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "map/overlay.h"
 #include "map/overtype.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/map/theater_world.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/demo_art.h"
+#include "tests/fixtures/map_files.h"
 #include "tests/fixtures/golden_image.h"
 #include "tests/fixtures/png_writer.h"
 #include "tests/fixtures/shape_files.h"
@@ -65,6 +68,7 @@ fixtures::GoldenEntry const Hashes[] = {
     {"demo-soldiers", 0x2b133aa0219a68acULL}, // every frame of the soldier in both houses' colours
     {"demo-place", 0x321b2f6a7bed7bacULL},    // the placement marker's frames
     {"demo-shell", 0x548c745d8fad94b4ULL},    // the shell's 32 facings
+    {"demo-field", 0xa0f8a308a89f9dddULL},    // the larger test map's resource field and the ground round it
 };
 
 fixtures::GoldenTable& Golden() {
@@ -244,6 +248,75 @@ TEST_F(DemoArt, EveryResourceStageGrows) {
     auto const result = Golden().check("demo-resource", sheet);
     EXPECT_TRUE(result.ok) << result.message;
     EXPECT_EQ(Write_And_Check("resource", "demo-resource", sheet, layout.str()), "");
+}
+
+// The larger test map's 6 × 6 field, read as the map probe reads that map and given its stages by
+// the pass over the map (4 at the corners, 7 along the edges, 11 inside), drawn cell by cell from
+// the far corner with the ground round it; the check counts the crystals' pixels stage by stage.
+TEST_F(DemoArt, TheFieldOfTheLargerMapShowsItsThreeStages) {
+    std::string const text = tv2test::demo40_map_text();
+    HXINIClass map_ini;
+    BufferStraw straw(text.data(), int(text.size()));
+    ASSERT_TRUE(map_ini.Load(straw));
+    TRect<int> size;
+    ASSERT_TRUE(Get_Map_Size(map_ini, "DEMO40.MAP", size));
+    tv2test::Make_Map(size.Width, size.Height);
+    // The overlays read are those with pictures, in the map format that packs them.
+    for (int v = 0; v < demoart::RESOURCE_STAGES; ++v) {
+        std::vector<fixtures::ShapeFrame> frames;
+        for (int stage = 0; stage < demoart::RESOURCE_STAGES; ++stage)
+            frames.push_back(demoart::resource_frame(stage, 0, v));
+        shapes.push_back(fixtures::make_shape_file(60, 30, frames));
+    }
+    for (int o = 0; o < demoart::RESOURCE_STAGES; ++o)
+        OverlayTypes[FIRST_RESOURCE_OVERLAY + o]->ImageData =
+            reinterpret_cast<ShapeSet const*>(shapes[size_t(o)].data());
+    // As the scenario reader lays them: while the scenario starts.
+    int const saved_format = NewINIFormat, saved_init = ScenarioInit;
+    bool const saved_active = GameActive;
+    NewINIFormat = 4;
+    ScenarioInit = 1;
+    GameActive = true;
+    testing::internal::CaptureStderr();
+    Read_Map_Ground(Map, map_ini);
+    OverlayClass::Read_INI(map_ini);
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cell->Recalc_Attributes(-1);
+#if TV2_EDITION_QM
+    Map.Overpass(true);
+#else
+    Map.Overpass();
+#endif
+    testing::internal::GetCapturedStderr();
+    NewINIFormat = saved_format;
+    ScenarioInit = saved_init;
+    GameActive = saved_active;
+    New_Sheet(COLUMNS * 4);
+    // The field on x 45 to 50, y 35 to 40, with a ring of ground round it.
+    int const x0 = 44, x1 = 51, y0 = 34, y1 = 41;
+    for (int sum = x0 + y0; sum <= x1 + y1; ++sum)
+        for (int x = x0; x <= x1; ++x) {
+            int const y = sum - x;
+            if (y < y0 || y > y1) continue;
+            CellClass& cell = Map[Cell(short(x), short(y))];
+            cell.Drawer = drawer.get();
+            cell.TintedIntensity = cell.ObjectIntensity = cell.Intensity = 1000;
+            Point2D const at{30 * (x - y - (x0 - y1)) + 16, 15 * (x + y - (x0 + y0)) + 48};
+            cell.Draw_It(at, TacticalRect, false);
+            cell.Draw_Overlay(at, TacticalRect);
+            bool const field = x >= 45 && x <= 50 && y >= 35 && y <= 40;
+            if (!field) continue;
+            // The stage the pass gives the field's cells.
+            int const edges = (x == 45 || x == 50) + (y == 35 || y == 40);
+            EXPECT_EQ(cell.OverlayTypeIndex, FIRST_RESOURCE_OVERLAY) << x << "," << y;
+            EXPECT_EQ(int(cell.OverlayData), edges == 2 ? 4 : (edges == 1 ? 7 : 11)) << x << "," << y;
+            layout << "field " << x << ' ' << y << ' ' << int(cell.OverlayData) << ' ' << at.X << ' ' << at.Y
+                   << '\n';
+        }
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check("demo-field", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(Write_And_Check("field", "demo-field", sheet, layout.str()), "");
 }
 
 // The object pictures drawn as the game's shape drawer draws them, through a drawer of the
