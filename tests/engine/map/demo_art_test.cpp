@@ -595,7 +595,8 @@ struct DemoUnitArt : DemoObjectArt {
         VoxelDrawSystem::Reset();
         VoxelDrawSystem::Clear_Buffer();
         VoxelDrawSystem::Clear_Z_Buffer();
-        // The screen's light comes from the top left, towards the viewer.
+        // The screen's light comes from the top left, towards the viewer; a little stronger than 1,
+        // so the faces turned to it take the voxel palette's tables above the plain one.
         Vector3 const light(-0.58f, 0.58f, 1.0f);
         for (Part const& part : parts) {
             Matrix3D m = Get_Isometric_View_Matrix();
@@ -843,9 +844,9 @@ TEST(DemoVeilArt, EdgeFramesJoinTheirNeighboursForEveryMask) {
                     // clear ones, away from every veiled corner, clear.
                     if (veiled) dark_seams += v > darkest + 24;
                     if (clear && !veiled && Table[mask] != -2) {
-                        int x = 0, y = 0;
-                        x = 255 * (2 * px + 1 - 60 + 4 * py + 2) / 120;
-                        y = 255 * (60 - 2 * px - 1 + 4 * py + 2) / 120;
+                        // The pixel's place in the cell, 0 to 255 along each axis.
+                        int const x = 255 * (2 * px + 1 - 60 + 4 * py + 2) / 120;
+                        int const y = 255 * (60 - 2 * px - 1 + 4 * py + 2) / 120;
                         bool near_veiled = false;
                         for (int n = 0; n < 8; ++n)
                             if (mask >> n & 1) {
