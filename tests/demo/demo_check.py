@@ -124,7 +124,7 @@ def check_edition(folder, edition):
     known = ["UNITSNO.PAL", "TEMPERAT.PAL", "WAYPOINT.PAL", "ANIM.PAL", "PALETTE.PAL", "CAMEO.PAL", "MOUSEPAL.PAL",
              f"GLS{md}.PAL", f"GLSS{md}.SHP", f"GLSL{md}.SHP", "voxels.vpl", "MOUSE.SHA" if qm else "MOUSE.SHP",
              "VANQMD.MIX", "CAMEOMD.MIX", "DPOD.VXL", "DPOD.HVA", "PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP",
-             "TALKBUBL.SHP", f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI", f"UI{md}.INI",
+             "TALKBUBL.SHP", "PLACE.SHP", "SHROUD.SHP", "FOG.SHP", "SHADOW.SHP", f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI", f"UI{md}.INI",
              f"BATTLE{md}.INI", f"MISSION{md}.INI", f"ART{md}.INI", f"AI{md}.INI", "LANGRULE.INI", "DEMO20.MAP",
              "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL"]
     vehicle_models = {f"{stem}.{kind}" for stem in ("DTANK", "DTANKTUR", "DTANKBARL", "DHARV") for kind in ("VXL", "HVA")}
@@ -166,6 +166,7 @@ def check_edition(folder, edition):
 
     game = f"TV2{md}.MIX"
     check(contents[game] >= {"TEMPERAT.PAL", "voxels.vpl", f"GLSL{md}.SHP"}, f"{edition}: {game} contents")
+    check_interface_shapes(names, game, edition)
     check("VANQMD.MIX" not in contents[game] and ("CAMEOMD.MIX" in contents[game]) == qm,
           f"{edition}: the nested cameo archive")
     check(contents["VANQUEL.MIX"] == {"PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP", "TALKBUBL.SHP"} | vehicle_models |
@@ -257,6 +258,49 @@ def check_edition(folder, edition):
     check(magic == b" FSC" and version == 3 and labels == values and labels > 20, f"{edition}: string file header")
 
     check_recording(loose["RECORD.BIN"], qm, 300, 0x1234, edition)
+
+
+def shape_frames(data):
+    """The shape file's size and its frames as (x, y, width, height, flags, pixels or None)."""
+    _, width, height, count = struct.unpack_from("<hhhh", data, 0)
+    frames = []
+    for f in range(count):
+        x, y, w, h, flags = struct.unpack_from("<hhhhB", data, 8 + 24 * f)
+        offset = struct.unpack_from("<I", data, 8 + 24 * f + 20)[0]
+        plain = data[offset:offset + w * h] if offset and not flags & 2 else None
+        frames.append((x, y, w, h, flags, plain))
+    return width, height, frames
+
+
+def check_interface_shapes(names, game, edition):
+    """The placement marker, the shroud and fog edges and the shadow lie in the game archive: the
+    marker's 23 frames (placeable, copy, one per ramp), 47 edge frames of the cell box in plain rows
+    holding 254 (left alone) or an alpha value up to 127, frame 15 covering the diamond."""
+    for name, frames, size in (("PLACE.SHP", 23, (60, 62)), ("SHROUD.SHP", 47, (60, 30)), ("FOG.SHP", 47, (60, 30)),
+                               ("SHADOW.SHP", 1, (60, 30))):
+        archive, data = names.get(name, (None, b""))
+        check(archive == game, f"{edition}/{name}: in {game}")
+        if archive is None:
+            continue
+        width, height, table = shape_frames(data)
+        check((width, height, len(table)) == (*size, frames), f"{edition}/{name}: {frames} frames of {size}")
+        if name in ("SHROUD.SHP", "FOG.SHP"):
+            darkest = 48 if name == "FOG.SHP" else 0
+            for f, (x, y, w, h, flags, plain) in enumerate(table):
+                ok = (x, y, w, h) == (0, 0, 60, 30) and plain is not None and len(plain) == 1800
+                check(ok, f"{edition}/{name}: frame {f} is a plain 60 x 30 box")
+                if not ok:
+                    continue
+                check(all(v == 254 or v <= 127 for v in plain), f"{edition}/{name}: frame {f} values")
+                inside = [v for v in plain if v != 254]
+                check(len(inside) == 900, f"{edition}/{name}: frame {f} covers the 900 diamond pixels")
+                if f == 0:
+                    check(set(inside) == {127}, f"{edition}/{name}: frame 0 clears the diamond")
+                elif f == 15:
+                    check(set(inside) == {darkest}, f"{edition}/{name}: frame 15 covers the diamond")
+                else:
+                    check(min(inside) < darkest + 16 and max(inside) > min(inside) + 32,
+                          f"{edition}/{name}: frame {f} fades")
 
 
 def check_vehicles(rules, art, names, edition):

@@ -4,15 +4,21 @@
 // apart, ramps lit by their facing, resource growing stage by stage).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "files/ramfile.h"
+#include "files/shpref.h"
+#include "files/straw.h"
 #include "foundation/globals.h"
 #include "graphics/bsurface.h"
 #include "graphics/convert.h"
@@ -20,21 +26,26 @@
 #include "graphics/palette.h"
 #include "graphics/shape.h"
 #include "graphics/voxdrsys.h"
+#include "graphics/voxel.h"
+#include "graphics/voxmat.h"
 #include "graphics/lightconvert.h"
 #include "graphics/surface.h"
 #include "graphics/zbuffer.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "map/overlay.h"
 #include "map/overtype.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/map/theater_world.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/demo_art.h"
+#include "tests/fixtures/map_files.h"
 #include "tests/fixtures/golden_image.h"
 #include "tests/fixtures/png_writer.h"
 #include "tests/fixtures/shape_files.h"
+#include "tests/fixtures/voxel_files.h"
 
 namespace demo_art_sheets {
 
@@ -50,6 +61,14 @@ fixtures::GoldenEntry const Hashes[] = {
     {"demo-buildings", 0x8c635e1d18486fd2ULL},  // every state of every building, in both houses' colours
     {"demo-animations", 0x783622ceb63d89f3ULL}, // every frame of every animation
     {"demo-cursor", 0x6782cdd5c4da8423ULL},     // the cursor's 450 frames
+    // Every vehicle, aircraft and soldier in 8 facings and both houses; the editions' voxel normal
+    // tables differ, so the vehicles' shading does.
+    {"demo-units-tv2", 0xaf668482f7f818a2ULL},
+    {"demo-units-qm", 0xc9152c528c230d74ULL},
+    {"demo-soldiers", 0x2b133aa0219a68acULL}, // every frame of the soldier in both houses' colours
+    {"demo-place", 0x321b2f6a7bed7bacULL},    // the placement marker's frames
+    {"demo-shell", 0x548c745d8fad94b4ULL},    // the shell's 32 facings
+    {"demo-field", 0xa0f8a308a89f9dddULL},    // the larger test map's resource field and the ground round it
 };
 
 fixtures::GoldenTable& Golden() {
@@ -229,6 +248,75 @@ TEST_F(DemoArt, EveryResourceStageGrows) {
     auto const result = Golden().check("demo-resource", sheet);
     EXPECT_TRUE(result.ok) << result.message;
     EXPECT_EQ(Write_And_Check("resource", "demo-resource", sheet, layout.str()), "");
+}
+
+// The larger test map's 6 × 6 field, read as the map probe reads that map and given its stages by
+// the pass over the map (4 at the corners, 7 along the edges, 11 inside), drawn cell by cell from
+// the far corner with the ground round it; the check counts the crystals' pixels stage by stage.
+TEST_F(DemoArt, TheFieldOfTheLargerMapShowsItsThreeStages) {
+    std::string const text = tv2test::demo40_map_text();
+    HXINIClass map_ini;
+    BufferStraw straw(text.data(), int(text.size()));
+    ASSERT_TRUE(map_ini.Load(straw));
+    TRect<int> size;
+    ASSERT_TRUE(Get_Map_Size(map_ini, "DEMO40.MAP", size));
+    tv2test::Make_Map(size.Width, size.Height);
+    // The overlays read are those with pictures, in the map format that packs them.
+    for (int v = 0; v < demoart::RESOURCE_STAGES; ++v) {
+        std::vector<fixtures::ShapeFrame> frames;
+        for (int stage = 0; stage < demoart::RESOURCE_STAGES; ++stage)
+            frames.push_back(demoart::resource_frame(stage, 0, v));
+        shapes.push_back(fixtures::make_shape_file(60, 30, frames));
+    }
+    for (int o = 0; o < demoart::RESOURCE_STAGES; ++o)
+        OverlayTypes[FIRST_RESOURCE_OVERLAY + o]->ImageData =
+            reinterpret_cast<ShapeSet const*>(shapes[size_t(o)].data());
+    // As the scenario reader lays them: while the scenario starts.
+    int const saved_format = NewINIFormat, saved_init = ScenarioInit;
+    bool const saved_active = GameActive;
+    NewINIFormat = 4;
+    ScenarioInit = 1;
+    GameActive = true;
+    testing::internal::CaptureStderr();
+    Read_Map_Ground(Map, map_ini);
+    OverlayClass::Read_INI(map_ini);
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cell->Recalc_Attributes(-1);
+#if TV2_EDITION_QM
+    Map.Overpass(true);
+#else
+    Map.Overpass();
+#endif
+    testing::internal::GetCapturedStderr();
+    NewINIFormat = saved_format;
+    ScenarioInit = saved_init;
+    GameActive = saved_active;
+    New_Sheet(COLUMNS * 4);
+    // The field on x 45 to 50, y 35 to 40, with a ring of ground round it.
+    int const x0 = 44, x1 = 51, y0 = 34, y1 = 41;
+    for (int sum = x0 + y0; sum <= x1 + y1; ++sum)
+        for (int x = x0; x <= x1; ++x) {
+            int const y = sum - x;
+            if (y < y0 || y > y1) continue;
+            CellClass& cell = Map[Cell(short(x), short(y))];
+            cell.Drawer = drawer.get();
+            cell.TintedIntensity = cell.ObjectIntensity = cell.Intensity = 1000;
+            Point2D const at{30 * (x - y - (x0 - y1)) + 16, 15 * (x + y - (x0 + y0)) + 48};
+            cell.Draw_It(at, TacticalRect, false);
+            cell.Draw_Overlay(at, TacticalRect);
+            bool const field = x >= 45 && x <= 50 && y >= 35 && y <= 40;
+            if (!field) continue;
+            // The stage the pass gives the field's cells.
+            int const edges = (x == 45 || x == 50) + (y == 35 || y == 40);
+            EXPECT_EQ(cell.OverlayTypeIndex, FIRST_RESOURCE_OVERLAY) << x << "," << y;
+            EXPECT_EQ(int(cell.OverlayData), edges == 2 ? 4 : (edges == 1 ? 7 : 11)) << x << "," << y;
+            layout << "field " << x << ' ' << y << ' ' << int(cell.OverlayData) << ' ' << at.X << ' ' << at.Y
+                   << '\n';
+        }
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check("demo-field", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(Write_And_Check("field", "demo-field", sheet, layout.str()), "");
 }
 
 // The object pictures drawn as the game's shape drawer draws them, through a drawer of the
@@ -414,10 +502,11 @@ TEST(DemoVoxelArt, BodiesFaceTheAxesOfTheNormalTablesAndShadeWithinTheirRamps) {
         EXPECT_EQ(hidden, 0);
         EXPECT_EQ(house > 0, m.house);
     }
-    // Shading: the last table is the colour itself, every table stays in the colour's ramp and
-    // darkens as the table falls (the house range towards its dark end, 31).
+    // Shading: the renderer's middle table (the one its unlit normals take) is the colour itself,
+    // every table stays in the colour's ramp and darkens as the table falls (the house range
+    // towards its dark end, 31).
     for (int i = 1; i < 256; ++i) {
-        EXPECT_EQ(demoart::voxel_shade(demoart::VOXEL_SHADES - 1, i), i) << i;
+        EXPECT_EQ(demoart::voxel_shade(16, i), i) << i;
         int before = -1;
         for (int t = 0; t < demoart::VOXEL_SHADES; ++t) {
             int const shaded = demoart::voxel_shade(t, i);
@@ -426,6 +515,357 @@ TEST(DemoVoxelArt, BodiesFaceTheAxesOfTheNormalTablesAndShadeWithinTheirRamps) {
             int const brightness = i / demoart::SHADES == 1 ? 31 - shaded : shaded % demoart::SHADES;
             EXPECT_GE(brightness, before) << i << " " << t;
             before = brightness;
+        }
+    }
+}
+
+// The house range onto the red and the blue ramps of the theater palette, for pictures made with the
+// unit palette (whose house range runs light to dark).
+struct HouseRemaps {
+    unsigned char table[2][256];
+    HouseRemaps() {
+        for (int i = 0; i < 256; ++i) table[0][i] = table[1][i] = static_cast<unsigned char>(i);
+        for (int k = 0; k < demoart::SHADES; ++k) {
+            table[0][demoart::REMAP + k] =
+                static_cast<unsigned char>(demoart::CRYSTAL + 32 + demoart::SHADES - 1 - k);
+            table[1][demoart::REMAP + k] =
+                static_cast<unsigned char>(demoart::WATER + demoart::SHADES - 1 - k);
+        }
+    }
+};
+
+// A model read by the engine's voxel reader from the bytes the demo data writes.
+struct LoadedBody {
+    std::vector<uint8_t> bytes;
+    RAMFileClass file;
+    VoxelLibrary library;
+    explicit LoadedBody(fixtures::VoxelSection const& section)
+        : bytes(fixtures::vxl_file(One_Section(section))), file(bytes.data(), int(bytes.size())),
+          library(file, 0) {}
+    static fixtures::VoxelModel One_Section(fixtures::VoxelSection const& section) {
+        fixtures::VoxelModel model;
+        model.sections.push_back(section);
+        return model;
+    }
+};
+
+// Vehicles, the rocket, the crate and the helicopter drawn by the engine's voxel renderer in the
+// isometric view, lit and depth-sorted, with the demo's voxel palette; soldiers by the shape drawer.
+struct DemoUnitArt : DemoObjectArt {
+    void SetUp() override {
+        DemoObjectArt::SetUp();
+        std::memcpy(saved_colours, VoxelRGBColors, sizeof saved_colours);
+        saved_rows.assign(VoxelPaletteTranslateTable,
+                          VoxelPaletteTranslateTable + sizeof VoxelPaletteTranslateTable);
+        saved_remap[0] = VPLRemapStart, saved_remap[1] = VPLRemapEnd, saved_remap[2] = VPLLUTCount;
+        saved_remap[3] = VPLUnused;
+        std::vector<uint8_t> vpl = demoart::voxel_palette_file();
+        RAMFileClass file(vpl.data(), int(vpl.size()));
+        ASSERT_EQ(VoxelDrawSystem::Load_VPL_File(file), 0);
+        Set_Voxel_Light_Angle(DefaultLightAngle);
+        Init_Voxel_Matrices();
+        Init_Normal_Lookup();
+        unit_palette = demoart::unit_palette();
+    }
+    void TearDown() override {
+        std::memcpy(VoxelRGBColors, saved_colours, sizeof saved_colours);
+        std::copy(saved_rows.begin(), saved_rows.end(), VoxelPaletteTranslateTable);
+        VPLRemapStart = saved_remap[0], VPLRemapEnd = saved_remap[1], VPLLUTCount = saved_remap[2];
+        VPLUnused = saved_remap[3];
+        VoxelDrawSystem::EnableLighting = 0;
+        VoxelDrawSystem::EnableZBuffer = 0;
+        VoxelDrawSystem::Reset();
+        VoxelDrawSystem::Clear_Buffer();
+        VoxelDrawSystem::Clear_Z_Buffer();
+        DemoObjectArt::TearDown();
+    }
+
+    struct Part {
+        LoadedBody* body;
+        float x, y, z; // the part's place on the body, in voxels
+        float spin;    // its own turn about the vertical, in radians
+    };
+
+    // The parts turned to `facing` (0 north, clockwise in eighths), rendered, and the picture put
+    // with its centre at the slot's middle, its house colours remapped.
+    void Draw_Body(std::vector<Part> const& parts, int facing, int n, unsigned char const* remap,
+                   std::string const& what) {
+        VoxelDrawSystem::EnableLighting = 1;
+        VoxelDrawSystem::EnableZBuffer = 1;
+        VoxelDrawSystem::Reset();
+        VoxelDrawSystem::Clear_Buffer();
+        VoxelDrawSystem::Clear_Z_Buffer();
+        // The screen's light comes from the top left, towards the viewer; a little stronger than 1,
+        // so the faces turned to it take the voxel palette's tables above the plain one.
+        Vector3 const light(-0.58f, 0.58f, 1.0f);
+        for (Part const& part : parts) {
+            Matrix3D m = Get_Isometric_View_Matrix();
+            m.Rotate_Z(-float(facing) * 0.785398f);
+            m.Translate(part.x, part.y, part.z);
+            m.Rotate_Z(part.spin);
+            VoxelDrawSystem::Precalculate_Light(&part.body->library, 0, 0, m, light);
+            VoxelDrawSystem::Prep_For_Object(&part.body->library, 0, 0, m);
+        }
+        VoxelDrawSystem::RenderResult const result = VoxelDrawSystem::Render();
+        Point2D const at = Slot(n);
+        int const cx = at.X + slot_w / 2, cy = at.Y + slot_h / 2;
+        unsigned short* pixels = static_cast<unsigned short*>(surface->Lock({0, 0}));
+        int const stride = surface->Stride() / 2;
+        for (int y = 0; y < result.Rect.Height; ++y)
+            for (int x = 0; x < result.Rect.Width; ++x) {
+                int const index =
+                    VoxelDrawBuffer[(result.Rect.Y + y) * VOXEL_BUFFER_SIDE + result.Rect.X + x];
+                if (index == 0) continue;
+                int const sx = cx + result.Offset.X + x, sy = cy + result.Offset.Y + y;
+                if (sx < at.X || sy < at.Y || sx >= at.X + slot_w || sy >= at.Y + slot_h) continue;
+                int const colour = remap != nullptr ? remap[index] : index;
+                // The remapped house range is in the theater palette's ramps; the rest is the unit palette's.
+                demoart::Rgb const rgb =
+                    demoart::palette_rgb(colour != index ? theater : unit_palette, colour);
+                pixels[sy * stride + sx] =
+                    static_cast<unsigned short>((rgb[0] >> 3) << 11 | (rgb[1] >> 2) << 5 | (rgb[2] >> 3));
+            }
+        surface->Unlock();
+        layout << what << ' ' << at.X << ' ' << at.Y << ' ' << slot_w << ' ' << slot_h << '\n';
+    }
+
+    RGBStruct saved_colours[256];
+    std::vector<unsigned char> saved_rows;
+    unsigned saved_remap[4] = {};
+    std::vector<uint8_t> unit_palette;
+    std::vector<uint8_t> theater = demoart::theater_palette();
+    HouseRemaps houses;
+};
+
+TEST_F(DemoUnitArt, EveryBodyInEightFacingsAndBothHousesColours) {
+    int const normals = tv2test::EXPANSION ? 4 : 2;
+    // The sizes the demo data gives each model.
+    LoadedBody hull(demoart::voxel_body(demoart::Body::TankHull, 12, 18, 6, normals));
+    LoadedBody turret(demoart::voxel_body(demoart::Body::Turret, 8, 8, 4, normals));
+    LoadedBody barrel(demoart::voxel_body(demoart::Body::Barrel, 2, 10, 2, normals));
+    LoadedBody harvester(demoart::voxel_body(demoart::Body::Harvester, 14, 20, 8, normals));
+    LoadedBody rocket(demoart::voxel_body(demoart::Body::Rocket, 2, 8, 2, normals));
+    LoadedBody crate(demoart::voxel_body(demoart::Body::Crate, 8, 8, 10, normals));
+    LoadedBody heli(demoart::voxel_body(demoart::Body::Helicopter, 10, 24, 8, normals));
+    LoadedBody rotor(demoart::voxel_body(demoart::Body::Rotor, 26, 26, 1, normals));
+    for (LoadedBody const* body : {&hull, &turret, &barrel, &harvester, &rocket, &crate, &heli, &rotor})
+        ASSERT_FALSE(body->library.LoadFailed);
+    struct Kind {
+        char const* name;
+        std::vector<Part> parts;
+        bool houses;
+    };
+    std::vector<Kind> const kinds = {
+        {"tank", {{&hull, 0, 0, 0, 0}, {&turret, 0, -1, 5, 0}, {&barrel, 0, 9, 5, 0}}, true},
+        {"harvester", {{&harvester, 0, 0, 0, 0}}, true},
+        {"rocket", {{&rocket, 0, 0, 0, 0}}, true},
+        {"crate", {{&crate, 0, 0, 0, 0}}, false},
+        {"helicopter", {{&heli, 0, 0, 0, 0}, {&rotor, 0, 2, 5, 0.3f}}, true},
+        {"helibody", {{&heli, 0, 0, 0, 0}}, false},
+    };
+    std::vector<uint8_t> const soldier = demoart::soldier_shapes();
+    int slots = 0;
+    for (Kind const& kind : kinds) slots += 8 * (kind.houses ? 2 : 1);
+    slots += 16;
+    New_Sheet(slots, 64, 64, 16);
+    int n = 0;
+    for (Kind const& kind : kinds)
+        for (int house = 0; house < (kind.houses ? 2 : 1); ++house)
+            for (int facing = 0; facing < 8; ++facing)
+                Draw_Body(kind.parts, facing, n++, houses.table[house],
+                          std::string("unit ") + kind.name + ' ' + std::to_string(house) + ' ' +
+                              std::to_string(facing));
+    // The soldier standing ready, as the shape drawer draws him through the unit palette.
+    palette = PaletteClass();
+    for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i) {
+        demoart::Rgb const c = demoart::palette_rgb(unit_palette, i);
+        demoart::Rgb const t = demoart::palette_rgb(theater, i);
+        // The remap targets are theater ramps, which the unit palette shares outside the house range.
+        palette[i] = i >= demoart::REMAP && i < demoart::REMAP + demoart::SHADES ? RGBClass(c[0], c[1], c[2])
+                                                                                 : RGBClass(t[0], t[1], t[2]);
+    }
+    drawer = std::make_unique<ConvertClass>(palette, palette, *surface, 1, false);
+    for (int house = 0; house < 2; ++house)
+        for (int facing = 0; facing < 8; ++facing) {
+            Point2D const at = Slot(n);
+            Draw_Shape(*surface, *drawer, reinterpret_cast<ShapeSet const*>(soldier.data()), facing,
+                       Point2D{at.X + 16, at.Y + 16}, surface->Get_Rect(), ShapeFlags_Type(0),
+                       houses.table[house]);
+            layout << "unit soldier " << house << ' ' << facing << ' ' << at.X << ' ' << at.Y << ' ' << slot_w
+                   << ' ' << slot_h << '\n';
+            ++n;
+        }
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check(tv2test::EXPANSION ? "demo-units-qm" : "demo-units-tv2", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(Write_And_Check("units", "demo-units", sheet, layout.str()), "");
+}
+
+TEST_F(DemoUnitArt, EverySoldierFrameInBothHousesColours) {
+    std::vector<uint8_t> const soldier = demoart::soldier_shapes();
+    ShapeSet const* shapes = reinterpret_cast<ShapeSet const*>(soldier.data());
+    ASSERT_EQ(shapes->Frames, demoart::soldier_frame_count());
+    // The art file's keys of the sequences: eight facings of each facing sequence one after the
+    // other, the falls once.
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (demoart::Sequence const& sequence : demoart::soldier_sequences())
+        keys.emplace_back(sequence.name, demoart::sequence_value(sequence));
+    std::vector<std::pair<std::string, std::string>> const expected = {
+        {"Ready", "0,1,1"},       {"Guard", "8,1,1"},   {"Walk", "16,6,6"},   {"FireUp", "64,4,4"},
+        {"Down", "96,2,2"},       {"Prone", "112,1,1"}, {"Crawl", "120,4,4"}, {"Up", "152,2,2"},
+        {"FireProne", "168,4,4"}, {"Die1", "200,8,0"},  {"Die2", "208,8,0"}};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(shapes->Frames, 216);
+    for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i) {
+        demoart::Rgb const c = demoart::palette_rgb(unit_palette, i);
+        demoart::Rgb const t = demoart::palette_rgb(theater, i);
+        palette[i] = i >= demoart::REMAP && i < demoart::REMAP + demoart::SHADES ? RGBClass(c[0], c[1], c[2])
+                                                                                 : RGBClass(t[0], t[1], t[2]);
+    }
+    int const size = demoart::SOLDIER_SIZE;
+    New_Sheet(2 * demoart::soldier_frame_count(), size + 2, size + 2, 32);
+    drawer = std::make_unique<ConvertClass>(palette, palette, *surface, 1, false);
+    int n = 0;
+    for (int house = 0; house < 2; ++house)
+        for (demoart::Sequence const& sequence : demoart::soldier_sequences()) {
+            int const facings = sequence.jump != 0 ? demoart::SOLDIER_FACINGS : 1;
+            for (int facing = 0; facing < facings; ++facing)
+                for (int step = 0; step < sequence.count; ++step)
+                    Draw(soldier, sequence.frame + facing * sequence.jump + step, n++, houses.table[house],
+                         std::string("soldier ") + std::to_string(house) + ' ' + sequence.name + ' ' +
+                             std::to_string(facing) + ' ' + std::to_string(step));
+        }
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check("demo-soldiers", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(Write_And_Check("soldiers", "demo-soldiers", sheet, layout.str()), "");
+}
+
+TEST_F(DemoObjectArt, ThePlacementMarkerFollowsTheRamps) {
+    std::vector<uint8_t> const place = demoart::place_shapes();
+    ShapeSet const* shapes = reinterpret_cast<ShapeSet const*>(place.data());
+    ASSERT_EQ(shapes->Frames, demoart::PLACE_FRAMES);
+    // The cell box drawn at the bottom of each slot, with room for two levels above it.
+    New_Sheet(demoart::PLACE_FRAMES, 64, 70, 12);
+    for (int f = 0; f < demoart::PLACE_FRAMES; ++f) {
+        Point2D const slot = Slot(f);
+        Point2D const box{slot.X + 2, slot.Y + 36};
+        // Where the cell draws the marker: centred, one pixel above the box's top.
+        Draw_Shape(*surface, *drawer, shapes, f, Point2D{box.X + 30, box.Y - 1}, surface->Get_Rect(),
+                   SHAPE_FLAG_CENTER);
+        layout << "place " << f << ' ' << box.X << ' ' << box.Y << ' ' << slot.X << ' ' << slot.Y << ' '
+               << slot_w << ' ' << slot_h << '\n';
+    }
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check("demo-place", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(Write_And_Check("place", "demo-place", sheet, layout.str()), "");
+}
+
+TEST_F(DemoObjectArt, TheShellPointsAlongEachFacing) {
+    std::vector<fixtures::ShapeFrame> frames;
+    for (int f = 0; f < demoart::SHELL_FACINGS; ++f) frames.push_back(demoart::shell_frame(f));
+    std::vector<uint8_t> const shell =
+        fixtures::make_shape_file(demoart::SHELL_SIZE, demoart::SHELL_SIZE, frames);
+    New_Sheet(demoart::SHELL_FACINGS, 16, 16, 16);
+    for (int f = 0; f < demoart::SHELL_FACINGS; ++f) Draw(shell, f, f, nullptr, "shell " + std::to_string(f));
+    fixtures::Frame const sheet = Sheet();
+    auto const result = Golden().check("demo-shell", sheet);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(Write_And_Check("shell", "demo-shell", sheet, layout.str()), "");
+}
+
+// The edge frames as the veil drawers read them (plain rows through the engine's shape reader):
+// wherever a cell meets a veiled neighbour the ring is at its darkest, where it meets a clear one
+// clear, so the 3 × 3 of cells the edge table puts together joins without a seam.
+TEST(DemoVeilArt, EdgeFramesJoinTheirNeighboursForEveryMask) {
+    // The tactical view's edge table, written out again from its rows of sixteen.
+    static constexpr signed char Table[256] = {
+        -1, 33, 2,  2,  34, 37, 2,  2,  4,  26, 6,  6,  4,  26, 6,  6,  35, 45, 17, 17, 38, 41, 17, 17,
+        4,  26, 6,  6,  4,  26, 6,  6,  8,  21, 10, 10, 27, 31, 10, 10, 12, 23, 14, 14, 12, 23, 14, 14,
+        8,  21, 10, 10, 27, 31, 10, 10, 12, 23, 14, 14, 12, 23, 14, 14, 32, 36, 25, 25, 44, 40, 25, 25,
+        19, 30, 20, 20, 19, 30, 20, 20, 39, 43, 29, 29, 42, 46, 29, 29, 19, 30, 20, 20, 19, 30, 20, 20,
+        8,  21, 10, 10, 27, 31, 10, 10, 12, 23, 14, 14, 12, 23, 14, 14, 8,  21, 10, 10, 27, 31, 10, 10,
+        12, 23, 14, 14, 12, 23, 14, 14, 1,  1,  3,  3,  16, 16, 3,  3,  5,  5,  7,  7,  5,  5,  7,  7,
+        24, 24, 18, 18, 28, 28, 18, 18, 5,  5,  7,  7,  5,  5,  7,  7,  9,  9,  11, 11, 22, 22, 11, 11,
+        13, 13, -2, -2, 13, 13, -2, -2, 9,  9,  11, 11, 22, 22, 11, 11, 13, 13, -2, -2, 13, 13, -2, -2,
+        1,  1,  3,  3,  16, 16, 3,  3,  5,  5,  7,  7,  5,  5,  7,  7,  24, 24, 18, 18, 28, 28, 18, 18,
+        5,  5,  7,  7,  5,  5,  7,  7,  9,  9,  11, 11, 22, 22, 11, 11, 13, 13, -2, -2, 13, 13, -2, -2,
+        9,  9,  11, 11, 22, 22, 11, 11, 13, 13, -2, -2, 13, 13, -2, -2};
+    // The diamond's edge pixels each neighbour touches, by the screen's clockwise order from the
+    // right: the corner pixels of 0, 2, 4, 6 and the edge rows of 1, 3, 5, 7.
+    auto const touches = [](int n, int px, int py) {
+        int const start = demoart::diamond_row_start(py), last = start + demoart::diamond_row_count(py) - 1;
+        bool const upper = py <= 13, lower = py >= 15;
+        switch (n) {
+        case 0:
+            return py == 14 && px == last;
+        case 1:
+            return lower && px == last;
+        case 2:
+            return py == demoart::DIAMOND_ROWS - 1;
+        case 3:
+            return lower && px == start;
+        case 4:
+            return py == 14 && px == start;
+        case 5:
+            return upper && px == start;
+        case 6:
+            return py == 0;
+        default:
+            return upper && px == last;
+        }
+    };
+    for (bool fog : {false, true}) {
+        SCOPED_TRACE(fog ? "fog" : "shroud");
+        std::vector<uint8_t> const file = demoart::veil_shapes(fog);
+        ShapeSet const* shapes = reinterpret_cast<ShapeSet const*>(file.data());
+        ASSERT_EQ(shapes->Frames, demoart::VEIL_FRAMES);
+        int const darkest = fog ? demoart::FOG_DARK : 0;
+        for (int f = 0; f < demoart::VEIL_FRAMES; ++f) {
+            ASSERT_FALSE(shapes->HasCompression(f)) << f;
+            EXPECT_EQ(shapes->GetFrameBounds(f), TRect<int>(0, 0, 60, 30)) << f;
+        }
+        for (int mask = 0; mask < 256; ++mask) {
+            int const frame = Table[mask] == -2 ? 15 : (Table[mask] == -1 ? 0 : Table[mask]);
+            unsigned char const* pixels = shapes->GetPixels(frame);
+            ASSERT_NE(pixels, nullptr);
+            int dark_seams = 0, light_seams = 0;
+            for (int py = 0; py < demoart::DIAMOND_ROWS; ++py) {
+                int const start = demoart::diamond_row_start(py);
+                for (int px = start; px < start + demoart::diamond_row_count(py); ++px) {
+                    int const v = pixels[py * 60 + px];
+                    bool veiled = false, clear = false;
+                    for (int n = 0; n < 8; ++n) {
+                        if (!touches(n, px, py)) continue;
+                        (mask >> n & 1 ? veiled : clear) = true;
+                    }
+                    // Touching a veiled neighbour: within a few steps of its darkness; touching only
+                    // clear ones, away from every veiled corner, clear.
+                    if (veiled) dark_seams += v > darkest + 24;
+                    if (clear && !veiled && Table[mask] != -2) {
+                        // The pixel's place in the cell, 0 to 255 along each axis.
+                        int const x = 255 * (2 * px + 1 - 60 + 4 * py + 2) / 120;
+                        int const y = 255 * (60 - 2 * px - 1 + 4 * py + 2) / 120;
+                        bool near_veiled = false;
+                        for (int n = 0; n < 8; ++n)
+                            if (mask >> n & 1) {
+                                // A corner or edge of a veiled neighbour within half a cell.
+                                int const cx[8] = {255, -1, 255, -1, 0, -1, 0, -1},
+                                          cy[8] = {0, -1, 255, -1, 255, -1, 0, -1};
+                                int const ex[8] = {-1, 255, -1, -1, -1, 0, -1, -1},
+                                          ey[8] = {-1, -1, -1, 255, -1, -1, -1, 0};
+                                if (cx[n] >= 0 && std::abs(x - cx[n]) < 128 && std::abs(y - cy[n]) < 128)
+                                    near_veiled = true;
+                                if (ex[n] >= 0 && std::abs(x - ex[n]) < 128) near_veiled = true;
+                                if (ey[n] >= 0 && std::abs(y - ey[n]) < 128) near_veiled = true;
+                            }
+                        if (!near_veiled) light_seams += v != demoart::VEIL_CLEAR;
+                    }
+                }
+            }
+            EXPECT_EQ(dark_seams, 0) << "mask " << mask << " frame " << frame;
+            EXPECT_EQ(light_seams, 0) << "mask " << mask << " frame " << frame;
         }
     }
 }
