@@ -1,0 +1,341 @@
+// The damage of one hit against known answers and the python model, and the blasts: the cells a
+// spread scans, the objects it hurts and in what order, walls, the animation and the flash.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "combat/combat.h"
+#include "combat/warhead.h"
+#include "effects/animtype.h"
+#include "foundation/globals.h"
+#include "frontend/options.h"
+#include "game/logic.h"
+#include "game/scenario.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "map/terrain.h"
+#include "map/terrtype.h"
+#include "objects/tracker.h"
+#include "rules/rules.h"
+#include "tests/engine/combat/recording_tree.h"
+#include "tests/engine/map/test_maps.h"
+#include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/child_process.h"
+
+namespace combat_damage_test {
+
+using tv2test::RecordingTree;
+using tv2test::TreeHit;
+
+struct Damage : RulesWorld {
+    void SetUp() override {
+        RulesWorld::SetUp();
+        Rule->MaxDamage = 1000;
+        Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(0x1234);
+        Warhead = WarheadTypeClass::Find_Or_Make("DBLAST");
+        Warhead->CellSpread = 1.0f;
+        Warhead->PercentAtMax = 0.5f;
+        for (double& v : Warhead->Verses) v = 1.0;
+    }
+    void TearDown() override {
+        delete Scen;
+        Scen = nullptr;
+        RulesWorld::TearDown();
+    }
+    WarheadTypeClass* Warhead = nullptr;
+};
+
+// A percentage as the rules reader stores it.
+double Percent(int p) {
+    return double(WarheadTypeClass::_Parse_Percentage((std::to_string(p) + "%").c_str()));
+}
+
+TEST_F(Damage, TheFallOffLineAndTheArmourPercentageGiveTheKnownAnswers) {
+    struct Case {
+        int damage, percent;
+        std::vector<int> distances, want;
+    } const cases[] = {
+        {100, 100, {0, 100, 128, 256, 300, 512, 600}, {100, 80, 75, 50, 41, 0, 0}},
+        {100, 90, {0, 100, 128, 256, 300, 512, 600}, {89, 71, 67, 44, 36, 0, 0}},
+        {60, 100, {0, 100, 128, 181, 256}, {60, 48, 45, 38, 30}},
+        {60, 90, {0, 100, 128, 181, 256}, {53, 43, 40, 34, 26}},
+        {60, 70, {0, 100, 128, 181, 256}, {41, 33, 31, 26, 20}},
+        {15, 90, {0}, {13}},
+        {15, 70, {0}, {10}},
+        {15, 25, {0}, {3}},
+        {5000, 100, {0}, {1000}},
+        {-20, 100, {0, 7, 8, 100}, {-20, -20, 0, 0}},
+        {-20, 0, {0}, {-20}},
+        {0, 100, {0}, {0}},
+    };
+    for (Case const& c : cases) {
+        Warhead->Verses[ARMOR_HEAVY] = Percent(c.percent);
+        for (size_t i = 0; i < c.distances.size(); ++i) {
+            SCOPED_TRACE(testing::Message()
+                         << c.damage << " at " << c.distances[i] << ", " << c.percent << "%");
+            EXPECT_EQ(Modify_Damage(c.damage, Warhead, ARMOR_HEAVY, c.distances[i]), c.want[i]);
+        }
+    }
+    EXPECT_EQ(Modify_Damage(100, nullptr, ARMOR_HEAVY, 0), 0);
+    Scen->Special.IsInert = true;
+    EXPECT_EQ(Modify_Damage(100, Warhead, ARMOR_HEAVY, 0), 0);
+}
+
+TEST_F(Damage, NoFallOffAtFullShareAndTheHugeProductIsHeldBeforeTheCut) {
+    Warhead->PercentAtMax = 1.0f;
+    EXPECT_EQ(Modify_Damage(100, Warhead, ARMOR_NONE, 200), 100);
+    EXPECT_EQ(Modify_Damage(100, Warhead, ARMOR_NONE, 5000), 100);
+    Warhead->Verses[ARMOR_NONE] = 0.0;
+    EXPECT_EQ(Modify_Damage(100, Warhead, ARMOR_NONE, 0), 0);
+    // 2e9 times three passes the int range: held at the top, then cut to the rules maximum.
+    Warhead->Verses[ARMOR_NONE] = 3.0;
+    EXPECT_EQ(Modify_Damage(2000000000, Warhead, ARMOR_NONE, 0), 1000);
+    Rule->MaxDamage = 2147483647;
+    EXPECT_EQ(Modify_Damage(2000000000, Warhead, ARMOR_NONE, 0), 2147483647);
+}
+
+std::uint32_t Word(std::istringstream& in) {
+    std::uint64_t v = 0;
+    in >> v;
+    return std::uint32_t(v);
+}
+
+TEST_F(Damage, TwentyThousandSeededRowsEqualThePythonModel) {
+    tv2test::ChildResult const run = tv2test::run_child(
+        {"/usr/bin/python3", DAMAGE_MODEL, "20000", "92", std::to_string(Rule->MaxDamage)});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream lines(run.output);
+    std::string line;
+    int rows = 0, wrong = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        int damage = 0, armour = 0, distance = 0, want = 0;
+        std::uint64_t verses_bits = 0;
+        in >> damage;
+        std::uint32_t const spread_bits = Word(in), pam_bits = Word(in);
+        in >> verses_bits >> armour >> distance >> want;
+        ASSERT_FALSE(in.fail()) << line;
+        std::memcpy(&Warhead->CellSpread, &spread_bits, 4);
+        std::memcpy(&Warhead->PercentAtMax, &pam_bits, 4);
+        std::memcpy(&Warhead->Verses[armour], &verses_bits, 8);
+        int const got = Modify_Damage(damage, Warhead, ArmorType(armour), distance);
+        if (got != want && ++wrong <= 10) ADD_FAILURE() << line << " -> " << got;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 20000);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(ExplosionCells, TheSpreadPicksTheRingAndIsHeldWithinTheTables) {
+    struct Case {
+        float spread;
+        int cells;
+    } const cases[] = {{0.0f, 1},  {0.25f, 9},   {0.5f, 9},     {1.0f, 9},    {1.5f, 21},
+                       {2.5f, 37}, {11.0f, 369}, {11.01f, 369}, {40.0f, 369}, {-3.0f, 1}};
+    for (Case const& c : cases) EXPECT_EQ(Explosion_Cell_Count(c.spread), c.cells) << c.spread;
+    // 11.01 is 11.0100002 in single precision: plus 0.99 in double it reaches radius 12.
+    EXPECT_GT(double(11.01f) + 0.99, 12.0);
+}
+
+struct Blasts : Damage {
+    void SetUp() override {
+        Damage::SetUp();
+        tv2test::Make_Map(30, 60);
+        GameActive = true;
+        ScenarioInit = 1;
+        Kind = TerrainTypeClass::Find_Or_Make("DRECTREE");
+        testing::internal::CaptureStderr();
+    }
+    void TearDown() override {
+        log = testing::internal::GetCapturedStderr();
+        while (Terrains.Count() > 0) delete Terrains[Terrains.Count() - 1];
+        Process_Deferred_Deletion();
+        Logic.Clear();
+        GameActive = false;
+        ScenarioInit = 0;
+        Map.Free_Cells();
+        Damage::TearDown();
+    }
+    RecordingTree* Tree(int x, int y) { return new RecordingTree(Kind, Cell(short(x), short(y)), &hits); }
+    static Coord Centre(int x, int y) { return Coord(x * 256 + 128, y * 256 + 128, 0); }
+    TerrainTypeClass* Kind = nullptr;
+    std::vector<TreeHit> hits;
+    std::string log;
+};
+
+TEST_F(Blasts, EveryObjectOfTheRingIsHitInRingOrderWithItsOwnDistance) {
+    Warhead->CellSpread = 1.5f;
+    // The ring order of radius 2 picks these cells among the 21; two corners lie outside it.
+    int const cx = 20, cy = 20;
+    std::vector<RecordingTree*> trees;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) trees.push_back(Tree(cx + dx, cy + dy));
+    Coord const point(Centre(cx, cy).X + 40, Centre(cx, cy).Y - 30, 0);
+    EXPECT_EQ(Explosion_Damage(point, 200, nullptr, Warhead, true, nullptr), EXPLOSION_DAMAGED);
+
+    // The oracle: walk the ring table by hand, keep each tree its own distance allows.
+    std::vector<std::pair<RecordingTree*, int>> want;
+    for (int i = 0; i < MapClass::RadiusCount[2]; ++i) {
+        Cell const off = MapClass::RadiusOffset[i];
+        if (std::abs(off.X) > 2 || std::abs(off.Y) > 2) continue;
+        RecordingTree* tree = trees[(off.Y + 2) * 5 + (off.X + 2)];
+        Coord const at = tree->Target_Coord();
+        double const dx = at.X - point.X, dy = at.Y - point.Y, dz = at.Z - point.Z;
+        int const distance = int(std::sqrt(dx * dx + dy * dy + dz * dz));
+        if (distance <= 384) want.push_back({tree, distance});
+    }
+    ASSERT_EQ(hits.size(), want.size());
+    for (size_t i = 0; i < hits.size(); ++i) {
+        EXPECT_EQ(hits[i].Tree, static_cast<void const*>(want[i].first)) << i;
+        // The table square root may differ from the library's in the last step.
+        EXPECT_NEAR(hits[i].Distance, want[i].second, 1) << i;
+        EXPECT_EQ(hits[i].Damage, 200) << "a copy of the raw damage; Take_Damage scales it";
+        EXPECT_EQ(hits[i].Warhead, Warhead);
+    }
+    EXPECT_LT(hits.size(), size_t(25));
+}
+
+TEST_F(Blasts, NothingHappensWithoutDamageWarheadOrInAnInertScenario) {
+    Tree(20, 20);
+    EXPECT_EQ(Explosion_Damage(Centre(20, 20), 0, nullptr, Warhead, true, nullptr), EXPLOSION_NOTHING);
+    EXPECT_EQ(Explosion_Damage(Centre(20, 20), 50, nullptr, nullptr, true, nullptr), EXPLOSION_NOTHING);
+    Scen->Special.IsInert = true;
+    EXPECT_EQ(Explosion_Damage(Centre(20, 20), 50, nullptr, Warhead, true, nullptr), EXPLOSION_NOTHING);
+    EXPECT_TRUE(hits.empty());
+    Scen->Special.IsInert = false;
+    // Out of reach: a blast three cells off with a one-cell spread hurts nothing.
+    EXPECT_EQ(Explosion_Damage(Centre(23, 20), 50, nullptr, Warhead, true, nullptr), EXPLOSION_NOTHING);
+    EXPECT_EQ(Explosion_Damage(Centre(20, 20), 50, nullptr, Warhead, true, nullptr), EXPLOSION_DAMAGED);
+    ASSERT_EQ(hits.size(), 1u);
+}
+
+TEST_F(Blasts, ASpreadBeyondTheTablesIsToldOnceAndScansRadiusEleven) {
+    Warhead->CellSpread = 30.0f;
+    Explosion_Damage(Centre(15, 30), 50, nullptr, Warhead, true, nullptr);
+    Explosion_Damage(Centre(15, 30), 50, nullptr, Warhead, true, nullptr);
+    std::string const said = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    size_t const first = said.find("combat: DBLAST: CellSpread 30");
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find("combat: DBLAST", first + 1), std::string::npos) << said;
+}
+
+TEST_F(Blasts, TheWideAreaScalesEachCellByItsDistanceInCells) {
+    Warhead->CellSpread = 0.0f;
+    RecordingTree* middle = Tree(20, 20);
+    RecordingTree* side = Tree(21, 20);
+    RecordingTree* corner = Tree(21, 21);
+    RecordingTree* far_side = Tree(22, 20);
+    Wide_Area_Damage(Centre(20, 20), 512, 100, nullptr, Warhead);
+    // Reach 2: the centre takes 100, u = 1 half of it, u = 2 all of it; (1, 1) has u = 1 too.
+    auto taken = [&](RecordingTree* tree) {
+        for (auto const& hit : hits)
+            if (hit.Tree == tree) return hit.Damage;
+        return -1;
+    };
+    EXPECT_EQ(taken(middle), 100);
+    EXPECT_EQ(taken(side), 50);
+    EXPECT_EQ(taken(corner), 50);
+    EXPECT_EQ(taken(far_side), 100);
+    EXPECT_EQ(hits.size(), 4u);
+}
+
+struct Anims : Damage {
+    void SetUp() override {
+        Damage::SetUp();
+        for (char const* name : {"DEX1", "DEX2", "DEX3", "DSPL1", "DSPL2"}) AnimTypeClass::Find_Or_Make(name);
+        Warhead->AnimList.Add(AnimTypeClass::Find_Or_Make("DEX1"));
+        Warhead->AnimList.Add(AnimTypeClass::Find_Or_Make("DEX2"));
+        Warhead->AnimList.Add(AnimTypeClass::Find_Or_Make("DEX3"));
+    }
+};
+
+TEST_F(Anims, TheDamagePicksTheEntryInStepsOf25) {
+    struct Case {
+        int damage;
+        char const* name;
+    } const cases[] = {{1, "DEX1"}, {24, "DEX1"}, {25, "DEX2"}, {49, "DEX2"}, {50, "DEX3"}, {5000, "DEX3"}};
+    Coord const point(1000, 1000, 0);
+    for (Case const& c : cases) {
+        AnimTypeClass* got = Combat_Anim(c.damage, Warhead, LAND_CLEAR, point);
+        ASSERT_NE(got, nullptr) << c.damage;
+        EXPECT_STREQ(got->IDName, c.name) << c.damage;
+    }
+    EXPECT_EQ(Combat_Anim(0, Warhead, LAND_CLEAR, point), nullptr);
+    EXPECT_EQ(Combat_Anim(30, nullptr, LAND_CLEAR, point), nullptr);
+    // The lightning warhead shows the storm's bolt.
+    Rule->LightningWarhead = Warhead;
+    Rule->WeatherConBoltExplosion = AnimTypeClass::Find_Or_Make("DSPL2");
+    EXPECT_EQ(Combat_Anim(30, Warhead, LAND_CLEAR, point), Rule->WeatherConBoltExplosion);
+    Rule->LightningWarhead = nullptr;
+    Warhead->AnimList.Clear();
+    EXPECT_EQ(Combat_Anim(30, Warhead, LAND_CLEAR, point), nullptr);
+    EXPECT_EQ(Get_Explosion_Z(point), -15);
+}
+
+TEST_F(Anims, ConventionalShotsSplashOnWaterButNotOnABridge) {
+    tv2test::Make_Map(30, 60);
+    Rule->SplashList.Add(AnimTypeClass::Find_Or_Make("DSPL1"));
+    Rule->SplashList.Add(AnimTypeClass::Find_Or_Make("DSPL2"));
+    Warhead->Conventional = true;
+    Coord const point(20 * 256 + 128, 20 * 256 + 128, 0);
+    struct Case {
+        int damage;
+        char const* name;
+    } const cases[] = {{1, "DSPL1"}, {34, "DSPL1"}, {35, "DSPL2"}, {69, "DSPL2"}, {900, "DSPL2"}};
+    for (Case const& c : cases) {
+        AnimTypeClass* got = Combat_Anim(c.damage, Warhead, LAND_WATER, point);
+        ASSERT_NE(got, nullptr) << c.damage;
+        EXPECT_STREQ(got->IDName, c.name) << c.damage;
+    }
+    Warhead->Conventional = false;
+    EXPECT_STREQ(Combat_Anim(30, Warhead, LAND_WATER, point)->IDName, "DEX2");
+    Warhead->Conventional = true;
+    Map[point].Flags |= CellClass::FLAG_BRIDGE_HERE;
+    EXPECT_STREQ(Combat_Anim(30, Warhead, LAND_WATER, point)->IDName, "DEX2");
+    Map[point].Flags &= ~unsigned(CellClass::FLAG_BRIDGE_HERE);
+    Rule->SplashList.Clear();
+    EXPECT_EQ(Combat_Anim(30, Warhead, LAND_WATER, point), nullptr);
+    Map.Free_Cells();
+}
+
+TEST_F(Damage, TheLightSizeAndWhenThereIsNone) {
+    int const detail = Options.DetailLevel;
+    Options.DetailLevel = 2;
+    int const rate = FPSCounter::CurrentFrameRate;
+    FPSCounter::CurrentFrameRate = 1000;
+    Warhead->Bright = true;
+    Warhead->CombatLightSize = 0.0f;
+    EXPECT_EQ(Combat_Light_Size(40, Warhead, false, 0), 21);
+    EXPECT_EQ(Combat_Light_Size(160, Warhead, false, 0), 40);
+    EXPECT_EQ(Combat_Light_Size(400, Warhead, false, 0), 63);
+    Warhead->CombatLightSize = 0.5f;
+    EXPECT_EQ(Combat_Light_Size(400, Warhead, false, 0), 31);
+    Warhead->CombatLightSize = 3.0f;
+    EXPECT_EQ(Combat_Light_Size(0, Warhead, false, 0), 63);
+    Warhead->Bright = false;
+    EXPECT_EQ(Combat_Light_Size(40, Warhead, false, 0), -1);
+    EXPECT_EQ(Combat_Light_Size(40, Warhead, true, 0), 63) << "forced";
+    EXPECT_EQ(Combat_Light_Size(40, nullptr, true, 0), -1) << "forced without a warhead";
+    // Too slow: only a flag in the low four bits brings the light back.
+    FPSCounter::CurrentFrameRate = 0;
+    EXPECT_EQ(Combat_Light_Size(40, Warhead, true, 0), -1);
+    EXPECT_EQ(Combat_Light_Size(40, Warhead, true, 2), 63);
+    EXPECT_EQ(Combat_Light_Size(40, Warhead, true, 0x10), -1);
+    Options.DetailLevel = 0;
+    FPSCounter::CurrentFrameRate = 1000;
+    EXPECT_EQ(Combat_Light_Size(40, Warhead, true, 0), -1);
+    EXPECT_EQ(Combat_Light_Size(40, Warhead, true, 8), 63);
+    FPSCounter::CurrentFrameRate = rate;
+    FPSCounter::ReducedEffects = false;
+    Options.DetailLevel = detail;
+}
+
+} // namespace combat_damage_test

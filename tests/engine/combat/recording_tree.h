@@ -1,0 +1,50 @@
+// A tree that keeps what each hit brought it instead of taking it: the suites of the blasts' callers
+// see what a real explosion hands to each victim.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "display/mouse.h"
+#include "map/cell.h"
+#include "map/terrain.h"
+
+namespace tv2test {
+
+struct TreeHit {
+    void const* Tree;
+    int Damage;
+    int Distance;
+    WarheadTypeClass const* Warhead;
+};
+
+struct RecordingTree : TerrainClass {
+    RecordingTree(TerrainTypeClass const* type, Cell const& cell, std::vector<TreeHit>* log)
+        : TerrainClass(type, cell), Log(log) {
+        // A blast hurts only what has strength left.
+        Strength = 100;
+        // A made-up type has no foundation: the tree is listed in its cell by hand.
+        Here = cell;
+        for (ObjectClass* at = Map[cell].OccupierPtr; at != nullptr; at = at->NextObject)
+            if (at == this) Listed = true;
+        if (!Listed) Map[cell].Occupy_Down(this, false);
+    }
+    ~RecordingTree() override {
+        if (!Listed) Map[Here].Occupy_Up(this, false);
+    }
+    Cell Here;
+    bool Listed = false;
+#if TV2_EDITION_QM
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
+                           bool, HouseClass*) override {
+#else
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
+                           bool) override {
+#endif
+        Log->push_back({this, damage, distance, warhead});
+        return RESULT_NONE;
+    }
+    std::vector<TreeHit>* Log;
+};
+
+} // namespace tv2test
