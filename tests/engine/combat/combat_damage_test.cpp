@@ -310,6 +310,8 @@ TEST_F(Damage, TheLightSizeAndWhenThereIsNone) {
     int const detail = Options.DetailLevel;
     Options.DetailLevel = 2;
     int const rate = FPSCounter::CurrentFrameRate;
+    int const minimum = Detail::MinFrameRate;
+    Detail::MinFrameRate = 15;
     FPSCounter::CurrentFrameRate = 1000;
     Warhead->Bright = true;
     Warhead->CombatLightSize = 0.0f;
@@ -334,6 +336,7 @@ TEST_F(Damage, TheLightSizeAndWhenThereIsNone) {
     EXPECT_EQ(Combat_Light_Size(40, Warhead, true, 0), -1);
     EXPECT_EQ(Combat_Light_Size(40, Warhead, true, 8), 63);
     FPSCounter::CurrentFrameRate = rate;
+    Detail::MinFrameRate = minimum;
     FPSCounter::ReducedEffects = false;
     Options.DetailLevel = detail;
 }

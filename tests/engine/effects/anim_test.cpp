@@ -120,8 +120,9 @@ TEST_F(Anims_, DamageOfAQuarterPerStepDealsOneAtSteps1_4_8And12) {
     flame->CellSpread = 0.5f;
     c4->CellSpread = 0.5f;
     std::vector<tv2test::TreeHit> hits;
-    new tv2test::RecordingTree(TerrainTypeClass::Find_Or_Make("DHITTREE"), Cell(10, 20), &hits);
-    AnimClass* anim = new AnimClass(type, where);
+    Coord const spot{20 * 256 + 128, 20 * 256 + 128, 0};
+    new tv2test::RecordingTree(TerrainTypeClass::Find_Or_Make("DHITTREE"), Cell(20, 20), &hits);
+    AnimClass* anim = new AnimClass(type, spot);
     std::vector<int> dealt_at;
     for (int call = 0; call < 14; ++call) {
         size_t const before = hits.size();
@@ -138,14 +139,14 @@ TEST_F(Anims_, DamageOfAQuarterPerStepDealsOneAtSteps1_4_8And12) {
     // The invisible blast deals its damage with the demolition warhead, five times as much on a tree.
     AnimTypeClass* inviso = Kind("INVISO", 1, 40);
     inviso->Damage = 0.25;
-    AnimClass* blast = new AnimClass(inviso, where);
+    AnimClass* blast = new AnimClass(inviso, spot);
     hits.clear();
     Tick(blast);
     Tick(blast);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].Warhead, c4);
     // An inert animation deals nothing.
-    AnimClass* inert = new AnimClass(type, where);
+    AnimClass* inert = new AnimClass(type, spot);
     inert->IsInert = true;
     hits.clear();
     for (int call = 0; call < 10; ++call) Tick(inert);

@@ -480,7 +480,8 @@ TEST_F(Crates, ExplosivesBlastAroundTheCrateAndNapalmBurnsHalfwayToThePicker) {
                                                   Cell(short(CX), short(CY)), &hits);
     Arguments[CRATE_NAPALM] = 25;
     ASSERT_TRUE(Pick(CRATE_NAPALM));
-    EXPECT_EQ(Picker->Strength, 235);
+    EXPECT_EQ(Picker->Strength, 210)
+        << "25 from the napalm itself and 25 from the blast, which reaches it too";
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].Tree, tree);
     EXPECT_EQ(hits[0].Damage, 25);
