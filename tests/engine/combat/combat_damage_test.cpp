@@ -12,17 +12,22 @@
 
 #include "combat/combat.h"
 #include "combat/warhead.h"
+#include "effects/anim.h"
 #include "effects/animtype.h"
 #include "foundation/globals.h"
 #include "frontend/options.h"
 #include "game/logic.h"
 #include "game/scenario.h"
+#include "houses/house.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "map/overtype.h"
 #include "map/terrain.h"
 #include "map/terrtype.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
+#include "techno/techno.h"
+#include "units/unittype.h"
 #include "tests/engine/combat/recording_tree.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
@@ -247,7 +252,7 @@ TEST_F(Blasts, TheWideAreaScalesEachCellByItsDistanceInCells) {
     EXPECT_EQ(hits.size(), 4u);
 }
 
-struct Anims : Damage {
+struct ExplosionAnims : Damage {
     void SetUp() override {
         Damage::SetUp();
         for (char const* name : {"DEX1", "DEX2", "DEX3", "DSPL1", "DSPL2"}) AnimTypeClass::Find_Or_Make(name);
@@ -257,7 +262,7 @@ struct Anims : Damage {
     }
 };
 
-TEST_F(Anims, TheDamagePicksTheEntryInStepsOf25) {
+TEST_F(ExplosionAnims, TheDamagePicksTheEntryInStepsOf25) {
     struct Case {
         int damage;
         char const* name;
@@ -280,7 +285,7 @@ TEST_F(Anims, TheDamagePicksTheEntryInStepsOf25) {
     EXPECT_EQ(Get_Explosion_Z(point), -15);
 }
 
-TEST_F(Anims, ConventionalShotsSplashOnWaterButNotOnABridge) {
+TEST_F(ExplosionAnims, ConventionalShotsSplashOnWaterButNotOnABridge) {
     tv2test::Make_Map(30, 60);
     Rule->SplashList.Add(AnimTypeClass::Find_Or_Make("DSPL1"));
     Rule->SplashList.Add(AnimTypeClass::Find_Or_Make("DSPL2"));
@@ -339,6 +344,202 @@ TEST_F(Damage, TheLightSizeAndWhenThereIsNone) {
     Detail::MinFrameRate = minimum;
     FPSCounter::ReducedEffects = false;
     Options.DetailLevel = detail;
+}
+
+} // namespace combat_damage_test
+
+namespace combat_damage_test {
+
+using tv2test::RecordingUnit;
+
+struct Crowd : Blasts {
+    void SetUp() override {
+        Blasts::SetUp();
+        Own = new HouseClass(nullptr);
+        Tank = UnitTypeClass::Find_Or_Make("DRECTANK");
+        UntargetableCalls.Clear();
+    }
+    void TearDown() override {
+        for (RecordingUnit* unit : units) delete unit;
+        units.clear();
+        while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+        Process_Deferred_Deletion();
+        delete Own;
+        Blasts::TearDown();
+    }
+    RecordingUnit* Unit(Coord const& at) {
+        units.push_back(new RecordingUnit(Tank, Own, at, &hits));
+        return units.back();
+    }
+    bool Hit(void const* thing) const {
+        for (TreeHit const& hit : hits)
+            if (hit.Tree == thing) return true;
+        return false;
+    }
+    HouseClass* Own = nullptr;
+    UnitTypeClass* Tank = nullptr;
+    std::vector<RecordingUnit*> units;
+};
+
+TEST_F(Crowd, ACurtainedTankCloseToANarrowBlastNullifiesIt) {
+    OverlayTypeClass* barrel = OverlayTypeClass::Find_Or_Make("DRECBARL");
+    barrel->Explodes = true;
+    CellClass& middle = Map[Cell(20, 20)];
+    RecordingUnit* tank = Unit(Centre(20, 20));
+    tank->Curtained = true;
+    RecordingTree* tree = Tree(20, 20);
+    Coord const point(Centre(20, 20).X + 84, Centre(20, 20).Y, 0);
+    Warhead->CellSpread = 0.5f;
+    middle.OverlayTypeIndex = OverlayTypes.ID(barrel);
+    EXPECT_EQ(Explosion_Damage(point, 50, nullptr, Warhead, true, nullptr), EXPLOSION_NULLIFIED);
+    ASSERT_EQ(hits.size(), 1u) << "only the curtained tank takes the hit";
+    EXPECT_EQ(hits[0].Tree, static_cast<void const*>(tank));
+    EXPECT_EQ(hits[0].Distance, 84);
+    EXPECT_EQ(middle.OverlayTypeIndex, OverlayTypes.ID(barrel)) << "no barrel step";
+
+    // Farther than 84 the curtain does not reach: the barrel goes up.
+    hits.clear();
+    Coord const farther(Centre(20, 20).X + 85, Centre(20, 20).Y, 0);
+    EXPECT_EQ(Explosion_Damage(farther, 50, nullptr, Warhead, true, nullptr), EXPLOSION_DAMAGED);
+    EXPECT_TRUE(Hit(tree));
+    EXPECT_EQ(middle.OverlayTypeIndex, OVERLAY_NONE);
+
+    // A wide blast is never nullified.
+    hits.clear();
+    Warhead->CellSpread = 1.5f;
+    EXPECT_EQ(Explosion_Damage(point, 50, nullptr, Warhead, true, nullptr), EXPLOSION_DAMAGED);
+    EXPECT_TRUE(Hit(tree));
+    EXPECT_TRUE(Hit(tank));
+
+#if TV2_EDITION_QM
+    // A force shield is not the iron curtain.
+    hits.clear();
+    Warhead->CellSpread = 0.5f;
+    tank->ForceShielded = 1;
+    EXPECT_EQ(Explosion_Damage(point, 50, nullptr, Warhead, true, nullptr), EXPLOSION_DAMAGED);
+    EXPECT_TRUE(Hit(tree));
+#endif
+}
+
+TEST_F(Crowd, TheFirerAndImmuneHarvestersAreSpared) {
+    RecordingUnit* firer = Unit(Centre(20, 20));
+    RecordingUnit* other = Unit(Centre(21, 20));
+    Warhead->CellSpread = 2.0f;
+    EXPECT_EQ(Explosion_Damage(Centre(20, 20), 50, firer, Warhead, true, nullptr), EXPLOSION_DAMAGED);
+    EXPECT_FALSE(Hit(firer));
+    EXPECT_TRUE(Hit(other));
+#if TV2_EDITION_QM
+    // A type that hurts itself, or the crushing warhead, takes the firer too.
+    hits.clear();
+    Tank->DamageSelf = true;
+    Explosion_Damage(Centre(20, 20), 50, firer, Warhead, true, nullptr);
+    EXPECT_TRUE(Hit(firer));
+    Tank->DamageSelf = false;
+    hits.clear();
+    Rule->CrushWarhead = Warhead;
+    Explosion_Damage(Centre(20, 20), 50, firer, Warhead, true, nullptr);
+    EXPECT_TRUE(Hit(firer));
+    Rule->CrushWarhead = nullptr;
+#endif
+    hits.clear();
+    Rule->HarvesterUnit.Add(Tank);
+    Explosion_Damage(Centre(20, 20), 50, nullptr, Warhead, true, nullptr);
+    EXPECT_TRUE(Hit(firer)) << "immunity is off";
+    hits.clear();
+    Scen->Special.IsHarvesterImmune = true;
+    EXPECT_EQ(Explosion_Damage(Centre(20, 20), 50, nullptr, Warhead, true, nullptr), EXPLOSION_NOTHING);
+    EXPECT_TRUE(hits.empty());
+    Rule->HarvesterUnit.Clear();
+}
+
+TEST_F(Crowd, WallsCrumbleByWarheadKind) {
+    OverlayTypeClass* stone = OverlayTypeClass::Find_Or_Make("DRECWALL");
+    OverlayTypeClass* fence = OverlayTypeClass::Find_Or_Make("DRECFENC");
+    for (OverlayTypeClass* wall : {stone, fence}) {
+        wall->IsWall = true;
+        wall->Strength = 50;
+        wall->DamageLevels = 3;
+    }
+    stone->Armor = ARMOR_CONCRETE;
+    fence->Armor = ARMOR_WOOD;
+    CellClass& a = Map[Cell(20, 20)];
+    CellClass& b = Map[Cell(24, 20)];
+    auto build = [&] {
+        a.OverlayTypeIndex = OverlayTypes.ID(stone);
+        b.OverlayTypeIndex = OverlayTypes.ID(fence);
+        a.OverlayData = b.OverlayData = 0;
+    };
+    Warhead->CellSpread = 0.0f;
+    struct Case {
+        bool wall, destroyer, wood;
+        int stone_data, fence_data;
+    } const cases[] = {
+        {false, false, false, 0, 0},
+        {true, false, false, 16, 16},
+        {false, false, true, 0, 16},
+        {false, true, false, -1, -1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wall << c.destroyer << c.wood);
+        build();
+        UntargetableCalls.Clear();
+        Warhead->Wall = c.wall;
+        Warhead->WallAbsoluteDestroyer = c.destroyer;
+        Warhead->Wood = c.wood;
+        Explosion_Damage(Centre(20, 20), 60, nullptr, Warhead, true, nullptr);
+        Explosion_Damage(Centre(24, 20), 60, nullptr, Warhead, true, nullptr);
+        if (c.stone_data < 0) {
+            EXPECT_EQ(a.OverlayTypeIndex, OVERLAY_NONE);
+            EXPECT_EQ(b.OverlayTypeIndex, OVERLAY_NONE);
+            EXPECT_EQ(UntargetableCalls.Count(), 2) << "each cleared cell is dropped as a target";
+        } else {
+            EXPECT_EQ(a.OverlayTypeIndex, OverlayTypes.ID(stone));
+            EXPECT_EQ(a.OverlayData, c.stone_data);
+            EXPECT_EQ(b.OverlayData, c.fence_data);
+            EXPECT_EQ(UntargetableCalls.Count(), 0);
+        }
+    }
+    Warhead->Wall = Warhead->WallAbsoluteDestroyer = Warhead->Wood = false;
+}
+
+TEST_F(Crowd, ABarrelGoesUpOnceWithTheDemolitionWarheadAndDrawsForItsDebris) {
+    OverlayTypeClass* barrel = OverlayTypeClass::Find_Or_Make("DRECBARL");
+    barrel->Explodes = true;
+    WarheadTypeClass* c4 = WarheadTypeClass::Find_Or_Make("DRECC4");
+    c4->CellSpread = 1.0f;
+    Rule->C4Warhead = c4;
+    Rule->AmmoCrateDamage = 77;
+    Rule->BarrelExplode = AnimTypeClass::Find_Or_Make("DRECBOOM");
+    // Debris entries that name nothing still draw.
+    Rule->BarrelDebris.Add(nullptr);
+    Rule->BarrelDebris.Add(nullptr);
+    Rule->BarrelParticle = nullptr;
+    Warhead->CellSpread = 0.0f;
+    RecordingTree* beside = Tree(21, 20);
+    for (unsigned seed : {1u, 0x1234u, 77u, 4242u}) {
+        SCOPED_TRACE(seed);
+        hits.clear();
+        Map[Cell(20, 20)].OverlayTypeIndex = OverlayTypes.ID(barrel);
+        Map[Cell(21, 20)].OverlayTypeIndex = OverlayTypes.ID(barrel);
+        Scen->RandomNumber = Random2Class(seed);
+        Random2Class oracle = Scen->RandomNumber;
+        for (int i = 0; i < 2; ++i)
+            if (oracle(0, 99) < 15) break;
+        oracle(0, 99);
+        int const shown = Anims.Count();
+        EXPECT_EQ(Explosion_Damage(Centre(20, 20), 10, nullptr, Warhead, true, nullptr), EXPLOSION_NOTHING);
+        EXPECT_EQ(Map[Cell(20, 20)].OverlayTypeIndex, OVERLAY_NONE);
+        EXPECT_EQ(Map[Cell(21, 20)].OverlayTypeIndex, OverlayTypes.ID(barrel)) << "only the blast's own cell";
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits[0].Tree, static_cast<void const*>(beside));
+        EXPECT_EQ(hits[0].Damage, 77);
+        EXPECT_EQ(hits[0].Warhead, c4);
+        ASSERT_EQ(Anims.Count(), shown + 1);
+        EXPECT_EQ(Anims[shown]->Type, Rule->BarrelExplode);
+        EXPECT_EQ(Scen->RandomNumber(0, 1 << 30), oracle(0, 1 << 30))
+            << "the draws of the debris and the particles";
+    }
+    Rule->BarrelDebris.Clear();
 }
 
 } // namespace combat_damage_test

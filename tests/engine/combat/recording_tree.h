@@ -1,5 +1,5 @@
-// A tree that keeps what each hit brought it instead of taking it: the suites of the blasts' callers
-// see what a real explosion hands to each victim.
+// A tree and a vehicle that keep what each hit brought them instead of taking it: the suites of the
+// blasts' callers see what a real explosion hands to each victim.
 #pragma once
 
 #include <utility>
@@ -45,6 +45,45 @@ struct RecordingTree : TerrainClass {
         return RESULT_NONE;
     }
     std::vector<TreeHit>* Log;
+};
+
+} // namespace tv2test
+
+#include "units/unit.h"
+
+namespace tv2test {
+
+// A vehicle that keeps its hits, placed in its cell's list by hand, whose invulnerability the test
+// sets.
+struct RecordingUnit : UnitClass {
+    RecordingUnit(UnitTypeClass* type, HouseClass* house, Coord const& at, std::vector<TreeHit>* log)
+        : UnitClass(type, house), Log(log) {
+        Strength = 100;
+        Location = at;
+        IsInLimbo = false;
+        IsOnMap = true;
+        Here = Cell(short(at.X / 256), short(at.Y / 256));
+        Map[Here].Occupy_Down(this, false);
+    }
+    ~RecordingUnit() override {
+        Map[Here].Occupy_Up(this, false);
+        IsOnMap = false;
+        IsInLimbo = true;
+    }
+    bool IsIronCurtained() const override { return Curtained; }
+#if TV2_EDITION_QM
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
+                           bool, HouseClass*) override {
+#else
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
+                           bool) override {
+#endif
+        Log->push_back({this, damage, distance, warhead});
+        return RESULT_NONE;
+    }
+    std::vector<TreeHit>* Log;
+    Cell Here;
+    bool Curtained = false;
 };
 
 } // namespace tv2test
