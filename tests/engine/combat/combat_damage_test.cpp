@@ -543,3 +543,34 @@ TEST_F(Crowd, ABarrelGoesUpOnceWithTheDemolitionWarheadAndDrawsForItsDebris) {
 }
 
 } // namespace combat_damage_test
+
+namespace combat_damage_test {
+
+TEST_F(Crowd, FlyersOverheadComeFirstAndAnAirborneOneCountsHalfItsDistance) {
+    using tv2test::RecordingAircraft;
+    Warhead->CellSpread = 2.0f;
+    RecordingTree* tree = Tree(20, 20);
+    Coord const point(Centre(20, 20).X, Centre(20, 20).Y, 500);
+    auto* high = new RecordingAircraft(Own, Coord(point.X, point.Y, 700), &hits);
+    auto* low = new RecordingAircraft(Own, Coord(point.X + 400, point.Y, 500), &hits);
+    low->Airborne = false;
+    auto* away = new RecordingAircraft(Own, Coord(point.X + 600, point.Y, 500), &hits);
+    EXPECT_EQ(Explosion_Damage(point, 50, nullptr, Warhead, true, nullptr), EXPLOSION_DAMAGED);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].Tree, static_cast<void const*>(high));
+    EXPECT_EQ(hits[0].Distance, 100) << "200 leptons, halved in the air";
+    EXPECT_EQ(hits[1].Tree, static_cast<void const*>(low));
+    EXPECT_EQ(hits[1].Distance, 400);
+    EXPECT_EQ(hits[2].Tree, static_cast<void const*>(tree)) << "the ground after the flyers";
+
+    // A blast on the ground does not look overhead.
+    hits.clear();
+    Explosion_Damage(Centre(20, 20), 50, nullptr, Warhead, true, nullptr);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].Tree, static_cast<void const*>(tree));
+    delete high;
+    delete low;
+    delete away;
+}
+
+} // namespace combat_damage_test

@@ -87,3 +87,40 @@ struct RecordingUnit : UnitClass {
 };
 
 } // namespace tv2test
+
+#include "units/aircraft.h"
+#include "units/atracker.h"
+
+namespace tv2test {
+
+// A flyer that keeps its hits, filed in the flyers' index, airborne as the test says.
+struct RecordingAircraft : AircraftClass {
+    RecordingAircraft(HouseClass* house, Coord const& at, std::vector<TreeHit>* log)
+        : AircraftClass(nullptr, house), Log(log) {
+        Strength = 100;
+        Location = at;
+        IsInLimbo = false;
+        IsOnMap = true;
+        AircraftTracker.Add(this);
+    }
+    ~RecordingAircraft() override {
+        AircraftTracker.Remove(this);
+        IsOnMap = false;
+        IsInLimbo = true;
+    }
+    bool In_Air() const override { return Airborne; }
+#if TV2_EDITION_QM
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
+                           bool, HouseClass*) override {
+#else
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
+                           bool) override {
+#endif
+        Log->push_back({this, damage, distance, warhead});
+        return RESULT_NONE;
+    }
+    std::vector<TreeHit>* Log;
+    bool Airborne = true;
+};
+
+} // namespace tv2test
