@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "buildings/builtype.h"
 #include "combat/combat.h"
 #include "combat/warhead.h"
 #include "effects/anim.h"
@@ -571,6 +572,51 @@ TEST_F(Crowd, FlyersOverheadComeFirstAndAnAirborneOneCountsHalfItsDistance) {
     delete high;
     delete low;
     delete away;
+}
+
+} // namespace combat_damage_test
+
+namespace combat_damage_test {
+
+TEST_F(Crowd, AFourCellBuildingIsHitOncePerCellWithThatCellsDistance) {
+    BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make("DRECBLDG");
+    auto* building = new tv2test::RecordingBuilding(type, Own, Cell(20, 20), &hits);
+    Warhead->CellSpread = 2.0f;
+    // The pieces in ring order, by the table alone.
+    std::vector<Cell> order;
+    for (int i = 0; i < MapClass::RadiusCount[3]; ++i) {
+        Cell const off = MapClass::RadiusOffset[i];
+        if (off.X >= 0 && off.X <= 1 && off.Y >= 0 && off.Y <= 1) order.push_back(off);
+    }
+    ASSERT_EQ(order.size(), 4u);
+    ASSERT_EQ(order[0], Cell(0, 0));
+    struct Case {
+        int z;
+        int centre, side, corner;
+    } const cases[] = {
+        {0, 0, 256, 362},
+        // Above two levels the centre cell counts from two levels up; the others measure whole.
+        {300, 300 - 208, 394, 470},
+        {208, 0, 329, 417},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.z);
+        hits.clear();
+        Coord const point(Centre(20, 20).X, Centre(20, 20).Y, c.z);
+        EXPECT_EQ(Explosion_Damage(point, 80, nullptr, Warhead, true, nullptr), EXPLOSION_DAMAGED);
+        ASSERT_EQ(hits.size(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(hits[i].Tree, static_cast<void const*>(building));
+            int const want = order[i] == Cell(0, 0) ? c.centre : (order[i] == Cell(1, 1) ? c.corner : c.side);
+            EXPECT_EQ(hits[i].Distance, want) << order[i].X << "," << order[i].Y;
+        }
+    }
+    // A building the game never shows is never hurt.
+    hits.clear();
+    type->InvisibleInGame = true;
+    EXPECT_EQ(Explosion_Damage(Centre(20, 20), 80, nullptr, Warhead, true, nullptr), EXPLOSION_NOTHING);
+    EXPECT_TRUE(hits.empty());
+    delete building;
 }
 
 } // namespace combat_damage_test

@@ -124,3 +124,40 @@ struct RecordingAircraft : AircraftClass {
 };
 
 } // namespace tv2test
+
+#include "buildings/building.h"
+
+namespace tv2test {
+
+// A building of two by two cells that keeps its hits, listed in its four cells by hand.
+struct RecordingBuilding : BuildingClass {
+    RecordingBuilding(BuildingTypeClass* type, HouseClass* house, Cell const& corner,
+                      std::vector<TreeHit>* log)
+        : BuildingClass(type, house), Log(log), Corner(corner) {
+        Strength = 100;
+        Location = Coord(corner.X * 256 + 256, corner.Y * 256 + 256, 0);
+        IsInLimbo = false;
+        IsOnMap = true;
+        for (int i = 0; i < 4; ++i) Map[Piece(i)].Occupy_Down(this, false);
+    }
+    ~RecordingBuilding() override {
+        for (int i = 0; i < 4; ++i) Map[Piece(i)].Occupy_Up(this, false);
+        IsOnMap = false;
+        IsInLimbo = true;
+    }
+    Cell Piece(int i) const { return Cell(short(Corner.X + i % 2), short(Corner.Y + i / 2)); }
+#if TV2_EDITION_QM
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
+                           bool, HouseClass*) override {
+#else
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
+                           bool) override {
+#endif
+        Log->push_back({this, damage, distance, warhead});
+        return RESULT_NONE;
+    }
+    std::vector<TreeHit>* Log;
+    Cell Corner;
+};
+
+} // namespace tv2test
