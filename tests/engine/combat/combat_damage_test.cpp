@@ -21,6 +21,7 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "map/cell.h"
+#include "map/isotype.h"
 #include "map/map.h"
 #include "map/overtype.h"
 #include "map/terrain.h"
@@ -617,6 +618,55 @@ TEST_F(Crowd, AFourCellBuildingIsHitOncePerCellWithThatCellsDistance) {
     EXPECT_EQ(Explosion_Damage(Centre(20, 20), 80, nullptr, Warhead, true, nullptr), EXPLOSION_NOTHING);
     EXPECT_TRUE(hits.empty());
     delete building;
+}
+
+} // namespace combat_damage_test
+
+namespace combat_damage_test {
+
+// Each bridge attempt of a wall-breaking warhead draws once against the bridge's strength; the ion
+// cannon's never draws; nothing draws without destroyable bridges or without a bridge.
+TEST_F(Crowd, EveryBridgeAttemptDrawsAnewExceptTheIonCannons) {
+    int const set = IsometricTileTypeClass::BridgeSet, middle1 = IsometricTileTypeClass::BridgeMiddle1;
+    IsometricTileTypeClass::BridgeSet = 100;
+    IsometricTileTypeClass::BridgeMiddle1 = 5;
+    Rule->BridgeStrength = 1000;
+    Warhead->CellSpread = 0.0f;
+    Warhead->Wall = true;
+    WarheadTypeClass* ion = WarheadTypeClass::Find_Or_Make("DRECION");
+    ion->Wall = true;
+    Rule->IonCannonWarhead = ion;
+    CellClass& c = Map[Cell(20, 20)];
+    struct Case {
+        bool destroyable;
+        int tile, overlay;
+        WarheadTypeClass const* warhead;
+        int draws;
+    } const cases[] = {
+        {true, 0, -1, Warhead, 0},   {true, 104, -1, Warhead, 1}, {true, 107, -1, Warhead, 1},
+        {true, 108, -1, Warhead, 0}, {true, 105, -1, ion, 0},     {false, 105, -1, Warhead, 0},
+        {true, 0, 80, Warhead, 1},   {true, 0, 210, Warhead, 1},  {true, 0, 80, ion, 0},
+        {true, 105, 80, Warhead, 2},
+    };
+    for (Case const& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.destroyable << " tile " << k.tile << " overlay " << k.overlay
+                                        << " " << k.warhead->IDName);
+        Scen->Special.IsDestroyableBridges = k.destroyable;
+        c.IsoTileTypeIndex = k.tile;
+        c.OverlayTypeIndex = k.overlay;
+        for (unsigned seed : {5u, 0x1234u}) {
+            Scen->RandomNumber = Random2Class(seed);
+            Random2Class oracle = Scen->RandomNumber;
+            for (int i = 0; i < k.draws; ++i) oracle(1, 1000);
+            Explosion_Damage(Centre(20, 20), 500, nullptr, k.warhead, true, nullptr);
+            EXPECT_EQ(Scen->RandomNumber(0, 1 << 30), oracle(0, 1 << 30)) << seed;
+        }
+    }
+    c.IsoTileTypeIndex = 0;
+    c.OverlayTypeIndex = -1;
+    Scen->Special.IsDestroyableBridges = false;
+    IsometricTileTypeClass::BridgeSet = set;
+    IsometricTileTypeClass::BridgeMiddle1 = middle1;
 }
 
 } // namespace combat_damage_test
