@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "combat/warhead.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
+#include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "frontend/options.h"
 #include "game/logic.h"
@@ -29,11 +33,13 @@
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "techno/techno.h"
+#include "units/atracker.h"
 #include "units/unittype.h"
 #include "tests/engine/combat/recording_tree.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/temp_dir.h"
 
 namespace combat_damage_test {
 
@@ -667,6 +673,134 @@ TEST_F(Crowd, EveryBridgeAttemptDrawsAnewExceptTheIonCannons) {
     Scen->Special.IsDestroyableBridges = false;
     IsometricTileTypeClass::BridgeSet = set;
     IsometricTileTypeClass::BridgeMiddle1 = middle1;
+}
+
+} // namespace combat_damage_test
+
+namespace combat_damage_test {
+
+// 500 seeded blasts over trees, vehicles (harvesters and self-harming kinds among them),
+// four-cell buildings and flyers low and high: the hits equal the python model's, object by
+// object, in order, with each one's damage and distance.
+TEST_F(Crowd, FiveHundredSeededBlastsHitWhatThePythonModelSays) {
+    UnitTypeClass* harvester = UnitTypeClass::Find_Or_Make("DRECHARV");
+    UnitTypeClass* self = UnitTypeClass::Find_Or_Make("DRECSELF");
+    Rule->HarvesterUnit.Add(harvester);
+#if TV2_EDITION_QM
+    self->DamageSelf = true;
+#endif
+    WarheadTypeClass* crush = WarheadTypeClass::Find_Or_Make("DRECCRSH");
+    Rule->CrushWarhead = crush;
+    BuildingTypeClass* block = BuildingTypeClass::Find_Or_Make("DRECBLDG");
+
+    std::mt19937 rng(92);
+    auto pick = [&](int low, int high) { return low + int(rng() % unsigned(high - low + 1)); };
+    std::map<void const*, int> ids;
+    std::ostringstream world;
+    std::vector<RecordingUnit*> vehicles;
+    std::vector<std::unique_ptr<tv2test::RecordingBuilding>> buildings;
+    std::vector<std::unique_ptr<tv2test::RecordingAircraft>> flyers;
+    auto object_line = [&](void const* thing, char kind, Coord const& at, bool harv, bool harm, bool air) {
+        int const id = int(ids.size());
+        ids[thing] = id;
+        world << "object " << id << ' ' << kind << ' ' << at.X << ' ' << at.Y << ' ' << at.Z << ' ' << harv
+              << ' ' << harm << ' ' << air << '\n';
+    };
+    for (int n = 0; n < 40; ++n) {
+        RecordingTree* tree = Tree(pick(16, 28), pick(16, 28));
+        object_line(tree, 'T', tree->Target_Coord(), false, false, false);
+    }
+    for (int n = 0; n < 30; ++n) {
+        int const kind = pick(0, 2);
+        Tank = kind == 0 ? UnitTypeClass::Find_Or_Make("DRECTANK") : (kind == 1 ? harvester : self);
+        Coord const at(pick(16, 28) * 256 + pick(0, 255), pick(16, 28) * 256 + pick(0, 255), 0);
+        RecordingUnit* unit = Unit(at);
+        vehicles.push_back(unit);
+        object_line(unit, 'U', unit->Target_Coord(), kind == 1, kind == 2, false);
+    }
+    for (int n = 0; n < 6; ++n) {
+        buildings.push_back(std::make_unique<tv2test::RecordingBuilding>(
+            block, Own, Cell(short(pick(16, 27)), short(pick(16, 27))), &hits));
+        object_line(buildings.back().get(), 'B', buildings.back()->Location, false, false, false);
+    }
+    for (int n = 0; n < 10; ++n) {
+        Coord const at(pick(16, 28) * 256 + pick(0, 255), pick(16, 28) * 256 + pick(0, 255), pick(0, 800));
+        flyers.push_back(std::make_unique<tv2test::RecordingAircraft>(Own, at, &hits));
+        flyers.back()->Airborne = pick(0, 1) == 1;
+        object_line(flyers.back().get(), 'A', at, false, false, flyers.back()->Airborne);
+    }
+    for (int y = 4; y <= 40; ++y) {
+        for (int x = 4; x <= 40; ++x) {
+            CellClass const& cell = Map[Cell(short(x), short(y))];
+            if (&cell == &MapClass::Invalid_Cell() || cell.OccupierPtr == nullptr) continue;
+            world << "cell " << x << ' ' << y;
+            for (ObjectClass* at = cell.OccupierPtr; at != nullptr; at = at->NextObject)
+                world << ' ' << ids.at(at);
+            world << '\n';
+        }
+    }
+    world << "ring";
+    for (int i = 0; i < MapClass::RadiusCount[11]; ++i)
+        world << ' ' << MapClass::RadiusOffset[i].X << ' ' << MapClass::RadiusOffset[i].Y;
+    world << "\ncounts";
+    for (int count : MapClass::RadiusCount) world << ' ' << count;
+    world << "\nedition " << (Expansion_Edition() ? "qm" : "tv2") << '\n';
+
+    float const spreads[] = {0.0f, 0.25f, 0.5f, 1.0f, 1.5f, 2.5f, 3.7f, 6.0f, 11.0f};
+    std::vector<std::string> engine_lines;
+    for (int n = 0; n < 500; ++n) {
+        Coord const point(pick(16 * 256, 29 * 256 - 1), pick(16 * 256, 29 * 256 - 1),
+                          pick(0, 1) ? 0 : pick(0, 700));
+        int const damage = pick(1, 500);
+        float const spread = spreads[pick(0, 8)];
+        RecordingUnit* source = pick(0, 1) ? vehicles[size_t(pick(0, 29))] : nullptr;
+        bool const immune = pick(0, 3) == 0;
+        bool const crushing = pick(0, 3) == 0;
+        WarheadTypeClass* warhead = crushing ? crush : Warhead;
+        warhead->CellSpread = spread;
+        Scen->Special.IsHarvesterImmune = immune;
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &spread, 4);
+        world << "blast " << point.X << ' ' << point.Y << ' ' << point.Z << ' ' << damage << ' ' << bits
+              << ' ' << (source != nullptr ? ids.at(source) : -1) << ' ' << immune << ' ' << crushing;
+        Cell const centre(short(point.X / 256), short(point.Y / 256));
+        AircraftTracker.FillCurrentVector(&Map[centre], int(spread));
+        for (TechnoClass* flyer = AircraftTracker.Get(); flyer != nullptr; flyer = AircraftTracker.Get())
+            world << ' ' << ids.at(flyer);
+        world << '\n';
+        hits.clear();
+        Explosion_Damage(point, damage, source, warhead, true, nullptr);
+        std::ostringstream line;
+        for (size_t i = 0; i < hits.size(); ++i)
+            line << (i ? " " : "") << ids.at(hits[i].Tree) << ':' << hits[i].Damage << ':'
+                 << hits[i].Distance;
+        engine_lines.push_back(line.str());
+    }
+
+    tv2test::TempDir dir;
+    std::vector<unsigned char> table(reinterpret_cast<unsigned char const*>(sqrt_tab),
+                                     reinterpret_cast<unsigned char const*>(sqrt_tab) + sizeof sqrt_tab);
+    std::string const tables = dir.write("sqrt.bin", table);
+    std::string const path = dir.write("world.txt", "tables " + tables + "\n" + world.str());
+    tv2test::ChildResult const run = tv2test::run_child({"/usr/bin/python3", BLAST_MODEL, path});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> model_lines;
+    std::istringstream model(run.output);
+    std::string line;
+    while (std::getline(model, line)) model_lines.push_back(line);
+    ASSERT_EQ(model_lines.size(), engine_lines.size());
+    int wrong = 0, hit_total = 0;
+    for (size_t i = 0; i < engine_lines.size(); ++i) {
+        hit_total += engine_lines[i].empty() ? 0 : 1;
+        if (engine_lines[i] != model_lines[i] && ++wrong <= 5)
+            ADD_FAILURE() << "blast " << i << "\n engine: " << engine_lines[i]
+                          << "\n model:  " << model_lines[i];
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(hit_total, 250) << "most blasts hit something";
+    Rule->HarvesterUnit.Clear();
+    Rule->CrushWarhead = nullptr;
+    Scen->Special.IsHarvesterImmune = false;
 }
 
 } // namespace combat_damage_test
