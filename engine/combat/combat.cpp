@@ -441,7 +441,7 @@ AnimTypeClass* Combat_Anim(int damage, WarheadTypeClass const* warhead, LandType
     if (count == 0) return nullptr;
     int index;
     if (warhead->EMEffect) {
-        index = Scen->RandomNumber(0, count - 1);
+        index = Scen != nullptr ? Scen->RandomNumber(0, count - 1) : 0;
     } else {
         // A healing blast shows the first entry rather than reading before the list.
         index = std::max(0, std::min(damage, count * 25 - 1) / 25);

@@ -283,6 +283,14 @@ TEST_F(ExplosionAnims, TheDamagePicksTheEntryInStepsOf25) {
     }
     EXPECT_EQ(Combat_Anim(0, Warhead, LAND_CLEAR, point), nullptr);
     EXPECT_EQ(Combat_Anim(30, nullptr, LAND_CLEAR, point), nullptr);
+    // A pulse warhead picks its entry by a draw, whatever the damage.
+    Warhead->EMEffect = true;
+    for (unsigned seed : {3u, 0x1234u, 99u}) {
+        Scen->RandomNumber = Random2Class(seed);
+        Random2Class oracle = Scen->RandomNumber;
+        EXPECT_EQ(Combat_Anim(1, Warhead, LAND_CLEAR, point), Warhead->AnimList[oracle(0, 2)]) << seed;
+    }
+    Warhead->EMEffect = false;
     // The lightning warhead shows the storm's bolt.
     Rule->LightningWarhead = Warhead;
     Rule->WeatherConBoltExplosion = AnimTypeClass::Find_Or_Make("DSPL2");
