@@ -18,6 +18,7 @@
 #include "originalsave.h"
 #include "save/swizzle.h"
 #include "sound/voc.h"
+#include "tests/engine/combat/recording_tree.h"
 #include "tests/engine/effects/effects_world.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/fixtures/child_process.h"
@@ -33,7 +34,6 @@ struct Anims_ : EffectsWorld {
         GameActive = true;
         ScenarioInit = 1;
         Frame = 1000;
-        CombatCalls.Clear();
         VocPlacePlays.Clear();
         testing::internal::CaptureStderr();
     }
@@ -116,14 +116,22 @@ TEST_F(Anims_, DamageOfAQuarterPerStepDealsOneAtSteps1_4_8And12) {
     WarheadTypeClass* c4 = WarheadTypeClass::Find_Or_Make("DC4WH");
     Rule->FlameDamage2 = flame;
     Rule->C4Warhead = c4;
-    AnimClass* anim = new AnimClass(type, where);
+    // A tree under the animation keeps each hit; the warheads reach the cell's middle.
+    flame->CellSpread = 0.5f;
+    c4->CellSpread = 0.5f;
+    std::vector<tv2test::TreeHit> hits;
+    Coord const spot{20 * 256 + 128, 20 * 256 + 128, 0};
+    new tv2test::RecordingTree(TerrainTypeClass::Find_Or_Make("DHITTREE"), Cell(20, 20), &hits);
+    AnimClass* anim = new AnimClass(type, spot);
     std::vector<int> dealt_at;
     for (int call = 0; call < 14; ++call) {
-        int const before = CombatCalls.Count();
+        size_t const before = hits.size();
         Tick(anim);
-        if (CombatCalls.Count() > before) {
+        if (hits.size() > before) {
             dealt_at.push_back(anim->Stage);
-            EXPECT_EQ(CombatCalls[before], (CombatCall{"Explosion_Damage", anim->Center_Coord(), 1, flame}));
+            ASSERT_EQ(hits.size(), before + 1);
+            EXPECT_EQ(hits[before].Damage, 1);
+            EXPECT_EQ(hits[before].Warhead, flame);
         }
     }
     EXPECT_EQ(dealt_at, (std::vector<int>{1, 4, 8, 12}));
@@ -131,18 +139,18 @@ TEST_F(Anims_, DamageOfAQuarterPerStepDealsOneAtSteps1_4_8And12) {
     // The invisible blast deals its damage with the demolition warhead, five times as much on a tree.
     AnimTypeClass* inviso = Kind("INVISO", 1, 40);
     inviso->Damage = 0.25;
-    AnimClass* blast = new AnimClass(inviso, where);
-    CombatCalls.Clear();
+    AnimClass* blast = new AnimClass(inviso, spot);
+    hits.clear();
     Tick(blast);
     Tick(blast);
-    ASSERT_EQ(CombatCalls.Count(), 1);
-    EXPECT_EQ(CombatCalls[0].Warhead, c4);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].Warhead, c4);
     // An inert animation deals nothing.
-    AnimClass* inert = new AnimClass(type, where);
+    AnimClass* inert = new AnimClass(type, spot);
     inert->IsInert = true;
-    CombatCalls.Clear();
+    hits.clear();
     for (int call = 0; call < 10; ++call) Tick(inert);
-    EXPECT_EQ(CombatCalls.Count(), 0);
+    EXPECT_TRUE(hits.empty());
 }
 
 TEST_F(Anims_, AFollowUpStartsAtItsOwnStartValueAndShowsTwiceThatFrame) {

@@ -30,6 +30,8 @@
 #include "units/aircraft.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#include "map/terrtype.h"
+#include "tests/engine/combat/recording_tree.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
@@ -96,7 +98,6 @@ struct Crates : RulesWorld {
         Scen->RandomNumber = Random2Class(0x1234);
         VocPlacePlays.Clear();
         VoxQueuedLines.Clear();
-        CombatCalls.Clear();
         HouseCrateTallies.Clear();
         testing::internal::CaptureStderr();
     }
@@ -358,16 +359,25 @@ TEST_F(Crates, AVehicleOutOfACrateEndsThePickUpWithoutAnAnimation) {
 TEST_F(Crates, GasHitsTheCrateCellAndItsEightNeighboursOnceEachInFacingOrder) {
     Arguments[CRATE_GAS] = 50.75;
     WarheadTypeClass* gas = WarheadTypeClass::Find_Or_Make("GAS");
-    ASSERT_TRUE(Pick(CRATE_GAS));
+    // A blast reaches half a cell: a tree in each of the nine cells is hit by its own blast only.
+    gas->CellSpread = 0.5f;
     // N, NE, E, SE, S, SW, W, NW.
     int const offsets[9][2] = {{0, 0}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
-    ASSERT_EQ(CombatCalls.Count(), 9);
+    std::vector<tv2test::TreeHit> hits;
+    void const* trees[9];
+    for (int i = 0; i < 9; ++i)
+        trees[i] =
+            new tv2test::RecordingTree(TerrainTypeClass::Find_Or_Make("DGASTREE"),
+                                       Cell(short(CX + offsets[i][0]), short(CY + offsets[i][1])), &hits);
+    ASSERT_TRUE(Pick(CRATE_GAS));
+    ASSERT_EQ(hits.size(), 9u);
     for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(CombatCalls[i],
-                  (CombatCall{"Explosion_Damage", Centre(CX + offsets[i][0], CY + offsets[i][1]), 50, gas}))
-            << i;
+        EXPECT_EQ(hits[i].Tree, trees[i]) << i;
+        EXPECT_EQ(hits[i].Damage, 50) << i;
+        EXPECT_EQ(hits[i].Warhead, gas) << i;
     }
     EXPECT_EQ(Last_Shown(), "Gas");
+    while (Terrains.Count() > 0) delete Terrains[Terrains.Count() - 1];
 }
 
 // The resource lands on the crate's cell, then on 10 to 20 cells scattered up to 3 cells around
@@ -446,31 +456,38 @@ TEST_F(Crates, ExplosivesBlastAroundTheCrateAndNapalmBurnsHalfwayToThePicker) {
     WarheadTypeClass* flame = WarheadTypeClass::Find_Or_Make("DCRATEFIRE");
     Rule->C4Warhead = c4;
     Rule->FlameDamage = flame;
+    AnimTypeClass* boom = AnimTypeClass::Find_Or_Make("DCRATEBOOM");
+    c4->AnimList.Add(boom);
     Picker->Strength = 300;
     Arguments[CRATE_EXPLOSION] = 40.9;
     ASSERT_TRUE(Pick(CRATE_EXPLOSION));
     EXPECT_EQ(Picker->Strength, 260);
-    char const* const order[3] = {"Explosion_Damage", "Combat_Anim", "Combat_Lighting"};
-    ASSERT_EQ(CombatCalls.Count(), 15);
-    for (int i = 0; i < 15; ++i) {
-        CombatCall const& call = CombatCalls[i];
-        EXPECT_STREQ(call.Call, order[i % 3]) << i;
-        EXPECT_EQ(call.Where, CombatCalls[i - i % 3].Where) << "one point per blast";
-        EXPECT_EQ(call.Damage, 40);
-        EXPECT_EQ(call.Warhead, c4);
-        int const dx = call.Where.X - Centre(CX, CY).X, dy = call.Where.Y - Centre(CX, CY).Y;
+    // Each of the five blasts shows the warhead's animation at its own point.
+    int shown = 0;
+    for (int i = 0; i < Anims.Count(); ++i) {
+        if (Anims[i]->Type != boom) continue;
+        ++shown;
+        int const dx = Anims[i]->Location.X - Centre(CX, CY).X, dy = Anims[i]->Location.Y - Centre(CX, CY).Y;
         EXPECT_LE(dx * dx + dy * dy, 513 * 513) << i;
     }
+    EXPECT_EQ(shown, 5);
 
-    CombatCalls.Clear();
+    // Napalm burns halfway between the picker on (39, 40) and the crate on (40, 40): 128 leptons
+    // west of the crate's centre, which a half-cell blast reaches from the crate's own cell.
+    flame->CellSpread = 0.5f;
+    std::vector<tv2test::TreeHit> hits;
+    void const* tree = new tv2test::RecordingTree(TerrainTypeClass::Find_Or_Make("DFIRETREE"),
+                                                  Cell(short(CX), short(CY)), &hits);
     Arguments[CRATE_NAPALM] = 25;
     ASSERT_TRUE(Pick(CRATE_NAPALM));
-    EXPECT_EQ(Picker->Strength, 235);
-    // The picker stands on (39, 40), the crate on (40, 40): halfway is 128 leptons west of the crate's
-    // centre.
-    Coord const middle(Centre(CX, CY).X - 128, Centre(CX, CY).Y, 0);
-    ASSERT_EQ(CombatCalls.Count(), 1);
-    EXPECT_EQ(CombatCalls[0], (CombatCall{"Explosion_Damage", middle, 25, flame}));
+    EXPECT_EQ(Picker->Strength, 210)
+        << "25 from the napalm itself and 25 from the blast, which reaches it too";
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].Tree, tree);
+    EXPECT_EQ(hits[0].Damage, 25);
+    EXPECT_EQ(hits[0].Distance, 128);
+    EXPECT_EQ(hits[0].Warhead, flame);
+    while (Terrains.Count() > 0) delete Terrains[Terrains.Count() - 1];
 }
 
 // A crate's trigger that deletes the picker leaves the crate; the picker's house may be passive.

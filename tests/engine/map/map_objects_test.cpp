@@ -31,6 +31,7 @@
 #include "rules/rules.h"
 #include "save/swizzle.h"
 #include "session/session.h"
+#include "tests/engine/combat/recording_tree.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/memory_stream.h"
@@ -62,7 +63,6 @@ struct MapObjects : RulesWorld {
         Debug_Map = false;
         NewINIFormat = 4;
         Session.Type = GAME_NORMAL;
-        CombatCalls.Clear();
         Wood = WarheadTypeClass::Find_Or_Make("DAXE");
         Wood->Wood = true;
         Plain = WarheadTypeClass::Find_Or_Make("DBULLET");
@@ -233,7 +233,7 @@ TEST_F(MapObjects, ADestroyedTreeCrumblesAndADestroyedSpawnerExplodes) {
     EXPECT_FALSE(tree->IsAlive) << "deleted in the same call";
     EXPECT_TRUE(tree->IsCrumbling);
     EXPECT_EQ(tree->Rate, 2);
-    EXPECT_EQ(CombatCalls.Count(), 0);
+    EXPECT_EQ(Anims.Count(), 0) << "no blast";
 
     // The fire on a burning tree is let go when the tree goes and ends with it.
     TerrainClass* burning = Tree("DOAK", 22, 20);
@@ -250,15 +250,28 @@ TEST_F(MapObjects, ADestroyedTreeCrumblesAndADestroyedSpawnerExplodes) {
     EXPECT_EQ(fire->OwnerObject, nullptr);
     EXPECT_TRUE(fire->IsEnding);
 
+    // The spawner's blast shows the demolition warhead's animation and hurts the tree beside it.
+    AnimTypeClass* boom = AnimTypeClass::Find_Or_Make("DBOOM");
+    Plain->AnimList.Clear();
+    Plain->AnimList.Add(boom);
+    Plain->CellSpread = 1.5f;
+    Plain->PercentAtMax = 1.0f;
+    std::vector<tv2test::TreeHit> hits;
+    auto* beside = new tv2test::RecordingTree(TerrainTypeClass::Find_Or_Make("DOAK"), Cell(31, 31), &hits);
     TerrainClass* spawner = Tree("DSPAWN", 30, 31);
     spawner->Strength = 10;
     damage = 100;
+    int const shown = Anims.Count();
     EXPECT_EQ(spawner->Take_Damage(damage, 0, Wood, nullptr, false), RESULT_DESTROYED);
     EXPECT_FALSE(spawner->IsCrumbling);
     Coord const centre(30 * 256 + 128, 31 * 256 + 128, 0);
-    ASSERT_EQ(CombatCalls.Count(), 2);
-    EXPECT_EQ(CombatCalls[0], (CombatCall{"Combat_Anim", centre, 100, Plain}));
-    EXPECT_EQ(CombatCalls[1], (CombatCall{"Explosion_Damage", centre, 100, Plain}));
+    ASSERT_EQ(Anims.Count(), shown + 1);
+    EXPECT_EQ(Anims[shown]->Type, boom);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].Tree, static_cast<void const*>(beside));
+    EXPECT_EQ(hits[0].Damage, 100);
+    EXPECT_EQ(hits[0].Warhead, Plain);
+    EXPECT_EQ(hits[0].Distance, 256) << centre.X;
 }
 
 TEST_F(MapObjects, OnlyAWoodenTreeCatchesFireAndOneFireListEntryServesBothDraws) {

@@ -365,12 +365,13 @@ TEST_F(MapObjects, ACyborgSurvivesOnceAtAQuarter) {
     cyborg->Strength = 130;
     cyborg->IsCyborg = true;
     InfantryClass soldier(cyborg, Own);
+    // A hit without a warhead does nothing: the demolition warhead takes its full share.
     int damage = 500;
-    EXPECT_EQ(soldier.Take_Damage(damage, 0, nullptr, nullptr, false), RESULT_BELOW_RED);
+    EXPECT_EQ(soldier.Take_Damage(damage, 0, C4, nullptr, false), RESULT_BELOW_RED);
     EXPECT_EQ(soldier.Strength, 32);
     EXPECT_TRUE(soldier.WasSpared);
     damage = 500;
-    EXPECT_EQ(soldier.Take_Damage(damage, 0, nullptr, nullptr, false), RESULT_DESTROYED);
+    EXPECT_EQ(soldier.Take_Damage(damage, 0, C4, nullptr, false), RESULT_DESTROYED);
     EXPECT_EQ(soldier.Strength, 0);
 
     InfantryClass other(cyborg, Own);

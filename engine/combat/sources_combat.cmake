@@ -1,0 +1,2 @@
+# Damage and explosions.
+list(APPEND AREA_SOURCES combat.cpp)

@@ -1,2 +1,0 @@
-# Stand-ins of weapons and combat.
-list(APPEND AREA_SOURCES stand_ins.cpp)
