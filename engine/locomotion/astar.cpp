@@ -26,9 +26,9 @@ AStarClass Search;
 
 namespace astar_detail {
 
-float const MoveCosts[MOVE_COUNT] = {1, 1000, 1, 1, 60, 20, 8, 10000};
+double const MoveCosts[MOVE_COUNT] = {1, 1000, 1, 1, 60, 20, 8, 10000};
 // Prefers the straight facings, north first, when two steps cost the same.
-float const FacingCosts[FACING_COUNT] = {0.001f, 0.005f, 0.002f, 0.006f, 0.003f, 0.007f, 0.004f, 0.008f};
+double const FacingCosts[FACING_COUNT] = {0.001, 0.005, 0.002, 0.006, 0.003, 0.007, 0.004, 0.008};
 int const SlotOffsets[FACING_COUNT] = {-512, -511, 1, 513, 512, 511, -1, -513};
 float const PassabilityScores[8] = {1, 0, 0, 1, 1, 0, 1, 1};
 // Indexed (dy + 1, dx + 1) of a step.

@@ -156,6 +156,98 @@ TEST_F(PathFinder, ClearStartsEpochsAtOne) {
     Search.Update_Map_Dimensions(Map.MapSize);
 }
 
+// ---- The subzone corridor ----
+
+struct Corridors : PathFinder {
+    // Zones and subzones of the grid: its open cells clear ground, the rest rock.
+    void Build(Grid const& grid) {
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
+            int const x = cell->CellID.X - tv2test::GRID_X, y = cell->CellID.Y - tv2test::GRID_Y;
+            record.Level = 0;
+            record.Passability =
+                (unsigned char)(grid.Answer(x, y) == MOVE_NO ? PASSABILITY_ROCK : PASSABILITY_CLEAR);
+        }
+        Map.Compute_Zone_Connections();
+        Map.Zone_Reset();
+        Map.Reset_All_Subzones();
+    }
+    PathStruct* Through(GridFoot& foot, int x0, int y0, int x1, int y1, int max_steps = -1) {
+        Buffer.assign(400, FACING_NONE);
+        Cell const start = foot.At(x0, y0);
+        foot.Location = Coord(start.X * 256 + 128, start.Y * 256 + 128, 0);
+        return Search.Find_Path(start, foot.At(x1, y1), &foot, Buffer.data(), 400, max_steps);
+    }
+};
+
+TEST_F(Corridors, TheCorridorNarrowsTheSearch) {
+    Grid grid(8, 8);
+    Build(grid);
+    GridFoot foot(grid);
+    // The level-0 subzones are 2 x 2 blocks; the corridor runs east along the top two rows and
+    // then to the block (6, 2)-(7, 3), so the cell search goes E, E, E, E, SE, S, and the
+    // straightening (which knows no corridor) makes it E, E, E, SE, SE.
+    PathStruct* path = Through(foot, 1, 1, 6, 3);
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(Search.CorridorCount[0], 4);
+    EXPECT_EQ(Facings_Of(path), (std::vector<int>{E, E, E, SE, SE}));
+    EXPECT_EQ(Search.RegularSearches, 1);
+    // Six cells to the goal, and (2, 0) comes off the queue on the way (f 6.005 against 6.244 for
+    // (5, 1)).
+    EXPECT_EQ(Search.Expansions, 7);
+}
+
+TEST_F(Corridors, ZonesApartGiveNullWithoutACellSearch) {
+    Grid grid(10, 10);
+    for (int y = 0; y < 10; ++y) grid.Block(4, y);
+    Build(grid);
+    GridFoot foot(grid);
+    EXPECT_EQ(Through(foot, 1, 4, 8, 4), nullptr);
+    EXPECT_EQ(Search.LastFail, AStarClass::FAIL_ZONES_APART);
+    EXPECT_EQ(Search.RegularSearches, 0);
+
+    Grid wall(10, 10);
+    for (int y = 2; y <= 6; ++y) wall.Block(4, y);
+    Build(wall);
+    GridFoot walled(wall);
+    EXPECT_EQ(Through(walled, 1, 4, 4, 4), nullptr) << "a goal on the wall is in no zone of the object";
+    EXPECT_EQ(Search.RegularSearches, 0);
+    PathStruct* path = Through(walled, 1, 4, 8, 4);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(Follow_Path(path->Start, path->Length - 1, path->Facings), walled.At(8, 4));
+}
+
+TEST_F(Corridors, AnObjectOutsideThePlayableAreaGetsThePlainSearch) {
+    Grid grid(8, 8);
+    Build(grid);
+    GridFoot foot(grid);
+    Map.Set_Local_Dimensions(TRect<int>(0, 0, 10, 10));
+    PathStruct* path = Through(foot, 1, 1, 6, 3);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(Facings_Of(path), (std::vector<int>{SE, SE, E, E, E}));
+    EXPECT_EQ(Search.RegularSearches, 1);
+}
+
+TEST_F(Corridors, BansNeverLoseAGoalInTheObjectsZone) {
+    // The subzones are built for clear ground, but the object cannot enter a wall of cells with a
+    // gap, so the first corridors run into it.
+    Grid open(24, 24);
+    Build(open);
+    Grid grid(24, 24);
+    for (int x = 0; x < 24; ++x) {
+        if (x != 22) grid.Block(x, 12);
+    }
+    GridFoot foot(grid);
+    PathStruct* path = Through(foot, 2, 2, 2, 20);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(Follow_Path(path->Start, path->Length - 1, path->Facings), foot.At(2, 20));
+    EXPECT_GE(Search.RegularSearches, 2);
+    // With a step limit there is one round only.
+    EXPECT_EQ(Through(foot, 2, 2, 2, 20, 60000), nullptr);
+    EXPECT_EQ(Search.RegularSearches, 1);
+}
+
 // ---- Smoothing ----
 
 struct Smoothing : PathFinder {

@@ -11,9 +11,10 @@
 
 namespace tv2test {
 
-// Where a grid's (0, 0) lies on the map: every cell up to (131, 131) from it is on a 100 x 100 map.
-inline constexpr int GRID_X = 60;
-inline constexpr int GRID_Y = 60;
+// Where a grid's (0, 0) lies on the map: every cell up to (71, 71) from it is on a 100 x 100 map, and it lies
+// on the corner of a block of 8 x 8 subzone cells.
+inline constexpr int GRID_X = 64;
+inline constexpr int GRID_Y = 64;
 
 inline void Fresh_Grid_Map() {
     Make_Map(100, 100);
