@@ -226,14 +226,14 @@ public:
     // The movement zone type of the object's type ("MovementZone"); normal without a type.
     MZoneType Movement_Zone() const;
 #if TV2_EDITION_QM
-    // The cell whose jumpjet slot holds the object (CELL_NONE for none), kept by the cell's
-    // reservation.
-    void Jumpjet_OccupyCell(Cell const& cell) {
-        JumpjetCell = cell;
-    }
+    // Moves the object's jumpjet cell record, emptying the old cell's slot when it holds the
+    // object; filling the new one is the caller's work.
+    void Jumpjet_OccupyCell(Cell const& cell);
 #else
     void Jumpjet_OccupyCell(Cell const&) {}
 #endif
+    // Puts a drop-pod locomotor over the object's own, which it carries until it lands.
+    void Link_DropPod();
     // The locomotor's part: the ground under the object changed slope; the object is on its way
     // to that point.
     void Force_New_Slope(int slope);

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "display/mouse.h"
+#include "com/com.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "houses/house.h"
@@ -77,7 +79,8 @@ MoveType FootClass::Can_Reach(CellClass const* to, FacingType facing, int& level
         level = from->Level + 4;
         if ((to->Flags & CellClass::FLAG_BRIDGE_FOOTPRINT_1) == 0) return MOVE_NO;
     }
-    int const height = from_deck ? from->Level : level;
+    // Without a level asked for, the step is measured from the cell left.
+    int const height = (from_deck || level == -1) ? from->Level : level;
     int const d = height - to->Level;
     switch (std::abs(d)) {
     case 0:
@@ -310,6 +313,17 @@ void FootClass::Assign_Destination(AbstractClass* destination, bool) {
 #endif
     Destination = destination;
     if (destination != nullptr) {
+        if (Locomotor && PathDelay == 0) {
+            CLSID clsid{};
+            IPersistStream* persist = nullptr;
+            if (SUCCEEDED(
+                    Locomotor->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist))) &&
+                persist != nullptr) {
+                if (SUCCEEDED(persist->GetClassID(&clsid)) && clsid == LocomotionClass::CLSIDs::Hover)
+                    PathDelay = 1;
+                persist->Release();
+            }
+        }
         if (SkipLocomotorMove) {
             SkipLocomotorMove = false;
         } else if (Locomotor) {
@@ -327,3 +341,104 @@ void FootClass::Assign_Destination(AbstractClass* destination, bool) {
     BlockageTimer = Rule != nullptr ? Rule->BlockagePathDelay : 0;
     PathDelay = 0;
 }
+
+void FootClass::Stun() {
+    Assign_Destination(nullptr, true);
+    Path[0] = FACING_NONE;
+    Stop_Driver();
+    TechnoClass::Stun();
+}
+
+void FootClass::On_Movement_Blocked() {
+    if (Mission != MISSION_HUNT) return;
+    Assign_Target(nullptr);
+    Assign_Destination(nullptr, true);
+}
+
+bool FootClass::Is_Considered_Slow() const {
+    TechnoTypeClass const* type = Techno_Type_Class();
+    WeaponDataStruct const* weapon = Get_Class_Weapon_Data(0);
+    if (weapon == nullptr || weapon->WeaponType == nullptr) return true;
+    if (type == nullptr || type->TechLevel == -1 || type->DeploysInto != nullptr) return true;
+    return type->Speed < 14;
+}
+
+namespace foot_path {
+
+// A locomotor of the class that can carry another, or null (said once per failing code).
+bool Make_Carrier(CLSID const& clsid, _com_ptr_t<ILocomotion>& made, IPiggyback*& piggy) {
+    HRESULT const result = made.CreateInstance(clsid, nullptr, CLSCTX_ALL, IID_ILocomotion);
+    if (FAILED(result) || !made) {
+        if (result != E_NOINTERFACE)
+            std::fprintf(stderr, "engine: a carrying locomotor failed (%08x)\n", unsigned(result));
+        made.Release();
+        return false;
+    }
+    piggy = nullptr;
+    if (FAILED(made->QueryInterface(IID_IPiggyback, reinterpret_cast<void**>(&piggy))) || piggy == nullptr) {
+        made.Release();
+        return false;
+    }
+    return true;
+}
+
+// The object's reference passes from its old locomotor (which the carrier holds on its own) to
+// the carrier.
+void Take_Carrier(_com_ptr_t<ILocomotion>& locomotor, _com_ptr_t<ILocomotion>& carrier) {
+    ILocomotion* made = carrier.Get();
+    made->AddRef();
+    locomotor.Attach(made);
+    carrier.Release();
+}
+
+} // namespace foot_path
+
+void FootClass::Link_DropPod() {
+    _com_ptr_t<ILocomotion> pod;
+    IPiggyback* piggy = nullptr;
+    if (!Make_Carrier(LocomotionClass::CLSIDs::Droppod, pod, piggy)) return;
+    // The carrier takes its own reference to the old locomotor; the object's passes to the pod.
+    ILocomotion* old = Locomotor.Get();
+    pod->Link_To_Object(this);
+    if (old != nullptr) piggy->Begin_Piggyback(old);
+    piggy->Release();
+    Take_Carrier(Locomotor, pod);
+}
+
+#if TV2_EDITION_QM
+void FootClass::Jumpjet_OccupyCell(Cell const& cell) {
+    // The cell that fills its slot first and then tells the object may be the one it already holds.
+    if (JumpjetCell != CELL_NONE && cell != CELL_NONE && cell != JumpjetCell) {
+        CellClass* old = Cell_Ptr(JumpjetCell);
+        if (old != nullptr && old->Jumpjet == this) old->Jumpjet = nullptr;
+    }
+    JumpjetCell = cell;
+}
+
+bool FootClass::ChronoWarpTo(Coord coord) {
+    if (In_Air() || IsIronCurtained() || BeingChronoWarped || IsBeingWarpedOut() || IsWarpingIn())
+        return false;
+    _com_ptr_t<ILocomotion> teleport;
+    IPiggyback* piggy = nullptr;
+    if (!Make_Carrier(LocomotionClass::CLSIDs::Teleport, teleport, piggy)) return false;
+    Cell const cell = Coord_To_Cell(coord);
+    if (Map[cell].Is_Bridge_Here()) coord.Z += BRIDGE_LEPTON_HEIGHT;
+    if (Fetch_RTTI() == RTTI_UNIT && Locomotor) {
+        Locomotor->Mark_All_Occupation_Bits(0);
+        Locomotor->Force_Track(-1, coord);
+        Clear_Occupy_Bit(coord);
+        OccupiesCells = true;
+    }
+    Assign_Destination(&Map[cell], true);
+    Assign_Destination(nullptr, true);
+    teleport->Link_To_Object(this);
+    ILocomotion* old = Locomotor.Get();
+    if (old != nullptr) piggy->Begin_Piggyback(old);
+    piggy->Release();
+    Take_Carrier(Locomotor, teleport);
+    BeingChronoWarped = true;
+    ChronoDestination = coord;
+    Assign_Destination(&Map[cell], true);
+    return true;
+}
+#endif

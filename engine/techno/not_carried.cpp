@@ -1055,11 +1055,6 @@ void FootClass::AddPassenger(FootClass* passenger) {
 }
 
 #endif
-void FootClass::Stun() {
-    NOT_CARRIED("FootClass::Stun");
-    TechnoClass::Stun();
-}
-
 void FootClass::Death_Announcement(TechnoClass const*) const {
     NOT_CARRIED("FootClass::Death_Announcement");
 }
@@ -1166,11 +1161,6 @@ bool FootClass::Should_Delete_Off_Map() {
     return false;
 }
 
-bool FootClass::Is_Considered_Slow() const {
-    NOT_CARRIED("FootClass::Is_Considered_Slow");
-    return false;
-}
-
 void FootClass::AddSensorsAt(Cell) {
     NOT_CARRIED("FootClass::AddSensorsAt");
 }
@@ -1179,21 +1169,12 @@ void FootClass::RemoveSensorsAt(Cell) {
     NOT_CARRIED("FootClass::RemoveSensorsAt");
 }
 
-void FootClass::On_Movement_Blocked() {
-    NOT_CARRIED("FootClass::On_Movement_Blocked");
-}
-
 bool FootClass::Is_Docked_For_Repair() const {
     NOT_CARRIED("FootClass::Is_Docked_For_Repair");
     return false;
 }
 
 #if TV2_EDITION_QM
-bool FootClass::ChronoWarpTo(Coord) {
-    NOT_CARRIED("FootClass::ChronoWarpTo");
-    return false;
-}
-
 #endif
 #if TV2_EDITION_QM
 void FootClass::Draw_Object(ShapeSet const*, int, Point2D const&, TRect<int> const&, DirType, int, int,

@@ -144,6 +144,52 @@ TEST_F(PathFinder, TheSerpentineIsLongerThanAnyBufferTheObjectsUse) {
     for (size_t i = 2000; i < Buffer.size(); ++i) ASSERT_EQ(int(Buffer[i]), 77) << i;
 }
 
+// A search that would finish on exactly its 10,000th expansion fails; one before or after does
+// not. A serpentine of one-cell corridors on a 142 x 142 grid is long enough.
+TEST_F(PathFinder, TheTenThousandthExpansionFails) {
+    tv2test::Make_Map(200, 200);
+    Map.Set_Local_Dimensions(TRect<int>(0, 0, 200, 200));
+    Grid grid(142, 142);
+    for (int x = 1; x < 142; x += 2) {
+        int const gap = ((x - 1) / 2) % 2 == 0 ? 141 : 0;
+        for (int y = 0; y < 142; ++y) {
+            if (y != gap) grid.Block(x, y);
+        }
+    }
+    // The grid's corner at (110, 110), where a 200 x 200 map has all of it.
+    struct FarFoot : tv2test::TestFoot {
+        explicit FarFoot(Grid const& cells) : Cells(cells) {}
+        MoveType Can_Enter_Cell(CellClass const* cell, FacingType, int, CellClass const*,
+                                bool) const override {
+            return cell == nullptr ? MOVE_NO : Cells.Answer(cell->CellID.X - 110, cell->CellID.Y - 110);
+        }
+        Grid const& Cells;
+    } foot(grid);
+    Buffer.assign(12000, FACING_NONE);
+    auto run = [&](Cell const& from, Cell const& to) {
+        Search.Clear();
+        return Search.Find_Path_Regular(from, to, &foot, Buffer.data(), int(Buffer.size()), -1, false);
+    };
+    auto at = [](int x, int y) { return Cell(short(110 + x), short(110 + y)); };
+    int failed = 0, below = 0, above = 0;
+    for (int column = 136; column <= 140; column += 2) {
+        for (int y = 0; y < 142; ++y) {
+            PathStruct* path = run(at(0, 0), at(column, y));
+            if (path == nullptr) {
+                EXPECT_EQ(Search.LastFail, AStarClass::FAIL_TEN_THOUSAND) << column << "," << y;
+                EXPECT_EQ(Search.Expansions, 10000);
+                failed++;
+            } else {
+                EXPECT_NE(Search.Expansions, 10000);
+                if (Search.Expansions == 9999) below++;
+                if (Search.Expansions == 10001) above++;
+            }
+        }
+    }
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(below + above, 2) << "the goals on either side of it are found";
+}
+
 TEST_F(PathFinder, ClearStartsEpochsAtOne) {
     AStarClass fresh;
     fresh.Update_Map_Dimensions(TRect<int>(0, 0, 4, 4));
@@ -196,6 +242,22 @@ TEST_F(Corridors, TheCorridorNarrowsTheSearch) {
     // Six cells to the goal, and (2, 0) comes off the queue on the way (f 6.005 against 6.244 for
     // (5, 1)).
     EXPECT_EQ(Search.Expansions, 7);
+}
+
+TEST_F(Corridors, AWalkIsEstimatedFromTheCorridor) {
+    Grid grid(8, 8);
+    Build(grid);
+    GridFoot foot(grid);
+    // Four level-0 subzones on the corridor: 2 x 4 - 2 = 6 beats the straight 5.
+    EXPECT_EQ(Search.Test_Cell_Walk(foot.At(1, 1), foot.At(6, 3), &foot, false, false, MZONE_NONE), 6);
+    // Along the top row the straight 7 beats the four subzones' 6.
+    EXPECT_EQ(Search.Test_Cell_Walk(foot.At(0, 0), foot.At(7, 0), &foot, false, false, MZONE_NONE), 7);
+    Grid split(10, 10);
+    for (int y = 0; y < 10; ++y) split.Block(4, y);
+    Build(split);
+    GridFoot apart(split);
+    EXPECT_EQ(Search.Test_Cell_Walk(apart.At(1, 1), apart.At(8, 1), &apart, false, false, MZONE_NONE),
+              INT_MAX);
 }
 
 TEST_F(Corridors, ZonesApartGiveNullWithoutACellSearch) {

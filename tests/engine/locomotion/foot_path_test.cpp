@@ -15,6 +15,8 @@
 #include "tests/engine/locomotion/grid_foot.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "units/unittype.h"
+#include "combat/weapon.h"
+#include "save/register.h"
 
 namespace foot_path_test {
 
@@ -26,6 +28,9 @@ class TypedFoot : public GridFoot {
 public:
     TypedFoot(Grid const& grid, UnitTypeClass* type) : GridFoot(grid), Type(type) {}
     ObjectTypeClass const* Class_Of() const override { return Type; }
+    WeaponDataStruct const* Get_Class_Weapon_Data(int weapon) const override {
+        return &Type->GetWeapon(weapon);
+    }
     UnitTypeClass* Type;
 };
 
@@ -158,12 +163,17 @@ TEST_F(FootPaths, HeightsOneApartNeedASlope) {
     }
     // The same height answers by the level asked for; no facing only fills in a deck's level.
     low.Level = high.Level = 2;
+    low.SlopeIndex = high.SlopeIndex = 0;
     int level = 2;
     bool onto = false;
     EXPECT_EQ(foot.Can_Reach(&high, FACING_E, level, onto, nullptr), MOVE_OK);
     level = 6;
     EXPECT_EQ(foot.Can_Reach(&high, FACING_E, level, onto, &low), MOVE_NO);
     level = -1;
+    EXPECT_EQ(foot.Can_Reach(&high, FACING_E, level, onto, &low), MOVE_OK) << "no level: from the cell left";
+    low.Level = 3;
+    EXPECT_EQ(foot.Can_Reach(&high, FACING_E, level, onto, &low), MOVE_NO) << "down one without a slope";
+    low.Level = 2;
     high.Flags = high.Flags | CellClass::FLAG_BRIDGE_HERE;
     EXPECT_EQ(foot.Can_Reach(&high, FACING_NONE, level, onto, nullptr), MOVE_OK);
     EXPECT_EQ(level, 6);
@@ -230,5 +240,153 @@ TEST_F(FootPaths, TheLocomotorAnswersEntryAndTakesTheDestination) {
     EXPECT_EQ(foot.Destination, nullptr);
     EXPECT_EQ(foot.FollowTarget, nullptr);
 }
+
+TEST_F(FootPaths, SlowIsNoWeaponADeployOrASpeedBelowFourteen) {
+    UnitTypeClass* type = new UnitTypeClass("SLOWTESTER");
+    TypedFoot foot(Grid(4, 4), type);
+    type->Speed = 20;
+    EXPECT_TRUE(foot.Is_Considered_Slow()) << "no weapon";
+    type->GetWeapon(0).WeaponType = new WeaponTypeClass("SLOWGUN");
+    EXPECT_FALSE(foot.Is_Considered_Slow());
+    type->Speed = 14;
+    EXPECT_FALSE(foot.Is_Considered_Slow());
+    type->Speed = 13;
+    EXPECT_TRUE(foot.Is_Considered_Slow());
+    type->Speed = 20;
+    type->TechLevel = -1;
+    EXPECT_TRUE(foot.Is_Considered_Slow());
+}
+
+TEST_F(FootPaths, ABlockedHunterDropsItsTargetAndDestination) {
+    GridFoot foot(Grid(4, 4));
+    AbstractClass* const place = &Map[GridFoot::At(2, 2)];
+    foot.Destination = place;
+    foot.Mission = MISSION_GUARD;
+    foot.On_Movement_Blocked();
+    EXPECT_EQ(foot.Destination, place);
+    foot.Mission = MISSION_HUNT;
+    foot.On_Movement_Blocked();
+    EXPECT_EQ(foot.Destination, nullptr);
+}
+
+TEST_F(FootPaths, AStunnedObjectStopsAndForgetsItsPath) {
+    tv2test::TestFoot foot;
+    tv2test::TestLocomotor::Give(&foot);
+    foot.Destination = &Map[GridFoot::At(2, 2)];
+    foot.Path[0] = FACING_E;
+    foot.Stun();
+    EXPECT_EQ(foot.Destination, nullptr);
+    EXPECT_EQ(foot.Path[0], FACING_NONE);
+}
+
+// A locomotor that carries another, for the drop pod and the warp.
+class CarryingLocomotor : public tv2test::TestLocomotor, public IPiggyback {
+public:
+    ~CarryingLocomotor() override {
+        if (Carried != nullptr) Carried->Release();
+    }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (out != nullptr && iid == IID_IPiggyback) {
+            *out = static_cast<IPiggyback*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return TestLocomotor::QueryInterface(iid, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return TestLocomotor::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return TestLocomotor::Release(); }
+    HRESULT STDMETHODCALLTYPE Begin_Piggyback(ILocomotion* carried) override {
+        if (carried == nullptr) return E_POINTER;
+        if (Carried != nullptr) return E_FAIL;
+        Carried = carried;
+        Carried->AddRef();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE End_Piggyback(ILocomotion** out) override {
+        if (out == nullptr) return E_POINTER;
+        *out = Carried;
+        Carried = nullptr;
+        return *out != nullptr ? S_OK : S_FALSE;
+    }
+    bool STDMETHODCALLTYPE Is_Ok_To_End() override { return false; }
+    HRESULT STDMETHODCALLTYPE Piggyback_CLSID(GUID* out) override { return GetClassID(out); }
+    bool STDMETHODCALLTYPE Is_Piggybacking() override { return Carried != nullptr; }
+    int Fetch_Object_Size() const override { return sizeof(CarryingLocomotor); }
+    ILocomotion* Carried = nullptr;
+};
+
+struct Carriers : FootPaths {
+    void TearDown() override {
+        for (DWORD cookie : Cookies) CoRevokeClassObject(cookie);
+        FootPaths::TearDown();
+    }
+    void Register(CLSID const& clsid) {
+        DWORD cookie = 0;
+        ASSERT_EQ(Register_Class_Factory<CarryingLocomotor>(clsid, &cookie), S_OK);
+        Cookies.push_back(cookie);
+    }
+    std::vector<DWORD> Cookies;
+};
+
+TEST_F(Carriers, ADropPodCarriesTheObjectsOwnLocomotor) {
+    tv2test::TestFoot foot;
+    tv2test::TestLocomotor* own = tv2test::TestLocomotor::Give(&foot);
+    foot.Link_DropPod();
+    EXPECT_EQ(foot.Locomotor.Get(), static_cast<ILocomotion*>(own)) << "no drop-pod class: unchanged";
+    Register(LocomotionClass::CLSIDs::Droppod);
+    foot.Link_DropPod();
+    ASSERT_NE(foot.Locomotor.Get(), static_cast<ILocomotion*>(own));
+    auto* pod = static_cast<CarryingLocomotor*>(foot.Locomotor.Get());
+    EXPECT_EQ(pod->Carried, static_cast<ILocomotion*>(own));
+    EXPECT_EQ(pod->LinkObject, &foot);
+    EXPECT_EQ(own->RefCount, 1) << "only the pod holds the old one";
+}
+
+#if TV2_EDITION_QM
+TEST_F(Carriers, AWarpIsRefusedInTheseStatesAndRaisedOverABridge) {
+    Register(LocomotionClass::CLSIDs::Teleport);
+    tv2test::TestFoot foot;
+    tv2test::TestLocomotor* own = tv2test::TestLocomotor::Give(&foot);
+    Cell const cell = GridFoot::At(3, 3);
+    Coord const target(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+    foot.BeingChronoWarped = true;
+    EXPECT_FALSE(foot.ChronoWarpTo(target));
+    foot.BeingChronoWarped = false;
+    foot.IronCurtainTimer = 100;
+    foot.IronCurtainTimer.Start();
+    if (foot.IsIronCurtained()) EXPECT_FALSE(foot.ChronoWarpTo(target));
+    foot.IronCurtainTimer = 0;
+    EXPECT_EQ(foot.Locomotor.Get(), static_cast<ILocomotion*>(own));
+
+    CellClass& deck = Map[cell];
+    deck.Flags = deck.Flags | CellClass::FLAG_BRIDGE_HERE;
+    ASSERT_TRUE(foot.ChronoWarpTo(target));
+    EXPECT_TRUE(foot.BeingChronoWarped);
+    EXPECT_EQ(foot.ChronoDestination, Coord(target.X, target.Y, BRIDGE_LEPTON_HEIGHT));
+    EXPECT_EQ(foot.Destination, &deck);
+    auto* teleport = static_cast<CarryingLocomotor*>(foot.Locomotor.Get());
+    EXPECT_EQ(teleport->Carried, static_cast<ILocomotion*>(own));
+    EXPECT_FALSE(foot.ChronoWarpTo(target)) << "already warping";
+    deck.Flags = deck.Flags & ~CellClass::FLAG_BRIDGE_HERE;
+}
+
+TEST_F(FootPaths, TheJumpjetCellRecordMoves) {
+    GridFoot foot(Grid(4, 4));
+    CellClass& a = Map[GridFoot::At(1, 1)];
+    CellClass& b = Map[GridFoot::At(2, 2)];
+    a.Jumpjet = &foot;
+    foot.JumpjetCell = a.CellID;
+    foot.Jumpjet_OccupyCell(b.CellID);
+    EXPECT_EQ(a.Jumpjet, nullptr);
+    EXPECT_EQ(foot.JumpjetCell, b.CellID);
+    b.Jumpjet = &foot;
+    foot.Jumpjet_OccupyCell(b.CellID);
+    EXPECT_EQ(b.Jumpjet, &foot) << "the same cell keeps its slot";
+    foot.Jumpjet_OccupyCell(CELL_NONE);
+    EXPECT_EQ(b.Jumpjet, &foot) << "leaving for no cell empties nothing";
+    EXPECT_EQ(foot.JumpjetCell, CELL_NONE);
+    b.Jumpjet = nullptr;
+}
+#endif
 
 } // namespace foot_path_test
