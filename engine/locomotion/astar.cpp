@@ -225,7 +225,7 @@ AStarClass::OpenNodeStruct* AStarClass::Create_Node(OpenNodeStruct const* parent
 double AStarClass::Get_Movement_Cost(int, int to_slot, bool bridge, MoveType move) {
     int const index = int(move) >= 0 && int(move) < MOVE_COUNT ? int(move) : MOVE_NO;
     double cost = MoveCosts[index];
-    CellClass* target = Cell_Ptr(Slot_Cell(to_slot));
+    CellClass* target = to_slot >= 0 && to_slot < Map.Cells.VectorMax ? Map.Cells.Vector[to_slot] : nullptr;
     if (move == MOVE_MOVING_BLOCK) {
         if (Avoidance == AVOID_ALL) {
             cost = 1000;
@@ -405,13 +405,6 @@ PathStruct* AStarClass::Find_Path_Regular(Cell const& start, Cell const& goal, F
             if (visited == Epoch && double(node->G) + 1.009 > double(stored)) continue;
             MoveType move = object->Can_Enter_Cell(cell, FacingType(f), Level, here_cell, EnterCheck);
             if (train && move < MOVE_NO) move = MOVE_OK;
-            double step;
-            if (f == FACING_COUNT) {
-                step = Chebyshev(next.X - here.X, next.Y - here.Y);
-            } else {
-                step = Get_Movement_Cost(slot, next_slot, bridge, move) * double(CostScale) +
-                       double(FacingCosts[f]);
-            }
             if (move > MOVE_TEMP) {
                 if (next == goal && !passive_unit && std::abs(Level - GoalLevel) <= 1) {
                     finish = node;
@@ -420,6 +413,14 @@ PathStruct* AStarClass::Find_Path_Regular(Cell const& start, Cell const& goal, F
                 continue;
             }
             if (visited == Epoch) continue;
+            // The cost of a step matters only for a cell that gets a node.
+            double step;
+            if (f == FACING_COUNT) {
+                step = Chebyshev(next.X - here.X, next.Y - here.Y);
+            } else {
+                step = Get_Movement_Cost(slot, next_slot, bridge, move) * double(CostScale) +
+                       double(FacingCosts[f]);
+            }
             OpenNodeStruct* child = Create_Node(node, next_slot, goal, step);
             if (child == nullptr) {
                 pool_full = true;

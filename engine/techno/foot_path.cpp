@@ -9,6 +9,7 @@
 
 #include "display/mouse.h"
 #include "com/com.h"
+#include "effects/psys.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "houses/house.h"
@@ -308,11 +309,15 @@ void FootClass::AbortMotion() {
 void FootClass::Assign_Destination(AbstractClass* destination, bool) {
     FollowTarget = nullptr;
 #if TV2_EDITION_QM
-    if (destination != nullptr && (LocomotorImbued || IsInOpenTopped)) return;
+    if (destination != nullptr && (LocomotorImbued || IsInOpenTopped || BunkerLink != nullptr)) return;
     if (destination != nullptr && LocomotorTarget != nullptr) ReleaseLocomotor(true);
 #endif
     Destination = destination;
     if (destination != nullptr) {
+        if (FireParticleSystem != nullptr) {
+            delete FireParticleSystem;
+            FireParticleSystem = nullptr;
+        }
         if (Locomotor && PathDelay == 0) {
             CLSID clsid{};
             IPersistStream* persist = nullptr;

@@ -13,6 +13,7 @@
 #include "rmg/mapgen.h"
 #include "tests/engine/locomotion/grid_foot.h"
 #include "tests/engine/map/test_maps.h"
+#include "units/unittype.h"
 
 namespace astar_test {
 
@@ -462,6 +463,67 @@ TEST_F(PathFinder, AvoidanceMarksAreGoneAfterEverySearch) {
         }
     }
     Search.Avoidance = AVOID_NONE;
+}
+
+// Two slower vehicles ahead whose planned paths cross: each path's cells are marked once, the
+// crossing twice (so not at all), and the second application takes every mark back.
+TEST_F(PathFinder, CrossingPlannedPathsLeaveTheirCrossingUnmarked) {
+    struct Typed : GridFoot {
+        Typed(Grid const& grid, UnitTypeClass* type) : GridFoot(grid), Type(type) {}
+        ObjectTypeClass const* Class_Of() const override { return Type; }
+        UnitTypeClass* Type;
+    };
+    UnitTypeClass* fast = new UnitTypeClass("AVOIDFAST");
+    UnitTypeClass* slow = new UnitTypeClass("AVOIDSLOW");
+    fast->Speed = 10;
+    slow->Speed = 5;
+    Grid const grid(10, 10);
+    Typed mover(grid, fast), a(grid, slow), b(grid, slow);
+    auto centre = [](Cell const& c) { return Coord(c.X * 256 + 128, c.Y * 256 + 128, 0); };
+    mover.Location = centre(GridFoot::At(3, 6));
+    a.Location = b.Location = centre(GridFoot::At(3, 5));
+    for (FacingType& f : a.Path) f = FACING_NONE;
+    for (FacingType& f : b.Path) f = FACING_NONE;
+    a.PathStartCell = GridFoot::At(1, 1);
+    for (int i = 0; i < 4; ++i) a.Path[i] = FACING_E;
+    b.PathStartCell = GridFoot::At(4, 0);
+    for (int i = 0; i < 3; ++i) b.Path[i] = FACING_S;
+    CellClass& ahead = Map[GridFoot::At(3, 5)];
+    ahead.OccupierPtr = &a;
+    a.NextObject = &b;
+    b.NextObject = nullptr;
+    auto marked = [&] {
+        std::string out;
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 10; ++x)
+                out += (Map[GridFoot::At(x, y)].Flags & CellClass::FLAG_PATH_AVOIDANCE) ? '#' : '.';
+            out += '/';
+        }
+        return out;
+    };
+    Search.Avoidance = AVOID_SOME;
+    Search.Apply_Path_Collision_Avoidance(&mover);
+    EXPECT_EQ(marked(), ".........."
+                        "/..##.#...."
+                        "/....#....."
+                        "/....#....."
+                        "/.........."
+                        "/...#......"
+                        "/.........."
+                        "/.........."
+                        "/.........."
+                        "/.........."
+                        "/");
+    EXPECT_EQ(Search.Avoidance, AVOID_SOME);
+    Search.Apply_Path_Collision_Avoidance(&mover);
+    EXPECT_EQ(marked().find('#'), std::string::npos);
+    // A vehicle of the mover's own type is no reason to mark anything.
+    a.Type = b.Type = fast;
+    Search.Apply_Path_Collision_Avoidance(&mover);
+    EXPECT_EQ(Search.Avoidance, AVOID_NONE);
+    EXPECT_EQ(marked().find('#'), std::string::npos);
+    ahead.OccupierPtr = nullptr;
+    a.NextObject = nullptr;
 }
 
 } // namespace astar_test
