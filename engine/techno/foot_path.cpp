@@ -9,6 +9,7 @@
 
 #include "display/mouse.h"
 #include "com/com.h"
+#include "buildings/builtype.h"
 #include "effects/psys.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
@@ -358,6 +359,17 @@ void FootClass::On_Movement_Blocked() {
     if (Mission != MISSION_HUNT) return;
     Assign_Target(nullptr);
     Assign_Destination(nullptr, true);
+}
+
+bool FootClass::Is_Docked_For_Repair() const {
+    if (Destination != nullptr || Target != nullptr) return false;
+    TechnoClass const* contact = Radio_Link(0);
+    bool resume = true;
+    if (contact != nullptr && contact->Fetch_RTTI() == RTTI_BUILDING && Mission == MISSION_ENTER) {
+        auto const* type = static_cast<BuildingTypeClass const*>(contact->Techno_Type_Class());
+        if (type != nullptr && type->UnitRepair) resume = false;
+    }
+    return const_cast<FootClass*>(this)->Enter_Idle_Mode(false, resume);
 }
 
 bool FootClass::Is_Considered_Slow() const {

@@ -1169,11 +1169,6 @@ void FootClass::RemoveSensorsAt(Cell) {
     NOT_CARRIED("FootClass::RemoveSensorsAt");
 }
 
-bool FootClass::Is_Docked_For_Repair() const {
-    NOT_CARRIED("FootClass::Is_Docked_For_Repair");
-    return false;
-}
-
 #if TV2_EDITION_QM
 #endif
 #if TV2_EDITION_QM

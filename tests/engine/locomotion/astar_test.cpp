@@ -3,6 +3,7 @@
 // avoidance marks, and the small walks.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -473,12 +474,13 @@ TEST_F(PathFinder, CrossingPlannedPathsLeaveTheirCrossingUnmarked) {
         ObjectTypeClass const* Class_Of() const override { return Type; }
         UnitTypeClass* Type;
     };
-    UnitTypeClass* fast = new UnitTypeClass("AVOIDFAST");
-    UnitTypeClass* slow = new UnitTypeClass("AVOIDSLOW");
+    // The types outlive the objects of them.
+    std::unique_ptr<UnitTypeClass> const fast(new UnitTypeClass("AVOIDFAST"));
+    std::unique_ptr<UnitTypeClass> const slow(new UnitTypeClass("AVOIDSLOW"));
     fast->Speed = 10;
     slow->Speed = 5;
     Grid const grid(10, 10);
-    Typed mover(grid, fast), a(grid, slow), b(grid, slow);
+    Typed mover(grid, fast.get()), a(grid, slow.get()), b(grid, slow.get());
     auto centre = [](Cell const& c) { return Coord(c.X * 256 + 128, c.Y * 256 + 128, 0); };
     mover.Location = centre(GridFoot::At(3, 6));
     a.Location = b.Location = centre(GridFoot::At(3, 5));
@@ -518,7 +520,7 @@ TEST_F(PathFinder, CrossingPlannedPathsLeaveTheirCrossingUnmarked) {
     Search.Apply_Path_Collision_Avoidance(&mover);
     EXPECT_EQ(marked().find('#'), std::string::npos);
     // A vehicle of the mover's own type is no reason to mark anything.
-    a.Type = b.Type = fast;
+    a.Type = b.Type = fast.get();
     Search.Apply_Path_Collision_Avoidance(&mover);
     EXPECT_EQ(Search.Avoidance, AVOID_NONE);
     EXPECT_EQ(marked().find('#'), std::string::npos);
