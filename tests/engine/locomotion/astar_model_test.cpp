@@ -208,7 +208,9 @@ TEST(AStarModel, TheEngineSearchesAsTheModelOnSeededGrids) {
             bool const plain =
                 last_engine.rfind("null limit", 0) != 0 && last_engine.rfind("null same", 0) != 0;
             bool const got = last_engine.rfind("path ", 0) == 0;
-            if (plain) EXPECT_EQ(got, has == 1) << "case " << next << ": " << last_engine;
+            if (plain) {
+                EXPECT_EQ(got, has == 1) << "case " << next << ": " << last_engine;
+            }
             if (got && has == 1) {
                 int length = 0;
                 std::sscanf(last_engine.c_str(), "path %d", &length);

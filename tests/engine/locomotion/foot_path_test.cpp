@@ -354,7 +354,9 @@ TEST_F(Carriers, AWarpIsRefusedInTheseStatesAndRaisedOverABridge) {
     foot.BeingChronoWarped = false;
     foot.IronCurtainTimer = 100;
     foot.IronCurtainTimer.Start();
-    if (foot.IsIronCurtained()) EXPECT_FALSE(foot.ChronoWarpTo(target));
+    if (foot.IsIronCurtained()) {
+        EXPECT_FALSE(foot.ChronoWarpTo(target));
+    }
     foot.IronCurtainTimer = 0;
     EXPECT_EQ(foot.Locomotor.Get(), static_cast<ILocomotion*>(own));
 
