@@ -18,7 +18,7 @@ PACKAGES=(
     libssl-dev nettle-dev libgmp-dev libclang-rt-14-dev libinih-dev
     python3-pefile icoutils linux-libc-dev python3-pil binutils-mingw-w64-x86-64
     xvfb xdotool imagemagick x11-utils libx11-dev sox
-    python3-olefile libgsf-bin libgsf-1-dev netpbm python3-lzo python3-numpy zip
+    python3-olefile libgsf-bin libgsf-1-dev netpbm python3-lzo python3-numpy zip python3-networkx
 )
 
 install_packages() {

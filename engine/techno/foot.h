@@ -209,15 +209,31 @@ public:
     virtual bool Is_LZ_Clear(AbstractClass* zone) const;
 
     // ---- Plain operations ----
+    // Finds a path to `destination` and writes it into Path from entry `index` on; false when none.
+    bool Basic_Path(Cell destination, int index, int avoidance);
+    // The path finder's answer from the end of the step under way, advanced by `index` facings of
+    // Path; `length` entries of `buffer` may be written.
+    PathStruct* Find_Path(Cell const& destination, FacingType* buffer, int length, MoveType threshold,
+                          int index, int avoidance);
+    void Queue_Navigation_List(AbstractClass* destination);
+    void Handle_Navigation_List();
+    void Clear_Navigation_List();
+    // A free cell near `to` on the side away from `from`, searched in rings start to stop - 1.
+    Cell Safety_Point(Cell const& from, Cell const& to, int start, int stop) const;
+    // How strongly the path finder keeps the object away from threats.
+    double Threat_Avoidance_Value() const;
+    void AbortMotion();
     // The movement zone type of the object's type ("MovementZone"); normal without a type.
     MZoneType Movement_Zone() const;
 #if TV2_EDITION_QM
-    // The cell whose jumpjet slot holds the object (CELL_NONE for none), kept by the cell's
-    // reservation.
-    void Jumpjet_OccupyCell(Cell const& cell) { JumpjetCell = cell; }
+    // Moves the object's jumpjet cell record, emptying the old cell's slot when it holds the
+    // object; filling the new one is the caller's work.
+    void Jumpjet_OccupyCell(Cell const& cell);
 #else
     void Jumpjet_OccupyCell(Cell const&) {}
 #endif
+    // Puts a drop-pod locomotor over the object's own, which it carries until it lands.
+    void Link_DropPod();
     // The locomotor's part: the ground under the object changed slope; the object is on its way
     // to that point.
     void Force_New_Slope(int slope);

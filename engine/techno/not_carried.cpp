@@ -817,11 +817,6 @@ void TechnoClass::ReleaseLocomotor(bool restore) {
 }
 
 #endif
-Coord FootClass::Destination_Coord(TechnoClass const* techno) const {
-    NOT_CARRIED("FootClass::Destination_Coord");
-    return TechnoClass::Destination_Coord(techno);
-}
-
 void FootClass::AI() {
     NOT_CARRIED("FootClass::AI");
     TechnoClass::AI();
@@ -850,11 +845,6 @@ ActionType FootClass::What_Action(Cell const& cell, bool fog_check, bool ignore_
 bool FootClass::Can_Demolish() const {
     NOT_CARRIED("FootClass::Can_Demolish");
     return TechnoClass::Can_Demolish();
-}
-
-bool FootClass::Is_Moving_Onto_Bridge(TechnoClass const* techno) const {
-    NOT_CARRIED("FootClass::Is_Moving_Onto_Bridge");
-    return TechnoClass::Is_Moving_Onto_Bridge(techno);
 }
 
 void FootClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
@@ -924,12 +914,6 @@ void FootClass::Sell_Back(int control) {
 void FootClass::Set_Waypoint_Path(int path, char index) {
     NOT_CARRIED("FootClass::Set_Waypoint_Path");
     TechnoClass::Set_Waypoint_Path(path, index);
-}
-
-MoveType FootClass::Can_Reach(CellClass const* to, FacingType facing, int& level, bool& onto_bridge,
-                              CellClass const* from) const {
-    NOT_CARRIED("FootClass::Can_Reach");
-    return TechnoClass::Can_Reach(to, facing, level, onto_bridge, from);
 }
 
 void FootClass::Override_Mission(MissionType mission, AbstractClass* target, AbstractClass* destination) {
@@ -1007,16 +991,6 @@ bool FootClass::Is_Allowed_To_Recloak() const {
     return TechnoClass::Is_Allowed_To_Recloak();
 }
 
-bool FootClass::Is_In_Same_Zone_As(ObjectClass const* object) const {
-    NOT_CARRIED("FootClass::Is_In_Same_Zone_As");
-    return TechnoClass::Is_In_Same_Zone_As(object);
-}
-
-bool FootClass::Is_In_Same_Zone(Coord const& coord) const {
-    NOT_CARRIED("FootClass::Is_In_Same_Zone");
-    return TechnoClass::Is_In_Same_Zone(coord);
-}
-
 int FootClass::Get_Z_Adjust() const {
     NOT_CARRIED("FootClass::Get_Z_Adjust");
     return TechnoClass::Get_Z_Adjust();
@@ -1081,11 +1055,6 @@ void FootClass::AddPassenger(FootClass* passenger) {
 }
 
 #endif
-void FootClass::Stun() {
-    NOT_CARRIED("FootClass::Stun");
-    TechnoClass::Stun();
-}
-
 void FootClass::Death_Announcement(TechnoClass const*) const {
     NOT_CARRIED("FootClass::Death_Announcement");
 }
@@ -1125,11 +1094,6 @@ void FootClass::Draw_Voxel(VoxelDataStruct const& voxel, int frame, int key,
 }
 
 #endif
-void FootClass::Assign_Destination(AbstractClass* destination, bool flag) {
-    NOT_CARRIED("FootClass::Assign_Destination");
-    TechnoClass::Assign_Destination(destination, flag);
-}
-
 bool FootClass::Enter_Idle_Mode(bool initial, bool resume_path) {
     NOT_CARRIED("FootClass::Enter_Idle_Mode");
     return TechnoClass::Enter_Idle_Mode(initial, resume_path);
@@ -1197,11 +1161,6 @@ bool FootClass::Should_Delete_Off_Map() {
     return false;
 }
 
-bool FootClass::Is_Considered_Slow() const {
-    NOT_CARRIED("FootClass::Is_Considered_Slow");
-    return false;
-}
-
 void FootClass::AddSensorsAt(Cell) {
     NOT_CARRIED("FootClass::AddSensorsAt");
 }
@@ -1210,35 +1169,7 @@ void FootClass::RemoveSensorsAt(Cell) {
     NOT_CARRIED("FootClass::RemoveSensorsAt");
 }
 
-Coord FootClass::Likely_Coord() const {
-    NOT_CARRIED("FootClass::Likely_Coord");
-    return COORD_NONE;
-}
-
-void FootClass::On_Movement_Blocked() {
-    NOT_CARRIED("FootClass::On_Movement_Blocked");
-}
-
-bool FootClass::Start_Driver(Coord&) {
-    NOT_CARRIED("FootClass::Start_Driver");
-    return false;
-}
-
-void FootClass::Stop_Driver() {
-    NOT_CARRIED("FootClass::Stop_Driver");
-}
-
-bool FootClass::Is_Docked_For_Repair() const {
-    NOT_CARRIED("FootClass::Is_Docked_For_Repair");
-    return false;
-}
-
 #if TV2_EDITION_QM
-bool FootClass::ChronoWarpTo(Coord) {
-    NOT_CARRIED("FootClass::ChronoWarpTo");
-    return false;
-}
-
 #endif
 #if TV2_EDITION_QM
 void FootClass::Draw_Object(ShapeSet const*, int, Point2D const&, TRect<int> const&, DirType, int, int,
@@ -1292,10 +1223,6 @@ void FootClass::Approach_Target() {
 }
 
 #endif
-void FootClass::Set_Speed(double) {
-    NOT_CARRIED("FootClass::Set_Speed");
-}
-
 bool FootClass::Is_LZ_Clear(AbstractClass*) const {
     NOT_CARRIED("FootClass::Is_LZ_Clear");
     return false;

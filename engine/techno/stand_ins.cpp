@@ -1,5 +1,5 @@
 // Stand-ins of the techno objects until their subsystem is built: no selection answers a click,
-// the kill bookkeeping only records whom it would credit, and every cell can be entered.
+// and the kill bookkeeping only records whom it would credit.
 #include "foundation/standin.h"
 #include "map/cell.h"
 #include "rules/techtype.h"
@@ -31,12 +31,6 @@ void TechnoClass::Record_The_Kill(TechnoClass* source) {
     TechnoKillRecords.Add({"record", source});
 }
 #endif
-
-// Until moving objects ask their locomotor and the cell, every cell on the map can be entered.
-MoveType FootClass::Can_Enter_Cell(CellClass const* cell, FacingType, int, CellClass const*, bool) const {
-    STAND_IN("FootClass::Can_Enter_Cell");
-    return cell == nullptr ? MOVE_NO : MOVE_OK;
-}
 
 // Without weapon slots the type's primary weapon is the one equipped.
 bool TechnoClass::Is_Weapon_Equipped() const {

@@ -7,6 +7,7 @@
 
 #include "buildings/building.h"
 #include "files/crc.h"
+#include "locomotion/astar.h"
 #include "objects/factory.h"
 #include "objects/target.h"
 #include "save/savemap.h"
@@ -72,6 +73,12 @@ void Check(FootClass& foot, AbstractClass const* building) {
         if (foot.NavigationQueue[i] == building) __builtin_trap();
     }
     if (foot.Destination == building) __builtin_trap();
+    // The loaded path can be walked, and a search from where the object stands ends cleanly.
+    Follow_Path(foot.PathStartCell, FootClass::PATH_LENGTH, foot.Path);
+    foot.Basic_Path(foot.Get_Cell(), 0, 0);
+    for (FacingType step : foot.Path) {
+        if (int(step) < FACING_NONE || int(step) > FootClass::PATH_TUBE) __builtin_trap();
+    }
 }
 
 void Check(FactoryClass& factory) {

@@ -238,8 +238,8 @@ TEST_F(Zones, GeneratedMapsAgainstTheModel) {
         Expect_Every_Cell_Numbered();
         // The path finder is never sized past the indices a cell's record can hold.
         for (int layer = 0; layer < 3; ++layer) {
-            EXPECT_EQ(SearchResetSizes[layer], Map.SubzoneCount[layer]);
-            EXPECT_LE(SearchResetSizes[layer], 32768u);
+            EXPECT_EQ(Search.SubzoneSize[layer], Map.SubzoneCount[layer]);
+            EXPECT_LE(Search.SubzoneSize[layer], 32768u);
         }
     }
     Map.Free_Cells();
@@ -540,7 +540,7 @@ TEST_F(Zones, CellUpdatesGiveWhatARebuildGives) {
         SCOPED_TRACE(step);
         Cell const at = view[rng() % view.size()];
         CellZoneStruct& record = Record(at.X, at.Y);
-        int const before = SearchResetCount;
+        int const before = Search.ResetCount;
         // An obstacle goes, or a wall is built.
         if (record.Passability != PASSABILITY_CLEAR) {
             record.Passability = PASSABILITY_CLEAR;
@@ -550,8 +550,8 @@ TEST_F(Zones, CellUpdatesGiveWhatARebuildGives) {
             Map.Update_Cell_Zone_Constructively(at);
         }
         Map.Update_Cell_Subzones(at);
-        EXPECT_EQ(SearchResetCount, before + 1) << "one path finder reset";
-        for (int layer = 0; layer < 3; ++layer) EXPECT_EQ(SearchResetSizes[layer], Map.SubzoneCount[layer]);
+        EXPECT_EQ(Search.ResetCount, before + 1) << "one path finder reset";
+        for (int layer = 0; layer < 3; ++layer) EXPECT_EQ(Search.SubzoneSize[layer], Map.SubzoneCount[layer]);
         std::string const updated = Canonical();
         Map.Zone_Reset();
         Map.Reset_All_Subzones();
@@ -595,10 +595,10 @@ TEST_F(Zones, UpdatesOutsideTheViewAndPastTheLastIndex) {
     Build();
     // Outside the view nothing changes.
     std::string const before = Canonical();
-    int const resets = SearchResetCount;
+    int const resets = Search.ResetCount;
     Map.Update_Cell_Subzones(Cell(40, 2));
     EXPECT_EQ(Canonical(), before);
-    EXPECT_EQ(SearchResetCount, resets);
+    EXPECT_EQ(Search.ResetCount, resets);
     // A block update appends its subzones; the records it replaced keep no links.
     unsigned const count = Map.SubzoneCount[0];
     int const old = Subzone(30, 30, 0);
@@ -611,7 +611,7 @@ TEST_F(Zones, UpdatesOutsideTheViewAndPastTheLastIndex) {
     Map.SubzoneCount[0] = MapClass::SUBZONE_MOST + 1;
     Map.Update_Cell_Subzones(Cell(30, 30));
     EXPECT_LT(Map.SubzoneCount[0], count + 2);
-    EXPECT_EQ(SearchResetSizes[0], Map.SubzoneCount[0]);
+    EXPECT_EQ(Search.SubzoneSize[0], Map.SubzoneCount[0]);
     EXPECT_EQ(Canonical(), before);
 }
 
@@ -819,10 +819,10 @@ TEST_F(Zones, ListedCellsAreRecalculatedWithTheirSubzones) {
     CellSubzoneStruct& kept = Map.CellSubzones[Map.Get_Cell_Zone_Index(outside)];
     kept.Subzone[0] = 77;
     int const land = Map[outside].Land;
-    int const before = SearchResetCount;
+    int const before = Search.ResetCount;
     Map.Recalc_Cells_In_List(list);
     // The last entry and then the first of the other block: its partner was filled with it.
-    EXPECT_EQ(SearchResetCount, before + 2);
+    EXPECT_EQ(Search.ResetCount, before + 2);
     for (Cell c : {a, b, c4}) {
         EXPECT_EQ(Map[c].Land, LAND_WATER) << c.X;
         EXPECT_EQ(Record(c.X, c.Y).Passability, PASSABILITY_WATER) << c.X;
