@@ -10,9 +10,15 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "display/bkmous.h"
 #include "display/tactical.h"
+#include "display/viewhooks.h"
 #include "effects/animtype.h"
 #include "files/hxini.h"
+#include "files/loaddata.h"
+#include "files/mixfile.h"
+#include "frontend/shell.h"
+#include "graphics/zbuffer.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "map/cell.h"
@@ -31,6 +37,10 @@
 #include "techno/techno.h"
 #include "triggers/tag.h"
 #include "triggers/tagtype.h"
+
+LayerClass DisplayClass::Layer[LAYER_COUNT];
+ShapeSet const* DisplayClass::PlacementShapes = nullptr;
+ShapeSet const* DisplayClass::ShadowShapes = nullptr;
 
 namespace {
 
@@ -243,7 +253,8 @@ bool Lift_Fog_Bit(CellClass& cell) {
     return !was;
 }
 
-void Finish_Lift(DisplayClass& map, CellClass& cell, HouseClass* house, bool newly, bool changed, bool fog_newly) {
+void Finish_Lift(DisplayClass& map, CellClass& cell, HouseClass* house, bool newly, bool changed,
+                 bool fog_newly) {
     if (newly || changed) map.Reveal_Nearby_Technos(&cell, house, newly);
     if (fog_newly && Scen != nullptr && Scen->Special.IsFogOfWar) cell.Unfog_Cell();
 }
@@ -715,7 +726,8 @@ HRESULT DisplayClass::Load(IStream* stream) {
             result = tv2port::typed_read(stream, &entry, sizeof entry, &got);
             if (FAILED(result)) return result;
             if (got != sizeof entry) {
-                std::fprintf(stderr, "display: a saved layer ends after %d of its %d entries\n", index, count);
+                std::fprintf(stderr, "display: a saved layer ends after %d of its %d entries\n", index,
+                             count);
                 return E_FAIL;
             }
             entries.push_back(entry);
@@ -727,7 +739,8 @@ HRESULT DisplayClass::Load(IStream* stream) {
     }
     // The fix-ups take the entries' addresses, which hold once every entry is in.
     for (LayerClass& layer : Layer)
-        for (int index = 0; index < layer.Count(); index++) Swizzler.Swizzle(reinterpret_cast<void**>(&layer[index]));
+        for (int index = 0; index < layer.Count(); index++)
+            Swizzler.Swizzle(reinterpret_cast<void**>(&layer[index]));
     return S_OK;
 }
 
@@ -837,7 +850,8 @@ void DisplayClass::Set_Cursor_Pos(Cell const& cell) {
     Cursor_Mark(origin, true);
     ZoneCell = cell;
     ProximityCheck = Passes_Proximity_Check(PendingObjectType, PendingHouse, CursorSize, origin);
-    ShroudCheck = Passes_Shroud_Check(PendingObjectType, PendingHouse, CursorSize, Plus(ZoneCell, ZoneOffset));
+    ShroudCheck =
+        Passes_Shroud_Check(PendingObjectType, PendingHouse, CursorSize, Plus(ZoneCell, ZoneOffset));
 }
 
 Cell DisplayClass::Get_Occupy_Dimensions(Cell const* list) const {
@@ -882,7 +896,8 @@ bool DisplayClass::Passes_Proximity_Check(ObjectTypeClass const* type, HousesTyp
             CellClass const& cell = (*const_cast<DisplayClass*>(this))[Cell(short(x), short(y))];
             BuildingClass const* there = cell.Cell_Building();
             if (there == nullptr) continue;
-            BuildingTypeClass const* there_type = static_cast<BuildingTypeClass const*>(there->Techno_Type_Class());
+            BuildingTypeClass const* there_type =
+                static_cast<BuildingTypeClass const*>(there->Techno_Type_Class());
             if (there_type == nullptr) continue;
             HouseClass const* there_owner = there->Owner_HouseClass();
             if (there_owner == owner && there_type->BaseNormal) passes = true;
@@ -938,7 +953,8 @@ bool DisplayClass::Selection_Centre(Coord& centre) {
         double farthest_distance = 0;
         for (int index = 0; index < count; index++) {
             Coord const at = CurrentObject[index]->Center_Coord();
-            double const dx = double(at.X) - centre.X, dy = double(at.Y) - centre.Y, dz = double(at.Z) - centre.Z;
+            double const dx = double(at.X) - centre.X, dy = double(at.Y) - centre.Y,
+                         dz = double(at.Z) - centre.Z;
             double const distance = std::sqrt(dx * dx + dy * dy + dz * dz);
             if (distance > farthest_distance) {
                 farthest_distance = distance;
@@ -961,8 +977,8 @@ void DisplayClass::Center_Map() {
 }
 
 // ---- Arrival cells ----
-// The edges are measured in the local rectangle's point space, relative to its corner: columns 0
-// to width - 1 across and rows 0 to twice the height - 1 down.
+// Candidates are points of the local rectangle's point space: columns 0 to width - 1 across and
+// rows 0 to twice the height - 1 down.
 
 bool DisplayClass::Good_Reinforcement_Cell(Cell const& cell, Cell const& next, SpeedType speed, int zone,
                                            MZoneType zone_type) const {
@@ -996,10 +1012,13 @@ Cell DisplayClass::Calculated_Cell(SourceType source, Cell const& near, Cell con
     int column = 0, row = 0, start = 0, inward = 1;
     if (have_reference) {
         Point2D const point = Cell_To_LocalRect_Point(Point2D{reference.X, reference.Y});
+        // The edges' distances in the local rectangle's own point space, whose rows start at
+        // twice its top.
+        int const ly = LocalSize.Y;
         int const to_left = point.X;
         int const to_right = lw - point.X;
-        int const to_top = point.Y;
-        int const to_bottom = rows - point.Y;
+        int const to_top = point.Y - ly;
+        int const to_bottom = ly + rows - point.Y;
         int const side = to_left < to_right ? to_left : to_right;
         int const end = to_top < to_bottom ? to_top : to_bottom;
         if (2 * side < end) {
@@ -1048,7 +1067,8 @@ Cell DisplayClass::Calculated_Cell(SourceType source, Cell const& near, Cell con
             int const at = ((start + i) % rows + rows) % rows;
             Cell const candidate = Local_Point_Cell(column, at);
             if (In_Local_Radar(candidate, false)) continue;
-            if (Good_Reinforcement_Cell(candidate, Local_Point_Cell(column + inward, at), speed, zone, zone_type))
+            if (Good_Reinforcement_Cell(candidate, Local_Point_Cell(column + inward, at), speed, zone,
+                                        zone_type))
                 return candidate;
         }
     } else if (edge == TOP && lw > 0) {
@@ -1056,7 +1076,8 @@ Cell DisplayClass::Calculated_Cell(SourceType source, Cell const& near, Cell con
             int const at = ((start + i) % lw + lw) % lw;
             Cell const candidate = Local_Point_Cell(at, row);
             if (In_Local_Radar(candidate, false)) continue;
-            if (Good_Reinforcement_Cell(candidate, Local_Point_Cell(at, row + inward), speed, zone, zone_type))
+            if (Good_Reinforcement_Cell(candidate, Local_Point_Cell(at, row + inward), speed, zone,
+                                        zone_type))
                 return candidate;
         }
     } else if (edge == BOTTOM) {
@@ -1088,4 +1109,56 @@ Cell DisplayClass::Calculated_Cell(SourceType source, Cell const& near, Cell con
         return kept[best];
     }
     return result;
+}
+
+// ---- The chain's steps and the view's rectangle ----
+
+namespace {
+
+ShapeSet const* Find_Shape(char const* name) {
+#if TV2_EDITION_QM
+    return static_cast<ShapeSet const*>(FileSystem::LoadFile(name, false));
+#else
+    return static_cast<ShapeSet const*>(MixFileClass::Retrieve(name));
+#endif
+}
+
+} // namespace
+
+// The placement and shadow shapes may be missing: the footprints then draw nothing.
+void DisplayClass::One_Time() {
+    MapClass::One_Time();
+    PlacementShapes = Find_Shape("PLACE.SHP");
+    ShadowShapes = Find_Shape("SHADOW.SHP");
+    Set_View_Dimensions(Get_Title_Screen_Area());
+}
+
+void DisplayClass::Init_Clear() {
+    MapClass::Init_Clear();
+    PendingObject = nullptr;
+    PendingObjectType = nullptr;
+    PendingHouse = HousesType(-1);
+    CursorSize = nullptr;
+    PendingTargetIndex = -1;
+    IsRepairMode = false;
+    IsSellMode = false;
+    IsPowerMode = false;
+    IsRubberBand = false;
+    IsTentative = false;
+    for (LayerClass& layer : Layer) layer.Init();
+}
+
+void DisplayClass::Set_View_Dimensions(TRect<int> const& rect) {
+    TacticalRect = RB_Map_View(rect);
+    if (TacticalMap != nullptr) {
+        TRect<int> const buffers(TacticalRect.X, TacticalRect.Y, TacticalRect.Width, TacticalRect.Height);
+        if (MouseCursor != nullptr) MouseCursor->Hide_Mouse();
+        delete DepthBuffer;
+        DepthBuffer = new ZBuffer(buffers);
+        delete AlphaBuffer;
+        AlphaBuffer = new ABuffer(buffers);
+        if (MouseCursor != nullptr) MouseCursor->Show_Mouse();
+    }
+    Session.Messages.Init(TacticalRect.X + 3, TacticalRect.Y, 6, 98, 14, -1, -1, false, 20, 98,
+                          TacticalRect.Width - 6);
 }

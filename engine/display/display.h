@@ -19,6 +19,13 @@ public:
     DisplayClass() : PendingObject(nullptr), PendingObjectType(nullptr) {}
     DisplayClass(NoInitClass const& x) : MapClass(x) {}
 
+    // Loads the placement and shadow shapes and sets the view to the title-screen area.
+    void One_Time() override;
+    // Forgets the pending placement and the modes and empties the layers.
+    void Init_Clear() override;
+    // The view's rectangle under the map zoom, with depth and alpha buffers of its size.
+    void Set_View_Dimensions(TRect<int> const& rect);
+
     // The map file's [Map] section, [CellTags] and the packed cell sections; false when the
     // map's size is none this table can hold.
     bool Read_INI(HXINIClass& ini);
@@ -53,8 +60,9 @@ public:
     virtual HRESULT Load(IStream* stream);
     virtual HRESULT Save(IStream* stream);
 
-    // The view over the selection's centre, a straggler left out.
+    // The view over the selection's centre, a straggler left out; false with nothing selected.
     void Center_Map();
+    bool Selection_Centre(Coord& centre);
     // An off-map cell beside the local area's edge from which an arrival can drive in: the edge
     // nearest the cell given (or the fallback), else the source's edge from a random start.
     Cell Calculated_Cell(SourceType source, Cell const& near, Cell const& fallback, SpeedType speed,
@@ -128,18 +136,29 @@ public:
     HousesType PendingHouse = HousesType(-1);
     // The frames of the footprint's cells: 0 placeable, 1 the copy, 2 plus the ramp not placeable.
     static ShapeSet const* PlacementShapes;
+    static ShapeSet const* ShadowShapes;
+
+    // The map's modes and the band box's state.
+    bool IsRepairMode = false;
+    bool IsSellMode = false;
+    bool IsPowerMode = false;
+    bool IsWaypointMode = false;
+    bool IsPlaceBeaconMode = false;
+    int PendingTargetIndex = -1;
+    bool IsRubberBand = false;
+    bool IsTentative = false;
 
 private:
     void Mark_Footprint(Cell const* list, Cell const& origin, unsigned mark, bool set);
-    bool Selection_Centre(Coord& centre);
     Cell Local_Point_Cell(int column, int row) const;
 
     Cell CursorBuffer[CURSOR_CAPACITY] = {};
     Cell CopyBuffer[COPY_CAPACITY] = {};
 };
 
-// Presents a surface (its rectangle, or all of it) on the screen.
-void Update_Visible_Surface(bool wait, Surface* surface, TRect<int>* rect);
+// Presents a surface (its rectangle, or all of it) on the screen, shaken and zoomed as the map is;
+// false when the window's place or the copy fails.
+bool Update_Visible_Surface(bool wait, Surface* surface, TRect<int>* rect);
 
 // The theater whose tiles the map reader loaded last; THEATER_NONE before any.
 extern TheaterType LastTheater;

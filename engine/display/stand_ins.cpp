@@ -1,6 +1,5 @@
 // Stand-ins of the display chain until the display subsystem is built: the chain's hooks give
-// neutral answers, the redraw requests are recorded, input is the buffered key at the mouse's
-// position, and a render presents the hidden surface.
+// neutral answers and the view's redraw requests are recorded.
 #include "com/app.h"
 #include "com/com.h"
 #include "display/bkmous.h"
@@ -18,8 +17,6 @@
 #include "objects/object.h"
 
 MouseClass Map;
-LayerClass DisplayClass::Layer[LAYER_COUNT];
-ShapeSet const* DisplayClass::PlacementShapes = nullptr;
 Tactical* TacticalMap = nullptr;
 TheaterType LastTheater = THEATER_NONE;
 DynamicVectorClass<Cell> TacticalFlaggedCells;
@@ -47,41 +44,6 @@ HRESULT GScreenClass::QueryInterface(REFIID riid, void** object) {
     return S_OK;
 }
 
-void GScreenClass::One_Time() {
-    STAND_IN("GScreenClass::One_Time");
-}
-
-void GScreenClass::Init(TheaterType) {
-    STAND_IN("GScreenClass::Init");
-}
-
-void GScreenClass::Init_Clear() {
-    STAND_IN("GScreenClass::Init_Clear");
-}
-
-void GScreenClass::Init_IO() {
-    STAND_IN("GScreenClass::Init_IO");
-}
-
-void GScreenClass::Input(int& key, int& x, int& y) {
-    STAND_IN("GScreenClass::Input");
-    key = 0;
-    if (Keyboard != nullptr && Keyboard->Check() != 0) {
-        key = Keyboard->Get();
-        if (BKKeyboardClass::Is_Mouse_Key(static_cast<unsigned short>(key))) {
-            x = Keyboard->EventX;
-            y = Keyboard->EventY;
-            return;
-        }
-    }
-    x = MouseCursor != nullptr ? MouseCursor->MouseX : 0;
-    y = MouseCursor != nullptr ? MouseCursor->MouseY : 0;
-}
-
-void GScreenClass::AI(int&, int, int) {
-    STAND_IN("GScreenClass::AI");
-}
-
 void GScreenClass::SetButtons(GadgetClass* buttons) {
     STAND_IN("GScreenClass::SetButtons");
     Buttons = buttons;
@@ -93,27 +55,6 @@ void GScreenClass::Add_A_Button(GadgetClass&) {
 
 void GScreenClass::Remove_A_Button(GadgetClass&) {
     STAND_IN("GScreenClass::Remove_A_Button");
-}
-
-// A redraw starts a new drawing generation, so cells measure their overlays again.
-void GScreenClass::Flag_To_Redraw(int level) {
-    STAND_IN("GScreenClass::Flag_To_Redraw");
-    if (level > IsToRedraw) IsToRedraw = level;
-    Map.Increment_Redraw_Counter();
-}
-
-void GScreenClass::Render() {
-    STAND_IN("GScreenClass::Render");
-    IsToRedraw = 0;
-    if (HiddenSurface != nullptr) Update_Visible_Surface(false, HiddenSurface, nullptr);
-}
-
-void GScreenClass::Draw_It(bool) {
-    STAND_IN("GScreenClass::Draw_It");
-}
-
-void GScreenClass::Blit_Display() {
-    STAND_IN("GScreenClass::Blit_Display");
 }
 
 bool DisplayClass::Scroll_Map(int, int& distance, bool really) {
@@ -131,10 +72,10 @@ void RadarClass::Radar_Background(Cell const& cell) {
     Flag_To_Redraw(1);
 }
 
-// The layers above the map have no one-time set-up yet; the map's own runs.
+// The layers above the display have no one-time set-up yet; the display's own runs.
 void MouseClass::One_Time() {
     STAND_IN("MouseClass::One_Time");
-    MapClass::One_Time();
+    DisplayClass::One_Time();
 }
 
 void TabClass::Init_For_House() {
@@ -224,6 +165,11 @@ bool Tactical::Coord_To_Pixel(Coord const& coord, Point2D& pixel) const {
     return TRect<int>(0, 0, TacticalRect.Width, TacticalRect.Height).Is_Within(pixel);
 }
 
+// The view draws nothing yet.
+void Tactical::Render(Surface*, bool, int) {
+    STAND_IN("Tactical::Render");
+}
+
 void Tactical::AI() {
     STAND_IN("Tactical::AI");
 }
@@ -273,13 +219,6 @@ void TabClass::DisposeOfArt() {
 
 void RadarEventClass::Clear() {
     STAND_IN("RadarEventClass::Clear");
-}
-
-// The presentation: the whole surface goes to the primary, which shows it.
-void Update_Visible_Surface(bool, Surface* surface, TRect<int>*) {
-    STAND_IN("Update_Visible_Surface");
-    if (surface == nullptr || VisibleSurface == nullptr || surface == VisibleSurface) return;
-    VisibleSurface->Blit_From(*surface, false, false);
 }
 
 // The software cursor without its thread: the hide count and the captured state are kept, and
