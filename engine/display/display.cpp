@@ -735,7 +735,7 @@ HRESULT DisplayClass::Load(IStream* stream) {
     }
     for (int layer = 0; layer < LAYER_COUNT; layer++) {
         Layer[layer].Clear();
-        for (ObjectClass* entry : read[layer]) Layer[layer].Add(entry);
+        for (ObjectClass* entry : read[layer]) Layer[layer].Add_Read(entry);
     }
     // The fix-ups take the entries' addresses, which hold once every entry is in.
     for (LayerClass& layer : Layer)

@@ -257,17 +257,27 @@ TEST_F(Layers, TheSelectionCentreLeavesOutTheStraggler) {
 }
 
 TEST_F(Layers, AWingedArrivalTakesTheFirstCellOutsideTheLocalArea) {
-    // Near the local area's left edge, the left side is scanned from the reference's row.
-    Cell const near = Map.Cell_To_LocalRect(Cell(5, 20));
-    Cell const expected_left = [&] {
-        Point2D const cell = Map.LocalRect_To_Cell_Point(Point2D{-1, near.Y});
+    // Above the local area the top row is scanned from the reference's column: the first
+    // candidate, one row above the area, is taken.
+    int const lw = Map.LocalSize.Width;
+    int const lh = Map.LocalSize.Height;
+    auto local_cell = [](int column, int row) {
+        Point2D const cell = Map.LocalRect_To_Cell_Point(Point2D{column, row});
         return Cell(short(cell.X), short(cell.Y));
-    }();
-    EXPECT_FALSE(Map.In_Local_Radar(expected_left, false));
+    };
+    Cell const above = Map.Cell_To_LocalRect(Cell(5, 20));
+    ASSERT_LT(above.Y, 0);
     int const draws = tv2test::Draws_Since(0x1234);
     Cell const got =
         Map.Calculated_Cell(SourceType(0), Cell(5, 20), CELL_NONE, SPEED_WINGED, false, MZONE_NORMAL);
-    EXPECT_EQ(got, expected_left);
+    EXPECT_EQ(got, local_cell(above.X, -1));
+    EXPECT_FALSE(Map.In_Local_Radar(got, false));
+    // Three columns from the right side, half-way down: the right side's column from that row.
+    Cell const near_right = local_cell(lw - 3, lh);
+    Cell const right =
+        Map.Calculated_Cell(SourceType(0), near_right, CELL_NONE, SPEED_WINGED, false, MZONE_NORMAL);
+    EXPECT_EQ(right, local_cell(lw, Map.Cell_To_LocalRect(near_right).Y));
+    EXPECT_FALSE(Map.In_Local_Radar(right, false));
     // With a reference cell nothing is drawn.
     EXPECT_EQ(tv2test::Draws_Since(0x1234), draws);
 
