@@ -17,9 +17,9 @@
 namespace display_layers_test {
 
 // An object that stands in the layer and at the sort key it is given.
-class Piece : public ObjectClass {
+class Token : public ObjectClass {
 public:
-    Piece(LayerType layer, int sort, Coord at = Coord(0, 0, 0)) : Where(layer), Key(sort), At(at) {
+    Token(LayerType layer, int sort, Coord at = Coord(0, 0, 0)) : Where(layer), Key(sort), At(at) {
         IsInLimbo = false;
     }
     HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
@@ -72,9 +72,9 @@ struct Layers : ::testing::Test {
 };
 
 TEST_F(Layers, TheGroundLayerKeepsSortOrderAndEqualKeysTheirArrival) {
-    Piece a(LAYER_GROUND, 30), b(LAYER_GROUND, 10), c(LAYER_GROUND, 30), d(LAYER_GROUND, 20);
-    Piece air1(LAYER_AIR, 50), air2(LAYER_AIR, 5);
-    for (Piece* p : {&a, &b, &c, &d, &air1, &air2}) Map.Submit(p);
+    Token a(LAYER_GROUND, 30), b(LAYER_GROUND, 10), c(LAYER_GROUND, 30), d(LAYER_GROUND, 20);
+    Token air1(LAYER_AIR, 50), air2(LAYER_AIR, 5);
+    for (Token* p : {&a, &b, &c, &d, &air1, &air2}) Map.Submit(p);
     EXPECT_EQ(Keys(LAYER_GROUND), (std::vector<int>{10, 20, 30, 30}));
     EXPECT_EQ(DisplayClass::Layer[LAYER_GROUND][2], &a);
     EXPECT_EQ(DisplayClass::Layer[LAYER_GROUND][3], &c);
@@ -85,7 +85,7 @@ TEST_F(Layers, TheGroundLayerKeepsSortOrderAndEqualKeysTheirArrival) {
 }
 
 TEST_F(Layers, SubmittingTwiceOrToNoLayerAndRemovingFromTheWrongLayer) {
-    Piece a(LAYER_GROUND, 1), none(LAYER_NONE, 2);
+    Token a(LAYER_GROUND, 1), none(LAYER_NONE, 2);
     Map.Submit(&a);
     Map.Submit(&a);
     EXPECT_EQ(DisplayClass::Layer[LAYER_GROUND].Count(), 1);
@@ -102,7 +102,7 @@ TEST_F(Layers, SubmittingTwiceOrToNoLayerAndRemovingFromTheWrongLayer) {
     EXPECT_EQ(DisplayClass::Layer[LAYER_TOP].Count(), 1);
 
     // The recorded layer does not hold it: every copy elsewhere goes.
-    Piece b(LAYER_GROUND, 3);
+    Token b(LAYER_GROUND, 3);
     DisplayClass::Layer[LAYER_AIR].Add(&b);
     DisplayClass::Layer[LAYER_SURFACE].Add(&b);
     DisplayClass::Layer[LAYER_SURFACE].Add(&b);
@@ -118,14 +118,14 @@ TEST_F(Layers, SubmittingTwiceOrToNoLayerAndRemovingFromTheWrongLayer) {
 }
 
 TEST_F(Layers, TheLayersSaveAndLoadBackWithTheirPointersFixedUp) {
-    Piece a(LAYER_GROUND, 1), b(LAYER_GROUND, 2), c(LAYER_AIR, 3);
-    for (Piece* p : {&a, &b, &c}) Map.Submit(p);
+    Token a(LAYER_GROUND, 1), b(LAYER_GROUND, 2), c(LAYER_AIR, 3);
+    for (Token* p : {&a, &b, &c}) Map.Submit(p);
     tv2test::MemoryStream out;
     ASSERT_EQ(Map.Save(&out), S_OK);
     // 5 counts and 3 pointers.
     EXPECT_EQ(out.bytes().size(), 5 * 4 + 3 * sizeof(void*));
 
-    Piece a2(LAYER_GROUND, 1), b2(LAYER_GROUND, 2), c2(LAYER_AIR, 3);
+    Token a2(LAYER_GROUND, 1), b2(LAYER_GROUND, 2), c2(LAYER_AIR, 3);
     for (LayerClass& layer : DisplayClass::Layer) layer.Clear();
     Swizzler.Reset();
     tv2test::MemoryStream in(out.bytes());
@@ -143,7 +143,7 @@ TEST_F(Layers, TheLayersSaveAndLoadBackWithTheirPointersFixedUp) {
 }
 
 TEST_F(Layers, AStreamCutAnywhereOrWithABadCountChangesNoLayer) {
-    Piece a(LAYER_GROUND, 1), b(LAYER_AIR, 2);
+    Token a(LAYER_GROUND, 1), b(LAYER_AIR, 2);
     Map.Submit(&a);
     Map.Submit(&b);
     tv2test::MemoryStream out;
@@ -242,10 +242,10 @@ TEST_F(Layers, TheSelectionCentreLeavesOutTheStraggler) {
         {{Coord(0, 0, 0), Coord(0, 0, 0), Coord(3, 0, 0), Coord(-300, 0, 0)}, Coord(1, 0, 0)},
     };
     for (Case const& c : cases) {
-        std::vector<Piece> pieces;
-        for (Coord const& at : c.at) pieces.emplace_back(LAYER_GROUND, 0, at);
+        std::vector<Token> tokens;
+        for (Coord const& at : c.at) tokens.emplace_back(LAYER_GROUND, 0, at);
         CurrentObject.Clear();
-        for (Piece& piece : pieces) CurrentObject.Add(&piece);
+        for (Token& token : tokens) CurrentObject.Add(&token);
         Coord centre;
         ASSERT_TRUE(Map.Selection_Centre(centre));
         EXPECT_EQ(centre, c.centre);
