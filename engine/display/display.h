@@ -9,6 +9,7 @@
 
 class HXINIClass;
 class ObjectClass;
+class TechnoClass;
 class ObjectTypeClass;
 typedef struct SHPStruct ShapeSet;
 class Surface;
@@ -18,30 +19,69 @@ public:
     DisplayClass() : PendingObject(nullptr), PendingObjectType(nullptr) {}
     DisplayClass(NoInitClass const& x) : MapClass(x) {}
 
+    // Loads the placement and shadow shapes and sets the view to the title-screen area.
+    void One_Time() override;
+    // Forgets the pending placement and the modes and empties the layers.
+    void Init_Clear() override;
+    // The view's rectangle under the map zoom, with depth and alpha buffers of its size.
+    void Set_View_Dimensions(TRect<int> const& rect);
+
     // The map file's [Map] section, [CellTags] and the packed cell sections; false when the
     // map's size is none this table can hold.
     bool Read_INI(HXINIClass& ini);
     void Write_INI(HXINIClass& ini);
 
-    // The cells of the placement footprint, ended by (32767, 32767); null clears it.
+    // The cells of the placement footprint, ended by (32767, 32767); null clears it. The copy
+    // footprint is the placement last sent, shown until its event runs.
     void Set_Cursor_Shape(Cell const* list);
+    void Set_Copy_Cursor_Shape(Cell const* list);
+    // Sets or clears the footprint's mark in its cells on the map, the footprint's origin at the
+    // cell; nothing for CELL_NONE.
+    void Cursor_Mark(Cell const& origin, bool set);
+    void Mark_Foundation_Copy(Cell const& origin, bool set);
+    // The footprint's width and height; (1, 1) for an empty one, (0, 0) for none.
+    Cell Get_Occupy_Dimensions(Cell const* list) const;
+    // Whether the player may place the type's footprint at the origin: next to a base, and not
+    // under the shroud unless the building turns into a tile.
+    bool Passes_Proximity_Check(ObjectTypeClass const* type, HousesType house, Cell const* list,
+                                Cell const& origin) const;
+    bool Passes_Shroud_Check(ObjectTypeClass const* type, HousesType house, Cell const* list,
+                             Cell const& origin) const;
     // Reveals what the player's objects see as a scenario starts.
     void Reveal_Technos();
     // Moves the placement cursor; with no footprint shown it only stores the cell.
     void Set_Cursor_Pos(Cell const& cell);
 
-    // Files the object in the drawing layer it is in now; takes it out of every layer.
+    // Files the object in the drawing layer it is in now, the ground layer in drawing order;
+    // takes it out of every layer.
     void Submit(ObjectClass const* object);
     void Remove(ObjectClass const* object);
+    // The five layers in order. A failed load leaves every layer as it was.
+    virtual HRESULT Load(IStream* stream);
+    virtual HRESULT Save(IStream* stream);
+
+    // The view over the selection's centre, a straggler left out; false with nothing selected.
+    void Center_Map();
+    bool Selection_Centre(Coord& centre);
+    // An off-map cell beside the local area's edge from which an arrival can drive in: the edge
+    // nearest the cell given (or the fallback), else the source's edge from a random start.
+    Cell Calculated_Cell(SourceType source, Cell const& near, Cell const& fallback, SpeedType speed,
+                         bool use_zone, MZoneType zone_type) const;
+    bool Good_Reinforcement_Cell(Cell const& cell, Cell const& next, SpeedType speed, int zone,
+                                 MZoneType zone_type) const;
 
     // Scrolls the tactical view `distance` leptons toward `direction` (a FacingType) when
     // `really`; otherwise only answers whether it could.
     bool Scroll_Map(int direction, int& distance, bool really);
-    // One step of the shroud's and of the fog's regrowth.
+    // One step of the shroud's and of the fog's regrowth: the unwatched edges are veiled again.
     void Encroach_Shadow();
     void Encroach_Fog();
-    // The cells take the new ambient light.
+    // Veils one cell again.
+    void Shroud_Cell(Cell const& cell);
+    void Fog_Cell(Cell const& cell);
+    // The cells take the new ambient light; the cells' drawers are made again.
     void Update_Cell_Colors();
+    void Reinit_Cell_Drawers();
     // The first view of a game: over the local player's starting forces.
     void Compute_Start_Pos();
     // The object the view follows, or null.
@@ -60,28 +100,65 @@ public:
     void All_To_Look(bool skip_buildings, bool fog);
     void Reveal_Technos(bool skip_buildings, bool fog);
     void Update_Technos_Visibility(bool skip_buildings, bool fog);
+    // The player's technos whose sight reaches the point look again.
+    void Constrained_Look(Coord const& coord, int radius);
+
+    // The theater, the rectangles, the waypoints and the cells' ground as a snapshot: the bytes
+    // written, 0 when the buffer is too small; restoring a snapshot of another size of map, or
+    // one that is cut, changes nothing and answers false.
+    int Stash_Map_State(void* buffer, int size);
+    bool Restore_Map_State(void const* buffer, int length);
 
     // "Underground", "Surface", "Ground", "Air" and "Top", in drawing order.
     static LayerClass Layer[LAYER_COUNT];
 
-    ObjectClass* PendingObject;
-    ObjectTypeClass* PendingObjectType;
-    // The cell under the placement cursor, CELL_NONE for none.
-    Cell ZoneCell = CELL_NONE;
-    ObjectClass* FollowObject = nullptr;
-    bool IsFollowing = false;
+    static int const CURSOR_CAPACITY = 120;
+    static int const COPY_CAPACITY = 50;
 
-    // Whether the pending building passed the proximity check at the cursor, and the placement
-    // last sent, whose footprint shows until its event runs.
+    // The cell under the placement cursor, CELL_NONE for none, and the offset to the footprint's
+    // origin that centres the footprint on it.
+    Cell ZoneCell = CELL_NONE;
+    Cell ZoneOffset = Cell(0, 0);
+    Cell const* CursorSize = nullptr;
+    // The checks of the pending building at the cursor.
     bool ProximityCheck = false;
+    bool ShroudCheck = false;
+    Cell CopyCell = CELL_NONE;
+    Cell CopyOffset = Cell(0, 0);
+    Cell const* CopySize = nullptr;
     ObjectClass* LastPlacedObject = nullptr;
     ObjectTypeClass* LastPlacedType = nullptr;
+    HousesType LastPlacedHouse = HousesType(-1);
+    bool IsFollowing = false;
+    ObjectClass* FollowObject = nullptr;
+    ObjectClass* PendingObject;
+    ObjectTypeClass* PendingObjectType;
+    HousesType PendingHouse = HousesType(-1);
     // The frames of the footprint's cells: 0 placeable, 1 the copy, 2 plus the ramp not placeable.
     static ShapeSet const* PlacementShapes;
+    static ShapeSet const* ShadowShapes;
+
+    // The map's modes and the band box's state.
+    bool IsRepairMode = false;
+    bool IsSellMode = false;
+    bool IsPowerMode = false;
+    bool IsWaypointMode = false;
+    bool IsPlaceBeaconMode = false;
+    int PendingTargetIndex = -1;
+    bool IsRubberBand = false;
+    bool IsTentative = false;
+
+private:
+    void Mark_Footprint(Cell const* list, Cell const& origin, unsigned mark, bool set);
+    Cell Local_Point_Cell(int column, int row) const;
+
+    Cell CursorBuffer[CURSOR_CAPACITY] = {};
+    Cell CopyBuffer[COPY_CAPACITY] = {};
 };
 
-// Presents a surface (its rectangle, or all of it) on the screen.
-void Update_Visible_Surface(bool wait, Surface* surface, TRect<int>* rect);
+// Presents a surface (its rectangle, or all of it) on the screen, shaken and zoomed as the map is;
+// false when the window's place or the copy fails.
+bool Update_Visible_Surface(bool wait, Surface* surface, TRect<int>* rect);
 
 // The theater whose tiles the map reader loaded last; THEATER_NONE before any.
 extern TheaterType LastTheater;

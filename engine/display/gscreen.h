@@ -7,6 +7,7 @@
 #include "foundation/coord.h"
 #include "foundation/defines.h"
 #include "foundation/noinit.h"
+#include "foundation/point.h"
 
 class GadgetClass;
 
@@ -20,7 +21,7 @@ protected:
 
 class GScreenClass : public IGameMap {
 public:
-    GScreenClass() : IsToRedraw(0), Buttons(nullptr) {}
+    GScreenClass() : IsToRedraw(2), Buttons(nullptr) {}
     GScreenClass(NoInitClass const&) {}
 
     // The map is as static as the program: its counts stay at 1.
@@ -48,7 +49,22 @@ public:
     virtual void Revert_Mouse_Shape() = 0;
     virtual void Mouse_Small(bool small) = 0;
 
+    // The screen shake's offsets in pixels, which die away on even frames.
+    int ShakeX = 0;
+    int ShakeY = 0;
     // 1 or 2 after a redraw request (2: the whole screen), until the next render.
     int IsToRedraw;
     GadgetClass* Buttons;
 };
+
+// Where a presented surface lands on the screen: the part of the source shown, the rectangle it
+// fills (scaled when the view is zoomed), and the black strips a shake uncovers.
+struct Present_Layout {
+    TRect<int> Source = TRect<int>(0, 0, 0, 0);
+    TRect<int> Dest = TRect<int>(0, 0, 0, 0);
+    TRect<int> StripX = TRect<int>(0, 0, 0, 0);
+    TRect<int> StripY = TRect<int>(0, 0, 0, 0);
+};
+Present_Layout Present_Layout_For(TRect<int> const& source_rect, int source_width, int source_height,
+                                  Point2D origin, int shake_x, int shake_y, int sidebar_width,
+                                  int tab_bar_height, double zoom);

@@ -1,6 +1,5 @@
 // Stand-ins of the display chain until the display subsystem is built: the chain's hooks give
-// neutral answers, the redraw requests are recorded, input is the buffered key at the mouse's
-// position, and a render presents the hidden surface.
+// neutral answers and the view's redraw requests are recorded.
 #include "com/app.h"
 #include "com/com.h"
 #include "display/bkmous.h"
@@ -18,8 +17,6 @@
 #include "objects/object.h"
 
 MouseClass Map;
-LayerClass DisplayClass::Layer[LAYER_COUNT];
-ShapeSet const* DisplayClass::PlacementShapes = nullptr;
 Tactical* TacticalMap = nullptr;
 TheaterType LastTheater = THEATER_NONE;
 DynamicVectorClass<Cell> TacticalFlaggedCells;
@@ -47,41 +44,6 @@ HRESULT GScreenClass::QueryInterface(REFIID riid, void** object) {
     return S_OK;
 }
 
-void GScreenClass::One_Time() {
-    STAND_IN("GScreenClass::One_Time");
-}
-
-void GScreenClass::Init(TheaterType) {
-    STAND_IN("GScreenClass::Init");
-}
-
-void GScreenClass::Init_Clear() {
-    STAND_IN("GScreenClass::Init_Clear");
-}
-
-void GScreenClass::Init_IO() {
-    STAND_IN("GScreenClass::Init_IO");
-}
-
-void GScreenClass::Input(int& key, int& x, int& y) {
-    STAND_IN("GScreenClass::Input");
-    key = 0;
-    if (Keyboard != nullptr && Keyboard->Check() != 0) {
-        key = Keyboard->Get();
-        if (BKKeyboardClass::Is_Mouse_Key(static_cast<unsigned short>(key))) {
-            x = Keyboard->EventX;
-            y = Keyboard->EventY;
-            return;
-        }
-    }
-    x = MouseCursor != nullptr ? MouseCursor->MouseX : 0;
-    y = MouseCursor != nullptr ? MouseCursor->MouseY : 0;
-}
-
-void GScreenClass::AI(int&, int, int) {
-    STAND_IN("GScreenClass::AI");
-}
-
 void GScreenClass::SetButtons(GadgetClass* buttons) {
     STAND_IN("GScreenClass::SetButtons");
     Buttons = buttons;
@@ -95,76 +57,9 @@ void GScreenClass::Remove_A_Button(GadgetClass&) {
     STAND_IN("GScreenClass::Remove_A_Button");
 }
 
-// A redraw starts a new drawing generation, so cells measure their overlays again.
-void GScreenClass::Flag_To_Redraw(int level) {
-    STAND_IN("GScreenClass::Flag_To_Redraw");
-    if (level > IsToRedraw) IsToRedraw = level;
-    Map.Increment_Redraw_Counter();
-}
-
-void GScreenClass::Render() {
-    STAND_IN("GScreenClass::Render");
-    IsToRedraw = 0;
-    if (HiddenSurface != nullptr) Update_Visible_Surface(false, HiddenSurface, nullptr);
-}
-
-void GScreenClass::Draw_It(bool) {
-    STAND_IN("GScreenClass::Draw_It");
-}
-
-void GScreenClass::Blit_Display() {
-    STAND_IN("GScreenClass::Blit_Display");
-}
-
-void DisplayClass::Set_Cursor_Shape(Cell const*) {
-    STAND_IN("DisplayClass::Set_Cursor_Shape");
-}
-
-// No footprint is ever shown yet, so the cursor only remembers its cell.
-void DisplayClass::Set_Cursor_Pos(Cell const& cell) {
-    ZoneCell = cell;
-}
-
 bool DisplayClass::Scroll_Map(int, int& distance, bool really) {
     STAND_IN("DisplayClass::Scroll_Map");
     return really || distance != 0;
-}
-
-void DisplayClass::Encroach_Shadow() {
-    STAND_IN("DisplayClass::Encroach_Shadow");
-}
-
-void DisplayClass::Encroach_Fog() {
-    STAND_IN("DisplayClass::Encroach_Fog");
-}
-
-void DisplayClass::Update_Cell_Colors() {
-    STAND_IN("DisplayClass::Update_Cell_Colors");
-}
-
-ObjectClass* DisplayClass::Object_To_Follow() const {
-    STAND_IN("DisplayClass::Object_To_Follow");
-    return IsFollowing ? FollowObject : nullptr;
-}
-
-void DisplayClass::Set_To_Follow(ObjectClass* object) {
-    STAND_IN("DisplayClass::Set_To_Follow");
-    FollowObject = object;
-    IsFollowing = object != nullptr;
-}
-
-// Every layer in order of submission; the drawing order comes with the display subsystem.
-void DisplayClass::Submit(ObjectClass const* object) {
-    STAND_IN("DisplayClass::Submit");
-    if (object == nullptr) return;
-    LayerType const layer = object->In_Which_Layer();
-    if (layer >= 0 && layer < LAYER_COUNT && Layer[layer].ID(const_cast<ObjectClass*>(object)) == -1)
-        Layer[layer].Submit(object);
-}
-
-void DisplayClass::Remove(ObjectClass const* object) {
-    STAND_IN("DisplayClass::Remove");
-    for (LayerClass& layer : Layer) layer.Delete(const_cast<ObjectClass*>(object));
 }
 
 void DisplayClass::Diplomacy_Dialog(bool) {
@@ -177,10 +72,10 @@ void RadarClass::Radar_Background(Cell const& cell) {
     Flag_To_Redraw(1);
 }
 
-// The layers above the map have no one-time set-up yet; the map's own runs.
+// The layers above the display have no one-time set-up yet; the display's own runs.
 void MouseClass::One_Time() {
     STAND_IN("MouseClass::One_Time");
-    MapClass::One_Time();
+    DisplayClass::One_Time();
 }
 
 void TabClass::Init_For_House() {
@@ -270,6 +165,11 @@ bool Tactical::Coord_To_Pixel(Coord const& coord, Point2D& pixel) const {
     return TRect<int>(0, 0, TacticalRect.Width, TacticalRect.Height).Is_Within(pixel);
 }
 
+// The view draws nothing yet.
+void Tactical::Render(Surface*, bool, int) {
+    STAND_IN("Tactical::Render");
+}
+
 void Tactical::AI() {
     STAND_IN("Tactical::AI");
 }
@@ -319,13 +219,6 @@ void TabClass::DisposeOfArt() {
 
 void RadarEventClass::Clear() {
     STAND_IN("RadarEventClass::Clear");
-}
-
-// The presentation: the whole surface goes to the primary, which shows it.
-void Update_Visible_Surface(bool, Surface* surface, TRect<int>*) {
-    STAND_IN("Update_Visible_Surface");
-    if (surface == nullptr || VisibleSurface == nullptr || surface == VisibleSurface) return;
-    VisibleSurface->Blit_From(*surface, false, false);
 }
 
 // The software cursor without its thread: the hide count and the captured state are kept, and
@@ -423,47 +316,7 @@ void Free_Mouse_Shapes() {
     MouseShapesAllocated = false;
 }
 
-// ---- The veils at one cell, until the display layer's own come ----
-// Each lifts the cell's bits, keeps its edge frames from the neighbours' mapped bits, and tells the
-// map to reveal what stands in front of the cell; the neighbours' edges are left to the next
-// refresh.
-
-namespace {
-
-unsigned const FOG_LIFTED = CellClass::FLAG_SEEN;
-unsigned const FOG_CLEARED = CellClass::FLAG_FULLY_SEEN;
-
-bool Lift_Shroud_Edge(CellClass& cell) {
-    int const frame = Tactical::Cell_Shadow(cell.CellID, false);
-    bool const changed = cell.ShroudFrame != frame;
-    cell.ShroudFrame = static_cast<signed char>(frame);
-    if (frame == -1) cell.VisFlags |= CellClass::VIS_FULLY_MAPPED;
-    return changed;
-}
-
-bool Lift_Fog_Edge(CellClass& cell) {
-    int const frame = Tactical::Cell_Shadow(cell.CellID, true);
-    bool const changed = cell.FogFrame != frame;
-    cell.FogFrame = static_cast<signed char>(frame);
-    if (frame == -1) cell.Flags |= FOG_CLEARED;
-    return changed;
-}
-
-bool Lift_Fog(CellClass& cell) {
-    bool const was = (cell.Flags & FOG_LIFTED) != 0;
-    cell.Flags |= FOG_LIFTED;
-    cell.Flags &= ~CellClass::FLAG_FOG_CANDIDATE;
-    return !was;
-}
-
-void Finish_Lift(CellClass& cell, HouseClass* house, bool newly, bool changed, bool fog_newly) {
-    if ((newly || changed) && TacticalMap != nullptr) TacticalMap->Flag_Cell(cell.CellID);
-    if (newly || changed) Map.Reveal_Nearby_Technos(&cell, house, newly);
-    if (fog_newly && Scen != nullptr && Scen->Special.IsFogOfWar) cell.Unfog_Cell();
-}
-
-} // namespace
-
+// The edge frame of a veil from the neighbours' lifted bits, until the view's own table comes.
 int Tactical::Cell_Shadow(Cell const& cell, bool fog) {
     STAND_IN("Tactical::Cell_Shadow");
     auto lifted = [fog](CellClass const& at) {
@@ -482,66 +335,6 @@ int Tactical::Cell_Shadow(Cell const& cell, bool fog) {
     }
     if (sides != 0) return sides;
     return corners != 0 ? 16 + corners : -1;
-}
-
-bool DisplayClass::Map_Cell(Cell const& at, HouseClass* house) {
-    STAND_IN("DisplayClass::Map_Cell");
-    CellClass& cell = (*this)[at];
-    bool const was_mapped = (cell.VisFlags & CellClass::VIS_MAPPED) != 0;
-    bool const fog_newly = Lift_Fog(cell);
-    cell.VisFlags |= CellClass::VIS_MAPPED;
-    bool const newly = !was_mapped || fog_newly;
-    bool const changed = Lift_Shroud_Edge(cell) | Lift_Fog_Edge(cell);
-    Finish_Lift(cell, house, newly, changed, fog_newly);
-    return newly || changed;
-}
-
-bool DisplayClass::RevealFogShroud(Cell const& at, HouseClass* house, bool increase) {
-    STAND_IN("DisplayClass::RevealFogShroud");
-    CellClass& cell = (*this)[at];
-    bool const was_mapped = (cell.VisFlags & CellClass::VIS_MAPPED) != 0;
-    bool const fog_newly = Lift_Fog(cell);
-    if (increase) {
-        cell.IncreaseShroudCounter();
-    } else {
-        cell.ReduceShroudCounter();
-    }
-    bool const newly = (!was_mapped && (cell.VisFlags & CellClass::VIS_MAPPED)) || fog_newly;
-    bool const changed = Lift_Shroud_Edge(cell) | Lift_Fog_Edge(cell);
-    Finish_Lift(cell, house, newly, changed, fog_newly);
-    return newly || changed;
-}
-
-bool DisplayClass::Fog_Map_Cell(Cell const& at, HouseClass* house) {
-    STAND_IN("DisplayClass::Fog_Map_Cell");
-    CellClass& cell = (*this)[at];
-    bool const newly = Lift_Fog(cell);
-    bool const changed = Lift_Fog_Edge(cell);
-    Finish_Lift(cell, house, newly, changed, newly);
-    return newly || changed;
-}
-
-bool DisplayClass::Shadow_Map_Cell(Cell const& at, HouseClass* house) {
-    STAND_IN("DisplayClass::Shadow_Map_Cell");
-    CellClass& cell = (*this)[at];
-    bool const newly = (cell.VisFlags & CellClass::VIS_MAPPED) == 0;
-    cell.VisFlags |= CellClass::VIS_MAPPED;
-    bool const changed = Lift_Shroud_Edge(cell);
-    Finish_Lift(cell, house, newly, changed, false);
-    return newly || changed;
-}
-
-// No techno has sight yet: nothing looks, renews or withdraws.
-void DisplayClass::All_To_Look(bool, bool) {
-    STAND_IN("DisplayClass::All_To_Look");
-}
-
-void DisplayClass::Reveal_Technos(bool, bool) {
-    STAND_IN("DisplayClass::Reveal_Technos");
-}
-
-void DisplayClass::Update_Technos_Visibility(bool, bool) {
-    STAND_IN("DisplayClass::Update_Technos_Visibility");
 }
 
 // The radar has no picture yet.

@@ -8,6 +8,7 @@
 
 class AbstractClass;
 class ObjectClass;
+class Surface;
 
 class Tactical {
 public:
@@ -48,6 +49,9 @@ public:
     void Set_Tactical_Position(Coord const& coord);
     // The view's turn of the frame: scrolling, the screen shake and the dirty areas.
     void AI();
+    // One stage of a frame into the surface: 0 the kept picture's scroll, 1 the ground, 2 the
+    // objects; `forced` when a redraw is pending.
+    void Render(Surface* surface, bool forced, int mode);
     // Notes that the object was drawn at the point, for band-box selection.
     void Add_To_Selectables(ObjectClass* object, Point2D const& point);
 

@@ -1,6 +1,8 @@
 // The front end's art and loading screen, as the game loop and the shutdown reach them.
 #pragma once
 
+#include "foundation/point.h"
+
 // Loads the interface art at start-up.
 void Load_All_Art();
 // Frees the shell's shapes and palettes.
@@ -55,3 +57,6 @@ public:
     double Values[MAX_PLAYERS] = {};
 };
 extern ProgressScreenClass Progress;
+
+// The view beside the sidebar on the title screen, which is also the battlefield's view in play.
+TRect<int> Get_Title_Screen_Area();

@@ -1,0 +1,2 @@
+# The shell's screen areas.
+list(APPEND AREA_SOURCES shelllay.cpp)
