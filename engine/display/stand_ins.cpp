@@ -16,6 +16,7 @@
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
 #include "objects/object.h"
+#include "objects/tracker.h"
 
 MouseClass Map;
 LayerClass DisplayClass::Layer[LAYER_COUNT];
@@ -164,7 +165,7 @@ void DisplayClass::Submit(ObjectClass const* object) {
 
 void DisplayClass::Remove(ObjectClass const* object) {
     STAND_IN("DisplayClass::Remove");
-    for (LayerClass& layer : Layer) layer.Delete(const_cast<ObjectClass*>(object));
+    for (LayerClass& layer : Layer) Leave_List(layer, object);
 }
 
 void DisplayClass::Diplomacy_Dialog(bool) {
