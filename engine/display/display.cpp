@@ -29,6 +29,7 @@
 #include "map/terrtype.h"
 #include "map/vein.h"
 #include "houses/house.h"
+#include "objects/tracker.h"
 #include "originalsave.h"
 #include "rules/rules.h"
 #include "rules/techtype.h"
@@ -698,7 +699,14 @@ void DisplayClass::Remove(ObjectClass const* object) {
     if (object == nullptr || object->LastLayer == LAYER_NONE) return;
     ObjectClass* const entry = const_cast<ObjectClass*>(object);
     LayerType const recorded = object->LastLayer;
-    if (recorded < LAYER_UNDERGROUND || recorded >= LAYER_COUNT || !Layer[recorded].Delete(entry)) {
+    bool found = false;
+    if (recorded >= LAYER_UNDERGROUND && recorded < LAYER_COUNT) {
+        // Objects dying together leave their layer in one sweep.
+        int const before = Layer[recorded].Count();
+        Leave_List(Layer[recorded], object);
+        found = Layer[recorded].Count() != before || ObjectsLeaving::Is_Dying(object);
+    }
+    if (!found) {
         for (LayerClass& layer : Layer)
             while (layer.Delete(entry)) {
             }

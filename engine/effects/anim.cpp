@@ -166,9 +166,9 @@ AnimClass::~AnimClass() {
     StartSoundController.Release();
     StopSoundController.Release();
     if (ID == -2) {
-        MoveFlashes.Delete(this);
+        Leave_List(MoveFlashes, this);
     } else {
-        Anims.Delete(this);
+        Leave_List(Anims, this);
     }
 }
 

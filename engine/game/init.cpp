@@ -342,8 +342,8 @@ void Delete_All_Objects() {
     SHPUnloadAll();
 #endif
     {
-        // Overlays, smudges, terrain and laid tiles first and together: a map full of them would
-        // otherwise be cleared in their number squared.
+        // Animations, overlays, smudges, terrain and laid tiles first and together: a map full of
+        // them would otherwise be cleared in their number squared.
         std::vector<AbstractClass*> all;
         all.reserve(size_t(Objects.Count()));
         for (int i = 0; i < Objects.Count(); ++i) all.push_back(Objects[i]);

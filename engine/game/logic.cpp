@@ -15,6 +15,7 @@
 #include "map/verdite.h"
 #include "objects/factory.h"
 #include "objects/object.h"
+#include "objects/tracker.h"
 #include "rules/rules.h"
 #include "session/session.h"
 #include "triggers/tag.h"
@@ -153,7 +154,8 @@ bool LogicClass::Submit(ObjectClass const* object, bool sort) {
 
 void LogicClass::Remove(ObjectClass* object) {
     if (!object->IsInLogic) return;
-    Delete(object);
+    // Objects that die together leave in one pass.
+    Leave_List(*this, static_cast<ObjectClass const*>(object));
     object->IsInLogic = false;
 }
 

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -354,9 +355,28 @@ void Clear_Scenario() {
     Scen->Reset();
     IonStormClass::Ion_Storm_End();
 
-    // Tile types are made once per theater and outlive the scenario.
-    for (int i = 0; i < IsometricTileTypes.Count(); i++) AbstractTypes.Delete(IsometricTileTypes[i]);
+    // Tile types are made once per theater and outlive the scenario: they step aside in one pass
+    // and come back in their own order, where one search and one move each would cost a theater
+    // of many tiles their number times the types'.
+    {
+        std::unordered_multiset<AbstractTypeClass const*> aside;
+        for (int i = 0; i < IsometricTileTypes.Count(); i++) aside.insert(IsometricTileTypes[i]);
+        int kept = 0;
+        for (int i = 0; i < AbstractTypes.Count(); i++) {
+            // A tile's first entries step aside, one for each time it is listed, as searches
+            // from the front find them.
+            auto const at = aside.find(AbstractTypes[i]);
+            if (at == aside.end()) {
+                AbstractTypes[kept++] = AbstractTypes[i];
+            } else {
+                aside.erase(at);
+            }
+        }
+        AbstractTypes.Set_Active(kept);
+    }
     Delete_All_Objects();
+    int const back = AbstractTypes.Count() + IsometricTileTypes.Count();
+    if (back > AbstractTypes.Length()) AbstractTypes.Resize(back, nullptr);
     for (int i = 0; i < IsometricTileTypes.Count(); i++) AbstractTypes.Add(IsometricTileTypes[i]);
     AircraftTracker.Clear();
 

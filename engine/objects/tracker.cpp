@@ -146,6 +146,12 @@ namespace {
 
 ObjectsLeaving* Leaving = nullptr;
 
+// An animation's end may reach the object it rides on, which may die with it: the animations
+// end first, while what they ride on is still whole.
+bool Ends_First(AbstractClass const* thing) {
+    return thing->Fetch_RTTI() == RTTI_ANIM;
+}
+
 // Deletes one thing the way the end of the frame does.
 void Delete_Thing(AbstractClass* thing) {
     if (thing->Release() == 0) return;
@@ -173,8 +179,11 @@ ObjectsLeaving::~ObjectsLeaving() {
     Leaving = Outer;
 }
 
+unsigned long long ObjectsLeaving::Entries_Visited = 0;
+
 bool ObjectsLeaving::Leaves_Together(AbstractClass const* thing) {
     switch (thing->Fetch_RTTI()) {
+    case RTTI_ANIM:
     case RTTI_OVERLAY:
     case RTTI_SMUDGE:
     case RTTI_TERRAIN:
@@ -208,10 +217,13 @@ bool ObjectsLeaving::Is_Dying(AbstractClass const* thing) {
 
 void Delete_Together(std::vector<AbstractClass*> const& things) {
     std::vector<AbstractClass*> together;
+    std::vector<AbstractClass*> after;
     std::unordered_set<AbstractClass const*> seen;
     for (AbstractClass* thing : things) {
-        if (ObjectsLeaving::Leaves_Together(thing) && seen.insert(thing).second) together.push_back(thing);
+        if (!ObjectsLeaving::Leaves_Together(thing) || !seen.insert(thing).second) continue;
+        (Ends_First(thing) ? together : after).push_back(thing);
     }
+    together.insert(together.end(), after.begin(), after.end());
     if (together.empty()) return;
     ObjectsLeaving const leaving(together);
     for (AbstractClass* thing : together) {

@@ -41,10 +41,11 @@ void Detach_This_From_All(AbstractClass const* thing, bool all = true);
 // Frees every listed thing that reports itself inactive.
 void Process_Deferred_Deletion();
 
-// Objects that die together and whose own end reaches no other object (overlays, smudges,
-// terrain, laid tiles): each list they are on drops them all in one pass, at the first of them to
-// leave it, and only the objects that stay are told of each end. One by one, thousands of them
-// would each walk the others, and the lists would move under each: their number squared.
+// Objects that die together and whose own end reaches no other object that dies with them
+// (overlays, smudges, terrain, laid tiles, and animations, which end first): each list they are on
+// drops them all in one pass, at the first of them to leave it, and only the objects that stay are
+// told of each end. One by one, thousands of them would each walk the others, and the lists would
+// move under each: their number squared.
 class ObjectsLeaving {
 public:
     explicit ObjectsLeaving(std::vector<AbstractClass*> const& dying);
@@ -62,6 +63,9 @@ public:
     static void Gone(AbstractClass const* thing);
     // Whether the thing is one of those still to be deleted.
     static bool Is_Dying(AbstractClass const* thing);
+    // The list entries looked at by leavings and sweeps since the start: the work of a deletion,
+    // which tests weigh against the number of things it ended.
+    static unsigned long long Entries_Visited;
 
 private:
     std::unordered_set<AbstractClass const*> Dying;
@@ -75,6 +79,7 @@ template <class T> void Leave_List(DynamicVectorClass<T*>& list, T const* thing)
     auto const sweep = [](void* whole, std::unordered_set<AbstractClass const*> const& dying) {
         auto& vector = *static_cast<DynamicVectorClass<T*>*>(whole);
         int kept = 0;
+        ObjectsLeaving::Entries_Visited += unsigned(vector.Count());
         for (int i = 0; i < vector.Count(); ++i) {
             if (dying.count(static_cast<AbstractClass const*>(vector[i])) == 0) vector[kept++] = vector[i];
         }
@@ -82,6 +87,7 @@ template <class T> void Leave_List(DynamicVectorClass<T*>& list, T const* thing)
     };
     if (ObjectsLeaving::Swept(&list, static_cast<AbstractClass const*>(thing), sweep)) return;
     for (int i = list.Count() - 1; i >= 0; --i) {
+        ++ObjectsLeaving::Entries_Visited;
         if (list[i] == thing) {
             list.Delete_Index(i);
             return;

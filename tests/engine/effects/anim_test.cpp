@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "combat/combat.h"
+#include "display/display.h"
 #include "combat/warhead.h"
 #include "files/crc.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
+#include "game/layer.h"
 #include "game/logic.h"
 #include "map/terrain.h"
 #include "map/terrtype.h"
@@ -284,6 +286,83 @@ TEST_F(Anims_, TwoHundredCombinationsStepAsThePythonModelSays) {
                          : "gone";
         }
         EXPECT_EQ(trace, traces[i]) << lines[i];
+    }
+}
+
+// A tree that also listens for the ends of animations, as the holders of a riding animation do.
+class ListeningTree : public TerrainClass {
+public:
+    ListeningTree(TerrainTypeClass* type, std::vector<int>& told)
+        : TerrainClass(type, Cell(3, 4)), Told(told) {
+        AnimPtrTracker.Add(this);
+    }
+    ~ListeningTree() override { AnimPtrTracker.Delete(this); }
+    void Detach(AbstractClass const* thing, bool all) override {
+        if (thing->Fetch_RTTI() == RTTI_ANIM) Told.push_back(thing->Fetch_ID());
+        TerrainClass::Detach(thing, all);
+    }
+    std::vector<int>& Told;
+};
+
+// Twenty thousand animations ended in one frame leave every list in one pass: the entries looked
+// at stay a small multiple of their number (one by one, each would walk the lists the others are
+// still on, some 200 million entries), and a holder that stays is told of each end in their order.
+TEST_F(Anims_, ManyAnimationsEndedInOneFrameLeaveInWorkLinearInTheirNumber) {
+    constexpr int COUNT = 20000;
+    std::vector<int> told;
+    ListeningTree* holder = new ListeningTree(TerrainTypeClass::Find_Or_Make("DOAK"), told);
+    AnimTypeClass* type = Kind("DMANY", 1, 4);
+    // Out of play, so that neither their making nor their retiring walks the map's layers; the
+    // first retired first, as a frame retires them.
+    GameActive = false;
+    std::vector<AnimClass*> anims;
+    anims.reserve(COUNT);
+    for (int i = 0; i < COUNT; ++i) {
+        anims.push_back(new AnimClass(type, where));
+        anims.back()->ID = 100 + i;
+    }
+    int const others = Objects.Count() - COUNT;
+    for (AnimClass* anim : anims) anim->Delete_Me();
+    ASSERT_EQ(ObjectsToDelete.Count(), COUNT);
+    told.clear();
+    unsigned long long const before = ObjectsLeaving::Entries_Visited;
+    Process_Deferred_Deletion();
+    unsigned long long const visited = ObjectsLeaving::Entries_Visited - before;
+    GameActive = true;
+    EXPECT_LE(visited, 64ull * COUNT);
+    EXPECT_EQ(::Anims.Count(), 0);
+    EXPECT_EQ(ObjectsToDelete.Count(), 0);
+    EXPECT_EQ(Objects.Count(), others);
+    EXPECT_GE(ObjectPtrTracker.ID(holder), 0) << "the holder stays listed";
+    ASSERT_EQ(told.size(), size_t{COUNT});
+    for (int i = 0; i < COUNT; ++i) ASSERT_EQ(told[size_t(i)], 100 + i) << i;
+    delete holder;
+}
+
+// A scenario's clearing ends every object together, an animation with the tree it burns on; the
+// animations end first, while the tree they reach is whole, and the tree's fire goes out.
+TEST_F(Anims_, AnAnimationEndingWithTheTreeItRidesEndsFirst) {
+    int const objects = Objects.Count();
+    int const in_logic = Logic.Count();
+    TerrainTypeClass* oak = TerrainTypeClass::Find_Or_Make("DOAK");
+    TerrainClass* tree = new TerrainClass(oak, Cell(5, 6));
+    tree->Location = Coord(5 * 256 + 128, 6 * 256 + 128, 0);
+    AnimClass* fire = new AnimClass(Kind("DFLAME", 1, 4, -1), tree->Location);
+    AnimClass* smoke = new AnimClass(Kind("DSMOKE", 1, 4, -1), tree->Location);
+    fire->Attach_To(tree);
+    smoke->Attach_To(tree);
+    ASSERT_EQ(fire->OwnerObject, tree);
+    // The tree first, as the object list has it.
+    Delete_Together({tree, fire, smoke});
+    EXPECT_EQ(::Anims.Count(), 0);
+    EXPECT_EQ(Terrains.Count(), 0);
+    EXPECT_EQ(Objects.Count(), objects);
+    EXPECT_EQ(Logic.Count(), in_logic);
+    for (LayerClass const& layer : Map.Layer) {
+        for (int i = 0; i < layer.Count(); ++i) {
+            EXPECT_NE(static_cast<void const*>(layer[i]), static_cast<void const*>(fire));
+            EXPECT_NE(static_cast<void const*>(layer[i]), static_cast<void const*>(smoke));
+        }
     }
 }
 

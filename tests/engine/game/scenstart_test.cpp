@@ -410,6 +410,9 @@ TEST_F(DemoStart, AHundredThousandTypesAreDeletedInOnePassPerList) {
     EXPECT_EQ(IsometricTileTypes.Count(), tiles);
     // Only the theater's tiles outlive the scenario, and the campaign list the clearing reads again.
     EXPECT_EQ(AbstractTypes.Count(), tiles + Campaigns.Count());
+    // The tiles are back first, in their own order.
+    for (int i = 0; i < tiles && i < AbstractTypes.Count(); ++i)
+        ASSERT_EQ(AbstractTypes[i], IsometricTileTypes[i]) << i;
     EXPECT_EQ(ObjectTypeClass::ObjectTypes.Count(), tiles);
     EXPECT_EQ(WarheadTypeClass::From_Name("DMANY5"), -1);
     ASSERT_TRUE(Start()) << output;
