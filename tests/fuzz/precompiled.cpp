@@ -1,0 +1,1 @@
+// Builds the precompiled standard headers that the seed replay programs reuse.
