@@ -1,1 +1,0 @@
-// Builds the precompiled standard headers that the seed replay programs reuse.
