@@ -68,7 +68,30 @@ function(tv2_edition_library area)
         if(NOT A_NO_LIST)
             set_property(GLOBAL APPEND PROPERTY TV2_LAYER_${A_LAYER}_${ed} ${t})
         endif()
+        if(A_LAYER MATCHES "^(engine|port)$" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            _tv2_product_pch(${t} ${ed})
+        endif()
     endforeach()
+endfunction()
+
+# The standard headers most product files include, parsed once per edition instead of in every
+# file: they were three quarters of a file's parsed lines. Only the engine and port layers share
+# it, whose files all compile with the same flags and definitions (the app layer's SDL flags add
+# a definition the C library's headers look at). GCC only: clang refuses a header built under any
+# other definition, and its builds (the fuzz build) then also show a file's missing includes.
+set(TV2_PRODUCT_PRECOMPILED <algorithm> <atomic> <cmath> <cstdarg> <cstddef> <cstdint> <cstdio> <cstdlib>
+    <cstring> <map> <memory> <mutex> <new> <string> <utility> <vector>)
+function(_tv2_product_pch target ed)
+    set(pch tv2_product_pch_${ed})
+    if(NOT TARGET ${pch})
+        add_library(${pch} OBJECT ${PROJECT_SOURCE_DIR}/launcher/precompiled.cpp)
+        target_compile_definitions(${pch} PRIVATE TV2_EDITION=${TV2_EDITION_NUMBER_${ed}}
+                                                  TV2_EDITION_QM=${TV2_EDITION_NUMBER_${ed}}
+                                                  TV2_EDITION_WORD="${ed}")
+        target_compile_options(${pch} PRIVATE ${TV2_EDITION_FLAGS})
+        target_precompile_headers(${pch} PRIVATE ${TV2_PRODUCT_PRECOMPILED})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 
 # Marker objects that open and close an edition's code and global spans.
