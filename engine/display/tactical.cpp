@@ -842,7 +842,7 @@ void Tactical::Render(Surface* surface, bool forced, int mode) {
                     CompositeSurface = kept;
                     surface = CompositeSurface;
                 } else {
-                    TileSurface->Blit_From(TacticalRect, *surface, TacticalRect, false, false);
+                    TileSurface->Blit_From(TacticalRect, *surface, TacticalRect, false, true);
                 }
             } else if (full) {
                 if (DepthBuffer != nullptr) DepthBuffer->Fill(65535);
@@ -854,7 +854,7 @@ void Tactical::Render(Surface* surface, bool forced, int mode) {
         LastCenterPos = Position;
         LastTacticalPos = TacticalPos;
         if ((mode == 1 || mode == 3) && surface != nullptr && TileSurface != nullptr)
-            surface->Blit_From(TacticalRect, *TileSurface, TacticalRect, false, false);
+            surface->Blit_From(TacticalRect, *TileSurface, TacticalRect, false, true);
         if (mode != 3) return;
     } else {
         LastCenterPos = Position;
@@ -875,7 +875,7 @@ void Tactical::Pan_Picture(Surface& surface, int dx, int dy) {
                             TacticalRect.Width - std::abs(dx), TacticalRect.Height - std::abs(dy)};
     TRect<int> const target{TacticalRect.X + (dx > 0 ? dx : 0), TacticalRect.Y + (dy > 0 ? dy : 0),
                             source.Width, source.Height};
-    surface.Blit_From(target, *TileSurface, source, false, false);
+    surface.Blit_From(target, *TileSurface, source, false, true);
     if (DepthBuffer != nullptr) DepthBuffer->Pan(-dx, -dy, 65535);
     if (AlphaBuffer != nullptr) AlphaBuffer->Pan(-dx, -dy, 127);
 }

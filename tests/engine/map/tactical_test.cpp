@@ -17,6 +17,9 @@
 #include "objects/object.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/fixtures/memory_stream.h"
+#include "tests/engine/graphics/ddraw_fakes.h"
+#include "graphics/dsurface.h"
+#include "graphics/videomode.h"
 
 namespace tactical_test {
 
@@ -700,6 +703,110 @@ TEST_F(ViewCase, CutOrBentImagesChangeNothing) {
         EXPECT_TRUE(unchanged()) << bend.name;
     }
     TacticalMap = view;
+}
+
+} // namespace tactical_test
+
+// ---- The frame stages ----
+
+namespace tactical_test {
+
+// An 8 x 6 view over surfaces the fake display card makes; the kept picture holds x + 10 y + 1.
+struct Stages : ViewCase {
+    void SetUp() override {
+        ViewCase::SetUp();
+        tv2test::Make_Map(50, 40);
+        saved_dd = DirectDrawObject;
+        DirectDrawObject = &dd;
+        saved_focus = GameInFocus;
+        GameInFocus = true;
+        saved_tile = TileSurface;
+        saved_composite = CompositeSurface;
+        saved_logical = LogicalSurface;
+        TileSurface = new DSurface(8, 6, true);
+        CompositeSurface = new DSurface(8, 6, true);
+        Size(8, 6);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x) TileSurface->Put_Pixel(Point2D{x, y}, x + 10 * y + 1);
+        CompositeSurface->Fill(0x7777);
+        Map.IsToRedraw = 0;
+        view->TacticalPos = view->LastTacticalPos = Point2D{500, 300};
+        view->Position = view->LastCenterPos = Point2D{504, 303};
+        view->IsToRedraw = false;
+        view->IsTilesChanged = false;
+    }
+    void TearDown() override {
+        delete TileSurface;
+        delete CompositeSurface;
+        TileSurface = saved_tile;
+        CompositeSurface = saved_composite;
+        LogicalSurface = saved_logical;
+        DirectDrawObject = saved_dd;
+        GameInFocus = saved_focus;
+        ViewCase::TearDown();
+    }
+    void Frame_Stages() {
+        view->Render(CompositeSurface, false, 0);
+        view->Render(CompositeSurface, false, 1);
+        view->Render(CompositeSurface, false, 2);
+    }
+    gfxtest::FakeDirectDraw dd;
+    IDirectDraw* saved_dd = nullptr;
+    DSurface* saved_tile = nullptr;
+    DSurface* saved_composite = nullptr;
+    Surface* saved_logical = nullptr;
+    bool saved_focus = false;
+};
+
+TEST_F(Stages, AnUnchangedFrameOnlyCopiesTheKeptPicture) {
+    DSurface* const kept = TileSurface;
+    Frame_Stages();
+    EXPECT_EQ(TileSurface, kept);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(CompositeSurface->Get_Pixel(Point2D{x, y}), x + 10 * y + 1) << x << "," << y;
+            EXPECT_EQ(TileSurface->Get_Pixel(Point2D{x, y}), x + 10 * y + 1) << x << "," << y;
+        }
+    }
+    EXPECT_FALSE(view->IsToRedraw);
+}
+
+TEST_F(Stages, AScrollPansTheKeptPictureAndTheDirtyAreasWithIt) {
+    // The view moved 2 pixels left and 1 up since the last frame: the picture moves right and down.
+    view->TacticalPos = Point2D{498, 299};
+    view->Position = Point2D{502, 302};
+    view->Register_Dirty_Area(TRect<int>(1, 1, 3, 2), false);
+    DSurface* const kept = TileSurface;
+    view->Render(CompositeSurface, false, 0);
+    // The shifted picture became the kept one.
+    EXPECT_NE(TileSurface, kept);
+    EXPECT_EQ(CompositeSurface, kept);
+    for (int y = 1; y < 6; ++y) {
+        for (int x = 2; x < 8; ++x)
+            EXPECT_EQ(TileSurface->Get_Pixel(Point2D{x, y}), (x - 2) + 10 * (y - 1) + 1) << x << "," << y;
+    }
+    view->Render(CompositeSurface, false, 1);
+    EXPECT_EQ(Tactical::DirtyAreas.Count(), 0);
+    EXPECT_EQ(view->LastTacticalPos, (Point2D{498, 299}));
+    // Whatever the strips drew, the copy out is the kept picture.
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(CompositeSurface->Get_Pixel(Point2D{x, y}), TileSurface->Get_Pixel(Point2D{x, y}))
+                << x << "," << y;
+    }
+}
+
+TEST_F(Stages, ADirtyAreaMovesWithTheScrollAndIsDroppedOffTheView) {
+    view->Register_Dirty_Area(TRect<int>(1, 1, 3, 2), false);
+    view->Register_Dirty_Area(TRect<int>(6, 0, 2, 2), true);
+    view->Register_Dirty_Area(TRect<int>(0, 0, 2, 2), false);
+    view->Wipe_Depth(false, -3, 1, TacticalRect);
+    // By (-3, 1): (1, 1, 3, 2) is clipped to (0, 2, 1, 2), (6, 0, 2, 2) stays whole at (3, 1) and
+    // (0, 0, 2, 2) leaves the view.
+    ASSERT_EQ(Tactical::DirtyAreas.Count(), 2);
+    EXPECT_EQ(Tactical::DirtyAreas[0].Rect, TRect<int>(0, 2, 1, 2));
+    EXPECT_EQ(Tactical::DirtyAreas[1].Rect, TRect<int>(3, 1, 2, 2));
+    EXPECT_TRUE(Tactical::DirtyAreas[1].Alpha);
 }
 
 } // namespace tactical_test
