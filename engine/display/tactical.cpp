@@ -541,7 +541,13 @@ void Tactical::Draw_Timer(int, int, int seconds, wchar_t const* text, unsigned* 
 
 void Tactical::Draw_Screen_Text(wchar_t const*) {}
 
-bool Tactical::Draw_3D_Line(Coord const&, Coord const&, int, bool) {
+// Each end's depth rises by a pixel for each pixel of height, from 14 at the ground.
+bool Tactical::Draw_3D_Line(Coord const& a, Coord const& b, int colour, bool flag) {
+    if (LogicalSurface == nullptr) return true;
+    Point2D const from = Coord_To_Pixel_Absolute(a) - TacticalPos;
+    Point2D const to = Coord_To_Pixel_Absolute(b) - TacticalPos;
+    LogicalSurface->Draw_Depth_Shaded_Line(from, to, TacticalRect, unsigned(colour),
+                                           14 - Z_Lepton_To_Pixel(a.Z), 14 - Z_Lepton_To_Pixel(b.Z), flag);
     return true;
 }
 

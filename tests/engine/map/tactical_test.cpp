@@ -20,6 +20,7 @@
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
+#include "graphics/zbuffer.h"
 
 namespace tactical_test {
 
@@ -793,6 +794,35 @@ TEST_F(Stages, AScrollPansTheKeptPictureAndTheDirtyAreasWithIt) {
         for (int x = 0; x < 8; ++x)
             EXPECT_EQ(CompositeSurface->Get_Pixel(Point2D{x, y}), TileSurface->Get_Pixel(Point2D{x, y}))
                 << x << "," << y;
+    }
+}
+
+// A line on the ground from view pixel (1, 2) to (6, 2), in front of an empty depth buffer and
+// under a clear alpha layer.
+TEST_F(Stages, AGroundLineIsDrawnAtItsViewPixels) {
+    ZBuffer depth(TRect<int>(0, 0, 8, 6));
+    depth.Fill(0xFFFF);
+    ABuffer alpha(TRect<int>(0, 0, 8, 6));
+    alpha.Fill(127);
+    ZBuffer* const saved_depth = DepthBuffer;
+    ABuffer* const saved_alpha = AlphaBuffer;
+    DepthBuffer = &depth;
+    AlphaBuffer = &alpha;
+    LogicalSurface = CompositeSurface;
+    CompositeSurface->Fill(0);
+    EXPECT_TRUE(view->Draw_3D_Line(Coord(4716, 440, 0), Coord(4737, 419, 0), 0xFFFF, false));
+    DepthBuffer = saved_depth;
+    AlphaBuffer = saved_alpha;
+    for (int x = 0; x < 8; ++x) {
+        for (int y = 0; y < 6; ++y) {
+            // The line drawer stops before its last pixel.
+            bool const on_line = y == 2 && x >= 1 && x <= 5;
+            if (on_line) {
+                EXPECT_NE(CompositeSurface->Get_Pixel(Point2D{x, y}), 0) << x << "," << y;
+            } else {
+                EXPECT_EQ(CompositeSurface->Get_Pixel(Point2D{x, y}), 0) << x << "," << y;
+            }
+        }
     }
 }
 
