@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "buildings/building.h"
 #include "display/mouse.h"
 #include "effects/alphashp.h"
 #include "effects/anim.h"
@@ -759,6 +760,18 @@ void Tactical::Render_Buildings(TRect<int> const& across, TRect<int> const& down
     Each_Area(across, down, full, true, false, [this](TRect<int> const& rect) { Draw_Buildings(rect); });
 }
 
+// The buildings drawn in this frame put their overlays over the ground layer.
+void Tactical::Draw_Building_Overlays() {
+    for (int i = 0; i < Buildings.Count(); ++i) {
+        BuildingClass* building = Buildings[i];
+        if (building == nullptr || !building->IsOnMap || Rendered.ID(building) == -1) continue;
+        Point2D pixel;
+        if (!Coord_To_Pixel(building->Render_Coord(), pixel)) continue;
+        TRect<int> clip = TacticalRect;
+        building->Draw_Overlays(&pixel, &clip);
+    }
+}
+
 // Foot and ordinary objects need their centre within the margins; buildings only the box.
 void Tactical::Draw_Objects(bool flag) {
     int const w = TacticalRect.Width, h = TacticalRect.Height;
@@ -780,6 +793,7 @@ void Tactical::Draw_Objects(bool flag) {
         object->Render(clip, flag, false);
     };
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        if (layer == LAYER_GROUND + 1) Draw_Building_Overlays();
         for (int i = 0; i < DisplayClass::Layer[layer].Count(); ++i) {
             ObjectClass* object = DisplayClass::Layer[layer][i];
             if (object == nullptr) continue;
@@ -816,6 +830,7 @@ void Tactical::Draw_Objects(bool flag) {
             }
         }
     }
+    if (LAYER_GROUND + 1 >= LAYER_COUNT) Draw_Building_Overlays();
     for (int i = 0; i < Rendered.Count(); ++i) {
         ObjectClass const* object = Rendered[i];
         if (!object->Is_Techno_Kind()) continue;

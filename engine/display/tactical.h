@@ -185,6 +185,7 @@ private:
                    bool clip_cells, Drawer draw);
     Point2D Clamped(Point2D const& point) const;
     void Pan_Picture(Surface& surface, int dx, int dy);
+    void Draw_Building_Overlays();
     void Redraw_Terrain(bool full, int dx, int dy);
     // The frame's objects the object stage drew, for the overlay and post passes.
     DynamicVectorClass<ObjectClass const*> Rendered;
