@@ -768,7 +768,11 @@ void Tactical::Draw_Building_Overlays() {
         Point2D pixel;
         if (!Coord_To_Pixel(building->Render_Coord(), pixel)) continue;
         TRect<int> clip = TacticalRect;
+#if TV2_EDITION_QM
+        building->DrawInfoTipAndSpiedSelection(&pixel, &clip);
+#else
         building->Draw_Overlays(&pixel, &clip);
+#endif
     }
 }
 
