@@ -1,12 +1,15 @@
 // The display surface's blit paths through the emulated DirectDraw, 1024 x 768 frames of 5-6-5
 // pixels: the hardware path (DirectDraw's copy), the software path (the span blitter) and a plain
-// row copy of the same pixels beside them, in pixels per second.
+// row copy of the same pixels beside them, in pixels per second; and the tactical view's frame
+// that only copies its kept picture.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "display/tactical.h"
+#include "game/init.h"
 #include "graphics/dsurface.h"
 #include "graphics/palette.h"
 #include "graphics/videomode.h"
@@ -69,6 +72,35 @@ void Row_Copy(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * W * H);
 }
 BENCHMARK(Row_Copy);
+
+// A frame of the tactical view in which nothing changed: its three stages over the same pixels,
+// which only copy the kept picture out (at most 3 times the row copy's time).
+void Unchanged_Tactical_Frame(benchmark::State& state) {
+    Display d;
+    DSurface* const saved_tile = TileSurface;
+    DSurface* const saved_composite = CompositeSurface;
+    TRect<int> const saved_rect = TacticalRect;
+    TileSurface = d.src.get();
+    CompositeSurface = d.dst.get();
+    TacticalRect = TRect<int>(0, 0, W, H);
+    TacticalDimensions = TacticalRect;
+    {
+        Tactical view;
+        view.IsToRedraw = false;
+        view.IsTilesChanged = false;
+        for (auto _ : state) {
+            view.Render(CompositeSurface, false, 0);
+            view.Render(CompositeSurface, false, 1);
+            view.Render(CompositeSurface, false, 2);
+            benchmark::ClobberMemory();
+        }
+    }
+    TileSurface = saved_tile;
+    CompositeSurface = saved_composite;
+    TacticalRect = saved_rect;
+    state.SetItemsProcessed(state.iterations() * W * H);
+}
+BENCHMARK(Unchanged_Tactical_Frame);
 
 void Hardware_Fill(benchmark::State& state) {
     Display d;

@@ -1160,6 +1160,7 @@ void DisplayClass::Set_View_Dimensions(TRect<int> const& rect) {
     TacticalRect = RB_Map_View(rect);
     if (TacticalMap != nullptr) {
         TRect<int> const buffers(TacticalRect.X, TacticalRect.Y, TacticalRect.Width, TacticalRect.Height);
+        TacticalMap->Set_View_Dimensions(buffers);
         if (MouseCursor != nullptr) MouseCursor->Hide_Mouse();
         delete DepthBuffer;
         DepthBuffer = new ZBuffer(buffers);

@@ -17,10 +17,7 @@
 #include "objects/object.h"
 
 MouseClass Map;
-Tactical* TacticalMap = nullptr;
 TheaterType LastTheater = THEATER_NONE;
-DynamicVectorClass<Cell> TacticalFlaggedCells;
-DynamicVectorClass<TRect<int>> TacticalDirtyAreas;
 
 namespace {
 
@@ -99,100 +96,11 @@ void MouseClass::Mouse_Small(bool) {
     STAND_IN("MouseClass::Mouse_Small");
 }
 
-// The view holds nothing yet.
-Tactical::Tactical() {
-    STAND_IN("Tactical");
-}
-
-void Tactical::Detach(AbstractClass const*, bool) {
-    STAND_IN("Tactical::Detach");
-}
-
-void Tactical::Flag_Cell(Cell const& cell) {
-    STAND_IN("Tactical::Flag_Cell");
-    TacticalFlaggedCells.Add(cell);
-}
-
-// The view's projection, which the map previews and the scenario writer need before the view.
-void Tactical::Lepton_To_Map_Pixel(int x, int y, int& px, int& py) {
-    STAND_IN("Tactical::Lepton_To_Map_Pixel");
-    px = (30 * x - 30 * y) / 256 + 15360;
-    py = (15 * x + 15 * y) / 256;
-}
-
-// The view's projection, which the cells need before the view: a cell is 60 by 30 pixels, one
-// level of 104 leptons 15 pixels.
-Point2D Tactical::Coord_To_Pixel_Absolute(Coord const& coord) {
-    STAND_IN("Tactical::Coord_To_Pixel_Absolute");
-    long long const x = coord.X, y = coord.Y;
-    return Point2D{int((30 * x - 30 * y) / 256), int((15 * x + 15 * y) / 256) - Z_Lepton_To_Pixel(coord.Z)};
-}
-
-Coord Tactical::Pixel_To_Coord_Absolute(Point2D const& pixel) {
-    STAND_IN("Tactical::Pixel_To_Coord_Absolute");
-    TPoint2D<int> const leptons = Pixel_To_Lepton(TPoint2D<int>{pixel.X, pixel.Y});
-    return Coord(leptons.X, leptons.Y, 0);
-}
-
-int Tactical::Z_Lepton_To_Pixel(int z) {
-    STAND_IN("Tactical::Z_Lepton_To_Pixel");
-    double const per_lepton = 60.0 / CELL_LEPTON_DIAG * 0.8660254037844386;
-    return int(z * per_lepton + (z > 727 ? 1 : 0) + 0.5);
-}
-
-// The view stands where it is put; nothing clamps it to the map yet.
-Point2D Tactical::Get_Tactical_Position() const {
-    STAND_IN("Tactical::Get_Tactical_Position");
-    return Position;
-}
-
-void Tactical::Set_Tactical_Position(Point2D const& position) {
-    STAND_IN("Tactical::Set_Tactical_Position");
-    Position = position;
-}
-
-void Tactical::Set_Tactical_Position(Coord const& coord) {
-    STAND_IN("Tactical::Set_Tactical_Position");
-    Lepton_To_Map_Pixel(coord.X, coord.Y, Position.X, Position.Y);
-}
-
-// Up by 15 pixels per ground level; the whole tactical rectangle is in view.
-bool Tactical::Coord_To_Pixel(Coord const& coord, Point2D& pixel) const {
-    STAND_IN("Tactical::Coord_To_Pixel");
-    int x = 0, y = 0;
-    Lepton_To_Map_Pixel(coord.X, coord.Y, x, y);
-    pixel = Point2D{x - Position.X, y - Position.Y - coord.Z * 15 / LEVEL_LEPTON_H};
-    return TRect<int>(0, 0, TacticalRect.Width, TacticalRect.Height).Is_Within(pixel);
-}
-
-// The view draws nothing yet.
-void Tactical::Render(Surface*, bool, int) {
-    STAND_IN("Tactical::Render");
-}
-
-void Tactical::AI() {
-    STAND_IN("Tactical::AI");
-}
-
 DynamicVectorClass<TacticalSelectable> TacticalSelectables;
 
 void Tactical::Add_To_Selectables(ObjectClass* object, Point2D const& point) {
     STAND_IN("Tactical::Add_To_Selectables");
     TacticalSelectables.Add(TacticalSelectable{object, point});
-}
-
-void Tactical::Register_Dirty_Area(TRect<int> area, bool) {
-    STAND_IN("Tactical::Register_Dirty_Area");
-    TacticalDirtyAreas.Add(area);
-}
-
-// The rows of the default view's pixel matrix, in single precision as the matrix holds them.
-TPoint2D<int> Tactical::Pixel_To_Lepton(TPoint2D<int> const& pixel) {
-    STAND_IN("Tactical::Pixel_To_Lepton");
-    float const x = float(pixel.X);
-    float const y = float(pixel.Y);
-    return TPoint2D<int>{fastmath::Trunc32(4.2667f * x + 8.5334f * y),
-                         fastmath::Trunc32(-4.2667f * x + 8.5334f * y)};
 }
 
 bool ScrollClass::Message_Handler(HWND, UINT&, WPARAM&, LPARAM&) {
@@ -316,25 +224,6 @@ void Free_Mouse_Shapes() {
     MouseShapesAllocated = false;
 }
 
-// The edge frame of a veil from the neighbours' lifted bits, until the view's own table comes.
-int Tactical::Cell_Shadow(Cell const& cell, bool fog) {
-    STAND_IN("Tactical::Cell_Shadow");
-    auto lifted = [fog](CellClass const& at) {
-        return fog ? (at.Flags & CellClass::FLAG_SEEN) != 0 : (at.VisFlags & CellClass::VIS_MAPPED) != 0;
-    };
-    if (!lifted(Map[cell])) return -2;
-    int sides = 0;
-    int corners = 0;
-    for (int facing = 0; facing < 8; facing++) {
-        if (lifted(Map[Adjacent_Cell(cell, FacingType(facing))])) continue;
-        if (facing % 2 == 0) {
-            sides |= 1 << (facing / 2);
-        } else {
-            corners |= 1 << (facing / 2);
-        }
-    }
-    if (sides != 0) return sides;
-    return corners != 0 ? 16 + corners : -1;
 }
 
 // The radar has no picture yet.
@@ -357,12 +246,6 @@ void DisplayClass::Reveal_Technos() {
 
 void RadarClass::Complete_Radar_Refresh() {
     STAND_IN("RadarClass::Complete_Radar_Refresh");
-}
-
-// Until the view finds the ground under a pixel, no cell hides another.
-Cell Tactical::Coord_To_Cell(Coord const& coord) {
-    STAND_IN("Tactical::Coord_To_Cell");
-    return Cell(short(coord.X / 256), short(coord.Y / 256));
 }
 
 void RadarClass::Post_Load_Radar_Fixup() {

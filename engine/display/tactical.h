@@ -1,69 +1,202 @@
-// The tactical view, as far as the detaching of dying things, the map's redraws, the techno
-// types' smoke offsets and the frame need it.
+// The isometric view of the battlefield: where it looks, how world positions become view pixels
+// and back, the scripted scroll, the caption, the redraw lists and the frame's drawing.
 #pragma once
+
+#include <objidl.h>
 
 #include "foundation/coord.h"
 #include "foundation/point.h"
+#include "foundation/timer.h"
 #include "foundation/vector.h"
 
 class AbstractClass;
+class CellClass;
 class ObjectClass;
 class Surface;
 
+// One rectangle of the view to redraw in the next terrain stage; with Alpha the shroud and the
+// alpha layer are redrawn there too.
+struct DirtyAreaStruct {
+    TRect<int> Rect;
+    bool Alpha;
+    bool operator==(DirtyAreaStruct const& other) const { return Rect == other.Rect && Alpha == other.Alpha; }
+};
+
 class Tactical {
 public:
+    enum {
+        // The cell queue has this many slots; the last is never filled.
+        DIRTY_CELL_SLOTS = 800,
+        CAPTION_LENGTH = 65,
+        RTTI_TACTICAL = 56,
+        // The Windows layout of the saved image, per edition.
+        IMAGE_SIZE_BASE = 6824,
+        IMAGE_SIZE_EXPANSION = 6832,
+    };
+
     Tactical();
+    ~Tactical();
+    Tactical(Tactical const&) = delete;
+    Tactical& operator=(Tactical const&) = delete;
+
+    static int Fetch_RTTI() { return RTTI_TACTICAL; }
+    static int Fetch_Object_Size();
+    static HRESULT GetClassID(CLSID* clsid);
+    // The image of the view as the Windows release lays it out; the address first.
+    HRESULT Save(IStream* stream, BOOL clear_dirty);
+    // Reads an image that Save wrote, checking every field; a failed load changes nothing.
+    HRESULT Load(IStream* stream);
 
     void Detach(AbstractClass const* thing, bool all);
-    // Queues a cell for redrawing.
-    void Flag_Cell(Cell const& cell);
-    // Adds a screen rectangle (relative to TacticalRect) to the next frame's redraw.
-    void Register_Dirty_Area(TRect<int> area, bool flag);
+
+    // ---- Transforms ----
+    static int Z_Lepton_To_Pixel(int z);
+    static int Pixel_To_Z_Lepton(int pixel);
+    // The map pixel of a world coordinate, the height raising it; reads no state of the view.
+    static Point2D Coord_To_Pixel_Absolute(Coord const& coord);
+    static Point2D Coord_To_Pixel_Absolute(Point2D const& leptons);
+    // The pixel of a position relative to the view; true when it lies within the view's margins
+    // (360 pixels to either side, 180 above and below).
+    bool Coord_To_Pixel(Coord const& coord, Point2D& pixel) const;
+    // A distance of screen pixels as a distance in leptons, through the view's lepton matrix.
+    static TPoint2D<int> Pixel_To_Lepton(TPoint2D<int> const& pixel);
+    // The ground position under a view pixel; COORD_NONE beyond the view's right or lower edge.
+    Coord Pixel_To_Coord(Point2D const& pixel) const;
+    // The world offset of a map pixel offset, at height 0.
+    static Coord Pixel_To_Coord_Absolute(Point2D const& pixel);
     // The map pixel of a lepton position, shifted right by 512 cells' width so that every map
     // pixel has a non-negative x; reads no state of the view.
     static void Lepton_To_Map_Pixel(int x, int y, int& px, int& py);
     // The pixel offset, for 60 x 30 cells, of the cell x steps along the grid's X axis and y along
     // its Y axis.
     static void Rectangular_To_Isometric(int x, int y, int& px, int& py);
-    // A distance of screen pixels as a distance in leptons, through the view's pixel matrix.
-    static TPoint2D<int> Pixel_To_Lepton(TPoint2D<int> const& pixel);
-
-    // The pixel of a position relative to the view; true when it lies within the view.
-    bool Coord_To_Pixel(Coord const& coord, Point2D& pixel) const;
-    // The map pixel of a world coordinate, the height raising it; reads no state of the view.
-    static Point2D Coord_To_Pixel_Absolute(Coord const& coord);
-    // The world offset of a map pixel offset, at height 0.
-    static Coord Pixel_To_Coord_Absolute(Point2D const& pixel);
-    // A height in leptons as screen pixels, to the nearest pixel.
-    static int Z_Lepton_To_Pixel(int z);
-    // The shroud (or fog) edge frame of a cell from its neighbours: -2 for a cell itself veiled,
-    // -1 for no edge.
-    static int Cell_Shadow(Cell const& cell, bool fog);
     // The cell the view shows at a point's pixel: the point's own cell unless higher ground in
     // front of it covers that pixel.
     static Cell Coord_To_Cell(Coord const& coord);
+    // The cell drawn under a point of the drawing surface, honouring heights and high bridges.
+    Cell Pixel_To_Cell(Point2D const& point) const;
+    static int Get_Cell_Height(Coord const& coord);
+    static int Get_Cell_Ramp(Coord const& coord);
+    bool Is_Cell_Visible(Cell const& cell) const;
 
-    // The view's position in map pixels.
-    Point2D Get_Tactical_Position() const;
+    // ---- Position ----
+    Point2D Get_Tactical_Position() const { return Position; }
+    Point2D Get_Relative_Tactical_Position() const { return Position - TacticalPos; }
     void Set_Tactical_Position(Point2D const& position);
     void Set_Tactical_Position(Coord const& coord);
-    // The view's turn of the frame: scrolling, the screen shake and the dirty areas.
+    void Set_View_Dimensions(TRect<int> const& rect);
+    void Update_Visible_Cells();
+    Point2D Clamp_Pixel_To_Tactical(Point2D const& point) const;
+    bool Clamp_To_Tactical_Rect(Point2D& point) const;
+    Cell Clamp_Cursor_To_Tactical(Cell const& cell, int) const { return cell; }
+    void Scroll_Map(FacingType facing, int distance);
+    // The facing the view can really move one pixel in when asked for `facing`, or -1.
+    int Scroll_Dir(FacingType facing) const;
+    // Starts a scripted scroll to the coordinate; the speed index is kept within the table.
+    void Setup_Trigger_Scroll(Coord const& coord, int speed);
+    // The view's turn of the frame: the scripted scroll, the waypoint animation, the catch-up.
     void AI();
-    // One stage of a frame into the surface: 0 the kept picture's scroll, 1 the ground, 2 the
-    // objects; `forced` when a redraw is pending.
+
+    // ---- Caption ----
+    void Set_Caption_Text(wchar_t const* text, int frame);
+    void Clear_Caption_Text();
+
+    // ---- Redraw lists ----
+    // Adds a rectangle of the view to the next terrain stage, merged with the stored ones.
+    void Register_Dirty_Area(TRect<int> area, bool alpha);
+    // Queues a cell for redrawing in this frame.
+    void Flag_Cell(Cell const& cell);
+    void Register_Dirty_Buildings(TRect<int> const& rect);
+    bool Contains_Selectable_Buildings(TRect<int> const& rect) const;
+    static void Reset_Dirty_Rectangles();
+    // The shroud (or fog) edge frame of a cell from its neighbours: -2 for a veiled cell, -1 for
+    // none, otherwise the frame of the edge piece.
+    static int Cell_Shadow(Cell const& cell, bool fog);
+
+    // ---- Drawing ----
+    // One stage of the frame: 0 pans the kept picture, 1 redraws the terrain into it and copies
+    // it out, 2 draws the objects, 3 all three.
     void Render(Surface* surface, bool forced, int mode);
+    void Wipe_Depth(bool full, int dx, int dy, TRect<int> const& interior);
+    // The terrain passes, each over the strips uncovered by a scroll (or the whole view), the
+    // queued cells and the dirty areas, and their drawers of one rectangle.
+    void Render_Shroud(TRect<int> const& across, TRect<int> const& down, bool full,
+                       TRect<int> const& interior);
+    void Render_Tiles(TRect<int> const& across, TRect<int> const& down, bool full);
+    void Render_Fogged_Objects(TRect<int> const& across, TRect<int> const& down, bool full);
+    void Render_Overlays(TRect<int> const& across, TRect<int> const& down, bool full);
+    void Render_Terrain(TRect<int> const& across, TRect<int> const& down, bool full);
+    void Render_Tile_Shadows(TRect<int> const& across, TRect<int> const& down, bool full);
+    void Render_Buildings(TRect<int> const& across, TRect<int> const& down, bool full);
+    void Draw_Tiles(TRect<int> const& rect);
+    void Draw_Tile_Shadows(TRect<int> const& rect);
+    void Draw_Overlays(TRect<int> const& rect);
+    void Draw_Shroud(TRect<int> const& rect);
+    void Draw_Terrain(TRect<int> const& rect);
+    void Draw_Buildings(TRect<int> const& rect);
+    // The box of a queued cell on the drawing surface.
+    TRect<int> Cell_Box(CellClass const& cell) const;
+    void Draw_Objects(bool flag);
+    // The text of one countdown line.
+    static void Timer_Text(wchar_t* out, int size, wchar_t const* text, int seconds);
+    void Draw_Timer(int line, int colour, int seconds, wchar_t const* text, unsigned* next_toggle,
+                    bool* blink_state);
+    void Draw_Screen_Text(wchar_t const* text);
+    bool Draw_3D_Line(Coord const& a, Coord const& b, int colour, bool flag);
+    void Draw_Sparkles(TRect<int> const& area, TRect<int> const& clip);
     // Notes that the object was drawn at the point, for band-box selection.
     void Add_To_Selectables(ObjectClass* object, Point2D const& point);
 
-    Point2D Position{};
+    wchar_t CaptionText[CAPTION_LENGTH];
+    int CaptionFrame;
+    int LastAIFrame;
+    short Reserved1;
+    // The map pixel at the view's top-left, and where it was when the tiles were last drawn.
+    Point2D TacticalPos;
+    Point2D LastTacticalPos;
+    // The presentation scales the frame by it; the view's own drawing does not.
+    double Zoom;
+    Point2D ScrollStart;
+    Point2D ScrollTarget;
+    float ScrollSpeed;
+    float ScrollProgress;
+    int DirtyCellCount;
+    CellClass* DirtyCells[DIRTY_CELL_SLOTS];
+    // The map pixel at the centre of the view.
+    Point2D Position;
+    Point2D LastCenterPos;
+    Point2D PendingCenterPos;
+    bool IsTilesChanged;
+    bool IsToRedraw;
+    bool Reserved2;
+    TRect<int> VisibleCells;
+    Point2D BandStart;
+    Point2D BandEnd;
+    int WaypointFrame;
+    CDTimerClass<SystemTimerClass> WaypointTimer;
+    int SelectableCount;
+
+    // The areas to redraw in the next terrain stage, in view pixels.
+    static DynamicVectorClass<DirtyAreaStruct> DirtyAreas;
+
+private:
+    template <class Drawer>
+    void Each_Area(TRect<int> const& across, TRect<int> const& down, bool full, bool areas_first,
+                   bool clip_cells, Drawer draw);
+    Point2D Clamped(Point2D const& point) const;
+    void Pan_Picture(Surface& surface, int dx, int dy);
+    void Draw_Building_Overlays();
+    void Redraw_Terrain(bool full, int dx, int dy);
+    // The frame's objects the object stage drew, for the overlay and post passes.
+    DynamicVectorClass<ObjectClass const*> Rendered;
+    bool ScrolledOffScreen = false;
 };
 
 // The one tactical view, null until a game makes it.
 extern Tactical* TacticalMap;
+// The view's own copy of the tactical rectangle.
+extern TRect<int> TacticalDimensions;
 
-// What the stand-ins of the view were asked, for whoever looks until the view is built.
-extern DynamicVectorClass<Cell> TacticalFlaggedCells;
-extern DynamicVectorClass<TRect<int>> TacticalDirtyAreas;
 struct TacticalSelectable {
     ObjectClass const* Object;
     Point2D Where;

@@ -387,8 +387,7 @@ void Clear_Scenario() {
     }
     delete TacticalMap;
     TacticalMap = new Tactical;
-    TacticalDirtyAreas.Clear();
-    TacticalFlaggedCells.Clear();
+    Tactical::Reset_Dirty_Rectangles();
 
     Scen->ParTimeEasy = 3600;
     Scen->ParTimeMedium = 3600;

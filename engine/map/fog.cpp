@@ -32,7 +32,7 @@ extern bool DrawShapeShadows;
 namespace {
 
 Point2D View_Origin() {
-    return TacticalMap != nullptr ? TacticalMap->Get_Tactical_Position() : Point2D{0, 0};
+    return TacticalMap != nullptr ? TacticalMap->TacticalPos : Point2D{0, 0};
 }
 
 CellClass& Cell_At(Coord const& coord) {

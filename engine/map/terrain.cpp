@@ -336,7 +336,7 @@ TRect<int> TerrainClass::Get_Render_Rect() const {
     ShapeSet const* image = Get_Image_Data();
     ShapeSet const* data = image != nullptr ? image->GetData() : nullptr;
     if (data == nullptr) return TRect<int>(0, 0, 0, 0);
-    Point2D const origin = TacticalMap != nullptr ? TacticalMap->Get_Tactical_Position() : Point2D{0, 0};
+    Point2D const origin = TacticalMap != nullptr ? TacticalMap->TacticalPos : Point2D{0, 0};
     Point2D const p{RenderPixel.X - origin.X, RenderPixel.Y - origin.Y};
     TRect<int> const a = data->GetFrameBounds(0);
     TRect<int> const b = data->GetFrameBounds(data->Frames / 2);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/tactical.h"
+#include "foundation/globals.h"
 #include "game/mainloop.h"
 #include "input/command.h"
 #include "input/keyboard.h"
@@ -243,9 +244,12 @@ TEST_F(FrameTest, APlaybackFrameRecordReselectsOnlyLiveRecordedObjects) {
     tree.data_file("RECORD.BIN", std::string(bytes.begin(), bytes.end()));
     ASSERT_TRUE(Session.RecordFile.Open(READ));
 
+    Tactical* const saved_view = TacticalMap; // the view makes itself the one view
     Tactical view;
-    Tactical* const saved_view = TacticalMap;
     TacticalMap = &view;
+    // No map is sized here: the view keeps its position unclamped, as in the map editor.
+    bool const saved_debug = Debug_Map;
+    Debug_Map = true;
     Read_Frame_Record();
     EXPECT_EQ(view.Position.X, 120);
     EXPECT_EQ(view.Position.Y, 240);
@@ -259,6 +263,7 @@ TEST_F(FrameTest, APlaybackFrameRecordReselectsOnlyLiveRecordedObjects) {
     // The short frame that follows changes nothing but what arrived.
     Read_Frame_Record();
     EXPECT_EQ(CurrentObject.Count(), 1);
+    Debug_Map = saved_debug;
     TacticalMap = saved_view;
     Session.RecordFile.Close();
     TargetIndex.Remove_Index(chosen.ID);

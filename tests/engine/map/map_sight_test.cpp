@@ -382,13 +382,17 @@ TEST_F(Sight, WholeMapRevealsAndShrouds) {
 TEST_F(Sight, RefreshShroudsThePendingCells) {
     At(40, 40).VisFlags = 0x18;
     At(40, 40).Flags |= CellClass::FLAG_SHROUD_PENDING | CellClass::FLAG_SEEN;
-    At(41, 41).VisFlags = 0x18;
+    // (41, 41) and its other neighbours stay mapped: only its upper-left neighbour goes dark.
+    for (int y = 40; y <= 42; ++y)
+        for (int x = 40; x <= 42; ++x)
+            if (x != 40 || y != 40) At(x, y).VisFlags = 0x18;
     Map.Refresh_Shroud();
     EXPECT_EQ(At(40, 40).VisFlags, 0u);
     EXPECT_FALSE(At(40, 40).Flags & (CellClass::FLAG_SHROUD_PENDING | CellClass::FLAG_SEEN));
     EXPECT_EQ(At(40, 40).ShroudFrame, -2);
     EXPECT_EQ(At(41, 41).VisFlags, 0x18u);
-    EXPECT_NE(At(41, 41).ShroudFrame, -2);
+    // The edge piece of a cell whose one dark neighbour is up and to the left on the screen.
+    EXPECT_EQ(At(41, 41).ShroudFrame, 32);
 }
 
 TEST_F(Sight, TheExploringSearchTakesTheFirstShroudedCells) {

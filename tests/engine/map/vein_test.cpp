@@ -416,9 +416,9 @@ struct Vein_Drawing : Vein_World {
         saved_view = TacticalMap;
         TacticalMap = &view;
         // The monster's centre at height 0 shows at (100, 120).
-        int px = 0, py = 0;
-        Tactical::Lepton_To_Map_Pixel(20 * 256 + 128, 20 * 256 + 128, px, py);
-        view.Position = Point2D{px - 100, py - 120};
+        Point2D const pixel = Tactical::Coord_To_Pixel_Absolute(Coord(20 * 256 + 128, 20 * 256 + 128, 0));
+        int const px = pixel.X, py = pixel.Y;
+        view.TacticalPos = Point2D{px - 100, py - 120};
         player = new HouseClass(nullptr);
         PlayerPtr = player;
         TacticalSelectables.Clear();

@@ -521,8 +521,8 @@ TEST_F(MapObjects, AFullSelectionStillSelects) {
 // The view starts at (100, 50), 200 x 100; the object stands where its pixel is (120, 60).
 TEST_F(MapObjects, RenderClipsToTheTacticalRectangle) {
     TRect<int> const saved_rect = TacticalRect;
+    Tactical* const saved_view = TacticalMap; // the view makes itself the one view
     Tactical view;
-    Tactical* const saved_view = TacticalMap;
     TacticalMap = &view;
     TacticalRect = TRect<int>(100, 50, 200, 100);
 
@@ -542,9 +542,9 @@ TEST_F(MapObjects, RenderClipsToTheTacticalRectangle) {
     };
     Painted unit(Tank, Own);
     Place(unit, 2, 2);
-    int px = 0, py = 0;
-    Tactical::Lepton_To_Map_Pixel(unit.Location.X, unit.Location.Y, px, py);
-    view.Position = Point2D{px - 120, py - 60};
+    Point2D const pixel = Tactical::Coord_To_Pixel_Absolute(Coord(unit.Location.X, unit.Location.Y, 0));
+    int const px = pixel.X, py = pixel.Y;
+    view.TacticalPos = Point2D{px - 120, py - 60};
     for (Case const& c : {
              Case{{0, 0, 640, 400}, {100, 50, 200, 100}, {120, 60}},
              Case{{150, 80, 40, 30}, {150, 80, 40, 30}, {70, 30}},
@@ -573,8 +573,8 @@ TEST_F(MapObjects, RenderClipsToTheTacticalRectangle) {
 // pixel (120, 60): its corner is (100, 45).
 TEST_F(MapObjects, ScreenRectanglesOfTheImage) {
     TRect<int> const saved_rect = TacticalRect;
+    Tactical* const saved_view = TacticalMap; // the view makes itself the one view
     Tactical view;
-    Tactical* const saved_view = TacticalMap;
     TacticalMap = &view;
     TacticalRect = TRect<int>(100, 50, 200, 100);
     fixtures::ShapeFrame body = fixtures::pattern_frame(5, 4, 10, 8, 1, false);
@@ -584,14 +584,14 @@ TEST_F(MapObjects, ScreenRectanglesOfTheImage) {
 
     WatchedUnit unit(Tank, Own);
     Place(unit, 2, 2);
-    int px = 0, py = 0;
-    Tactical::Lepton_To_Map_Pixel(unit.Location.X, unit.Location.Y, px, py);
-    view.Position = Point2D{px - 120, py - 60};
+    Point2D const pixel = Tactical::Coord_To_Pixel_Absolute(Coord(unit.Location.X, unit.Location.Y, 0));
+    int const px = pixel.X, py = pixel.Y;
+    view.TacticalPos = Point2D{px - 120, py - 60};
     EXPECT_EQ(unit.Get_Visual_Rect(), TRect<int>(105, 49, 10, 8));
     // The map's union: a side that the second rectangle pushes out gains one pixel.
     EXPECT_EQ(unit.Get_Render_Rect(), TRect<int>(105, 49, 22, 13));
     // Far outside the view the image covers nothing there.
-    view.Position = Point2D{px + 1000, py + 1000};
+    view.TacticalPos = Point2D{px + 1000, py + 1000};
     EXPECT_EQ(unit.Get_Visual_Rect(), TRect<int>(0, 0, 0, 0));
     Tank->ImageData = nullptr;
     EXPECT_EQ(unit.Get_Visual_Rect(), TRect<int>(0, 0, 0, 0));

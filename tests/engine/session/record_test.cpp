@@ -11,6 +11,7 @@
 
 #include "display/bkmous.h"
 #include "display/tactical.h"
+#include "foundation/globals.h"
 #include "houses/house.h"
 #include "input/keyboard.h"
 #include "objects/target.h"
@@ -248,8 +249,11 @@ TEST_F(Recording, ARecordedGameParsesAsHeaderThenFrameRecordAndBlockPerFrame) {
     ASSERT_TRUE(Session.RecordFile.Open(WRITE));
     std::string const header = "header of twenty.....";
     Session.RecordFile.Write(header.data(), int(header.size()));
+    Tactical* const saved_view = TacticalMap;
     Tactical view;
-    TacticalMap = &view;
+    // No map is sized here: the view keeps its position unclamped, as in the map editor.
+    bool const saved_debug = Debug_Map;
+    Debug_Map = true;
     KeyedObject chosen;
     chosen.ID = 4321;
     TargetIndex.Add_Index(chosen.ID, &chosen);
@@ -264,7 +268,8 @@ TEST_F(Recording, ARecordedGameParsesAsHeaderThenFrameRecordAndBlockPerFrame) {
     Add_Outgoing_Event(event);
     Main_Loop();
     Session.RecordFile.Close();
-    TacticalMap = nullptr;
+    Debug_Map = saved_debug;
+    TacticalMap = saved_view;
     chosen.Unselect();
     TargetIndex.Remove_Index(chosen.ID);
     ASSERT_EQ(Frame, 3);
