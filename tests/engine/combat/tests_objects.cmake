@@ -1,3 +1,5 @@
 # The weapons subsystem's lists, tables and records: start values, the disk laser's ring, the
 # wave tables, bullets and the saved effects and managers.
 list(APPEND TEST_SOURCES combat_globals_test.cpp bullet_test.cpp combat_saves_test.cpp)
+# Projectiles in flight, their fuses, the line walk and their detonation.
+list(APPEND TEST_SOURCES flight_test.cpp)
