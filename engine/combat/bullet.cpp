@@ -114,7 +114,65 @@ HRESULT BulletClass::Load(IStream* stream) {
     bool const has_anim = Saved_Pointer_Was_Set(this, reinterpret_cast<void* const*>(&NukeAnim));
     if (has_anim && !was_tracked) AnimPtrTracker.Add(this);
     Swizzle_Saved(this, NukeAnim);
+    Bound_Loaded_Flight();
     return scope.Keep(S_OK);
+}
+
+namespace {
+
+// Far beyond any map (512 cells) yet far from overflowing a sum of two.
+constexpr int LOADED_COORD_LIMIT = 1 << 20;
+constexpr double LOADED_SPEED_LIMIT = 65536.0;
+
+int Bounded(int value, int low, int high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
+void Bound(Coord& coord) {
+    coord.X = Bounded(coord.X, -LOADED_COORD_LIMIT, LOADED_COORD_LIMIT);
+    coord.Y = Bounded(coord.Y, -LOADED_COORD_LIMIT, LOADED_COORD_LIMIT);
+    coord.Z = Bounded(coord.Z, -LOADED_COORD_LIMIT, LOADED_COORD_LIMIT);
+}
+
+void Bound(double& value, double limit) {
+    if (!(value >= -limit && value <= limit)) value = 0.0;
+}
+
+} // namespace
+
+// A saved bullet is outside data: positions, speeds and rates stay where flight arithmetic holds.
+void BulletClass::Bound_Loaded_Flight() {
+    Bound(Location);
+    Bound(SourceCoord);
+    Bound(TargetCoord);
+    Bound(Fuse.Location);
+    Bound(Velocity.X, LOADED_SPEED_LIMIT);
+    Bound(Velocity.Y, LOADED_SPEED_LIMIT);
+    Bound(Velocity.Z, LOADED_SPEED_LIMIT);
+    Bound(ClosingRate, 1e12);
+    Speed = Bounded(Speed, 0, int(LOADED_SPEED_LIMIT));
+    DamageMultiplier = Bounded(DamageMultiplier, 0, 1 << 16);
+    Strength = Bounded(Strength, -(1 << 20), 1 << 20);
+    CourseLockCounter = Bounded(CourseLockCounter, 0, 0x7FFFFFF);
+    FramesTracked = Bounded(FramesTracked, 0, 60);
+}
+
+void BulletClass::Post_Load_Game() {
+    for (int i = Bullets.Count() - 1; i >= 0; --i) {
+        BulletClass* bullet = Bullets[i];
+        if (bullet == nullptr) continue;
+        // A saved pointer names whatever was saved at its address: only a thing of the field's kind
+        // is kept.
+        bullet->Type = Loaded_Of_Kind(bullet->Type, RTTI_BULLETTYPE);
+        bullet->Warhead = Loaded_Of_Kind(bullet->Warhead, RTTI_WARHEADTYPE);
+        bullet->WeaponType = Loaded_Of_Kind(bullet->WeaponType, RTTI_WEAPONTYPE);
+        bullet->NukeAnim = Loaded_Of_Kind(bullet->NukeAnim, RTTI_ANIM);
+        if (bullet->Owner != nullptr && !static_cast<AbstractClass const*>(bullet->Owner)->Is_Techno_Kind())
+            bullet->Owner = nullptr;
+        if (bullet->NukeAnim == nullptr && bullet->IsWaitingForNukeAnim) AnimPtrTracker.Delete(bullet);
+        // A bullet whose type the game no longer has cannot fly: it goes.
+        if (bullet->Type == nullptr && bullet->IsAlive) bullet->Delete_Me();
+    }
 }
 
 ObjectTypeClass const* BulletClass::Class_Of() const {
@@ -804,7 +862,8 @@ void BulletClass::Detonate(Coord const& at) {
     }
     if (!special) {
         if (Type->ShrapnelWeapon != nullptr) Shrapnel();
-        Explosion_Damage(at, (Strength * DamageMultiplier) >> 8, Owner, warhead, true, House_Of(Owner));
+        Explosion_Damage(at, int((static_cast<long long>(Strength) * DamageMultiplier) >> 8), Owner, warhead,
+                         true, House_Of(Owner));
         if (!IsAlive) return;
         // The damage's answer (nullified, something hit) comes with the area damage itself.
     }

@@ -69,7 +69,13 @@ public:
     void Shrapnel();
     // The payload weapon falls on the target's cell from the firing projectile's height.
     void NukeMaker();
+    // After a load: pointers of the wrong kind go, and a bullet without its type is deleted.
+    static void Post_Load_Game();
 
+private:
+    void Bound_Loaded_Flight();
+
+public:
     BulletTypeClass const* Type;
     TechnoClass* Owner;
     // The firer's own business; the flight never reads it.

@@ -3,6 +3,8 @@
 // asks of the blast (observed through the recorded blasts, CombatCalls).
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,7 +24,9 @@
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "save/register.h"
+#include "save/swizzle.h"
 #include "tests/engine/map/test_maps.h"
+#include "tests/fixtures/memory_stream.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "units/unit.h"
 #include "units/unittype.h"
@@ -54,6 +58,8 @@ struct FlightWorld : RulesWorld {
         while (Units.Count() > 0) delete Units[0];
         for (HouseClass* house : made_houses) delete house;
         CoRevokeClassObject(cookie);
+        Swizzler.Requests.Clear();
+        Swizzler.Registrations.Clear();
         CombatCalls.Clear();
         delete Scen;
         Scen = nullptr;
@@ -535,6 +541,44 @@ TEST_F(FlightWorld, ShrapnelCountsFallWithTheFirersDistance) {
     bullet->Shrapnel();
     EXPECT_EQ(Bullets.Count(), after);
     At(20, 20).OccupierPtr = nullptr;
+}
+
+// ---- Saved bullets ----
+
+TEST_F(FlightWorld, ALoadedBulletKeepsItsFlightInBoundsAndGoesWithoutItsType) {
+    auto* saved = new BulletClass;
+    saved->Location = Coord(INT_MAX, -INT_MAX, 5);
+    saved->Velocity = V(std::nan(""), 1e300, 3.5);
+    saved->Speed = -5;
+    saved->FramesTracked = 1000;
+    saved->DamageMultiplier = INT_MAX;
+    saved->Type = reinterpret_cast<BulletTypeClass const*>(0x1000);
+    saved->Warhead = reinterpret_cast<WarheadTypeClass const*>(0x2000);
+    tv2test::MemoryStream stream;
+    ASSERT_EQ(saved->Save(&stream, FALSE), S_OK);
+    saved->Type = nullptr;
+    saved->Warhead = nullptr;
+    delete saved;
+
+    auto* loaded = new BulletClass;
+    tv2test::MemoryStream in(stream.bytes());
+    ASSERT_EQ(loaded->Load(&in), S_OK);
+    // The type's saved address now holds a warhead: a thing of the wrong kind.
+    Swizzler.Here_I_Am(LONGLONG(0x1000), Warhead);
+    Swizzler.Here_I_Am(LONGLONG(0x2000), Warhead);
+    Swizzler.Process_Tables();
+    EXPECT_EQ(loaded->Location, Coord(1 << 20, -(1 << 20), 5));
+    EXPECT_EQ(loaded->Velocity.X, 0.0);
+    EXPECT_EQ(loaded->Velocity.Y, 0.0);
+    EXPECT_EQ(loaded->Velocity.Z, 3.5);
+    EXPECT_EQ(loaded->Speed, 0);
+    EXPECT_EQ(loaded->FramesTracked, 60);
+    EXPECT_EQ(loaded->DamageMultiplier, 1 << 16);
+    EXPECT_TRUE(loaded->IsAlive);
+    BulletClass::Post_Load_Game();
+    EXPECT_EQ(loaded->Type, nullptr);
+    EXPECT_EQ(loaded->Warhead, Warhead);
+    EXPECT_FALSE(loaded->IsAlive);
 }
 
 } // namespace flight_test
