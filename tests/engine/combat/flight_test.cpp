@@ -340,6 +340,46 @@ TEST_F(FlightWorld, ALaunchWithoutATargetIsRefused) {
     EXPECT_TRUE(bullet->IsInLimbo);
 }
 
+TEST_F(FlightWorld, AShotThatPassesItsPointBlowsUpInPlaceOrOnTheTargetForAJumpJetFirer) {
+    Rule->Gravity = 0;
+    BulletTypeClass* ranged = Type("TESTRANGED");
+    ranged->Ranged = true;
+    UnitTypeClass* walker = new UnitTypeClass("TESTWALKER");
+    UnitTypeClass* jumper = new UnitTypeClass("TESTJUMPER");
+    jumper->JumpJet = true;
+    HouseClass* ours = House();
+    struct Case {
+        char const* Name;
+        UnitTypeClass* Firer;
+        Coord End;
+    } const cases[] = {
+        {"in place", walker, Coord(6600, 5960, 300)},
+        {"on the target's centre", jumper, At(25, 22).Center_Coord()},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CombatCalls.Clear();
+        UnitClass* firer = Unit(c.Firer, ours, Coord(5000, 5000, 0));
+        // 200 leptons beside the point and 300 above it: nearest at X 6500, farther again at 6600.
+        BulletClass* bullet = Launch(ranged, &At(25, 22), Coord(5500, 5960, 300), V(100, 0, 0), firer, 100);
+        ASSERT_NE(bullet, nullptr);
+        // Frames only move on: the fuse's timers count from the frame of the launch.
+        for (int f = 1; f <= 10; ++f) {
+            ++Frame;
+            bullet->AI();
+            ASSERT_TRUE(bullet->IsAlive) << f;
+        }
+        EXPECT_EQ(bullet->Location, Coord(6500, 5960, 300));
+        ++Frame;
+        bullet->AI();
+        EXPECT_FALSE(bullet->IsAlive);
+        EXPECT_EQ(bullet->Location, c.End);
+        // A straight shot that was not forced blows up at the point its fuse watched.
+        ASSERT_EQ(Calls("Explosion_Damage"), 1);
+        EXPECT_EQ(CombatCalls[0].Where, At(25, 22).As_Coord());
+    }
+}
+
 // ---- Homing ----
 
 struct Homing : FlightWorld {
