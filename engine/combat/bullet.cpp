@@ -155,6 +155,8 @@ void BulletClass::Bound_Loaded_Flight() {
     Strength = Bounded(Strength, -(1 << 20), 1 << 20);
     CourseLockCounter = Bounded(CourseLockCounter, 0, 0x7FFFFFF);
     FramesTracked = Bounded(FramesTracked, 0, 60);
+    // A dropping bullet falls by this each frame.
+    FallRate = Bounded(FallRate, -LOADED_COORD_LIMIT, LOADED_COORD_LIMIT);
 }
 
 void BulletClass::Post_Load_Game() {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,18 @@
 #include "map/overtype.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
+#include "graphics/bsurface.h"
+#include "graphics/convert.h"
+#include "graphics/palette.h"
+#include "graphics/shape.h"
+#include "graphics/surface.h"
+#include "graphics/zbuffer.h"
+#include "display/tactical.h"
 #include "save/register.h"
 #include "save/swizzle.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/fixtures/memory_stream.h"
+#include "tests/fixtures/shape_files.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "units/unit.h"
 #include "units/unittype.h"
@@ -619,6 +628,113 @@ TEST_F(FlightWorld, ALoadedBulletKeepsItsFlightInBoundsAndGoesWithoutItsType) {
     EXPECT_EQ(loaded->Type, nullptr);
     EXPECT_EQ(loaded->Warhead, Warhead);
     EXPECT_FALSE(loaded->IsAlive);
+}
+
+// ---- Drawing ----
+
+// Bullets drawn into a memory surface, each picture against a reference drawn by direct shape
+// draws with the points, flags and depths the drawing rules give.
+struct BulletDrawing : FlightWorld {
+    static constexpr int SW = 160, SH = 200;
+    static constexpr int BACKGROUND = 0x7BEF;
+
+    void SetUp() override {
+        FlightWorld::SetUp();
+        for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i)
+            palette[i] = RGBClass(static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i),
+                                  static_cast<unsigned char>(i / 2));
+        saved_logical = LogicalSurface;
+        saved_normal = NormalDrawer;
+        drawer = std::make_unique<ConvertClass>(palette, palette, ours, 1, false);
+        NormalDrawer = drawer.get();
+        std::vector<fixtures::ShapeFrame> frames;
+        for (int f = 0; f < 32; ++f)
+            frames.push_back(fixtures::pattern_frame(0, 0, 12 + f % 5, 8, unsigned(3 + f), false));
+        shape = fixtures::make_shape_file(20, 8, frames);
+        shell = Type("TESTDRAWN");
+        shell->ImageData = reinterpret_cast<ShapeSet const*>(shape.data());
+        shell->Shadow = true;
+        shell->Rotates = false;
+    }
+    void TearDown() override {
+        shell->ImageData = nullptr;
+        DepthBuffer = nullptr;
+        LogicalSurface = saved_logical;
+        NormalDrawer = saved_normal;
+        FlightWorld::TearDown();
+    }
+
+    void Draw_Both(BulletClass& bullet, Point2D const& at, int ground, int height) {
+        ours.Fill(BACKGROUND);
+        theirs.Fill(BACKGROUND);
+        our_depth.Fill(0xFFFF);
+        their_depth.Fill(0xFFFF);
+        LogicalSurface = &ours;
+        DepthBuffer = &our_depth;
+        bullet.Draw_It(at, ours.Get_Rect());
+        LogicalSurface = &theirs;
+        DepthBuffer = &their_depth;
+        int const frame = (28 - Bullet_Facing(bullet.Velocity)) & 31;
+        ShapeSet const* image = shell->ImageData;
+        if (height > 0) {
+            Draw_Shape(theirs, *drawer, image, frame,
+                       Point2D{at.X, at.Y + Tactical::Z_Lepton_To_Pixel(height)}, theirs.Get_Rect(),
+                       ShapeFlags_Type(0x2601), nullptr, -Tactical::Z_Lepton_To_Pixel(ground) - 10);
+        }
+        Draw_Shape(theirs, *drawer, image, frame, at, theirs.Get_Rect(), ShapeFlags_Type(0x2E00), nullptr,
+                   -Tactical::Z_Lepton_To_Pixel(ground + height) - 30);
+        LogicalSurface = &ours;
+    }
+    int Drawn(Surface& surface) {
+        int count = 0;
+        for (int y = 0; y < SH; ++y)
+            for (int x = 0; x < SW; ++x) count += surface.Get_Pixel({x, y}) != BACKGROUND ? 1 : 0;
+        return count;
+    }
+    bool Same() {
+        for (int y = 0; y < SH; ++y)
+            for (int x = 0; x < SW; ++x)
+                if (ours.Get_Pixel({x, y}) != theirs.Get_Pixel({x, y})) return false;
+        return true;
+    }
+
+    PaletteClass palette;
+    BSurface ours{SW, SH, 2};
+    BSurface theirs{SW, SH, 2};
+    ZBuffer our_depth{TRect<int>(0, 0, SW, SH)};
+    ZBuffer their_depth{TRect<int>(0, 0, SW, SH)};
+    std::unique_ptr<ConvertClass> drawer;
+    std::vector<uint8_t> shape;
+    BulletTypeClass* shell = nullptr;
+    Surface* saved_logical = nullptr;
+    ConvertClass* saved_normal = nullptr;
+};
+
+TEST_F(BulletDrawing, AShellShowsItsFacingAndItsShadowBelowIt) {
+    BulletClass bullet;
+    bullet.Type = shell;
+    bullet.Location = Coord(22 * 256 + 128, 22 * 256 + 128, 200);
+    struct Case {
+        double X, Y;
+    } const headings[] = {{1, 0}, {0, -1}, {0, 1}, {-1, 0}};
+    for (Case const& c : headings) {
+        SCOPED_TRACE(testing::Message() << c.X << "," << c.Y);
+        bullet.Velocity = V(c.X, c.Y, 0);
+        Draw_Both(bullet, Point2D{80, 60}, 0, 200);
+        EXPECT_GT(Drawn(ours), 0);
+        EXPECT_TRUE(Same());
+    }
+    // Over a bridge the shadow falls on the deck.
+    At(22, 22).Flags |= CellClass::FLAG_BRIDGE_HERE;
+    bullet.Location.Z = BRIDGE_LEPTON_HEIGHT + 100;
+    bullet.Velocity = V(1, 0, 0);
+    Draw_Both(bullet, Point2D{80, 60}, BRIDGE_LEPTON_HEIGHT, 100);
+    EXPECT_TRUE(Same());
+    // Instant hits are never drawn.
+    shell->Inviso = true;
+    Draw_Both(bullet, Point2D{80, 60}, BRIDGE_LEPTON_HEIGHT, 100);
+    EXPECT_EQ(Drawn(ours), 0);
+    bullet.Type = nullptr;
 }
 
 } // namespace flight_test
