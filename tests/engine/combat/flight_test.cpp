@@ -6,7 +6,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "com/com.h"
+#include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -36,6 +39,8 @@
 #include "tests/engine/map/test_maps.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/shape_files.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/temp_dir.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "units/unit.h"
 #include "units/unittype.h"
@@ -735,6 +740,139 @@ TEST_F(BulletDrawing, AShellShowsItsFacingAndItsShadowBelowIt) {
     Draw_Both(bullet, Point2D{80, 60}, BRIDGE_LEPTON_HEIGHT, 100);
     EXPECT_EQ(Drawn(ours), 0);
     bullet.Type = nullptr;
+}
+
+// ---- Against the python model ----
+
+template <class T> void Append(std::vector<unsigned char>& bytes, T const* table, size_t count) {
+    auto const* from = reinterpret_cast<unsigned char const*>(table);
+    bytes.insert(bytes.end(), from, from + count * sizeof(T));
+}
+
+// The maths tables in use, in the order and sizes the models read them.
+std::string Write_Tables(tv2test::TempDir const& dir) {
+    std::vector<unsigned char> bytes;
+    Append(bytes, sin_tab, 10244);
+    Append(bytes, asin_tab, 4100);
+    Append(bytes, tan_tab, 4100);
+    Append(bytes, atan_tab, 4098);
+    Append(bytes, sqrt_tab, 16384);
+    return dir.write("tables.bin", bytes);
+}
+
+double Hex(std::string const& text) {
+    return std::strtod(text.c_str(), nullptr);
+}
+
+std::string State(BulletClass const& bullet) {
+    char text[200];
+    std::snprintf(text, sizeof text, "S %d %d %d %a %a %a", bullet.Location.X, bullet.Location.Y,
+                  bullet.Location.Z, bullet.Velocity.X, bullet.Velocity.Y, bullet.Velocity.Z);
+    return text;
+}
+
+bool Same_State(std::string const& model, BulletClass const& bullet) {
+    std::istringstream in(model);
+    std::string kind, x, y, z;
+    Coord at;
+    in >> kind >> at.X >> at.Y >> at.Z >> x >> y >> z;
+    return !in.fail() && kind == "S" && at == bullet.Location && Hex(x) == bullet.Velocity.X &&
+           Hex(y) == bullet.Velocity.Y && Hex(z) == bullet.Velocity.Z;
+}
+
+TEST_F(FlightWorld, FlightsEqualTheModelOverSeededLaunches) {
+    tv2test::TempDir dir;
+    std::string const tables = Write_Tables(dir);
+    constexpr int FRAMES = 120;
+    tv2test::ChildResult const run = tv2test::run_child(
+        {"/usr/bin/python3", FLIGHT_MODEL, TV2_EDITION_WORD, tables, "93", "1000", std::to_string(FRAMES)});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(run.output);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) lines.push_back(line);
+    }
+    Rule->MissileSafetyAltitude = 300;
+    BulletTypeClass* type = Type("TESTMODELLED");
+    int flights = 0, failures = 0;
+    size_t at = 0;
+    while (at < lines.size()) {
+        std::istringstream in(lines[at++]);
+        std::string f, kind, vx, vy, vz, variation;
+        int id = 0, cx = 0, cy = 0, cz = 0, rot = 0, vertical = 0, floater = 0, arcing = 0, inviso = 0,
+            ranged = 0, airburst = 0, very_high = 0, accel = 0, lock = 0, speed = 0, arm = 0, altitude = 0;
+        Coord from;
+        in >> f >> id >> kind >> from.X >> from.Y >> from.Z >> vx >> vy >> vz >> cx >> cy >> cz >>
+            variation >> rot >> vertical >> floater >> arcing >> inviso >> ranged >> airburst >> very_high >>
+            accel >> lock >> speed >> arm >> altitude;
+        ASSERT_TRUE(!in.fail() && f == "F") << lines[at - 1];
+        ++flights;
+        Process_Deferred_Deletion();
+        CombatCalls.Clear();
+        Frame = 0;
+        Rule->MissileROTVar = Hex(variation);
+        type->ROT = rot;
+        type->Vertical = vertical != 0;
+        type->Floater = floater != 0;
+        type->Arcing = arcing != 0;
+        type->Inviso = inviso != 0;
+        type->Ranged = ranged != 0;
+        type->Airburst = airburst != 0;
+        type->VeryHigh = very_high != 0;
+        type->Acceleration = accel;
+        type->CourseLockDuration = lock;
+        type->Arm = arm;
+        type->DetonationAltitude = altitude;
+        BulletClass* bullet = type->Create_Bullet(&At(cx, cy), nullptr, 100, Warhead, speed, false);
+        ASSERT_NE(bullet, nullptr);
+        bullet->ID = id;
+        ASSERT_TRUE(bullet->Unlimbo(from, V(Hex(vx), Hex(vy), Hex(vz)))) << lines[at - 1];
+        if (kind == "lost") bullet->Target = nullptr;
+        bool failed = false;
+        for (int frame = 1; at < lines.size() && lines[at][0] == 'S'; ++frame) {
+            Frame = frame;
+            bullet->AI();
+            if (!failed && !Same_State(lines[at], *bullet)) {
+                failed = true;
+                if (++failures <= 5)
+                    ADD_FAILURE() << lines[at - frame] << "\nframe " << frame << "\nmodel  " << lines[at]
+                                  << "\nengine " << State(*bullet);
+            }
+            ++at;
+            if (!bullet->IsAlive) break;
+        }
+        // An engine bullet that ended early leaves the model's further steps behind.
+        bool early = false;
+        while (at < lines.size() && lines[at][0] == 'S') {
+            early = true;
+            ++at;
+        }
+        if (early && !failed) {
+            failed = true;
+            if (++failures <= 5) ADD_FAILURE() << "ended early: " << lines[at - 1];
+        }
+        ASSERT_LT(at, lines.size());
+        std::string const& end = lines[at++];
+        std::string seen = bullet->IsAlive ? "L" : "V";
+        for (int i = 0; i < CombatCalls.Count(); ++i) {
+            if (std::strcmp(CombatCalls[i].Call, "Explosion_Damage") != 0) continue;
+            Coord const p = CombatCalls[i].Where;
+            seen = "D " + std::to_string(p.X) + " " + std::to_string(p.Y) + " " + std::to_string(p.Z);
+            break;
+        }
+        if (end[0] == 'V' && bullet->IsAlive) {
+            // Gone off the map on the frame after the model's last step.
+            Frame += 1;
+            bullet->AI();
+            seen = bullet->IsAlive ? "L" : "V";
+        }
+        if (!failed && seen != end && ++failures <= 5)
+            ADD_FAILURE() << lines[at - 1] << "\nmodel end " << end << "\nengine end " << seen;
+        if (bullet->IsAlive) delete bullet;
+    }
+    EXPECT_EQ(flights, 1000);
+    EXPECT_EQ(failures, 0);
 }
 
 } // namespace flight_test
