@@ -61,7 +61,8 @@ BulletClass::BulletClass()
 BulletClass::BulletClass(NoInitClass const& noinit) : ObjectClass(noinit), Fuse(noinit) {}
 
 BulletClass::~BulletClass() {
-    Detach_This_From_All(this, true);
+    // Delete_Me told everyone already, before the deferred deletion came here.
+    if (IsAlive) Detach_This_From_All(this, true);
     AnimPtrTracker.Delete(this);
     // A dying bullet must not stay among the scaled ones, whose count thins the trailers.
     ScalableBullets.Delete(this);
@@ -213,7 +214,8 @@ void BulletClass::Detach(AbstractClass const* thing, bool all) {
     if (gone == static_cast<void const*>(WeaponType)) WeaponType = nullptr;
     if (gone == static_cast<void const*>(NukeAnim)) NukeAnim = nullptr;
     if (thing == Target) Target = Cell_Under(thing);
-    if (all && thing->Fetch_RTTI() == RTTI_BULLET) {
+    // Every dying object passes by every bullet: the kind is asked only while scaled bullets live.
+    if (all && ScalableBullets.Count() > 0 && thing->Fetch_RTTI() == RTTI_BULLET) {
         ScalableBullets.Delete(static_cast<BulletClass*>(const_cast<AbstractClass*>(thing)));
     }
 }
@@ -594,11 +596,12 @@ void BulletClass::AI() {
         double const variation = Rule != nullptr ? Rule->MissileROTVar : 0.0;
         double const phase = double((ID + Frame) % 15) / 15.0 * (2 * 3.141592653589793);
         int rot = fastmath::Trunc32(Type->ROT * (1.0 + variation + variation * fastmath::sin(phase)));
-        if (Distance_Of(Center_Coord(), aim) < 256) rot = fastmath::Trunc32(rot * 1.5);
+        // The bullet's centre is its position: one distance serves the boost and the closing rate.
+        int const old_distance = fastmath::Trunc32(Length_Of(old, aim));
+        if (old_distance < 256) rot = fastmath::Trunc32(rot * 1.5);
         rot &= 0xFF;
         DirType const turn{static_cast<unsigned short>(IsCourseLocked ? 0 : (rot * 256) & 0xFFFF), 0};
 
-        int const old_distance = fastmath::Trunc32(Length_Of(old, aim));
         bool const to_aircraft = Target != nullptr && Target->Fetch_RTTI() == RTTI_AIRCRAFT;
         int const left = Projectile_Motion(next, Velocity, aim, turn, to_aircraft, Type->Airburst,
                                            Type->VeryHigh, Type->Level);
