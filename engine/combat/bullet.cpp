@@ -12,6 +12,7 @@
 #include "combat/capturemanager.h"
 #include "combat/combat.h"
 #include "combat/parasite.h"
+#include "combat/radsite.h"
 #include "combat/temporal.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
@@ -819,9 +820,28 @@ void BulletClass::NukeMaker() {
     if (!bullet->Unlimbo(start, down)) bullet->Delete_Me();
 }
 
+void BulletClass::ApplyRadiationToCell(Cell const& cell, int spread, int level) {
+    CellClass& here = Map[cell];
+    RadSiteClass* site = here.Get_Rad_Site();
+    if (site != nullptr) {
+        site->Add(level);
+        return;
+    }
+    site = new RadSiteClass;
+    site->SetBaseCell(&cell);
+    site->SetSpread(spread);
+    site->SetRadLevel(level);
+    site->Activate();
+    here.Set_Rad_Site(site);
+}
+
 void BulletClass::Detonate(Coord const& at) {
     if (Type == nullptr) return;
     WarheadTypeClass const* warhead = Warhead;
+    if (WeaponType != nullptr && WeaponType->RadLevel > 0) {
+        float const spread = WeaponType->Warhead != nullptr ? WeaponType->Warhead->CellSpread : 0.0f;
+        ApplyRadiationToCell(Cell_Of(at), int(spread), WeaponType->RadLevel);
+    }
     bool nullified = false;
     bool hit = false;
     TechnoClass* const target_techno =

@@ -69,6 +69,8 @@ public:
     void Shrapnel();
     // The payload weapon falls on the target's cell from the firing projectile's height.
     void NukeMaker();
+    // Adds to the cell's radiation site, or starts one there.
+    static void ApplyRadiationToCell(Cell const& cell, int spread, int level);
     // After a load: pointers of the wrong kind go, and a bullet without its type is deleted.
     static void Post_Load_Game();
 
