@@ -37,6 +37,8 @@
 #include "rules/techtype.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
+#include "units/airstrike.h"
+#include "units/infantry.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
 #include "winerror.h"
@@ -863,6 +865,11 @@ void BulletClass::Detonate(Coord const& at) {
 #else
         BombList.Plant(Owner, target_techno);
 #endif
+    } else if (warhead->ElectricAssault) {
+        if (Target != nullptr && Target->Fetch_RTTI() == RTTI_BUILDING && Owner != nullptr &&
+            Owner->Fetch_RTTI() == RTTI_INFANTRY) {
+            static_cast<BuildingClass*>(Target)->Rotate_Overpowerer(static_cast<InfantryClass*>(Owner));
+        }
     } else if (warhead->Parasite) {
         if (Owner != nullptr && Owner->Is_Foot_Kind()) {
             FootClass* owner = static_cast<FootClass*>(Owner);
@@ -873,6 +880,18 @@ void BulletClass::Detonate(Coord const& at) {
     } else if (warhead->Temporal) {
         if (Owner != nullptr && Target != nullptr && Owner->Temporal != nullptr)
             Owner->Temporal->Fire(target_techno);
+#if TV2_EDITION_QM
+    } else if (warhead->IsLocomotor) {
+        // The imposed locomotor comes with the techno objects' locomotor links; the hit does no
+        // area damage meanwhile.
+    } else if (warhead->Airstrike) {
+        if (Owner != nullptr && Owner->Airstrike != nullptr && target_techno != nullptr &&
+            Owner->Airstrike->Can_Start_Mission(target_techno)) {
+            Owner->Airstrike->StartMission(target_techno);
+        }
+    } else if (warhead->DirectRocker && Target != nullptr && Target->Fetch_RTTI() == RTTI_UNIT) {
+        // The push comes with the techno objects' rocking; the hit does no area damage meanwhile.
+#endif
     } else if (warhead->BombDisarm) {
         if (Target != nullptr && Target->Is_Object_Kind()) {
             BombClass* bomb = static_cast<ObjectClass*>(Target)->AttachedBomb;

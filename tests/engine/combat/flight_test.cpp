@@ -597,6 +597,36 @@ TEST_F(FlightWorld, ShrapnelCountsFallWithTheFirersDistance) {
     At(20, 20).OccupierPtr = nullptr;
 }
 
+TEST_F(FlightWorld, AWarheadsOwnEffectReplacesTheAreaDamageButNotTheAnimation) {
+    BulletTypeClass* shell = Type("TESTSPECIAL");
+    struct Case {
+        char const* Name;
+        bool WarheadTypeClass::*Flag;
+    } const cases[] = {
+        {"mind control", &WarheadTypeClass::MindControl}, {"parasite", &WarheadTypeClass::Parasite},
+        {"temporal", &WarheadTypeClass::Temporal},        {"bomb disarm", &WarheadTypeClass::BombDisarm},
+        {"disguise", &WarheadTypeClass::MakesDisguise},   {"nuclear payload", &WarheadTypeClass::NukeMaker},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CombatCalls.Clear();
+        Warhead->*c.Flag = true;
+        BulletClass* bullet =
+            Launch(shell, &At(22, 22), Coord(22 * 256 + 128, 22 * 256 + 128, 0), V(0, 0, 0));
+        ASSERT_NE(bullet, nullptr);
+        testing::internal::CaptureStderr();
+        bullet->Detonate(bullet->Location);
+        std::string const log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Calls("Explosion_Damage"), 0);
+        EXPECT_EQ(Calls("Combat_Anim"), 1);
+        if (c.Flag == &WarheadTypeClass::NukeMaker) {
+            // No payload weapon in these rules: said once, and nothing falls.
+            EXPECT_NE(log.find("no weapon \"NukePayload\""), std::string::npos) << log;
+        }
+        Warhead->*c.Flag = false;
+    }
+}
+
 // ---- Saved bullets ----
 
 TEST_F(FlightWorld, ALoadedBulletKeepsItsFlightInBoundsAndGoesWithoutItsType) {
