@@ -212,7 +212,6 @@ struct Field {
         }
         Process_Deferred_Deletion();
         while (Bullets.Count() > 0) delete Bullets[Bullets.Count() - 1];
-        CombatCalls.Clear();
     }
 
     // The reference: the same records and the same maths in a plain loop.
@@ -284,7 +283,6 @@ struct Field {
             }
         }
         benchmark::DoNotOptimize(flights.data());
-        CombatCalls.Clear();
     }
 
     DWORD cookie = 0;

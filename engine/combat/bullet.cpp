@@ -906,10 +906,12 @@ void BulletClass::Detonate(Coord const& at) {
     }
     if (!special) {
         if (Type->ShrapnelWeapon != nullptr) Shrapnel();
-        Explosion_Damage(at, int((static_cast<long long>(Strength) * DamageMultiplier) >> 8), Owner, warhead,
-                         true, House_Of(Owner));
+        int const result =
+            Explosion_Damage(at, int((static_cast<long long>(Strength) * DamageMultiplier) >> 8), Owner,
+                             warhead, true, House_Of(Owner));
         if (!IsAlive) return;
-        // The damage's answer (nullified, something hit) comes with the area damage itself.
+        nullified = result == EXPLOSION_NULLIFIED;
+        hit = result == EXPLOSION_DAMAGED;
     }
 
     Coord point = at;
@@ -927,7 +929,13 @@ void BulletClass::Detonate(Coord const& at) {
         }
     }
     AnimTypeClass* anim = Combat_Anim(Strength, warhead, land, &Location);
-    if (IsBright && !nullified) Combat_Lighting(point, Strength, warhead);
+    if (IsBright && !nullified) {
+        unsigned const mask = warhead == nullptr ? 0u
+                                                 : unsigned(warhead->CLDisableRed) * 2 +
+                                                       unsigned(warhead->CLDisableGreen) * 4 +
+                                                       unsigned(warhead->CLDisableBlue) * 8;
+        Combat_Lighting(point, Strength, warhead, true, mask);
+    }
     if (nullified) {
         if (Rule != nullptr) Play_At(Rule->WeaponNullifyAnim, point);
         return;

@@ -11,6 +11,9 @@
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "com/com.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
+#include "effects/spotlight.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "map/cell.h"
@@ -70,6 +73,8 @@ World& The_World() {
         made.Hit->Inviso = true;
         made.Hit->FlakScatter = true;
         made.Warhead = new WarheadTypeClass("FUZZWH");
+        made.Warhead->CellSpread = 1.5f;
+        made.Warhead->AnimList.Add(AnimTypeClass::Find_Or_Make("FUZZBOOM"));
         made.Weapon = new WeaponTypeClass("FUZZWEAPON");
         made.Weapon->Projectile = made.Hit;
         made.Weapon->Warhead = made.Warhead;
@@ -130,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Process_Deferred_Deletion();
     while (Bullets.Count() > 0) delete Bullets[Bullets.Count() - 1];
-    CombatCalls.Clear();
+    while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+    while (SpotLights.Count() > 0) delete SpotLights[SpotLights.Count() - 1];
     Swizzler.Requests.Clear();
     Swizzler.Registrations.Clear();
     AnimPtrTracker.Clear();

@@ -1,6 +1,7 @@
 // Projectiles in flight and at their end: the fuse, the line walk for walls and cliffs, the shape
 // frame of a heading, an arcing shell's curve, instant hits, homing rockets, and what a detonation
-// asks of the blast (observed through the recorded blasts, CombatCalls).
+// does to the ground around it (seen by vehicles that keep their hits and by the animations and
+// flashes the blast leaves on the map).
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -21,6 +22,7 @@
 #include "com/com.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
+#include "game/logic.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "map/cell.h"
@@ -34,8 +36,13 @@
 #include "graphics/surface.h"
 #include "graphics/zbuffer.h"
 #include "display/tactical.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
+#include "effects/spotlight.h"
+#include "frontend/options.h"
 #include "save/register.h"
 #include "save/swizzle.h"
+#include "tests/engine/combat/recording_tree.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/shape_files.h"
@@ -51,7 +58,9 @@ TVelocity3D<double> V(double x, double y, double z) {
     return TVelocity3D<double>(x, y, z);
 }
 
-// A running scenario on a flat map, bullets made by the class factory, blasts recorded.
+// A running scenario on a flat map, bullets made by the class factory. The warhead shows one
+// animation and spreads no farther than its point, so a vehicle standing on the expected point
+// takes the blast there, at distance 0, and nowhere else.
 struct FlightWorld : RulesWorld {
     void SetUp() override {
         RulesWorld::SetUp();
@@ -63,18 +72,23 @@ struct FlightWorld : RulesWorld {
         Frame = 0;
         Rule->Gravity = 6;
         ASSERT_EQ(Register_Class_Factory<BulletClass>(CLSID_BulletClass, &cookie), S_OK);
-        CombatCalls.Clear();
         Warhead = new WarheadTypeClass("TESTHE");
+        Warhead->CellSpread = 0.0f;
+        Boom = AnimTypeClass::Find_Or_Make("DFLTBOOM");
+        Warhead->AnimList.Add(Boom);
+        Tank = UnitTypeClass::Find_Or_Make("DFLTTANK");
+        Own = House();
+        Clear_Blasts();
     }
     void TearDown() override {
         Process_Deferred_Deletion();
         while (Bullets.Count() > 0) delete Bullets[0];
+        Clear_Blasts();
         while (Units.Count() > 0) delete Units[0];
         for (HouseClass* house : made_houses) delete house;
         CoRevokeClassObject(cookie);
         Swizzler.Requests.Clear();
         Swizzler.Registrations.Clear();
-        CombatCalls.Clear();
         delete Scen;
         Scen = nullptr;
         GameActive = false;
@@ -108,17 +122,63 @@ struct FlightWorld : RulesWorld {
         return unit;
     }
 
-    int Calls(char const* name) const {
+    // A vehicle of our own that keeps its hits, standing at the point; over a bridge deck it stands
+    // on the deck.
+    tv2test::RecordingUnit* Victim(Coord const& at) {
+        auto* victim = new tv2test::RecordingUnit(Tank, Own, at, &hits);
+        // Off the map's diamond a vehicle would stand in the one invalid cell, out of every blast.
+        EXPECT_TRUE(Map.Is_Valid(victim->Here)) << victim->Here.X << "," << victim->Here.Y;
+        if (Map[victim->Here].Is_Bridge_Here() && at.Z > Map.Get_Height_GL(at) + BRIDGE_LEPTON_HEIGHT / 2) {
+            Map[victim->Here].Occupy_Up(victim, false);
+            Map[victim->Here].Occupy_Down(victim, true);
+            on_decks.push_back(victim);
+        }
+        victims.push_back(victim);
+        return victim;
+    }
+
+    // The hits the vehicle took straight on, each with its damage.
+    std::vector<tv2test::TreeHit> Direct_Hits(void const* victim) const {
+        std::vector<tv2test::TreeHit> direct;
+        for (tv2test::TreeHit const& hit : hits)
+            if (hit.Tree == victim && hit.Distance == 0) direct.push_back(hit);
+        return direct;
+    }
+
+    // The explosion animations on the map: each blast that showed itself.
+    int Blasts() const {
         int count = 0;
-        for (int i = 0; i < CombatCalls.Count(); ++i) count += std::strcmp(CombatCalls[i].Call, name) == 0;
+        for (int i = 0; i < Anims.Count(); ++i) count += Anims[i]->Type == Boom ? 1 : 0;
         return count;
+    }
+
+    void Clear_Blasts() {
+        for (tv2test::RecordingUnit* victim : victims) {
+            for (tv2test::RecordingUnit* deck : on_decks) {
+                if (deck != victim) continue;
+                Map[victim->Here].Occupy_Up(victim, true);
+                Map[victim->Here].Occupy_Down(victim, false);
+            }
+            delete victim;
+        }
+        victims.clear();
+        on_decks.clear();
+        hits.clear();
+        while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+        while (SpotLights.Count() > 0) delete SpotLights[SpotLights.Count() - 1];
     }
 
     CellClass& At(int x, int y) { return Map[Cell(short(x), short(y))]; }
 
     DWORD cookie = 0;
     WarheadTypeClass* Warhead = nullptr;
+    AnimTypeClass* Boom = nullptr;
+    UnitTypeClass* Tank = nullptr;
+    HouseClass* Own = nullptr;
     std::vector<HouseClass*> made_houses;
+    std::vector<tv2test::TreeHit> hits;
+    std::vector<tv2test::RecordingUnit*> victims;
+    std::vector<tv2test::RecordingUnit*> on_decks;
 };
 
 // ---- The fuse ----
@@ -284,6 +344,7 @@ TEST_F(FlightWorld, AnArcingShellFollowsItsCurveAndHitsTheTargetCell) {
     TVelocity3D<double> const velocity(DirType{0x3FFF, 0}, DirType{0x2BE8, 0}, 96.0);
     BulletClass* bullet = Launch(shell, &At(7, 5), Coord(640, 1408, 0), velocity);
     ASSERT_NE(bullet, nullptr);
+    tv2test::RecordingUnit* victim = Victim(Coord(1920, 1408, 0));
     // A launch on the ground starts one lepton above it.
     EXPECT_EQ(bullet->Location, Coord(640, 1408, 1));
     int const heights[] = {40, 73, 100, 121, 136, 145, 148, 145, 136, 121, 100, 73, 40, 1};
@@ -293,24 +354,40 @@ TEST_F(FlightWorld, AnArcingShellFollowsItsCurveAndHitsTheTargetCell) {
         SCOPED_TRACE(f);
         EXPECT_EQ(bullet->Location, Coord(640 + 84 * f, 1408, heights[f - 1]));
         EXPECT_TRUE(bullet->IsAlive);
-        EXPECT_EQ(CombatCalls.Count(), 0);
+        EXPECT_TRUE(hits.empty());
+        EXPECT_EQ(Blasts(), 0);
     }
     Frame = 14;
     bullet->AI();
     EXPECT_FALSE(bullet->IsAlive);
-    ASSERT_EQ(Calls("Explosion_Damage"), 1);
-    EXPECT_EQ(CombatCalls[0], (CombatCall{"Explosion_Damage", Coord(1920, 1408, 0), 100, Warhead}));
-    EXPECT_EQ(Calls("Combat_Anim"), 1);
-    EXPECT_EQ(Calls("Combat_Lighting"), 0);
+    // Straight on the vehicle at (1920, 1408, 0), with the full damage and the warhead.
+    std::vector<tv2test::TreeHit> const direct = Direct_Hits(victim);
+    ASSERT_EQ(direct.size(), 1u);
+    EXPECT_EQ(hits.size(), 1u);
+    EXPECT_EQ(direct[0].Damage, 100);
+    EXPECT_EQ(direct[0].Warhead, Warhead);
+    ASSERT_EQ(Blasts(), 1);
+    EXPECT_EQ(Anims[0]->Location.X, 1920);
+    EXPECT_EQ(Anims[0]->Location.Y, 1408);
+    // Not bright: no flash.
+    EXPECT_EQ(SpotLights.Count(), 0);
 }
 
 TEST_F(FlightWorld, AnInstantHitLandsAtItsPointOnItsFirstFrame) {
     BulletTypeClass* hit = Type("DINVISO");
     hit->Inviso = true;
+    Coord const aim = At(22, 22).As_Coord();
+    tv2test::RecordingUnit* victim = Victim(aim);
+    // Flashes show only where the detail and the frame rate allow them.
+    int const detail = Options.DetailLevel;
+    int const rate = FPSCounter::CurrentFrameRate;
+    int const minimum = Detail::MinFrameRate;
+    Options.DetailLevel = 2;
+    Detail::MinFrameRate = 15;
+    FPSCounter::CurrentFrameRate = 1000;
     BulletClass* bullet =
         Launch(hit, &At(22, 22), Coord(21 * 256, 21 * 256, 0), V(30, 0, 0), nullptr, 96, true);
     ASSERT_NE(bullet, nullptr);
-    Coord const aim = At(22, 22).As_Coord();
     EXPECT_EQ(bullet->Location.X, aim.X);
     EXPECT_EQ(bullet->Location.Y, aim.Y);
     EXPECT_EQ(bullet->Speed, 0);
@@ -318,15 +395,19 @@ TEST_F(FlightWorld, AnInstantHitLandsAtItsPointOnItsFirstFrame) {
     Frame = 1;
     bullet->AI();
     EXPECT_FALSE(bullet->IsAlive);
-    ASSERT_EQ(Calls("Explosion_Damage"), 1);
-    EXPECT_EQ(CombatCalls[0].Where, aim);
-    // The flash of an instant hit is scattered by up to 32 leptons around the point.
-    ASSERT_EQ(Calls("Combat_Lighting"), 1);
-    for (int i = 0; i < CombatCalls.Count(); ++i) {
-        if (std::strcmp(CombatCalls[i].Call, "Combat_Lighting") != 0) continue;
-        Coord const d = CombatCalls[i].Where - aim;
-        EXPECT_LE(d.X * d.X + d.Y * d.Y, 33 * 33);
-    }
+    Options.DetailLevel = detail;
+    Detail::MinFrameRate = minimum;
+    FPSCounter::CurrentFrameRate = rate;
+    // The damage lands on the aim point itself.
+    ASSERT_EQ(Direct_Hits(victim).size(), 1u);
+    EXPECT_EQ(hits.size(), 1u);
+    // The flash and the animation of an instant hit are scattered by up to 32 leptons around it.
+    ASSERT_EQ(SpotLights.Count(), 1);
+    Coord const d = SpotLights[0]->Location - aim;
+    EXPECT_LE(d.X * d.X + d.Y * d.Y, 33 * 33);
+    ASSERT_EQ(Blasts(), 1);
+    EXPECT_EQ(Anims[0]->Location.X, SpotLights[0]->Location.X);
+    EXPECT_EQ(Anims[0]->Location.Y, SpotLights[0]->Location.Y);
 }
 
 TEST_F(FlightWorld, AShotThatLeavesTheMapVanishesWithoutABlast) {
@@ -339,7 +420,8 @@ TEST_F(FlightWorld, AShotThatLeavesTheMapVanishesWithoutABlast) {
     Frame = 1;
     bullet->AI();
     EXPECT_FALSE(bullet->IsAlive);
-    EXPECT_EQ(CombatCalls.Count(), 0);
+    // No blast shows anywhere.
+    EXPECT_EQ(Blasts(), 0);
 }
 
 TEST_F(FlightWorld, ALaunchWithoutATargetIsRefused) {
@@ -372,7 +454,8 @@ TEST_F(FlightWorld, AShotThatPassesItsPointBlowsUpInPlaceOrOnTheTargetForAJumpJe
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.Name);
-        CombatCalls.Clear();
+        Clear_Blasts();
+        tv2test::RecordingUnit* victim = Victim(At(25, 22).As_Coord());
         UnitClass* firer = Unit(c.Firer, ours, Coord(5000, 5000, 0));
         // 200 leptons beside the point and 300 above it: nearest at X 6500, farther again at 6600.
         BulletClass* bullet = Launch(ranged, &At(25, 22), Coord(5500, 5960, 300), V(100, 0, 0), firer, 100);
@@ -389,8 +472,9 @@ TEST_F(FlightWorld, AShotThatPassesItsPointBlowsUpInPlaceOrOnTheTargetForAJumpJe
         EXPECT_FALSE(bullet->IsAlive);
         EXPECT_EQ(bullet->Location, c.End);
         // A straight shot that was not forced blows up at the point its fuse watched.
-        ASSERT_EQ(Calls("Explosion_Damage"), 1);
-        EXPECT_EQ(CombatCalls[0].Where, At(25, 22).As_Coord());
+        EXPECT_EQ(Direct_Hits(victim).size(), 1u);
+        EXPECT_EQ(hits.size(), 1u);
+        EXPECT_EQ(Blasts(), 1);
     }
 }
 
@@ -428,7 +512,7 @@ TEST_F(Homing, AFastRocketWithoutALockTimeIsReleasedAtOnceAndAZeroVelocityPoints
 }
 
 TEST_F(Homing, ARocketThatLostItsTargetBlowsUpAtTheSafetyAltitude) {
-    BulletClass* bullet = Launch(rocket, &At(30, 20), Coord(5000, 5000, 300), V(1, 0, 0), nullptr, 40);
+    BulletClass* bullet = Launch(rocket, &At(30, 24), Coord(6000, 6000, 300), V(1, 0, 0), nullptr, 40);
     ASSERT_NE(bullet, nullptr);
     bullet->Target = nullptr;
     int last_height = 300;
@@ -438,15 +522,27 @@ TEST_F(Homing, ARocketThatLostItsTargetBlowsUpAtTheSafetyAltitude) {
         last_height = bullet->Location.Z;
         if (bullet->IsAlive) {
             EXPECT_LT(last_height, 500) << Frame;
-            EXPECT_EQ(CombatCalls.Count(), 0) << Frame;
+            EXPECT_EQ(Blasts(), 0) << Frame;
         } else {
             EXPECT_LT(before, 500);
         }
     }
     EXPECT_FALSE(bullet->IsAlive);
     EXPECT_GE(last_height, 500);
-    ASSERT_EQ(Calls("Explosion_Damage"), 1);
-    EXPECT_EQ(CombatCalls[0].Where.Z, last_height);
+    // It blows up where it ended, in the air: a vehicle put there takes the blast straight on.
+    ASSERT_EQ(Blasts(), 1);
+    Coord const end = bullet->Location;
+    EXPECT_EQ(end.Z, last_height);
+    Process_Deferred_Deletion();
+    Clear_Blasts();
+    tv2test::RecordingUnit* victim = Victim(end);
+    BulletClass* again = Launch(rocket, &At(30, 24), Coord(6000, 6000, 300), V(1, 0, 0), nullptr, 40);
+    ASSERT_NE(again, nullptr);
+    again->Target = nullptr;
+    for (Frame = 1; Frame < 200 && again->IsAlive; ++Frame) again->AI();
+    EXPECT_EQ(again->Location, end);
+    EXPECT_EQ(Direct_Hits(victim).size(), 1u);
+    EXPECT_EQ(hits.size(), 1u);
 }
 
 TEST_F(Homing, ARocketThatNoLongerClosesInBlowsUpUnlessItBurstsInTheAirOrFliesHigh) {
@@ -460,7 +556,6 @@ TEST_F(Homing, ARocketThatNoLongerClosesInBlowsUpUnlessItBurstsInTheAirOrFliesHi
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.Name);
-        CombatCalls.Clear();
         rocket->Airburst = c.Airburst;
         rocket->VeryHigh = c.VeryHigh;
         // Flying south past a target far to the east: the distance hardly changes.
@@ -493,16 +588,19 @@ TEST_F(FlightWorld, AnAirBurstThrowsNineFragmentsDownOnItsCellAndTheEightAround)
     burst->Airburst = true;
     burst->Cluster = 4;
     burst->AirburstWeapon = weapon;
-    BulletClass* bullet = Launch(burst, &At(20, 20), Coord(20 * 256 + 128, 20 * 256 + 128, 600), V(0, 0, 0));
+    BulletClass* bullet = Launch(burst, &At(24, 24), Coord(24 * 256 + 128, 24 * 256 + 128, 600), V(0, 0, 0));
     ASSERT_NE(bullet, nullptr);
+    tv2test::RecordingUnit* victim = Victim(bullet->Location);
     int const before = Bullets.Count();
     bullet->Bullet_Explodes(false);
     // Once, whatever the cluster.
-    EXPECT_EQ(Calls("Explosion_Damage"), 1);
+    EXPECT_EQ(Direct_Hits(victim).size(), 1u);
+    EXPECT_EQ(hits.size(), 1u);
+    EXPECT_EQ(Blasts(), 1);
     ASSERT_EQ(Bullets.Count(), before + 9);
     for (int i = 0; i < 9; ++i) {
         BulletClass const* fragment = Bullets[before + i];
-        Cell const cell = i < 8 ? Adjacent_Cell(Cell(20, 20), FacingType(i)) : Cell(20, 20);
+        Cell const cell = i < 8 ? Adjacent_Cell(Cell(24, 24), FacingType(i)) : Cell(24, 24);
         SCOPED_TRACE(i);
         EXPECT_EQ(fragment->Type, fragment_type);
         EXPECT_EQ(fragment->Target, &At(cell.X, cell.Y));
@@ -521,7 +619,7 @@ TEST_F(FlightWorld, AClusterScattersItsBlastsWithTheScenarioGenerator) {
     BulletTypeClass* cluster = Type("TESTCLUSTER");
     cluster->Cluster = 3;
     cluster->Inaccurate = true;
-    BulletClass* bullet = Launch(cluster, &At(20, 20), Coord(5000, 5000, 0), V(0, 0, 0));
+    BulletClass* bullet = Launch(cluster, &At(25, 25), Coord(6500, 6500, 0), V(0, 0, 0));
     ASSERT_NE(bullet, nullptr);
     Random2Class const start = Scen->RandomNumber;
     Coord const at = bullet->Location;
@@ -533,18 +631,30 @@ TEST_F(FlightWorld, AClusterScattersItsBlastsWithTheScenarioGenerator) {
         int const spread = Scen->RandomNumber(256, 512);
         expected.push_back(Coord_Scatter(expected.back(), spread, false));
     }
-    std::vector<Coord> seen;
-    for (int i = 0; i < CombatCalls.Count(); ++i)
-        if (std::strcmp(CombatCalls[i].Call, "Explosion_Damage") == 0) seen.push_back(CombatCalls[i].Where);
-    ASSERT_EQ(seen.size(), expected.size());
-    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], expected[i]) << i;
-    EXPECT_NE(seen[1], seen[0]);
+    ASSERT_EQ(Blasts(), 3);
+    EXPECT_NE(expected[1], expected[0]);
+    // Again from the same draws, a vehicle on each expected point: each takes one blast straight on.
+    Clear_Blasts();
+    std::vector<tv2test::RecordingUnit*> on_points;
+    for (Coord const& point : expected) on_points.push_back(Victim(point));
+    Scen->RandomNumber = start;
+    bullet->Bullet_Explodes(true);
+    EXPECT_EQ(Blasts(), 3);
+    EXPECT_EQ(hits.size(), 3u);
+    for (size_t i = 0; i < on_points.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Direct_Hits(on_points[i]).size(), 1u);
+        EXPECT_EQ(Anims[int(i)]->Location.X, expected[i].X);
+        EXPECT_EQ(Anims[int(i)]->Location.Y, expected[i].Y);
+    }
 
     // No cluster and no air burst: the bullet vanishes without a blast.
-    CombatCalls.Clear();
+    Clear_Blasts();
+    Victim(at);
     cluster->Cluster = 0;
     bullet->Bullet_Explodes(true);
-    EXPECT_EQ(CombatCalls.Count(), 0);
+    EXPECT_TRUE(hits.empty());
+    EXPECT_EQ(Blasts(), 0);
 }
 
 TEST_F(FlightWorld, ShrapnelCountsFallWithTheFirersDistance) {
@@ -609,22 +719,118 @@ TEST_F(FlightWorld, AWarheadsOwnEffectReplacesTheAreaDamageButNotTheAnimation) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.Name);
-        CombatCalls.Clear();
+        Clear_Blasts();
         Warhead->*c.Flag = true;
         BulletClass* bullet =
             Launch(shell, &At(22, 22), Coord(22 * 256 + 128, 22 * 256 + 128, 0), V(0, 0, 0));
         ASSERT_NE(bullet, nullptr);
+        Victim(bullet->Location);
         testing::internal::CaptureStderr();
         bullet->Detonate(bullet->Location);
         std::string const log = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(Calls("Explosion_Damage"), 0);
-        EXPECT_EQ(Calls("Combat_Anim"), 1);
+        EXPECT_TRUE(hits.empty());
+        EXPECT_EQ(Blasts(), 1);
         if (c.Flag == &WarheadTypeClass::NukeMaker) {
             // No payload weapon in these rules: said once, and nothing falls.
             EXPECT_NE(log.find("no weapon \"NukePayload\""), std::string::npos) << log;
         }
         Warhead->*c.Flag = false;
     }
+}
+
+// A blast an iron curtain nullifies shows only the rules' nullify animation: no explosion
+// animation, no flash, no air-burst fragments; the same blast on an open vehicle shows them all.
+TEST_F(FlightWorld, ANullifiedBlastPlaysOnlyTheNullifyAnimation) {
+    AnimTypeClass* nullify = AnimTypeClass::Find_Or_Make("DFLTNULL");
+    Rule->WeaponNullifyAnim = nullify;
+    WeaponTypeClass* weapon = new WeaponTypeClass("TESTNULLWEAPON");
+    weapon->Projectile = Type("TESTNULLFRAGMENT");
+    weapon->Damage = 15;
+    weapon->Speed = 100;
+    weapon->Warhead = Warhead;
+    BulletTypeClass* burst = Type("TESTNULLBURST");
+    burst->Airburst = true;
+    burst->AirburstWeapon = weapon;
+    // A flash is asked for by the mask alone, whatever the detail level.
+    Warhead->CLDisableRed = true;
+    Coord const point(24 * 256 + 128, 24 * 256 + 128, 0);
+    struct Case {
+        char const* Name;
+        bool Curtained;
+        int Booms, Nullifies, Lights, Fragments;
+    } const cases[] = {
+        {"behind an iron curtain", true, 0, 1, 0, 0},
+        {"in the open", false, 1, 0, 1, 9},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Clear_Blasts();
+        tv2test::RecordingUnit* victim = Victim(point);
+        victim->Curtained = c.Curtained;
+        BulletClass* bullet = Launch(burst, &At(24, 24), point, V(0, 0, 0), nullptr, 96, true);
+        ASSERT_NE(bullet, nullptr);
+        int const before = Bullets.Count();
+        bullet->Detonate(point);
+        // The curtained vehicle still takes its hit: the curtain itself turns it away.
+        EXPECT_EQ(Direct_Hits(victim).size(), 1u);
+        EXPECT_EQ(Blasts(), c.Booms);
+        int nullifies = 0;
+        for (int i = 0; i < Anims.Count(); ++i) nullifies += Anims[i]->Type == nullify ? 1 : 0;
+        EXPECT_EQ(nullifies, c.Nullifies);
+        if (c.Nullifies == 1) {
+            EXPECT_EQ(Anims[0]->Location.X, point.X);
+            EXPECT_EQ(Anims[0]->Location.Y, point.Y);
+        }
+        ASSERT_EQ(SpotLights.Count(), c.Lights);
+        // Red is kept out of the flash.
+        if (c.Lights == 1) EXPECT_EQ(SpotLights[0]->Flags & 0xF, 2);
+        EXPECT_EQ(Bullets.Count() - before, c.Fragments);
+        while (Bullets.Count() > before) delete Bullets[Bullets.Count() - 1];
+        delete bullet;
+    }
+    Warhead->CLDisableRed = false;
+    Rule->WeaponNullifyAnim = nullptr;
+}
+
+// On water a blast splashes, unless it hit something and the cell's first occupier is a surface
+// ship: then it shows the warhead's own explosion.
+TEST_F(FlightWorld, ABlastThatHitsAShipOnWaterExplodesInsteadOfSplashing) {
+    AnimTypeClass* splash = AnimTypeClass::Find_Or_Make("DFLTSPLASH");
+    Rule->SplashList.Add(splash);
+    Warhead->Conventional = true;
+    UnitTypeClass* boat = UnitTypeClass::Find_Or_Make("DFLTBOAT");
+    boat->Naval = true;
+    UnitTypeClass* sub = UnitTypeClass::Find_Or_Make("DFLTSUB");
+    sub->Naval = true;
+    sub->Underwater = true;
+    At(24, 24).Land = LAND_WATER;
+    Coord const point(24 * 256 + 128, 24 * 256 + 128, 0);
+    struct Case {
+        char const* Name;
+        UnitTypeClass* Ship;
+        int Apart;
+        bool Splashes;
+    } const cases[] = {
+        {"a ship hit", boat, 0, false},
+        {"a ship in the cell but missed", boat, 20, true},
+        {"a submarine hit", sub, 0, true},
+    };
+    BulletTypeClass* shell = Type("TESTWATERSHELL");
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Clear_Blasts();
+        Tank = c.Ship;
+        tv2test::RecordingUnit* ship = Victim(Coord(point.X + c.Apart, point.Y, 0));
+        BulletClass* bullet = Launch(shell, &At(24, 24), point, V(0, 0, 0));
+        ASSERT_NE(bullet, nullptr);
+        bullet->Detonate(point);
+        EXPECT_EQ(Direct_Hits(ship).size(), c.Apart == 0 ? 1u : 0u);
+        ASSERT_EQ(Anims.Count(), 1);
+        EXPECT_EQ(Anims[0]->Type, c.Splashes ? splash : Boom);
+        delete bullet;
+    }
+    Rule->SplashList.Clear();
+    At(24, 24).Land = LAND_CLEAR;
 }
 
 // ---- Saved bullets ----
@@ -839,7 +1045,24 @@ TEST_F(FlightWorld, FlightsEqualTheModelOverSeededLaunches) {
         ASSERT_TRUE(!in.fail() && f == "F") << lines[at - 1];
         ++flights;
         Process_Deferred_Deletion();
-        CombatCalls.Clear();
+        Clear_Blasts();
+        // Where the model says the shot blows up. A vehicle waits there from the frame of the
+        // blast on (earlier, standing in the way, it would end the flight itself); in a cell off
+        // the map's diamond nothing can stand and only the animation shows the point.
+        size_t last = at;
+        while (last < lines.size() && lines[last][0] == 'S') ++last;
+        ASSERT_LT(last, lines.size());
+        std::string const expected_end = lines[last];
+        Coord blast = COORD_NONE;
+        if (expected_end[0] == 'D') {
+            std::istringstream point(expected_end.substr(1));
+            point >> blast.X >> blast.Y >> blast.Z;
+            ASSERT_FALSE(point.fail()) << expected_end;
+        }
+        bool const standable =
+            blast != COORD_NONE && Map.Is_Valid(Cell(short(blast.X / 256), short(blast.Y / 256)));
+        tv2test::RecordingUnit* victim = nullptr;
+        if (standable && last == at) victim = Victim(blast);
         Frame = 0;
         Rule->MissileROTVar = Hex(variation);
         type->ROT = rot;
@@ -862,6 +1085,7 @@ TEST_F(FlightWorld, FlightsEqualTheModelOverSeededLaunches) {
         bool failed = false;
         for (int frame = 1; at < lines.size() && lines[at][0] == 'S'; ++frame) {
             Frame = frame;
+            if (standable && victim == nullptr && at + 1 == last) victim = Victim(blast);
             bullet->AI();
             if (!failed && !Same_State(lines[at], *bullet)) {
                 failed = true;
@@ -885,11 +1109,21 @@ TEST_F(FlightWorld, FlightsEqualTheModelOverSeededLaunches) {
         ASSERT_LT(at, lines.size());
         std::string const& end = lines[at++];
         std::string seen = bullet->IsAlive ? "L" : "V";
-        for (int i = 0; i < CombatCalls.Count(); ++i) {
-            if (std::strcmp(CombatCalls[i].Call, "Explosion_Damage") != 0) continue;
-            Coord const p = CombatCalls[i].Where;
-            seen = "D " + std::to_string(p.X) + " " + std::to_string(p.Y) + " " + std::to_string(p.Z);
-            break;
+        if (Blasts() > 0) {
+            // Only a blast on the vehicle's very point reaches it.
+            Coord const shown = Anims[0]->Location;
+            Coord const off(shown.X - blast.X, shown.Y - blast.Y, 0);
+            // An instant hit shows its animation up to 32 leptons from the point.
+            int const reach = type->Inviso ? 33 * 33 : 0;
+            if (victim != nullptr && Direct_Hits(victim).size() == 1 && hits.size() == 1) {
+                seen = expected_end;
+            } else if (!standable && blast != COORD_NONE && Blasts() == 1 &&
+                       off.X * off.X + off.Y * off.Y <= reach) {
+                seen = expected_end;
+            } else {
+                seen = "D elsewhere, its animation at " + std::to_string(Anims[0]->Location.X) + " " +
+                       std::to_string(Anims[0]->Location.Y);
+            }
         }
         if (end[0] == 'V' && bullet->IsAlive) {
             // Gone off the map on the frame after the model's last step.
