@@ -6,7 +6,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
