@@ -65,7 +65,19 @@ public:
     void Draw_Voxel(Point2D const& pixel, TRect<int> const& clip) const;
     void Bullet_Explodes(bool forced);
     void Detonate(Coord const& coord);
+    // Fragments at the occupiers around the blast, then at random cells nearby.
+    void Shrapnel();
+    // The payload weapon falls on the target's cell from the firing projectile's height.
+    void NukeMaker();
+    // Adds to the cell's radiation site, or starts one there.
+    static void ApplyRadiationToCell(Cell const& cell, int spread, int level);
+    // After a load: pointers of the wrong kind go, and a bullet without its type is deleted.
+    static void Post_Load_Game();
 
+private:
+    void Bound_Loaded_Flight();
+
+public:
     BulletTypeClass const* Type;
     TechnoClass* Owner;
     // The firer's own business; the flight never reads it.
@@ -106,6 +118,10 @@ public:
 TV2_ORIGINAL_NAME(BulletClass, "BulletClass");
 
 extern GUID CLSID_BulletClass;
+
+// The heading of a velocity as a direction, not wrapped to 16 bits, and the nearest of 32 facings.
+int Bullet_Heading(TVelocity3D<double> const& velocity);
+int Bullet_Facing(TVelocity3D<double> const& velocity);
 
 // Half the rules' [AudioVisual] Gravity.
 double Get_Floater_Gravity();

@@ -10,6 +10,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/bullet.h"
 #include "combat/radsite.h"
 #include "effects/worldfx.h"
 #include "foundation/debugline.h"
@@ -444,6 +445,7 @@ void Post_Load_Game() {
     Search.Update_Map_Dimensions(Map.MapSize);
     IonStormClass::Apply_Secondary_Effect();
     AnimClass::Post_Load_Game();
+    BulletClass::Post_Load_Game();
     TerrainClass::Post_Load_Game();
     OverlayClass::Post_Load_Game();
     SmudgeClass::Post_Load_Game();
