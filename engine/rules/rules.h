@@ -105,11 +105,11 @@ struct RulesMemberOps {
     int (*Count)(void const* place);
     AbstractTypeClass const* (*Type_At)(void const* place, int index);
     // Lists only: the saved list record; Load is false when the record was cut short.
-    HRESULT (*Save)(void const* place, IStream* stream);
-    bool (*Load)(void* place, IStream* stream);
+    HRESULT (*Save)(void const* place, IStream* stream) = nullptr;
+    bool (*Load)(void* place, IStream* stream) = nullptr;
     // References and lists of them: hands every loaded reference of `object`, the rules object
     // whose image was just loaded, to the swizzle manager.
-    void (*Swizzle)(void const* object, void* place);
+    void (*Swizzle)(void const* object, void* place) = nullptr;
 };
 
 // One row of the member table.

@@ -98,8 +98,9 @@ struct Veils : ::testing::Test {
 
 TEST_F(Veils, ARevealRecomputesTheNeighboursEdgesInTheSameCall) {
     EXPECT_TRUE(Map.Map_Cell(Cell(40, 40), Own));
+    // Shrouded on all eight sides, a lone mapped cell is still drawn covered.
     int const alone = At(40, 40).ShroudFrame;
-    EXPECT_GE(alone, 0);
+    EXPECT_EQ(alone, -2);
     EXPECT_TRUE(Map.Map_Cell(Cell(41, 40), Own));
     // The first cell lost an edge to its new neighbour without being revealed again.
     EXPECT_NE(At(40, 40).ShroudFrame, alone);

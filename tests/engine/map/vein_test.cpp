@@ -412,6 +412,10 @@ struct Vein_Drawing : Vein_World {
         TacticalRect = TRect<int>(0, 0, SW, SH);
         surface.Fill(BACKGROUND);
         depth.Fill(0xFFFF);
+        // The map's start made buffers for the view this case puts up; the case draws into its own.
+        delete DepthBuffer;
+        delete AlphaBuffer;
+        AlphaBuffer = nullptr;
         DepthBuffer = &depth;
         saved_view = TacticalMap;
         TacticalMap = &view;
