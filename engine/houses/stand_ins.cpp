@@ -24,6 +24,23 @@ bool HouseClass::Is_Human_Player() const {
     return IsHuman;
 }
 
+#if TV2_EDITION_QM
+double HouseClass::Speed_Multiplier(TechnoTypeClass const*) const {
+    STAND_IN("HouseClass::Speed_Multiplier");
+    return 1.0;
+}
+#else
+float HouseClass::Speed_Multiplier(TechnoTypeClass const*) const {
+    STAND_IN("HouseClass::Speed_Multiplier");
+    return 1.0f;
+}
+#endif
+
+Cell HouseClass::Where_To_Go(FootClass const*) const {
+    STAND_IN("HouseClass::Where_To_Go");
+    return CELL_NONE;
+}
+
 int HouseClass::Available_Money() const {
     STAND_IN("HouseClass::Available_Money");
     return Balance;
