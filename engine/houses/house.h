@@ -247,6 +247,8 @@ public:
 // The answer the stand-in `HouseClass::Can_Build` gives (1: buildable, -1: no longer), for the
 // callers' tests until the houses' prerequisites exist.
 extern int HouseCanBuildAnswer;
+// The cell the stand-in of Where_To_Go names, for the tests of its callers.
+extern Cell HouseWhereToGo;
 
 extern GUID CLSID_HouseClass;
 

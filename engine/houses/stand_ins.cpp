@@ -36,9 +36,11 @@ float HouseClass::Speed_Multiplier(TechnoTypeClass const*) const {
 }
 #endif
 
+Cell HouseWhereToGo = CELL_NONE;
+
 Cell HouseClass::Where_To_Go(FootClass const*) const {
     STAND_IN("HouseClass::Where_To_Go");
-    return CELL_NONE;
+    return HouseWhereToGo;
 }
 
 int HouseClass::Available_Money() const {
