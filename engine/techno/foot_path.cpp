@@ -166,7 +166,7 @@ bool FootClass::Basic_Path(Cell destination, int index, int avoidance) {
     TechnoTypeClass const* type = Techno_Type_Class();
     bool const train = type != nullptr && type->IsTrain;
     int const distance = Lepton_Distance(Center_Coord(), target);
-    int const stray = Rule != nullptr ? Rule->CloseEnough : 0;
+    int const stray = Team != nullptr ? Team->Stray_Distance() : (Rule != nullptr ? Rule->CloseEnough : 0);
     MoveType const answer = Can_Enter_Cell(&Map[destination], FACING_NONE, -1, nullptr, true);
     if (type != nullptr && !train && (answer == MOVE_TEMP || answer == MOVE_NO)) {
         MZoneType const mzone = type->MovementZone;

@@ -13,6 +13,7 @@
 #include "map/tube.h"
 #include "rules/rules.h"
 #include "techno/foot.h"
+#include "triggers/tag.h"
 #include "tests/engine/locomotion/grid_foot.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "units/unittype.h"
@@ -440,7 +441,19 @@ TEST_F(FootPaths, AnOccupiedGoalIsKeptNearAndReplacedFarExceptForATrain) {
     while (steps < FootClass::PATH_LENGTH && far.Path[steps] != FACING_NONE) ++steps;
     EXPECT_EQ(Follow_Path(far.Get_Cell(), steps, far.Path), taken) << "the path leads to the substitute";
 
+    // A team member strays as far as its team allows, whatever the rules' close distance.
+    Rule->CloseEnough = 4000;
+    Rule->Stray = 512;
+    TeamClass team;
+    TypedFoot member(grid, type);
+    Place(member, 1, 1);
+    member.Team = &team;
+    ASSERT_TRUE(member.Basic_Path(goal, 0, 0));
+    EXPECT_NE(member.Destination, nullptr) << "replaced";
+    member.Team = nullptr;
+
     type->IsTrain = true;
+    Rule->CloseEnough = 512;
     TypedFoot train(grid, type);
     Place(train, 1, 1);
     train.Basic_Path(goal, 0, 0);
