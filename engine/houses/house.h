@@ -9,6 +9,7 @@
 #include "objects/abstract.h"
 
 class BuildingClass;
+class FootClass;
 class BuildingTypeClass;
 class HouseTypeClass;
 class ObjectClass;
@@ -93,6 +94,14 @@ public:
     bool Is_Human_Player() const;
     // The country's price factor for the type's kind; 1 without a country.
     float Cost_Multiplier(TechnoTypeClass const* type) const;
+    // The house's speed factor for the type; 1 until the houses' factors are carried.
+#if TV2_EDITION_QM
+    double Speed_Multiplier(TechnoTypeClass const* type) const;
+#else
+    float Speed_Multiplier(TechnoTypeClass const* type) const;
+#endif
+    // Where a computer player's object that found no path is sent; the none cell for nowhere.
+    Cell Where_To_Go(FootClass const* object) const;
 #if TV2_EDITION_QM
     // The house's own price factor for the type's kind.
     float Factory_Plant_Multiplier(TechnoTypeClass const* type) const;
@@ -238,6 +247,8 @@ public:
 // The answer the stand-in `HouseClass::Can_Build` gives (1: buildable, -1: no longer), for the
 // callers' tests until the houses' prerequisites exist.
 extern int HouseCanBuildAnswer;
+// The cell the stand-in of Where_To_Go names, for the tests of its callers.
+extern Cell HouseWhereToGo;
 
 extern GUID CLSID_HouseClass;
 

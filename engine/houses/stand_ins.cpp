@@ -24,6 +24,25 @@ bool HouseClass::Is_Human_Player() const {
     return IsHuman;
 }
 
+#if TV2_EDITION_QM
+double HouseClass::Speed_Multiplier(TechnoTypeClass const*) const {
+    STAND_IN("HouseClass::Speed_Multiplier");
+    return 1.0;
+}
+#else
+float HouseClass::Speed_Multiplier(TechnoTypeClass const*) const {
+    STAND_IN("HouseClass::Speed_Multiplier");
+    return 1.0f;
+}
+#endif
+
+Cell HouseWhereToGo = CELL_NONE;
+
+Cell HouseClass::Where_To_Go(FootClass const*) const {
+    STAND_IN("HouseClass::Where_To_Go");
+    return HouseWhereToGo;
+}
+
 int HouseClass::Available_Money() const {
     STAND_IN("HouseClass::Available_Money");
     return Balance;

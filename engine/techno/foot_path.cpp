@@ -21,7 +21,10 @@
 #include "map/tube.h"
 #include "rules/rules.h"
 #include "rules/techtype.h"
+#include "session/session.h"
+#include "triggers/tag.h"
 #include "techno/foot.h"
+#include "units/unit.h"
 
 namespace foot_path {
 
@@ -163,7 +166,7 @@ bool FootClass::Basic_Path(Cell destination, int index, int avoidance) {
     TechnoTypeClass const* type = Techno_Type_Class();
     bool const train = type != nullptr && type->IsTrain;
     int const distance = Lepton_Distance(Center_Coord(), target);
-    int const stray = Rule != nullptr ? Rule->CloseEnough : 0;
+    int const stray = Team != nullptr ? Team->Stray_Distance() : (Rule != nullptr ? Rule->CloseEnough : 0);
     MoveType const answer = Can_Enter_Cell(&Map[destination], FACING_NONE, -1, nullptr, true);
     if (type != nullptr && !train && (answer == MOVE_TEMP || answer == MOVE_NO)) {
         MZoneType const mzone = type->MovementZone;
@@ -211,6 +214,27 @@ bool FootClass::Basic_Path(Cell destination, int index, int avoidance) {
     Mark(MARK_DOWN);
     PathDelay = 0;
 
+    // The cars behind an engine line up behind its goal, against the way it arrives.
+    // Without a new record the buffer holds no way of arrival, so the cars are left as they are.
+    if (path != nullptr && Fetch_RTTI() == RTTI_UNIT && Path[0] != FACING_NONE) {
+        UnitClass* const engine = dynamic_cast<UnitClass*>(this);
+        if (engine != nullptr && engine->Follower != nullptr && !engine->IsFollower) {
+            int const at = std::clamp(path->Length - 2, 0, BUFFER - 1);
+            int const arrival = int(buffer[at]) & 7;
+            FacingType const back = FacingType((arrival + 4) & 7);
+            Cell cell = destination;
+            for (UnitClass* car = engine->Follower; car != nullptr && car != engine; car = car->Follower) {
+                cell = Adjacent_Cell(cell, back);
+                bool const heading =
+                    car->Destination != nullptr && Coord_To_Cell(car->Destination->Center_Coord()) == cell;
+                if (heading) continue;
+                car->QueueMission(MISSION_MOVE, false);
+                car->Assign_Destination(&Map[cell], true);
+                car->Basic_Path(cell, 0, 0);
+            }
+        }
+    }
+
     if (path != nullptr) {
         PathStartCell = Get_Cell();
         return true;
@@ -220,6 +244,12 @@ bool FootClass::Basic_Path(Cell destination, int index, int avoidance) {
     Cell const own = Get_Cell();
     bool const near = std::abs(own.X - destination.X) <= 1 && std::abs(own.Y - destination.Y) <= 1;
     if (near && (OnBridge || !Map[destination].Is_Bridge_Here())) return false;
+    if (Team != nullptr) {
+        // The team lets go of a member whose locomotor must not react meanwhile.
+        if (Locomotor) Locomotor->Lock();
+        Team->Remove(this, -1, false);
+        if (Locomotor) Locomotor->Unlock();
+    }
     Assign_Destination(nullptr, true);
     Assign_Target(nullptr);
     HouseClass* house = Owner_HouseClass();
@@ -227,6 +257,10 @@ bool FootClass::Basic_Path(Cell destination, int index, int avoidance) {
         QueueMission(MISSION_GUARD, false);
     } else {
         QueueMission(MISSION_GUARD_AREA, false);
+        if (house != nullptr && Session.Type != GAME_NORMAL) {
+            Cell const cell = house->Where_To_Go(this);
+            if (cell != CELL_NONE && Map.Is_Valid(cell)) Assign_Destination(&Map[cell], true);
+        }
     }
     return false;
 }
@@ -456,6 +490,70 @@ bool FootClass::ChronoWarpTo(Coord coord) {
     BeingChronoWarped = true;
     ChronoDestination = coord;
     Assign_Destination(&Map[cell], true);
+    return true;
+}
+#endif
+
+int FootClass::Current_Speed() const {
+    TechnoTypeClass const* const type = Techno_Type_Class();
+    HouseClass const* const house = Owner_HouseClass();
+    double const factor = house != nullptr ? double(house->Speed_Multiplier(type)) : 1.0;
+    int speed = fastmath::Trunc32(double(Get_Max_Speed()) * factor * SpeedMultiplier);
+    if (Has_Ability(ABILITY_FASTER) && Rule != nullptr) speed = fastmath::Trunc32(speed * Rule->VeteranSpeed);
+    speed = fastmath::Trunc32(speed * Speed);
+    if (Fetch_RTTI() == RTTI_UNIT) {
+        UnitClass const* const unit = dynamic_cast<UnitClass const*>(this);
+        if (unit != nullptr && unit->FlagHouse != -1) speed /= 2;
+    }
+    return speed;
+}
+
+#if TV2_EDITION_QM
+namespace foot_path {
+
+// Puts the objects taken out of a cell back where they stood; one that no longer fits is deleted.
+void Put_Back(DynamicVectorClass<TechnoClass*>& taken) {
+    for (int i = 0; i < taken.Count(); ++i) {
+        TechnoClass* const techno = taken[i];
+        if (!techno->Unlimbo(techno->Location, DirType{0, 0})) techno->Delete_Me();
+    }
+}
+
+} // namespace foot_path
+
+bool FootClass::ForceCreate(Coord& coord, unsigned facing) {
+    Cell const cell = Coord_To_Cell(coord);
+    CellClass* const where = Cell_Ptr(cell);
+    if (where == nullptr) return false;
+    DynamicVectorClass<TechnoClass*> taken;
+    for (ObjectClass* first = where->OccupierPtr; first != nullptr; first = where->OccupierPtr) {
+        if (!first->Is_Techno_Kind() || first->Fetch_RTTI() == RTTI_BUILDING) break;
+        TechnoClass* const techno = static_cast<TechnoClass*>(first);
+        techno->Limbo();
+        if (techno->IsInLimbo) taken.Add(techno);
+        // One that will not leave the cell stays its first occupier and ends the clearing.
+        if (where->OccupierPtr == first) break;
+    }
+    if (where->OccupierPtr != nullptr) {
+        Put_Back(taken);
+        return false;
+    }
+    DirType const dir{static_cast<unsigned short>(facing & 0xFFFF),
+                      static_cast<unsigned short>(facing >> 16)};
+    if (!Unlimbo(coord, dir)) {
+        Delete_Me();
+        Put_Back(taken);
+        return false;
+    }
+    for (int i = taken.Count() - 1; i >= 0; --i) {
+        TechnoClass* const techno = taken[i];
+        TechnoTypeClass const* const type = techno->Techno_Type_Class();
+        Cell const own = Coord_To_Cell(techno->Location);
+        Cell const near =
+            Map.Nearby_Location(own, type != nullptr ? type->SpeedType : SPEED_FOOT, -1, MZONE_NORMAL, false,
+                                Point2D{1, 1}, false, false, false, false, CELL_NONE, false, false);
+        if (near == CELL_NONE || !techno->Unlimbo(Cell_Centre(near), DirType{0, 0})) techno->Delete_Me();
+    }
     return true;
 }
 #endif

@@ -187,11 +187,6 @@ bool TechnoClass::Is_Voxel_Loaded() const {
     return false;
 }
 
-bool TechnoClass::Is_Ready_To_Move() const {
-    NOT_CARRIED("TechnoClass::Is_Ready_To_Move");
-    return false;
-}
-
 bool TechnoClass::Is_Ready_To_Cloak() const {
     NOT_CARRIED("TechnoClass::Is_Ready_To_Cloak");
     return false;
@@ -220,11 +215,6 @@ int TechnoClass::Risk() const {
 DirType TechnoClass::Barrel_Pitch(AbstractClass*) const {
     NOT_CARRIED("TechnoClass::Barrel_Pitch");
     return DirType{0, 0};
-}
-
-bool TechnoClass::Is_In_Same_Zone(Coord const&) const {
-    NOT_CARRIED("TechnoClass::Is_In_Same_Zone");
-    return false;
 }
 
 int TechnoClass::How_Many_Survivors() const {
@@ -1099,13 +1089,6 @@ bool FootClass::Enter_Idle_Mode(bool initial, bool resume_path) {
     return TechnoClass::Enter_Idle_Mode(initial, resume_path);
 }
 
-#if TV2_EDITION_QM
-bool FootClass::ForceCreate(Coord& coord, unsigned facing) {
-    NOT_CARRIED("FootClass::ForceCreate");
-    return TechnoClass::ForceCreate(coord, facing);
-}
-
-#endif
 MissionType FootClass::RespondMegaEventMission(EventClass const* event) {
     NOT_CARRIED("FootClass::RespondMegaEventMission");
     return TechnoClass::RespondMegaEventMission(event);
@@ -1204,11 +1187,6 @@ BuildingClass* FootClass::FindCloserDockBuilding(BuildingTypeClass*, unsigned, u
 BuildingClass* FootClass::FindNearestDockBuilding(BuildingTypeClass*, unsigned, unsigned) const {
     NOT_CARRIED("FootClass::FindNearestDockBuilding");
     return nullptr;
-}
-
-int FootClass::Current_Speed() const {
-    NOT_CARRIED("FootClass::Current_Speed");
-    return 0;
 }
 
 #if TV2_EDITION_QM

@@ -732,6 +732,20 @@ bool TechnoClass::Is_In_Same_Zone_As(ObjectClass const*) const {
     return true;
 }
 
+bool TechnoClass::Is_In_Same_Zone(Coord const& coord) const {
+    TechnoTypeClass const* const type = Techno_Type_Class();
+    if (type == nullptr || type->MovementZone == MZONE_NONE || coord == COORD_NONE) return true;
+    Coord const from = Destination_Coord(nullptr);
+    Cell const start(short(from.X / 256), short(from.Y / 256));
+    Cell const cell(short(coord.X / 256), short(coord.Y / 256));
+    return Map.Is_Same_Cell_Zone(start, cell, type->MovementZone, Is_Moving_Onto_Bridge(nullptr),
+                                 Map[cell].Is_Bridge_Here(), Is_Allowed_To_Leave_Map());
+}
+
+bool TechnoClass::Is_Ready_To_Move() const {
+    return true;
+}
+
 bool TechnoClass::Is_Allowed_To_Leave_Map() const {
     return false;
 }

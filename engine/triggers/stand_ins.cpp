@@ -1,6 +1,8 @@
 // Stand-ins of the triggers and teams until their subsystem is built: no trigger fires and no
 // team exists.
 #include "foundation/standin.h"
+#include "foundation/globals.h"
+#include "rules/rules.h"
 #include "triggers/tag.h"
 #include "triggers/tagtype.h"
 
@@ -45,6 +47,12 @@ bool TeamClass::Remove(FootClass* member, int, bool) {
     STAND_IN("TeamClass::Remove");
     TeamRemoveCalls.Add(member);
     return false;
+}
+
+// No script runs, so the relaxed stray of the script's gathering steps never applies.
+int TeamClass::Stray_Distance() const {
+    STAND_IN("TeamClass::Stray_Distance");
+    return Rule != nullptr ? Rule->Stray : 0;
 }
 
 void TagClass::Init_All() {

@@ -44,6 +44,8 @@ public:
     void AI();
     // Takes a member out of the team; `type` -1 lets it go whatever its task.
     bool Remove(FootClass* member, int type = -1, bool enter_idle = false);
+    // How far, in leptons, a member may stray from the team.
+    int Stray_Distance() const;
     int Fetch_ID() const { return ID; }
 
     int ID = 0;

@@ -529,3 +529,101 @@ TEST_F(PathFinder, CrossingPlannedPathsLeaveTheirCrossingUnmarked) {
 }
 
 } // namespace astar_test
+
+namespace astar_test {
+
+// A grid foot with a type, a kind and a say on leaving the map.
+class KindFoot : public GridFoot {
+public:
+    KindFoot(Grid const& grid, UnitTypeClass* type, RTTIType kind = RTTI_UNIT)
+        : GridFoot(grid), Type(type), Kind(kind) {}
+    ObjectTypeClass const* Class_Of() const override { return Type; }
+    RTTIType Fetch_RTTI() const override { return Kind; }
+    bool Is_Allowed_To_Leave_Map() const override { return LeavesMap; }
+    UnitTypeClass* Type;
+    RTTIType Kind;
+    bool LeavesMap = false;
+};
+
+TEST_F(Corridors, JumpjetInfantryTakeTheInfantryCorridor) {
+    // Trees at x = 4 save a gap at the far row: vehicles go round, infantry pass. The object
+    // itself may enter every cell of the grid, so only the corridor tells the two apart.
+    Grid open(10, 10);
+    Build(open);
+    for (int y = 0; y < 9; ++y) {
+        Map.CellZones[Map.Get_Cell_Zone_Index(GridFoot::At(4, y))].Passability =
+            (unsigned char)PASSABILITY_TERRAIN_OBJECT;
+    }
+    Map.Compute_Zone_Connections();
+    Map.Zone_Reset();
+    Map.Reset_All_Subzones();
+    auto on_corridor = [](Cell const& cell) {
+        unsigned const subzone = unsigned(Map.CellSubzones[Map.Get_Cell_Zone_Index(cell)].Subzone[0]);
+        for (int i = 0; i < Search.CorridorCount[0]; ++i) {
+            if (Search.Corridor[0][i] == subzone) return true;
+        }
+        return false;
+    };
+    std::unique_ptr<UnitTypeClass> owned(new UnitTypeClass("CORRIDORHOPPER"));
+    UnitTypeClass* type = owned.get();
+    type->MovementZone = MZONE_NORMAL;
+    type->JumpJet = true;
+
+    KindFoot vehicle(open, type, RTTI_UNIT);
+    ASSERT_NE(Through(vehicle, 1, 4, 8, 4), nullptr);
+    EXPECT_EQ(Search.RegularSearches, 1);
+    EXPECT_FALSE(on_corridor(GridFoot::At(4, 4)));
+    EXPECT_TRUE(on_corridor(GridFoot::At(4, 9))) << "round through the gap";
+
+    KindFoot hopper(open, type, RTTI_INFANTRY);
+    PathStruct* path = Through(hopper, 1, 4, 8, 4);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(Search.RegularSearches, 1);
+    EXPECT_EQ(Facings_Of(path), std::vector<int>(7, E)) << "straight over the trees";
+    EXPECT_TRUE(on_corridor(GridFoot::At(4, 4)));
+
+    type->JumpJet = false;
+    ASSERT_NE(Through(hopper, 1, 4, 8, 4), nullptr);
+    EXPECT_FALSE(on_corridor(GridFoot::At(4, 4))) << "infantry without jump jets keep the type's zone";
+}
+
+TEST_F(Corridors, TrainsAndObjectsLeavingTheMapGetThePlainSearch) {
+    Grid grid(8, 8);
+    Build(grid);
+    std::unique_ptr<UnitTypeClass> owned(new UnitTypeClass("CORRIDORTRAIN"));
+    UnitTypeClass* type = owned.get();
+    type->MovementZone = MZONE_NORMAL;
+    KindFoot plain(grid, type);
+    // Facing east, so that a train's first step may go south-east.
+    plain.PrimaryFacing.Set(DirType{0x4000, 0});
+    // With the corridor the path is E, E, E, SE, SE; without it the cell search's own staircase.
+    PathStruct* path = Through(plain, 1, 1, 6, 3);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(Facings_Of(path), (std::vector<int>{E, E, E, SE, SE}));
+
+    type->IsTrain = true;
+    path = Through(plain, 1, 1, 6, 3);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(Facings_Of(path), (std::vector<int>{SE, SE, E, E, E}));
+    EXPECT_EQ(Search.RegularSearches, 1);
+    type->IsTrain = false;
+
+    plain.LeavesMap = true;
+    path = Through(plain, 1, 1, 6, 3);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(Facings_Of(path), (std::vector<int>{SE, SE, E, E, E}));
+    EXPECT_EQ(Search.RegularSearches, 1);
+
+    // Zones apart are not asked: the cell search runs and finds nothing.
+    Grid split(10, 10);
+    for (int y = 0; y < 10; ++y) split.Block(4, y);
+    Build(split);
+    KindFoot train(split, type);
+    train.PrimaryFacing.Set(DirType{0x4000, 0});
+    type->IsTrain = true;
+    EXPECT_EQ(Through(train, 1, 4, 8, 4), nullptr);
+    EXPECT_NE(Search.LastFail, AStarClass::FAIL_ZONES_APART);
+    EXPECT_EQ(Search.RegularSearches, 1);
+}
+
+} // namespace astar_test

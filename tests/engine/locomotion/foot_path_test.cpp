@@ -2,6 +2,7 @@
 // height tests, the navigation queue, the regrouping cell and where the object is heading.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "display/mouse.h"
@@ -12,6 +13,7 @@
 #include "map/tube.h"
 #include "rules/rules.h"
 #include "techno/foot.h"
+#include "triggers/tag.h"
 #include "tests/engine/locomotion/grid_foot.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "units/unittype.h"
@@ -390,5 +392,73 @@ TEST_F(FootPaths, TheJumpjetCellRecordMoves) {
     b.Jumpjet = nullptr;
 }
 #endif
+
+} // namespace foot_path_test
+
+namespace foot_path_test {
+
+// Zones and subzones of the whole map as clear ground, so that the walk estimate can answer.
+void Build_Clear_Zones() {
+    tv2test::Clear_Land();
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
+        record.Level = 0;
+        record.Passability = (unsigned char)PASSABILITY_CLEAR;
+    }
+    Map.Compute_Zone_Connections();
+    Map.Zone_Reset();
+    Map.Reset_All_Subzones();
+}
+
+TEST_F(FootPaths, AnOccupiedGoalIsKeptNearAndReplacedFarExceptForATrain) {
+    Build_Clear_Zones();
+    UnitTypeClass* type = new UnitTypeClass("PATHSTRAYER");
+    type->MovementZone = MZONE_NORMAL;
+    type->SpeedType = SPEED_TRACK;
+    Grid grid(16, 16);
+    grid.Block(10, 10, MOVE_TEMP);
+    Cell const goal = GridFoot::At(10, 10);
+    Map[goal].OccupationFlags = 0x20;
+
+    // 9 cells along the diagonal are 3,258 leptons, within a stray of 4,000.
+    Rule->CloseEnough = 4000;
+    TypedFoot near(grid, type);
+    Place(near, 1, 1);
+    near.Basic_Path(goal, 0, 0);
+    EXPECT_EQ(near.Destination, nullptr) << "kept";
+
+    Rule->CloseEnough = 512;
+    TypedFoot far(grid, type);
+    Place(far, 1, 1);
+    ASSERT_TRUE(far.Basic_Path(goal, 0, 0));
+    ASSERT_NE(far.Destination, nullptr);
+    Cell const taken = static_cast<CellClass*>(far.Destination)->CellID;
+    EXPECT_NE(taken, goal);
+    EXPECT_LE(std::abs(taken.X - goal.X), 1);
+    EXPECT_LE(std::abs(taken.Y - goal.Y), 1);
+    int steps = 0;
+    while (steps < FootClass::PATH_LENGTH && far.Path[steps] != FACING_NONE) ++steps;
+    EXPECT_EQ(Follow_Path(far.Get_Cell(), steps, far.Path), taken) << "the path leads to the substitute";
+
+    // A team member strays as far as its team allows, whatever the rules' close distance.
+    Rule->CloseEnough = 4000;
+    Rule->Stray = 512;
+    TeamClass team;
+    TypedFoot member(grid, type);
+    Place(member, 1, 1);
+    member.Team = &team;
+    ASSERT_TRUE(member.Basic_Path(goal, 0, 0));
+    EXPECT_NE(member.Destination, nullptr) << "replaced";
+    member.Team = nullptr;
+
+    type->IsTrain = true;
+    Rule->CloseEnough = 512;
+    TypedFoot train(grid, type);
+    Place(train, 1, 1);
+    train.Basic_Path(goal, 0, 0);
+    EXPECT_EQ(train.Destination, nullptr) << "a train never substitutes";
+    Map[goal].OccupationFlags = 0;
+}
 
 } // namespace foot_path_test

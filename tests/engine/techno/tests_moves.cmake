@@ -1,0 +1,2 @@
+# How fast a foot object goes, forced placement, an engine's cars and giving up a move.
+list(APPEND TEST_SOURCES foot_moves_test.cpp)
