@@ -109,8 +109,8 @@ struct TechnoMemberOps {
     int (*Size)(void const* place);
     void (*Empty)(void* place);
     // Lists: the count; lists of types also an entry. For whoever reads the lists row by row.
-    int (*Count)(void const* place);
-    AbstractTypeClass const* (*Type_At)(void const* place, int index);
+    int (*Count)(void const* place) = nullptr;
+    AbstractTypeClass const* (*Type_At)(void const* place, int index) = nullptr;
 };
 
 // One row of the member table, in reading order.

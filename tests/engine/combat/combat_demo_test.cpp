@@ -73,8 +73,9 @@ TEST_F(DemoCombat, TheWeaponsHoldTheirKeysInTheirUnits) {
     // The tank names the cannon; the rifle and the missile wait for a type that names them.
     ASSERT_GE(WeaponTypeClass::From_Name("DCANNON"), 0);
     for (char const* name : {"DRIFLE", "DMISSILE"}) {
-        if (WeaponTypeClass::From_Name(name) < 0)
+        if (WeaponTypeClass::From_Name(name) < 0) {
             ASSERT_TRUE(WeaponTypeClass::Find_Or_Make(name)->Read_INI(ini));
+        }
     }
     struct Case {
         char const* name;
@@ -98,7 +99,9 @@ TEST_F(DemoCombat, TheWeaponsHoldTheirKeysInTheirUnits) {
         EXPECT_EQ(weapon.Warhead, &Warhead(c.warhead));
         EXPECT_EQ(Anims(weapon.Anim), c.anim);
         // Only a projectile that turns keeps the speed read; the ballistic ones get theirs later.
-        if (std::string(c.name) == "DMISSILE") EXPECT_EQ(weapon.Speed, c.speed);
+        if (std::string(c.name) == "DMISSILE") {
+            EXPECT_EQ(weapon.Speed, c.speed);
+        }
     }
 }
 

@@ -782,7 +782,9 @@ TEST_F(FlightWorld, ANullifiedBlastPlaysOnlyTheNullifyAnimation) {
         }
         ASSERT_EQ(SpotLights.Count(), c.Lights);
         // Red is kept out of the flash.
-        if (c.Lights == 1) EXPECT_EQ(SpotLights[0]->Flags & 0xF, 2);
+        if (c.Lights == 1) {
+            EXPECT_EQ(SpotLights[0]->Flags & 0xF, 2);
+        }
         EXPECT_EQ(Bullets.Count() - before, c.Fragments);
         while (Bullets.Count() > before) delete Bullets[Bullets.Count() - 1];
         delete bullet;

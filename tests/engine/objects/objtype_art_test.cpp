@@ -550,7 +550,9 @@ TEST_F(ObjectTypeArt, ASavedTypeKeepsNamesAndKeysAndFetchesItsAlphaImageAgain) {
         tv2test::MemoryStream short_stream(Bytes(bytes.begin(), bytes.begin() + long(cut)));
         EXPECT_TRUE(FAILED(target.Load(&short_stream)));
         Expect_No_Pointers(target);
-        if (cut < image) EXPECT_EQ(target.AlphaImageData, nullptr);
+        if (cut < image) {
+            EXPECT_EQ(target.AlphaImageData, nullptr);
+        }
         if (HasFailure()) break;
     }
 }

@@ -54,7 +54,9 @@ inline std::vector<int> Model_Prices(int cost) {
     std::string text;
     char buffer[4096];
     while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
-    if (pipe != nullptr) EXPECT_EQ(pclose(pipe), 0);
+    if (pipe != nullptr) {
+        EXPECT_EQ(pclose(pipe), 0);
+    }
     std::istringstream words(text);
     std::vector<int> prices;
     for (int price = 0; words >> price;) prices.push_back(price);
