@@ -23,12 +23,18 @@
 #include "effects/animtype.h"
 #include "effects/ionstorm.h"
 #include "foundation/globals.h"
+#include "foundation/random.h"
 #include "game/scenario.h"
+#include "graphics/bsurface.h"
 #include "graphics/convert.h"
 #include "graphics/lightconvert.h"
+#include "graphics/motlib.h"
 #include "graphics/scheme.h"
 #include "graphics/shape.h"
 #include "graphics/surface.h"
+#include "graphics/voxdrsys.h"
+#include "graphics/voxel.h"
+#include "graphics/voxmat.h"
 #include "houses/house.h"
 #include "map/cell.h"
 #include "map/map.h"
@@ -840,6 +846,12 @@ void BulletClass::ApplyRadiationToCell(Cell const& cell, int spread, int level) 
 void BulletClass::Detonate(Coord const& at) {
     if (Type == nullptr) return;
     WarheadTypeClass const* warhead = Warhead;
+    if (warhead != nullptr) {
+        if (warhead->ShakeXlo != 0 || warhead->ShakeXhi != 0)
+            Map.ShakeX = NonCriticalRandomNumber(warhead->ShakeXlo, warhead->ShakeXhi);
+        if (warhead->ShakeYlo != 0 || warhead->ShakeYhi != 0)
+            Map.ShakeY = NonCriticalRandomNumber(warhead->ShakeYlo, warhead->ShakeYhi);
+    }
     if (WeaponType != nullptr && WeaponType->RadLevel > 0) {
         float const spread = WeaponType->Warhead != nullptr ? WeaponType->Warhead->CellSpread : 0.0f;
         ApplyRadiationToCell(Cell_Of(at), int(spread), WeaponType->RadLevel);
@@ -1010,7 +1022,8 @@ void BulletClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
 #endif
     if (Type->Inviso || IsWaitingForNukeAnim) return;
     if (Type->Voxel) {
-        Draw_Voxel(pixel, clip);
+        Draw_Voxel(Type->BodyVoxel, Bullet_Voxel_Matrix(Velocity), pixel, clip, 0, ShapeFlags_Type(0x800),
+                   1000);
         return;
     }
     ShapeSet const* shape = Get_Image_Data();
@@ -1041,4 +1054,48 @@ void BulletClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
     if (drawer == nullptr) return;
     Draw_Shape(surface, *drawer, shape, frame, pixel, clip, ShapeFlags_Type(0x2E00), nullptr,
                -Tactical::Z_Lepton_To_Pixel(Get_Height()) - 30);
+}
+
+Matrix3D Bullet_Voxel_Matrix(TVelocity3D<double> const& velocity) {
+    double const eleventh = 0.19634954084936207; // 11.25 degrees, one of 32 facings
+    double const horizontal = fastmath::sqrt(velocity.X * velocity.X + velocity.Y * velocity.Y);
+    unsigned const climb = unsigned(fastmath::Trunc32(
+        (fastmath::atan2(velocity.Z, horizontal) - 1.5707963267948966) * -10430.060040584269));
+    int const pitch = int((((climb >> 10) + 1) >> 1) & 31);
+    Matrix3D turn;
+    turn.Make_Identity();
+    turn.Rotate_Z(float(-(Bullet_Facing(velocity) - 8) * eleventh));
+    turn.Rotate_Y(float((pitch - 8) * eleventh));
+    return Get_Isometric_View_Matrix() * turn;
+}
+
+void BulletClass::Draw_Voxel(VoxelDataStruct const& voxel, Matrix3D const& matrix, Point2D const& pixel,
+                             TRect<int> const& clip, int frame, ShapeFlags_Type flags, int z) const {
+    VoxelLibrary* library = voxel.VoxelLibrary;
+    if (Type == nullptr || library == nullptr || library->LoadFailed || LogicalSurface == nullptr) return;
+    int const scheme = Type->Color;
+    if (scheme < 0 || scheme >= ColorSchemes.Count() || ColorSchemes[scheme] == nullptr ||
+        ColorSchemes[scheme]->Drawer == nullptr)
+        return;
+    ConvertClass& drawer = *ColorSchemes[scheme]->Drawer;
+    MotionLibrary const* motion = voxel.MotionLibrary;
+    if (motion != nullptr && motion->LoadFailed) motion = nullptr;
+    VoxelDrawSystem::Reset();
+    for (unsigned section = 0; section < library->SectionCount; ++section) {
+        Matrix3D placed = matrix;
+        Matrix3D const* moved = motion != nullptr ? motion->Get_Matrix(int(section), 0) : nullptr;
+        if (moved != nullptr) placed = matrix * *moved;
+        placed = VoxelCameraMatrix * placed;
+        VoxelDrawSystem::Precalculate_Light(library, int(section), frame, placed, VoxelLightSource);
+        VoxelDrawSystem::Prep_For_Object(library, int(section), frame, placed);
+    }
+    VoxelDrawSystem::RenderResult const rendered = VoxelDrawSystem::Render();
+    if (rendered.Rect.Width <= 0 || rendered.Rect.Height <= 0) return;
+    unsigned const chosen =
+        (unsigned(flags) & ~unsigned(SHAPE_FLAG_REMAP)) | (Type->Flat ? unsigned(SHAPE_FLAG_ZREAD) : 0u);
+    Blitter* blitter = drawer.Blitter_From_Flags(ShapeFlags_Type(chosen));
+    if (blitter == nullptr) return;
+    Blit_Block(*LogicalSurface, drawer, VoxelDrawSystem::Get_Surface(), rendered.Rect,
+               Point2D{pixel.X + rendered.Offset.X, pixel.Y + rendered.Offset.Y}, clip, nullptr, blitter, z,
+               Type->Flat ? ZGRADIENT_0 : ZGRADIENT_2);
 }

@@ -5,9 +5,13 @@
 #include "combat/trajectory.h"
 
 #include "combat/fuse.h"
+#include "foundation/matrix3d.h"
 #include "foundation/vector.h"
+#include "graphics/convert.h"
 #include "foundation/velocity.h"
 #include "objects/object.h"
+
+struct VoxelDataStruct;
 
 class AnimClass;
 class BulletTypeClass;
@@ -62,7 +66,10 @@ public:
     // The target becomes the cell under it.
     void LoseTarget();
     void InitScalable();
-    void Draw_Voxel(Point2D const& pixel, TRect<int> const& clip) const;
+    // Every section placed by the matrix (and its motion's frame 0), rendered and blitted at the
+    // point through the type's colour scheme.
+    void Draw_Voxel(VoxelDataStruct const& voxel, Matrix3D const& matrix, Point2D const& pixel,
+                    TRect<int> const& clip, int frame, ShapeFlags_Type flags, int z) const;
     void Bullet_Explodes(bool forced);
     void Detonate(Coord const& coord);
     // Fragments at the occupiers around the blast, then at random cells nearby.
@@ -122,6 +129,8 @@ extern GUID CLSID_BulletClass;
 // The heading of a velocity as a direction, not wrapped to 16 bits, and the nearest of 32 facings.
 int Bullet_Heading(TVelocity3D<double> const& velocity);
 int Bullet_Facing(TVelocity3D<double> const& velocity);
+// The view matrix of a voxel projectile turned to its heading and tilted to its climb.
+Matrix3D Bullet_Voxel_Matrix(TVelocity3D<double> const& velocity);
 
 // Half the rules' [AudioVisual] Gravity.
 double Get_Floater_Gravity();

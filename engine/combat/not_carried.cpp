@@ -20,12 +20,6 @@
 #include "combat/wave.h"
 #include "foundation/standin.h"
 
-// ---- Projectiles ----
-
-void BulletClass::Draw_Voxel(Point2D const&, TRect<int> const&) const {
-    NOT_CARRIED("BulletClass::Draw_Voxel");
-}
-
 // ---- Bouncing things ----
 
 void BounceClass::Init(Coord const&, double, double, double, Vector3 const&, double) {

@@ -34,6 +34,14 @@
 #include "graphics/shape.h"
 #include "graphics/surface.h"
 #include "graphics/zbuffer.h"
+#include "graphics/lightconvert.h"
+#include "graphics/scheme.h"
+#include "graphics/voxdrsys.h"
+#include "graphics/voxel.h"
+#include "graphics/voxmat.h"
+#include "files/ramfile.h"
+#include "foundation/random.h"
+#include "tests/fixtures/voxel_files.h"
 #include "display/tactical.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
@@ -977,6 +985,225 @@ TEST_F(BulletDrawing, AShellShowsItsFacingAndItsShadowBelowIt) {
     Draw_Both(bullet, Point2D{80, 60}, BRIDGE_LEPTON_HEIGHT, 100);
     EXPECT_EQ(Drawn(ours), 0);
     bullet.Type = nullptr;
+}
+
+// A voxel rocket: a bar nine voxels long down its X axis, the nose voxels white and the tail
+// voxels black in the drawer's palette, drawn unlit so each voxel keeps its own colour.
+struct RocketDrawing : BulletDrawing {
+    static constexpr int NOSE = 200, TAIL = 100, BODY = 150;
+
+    void SetUp() override {
+        BulletDrawing::SetUp();
+        for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i) rocket_palette[i] = RGBClass(128, 128, 128);
+        rocket_palette[NOSE] = RGBClass(250, 250, 250);
+        rocket_palette[TAIL] = RGBClass(10, 10, 10);
+        Init_Voxel_Matrices();
+        // Start-up sets the camera; the drawing goes through it.
+        saved_camera = VoxelCameraMatrix;
+        VoxelCameraMatrix.Make_Identity();
+        saved_lighting = VoxelDrawSystem::EnableLighting;
+        saved_depth = VoxelDrawSystem::EnableZBuffer;
+        VoxelDrawSystem::EnableLighting = 0;
+        VoxelDrawSystem::EnableZBuffer = 0;
+        fixtures::VoxelSection bar(9, 3, 3, 1);
+        for (int z = 0; z < 3; ++z)
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 9; ++x) bar.at(x, y, z) = x == 8 ? NOSE : x == 0 ? TAIL : BODY;
+        fixtures::VoxelModel model;
+        model.sections.push_back(bar);
+        bytes = fixtures::vxl_file(model);
+        RAMFileClass file(bytes.data(), int(bytes.size()));
+        rocket = Type("TESTROCKET");
+        rocket->Voxel = true;
+        rocket->BodyVoxel.VoxelLibrary = new VoxelLibrary(file, 0);
+        ASSERT_FALSE(rocket->BodyVoxel.VoxelLibrary->LoadFailed);
+        scheme = new ColorScheme;
+        scheme->Drawer =
+            new LightConvertClass(rocket_palette, rocket_palette, ours, 1000, 1000, 1000, false, nullptr, 1);
+        rocket->Color = ColorSchemes.ID(scheme);
+        ASSERT_GE(rocket->Color, 0);
+    }
+    void TearDown() override {
+        delete scheme;
+        VoxelCameraMatrix = saved_camera;
+        VoxelDrawSystem::EnableLighting = saved_lighting;
+        VoxelDrawSystem::EnableZBuffer = saved_depth;
+        VoxelDrawSystem::Reset();
+        BulletDrawing::TearDown();
+    }
+
+    // The same picture made by hand: the model turned by `facing` and tilted by `pitch`, in the
+    // 32 steps of the heading, through the isometric view, rendered and blitted at the point.
+    void Draw_Reference(int facing, int pitch, Point2D const& at, bool flat) {
+        theirs.Fill(BACKGROUND);
+        their_depth.Fill(0xFFFF);
+        DepthBuffer = &their_depth;
+        Matrix3D turn;
+        turn.Make_Identity();
+        turn.Rotate_Z(float(-(facing - 8) * 3.141592653589793 / 16));
+        turn.Rotate_Y(float((pitch - 8) * 3.141592653589793 / 16));
+        Matrix3D const placed = IsometricViewMatrix * turn;
+        VoxelDrawSystem::Reset();
+        VoxelDrawSystem::Prep_For_Object(rocket->BodyVoxel.VoxelLibrary, 0, 0, placed);
+        VoxelDrawSystem::RenderResult const r = VoxelDrawSystem::Render();
+        Blitter* blitter = scheme->Drawer->Blitter_From_Flags(ShapeFlags_Type(flat ? 0x2800 : 0x800));
+        ASSERT_NE(blitter, nullptr);
+        Blit_Block(theirs, *scheme->Drawer, VoxelDrawSystem::Get_Surface(), r.Rect,
+                   Point2D{at.X + r.Offset.X, at.Y + r.Offset.Y}, theirs.Get_Rect(), nullptr, blitter, 1000,
+                   flat ? ZGRADIENT_0 : ZGRADIENT_2);
+    }
+    void Draw_Ours(BulletClass& bullet, Point2D const& at) {
+        ours.Fill(BACKGROUND);
+        our_depth.Fill(0xFFFF);
+        LogicalSurface = &ours;
+        DepthBuffer = &our_depth;
+        bullet.Draw_It(at, ours.Get_Rect());
+    }
+
+    struct Spot {
+        double X = 0, Y = 0;
+        int Count = 0;
+    };
+    // The pixel the scheme's drawer makes of one palette index.
+    int Pixel_Of(int index) {
+        BSurface one_index(1, 1, 1);
+        one_index.Fill(index);
+        BSurface pixel(1, 1, 2);
+        pixel.Fill(BACKGROUND);
+        Blit_Block(pixel, *scheme->Drawer, one_index, one_index.Get_Rect(), Point2D{0, 0}, pixel.Get_Rect());
+        return pixel.Get_Pixel({0, 0});
+    }
+    // The middle of the nose's or the tail's pixels.
+    Spot Middle(bool nose) {
+        int const wanted = Pixel_Of(nose ? NOSE : TAIL);
+        Spot spot;
+        for (int y = 0; y < SH; ++y)
+            for (int x = 0; x < SW; ++x) {
+                if (ours.Get_Pixel({x, y}) == wanted) spot.X += x, spot.Y += y, ++spot.Count;
+            }
+        if (spot.Count > 0) spot.X /= spot.Count, spot.Y /= spot.Count;
+        return spot;
+    }
+
+    PaletteClass rocket_palette;
+    std::vector<uint8_t> bytes;
+    BulletTypeClass* rocket = nullptr;
+    ColorScheme* scheme = nullptr;
+    Matrix3D saved_camera;
+    int saved_lighting = 0;
+    int saved_depth = 0;
+};
+
+TEST_F(RocketDrawing, ARocketPointsItsNoseAlongItsFlightOnTheScreen) {
+    BulletClass bullet;
+    bullet.Type = rocket;
+    bullet.Location = Coord(22 * 256 + 128, 22 * 256 + 128, 200);
+    // On the screen the map's X runs right and down, its Y left and down, height straight up.
+    struct Case {
+        char const* Name;
+        double X, Y, Z;
+        int Right, Down; // the sign of the nose's offset from the tail on the screen
+    } const cases[] = {
+        {"east", 1, 0, 0, 1, 1},   {"west", -1, 0, 0, -1, -1},      {"north", 0, -1, 0, 1, -1},
+        {"south", 0, 1, 0, -1, 1}, {"straight up", 0, 0, 1, 0, -1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bullet.Velocity = V(c.X, c.Y, c.Z);
+        Draw_Ours(bullet, Point2D{80, 100});
+        Spot const nose = Middle(true), tail = Middle(false);
+        ASSERT_GT(nose.Count, 0);
+        ASSERT_GT(tail.Count, 0);
+        double const dx = nose.X - tail.X, dy = nose.Y - tail.Y;
+        if (c.Right == 0) {
+            EXPECT_LE(std::fabs(dx), 1.0);
+        } else {
+            EXPECT_GT(dx * c.Right, 2.0) << dx;
+        }
+        EXPECT_GT(dy * c.Down, 1.0) << dy;
+    }
+    bullet.Type = nullptr;
+}
+
+TEST_F(RocketDrawing, ARocketIsTheModelTurnedToItsFacingAndPitchInTheIsometricView) {
+    BulletClass bullet;
+    bullet.Type = rocket;
+    bullet.Location = Coord(22 * 256 + 128, 22 * 256 + 128, 200);
+    // Facing and pitch by hand: (100, -100) is facing 4; a climb of 45 degrees is pitch 4, level 8,
+    // straight up 0.
+    struct Case {
+        double X, Y, Z;
+        int Facing, Pitch;
+        bool Flat;
+    } const cases[] = {
+        {1, 0, 0, 8, 8, false}, {100, -100, 0, 4, 8, false}, {0, 1, 1, 16, 4, false},
+        {0, 0, 1, 8, 0, false}, {-1, 0, 0, 24, 8, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.X << "," << c.Y << "," << c.Z << (c.Flat ? " flat" : ""));
+        rocket->Flat = c.Flat;
+        bullet.Velocity = V(c.X, c.Y, c.Z);
+        Draw_Ours(bullet, Point2D{70, 90});
+        Draw_Reference(c.Facing, c.Pitch, Point2D{70, 90}, c.Flat);
+        EXPECT_GT(Drawn(ours), 20);
+        EXPECT_TRUE(Same());
+    }
+    rocket->Flat = false;
+    // Without a colour scheme to draw through, or without its model, nothing is drawn.
+    int const colour = rocket->Color;
+    rocket->Color = ColorSchemes.Count();
+    Draw_Ours(bullet, Point2D{70, 90});
+    EXPECT_EQ(Drawn(ours), 0);
+    rocket->Color = colour;
+    VoxelLibrary* model = rocket->BodyVoxel.VoxelLibrary;
+    rocket->BodyVoxel.VoxelLibrary = nullptr;
+    Draw_Ours(bullet, Point2D{70, 90});
+    EXPECT_EQ(Drawn(ours), 0);
+    rocket->BodyVoxel.VoxelLibrary = model;
+    bullet.Type = nullptr;
+}
+
+// ---- Screen shake ----
+
+TEST_F(FlightWorld, AWarheadShakesTheScreenWithinItsRanges) {
+    BulletTypeClass* shell = Type("TESTSHAKE");
+    struct Case {
+        char const* Name;
+        int Xlo, Xhi, Ylo, Yhi;
+        int X, Y; // expected offsets; INT_MIN: drawn within the range
+    } const cases[] = {
+        {"no shake leaves the offsets", 0, 0, 0, 0, 3, -3}, {"a fixed sideways shake", 7, 7, 0, 0, 7, -3},
+        {"a fixed downward shake", 0, 0, -2, -2, 3, -2},    {"a range only above", 0, 4, 0, 0, INT_MIN, -3},
+        {"two ranges", 2, 5, -6, -1, INT_MIN, INT_MIN},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Clear_Blasts();
+        Warhead->ShakeXlo = c.Xlo, Warhead->ShakeXhi = c.Xhi;
+        Warhead->ShakeYlo = c.Ylo, Warhead->ShakeYhi = c.Yhi;
+        BulletClass* bullet =
+            Launch(shell, &At(22, 22), Coord(22 * 256 + 128, 22 * 256 + 128, 0), V(0, 0, 0));
+        ASSERT_NE(bullet, nullptr);
+        Map.ShakeX = 3, Map.ShakeY = -3;
+        // The shake draws from the generator that lock-step play does not follow, never the scenario's.
+        Random2Class expected = NonCriticalRandomNumber;
+        int const want_x = c.X != INT_MIN ? c.X : expected(c.Xlo, c.Xhi);
+        int const want_y = c.Y != INT_MIN ? c.Y : expected(c.Ylo, c.Yhi);
+        int const scenario = Scen->RandomNumber.Position;
+        bullet->Detonate(bullet->Location);
+        EXPECT_EQ(Map.ShakeX, want_x);
+        EXPECT_EQ(Map.ShakeY, want_y);
+        if (c.X == INT_MIN) {
+            EXPECT_TRUE(Map.ShakeX >= c.Xlo && Map.ShakeX <= c.Xhi) << Map.ShakeX;
+        }
+        if (c.Y == INT_MIN) {
+            EXPECT_TRUE(Map.ShakeY >= c.Ylo && Map.ShakeY <= c.Yhi) << Map.ShakeY;
+        }
+        EXPECT_EQ(Scen->RandomNumber.Position, scenario);
+        delete bullet;
+    }
+    Warhead->ShakeXlo = Warhead->ShakeXhi = Warhead->ShakeYlo = Warhead->ShakeYhi = 0;
+    Map.ShakeX = Map.ShakeY = 0;
 }
 
 // ---- Against the python model ----
