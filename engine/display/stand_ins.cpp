@@ -224,8 +224,6 @@ void Free_Mouse_Shapes() {
     MouseShapesAllocated = false;
 }
 
-}
-
 // The radar has no picture yet.
 void RadarClass::Radar_Cell(Cell const&) {
     STAND_IN("RadarClass::Radar_Cell");
