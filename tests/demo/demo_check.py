@@ -413,7 +413,9 @@ def check_recording(data, qm, frames, seed, where):
     check(keys == (0x12, 0x12, 0x11, 0x11, 0x10, 0x10), f"{where}: modifier keys at {280 + dest + 64}")
     check(dest + 64 + 24 == options, f"{where}: the record ends after the keys")
     check(data[o + options:head] == bytes(8), f"{where}: 8 zero bytes after the record")
-    check(data[head:] == bytes(28 * frames), f"{where}: every frame record zero")
+    # Each frame keeps the view on the battlefield's middle (x 0, y 532) and holds nothing else.
+    frame = struct.pack("<ii", 0, 532) + bytes(20)
+    check(data[head:] == frame * frames, f"{where}: every frame record the middle of the map and zeros")
 
 
 def main():
