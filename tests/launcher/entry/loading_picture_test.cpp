@@ -143,9 +143,13 @@ void Sleep_Through_Half(int left) {
     usleep(useconds_t(std::min(std::max(left / 2, 20), 2000)) * 1000);
 }
 
+// The battlefield's view: the window less the sidebar on the right and the tab bar's height.
+constexpr int VIEW_WIDTH = WIDTH - 168, VIEW_HEIGHT = HEIGHT - 32;
+
 // Checks a shot of the window: the picture's colour where the picture lies (when `with_picture`),
-// black everywhere else.
-void Check_Shot(std::string const& picture, bool with_picture) {
+// black everywhere else but in the battlefield's view (when `view_drawn`), whose picture is the
+// map's and its veils'.
+void Check_Shot(std::string const& picture, bool with_picture, bool view_drawn = false) {
     int width = 0, height = 0;
     std::vector<uint8_t> const rgb = Read_RGB(picture, picture + ".rgb", width, height);
     ASSERT_EQ(width, WIDTH);
@@ -156,6 +160,7 @@ void Check_Shot(std::string const& picture, bool with_picture) {
     for (int y = 0; y < HEIGHT; ++y) {
         for (int x = 0; x < WIDTH; ++x) {
             uint8_t const* p = &rgb[(size_t(y) * WIDTH + size_t(x)) * 3];
+            if (view_drawn && x < VIEW_WIDTH && y < VIEW_HEIGHT) continue;
             bool const inside = with_picture && x >= PICTURE_X && x < PICTURE_X + PICTURE_WIDTH &&
                                 y >= PICTURE_Y && y < PICTURE_Y + PICTURE_HEIGHT;
             bool const right = inside ? std::abs(p[0] - RED) <= 8 && std::abs(p[1] - GREEN) <= 8 &&
@@ -195,9 +200,9 @@ TEST(LoadingPicture, TheWindowShowsThePictureCentredOnBlackDuringTheHold) {
     Check_Shot(picture, true);
 }
 
-// The demo start as scripts/run.sh --demo plays it: the picture, then the recorded game on a black
-// screen, then the window goes and the program ends well.
-TEST(LoadingPicture, TheDemoStartShowsThePictureThenBlackThenClosesTheWindow) {
+// The demo start as scripts/run.sh --demo plays it: the picture, then the recorded game in the
+// battlefield's view with black around it, then the window goes and the program ends well.
+TEST(LoadingPicture, TheDemoStartShowsThePictureThenTheViewThenClosesTheWindow) {
     ASSERT_NO_FATAL_FAILURE(Need_Tools());
     DemoRun run;
     ASSERT_NO_FATAL_FAILURE(run.Start({"--game-args=-ATTRACT -SPEEDCONTROL"}));
@@ -229,7 +234,7 @@ TEST(LoadingPicture, TheDemoStartShowsThePictureThenBlackThenClosesTheWindow) {
     std::string why;
     EXPECT_EQ(run.Window(why), "") << "the window outlived the program";
     if (held_error.empty()) Check_Shot(picture, true);
-    if (playing_error.empty()) Check_Shot(after, false);
+    if (playing_error.empty()) Check_Shot(after, false, true);
 }
 
 } // namespace
