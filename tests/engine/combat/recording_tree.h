@@ -18,9 +18,27 @@ struct TreeHit {
     WarheadTypeClass const* Warhead;
 };
 
-struct RecordingTree : TerrainClass {
+// An object of kind `Base` that logs each hit, against the object itself, instead of taking it.
+template <class Base> struct KeepsHits : Base {
+    template <class... Args>
+    explicit KeepsHits(std::vector<TreeHit>* log, Args&&... args)
+        : Base(std::forward<Args>(args)...), Log(log) {}
+#if TV2_EDITION_QM
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
+                           bool, HouseClass*) override {
+#else
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
+                           bool) override {
+#endif
+        Log->push_back({static_cast<void const*>(this), damage, distance, warhead});
+        return RESULT_NONE;
+    }
+    std::vector<TreeHit>* Log;
+};
+
+struct RecordingTree : KeepsHits<TerrainClass> {
     RecordingTree(TerrainTypeClass const* type, Cell const& cell, std::vector<TreeHit>* log)
-        : TerrainClass(type, cell), Log(log) {
+        : KeepsHits(log, type, cell) {
         // A blast hurts only what has strength left.
         Strength = 100;
         // A made-up type has no foundation: the tree is listed in its cell by hand.
@@ -34,17 +52,6 @@ struct RecordingTree : TerrainClass {
     }
     Cell Here;
     bool Listed = false;
-#if TV2_EDITION_QM
-    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
-                           bool, HouseClass*) override {
-#else
-    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
-                           bool) override {
-#endif
-        Log->push_back({this, damage, distance, warhead});
-        return RESULT_NONE;
-    }
-    std::vector<TreeHit>* Log;
 };
 
 } // namespace tv2test
@@ -55,9 +62,9 @@ namespace tv2test {
 
 // A vehicle that keeps its hits, placed in its cell's list by hand, whose invulnerability the test
 // sets.
-struct RecordingUnit : UnitClass {
+struct RecordingUnit : KeepsHits<UnitClass> {
     RecordingUnit(UnitTypeClass* type, HouseClass* house, Coord const& at, std::vector<TreeHit>* log)
-        : UnitClass(type, house), Log(log) {
+        : KeepsHits(log, type, house) {
         Strength = 100;
         Location = at;
         IsInLimbo = false;
@@ -71,17 +78,6 @@ struct RecordingUnit : UnitClass {
         IsInLimbo = true;
     }
     bool IsIronCurtained() const override { return Curtained; }
-#if TV2_EDITION_QM
-    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
-                           bool, HouseClass*) override {
-#else
-    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
-                           bool) override {
-#endif
-        Log->push_back({this, damage, distance, warhead});
-        return RESULT_NONE;
-    }
-    std::vector<TreeHit>* Log;
     Cell Here;
     bool Curtained = false;
 };
@@ -94,9 +90,9 @@ struct RecordingUnit : UnitClass {
 namespace tv2test {
 
 // A flyer that keeps its hits, filed in the flyers' index, airborne as the test says.
-struct RecordingAircraft : AircraftClass {
+struct RecordingAircraft : KeepsHits<AircraftClass> {
     RecordingAircraft(HouseClass* house, Coord const& at, std::vector<TreeHit>* log)
-        : AircraftClass(nullptr, house), Log(log) {
+        : KeepsHits(log, nullptr, house) {
         Strength = 100;
         Location = at;
         IsInLimbo = false;
@@ -109,17 +105,6 @@ struct RecordingAircraft : AircraftClass {
         IsInLimbo = true;
     }
     bool In_Air() const override { return Airborne; }
-#if TV2_EDITION_QM
-    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
-                           bool, HouseClass*) override {
-#else
-    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
-                           bool) override {
-#endif
-        Log->push_back({this, damage, distance, warhead});
-        return RESULT_NONE;
-    }
-    std::vector<TreeHit>* Log;
     bool Airborne = true;
 };
 
@@ -130,10 +115,10 @@ struct RecordingAircraft : AircraftClass {
 namespace tv2test {
 
 // A building of two by two cells that keeps its hits, listed in its four cells by hand.
-struct RecordingBuilding : BuildingClass {
+struct RecordingBuilding : KeepsHits<BuildingClass> {
     RecordingBuilding(BuildingTypeClass* type, HouseClass* house, Cell const& corner,
                       std::vector<TreeHit>* log)
-        : BuildingClass(type, house), Log(log), Corner(corner) {
+        : KeepsHits(log, type, house), Corner(corner) {
         Strength = 100;
         Location = Coord(corner.X * 256 + 256, corner.Y * 256 + 256, 0);
         IsInLimbo = false;
@@ -146,17 +131,6 @@ struct RecordingBuilding : BuildingClass {
         IsInLimbo = true;
     }
     Cell Piece(int i) const { return Cell(short(Corner.X + i % 2), short(Corner.Y + i / 2)); }
-#if TV2_EDITION_QM
-    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
-                           bool, HouseClass*) override {
-#else
-    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass*, bool,
-                           bool) override {
-#endif
-        Log->push_back({this, damage, distance, warhead});
-        return RESULT_NONE;
-    }
-    std::vector<TreeHit>* Log;
     Cell Corner;
 };
 

@@ -36,6 +36,7 @@
 #include "map/map.h"
 #include "map/overlay.h"
 #include "map/overtype.h"
+#include "tests/engine/map/edge_grid.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/map/theater_world.h"
 #include "tests/engine/rules/rules_test_support.h"
@@ -779,19 +780,6 @@ TEST_F(DemoObjectArt, TheShellPointsAlongEachFacing) {
 // wherever a cell meets a veiled neighbour the ring is at its darkest, where it meets a clear one
 // clear, so the 3 × 3 of cells the edge table puts together joins without a seam.
 TEST(DemoVeilArt, EdgeFramesJoinTheirNeighboursForEveryMask) {
-    // The tactical view's edge table, written out again from its rows of sixteen.
-    static constexpr signed char Table[256] = {
-        -1, 33, 2,  2,  34, 37, 2,  2,  4,  26, 6,  6,  4,  26, 6,  6,  35, 45, 17, 17, 38, 41, 17, 17,
-        4,  26, 6,  6,  4,  26, 6,  6,  8,  21, 10, 10, 27, 31, 10, 10, 12, 23, 14, 14, 12, 23, 14, 14,
-        8,  21, 10, 10, 27, 31, 10, 10, 12, 23, 14, 14, 12, 23, 14, 14, 32, 36, 25, 25, 44, 40, 25, 25,
-        19, 30, 20, 20, 19, 30, 20, 20, 39, 43, 29, 29, 42, 46, 29, 29, 19, 30, 20, 20, 19, 30, 20, 20,
-        8,  21, 10, 10, 27, 31, 10, 10, 12, 23, 14, 14, 12, 23, 14, 14, 8,  21, 10, 10, 27, 31, 10, 10,
-        12, 23, 14, 14, 12, 23, 14, 14, 1,  1,  3,  3,  16, 16, 3,  3,  5,  5,  7,  7,  5,  5,  7,  7,
-        24, 24, 18, 18, 28, 28, 18, 18, 5,  5,  7,  7,  5,  5,  7,  7,  9,  9,  11, 11, 22, 22, 11, 11,
-        13, 13, -2, -2, 13, 13, -2, -2, 9,  9,  11, 11, 22, 22, 11, 11, 13, 13, -2, -2, 13, 13, -2, -2,
-        1,  1,  3,  3,  16, 16, 3,  3,  5,  5,  7,  7,  5,  5,  7,  7,  24, 24, 18, 18, 28, 28, 18, 18,
-        5,  5,  7,  7,  5,  5,  7,  7,  9,  9,  11, 11, 22, 22, 11, 11, 13, 13, -2, -2, 13, 13, -2, -2,
-        9,  9,  11, 11, 22, 22, 11, 11, 13, 13, -2, -2, 13, 13, -2, -2};
     // The diamond's edge pixels each neighbour touches, by the screen's clockwise order from the
     // right: the corner pixels of 0, 2, 4, 6 and the edge rows of 1, 3, 5, 7.
     auto const touches = [](int n, int px, int py) {
@@ -827,7 +815,8 @@ TEST(DemoVeilArt, EdgeFramesJoinTheirNeighboursForEveryMask) {
             EXPECT_EQ(shapes->GetFrameBounds(f), TRect<int>(0, 0, 60, 30)) << f;
         }
         for (int mask = 0; mask < 256; ++mask) {
-            int const frame = Table[mask] == -2 ? 15 : (Table[mask] == -1 ? 0 : Table[mask]);
+            int const edge = tv2test::EDGE_GRID[mask / 16][mask % 16];
+            int const frame = edge == -2 ? 15 : (edge == -1 ? 0 : edge);
             unsigned char const* pixels = shapes->GetPixels(frame);
             ASSERT_NE(pixels, nullptr);
             int dark_seams = 0, light_seams = 0;
@@ -843,7 +832,7 @@ TEST(DemoVeilArt, EdgeFramesJoinTheirNeighboursForEveryMask) {
                     // Touching a veiled neighbour: within a few steps of its darkness; touching only
                     // clear ones, away from every veiled corner, clear.
                     if (veiled) dark_seams += v > darkest + 24;
-                    if (clear && !veiled && Table[mask] != -2) {
+                    if (clear && !veiled && edge != -2) {
                         // The pixel's place in the cell, 0 to 255 along each axis.
                         int const x = 255 * (2 * px + 1 - 60 + 4 * py + 2) / 120;
                         int const y = 255 * (60 - 2 * px - 1 + 4 * py + 2) / 120;

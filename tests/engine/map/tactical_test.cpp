@@ -15,6 +15,7 @@
 #include "game/scenario.h"
 #include "map/cell.h"
 #include "objects/object.h"
+#include "tests/engine/map/edge_grid.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
@@ -419,25 +420,7 @@ TEST_F(CellQueue, TheEightHundredthCellIsNotQueued) {
 
 // ---- Edge frames ----
 
-// The edge table written out a second time, as sixteen columns a row, for the lookup to meet.
-signed char const EDGE_GRID[16][16] = {
-    {-1, 33, 2, 2, 34, 37, 2, 2, 4, 26, 6, 6, 4, 26, 6, 6},
-    {35, 45, 17, 17, 38, 41, 17, 17, 4, 26, 6, 6, 4, 26, 6, 6},
-    {8, 21, 10, 10, 27, 31, 10, 10, 12, 23, 14, 14, 12, 23, 14, 14},
-    {8, 21, 10, 10, 27, 31, 10, 10, 12, 23, 14, 14, 12, 23, 14, 14},
-    {32, 36, 25, 25, 44, 40, 25, 25, 19, 30, 20, 20, 19, 30, 20, 20},
-    {39, 43, 29, 29, 42, 46, 29, 29, 19, 30, 20, 20, 19, 30, 20, 20},
-    {8, 21, 10, 10, 27, 31, 10, 10, 12, 23, 14, 14, 12, 23, 14, 14},
-    {8, 21, 10, 10, 27, 31, 10, 10, 12, 23, 14, 14, 12, 23, 14, 14},
-    {1, 1, 3, 3, 16, 16, 3, 3, 5, 5, 7, 7, 5, 5, 7, 7},
-    {24, 24, 18, 18, 28, 28, 18, 18, 5, 5, 7, 7, 5, 5, 7, 7},
-    {9, 9, 11, 11, 22, 22, 11, 11, 13, 13, -2, -2, 13, 13, -2, -2},
-    {9, 9, 11, 11, 22, 22, 11, 11, 13, 13, -2, -2, 13, 13, -2, -2},
-    {1, 1, 3, 3, 16, 16, 3, 3, 5, 5, 7, 7, 5, 5, 7, 7},
-    {24, 24, 18, 18, 28, 28, 18, 18, 5, 5, 7, 7, 5, 5, 7, 7},
-    {9, 9, 11, 11, 22, 22, 11, 11, 13, 13, -2, -2, 13, 13, -2, -2},
-    {9, 9, 11, 11, 22, 22, 11, 11, 13, 13, -2, -2, 13, 13, -2, -2},
-};
+using tv2test::EDGE_GRID;
 
 // The neighbour of each mask bit, clockwise from the one to the right on the screen.
 int const BIT_DX[8] = {1, 1, 1, 0, -1, -1, -1, 0};
