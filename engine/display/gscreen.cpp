@@ -71,6 +71,7 @@ void GScreenClass::AI(int&, int, int) {
 // A pending complete redraw is never lowered; a redraw starts a new drawing generation, so cells
 // measure their overlays again.
 void GScreenClass::Flag_To_Redraw(int level) {
+    if (TacticalMap != nullptr) TacticalMap->IsToRedraw = true;
     if (level == 0) return;
     if (IsToRedraw != 2) IsToRedraw = level;
     Map.Increment_Redraw_Counter();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/mouse.h"
+#include "display/tactical.h"
 #include "display/viewhooks.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
@@ -47,6 +48,22 @@ TEST_F(Chain, ACompleteRedrawIsNeverLoweredAndZeroFlagsNothing) {
     EXPECT_EQ(Map.IsToRedraw, 2);
     Map.Init_Clear();
     EXPECT_EQ(Map.IsToRedraw, 2);
+}
+
+// Any redraw request, even one of no level, asks the view to redraw its kept picture.
+TEST_F(Chain, EveryRequestFlagsTheView) {
+    Tactical* const saved_view = TacticalMap;
+    {
+        Tactical view;
+        for (int level : {0, 1, 2}) {
+            view.IsToRedraw = false;
+            Map.Flag_To_Redraw(level);
+            EXPECT_TRUE(view.IsToRedraw) << level;
+        }
+    }
+    TacticalMap = nullptr;
+    Map.Flag_To_Redraw(1);
+    TacticalMap = saved_view;
 }
 
 TEST_F(Chain, TheShakeDiesAwayOnEvenFramesOnly) {
