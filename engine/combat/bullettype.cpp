@@ -47,6 +47,14 @@ void Copy_Name(char* to, size_t size, char const* from) {
     to[length] = '\0';
 }
 
+// An image name leads to files only as a bare stem; any other leaves the type without one.
+void Drop_Unsafe_Image(char const* id, char* image, char const* how) {
+    if (ObjectTypeClass::Is_Bare_Stem(image)) return;
+    std::fprintf(stderr, "combat: %s: %simage \"%s\" is not a file name; the type has none\n", id, how,
+                 image);
+    image[0] = '\0';
+}
+
 } // namespace
 
 BulletTypeClass::BulletTypeClass(char const* name)
@@ -161,7 +169,11 @@ bool BulletTypeClass::Read_INI(HXINIClass& ini) {
     ini.Reset();
 #endif
     bool const result = ObjectTypeClass::Read_INI(ini);
-    if (!result) return result;
+    // Without a section of its own the type keeps its identifier as its image name.
+    if (!result) {
+        Drop_Unsafe_Image(IDName, ImageName, "");
+        return result;
+    }
     char const* section = IDName;
 
     Arm = ini.Get_Int(section, "Arm", Arm);
@@ -199,11 +211,7 @@ bool BulletTypeClass::Read_INI(HXINIClass& ini) {
     ini.Get_String(section, "Image", "", image, sizeof image);
     if (ObjectTypeClass::Is_Bare_Stem(image)) Copy_Name(ImageName, sizeof ImageName, image);
     // The name kept may be the identifier, which no rule keeps to a file name.
-    if (!ObjectTypeClass::Is_Bare_Stem(ImageName)) {
-        std::fprintf(stderr, "combat: %s: image \"%s\" is not a file name; the type has none\n", IDName,
-                     ImageName);
-        ImageName[0] = '\0';
-    }
+    Drop_Unsafe_Image(IDName, ImageName, "");
     char const* art = ImageName;
     // The art file's look-up cache knows its last section by the name's address, which is this
     // buffer whatever it now holds: a changed name must not find the old section.
@@ -236,12 +244,7 @@ HRESULT BulletTypeClass::Load(IStream* stream) {
     ++TypeNamesGeneration;
     HRESULT const result = ObjectTypeClass::Load(stream);
     if (FAILED(result)) return result;
-    // A saved name leads to files only as a bare stem.
-    if (!ObjectTypeClass::Is_Bare_Stem(ImageName)) {
-        std::fprintf(stderr, "combat: %s: saved image \"%s\" is not a file name; the type has none\n", IDName,
-                     ImageName);
-        ImageName[0] = '\0';
-    }
+    Drop_Unsafe_Image(IDName, ImageName, "saved ");
     // The saved image pointers belong to the saving run: the models and the shape come by name.
     if (Voxel) Fetch_Voxel_Image();
     Fetch_Normal_Image();

@@ -287,6 +287,10 @@ TEST_F(BulletTypes_, ArtKeysComeOnlyFromTheSectionTheRulesImageNames) {
     // An identifier that is no file name is no image either.
     EXPECT_STREQ(Type("D..ODD").ImageName, "");
     EXPECT_NE(log.find("D..ODD: image \"D..ODD\" is not a file name"), std::string::npos) << log;
+    // Nor is it for a type that has no section at all.
+    BulletTypeClass* const sectionless = BulletTypeClass::Find_Or_Make("..\\DLOST");
+    EXPECT_FALSE(sectionless->Read_INI(ini));
+    EXPECT_STREQ(sectionless->ImageName, "");
 
     // A second reading changes only what it names, but a missing Image empties the name.
     Load_Rules_Text(ini, "[DSHELL]\nArcing=no\n");
