@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """A model of projectile flight written from the flight rules, for the flight suite to compare with.
 
-Flat ground at level 0 on a 40 x 40 map, no objects, no walls, no bridges. Straight and arcing
-shells (falling, or floating at half gravity), vertical rockets, homing rockets with and without
-a target, and instant hits, each launched at a target cell and flown until it detonates or
-leaves the map. The maths is the engine's table-driven maths, read from the tables the suite
-writes (trajectory_model.Maths), and the homing step is the model's Projectile_Motion.
+A 40 x 40 map without objects or walls: flat ground at level 0, or a world file of raised cells and
+bridged cells (cell heights on flat tiles, a bridge's deck four levels above its cell). Straight and
+arcing shells (falling, or floating at half gravity), vertical rockets, homing rockets with and
+without a target, and instant hits, each launched at a target cell and flown until it detonates or
+leaves the map. The maths is the engine's table-driven maths, read from the tables the suite writes
+(trajectory_model.Maths), and the homing step is the model's Projectile_Motion.
 
-Usage: flight_model.py EDITION TABLES SEED FLIGHTS FRAMES
+Usage: flight_model.py EDITION TABLES SEED FLIGHTS FRAMES [WORLD]
+WORLD holds "x y level bridge" per cell that is not flat ground at level 0; with it the launches
+start around (33, 41), where the suite raises and bridges its cells, instead of around (20, 20).
 Prints per flight "F ..." (the launch), per frame "S x y z vx vy vz" while it flies, and at its
 end "D x y z" (the blast point) or "V" (gone off the map), or "L" when the frames ran out.
 """
@@ -28,6 +31,35 @@ TWO_PI = 2 * 3.141592653589793
 
 def cell_of(c):
     return (int(c[0] / 256), int(c[1] / 256))
+
+
+class World:
+    """The ground under each point: a cell's level in whole levels, and whether a bridge spans it."""
+
+    def __init__(self, lepton_h, cells=None):
+        self.lepton_h = lepton_h
+        self.deck = trunc32(lepton_h * 4 + 0.5)
+        self.cells = cells or {}
+
+    @staticmethod
+    def read(lepton_h, path):
+        cells = {}
+        with open(path) as f:
+            for line in f:
+                if line.strip():
+                    x, y, level, bridge = (int(t) for t in line.split())
+                    cells[(x, y)] = (level, bool(bridge))
+        return World(lepton_h, cells)
+
+    def ground(self, c):
+        return self.lepton_h * self.cells.get(cell_of(c), (0, False))[0]
+
+    def bridge(self, c):
+        return self.cells.get(cell_of(c), (0, False))[1]
+
+    def surface(self, c):
+        """What a cruising rocket keeps its height over: the ground, or a bridge's deck."""
+        return self.ground(c) + (self.deck if self.bridge(c) else 0)
 
 
 def in_radar(c):
@@ -58,7 +90,7 @@ class Flight:
     pass
 
 
-def launch(m, rng, ident):
+def launch(m, rng, ident, origin=(20, 20)):
     f = Flight()
     f.id = ident
     kind = rng.choice(["arcing", "straight", "floater", "vertical", "homing", "homing", "lost", "instant"])
@@ -79,7 +111,8 @@ def launch(m, rng, ident):
     f.variation = rng.choice([0.0, 0.0, 0.25])
     # Inside the radar diamond, away from its edges.
     while True:
-        start = (rng.randint(10 * 256, 30 * 256), rng.randint(10 * 256, 30 * 256))
+        start = (rng.randint((origin[0] - 10) * 256, (origin[0] + 10) * 256),
+                 rng.randint((origin[1] - 10) * 256, (origin[1] + 10) * 256))
         if in_radar(start):
             break
     # Target cells lie on the map too.
@@ -107,14 +140,19 @@ def describe(f):
         f.cell[0], f.cell[1], 0, f.variation.hex(), " ".join(str(x) for x in flags))
 
 
-def fly(m, f, frames, out):
+def fly(m, world, f, frames, out):
     lepton_h = m.level_lepton_h()
-    centre = (f.cell[0] * 256 + 128, f.cell[1] * 256 + 128, 0)
-    target = centre
-    loc = [f.start[0], f.start[1], f.start[2] if f.start[2] > 0 else 1]
+    deck_h = world.deck
+    ground = world.ground
+    cx, cy = f.cell[0] * 256 + 128, f.cell[1] * 256 + 128
+    # The cell's centre stands on its ground; the point aimed at is on its bridge's deck.
+    centre = (cx, cy, ground((cx, cy)))
+    target = (cx, cy, world.surface((cx, cy)))
+    start_z = f.start[2] if f.start[2] > ground(f.start) else ground(f.start) + 1
+    loc = [f.start[0], f.start[1], start_z]
     v = list(f.v)
-    target_coord = centre
-    aim = centre
+    target_coord = target
+    aim = target
     speed = f.speed
     if f.inviso:
         loc = list(aim)
@@ -128,6 +166,7 @@ def fly(m, f, frames, out):
         scale_to(m, v, 1.0)
     if f.kind == "lost":
         target = None
+        centre = None
     locked = True
     lock_counter = 0
     frames_tracked = 0
@@ -142,27 +181,48 @@ def fly(m, f, frames, out):
                 g = GRAVITY / 2.0 if f.floater else GRAVITY
                 nxt = [trunc32(old[0] + v[0]), trunc32(old[1] + v[1]), trunc32(old[2] + v[2] - g)]
                 moved = [v[0], v[1], v[2] - g]
-                if nxt[2] < 0:
-                    if nxt[2] > -100:
-                        nxt[2] = 0
-                    explode = True
-                if nxt[2] < 2 * lepton_h and cell_of(nxt) == cell_of(target_coord):
-                    explode = True
-                    direct = True
             else:
                 s = trunc32(magnitude(m, v))
                 if s < speed:
                     scale_to(m, v, float(s + f.accel))
                 moved = list(v)
                 nxt = [old[i] + trunc32(v[i]) for i in range(3)]
-                if nxt[2] > f.altitude or nxt[2] < 0:
+            gl = ground(nxt)
+            deck = gl + deck_h
+            bridged = world.bridge(nxt) or world.bridge(old)
+            if f.vertical:
+                if nxt[2] > f.altitude or nxt[2] - gl < 0:
                     explode = True
+                elif bridged and (old[2] < deck) != (nxt[2] < deck):
+                    explode = True
+            else:
+                # A bridge's deck is crossed from above or from below; without an owner the shell
+                # stops on it, or just under it.
+                from_below = from_above = False
+                if bridged:
+                    from_below = old[2] < deck
+                    if nxt[2] < deck:
+                        from_above = not from_below
+                        from_below = False
+                if from_above:
+                    nxt[2] = deck
+                    explode = True
+                elif from_below:
+                    nxt[2] = deck - 20
+                    explode = True
+                elif nxt[2] < gl:
+                    if nxt[2] > gl - 100:
+                        nxt[2] = gl
+                    explode = True
+                if nxt[2] - gl < 2 * lepton_h and cell_of(nxt) == cell_of(target_coord):
+                    explode = True
+                    direct = True
             if not in_radar(nxt):
                 out.append("V")
                 return
             if not f.vertical:
                 v = moved
-            if magnitude(m, v) < 10 and nxt[2] < 10:
+            if magnitude(m, v) < 10 and nxt[2] - ground(nxt) < 10:
                 explode = True
         else:
             s = magnitude(m, v)
@@ -191,13 +251,15 @@ def fly(m, f, frames, out):
             turn = 0 if locked else (rot * 256) & 0xFFFF
             old_distance = trunc32(length(m, old, point))
             nxt = list(old)
-            left = motion(m, nxt, v, point, turn, False, f.airburst, f.very_high, False, lepton_h)
-            height = nxt[2]
+            left = motion(m, nxt, v, point, turn, False, f.airburst, f.very_high, False, lepton_h,
+                          world.surface)
+            gl = ground(nxt)
+            height = nxt[2] - gl
             if magnitude(m, v) / 2 >= left or height < 1:
                 explode = True
                 if height > 0 and not f.airburst and point != (0, 0, 0):
                     nxt = list(point)
-            if point == (0, 0, 0) and nxt[2] >= SAFETY:
+            if point == (0, 0, 0) and height >= SAFETY:
                 explode = True
             if not locked:
                 delta = old_distance - trunc32(length(m, nxt, point))
@@ -208,10 +270,15 @@ def fly(m, f, frames, out):
                     closing = closing * 59.0 / 60.0 + delta
                     if 0 <= closing < 60 and not f.airburst and not f.very_high:
                         explode = True
+            if not explode and (world.bridge(nxt) or world.bridge(old)):
+                deck = gl + deck_h
+                if (old[2] < deck) != (nxt[2] < deck):
+                    nxt[2] = deck
+                    explode = True
         loc = nxt
-        forced = explode or loc[2] <= -4 * lepton_h
-        if forced and loc[2] < 0:
-            loc[2] = 0
+        forced = explode or loc[2] - ground(loc) <= -4 * lepton_h
+        if forced and loc[2] < ground(loc):
+            loc[2] = ground(loc)
         fuse = 0
         if homing or f.ranged:
             if fuse_arm - frame > 0:
@@ -253,12 +320,17 @@ def main():
     edition, tables, seed, flights, frames = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(
         sys.argv[5])
     m = Maths(edition, tables)
+    world = World(m.level_lepton_h())
+    origin = (20, 20)
+    if len(sys.argv) > 6:
+        world = World.read(m.level_lepton_h(), sys.argv[6])
+        origin = (33, 41)
     rng = random.Random(seed)
     out = []
     for n in range(flights):
-        f = launch(m, rng, 1000 + n)
+        f = launch(m, rng, 1000 + n, origin)
         out.append(describe(f))
-        fly(m, f, frames, out)
+        fly(m, world, f, frames, out)
     print("\n".join(out))
 
 

@@ -1244,12 +1244,20 @@ bool Same_State(std::string const& model, BulletClass const& bullet) {
            Hex(y) == bullet.Velocity.Y && Hex(z) == bullet.Velocity.Z;
 }
 
-TEST_F(FlightWorld, FlightsEqualTheModelOverSeededLaunches) {
+// Flies the model's seeded launches through the engine frame by frame, over the ground the map
+// holds now (WORLD, the model's description of it, when it is not flat).
+struct FlightModel : FlightWorld {
+    void Fly_Against_The_Model(std::string const& seed, std::string const& world);
+};
+
+void FlightModel::Fly_Against_The_Model(std::string const& seed, std::string const& world) {
     tv2test::TempDir dir;
     std::string const tables = Write_Tables(dir);
     constexpr int FRAMES = 120;
-    tv2test::ChildResult const run = tv2test::run_child(
-        {"/usr/bin/python3", FLIGHT_MODEL, TV2_EDITION_WORD, tables, "93", "1000", std::to_string(FRAMES)});
+    std::vector<std::string> args = {
+        "/usr/bin/python3", FLIGHT_MODEL, TV2_EDITION_WORD, tables, seed, "1000", std::to_string(FRAMES)};
+    if (!world.empty()) args.push_back(world);
+    tv2test::ChildResult const run = tv2test::run_child(args);
     ASSERT_EQ(run.status, 0) << run.output;
     std::vector<std::string> lines;
     {
@@ -1365,6 +1373,32 @@ TEST_F(FlightWorld, FlightsEqualTheModelOverSeededLaunches) {
     }
     EXPECT_EQ(flights, 1000);
     EXPECT_EQ(failures, 0);
+}
+
+TEST_F(FlightModel, FlightsEqualTheModelOverSeededLaunches) {
+    Fly_Against_The_Model("93", "");
+}
+
+// DEMO40's plateau (level 4 over cells 30-35 x 40-45) and a bridge over flat ground that runs
+// across it, every launch starting around them: shells land on the plateau's top or hit its side,
+// cross the deck from above and from below, and cruising rockets climb over both.
+TEST_F(FlightModel, FlightsEqualTheModelOverRaisedGroundAndABridge) {
+    tv2test::TempDir dir;
+    std::string cells;
+    for (int y = 40; y <= 45; ++y)
+        for (int x = 30; x <= 35; ++x) {
+            Map[Cell(short(x), short(y))].Level = 4;
+            cells += std::to_string(x) + " " + std::to_string(y) + " 4 0\n";
+        }
+    for (int x = 24; x <= 42; ++x) {
+        if (x >= 30 && x <= 35) continue;
+        Map[Cell(short(x), short(38))].Flags |= CellClass::FLAG_BRIDGE_HERE;
+        cells += std::to_string(x) + " 38 0 1\n";
+    }
+    Fly_Against_The_Model("94", dir.write("world.txt", cells));
+    for (int y = 40; y <= 45; ++y)
+        for (int x = 30; x <= 35; ++x) Map[Cell(short(x), short(y))].Level = 0;
+    for (int x = 24; x <= 42; ++x) Map[Cell(short(x), short(38))].Flags &= ~CellClass::FLAG_BRIDGE_HERE;
 }
 
 } // namespace flight_test

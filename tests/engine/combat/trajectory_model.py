@@ -274,7 +274,9 @@ def turn_toward(current, wanted, step):
     return current + step if s16(wanted - current) >= 0 else current - step
 
 
-def motion(m, c, v, target, rate, to_air, airburst, very_high, level, lepton_h):
+def motion(m, c, v, target, rate, to_air, airburst, very_high, level, lepton_h, ground_at=None):
+    """ground_at(coord) gives the ground (a bridge's deck where one stands) under a point; without
+    it the ground lies at 0 everywhere and carries no bridge."""
     step = s16(rate)
     if target == (0, 0, 0):
         m.set_pitch(v, turn(m.pitch_of(v), 0x2000, step, 0x2001))
@@ -303,8 +305,11 @@ def motion(m, c, v, target, rate, to_air, airburst, very_high, level, lepton_h):
     if level:
         pass
     elif cruise:
-        # No map: the ground lies at 0 everywhere and carries no bridge.
-        ground = 0
+        ahead = list(c)
+        for _ in range(6):
+            for i in range(3):
+                ahead[i] = wrap32(ahead[i] + trunc32(v[i]))
+        ground = ground_at(ahead) if ground_at is not None else 0
         levels = 10 if (airburst or very_high) else min(cdiv(d3, 256), 5)
         e = wrap32(c[2] - (ground + lepton_h * levels))
         if e < -20:
