@@ -18,6 +18,7 @@
 #include "combat/weapon.h"
 #include "com/com.h"
 #include "display/mouse.h"
+#include "display/revent.h"
 #include "display/tactical.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
@@ -681,6 +682,7 @@ void BulletClass::AI() {
             int const ground = Map.Get_Height_GL(Location);
             if (Location.Z < ground) Location.Z = ground;
             IonStormClass::Start_Nuke_Flash();
+            Submit_Radar_Event(RADAREVENT_NUKE, Cell_Of(Location));
             int const fireball = AnimTypeClass::From_Name("NUKEBALL");
             if (fireball >= 0) {
                 NukeAnim = new AnimClass(AnimTypes[fireball], Location, 0, 1, ShapeFlags_Type(0x2600),

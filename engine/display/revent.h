@@ -1,6 +1,26 @@
 // The radar's events: the places the radar points at for a while.
 #pragma once
 
+#include "foundation/coord.h"
+#include "foundation/vector.h"
+
+// The kinds of radar event, by the numbers the radar knows them by.
+enum RadarEventType : int {
+    RADAREVENT_NUKE = 13,
+};
+
+// Posts a radar event at a cell; true when the radar took it (one of its kind close by suppresses it).
+bool Submit_Radar_Event(RadarEventType type, Cell const& cell);
+
+// The events posted to the stand-in radar, in order, for the tests of their callers.
+struct RadarEventCall {
+    RadarEventType Type;
+    Cell Where;
+    bool operator==(RadarEventCall const& other) const { return Type == other.Type && Where == other.Where; }
+    bool operator!=(RadarEventCall const& other) const { return !(*this == other); }
+};
+extern DynamicVectorClass<RadarEventCall> RadarEventCalls;
+
 class RadarEventClass {
 public:
     // Deletes every radar event.

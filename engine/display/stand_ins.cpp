@@ -129,6 +129,15 @@ void RadarEventClass::Clear() {
     STAND_IN("RadarEventClass::Clear");
 }
 
+DynamicVectorClass<RadarEventCall> RadarEventCalls;
+
+bool Submit_Radar_Event(RadarEventType type, Cell const& cell) {
+    STAND_IN("Submit_Radar_Event");
+    RadarEventCalls.Add({type, cell});
+    // No radar to point: the event is not shown, so no caller announces it.
+    return false;
+}
+
 // The software cursor without its thread: the hide count and the captured state are kept, and
 // the system cursor stands for the drawn one.
 BKMouseClass* MouseCursor = nullptr;
