@@ -789,8 +789,8 @@ void FootClass::AI() {
         if (SUCCEEDED(Locomotor->QueryInterface(IID_IPiggyback, reinterpret_cast<void**>(&piggy))) &&
             piggy != nullptr) {
             if (piggy->Is_Ok_To_End()) {
-                // The query's reference keeps the carrier alive while it hands the carried one back.
-                Locomotor.Release();
+                // The carried one's reference passes to the object, which lets go of the carrier;
+                // a carrier that hands nothing back stays, so the object is never left without one.
                 ILocomotion* carried = nullptr;
                 if (SUCCEEDED(piggy->End_Piggyback(&carried)) && carried != nullptr)
                     Locomotor.Attach(carried);

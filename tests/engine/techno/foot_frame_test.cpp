@@ -642,6 +642,35 @@ TEST_F(FootFrame, WalkAndIdleStepsCountOncePerFrameByTheirRates) {
     EXPECT_EQ(loco->Processed, 8);
 }
 
+TEST_F(FootFrame, AnAirborneFriendRefreshesItsSightEveryFifteenFrames) {
+    Probe* probe = Put(10, 10);
+    FrameLocomotor* loco = FrameLocomotor::Give(probe);
+    loco->MovingNow = true;
+    probe->Location.Z = 2000;
+    Frame = 100;
+    probe->FootClass::AI();
+    EXPECT_EQ(probe->AirSightTimer.Value(), 15);
+    EXPECT_EQ(probe->LastSightCoord.Z, 2000) << "the height goes with the sight";
+    Frame = 105;
+    probe->FootClass::AI();
+    EXPECT_EQ(probe->AirSightTimer.Value(), 10) << "not restarted while it runs";
+    Frame = 115;
+    probe->FootClass::AI();
+    EXPECT_EQ(probe->AirSightTimer.Value(), 15);
+
+    // An enemy's sight is not the player's to refresh, nor is one standing still.
+    Probe* enemy = Put(20, 20, Enemy);
+    FrameLocomotor* enemy_loco = FrameLocomotor::Give(enemy);
+    enemy_loco->MovingNow = true;
+    enemy->Location.Z = 2000;
+    enemy->FootClass::AI();
+    EXPECT_EQ(enemy->AirSightTimer.Value(), 0);
+    loco->MovingNow = false;
+    Frame = 130;
+    probe->FootClass::AI();
+    EXPECT_EQ(probe->AirSightTimer.Value(), 0);
+}
+
 TEST_F(FootFrame, ACarrierThatMayEndHandsTheOwnLocomotorBack) {
     Probe* probe = Stand(10, 10);
     tv2test::TestLocomotor* own = tv2test::TestLocomotor::Give(probe);
@@ -658,6 +687,16 @@ TEST_F(FootFrame, ACarrierThatMayEndHandsTheOwnLocomotorBack) {
     probe->FootClass::AI();
     EXPECT_EQ(probe->Locomotor.Get(), static_cast<ILocomotion*>(own));
     EXPECT_EQ(own->RefCount, 1);
+
+    // A carrier that may end yet carries nothing is kept: the object is never left without one.
+    FrameLocomotor* empty = new FrameLocomotor;
+    empty->Carrier = true;
+    empty->MayEnd = true;
+    empty->AddRef();
+    probe->Locomotor.Attach(empty);
+    probe->FootClass::AI();
+    EXPECT_EQ(probe->Locomotor.Get(), static_cast<ILocomotion*>(empty));
+    EXPECT_EQ(empty->RefCount, 1);
 }
 
 } // namespace foot_frame_test
