@@ -46,6 +46,12 @@ public:
     }
     int Weapon_Range(int) const override { return Reach; }
     int What_Weapon_Should_I_Use(AbstractClass*) const override { return 0; }
+    bool Is_On_Elevation() const override { return Elevated; }
+    void Scatter(Coord const& threat, bool forced, bool nokidding) override {
+        Scatters.push_back(threat);
+        ScatterForced = forced;
+        ScatterNoKidding = nokidding;
+    }
 #if TV2_EDITION_QM
     ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
                            bool ignore_defenses, bool second, HouseClass*) override {
@@ -62,6 +68,10 @@ public:
     bool InRange = false;
     int Reach = 0;
     mutable std::vector<Coord> RangeAsked;
+    bool Elevated = false;
+    std::vector<Coord> Scatters;
+    bool ScatterForced = false;
+    bool ScatterNoKidding = true;
     std::vector<Hit> Hits;
 };
 
@@ -669,6 +679,39 @@ TEST_F(FootFrame, AnAirborneFriendRefreshesItsSightEveryFifteenFrames) {
     Frame = 130;
     probe->FootClass::AI();
     EXPECT_EQ(probe->AirSightTimer.Value(), 0);
+}
+
+TEST_F(FootFrame, AnIdleObjectOnAnElevationScattersEverySixtyFourFrames) {
+    Probe* probe = Put(10, 10);
+    struct Case {
+        int Frame;
+        bool Elevated;
+        bool Heading;
+        int Slope;
+        bool Scatters;
+    };
+    Case const cases[] = {
+        {63, true, false, 0, true},  {127, true, false, 0, true},  {64, true, false, 0, false},
+        {62, true, false, 0, false}, {63, false, false, 0, false}, {63, true, true, 0, false},
+        {63, true, false, 3, false},
+    };
+    for (Case const& c : cases) {
+        Frame = c.Frame;
+        probe->Elevated = c.Elevated;
+        probe->Destination = c.Heading ? &At(20, 20) : nullptr;
+        At(10, 10).SlopeIndex = static_cast<unsigned char>(c.Slope);
+        probe->Scatters.clear();
+        probe->FootClass::AI();
+        ASSERT_EQ(probe->Scatters.size(), c.Scatters ? 1u : 0u)
+            << c.Frame << " " << c.Elevated << c.Heading << c.Slope;
+        if (c.Scatters) {
+            EXPECT_EQ(probe->Scatters[0], Coord(0, 0, 0));
+            EXPECT_TRUE(probe->ScatterForced);
+            EXPECT_FALSE(probe->ScatterNoKidding);
+        }
+    }
+    At(10, 10).SlopeIndex = 0;
+    probe->Destination = nullptr;
 }
 
 TEST_F(FootFrame, ACarrierThatMayEndHandsTheOwnLocomotorBack) {
