@@ -1,16 +1,21 @@
 // The foot root: construction and its lists, the saved record with the two destination lists
 // and the locomotor, the synchronisation CRC, placement on and off the map with the nearby-foot
-// counters, letting go of dying objects, and the answers every foot object gives alike.
+// counters, letting go of dying objects, the answers every foot object gives alike, and its frame
+// and the work it does in each cell it reaches.
 #include "techno/foot.h"
 
 #include <cstdio>
 #include <set>
 #include <string>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "combat/parasite.h"
 #include "display/mouse.h"
 #include "files/crc.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
+#include "foundation/random.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "map/cell.h"
@@ -21,10 +26,6 @@
 #include "save/swizzle.h"
 #include "objbase.h"
 #include "objidl.h"
-#include "buildings/building.h"
-#include "buildings/builtype.h"
-#include "combat/parasite.h"
-#include "foundation/random.h"
 #include "sound/voc.h"
 #include "triggers/tag.h"
 #include "units/atracker.h"

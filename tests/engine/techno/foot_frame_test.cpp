@@ -461,6 +461,25 @@ TEST_F(FootFrame, AnEntersZoneTagSpringsAtTheDestinationOfAnObjectInItsZone) {
     ASSERT_EQ(TagSprings.Count(), 1);
     EXPECT_EQ(TagSprings[0], (TagSpringRecord{zone_tag, 24, probe, C(5, 5)}));
     Tank->MovementZone = MZONE_NORMAL;
+
+    // A wall of rock down x = 16 parts the zones: only a tag on the object's side springs.
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
+        record.Level = 0;
+        record.Passability =
+            (unsigned char)(cell->CellID.X == 64 + 16 ? PASSABILITY_ROCK : PASSABILITY_CLEAR);
+    }
+    Map.Compute_Zone_Connections();
+    Map.Zone_Reset();
+    Map.Reset_All_Subzones();
+    TagSprings.Clear();
+    probe->FootClass::Per_Cell_Process(PCP_END);
+    EXPECT_EQ(TagSprings.Count(), 0) << "the tag stands beyond the wall";
+    zone_tag->Position = C(10, 30);
+    probe->FootClass::Per_Cell_Process(PCP_END);
+    ASSERT_EQ(TagSprings.Count(), 1);
+    EXPECT_EQ(TagSprings[0], (TagSpringRecord{zone_tag, 24, probe, C(5, 5)}));
 }
 
 TEST_F(FootFrame, ALaserFenceTakesTheWholeStrengthAndABrokenBridgeDrops) {
