@@ -518,6 +518,28 @@ TEST_F(FootFrame, ALaserFenceTakesTheWholeStrengthAndABrokenBridgeDrops) {
     EXPECT_FALSE(probe->OnBridge);
 }
 
+TEST_F(FootFrame, AnotherPlayersObjectUnderTheShroudIsUnselected) {
+    // Nothing of the fresh map is mapped yet: every coordinate is shrouded.
+    ASSERT_TRUE(Map.Is_Shrouded(Centre(10, 10)));
+    Probe* ours = Stand(10, 10);
+    Probe* theirs = Stand(12, 10, Enemy);
+    ours->IsSelected = true;
+    theirs->IsSelected = true;
+    ours->FootClass::Per_Cell_Process(PCP_END);
+    theirs->FootClass::Per_Cell_Process(PCP_END);
+    EXPECT_TRUE(ours->IsSelected);
+    EXPECT_FALSE(theirs->IsSelected);
+
+    // Once the cell is mapped it stays selected.
+    theirs->IsSelected = true;
+    At(12, 10).VisFlags = At(12, 10).VisFlags | CellClass::VIS_MAPPED;
+    ASSERT_FALSE(Map.Is_Shrouded(Centre(12, 10)));
+    theirs->FootClass::Per_Cell_Process(PCP_END);
+    EXPECT_TRUE(theirs->IsSelected);
+    theirs->IsSelected = false;
+    ours->IsSelected = false;
+}
+
 TEST_F(FootFrame, RadiationDamageIsTheTruncatedLevelTimesTheFactor) {
     Rule->RadApplicationDelay = 5;
     Rule->RadLevelMax = 500;
