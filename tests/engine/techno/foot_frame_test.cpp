@@ -655,6 +655,24 @@ TEST_F(FootFrame, SinkingAndFallingPlayTheirSoundsOnce) {
     ASSERT_EQ(VocPlacePlays.Count(), 1);
     EXPECT_EQ(VocPlacePlays[0].Sound, 13);
     Tank->VoiceSinking = Tank->VoiceFalling = -1;
+
+    // A crash ends the moving sound, voices itself only to its own player and plays its sound.
+    Tank->VoiceCrashing = 14;
+    Tank->CrashingSound = 15;
+    for (HouseClass* house : {Own, Enemy}) {
+        Probe* crasher = Stand(12, 12, house);
+        VocPlacePlays.Clear();
+        AudioControllerCalls.Clear();
+        crasher->IsCrashing = true;
+        crasher->FootClass::AI();
+        crasher->FootClass::AI();
+        std::vector<int> played;
+        for (int i = 0; i < VocPlacePlays.Count(); i++) played.push_back(VocPlacePlays[i].Sound);
+        std::vector<int> const expected = house == Own ? std::vector<int>{14, 15} : std::vector<int>{15};
+        EXPECT_EQ(played, expected);
+        EXPECT_EQ(Ended(&crasher->MoveSound), 1) << "once, as the crash starts";
+    }
+    Tank->VoiceCrashing = Tank->CrashingSound = -1;
 }
 
 TEST_F(FootFrame, WalkAndIdleStepsCountOncePerFrameByTheirRates) {
