@@ -1,16 +1,21 @@
 // The foot root: construction and its lists, the saved record with the two destination lists
 // and the locomotor, the synchronisation CRC, placement on and off the map with the nearby-foot
-// counters, letting go of dying objects, and the answers every foot object gives alike.
+// counters, letting go of dying objects, the answers every foot object gives alike, and its frame
+// and the work it does in each cell it reaches.
 #include "techno/foot.h"
 
 #include <cstdio>
 #include <set>
 #include <string>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "combat/parasite.h"
 #include "display/mouse.h"
 #include "files/crc.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
+#include "foundation/random.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "map/cell.h"
@@ -21,9 +26,12 @@
 #include "save/swizzle.h"
 #include "objbase.h"
 #include "objidl.h"
+#include "sound/voc.h"
 #include "triggers/tag.h"
 #include "units/atracker.h"
+#include "units/infantry.h"
 #include "units/infatype.h"
+#include "units/unit.h"
 #include "winerror.h"
 
 DynamicVectorClass<FootClass*> Feet;
@@ -495,4 +503,308 @@ bool FootClass::Make_Locomotor(CLSID const& clsid) {
 void Make_Type_Locomotor(FootClass* foot, TechnoTypeClass const* type) {
     if (foot != nullptr && type != nullptr && type->Locomotor != CLSID{})
         foot->Make_Locomotor(type->Locomotor);
+}
+
+namespace {
+
+// A frame divisor from the rules or a type: 0 (or less) means never.
+bool Every(int frames) {
+    return frames > 0 && Frame % frames == 0;
+}
+
+// The tags of the cells along a crossing line the object stepped on: its row or its column across
+// the playable area.
+void Spring_Crossing_Line(FootClass* foot, Cell const& cell, bool horizontal) {
+    TRect<int> const& area = Map.LocalSize;
+    int const first = horizontal ? area.X : area.Y;
+    int const count = horizontal ? area.Width : area.Height;
+    for (int i = first; i < first + count; i++) {
+        Cell const at = horizontal ? Cell(short(i), cell.Y) : Cell(cell.X, short(i));
+        if (!Map.Is_Valid(at)) continue;
+        TagClass* tag = Map[at].Tag;
+        if (tag == nullptr) continue;
+        if (horizontal ? tag->Is_Cross_Horizontal() : tag->Is_Cross_Vertical())
+            tag->Spring(horizontal ? 25 : 26, foot, at);
+    }
+}
+
+} // namespace
+
+void FootClass::Per_Cell_Process(PCPType why) {
+    if (why == PCP_END) {
+        TechnoTypeClass const* const type = Techno_Type_Class();
+        Cell const cell = Get_Cell();
+        CellClass& here = Map[cell];
+        if (type != nullptr && type->SensorsSight != 0) {
+            RemoveSensorsAt(CountedCell);
+            AddSensorsAt(CELL_NONE);
+        }
+        if (CountedCell != Cell(0, 0)) {
+            if (Map.Cell_Region(CountedCell) != Map.Cell_Region(cell)) {
+                Remove_Cell_Threat(&Map[CountedCell]);
+                Add_Cell_Threat(&here);
+            }
+            Adjust_Nearby(CountedCell, -1);
+            CountedCell = cell;
+            Adjust_Nearby(CountedCell, +1);
+        }
+        if (CloakState == 2) {
+            for (int facing = FACING_N; facing < FACING_COUNT; facing++) {
+                Cell const next = Adjacent_Cell(cell, FacingType(facing));
+                if (!Map.In_Local_Radar(next, true)) continue;
+                TechnoClass const* techno = Map[next].Cell_Techno(Point2D{0, 0});
+                if (techno == nullptr) continue;
+                HouseClass const* const theirs = techno->Owner_HouseClass();
+                if (theirs != nullptr && theirs->Is_Ally(this)) continue;
+                TechnoTypeClass const* const their_type = techno->Techno_Type_Class();
+                if ((their_type != nullptr && their_type->Sensors) || techno->Has_Ability(ABILITY_SENSORS)) {
+                    Do_Shimmer();
+                    break;
+                }
+            }
+        }
+        if (Target != nullptr && Target->Is_Foot_Kind()) {
+            FootClass* const foot = static_cast<FootClass*>(Target);
+            int const weapon = What_Weapon_Should_I_Use(Target);
+            bool in_range;
+#if TV2_EDITION_QM
+            if (type != nullptr && type->OpenTopped) {
+                in_range = Vector_Length(foot->Center_Coord().X - Center_Coord().X,
+                                         foot->Center_Coord().Y - Center_Coord().Y,
+                                         foot->Center_Coord().Z - Center_Coord().Z) < Weapon_Range(weapon);
+            } else {
+                in_range = In_Range(foot->Likely_Coord(), weapon);
+            }
+#else
+            in_range = In_Range(foot->Likely_Coord(), weapon);
+#endif
+            bool const chasing = Mission == MISSION_RESCUE || Mission == MISSION_GUARD_AREA ||
+                                 Mission == MISSION_ATTACK || Mission == MISSION_HUNT;
+            if (in_range && chasing && PlannedRoute.Count() == 0) {
+                Assign_Destination(nullptr, true);
+                Path[0] = FACING_NONE;
+            }
+        }
+#if !TV2_EDITION_QM
+        // A cloaked object springs no cell triggers.
+        if (CloakState != 2)
+#endif
+        {
+            bool const under_bridge =
+                (here.Flags & (CellClass::FLAG_BRIDGE_HERE | CellClass::FLAG_BRIDGE_REMAINS)) != 0;
+            if (here.Tag != nullptr && (!under_bridge || OnBridge)) {
+                TagClass* const tag = here.Tag;
+                tag->Spring(1, this, cell);
+#if TV2_EDITION_QM
+                tag->Spring(59, this, cell);
+#endif
+                if (Fetch_RTTI() == RTTI_INFANTRY && type != nullptr &&
+                    static_cast<InfantryTypeClass const*>(type)->Agent) {
+                    tag->Spring(53, this, cell);
+                    tag->Spring(54, this, cell);
+                }
+            }
+            if ((here.Flags & CellClass::FLAG_HORIZONTAL_TAG_LINE) != 0)
+                Spring_Crossing_Line(this, cell, true);
+            if ((here.Flags & CellClass::FLAG_VERTICAL_TAG_LINE) != 0)
+                Spring_Crossing_Line(this, cell, false);
+            Coord const going = Destination_Coord(nullptr);
+            Cell const heading(short(going.X / 256), short(going.Y / 256));
+            for (int i = 0; i < MapTags.Count(); i++) {
+                TagClass* const tag = MapTags[i];
+                if (tag == nullptr || !tag->Is_Enters_Zone()) continue;
+                Cell const where = tag->Get_Position();
+                if (!Map.Is_Valid(where) || !Map.Is_Valid(heading)) continue;
+                if (Map.Is_Same_Cell_Zone(heading, where, Movement_Zone(), Is_Moving_Onto_Bridge(nullptr),
+                                          Map[where].Is_Bridge_Here(), false))
+                    tag->Spring(24, this, heading);
+            }
+        }
+        BuildingClass* const fence = here.Cell_Building();
+        if (fence != nullptr && fence->Class != nullptr && fence->Class->LaserFence &&
+            fence->LaserFenceFrame <= 7) {
+            RTTIType const kind = Fetch_RTTI();
+            if ((kind == RTTI_UNIT || kind == RTTI_AIRCRAFT || kind == RTTI_INFANTRY) && Strength >= 1) {
+                int damage = Strength;
+                Take_Damage(damage, 0, Rule != nullptr ? Rule->C4Warhead : nullptr, fence, true, true);
+            }
+        }
+        if (OnBridge && !Map[Center_Coord()].Is_Bridge_Here()) Fall_From_Height();
+        if (!IsAlive) return;
+        if (!Map.In_Local_Radar(Get_Cell(), true) && Should_Delete_Off_Map()) {
+            Delete_Me();
+            return;
+        }
+        HouseClass const* const owner = Owner_HouseClass();
+        if (IsSelected && owner != nullptr && !owner->Is_Player_Control() && Map.Is_Shrouded(Center_Coord()))
+            Unselect();
+    }
+    // Following the player's planning-mode path is the missions' work.
+    if (WaypointPath != -1) NOT_CARRIED("FootClass::Execute_Waypoint_Path");
+    TechnoClass::Per_Cell_Process(why);
+}
+
+namespace {
+
+// The one step of the walk or idle animation an object may count this frame.
+bool Step_Allowed(FootClass const& foot) {
+#if TV2_EDITION_QM
+    return !foot.IsBeingWarpedOut() && !foot.IsWarpingIn() && !foot.LocomotorImbued;
+#else
+    return !foot.IsBeingWarpedOut() && !foot.IsWarpingIn();
+#endif
+}
+
+} // namespace
+
+void FootClass::AI() {
+    TechnoClass::AI();
+    if (!IsAlive) return;
+    IdleEntered = false;
+    TechnoTypeClass const* const type = Techno_Type_Class();
+
+    if (Rule != nullptr && Every(Rule->RadApplicationDelay) && type != nullptr && !type->ImmuneToRadiation &&
+        !In_Air() && !IsInLimbo) {
+        int const level = Map[Center_Coord()].GetRadLevel();
+        if (level >= 1) {
+            int damage = fastmath::Trunc32(double(level) * Rule->RadLevelFactor);
+            Take_Damage(damage, 0, Rule->RadSiteWarhead, nullptr, false, true);
+            if (!IsAlive) return;
+        }
+    }
+
+    // A balloon is counted inside the map from the first frame it floats over it.
+    if (!IsInsideMap && type != nullptr && type->BalloonHover && Map.In_Local_Radar(Get_Cell(), true))
+        IsInsideMap = true;
+
+    if (Locomotor && Locomotor->Is_Moving_Now() && In_Air() && House != nullptr && PlayerPtr != nullptr &&
+        House->Is_Ally(PlayerPtr) && AirSightTimer == 0) {
+        // The height of the last reveal is that of the place it was made at.
+        bool const same_height = Center_Coord().Z == LastSightCoord.Z;
+        RemoveSight(false, false, false, nullptr);
+#if TV2_EDITION_QM
+        UpdateSight(false, false, false, nullptr, 0);
+#else
+        UpdateSight(false, false, false, nullptr);
+#endif
+        Coord const centre = Center_Coord();
+        int const range = LastSightRange;
+        Map.RevealArea3(&centre, same_height ? range - 3 : 0, range + 3, false);
+        LastSightCoord.Z = centre.Z;
+        AirSightTimer = 15;
+    }
+
+#if TV2_EDITION_QM
+    if (Frame % 16 == 0 && In_Air()) {
+        Cell const cell = Get_Cell();
+        if (TagClass* tag = Map.Is_Valid(cell) ? Map[cell].Tag : nullptr) tag->Spring(59, this, cell);
+    }
+#endif
+
+    int const step_before = AnimationStep;
+#if TV2_EDITION_QM
+    bool const may_push = DirectRockerLink == nullptr || (type != nullptr && type->Pushy);
+    bool const drives = Locomotor && !IsSinking && !IsFalling && !IsInLimbo && may_push;
+#else
+    bool const may_push = true;
+    bool const drives = Locomotor && !IsSinking && !IsFalling;
+#endif
+    if (drives) {
+        Locomotor->Process();
+        if (!IsAlive) return;
+        bool const moving = Locomotor && Locomotor->Is_Moving_Now();
+        int const walk = type != nullptr ? type->WalkRate : 0;
+        int const idle = type != nullptr ? type->IdleRate : 0;
+        bool hover_attack = false;
+        if (Target != nullptr && type != nullptr && type->HoverAttack && Fetch_RTTI() == RTTI_UNIT) {
+#if TV2_EDITION_QM
+            UnitClass const* const unit = dynamic_cast<UnitClass const*>(this);
+            hover_attack = unit != nullptr && !unit->Is_Deployed();
+#else
+            hover_attack = true;
+#endif
+        }
+        bool counted = false;
+        if ((moving && !IsWarpingIn()) || hover_attack) {
+            if (Every(walk) && Step_Allowed(*this)) counted = true;
+        }
+        if (!counted && idle != 0 && !moving && Every(idle) && Step_Allowed(*this)) counted = true;
+#if TV2_EDITION_QM
+        if (!counted && type != nullptr && type->DeployToLand && Get_Height_AGL() >= 1 && Step_Allowed(*this))
+            counted = true;
+#endif
+        if (counted) AnimationStep++;
+    }
+
+    bool const moving = AnimationStep != step_before || (Locomotor && Locomotor->Is_Moving_Now());
+    if (moving && !IsFalling && !IsCrashing && may_push) {
+        if (!MoveSoundPlaying && type != nullptr && type->MoveSound.Count() > 0) {
+            MoveSound.Stop();
+            unsigned const pick = unsigned(NonCriticalRandomNumber()) % unsigned(type->MoveSound.Count());
+            VocClass::PlayAt(type->MoveSound[int(pick)], Center_Coord(), &MoveSound);
+            MoveSoundPlaying = true;
+        }
+        MoveSoundDelay = 3;
+    } else if (MoveSoundPlaying) {
+        if (MoveSoundDelay == 0 || IsFalling || IsCrashing) {
+            MoveSound.End();
+            MoveSoundPlaying = false;
+            MoveSoundDelay = 0;
+        } else {
+            MoveSoundDelay--;
+        }
+    }
+
+    if (type != nullptr) {
+        if (IsFalling && !WasFalling && type->VoiceFalling != -1 && DiesOnLanding)
+            VocClass::PlayAt(type->VoiceFalling, Center_Coord(), nullptr);
+        if (IsSinking && !WasSinking) {
+            if (type->VoiceSinking != -1) VocClass::PlayAt(type->VoiceSinking, Center_Coord(), nullptr);
+            int const sound =
+                type->SinkingSound != -1 ? type->SinkingSound : (Rule != nullptr ? Rule->SinkingSound : -1);
+            if (sound != -1) VocClass::PlayAt(sound, Center_Coord(), &MoveSound);
+        } else if (!IsSinking && WasSinking && !MoveSoundPlaying) {
+            MoveSound.End();
+        }
+        if (IsCrashing && !WasCrashing) {
+            MoveSound.End();
+            if (type->VoiceCrashing != -1 && House != nullptr && House->Is_Player_Control())
+                VocClass::PlayAt(type->VoiceCrashing, Center_Coord(), nullptr);
+            if (type->CrashingSound != -1) VocClass::PlayAt(type->CrashingSound, Center_Coord(), &MoveSound);
+        } else if (!IsCrashing && WasCrashing && !MoveSoundPlaying) {
+            MoveSound.End();
+        }
+    }
+    WasFalling = IsFalling;
+    WasSinking = IsSinking;
+    WasCrashing = IsCrashing;
+
+    VocClass::UpdateAt(Center_Coord(), &MoveSound);
+
+    if ((Frame & 63) == 63 && Destination == nullptr && !OnBridge && Map[Get_Cell()].SlopeIndex == 0 &&
+        Is_On_Elevation() && Get_Height_AGL() == 0)
+        Scatter(Coord(0, 0, 0), true, false);
+
+    if (Locomotor) {
+        IPiggyback* piggy = nullptr;
+        if (SUCCEEDED(Locomotor->QueryInterface(IID_IPiggyback, reinterpret_cast<void**>(&piggy))) &&
+            piggy != nullptr) {
+            if (piggy->Is_Ok_To_End()) {
+                // The carried one's reference passes to the object, which lets go of the carrier;
+                // a carrier that hands nothing back stays, so the object is never left without one.
+                ILocomotion* carried = nullptr;
+                if (SUCCEEDED(piggy->End_Piggyback(&carried)) && carried != nullptr)
+                    Locomotor.Attach(carried);
+            }
+            piggy->Release();
+        }
+    }
+
+    IonRippleOffset = 0;
+#if TV2_EDITION_QM
+    if (!IsWarpingIn()) Enter_Object_Nearby();
+#else
+    Enter_Object_Nearby();
+#endif
+    if (InfestedBy != nullptr && InfestedBy->Parasite != nullptr) InfestedBy->Parasite->AI();
 }

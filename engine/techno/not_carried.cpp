@@ -712,6 +712,11 @@ void TechnoClass::RemoveSight(bool, bool, bool, HouseClass*) {
     NOT_CARRIED("TechnoClass::RemoveSight");
 }
 
+bool TechnoClass::Enter_Object_Nearby() {
+    NOT_CARRIED("TechnoClass::Enter_Object_Nearby");
+    return false;
+}
+
 #if TV2_EDITION_QM
 bool TechnoClass::ForceCreate(Coord&, unsigned) {
     NOT_CARRIED("TechnoClass::ForceCreate");
@@ -807,11 +812,6 @@ void TechnoClass::ReleaseLocomotor(bool restore) {
 }
 
 #endif
-void FootClass::AI() {
-    NOT_CARRIED("FootClass::AI");
-    TechnoClass::AI();
-}
-
 VisualType FootClass::Visual_Character(bool raw, HouseClass const* house) const {
     NOT_CARRIED("FootClass::Visual_Character");
     return TechnoClass::Visual_Character(raw, house);
@@ -886,11 +886,6 @@ ResultType FootClass::Take_Damage(int& damage, int distance, WarheadTypeClass co
 }
 
 #endif
-void FootClass::Per_Cell_Process(PCPType why) {
-    NOT_CARRIED("FootClass::Per_Cell_Process");
-    TechnoClass::Per_Cell_Process(why);
-}
-
 int FootClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
     NOT_CARRIED("FootClass::Receive_Message");
     return TechnoClass::Receive_Message(from, message, parameter);

@@ -930,6 +930,24 @@ void TechnoClass::Per_Cell_Process(PCPType why) {
     here.Trigger_Veins();
 }
 
+void TechnoClass::Add_Cell_Threat(CellClass* cell) {
+    if (cell == nullptr) return;
+    CellThreatValue = Risk();
+    cell->Adjust_Threat(Owner(), CellThreatValue);
+}
+
+void TechnoClass::Remove_Cell_Threat(CellClass* cell) {
+    if (cell == nullptr) return;
+    cell->Adjust_Threat(Owner(), -CellThreatValue);
+    CellThreatValue = 0;
+}
+
+void TechnoClass::UpdateThreatInCell(CellClass* cell) {
+    if (cell == nullptr) return;
+    Remove_Cell_Threat(cell);
+    Add_Cell_Threat(cell);
+}
+
 bool TechnoClass::Is_Owned_By_Player() const {
     return House != nullptr && House == PlayerPtr;
 }

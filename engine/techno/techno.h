@@ -25,6 +25,7 @@
 class AirstrikeClass;
 class BuildingClass;
 class BulletClass;
+class CellClass;
 class CaptureManagerClass;
 class EventClass;
 class FootClass;
@@ -382,6 +383,13 @@ public:
 #endif
     // Deletes the damage smoke once the techno is healthy again or deep below ground.
     void Remove_Damage_Particle();
+    // The techno's threat on the region of a cell: Add takes Risk() as the value it keeps, Remove
+    // takes back what was added, Update does both; a null cell does nothing.
+    void Add_Cell_Threat(CellClass* cell);
+    void Remove_Cell_Threat(CellClass* cell);
+    void UpdateThreatInCell(CellClass* cell);
+    // Starts the Enter mission into the object it was sent to once that one agrees.
+    bool Enter_Object_Nearby();
 
     // ---- Fields, in the game's order ----
     FlasherClass Flasher;

@@ -20,9 +20,12 @@ void TagClass::All_Timer_Local_Reset(int) {
     TagLocalResetCalls++;
 }
 
-bool TagClass::Spring(int, ObjectClass*, Cell const&, bool, TechnoClass*) {
+DynamicVectorClass<TagSpringRecord> TagSprings;
+
+bool TagClass::Spring(int event, ObjectClass* object, Cell const& cell, bool, TechnoClass*) {
     STAND_IN("TagClass::Spring");
     TagSpringCalls++;
+    TagSprings.Add(TagSpringRecord{this, event, object, cell});
     return false;
 }
 
@@ -34,6 +37,16 @@ bool TagClass::Is_Cross_Horizontal() const {
 bool TagClass::Is_Cross_Vertical() const {
     STAND_IN("TagClass::Is_Cross_Vertical");
     return CrossesVertically;
+}
+
+bool TagClass::Is_Enters_Zone() const {
+    STAND_IN("TagClass::Is_Enters_Zone");
+    return EntersZone;
+}
+
+Cell TagClass::Get_Position() const {
+    STAND_IN("TagClass::Get_Position");
+    return Position;
 }
 
 void TeamClass::AI() {

@@ -31,7 +31,26 @@ public:
     bool Is_Cross_Vertical() const;
     bool CrossesHorizontally = false;
     bool CrossesVertically = false;
+    // Whether a trigger of the tag waits for an object entering its zone, and the tag's cell;
+    // until the triggers exist the answers are the two fields below.
+    bool Is_Enters_Zone() const;
+    Cell Get_Position() const;
+    bool EntersZone = false;
+    Cell Position = CELL_NONE;
 };
+
+// What the stand-in of TagClass::Spring was offered, in order, for the tests of its callers.
+struct TagSpringRecord {
+    TagClass const* Tag;
+    int Event;
+    ObjectClass const* Object;
+    Cell Where;
+
+    bool operator==(TagSpringRecord const& other) const {
+        return Tag == other.Tag && Event == other.Event && Object == other.Object && Where == other.Where;
+    }
+};
+extern DynamicVectorClass<TagSpringRecord> TagSprings;
 
 // Calls the stand-ins have taken, for the tests of their callers; they go with the stand-ins.
 extern int TagGlobalResetCalls;

@@ -1,2 +1,4 @@
 # How fast a foot object goes, forced placement, an engine's cars and giving up a move.
 list(APPEND TEST_SOURCES foot_moves_test.cpp)
+# What a foot object does each frame and in each cell it reaches.
+list(APPEND TEST_SOURCES foot_frame_test.cpp)
