@@ -342,7 +342,8 @@ ResultType TechnoClass::Take_Damage(int& damage, int distance, WarheadTypeClass 
             int const slot = CurrentWeaponNumber;
             WeaponTypeClass const* current = nullptr;
             if (slot >= 0 && slot < TechnoTypeClass::WEAPON_SLOTS)
-                current = (Veterancy.Is_Elite() ? type->GetEliteWeapon(slot) : type->GetWeapon(slot)).WeaponType;
+                current =
+                    (Veterancy.Is_Elite() ? type->GetEliteWeapon(slot) : type->GetWeapon(slot)).WeaponType;
             if (type->Explodes || Has_Ability(ABILITY_EXPLODES) || (current != nullptr && current->Suicide)) {
                 Kill_Cargo(source);
                 FireDeathWeapon(0);

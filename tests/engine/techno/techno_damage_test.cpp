@@ -3,20 +3,25 @@
 // bookkeeping and the special states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
 
+#include "combat/bullet.h"
+#include "combat/bullettype.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
 #include "foundation/random.h"
 #include "foundation/veterancy.h"
+#include "save/register.h"
 #include "sound/voc.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
 #include "tests/engine/techno/battlefield.h"
+#include "tests/fixtures/memory_stream.h"
 
 namespace techno_damage_test {
 
@@ -27,19 +32,43 @@ public:
     WeaponDataStruct const* GetTurretWeapon() const override {
         return TurretSlot.WeaponType != nullptr ? &TurretSlot : nullptr;
     }
-    void Stun() override { Trace->push_back("stun"); }
+    void Stun() override { Trace->push_back(Step("stun")); }
+#if TV2_EDITION_QM
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                           bool ignore, bool unused = false, HouseClass* house = nullptr) override {
+        if (Strength > 0) Trace->push_back(Step("hit for " + std::to_string(damage)));
+        return UnitClass::Take_Damage(damage, distance, warhead, source, ignore, unused, house);
+    }
+#else
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                           bool ignore, bool unused = false) override {
+        if (Strength > 0) Trace->push_back(Step("hit for " + std::to_string(damage)));
+        return UnitClass::Take_Damage(damage, distance, warhead, source, ignore, unused);
+    }
+#endif
+    bool Enter_Idle_Mode(bool initial, bool resume) override {
+        Trace->push_back("idle");
+        return UnitClass::Enter_Idle_Mode(initial, resume);
+    }
+    // A step with the sounds and debris made so far, which places them between the steps.
+    static std::string Step(std::string const& what) {
+        return what + " (" + std::to_string(VocPlacePlays.Count()) + " sounds, " +
+               std::to_string(Anims.Count()) + " debris)";
+    }
     void SendToEachLink(RadioMessageType message) override {
-        Trace->push_back("links told " + std::to_string(int(message)));
+        Trace->push_back(Step("links told " + std::to_string(int(message))));
     }
 #if TV2_EDITION_QM
     void RegisterDestruction(TechnoClass* killer) override {
-        Trace->push_back("credited");
+        Trace->push_back(Step("credited"));
         UnitClass::RegisterDestruction(killer);
+        Trace->push_back("counted: lost " + std::to_string(House != nullptr ? House->UnitsLost : 0));
     }
 #else
     void Record_The_Kill(TechnoClass* killer) override {
-        Trace->push_back("credited");
+        Trace->push_back(Step("credited"));
         UnitClass::Record_The_Kill(killer);
+        Trace->push_back("counted: lost " + std::to_string(House != nullptr ? House->UnitsLost : 0));
     }
 #endif
     WeaponDataStruct TurretSlot = {};
@@ -315,7 +344,9 @@ TEST_F(Hurt, ADeathPlaysItsStepsInOrder) {
     int damage = 1000;
     EXPECT_EQ(Hit(victim, damage, killer), RESULT_DESTROYED);
     trace.push_back("answered");
-    std::vector<std::string> const expected = {"credited", "links told 3", "stun", "answered"};
+    std::vector<std::string> const expected = {
+        "hit for 1000 (0 sounds, 0 debris)", "credited (0 sounds, 0 debris)", "counted: lost 1",
+        "links told 3 (2 sounds, 0 debris)", "stun (2 sounds, 0 debris)",     "answered"};
     ASSERT_EQ(trace.size(), expected.size());
     for (size_t i = 0; i < expected.size(); i++) EXPECT_EQ(trace[i], expected[i]) << "line " << i;
     // The dying voice for the player's own house, then the death sound.
@@ -329,6 +360,79 @@ TEST_F(Hurt, ADeathPlaysItsStepsInOrder) {
     EXPECT_EQ(Own->WhoLastHurtMe, Enemy->ID);
     ASSERT_EQ(HouseKillTrackers.Count(), 1);
     EXPECT_EQ(HouseKillTrackers[0], (HouseKillTracked{Enemy, RTTI_UNIT, Tank->Fetch_Heap_ID()}));
+}
+
+// The demo's tank killed by its cannon: each line as the steps of a death come, with the sounds
+// and debris made by then, written out from the order of those steps.
+TEST_F(Hurt, ADemoTankKilledByACannonShotDiesStepByStep) {
+    DWORD cookie = 0;
+    ASSERT_EQ(Register_Class_Factory<BulletClass>(CLSID_BulletClass, &cookie), S_OK);
+    UnitTypeClass* dtank = new UnitTypeClass("DTANK");
+    dtank->Strength = 300;
+    dtank->Turret = true;
+    dtank->Cost = 900;
+    dtank->Explodes = true;
+    dtank->DeathWeaponDamageModifier = 0.5f;
+    dtank->VoiceDie.Add(51);
+    dtank->DieSound.Add(52);
+    dtank->DamageSound = 53;
+    dtank->MinDebris = 2;
+    dtank->MaxDebris = 3;
+    AnimTypeClass* bits = new AnimTypeClass("TDBITS");
+    dtank->DebrisAnims.Add(bits);
+    WarheadTypeClass* ap = WarheadTypeClass::Find_Or_Make("TDAP");
+    ap->CellSpread = 1.0f;
+    WeaponTypeClass* cannon = WeaponTypeClass::Find_Or_Make("TDCANNON");
+    cannon->Damage = 60;
+    cannon->Warhead = ap;
+    cannon->Projectile = BulletTypeClass::Find_Or_Make("TDSHELL");
+    dtank->DeathWeapon = cannon;
+    dtank->GetWeapon(0).WeaponType = cannon;
+
+    std::vector<std::string> trace;
+    Watched* victim = new Watched(dtank, Own);
+    ASSERT_TRUE(victim->Unlimbo(Centre(20, 20), DirType{0, 0}));
+    Watched* rider = new Watched(dtank, Own);
+    victim->Cargo.Attach(rider);
+    Watched* bystander = new Watched(dtank, Enemy);
+    ASSERT_TRUE(bystander->Unlimbo(Centre(21, 20), DirType{0, 0}));
+    ASSERT_EQ(Map[Cell(21, 20)].OccupierPtr, bystander);
+    Watched* killer = new Watched(dtank, Enemy);
+    ASSERT_TRUE(killer->Unlimbo(Centre(30, 26), DirType{0, 0}));
+    for (Watched* one : {victim, rider, bystander}) one->Trace = &trace;
+    victim->Strength = 50;
+    VocPlacePlays.Clear();
+    int const debris_before = Anims.Count();
+    ASSERT_EQ(debris_before, 0);
+
+    int damage = cannon->Damage;
+    EXPECT_EQ(Hit(victim, damage, killer, false, 0, ap), RESULT_DESTROYED);
+    trace.push_back("answered " + std::to_string(int(RESULT_DESTROYED)));
+    std::vector<std::string> const expected = {
+        // The shot takes what health is left, and the object layer credits the killer.
+        "hit for 60 (0 sounds, 0 debris)",
+        "credited (0 sounds, 0 debris)",
+        "counted: lost 1",
+        // The dying voice and the death sound, the contacts told, the stun.
+        "links told 3 (2 sounds, 0 debris)",
+        "stun (2 sounds, 0 debris)",
+        // Two debris (2 to 3 - 1), then the passenger goes first, credited to the killer...
+        "credited (2 sounds, 2 debris)",
+        "counted: lost 2",
+        // ...and the death weapon's blast at the centre reaches the neighbour for 60 x 0.5.
+        "hit for 30 (2 sounds, 2 debris)",
+        "answered 4",
+    };
+    EXPECT_EQ(trace, expected);
+    ASSERT_GE(VocPlacePlays.Count(), 2);
+    EXPECT_EQ(VocPlacePlays[0], (VocPlacePlay{51, victim->Center_Coord()}));
+    EXPECT_EQ(VocPlacePlays[1], (VocPlacePlay{52, victim->Center_Coord()}));
+    EXPECT_EQ(victim->Cargo.How_Many(), 0);
+    EXPECT_FALSE(rider->IsAlive);
+    EXPECT_EQ(Enemy->UnitsKilled[Own->ID], 2);
+    EXPECT_EQ(Enemy->PointTotal, 1800);
+    EXPECT_EQ(victim->FireDeathWeapon(0), 30) << "the weapon's damage by the modifier";
+    CoRevokeClassObject(cookie);
 }
 
 TEST_F(Hurt, AKillByAnAllyIsWorthNothingButIsStillALoss) {
@@ -545,6 +649,58 @@ TEST_F(Hands, AForceShieldCountsFromTheCurrentFrame) {
     EXPECT_EQ(unit->IronCurtainTimer.Value(), 70);
     unit->IronCurtain(10, nullptr, false);
     EXPECT_EQ(unit->ForceShielded, 0);
+}
+
+TEST_F(Hands, ATechnoDockedAtAWarFactoryIsNotIdledButLosesItsTarget) {
+    BuildingTypeClass* factory_type = new BuildingTypeClass("TWARF");
+    factory_type->WeaponsFactory = true;
+    BuildingClass* factory = new BuildingClass(factory_type, Own);
+    Watched* marker = Make(Enemy, 9, 9);
+    std::vector<std::string> trace;
+    Watched* docked = Make(Own);
+    docked->Trace = &trace;
+    docked->SetLinkCount(1);
+    docked->Links[0] = factory;
+    docked->Target = marker;
+    docked->Captured(Enemy, false);
+    EXPECT_EQ(docked->Target, nullptr);
+    auto idled = [&trace]() { return std::count(trace.begin(), trace.end(), std::string("idle")); };
+    EXPECT_EQ(idled(), 0);
+    Watched* loose = Make(Own, 7, 7);
+    loose->Trace = &trace;
+    loose->Captured(Enemy, false);
+    EXPECT_EQ(idled(), 1);
+    docked->Links[0] = nullptr;
+}
+
+// Captured, mind-controlled, shielded and switched off, then saved and loaded.
+TEST_F(Hands, TheSpecialStatesComeBackFromASavedGame) {
+    Watched* unit = Make(Own);
+    ASSERT_TRUE(unit->Captured(Enemy, false));
+    unit->ControllingHouse = Enemy;
+    unit->OwnerBeforeControl = Own;
+    unit->MindControlFlag = true;
+    Frame = 10;
+    unit->IronCurtain(300, nullptr, true);
+    unit->Deactivate();
+    tv2test::MemoryStream stream;
+    ASSERT_EQ(unit->Save(&stream, FALSE), S_OK);
+    stream.rewind();
+    UnitClass* loaded = new UnitClass();
+    ASSERT_EQ(loaded->Load(&stream), S_OK);
+    for (void* thing : {static_cast<void*>(Own), static_cast<void*>(Enemy), static_cast<void*>(Tank)})
+        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(thing)), thing);
+    Swizzler.Process_Tables();
+    Frame = 60;
+    EXPECT_EQ(loaded->House, Enemy);
+    EXPECT_EQ(loaded->IsOwnedByPlayer, unit->IsOwnedByPlayer);
+    EXPECT_EQ(loaded->GetOriginalOwner(), Own);
+    EXPECT_TRUE(loaded->IsMindControlled());
+    EXPECT_EQ(loaded->IronCurtainTimer.Value(), 250);
+    EXPECT_EQ(loaded->ForceShielded, 1);
+    EXPECT_TRUE(loaded->Deactivated);
+    EXPECT_EQ(loaded->IsNonOrganicUnit(), unit->IsNonOrganicUnit());
+    EXPECT_EQ(loaded->Is_Draining(), unit->Is_Draining());
 }
 
 TEST_F(Hands, BunkersTakeTurretedTracksButNoHoverOrInfestedUnit) {
