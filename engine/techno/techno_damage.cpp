@@ -149,6 +149,7 @@ ResultType TechnoClass::Take_Damage(int& damage, int distance, WarheadTypeClass 
 #endif
     TechnoTypeClass const* const type = Techno_Type_Class();
     int const arriving = damage;
+    bool const had_health = Strength > 0;
     bool const defended = !ignore_defenses && arriving >= 0;
     auto refuse = [&damage]() {
         damage = 0;
@@ -275,7 +276,9 @@ ResultType TechnoClass::Take_Damage(int& damage, int distance, WarheadTypeClass 
     }
 #endif
 
-    if (Strength == 0) result = RESULT_DESTROYED;
+    // Only a hit that took the last health is a death: one already at 0 has run its death, and
+    // running it again would credit the kill, fire the death weapon and empty the cargo twice.
+    if (Strength == 0 && had_health) result = RESULT_DESTROYED;
 
     switch (result) {
     case RESULT_NONE:

@@ -435,6 +435,20 @@ TEST_F(Hurt, ADemoTankKilledByACannonShotDiesStepByStep) {
     CoRevokeClassObject(cookie);
 }
 
+TEST_F(Hurt, ATechnoAlreadyDeadDoesNotDieAgain) {
+    Tank->Cost = 400;
+    Tank->DieSound.Add(61);
+    Watched* victim = Make(Own);
+    Watched* killer = Make(Enemy, 9, 9);
+    int damage = 1000;
+    EXPECT_EQ(Hit(victim, damage, killer), RESULT_DESTROYED);
+    damage = 1000;
+    EXPECT_EQ(Hit(victim, damage, killer), RESULT_NONE);
+    EXPECT_EQ(Own->UnitsLost, 1);
+    EXPECT_EQ(Enemy->PointTotal, 400);
+    EXPECT_EQ(VocPlacePlays.Count(), 1) << "one death sound";
+}
+
 TEST_F(Hurt, AKillByAnAllyIsWorthNothingButIsStillALoss) {
     Tank->Cost = 500;
     Tank->Trainable = true;
