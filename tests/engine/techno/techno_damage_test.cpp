@@ -435,6 +435,50 @@ TEST_F(Hurt, ADemoTankKilledByACannonShotDiesStepByStep) {
     CoRevokeClassObject(cookie);
 }
 
+TEST_F(Hurt, AFallOntoWaterLeavesNoDebrisAndFiresNoDeathWeapon) {
+    DWORD cookie = 0;
+    ASSERT_EQ(Register_Class_Factory<BulletClass>(CLSID_BulletClass, &cookie), S_OK);
+    AnimTypeClass* bits = new AnimTypeClass("TWBITS");
+    Tank->DebrisAnims.Add(bits);
+    Tank->MinDebris = 2;
+    Tank->MaxDebris = 3;
+    Tank->Explodes = true;
+    Tank->DeathWeaponDamageModifier = 1.0f;
+    WeaponTypeClass* charge = WeaponTypeClass::Find_Or_Make("TCHARGE");
+    charge->Damage = 25;
+    charge->Warhead = WarheadTypeClass::Find_Or_Make("TCHARGEWH");
+    charge->Warhead->CellSpread = 1.0f;
+    charge->Projectile = BulletTypeClass::Find_Or_Make("TCHARGEPR");
+    Tank->DeathWeapon = charge;
+    struct Case {
+        char const* What;
+        bool Falling;
+        int Land;
+        int Debris;
+        size_t Hits;
+    };
+    for (Case const& c : {Case{"falling onto water", true, LAND_WATER, 0, 0},
+                          Case{"falling onto land", true, LAND_CLEAR, 2, 1},
+                          Case{"standing in water", false, LAND_WATER, 2, 1}}) {
+        SCOPED_TRACE(c.What);
+        std::vector<std::string> trace;
+        Map[Cell(20, 20)].Land = c.Land;
+        Watched* victim = Make(Own, 20, 20);
+        Watched* bystander = Make(Enemy, 21, 20);
+        bystander->Trace = &trace;
+        victim->IsFalling = c.Falling;
+        int const before = Anims.Count();
+        int damage = 1000;
+        EXPECT_EQ(Hit(victim, damage), RESULT_DESTROYED);
+        EXPECT_EQ(Anims.Count() - before, c.Debris);
+        EXPECT_EQ(trace.size(), c.Hits) << "the death weapon's blast reaches the neighbour";
+        delete victim;
+        delete bystander;
+    }
+    Map[Cell(20, 20)].Land = LAND_CLEAR;
+    CoRevokeClassObject(cookie);
+}
+
 TEST_F(Hurt, ATechnoAlreadyDeadDoesNotDieAgain) {
     Tank->Cost = 400;
     Tank->DieSound.Add(61);
