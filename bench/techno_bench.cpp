@@ -197,8 +197,11 @@ struct Target {
         Enemy = new HouseClass(nullptr);
         Victim = new UnitClass(Type, Owner);
         Source = new UnitClass(Type, Enemy);
+        HouseAngerCalls.Set_Growth_Step(HITS);
     }
     ~Target() {
+        HouseAngerCalls.Clear();
+        HouseAngerCalls.Set_Growth_Step(10);
         delete Victim;
         delete Source;
         delete Owner;
@@ -218,7 +221,8 @@ struct Target {
             int damage = 2;
             benchmark::DoNotOptimize(hit(damage));
         }
-        HouseAngerCalls.Clear();
+        // The houses' stand-in records each anger; keeping its room, it costs one store a hit.
+        HouseAngerCalls.Delete_All();
     }
 
     void Techno() {

@@ -1,6 +1,8 @@
 // How a techno is hurt and dies, who is credited with the kill, and what it is worth: the damage
 // after armour and immunities, the death with its sounds, debris, death weapon and cargo, and
 // the houses' and killers' bookkeeping.
+#include <climits>
+
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/bomb.h"
@@ -165,8 +167,10 @@ ResultType TechnoClass::Take_Damage(int& damage, int distance, WarheadTypeClass 
         // A factor of 0 would divide the hit away into an undefined number; such a techno takes
         // the hit as it comes.
         double const factor = house_factor * ArmorMultiplier;
-        if (factor > 0.0) damage = int(double(damage) / factor);
-        if (Has_Ability(ABILITY_STRONGER) && Rule != nullptr && Rule->VeteranArmor > 0.0)
+        // A factor of exactly 1 leaves every hit as it is; the division is skipped, not changed.
+        if (factor > 0.0 && factor != 1.0) damage = int(double(damage) / factor);
+        if (Veterancy.Veterancy >= 1 && Has_Ability(ABILITY_STRONGER) && Rule != nullptr &&
+            Rule->VeteranArmor > 0.0)
             damage = int(double(damage) / Rule->VeteranArmor);
         if (arriving > 0 && damage < 1) damage = 1;
     }
@@ -209,7 +213,7 @@ ResultType TechnoClass::Take_Damage(int& damage, int distance, WarheadTypeClass 
 #if TV2_EDITION_QM
         if (warhead->PsychicDamage && type->ImmuneToPsionicWeapons) return refuse();
         if (warhead->Poison && type->ImmuneToPoison) return refuse();
-        if (source != nullptr && House != nullptr && House->Is_Ally(source->House) && !warhead->AffectsAllies)
+        if (!warhead->AffectsAllies && source != nullptr && House != nullptr && House->Is_Ally(source->House))
             return refuse();
 
         if (warhead->Psychedelic) {
@@ -239,9 +243,13 @@ ResultType TechnoClass::Take_Damage(int& damage, int distance, WarheadTypeClass 
         RadioClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, pass_flag);
 #endif
 
-    if (source != nullptr && House != nullptr && type != nullptr && type->Strength != 0)
-        House->Add_Anger(int(static_cast<long long>(type->Raw_Cost()) * damage / type->Strength),
-                         source->House);
+    if (source != nullptr && House != nullptr && type != nullptr && type->Strength != 0) {
+        long long const share = static_cast<long long>(type->Raw_Cost()) * damage;
+        // The narrow division where the product allows it: the same quotient, a quicker one.
+        int const anger = share >= 0 && share <= INT_MAX && type->Strength > 0 ? int(share) / type->Strength
+                                                                               : int(share / type->Strength);
+        House->Add_Anger(anger, source->House);
+    }
 
     if (result == RESULT_GONE) return RESULT_GONE;
 
@@ -369,28 +377,34 @@ ResultType TechnoClass::Take_Damage(int& damage, int distance, WarheadTypeClass 
     if (source != nullptr && House != nullptr && !House->Is_Ally(source)) HasBeenAttacked = true;
     Do_Shimmer();
 
-    double const yellow = Rule != nullptr ? Rule->ConditionYellow : 0.5;
-    if (Get_Health_Ratio() > yellow) {
-        if (DamageParticleSystem != nullptr) DamageParticleSystem->Delete_Me();
-    } else if ((result == RESULT_BELOW_HALF || result == RESULT_BELOW_RED) &&
-               DamageParticleSystem == nullptr && Get_Height_AGL() >= -9 && type != nullptr) {
-        DynamicVectorClass<ParticleSystemTypeClass const*> smokes;
-        for (int i = 0; i < type->DamageParticleSystems.Count(); i++) {
-            ParticleSystemTypeClass const* system = type->DamageParticleSystems[i];
-            if (system != nullptr && system->BehavesLike == PSYSTEM_BEHAVIOR_SMOKE) smokes.Add(system);
-        }
-        if (smokes.Count() > 0) {
-            ParticleSystemTypeClass const* system = smokes[Random(0, smokes.Count() - 1)];
-            Coord at = Center_Coord();
-            Coord const offset = type->GetParticleSysOffset();
-            at.X += offset.X;
-            at.Y += offset.Y;
-            at.Z += offset.Z;
+    // The smoke only changes when there is one to remove or the hit may start one, so the health
+    // ratio (the object layer's, from the type at hand) is worked out only then.
+    bool const smoking = DamageParticleSystem != nullptr;
+    bool const may_smoke = result == RESULT_BELOW_HALF || result == RESULT_BELOW_RED;
+    if ((smoking || may_smoke) && type != nullptr) {
+        double const yellow = Rule != nullptr ? Rule->ConditionYellow : 0.5;
+        double const health = type->Strength != 0 ? double(Strength) / double(type->Strength) : 0.0;
+        if (health > yellow) {
+            if (smoking) DamageParticleSystem->Delete_Me();
+        } else if (may_smoke && !smoking && Get_Height_AGL() >= -9) {
+            DynamicVectorClass<ParticleSystemTypeClass const*> smokes;
+            for (int i = 0; i < type->DamageParticleSystems.Count(); i++) {
+                ParticleSystemTypeClass const* system = type->DamageParticleSystems[i];
+                if (system != nullptr && system->BehavesLike == PSYSTEM_BEHAVIOR_SMOKE) smokes.Add(system);
+            }
+            if (smokes.Count() > 0) {
+                ParticleSystemTypeClass const* system = smokes[Random(0, smokes.Count() - 1)];
+                Coord at = Center_Coord();
+                Coord const offset = type->GetParticleSysOffset();
+                at.X += offset.X;
+                at.Y += offset.Y;
+                at.Z += offset.Z;
 #if TV2_EDITION_QM
-            DamageParticleSystem = new ParticleSystemClass(system, at, nullptr, this, COORD_NONE, House);
+                DamageParticleSystem = new ParticleSystemClass(system, at, nullptr, this, COORD_NONE, House);
 #else
-            DamageParticleSystem = new ParticleSystemClass(system, at, nullptr, this, COORD_NONE);
+                DamageParticleSystem = new ParticleSystemClass(system, at, nullptr, this, COORD_NONE);
 #endif
+            }
         }
     }
 
@@ -411,13 +425,16 @@ ResultType TechnoClass::Take_Damage(int& damage, int distance, WarheadTypeClass 
         }
     } else if (Is_Foot_Kind()) {
         FootClass* foot = static_cast<FootClass*>(this);
-        MissionControlClass const* control = Current_Mission_Control();
-        bool const moving = foot->Has_Locomotor() && foot->Locomotor->Is_Moving();
-        if (control != nullptr && control->Scatter && !IsTethered && !moving && Target == nullptr &&
-            foot->Destination == nullptr && Fetch_RTTI() != RTTI_AIRCRAFT &&
-            (House == nullptr || !House->Is_Human_Player() || (Rule != nullptr && Rule->PlayerScatter) ||
-             Has_Ability(ABILITY_SCATTER)))
-            Scatter(COORD_NONE, true, false);
+        // The tests of plain fields first: they end most hits before a mission or locomotor is asked.
+        if (!IsTethered && Target == nullptr && foot->Destination == nullptr &&
+            Fetch_RTTI() != RTTI_AIRCRAFT) {
+            MissionControlClass const* control = Current_Mission_Control();
+            bool const moving = foot->Has_Locomotor() && foot->Locomotor->Is_Moving();
+            if (control != nullptr && control->Scatter && !moving &&
+                (House == nullptr || !House->Is_Human_Player() || (Rule != nullptr && Rule->PlayerScatter) ||
+                 Has_Ability(ABILITY_SCATTER)))
+                Scatter(COORD_NONE, true, false);
+        }
     }
     return result;
 }
