@@ -201,6 +201,30 @@ TEST_F(Hurt, AHitAngersTheOwnerByTheShareOfTheCostItTook) {
     EXPECT_EQ(HouseAngerCalls.Count(), 0);
 }
 
+TEST_F(Hurt, AHitCostsReadinessByItsShareOfTheStrength) {
+    Tank->DamageReducesReadiness = true;
+    Tank->ReadinessReductionMultiplier = 1.0f;
+    Tank->Ammo = 10;
+    struct Case {
+        int Strength;
+        int Ammo;
+        int Hit;
+        int Left;
+    };
+    // 10 - 60 / 300 x 1 x 10 = 8; a loss past the stock stops at 0; a type of no strength loses
+    // nothing rather than dividing by zero.
+    for (Case const& c : {Case{300, 10, 60, 8}, Case{300, 1, 150, 0}, Case{0, 10, 60, 10}}) {
+        Tank->Strength = c.Strength;
+        Watched* unit = Make(Own);
+        unit->Strength = 200;
+        unit->Ammo = c.Ammo;
+        int damage = c.Hit;
+        Hit(unit, damage, nullptr, true);
+        EXPECT_EQ(unit->Ammo, c.Left) << c.Strength << " hit for " << c.Hit;
+        delete unit;
+    }
+}
+
 TEST_F(Hurt, TheDamageSoundIsHeardTwicePerDamagingHit) {
     Tank->DamageSound = 17;
     Watched* unit = Make(Own);
