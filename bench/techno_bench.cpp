@@ -19,6 +19,7 @@
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "tests/engine/rules/rules_world.h"
+#include "combat/warhead.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 
@@ -170,5 +171,101 @@ void BM_Detach_Dying(benchmark::State& state) {
 BENCHMARK(BM_Detach_Dying)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Hits that do not kill: 10,000 through the techno's damage steps beside the same hits through
+// the object layer's alone, on the same vehicle healed back before each run.
+namespace techno_damage_bench {
+
+constexpr int HITS = 10000;
+
+struct Target {
+    Target() {
+        if (Rule == nullptr) Rule = new RulesClass;
+        Rule->MaxDamage = 1000000;
+        Scen = new ScenarioClass;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 16, 16));
+        GameActive = true;
+        ScenarioInit = 0;
+        Type = new UnitTypeClass("BHURT");
+        Type->Locomotor = CLSID{};
+        Type->Strength = 4 * HITS;
+        Type->Cost = 700;
+        Warhead = new WarheadTypeClass("BHURTWH");
+        Owner = new HouseClass(nullptr);
+        Enemy = new HouseClass(nullptr);
+        Victim = new UnitClass(Type, Owner);
+        Source = new UnitClass(Type, Enemy);
+        HouseAngerCalls.Set_Growth_Step(HITS);
+    }
+    ~Target() {
+        HouseAngerCalls.Clear();
+        HouseAngerCalls.Set_Growth_Step(10);
+        delete Victim;
+        delete Source;
+        delete Owner;
+        delete Enemy;
+        delete Warhead;
+        delete Type;
+        delete Scen;
+        Scen = nullptr;
+        GameActive = false;
+        Map.Free_Cells();
+        Clear_Rules_World();
+    }
+
+    template <class Hit> void Run(Hit hit) {
+        Victim->Strength = Type->Strength;
+        for (int i = 0; i < HITS; i++) {
+            int damage = 2;
+            benchmark::DoNotOptimize(hit(damage));
+        }
+        // The houses' stand-in records each anger; keeping its room, it costs one store a hit.
+        HouseAngerCalls.Delete_All();
+    }
+
+    void Techno() {
+        Run([this](int& damage) {
+#if TV2_EDITION_QM
+            return Victim->TechnoClass::Take_Damage(damage, 0, Warhead, Source, false, false, Enemy);
+#else
+            return Victim->TechnoClass::Take_Damage(damage, 0, Warhead, Source, false, false);
+#endif
+        });
+    }
+    void Object() {
+        Run([this](int& damage) {
+#if TV2_EDITION_QM
+            return Victim->ObjectClass::Take_Damage(damage, 0, Warhead, Source, false, false, Enemy);
+#else
+            return Victim->ObjectClass::Take_Damage(damage, 0, Warhead, Source, false, false);
+#endif
+        });
+    }
+
+    UnitTypeClass* Type = nullptr;
+    WarheadTypeClass* Warhead = nullptr;
+    HouseClass* Owner = nullptr;
+    HouseClass* Enemy = nullptr;
+    UnitClass* Victim = nullptr;
+    UnitClass* Source = nullptr;
+};
+
+void BM_Take_Damage(benchmark::State& state) {
+    Target target;
+    int const saved_stderr = dup(2);
+    int const null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    // The ratio counter is the object layer's time over the techno's: the goal is at least 1/3.
+    bench::Side_By_Side(
+        state, double(HITS), [&] { target.Techno(); }, [&] { target.Object(); }, "Mhits");
+    dup2(saved_stderr, 2);
+    close(saved_stderr);
+    close(null);
+}
+BENCHMARK(BM_Take_Damage)->Unit(benchmark::kMillisecond);
+
+} // namespace techno_damage_bench
 
 BENCHMARK_MAIN();

@@ -480,6 +480,9 @@ public:
 #if TV2_EDITION_QM
     int BunkerState = 0;
 #endif
+    // A fatal hit of a delayed-kill warhead holds the building at 1 health until this runs out.
+    CDTimerClass<FrameTimerClass> DelayKillTimer;
+    bool IsDelayKillPending = false;
 };
 
 extern GUID CLSID_BuildingClass;

@@ -242,7 +242,45 @@ public:
     // What the house can build is to be worked out again (its buildings changed or a last one of a
     // kind is gone).
     bool IsRecalcNeeded = true;
+
+    // ---- What damage and kill credit ask of the house. ----
+    // The house's armour factor for the type.
+#if TV2_EDITION_QM
+    double GetArmorMultiplier(TechnoTypeClass const* type) const;
+#else
+    double Armor_Multiplier(TechnoTypeClass const* type) const;
+#endif
+    // The house grows angrier at another.
+    void Add_Anger(int anger, HouseClass const* house);
+    // One more object of the kind (vehicle, infantry, aircraft or building) of the type at that
+    // index killed by the house.
+    void Tracker_Kill(RTTIType kind, int type_index);
+    // The house that last hurt this one, -1 for none.
+    int WhoLastHurtMe = -1;
 };
+
+// The armour factor the stand-in of the houses' armour gives every type, for the tests of its
+// callers.
+extern double HouseArmorMultiplier;
+// The anger and the killed-object trackers the stand-ins were told of, in order.
+struct HouseAngerCall {
+    HouseClass const* House;
+    int Anger;
+    HouseClass const* At;
+    bool operator==(HouseAngerCall const& other) const {
+        return House == other.House && Anger == other.Anger && At == other.At;
+    }
+};
+extern DynamicVectorClass<HouseAngerCall> HouseAngerCalls;
+struct HouseKillTracked {
+    HouseClass const* House;
+    RTTIType Kind;
+    int TypeIndex;
+    bool operator==(HouseKillTracked const& other) const {
+        return House == other.House && Kind == other.Kind && TypeIndex == other.TypeIndex;
+    }
+};
+extern DynamicVectorClass<HouseKillTracked> HouseKillTrackers;
 
 // The answer the stand-in `HouseClass::Can_Build` gives (1: buildable, -1: no longer), for the
 // callers' tests until the houses' prerequisites exist.

@@ -286,3 +286,29 @@ void HouseClass::Tracking_Remove(TechnoClass const* techno) {
     STAND_IN("HouseClass::Tracking_Remove");
     HouseOwnedCalls.Add({this, techno, false});
 }
+
+double HouseArmorMultiplier = 1.0;
+DynamicVectorClass<HouseAngerCall> HouseAngerCalls;
+DynamicVectorClass<HouseKillTracked> HouseKillTrackers;
+
+#if TV2_EDITION_QM
+double HouseClass::GetArmorMultiplier(TechnoTypeClass const*) const {
+    STAND_IN("HouseClass::GetArmorMultiplier");
+    return HouseArmorMultiplier;
+}
+#else
+double HouseClass::Armor_Multiplier(TechnoTypeClass const*) const {
+    STAND_IN("HouseClass::Armor_Multiplier");
+    return HouseArmorMultiplier;
+}
+#endif
+
+void HouseClass::Add_Anger(int anger, HouseClass const* house) {
+    STAND_IN("HouseClass::Add_Anger");
+    HouseAngerCalls.Add({this, anger, house});
+}
+
+void HouseClass::Tracker_Kill(RTTIType kind, int type_index) {
+    STAND_IN("HouseClass::Tracker_Kill");
+    HouseKillTrackers.Add({this, kind, type_index});
+}

@@ -58,11 +58,6 @@ bool TechnoClass::IsDisguisedAs(HouseClass const* house) const {
     return RadioClass::IsDisguisedAs(house);
 }
 
-void TechnoClass::Do_Shimmer() {
-    NOT_CARRIED("TechnoClass::Do_Shimmer");
-    RadioClass::Do_Shimmer();
-}
-
 void TechnoClass::Draw_Pre_Render(Point2D const& pixel, TRect<int> const& clip) const {
     NOT_CARRIED("TechnoClass::Draw_Pre_Render");
     RadioClass::Draw_Pre_Render(pixel, clip);
@@ -98,19 +93,6 @@ bool TechnoClass::Select() {
     return RadioClass::Select();
 }
 
-#if TV2_EDITION_QM
-void TechnoClass::IronCurtain(int duration, HouseClass* house, bool force_shield) {
-    NOT_CARRIED("TechnoClass::IronCurtain");
-    RadioClass::IronCurtain(duration, house, force_shield);
-}
-
-#else
-void TechnoClass::IronCurtain(int duration) {
-    NOT_CARRIED("TechnoClass::IronCurtain");
-    RadioClass::IronCurtain(duration);
-}
-
-#endif
 bool TechnoClass::IsIronCurtained() const {
     NOT_CARRIED("TechnoClass::IsIronCurtained");
     return RadioClass::IsIronCurtained();
@@ -124,32 +106,6 @@ bool TechnoClass::In_Range(Coord const& coord, int weapon) const {
 int TechnoClass::Weapon_Range(int weapon) const {
     NOT_CARRIED("TechnoClass::Weapon_Range");
     return RadioClass::Weapon_Range(weapon);
-}
-
-#if TV2_EDITION_QM
-ResultType TechnoClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                    TechnoClass* source, bool ignore_defenses, bool unused,
-                                    HouseClass* source_house) {
-    NOT_CARRIED("TechnoClass::Take_Damage");
-    return RadioClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused, source_house);
-}
-
-void TechnoClass::Destroy() {
-    NOT_CARRIED("TechnoClass::Destroy");
-    FreeAllCaptured();
-}
-
-#else
-ResultType TechnoClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                    TechnoClass* source, bool ignore_defenses, bool unused) {
-    NOT_CARRIED("TechnoClass::Take_Damage");
-    return RadioClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused);
-}
-
-#endif
-int TechnoClass::Value() const {
-    NOT_CARRIED("TechnoClass::Value");
-    return RadioClass::Value();
 }
 
 int TechnoClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
@@ -202,24 +158,9 @@ int TechnoClass::Pip_Count() const {
     return 0;
 }
 
-int TechnoClass::Refund_Amount() const {
-    NOT_CARRIED("TechnoClass::Refund_Amount");
-    return 0;
-}
-
-int TechnoClass::Risk() const {
-    NOT_CARRIED("TechnoClass::Risk");
-    return 0;
-}
-
 DirType TechnoClass::Barrel_Pitch(AbstractClass*) const {
     NOT_CARRIED("TechnoClass::Barrel_Pitch");
     return DirType{0, 0};
-}
-
-int TechnoClass::How_Many_Survivors() const {
-    NOT_CARRIED("TechnoClass::How_Many_Survivors");
-    return 0;
 }
 
 #if TV2_EDITION_QM
@@ -281,11 +222,6 @@ Coord TechnoClass::Turret_Coord(int) const {
 DirType TechnoClass::Fire_Direction() const {
     NOT_CARRIED("TechnoClass::Fire_Direction");
     return DirType{0, 0};
-}
-
-InfantryTypeClass const* TechnoClass::Crew_Type() const {
-    NOT_CARRIED("TechnoClass::Crew_Type");
-    return nullptr;
 }
 
 bool TechnoClass::Can_Attack_Now() const {
@@ -495,17 +431,6 @@ void TechnoClass::Assign_Target(AbstractClass* target) {
 BulletClass* TechnoClass::Fire_At(AbstractClass*, int) {
     NOT_CARRIED("TechnoClass::Fire_At");
     return nullptr;
-}
-
-#if TV2_EDITION_QM
-void TechnoClass::Stop_And_Guard() {
-    NOT_CARRIED("TechnoClass::Stop_And_Guard");
-}
-
-#endif
-bool TechnoClass::Captured(HouseClass*, bool) {
-    NOT_CARRIED("TechnoClass::Captured");
-    return false;
 }
 
 void TechnoClass::Rock(Coord const&, float, bool) {
@@ -796,10 +721,6 @@ void TechnoClass::UpdateAttackMove() {
 bool TechnoClass::RefreshMegaMission() {
     NOT_CARRIED("TechnoClass::RefreshMegaMission");
     return false;
-}
-
-void TechnoClass::FreeAllCaptured() {
-    NOT_CARRIED("TechnoClass::FreeAllCaptured");
 }
 
 #if TV2_EDITION_QM
@@ -1147,8 +1068,6 @@ void FootClass::RemoveSensorsAt(Cell) {
     NOT_CARRIED("FootClass::RemoveSensorsAt");
 }
 
-#if TV2_EDITION_QM
-#endif
 #if TV2_EDITION_QM
 void FootClass::Draw_Object(ShapeSet const*, int, Point2D const&, TRect<int> const&, DirType, int, int,
                             ZGradientType, bool, int, int, ShapeSet const*, int, Point2D,

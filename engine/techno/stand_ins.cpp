@@ -1,5 +1,4 @@
-// Stand-ins of the techno objects until their subsystem is built: no selection answers a click,
-// and the kill bookkeeping only records whom it would credit.
+// Stand-ins of the techno objects until their subsystem is built: no selection answers a click.
 #include "foundation/standin.h"
 #include "map/cell.h"
 #include "rules/techtype.h"
@@ -7,30 +6,11 @@
 #include "techno/select.h"
 #include "techno/techno.h"
 
-DynamicVectorClass<TechnoKillRecord> TechnoKillRecords;
-
 // Nothing can be selected yet.
 TechnoClass* Best_Selected_Object(Cell const*, ObjectClass*) {
     STAND_IN("Best_Selected_Object");
     return nullptr;
 }
-
-#if TV2_EDITION_QM
-void TechnoClass::Record_The_Kill(HouseClass* house) {
-    STAND_IN("TechnoClass::Record_The_Kill");
-    TechnoKillRecords.Add({"record", house});
-}
-
-void TechnoClass::RegisterDestruction(TechnoClass* source) {
-    STAND_IN("TechnoClass::RegisterDestruction");
-    TechnoKillRecords.Add({"register", source});
-}
-#else
-void TechnoClass::Record_The_Kill(TechnoClass* source) {
-    STAND_IN("TechnoClass::Record_The_Kill");
-    TechnoKillRecords.Add({"record", source});
-}
-#endif
 
 // Without weapon slots the type's primary weapon is the one equipped.
 bool TechnoClass::Is_Weapon_Equipped() const {

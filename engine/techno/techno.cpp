@@ -952,11 +952,6 @@ bool TechnoClass::Is_Owned_By_Player() const {
     return House != nullptr && House == PlayerPtr;
 }
 
-void TechnoClass::Kill_Cargo(TechnoClass* source) {
-    if (Cargo.How_Many() > 0) NOT_CARRIED("TechnoClass::Kill_Cargo");
-    (void)source;
-}
-
 void Enter_Target_Index(TechnoClass* techno) {
     techno->Create_ID();
     TargetIndex.Add_Index(techno->ID, techno);

@@ -390,6 +390,32 @@ public:
     void UpdateThreatInCell(CellClass* cell);
     // Starts the Enter mission into the object it was sent to once that one agrees.
     bool Enter_Object_Nearby();
+    // Detonates the death weapon at the techno; the damage used, 0 without a weapon.
+    int FireDeathWeapon(int extra_damage);
+    // A computer player's answer to an attack on a protected object.
+    void Base_Is_Attacked(TechnoClass const* attacker);
+    bool Is_Allowed_To_Retaliate(ObjectClass* attacker, WarheadTypeClass const* warhead);
+    // The bare change of owner, without any of Captured's bookkeeping.
+    void Set_Owner(HouseClass* house);
+#if TV2_EDITION_QM
+    // The house the techno belongs to apart from any mind control.
+    HouseClass* GetOriginalOwner() const;
+    bool IsMindControlled() const;
+    // Switched off when its house loses the building that powers it, and on again.
+    void Deactivate();
+    void Reactivate();
+    bool Is_Draining() const;
+    void StopDraining();
+    void SetDrainedBy(TechnoClass* drainer);
+    bool IsDrainable() const;
+    void GoBerserk(int frames);
+    // May sit in a tank bunker.
+    bool IsBunkerable() const;
+    // The shortest weapon reach among the passengers; the largest int when none is armed.
+    int GetPassengerMinRange() const;
+    bool IsNonOrganicUnit() const;
+    bool IsOrganic() const;
+#endif
 
     // ---- Fields, in the game's order ----
     FlasherClass Flasher;
@@ -674,17 +700,6 @@ public:                                                                         
         return Loaded_Of_Kind(Class, TYPE_KIND);                                                             \
     }
 
-// The kills the stand-ins of the kill bookkeeping were told of, for the tests of their callers:
-// "register" with the source techno or "record" with the house (the base edition's techno).
-struct TechnoKillRecord {
-    char const* Call;
-    void const* Credited;
-
-    bool operator==(TechnoKillRecord const& other) const {
-        return Call == other.Call && Credited == other.Credited;
-    }
-};
-extern DynamicVectorClass<TechnoKillRecord> TechnoKillRecords;
 // What the stand-in of AbstractClass::BecomeUntargetable was called on, in order.
 extern DynamicVectorClass<AbstractClass const*> UntargetableCalls;
 

@@ -33,6 +33,14 @@ std::vector<std::string> Springs;
 // The event on which the tag removes the object it was offered, 0 for none.
 int KillOnEvent = 0;
 
+// Whom the object layer credited with a kill: "register" with the source techno or "record" with
+// the house (the base edition's techno).
+struct KillCredit {
+    char const* Call;
+    void const* Credited;
+};
+std::vector<KillCredit> TechnoKillRecords;
+
 } // namespace
 
 extern "C" bool __wrap__ZN8TagClass6SpringEiP11ObjectClassRK4CellbP11TechnoClass(TagClass*, int event,
@@ -67,6 +75,12 @@ public:
     void Clicked_As_Target(int frames) override {
         Flashes.push_back(frames);
     }
+#if TV2_EDITION_QM
+    void RegisterDestruction(TechnoClass* source) override { TechnoKillRecords.push_back({"register", source}); }
+    void Record_The_Kill(HouseClass* house) override { TechnoKillRecords.push_back({"record", house}); }
+#else
+    void Record_The_Kill(TechnoClass* source) override { TechnoKillRecords.push_back({"record", source}); }
+#endif
     MoveType Can_Enter_Cell(CellClass const* cell, FacingType facing, int level, CellClass const* from,
                             bool check) const override {
         if (Refused != nullptr && cell == Refused) return MOVE_CLOAK;
@@ -103,7 +117,7 @@ struct MapObjects : ::testing::Test {
         for (LayerClass& layer : DisplayClass::Layer) layer.Clear();
         CurrentObject.Clear();
         Map.Set_To_Follow(nullptr);
-        TechnoKillRecords.Clear();
+        TechnoKillRecords.clear();
         Springs.clear();
         KillOnEvent = 0;
         tv2test::Clear_Land();
@@ -449,7 +463,7 @@ TEST_F(MapObjects, AKillIsCreditedToTheSourceOrTheHouse) {
     int damage = 30;
 #if TV2_EDITION_QM
     EXPECT_EQ(unit.Take_Damage(damage, 0, nullptr, &source, true, false, Own), RESULT_DESTROYED);
-    ASSERT_EQ(TechnoKillRecords.Count(), 1);
+    ASSERT_EQ(int(TechnoKillRecords.size()), 1);
     EXPECT_STREQ(TechnoKillRecords[0].Call, "record");
     EXPECT_EQ(TechnoKillRecords[0].Credited, Own);
     WatchedUnit second(Tank, Own);
@@ -460,7 +474,7 @@ TEST_F(MapObjects, AKillIsCreditedToTheSourceOrTheHouse) {
     EXPECT_EQ(TechnoKillRecords[1].Credited, &source);
 #else
     EXPECT_EQ(unit.Take_Damage(damage, 0, nullptr, &source, true), RESULT_DESTROYED);
-    ASSERT_EQ(TechnoKillRecords.Count(), 1);
+    ASSERT_EQ(int(TechnoKillRecords.size()), 1);
     EXPECT_STREQ(TechnoKillRecords[0].Call, "record");
     EXPECT_EQ(TechnoKillRecords[0].Credited, &source);
 #endif
