@@ -6,6 +6,7 @@
 
 #include "foundation/defines.h"
 #include "foundation/vector.h"
+#include "graphics/palette.h"
 #include "objects/abstract.h"
 
 class BuildingClass;
@@ -74,6 +75,8 @@ public:
     // True for an object of this house or of a house it is allied with.
     bool Is_Ally(ObjectClass const* object) const;
     bool Is_Ally(HouseClass const* house) const;
+    // The house's factor on the armour of its objects of the type.
+    double GetArmorMultiplier(TechnoTypeClass const* type) const;
     // True when the type's build limit stops another.
     bool Is_Build_Limited(TechnoTypeClass const* type) const;
     // 1 or more when the house may build the type.
@@ -195,7 +198,11 @@ public:
     WCHAR UIName[NAME_LENGTH] = {};
     int ColorSchemeIndex = 0;
     int RadarColor = 0;
-    int LaserColor = 0;
+    // What house-colour lasers draw in.
+    RGBClass LaserColor;
+    // The difficulty's factors on the damage of the house's shots and on the time between them.
+    double FirepowerBias = 1.0;
+    double ROFBias = 1.0;
     int BuildLevel = 0;
     int IQLevel = 0;
 #if TV2_EDITION_QM

@@ -83,6 +83,12 @@ bool HouseClass::Is_Ally(HouseClass const* house) const {
     return index >= 0 && index < 32 && (unsigned(Static.Allies) & (1u << index)) != 0;
 }
 
+// Every difficulty leaves armour as it is.
+double HouseClass::GetArmorMultiplier(TechnoTypeClass const*) const {
+    STAND_IN("HouseClass::GetArmorMultiplier");
+    return 1.0;
+}
+
 bool HouseClass::Is_Ally(ObjectClass const* object) const {
     return object != nullptr && Is_Ally(object->Owner_HouseClass());
 }

@@ -35,19 +35,6 @@ bool TechnoClass::Can_Player_Move() const {
     return RadioClass::Can_Player_Move();
 }
 
-#if TV2_EDITION_QM
-Coord TechnoClass::Fire_Coord(int weapon, TPoint3D<int> const& offset) const {
-    NOT_CARRIED("TechnoClass::Fire_Coord");
-    return RadioClass::Fire_Coord(weapon, offset);
-}
-
-#else
-Coord TechnoClass::Fire_Coord(int weapon) const {
-    NOT_CARRIED("TechnoClass::Fire_Coord");
-    return RadioClass::Fire_Coord(weapon);
-}
-
-#endif
 bool TechnoClass::IsDisguised() const {
     NOT_CARRIED("TechnoClass::IsDisguised");
     return RadioClass::IsDisguised();
@@ -114,16 +101,6 @@ void TechnoClass::IronCurtain(int duration) {
 bool TechnoClass::IsIronCurtained() const {
     NOT_CARRIED("TechnoClass::IsIronCurtained");
     return RadioClass::IsIronCurtained();
-}
-
-bool TechnoClass::In_Range(Coord const& coord, int weapon) const {
-    NOT_CARRIED("TechnoClass::In_Range");
-    return RadioClass::In_Range(coord, weapon);
-}
-
-int TechnoClass::Weapon_Range(int weapon) const {
-    NOT_CARRIED("TechnoClass::Weapon_Range");
-    return RadioClass::Weapon_Range(weapon);
 }
 
 #if TV2_EDITION_QM
@@ -212,11 +189,6 @@ int TechnoClass::Risk() const {
     return 0;
 }
 
-DirType TechnoClass::Barrel_Pitch(AbstractClass*) const {
-    NOT_CARRIED("TechnoClass::Barrel_Pitch");
-    return DirType{0, 0};
-}
-
 int TechnoClass::How_Many_Survivors() const {
     NOT_CARRIED("TechnoClass::How_Many_Survivors");
     return 0;
@@ -239,16 +211,6 @@ int TechnoClass::Anti_Infantry() const {
 }
 
 #endif
-int TechnoClass::What_Weapon_Should_I_Use(AbstractClass*) const {
-    NOT_CARRIED("TechnoClass::What_Weapon_Should_I_Use");
-    return 0;
-}
-
-int TechnoClass::SelectNavalTargeting(AbstractClass*) const {
-    NOT_CARRIED("TechnoClass::SelectNavalTargeting");
-    return 0;
-}
-
 int TechnoClass::Get_Z_Adjust() const {
     NOT_CARRIED("TechnoClass::Get_Z_Adjust");
     return 0;
@@ -273,16 +235,6 @@ Cell TechnoClass::Find_Exit_Cell(TechnoClass const*, unsigned) const {
     return CELL_NONE;
 }
 
-Coord TechnoClass::Turret_Coord(int) const {
-    NOT_CARRIED("TechnoClass::Turret_Coord");
-    return COORD_NONE;
-}
-
-DirType TechnoClass::Fire_Direction() const {
-    NOT_CARRIED("TechnoClass::Fire_Direction");
-    return DirType{0, 0};
-}
-
 InfantryTypeClass const* TechnoClass::Crew_Type() const {
     NOT_CARRIED("TechnoClass::Crew_Type");
     return nullptr;
@@ -296,16 +248,6 @@ bool TechnoClass::Can_Attack_Now() const {
 bool TechnoClass::Can_Deploy_Now() const {
     NOT_CARRIED("TechnoClass::Can_Deploy_Now");
     return false;
-}
-
-int TechnoClass::Rearm_Delay(int) const {
-    NOT_CARRIED("TechnoClass::Rearm_Delay");
-    return 0;
-}
-
-int TechnoClass::Threat_Range(int) const {
-    NOT_CARRIED("TechnoClass::Threat_Range");
-    return 0;
 }
 
 bool TechnoClass::Is_Radar_Visible(DetectedType&) const {
@@ -447,41 +389,6 @@ void TechnoClass::Stun() {
     NOT_CARRIED("TechnoClass::Stun");
 }
 
-bool TechnoClass::TriggersCellInset(AbstractClass*) const {
-    NOT_CARRIED("TechnoClass::TriggersCellInset");
-    return false;
-}
-
-bool TechnoClass::In_Range(AbstractClass*, int) const {
-    NOT_CARRIED("TechnoClass::In_Range");
-    return false;
-}
-
-bool TechnoClass::IsCloseEnoughToAttack(AbstractClass*) const {
-    NOT_CARRIED("TechnoClass::IsCloseEnoughToAttack");
-    return false;
-}
-
-bool TechnoClass::IsCloseEnoughToAttackCoords(Coord const&) const {
-    NOT_CARRIED("TechnoClass::IsCloseEnoughToAttackCoords");
-    return false;
-}
-
-bool TechnoClass::InAuxiliarySearchRange(AbstractClass*) const {
-    NOT_CARRIED("TechnoClass::InAuxiliarySearchRange");
-    return false;
-}
-
-FireErrorType TechnoClass::GetFireErrorWithoutRange(AbstractClass*, int) const {
-    NOT_CARRIED("TechnoClass::GetFireErrorWithoutRange");
-    return FIRE_UNABLE;
-}
-
-FireErrorType TechnoClass::Can_Fire(AbstractClass*, int, bool) const {
-    NOT_CARRIED("TechnoClass::Can_Fire");
-    return FIRE_UNABLE;
-}
-
 AbstractClass* TechnoClass::Greatest_Threat(ThreatType, Coord const&, bool) const {
     NOT_CARRIED("TechnoClass::Greatest_Threat");
     return nullptr;
@@ -490,11 +397,6 @@ AbstractClass* TechnoClass::Greatest_Threat(ThreatType, Coord const&, bool) cons
 void TechnoClass::Assign_Target(AbstractClass* target) {
     NOT_CARRIED("TechnoClass::Assign_Target");
     Target = target;
-}
-
-BulletClass* TechnoClass::Fire_At(AbstractClass*, int) {
-    NOT_CARRIED("TechnoClass::Fire_At");
-    return nullptr;
 }
 
 #if TV2_EDITION_QM
@@ -517,52 +419,7 @@ bool TechnoClass::Crash(ObjectClass*) {
     return false;
 }
 
-bool TechnoClass::IsAreaFire() const {
-    NOT_CARRIED("TechnoClass::IsAreaFire");
-    return false;
-}
-
-int TechnoClass::IsNotSprayAttack() const {
-    NOT_CARRIED("TechnoClass::IsNotSprayAttack");
-    return 0;
-}
-
-int TechnoClass::GetSecondaryWeaponIndex() const {
-    NOT_CARRIED("TechnoClass::GetSecondaryWeaponIndex");
-    return 0;
-}
-
-int TechnoClass::IsNotSprayAttack2() const {
-    NOT_CARRIED("TechnoClass::IsNotSprayAttack2");
-    return 0;
-}
-
-WeaponDataStruct const* TechnoClass::GetDeployWeapon() const {
-    NOT_CARRIED("TechnoClass::GetDeployWeapon");
-    return nullptr;
-}
-
-WeaponDataStruct const* TechnoClass::GetTurretWeapon() const {
-    NOT_CARRIED("TechnoClass::GetTurretWeapon");
-    return nullptr;
-}
-
-WeaponDataStruct const* TechnoClass::Get_Class_Weapon_Data(int) const {
-    NOT_CARRIED("TechnoClass::Get_Class_Weapon_Data");
-    return nullptr;
-}
-
-bool TechnoClass::Is_Turret_Equipped() const {
-    NOT_CARRIED("TechnoClass::Is_Turret_Equipped");
-    return false;
-}
-
 #if TV2_EDITION_QM
-bool TechnoClass::CanOccupyFire() const {
-    NOT_CARRIED("TechnoClass::CanOccupyFire");
-    return false;
-}
-
 int TechnoClass::GetOccupyRangeBonus() const {
     NOT_CARRIED("TechnoClass::GetOccupyRangeBonus");
     return 0;
