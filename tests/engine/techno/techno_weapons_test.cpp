@@ -5,7 +5,6 @@
 #include <set>
 #include <vector>
 
-#include "com/com.h"
 #include "combat/bullet.h"
 #include "combat/bullettype.h"
 #include "combat/warhead.h"
@@ -15,6 +14,7 @@
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "rules/rules.h"
+#include "save/register.h"
 #include "sound/voc.h"
 #include "techno/techno.h"
 #include "tests/engine/combat/recording_tree.h"
