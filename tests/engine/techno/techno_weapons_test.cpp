@@ -369,7 +369,7 @@ TEST_F(FireWorld, AShotMakesTheBulletLaunchesItFromTheMuzzleFlashesAndRearms) {
     double const speed = bullet->Velocity.Magnitude();
     EXPECT_NEAR(speed, 200.0, 1.0);
     // A target 300 leptons away halves the speed to 150.
-    UnitClass* near = Place(10, 10, Enemy);
+    UnitClass* near = Place(20, 20, Enemy);
     near->Location = Coord(muzzle.X, muzzle.Y + 300, muzzle.Z);
     firer->Target = near;
     firer->RearmTimer = 0;
@@ -417,6 +417,7 @@ TEST_F(FireWorld, AreaFireHitsTheFirersCellAndSprayStepsByEightOverTheBurst) {
     gun->AreaFire = false;
     Tank->SprayAttack = true;
     gun->Burst = 3;
+    firer->CurrentBurstIndex = 0;
     std::vector<int> spray;
     for (int shot = 0; shot < 3; ++shot) {
         firer->RearmTimer = 0;
@@ -580,7 +581,8 @@ struct GattlingWorld : WeaponWorld {
             Tank->EliteStage[i] = stages[i] / 10;
         }
         for (int slot = 0; slot < 6; ++slot) {
-            WeaponTypeClass* gun = Gun(slot == 0 ? "G0" : slot == 2 ? "G2" : slot == 4 ? "G4" : "GX", 5, 512);
+            char const* const names[] = {"G0", "G1", "G2", "G3", "G4", "G5"};
+            WeaponTypeClass* gun = Gun(names[slot], 5, 512);
             gun->Report.Add(100 + slot);
             Arm(Tank, slot, gun);
         }
