@@ -93,9 +93,9 @@ TEST_F(FireModel, TheFireTestAnswersAsTheModelForSeededStates) {
     UnitTypeClass* prey = new UnitTypeClass("TPREY");
     Tank->AirRangeBonus = 0;
     for (int& frame : Tank->FiringSyncFrame) frame = -1;
-    UnitClass* firer = Place(10, 10);
+    UnitClass* firer = Place(25, 25);
     UnitClass* target = new UnitClass(prey, Enemy);
-    ASSERT_TRUE(target->Unlimbo(Centre(11, 10), DirType{0, 0}));
+    ASSERT_TRUE(target->Unlimbo(Centre(26, 25), DirType{0, 0}));
     std::istringstream lines(model.output);
     std::string line;
     int cases = 0;
@@ -145,7 +145,7 @@ TEST_F(FireModel, TheFireTestAnswersAsTheModelForSeededStates) {
         target->CloakState = s["cloaked"] ? 2 : 0;
         target->BeingWarpedOut = s["target_warped_out"];
         target->IsSinking = s["target_sinking"];
-        target->Location = s["far"] ? Centre(30, 10, s["air"] ? 600 : 0) : Centre(11, 10, s["air"] ? 600 : 0);
+        target->Location = s["far"] ? Centre(45, 25, s["air"] ? 600 : 0) : Centre(26, 25, s["air"] ? 600 : 0);
         CellClass& under = Map[target->Location];
         under.Land = s["water"] ? LAND_WATER : LAND_CLEAR;
 #if TV2_EDITION_QM
@@ -180,7 +180,7 @@ TEST_F(FireModel, TheFireTestAnswersAsTheModelForSeededStates) {
     EXPECT_EQ(cases, 10000);
     // Leave the pair as the clean-up expects it.
     target->IsInLimbo = false;
-    target->Location = Centre(11, 10);
+    target->Location = Centre(26, 25);
 #if TV2_EDITION_QM
     firer->SlaveOwner = nullptr;
     firer->LocomotorTarget = nullptr;
