@@ -20,6 +20,7 @@
 #include "techno/techno.h"
 #include "tests/engine/combat/recording_tree.h"
 #include "tests/engine/techno/battlefield.h"
+#include "tests/fixtures/memory_stream.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 
@@ -278,6 +279,22 @@ TEST_F(WeaponWorld, AWarheadThatCannotHurtTheArmourIsRefusedOnlyForTechnos) {
     UnitClass* firer = Place(10, 10);
     EXPECT_EQ(firer->TechnoClass::Can_Fire(Place(12, 10, Enemy), 0, false), FIRE_ILLEGAL_TARGET);
     EXPECT_EQ(firer->TechnoClass::Can_Fire(&At(12, 12), 0, false), FIRE_OK);
+}
+
+TEST_F(WeaponWorld, ABuildingRefusesTheBuildingItDrainsAndRearmsAtOnceWithAmmunitionLeft) {
+    BuildingTypeClass* kind = new BuildingTypeClass("TPOST");
+    Arm(kind, 0, Gun("POSTGUN", 10, 2048));
+    BuildingClass* post = new BuildingClass(kind, Own);
+    post->Ammo = 2;
+    EXPECT_EQ(post->TechnoClass::Rearm_Delay(0), 1);
+#if TV2_EDITION_QM
+    Arm(Tank, 0, Gun("PRIM", 10, 2048));
+    UnitClass* drainer = Place(10, 10);
+    BuildingClass* drained = new BuildingClass(kind, Enemy);
+    drainer->DrainTarget = drained;
+    EXPECT_EQ(drainer->TechnoClass::Can_Fire(drained, 0, false), FIRE_ILLEGAL_TARGET);
+    drainer->DrainTarget = nullptr;
+#endif
 }
 
 // ---- Rearm delays ----
@@ -562,6 +579,17 @@ TEST_F(RailWorld, TheLineHurtsWhatStandsWithinTheRadiusAndTheTarget) {
     }
 }
 
+TEST_F(RailWorld, ATargetInNoCellIsStillHit) {
+    int const y = (10 + O) * 256 + 128;
+    Coord muzzle((5 + O) * 256 + 128, y, 50);
+    tv2test::RecordingUnit* flyer = Victim(Coord((15 + O) * 256 + 128, y, 900));
+    // Flying, it is listed in no cell.
+    Map[flyer->Here].Occupy_Up(flyer, false);
+    firer->Railgun_Beam_Damage(muzzle, flyer, rail);
+    EXPECT_TRUE(Hit(flyer));
+    Map[flyer->Here].Occupy_Down(flyer, false);
+}
+
 TEST_F(RailWorld, ATargetInTheMuzzleCellIsStillHitAndALineIntoTheGroundHurtsNobody) {
     int const y = (10 + O) * 256 + 128;
     Coord muzzle((5 + O) * 256 + 20, y, 50);
@@ -675,6 +703,24 @@ TEST_F(GattlingWorld, ASingleStageNeverSpinsAndTheSettersIgnoreNegatives) {
     EXPECT_EQ(spinner->GetCurrentWeaponStage(), 2);
     spinner->AddGattlingValue(-10);
     EXPECT_EQ(spinner->GetGattlingValue(), -3);
+}
+
+TEST_F(GattlingWorld, ASavedStageOutsideTheTablesLoadsAsNoSpin) {
+    struct Case {
+        int stage, value, loaded_stage, loaded_value;
+    };
+    for (Case const c : {Case{2, 120, 2, 120}, Case{6, 120, 0, 0}, Case{-1, 120, 0, 0}, Case{1, -5, 0, 0}}) {
+        spinner->GattlingStage = c.stage;
+        spinner->GattlingValue = c.value;
+        tv2test::MemoryStream stream;
+        ASSERT_EQ(spinner->Save(&stream, FALSE), S_OK);
+        stream.rewind();
+        UnitClass* loaded = new UnitClass();
+        ASSERT_EQ(loaded->Load(&stream), S_OK);
+        EXPECT_EQ(loaded->GattlingStage, c.loaded_stage) << c.stage;
+        EXPECT_EQ(loaded->GattlingValue, c.loaded_value) << c.stage;
+        delete loaded;
+    }
 }
 
 TEST_F(GattlingWorld, TheFiringSoundStartsOncePerStage) {
