@@ -4,3 +4,5 @@ list(APPEND TEST_SOURCES techno_test.cpp)
 list(APPEND TEST_SOURCES techno_weapons_test.cpp)
 # The fire test against its python3 model on seeded states.
 list(APPEND TEST_SOURCES fire_model_test.cpp)
+# The demo's tank and weapons fire.
+list(APPEND TEST_SOURCES techno_demo_fire_test.cpp)
