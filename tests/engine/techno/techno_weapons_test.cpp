@@ -21,6 +21,8 @@
 #include "tests/engine/combat/recording_tree.h"
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/memory_stream.h"
+#include "units/aircraft.h"
+#include "units/airctype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 
@@ -270,6 +272,17 @@ TEST_F(WeaponWorld, ADecloakToFireWeaponWaitsForTheCloakToDrop) {
     }
     firer->CloakState = 0;
     EXPECT_EQ(firer->TechnoClass::Can_Fire(target, 0, false), FIRE_OK);
+    // A flyer has to drop only a full cloak.
+    AircraftTypeClass* jet_type = new AircraftTypeClass("TJET");
+    Arm(jet_type, 0, gun);
+    AircraftClass* jet = new AircraftClass(jet_type, Own);
+    jet->Location = Centre(12, 12);
+    for (int state : {0, 1, 2, 3}) {
+        jet->CloakState = state;
+        EXPECT_EQ(jet->TechnoClass::Can_Fire(target, 0, false), state == 2 ? FIRE_MUST_DECLOAK : FIRE_OK)
+            << state;
+    }
+    delete jet;
 }
 
 TEST_F(WeaponWorld, AWarheadThatCannotHurtTheArmourIsRefusedOnlyForTechnos) {
