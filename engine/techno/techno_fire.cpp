@@ -534,7 +534,7 @@ static void Reveal_Firer(TechnoClass* techno, AbstractClass* target, WeaponTypeC
     if (target == nullptr || !target->Is_Object_Kind()) return;
     HouseClass* const house = static_cast<ObjectClass*>(target)->Owner_HouseClass();
     if (house == nullptr || !house->Is_Player_Control() || !weapon->RevealOnFire) return;
-    Map.RevealArea1(&centre, 3, house, 0, false, false, false, true);
+    Map.RevealArea1(&centre, 3, house, 0, false, false, false, false);
     Map.RevealArea3(&centre, 0, 4, false);
 }
 
@@ -707,6 +707,7 @@ BulletClass* TechnoClass::Fire_At(AbstractClass* target, int weapon) {
         } else {
             int adjustment = 0;
             int dz = offset.Z;
+            // Only a steep shot aims at a building's own height.
             if (std::abs(dz) > 200) {
                 adjustment = 20;
                 if (target->What_Am_I() == RTTI_BUILDING) {

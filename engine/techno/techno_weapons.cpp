@@ -11,6 +11,7 @@
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "foundation/fastmath.h"
+#include "foundation/standin.h"
 #include "houses/house.h"
 #include "map/cell.h"
 #include "display/mouse.h"
@@ -40,7 +41,7 @@ double Verses_Against(WarheadTypeClass const* warhead, TechnoTypeClass const* ty
 }
 
 // Water or beach under the object, unless it stands on a bridge deck or is in the air.
-[[maybe_unused]] bool In_Water_Cell(ObjectClass const* object) {
+bool In_Water_Cell(ObjectClass const* object) {
     CellClass const& cell = Map[object->Center_Coord()];
     return cell.Land == LAND_WATER || cell.Land == LAND_BEACH;
 }
@@ -228,6 +229,11 @@ int TechnoClass::What_Weapon_Should_I_Use(AbstractClass* target) const {
     if (second->NeverUse) return 0;
     if (second->AreaFire && Mission == MISSION_UNLOAD) return 1;
     if (What_Am_I() == RTTI_BUILDING && static_cast<BuildingClass const*>(this)->IsOverpowered) return 1;
+    if (What_Am_I() == RTTI_BUILDING && static_cast<BuildingClass const*>(this)->Occupants.Count() > 0) {
+        // The side of the first occupant's house comes with the houses; until then the primary.
+        NOT_CARRIED("HouseClass::Side_Index");
+        return 0;
+    }
     if (target == nullptr) return 0;
     WarheadTypeClass const* const second_head = second->Warhead;
     WarheadTypeClass const* const first_head = primary->WeaponType->Warhead;
@@ -246,14 +252,12 @@ int TechnoClass::What_Weapon_Should_I_Use(AbstractClass* target) const {
     if (Verses_Against(first_head, ttype) == 0.0) return 1;
     ObjectClass const* const object = static_cast<ObjectClass const*>(target);
     bool const air = target->In_Air();
-#if TV2_EDITION_QM
     if (!air && !object->OnBridge && In_Water_Cell(object)) {
         int const naval = SelectNavalTargeting(target);
         return naval == -1 ? 0 : naval;
     }
+#if TV2_EDITION_QM
     if (!air && type->LandTargeting == 2) return 1;
-#else
-    (void)object;
 #endif
     BulletTypeClass const* const projectile = second->Projectile;
     if (projectile != nullptr && projectile->AA && air) return 1;
