@@ -249,7 +249,7 @@ struct Firing {
     void Fire_All() {
         for (UnitClass* shooter : Shooters) {
             shooter->RearmTimer = 0;
-            shooter->TechnoClass::Fire_At(shooter->Target, 0);
+            if (shooter->TechnoClass::Fire_At(shooter->Target, 0) != nullptr) Made_Ours++;
         }
         Clear_Shots();
     }
@@ -265,7 +265,7 @@ struct Firing {
             bullet->Set_Weapon_Type(Gun);
             bullet->Limbo();
             TVelocity3D<double> velocity(double(Gun->Speed), 0.0, 0.0);
-            bullet->Unlimbo(muzzle, velocity);
+            if (bullet->Unlimbo(muzzle, velocity)) Made_Reference++;
             AnimClass* anim = new AnimClass(Flash, muzzle, 0, 1);
             anim->Attach_To(shooter);
             shooter->RearmTimer = 50;
@@ -273,6 +273,9 @@ struct Firing {
         Clear_Shots();
     }
 
+    // Both sides must launch every shot for the comparison to hold.
+    long Made_Ours = 0;
+    long Made_Reference = 0;
     DWORD cookie = 0;
     AnimTypeClass* Flash = nullptr;
     WarheadTypeClass* Head = nullptr;
@@ -292,6 +295,8 @@ void BM_Fire_At(benchmark::State& state) {
     dup2(null, 2);
     bench::Side_By_Side(
         state, double(SHOOTERS), [&] { firing.Fire_All(); }, [&] { firing.Direct_Loop(); }, "Mshots");
+    state.counters["ours_launched"] =
+        double(firing.Made_Ours) / double(firing.Made_Reference > 0 ? firing.Made_Reference : 1);
     dup2(saved_stderr, 2);
     close(saved_stderr);
     close(null);
