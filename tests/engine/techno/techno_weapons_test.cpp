@@ -592,6 +592,38 @@ TEST_F(RailWorld, TheLineHurtsWhatStandsWithinTheRadiusAndTheTarget) {
     }
 }
 
+// A building that keeps its hits, listed by hand in one cell the line crosses.
+struct RailBuilding : tv2test::KeepsHits<BuildingClass> {
+    RailBuilding(BuildingTypeClass* type, HouseClass* house, Cell const& cell,
+                 std::vector<tv2test::TreeHit>* log)
+        : KeepsHits(log, type, house), Here(cell) {
+        Strength = 100;
+        IsInLimbo = false;
+        IsOnMap = true;
+        Map[Here].Occupy_Down(this, false);
+    }
+    ~RailBuilding() override {
+        Map[Here].Occupy_Up(this, false);
+        IsOnMap = false;
+        IsInLimbo = true;
+    }
+    Cell Here;
+};
+
+TEST_F(RailWorld, ABuildingInACellTheLineEntersIsHitHoweverFarItsLocation) {
+    int const y = (10 + O) * 256 + 128;
+    Coord muzzle((5 + O) * 256 + 128, y, 50);
+    tv2test::RecordingUnit* target = Victim(Coord((20 + O) * 256 + 128, y, 50));
+    auto* building =
+        new RailBuilding(new BuildingTypeClass("TRAILB"), Enemy, Cell(short(12 + O), short(10 + O)), &hits);
+    // Its location lies far off the line; a vehicle there would be missed.
+    building->Location = Coord((12 + O) * 256 + 128, y + 2000, 50);
+    firer->Railgun_Beam_Damage(muzzle, target, rail);
+    EXPECT_TRUE(Hit(building));
+    EXPECT_TRUE(Hit(target));
+    delete building;
+}
+
 TEST_F(RailWorld, ATargetInNoCellIsStillHit) {
     int const y = (10 + O) * 256 + 128;
     Coord muzzle((5 + O) * 256 + 128, y, 50);
