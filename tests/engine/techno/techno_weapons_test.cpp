@@ -180,6 +180,26 @@ TEST_F(WeaponWorld, ThreatRangeDoublesTheLongerReachWithinItsBounds) {
     }
 }
 
+TEST_F(WeaponWorld, ASlotFromTheDataOutsideTheTableHoldsNoWeapon) {
+    Arm(Tank, 0, Gun("PRIM", 10, 512));
+    Arm(Tank, 1, Gun("SECO", 10, 512));
+    UnitClass* firer = Place(10, 10);
+    UnitClass* target = Place(12, 10, Enemy);
+    EXPECT_EQ(firer->Get_Class_Weapon_Data(-1), nullptr);
+    EXPECT_EQ(firer->Get_Class_Weapon_Data(TechnoTypeClass::WEAPON_SLOTS), nullptr);
+    EXPECT_EQ(firer->Weapon_Range(40), 0);
+    EXPECT_EQ(firer->Combat_Damage(40), 0);
+#if TV2_EDITION_QM
+    Tank->OpenTransportWeapon = 40;
+    firer->IsInOpenTopped = true;
+    int const slot = firer->TechnoClass::What_Weapon_Should_I_Use(target);
+    EXPECT_EQ(slot, 40);
+    EXPECT_EQ(firer->TechnoClass::Can_Fire(target, slot, true), FIRE_UNABLE);
+    EXPECT_EQ(firer->TechnoClass::Fire_At(target, slot), nullptr);
+    firer->IsInOpenTopped = false;
+#endif
+}
+
 TEST_F(WeaponWorld, TheDamageFigureAveragesPrimaryAndSecondary) {
     UnitClass* firer = Place(10, 10);
     EXPECT_EQ(firer->Combat_Damage(-1), 0);
@@ -527,9 +547,13 @@ TEST_F(FireWorld, TheDamageForecastHandsAtLeastOneToTheWarhead) {
     EXPECT_EQ(firer->Estimate_Damage(target, gun), 0);
 }
 
-TEST_F(FireWorld, ABarrelWithoutATargetPointsAtTheFireAngle) {
+TEST_F(FireWorld, ABarrelWithoutATargetPointsAtTheFireAngleAndWithoutASolutionSteeply) {
     Tank->FireAngle = 10;
     EXPECT_EQ(firer->Barrel_Pitch(nullptr).Raw, 2560);
+    // A shell far too slow for the distance has no arc.
+    gun->Speed = 5;
+    target->Location = Coord(target->Location.X, target->Location.Y + 4000, target->Location.Z);
+    EXPECT_EQ(firer->Barrel_Pitch(target).Raw, 57344);
 }
 
 // ---- Beams ----
@@ -748,6 +772,18 @@ TEST_F(GattlingWorld, ASingleStageNeverSpinsAndTheSettersIgnoreNegatives) {
     EXPECT_EQ(spinner->GetCurrentWeaponStage(), 2);
     spinner->AddGattlingValue(-10);
     EXPECT_EQ(spinner->GetGattlingValue(), -3);
+}
+
+TEST_F(GattlingWorld, StageCountsOutsideTheTablesNeverReadPastThem) {
+    for (int stages : {0, 9}) {
+        Tank->WeaponStages = stages;
+        spinner->GattlingValue = 0;
+        spinner->GattlingStage = 0;
+        spinner->GattlingRateUp(1);
+        spinner->GattlingRateDown(1);
+        EXPECT_EQ(spinner->GattlingStage, 0) << stages;
+        EXPECT_EQ(spinner->GattlingValue, 0) << stages;
+    }
 }
 
 TEST_F(GattlingWorld, ASavedStageOutsideTheTablesLoadsAsNoSpin) {
