@@ -11,6 +11,12 @@
 #include <vector>
 
 #include "bench/side_by_side.h"
+#include "combat/bullet.h"
+#include "combat/bullettype.h"
+#include "combat/warhead.h"
+#include "combat/weapon.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
 #include "display/mouse.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
@@ -18,6 +24,7 @@
 #include "map/map.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
+#include "save/register.h"
 #include "tests/engine/rules/rules_world.h"
 #include "combat/warhead.h"
 #include "units/unit.h"
@@ -169,6 +176,133 @@ void BM_Detach_Dying(benchmark::State& state) {
     close(null);
 }
 BENCHMARK(BM_Detach_Dying)->Unit(benchmark::kMillisecond);
+
+// The shot: 500 vehicles each fire a cannon at an enemy in range through Fire_At, beside a loop
+// that makes, launches and flashes the same bullets directly. The goal is at most twice the
+// reference's time (ratio at least 0.5).
+constexpr int SHOOTERS = 500;
+
+struct Firing {
+    Firing() {
+        if (Rule == nullptr) Rule = new RulesClass;
+        Rule->Gravity = 6;
+        Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(0xF1E);
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 64, 64));
+        GameActive = true;
+        ScenarioInit = 0;
+        Register_Class_Factory<BulletClass>(CLSID_BulletClass, &cookie);
+        Flash = new AnimTypeClass("BFLASH");
+        Head = new WarheadTypeClass("BHEAD");
+        for (double& v : Head->Verses) v = 1.0;
+        Shell = new BulletTypeClass("BSHELL");
+        Gun = new WeaponTypeClass("BGUN");
+        Gun->Damage = 60;
+        Gun->ROF = 50;
+        Gun->Range = 1472;
+        Gun->Speed = 100;
+        Gun->Warhead = Head;
+        Gun->Projectile = Shell;
+        Gun->Anim.Add(Flash);
+        Type = new UnitTypeClass("BCANNON");
+        Type->Locomotor = CLSID{};
+        Type->GetWeapon(0).WeaponType = Gun;
+        Own = new HouseClass(nullptr);
+        Foe = new HouseClass(nullptr);
+        std::mt19937 rng(5);
+        for (int i = 0; i < SHOOTERS; i++) {
+            int const x = 512 + int(rng() % 14000);
+            int const y = 512 + int(rng() % 14000);
+            UnitClass* shooter = new UnitClass(Type, Own);
+            shooter->Set_Coord(Coord(x, y, 0));
+            shooter->IsOnMap = true;
+            shooter->IsInLimbo = false;
+            UnitClass* target = new UnitClass(Type, Foe);
+            target->Set_Coord(Coord(x + 600, y + 300, 0));
+            target->IsOnMap = true;
+            target->IsInLimbo = false;
+            shooter->Target = target;
+            Shooters.push_back(shooter);
+            Targets.push_back(target);
+        }
+    }
+    ~Firing() {
+        Clear_Shots();
+        for (UnitClass* unit : Shooters) delete unit;
+        for (UnitClass* unit : Targets) delete unit;
+        delete Own;
+        delete Foe;
+        CoRevokeClassObject(cookie);
+        delete Scen;
+        Scen = nullptr;
+        GameActive = false;
+        Map.Free_Cells();
+        Clear_Rules_World();
+    }
+
+    void Clear_Shots() {
+        while (Bullets.Count() > 0) delete Bullets[0];
+        while (Anims.Count() > 0) delete Anims[0];
+    }
+
+    void Fire_All() {
+        for (UnitClass* shooter : Shooters) {
+            shooter->RearmTimer = 0;
+            if (shooter->TechnoClass::Fire_At(shooter->Target, 0) != nullptr) Made_Ours++;
+        }
+        Clear_Shots();
+    }
+
+    // The unavoidable part: the bullet made and launched from the muzzle, the flash made there.
+    void Direct_Loop() {
+        for (int i = 0; i < SHOOTERS; i++) {
+            UnitClass* shooter = Shooters[i];
+            UnitClass* target = Targets[i];
+            Coord const muzzle = shooter->Center_Coord();
+            BulletClass* bullet = Shell->Create_Bullet(target, shooter, Gun->Damage, Head, Gun->Speed, false);
+            if (bullet == nullptr) continue;
+            bullet->Set_Weapon_Type(Gun);
+            bullet->Limbo();
+            TVelocity3D<double> velocity(double(Gun->Speed), 0.0, 0.0);
+            if (bullet->Unlimbo(muzzle, velocity)) Made_Reference++;
+            AnimClass* anim = new AnimClass(Flash, muzzle, 0, 1);
+            anim->Attach_To(shooter);
+            shooter->RearmTimer = 50;
+        }
+        Clear_Shots();
+    }
+
+    // Both sides must launch every shot for the comparison to hold.
+    long Made_Ours = 0;
+    long Made_Reference = 0;
+    DWORD cookie = 0;
+    AnimTypeClass* Flash = nullptr;
+    WarheadTypeClass* Head = nullptr;
+    BulletTypeClass* Shell = nullptr;
+    WeaponTypeClass* Gun = nullptr;
+    UnitTypeClass* Type = nullptr;
+    HouseClass* Own = nullptr;
+    HouseClass* Foe = nullptr;
+    std::vector<UnitClass*> Shooters;
+    std::vector<UnitClass*> Targets;
+};
+
+void BM_Fire_At(benchmark::State& state) {
+    Firing firing;
+    int const saved_stderr = dup(2);
+    int const null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    bench::Side_By_Side(
+        state, double(SHOOTERS), [&] { firing.Fire_All(); }, [&] { firing.Direct_Loop(); }, "Mshots");
+    state.counters["ours_launched"] =
+        double(firing.Made_Ours) / double(firing.Made_Reference > 0 ? firing.Made_Reference : 1);
+    dup2(saved_stderr, 2);
+    close(saved_stderr);
+    close(null);
+}
+BENCHMARK(BM_Fire_At)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

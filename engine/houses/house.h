@@ -6,6 +6,7 @@
 
 #include "foundation/defines.h"
 #include "foundation/vector.h"
+#include "graphics/palette.h"
 #include "objects/abstract.h"
 
 class BuildingClass;
@@ -195,7 +196,11 @@ public:
     WCHAR UIName[NAME_LENGTH] = {};
     int ColorSchemeIndex = 0;
     int RadarColor = 0;
-    int LaserColor = 0;
+    // What house-colour lasers draw in.
+    RGBClass LaserColor;
+    // The difficulty's factors on the damage of the house's shots and on the time between them.
+    double FirepowerBias = 1.0;
+    double ROFBias = 1.0;
     int BuildLevel = 0;
     int IQLevel = 0;
 #if TV2_EDITION_QM

@@ -35,19 +35,6 @@ bool TechnoClass::Can_Player_Move() const {
     return RadioClass::Can_Player_Move();
 }
 
-#if TV2_EDITION_QM
-Coord TechnoClass::Fire_Coord(int weapon, TPoint3D<int> const& offset) const {
-    NOT_CARRIED("TechnoClass::Fire_Coord");
-    return RadioClass::Fire_Coord(weapon, offset);
-}
-
-#else
-Coord TechnoClass::Fire_Coord(int weapon) const {
-    NOT_CARRIED("TechnoClass::Fire_Coord");
-    return RadioClass::Fire_Coord(weapon);
-}
-
-#endif
 bool TechnoClass::IsDisguised() const {
     NOT_CARRIED("TechnoClass::IsDisguised");
     return RadioClass::IsDisguised();
@@ -96,16 +83,6 @@ bool TechnoClass::Select() {
 bool TechnoClass::IsIronCurtained() const {
     NOT_CARRIED("TechnoClass::IsIronCurtained");
     return RadioClass::IsIronCurtained();
-}
-
-bool TechnoClass::In_Range(Coord const& coord, int weapon) const {
-    NOT_CARRIED("TechnoClass::In_Range");
-    return RadioClass::In_Range(coord, weapon);
-}
-
-int TechnoClass::Weapon_Range(int weapon) const {
-    NOT_CARRIED("TechnoClass::Weapon_Range");
-    return RadioClass::Weapon_Range(weapon);
 }
 
 int TechnoClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
@@ -158,11 +135,6 @@ int TechnoClass::Pip_Count() const {
     return 0;
 }
 
-DirType TechnoClass::Barrel_Pitch(AbstractClass*) const {
-    NOT_CARRIED("TechnoClass::Barrel_Pitch");
-    return DirType{0, 0};
-}
-
 #if TV2_EDITION_QM
 int TechnoClass::Anti_Air() const {
     NOT_CARRIED("TechnoClass::Anti_Air");
@@ -180,16 +152,6 @@ int TechnoClass::Anti_Infantry() const {
 }
 
 #endif
-int TechnoClass::What_Weapon_Should_I_Use(AbstractClass*) const {
-    NOT_CARRIED("TechnoClass::What_Weapon_Should_I_Use");
-    return 0;
-}
-
-int TechnoClass::SelectNavalTargeting(AbstractClass*) const {
-    NOT_CARRIED("TechnoClass::SelectNavalTargeting");
-    return 0;
-}
-
 int TechnoClass::Get_Z_Adjust() const {
     NOT_CARRIED("TechnoClass::Get_Z_Adjust");
     return 0;
@@ -214,16 +176,6 @@ Cell TechnoClass::Find_Exit_Cell(TechnoClass const*, unsigned) const {
     return CELL_NONE;
 }
 
-Coord TechnoClass::Turret_Coord(int) const {
-    NOT_CARRIED("TechnoClass::Turret_Coord");
-    return COORD_NONE;
-}
-
-DirType TechnoClass::Fire_Direction() const {
-    NOT_CARRIED("TechnoClass::Fire_Direction");
-    return DirType{0, 0};
-}
-
 bool TechnoClass::Can_Attack_Now() const {
     NOT_CARRIED("TechnoClass::Can_Attack_Now");
     return false;
@@ -232,16 +184,6 @@ bool TechnoClass::Can_Attack_Now() const {
 bool TechnoClass::Can_Deploy_Now() const {
     NOT_CARRIED("TechnoClass::Can_Deploy_Now");
     return false;
-}
-
-int TechnoClass::Rearm_Delay(int) const {
-    NOT_CARRIED("TechnoClass::Rearm_Delay");
-    return 0;
-}
-
-int TechnoClass::Threat_Range(int) const {
-    NOT_CARRIED("TechnoClass::Threat_Range");
-    return 0;
 }
 
 bool TechnoClass::Is_Radar_Visible(DetectedType&) const {
@@ -383,41 +325,6 @@ void TechnoClass::Stun() {
     NOT_CARRIED("TechnoClass::Stun");
 }
 
-bool TechnoClass::TriggersCellInset(AbstractClass*) const {
-    NOT_CARRIED("TechnoClass::TriggersCellInset");
-    return false;
-}
-
-bool TechnoClass::In_Range(AbstractClass*, int) const {
-    NOT_CARRIED("TechnoClass::In_Range");
-    return false;
-}
-
-bool TechnoClass::IsCloseEnoughToAttack(AbstractClass*) const {
-    NOT_CARRIED("TechnoClass::IsCloseEnoughToAttack");
-    return false;
-}
-
-bool TechnoClass::IsCloseEnoughToAttackCoords(Coord const&) const {
-    NOT_CARRIED("TechnoClass::IsCloseEnoughToAttackCoords");
-    return false;
-}
-
-bool TechnoClass::InAuxiliarySearchRange(AbstractClass*) const {
-    NOT_CARRIED("TechnoClass::InAuxiliarySearchRange");
-    return false;
-}
-
-FireErrorType TechnoClass::GetFireErrorWithoutRange(AbstractClass*, int) const {
-    NOT_CARRIED("TechnoClass::GetFireErrorWithoutRange");
-    return FIRE_UNABLE;
-}
-
-FireErrorType TechnoClass::Can_Fire(AbstractClass*, int, bool) const {
-    NOT_CARRIED("TechnoClass::Can_Fire");
-    return FIRE_UNABLE;
-}
-
 AbstractClass* TechnoClass::Greatest_Threat(ThreatType, Coord const&, bool) const {
     NOT_CARRIED("TechnoClass::Greatest_Threat");
     return nullptr;
@@ -426,11 +333,6 @@ AbstractClass* TechnoClass::Greatest_Threat(ThreatType, Coord const&, bool) cons
 void TechnoClass::Assign_Target(AbstractClass* target) {
     NOT_CARRIED("TechnoClass::Assign_Target");
     Target = target;
-}
-
-BulletClass* TechnoClass::Fire_At(AbstractClass*, int) {
-    NOT_CARRIED("TechnoClass::Fire_At");
-    return nullptr;
 }
 
 void TechnoClass::Rock(Coord const&, float, bool) {
@@ -442,52 +344,7 @@ bool TechnoClass::Crash(ObjectClass*) {
     return false;
 }
 
-bool TechnoClass::IsAreaFire() const {
-    NOT_CARRIED("TechnoClass::IsAreaFire");
-    return false;
-}
-
-int TechnoClass::IsNotSprayAttack() const {
-    NOT_CARRIED("TechnoClass::IsNotSprayAttack");
-    return 0;
-}
-
-int TechnoClass::GetSecondaryWeaponIndex() const {
-    NOT_CARRIED("TechnoClass::GetSecondaryWeaponIndex");
-    return 0;
-}
-
-int TechnoClass::IsNotSprayAttack2() const {
-    NOT_CARRIED("TechnoClass::IsNotSprayAttack2");
-    return 0;
-}
-
-WeaponDataStruct const* TechnoClass::GetDeployWeapon() const {
-    NOT_CARRIED("TechnoClass::GetDeployWeapon");
-    return nullptr;
-}
-
-WeaponDataStruct const* TechnoClass::GetTurretWeapon() const {
-    NOT_CARRIED("TechnoClass::GetTurretWeapon");
-    return nullptr;
-}
-
-WeaponDataStruct const* TechnoClass::Get_Class_Weapon_Data(int) const {
-    NOT_CARRIED("TechnoClass::Get_Class_Weapon_Data");
-    return nullptr;
-}
-
-bool TechnoClass::Is_Turret_Equipped() const {
-    NOT_CARRIED("TechnoClass::Is_Turret_Equipped");
-    return false;
-}
-
 #if TV2_EDITION_QM
-bool TechnoClass::CanOccupyFire() const {
-    NOT_CARRIED("TechnoClass::CanOccupyFire");
-    return false;
-}
-
 int TechnoClass::GetOccupyRangeBonus() const {
     NOT_CARRIED("TechnoClass::GetOccupyRangeBonus");
     return 0;

@@ -12,13 +12,6 @@ TechnoClass* Best_Selected_Object(Cell const*, ObjectClass*) {
     return nullptr;
 }
 
-// Without weapon slots the type's primary weapon is the one equipped.
-bool TechnoClass::Is_Weapon_Equipped() const {
-    STAND_IN("TechnoClass::Is_Weapon_Equipped");
-    TechnoTypeClass const* const type = Techno_Type_Class();
-    return type != nullptr && type->GetWeapon(0).WeaponType != nullptr;
-}
-
 // The things made untargetable, in order, for the tests of the callers.
 DynamicVectorClass<AbstractClass const*> UntargetableCalls;
 

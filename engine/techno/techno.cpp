@@ -356,6 +356,11 @@ HRESULT TechnoClass::Load(IStream* stream) {
     GattlingSpinPlaying = false;
     QueuedVoice = -1;
     LastVoice = -1;
+    // A saved stage beyond the stage tables, or a spin below nothing, starts the spin over.
+    if (GattlingStage < 0 || GattlingStage >= TechnoTypeClass::STAGE_COUNT || GattlingValue < 0) {
+        GattlingStage = 0;
+        GattlingValue = 0;
+    }
 #endif
     return S_OK;
 }

@@ -27,6 +27,10 @@ class BuildingClass;
 class BulletClass;
 class CellClass;
 class CaptureManagerClass;
+class EBolt;
+class LaserDrawClass;
+class RadBeam;
+class RGBClass;
 class EventClass;
 class FootClass;
 class HouseClass;
@@ -40,6 +44,7 @@ class TemporalClass;
 class WaveClass;
 struct VoxelDataStruct;
 struct WeaponDataStruct;
+class WeaponTypeClass;
 template <class K, class V> class IndexClass;
 
 // A turret's or barrel's kick when it fires: how far it travels, in how many frames it goes back,
@@ -64,6 +69,9 @@ struct RecoilData {
     float TravelSoFar;
     StateType State;
     int FramesLeft;
+
+    // Starts a kick; nothing for a recoil that travels nowhere.
+    void Fire();
 };
 
 TV2_ORIGINAL_NAME(RecoilData, "RecoilData");
@@ -417,6 +425,54 @@ public:
     bool IsOrganic() const;
 #endif
 
+    // ---- Weapon slots, choice and reach ----
+    bool Is_Weapon_Valid(WeaponDataStruct const* slot) const;
+    bool Is_Valid_Weapon_Index(int slot) const;
+    bool Has_Turret_Weapon() const;
+    bool Has_Turret_Weapons() const;
+    bool Has_Turret_Tooltips() const;
+    // A charge turret keeps its slot; a slot outside the table becomes 0.
+    void Set_Current_Weapon(int slot);
+    int Get_Current_Weapon_Number() const;
+    bool Has_Current_Turret() const;
+    int Get_Current_Turret_Number() const;
+    bool Turret_Changed();
+    // Damage plus ambient damage of the slot; -1 the object as a whole.
+    int Combat_Damage(int slot) const;
+    int Elevation_Range_Bonus(AbstractClass const* target) const;
+    int Elevation_Distance(AbstractClass const* target) const;
+    int Elevation_Bonus() const;
+    bool In_Weapon_Range(Coord const& from, AbstractClass* target, WeaponTypeClass const* weapon) const;
+
+    // ---- Firing ----
+    Coord Predict_Target_Coord() const;
+    bool Should_Use_High_Arc(int slot) const;
+    int Estimate_Damage(TechnoClass* target, WeaponTypeClass const* weapon) const;
+#if TV2_EDITION_QM
+    // Links a drain weapon's firer to the building standing in its own cell.
+    void StartDraining(BuildingClass* building);
+#endif
+    // Beam lines: the line objects draw them; the railgun answers where its line ends.
+    LaserDrawClass* CreateLaser(AbstractClass* target, int slot, WeaponTypeClass const* weapon,
+                                Coord const& source);
+    EBolt* CreateEBolt(AbstractClass* target, WeaponTypeClass const* weapon, Coord const& source);
+    EBolt* FireEBolt(ObjectClass* target);
+    RadBeam* CreateRadBeam(ObjectClass* target, int kind);
+    void CreateRadBeams(int spread);
+    Coord Railgun_Beam_Damage(Coord& muzzle, AbstractClass* target, WeaponTypeClass const* weapon);
+
+#if TV2_EDITION_QM
+    // ---- Gattling stages ----
+    void GattlingRateUp(int frames);
+    void GattlingRateDown(int frames);
+    int GetCurrentWeaponStage() const;
+    void SetCurrentWeaponStage(int stage);
+    int GetGattlingValue() const;
+    void SetGattlingValue(int value);
+    void AddGattlingValue(int amount);
+    void ReduceGattlingValue(int amount);
+#endif
+
     // ---- Fields, in the game's order ----
     FlasherClass Flasher;
     StageClass Stage;
@@ -705,3 +761,8 @@ extern DynamicVectorClass<AbstractClass const*> UntargetableCalls;
 
 // Every techno of the game.
 extern DynamicVectorClass<TechnoClass*> Technos;
+
+// The coordinate moved `distance` leptons along `dir` on the ground plane; the height stays.
+Coord Move_Coord(Coord const& coord, DirType const& dir, int distance);
+// A laser's inner and outer colours: a house-colour weapon's come from the house, the outer at half.
+void Laser_Colors(WeaponTypeClass const* weapon, HouseClass const* house, RGBClass& inner, RGBClass& outer);

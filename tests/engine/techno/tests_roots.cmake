@@ -2,3 +2,9 @@
 list(APPEND TEST_SOURCES techno_test.cpp)
 # Damage, death and kill credit, and a techno changing hands.
 list(APPEND TEST_SOURCES techno_damage_test.cpp)
+# Weapon choice and reach, fire permission, rearming, the shot, the railgun and gattling stages.
+list(APPEND TEST_SOURCES techno_weapons_test.cpp)
+# The fire test against its python3 model on seeded states.
+list(APPEND TEST_SOURCES fire_model_test.cpp)
+# The demo's tank and weapons fire.
+list(APPEND TEST_SOURCES techno_demo_fire_test.cpp)
