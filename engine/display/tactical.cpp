@@ -124,10 +124,14 @@ void Tactical::Detach(AbstractClass const* thing, bool) {
         Map.Set_Cursor_Shape(nullptr);
         Map.PendingObject = nullptr;
         Map.PendingObjectType = nullptr;
+        Map.PendingHouse = HousesType(-1);
     }
+    // The last placement's copy footprint goes with the object it showed.
     if (static_cast<void const*>(Map.LastPlacedObject) == static_cast<void const*>(thing)) {
+        Map.Set_Copy_Cursor_Shape(nullptr);
         Map.LastPlacedObject = nullptr;
         Map.LastPlacedType = nullptr;
+        Map.LastPlacedHouse = HousesType(-1);
     }
 }
 
