@@ -1047,6 +1047,21 @@ LRESULT DisplayClass::Windows_Message_Proc(HWND window, UINT message, WPARAM wpa
     return DefWindowProcA(window, message, wparam, lparam);
 }
 
+// Asking (not `really`) only tests whether the view can move that way at all.
+bool DisplayClass::Scroll_Map(int direction, int& distance, bool really) {
+    if (!really) {
+        if (distance == 0) return false;
+        return TacticalMap != nullptr && TacticalMap->Scroll_Dir(FacingType(direction)) != -1;
+    }
+    if (TacticalMap != nullptr) TacticalMap->Scroll_Map(FacingType(direction), distance);
+    return true;
+}
+
+// The scenario's first look: the player's objects reveal with both flags clear.
+void DisplayClass::Reveal_Technos() {
+    Reveal_Technos(false, false);
+}
+
 ObjectClass* DisplayClass::Object_To_Follow() const {
     return IsFollowing ? FollowObject : nullptr;
 }

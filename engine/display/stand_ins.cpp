@@ -54,11 +54,6 @@ void GScreenClass::Remove_A_Button(GadgetClass&) {
     STAND_IN("GScreenClass::Remove_A_Button");
 }
 
-bool DisplayClass::Scroll_Map(int, int& distance, bool really) {
-    STAND_IN("DisplayClass::Scroll_Map");
-    return really || distance != 0;
-}
-
 void DisplayClass::Diplomacy_Dialog(bool) {
     STAND_IN("DisplayClass::Diplomacy_Dialog");
 }
@@ -247,10 +242,6 @@ void DisplayClass::Compute_Start_Pos() {
 
 void TabClass::Activate(int) {
     STAND_IN("TabClass::Activate");
-}
-
-void DisplayClass::Reveal_Technos() {
-    STAND_IN("DisplayClass::Reveal_Technos");
 }
 
 void RadarClass::Complete_Radar_Refresh() {

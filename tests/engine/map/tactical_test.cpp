@@ -185,6 +185,19 @@ TEST_F(Clamping, ScrollDirectionsAlongTheEdges) {
     EXPECT_EQ(view->Scroll_Dir(FACING_NW), int(FACING_N));
     view->Set_Tactical_Position(Point2D{620, 1500});
     EXPECT_EQ(view->Scroll_Dir(FACING_SE), -1);
+    // The display asks the view; a distance of 0 never scrolls.
+    Tactical* const saved = TacticalMap;
+    TacticalMap = view;
+    int distance = 1, none = 0;
+    EXPECT_FALSE(Map.Scroll_Map(FACING_SE, distance, false));
+    EXPECT_TRUE(Map.Scroll_Map(FACING_W, distance, false));
+    EXPECT_FALSE(Map.Scroll_Map(FACING_W, none, false));
+    EXPECT_EQ(view->PendingCenterPos, (Point2D{620, 1500}));
+    distance = 7;
+    EXPECT_TRUE(Map.Scroll_Map(FACING_N, distance, true));
+    EXPECT_EQ(view->PendingCenterPos, (Point2D{620, 1493}));
+    view->PendingCenterPos = view->Position;
+    TacticalMap = saved;
     // Scrolling only asks; the view follows in its turn of the frame.
     view->Scroll_Map(FACING_W, 20);
     EXPECT_EQ(view->Position, (Point2D{620, 1500}));
