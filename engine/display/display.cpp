@@ -1057,6 +1057,34 @@ bool DisplayClass::Scroll_Map(int direction, int& distance, bool really) {
     return true;
 }
 
+// The middle of the player's forces on the map, else the player's base; with neither the view
+// and the scenario's bookmarks stay as they are.
+void DisplayClass::Compute_Start_Pos() {
+    long long sx = 0, sy = 0;
+    int count = 0;
+    for (int i = 0; i < Technos.Count(); ++i) {
+        TechnoClass const* techno = Technos[i];
+        if (techno == nullptr || techno->IsInLimbo || !techno->IsOwnedByPlayer) continue;
+        Coord const at = techno->Center_Coord();
+        sx += at.X;
+        sy += at.Y;
+        ++count;
+    }
+    Coord centre = COORD_NONE;
+    if (count > 0) {
+        centre = Coord(int(sx / count), int(sy / count), 0);
+    } else if (PlayerPtr != nullptr) {
+        centre = PlayerPtr->Get_Base_Coord();
+    }
+    if (centre == COORD_NONE) return;
+    Cell const cell(short(centre.X / 256), short(centre.Y / 256));
+    if (Scen != nullptr) {
+        for (Cell& view : Scen->ViewCells) view = cell;
+        Scen->AltHomeCell = Scen->HomeCell;
+    }
+    if (TacticalMap != nullptr) TacticalMap->Set_Tactical_Position(Coord(centre.X, centre.Y, 0));
+}
+
 // The scenario's first look: the player's objects reveal with both flags clear.
 void DisplayClass::Reveal_Technos() {
     Reveal_Technos(false, false);

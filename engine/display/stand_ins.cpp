@@ -235,11 +235,6 @@ void RadarClass::Radar_Cell(Cell const&) {
     STAND_IN("RadarClass::Radar_Cell");
 }
 
-// The view stays where it is until the display knows the player's forces.
-void DisplayClass::Compute_Start_Pos() {
-    STAND_IN("DisplayClass::Compute_Start_Pos");
-}
-
 void TabClass::Activate(int) {
     STAND_IN("TabClass::Activate");
 }
