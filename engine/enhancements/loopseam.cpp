@@ -146,8 +146,8 @@ void Put32(std::FILE* file, int value) {
     std::fwrite(bytes, 1, sizeof bytes, file);
 }
 
-// The screen centres of the view's cells, mapped ones and (with `veiled`) those that shroud
-// covers whole, neighbours and all; only centres inside the view count.
+// The screen centres of the view's cells, mapped ones and (with `veiled`) those the shroud
+// covers whole (neither of their shroud bits set); only centres inside the view count.
 std::vector<Point2D> View_Cell_Centres(bool veiled) {
     std::vector<Point2D> centres;
     if (TacticalMap == nullptr) return centres;
