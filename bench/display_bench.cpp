@@ -1,18 +1,28 @@
 // The display surface's blit paths through the emulated DirectDraw, 1024 x 768 frames of 5-6-5
 // pixels: the hardware path (DirectDraw's copy), the software path (the span blitter) and a plain
-// row copy of the same pixels beside them, in pixels per second; and the tactical view's frame
-// that only copies its kept picture.
+// row copy of the same pixels beside them, in pixels per second; and the tactical view's frames
+// beside a plain copy of an 800 x 600 view: one that only copies its kept picture, a full redraw
+// of tiled ground and a scroll by one cell.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "bench/side_by_side.h"
+#include "display/display.h"
 #include "display/tactical.h"
+#include "frontend/options.h"
 #include "game/init.h"
 #include "graphics/dsurface.h"
+#include "graphics/lightconvert.h"
+#include "graphics/lightremap.h"
 #include "graphics/palette.h"
 #include "graphics/videomode.h"
+#include "graphics/zbuffer.h"
+#include "map/cell.h"
+#include "map/isotype.h"
+#include "tests/fixtures/theater_files.h"
 
 namespace {
 
@@ -101,6 +111,167 @@ void Unchanged_Tactical_Frame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * W * H);
 }
 BENCHMARK(Unchanged_Tactical_Frame);
+
+// An 800 x 600 view over a 60 x 60 map whose every cell shows one tile of depth bytes through one
+// drawer, with the depth and alpha rings of the view's size; the view looks at the map's middle.
+struct GroundView {
+    static constexpr int VW = 800, VH = 600;
+    std::unique_ptr<DSurface> tiles, composite;
+    PaletteClass palette{RGBClass(120, 140, 90)};
+    std::unique_ptr<LightConvertClass> drawer;
+    std::vector<uint8_t> file;
+    IsometricTileTypeClass* type = nullptr;
+    AlphaLightingRemapClass* held = nullptr;
+    ZBuffer depth{TRect<int>(0, 0, VW, VH)};
+    ABuffer alpha{TRect<int>(0, 0, VW, VH)};
+    Tactical view;
+    DSurface* saved_tile = TileSurface;
+    DSurface* saved_composite = CompositeSurface;
+    Surface* saved_logical = LogicalSurface;
+    ZBuffer* saved_depth = DepthBuffer;
+    ABuffer* saved_alpha = AlphaBuffer;
+    Tactical* saved_view = TacticalMap;
+    TRect<int> saved_rect = TacticalRect;
+
+    GroundView() {
+        Prep_Direct_Draw();
+        DSurfacePixelFormat f{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
+        DSurface::Set_Pixel_Format(f);
+        tiles = std::make_unique<DSurface>(VW, VH, 1);
+        composite = std::make_unique<DSurface>(VW, VH, 1);
+        PrimaryColorMode = 2;
+        for (int i = 0; i < 256; ++i) palette[i] = RGBClass(uint8_t(i), uint8_t(i * 3), uint8_t(255 - i));
+        drawer =
+            std::make_unique<LightConvertClass>(palette, palette, *tiles, 900, 950, 1000, true, nullptr, 53);
+        held = AlphaLightingRemapInit.Init(53);
+        fixtures::TileCellPlan cell;
+        cell.depth = true;
+        cell.seed = 11;
+        fixtures::TilePlan plan;
+        plan.slots = {cell};
+        file = fixtures::tile_file(plan);
+        type = new IsometricTileTypeClass(0, 191, 0, "BENCH01", false);
+        type->Attach_Tile_Data(file.data(), int(file.size()), false);
+        // The view's cells show tile 0: this type alone.
+        IsometricTileTypes.Reset_Active();
+        IsometricTileTypes.Add(type);
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 60, 60));
+        Map.Reset_Iterator();
+        while (CellClass* c = Map.Iterate()) {
+            c->IsoTileTypeIndex = 0;
+            c->SubTileIndex = 0;
+            c->Drawer = drawer.get();
+        }
+        TileSurface = tiles.get();
+        CompositeSurface = composite.get();
+        LogicalSurface = composite.get();
+        DepthBuffer = &depth;
+        AlphaBuffer = &alpha;
+        TacticalMap = &view;
+        TacticalRect = TRect<int>(0, 0, VW, VH);
+        TacticalDimensions = TacticalRect;
+        // The map's middle, cell (60, 30) of the diamond's rows, at the view's top-left quarter.
+        Look_At(Point2D{30 * (60 - 30) - VW / 2, 15 * (60 + 30) - VH / 2});
+        view.LastTacticalPos = view.TacticalPos;
+        view.LastCenterPos = view.Position;
+    }
+    void Look_At(Point2D const& corner) {
+        view.TacticalPos = corner;
+        view.Position = Point2D{corner.X + VW / 2, corner.Y + VH / 2};
+    }
+    // Whether a forced frame draws the ground over a filled view, bar the few pixels of the
+    // palette's colour that equals the fill.
+    bool Covered() {
+        unsigned short const fill = 0xF81F;
+        tiles->Fill(fill);
+        Frame(true);
+        int drawn = 0;
+        for (int y = 0; y < VH; ++y)
+            for (int x = 0; x < VW; ++x) drawn += tiles->Get_Pixel(Point2D{x, y}) != fill;
+        return drawn >= VW * VH * 99 / 100;
+    }
+    void Frame(bool forced) {
+        view.Render(CompositeSurface, forced, 0);
+        view.Render(CompositeSurface, forced, 1);
+        view.Render(CompositeSurface, false, 2);
+    }
+    ~GroundView() {
+        TacticalMap = saved_view;
+        TileSurface = saved_tile;
+        CompositeSurface = saved_composite;
+        LogicalSurface = saved_logical;
+        DepthBuffer = saved_depth;
+        AlphaBuffer = saved_alpha;
+        TacticalRect = saved_rect;
+        TacticalDimensions = saved_rect;
+        Map.Free_Cells();
+        IsometricTileTypes.Reset_Active();
+        delete type;
+        AlphaLightingRemapInit.Deinit(held);
+        drawer.reset();
+        tiles.reset();
+        composite.reset();
+        Destroy_Direct_Draw();
+    }
+};
+
+// The reference: a plain copy of the view's 16-bit pixels between two buffers.
+struct PlainCopy {
+    std::vector<unsigned short> from =
+        std::vector<unsigned short>(size_t(GroundView::VW) * GroundView::VH, 0x1234);
+    std::vector<unsigned short> to = std::vector<unsigned short>(size_t(GroundView::VW) * GroundView::VH);
+    void operator()() {
+        for (int y = 0; y < GroundView::VH; ++y)
+            std::memcpy(to.data() + size_t(y) * GroundView::VW, from.data() + size_t(y) * GroundView::VW,
+                        size_t(GroundView::VW) * 2);
+        benchmark::ClobberMemory();
+    }
+};
+
+// Every cell of the view drawn again (at most 60 times the plain copy's time: the ratio counter
+// is the copy's time over ours, so at least 1/60).
+void Tactical_Full_Redraw(benchmark::State& state) {
+    GroundView scene;
+    if (!scene.Covered()) {
+        state.SkipWithError("the tiles leave part of the view undrawn");
+        return;
+    }
+    PlainCopy copy;
+    bench::Side_By_Side(
+        state, double(GroundView::VW) * GroundView::VH, [&] { scene.Frame(true); }, copy, "Mpixels");
+}
+BENCHMARK(Tactical_Full_Redraw)->Unit(benchmark::kMillisecond);
+
+// A frame that draws nothing new: the kept picture copied out (at most 3 times the copy's time).
+void Tactical_Unchanged_Ground(benchmark::State& state) {
+    GroundView scene;
+    scene.Frame(true);
+    PlainCopy copy;
+    bench::Side_By_Side(
+        state, double(GroundView::VW) * GroundView::VH, [&] { scene.Frame(false); }, copy, "Mpixels");
+}
+BENCHMARK(Tactical_Unchanged_Ground)->Unit(benchmark::kMillisecond);
+
+// The view moves one cell across and back in turn: the kept picture pans and only the uncovered
+// strip is drawn (at most 10 times the copy's time).
+void Tactical_One_Cell_Scroll(benchmark::State& state) {
+    GroundView scene;
+    scene.Frame(true);
+    Point2D const home = scene.view.TacticalPos;
+    bool away = false;
+    PlainCopy copy;
+    bench::Side_By_Side(
+        state, double(GroundView::VW) * GroundView::VH,
+        [&] {
+            away = !away;
+            scene.Look_At(Point2D{home.X + (away ? 60 : 0), home.Y});
+            scene.Frame(false);
+        },
+        copy, "Mpixels");
+}
+BENCHMARK(Tactical_One_Cell_Scroll)->Unit(benchmark::kMillisecond);
 
 void Hardware_Fill(benchmark::State& state) {
     Display d;

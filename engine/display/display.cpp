@@ -18,8 +18,10 @@
 #include "files/loaddata.h"
 #include "files/mixfile.h"
 #include "frontend/shell.h"
+#include "graphics/videomode.h"
 #include "graphics/zbuffer.h"
 #include "foundation/globals.h"
+#include "foundation/strtable.h"
 #include "game/scenario.h"
 #include "map/cell.h"
 #include "map/isotype.h"
@@ -41,6 +43,9 @@
 
 LayerClass DisplayClass::Layer[LAYER_COUNT];
 ShapeSet const* DisplayClass::PlacementShapes = nullptr;
+HWND DisplayClass::UnusedWindow = nullptr;
+// The tooltip over the view names the cell under the mouse.
+bool CursorCheat = false;
 ShapeSet const* DisplayClass::ShadowShapes = nullptr;
 
 namespace {
@@ -937,6 +942,152 @@ bool DisplayClass::Passes_Shroud_Check(ObjectTypeClass const* type, HousesType h
 void DisplayClass::Set_To_Follow(ObjectClass* object) {
     FollowObject = object;
     IsFollowing = object != nullptr;
+}
+
+ObjectClass* DisplayClass::Cell_Object(Cell const& cell, Point2D const& pixel) const {
+    return (*this)[cell].Cell_Object(pixel);
+}
+
+namespace display_detail {
+
+bool Can_Cycle_To(ObjectClass const* object) {
+    return object != nullptr && object->Is_Techno_Kind() && object->Is_Players_Army() &&
+           object->CanBeSelectedNow();
+}
+
+// The entries of the ground, air and top layers in that order, or backwards, that qualify.
+ObjectClass* Cycle(ObjectClass const* after, bool backward) {
+    LayerType const order[] = {LAYER_GROUND, LAYER_AIR, LAYER_TOP};
+    ObjectClass* first = nullptr;
+    bool met = after == nullptr;
+    for (int n = 0; n < 3; ++n) {
+        LayerClass const& layer = DisplayClass::Layer[order[backward ? 2 - n : n]];
+        for (int k = 0; k < layer.Count(); ++k) {
+            ObjectClass* const object = layer[backward ? layer.Count() - 1 - k : k];
+            if (!Can_Cycle_To(object)) continue;
+            if (met) return object;
+            if (first == nullptr) first = object;
+            if (object == after) met = true;
+        }
+    }
+    return first;
+}
+
+} // namespace display_detail
+
+ObjectClass* DisplayClass::Next_Object(ObjectClass* object) const {
+    return display_detail::Cycle(object, false);
+}
+
+ObjectClass* DisplayClass::Prev_Object(ObjectClass* object) const {
+    return display_detail::Cycle(object, true);
+}
+
+Coord DisplayClass::Closest_Free_Spot(Coord const& coord, bool any) const {
+    CellClass const& cell = (*this)[coord];
+    bool const deck =
+        (cell.Flags & CellClass::FLAG_BRIDGE_OWNER) != 0 && coord.Z >= LEVEL_LEPTON_H * (cell.Level + 4);
+    return cell.Closest_Free_Spot(coord, any, deck);
+}
+
+bool DisplayClass::Is_Spot_Free(Coord const& coord, bool alt) const {
+    return (*this)[coord].Is_Spot_Free(CellClass::Spot_Index(coord), alt);
+}
+
+namespace display_detail {
+
+// A narrow name as the tooltip's wide text, in a buffer that lasts until the next call.
+WCHAR const* Widened(char const* name) {
+    static WCHAR text[128];
+    if (name == nullptr) return nullptr;
+    size_t n = 0;
+    for (; name[n] != '\0' && n + 1 < sizeof text / sizeof text[0]; ++n)
+        text[n] = WCHAR(static_cast<unsigned char>(name[n]));
+    text[n] = 0;
+    return text;
+}
+
+} // namespace display_detail
+
+WCHAR const* DisplayClass::Help_Text(int id) {
+    if (id < 500 || id > 900 || Is_Scrolling()) return nullptr;
+    Point2D const mouse =
+        MouseCursor != nullptr ? Point2D{MouseCursor->MouseX, MouseCursor->MouseY} : Point2D{0, 0};
+    Cell cell = CELL_NONE;
+    Coord coord = COORD_NONE;
+    ObjectClass* object = nullptr;
+    bool fogged = false, shrouded = false;
+    if (!Map.Resolve_Point(Point2D{mouse.X - TacticalRect.X, mouse.Y - TacticalRect.Y}, cell, coord, object,
+                           fogged, shrouded))
+        return nullptr;
+    if (CursorCheat) {
+        char where[32];
+        std::snprintf(where, sizeof where, "(%d,%d)", coord.X / 256, coord.Y / 256);
+        return display_detail::Widened(where);
+    }
+    CellClass const& here = (*this)[cell];
+    if ((here.VisFlags & CellClass::VIS_MAPPED) == 0 && MainWindow != nullptr)
+        return StringTable::LoadString("TXT_SHADOW");
+    if (object == nullptr) return nullptr;
+    if (!object->Is_Techno_Kind()) return display_detail::Widened(here.Verdite_Name());
+    TechnoClass const* const techno = static_cast<TechnoClass const*>(object);
+    if (!techno->Is_Owned_By_Player() && techno->CloakState == 2 && PlayerPtr != nullptr &&
+        !(*this)[techno->Center_Coord()].Is_Sensed(HousesType(PlayerPtr->ID)))
+        return nullptr;
+    return display_detail::Widened(object->Full_Name());
+}
+
+void DisplayClass::Reposition_Sidebar() {
+    if (UnusedWindow == nullptr) return;
+    SetForegroundWindow(UnusedWindow);
+    UnusedWindow = nullptr;
+}
+
+LRESULT DisplayClass::Windows_Message_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+// Asking (not `really`) only tests whether the view can move that way at all.
+bool DisplayClass::Scroll_Map(int direction, int& distance, bool really) {
+    if (!really) {
+        if (distance == 0) return false;
+        return TacticalMap != nullptr && TacticalMap->Scroll_Dir(FacingType(direction)) != -1;
+    }
+    if (TacticalMap != nullptr) TacticalMap->Scroll_Map(FacingType(direction), distance);
+    return true;
+}
+
+// The middle of the player's forces on the map, else the player's base; with neither the view
+// and the scenario's bookmarks stay as they are.
+void DisplayClass::Compute_Start_Pos() {
+    long long sx = 0, sy = 0;
+    int count = 0;
+    for (int i = 0; i < Technos.Count(); ++i) {
+        TechnoClass const* techno = Technos[i];
+        if (techno == nullptr || techno->IsInLimbo || !techno->IsOwnedByPlayer) continue;
+        Coord const at = techno->Center_Coord();
+        sx += at.X;
+        sy += at.Y;
+        ++count;
+    }
+    Coord centre = COORD_NONE;
+    if (count > 0) {
+        centre = Coord(int(sx / count), int(sy / count), 0);
+    } else if (PlayerPtr != nullptr) {
+        centre = PlayerPtr->Get_Base_Coord();
+    }
+    if (centre == COORD_NONE) return;
+    Cell const cell(short(centre.X / 256), short(centre.Y / 256));
+    if (Scen != nullptr) {
+        for (Cell& view : Scen->ViewCells) view = cell;
+        Scen->AltHomeCell = Scen->HomeCell;
+    }
+    if (TacticalMap != nullptr) TacticalMap->Set_Tactical_Position(Coord(centre.X, centre.Y, 0));
+}
+
+// The scenario's first look: the player's objects reveal with both flags clear.
+void DisplayClass::Reveal_Technos() {
+    Reveal_Technos(false, false);
 }
 
 ObjectClass* DisplayClass::Object_To_Follow() const {

@@ -84,6 +84,24 @@ public:
     void Reinit_Cell_Drawers();
     // The first view of a game: over the local player's starting forces.
     void Compute_Start_Pos();
+    // The object the cell reports under a pixel offset within it.
+    ObjectClass* Cell_Object(Cell const& cell, Point2D const& pixel) const;
+    // Cycles through the player's army that can be selected now: the ground, air and top layers
+    // forward (Prev_Object backward), wrapping; null when none qualifies.
+    ObjectClass* Next_Object(ObjectClass* object) const;
+    ObjectClass* Prev_Object(ObjectClass* object) const;
+    // The free spot nearest the coordinate in its cell, on a bridge's deck when the coordinate
+    // lies as high as the deck.
+    Coord Closest_Free_Spot(Coord const& coord, bool any) const;
+    bool Is_Spot_Free(Coord const& coord, bool alt) const;
+    // The tooltip of the tactical area (ids 500 to 900); null for none.
+    virtual WCHAR const* Help_Text(int id);
+    // Brings the window held for it to the front once; the sidebar's layers do their own part.
+    virtual void Reposition_Sidebar();
+    // Hands every message to the default window procedure.
+    LRESULT Windows_Message_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    // Nothing at this layer.
+    virtual void Put_Place_Back(TechnoClass*) {}
     // The object the view follows, or null.
     ObjectClass* Object_To_Follow() const;
     void Set_To_Follow(ObjectClass* object);
@@ -108,6 +126,9 @@ public:
     // one that is cut, changes nothing and answers false.
     int Stash_Map_State(void* buffer, int size);
     bool Restore_Map_State(void const* buffer, int length);
+
+    // The window Reposition_Sidebar brings to the front; nothing sets it in this port.
+    static HWND UnusedWindow;
 
     // "Underground", "Surface", "Ground", "Air" and "Top", in drawing order.
     static LayerClass Layer[LAYER_COUNT];

@@ -60,6 +60,10 @@ public:
     // Sees every message of the main window first and may rewrite it.
     bool Message_Handler(HWND window, UINT& message, WPARAM& wparam, LPARAM& lparam);
 
+    // Whether a view pixel lies on the map, and what is under it.
+    bool Resolve_Point(Point2D point, Cell& cell, Coord& coord, ObjectClass*& object, bool& fogged,
+                       bool& shrouded);
+
     // Drops a band selection being dragged, so that nothing is selected by it.
     void Abort_Drag_Select();
 

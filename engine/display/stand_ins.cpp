@@ -54,11 +54,6 @@ void GScreenClass::Remove_A_Button(GadgetClass&) {
     STAND_IN("GScreenClass::Remove_A_Button");
 }
 
-bool DisplayClass::Scroll_Map(int, int& distance, bool really) {
-    STAND_IN("DisplayClass::Scroll_Map");
-    return really || distance != 0;
-}
-
 void DisplayClass::Diplomacy_Dialog(bool) {
     STAND_IN("DisplayClass::Diplomacy_Dialog");
 }
@@ -105,6 +100,17 @@ void Tactical::Add_To_Selectables(ObjectClass* object, Point2D const& point) {
 
 bool ScrollClass::Message_Handler(HWND, UINT&, WPARAM&, LPARAM&) {
     STAND_IN("ScrollClass::Message_Handler");
+    return false;
+}
+
+// The mouse's point is resolved by the scroll layer's own work: until then it is on no cell.
+bool ScrollClass::Resolve_Point(Point2D, Cell& cell, Coord& coord, ObjectClass*& object, bool& fogged,
+                                bool& shrouded) {
+    STAND_IN("ScrollClass::Resolve_Point");
+    cell = CELL_NONE;
+    coord = COORD_NONE;
+    object = nullptr;
+    fogged = shrouded = false;
     return false;
 }
 
@@ -238,17 +244,8 @@ void RadarClass::Radar_Cell(Cell const&) {
     STAND_IN("RadarClass::Radar_Cell");
 }
 
-// The view stays where it is until the display knows the player's forces.
-void DisplayClass::Compute_Start_Pos() {
-    STAND_IN("DisplayClass::Compute_Start_Pos");
-}
-
 void TabClass::Activate(int) {
     STAND_IN("TabClass::Activate");
-}
-
-void DisplayClass::Reveal_Technos() {
-    STAND_IN("DisplayClass::Reveal_Technos");
 }
 
 void RadarClass::Complete_Radar_Refresh() {

@@ -22,6 +22,7 @@
 #include "graphics/zbuffer.h"
 #include "map/cell.h"
 #include "map/fog.h"
+#include "map/isotype.h"
 #include "map/terrain.h"
 #include "map/terrtype.h"
 #include "objects/object.h"
@@ -124,10 +125,14 @@ void Tactical::Detach(AbstractClass const* thing, bool) {
         Map.Set_Cursor_Shape(nullptr);
         Map.PendingObject = nullptr;
         Map.PendingObjectType = nullptr;
+        Map.PendingHouse = HousesType(-1);
     }
+    // The last placement's copy footprint goes with the object it showed.
     if (static_cast<void const*>(Map.LastPlacedObject) == static_cast<void const*>(thing)) {
+        Map.Set_Copy_Cursor_Shape(nullptr);
         Map.LastPlacedObject = nullptr;
         Map.LastPlacedType = nullptr;
+        Map.LastPlacedHouse = HousesType(-1);
     }
 }
 
@@ -735,8 +740,69 @@ void Tactical::Render_Shroud(TRect<int> const& across, TRect<int> const& down, b
     }
 }
 
+// A queued cell redraws itself and the higher ground in front of it that its redraw may have
+// painted over; strips and dirty areas redraw every cell in them.
 void Tactical::Render_Tiles(TRect<int> const& across, TRect<int> const& down, bool full) {
-    Each_Area(across, down, full, false, false, [this](TRect<int> const& rect) { Draw_Tiles(rect); });
+    if (full) {
+        Draw_Tiles(TacticalRect);
+        return;
+    }
+    if (across.Is_Valid()) Draw_Tiles(across);
+    if (down.Is_Valid()) Draw_Tiles(down);
+    for (int i = 0; i < DirtyCellCount; ++i) {
+        if (DirtyCells[i] == nullptr) continue;
+        TRect<int> const box = Cell_Box(*DirtyCells[i]);
+        if (box.Is_Valid()) Draw_Tiles(DirtyCells[i]->CellID, box);
+    }
+    for (int i = DirtyAreas.Count() - 1; i >= 0; --i) {
+        TRect<int> const area = Intersect(DirtyAreas[i].Rect + Point2D{0, TacticalRect.Y}, TacticalRect);
+        if (area.Is_Valid()) Draw_Tiles(area);
+    }
+}
+
+namespace tactical_detail {
+
+// Whether the image of the cell's tile for its sub-tile reaches above the cell; false for a cell
+// of no tile type.
+bool Has_Extra_Image(CellClass const& cell) {
+    if (cell.IsoTileTypeIndex == ISOTILE_NONE || !Is_Valid_Tile_Type(cell.IsoTileTypeIndex)) return false;
+    IsometricTileTypeClass const* type = IsometricTileTypes[cell.IsoTileTypeIndex];
+    unsigned char const* data = type != nullptr ? type->Tile_Data() : nullptr;
+    if (data == nullptr) return false;
+    IsometricTileTypeClass::TileFileHeader header;
+    std::memcpy(&header, data, sizeof header);
+    long long const slots = static_cast<long long>(header.Width) * header.Height;
+    if (slots <= 0) return false;
+    int const slot = cell.SubTileIndex < slots - 1 ? cell.SubTileIndex : int(slots - 1);
+    IsometricTileTypeClass::TileCellHeader record;
+    return type->Cell_Record(slot, &record) != nullptr &&
+           (record.Flags & IsometricTileTypeClass::CELL_HAS_EXTRA) != 0;
+}
+
+} // namespace tactical_detail
+
+void Tactical::Draw_Tiles(Cell const& at, TRect<int> const& clip) {
+    auto ground_point = [this](Cell const& c) {
+        return Point2D{30 * (c.X - c.Y) - TacticalPos.X - 30, 15 * (c.X + c.Y) - TacticalPos.Y};
+    };
+    CellClass& self = Map[at];
+    if (self.Level == 0 || self.Level == 1) self.Draw_It(ground_point(at), clip, false);
+    for (int k = 0; k < 12; ++k) {
+        int const t = 2 * k;
+        Cell const front[3] = {Cell(short(at.X + k), short(at.Y + k + 1)),
+                               Cell(short(at.X + k + 1), short(at.Y + k + 1)),
+                               Cell(short(at.X + k + 1), short(at.Y + k))};
+        for (int i = 0; i < 3; ++i) {
+            if (!Map.In_Radar(front[i])) continue;
+            CellClass& cell = Map[front[i]];
+            int const level = cell.Level;
+            int const extra = cell.TileHeightSteps;
+            bool const reaches = extra > 0 && level < t && t <= level + extra;
+            bool drawn = i == 1 ? (t < level && level < t + 4) || reaches : level == t + 1 || reaches;
+            if (!drawn && level == t) drawn = tactical_detail::Has_Extra_Image(cell);
+            if (drawn) cell.Draw_It(ground_point(front[i]), TacticalRect, false);
+        }
+    }
 }
 
 void Tactical::Render_Fogged_Objects(TRect<int> const& across, TRect<int> const& down, bool full) {

@@ -129,6 +129,8 @@ public:
     void Render_Tile_Shadows(TRect<int> const& across, TRect<int> const& down, bool full);
     void Render_Buildings(TRect<int> const& across, TRect<int> const& down, bool full);
     void Draw_Tiles(TRect<int> const& rect);
+    // A queued cell, and the twelve diagonal steps in front of it whose ground rises above it.
+    void Draw_Tiles(Cell const& cell, TRect<int> const& clip);
     void Draw_Tile_Shadows(TRect<int> const& rect);
     void Draw_Overlays(TRect<int> const& rect);
     void Draw_Shroud(TRect<int> const& rect);

@@ -1,16 +1,24 @@
 // The port's seam around each game frame: the map zoom's frame, checkpoints, pacing of
-// single-player frames, the frame count and report, the harness's save and forced end, and the
-// harness's and step server's turn.
+// single-player frames, the frame count and report, the harness's save, forced end and frame
+// shots, and the harness's and step server's turn.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "display/display.h"
+#include "display/tactical.h"
 #include "enhancements/enhance.h"
 #include "foundation/globals.h"
 #include "frontend/options.h"
 #include "game/mainloop.h"
 #include "game/scenario.h"
+#include "graphics/surface.h"
+#include "graphics/videomode.h"
 #include "harness/harness.h"
+#include "map/cell.h"
+#include "map/map.h"
 #include "save/saveload.h"
 #include "session/session.h"
 #include "winport/core/hold.h"
@@ -131,6 +139,93 @@ void Harness_Turn(int frame) {
 #endif
 }
 
+void Put32(std::FILE* file, int value) {
+    unsigned char const bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                    static_cast<unsigned char>(value >> 16),
+                                    static_cast<unsigned char>(value >> 24)};
+    std::fwrite(bytes, 1, sizeof bytes, file);
+}
+
+// The screen centres of the view's cells, mapped ones and (with `veiled`) those the shroud
+// covers whole (neither of their shroud bits set); only centres inside the view count.
+std::vector<Point2D> View_Cell_Centres(bool veiled) {
+    std::vector<Point2D> centres;
+    if (TacticalMap == nullptr) return centres;
+    Point2D const origin = TacticalMap->TacticalPos;
+    for (int y = 0; y < 512; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            Cell const at{short(x), short(y)};
+            if (!Map.In_Radar(at)) continue;
+            CellClass const& cell = Map[at];
+            bool const mapped = (cell.VisFlags & CellClass::VIS_MAPPED) != 0;
+            if (veiled ? Tactical::Cell_Shadow(at, false) != -2 : !mapped) continue;
+            Point2D const centre{30 * (x - y) - origin.X + TacticalRect.X,
+                                 15 * (x + y) - origin.Y + TacticalRect.Y - 15 * cell.Level + 15};
+            if (centre.X < TacticalRect.X || centre.Y < TacticalRect.Y ||
+                centre.X >= TacticalRect.X + TacticalRect.Width ||
+                centre.Y >= TacticalRect.Y + TacticalRect.Height)
+                continue;
+            centres.push_back(centre);
+        }
+    }
+    return centres;
+}
+
+// TV2_NATIVE_FRAME_SHOTS=PREFIX with TV2_NATIVE_FRAME_SHOT_AT=1,100,... writes, after each named
+// frame, PREFIX.N.shot: "TV2SHOT1", the screen's width and height, its 5-6-5 pixels row by row,
+// then the mapped cells' centres and the veiled cells' centres, each a count and x, y pairs (all
+// 32-bit little-endian). Taken by frame number, so that two runs give the same pictures.
+void RB_Harness_Frame_Shot(int frame) {
+    constexpr int AT_MAX = 32;
+    static int at[AT_MAX] = {};
+    static int count = -1;
+    static char const* prefix = nullptr;
+    if (count < 0) {
+        count = 0;
+        prefix = std::getenv("TV2_NATIVE_FRAME_SHOTS");
+        char const* item =
+            prefix != nullptr && *prefix != '\0' ? std::getenv("TV2_NATIVE_FRAME_SHOT_AT") : nullptr;
+        while (item != nullptr && *item != '\0' && count < AT_MAX) {
+            if (*item >= '0' && *item <= '9') at[count++] = std::atoi(item);
+            char const* const comma = std::strchr(item, ',');
+            item = comma != nullptr ? comma + 1 : nullptr;
+        }
+    }
+    bool named = false;
+    for (int i = 0; i < count; ++i) named = named || at[i] == frame;
+    if (!named || VisibleSurface == nullptr) return;
+    int const width = VisibleSurface->Get_Width(), height = VisibleSurface->Get_Height();
+    char name[1024];
+    int const length = std::snprintf(name, sizeof name, "%s.%d.shot", prefix, frame);
+    if (length <= 0 || size_t(length) >= sizeof name) return;
+    // A shot is never written through a file or link that is already there.
+    std::FILE* const file = std::fopen(name, "wbx");
+    if (file == nullptr) {
+        std::fprintf(stderr, "frame-shot: %s cannot be created\n", name);
+        return;
+    }
+    auto const* pixels = static_cast<unsigned char const*>(VisibleSurface->Lock(Point2D{0, 0}));
+    bool ok = pixels != nullptr && VisibleSurface->Bytes_Per_Pixel() == 2;
+    std::fwrite("TV2SHOT1", 1, 8, file);
+    Put32(file, ok ? width : 0);
+    Put32(file, ok ? height : 0);
+    if (ok) {
+        int const stride = VisibleSurface->Stride();
+        for (int y = 0; y < height; ++y) std::fwrite(pixels + long(y) * stride, 2, size_t(width), file);
+    }
+    if (pixels != nullptr) VisibleSurface->Unlock();
+    for (bool const veiled : {false, true}) {
+        std::vector<Point2D> const centres = View_Cell_Centres(veiled);
+        Put32(file, int(centres.size()));
+        for (Point2D const& centre : centres) {
+            Put32(file, centre.X);
+            Put32(file, centre.Y);
+        }
+    }
+    ok = std::fclose(file) == 0 && ok;
+    std::fprintf(stderr, "frame-shot: frame %d %s %s\n", frame, ok ? "written to" : "failed:", name);
+}
+
 void Frame_Budget(int frame) {
     int const budget = tv2port_skirmish_frames();
 #if TV2_EDITION_QM
@@ -172,6 +267,7 @@ bool Main_Loop_Seam() {
 
     RB_Harness_Save(frame);
     RB_Harness_Force_End(frame);
+    RB_Harness_Frame_Shot(frame);
     Harness_Turn(frame);
     Frame_Budget(frame);
     return over;

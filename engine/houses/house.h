@@ -180,6 +180,8 @@ public:
 #endif
     // The unit carries the house's flag from now on.
     void Flag_Attach(UnitClass* unit, bool set_home);
+    // The centre of the house's base; COORD_NONE for none.
+    Coord Get_Base_Coord() const;
 
     // ---- What a crate asks of the house. ----
     // The house's live vehicles of a type, and its buildings of a type.

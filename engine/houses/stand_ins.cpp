@@ -19,6 +19,12 @@ bool HouseClass::Is_Player_Control() const {
     return this == PlayerPtr;
 }
 
+// The house keeps no base centre yet.
+Coord HouseClass::Get_Base_Coord() const {
+    STAND_IN("HouseClass::Get_Base_Coord");
+    return COORD_NONE;
+}
+
 bool HouseClass::Is_Human_Player() const {
     STAND_IN("HouseClass::Is_Human_Player");
     return IsHuman;

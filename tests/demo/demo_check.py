@@ -166,7 +166,7 @@ def check_edition(folder, edition):
 
     game = f"TV2{md}.MIX"
     check(contents[game] >= {"TEMPERAT.PAL", "voxels.vpl", f"GLSL{md}.SHP"}, f"{edition}: {game} contents")
-    check_interface_shapes(names, game, edition)
+    check_interface_shapes(names, f"CACHE{md}.MIX", edition)
     check("VANQMD.MIX" not in contents[game] and ("CAMEOMD.MIX" in contents[game]) == qm,
           f"{edition}: the nested cameo archive")
     check(contents["VANQUEL.MIX"] == {"PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP", "TALKBUBL.SHP"} | vehicle_models |
@@ -272,14 +272,15 @@ def shape_frames(data):
     return width, height, frames
 
 
-def check_interface_shapes(names, game, edition):
-    """The placement marker, the shroud and fog edges and the shadow lie in the game archive: the
+def check_interface_shapes(names, cache, edition):
+    """The placement marker, the shroud and fog edges and the shadow lie in the cache archive, where
+    the base edition's finder of loaded archives reaches them too: the
     marker's 23 frames (placeable, copy, one per ramp), 47 edge frames of the cell box in plain rows
     holding 254 (left alone) or an alpha value up to 127, frame 15 covering the diamond."""
     for name, frames, size in (("PLACE.SHP", 23, (60, 62)), ("SHROUD.SHP", 47, (60, 30)), ("FOG.SHP", 47, (60, 30)),
                                ("SHADOW.SHP", 1, (60, 30))):
         archive, data = names.get(name, (None, b""))
-        check(archive == game, f"{edition}/{name}: in {game}")
+        check(archive == cache, f"{edition}/{name}: in {cache}")
         if archive is None:
             continue
         width, height, table = shape_frames(data)

@@ -112,6 +112,10 @@ TEST_F(DemoReaders, EveryFileIsWhereStartUpLooksAndReads) {
         {Md("GLSL", ".SHP"), game, SHAPE, 400, 300},
         {QM ? "MOUSE.SHA" : "MOUSE.SHP", game, SHAPE, 24, 24},
         {"voxels.vpl", game, VOXEL_PALETTE},
+        {"PLACE.SHP", cache, SHAPE, 60, 62},
+        {"SHROUD.SHP", cache, SHAPE, 60, 30},
+        {"FOG.SHP", cache, SHAPE, 60, 30},
+        {"SHADOW.SHP", cache, SHAPE, 60, 30},
         {Md("SOUND", ".INI"), cache, INI},
         {QM ? "EVAMD.INI" : "VUZ.INI", cache, INI},
         {Md("THEME", ".INI"), cache, INI},
@@ -193,6 +197,25 @@ TEST_F(DemoReaders, EveryFileIsWhereStartUpLooksAndReads) {
         }
     }
 }
+
+#if !TV2_EDITION_QM
+// The base edition draws its veils and footprints from archives held in memory only, as start-up
+// holds the cache archive: they are found there, and not before it is held.
+TEST_F(DemoReaders, TheDisplaysShapesAreInTheArchiveStartUpHolds) {
+    char const* const names[] = {"PLACE.SHP", "SHROUD.SHP", "FOG.SHP", "SHADOW.SHP"};
+    for (char const* name : names) EXPECT_EQ(MixFileClass::Retrieve(name), nullptr) << name;
+    ASSERT_TRUE(MixFileClass::Cache("CACHE.MIX"));
+    for (char const* name : names) {
+        ShapeSet const* shapes = static_cast<ShapeSet const*>(MixFileClass::Retrieve(name));
+        ASSERT_NE(shapes, nullptr) << name;
+        EXPECT_EQ(shapes->Width, 60) << name;
+    }
+    // The edge frames: 47 of them, frame 15 the veiled diamond.
+    ShapeSet const* shroud = static_cast<ShapeSet const*>(MixFileClass::Retrieve("SHROUD.SHP"));
+    EXPECT_EQ(shroud->Frames, 47);
+    EXPECT_NE(shroud->GetPixels(15), nullptr);
+}
+#endif
 
 TEST_F(DemoReaders, EarlierOpenedArchivesWin) {
     std::string const text(reinterpret_cast<char const*>(Read_Whole("DEMOEXP.TXT").data()),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "display/mouse.h"
@@ -287,6 +288,51 @@ TEST_F(Layers, AWingedArrivalTakesTheFirstCellOutsideTheLocalArea) {
     EXPECT_FALSE(Map.In_Local_Radar(top, false));
     EXPECT_EQ(tv2test::Draws_Since(0x1234), draws + 1);
     EXPECT_TRUE(Map.Good_Reinforcement_Cell(Cell(0, 0), Cell(1, 1), SPEED_WINGED, 5, MZONE_NORMAL));
+}
+
+// A token that counts as a techno of the player's army, selectable now or not.
+class ArmyToken : public Token {
+public:
+    ArmyToken(LayerType layer, bool army, bool selectable, bool techno = true)
+        : Token(layer, 0), Army(army), Selectable(selectable) {
+        if (techno) KindFlags |= KIND_TECHNO;
+    }
+    bool Is_Players_Army() const override { return Army; }
+    bool CanBeSelectedNow() const override { return Selectable; }
+    bool Army, Selectable;
+};
+
+TEST_F(Layers, CyclingVisitsTheArmyThroughGroundAirAndTopAndWraps) {
+    ArmyToken g1(LAYER_GROUND, true, true), g2(LAYER_GROUND, false, true), g3(LAYER_GROUND, true, false);
+    ArmyToken a1(LAYER_AIR, true, true), t1(LAYER_TOP, true, true);
+    ArmyToken plain(LAYER_AIR, true, true, false), below(LAYER_SURFACE, true, true);
+    for (ObjectClass* p : std::initializer_list<ObjectClass*>{&g1, &g2, &g3, &plain, &a1, &t1, &below})
+        Map.Submit(p);
+    // Forward g1, a1, t1; backward t1, a1, g1; an object that does not qualify starts again.
+    struct Case {
+        ObjectClass* from;
+        ObjectClass* next;
+        ObjectClass* prev;
+    } const cases[] = {
+        {nullptr, &g1, &t1}, {&g1, &a1, &t1}, {&a1, &t1, &g1},
+        {&t1, &g1, &a1},     {&g2, &g1, &t1}, {&below, &g1, &t1},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(Map.Next_Object(c.from), c.next);
+        EXPECT_EQ(Map.Prev_Object(c.from), c.prev);
+    }
+    for (ArmyToken* p : {&g1, &a1, &t1}) p->Selectable = false;
+    EXPECT_EQ(Map.Next_Object(nullptr), nullptr);
+    EXPECT_EQ(Map.Prev_Object(&g1), nullptr);
+}
+
+// Until the mouse's point can be resolved the view's tooltip has no text; ids outside the
+// view's range never have one.
+TEST_F(Layers, TheViewsTooltipNeedsAResolvedPoint) {
+    for (int id : {499, 500, 700, 900, 901}) EXPECT_EQ(Map.Help_Text(id), nullptr) << id;
+    DisplayClass::UnusedWindow = nullptr;
+    Map.Reposition_Sidebar();
+    EXPECT_EQ(DisplayClass::UnusedWindow, nullptr);
 }
 
 } // namespace display_layers_test

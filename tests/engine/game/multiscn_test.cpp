@@ -397,3 +397,44 @@ TEST_F(MultiplayerSetUp, CratesMoneyAndTheForcesOfUnplayedHouses) {
     EXPECT_EQ(computer->HateDelay, 300);
     EXPECT_EQ(Houses[0]->Balance, 1000);
 }
+
+// The first view: the middle of the player's forces on the map, in all four bookmarks, and the
+// second start waypoint becomes the home one; without forces or a base nothing moves.
+TEST_F(MultiplayerSetUp, TheFirstViewIsTheMiddleOfThePlayersForces) {
+    UnitTypeClass* base = UnitTypeClass::Find_Or_Make("BASEVAN");
+    base->Strength = 500;
+    base->Cost = 3000;
+    base->AllowedToStartInMultiplayer = true;
+    Rule->BaseUnit.Add(base);
+    Add_Player("Ann", 0, 1);
+    Add_Player("Bob", 0, 2);
+    Assign_Houses();
+    Scen->Set_Waypoint(0, Cell(40, 40));
+    Scen->Set_Waypoint(1, Cell(50, 50));
+    Session.Options.Bases = true;
+    Session.Options.UnitCount = 1;
+    Create_Units(true);
+    ASSERT_EQ(Units.Count(), 2);
+    Scen->HomeCell = 7;
+    Scen->AltHomeCell = 3;
+    for (Cell& view : Scen->ViewCells) view = Cell(1, 2);
+    Units[0]->IsOwnedByPlayer = false;
+    Units[1]->IsOwnedByPlayer = false;
+    Map.Compute_Start_Pos();
+    for (Cell const& view : Scen->ViewCells) EXPECT_EQ(view, Cell(1, 2));
+    EXPECT_EQ(Scen->AltHomeCell, 3);
+
+    Units[0]->IsOwnedByPlayer = true;
+    Map.Compute_Start_Pos();
+    for (Cell const& view : Scen->ViewCells) EXPECT_EQ(view, Map[Units[0]->Center_Coord()].CellID);
+    EXPECT_EQ(Scen->AltHomeCell, 7);
+    // Both: the centres of (40, 40) and (50, 50) average to x = y = 45.5 cells.
+    Units[1]->IsOwnedByPlayer = true;
+    Map.Compute_Start_Pos();
+    for (Cell const& view : Scen->ViewCells) EXPECT_EQ(view, Cell(45, 45));
+    // A unit in limbo is not among the forces.
+    Units[0]->IsInLimbo = true;
+    Map.Compute_Start_Pos();
+    for (Cell const& view : Scen->ViewCells) EXPECT_EQ(view, Map[Units[1]->Center_Coord()].CellID);
+    Units[0]->IsInLimbo = false;
+}

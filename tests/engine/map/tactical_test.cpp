@@ -19,6 +19,7 @@
 #include "tests/engine/map/test_maps.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
+#include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
 #include "graphics/zbuffer.h"
@@ -185,6 +186,19 @@ TEST_F(Clamping, ScrollDirectionsAlongTheEdges) {
     EXPECT_EQ(view->Scroll_Dir(FACING_NW), int(FACING_N));
     view->Set_Tactical_Position(Point2D{620, 1500});
     EXPECT_EQ(view->Scroll_Dir(FACING_SE), -1);
+    // The display asks the view; a distance of 0 never scrolls.
+    Tactical* const saved = TacticalMap;
+    TacticalMap = view;
+    int distance = 1, none = 0;
+    EXPECT_FALSE(Map.Scroll_Map(FACING_SE, distance, false));
+    EXPECT_TRUE(Map.Scroll_Map(FACING_W, distance, false));
+    EXPECT_FALSE(Map.Scroll_Map(FACING_W, none, false));
+    EXPECT_EQ(view->PendingCenterPos, (Point2D{620, 1500}));
+    distance = 7;
+    EXPECT_TRUE(Map.Scroll_Map(FACING_N, distance, true));
+    EXPECT_EQ(view->PendingCenterPos, (Point2D{620, 1493}));
+    view->PendingCenterPos = view->Position;
+    TacticalMap = saved;
     // Scrolling only asks; the view follows in its turn of the frame.
     view->Scroll_Map(FACING_W, 20);
     EXPECT_EQ(view->Position, (Point2D{620, 1500}));
@@ -575,10 +589,21 @@ TEST_F(ViewCase, DetachForgetsPlacementAndSelectables) {
     auto* placed = reinterpret_cast<ObjectClass*>(second);
     auto* thing_pending = reinterpret_cast<AbstractClass const*>(first);
     auto* thing_placed = reinterpret_cast<AbstractClass const*>(second);
+    tv2test::Make_Map(50, 40);
+    static Cell const two_by_one[] = {Cell(0, 0), Cell(1, 0), Cell(32767, 32767)};
+    Map.ZoneCell = Cell(40, 42);
+    Map.Set_Cursor_Shape(two_by_one);
+    Map.CopyCell = Cell(45, 47);
+    Map.Set_Copy_Cursor_Shape(two_by_one);
+    ASSERT_TRUE(Map.In_Radar(Cell(40, 42)) && Map.In_Radar(Cell(46, 47)));
+    ASSERT_NE(Map[Cell(40, 42)].VisFlags & 2u, 0u);
+    ASSERT_NE(Map[Cell(46, 47)].VisFlags & 4u, 0u);
     Map.PendingObject = pending;
     Map.PendingObjectType = reinterpret_cast<ObjectTypeClass*>(second);
+    Map.PendingHouse = HousesType(2);
     Map.LastPlacedObject = placed;
     Map.LastPlacedType = reinterpret_cast<ObjectTypeClass*>(first);
+    Map.LastPlacedHouse = HousesType(3);
     TacticalSelectables.Clear();
     TacticalSelectables.Add(TacticalSelectable{placed, Point2D{1, 2}});
     TacticalSelectables.Add(TacticalSelectable{pending, Point2D{3, 4}});
@@ -587,13 +612,21 @@ TEST_F(ViewCase, DetachForgetsPlacementAndSelectables) {
     view->Detach(thing_pending, true);
     EXPECT_EQ(Map.PendingObject, nullptr);
     EXPECT_EQ(Map.PendingObjectType, nullptr);
+    EXPECT_EQ(Map.PendingHouse, HousesType(-1));
+    EXPECT_EQ(Map.CursorSize, nullptr);
+    EXPECT_EQ(Map[Cell(40, 42)].VisFlags & 2u, 0u);
     EXPECT_EQ(Map.LastPlacedObject, placed);
+    EXPECT_NE(Map.CopySize, nullptr);
     EXPECT_EQ(TacticalSelectables[1].Object, nullptr);
     EXPECT_EQ(TacticalSelectables[0].Object, placed);
 
     view->Detach(thing_placed, true);
     EXPECT_EQ(Map.LastPlacedObject, nullptr);
     EXPECT_EQ(Map.LastPlacedType, nullptr);
+    EXPECT_EQ(Map.LastPlacedHouse, HousesType(-1));
+    EXPECT_EQ(Map.CopySize, nullptr);
+    EXPECT_EQ(Map[Cell(45, 47)].VisFlags & 4u, 0u);
+    EXPECT_EQ(Map[Cell(46, 47)].VisFlags & 4u, 0u);
     EXPECT_EQ(TacticalSelectables[0].Object, nullptr);
     EXPECT_EQ(TacticalSelectables[2].Object, nullptr);
     TacticalSelectables.Clear();
@@ -820,6 +853,61 @@ TEST_F(Stages, ADirtyAreaMovesWithTheScrollAndIsDroppedOffTheView) {
     EXPECT_EQ(Tactical::DirtyAreas[0].Rect, TRect<int>(0, 2, 1, 2));
     EXPECT_EQ(Tactical::DirtyAreas[1].Rect, TRect<int>(3, 1, 2, 2));
     EXPECT_TRUE(Tactical::DirtyAreas[1].Alpha);
+}
+
+} // namespace tactical_test
+
+// ---- A queued cell and the ground in front of it ----
+
+namespace tactical_test {
+
+// Which cells a queued cell at (40, 42) draws again, counted through the cells' drawing: each case
+// raises one cell in front, A (x + k, y + k + 1), B (x + k + 1, y + k + 1) or C (x + k + 1, y + k),
+// to level L with E extra levels of tile; the queued cell stays flat (drawn itself) unless given.
+TEST_F(ViewCase, AQueuedCellRedrawsTheRisingGroundInFront) {
+    tv2test::Make_Map(50, 40);
+    Size(800, 600);
+    alignas(16) static char no_drawer[64];
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        cell->IsoTileTypeIndex = 30000; // no tile type: nothing is painted, the drawing still counts
+        cell->Drawer = reinterpret_cast<LightConvertClass*>(no_drawer);
+    }
+    BSurface surface(8, 8, 2);
+    Surface* const saved_logical = LogicalSurface;
+    LogicalSurface = &surface;
+    Cell const at(40, 42);
+    struct Case {
+        char which; // 'A', 'B', 'C', or 'S' for the queued cell itself
+        int k, level, extra;
+        int drawn; // cells drawn
+    } const cases[] = {
+        {'S', 0, 0, 0, 1},   {'S', 0, 1, 0, 1},   {'S', 0, 2, 0, 0}, // itself only at levels 0 and 1
+        {'B', 0, 2, 0, 2},   {'B', 0, 3, 0, 2},   {'B', 0, 4, 0, 1}, // B: t < L < t + 4
+        {'A', 0, 1, 0, 2},   {'C', 0, 1, 0, 2},   {'C', 0, 2, 0, 1}, // A and C: L = t + 1
+        {'A', 1, 3, 0, 2},   {'C', 1, 1, 2, 2},   {'C', 1, 1, 1, 2}, // or a tile reaching t
+        {'B', 2, 5, 0, 2},   {'B', 2, 3, 1, 2},   {'B', 2, 3, 0, 1}, // t = 4
+        {'C', 1, 1, 0, 1},   {'A', 1, 0, 1, 1},   {'A', 1, 1, 1, 2}, // one level short of t, or not
+        {'A', 11, 23, 0, 2}, {'A', 12, 25, 0, 1}, {'B', 1, 2, 0, 1}, // twelve steps; L = t, no extra image
+    };
+    for (Case const& c : cases) {
+        Cell const raised = c.which == 'S'   ? at
+                            : c.which == 'A' ? Cell(short(at.X + c.k), short(at.Y + c.k + 1))
+                            : c.which == 'B' ? Cell(short(at.X + c.k + 1), short(at.Y + c.k + 1))
+                                             : Cell(short(at.X + c.k + 1), short(at.Y + c.k));
+        ASSERT_TRUE(Map.In_Radar(raised));
+        CellClass& cell = Map[raised];
+        cell.Level = static_cast<signed char>(c.level);
+        cell.TileHeightSteps = static_cast<signed char>(c.extra);
+        int const before = CellCount;
+        view->Draw_Tiles(at, view->Cell_Box(Map[at]));
+        EXPECT_EQ(CellCount - before, c.drawn)
+            << c.which << " k " << c.k << " L " << c.level << " E " << c.extra;
+        cell.Level = 0;
+        cell.TileHeightSteps = 0;
+    }
+    LogicalSurface = saved_logical;
+    Map.Free_Cells();
 }
 
 } // namespace tactical_test

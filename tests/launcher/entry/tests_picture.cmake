@@ -1,2 +1,4 @@
 # The start-up picture in the real program's window under Xvfb.
 list(APPEND TEST_SOURCES loading_picture_test.cpp)
+# The demo's battlefield at chosen game frames against golden images.
+list(APPEND TEST_SOURCES demo_frames_test.cpp)

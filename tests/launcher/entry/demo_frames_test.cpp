@@ -1,0 +1,162 @@
+// The demo's battlefield as the real program draws it in a window under Xvfb: the pictures of
+// chosen game frames, taken by frame number, against golden images, and every mapped cell of the
+// view drawn, every cell the shroud covers whole drawn black.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/golden_image.h"
+#include "tests/fixtures/temp_dir.h"
+
+namespace demo_frames_test {
+
+#if TV2_EDITION_QM
+constexpr int WIDTH = 800, HEIGHT = 600;
+tv2demo::Edition const EDITION = tv2demo::Edition::Expansion;
+#else
+constexpr int WIDTH = 640, HEIGHT = 480;
+tv2demo::Edition const EDITION = tv2demo::Edition::Base;
+#endif
+constexpr int FRAMES[] = {1, 100, 200, 300};
+
+// What the program's frame shot holds.
+struct Shot {
+    fixtures::Frame frame;
+    std::vector<std::pair<int, int>> mapped, veiled;
+    std::string error;
+};
+
+int32_t Get32(std::string const& bytes, size_t& at, bool& ok) {
+    if (at + 4 > bytes.size()) {
+        ok = false;
+        return 0;
+    }
+    auto const* p = reinterpret_cast<unsigned char const*>(bytes.data() + at);
+    at += 4;
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+Shot Read_Shot(std::string const& path) {
+    Shot shot;
+    std::string const bytes = tv2test::read_file(path);
+    if (bytes.compare(0, 8, "TV2SHOT1") != 0) {
+        shot.error = path + ": no shot";
+        return shot;
+    }
+    size_t at = 8;
+    bool ok = true;
+    int const width = Get32(bytes, at, ok), height = Get32(bytes, at, ok);
+    size_t const size = size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * 2;
+    if (!ok || width <= 0 || height <= 0 || at + size > bytes.size()) {
+        shot.error = path + ": no picture";
+        return shot;
+    }
+    shot.frame = fixtures::Frame::from_rows(bytes.data() + at, width, height, 2, width * 2);
+    at += size;
+    for (auto* list : {&shot.mapped, &shot.veiled}) {
+        int const count = Get32(bytes, at, ok);
+        for (int i = 0; ok && i < count; ++i) {
+            int const x = Get32(bytes, at, ok), y = Get32(bytes, at, ok);
+            list->emplace_back(x, y);
+        }
+    }
+    if (!ok || at != bytes.size()) shot.error = path + ": cut or overlong cell lists";
+    return shot;
+}
+
+int Pixel(fixtures::Frame const& frame, int x, int y) {
+    size_t const at = (size_t(y) * size_t(frame.width) + size_t(x)) * 2;
+    return frame.pixels[at] | frame.pixels[at + 1] << 8;
+}
+
+// Regenerated only with a note of what changed in the picture (TV2_GOLDEN_PRINT=1 prints them).
+// The demo's player owns nothing that reveals a cell: the view is the shroud's black, and so is
+// the screen beside it until the sidebar is drawn.
+#if TV2_EDITION_QM
+fixtures::GoldenEntry const GOLDEN[] = {
+    {"frame_1", 0xad11e3139220dba0ULL},
+    {"frame_100", 0xad11e3139220dba0ULL},
+    {"frame_200", 0xad11e3139220dba0ULL},
+    {"frame_300", 0xad11e3139220dba0ULL},
+};
+#else
+fixtures::GoldenEntry const GOLDEN[] = {
+    {"frame_1", 0x6e3f9e708da1bc26ULL},
+    {"frame_100", 0x6e3f9e708da1bc26ULL},
+    {"frame_200", 0x6e3f9e708da1bc26ULL},
+    {"frame_300", 0x6e3f9e708da1bc26ULL},
+};
+#endif
+
+TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
+    for (char const* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool"})
+        ASSERT_EQ(access(tool, X_OK), 0) << tool << " is installed by scripts/common.sh";
+    tv2test::TempDir tmp;
+    tv2test::VirtualDisplay xvfb{"1024x768x24"};
+    ASSERT_FALSE(xvfb.display.empty()) << "Xvfb could not start";
+    std::string error;
+    std::string const demo = tmp.file("demo");
+    ASSERT_TRUE(tv2demo::Write_Demo_Data(demo, EDITION, tv2demo::DemoOptions{}, error)) << error;
+    ASSERT_EQ(std::system(("mkdir -p '" + tmp.file("write") + "'").c_str()), 0);
+    std::string const output = tmp.file("run.out");
+    int const pid = tv2test::spawn_child({TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD, "--data-dir", demo,
+                                          "--write-dir=" + tmp.file("write"), "--run-seconds=600",
+                                          "--run-to=menu-return", "--game-args=-ATTRACT -SPEEDCONTROL"},
+                                         {{"DISPLAY", xvfb.display},
+                                          {"SDL_VIDEODRIVER", "x11"},
+                                          {"SDL_AUDIODRIVER", "dummy"},
+                                          {"HOME", tmp.path()},
+                                          {"TMPDIR", tmp.path()},
+                                          {"TV2_NATIVE_SETTINGS", tmp.file("settings")},
+                                          {"TV2_NATIVE_FRAME_SHOTS", tmp.file("shot")},
+                                          {"TV2_NATIVE_FRAME_SHOT_AT", "1,100,200,300"},
+                                          {"ASAN_OPTIONS", "detect_leaks=0"}},
+                                         output);
+    ASSERT_GT(pid, 0);
+    int status = -1;
+    bool const ended = tv2test::wait_child(pid, 240, &status);
+    if (!ended) tv2test::stop_child(pid);
+    std::string const text = tv2test::read_file(output);
+    ASSERT_TRUE(ended) << text;
+    ASSERT_EQ(status, 0) << text;
+
+    fixtures::GoldenTable table(TV2_EDITION_WORD "_demo_frames", GOLDEN, std::size(GOLDEN));
+    for (int const n : FRAMES) {
+        SCOPED_TRACE("frame " + std::to_string(n));
+        Shot const shot = Read_Shot(tmp.file("shot") + "." + std::to_string(n) + ".shot");
+        ASSERT_EQ(shot.error, "") << text;
+        ASSERT_EQ(shot.frame.width, WIDTH);
+        ASSERT_EQ(shot.frame.height, HEIGHT);
+        // With no cell mapped the whole screen is black, which a picture of zeros checks on its own.
+        fixtures::Frame black{WIDTH, HEIGHT, 2, std::vector<uint8_t>(size_t(WIDTH) * HEIGHT * 2, 0)};
+        fixtures::GoldenTable::Result const result =
+            table.check("frame_" + std::to_string(n), shot.frame, shot.mapped.empty() ? &black : nullptr);
+        EXPECT_FALSE(shot.mapped.empty() && shot.veiled.empty()) << "no cell of the map lies in the view";
+        EXPECT_TRUE(result.ok) << result.message;
+        int black_mapped = 0, lit_veiled = 0;
+        std::string first;
+        for (auto const& [x, y] : shot.mapped) {
+            ASSERT_TRUE(x >= 0 && y >= 0 && x < WIDTH && y < HEIGHT) << x << "," << y;
+            if (Pixel(shot.frame, x, y) != 0) continue;
+            if (black_mapped++ == 0) first = "mapped " + std::to_string(x) + "," + std::to_string(y);
+        }
+        for (auto const& [x, y] : shot.veiled) {
+            ASSERT_TRUE(x >= 0 && y >= 0 && x < WIDTH && y < HEIGHT) << x << "," << y;
+            if (Pixel(shot.frame, x, y) == 0) continue;
+            if (lit_veiled++ == 0) first += " veiled " + std::to_string(x) + "," + std::to_string(y);
+        }
+        EXPECT_EQ(black_mapped, 0) << first;
+        EXPECT_EQ(lit_veiled, 0) << first;
+    }
+}
+
+} // namespace demo_frames_test
