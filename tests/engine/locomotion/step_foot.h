@@ -3,6 +3,7 @@
 // record of the calls the locomotors make on it.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "foundation/fastmath.h"
@@ -77,6 +78,7 @@ public:
         CellSteps.push_back(int(why));
         SpeedAtCellStep.push_back(Speed);
         if (DieOnCellStep) IsAlive = false;
+        if (OnCellStep) OnCellStep();
     }
     void Override_Mission(MissionType mission, AbstractClass* target, AbstractClass*) override {
         Overrides.push_back({mission, target});
@@ -101,6 +103,7 @@ public:
     bool Paralysed = false;
     bool UnderEMP = false;
     bool DieOnCellStep = false;
+    std::function<void()> OnCellStep;
     std::vector<Refusal> Refusals;
     std::vector<Bit> Bits;
     std::vector<int> Marks;

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "display/mouse.h"
+#include "display/tactical.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
@@ -253,6 +255,404 @@ TEST_F(Walking, EqualsTheModelFrameByFrame) {
     }
     EXPECT_EQ(next, engine.size());
     EXPECT_EQ(wrong, 0);
+}
+
+} // namespace walk_test
+
+namespace walk_test {
+
+// Reloads the locomotor from its own record and links the copy to the object in its place.
+template <class T> T* Reloaded(FootClass* foot, T* locomotor) {
+    tv2test::MemoryStream stream;
+    EXPECT_EQ(locomotor->Save(&stream, FALSE), S_OK);
+    stream.rewind();
+    T* copy = new T;
+    copy->AddRef();
+    EXPECT_EQ(copy->Load(&stream), S_OK);
+    Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(foot)), foot);
+    Swizzler.Process_Tables();
+    Swizzler.Registrations.Clear();
+    EXPECT_EQ(copy->DrivenObject, foot);
+    foot->Locomotor.Attach(static_cast<ILocomotion*>(copy));
+    return copy;
+}
+
+TEST_F(Walking, ArrivalAtSixteenLeptonsAndWalkingAtSeventeen) {
+    for (int apart : {16, 17}) {
+        delete Foot;
+        Foot = nullptr;
+        WalkLocomotionClass* walk = Soldier(Coord(3008 - apart, 2624, 0), {}, Coord(3008, 2624, 0));
+        walk->HeadToCoord = Coord(3008, 2624, 0);
+        Run(1);
+        if (apart == 16) {
+            EXPECT_EQ(Foot->Location, Coord(3008, 2624, 0));
+            EXPECT_EQ(Foot->CellSteps.size(), 1u);
+        } else {
+            EXPECT_EQ(Foot->Location, Coord(3008 - 17 + 8, 2624, 0));
+            EXPECT_TRUE(Foot->CellSteps.empty());
+        }
+    }
+}
+
+TEST_F(Walking, StraightNorthIsDirectionZero) {
+    WalkLocomotionClass* walk = Soldier(Coord(2752, 2624, 0), {}, Coord(2752, 2368, 0));
+    walk->HeadToCoord = Coord(2752, 2368, 0);
+    Run(1);
+    EXPECT_EQ(Foot->PrimaryFacing.Current().Raw, 0);
+    EXPECT_EQ(Foot->Location, Coord(2752, 2616, 0));
+}
+
+TEST_F(Walking, ADestinationTwoLevelsAboveIsNotReached) {
+    for (int z : {207, 208}) {
+        delete Foot;
+        Foot = nullptr;
+        WalkLocomotionClass* walk = Soldier(Coord(3000, 2624, 0), {}, Coord(3008, 2624, z));
+        walk->HeadToCoord = Coord(3008, 2624, 0);
+        Run(1);
+        EXPECT_EQ(Foot->Location, Coord(3008, 2624, 0)) << z;
+        EXPECT_EQ(walk->Is_Moving(), z == 208) << z;
+        EXPECT_EQ(walk->DestinationCoord == COORD_NONE, z == 207) << z;
+    }
+}
+
+TEST_F(Walking, OnlyAStepIntoAnotherCellLiftsTheMarks) {
+    WalkLocomotionClass* walk = Soldier(Coord(2752, 2624, 0), {FACING_E}, Coord(2816, 2624, 0));
+    Run(1);
+    ASSERT_EQ(walk->HeadToCoord, Coord(3008, 2624, 0));
+    Foot->Marks.clear();
+    Run(1);
+    EXPECT_EQ(Foot->Location.X, 2760);
+    EXPECT_TRUE(Foot->Marks.empty());
+    // (2816, 2624) is the first point of (11, 10).
+    Foot->Location.X = 2808;
+    Run(1);
+    EXPECT_EQ(Foot->Location.X, 2816);
+    ASSERT_FALSE(Foot->Marks.empty());
+    EXPECT_EQ(Foot->Marks.front(), int(MARK_UP));
+    EXPECT_EQ(Foot->Marks.back(), int(MARK_DOWN));
+}
+
+TEST_F(Walking, AFriendInTheWayReplansAtOnceThenAsksOrEndsShort) {
+    // First try: the path is cut and searched again in the same frame.
+    WalkLocomotionClass* walk = Soldier(Coord(2752, 2624, 0), {FACING_E, FACING_E}, Coord(3264, 2624, 0));
+    Foot->Refuse(11, 10, MOVE_TEMP);
+    Foot->PathDelay = 0;
+    Run(1);
+    // The new path goes round by (11, 9), and its first spot is taken at once.
+    EXPECT_EQ(Foot->Path[0], FACING_NE);
+    EXPECT_EQ(walk->HeadToCoord, Coord(3008, 2368, 0));
+
+    // The retry far from the destination asks the friends to move and keeps the order.
+    delete Foot;
+    Foot = nullptr;
+    walk = Soldier(Coord(2752, 2624, 0), {FACING_E, FACING_E}, Coord(3264, 2624, 0));
+    Foot->Refuse(11, 10, MOVE_TEMP);
+    walk->Movement_AI(false);
+    EXPECT_TRUE(walk->Is_Moving());
+    EXPECT_EQ(walk->HeadToCoord, COORD_NONE);
+    EXPECT_EQ(Foot->Path[0], FACING_E);
+    EXPECT_EQ(Foot->Location, Coord(2752, 2624, 0));
+
+    // Within CloseEnough the walk ends where it is.
+    delete Foot;
+    Foot = nullptr;
+    walk = Soldier(Coord(2752, 2624, 0), {FACING_E}, Coord(3008, 2624, 0));
+    Foot->Refuse(11, 10, MOVE_TEMP);
+    walk->Movement_AI(false);
+    EXPECT_FALSE(walk->Is_Moving());
+    EXPECT_EQ(walk->DestinationCoord, COORD_NONE);
+    EXPECT_EQ(Foot->Path[0], FACING_NONE);
+    EXPECT_EQ(Foot->Speed, 0.0);
+}
+
+TEST_F(Walking, AnImpassableCellOnTheRetryWaitsAFrame) {
+    WalkLocomotionClass* walk = Soldier(Coord(2752, 2624, 0), {FACING_E}, Coord(3008, 2624, 0));
+    Foot->Refuse(11, 10, MOVE_NO);
+    Foot->PathDelay = 0;
+    walk->Movement_AI(false);
+    EXPECT_EQ(Foot->Path[0], FACING_E);
+    EXPECT_EQ(walk->HeadToCoord, COORD_NONE);
+    EXPECT_TRUE(walk->Is_Moving());
+    // The next frame's first try searches again.
+    EXPECT_EQ(Foot->Blocked, 0);
+    // The next frame's first try searches again; the destination cell itself is closed, so the
+    // search fails, and so near the destination the order ends.
+    Run(1);
+    EXPECT_EQ(Foot->Blocked, 1);
+    EXPECT_FALSE(walk->Is_Moving());
+}
+
+TEST_F(Walking, TheScoldSoundPlaysOnlyWhenTheMoveIsGivenUp) {
+    for (int retries : {2, 0}) {
+        delete Foot;
+        Foot = nullptr;
+        WalkLocomotionClass* walk = Soldier(Coord(2752, 2624, 0), {}, Coord(3520, 2624, 0));
+        // Walled in: no search can find a way out.
+        for (int f = 0; f < 8; ++f) {
+            Cell const next = Adjacent_Cell(Cell(10, 10), FacingType(f));
+            Foot->Refuse(next.X, next.Y, MOVE_NO);
+        }
+        Foot->PathDelay = 0;
+        Foot->PathRetries = retries;
+        Foot->ShouldScold = true;
+        VocGlobalPlays.Clear();
+        Run(1);
+        EXPECT_FALSE(walk->Is_Moving()) << retries;
+        EXPECT_EQ(Foot->Blocked, 1) << retries;
+        if (retries == 2) {
+            EXPECT_EQ(Foot->PathRetries, 1);
+            EXPECT_EQ(VocGlobalPlays.Count(), 0);
+        } else {
+            ASSERT_EQ(VocGlobalPlays.Count(), 1);
+            EXPECT_EQ(VocGlobalPlays[0], (VocGlobalPlay{5, 1.0f, 8192}));
+        }
+        // Only giving up clears the flag.
+        EXPECT_EQ(Foot->ShouldScold, retries != 0) << retries;
+    }
+}
+
+TEST_F(Walking, ATubeOutsideTheTubesDropsTheOrderAndARealOneTakesTheSoldierIn) {
+    WalkLocomotionClass* walk = Soldier(Coord(2752, 2624, 0), {FACING_NONE}, Coord(3520, 2624, 0));
+    Foot->Path[0] = FacingType(FootClass::PATH_TUBE);
+    Map[Cell(10, 10)].TubeIndex = 3;
+    Run(1);
+    EXPECT_FALSE(walk->Is_Moving());
+    EXPECT_EQ(Foot->Path[0], FACING_NONE);
+    EXPECT_EQ(walk->HeadToCoord, COORD_NONE);
+
+    delete Foot;
+    Foot = nullptr;
+    TubeClass* tube = new TubeClass(Cell(10, 10), FACING_E);
+    for (int i = 0; i < 3; ++i) tube->Add_Direction(FACING_E);
+    Map[Cell(10, 10)].TubeIndex = short(Tubes.ID(tube));
+    walk = Soldier(Coord(2752, 2624, 0), {FACING_NONE, FACING_E}, Coord(3520, 2624, 0));
+    Foot->Path[0] = FacingType(FootClass::PATH_TUBE);
+    Foot->Marks.clear();
+    Run(1);
+    EXPECT_EQ(walk->HeadToCoord, Coord(tube->ExitCell.X * 256 + 128, tube->ExitCell.Y * 256 + 128, 0));
+    EXPECT_EQ(Foot->TubeIndex, Tubes.ID(tube));
+    EXPECT_EQ(Foot->TubeStep, 0);
+    EXPECT_EQ(Foot->Path[0], FACING_E);
+    EXPECT_EQ(Foot->TubeCoord, Coord(3008, 2624, 0));
+    EXPECT_EQ(Foot->Marks, std::vector<int>{int(MARK_UP)});
+    EXPECT_FALSE(Spot_Taken(Coord(2752, 2624, 0)));
+}
+
+TEST_F(Walking, StopMidStepFinishesTheStep) {
+    WalkLocomotionClass* walk = Soldier(Coord(2752, 2624, 0), {FACING_E, FACING_E}, Coord(3264, 2624, 0));
+    Run(5);
+    walk->Stop_Moving();
+    EXPECT_TRUE(walk->Is_Moving());
+    EXPECT_EQ(walk->HeadToCoord, Coord(3008, 2624, 0));
+    EXPECT_EQ(walk->DestinationCoord, COORD_NONE);
+    EXPECT_EQ(Foot->Stops, 0);
+    Run(40);
+    EXPECT_EQ(Foot->Location, Coord(3008, 2624, 0));
+    EXPECT_FALSE(walk->Is_Moving());
+
+    // Between steps it stops at once, and idle it still calls the hook.
+    int const stops = Foot->Stops;
+    walk->Stop_Moving();
+    EXPECT_EQ(Foot->Stops, stops + 1);
+}
+
+TEST_F(Walking, MoveToNoneAndMoveToABridge) {
+    EXPECT_EQ(Tactical::Pixel_To_Z_Lepton(60), 414);
+    Map[Cell(12, 10)].Flags = Map[Cell(12, 10)].Flags | CellClass::FLAG_BRIDGE_OWNER;
+    WalkLocomotionClass* walk = Soldier(Coord(2752, 2624, 0), {FACING_E}, Coord(3264, 2624, 10));
+    EXPECT_EQ(walk->Destination(), Coord(3264, 2624, 424));
+
+    Run(3);
+    Coord const head = walk->HeadToCoord;
+    walk->Move_To(COORD_NONE);
+    EXPECT_EQ(walk->DestinationCoord, COORD_NONE);
+    EXPECT_EQ(walk->HeadToCoord, head);
+    EXPECT_TRUE(walk->Is_Moving());
+    EXPECT_EQ(Foot->Stops, 0);
+
+    // Between steps the walk ends, and the hook runs once because it was moving.
+    walk->HeadToCoord = COORD_NONE;
+    walk->Move_To(COORD_NONE);
+    EXPECT_FALSE(walk->Is_Moving());
+    EXPECT_EQ(Foot->Stops, 1);
+    walk->Move_To(COORD_NONE);
+    EXPECT_EQ(Foot->Stops, 1);
+
+    // Under EMP the order is ignored.
+    Foot->UnderEMP = true;
+    walk->Move_To(Coord(3264, 2624, 0));
+    EXPECT_FALSE(walk->Is_Moving());
+}
+
+TEST_F(Walking, MovingHereIsTheCellAndOneLevel) {
+    WalkLocomotionClass* walk = Soldier(Coord(2752, 2624, 0), {}, Coord(3008, 2624, 0));
+    walk->HeadToCoord = Coord(3008, 2624, 200);
+    struct Case {
+        Coord At;
+        bool Here;
+    } const cases[] = {{Coord(2820, 2800, 304), true},  {Coord(2820, 2800, 305), false},
+                       {Coord(2820, 2800, 96), true},   {Coord(2820, 2800, 95), false},
+                       {Coord(2815, 2624, 200), false}, {Coord(3008, 2880, 200), false}};
+    for (Case const& c : cases) EXPECT_EQ(walk->Is_Moving_Here(c.At), c.Here) << c.At.X << " " << c.At.Z;
+}
+
+TEST_F(Walking, OccupationMarksOfTheLocomotor) {
+    WalkLocomotionClass* walk = Soldier(Coord(2752, 2624, 0), {}, Coord(3008, 2624, 0));
+    ASSERT_TRUE(Spot_Taken(Coord(2752, 2624, 0)));
+    walk->Mark_All_Occupation_Bits(1);
+    EXPECT_TRUE(Spot_Taken(Coord(2752, 2624, 0)));
+    walk->Mark_All_Occupation_Bits(0);
+    EXPECT_FALSE(Spot_Taken(Coord(2752, 2624, 0)));
+}
+
+TEST_F(Walking, AnEnterOrderMayTakeATakenSpot) {
+    StepFoot transport(nullptr, RTTI_UNIT);
+    transport.Location = Coord(2944, 2688, 0);
+    Coord const spot(3008, 2624, 0);
+    CellClass& cell = Map[spot];
+    cell.OccupationFlags = cell.OccupationFlags | (1u << 2);
+    for (bool enter : {false, true}) {
+        delete Foot;
+        Foot = nullptr;
+        WalkLocomotionClass* walk = Soldier(Coord(2752, 2624, 0), {FACING_E}, spot);
+        Foot->Mission = enter ? MISSION_ENTER : MISSION_MOVE;
+        Foot->Destination = &transport;
+        ASSERT_TRUE(walk->Mark_Head_To(spot));
+        EXPECT_EQ(walk->HeadToCoord, enter ? spot : Coord(3008, 2752, 0)) << enter;
+        Foot->Destination = nullptr;
+    }
+}
+
+TEST_F(Walking, PiggybackingKeepsOneCarriedLocomotor) {
+    WalkLocomotionClass* walk = Soldier(Coord(2752, 2624, 0), {}, COORD_NONE);
+    ILocomotion* out = nullptr;
+    EXPECT_EQ(walk->End_Piggyback(&out), S_FALSE);
+    EXPECT_EQ(walk->End_Piggyback(nullptr), E_POINTER);
+    EXPECT_EQ(walk->Begin_Piggyback(nullptr), E_POINTER);
+    MechLocomotionClass* first = new MechLocomotionClass;
+    HoverLocomotionClass* second = new HoverLocomotionClass;
+    first->AddRef();
+    second->AddRef();
+    EXPECT_EQ(walk->Begin_Piggyback(first), S_OK);
+    EXPECT_EQ(walk->Begin_Piggyback(second), E_FAIL);
+    EXPECT_EQ(walk->Piggybacker, static_cast<ILocomotion*>(first));
+    EXPECT_EQ(first->RefCount, 2);
+    EXPECT_EQ(second->RefCount, 1);
+    GUID id{};
+    EXPECT_EQ(walk->Piggyback_CLSID(&id), S_OK);
+    EXPECT_EQ(id, LocomotionClass::CLSIDs::Mech);
+    EXPECT_TRUE(walk->Is_Piggybacking());
+    EXPECT_EQ(walk->End_Piggyback(&out), S_OK);
+    EXPECT_EQ(out, static_cast<ILocomotion*>(first));
+    EXPECT_FALSE(walk->Is_Piggybacking());
+    EXPECT_EQ(walk->Piggyback_CLSID(&id), S_OK);
+    EXPECT_EQ(id, LocomotionClass::CLSIDs::Walk);
+    EXPECT_EQ(first->Release(), 1u);
+    EXPECT_EQ(first->Release(), 0u);
+    EXPECT_EQ(second->Release(), 0u);
+
+    IPiggyback* face = nullptr;
+    ASSERT_EQ(walk->QueryInterface(IID_IPiggyback, reinterpret_cast<void**>(&face)), S_OK);
+    EXPECT_EQ(face, static_cast<IPiggyback*>(walk));
+    face->Release();
+    void* none = nullptr;
+    EXPECT_EQ(walk->QueryInterface(IID_IFlyControl, &none), E_NOINTERFACE);
+}
+
+TEST_F(Walking, NotOkToEndWhileProcessing) {
+    WalkLocomotionClass* walk = Soldier(Coord(3000, 2624, 0), {}, Coord(3008, 2624, 0));
+    walk->HeadToCoord = Coord(3008, 2624, 0);
+    MechLocomotionClass* carried = new MechLocomotionClass;
+    carried->AddRef();
+    ASSERT_EQ(walk->Begin_Piggyback(carried), S_OK);
+    carried->Release();
+    bool during = true;
+    Foot->OnCellStep = [&] {
+        walk->Stop_Moving();
+        during = walk->Is_Ok_To_End();
+    };
+    Run(1);
+    EXPECT_FALSE(during);
+    EXPECT_FALSE(walk->Is_Moving());
+    EXPECT_TRUE(walk->Is_Ok_To_End());
+}
+
+TEST_F(Walking, TheRecordCarriesTheCarriedLocomotor) {
+    WalkLocomotionClass* walk = Soldier(Coord(2752, 2624, 0), {FACING_E}, Coord(3008, 2624, 0));
+    EXPECT_EQ(walk->Fetch_Object_Size(), 88);
+    size_t const alone = sizeof(void*) + 88;
+    {
+        tv2test::MemoryStream stream;
+        ASSERT_EQ(walk->Save(&stream, FALSE), S_OK);
+        ASSERT_EQ(stream.bytes().size(), alone + 1);
+        EXPECT_EQ(stream.bytes()[alone], 0);
+    }
+    MechLocomotionClass* carried = new MechLocomotionClass;
+    carried->AddRef();
+    carried->DestinationCoord = Coord(1, 2, 3);
+    ASSERT_EQ(walk->Begin_Piggyback(carried), S_OK);
+    carried->Release();
+    tv2test::MemoryStream stream;
+    ASSERT_EQ(walk->Save(&stream, FALSE), S_OK);
+    std::vector<unsigned char> const bytes = stream.bytes();
+    ASSERT_GT(bytes.size(), alone + 1 + sizeof(CLSID));
+    EXPECT_EQ(bytes[alone], 1);
+    CLSID saved{};
+    std::memcpy(&saved, bytes.data() + alone + 1, sizeof saved);
+    EXPECT_EQ(saved, LocomotionClass::CLSIDs::Mech);
+    EXPECT_EQ(bytes.size(), alone + 1 + sizeof(CLSID) + sizeof(void*) + 72);
+
+    stream.rewind();
+    WalkLocomotionClass* loaded = new WalkLocomotionClass;
+    loaded->AddRef();
+    ASSERT_EQ(loaded->Load(&stream), S_OK);
+    ASSERT_NE(loaded->Piggybacker, nullptr);
+    MechLocomotionClass* again = dynamic_cast<MechLocomotionClass*>(loaded->Piggybacker);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->DestinationCoord, Coord(1, 2, 3));
+    EXPECT_EQ(loaded->DestinationCoord, walk->DestinationCoord);
+    EXPECT_EQ(loaded->RefCount, 1);
+
+    // A record cut before its flag byte is a failed load, not one that carries nothing.
+    std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + long(alone));
+    tv2test::MemoryStream short_stream(cut);
+    WalkLocomotionClass* other = new WalkLocomotionClass;
+    other->AddRef();
+    EXPECT_TRUE(FAILED(other->Load(&short_stream)));
+    // A carried class nobody registered is refused.
+    std::vector<unsigned char> foreign = bytes;
+    foreign[alone + 1] ^= 0xFF;
+    tv2test::MemoryStream foreign_stream(foreign);
+    WalkLocomotionClass* third = new WalkLocomotionClass;
+    third->AddRef();
+    EXPECT_TRUE(FAILED(third->Load(&foreign_stream)));
+    EXPECT_EQ(third->Piggybacker, nullptr);
+    Swizzler.Requests.Clear();
+    EXPECT_EQ(loaded->Release(), 0u);
+    EXPECT_EQ(other->Release(), 0u);
+    EXPECT_EQ(third->Release(), 0u);
+}
+
+TEST_F(Walking, SavedAndLoadedEveryFrameWalksTheSame) {
+    std::vector<FacingType> const path = {FACING_E, FACING_SE, FACING_S};
+    Coord const start(2752, 2624, 0), to(3264, 3136, 0);
+    WalkLocomotionClass* walk = Soldier(start, path, to, 7.0);
+    std::vector<std::string> straight;
+    for (int i = 0; i < 140; ++i) {
+        Run(1);
+        straight.push_back(Row(*Foot, *walk));
+    }
+    tv2test::Make_Map(14, 14);
+    delete Foot;
+    Foot = nullptr;
+    Frame = 100;
+    walk = Soldier(start, path, to, 7.0);
+    for (int i = 0; i < 140; ++i) {
+        walk = Reloaded(Foot, walk);
+        Run(1);
+        ASSERT_EQ(Row(*Foot, *walk), straight[size_t(i)]) << "frame " << i;
+    }
+    EXPECT_FALSE(walk->Is_Moving());
 }
 
 } // namespace walk_test
