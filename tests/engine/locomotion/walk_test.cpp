@@ -33,6 +33,7 @@
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/temp_dir.h"
 #include "winerror.h"
+#include "winport/original/original_save.h"
 
 namespace walk_test {
 
@@ -653,6 +654,27 @@ TEST_F(Walking, SavedAndLoadedEveryFrameWalksTheSame) {
         ASSERT_EQ(Row(*Foot, *walk), straight[size_t(i)]) << "frame " << i;
     }
     EXPECT_FALSE(walk->Is_Moving());
+}
+
+} // namespace walk_test
+
+namespace walk_test {
+
+// The Windows release's records of the three locomotors: 60, 52 and 120 bytes, in both editions.
+TEST(LocomotorLayouts, TheWindowsRecordsHaveTheReleasesSizes) {
+    tv2port::install_original_tables(nullptr);
+    struct Case {
+        char const* Name;
+        uint32_t Windows;
+        uint32_t Native;
+    } const cases[] = {
+        {"WalkLocomotionClass", 60, 88}, {"MechLocomotionClass", 52, 72}, {"HoverLocomotionClass", 120, 136}};
+    for (Case const& c : cases) {
+        OriginalLayout const* layout = tv2port::layout(c.Name);
+        ASSERT_NE(layout, nullptr) << c.Name;
+        EXPECT_EQ(layout->i686_size, c.Windows) << c.Name;
+        EXPECT_EQ(layout->native_size, c.Native) << c.Name;
+    }
 }
 
 } // namespace walk_test
