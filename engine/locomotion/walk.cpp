@@ -20,6 +20,7 @@
 #include "rules/rules.h"
 #include "save/register.h"
 #include "save/savemap.h"
+#include "save/swizzle.h"
 #include "sound/voc.h"
 #include "techno/foot.h"
 #include "winerror.h"
@@ -115,21 +116,24 @@ HRESULT WalkLocomotionClass::GetClassID(CLSID* clsid) {
 }
 
 HRESULT WalkLocomotionClass::Load(IStream* stream) {
+    // A record that fails after the image leaves no queued field of this object behind.
+    SwizzleLoadScope scope;
     HRESULT result = LocomotionClass::Load(stream);
     if (FAILED(result)) return result;
     // The image's pointer is a stale value of the saving run.
     Piggybacker = nullptr;
-    bool carried = false;
+    // Read as the byte it is: only 1 says that a locomotor follows.
+    unsigned char flag = 0;
     ULONG got = 0;
-    HRESULT const read = tv2port::typed_read(stream, &carried, sizeof carried, &got);
+    HRESULT const read = tv2port::typed_read(stream, reinterpret_cast<bool*>(&flag), sizeof flag, &got);
     // A flag byte that cannot be read is a cut record, not "nothing carried".
     if (FAILED(read)) return read;
-    if (got != sizeof carried) return STG_E_READFAULT;
-    if (!carried) return result;
+    if (got != sizeof flag) return STG_E_READFAULT;
+    if (flag != 1) return scope.Keep(result);
     ILocomotion* loaded = nullptr;
     result = Load_Carried_Locomotor(stream, &loaded);
     Piggybacker = loaded;
-    return result;
+    return scope.Keep(result);
 }
 
 HRESULT WalkLocomotionClass::Save(IStream* stream, BOOL clear_dirty) {

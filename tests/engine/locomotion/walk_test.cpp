@@ -619,7 +619,19 @@ TEST_F(Walking, TheRecordCarriesTheCarriedLocomotor) {
     tv2test::MemoryStream short_stream(cut);
     WalkLocomotionClass* other = new WalkLocomotionClass;
     other->AddRef();
+    int const queued = Swizzler.Requests.Count();
     EXPECT_TRUE(FAILED(other->Load(&short_stream)));
+    // Nothing of it stays queued to be patched after it is gone.
+    EXPECT_EQ(Swizzler.Requests.Count(), queued);
+    // Any flag byte but 1 carries nothing.
+    std::vector<unsigned char> two(bytes.begin(), bytes.begin() + long(alone) + 1);
+    two[alone] = 2;
+    tv2test::MemoryStream two_stream(two);
+    WalkLocomotionClass* fourth = new WalkLocomotionClass;
+    fourth->AddRef();
+    EXPECT_EQ(fourth->Load(&two_stream), S_OK);
+    EXPECT_EQ(fourth->Piggybacker, nullptr);
+    EXPECT_EQ(fourth->Release(), 0u);
     // A carried class nobody registered is refused.
     std::vector<unsigned char> foreign = bytes;
     foreign[alone + 1] ^= 0xFF;
