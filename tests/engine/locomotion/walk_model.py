@@ -11,6 +11,7 @@ import sys
 
 STOPPING = [(128, 128), (64, 64), (192, 64), (64, 192), (192, 192)]
 SEQUENCE = [[1, 2, 3, 4], [0, 2, 3, 4], [0, 1, 4, 3], [0, 1, 4, 2], [0, 2, 3, 1]]
+ALTERNATE = [[1, 2, 3, 4], [2, 3, 4, 1], [3, 4, 1, 2], [4, 1, 2, 3]]
 ADJACENT = [(0, -256), (256, -256), (256, 0), (256, 256), (0, 256), (-256, 256), (-256, 0), (-256, -256)]
 
 
@@ -128,16 +129,41 @@ def cell_of(p):
     return (c_div(p[0], 256), c_div(p[1], 256))
 
 
-def spot_index(p):
+class Generator:
+    """The scenario's generator: a table of 250 words, each draw the exclusive or of the word at
+    the position with the word 103 places on."""
+
+    def __init__(self, position, tap, table):
+        self.position, self.tap, self.table = position, tap, list(table)
+
+    def draw(self):
+        self.table[self.position] ^= self.table[self.tap]
+        value = self.table[self.position]
+        self.position = (self.position + 1) % 250
+        self.tap = (self.tap + 1) % 250
+        return value
+
+    def pick(self, low, high):
+        span = high - low
+        bit = max([b for b in range(1, 32) if span & (1 << b)] or [0])
+        mask = 0xFFFFFFFF if bit == 31 else (2 << bit) - 1
+        while True:
+            value = self.draw() & mask
+            if value <= span:
+                return low + value
+
+
+def spot_index(maths, p):
     x, y = p[0] & 0xFF, p[1] & 0xFF
+    if trunc32(maths.sqrt(float(x - 128) * (x - 128) + float(y - 128) * (y - 128))) < 60:
+        return 0
     if x > 128 and y <= 128:
         return 2
     if x <= 128 and y > 128:
         return 3
     if x > 128 and y > 128:
         return 4
-    # The centre and the first quarter are no case of this model.
-    raise SystemExit("centre point at %s" % (p,))
+    return 0
 
 
 class Walk:
@@ -149,21 +175,27 @@ class Walk:
         self.full = case["speed"]
         self.refusals = case["refusals"]
         self.taken = set(case["taken"])
+        self.random = Generator(*case["random"])
         self.head = None
         self.moving = True
         self.speed = 0.0
         self.facing = 0
-        self.taken.add(self.spot_key(self.loc))
+        self.take(self.loc)
 
-    @staticmethod
-    def spot_key(p):
-        return cell_of(p) + (spot_index(p),)
+    # Only the spots 2 to 4 have bits of their own.
+    def spot_key(self, p):
+        return cell_of(p) + (spot_index(self.m, p),)
+
+    def take(self, p):
+        if self.spot_key(p)[2] >= 2:
+            self.taken.add(self.spot_key(p))
 
     def closest_free(self, p):
-        spot = spot_index(p)
+        spot = spot_index(self.m, p)
         cx, cy = cell_of(p)
-        if (cx, cy, spot) in self.taken:
-            spot = next((s for s in SEQUENCE[spot] if s >= 2 and (cx, cy, s) not in self.taken), None)
+        if spot < 2 or (cx, cy, spot) in self.taken:
+            row = ALTERNATE[self.random.pick(0, 3)] if spot == 0 else SEQUENCE[spot]
+            spot = next((s for s in row if s >= 2 and (cx, cy, s) not in self.taken), None)
             if spot is None:
                 return None
         return (cx * 256 + STOPPING[spot][0], cy * 256 + STOPPING[spot][1], 0)
@@ -194,11 +226,11 @@ class Walk:
             self.taken.discard(self.spot_key(self.loc))
             spot = self.closest_free(p)
             if spot is None:
-                self.taken.add(self.spot_key(self.loc))
+                self.take(self.loc)
                 self.speed = 0.0
                 return
             self.head = spot
-            self.taken.add(self.spot_key(spot))
+            self.take(spot)
             self.facing = self.m.direction(self.loc, self.head)
             self.speed = 1.0
             return
@@ -208,7 +240,7 @@ class Walk:
             self.loc = (self.head[0], self.head[1], 0)
             self.taken.discard(self.spot_key(self.head))
             self.head = None
-            self.taken.add(self.spot_key(self.loc))
+            self.take(self.loc)
             if self.path[0] == -1:
                 self.speed = 0.0
             if self.dest is None or (cell_of(self.loc) == cell_of(self.dest) and abs(self.dest[2]) < 208):
@@ -242,6 +274,9 @@ def read_cases(path):
             cases[-1]["path"] = [int(w) for w in words[1:]]
         elif words[0] == "refuse":
             cases[-1]["refusals"].append(tuple(int(w) for w in words[1:]))
+        elif words[0] == "random":
+            v = [int(w) for w in words[1:]]
+            cases[-1]["random"] = (v[0], v[1], v[2:])
         elif words[0] == "taken":
             cases[-1]["taken"].append(tuple(int(w) for w in words[1:]))
     return cases

@@ -187,6 +187,9 @@ std::vector<ModelCase> Model_Cases() {
                          {{Cell(12, 10), MOVE_MOVING_BLOCK, 256 / speed + 25}},
                          {Coord(3008, 2624, 0), Coord(3264, 2752, 0)},
                          frames + 40});
+        // From a cell's centre: the next centre draws its spot from the scenario's generator.
+        cases.push_back(
+            {Coord(2688, 2688, 0), Coord(3200, 2688, 0), speed, {FACING_E, FACING_E}, {}, {}, frames});
     }
     return cases;
 }
@@ -221,11 +224,16 @@ TEST_F(Walking, EqualsTheModelFrameByFrame) {
         tv2test::Make_Map(14, 14);
         delete Foot;
         Foot = nullptr;
+        Scen->RandomNumber = Random2Class(unsigned(c.Speed * 7919 + c.Start.X));
         for (Coord const& t : c.Taken) {
             CellClass& cell = Map[t];
             cell.OccupationFlags = cell.OccupationFlags | (1u << CellClass::Spot_Index(t));
         }
         WalkLocomotionClass* walk = Soldier(c.Start, c.Path, c.To, c.Speed);
+        // The generator as the walk finds it: making the soldier draws from it too.
+        text << "random " << Scen->RandomNumber.Position << " " << Scen->RandomNumber.TapPosition;
+        for (unsigned word : Scen->RandomNumber.Table) text << " " << word;
+        text << "\n";
         Foot->Refusals = c.Refusals;
         for (int i = 0; i < c.Frames; ++i) {
             Run(1);
