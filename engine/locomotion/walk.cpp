@@ -6,22 +6,14 @@
 #if TV2_EDITION_QM
 #include "combat/slavemanager.h"
 #endif
+#include "display/mouse.h"
 #include "display/tactical.h"
-#include "foundation/fastmath.h"
-#include "foundation/globals.h"
-#include "houses/house.h"
 #include "locomotion/walkstep.h"
 #include "map/cell.h"
-#include "display/mouse.h"
 #include "map/map.h"
-#include "map/overtype.h"
-#include "map/tube.h"
-#include "objects/radio.h"
-#include "rules/rules.h"
 #include "save/register.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
-#include "sound/voc.h"
 #include "techno/foot.h"
 #include "winerror.h"
 
