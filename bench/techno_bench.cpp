@@ -18,15 +18,19 @@
 #include "effects/anim.h"
 #include "effects/animtype.h"
 #include "display/mouse.h"
+#include "foundation/fastmath.h"
 #include "foundation/globals.h"
+#include "foundation/timer.h"
 #include "game/scenario.h"
 #include "houses/house.h"
+#include "locomotion/hover.h"
+#include "locomotion/walk.h"
 #include "map/map.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "save/register.h"
 #include "tests/engine/rules/rules_world.h"
-#include "combat/warhead.h"
+#include "tests/fixtures/test_feet.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 
@@ -401,5 +405,150 @@ void BM_Take_Damage(benchmark::State& state) {
 BENCHMARK(BM_Take_Damage)->Unit(benchmark::kMillisecond);
 
 } // namespace techno_damage_bench
+
+// One frame of 500 walking soldiers and of 500 hovercraft on a 128 x 128 map, each beside a
+// plain loop that steps the same objects toward the same points with the same arithmetic and the
+// same coordinate, height and mark calls, but none of the decisions.
+namespace locomotor_bench {
+
+constexpr int MOVERS = 500;
+
+// Answers entry, speed and occupation without cost, and counts its marks.
+class BenchFoot : public tv2test::TestFoot {
+public:
+    BenchFoot() {
+        IsInLimbo = false;
+        IsOnMap = true;
+    }
+    RTTIType Fetch_RTTI() const override { return Kind; }
+    int Current_Speed() const override { return fastmath::Trunc32(9.0 * Speed); }
+    MoveType Can_Enter_Cell(CellClass const*, FacingType = FACING_NONE, int = -1, CellClass const* = nullptr,
+                            bool = true) const override {
+        return MOVE_OK;
+    }
+    void Set_Occupy_Bit(Coord const&) override {}
+    void Clear_Occupy_Bit(Coord const&) override {}
+    bool Mark(MarkType) override {
+        Marks++;
+        return true;
+    }
+    void Per_Cell_Process(PCPType) override {}
+    bool IsParalyzed() const override { return false; }
+    bool Is_Allowed_To_Leave_Map() const override { return false; }
+    void Override_Mission(MissionType, AbstractClass*, AbstractClass*) override {}
+
+    RTTIType Kind = RTTI_INFANTRY;
+    int Marks = 0;
+};
+
+template <class Locomotor> struct Movers {
+    explicit Movers(RTTIType kind) {
+        if (Rule == nullptr) Rule = new RulesClass;
+        Rule->PathDelay = 100.0;
+        Rule->HoverHeight = 80;
+        Rule->HoverBob = 1.0;
+        Rule->HoverAcceleration = 0.01;
+        Rule->HoverBrake = 0.01;
+        Rule->HoverDampen = 0.8;
+        Rule->Gravity = 6;
+        if (Scen == nullptr) Scen = new ScenarioClass;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 128, 128));
+        for (int i = 0; i < MOVERS; i++) {
+            BenchFoot* foot = new BenchFoot;
+            foot->Kind = kind;
+            Locomotor* locomotor = new Locomotor;
+            locomotor->AddRef();
+            locomotor->Link_To_Object(foot);
+            foot->Locomotor.Attach(static_cast<ILocomotion*>(locomotor));
+            Feet.push_back(foot);
+            Locomotors.push_back(locomotor);
+            Restart(i);
+        }
+    }
+    ~Movers() {
+        for (BenchFoot* foot : Feet) delete foot;
+        Map.Free_Cells();
+    }
+
+    // Back to its row's start, 24 cells of path east ahead of it.
+    void Restart(int i) {
+        BenchFoot* foot = Feet[size_t(i)];
+        int const row = 100 + i / 25 * 2;
+        int const column = 60 + i % 25 * 3;
+        foot->Location = Coord(column * 256 + 192, row * 256 + 64, 0);
+        for (FacingType& step : foot->Path) step = FACING_E;
+        foot->PathDelay = 1000000;
+        Locomotors[size_t(i)]->Move_To(Coord((column + 24) * 256 + 192, row * 256 + 64, 0));
+    }
+
+    void Frame_Of_Locomotors() {
+        Frame++;
+        for (int i = 0; i < MOVERS; i++) {
+            Feet[size_t(i)]->Locomotor->Process();
+            if (!Locomotors[size_t(i)]->Is_Moving() || Feet[size_t(i)]->Path[2] == FACING_NONE) Restart(i);
+        }
+    }
+
+    // The same movers toward the same points: direction, step, coordinate, height and marks.
+    void Frame_Of_Plain_Steps() {
+        Frame++;
+        for (int i = 0; i < MOVERS; i++) {
+            BenchFoot* foot = Feet[size_t(i)];
+            Coord const head = Locomotors[size_t(i)]->Head_To_Coord();
+            Coord const at = foot->Location;
+            DirType const dir = DirType::From_Radians(
+                fastmath::atan2(double(at.Y) - double(head.Y), double(head.X) - double(at.X)));
+            double const angle = dir.Radians();
+            int const step = foot->Current_Speed();
+            Coord const to(fastmath::Trunc32(double(at.X) + fastmath::cos(angle) * step),
+                           fastmath::Trunc32(double(at.Y) - fastmath::sin(angle) * step), at.Z);
+            bool const crossing = to.X / 256 != at.X / 256 || to.Y / 256 != at.Y / 256;
+            bool const placed = foot->IsOnMap;
+            if (crossing) {
+                foot->Mark(MARK_UP);
+            } else {
+                foot->IsOnMap = false;
+            }
+            foot->Set_Coord(to);
+            foot->Set_Height_AGL(0);
+            if (crossing) {
+                foot->Mark(MARK_DOWN);
+            } else {
+                foot->IsOnMap = placed;
+            }
+        }
+    }
+
+    std::vector<BenchFoot*> Feet;
+    std::vector<Locomotor*> Locomotors;
+};
+
+template <class Locomotor> void Frame_Beside_Plain(benchmark::State& state, RTTIType kind) {
+    Movers<Locomotor> movers(kind);
+    int const saved_stderr = dup(2);
+    int const null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    // The ratio counter is the plain loop's time over the locomotors': the goal is at least 0.2.
+    bench::Side_By_Side(
+        state, double(MOVERS), [&] { movers.Frame_Of_Locomotors(); }, [&] { movers.Frame_Of_Plain_Steps(); },
+        "Mmovers");
+    dup2(saved_stderr, 2);
+    close(saved_stderr);
+    close(null);
+}
+
+void BM_Walking_Soldiers(benchmark::State& state) {
+    Frame_Beside_Plain<WalkLocomotionClass>(state, RTTI_INFANTRY);
+}
+BENCHMARK(BM_Walking_Soldiers)->Unit(benchmark::kMicrosecond);
+
+void BM_Hovercraft(benchmark::State& state) {
+    Frame_Beside_Plain<HoverLocomotionClass>(state, RTTI_UNIT);
+}
+BENCHMARK(BM_Hovercraft)->Unit(benchmark::kMicrosecond);
+
+} // namespace locomotor_bench
 
 BENCHMARK_MAIN();

@@ -714,4 +714,9 @@ bool SlaveManagerClass::ShouldSlavesScan() const {
     NOT_CARRIED("SlaveManagerClass::ShouldSlavesScan");
     return false;
 }
+
+bool SlaveManagerClass::IsReturnCell(TechnoClass const*, CellClass const*) const {
+    NOT_CARRIED("SlaveManagerClass::IsReturnCell");
+    return false;
+}
 #endif

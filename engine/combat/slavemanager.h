@@ -6,6 +6,7 @@
 #include "foundation/vector.h"
 #include "objects/abstract.h"
 
+class CellClass;
 class InfantryClass;
 class InfantryTypeClass;
 class TechnoClass;
@@ -64,6 +65,8 @@ public:
     bool ShouldWakeUpNow() const;
     void StartScanning();
     void MoveToNewField(Cell const& cell);
+    // Whether the cell is where the slave returns to the master; a null slave is no slave.
+    bool IsReturnCell(TechnoClass const* slave, CellClass const* cell) const;
     void Deploy2();
     void Guard();
     void ZeroOutSlaves();

@@ -35,6 +35,9 @@
 #include "game/scenario.h"
 #include "graphics/palette.h"
 #include "graphics/vanimtype.h"
+#include "locomotion/hover.h"
+#include "locomotion/mech.h"
+#include "locomotion/walk.h"
 #include "map/cell.h"
 #include "map/fog.h"
 #include "map/isotile.h"
@@ -168,6 +171,9 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(SlaveManagerClass),
     sizeof(SlaveManagerClass::SlaveControl),
 #endif
+    sizeof(WalkLocomotionClass),
+    sizeof(MechLocomotionClass),
+    sizeof(HoverLocomotionClass),
     sizeof(UnitClass),
     sizeof(InfantryClass),
     sizeof(AircraftClass),

@@ -128,7 +128,13 @@ FootClass::FootClass(HouseClass* house)
       LocomotorImbued(false), LocomotorReleasePending(false),
 #endif
       RotatingToTarget(false), NavigationQueueLoops(false), IdleEntered(false), IonRippleOffset(0),
-      CrushingVehicle(false), OccupiesCells(true), BlockageWait(false), LeftTeam(false) {
+      CrushingVehicle(false), OccupiesCells(true), BlockageWait(false), LeftTeam(false), HeadToCell(0, 0),
+      LastPathCell(0, 0), HasArrived(false), BridgeChanged(false), ShouldScold(false)
+#if TV2_EDITION_QM
+      ,
+      TargetGivenUp(false)
+#endif
+{
     for (FacingType& step : Path) step = FACING_NONE;
     MoveSound.Init();
     Feet.Add(this);

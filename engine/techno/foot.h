@@ -318,6 +318,18 @@ public:
     bool OccupiesCells;
     bool BlockageWait;
     bool LeftTeam;
+    // What the ground locomotors keep on the object between frames: the cell of the point the
+    // object is heading for, the cell its last path step reached, the arrival of a step, a bridge
+    // deck met on the next step, and the refusal sound owed when a move is given up.
+    Cell HeadToCell;
+    Cell LastPathCell;
+    bool HasArrived;
+    bool BridgeChanged;
+    bool ShouldScold;
+#if TV2_EDITION_QM
+    // A locomotor stopped short of a target that was out of reach.
+    bool TargetGivenUp;
+#endif
 };
 
 TV2_ORIGINAL_NAME(FootClass, "FootClass");

@@ -63,6 +63,10 @@ bool TeamClass::Remove(FootClass* member, int, bool) {
 }
 
 // No script runs, so the relaxed stray of the script's gathering steps never applies.
+void TeamClass::Scan_Limit() {
+    STAND_IN("TeamClass::Scan_Limit");
+}
+
 int TeamClass::Stray_Distance() const {
     STAND_IN("TeamClass::Stray_Distance");
     return Rule != nullptr ? Rule->Stray : 0;

@@ -65,6 +65,8 @@ public:
     bool Remove(FootClass* member, int type = -1, bool enter_idle = false);
     // How far, in leptons, a member may stray from the team.
     int Stray_Distance() const;
+    // The members look for targets again, the limit of their scans lifted.
+    void Scan_Limit();
     int Fetch_ID() const { return ID; }
 
     int ID = 0;

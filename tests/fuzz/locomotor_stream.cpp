@@ -2,9 +2,13 @@
 // a saved vehicle ends with, where only a registered locomotor class may be built. Whatever the
 // bytes, a loaded locomotor keeps its live count and names no object but the one it moves.
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "files/crc.h"
+#include "locomotion/hover.h"
+#include "locomotion/mech.h"
+#include "locomotion/walk.h"
 #include "objbase.h"
 #include "save/register.h"
 #include "save/savemap.h"
@@ -34,15 +38,58 @@ struct Registrations {
         PlainLocomotor::ClassID = LocomotionClass::CLSIDs::Drive;
         Register_Class_Factory<PlainLocomotor>(LocomotionClass::CLSIDs::Drive, &Cookies[0]);
         Register_Class_Factory<UnitClass>(CLSID_UnitClass, &Cookies[1]);
+        WalkLocomotionClass::Register(&Cookies[2]);
+        MechLocomotionClass::Register(&Cookies[3]);
+        HoverLocomotionClass::Register(&Cookies[4]);
     }
     ~Registrations() {
         for (DWORD cookie : Cookies) CoRevokeClassObject(cookie);
     }
-    DWORD Cookies[2] = {};
+    DWORD Cookies[5] = {};
 };
 
 void Setup() {
     static Registrations const registrations;
+}
+
+void Check(LocomotionClass& locomotor, FootClass const* driven);
+
+void Check_Flags(std::initializer_list<bool const*> flags) {
+    for (bool const* flag : flags) {
+        unsigned char byte;
+        std::memcpy(&byte, flag, 1);
+        if (byte > 1) __builtin_trap();
+    }
+}
+
+// What the walk, mech and hover locomotors keep of their own; a carried locomotor is checked as
+// one of the record.
+void Check_Own(LocomotionClass& locomotor, FootClass const* driven, int depth) {
+    if (depth > 8) __builtin_trap();
+    locomotor.Is_Moving();
+    locomotor.Destination();
+    locomotor.Is_Moving_Here(Coord(300, 300, 0));
+    if (auto* walk = dynamic_cast<WalkLocomotionClass*>(&locomotor)) {
+        Check_Flags({&walk->IsMoving, &walk->IsProcessing, &walk->IsReallyMoving});
+        walk->Is_Ok_To_End();
+        GUID id{};
+        walk->Piggyback_CLSID(&id);
+        if (walk->Piggybacker != nullptr) {
+            auto* carried = dynamic_cast<LocomotionClass*>(walk->Piggybacker);
+            if (carried == nullptr || carried->RefCount != 1) __builtin_trap();
+            if (carried->DrivenObject != nullptr && carried->DrivenObject != driven) __builtin_trap();
+            Check_Own(*carried, driven, depth + 1);
+        }
+    } else if (auto* mech = dynamic_cast<MechLocomotionClass*>(&locomotor)) {
+        Check_Flags({&mech->IsMoving});
+        mech->Is_Moving_Now();
+    } else if (auto* hover = dynamic_cast<HoverLocomotionClass*>(&locomotor)) {
+        Check_Flags({&hover->IsSpinning, &hover->IsPushed});
+        hover->Is_Moving_Now();
+        int key = 3;
+        hover->Draw_Matrix(&key);
+        hover->Shadow_Matrix(&key);
+    }
 }
 
 void Check(LocomotionClass& locomotor, FootClass const* driven) {
@@ -61,12 +108,44 @@ void Check(LocomotionClass& locomotor, FootClass const* driven) {
     locomotor.Apparent_Speed();
     tv2test::MemoryStream out;
     locomotor.Save(&out, TRUE);
+    Check_Own(locomotor, driven, 0);
 }
 
 // The locomotor's own record, as a foot object's load hands it over after the class.
 void Load_Alone(Bytes const& bytes, bool windows_layout) {
     tv2test::MemoryStream stream(bytes);
     PlainLocomotor* locomotor = new PlainLocomotor;
+    locomotor->AddRef();
+    if (windows_layout) {
+        tv2port::install_original_tables(&techno_tables_tv2);
+        tv2port_original_save_mode = 1;
+    }
+    locomotor->Load(&stream);
+    tv2port_original_save_mode = 0;
+    if (windows_layout) tv2port::install_original_tables(nullptr);
+    if (locomotor->RefCount != 1) __builtin_trap();
+    Swizzler.Process_Tables();
+    Check(*locomotor, nullptr);
+    if (locomotor->Release() != 0) __builtin_trap();
+}
+
+// A walk, mech or hover record alone, the class chosen by the first byte.
+void Load_Own_Alone(Bytes const& bytes, bool windows_layout) {
+    if (bytes.empty()) return;
+    Bytes const record(bytes.begin() + 1, bytes.end());
+    tv2test::MemoryStream stream(record);
+    LocomotionClass* locomotor = nullptr;
+    switch (bytes[0] % 3) {
+    case 0:
+        locomotor = new WalkLocomotionClass;
+        break;
+    case 1:
+        locomotor = new MechLocomotionClass;
+        break;
+    default:
+        locomotor = new HoverLocomotionClass;
+        break;
+    }
     locomotor->AddRef();
     if (windows_layout) {
         tv2port::install_original_tables(&techno_tables_tv2);
@@ -127,12 +206,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Setup();
     if (size == 0) return 0;
     Bytes const bytes(data + 1, data + size);
-    switch (data[0] % 3) {
+    switch (data[0] % 5) {
     case 0:
         Load_Alone(bytes, false);
         break;
     case 1:
         Load_Alone(bytes, true);
+        break;
+    case 3:
+        Load_Own_Alone(bytes, false);
+        break;
+    case 4:
+        Load_Own_Alone(bytes, true);
         break;
     default:
         Load_In_Vehicle(bytes);
@@ -177,6 +262,75 @@ FuzzSeeds tv2_fuzz_seeds() {
         seed.insert(seed.end(), tail.begin(), tail.end());
         seeds.push_back(seed);
     }
+    // The walk, mech and hover records in both layouts; the walk's with nothing carried, with a
+    // carried mech, with a flag byte of 2, with a carried class that is no locomotor and cut.
+    {
+        WalkLocomotionClass walk;
+        walk.RefCount = 1;
+        walk.DestinationCoord = Coord(700, 900, 0);
+        walk.IsMoving = true;
+        MechLocomotionClass mech;
+        mech.RefCount = 1;
+        mech.HeadToCoord = Coord(384, 640, 0);
+        HoverLocomotionClass hover;
+        hover.RefCount = 1;
+        hover.CurrentSpeed = 0.5;
+        hover.SpinCount = -7;
+        auto own = [&](int kind, Bytes const& record, bool windows) {
+            Bytes seed{uint8_t(windows ? 4 : 3), uint8_t(kind)};
+            seed.insert(seed.end(), record.begin(), record.end());
+            seeds.push_back(seed);
+        };
+        for (bool windows : {false, true}) {
+            if (windows) {
+                tv2port::install_original_tables(&techno_tables_tv2);
+                tv2port_original_write_mode = 1;
+            }
+            Bytes const walk_bytes = tv2test::saved_bytes(walk);
+            own(0, walk_bytes, windows);
+            own(1, tv2test::saved_bytes(mech), windows);
+            own(2, tv2test::saved_bytes(hover), windows);
+            MechLocomotionClass* carried = new MechLocomotionClass;
+            carried->AddRef();
+            walk.Begin_Piggyback(carried);
+            carried->Release();
+            Bytes const carrying = tv2test::saved_bytes(walk);
+            own(0, carrying, windows);
+            ILocomotion* back = nullptr;
+            walk.End_Piggyback(&back);
+            back->Release();
+            if (windows) {
+                tv2port_original_write_mode = 0;
+                tv2port::install_original_tables(nullptr);
+            }
+            if (!windows) {
+                Bytes two = walk_bytes;
+                two.back() = 2;
+                own(0, two, false);
+                Bytes foreign = walk_bytes;
+                foreign.back() = 1;
+                foreign.insert(foreign.end(), reinterpret_cast<uint8_t const*>(&CLSID_UnitClass),
+                               reinterpret_cast<uint8_t const*>(&CLSID_UnitClass) + sizeof(CLSID));
+                own(0, foreign, false);
+                Bytes cut = carrying;
+                cut.resize(cut.size() - 20);
+                own(0, cut, false);
+                Bytes flagless = walk_bytes;
+                flagless.pop_back();
+                own(0, flagless, false);
+                Bytes seed{2};
+                Bytes const tail = Class_Record(LocomotionClass::CLSIDs::Walk, carrying);
+                seed.insert(seed.end(), tail.begin(), tail.end());
+                seeds.push_back(seed);
+                Bytes hover_seed{2};
+                Bytes const hover_tail =
+                    Class_Record(LocomotionClass::CLSIDs::Hover, tv2test::saved_bytes(hover));
+                hover_seed.insert(hover_seed.end(), hover_tail.begin(), hover_tail.end());
+                seeds.push_back(hover_seed);
+            }
+        }
+    }
+
     return seeds;
 }
 
