@@ -28,11 +28,11 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 
 run_shipped() {
     # The product code as scripts/run.sh builds it; the test programs and benchmarks beside it.
-    # The test code is optimised less: its own speed is not what this run tests, and at the
-    # shipped level it cost twice the time to compile. The benchmarks are only built here, so
-    # that they cannot rot: unsanitized they cost a quarter less to compile and link.
+    # The test code is not optimised: its own speed is not what this run tests, and optimising it
+    # was most of this build's compile time. The benchmarks are only built here, so that they
+    # cannot rot: unsanitized they cost a quarter less to compile and link.
     configure_and_build "$ROOT/build-rel" "${SHIPPED_OPTIONS[@]}" -DTV2_BUILD_TESTS=ON -DTV2_BUILD_BENCH=ON \
-        -DTV2_TEST_FLAGS=-O1
+        -DTV2_TEST_FLAGS=-O0
     (cd "$ROOT/build-rel" && ctest --output-on-failure -j "$TEST_JOBS" -LE '^fuzz$')
 }
 

@@ -1,8 +1,8 @@
-// Outside fuzz builds: runs a target over its seeds and over cut and bit-flipped copies of them,
-// so that every reader's fuzz entry is exercised by the normal test run; then over its crafted
-// growth inputs, each of which must stay within the target's memory bound. `--bench` runs the
-// growth inputs at rising scales and fails when their time grows faster than n log n. Reports go
-// to the error output, which no target silences.
+// Outside fuzz builds: runs the target its first argument names over the target's seeds and over
+// cut and bit-flipped copies of them, so that every reader's fuzz entry is exercised by the normal
+// test run; then over its crafted growth inputs, each of which must stay within the target's
+// memory bound. `--bench` runs the growth inputs at rising scales and fails when their time grows
+// faster than n log n. Reports go to the error output, which no target silences.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -10,46 +10,40 @@
 #include <string>
 
 #include "tests/fixtures/memory_meter.h"
-#include "tests/fuzz/fuzz_target.h"
-
-__attribute__((weak)) extern const FuzzBound tv2_fuzz_bound = {8, size_t{32} << 20};
+#include "tests/fuzz/fuzz_replay.h"
 
 namespace {
 
-const char* program_name(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
-}
-
-double run_ms(const FuzzGrowth& input) {
+double run_ms(const FuzzEntry& target, const FuzzGrowth& input) {
     const auto begin = std::chrono::steady_clock::now();
-    LLVMFuzzerTestOneInput(input.bytes.data(), input.bytes.size());
+    target.input(input.bytes.data(), input.bytes.size());
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }
 
-int replay(const char* name) {
-    FuzzSeeds seeds = tv2_fuzz_seeds();
+int replay(const FuzzEntry& target) {
+    const char* const name = target.name;
+    FuzzSeeds seeds = target.seeds();
     size_t runs = 0;
     for (const auto& seed : seeds) {
-        LLVMFuzzerTestOneInput(seed.data(), seed.size());
+        target.input(seed.data(), seed.size());
         for (size_t cut = 0; cut < seed.size(); cut += 1 + seed.size() / 16, ++runs)
-            LLVMFuzzerTestOneInput(seed.data(), cut);
+            target.input(seed.data(), cut);
         std::vector<uint8_t> flipped = seed;
         for (size_t i = 0; i < flipped.size(); i += 1 + flipped.size() / 32, ++runs) {
             flipped[i] ^= static_cast<uint8_t>(0x5A + i);
-            LLVMFuzzerTestOneInput(flipped.data(), flipped.size());
+            target.input(flipped.data(), flipped.size());
         }
     }
     int failed = 0;
-    const FuzzGrowths growths = tv2_fuzz_growths(1);
+    const FuzzGrowths growths = target.growths(1);
     for (const FuzzGrowth& input : growths) {
         // A first run settles one-time allocations (static tables, caches), which are no growth.
-        LLVMFuzzerTestOneInput(input.bytes.data(), input.bytes.size());
+        target.input(input.bytes.data(), input.bytes.size());
         tv2test::MemoryMeter meter;
-        const double ms = run_ms(input);
+        const double ms = run_ms(target, input);
         const size_t peak = meter.peak();
         const double bound =
-            tv2_fuzz_bound.factor * double(input.bytes.size()) + double(tv2_fuzz_bound.allowance);
+            target.bound->factor * double(input.bytes.size()) + double(target.bound->allowance);
         const bool ok = double(peak) <= bound;
         failed += ok ? 0 : 1;
         std::fprintf(stderr, "bounds: %s %s: %zu bytes in, peak %zu bytes of %.0f allowed, %.1f ms%s\n", name,
@@ -62,15 +56,16 @@ int replay(const char* name) {
 
 // The time of each growth kind at scales 1 to 8; the largest may take at most a generous multiple
 // of n log n times the smallest.
-int bench(const char* name) {
+int bench(const FuzzEntry& target) {
+    const char* const name = target.name;
     int failed = 0;
-    const FuzzGrowths small = tv2_fuzz_growths(1);
-    const FuzzGrowths large = tv2_fuzz_growths(8);
+    const FuzzGrowths small = target.growths(1);
+    const FuzzGrowths large = target.growths(8);
     for (size_t i = 0; i < small.size() && i < large.size(); ++i) {
         double t1 = 1e300, t8 = 1e300;
         for (int repeat = 0; repeat < 3; ++repeat) {
-            t1 = std::min(t1, run_ms(small[i]));
-            t8 = std::min(t8, run_ms(large[i]));
+            t1 = std::min(t1, run_ms(target, small[i]));
+            t8 = std::min(t8, run_ms(target, large[i]));
         }
         const double n1 = double(small[i].bytes.size() > 2 ? small[i].bytes.size() : 2);
         const double n8 = double(large[i].bytes.size() > 2 ? large[i].bytes.size() : 2);
@@ -87,8 +82,18 @@ int bench(const char* name) {
 
 } // namespace
 
+// fuzz_seeds TARGET [--bench], TARGET as the target is named in tests/fuzz/CMakeLists.txt.
 int main(int argc, char** argv) {
-    const char* name = program_name(argv[0]);
-    if (argc > 1 && std::strcmp(argv[1], "--bench") == 0) return bench(name);
-    return replay(name);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds TARGET [--bench]\n");
+        return 64;
+    }
+    const std::string wanted = std::string("fuzz_") + argv[1];
+    for (const FuzzEntry* target = tv2_fuzz_entries; target->name != nullptr; ++target) {
+        if (wanted != target->name) continue;
+        if (argc > 2 && std::strcmp(argv[2], "--bench") == 0) return bench(*target);
+        return replay(*target);
+    }
+    std::fprintf(stderr, "fuzz_seeds: no fuzz target %s\n", argv[1]);
+    return 64;
 }

@@ -401,7 +401,20 @@ TEST_F(DemoStart, TheLargestMapCoveredInResourceStartsWithinItsMemory) {
 TEST_F(DemoStart, AHundredThousandTypesAreDeletedInOnePassPerList) {
     ASSERT_TRUE(Start()) << output;
     int const before = Warheads.Count();
-    for (int i = 0; i < 100000; ++i) WarheadTypeClass::Find_Or_Make(("DMANY" + std::to_string(i)).c_str());
+    {
+        // The lists a new type enters grow by their step; room made at once spares the making
+        // (which is not what this measures) 10,000 copies of each list.
+        int const steps[] = {Warheads.Growth_Step(), AbstractTypes.Growth_Step(),
+                             AbstractTypePtrTracker.Growth_Step()};
+        Warheads.Set_Growth_Step(100000);
+        AbstractTypes.Set_Growth_Step(100000);
+        AbstractTypePtrTracker.Set_Growth_Step(100000);
+        for (int i = 0; i < 100000; ++i)
+            WarheadTypeClass::Find_Or_Make(("DMANY" + std::to_string(i)).c_str());
+        Warheads.Set_Growth_Step(steps[0]);
+        AbstractTypes.Set_Growth_Step(steps[1]);
+        AbstractTypePtrTracker.Set_Growth_Step(steps[2]);
+    }
     ASSERT_EQ(Warheads.Count(), before + 100000);
     int const tiles = IsometricTileTypes.Count();
     ASSERT_GT(tiles, 0);

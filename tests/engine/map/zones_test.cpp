@@ -2,9 +2,11 @@
 // (zone_model.py beside this file) on generated maps, and cheap updates against full rebuilds.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <algorithm>
@@ -464,6 +466,65 @@ TEST_F(Zones, LevelsAndZonesInsideOneBlock) {
     EXPECT_NE(Link_Flag(0, wall, Subzone(22, 27, 0)), -1);
 }
 
+// Indices numbered in the order they are first met. Every index the records hold is a short or
+// an unsigned short, so a flat table serves; the tests compare large maps' states many times, so
+// the tables are kept and only the slots used are cleared.
+class FirstMet {
+public:
+    FirstMet() : numbers(Take_Table()) {}
+    ~FirstMet() {
+        for (int index : order) numbers[Slot(index)] = -1;
+        Tables().push_back(numbers);
+    }
+    FirstMet(FirstMet const&) = delete;
+    FirstMet& operator=(FirstMet const&) = delete;
+
+    bool Has(int index) const { return In_Range(index) && numbers[Slot(index)] >= 0; }
+    // 0 for an index not met, as the parent of a subzone outside the view gets.
+    int Of(int index) const { return Has(index) ? numbers[Slot(index)] : 0; }
+    // The next number for an index met first; an index that is met again keeps its own.
+    int Meet(int index) {
+        if (!Has(index)) Give(index, int(order.size()));
+        return numbers[Slot(index)];
+    }
+    void Give(int index, int number) {
+        numbers[Slot(index)] = number;
+        order.push_back(index);
+    }
+    // The indices in the order they were met.
+    std::vector<int> const& Met() const { return order; }
+
+private:
+    static constexpr int LOWEST = -32768;
+    static constexpr int HIGHEST = 65535;
+    static bool In_Range(int index) { return index >= LOWEST && index <= HIGHEST; }
+    static size_t Slot(int index) { return size_t(index - LOWEST); }
+    // Tables with every slot at -1, for the numberings to come.
+    static std::vector<int*>& Tables() {
+        static std::vector<int*> tables;
+        return tables;
+    }
+    static int* Take_Table() {
+        if (Tables().empty()) {
+            static std::vector<std::unique_ptr<int[]>> made;
+            made.emplace_back(new int[size_t(HIGHEST - LOWEST + 1)]);
+            std::fill_n(made.back().get(), HIGHEST - LOWEST + 1, -1);
+            return made.back().get();
+        }
+        int* const table = Tables().back();
+        Tables().pop_back();
+        return table;
+    }
+    int* numbers;
+    std::vector<int> order;
+};
+
+void Append_Number(std::string& out, int number) {
+    char text[16] = {' '};
+    char* const end = std::to_chars(text + 1, text + sizeof text, number).ptr;
+    out.append(text, size_t(end - text));
+}
+
 // The state of zones and subzones up to their numbering: every index replaced by the order in
 // which the scan of the cells first meets it, so an update and a rebuild can be compared. A
 // link's diagonal flag is left out: which of two contacts between two subzones records the link
@@ -477,43 +538,36 @@ std::string Canonical() {
     }
     std::sort(cells.begin(), cells.end());
     for (int m = 0; m < MapClass::MZONE_COUNT; ++m) {
-        std::map<int, int> order = {{1, 1}, {0xFFFF, 0}};
+        FirstMet order;
+        order.Give(0xFFFF, 0);
+        order.Give(1, 1);
         out += "type " + std::to_string(m) + ":";
-        for (int i : cells) {
-            int const number = Map.MovementZoneTables[m][Map.CellZones[i].Zone];
-            if (!order.count(number)) order[number] = int(order.size());
-            out += " " + std::to_string(order[number]);
-        }
+        for (int i : cells) Append_Number(out, order.Meet(Map.MovementZoneTables[m][Map.CellZones[i].Zone]));
         out += "\n";
     }
-    std::vector<std::map<int, int>> order(3);
+    FirstMet order[3];
     for (int layer = 2; layer >= 0; --layer) {
-        order[size_t(layer)][0] = 0;
-        for (int i : cells) {
-            int const s = Map.CellSubzones[i].Subzone[layer];
-            if (!order[size_t(layer)].count(s)) order[size_t(layer)][s] = int(order[size_t(layer)].size());
-        }
+        FirstMet& met = order[size_t(layer)];
+        met.Give(0, 0);
         out += "layer " + std::to_string(layer) + ":";
-        for (int i : cells)
-            out += " " + std::to_string(order[size_t(layer)][Map.CellSubzones[i].Subzone[layer]]);
+        for (int i : cells) Append_Number(out, met.Meet(Map.CellSubzones[i].Subzone[layer]));
         out += "\n";
-        // Each subzone in use: its class, its parent and the set of subzones it is linked with.
-        std::map<int, std::string> records;
-        for (auto const& [index, canonical] : order[size_t(layer)]) {
-            if (index == 0) continue;
-            SubzoneTrackingStruct const& record = Map.SubzoneTracking[layer][index];
-            std::set<int> links;
+        // Each subzone in use, in the order met: its class, its parent and the set of subzones it
+        // is linked with (those not in use by their index, negated).
+        for (size_t canonical = 1; canonical < met.Met().size(); ++canonical) {
+            SubzoneTrackingStruct const& record = Map.SubzoneTracking[layer][met.Met()[canonical]];
+            std::vector<int> links;
             for (int k = 0; k < record.Connections.Count(); ++k) {
                 int const other = int(record.Connections[k].Subzone);
-                links.insert(order[size_t(layer)].count(other) ? order[size_t(layer)][other] : -other);
+                links.push_back(met.Has(other) ? met.Of(other) : -other);
             }
-            std::string text = " class " + std::to_string(record.Passability) + " parent " +
-                               std::to_string(layer < 2 ? order[size_t(layer) + 1][record.Parent] : 0) +
-                               " links";
-            for (int link : links) text += " " + std::to_string(link);
-            records[canonical] = text;
+            std::sort(links.begin(), links.end());
+            links.erase(std::unique(links.begin(), links.end()), links.end());
+            out += std::to_string(canonical) + " class " + std::to_string(record.Passability) + " parent " +
+                   std::to_string(layer < 2 ? order[size_t(layer) + 1].Of(record.Parent) : 0) + " links";
+            for (int link : links) Append_Number(out, link);
+            out += "\n";
         }
-        for (auto const& [canonical, text] : records) out += std::to_string(canonical) + text + "\n";
     }
     return out;
 }
