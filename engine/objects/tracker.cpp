@@ -276,9 +276,11 @@ void ObjectsLeaving::Note_Held(AbstractClass* holder) {
     if (Order.count(holder) == 0) return;
     std::vector<void const*> held;
     Held_By(holder, held);
-    Entries_Visited += held.size();
+    // The holder looked over, and each listed thing it names filed.
+    ++Entries_Visited;
     for (void const* thing : held) {
         if (thing == holder || Order.count(thing) == 0) continue;
+        ++Entries_Visited;
         std::vector<AbstractClass*>& holders = Holders[thing];
         if (holders.empty() || holders.back() != holder) holders.push_back(holder);
     }

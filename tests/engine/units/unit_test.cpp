@@ -601,9 +601,9 @@ public:
 };
 
 // Twenty thousand vehicles ended together, as a scenario's clearing and the end of a frame end
-// them, leave every list in one pass: the list entries looked at and the holders told stay a small
-// multiple of their number (one by one, each would walk the object lists the others are still on
-// and tell each of the others, some 200 million entries).
+// them, leave every list in one pass: the list entries looked at, the holders looked over and
+// told, stay a small multiple of their number (one by one, each would walk the object lists the
+// others are still on and tell each of the others, some 200 million entries).
 TEST_F(Vehicles, ManyVehiclesEndedTogetherLeaveInWorkLinearInTheirNumber) {
     constexpr int COUNT = 20000;
     for (bool clearing : {true, false}) {
@@ -629,7 +629,7 @@ TEST_F(Vehicles, ManyVehiclesEndedTogetherLeaveInWorkLinearInTheirNumber) {
             Process_Deferred_Deletion();
         }
         unsigned long long const visited = ObjectsLeaving::Entries_Visited - before;
-        EXPECT_LE(visited, 256ull * COUNT) << (clearing ? "clearing" : "end of frame");
+        EXPECT_LE(visited, 512ull * COUNT) << (clearing ? "clearing" : "end of frame");
         EXPECT_EQ(Units.Count(), units);
         EXPECT_EQ(Objects.Count(), objects);
         EXPECT_EQ(Feet.Count(), units);
