@@ -301,8 +301,8 @@ void ObjectsLeaving::Tell_Objects(AbstractClass const* thing, bool all) {
         return;
     }
     // Those made since they began to leave stand after all the others.
-    size_t const after_all = SIZE_MAX;
-    auto const place = [at, after_all](void const* listener) {
+    constexpr size_t after_all = SIZE_MAX;
+    auto const place = [at](void const* listener) {
         auto const found = at->Order.find(listener);
         return found != at->Order.end() ? found->second : after_all;
     };
