@@ -120,25 +120,53 @@ AStarClass::AStarClass()
 
 AStarClass::~AStarClass() = default;
 
+namespace {
+
+// Empty and without storage: a table not yet needed holds no memory.
+template <class T> void Release(std::vector<T>& table) {
+    std::vector<T>().swap(table);
+}
+
+} // namespace
+
+// The tables take their memory at the first search: a map loads without them. Until then every
+// read of them is range-checked and answers as a table of zeros does, since no search's epoch is
+// zero.
 void AStarClass::Update_Map_Dimensions(TRect<int> const& map_rect) {
     MapCellStride = map_rect.Width + map_rect.Height + 1;
     Stride = MapCellStride > 0 ? MapCellStride : 0;
-    size_t const count = size_t(Stride) * size_t(Stride);
-    GroundVisited.assign(count, 0);
-    BridgeVisited.assign(count, 0);
-    BridgeCost.assign(count, 0.0f);
-    GroundCost.assign(count, 0.0f);
+    Release(GroundVisited);
+    Release(BridgeVisited);
+    Release(BridgeCost);
+    Release(GroundCost);
 }
 
 void AStarClass::Reset() {
     for (int level = 0; level < LEVELS; ++level) {
         unsigned const count = Map.SubzoneCount[level];
-        SubzoneMark[level].assign(count, 0);
-        SubzoneVisited[level].assign(count, 0);
-        SubzoneCost[level].assign(count, 0.0f);
+        Release(SubzoneMark[level]);
+        Release(SubzoneVisited[level]);
+        Release(SubzoneCost[level]);
         SubzoneSize[level] = count;
     }
     ResetCount++;
+}
+
+void AStarClass::Make_Tables() {
+    size_t const count = size_t(Stride) * size_t(Stride);
+    if (GroundVisited.size() != count) {
+        GroundVisited.assign(count, 0);
+        BridgeVisited.assign(count, 0);
+        BridgeCost.assign(count, 0.0f);
+        GroundCost.assign(count, 0.0f);
+    }
+    for (int level = 0; level < LEVELS; ++level) {
+        size_t const subzones = SubzoneSize[level];
+        if (SubzoneMark[level].size() == subzones) continue;
+        SubzoneMark[level].assign(subzones, 0);
+        SubzoneVisited[level].assign(subzones, 0);
+        SubzoneCost[level].assign(subzones, 0.0f);
+    }
 }
 
 void AStarClass::Clear() {
@@ -303,6 +331,7 @@ PathStruct* AStarClass::Find_Path_Regular(Cell const& start, Cell const& goal, F
                                           FacingType* facings, int capacity, int max_steps,
                                           bool in_corridor) {
     assert(MainThread == 0 || GetCurrentThreadId() == MainThread);
+    Make_Tables();
     RegularSearches++;
     Expansions = 0;
     LastFail = FAIL_NONE;
@@ -511,6 +540,7 @@ bool AStarClass::Corridor_Chain(HierNodeStruct const& found, int level) {
 
 bool AStarClass::Find_Path_Hierarchical(Cell const& start, Cell const& goal, MZoneType zone,
                                         FootClass const* object) {
+    Make_Tables();
     HouseClass const* house = nullptr;
     double const weight = Threat_Weight(object, house);
     bool const threat_counts = weight > 0.00001;

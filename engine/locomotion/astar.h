@@ -162,6 +162,8 @@ public:
     int ResetCount;
 
 private:
+    // Sizes the per-cell and per-subzone tables to the map and its subzones where they are not.
+    void Make_Tables();
     bool Take_Nodes(OpenNodeStruct*& open, PathNodeStruct*& path);
     OpenNodeStruct* Create_Node(OpenNodeStruct const* parent, int slot, Cell const& goal, double step_cost);
     PathStruct* Build_Final_Path(OpenNodeStruct const* goal, FacingType* facings, int capacity);

@@ -595,10 +595,12 @@ void MapClass::Fresh_Map() {
 
     Search.Update_Map_Dimensions(MapSize);
 
-    // A small map's lists still grow: a step below one would leave a full list full.
+    // A small map's lists still grow: a step below one would leave a full list full. No layer
+    // numbers more than SUBZONE_MOST + 1 subzones, so a larger step would only hold memory.
     int const steps[SUBZONE_LAYERS] = {w * h, 4 * w * h / 16, 4 * w * h / 64};
     for (int layer = 0; layer < SUBZONE_LAYERS; ++layer) {
-        SubzoneTracking[layer].Set_Growth_Step(steps[layer] > 16 ? steps[layer] : 16);
+        int const step = steps[layer] < SUBZONE_MOST + 1 ? steps[layer] : SUBZONE_MOST + 1;
+        SubzoneTracking[layer].Set_Growth_Step(step > 16 ? step : 16);
     }
     SubzoneLimitSaid = false;
     ZoneLimitSaid = false;

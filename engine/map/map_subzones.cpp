@@ -115,18 +115,21 @@ namespace {
 
 // The next record of a layer, without links. A slot past the count still holds a record of the
 // last build, and its link list keeps its room: a rebuild then allocates no list at all.
+// Most subzones link to fewer than eight others: a record's links grow eight at a time.
+constexpr int LINK_STEP = 8;
+
 SubzoneTrackingStruct* Next_Subzone_Record(DynamicVectorClass<SubzoneTrackingStruct>& records) {
     if (records.Count() < records.VectorMax) {
         SubzoneTrackingStruct& slot = records.Vector[records.ActiveCount++];
         slot.Connections.Reset_Active();
-        slot.Connections.Set_Growth_Step(16);
+        slot.Connections.Set_Growth_Step(LINK_STEP);
         slot.Parent = 0;
         slot.Passability = SubzoneTrackingStruct().Passability;
         slot.Region = 0;
         return &slot;
     }
     SubzoneTrackingStruct record;
-    record.Connections.Set_Growth_Step(16);
+    record.Connections.Set_Growth_Step(LINK_STEP);
     if (!records.Add(record)) return nullptr;
     return &records[records.Count() - 1];
 }

@@ -28,12 +28,17 @@ int Clamp(int value, int low, int high) {
     return value < low ? low : (value > high ? high : value);
 }
 
-// One queue's storage: nodes handed out in order, a mark per cell, the heap over them.
-void Make_System(PriorityQueueClass<CellNode>*& queue, CellNode*& nodes, unsigned char*& state) {
+// One queue's storage: the heap now; the nodes handed out in order and the mark per cell at the
+// first cell queued, so that a map without the resource holds none of them.
+void Make_System(PriorityQueueClass<CellNode>*& queue) {
+    queue = new PriorityQueueClass<CellNode>(Map_Cell_Count());
+}
+
+bool Make_Nodes(CellNode*& nodes, unsigned char*& state) {
     int const count = Map_Cell_Count();
-    nodes = new CellNode[count > 0 ? count : 1]();
-    state = new unsigned char[count > 0 ? count : 1]();
-    queue = new PriorityQueueClass<CellNode>(count);
+    if (nodes == nullptr) nodes = new (std::nothrow) CellNode[count > 0 ? count : 1]();
+    if (state == nullptr) state = new (std::nothrow) unsigned char[count > 0 ? count : 1]();
+    return nodes != nullptr && state != nullptr;
 }
 
 bool Valid_Index(int index) {
@@ -42,9 +47,9 @@ bool Valid_Index(int index) {
 
 // The next node of the array for the cell, into the queue, and the cell marked; nothing once the
 // array is used up.
-void Hand_Out(PriorityQueueClass<CellNode>* queue, CellNode* nodes, unsigned char* state, int& count,
+void Hand_Out(PriorityQueueClass<CellNode>* queue, CellNode*& nodes, unsigned char*& state, int& count,
               Cell const& cell, float key) {
-    if (queue == nullptr || count >= Map_Cell_Count()) return;
+    if (queue == nullptr || count >= Map_Cell_Count() || !Make_Nodes(nodes, state)) return;
     CellNode& node = nodes[count++];
     node.Position = cell;
     node.Priority = key;
@@ -54,12 +59,12 @@ void Hand_Out(PriorityQueueClass<CellNode>* queue, CellNode* nodes, unsigned cha
 }
 
 // Every cell of the type that passes `test`, queued afresh at priority 0 in the map's order.
-void Rebuild(PriorityQueueClass<CellNode>* queue, CellNode* nodes, unsigned char* state, int& count, int type,
-             bool (CellClass::*test)() const) {
+void Rebuild(PriorityQueueClass<CellNode>* queue, CellNode*& nodes, unsigned char*& state, int& count,
+             int type, bool (CellClass::*test)() const) {
     count = 0;
-    if (queue == nullptr || nodes == nullptr || state == nullptr) return;
+    if (queue == nullptr) return;
     queue->Clear();
-    std::memset(state, 0, size_t(Map_Cell_Count()));
+    if (state != nullptr) std::memset(state, 0, size_t(Map_Cell_Count()));
     Map.Reset_Iterator();
     while (CellClass* cell = Map.Iterate()) {
         if (cell->Verdite_Type_Here() != type || !(cell->*test)()) continue;
@@ -78,13 +83,13 @@ void Free_Verdite_Queue(PriorityQueueClass<CellNode>*& queue) {
 
 void VerditeClass::Init_Spread() {
     Clear_Spread();
-    Make_System(SpreadQueue, SpreadNodes, SpreadState);
+    Make_System(SpreadQueue);
     Recalc_Spread();
 }
 
 void VerditeClass::Init_Growth() {
     Clear_Growth();
-    Make_System(GrowthQueue, GrowthNodes, GrowthState);
+    Make_System(GrowthQueue);
     Recalc_Growth();
 }
 
@@ -99,7 +104,8 @@ void VerditeClass::Recalc_Growth() {
 void VerditeClass::Queue_Spread(Cell const& cell) {
     if (SpreadQueue == nullptr) return;
     int const index = Map_Cell_Index(cell);
-    if (!Valid_Index(index) || !Map[cell].Can_Verdite_Spread() || SpreadState[index] != 0) return;
+    if (!Valid_Index(index) || !Map[cell].Can_Verdite_Spread()) return;
+    if (SpreadState != nullptr && SpreadState[index] != 0) return;
     if (SpreadNodeCount >= Map_Cell_Count() - 20) Recalc_Spread();
     Hand_Out(SpreadQueue, SpreadNodes, SpreadState, SpreadNodeCount, cell, Queue_Key());
 }

@@ -2,6 +2,12 @@
 // the deletion of things retired during the frame.
 #include "objects/tracker.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "buildings/building.h"
 #include "combat/bomb.h"
 #include "combat/disklaser.h"
 #include "display/mouse.h"
@@ -12,6 +18,7 @@
 #include "objects/abstype.h"
 #include "objects/object.h"
 #include "rules/rules.h"
+#include "techno/foot.h"
 #include "units/atracker.h"
 #include "effects/kamikaze.h"
 
@@ -46,6 +53,7 @@ namespace {
 void Tell(TrackerClass& list, AbstractClass const* thing, bool all) {
     for (int i = 0; i < list.Count();) {
         AbstractClass* listener = list[i];
+        ++ObjectsLeaving::Entries_Visited;
         listener->Detach(thing, all);
         if (i < list.Count() && list[i] == listener) i++;
     }
@@ -62,7 +70,7 @@ bool Is_Techno_In_Air_Kind(RTTIType kind) {
 }
 
 void Detach_Object(AbstractClass const* thing, RTTIType kind, bool all) {
-    Tell(ObjectPtrTracker, thing, all);
+    ObjectsLeaving::Tell_Objects(thing, all);
 #if TV2_EDITION_QM
     BombListInstance.PointerGotInvalid(thing);
     KamikazeInstance.Remove(thing);
@@ -163,11 +171,56 @@ void Delete_Thing(AbstractClass* thing) {
     delete thing;
 }
 
+// A vehicle, soldier, flyer or building holds others, and its own end reaches what it holds.
+bool Tells_Holder(AbstractClass const* thing) {
+    return thing->Is_Techno_Kind();
+}
+
+// Every pointer-sized word of the holder's image, whatever it names, and the entries of its lists
+// of others: nothing it holds is missed, and what only looks like a pointer costs a no-op notice.
+void Held_By(AbstractClass const* holder, std::vector<void const*>& held) {
+    unsigned char const* const bytes = reinterpret_cast<unsigned char const*>(holder);
+    size_t const size = size_t(holder->Fetch_Object_Size());
+    for (size_t at = 0; at + sizeof(void*) <= size; at += alignof(void*)) {
+        void const* word = nullptr;
+        std::memcpy(&word, bytes + at, sizeof word);
+        if (word != nullptr) held.push_back(word);
+    }
+    auto const add = [&held](auto const& list, int count) {
+        for (int i = 0; i < count; ++i) held.push_back(list[i]);
+    };
+    if (holder->Is_Techno_Kind()) {
+        TechnoClass const* const techno = static_cast<TechnoClass const*>(holder);
+        add(techno->Links, techno->Links.Length());
+        add(techno->CurrentTargets, techno->CurrentTargets.Count());
+        add(techno->AttackedTargets, techno->AttackedTargets.Count());
+    }
+    if (holder->Is_Foot_Kind()) {
+        FootClass const* const foot = static_cast<FootClass const*>(holder);
+        add(foot->PlannedRoute, foot->PlannedRoute.Count());
+        add(foot->NavigationQueue, foot->NavigationQueue.Count());
+    }
+    if (holder->Fetch_RTTI() == RTTI_BUILDING) {
+        BuildingClass const* const building = static_cast<BuildingClass const*>(holder);
+        add(building->Overpowerers, building->Overpowerers.Count());
+        add(building->Occupants, building->Occupants.Count());
+    }
+}
+
 } // namespace
 
 ObjectsLeaving::ObjectsLeaving(std::vector<AbstractClass*> const& dying)
     : Dying(dying.begin(), dying.end()), Outer(Leaving) {
     Leaving = this;
+    // Where the listeners stand and what the dying holders hold, before any of them leaves.
+    if (std::any_of(dying.begin(), dying.end(), Tells_Holder)) {
+        Order.reserve(size_t(ObjectPtrTracker.Count()));
+        Entries_Visited += unsigned(ObjectPtrTracker.Count());
+        for (int i = 0; i < ObjectPtrTracker.Count(); ++i) Order.emplace(ObjectPtrTracker[i], size_t(i));
+        for (AbstractClass* thing : dying) {
+            if (Tells_Holder(thing)) Note_Held(thing);
+        }
+    }
     // The listener lists first: only the objects that stay are told.
     for (TrackerClass* list :
          {&ObjectPtrTracker, &AbstractTypePtrTracker, &TagPtrTracker, &ObjectsToDelete}) {
@@ -188,6 +241,10 @@ bool ObjectsLeaving::Leaves_Together(AbstractClass const* thing) {
     case RTTI_SMUDGE:
     case RTTI_TERRAIN:
     case RTTI_ISOTILE:
+    case RTTI_UNIT:
+    case RTTI_INFANTRY:
+    case RTTI_AIRCRAFT:
+    case RTTI_BUILDING:
         return true;
     default:
         return false;
@@ -205,7 +262,78 @@ bool ObjectsLeaving::Swept(void const* list, AbstractClass const* thing,
 }
 
 void ObjectsLeaving::Gone(AbstractClass const* thing) {
-    for (ObjectsLeaving* at = Leaving; at != nullptr; at = at->Outer) at->Dying.erase(thing);
+    // Whatever is made at its address later is no listener they knew.
+    for (ObjectsLeaving* at = Leaving; at != nullptr; at = at->Outer) {
+        at->Dying.erase(thing);
+        if (at->Order.empty()) continue;
+        at->Order.erase(thing);
+        at->Holders.erase(thing);
+    }
+}
+
+void ObjectsLeaving::Note_Held(AbstractClass* holder) {
+    // One that was no listener would not have been told one by one either.
+    if (Order.count(holder) == 0) return;
+    std::vector<void const*> held;
+    Held_By(holder, held);
+    // The holder looked over, and each listed thing it names filed.
+    ++Entries_Visited;
+    for (void const* thing : held) {
+        if (thing == holder || Order.count(thing) == 0) continue;
+        ++Entries_Visited;
+        std::vector<AbstractClass*>& holders = Holders[thing];
+        if (holders.empty() || holders.back() != holder) holders.push_back(holder);
+    }
+}
+
+void ObjectsLeaving::Tell_Objects(AbstractClass const* thing, bool all) {
+    ObjectsLeaving* at = Leaving;
+    std::vector<AbstractClass*> held;
+    for (; at != nullptr; at = at->Outer) {
+        auto const found = at->Holders.find(thing);
+        if (found == at->Holders.end()) continue;
+        held = std::move(found->second);
+        at->Holders.erase(found);
+        break;
+    }
+    if (held.empty()) {
+        Tell(ObjectPtrTracker, thing, all);
+        return;
+    }
+    // Those made since they began to leave stand after all the others.
+    constexpr size_t after_all = SIZE_MAX;
+    auto const place = [at](void const* listener) {
+        auto const found = at->Order.find(listener);
+        return found != at->Order.end() ? found->second : after_all;
+    };
+    // Their places as they stand now: one that ends while others are told keeps its turn.
+    std::vector<std::pair<size_t, AbstractClass*>> turns;
+    turns.reserve(held.size());
+    for (AbstractClass* holder : held) turns.emplace_back(place(holder), holder);
+    std::stable_sort(turns.begin(), turns.end(),
+                     [](auto const& a, auto const& b) { return a.first < b.first; });
+    turns.erase(std::unique(turns.begin(), turns.end()), turns.end());
+    size_t next = 0;
+    auto const tell_held = [&](size_t before) {
+        for (; next < turns.size() && (turns[next].first < before || before == after_all); ++next) {
+            AbstractClass* const holder = turns[next].second;
+            // One that has ended is not told, nor the thing of its own end.
+            if (holder == thing || at->Dying.count(holder) == 0) continue;
+            ++Entries_Visited;
+            holder->Detach(thing, all);
+            at->Note_Held(holder);
+        }
+    };
+    for (int i = 0; i < ObjectPtrTracker.Count();) {
+        AbstractClass* const listener = ObjectPtrTracker[i];
+        tell_held(place(listener));
+        // A holder told may have changed the list: the entry is looked at again.
+        if (i >= ObjectPtrTracker.Count() || ObjectPtrTracker[i] != listener) continue;
+        ++Entries_Visited;
+        listener->Detach(thing, all);
+        if (i < ObjectPtrTracker.Count() && ObjectPtrTracker[i] == listener) i++;
+    }
+    tell_held(after_all);
 }
 
 bool ObjectsLeaving::Is_Dying(AbstractClass const* thing) {

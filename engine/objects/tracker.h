@@ -2,6 +2,8 @@
 // detaching walk over them, and the list of things freed at the end of the frame.
 #pragma once
 
+#include <cstddef>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -41,11 +43,12 @@ void Detach_This_From_All(AbstractClass const* thing, bool all = true);
 // Frees every listed thing that reports itself inactive.
 void Process_Deferred_Deletion();
 
-// Objects that die together and whose own end reaches no other object that dies with them
-// (overlays, smudges, terrain, laid tiles, and animations, which end first): each list they are on
-// drops them all in one pass, at the first of them to leave it, and only the objects that stay are
-// told of each end. One by one, thousands of them would each walk the others, and the lists would
-// move under each: their number squared.
+// Objects that die together (overlays, smudges, terrain, laid tiles, vehicles, soldiers, flyers
+// and buildings, and animations, which end first): each list they are on drops them all in one
+// pass, at the first of them to leave it, and the objects that stay are told of each end. A dying
+// vehicle, soldier, flyer or building is told only of the ends of what it holds, when and in the
+// order it would have been told one by one. One by one, thousands of them would each walk the
+// others, and the lists would move under each: their number squared.
 class ObjectsLeaving {
 public:
     explicit ObjectsLeaving(std::vector<AbstractClass*> const& dying);
@@ -63,13 +66,23 @@ public:
     static void Gone(AbstractClass const* thing);
     // Whether the thing is one of those still to be deleted.
     static bool Is_Dying(AbstractClass const* thing);
+    // Tells the listeners of the object list that the thing ends, and with them, in the list's
+    // order, the dying objects that hold it.
+    static void Tell_Objects(AbstractClass const* thing, bool all);
     // The list entries looked at by leavings and sweeps since the start: the work of a deletion,
     // which tests weigh against the number of things it ended.
     static unsigned long long Entries_Visited;
 
 private:
+    // Files under each thing it names the dying object that holds it.
+    void Note_Held(AbstractClass* holder);
+
     std::unordered_set<AbstractClass const*> Dying;
     std::unordered_set<void const*> SweptLists;
+    // Where each listener of the object list stood when they began to leave, and the dying
+    // holders of each listed thing: kept only when holders are among the dying.
+    std::unordered_map<void const*, size_t> Order;
+    std::unordered_map<void const*, std::vector<AbstractClass*>> Holders;
     ObjectsLeaving* Outer;
 };
 

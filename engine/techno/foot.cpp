@@ -151,8 +151,8 @@ FootClass::FootClass(NoInitClass const& noinit)
 
 FootClass::~FootClass() {
     if (Team != nullptr && Scen != nullptr) Team->Remove(this, -1, false);
-    Feet.Delete(this);
-    TeamPtrTracker.Delete(this);
+    Leave_List(Feet, static_cast<FootClass const*>(this));
+    Leave_List(TeamPtrTracker, static_cast<AbstractClass const*>(this));
     if (Parasite != nullptr) NOT_CARRIED("FootClass::~FootClass parasite");
 #if TV2_EDITION_QM
     if (JumpjetCell != CELL_NONE) {

@@ -213,8 +213,8 @@ TechnoClass::~TechnoClass() {
 #endif
     House = nullptr;
     IsOwnedByPlayer = false;
-    Technos.Delete(this);
-    HousePtrTracker.Delete(this);
+    Leave_List(Technos, static_cast<TechnoClass const*>(this));
+    Leave_List(HousePtrTracker, static_cast<AbstractClass const*>(this));
     // A loaded pointer names whatever was saved at its address, this object too: only an
     // animation there goes.
     auto const end_anim = [this](AnimClass*& anim) {
@@ -225,7 +225,7 @@ TechnoClass::~TechnoClass() {
     };
     if (BehindAnim != nullptr) {
 #if !TV2_EDITION_QM
-        AnimPtrTracker.Delete(this);
+        Leave_List(AnimPtrTracker, static_cast<AbstractClass const*>(this));
 #endif
         end_anim(BehindAnim);
     }

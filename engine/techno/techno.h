@@ -727,7 +727,7 @@ public:                                                                         
     CLASS::CLASS(NoInitClass const& noinit) : BASE(noinit) {}                                                \
     CLASS::~CLASS() {                                                                                        \
         Leave_Target_Index(this);                                                                            \
-        LIST.Delete(this);                                                                                   \
+        Leave_List(LIST, static_cast<CLASS const*>(this));                                                   \
         Detach_This_From_All(this, true);                                                                    \
     }                                                                                                        \
     HRESULT CLASS::GetClassID(CLSID* clsid) {                                                                \

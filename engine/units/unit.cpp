@@ -90,7 +90,7 @@ UnitClass::~UnitClass() {
         if (Limbo() && FlagHouse != -1) Put_Down_Flag();
     }
     Leave_Target_Index(this);
-    Units.Delete(this);
+    Leave_List(Units, static_cast<UnitClass const*>(this));
     Detach_This_From_All(this, true);
 }
 

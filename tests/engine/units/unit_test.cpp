@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "map/map.h"
+#include "objects/tracker.h"
 #include "save/swizzle.h"
 #include "session/session.h"
+#include "techno/foot.h"
 #include "triggers/tag.h"
 #include "units/unit.h"
 #include "units/unittype.h"
@@ -573,6 +576,137 @@ TEST_F(Vehicles, ARecordCutAnywhereLoadsWithoutFault) {
     }
     unit->PlannedRoute.Clear();
     unit->NavigationQueue.Clear();
+}
+
+// A vehicle that writes down each end it is told of that it holds as its target, "name:ended".
+// Names go by address: an ending vehicle is a plain vehicle by the time it is heard of.
+class NoticingVehicle : public UnitClass {
+public:
+    NoticingVehicle(UnitTypeClass* type, HouseClass* house, char name, std::string& notes,
+                    std::map<void const*, char>& names)
+        : UnitClass(type, house), Notes(notes), Names(names) {
+        Names[this] = name;
+    }
+    void Detach(AbstractClass const* thing, bool all) override {
+        if (Target == thing && thing != nullptr) {
+            if (!Notes.empty()) Notes += ' ';
+            Notes += Names[this];
+            Notes += ':';
+            Notes += Names[thing];
+        }
+        UnitClass::Detach(thing, all);
+    }
+    std::string& Notes;
+    std::map<void const*, char>& Names;
+};
+
+// Twenty thousand vehicles ended together, as a scenario's clearing and the end of a frame end
+// them, leave every list in one pass: the list entries looked at, the holders looked over and
+// told, stay a small multiple of their number (one by one, each would walk the object lists the
+// others are still on and tell each of the others, some 200 million entries).
+TEST_F(Vehicles, ManyVehiclesEndedTogetherLeaveInWorkLinearInTheirNumber) {
+    constexpr int COUNT = 20000;
+    for (bool clearing : {true, false}) {
+        int const objects = Objects.Count();
+        int const units = Units.Count();
+        std::vector<AbstractClass*> made;
+        made.reserve(COUNT);
+        for (int i = 0; i < COUNT; ++i) made.push_back(new UnitClass(i % 2 == 0 ? Tank : Wagon, Own));
+        // Each the next one's target, as vehicles in a fight hold each other.
+        for (int i = 0; i + 1 < COUNT; ++i)
+            static_cast<UnitClass*>(made[size_t(i)])->Target = made[size_t(i) + 1];
+        unsigned long long const before = ObjectsLeaving::Entries_Visited;
+        if (clearing) {
+            ++ScenarioInit;
+            Delete_Together(made);
+            --ScenarioInit;
+        } else {
+            // What a frame's deletions leave to its end; each one's own notice went with its kill.
+            for (AbstractClass* thing : made) {
+                static_cast<UnitClass*>(thing)->IsAlive = false;
+                ObjectsToDelete.Add(thing);
+            }
+            Process_Deferred_Deletion();
+        }
+        unsigned long long const visited = ObjectsLeaving::Entries_Visited - before;
+        EXPECT_LE(visited, 512ull * COUNT) << (clearing ? "clearing" : "end of frame");
+        EXPECT_EQ(Units.Count(), units);
+        EXPECT_EQ(Objects.Count(), objects);
+        EXPECT_EQ(Feet.Count(), units);
+        EXPECT_EQ(Technos.Count(), units);
+        EXPECT_EQ(ObjectsToDelete.Count(), 0);
+        EXPECT_EQ(ObjectPtrTracker.Count(), objects);
+    }
+}
+
+// Vehicles that end together are told of the ends of what they hold as they would have been one
+// by one: one that ends first hears of nothing after it, one that ends later hears of an earlier
+// end in its turn among the vehicles that stay.
+TEST_F(Vehicles, VehiclesEndingTogetherHearOfWhatTheyHoldInTheOrderOneByOneGives) {
+    for (bool clearing : {true, false}) {
+        std::string notes;
+        std::map<void const*, char> names;
+        // The object list's order: a, s, c, t, b.
+        auto* a = new NoticingVehicle(Tank, Own, 'a', notes, names);
+        auto* s = new NoticingVehicle(Tank, Other, 's', notes, names);
+        auto* c = new NoticingVehicle(Tank, Own, 'c', notes, names);
+        auto* t = new NoticingVehicle(Tank, Other, 't', notes, names);
+        auto* b = new NoticingVehicle(Wagon, Own, 'b', notes, names);
+        a->Target = c;
+        c->Target = a;
+        s->Target = a;
+        t->Target = c;
+        b->Target = b;
+        std::vector<AbstractClass*> const dying{a, b, c};
+        if (clearing) {
+            ++ScenarioInit;
+            Delete_Together(dying);
+            --ScenarioInit;
+        } else {
+            for (AbstractClass* thing : dying) {
+                static_cast<UnitClass*>(thing)->IsAlive = false;
+                ObjectsToDelete.Add(thing);
+            }
+            Process_Deferred_Deletion();
+        }
+        // a ends: s and then c, in the list's order; b ends unheard; c ends: t, not a, gone already.
+        EXPECT_EQ(notes, "s:a c:a t:c") << (clearing ? "clearing" : "end of frame");
+        EXPECT_EQ(s->Target, nullptr);
+        EXPECT_EQ(t->Target, nullptr);
+        EXPECT_EQ(Units.Count(), 2);
+        delete s;
+        delete t;
+    }
+}
+
+// Two vehicles on the map in radio contact end together: the second signs off from no one, the
+// first's slot in it emptied as the first ended (freed memory would be reached otherwise).
+TEST_F(Vehicles, VehiclesInContactEndingTogetherReachNoEndedContact) {
+    for (bool clearing : {true, false}) {
+        UnitClass* first = Place(10, 10);
+        UnitClass* second = Place(11, 10);
+        UnitClass* stays = Place(12, 10);
+        for (UnitClass* unit : {first, second, stays}) unit->SetLinkCount(2);
+        first->Links[0] = second;
+        second->Links[0] = first;
+        second->Links[1] = stays;
+        stays->Links[0] = second;
+        std::vector<AbstractClass*> const dying{first, second};
+        if (clearing) {
+            ++ScenarioInit;
+            Delete_Together(dying);
+            --ScenarioInit;
+        } else {
+            for (AbstractClass* thing : dying) {
+                static_cast<UnitClass*>(thing)->IsAlive = false;
+                ObjectsToDelete.Add(thing);
+            }
+            Process_Deferred_Deletion();
+        }
+        EXPECT_EQ(stays->Links[0], nullptr) << (clearing ? "clearing" : "end of frame");
+        EXPECT_EQ(Units.Count(), 1);
+        delete stays;
+    }
 }
 
 } // namespace
