@@ -35,6 +35,8 @@
 #include "game/scenario.h"
 #include "graphics/palette.h"
 #include "graphics/vanimtype.h"
+#include "locomotion/drive.h"
+#include "locomotion/ship.h"
 #include "map/cell.h"
 #include "map/fog.h"
 #include "map/isotile.h"
@@ -191,4 +193,6 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(ScenarioClass),
     sizeof(EnvironmentClass),
     sizeof(CampaignClass),
+    sizeof(DriveLocomotionClass),
+    sizeof(ShipLocomotionClass),
 };
