@@ -265,12 +265,21 @@ HRESULT DriveLocomotionClass::GetClassID(CLSID* clsid) {
     return S_OK;
 }
 
+namespace drive_loco {
+
+// Far beyond any map, and far enough from the limits that a track's offsets cannot overflow.
+bool Coord_In_Range(Coord const& coord) {
+    int constexpr limit = 1 << 24;
+    return std::abs(coord.X) < limit && std::abs(coord.Y) < limit && std::abs(coord.Z) < limit;
+}
+
+} // namespace drive_loco
+
 bool DriveLocomotionClass::Check_Loaded_Track() {
     TrackSetStruct const set = Track_Set();
     bool bad = TrackNumber < -1 || TrackNumber >= set.ControlCount;
     if (!bad && TrackNumber >= 0) {
-        RawTrackType const* raw = nullptr;
-        TrackType const* track = Current_Track(&raw);
+        TrackType const* track = Current_Track();
         if (track == nullptr) {
             bad = TrackIndex != 0 && TrackIndex != -1;
         } else {
@@ -285,11 +294,25 @@ bool DriveLocomotionClass::Check_Loaded_Track() {
             if (facing < -1 || facing > FootClass::PATH_TUBE) bad = true;
         }
     }
+    // An accumulator is a few points' worth at most; more would walk the track for ever.
+    if (SpeedAccum < -256 || SpeedAccum > 256) bad = true;
+    if (!Coord_In_Range(HeadToCoord) || !Coord_In_Range(DestinationCoord)) {
+        DestinationCoord = COORD_NONE;
+        bad = true;
+    }
+    // A cell keeps its slope in a byte.
+    if (Slope < 0 || Slope > 255 || PreviousSlope < 0 || PreviousSlope > 255) {
+        Slope = 0;
+        PreviousSlope = 0;
+        SlopeTimerLength = 0;
+        bad = true;
+    }
     if (!bad) return true;
     std::fprintf(stderr, "drive: a saved record names track %d point %d outside its tables; it stops\n",
                  TrackNumber, TrackIndex);
     TrackNumber = -1;
     TrackIndex = 0;
+    SpeedAccum = 0;
     IsDriving = false;
     HeadToCoord = COORD_NONE;
     if (DrivenObject != nullptr) DrivenObject->Path[0] = FACING_NONE;
@@ -407,7 +430,7 @@ void DriveLocomotionClass::Set_Slope(int slope) {
 
 double DriveLocomotionClass::Get_Slope_Ratio() const {
     if (SlopeTimerLength == 0) return 1.0;
-    return double(SlopeTimerLength - SlopeTimer.Value()) / double(SlopeTimerLength);
+    return (double(SlopeTimerLength) - double(SlopeTimer.Value())) / double(SlopeTimerLength);
 }
 
 Matrix3D DriveLocomotionClass::Get_Slope_Matrix() const {
@@ -426,7 +449,7 @@ Matrix3D DriveLocomotionClass::Draw_Matrix(int* key) {
     float const p = DrivenObject != nullptr ? DrivenObject->RockAngleForwards : 0.0f;
     float const q = DrivenObject != nullptr ? DrivenObject->RockAngleSideways : 0.0f;
     if (r == 1.0f && std::abs(p) < 0.005f && std::abs(q) < 0.005f) {
-        if (key != nullptr && *key != -1) *key = *key * 64 + Slope;
+        if (key != nullptr && *key != -1) *key = int(unsigned(*key) * 64u + unsigned(Slope));
         return Get_Slope_Matrix() * LocomotionClass::Draw_Matrix(key);
     }
     TechnoTypeClass const* const type = DrivenObject != nullptr ? DrivenObject->Techno_Type_Class() : nullptr;

@@ -3,7 +3,10 @@
 facings, the turning of a drawn track into the world, the accumulator in sevenths of a point,
 the single-precision blend between points, the corner-cell rule and the bonus at a track's end.
 
-Run as: drive_model.py SOURCE_DIR CASES_FILE. Input lines: "speed x y dest_x dest_y frames facing..." (x, y in leptons, the path's facings).
+Run as: drive_model.py SOURCE_DIR CASES_FILE. Input lines: "speed accel x y dest_x dest_y frames
+facing..." (x, y in leptons, the path's facings). With accel 0 the vehicle moves at `speed` every
+frame; otherwise `speed` is its full speed and its fraction of it grows by accel / 1000 at every
+step it drives, from nothing, up to the whole.
 Output per input line: one line per frame, "x y dir256 track index accumulator arrived".
 The tables are read from the drawn-track header, so only the mechanism is modelled here.
 """
@@ -70,8 +73,10 @@ def transform(flag, px, py, f, hx, hy):
 
 
 class Vehicle:
-    def __init__(self, speed, x, y, dest, path):
+    def __init__(self, speed, accel, x, y, dest, path):
         self.speed = speed
+        self.accel = accel / 1000.0
+        self.fraction = 0.0
         self.x, self.y = x, y
         self.dir = path[0] * 32 if path else 0
         self.path = list(path) + [-1] * (24 - len(path))
@@ -108,7 +113,12 @@ class Vehicle:
         if self.track == -1:
             self.accum = 0
             return
-        a = self.accum + (0 if no_accumulate else self.speed)
+        if self.accel > 0:
+            self.fraction = min(self.fraction + self.accel, 1.0)
+            current = int(self.speed * self.fraction)
+        else:
+            current = self.speed
+        a = self.accum + (0 if no_accumulate else current)
         flag = CONTROL[self.track][3]
         while a > 7:
             a -= 7
@@ -160,8 +170,8 @@ def main():
         v = [int(t) for t in line.split()]
         if not v:
             continue
-        speed, x, y, dx, dy, frames = v[:6]
-        car = Vehicle(speed, x, y, (dx, dy), v[6:])
+        speed, accel, x, y, dx, dy, frames = v[:7]
+        car = Vehicle(speed, accel, x, y, (dx, dy), v[7:])
         out = []
         for _ in range(frames):
             car.frame()

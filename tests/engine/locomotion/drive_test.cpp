@@ -111,10 +111,17 @@ Frame_Row Row_Of(DriveTank* tank) {
         loco->TrackIndex, loco->SpeedAccum, loco->DestinationCoord == COORD_NONE ? 1 : 0};
 }
 
+// `accel` 0 drives at `speed` every frame; otherwise the type accelerates by accel / 1000 to
+// the full `speed`.
 std::vector<Frame_Row> Drive_Frames(DriveWorld& world, int speed, int x, int y, std::vector<int> const& path,
-                                    int to_x, int to_y, int frames) {
+                                    int to_x, int to_y, int frames, int accel = 0) {
+    world.Tank->Accelerates = accel != 0;
+    world.Tank->AccelerationFactor = accel / 1000.0;
+    world.Tank->SlowdownDistance = 0;
+    world.Tank->Speed = speed;
     DriveTank* tank = world.Place(x, y, path.empty() ? 2 : path[0], path, to_x, to_y);
-    tank->FixedSpeed = speed;
+    tank->FixedSpeed = accel != 0 ? -1 : speed;
+    tank->Speed = 0.0;
     std::vector<Frame_Row> rows;
     for (int f = 0; f < frames; ++f) {
         DriveWorld::Run(tank);
@@ -158,11 +165,13 @@ TEST_F(DriveWorld, TheEngineDrivesAsTheModel) {
     std::ostringstream cases;
     std::vector<std::vector<Frame_Row>> engine;
     int const frames = 60;
+    int const accels[] = {0, 50, 125};
     for (Route const& route : routes) {
-        for (int speed = 1; speed <= 40; ++speed) {
-            engine.push_back(
-                Drive_Frames(*this, speed, route.X, route.Y, route.Path, route.ToX, route.ToY, frames));
-            cases << speed << ' ' << route.X * 256 + 128 << ' ' << route.Y * 256 + 128 << ' '
+        for (int run = 0; run < 120; ++run) {
+            int const speed = run % 40 + 1, accel = accels[run / 40];
+            engine.push_back(Drive_Frames(*this, speed, route.X, route.Y, route.Path, route.ToX, route.ToY,
+                                          frames, accel));
+            cases << speed << ' ' << accel << ' ' << route.X * 256 + 128 << ' ' << route.Y * 256 + 128 << ' '
                   << route.ToX * 256 + 128 << ' ' << route.ToY * 256 + 128 << ' ' << frames;
             for (int facing : route.Path) cases << ' ' << facing;
             cases << '\n';
@@ -188,9 +197,9 @@ TEST_F(DriveWorld, TheEngineDrivesAsTheModel) {
             Frame_Row const& e = engine[run][f];
             ASSERT_TRUE(e.X == m.X && e.Y == m.Y && e.Dir == m.Dir && e.Track == m.Track &&
                         e.Accum == m.Accum && e.Arrived == m.Arrived)
-                << "route " << run / 40 << " speed " << run % 40 + 1 << " frame " << f + 1 << ": engine "
-                << e.X << ' ' << e.Y << ' ' << e.Dir << ' ' << e.Track << ' ' << e.Index << ' ' << e.Accum
-                << ' ' << e.Arrived << ", model " << frame_text;
+                << "route " << run / 120 << " run " << run % 120 << " frame " << f + 1 << ": engine " << e.X
+                << ' ' << e.Y << ' ' << e.Dir << ' ' << e.Track << ' ' << e.Index << ' ' << e.Accum << ' '
+                << e.Arrived << ", model " << frame_text;
             ++f;
         }
         EXPECT_EQ(f, engine[run].size());
@@ -244,6 +253,73 @@ TEST_F(DriveWorld, AnEndFourLeptonsAwayAddsFour) {
     EXPECT_EQ(tank->CellCalls.back(), int(PCP_END));
     tank->Limbo();
     delete tank;
+}
+
+TEST_F(DriveWorld, ACornerCellIsCutOnlyFromFourSevenths) {
+    // Between a point in (10, 10) and the next in (11, 9), the blend passes through (11, 10).
+    for (int a = 1; a <= 5; ++a) {
+        DriveTank* tank = Place(10, 10, 1, {1}, 11, 9);
+        DriveLocomotionClass* loco = tank->Drive();
+        loco->TrackNumber = 9;
+        loco->TrackIndex = 16;
+        loco->HeadToCoord = Coord(3020, 2430, 0);
+        loco->IsDriving = true;
+        tank->Set_Coord(Coord(2815, 2600, 0));
+        loco->SpeedAccum = a;
+        loco->While_Moving(true);
+        if (a < 4) {
+            EXPECT_EQ(tank->Location, Coord(2815, 2600, 0)) << a;
+        } else {
+            EXPECT_EQ(tank->Location, Coord(2900, 2550, 0)) << a;
+        }
+        tank->Limbo();
+        delete tank;
+    }
+}
+
+TEST_F(DriveWorld, ArrivingInTheTargetCellIdles) {
+    DriveTank* tank = Place(10, 10, 2, {2}, 11, 10);
+    // Placing may have idled it already.
+    tank->Idles = 0;
+    int frame = 0;
+    while (frame < 30 && tank->Drive()->DestinationCoord != COORD_NONE) {
+        EXPECT_EQ(tank->Idles, 0) << frame;
+        Run(tank);
+        ++frame;
+    }
+    // 23 points and the end, seven a point, at 15 a frame: 168 is passed in the twelfth.
+    EXPECT_EQ(frame, 12);
+    EXPECT_GE(tank->Idles, 1);
+    EXPECT_EQ(tank->Location, Centre(11, 10));
+    EXPECT_EQ(tank->Destination, nullptr);
+    EXPECT_FALSE(tank->Locomotor->Is_Moving());
+    Run(tank);
+    // Halted: the speed fraction drops to nothing.
+    EXPECT_EQ(tank->Speed, 0.0);
+    tank->Limbo();
+    delete tank;
+}
+
+TEST_F(DriveWorld, ATrainRunsDownWhatStandsInItsWayAndAWagonDoesNot) {
+    Tank->IsTrain = true;
+    for (bool wagon : {false, true}) {
+        DriveTank* victim = Place(12, 10, 2);
+        DriveTank* train = Place(10, 10, 2, {2, 2}, 12, 10);
+        train->IsFollower = wagon;
+        for (int f = 0; f < 40; ++f) Run(train);
+        EXPECT_EQ(train->Location, Centre(12, 10)) << wagon;
+        if (wagon) {
+            EXPECT_TRUE(victim->Damage.empty());
+            EXPECT_TRUE(train->Damage.empty());
+        } else {
+            EXPECT_EQ(victim->Damage, std::vector<int>{10000});
+            EXPECT_EQ(train->Damage, std::vector<int>{20});
+        }
+        train->Limbo();
+        victim->Limbo();
+        delete train;
+        delete victim;
+    }
 }
 
 TEST_F(DriveWorld, StraightTracksNeverJump) {

@@ -47,7 +47,10 @@ public:
     void Assign_Destination(AbstractClass* destination, bool flag) override {
         FootClass::Assign_Destination(destination, flag);
     }
-    int Current_Speed() const override { return FixedSpeed >= 0 ? FixedSpeed : FootClass::Current_Speed(); }
+    // A fixed speed, or (negative) the type's speed times the speed fraction.
+    int Current_Speed() const override {
+        return FixedSpeed >= 0 ? FixedSpeed : fastmath::Trunc32(double(Class->Speed) * Speed);
+    }
     MoveType Can_Enter_Cell(CellClass const* cell, FacingType = FACING_NONE, int = -1,
                             CellClass const* = nullptr, bool = true) const override {
         EnterCalls++;
@@ -64,15 +67,32 @@ public:
     void Override_Mission(MissionType mission, AbstractClass* target, AbstractClass*) override {
         Overrides.push_back({mission, target});
     }
-    void Block(int x, int y, MoveType answer) { BlockedCells.push_back({Cell(short(x), short(y)), answer}); }
+#if TV2_EDITION_QM
+    ResultType Take_Damage(int& damage, int, WarheadTypeClass const*, TechnoClass*, bool, bool,
+                           HouseClass*) override {
+        Damage.push_back(damage);
+        return RESULT_NONE;
+    }
+#else
+    ResultType Take_Damage(int& damage, int, WarheadTypeClass const*, TechnoClass*, bool, bool) override {
+        Damage.push_back(damage);
+        return RESULT_NONE;
+    }
+#endif
+    void Block(int x, int y, MoveType answer) {
+        BlockedCells.push_back({Cell(short(x), short(y)), answer});
+    }
 
-    DriveLocomotionClass* Drive() const { return dynamic_cast<DriveLocomotionClass*>(Locomotor.Get()); }
+    DriveLocomotionClass* Drive() const {
+        return dynamic_cast<DriveLocomotionClass*>(Locomotor.Get());
+    }
 
     int FixedSpeed = 15;
     std::vector<int> CellCalls;
     std::vector<Cell> Overruns;
     std::vector<Blocked> BlockedCells;
     std::vector<Override> Overrides;
+    std::vector<int> Damage;
     int Idles = 0;
     mutable int EnterCalls = 0;
 };
