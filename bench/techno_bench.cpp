@@ -303,7 +303,23 @@ struct Drivers {
         for (BenchTank* tank : All) tank->Locomotor->Process();
     }
 
-    // The same walk without the decisions: turn each point, step the accumulator, move.
+    // Moves a vehicle as the locomotor does: inside its cell without lifting it, else lifted.
+    static void Move(BenchTank* tank, Coord const& to) {
+        if (to.X / 256 == tank->Location.X / 256 && to.Y / 256 == tank->Location.Y / 256) {
+            tank->IsOnMap = false;
+            tank->Set_Coord(to);
+            tank->Set_Height_AGL(0);
+            tank->IsOnMap = true;
+        } else {
+            tank->Mark(MARK_UP);
+            tank->Set_Coord(to);
+            tank->Set_Height_AGL(0);
+            tank->Mark(MARK_DOWN);
+        }
+    }
+
+    // The same walk without the decisions: turn each point, step the accumulator, move, and
+    // place the vehicle between its points.
     void Plain_Loop() {
         Restore();
         for (BenchTank* tank : All) {
@@ -312,27 +328,32 @@ struct Drivers {
             TurnTrackType const& entry = DriveLocomotionClass::TrackControl[loco->TrackNumber];
             TrackType const* points = DriveLocomotionClass::RawTracks[entry.Track - 1].Track;
             int a = loco->SpeedAccum + tank->Current_Speed();
+            bool ended = false;
             while (a > 7) {
                 a -= 7;
                 TrackType const& point = points[loco->TrackIndex];
                 if (loco->TrackIndex > 0 && point.Offset.X == 0 && point.Offset.Y == 0) {
-                    tank->Mark(MARK_UP);
-                    tank->Set_Coord(loco->HeadToCoord);
-                    tank->Set_Height_AGL(0);
-                    tank->Mark(MARK_DOWN);
+                    Move(tank, loco->HeadToCoord);
+                    ended = true;
                     break;
                 }
                 int facing = point.Facing;
                 Coord to = DriveLocomotionClass::Transform(entry, point.Offset, loco->HeadToCoord, facing);
                 to.Z = tank->Location.Z;
-                tank->Mark(MARK_UP);
-                tank->Set_Coord(to);
-                tank->Set_Height_AGL(0);
-                tank->Mark(MARK_DOWN);
+                Move(tank, to);
                 tank->PrimaryFacing.Set(DirType{static_cast<unsigned short>(facing * 256), 0});
                 loco->TrackIndex++;
             }
             loco->SpeedAccum = a;
+            TrackType const& next = points[loco->TrackIndex];
+            if (ended || a <= 0 || (loco->TrackIndex > 0 && next.Offset.X == 0 && next.Offset.Y == 0))
+                continue;
+            int facing = next.Facing;
+            Coord const to = DriveLocomotionClass::Transform(entry, next.Offset, loco->HeadToCoord, facing);
+            float const t = float(a / 7.0);
+            Coord const q(int(float(tank->Location.X) * (1.0f - t) + float(to.X) * t),
+                          int(float(tank->Location.Y) * (1.0f - t) + float(to.Y) * t), tank->Location.Z);
+            Move(tank, q);
         }
     }
 
