@@ -628,6 +628,15 @@ bool DriveLocomotionClass::Start_Driver(Coord const& coord) {
     return false;
 }
 
+void DriveLocomotionClass::Stop_On_Bad_Facing(int facing) {
+    std::fprintf(stderr, "drive: a path facing %d lies outside the facings; the vehicle stops\n", facing);
+    Mark_All_Occupation_Bits(MARK_UP);
+    Clear_Head_To();
+    TrackNumber = -1;
+    SpeedAccum = 0;
+    if (DrivenObject != nullptr) DrivenObject->Path[0] = FACING_NONE;
+}
+
 void DriveLocomotionClass::Clear_Head_To() {
     if (!Is_Set(HeadToCoord)) return;
     HeadToCoord = COORD_NONE;
@@ -821,7 +830,7 @@ bool DriveLocomotionClass::Start_Of_Move(bool& stop, bool first_try, bool go_str
     // 7. The next cell.
     if (u == FootClass::PATH_TUBE) return false;
     if (!Is_Facing(u)) {
-        object->Path[0] = FACING_NONE;
+        Stop_On_Bad_Facing(u);
         return false;
     }
     Coord target = object->Location + AdjacentPoint[u];
@@ -1190,7 +1199,7 @@ bool DriveLocomotionClass::While_Moving(bool no_accumulate) {
     if (a > 7) {
         int const u = object->Path[0];
         if (u < -1 || u > 8) {
-            object->Path[0] = FACING_NONE;
+            Stop_On_Bad_Facing(u);
             return false;
         }
         if (TrackNumber < 0 || TrackNumber >= set.ControlCount) {

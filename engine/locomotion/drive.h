@@ -174,6 +174,8 @@ public:
     // The intermediate cell's point while it is still ahead, else false.
     bool Intermediate_Point(Coord& point) const;
     void Clear_Head_To();
+    // A facing of the path that no table knows (a loaded path): no track, an empty path.
+    void Stop_On_Bad_Facing(int facing);
     bool Give_Up();
     // Moves the object to `to`: inside its cell without lifting it, else lifted and placed.
     void Move_Object(Coord const& to, Cell const& from_cell);

@@ -322,6 +322,29 @@ TEST_F(DriveWorld, ATrainRunsDownWhatStandsInItsWayAndAWagonDoesNot) {
     }
 }
 
+TEST_F(DriveWorld, APathFacingOutsideTheFacingsStopsTheVehicle) {
+    for (bool driving : {false, true}) {
+        DriveTank* tank = Place(10, 10, 2, {2, 2, 2}, 13, 10);
+        if (driving) Run(tank);
+        ASSERT_EQ(tank->Drive()->TrackNumber, driving ? 18 : -1);
+        // 9 is no facing and no tube; the next frame meets it, drops the path and searches anew.
+        tank->Path[0] = FacingType(9);
+        testing::internal::CaptureStderr();
+        Run(tank);
+        std::string const said = testing::internal::GetCapturedStderr();
+        for (FacingType const facing : tank->Path) EXPECT_NE(int(facing), 9) << driving;
+        for (int f = 0; f < 80; ++f) Run(tank);
+        // Searched from where it stood, its steps end off the centre, but in the goal's cell.
+        EXPECT_EQ(tank->Get_Cell(), Cell(13, 10)) << driving;
+        EXPECT_EQ(tank->Drive()->DestinationCoord, COORD_NONE) << driving;
+        size_t const first = said.find("drive: a path facing 9");
+        EXPECT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find("drive: ", first + 1), std::string::npos) << said;
+        tank->Limbo();
+        delete tank;
+    }
+}
+
 TEST_F(DriveWorld, StraightTracksNeverJump) {
     DriveTank* tank = Place(10, 10, 2, {4}, 12, 12);
     DriveLocomotionClass* loco = tank->Drive();
