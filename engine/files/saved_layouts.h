@@ -35,8 +35,10 @@
 #include "game/scenario.h"
 #include "graphics/palette.h"
 #include "graphics/vanimtype.h"
+#include "locomotion/drive.h"
 #include "locomotion/hover.h"
 #include "locomotion/mech.h"
+#include "locomotion/ship.h"
 #include "locomotion/walk.h"
 #include "map/cell.h"
 #include "map/fog.h"
@@ -197,4 +199,6 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(ScenarioClass),
     sizeof(EnvironmentClass),
     sizeof(CampaignClass),
+    sizeof(DriveLocomotionClass),
+    sizeof(ShipLocomotionClass),
 };

@@ -6,6 +6,8 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "display/mouse.h"
+#include "effects/anim.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
@@ -14,7 +16,6 @@
 #include "houses/house.h"
 #include "locomotion/walkstep.h"
 #include "map/cell.h"
-#include "display/mouse.h"
 #include "map/map.h"
 #include "map/overtype.h"
 #include "map/tube.h"
@@ -25,8 +26,6 @@
 #include "techno/foot.h"
 #include "triggers/tag.h"
 #include "winerror.h"
-
-DynamicVectorClass<Coord> HoverWakes;
 
 namespace {
 
@@ -237,7 +236,7 @@ bool HoverLocomotionClass::Process() {
 
     if (Is_Moving_Now() && Frame % 10 == 0 && !owner->OnBridge && Map[owner->Location].Land == LAND_WATER &&
         Rule != nullptr && Rule->Wake != nullptr) {
-        HoverWakes.Add(owner->Location);
+        new AnimClass(Rule->Wake, owner->Location, 0, 1, ShapeFlags_Type(0x600), 0);
     }
 
     Gravity_AI();

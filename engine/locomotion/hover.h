@@ -67,6 +67,3 @@ public:
 };
 
 TV2_ORIGINAL_NAME(HoverLocomotionClass, "HoverLocomotionClass");
-
-// Where the hover's wake would show, in order, until the wake animation is made here.
-extern DynamicVectorClass<Coord> HoverWakes;

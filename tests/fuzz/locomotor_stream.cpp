@@ -1,6 +1,8 @@
 // Saved locomotors from outside: a locomotor's own record in both layouts, and the class record
-// a saved vehicle ends with, where only a registered locomotor class may be built. Whatever the
-// bytes, a loaded locomotor keeps its live count and names no object but the one it moves.
+// a saved vehicle ends with, where only a registered locomotor class may be built; the walk, mech
+// and hover records with what they carry; and the drive and ship locomotors' records, which then
+// drive a step along whatever track they name. Whatever
+// the bytes, a loaded locomotor keeps its live count and names no object but the one it moves.
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -9,6 +11,8 @@
 #include "locomotion/hover.h"
 #include "locomotion/mech.h"
 #include "locomotion/walk.h"
+#include "locomotion/drive.h"
+#include "locomotion/ship.h"
 #include "objbase.h"
 #include "save/register.h"
 #include "save/savemap.h"
@@ -193,6 +197,38 @@ void Load_In_Vehicle(Bytes const& bytes) {
     delete unit;
 }
 
+// A drive or ship record alone, in either layout, through the engine's own maps; the loaded one
+// then takes a step on a vehicle of no type, off the map.
+void Load_Track_Locomotor(Bytes const& bytes, bool ship, bool windows_layout) {
+    if (bytes.empty()) return;
+    tv2test::MemoryStream stream(Bytes(bytes.begin(), bytes.end()));
+    DriveLocomotionClass* locomotor = ship ? new ShipLocomotionClass : new DriveLocomotionClass;
+    locomotor->AddRef();
+    Install_Saved_Maps(nullptr);
+    if (windows_layout) tv2port_original_save_mode = 1;
+    locomotor->Load(&stream);
+    tv2port_original_save_mode = 0;
+    Install_Saved_Maps(&TECHNO_TEST_MAPS);
+    if (locomotor->RefCount != 1) __builtin_trap();
+    Swizzler.Requests.Clear();
+    UnitClass* unit = new UnitClass();
+    locomotor->Link_To_Object(unit);
+    Check(*locomotor, unit);
+    locomotor->Will_Jump_Tracks();
+    locomotor->Is_Moving_Here(Coord(1000, 1000, 0));
+    locomotor->Mark_All_Occupation_Bits(MARK_UP);
+    locomotor->Is_Moving_Now();
+    locomotor->Get_Slope_Ratio();
+    int facing = 0;
+    locomotor->Smooth_Turn(Point2D{3, 4}, facing);
+    locomotor->While_Moving(true);
+    ILocomotion* carried = nullptr;
+    if (locomotor->End_Piggyback(&carried) == S_OK && carried != nullptr) carried->Release();
+    locomotor->Link_To_Object(nullptr);
+    delete unit;
+    if (locomotor->Release() != 0) __builtin_trap();
+}
+
 Bytes Class_Record(CLSID const& clsid, Bytes const& record) {
     Bytes bytes(sizeof clsid);
     std::memcpy(bytes.data(), &clsid, sizeof clsid);
@@ -206,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Setup();
     if (size == 0) return 0;
     Bytes const bytes(data + 1, data + size);
-    switch (data[0] % 5) {
+    switch (data[0] % 9) {
     case 0:
         Load_Alone(bytes, false);
         break;
@@ -219,8 +255,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 4:
         Load_Own_Alone(bytes, true);
         break;
-    default:
+    case 2:
         Load_In_Vehicle(bytes);
+        break;
+    default:
+        // 5 and 6 the drive's record, 7 and 8 the ship's; the even ones in the Windows layout.
+        Load_Track_Locomotor(bytes, data[0] % 9 >= 7, data[0] % 9 % 2 == 0);
         break;
     }
     Swizzler.Requests.Clear();
@@ -331,6 +371,43 @@ FuzzSeeds tv2_fuzz_seeds() {
         }
     }
 
+    // Drive and ship records driving on a straight track, a two-cell turn and a special track.
+    Install_Saved_Maps(nullptr);
+    for (int kind = 0; kind < 2; ++kind) {
+        for (int const track : {18, 16, 66}) {
+            DriveLocomotionClass* loco = kind == 0 ? new DriveLocomotionClass : new ShipLocomotionClass;
+            loco->AddRef();
+            loco->TrackNumber = track;
+            loco->TrackIndex = 3;
+            loco->HeadToCoord = Coord(2944, 2688, 0);
+            loco->DestinationCoord = Coord(3456, 2688, 0);
+            loco->SpeedAccum = 12;
+            loco->Slope = 3;
+            loco->IsDriving = true;
+            if (track == 16) {
+                DriveLocomotionClass* carried = new DriveLocomotionClass;
+                carried->AddRef();
+                loco->Begin_Piggyback(carried);
+                carried->Release();
+            }
+            IPersistStream* persist = loco;
+            tv2test::MemoryStream out;
+            persist->Save(&out, FALSE);
+            // 3 and 4 are the drive's two layouts, 5 and 6 the ship's (the Windows one on even bytes).
+            Bytes seed{uint8_t(kind == 0 ? 5 : 7)};
+            seed.insert(seed.end(), out.bytes().begin(), out.bytes().end());
+            seeds.push_back(seed);
+            tv2port_original_write_mode = 1;
+            tv2test::MemoryStream windows;
+            persist->Save(&windows, FALSE);
+            tv2port_original_write_mode = 0;
+            Bytes windows_seed{uint8_t(kind == 0 ? 6 : 8)};
+            windows_seed.insert(windows_seed.end(), windows.bytes().begin(), windows.bytes().end());
+            seeds.push_back(windows_seed);
+            loco->Release();
+        }
+    }
+    Install_Saved_Maps(&TECHNO_TEST_MAPS);
     return seeds;
 }
 

@@ -66,6 +66,11 @@ const tv2_original_address tv2_original_addresses[] = {
     {"DefaultLightAngle", 0},  // UNKNOWN: the voxels' light angle; until read, the base's 0.785375
     {"ScrollSpeed", 0},        // UNKNOWN: the keyboard scroll's distance a frame
     {"ScrollBoost", 0},        // UNKNOWN: the keyboard scroll's factor while the select key is held
+    // UNKNOWN: the drive locomotor's 72 turn entries and its tracks 14 and 15; until read, the
+    // base edition's 67 entries, five empty ones and a straight run each.
+    {"DriveLocomotionClass::TrackControl", 0},
+    {"DriveLocomotionClass::Track14", 0},
+    {"DriveLocomotionClass::Track15", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "display/mouse.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
 #include "game/scenario.h"
@@ -438,6 +440,39 @@ TEST_F(Striding, AHoverSavedAndLoadedEveryFrameFloatsTheSame) {
         }
     }
     EXPECT_NE(straight.front(), straight.back());
+}
+
+// A hover moving over water leaves the rules' wake every tenth frame, at its own point; over
+// land, or without a wake named, it leaves none.
+TEST_F(Striding, AHoverOverWaterLeavesAWakeEveryTenthFrame) {
+    AnimTypeClass* wake = AnimTypeClass::Find_Or_Make("TWAKE");
+    for (bool water : {true, false}) {
+        for (int x = 9; x <= 14; ++x) Map[Cell(short(x), 10)].Land = water ? LAND_WATER : LAND_CLEAR;
+        Rule->Wake = wake;
+        HoverLocomotionClass* hover = Hover(Centre(10, 10), {FACING_E, FACING_E});
+        hover->DestinationCoord = Centre(12, 10);
+        hover->HeadToCoord = Centre(11, 10);
+        hover->TravelFacing.Set(DirType{16383, 0});
+        hover->CurrentSpeed = 0.5;
+        Frame = 100;
+        int const before = Anims.Count();
+        std::vector<int> made;
+        for (int i = 0; i < 20; ++i) {
+            Run(1);
+            ASSERT_TRUE(hover->Is_Moving_Now()) << Frame;
+            if (Anims.Count() > before + int(made.size())) {
+                made.push_back(Frame);
+                AnimClass const* anim = Anims[Anims.Count() - 1];
+                EXPECT_EQ(anim->Type, wake);
+                // The hover rises and falls after the step; the wake stays where it was made.
+                EXPECT_EQ(anim->Location.X, Foot->Location.X);
+                EXPECT_EQ(anim->Location.Y, Foot->Location.Y);
+            }
+        }
+        EXPECT_EQ(made, water ? std::vector<int>({110, 120}) : std::vector<int>()) << water;
+        while (Anims.Count() > before) delete Anims[Anims.Count() - 1];
+    }
+    Rule->Wake = nullptr;
 }
 
 } // namespace mech_hover_test

@@ -14,13 +14,19 @@
 #include "effects/animtype.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
+#include "map/cell.h"
+#include "map/isotile.h"
+#include "map/isotype.h"
 #include "rules/rules.h"
 #include "save/register.h"
 #include "sound/voc.h"
 #include "techno/techno.h"
 #include "tests/engine/combat/recording_tree.h"
+#include "tests/engine/map/theater_world.h"
+#include "tests/engine/map/tile_sets.h"
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/memory_stream.h"
+#include "tests/fixtures/theater_files.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
 #include "units/unit.h"
@@ -672,6 +678,60 @@ TEST_F(RailWorld, ATargetInTheMuzzleCellIsStillHitAndALineIntoTheGroundHurtsNobo
     EXPECT_TRUE(hits.empty());
     EXPECT_NE(end, far->Center_Coord());
     EXPECT_LT(end.Z, Map.Get_Height_GL(end));
+}
+
+// A rail shot into a destroyable cliff's cell brings the cliff down as often as the rules'
+// chance says: always at 100, never at 0. The cliff is the generated theater's wide one (6 x 4),
+// with the slope set it falls into.
+struct RailCliff : RailWorld {
+    using Tiles = IsometricTileTypeClass;
+    void SetUp() override {
+        RailWorld::SetUp();
+        tv2test::Free_Theater();
+        Tiles::DestroyableCliffs = 1;
+        Tiles::SlopeSetPieces = 3;
+        std::vector<fixtures::TilePlan> plans = {fixtures::TilePlan{}};
+        for (auto const& set : {fixtures::destroyable_cliff_set(), fixtures::collapse_slope_set()})
+            plans.insert(plans.end(), set.tile_plans.begin(), set.tile_plans.end());
+        for (auto const& plan : plans) bytes.push_back(fixtures::tile_file(plan));
+        for (int number = 0; number < int(bytes.size()); number++) {
+            auto* type = new Tiles(number, 0, 0, "FALL", false);
+            ASSERT_TRUE(type->Attach_Tile_Data(bytes[size_t(number)].data(),
+                                               int(bytes[size_t(number)].size()), false));
+        }
+        // The cliff's pieces from (12, 8) on, four levels above the ground, as a map file lays them.
+        Tiles const& cliff = *IsometricTileTypes[1];
+        for (int i = 0; i < cliff.Height; i++)
+            for (int j = 0; j < cliff.Width; j++) {
+                CellClass& cell = Map[Cell(short(12 + O + j), short(8 + O + i))];
+                cell.IsoTileTypeIndex = 1;
+                cell.SubTileIndex = static_cast<unsigned char>(i * cliff.Width + j);
+                cell.Level = 4;
+            }
+    }
+    void TearDown() override {
+        while (Anims.Count() > 0) delete Anims[0];
+        while (IsometricTiles.Count() > 0) delete IsometricTiles[0];
+        tv2test::Free_Theater();
+        RailWorld::TearDown();
+    }
+    tv2test::NoTileSets no_sets;
+    std::vector<fixtures::TheaterBytes> bytes;
+};
+
+TEST_F(RailCliff, AShotIntoTheCliffBringsItDownAsOftenAsTheChanceSays) {
+    CellClass& hit = Map[Cell(short(14 + O), short(9 + O))];
+    ASSERT_TRUE(hit.Is_Tile_Destroyable_Cliff());
+    Coord const muzzle((5 + O) * 256 + 128, (9 + O) * 256 + 128, 1000);
+    Rule->CollapseChance = 0;
+    for (int shot = 0; shot < 5; ++shot) firer->Railgun_Beam_Damage(const_cast<Coord&>(muzzle), &hit, rail);
+    EXPECT_EQ(hit.IsoTileTypeIndex, 1) << "a chance of 0 never brings it down";
+    Rule->CollapseChance = 100;
+    Coord from = muzzle;
+    firer->Railgun_Beam_Damage(from, &hit, rail);
+    // Fallen, the cliff's cells show the slope set's pieces.
+    EXPECT_GE(hit.IsoTileTypeIndex, 3);
+    EXPECT_FALSE(hit.Is_Tile_Destroyable_Cliff());
 }
 
 // ---- Gattling stages ----
