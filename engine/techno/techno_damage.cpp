@@ -96,6 +96,14 @@ void Count_The_Kill(TechnoClass* victim, TechnoTypeClass const* type, HouseClass
     }
 }
 
+// The victim's worth to its killer: nothing to an ally, double for a veteran, triple for an elite.
+int Kill_Worth(TechnoClass const* victim, HouseClass const* killer_house, int value) {
+    if (killer_house != nullptr && killer_house->Is_Ally(victim)) return 0;
+    if (victim->Veterancy.Is_Elite()) return value * 3;
+    if (victim->Veterancy.Is_Veteran()) return value * 2;
+    return value;
+}
+
 // The trigger events of a loss, each only while the techno is still alive after the one before.
 void Spring_Loss_Events(TechnoClass* victim, bool has_killer) {
     auto spring = [victim](int event) {
@@ -457,13 +465,7 @@ void TechnoClass::RegisterDestruction(TechnoClass* killer) {
 
     HouseClass* const killer_house = killer != nullptr ? killer->House : nullptr;
     if (killer != nullptr) {
-        if (killer_house != nullptr && killer_house->Is_Ally(this)) {
-            value = 0;
-        } else if (Veterancy.Is_Elite()) {
-            value *= 3;
-        } else if (Veterancy.Is_Veteran()) {
-            value *= 2;
-        }
+        value = Kill_Worth(this, killer_house, value);
         TechnoTypeClass const* const ktype = killer->Techno_Type_Class();
         TechnoClass* receiver = nullptr;
         TechnoTypeClass const* const ttype =
@@ -515,13 +517,7 @@ void TechnoClass::Record_The_Kill(TechnoClass* killer) {
 
     HouseClass* const killer_house = killer != nullptr ? killer->House : nullptr;
     if (killer != nullptr) {
-        if (killer_house != nullptr && killer_house->Is_Ally(this)) {
-            value = 0;
-        } else if (Veterancy.Is_Elite()) {
-            value *= 3;
-        } else if (Veterancy.Is_Veteran()) {
-            value *= 2;
-        }
+        value = Kill_Worth(this, killer_house, value);
         TechnoTypeClass const* const ktype = killer->Techno_Type_Class();
         if (ktype != nullptr && ktype->Trainable) Teach(killer, House, value);
         TechnoTypeClass const* const stype =
