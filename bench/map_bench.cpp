@@ -9,8 +9,6 @@
 // same number freed a few at a time; beside the whole-map passes, the same cells
 // read without the passes' code, the part of their time that the map's memory sets.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -1070,19 +1068,16 @@ void BM_Goodie_Check_Money(benchmark::State& state) {
     auto* picker = new UnitClass(UnitTypeClass::Find_Or_Make("BCRATERIDER"), house);
     CellClass& cell = Map[scene.corner];
     // The base edition traces every crate's contents; the trace is not what is measured.
-    int const saved_stderr = dup(2);
-    int const null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
-    for (auto _ : state) {
-        state.PauseTiming();
-        cell.OverlayTypeIndex = 40;
-        cell.OverlayData = 255;
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(cell.Goodie_Check(picker));
+    {
+        bench::QuietStderr const quiet;
+        for (auto _ : state) {
+            state.PauseTiming();
+            cell.OverlayTypeIndex = 40;
+            cell.OverlayData = 255;
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(cell.Goodie_Check(picker));
+        }
     }
-    dup2(saved_stderr, 2);
-    close(saved_stderr);
-    close(null);
     delete picker;
     PlayerPtr = nullptr;
     delete house;

@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 
@@ -36,5 +39,23 @@ void Side_By_Side(benchmark::State& state, double items, Ours ours, Reference re
     state.counters["ref_" + unit] = total / reference_seconds / scale;
     state.counters["ratio"] = reference_seconds / ours_seconds;
 }
+
+// Sends standard error to /dev/null while it lives: the one line each trap or stand-in says the
+// first time is not what a benchmark measures.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(2)), null_(open("/dev/null", O_WRONLY)) { dup2(null_, 2); }
+    ~QuietStderr() {
+        dup2(saved_, 2);
+        close(saved_);
+        close(null_);
+    }
+    QuietStderr(QuietStderr const&) = delete;
+    QuietStderr& operator=(QuietStderr const&) = delete;
+
+private:
+    int saved_;
+    int null_;
+};
 
 } // namespace bench

@@ -3,8 +3,6 @@
 // beside a plain loop that compares and clears the same pointer fields. Both restore the links
 // first, the same way, so each pass finds the same work.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <random>
@@ -170,15 +168,10 @@ struct Crowd {
 void BM_Detach_Dying(benchmark::State& state) {
     Crowd crowd;
     // The traps that the targets' loss reaches say so once; that line is not what is measured.
-    int const saved_stderr = dup(2);
-    int const null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
+    bench::QuietStderr const quiet;
     // The ratio counter is the plain loop's time over Detach's: the goal is at least 0.25.
     bench::Side_By_Side(
         state, double(DYING) * TECHNOS, [&] { crowd.Detach_All(); }, [&] { crowd.Plain_Loop(); }, "Mnotices");
-    dup2(saved_stderr, 2);
-    close(saved_stderr);
-    close(null);
 }
 BENCHMARK(BM_Detach_Dying)->Unit(benchmark::kMillisecond);
 
@@ -377,9 +370,7 @@ struct Drivers {
 };
 
 void BM_Drive_Frame(benchmark::State& state) {
-    int const saved_stderr = dup(2);
-    int const null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
+    bench::QuietStderr const quiet;
     {
         Drivers drivers;
         // The ratio counter is the plain walk's time over Process's: the goal is at least 0.2.
@@ -388,9 +379,6 @@ void BM_Drive_Frame(benchmark::State& state) {
         // Frames a microsecond, turned round.
         state.counters["us_per_frame"] = 1.0 / state.counters["ours_Mframes"];
     }
-    dup2(saved_stderr, 2);
-    close(saved_stderr);
-    close(null);
 }
 BENCHMARK(BM_Drive_Frame)->Unit(benchmark::kMicrosecond);
 // The shot: 500 vehicles each fire a cannon at an enemy in range through Fire_At, beside a loop
@@ -507,16 +495,11 @@ struct Firing {
 
 void BM_Fire_At(benchmark::State& state) {
     Firing firing;
-    int const saved_stderr = dup(2);
-    int const null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
+    bench::QuietStderr const quiet;
     bench::Side_By_Side(
         state, double(SHOOTERS), [&] { firing.Fire_All(); }, [&] { firing.Direct_Loop(); }, "Mshots");
     state.counters["ours_launched"] =
         double(firing.Made_Ours) / double(firing.Made_Reference > 0 ? firing.Made_Reference : 1);
-    dup2(saved_stderr, 2);
-    close(saved_stderr);
-    close(null);
 }
 BENCHMARK(BM_Fire_At)->Unit(benchmark::kMillisecond);
 
@@ -604,15 +587,10 @@ struct Target {
 
 void BM_Take_Damage(benchmark::State& state) {
     Target target;
-    int const saved_stderr = dup(2);
-    int const null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
+    bench::QuietStderr const quiet;
     // The ratio counter is the object layer's time over the techno's: the goal is at least 1/3.
     bench::Side_By_Side(
         state, double(HITS), [&] { target.Techno(); }, [&] { target.Object(); }, "Mhits");
-    dup2(saved_stderr, 2);
-    close(saved_stderr);
-    close(null);
 }
 BENCHMARK(BM_Take_Damage)->Unit(benchmark::kMillisecond);
 
@@ -739,16 +717,11 @@ template <class Locomotor> struct Movers {
 
 template <class Locomotor> void Frame_Beside_Plain(benchmark::State& state, RTTIType kind) {
     Movers<Locomotor> movers(kind);
-    int const saved_stderr = dup(2);
-    int const null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
+    bench::QuietStderr const quiet;
     // The ratio counter is the plain loop's time over the locomotors': the goal is at least 0.2.
     bench::Side_By_Side(
         state, double(MOVERS), [&] { movers.Frame_Of_Locomotors(); }, [&] { movers.Frame_Of_Plain_Steps(); },
         "Mmovers");
-    dup2(saved_stderr, 2);
-    close(saved_stderr);
-    close(null);
 }
 
 void BM_Walking_Soldiers(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include "houses/house.h"
 #include "locomotion/drive_tracks.h"
 #include "locomotion/ship.h"
+#include "locomotion/walkstep.h"
 #include "map/cell.h"
 #include "display/mouse.h"
 #include "map/map.h"
@@ -76,25 +77,12 @@ bool Is_Set(Coord const& coord) {
     return coord != COORD_NONE;
 }
 
-Cell Cell_Of(Coord const& coord) {
-    return Cell(short(coord.X / 256), short(coord.Y / 256));
-}
+// The step geometry is the walk's: cells, and distances truncated from the table root.
+using walkstep::Cell_Of;
+using walkstep::Planar_Distance;
 
 bool Same_Cell(Coord const& a, Coord const& b) {
     return Cell_Of(a) == Cell_Of(b);
-}
-
-int Planar_Distance(Coord const& a, Coord const& b) {
-    double const dx = double(a.X) - double(b.X);
-    double const dy = double(a.Y) - double(b.Y);
-    return fastmath::Trunc32(fastmath::sqrt(dx * dx + dy * dy));
-}
-
-int Distance3D(Coord const& a, Coord const& b) {
-    double const dx = double(a.X) - double(b.X);
-    double const dy = double(a.Y) - double(b.Y);
-    double const dz = double(a.Z) - double(b.Z);
-    return fastmath::Trunc32(fastmath::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
 // Per component, the truncated from x (1 - t) + to x t in single precision.
@@ -760,7 +748,7 @@ bool DriveLocomotionClass::Start_Of_Move(bool& stop, bool first_try, bool go_str
     bool need_path = u == FACING_NONE;
     if (u != FACING_NONE && object->Destination != nullptr) {
         RTTIType const kind = object->Destination->Fetch_RTTI();
-        int const distance = Distance3D(object->Location, DestinationCoord);
+        int const distance = walkstep::Distance(object->Location, DestinationCoord);
         if ((kind == RTTI_UNIT || kind == RTTI_INFANTRY) && distance < 6144) {
             object->Path[distance / 256] = FACING_NONE;
             u = object->Path[0];
@@ -1129,7 +1117,7 @@ bool DriveLocomotionClass::While_Moving(bool no_accumulate) {
         if (TrackNumber < 64 && !passive) {
             Coord goal = DestinationCoord;
             goal.Z = Map.Get_Height_GL(goal) + (Map[goal].Is_Bridge_Here() ? BRIDGE_LEPTON_HEIGHT : 0);
-            int const d = Distance3D(object->Location, goal);
+            int const d = walkstep::Distance(object->Location, goal);
             double const c = object->Speed;
             double const top = Is_Ship() ? double(type->Speed) : double(object->Get_Max_Speed());
             double fraction = c;

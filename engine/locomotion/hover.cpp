@@ -592,17 +592,7 @@ int HoverLocomotionClass::While_Moving(bool retry) {
     case MOVE_CRUSH: {
         HeadToCoord = COORD_NONE;
         if (retry) return retry_now();
-        ObjectClass* const blocker = cell.Cell_Object(Point2D{0, 0}, false);
-        if (blocker == nullptr) {
-            OverlayTypeClass const* const overlay =
-                cell.OverlayTypeIndex >= 0 && cell.OverlayTypeIndex < OverlayTypes.Count()
-                    ? OverlayTypes[cell.OverlayTypeIndex]
-                    : nullptr;
-            if (overlay != nullptr && overlay->IsWall)
-                owner->Override_Mission(MISSION_ATTACK, &cell, nullptr);
-        } else if (owner->House == nullptr || !owner->House->Is_Ally(blocker)) {
-            owner->Override_Mission(MISSION_ATTACK, blocker, nullptr);
-        }
+        walkstep::Attack_Blocker(owner, cell);
         return move;
     }
     case MOVE_TEMP: {

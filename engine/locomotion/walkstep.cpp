@@ -151,6 +151,19 @@ bool Destination_Reached(FootClass* owner, Coord const& destination) {
     return dz < 2 * LEVEL_LEPTON_H && dz > -2 * LEVEL_LEPTON_H;
 }
 
+void Attack_Blocker(FootClass* owner, CellClass& cell) {
+    ObjectClass* const blocker = cell.Cell_Object(Point2D{0, 0}, false);
+    if (blocker == nullptr) {
+        OverlayTypeClass const* const overlay =
+            cell.OverlayTypeIndex >= 0 && cell.OverlayTypeIndex < OverlayTypes.Count()
+                ? OverlayTypes[cell.OverlayTypeIndex]
+                : nullptr;
+        if (overlay != nullptr && overlay->IsWall) owner->Override_Mission(MISSION_ATTACK, &cell, nullptr);
+    } else if (owner->House == nullptr || !owner->House->Is_Ally(blocker)) {
+        owner->Override_Mission(MISSION_ATTACK, blocker, nullptr);
+    }
+}
+
 void Step_Along(FootClass* owner, DirType dir, int speed) {
     Coord const at = owner->Location;
     double const angle = dir.Radians();
@@ -318,17 +331,7 @@ void Next_Step(Stepper& step, bool first_try) {
             Cut_And_Retry(step);
             return;
         }
-        ObjectClass* const blocker = cell.Cell_Object(Point2D{0, 0}, false);
-        if (blocker == nullptr) {
-            OverlayTypeClass const* const overlay =
-                cell.OverlayTypeIndex >= 0 && cell.OverlayTypeIndex < OverlayTypes.Count()
-                    ? OverlayTypes[cell.OverlayTypeIndex]
-                    : nullptr;
-            if (overlay != nullptr && overlay->IsWall)
-                owner->Override_Mission(MISSION_ATTACK, &cell, nullptr);
-        } else if (owner->House == nullptr || !owner->House->Is_Ally(blocker)) {
-            owner->Override_Mission(MISSION_ATTACK, blocker, nullptr);
-        }
+        Attack_Blocker(owner, cell);
         owner->Path[0] = FACING_NONE;
         owner->Set_Speed(0.0);
         step.Locomotor->Stop_Moving();

@@ -4,6 +4,7 @@
 
 #include "foundation/coord.h"
 
+class CellClass;
 class FootClass;
 class LocomotionClass;
 
@@ -23,6 +24,9 @@ void Consume_Step(FootClass* owner);
 // The soldier's test: no destination, or the object's destination point in the destination's
 // cell at nearly its height.
 bool Destination_Reached(FootClass* owner, Coord const& destination);
+// A blocked object attacks what blocks the cell: an object not of an allied house, or else the
+// cell itself when a wall stands there.
+void Attack_Blocker(FootClass* owner, CellClass& cell);
 // Moves the object `speed` leptons along `dir`, lifting its marks only when it changes cell.
 void Step_Along(FootClass* owner, DirType dir, int speed);
 

@@ -229,15 +229,7 @@ ResultType TechnoClass::Take_Damage(int& damage, int distance, WarheadTypeClass 
                 Fetch_RTTI() == RTTI_BUILDING)
                 return RESULT_NONE;
             damage = Modify_Damage(damage, warhead, type->Armor, 0);
-            BerserkFrames = damage;
-            if (IsBerserk) return RESULT_DAMAGED;
-            IsBerserk = true;
-            if (Is_Foot_Kind()) {
-                FootClass* foot = static_cast<FootClass*>(this);
-                if (foot->Team != nullptr) foot->Team->Remove(foot, -1, false);
-            }
-            Assign_Target(nullptr);
-            QueueMission(MISSION_HUNT, false);
+            GoBerserk(damage);
             return RESULT_DAMAGED;
         }
 #endif

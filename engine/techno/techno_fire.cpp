@@ -94,6 +94,24 @@ ParticleSystemClass* New_System(ParticleSystemTypeClass const* type, Coord const
 #endif
 }
 
+// The turret's frame: the body's drawing matrix where a locomotor tilts it, moved out by the
+// type's turret offset and turned to the turret's facing relative to the body.
+Matrix3D Turret_Matrix(TechnoClass const* techno, TechnoTypeClass const* type) {
+    Matrix3D matrix;
+    matrix.Make_Identity();
+    float angle = Facing_Angle(techno->Turret_Facing());
+    if (techno->Is_Foot_Kind()) {
+        FootClass const* const foot = static_cast<FootClass const*>(techno);
+        if (foot->Has_Locomotor()) {
+            matrix = foot->Locomotor->Draw_Matrix(nullptr);
+            angle = Facing_Angle(techno->Turret_Facing()) - Facing_Angle(techno->PrimaryFacing.Current());
+        }
+    }
+    matrix.Translate(float(type != nullptr ? type->TurretOffset : 0), 0.0f, 0.0f);
+    matrix.Rotate_Z(angle);
+    return matrix;
+}
+
 } // namespace
 
 void RecoilData::Fire() {
@@ -395,18 +413,7 @@ Coord TechnoClass::Fire_Coord(int weapon) const {
     flh.X += offset.X;
     flh.Y += offset.Y;
     flh.Z += offset.Z;
-    Matrix3D matrix;
-    matrix.Make_Identity();
-    float angle = Facing_Angle(Turret_Facing());
-    if (Is_Foot_Kind()) {
-        FootClass const* const foot = static_cast<FootClass const*>(this);
-        if (foot->Has_Locomotor()) {
-            matrix = foot->Locomotor->Draw_Matrix(nullptr);
-            angle = Facing_Angle(Turret_Facing()) - Facing_Angle(PrimaryFacing.Current());
-        }
-    }
-    matrix.Translate(float(type != nullptr ? type->TurretOffset : 0), 0.0f, 0.0f);
-    matrix.Rotate_Z(angle);
+    Matrix3D matrix = Turret_Matrix(this, type);
     int const lateral = (CurrentBurstIndex & 1) != 0 ? -flh.Y : flh.Y;
     matrix.Translate(float(flh.X), float(lateral), float(flh.Z));
     Coord const render = Render_Coord();
@@ -416,18 +423,7 @@ Coord TechnoClass::Fire_Coord(int weapon) const {
 
 Coord TechnoClass::Turret_Coord(int) const {
     TechnoTypeClass const* const type = Techno_Type_Class();
-    Matrix3D matrix;
-    matrix.Make_Identity();
-    float angle = Facing_Angle(Turret_Facing());
-    if (Is_Foot_Kind()) {
-        FootClass const* const foot = static_cast<FootClass const*>(this);
-        if (foot->Has_Locomotor()) {
-            matrix = foot->Locomotor->Draw_Matrix(nullptr);
-            angle = Facing_Angle(Turret_Facing()) - Facing_Angle(PrimaryFacing.Current());
-        }
-    }
-    matrix.Translate(float(type != nullptr ? type->TurretOffset : 0), 0.0f, 0.0f);
-    matrix.Rotate_Z(angle);
+    Matrix3D matrix = Turret_Matrix(this, type);
     Coord const render = Render_Coord();
     return Coord(render.X + int(matrix.Get_X_Val()), render.Y + int(-matrix.Get_Y_Val()),
                  render.Z + int(matrix.Get_Z_Val()));
