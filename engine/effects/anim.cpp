@@ -706,6 +706,16 @@ void AnimClass::Post_Load_Game() {
         void const* const owner = anim->OwnerObject;
         if (owner != nullptr && !static_cast<AbstractClass const*>(owner)->Is_Object_Kind())
             anim->OwnerObject = nullptr;
+        // An animation rides on the one it follows; a saved chain of riders that comes back to
+        // itself has no place to stand, and its centre would be asked of itself for ever.
+        ObjectClass const* rider = anim->OwnerObject;
+        for (int steps = 0; rider != nullptr && rider->Fetch_RTTI() == RTTI_ANIM; ++steps) {
+            if (rider == anim || steps > Anims.Count()) {
+                anim->OwnerObject = nullptr;
+                break;
+            }
+            rider = static_cast<AnimClass const*>(rider)->OwnerObject;
+        }
         if (!anim->IsAlive) continue;
         // A saved animation whose type the game no longer has cannot play: it goes.
         if (anim->Type == nullptr) {

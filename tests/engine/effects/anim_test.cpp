@@ -444,4 +444,29 @@ TEST_F(AnimRecord, PointersToThingsOfAnotherKindAreDroppedAtTheEndOfTheLoad) {
     }
 }
 
+// Saved riders that come back round to themselves have nothing to stand on: the end of the load
+// lets go of the owner that closes the ring, and the centres are the animations' own again. A
+// chain that ends on something keeps every link.
+TEST_F(AnimRecord, ARingOfRidersIsBrokenAtTheEndOfTheLoad) {
+    AnimTypeClass* type = Kind("DRING", 2, 8, 3);
+    AnimClass* a = new AnimClass(type, where);
+    AnimClass* b = new AnimClass(type, where);
+    AnimClass* c = new AnimClass(type, where);
+    // As a crafted save can leave them: a rides on b, b on a; c rides on a.
+    a->OwnerObject = b;
+    b->OwnerObject = a;
+    c->OwnerObject = a;
+    AnimClass::Post_Load_Game();
+    EXPECT_EQ(a->OwnerObject, nullptr);
+    EXPECT_EQ(static_cast<void*>(b->OwnerObject), static_cast<void*>(a));
+    EXPECT_EQ(static_cast<void*>(c->OwnerObject), static_cast<void*>(a));
+    Coord const centre = c->Center_Coord();
+    EXPECT_EQ(centre, Coord(a->Location.X + c->Location.X, a->Location.Y + c->Location.Y,
+                            a->Location.Z + c->Location.Z));
+    // One riding on itself lets go too.
+    b->OwnerObject = b;
+    AnimClass::Post_Load_Game();
+    EXPECT_EQ(b->OwnerObject, nullptr);
+}
+
 } // namespace
