@@ -14,7 +14,10 @@
 #include "effects/animtype.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
+#include "frontend/options.h"
 #include "game/init.h"
+#include "game/logic.h"
+#include "graphics/pixelfx.h"
 #include "game/scenario.h"
 #include "graphics/dsurface.h"
 #include "graphics/surface.h"
@@ -557,8 +560,6 @@ bool Tactical::Draw_3D_Line(Coord const& a, Coord const& b, int colour, bool fla
     return true;
 }
 
-void Tactical::Draw_Sparkles(TRect<int> const&, TRect<int> const&) {}
-
 // ---- Drawing ----
 
 void Tactical::Wipe_Depth(bool full, int dx, int dy, TRect<int> const& interior) {
@@ -657,6 +658,47 @@ void Tactical::Draw_Tiles(TRect<int> const& rect) {
     Walk_Cells(*this, rect, -2, 0, 4, 17, false, false, [&](CellClass& cell, Point2D const& point) {
         if (cell.Cell_Render_Rect().Is_Overlapping(rect)) cell.Draw_It(point, rect, false);
     });
+}
+
+// Glints on water and resource cells in view. They are drawn from the program's own generator
+// and the wall clock, never the game's, so they cost nothing to the lock-step.
+void Tactical::Draw_Sparkles(TRect<int> const& area, TRect<int> const& clip) {
+    static unsigned last_time = 0;
+    Surface* const surface = LogicalSurface;
+    if (surface == nullptr || FPSCounter::CurrentFrameRate < int(Detail::GetMinFrameRate()) ||
+        surface->Bytes_Per_Pixel() != 2 || Options.DetailLevel == 0)
+        return;
+    unsigned const now = GetTickCount();
+    unsigned const since = now - last_time;
+    int const elapsed = since > 1000 ? 1000 : int(since);
+    last_time = now;
+    bool const was_locked = surface->Is_Locked();
+    auto* const pixels = static_cast<unsigned char*>(surface->Lock(Point2D{0, 0}));
+    if (pixels == nullptr) return;
+    int const stride = surface->Stride();
+    TRect<int> const inside = Intersect(clip, surface->Get_Rect());
+    Walk_Cells(*this, area, -2, 0, 4, 17, false, false, [&](CellClass& cell, Point2D const&) {
+        if ((cell.VisFlags & CellClass::VIS_FULLY_MAPPED) == 0 || cell.Is_Shrouded()) return;
+        bool const resource = cell.Verdite_Value() > 0;
+        if (cell.Land != LAND_WATER && !resource) return;
+        if (cell.OccupierPtr != nullptr || (cell.Flags & CellClass::FLAG_BRIDGE_HERE) != 0) return;
+        int const kind = resource ? 1 : 0;
+        if (cell.PixelFX == nullptr) {
+            cell.PixelFX = new PixelFXClass(kind);
+        } else if (cell.PixelFX->Phase >= PIXELFX_PHASE_END) {
+            cell.PixelFX->Init(kind);
+        }
+        PixelFXClass& glint = *cell.PixelFX;
+        if (!glint.Expire(elapsed)) return;
+        TRect<int> const box = cell.Cell_Render_Rect();
+        Point2D const at{box.X + box.Width / 2 + glint.XOffset, box.Y + box.Height / 2 + glint.YOffset};
+        if (!inside.Is_Point_Within(at)) return;
+        glint.Update(elapsed);
+        auto const colour = static_cast<unsigned short>(
+            DSurface::Pack(unsigned(glint.Red), unsigned(glint.Green), unsigned(glint.Blue)));
+        std::memcpy(pixels + at.Y * stride + at.X * 2, &colour, 2);
+    });
+    if (!was_locked) surface->Unlock();
 }
 
 void Tactical::Draw_Tile_Shadows(TRect<int> const& rect) {
@@ -954,6 +996,7 @@ void Tactical::Render(Surface* surface, bool forced, int mode) {
     Surface* const previous = LogicalSurface;
     if (surface != nullptr) LogicalSurface = surface;
     Draw_Objects(true);
+    Draw_Sparkles(TacticalRect, TacticalRect);
     LogicalSurface = previous;
     Draw_Screen_Text(CaptionText);
     IsTilesChanged = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,16 +12,20 @@
 #include "display/tactical.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
+#include "frontend/options.h"
 #include "game/init.h"
+#include "game/logic.h"
 #include "game/scenario.h"
 #include "map/cell.h"
 #include "objects/object.h"
 #include "tests/engine/map/edge_grid.h"
 #include "tests/engine/map/test_maps.h"
+#include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
+#include "graphics/pixelfx.h"
 #include "graphics/videomode.h"
 #include "graphics/zbuffer.h"
 
@@ -906,6 +911,113 @@ TEST_F(ViewCase, AQueuedCellRedrawsTheRisingGroundInFront) {
         cell.Level = 0;
         cell.TileHeightSteps = 0;
     }
+    LogicalSurface = saved_logical;
+    Map.Free_Cells();
+}
+
+} // namespace tactical_test
+
+// ---- Glints on water ----
+
+namespace tactical_test {
+
+// A glint shows once its delay has run out, advanced by the wall-clock time since the last frame,
+// at the centre of its cell plus its offset; only fully mapped, unshrouded, unoccupied water or
+// resource off a bridge glints, and nothing at all on a slow, plain or 8-bit screen.
+TEST_F(ViewCase, WaterGlintsWhereItIsSeenAndFree) {
+    tv2test::FakeClock clock;
+    tv2test::Make_Map(50, 40);
+    Size(800, 600);
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        cell->IsoTileTypeIndex = 30000; // no tile image: the cell's box is its diamond's
+        cell->VisFlags |= CellClass::VIS_MAPPED | CellClass::VIS_FULLY_MAPPED;
+    }
+    // The view looks at the cells around (40, 40), whose corner lands at (400, 300).
+    view->TacticalPos = Point2D{-430, 900};
+    BSurface surface(800, 600, 2);
+    surface.Fill(0);
+    Surface* const saved_logical = LogicalSurface;
+    LogicalSurface = &surface;
+    int const saved_rate = FPSCounter::CurrentFrameRate;
+    int const saved_detail = Options.DetailLevel;
+    FPSCounter::CurrentFrameRate = 1000;
+    // A first frame with no water sets the clock the next one measures from.
+    view->Draw_Sparkles(TacticalRect, TacticalRect);
+    clock.advance_ms(40);
+
+    auto glint = [](Cell const& at, int delay, int phase) {
+        CellClass& cell = Map[at];
+        cell.Land = LAND_WATER;
+        delete cell.PixelFX;
+        cell.PixelFX = new PixelFXClass(0);
+        PixelFXClass& fx = *cell.PixelFX;
+        fx.Delay = delay, fx.Phase = phase, fx.Rate = 5;
+        fx.BaseRed = fx.BaseGreen = 40, fx.BaseBlue = 80;
+        fx.PeakRed = fx.PeakGreen = 158, fx.PeakBlue = 224;
+        fx.XOffset = 3, fx.YOffset = -2;
+        return &fx;
+    };
+    Cell const lit(40, 40), waiting(42, 40), occupied(40, 42), bridged(41, 43), veiled(43, 41);
+    for (Cell const& at : {lit, waiting, occupied, bridged, veiled}) ASSERT_TRUE(Map.In_Radar(at));
+    PixelFXClass* const shown = glint(lit, 30, 0);
+    PixelFXClass* const later = glint(waiting, 100, 0);
+    for (Cell const& at : {occupied, bridged, veiled}) Map[at].Land = LAND_WATER;
+    ObjectClass* const someone = reinterpret_cast<ObjectClass*>(&surface);
+    Map[occupied].OccupierPtr = someone;
+    Map[bridged].Flags |= CellClass::FLAG_BRIDGE_HERE;
+    Map[veiled].VisFlags &= ~unsigned(CellClass::VIS_FULLY_MAPPED);
+
+    // Nothing while the frame rate is low, the detail is off or the screen has 8-bit pixels.
+    FPSCounter::CurrentFrameRate = -1;
+    view->Draw_Sparkles(TacticalRect, TacticalRect);
+    FPSCounter::CurrentFrameRate = 1000;
+    Options.DetailLevel = 0;
+    view->Draw_Sparkles(TacticalRect, TacticalRect);
+    Options.DetailLevel = 2;
+    {
+        BSurface plain(800, 600, 1);
+        LogicalSurface = &plain;
+        view->Draw_Sparkles(TacticalRect, TacticalRect);
+        LogicalSurface = &surface;
+    }
+    EXPECT_EQ(shown->Delay, 30);
+    EXPECT_EQ(later->Delay, 100);
+
+    view->Draw_Sparkles(TacticalRect, TacticalRect);
+    // 40 ms at rate 5: phase 200, so each channel is (200 peak + 3896 base) / 4096.
+    EXPECT_EQ(shown->Phase, 200);
+    EXPECT_EQ(shown->Delay, 0);
+    EXPECT_EQ(shown->Red, 45);
+    EXPECT_EQ(shown->Blue, 87);
+    TRect<int> const box = Map[lit].Cell_Render_Rect();
+    Point2D const at{box.X + 30 + 3, box.Y + 15 - 2};
+    auto pixel = [&](Point2D const& p) {
+        unsigned short value = 0;
+        std::memcpy(
+            &value,
+            static_cast<unsigned char*>(surface.Lock(Point2D{0, 0})) + p.Y * surface.Stride() + p.X * 2, 2);
+        surface.Unlock();
+        return value;
+    };
+    EXPECT_EQ(pixel(at), static_cast<unsigned short>(DSurface::Pack(45, 45, 87)));
+    // The waiting glint lost 40 ms of its delay and drew nothing.
+    EXPECT_EQ(later->Delay, 60);
+    EXPECT_EQ(later->Phase, 0);
+    int written = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) written += pixel(Point2D{x, y}) != 0;
+    EXPECT_EQ(written, 1);
+    for (Cell const& c : {occupied, bridged, veiled}) EXPECT_EQ(Map[c].PixelFX, nullptr) << c.X << "," << c.Y;
+
+    // A glint at the end of its cycle starts again.
+    shown->Phase = PIXELFX_PHASE_END;
+    view->Draw_Sparkles(TacticalRect, TacticalRect);
+    EXPECT_LT(shown->Phase, PIXELFX_PHASE_END);
+
+    Map[occupied].OccupierPtr = nullptr;
+    FPSCounter::CurrentFrameRate = saved_rate;
+    Options.DetailLevel = saved_detail;
     LogicalSurface = saved_logical;
     Map.Free_Cells();
 }
