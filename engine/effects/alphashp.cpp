@@ -1,6 +1,12 @@
-// Alpha light images: their list, the brightness table, identity and saved image. Stamping them
-// into the alpha buffer and their clean-up wait for the lighting issue.
+// Alpha light images: their list, the brightness table, identity and saved image, their stamping
+// into the alpha ring and their clean-up.
 #include "effects/alphashp.h"
+
+#include <algorithm>
+
+#include "display/tactical.h"
+#include "foundation/globals.h"
+#include "graphics/zbuffer.h"
 
 #include "files/crc.h"
 #include "files/shpref.h"
@@ -86,4 +92,91 @@ void AlphaShapeClass::Post_Load_Game() {
         image->Owner = nullptr;
         image->IsOwnerGone = true;
     }
+}
+
+void AlphaShapeClass::Update_All() {
+    if (!BrightnessCalculated) Calculate_Brightness_Table();
+    for (int i = AlphaShapes.Count() - 1; i >= 0; --i) {
+        if (i >= AlphaShapes.Count()) continue;
+        AlphaShapeClass* image = AlphaShapes[i];
+        if (image != nullptr && image->IsOwnerGone) delete image;
+    }
+}
+
+namespace {
+
+// Whether the byte at (column, row) of a cell's 60 x 30 tile lies inside its diamond.
+bool In_Tile_Mask(int column, int row) {
+    int const k = row <= 15 ? row : 30 - row;
+    return k >= 1 && column >= 30 - 2 * k && column <= 29 + 2 * k;
+}
+
+// Multiplies the ring under frame 0 of the image, within `area` (and within the cell tile at
+// `tile` when one is given), by the frame's pixels.
+void Stamp(AlphaShapeClass& image, TRect<int> const& area, Point2D const* tile) {
+    if (AlphaBuffer == nullptr || AlphaBuffer->StoreStart == nullptr || AlphaBuffer->StoreSize <= 0) return;
+    if (image.Width <= 0 || image.Height <= 0 || area.Width <= 0 || area.Height <= 0) return;
+    Point2D const origin = TacticalMap != nullptr ? TacticalMap->TacticalPos : Point2D{0, 0};
+    TRect<int> const screen{TacticalRect.X + image.PixelX - origin.X,
+                            TacticalRect.Y + image.PixelY - origin.Y, image.Width, image.Height};
+    if (!screen.Is_Overlapping(area)) return;
+    if (image.Shape == nullptr) {
+        if (image.IsOwnerGone || image.Owner == nullptr) return;
+        ObjectTypeClass const* type = image.Owner->Class_Of();
+        if (type == nullptr || type->AlphaImageData == nullptr) return;
+        image.Shape = type->AlphaImageData;
+    }
+    SHPStruct const* shape = image.Shape->GetData();
+    if (shape == nullptr || shape->Frames < 1 || shape->HasCompression(0)) return;
+    unsigned char const* pixels = shape->GetPixels(0);
+    TRect<int> const bounds = shape->GetFrameBounds(0);
+    if (pixels == nullptr || bounds.Width <= 0 || bounds.Height <= 0) return;
+    TRect<int> const frame{screen.X + bounds.X, screen.Y + bounds.Y, bounds.Width, bounds.Height};
+    // Never past the ring's own area, wherever the image claims to lie.
+    TRect<int> const ring{TacticalRect.X, TacticalRect.Y, AlphaBuffer->Width, AlphaBuffer->Height};
+    TRect<int> stamped = Intersect(Intersect(frame, area), ring);
+    if (tile != nullptr) stamped = Intersect(stamped, TRect<int>{tile->X, tile->Y, 60, 30});
+    if (!stamped.Is_Valid() || stamped.Width <= 0 || stamped.Height <= 0) return;
+    auto* const start = reinterpret_cast<unsigned short*>(AlphaBuffer->StoreStart);
+    auto* const end = reinterpret_cast<unsigned short*>(AlphaBuffer->StoreEnd);
+    long const entries = end - start;
+    for (int y = stamped.Y; y < stamped.Y + stamped.Height; ++y) {
+        auto* at = static_cast<unsigned short*>(
+            AlphaBuffer->Get_Buffer_Offset(Point2D{stamped.X - TacticalRect.X, y - TacticalRect.Y}));
+        unsigned char const* row = pixels + long(y - frame.Y) * bounds.Width + (stamped.X - frame.X);
+        for (int x = 0; x < stamped.Width; ++x, ++at) {
+            // The ring goes on at its start past the end of its storage.
+            if (at >= end) at -= entries;
+            if (tile != nullptr && !In_Tile_Mask(stamped.X + x - tile->X, y - tile->Y)) continue;
+            unsigned const value = *at & 0xFF;
+            *at = AlphaShapeClass::BrightnessTable[row[x] * 256 + value];
+        }
+    }
+}
+
+} // namespace
+
+void AlphaShapeClass::Draw_All(TRect<int> const& area) {
+    if (!BrightnessCalculated) Calculate_Brightness_Table();
+    for (int i = 0; i < AlphaShapes.Count(); ++i) {
+        if (AlphaShapes[i] != nullptr) Stamp(*AlphaShapes[i], area, nullptr);
+    }
+}
+
+void AlphaShapeClass::Draw_In_Area(Point2D const& point, TRect<int> const& area) {
+    if (!BrightnessCalculated) Calculate_Brightness_Table();
+    for (int i = 0; i < AlphaShapes.Count(); ++i) {
+        AlphaShapeClass* image = AlphaShapes[i];
+        if (image == nullptr || image->IsOwnerGone) continue;
+        Stamp(*image, area, &point);
+    }
+}
+
+AlphaShapeClass* New_Alpha_Shape(ObjectClass* owner, int x, int y) {
+    if (owner == nullptr) return nullptr;
+    ObjectTypeClass const* type = owner->Class_Of();
+    if (type == nullptr || type->AlphaImageData == nullptr) return nullptr;
+    // The image keeps its place on the world, not on the screen.
+    Point2D const origin = TacticalMap != nullptr ? TacticalMap->TacticalPos : Point2D{0, 0};
+    return new AlphaShapeClass(owner, x - TacticalRect.X + origin.X, y - TacticalRect.Y + origin.Y);
 }

@@ -242,30 +242,6 @@ void PsyDom::Fire() {
 }
 #endif
 
-void LightSourceClass::Enable(bool) {
-    NOT_CARRIED("LightSourceClass::Enable");
-}
-
-void LightSourceClass::Disable(bool) {
-    NOT_CARRIED("LightSourceClass::Disable");
-}
-
-void LightSourceClass::ChangeLevels(int, int, int, int, bool) {
-    NOT_CARRIED("LightSourceClass::ChangeLevels");
-}
-
-void LightSourceClass::Recalculate_Affected_Cells(bool) {
-    NOT_CARRIED("LightSourceClass::Recalculate_Affected_Cells");
-}
-
-void AlphaShapeClass::Draw_All(TRect<int> const&) {
-    NOT_CARRIED("AlphaShapeClass::Draw_All");
-}
-
-void AlphaShapeClass::Draw_In_Area(Point2D const&, TRect<int> const&) {
-    NOT_CARRIED("AlphaShapeClass::Draw_In_Area");
-}
-
 void BuildingLightClass::AI() {
     NOT_CARRIED("BuildingLightClass::AI");
 }

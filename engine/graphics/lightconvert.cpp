@@ -14,8 +14,10 @@ bool _default_mask[256] = {
 };
 int PrimaryColorMode = -1;
 
-bool Lighting_Mode_Tint(int&, int&, int&) {
-    return false;
+bool (*Lighting_Mode_Source)(int& red, int& green, int& blue) = nullptr;
+
+bool Lighting_Mode_Tint(int& red, int& green, int& blue) {
+    return Lighting_Mode_Source != nullptr && Lighting_Mode_Source(red, green, blue);
 }
 
 namespace {

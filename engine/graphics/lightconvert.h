@@ -30,8 +30,10 @@ public:
 };
 
 // The full-screen lighting mode in force and its tint in thousandths; false while none runs.
-// Until the weather and superweapon effects exist, no mode ever runs.
+// The storm first, then the nuke flash (or the chrono effect), then the dominator.
 bool Lighting_Mode_Tint(int& red, int& green, int& blue);
+// Who knows the lighting modes: the world effects, once they are part of the program.
+extern bool (*Lighting_Mode_Source)(int& red, int& green, int& blue);
 
 // One shade row of 256 entries in each pixel layout; factors are 16.16 fixed point.
 void Adjust_Color_555(PaletteClass const& palette, unsigned short* row, int red, int green, int blue,
