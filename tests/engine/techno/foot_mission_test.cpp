@@ -77,6 +77,11 @@ public:
         if (RealApproach) FootClass::Approach_Target();
     }
 #endif
+    bool Target_Something_Nearby(Coord const&, ThreatType) override {
+        Searches++;
+        if (Found != nullptr) Target = Found;
+        return Found != nullptr;
+    }
     ActionType What_Action(Cell const&, bool, bool) const override {
         return ACTION_MOVE;
     }
@@ -89,6 +94,8 @@ public:
     }
 
     AbstractClass* Threat = nullptr;
+    AbstractClass* Found = nullptr;
+    int Searches = 0;
     mutable std::vector<int> Scans;
     bool InRange = false;
     int Reach = 256;
@@ -357,6 +364,103 @@ TEST_F(FootMissions, AHarvesterOnAreaGuardGoesHarvesting) {
         delete harvester;
     }
     Tank->Harvester = false;
+}
+
+// ---- Hunt, retreat, rescue ----
+TEST_F(FootMissions, AHunterWithNothingInSightFidgetsOrMarchesOnThePlayersBase) {
+#if TV2_EDITION_QM
+    Own->BaseSpawnCell = C(25, 25);
+#endif
+    Tank->StupidHunt = false;
+    Walker* hunter = Walk_At(20, 20, Enemy);
+    hunter->Set_Mission(MISSION_HUNT);
+    int const expected = Next_Rate();
+    EXPECT_EQ(hunter->FootClass::Do_MISSION_HUNT(), expected);
+    EXPECT_EQ(hunter->Searches, 1);
+#if TV2_EDITION_QM
+    // No base centre yet: the start cell.
+    EXPECT_EQ(hunter->Destination, &At(25, 25));
+    EXPECT_EQ(hunter->Mission, MISSION_MOVE);
+#else
+    EXPECT_EQ(hunter->Destination, nullptr) << "no base centre: it stays";
+    EXPECT_EQ(hunter->Mission, MISSION_HUNT);
+#endif
+    EXPECT_EQ(hunter->Animations, 0);
+
+    // A human's hunter, or any in a multiplayer game, only fidgets.
+    Enemy->IsHuman = true;
+    Walker* human = Walk_At(22, 22, Enemy);
+    human->Set_Mission(MISSION_HUNT);
+    human->FootClass::Do_MISSION_HUNT();
+    EXPECT_EQ(human->Animations, 1);
+    EXPECT_EQ(human->Destination, nullptr);
+    Enemy->IsHuman = false;
+
+    // A target found is closed in on; a stupid hunter never looks.
+    Walker* prey = Walk_At(26, 20, Own);
+    Walker* finder = Walk_At(18, 22, Enemy);
+    finder->Found = prey;
+    finder->Set_Mission(MISSION_HUNT);
+    finder->FootClass::Do_MISSION_HUNT();
+    EXPECT_EQ(finder->Target, prey);
+    EXPECT_EQ(finder->Approaches, 1);
+    Tank->StupidHunt = true;
+    finder->FootClass::Do_MISSION_HUNT();
+    EXPECT_EQ(finder->Searches, 1);
+    EXPECT_EQ(finder->Approaches, 1);
+}
+
+TEST_F(FootMissions, ARetreatHeadsForTheMapEdgeAndStartsOverOnceItStops) {
+    Walker* walker = Walk_At(20, 20);
+    walker->Set_Mission(MISSION_RETREAT);
+    Random2Class const before = Scen->RandomNumber;
+    SourceType const edge = SourceType(Own->Static.Edge);
+    Cell const exit = Map.Calculated_Cell(edge, CELL_NONE, C(20, 20), SPEED_TRACK, true, MZONE_NORMAL);
+    Scen->RandomNumber = before;
+    walker->FootClass::Do_MISSION_RETREAT();
+    EXPECT_EQ(walker->Destination, exit != CELL_NONE ? &Map[exit] : nullptr);
+    EXPECT_EQ(walker->MissionStep, 1);
+    walker->Destination = nullptr;
+    walker->FootClass::Do_MISSION_RETREAT();
+    EXPECT_EQ(walker->MissionStep, 0);
+    walker->Destination = &At(21, 21);
+    walker->FootClass::Do_MISSION_RETREAT();
+    EXPECT_EQ(walker->MissionStep, 1) << "a destination of its own is the way out";
+    EXPECT_EQ(walker->Destination, &At(21, 21));
+}
+
+TEST_F(FootMissions, ARescuerDefendsItsSpotThenGoesHomeAndGuards) {
+    Walker* rescuer = Walk_At(20, 20);
+    Walker* near = Walk_At(23, 20, Enemy);
+    Walker* far = Walk_At(27, 20, Enemy);
+    rescuer->Set_Mission(MISSION_RESCUE);
+    rescuer->ArchiveTarget = &At(20, 20);
+    rescuer->ScanLimited = true;
+    // 768 leptons away is inside 1.5 x 1024; 1792 is not.
+    rescuer->Threat = near;
+    EXPECT_EQ(rescuer->FootClass::Do_MISSION_RESCUE(), 1);
+    EXPECT_EQ(rescuer->Target, near);
+    EXPECT_FALSE(rescuer->ScanLimited);
+    EXPECT_EQ(rescuer->Scans, std::vector<int>{0});
+    int const expected = Next_Rate();
+    EXPECT_EQ(rescuer->FootClass::Do_MISSION_RESCUE(), expected);
+    EXPECT_EQ(rescuer->Approaches, 1);
+
+    rescuer->Target = nullptr;
+    rescuer->Threat = far;
+    Cell const home_before = HouseWhereToGo;
+    HouseWhereToGo = C(26, 26);
+    rescuer->FootClass::Do_MISSION_RESCUE();
+    EXPECT_EQ(rescuer->Target, nullptr);
+    EXPECT_EQ(rescuer->MissionStep, 1);
+    EXPECT_EQ(rescuer->Destination, &At(26, 26));
+    EXPECT_EQ(rescuer->ArchiveTarget, nullptr);
+    rescuer->FootClass::Do_MISSION_RESCUE();
+    EXPECT_EQ(rescuer->Mission, MISSION_RESCUE) << "still on its way";
+    rescuer->Destination = nullptr;
+    rescuer->FootClass::Do_MISSION_RESCUE();
+    EXPECT_EQ(rescuer->Mission, MISSION_GUARD_AREA);
+    HouseWhereToGo = home_before;
 }
 
 // ---- Move, unload, priority ----
