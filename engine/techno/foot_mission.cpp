@@ -832,7 +832,7 @@ bool FootClass::Execute_Waypoint_Path(WaypointClass* waypoint) {
             ActionType const action = What_Action(occupier, true);
             HouseClass* const their = techno->Owner_HouseClass();
             bool const selecting = action == ACTION_SELECT || action == ACTION_TOGGLE_SELECT;
-            if (their != nullptr && PlayerPtr != nullptr && their->Is_Ally(PlayerPtr)) {
+            if (their != nullptr && PlayerPtr != nullptr && PlayerPtr->Is_Ally(their)) {
                 bool stop = false;
                 if (techno->Fetch_RTTI() == RTTI_BUILDING) {
                     BuildingTypeClass const* const building = static_cast<BuildingClass*>(techno)->Class;
@@ -843,7 +843,7 @@ bool FootClass::Execute_Waypoint_Path(WaypointClass* waypoint) {
                         if (building->UnitReload && Ammo != -1 && Ammo < type->Ammo) stop = true;
                     }
                 }
-                object_order = stop && !selecting;
+                object_order = stop && their->Is_Ally(PlayerPtr) && !selecting;
             } else {
                 object_order = !(action == ACTION_MOVE || action == ACTION_NOMOVE || selecting);
             }
