@@ -755,6 +755,29 @@ TEST_F(FootApproach, ARingCellOnTheObjectsSideIsChosenWithinReach) {
     EXPECT_EQ(hunter->Target, enemy);
 }
 
+TEST_F(FootApproach, ADeployToFireVehicleOffBuildableGroundMovesOnlyToBuildableCells) {
+    Walker* enemy = Walk_At(20, 12, Enemy);
+    Walker* hunter = Hunter(20, 22);
+    hunter->InRange = true;
+    hunter->Target = enemy;
+    Tank->DeployToFire = true;
+    EXPECT_EQ(hunter->FootClass::Approach_Target(false), nullptr) << "on buildable ground it stays";
+    At(20, 22).SlopeIndex = 1;
+    // The range is the lesser of 640 and the distance plus 512: the first ring lies 460 leptons
+    // out, straight towards the vehicle; that cell is sloped too.
+    Coord const first = Approach_Point(enemy->Center_Coord(), 128, 460);
+    CellClass& skipped = Map[first];
+    skipped.SlopeIndex = 1;
+    AbstractClass* const went = hunter->FootClass::Approach_Target(false);
+    ASSERT_NE(went, nullptr) << "in range, it still moves";
+    ASSERT_EQ(went->Fetch_RTTI(), RTTI_CELL);
+    CellClass* const cell = static_cast<CellClass*>(went);
+    EXPECT_NE(cell, &skipped);
+    EXPECT_NE(cell, &At(20, 22));
+    EXPECT_TRUE(cell->Can_Build_Here());
+    EXPECT_EQ(hunter->Destination, went);
+    Tank->DeployToFire = false;
+}
 #endif
 
 TEST_F(FootApproach, AGuardThatMayNotChaseDropsItsTarget) {
