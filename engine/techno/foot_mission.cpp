@@ -258,7 +258,7 @@ int FootClass::Do_MISSION_PATROL() {
     switch (MissionStep) {
     case 0: {
         CellClass* const heading = Destination_Cell(*this);
-        ObjectClass* const threat = Patrol_Candidate(*this, Center_Coord());
+        ObjectClass* const threat = Patrol_Candidate(*this, Location);
         if (threat != nullptr && Within_Reach(*this, threat, heading)) {
             PatrolCell = heading;
             if (Bridge_Level(heading) && !Is_Moving_Onto_Bridge(nullptr)) {
