@@ -298,6 +298,40 @@ TEST_F(FootMissions, GuardSleepsWhileRearmingAndNotAtAllWhileDistributingFire) {
     Tank->DistributedFire = false;
 }
 
+TEST_F(FootMissions, AGuardWithAnElectricSecondaryChargesAnOwnOverpowerableBuilding) {
+    BuildingTypeClass* type = new BuildingTypeClass("TCOIL");
+    type->Strength = 200;
+    BuildingClass* coil = new BuildingClass(type, Own);
+    coil->Location = Centre(21, 21);
+    At(21, 21).OccupierPtr = coil;
+    WeaponTypeClass* zap = new WeaponTypeClass("TZAP");
+    zap->Warhead = new WarheadTypeClass("TZAPHEAD");
+    Tank->GetWeapon(1).WeaponType = zap;
+    struct Case {
+        bool overpowerable, electric, own;
+        bool charges;
+    };
+    for (Case const c : {Case{true, true, true, true}, Case{false, true, true, false},
+                         Case{true, false, true, false}, Case{true, true, false, false}}) {
+        SCOPED_TRACE(int(c.overpowerable) * 100 + int(c.electric) * 10 + int(c.own));
+        type->Overpowerable = c.overpowerable;
+        zap->Warhead->ElectricAssault = c.electric;
+        // South-east of the guard, the fourth neighbour clockwise from north.
+        Walker* guard = Walk_At(20, 20, c.own ? Own : Enemy);
+        guard->Set_Mission(MISSION_GUARD);
+        EXPECT_EQ(Adjacent_Overpowerable(guard), c.overpowerable && c.own ? coil : nullptr);
+        guard->FootClass::Do_MISSION_GUARD();
+        EXPECT_EQ(guard->Target, c.charges ? coil : nullptr);
+        EXPECT_EQ(guard->SeekNextTarget, c.charges);
+        EXPECT_EQ(guard->MissionQueue, c.charges ? MISSION_ATTACK : MISSION_NONE);
+        EXPECT_EQ(guard->Animations, c.charges ? 0 : 1) << "it fidgets when it starts nothing";
+        delete guard;
+    }
+    Tank->GetWeapon(1).WeaponType = nullptr;
+    At(21, 21).OccupierPtr = nullptr;
+    delete coil;
+}
+
 TEST_F(FootMissions, AnAttackerCloseToItsTargetRunsAtTwiceThePace) {
     WeaponTypeClass* gun = new WeaponTypeClass("TSHORT");
     gun->Range = 512;
