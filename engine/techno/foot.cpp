@@ -645,8 +645,7 @@ void FootClass::Per_Cell_Process(PCPType why) {
         if (IsSelected && owner != nullptr && !owner->Is_Player_Control() && Map.Is_Shrouded(Center_Coord()))
             Unselect();
     }
-    // Following the player's planning-mode path is the missions' work.
-    if (WaypointPath != -1) NOT_CARRIED("FootClass::Execute_Waypoint_Path");
+    Follow_Dragged_Waypoint();
     TechnoClass::Per_Cell_Process(why);
 }
 

@@ -16,6 +16,7 @@
 class BuildingTypeClass;
 class CellClass;
 class ParasiteClass;
+class WaypointClass;
 struct PathStruct;
 
 class FootClass : public TechnoClass {
@@ -245,6 +246,17 @@ public:
     // Replaces the locomotor with a new one of the class and links it to the object. A class that
     // no factory makes leaves the object without one (said once per class); false then.
     bool Make_Locomotor(CLSID const& clsid);
+    // The current mission's rate in frames plus a draw of 0 to 2: the pace of most missions.
+    int Rate_Delay() const;
+    // How strongly the object offers to fight an attacker of its base; 0 not at all.
+    int Rescue_Mission(AbstractClass* threat);
+    // True while the object is entering something, which the locomotors give way to.
+    bool Is_On_Priority_Mission() const;
+    // Orders the object to the waypoint (or a free cell beside one an object stands on); a
+    // refused order or no waypoint ends the path and answers false.
+    bool Execute_Waypoint_Path(WaypointClass* waypoint);
+    // Orders the current waypoint again once the player has dragged it; forgets a vanished one.
+    void Follow_Dragged_Waypoint();
 
     // ---- Fields, in the game's order ----
     int WaypointPath;
@@ -336,3 +348,6 @@ TV2_ORIGINAL_NAME(FootClass, "FootClass");
 
 // Every foot object of the game.
 extern DynamicVectorClass<FootClass*> Feet;
+
+// The first own building next to the object, clockwise from north, that may be overpowered.
+TechnoClass* Adjacent_Overpowerable(FootClass* object);

@@ -674,81 +674,6 @@ void FootClass::Sell_Back(int control) {
     TechnoClass::Sell_Back(control);
 }
 
-void FootClass::Set_Waypoint_Path(int path, char index) {
-    NOT_CARRIED("FootClass::Set_Waypoint_Path");
-    TechnoClass::Set_Waypoint_Path(path, index);
-}
-
-void FootClass::Override_Mission(MissionType mission, AbstractClass* target, AbstractClass* destination) {
-    NOT_CARRIED("FootClass::Override_Mission");
-    TechnoClass::Override_Mission(mission, target, destination);
-}
-
-bool FootClass::Restore_Mission() {
-    NOT_CARRIED("FootClass::Restore_Mission");
-    return TechnoClass::Restore_Mission();
-}
-
-int FootClass::Do_MISSION_ATTACK() {
-    NOT_CARRIED("FootClass::Do_MISSION_ATTACK");
-    return TechnoClass::Do_MISSION_ATTACK();
-}
-
-int FootClass::Do_MISSION_CAPTURE() {
-    NOT_CARRIED("FootClass::Do_MISSION_CAPTURE");
-    return TechnoClass::Do_MISSION_CAPTURE();
-}
-
-int FootClass::Do_MISSION_EATEN() {
-    NOT_CARRIED("FootClass::Do_MISSION_EATEN");
-    return TechnoClass::Do_MISSION_EATEN();
-}
-
-int FootClass::Do_MISSION_GUARD() {
-    NOT_CARRIED("FootClass::Do_MISSION_GUARD");
-    return TechnoClass::Do_MISSION_GUARD();
-}
-
-int FootClass::Do_MISSION_GUARD_AREA() {
-    NOT_CARRIED("FootClass::Do_MISSION_GUARD_AREA");
-    return TechnoClass::Do_MISSION_GUARD_AREA();
-}
-
-int FootClass::Do_MISSION_HUNT() {
-    NOT_CARRIED("FootClass::Do_MISSION_HUNT");
-    return TechnoClass::Do_MISSION_HUNT();
-}
-
-int FootClass::Do_MISSION_MOVE() {
-    NOT_CARRIED("FootClass::Do_MISSION_MOVE");
-    return TechnoClass::Do_MISSION_MOVE();
-}
-
-int FootClass::Do_MISSION_RETREAT() {
-    NOT_CARRIED("FootClass::Do_MISSION_RETREAT");
-    return TechnoClass::Do_MISSION_RETREAT();
-}
-
-int FootClass::Do_MISSION_UNLOAD() {
-    NOT_CARRIED("FootClass::Do_MISSION_UNLOAD");
-    return TechnoClass::Do_MISSION_UNLOAD();
-}
-
-int FootClass::Do_MISSION_ENTER() {
-    NOT_CARRIED("FootClass::Do_MISSION_ENTER");
-    return TechnoClass::Do_MISSION_ENTER();
-}
-
-int FootClass::Do_MISSION_RESCUE() {
-    NOT_CARRIED("FootClass::Do_MISSION_RESCUE");
-    return TechnoClass::Do_MISSION_RESCUE();
-}
-
-int FootClass::Do_MISSION_PATROL() {
-    NOT_CARRIED("FootClass::Do_MISSION_PATROL");
-    return TechnoClass::Do_MISSION_PATROL();
-}
-
 bool FootClass::Is_Allowed_To_Recloak() const {
     NOT_CARRIED("FootClass::Is_Allowed_To_Recloak");
     return TechnoClass::Is_Allowed_To_Recloak();
@@ -767,11 +692,6 @@ ZGradientType FootClass::Get_Z_Gradient() const {
 bool FootClass::Is_Allowed_To_Leave_Map() const {
     NOT_CARRIED("FootClass::Is_Allowed_To_Leave_Map");
     return TechnoClass::Is_Allowed_To_Leave_Map();
-}
-
-void FootClass::Advance_Waypoint_Path() {
-    NOT_CARRIED("FootClass::Advance_Waypoint_Path");
-    TechnoClass::Advance_Waypoint_Path();
 }
 
 #if TV2_EDITION_QM
@@ -822,11 +742,6 @@ void FootClass::Death_Announcement(TechnoClass const*) const {
     NOT_CARRIED("FootClass::Death_Announcement");
 }
 
-AbstractClass* FootClass::Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const {
-    NOT_CARRIED("FootClass::Greatest_Threat");
-    return TechnoClass::Greatest_Threat(threat, from, enemy_only);
-}
-
 bool FootClass::Captured(HouseClass* new_owner, bool unused) {
     NOT_CARRIED("FootClass::Captured");
     return TechnoClass::Captured(new_owner, unused);
@@ -857,10 +772,6 @@ void FootClass::Draw_Voxel(VoxelDataStruct const& voxel, int frame, int key,
 }
 
 #endif
-bool FootClass::Enter_Idle_Mode(bool initial, bool resume_path) {
-    NOT_CARRIED("FootClass::Enter_Idle_Mode");
-    return TechnoClass::Enter_Idle_Mode(initial, resume_path);
-}
 
 MissionType FootClass::RespondMegaEventMission(EventClass const* event) {
     NOT_CARRIED("FootClass::RespondMegaEventMission");
@@ -960,18 +871,6 @@ BuildingClass* FootClass::FindNearestDockBuilding(BuildingTypeClass*, unsigned, 
     return nullptr;
 }
 
-#if TV2_EDITION_QM
-AbstractClass* FootClass::Approach_Target(bool) {
-    NOT_CARRIED("FootClass::Approach_Target");
-    return nullptr;
-}
-
-#else
-void FootClass::Approach_Target() {
-    NOT_CARRIED("FootClass::Approach_Target");
-}
-
-#endif
 bool FootClass::Is_LZ_Clear(AbstractClass*) const {
     NOT_CARRIED("FootClass::Is_LZ_Clear");
     return false;

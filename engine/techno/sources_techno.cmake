@@ -2,3 +2,5 @@
 list(APPEND AREA_SOURCES techno.cpp foot.cpp not_carried.cpp)
 # Weapon slots and reach, fire permission and the shot, beam weapons, gattling stages.
 list(APPEND AREA_SOURCES techno_weapons.cpp techno_fire.cpp techno_beams.cpp techno_gattling.cpp)
+# The foot objects' missions and closing in on a target.
+list(APPEND AREA_SOURCES foot_mission.cpp foot_approach.cpp)

@@ -2,3 +2,5 @@
 list(APPEND TEST_SOURCES foot_moves_test.cpp)
 # What a foot object does each frame and in each cell it reaches.
 list(APPEND TEST_SOURCES foot_frame_test.cpp)
+# The foot objects' missions and their approach to a target.
+list(APPEND TEST_SOURCES foot_mission_test.cpp)
