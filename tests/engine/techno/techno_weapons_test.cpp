@@ -190,7 +190,7 @@ TEST_F(WeaponWorld, ASlotFromTheDataOutsideTheTableHoldsNoWeapon) {
     Arm(Tank, 0, Gun("PRIM", 10, 512));
     Arm(Tank, 1, Gun("SECO", 10, 512));
     UnitClass* firer = Place(10, 10);
-    UnitClass* target = Place(12, 10, Enemy);
+    [[maybe_unused]] UnitClass* target = Place(12, 10, Enemy); // the base edition has no open-topped case
     EXPECT_EQ(firer->Get_Class_Weapon_Data(-1), nullptr);
     EXPECT_EQ(firer->Get_Class_Weapon_Data(TechnoTypeClass::WEAPON_SLOTS), nullptr);
     EXPECT_EQ(firer->Weapon_Range(40), 0);
