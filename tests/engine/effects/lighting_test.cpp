@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <set>
 #include <string>
@@ -311,6 +312,48 @@ TEST_F(Lights, AfterTwoHundredChangesEveryCellIsLitByAllTheLights) {
         ++compared;
     }
     EXPECT_GT(compared, 400);
+
+    // The same cells as a python model of the cell lighting gives them from the lights' states.
+    std::string const path = testing::TempDir() + "cell_light_model_input.txt";
+    {
+        FILE* out = std::fopen(path.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fprintf(out, "%d %d %d %d %d %d %d\n", Scen->AmbientCurrent, Scen->NormalLighting.Red,
+                     Scen->NormalLighting.Green, Scen->NormalLighting.Blue, Scen->NormalLighting.Ground,
+                     Scen->NormalLighting.Level, Options.DetailLevel);
+        for (LightSourceClass const* light : lights) {
+            std::fprintf(out, "L %d %d %d %d %d %d %d %d %d\n", light->Location.X, light->Location.Y,
+                         light->Visibility, light->Intensity, light->TintRed, light->TintGreen,
+                         light->TintBlue, light->DetailLevel, light->IsActive ? 1 : 0);
+        }
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            if (Map.Is_Valid(cell->CellID))
+                std::fprintf(out, "C %d %d %d\n", cell->CellID.X, cell->CellID.Y, int(cell->Level));
+        }
+        std::fclose(out);
+    }
+    tv2test::ChildResult const model = tv2test::run_child({"/usr/bin/python3", CELL_LIGHT_MODEL, path});
+    ASSERT_EQ(model.status, 0) << model.output;
+    std::vector<std::string> const lines = Split_Text(model.output, '\n');
+    ASSERT_EQ(int(lines.size()), compared);
+    int lit = 0;
+    for (std::string const& line : lines) {
+        int x, y, sources, level, tinted, object, scale;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d %d %d %d %d %d %d", &x, &y, &sources, &level, &tinted,
+                              &object, &scale),
+                  7)
+            << line;
+        CellClass const& cell = Map[Cell(short(x), short(y))];
+        ASSERT_EQ(cell.LightSourceIntensity, sources) << line;
+        ASSERT_EQ(cell.Intensity, level) << line;
+        ASSERT_EQ(cell.TintedIntensity, tinted) << line;
+        ASSERT_EQ(cell.ObjectIntensity, object) << line;
+        ASSERT_EQ(cell.TintScale, scale) << line;
+        lit += sources > 0;
+    }
+    EXPECT_GT(lit, 100) << "the lights reach a good part of the map";
+    std::remove(path.c_str());
 }
 
 // ---- Lit drawers ----
@@ -563,9 +606,40 @@ TEST_F(Stamping, ThreeImagesOverAWrappingRing) {
     AlphaShapeClass* c = Image(50, 30, 30, 30, 5, 5, 20, 20, 33); // runs off the ring's right and bottom
     std::vector<int> expected = Ring();
     TRect<int> const area(4, 2, 50, 40);
+    // The python model of the stamping is given the ring and the images as they are now.
+    std::string const path = testing::TempDir() + "alpha_stamp_model_input.txt";
+    {
+        FILE* out = std::fopen(path.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fprintf(out, "%d %d %d %d %d %d %d %d\n", W, H, area.X, area.Y, area.Width, area.Height,
+                     view->TacticalPos.X, view->TacticalPos.Y);
+        for (int v : expected) std::fprintf(out, "%d ", v);
+        std::fprintf(out, "\n");
+        for (AlphaShapeClass* image : {a, b, c}) {
+            TRect<int> const bounds = image->Shape->GetFrameBounds(0);
+            std::fprintf(out, "I %d %d %d %d %d %d\n", image->PixelX, image->PixelY, bounds.X, bounds.Y,
+                         bounds.Width, bounds.Height);
+            unsigned char const* pixels = image->Shape->GetPixels(0);
+            for (int i = 0; i < bounds.Width * bounds.Height; ++i) std::fprintf(out, "%d ", pixels[i]);
+            std::fprintf(out, "\n");
+        }
+        std::fclose(out);
+    }
     for (AlphaShapeClass* image : {a, b, c}) Model(expected, *image, area);
     AlphaShapeClass::Draw_All(area);
     EXPECT_EQ(Ring(), expected);
+    tv2test::ChildResult const model = tv2test::run_child({"/usr/bin/python3", ALPHA_STAMP_MODEL, path});
+    ASSERT_EQ(model.status, 0) << model.output;
+    std::vector<std::string> const values = Split_Text(Split_Text(model.output, '\n').at(0), ' ');
+    ASSERT_EQ(values.size(), size_t(W * H));
+    std::vector<int> const ring = Ring();
+    int changed = 0;
+    for (int i = 0; i < W * H; ++i) {
+        ASSERT_EQ(ring[i], std::stoi(values[i])) << "entry " << i % W << "," << i / W;
+        changed += ring[i] != 100 + ((i % W) * 7 + (i / W) * 3) % 60;
+    }
+    EXPECT_GT(changed, 500) << "the images cover a good part of the ring";
+    std::remove(path.c_str());
 
     // One cell's diamond only: the corners of its tile are never written.
     Point2D const tile{18, 8};
