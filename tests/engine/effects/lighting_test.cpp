@@ -3,6 +3,8 @@
 // tables that turn light into shade rows, and colours given as hue, saturation and value.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -34,6 +36,11 @@
 #include "tests/fixtures/shape_files.h"
 
 namespace lighting_test {
+
+// A file of its own for a python model's input: the editions' cases run side by side.
+std::string Model_Input(char const* model) {
+    return testing::TempDir() + model + "_" + TV2_EDITION_WORD + "_" + std::to_string(getpid()) + ".txt";
+}
 
 using Tiles = IsometricTileTypeClass;
 
@@ -314,7 +321,7 @@ TEST_F(Lights, AfterTwoHundredChangesEveryCellIsLitByAllTheLights) {
     EXPECT_GT(compared, 400);
 
     // The same cells as a python model of the cell lighting gives them from the lights' states.
-    std::string const path = testing::TempDir() + "cell_light_model_input.txt";
+    std::string const path = Model_Input("cell_light");
     {
         FILE* out = std::fopen(path.c_str(), "w");
         ASSERT_NE(out, nullptr);
@@ -607,7 +614,7 @@ TEST_F(Stamping, ThreeImagesOverAWrappingRing) {
     std::vector<int> expected = Ring();
     TRect<int> const area(4, 2, 50, 40);
     // The python model of the stamping is given the ring and the images as they are now.
-    std::string const path = testing::TempDir() + "alpha_stamp_model_input.txt";
+    std::string const path = Model_Input("alpha_stamp");
     {
         FILE* out = std::fopen(path.c_str(), "w");
         ASSERT_NE(out, nullptr);
