@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "sound/voc.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/child_process.h"
 
 namespace building_tick_test {
 
@@ -317,6 +319,75 @@ TEST_F(BuildingTick, TheSwitchActsOnlyOnWhatCanBeSwitchedAndTellsThePlayerAndThe
     theirs->Turn_On();
     EXPECT_EQ(VoxQueuedLines.Count(), 2);
     EXPECT_EQ(HouseFactoryUpdates.Count(), 4);
+}
+
+// The house's totals and every building's online state after each of 500 seeded changes, against
+// the python model's.
+TEST_F(BuildingTick, AGeneratedBaseFollowsThePowerModelThroughFiveHundredChanges) {
+    int const count = 30;
+    tv2test::ChildResult const run =
+        tv2test::run_child({"/usr/bin/python3", POWER_MODEL, "1066", TV2_EDITION_QM ? "qm" : "tv2",
+                            std::to_string(count), "500"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream lines(run.output);
+    std::string line;
+    std::vector<BuildingClass*> base;
+    size_t started = 0;
+    int changes = 0;
+    int wrong = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        char tag = 0;
+        in >> tag;
+        if (tag == 'T') {
+            int power = 0, strength = 0, powered = 0, toggle = 0;
+            in >> power >> strength >> powered >> toggle;
+            BuildingTypeClass* type = Type(("MODEL" + std::to_string(base.size())).c_str(), strength, power);
+            type->Powered = powered != 0;
+            type->TogglePower = toggle != 0;
+            base.push_back(Make(type, Own));
+        } else if (tag == 'S') {
+            int strength = 0, on = 0, over = 0;
+            in >> strength >> on >> over;
+            BuildingClass* building = base.at(started++);
+            building->Strength = strength;
+            building->IsOn = on != 0;
+            Overpower(building, over);
+        } else if (tag == 'C') {
+            int index = 0, value = 0;
+            std::string field;
+            in >> index >> field >> value;
+            BuildingClass* building = base.at(size_t(index));
+            if (field == "strength") {
+                building->Strength = value;
+                // As the frame does when the strength moved.
+                Own->IsPowerRecalcNeeded = true;
+            } else if (field == "on") {
+                if (value != 0) {
+                    building->Turn_On();
+                } else {
+                    building->Turn_Off();
+                }
+            } else {
+                Overpower(building, value);
+            }
+            changes++;
+        } else if (tag == 'E') {
+            int output = 0, drain = 0;
+            std::string flags;
+            in >> output >> drain >> flags;
+            ASSERT_EQ(int(flags.size()), count) << line;
+            bool same = Own->Power_Output() == output && Own->Power_Drain() == drain;
+            for (int i = 0; i < count; i++)
+                same = same && base[size_t(i)]->IsPowerOnline() == (flags[size_t(i)] == '1');
+            if (!same && wrong++ < 5) {
+                ADD_FAILURE() << "after change " << changes << ": house " << Own->Power_Output() << "/"
+                              << Own->Power_Drain() << ", model " << line;
+            }
+        }
+    }
+    EXPECT_EQ(changes, 500);
+    EXPECT_EQ(wrong, 0);
 }
 
 // ---- the state machine ----
