@@ -23,6 +23,8 @@
 #include "sound/audio.h"
 #include "sound/voc.h"
 #include "tests/engine/map/test_maps.h"
+#include "units/aircraft.h"
+#include "units/airctype.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
 
@@ -529,6 +531,27 @@ TEST_F(BuildingTick, ASamSiteDropsAGroundedTargetBeforeTheTechnoFrame) {
     }
 }
 
+TEST_F(BuildingTick, AnAirborneTargetOutOfRangeIsKeptAndDroppedOnceItLands) {
+    AircraftTypeClass* plane_type = new AircraftTypeClass("BTPLANE");
+    plane_type->Locomotor = CLSID{};
+    AircraftClass* plane = new AircraftClass(plane_type, Other);
+    plane->IsOnMap = true;
+    BuildingClass* tower = Make(Type("UNARMED"), Own);
+    struct Case {
+        int height;
+        bool kept;
+    } const cases[] = {{1000, true}, {0, false}};
+    for (Case const& c : cases) {
+        plane->Location = Coord(40 * 256 + 128, 40 * 256 + 128, c.height);
+        tower->Target = plane;
+        tower->AI();
+        EXPECT_EQ(tower->Target, c.kept ? plane : nullptr) << c.height;
+    }
+    tower->Target = nullptr;
+    plane->IsOnMap = false;
+    delete plane;
+}
+
 TEST_F(BuildingTick, RadioSlotsFollowTheDocksWithAtLeastOne) {
     for (int docks : {0, 1, 3}) {
         BuildingTypeClass* type = Type(("DOCKS" + std::to_string(docks)).c_str());
@@ -684,6 +707,14 @@ TEST_F(BuildingTick, TheComputerRepairsWithMoneyToSpareAndSellsWhenShort) {
         kept->Repair_AI();
         EXPECT_NE(kept->Get_Mission(), MISSION_SELLING) << kept->Strength;
     }
+    // Nor one a trigger watches.
+    BuildingClass* tagged = Make<RepairableBuilding>(plain, Other);
+    tagged->Strength = 20;
+    tagged->HasBeenAttacked = true;
+    tagged->AttachedTag = reinterpret_cast<TagClass*>(0x3000);
+    tagged->Repair_AI();
+    EXPECT_NE(tagged->Get_Mission(), MISSION_SELLING);
+    tagged->AttachedTag = nullptr;
     // Below its repair level the computer does neither.
     Other->IQLevel = 2;
     BuildingClass* dull = Make<RepairableBuilding>(plain, Other);
