@@ -14,7 +14,9 @@
 #include "effects/anim.h"
 #include "effects/animtype.h"
 #include "effects/lightsrc.h"
+#include "objects/factory.h"
 #include "foundation/globals.h"
+#include "game/scenario.h"
 #include "frontend/options.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -80,6 +82,10 @@ BuildingClass::BuildingClass(BuildingTypeClass* type, HouseClass* house) : Techn
 BuildingClass::BuildingClass(NoInitClass const& noinit) : TechnoClass(noinit) {}
 
 BuildingClass::~BuildingClass() {
+    WorkingSoundLoop.Stop();
+    WorkingSoundLoop.Release();
+    BuildupSound.Stop();
+    BuildupSound.Release();
     if (LightSource != nullptr) {
         LightSource->Disable(false);
         delete LightSource;
@@ -91,10 +97,17 @@ BuildingClass::~BuildingClass() {
         delete gone;
     }
     Remove_Damage_Fires();
+    if (GameActive && Class != nullptr && Class->CloakGenerator) {
+        CloakGeneratorState = static_cast<unsigned char>(-1);
+        Mark_For_Redraw();
+        Cloaking_AI(true);
+    }
     if (GameActive && House != nullptr) {
         if (Strength != LastStrength) House->IsPowerRecalcNeeded = true;
         if (Class != nullptr) House->Tracking_Remove(this);
     }
+    delete ActiveFactory;
+    ActiveFactory = nullptr;
     Leave_Target_Index(this);
     Leave_List(Buildings, static_cast<BuildingClass const*>(this));
     Detach_This_From_All(this, true);
@@ -297,7 +310,26 @@ void BuildingClass::AI() {
     Building_Techno_AI(*this);
     if (!IsAlive) return;
 
+#if TV2_EDITION_QM
+    if (type->IsGattling) {
+        if (GattlingValue > 0) GattlingFrame++;
+        if (Ammo == 0 && !type->Hospital && !type->Armory) Ammo = type->Ammo;
+        if (Get_Mission() != MISSION_ATTACK && Rule != nullptr &&
+            int(unsigned(Frame) - unsigned(LastFireFrame)) > Rule->GuardAreaTargetingDelay + 5) {
+            ReduceGattlingValue(type->RateDown);
+            int const stage = GattlingStage;
+            if (stage >= 1 && stage <= TechnoTypeClass::STAGE_COUNT) {
+                int const below = Veterancy.Is_Elite() ? type->EliteStage[stage - 1] : type->Stage[stage - 1];
+                if (GattlingValue < below) SetCurrentWeaponStage(stage - 1);
+            }
+        }
+        if (GattlingValue > 0) GattlingFrame++;
+    } else if (Ammo == 0 && !type->Hospital && !type->Armory) {
+        Ammo = type->Ammo;
+    }
+#else
     if (Ammo == 0 && !type->Hospital && !type->Armory) Ammo = type->Ammo;
+#endif
 
 #if TV2_EDITION_QM
     if (IsReadyToCommence && BState != BSTATE_CONSTRUCTION && Commence()) IsReadyToCommence = false;
@@ -368,6 +400,21 @@ void BuildingClass::AI() {
         if (!IsAlive) return;
         Mark_For_Redraw();
     }
+
+#if !TV2_EDITION_QM
+    // A corner piece of a raised firestorm wall now and then flickers, one flicker at a time.
+    if (type->FirestormWall && Frame % 8 == 0 && House != nullptr && House->FirestormActive &&
+        (FirestormWallFrame & 0xF) != 5 && (FirestormWallFrame & 0xF) != 10 &&
+        Anims[BANIM_SPECIAL_2] == nullptr && Scen != nullptr && (Scen->RandomNumber() & 0xF) == 0 &&
+        Rule != nullptr && Rule->FirestormIdleAnim != nullptr) {
+        Coord const at = Center_Coord();
+        AnimClass* const flicker =
+            new AnimClass(const_cast<AnimTypeClass*>(Rule->FirestormIdleAnim),
+                          Coord(at.X - 740, at.Y - 740, at.Z), 0, 1, ShapeFlags_Type(0x600));
+        flicker->ZAdjust = -10;
+        Anims[BANIM_SPECIAL_2] = flicker;
+    }
+#endif
 
     if (Target != nullptr && !IsCloseEnoughToAttack(Target)) {
         bool const flying = Target->Fetch_RTTI() == RTTI_AIRCRAFT && Target->In_Air();

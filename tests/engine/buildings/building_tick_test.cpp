@@ -552,6 +552,51 @@ TEST_F(BuildingTick, AnAirborneTargetOutOfRangeIsKeptAndDroppedOnceItLands) {
     delete plane;
 }
 
+TEST_F(BuildingTick, AmmunitionRefillsAndAnIdleGattlingSpinsDown) {
+    BuildingTypeClass* type = Type("SPINNER");
+    type->Ammo = 6;
+    BuildingClass* building = Make(type, Own);
+    building->Ammo = 0;
+    building->AI();
+    EXPECT_EQ(building->Ammo, 6);
+    type->Hospital = true;
+    building->Ammo = 0;
+    building->AI();
+    EXPECT_EQ(building->Ammo, 0) << "a hospital keeps its count";
+    type->Hospital = false;
+#if TV2_EDITION_QM
+    type->IsGattling = true;
+    type->RateDown = 10;
+    type->Stage[0] = 20;
+    type->Stage[1] = 40;
+    Rule->GuardAreaTargetingDelay = 30;
+    struct Case {
+        int value, stage, last_fire;
+        int value_after, stage_after, frames_after;
+    } const cases[] = {
+        // Idle for 36 frames: 25 - 10 falls below stage 0's 20.
+        {25, 1, 1000 - 36, 15, 0, 2},
+        {35, 1, 1000 - 36, 25, 1, 2},
+        // Fired 35 frames ago: not yet idle long enough.
+        {25, 1, 1000 - 35, 25, 1, 2},
+        // Spun down to nothing: counted once, before.
+        {5, 0, 0, 0, 0, 1},
+        {0, 0, 0, 0, 0, 0},
+    };
+    for (Case const& c : cases) {
+        Frame = 1000;
+        building->GattlingValue = c.value;
+        building->GattlingStage = c.stage;
+        building->GattlingFrame = 0;
+        building->LastFireFrame = c.last_fire;
+        building->AI();
+        EXPECT_EQ(building->GattlingValue, c.value_after) << c.value << " " << c.last_fire;
+        EXPECT_EQ(building->GattlingStage, c.stage_after) << c.value << " " << c.last_fire;
+        EXPECT_EQ(building->GattlingFrame, c.frames_after) << c.value << " " << c.last_fire;
+    }
+#endif
+}
+
 TEST_F(BuildingTick, RadioSlotsFollowTheDocksWithAtLeastOne) {
     for (int docks : {0, 1, 3}) {
         BuildingTypeClass* type = Type(("DOCKS" + std::to_string(docks)).c_str());
