@@ -182,13 +182,23 @@ void BuildingClass::Update_Anim_Appearance() {
     CellClass const* const cell = Get_Cell_Ptr();
     int const brightness = Tinted_Brightness(cell != nullptr ? cell->Intensity : 1000);
     AnimBrightness = short(brightness);
-    int const remap = GetRemapColour();
+    // One pass over the slots: the drawer and light, then the translucency.
+    int remap = -1;
+    int level = CloakStage.Fetch_Stage();
+    bool level_known = false;
     for (AnimClass* anim : Anims) {
-        if (anim == nullptr || anim->Type == nullptr || !anim->Type->ShouldUseCellDrawer) continue;
-        anim->CustomDrawerIndex = remap;
-        anim->Intensity = brightness;
+        if (anim == nullptr) continue;
+        if (anim->Type != nullptr && anim->Type->ShouldUseCellDrawer) {
+            if (remap == -1) remap = GetRemapColour();
+            anim->CustomDrawerIndex = remap;
+            anim->Intensity = brightness;
+        }
+        if (!level_known) {
+            if (level == 15 && Visual_Character(false, nullptr) == VISUAL_UNSEEN) level = 16;
+            level_known = true;
+        }
+        anim->TranslucencyLevel = static_cast<signed char>(level);
     }
-    Set_Anim_Translucency(CloakStage.Fetch_Stage());
 }
 
 void BuildingClass::Set_Anim_Coords() {
@@ -339,11 +349,12 @@ void BuildingClass::Animation_AI() {
     Update_Anim_Appearance();
     if (type == nullptr) return;
     int const mission = Get_Mission();
-    bool const damaged = Is_Damaged_Look(*this);
+    // Asked only by the steps that start a slot.
+    auto const damaged = [this] { return Is_Damaged_Look(*this); };
 
     if (type->UnitRepair && !type->Naval && mission != MISSION_REPAIR &&
         (Anims[BANIM_PRODUCTION] != nullptr || Anims[BANIM_SPECIAL_2] != nullptr)) {
-        Replay_Anim(this, BANIM_SPECIAL_3, damaged);
+        Replay_Anim(this, BANIM_SPECIAL_3, damaged());
         End_Anim(BANIM_PRODUCTION);
         End_Anim(BANIM_SPECIAL_2);
     }
@@ -352,10 +363,10 @@ void BuildingClass::Animation_AI() {
     if (type->ExtraPowerBonus > 0 && type->InfantryAbsorb && HasOpened && BState != BSTATE_CONSTRUCTION) {
         if (Cargo.GetTotalSize() >= 1) {
             End_Anim(BANIM_ACTIVE_1);
-            if (Anims[BANIM_ACTIVE_2] == nullptr) Begin_Anim(BANIM_ACTIVE_2, damaged, 0);
+            if (Anims[BANIM_ACTIVE_2] == nullptr) Begin_Anim(BANIM_ACTIVE_2, damaged(), 0);
         } else {
             End_Anim(BANIM_ACTIVE_2);
-            if (Anims[BANIM_ACTIVE_1] == nullptr) Begin_Anim(BANIM_ACTIVE_1, damaged, 0);
+            if (Anims[BANIM_ACTIVE_1] == nullptr) Begin_Anim(BANIM_ACTIVE_1, damaged(), 0);
         }
     }
 #endif
@@ -367,7 +378,7 @@ void BuildingClass::Animation_AI() {
             int const stored = int(VerditeStorage.Get_Total_Amount());
             int const level = std::clamp(int(double(stored) * 4.0 / double(type->Storage) + 0.5), 0, 3);
             if (level >= 1) {
-                if (Anims[BANIM_SPECIAL_1] == nullptr) Replay_Anim(this, BANIM_SPECIAL_1, damaged);
+                if (Anims[BANIM_SPECIAL_1] == nullptr) Replay_Anim(this, BANIM_SPECIAL_1, damaged());
                 if (Anims[BANIM_SPECIAL_1] != nullptr) Anims[BANIM_SPECIAL_1]->Set_Stage(level);
             } else {
                 End_Anim(BANIM_SPECIAL_1);
@@ -382,7 +393,7 @@ void BuildingClass::Animation_AI() {
         if (level != FillLevel) {
             End_Anim(Fill_Slot(FillLevel));
             FillLevel = level;
-            Replay_Anim(this, Fill_Slot(level), damaged);
+            Replay_Anim(this, Fill_Slot(level), damaged());
         }
     }
 
@@ -396,11 +407,11 @@ void BuildingClass::Animation_AI() {
             if (float(minutes) <= type->ChargedAnimTime) {
                 if (Anims[BANIM_SUPER_1] != nullptr) {
                     End_Anim(BANIM_SUPER_1);
-                    Replay_Anim(this, BANIM_SUPER_2, damaged);
+                    Replay_Anim(this, BANIM_SUPER_2, damaged());
                 }
             } else if (Anims[BANIM_SUPER_3] != nullptr) {
                 End_Anim(BANIM_SUPER_3);
-                Replay_Anim(this, BANIM_SUPER_4, damaged);
+                Replay_Anim(this, BANIM_SUPER_4, damaged());
             }
         }
     }
