@@ -74,6 +74,8 @@ BuildingClass::BuildingClass(BuildingTypeClass* type, HouseClass* house) : Techn
     Buildings.Add(this);
     BarrelFacing.Set_Desired(DirType{16384, 0});
     Init();
+    FactoryPtrTracker.Add(this);
+    AnimPtrTracker.Add(this);
     Enter_Target_Index(this);
     int const docks = type != nullptr ? type->NumberOfDocks : 0;
     SetLinkCount(docks > 1 ? docks : 1);
@@ -108,6 +110,8 @@ BuildingClass::~BuildingClass() {
     }
     delete ActiveFactory;
     ActiveFactory = nullptr;
+    FactoryPtrTracker.Delete(this);
+    AnimPtrTracker.Delete(this);
     Leave_Target_Index(this);
     Leave_List(Buildings, static_cast<BuildingClass const*>(this));
     Detach_This_From_All(this, true);
@@ -148,7 +152,8 @@ TechnoTypeClass const* BuildingClass::Techno_Type_Class() const {
 void BuildingClass::Init() {
     TechnoClass::Init();
     if (House != nullptr) {
-        LastDamagingHouse = House->Class != nullptr ? House->Class->ID : -1;
+        LastDamagingHouse =
+            House->Class != nullptr ? HouseTypes.ID(const_cast<HouseTypeClass*>(House->Class)) : -1;
         House->Tracking_Add(this);
     }
     BuildingTypeClass const* const type = Class;

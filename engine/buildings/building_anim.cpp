@@ -308,14 +308,16 @@ void BuildingClass::Enable_Powered_Anims() {
 }
 
 void BuildingClass::Detach_Anim(AnimClass* anim) {
-    BuildingTypeClass const* const type = Class;
-    if (anim == nullptr || !IsAlive || type == nullptr) return;
+    if (anim == nullptr) return;
     int slot = -1;
     for (int i = 0; i < BANIM_COUNT; i++) {
         if (Anims[i] == anim) slot = i;
     }
     if (slot < 0) return;
+    // The slot lets go even of a building that is going: it must not keep a freed animation.
     Anims[slot] = nullptr;
+    BuildingTypeClass const* const type = Class;
+    if (!IsAlive || type == nullptr) return;
     bool const ended = anim->IsFinished;
     bool const damaged = Is_Damaged_Look(*this);
     if (slot == BANIM_SPECIAL_1 && type->UnitRepair) {

@@ -1,10 +1,19 @@
 // The building operations that later building work brings: each says "not carried" once and then
 // does what the techno layer does, or fails as the routine would.
 #include "buildings/building.h"
+#include "effects/anim.h"
 #include "foundation/standin.h"
 
+// Until the whole detach comes, a dying animation leaves its slot or its fire position, so that
+// no slot keeps a freed animation.
 void BuildingClass::Detach(AbstractClass const* thing, bool all) {
     NOT_CARRIED("BuildingClass::Detach");
+    if (thing != nullptr && thing->Fetch_RTTI() == RTTI_ANIM) {
+        for (AnimClass*& fire : DamageFires) {
+            if (fire == thing) fire = nullptr;
+        }
+        Detach_Anim(static_cast<AnimClass*>(const_cast<AbstractClass*>(thing)));
+    }
     TechnoClass::Detach(thing, all);
 }
 

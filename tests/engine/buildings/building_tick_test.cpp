@@ -842,6 +842,26 @@ TEST_F(BuildingTick, DamageFiresStopAtTheFirstUnsetOffset) {
     EXPECT_NE(building->DamageFires[0], nullptr);
 }
 
+TEST_F(BuildingTick, ADyingAnimationLeavesItsSlotAndItsFirePosition) {
+    Rule->DamageFireTypes.Add(Kind("DFIREX"));
+    BuildingTypeClass* type = Type("LEAVING");
+    type->DamageFireOffsets[0] = Point2D{4, 6};
+    Name_Slot(type, BANIM_IDLE, "LEAVEIDLE");
+    Kind("LEAVEIDLE");
+    BuildingClass* building = Make(type, Own);
+    building->PlayAnim("LEAVEIDLE", BANIM_IDLE, false, false, 0);
+    building->Create_Damage_Fires();
+    ASSERT_NE(building->Anims[BANIM_IDLE], nullptr);
+    ASSERT_NE(building->DamageFires[0], nullptr);
+    delete building->Anims[BANIM_IDLE];
+    delete building->DamageFires[0];
+    EXPECT_EQ(building->Anims[BANIM_IDLE], nullptr);
+    EXPECT_EQ(building->DamageFires[0], nullptr);
+    // The frame goes on without them.
+    building->AI();
+    building->Remove_Damage_Fires();
+}
+
 TEST_F(BuildingTick, ARefineryShowsItsFillLevelInTheFourActiveSlots) {
     BuildingTypeClass* type = Type("REFINE");
     type->Refinery = true;
