@@ -179,6 +179,10 @@ int BuildingClass::Tinted_Brightness(int brightness) const {
 }
 
 void BuildingClass::Update_Anim_Appearance() {
+    // Only slots that hold an animation take the light; without one there is nothing to refresh.
+    bool any = false;
+    for (AnimClass const* anim : Anims) any = any || anim != nullptr;
+    if (!any) return;
     CellClass const* const cell = Get_Cell_Ptr();
     int const brightness = Tinted_Brightness(cell != nullptr ? cell->Intensity : 1000);
     AnimBrightness = short(brightness);
