@@ -113,9 +113,11 @@ bool HouseClass::Begin_Production(RTTIType, int, bool, bool) {
     return false;
 }
 
-// A house without a computer player has nothing to do in its turn.
+// A house without a computer player has nothing to do in its turn but let its next repair start
+// once the last one's timer ran out.
 void HouseClass::AI() {
     STAND_IN("HouseClass::AI");
+    if (IsRepairStarted && RepairTimer.Value() == 0) IsRepairStarted = false;
 }
 
 void HouseClass::Flag_To_Die() {

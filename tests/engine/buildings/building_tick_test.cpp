@@ -708,6 +708,7 @@ TEST_F(BuildingTick, TheComputerRepairsWithMoneyToSpareAndSellsWhenShort) {
     yard->ClickRepairable = true;
     yard->Factory = RTTI_BUILDINGTYPE;
     std::strcpy(yard->Buildup, "AIYARDMK");
+    for (DifficultyClass& diff : Rule->Diff) diff.RepairDelay = 0.02;
     Other->IQLevel = 5;
     Other->Static.IQ = 5;
     Other->Static.TechLevel = 60;
@@ -725,8 +726,19 @@ TEST_F(BuildingTick, TheComputerRepairsWithMoneyToSpareAndSellsWhenShort) {
     EXPECT_FALSE(second->IsRepairing) << "one repair at a time";
     EXPECT_TRUE(Other->IsRepairStarted);
     // RepairDelay 0.02 minutes: between 4 and 36 frames.
-    EXPECT_GE(Other->RepairTimer.Delay, int(Rule->Diff[Other->Difficulty].RepairDelay * 225));
-    EXPECT_LE(Other->RepairTimer.Delay, int(Rule->Diff[Other->Difficulty].RepairDelay * 1800));
+    EXPECT_GE(Other->RepairTimer.Delay, 4);
+    EXPECT_LE(Other->RepairTimer.Delay, 36);
+
+    // The house lets the next repair start once its timer ran out.
+    int const wait = Other->RepairTimer.Delay;
+    Frame = 1 + wait - 1;
+    Other->AI();
+    EXPECT_EQ(Other->IsRepairStarted, wait > 1);
+    Frame = 1 + wait;
+    Other->AI();
+    EXPECT_FALSE(Other->IsRepairStarted);
+    second->Repair_AI();
+    EXPECT_TRUE(second->IsRepairing);
 
     // Short of money: no repair, but a hurt building that was attacked is sold.
     Other->Balance = 10;
