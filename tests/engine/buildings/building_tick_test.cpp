@@ -447,6 +447,41 @@ TEST_F(BuildingTick, StatesWaitForTheNextFrameExceptConstructionAndNormaliseAsEa
     EXPECT_EQ(loading->BState, BSTATE_ACTIVE);
 }
 
+TEST_F(BuildingTick, TheWorkingSoundFollowsTheOnlineStateAndAHealthChangeAsksForARecount) {
+    BuildingTypeClass* type = Type("HUMMER", 100, -20);
+    type->Powered = true;
+    type->TogglePower = true;
+    type->WorkingSound = 7;
+    type->NotWorkingSound = 8;
+    BuildingClass* plant = Make(Type("HUMPLANT", 100, 50), Own);
+    BuildingClass* building = Make(type, Own);
+    building->AI();
+    ASSERT_EQ(VocPlacePlays.Count(), 1);
+    EXPECT_EQ(VocPlacePlays[0].Sound, 7);
+    EXPECT_TRUE(building->WasOnline);
+    building->AI();
+    EXPECT_EQ(VocPlacePlays.Count(), 1) << "no change, no new sound";
+    // The plant's loss takes the consumer below full power.
+    plant->Strength = 30;
+    Own->IsPowerRecalcNeeded = true;
+    building->AI();
+    ASSERT_EQ(VocPlacePlays.Count(), 2);
+    EXPECT_EQ(VocPlacePlays[1].Sound, 8);
+    EXPECT_FALSE(building->WasOnline);
+
+    // The frame notes a changed strength for the owner's next recount.
+    Own->Power_Fraction();
+    Own->IsPowerDisplayStale = false;
+    building->Strength = 60;
+    building->AI();
+    EXPECT_TRUE(Own->IsPowerRecalcNeeded);
+    EXPECT_TRUE(Own->IsPowerDisplayStale);
+    EXPECT_EQ(building->LastStrength, 60);
+    Own->Power_Fraction();
+    building->AI();
+    EXPECT_FALSE(Own->IsPowerRecalcNeeded) << "an unchanged strength asks nothing";
+}
+
 TEST_F(BuildingTick, CashIsPaidOrDrainedEachPeriodWhilePoweredAndNeverForAPassiveOwner) {
     HouseTypeClass* passive_country = HouseTypeClass::Find_Or_Make("PASSIVELAND");
     passive_country->MultiplayPassive = true;
