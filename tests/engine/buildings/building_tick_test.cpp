@@ -549,6 +549,23 @@ TEST_F(BuildingTick, AWarpedBuildingKeepsOnlyItsFirstStepsAndDropsItsTarget) {
     EXPECT_EQ(Own->Balance, 0) << "no cash";
     EXPECT_EQ(building->QueuedBState, BSTATE_ACTIVE) << "no queued state";
     EXPECT_EQ(building->LastStrength, 0) << "no power recount";
+
+    // The sparkle: every 24th frame, or per occupant position on frames where frame + i is.
+    Rule->ChronoSparkle1 = Kind("WSPARKLE");
+    struct Case {
+        int occupants, frame, sparkles, z_adjust;
+    } const cases[] = {{0, 48, 1, 0}, {0, 47, 0, 0}, {3, 46, 1, -200}, {3, 45, 0, 0}, {3, 48, 1, -200}};
+    for (Case const& c : cases) {
+        type->MaxNumberOccupants = c.occupants;
+        Frame = c.frame;
+        int const before = ::Anims.Count();
+        building->AI();
+        ASSERT_EQ(::Anims.Count() - before, c.sparkles) << c.occupants << " at " << c.frame;
+        if (c.sparkles > 0) {
+            EXPECT_EQ(::Anims[::Anims.Count() - 1]->Type, Rule->ChronoSparkle1);
+            if (c.z_adjust != 0) EXPECT_EQ(::Anims[::Anims.Count() - 1]->ZAdjust, c.z_adjust);
+        }
+    }
     building->BeingWarpedOut = false;
 }
 
