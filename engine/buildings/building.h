@@ -485,5 +485,15 @@ public:
     bool IsDelayKillPending = false;
 };
 
+#if !TV2_EDITION_QM
+// After the owner recounted its power: each of its buildings on the map brings its fence post and
+// its powered effects into line.
+void Adjust_House_Power(HouseClass& house);
+#endif
+
+// The techno layer's frame in the building's AI; a test puts its own step here to drive the
+// building's steps alone.
+extern void (*Building_Techno_AI)(BuildingClass& building);
+
 extern GUID CLSID_BuildingClass;
 TV2_ORIGINAL_NAME(BuildingClass, "BuildingClass");

@@ -1,15 +1,19 @@
 // The building operations that later building work brings: each says "not carried" once and then
 // does what the techno layer does, or fails as the routine would.
 #include "buildings/building.h"
+#include "effects/anim.h"
 #include "foundation/standin.h"
 
-void BuildingClass::Init() {
-    NOT_CARRIED("BuildingClass::Init");
-    TechnoClass::Init();
-}
-
+// Until the whole detach comes, a dying animation leaves its slot or its fire position, so that
+// no slot keeps a freed animation.
 void BuildingClass::Detach(AbstractClass const* thing, bool all) {
     NOT_CARRIED("BuildingClass::Detach");
+    if (thing != nullptr && thing->Fetch_RTTI() == RTTI_ANIM) {
+        for (AnimClass*& fire : DamageFires) {
+            if (fire == thing) fire = nullptr;
+        }
+        Detach_Anim(static_cast<AnimClass*>(const_cast<AbstractClass*>(thing)));
+    }
     TechnoClass::Detach(thing, all);
 }
 
@@ -28,19 +32,9 @@ Coord BuildingClass::Destination_Coord(TechnoClass const* techno) const {
     return TechnoClass::Destination_Coord(techno);
 }
 
-void BuildingClass::AI() {
-    NOT_CARRIED("BuildingClass::AI");
-    TechnoClass::AI();
-}
-
 VisualType BuildingClass::Visual_Character(bool raw, HouseClass const* house) const {
     NOT_CARRIED("BuildingClass::Visual_Character");
     return TechnoClass::Visual_Character(raw, house);
-}
-
-ShapeSet const* BuildingClass::Get_Image_Data() const {
-    NOT_CARRIED("BuildingClass::Get_Image_Data");
-    return TechnoClass::Get_Image_Data();
 }
 
 ActionType BuildingClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
@@ -67,21 +61,6 @@ bool BuildingClass::IsStrange() const {
 }
 
 #endif
-char const* BuildingClass::Full_Name() const {
-    NOT_CARRIED("BuildingClass::Full_Name");
-    return TechnoClass::Full_Name();
-}
-
-bool BuildingClass::Can_Repair() const {
-    NOT_CARRIED("BuildingClass::Can_Repair");
-    return TechnoClass::Can_Repair();
-}
-
-bool BuildingClass::Can_Demolish() const {
-    NOT_CARRIED("BuildingClass::Can_Demolish");
-    return TechnoClass::Can_Demolish();
-}
-
 bool BuildingClass::Can_Player_Move() const {
     NOT_CARRIED("BuildingClass::Can_Player_Move");
     return TechnoClass::Can_Player_Move();
@@ -250,35 +229,12 @@ bool BuildingClass::Revealed(HouseClass* house) {
     return TechnoClass::Revealed(house);
 }
 
-void BuildingClass::Repair(int control) {
-    NOT_CARRIED("BuildingClass::Repair");
-    TechnoClass::Repair(control);
-}
-
-void BuildingClass::Sell_Back(int control) {
-    NOT_CARRIED("BuildingClass::Sell_Back");
-    TechnoClass::Sell_Back(control);
-}
-
 MoveType BuildingClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int level,
                                        CellClass const* from, bool check) const {
     NOT_CARRIED("BuildingClass::Can_Enter_Cell");
     return TechnoClass::Can_Enter_Cell(cell, facing, level, from, check);
 }
 
-#if TV2_EDITION_QM
-bool BuildingClass::Ready_To_Next_Mission() const {
-    NOT_CARRIED("BuildingClass::Ready_To_Next_Mission");
-    return TechnoClass::Ready_To_Next_Mission();
-}
-
-#else
-bool BuildingClass::Ready_To_Commence() const {
-    NOT_CARRIED("BuildingClass::Ready_To_Commence");
-    return TechnoClass::Ready_To_Commence();
-}
-
-#endif
 int BuildingClass::Do_MISSION_ATTACK() {
     NOT_CARRIED("BuildingClass::Do_MISSION_ATTACK");
     return TechnoClass::Do_MISSION_ATTACK();
@@ -391,21 +347,6 @@ int BuildingClass::How_Many_Survivors() const {
 }
 
 #if TV2_EDITION_QM
-int BuildingClass::Anti_Air() const {
-    NOT_CARRIED("BuildingClass::Anti_Air");
-    return TechnoClass::Anti_Air();
-}
-
-int BuildingClass::Anti_Armor() const {
-    NOT_CARRIED("BuildingClass::Anti_Armor");
-    return TechnoClass::Anti_Armor();
-}
-
-int BuildingClass::Anti_Infantry() const {
-    NOT_CARRIED("BuildingClass::Anti_Infantry");
-    return TechnoClass::Anti_Infantry();
-}
-
 void BuildingClass::GotHijacked() {
     NOT_CARRIED("BuildingClass::GotHijacked");
     TechnoClass::GotHijacked();
@@ -474,11 +415,6 @@ void BuildingClass::Advance_Waypoint_Path() {
 }
 
 #endif
-bool BuildingClass::IsPowerOnline() const {
-    NOT_CARRIED("BuildingClass::IsPowerOnline");
-    return TechnoClass::IsPowerOnline();
-}
-
 #if !TV2_EDITION_QM
 bool BuildingClass::IsParalyzed() const {
     NOT_CARRIED("BuildingClass::IsParalyzed");
@@ -657,128 +593,6 @@ void BuildingClass::DisguiseDetectorActivate(Cell) {
 
 void BuildingClass::DisguiseDetectorDeactivate(Cell) {
     NOT_CARRIED("BuildingClass::DisguiseDetectorDeactivate");
-}
-
-void BuildingClass::Begin_Mode(BStateType) {
-    NOT_CARRIED("BuildingClass::Begin_Mode");
-}
-
-int BuildingClass::Power_Output() const {
-    NOT_CARRIED("BuildingClass::Power_Output");
-    return 0;
-}
-
-int BuildingClass::Power_Drain() const {
-    NOT_CARRIED("BuildingClass::Power_Drain");
-    return 0;
-}
-
-void BuildingClass::Turn_On() {
-    NOT_CARRIED("BuildingClass::Turn_On");
-}
-
-void BuildingClass::Turn_Off() {
-    NOT_CARRIED("BuildingClass::Turn_Off");
-}
-
-void BuildingClass::Power_On() {
-    NOT_CARRIED("BuildingClass::Power_On");
-}
-
-void BuildingClass::Power_Off() {
-    NOT_CARRIED("BuildingClass::Power_Off");
-}
-
-void BuildingClass::Update_Power_State() {
-    NOT_CARRIED("BuildingClass::Update_Power_State");
-}
-
-void BuildingClass::Animation_AI() {
-    NOT_CARRIED("BuildingClass::Animation_AI");
-}
-
-bool BuildingClass::PlayAnim(char const*, BAnimType, bool, bool, int) {
-    NOT_CARRIED("BuildingClass::PlayAnim");
-    return false;
-}
-
-#if TV2_EDITION_QM
-bool BuildingClass::PlayNthAnim(BAnimType, bool, bool, int) {
-    NOT_CARRIED("BuildingClass::PlayNthAnim");
-    return false;
-}
-
-bool BuildingClass::Begin_Anim(BAnimType, bool, int) {
-    NOT_CARRIED("BuildingClass::Begin_Anim");
-    return false;
-}
-
-#else
-bool BuildingClass::Begin_Anim(BAnimType, bool, bool, int) {
-    NOT_CARRIED("BuildingClass::Begin_Anim");
-    return false;
-}
-
-#endif
-void BuildingClass::End_Anim(BAnimType) {
-    NOT_CARRIED("BuildingClass::End_Anim");
-}
-
-void BuildingClass::HideNthAnim(BAnimType) {
-    NOT_CARRIED("BuildingClass::HideNthAnim");
-}
-
-void BuildingClass::Set_Anim_Damage_State(bool) {
-    NOT_CARRIED("BuildingClass::Set_Anim_Damage_State");
-}
-
-void BuildingClass::Update_Anim_Appearance() {
-    NOT_CARRIED("BuildingClass::Update_Anim_Appearance");
-}
-
-void BuildingClass::Set_Anim_Coords() {
-    NOT_CARRIED("BuildingClass::Set_Anim_Coords");
-}
-
-void BuildingClass::Set_Anim_Translucency(int) {
-    NOT_CARRIED("BuildingClass::Set_Anim_Translucency");
-}
-
-void BuildingClass::Set_Anim_Drawer(ConvertClass*, int) {
-    NOT_CARRIED("BuildingClass::Set_Anim_Drawer");
-}
-
-int BuildingClass::Tinted_Brightness(int brightness) const {
-    NOT_CARRIED("BuildingClass::Tinted_Brightness");
-    return brightness;
-}
-
-void BuildingClass::Create_Damage_Fires() {
-    NOT_CARRIED("BuildingClass::Create_Damage_Fires");
-}
-
-void BuildingClass::Remove_Damage_Fires() {
-    NOT_CARRIED("BuildingClass::Remove_Damage_Fires");
-}
-
-void BuildingClass::Enable_Powered_Anims() {
-    NOT_CARRIED("BuildingClass::Enable_Powered_Anims");
-}
-
-void BuildingClass::Disable_Powered_Anims() {
-    NOT_CARRIED("BuildingClass::Disable_Powered_Anims");
-}
-
-void BuildingClass::Detach_Anim(AnimClass*) {
-    NOT_CARRIED("BuildingClass::Detach_Anim");
-}
-
-void BuildingClass::Refresh_State_Animations() {
-    NOT_CARRIED("BuildingClass::Refresh_State_Animations");
-}
-
-void BuildingClass::Repair_AI() {
-    NOT_CARRIED("BuildingClass::Repair_AI");
 }
 
 int BuildingClass::Flush_For_Placement(TechnoClass*, Cell const&) const {

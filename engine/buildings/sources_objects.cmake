@@ -1,3 +1,5 @@
 # Buildings on the map, and the operations later building work brings.
 list(APPEND AREA_SOURCES building.cpp not_carried.cpp)
+# The building's frame: its making and ending, power, animations and repairs.
+list(APPEND AREA_SOURCES building_ai.cpp building_power.cpp building_anim.cpp building_repair.cpp)
 list(APPEND AREA_SOURCES beacon.cpp)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/defines.h"
+#include "foundation/timer.h"
 #include "foundation/vector.h"
 #include "graphics/palette.h"
 #include "objects/abstract.h"
@@ -245,10 +246,34 @@ public:
     void Tracking_Add(TechnoClass const* techno);
     void Tracking_Remove(TechnoClass const* techno);
     // The house's power balance is to be worked out again.
-    bool IsPowerRecalcNeeded = true;
+    mutable bool IsPowerRecalcNeeded = true;
     // What the house can build is to be worked out again (its buildings changed or a last one of a
     // kind is gone).
     bool IsRecalcNeeded = true;
+
+    // ---- What the buildings' power, switches and repairs ask of the house. ----
+    // The output and drain summed over the house's buildings, summed again while the recount flag
+    // is set.
+    int Power_Output() const;
+    int Power_Drain() const;
+    // The house's factories of the kind (naval or not) take up the change of its power.
+    void Update_Factories(RTTIType kind, bool naval, int unused);
+#if TV2_EDITION_QM
+    // A building that keeps the vehicles of the type running came online, or went away.
+    void PoweredCenterOnline(UnitTypeClass const* type);
+    void LostPoweredCenter(UnitTypeClass const* type);
+#endif
+    mutable int PowerOutput = 0;
+    mutable int PowerDrain = 0;
+    // The radar and the power bar are to be refreshed.
+    bool IsRadarRecalcNeeded = false;
+    bool IsPowerDisplayStale = false;
+    // A running outage takes the house's specially powered buildings offline, as does the flag.
+    CDTimerClass<FrameTimerClass> PowerOutageTimer;
+    bool IsPowerOutageForced = false;
+    // A computer player repairs one building at a time until its repair timer runs out.
+    bool IsRepairStarted = false;
+    CDTimerClass<FrameTimerClass> RepairTimer;
 
     // ---- What damage and kill credit ask of the house. ----
     // The house's armour factor for the type.
@@ -296,6 +321,17 @@ extern int HouseCanBuildAnswer;
 extern Cell HouseWhereToGo;
 
 extern GUID CLSID_HouseClass;
+
+// The factories the stand-in of Update_Factories was told to update, in order.
+struct HouseFactoryUpdate {
+    HouseClass const* House;
+    RTTIType Kind;
+    bool Naval;
+    bool operator==(HouseFactoryUpdate const& other) const {
+        return House == other.House && Kind == other.Kind && Naval == other.Naval;
+    }
+};
+extern DynamicVectorClass<HouseFactoryUpdate> HouseFactoryUpdates;
 
 // The tracking calls the stand-ins were given, in order, for the tests of their callers.
 struct HouseTrackingCall {

@@ -113,9 +113,11 @@ bool HouseClass::Begin_Production(RTTIType, int, bool, bool) {
     return false;
 }
 
-// A house without a computer player has nothing to do in its turn.
+// A house without a computer player has nothing to do in its turn but let its next repair start
+// once the last one's timer ran out.
 void HouseClass::AI() {
     STAND_IN("HouseClass::AI");
+    if (IsRepairStarted && RepairTimer.Value() == 0) IsRepairStarted = false;
 }
 
 void HouseClass::Flag_To_Die() {
@@ -244,10 +246,63 @@ double HouseClass::Buildtime_Multiplier(TechnoTypeClass const*) const {
     return 1.0;
 }
 
+// The recount the houses' own frame makes: every listed building's share, summed while the
+// flag is up; the base game then brings each building's powered effects into line.
+static void Recount_Power(HouseClass const& house) {
+    if (!house.IsPowerRecalcNeeded) return;
+    house.IsPowerRecalcNeeded = false;
+    int output = 0;
+    int drain = 0;
+    for (int i = 0; i < house.Buildings.Count(); i++) {
+        BuildingClass const* building = house.Buildings[i];
+        if (building == nullptr || !building->IsAlive) continue;
+        output += building->Power_Output();
+        drain += building->Power_Drain();
+    }
+    house.PowerOutput = output;
+    house.PowerDrain = drain;
+#if !TV2_EDITION_QM
+    Adjust_House_Power(const_cast<HouseClass&>(house));
+#endif
+}
+
+int HouseClass::Power_Output() const {
+    STAND_IN("HouseClass::Power_Output");
+    Recount_Power(*this);
+    return PowerOutput;
+}
+
+int HouseClass::Power_Drain() const {
+    STAND_IN("HouseClass::Power_Drain");
+    Recount_Power(*this);
+    return PowerDrain;
+}
+
+// Without a drain the house has all the power it needs.
 double HouseClass::Power_Fraction() const {
     STAND_IN("HouseClass::Power_Fraction");
-    return 1.0;
+    Recount_Power(*this);
+    if (PowerDrain <= 0) return 1.0;
+    return double(PowerOutput) / double(PowerDrain);
 }
+
+DynamicVectorClass<HouseFactoryUpdate> HouseFactoryUpdates;
+
+void HouseClass::Update_Factories(RTTIType kind, bool naval, int) {
+    STAND_IN("HouseClass::Update_Factories");
+    HouseFactoryUpdates.Add({this, kind, naval});
+}
+
+#if TV2_EDITION_QM
+// No house keeps powered vehicles yet.
+void HouseClass::PoweredCenterOnline(UnitTypeClass const*) {
+    STAND_IN("HouseClass::PoweredCenterOnline");
+}
+
+void HouseClass::LostPoweredCenter(UnitTypeClass const*) {
+    STAND_IN("HouseClass::LostPoweredCenter");
+}
+#endif
 
 // The house's buildings on the map that make objects of the kind (the object's kind, whose type
 // kind the building names); for vehicles, a naval yard (a naval building) makes naval ones.

@@ -172,7 +172,9 @@ TEST_F(BuildingGround, ANewBuildingIsSwitchedOnWithoutAStateOrUpgrades) {
     EXPECT_EQ(hut->TurretIndex, -1);
     EXPECT_EQ(hut->GateStage, -1);
     EXPECT_TRUE(hut->IsOn);
-    EXPECT_TRUE(hut->AISellable);
+    // Without buildup art the computer cannot sell it.
+    EXPECT_FALSE(hut->AISellable);
+    EXPECT_FALSE(hut->HasBuildup);
     EXPECT_TRUE(hut->PoweredEffectsOn);
     EXPECT_FALSE(hut->HasC4);
     EXPECT_EQ(hut->AnimBrightness, 1000);
