@@ -287,8 +287,13 @@ TEST_F(Lights, AfterTwoHundredChangesEveryCellIsLitByAllTheLights) {
         light->DetailLevel = int(random() % 3);
         lights.push_back(light);
     }
+    // Ground of several heights, and a scenario light that tints and lowers the ground.
+    Scen->NormalLighting = {110, 95, 100, 20, 32};
     Map.Reset_Iterator();
-    while (CellClass* cell = Map.Iterate()) cell->Init_Drawer(nullptr, 65536, 0, 1000, 1000, 1000);
+    while (CellClass* cell = Map.Iterate()) {
+        cell->Level = static_cast<signed char>(random() % 5);
+        cell->Init_Drawer(nullptr, 65536, 0, 1000, 1000, 1000);
+    }
     for (int step = 0; step < 200; ++step) {
         LightSourceClass* light = lights[random() % lights.size()];
         switch (random() % 3) {
