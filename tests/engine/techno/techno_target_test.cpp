@@ -32,6 +32,13 @@ public:
     }
 };
 
+// A vehicle that counts as flying: it sorts above the ground and the tracker files it.
+class Flyer : public UnitClass {
+public:
+    using UnitClass::UnitClass;
+    LayerType In_Which_Layer() const override { return LAYER_TOP; }
+};
+
 struct Scans : Battlefield {
     void SetUp() override {
         Battlefield::SetUp();
@@ -300,6 +307,66 @@ TEST_F(Scans, AreaModifyHalvesOncePerRingCellOfAnAlliedBuilding) {
         cell->OccupierPtr = nullptr;
 }
 
+TEST_F(Scans, ThreatFiveLooksAtFlyersOnlyAndTheAirborneBitAddsThemToAGroundScan) {
+    Shell->AA = true;
+    UnitClass* scanner = Put(0, 0, Red);
+    UnitClass* ground = Put(1, 0, Own);
+    Flyer* flyer = new Flyer(Tank, Own);
+    ASSERT_TRUE(flyer->Unlimbo(Mid(3, 0), DirType{0, 0}));
+    flyer->IsInsideMap = true;
+    AircraftTracker.Add(flyer);
+    ThreatType const five = ThreatType(THREAT_NEAR | THREAT_AIRBORNE);
+    EXPECT_EQ(scanner->Greatest_Threat(five, Mid(0, 0), false), flyer);
+    AircraftTracker.Remove(flyer);
+    EXPECT_EQ(scanner->Greatest_Threat(five, Mid(0, 0), false), nullptr)
+        << "nothing tracked, no cell looked at";
+    AircraftTracker.Add(flyer);
+    // With the ground kinds too the flyer is the first find; the ground tank needs a better score.
+    ThreatType const both = ThreatType(THREAT_NEAR | THREAT_AIRBORNE | THREAT_VEHICLES);
+    EXPECT_EQ(scanner->Greatest_Threat(both, Mid(0, 0), false), flyer);
+    Rule->DumbTargetStrengthCoefficient = 10.0;
+    flyer->Strength = 150;
+    EXPECT_EQ(scanner->Greatest_Threat(both, Mid(0, 0), false), ground);
+    AircraftTracker.Remove(flyer);
+    delete flyer;
+}
+
+TEST_F(Scans, BuildingsScoreByTheirPurposeAndANonFactoryUnderTheFactoryBitIsRefused) {
+    UnitClass* scanner = Put(0, 0, Red);
+    BuildingTypeClass* hut = new BuildingTypeClass("TGTHUT2");
+    hut->Strength = 100;
+    BuildingClass* building = new BuildingClass(hut, Own);
+    ASSERT_TRUE(building->Unlimbo(Mid(2, 0), DirType{0, 0}));
+    building->IsInsideMap = true;
+    int value = 0;
+    EXPECT_TRUE(scanner->CanAutoTargetObject(THREAT_BUILDINGS, 0x40, -1, building, value, -1, COORD_NONE));
+    EXPECT_EQ(value, 100000);
+    EXPECT_FALSE(scanner->CanAutoTargetObject(THREAT_VEHICLES, 0x2, -1, building, value, -1, COORD_NONE))
+        << "not a kind the mask holds";
+    EXPECT_FALSE(scanner->CanAutoTargetObject(ThreatType(THREAT_BUILDINGS | THREAT_FACTORIES), 0x40, -1,
+                                              building, value, -1, COORD_NONE));
+    hut->Factory = RTTI_UNIT;
+    EXPECT_TRUE(scanner->CanAutoTargetObject(ThreatType(THREAT_BUILDINGS | THREAT_FACTORIES), 0x40, -1,
+                                             building, value, -1, COORD_NONE));
+    hut->Factory = RTTI_NONE;
+    EXPECT_FALSE(
+        scanner->CanAutoTargetObject(THREAT_TECH_BUILDINGS, 0x40, -1, building, value, -1, COORD_NONE));
+    hut->NeedsEngineer = true;
+    EXPECT_TRUE(
+        scanner->CanAutoTargetObject(THREAT_TECH_BUILDINGS, 0x40, -1, building, value, -1, COORD_NONE));
+    EXPECT_EQ(value, 101000);
+    hut->MaxNumberOccupants = 3;
+    EXPECT_TRUE(scanner->CanAutoTargetObject(ThreatType(THREAT_OCCUPIABLE | THREAT_TECH_BUILDINGS), 0x40, -1,
+                                             building, value, -1, COORD_NONE));
+    EXPECT_EQ(value, 104000);
+    hut->Capturable = false;
+    EXPECT_FALSE(scanner->CanAutoTargetObject(ThreatType(THREAT_CAPTURABLE), 0x40, -1, building, value, -1,
+                                              COORD_NONE));
+    hut->Capturable = true;
+    EXPECT_TRUE(scanner->CanAutoTargetObject(ThreatType(THREAT_CAPTURABLE), 0x40, -1, building, value, -1,
+                                             COORD_NONE));
+}
+
 // ---- The brute-force search ----
 
 // Where a cell comes in the ring scan around (cx, cy): its ring, then its place in the ring.
@@ -360,7 +427,6 @@ AbstractClass* Brute_Ranged(TechnoClass* scanner, ThreatType threat, Coord const
                             int range) {
     int const cx = from.X / 256, cy = from.Y / 256;
     std::vector<Found> found;
-    int const mask = Threat_Kind_Mask(threat) | ((threat & THREAT_VEHICLES) ? 0x4 : 0);
     for (int i = 0; i < Technos.Count(); i++) {
         TechnoClass* t = Technos[i];
         if (t == scanner || t->IsInLimbo) continue;
