@@ -20,6 +20,8 @@
 #include "tests/fixtures/memory_stream.h"
 #include "units/aircraft.h"
 #include "units/atracker.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
 
 namespace techno_target_test {
 
@@ -268,6 +270,44 @@ TEST_F(Scans, AHealerOnGuardLooksTwoCellsForHurtFriendsOnly) {
     hurt_far->Strength = 50;
     EXPECT_EQ(medic->Greatest_Threat(threat, Mid(0, 0), false), nullptr) << "two cells: rings 0 and 1";
     healthy->Strength = 200;
+    EXPECT_EQ(medic->Greatest_Threat(threat, Mid(0, 0), false), healthy);
+}
+
+TEST_F(Scans, AMedicOnGuardTakesOnlyHurtFriendlySoldiersNearBy) {
+    WarheadTypeClass* salve = new WarheadTypeClass("TGTBAND");
+    for (double& v : salve->Verses) v = 1.0;
+    WeaponTypeClass* heal = new WeaponTypeClass("TGTBANDAGE");
+    heal->Damage = -20;
+    heal->Range = 4 * 256;
+    heal->ROF = 30;
+    heal->Warhead = salve;
+    heal->Projectile = Shell;
+    InfantryTypeClass* doctor = new InfantryTypeClass("TGTDOC");
+    doctor->Strength = 100;
+    doctor->GetWeapon(0).WeaponType = heal;
+    InfantryTypeClass* rifle = new InfantryTypeClass("TGTRIFLE");
+    rifle->Strength = 100;
+    rifle->GetWeapon(0).WeaponType = Gun;
+    auto soldier = [&](InfantryTypeClass* type, int x, int y, HouseClass* house) {
+        InfantryClass* one = new InfantryClass(type, house);
+        EXPECT_TRUE(one->Unlimbo(Mid(x, y), DirType{0, 0}));
+        one->IsInsideMap = true;
+        return one;
+    };
+    InfantryClass* medic = soldier(doctor, 0, 0, Red);
+    medic->Mission = MISSION_GUARD;
+    UnitClass* hurt_tank = Put(1, 0, Friend);
+    hurt_tank->Strength = 100;
+    InfantryClass* healthy = soldier(rifle, 0, 1, Friend);
+    InfantryClass* enemy = soldier(rifle, 1, 1, Own);
+    enemy->Strength = 10;
+    // Whatever kinds it is asked for, a medic looks for friendly soldiers.
+    ThreatType const threat = ThreatType(THREAT_NEAR | THREAT_VEHICLES | THREAT_BUILDINGS);
+    EXPECT_EQ(medic->Greatest_Threat(threat, Mid(0, 0), false), nullptr);
+    InfantryClass* hurt_far = soldier(rifle, -2, 0, Friend);
+    hurt_far->Strength = 20;
+    EXPECT_EQ(medic->Greatest_Threat(threat, Mid(0, 0), false), nullptr) << "two cells: rings 0 and 1";
+    healthy->Strength = 60;
     EXPECT_EQ(medic->Greatest_Threat(threat, Mid(0, 0), false), healthy);
 }
 
