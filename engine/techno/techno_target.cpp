@@ -588,7 +588,9 @@ AbstractClass* TechnoClass::Greatest_Threat(ThreatType threat, Coord const& from
     TechnoClass* best = nullptr;
     int best_value = -1;
     auto consider = [&](TechnoClass* candidate, int value, bool listed) {
-        if (listed && type->DistributedFire) {
+        // The tracker can hand the same flyer over twice near the map's edge; listed twice, the
+        // lists would keep a pointer to it after it goes, as Detach lets go of the first only.
+        if (listed && type->DistributedFire && self->CurrentTargets.ID(candidate) < 0) {
             self->CurrentTargets.Add(candidate);
             self->CurrentTargetThreatValues.Add(value);
         }

@@ -367,8 +367,15 @@ TEST_F(Scans, ThreatFiveLooksAtFlyersOnlyAndTheAirborneBitAddsThemToAGroundScan)
     Rule->DumbTargetStrengthCoefficient = 10.0;
     flyer->Strength = 150;
     EXPECT_EQ(scanner->Greatest_Threat(both, Mid(0, 0), false), ground);
+    // A flyer the tracker hands over twice is listed once for spread fire, so that its going
+    // leaves no trace in the lists.
+    Tank->DistributedFire = true;
+    AircraftTracker.Current.Add(flyer);
+    scanner->Greatest_Threat(five, Mid(0, 0), false);
+    EXPECT_EQ(scanner->CurrentTargets.Count(), 1);
     AircraftTracker.Remove(flyer);
     delete flyer;
+    EXPECT_EQ(scanner->CurrentTargets.Count(), 0);
 }
 
 TEST_F(Scans, BuildingsScoreByTheirPurposeAndANonFactoryUnderTheFactoryBitIsRefused) {
