@@ -404,6 +404,8 @@ bool TechnoClass::TryAutoTargetObject(ThreatType threat, int kinds, Cell const& 
     if (zone != -1 && Map.Get_Cell_Zone(&cell, type->MovementZone, true) != zone) return false;
     CellClass const& here = Map[cell];
     ObjectClass* const first = here.AltOccupierPtr != nullptr ? here.AltOccupierPtr : here.OccupierPtr;
+    // Most cells of a ring are empty: nothing about the scanner need be asked for them.
+    if (first == nullptr) return false;
     bool const healer = Is_Healer(this);
     bool const engineer = Is_Engineer(this);
 #if TV2_EDITION_QM
@@ -464,13 +466,15 @@ bool TechnoClass::TryAutoTargetObject(ThreatType threat, int kinds, Cell const& 
 }
 
 int TechnoClass::Evaluate_Just_Cell(Cell const& cell) const {
-    if (Is_Human(House) || Rule == nullptr || !Map.Is_Valid(cell)) return 0;
-    if (!Rule->Diff[Difficulty_Of(House)].DestroyWalls) return 0;
+    // The wall first: it rules out nearly every cell a scan looks at, and cheaply.
+    if (!Map.Is_Valid(cell)) return 0;
     CellClass& here = Map[cell];
     int const overlay = here.OverlayTypeIndex;
     if (overlay < 0 || overlay >= OverlayTypes.Count() || OverlayTypes[overlay] == nullptr ||
         !OverlayTypes[overlay]->IsWall)
         return 0;
+    if (Is_Human(House) || Rule == nullptr) return 0;
+    if (!Rule->Diff[Difficulty_Of(House)].DestroyWalls) return 0;
     Coord const centre(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
     if (!In_Range(&here, What_Weapon_Should_I_Use(&here))) return 0;
     WeaponTypeClass const* const weapon = Weapon_Of(GetTurretWeapon());
@@ -679,6 +683,15 @@ AbstractClass* TechnoClass::Greatest_Threat(ThreatType threat, Coord const& from
     Cell best_cell = CELL_NONE;
     int best_worth = 0;
     for (int r = 0; r < radius; r++) {
+        // The cells lie apart in memory: asking for a ring's cells before looking at them keeps
+        // the walk from waiting on each in turn.
+        For_Ring(cx, cy, r, [&](int x, int y) {
+            if (x >= 0 && y >= 0 && x < 0x7fff && y < 0x7fff) {
+                CellClass const& cell = Map[Cell{short(x), short(y)}];
+                __builtin_prefetch(&cell.OccupierPtr);
+                __builtin_prefetch(&cell.OverlayTypeIndex);
+            }
+        });
         For_Ring(cx, cy, r, [&](int x, int y) {
             if (!Cell_On_Map(x, y)) return;
             Cell const cell{short(x), short(y)};
