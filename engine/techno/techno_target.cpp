@@ -12,6 +12,7 @@
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "display/mouse.h"
+#include "effects/psys.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "foundation/standin.h"
@@ -967,9 +968,7 @@ void TechnoClass::Assign_Target(AbstractClass* target) {
         if (SpawnManager != nullptr) SpawnManager->SetTarget(nullptr);
         if (Target == nullptr) CurrentBurstIndex = 0;
     }
-    if (FireParticleSystem != nullptr && !IsCloseEnoughToAttack(Target)) {
-        NOT_CARRIED("ParticleSystemClass::Delete_Me");
-    }
+    if (FireParticleSystem != nullptr && !IsCloseEnoughToAttack(Target)) FireParticleSystem->Delete_Me();
 }
 
 void AbstractClass::BecomeUntargetable() {

@@ -11,6 +11,7 @@
 #include "combat/bullettype.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
+#include "effects/psys.h"
 #include "foundation/fastmath.h"
 #include "foundation/random.h"
 #include "map/overtype.h"
@@ -702,6 +703,15 @@ TEST_F(Scans, ATechnoToldToTargetItselfTargetsItsCellAndTheDeadAreNoTarget) {
     scanner->Assign_Target(&At(O + 2, O));
     scanner->Assign_Target(nullptr);
     EXPECT_EQ(scanner->CurrentBurstIndex, 0);
+    // A flame goes out when the new target is beyond reach, not when it is within.
+    ParticleSystemClass* flame = new ParticleSystemClass();
+    scanner->FireParticleSystem = flame;
+    scanner->Assign_Target(Put(2, 0, Own));
+    EXPECT_FALSE(flame->ToDelete);
+    scanner->Assign_Target(Put(12, 0, Own));
+    EXPECT_TRUE(flame->ToDelete);
+    scanner->FireParticleSystem = nullptr;
+    delete flame;
 }
 
 TEST_F(Scans, ACellMadeUntargetableIsForgottenByEveryTechnoShootingAtIt) {
