@@ -475,9 +475,28 @@ AbstractClass* Brute_Ranged(TechnoClass* scanner, ThreatType threat, Coord const
                             int range) {
     int const cx = from.X / 256, cy = from.Y / 256;
     std::vector<Found> found;
+    AbstractClass* best = nullptr;
+    int best_value = -1;
+    // Flyers first, in the order the tracker hands over those filed near the centre.
+    if (threat & THREAT_AIRBORNE) {
+        AircraftTracker.FillCurrentVector(&Map[Cell{short(cx), short(cy)}], radius);
+        for (TechnoClass* t = AircraftTracker.Get(); t != nullptr; t = AircraftTracker.Get()) {
+            if (scanner->House->Is_Ally(t)) continue;
+            Coord const a = scanner->Center_Coord(), b = t->Center_Coord();
+            double const dx = a.X - b.X, dy = a.Y - b.Y, dz = a.Z - b.Z;
+            if (range > 0 && int(fastmath::sqrt(dx * dx + dy * dy + dz * dz)) > range) continue;
+            bool taken = false;
+            int const value = Oracle_Score(scanner, t, taken);
+            if (taken && value > best_value) {
+                best = t;
+                best_value = value;
+            }
+        }
+    }
+    if (int(threat) == (THREAT_NEAR | THREAT_AIRBORNE)) return best;
     for (int i = 0; i < Technos.Count(); i++) {
         TechnoClass* t = Technos[i];
-        if (t == scanner || t->IsInLimbo) continue;
+        if (t == scanner || t->IsInLimbo || t->In_Which_Layer() != LAYER_GROUND) continue;
         Cell const c = t->Get_Cell();
         if (std::max(std::abs(c.X - cx), std::abs(c.Y - cy)) >= radius || !Map.In_Radar(c)) continue;
         if (scanner->House->Is_Ally(t) || (Threat_Kind_Mask(threat) & 0x2) == 0) continue;
@@ -500,8 +519,6 @@ AbstractClass* Brute_Ranged(TechnoClass* scanner, ThreatType threat, Coord const
     }
     std::stable_sort(found.begin(), found.end(),
                      [](Found const& a, Found const& b) { return a.order < b.order; });
-    AbstractClass* best = nullptr;
-    int best_value = -1;
     AbstractClass* wall = nullptr;
     int wall_worth = 0;
     size_t k = 0;
@@ -528,7 +545,8 @@ AbstractClass* Brute_Wide(TechnoClass* scanner, ThreatType threat) {
     if ((Threat_Kind_Mask(threat) & 0x2) == 0) return nullptr;
     for (int i = 0; i < Technos.Count(); i++) {
         TechnoClass* t = Technos[i];
-        if (t == scanner || t->IsInLimbo || scanner->House->Is_Ally(t)) continue;
+        if (t == scanner || t->IsInLimbo || scanner->House->Is_Ally(t) || t->In_Which_Layer() != LAYER_GROUND)
+            continue;
         bool taken = false;
         int const value = Oracle_Score(scanner, t, taken);
         if (taken && value > best_value) {
@@ -549,10 +567,11 @@ TEST_F(Scans, TheScansAgreeWithABruteForceSearchOnSeededBattlefields) {
     light->Armor = ArmorType(1);
     light->GetWeapon(0).WeaponType = Gun;
     Head->Verses[1] = 0.6;
+    Shell->AA = true;
     WallType = new OverlayTypeClass("TGTWALL");
     WallType->IsWall = true;
     Random2Class dice(0x9e37);
-    int agreed = 0, walls = 0, objects = 0;
+    int agreed = 0, walls = 0, objects = 0, flyers = 0;
     for (int field = 0; field < 1000; field++) {
         std::vector<UnitClass*> made;
         std::vector<Cell> walled;
@@ -564,13 +583,16 @@ TEST_F(Scans, TheScansAgreeWithABruteForceSearchOnSeededBattlefields) {
             if (At(O + x, O + y).OccupierPtr != nullptr) continue;
             int const side = dice(0, 3);
             HouseClass* house = side == 0 ? Friend : side == 1 ? Enemy : Own;
-            UnitClass* u = new UnitClass(dice(0, 1) ? Tank : light, house);
+            bool const flying = dice(0, 4) == 0;
+            UnitTypeClass* const type = dice(0, 1) ? Tank : light;
+            UnitClass* u = flying ? new Flyer(type, house) : new UnitClass(type, house);
             if (!u->Unlimbo(Mid(x, y), DirType{0, 0})) {
                 delete u;
                 continue;
             }
             u->Strength = dice(1, 120);
             u->IsInsideMap = true;
+            if (flying) AircraftTracker.Add(u);
             made.push_back(u);
         }
         for (int w = dice(0, 3); w > 0; w--) {
@@ -583,13 +605,17 @@ TEST_F(Scans, TheScansAgreeWithABruteForceSearchOnSeededBattlefields) {
         Tank->GuardRange = 256 * dice(1, 9);
         int const radius = Tank->GuardRange / 256;
         for (int threat : {THREAT_NEAR | THREAT_VEHICLES, THREAT_NEAR | THREAT_VEHICLES | THREAT_INFANTRY,
-                           THREAT_NEAR | THREAT_BUILDINGS}) {
+                           THREAT_NEAR | THREAT_BUILDINGS, THREAT_NEAR | THREAT_AIRBORNE,
+                           THREAT_NEAR | THREAT_VEHICLES | THREAT_AIRBORNE}) {
             AbstractClass* const engine = scanner->Greatest_Threat(ThreatType(threat), Mid(0, 0), false);
             AbstractClass* const brute =
                 Brute_Ranged(scanner, ThreatType(threat), Mid(0, 0), radius, scanner->Threat_Range(0));
             ASSERT_EQ(engine, brute) << "field " << field << " threat " << threat;
             if (engine != nullptr && engine->What_Am_I() == RTTI_CELL) walls++;
             if (engine != nullptr && engine->What_Am_I() != RTTI_CELL) objects++;
+            if (engine != nullptr && engine->Is_Techno_Kind() &&
+                static_cast<TechnoClass*>(engine)->In_Which_Layer() != LAYER_GROUND)
+                flyers++;
             agreed++;
         }
         for (int threat : {int(THREAT_VEHICLES), THREAT_VEHICLES | THREAT_AIRBORNE, int(THREAT_INFANTRY)}) {
@@ -599,12 +625,16 @@ TEST_F(Scans, TheScansAgreeWithABruteForceSearchOnSeededBattlefields) {
             agreed++;
         }
         for (Cell const& c : walled) Map[c].OverlayTypeIndex = -1;
-        for (UnitClass* u : made) delete u;
+        for (UnitClass* u : made) {
+            if (u->In_Which_Layer() != LAYER_GROUND) AircraftTracker.Remove(u);
+            delete u;
+        }
         delete scanner;
     }
-    EXPECT_EQ(agreed, 6000);
+    EXPECT_EQ(agreed, 8000);
     EXPECT_GT(walls, 50) << "the fields put walls first often enough to test them";
     EXPECT_GT(objects, 500);
+    EXPECT_GT(flyers, 100);
 }
 
 // ---- Nearby scans, the timer, spread fire and assignment ----
