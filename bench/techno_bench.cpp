@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -735,5 +736,197 @@ void BM_Hovercraft(benchmark::State& state) {
 BENCHMARK(BM_Hovercraft)->Unit(benchmark::kMicrosecond);
 
 } // namespace locomotor_bench
+
+// Target scans: each of 500 vehicles spread over a 128 x 128 map looks for the best enemy, ranged
+// (a radius of 8 cells) and map-wide, beside a brute-force search that scores every techno with
+// the same candidate test and picks in the ring scan's order; both give the same answers.
+namespace techno_target_bench {
+
+constexpr int SCANNERS = 500;
+
+struct Field {
+    Field() {
+        if (Rule == nullptr) Rule = new RulesClass;
+        Rule->DumbTargetStrengthCoefficient = 100.0;
+        Rule->DumbTargetDistanceCoefficient = -3.0;
+        Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(0x7A7);
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Init_Clear();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 128, 128));
+        for (GroundType& ground : Ground) {
+            for (float& cost : ground.Cost) cost = 1.0f;
+            ground.Build = true;
+        }
+        GameActive = true;
+        ScenarioInit = 0;
+        Head = new WarheadTypeClass("BSCANWH");
+        for (double& v : Head->Verses) v = 1.0;
+        Shell = new BulletTypeClass("BSCANP");
+        Shell->AG = true;
+        Gun = new WeaponTypeClass("BSCANGUN");
+        Gun->Range = 8 * 256;
+        Gun->Damage = 10;
+        Gun->ROF = 30;
+        Gun->Warhead = Head;
+        Gun->Projectile = Shell;
+        Type = new UnitTypeClass("BSCAN");
+        Type->Locomotor = CLSID{};
+        Type->Strength = 200;
+        Type->GuardRange = 8 * 256;
+        Type->GetWeapon(0).WeaponType = Gun;
+        for (HouseClass*& house : Sides) house = new HouseClass(nullptr);
+        std::mt19937 rng(29);
+        while (int(All.size()) < SCANNERS) {
+            int const x = 70 + int(rng() % 121), y = 70 + int(rng() % 121);
+            if (Map[Cell{short(x), short(y)}].OccupierPtr != nullptr) continue;
+            UnitClass* unit = new UnitClass(Type, Sides[All.size() % 2]);
+            if (!unit->Unlimbo(Coord(x * 256 + 128, y * 256 + 128, 0), DirType{0, 0})) {
+                delete unit;
+                continue;
+            }
+            unit->IsInsideMap = true;
+            unit->Strength = 1 + int(rng() % 200);
+            All.push_back(unit);
+        }
+    }
+    ~Field() {
+        for (UnitClass* unit : All) delete unit;
+        for (HouseClass* house : Sides) delete house;
+        delete Type;
+        delete Gun;
+        delete Shell;
+        delete Head;
+        delete Scen;
+        Scen = nullptr;
+        GameActive = false;
+        Map.Free_Cells();
+        Clear_Rules_World();
+    }
+
+    static long long Order(int cx, int cy, int x, int y) {
+        int const dx = x - cx, dy = y - cy;
+        int const r = std::max(std::abs(dx), std::abs(dy));
+        long long place = 0;
+        if (r != 0 && std::abs(dy) == r)
+            place = 2 * (dx + r) + (dy == r ? 1 : 0);
+        else if (r != 0)
+            place = 2 * (2 * r + 1) + 2 * (dy + r - 1) + (dx == r ? 1 : 0);
+        return (long long)r * 100000 + place;
+    }
+
+    // Every techno inside the square scored by the candidate test; the best value wins, ties by
+    // the scan order, and one found by ring radius / 4 or radius / 2 ends the search there.
+    AbstractClass* Brute_Ranged(TechnoClass* scanner, ThreatType threat) const {
+        Coord const from = scanner->Center_Coord();
+        int const cx = from.X / 256, cy = from.Y / 256, radius = 8;
+        int const mask = Threat_Kind_Mask(threat);
+        AbstractClass* best = nullptr;
+        int best_value = -1;
+        long long best_order = 0;
+        long long const quarter = (long long)(radius / 4 + 1) * 100000;
+        long long const half = (long long)(radius / 2 + 1) * 100000;
+        for (int i = 0; i < Technos.Count(); i++) {
+            TechnoClass* t = Technos[i];
+            Cell const c = t->Get_Cell();
+            if (t == scanner || std::max(std::abs(c.X - cx), std::abs(c.Y - cy)) >= radius) continue;
+            if (scanner->House->Is_Ally(t)) continue;
+            int value = 0;
+            if (!scanner->CanAutoTargetObject(threat, mask, scanner->Threat_Range(0), t, value, -1,
+                                              COORD_NONE))
+                continue;
+            long long const order = Order(cx, cy, c.X, c.Y);
+            // A find before an early stop beats anything past it.
+            auto stage = [&](long long o) { return o < quarter ? 0 : o < half ? 1 : 2; };
+            bool better;
+            if (best == nullptr)
+                better = true;
+            else if (stage(order) != stage(best_order))
+                better = stage(order) < stage(best_order);
+            else
+                better = value > best_value || (value == best_value && order < best_order);
+            if (better) {
+                best = t;
+                best_value = value;
+                best_order = order;
+            }
+        }
+        return best;
+    }
+
+    AbstractClass* Brute_Wide(TechnoClass* scanner, ThreatType threat) const {
+        int const mask = Threat_Kind_Mask(threat);
+        AbstractClass* best = nullptr;
+        int best_value = -1;
+        for (int i = 0; i < Technos.Count(); i++) {
+            TechnoClass* t = Technos[i];
+            int value = 0;
+            if (scanner->House->Is_Ally(t)) continue;
+            if (scanner->CanAutoTargetObject(threat, mask, -1, t, value, -1, COORD_NONE) &&
+                value > best_value) {
+                best = t;
+                best_value = value;
+            }
+        }
+        return best;
+    }
+
+    template <class Scan> void Run(Scan scan) {
+        for (UnitClass* unit : All) benchmark::DoNotOptimize(scan(unit));
+    }
+
+    WarheadTypeClass* Head = nullptr;
+    BulletTypeClass* Shell = nullptr;
+    WeaponTypeClass* Gun = nullptr;
+    UnitTypeClass* Type = nullptr;
+    HouseClass* Sides[2] = {};
+    std::vector<UnitClass*> All;
+};
+
+constexpr ThreatType NEAR_VEHICLES = ThreatType(THREAT_NEAR | THREAT_VEHICLES);
+
+void BM_Greatest_Threat_Ranged(benchmark::State& state) {
+    Field field;
+    bench::QuietStderr const quiet;
+    for (UnitClass* unit : field.All) {
+        if (unit->Greatest_Threat(NEAR_VEHICLES, unit->Center_Coord(), false) !=
+            field.Brute_Ranged(unit, NEAR_VEHICLES)) {
+            state.SkipWithError("the ring scan and the brute-force search disagree");
+            return;
+        }
+    }
+    // The ratio counter is the brute force's time over the scan's: the goal is at least 1/2.
+    bench::Side_By_Side(
+        state, double(SCANNERS),
+        [&] {
+            field.Run(
+                [](UnitClass* u) { return u->Greatest_Threat(NEAR_VEHICLES, u->Center_Coord(), false); });
+        },
+        [&] { field.Run([&](UnitClass* u) { return field.Brute_Ranged(u, NEAR_VEHICLES); }); }, "Mscans");
+}
+BENCHMARK(BM_Greatest_Threat_Ranged)->Unit(benchmark::kMillisecond);
+
+void BM_Greatest_Threat_Map_Wide(benchmark::State& state) {
+    Field field;
+    bench::QuietStderr const quiet;
+    for (UnitClass* unit : field.All) {
+        if (unit->Greatest_Threat(THREAT_VEHICLES, COORD_NONE, false) !=
+            field.Brute_Wide(unit, THREAT_VEHICLES)) {
+            state.SkipWithError("the map-wide scan and the brute-force search disagree");
+            return;
+        }
+    }
+    // The goal is at least 1 / 1.5.
+    bench::Side_By_Side(
+        state, double(SCANNERS),
+        [&] {
+            field.Run([](UnitClass* u) { return u->Greatest_Threat(THREAT_VEHICLES, COORD_NONE, false); });
+        },
+        [&] { field.Run([&](UnitClass* u) { return field.Brute_Wide(u, THREAT_VEHICLES); }); }, "Mscans");
+}
+BENCHMARK(BM_Greatest_Threat_Map_Wide)->Unit(benchmark::kMillisecond);
+
+} // namespace techno_target_bench
 
 BENCHMARK_MAIN();

@@ -394,7 +394,24 @@ enum QuarryType : int {
 };
 
 // A bit set of target classes for the target searches.
-enum ThreatType : int { THREAT_NORMAL = 0 };
+enum ThreatType : int {
+    THREAT_NORMAL = 0,
+    THREAT_NEAR = 0x00001,
+    THREAT_WIDE = 0x00002,
+    THREAT_AIRBORNE = 0x00004,
+    THREAT_INFANTRY = 0x00008,
+    THREAT_VEHICLES = 0x00010,
+    THREAT_BUILDINGS = 0x00020,
+    THREAT_HARVESTERS = 0x00040,
+    THREAT_OWNER_FILTER = 0x00100,
+    THREAT_CAPTURABLE = 0x00200,
+    THREAT_POWER_FACILITIES = 0x00800,
+    THREAT_FACTORIES = 0x01000,
+    THREAT_BASE_DEFENSES = 0x02000,
+    THREAT_FRIENDLY = 0x04000,
+    THREAT_OCCUPIABLE = 0x08000,
+    THREAT_TECH_BUILDINGS = 0x10000,
+};
 
 enum AbilityType : int {
     ABILITY_NONE = -1,

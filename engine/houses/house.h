@@ -289,7 +289,20 @@ public:
     void Tracker_Kill(RTTIType kind, int type_index);
     // The house that last hurt this one, -1 for none.
     int WhoLastHurtMe = -1;
+
+    // ---- What the target scans ask of the house. ----
+    // The house's current enemy, by its place in Houses; -1 for none.
+    int Enemy = -1;
+    // The house gained a building that rates threats with its types' own weights.
+    bool HasThreatNode = false;
+    // The current enemy's house; null for none.
+    HouseClass* Enemy_House() const;
+    // Every unit of the house was sent to hunt.
+    bool All_To_Hunt() const;
 };
+
+// What the stand-in of All_To_Hunt answers, for the tests of its callers.
+extern bool HouseAllToHunt;
 
 // The armour factor the stand-in of the houses' armour gives every type, for the tests of its
 // callers.

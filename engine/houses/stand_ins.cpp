@@ -93,6 +93,19 @@ bool HouseClass::Is_Ally(ObjectClass const* object) const {
     return object != nullptr && Is_Ally(object->Owner_HouseClass());
 }
 
+HouseClass* HouseClass::Enemy_House() const {
+    STAND_IN("HouseClass::Enemy_House");
+    return Enemy >= 0 && Enemy < Houses.Count() ? Houses[Enemy] : nullptr;
+}
+
+bool HouseAllToHunt = false;
+
+// The computer players' hunting orders are not kept yet.
+bool HouseClass::All_To_Hunt() const {
+    STAND_IN("HouseClass::All_To_Hunt");
+    return HouseAllToHunt;
+}
+
 // No build limits yet.
 bool HouseClass::Is_Build_Limited(TechnoTypeClass const*) const {
     STAND_IN("HouseClass::Is_Build_Limited");

@@ -583,7 +583,14 @@ int FootClass::Do_MISSION_GUARD_AREA() {
         if (Target != nullptr) {
             Close_In(*this);
         } else {
-            NOT_CARRIED("TechnoClass::CanPassiveAcquireTargets");
+#if TV2_EDITION_QM
+            bool const may_scan = CanPassiveAcquireTargets();
+#else
+            bool const may_scan = Can_Scan_For_Target();
+#endif
+            if (may_scan && TargetingTimerFinished() &&
+                Target_Something_Nearby(ArchiveTarget->Center_Coord(), THREAT_WIDE))
+                return 1;
             Random_Animate();
         }
     }

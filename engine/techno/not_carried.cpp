@@ -135,23 +135,6 @@ int TechnoClass::Pip_Count() const {
     return 0;
 }
 
-#if TV2_EDITION_QM
-int TechnoClass::Anti_Air() const {
-    NOT_CARRIED("TechnoClass::Anti_Air");
-    return 0;
-}
-
-int TechnoClass::Anti_Armor() const {
-    NOT_CARRIED("TechnoClass::Anti_Armor");
-    return 0;
-}
-
-int TechnoClass::Anti_Infantry() const {
-    NOT_CARRIED("TechnoClass::Anti_Infantry");
-    return 0;
-}
-
-#endif
 int TechnoClass::Get_Z_Adjust() const {
     NOT_CARRIED("TechnoClass::Get_Z_Adjust");
     return 0;
@@ -316,23 +299,8 @@ bool TechnoClass::CanDisguiseAs(AbstractClass*) const {
     return false;
 }
 
-bool TechnoClass::Target_Something_Nearby(Coord const&, ThreatType) {
-    NOT_CARRIED("TechnoClass::Target_Something_Nearby");
-    return false;
-}
-
 void TechnoClass::Stun() {
     NOT_CARRIED("TechnoClass::Stun");
-}
-
-AbstractClass* TechnoClass::Greatest_Threat(ThreatType, Coord const&, bool) const {
-    NOT_CARRIED("TechnoClass::Greatest_Threat");
-    return nullptr;
-}
-
-void TechnoClass::Assign_Target(AbstractClass* target) {
-    NOT_CARRIED("TechnoClass::Assign_Target");
-    Target = target;
 }
 
 void TechnoClass::Rock(Coord const&, float, bool) {
@@ -344,18 +312,6 @@ bool TechnoClass::Crash(ObjectClass*) {
     return false;
 }
 
-#if TV2_EDITION_QM
-int TechnoClass::GetOccupyRangeBonus() const {
-    NOT_CARRIED("TechnoClass::GetOccupyRangeBonus");
-    return 0;
-}
-
-int TechnoClass::GetOccupantCount() const {
-    NOT_CARRIED("TechnoClass::GetOccupantCount");
-    return 0;
-}
-
-#endif
 void TechnoClass::Cloaking_AI(bool) {
     NOT_CARRIED("TechnoClass::Cloaking_AI");
 }

@@ -12,14 +12,6 @@ TechnoClass* Best_Selected_Object(Cell const*, ObjectClass*) {
     return nullptr;
 }
 
-// The things made untargetable, in order, for the tests of the callers.
-DynamicVectorClass<AbstractClass const*> UntargetableCalls;
-
-void AbstractClass::BecomeUntargetable() {
-    STAND_IN("AbstractClass::BecomeUntargetable");
-    UntargetableCalls.Add(this);
-}
-
 // Without sensors and partial cloaks, a cloaked techno is hidden from everyone and any other is
 // seen as it is.
 VisualType TechnoClass::Visual_Character(bool, HouseClass const*) const {

@@ -461,6 +461,52 @@ public:
     void CreateRadBeams(int spread);
     Coord Railgun_Beam_Damage(Coord& muzzle, AbstractClass* target, WeaponTypeClass const* weapon);
 
+    // ---- Finding targets ----
+    // Scores a candidate the scan may take; false when it may not. `range` in leptons: positive
+    // limits the distance, 0 the weapon's own reach, -1 nothing; `zone` -1 any zone.
+    bool CanAutoTargetObject(ThreatType threat, int kinds, int range, TechnoClass const* candidate,
+                             int& value, int zone, Coord const& from) const;
+    // Picks one occupant of the cell and scores it; `found` is what was picked even when refused.
+    bool TryAutoTargetObject(ThreatType threat, int kinds, Cell const& cell, int range,
+                             TechnoClass const** found, int& value, int zone) const;
+#if !TV2_EDITION_QM
+    bool Evaluate_Object(ThreatType threat, int kinds, int range, TechnoClass const* candidate, int& value,
+                         int zone, Coord const& from) const {
+        return CanAutoTargetObject(threat, kinds, range, candidate, value, zone, from);
+    }
+    bool Evaluate_Cell(ThreatType threat, int kinds, Cell const& cell, int range, TechnoClass const** found,
+                       int& value, int zone) const {
+        return TryAutoTargetObject(threat, kinds, cell, range, found, value, zone);
+    }
+#endif
+    // The worth of shooting at an enemy wall in the cell; 0 when not.
+    int Evaluate_Just_Cell(Cell const& cell) const;
+    double Target_Threat(TechnoClass const* candidate, Coord const& from) const;
+    // Halved once per ring cell of an allied building near a suppressing weapon's aim.
+    double Area_Modify(Cell const& cell) const;
+    void Set_Targeting_Timer(int delay);
+    bool TargetingTimerFinished() const;
+    void Shorten_Targeting_Timer();
+    // Spreads a distributed-fire type's shots over the last scan's candidates.
+    void Distribute_Fire();
+#if TV2_EDITION_QM
+    bool CanPassiveAcquireTargets() const;
+    bool CanOpportunityFire() const;
+    // A nearby scan outside the frame's own step.
+    bool TryOpportunityFire();
+#else
+    bool Can_Scan_For_Target() const;
+    bool Should_Scan_For_Target() const;
+    void Scan_For_Target();
+    void Remove_Target(AbstractClass* target) {
+        target->BecomeUntargetable();
+    }
+    // Strength ratings for a computer player's base planning.
+    int Anti_Air() const;
+    int Anti_Armor() const;
+    int Anti_Infantry() const;
+#endif
+
 #if TV2_EDITION_QM
     // ---- Gattling stages ----
     void GattlingRateUp(int frames);
@@ -756,8 +802,11 @@ public:                                                                         
         return Loaded_Of_Kind(Class, TYPE_KIND);                                                             \
     }
 
-// What the stand-in of AbstractClass::BecomeUntargetable was called on, in order.
-extern DynamicVectorClass<AbstractClass const*> UntargetableCalls;
+// Told of each thing made untargetable, before anyone forgets it; null for none.
+extern void (*Untargetable_Hook)(AbstractClass const* thing);
+
+// The kinds a threat scan accepts, a bit (1 << RTTIType) each.
+int Threat_Kind_Mask(ThreatType threat);
 
 // Every techno of the game.
 extern DynamicVectorClass<TechnoClass*> Technos;

@@ -575,13 +575,58 @@ void TechnoClass::Base_Is_Attacked(TechnoClass const* attacker) {
     NOT_CARRIED("TechnoClass::Base_Is_Attacked");
 }
 
-// The retaliation test needs the threat and combat-damage figures of the targeting issues; until
-// then a techno never strikes back on its own.
 bool TechnoClass::Is_Allowed_To_Retaliate(ObjectClass* attacker, WarheadTypeClass const* warhead) {
-    (void)attacker;
     (void)warhead;
-    NOT_CARRIED("TechnoClass::Is_Allowed_To_Retaliate");
-    return false;
+    TechnoTypeClass const* const type = Techno_Type_Class();
+    if (attacker == nullptr || type == nullptr || !type->CanRetaliate) return false;
+#if TV2_EDITION_QM
+    if (SlaveOwner != nullptr || SlaveManager != nullptr) return false;
+    if (DrainTarget != nullptr && (House == nullptr || !House->Is_Human_Player())) return false;
+#endif
+    if (CaptureManager != nullptr && CaptureManager->CannotControlAnyMore()) return false;
+#if TV2_EDITION_QM
+    if (SpawnManager != nullptr) return false;
+#endif
+    bool const human = House != nullptr && House->Is_Human_Player();
+    if (human && Target != nullptr) return false;
+    MissionControlClass const* const control = Current_Mission_Control();
+    if (control != nullptr && !control->Retaliate) return false;
+    if (House != nullptr && House->Is_Ally(attacker)) return false;
+    if (attacker->IsDisguisedAs(House)) return false;
+    if (Combat_Damage(-1) < 1) return false;
+    int const slot = What_Weapon_Should_I_Use(attacker);
+    WeaponDataStruct const* const data = Get_Class_Weapon_Data(slot);
+    if (!Is_Weapon_Valid(data)) return false;
+    FireErrorType const error = GetFireErrorWithoutRange(attacker, slot);
+    if (error == FIRE_ILLEGAL_TARGET || error == FIRE_UNABLE) return false;
+    if (human) {
+        if (attacker->What_Am_I() == RTTI_BUILDING && What_Am_I() == RTTI_INFANTRY) {
+            InfantryTypeClass const* const itype = static_cast<InfantryClass const*>(this)->Class;
+            if ((itype != nullptr && itype->C4) || Has_Ability(ABILITY_C4)) return false;
+        }
+        if (What_Am_I() == RTTI_UNIT && type->DeploysInto != nullptr && type->DeploysInto->Artillary)
+            return false;
+        if ((Rule == nullptr || !Rule->PlayerReturnFire) && What_Am_I() != RTTI_BUILDING &&
+            Mission != MISSION_GUARD && Mission != MISSION_GUARD_AREA && Mission != MISSION_PATROL)
+            return false;
+    }
+    // The suicide teams' members would not turn round; team types come with the teams.
+    if (!human && Target != nullptr && Target->Is_Techno_Kind()) {
+        double const theirs = attacker->Is_Techno_Kind()
+                                  ? Target_Threat(static_cast<TechnoClass const*>(attacker), COORD_NONE)
+                                  : 0.0;
+        if (Target_Threat(static_cast<TechnoClass const*>(Target), COORD_NONE) > theirs) return false;
+    }
+    if (Is_Foot_Kind() && static_cast<FootClass const*>(this)->InfestedBy == attacker) return false;
+#if TV2_EDITION_QM
+    WarheadTypeClass const* const own = data->WeaponType->Warhead;
+    if (own == nullptr) return true;
+    TechnoTypeClass const* const theirs = attacker->Techno_Type_Class();
+    int const armor = theirs != nullptr ? int(theirs->Armor) : 0;
+    return armor >= 0 && armor < ARMOR_COUNT && own->Verses[armor] > 0.01;
+#else
+    return true;
+#endif
 }
 
 int TechnoClass::Value() const {

@@ -43,6 +43,12 @@
 
 namespace combat_damage_test {
 
+// What was made untargetable, in order, told by the techno layer's hook.
+DynamicVectorClass<AbstractClass const*> UntargetableCalls;
+void Record_Untargetable(AbstractClass const* thing) {
+    UntargetableCalls.Add(thing);
+}
+
 using tv2test::RecordingTree;
 using tv2test::TreeHit;
 
@@ -374,6 +380,7 @@ struct Crowd : Blasts {
         Own = new HouseClass(nullptr);
         Tank = UnitTypeClass::Find_Or_Make("DRECTANK");
         UntargetableCalls.Clear();
+        Untargetable_Hook = &Record_Untargetable;
     }
     void TearDown() override {
         for (RecordingUnit* unit : units) delete unit;
@@ -499,6 +506,7 @@ TEST_F(Crowd, WallsCrumbleByWarheadKind) {
         SCOPED_TRACE(testing::Message() << c.wall << c.destroyer << c.wood);
         build();
         UntargetableCalls.Clear();
+        Untargetable_Hook = &Record_Untargetable;
         Warhead->Wall = c.wall;
         Warhead->WallAbsoluteDestroyer = c.destroyer;
         Warhead->Wood = c.wood;

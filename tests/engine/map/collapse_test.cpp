@@ -25,6 +25,12 @@
 
 namespace {
 
+// What was made untargetable, in order, told by the techno layer's hook.
+DynamicVectorClass<AbstractClass const*> UntargetableCalls;
+void Record_Untargetable(AbstractClass const* thing) {
+    UntargetableCalls.Add(thing);
+}
+
 using Tiles = IsometricTileTypeClass;
 
 // Tile 0 clear; from the generated theater, 1 the wide cliff (6 x 4, pieces 4 high), 2 the tall
@@ -58,6 +64,7 @@ protected:
         tv2test::Make_Map(30, 30);
         Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
         UntargetableCalls.Clear();
+        Untargetable_Hook = &Record_Untargetable;
         Map.RadarQueue.Clear();
     }
     void TearDown() override {
@@ -70,6 +77,7 @@ protected:
         Map.Free_Cells();
         tv2test::Free_Theater();
         UntargetableCalls.Clear();
+        Untargetable_Hook = nullptr;
     }
 
     // Writes a cliff's pieces into the cells from an origin, as a map file would.
