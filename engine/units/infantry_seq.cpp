@@ -162,9 +162,11 @@ bool InfantryClass::Do_Action(int action, bool force, bool randomise) {
         action = DO_PANIC;
     }
     if (action == Doing) return false;
-    if (!force && Doing != DO_NONE && Doing >= 0 && Doing < DO_COUNT && MasterDoControls[Doing].Interrupt != 1)
+    if (!force && Doing != DO_NONE && Doing >= 0 && Doing < DO_COUNT &&
+        MasterDoControls[Doing].Interrupt != 1)
         return false;
-    if (action == DO_DEPLOY && Class->DeploySound != -1) VocClass::PlayAt(Class->DeploySound, Location, nullptr);
+    if (action == DO_DEPLOY && Class->DeploySound != -1)
+        VocClass::PlayAt(Class->DeploySound, Location, nullptr);
     if (action == DO_UNDEPLOY && Class->UndeploySound != -1)
         VocClass::PlayAt(Class->UndeploySound, Location, nullptr);
     Doing = action;
@@ -193,11 +195,16 @@ void InfantryClass::Doing_AI() {
         case DO_DIE5: {
             AnimTypeClass const* body = nullptr;
             if (Class->DeadBodies.Count() > 0 && Scen != nullptr) {
-                body = Class->DeadBodies[int(unsigned(Scen->RandomNumber()) % unsigned(Class->DeadBodies.Count()))];
-            } else if (!Class->NotHuman && Rule != nullptr && Rule->DeadBodies.Count() > 0 && Scen != nullptr) {
-                body = Rule->DeadBodies[int(unsigned(Scen->RandomNumber()) % unsigned(Rule->DeadBodies.Count()))];
+                body = Class->DeadBodies[int(unsigned(Scen->RandomNumber()) %
+                                             unsigned(Class->DeadBodies.Count()))];
+            } else if (!Class->NotHuman && Rule != nullptr && Rule->DeadBodies.Count() > 0 &&
+                       Scen != nullptr) {
+                body = Rule->DeadBodies[int(unsigned(Scen->RandomNumber()) %
+                                            unsigned(Rule->DeadBodies.Count()))];
             }
-            if (body != nullptr) new AnimClass(const_cast<AnimTypeClass*>(body), Center_Coord(), 0, 1, ShapeFlags_Type(0x600u));
+            if (body != nullptr)
+                new AnimClass(const_cast<AnimTypeClass*>(body), Center_Coord(), 0, 1,
+                              ShapeFlags_Type(0x600u));
             Delete_Me();
             return;
         }
@@ -305,11 +312,11 @@ void InfantryClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
         int light = Map[Location].Intensity;
         if (Rule != nullptr) light += Rule->ExtraInfantryLight;
 #if TV2_EDITION_QM
-        Draw_Object(image, frame, pixel, clip, DirType{0, 0}, 256, -10, ZGradientType(2), true, light, 0, nullptr,
-                    0, Point2D{0, 0}, ShapeFlags_Type(0u));
+        Draw_Object(image, frame, pixel, clip, DirType{0, 0}, 256, -10, ZGradientType(2), true, light, 0,
+                    nullptr, 0, Point2D{0, 0}, ShapeFlags_Type(0u));
 #else
-        Draw_Object(image, frame, pixel, clip, DirType{0, 0}, 256, -10, ZGradientType(2), true, light, nullptr, 0,
-                    Point2D{0, 0}, ShapeFlags_Type(0u));
+        Draw_Object(image, frame, pixel, clip, DirType{0, 0}, 256, -10, ZGradientType(2), true, light,
+                    nullptr, 0, Point2D{0, 0}, ShapeFlags_Type(0u));
 #endif
     }
     FootClass::Draw_It(pixel, clip);

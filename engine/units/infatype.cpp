@@ -23,7 +23,13 @@
 
 GUID CLSID_InfantryTypeClass = {0xAE8B33D8, 0x061C, 0x11D2, {0xAC, 0xA4, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 
-TYPE_CLASS_LOOKUPS_DEFINED(InfantryTypeClass, InfantryTypes)
+TYPE_CLASS_FIND_DEFINED(InfantryTypeClass, InfantryTypes)
+
+// "none" names no type, even where one is called so.
+int InfantryTypeClass::From_Name(char const* name) {
+    if (name == nullptr || strcasecmp(name, "<none>") == 0 || strcasecmp(name, "none") == 0) return -1;
+    return TFrom_Name(InfantryTypes, InfantryTypeClass_Names, name);
+}
 
 namespace {
 
@@ -241,9 +247,9 @@ void InfantryTypeClass::Compute_CRC(CRCEngine& crc) const {
 namespace {
 
 PipEnum Read_Pip(HXINIClass const& ini, char const* section, char const* entry, PipEnum current) {
-    static char const* const names[] = {"empty",       "green",        "yellow",       "white",     "red",
-                                        "blue",        "personempty",  "persongreen",  "personyellow",
-                                        "personwhite", "personred",    "personblue",   "personpurple"};
+    static char const* const names[] = {
+        "empty",       "green",        "yellow",      "white",     "red",        "blue",        "personempty",
+        "persongreen", "personyellow", "personwhite", "personred", "personblue", "personpurple"};
     char buffer[32];
     if (ini.Get_String(section, entry, "", buffer, sizeof buffer) <= 0) return current;
     // "empty" is the no-pip value, not a keyword the reader takes.
@@ -330,13 +336,49 @@ bool InfantryTypeClass::Read_INI(HXINIClass& ini) {
 }
 
 char const* const DoTypeNames[DO_COUNT] = {
-    "Ready",    "Guard",    "Prone",    "Walk",     "FireUp",    "Down",    "Crawl",        "Up",
-    "FireProne", "Idle1",   "Idle2",    "Die1",     "Die2",      "Die3",    "Die4",         "Die5",
-    "Tread",    "Swim",     "WetIdle1", "WetIdle2", "WetDie1",   "WetDie2", "WetAttack",    "Hover",
-    "Fly",      "Tumble",   "FireFly",  "Deploy",   "Deployed",  "DeployedFire", "DeployedIdle",
-    "Undeploy", "Cheer",    "Paradrop", "AirDeathStart", "AirDeathFalling", "AirDeathFinish", "Panic",
+    "Ready",
+    "Guard",
+    "Prone",
+    "Walk",
+    "FireUp",
+    "Down",
+    "Crawl",
+    "Up",
+    "FireProne",
+    "Idle1",
+    "Idle2",
+    "Die1",
+    "Die2",
+    "Die3",
+    "Die4",
+    "Die5",
+    "Tread",
+    "Swim",
+    "WetIdle1",
+    "WetIdle2",
+    "WetDie1",
+    "WetDie2",
+    "WetAttack",
+    "Hover",
+    "Fly",
+    "Tumble",
+    "FireFly",
+    "Deploy",
+    "Deployed",
+    "DeployedFire",
+    "DeployedIdle",
+    "Undeploy",
+    "Cheer",
+    "Paradrop",
+    "AirDeathStart",
+    "AirDeathFalling",
+    "AirDeathFinish",
+    "Panic",
 #if TV2_EDITION_QM
-    "Shovel",   "Carry",    "SecondaryFire", "SecondaryProne",
+    "Shovel",
+    "Carry",
+    "SecondaryFire",
+    "SecondaryProne",
 #endif
 };
 
@@ -370,7 +412,8 @@ void Read_Sequence_Sounds(char const* value, DoInfoStruct& row, int (*find)(char
     char text[32];
     std::snprintf(text, sizeof text, "%s", value);
     char* save = nullptr;
-    for (char* frame = strtok_r(text, " ,\t", &save); frame != nullptr; frame = strtok_r(nullptr, " ,\t", &save)) {
+    for (char* frame = strtok_r(text, " ,\t", &save); frame != nullptr;
+         frame = strtok_r(nullptr, " ,\t", &save)) {
         char* const sound = strtok_r(nullptr, " ,\t", &save);
         if (sound == nullptr) return;
         int const index = find != nullptr ? find(sound) : -1;
