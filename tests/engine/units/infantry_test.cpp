@@ -483,6 +483,45 @@ TEST_F(Soldiers, StopMovementAnimationEndsOnlyTheMovingSequences) {
     EXPECT_TRUE(soldier->IsDeployed());
 }
 
+TEST_F(Soldiers, TheJumpjetNoticesNeedARadioContactOrACrashableType) {
+    Gi->JumpJet = true;
+    InfantryClass* soldier = Place(20, 20, 2);
+    EXPECT_EQ(soldier->INoticeSink_Unknown(4475, 0), FALSE);
+    EXPECT_EQ(soldier->INoticeSink_Unknown(4476, 0), FALSE);
+    EXPECT_EQ(soldier->INoticeSink_Unknown(17, 0), FALSE);
+    Gi->Crashable = true;
+    EXPECT_EQ(soldier->INoticeSink_Unknown(4476, 0), TRUE);
+    EXPECT_EQ(soldier->Doing, DO_AIR_DEATH_FINISH);
+    EXPECT_EQ(soldier->Get_Height_AGL(), 0);
+}
+
+#if TV2_EDITION_QM
+TEST_F(Soldiers, ASequenceSoundPlaysWhenTheStageReachesItsFrame) {
+    InfantryClass* soldier = Place(20, 20, 2);
+    Set_Row(*Gi, DO_IDLE1, 0, 4, 0);
+    DoInfoStruct& row = Gi->DoControls[DO_IDLE1];
+    row.SoundCount = 2;
+    row.Sounds[0] = {1, 21};
+    row.Sounds[1] = {3, 22};
+    ASSERT_TRUE(soldier->Do_Action(DO_IDLE1, false, false));
+    struct Step {
+        int Stage;
+        bool Changed;
+        int Plays;
+    };
+    // Only a stage that has just stepped onto a pair's frame plays it, the frame taken modulo the
+    // frame count.
+    for (Step const& step : {Step{1, false, 0}, Step{1, true, 1}, Step{2, true, 1}, Step{3, true, 2}}) {
+        soldier->Stage.Set_Stage(step.Stage);
+        soldier->Stage.IsChanged = step.Changed;
+        soldier->Doing_AI();
+        EXPECT_EQ(VocPlacePlays.Count(), step.Plays) << step.Stage;
+    }
+    EXPECT_EQ(VocPlacePlays[0].Sound, 21);
+    EXPECT_EQ(VocPlacePlays[1].Sound, 22);
+}
+#endif
+
 // ---- frame choice ----
 
 TEST_F(Soldiers, TheFrameTakesTheStageAndTheFacingAndAZeroFrameRowCountsAsOne) {

@@ -267,6 +267,16 @@ TEST_F(SoldierTypes, PlacingOnACellWhoseSpotsAreTakenLeavesNoSoldier) {
     int const before = Infantry.Count();
     EXPECT_FALSE(type.Create_And_Place(Cell(5, 5), house));
     EXPECT_EQ(Infantry.Count(), before);
+    // A free cell takes the soldier on one of its handed spots, facing east.
+    Map.Set_Local_Dimensions(TRect<int>(0, 0, 20, 20));
+    ASSERT_TRUE(type.Create_And_Place(Cell(10, 12), house));
+    ASSERT_EQ(Infantry.Count(), before + 1);
+    InfantryClass* placed = Infantry[before];
+    EXPECT_FALSE(placed->IsInLimbo);
+    EXPECT_EQ(placed->Get_Cell(), Cell(10, 12));
+    EXPECT_EQ(placed->PrimaryFacing.Current().Raw, 64 * 256);
+    EXPECT_NE(CellClass::Spot_Index(placed->Location), 0);
+    delete placed;
     ObjectClass* made = type.Create_One_Of(house);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Fetch_RTTI(), RTTI_INFANTRY);
