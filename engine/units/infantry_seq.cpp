@@ -110,13 +110,13 @@ bool InfantryClass::Do_Action(int action, bool force, bool randomise) {
     if (action < 0 || action >= DO_COUNT || Class == nullptr || Class->DoControls == nullptr) return false;
     if (Class->DoControls[action].Count == 0) return false;
     if (Doing == DO_PARADROP && IsFalling) return false;
-    bool carry = false;
 #if TV2_EDITION_QM
+    // A loaded slave carries its load where it would walk.
     if (SlaveOwner != nullptr && Class->Storage > 0 && Verdite_Load() == 1.0 && action == DO_WALK) {
         action = DO_CARRY;
-        carry = true;
+    } else if (action == DO_DOWN && !Class->Crawls) {
+        return false;
     }
-    if (!carry && action == DO_DOWN && !Class->Crawls) return false;
 #endif
     if (Class->MovementZone == MZONE_AMPHIBIOUS_DESTROYER) {
         if (Stands_In_Water(*this)) {
@@ -155,7 +155,6 @@ bool InfantryClass::Do_Action(int action, bool force, bool randomise) {
             WetState = 1;
         }
     }
-    (void)carry;
     if (In_Air() && !OnBridge && action == DO_READY && Class->DoControls[DO_HOVER].Count > 0) {
         action = DO_HOVER;
     } else if (action == DO_WALK && Fear >= 200) {
