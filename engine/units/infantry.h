@@ -6,7 +6,19 @@
 #include "foundation/timer.h"
 #include "techno/foot.h"
 
+class HXINIClass;
 class InfantryTypeClass;
+struct DoInfoStruct;
+
+// One row of the class's sequence rules, by DoType.
+struct DoControlStruct {
+    // The sequence may be cut short by another one.
+    unsigned char Interrupt;
+    unsigned char IsMoving;
+    unsigned char IsWalking;
+    // Frames between two frames of the sequence.
+    unsigned char Rate;
+};
 
 class InfantryClass : public FootClass {
     CONCRETE_TECHNO_DECLARED(InfantryClass, InfantryTypeClass)
@@ -116,6 +128,27 @@ public:
     virtual bool IsDeployed() const;
     // Plays one of the soldier's sequences; false when it cannot now.
     virtual bool Do_Action(int action, bool force, bool unused);
+
+    // ---- The soldier's own plain operations ----
+    // The [Infantry] lines of a map: read, each placed on its spot; written, those on the map.
+    static void Read_INI(HXINIClass& ini);
+    static void Write_INI(HXINIClass& ini);
+    // Advances the sequence machine once a frame.
+    void Doing_AI();
+    // The frame of the soldier's shape for its sequence, stage and facing.
+    int Shape_Number() const;
+    bool Is_Deployer() const;
+    bool Has_Undeploy_Delay() const;
+    bool Is_Deploying() const;
+    bool Is_Dying() const;
+    static bool Is_Death_Doing(int doing);
+    static bool Is_Idle_Doing(int doing);
+
+    // Interrupt, moving, walking and rate of each sequence; the executable's own rows where it is
+    // loaded.
+    static DoControlStruct MasterDoControls[];
+    // The shape facing of each of 32 directions.
+    static int HumanShape[32];
 
     // ---- Fields, in the game's order ----
     // The sequence playing (DoType); -1 none.

@@ -167,5 +167,16 @@ public:
 #endif
 };
 
+// The art keys of the sequence rows, by DoType.
+extern char const* const DoTypeNames[DO_COUNT];
+// One sequence value, "frame,count,jump,facing": what it names replaces the row's members.
+void Read_Sequence_Row(char const* value, DoInfoStruct& row);
+#if TV2_EDITION_QM
+// One "frame sound ..." value: the sounds `find` knows fill the row's free pairs.
+void Read_Sequence_Sounds(char const* value, DoInfoStruct& row, int (*find)(char const* name));
+#endif
+// Whether `count` rows are ones a reading could have given (`sounds` known sound indices).
+bool Sequence_Table_Is_Sound(DoInfoStruct const* table, int count, int sounds);
+
 extern GUID CLSID_InfantryTypeClass;
 TV2_ORIGINAL_NAME(InfantryTypeClass, "InfantryTypeClass");

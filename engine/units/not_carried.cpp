@@ -303,34 +303,9 @@ void UnitClass::Unit_Blit_Voxel(Point2D const& pixel, TRect<int> const& clip) {
 
 // ---- Soldiers ----
 
-LONG STDMETHODCALLTYPE InfantryClass::INoticeSink_Unknown(DWORD code, DWORD value) {
-    NOT_CARRIED("InfantryClass::INoticeSink_Unknown");
-    return FootClass::INoticeSink_Unknown(code, value);
-}
-
-void InfantryClass::Init() {
-    NOT_CARRIED("InfantryClass::Init");
-    FootClass::Init();
-}
-
-void InfantryClass::Detach(AbstractClass const* thing, bool all) {
-    NOT_CARRIED("InfantryClass::Detach");
-    FootClass::Detach(thing, all);
-}
-
-void InfantryClass::Compute_CRC(CRCEngine& crc) const {
-    NOT_CARRIED("InfantryClass::Compute_CRC");
-    FootClass::Compute_CRC(crc);
-}
-
 void InfantryClass::AI() {
     NOT_CARRIED("InfantryClass::AI");
     FootClass::AI();
-}
-
-ShapeSet const* InfantryClass::Get_Image_Data() const {
-    NOT_CARRIED("InfantryClass::Get_Image_Data");
-    return FootClass::Get_Image_Data();
 }
 
 ActionType InfantryClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
@@ -343,67 +318,9 @@ ActionType InfantryClass::What_Action(Cell const& cell, bool fog_check, bool ign
     return FootClass::What_Action(cell, fog_check, ignore_keys);
 }
 
-char const* InfantryClass::Full_Name() const {
-    NOT_CARRIED("InfantryClass::Full_Name");
-    return FootClass::Full_Name();
-}
-
-#if TV2_EDITION_QM
-Coord InfantryClass::Fire_Coord(int weapon, TPoint3D<int> const& offset) const {
-    NOT_CARRIED("InfantryClass::Fire_Coord");
-    return FootClass::Fire_Coord(weapon, offset);
-}
-
-#else
-Coord InfantryClass::Fire_Coord(int weapon) const {
-    NOT_CARRIED("InfantryClass::Fire_Coord");
-    return FootClass::Fire_Coord(weapon);
-}
-
-#endif
-bool InfantryClass::IsDisguisedAs(HouseClass const* house) const {
-    NOT_CARRIED("InfantryClass::IsDisguisedAs");
-    return FootClass::IsDisguisedAs(house);
-}
-
-ObjectTypeClass const* InfantryClass::GetDisguise(bool as_player_sees) const {
-    NOT_CARRIED("InfantryClass::GetDisguise");
-    return FootClass::GetDisguise(as_player_sees);
-}
-
-HouseClass* InfantryClass::GetDisguiseHouse(bool as_player_sees) const {
-    NOT_CARRIED("InfantryClass::GetDisguiseHouse");
-    return FootClass::GetDisguiseHouse(as_player_sees);
-}
-
-bool InfantryClass::Limbo() {
-    NOT_CARRIED("InfantryClass::Limbo");
-    return FootClass::Limbo();
-}
-
-bool InfantryClass::Unlimbo(Coord const& coord, DirType facing) {
-    NOT_CARRIED("InfantryClass::Unlimbo");
-    return FootClass::Unlimbo(coord, facing);
-}
-
 bool InfantryClass::Paradrop(Coord const& coord) {
     NOT_CARRIED("InfantryClass::Paradrop");
     return FootClass::Paradrop(coord);
-}
-
-void InfantryClass::Set_Occupy_Bit(Coord const& coord) {
-    NOT_CARRIED("InfantryClass::Set_Occupy_Bit");
-    FootClass::Set_Occupy_Bit(coord);
-}
-
-void InfantryClass::Clear_Occupy_Bit(Coord const& coord) {
-    NOT_CARRIED("InfantryClass::Clear_Occupy_Bit");
-    FootClass::Clear_Occupy_Bit(coord);
-}
-
-void InfantryClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
-    NOT_CARRIED("InfantryClass::Draw_It");
-    FootClass::Draw_It(pixel, clip);
 }
 
 bool InfantryClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
@@ -514,16 +431,6 @@ int InfantryClass::What_Weapon_Should_I_Use(AbstractClass* target) const {
     return FootClass::What_Weapon_Should_I_Use(target);
 }
 
-Coord InfantryClass::Turret_Coord(int unused) const {
-    NOT_CARRIED("InfantryClass::Turret_Coord");
-    return FootClass::Turret_Coord(unused);
-}
-
-bool InfantryClass::Is_Renovator() const {
-    NOT_CARRIED("InfantryClass::Is_Renovator");
-    return FootClass::Is_Renovator();
-}
-
 bool InfantryClass::CanCheer() const {
     NOT_CARRIED("InfantryClass::CanCheer");
     return FootClass::CanCheer();
@@ -597,16 +504,6 @@ bool InfantryClass::Enter_Idle_Mode(bool initial, bool resume_path) {
     return FootClass::Enter_Idle_Mode(initial, resume_path);
 }
 
-bool InfantryClass::CanUseWaypoint() const {
-    NOT_CARRIED("InfantryClass::CanUseWaypoint");
-    return FootClass::CanUseWaypoint();
-}
-
-bool InfantryClass::CanAttackOnTheMove() const {
-    NOT_CARRIED("InfantryClass::CanAttackOnTheMove");
-    return FootClass::CanAttackOnTheMove();
-}
-
 void InfantryClass::On_Movement_Blocked() {
     NOT_CARRIED("InfantryClass::On_Movement_Blocked");
     FootClass::On_Movement_Blocked();
@@ -672,21 +569,6 @@ void InfantryClass::Approach_Target() {
 }
 
 #endif
-void InfantryClass::Stop_Movement_Animation() {
-    NOT_CARRIED("InfantryClass::Stop_Movement_Animation");
-    FootClass::Stop_Movement_Animation();
-}
-
-void InfantryClass::Movement_Stopped() {
-    NOT_CARRIED("InfantryClass::Movement_Stopped");
-    FootClass::Movement_Stopped();
-}
-
-bool InfantryClass::IsDeployed() const {
-    NOT_CARRIED("InfantryClass::IsDeployed");
-    return false;
-}
-
 // ---- Aircraft ----
 
 LONG STDMETHODCALLTYPE AircraftClass::INoticeSink_Unknown(DWORD code, DWORD value) {

@@ -1,2 +1,4 @@
 # Vehicles, soldiers and aircraft on the map.
 list(APPEND AREA_SOURCES unit.cpp not_carried.cpp infantry.cpp aircraft.cpp)
+# The soldiers' sequences and their drawing.
+list(APPEND AREA_SOURCES infantry_seq.cpp)

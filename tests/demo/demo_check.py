@@ -130,7 +130,7 @@ def check_edition(folder, edition):
     vehicle_models = {f"{stem}.{kind}" for stem in ("DTANK", "DTANKTUR", "DTANKBARL", "DHARV") for kind in ("VXL", "HVA")}
     known += sorted(vehicle_models)
     projectile_models = {"DROCKET.VXL", "DROCKET.HVA"}
-    known += sorted(projectile_models) + ["DSHELL.SHP"]
+    known += sorted(projectile_models) + ["DSHELL.SHP", "DGI.SHP"]
     # The tile files the generated theater may hold: each set's files and their variants.
     for stem in ("CLEAR", "ROUGH", "RLAT", "WATER", "RAMP", "ROCK", "CLIFF", "SHORE", "DCLIFF", "SLOPE"):
         for number in range(1, 43):
@@ -170,7 +170,7 @@ def check_edition(folder, edition):
     check("VANQMD.MIX" not in contents[game] and ("CAMEOMD.MIX" in contents[game]) == qm,
           f"{edition}: the nested cameo archive")
     check(contents["VANQUEL.MIX"] == {"PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP", "TALKBUBL.SHP"} | vehicle_models |
-          projectile_models,
+          projectile_models | {"DGI.SHP"},
           f"{edition}: VANQUEL.MIX contents")
     for empty in ["CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", "MOVMD01.MIX" if qm else "MOVIES01.MIX"] + (
             ["VANQMD.MIX", "CAMEOMD.MIX"] if qm else []):
@@ -247,6 +247,7 @@ def check_edition(folder, edition):
           f"{edition}: the resource pictures are theater art")
     check(all(rules.has_section(s) for s in ("Colors", "Countries", "Sides", "Maximums")), f"{edition}: rules")
     check_vehicles(rules, art, names, edition)
+    check_soldiers(rules, art, names, edition, qm)
     check_combat(rules, art, names, edition)
     for single in (f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI"):
         lists = [s for s in parsed[single].sections() if s in ("SoundList", "DialogList", "Themes")]
@@ -323,6 +324,37 @@ def check_vehicles(rules, art, names, edition):
               f"{edition}: {stem}.VXL is a one-section model")
         check(hva[:16].rstrip(b"\0") == b"MOTION" and struct.unpack_from("<II", hva, 16) == (1, 1)
               and len(hva) == 16 + 8 + 16 + 48, f"{edition}: {stem}.HVA holds one frame of one section")
+
+
+SEQUENCE_KEYS = ["Ready", "Guard", "Prone", "Walk", "FireUp", "Down", "Crawl", "Up", "FireProne", "Idle1", "Idle2",
+                 "Die1", "Die2", "Die3", "Die4", "Die5", "Tread", "Swim", "WetIdle1", "WetIdle2", "WetDie1",
+                 "WetDie2", "WetAttack", "Hover", "Fly", "Tumble", "FireFly", "Deploy", "Deployed", "DeployedFire",
+                 "DeployedIdle", "Undeploy", "Cheer", "Paradrop", "AirDeathStart", "AirDeathFalling",
+                 "AirDeathFinish", "Panic"]
+EXPANSION_SEQUENCE_KEYS = ["Shovel", "Carry", "SecondaryFire", "SecondaryProne"]
+
+
+def check_soldiers(rules, art, names, edition, qm):
+    """The rifleman and the engineer are listed by name and hold their keys; their sequence section
+    names every sequence of the edition, and every frame it names, in every facing, lies in the
+    shape they share."""
+    walk = "{4A582744-9839-11D1-B709-00A024DDAFD1}"
+    check(rules.get("InfantryTypes", "DGI", fallback="") == "DGI" and
+          rules.get("InfantryTypes", "DENGI", fallback="") == "DENGI", f"{edition}: the soldiers are listed")
+    gi = {"Primary": "DRIFLE", "Strength": "125", "Locomotor": walk}
+    engineer = {"Engineer": "yes", "Image": "DGI", "Locomotor": walk}
+    for name, keys in (("DGI", gi), ("DENGI", engineer)):
+        check(all(rules.get(name, k, fallback="") == v for k, v in keys.items()), f"{edition}: [{name}] keys")
+    check(art.get("DGI", "Sequence", fallback="") == "DGISequence", f"{edition}: the rifleman's sequences")
+    keys = SEQUENCE_KEYS + (EXPANSION_SEQUENCE_KEYS if qm else [])
+    section = art["DGISequence"] if art.has_section("DGISequence") else {}
+    check(sorted(k.lower() for k in section) == sorted(k.lower() for k in keys),
+          f"{edition}: the sequence section names the {len(keys)} sequences")
+    frames = struct.unpack_from("<hhhh", names["DGI.SHP"][1], 0)[3]
+    for key in keys:
+        first, count, jump = (int(v) for v in section.get(key, "0,0,0").split(","))
+        last = first + count - 1 + 7 * jump
+        check(count > 0 and 0 <= first and last < frames, f"{edition}: {key} lies in DGI.SHP ({frames} frames)")
 
 
 def check_combat(rules, art, names, edition):

@@ -1,6 +1,7 @@
-// A map's [Units] lines from outside, read over a sized map with the demo rules and two houses:
-// every vehicle made stands on the map with a strength within its type's, every follower is a
-// listed vehicle, and the lines written back read again into as many vehicles.
+// A map's [Units] and [Infantry] lines from outside, read over a sized map with the demo rules and
+// two houses: every vehicle and soldier made stands on the map with a strength within its type's,
+// every follower is a listed vehicle, every soldier stands on one of its cell's five spots, and the
+// lines written back read again into as many vehicles and soldiers.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -13,8 +14,11 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "map/cell.h"
 #include "map/map.h"
 #include "rules/rules.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "tests/engine/rules/rules_world.h"
@@ -35,6 +39,7 @@ void Make_World() {
         for (int i = 0; i < 2 && i < HouseTypes.Count(); ++i) new HouseClass(HouseTypes[i]);
         std::atexit([] {
             while (Units.Count() > 0) delete Units[0];
+            while (Infantry.Count() > 0) delete Infantry[0];
             while (Houses.Count() > 0) delete Houses[0];
             delete Scen;
             Scen = nullptr;
@@ -55,9 +60,35 @@ void Check_Units() {
     }
 }
 
+void Check_Infantry() {
+    for (int i = 0; i < Infantry.Count(); ++i) {
+        InfantryClass const* soldier = Infantry[i];
+        if (soldier->IsInLimbo || soldier->Class == nullptr) __builtin_trap();
+        if (soldier->Strength < 1 || soldier->Strength > std::max(1, soldier->Class->Strength))
+            __builtin_trap();
+        int const x = soldier->Location.X & 0xFF, y = soldier->Location.Y & 0xFF;
+        bool on_spot = false;
+        for (Coord const& spot : StoppingCoordAbs) on_spot = on_spot || (spot.X == x && spot.Y == y);
+        if (!on_spot) __builtin_trap();
+    }
+}
+
+// Soldiers leave their spots marked until the walk frees them: a fresh reading finds them free.
+void Remove_Infantry() {
+    while (Infantry.Count() > 0) {
+        InfantryClass* soldier = Infantry[0];
+        CellClass& cell = Map[soldier->Location];
+        cell.OccupationFlags = cell.OccupationFlags & ~0x1Fu;
+        cell.AltOccupationFlags = cell.AltOccupationFlags & ~0x1Fu;
+        delete soldier;
+    }
+}
+
 void Read(HXINIClass& ini) {
     UnitClass::Read_INI(ini);
     Check_Units();
+    InfantryClass::Read_INI(ini);
+    Check_Infantry();
 }
 
 } // namespace
@@ -73,13 +104,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Read(ini);
     int const count = Units.Count();
+    int const soldiers = Infantry.Count();
     HXINIClass written;
     UnitClass::Write_INI(written);
+    InfantryClass::Write_INI(written);
     while (Units.Count() > 0) delete Units[0];
+    Remove_Infantry();
     NewINIFormat = 4;
     Read(written);
-    if (Units.Count() != count) __builtin_trap();
+    if (Units.Count() != count || Infantry.Count() != soldiers) __builtin_trap();
     while (Units.Count() > 0) delete Units[0];
+    Remove_Infantry();
     return 0;
 }
 
@@ -91,7 +126,11 @@ FuzzSeeds tv2_fuzz_seeds() {
         "[Units]\r\n0=" + own + ",DTANK,256,30,30,64,Guard,None,0,-1,0,1,1,1\r\n1=" + other +
         ",DHARV,128,31,30,0,Harvest,None,0,2,0,-1,0,1\r\n2=" + own + ",DTANK,0,32,31,192,Guard,None\r\n";
     std::string const old_format = "[Units]\r\n0=" + own + ",DTANK,255,3870,0,Guard,None\r\n";
-    return fuzz_texts({lines, old_format, "[Units]\r\n0=Nobody,DTANK,256,30,30\r\n"});
+    std::string const soldiers =
+        "[Infantry]\r\n0=" + own + ",DEMOINF,256,30,30,2,Guard,64,None,0,-1,0,1,1\r\n1=" + other +
+        ",DEMOINF,128,30,30,3,Guard,0,None\r\n2=" + own + ",DEMOINF,200,31,30,7,Guard\r\n";
+    std::string const old_soldiers = "[Infantry]\r\n0=" + own + ",DEMOINF,255,3870,4,Guard,32\r\n";
+    return fuzz_texts({lines, old_format, "[Units]\r\n0=Nobody,DTANK,256,30,30\r\n", soldiers, old_soldiers});
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {

@@ -29,6 +29,10 @@ const tv2_original_address tv2_original_addresses[] = {
     {"CLSID_LightSource", 0},
     {"CLSID_AlphaShapeClass", 0},
     {"CLSID_BuildingLightClass", 0},
+    // UNKNOWN: the soldiers' sequence rules and shape facings; until read, the base edition's
+    // rows with the project's four expansion rows.
+    {"InfantryClass::MasterDoControls", 0},
+    {"InfantryClass::HumanShape", 0},
     {"_SineTab", 0},   // UNKNOWN: the 256-entry sine table, zero until read
     {"_CosineTab", 0}, // UNKNOWN: the 256-entry cosine table, zero until read
     // UNKNOWN: the class identifiers of the locomotors; the engine starts them with the base

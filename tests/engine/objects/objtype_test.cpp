@@ -108,7 +108,7 @@ TEST_F(ObjectTypeKeys, EachKindJoinsTheListsAndLayersItShould) {
     EXPECT_EQ(TechnoTypes.Count(), technos);
     // The makers still to come answer nothing.
     EXPECT_FALSE(rows[0].type->Create_And_Place(Cell(1, 1), nullptr));
-    EXPECT_EQ(rows[9].type->Create_One_Of(nullptr), nullptr);
+    EXPECT_EQ(rows[10].type->Create_One_Of(nullptr), nullptr);
 }
 
 TEST_F(ObjectTypeKeys, RulesKeysThenArtKeysOfTheImageSection) {

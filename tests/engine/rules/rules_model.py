@@ -896,8 +896,8 @@ class Rules:
 
     def read_type(self, ini, t):
         if not ini.has(t.id):
+            # The sparks flag is cleared before the techno part fails; the soldier's own key stays.
             if t.kind == "InfantryTypes":
-                t.extra["Cyborg"] = False
                 t.techno.m["IsCyborg"] = False
             return
         # A warhead's or weapon's section names no Name or UIName of it.
@@ -945,7 +945,7 @@ class Rules:
         if t.kind == "UnitTypes":
             techno_model.TechnoReader(self).read_vehicle(ini, t)
         if t.kind == "InfantryTypes":
-            t.extra["Cyborg"] = ini.get_bool(t.id, "Cyborg", False)
+            t.extra["Cyborg"] = ini.get_bool(t.id, "Cyborg", t.extra.get("Cyborg", False))
             t.techno.m["IsCyborg"] = t.extra["Cyborg"]
 
     def particle_from_name(self, name):
@@ -1440,12 +1440,27 @@ class Rules:
                     building = building_model.BuildingReader(self)
                     out.extend(building.lines("%s.%s." % (name, t.id), t))
                     extra = building.crc_bytes(t)
+                if t.kind == "InfantryTypes":
+                    extra = infantry_crc_bytes(self.qm)
                 if t.techno is not None:
                     reader = techno_model.TechnoReader(self)
                     out.extend(reader.lines("%s.%s." % (name, t.id), t))
                     out.append("%s.%s.TurretModels=%d" % (name, t.id, t.turret_models))
                     out.append("%s.%s.CRC=%s" % (name, t.id, reader.crc(t, extra)))
         return out
+
+
+def infantry_crc_bytes(qm):
+    """What a soldier type feeds after its techno part, for the texts here, which name none of its
+    own keys and no sequence section: the green pip, every sequence row at its defaults (frame,
+    count and jump 0, no facing; the expansion's row adds no sounds), no fire frames, empty voice,
+    body and death lists, and the flags, of which only Crawls is set."""
+    row = struct.pack("<iiii", 0, 0, 0, -1) + (struct.pack("<iiiii", 0, 0, 0, 0, 0) if qm else b"")
+    fed = struct.pack("<i", 1) + row * (42 if qm else 38)
+    fed += struct.pack("<ii", 0, 0) + struct.pack("<iii", 0, 0, 0)
+    # Fearless, Crawls, Infiltrate, Fraidycat, VerditeProof, Civilian, C4, Engineer, Agent, Thief,
+    # VehicleThief.
+    return fed + bytes([0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0])
 
 
 def show(value):

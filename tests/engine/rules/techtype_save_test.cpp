@@ -404,6 +404,14 @@ TEST_P(TechnoRecordLayouts, ATripKeepsEveryMemberAndFixesEveryReferenceUp) {
         // A building type ends with its docking offsets, three 32-bit integers each.
         if (saved->Fetch_RTTI() == RTTI_BUILDINGTYPE)
             size += 4 + 12 * size_t(static_cast<BuildingTypeClass*>(saved)->DockingOffsets.Length());
+        // A soldier type ends with its voices, bodies and death animations and its sequence block.
+        if (saved->Fetch_RTTI() == RTTI_INFANTRYTYPE) {
+            InfantryTypeClass const* soldier = static_cast<InfantryTypeClass*>(saved);
+            size_t const reference = windows ? 4 : 8;
+            size += 4 + 4 * size_t(soldier->VoiceComment.Count()) + 4 +
+                    reference * size_t(soldier->DeadBodies.Count()) + 4 +
+                    reference * size_t(soldier->DeathAnims.Count()) + sizeof(DoInfoStruct) * DO_COUNT;
+        }
         EXPECT_EQ(bytes.size(), size);
         std::unique_ptr<TechnoTypeClass> loaded;
         switch (saved->Fetch_RTTI()) {

@@ -2,3 +2,5 @@
 list(APPEND TEST_SOURCES unit_test.cpp)
 # The vehicle's answer to whether it may enter a cell, as a table of cases.
 list(APPEND TEST_SOURCES unit_cell_test.cpp)
+# Soldiers: spots, map lines, sequences, the frame against its python3 model, checksum and record.
+list(APPEND TEST_SOURCES infantry_test.cpp)

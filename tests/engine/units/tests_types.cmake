@@ -4,5 +4,5 @@ list(APPEND TEST_SOURCES unittype_test.cpp)
 list(APPEND TEST_SOURCES atracker_test.cpp)
 # The vehicle drawer's globals and the expansion's air-strike controllers.
 list(APPEND TEST_SOURCES airstrike_test.cpp)
-# The soldier type's defaults, sequence table and its load.
+# Soldier types: defaults, keys, the sequence section, placement, checksum and saved record.
 list(APPEND TEST_SOURCES infatype_test.cpp)
