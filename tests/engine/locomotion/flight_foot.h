@@ -48,7 +48,9 @@ public:
         WarheadTypeClass const* Warhead;
     };
 
-    explicit FlightFoot(RTTIType kind = RTTI_AIRCRAFT) : StepFoot(nullptr, kind) { Strength = 100; }
+    explicit FlightFoot(RTTIType kind = RTTI_AIRCRAFT, HouseClass* house = nullptr) : StepFoot(house, kind) {
+        Strength = 100;
+    }
     // The locomotors file it in the display's layers; it leaves them with its life.
     ~FlightFoot() override { Map.Remove(this); }
 

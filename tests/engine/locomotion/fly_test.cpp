@@ -17,12 +17,15 @@
 #include "foundation/timer.h"
 #include "game/scenario.h"
 #include "graphics/voxmat.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
 #include "locomotion/fly.h"
 #include "locomotion/walkstep.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "rules/rules.h"
 #include "save/swizzle.h"
+#include "session/session.h"
 #include "sound/voc.h"
 #include "tests/engine/locomotion/flight_foot.h"
 #include "tests/engine/map/test_maps.h"
@@ -32,6 +35,7 @@
 #include "tests/fixtures/temp_dir.h"
 #include "units/airctype.h"
 #include "units/atracker.h"
+#include "units/unittype.h"
 #include "winerror.h"
 
 namespace fly_test {
@@ -472,6 +476,57 @@ TEST_F(Flying, DrawingKeysAndQueries) {
     Foot->PitchAngle = 0.0f;
     EXPECT_EQ(fly->Get_Status(), 3);
     EXPECT_EQ(fly->Shadow_Point().Y, 0);
+}
+
+TEST_F(Flying, ASelfGuidedFlyerPicksItsPrey) {
+    Type->HunterSeeker = true;
+    HouseTypeClass* country = new HouseTypeClass("TESTLAND");
+    HouseTypeClass* bystander = new HouseTypeClass("TESTPASSIVE");
+    bystander->MultiplayPassive = true;
+    HouseClass* mine = new HouseClass(country);
+    mine->IsHuman = true;
+    HouseClass* theirs = new HouseClass(country);
+    HouseClass* passive = new HouseClass(bystander);
+    UnitTypeClass* tank = new UnitTypeClass("TESTTANK");
+    tank->LegalTarget = true;
+    FlyLocomotionClass* fly = Aircraft(Centre(20, 20, 500));
+    Foot->House = mine;
+    {
+        FlightFoot soldier(RTTI_INFANTRY, theirs);
+        FlightFoot wagon(RTTI_UNIT, passive);
+        FlightFoot friendly(RTTI_UNIT, mine);
+        for (FlightFoot* f : {&soldier, &wagon, &friendly}) f->Type = tank;
+        GameType const kept = Session.Type;
+        // Multiplayer, owned by a human: the combat object of a house that is not passive first.
+        Session.Type = GAME_IPX;
+        for (int round = 0; round < 4; ++round) {
+            Foot->Target = nullptr;
+            fly->Acquire_Hunter_Seeker_Target();
+            EXPECT_EQ(Foot->Target, &soldier) << round;
+        }
+        // Single player: the two not allied are alike, walked from the last made to the first.
+        Session.Type = GAME_NORMAL;
+        for (int round = 0; round < 6; ++round) {
+            Foot->Target = nullptr;
+            Random2Class copy = Scen->RandomNumber;
+            int const pick = copy(0, 1);
+            fly->Acquire_Hunter_Seeker_Target();
+            EXPECT_EQ(Foot->Target, pick == 0 ? static_cast<AbstractClass*>(&wagon) : &soldier) << round;
+        }
+        // One with a target keeps it and draws nothing.
+        Foot->Target = &friendly;
+        Random2Class const before = Scen->RandomNumber;
+        fly->Acquire_Hunter_Seeker_Target();
+        EXPECT_EQ(Foot->Target, &friendly);
+        EXPECT_EQ(Scen->RandomNumber.Position, before.Position);
+        Foot->Target = nullptr;
+        Session.Type = kept;
+    }
+    delete Foot;
+    Foot = nullptr;
+    delete mine;
+    delete theirs;
+    delete passive;
 }
 
 TEST_F(Flying, TheRecordGivesTheSameFlight) {

@@ -109,6 +109,8 @@ struct Airspace : RulesWorld {
 
     RocketLocomotionClass* Rocket(Coord const& at, Coord const& target, unsigned facing = 16384) {
         delete Foot;
+        Foot = nullptr;
+        Frame = 100;
         Foot = new FlightFoot(RTTI_AIRCRAFT);
         Foot->Type = Missile;
         Foot->Location = at;
@@ -229,6 +231,52 @@ TEST_F(Airspace, AfterLoadingTheTrailStartsAfresh) {
     EXPECT_EQ(copy->Phase, rocket->Phase);
     EXPECT_EQ(copy->CurrentSpeed, rocket->CurrentSpeed);
     copy->Release();
+}
+
+std::string Rocket_Row(FlightFoot const& foot, RocketLocomotionClass const& rocket) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%d %d %d %d %.17g %.9g %d %u %d", foot.Location.X, foot.Location.Y,
+                  foot.Location.Z, rocket.Phase, rocket.CurrentSpeed, double(rocket.CurrentPitch),
+                  rocket.CruiseDistance, unsigned(foot.PrimaryFacing.Current().Raw), foot.Deleted);
+    return line;
+}
+
+TEST_F(Airspace, TheRecordGivesTheSameCourse) {
+    Rule->DMisl.PauseFrames = 6;
+    Rule->DMisl.TiltFrames = 12;
+    Coord const from = Centre(20, 20);
+    Coord const to = Centre(36, 28);
+    unsigned const facing = walkstep::Direction_To(from, to).Raw;
+    std::vector<std::string> straight;
+    {
+        RocketLocomotionClass* rocket = Rocket(from, to, facing);
+        for (int i = 0; i < 300; ++i) {
+            Run(1);
+            straight.push_back(Rocket_Row(*Foot, *rocket));
+        }
+        AircraftTracker.Clear();
+    }
+    for (int at = 0; at < 200; at += 10) {
+        Frame = 100;
+        RocketLocomotionClass* rocket = Rocket(from, to, facing);
+        Run(at);
+        tv2test::MemoryStream stream;
+        ASSERT_EQ(rocket->Save(&stream, FALSE), S_OK);
+        stream.rewind();
+        RocketLocomotionClass* copy = new RocketLocomotionClass;
+        copy->AddRef();
+        ASSERT_EQ(copy->Load(&stream), S_OK);
+        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(Foot)), Foot);
+        Swizzler.Process_Tables();
+        Swizzler.Registrations.Clear();
+        ASSERT_EQ(copy->DrivenObject, Foot);
+        Foot->Locomotor.Attach(static_cast<ILocomotion*>(copy));
+        for (int i = 0; i < 100; ++i) {
+            Run(1);
+            ASSERT_EQ(Rocket_Row(*Foot, *copy), straight[size_t(at + i)]) << at << " " << i;
+        }
+        AircraftTracker.Clear();
+    }
 }
 
 TEST_F(Airspace, AnUnknownPhaseExplodesTheMissile) {
