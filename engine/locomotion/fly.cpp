@@ -717,12 +717,13 @@ bool FlyLocomotionClass::Landing_Takeoff_AI() {
         return false;
     }
     if (object->Strength < 1 || (!IsLanding && !IsTakingOff)) return false;
-    LayerType const before = In_Which_Layer();
+    // The aircraft's own answer, which a real aircraft may give otherwise than the locomotor.
+    LayerType const before = object->In_Which_Layer();
     object->Mark(MARK_UP);
     Map.Remove(object);
     if (IsLanding) Process_Landing();
     if (IsTakingOff) Process_Take_Off();
-    LayerType const after = In_Which_Layer();
+    LayerType const after = object->In_Which_Layer();
     if (after != before) {
         if (after == LAYER_GROUND && !IsTakingOff && !object->Is_LZ_Clear(object->Get_Cell_Ptr())) {
             IsTakingOff = true;

@@ -60,6 +60,7 @@ struct Airspace : RulesWorld {
         Map.Set_Local_Dimensions(TRect<int>(0, 0, 64, 64));
         tv2test::Clear_Land();
         Frame = 100;
+        Rule->C4Warhead = new WarheadTypeClass("C4TEST");
         Rule->DMislWarhead = new WarheadTypeClass("DMTEST");
         Rule->DMislEliteWarhead = new WarheadTypeClass("DMELITE");
         RocketStruct& r = Rule->DMisl;
@@ -534,6 +535,35 @@ TEST_F(Airspace, ACrashEndsInTheCrashedStateAndStaysThere) {
     EXPECT_EQ(jet->State, JumpjetLocomotionClass::CRASHED);
     EXPECT_EQ(Foot->Notices.size(), 1u);
     EXPECT_EQ(Foot->Location.Z, there.Z);
+}
+
+TEST_F(Airspace, AnOrderWithNowhereToLandReleasesTheHeldSpotFirst) {
+    JumpjetLocomotionClass* jet = Jumper(Centre(20, 20, 300));
+    jet->State = JumpjetLocomotionClass::CRUISING;
+    jet->IsMoving = true;
+    jet->HeadToCoord = Centre(22, 20);
+    jet->IsOccupying = true;
+    // Far outside the map no cell is near: the order is dropped, the old spot already let go.
+    Coord const nowhere(300, 300, 0);
+    jet->Move_To(nowhere);
+    ASSERT_FALSE(Foot->Bits.empty());
+    EXPECT_FALSE(Foot->Bits.back().Set);
+    EXPECT_EQ(Foot->Bits.back().Where, Centre(22, 20));
+    EXPECT_FALSE(jet->IsOccupying);
+    EXPECT_EQ(jet->HeadToCoord, nowhere);
+}
+
+TEST_F(Airspace, AJumpjetToldToStopWithNowhereToStandIsDestroyed) {
+    JumpjetLocomotionClass* jet = Jumper(Centre(20, 20, 300));
+    jet->State = JumpjetLocomotionClass::CRUISING;
+    jet->IsMoving = true;
+    jet->HeadToCoord = Centre(22, 20);
+    Foot->Location = Coord(300, 300, 300);
+    jet->Stop_Moving();
+    ASSERT_EQ(Foot->Hits.size(), 1u);
+    EXPECT_EQ(Foot->Hits[0].Damage, 100);
+    EXPECT_EQ(Foot->Hits[0].Warhead, Rule->C4Warhead);
+    EXPECT_EQ(jet->HeadToCoord, COORD_NONE);
 }
 
 std::string Jet_Row(FootClass const& foot, JumpjetLocomotionClass const& jet) {
