@@ -546,8 +546,10 @@ int FlyLocomotionClass::Nearing_Target(bool in_flight, Coord const& target) {
     Coord const centre = object->Center_Coord();
     int const r = walkstep::Planar_Distance(centre, aim);
 
+    // The body and, away from the spot, the turret both turn toward the point.
+    DirType const toward = walkstep::Direction_To(centre, target);
     if (!control.Is_Locked()) {
-        DirType const dir = walkstep::Direction_To(centre, target);
+        DirType const dir = toward;
         int const off = short(static_cast<unsigned short>(dir.Raw - object->PrimaryFacing.Current().Raw));
         bool const keep = control.Is_Strafe() && walkstep::Planar_Distance(centre, target) <= 768 &&
                           (off > 0x2000 || off < -0x2000);
@@ -562,7 +564,7 @@ int FlyLocomotionClass::Nearing_Target(bool in_flight, Coord const& target) {
                 DirType{static_cast<unsigned short>((control.Landing_Direction() & 7) * 0x2000), 0});
         }
     } else if (!control.Is_Locked()) {
-        object->SecondaryFacing.Set_Desired(walkstep::Direction_To(centre, target));
+        object->SecondaryFacing.Set_Desired(toward);
     }
 
     if (StayAloft && r < 768) {
@@ -703,7 +705,7 @@ void FlyLocomotionClass::Take_Off() {
     TechnoTypeClass const* const type = object->Techno_Type_Class();
     FlightLevel = Flight_Level(type);
     if (object->Get_Height_AGL() == 0) object->PrimaryFacing.Set(object->SecondaryFacing.Desired());
-    if (type != nullptr) VocClass::PlayAt(type->AuxSound1, object->Location, nullptr);
+    if (type != nullptr && type->AuxSound1 >= 0) VocClass::PlayAt(type->AuxSound1, object->Location, nullptr);
 }
 
 bool FlyLocomotionClass::Landing_Takeoff_AI() {
@@ -823,7 +825,8 @@ bool FlyLocomotionClass::Process_Landing() {
             int const index = Anim_From_Name(name);
             if (index >= 0) new AnimClass(AnimTypes[index], ground, 0, 1, ShapeFlags_Type(0x600), 0);
         }
-        if (object->Strength > 0 && type != nullptr) VocClass::PlayAt(type->AuxSound2, ground, nullptr);
+        if (object->Strength > 0 && type != nullptr && type->AuxSound2 >= 0)
+            VocClass::PlayAt(type->AuxSound2, ground, nullptr);
     }
 
     if (a < h - b || object->PitchAngle > 0.0f) return false;

@@ -29,8 +29,10 @@ namespace {
 using walkstep::Cell_Of;
 
 constexpr double HALF_PI = 1.5707963267948966;
+#if TV2_EDITION_QM
 // A missile that can take no step for this long has flown off the map for good.
 constexpr int STUCK_LIMIT = 900;
+#endif
 
 bool Has_Bridge(CellClass const& cell) {
     return (cell.Flags & CellClass::FLAG_BRIDGE_OWNER) != 0;
@@ -282,7 +284,8 @@ bool RocketLocomotionClass::Process() {
             Phase = PHASE_CLIMB;
             if (object->GetLastFlightMapCoords() == CELL_NONE) AircraftTracker.Add(object);
             Puff("V3TAKOFF", 2, -10);
-            if (type != nullptr) VocClass::PlayAt(type->AuxSound1, object->Location, nullptr);
+            if (type != nullptr && type->AuxSound1 >= 0)
+                VocClass::PlayAt(type->AuxSound1, object->Location, nullptr);
         }
         break;
     }
@@ -300,7 +303,8 @@ bool RocketLocomotionClass::Process() {
         } else {
             CurrentPitch = final;
             if (object->GetLastFlightMapCoords() == CELL_NONE) {
-                if (type != nullptr) VocClass::PlayAt(type->AuxSound1, object->Location, nullptr);
+                if (type != nullptr && type->AuxSound1 >= 0)
+                    VocClass::PlayAt(type->AuxSound1, object->Location, nullptr);
                 AircraftTracker.Add(object);
             }
             TrailTimer = 0;
