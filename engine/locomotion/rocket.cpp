@@ -68,7 +68,12 @@ RocketLocomotionClass::RocketLocomotionClass()
 #if TV2_EDITION_QM
       DisplayToggle(true), IsElite(false),
 #endif
-      CurrentPitch(0.0f), CruiseDistance(0), StuckFrames(0) {
+      CurrentPitch(0.0f), CruiseDistance(0)
+#if TV2_EDITION_QM
+      ,
+      StuckFrames(0)
+#endif
+{
 }
 
 RocketLocomotionClass::~RocketLocomotionClass() = default;
@@ -83,7 +88,10 @@ HRESULT RocketLocomotionClass::Load(IStream* stream) {
     HRESULT const result = LocomotionClass::Load(stream);
     if (FAILED(result)) return result;
     TrailTimer = 0;
-    if (StuckFrames < 0) StuckFrames = 0;
+#if TV2_EDITION_QM
+    // A record of the Windows release holds padding here.
+    if (StuckFrames < 0 || StuckFrames > STUCK_LIMIT) StuckFrames = 0;
+#endif
     int const last = TV2_EDITION_QM ? PHASE_RISE : PHASE_DIVE;
     if (Phase < PHASE_IDLE || Phase > last || !std::isfinite(CurrentSpeed) || !std::isfinite(CurrentPitch)) {
         std::fprintf(stderr, "rocket: a saved phase %d lies outside the flight; the missile explodes\n",

@@ -52,8 +52,11 @@ public:
 #endif
     float CurrentPitch;
     int CruiseDistance;
-    // Frames in a row the flight step could not be taken.
+#if TV2_EDITION_QM
+    // Frames in a row the flight step could not be taken off the map; it sits where the game's
+    // record has padding, so the base edition's record keeps the game's size.
     int StuckFrames;
+#endif
 
 private:
     // The part of the phase done, 1.0 at its end.

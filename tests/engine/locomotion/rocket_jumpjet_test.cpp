@@ -36,6 +36,7 @@
 #include "units/atracker.h"
 #include "units/unittype.h"
 #include "winerror.h"
+#include "winport/original/original_save.h"
 
 namespace rocket_jumpjet_test {
 
@@ -730,6 +731,31 @@ TEST_F(Airspace, TheTrackerKnowsEveryFlyerAndNoGroundedOne) {
         }
     }
     AircraftTracker.Clear();
+}
+
+} // namespace rocket_jumpjet_test
+
+namespace rocket_jumpjet_test {
+
+// The Windows release's records of the flying locomotors, and ours: the fly's 96 bytes in both
+// editions, the rocket's 88 and the jumpjet's 144 in the base edition, 96 and 152 in the
+// expansion.
+TEST(FlightLayouts, TheWindowsRecordsHaveTheReleasesSizes) {
+    tv2port::install_original_tables(nullptr);
+    bool const qm = Expansion_Edition();
+    struct Case {
+        char const* Name;
+        uint32_t Windows;
+        uint32_t Native;
+    } const cases[] = {{"FlyLocomotionClass", 96, 112},
+                       {"RocketLocomotionClass", qm ? 96u : 88u, qm ? 112u : 104u},
+                       {"JumpjetLocomotionClass", qm ? 152u : 144u, qm ? 176u : 160u}};
+    for (Case const& c : cases) {
+        OriginalLayout const* layout = tv2port::layout(c.Name);
+        ASSERT_NE(layout, nullptr) << c.Name;
+        EXPECT_EQ(layout->i686_size, c.Windows) << c.Name;
+        EXPECT_EQ(layout->native_size, c.Native) << c.Name;
+    }
 }
 
 } // namespace rocket_jumpjet_test
