@@ -8,6 +8,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/cargo.h"
 #include "combat/combat.h"
 #include "display/mouse.h"
 #include "effects/anim.h"
@@ -658,7 +659,13 @@ bool FlyLocomotionClass::Edge_Of_World_AI() {
         return false;
     }
     if (object->Get_Mission() != MISSION_RETREAT) return false;
-    object->Kill_Cargo(nullptr);
+    // The passengers leave the map with it. The houses and teams keep no flags yet for an
+    // evacuated civilian or a team that left the map.
+    while (object->Cargo.How_Many() > 0) {
+        FootClass* const passenger = object->Cargo.Detach_Object();
+        if (passenger == nullptr) break;
+        passenger->Delete_Me();
+    }
     object->Stun();
     object->Delete_Me();
     return true;

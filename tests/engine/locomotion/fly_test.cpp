@@ -529,6 +529,23 @@ TEST_F(Flying, ASelfGuidedFlyerPicksItsPrey) {
     delete passive;
 }
 
+TEST_F(Flying, ARetreatingAircraftLeavesAtTheEdge) {
+    FlyLocomotionClass* fly = Aircraft(Centre(20, 20, 500));
+    Foot->Mission = MISSION_RETREAT;
+    Foot->IsInsideMap = false;
+    EXPECT_FALSE(fly->Edge_Of_World_AI());
+    EXPECT_TRUE(Foot->IsInsideMap);
+    EXPECT_EQ(Foot->Deleted, 0);
+    // Beyond the visible map, retreating, it is gone; on any other mission it stays.
+    Foot->Location = Coord(300, 300, 500);
+    Foot->Mission = MISSION_MOVE;
+    EXPECT_FALSE(fly->Edge_Of_World_AI());
+    EXPECT_EQ(Foot->Deleted, 0);
+    Foot->Mission = MISSION_RETREAT;
+    EXPECT_TRUE(fly->Edge_Of_World_AI());
+    EXPECT_EQ(Foot->Deleted, 1);
+}
+
 TEST_F(Flying, TheRecordGivesTheSameFlight) {
     // Saved and loaded at every tenth frame, the next hundred frames are those of the unsaved run.
     std::vector<std::string> straight;
