@@ -23,7 +23,9 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "locomotion/drive.h"
+#include "locomotion/fly.h"
 #include "locomotion/hover.h"
+#include "locomotion/jumpjet.h"
 #include "locomotion/walk.h"
 #include "map/map.h"
 #include "objects/tracker.h"
@@ -31,6 +33,8 @@
 #include "save/register.h"
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/test_feet.h"
+#include "units/airctype.h"
+#include "units/atracker.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 
@@ -928,5 +932,154 @@ void BM_Greatest_Threat_Map_Wide(benchmark::State& state) {
 BENCHMARK(BM_Greatest_Threat_Map_Wide)->Unit(benchmark::kMillisecond);
 
 } // namespace techno_target_bench
+
+// One frame of 200 aircraft and 200 jumpjets flying east over a 128 x 128 map, beside a plain
+// loop that steps the same objects toward the same points with the same coordinate calls and the
+// same tracker updates, but none of the decisions.
+namespace flight_bench {
+
+constexpr int FLYERS = 200;
+
+class BenchFlyer : public locomotor_bench::BenchFoot {
+public:
+    ObjectTypeClass const* Class_Of() const override { return Type; }
+    TechnoTypeClass const* Techno_Type_Class() const override { return Type; }
+    bool Is_LZ_Clear(AbstractClass*) const override { return true; }
+    void RemoveSight(bool, bool, bool, HouseClass*) override {}
+#if TV2_EDITION_QM
+    void UpdateSight(bool, bool, bool, HouseClass*, int) override {}
+#else
+    void UpdateSight(bool, bool, bool, HouseClass*) override {}
+#endif
+    void Assign_Destination(AbstractClass*, bool) override {}
+
+    TechnoTypeClass* Type = nullptr;
+};
+
+template <class Locomotor> struct Flyers {
+    explicit Flyers(RTTIType kind) {
+        if (Rule == nullptr) Rule = new RulesClass;
+        if (Scen == nullptr) Scen = new ScenarioClass;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 128, 128));
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 128, 128));
+        // Open land everywhere, where a jumpjet's landing point can be found.
+        for (GroundType& ground : Ground) {
+            for (float& cost : ground.Cost) cost = 1.0f;
+        }
+        if (kind == RTTI_AIRCRAFT) {
+            AircraftTypeClass* plane = new AircraftTypeClass("BENCHPLANE");
+            plane->Speed = 20;
+            plane->FlightLevel = 500;
+            plane->SlowdownDistance = 600;
+            plane->Landable = true;
+            Type = plane;
+        } else {
+            UnitTypeClass* jet = new UnitTypeClass("BENCHJET");
+            jet->SpeedType = SPEED_HOVER;
+            jet->MovementZone = MZoneType(9);
+            jet->JumpjetSpeed = 16;
+            jet->JumpjetClimb = 8.0f;
+            jet->JumpjetHeight = 500;
+            jet->JumpjetAccel = 2.0f;
+            Type = jet;
+        }
+        for (int i = 0; i < FLYERS; i++) {
+            BenchFlyer* foot = new BenchFlyer;
+            foot->Kind = kind;
+            foot->Type = Type;
+            foot->PrimaryFacing.Set_ROT(0);
+            Locomotor* locomotor = new Locomotor;
+            locomotor->AddRef();
+            locomotor->Link_To_Object(foot);
+            foot->Locomotor.Attach(static_cast<ILocomotion*>(locomotor));
+            Feet.push_back(foot);
+            Locomotors.push_back(locomotor);
+            Restart(i);
+        }
+    }
+    ~Flyers() {
+        AircraftTracker.Clear();
+        // Landings file them in the display's layers, which must not keep them.
+        for (BenchFlyer* foot : Feet) {
+            Map.Remove(foot);
+            delete foot;
+        }
+        Map.Free_Cells();
+    }
+
+    Coord Goal(int i) const {
+        // Inside the map's diamond, which lies around (128, 128).
+        int const row = 110 + i / 20 * 4;
+        int const column = 100 + i % 20 * 2;
+        return Coord((column + 24) * 256 + 128, row * 256 + 128, 0);
+    }
+
+    // Back to its row's start, in the air for the aircraft, on the ground for the jumpjet.
+    void Restart(int i) {
+        BenchFlyer* foot = Feet[size_t(i)];
+        Coord const goal = Goal(i);
+        foot->Location = Coord(goal.X - 24 * 256, goal.Y, foot->Kind == RTTI_AIRCRAFT ? 500 : 0);
+        foot->PrimaryFacing.Set(DirType{16383, 0});
+        Locomotors[size_t(i)]->Move_To(goal);
+        if (auto* fly = dynamic_cast<FlyLocomotionClass*>(Locomotors[size_t(i)])) fly->FlightLevel = 500;
+    }
+
+    void Frame_Of_Locomotors() {
+        Frame++;
+        for (int i = 0; i < FLYERS; i++) {
+            Feet[size_t(i)]->Locomotor->Process();
+            if (!Locomotors[size_t(i)]->Is_Moving()) Restart(i);
+        }
+    }
+
+    // The same flyers toward the same points: direction, step, coordinate and tracker update.
+    void Frame_Of_Plain_Steps() {
+        Frame++;
+        for (int i = 0; i < FLYERS; i++) {
+            BenchFlyer* foot = Feet[size_t(i)];
+            Coord const head = Goal(i);
+            Coord const at = foot->Location;
+            DirType const dir = DirType::From_Radians(
+                fastmath::atan2(double(at.Y) - double(head.Y), double(head.X) - double(at.X)));
+            double const angle = dir.Radians();
+            int const step = 16;
+            Coord const to(fastmath::Trunc32(double(at.X) + fastmath::cos(angle) * step),
+                           fastmath::Trunc32(double(at.Y) - fastmath::sin(angle) * step), at.Z);
+            foot->Mark(MARK_UP);
+            foot->Set_Coord(to);
+            foot->Mark(MARK_DOWN);
+            Cell const cell = foot->Get_Cell();
+            Cell const last = foot->GetLastFlightMapCoords();
+            if (cell != last) AircraftTracker.Update(foot, last, cell);
+        }
+    }
+
+    TechnoTypeClass* Type = nullptr;
+    std::vector<BenchFlyer*> Feet;
+    std::vector<Locomotor*> Locomotors;
+};
+
+template <class Locomotor> void Frame_Beside_Plain(benchmark::State& state, RTTIType kind) {
+    Flyers<Locomotor> flyers(kind);
+    bench::QuietStderr const quiet;
+    // The ratio counter is the plain loop's time over the locomotors': the goal is at least 0.2.
+    bench::Side_By_Side(
+        state, double(FLYERS), [&] { flyers.Frame_Of_Locomotors(); }, [&] { flyers.Frame_Of_Plain_Steps(); },
+        "Mflyers");
+}
+
+void BM_Flying_Aircraft(benchmark::State& state) {
+    Frame_Beside_Plain<FlyLocomotionClass>(state, RTTI_AIRCRAFT);
+}
+BENCHMARK(BM_Flying_Aircraft)->Unit(benchmark::kMicrosecond);
+
+void BM_Jumpjets(benchmark::State& state) {
+    Frame_Beside_Plain<JumpjetLocomotionClass>(state, RTTI_UNIT);
+}
+BENCHMARK(BM_Jumpjets)->Unit(benchmark::kMicrosecond);
+
+} // namespace flight_bench
 
 BENCHMARK_MAIN();

@@ -36,8 +36,11 @@
 #include "graphics/palette.h"
 #include "graphics/vanimtype.h"
 #include "locomotion/drive.h"
+#include "locomotion/fly.h"
+#include "locomotion/jumpjet.h"
 #include "locomotion/hover.h"
 #include "locomotion/mech.h"
+#include "locomotion/rocket.h"
 #include "locomotion/ship.h"
 #include "locomotion/walk.h"
 #include "map/cell.h"
@@ -201,4 +204,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CampaignClass),
     sizeof(DriveLocomotionClass),
     sizeof(ShipLocomotionClass),
+    sizeof(FlyLocomotionClass),
+    sizeof(RocketLocomotionClass),
+    sizeof(JumpjetLocomotionClass),
 };

@@ -17,6 +17,9 @@
 #include "techno/foot.h"
 #include "winerror.h"
 
+#include <objbase.h>
+#include <objidl.h>
+
 GUID IID_ILocomotion = {0x070F3290, 0x9841, 0x11D1, {0xB7, 0x09, 0x00, 0xA0, 0x24, 0xDD, 0xAF, 0xD1}};
 GUID IID_IPiggyback = {0x92FEA800, 0xA184, 0x11D1, {0xB7, 0x0A, 0x00, 0xA0, 0x24, 0xDD, 0xAF, 0xD1}};
 GUID IID_IFlyControl = {0x820F501C, 0x4F39, 0x11D2, {0x9B, 0x70, 0x00, 0x10, 0x4B, 0x97, 0x2F, 0xE8}};
@@ -350,4 +353,51 @@ void Locomotor_Release_Occupation(FootClass* foot) {
 
 bool Locomotor_Is_Moving_Here(FootClass const* foot, Coord const& point) {
     return foot != nullptr && foot->Is_Moving_Here(point);
+}
+
+namespace {
+
+// Carried locomotors inside carried locomotors are not made by the game; a saved chain of them
+// is bounded so that no stream can nest the loads without end.
+int CarriedDepth = 0;
+constexpr int CARRIED_DEPTH_LIMIT = 4;
+
+bool Is_Carried_Locomotor(REFCLSID clsid, REFIID iid) {
+    return iid == IID_ILocomotion && LocomotionClass::Is_Locomotor_Class(clsid) &&
+           tv2port_class_registered(clsid);
+}
+
+HRESULT Load_Carried_Locomotor_In(IStream* stream, ILocomotion** out) {
+    *out = nullptr;
+    if (CarriedDepth >= CARRIED_DEPTH_LIMIT) return E_FAIL;
+    SavedImageScope const keep;
+    ++CarriedDepth;
+    TV2_LOAD_CLASS_CHECK const before = tv2port_set_load_class_check(&Is_Carried_Locomotor);
+    HRESULT const result = OleLoadFromStream(stream, IID_ILocomotion, reinterpret_cast<void**>(out));
+    tv2port_set_load_class_check(before);
+    --CarriedDepth;
+    if (FAILED(result) && *out != nullptr) {
+        (*out)->Release();
+        *out = nullptr;
+    }
+    return result;
+}
+
+HRESULT Save_Carried_Locomotor_In(IStream* stream, ILocomotion* carried) {
+    IPersistStream* persist = nullptr;
+    HRESULT result = carried->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist));
+    if (FAILED(result) || persist == nullptr) return FAILED(result) ? result : E_NOINTERFACE;
+    result = OleSaveToStream(persist, stream);
+    persist->Release();
+    return result;
+}
+
+} // namespace
+
+HRESULT Load_Carried_Locomotor(IStream* stream, ILocomotion** out) {
+    return Load_Carried_Locomotor_In(stream, out);
+}
+
+HRESULT Save_Carried_Locomotor(IStream* stream, ILocomotion* carried) {
+    return Save_Carried_Locomotor_In(stream, carried);
 }

@@ -216,3 +216,8 @@ TV2_ORIGINAL_NAME(LocomotionClass, "LocomotionClass");
 void Locomotor_Release_Occupation(FootClass* foot);
 // Whether the foot object's locomotor is moving onto the point; false without a locomotor.
 bool Locomotor_Is_Moving_Here(FootClass const* foot, Coord const& point);
+
+// A carried locomotor's class and record after its carrier's, a bounded chain of registered
+// locomotor classes only; a failure leaves `out` null.
+HRESULT Load_Carried_Locomotor(IStream* stream, ILocomotion** out);
+HRESULT Save_Carried_Locomotor(IStream* stream, ILocomotion* carried);

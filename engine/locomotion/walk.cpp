@@ -22,41 +22,6 @@
 
 namespace {
 
-// Carried locomotors inside carried locomotors are not made by the game; a saved chain of them
-// is bounded so that no stream can nest the loads without end.
-int CarriedDepth = 0;
-constexpr int CARRIED_DEPTH_LIMIT = 4;
-
-bool Is_Carried_Locomotor(REFCLSID clsid, REFIID iid) {
-    return iid == IID_ILocomotion && LocomotionClass::Is_Locomotor_Class(clsid) &&
-           tv2port_class_registered(clsid);
-}
-
-HRESULT Load_Carried_Locomotor(IStream* stream, ILocomotion** out) {
-    *out = nullptr;
-    if (CarriedDepth >= CARRIED_DEPTH_LIMIT) return E_FAIL;
-    SavedImageScope const keep;
-    ++CarriedDepth;
-    TV2_LOAD_CLASS_CHECK const before = tv2port_set_load_class_check(&Is_Carried_Locomotor);
-    HRESULT const result = OleLoadFromStream(stream, IID_ILocomotion, reinterpret_cast<void**>(out));
-    tv2port_set_load_class_check(before);
-    --CarriedDepth;
-    if (FAILED(result) && *out != nullptr) {
-        (*out)->Release();
-        *out = nullptr;
-    }
-    return result;
-}
-
-HRESULT Save_Carried_Locomotor(IStream* stream, ILocomotion* carried) {
-    IPersistStream* persist = nullptr;
-    HRESULT result = carried->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist));
-    if (FAILED(result) || persist == nullptr) return FAILED(result) ? result : E_NOINTERFACE;
-    result = OleSaveToStream(persist, stream);
-    persist->Release();
-    return result;
-}
-
 // The soldier's side of the shared step.
 class WalkStepper final : public walkstep::Stepper {
 public:

@@ -3,12 +3,16 @@
 // and hover records with what they carry; and the drive and ship locomotors' records, which then
 // drive a step along whatever track they name. Whatever
 // the bytes, a loaded locomotor keeps its live count and names no object but the one it moves.
+// The fly, rocket and jumpjet records load beside the walk's, their flight states checked.
 #include <cstring>
 #include <initializer_list>
 #include <vector>
 
 #include "files/crc.h"
+#include "locomotion/fly.h"
 #include "locomotion/hover.h"
+#include "locomotion/jumpjet.h"
+#include "locomotion/rocket.h"
 #include "locomotion/mech.h"
 #include "locomotion/walk.h"
 #include "locomotion/drive.h"
@@ -45,11 +49,13 @@ struct Registrations {
         WalkLocomotionClass::Register(&Cookies[2]);
         MechLocomotionClass::Register(&Cookies[3]);
         HoverLocomotionClass::Register(&Cookies[4]);
+        FlyLocomotionClass::Register(&Cookies[5]);
+        JumpjetLocomotionClass::Register(&Cookies[6]);
     }
     ~Registrations() {
         for (DWORD cookie : Cookies) CoRevokeClassObject(cookie);
     }
-    DWORD Cookies[5] = {};
+    DWORD Cookies[7] = {};
 };
 
 void Setup() {
@@ -93,6 +99,44 @@ void Check_Own(LocomotionClass& locomotor, FootClass const* driven, int depth) {
         int key = 3;
         hover->Draw_Matrix(&key);
         hover->Shadow_Matrix(&key);
+    } else if (auto* fly = dynamic_cast<FlyLocomotionClass*>(&locomotor)) {
+        Check_Flags({&fly->IsAirportBound, &fly->IsMoving, &fly->IsTakingOff, &fly->IsLanding,
+                     &fly->LandingEffectsPlayed, &fly->IsTumbling, &fly->StayAloft});
+        // A loaded flight is one the locomotor can fly.
+        if (!(fly->CurrentSpeed >= 0.0 && fly->CurrentSpeed <= 1.0) || fly->FlightLevel < 0 ||
+            fly->FallSpeed < 0)
+            __builtin_trap();
+        fly->Get_Status();
+        fly->Apparent_Speed();
+        int key = 3;
+        fly->Draw_Matrix(&key);
+        fly->Shadow_Matrix(&key);
+        fly->Draw_Point();
+    } else if (auto* rocket = dynamic_cast<RocketLocomotionClass*>(&locomotor)) {
+        if (rocket->Phase < -1 || rocket->Phase > RocketLocomotionClass::PHASE_RISE) __builtin_trap();
+        rocket->Is_Moving_Now();
+        int key = 3;
+        rocket->Draw_Matrix(&key);
+    } else if (auto* jet = dynamic_cast<JumpjetLocomotionClass*>(&locomotor)) {
+        Check_Flags({&jet->NoWobbles, &jet->IsMoving, &jet->IsOccupying});
+        if (jet->State < JumpjetLocomotionClass::GROUNDED || jet->State > JumpjetLocomotionClass::CRASHED)
+            __builtin_trap();
+        jet->Is_Moving_Now();
+        jet->Head_To_Coord();
+        int key = 3;
+        jet->Draw_Matrix(&key);
+#if TV2_EDITION_QM
+        Check_Flags({&jet->EndBlocked});
+        jet->Is_Ok_To_End();
+        GUID id{};
+        jet->Piggyback_CLSID(&id);
+        if (jet->Piggybacker != nullptr) {
+            auto* carried = dynamic_cast<LocomotionClass*>(jet->Piggybacker);
+            if (carried == nullptr || carried->RefCount != 1) __builtin_trap();
+            if (carried->DrivenObject != nullptr && carried->DrivenObject != driven) __builtin_trap();
+            Check_Own(*carried, driven, depth + 1);
+        }
+#endif
     }
 }
 
@@ -133,21 +177,30 @@ void Load_Alone(Bytes const& bytes, bool windows_layout) {
     if (locomotor->Release() != 0) __builtin_trap();
 }
 
-// A walk, mech or hover record alone, the class chosen by the first byte.
+// A walk, mech, hover, fly, rocket or jumpjet record alone, the class chosen by the first byte.
 void Load_Own_Alone(Bytes const& bytes, bool windows_layout) {
     if (bytes.empty()) return;
     Bytes const record(bytes.begin() + 1, bytes.end());
     tv2test::MemoryStream stream(record);
     LocomotionClass* locomotor = nullptr;
-    switch (bytes[0] % 3) {
+    switch (bytes[0] % 6) {
     case 0:
         locomotor = new WalkLocomotionClass;
         break;
     case 1:
         locomotor = new MechLocomotionClass;
         break;
-    default:
+    case 2:
         locomotor = new HoverLocomotionClass;
+        break;
+    case 3:
+        locomotor = new FlyLocomotionClass;
+        break;
+    case 4:
+        locomotor = new RocketLocomotionClass;
+        break;
+    default:
+        locomotor = new JumpjetLocomotionClass;
         break;
     }
     locomotor->AddRef();
@@ -330,6 +383,30 @@ FuzzSeeds tv2_fuzz_seeds() {
             own(0, walk_bytes, windows);
             own(1, tv2test::saved_bytes(mech), windows);
             own(2, tv2test::saved_bytes(hover), windows);
+            {
+                FlyLocomotionClass fly;
+                fly.RefCount = 1;
+                fly.DestinationCoord = Coord(2000, 3000, 0);
+                fly.IsMoving = true;
+                fly.FlightLevel = 500;
+                fly.CurrentSpeed = 0.7;
+                fly.IsLanding = true;
+                own(3, tv2test::saved_bytes(fly), windows);
+                RocketLocomotionClass rocket;
+                rocket.RefCount = 1;
+                rocket.DestinationCoord = Coord(4000, 3000, 0);
+                rocket.Phase = 4;
+                rocket.CurrentSpeed = 30.0;
+                rocket.CurrentPitch = 0.5f;
+                own(4, tv2test::saved_bytes(rocket), windows);
+                JumpjetLocomotionClass jet;
+                jet.RefCount = 1;
+                jet.HeadToCoord = Coord(1400, 1400, 0);
+                jet.IsMoving = true;
+                jet.State = 3;
+                jet.CruiseHeight = 500;
+                own(5, tv2test::saved_bytes(jet), windows);
+            }
             MechLocomotionClass* carried = new MechLocomotionClass;
             carried->AddRef();
             walk.Begin_Piggyback(carried);
