@@ -43,8 +43,11 @@
 #include "houses/houstype.h"
 #include "houses/side.h"
 #include "locomotion/drive.h"
+#include "locomotion/fly.h"
 #include "locomotion/hover.h"
+#include "locomotion/jumpjet.h"
 #include "locomotion/mech.h"
+#include "locomotion/rocket.h"
 #include "locomotion/ship.h"
 #include "locomotion/walk.h"
 #include "map/cell.h"
@@ -209,13 +212,13 @@ ClassRow const Rows[] = {
     {"HouseTypeClass", &CLSID_HouseTypeClass, Register<HouseTypeClass>},
     {"HouseClass", &CLSID_HouseClass, Register<HouseClass>},
     {"DriveLocomotionClass", &LocomotionClass::CLSIDs::Drive, Register<DriveLocomotionClass>},
-    {"JumpjetLocomotionClass", &LocomotionClass::CLSIDs::Jumpjet, nullptr},
+    {"JumpjetLocomotionClass", &LocomotionClass::CLSIDs::Jumpjet, Register<JumpjetLocomotionClass>},
     {"HoverLocomotionClass", &LocomotionClass::CLSIDs::Hover, Register<HoverLocomotionClass>},
-    {"RocketLocomotionClass", &LocomotionClass::CLSIDs::Rocket, nullptr},
+    {"RocketLocomotionClass", &LocomotionClass::CLSIDs::Rocket, Register<RocketLocomotionClass>},
     {"TunnelLocomotionClass", &LocomotionClass::CLSIDs::Tunnel, nullptr},
     {"WalkLocomotionClass", &LocomotionClass::CLSIDs::Walk, Register<WalkLocomotionClass>},
     {"DropPodLocomotionClass", &LocomotionClass::CLSIDs::Droppod, nullptr},
-    {"FlyLocomotionClass", &LocomotionClass::CLSIDs::Fly, nullptr},
+    {"FlyLocomotionClass", &LocomotionClass::CLSIDs::Fly, Register<FlyLocomotionClass>},
     {"TeleportLocomotionClass", &LocomotionClass::CLSIDs::Teleport, nullptr},
     {"MechLocomotionClass", &LocomotionClass::CLSIDs::Mech, Register<MechLocomotionClass>},
     {"ShipLocomotionClass", &LocomotionClass::CLSIDs::Ship, Register<ShipLocomotionClass>},

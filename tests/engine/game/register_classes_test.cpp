@@ -137,7 +137,8 @@ TEST_F(Registered, TheCipherIsThereSoNothingIsShownAndEveryBuiltClassGetsACookie
     for (size_t at = log.find("startup: "); at != std::string::npos; at = log.find("startup: ", at + 1))
         ++lines;
     EXPECT_EQ(lines, 2u) << log;
-    EXPECT_NE(log.find("did not give: ShipLocomotionClass\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("did not give: RocketLocomotionClass ShipLocomotionClass\n"), std::string::npos)
+        << log;
 }
 
 TEST_F(Registered, TheTableKeepsThePlacesOfTheWellKnownClasses) {

@@ -6,6 +6,7 @@
 
 #include "foundation/globals.h"
 #include "houses/house.h"
+#include "locomotion/walk.h"
 #include "map/cell.h"
 #include "rules/rules.h"
 #include "session/session.h"
@@ -166,6 +167,10 @@ TEST_F(FootMoves, AnObjectThatFindsNoPathLeavesItsTeamAndMayBeSentOn) {
 TEST_F(FootMoves, AForcedPlacementMovesTheCellsOccupiersAside) {
     InfantryTypeClass* rifle = new InfantryTypeClass("TRIFLE");
     rifle->Strength = 100;
+    // Soldiers walk: their locomotor gives up their spot as they leave the cell.
+    DWORD cookie = 0;
+    ASSERT_EQ(WalkLocomotionClass::Register(&cookie), S_OK);
+    rifle->Locomotor = LocomotionClass::CLSIDs::Walk;
     InfantryClass* first = new InfantryClass(rifle, Own);
     InfantryClass* second = new InfantryClass(rifle, Own);
     ASSERT_TRUE(first->Unlimbo(Centre(10, 10), DirType{0, 0}));
@@ -183,6 +188,8 @@ TEST_F(FootMoves, AForcedPlacementMovesTheCellsOccupiersAside) {
         EXPECT_LE(std::abs(cell.X - C(10, 10).X), 1);
         EXPECT_LE(std::abs(cell.Y - C(10, 10).Y), 1);
     }
+    for (InfantryClass* soldier : {first, second}) delete soldier;
+    CoRevokeClassObject(cookie);
 }
 
 TEST_F(FootMoves, AForcedPlacementThatFailsPutsTheOccupiersBack) {
