@@ -1,2 +1,4 @@
 # Vehicles, soldiers and aircraft on the map.
 list(APPEND AREA_SOURCES unit.cpp not_carried.cpp infantry.cpp aircraft.cpp)
+# A vehicle's frame, missions, moves and deployment.
+list(APPEND AREA_SOURCES unit_ai.cpp unit_mission.cpp unit_move.cpp unit_deploy.cpp)
