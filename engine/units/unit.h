@@ -140,6 +140,10 @@ public:
     // True when the vehicle left the map and is gone.
     bool Edge_Of_World_AI();
     void Visceroid_AI();
+    // A computer's damaged guard goes for repair; a computer's harvester parked in its
+    // refinery's way drives off.
+    void Repair_Trip_AI();
+    void Refinery_Blocker_AI();
     // The vehicle's own choice of idle mission, after the foot object's.
     void Choose_Idle_Mission(bool initial);
     // The vehicle's explosion and destruction animations.
@@ -214,8 +218,6 @@ private:
     bool House_Owns_Dock() const;
     // The door shuts as the vehicle leaves.
     void Close_Door();
-    void Repair_Trip_AI();
-    void Refinery_Blocker_AI();
 };
 
 extern GUID CLSID_UnitClass;

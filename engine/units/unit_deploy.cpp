@@ -296,8 +296,10 @@ void UnitClass::Per_Cell_Process(PCPType why) {
         if (Destination == nullptr && PlannedRoute.Count() == 0 && Class != nullptr && !Class->MobileFire)
             RearmTimer = Safe_Divide(Rearm_Delay(1), 4);
 
+        // Asked with no known facing: the no-direction answer refuses every ordinary cell, which
+        // would blow up every vehicle that stops.
         if (!(Locomotor && Locomotor->Is_Moving_Now()) && !IsSinking && !OnBridge &&
-            Can_Enter_Cell(&Map[Get_Cell()], FACING_COUNT, -1, nullptr, true) == MOVE_NO) {
+            Can_Enter_Cell(&Map[Get_Cell()], FACING_NONE, -1, nullptr, true) == MOVE_NO) {
             if (Mission == MISSION_ENTER) {
                 Scatter(COORD_NONE, true, true);
             } else if (Rule != nullptr && Rule->C4Warhead != nullptr) {

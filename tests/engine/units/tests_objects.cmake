@@ -2,3 +2,5 @@
 list(APPEND TEST_SOURCES unit_test.cpp)
 # The vehicle's answer to whether it may enter a cell, as a table of cases.
 list(APPEND TEST_SOURCES unit_cell_test.cpp)
+# A vehicle's own steps of the frame, its missions, moves, deployment and tube travel.
+list(APPEND TEST_SOURCES unit_orders_test.cpp)

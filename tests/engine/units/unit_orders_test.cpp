@@ -1,0 +1,365 @@
+// A vehicle's own steps of the frame, its missions and its moves, each driven through the member
+// that makes it: the door and mission readiness tests, Move on a deployed vehicle, the guarding
+// harvester and construction vehicle, destinations given twice, the walk test by zones,
+// the spinning turret, the firing visceroid, the simple deployer and a tube's steps.
+#include <gtest/gtest.h>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "display/mouse.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
+#include "files/hxini.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "locomotion/loco.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "map/tube.h"
+#include "objects/mission.h"
+#include "rules/rules.h"
+#include "session/session.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+#include "tests/engine/units/units_test_support.h"
+
+namespace unit_orders_test {
+
+struct UnitOrders : tv2test::UnitsWorld {
+    void SetUp() override {
+        UnitsWorld::SetUp();
+        tv2test::Make_Map(30, 30);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+        tv2test::Clear_Land();
+        scenario.Start();
+        Session.Type = GAME_NORMAL;
+        Tank = new UnitTypeClass("OTANK");
+        Tank->Strength = 300;
+        Tank->Speed = 6;
+        Tank->Locomotor = LocomotionClass::CLSIDs::Drive;
+        Human = new HouseClass(new HouseTypeClass("Humanland"));
+        Human->IsHuman = true;
+        Computer = new HouseClass(new HouseTypeClass("Computerland"));
+        Frame = 1000;
+    }
+    void TearDown() override {
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
+        delete Human;
+        delete Computer;
+        scenario.Stop();
+        Session.Type = GAME_NORMAL;
+        UnitsWorld::TearDown();
+    }
+    UnitClass* Place(int x, int y, UnitTypeClass* type, HouseClass* house) {
+        UnitClass* unit = new UnitClass(type, house);
+        EXPECT_TRUE(unit->Unlimbo(Coord(x * 256 + 128, y * 256 + 128, 0), DirType{0, 0})) << x << "," << y;
+        return unit;
+    }
+    CellClass& At(int x, int y) { return Map[Cell(short(x), short(y))]; }
+
+    tv2test::ScenarioInPlay scenario;
+    UnitTypeClass* Tank = nullptr;
+    HouseClass* Human = nullptr;
+    HouseClass* Computer = nullptr;
+};
+
+// The door is shut and still only when no count runs and it has not been opened to the end.
+TEST_F(UnitOrders, TheDoorLetsTheVehicleMoveOnlyWhenShutAndStill) {
+    UnitClass* unit = Place(15, 15, Tank, Human);
+    struct Case {
+        char const* Name;
+        void (*Set)(DelayTimerClass&);
+        bool Moves;
+    };
+    Case const cases[] = {
+        {"new", [](DelayTimerClass&) {}, true},
+        {"opening", [](DelayTimerClass& t) { t.Count_Up(1.0); }, false},
+        {"closing",
+         [](DelayTimerClass& t) {
+             t.Count_Up(1.0);
+             t.End_Count_Up();
+             t.Count_Down(1.0);
+         },
+         false},
+        {"open",
+         [](DelayTimerClass& t) {
+             t.Count_Up(1.0);
+             t.End_Count_Up();
+         },
+         false},
+        {"shut again",
+         [](DelayTimerClass& t) {
+             t.Count_Up(1.0);
+             t.End_Count_Up();
+             t.Count_Down(1.0);
+             t.End_Count_Down();
+         },
+         true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        unit->UnloadTimer = DelayTimerClass();
+        c.Set(unit->UnloadTimer);
+        EXPECT_EQ(unit->Is_Ready_To_Move(), c.Moves);
+        // No queued mission starts before the door has closed.
+        for (MissionType queued : {MISSION_MOVE, MISSION_ENTER, MISSION_GUARD}) {
+            unit->MissionQueue = queued;
+            EXPECT_EQ(unit->Ready_To_Next_Mission(), unit->UnloadTimer.Is_Count_Down_Complete()) << queued;
+        }
+    }
+}
+
+TEST_F(UnitOrders, NoQueuedMissionStartsWhileStuckOrRescuingOrDumping) {
+    UnitClass* unit = Place(15, 15, Tank, Human);
+    unit->MissionQueue = MISSION_MOVE;
+    EXPECT_TRUE(unit->Ready_To_Next_Mission());
+    unit->Mission = MISSION_STICKY;
+    EXPECT_FALSE(unit->Ready_To_Next_Mission());
+    unit->Mission = MISSION_RESCUE;
+    EXPECT_FALSE(unit->Ready_To_Next_Mission());
+    unit->Mission = MISSION_GUARD;
+    unit->IsDumping = true;
+    EXPECT_FALSE(unit->Ready_To_Next_Mission());
+    unit->IsDumping = false;
+#if TV2_EDITION_QM
+    unit->IsDeploying = true;
+    EXPECT_FALSE(unit->Ready_To_Next_Mission());
+    unit->IsDeploying = false;
+    unit->IsUndeploying = true;
+    EXPECT_FALSE(unit->Ready_To_Next_Mission());
+    unit->IsUndeploying = false;
+#endif
+    EXPECT_TRUE(unit->Ready_To_Next_Mission());
+}
+
+// Move never moves a vehicle that stands planted: it goes to Guard at once.
+TEST_F(UnitOrders, MoveOnADeployedVehicleQueuesGuardWithoutMoving) {
+    UnitClass* unit = Place(15, 15, Tank, Human);
+    unit->Mission = MISSION_MOVE;
+    unit->IsHarvesting = true;
+    unit->IsDeployed = true;
+    EXPECT_EQ(unit->Do_MISSION_MOVE(), 1);
+    EXPECT_EQ(unit->MissionQueue, MISSION_GUARD);
+    EXPECT_FALSE(unit->IsHarvesting);
+    EXPECT_EQ(unit->Destination, nullptr);
+    EXPECT_EQ(unit->Location, Coord(15 * 256 + 128, 15 * 256 + 128, 0));
+#if TV2_EDITION_QM
+    unit->IsDeployed = false;
+    unit->MissionQueue = MISSION_NONE;
+    unit->IsDeploying = true;
+    EXPECT_EQ(unit->Do_MISSION_MOVE(), 1);
+    EXPECT_EQ(unit->MissionQueue, MISSION_GUARD);
+#endif
+}
+
+// A computer's harvester goes gathering at once when its house owns a building it docks at.
+TEST_F(UnitOrders, AComputerHarvesterInGuardWithARefineryHarvestsAtOnce) {
+    BuildingTypeClass* refinery_type = new BuildingTypeClass("OREF");
+    refinery_type->Refinery = true;
+    UnitTypeClass* harvester = new UnitTypeClass("OHARV");
+    harvester->Harvester = true;
+    harvester->Dock.Add(refinery_type);
+    UnitClass* unit = Place(15, 15, harvester, Computer);
+    unit->Mission = MISSION_GUARD;
+    BuildingClass* refinery = new BuildingClass(refinery_type, Computer);
+    Computer->Buildings.Add(refinery);
+    EXPECT_EQ(unit->Do_MISSION_GUARD(), 1);
+    EXPECT_EQ(unit->MissionQueue, MISSION_HARVEST);
+    Computer->Buildings.Delete(refinery);
+}
+
+// The computer's construction vehicle deploys from Guard once its house has begun producing; the
+// delay is the mission's rate plus 0 to 2 frames (a rate of 0 gives 0 to 2).
+TEST_F(UnitOrders, AComputerConstructionVehicleQueuesUnloadOnceProductionStarted) {
+    BuildingTypeClass* yard = new BuildingTypeClass("OYARD");
+    Rule->BuildConst.Add(yard);
+    UnitTypeClass* mcv = new UnitTypeClass("OMCV");
+    mcv->DeploysInto = yard;
+    UnitClass* unit = Place(15, 15, mcv, Computer);
+    unit->Mission = MISSION_GUARD;
+    EXPECT_TRUE(unit->Is_Construction_Vehicle());
+    Computer->IsStarted = true;
+    int const delay = unit->Do_MISSION_GUARD();
+    EXPECT_EQ(unit->MissionQueue, MISSION_UNLOAD);
+    int const rate = unit->Current_Mission_Control()->Normal_Delay();
+    EXPECT_GE(delay, rate);
+    EXPECT_LE(delay, rate + 2);
+    Rule->BuildConst.Delete(yard);
+}
+
+// The same destination again changes nothing unless forced (the planned route it would empty
+// stays); forced, it is taken afresh and the flag is spent.
+TEST_F(UnitOrders, TheSameDestinationAgainCountsOnlyWhenForced) {
+    UnitClass* unit = Place(15, 15, Tank, Human);
+    CellClass* goal = &At(19, 15);
+    CellClass* stop = &At(17, 15);
+    unit->Assign_Destination(goal, true);
+    ASSERT_EQ(unit->Destination, goal);
+    unit->PlannedRoute.Add(stop);
+    unit->Assign_Destination(goal, true);
+    EXPECT_EQ(unit->PlannedRoute.Count(), 1);
+    unit->IsForcedDestination = true;
+    unit->Assign_Destination(goal, true);
+    EXPECT_FALSE(unit->IsForcedDestination);
+    EXPECT_EQ(unit->Destination, goal);
+    EXPECT_EQ(unit->PlannedRoute.Count(), 0);
+    // Spent: the next call with the same target is ignored again.
+    unit->PlannedRoute.Add(stop);
+    unit->Assign_Destination(goal, true);
+    EXPECT_EQ(unit->PlannedRoute.Count(), 1);
+    unit->PlannedRoute.Clear();
+}
+
+TEST_F(UnitOrders, ADeployedOrDeployingVehicleDropsAnyDestination) {
+    UnitClass* unit = Place(15, 15, Tank, Human);
+    unit->IsDeployed = true;
+    unit->Assign_Destination(&At(19, 15), true);
+    EXPECT_EQ(unit->Destination, nullptr);
+#if TV2_EDITION_QM
+    unit->IsDeployed = false;
+    unit->IsDeploying = true;
+    unit->Assign_Destination(&At(19, 15), true);
+    EXPECT_EQ(unit->Destination, nullptr);
+#endif
+}
+
+// A wall of rock down x = 10 parts the zones: the zone test comes before the neighbour test,
+// and beyond 11 cells a route is always planned.
+TEST_F(UnitOrders, TheWalkTestAsksForARouteAcrossZonesAndFarAway) {
+    UnitClass* unit = Place(15, 15, Tank, Human);
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
+        record.Level = 0;
+        record.Passability = (unsigned char)(cell->CellID.X == 16 ? PASSABILITY_ROCK : PASSABILITY_CLEAR);
+    }
+    Map.Compute_Zone_Connections();
+    Map.Zone_Reset();
+    Map.Reset_All_Subzones();
+    auto C = [](int x, int y) { return Cell(short(x), short(y)); };
+    EXPECT_TRUE(unit->AStarAttempt(C(15, 15), C(16, 15))) << "neighbours of different zones";
+    EXPECT_FALSE(unit->AStarAttempt(C(14, 15), C(15, 15))) << "neighbours of one zone";
+    EXPECT_FALSE(unit->AStarAttempt(C(14, 15), C(14, 15))) << "the same cell";
+    EXPECT_TRUE(unit->AStarAttempt(C(14, 9), C(14, 21))) << "12 cells apart";
+}
+
+// A spinning turret keeps turning a sixteenth of a turn past its facing, rounded down to whole
+// 256ths, even with a target.
+TEST_F(UnitOrders, ASpinningTurretKeepsTurningWithATarget) {
+    UnitTypeClass* spinner = new UnitTypeClass("OSPIN");
+    spinner->Turret = true;
+    spinner->TurretSpins = true;
+    UnitClass* unit = Place(15, 15, spinner, Human);
+    UnitClass* enemy = Place(19, 15, Tank, Computer);
+    unit->Target = enemy;
+    for (unsigned facing : {0u, 0x1234u, 0xFF80u, 0xFFFFu}) {
+        SCOPED_TRACE(facing);
+        unit->SecondaryFacing.Set(DirType{static_cast<unsigned short>(facing), 0});
+        unit->Rotation_AI();
+        unsigned const expected = ((((facing + 128) & ~255u) + 2048) & 0xFFFF);
+        EXPECT_EQ(unit->SecondaryFacing.Desired().Raw, expected);
+    }
+    unit->Target = nullptr;
+}
+
+// While firing (stages 90 to 129) a visceroid keeps its stage until the run's last stage, one
+// ending in 4 or 9, and never wanders.
+TEST_F(UnitOrders, AFiringVisceroidKeepsStillUntilItsRunEnds) {
+    UnitTypeClass* blob = new UnitTypeClass("OBLOB");
+    blob->SmallVisceroid = true;
+    UnitClass* unit = Place(15, 15, blob, Human);
+    for (int stage = 90; stage < 130; ++stage) {
+        SCOPED_TRACE(stage);
+        unit->Stage.Set_Stage(stage);
+        unit->Visceroid_AI();
+        EXPECT_EQ(unit->Destination, nullptr);
+        if (stage % 5 == 4) {
+            int const now = unit->Stage.Fetch_Stage();
+            EXPECT_TRUE(now == 0 || now == 30 || now == 60) << now;
+            EXPECT_EQ(unit->Stage.Fetch_Rate(), 1);
+        } else {
+            EXPECT_EQ(unit->Stage.Fetch_Stage(), stage);
+        }
+    }
+}
+
+#if TV2_EDITION_QM
+// A deploy animation from 0 lasting 10 stages: planted at stage 9, packed up at stage 8.
+TEST_F(UnitOrders, ASimpleDeployerPlantsAtStageNineAndPacksUpAtStageEight) {
+    AnimTypeClass* anim = new AnimTypeClass("ODEPLOY");
+    anim->Start = 0;
+    anim->End = 10;
+    anim->Rate = 2;
+    UnitTypeClass* siege = new UnitTypeClass("OSIEGE");
+    siege->IsSimpleDeployer = true;
+    siege->DeployingAnim = anim;
+    UnitClass* unit = Place(15, 15, siege, Human);
+
+    unit->Deploy();
+    EXPECT_TRUE(unit->IsDeploying);
+    EXPECT_FALSE(unit->IsDeployed);
+    ASSERT_NE(unit->DeployAnim, nullptr);
+    EXPECT_EQ(unit->Stage.Fetch_Stage(), 0);
+    EXPECT_EQ(unit->Stage.Fetch_Rate(), 2);
+    unit->Stage.Set_Stage(8);
+    unit->Deploy();
+    EXPECT_FALSE(unit->IsDeployed);
+    unit->Stage.Set_Stage(9);
+    unit->Deploy();
+    EXPECT_TRUE(unit->IsDeployed);
+    EXPECT_FALSE(unit->IsDeploying);
+
+    unit->Undeploy();
+    EXPECT_TRUE(unit->IsUndeploying);
+    unit->Stage.Set_Stage(7);
+    unit->Undeploy();
+    EXPECT_TRUE(unit->IsDeployed);
+    unit->Stage.Set_Stage(8);
+    unit->Undeploy();
+    EXPECT_FALSE(unit->IsDeployed);
+    EXPECT_FALSE(unit->IsUndeploying);
+    delete unit->DeployAnim;
+    unit->DeployAnim = nullptr;
+}
+#endif
+
+// Each straight step of a tube climbs the height between its ends over the step count, in
+// whole leptons: three steps over three levels (312 leptons) climb 104 each.
+TEST_F(UnitOrders, ATubeStepChangesTheHeightByItsShareOfTheClimb) {
+    UnitTypeClass* mole = new UnitTypeClass("OMOLE");
+    mole->Speed = 100; // 150 leptons a frame
+    UnitClass* unit = Place(15, 15, mole, Human);
+    At(19, 15).Level = 3;
+    TubeClass* tube = new TubeClass(Cell(15, 15), FACING_E);
+    for (FacingType f : {FACING_E, FACING_E, FACING_E}) tube->Add_Direction(f);
+    tube->ExitCell = Cell(19, 15);
+    ASSERT_EQ(tube->PathLength, 3);
+    ASSERT_EQ(Map.Get_Height_GL(Coord(19 * 256 + 128, 15 * 256 + 128, 0)), 312);
+    ASSERT_EQ(Map.Get_Height_GL(Coord(15 * 256 + 128, 15 * 256 + 128, 0)), 0);
+    unit->TubeIndex = (signed char)Tubes.ID(tube);
+    unit->TubeStep = 0;
+    unit->Location = Coord(15 * 256 + 128, 15 * 256 + 128, 0);
+    unit->TubeCoord = Coord(16 * 256 + 128, 15 * 256 + 128, 104);
+    unit->Tunnel_AI();
+    // 150 of the 256 leptons of the step: 150 / 256 of 104.
+    EXPECT_EQ(unit->Location.X, 15 * 256 + 128 + 150);
+    EXPECT_EQ(unit->Location.Y, 15 * 256 + 128);
+    EXPECT_EQ(unit->Location.Z, 150 * 104 / 256);
+    EXPECT_EQ(unit->TubeStep, 0);
+    int const z_before = unit->Location.Z;
+    unit->Tunnel_AI();
+    // Onto the first step's end (114 leptons away), then the 36 left into the second step.
+    EXPECT_EQ(unit->TubeStep, 1);
+    EXPECT_EQ(unit->TubeCoord, Coord(17 * 256 + 128, 15 * 256 + 128, 208));
+    EXPECT_EQ(unit->Location.X, 16 * 256 + 128 + 36);
+    EXPECT_EQ(unit->Location.Z, 104 + 36 * 104 / 256);
+    EXPECT_GT(unit->Location.Z, z_before);
+    unit->TubeIndex = -1;
+    At(19, 15).Level = 0;
+    delete tube;
+}
+
+} // namespace unit_orders_test
