@@ -14,6 +14,7 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "locomotion/drive.h"
 #include "locomotion/loco.h"
 #include "map/cell.h"
 #include "map/map.h"
@@ -35,7 +36,9 @@ struct UnitOrders : tv2test::UnitsWorld {
         tv2test::Clear_Land();
         scenario.Start();
         Session.Type = GAME_NORMAL;
+        ASSERT_TRUE(SUCCEEDED(Register_Track_Locomotors(&DriveCookie, &ShipCookie)));
         Tank = new UnitTypeClass("OTANK");
+        Tank->SpeedType = SPEED_TRACK;
         Tank->Strength = 300;
         Tank->Speed = 6;
         Tank->Locomotor = LocomotionClass::CLSIDs::Drive;
@@ -49,6 +52,8 @@ struct UnitOrders : tv2test::UnitsWorld {
         while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
         delete Human;
         delete Computer;
+        CoRevokeClassObject(DriveCookie);
+        if (ShipCookie != 0) CoRevokeClassObject(ShipCookie);
         scenario.Stop();
         Session.Type = GAME_NORMAL;
         UnitsWorld::TearDown();
@@ -59,8 +64,23 @@ struct UnitOrders : tv2test::UnitsWorld {
         return unit;
     }
     CellClass& At(int x, int y) { return Map[Cell(short(x), short(y))]; }
+    // Every cell clear on the ground but those of column `rock_x`.
+    void Set_Zones(int rock_x = -1) {
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
+            record.Level = 0;
+            record.Passability =
+                (unsigned char)(cell->CellID.X == rock_x ? PASSABILITY_ROCK : PASSABILITY_CLEAR);
+        }
+        Map.Compute_Zone_Connections();
+        Map.Zone_Reset();
+        Map.Reset_All_Subzones();
+    }
 
     tv2test::ScenarioInPlay scenario;
+    DWORD DriveCookie = 0;
+    DWORD ShipCookie = 0;
     UnitTypeClass* Tank = nullptr;
     HouseClass* Human = nullptr;
     HouseClass* Computer = nullptr;
@@ -194,6 +214,7 @@ TEST_F(UnitOrders, AComputerConstructionVehicleQueuesUnloadOnceProductionStarted
 // stays); forced, it is taken afresh and the flag is spent.
 TEST_F(UnitOrders, TheSameDestinationAgainCountsOnlyWhenForced) {
     UnitClass* unit = Place(15, 15, Tank, Human);
+    ASSERT_TRUE(unit->Has_Locomotor());
     CellClass* goal = &At(19, 15);
     CellClass* stop = &At(17, 15);
     unit->Assign_Destination(goal, true);
@@ -201,11 +222,17 @@ TEST_F(UnitOrders, TheSameDestinationAgainCountsOnlyWhenForced) {
     unit->PlannedRoute.Add(stop);
     unit->Assign_Destination(goal, true);
     EXPECT_EQ(unit->PlannedRoute.Count(), 1);
+    // As if the locomotor had been stopped without the destination being dropped.
+    unit->Locomotor->Stop_Moving();
+    ASSERT_FALSE(unit->Locomotor->Is_Moving());
+    unit->Assign_Destination(goal, true);
+    EXPECT_FALSE(unit->Locomotor->Is_Moving());
     unit->IsForcedDestination = true;
     unit->Assign_Destination(goal, true);
     EXPECT_FALSE(unit->IsForcedDestination);
     EXPECT_EQ(unit->Destination, goal);
     EXPECT_EQ(unit->PlannedRoute.Count(), 0);
+    EXPECT_TRUE(unit->Locomotor->Is_Moving()) << "sent to the locomotor again";
     // Spent: the next call with the same target is ignored again.
     unit->PlannedRoute.Add(stop);
     unit->Assign_Destination(goal, true);
@@ -230,20 +257,34 @@ TEST_F(UnitOrders, ADeployedOrDeployingVehicleDropsAnyDestination) {
 // and beyond 11 cells a route is always planned.
 TEST_F(UnitOrders, TheWalkTestAsksForARouteAcrossZonesAndFarAway) {
     UnitClass* unit = Place(15, 15, Tank, Human);
-    Map.Reset_Iterator();
-    while (CellClass* cell = Map.Iterate()) {
-        CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
-        record.Level = 0;
-        record.Passability = (unsigned char)(cell->CellID.X == 16 ? PASSABILITY_ROCK : PASSABILITY_CLEAR);
-    }
-    Map.Compute_Zone_Connections();
-    Map.Zone_Reset();
-    Map.Reset_All_Subzones();
+    Set_Zones(16);
     auto C = [](int x, int y) { return Cell(short(x), short(y)); };
     EXPECT_TRUE(unit->AStarAttempt(C(15, 15), C(16, 15))) << "neighbours of different zones";
     EXPECT_FALSE(unit->AStarAttempt(C(14, 15), C(15, 15))) << "neighbours of one zone";
     EXPECT_FALSE(unit->AStarAttempt(C(14, 15), C(14, 15))) << "the same cell";
     EXPECT_TRUE(unit->AStarAttempt(C(14, 9), C(14, 21))) << "12 cells apart";
+}
+
+// A vehicle unloading at a refinery never scatters from a threat; the same vehicle not unloading
+// steps to a neighbour of its cell.
+TEST_F(UnitOrders, AVehicleThatIsDumpingNeverScattersFromAThreat) {
+    UnitClass* unit = Place(18, 18, Tank, Human);
+    Coord const threat(17 * 256 + 128, 18 * 256 + 128, 0);
+    unit->Mission = MISSION_GUARD;
+    unit->IsDumping = true;
+    unit->Scatter(threat, true, false);
+    EXPECT_EQ(unit->Destination, nullptr);
+    unit->IsDumping = false;
+    unit->Scatter(threat, true, false);
+    ASSERT_NE(unit->Destination, nullptr);
+    ASSERT_EQ(unit->Destination->Fetch_RTTI(), RTTI_CELL);
+    Cell const to = static_cast<CellClass*>(unit->Destination)->CellID;
+    EXPECT_LE(std::abs(to.X - 18), 1);
+    EXPECT_LE(std::abs(to.Y - 18), 1);
+    EXPECT_NE(to, Cell(18, 18));
+    // Away from a threat to the west: the first neighbour tried lies east of north.
+    EXPECT_GE(to.X, 18);
+    EXPECT_EQ(unit->MissionQueue == MISSION_MOVE || unit->Mission == MISSION_MOVE, true);
 }
 
 // A spinning turret keeps turning a sixteenth of a turn past its facing, rounded down to whole
@@ -360,6 +401,52 @@ TEST_F(UnitOrders, ATubeStepChangesTheHeightByItsShareOfTheClimb) {
     unit->TubeIndex = -1;
     At(19, 15).Level = 0;
     delete tube;
+}
+
+// A computer's harvester parked on its refinery's cell (+3, +1) for more than 300 frames drives
+// off to a free cell nearby; a human player's stays.
+TEST_F(UnitOrders, AComputerHarvesterBlockingItsRefineryDrivesOff) {
+    BuildingTypeClass* refinery_type = BuildingTypeClass::Find_Or_Make("OREFB");
+    Load_Rules_Text(ArtINI, "[OREFB]\r\nFoundation=4x3\r\n");
+    HXINIClass ini;
+    Load_Rules_Text(ini, "[OREFB]\r\nStrength=100\r\nRefinery=yes\r\n");
+    ASSERT_TRUE(refinery_type->Read_INI(ini));
+    ASSERT_EQ(refinery_type->Foundation, BSIZE_43);
+    refinery_type->Refinery = true;
+    UnitTypeClass* harvester = new UnitTypeClass("OHARV");
+    harvester->Harvester = true;
+    harvester->Locomotor = LocomotionClass::CLSIDs::Drive;
+    harvester->SpeedType = SPEED_TRACK;
+    Set_Zones();
+    for (HouseClass* owner : {Computer, Human}) {
+        SCOPED_TRACE(owner == Computer ? "computer" : "human");
+        // The refinery's cell is (18, 18); it stands over (21, 19) as a docked harvester sees it.
+        BuildingClass* refinery = new BuildingClass(refinery_type, owner);
+        refinery->Location = Coord(18 * 256 + 128, 18 * 256 + 128, 0);
+        UnitClass* unit = Place(21, 19, harvester, owner);
+        CellClass& dock = At(21, 19);
+        refinery->NextObject = dock.OccupierPtr;
+        dock.OccupierPtr = refinery;
+        ASSERT_EQ(Map[unit->Center_Coord()].Cell_Building(), refinery);
+        unit->Mission = MISSION_HARVEST;
+        unit->MissionStartFrame = Frame - 300;
+        unit->Refinery_Blocker_AI();
+        EXPECT_EQ(unit->Destination, nullptr) << "300 frames are not yet too long";
+        unit->MissionStartFrame = Frame - 301;
+        unit->Refinery_Blocker_AI();
+        if (owner == Computer) {
+            // The refinery stands nowhere for the search, so its own cell is the nearest free one.
+            EXPECT_EQ(unit->Destination, &At(18, 18));
+            EXPECT_TRUE(unit->Mission == MISSION_MOVE || unit->MissionQueue == MISSION_MOVE);
+        } else {
+            EXPECT_EQ(unit->Destination, nullptr);
+            EXPECT_EQ(unit->Mission, MISSION_HARVEST);
+        }
+        dock.OccupierPtr = refinery->NextObject;
+        refinery->NextObject = nullptr;
+        delete unit;
+        delete refinery;
+    }
 }
 
 } // namespace unit_orders_test
