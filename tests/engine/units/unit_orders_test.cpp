@@ -4,6 +4,8 @@
 // the spinning turret, the firing visceroid, the simple deployer and a tube's steps.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "display/mouse.h"
@@ -23,10 +25,18 @@
 #include "rules/rules.h"
 #include "session/session.h"
 #include "units/unit.h"
+#include "sound/audio.h"
 #include "units/unittype.h"
 #include "tests/engine/units/units_test_support.h"
 
 namespace unit_orders_test {
+
+// A vehicle the player's controls would let deploy now.
+class ReadyDeployer : public UnitClass {
+public:
+    ReadyDeployer(UnitTypeClass* type, HouseClass* house) : UnitClass(type, house) {}
+    bool Can_Deploy_Now() const override { return true; }
+};
 
 struct UnitOrders : tv2test::UnitsWorld {
     void SetUp() override {
@@ -447,6 +457,97 @@ TEST_F(UnitOrders, AComputerHarvesterBlockingItsRefineryDrivesOff) {
         delete unit;
         delete refinery;
     }
+}
+
+struct DeployCase {
+    char const* Foundation;
+    BSizeType Size;
+    bool Deploys; // with the cell west of the vehicle taken
+};
+
+// A building wider or taller than two cells stands one cell north-west of the vehicle, so a
+// vehicle west of it spoils the place of a 3 x 3 but not of a 2 x 2 (expansion). The base edition
+// moves every building that is not a mobile deployer. Where the building fits, a vehicle facing
+// the wrong way first turns and waits; where it does not, it goes back to Guard.
+TEST_F(UnitOrders, TheDeployCellDependsOnTheBuildingsSize) {
+#if TV2_EDITION_QM
+    DeployCase const cases[] = {{"3x3", BSIZE_33, false}, {"2x2", BSIZE_22, true}};
+#else
+    DeployCase const cases[] = {{"3x3", BSIZE_33, false}, {"2x2", BSIZE_22, false}};
+#endif
+    Set_Zones();
+    UnitClass* blocker = Place(19, 20, Tank, Computer);
+    for (DeployCase const& c : cases) {
+        SCOPED_TRACE(c.Foundation);
+        std::string const id = std::string("OYD") + c.Foundation;
+        BuildingTypeClass* yard = BuildingTypeClass::Find_Or_Make(id.c_str());
+        Load_Rules_Text(ArtINI, "[" + id + "]\r\nFoundation=" + c.Foundation + "\r\n");
+        HXINIClass ini;
+        Load_Rules_Text(ini, "[" + id + "]\r\nStrength=100\r\n");
+        ASSERT_TRUE(yard->Read_INI(ini));
+        ASSERT_EQ(yard->Foundation, c.Size);
+        UnitTypeClass* mcv = new UnitTypeClass((id + "V").c_str());
+        mcv->DeploysInto = yard;
+        mcv->Locomotor = LocomotionClass::CLSIDs::Drive;
+        mcv->SpeedType = SPEED_TRACK;
+        ReadyDeployer* unit = new ReadyDeployer(mcv, Human);
+        ASSERT_TRUE(unit->Unlimbo(Coord(20 * 256 + 128, 20 * 256 + 128, 0), DirType{0, 0}));
+        // Facing north; the yard wants facing 128 (south).
+        unit->PrimaryFacing.Set(DirType{0, 0});
+        unit->Mission = MISSION_UNLOAD;
+        bool const result = unit->Try_To_Deploy();
+        EXPECT_EQ(result, c.Deploys);
+        EXPECT_EQ(unit->Deploying, c.Deploys);
+        if (c.Deploys) {
+            EXPECT_EQ(unit->PrimaryFacing.Desired().Raw, 0x8000) << "turning to the deploy facing";
+            EXPECT_NE(unit->MissionQueue, MISSION_GUARD);
+        } else {
+            EXPECT_EQ(unit->MissionQueue, MISSION_GUARD);
+        }
+        // The vehicle stands on its cell again either way.
+        EXPECT_EQ(Map[unit->Center_Coord()].Cell_Unit(), unit);
+        delete unit;
+    }
+    delete blocker;
+}
+
+// Where its building cannot stand, the player's construction vehicle says so; the player's
+// resource gatherer says nothing in the expansion and speaks like any other in the base edition.
+TEST_F(UnitOrders, OnlyTheConstructionVehicleAnnouncesItCannotDeploy) {
+    Set_Zones();
+    PlayerPtr = Human;
+    BuildingTypeClass* yard = BuildingTypeClass::Find_Or_Make("OYDANN");
+    Load_Rules_Text(ArtINI, "[OYDANN]\r\nFoundation=3x3\r\n");
+    HXINIClass ini;
+    Load_Rules_Text(ini, "[OYDANN]\r\nStrength=100\r\n");
+    ASSERT_TRUE(yard->Read_INI(ini));
+    UnitClass* blocker = Place(19, 20, Tank, Computer);
+    for (bool gatherer : {false, true}) {
+        SCOPED_TRACE(gatherer ? "gatherer" : "construction vehicle");
+        UnitTypeClass* mcv = new UnitTypeClass(gatherer ? "OYDANNG" : "OYDANNV");
+        mcv->DeploysInto = yard;
+#if TV2_EDITION_QM
+        mcv->ResourceGatherer = gatherer;
+#else
+        mcv->Harvester = gatherer;
+#endif
+        mcv->SpeedType = SPEED_TRACK;
+        ReadyDeployer* unit = new ReadyDeployer(mcv, Human);
+        ASSERT_TRUE(unit->Unlimbo(Coord(20 * 256 + 128, 20 * 256 + 128, 0), DirType{0, 0}));
+        VoxQueuedLines.Clear();
+        EXPECT_FALSE(unit->Try_To_Deploy());
+#if TV2_EDITION_QM
+        bool const speaks = !gatherer;
+#else
+        bool const speaks = true;
+#endif
+        ASSERT_EQ(VoxQueuedLines.Count(), speaks ? 1 : 0);
+        if (speaks) EXPECT_STREQ(VoxQueuedLines[0], "EVA_CannotDeployHere");
+        delete unit;
+    }
+    VoxQueuedLines.Clear();
+    PlayerPtr = nullptr;
+    delete blocker;
 }
 
 } // namespace unit_orders_test
