@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -36,6 +37,14 @@ class ReadyDeployer : public UnitClass {
 public:
     ReadyDeployer(UnitTypeClass* type, HouseClass* house) : UnitClass(type, house) {}
     bool Can_Deploy_Now() const override { return true; }
+};
+
+// A vehicle whose crushing of a cell's occupants is only noted: the cells it finished, in order.
+class NotingDriver : public UnitClass {
+public:
+    NotingDriver(UnitTypeClass* type, HouseClass* house) : UnitClass(type, house) {}
+    void Overrun_Square(Cell const& cell, bool) override { Finished.push_back(cell); }
+    std::vector<Cell> Finished;
 };
 
 struct UnitOrders : tv2test::UnitsWorld {
@@ -548,6 +557,53 @@ TEST_F(UnitOrders, OnlyTheConstructionVehicleAnnouncesItCannotDeploy) {
     VoxQueuedLines.Clear();
     PlayerPtr = nullptr;
     delete blocker;
+}
+
+// The drive locomotor and the vehicle frame by frame: the vehicle waits while its door is open,
+// then drives four cells east, reporting every cell it finishes, and stops on the centre of the
+// last one.
+TEST_F(UnitOrders, ARealVehicleDrivesCellByCellOnceItsDoorIsShut) {
+    Set_Zones();
+    Tank->Speed = 20;
+    NotingDriver* unit = new NotingDriver(Tank, Human);
+    ASSERT_TRUE(unit->Unlimbo(Coord(18 * 256 + 128, 20 * 256 + 128, 0), DirType{0x4000, 0}));
+    ASSERT_TRUE(unit->Has_Locomotor());
+    unit->Mission = MISSION_MOVE;
+    unit->UnloadTimer.Count_Up(1.0);
+    unit->Assign_Destination(&At(22, 20), true);
+    ASSERT_EQ(unit->Destination, &At(22, 20));
+    Coord const start = unit->Location;
+    for (int f = 0; f < 30; ++f) {
+        Frame++;
+        unit->Locomotor->Process();
+    }
+    EXPECT_EQ(unit->Location, start) << "the open door holds the vehicle";
+    unit->UnloadTimer = DelayTimerClass();
+    ASSERT_TRUE(unit->Is_Ready_To_Move());
+    int frames = 0;
+    for (; frames < 400 && unit->Get_Cell() != Cell(22, 20); ++frames) {
+        Frame++;
+        unit->Locomotor->Process();
+        Cell const at = unit->Get_Cell();
+        EXPECT_EQ(at.Y, 20) << "frame " << frames;
+        EXPECT_GE(at.X, 18);
+        EXPECT_LE(at.X, 22);
+    }
+    for (int f = 0; f < 40; ++f) {
+        Frame++;
+        unit->Locomotor->Process();
+    }
+    EXPECT_LT(frames, 400);
+    EXPECT_EQ(unit->Location, Coord(22 * 256 + 128, 20 * 256 + 128, 0));
+    EXPECT_FALSE(unit->Locomotor->Is_Moving_Now());
+    // Each cell on the way was finished once, in order.
+    std::vector<Cell> expected;
+    for (int x = 19; x <= 22; ++x) expected.push_back(Cell(short(x), 20));
+    std::vector<Cell> finished;
+    for (Cell const& c : unit->Finished)
+        if (finished.empty() || finished.back() != c) finished.push_back(c);
+    EXPECT_EQ(finished, expected);
+    delete unit;
 }
 
 } // namespace unit_orders_test
