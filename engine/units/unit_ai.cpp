@@ -70,7 +70,7 @@ bool UnitClass::Upkeep_AI() {
         if (!IsAlive || IsInLimbo) return false;
     }
     if ((WarpingIn && Temporal != nullptr) || BeingWarpedOut) {
-        Assign_Target(nullptr);
+        if (Target != nullptr) Assign_Target(nullptr);
         Assign_Destination(nullptr, true);
         return false;
     }
@@ -352,7 +352,7 @@ bool UnitClass::Enter_Idle_Mode(bool initial, bool resume_path) {
 }
 
 void UnitClass::Choose_Idle_Mission(bool initial) {
-    if (HaveMegaMission() || Mission == MISSION_WAIT || Class == nullptr) return;
+    if (MegaMission != MISSION_NONE || Mission == MISSION_WAIT || Class == nullptr) return;
 #if TV2_EDITION_QM
     if (LocomotorImbued) ReleaseLocomotor(true);
 #endif
@@ -373,7 +373,7 @@ void UnitClass::Choose_Idle_Mission(bool initial) {
             bool const resource = Class->Weeder ? land == LAND_WEEDS : land == LAND_VERDITE;
             if (!resource) chosen = MISSION_GUARD;
         }
-        Assign_Target(nullptr);
+        if (Target != nullptr) Assign_Target(nullptr);
         Assign_Destination(nullptr, true);
     } else if (Is_Weapon_Equipped()) {
         if (Mission == MISSION_GUARD || Mission == MISSION_GUARD_AREA) return;
@@ -396,7 +396,7 @@ void UnitClass::Choose_Idle_Mission(bool initial) {
         if (Deploying || Mission == MISSION_GUARD_AREA ||
             (Mission == MISSION_UNLOAD && Class->DeploysInto != nullptr))
             return;
-        Assign_Target(nullptr);
+        if (Target != nullptr) Assign_Target(nullptr);
         Assign_Destination(nullptr, true);
         chosen = MISSION_GUARD;
     }

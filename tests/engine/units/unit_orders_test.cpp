@@ -23,6 +23,7 @@
 #include "map/map.h"
 #include "map/tube.h"
 #include "objects/mission.h"
+#include "objects/tracker.h"
 #include "rules/rules.h"
 #include "session/session.h"
 #include "units/unit.h"
@@ -45,6 +46,22 @@ public:
     NotingDriver(UnitTypeClass* type, HouseClass* house) : UnitClass(type, house) {}
     void Overrun_Square(Cell const& cell, bool) override { Finished.push_back(cell); }
     std::vector<Cell> Finished;
+};
+
+// A vehicle whose kill bookkeeping is only noted.
+class NotedLoss : public UnitClass {
+public:
+    NotedLoss(UnitTypeClass* type, HouseClass* house) : UnitClass(type, house) {}
+#if TV2_EDITION_QM
+    void RegisterDestruction(TechnoClass* source) override {
+#else
+    void Record_The_Kill(TechnoClass* source) override {
+#endif
+        Recorded++;
+        Killer = source;
+    }
+    int Recorded = 0;
+    TechnoClass* Killer = reinterpret_cast<TechnoClass*>(1);
 };
 
 struct UnitOrders : tv2test::UnitsWorld {
@@ -480,7 +497,7 @@ struct DeployCase {
 // the wrong way first turns and waits; where it does not, it goes back to Guard.
 TEST_F(UnitOrders, TheDeployCellDependsOnTheBuildingsSize) {
 #if TV2_EDITION_QM
-    DeployCase const cases[] = {{"3x3", BSIZE_33, false}, {"2x2", BSIZE_22, true}};
+    DeployCase const cases[] = {{"3x3", BSIZE_33, false}, { "2x2", BSIZE_22, true }};
 #else
     DeployCase const cases[] = {{"3x3", BSIZE_33, false}, {"2x2", BSIZE_22, false}};
 #endif
@@ -604,6 +621,55 @@ TEST_F(UnitOrders, ARealVehicleDrivesCellByCellOnceItsDoorIsShut) {
         if (finished.empty() || finished.back() != c) finished.push_back(c);
     EXPECT_EQ(finished, expected);
     delete unit;
+}
+
+// An idle harvester of a human player gathers only where it stands on resource land, unless it
+// is just made; the computer's harvests anywhere.
+TEST_F(UnitOrders, AnIdleHumanHarvesterOutsideResourceLandGuards) {
+    UnitTypeClass* harvester = new UnitTypeClass("OIDLE");
+    harvester->Harvester = true;
+    struct Case {
+        HouseClass* Owner;
+        bool Initial;
+        MissionType Expected;
+    };
+    for (Case const& c : {Case{Human, false, MISSION_GUARD}, Case{Human, true, MISSION_HARVEST},
+                          Case{Computer, false, MISSION_HARVEST}}) {
+        SCOPED_TRACE(c.Initial ? "initial" : "later");
+        UnitClass* unit = Place(15, 15, harvester, c.Owner);
+        unit->Mission = MISSION_NONE;
+        unit->MissionQueue = MISSION_NONE;
+        ASSERT_NE(LandType(At(15, 15).Land), LAND_VERDITE);
+        unit->Choose_Idle_Mission(c.Initial);
+        EXPECT_EQ(unit->MissionQueue, c.Expected);
+        delete unit;
+    }
+    // On resource land the human's harvester gathers too.
+    int const land = At(15, 15).Land;
+    At(15, 15).Land = LAND_VERDITE;
+    UnitClass* unit = Place(15, 15, harvester, Human);
+    unit->Mission = MISSION_NONE;
+    unit->MissionQueue = MISSION_NONE;
+    unit->Choose_Idle_Mission(false);
+    EXPECT_EQ(unit->MissionQueue, MISSION_HARVEST);
+    At(15, 15).Land = land;
+    delete unit;
+}
+
+// A sinking vehicle goes down 5 leptons a frame; once more than 400 below the ground it is
+// recorded as lost to no killer and deleted in the same frame.
+TEST_F(UnitOrders, ASinkingVehicleAt398BelowGoesTo403AndIsDeleted) {
+    NotedLoss* unit = new NotedLoss(Tank, Human);
+    ASSERT_TRUE(unit->Unlimbo(Coord(15 * 256 + 128, 15 * 256 + 128, 0), DirType{0, 0}));
+    unit->IsSinking = true;
+    unit->Location.Z = -398;
+    ASSERT_EQ(unit->Get_Height_AGL(), -398);
+    unit->Active_AI();
+    EXPECT_EQ(unit->Location.Z, -403);
+    EXPECT_EQ(unit->Recorded, 1);
+    EXPECT_EQ(unit->Killer, nullptr);
+    EXPECT_FALSE(unit->IsAlive);
+    Process_Deferred_Deletion();
 }
 
 } // namespace unit_orders_test
