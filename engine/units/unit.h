@@ -144,6 +144,9 @@ public:
     // refinery's way drives off.
     void Repair_Trip_AI();
     void Refinery_Blocker_AI();
+    // On reaching a cell, a vehicle a building held tells it that it has left, and goes on as the
+    // building answers.
+    void Release_From_Building();
     // The vehicle's own choice of idle mission, after the foot object's.
     void Choose_Idle_Mission(bool initial);
     // The vehicle's explosion and destruction animations.

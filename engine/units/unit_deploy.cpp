@@ -25,6 +25,11 @@
 
 namespace unit_deploy_steps {
 
+constexpr RadioMessageType RADIO_FINISHED = RadioMessageType(8);
+constexpr RadioMessageType RADIO_NO = RadioMessageType(10);
+constexpr RadioMessageType RADIO_DOCK_REQUEST = RadioMessageType(14);
+constexpr RadioMessageType RADIO_SCRAM = RadioMessageType(23);
+
 // The placement cell: a building wider or taller than two cells stands one cell north-west.
 Cell Deploy_Cell(UnitClass const* unit, BuildingTypeClass const* building) {
     Cell const own = unit->Get_Cell();
@@ -54,6 +59,10 @@ using unit_deploy_steps::Cell_Centre;
 using unit_deploy_steps::Coord_To_Cell;
 using unit_deploy_steps::Deploy_Cell;
 using unit_deploy_steps::Play_Sound;
+using unit_deploy_steps::RADIO_DOCK_REQUEST;
+using unit_deploy_steps::RADIO_FINISHED;
+using unit_deploy_steps::RADIO_NO;
+using unit_deploy_steps::RADIO_SCRAM;
 
 bool UnitClass::Try_To_Deploy() {
     if (!Can_Deploy_Now()) {
@@ -270,6 +279,67 @@ void UnitClass::Tunnel_AI() {
     }
 }
 
+void UnitClass::Release_From_Building() {
+    TechnoClass* const contact = Radio_Link(0);
+    BuildingClass* const here = Map[Center_Coord()].Cell_Building();
+    if (IsTethered && contact != nullptr && Mission != MISSION_UNLOAD &&
+        !(Mission == MISSION_ENTER && Destination == contact)) {
+        bool left = false;
+        if (Destination == nullptr)
+            left = true;
+        else if (Destination->Fetch_RTTI() == RTTI_CELL)
+            left = static_cast<CellClass const*>(Destination)->CellID == Get_Cell();
+        bool const factory = contact->Fetch_RTTI() == RTTI_BUILDING &&
+                             static_cast<BuildingClass*>(contact)->Class != nullptr &&
+                             static_cast<BuildingClass*>(contact)->Class->WeaponsFactory;
+        if ((left || here == nullptr) && !(factory && here == contact)) {
+            RadioMessageType const answer = Transmit_Message(RADIO_FINISHED, contact);
+            if (answer == RADIO_SCRAM) {
+                bool const elsewhere = Destination != nullptr && Destination != &Map[Get_Cell()];
+                if (elsewhere && Destination->Is_Techno_Kind()) {
+                    Transmit_Message(RADIO_DOCK_REQUEST, static_cast<TechnoClass*>(Destination));
+                } else if (Class != nullptr && (Class->Harvester || Class->Weeder)) {
+                    QueueMission(MISSION_HARVEST, true);
+#if TV2_EDITION_QM
+                } else if (SlaveManager != nullptr) {
+                    // The slave manager takes the miner over once the slave managers exist.
+#endif
+                } else if (Owner_Is_Human() || !factory) {
+                    if (ArchiveTarget != nullptr) {
+                        if (Destination != ArchiveTarget) Assign_Destination(ArchiveTarget, true);
+                    } else {
+                        Assign_Destination(nullptr, true);
+                        Scatter(COORD_NONE, true, true);
+                    }
+                } else if (House != nullptr) {
+                    Cell const gather = House->Where_To_Go(this);
+                    if (gather != CELL_NONE) {
+                        QueueMission(MISSION_MOVE, false);
+                        Assign_Destination(&Map[gather], true);
+                        Assign_Archive_Target(&Map[gather]);
+                        Commence();
+                        QueueMission(MISSION_GUARD_AREA, false);
+                    } else {
+                        Assign_Archive_Target(nullptr);
+                    }
+                }
+            } else if (answer != RADIO_NO) {
+                if (Class != nullptr && (Class->Harvester || Class->Weeder) && ArchiveTarget != nullptr) {
+                    AbstractClass* const archive = ArchiveTarget;
+                    Assign_Archive_Target(nullptr);
+                    QueueMission(MISSION_HARVEST, false);
+                    Assign_Destination(archive, true);
+                } else if (Destination == nullptr) {
+                    Scatter(COORD_NONE, true, true);
+                }
+            }
+        }
+        if (here != nullptr && Destination == nullptr && PlannedRoute.Count() == 0 &&
+            NavigationQueue.Count() == 0)
+            Scatter(COORD_NONE, true, true);
+    }
+}
+
 void UnitClass::Per_Cell_Process(PCPType why) {
     Cell const started = Get_Cell();
     if (why == PCP_TURN || why == PCP_END) {
@@ -279,8 +349,10 @@ void UnitClass::Per_Cell_Process(PCPType why) {
         }
     }
     if (why == PCP_END) {
-        // Grinders, absorbers, service pads, boarding and release from a service building wait
-        // for the radio conversations of docks and transports.
+        // Grinders, absorbers, service pads and boarding wait for the radio conversations of docks
+        // and transports.
+        Release_From_Building();
+        if (!IsAlive || IsInLimbo) return;
         if (Edge_Of_World_AI()) return;
         Map.RevealArea3(&Location, 0, (Class != nullptr ? Class->Sight : 0) + 3, false);
         if (!IsDumping && Ready_To_Next_Mission()) Commence();

@@ -64,6 +64,25 @@ public:
     TechnoClass* Killer = reinterpret_cast<TechnoClass*>(1);
 };
 
+// A war factory that lets the vehicle it held go, and tells it to leave, when the vehicle says it
+// is done.
+class ScrammingFactory : public BuildingClass {
+public:
+    ScrammingFactory(BuildingTypeClass* type, HouseClass* house) : BuildingClass(type, house) {}
+    int Receive_Message(ObjectClass* from, int message, long& parameter) override {
+        Heard.push_back(message);
+        if (message == 8) {
+            // Done with the vehicle: the factory lets it go and tells it to leave.
+            auto* unit = static_cast<UnitClass*>(from);
+            for (int i = 0; i < unit->Links.Length(); ++i)
+                if (unit->Links[i] == this) unit->Links[i] = nullptr;
+            return 23;
+        }
+        return BuildingClass::Receive_Message(from, message, parameter);
+    }
+    std::vector<int> Heard;
+};
+
 struct UnitOrders : tv2test::UnitsWorld {
     void SetUp() override {
         UnitsWorld::SetUp();
@@ -670,6 +689,47 @@ TEST_F(UnitOrders, ASinkingVehicleAt398BelowGoesTo403AndIsDeleted) {
     EXPECT_EQ(unit->Killer, nullptr);
     EXPECT_FALSE(unit->IsAlive);
     Process_Deferred_Deletion();
+}
+
+// Out of its war factory, a computer's tank drives to the house's gathering cell and then guards
+// the area; a human player's goes to its archived target, or without one scatters.
+TEST_F(UnitOrders, ATankLeavingItsWarFactoryGoesWhereItsOwnerSends) {
+    Set_Zones();
+    BuildingTypeClass* factory_type = new BuildingTypeClass("OWARF");
+    factory_type->WeaponsFactory = true;
+    struct Case {
+        HouseClass* Owner;
+        bool Archived;
+    };
+    for (Case const& c : {Case{Computer, false}, Case{Human, true}, Case{Human, false}}) {
+        SCOPED_TRACE(c.Owner == Computer ? "computer" : c.Archived ? "human, archived" : "human");
+        ScrammingFactory* factory = new ScrammingFactory(factory_type, c.Owner);
+        UnitClass* unit = Place(20, 20, Tank, c.Owner);
+        unit->SetLinkCount(1);
+        unit->Links[0] = factory;
+        unit->IsTethered = true;
+        unit->Mission = MISSION_GUARD;
+        if (c.Archived) unit->Assign_Archive_Target(&At(23, 21));
+        HouseWhereToGo = Cell(24, 20);
+        unit->Release_From_Building();
+        EXPECT_EQ(factory->Heard, std::vector<int>{8});
+        if (c.Owner == Computer) {
+            EXPECT_EQ(unit->Destination, &At(24, 20));
+            EXPECT_EQ(unit->ArchiveTarget, &At(24, 20));
+            EXPECT_EQ(unit->Mission, MISSION_MOVE);
+            EXPECT_EQ(unit->MissionQueue, MISSION_GUARD_AREA);
+        } else if (c.Archived) {
+            EXPECT_EQ(unit->Destination, &At(23, 21));
+        } else {
+            // Scattered to a free cell near the one it heads for: its own, free once it lifts.
+            ASSERT_NE(unit->Destination, nullptr);
+            EXPECT_NE(unit->Destination, &At(24, 20));
+        }
+        HouseWhereToGo = CELL_NONE;
+        unit->Links[0] = nullptr;
+        delete unit;
+        delete factory;
+    }
 }
 
 } // namespace unit_orders_test
