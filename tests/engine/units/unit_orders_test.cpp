@@ -83,6 +83,23 @@ public:
     std::vector<int> Heard;
 };
 
+// A vehicle that finds repair bays as the test says: a free one never, a busy one when `Busy`
+// names it; it notes each time it goes idle.
+class BaySeeker : public UnitClass {
+public:
+    BaySeeker(UnitTypeClass* type, HouseClass* house) : UnitClass(type, house) {}
+    BuildingClass* TryNearestDockBuilding(TypeList<BuildingTypeClass*>*, unsigned,
+                                          unsigned any) const override {
+        return any != 0 ? Busy : nullptr;
+    }
+    bool Enter_Idle_Mode(bool, bool) override {
+        Idles++;
+        return false;
+    }
+    BuildingClass* Busy = nullptr;
+    int Idles = 0;
+};
+
 struct UnitOrders : tv2test::UnitsWorld {
     void SetUp() override {
         UnitsWorld::SetUp();
@@ -730,6 +747,52 @@ TEST_F(UnitOrders, ATankLeavingItsWarFactoryGoesWhereItsOwnerSends) {
         delete unit;
         delete factory;
     }
+}
+
+// With every repair bay busy the vehicle gives up and goes idle. With no repair bay at all the
+// expansion keeps asking every mission rate (no random part); the base edition goes idle.
+TEST_F(UnitOrders, RepairWithEveryBayBusyGoesIdleAndWithNoneByEdition) {
+    BuildingTypeClass* bay_type = new BuildingTypeClass("OBAY");
+    bay_type->UnitRepair = true;
+#if TV2_EDITION_QM
+    Rule->RepairBay.Add(bay_type);
+#else
+    BuildingTypeClass* const old_bay = Rule->RepairBay;
+    Rule->RepairBay = bay_type;
+#endif
+    BaySeeker* unit = new BaySeeker(Tank, Computer);
+    ASSERT_TRUE(unit->Unlimbo(Coord(15 * 256 + 128, 15 * 256 + 128, 0), DirType{0, 0}));
+    unit->Mission = MISSION_REPAIR;
+    int const rate = unit->Current_Mission_Control()->Normal_Delay();
+
+    unit->Idles = 0;
+    EXPECT_EQ(unit->Do_MISSION_REPAIR(), rate);
+#if TV2_EDITION_QM
+    EXPECT_EQ(unit->Idles, 0) << "no bay at all: try again later";
+#else
+    EXPECT_EQ(unit->Idles, 1) << "no bay at all: idle";
+#endif
+
+    BuildingClass* busy = new BuildingClass(bay_type, Computer);
+    Computer->Buildings.Add(busy);
+    unit->Busy = busy;
+    unit->Idles = 0;
+    unit->IsHarvesting = true;
+    EXPECT_EQ(unit->Do_MISSION_REPAIR(), rate);
+#if TV2_EDITION_QM
+    EXPECT_EQ(unit->Idles, 1) << "every bay busy";
+#else
+    EXPECT_EQ(unit->Idles, 0) << "the house owns a bay: wait for it";
+#endif
+    EXPECT_FALSE(unit->IsHarvesting);
+    Computer->Buildings.Delete(busy);
+    delete busy;
+    delete unit;
+#if TV2_EDITION_QM
+    Rule->RepairBay.Delete(bay_type);
+#else
+    Rule->RepairBay = old_bay;
+#endif
 }
 
 } // namespace unit_orders_test
