@@ -155,9 +155,8 @@ void UnitClass::Scatter(Coord const& threat, bool forced, bool nokidding) {
         if (IsDumping) return;
         if (Destination != nullptr && !(nokidding && !RotatingToTarget)) return;
         if (!forced && Target != nullptr && Scen != nullptr && Scen->RandomNumber(1, 4) != 1) return;
-        DirType const away = threat == Coord(0, 0, 0)
-                                 ? PrimaryFacing.Current()
-                                 : unit_move_steps::Direction_From(threat, Center_Coord());
+        // No threat was handled above, so the escape runs from the threat.
+        DirType const away = unit_move_steps::Direction_From(threat, Center_Coord());
         int const d = away.Raw >> 12;
         int const r = Scen != nullptr ? Scen->RandomNumber(0, 2) : 0;
         int const first = (r + (d + 1) / 2 + 7) % 8;
