@@ -795,4 +795,52 @@ TEST_F(UnitOrders, RepairWithEveryBayBusyGoesIdleAndWithNoneByEdition) {
 #endif
 }
 
+// A construction vehicle whose building cannot stand one cell north-west of it heads for the first
+// cell of the search table whose north-west neighbour takes the building.
+TEST_F(UnitOrders, AConstructionVehicleSeeksTheFirstClearSpotOfItsTable) {
+    Set_Zones();
+    BuildingTypeClass* yard = BuildingTypeClass::Find_Or_Make("OYDSPOT");
+    Load_Rules_Text(ArtINI, "[OYDSPOT]\r\nFoundation=3x3\r\n");
+    HXINIClass ini;
+    Load_Rules_Text(ini, "[OYDSPOT]\r\nStrength=100\r\n");
+    ASSERT_TRUE(yard->Read_INI(ini));
+    UnitTypeClass* mcv = new UnitTypeClass("OYDSPOTV");
+    mcv->DeploysInto = yard;
+    mcv->SpeedType = SPEED_TRACK;
+    UnitClass* unit = Place(20, 20, mcv, Human);
+    // Taken: the cells just north and just south of it.
+    UnitClass* north = Place(20, 19, Tank, Computer);
+    UnitClass* south = Place(20, 21, Tank, Computer);
+    EXPECT_FALSE(unit->Goto_Clear_Spot());
+    ASSERT_NE(unit->Destination, nullptr);
+    ASSERT_EQ(unit->Destination->Fetch_RTTI(), RTTI_CELL);
+    Cell const spot = static_cast<CellClass*>(unit->Destination)->CellID;
+    // Independent check: walk the table in order with the same placement test.
+    static int const table[36][2] = {
+        {0, -1}, {0, -2}, {1, -2},  {-1, -2}, {0, -3},  {1, -3}, {-1, -3}, {2, -3}, {-2, -3},
+        {0, -4}, {1, -4}, {-1, -4}, {2, -4},  {-2, -4}, {0, 1},  {0, 2},   {1, 2},  {-1, 2},
+        {0, 3},  {1, 3},  {-1, 3},  {2, 3},   {-2, 3},  {0, 4},  {1, 4},   {-1, 4}, {2, 4},
+        {-2, 4}, {-1, 0}, {-2, 0},  {-3, 0},  {-4, 0},  {1, 0},  {2, 0},   {3, 0},  {4, 0}};
+    unit->Mark(MARK_UP);
+    Cell first = CELL_NONE;
+    for (auto const& o : table) {
+        Cell const at(short(20 + o[0]), short(20 + o[1]));
+        // A 3 x 3 from the north-west neighbour covers at.X - 1 .. at.X + 1, at.Y - 1 .. at.Y + 1.
+        bool blocked = false;
+        for (Cell const taken : {Cell(20, 19), Cell(20, 21)})
+            blocked = blocked || (std::abs(taken.X - at.X) <= 1 && std::abs(taken.Y - at.Y) <= 1);
+        if (!blocked) {
+            first = at;
+            break;
+        }
+    }
+    unit->Mark(MARK_DOWN);
+    EXPECT_EQ(spot, first);
+    // By hand: (0, -1), (0, -2), (1, -2) and (-1, -2) put (20, 19) inside the footprint; (0, -3)
+    // is the first that does not.
+    EXPECT_EQ(spot, Cell(20, 17));
+    delete north;
+    delete south;
+}
+
 } // namespace unit_orders_test
