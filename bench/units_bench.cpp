@@ -1,6 +1,7 @@
 // The aircraft tracker's radius query over 1,000 flyers on a 256 x 255 map, radius 1 to 11, beside
 // a scan of every flyer that keeps those standing in the regions the query visits: both give the
-// same flyers, and the ratio says how much the regions save.
+// same flyers, and the ratio says how much the regions save. And the logic frame over 500 vehicles
+// idle in Guard on a 128 x 128 map beside a loop that only asks each one's mission timer.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,13 @@
 #include <vector>
 
 #include "display/mouse.h"
+#include "game/logic.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "units/unit.h"
+#include "units/unittype.h"
 #include "map/cell.h"
 #include "units/atracker.h"
 #include "bench/side_by_side.h"
@@ -111,6 +119,70 @@ void BM_Radius_Query(benchmark::State& state) {
         "Mqueries");
 }
 BENCHMARK(BM_Radius_Query)->DenseRange(1, 11);
+
+constexpr int GUARDS = 500;
+
+// Vehicles in Guard whose mission timers run far ahead, spread over the map, all in the logic layer.
+std::vector<UnitClass*> const& The_Guards() {
+    static std::vector<UnitClass*> const guards = [] {
+        std::vector<UnitClass*> g;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Init_Clear();
+        Map.LocalSize = TRect<int>(0, 0, 0, 0);
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 128, 128));
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 128, 128));
+        for (GroundType& ground : Ground) {
+            for (float& cost : ground.Cost) cost = 1.0f;
+            ground.Build = true;
+        }
+        if (Scen == nullptr) Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(500);
+        GameActive = true;
+        ScenarioInit = 0;
+        static UnitTypeClass type("BGUARD");
+        type.Strength = 300;
+        static HouseClass house(new HouseTypeClass("Benchland"));
+        std::mt19937 rng(500);
+        for (int tries = 0; int(g.size()) < GUARDS && tries < 100 * GUARDS; ++tries) {
+            Cell const cell(short(40 + rng() % 90u), short(40 + rng() % 90u));
+            if (!Map.In_Local_Radar(cell)) continue;
+            UnitClass* unit = new UnitClass(&type, &house);
+            if (!unit->Unlimbo(Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0), DirType{0, 0})) {
+                delete unit;
+                continue;
+            }
+            unit->Mission = MISSION_GUARD;
+            unit->MissionQueue = MISSION_NONE;
+            unit->MissionTimer = 1 << 30;
+            Logic.Submit(unit);
+            g.push_back(unit);
+        }
+        if (int(g.size()) < GUARDS) {
+            std::fprintf(stderr, "units_bench: only %d of %d vehicles found room\n", int(g.size()), GUARDS);
+            std::abort();
+        }
+        return g;
+    }();
+    return guards;
+}
+
+void BM_Idle_Guards(benchmark::State& state) {
+    std::vector<UnitClass*> const& guards = The_Guards();
+    int expired = 0;
+    bench::Side_By_Side(
+        state, GUARDS,
+        [&] {
+            Logic.AI();
+            ++Frame;
+        },
+        [&] {
+            for (UnitClass const* unit : guards) expired += unit->MissionTimer == 0;
+            benchmark::DoNotOptimize(expired);
+        },
+        "Mvehicles");
+}
+BENCHMARK(BM_Idle_Guards);
 
 } // namespace
 

@@ -160,6 +160,11 @@ public:
 #endif
     // The house's player has left the game.
     bool IsQuit = false;
+    // Set once the house's IQ level reaches the rules' Production level; a harvester that found
+    // nothing to gather holds the computer's harvesters in Guard; the entries of its base plan.
+    bool IsStarted = false;
+    bool IsHarvesterHold = false;
+    int BaseNodes = 0;
     // The whole map was revealed to the local player's house; the houses (by house-type index)
     // that spied on this house's radar; the house's firestorm walls are up.
     bool MapRevealed = false;

@@ -12,11 +12,6 @@ LONG STDMETHODCALLTYPE UnitClass::INoticeSink_Unknown(DWORD code, DWORD value) {
     return FootClass::INoticeSink_Unknown(code, value);
 }
 
-void UnitClass::AI() {
-    NOT_CARRIED("UnitClass::AI");
-    FootClass::AI();
-}
-
 ActionType UnitClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
     NOT_CARRIED("UnitClass::What_Action");
     return FootClass::What_Action(object, ignore_keys);
@@ -97,47 +92,10 @@ ResultType UnitClass::Take_Damage(int& damage, int distance, WarheadTypeClass co
 }
 
 #endif
-void UnitClass::Scatter(Coord const& threat, bool forced, bool nokidding) {
-    NOT_CARRIED("UnitClass::Scatter");
-    FootClass::Scatter(threat, forced, nokidding);
-}
-
-void UnitClass::Per_Cell_Process(PCPType why) {
-    NOT_CARRIED("UnitClass::Per_Cell_Process");
-    FootClass::Per_Cell_Process(why);
-}
 
 int UnitClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
     NOT_CARRIED("UnitClass::Receive_Message");
     return FootClass::Receive_Message(from, message, parameter);
-}
-
-#if TV2_EDITION_QM
-bool UnitClass::Ready_To_Next_Mission() const {
-    NOT_CARRIED("UnitClass::Ready_To_Next_Mission");
-    return FootClass::Ready_To_Next_Mission();
-}
-
-#else
-bool UnitClass::Ready_To_Commence() const {
-    NOT_CARRIED("UnitClass::Ready_To_Commence");
-    return FootClass::Ready_To_Commence();
-}
-
-#endif
-int UnitClass::Do_MISSION_ATTACK() {
-    NOT_CARRIED("UnitClass::Do_MISSION_ATTACK");
-    return FootClass::Do_MISSION_ATTACK();
-}
-
-int UnitClass::Do_MISSION_GUARD() {
-    NOT_CARRIED("UnitClass::Do_MISSION_GUARD");
-    return FootClass::Do_MISSION_GUARD();
-}
-
-int UnitClass::Do_MISSION_GUARD_AREA() {
-    NOT_CARRIED("UnitClass::Do_MISSION_GUARD_AREA");
-    return FootClass::Do_MISSION_GUARD_AREA();
 }
 
 int UnitClass::Do_MISSION_HARVEST() {
@@ -145,39 +103,9 @@ int UnitClass::Do_MISSION_HARVEST() {
     return FootClass::Do_MISSION_HARVEST();
 }
 
-int UnitClass::Do_MISSION_HUNT() {
-    NOT_CARRIED("UnitClass::Do_MISSION_HUNT");
-    return FootClass::Do_MISSION_HUNT();
-}
-
-int UnitClass::Do_MISSION_MOVE() {
-    NOT_CARRIED("UnitClass::Do_MISSION_MOVE");
-    return FootClass::Do_MISSION_MOVE();
-}
-
 int UnitClass::Do_MISSION_UNLOAD() {
     NOT_CARRIED("UnitClass::Do_MISSION_UNLOAD");
     return FootClass::Do_MISSION_UNLOAD();
-}
-
-int UnitClass::Do_MISSION_REPAIR() {
-    NOT_CARRIED("UnitClass::Do_MISSION_REPAIR");
-    return FootClass::Do_MISSION_REPAIR();
-}
-
-int UnitClass::Do_MISSION_PATROL() {
-    NOT_CARRIED("UnitClass::Do_MISSION_PATROL");
-    return FootClass::Do_MISSION_PATROL();
-}
-
-bool UnitClass::Is_Ready_To_Move() const {
-    NOT_CARRIED("UnitClass::Is_Ready_To_Move");
-    return FootClass::Is_Ready_To_Move();
-}
-
-double UnitClass::Verdite_Load() const {
-    NOT_CARRIED("UnitClass::Verdite_Load");
-    return FootClass::Verdite_Load();
 }
 
 int UnitClass::Pip_Count() const {
@@ -207,16 +135,9 @@ InfantryTypeClass const* UnitClass::Crew_Type() const {
     return FootClass::Crew_Type();
 }
 
-#if !TV2_EDITION_QM
-#endif
 FireErrorType UnitClass::Can_Fire(AbstractClass* target, int weapon, bool check_range) const {
     NOT_CARRIED("UnitClass::Can_Fire");
     return FootClass::Can_Fire(target, weapon, check_range);
-}
-
-AbstractClass* UnitClass::Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const {
-    NOT_CARRIED("UnitClass::Greatest_Threat");
-    return FootClass::Greatest_Threat(threat, from, enemy_only);
 }
 
 BulletClass* UnitClass::Fire_At(AbstractClass* target, int weapon) {
@@ -239,16 +160,6 @@ void UnitClass::ClearDisguise() {
     FootClass::ClearDisguise();
 }
 
-void UnitClass::Assign_Destination(AbstractClass* destination, bool flag) {
-    NOT_CARRIED("UnitClass::Assign_Destination");
-    FootClass::Assign_Destination(destination, flag);
-}
-
-bool UnitClass::Enter_Idle_Mode(bool initial, bool resume_path) {
-    NOT_CARRIED("UnitClass::Enter_Idle_Mode");
-    return FootClass::Enter_Idle_Mode(initial, resume_path);
-}
-
 void UnitClass::ReceiveGunner(FootClass* gunner) {
     NOT_CARRIED("UnitClass::ReceiveGunner");
     FootClass::ReceiveGunner(gunner);
@@ -259,29 +170,28 @@ void UnitClass::RemoveGunner(FootClass* gunner) {
     FootClass::RemoveGunner(gunner);
 }
 
-bool UnitClass::Deploy_To_Fire() const {
-    NOT_CARRIED("UnitClass::Deploy_To_Fire");
-    return FootClass::Deploy_To_Fire();
-}
-
 void UnitClass::Overrun_Square(Cell const& cell, bool threaten) {
     NOT_CARRIED("UnitClass::Overrun_Square");
     FootClass::Overrun_Square(cell, threaten);
 }
 
-#if TV2_EDITION_QM
-AbstractClass* UnitClass::Approach_Target(bool query) {
-    NOT_CARRIED("UnitClass::Approach_Target");
-    return FootClass::Approach_Target(query);
+void UnitClass::Explode() {
+    NOT_CARRIED("UnitClass::Explode");
 }
 
-#else
-void UnitClass::Approach_Target() {
-    NOT_CARRIED("UnitClass::Approach_Target");
-    FootClass::Approach_Target();
+// The tunnelling vehicle heads straight for its target until its routes are planned.
+AbstractClass* UnitClass::Plan_Route(AbstractClass* target) {
+    NOT_CARRIED("UnitClass::Plan_Route");
+    return target;
 }
 
-#endif
+// The building a vehicle deploys into comes with the buildings' placement; until then no
+// building can be made and the vehicle stays.
+BuildingClass* UnitClass::Make_Deployed_Building(Cell const&) {
+    NOT_CARRIED("UnitClass::Make_Deployed_Building");
+    return nullptr;
+}
+
 bool UnitClass::Unit_Draw_Voxel(Point2D const& pixel, TRect<int> const& clip) {
     (void)clip;
     (void)pixel;

@@ -2,3 +2,5 @@
 list(APPEND AREA_SOURCES unit.cpp not_carried.cpp infantry.cpp aircraft.cpp)
 # The soldiers' sequences and their drawing.
 list(APPEND AREA_SOURCES infantry_seq.cpp)
+# A vehicle's frame, missions, moves and deployment.
+list(APPEND AREA_SOURCES unit_ai.cpp unit_mission.cpp unit_move.cpp unit_deploy.cpp)

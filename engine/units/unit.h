@@ -6,7 +6,9 @@
 #include "foundation/point.h"
 #include "techno/foot.h"
 
+class BuildingClass;
 class EBolt;
+class WeaponTypeClass;
 class HXINIClass;
 class UnitTypeClass;
 
@@ -129,6 +131,55 @@ public:
 #endif
     bool Is_Simple_Deployer_Grounded() const;
 
+    // ---- The frame's steps, missions, moves and deployment ----
+    // The steps before the foot object's (false when the frame ends there), and those after it.
+    bool Upkeep_AI();
+    void Active_AI();
+    void Firing_AI();
+    void Rotation_AI();
+    // True when the vehicle left the map and is gone.
+    bool Edge_Of_World_AI();
+    void Visceroid_AI();
+    // A computer's damaged guard goes for repair; a computer's harvester parked in its
+    // refinery's way drives off.
+    void Repair_Trip_AI();
+    void Refinery_Blocker_AI();
+    // On reaching a cell, a vehicle a building held tells it that it has left, and goes on as the
+    // building answers.
+    void Release_From_Building();
+    // The vehicle's own choice of idle mission, after the foot object's.
+    void Choose_Idle_Mission(bool initial);
+    // The vehicle's explosion and destruction animations.
+    void Explode();
+    void Tunnel_AI();
+    bool Try_To_Deploy();
+    void Deploy();
+    void Undeploy();
+    bool Goto_Clear_Spot();
+    // True when a straight move between the cells is not good enough and a route is planned.
+#if TV2_EDITION_QM
+    bool AStarAttempt(Cell const& from, Cell const& to) const;
+#else
+    bool Is_Route_Broken(Cell const& from, Cell const& to) const;
+    bool AStarAttempt(Cell const& from, Cell const& to) const {
+        return Is_Route_Broken(from, to);
+    }
+#endif
+    AbstractClass* Plan_Route(AbstractClass* target);
+    // The current mission's rate with the random 0 to 2 frames.
+    int Mission_Delay() const;
+    // Its building is one of the rules' construction yards.
+    bool Is_Construction_Vehicle() const;
+    bool Owner_Is_Human() const;
+    WeaponTypeClass const* Slot_Weapon(int slot) const;
+    // The nearest free cell around the object for the vehicle's speed type.
+    Cell Nearby_Cell_For(ObjectClass const* object) const;
+    // The building that stands for the vehicle once it deploys; the deploying vehicle's step.
+    BuildingClass* Make_Deployed_Building(Cell const& cell);
+
+    // The firing stages of the eight directions, north first.
+    static int const Visceroid_Fire_List[8];
+
     // The map's [Units] lines: every vehicle of a known house and type placed at its cell centre,
     // then the followers joined by position in Units.
     static void Read_INI(HXINIClass& ini);
@@ -158,6 +209,8 @@ public:
     bool IsUndeploying = false;
 #endif
     int PassengersToKeep = 0;
+    // Makes the next Assign_Destination take a target equal to the current one; one use.
+    bool IsForcedDestination = false;
     enum { NAME_BUFFER = 256 };
     // Full_Name's composed text.
     mutable char NameBuffer[NAME_BUFFER] = {};
@@ -165,6 +218,9 @@ public:
 private:
     // The carried flag goes down on the vehicle's cell.
     void Put_Down_Flag();
+    bool House_Owns_Dock() const;
+    // The door shuts as the vehicle leaves.
+    void Close_Door();
 };
 
 extern GUID CLSID_UnitClass;

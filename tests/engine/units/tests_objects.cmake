@@ -4,3 +4,5 @@ list(APPEND TEST_SOURCES unit_test.cpp)
 list(APPEND TEST_SOURCES unit_cell_test.cpp)
 # Soldiers: spots, map lines, sequences, the frame against its python3 model, checksum and record.
 list(APPEND TEST_SOURCES infantry_test.cpp)
+# A vehicle's own steps of the frame, its missions, moves, deployment and tube travel.
+list(APPEND TEST_SOURCES unit_orders_test.cpp)

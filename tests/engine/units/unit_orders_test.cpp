@@ -1,0 +1,846 @@
+// A vehicle's own steps of the frame, its missions and its moves, each driven through the member
+// that makes it: the door and mission readiness tests, Move on a deployed vehicle, the guarding
+// harvester and construction vehicle, destinations given twice, the walk test by zones,
+// the spinning turret, the firing visceroid, the simple deployer and a tube's steps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "display/mouse.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
+#include "files/hxini.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "locomotion/drive.h"
+#include "locomotion/loco.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "map/tube.h"
+#include "objects/mission.h"
+#include "objects/tracker.h"
+#include "rules/rules.h"
+#include "session/session.h"
+#include "units/unit.h"
+#include "sound/audio.h"
+#include "units/unittype.h"
+#include "tests/engine/units/units_test_support.h"
+
+namespace unit_orders_test {
+
+// A vehicle the player's controls would let deploy now.
+class ReadyDeployer : public UnitClass {
+public:
+    ReadyDeployer(UnitTypeClass* type, HouseClass* house) : UnitClass(type, house) {}
+    bool Can_Deploy_Now() const override { return true; }
+};
+
+// A vehicle whose crushing of a cell's occupants is only noted: the cells it finished, in order.
+class NotingDriver : public UnitClass {
+public:
+    NotingDriver(UnitTypeClass* type, HouseClass* house) : UnitClass(type, house) {}
+    void Overrun_Square(Cell const& cell, bool) override { Finished.push_back(cell); }
+    std::vector<Cell> Finished;
+};
+
+// A vehicle whose kill bookkeeping is only noted.
+class NotedLoss : public UnitClass {
+public:
+    NotedLoss(UnitTypeClass* type, HouseClass* house) : UnitClass(type, house) {}
+#if TV2_EDITION_QM
+    void RegisterDestruction(TechnoClass* source) override {
+#else
+    void Record_The_Kill(TechnoClass* source) override {
+#endif
+        Recorded++;
+        Killer = source;
+    }
+    int Recorded = 0;
+    TechnoClass* Killer = reinterpret_cast<TechnoClass*>(1);
+};
+
+// A war factory that lets the vehicle it held go, and tells it to leave, when the vehicle says it
+// is done.
+class ScrammingFactory : public BuildingClass {
+public:
+    ScrammingFactory(BuildingTypeClass* type, HouseClass* house) : BuildingClass(type, house) {}
+    int Receive_Message(ObjectClass* from, int message, long& parameter) override {
+        Heard.push_back(message);
+        if (message == 8) {
+            // Done with the vehicle: the factory lets it go and tells it to leave.
+            auto* unit = static_cast<UnitClass*>(from);
+            for (int i = 0; i < unit->Links.Length(); ++i)
+                if (unit->Links[i] == this) unit->Links[i] = nullptr;
+            return 23;
+        }
+        return BuildingClass::Receive_Message(from, message, parameter);
+    }
+    std::vector<int> Heard;
+};
+
+// A vehicle that finds repair bays as the test says: a free one never, a busy one when `Busy`
+// names it; it notes each time it goes idle.
+class BaySeeker : public UnitClass {
+public:
+    BaySeeker(UnitTypeClass* type, HouseClass* house) : UnitClass(type, house) {}
+    BuildingClass* TryNearestDockBuilding(TypeList<BuildingTypeClass*>*, unsigned,
+                                          unsigned any) const override {
+        return any != 0 ? Busy : nullptr;
+    }
+    bool Enter_Idle_Mode(bool, bool) override {
+        Idles++;
+        return false;
+    }
+    BuildingClass* Busy = nullptr;
+    int Idles = 0;
+};
+
+struct UnitOrders : tv2test::UnitsWorld {
+    void SetUp() override {
+        UnitsWorld::SetUp();
+        tv2test::Make_Map(30, 30);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+        tv2test::Clear_Land();
+        scenario.Start();
+        Session.Type = GAME_NORMAL;
+        ASSERT_TRUE(SUCCEEDED(Register_Track_Locomotors(&DriveCookie, &ShipCookie)));
+        Tank = new UnitTypeClass("OTANK");
+        Tank->SpeedType = SPEED_TRACK;
+        Tank->Strength = 300;
+        Tank->Speed = 6;
+        Tank->Locomotor = LocomotionClass::CLSIDs::Drive;
+        Human = new HouseClass(new HouseTypeClass("Humanland"));
+        Human->IsHuman = true;
+        Computer = new HouseClass(new HouseTypeClass("Computerland"));
+        Frame = 1000;
+    }
+    void TearDown() override {
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
+        delete Human;
+        delete Computer;
+        CoRevokeClassObject(DriveCookie);
+        if (ShipCookie != 0) CoRevokeClassObject(ShipCookie);
+        scenario.Stop();
+        Session.Type = GAME_NORMAL;
+        UnitsWorld::TearDown();
+    }
+    UnitClass* Place(int x, int y, UnitTypeClass* type, HouseClass* house) {
+        UnitClass* unit = new UnitClass(type, house);
+        EXPECT_TRUE(unit->Unlimbo(Coord(x * 256 + 128, y * 256 + 128, 0), DirType{0, 0})) << x << "," << y;
+        return unit;
+    }
+    CellClass& At(int x, int y) { return Map[Cell(short(x), short(y))]; }
+    // Every cell clear on the ground but those of column `rock_x`.
+    void Set_Zones(int rock_x = -1) {
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
+            record.Level = 0;
+            record.Passability =
+                (unsigned char)(cell->CellID.X == rock_x ? PASSABILITY_ROCK : PASSABILITY_CLEAR);
+        }
+        Map.Compute_Zone_Connections();
+        Map.Zone_Reset();
+        Map.Reset_All_Subzones();
+    }
+
+    tv2test::ScenarioInPlay scenario;
+    DWORD DriveCookie = 0;
+    DWORD ShipCookie = 0;
+    UnitTypeClass* Tank = nullptr;
+    HouseClass* Human = nullptr;
+    HouseClass* Computer = nullptr;
+};
+
+// The door is shut and still only when no count runs and it has not been opened to the end.
+TEST_F(UnitOrders, TheDoorLetsTheVehicleMoveOnlyWhenShutAndStill) {
+    UnitClass* unit = Place(15, 15, Tank, Human);
+    struct Case {
+        char const* Name;
+        void (*Set)(DelayTimerClass&);
+        bool Moves;
+    };
+    Case const cases[] = {
+        {"new", [](DelayTimerClass&) {}, true},
+        {"opening", [](DelayTimerClass& t) { t.Count_Up(1.0); }, false},
+        {"closing",
+         [](DelayTimerClass& t) {
+             t.Count_Up(1.0);
+             t.End_Count_Up();
+             t.Count_Down(1.0);
+         },
+         false},
+        {"open",
+         [](DelayTimerClass& t) {
+             t.Count_Up(1.0);
+             t.End_Count_Up();
+         },
+         false},
+        {"shut again",
+         [](DelayTimerClass& t) {
+             t.Count_Up(1.0);
+             t.End_Count_Up();
+             t.Count_Down(1.0);
+             t.End_Count_Down();
+         },
+         true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        unit->UnloadTimer = DelayTimerClass();
+        c.Set(unit->UnloadTimer);
+        EXPECT_EQ(unit->Is_Ready_To_Move(), c.Moves);
+        // No queued mission starts before the door has closed.
+        for (MissionType queued : {MISSION_MOVE, MISSION_ENTER, MISSION_GUARD}) {
+            unit->MissionQueue = queued;
+            EXPECT_EQ(unit->Ready_To_Next_Mission(), unit->UnloadTimer.Is_Count_Down_Complete()) << queued;
+        }
+    }
+}
+
+TEST_F(UnitOrders, NoQueuedMissionStartsWhileStuckOrRescuingOrDumping) {
+    UnitClass* unit = Place(15, 15, Tank, Human);
+    unit->MissionQueue = MISSION_MOVE;
+    EXPECT_TRUE(unit->Ready_To_Next_Mission());
+    unit->Mission = MISSION_STICKY;
+    EXPECT_FALSE(unit->Ready_To_Next_Mission());
+    unit->Mission = MISSION_RESCUE;
+    EXPECT_FALSE(unit->Ready_To_Next_Mission());
+    unit->Mission = MISSION_GUARD;
+    unit->IsDumping = true;
+    EXPECT_FALSE(unit->Ready_To_Next_Mission());
+    unit->IsDumping = false;
+#if TV2_EDITION_QM
+    unit->IsDeploying = true;
+    EXPECT_FALSE(unit->Ready_To_Next_Mission());
+    unit->IsDeploying = false;
+    unit->IsUndeploying = true;
+    EXPECT_FALSE(unit->Ready_To_Next_Mission());
+    unit->IsUndeploying = false;
+#endif
+    EXPECT_TRUE(unit->Ready_To_Next_Mission());
+}
+
+// Move never moves a vehicle that stands planted: it goes to Guard at once.
+TEST_F(UnitOrders, MoveOnADeployedVehicleQueuesGuardWithoutMoving) {
+    UnitClass* unit = Place(15, 15, Tank, Human);
+    unit->Mission = MISSION_MOVE;
+    unit->IsHarvesting = true;
+    unit->IsDeployed = true;
+    EXPECT_EQ(unit->Do_MISSION_MOVE(), 1);
+    EXPECT_EQ(unit->MissionQueue, MISSION_GUARD);
+    EXPECT_FALSE(unit->IsHarvesting);
+    EXPECT_EQ(unit->Destination, nullptr);
+    EXPECT_EQ(unit->Location, Coord(15 * 256 + 128, 15 * 256 + 128, 0));
+#if TV2_EDITION_QM
+    unit->IsDeployed = false;
+    unit->MissionQueue = MISSION_NONE;
+    unit->IsDeploying = true;
+    EXPECT_EQ(unit->Do_MISSION_MOVE(), 1);
+    EXPECT_EQ(unit->MissionQueue, MISSION_GUARD);
+#endif
+}
+
+// A computer's harvester goes gathering at once when its house owns a building it docks at.
+TEST_F(UnitOrders, AComputerHarvesterInGuardWithARefineryHarvestsAtOnce) {
+    BuildingTypeClass* refinery_type = new BuildingTypeClass("OREF");
+    refinery_type->Refinery = true;
+    UnitTypeClass* harvester = new UnitTypeClass("OHARV");
+    harvester->Harvester = true;
+    harvester->Dock.Add(refinery_type);
+    UnitClass* unit = Place(15, 15, harvester, Computer);
+    unit->Mission = MISSION_GUARD;
+    BuildingClass* refinery = new BuildingClass(refinery_type, Computer);
+    Computer->Buildings.Add(refinery);
+    EXPECT_EQ(unit->Do_MISSION_GUARD(), 1);
+    EXPECT_EQ(unit->MissionQueue, MISSION_HARVEST);
+    Computer->Buildings.Delete(refinery);
+}
+
+// The computer's construction vehicle deploys from Guard once its house has begun producing; the
+// delay is the mission's rate plus 0 to 2 frames (a rate of 0 gives 0 to 2).
+TEST_F(UnitOrders, AComputerConstructionVehicleQueuesUnloadOnceProductionStarted) {
+    BuildingTypeClass* yard = new BuildingTypeClass("OYARD");
+    Rule->BuildConst.Add(yard);
+    UnitTypeClass* mcv = new UnitTypeClass("OMCV");
+    mcv->DeploysInto = yard;
+    UnitClass* unit = Place(15, 15, mcv, Computer);
+    unit->Mission = MISSION_GUARD;
+    EXPECT_TRUE(unit->Is_Construction_Vehicle());
+    Computer->IsStarted = true;
+    int const delay = unit->Do_MISSION_GUARD();
+    EXPECT_EQ(unit->MissionQueue, MISSION_UNLOAD);
+    int const rate = unit->Current_Mission_Control()->Normal_Delay();
+    EXPECT_GE(delay, rate);
+    EXPECT_LE(delay, rate + 2);
+    Rule->BuildConst.Delete(yard);
+}
+
+// The same destination again changes nothing unless forced (the planned route it would empty
+// stays); forced, it is taken afresh and the flag is spent.
+TEST_F(UnitOrders, TheSameDestinationAgainCountsOnlyWhenForced) {
+    UnitClass* unit = Place(15, 15, Tank, Human);
+    ASSERT_TRUE(unit->Has_Locomotor());
+    CellClass* goal = &At(19, 15);
+    CellClass* stop = &At(17, 15);
+    unit->Assign_Destination(goal, true);
+    ASSERT_EQ(unit->Destination, goal);
+    unit->PlannedRoute.Add(stop);
+    unit->Assign_Destination(goal, true);
+    EXPECT_EQ(unit->PlannedRoute.Count(), 1);
+    // As if the locomotor had been stopped without the destination being dropped.
+    unit->Locomotor->Stop_Moving();
+    ASSERT_FALSE(unit->Locomotor->Is_Moving());
+    unit->Assign_Destination(goal, true);
+    EXPECT_FALSE(unit->Locomotor->Is_Moving());
+    unit->IsForcedDestination = true;
+    unit->Assign_Destination(goal, true);
+    EXPECT_FALSE(unit->IsForcedDestination);
+    EXPECT_EQ(unit->Destination, goal);
+    EXPECT_EQ(unit->PlannedRoute.Count(), 0);
+    EXPECT_TRUE(unit->Locomotor->Is_Moving()) << "sent to the locomotor again";
+    // Spent: the next call with the same target is ignored again.
+    unit->PlannedRoute.Add(stop);
+    unit->Assign_Destination(goal, true);
+    EXPECT_EQ(unit->PlannedRoute.Count(), 1);
+    unit->PlannedRoute.Clear();
+}
+
+TEST_F(UnitOrders, ADeployedOrDeployingVehicleDropsAnyDestination) {
+    UnitClass* unit = Place(15, 15, Tank, Human);
+    unit->IsDeployed = true;
+    unit->Assign_Destination(&At(19, 15), true);
+    EXPECT_EQ(unit->Destination, nullptr);
+#if TV2_EDITION_QM
+    unit->IsDeployed = false;
+    unit->IsDeploying = true;
+    unit->Assign_Destination(&At(19, 15), true);
+    EXPECT_EQ(unit->Destination, nullptr);
+#endif
+}
+
+// A wall of rock down x = 10 parts the zones: the zone test comes before the neighbour test,
+// and beyond 11 cells a route is always planned.
+TEST_F(UnitOrders, TheWalkTestAsksForARouteAcrossZonesAndFarAway) {
+    UnitClass* unit = Place(15, 15, Tank, Human);
+    Set_Zones(16);
+    auto C = [](int x, int y) { return Cell(short(x), short(y)); };
+    EXPECT_TRUE(unit->AStarAttempt(C(15, 15), C(16, 15))) << "neighbours of different zones";
+    EXPECT_FALSE(unit->AStarAttempt(C(14, 15), C(15, 15))) << "neighbours of one zone";
+    EXPECT_FALSE(unit->AStarAttempt(C(14, 15), C(14, 15))) << "the same cell";
+    EXPECT_TRUE(unit->AStarAttempt(C(14, 9), C(14, 21))) << "12 cells apart";
+}
+
+// A vehicle unloading at a refinery never scatters from a threat; the same vehicle not unloading
+// steps to a neighbour of its cell.
+TEST_F(UnitOrders, AVehicleThatIsDumpingNeverScattersFromAThreat) {
+    UnitClass* unit = Place(18, 18, Tank, Human);
+    Coord const threat(17 * 256 + 128, 18 * 256 + 128, 0);
+    unit->Mission = MISSION_GUARD;
+    unit->IsDumping = true;
+    unit->Scatter(threat, true, false);
+    EXPECT_EQ(unit->Destination, nullptr);
+    unit->IsDumping = false;
+    unit->Scatter(threat, true, false);
+    ASSERT_NE(unit->Destination, nullptr);
+    ASSERT_EQ(unit->Destination->Fetch_RTTI(), RTTI_CELL);
+    Cell const to = static_cast<CellClass*>(unit->Destination)->CellID;
+    EXPECT_LE(std::abs(to.X - 18), 1);
+    EXPECT_LE(std::abs(to.Y - 18), 1);
+    EXPECT_NE(to, Cell(18, 18));
+    // Away from a threat to the west: the first neighbour tried lies east of north.
+    EXPECT_GE(to.X, 18);
+    EXPECT_EQ(unit->MissionQueue == MISSION_MOVE || unit->Mission == MISSION_MOVE, true);
+}
+
+// A spinning turret keeps turning a sixteenth of a turn past its facing, rounded down to whole
+// 256ths, even with a target.
+TEST_F(UnitOrders, ASpinningTurretKeepsTurningWithATarget) {
+    UnitTypeClass* spinner = new UnitTypeClass("OSPIN");
+    spinner->Turret = true;
+    spinner->TurretSpins = true;
+    UnitClass* unit = Place(15, 15, spinner, Human);
+    UnitClass* enemy = Place(19, 15, Tank, Computer);
+    unit->Target = enemy;
+    for (unsigned facing : {0u, 0x1234u, 0xFF80u, 0xFFFFu}) {
+        SCOPED_TRACE(facing);
+        unit->SecondaryFacing.Set(DirType{static_cast<unsigned short>(facing), 0});
+        unit->Rotation_AI();
+        unsigned const expected = ((((facing + 128) & ~255u) + 2048) & 0xFFFF);
+        EXPECT_EQ(unit->SecondaryFacing.Desired().Raw, expected);
+    }
+    unit->Target = nullptr;
+}
+
+// While firing (stages 90 to 129) a visceroid keeps its stage until the run's last stage, one
+// ending in 4 or 9, and never wanders.
+TEST_F(UnitOrders, AFiringVisceroidKeepsStillUntilItsRunEnds) {
+    UnitTypeClass* blob = new UnitTypeClass("OBLOB");
+    blob->SmallVisceroid = true;
+    UnitClass* unit = Place(15, 15, blob, Human);
+    for (int stage = 90; stage < 130; ++stage) {
+        SCOPED_TRACE(stage);
+        unit->Stage.Set_Stage(stage);
+        unit->Visceroid_AI();
+        EXPECT_EQ(unit->Destination, nullptr);
+        if (stage % 5 == 4) {
+            int const now = unit->Stage.Fetch_Stage();
+            EXPECT_TRUE(now == 0 || now == 30 || now == 60) << now;
+            EXPECT_EQ(unit->Stage.Fetch_Rate(), 1);
+        } else {
+            EXPECT_EQ(unit->Stage.Fetch_Stage(), stage);
+        }
+    }
+}
+
+#if TV2_EDITION_QM
+// A deploy animation from 0 lasting 10 stages: planted at stage 9, packed up at stage 8.
+TEST_F(UnitOrders, ASimpleDeployerPlantsAtStageNineAndPacksUpAtStageEight) {
+    AnimTypeClass* anim = new AnimTypeClass("ODEPLOY");
+    anim->Start = 0;
+    anim->End = 10;
+    anim->Rate = 2;
+    UnitTypeClass* siege = new UnitTypeClass("OSIEGE");
+    siege->IsSimpleDeployer = true;
+    siege->DeployingAnim = anim;
+    UnitClass* unit = Place(15, 15, siege, Human);
+
+    unit->Deploy();
+    EXPECT_TRUE(unit->IsDeploying);
+    EXPECT_FALSE(unit->IsDeployed);
+    ASSERT_NE(unit->DeployAnim, nullptr);
+    EXPECT_EQ(unit->Stage.Fetch_Stage(), 0);
+    EXPECT_EQ(unit->Stage.Fetch_Rate(), 2);
+    unit->Stage.Set_Stage(8);
+    unit->Deploy();
+    EXPECT_FALSE(unit->IsDeployed);
+    unit->Stage.Set_Stage(9);
+    unit->Deploy();
+    EXPECT_TRUE(unit->IsDeployed);
+    EXPECT_FALSE(unit->IsDeploying);
+
+    unit->Undeploy();
+    EXPECT_TRUE(unit->IsUndeploying);
+    unit->Stage.Set_Stage(7);
+    unit->Undeploy();
+    EXPECT_TRUE(unit->IsDeployed);
+    unit->Stage.Set_Stage(8);
+    unit->Undeploy();
+    EXPECT_FALSE(unit->IsDeployed);
+    EXPECT_FALSE(unit->IsUndeploying);
+    delete unit->DeployAnim;
+    unit->DeployAnim = nullptr;
+}
+#endif
+
+// Each straight step of a tube climbs the height between its ends over the step count, in
+// whole leptons: three steps over three levels (312 leptons) climb 104 each.
+TEST_F(UnitOrders, ATubeStepChangesTheHeightByItsShareOfTheClimb) {
+    UnitTypeClass* mole = new UnitTypeClass("OMOLE");
+    mole->Speed = 100; // 150 leptons a frame
+    UnitClass* unit = Place(15, 15, mole, Human);
+    At(19, 15).Level = 3;
+    TubeClass* tube = new TubeClass(Cell(15, 15), FACING_E);
+    for (FacingType f : {FACING_E, FACING_E, FACING_E}) tube->Add_Direction(f);
+    tube->ExitCell = Cell(19, 15);
+    ASSERT_EQ(tube->PathLength, 3);
+    ASSERT_EQ(Map.Get_Height_GL(Coord(19 * 256 + 128, 15 * 256 + 128, 0)), 312);
+    ASSERT_EQ(Map.Get_Height_GL(Coord(15 * 256 + 128, 15 * 256 + 128, 0)), 0);
+    unit->TubeIndex = (signed char)Tubes.ID(tube);
+    unit->TubeStep = 0;
+    unit->Location = Coord(15 * 256 + 128, 15 * 256 + 128, 0);
+    unit->TubeCoord = Coord(16 * 256 + 128, 15 * 256 + 128, 104);
+    unit->Tunnel_AI();
+    // 150 of the 256 leptons of the step: 150 / 256 of 104.
+    EXPECT_EQ(unit->Location.X, 15 * 256 + 128 + 150);
+    EXPECT_EQ(unit->Location.Y, 15 * 256 + 128);
+    EXPECT_EQ(unit->Location.Z, 150 * 104 / 256);
+    EXPECT_EQ(unit->TubeStep, 0);
+    int const z_before = unit->Location.Z;
+    unit->Tunnel_AI();
+    // Onto the first step's end (114 leptons away), then the 36 left into the second step.
+    EXPECT_EQ(unit->TubeStep, 1);
+    EXPECT_EQ(unit->TubeCoord, Coord(17 * 256 + 128, 15 * 256 + 128, 208));
+    EXPECT_EQ(unit->Location.X, 16 * 256 + 128 + 36);
+    EXPECT_EQ(unit->Location.Z, 104 + 36 * 104 / 256);
+    EXPECT_GT(unit->Location.Z, z_before);
+    unit->TubeIndex = -1;
+    At(19, 15).Level = 0;
+    delete tube;
+}
+
+// A computer's harvester parked on its refinery's cell (+3, +1) for more than 300 frames drives
+// off to a free cell nearby; a human player's stays.
+TEST_F(UnitOrders, AComputerHarvesterBlockingItsRefineryDrivesOff) {
+    BuildingTypeClass* refinery_type = BuildingTypeClass::Find_Or_Make("OREFB");
+    Load_Rules_Text(ArtINI, "[OREFB]\r\nFoundation=4x3\r\n");
+    HXINIClass ini;
+    Load_Rules_Text(ini, "[OREFB]\r\nStrength=100\r\nRefinery=yes\r\n");
+    ASSERT_TRUE(refinery_type->Read_INI(ini));
+    ASSERT_EQ(refinery_type->Foundation, BSIZE_43);
+    refinery_type->Refinery = true;
+    UnitTypeClass* harvester = new UnitTypeClass("OHARV");
+    harvester->Harvester = true;
+    harvester->Locomotor = LocomotionClass::CLSIDs::Drive;
+    harvester->SpeedType = SPEED_TRACK;
+    Set_Zones();
+    for (HouseClass* owner : {Computer, Human}) {
+        SCOPED_TRACE(owner == Computer ? "computer" : "human");
+        // The refinery's cell is (18, 18); it stands over (21, 19) as a docked harvester sees it.
+        BuildingClass* refinery = new BuildingClass(refinery_type, owner);
+        refinery->Location = Coord(18 * 256 + 128, 18 * 256 + 128, 0);
+        UnitClass* unit = Place(21, 19, harvester, owner);
+        CellClass& dock = At(21, 19);
+        refinery->NextObject = dock.OccupierPtr;
+        dock.OccupierPtr = refinery;
+        ASSERT_EQ(Map[unit->Center_Coord()].Cell_Building(), refinery);
+        unit->Mission = MISSION_HARVEST;
+        unit->MissionStartFrame = Frame - 300;
+        unit->Refinery_Blocker_AI();
+        EXPECT_EQ(unit->Destination, nullptr) << "300 frames are not yet too long";
+        unit->MissionStartFrame = Frame - 301;
+        unit->Refinery_Blocker_AI();
+        if (owner == Computer) {
+            // The refinery stands nowhere for the search, so its own cell is the nearest free one.
+            EXPECT_EQ(unit->Destination, &At(18, 18));
+            EXPECT_TRUE(unit->Mission == MISSION_MOVE || unit->MissionQueue == MISSION_MOVE);
+        } else {
+            EXPECT_EQ(unit->Destination, nullptr);
+            EXPECT_EQ(unit->Mission, MISSION_HARVEST);
+        }
+        dock.OccupierPtr = refinery->NextObject;
+        refinery->NextObject = nullptr;
+        delete unit;
+        delete refinery;
+    }
+}
+
+struct DeployCase {
+    char const* Foundation;
+    BSizeType Size;
+    bool Deploys; // with the cell west of the vehicle taken
+};
+
+// A building wider or taller than two cells stands one cell north-west of the vehicle, so a
+// vehicle west of it spoils the place of a 3 x 3 but not of a 2 x 2 (expansion). The base edition
+// moves every building that is not a mobile deployer. Where the building fits, a vehicle facing
+// the wrong way first turns and waits; where it does not, it goes back to Guard.
+TEST_F(UnitOrders, TheDeployCellDependsOnTheBuildingsSize) {
+#if TV2_EDITION_QM
+    DeployCase const cases[] = {{"3x3", BSIZE_33, false}, { "2x2", BSIZE_22, true }};
+#else
+    DeployCase const cases[] = {{"3x3", BSIZE_33, false}, {"2x2", BSIZE_22, false}};
+#endif
+    Set_Zones();
+    UnitClass* blocker = Place(19, 20, Tank, Computer);
+    for (DeployCase const& c : cases) {
+        SCOPED_TRACE(c.Foundation);
+        std::string const id = std::string("OYD") + c.Foundation;
+        BuildingTypeClass* yard = BuildingTypeClass::Find_Or_Make(id.c_str());
+        Load_Rules_Text(ArtINI, "[" + id + "]\r\nFoundation=" + c.Foundation + "\r\n");
+        HXINIClass ini;
+        Load_Rules_Text(ini, "[" + id + "]\r\nStrength=100\r\n");
+        ASSERT_TRUE(yard->Read_INI(ini));
+        ASSERT_EQ(yard->Foundation, c.Size);
+        UnitTypeClass* mcv = new UnitTypeClass((id + "V").c_str());
+        mcv->DeploysInto = yard;
+        mcv->Locomotor = LocomotionClass::CLSIDs::Drive;
+        mcv->SpeedType = SPEED_TRACK;
+        ReadyDeployer* unit = new ReadyDeployer(mcv, Human);
+        ASSERT_TRUE(unit->Unlimbo(Coord(20 * 256 + 128, 20 * 256 + 128, 0), DirType{0, 0}));
+        // Facing north; the yard wants facing 128 (south).
+        unit->PrimaryFacing.Set(DirType{0, 0});
+        unit->Mission = MISSION_UNLOAD;
+        bool const result = unit->Try_To_Deploy();
+        EXPECT_EQ(result, c.Deploys);
+        EXPECT_EQ(unit->Deploying, c.Deploys);
+        if (c.Deploys) {
+            EXPECT_EQ(unit->PrimaryFacing.Desired().Raw, 0x8000) << "turning to the deploy facing";
+            EXPECT_NE(unit->MissionQueue, MISSION_GUARD);
+        } else {
+            EXPECT_EQ(unit->MissionQueue, MISSION_GUARD);
+        }
+        // The vehicle stands on its cell again either way.
+        EXPECT_EQ(Map[unit->Center_Coord()].Cell_Unit(), unit);
+        delete unit;
+    }
+    delete blocker;
+}
+
+// Where its building cannot stand, the player's construction vehicle says so; the player's
+// resource gatherer says nothing in the expansion and speaks like any other in the base edition.
+TEST_F(UnitOrders, OnlyTheConstructionVehicleAnnouncesItCannotDeploy) {
+    Set_Zones();
+    PlayerPtr = Human;
+    BuildingTypeClass* yard = BuildingTypeClass::Find_Or_Make("OYDANN");
+    Load_Rules_Text(ArtINI, "[OYDANN]\r\nFoundation=3x3\r\n");
+    HXINIClass ini;
+    Load_Rules_Text(ini, "[OYDANN]\r\nStrength=100\r\n");
+    ASSERT_TRUE(yard->Read_INI(ini));
+    UnitClass* blocker = Place(19, 20, Tank, Computer);
+    for (bool gatherer : {false, true}) {
+        SCOPED_TRACE(gatherer ? "gatherer" : "construction vehicle");
+        UnitTypeClass* mcv = new UnitTypeClass(gatherer ? "OYDANNG" : "OYDANNV");
+        mcv->DeploysInto = yard;
+#if TV2_EDITION_QM
+        mcv->ResourceGatherer = gatherer;
+#else
+        mcv->Harvester = gatherer;
+#endif
+        mcv->SpeedType = SPEED_TRACK;
+        ReadyDeployer* unit = new ReadyDeployer(mcv, Human);
+        ASSERT_TRUE(unit->Unlimbo(Coord(20 * 256 + 128, 20 * 256 + 128, 0), DirType{0, 0}));
+        VoxQueuedLines.Clear();
+        EXPECT_FALSE(unit->Try_To_Deploy());
+#if TV2_EDITION_QM
+        bool const speaks = !gatherer;
+#else
+        bool const speaks = true;
+#endif
+        ASSERT_EQ(VoxQueuedLines.Count(), speaks ? 1 : 0);
+        if (speaks) EXPECT_STREQ(VoxQueuedLines[0], "EVA_CannotDeployHere");
+        delete unit;
+    }
+    VoxQueuedLines.Clear();
+    PlayerPtr = nullptr;
+    delete blocker;
+}
+
+// The drive locomotor and the vehicle frame by frame: the vehicle waits while its door is open,
+// then drives four cells east, reporting every cell it finishes, and stops on the centre of the
+// last one.
+TEST_F(UnitOrders, ARealVehicleDrivesCellByCellOnceItsDoorIsShut) {
+    Set_Zones();
+    Tank->Speed = 20;
+    NotingDriver* unit = new NotingDriver(Tank, Human);
+    ASSERT_TRUE(unit->Unlimbo(Coord(18 * 256 + 128, 20 * 256 + 128, 0), DirType{0x4000, 0}));
+    ASSERT_TRUE(unit->Has_Locomotor());
+    unit->Mission = MISSION_MOVE;
+    unit->UnloadTimer.Count_Up(1.0);
+    unit->Assign_Destination(&At(22, 20), true);
+    ASSERT_EQ(unit->Destination, &At(22, 20));
+    Coord const start = unit->Location;
+    for (int f = 0; f < 30; ++f) {
+        Frame++;
+        unit->Locomotor->Process();
+    }
+    EXPECT_EQ(unit->Location, start) << "the open door holds the vehicle";
+    unit->UnloadTimer = DelayTimerClass();
+    ASSERT_TRUE(unit->Is_Ready_To_Move());
+    int frames = 0;
+    for (; frames < 400 && unit->Get_Cell() != Cell(22, 20); ++frames) {
+        Frame++;
+        unit->Locomotor->Process();
+        Cell const at = unit->Get_Cell();
+        EXPECT_EQ(at.Y, 20) << "frame " << frames;
+        EXPECT_GE(at.X, 18);
+        EXPECT_LE(at.X, 22);
+    }
+    for (int f = 0; f < 40; ++f) {
+        Frame++;
+        unit->Locomotor->Process();
+    }
+    EXPECT_LT(frames, 400);
+    EXPECT_EQ(unit->Location, Coord(22 * 256 + 128, 20 * 256 + 128, 0));
+    EXPECT_FALSE(unit->Locomotor->Is_Moving_Now());
+    // Each cell on the way was finished once, in order.
+    std::vector<Cell> expected;
+    for (int x = 19; x <= 22; ++x) expected.push_back(Cell(short(x), 20));
+    std::vector<Cell> finished;
+    for (Cell const& c : unit->Finished)
+        if (finished.empty() || finished.back() != c) finished.push_back(c);
+    EXPECT_EQ(finished, expected);
+    delete unit;
+}
+
+// An idle harvester of a human player gathers only where it stands on resource land, unless it
+// is just made; the computer's harvests anywhere.
+TEST_F(UnitOrders, AnIdleHumanHarvesterOutsideResourceLandGuards) {
+    UnitTypeClass* harvester = new UnitTypeClass("OIDLE");
+    harvester->Harvester = true;
+    struct Case {
+        HouseClass* Owner;
+        bool Initial;
+        MissionType Expected;
+    };
+    for (Case const& c : {Case{Human, false, MISSION_GUARD}, Case{Human, true, MISSION_HARVEST},
+                          Case{Computer, false, MISSION_HARVEST}}) {
+        SCOPED_TRACE(c.Initial ? "initial" : "later");
+        UnitClass* unit = Place(15, 15, harvester, c.Owner);
+        unit->Mission = MISSION_NONE;
+        unit->MissionQueue = MISSION_NONE;
+        ASSERT_NE(LandType(At(15, 15).Land), LAND_VERDITE);
+        unit->Choose_Idle_Mission(c.Initial);
+        EXPECT_EQ(unit->MissionQueue, c.Expected);
+        delete unit;
+    }
+    // On resource land the human's harvester gathers too.
+    int const land = At(15, 15).Land;
+    At(15, 15).Land = LAND_VERDITE;
+    UnitClass* unit = Place(15, 15, harvester, Human);
+    unit->Mission = MISSION_NONE;
+    unit->MissionQueue = MISSION_NONE;
+    unit->Choose_Idle_Mission(false);
+    EXPECT_EQ(unit->MissionQueue, MISSION_HARVEST);
+    At(15, 15).Land = land;
+    delete unit;
+}
+
+// A sinking vehicle goes down 5 leptons a frame; once more than 400 below the ground it is
+// recorded as lost to no killer and deleted in the same frame.
+TEST_F(UnitOrders, ASinkingVehicleAt398BelowGoesTo403AndIsDeleted) {
+    NotedLoss* unit = new NotedLoss(Tank, Human);
+    ASSERT_TRUE(unit->Unlimbo(Coord(15 * 256 + 128, 15 * 256 + 128, 0), DirType{0, 0}));
+    unit->IsSinking = true;
+    unit->Location.Z = -398;
+    ASSERT_EQ(unit->Get_Height_AGL(), -398);
+    unit->Active_AI();
+    EXPECT_EQ(unit->Location.Z, -403);
+    EXPECT_EQ(unit->Recorded, 1);
+    EXPECT_EQ(unit->Killer, nullptr);
+    EXPECT_FALSE(unit->IsAlive);
+    Process_Deferred_Deletion();
+}
+
+// Out of its war factory, a computer's tank drives to the house's gathering cell and then guards
+// the area; a human player's goes to its archived target, or without one scatters.
+TEST_F(UnitOrders, ATankLeavingItsWarFactoryGoesWhereItsOwnerSends) {
+    Set_Zones();
+    BuildingTypeClass* factory_type = new BuildingTypeClass("OWARF");
+    factory_type->WeaponsFactory = true;
+    struct Case {
+        HouseClass* Owner;
+        bool Archived;
+    };
+    for (Case const& c : {Case{Computer, false}, Case{Human, true}, Case{Human, false}}) {
+        SCOPED_TRACE(c.Owner == Computer ? "computer" : c.Archived ? "human, archived" : "human");
+        ScrammingFactory* factory = new ScrammingFactory(factory_type, c.Owner);
+        UnitClass* unit = Place(20, 20, Tank, c.Owner);
+        unit->SetLinkCount(1);
+        unit->Links[0] = factory;
+        unit->IsTethered = true;
+        unit->Mission = MISSION_GUARD;
+        if (c.Archived) unit->Assign_Archive_Target(&At(23, 21));
+        HouseWhereToGo = Cell(24, 20);
+        unit->Release_From_Building();
+        EXPECT_EQ(factory->Heard, std::vector<int>{8});
+        if (c.Owner == Computer) {
+            EXPECT_EQ(unit->Destination, &At(24, 20));
+            EXPECT_EQ(unit->ArchiveTarget, &At(24, 20));
+            EXPECT_EQ(unit->Mission, MISSION_MOVE);
+            EXPECT_EQ(unit->MissionQueue, MISSION_GUARD_AREA);
+        } else if (c.Archived) {
+            EXPECT_EQ(unit->Destination, &At(23, 21));
+        } else {
+            // Scattered to a free cell near the one it heads for: its own, free once it lifts.
+            ASSERT_NE(unit->Destination, nullptr);
+            EXPECT_NE(unit->Destination, &At(24, 20));
+        }
+        HouseWhereToGo = CELL_NONE;
+        unit->Links[0] = nullptr;
+        delete unit;
+        delete factory;
+    }
+}
+
+// With every repair bay busy the vehicle gives up and goes idle. With no repair bay at all the
+// expansion keeps asking every mission rate (no random part); the base edition goes idle.
+TEST_F(UnitOrders, RepairWithEveryBayBusyGoesIdleAndWithNoneByEdition) {
+    BuildingTypeClass* bay_type = new BuildingTypeClass("OBAY");
+    bay_type->UnitRepair = true;
+#if TV2_EDITION_QM
+    Rule->RepairBay.Add(bay_type);
+#else
+    BuildingTypeClass* const old_bay = Rule->RepairBay;
+    Rule->RepairBay = bay_type;
+#endif
+    BaySeeker* unit = new BaySeeker(Tank, Computer);
+    ASSERT_TRUE(unit->Unlimbo(Coord(15 * 256 + 128, 15 * 256 + 128, 0), DirType{0, 0}));
+    unit->Mission = MISSION_REPAIR;
+    int const rate = unit->Current_Mission_Control()->Normal_Delay();
+
+    unit->Idles = 0;
+    EXPECT_EQ(unit->Do_MISSION_REPAIR(), rate);
+#if TV2_EDITION_QM
+    EXPECT_EQ(unit->Idles, 0) << "no bay at all: try again later";
+#else
+    EXPECT_EQ(unit->Idles, 1) << "no bay at all: idle";
+#endif
+
+    BuildingClass* busy = new BuildingClass(bay_type, Computer);
+    Computer->Buildings.Add(busy);
+    unit->Busy = busy;
+    unit->Idles = 0;
+    unit->IsHarvesting = true;
+    EXPECT_EQ(unit->Do_MISSION_REPAIR(), rate);
+#if TV2_EDITION_QM
+    EXPECT_EQ(unit->Idles, 1) << "every bay busy";
+#else
+    EXPECT_EQ(unit->Idles, 0) << "the house owns a bay: wait for it";
+#endif
+    EXPECT_FALSE(unit->IsHarvesting);
+    Computer->Buildings.Delete(busy);
+    delete busy;
+    delete unit;
+#if TV2_EDITION_QM
+    Rule->RepairBay.Delete(bay_type);
+#else
+    Rule->RepairBay = old_bay;
+#endif
+}
+
+// A construction vehicle whose building cannot stand one cell north-west of it heads for the first
+// cell of the search table whose north-west neighbour takes the building.
+TEST_F(UnitOrders, AConstructionVehicleSeeksTheFirstClearSpotOfItsTable) {
+    Set_Zones();
+    BuildingTypeClass* yard = BuildingTypeClass::Find_Or_Make("OYDSPOT");
+    Load_Rules_Text(ArtINI, "[OYDSPOT]\r\nFoundation=3x3\r\n");
+    HXINIClass ini;
+    Load_Rules_Text(ini, "[OYDSPOT]\r\nStrength=100\r\n");
+    ASSERT_TRUE(yard->Read_INI(ini));
+    UnitTypeClass* mcv = new UnitTypeClass("OYDSPOTV");
+    mcv->DeploysInto = yard;
+    mcv->SpeedType = SPEED_TRACK;
+    UnitClass* unit = Place(20, 20, mcv, Human);
+    // Taken: the cells just north and just south of it.
+    UnitClass* north = Place(20, 19, Tank, Computer);
+    UnitClass* south = Place(20, 21, Tank, Computer);
+    EXPECT_FALSE(unit->Goto_Clear_Spot());
+    ASSERT_NE(unit->Destination, nullptr);
+    ASSERT_EQ(unit->Destination->Fetch_RTTI(), RTTI_CELL);
+    Cell const spot = static_cast<CellClass*>(unit->Destination)->CellID;
+    // Independent check: walk the table in order with the same placement test.
+    static int const table[36][2] = {
+        {0, -1}, {0, -2}, {1, -2},  {-1, -2}, {0, -3},  {1, -3}, {-1, -3}, {2, -3}, {-2, -3},
+        {0, -4}, {1, -4}, {-1, -4}, {2, -4},  {-2, -4}, {0, 1},  {0, 2},   {1, 2},  {-1, 2},
+        {0, 3},  {1, 3},  {-1, 3},  {2, 3},   {-2, 3},  {0, 4},  {1, 4},   {-1, 4}, {2, 4},
+        {-2, 4}, {-1, 0}, {-2, 0},  {-3, 0},  {-4, 0},  {1, 0},  {2, 0},   {3, 0},  {4, 0}};
+    unit->Mark(MARK_UP);
+    Cell first = CELL_NONE;
+    for (auto const& o : table) {
+        Cell const at(short(20 + o[0]), short(20 + o[1]));
+        // A 3 x 3 from the north-west neighbour covers at.X - 1 .. at.X + 1, at.Y - 1 .. at.Y + 1.
+        bool blocked = false;
+        for (Cell const taken : {Cell(20, 19), Cell(20, 21)})
+            blocked = blocked || (std::abs(taken.X - at.X) <= 1 && std::abs(taken.Y - at.Y) <= 1);
+        if (!blocked) {
+            first = at;
+            break;
+        }
+    }
+    unit->Mark(MARK_DOWN);
+    EXPECT_EQ(spot, first);
+    // By hand: (0, -1), (0, -2), (1, -2) and (-1, -2) put (20, 19) inside the footprint; (0, -3)
+    // is the first that does not.
+    EXPECT_EQ(spot, Cell(20, 17));
+    delete north;
+    delete south;
+}
+
+} // namespace unit_orders_test
