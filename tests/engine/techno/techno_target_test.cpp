@@ -157,9 +157,9 @@ TEST_F(Scans, RadiusOneLooksOnlyAtTheCentreCell) {
     UnitClass* beside = Put(1, 0, Own);
     ThreatType const threat = ThreatType(THREAT_NEAR | THREAT_VEHICLES);
     // The tank beside is within reach, but in ring 1 of a scan centred on the scanner.
-    EXPECT_EQ(scanner->Greatest_Threat(threat, Mid(0, 0), false), nullptr);
+    EXPECT_EQ(scanner->TechnoClass::Greatest_Threat(threat, Mid(0, 0), false), nullptr);
     // Centred on its cell, ring 0 holds it.
-    EXPECT_EQ(scanner->Greatest_Threat(threat, Mid(1, 0), false), beside);
+    EXPECT_EQ(scanner->TechnoClass::Greatest_Threat(threat, Mid(1, 0), false), beside);
 }
 
 TEST_F(Scans, AnEarlyWallBeatsALaterObjectAndWithinARingTheQuarterAndHalfRingsKeepTheObject) {
@@ -168,26 +168,32 @@ TEST_F(Scans, AnEarlyWallBeatsALaterObjectAndWithinARingTheQuarterAndHalfRingsKe
     UnitClass* scanner = Put(0, 0, Red);
     UnitClass* far = Put(3, 0, Own);
     Wall(-1, -1, Own);
-    EXPECT_EQ(scanner->Greatest_Threat(ThreatType(THREAT_NEAR | THREAT_VEHICLES), Mid(0, 0), false),
-              &At(O - 1, O - 1))
+    EXPECT_EQ(
+        scanner->TechnoClass::Greatest_Threat(ThreatType(THREAT_NEAR | THREAT_VEHICLES), Mid(0, 0), false),
+        &At(O - 1, O - 1))
         << "the ring-1 wall ends the scan before ring 3's tank";
     delete far;
     // Ring 3 is neither 8 / 4 nor 8 / 2: a wall found before the tank in that ring is returned.
     At(O - 1, O - 1).OverlayTypeIndex = -1;
     Wall(-3, -3, Own);
     UnitClass* later = Put(3, 3, Own);
-    EXPECT_EQ(scanner->Greatest_Threat(ThreatType(THREAT_NEAR | THREAT_VEHICLES), Mid(0, 0), false),
-              &At(O - 3, O - 3));
+    EXPECT_EQ(
+        scanner->TechnoClass::Greatest_Threat(ThreatType(THREAT_NEAR | THREAT_VEHICLES), Mid(0, 0), false),
+        &At(O - 3, O - 3));
     delete later;
     // Ring 2 is 8 / 4: the tank found after the wall in the same ring is returned.
     At(O - 3, O - 3).OverlayTypeIndex = -1;
     Wall(-2, -2, Own);
     UnitClass* quarter = Put(2, 2, Own);
-    EXPECT_EQ(scanner->Greatest_Threat(ThreatType(THREAT_NEAR | THREAT_VEHICLES), Mid(0, 0), false), quarter);
+    EXPECT_EQ(
+        scanner->TechnoClass::Greatest_Threat(ThreatType(THREAT_NEAR | THREAT_VEHICLES), Mid(0, 0), false),
+        quarter);
     // A human owner never shoots walls.
     delete quarter;
     Red->IsHuman = true;
-    EXPECT_EQ(scanner->Greatest_Threat(ThreatType(THREAT_NEAR | THREAT_VEHICLES), Mid(0, 0), false), nullptr);
+    EXPECT_EQ(
+        scanner->TechnoClass::Greatest_Threat(ThreatType(THREAT_NEAR | THREAT_VEHICLES), Mid(0, 0), false),
+        nullptr);
 }
 
 TEST_F(Scans, EqualValuesKeepTheFirstScannedAndHigherScoresWin) {
@@ -196,11 +202,12 @@ TEST_F(Scans, EqualValuesKeepTheFirstScannedAndHigherScoresWin) {
     UnitClass* top = Put(1, -1, Own);
     UnitClass* bottom = Put(-1, 1, Own);
     ThreatType const threat = ThreatType(THREAT_NEAR | THREAT_VEHICLES);
-    EXPECT_EQ(scanner->Greatest_Threat(threat, Mid(0, 0), false), bottom) << "(-1, 1) comes before (1, -1)";
+    EXPECT_EQ(scanner->TechnoClass::Greatest_Threat(threat, Mid(0, 0), false), bottom)
+        << "(-1, 1) comes before (1, -1)";
     // Health now counts: the hurt one scores less.
     Rule->DumbTargetStrengthCoefficient = 10.0;
     bottom->Strength = 150;
-    EXPECT_EQ(scanner->Greatest_Threat(threat, Mid(0, 0), false), top);
+    EXPECT_EQ(scanner->TechnoClass::Greatest_Threat(threat, Mid(0, 0), false), top);
 }
 
 TEST_F(Scans, TheScoreFollowsTheWeightsAndAZeroIsRefusedANegativeBecomesOne) {
@@ -317,10 +324,10 @@ TEST_F(Scans, AHumanOwnedNoAutoFireTypeNeverScansAComputerOwnedOneDoes) {
     UnitClass* scanner = Put(0, 0, Red);
     UnitClass* target = Put(1, 0, Own);
     ThreatType const threat = ThreatType(THREAT_NEAR | THREAT_VEHICLES);
-    EXPECT_EQ(scanner->Greatest_Threat(threat, Mid(0, 0), false), target);
+    EXPECT_EQ(scanner->TechnoClass::Greatest_Threat(threat, Mid(0, 0), false), target);
     Red->IsHuman = true;
     int const scans = TargetScan;
-    EXPECT_EQ(scanner->Greatest_Threat(threat, Mid(0, 0), false), nullptr);
+    EXPECT_EQ(scanner->TechnoClass::Greatest_Threat(threat, Mid(0, 0), false), nullptr);
     EXPECT_EQ(TargetScan, scans + 1) << "the scan is still counted";
 }
 
@@ -357,22 +364,22 @@ TEST_F(Scans, ThreatFiveLooksAtFlyersOnlyAndTheAirborneBitAddsThemToAGroundScan)
     flyer->IsInsideMap = true;
     AircraftTracker.Add(flyer);
     ThreatType const five = ThreatType(THREAT_NEAR | THREAT_AIRBORNE);
-    EXPECT_EQ(scanner->Greatest_Threat(five, Mid(0, 0), false), flyer);
+    EXPECT_EQ(scanner->TechnoClass::Greatest_Threat(five, Mid(0, 0), false), flyer);
     AircraftTracker.Remove(flyer);
-    EXPECT_EQ(scanner->Greatest_Threat(five, Mid(0, 0), false), nullptr)
+    EXPECT_EQ(scanner->TechnoClass::Greatest_Threat(five, Mid(0, 0), false), nullptr)
         << "nothing tracked, no cell looked at";
     AircraftTracker.Add(flyer);
     // With the ground kinds too the flyer is the first find; the ground tank needs a better score.
     ThreatType const both = ThreatType(THREAT_NEAR | THREAT_AIRBORNE | THREAT_VEHICLES);
-    EXPECT_EQ(scanner->Greatest_Threat(both, Mid(0, 0), false), flyer);
+    EXPECT_EQ(scanner->TechnoClass::Greatest_Threat(both, Mid(0, 0), false), flyer);
     Rule->DumbTargetStrengthCoefficient = 10.0;
     flyer->Strength = 150;
-    EXPECT_EQ(scanner->Greatest_Threat(both, Mid(0, 0), false), ground);
+    EXPECT_EQ(scanner->TechnoClass::Greatest_Threat(both, Mid(0, 0), false), ground);
     // A flyer the tracker hands over twice is listed once for spread fire, so that its going
     // leaves no trace in the lists.
     Tank->DistributedFire = true;
     AircraftTracker.Current.Add(flyer);
-    scanner->Greatest_Threat(five, Mid(0, 0), false);
+    scanner->TechnoClass::Greatest_Threat(five, Mid(0, 0), false);
     EXPECT_EQ(scanner->CurrentTargets.Count(), 1);
     AircraftTracker.Remove(flyer);
     delete flyer;
@@ -607,7 +614,8 @@ TEST_F(Scans, TheScansAgreeWithABruteForceSearchOnSeededBattlefields) {
         for (int threat : {THREAT_NEAR | THREAT_VEHICLES, THREAT_NEAR | THREAT_VEHICLES | THREAT_INFANTRY,
                            THREAT_NEAR | THREAT_BUILDINGS, THREAT_NEAR | THREAT_AIRBORNE,
                            THREAT_NEAR | THREAT_VEHICLES | THREAT_AIRBORNE}) {
-            AbstractClass* const engine = scanner->Greatest_Threat(ThreatType(threat), Mid(0, 0), false);
+            AbstractClass* const engine =
+                scanner->TechnoClass::Greatest_Threat(ThreatType(threat), Mid(0, 0), false);
             AbstractClass* const brute =
                 Brute_Ranged(scanner, ThreatType(threat), Mid(0, 0), radius, scanner->Threat_Range(0));
             ASSERT_EQ(engine, brute) << "field " << field << " threat " << threat;
@@ -619,7 +627,8 @@ TEST_F(Scans, TheScansAgreeWithABruteForceSearchOnSeededBattlefields) {
             agreed++;
         }
         for (int threat : {int(THREAT_VEHICLES), THREAT_VEHICLES | THREAT_AIRBORNE, int(THREAT_INFANTRY)}) {
-            AbstractClass* const engine = scanner->Greatest_Threat(ThreatType(threat), COORD_NONE, false);
+            AbstractClass* const engine =
+                scanner->TechnoClass::Greatest_Threat(ThreatType(threat), COORD_NONE, false);
             ASSERT_EQ(engine, Brute_Wide(scanner, ThreatType(threat)))
                 << "field " << field << " threat " << threat;
             agreed++;
