@@ -2,3 +2,5 @@
 list(APPEND AREA_SOURCES techno.cpp foot.cpp not_carried.cpp)
 # Weapon slots and reach, fire permission and the shot, beam weapons, gattling stages.
 list(APPEND AREA_SOURCES techno_weapons.cpp techno_fire.cpp techno_beams.cpp techno_gattling.cpp)
+# The techno's frame, its cloak and disguise, its sight, sensors, radar dot and gap.
+list(APPEND AREA_SOURCES techno_ai.cpp techno_cloak.cpp techno_sight.cpp)

@@ -19,10 +19,3 @@ void AbstractClass::BecomeUntargetable() {
     STAND_IN("AbstractClass::BecomeUntargetable");
     UntargetableCalls.Add(this);
 }
-
-// Without sensors and partial cloaks, a cloaked techno is hidden from everyone and any other is
-// seen as it is.
-VisualType TechnoClass::Visual_Character(bool, HouseClass const*) const {
-    STAND_IN("TechnoClass::Visual_Character");
-    return CloakState == 2 ? VISUAL_UNSEEN : VISUAL_SOLID;
-}
