@@ -569,13 +569,17 @@ void TechnoClass::Rocking_AI() {
         float const d = 0.002f;
 #if TV2_EDITION_QM
         bool const tipping = a0 > HALF_PI || a0 < -HALF_PI;
+        // A swing that reaches the limit stops there for this frame: no damping pulls it back.
         if (!tipping && !linked) {
             if (a > limit && a0 < limit) {
-                a = limit;
-                r = 0.0f;
-            } else if (a < -limit && a0 > -limit) {
-                a = -limit;
-                r = 0.0f;
+                angle = limit;
+                rate = 0.0f;
+                return;
+            }
+            if (a < -limit && a0 > -limit) {
+                angle = -limit;
+                rate = 0.0f;
+                return;
             }
         }
         if (positive) {
@@ -601,12 +605,10 @@ void TechnoClass::Rocking_AI() {
         }
 #else
         (void)forwards;
-        if (a > limit) {
-            a = limit;
-            r = 0.0f;
-        } else if (a < -limit) {
-            a = -limit;
-            r = 0.0f;
+        if (a > limit || a < -limit) {
+            angle = a > limit ? limit : -limit;
+            rate = 0.0f;
+            return;
         }
         if (positive) {
             r -= r > 0.0f ? d : 2.5f * d;
