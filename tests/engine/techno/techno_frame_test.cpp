@@ -16,6 +16,7 @@
 #include "techno/foot.h"
 #include "techno/techno.h"
 #include "tests/engine/techno/battlefield.h"
+#include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/test_feet.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
@@ -595,6 +596,89 @@ TEST_F(Frame_Step, AHealerLetsGoOfAnAircraftInTheAirOrOverABuilding) {
     }
     medic->Target = nullptr;
     delete plane;
+}
+
+// What the next frames of a cloak, a flash and a kick show.
+struct Snapshot {
+    int CloakState, Stage, Rate, Flash, Rank, Look;
+    int TurretState, TurretLeft, BarrelState, BarrelLeft;
+    float TurretTravel, BarrelTravel;
+    bool operator==(Snapshot const& o) const {
+        return CloakState == o.CloakState && Stage == o.Stage && Rate == o.Rate && Flash == o.Flash &&
+               Rank == o.Rank && Look == o.Look && TurretState == o.TurretState &&
+               TurretLeft == o.TurretLeft && BarrelState == o.BarrelState && BarrelLeft == o.BarrelLeft &&
+               TurretTravel == o.TurretTravel && BarrelTravel == o.BarrelTravel;
+    }
+};
+
+Snapshot Snap(TechnoClass const& t) {
+    return {t.CloakState,
+            t.CloakStage.Stage,
+            t.CloakStage.Rate,
+            t.Flasher.FlashCount,
+            t.LastRank,
+            int(t.Visual_Character(true, nullptr)),
+            int(t.TurretRecoil.State),
+            t.TurretRecoil.FramesLeft,
+            int(t.BarrelRecoil.State),
+            t.BarrelRecoil.FramesLeft,
+            t.TurretRecoil.TravelSoFar,
+            t.BarrelRecoil.TravelSoFar};
+}
+
+TEST_F(Frame_Step, ALoadedTechnoGoesOnWithItsCloakFlashAndRecoilAsTheSavedOne) {
+    Tank->CloakingSpeed = 3;
+    Tank->TurretRecoil = true;
+    UnitClass* unit = new UnitClass(Tank, Own);
+    ASSERT_TRUE(unit->Unlimbo(Centre(20, 20), DirType{0, 0}));
+    unit->IsOwnedByPlayer = true;
+    unit->IsCloakable = true;
+    unit->MissionTimer = 1000000;
+    unit->TargetingTimer = 1000000;
+    for (RecoilData* recoil : {&unit->TurretRecoil, &unit->BarrelRecoil}) {
+        recoil->Travel = 6;
+        recoil->CompressFrames = 4;
+        recoil->HoldFrames = 9;
+        recoil->RecoverFrames = 30;
+    }
+    Frame = 100;
+    Step(unit);
+    unit->Veterancy.Veterancy = 2.0f;
+    unit->TurretRecoil.Fire();
+    Step(unit);
+    unit->BarrelRecoil.Fire();
+    for (int i = 0; i < 7; i++) Step(unit);
+    // Cloaking, flashing and kicking, each part-way.
+    ASSERT_EQ(unit->CloakState, 1);
+    ASSERT_GT(unit->CloakStage.Stage, 0);
+    ASSERT_GT(unit->Flasher.FlashCount, 0);
+    ASSERT_EQ(unit->TurretRecoil.State, RecoilData::HOLDING);
+    ASSERT_EQ(unit->BarrelRecoil.State, RecoilData::HOLDING);
+
+    tv2test::MemoryStream stream;
+    ASSERT_EQ(unit->Save(&stream, FALSE), S_OK);
+    stream.rewind();
+    UnitClass* loaded = new UnitClass();
+    ASSERT_EQ(loaded->Load(&stream), S_OK);
+    for (void* thing : {static_cast<void*>(Own), static_cast<void*>(Tank)})
+        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(thing)), thing);
+    Swizzler.Process_Tables();
+    ASSERT_EQ(loaded->Class, Tank);
+
+    std::vector<int> states;
+    for (int i = 0; i < 60; i++) {
+        SCOPED_TRACE(testing::Message() << "frame " << i << " after the load");
+        unit->TechnoClass::AI();
+        loaded->TechnoClass::AI();
+        Frame++;
+        EXPECT_TRUE(Snap(*loaded) == Snap(*unit));
+        if (states.empty() || states.back() != unit->CloakState) states.push_back(unit->CloakState);
+    }
+    // The frames went on through the end of the cloak, the flash and the kick.
+    EXPECT_EQ(states, (std::vector<int>{1, 2}));
+    EXPECT_EQ(unit->Flasher.FlashCount, 0);
+    EXPECT_EQ(unit->TurretRecoil.State, RecoilData::INACTIVE);
+    delete loaded;
 }
 
 } // namespace techno_frame_test
