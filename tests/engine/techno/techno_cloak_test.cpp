@@ -11,6 +11,7 @@
 #include "sound/voc.h"
 #include "techno/techno.h"
 #include "tests/engine/techno/battlefield.h"
+#include "tests/fixtures/test_feet.h"
 
 namespace techno_cloak_test {
 
@@ -19,6 +20,13 @@ class Cloaker : public UnitClass {
 public:
     using UnitClass::UnitClass;
     void Assign_Target(AbstractClass* target) override { Target = target; }
+};
+
+// A locomotor with a look of its own, as a phasing drive has.
+class LookingLocomotor : public tv2test::TestLocomotor {
+public:
+    VisualType STDMETHODCALLTYPE Visual_Character(bool) override { return Look; }
+    VisualType Look = VISUAL_SOLID;
 };
 
 struct Cloaking : Battlefield {
@@ -360,6 +368,22 @@ TEST_F(Cloaking, ADisguiseBlinksOnItsPhasesAndAComputersOnlyWhileItsTimerRuns) {
     // Without a disguise everything is clearly visible.
     model->DisguiseBlinkTimer = 0;
     EXPECT_TRUE(model->IsClearlyVisibleTo(Own));
+}
+
+TEST_F(Cloaking, AMoversLocomotorLendsItsLookUnlessItLooksSolid) {
+    Cloaker* theirs = Make(Enemy, 14, 10);
+    LookingLocomotor* locomotor = new LookingLocomotor;
+    locomotor->AddRef();
+    locomotor->Link_To_Object(theirs);
+    theirs->Locomotor.Attach(locomotor);
+    theirs->CloakState = 2;
+    EXPECT_EQ(theirs->Visual_Character(false, nullptr), VISUAL_UNSEEN);
+    locomotor->Look = VISUAL_WARP;
+    EXPECT_EQ(theirs->Visual_Character(false, nullptr), VISUAL_WARP);
+    theirs->CloakState = 0;
+    EXPECT_EQ(theirs->Visual_Character(true, Own), VISUAL_WARP);
+    locomotor->Look = VISUAL_SOLID;
+    EXPECT_EQ(theirs->Visual_Character(true, Own), VISUAL_SOLID);
 }
 
 } // namespace techno_cloak_test
