@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "display/mouse.h"
 #include "display/radar.h"
 #include "foundation/globals.h"
 #include "foundation/random.h"

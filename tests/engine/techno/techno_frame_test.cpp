@@ -9,6 +9,7 @@
 
 #include "combat/warhead.h"
 #include "combat/weapon.h"
+#include "display/mouse.h"
 #include "display/radar.h"
 #include "foundation/globals.h"
 #include "sound/audio.h"

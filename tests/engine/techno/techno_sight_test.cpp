@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/mouse.h"
 #include "display/radar.h"
 #include "display/revent.h"
 #include "foundation/globals.h"
