@@ -599,6 +599,50 @@ TEST_F(Frame_Step, AHealerLetsGoOfAnAircraftInTheAirOrOverABuilding) {
     delete plane;
 }
 
+TEST_F(Frame_Step, AComputersOwnSideAndAPassiveMissionsChanceTargetAreLetGo) {
+    Own->IsHuman = true;
+    struct Case {
+        char const* name;
+        bool computer;
+        bool friendly;
+        bool berserk;
+        MissionType mission;
+        bool chance;
+        bool dropped;
+    };
+    Case const cases[] = {
+        {"a computer aiming at its own side", true, true, false, MISSION_NONE, false, true},
+        {"a computer aiming at an enemy", true, false, false, MISSION_NONE, false, false},
+        {"a human aiming at its own side", false, true, false, MISSION_NONE, false, false},
+#if TV2_EDITION_QM
+        {"a berserk computer", true, true, true, MISSION_NONE, false, false},
+#endif
+        {"a chance target while asleep", false, false, false, MISSION_SLEEP, true, true},
+        {"a chance target while waiting", false, false, false, MISSION_WAIT, true, true},
+        {"a chance target while guarding", false, false, false, MISSION_GUARD, true, false},
+        {"a chosen target while asleep", false, false, false, MISSION_SLEEP, false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        HouseClass* const side = c.computer ? Enemy : Own;
+        Framed* unit = Make(side, 10, 10);
+        Framed* target = Make(c.friendly ? side : (side == Own ? Enemy : Own), 11, 10);
+        unit->Mission = c.mission;
+        unit->Target = target;
+        unit->TargetFromOpportunityFire = c.chance;
+#if TV2_EDITION_QM
+        unit->IsBerserk = c.berserk;
+        unit->BerserkFrames = 100;
+#endif
+        Frame = 1;
+        Step(unit);
+        EXPECT_EQ(unit->Target == nullptr, c.dropped);
+        unit->Target = nullptr;
+        delete unit;
+        delete target;
+    }
+}
+
 // What the next frames of a cloak, a flash and a kick show.
 struct Snapshot {
     int CloakState, Stage, Rate, Flash, Rank, Look;
