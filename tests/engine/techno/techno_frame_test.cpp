@@ -643,6 +643,33 @@ TEST_F(Frame_Step, AComputersOwnSideAndAPassiveMissionsChanceTargetAreLetGo) {
     }
 }
 
+TEST_F(Frame_Step, AStunnedTechnoDropsItsTargetAndIsForgottenUnlessAnotherDrivesIt) {
+    for (bool imbued : {false, true}) {
+        SCOPED_TRACE(imbued ? "driven by another's locomotor" : "on its own");
+        Framed* unit = Make(Own, 10, 10);
+        Framed* target = Make(Enemy, 11, 10);
+        Framed* watcher = Make(Enemy, 12, 10);
+        unit->Target = target;
+        watcher->Target = unit;
+        unit->IsSelected = true;
+#if TV2_EDITION_QM
+        unit->LocomotorImbued = imbued;
+#endif
+        unit->TechnoClass::Stun();
+        EXPECT_EQ(unit->Target, nullptr);
+        EXPECT_FALSE(unit->IsSelected);
+#if TV2_EDITION_QM
+        EXPECT_EQ(watcher->Target == nullptr, !imbued);
+#else
+        EXPECT_EQ(watcher->Target, nullptr);
+#endif
+        watcher->Target = nullptr;
+        delete watcher;
+        delete target;
+        delete unit;
+    }
+}
+
 // What the next frames of a cloak, a flash and a kick show.
 struct Snapshot {
     int CloakState, Stage, Rate, Flash, Rank, Look;
