@@ -1082,4 +1082,112 @@ BENCHMARK(BM_Jumpjets)->Unit(benchmark::kMicrosecond);
 
 } // namespace flight_bench
 
+// Sight on the move: 500 vehicles each step into the next cell, taking their sight back and
+// applying it again, beside the map's reveal of the same circles called directly; the goal is a
+// ratio (reference over ours) of at least 1 / 1.5. Then one frame of the techno layer's own
+// step over 500 standing vehicles, timed alone.
+namespace sight_bench {
+
+constexpr int SEERS = 500;
+
+void See(UnitClass* unit) {
+#if TV2_EDITION_QM
+    unit->UpdateSight(false, false, false, nullptr, 0);
+#else
+    unit->UpdateSight(false, false, false, nullptr);
+#endif
+}
+
+struct Seers {
+    Seers() {
+        if (Rule == nullptr) Rule = new RulesClass;
+        Rule->LeptonsPerSightIncrease = 0;
+        Rule->RevealByHeight = false;
+        if (Scen == nullptr) Scen = new ScenarioClass;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 128, 128));
+        GameActive = true;
+        ScenarioInit = 0;
+        Type = new UnitTypeClass("BSEER");
+        Type->Locomotor = CLSID{};
+        Type->Sight = 6;
+        Type->Strength = 100;
+        Owner = new HouseClass(nullptr);
+        Owner->ID = 0;
+        PlayerPtr = Owner;
+        for (int i = 0; i < SEERS; i++) {
+            UnitClass* unit = new UnitClass(Type, Owner);
+            unit->Strength = 100;
+            unit->Location = Where(i, 0);
+            unit->IsInsideMap = true;
+            unit->IsInLimbo = false;
+            unit->MissionTimer = 1000000;
+            unit->TargetingTimer = 1000000;
+            See(unit);
+            All.push_back(unit);
+        }
+    }
+    ~Seers() {
+        for (UnitClass* unit : All) delete unit;
+        PlayerPtr = nullptr;
+        Map.Free_Cells();
+    }
+
+    // Rows of 25 around the map's middle, one cell east on odd steps.
+    static Coord Where(int i, int step) {
+        int const x = 70 + i % 25 * 2 + (step & 1);
+        int const y = 50 + i / 25 * 2;
+        return Coord(x * 256 + 128, y * 256 + 128, 0);
+    }
+
+    void Move_Ours() {
+        Step++;
+        for (int i = 0; i < SEERS; i++) {
+            UnitClass* unit = All[size_t(i)];
+            unit->RemoveSight(false, false, false, nullptr);
+            unit->Location = Where(i, Step);
+            See(unit);
+        }
+    }
+
+    void Move_Reference() {
+        Step++;
+        for (int i = 0; i < SEERS; i++) {
+            UnitClass* unit = All[size_t(i)];
+            Coord const from = unit->Location;
+            Map.RevealArea2(&from, 6, Owner, false, false, false, true, true);
+            unit->Location = Where(i, Step);
+            Coord const to = unit->Location;
+            Map.RevealArea2(&to, 6, Owner, false, false, false, true, false);
+        }
+    }
+
+    UnitTypeClass* Type = nullptr;
+    HouseClass* Owner = nullptr;
+    std::vector<UnitClass*> All;
+    int Step = 0;
+};
+
+void BM_Sight_On_The_Move(benchmark::State& state) {
+    Seers seers;
+    bench::QuietStderr const quiet;
+    bench::Side_By_Side(
+        state, double(SEERS), [&] { seers.Move_Ours(); }, [&] { seers.Move_Reference(); }, "Mseers");
+}
+BENCHMARK(BM_Sight_On_The_Move)->Unit(benchmark::kMicrosecond);
+
+void BM_Techno_Frame(benchmark::State& state) {
+    Seers seers;
+    bench::QuietStderr const quiet;
+    for (auto _ : state) {
+        Frame++;
+        for (UnitClass* unit : seers.All) unit->TechnoClass::AI();
+    }
+    state.counters["technos"] = SEERS;
+}
+BENCHMARK(BM_Techno_Frame)->Unit(benchmark::kMicrosecond);
+
+} // namespace sight_bench
+
 BENCHMARK_MAIN();

@@ -2,7 +2,22 @@
 #pragma once
 
 #include "display/display.h"
+#include "foundation/point.h"
 #include "foundation/vector.h"
+
+class TechnoClass;
+
+// What the stand-in radar was asked of techno dots, in order, for the tests of their callers.
+struct RadarPlotCall {
+    enum CallType { TRACK, UNTRACK, PIXEL };
+    CallType Call;
+    TechnoClass const* Techno;
+    Point2D Pixel;
+    bool operator==(RadarPlotCall const& other) const {
+        return Call == other.Call && Techno == other.Techno && Pixel == other.Pixel;
+    }
+};
+extern DynamicVectorClass<RadarPlotCall> RadarPlotCalls;
 
 class RadarClass : public DisplayClass {
 public:
@@ -20,6 +35,12 @@ public:
     void Post_Load_Radar_Fixup();
     // The radar pixel a point shows at; `clip` keeps it within the radar's picture.
     Point2D Coord_To_Radar_Pixel(Coord const& coord, bool clip) const;
+    // A techno's dot added at a pixel, taken off it, and a pixel redrawn.
+    void Radar_Track(TechnoClass* techno, Point2D const& pixel);
+    void Radar_Untrack(TechnoClass* techno, Point2D const& pixel);
+    void Radar_Pixel(Point2D const& pixel);
+    // The pixel lies in the part of the radar picture shown now.
+    bool Is_Radar_Pixel_Shown(Point2D const& pixel) const;
 
     DynamicVectorClass<Cell> RadarQueue;
 };

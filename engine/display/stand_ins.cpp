@@ -270,6 +270,29 @@ bool SidebarClass::Add(RTTIType, int) {
     return false;
 }
 
+DynamicVectorClass<RadarPlotCall> RadarPlotCalls;
+
+void RadarClass::Radar_Track(TechnoClass* techno, Point2D const& pixel) {
+    STAND_IN("RadarClass::Radar_Track");
+    RadarPlotCalls.Add({RadarPlotCall::TRACK, techno, pixel});
+}
+
+void RadarClass::Radar_Untrack(TechnoClass* techno, Point2D const& pixel) {
+    STAND_IN("RadarClass::Radar_Untrack");
+    RadarPlotCalls.Add({RadarPlotCall::UNTRACK, techno, pixel});
+}
+
+void RadarClass::Radar_Pixel(Point2D const& pixel) {
+    STAND_IN("RadarClass::Radar_Pixel");
+    RadarPlotCalls.Add({RadarPlotCall::PIXEL, nullptr, pixel});
+}
+
+// The whole picture is shown.
+bool RadarClass::Is_Radar_Pixel_Shown(Point2D const&) const {
+    STAND_IN("RadarClass::Is_Radar_Pixel_Shown");
+    return true;
+}
+
 // The radar has no picture yet: every point shows at its corner.
 Point2D RadarClass::Coord_To_Radar_Pixel(Coord const&, bool) const {
     STAND_IN("RadarClass::Coord_To_Radar_Pixel");

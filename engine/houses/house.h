@@ -304,6 +304,26 @@ public:
     HouseClass* Enemy_House() const;
     // Every unit of the house was sent to hunt.
     bool All_To_Hunt() const;
+    // ---- What a techno's frame asks of the house. ----
+    // The object's owner is this house or allied to it; false for null or a non-object.
+    bool CanOverpower(AbstractClass const* object) const;
+    bool HasUnitSelfHeal() const;
+    bool HasInfSelfHeal() const;
+    // The rules' step times the house's sources of that kind.
+    int GetUnitSelfHealStep() const;
+    int GetInfSelfHealStep() const;
+    // The house's self-heal sources for vehicles and for infantry.
+    int UnitSelfHealSources = 0;
+    int InfSelfHealSources = 0;
+    // The house's spy satellite shows it the map.
+    bool IsSpySatActive = false;
+    // Whether the house has a radar is to be worked out again.
+    bool IsRadarRecheckNeeded = false;
+    // The local player has seen one of the house's technos (two flags set together), and one of
+    // another house's.
+    bool IsDiscovered = false;
+    bool IsDiscoveredAgain = false;
+    bool IsDiscoveredByPlayer = false;
 };
 
 // What the stand-in of All_To_Hunt answers, for the tests of its callers.

@@ -5,6 +5,7 @@
 #include "foundation/globals.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "rules/rules.h"
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "units/unit.h"
@@ -87,6 +88,32 @@ bool HouseClass::Is_Ally(HouseClass const* house) const {
     if (house == this) return true;
     const int index = Houses.ID(const_cast<HouseClass*>(house));
     return index >= 0 && index < 32 && (unsigned(Static.Allies) & (1u << index)) != 0;
+}
+
+bool HouseClass::CanOverpower(AbstractClass const* object) const {
+    STAND_IN("HouseClass::CanOverpower");
+    if (object == nullptr || !object->Is_Object_Kind()) return false;
+    return Is_Ally(static_cast<ObjectClass const*>(object)->Owner_HouseClass());
+}
+
+bool HouseClass::HasUnitSelfHeal() const {
+    STAND_IN("HouseClass::HasUnitSelfHeal");
+    return UnitSelfHealSources > 0;
+}
+
+bool HouseClass::HasInfSelfHeal() const {
+    STAND_IN("HouseClass::HasInfSelfHeal");
+    return InfSelfHealSources > 0;
+}
+
+int HouseClass::GetUnitSelfHealStep() const {
+    STAND_IN("HouseClass::GetUnitSelfHealStep");
+    return (Rule != nullptr ? Rule->SelfHealUnitAmount : 0) * UnitSelfHealSources;
+}
+
+int HouseClass::GetInfSelfHealStep() const {
+    STAND_IN("HouseClass::GetInfSelfHealStep");
+    return (Rule != nullptr ? Rule->SelfHealInfantryAmount : 0) * InfSelfHealSources;
 }
 
 bool HouseClass::Is_Ally(ObjectClass const* object) const {

@@ -17,6 +17,10 @@ struct AudioController {
     void Stop();
     void End();
     void Release();
+    // Lets a looping sound play out without repeating.
+    void EndLooping();
+    // The event playing, null when none.
+    AudioEvent* GetEvent() const { return Event; }
 
     AudioEvent* Event;
     int Stamp;

@@ -135,6 +135,11 @@ void AudioController::End() {
     Remember(this, AudioControllerCall::END);
 }
 
+void AudioController::EndLooping() {
+    STAND_IN("AudioController::EndLooping");
+    Remember(this, AudioControllerCall::END_LOOPING);
+}
+
 void AudioController::Release() {
     STAND_IN("AudioController::Release");
     Remember(this, AudioControllerCall::RELEASE);

@@ -60,7 +60,7 @@ extern DynamicVectorClass<VocPlacePlay> VocPlacePlays;
 // What the sound controllers were asked until the audio library comes, in order; for the tests
 // of their callers.
 struct AudioControllerCall {
-    enum CallType { STOP, END, RELEASE };
+    enum CallType { STOP, END, RELEASE, END_LOOPING };
     AudioController const* Controller;
     CallType Call;
 

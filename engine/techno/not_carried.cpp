@@ -5,11 +5,6 @@
 #include "techno/foot.h"
 #include "techno/techno.h"
 
-void TechnoClass::AI() {
-    NOT_CARRIED("TechnoClass::AI");
-    RadioClass::AI();
-}
-
 ActionType TechnoClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
     NOT_CARRIED("TechnoClass::What_Action");
     return RadioClass::What_Action(object, ignore_keys);
@@ -55,16 +50,6 @@ void TechnoClass::Draw_Post_Render(Point2D const& pixel, TRect<int> const& clip)
     RadioClass::Draw_Post_Render(pixel, clip);
 }
 
-void TechnoClass::Hidden() {
-    NOT_CARRIED("TechnoClass::Hidden");
-    RadioClass::Hidden();
-}
-
-void TechnoClass::Look(bool incremental, bool permanent) {
-    NOT_CARRIED("TechnoClass::Look");
-    RadioClass::Look(incremental, permanent);
-}
-
 bool TechnoClass::CanBeSelectedNow() const {
     NOT_CARRIED("TechnoClass::CanBeSelectedNow");
     return RadioClass::CanBeSelectedNow();
@@ -90,11 +75,6 @@ int TechnoClass::Receive_Message(ObjectClass* from, int message, long& parameter
     return RadioClass::Receive_Message(from, message, parameter);
 }
 
-bool TechnoClass::Revealed(HouseClass* house) {
-    NOT_CARRIED("TechnoClass::Revealed");
-    return RadioClass::Revealed(house);
-}
-
 int TechnoClass::GetRemapColour() const {
     NOT_CARRIED("TechnoClass::GetRemapColour");
     return RadioClass::GetRemapColour();
@@ -102,31 +82,6 @@ int TechnoClass::GetRemapColour() const {
 
 bool TechnoClass::Is_Move_Override() const {
     NOT_CARRIED("TechnoClass::Is_Move_Override");
-    return false;
-}
-
-bool TechnoClass::Is_Allowed_To_Recloak() const {
-    NOT_CARRIED("TechnoClass::Is_Allowed_To_Recloak");
-    return false;
-}
-
-bool TechnoClass::Should_Self_Heal_Now() const {
-    NOT_CARRIED("TechnoClass::Should_Self_Heal_Now");
-    return false;
-}
-
-bool TechnoClass::Is_Voxel_Loaded() const {
-    NOT_CARRIED("TechnoClass::Is_Voxel_Loaded");
-    return false;
-}
-
-bool TechnoClass::Is_Ready_To_Cloak() const {
-    NOT_CARRIED("TechnoClass::Is_Ready_To_Cloak");
-    return false;
-}
-
-bool TechnoClass::Should_Uncloak() const {
-    NOT_CARRIED("TechnoClass::Should_Uncloak");
     return false;
 }
 
@@ -166,21 +121,6 @@ bool TechnoClass::Can_Attack_Now() const {
 
 bool TechnoClass::Can_Deploy_Now() const {
     NOT_CARRIED("TechnoClass::Can_Deploy_Now");
-    return false;
-}
-
-bool TechnoClass::Is_Radar_Visible(DetectedType&) const {
-    NOT_CARRIED("TechnoClass::Is_Radar_Visible");
-    return false;
-}
-
-bool TechnoClass::Is_Sensed_By_Player() const {
-    NOT_CARRIED("TechnoClass::Is_Sensed_By_Player");
-    return false;
-}
-
-bool TechnoClass::Is_Sensed_By_House(HouseClass const*) const {
-    NOT_CARRIED("TechnoClass::Is_Sensed_By_House");
     return false;
 }
 
@@ -294,46 +234,10 @@ void TechnoClass::AddPassenger(FootClass*) {
 }
 
 #endif
-bool TechnoClass::CanDisguiseAs(AbstractClass*) const {
-    NOT_CARRIED("TechnoClass::CanDisguiseAs");
-    return false;
-}
-
-void TechnoClass::Stun() {
-    NOT_CARRIED("TechnoClass::Stun");
-}
-
-void TechnoClass::Rock(Coord const&, float, bool) {
-    NOT_CARRIED("TechnoClass::Rock");
-}
 
 bool TechnoClass::Crash(ObjectClass*) {
     NOT_CARRIED("TechnoClass::Crash");
     return false;
-}
-
-void TechnoClass::Cloaking_AI(bool) {
-    NOT_CARRIED("TechnoClass::Cloaking_AI");
-}
-
-void TechnoClass::CreateGap() {
-    NOT_CARRIED("TechnoClass::CreateGap");
-}
-
-void TechnoClass::DestroyGap() {
-    NOT_CARRIED("TechnoClass::DestroyGap");
-}
-
-void TechnoClass::Rocking_AI() {
-    NOT_CARRIED("TechnoClass::Rocking_AI");
-}
-
-void TechnoClass::Try_To_Cloak() {
-    NOT_CARRIED("TechnoClass::Try_To_Cloak");
-}
-
-void TechnoClass::Reload() {
-    NOT_CARRIED("TechnoClass::Reload");
 }
 
 void TechnoClass::Reacquire_Target() {
@@ -352,16 +256,6 @@ bool TechnoClass::IsNotWarpingIn() const {
 
 void TechnoClass::Draw_Action_Line(bool, int) const {
     NOT_CARRIED("TechnoClass::Draw_Action_Line");
-}
-
-unsigned TechnoClass::GetDisguiseFlags(unsigned) const {
-    NOT_CARRIED("TechnoClass::GetDisguiseFlags");
-    return 0;
-}
-
-bool TechnoClass::IsClearlyVisibleTo(HouseClass*) const {
-    NOT_CARRIED("TechnoClass::IsClearlyVisibleTo");
-    return false;
 }
 
 #if TV2_EDITION_QM
@@ -400,28 +294,12 @@ void TechnoClass::Draw_Text_Overlay(Point2D const&, Point2D const&, TRect<int> c
     NOT_CARRIED("TechnoClass::Draw_Text_Overlay");
 }
 
-void TechnoClass::Do_Uncloak(bool) {
-    NOT_CARRIED("TechnoClass::Do_Uncloak");
-}
-
-void TechnoClass::Do_Cloak(bool) {
-    NOT_CARRIED("TechnoClass::Do_Cloak");
-}
-
-int TechnoClass::Apparent_Brightness(int) const {
-    NOT_CARRIED("TechnoClass::Apparent_Brightness");
-    return 0;
-}
-
 #if TV2_EDITION_QM
 void TechnoClass::UpdateRefinerySmokeSystems() {
     NOT_CARRIED("TechnoClass::UpdateRefinerySmokeSystems");
 }
 
 #endif
-void TechnoClass::DisguiseAs(AbstractClass*) {
-    NOT_CARRIED("TechnoClass::DisguiseAs");
-}
 
 void TechnoClass::ClearDisguise() {
     NOT_CARRIED("TechnoClass::ClearDisguise");
@@ -433,21 +311,6 @@ void TechnoClass::ClearDisguise() {
 bool TechnoClass::Random_Animate() {
     NOT_CARRIED("TechnoClass::Random_Animate");
     return false;
-}
-
-#if TV2_EDITION_QM
-void TechnoClass::UpdateSight(bool, bool, bool, HouseClass*, int) {
-    NOT_CARRIED("TechnoClass::UpdateSight");
-}
-
-#else
-void TechnoClass::UpdateSight(bool, bool, bool, HouseClass*) {
-    NOT_CARRIED("TechnoClass::UpdateSight");
-}
-
-#endif
-void TechnoClass::RemoveSight(bool, bool, bool, HouseClass*) {
-    NOT_CARRIED("TechnoClass::RemoveSight");
 }
 
 bool TechnoClass::Enter_Object_Nearby() {
@@ -462,21 +325,6 @@ bool TechnoClass::ForceCreate(Coord&, unsigned) {
 }
 
 #endif
-void TechnoClass::Radar_Track() {
-    NOT_CARRIED("TechnoClass::Radar_Track");
-}
-
-void TechnoClass::Radar_Untrack() {
-    NOT_CARRIED("TechnoClass::Radar_Untrack");
-}
-
-void TechnoClass::Plot_On_Radar() const {
-    NOT_CARRIED("TechnoClass::Plot_On_Radar");
-}
-
-void TechnoClass::Update_Radar_Position(bool) {
-    NOT_CARRIED("TechnoClass::Update_Radar_Position");
-}
 
 MissionType TechnoClass::RespondMegaEventMission(EventClass const*) {
     NOT_CARRIED("TechnoClass::RespondMegaEventMission");
@@ -546,10 +394,6 @@ void TechnoClass::ReleaseLocomotor(bool restore) {
 }
 
 #endif
-VisualType FootClass::Visual_Character(bool raw, HouseClass const* house) const {
-    NOT_CARRIED("FootClass::Visual_Character");
-    return TechnoClass::Visual_Character(raw, house);
-}
 
 ShapeSet const* FootClass::Get_Image_Data() const {
     NOT_CARRIED("FootClass::Get_Image_Data");

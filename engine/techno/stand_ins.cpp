@@ -12,9 +12,3 @@ TechnoClass* Best_Selected_Object(Cell const*, ObjectClass*) {
     return nullptr;
 }
 
-// Without sensors and partial cloaks, a cloaked techno is hidden from everyone and any other is
-// seen as it is.
-VisualType TechnoClass::Visual_Character(bool, HouseClass const*) const {
-    STAND_IN("TechnoClass::Visual_Character");
-    return CloakState == 2 ? VISUAL_UNSEEN : VISUAL_SOLID;
-}

@@ -72,6 +72,8 @@ struct RecoilData {
 
     // Starts a kick; nothing for a recoil that travels nowhere.
     void Fire();
+    // One frame of the kick.
+    void Update();
 };
 
 TV2_ORIGINAL_NAME(RecoilData, "RecoilData");
@@ -389,6 +391,10 @@ public:
     // are clear afterwards.
     void ReleaseLocomotor(bool restore);
 #endif
+    // Starts the reload timer for the next round while the techno is short of its type's ammunition.
+    void StartReloading();
+    // Percent of extra sight at the coordinate's height.
+    int Get_Sight_Bonus(Coord const& coord) const;
     // Deletes the damage smoke once the techno is healthy again or deep below ground.
     void Remove_Damage_Particle();
     // The techno's threat on the region of a cell: Add takes Risk() as the value it keeps, Remove

@@ -200,7 +200,7 @@ ResultType TechnoClass::Take_Damage(int& damage, int distance, WarheadTypeClass 
         double const loss = double(damage) / type->Strength * type->ReadinessReductionMultiplier * type->Ammo;
         int const left = int(double(Ammo) - loss);
         Ammo = left > 0 ? left : 0;
-        NOT_CARRIED("TechnoClass::StartReloading");
+        StartReloading();
     }
 
 #if TV2_EDITION_QM

@@ -50,6 +50,16 @@ fixtures::TheaterPlan Radar_Theater() {
     return plan;
 }
 
+// A building that looks to others as a cloaked building does until the buildings give their own
+// look: unseen while cloaked.
+class CloakedLookBuilding : public BuildingClass {
+public:
+    using BuildingClass::BuildingClass;
+    VisualType Visual_Character(bool, HouseClass const*) const override {
+        return CloakState == 2 ? VISUAL_UNSEEN : VISUAL_SOLID;
+    }
+};
+
 struct CellState {
     int tile, subtile, level;
     bool operator==(CellState const& other) const {
@@ -328,7 +338,7 @@ TEST_F(MapFile, PreviewPixelsComeFromBuildingsBridgesAndTheTilesPreview) {
     OverlayTypes[24]->RadarColor = RGBClass(200, 100, 40);
     HouseClass* house = new HouseClass(nullptr);
     house->ColorSchemeIndex = -1; // no scheme: the house colour is pixel 0
-    BuildingClass building(BuildingTypeClass::Find_Or_Make("DEMOYARD"), house);
+    CloakedLookBuilding building(BuildingTypeClass::Find_Or_Make("DEMOYARD"), house);
     struct Case {
         char const* what;
         int level;
