@@ -980,6 +980,15 @@ TEST_F(BuildingTick, ASiloRoundsItsFillToTheNearestQuarter) {
     }
 }
 
+// A building whose look is its cloak alone: hidden when cloaked, solid otherwise (the buildings'
+// own look, with fog and sensors, is drawn elsewhere).
+struct CloakLookBuilding : BuildingClass {
+    using BuildingClass::BuildingClass;
+    VisualType Visual_Character(bool, HouseClass const*) const override {
+        return CloakState == 2 ? VISUAL_UNSEEN : VISUAL_SOLID;
+    }
+};
+
 TEST_F(BuildingTick, SlotsTakeTheHiddenTranslucencyAndPauseWithThePowerOnTheirFrame) {
     BuildingTypeClass* type = Type("GLOWING", 100, -10);
     type->Powered = true;
@@ -989,7 +998,7 @@ TEST_F(BuildingTick, SlotsTakeTheHiddenTranslucencyAndPauseWithThePowerOnTheirFr
     type->BuildingAnim[BANIM_IDLE].Powered = false;
     Kind("GLOWIDLE");
     Kind("GLOWACT");
-    BuildingClass* building = Make(type, Own);
+    BuildingClass* building = Make<CloakLookBuilding>(type, Own);
     building->PlayAnim("GLOWIDLE", BANIM_IDLE, false, false, 0);
     building->PlayAnim("GLOWACT", BANIM_ACTIVE_1, false, false, 0);
     building->Set_Anim_Translucency(15);

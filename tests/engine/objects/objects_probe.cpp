@@ -61,6 +61,8 @@ UnitTypeClass* World() {
     Map.Init_Clear();
     Map.Set_Map_Dimensions(TRect<int>(0, 0, 50, 50));
     Map.Set_Local_Dimensions(TRect<int>(1, 1, 48, 48));
+    // A vehicle's frame runs its mission, whose pace draws from the scenario's generator.
+    if (Scen == nullptr) Scen = new ScenarioClass;
     GameActive = true;
     type = UnitTypeClass::Find_Or_Make("PROBE");
     type->Strength = 100;

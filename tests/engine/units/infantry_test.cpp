@@ -556,6 +556,9 @@ TEST_F(Soldiers, ADisguisedSpyIsDrawnWithItsDisguisesRows) {
     Set_Row(*Gi, DO_READY, 3, 1, 0);
     Set_Row(*Spy, DO_READY, 300, 1, 0);
     EXPECT_EQ(soldier->Shape_Number(), 3);
+    // An enemy's spy out on the map, in a cell where nothing of the player sees through disguises.
+    soldier->House = Other;
+    soldier->IsInLimbo = false;
     soldier->Disguised = true;
     soldier->Disguise = Spy;
     testing::internal::CaptureStderr();
@@ -578,6 +581,9 @@ TEST_F(Soldiers, TheFrameOfEveryStateMatchesThePythonModel) {
     }
     Map[Cell(21, 21)].Land = LAND_WATER;
     InfantryClass* soldier = Make();
+    // An enemy's soldier out on the map: its disguise is what the player sees.
+    soldier->House = Other;
+    soldier->IsInLimbo = false;
     std::vector<int> engine;
     testing::internal::CaptureStderr();
     for (int i = 0; i < 5000; ++i) {
