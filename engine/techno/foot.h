@@ -210,6 +210,8 @@ public:
 
     // ---- Plain operations ----
     // Finds a path to `destination` and writes it into Path from entry `index` on; false when none.
+    // A computer player may take it into a team.
+    bool Is_Recruitable(HouseClass const* house) const;
     bool Basic_Path(Cell destination, int index, int avoidance);
     // The path finder's answer from the end of the step under way, advanced by `index` facings of
     // Path; `length` entries of `buffer` may be written.

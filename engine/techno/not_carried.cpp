@@ -80,11 +80,6 @@ bool TechnoClass::Select() {
     return RadioClass::Select();
 }
 
-bool TechnoClass::IsIronCurtained() const {
-    NOT_CARRIED("TechnoClass::IsIronCurtained");
-    return RadioClass::IsIronCurtained();
-}
-
 int TechnoClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
     NOT_CARRIED("TechnoClass::Receive_Message");
     return RadioClass::Receive_Message(from, message, parameter);
@@ -152,16 +147,6 @@ int TechnoClass::Anti_Infantry() const {
 }
 
 #endif
-int TechnoClass::Get_Z_Adjust() const {
-    NOT_CARRIED("TechnoClass::Get_Z_Adjust");
-    return 0;
-}
-
-ZGradientType TechnoClass::Get_Z_Gradient() const {
-    NOT_CARRIED("TechnoClass::Get_Z_Gradient");
-    return ZGRADIENT_2;
-}
-
 Cell TechnoClass::GetLastFlightMapCoords() const {
     NOT_CARRIED("TechnoClass::GetLastFlightMapCoords");
     return CELL_NONE;
@@ -384,18 +369,9 @@ void TechnoClass::Reacquire_Target() {
     NOT_CARRIED("TechnoClass::Reacquire_Target");
 }
 
-Coord TechnoClass::GetAttackCoordinates() const {
-    NOT_CARRIED("TechnoClass::GetAttackCoordinates");
-    return COORD_NONE;
-}
-
 bool TechnoClass::IsNotWarpingIn() const {
     NOT_CARRIED("TechnoClass::IsNotWarpingIn");
     return false;
-}
-
-void TechnoClass::Draw_Action_Line(bool, int) const {
-    NOT_CARRIED("TechnoClass::Draw_Action_Line");
 }
 
 unsigned TechnoClass::GetDisguiseFlags(unsigned) const {
@@ -610,11 +586,6 @@ ActionType FootClass::What_Action(Cell const& cell, bool fog_check, bool ignore_
     return TechnoClass::What_Action(cell, fog_check, ignore_keys);
 }
 
-bool FootClass::Can_Demolish() const {
-    NOT_CARRIED("FootClass::Can_Demolish");
-    return TechnoClass::Can_Demolish();
-}
-
 void FootClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
     NOT_CARRIED("FootClass::Draw_It");
     TechnoClass::Draw_It(pixel, clip);
@@ -638,40 +609,9 @@ bool FootClass::Active_Click_With(ActionType action, Cell const& cell, Cell cons
     return TechnoClass::Active_Click_With(action, cell, clicked, ignore_keys);
 }
 
-#if TV2_EDITION_QM
-void FootClass::IronCurtain(int duration, HouseClass* house, bool force_shield) {
-    NOT_CARRIED("FootClass::IronCurtain");
-    TechnoClass::IronCurtain(duration, house, force_shield);
-}
-
-ResultType FootClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                  TechnoClass* source, bool ignore_defenses, bool unused,
-                                  HouseClass* source_house) {
-    NOT_CARRIED("FootClass::Take_Damage");
-    return TechnoClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused, source_house);
-}
-
-#else
-void FootClass::IronCurtain(int duration) {
-    NOT_CARRIED("FootClass::IronCurtain");
-    TechnoClass::IronCurtain(duration);
-}
-
-ResultType FootClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                  TechnoClass* source, bool ignore_defenses, bool unused) {
-    NOT_CARRIED("FootClass::Take_Damage");
-    return TechnoClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused);
-}
-
-#endif
 int FootClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
     NOT_CARRIED("FootClass::Receive_Message");
     return TechnoClass::Receive_Message(from, message, parameter);
-}
-
-void FootClass::Sell_Back(int control) {
-    NOT_CARRIED("FootClass::Sell_Back");
-    TechnoClass::Sell_Back(control);
 }
 
 void FootClass::Set_Waypoint_Path(int path, char index) {
@@ -749,26 +689,6 @@ int FootClass::Do_MISSION_PATROL() {
     return TechnoClass::Do_MISSION_PATROL();
 }
 
-bool FootClass::Is_Allowed_To_Recloak() const {
-    NOT_CARRIED("FootClass::Is_Allowed_To_Recloak");
-    return TechnoClass::Is_Allowed_To_Recloak();
-}
-
-int FootClass::Get_Z_Adjust() const {
-    NOT_CARRIED("FootClass::Get_Z_Adjust");
-    return TechnoClass::Get_Z_Adjust();
-}
-
-ZGradientType FootClass::Get_Z_Gradient() const {
-    NOT_CARRIED("FootClass::Get_Z_Gradient");
-    return TechnoClass::Get_Z_Gradient();
-}
-
-bool FootClass::Is_Allowed_To_Leave_Map() const {
-    NOT_CARRIED("FootClass::Is_Allowed_To_Leave_Map");
-    return TechnoClass::Is_Allowed_To_Leave_Map();
-}
-
 void FootClass::Advance_Waypoint_Path() {
     NOT_CARRIED("FootClass::Advance_Waypoint_Path");
     TechnoClass::Advance_Waypoint_Path();
@@ -806,11 +726,6 @@ bool FootClass::GarrisonStructure() {
 }
 
 #endif
-bool FootClass::IsParalyzed() const {
-    NOT_CARRIED("FootClass::IsParalyzed");
-    return TechnoClass::IsParalyzed();
-}
-
 #if TV2_EDITION_QM
 void FootClass::AddPassenger(FootClass* passenger) {
     NOT_CARRIED("FootClass::AddPassenger");
@@ -818,33 +733,9 @@ void FootClass::AddPassenger(FootClass* passenger) {
 }
 
 #endif
-void FootClass::Death_Announcement(TechnoClass const*) const {
-    NOT_CARRIED("FootClass::Death_Announcement");
-}
-
 AbstractClass* FootClass::Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const {
     NOT_CARRIED("FootClass::Greatest_Threat");
     return TechnoClass::Greatest_Threat(threat, from, enemy_only);
-}
-
-bool FootClass::Captured(HouseClass* new_owner, bool unused) {
-    NOT_CARRIED("FootClass::Captured");
-    return TechnoClass::Captured(new_owner, unused);
-}
-
-bool FootClass::Crash(ObjectClass* source) {
-    NOT_CARRIED("FootClass::Crash");
-    return TechnoClass::Crash(source);
-}
-
-Coord FootClass::GetAttackCoordinates() const {
-    NOT_CARRIED("FootClass::GetAttackCoordinates");
-    return TechnoClass::GetAttackCoordinates();
-}
-
-void FootClass::Draw_Action_Line(bool force, int style) const {
-    NOT_CARRIED("FootClass::Draw_Action_Line");
-    TechnoClass::Draw_Action_Line(force, style);
 }
 
 #if !TV2_EDITION_QM
@@ -910,19 +801,6 @@ void FootClass::UpdateAttackMove() {
 bool FootClass::RefreshMegaMission() {
     NOT_CARRIED("FootClass::RefreshMegaMission");
     return TechnoClass::RefreshMegaMission();
-}
-
-bool FootClass::Should_Delete_Off_Map() {
-    NOT_CARRIED("FootClass::Should_Delete_Off_Map");
-    return false;
-}
-
-void FootClass::AddSensorsAt(Cell) {
-    NOT_CARRIED("FootClass::AddSensorsAt");
-}
-
-void FootClass::RemoveSensorsAt(Cell) {
-    NOT_CARRIED("FootClass::RemoveSensorsAt");
 }
 
 #if TV2_EDITION_QM

@@ -425,6 +425,41 @@ public:
     bool IsOrganic() const;
 #endif
 
+    // ---- Drawing the body: shapes, voxels, tints and depth ----
+    // The translucency and warp flags the visual character asks for; false when nothing is drawn.
+    bool Body_Flags(bool voxel, ShapeFlags_Type remove, unsigned& flags) const;
+    int GetInvulnerabilityTintIntensity(int intensity) const;
+    int GetAirstrikeTintIntensity(int intensity) const;
+    int GetEffectTintIntensity(int intensity) const;
+    // Stepped by the logic frame only; the phase 2 wait draws from the scenario's generator.
+    void Update_Iron_Tint();
+    void Update_Airstrike_Tint();
+    bool Is_Z_Fudge_Bridge() const;
+    bool Was_Z_Fudge_Bridge() const;
+    int Get_Z_Fudge_Column() const;
+    int Get_Z_Fudge_Tunnel() const;
+    int Get_Z_Fudge_Cliff() const;
+    int Get_Predator_Offset() const;
+    // Grows the composite dirty rectangle to hold `rect`.
+    static void Grow_Composite_Rect(TRect<int> const& rect);
+
+    // ---- Order, link and designator lines ----
+    static void Reset_Action_Line_Timer();
+    static void Set_Action_Lines(bool on);
+    void Draw_Action_Line(Coord const& from, Coord const& to, RGBClass const& colour, unsigned char style,
+                          unsigned char shadow) const;
+    void Draw_Target_Laser() const;
+#if TV2_EDITION_QM
+    void Draw_A_Link_To(Coord const& from, Coord const& to, RGBClass const& colour) const;
+    void Draw_Airstrike_Laser(Coord const& from, Coord const& to) const;
+#else
+    void Draw_Link_Line(Coord const& from, Coord const& to, RGBClass const& colour) const;
+#endif
+    // Point i of the link arc, 0 to 32: the chord's point raised by the parabola.
+    static Coord Link_Arc_Point(Coord const& from, Coord const& to, int i);
+    // The segment colour of the link arc at a tick count.
+    static RGBClass Link_Segment_Colour(RGBClass const& colour, int segment, unsigned ticks);
+
     // ---- Weapon slots, choice and reach ----
     bool Is_Weapon_Valid(WeaponDataStruct const* slot) const;
     bool Is_Valid_Weapon_Index(int slot) const;
@@ -676,6 +711,8 @@ public:
     static CDTimerClass<FrameTimerClass> ActionLineTimer;
     // Running while the speaker's talk bubble shows.
     static CDTimerClass<SystemTimerClass> TalkBubbleTimer;
+    // Order lines are drawn at all; the options set it.
+    static bool ActionLines;
 };
 
 TV2_ORIGINAL_NAME(TechnoClass, "TechnoClass");

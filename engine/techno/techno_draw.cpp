@@ -1,0 +1,415 @@
+// The steps every techno's drawing shares: the translucency its visual character asks for, the
+// pulsing tints of invulnerability and of an airstrike mark, and the depth corrections that keep
+// bodies in front of or behind bridges, tunnels, cliffs and tall tiles.
+#include <algorithm>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "display/tactical.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "map/cell.h"
+#include "map/isotype.h"
+#include "display/mouse.h"
+#include "map/map.h"
+#include "map/overtype.h"
+#include "techno/foot.h"
+#include "techno/techno.h"
+#include "units/airstrike.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+
+namespace techno_draw {
+
+enum : unsigned {
+    CELL_UNDER_RAIL_BRIDGE = 0x100,
+    CELL_UNDER_HIGH_BRIDGE = 0x400,
+    CELL_BRIDGE_FACES_NORTH = 0x800,
+    CELL_DEPTH_SHADOWED = 0x10000,
+};
+
+// The neighbour of a cell, null where the map has none.
+CellClass* Neighbour(CellClass const* cell, int facing) {
+    if (cell == nullptr) return nullptr;
+    Cell const at = Adjacent_Cell(cell->CellID, FacingType(facing & 7));
+    if (!Map.Is_Valid(at)) return nullptr;
+    CellClass& found = Map[at];
+    return &found == &MapClass::Invalid_Cell() ? nullptr : &found;
+}
+
+CellClass* Own_Cell(TechnoClass const* techno) {
+    CellClass* const cell = techno->Get_Cell_Ptr();
+    return cell == &MapClass::Invalid_Cell() ? nullptr : cell;
+}
+
+bool Has_Tile(int index) {
+    return index != 255 && index != 65535 && index >= 0;
+}
+
+int Tile_Pixel_Height(CellClass const* cell) {
+    int index = cell->IsoTileTypeIndex;
+    int sub = cell->SubTileIndex;
+    if (!Has_Tile(index)) {
+        index = IsometricTileTypeClass::ClearTile;
+        sub = 0;
+    }
+    if (index < 0 || index >= IsometricTileTypes.Count()) return 0;
+    int width = 0;
+    int height = 0;
+    if (!IsometricTileTypes[index]->Get_Tile_Pixel_Dimensions(sub, width, height)) return 0;
+    return height;
+}
+
+bool Shows_Column(CellClass const* cell) {
+    int const index = cell->IsoTileTypeIndex;
+    int const set = IsometricTileTypeClass::BridgeSet;
+    return Has_Tile(index) && index >= set + 6 && index <= set + 15;
+}
+
+// The bridge test of the depth fudge over one flag: the own cell, north-south neighbours that
+// face north, east-west ones that do not.
+bool Bridge_Fudge(TechnoClass const* techno, unsigned flag) {
+    CellClass const* const cell = Own_Cell(techno);
+    if (cell == nullptr || techno->OnBridge) return false;
+    if ((cell->Flags & flag) != 0) return true;
+    for (int facing : {FACING_S, FACING_N}) {
+        CellClass const* const next = Neighbour(cell, facing);
+        if (next != nullptr && (next->Flags & flag) != 0 && (next->Flags & CELL_BRIDGE_FACES_NORTH) != 0) {
+            return true;
+        }
+    }
+    for (int facing : {FACING_E, FACING_W}) {
+        CellClass const* const next = Neighbour(cell, facing);
+        if (next != nullptr && (next->Flags & flag) != 0 && (next->Flags & CELL_BRIDGE_FACES_NORTH) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int Capped(int factor, int intensity) {
+    return std::min((factor * intensity) >> 8, 2000);
+}
+
+// One step of a tint pulse. The airstrike's pulse differs in its phase 3 and 4 waits and its
+// phase 5 threshold; `random` draws phase 2's spread.
+void Step_Pulse(CDTimerClass<FrameTimerClass>& timer, int& stage, int effect_left, int wait_34, int threshold,
+                bool random) {
+    auto next = [&](int delay, int phase) {
+        timer = delay;
+        stage = phase;
+    };
+    switch (stage) {
+    case 0:
+        next(6, 1);
+        return;
+    case 6:
+        if (effect_left <= 30) next(6, 7);
+        return;
+    case 9:
+        if (timer.Value() == 0) stage = 10;
+        return;
+    default:
+        break;
+    }
+    if (stage >= 10 || timer.Value() > 0) return;
+    switch (stage) {
+    case 1:
+        next(4, 2);
+        break;
+    case 2:
+#if TV2_EDITION_QM
+        next(20 + (random && Scen != nullptr ? Scen->RandomNumber(-5, 5) : 0), 3);
+#else
+        (void)random;
+        next(20, 3);
+#endif
+        break;
+    case 3:
+        next(wait_34, 4);
+        break;
+    case 4:
+        next(wait_34 == 8 ? 16 : 64, 5);
+        break;
+    case 5:
+        if (effect_left > threshold) {
+            next(wait_34, 4);
+        } else {
+            stage = 6;
+        }
+        break;
+    case 7:
+        next(4, 8);
+        break;
+    case 8:
+        next(20, 9);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace techno_draw
+
+using namespace techno_draw;
+
+bool TechnoClass::Body_Flags(bool voxel, ShapeFlags_Type remove, unsigned& flags) const {
+    VisualType const visual = Visual_Character(false, nullptr);
+    if (visual == VISUAL_UNSEEN) return false;
+    flags = voxel ? 0x2000 : 0;
+    if (remove == 0) {
+        switch (visual) {
+        case VISUAL_FAINT:
+            flags |= 0x2;
+            break;
+        case VISUAL_HALF:
+        case VISUAL_SHADOW:
+            flags |= 0x4;
+            break;
+        case VISUAL_WARP:
+            flags |= CloakStage.Stage != 0 ? 0xC : 0xA;
+            break;
+        default:
+            break;
+        }
+    }
+    if (IsBeingWarpedOut() || IsWarpingIn()) {
+        bool thick = false;
+#if TV2_EDITION_QM
+        if (Fetch_RTTI() == RTTI_BUILDING) {
+            BuildingTypeClass const* const type =
+                static_cast<BuildingTypeClass const*>(static_cast<BuildingClass const*>(this)->Class_Of());
+            thick = type != nullptr && type->DoubleThick;
+        }
+#endif
+        flags |= thick ? 0x6 : 0x4;
+    }
+    return true;
+}
+
+bool TechnoClass::IsIronCurtained() const {
+    return IronCurtainTimer.Value() > 0;
+}
+
+int TechnoClass::GetInvulnerabilityTintIntensity(int intensity) const {
+    int const t = IronTintTimer.Value();
+    switch (IronTintStage) {
+    case 1:
+        return Capped((3072 - 256 * t) / 6, intensity);
+    case 2:
+        return Capped(512, intensity);
+    case 3:
+        return Capped((461 * t + 1020) / 20, intensity);
+    case 4:
+        return Capped((1024 - 77 * t) / 8, intensity);
+    case 5:
+        return Capped((77 * t + 816) / 16, intensity);
+    case 6:
+        return Capped(51, intensity);
+    case 7:
+        return Capped((3072 - 461 * t) / 6, intensity);
+    case 8:
+        return Capped(512, intensity);
+    case 9:
+        return Capped((256 * t + 5120) / 20, intensity);
+    default:
+        return intensity;
+    }
+}
+
+int TechnoClass::GetAirstrikeTintIntensity(int intensity) const {
+#if TV2_EDITION_QM
+    int const t = AirstrikeTintTimer.Value();
+    switch (AirstrikeTintStage) {
+    case 1:
+        return Capped((3072 - 256 * t) / 6, intensity);
+    case 2:
+        return Capped(512, intensity);
+    case 3:
+        return Capped((256 * t + 5120) / 20, intensity);
+    case 4:
+        return Capped((32768 - 256 * t) >> 6, intensity);
+    case 5:
+        return Capped((256 * t + 16384) >> 6, intensity);
+    case 6:
+        return Capped(256, intensity);
+    case 7:
+        return Capped((3072 - 256 * t) / 6, intensity);
+    case 8:
+        return Capped(512, intensity);
+    case 9:
+        return Capped((256 * t + 5120) / 20, intensity);
+    default:
+        return intensity;
+    }
+#else
+    return intensity;
+#endif
+}
+
+int TechnoClass::GetEffectTintIntensity(int intensity) const {
+    return GetAirstrikeTintIntensity(GetInvulnerabilityTintIntensity(intensity));
+}
+
+void TechnoClass::Update_Iron_Tint() {
+    if (!IsIronCurtained()) {
+        IronTintStage = 0;
+        return;
+    }
+    Step_Pulse(IronTintTimer, IronTintStage, IronCurtainTimer.Value(), 8, 53, true);
+}
+
+void TechnoClass::Update_Airstrike_Tint() {
+#if TV2_EDITION_QM
+    bool marked = false;
+    if (Fetch_RTTI() == RTTI_BUILDING && Airstrike != nullptr) {
+        marked = Airstrike->Target == this;
+    }
+    if (!marked) {
+        AirstrikeTintStage = 0;
+        return;
+    }
+    Step_Pulse(AirstrikeTintTimer, AirstrikeTintStage, AirstrikeTimer.Value(), 64, 157, false);
+#endif
+}
+
+ZGradientType TechnoClass::Get_Z_Gradient() const {
+    return ZGradientType(2);
+}
+
+int TechnoClass::Get_Z_Adjust() const {
+    int const h = Tactical::Z_Lepton_To_Pixel(Get_Height());
+    RTTIType const kind = Fetch_RTTI();
+    CellClass* const cell = Own_Cell(this);
+    if (kind == RTTI_UNIT) {
+        if (IsTethered) {
+            TechnoClass* const contact = Radio_Link(0);
+            if (contact != nullptr && contact->Fetch_RTTI() == RTTI_BUILDING &&
+                contact->Mission == MISSION_UNLOAD) {
+                return -h - 3;
+            }
+        }
+        UnitTypeClass const* const type =
+            static_cast<UnitTypeClass const*>(static_cast<UnitClass const*>(this)->Class_Of());
+        if (type != nullptr && type->Harvester && cell != nullptr) {
+            BuildingClass* const building = cell->Cell_Building();
+            BuildingTypeClass const* const btype =
+                building != nullptr ? static_cast<BuildingTypeClass const*>(building->Class_Of()) : nullptr;
+            if (btype != nullptr && btype->Refinery) return -h - 14;
+        }
+    }
+    if (cell == nullptr) return -h - 1;
+    bool const slope = cell->SlopeIndex != 0;
+    if (slope) {
+        CellClass* const around[3] = {Neighbour(cell, FACING_S), Neighbour(cell, FACING_E),
+                                      Neighbour(cell, FACING_SE)};
+        if (around[0] != nullptr && around[1] != nullptr && around[2] != nullptr) {
+            for (CellClass* next : around) {
+                if (next->OverlayTypeIndex == -1) continue;
+                int const overlay = next->OverlayTypeIndex;
+                if (overlay >= 0 && overlay < OverlayTypes.Count() && OverlayTypes[overlay]->IsARock)
+                    return 2 - h;
+                break;
+            }
+        }
+    }
+    int const d = ((PrimaryFacing.Current().Raw >> 12) + 1) >> 1 & 7;
+    for (int step : {1, -1, 0, 4, 3, 5}) {
+        CellClass const* const next = Neighbour(cell, d + step);
+        if (next == nullptr || next->SlopeIndex != 0) return -h - 1;
+    }
+    if (slope) return -h - 1;
+    int steps[3];
+    if (d == 0 || d == 6) {
+        steps[0] = 4, steps[1] = 3, steps[2] = 5;
+    } else if (d == 4 || d == 2) {
+        steps[0] = 1, steps[1] = -1, steps[2] = 0;
+    } else {
+        return -h - 1;
+    }
+    if ((cell->Flags & CELL_DEPTH_SHADOWED) != 0) return -h - 1;
+    for (int step : steps) {
+        if ((Neighbour(cell, d + step)->Flags & CELL_DEPTH_SHADOWED) != 0) return -h - 1;
+    }
+    for (int step : steps) {
+        if (Tile_Pixel_Height(Neighbour(cell, d + step)) >= 37) return -h - 2;
+    }
+    return -h - 1;
+}
+
+bool TechnoClass::Is_Z_Fudge_Bridge() const {
+    return Bridge_Fudge(this, CELL_UNDER_RAIL_BRIDGE);
+}
+
+bool TechnoClass::Was_Z_Fudge_Bridge() const {
+    return Bridge_Fudge(this, CELL_UNDER_HIGH_BRIDGE);
+}
+
+int TechnoClass::Get_Z_Fudge_Column() const {
+    CellClass const* const cell = Own_Cell(this);
+    if (cell == nullptr || (!Is_Z_Fudge_Bridge() && !Was_Z_Fudge_Bridge())) return 0;
+    CellClass const* const south = Neighbour(cell, FACING_S);
+    CellClass const* const east = Neighbour(cell, FACING_E);
+    CellClass const* const south_east = Neighbour(cell, FACING_SE);
+    if (south == nullptr || east == nullptr || south_east == nullptr) return 0;
+    return ((Shows_Column(south) || Shows_Column(east)) ? 1 : 0) + (Shows_Column(south_east) ? 1 : 0);
+}
+
+int TechnoClass::Get_Z_Fudge_Tunnel() const {
+    CellClass const* const cell = Own_Cell(this);
+    if (cell == nullptr || OnBridge) return 0;
+    CellClass const* const north = Neighbour(cell, FACING_N);
+    CellClass const* const west = Neighbour(cell, FACING_W);
+    if (north == nullptr || west == nullptr) return 0;
+    CellClass const* tunnel = nullptr;
+    if (cell->Has_Tunnel()) {
+        tunnel = cell;
+    } else if (north->Has_Tunnel()) {
+        tunnel = north;
+    } else if (west->Has_Tunnel()) {
+        tunnel = west;
+    } else {
+        return 0;
+    }
+    CellClass const* const t_north = Neighbour(tunnel, FACING_N);
+    CellClass const* const t_west = Neighbour(tunnel, FACING_W);
+    if (t_north == nullptr || t_west == nullptr) return 0;
+    CellClass const* const far_north = Neighbour(t_north, FACING_N);
+    CellClass const* const far_west = Neighbour(t_west, FACING_W);
+    if (far_north == nullptr || far_west == nullptr) return 0;
+    return far_north->Has_Tunnel() || far_west->Has_Tunnel() ? 1 : 0;
+}
+
+int TechnoClass::Get_Z_Fudge_Cliff() const {
+    CellClass const* const cell = Own_Cell(this);
+    if (cell == nullptr || OnBridge) return 0;
+    CellClass const* const next = Neighbour(cell, FACING_SE);
+    if (next == nullptr) return 0;
+    int const r = next->Level > cell->Level + 3 ? 2 : 0;
+    CellClass const* const far = Neighbour(next, FACING_SE);
+    if (far != nullptr && far->Level > cell->Level + 3) return 1;
+    return r;
+}
+
+int TechnoClass::Get_Predator_Offset() const {
+    return (ID + int(PredatorPhase)) % 400;
+}
+
+void TechnoClass::Grow_Composite_Rect(TRect<int> const& rect) {
+    TRect<int>& dirty = UnitCompositeDirtyRect;
+    if (dirty.Width < 1 || dirty.Height < 1) {
+        dirty = rect;
+        return;
+    }
+    if (rect.Width < 1 || rect.Height < 1) return;
+    if (rect.X < dirty.X) {
+        dirty.Width += dirty.X - rect.X;
+        dirty.X = rect.X;
+    }
+    if (rect.Y < dirty.Y) {
+        dirty.Height += dirty.Y - rect.Y;
+        dirty.Y = rect.Y;
+    }
+    if (rect.X + rect.Width > dirty.X + dirty.Width) dirty.Width = rect.X + rect.Width - dirty.X + 1;
+    if (rect.Y + rect.Height > dirty.Y + dirty.Height) dirty.Height = rect.Y + rect.Height - dirty.Y + 1;
+}
