@@ -71,6 +71,8 @@ const tv2_original_address tv2_original_addresses[] = {
     {"DriveLocomotionClass::TrackControl", 0},
     {"DriveLocomotionClass::Track14", 0},
     {"DriveLocomotionClass::Track15", 0},
+    // UNKNOWN: a crashing object's tumble factors; until read, the base's 0.15, 2^-31 and 0.1
+    {"CrashTumbleFactors", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

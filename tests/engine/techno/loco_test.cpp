@@ -13,6 +13,7 @@
 #include "rules/rules.h"
 #include "save/register.h"
 #include "save/savemap.h"
+#include "save/swizzle.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/engine/techno/techno_things.h"

@@ -8,3 +8,5 @@ list(APPEND TEST_SOURCES techno_weapons_test.cpp)
 list(APPEND TEST_SOURCES fire_model_test.cpp)
 # The demo's tank and weapons fire.
 list(APPEND TEST_SOURCES techno_demo_fire_test.cpp)
+# Drawing shared by technos, the order and link lines, and the moving object special states.
+list(APPEND TEST_SOURCES techno_draw_test.cpp)
