@@ -398,22 +398,8 @@ void TechnoClass::Draw_Voxel(VoxelDataStruct const&, int, int, IndexClass<int, S
 }
 
 #endif
-#if TV2_EDITION_QM
-void TechnoClass::Draw_Health_Bar_Old(Point2D const&, TRect<int> const&) const {
-    NOT_CARRIED("TechnoClass::Draw_Health_Bar_Old");
-}
-
-#endif
-void TechnoClass::Draw_Health_Bar(Point2D const&, TRect<int> const&, bool) const {
-    NOT_CARRIED("TechnoClass::Draw_Health_Bar");
-}
-
 void TechnoClass::Draw_Pips(Point2D const&, Point2D const&, TRect<int> const&) const {
     NOT_CARRIED("TechnoClass::Draw_Pips");
-}
-
-void TechnoClass::DrawVeterancyPips(Point2D const&, TRect<int> const&) const {
-    NOT_CARRIED("TechnoClass::DrawVeterancyPips");
 }
 
 void TechnoClass::Draw_Text_Overlay(Point2D const&, Point2D const&, TRect<int> const&) const {

@@ -10,3 +10,5 @@ list(APPEND TEST_SOURCES fire_model_test.cpp)
 list(APPEND TEST_SOURCES techno_demo_fire_test.cpp)
 # Drawing shared by technos, the order and link lines, and the moving object special states.
 list(APPEND TEST_SOURCES techno_draw_test.cpp)
+# The health row, bracket and veterancy badge against the python3 rendition beside the test.
+list(APPEND TEST_SOURCES techno_overlay_test.cpp)
