@@ -90,11 +90,6 @@ bool TechnoClass::Revealed(HouseClass* house) {
     return RadioClass::Revealed(house);
 }
 
-int TechnoClass::GetRemapColour() const {
-    NOT_CARRIED("TechnoClass::GetRemapColour");
-    return RadioClass::GetRemapColour();
-}
-
 bool TechnoClass::Is_Move_Override() const {
     NOT_CARRIED("TechnoClass::Is_Move_Override");
     return false;

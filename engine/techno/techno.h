@@ -426,6 +426,15 @@ public:
 #endif
 
     // ---- Drawing the body: shapes, voxels, tints and depth ----
+    // One frame of a shape set as a techno's body, then its shadow frame (the set's second half).
+    void Techno_Draw_Object(ShapeSet const* shapes, int frame, Point2D const& at, TRect<int> const& window,
+                            DirType rotation, int scale, int height, ZGradientType gradient, bool depth_write,
+                            int light,
+#if TV2_EDITION_QM
+                            int tint,
+#endif
+                            ShapeSet const* z_shapes, int z_frame, Point2D z_offset,
+                            ShapeFlags_Type remove) const;
     // The translucency and warp flags the visual character asks for; false when nothing is drawn.
     bool Body_Flags(bool voxel, ShapeFlags_Type remove, unsigned& flags) const;
     int GetInvulnerabilityTintIntensity(int intensity) const;
@@ -792,6 +801,9 @@ public:                                                                         
     TechnoTypeClass const* CLASS::Techno_Type_Class() const {                                                \
         return Loaded_Of_Kind(Class, TYPE_KIND);                                                             \
     }
+
+// Shape frames draw their shadow frames (the terrain's owns it).
+extern bool DrawShapeShadows;
 
 // What the stand-in of AbstractClass::BecomeUntargetable was called on, in order.
 extern DynamicVectorClass<AbstractClass const*> UntargetableCalls;

@@ -8,6 +8,11 @@
 #include "display/tactical.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
+#include "graphics/lightconvert.h"
+#include "graphics/scheme.h"
+#include "graphics/shape.h"
+#include "graphics/surface.h"
+#include "houses/house.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "display/mouse.h"
@@ -147,6 +152,18 @@ void Step_Pulse(CDTimerClass<FrameTimerClass>& timer, int& stage, int effect_lef
     default:
         break;
     }
+}
+
+// The lighting drawer of a cell, made on first use; null when the cell cannot make one.
+ConvertClass* Cell_Drawer(CellClass* cell) {
+    if (cell == nullptr) return nullptr;
+    if (cell->Drawer == nullptr) cell->Init_Drawer(nullptr, 0x10000, 0, 1000, 1000, 1000);
+    return cell->Drawer;
+}
+
+ConvertClass* Scheme_Drawer(int index) {
+    if (index < 0 || index >= ColorSchemes.Count() || ColorSchemes[index] == nullptr) return nullptr;
+    return ColorSchemes[index]->Drawer;
 }
 
 } // namespace techno_draw
@@ -412,4 +429,108 @@ void TechnoClass::Grow_Composite_Rect(TRect<int> const& rect) {
     }
     if (rect.X + rect.Width > dirty.X + dirty.Width) dirty.Width = rect.X + rect.Width - dirty.X + 1;
     if (rect.Y + rect.Height > dirty.Y + dirty.Height) dirty.Height = rect.Y + rect.Height - dirty.Y + 1;
+}
+
+// A type drawn with its own palette keeps its own list of schemes under the same indexes.
+int TechnoClass::GetRemapColour() const {
+    int index = House != nullptr ? House->ColorSchemeIndex : 0;
+    if (!IsClearlyVisibleTo(PlayerPtr)) {
+        HouseClass const* const house = GetDisguiseHouse(true);
+        if (house != nullptr) index = house->ColorSchemeIndex;
+    }
+    return index;
+}
+
+void TechnoClass::Techno_Draw_Object(ShapeSet const* shapes, int frame, Point2D const& at,
+                                     TRect<int> const& window, DirType, int, int height,
+                                     ZGradientType gradient, bool depth_write, int light,
+#if TV2_EDITION_QM
+                                     int tint,
+#endif
+                                     ShapeSet const* z_shapes, int z_frame, Point2D z_offset,
+                                     ShapeFlags_Type remove) const {
+    if (shapes == nullptr || LogicalSurface == nullptr) return;
+    bool shadow = DrawShapeShadows;
+    unsigned translucency = 0;
+    if (!Body_Flags(false, remove, translucency)) return;
+    VisualType const visual = Visual_Character(false, nullptr);
+    RTTIType const kind = Fetch_RTTI();
+    TechnoTypeClass const* const type = Techno_Type_Class();
+
+    ConvertClass* drawer = nullptr;
+    BuildingTypeClass const* const btype =
+        kind == RTTI_BUILDING ? static_cast<BuildingTypeClass const*>(type) : nullptr;
+    if (btype != nullptr && btype->TerrainPalette) {
+        CellClass* const cell = &Map[Center_Coord()];
+        drawer = Cell_Drawer(cell == &MapClass::Invalid_Cell() ? nullptr : cell);
+        if (drawer == nullptr) return;
+        light = cell->Intensity;
+    } else {
+        drawer = Scheme_Drawer(GetRemapColour());
+    }
+
+    Point2D point = at;
+    if (kind == RTTI_AIRCRAFT) {
+        int const lift = Tactical::Z_Lepton_To_Pixel(Get_Height());
+        point.Y -= lift;
+        height -= lift;
+    }
+    if (kind == RTTI_UNIT) {
+        UnitTypeClass const* const utype = static_cast<UnitTypeClass const*>(type);
+        if (utype != nullptr && (utype->SmallVisceroid || utype->LargeVisceroid)) shadow = false;
+    }
+    if (kind == RTTI_UNIT || kind == RTTI_INFANTRY) {
+        if (Get_Height_AGL() != 0) {
+            height -= Tactical::Z_Lepton_To_Pixel(Get_Height());
+            shadow = false;
+        } else {
+            height += Get_Z_Adjust();
+        }
+    }
+    if (type != nullptr && type->NoShadow) shadow = false;
+
+    if (!IsClearlyVisibleTo(PlayerPtr)) {
+        ObjectTypeClass const* const disguise = GetDisguise(true);
+        RTTIType const disguise_kind = disguise != nullptr ? disguise->Fetch_RTTI() : RTTI_NONE;
+        if (disguise_kind == RTTI_OVERLAYTYPE || disguise_kind == RTTI_TERRAINTYPE) {
+            CellClass* const cell = Get_Cell_Ptr();
+            drawer = Cell_Drawer(cell == &MapClass::Invalid_Cell() ? nullptr : cell);
+            if (drawer != nullptr) light = cell->Intensity;
+        } else {
+            HouseClass const* const house = GetDisguiseHouse(true);
+            drawer = house != nullptr ? Scheme_Drawer(house->ColorSchemeIndex) : nullptr;
+        }
+        if (drawer == nullptr && PlayerPtr != nullptr) drawer = Scheme_Drawer(PlayerPtr->ColorSchemeIndex);
+    }
+    if (drawer == nullptr) return;
+
+    unsigned flags =
+        translucency | (gradient != ZGradientType(-1) ? 0x2000u : 0u) | (depth_write ? 0x4000u : 0u) | 0x800u;
+    flags &= ~unsigned(remove);
+    if (House != nullptr && House->Is_Player_Control() && IsDisguised()) flags = GetDisguiseFlags(flags);
+
+    int intensity = Apparent_Brightness(light);
+    bool tinted = IsIronCurtained();
+#if TV2_EDITION_QM
+    tinted = tinted || (kind == RTTI_BUILDING && Airstrike != nullptr && Airstrike->Target == this);
+    if (Map.Is_Shrouded(Center_Coord())) tint = 0;
+#endif
+    if (tinted) intensity = GetEffectTintIntensity(intensity);
+
+    Draw_Shape(*LogicalSurface, *drawer, shapes, frame, point, window, ShapeFlags_Type(flags | 0x600),
+               nullptr, height - 2, gradient, intensity,
+#if TV2_EDITION_QM
+               (unsigned short)tint,
+#endif
+               z_shapes, z_frame, z_offset);
+
+    if ((visual == VISUAL_SOLID || visual == VISUAL_FAINT) && shadow) {
+        int const h = Tactical::Z_Lepton_To_Pixel(Get_Height());
+        Point2D spot = point;
+        if (IsOnCarryall) spot.Y -= 14;
+        SHPStruct const* const data = shapes->GetData();
+        int const frames = data != nullptr ? data->Frames : 0;
+        Draw_Shape(*LogicalSurface, *drawer, shapes, frame + frames / 2, spot, window,
+                   ShapeFlags_Type((flags & ~0x6u) | 0x601), nullptr, -4 - h, ZGradientType(0), 1000);
+    }
 }

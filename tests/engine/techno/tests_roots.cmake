@@ -12,3 +12,5 @@ list(APPEND TEST_SOURCES techno_demo_fire_test.cpp)
 list(APPEND TEST_SOURCES techno_draw_test.cpp)
 # The health row, bracket and veterancy badge against the python3 rendition beside the test.
 list(APPEND TEST_SOURCES techno_overlay_test.cpp)
+# Shape bodies and shadows against reference draws.
+list(APPEND TEST_SOURCES techno_body_test.cpp)

@@ -1,0 +1,214 @@
+// A techno's shape body and shadow drawn into a memory surface, each picture against a reference
+// drawn by direct shape draws with the flags, frames, heights and intensities the drawing rules
+// give (every draw writes its depth, so the heights show in the depth buffer): translucency by visual
+// character, no shadow above ground or when cloaked, the invulnerability tint and the flags the caller takes
+// away.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "display/tactical.h"
+#include "graphics/bsurface.h"
+#include "graphics/lightconvert.h"
+#include "graphics/palette.h"
+#include "graphics/scheme.h"
+#include "graphics/shape.h"
+#include "graphics/surface.h"
+#include "graphics/zbuffer.h"
+#include "tests/engine/techno/battlefield.h"
+#include "tests/fixtures/shape_files.h"
+
+namespace techno_body_test {
+
+constexpr int SW = 160, SH = 120;
+constexpr int BACKGROUND = 0x7BEF;
+
+// A vehicle seen as the test says, clearly visible and undisguised, lit as it is asked.
+class Body : public UnitClass {
+public:
+    using UnitClass::UnitClass;
+    VisualType Visual_Character(bool, HouseClass const*) const override { return Look; }
+    bool IsClearlyVisibleTo(HouseClass*) const override { return true; }
+    bool IsDisguised() const override { return false; }
+    int Apparent_Brightness(int light) const override { return light; }
+    VisualType Look = VISUAL_SOLID;
+};
+
+PaletteClass Ramp() {
+    PaletteClass palette;
+    for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i) {
+        palette[i] = RGBClass(static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i),
+                              static_cast<unsigned char>(i / 2));
+    }
+    return palette;
+}
+
+struct Bodies : Battlefield {
+    void SetUp() override {
+        Battlefield::SetUp();
+        saved_logical = LogicalSurface;
+        saved_depth = DepthBuffer;
+        saved_shadows = DrawShapeShadows;
+        scheme = new ColorScheme;
+        scheme->Drawer = new LightConvertClass(palette, palette, ours, 1000, 1000, 1000, false, nullptr, 1);
+        Own->ColorSchemeIndex = ColorSchemes.ID(scheme);
+        std::vector<fixtures::ShapeFrame> frames;
+        for (int f = 0; f < 4; ++f)
+            frames.push_back(fixtures::pattern_frame(2, 3, 12, 10, unsigned(31 + f), f == 1));
+        shape = fixtures::make_shape_file(16, 16, frames);
+    }
+    void TearDown() override {
+        LogicalSurface = saved_logical;
+        DepthBuffer = saved_depth;
+        DrawShapeShadows = saved_shadows;
+        delete scheme;
+        Battlefield::TearDown();
+    }
+    ShapeSet const* Shapes() const { return reinterpret_cast<ShapeSet const*>(shape.data()); }
+
+    Body* Make(int z = 0) {
+        Body* unit = new Body(Tank, Own);
+        EXPECT_TRUE(unit->Unlimbo(Centre(25, 25, z), DirType{0, 0}));
+        return unit;
+    }
+
+    // The techno's draw into ours, the reference into theirs, both from a clear surface and depth.
+    void Draw_Both(Body* unit, int frame, ShapeFlags_Type remove,
+                   std::function<void(Surface&)> const& reference) {
+        ours.Fill(BACKGROUND);
+        theirs.Fill(BACKGROUND);
+        our_depth.Fill(0xFFFF);
+        their_depth.Fill(0xFFFF);
+        LogicalSurface = &ours;
+        DepthBuffer = &our_depth;
+        unit->Techno_Draw_Object(Shapes(), frame, At, ours.Get_Rect(), DirType{0, 0}, 0, 0, ZGradientType(2),
+                                 true, 1000,
+#if TV2_EDITION_QM
+                                 0,
+#endif
+                                 nullptr, 0, Point2D{0, 0}, remove);
+        DepthBuffer = &their_depth;
+        reference(theirs);
+        DepthBuffer = &our_depth;
+    }
+    void Shape(Surface& surface, int frame, unsigned flags, int height, ZGradientType gradient, int intensity,
+               Point2D const& at) {
+        Draw_Shape(surface, *scheme->Drawer, Shapes(), frame, at, surface.Get_Rect(), ShapeFlags_Type(flags),
+                   nullptr, height, gradient, intensity);
+    }
+    int Drawn() {
+        int count = 0;
+        for (int y = 0; y < SH; ++y) {
+            for (int x = 0; x < SW; ++x) count += ours.Get_Pixel({x, y}) != BACKGROUND ? 1 : 0;
+        }
+        return count;
+    }
+    // The pictures and the depths they wrote, which carry the heights the frames were drawn at.
+    bool Same() {
+        for (int y = 0; y < SH; ++y) {
+            for (int x = 0; x < SW; ++x) {
+                if (ours.Get_Pixel({x, y}) != theirs.Get_Pixel({x, y})) return false;
+                auto const* mine = static_cast<unsigned short const*>(our_depth.Get_Buffer_Offset({x, y}));
+                auto const* other = static_cast<unsigned short const*>(their_depth.Get_Buffer_Offset({x, y}));
+                if (*mine != *other) return false;
+            }
+        }
+        return true;
+    }
+
+    Point2D const At{70, 60};
+    PaletteClass palette = Ramp();
+    BSurface ours{SW, SH, 2};
+    BSurface theirs{SW, SH, 2};
+    ZBuffer our_depth{TRect<int>(0, 0, SW, SH)};
+    ZBuffer their_depth{TRect<int>(0, 0, SW, SH)};
+    ColorScheme* scheme = nullptr;
+    std::vector<uint8_t> shape;
+    Surface* saved_logical = nullptr;
+    ZBuffer* saved_depth = nullptr;
+    bool saved_shadows = true;
+};
+
+// On flat ground a vehicle's depth adjustment is -1: the body goes at height 0 - 1 - 2.
+TEST_F(Bodies, ASolidVehicleDrawsItsBodyAndThenItsShadowFrame) {
+    Body* unit = Make();
+    Draw_Both(unit, 1, ShapeFlags_Type(0), [&](Surface& s) {
+        Shape(s, 1, 0x6E00, -3, ZGradientType(2), 1000, At);
+        Shape(s, 3, 0x6E01, -4, ZGradientType(0), 1000, At);
+    });
+    EXPECT_GT(Drawn(), 0);
+    EXPECT_TRUE(Same());
+}
+
+TEST_F(Bodies, TranslucencyByVisualCharacterAndNoShadowWhenCloaked) {
+    Body* unit = Make();
+    unit->Look = VISUAL_FAINT;
+    Draw_Both(unit, 0, ShapeFlags_Type(0), [&](Surface& s) {
+        Shape(s, 0, 0x6E02, -3, ZGradientType(2), 1000, At);
+        Shape(s, 2, 0x6E01, -4, ZGradientType(0), 1000, At);
+    });
+    EXPECT_TRUE(Same()) << "a faint body keeps its shadow";
+    for (VisualType look : {VISUAL_HALF, VISUAL_SHADOW}) {
+        unit->Look = look;
+        Draw_Both(unit, 0, ShapeFlags_Type(0),
+                  [&](Surface& s) { Shape(s, 0, 0x6E04, -3, ZGradientType(2), 1000, At); });
+        EXPECT_TRUE(Same()) << int(look);
+    }
+    unit->Look = VISUAL_WARP;
+    unit->CloakStage.Stage = 0;
+    Draw_Both(unit, 0, ShapeFlags_Type(0),
+              [&](Surface& s) { Shape(s, 0, 0x6E0A, -3, ZGradientType(2), 1000, At); });
+    EXPECT_TRUE(Same());
+    unit->Look = VISUAL_UNSEEN;
+    Draw_Both(unit, 0, ShapeFlags_Type(0), [](Surface&) {});
+    EXPECT_EQ(Drawn(), 0) << "hidden: neither body nor shadow";
+    // Flags to remove take away all translucency, even a cloaked one's, and themselves.
+    unit->Look = VISUAL_HALF;
+    Draw_Both(unit, 0, ShapeFlags_Type(0x2000),
+              [&](Surface& s) { Shape(s, 0, 0x4E00, -3, ZGradientType(2), 1000, At); });
+    EXPECT_TRUE(Same());
+}
+
+TEST_F(Bodies, AboveTheGroundThereIsNoShadowAndNoDepthAdjustment) {
+    Body* unit = Make(600);
+    ASSERT_GE(unit->Get_Height_AGL(), 1);
+    int const lift = Tactical::Z_Lepton_To_Pixel(unit->Get_Height());
+    ASSERT_GT(lift, 0);
+    Draw_Both(unit, 1, ShapeFlags_Type(0),
+              [&](Surface& s) { Shape(s, 1, 0x6E00, -lift - 2, ZGradientType(2), 1000, At); });
+    EXPECT_TRUE(Same());
+}
+
+TEST_F(Bodies, NoShadowWhenTheTypeOrTheOptionsSaySo) {
+    Body* unit = Make();
+    Tank->NoShadow = true;
+    Draw_Both(unit, 1, ShapeFlags_Type(0),
+              [&](Surface& s) { Shape(s, 1, 0x6E00, -3, ZGradientType(2), 1000, At); });
+    EXPECT_TRUE(Same());
+    Tank->NoShadow = false;
+    DrawShapeShadows = false;
+    Draw_Both(unit, 1, ShapeFlags_Type(0),
+              [&](Surface& s) { Shape(s, 1, 0x6E00, -3, ZGradientType(2), 1000, At); });
+    EXPECT_TRUE(Same());
+}
+
+TEST_F(Bodies, TheInvulnerabilityTintBrightensTheBodyButNotTheShadow) {
+    Body* unit = Make();
+    unit->IronCurtainTimer = 300;
+    unit->IronTintStage = 2; // 512 / 256: twice as bright
+    Draw_Both(unit, 1, ShapeFlags_Type(0), [&](Surface& s) {
+        Shape(s, 1, 0x6E00, -3, ZGradientType(2), 2000, At);
+        Shape(s, 3, 0x6E01, -4, ZGradientType(0), 1000, At);
+    });
+    EXPECT_TRUE(Same());
+    unit->IronTintStage = 10;
+    Draw_Both(unit, 1, ShapeFlags_Type(0), [&](Surface& s) {
+        Shape(s, 1, 0x6E00, -3, ZGradientType(2), 1000, At);
+        Shape(s, 3, 0x6E01, -4, ZGradientType(0), 1000, At);
+    });
+    EXPECT_TRUE(Same()) << "phase 10 leaves the intensity";
+}
+
+} // namespace techno_body_test
