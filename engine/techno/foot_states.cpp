@@ -349,3 +349,26 @@ void FootClass::Draw_Action_Line(bool force, int style) const {
     }
     TechnoClass::Draw_Action_Line(from, to, colour, to_target ? 0 : (unsigned char)style, 0);
 }
+
+// The locomotor knows where the body really is: a bob, a tilt, a lift.
+#if TV2_EDITION_QM
+void FootClass::Draw_A_VXL(VoxelDataStruct const& voxel, int frame, int key,
+                           IndexClass<int, StaticBufferClass::Entry*>* cache, TRect<int> const& clip,
+                           Point2D const& at, Matrix3D const& matrix, int light, ShapeFlags_Type flags,
+                           int tint) const {
+    Point2D point = at;
+    if (Locomotor) point = point + Locomotor->Draw_Point();
+    Matrix3D const copy = matrix;
+    TechnoClass::Draw_Voxel(voxel, frame, key, cache, clip, point, copy, light, flags, tint);
+}
+#else
+void FootClass::Draw_Voxel(VoxelDataStruct const& voxel, int frame, int key,
+                           IndexClass<int, StaticBufferClass::Entry*>* cache, TRect<int> const& clip,
+                           Point2D const& at, Matrix3D const& matrix, int light,
+                           ShapeFlags_Type flags) const {
+    Point2D point = at;
+    if (Locomotor) point = point + Locomotor->Draw_Point();
+    Matrix3D const copy = matrix;
+    TechnoClass::Draw_Voxel(voxel, frame, key, cache, clip, point, copy, light, flags);
+}
+#endif

@@ -379,20 +379,6 @@ bool TechnoClass::IsClearlyVisibleTo(HouseClass*) const {
     return false;
 }
 
-#if TV2_EDITION_QM
-void TechnoClass::Draw_Voxel(VoxelDataStruct const&, int, int, IndexClass<int, StaticBufferClass::Entry*>*,
-                             TRect<int> const&, Point2D const&, Matrix3D const&, int, ShapeFlags_Type,
-                             int) const {
-    NOT_CARRIED("TechnoClass::Draw_Voxel");
-}
-
-#else
-void TechnoClass::Draw_Voxel(VoxelDataStruct const&, int, int, IndexClass<int, StaticBufferClass::Entry*>*,
-                             TRect<int> const&, Point2D const&, Matrix3D const&, int, ShapeFlags_Type) const {
-    NOT_CARRIED("TechnoClass::Draw_Voxel");
-}
-
-#endif
 void TechnoClass::Draw_Pips(Point2D const&, Point2D const&, TRect<int> const&) const {
     NOT_CARRIED("TechnoClass::Draw_Pips");
 }
@@ -719,16 +705,6 @@ AbstractClass* FootClass::Greatest_Threat(ThreatType threat, Coord const& from, 
     return TechnoClass::Greatest_Threat(threat, from, enemy_only);
 }
 
-#if !TV2_EDITION_QM
-void FootClass::Draw_Voxel(VoxelDataStruct const& voxel, int frame, int key,
-                           IndexClass<int, StaticBufferClass::Entry*>* cache, TRect<int> const& clip,
-                           Point2D const& at, Matrix3D const& matrix, int light,
-                           ShapeFlags_Type flags) const {
-    NOT_CARRIED("FootClass::Draw_Voxel");
-    TechnoClass::Draw_Voxel(voxel, frame, key, cache, clip, at, matrix, light, flags);
-}
-
-#endif
 bool FootClass::Enter_Idle_Mode(bool initial, bool resume_path) {
     NOT_CARRIED("FootClass::Enter_Idle_Mode");
     return TechnoClass::Enter_Idle_Mode(initial, resume_path);
@@ -789,12 +765,6 @@ void FootClass::Draw_Object(ShapeSet const*, int, Point2D const&, TRect<int> con
                             ZGradientType, bool, int, int, ShapeSet const*, int, Point2D,
                             ShapeFlags_Type) const {
     NOT_CARRIED("FootClass::Draw_Object");
-}
-
-void FootClass::Draw_A_VXL(VoxelDataStruct const&, int, int, IndexClass<int, StaticBufferClass::Entry*>*,
-                           TRect<int> const&, Point2D const&, Matrix3D const&, int, ShapeFlags_Type,
-                           int) const {
-    NOT_CARRIED("FootClass::Draw_A_VXL");
 }
 
 #else

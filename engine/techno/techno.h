@@ -435,6 +435,11 @@ public:
 #endif
                             ShapeSet const* z_shapes, int z_frame, Point2D z_offset,
                             ShapeFlags_Type remove) const;
+    void Techno_Blit_Voxel(StaticBufferClass::Entry const* entry, Point2D const& at, TRect<int> const& clip,
+                           ShapeFlags_Type flags, int intensity, int tint) const;
+    SurfaceRegion Techno_Render_Voxel_Object(VoxelDataStruct const& voxel, Matrix3D const& matrix,
+                                             Point2D const& at, TRect<int> const& clip, int frame,
+                                             ShapeFlags_Type flags, int intensity, int tint) const;
     // The translucency and warp flags the visual character asks for; false when nothing is drawn.
     bool Body_Flags(bool voxel, ShapeFlags_Type remove, unsigned& flags) const;
     int GetInvulnerabilityTintIntensity(int intensity) const;

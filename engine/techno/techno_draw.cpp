@@ -8,7 +8,16 @@
 #include "display/tactical.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
+#include "foundation/index.h"
+#include "graphics/blit.h"
+#include "graphics/bsurface.h"
 #include "graphics/lightconvert.h"
+#include "graphics/motlib.h"
+#include "graphics/staticbuffer.h"
+#include "graphics/voxdrsys.h"
+#include "graphics/voxel.h"
+#include "graphics/voxmat.h"
+#include "objects/objtype.h"
 #include "graphics/scheme.h"
 #include "graphics/shape.h"
 #include "graphics/surface.h"
@@ -532,5 +541,145 @@ void TechnoClass::Techno_Draw_Object(ShapeSet const* shapes, int frame, Point2D 
         int const frames = data != nullptr ? data->Frames : 0;
         Draw_Shape(*LogicalSurface, *drawer, shapes, frame + frames / 2, spot, window,
                    ShapeFlags_Type((flags & ~0x6u) | 0x601), nullptr, -4 - h, ZGradientType(0), 1000);
+    }
+}
+
+// The stored image's encoded rows as a surface of their own: each row starts with its byte count.
+void TechnoClass::Techno_Blit_Voxel(StaticBufferClass::Entry const* entry, Point2D const& at,
+                                    TRect<int> const& clip, ShapeFlags_Type flags, int intensity,
+                                    int tint) const {
+    if (entry == nullptr || entry->Rows == nullptr || LogicalSurface == nullptr) return;
+    ConvertClass* const drawer = Scheme_Drawer(GetRemapColour());
+    if (drawer == nullptr) return;
+    RLEBlitter* const blitter = drawer->RLEBlitter_From_Flags(ShapeFlags_Type(unsigned(flags) & ~0x10u));
+    if (blitter == nullptr) return;
+    int size = 0;
+    for (int row = 0; row < entry->Height; ++row) {
+        unsigned char const* const line = entry->Rows + size;
+        size += line[0] | line[1] << 8;
+    }
+    if (size < 1) return;
+    int const warp = (unsigned(flags) & 0x8u) != 0 ? Get_Predator_Offset() : 0;
+    TRect<int> const dest(at.X + entry->X, at.Y + entry->Y, entry->Width, entry->Height);
+    BSurface encoded(size, 1, 1, entry->Rows);
+    TRect<int> const whole(0, 0, entry->Width, entry->Height);
+    RLE_Blit(*LogicalSurface, clip, dest, encoded, whole, whole, *blitter, Get_Z_Adjust(), Get_Z_Gradient(),
+             intensity, warp, nullptr, Point2D{0, 0}
+#if TV2_EDITION_QM
+             ,
+             (unsigned short)tint
+#endif
+    );
+#if !TV2_EDITION_QM
+    (void)tint;
+#endif
+}
+
+SurfaceRegion TechnoClass::Techno_Render_Voxel_Object(VoxelDataStruct const& voxel, Matrix3D const& matrix,
+                                                      Point2D const& at, TRect<int> const& clip, int frame,
+                                                      ShapeFlags_Type flags, int intensity, int tint) const {
+    SurfaceRegion region{Point2D{0, 0}, TRect<int>(0, 0, 0, 0)};
+    VoxelLibrary* const library = voxel.VoxelLibrary;
+    MotionLibrary const* const motion = voxel.MotionLibrary;
+    if (library == nullptr || library->LoadFailed || LogicalSurface == nullptr) return region;
+    TechnoTypeClass const* const type = Techno_Type_Class();
+#if TV2_EDITION_QM
+    bool const own_depth = type != nullptr && type->UseBuffer;
+    if (own_depth) VoxelDrawSystem::EnableZBuffer = 1;
+#endif
+    VoxelDrawSystem::Precalculate_Light(library, 0, 0, matrix, VoxelCameraMatrix, VoxelLightSource, 3.0f);
+    VoxelDrawSystem::Reset();
+    for (unsigned section = 0; section < library->SectionCount; ++section) {
+        Matrix3D placed = matrix;
+        if (motion != nullptr && !motion->LoadFailed && motion->FrameCount > 0) {
+            Matrix3D const* const moved =
+                motion->Get_Matrix(int(section), int(unsigned(frame) % motion->FrameCount));
+            if (moved != nullptr) placed = matrix * *moved;
+        }
+        VoxelDrawSystem::Prep_For_Object(library, int(section), 0, VoxelCameraMatrix * placed);
+    }
+    VoxelDrawSystem::RenderResult const rendered = VoxelDrawSystem::Render();
+    region.Position = rendered.Offset;
+    region.Rect = rendered.Rect;
+
+    unsigned bits = unsigned(flags);
+    if (IsBeingWarpedOut() || IsWarpingIn()) bits |= 0x4;
+    if (House != nullptr && House->Is_Player_Control() && IsDisguised()) bits = GetDisguiseFlags(bits);
+    TRect<int> window = clip;
+    if (LogicalSurface != UnitTypeClass::EightBitSurface) {
+        int const top = TacticalMap != nullptr ? TacticalMap->TacticalPos.Y : 0;
+        if (SinkingOffset >= 1) {
+            window = Intersect(window, TRect<int>(0, 0, TacticalRect.Width, SinkingOffset - top));
+        } else if (IsSinking) {
+            const_cast<TechnoClass*>(this)->SinkingOffset =
+                short(at.Y + rendered.Offset.Y + rendered.Rect.Height + top);
+        }
+    }
+    ConvertClass* const drawer = Scheme_Drawer(GetRemapColour());
+    if (drawer != nullptr && rendered.Rect.Width > 0 && rendered.Rect.Height > 0 && window.Width > 0 &&
+        window.Height > 0) {
+        Blitter* const blitter = drawer->Blitter_From_Flags(ShapeFlags_Type(bits & ~0x10u));
+        int const warp = (bits & 0x8u) != 0 ? Get_Predator_Offset() : 0;
+        if (blitter != nullptr) {
+            Blit_Block(*LogicalSurface, *drawer, VoxelDrawSystem::Get_Surface(), rendered.Rect,
+                       Point2D{at.X + rendered.Offset.X, at.Y + rendered.Offset.Y}, window, nullptr, blitter,
+                       Get_Z_Adjust(), Get_Z_Gradient(), intensity,
+#if TV2_EDITION_QM
+                       (unsigned short)tint,
+#endif
+                       warp);
+        }
+    }
+#if TV2_EDITION_QM
+    if (own_depth) VoxelDrawSystem::EnableZBuffer = 0;
+#else
+    (void)tint;
+    (void)type;
+#endif
+    return region;
+}
+
+#if TV2_EDITION_QM
+void TechnoClass::Draw_Voxel(VoxelDataStruct const& voxel, int frame, int key,
+                             IndexClass<int, StaticBufferClass::Entry*>* cache, TRect<int> const& clip,
+                             Point2D const& at, Matrix3D const& matrix, int light, ShapeFlags_Type remove,
+                             int tint) const {
+#else
+void TechnoClass::Draw_Voxel(VoxelDataStruct const& voxel, int frame, int key,
+                             IndexClass<int, StaticBufferClass::Entry*>* cache, TRect<int> const& clip,
+                             Point2D const& at, Matrix3D const& matrix, int light,
+                             ShapeFlags_Type remove) const {
+    int const tint = 0;
+#endif
+    unsigned flags = 0;
+    if (!Body_Flags(true, remove, flags)) return;
+    if (House != nullptr && House->Is_Player_Control() && IsDisguised()) flags = GetDisguiseFlags(flags);
+    int intensity = Apparent_Brightness(light);
+    bool tinted = IsIronCurtained();
+#if TV2_EDITION_QM
+    tinted = tinted || (Fetch_RTTI() == RTTI_BUILDING && Airstrike != nullptr && Airstrike->Target == this);
+#endif
+    if (tinted) intensity = GetEffectTintIntensity(intensity);
+    flags |= 0x800;
+    TechnoTypeClass const* const type = Techno_Type_Class();
+    if (cache == nullptr || (type != nullptr && type->DisableVoxelCache)) key = -1;
+    ShapeFlags_Type const drawn = ShapeFlags_Type(flags & ~unsigned(remove));
+    if (key != -1) {
+        StaticBufferClass::Entry* const entry = (*cache)[key];
+        if (entry != nullptr) {
+            Techno_Blit_Voxel(entry, at, clip, drawn, intensity, tint);
+            return;
+        }
+    }
+    if (voxel.VoxelLibrary == nullptr || voxel.MotionLibrary == nullptr) return;
+    SurfaceRegion const region =
+        Techno_Render_Voxel_Object(voxel, matrix, at, clip, frame, drawn, intensity, tint);
+    if (key == -1 || region.Rect.Width < 1 || region.Rect.Height < 1) return;
+    StaticBufferClass::Entry* entry = VoxelStaticBuffer.Add(VoxelDrawSystem::Get_Surface(), region);
+    if (entry == nullptr || !cache->Add_Index(key, entry)) {
+        // Emptying every cache at once keeps the buffer free of holes; this image is on screen already.
+        ObjectTypeClass::Clear_Voxel_Indexes();
+        if (entry == nullptr) entry = VoxelStaticBuffer.Add(VoxelDrawSystem::Get_Surface(), region);
+        if (entry != nullptr) cache->Add_Index(key, entry);
     }
 }

@@ -10,6 +10,12 @@
 #include <vector>
 
 #include "display/tactical.h"
+#include "files/ramfile.h"
+#include "graphics/motlib.h"
+#include "graphics/staticbuffer.h"
+#include "graphics/voxdrsys.h"
+#include "graphics/voxel.h"
+#include "graphics/voxmat.h"
 #include "graphics/bsurface.h"
 #include "graphics/lightconvert.h"
 #include "graphics/palette.h"
@@ -19,6 +25,7 @@
 #include "graphics/zbuffer.h"
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/shape_files.h"
+#include "tests/fixtures/voxel_files.h"
 
 namespace techno_body_test {
 
@@ -97,6 +104,13 @@ struct Bodies : Battlefield {
                Point2D const& at) {
         Draw_Shape(surface, *scheme->Drawer, Shapes(), frame, at, surface.Get_Rect(), ShapeFlags_Type(flags),
                    nullptr, height, gradient, intensity);
+    }
+    std::vector<int> gfxtest_frame() {
+        std::vector<int> pixels;
+        for (int y = 0; y < SH; ++y) {
+            for (int x = 0; x < SW; ++x) pixels.push_back(ours.Get_Pixel({x, y}));
+        }
+        return pixels;
     }
     int Drawn() {
         int count = 0;
@@ -209,6 +223,82 @@ TEST_F(Bodies, TheInvulnerabilityTintBrightensTheBodyButNotTheShadow) {
         Shape(s, 3, 0x6E01, -4, ZGradientType(0), 1000, At);
     });
     EXPECT_TRUE(Same()) << "phase 10 leaves the intensity";
+}
+
+float Still(int, int s, int k) {
+    // Each section's motion matrix is the identity: rows of 3 x 4, k counts along them.
+    (void)s;
+    return (k == 0 || k == 5 || k == 10) ? 1.0f : 0.0f;
+}
+
+// A voxel body through the image cache: the first draw renders and keeps the image, later draws
+// blit it, and after every cache is flushed the next draw renders again; all give one picture.
+TEST_F(Bodies, AVoxelBodyDrawsTheSameRenderedCachedAndAfterAFlush) {
+    fixtures::VoxelSection block(6, 5, 4, 1);
+    for (int z = 0; z < 4; ++z) {
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 6; ++x) block.at(x, y, z) = 40 + x + 3 * y + 7 * z;
+        }
+    }
+    fixtures::VoxelModel model;
+    model.sections.push_back(block);
+    std::vector<uint8_t> vxl = fixtures::vxl_file(model);
+    std::vector<uint8_t> hva = fixtures::hva_file(1, 1, Still);
+    RAMFileClass vxl_file(vxl.data(), int(vxl.size()));
+    RAMFileClass hva_file(hva.data(), int(hva.size()));
+    VoxelDataStruct voxel;
+    voxel.VoxelLibrary = new VoxelLibrary(vxl_file, 0);
+    voxel.MotionLibrary = new MotionLibrary(hva_file);
+    ASSERT_FALSE(voxel.VoxelLibrary->LoadFailed);
+    ASSERT_FALSE(voxel.MotionLibrary->LoadFailed);
+    Matrix3D const saved_camera = VoxelCameraMatrix;
+    int const saved_lighting = VoxelDrawSystem::EnableLighting;
+    VoxelCameraMatrix.Make_Identity();
+    VoxelDrawSystem::EnableLighting = 0;
+    Matrix3D placed;
+    placed.Make_Identity();
+
+    Body* unit = Make();
+    ObjectTypeClass::FrameCacheType& cache = Tank->VoxelFrameCaches[0];
+    ObjectTypeClass::Clear_Voxel_Indexes();
+    auto draw = [&](int key, ObjectTypeClass::FrameCacheType* index) {
+        ours.Fill(BACKGROUND);
+        our_depth.Fill(0xFFFF);
+        LogicalSurface = &ours;
+        DepthBuffer = &our_depth;
+        unit->Draw_Voxel(voxel, 0, key, index, ours.Get_Rect(), At, placed, 1000, ShapeFlags_Type(0)
+#if TV2_EDITION_QM
+                                                                                      ,
+                         0
+#endif
+        );
+        return gfxtest_frame();
+    };
+    auto const rendered = draw(-1, &cache);
+    EXPECT_GT(Drawn(), 0);
+    EXPECT_EQ(cache.Count(), 0) << "key -1 keeps nothing";
+    EXPECT_EQ(draw(7, &cache), rendered) << "a miss renders";
+    EXPECT_EQ(cache.Count(), 1);
+    unsigned char* const fill = VoxelStaticBuffer.FillPoint;
+    EXPECT_EQ(draw(7, &cache), rendered) << "a hit blits the kept image";
+    EXPECT_EQ(VoxelStaticBuffer.FillPoint, fill) << "a hit stores nothing";
+    ObjectTypeClass::Clear_Voxel_Indexes();
+    EXPECT_EQ(cache.Count(), 0);
+    EXPECT_EQ(draw(7, &cache), rendered) << "after the flush the image is rendered again";
+    EXPECT_EQ(cache.Count(), 1);
+    unit->Look = VISUAL_UNSEEN;
+    draw(7, &cache);
+    EXPECT_EQ(Drawn(), 0);
+    Tank->DisableVoxelCache = true;
+    unit->Look = VISUAL_SOLID;
+    ObjectTypeClass::Clear_Voxel_Indexes();
+    EXPECT_EQ(draw(8, &cache), rendered);
+    EXPECT_EQ(cache.Count(), 0) << "the type keeps no images";
+    Tank->DisableVoxelCache = false;
+    ObjectTypeClass::Clear_Voxel_Indexes();
+    VoxelCameraMatrix = saved_camera;
+    VoxelDrawSystem::EnableLighting = saved_lighting;
+    VoxelDrawSystem::Reset();
 }
 
 } // namespace techno_body_test
