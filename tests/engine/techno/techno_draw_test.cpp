@@ -317,7 +317,17 @@ TEST_F(Drawn, TheOrderLineTimerAndTheAttackPoint) {
     EXPECT_EQ(unit->TechnoClass::GetAttackCoordinates(), other->As_Coord());
     unit->Mission = MISSION_GUARD;
     EXPECT_EQ(unit->TechnoClass::GetAttackCoordinates(), unit->Location);
+    // A moving object off the Attack mission looks at what it follows, else where it goes.
+    unit->Destination = &At(27, 27);
+    EXPECT_EQ(unit->GetAttackCoordinates(), At(27, 27).As_Coord());
+    unit->FollowTarget = other;
+    EXPECT_EQ(unit->GetAttackCoordinates(), other->As_Coord());
+    unit->Mission = MISSION_ATTACK;
+    EXPECT_EQ(unit->GetAttackCoordinates(), other->As_Coord()) << "the techno's own point: its target";
+    unit->FollowTarget = nullptr;
+    unit->Destination = nullptr;
     unit->Target = nullptr;
+    EXPECT_EQ(unit->GetAttackCoordinates(), unit->Location);
 }
 
 // The foot object's special states.
