@@ -141,14 +141,17 @@ bool FootClass::IsParalyzed() const {
 
 bool FootClass::Crash(ObjectClass* source) {
     if (Get_Height_AGL() < 1) return false;
+    TechnoClass* const killer =
+        source != nullptr && source->Is_Techno_Kind() ? static_cast<TechnoClass*>(source) : nullptr;
     if (Strength >= 1) {
-        if (source != nullptr && AttachedTag != nullptr) AttachedTag->Spring(38, this);
+        if (source != nullptr && AttachedTag != nullptr)
+            AttachedTag->Spring(38, this, CELL_NONE, false, killer);
         if (IsAlive && AttachedTag != nullptr) {
             AttachedTag->Spring(41, this);
-            if (source != nullptr && IsAlive && AttachedTag != nullptr) AttachedTag->Spring(41, this);
+            if (source != nullptr && IsAlive && AttachedTag != nullptr) {
+                AttachedTag->Spring(41, this, CELL_NONE, false, killer);
+            }
         }
-        TechnoClass* const killer =
-            source != nullptr && source->Is_Techno_Kind() ? static_cast<TechnoClass*>(source) : nullptr;
 #if TV2_EDITION_QM
         RegisterDestruction(killer);
 #else
@@ -164,7 +167,7 @@ bool FootClass::Crash(ObjectClass* source) {
     IsCrashing = true;
     Transmit_Message(RADIO_SIGN_OFF);
     Stun();
-    Kill_Cargo(source != nullptr && source->Is_Techno_Kind() ? static_cast<TechnoClass*>(source) : nullptr);
+    Kill_Cargo(killer);
     if (Fetch_RTTI() != RTTI_INFANTRY && !ScenarioInit && Scen != nullptr) {
         double const scale = CrashTumbleFactors[1];
         int const r1 = Scen->RandomNumber(0, 2147483646);
