@@ -210,6 +210,10 @@ public:
 
     // ---- Plain operations ----
     // Finds a path to `destination` and writes it into Path from entry `index` on; false when none.
+    // The pulsing, crawling order line in the owner's colour.
+    void Draw_Action_Line() const;
+    // Its colour at a tick count: plain while bit 9 is set, else brightened and faded again.
+    static RGBClass Pulse_Colour(RGBClass const& colour, unsigned ticks);
     // A computer player may take it into a team.
     bool Is_Recruitable(HouseClass const* house) const;
     bool Basic_Path(Cell destination, int index, int avoidance);
@@ -338,3 +342,6 @@ TV2_ORIGINAL_NAME(FootClass, "FootClass");
 
 // Every foot object of the game.
 extern DynamicVectorClass<FootClass*> Feet;
+
+// The dashes of the pulsing order line: on x 5, off x 3, twice.
+extern bool FootActionLinePattern[16];

@@ -1,6 +1,8 @@
 // What a moving object adds to the techno's special states: a parasite loosened by damage, the
 // invulnerability field, capture, crashing, selling, its sensors, leaving the map and the depth
 // its locomotor gives it.
+#include <windows.h>
+
 #include <cmath>
 
 #include "buildings/building.h"
@@ -13,6 +15,9 @@
 #include "graphics/convert.h"
 #include "graphics/dsurface.h"
 #include "graphics/palette.h"
+#include "graphics/scheme.h"
+#include "graphics/surface.h"
+#include "display/tactical.h"
 #include "foundation/random.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -33,6 +38,12 @@
 double CrashTumbleFactors[3] = {0.15, 4.656612877414201e-10, 0.1};
 #if TV2_EDITION_QM
 TV2_ORIGINAL_GLOBAL(CrashTumbleFactors, sizeof CrashTumbleFactors, 0)
+#endif
+
+bool FootActionLinePattern[16] = {true, true, true, true, true, false, false, false,
+                                  true, true, true, true, true, false, false, false};
+#if TV2_EDITION_QM
+TV2_ORIGINAL_GLOBAL(FootActionLinePattern, sizeof FootActionLinePattern, 0)
 #endif
 
 namespace foot_states {
@@ -375,3 +386,40 @@ void FootClass::Draw_Voxel(VoxelDataStruct const& voxel, int frame, int key,
     TechnoClass::Draw_Voxel(voxel, frame, key, cache, clip, point, copy, light, flags);
 }
 #endif
+
+RGBClass FootClass::Pulse_Colour(RGBClass const& colour, unsigned ticks) {
+    RGBClass result = colour;
+    if ((ticks & 0x200) != 0) return result;
+    unsigned const ratio = ((ticks & 0x100) != 0 ? ~ticks : ticks) & 0xFF;
+    result.Adjust(int(ratio), RGBClass(255, 255, 255));
+    return result;
+}
+
+void FootClass::Draw_Action_Line() const {
+    Coord from;
+    Coord to;
+    bool to_target = false;
+    if (!Action_Line_Ends(this, from, to, to_target) || LogicalSurface == nullptr || TacticalMap == nullptr)
+        return;
+    Point2D a{0, 0};
+    Point2D b{0, 0};
+    TacticalMap->Coord_To_Pixel(from, a);
+    TacticalMap->Coord_To_Pixel(to, b);
+    a.Y += TacticalRect.Y;
+    b.Y += TacticalRect.Y;
+    int const scheme = House != nullptr ? House->ColorSchemeIndex : -1;
+    RGBClass colour(255, 255, 255);
+    if (scheme >= 0 && scheme < ColorSchemes.Count() && ColorSchemes[scheme] != nullptr) {
+        colour = RGBClass(ColorSchemes[scheme]->BaseColor);
+    }
+    unsigned const plain = DSurface::Pack(colour.Red, colour.Green, colour.Blue);
+    for (Point2D const& end : {a, b}) {
+        TRect<int> const square = Intersect(TRect<int>(end.X - 2, end.Y - 2, 3, 3), TacticalRect);
+        if (square.Width > 0 && square.Height > 0) LogicalSurface->Fill_Rect(square, int(plain));
+    }
+    if (!Line_In_Bounds(a, b, TacticalRect)) return;
+    unsigned const ticks = GetTickCount();
+    RGBClass const shade = Pulse_Colour(colour, ticks);
+    LogicalSurface->Draw_Masked_Dashed_Line(a, b, DSurface::Pack(shade.Red, shade.Green, shade.Blue),
+                                            FootActionLinePattern, int((0u - ticks) >> 5 & 15u), false);
+}

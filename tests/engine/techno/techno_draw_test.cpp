@@ -298,6 +298,20 @@ TEST_F(Drawn, LinkArcPointsAndTheMovingLightBand) {
               RGBClass(100 + 155 * 248 / 256, 50 + 205 * 248 / 256, 255 * 248 / 256));
 }
 
+TEST_F(Drawn, ThePulsingOrderLineBrightensAndFadesEvery512Milliseconds) {
+    RGBClass const colour(100, 50, 0);
+    EXPECT_EQ(FootClass::Pulse_Colour(colour, 0x200), colour);
+    EXPECT_EQ(FootClass::Pulse_Colour(colour, 0x3FF), colour);
+    EXPECT_EQ(FootClass::Pulse_Colour(colour, 0), colour);
+    // 0x80: brightened by 128/256; 0x180: bit 8 set, the complement's 0x7F.
+    EXPECT_EQ(FootClass::Pulse_Colour(colour, 0x80), RGBClass(177, 152, 127));
+    EXPECT_EQ(FootClass::Pulse_Colour(colour, 0x180), RGBClass(176, 151, 126));
+    EXPECT_EQ(FootClass::Pulse_Colour(colour, 0x1480), RGBClass(177, 152, 127)) << "only the low bits count";
+    bool const dashes[16] = {true, true, true, true, true, false, false, false,
+                             true, true, true, true, true, false, false, false};
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(FootActionLinePattern[i], dashes[i]) << i;
+}
+
 TEST_F(Drawn, TheOrderLineTimerAndTheAttackPoint) {
     TechnoClass::Reset_Action_Line_Timer();
     EXPECT_EQ(TechnoClass::ActionLineTimer.Value(), 25);
