@@ -214,6 +214,11 @@ public:
     void Draw_Action_Line() const;
     // Its colour at a tick count: plain while bit 9 is set, else brightened and faded again.
     static RGBClass Pulse_Colour(RGBClass const& colour, unsigned ticks);
+    // The voxel shadow where the locomotor casts it; none when it casts none.
+    void Draw_Voxel_Shadow(VoxelDataStruct const& voxel, int section, int key,
+                           IndexClass<int, StaticBufferClass::Entry*>* cache, TRect<int> const& clip,
+                           Point2D const& at, Matrix3D const& matrix, bool render_missing, Surface* shadow,
+                           int shadow_x, int shadow_y) const;
     // A computer player may take it into a team.
     bool Is_Recruitable(HouseClass const* house) const;
     bool Basic_Path(Cell destination, int index, int avoidance);

@@ -423,3 +423,13 @@ void FootClass::Draw_Action_Line() const {
     LogicalSurface->Draw_Masked_Dashed_Line(a, b, DSurface::Pack(shade.Red, shade.Green, shade.Blue),
                                             FootActionLinePattern, int((0u - ticks) >> 5 & 15u), false);
 }
+
+void FootClass::Draw_Voxel_Shadow(VoxelDataStruct const& voxel, int section, int key,
+                                  IndexClass<int, StaticBufferClass::Entry*>* cache, TRect<int> const& clip,
+                                  Point2D const& at, Matrix3D const& matrix, bool render_missing,
+                                  Surface* shadow, int shadow_x, int shadow_y) const {
+    if (!Locomotor || Locomotor->Is_To_Have_Shadow() != 1) return;
+    Point2D const point = at + Locomotor->Shadow_Point();
+    Techno_Draw_Voxel_Shadow(voxel, section, key, cache, clip, point, matrix, render_missing, shadow,
+                             shadow_x, shadow_y);
+}

@@ -440,6 +440,14 @@ public:
     SurfaceRegion Techno_Render_Voxel_Object(VoxelDataStruct const& voxel, Matrix3D const& matrix,
                                              Point2D const& at, TRect<int> const& clip, int frame,
                                              ShapeFlags_Type flags, int intensity, int tint) const;
+    void Techno_Draw_Voxel_Shadow(VoxelDataStruct const& voxel, int section, int key,
+                                  IndexClass<int, StaticBufferClass::Entry*>* cache, TRect<int> const& clip,
+                                  Point2D const& at, Matrix3D const& matrix, bool render_missing,
+                                  Surface* shadow, int shadow_x, int shadow_y) const;
+    SurfaceRegion Techno_Render_Voxel_Shadow(VoxelDataStruct const& voxel, Matrix3D const& matrix,
+                                             Point2D const& at, TRect<int> const& clip, int section,
+                                             ShapeFlags_Type flags, bool render_only, Surface* shadow,
+                                             int shadow_x, int shadow_y) const;
     // The translucency and warp flags the visual character asks for; false when nothing is drawn.
     bool Body_Flags(bool voxel, ShapeFlags_Type remove, unsigned& flags) const;
     int GetInvulnerabilityTintIntensity(int intensity) const;

@@ -683,3 +683,82 @@ void TechnoClass::Draw_Voxel(VoxelDataStruct const& voxel, int frame, int key,
         if (entry != nullptr) cache->Add_Index(key, entry);
     }
 }
+
+SurfaceRegion TechnoClass::Techno_Render_Voxel_Shadow(VoxelDataStruct const& voxel, Matrix3D const& matrix,
+                                                      Point2D const& at, TRect<int> const& clip, int section,
+                                                      ShapeFlags_Type flags, bool render_only,
+                                                      Surface* shadow, int shadow_x, int shadow_y) const {
+    SurfaceRegion region{Point2D{0, 0}, TRect<int>(0, 0, 0, 0)};
+    VoxelLibrary* const library = voxel.VoxelLibrary;
+    if (library == nullptr || library->LoadFailed) return region;
+    TechnoTypeClass const* const type = Techno_Type_Class();
+    Matrix3D placed = matrix;
+    MotionLibrary const* const motion = voxel.MotionLibrary;
+    if (motion != nullptr && !motion->LoadFailed) {
+        Matrix3D const* const moved = motion->Get_Matrix(section, 0);
+        if (moved != nullptr) placed = matrix * *moved;
+    }
+#if TV2_EDITION_QM
+    bool const own_depth = type != nullptr && type->UseBuffer;
+    if (own_depth) VoxelDrawSystem::EnableZBuffer = 1;
+#endif
+    Matrix3D flat;
+    flat.Make_Identity();
+    if (type != nullptr && type->ConsideredAircraft) flat.Scale(0.5f);
+    VoxelDrawSystem::Reset();
+    VoxelDrawSystem::Prep_For_Shadow(library, section, 0, VoxelCameraMatrix * flat, placed,
+                                     VoxelShadowLightVector, shadow, shadow_x, shadow_y);
+    VoxelDrawSystem::RenderResult const rendered = VoxelDrawSystem::Render();
+    region.Position = rendered.Offset;
+    region.Rect = rendered.Rect;
+    if (!render_only && LogicalSurface != nullptr && NormalDrawer != nullptr && rendered.Rect.Width > 0 &&
+        rendered.Rect.Height > 0) {
+        Blitter* const blitter = NormalDrawer->Blitter_From_Flags(flags);
+        if (blitter != nullptr) {
+            Blit_Block(*LogicalSurface, *NormalDrawer, VoxelDrawSystem::Get_Surface(), rendered.Rect,
+                       Point2D{at.X + rendered.Offset.X, at.Y + rendered.Offset.Y}, clip, nullptr, blitter,
+                       Get_Z_Adjust(), Get_Z_Gradient(), 1000,
+#if TV2_EDITION_QM
+                       0,
+#endif
+                       0);
+        }
+    }
+#if TV2_EDITION_QM
+    if (own_depth) VoxelDrawSystem::EnableZBuffer = 0;
+#endif
+    return region;
+}
+
+void TechnoClass::Techno_Draw_Voxel_Shadow(VoxelDataStruct const& voxel, int section, int key,
+                                           IndexClass<int, StaticBufferClass::Entry*>* cache,
+                                           TRect<int> const& clip, Point2D const& at, Matrix3D const& matrix,
+                                           bool render_missing, Surface* shadow, int shadow_x,
+                                           int shadow_y) const {
+    ShapeFlags_Type const flags = ShapeFlags_Type(0x2001);
+    TechnoTypeClass const* const type = Techno_Type_Class();
+    if (CloakState != 0 || (type != nullptr && type->NoShadow)) return;
+    if (voxel.VoxelLibrary == nullptr || voxel.VoxelLibrary->LoadFailed) return;
+    if (cache == nullptr || (type != nullptr && type->DisableShadowCache)) key = -1;
+    if (key == -1) {
+        Techno_Render_Voxel_Shadow(voxel, matrix, at, clip, section, flags, false, shadow, shadow_x,
+                                   shadow_y);
+        return;
+    }
+    StaticBufferClass::Entry* entry = (*cache)[key];
+    if (entry != nullptr) {
+        Techno_Blit_Voxel(entry, at, clip, flags, 1000, 0);
+        return;
+    }
+    if (!render_missing) return;
+    SurfaceRegion const region =
+        Techno_Render_Voxel_Shadow(voxel, matrix, at, clip, section, flags, true, shadow, shadow_x, shadow_y);
+    if (region.Rect.Width < 1 || region.Rect.Height < 1) return;
+    entry = VoxelStaticBuffer.Add(VoxelDrawSystem::Get_Surface(), region);
+    if (entry == nullptr || !cache->Add_Index(key, entry)) {
+        ObjectTypeClass::Clear_Voxel_Indexes();
+        if (entry == nullptr) entry = VoxelStaticBuffer.Add(VoxelDrawSystem::Get_Surface(), region);
+        if (entry != nullptr) cache->Add_Index(key, entry);
+    }
+    Techno_Draw_Voxel_Shadow(voxel, section, key, cache, clip, at, matrix, false, shadow, shadow_x, shadow_y);
+}

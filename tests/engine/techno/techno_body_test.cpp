@@ -17,6 +17,7 @@
 #include "graphics/voxel.h"
 #include "graphics/voxmat.h"
 #include "graphics/bsurface.h"
+#include "graphics/convert.h"
 #include "graphics/lightconvert.h"
 #include "graphics/palette.h"
 #include "graphics/scheme.h"
@@ -231,26 +232,36 @@ float Still(int, int s, int k) {
     return (k == 0 || k == 5 || k == 10) ? 1.0f : 0.0f;
 }
 
+// A block of six by five by four voxels, still in its one motion frame.
+struct Block_Voxel {
+    Block_Voxel() {
+        fixtures::VoxelSection block(6, 5, 4, 1);
+        for (int z = 0; z < 4; ++z) {
+            for (int y = 0; y < 5; ++y) {
+                for (int x = 0; x < 6; ++x) block.at(x, y, z) = 40 + x + 3 * y + 7 * z;
+            }
+        }
+        fixtures::VoxelModel model;
+        model.sections.push_back(block);
+        vxl = fixtures::vxl_file(model);
+        hva = fixtures::hva_file(1, 1, Still);
+        RAMFileClass vxl_file(vxl.data(), int(vxl.size()));
+        RAMFileClass hva_file(hva.data(), int(hva.size()));
+        voxel.VoxelLibrary = new VoxelLibrary(vxl_file, 0);
+        voxel.MotionLibrary = new MotionLibrary(hva_file);
+        EXPECT_FALSE(voxel.VoxelLibrary->LoadFailed);
+        EXPECT_FALSE(voxel.MotionLibrary->LoadFailed);
+    }
+    std::vector<uint8_t> vxl;
+    std::vector<uint8_t> hva;
+    VoxelDataStruct voxel;
+};
+
 // A voxel body through the image cache: the first draw renders and keeps the image, later draws
 // blit it, and after every cache is flushed the next draw renders again; all give one picture.
 TEST_F(Bodies, AVoxelBodyDrawsTheSameRenderedCachedAndAfterAFlush) {
-    fixtures::VoxelSection block(6, 5, 4, 1);
-    for (int z = 0; z < 4; ++z) {
-        for (int y = 0; y < 5; ++y) {
-            for (int x = 0; x < 6; ++x) block.at(x, y, z) = 40 + x + 3 * y + 7 * z;
-        }
-    }
-    fixtures::VoxelModel model;
-    model.sections.push_back(block);
-    std::vector<uint8_t> vxl = fixtures::vxl_file(model);
-    std::vector<uint8_t> hva = fixtures::hva_file(1, 1, Still);
-    RAMFileClass vxl_file(vxl.data(), int(vxl.size()));
-    RAMFileClass hva_file(hva.data(), int(hva.size()));
-    VoxelDataStruct voxel;
-    voxel.VoxelLibrary = new VoxelLibrary(vxl_file, 0);
-    voxel.MotionLibrary = new MotionLibrary(hva_file);
-    ASSERT_FALSE(voxel.VoxelLibrary->LoadFailed);
-    ASSERT_FALSE(voxel.MotionLibrary->LoadFailed);
+    Block_Voxel model;
+    VoxelDataStruct& voxel = model.voxel;
     Matrix3D const saved_camera = VoxelCameraMatrix;
     int const saved_lighting = VoxelDrawSystem::EnableLighting;
     VoxelCameraMatrix.Make_Identity();
@@ -296,6 +307,53 @@ TEST_F(Bodies, AVoxelBodyDrawsTheSameRenderedCachedAndAfterAFlush) {
     EXPECT_EQ(cache.Count(), 0) << "the type keeps no images";
     Tank->DisableVoxelCache = false;
     ObjectTypeClass::Clear_Voxel_Indexes();
+    VoxelCameraMatrix = saved_camera;
+    VoxelDrawSystem::EnableLighting = saved_lighting;
+    VoxelDrawSystem::Reset();
+}
+
+// The voxel shadow through its own cache: a miss draws nothing unless it may render, then keeps
+// the image and blits it; a cloaked techno or a type without shadows casts none.
+TEST_F(Bodies, AVoxelShadowIsKeptAndBlittedAndNoneWhileCloaked) {
+    Block_Voxel model;
+    Matrix3D const saved_camera = VoxelCameraMatrix;
+    int const saved_lighting = VoxelDrawSystem::EnableLighting;
+    ConvertClass* const saved_normal = NormalDrawer;
+    NormalDrawer = scheme->Drawer;
+    VoxelCameraMatrix.Make_Identity();
+    VoxelDrawSystem::EnableLighting = 0;
+    Matrix3D placed;
+    placed.Make_Identity();
+    Body* unit = Make();
+    ObjectTypeClass::FrameCacheType& cache = Tank->VoxelFrameCaches[2];
+    ObjectTypeClass::Clear_Voxel_Indexes();
+    auto draw = [&](int key, bool render) {
+        ours.Fill(BACKGROUND);
+        our_depth.Fill(0xFFFF);
+        LogicalSurface = &ours;
+        DepthBuffer = &our_depth;
+        unit->Techno_Draw_Voxel_Shadow(model.voxel, 0, key, &cache, ours.Get_Rect(), At, placed, render,
+                                       nullptr, 0, 0);
+        return gfxtest_frame();
+    };
+    auto const direct = draw(-1, false);
+    EXPECT_GT(Drawn(), 0) << "key -1 renders and blits at once";
+    draw(3, false);
+    EXPECT_EQ(Drawn(), 0) << "a miss that may not render draws nothing";
+    EXPECT_EQ(cache.Count(), 0);
+    EXPECT_EQ(draw(3, true), direct) << "rendered, kept and blitted";
+    EXPECT_EQ(cache.Count(), 1);
+    EXPECT_EQ(draw(3, false), direct) << "a hit needs no render";
+    unit->CloakState = 2;
+    draw(3, true);
+    EXPECT_EQ(Drawn(), 0);
+    unit->CloakState = 0;
+    Tank->NoShadow = true;
+    draw(-1, true);
+    EXPECT_EQ(Drawn(), 0);
+    Tank->NoShadow = false;
+    ObjectTypeClass::Clear_Voxel_Indexes();
+    NormalDrawer = saved_normal;
     VoxelCameraMatrix = saved_camera;
     VoxelDrawSystem::EnableLighting = saved_lighting;
     VoxelDrawSystem::Reset();
