@@ -25,6 +25,8 @@
 #include "graphics/surface.h"
 #include "graphics/zbuffer.h"
 #include "tests/engine/techno/battlefield.h"
+#include "tests/fixtures/demo_art.h"
+#include "tests/fixtures/golden_image.h"
 #include "tests/fixtures/shape_files.h"
 #include "tests/fixtures/voxel_files.h"
 
@@ -353,6 +355,102 @@ TEST_F(Bodies, AVoxelShadowIsKeptAndBlittedAndNoneWhileCloaked) {
     EXPECT_EQ(Drawn(), 0);
     Tank->NoShadow = false;
     ObjectTypeClass::Clear_Voxel_Indexes();
+    NormalDrawer = saved_normal;
+    VoxelCameraMatrix = saved_camera;
+    VoxelDrawSystem::EnableLighting = saved_lighting;
+    VoxelDrawSystem::Reset();
+}
+
+// The demo tank drawn by the techno layer (hull, turret, barrel, shadow) in the suite's ramp
+// palette; first recorded with the drawing itself.
+fixtures::GoldenEntry const Hashes[] = {
+    {"dtank-qm", 0xdb909c2c3428357dULL},
+    {"dtank-tv2", 0x3cae2db6905bf36dULL},
+};
+
+fixtures::GoldenTable& Golden() {
+    static fixtures::GoldenTable table("techno-draw", Hashes, sizeof Hashes / sizeof Hashes[0]);
+    return table;
+}
+
+float Identity_Motion(int, int, int k) {
+    return (k == 0 || k == 5 || k == 10) ? 1.0f : 0.0f;
+}
+
+// One part of the demo tank as the demo data set generates it.
+struct Demo_Part {
+    Demo_Part(demoart::Body body, int x, int y, int z) {
+        fixtures::VoxelModel model;
+        model.sections.push_back(demoart::voxel_body(body, x, y, z, TV2_EDITION_QM ? 4 : 2));
+        vxl = fixtures::vxl_file(model);
+        hva = fixtures::hva_file(1, 1, Identity_Motion);
+        RAMFileClass vxl_file(vxl.data(), int(vxl.size()));
+        RAMFileClass hva_file(hva.data(), int(hva.size()));
+        voxel.VoxelLibrary = new VoxelLibrary(vxl_file, 0);
+        voxel.MotionLibrary = new MotionLibrary(hva_file);
+        EXPECT_FALSE(voxel.VoxelLibrary->LoadFailed);
+    }
+    std::vector<uint8_t> vxl;
+    std::vector<uint8_t> hva;
+    VoxelDataStruct voxel;
+};
+
+// The demo tank's hull, turret and barrel at the eight facings with their shadows in the top row,
+// then, at facing 2, faint, half, shadowed and rippling, and the invulnerability pulse at phases
+// 0, 5 and 10 with the airstrike mark's in the expansion.
+TEST_F(Bodies, TheDemoTankAtEightFacingsWithShadowTranslucencyAndTints) {
+    Demo_Part hull(demoart::Body::TankHull, 12, 18, 6);
+    Demo_Part turret(demoart::Body::Turret, 8, 8, 4);
+    Demo_Part barrel(demoart::Body::Barrel, 2, 10, 2);
+    Matrix3D const saved_camera = VoxelCameraMatrix;
+    int const saved_lighting = VoxelDrawSystem::EnableLighting;
+    ConvertClass* const saved_normal = NormalDrawer;
+    Init_Voxel_Matrices();
+    VoxelCameraMatrix.Make_Identity();
+    VoxelDrawSystem::EnableLighting = 0;
+    NormalDrawer = scheme->Drawer;
+    Body* unit = Make();
+    ours.Fill(BACKGROUND);
+    our_depth.Fill(0xFFFF);
+    LogicalSurface = &ours;
+    DepthBuffer = &our_depth;
+    auto draw = [&](Point2D const& at, int facing) {
+        Matrix3D spin;
+        spin.Make_Identity();
+        spin.Rotate_Z(float(-facing * 3.141592653589793 / 4));
+        Matrix3D const turn = Get_Isometric_View_Matrix() * spin;
+        unit->Techno_Draw_Voxel_Shadow(hull.voxel, 0, -1, nullptr, ours.Get_Rect(), at, turn, false, nullptr,
+                                       0, 0);
+        for (Demo_Part* part : {&hull, &turret, &barrel}) {
+            unit->Draw_Voxel(part->voxel, 0, -1, nullptr, ours.Get_Rect(), at, turn, 1000, ShapeFlags_Type(0)
+#if TV2_EDITION_QM
+                                                                                               ,
+                             0
+#endif
+            );
+        }
+    };
+    for (int facing = 0; facing < 8; ++facing) draw(Point2D{10 + facing * 19, 20}, facing);
+    for (VisualType look : {VISUAL_FAINT, VISUAL_HALF, VISUAL_SHADOW, VISUAL_WARP}) {
+        unit->Look = look;
+        draw(Point2D{10 + int(look) * 25, 60}, 2);
+    }
+    unit->Look = VISUAL_SOLID;
+    unit->IronCurtainTimer = 500;
+    int slot = 0;
+    for (int phase : {0, 5, 10}) {
+        unit->IronTintStage = phase;
+        unit->IronTintTimer = 8;
+        draw(Point2D{10 + slot++ * 25, 100}, 2);
+    }
+    unit->IronCurtainTimer = 0;
+    unit->IronTintStage = 0;
+    auto const result =
+        Golden().check(TV2_EDITION_QM ? "dtank-qm" : "dtank-tv2",
+                       fixtures::Frame::from_rows(ours.Lock({0, 0}), SW, SH, 2, ours.Stride()));
+    ours.Unlock();
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_GT(Drawn(), 0);
     NormalDrawer = saved_normal;
     VoxelCameraMatrix = saved_camera;
     VoxelDrawSystem::EnableLighting = saved_lighting;
