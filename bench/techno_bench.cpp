@@ -37,6 +37,24 @@
 #include "units/atracker.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#include "files/ramfile.h"
+#include "graphics/blit.h"
+#include "graphics/bsurface.h"
+#include "graphics/convert.h"
+#include "graphics/lightconvert.h"
+#include "graphics/motlib.h"
+#include "graphics/palette.h"
+#include "graphics/scheme.h"
+#include "graphics/shape.h"
+#include "graphics/staticbuffer.h"
+#include "graphics/surface.h"
+#include "graphics/voxdrsys.h"
+#include "graphics/voxel.h"
+#include "graphics/voxmat.h"
+#include "graphics/zbuffer.h"
+#include "objects/objtype.h"
+#include "tests/fixtures/shape_files.h"
+#include "tests/fixtures/voxel_files.h"
 
 namespace {
 
@@ -1189,5 +1207,162 @@ void BM_Techno_Frame(benchmark::State& state) {
 BENCHMARK(BM_Techno_Frame)->Unit(benchmark::kMicrosecond);
 
 } // namespace sight_bench
+
+// Drawing 500 vehicles from the voxel image cache with their health rows on a memory surface,
+// beside blitting the same cached images and drawing the same pips with the blitters directly.
+// The ratio counter is the direct blits' time over the techno drawing's: the goal is at least 0.5.
+namespace drawing_bench {
+
+constexpr int DRAWN = 500;
+constexpr int POSES = 8;
+
+// Solid, plainly lit and undisguised, so that nothing but the drawing runs.
+class Drawn : public UnitClass {
+public:
+    using UnitClass::UnitClass;
+    VisualType Visual_Character(bool, HouseClass const*) const override { return VISUAL_SOLID; }
+    bool IsClearlyVisibleTo(HouseClass*) const override { return true; }
+    bool IsDisguised() const override { return false; }
+    int Apparent_Brightness(int light) const override { return light; }
+    int Get_Z_Adjust() const override { return -1; }
+};
+
+float Still(int, int, int k) {
+    return (k == 0 || k == 5 || k == 10) ? 1.0f : 0.0f;
+}
+
+struct Scene {
+    Scene() : Surface(640, 480, 2), Depth(TRect<int>(0, 0, 640, 480)) {
+        if (Rule == nullptr) Rule = new RulesClass;
+        Rule->ConditionRed = 0.25;
+        Rule->ConditionYellow = 0.5;
+        for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i) {
+            Palette[i] = RGBClass((unsigned char)i, (unsigned char)(255 - i), (unsigned char)(i / 2));
+        }
+        Scheme = new ColorScheme;
+        Scheme->Drawer =
+            new LightConvertClass(Palette, Palette, Surface, 1000, 1000, 1000, false, nullptr, 1);
+        Owner = new HouseClass(nullptr);
+        Owner->ColorSchemeIndex = ColorSchemes.ID(Scheme);
+        Pips = Pip_Set();
+        ObjectTypeClass::PipShapes = reinterpret_cast<ShapeSet const*>(Pips.data());
+        Normal = new ConvertClass(Palette, Palette, Surface, 1, false);
+        NormalDrawer = Normal;
+        fixtures::VoxelSection block(12, 8, 6, 1);
+        for (int z = 0; z < 6; ++z)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 12; ++x) block.at(x, y, z) = 40 + x + 3 * y + 5 * z;
+        fixtures::VoxelModel model;
+        model.sections.push_back(block);
+        Vxl = fixtures::vxl_file(model);
+        Hva = fixtures::hva_file(1, 1, Still);
+        RAMFileClass vxl(Vxl.data(), int(Vxl.size()));
+        RAMFileClass hva(Hva.data(), int(Hva.size()));
+        Voxel.VoxelLibrary = new VoxelLibrary(vxl, 0);
+        Voxel.MotionLibrary = new MotionLibrary(hva);
+        Type = new UnitTypeClass("BDRAWN");
+        Type->Strength = 300;
+        VoxelCameraMatrix.Make_Identity();
+        VoxelDrawSystem::EnableLighting = 0;
+        for (int i = 0; i < DRAWN; ++i) {
+            Drawn* unit = new Drawn(Type, Owner);
+            unit->Strength = 30 + (i * 7) % 270;
+            Units.push_back(unit);
+            At.push_back(Point2D{20 + (i * 37) % 600, 30 + (i * 53) % 440});
+        }
+        for (int pose = 0; pose < POSES; ++pose) Poses[pose] = Pose(pose);
+        LogicalSurface = &Surface;
+        DepthBuffer = &Depth;
+        Draw_Ours(); // fills the cache
+    }
+    ~Scene() {
+        LogicalSurface = nullptr;
+        DepthBuffer = nullptr;
+        ObjectTypeClass::Clear_Voxel_Indexes();
+        for (Drawn* unit : Units) delete unit;
+        delete Owner;
+        delete Scheme;
+        ObjectTypeClass::PipShapes = nullptr;
+        NormalDrawer = nullptr;
+        delete Normal;
+    }
+    static std::vector<uint8_t> Pip_Set() {
+        std::vector<fixtures::ShapeFrame> frames;
+        for (int f = 0; f < 21; ++f)
+            frames.push_back(fixtures::pattern_frame(0, 0, 3, 3, unsigned(60 + f), false));
+        return fixtures::make_shape_file(3, 3, frames);
+    }
+    static Matrix3D Pose(int pose) {
+        Matrix3D matrix;
+        matrix.Make_Identity();
+        matrix.Rotate_Z(float(pose * 3.141592653589793 / 4));
+        return matrix;
+    }
+    void Draw_Ours() {
+        TRect<int> const clip = Surface.Get_Rect();
+        ObjectTypeClass::FrameCacheType* const cache = &Type->VoxelFrameCaches[0];
+        for (int i = 0; i < DRAWN; ++i) {
+            Units[i]->Draw_Voxel(Voxel, 0, i % POSES, cache, clip, At[i], Poses[i % POSES], 1000,
+                                 ShapeFlags_Type(0)
+#if TV2_EDITION_QM
+                                     ,
+                                 0
+#endif
+            );
+            Units[i]->Draw_Health_Bar(At[i], clip, false);
+        }
+    }
+    // The same entries through the same blitter, and the same pips, without the techno's steps.
+    void Draw_Reference() {
+        TRect<int> const clip = Surface.Get_Rect();
+        ObjectTypeClass::FrameCacheType const& cache = Type->VoxelFrameCaches[0];
+        ConvertClass& drawer = *Scheme->Drawer;
+        RLEBlitter* const blitter = drawer.RLEBlitter_From_Flags(ShapeFlags_Type(0x2800));
+        for (int i = 0; i < DRAWN; ++i) {
+            StaticBufferClass::Entry const* const entry = cache[i % POSES];
+            if (entry == nullptr || blitter == nullptr) continue;
+            int size = 0;
+            for (int row = 0; row < entry->Height; ++row)
+                size += entry->Rows[size] | entry->Rows[size + 1] << 8;
+            BSurface encoded(size, 1, 1, entry->Rows);
+            TRect<int> const whole(0, 0, entry->Width, entry->Height);
+            RLE_Blit(Surface, clip,
+                     TRect<int>(At[i].X + entry->X, At[i].Y + entry->Y, entry->Width, entry->Height), encoded,
+                     whole, whole, *blitter, -1, ZGradientType(2), 1000, 0, nullptr, Point2D{0, 0}
+#if TV2_EDITION_QM
+                     ,
+                     0
+#endif
+            );
+            int const filled = std::clamp(int(Units[i]->Strength * 17 / 300), 1, 17);
+            for (int p = 0; p < filled; ++p) {
+                Draw_Shape(Surface, *Normal, ObjectTypeClass::PipShapes, 16,
+                           Point2D{At[i].X - 15 + 2 * p, At[i].Y - 25}, clip, ShapeFlags_Type(0x600));
+            }
+        }
+    }
+
+    BSurface Surface;
+    ZBuffer Depth;
+    PaletteClass Palette;
+    ColorScheme* Scheme = nullptr;
+    ConvertClass* Normal = nullptr;
+    HouseClass* Owner = nullptr;
+    UnitTypeClass* Type = nullptr;
+    std::vector<uint8_t> Pips, Vxl, Hva;
+    VoxelDataStruct Voxel;
+    std::vector<Drawn*> Units;
+    std::vector<Point2D> At;
+    Matrix3D Poses[POSES];
+};
+
+void BM_Draw_Cached_Units(benchmark::State& state) {
+    Scene scene;
+    bench::Side_By_Side(
+        state, DRAWN, [&] { scene.Draw_Ours(); }, [&] { scene.Draw_Reference(); }, "units_per_us", 1e6);
+}
+BENCHMARK(BM_Draw_Cached_Units)->Unit(benchmark::kMillisecond);
+
+} // namespace drawing_bench
 
 BENCHMARK_MAIN();

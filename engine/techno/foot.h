@@ -211,6 +211,17 @@ public:
 
     // ---- Plain operations ----
     // Finds a path to `destination` and writes it into Path from entry `index` on; false when none.
+    // The pulsing, crawling order line in the owner's colour.
+    void Draw_Action_Line() const;
+    // Its colour at a tick count: plain while bit 9 is set, else brightened and faded again.
+    static RGBClass Pulse_Colour(RGBClass const& colour, unsigned ticks);
+    // The voxel shadow where the locomotor casts it; none when it casts none.
+    void Draw_Voxel_Shadow(VoxelDataStruct const& voxel, int section, int key,
+                           IndexClass<int, StaticBufferClass::Entry*>* cache, TRect<int> const& clip,
+                           Point2D const& at, Matrix3D const& matrix, bool render_missing, Surface* shadow,
+                           int shadow_x, int shadow_y) const;
+    // A computer player may take it into a team.
+    bool Is_Recruitable(HouseClass const* house) const;
     bool Basic_Path(Cell destination, int index, int avoidance);
     // The path finder's answer from the end of the step under way, advanced by `index` facings of
     // Path; `length` entries of `buffer` may be written.
@@ -351,3 +362,5 @@ extern DynamicVectorClass<FootClass*> Feet;
 
 // The first own building next to the object, clockwise from north, that may be overpowered.
 TechnoClass* Adjacent_Overpowerable(FootClass* object);
+// The dashes of the pulsing order line: on x 5, off x 3, twice.
+extern bool FootActionLinePattern[16];

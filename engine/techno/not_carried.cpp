@@ -65,19 +65,9 @@ bool TechnoClass::Select() {
     return RadioClass::Select();
 }
 
-bool TechnoClass::IsIronCurtained() const {
-    NOT_CARRIED("TechnoClass::IsIronCurtained");
-    return RadioClass::IsIronCurtained();
-}
-
 int TechnoClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
     NOT_CARRIED("TechnoClass::Receive_Message");
     return RadioClass::Receive_Message(from, message, parameter);
-}
-
-int TechnoClass::GetRemapColour() const {
-    NOT_CARRIED("TechnoClass::GetRemapColour");
-    return RadioClass::GetRemapColour();
 }
 
 bool TechnoClass::Is_Move_Override() const {
@@ -88,16 +78,6 @@ bool TechnoClass::Is_Move_Override() const {
 int TechnoClass::Pip_Count() const {
     NOT_CARRIED("TechnoClass::Pip_Count");
     return 0;
-}
-
-int TechnoClass::Get_Z_Adjust() const {
-    NOT_CARRIED("TechnoClass::Get_Z_Adjust");
-    return 0;
-}
-
-ZGradientType TechnoClass::Get_Z_Gradient() const {
-    NOT_CARRIED("TechnoClass::Get_Z_Gradient");
-    return ZGRADIENT_2;
 }
 
 Cell TechnoClass::GetLastFlightMapCoords() const {
@@ -244,50 +224,13 @@ void TechnoClass::Reacquire_Target() {
     NOT_CARRIED("TechnoClass::Reacquire_Target");
 }
 
-Coord TechnoClass::GetAttackCoordinates() const {
-    NOT_CARRIED("TechnoClass::GetAttackCoordinates");
-    return COORD_NONE;
-}
-
 bool TechnoClass::IsNotWarpingIn() const {
     NOT_CARRIED("TechnoClass::IsNotWarpingIn");
     return false;
 }
 
-void TechnoClass::Draw_Action_Line(bool, int) const {
-    NOT_CARRIED("TechnoClass::Draw_Action_Line");
-}
-
-#if TV2_EDITION_QM
-void TechnoClass::Draw_Voxel(VoxelDataStruct const&, int, int, IndexClass<int, StaticBufferClass::Entry*>*,
-                             TRect<int> const&, Point2D const&, Matrix3D const&, int, ShapeFlags_Type,
-                             int) const {
-    NOT_CARRIED("TechnoClass::Draw_Voxel");
-}
-
-#else
-void TechnoClass::Draw_Voxel(VoxelDataStruct const&, int, int, IndexClass<int, StaticBufferClass::Entry*>*,
-                             TRect<int> const&, Point2D const&, Matrix3D const&, int, ShapeFlags_Type) const {
-    NOT_CARRIED("TechnoClass::Draw_Voxel");
-}
-
-#endif
-#if TV2_EDITION_QM
-void TechnoClass::Draw_Health_Bar_Old(Point2D const&, TRect<int> const&) const {
-    NOT_CARRIED("TechnoClass::Draw_Health_Bar_Old");
-}
-
-#endif
-void TechnoClass::Draw_Health_Bar(Point2D const&, TRect<int> const&, bool) const {
-    NOT_CARRIED("TechnoClass::Draw_Health_Bar");
-}
-
 void TechnoClass::Draw_Pips(Point2D const&, Point2D const&, TRect<int> const&) const {
     NOT_CARRIED("TechnoClass::Draw_Pips");
-}
-
-void TechnoClass::DrawVeterancyPips(Point2D const&, TRect<int> const&) const {
-    NOT_CARRIED("TechnoClass::DrawVeterancyPips");
 }
 
 void TechnoClass::Draw_Text_Overlay(Point2D const&, Point2D const&, TRect<int> const&) const {
@@ -410,11 +353,6 @@ ActionType FootClass::What_Action(Cell const& cell, bool fog_check, bool ignore_
     return TechnoClass::What_Action(cell, fog_check, ignore_keys);
 }
 
-bool FootClass::Can_Demolish() const {
-    NOT_CARRIED("FootClass::Can_Demolish");
-    return TechnoClass::Can_Demolish();
-}
-
 void FootClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
     NOT_CARRIED("FootClass::Draw_It");
     TechnoClass::Draw_It(pixel, clip);
@@ -438,60 +376,9 @@ bool FootClass::Active_Click_With(ActionType action, Cell const& cell, Cell cons
     return TechnoClass::Active_Click_With(action, cell, clicked, ignore_keys);
 }
 
-#if TV2_EDITION_QM
-void FootClass::IronCurtain(int duration, HouseClass* house, bool force_shield) {
-    NOT_CARRIED("FootClass::IronCurtain");
-    TechnoClass::IronCurtain(duration, house, force_shield);
-}
-
-ResultType FootClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                  TechnoClass* source, bool ignore_defenses, bool unused,
-                                  HouseClass* source_house) {
-    NOT_CARRIED("FootClass::Take_Damage");
-    return TechnoClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused, source_house);
-}
-
-#else
-void FootClass::IronCurtain(int duration) {
-    NOT_CARRIED("FootClass::IronCurtain");
-    TechnoClass::IronCurtain(duration);
-}
-
-ResultType FootClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                  TechnoClass* source, bool ignore_defenses, bool unused) {
-    NOT_CARRIED("FootClass::Take_Damage");
-    return TechnoClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused);
-}
-
-#endif
 int FootClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
     NOT_CARRIED("FootClass::Receive_Message");
     return TechnoClass::Receive_Message(from, message, parameter);
-}
-
-void FootClass::Sell_Back(int control) {
-    NOT_CARRIED("FootClass::Sell_Back");
-    TechnoClass::Sell_Back(control);
-}
-
-bool FootClass::Is_Allowed_To_Recloak() const {
-    NOT_CARRIED("FootClass::Is_Allowed_To_Recloak");
-    return TechnoClass::Is_Allowed_To_Recloak();
-}
-
-int FootClass::Get_Z_Adjust() const {
-    NOT_CARRIED("FootClass::Get_Z_Adjust");
-    return TechnoClass::Get_Z_Adjust();
-}
-
-ZGradientType FootClass::Get_Z_Gradient() const {
-    NOT_CARRIED("FootClass::Get_Z_Gradient");
-    return TechnoClass::Get_Z_Gradient();
-}
-
-bool FootClass::Is_Allowed_To_Leave_Map() const {
-    NOT_CARRIED("FootClass::Is_Allowed_To_Leave_Map");
-    return TechnoClass::Is_Allowed_To_Leave_Map();
 }
 
 #if TV2_EDITION_QM
@@ -526,49 +413,10 @@ bool FootClass::GarrisonStructure() {
 }
 
 #endif
-bool FootClass::IsParalyzed() const {
-    NOT_CARRIED("FootClass::IsParalyzed");
-    return TechnoClass::IsParalyzed();
-}
-
 #if TV2_EDITION_QM
 void FootClass::AddPassenger(FootClass* passenger) {
     NOT_CARRIED("FootClass::AddPassenger");
     TechnoClass::AddPassenger(passenger);
-}
-
-#endif
-void FootClass::Death_Announcement(TechnoClass const*) const {
-    NOT_CARRIED("FootClass::Death_Announcement");
-}
-
-bool FootClass::Captured(HouseClass* new_owner, bool unused) {
-    NOT_CARRIED("FootClass::Captured");
-    return TechnoClass::Captured(new_owner, unused);
-}
-
-bool FootClass::Crash(ObjectClass* source) {
-    NOT_CARRIED("FootClass::Crash");
-    return TechnoClass::Crash(source);
-}
-
-Coord FootClass::GetAttackCoordinates() const {
-    NOT_CARRIED("FootClass::GetAttackCoordinates");
-    return TechnoClass::GetAttackCoordinates();
-}
-
-void FootClass::Draw_Action_Line(bool force, int style) const {
-    NOT_CARRIED("FootClass::Draw_Action_Line");
-    TechnoClass::Draw_Action_Line(force, style);
-}
-
-#if !TV2_EDITION_QM
-void FootClass::Draw_Voxel(VoxelDataStruct const& voxel, int frame, int key,
-                           IndexClass<int, StaticBufferClass::Entry*>* cache, TRect<int> const& clip,
-                           Point2D const& at, Matrix3D const& matrix, int light,
-                           ShapeFlags_Type flags) const {
-    NOT_CARRIED("FootClass::Draw_Voxel");
-    TechnoClass::Draw_Voxel(voxel, frame, key, cache, clip, at, matrix, light, flags);
 }
 
 #endif
@@ -623,30 +471,11 @@ bool FootClass::RefreshMegaMission() {
     return TechnoClass::RefreshMegaMission();
 }
 
-bool FootClass::Should_Delete_Off_Map() {
-    NOT_CARRIED("FootClass::Should_Delete_Off_Map");
-    return false;
-}
-
-void FootClass::AddSensorsAt(Cell) {
-    NOT_CARRIED("FootClass::AddSensorsAt");
-}
-
-void FootClass::RemoveSensorsAt(Cell) {
-    NOT_CARRIED("FootClass::RemoveSensorsAt");
-}
-
 #if TV2_EDITION_QM
 void FootClass::Draw_Object(ShapeSet const*, int, Point2D const&, TRect<int> const&, DirType, int, int,
                             ZGradientType, bool, int, int, ShapeSet const*, int, Point2D,
                             ShapeFlags_Type) const {
     NOT_CARRIED("FootClass::Draw_Object");
-}
-
-void FootClass::Draw_A_VXL(VoxelDataStruct const&, int, int, IndexClass<int, StaticBufferClass::Entry*>*,
-                           TRect<int> const&, Point2D const&, Matrix3D const&, int, ShapeFlags_Type,
-                           int) const {
-    NOT_CARRIED("FootClass::Draw_A_VXL");
 }
 
 #else

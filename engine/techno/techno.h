@@ -431,6 +431,63 @@ public:
     bool IsOrganic() const;
 #endif
 
+    // ---- Drawing the body: shapes, voxels, tints and depth ----
+    // One frame of a shape set as a techno's body, then its shadow frame (the set's second half).
+    void Techno_Draw_Object(ShapeSet const* shapes, int frame, Point2D const& at, TRect<int> const& window,
+                            DirType rotation, int scale, int height, ZGradientType gradient, bool depth_write,
+                            int light,
+#if TV2_EDITION_QM
+                            int tint,
+#endif
+                            ShapeSet const* z_shapes, int z_frame, Point2D z_offset,
+                            ShapeFlags_Type remove) const;
+    void Techno_Blit_Voxel(StaticBufferClass::Entry const* entry, Point2D const& at, TRect<int> const& clip,
+                           ShapeFlags_Type flags, int intensity, int tint) const;
+    SurfaceRegion Techno_Render_Voxel_Object(VoxelDataStruct const& voxel, Matrix3D const& matrix,
+                                             Point2D const& at, TRect<int> const& clip, int frame,
+                                             ShapeFlags_Type flags, int intensity, int tint) const;
+    void Techno_Draw_Voxel_Shadow(VoxelDataStruct const& voxel, int section, int key,
+                                  IndexClass<int, StaticBufferClass::Entry*>* cache, TRect<int> const& clip,
+                                  Point2D const& at, Matrix3D const& matrix, bool render_missing,
+                                  Surface* shadow, int shadow_x, int shadow_y) const;
+    SurfaceRegion Techno_Render_Voxel_Shadow(VoxelDataStruct const& voxel, Matrix3D const& matrix,
+                                             Point2D const& at, TRect<int> const& clip, int section,
+                                             ShapeFlags_Type flags, bool render_only, Surface* shadow,
+                                             int shadow_x, int shadow_y) const;
+    // The translucency and warp flags the visual character asks for; false when nothing is drawn.
+    bool Body_Flags(bool voxel, ShapeFlags_Type remove, unsigned& flags) const;
+    int GetInvulnerabilityTintIntensity(int intensity) const;
+    int GetAirstrikeTintIntensity(int intensity) const;
+    int GetEffectTintIntensity(int intensity) const;
+    // Stepped by the logic frame only; the phase 2 wait draws from the scenario's generator.
+    void Update_Iron_Tint();
+    void Update_Airstrike_Tint();
+    bool Is_Z_Fudge_Bridge() const;
+    bool Was_Z_Fudge_Bridge() const;
+    int Get_Z_Fudge_Column() const;
+    int Get_Z_Fudge_Tunnel() const;
+    int Get_Z_Fudge_Cliff() const;
+    int Get_Predator_Offset() const;
+    // Grows the composite dirty rectangle to hold `rect`.
+    static void Grow_Composite_Rect(TRect<int> const& rect);
+
+    // ---- Order, link and designator lines ----
+    static void Reset_Action_Line_Timer();
+    static void Set_Action_Lines(bool on);
+    void Draw_Action_Line(Coord const& from, Coord const& to, RGBClass const& colour, unsigned char style,
+                          unsigned char shadow) const;
+    void Draw_Target_Laser() const;
+#if TV2_EDITION_QM
+    void Draw_A_Link_To(Coord const& from, Coord const& to, RGBClass const& colour) const;
+    void Draw_Airstrike_Laser(Coord const& from, Coord const& to) const;
+#else
+    void Draw_Link_Line(Coord const& from, Coord const& to, RGBClass const& colour) const;
+#endif
+    // Point i of the link arc, 0 to 32: the chord's point raised by the parabola.
+    static Coord Link_Arc_Point(Coord const& from, Coord const& to, int i);
+    // The segment colour of the link arc at a tick count.
+    static RGBClass Link_Segment_Colour(RGBClass const& colour, int segment, unsigned ticks);
+
     // ---- Weapon slots, choice and reach ----
     bool Is_Weapon_Valid(WeaponDataStruct const* slot) const;
     bool Is_Valid_Weapon_Index(int slot) const;
@@ -728,6 +785,8 @@ public:
     static CDTimerClass<FrameTimerClass> ActionLineTimer;
     // Running while the speaker's talk bubble shows.
     static CDTimerClass<SystemTimerClass> TalkBubbleTimer;
+    // Order lines are drawn at all; the options set it.
+    static bool ActionLines;
 };
 
 TV2_ORIGINAL_NAME(TechnoClass, "TechnoClass");
@@ -813,6 +872,9 @@ extern void (*Untargetable_Hook)(AbstractClass const* thing);
 
 // The kinds a threat scan accepts, a bit (1 << RTTIType) each.
 int Threat_Kind_Mask(ThreatType threat);
+
+// Shape frames draw their shadow frames (the terrain's owns it).
+extern bool DrawShapeShadows;
 
 // Every techno of the game.
 extern DynamicVectorClass<TechnoClass*> Technos;

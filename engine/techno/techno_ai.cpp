@@ -30,11 +30,7 @@
 
 namespace {
 
-// What the drawing and targeting issues bring, at the call site until then.
-void Update_Tints(TechnoClass&) {
-    NOT_CARRIED("TechnoClass::Update_Iron_Tint");
-}
-
+// The hidden-behind marker is the drawing's, at the call site until it comes.
 void Draw_Behind_Marker(TechnoClass&) {
     NOT_CARRIED("TechnoClass::Draw_Behind_Marker");
 }
@@ -291,7 +287,10 @@ void TechnoClass::AI() {
 #if TV2_EDITION_QM
     if (type != nullptr && type->IsGattling) VocClass::UpdateAt(Center_Coord(), &GattlingSound);
 #endif
-    Update_Tints(*this);
+    Update_Iron_Tint();
+#if TV2_EDITION_QM
+    Update_Airstrike_Tint();
+#endif
 
 #if TV2_EDITION_QM
     if (QueuedVoice != -1) {

@@ -62,6 +62,16 @@ bool TeamClass::Remove(FootClass* member, int, bool) {
     return false;
 }
 
+void TeamClass::Took_Damage(FootClass*, ResultType, TechnoClass*) {
+    STAND_IN("TeamClass::Took_Damage");
+    ++DamageReports;
+}
+
+bool TeamClass::Is_Leaving_Map() const {
+    STAND_IN("TeamClass::Is_Leaving_Map");
+    return LeavingMap;
+}
+
 // No script runs, so the relaxed stray of the script's gathering steps never applies.
 void TeamClass::Scan_Limit() {
     STAND_IN("TeamClass::Scan_Limit");

@@ -9,6 +9,7 @@ class FootClass;
 
 class ObjectClass;
 class TechnoClass;
+enum ResultType : int;
 
 class TagClass : public AbstractClass {
 public:
@@ -68,8 +69,14 @@ public:
     // The members look for targets again, the limit of their scans lifted.
     void Scan_Limit();
     int Fetch_ID() const { return ID; }
+    // A member was hurt; the script may react.
+    void Took_Damage(FootClass* member, ResultType result, TechnoClass* source);
+    bool Is_Leaving_Map() const;
 
     int ID = 0;
+    // What the stand-ins answer and were told, for the tests of their callers.
+    bool LeavingMap = false;
+    int DamageReports = 0;
 };
 
 // The members the stand-in of TeamClass::Remove was given, in order, for the tests of its callers.

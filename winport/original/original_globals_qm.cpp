@@ -75,6 +75,10 @@ const tv2_original_address tv2_original_addresses[] = {
     {"DriveLocomotionClass::TrackControl", 0},
     {"DriveLocomotionClass::Track14", 0},
     {"DriveLocomotionClass::Track15", 0},
+    // UNKNOWN: a crashing object's tumble factors; until read, the base's 0.15, 2^-31 and 0.1
+    {"CrashTumbleFactors", 0},
+    // UNKNOWN: the pulsing order line's 16 dash flags; until read, on x 5, off x 3, twice
+    {"FootActionLinePattern", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

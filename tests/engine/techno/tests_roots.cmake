@@ -8,3 +8,9 @@ list(APPEND TEST_SOURCES techno_weapons_test.cpp)
 list(APPEND TEST_SOURCES fire_model_test.cpp)
 # The demo's tank and weapons fire.
 list(APPEND TEST_SOURCES techno_demo_fire_test.cpp)
+# Drawing shared by technos, the order and link lines, and the moving object special states.
+list(APPEND TEST_SOURCES techno_draw_test.cpp)
+# The health row, bracket and veterancy badge against the python3 rendition beside the test.
+list(APPEND TEST_SOURCES techno_overlay_test.cpp)
+# Shape bodies and shadows against reference draws.
+list(APPEND TEST_SOURCES techno_body_test.cpp)
