@@ -170,6 +170,8 @@ bool Load_Sequence_Table(IStream* stream, DoInfoStruct* table, char const* name)
 } // namespace
 
 HRESULT InfantryTypeClass::Load(IStream* stream) {
+    // A refused record takes back what it queued for fixing up, its lists being emptied.
+    SwizzleLoadScope scope;
     ++TypeNamesGeneration;
     // The image holds no storage of this run: what the record owns goes first or is kept aside.
     DoInfoStruct* const table = DoControls;
@@ -179,7 +181,7 @@ HRESULT InfantryTypeClass::Load(IStream* stream) {
     VoiceComment.Clear();
     HRESULT const result = TechnoTypeClass::Load(stream);
     DoControls = table != nullptr ? table : New_Sequence_Table();
-    if (FAILED(result)) return result;
+    if (FAILED(result)) return scope.Keep(result);
     Fetch_Normal_Image();
     char const* const name = IDName;
     bool loaded = VoiceComment.Load(stream) && DeadBodies.Load(stream) && DeathAnims.Load(stream);
@@ -191,10 +193,12 @@ HRESULT InfantryTypeClass::Load(IStream* stream) {
     std::memcpy(static_cast<void*>(DoControls), defaults, sizeof defaults);
     if (loaded) loaded = Load_Sequence_Table(stream, DoControls, name);
     if (!loaded) {
+        // A refused record leaves no list of the file behind, the techno type's included.
         VoiceComment.Clear();
         DeadBodies.Clear();
         DeathAnims.Clear();
-        return STG_E_READFAULT;
+        Empty_Saved_Lists();
+        return scope.Keep(STG_E_READFAULT);
     }
     for (int i = 0; i < DeadBodies.Count(); ++i)
         Swizzler.Swizzle(reinterpret_cast<void**>(const_cast<AnimTypeClass**>(&DeadBodies[i])));
@@ -204,7 +208,7 @@ HRESULT InfantryTypeClass::Load(IStream* stream) {
     Swizzle_Saved(this, OccupyWeapon.WeaponType);
     Swizzle_Saved(this, EliteOccupyWeapon.WeaponType);
 #endif
-    return S_OK;
+    return scope.Keep(S_OK);
 }
 
 bool InfantryTypeClass::Create_And_Place(Cell const& cell, HouseClass* house) const {

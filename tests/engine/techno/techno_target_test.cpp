@@ -162,6 +162,29 @@ TEST_F(Scans, RadiusOneLooksOnlyAtTheCentreCell) {
     EXPECT_EQ(scanner->TechnoClass::Greatest_Threat(threat, Mid(1, 0), false), beside);
 }
 
+// A cloaked enemy is no candidate unless its cell is sensed by the scanner's house; a cloaked
+// friend or an enemy still cloaking (not yet hidden) is.
+TEST_F(Scans, ACloakedEnemyIsFoundOnlyWhereTheScannersHouseSensesIt) {
+    UnitClass* scanner = Put(0, 0, Red);
+    UnitClass* hidden = Put(2, 0, Own);
+    ThreatType const threat = ThreatType(THREAT_NEAR | THREAT_VEHICLES);
+    ASSERT_EQ(scanner->TechnoClass::Greatest_Threat(threat, Mid(0, 0), false), hidden);
+    hidden->CloakState = 2;
+    EXPECT_EQ(scanner->TechnoClass::Greatest_Threat(threat, Mid(0, 0), false), nullptr);
+    CellClass& cell = At(2 + O, O);
+    cell.Sensed_By(HousesType(Red->ID));
+    EXPECT_EQ(scanner->TechnoClass::Greatest_Threat(threat, Mid(0, 0), false), hidden) << "sensed";
+    cell.Unsensed_By(HousesType(Red->ID));
+    // Sensed by another house only: still hidden from this one.
+    cell.Sensed_By(HousesType(Own->ID));
+    EXPECT_EQ(scanner->TechnoClass::Greatest_Threat(threat, Mid(0, 0), false), nullptr);
+    cell.Unsensed_By(HousesType(Own->ID));
+    // Half way into its cloak it can still be aimed at.
+    hidden->CloakState = 1;
+    EXPECT_EQ(scanner->TechnoClass::Greatest_Threat(threat, Mid(0, 0), false), hidden);
+    hidden->CloakState = 0;
+}
+
 TEST_F(Scans, AnEarlyWallBeatsALaterObjectAndWithinARingTheQuarterAndHalfRingsKeepTheObject) {
     Walls_Hurt();
     Tank->GuardRange = 8 * 256; // radius 8: the object wins at rings 2 and 4
