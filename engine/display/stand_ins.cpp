@@ -68,13 +68,6 @@ void TabClass::Init_For_House() {
     STAND_IN("TabClass::Init_For_House");
 }
 
-DynamicVectorClass<TacticalSelectable> TacticalSelectables;
-
-void Tactical::Add_To_Selectables(ObjectClass* object, Point2D const& point) {
-    STAND_IN("Tactical::Add_To_Selectables");
-    TacticalSelectables.Add(TacticalSelectable{object, point});
-}
-
 bool ScrollClass::Message_Handler(HWND, UINT&, WPARAM&, LPARAM&) {
     STAND_IN("ScrollClass::Message_Handler");
     return false;
