@@ -70,6 +70,8 @@ public:
 
     // The right button is held down over the map.
     bool IsRightButtonHeld = false;
+    // The map holds the mouse capture for a drag.
+    bool IsMapCaptured = false;
 };
 
 // One cursor kind: its frames in the cursor shape set, its pace and its hot spot.

@@ -135,10 +135,6 @@ void RadarEventClass::Reset_Radar_Event_Cells() {
     STAND_IN("RadarEventClass::Reset_Radar_Event_Cells");
 }
 
-void ScrollClass::Abort_Drag_Select() {
-    STAND_IN("ScrollClass::Abort_Drag_Select");
-}
-
 // No strips yet: nothing is added.
 bool SidebarClass::Add(RTTIType, int) {
     STAND_IN("SidebarClass::Add");

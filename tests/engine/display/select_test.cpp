@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "display/mouse.h"
 #include "display/tactical.h"
 #include "foundation/point.h"
 #include "map/terrain.h"
@@ -133,6 +134,26 @@ TEST_F(Selectables, TheBandIsInclusiveAndEndsAfterItsSelection) {
     Walked.clear();
     view.Select_These(TRect<int>{0, 0, 0, 100}, Record);
     EXPECT_TRUE(Walked.empty());
+}
+
+TEST_F(Selectables, AnAbortedDragSelectsNothingAndShowsTheArrow) {
+    Tactical* const saved_view = TacticalMap;
+    TacticalMap = &view;
+    TerrainClass* const object = Make(vein);
+    view.Add_To_Selectables(object, Point2D{60, 60});
+    view.Start_Rubber_Band(Point2D{50, 50});
+    view.Modify_Rubber_Band(Point2D{70, 70});
+    Map.IsRubberBand = Map.IsTentative = Map.IsMapCaptured = true;
+    Map.DefaultShape = 17;
+    Map.Abort_Drag_Select();
+    EXPECT_EQ(view.BandStart, (Point2D{0, 0}));
+    EXPECT_EQ(view.BandEnd, (Point2D{0, 0}));
+    EXPECT_FALSE(Map.IsRubberBand || Map.IsTentative || Map.IsMapCaptured);
+    EXPECT_EQ(Map.Get_Mouse_Shape(), 0);
+    Walked.clear();
+    view.Select_Rubber_Band(Record);
+    EXPECT_TRUE(Walked.empty());
+    TacticalMap = saved_view;
 }
 
 } // namespace display_select_test
