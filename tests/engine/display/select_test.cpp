@@ -49,7 +49,9 @@ TEST_F(Selectables, TheRecordTakesThirtyTwoPixelsAroundTheViewAndFiveHundredEntr
     for (Case const& c : cases) {
         view.SelectableCount = 0;
         EXPECT_EQ(view.Add_To_Selectables(object, c.at), c.taken) << c.at.X << "," << c.at.Y;
-        if (c.taken) EXPECT_EQ(view.SelectableObjects[0].Position, (Point2D{c.at.X + 1000, c.at.Y + 2000}));
+        if (c.taken) {
+            EXPECT_EQ(view.SelectableObjects[0].Position, (Point2D{c.at.X + 1000, c.at.Y + 2000}));
+        }
     }
     view.SelectableCount = 0;
     for (int i = 0; i < SELECTABLE_LIMIT; ++i)
