@@ -75,17 +75,36 @@ ObjectClass* Tactical::Selectable_Object(int index) const {
 ObjectClass* Tactical::Get_Selectable_Object(Point2D const& point) const {
     int const ax = point.X + TacticalPos.X;
     int const ay = point.Y + TacticalPos.Y;
-    ObjectClass* best = nullptr;
-    int best_score = PICK_SCORE_LIMIT;
+    // dx² + dy² / 2 truncated, in whole numbers: dy² halves to a whole or a half.
+    auto score_of = [ax, ay](SelectableObjectStruct const& entry) {
+        long long const dx = entry.Position.X - ax;
+        long long const dy = entry.Position.Y - ay;
+        return dx * dx + dy * dy / 2;
+    };
+    // The nearest entry first, without asking anything of the objects: when it can be picked it
+    // is the answer, being also the nearest of those that can (the first of equals either way).
+    int nearest = -1;
+    long long nearest_score = PICK_SCORE_LIMIT;
     for (int i = 0; i < SelectableCount; ++i) {
-        SelectableObjectStruct const& entry = SelectableObjects[i];
-        if (entry.Object == nullptr || !Is_Pickable(entry.Object)) continue;
-        double const dx = entry.Position.X - ax;
-        double const dy = entry.Position.Y - ay;
-        int const score = int(dx * dx + 0.5 * dy * dy);
-        if (score < best_score) {
-            best_score = score;
-            best = entry.Object;
+        long long const score = score_of(SelectableObjects[i]);
+        if (score < nearest_score && SelectableObjects[i].Object != nullptr) {
+            nearest_score = score;
+            nearest = i;
+        }
+    }
+    ObjectClass* best = nullptr;
+    if (nearest >= 0 && Is_Pickable(SelectableObjects[nearest].Object)) {
+        best = SelectableObjects[nearest].Object;
+    } else if (nearest >= 0) {
+        long long best_score = PICK_SCORE_LIMIT;
+        for (int i = 0; i < SelectableCount; ++i) {
+            SelectableObjectStruct const& entry = SelectableObjects[i];
+            if (entry.Object == nullptr) continue;
+            long long const score = score_of(entry);
+            if (score < best_score && Is_Pickable(entry.Object)) {
+                best_score = score;
+                best = entry.Object;
+            }
         }
     }
     if (best != nullptr) return best;
