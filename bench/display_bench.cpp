@@ -2,7 +2,7 @@
 // pixels: the hardware path (DirectDraw's copy), the software path (the span blitter) and a plain
 // row copy of the same pixels beside them, in pixels per second; and the tactical view's frames
 // beside a plain copy of an 800 x 600 view: one that only copies its kept picture, a full redraw
-// of tiled ground and a scroll by one cell.
+// of tiled ground and a scroll by one cell; and the pick of the object under the pointer.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -22,6 +22,8 @@
 #include "graphics/zbuffer.h"
 #include "map/cell.h"
 #include "map/isotype.h"
+#include "map/terrain.h"
+#include "map/terrtype.h"
 #include "tests/fixtures/theater_files.h"
 
 namespace {
@@ -288,5 +290,47 @@ void Translucent_Fill(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * W * H);
 }
 BENCHMARK(Translucent_Fill);
+
+// Picking the object under the pointer among 500 drawn ones beside a plain loop over the same 500
+// points computing the same distance: the goal is at most 3 times the loop's time.
+void Pick_Among_500(benchmark::State& state) {
+    TRect<int> const saved_rect = TacticalRect;
+    TacticalRect = TRect<int>{0, 0, 800, 600};
+    TerrainTypeClass* const type = TerrainTypeClass::Find_Or_Make("BENCHVEIN");
+    type->IsVeinhole = true;
+    auto view = std::make_unique<Tactical>();
+    std::vector<TerrainClass*> objects;
+    std::vector<Point2D> points;
+    unsigned seed = 12345;
+    for (int i = 0; i < SELECTABLE_LIMIT; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        Point2D const at{int(seed >> 8) % 800, int(seed >> 20) % 600};
+        objects.push_back(new TerrainClass(type, CELL_NONE));
+        view->Add_To_Selectables(objects.back(), at);
+        points.push_back(at);
+    }
+    // Far from every point, so that both walk all of them to the end.
+    Point2D const click{-30, -30};
+    ObjectClass* picked = nullptr;
+    int nearest = 0;
+    bench::Side_By_Side(
+        state, SELECTABLE_LIMIT, [&] { picked = view->Get_Selectable_Object(click); },
+        [&] {
+            int best = 200;
+            for (Point2D const& p : points) {
+                double const dx = p.X - click.X, dy = p.Y - click.Y;
+                int const score = int(dx * dx + 0.5 * dy * dy);
+                if (score < best) best = score;
+            }
+            nearest = best;
+        },
+        "Mpoints");
+    benchmark::DoNotOptimize(picked);
+    benchmark::DoNotOptimize(nearest);
+    for (TerrainClass* object : objects) delete object;
+    delete type;
+    TacticalRect = saved_rect;
+}
+BENCHMARK(Pick_Among_500);
 
 } // namespace

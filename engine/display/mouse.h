@@ -4,6 +4,7 @@
 
 #include "display/radar.h"
 #include "display/tab.h"
+#include "foundation/timer.h"
 
 class PowerClass : public RadarClass {
 public:
@@ -69,7 +70,32 @@ public:
 
     // The right button is held down over the map.
     bool IsRightButtonHeld = false;
+    // The map holds the mouse capture for a drag.
+    bool IsMapCaptured = false;
 };
+
+// One cursor kind: its frames in the cursor shape set, its pace and its hot spot.
+struct MouseTypeControl {
+    int StartFrame;
+    int FrameCount;
+    // System-timer ticks per frame; 0 for a still cursor.
+    int FrameRate;
+    // -1: no small variant.
+    int SmallFrame;
+#if TV2_EDITION_QM
+    int SmallFrameCount;
+#endif
+    // 12345: half the shape set's size; 54321: all of it; anything else: 0.
+    int X;
+    int Y;
+};
+
+enum { MOUSE_HOTSPOT_MIDDLE = 12345, MOUSE_HOTSPOT_END = 54321 };
+#if TV2_EDITION_QM
+enum { MOUSE_COUNT = 86 };
+#else
+enum { MOUSE_COUNT = 79 };
+#endif
 
 class MouseClass : public ScrollClass {
 public:
@@ -77,11 +103,31 @@ public:
     MouseClass(NoInitClass const& x) : ScrollClass(x) {}
 
     void One_Time() override;
+    void Init_Clear() override;
+    void AI(int& key, int x, int y) override;
 
     void Set_Default_Mouse(int mouse, bool small) override;
     bool Override_Mouse_Shape(int mouse, bool small) override;
     void Revert_Mouse_Shape() override;
     void Mouse_Small(bool small) override;
+
+    int Get_Mouse_Shape() const { return DefaultShape; }
+    static int Get_Mouse_Start_Frame(int mouse);
+    static int Get_Mouse_Start_Frame(int mouse, bool small);
+    int Get_Mouse_Current_Frame(int mouse, bool small) const;
+    static int Get_Mouse_Frame_Count(int mouse);
+    static Point2D Get_Mouse_Hotspot(int mouse);
+
+    bool IsSmall = false;
+    int CurrentShape = 0;
+    int DefaultShape = 0;
+    int ShapeFrame = 0;
+
+    static MouseTypeControl MouseControl[MOUSE_COUNT];
+    // Paces the cursor's animation.
+    static CDTimerClass<SystemTimerClass> Timer;
+    // Set by the first override: until then even a repeat of the shown kind is applied.
+    static bool Startup;
 };
 
 // The one map and display object.

@@ -64,38 +64,8 @@ void RadarClass::Radar_Background(Cell const& cell) {
     Flag_To_Redraw(1);
 }
 
-// The layers above the display have no one-time set-up yet; the display's own runs.
-void MouseClass::One_Time() {
-    STAND_IN("MouseClass::One_Time");
-    DisplayClass::One_Time();
-}
-
 void TabClass::Init_For_House() {
     STAND_IN("TabClass::Init_For_House");
-}
-
-void MouseClass::Set_Default_Mouse(int, bool) {
-    STAND_IN("MouseClass::Set_Default_Mouse");
-}
-
-bool MouseClass::Override_Mouse_Shape(int, bool) {
-    STAND_IN("MouseClass::Override_Mouse_Shape");
-    return false;
-}
-
-void MouseClass::Revert_Mouse_Shape() {
-    STAND_IN("MouseClass::Revert_Mouse_Shape");
-}
-
-void MouseClass::Mouse_Small(bool) {
-    STAND_IN("MouseClass::Mouse_Small");
-}
-
-DynamicVectorClass<TacticalSelectable> TacticalSelectables;
-
-void Tactical::Add_To_Selectables(ObjectClass* object, Point2D const& point) {
-    STAND_IN("Tactical::Add_To_Selectables");
-    TacticalSelectables.Add(TacticalSelectable{object, point});
 }
 
 bool ScrollClass::Message_Handler(HWND, UINT&, WPARAM&, LPARAM&) {
@@ -144,101 +114,6 @@ bool Submit_Radar_Event(RadarEventType type, Cell const& cell) {
     return false;
 }
 
-// The software cursor without its thread: the hide count and the captured state are kept, and
-// the system cursor stands for the drawn one.
-BKMouseClass* MouseCursor = nullptr;
-bool MouseShapesAllocated = false;
-void* MouseShapes = nullptr;
-
-BKMouseClass::BKMouseClass(Surface* screen, HWND window)
-    : CursorShapes(nullptr), CursorFrame(0), MouseState(0), IsCaptured(false), DrawX(0), DrawY(0), MouseX(0),
-      MouseY(0), ScreenSurface(screen), Window(window), ConfiningRect{}, HotSpot{} {
-    STAND_IN("BKMouseClass");
-    Calc_Confining_Rect();
-    HotSpot = {ConfiningRect.Width / 2, ConfiningRect.Height / 2};
-}
-
-BKMouseClass::~BKMouseClass() {}
-
-void BKMouseClass::Set_Cursor(Point2D const& hot_spot, ShapeSet const* shapes, int frame) {
-    STAND_IN("BKMouseClass::Set_Cursor");
-    if (shapes == nullptr) return;
-    CursorShapes = shapes;
-    CursorFrame = frame;
-    HotSpot = hot_spot;
-}
-
-bool BKMouseClass::Is_Hidden() const {
-    return MouseState < 0;
-}
-
-void BKMouseClass::Hide_Mouse() {
-    --MouseState;
-}
-
-void BKMouseClass::Show_Mouse() {
-    if (MouseState < 0) ++MouseState;
-}
-
-void BKMouseClass::Release_Mouse() {
-    IsCaptured = false;
-}
-
-void BKMouseClass::Capture_Mouse() {
-    IsCaptured = true;
-}
-
-bool BKMouseClass::Is_Captured() const {
-    return IsCaptured;
-}
-
-void BKMouseClass::Conditional_Hide_Mouse(TRect<int>) {
-    Hide_Mouse();
-}
-
-void BKMouseClass::Conditional_Show_Mouse() {
-    Show_Mouse();
-}
-
-int BKMouseClass::Get_Mouse_State() const {
-    return MouseState;
-}
-
-void BKMouseClass::Calc_Confining_Rect() {
-    RECT client{};
-    GetClientRect(Window, &client);
-    POINT top_left{client.left, client.top};
-    POINT bottom_right{client.right, client.bottom};
-    ClientToScreen(Window, &top_left);
-    ClientToScreen(Window, &bottom_right);
-    ConfiningRect = {top_left.x, top_left.y, bottom_right.x - top_left.x, bottom_right.y - top_left.y};
-}
-
-void BKMouseClass::Convert_Coordinate(int& x, int& y) const {
-    x -= ConfiningRect.X;
-    y -= ConfiningRect.Y;
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
-    if (x >= ConfiningRect.Width) x = ConfiningRect.Width - 1;
-    if (y >= ConfiningRect.Height) y = ConfiningRect.Height - 1;
-}
-
-void Start_Mouse_Thread() {
-    STAND_IN("Start_Mouse_Thread");
-}
-
-void Kill_Mouse_Thread() {
-    STAND_IN("Kill_Mouse_Thread");
-}
-
-// The shapes the loader allocated go; cached ones belong to their archive.
-void Free_Mouse_Shapes() {
-    STAND_IN("Free_Mouse_Shapes");
-    if (MouseShapesAllocated) delete[] static_cast<char*>(MouseShapes);
-    MouseShapes = nullptr;
-    MouseShapesAllocated = false;
-}
-
 // The radar has no picture yet.
 void RadarClass::Radar_Cell(Cell const&) {
     STAND_IN("RadarClass::Radar_Cell");
@@ -258,10 +133,6 @@ void RadarClass::Post_Load_Radar_Fixup() {
 
 void RadarEventClass::Reset_Radar_Event_Cells() {
     STAND_IN("RadarEventClass::Reset_Radar_Event_Cells");
-}
-
-void ScrollClass::Abort_Drag_Select() {
-    STAND_IN("ScrollClass::Abort_Drag_Select");
 }
 
 // No strips yet: nothing is added.

@@ -91,7 +91,7 @@ Tactical::Tactical()
       ScrollSpeed(0), ScrollProgress(0),
       DirtyCellCount(0), Position{0, 0}, LastCenterPos{0, 0}, PendingCenterPos{0, 0}, IsTilesChanged(true),
       IsToRedraw(false), Reserved2(false), VisibleCells(RECT_NONE), BandStart{0, 0}, BandEnd{0, 0},
-      WaypointFrame(0), WaypointTimer(0), SelectableCount(0) {
+      WaypointFrame(0), WaypointTimer(0), SelectableCount(0), SelectableObjects{} {
     CaptionText[0] = 0;
     for (CellClass*& cell : DirtyCells) cell = nullptr;
     TacticalMap = this;
@@ -120,10 +120,8 @@ HRESULT Tactical::GetClassID(CLSID* clsid) {
 
 void Tactical::Detach(AbstractClass const* thing, bool) {
     if (thing == nullptr) return;
-    for (int i = 0; i < TacticalSelectables.Count(); ++i) {
-        TacticalSelectable& entry = TacticalSelectables[i];
+    for (SelectableObjectStruct& entry : SelectableObjects)
         if (static_cast<void const*>(entry.Object) == static_cast<void const*>(thing)) entry.Object = nullptr;
-    }
     if (static_cast<void const*>(Map.PendingObject) == static_cast<void const*>(thing)) {
         Map.Set_Cursor_Shape(nullptr);
         Map.PendingObject = nullptr;

@@ -22,6 +22,13 @@ struct DirtyAreaStruct {
     bool operator==(DirtyAreaStruct const& other) const { return Rect == other.Rect && Alpha == other.Alpha; }
 };
 
+// An object drawn in the last frame and the map pixel it was drawn at.
+struct SelectableObjectStruct {
+    ObjectClass* Object;
+    Point2D Position;
+};
+enum { SELECTABLE_LIMIT = 500 };
+
 class Tactical {
 public:
     enum {
@@ -146,8 +153,21 @@ public:
     void Draw_Screen_Text(wchar_t const* text);
     bool Draw_3D_Line(Coord const& a, Coord const& b, int colour, bool flag);
     void Draw_Sparkles(TRect<int> const& area, TRect<int> const& clip);
-    // Notes that the object was drawn at the point, for band-box selection.
-    void Add_To_Selectables(ObjectClass* object, Point2D const& point);
+    // ---- The objects drawn in the last frame, for picking and the band ----
+    // Notes that the object was drawn at a view pixel; false when the record is full or the
+    // pixel lies more than 32 pixels outside the view.
+    bool Add_To_Selectables(ObjectClass* object, Point2D const& point);
+    int Selectable_Count() const { return SelectableCount; }
+    ObjectClass* Selectable_Object(int index) const;
+    // The object the pointer at a view pixel picks, else the first object of the cell there.
+    ObjectClass* Get_Selectable_Object(Point2D const& point) const;
+    void Start_Rubber_Band(Point2D const& point);
+    void Modify_Rubber_Band(Point2D const& point);
+    void End_Rubber_Band();
+    bool Rubber_Band_Contains_Selectable() const;
+    // Without a callback, the player's selectable units inside are selected.
+    void Select_Rubber_Band(void (*callback)(ObjectClass*));
+    void Select_These(TRect<int> const& rect, void (*callback)(ObjectClass*));
 
     wchar_t CaptionText[CAPTION_LENGTH];
     int CaptionFrame;
@@ -177,6 +197,7 @@ public:
     int WaypointFrame;
     CDTimerClass<SystemTimerClass> WaypointTimer;
     int SelectableCount;
+    SelectableObjectStruct SelectableObjects[SELECTABLE_LIMIT];
 
     // The areas to redraw in the next terrain stage, in view pixels.
     static DynamicVectorClass<DirtyAreaStruct> DirtyAreas;
@@ -198,12 +219,3 @@ private:
 extern Tactical* TacticalMap;
 // The view's own copy of the tactical rectangle.
 extern TRect<int> TacticalDimensions;
-
-struct TacticalSelectable {
-    ObjectClass const* Object;
-    Point2D Where;
-    bool operator==(TacticalSelectable const& other) const {
-        return Object == other.Object && Where == other.Where;
-    }
-};
-extern DynamicVectorClass<TacticalSelectable> TacticalSelectables;

@@ -10,6 +10,7 @@
 #if TV2_EDITION_QM
 const tv2_original_address tv2_original_addresses[] = {
     {"PixelFXTypes", 0}, // UNKNOWN: the glinting pixels' two types
+    {"MouseClass::MouseControl", 0}, // UNKNOWN: the cursor kinds, 86 rows of seven ints
     {"Theaters[0]", 0},  // UNKNOWN: theater record 0, texts at fixed offsets, 112 bytes a record
     {"Theaters[1]", 0},  // UNKNOWN: theater record 1
     {"Theaters[2]", 0},  // UNKNOWN: theater record 2

@@ -609,10 +609,10 @@ TEST_F(ViewCase, DetachForgetsPlacementAndSelectables) {
     Map.LastPlacedObject = placed;
     Map.LastPlacedType = reinterpret_cast<ObjectTypeClass*>(first);
     Map.LastPlacedHouse = HousesType(3);
-    TacticalSelectables.Clear();
-    TacticalSelectables.Add(TacticalSelectable{placed, Point2D{1, 2}});
-    TacticalSelectables.Add(TacticalSelectable{pending, Point2D{3, 4}});
-    TacticalSelectables.Add(TacticalSelectable{placed, Point2D{5, 6}});
+    view->SelectableCount = 0;
+    ASSERT_TRUE(view->Add_To_Selectables(placed, Point2D{1, 2}));
+    ASSERT_TRUE(view->Add_To_Selectables(pending, Point2D{3, 4}));
+    ASSERT_TRUE(view->Add_To_Selectables(placed, Point2D{5, 6}));
 
     view->Detach(thing_pending, true);
     EXPECT_EQ(Map.PendingObject, nullptr);
@@ -622,8 +622,8 @@ TEST_F(ViewCase, DetachForgetsPlacementAndSelectables) {
     EXPECT_EQ(Map[Cell(40, 42)].VisFlags & 2u, 0u);
     EXPECT_EQ(Map.LastPlacedObject, placed);
     EXPECT_NE(Map.CopySize, nullptr);
-    EXPECT_EQ(TacticalSelectables[1].Object, nullptr);
-    EXPECT_EQ(TacticalSelectables[0].Object, placed);
+    EXPECT_EQ(view->SelectableObjects[1].Object, nullptr);
+    EXPECT_EQ(view->SelectableObjects[0].Object, placed);
 
     view->Detach(thing_placed, true);
     EXPECT_EQ(Map.LastPlacedObject, nullptr);
@@ -632,9 +632,9 @@ TEST_F(ViewCase, DetachForgetsPlacementAndSelectables) {
     EXPECT_EQ(Map.CopySize, nullptr);
     EXPECT_EQ(Map[Cell(45, 47)].VisFlags & 4u, 0u);
     EXPECT_EQ(Map[Cell(46, 47)].VisFlags & 4u, 0u);
-    EXPECT_EQ(TacticalSelectables[0].Object, nullptr);
-    EXPECT_EQ(TacticalSelectables[2].Object, nullptr);
-    TacticalSelectables.Clear();
+    EXPECT_EQ(view->SelectableObjects[0].Object, nullptr);
+    EXPECT_EQ(view->SelectableObjects[2].Object, nullptr);
+    view->SelectableCount = 0;
 }
 
 // ---- The saved image ----

@@ -425,7 +425,7 @@ struct Vein_Drawing : Vein_World {
         view.TacticalPos = Point2D{px - 100, py - 120};
         player = new HouseClass(nullptr);
         PlayerPtr = player;
-        TacticalSelectables.Clear();
+        TacticalMap->SelectableCount = 0;
         Map.Reset_Iterator();
         while (CellClass* cell = Map.Iterate()) cell->TintedIntensity = 1000;
     }
@@ -503,7 +503,7 @@ TEST_F(Vein_Drawing, TheMonsterDrawsItsMouthFrameOverThePitAndIsSelectableThere)
         SCOPED_TRACE(c.what);
         surface.Fill(BACKGROUND);
         depth.Fill(0xFFFF);
-        TacticalSelectables.Clear();
+        TacticalMap->SelectableCount = 0;
         monster->MouthFrame = c.mouth;
         monster->IsDying = c.dying;
         if (c.fogged) At(20, 20).Flags |= CellClass::FLAG_FOGGED;
@@ -511,24 +511,27 @@ TEST_F(Vein_Drawing, TheMonsterDrawsItsMouthFrameOverThePitAndIsSelectableThere)
         At(20, 20).Flags &= ~unsigned(CellClass::FLAG_FOGGED);
         if (c.frame < 0) {
             EXPECT_EQ(Drawn_Count(), 0);
-            EXPECT_EQ(TacticalSelectables.Count(), 0);
+            EXPECT_EQ(TacticalMap->Selectable_Count(), 0);
             continue;
         }
         // Centred: the shape's corner at (100 - 12, 47 - 6), the frame 1 right and 2 down of it.
         EXPECT_EQ(Drawn(), TRect<int>(100 - 12 + 1, 47 - 6 + 2, 6 + c.frame, 5));
         EXPECT_EQ(Drawn_Count(), (6 + c.frame) * 5);
-        ASSERT_EQ(TacticalSelectables.Count(), 1);
-        EXPECT_EQ(TacticalSelectables[0], (TacticalSelectable{monster, Point2D{100, 120 - 15}}));
+        ASSERT_EQ(TacticalMap->Selectable_Count(), 1);
+        EXPECT_EQ(TacticalMap->Selectable_Object(0), monster);
+        // Recorded at the map pixel: the view pixel plus the view's corner.
+        EXPECT_EQ(TacticalMap->SelectableObjects[0].Position,
+                  (Point2D{100 + TacticalMap->TacticalPos.X, 120 - 15 + TacticalMap->TacticalPos.Y}));
     }
     monster->IsDying = false;
 
     // All of them, the last listed first.
     auto* second = new VeinholeMonsterClass(Cell(24, 20));
-    TacticalSelectables.Clear();
+    TacticalMap->SelectableCount = 0;
     VeinholeMonsterClass::Draw_All();
-    ASSERT_EQ(TacticalSelectables.Count(), 2);
-    EXPECT_EQ(TacticalSelectables[0].Object, second);
-    EXPECT_EQ(TacticalSelectables[1].Object, monster);
+    ASSERT_EQ(TacticalMap->Selectable_Count(), 2);
+    EXPECT_EQ(TacticalMap->Selectable_Object(0), second);
+    EXPECT_EQ(TacticalMap->Selectable_Object(1), monster);
 }
 
 // ---- The save stream ----
