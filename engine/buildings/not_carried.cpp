@@ -17,11 +17,6 @@ void BuildingClass::Detach(AbstractClass const* thing, bool all) {
     TechnoClass::Detach(thing, all);
 }
 
-void BuildingClass::Compute_CRC(CRCEngine& crc) const {
-    NOT_CARRIED("BuildingClass::Compute_CRC");
-    TechnoClass::Compute_CRC(crc);
-}
-
 Coord BuildingClass::Center_Coord() const {
     NOT_CARRIED("BuildingClass::Center_Coord");
     return TechnoClass::Center_Coord();
@@ -107,11 +102,6 @@ int BuildingClass::Sort_Y() const {
 bool BuildingClass::Limbo() {
     NOT_CARRIED("BuildingClass::Limbo");
     return TechnoClass::Limbo();
-}
-
-bool BuildingClass::Unlimbo(Coord const& coord, DirType facing) {
-    NOT_CARRIED("BuildingClass::Unlimbo");
-    return TechnoClass::Unlimbo(coord, facing);
 }
 
 void BuildingClass::Detach_All(bool all) {
@@ -600,14 +590,6 @@ int BuildingClass::Flush_For_Placement(TechnoClass*, Cell const&) const {
     return -1;
 }
 
-void BuildingClass::Reserve_Base_Area(bool) {
-    NOT_CARRIED("BuildingClass::Reserve_Base_Area");
-}
-
-void BuildingClass::Release_Base_Area() {
-    NOT_CARRIED("BuildingClass::Release_Base_Area");
-}
-
 bool BuildingClass::Should_Fog() const {
     NOT_CARRIED("BuildingClass::Should_Fog");
     return false;
@@ -615,24 +597,6 @@ bool BuildingClass::Should_Fog() const {
 
 void BuildingClass::Make_Fogged(DynamicVectorClass<Cell>*, Cell const*, bool) {
     NOT_CARRIED("BuildingClass::Make_Fogged");
-}
-
-void BuildingClass::Write_INI(HXINIClass&) const {
-    NOT_CARRIED("BuildingClass::Write_INI");
-}
-
-bool BuildingClass::Add_Upgrade() {
-    NOT_CARRIED("BuildingClass::Add_Upgrade");
-    return false;
-}
-
-bool BuildingClass::Remove_Upgrade() {
-    NOT_CARRIED("BuildingClass::Remove_Upgrade");
-    return false;
-}
-
-void BuildingClass::Sell_All_Upgrades() {
-    NOT_CARRIED("BuildingClass::Sell_All_Upgrades");
 }
 
 bool BuildingClass::Can_Be_Undeployed() const {
@@ -946,14 +910,6 @@ int BuildingClass::Fetch_Super_Weapon2() const {
 #endif
 void BuildingClass::Death_Announcement(TechnoClass const*) const {
     NOT_CARRIED("BuildingClass::Death_Announcement");
-}
-
-void BuildingClass::Read_INI(HXINIClass&) {
-    NOT_CARRIED("BuildingClass::Read_INI");
-}
-
-void BuildingClass::Write_All(HXINIClass&) {
-    NOT_CARRIED("BuildingClass::Write_All");
 }
 
 BuildingClass* BuildingClass::Find_Unit_Repair_Facility(HouseClass*, TechnoClass const*) {
