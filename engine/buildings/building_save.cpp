@@ -1,4 +1,4 @@
-// Buildings in a map's [Structures] lines and in the synchronisation CRC.
+// Buildings in a map's [Structures] lines, in saved games and in the synchronisation CRC.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +15,12 @@
 #include "houses/houstype.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "objects/tracker.h"
+#include "save/savemap.h"
+#include "save/swizzle.h"
 #include "session/session.h"
 #include "triggers/tagtype.h"
+#include "units/infantry.h"
 
 namespace {
 
@@ -41,7 +45,81 @@ char const* Owner_Name(HouseClass const& house) {
     return house.Class != nullptr ? house.Class->IDName : house.IniName;
 }
 
+using InfantryList = DynamicVectorClass<InfantryClass*>;
+
+// The count, then each soldier as a pointer of its own kind.
+HRESULT Save_Infantry(IStream* stream, InfantryList const& list) {
+    TypeList<InfantryClass*> copy;
+    for (int i = 0; i < list.Count(); i++) {
+        if (!copy.Add(list[i])) return E_OUTOFMEMORY;
+    }
+    return copy.Save(stream);
+}
+
+// The image put the saving run's list fields over the list: the old storage is freed and the
+// list starts empty.
+void Restart_Infantry(InfantryList& list, InfantryClass** storage_before) {
+    delete[] storage_before;
+    new (&list) InfantryList();
+}
+
+HRESULT Load_Infantry(IStream* stream, InfantryList& list) {
+    TypeList<InfantryClass*> saved;
+    if (!saved.Load(stream)) return STG_E_READFAULT;
+    for (int i = 0; i < saved.Count(); i++) list.Add(saved[i]);
+    return S_OK;
+}
+
 } // namespace
+
+HRESULT BuildingClass::Save(IStream* stream, BOOL clear_dirty) {
+    HRESULT result = TechnoClass::Save(stream, clear_dirty);
+    if (FAILED(result)) return result;
+    result = Save_Infantry(stream, Overpowerers);
+    if (FAILED(result)) return result;
+    result = Save_Infantry(stream, Occupants);
+    return FAILED(result) ? result : S_OK;
+}
+
+HRESULT BuildingClass::Load(IStream* stream) {
+    Leave_Target_Index(this);
+    InfantryClass** const overpowerers_before = Overpowerers.IsAllocated ? Overpowerers.Vector : nullptr;
+    InfantryClass** const occupants_before = Occupants.IsAllocated ? Occupants.Vector : nullptr;
+    HRESULT result = TechnoClass::Load(stream);
+    Restart_Infantry(Overpowerers, overpowerers_before);
+    Restart_Infantry(Occupants, occupants_before);
+    Reenter_Target_Index(this);
+    if (FAILED(result)) return result;
+    RepairProgress = StageClass();
+    Swizzle_Saved(this, Class);
+    Swizzle_Saved(this, ActiveFactory);
+    Swizzle_Saved(this, C4Planter);
+    Swizzle_Saved(this, MissileLaunch);
+    Swizzle_Saved(this, Spotlight);
+#if !TV2_EDITION_QM
+    Swizzle_Saved(this, LinkedObject);
+#endif
+    // No sound survives a load.
+    BuildupSound.Init();
+    WorkingSoundLoop.Init();
+
+    HRESULT lists = Load_Infantry(stream, Overpowerers);
+    if (SUCCEEDED(lists)) lists = Load_Infantry(stream, Occupants);
+    if (FAILED(lists)) {
+        // What was read are the saving run's addresses, which nothing will fix up now.
+        Overpowerers.Clear();
+        Occupants.Clear();
+        return lists;
+    }
+    for (int i = 0; i < Overpowerers.Count(); i++) Swizzle_Field(Overpowerers[i]);
+    for (int i = 0; i < Occupants.Count(); i++) Swizzle_Field(Occupants[i]);
+    for (AnimClass*& anim : Anims) Swizzle_Saved(this, anim);
+    for (BuildingTypeClass*& upgrade : Upgrades) Swizzle_Saved(this, upgrade);
+    for (AnimClass*& fire : DamageFires) Swizzle_Saved(this, fire);
+    // The light is made again when the building is powered or opens.
+    LightSource = nullptr;
+    return result;
+}
 
 void BuildingClass::Compute_CRC(CRCEngine& crc) const {
     TechnoClass::Compute_CRC(crc);

@@ -1,11 +1,14 @@
-// A map's [Units] lines from outside, read over a sized map with the demo rules and two houses:
-// every vehicle made stands on the map with a strength within its type's, every follower is a
-// listed vehicle, and the lines written back read again into as many vehicles.
+// A map's [Units] and [Structures] lines from outside, read over a sized map with the demo rules
+// and two houses: every vehicle and building made stands on the map with a strength within its
+// type's, every follower is a listed vehicle, every building carries at most three upgrades, and
+// the lines written back read again into as many vehicles and buildings.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "files/hxini.h"
 #include "files/straw.h"
@@ -14,6 +17,7 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "map/map.h"
+#include "objects/tracker.h"
 #include "rules/rules.h"
 #include "units/unit.h"
 #include "units/unittype.h"
@@ -22,6 +26,16 @@
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {
+
+// Off the map first: a building deleted leaves its cells to the map.
+void Clear_Buildings() {
+    while (Buildings.Count() > 0) {
+        BuildingClass* building = Buildings[Buildings.Count() - 1];
+        building->Limbo();
+        delete building;
+    }
+    Process_Deferred_Deletion();
+}
 
 void Make_World() {
     static bool const made = [] {
@@ -35,6 +49,7 @@ void Make_World() {
         for (int i = 0; i < 2 && i < HouseTypes.Count(); ++i) new HouseClass(HouseTypes[i]);
         std::atexit([] {
             while (Units.Count() > 0) delete Units[0];
+            Clear_Buildings();
             while (Houses.Count() > 0) delete Houses[0];
             delete Scen;
             Scen = nullptr;
@@ -55,9 +70,25 @@ void Check_Units() {
     }
 }
 
+// An upgrade that joined its host is gone once the deletions run.
+void Check_Buildings() {
+    Process_Deferred_Deletion();
+    for (int i = 0; i < Buildings.Count(); ++i) {
+        BuildingClass const* building = Buildings[i];
+        if (building->IsInLimbo || building->Class == nullptr) __builtin_trap();
+        if (building->Strength < 1 || building->Strength > std::max(1, building->Class->Strength))
+            __builtin_trap();
+        if (building->UpgradeCount < 0 || building->UpgradeCount > 3) __builtin_trap();
+    }
+}
+
 void Read(HXINIClass& ini) {
     UnitClass::Read_INI(ini);
     Check_Units();
+    ScenarioInit = 1;
+    BuildingClass::Read_INI(ini);
+    ScenarioInit = 0;
+    Check_Buildings();
 }
 
 } // namespace
@@ -73,13 +104,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Read(ini);
     int const count = Units.Count();
+    int const buildings = Buildings.Count();
     HXINIClass written;
     UnitClass::Write_INI(written);
+    BuildingClass::Write_All(written);
     while (Units.Count() > 0) delete Units[0];
+    Clear_Buildings();
     NewINIFormat = 4;
     Read(written);
     if (Units.Count() != count) __builtin_trap();
+    if (Buildings.Count() != buildings) __builtin_trap();
     while (Units.Count() > 0) delete Units[0];
+    Clear_Buildings();
     return 0;
 }
 
@@ -91,7 +127,13 @@ FuzzSeeds tv2_fuzz_seeds() {
         "[Units]\r\n0=" + own + ",DTANK,256,30,30,64,Guard,None,0,-1,0,1,1,1\r\n1=" + other +
         ",DHARV,128,31,30,0,Harvest,None,0,2,0,-1,0,1\r\n2=" + own + ",DTANK,0,32,31,192,Guard,None\r\n";
     std::string const old_format = "[Units]\r\n0=" + own + ",DTANK,255,3870,0,Guard,None\r\n";
-    return fuzz_texts({lines, old_format, "[Units]\r\n0=Nobody,DTANK,256,30,30\r\n"});
+    std::string const structures = "[Structures]\r\n0=" + own +
+                                   ",DEMOBARR,256,34,34,0,None,1,0,1,0,1,None,None,None,0,0\r\n1=" + other +
+                                   ",DEMOREFN,128,38,34,64,None\r\n2=" + own +
+                                   ",DEMOWEAP,255,30,38,0,None,0,1,0,2,1,DEMOBARR,NOSUCH,None,1,1\r\n";
+    std::string const old_structures = "[Structures]\r\n0=" + own + ",DEMOBARR,200,4386,0,None,1\r\n";
+    return fuzz_texts(
+        {lines, old_format, "[Units]\r\n0=Nobody,DTANK,256,30,30\r\n", structures, old_structures});
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {
