@@ -1,8 +1,10 @@
 // Buildings read from and written to a map's [Structures] lines (health, old and new cell forms,
 // the optional fields, python3's configparser as an outside reader), the checksum against a feed
-// written out in the documented order, and upgrades placed onto their hosts, removed and sold.
+// written out in the documented order, upgrades placed onto their hosts, removed and sold, and
+// the saved record in both layouts, cut anywhere.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -25,6 +27,7 @@
 #include "session/session.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
 
@@ -491,6 +494,121 @@ TEST_F(Upgrades, MapLinesPlaceTheirUpgrades) {
     EXPECT_EQ(Buildings[1]->UpgradeCount, 0) << "the one named is unknown";
     std::string const written = Written();
     EXPECT_NE(written.find(",0,0,1,2,0,LPLATE,LPLATE,None,0,0\n"), std::string::npos) << written;
+}
+
+} // namespace building_lines_test
+
+namespace building_lines_test {
+
+// ---- Saved records ----
+
+struct BuildingRecord : BuildingLines, ::testing::WithParamInterface<bool> {
+    void TearDown() override {
+        tv2test::Reset_Saving();
+        BuildingLines::TearDown();
+    }
+};
+
+// The soldiers stand in for real ones: the record only carries their addresses.
+InfantryClass* Soldier(int i) {
+    return reinterpret_cast<InfantryClass*>(uintptr_t(0x10000 + 64 * i));
+}
+
+// A building kept off the map, every member it saves away from its default.
+BuildingClass* Filled(BuildingTypeClass* type, HouseClass* house, BuildingTypeClass* upgrade,
+                      BuildingClass* planter) {
+    BuildingClass* building = new BuildingClass(type, house);
+    building->BState = BSTATE_ACTIVE;
+    building->QueuedBState = BSTATE_IDLE;
+    building->LastStrength = 640;
+    building->UpgradeCount = 2;
+    building->Upgrades[1] = upgrade;
+    building->TurretIndex = 2;
+    building->LaserFenceFrame = 8;
+    building->C4Planter = planter;
+    building->HasOpened = true;
+    building->SpareScenarioFlag = true;
+    building->AIRepairable = true;
+    building->FillLevel = 3;
+    building->Strength = 321;
+    building->Overpowerers.Add(Soldier(1));
+    building->Overpowerers.Add(Soldier(2));
+    building->Occupants.Add(Soldier(3));
+    return building;
+}
+
+TEST_P(BuildingRecord, ATripKeepsEveryMember) {
+    BuildingClass* planter = new BuildingClass(Hut, Other);
+    BuildingClass* building = Filled(Hall, Own, Hut, planter);
+    bool const windows = GetParam();
+    tv2test::Bytes const bytes =
+        tv2test::Saved_In(windows, [&](IStream* s) { return building->Save(s, FALSE); });
+    BuildingClass* loaded = new BuildingClass();
+    ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+    // The Windows layout names a pointer by a 32-bit id.
+    auto const old = [&](void const* pointer) {
+        return windows ? LONGLONG(tv2port::pointer_id(pointer))
+                       : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
+    };
+    std::vector<void*> things = {planter, Own, Hall, Hut};
+    for (int i = 1; i <= 3; ++i) things.push_back(Soldier(i));
+    for (void* thing : things) Swizzler.Here_I_Am(old(thing), thing);
+    Swizzler.Process_Tables();
+    EXPECT_EQ(loaded->Class, Hall);
+    EXPECT_EQ(loaded->House, Own);
+    EXPECT_EQ(loaded->C4Planter, planter);
+    EXPECT_EQ(loaded->Upgrades[0], nullptr);
+    EXPECT_EQ(loaded->Upgrades[1], Hut);
+    EXPECT_EQ(loaded->BState, BSTATE_ACTIVE);
+    EXPECT_EQ(loaded->QueuedBState, BSTATE_IDLE);
+    EXPECT_EQ(loaded->LastStrength, 640);
+    EXPECT_EQ(loaded->UpgradeCount, 2);
+    EXPECT_EQ(loaded->TurretIndex, 2);
+    EXPECT_EQ(loaded->LaserFenceFrame, 8);
+    EXPECT_TRUE(loaded->HasOpened);
+    EXPECT_TRUE(loaded->SpareScenarioFlag);
+    EXPECT_TRUE(loaded->AIRepairable);
+    EXPECT_EQ(loaded->FillLevel, 3);
+    EXPECT_EQ(loaded->Strength, 321);
+    ASSERT_EQ(loaded->Overpowerers.Count(), 2);
+    EXPECT_EQ(loaded->Overpowerers[0], Soldier(1));
+    EXPECT_EQ(loaded->Overpowerers[1], Soldier(2));
+    ASSERT_EQ(loaded->Occupants.Count(), 1);
+    EXPECT_EQ(loaded->Occupants[0], Soldier(3));
+    EXPECT_EQ(loaded->LightSource, nullptr);
+    for (BuildingClass* made : {building, loaded}) {
+        made->Overpowerers.Clear();
+        made->Occupants.Clear();
+        made->C4Planter = nullptr;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BuildingRecord, ::testing::Values(false, true),
+                         [](::testing::TestParamInfo<bool> const& info) {
+                             return info.param ? std::string("Windows") : std::string("Native");
+                         });
+
+// Every prefix of a record fails cleanly (or, whole, loads), and a cut load keeps no address of
+// the saving run in either soldier list.
+TEST_F(BuildingLines, ARecordCutAnywhereLoadsWithoutFault) {
+    BuildingClass* building = Filled(Hall, Own, Hut, nullptr);
+    tv2test::Bytes const bytes =
+        tv2test::Saved_In(false, [&](IStream* s) { return building->Save(s, FALSE); });
+    ASSERT_GT(bytes.size(), 100u);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        tv2test::Bytes const part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
+        BuildingClass* loaded = new BuildingClass();
+        HRESULT const result = tv2test::Loaded_In(part, false, [&](IStream* s) { return loaded->Load(s); });
+        EXPECT_TRUE(FAILED(result)) << cut;
+        Swizzler.Process_Tables();
+        EXPECT_EQ(loaded->Overpowerers.Count(), 0) << cut;
+        EXPECT_EQ(loaded->Occupants.Count(), 0) << cut;
+        Swizzler.Reset();
+        delete loaded;
+    }
+    building->Overpowerers.Clear();
+    building->Occupants.Clear();
+    tv2test::Reset_Saving();
 }
 
 } // namespace building_lines_test
