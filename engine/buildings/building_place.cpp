@@ -135,3 +135,34 @@ void BuildingClass::Release_Base_Area() {
         }
     }
 }
+
+// A yard standing on the map asks only its ground; anything else, and a building still being put
+// down, the placement rules of its type.
+MoveType BuildingClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int level,
+                                       CellClass const* from, bool check) const {
+    BuildingTypeClass const* const type = Class;
+    if (type == nullptr || cell == nullptr)
+        return TechnoClass::Can_Enter_Cell(cell, facing, level, from, check);
+    bool legal;
+    if (type->UndeploysInto == nullptr || IsInLimbo) {
+        legal = type->Legal_Placement(cell->CellID, House);
+    } else {
+        legal = cell->Is_Clear_To_Build(type->SpeedType, type, House);
+    }
+    return legal ? MOVE_OK : MOVE_NO;
+}
+
+int BuildingClass::Flush_For_Placement(TechnoClass* techno, Cell const& cell) const {
+    if (techno == nullptr || Class == nullptr) return -1;
+    return Class->Flush_For_Placement(cell, House);
+}
+
+bool BuildingClass::Should_Fog() const {
+    if (Class == nullptr) return false;
+    Cell const at = Get_Cell();
+    for (Cell const* offset = Class->Occupy_List(); offset->X != 0x7FFF || offset->Y != 0x7FFF; ++offset) {
+        Cell const place{short(at.X + offset->X), short(at.Y + offset->Y)};
+        if (!Map[place].Is_Fogged()) return false;
+    }
+    return true;
+}

@@ -219,12 +219,6 @@ bool BuildingClass::Revealed(HouseClass* house) {
     return TechnoClass::Revealed(house);
 }
 
-MoveType BuildingClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int level,
-                                       CellClass const* from, bool check) const {
-    NOT_CARRIED("BuildingClass::Can_Enter_Cell");
-    return TechnoClass::Can_Enter_Cell(cell, facing, level, from, check);
-}
-
 int BuildingClass::Do_MISSION_ATTACK() {
     NOT_CARRIED("BuildingClass::Do_MISSION_ATTACK");
     return TechnoClass::Do_MISSION_ATTACK();
@@ -583,16 +577,6 @@ void BuildingClass::DisguiseDetectorActivate(Cell) {
 
 void BuildingClass::DisguiseDetectorDeactivate(Cell) {
     NOT_CARRIED("BuildingClass::DisguiseDetectorDeactivate");
-}
-
-int BuildingClass::Flush_For_Placement(TechnoClass*, Cell const&) const {
-    NOT_CARRIED("BuildingClass::Flush_For_Placement");
-    return -1;
-}
-
-bool BuildingClass::Should_Fog() const {
-    NOT_CARRIED("BuildingClass::Should_Fog");
-    return false;
 }
 
 void BuildingClass::Make_Fogged(DynamicVectorClass<Cell>*, Cell const*, bool) {

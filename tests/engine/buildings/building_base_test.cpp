@@ -1,6 +1,7 @@
 // The computer player's base areas: the reserved bits around a building, the base rectangle that
 // only widens, the perimeter cells, and a seeded run of reservations and releases for two houses
-// against a python3 model that rebuilds the bits from the standing buildings.
+// against a python3 model that rebuilds the bits from the standing buildings; and the placement
+// test of a building and its flush of a site.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
+#include "units/unittype.h"
 
 namespace building_base_test {
 
@@ -230,6 +232,38 @@ for op in open(sys.argv[1]).read().split('\n'):
     }
     EXPECT_EQ(step, sums.size());
     EXPECT_EQ(wrong, 0);
+}
+
+} // namespace building_base_test
+
+namespace building_base_test {
+
+// Whether a building may stand with its top-left cell somewhere: while it is being put down its
+// type's placement rule over the whole footprint, once a yard stands, the one cell's ground.
+TEST_F(BaseAreas, EnteringACell) {
+    BuildingClass* blocker = Place(Small, Second, 26, 26);
+    (void)blocker;
+    BuildingClass* hall = new BuildingClass(Square, First);
+    ScenarioInit = 0; // a scenario's reader puts down anything
+    EXPECT_EQ(hall->Can_Enter_Cell(&Map[Cell(28, 28)], FACING_NONE, -1, nullptr, true), MOVE_OK);
+    EXPECT_EQ(hall->Can_Enter_Cell(&Map[Cell(25, 25)], FACING_NONE, -1, nullptr, true), MOVE_NO)
+        << "the footprint's last cell is taken";
+    Square->PlaceAnywhere = true;
+    EXPECT_EQ(hall->Can_Enter_Cell(&Map[Cell(25, 25)], FACING_NONE, -1, nullptr, true), MOVE_OK);
+    Square->PlaceAnywhere = false;
+
+    UnitTypeClass* wagon = UnitTypeClass::Find_Or_Make("BWAGON");
+    Large->UndeploysInto = wagon;
+    ScenarioInit = 1;
+    BuildingClass* yard = Place(Large, First, 30, 30);
+    ScenarioInit = 0;
+    EXPECT_EQ(yard->Can_Enter_Cell(&Map[Cell(26, 26)], FACING_NONE, -1, nullptr, true), MOVE_NO);
+    EXPECT_EQ(yard->Can_Enter_Cell(&Map[Cell(25, 25)], FACING_NONE, -1, nullptr, true), MOVE_OK)
+        << "only the one cell is asked";
+    Large->UndeploysInto = nullptr;
+
+    EXPECT_EQ(hall->Flush_For_Placement(nullptr, Cell(28, 28)), -1) << "nobody asks";
+    EXPECT_EQ(hall->Flush_For_Placement(yard, Cell(28, 28)), 0) << "an empty site";
 }
 
 } // namespace building_base_test
