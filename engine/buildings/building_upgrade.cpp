@@ -150,7 +150,7 @@ bool BuildingClass::Install_Upgrade(Coord const& coord) {
     int const position = host->UpgradeCount;
     if (position >= BANIM_UPGRADE_1 && position <= BANIM_UPGRADE_3) {
         char* const slot_name = host->Class->BuildingAnim[position].Name;
-        if (strcasecmp(slot_name, type->ImageName) != 0) {
+        if (std::strcmp(slot_name, type->ImageName) != 0) {
             std::strncpy(slot_name, type->ImageName, BuildingAnimData::NAME_SIZE - 1);
             slot_name[BuildingAnimData::NAME_SIZE - 1] = '\0';
         }

@@ -496,11 +496,6 @@ void BuildingClass::Assign_Destination(AbstractClass* destination, bool flag) {
     TechnoClass::Assign_Destination(destination, flag);
 }
 
-bool BuildingClass::Enter_Idle_Mode(bool initial, bool resume_path) {
-    NOT_CARRIED("BuildingClass::Enter_Idle_Mode");
-    return TechnoClass::Enter_Idle_Mode(initial, resume_path);
-}
-
 #if TV2_EDITION_QM
 bool BuildingClass::ForceCreate(Coord& coord, unsigned facing) {
     NOT_CARRIED("BuildingClass::ForceCreate");

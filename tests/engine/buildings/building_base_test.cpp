@@ -267,3 +267,37 @@ TEST_F(BaseAreas, EnteringACell) {
 }
 
 } // namespace building_base_test
+
+namespace building_base_test {
+
+// The first mission: a building put down in play builds itself up, one a scenario places or the
+// map editor puts down stands guard at once, and a later idle turn always guards.
+TEST_F(BaseAreas, FirstMissions) {
+    struct Case {
+        char const* name;
+        bool initial;
+        int scenario_init;
+        bool editor;
+        BStateType state;
+        MissionType mission;
+    };
+    Case const cases[] = {
+        {"placed in play", true, 0, false, BSTATE_CONSTRUCTION, MISSION_CONSTRUCTION},
+        {"placed by the scenario", true, 1, false, BSTATE_IDLE, MISSION_GUARD},
+        {"placed in the editor", true, 0, true, BSTATE_IDLE, MISSION_GUARD},
+        {"idle later", false, 0, false, BSTATE_IDLE, MISSION_GUARD},
+    };
+    for (Case const& c : cases) {
+        BuildingClass* building = new BuildingClass(Square, First);
+        ScenarioInit = c.scenario_init;
+        Debug_Map = c.editor;
+        EXPECT_FALSE(building->Enter_Idle_Mode(c.initial, true)) << c.name;
+        Debug_Map = false;
+        ScenarioInit = 1;
+        EXPECT_EQ(building->BState, c.state) << c.name;
+        EXPECT_EQ(building->MissionQueue, c.mission) << c.name;
+        delete building;
+    }
+}
+
+} // namespace building_base_test
