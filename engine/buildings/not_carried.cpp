@@ -578,11 +578,6 @@ void BuildingClass::Make_Fogged(DynamicVectorClass<Cell>*, Cell const*, bool) {
     NOT_CARRIED("BuildingClass::Make_Fogged");
 }
 
-bool BuildingClass::Can_Be_Undeployed() const {
-    NOT_CARRIED("BuildingClass::Can_Be_Undeployed");
-    return false;
-}
-
 void BuildingClass::Drop_Debris(AbstractClass*) {
     NOT_CARRIED("BuildingClass::Drop_Debris");
 }

@@ -20,6 +20,7 @@
 #include "map/map.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
+#include "session/session.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
@@ -298,6 +299,58 @@ TEST_F(BaseAreas, FirstMissions) {
         EXPECT_EQ(building->MissionQueue, c.mission) << c.name;
         delete building;
     }
+}
+
+} // namespace building_base_test
+
+namespace building_base_test {
+
+// Which buildings selling turns back into their vehicle: any with a vehicle but a yard in the
+// expansion (the base game: its sensor, tick tank, missile and artillery kinds), and the rest
+// only for a session's human player allowed to move the base, with a rally target, not
+// controlled by another's mind.
+TEST_F(BaseAreas, UndeployingToAVehicle) {
+    UnitTypeClass* wagon = UnitTypeClass::Find_Or_Make("BWAGON");
+    struct Case {
+        char const* name;
+        bool vehicle, yard, artillery;
+        GameType game;
+        bool target, human, redeploys, controlled;
+        bool expansion, base;
+    };
+    Case const cases[] = {
+        {"no vehicle", false, false, false, GAME_SKIRMISH, true, true, true, false, false, false},
+        {"a plain building", true, false, false, GAME_NORMAL, false, false, false, false, true, false},
+        {"artillery", true, false, true, GAME_NORMAL, false, false, false, false, true, true},
+        {"a single player's yard", true, true, false, GAME_NORMAL, true, true, true, false, false, false},
+        {"a session human's yard", true, true, false, GAME_SKIRMISH, true, true, true, false, true, true},
+        {"without redeploying", true, true, false, GAME_SKIRMISH, true, true, false, false, false, false},
+        {"without a target", true, true, false, GAME_SKIRMISH, false, true, true, false, false, false},
+        {"a computer's yard", true, true, false, GAME_SKIRMISH, true, false, true, false, false, false},
+        {"a controlled yard", true, true, false, GAME_SKIRMISH, true, true, true, true, false, true},
+    };
+    BuildingClass* other = new BuildingClass(Small, Second);
+    for (Case const& c : cases) {
+        Large->UndeploysInto = c.vehicle ? wagon : nullptr;
+        Large->ConstructionYard = c.yard;
+        Large->Artillary = c.artillery;
+        Session.Type = c.game;
+        Session.Options.MCVRedeploys = c.redeploys;
+        First->IsHuman = c.human;
+        BuildingClass* building = new BuildingClass(Large, First);
+        building->ArchiveTarget = c.target ? other : nullptr;
+        building->MindControlledBy = c.controlled ? other : nullptr;
+        EXPECT_EQ(building->Can_Be_Undeployed(), TV2_EDITION_QM ? c.expansion : c.base) << c.name;
+        building->ArchiveTarget = nullptr;
+        building->MindControlledBy = nullptr;
+        delete building;
+    }
+    Large->UndeploysInto = nullptr;
+    Large->ConstructionYard = false;
+    Large->Artillary = false;
+    Session.Type = GAME_NORMAL;
+    Session.Options.MCVRedeploys = false;
+    First->IsHuman = false;
 }
 
 } // namespace building_base_test
