@@ -364,11 +364,10 @@ public:
     bool Is_Gate_Open() const;
     bool IsGateOpen = false;
     int GateOpenRequests = 0;
-    // Whether `type` may be placed onto the building as an upgrade for `house`; until upgrades are
-    // built the building answers `AcceptsUpgrade` and counts the questions.
+    // Whether `type` may be placed onto the building as an upgrade for `house`.
     bool Can_Upgrade(BuildingTypeClass const* type, HouseClass* house) const;
-    bool AcceptsUpgrade = false;
-    mutable int UpgradeQuestions = 0;
+    // Placing an upgrade: joins the owner's host in the coordinate's cell and is gone.
+    bool Install_Upgrade(Coord const& coord);
 
     // ---- Fields, in the game's order (the type is `Class`, above) ----
     FactoryClass* ActiveFactory = nullptr;

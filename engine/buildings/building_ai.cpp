@@ -121,18 +121,6 @@ HRESULT BuildingClass::GetClassID(CLSID* clsid) {
     return Give_Class_ID(clsid, CLSID_BuildingClass);
 }
 
-HRESULT BuildingClass::Load(IStream* stream) {
-    Leave_Target_Index(this);
-    HRESULT const result = TechnoClass::Load(stream);
-    if (SUCCEEDED(result)) Swizzle_Saved(this, Class);
-    Reenter_Target_Index(this);
-    return result;
-}
-
-HRESULT BuildingClass::Save(IStream* stream, BOOL clear_dirty) {
-    return TechnoClass::Save(stream, clear_dirty);
-}
-
 RTTIType BuildingClass::Fetch_RTTI() const {
     return RTTI_BUILDING;
 }

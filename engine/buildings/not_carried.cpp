@@ -17,11 +17,6 @@ void BuildingClass::Detach(AbstractClass const* thing, bool all) {
     TechnoClass::Detach(thing, all);
 }
 
-void BuildingClass::Compute_CRC(CRCEngine& crc) const {
-    NOT_CARRIED("BuildingClass::Compute_CRC");
-    TechnoClass::Compute_CRC(crc);
-}
-
 Coord BuildingClass::Center_Coord() const {
     NOT_CARRIED("BuildingClass::Center_Coord");
     return TechnoClass::Center_Coord();
@@ -107,11 +102,6 @@ int BuildingClass::Sort_Y() const {
 bool BuildingClass::Limbo() {
     NOT_CARRIED("BuildingClass::Limbo");
     return TechnoClass::Limbo();
-}
-
-bool BuildingClass::Unlimbo(Coord const& coord, DirType facing) {
-    NOT_CARRIED("BuildingClass::Unlimbo");
-    return TechnoClass::Unlimbo(coord, facing);
 }
 
 void BuildingClass::Detach_All(bool all) {
@@ -227,12 +217,6 @@ int BuildingClass::Receive_Message(ObjectClass* from, int message, long& paramet
 bool BuildingClass::Revealed(HouseClass* house) {
     NOT_CARRIED("BuildingClass::Revealed");
     return TechnoClass::Revealed(house);
-}
-
-MoveType BuildingClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int level,
-                                       CellClass const* from, bool check) const {
-    NOT_CARRIED("BuildingClass::Can_Enter_Cell");
-    return TechnoClass::Can_Enter_Cell(cell, facing, level, from, check);
 }
 
 int BuildingClass::Do_MISSION_ATTACK() {
@@ -512,11 +496,6 @@ void BuildingClass::Assign_Destination(AbstractClass* destination, bool flag) {
     TechnoClass::Assign_Destination(destination, flag);
 }
 
-bool BuildingClass::Enter_Idle_Mode(bool initial, bool resume_path) {
-    NOT_CARRIED("BuildingClass::Enter_Idle_Mode");
-    return TechnoClass::Enter_Idle_Mode(initial, resume_path);
-}
-
 #if TV2_EDITION_QM
 bool BuildingClass::ForceCreate(Coord& coord, unsigned facing) {
     NOT_CARRIED("BuildingClass::ForceCreate");
@@ -595,49 +574,8 @@ void BuildingClass::DisguiseDetectorDeactivate(Cell) {
     NOT_CARRIED("BuildingClass::DisguiseDetectorDeactivate");
 }
 
-int BuildingClass::Flush_For_Placement(TechnoClass*, Cell const&) const {
-    NOT_CARRIED("BuildingClass::Flush_For_Placement");
-    return -1;
-}
-
-void BuildingClass::Reserve_Base_Area(bool) {
-    NOT_CARRIED("BuildingClass::Reserve_Base_Area");
-}
-
-void BuildingClass::Release_Base_Area() {
-    NOT_CARRIED("BuildingClass::Release_Base_Area");
-}
-
-bool BuildingClass::Should_Fog() const {
-    NOT_CARRIED("BuildingClass::Should_Fog");
-    return false;
-}
-
 void BuildingClass::Make_Fogged(DynamicVectorClass<Cell>*, Cell const*, bool) {
     NOT_CARRIED("BuildingClass::Make_Fogged");
-}
-
-void BuildingClass::Write_INI(HXINIClass&) const {
-    NOT_CARRIED("BuildingClass::Write_INI");
-}
-
-bool BuildingClass::Add_Upgrade() {
-    NOT_CARRIED("BuildingClass::Add_Upgrade");
-    return false;
-}
-
-bool BuildingClass::Remove_Upgrade() {
-    NOT_CARRIED("BuildingClass::Remove_Upgrade");
-    return false;
-}
-
-void BuildingClass::Sell_All_Upgrades() {
-    NOT_CARRIED("BuildingClass::Sell_All_Upgrades");
-}
-
-bool BuildingClass::Can_Be_Undeployed() const {
-    NOT_CARRIED("BuildingClass::Can_Be_Undeployed");
-    return false;
 }
 
 void BuildingClass::Drop_Debris(AbstractClass*) {
@@ -946,14 +884,6 @@ int BuildingClass::Fetch_Super_Weapon2() const {
 #endif
 void BuildingClass::Death_Announcement(TechnoClass const*) const {
     NOT_CARRIED("BuildingClass::Death_Announcement");
-}
-
-void BuildingClass::Read_INI(HXINIClass&) {
-    NOT_CARRIED("BuildingClass::Read_INI");
-}
-
-void BuildingClass::Write_All(HXINIClass&) {
-    NOT_CARRIED("BuildingClass::Write_All");
 }
 
 BuildingClass* BuildingClass::Find_Unit_Repair_Facility(HouseClass*, TechnoClass const*) {

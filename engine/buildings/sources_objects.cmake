@@ -2,4 +2,7 @@
 list(APPEND AREA_SOURCES building.cpp not_carried.cpp)
 # The building's frame: its making and ending, power, animations and repairs.
 list(APPEND AREA_SOURCES building_ai.cpp building_power.cpp building_anim.cpp building_repair.cpp)
+# Placement, upgrades, the map lines and the CRC.
+list(APPEND AREA_SOURCES building_place.cpp building_upgrade.cpp building_save.cpp
+     building_mission.cpp)
 list(APPEND AREA_SOURCES beacon.cpp)

@@ -35,12 +35,6 @@ bool BuildingClass::Is_Gate_Open() const {
     return IsGateOpen;
 }
 
-bool BuildingClass::Can_Upgrade(BuildingTypeClass const*, HouseClass*) const {
-    STAND_IN("BuildingClass::Can_Upgrade");
-    UpgradeQuestions++;
-    return AcceptsUpgrade;
-}
-
 // Beacons are neither placed nor selected yet: nothing is selected, edited or cleared.
 BeaconClass* BeaconManagerClass::FindSelected(int) const {
     STAND_IN("BeaconManagerClass::FindSelected");

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
@@ -206,15 +207,15 @@ void Read_Infantry(HXINIClass&) {
     SKIP("Infantry", "InfantryClass::Read_INI");
 }
 
-void Read_Buildings(HXINIClass&) {
-    SKIP("Structures", "BuildingClass::Read_INI");
+void Read_Buildings(HXINIClass& ini) {
+    BuildingClass::Read_INI(ini);
 }
 
 void Write_Objects(HXINIClass& ini) {
     UnitClass::Write_INI(ini);
     SKIP("Infantry", "InfantryClass::Write_INI");
     SKIP("Aircraft", "AircraftClass::Write_INI");
-    SKIP("Structures", "BuildingClass::Write_All");
+    BuildingClass::Write_All(ini);
 }
 
 } // namespace ScenarioSections

@@ -71,6 +71,12 @@ public:
     int Available_Money() const;
     // Adds to the credits.
     void Refund_Money(int amount);
+    // The super weapons the owner's buildings grant, brought up to date.
+    void Update_Present_Super_Weapons();
+#if TV2_EDITION_QM
+    void AISupers();
+#endif
+    void Activate_Threat_Node();
     // Takes from the credits.
     void Spend_Money(int amount);
     // True for an object of this house or of a house it is allied with.
@@ -150,6 +156,11 @@ public:
     int BuildAircraft = -1;
     // The house's buildings, in the order they were made.
     DynamicVectorClass<BuildingClass*> Buildings;
+    // The computer player's base as its buildings reserve it: the rectangle of every reserved
+    // area (0 while unset) and the reserved cells on its edge, where it places next.
+    Cell BaseMin = {0, 0};
+    Cell BaseMax = {0, 0};
+    DynamicVectorClass<Cell> BasePerimeter;
     bool IsDefeated = false;
     bool IsToDie = false;
     bool IsToWin = false;

@@ -413,3 +413,18 @@ void HouseClass::Tracker_Kill(RTTIType kind, int type_index) {
     STAND_IN("HouseClass::Tracker_Kill");
     HouseKillTrackers.Add({this, kind, type_index});
 }
+
+// The houses keep no super weapons or threat nodes yet.
+void HouseClass::Update_Present_Super_Weapons() {
+    STAND_IN("HouseClass::Update_Present_Super_Weapons");
+}
+
+#if TV2_EDITION_QM
+void HouseClass::AISupers() {
+    STAND_IN("HouseClass::AISupers");
+}
+#endif
+
+void HouseClass::Activate_Threat_Node() {
+    STAND_IN("HouseClass::Activate_Threat_Node");
+}

@@ -1,12 +1,15 @@
-// A map's [Units] and [Infantry] lines from outside, read over a sized map with the demo rules and
-// two houses: every vehicle and soldier made stands on the map with a strength within its type's,
-// every follower is a listed vehicle, every soldier stands on one of its cell's five spots, and the
-// lines written back read again into as many vehicles and soldiers.
+// A map's [Units], [Infantry] and [Structures] lines from outside, read over a sized map with the
+// demo rules and two houses: every vehicle, soldier and building made stands on the map with a
+// strength within its type's, every follower is a listed vehicle, every soldier stands on one of
+// its cell's five spots, every building carries at most three upgrades, and the lines written back
+// read again into as many vehicles, soldiers and buildings.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "files/hxini.h"
 #include "files/straw.h"
@@ -16,6 +19,7 @@
 #include "houses/houstype.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "objects/tracker.h"
 #include "rules/rules.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -26,6 +30,16 @@
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {
+
+// Off the map first: a building deleted leaves its cells to the map.
+void Clear_Buildings() {
+    while (Buildings.Count() > 0) {
+        BuildingClass* building = Buildings[Buildings.Count() - 1];
+        building->Limbo();
+        delete building;
+    }
+    Process_Deferred_Deletion();
+}
 
 void Make_World() {
     static bool const made = [] {
@@ -40,6 +54,7 @@ void Make_World() {
         std::atexit([] {
             while (Units.Count() > 0) delete Units[0];
             while (Infantry.Count() > 0) delete Infantry[0];
+            Clear_Buildings();
             while (Houses.Count() > 0) delete Houses[0];
             delete Scen;
             Scen = nullptr;
@@ -84,11 +99,27 @@ void Remove_Infantry() {
     }
 }
 
+// An upgrade that joined its host is gone once the deletions run.
+void Check_Buildings() {
+    Process_Deferred_Deletion();
+    for (int i = 0; i < Buildings.Count(); ++i) {
+        BuildingClass const* building = Buildings[i];
+        if (building->IsInLimbo || building->Class == nullptr) __builtin_trap();
+        if (building->Strength < 1 || building->Strength > std::max(1, building->Class->Strength))
+            __builtin_trap();
+        if (building->UpgradeCount < 0 || building->UpgradeCount > 3) __builtin_trap();
+    }
+}
+
 void Read(HXINIClass& ini) {
     UnitClass::Read_INI(ini);
     Check_Units();
     InfantryClass::Read_INI(ini);
     Check_Infantry();
+    ScenarioInit = 1;
+    BuildingClass::Read_INI(ini);
+    ScenarioInit = 0;
+    Check_Buildings();
 }
 
 } // namespace
@@ -105,16 +136,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Read(ini);
     int const count = Units.Count();
     int const soldiers = Infantry.Count();
+    int const buildings = Buildings.Count();
     HXINIClass written;
     UnitClass::Write_INI(written);
     InfantryClass::Write_INI(written);
+    BuildingClass::Write_All(written);
     while (Units.Count() > 0) delete Units[0];
     Remove_Infantry();
+    Clear_Buildings();
     NewINIFormat = 4;
     Read(written);
     if (Units.Count() != count || Infantry.Count() != soldiers) __builtin_trap();
+    if (Buildings.Count() != buildings) __builtin_trap();
     while (Units.Count() > 0) delete Units[0];
     Remove_Infantry();
+    Clear_Buildings();
     return 0;
 }
 
@@ -130,7 +166,13 @@ FuzzSeeds tv2_fuzz_seeds() {
         "[Infantry]\r\n0=" + own + ",DEMOINF,256,30,30,2,Guard,64,None,0,-1,0,1,1\r\n1=" + other +
         ",DEMOINF,128,30,30,3,Guard,0,None\r\n2=" + own + ",DEMOINF,200,31,30,7,Guard\r\n";
     std::string const old_soldiers = "[Infantry]\r\n0=" + own + ",DEMOINF,255,3870,4,Guard,32\r\n";
-    return fuzz_texts({lines, old_format, "[Units]\r\n0=Nobody,DTANK,256,30,30\r\n", soldiers, old_soldiers});
+    std::string const structures = "[Structures]\r\n0=" + own +
+                                   ",DEMOBARR,256,34,34,0,None,1,0,1,0,1,None,None,None,0,0\r\n1=" + other +
+                                   ",DEMOREFN,128,38,34,64,None\r\n2=" + own +
+                                   ",DEMOWEAP,255,30,38,0,None,0,1,0,2,1,DEMOBARR,NOSUCH,None,1,1\r\n";
+    std::string const old_structures = "[Structures]\r\n0=" + own + ",DEMOBARR,200,4386,0,None,1\r\n";
+    return fuzz_texts({lines, old_format, "[Units]\r\n0=Nobody,DTANK,256,30,30\r\n", soldiers, old_soldiers,
+                       structures, old_structures});
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {

@@ -218,13 +218,17 @@ TEST_F(BuildingGround, FlushingASiteClearsFriendsAndReportsWhatBlocks) {
     Place(tank, Cell(36, 35));
     EXPECT_EQ(hall->Flush_For_Placement(Cell(35, 35), Own), 2);
 
-    // A building blocks unless this type may go onto it as an upgrade.
+    // A building blocks unless this type may go onto it as an upgrade: the owner's host of the
+    // named type.
     BuildingClass* shed = Keep(new BuildingClass(Type("SHED", BSIZE_11), Enemy));
     Place(shed, Cell(25, 45));
     EXPECT_EQ(hall->Flush_For_Placement(Cell(25, 45), Own), 2);
-    shed->AcceptsUpgrade = true;
-    EXPECT_EQ(hall->Flush_For_Placement(Cell(25, 45), Own), 0);
-    EXPECT_GT(shed->UpgradeQuestions, 0);
+    std::strcpy(hall->PowersUpBuilding, "SHED");
+    EXPECT_EQ(hall->Flush_For_Placement(Cell(25, 45), Own), 2) << "another house's host";
+    BuildingClass* own_shed = Keep(new BuildingClass(Type("SHED", BSIZE_11), Own));
+    Place(own_shed, Cell(28, 45));
+    EXPECT_EQ(hall->Flush_For_Placement(Cell(28, 45), Own), 0);
+    hall->PowersUpBuilding[0] = '\0';
 
     ScenarioInit = 1; // as a scenario's reader places trees
     TerrainTypeClass* tree = TerrainTypeClass::Find_Or_Make("TREE");

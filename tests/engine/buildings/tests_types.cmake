@@ -6,3 +6,5 @@ list(APPEND TEST_SOURCES builtype_save_test.cpp)
 list(APPEND TEST_SOURCES beacon_test.cpp)
 # The building's frame: power, switches, states, cash, repairs and animation slots.
 list(APPEND TEST_SOURCES building_tick_test.cpp)
+# Buildings on the map: their [Structures] lines, checksum and upgrades.
+list(APPEND TEST_SOURCES building_lines_test.cpp building_base_test.cpp)

@@ -609,37 +609,35 @@ TEST_F(CellsWithObjects, PlacementCursorCellsAskWhatTheirCaseNeeds) {
         int cell; // 30: empty, 32: a vehicle's bit, 34: the host building
         bool host_accepts;
         bool result;
-        int questions;
     };
     Case const cases[] = {
-        {"no marks", 0, Hut, Hut, true, true, LAND_CLEAR, 30, false, false, 0},
-        {"clear", CellClass::VIS_PLACEMENT, Hut, nullptr, true, true, LAND_CLEAR, 30, false, true, 0},
+        {"no marks", 0, Hut, Hut, true, true, LAND_CLEAR, 30, false, false},
+        {"clear", CellClass::VIS_PLACEMENT, Hut, nullptr, true, true, LAND_CLEAR, 30, false, true},
         {"not near the base", CellClass::VIS_PLACEMENT, Hut, nullptr, true, false, LAND_CLEAR, 30, false,
-         false, 0},
-        {"occupied", CellClass::VIS_PLACEMENT, Hut, nullptr, true, true, LAND_CLEAR, 32, false, false, 0},
-        {"shrouded", CellClass::VIS_PLACEMENT, Hut, nullptr, false, true, LAND_CLEAR, 30, false, false, 0},
+         false},
+        {"occupied", CellClass::VIS_PLACEMENT, Hut, nullptr, true, true, LAND_CLEAR, 32, false, false},
+        {"shrouded", CellClass::VIS_PLACEMENT, Hut, nullptr, false, true, LAND_CLEAR, 30, false, false},
         {"shrouded paving", CellClass::VIS_PLACEMENT, paving, nullptr, false, true, LAND_CLEAR, 30, false,
-         true, 0},
+         true},
         {"shrouded paving far", CellClass::VIS_PLACEMENT, paving, nullptr, false, false, LAND_CLEAR, 30,
-         false, false, 0},
+         false, false},
         {"shrouded paving on a road", CellClass::VIS_PLACEMENT, paving, nullptr, false, true, LAND_ROAD, 30,
-         false, true, 0},
-        {"paving", CellClass::VIS_PLACEMENT, paving, nullptr, true, true, LAND_CLEAR, 30, false, true, 0},
+         false, true},
+        {"paving", CellClass::VIS_PLACEMENT, paving, nullptr, true, true, LAND_CLEAR, 30, false, true},
         {"paving on a road", CellClass::VIS_PLACEMENT, paving, nullptr, true, true, LAND_ROAD, 30, false,
-         false, 0},
-        {"upgrade taken", CellClass::VIS_PLACEMENT, upgrade, nullptr, true, false, LAND_CLEAR, 34, true, true,
-         1},
+         false},
+        {"upgrade taken", CellClass::VIS_PLACEMENT, upgrade, nullptr, true, false, LAND_CLEAR, 34, true,
+         true},
         {"upgrade refused", CellClass::VIS_PLACEMENT, upgrade, nullptr, true, true, LAND_CLEAR, 34, false,
-         false, 1},
+         false},
         {"upgrade on nothing", CellClass::VIS_PLACEMENT, upgrade, nullptr, true, true, LAND_CLEAR, 30, true,
-         false, 0},
+         false},
         {"shrouded upgrade", CellClass::VIS_PLACEMENT, upgrade, nullptr, false, true, LAND_CLEAR, 34, true,
-         false, 0},
-        {"a vehicle type", CellClass::VIS_PLACEMENT, Tank, nullptr, true, true, LAND_CLEAR, 30, false, false,
-         0},
-        {"copy only", CellClass::VIS_COPY, nullptr, Hut, true, true, LAND_CLEAR, 30, false, false, 0},
+         false},
+        {"a vehicle type", CellClass::VIS_PLACEMENT, Tank, nullptr, true, true, LAND_CLEAR, 30, false, false},
+        {"copy only", CellClass::VIS_COPY, nullptr, Hut, true, true, LAND_CLEAR, 30, false, false},
         {"copy and clear", CellClass::VIS_COPY | CellClass::VIS_PLACEMENT, Hut, Tank, true, true, LAND_CLEAR,
-         30, false, true, 0},
+         30, false, true},
     };
     for (Case const& c : cases) {
         CellClass& cell = At(c.cell, c.cell);
@@ -649,11 +647,10 @@ TEST_F(CellsWithObjects, PlacementCursorCellsAskWhatTheirCaseNeeds) {
         Map.PendingObjectType = c.pending;
         Map.LastPlacedType = c.copied;
         Map.ProximityCheck = c.proximity;
-        host.AcceptsUpgrade = c.host_accepts;
-        host.UpgradeQuestions = 0;
+        // A host that carries an upgrade already refuses a second of a type that allows none.
+        host.UpgradeCount = c.host_accepts ? 0 : 1;
         EXPECT_EQ(cell.Draw_Placement_Cursor(Point2D{100, 100}, TRect<int>(0, 0, 640, 400), true), c.result)
             << c.name;
-        EXPECT_EQ(host.UpgradeQuestions, c.questions) << c.name;
     }
     Map.PendingObjectType = nullptr;
     Map.LastPlacedType = nullptr;

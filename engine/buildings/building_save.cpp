@@ -1,0 +1,311 @@
+// Buildings in a map's [Structures] lines, in saved games and in the synchronisation CRC.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "effects/blight.h"
+#include "files/crc.h"
+#include "files/hxini.h"
+#include "display/mouse.h"
+#include "foundation/globals.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "objects/tracker.h"
+#include "save/savemap.h"
+#include "save/swizzle.h"
+#include "session/session.h"
+#include "triggers/tagtype.h"
+#include "units/infantry.h"
+
+namespace {
+
+constexpr char STRUCTURES_SECTION[] = "Structures";
+// The map line buffer holds 127 characters of text.
+constexpr int LINE_BUFFER = 128;
+// Seventeen fields, one fewer while the cell is one number.
+constexpr int LINE_FIELDS = 17;
+
+// The map line's health: the share of full strength in 256ths, rounded.
+int Health_256(BuildingClass const& building, BuildingTypeClass const& type) {
+    if (type.Strength <= 0) return 0;
+    return int(double(building.Strength) / double(type.Strength) * 256.0 + 0.5);
+}
+
+int Field_Int(char* const* fields, int found, int at, int fallback) {
+    return at < found ? std::atoi(fields[at]) : fallback;
+}
+
+// The name the reader looks the house up by.
+char const* Owner_Name(HouseClass const& house) {
+    return house.Class != nullptr ? house.Class->IDName : house.IniName;
+}
+
+using InfantryList = DynamicVectorClass<InfantryClass*>;
+
+// The count, then each soldier as a pointer of its own kind.
+HRESULT Save_Infantry(IStream* stream, InfantryList const& list) {
+    TypeList<InfantryClass*> copy;
+    for (int i = 0; i < list.Count(); i++) {
+        if (!copy.Add(list[i])) return E_OUTOFMEMORY;
+    }
+    return copy.Save(stream);
+}
+
+// The image put the saving run's list fields over the list: the old storage is freed and the
+// list starts empty.
+void Restart_Infantry(InfantryList& list, InfantryClass** storage_before) {
+    delete[] storage_before;
+    new (&list) InfantryList();
+}
+
+HRESULT Load_Infantry(IStream* stream, InfantryList& list) {
+    TypeList<InfantryClass*> saved;
+    if (!saved.Load(stream)) return STG_E_READFAULT;
+    for (int i = 0; i < saved.Count(); i++) list.Add(saved[i]);
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT BuildingClass::Save(IStream* stream, BOOL clear_dirty) {
+    HRESULT result = TechnoClass::Save(stream, clear_dirty);
+    if (FAILED(result)) return result;
+    result = Save_Infantry(stream, Overpowerers);
+    if (FAILED(result)) return result;
+    result = Save_Infantry(stream, Occupants);
+    return FAILED(result) ? result : S_OK;
+}
+
+HRESULT BuildingClass::Load(IStream* stream) {
+    Leave_Target_Index(this);
+    InfantryClass** const overpowerers_before = Overpowerers.IsAllocated ? Overpowerers.Vector : nullptr;
+    InfantryClass** const occupants_before = Occupants.IsAllocated ? Occupants.Vector : nullptr;
+    HRESULT result = TechnoClass::Load(stream);
+    Restart_Infantry(Overpowerers, overpowerers_before);
+    Restart_Infantry(Occupants, occupants_before);
+    Reenter_Target_Index(this);
+    if (FAILED(result)) return result;
+    RepairProgress = StageClass();
+    Swizzle_Saved(this, Class);
+    Swizzle_Saved(this, ActiveFactory);
+    Swizzle_Saved(this, C4Planter);
+    Swizzle_Saved(this, MissileLaunch);
+    Swizzle_Saved(this, Spotlight);
+#if !TV2_EDITION_QM
+    Swizzle_Saved(this, LinkedObject);
+#endif
+    // No sound survives a load.
+    BuildupSound.Init();
+    WorkingSoundLoop.Init();
+
+    HRESULT lists = Load_Infantry(stream, Overpowerers);
+    if (SUCCEEDED(lists)) lists = Load_Infantry(stream, Occupants);
+    if (FAILED(lists)) {
+        // What was read are the saving run's addresses, which nothing will fix up now.
+        Overpowerers.Clear();
+        Occupants.Clear();
+        return lists;
+    }
+    for (int i = 0; i < Overpowerers.Count(); i++) Swizzle_Field(Overpowerers[i]);
+    for (int i = 0; i < Occupants.Count(); i++) Swizzle_Field(Occupants[i]);
+    for (AnimClass*& anim : Anims) Swizzle_Saved(this, anim);
+    for (BuildingTypeClass*& upgrade : Upgrades) Swizzle_Saved(this, upgrade);
+    for (AnimClass*& fire : DamageFires) Swizzle_Saved(this, fire);
+    // The light is made again when the building is powered or opens.
+    LightSource = nullptr;
+    return result;
+}
+
+void BuildingClass::Compute_CRC(CRCEngine& crc) const {
+    TechnoClass::Compute_CRC(crc);
+    crc(CountdownTimer.Value());
+    crc(CashTimer.Value());
+    crc(int(BState));
+    crc(int(QueuedBState));
+    crc(LastDamagingHouse);
+    if (C4Planter != nullptr) crc(C4Planter->Fetch_ID());
+    crc(LastStrength);
+#if !TV2_EDITION_QM
+    if (LinkedObject != nullptr) crc(LinkedObject->Fetch_ID());
+#endif
+    crc(FactoryRetryTimer.Value());
+    crc(TurretIndex);
+    crc(LaserFenceFrame);
+#if TV2_EDITION_QM
+    crc(IsOn);
+    crc(PoweredEffectsOn);
+    crc(AIRebuild);
+    crc(AIRepairable);
+    crc(AISellable);
+    crc(IsReadyToCommence);
+    crc(IsRepairing);
+    crc(RepairBlink);
+    crc(HasC4);
+    crc(NoSurvivors);
+    crc(WasCaptured);
+    crc(HasOpened);
+    crc(HasEngineer);
+    crc(IsDamagedLook);
+    crc(int(AnimTranslucency));
+#else
+    crc(FirestormWallFrame);
+    crc(IsOn);
+    crc(PoweredEffectsOn);
+    crc(AIRebuild);
+    crc(AIRepairable);
+    crc(AISellable);
+    crc(IsReadyToCommence);
+    crc(IsRepairing);
+    crc(RepairBlink);
+    crc(HasC4);
+    crc(NoSurvivors);
+    crc(IsCharging);
+    crc(IsCharged);
+    crc(WasCaptured);
+    crc(HasOpened);
+    crc(HasEngineer);
+    crc(ReservedFlag);
+    crc(IsDamagedLook);
+    crc(int(AnimBrightness));
+#endif
+    crc(int(UpgradeCount));
+}
+
+void BuildingClass::Write_INI(HXINIClass& ini) const {
+    BuildingTypeClass const* const type = Loaded_Of_Kind(Class, RTTI_BUILDINGTYPE);
+    if (type == nullptr || House == nullptr) return;
+    Cell const cell = Get_Cell();
+    int const facing = (((SecondaryFacing.Current().Raw >> 7) + 1) >> 1) & 0xFF;
+    int const behavior = Spotlight != nullptr ? int(Spotlight->Behavior) : 0;
+    char line[512];
+    int length =
+        std::snprintf(line, sizeof line, "%s,%s,%d,%d,%d,%d,%s,%d,%d,%d,%d,%d", Owner_Name(*House),
+                      type->ID_Name(), Health_256(*this, *type), int(cell.X), int(cell.Y), facing, "None",
+                      AISellable ? 1 : 0, AIRebuild ? 1 : 0, IsOn ? 1 : 0, int(UpgradeCount), behavior);
+    for (BuildingTypeClass const* upgrade : Upgrades) {
+        char const* const name = upgrade != nullptr ? upgrade->ID_Name() : "None";
+        length += std::snprintf(line + length, sizeof line - size_t(length), ",%s", name);
+    }
+    std::snprintf(line + length, sizeof line - size_t(length), ",%d,%d", AIRepairable ? 1 : 0,
+                  SpareScenarioFlag ? 1 : 0);
+    char key[16];
+    std::snprintf(key, sizeof key, "%d", Fetch_ID());
+    ini.Put_String(STRUCTURES_SECTION, key, line);
+}
+
+void BuildingClass::Write_All(HXINIClass& ini) {
+    ini.Clear(STRUCTURES_SECTION);
+    for (int index = 0; index < Buildings.Count(); ++index) {
+        BuildingClass const* const building = Buildings[index];
+        if (building == nullptr || building->IsInLimbo) continue;
+        BuildingTypeClass const* const type = Loaded_Of_Kind(building->Class, RTTI_BUILDINGTYPE);
+        if (type == nullptr || type->LaserFence) continue;
+        building->Write_INI(ini);
+    }
+}
+
+void BuildingClass::Read_INI(HXINIClass& ini) {
+    int const count = ini.Entry_Count(STRUCTURES_SECTION);
+    for (int index = 0; index < count; ++index) {
+        char const* entry = ini.Get_Entry(STRUCTURES_SECTION, index);
+        if (entry == nullptr) continue;
+        char buffer[LINE_BUFFER];
+        if (ini.Get_String(STRUCTURES_SECTION, entry, "", buffer, sizeof buffer) <= 0) continue;
+        buffer[LINE_BUFFER - 1] = '\0';
+
+        char* fields[LINE_FIELDS] = {};
+        int found = 0;
+        char* rest = buffer;
+        while (found < LINE_FIELDS) {
+            fields[found++] = rest;
+            char* comma = std::strchr(rest, ',');
+            if (comma == nullptr) break;
+            *comma = '\0';
+            rest = comma + 1;
+        }
+        // From format 4 on the cell takes two fields, before it one.
+        bool const two_cells = NewINIFormat >= 4;
+        if (found < (two_cells ? 7 : 6)) continue;
+
+        int const house_index = HouseClass::FindIndexByName(fields[0]);
+        if (house_index < 0 || house_index >= Houses.Count() || Houses[house_index] == nullptr) continue;
+        HouseClass* const house = Houses[house_index];
+        // Every machine of a session plays a human house of its own, so none of them is placed
+        // from the map: their bases come from the session's start.
+        if (Session.Type != GAME_NORMAL && house->IsHuman) continue;
+        int const type_index = BuildingTypeClass::From_Name(fields[1]);
+        if (type_index < 0 || type_index >= BuildingTypes.Count()) continue;
+        BuildingTypeClass* const type = BuildingTypes[type_index];
+
+        int const health = std::atoi(fields[2]);
+        int at = 3;
+        Cell cell;
+        if (two_cells) {
+            cell = Cell(short(std::atoi(fields[3])), short(std::atoi(fields[4])));
+            at = 5;
+        } else {
+            int const number = std::atoi(fields[3]);
+            cell = Cell(short(number % 128), short(number / 128));
+            at = 4;
+        }
+        DirType const facing = DirType::From_Dir256(Dir256(std::atoi(fields[at++]) & 0xFF));
+        // Tag types come with the triggers; until then none is found.
+        if (at < found) (void)TagTypeClass::From_Name(fields[at]);
+        ++at;
+        bool const sellable = Field_Int(fields, found, at++, 0) != 0;
+        bool const rebuild = Field_Int(fields, found, at++, 0) != 0;
+        bool const powered = Field_Int(fields, found, at++, 1) != 0;
+        int const upgrades = std::clamp(Field_Int(fields, found, at++, 0), 0, 3);
+        int const behavior = Field_Int(fields, found, at++, 1);
+        BuildingTypeClass* upgrade_types[3] = {};
+        for (BuildingTypeClass*& upgrade : upgrade_types) {
+            if (at < found) {
+                int const upgrade_index = BuildingTypeClass::From_Name(fields[at]);
+                if (upgrade_index >= 0 && upgrade_index < BuildingTypes.Count())
+                    upgrade = BuildingTypes[upgrade_index];
+            }
+            ++at;
+        }
+        bool const repairable = Field_Int(fields, found, at++, 0) != 0;
+        bool const spare = Field_Int(fields, found, at++, 0) != 0;
+
+        BuildingClass* const building = new BuildingClass(type, house);
+        building->AISellable = sellable;
+        building->AIRebuild = rebuild;
+        building->AIRepairable = repairable;
+        building->SpareScenarioFlag = spare;
+        // Wide, from a health held to 0..256: a negative field would leave a building of no health
+        // standing on the map.
+        int strength = int((long long)type->Strength * std::clamp(health, 0, 256) / 256);
+        if (strength > type->Strength - 3) strength = type->Strength;
+        if (strength < 1) strength = 1;
+        building->Strength = strength;
+        building->PredictedStrength = strength;
+
+        Coord const coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+        // A cell off the map is a failed placement, not the map's spare cell.
+        if (&Map[cell] == &MapClass::Invalid_Cell() || !building->Unlimbo(coord, facing)) {
+            delete building;
+            continue;
+        }
+        if (building->Spotlight != nullptr && behavior >= 0 && behavior < LIGHT_BEHAVIOR_COUNT)
+            building->Spotlight->Set_Behavior_Type(LightBehaviorType(behavior));
+        if (powered) {
+            building->Turn_On();
+        } else {
+            building->Turn_Off();
+        }
+        if (type->NeedsEngineer && !building->HasEngineer) building->Power_Off();
+        for (int position = 0; position < upgrades; ++position) {
+            if (upgrade_types[position] == nullptr) continue;
+            BuildingClass* const upgrade = new BuildingClass(upgrade_types[position], house);
+            // A placed upgrade has joined its host and is gone.
+            if (!upgrade->Unlimbo(coord, facing)) delete upgrade;
+        }
+    }
+}

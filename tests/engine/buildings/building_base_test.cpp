@@ -1,0 +1,356 @@
+// The computer player's base areas: the reserved bits around a building, the base rectangle that
+// only widens, the perimeter cells, and a seeded run of reservations and releases for two houses
+// against a python3 model that rebuilds the bits from the standing buildings; and the placement
+// test of a building and its flush of a site.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "files/hxini.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "objects/tracker.h"
+#include "rules/rules.h"
+#include "session/session.h"
+#include "tests/engine/map/test_maps.h"
+#include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/temp_dir.h"
+#include "units/unittype.h"
+
+namespace building_base_test {
+
+constexpr int SIDE = 40;
+
+struct BaseAreas : RulesWorld {
+    void SetUp() override {
+        RulesWorld::SetUp();
+        tv2test::Make_Map(SIDE, SIDE);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, SIDE, SIDE));
+        tv2test::Clear_Land();
+        scenario.Start();
+        ScenarioInit = 1;
+        Rule->AIBaseSpacing = 1;
+        Small = Type("BSMALL", "1x1");
+        Square = Type("BSQUARE", "2x2");
+        Large = Type("BLARGE", "3x3");
+        First = new HouseClass(nullptr);
+        Second = new HouseClass(nullptr);
+    }
+    void TearDown() override {
+        while (Buildings.Count() > 0) Gone(Buildings[Buildings.Count() - 1]);
+        Process_Deferred_Deletion();
+        delete First;
+        delete Second;
+        scenario.Stop();
+        ScenarioInit = 0;
+        Map.Free_Cells();
+        RulesWorld::TearDown();
+    }
+    static BuildingTypeClass* Type(char const* id, char const* foundation) {
+        BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make(id);
+        Load_Rules_Text(ArtINI, "[" + std::string(id) + "]\r\nFoundation=" + foundation + "\r\n");
+        HXINIClass ini;
+        Load_Rules_Text(ini, "[" + std::string(id) + "]\r\nStrength=100\r\n");
+        EXPECT_TRUE(type->Read_INI(ini));
+        return type;
+    }
+    static BuildingClass* Place(BuildingTypeClass* type, HouseClass* house, int x, int y) {
+        BuildingClass* building = new BuildingClass(type, house);
+        EXPECT_TRUE(building->Unlimbo(Coord(x * 256 + 128, y * 256 + 128, 0), DirType{0, 0}));
+        return building;
+    }
+    // Off the map first: a building deleted leaves its cells to the map.
+    static void Gone(BuildingClass* building) {
+        building->Limbo();
+        delete building;
+    }
+    static unsigned Bits(int x, int y) { return Map[Cell(short(x), short(y))].BaseAreaHouses; }
+
+    tv2test::ScenarioInPlay scenario;
+    BuildingTypeClass* Small = nullptr;
+    BuildingTypeClass* Square = nullptr;
+    BuildingTypeClass* Large = nullptr;
+    HouseClass* First = nullptr;
+    HouseClass* Second = nullptr;
+};
+
+// On the map's diamond, well inside: a 2 x 2 building with a spacing of 1 reserves the 4 x 4 block around it;
+// the block's twelve edge cells are the perimeter; releasing clears the bits and the perimeter but keeps the
+// rectangle, and a neighbour keeps its own area.
+TEST_F(BaseAreas, ReserveAndReleaseByHand) {
+    BuildingClass* hall = Place(Square, First, 25, 25);
+    hall->Reserve_Base_Area(false);
+    unsigned const bit = 1u << First->ID;
+    for (int y = 23; y <= 28; ++y) {
+        for (int x = 23; x <= 28; ++x) {
+            bool const inside = x >= 24 && x <= 27 && y >= 24 && y <= 27;
+            EXPECT_EQ(Bits(x, y), inside ? bit : 0u) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(First->BaseMin, Cell(24, 24));
+    EXPECT_EQ(First->BaseMax, Cell(27, 27));
+    EXPECT_EQ(First->BasePerimeter.Count(), 12);
+    EXPECT_EQ(First->BasePerimeter.ID(Cell(25, 25)), -1) << "an inner cell";
+    EXPECT_NE(First->BasePerimeter.ID(Cell(24, 27)), -1);
+
+    // Reserving only widens: a smaller area inside changes nothing, one further out widens.
+    BuildingClass* hut = Place(Small, First, 35, 20);
+    hut->Reserve_Base_Area(true);
+    EXPECT_EQ(First->BaseMin, Cell(24, 19));
+    EXPECT_EQ(First->BaseMax, Cell(36, 27));
+    EXPECT_EQ(First->BasePerimeter.Count(), 12) << "reserving only keeps the list";
+
+    BuildingClass* next = Place(Small, First, 28, 25);
+    next->Reserve_Base_Area(false);
+    hall->Release_Base_Area();
+    for (int y = 24; y <= 27; ++y) {
+        for (int x = 24; x <= 29; ++x) {
+            bool const kept = x >= 27 && x <= 29 && y >= 24 && y <= 26;
+            EXPECT_EQ(Bits(x, y), kept ? bit : 0u) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(First->BaseMin, Cell(24, 19)) << "releasing never shrinks";
+    EXPECT_EQ(First->BaseMax, Cell(36, 27));
+    EXPECT_EQ(First->BasePerimeter.ID(Cell(24, 24)), -1);
+    EXPECT_EQ(Bits(35, 20), bit) << "a building far off keeps its area";
+}
+
+// Five hundred seeded placements and removals of three sizes for two houses at spacing 2: after
+// each, every cell's bits and both rectangles equal the model's rebuild from the buildings still
+// standing.
+TEST_F(BaseAreas, SeededRunMatchesTheModel) {
+    Rule->AIBaseSpacing = 2;
+    uint32_t seed = 0x2545F491u;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % unsigned(range));
+    };
+    BuildingTypeClass* const types[] = {Small, Square, Large};
+    HouseClass* const houses[] = {First, Second};
+    std::vector<BuildingClass*> standing;
+    std::ostringstream ops;
+    std::vector<std::string> sums;
+    for (int step = 0; step < 500; ++step) {
+        bool const add = standing.empty() || next(3) != 0;
+        if (add) {
+            int const size = next(3);
+            int const house = next(2);
+            int const x = 24 + next(10);
+            int const y = 24 + next(10);
+            bool free = true;
+            for (int j = 0; j <= size && free; ++j) {
+                for (int i = 0; i <= size && free; ++i) {
+                    if (Map[Cell(short(x + i), short(y + j))].Cell_Building() != nullptr) free = false;
+                }
+            }
+            if (!free) {
+                ops << "N\n";
+            } else {
+                BuildingClass* building = Place(types[size], houses[house], x, y);
+                building->Reserve_Base_Area(false);
+                standing.push_back(building);
+                ops << "P " << houses[house]->ID << ' ' << x << ' ' << y << ' ' << size + 1 << '\n';
+            }
+        } else {
+            int const which = next(int(standing.size()));
+            BuildingClass* building = standing[size_t(which)];
+            building->Release_Base_Area();
+            Gone(building);
+            standing.erase(standing.begin() + which);
+            ops << "R " << which << '\n';
+        }
+        uint32_t sum = 0;
+        for (int y = 0; y < SIDE; ++y) {
+            for (int x = 0; x < SIDE; ++x) sum += Bits(x, y) * uint32_t(y * SIDE + x + 1);
+        }
+        std::ostringstream line;
+        line << sum;
+        for (HouseClass* house : houses)
+            line << ' ' << house->BaseMin.X << ' ' << house->BaseMin.Y << ' ' << house->BaseMax.X << ' '
+                 << house->BaseMax.Y;
+        sums.push_back(line.str());
+    }
+
+    tv2test::TempDir dir;
+    std::string const path = dir.path() + "/ops.txt";
+    std::ofstream(path) << ops.str();
+    // Bits are the union of the standing buildings' areas; each rectangle spans every area its
+    // house ever reserved, with the house's bit as 1 << index.
+    static char const model[] = R"(
+import sys
+side, spacing = 40, 2
+standing = []
+ids = [int(v) for v in sys.argv[2:]]
+rect = {h: None for h in ids}
+for op in open(sys.argv[1]).read().split('\n'):
+    if not op:
+        continue
+    f = op.split()
+    if f[0] == 'P':
+        h, x, y, s = map(int, f[1:])
+        standing.append((h, x, y, s))
+        x0, y0, x1, y1 = x - spacing, y - spacing, x + s + spacing - 1, y + s + spacing - 1
+        r = rect[h]
+        rect[h] = [x0, y0, x1, y1] if r is None else [min(r[0], x0), min(r[1], y0), max(r[2], x1), max(r[3], y1)]
+    elif f[0] == 'R':
+        standing.pop(int(f[1]))
+    bits = [[0] * side for _ in range(side)]
+    for h, x, y, s in standing:
+        for j in range(y - spacing, y + s + spacing):
+            for i in range(x - spacing, x + s + spacing):
+                bits[j][i] |= 1 << h
+    total = 0
+    for j in range(side):
+        for i in range(side):
+            total = (total + bits[j][i] * (j * side + i + 1)) & 0xFFFFFFFF
+    out = [str(total)]
+    for h in ids:
+        r = rect[h]
+        out += ['0'] * 4 if r is None else [str(v) for v in r]
+    print(' '.join(out))
+)";
+    tv2test::ChildResult const run = tv2test::run_child(
+        {"/usr/bin/python3", "-c", model, path, std::to_string(First->ID), std::to_string(Second->ID)});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream lines(run.output);
+    std::string line;
+    size_t step = 0;
+    int wrong = 0;
+    while (std::getline(lines, line) && step < sums.size()) {
+        if (line != sums[step] && wrong++ < 5)
+            ADD_FAILURE() << "step " << step << ": " << sums[step] << " != " << line;
+        ++step;
+    }
+    EXPECT_EQ(step, sums.size());
+    EXPECT_EQ(wrong, 0);
+}
+
+} // namespace building_base_test
+
+namespace building_base_test {
+
+// Whether a building may stand with its top-left cell somewhere: while it is being put down its
+// type's placement rule over the whole footprint, once a yard stands, the one cell's ground.
+TEST_F(BaseAreas, EnteringACell) {
+    BuildingClass* blocker = Place(Small, Second, 26, 26);
+    (void)blocker;
+    BuildingClass* hall = new BuildingClass(Square, First);
+    ScenarioInit = 0; // a scenario's reader puts down anything
+    EXPECT_EQ(hall->Can_Enter_Cell(&Map[Cell(28, 28)], FACING_NONE, -1, nullptr, true), MOVE_OK);
+    EXPECT_EQ(hall->Can_Enter_Cell(&Map[Cell(25, 25)], FACING_NONE, -1, nullptr, true), MOVE_NO)
+        << "the footprint's last cell is taken";
+    Square->PlaceAnywhere = true;
+    EXPECT_EQ(hall->Can_Enter_Cell(&Map[Cell(25, 25)], FACING_NONE, -1, nullptr, true), MOVE_OK);
+    Square->PlaceAnywhere = false;
+
+    UnitTypeClass* wagon = UnitTypeClass::Find_Or_Make("BWAGON");
+    Large->UndeploysInto = wagon;
+    ScenarioInit = 1;
+    BuildingClass* yard = Place(Large, First, 30, 30);
+    ScenarioInit = 0;
+    EXPECT_EQ(yard->Can_Enter_Cell(&Map[Cell(26, 26)], FACING_NONE, -1, nullptr, true), MOVE_NO);
+    EXPECT_EQ(yard->Can_Enter_Cell(&Map[Cell(25, 25)], FACING_NONE, -1, nullptr, true), MOVE_OK)
+        << "only the one cell is asked";
+    Large->UndeploysInto = nullptr;
+
+    EXPECT_EQ(hall->Flush_For_Placement(nullptr, Cell(28, 28)), -1) << "nobody asks";
+    EXPECT_EQ(hall->Flush_For_Placement(yard, Cell(28, 28)), 0) << "an empty site";
+}
+
+} // namespace building_base_test
+
+namespace building_base_test {
+
+// The first mission: a building put down in play builds itself up, one a scenario places or the
+// map editor puts down stands guard at once, and a later idle turn always guards.
+TEST_F(BaseAreas, FirstMissions) {
+    struct Case {
+        char const* name;
+        bool initial;
+        int scenario_init;
+        bool editor;
+        BStateType state;
+        MissionType mission;
+    };
+    Case const cases[] = {
+        {"placed in play", true, 0, false, BSTATE_CONSTRUCTION, MISSION_CONSTRUCTION},
+        {"placed by the scenario", true, 1, false, BSTATE_IDLE, MISSION_GUARD},
+        {"placed in the editor", true, 0, true, BSTATE_IDLE, MISSION_GUARD},
+        {"idle later", false, 0, false, BSTATE_IDLE, MISSION_GUARD},
+    };
+    for (Case const& c : cases) {
+        BuildingClass* building = new BuildingClass(Square, First);
+        ScenarioInit = c.scenario_init;
+        Debug_Map = c.editor;
+        EXPECT_FALSE(building->Enter_Idle_Mode(c.initial, true)) << c.name;
+        Debug_Map = false;
+        ScenarioInit = 1;
+        EXPECT_EQ(building->BState, c.state) << c.name;
+        EXPECT_EQ(building->MissionQueue, c.mission) << c.name;
+        delete building;
+    }
+}
+
+} // namespace building_base_test
+
+namespace building_base_test {
+
+// Which buildings selling turns back into their vehicle: any with a vehicle but a yard in the
+// expansion (the base game: its sensor, tick tank, missile and artillery kinds), and the rest
+// only for a session's human player allowed to move the base, with a rally target, not
+// controlled by another's mind.
+TEST_F(BaseAreas, UndeployingToAVehicle) {
+    UnitTypeClass* wagon = UnitTypeClass::Find_Or_Make("BWAGON");
+    struct Case {
+        char const* name;
+        bool vehicle, yard, artillery;
+        GameType game;
+        bool target, human, redeploys, controlled;
+        bool expansion, base;
+    };
+    Case const cases[] = {
+        {"no vehicle", false, false, false, GAME_SKIRMISH, true, true, true, false, false, false},
+        {"a plain building", true, false, false, GAME_NORMAL, false, false, false, false, true, false},
+        {"artillery", true, false, true, GAME_NORMAL, false, false, false, false, true, true},
+        {"a single player's yard", true, true, false, GAME_NORMAL, true, true, true, false, false, false},
+        {"a session human's yard", true, true, false, GAME_SKIRMISH, true, true, true, false, true, true},
+        {"without redeploying", true, true, false, GAME_SKIRMISH, true, true, false, false, false, false},
+        {"without a target", true, true, false, GAME_SKIRMISH, false, true, true, false, false, false},
+        {"a computer's yard", true, true, false, GAME_SKIRMISH, true, false, true, false, false, false},
+        {"a controlled yard", true, true, false, GAME_SKIRMISH, true, true, true, true, false, true},
+    };
+    BuildingClass* other = new BuildingClass(Small, Second);
+    for (Case const& c : cases) {
+        Large->UndeploysInto = c.vehicle ? wagon : nullptr;
+        Large->ConstructionYard = c.yard;
+        Large->Artillary = c.artillery;
+        Session.Type = c.game;
+        Session.Options.MCVRedeploys = c.redeploys;
+        First->IsHuman = c.human;
+        BuildingClass* building = new BuildingClass(Large, First);
+        building->ArchiveTarget = c.target ? other : nullptr;
+        building->MindControlledBy = c.controlled ? other : nullptr;
+        EXPECT_EQ(building->Can_Be_Undeployed(), TV2_EDITION_QM ? c.expansion : c.base) << c.name;
+        building->ArchiveTarget = nullptr;
+        building->MindControlledBy = nullptr;
+        delete building;
+    }
+    Large->UndeploysInto = nullptr;
+    Large->ConstructionYard = false;
+    Large->Artillary = false;
+    Session.Type = GAME_NORMAL;
+    Session.Options.MCVRedeploys = false;
+    First->IsHuman = false;
+}
+
+} // namespace building_base_test
