@@ -20,6 +20,7 @@
 #include "map/vein.h"
 #include "map/verdite.h"
 #include "rules/typeclass.h"
+#include "units/aircraft.h"
 #include "units/unit.h"
 
 namespace {
@@ -198,8 +199,8 @@ void Read_Units(HXINIClass& ini) {
     UnitClass::Read_INI(ini);
 }
 
-void Read_Aircraft(HXINIClass&) {
-    SKIP("Aircraft", "AircraftClass::Read_INI");
+void Read_Aircraft(HXINIClass& ini) {
+    AircraftClass::Read_INI(ini);
 }
 
 void Read_Infantry(HXINIClass&) {
@@ -213,7 +214,7 @@ void Read_Buildings(HXINIClass&) {
 void Write_Objects(HXINIClass& ini) {
     UnitClass::Write_INI(ini);
     SKIP("Infantry", "InfantryClass::Write_INI");
-    SKIP("Aircraft", "AircraftClass::Write_INI");
+    AircraftClass::Write_INI(ini);
     SKIP("Structures", "BuildingClass::Write_All");
 }
 
