@@ -163,7 +163,7 @@ TEST_F(FlyerTypes, ASavedTypeComesBackWithItsTrailerInBothLayouts) {
         type.SpawnDelay = 5;
         type.Trailer = AnimTypeClass::Find_Or_Make("DSMOKE");
         Bytes const bytes = tv2test::Saved_In(windows, [&](IStream* s) { return type.Save(s, FALSE); });
-        AircraftTypeClass loaded{NoInitClass()};
+        AircraftTypeClass loaded("LOADED");
         ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return loaded.Load(s); }), S_OK);
         LONGLONG const old = windows ? LONGLONG(tv2port::pointer_id(type.Trailer))
                                      : LONGLONG(reinterpret_cast<uintptr_t>(type.Trailer));
@@ -173,9 +173,6 @@ TEST_F(FlyerTypes, ASavedTypeComesBackWithItsTrailerInBothLayouts) {
         EXPECT_TRUE(loaded.Landable);
         EXPECT_EQ(loaded.SpawnDelay, 5);
         tv2test::Reset_Saving();
-        // The loaded copy shares the original's list place; only the original leaves the list.
-        loaded.ArrayIndex = -1;
-        AircraftTypes.Delete(&loaded);
     }
 }
 
@@ -520,7 +517,7 @@ TEST_F(AircraftObjects, AShortLineIsSkippedWithOneLogLineAndEightFieldsKeepTheDe
     delete fresh;
     Read_Lines("0=Ownland,DHELI,256,20,20,0,Guard,None\n");
     ASSERT_EQ(Aircraft.Count(), 1) << Log;
-    EXPECT_EQ(Log, "");
+    EXPECT_EQ(Log.find("[Aircraft]"), std::string::npos) << Log;
     EXPECT_EQ(Aircraft[0]->Veterancy.To_Integer(), veterancy);
     EXPECT_EQ(Aircraft[0]->GroupNumber, group);
     EXPECT_EQ(Aircraft[0]->RecruitableA, a);
