@@ -21,6 +21,7 @@
 #include "map/vein.h"
 #include "map/verdite.h"
 #include "rules/typeclass.h"
+#include "units/aircraft.h"
 #include "units/unit.h"
 
 namespace {
@@ -199,8 +200,8 @@ void Read_Units(HXINIClass& ini) {
     UnitClass::Read_INI(ini);
 }
 
-void Read_Aircraft(HXINIClass&) {
-    SKIP("Aircraft", "AircraftClass::Read_INI");
+void Read_Aircraft(HXINIClass& ini) {
+    AircraftClass::Read_INI(ini);
 }
 
 void Read_Infantry(HXINIClass&) {
@@ -214,7 +215,7 @@ void Read_Buildings(HXINIClass& ini) {
 void Write_Objects(HXINIClass& ini) {
     UnitClass::Write_INI(ini);
     SKIP("Infantry", "InfantryClass::Write_INI");
-    SKIP("Aircraft", "AircraftClass::Write_INI");
+    AircraftClass::Write_INI(ini);
     BuildingClass::Write_All(ini);
 }
 

@@ -1,17 +1,28 @@
 // Aircraft on the map: made from a type for a house, listed in Aircraft and in TargetIndex. The
-// flying locomotor asks them how to land through the six landing questions at the end of the
-// table. What later subsystems build says "not carried" until then.
+// flying locomotor asks them how to land through their IFlyControl face, whose six questions end
+// the table. What later subsystems build says "not carried" until then.
 #pragma once
 
+#include "locomotion/loco.h"
 #include "techno/foot.h"
 
 class AircraftTypeClass;
 class BuildingClass;
+class HXINIClass;
 
-class AircraftClass : public FootClass {
+class AircraftClass : public FootClass, public IFlyControl {
     CONCRETE_TECHNO_DECLARED(AircraftClass, AircraftTypeClass)
 
 public:
+    // Both faces answer as one object; IFlyControl is handed out besides the abstract's own.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    // The map's [Aircraft] lines.
+    static void Read_INI(HXINIClass& ini);
+    static void Write_INI(HXINIClass& ini);
+
     // ---- Overrides, in the order of the game's dispatch table ----
     // The base edition names this slot Unknown_Virtual_0.
     LONG STDMETHODCALLTYPE INoticeSink_Unknown(DWORD code, DWORD value) override;
@@ -92,13 +103,13 @@ public:
                                           unsigned mode) const override;
 
     // ---- The landing questions of the flying locomotor, appended after the foot object's ----
-    virtual int Landing_Altitude();
+    int STDMETHODCALLTYPE Landing_Altitude() override;
     // The eight-step facing to land in.
-    virtual int Landing_Direction();
-    virtual bool Is_Loaded();
-    virtual bool Is_Strafe();
-    virtual bool Is_Fighter();
-    virtual bool Is_Locked();
+    int STDMETHODCALLTYPE Landing_Direction() override;
+    bool STDMETHODCALLTYPE Is_Loaded() override;
+    bool STDMETHODCALLTYPE Is_Strafe() override;
+    bool STDMETHODCALLTYPE Is_Fighter() override;
+    bool STDMETHODCALLTYPE Is_Locked() override;
 
     // ---- Fields, in the game's order (the landed Class is the expansion's Type) ----
     // A pass has fired and its round is not yet deducted.

@@ -24,7 +24,7 @@ public:
     bool CanUseWaypoint() const override;
     bool CanAttackMove() const override;
 
-    // Loads what every aircraft type shares, once per run.
+    // Loads the rotor shapes every aircraft type shares, once per run.
     static void One_Time();
 
     int ArrayIndex;

@@ -486,31 +486,6 @@ LONG STDMETHODCALLTYPE AircraftClass::INoticeSink_Unknown(DWORD code, DWORD valu
     return FootClass::INoticeSink_Unknown(code, value);
 }
 
-void AircraftClass::Init() {
-    NOT_CARRIED("AircraftClass::Init");
-    FootClass::Init();
-}
-
-void AircraftClass::Detach(AbstractClass const* thing, bool all) {
-    NOT_CARRIED("AircraftClass::Detach");
-    FootClass::Detach(thing, all);
-}
-
-void AircraftClass::Compute_CRC(CRCEngine& crc) const {
-    NOT_CARRIED("AircraftClass::Compute_CRC");
-    FootClass::Compute_CRC(crc);
-}
-
-bool AircraftClass::On_Ground() const {
-    NOT_CARRIED("AircraftClass::On_Ground");
-    return FootClass::On_Ground();
-}
-
-bool AircraftClass::In_Air() const {
-    NOT_CARRIED("AircraftClass::In_Air");
-    return FootClass::In_Air();
-}
-
 void AircraftClass::AI() {
     NOT_CARRIED("AircraftClass::AI");
     FootClass::AI();
@@ -524,28 +499,6 @@ ActionType AircraftClass::What_Action(ObjectClass const* object, bool ignore_key
 ActionType AircraftClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
     NOT_CARRIED("AircraftClass::What_Action");
     return FootClass::What_Action(cell, fog_check, ignore_keys);
-}
-
-LayerType AircraftClass::In_Which_Layer() const {
-    NOT_CARRIED("AircraftClass::In_Which_Layer");
-    return FootClass::In_Which_Layer();
-}
-
-#if TV2_EDITION_QM
-bool AircraftClass::IsStrange() const {
-    NOT_CARRIED("AircraftClass::IsStrange");
-    return FootClass::IsStrange();
-}
-
-#endif
-char const* AircraftClass::Full_Name() const {
-    NOT_CARRIED("AircraftClass::Full_Name");
-    return FootClass::Full_Name();
-}
-
-bool AircraftClass::Unlimbo(Coord const& coord, DirType facing) {
-    NOT_CARRIED("AircraftClass::Unlimbo");
-    return FootClass::Unlimbo(coord, facing);
 }
 
 #if TV2_EDITION_QM
@@ -564,11 +517,6 @@ int AircraftClass::Exit_Object(TechnoClass* techno) {
 void AircraftClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
     NOT_CARRIED("AircraftClass::Draw_It");
     FootClass::Draw_It(pixel, clip);
-}
-
-void AircraftClass::Look(bool incremental, bool permanent) {
-    NOT_CARRIED("AircraftClass::Look");
-    FootClass::Look(incremental, permanent);
 }
 
 bool AircraftClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
@@ -614,39 +562,6 @@ MoveType AircraftClass::Can_Enter_Cell(CellClass const* cell, FacingType facing,
     return FootClass::Can_Enter_Cell(cell, facing, level, from, check);
 }
 
-void AircraftClass::QueueMission(MissionType mission, bool start_now) {
-    NOT_CARRIED("AircraftClass::QueueMission");
-    FootClass::QueueMission(mission, start_now);
-}
-
-bool AircraftClass::Commence() {
-    NOT_CARRIED("AircraftClass::Commence");
-    return FootClass::Commence();
-}
-
-void AircraftClass::Set_Mission(MissionType mission) {
-    NOT_CARRIED("AircraftClass::Set_Mission");
-    FootClass::Set_Mission(mission);
-}
-
-void AircraftClass::Override_Mission(MissionType mission, AbstractClass* target, AbstractClass* destination) {
-    NOT_CARRIED("AircraftClass::Override_Mission");
-    FootClass::Override_Mission(mission, target, destination);
-}
-
-#if TV2_EDITION_QM
-bool AircraftClass::Ready_To_Next_Mission() const {
-    NOT_CARRIED("AircraftClass::Ready_To_Next_Mission");
-    return FootClass::Ready_To_Next_Mission();
-}
-
-#else
-bool AircraftClass::Ready_To_Commence() const {
-    NOT_CARRIED("AircraftClass::Ready_To_Commence");
-    return FootClass::Ready_To_Commence();
-}
-
-#endif
 int AircraftClass::Do_MISSION_ATTACK() {
     NOT_CARRIED("AircraftClass::Do_MISSION_ATTACK");
     return FootClass::Do_MISSION_ATTACK();
@@ -714,30 +629,15 @@ int AircraftClass::Do_MISSION_SPYPLANE_OVERFLY() {
 }
 
 #endif
-DirType AircraftClass::Turret_Facing() const {
-    NOT_CARRIED("AircraftClass::Turret_Facing");
-    return FootClass::Turret_Facing();
-}
-
 DirType AircraftClass::Desired_Load_Dir(ObjectClass* passenger, Cell& cell) const {
     NOT_CARRIED("AircraftClass::Desired_Load_Dir");
     return FootClass::Desired_Load_Dir(passenger, cell);
-}
-
-DirType AircraftClass::Fire_Direction() const {
-    NOT_CARRIED("AircraftClass::Fire_Direction");
-    return FootClass::Fire_Direction();
 }
 
 bool AircraftClass::Player_Assign_Mission(MissionType mission, AbstractClass* target,
                                           AbstractClass* destination, AbstractClass* extra) {
     NOT_CARRIED("AircraftClass::Player_Assign_Mission");
     return FootClass::Player_Assign_Mission(mission, target, destination, extra);
-}
-
-void AircraftClass::Reduce_Ammunition() {
-    NOT_CARRIED("AircraftClass::Reduce_Ammunition");
-    FootClass::Reduce_Ammunition();
 }
 
 FireErrorType AircraftClass::Can_Fire(AbstractClass* target, int weapon, bool check_range) const {
@@ -748,11 +648,6 @@ FireErrorType AircraftClass::Can_Fire(AbstractClass* target, int weapon, bool ch
 BulletClass* AircraftClass::Fire_At(AbstractClass* target, int weapon) {
     NOT_CARRIED("AircraftClass::Fire_At");
     return FootClass::Fire_At(target, weapon);
-}
-
-bool AircraftClass::IsNotWarpingIn() const {
-    NOT_CARRIED("AircraftClass::IsNotWarpingIn");
-    return FootClass::IsNotWarpingIn();
 }
 
 void AircraftClass::Assign_Destination(AbstractClass* destination, bool flag) {
@@ -768,40 +663,4 @@ bool AircraftClass::Enter_Idle_Mode(bool initial, bool resume_path) {
 bool AircraftClass::Should_Delete_Off_Map() {
     NOT_CARRIED("AircraftClass::Should_Delete_Off_Map");
     return FootClass::Should_Delete_Off_Map();
-}
-
-BuildingClass* AircraftClass::TryNearestDockBuilding(TypeList<BuildingTypeClass*>* types, unsigned unused,
-                                                     unsigned mode) const {
-    NOT_CARRIED("AircraftClass::TryNearestDockBuilding");
-    return FootClass::TryNearestDockBuilding(types, unused, mode);
-}
-
-int AircraftClass::Landing_Altitude() {
-    NOT_CARRIED("AircraftClass::Landing_Altitude");
-    return 0;
-}
-
-int AircraftClass::Landing_Direction() {
-    NOT_CARRIED("AircraftClass::Landing_Direction");
-    return 0;
-}
-
-bool AircraftClass::Is_Loaded() {
-    NOT_CARRIED("AircraftClass::Is_Loaded");
-    return false;
-}
-
-bool AircraftClass::Is_Strafe() {
-    NOT_CARRIED("AircraftClass::Is_Strafe");
-    return false;
-}
-
-bool AircraftClass::Is_Fighter() {
-    NOT_CARRIED("AircraftClass::Is_Fighter");
-    return false;
-}
-
-bool AircraftClass::Is_Locked() {
-    NOT_CARRIED("AircraftClass::Is_Locked");
-    return false;
 }

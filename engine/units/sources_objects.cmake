@@ -1,5 +1,7 @@
 # Vehicles, soldiers and aircraft on the map.
 list(APPEND AREA_SOURCES unit.cpp not_carried.cpp infantry.cpp aircraft.cpp)
+# The aircraft's landing answers, mission gate and map lines.
+list(APPEND AREA_SOURCES aircraft_fly.cpp aircraft_ini.cpp)
 # The soldiers' sequences and their drawing.
 list(APPEND AREA_SOURCES infantry_seq.cpp)
 # A vehicle's frame, missions, moves and deployment.

@@ -1,7 +1,3 @@
 // Stand-ins of vehicles, infantry and aircraft until those subsystems are built.
 #include "foundation/standin.h"
 #include "units/airctype.h"
-
-void AircraftTypeClass::One_Time() {
-    STAND_IN("AircraftTypeClass::One_Time");
-}

@@ -1,7 +1,8 @@
-// Saved vehicles, buildings, factories and the aircraft tracker's regions from outside: each load
-// from mutated bytes must leave an object that can be used, re-indexed under the number it holds,
-// and freed; a vehicle's techno and foot links name only what the same load brought, and flyers
-// are filed only under the things the stream held.
+// Saved vehicles, aircraft, buildings, factories and the aircraft tracker's regions from outside:
+// each load from mutated bytes must leave an object that can be used, re-indexed under the number
+// it holds, and freed; a vehicle's techno and foot links and an aircraft's dock name only what the
+// same load brought, an aircraft's landing face stays its own, and flyers are filed only under the
+// things the stream held.
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "save/swizzle.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "units/aircraft.h"
 #include "units/atracker.h"
 #include "units/unit.h"
 
@@ -95,18 +97,33 @@ void Check(FactoryClass& factory) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const uint8_t mode = data[0];
+    // Without a scenario every object is numbered 0, so a dead one may still be indexed.
+    TargetIndex.Clear();
     tv2test::MemoryStream stream(std::vector<unsigned char>(data + 1, data + size));
     {
         UnitClass unit;
         BuildingClass building;
         AircraftTrackerClass tracker;
+        AircraftClass plane;
         if ((mode & 1) != 0) unit.Load(&stream);
         if ((mode & 2) != 0) building.Load(&stream);
         if ((mode & 8) != 0) tracker.Load(&stream);
+        if ((mode & 16) != 0) plane.Load(&stream);
         Swizzler.Process_Tables();
         Check(unit);
         Check(building);
+        Check(plane);
         Check(unit, &building);
+        if (plane.PreferredDock != nullptr && plane.PreferredDock != &building) __builtin_trap();
+        void* face = nullptr;
+        if (plane.QueryInterface(IID_IFlyControl, &face) != S_OK || face != static_cast<IFlyControl*>(&plane))
+            __builtin_trap();
+        static_cast<IFlyControl*>(face)->Is_Locked();
+        static_cast<IFlyControl*>(face)->Landing_Altitude();
+        static_cast<IFlyControl*>(face)->Landing_Direction();
+        plane.In_Air();
+        plane.Ready_To_Next_Mission();
+        plane.PreferredDock = nullptr;
         // The vehicle's own links: never a bolt, a follower only among the things the stream held.
         if (unit.Bolt != nullptr) __builtin_trap();
         if (unit.Follower != nullptr && unit.Follower != &unit &&
@@ -190,6 +207,17 @@ FuzzSeeds tv2_fuzz_seeds() {
     std::vector<uint8_t> four{4};
     four.insert(four.end(), factory_bytes.begin(), factory_bytes.end());
     seeds.push_back(four);
+    AircraftClass plane;
+    plane.Location = Coord(900, 400, 600);
+    plane.PreferredDock = &building;
+    plane.DropPassesLeft = 3;
+    plane.IsLocked = true;
+    std::vector<uint8_t> const plane_bytes = tv2test::saved_bytes(plane);
+    plane.PreferredDock = nullptr;
+    std::vector<uint8_t> flyer{18};
+    flyer.insert(flyer.end(), building_bytes.begin(), building_bytes.end());
+    flyer.insert(flyer.end(), plane_bytes.begin(), plane_bytes.end());
+    seeds.push_back(flyer);
     AircraftTrackerClass tracker;
     tracker.Bins[0].Add(&unit);
     tracker.Bins[217].Add(&unit);

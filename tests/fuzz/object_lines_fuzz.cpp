@@ -1,8 +1,8 @@
-// A map's [Units], [Infantry] and [Structures] lines from outside, read over a sized map with the
-// demo rules and two houses: every vehicle, soldier and building made stands on the map with a
-// strength within its type's, every follower is a listed vehicle, every soldier stands on one of
-// its cell's five spots, every building carries at most three upgrades, and the lines written back
-// read again into as many vehicles, soldiers and buildings.
+// A map's [Units], [Infantry], [Aircraft] and [Structures] lines from outside, read over a sized
+// map with the demo rules and two houses: every vehicle, soldier, aircraft and building made stands
+// on the map with a strength within its type's, every follower is a listed vehicle, every soldier
+// stands on one of its cell's five spots, every building carries at most three upgrades, and the
+// lines written back read again into as many of each.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -21,6 +21,8 @@
 #include "map/map.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
+#include "units/aircraft.h"
+#include "units/airctype.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "units/unit.h"
@@ -49,12 +51,20 @@ void Make_World() {
         for (GroundType& ground : Ground) {
             for (float& cost : ground.Cost) cost = 1.0f;
         }
+        // A flyer of the demo's kind, should the rules not name one.
+        if (AircraftTypeClass::From_Name("DHELI") < 0) {
+            AircraftTypeClass* heli = new AircraftTypeClass("DHELI");
+            heli->Strength = 200;
+            heli->Landable = true;
+            heli->Selectable = true;
+        }
         Scen = new ScenarioClass;
         for (int i = 0; i < 2 && i < HouseTypes.Count(); ++i) new HouseClass(HouseTypes[i]);
         std::atexit([] {
             while (Units.Count() > 0) delete Units[0];
             while (Infantry.Count() > 0) delete Infantry[0];
             Clear_Buildings();
+            while (Aircraft.Count() > 0) delete Aircraft[0];
             while (Houses.Count() > 0) delete Houses[0];
             delete Scen;
             Scen = nullptr;
@@ -88,6 +98,14 @@ void Check_Infantry() {
     }
 }
 
+void Check_Aircraft() {
+    for (int i = 0; i < Aircraft.Count(); ++i) {
+        AircraftClass const* plane = Aircraft[i];
+        if (plane->IsInLimbo || plane->Class == nullptr) __builtin_trap();
+        if (plane->Strength < 1 || plane->Strength > std::max(1, plane->Class->Strength)) __builtin_trap();
+    }
+}
+
 // Soldiers leave their spots marked until the walk frees them: a fresh reading finds them free.
 void Remove_Infantry() {
     while (Infantry.Count() > 0) {
@@ -116,6 +134,8 @@ void Read(HXINIClass& ini) {
     Check_Units();
     InfantryClass::Read_INI(ini);
     Check_Infantry();
+    AircraftClass::Read_INI(ini);
+    Check_Aircraft();
     ScenarioInit = 1;
     BuildingClass::Read_INI(ini);
     ScenarioInit = 0;
@@ -137,19 +157,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int const count = Units.Count();
     int const soldiers = Infantry.Count();
     int const buildings = Buildings.Count();
+    int const planes = Aircraft.Count();
     HXINIClass written;
     UnitClass::Write_INI(written);
     InfantryClass::Write_INI(written);
+    AircraftClass::Write_INI(written);
     BuildingClass::Write_All(written);
     while (Units.Count() > 0) delete Units[0];
     Remove_Infantry();
+    while (Aircraft.Count() > 0) delete Aircraft[0];
     Clear_Buildings();
     NewINIFormat = 4;
     Read(written);
-    if (Units.Count() != count || Infantry.Count() != soldiers) __builtin_trap();
+    if (Units.Count() != count || Infantry.Count() != soldiers || Aircraft.Count() != planes)
+        __builtin_trap();
     if (Buildings.Count() != buildings) __builtin_trap();
     while (Units.Count() > 0) delete Units[0];
     Remove_Infantry();
+    while (Aircraft.Count() > 0) delete Aircraft[0];
     Clear_Buildings();
     return 0;
 }
@@ -171,8 +196,12 @@ FuzzSeeds tv2_fuzz_seeds() {
                                    ",DEMOREFN,128,38,34,64,None\r\n2=" + own +
                                    ",DEMOWEAP,255,30,38,0,None,0,1,0,2,1,DEMOBARR,NOSUCH,None,1,1\r\n";
     std::string const old_structures = "[Structures]\r\n0=" + own + ",DEMOBARR,200,4386,0,None,1\r\n";
+    std::string const flyers = "[Aircraft]\r\n0=" + own +
+                               ",DHELI,256,30,30,64,Guard,None,0,-1,1,1\r\n1=" + other +
+                               ",DHELI,100,31,31,0,Hunt,None\r\n2=" + own + ",DHELI,256,30,30,0,Guard\r\n";
+    std::string const old_flyers = "[Aircraft]\r\n0=" + own + ",DHELI,255,3870,32,Guard,None,0,2\r\n";
     return fuzz_texts({lines, old_format, "[Units]\r\n0=Nobody,DTANK,256,30,30\r\n", soldiers, old_soldiers,
-                       structures, old_structures});
+                       flyers, old_flyers, structures, old_structures});
 }
 
 FuzzGrowths tv2_fuzz_growths(int scale) {

@@ -106,9 +106,12 @@ TEST_F(ObjectTypeKeys, EachKindJoinsTheListsAndLayersItShould) {
         }
     }
     EXPECT_EQ(TechnoTypes.Count(), technos);
-    // The makers still to come answer nothing.
-    EXPECT_FALSE(rows[0].type->Create_And_Place(Cell(1, 1), nullptr));
-    EXPECT_EQ(rows[10].type->Create_One_Of(nullptr), nullptr);
+    // An aircraft type places nothing from a cell but makes an unplaced aircraft.
+    EXPECT_FALSE(rows[10].type->Create_And_Place(Cell(1, 1), nullptr));
+    ObjectClass* const plane = rows[10].type->Create_One_Of(nullptr);
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->Fetch_RTTI(), RTTI_AIRCRAFT);
+    delete plane;
 }
 
 TEST_F(ObjectTypeKeys, RulesKeysThenArtKeysOfTheImageSection) {

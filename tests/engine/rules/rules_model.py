@@ -827,8 +827,9 @@ class Rules:
             return found
         t = Type(kind, name, self.qm)
         self.names[kind][upper(t.id)] = t
-        if kind == "HouseTypes":
+        if kind in ("HouseTypes", "AircraftTypes"):
             t.index = len(self.lists[kind])
+        if kind == "HouseTypes":
             t.extra["Side"] = -1
         elif kind == "InfantryTypes":
             t.extra["Cyborg"] = False
@@ -947,6 +948,12 @@ class Rules:
         if t.kind == "InfantryTypes":
             t.extra["Cyborg"] = ini.get_bool(t.id, "Cyborg", t.extra.get("Cyborg", False))
             t.techno.m["IsCyborg"] = t.extra["Cyborg"]
+        if t.kind == "AircraftTypes":
+            flags = t.__dict__.setdefault("aircraft", {})
+            for key in ("Landable", "AirportBound", "Fighter"):
+                flags[key] = ini.get_bool(t.id, key, flags.get(key, False))
+            for key in ("Rotors", "CustomRotor"):
+                flags[key] = self.art.get_bool(t.obj["Image"], key, flags.get(key, False))
 
     def particle_from_name(self, name):
         """A particle type by name, made when missing; none only for "<none>"."""
@@ -1442,12 +1449,21 @@ class Rules:
                     extra = building.crc_bytes(t)
                 if t.kind == "InfantryTypes":
                     extra = infantry_crc_bytes(self.qm)
+                if t.kind == "AircraftTypes":
+                    extra = aircraft_crc_bytes(t)
                 if t.techno is not None:
                     reader = techno_model.TechnoReader(self)
                     out.extend(reader.lines("%s.%s." % (name, t.id), t))
                     out.append("%s.%s.TurretModels=%d" % (name, t.id, t.turret_models))
                     out.append("%s.%s.CRC=%s" % (name, t.id, reader.crc(t, extra)))
         return out
+
+
+def aircraft_crc_bytes(t):
+    """What an aircraft type feeds after its techno part: five flags, then its list position."""
+    own = getattr(t, "aircraft", {})
+    flags = [own.get(key, False) for key in ("Rotors", "CustomRotor", "Landable", "AirportBound", "Fighter")]
+    return bytes(1 if f else 0 for f in flags) + struct.pack("<i", t.index)
 
 
 def infantry_crc_bytes(qm):

@@ -6,3 +6,5 @@ list(APPEND TEST_SOURCES atracker_test.cpp)
 list(APPEND TEST_SOURCES airstrike_test.cpp)
 # Soldier types: defaults, keys, the sequence section, placement, checksum and saved record.
 list(APPEND TEST_SOURCES infatype_test.cpp)
+# Aircraft and their types: keys, placement, landing answers, the errand gate, map lines, record.
+list(APPEND TEST_SOURCES aircraft_test.cpp)

@@ -1,0 +1,135 @@
+// The map's [Aircraft] lines: one aircraft a line, keyed by its place in the list.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "files/hxini.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "display/mouse.h"
+#include "map/map.h"
+#include "objects/tracker.h"
+#include "session/session.h"
+#include "triggers/tagtype.h"
+#include "units/aircraft.h"
+#include "units/airctype.h"
+
+namespace {
+
+constexpr char AIRCRAFT_SECTION[] = "Aircraft";
+// The map line buffer holds 127 characters of text.
+constexpr int LINE_BUFFER = 128;
+constexpr int LINE_FIELDS = 12;
+
+int Aircraft_Health_256(AircraftClass const* plane, AircraftTypeClass const* type) {
+    if (type->Strength <= 0) return 0;
+    return int(double(plane->Strength) / double(type->Strength) * 256.0);
+}
+
+} // namespace
+
+void AircraftClass::Read_INI(HXINIClass& ini) {
+    int const count = ini.Entry_Count(AIRCRAFT_SECTION);
+    for (int index = 0; index < count; ++index) {
+        char const* entry = ini.Get_Entry(AIRCRAFT_SECTION, index);
+        if (entry == nullptr) continue;
+        char buffer[LINE_BUFFER];
+        if (ini.Get_String(AIRCRAFT_SECTION, entry, "", buffer, sizeof buffer) <= 0) continue;
+        buffer[LINE_BUFFER - 1] = '\0';
+
+        char* fields[LINE_FIELDS + 1] = {};
+        int found = 0;
+        char* rest = buffer;
+        while (found < LINE_FIELDS + 1) {
+            fields[found++] = rest;
+            char* comma = std::strchr(rest, ',');
+            if (comma == nullptr) break;
+            *comma = '\0';
+            rest = comma + 1;
+        }
+        // Owner, type, health, the cell (one field before format 4), facing, mission and tag.
+        bool const two_cells = NewINIFormat >= 4;
+        int const minimum = two_cells ? 8 : 7;
+        if (found < minimum) {
+            std::fprintf(stderr, "units: [Aircraft] %s: %d fields, fewer than %d; the line is skipped\n",
+                         entry, found, minimum);
+            continue;
+        }
+        int const house_index = HouseClass::FindIndexByName(fields[0]);
+        if (house_index < 0 || house_index >= Houses.Count() || Houses[house_index] == nullptr) continue;
+        int const type_index = AircraftTypeClass::From_Name(fields[1]);
+        if (type_index < 0 || type_index >= AircraftTypes.Count()) continue;
+        AircraftTypeClass* type = AircraftTypes[type_index];
+
+        AircraftClass* plane = new AircraftClass(type, Houses[house_index]);
+        int const health = std::atoi(fields[2]);
+        int at = 3;
+        Cell cell;
+        if (two_cells) {
+            cell = Cell(short(std::atoi(fields[3])), short(std::atoi(fields[4])));
+            at = 5;
+        } else {
+            int const number = std::atoi(fields[3]);
+            cell = Cell(short(number % 128), short(number / 128));
+            at = 4;
+        }
+        DirType const facing = DirType::From_Dir256(Dir256(std::atoi(fields[at++]) & 0xFF));
+        MissionType const mission = MissionClass::Mission_From_Name(fields[at++]);
+        // Tag types come with the triggers; until then none is found.
+        (void)TagTypeClass::From_Name(fields[at++]);
+        if (at < found) plane->Veterancy.From_Integer(std::atoi(fields[at]));
+        ++at;
+        if (at < found) plane->GroupNumber = std::atoi(fields[at]);
+        ++at;
+        if (at < found) plane->RecruitableA = std::atoi(fields[at]) != 0;
+        ++at;
+        if (at < found) plane->RecruitableB = std::atoi(fields[at]) != 0;
+
+        Coord const coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+        // A cell off the map is a failed placement, not the map's spare cell.
+        if (&Map[cell] == &MapClass::Invalid_Cell() || !plane->Unlimbo(coord, facing)) {
+            delete plane;
+            continue;
+        }
+        int strength = int(double(std::clamp(health, 0, 256)) * double(type->Strength) / 256.0);
+        if (strength > type->Strength - 3) strength = type->Strength;
+        if (strength < 2) strength = 1;
+        plane->Strength = strength;
+        plane->PredictedStrength = strength;
+#if !TV2_EDITION_QM
+        if (Session.Type != GAME_NORMAL && !plane->House->IsHuman) {
+            plane->Enter_Idle_Mode(false, true);
+            continue;
+        }
+#endif
+        plane->QueueMission(mission, false);
+        plane->Commence();
+    }
+}
+
+void AircraftClass::Write_INI(HXINIClass& ini) {
+    ini.Clear(AIRCRAFT_SECTION);
+    for (int index = 0; index < Aircraft.Count(); ++index) {
+        AircraftClass const* plane = Aircraft[index];
+        if (plane == nullptr || !plane->IsAlive || plane->IsInLimbo) continue;
+        AircraftTypeClass const* type = Loaded_Of_Kind(plane->Class, RTTI_AIRCRAFTTYPE);
+        if (type == nullptr || plane->House == nullptr) continue;
+        Cell const cell = plane->Get_Cell();
+        int const facing = (((plane->PrimaryFacing.Current().Raw >> 7) + 1) >> 1) & 0xFF;
+        // The name the reader looks the house up by.
+        char const* const owner =
+            plane->House->Class != nullptr ? plane->House->Class->IDName : plane->House->IniName;
+        char line[512];
+        std::snprintf(line, sizeof line, "%s,%s,%d,%d,%d,%d,%s,%s,%d,%d,%d,%d", owner, type->ID_Name(),
+                      Aircraft_Health_256(plane, type), int(cell.X), int(cell.Y), facing,
+                      MissionClass::Mission_Name(MissionType(plane->Get_Mission())), "None",
+                      plane->Veterancy.To_Integer(), plane->GroupNumber, plane->RecruitableA ? 1 : 0,
+                      plane->RecruitableB ? 1 : 0);
+        char key[16];
+        std::snprintf(key, sizeof key, "%d", index);
+        ini.Put_String(AIRCRAFT_SECTION, key, line);
+    }
+}
