@@ -15,6 +15,7 @@
 #include "houses/houstype.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "objects/map_lines.h"
 #include "objects/tracker.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
@@ -219,22 +220,13 @@ void BuildingClass::Read_INI(HXINIClass& ini) {
         buffer[LINE_BUFFER - 1] = '\0';
 
         char* fields[LINE_FIELDS] = {};
-        int found = 0;
-        char* rest = buffer;
-        while (found < LINE_FIELDS) {
-            fields[found++] = rest;
-            char* comma = std::strchr(rest, ',');
-            if (comma == nullptr) break;
-            *comma = '\0';
-            rest = comma + 1;
-        }
+        int const found = map_lines::Split(buffer, fields, LINE_FIELDS);
         // From format 4 on the cell takes two fields, before it one.
         bool const two_cells = NewINIFormat >= 4;
         if (found < (two_cells ? 7 : 6)) continue;
 
-        int const house_index = HouseClass::FindIndexByName(fields[0]);
-        if (house_index < 0 || house_index >= Houses.Count() || Houses[house_index] == nullptr) continue;
-        HouseClass* const house = Houses[house_index];
+        HouseClass* const house = map_lines::House_Of(fields[0]);
+        if (house == nullptr) continue;
         // Every machine of a session plays a human house of its own, so none of them is placed
         // from the map: their bases come from the session's start.
         if (Session.Type != GAME_NORMAL && house->IsHuman) continue;
@@ -244,15 +236,7 @@ void BuildingClass::Read_INI(HXINIClass& ini) {
 
         int const health = std::atoi(fields[2]);
         int at = 3;
-        Cell cell;
-        if (two_cells) {
-            cell = Cell(short(std::atoi(fields[3])), short(std::atoi(fields[4])));
-            at = 5;
-        } else {
-            int const number = std::atoi(fields[3]);
-            cell = Cell(short(number % 128), short(number / 128));
-            at = 4;
-        }
+        Cell const cell = map_lines::Read_Cell(fields, two_cells, at);
         DirType const facing = DirType::From_Dir256(Dir256(std::atoi(fields[at++]) & 0xFF));
         // Tag types come with the triggers; until then none is found.
         if (at < found) (void)TagTypeClass::From_Name(fields[at]);

@@ -11,6 +11,7 @@
 #include "houses/houstype.h"
 #include "display/mouse.h"
 #include "map/map.h"
+#include "objects/map_lines.h"
 #include "objects/tracker.h"
 #include "session/session.h"
 #include "triggers/tagtype.h"
@@ -41,15 +42,7 @@ void AircraftClass::Read_INI(HXINIClass& ini) {
         buffer[LINE_BUFFER - 1] = '\0';
 
         char* fields[LINE_FIELDS + 1] = {};
-        int found = 0;
-        char* rest = buffer;
-        while (found < LINE_FIELDS + 1) {
-            fields[found++] = rest;
-            char* comma = std::strchr(rest, ',');
-            if (comma == nullptr) break;
-            *comma = '\0';
-            rest = comma + 1;
-        }
+        int const found = map_lines::Split(buffer, fields, LINE_FIELDS + 1);
         // Owner, type, health, the cell (one field before format 4), facing, mission and tag.
         bool const two_cells = NewINIFormat >= 4;
         int const minimum = two_cells ? 8 : 7;
@@ -58,24 +51,16 @@ void AircraftClass::Read_INI(HXINIClass& ini) {
                          entry, found, minimum);
             continue;
         }
-        int const house_index = HouseClass::FindIndexByName(fields[0]);
-        if (house_index < 0 || house_index >= Houses.Count() || Houses[house_index] == nullptr) continue;
+        HouseClass* const owner = map_lines::House_Of(fields[0]);
+        if (owner == nullptr) continue;
         int const type_index = AircraftTypeClass::From_Name(fields[1]);
         if (type_index < 0 || type_index >= AircraftTypes.Count()) continue;
         AircraftTypeClass* type = AircraftTypes[type_index];
 
-        AircraftClass* plane = new AircraftClass(type, Houses[house_index]);
+        AircraftClass* plane = new AircraftClass(type, owner);
         int const health = std::atoi(fields[2]);
         int at = 3;
-        Cell cell;
-        if (two_cells) {
-            cell = Cell(short(std::atoi(fields[3])), short(std::atoi(fields[4])));
-            at = 5;
-        } else {
-            int const number = std::atoi(fields[3]);
-            cell = Cell(short(number % 128), short(number / 128));
-            at = 4;
-        }
+        Cell const cell = map_lines::Read_Cell(fields, two_cells, at);
         DirType const facing = DirType::From_Dir256(Dir256(std::atoi(fields[at++]) & 0xFF));
         MissionType const mission = MissionClass::Mission_From_Name(fields[at++]);
         // Tag types come with the triggers; until then none is found.

@@ -16,6 +16,7 @@
 #include "map/cell.h"
 #include "display/mouse.h"
 #include "map/map.h"
+#include "objects/map_lines.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "save/savemap.h"
@@ -317,37 +318,21 @@ void InfantryClass::Read_INI(HXINIClass& ini) {
         buffer[LINE_BUFFER - 1] = '\0';
 
         char* fields[LINE_FIELDS + 1] = {};
-        int found = 0;
-        char* rest = buffer;
-        while (found < LINE_FIELDS + 1) {
-            fields[found++] = rest;
-            char* comma = std::strchr(rest, ',');
-            if (comma == nullptr) break;
-            *comma = '\0';
-            rest = comma + 1;
-        }
+        int const found = map_lines::Split(buffer, fields, LINE_FIELDS + 1);
         bool const two_cells = NewINIFormat >= 4;
         // House, type, health, the cell, the spot and the mission.
         int const minimum = two_cells ? 7 : 6;
         if (found < minimum) continue;
-        int const house_index = HouseClass::FindIndexByName(fields[0]);
-        if (house_index < 0 || house_index >= Houses.Count() || Houses[house_index] == nullptr) continue;
+        HouseClass* const owner = map_lines::House_Of(fields[0]);
+        if (owner == nullptr) continue;
         int const type_index = InfantryTypeClass::From_Name(fields[1]);
         if (type_index < 0 || type_index >= InfantryTypes.Count()) continue;
         InfantryTypeClass* type = InfantryTypes[type_index];
 
-        InfantryClass* soldier = new InfantryClass(type, Houses[house_index]);
+        InfantryClass* soldier = new InfantryClass(type, owner);
         int const health = std::atoi(fields[2]);
         int at = 3;
-        Cell cell;
-        if (two_cells) {
-            cell = Cell(short(std::atoi(fields[3])), short(std::atoi(fields[4])));
-            at = 5;
-        } else {
-            int const number = std::atoi(fields[3]);
-            cell = Cell(short(number % 128), short(number / 128));
-            at = 4;
-        }
+        Cell const cell = map_lines::Read_Cell(fields, two_cells, at);
         int spot = std::atoi(fields[at++]);
         if (spot < 0 || spot > 4) {
             std::fprintf(stderr, "units: [Infantry] %s: spot %d is none of 0 to 4; spot 0 is taken\n", entry,
