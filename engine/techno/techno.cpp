@@ -195,6 +195,9 @@ TechnoClass::TechnoClass(NoInitClass const& noinit)
 
 TechnoClass::~TechnoClass() {
     if (TalkBubbleOwner == this) TalkBubbleOwner = nullptr;
+#if !TV2_EDITION_QM
+    AnimPtrTracker.Delete(this);
+#endif
     if (PlanningToken != nullptr) PlanningTokenClass::Destroy(PlanningToken);
     PlanningToken = nullptr;
     // The managers, the temporal record and the airstrike come with the combat classes; until

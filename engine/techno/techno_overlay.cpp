@@ -22,6 +22,7 @@
 #include "display/mouse.h"
 #include "map/map.h"
 #include "objects/objtype.h"
+#include "objects/tracker.h"
 #include "rules/rules.h"
 #include "techno/techno.h"
 #include "units/infantry.h"
@@ -177,7 +178,9 @@ bool Passenger_Frames(TechnoClass const* techno, int places, std::vector<int>& f
         if (place >= 0 && place < places) frames[size_t(place)] = frame;
         --place;
     };
-    for (ObjectClass* o = techno->Cargo.Attached_Object(); o != nullptr; o = o->NextObject) {
+    int left = techno->Cargo.How_Many();
+    for (ObjectClass* o = techno->Cargo.Attached_Object(); o != nullptr && left > 0;
+         o = o->NextObject, --left) {
         RTTIType const kind = o->Fetch_RTTI();
         if (kind == RTTI_INFANTRY || kind == RTTI_UNIT) {
             TechnoTypeClass const* type = static_cast<TechnoClass*>(o)->Techno_Type_Class();
@@ -449,6 +452,13 @@ void TechnoClass::Draw_Behind_Marker(Point2D const& pixel, TRect<int> const&) {
         if (Scen != nullptr) Scen->UniqueIDCounter = counter;
         anim->ID = -2;
         BehindAnim = anim;
+#if !TV2_EDITION_QM
+        // The base game lets the techno hear of the animation's end through the animation list.
+        if (Fetch_RTTI() != RTTI_BUILDING) {
+            AnimPtrTracker.Delete(this);
+            AnimPtrTracker.Add(this);
+        }
+#endif
         anim->Attach_To(this);
         if (!Options.ShowHidden) anim->IsInvisible = true;
         return;
