@@ -370,8 +370,8 @@ TEST_F(Bodies, AVoxelShadowIsKeptAndBlittedAndNoneWhileCloaked) {
 fixtures::GoldenEntry const Hashes[] = {
     {"dtank-qm", 0xdb909c2c3428357dULL},
     {"dtank-tv2", 0x3cae2db6905bf36dULL},
-    {"dtank-stages-qm", 0x0ULL},
-    {"dtank-stages-tv2", 0x0ULL},
+    {"dtank-stages-qm", 0x5e6aefce94c602c0ULL},
+    {"dtank-stages-tv2", 0xab82ac78f94e0642ULL},
 };
 
 fixtures::GoldenTable& Golden() {
@@ -463,9 +463,9 @@ TEST_F(Bodies, TheDemoTankAtEightFacingsWithShadowTranslucencyAndTints) {
     VoxelDrawSystem::Reset();
 }
 
-// The demo tank cloaking at stages 0, 5 and 9 of the rules' stages (its own look), in the
-// expansion the airstrike mark's pulse at phases 0, 5 and 10, and a shape body held above the
-// ground, which has no shadow frame.
+// The demo tank cloaking at stages 0, 5 and 9 of the rules' stages (its own look); in the
+// expansion the airstrike mark's pulse at phases 0, 5 and 10, which leaves a vehicle plain (the
+// mark tints buildings only); and a shape body held above the ground, which has no shadow frame.
 TEST_F(Bodies, TheDemoTankCloakingAndMarkedAndAShapeBodyAboveTheGround) {
     Demo_Part hull(demoart::Body::TankHull, 12, 18, 6);
     Demo_Part turret(demoart::Body::Turret, 8, 8, 4);
@@ -519,7 +519,9 @@ TEST_F(Bodies, TheDemoTankCloakingAndMarkedAndAShapeBodyAboveTheGround) {
     unit->AirstrikeTintStage = 0;
 #endif
     unit->OwnLook = false;
-    Body* flyer = Make(600);
+    Body* flyer = new Body(Tank, Own);
+    ASSERT_TRUE(flyer->Unlimbo(Centre(28, 25, 600), DirType{0, 0}));
+    ASSERT_GE(flyer->Get_Height_AGL(), 1);
     flyer->Techno_Draw_Object(Shapes(), 1, Point2D{120, 95}, ours.Get_Rect(), DirType{0, 0}, 0, 0,
                               ZGradientType(2), true, 1000,
 #if TV2_EDITION_QM

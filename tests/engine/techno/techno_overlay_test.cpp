@@ -466,16 +466,14 @@ TEST_F(Overlay, PipsOfTheEnemyShowOnlyOnBuildingsThatDrawForAll) {
     unit->Strength = 100;
     BuildingClass* building = new BuildingClass(pad, Enemy);
     building->Strength = 100;
-    ASSERT_NE(Ink(ObjectTypeClass::Pip2Shapes, 0, 0x600), BACKGROUND);
-    auto count_ink = [&](int ink) {
-        int n = 0;
-        for (int y = 0; y < SH; ++y)
-            for (int x = 0; x < SW; ++x) n += ours.Get_Pixel({x, y}) == ink ? 1 : 0;
-        return n;
-    };
+    int const dot = Ink(ObjectTypeClass::Pip2Shapes, 0, 0x600);
+    ASSERT_NE(dot, BACKGROUND);
+    // The enemy's vehicle: its full health row of 17 and nothing at its two spawn places.
     ours.Fill(BACKGROUND);
     unit->Draw_Health_Bar(Point2D{100, 100}, ours.Get_Rect(), false);
-    EXPECT_EQ(count_ink(Ink(ObjectTypeClass::Pip2Shapes, 0, 0x600)), 0);
+    EXPECT_EQ(Drawn(), 17);
+    EXPECT_EQ(ours.Get_Pixel(Dot_Of(0, 85, 110)), BACKGROUND);
+    EXPECT_EQ(ours.Get_Pixel(Dot_Of(0, 89, 110)), BACKGROUND);
     ours.Fill(BACKGROUND);
     building->Draw_Health_Bar(Point2D{100, 120}, ours.Get_Rect(), false);
     // Two empty spawn places, frame 0 of the plain set, beside the health column's own empty pips.
@@ -491,8 +489,9 @@ TEST_F(Overlay, PipsOfTheEnemyShowOnlyOnBuildingsThatDrawForAll) {
     unit->House = Own;
     ours.Fill(BACKGROUND);
     unit->Draw_Health_Bar(Point2D{100, 100}, ours.Get_Rect(), false);
-    EXPECT_EQ(ours.Get_Pixel(Dot_Of(0, 85, 110)), Ink(ObjectTypeClass::Pip2Shapes, 0, 0x600));
-    EXPECT_EQ(ours.Get_Pixel(Dot_Of(0, 89, 110)), Ink(ObjectTypeClass::Pip2Shapes, 0, 0x600));
+    EXPECT_EQ(Drawn(), 19);
+    EXPECT_EQ(ours.Get_Pixel(Dot_Of(0, 85, 110)), dot);
+    EXPECT_EQ(ours.Get_Pixel(Dot_Of(0, 89, 110)), dot);
     delete unit;
     delete building;
 }
@@ -588,6 +587,8 @@ TEST_F(Overlay, TheHiddenBehindAnimationStaysOutOfTheSharedCounter) {
     unit->Draw_Behind_Marker(Point2D{0, 0}, ours.Get_Rect());
     EXPECT_EQ(unit->BehindAnim, first);
     EXPECT_EQ(Scen->UniqueIDCounter, before);
+    unit->BehindAnim = nullptr;
+    delete first;
     Rule->Behind = nullptr;
 }
 
