@@ -605,4 +605,53 @@ TEST_F(Overlay, DisguiseAndParalysisOfTheTechnoLayer) {
     delete building;
 }
 
+// A vehicle whose disguise and clear visibility the case sets.
+class Masked : public UnitClass {
+public:
+    using UnitClass::UnitClass;
+    ObjectTypeClass const* GetDisguise(bool as_player_sees) const override {
+        return as_player_sees ? seen : worn;
+    }
+    bool IsClearlyVisibleTo(HouseClass*) const override { return clear; }
+    ObjectTypeClass const* seen = nullptr;
+    ObjectTypeClass const* worn = nullptr;
+    bool clear = true;
+};
+
+// The image a moving object shows: its disguise's to a player who cannot sense it, else its own
+// when clearly seen, else what the player takes it for.
+TEST_F(Overlay, TheImageOfADisguisedMovingObject) {
+    UnitTypeClass* own_type = new UnitTypeClass("TIMGOWN");
+    UnitTypeClass* worn_type = new UnitTypeClass("TIMGWORN");
+    UnitTypeClass* seen_type = new UnitTypeClass("TIMGSEEN");
+    static uint8_t const images[3] = {1, 2, 3};
+    own_type->ImageData = reinterpret_cast<ShapeSet const*>(&images[0]);
+    worn_type->ImageData = reinterpret_cast<ShapeSet const*>(&images[1]);
+    seen_type->ImageData = reinterpret_cast<ShapeSet const*>(&images[2]);
+    struct Case {
+        char const* name;
+        bool enemy, disguised, sensed, clear;
+        UnitTypeClass const* shows;
+    } const cases[] = {
+        {"ally in disguise, clearly seen", false, true, false, true, own_type},
+        {"ally in disguise, not clearly seen", false, true, false, false, seen_type},
+        {"enemy in disguise where it is not sensed", true, true, false, true, worn_type},
+        {"enemy in disguise where it is sensed, clearly seen", true, true, true, true, own_type},
+        {"enemy in disguise where it is sensed, not clearly seen", true, true, true, false, seen_type},
+        {"enemy without disguise, clearly seen", true, false, false, true, own_type},
+    };
+    int column = 3;
+    for (Case const& c : cases) {
+        Masked* unit = new Masked(own_type, c.enemy ? Enemy : Own);
+        ASSERT_TRUE(unit->Unlimbo(Centre(column, 7), DirType{0, 0}));
+        if (c.sensed) At(column, 7).Disguise_Sensed_By(HousesType(Own->ID));
+        ++column;
+        unit->Disguised = c.disguised;
+        unit->worn = worn_type;
+        unit->seen = seen_type;
+        unit->clear = c.clear;
+        EXPECT_EQ(unit->FootClass::Get_Image_Data(), c.shows->ImageData) << c.name;
+    }
+}
+
 } // namespace techno_overlay_test
