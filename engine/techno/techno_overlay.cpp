@@ -253,7 +253,13 @@ void TechnoClass::Draw_Pips(Point2D const& pips, Point2D const&, TRect<int> cons
             Pip(row.shapes, frames[size_t(i)], at, clip, 0x600);
         }
     } else {
-        int const c = (scale == PIP_NONE || scale == PIP_PASSENGERS || scale == PIP_POWER) ? 0 : Pip_Count();
+        // Only the mind-control and single-round rows count filled places.
+        int const c = scale == PIP_AMMO
+#if TV2_EDITION_QM
+                              || scale == PIP_MIND_CONTROL
+#endif
+                          ? Pip_Count()
+                          : 0;
         switch (scale) {
 #if TV2_EDITION_QM
         case PIP_MIND_CONTROL: {
