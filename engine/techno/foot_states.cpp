@@ -433,3 +433,46 @@ void FootClass::Draw_Voxel_Shadow(VoxelDataStruct const& voxel, int section, int
     Techno_Draw_Voxel_Shadow(voxel, section, key, cache, clip, point, matrix, render_missing, shadow,
                              shadow_x, shadow_y);
 }
+
+// An enemy in disguise shows its disguise's image unless the player's house senses disguises where
+// it stands; whatever the player cannot see clearly shows what the player takes it for.
+ShapeSet const* FootClass::Get_Image_Data() const {
+    bool const ally = House != nullptr && PlayerPtr != nullptr && House->Is_Ally(PlayerPtr);
+    if (!ally && IsDisguised()) {
+        CellClass const* const cell = Get_Cell_Ptr();
+        bool const sensed =
+            PlayerPtr != nullptr && cell != nullptr && cell->Is_Disguise_Sensed(HousesType(PlayerPtr->ID));
+        if (!sensed) {
+            ObjectTypeClass const* const disguise = GetDisguise(false);
+            return disguise != nullptr ? disguise->Get_Image_Data() : nullptr;
+        }
+    }
+    if (IsClearlyVisibleTo(PlayerPtr)) return ObjectClass::Get_Image_Data();
+    ObjectTypeClass const* const seen = GetDisguise(true);
+    return seen != nullptr ? seen->Get_Image_Data() : nullptr;
+}
+
+// The concrete classes draw themselves.
+void FootClass::Draw_It(Point2D const&, TRect<int> const&) {}
+
+#if TV2_EDITION_QM
+void FootClass::Draw_Object(ShapeSet const* shapes, int frame, Point2D const& at, TRect<int> const& window,
+                            DirType rotation, int scale, int height, ZGradientType gradient, bool depth_write,
+                            int light, int tint, ShapeSet const* z_shapes, int z_frame, Point2D z_offset,
+                            ShapeFlags_Type remove) const {
+    Point2D point = at;
+    if (Locomotor) point = point + Locomotor->Draw_Point();
+    Techno_Draw_Object(shapes, frame, point, window, rotation, scale, height, gradient, depth_write, light,
+                       tint, z_shapes, z_frame, z_offset, remove);
+}
+#else
+void FootClass::Draw_Object(ShapeSet const* shapes, int frame, Point2D const& at, TRect<int> const& window,
+                            DirType rotation, int scale, int height, ZGradientType gradient, bool depth_write,
+                            int light, ShapeSet const* z_shapes, int z_frame, Point2D z_offset,
+                            ShapeFlags_Type remove) const {
+    Point2D point = at;
+    if (Locomotor) point = point + Locomotor->Draw_Point();
+    Techno_Draw_Object(shapes, frame, point, window, rotation, scale, height, gradient, depth_write, light,
+                       z_shapes, z_frame, z_offset, remove);
+}
+#endif

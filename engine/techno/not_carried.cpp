@@ -30,26 +30,6 @@ bool TechnoClass::Can_Player_Move() const {
     return RadioClass::Can_Player_Move();
 }
 
-bool TechnoClass::IsDisguised() const {
-    NOT_CARRIED("TechnoClass::IsDisguised");
-    return RadioClass::IsDisguised();
-}
-
-bool TechnoClass::IsDisguisedAs(HouseClass const* house) const {
-    NOT_CARRIED("TechnoClass::IsDisguisedAs");
-    return RadioClass::IsDisguisedAs(house);
-}
-
-void TechnoClass::Draw_Pre_Render(Point2D const& pixel, TRect<int> const& clip) const {
-    NOT_CARRIED("TechnoClass::Draw_Pre_Render");
-    RadioClass::Draw_Pre_Render(pixel, clip);
-}
-
-void TechnoClass::Draw_Post_Render(Point2D const& pixel, TRect<int> const& clip) const {
-    NOT_CARRIED("TechnoClass::Draw_Post_Render");
-    RadioClass::Draw_Post_Render(pixel, clip);
-}
-
 bool TechnoClass::CanBeSelectedNow() const {
     NOT_CARRIED("TechnoClass::CanBeSelectedNow");
     return RadioClass::CanBeSelectedNow();
@@ -194,11 +174,6 @@ bool TechnoClass::Player_Assign_Mission(MissionType, AbstractClass*, AbstractCla
     return false;
 }
 
-bool TechnoClass::IsParalyzed() const {
-    NOT_CARRIED("TechnoClass::IsParalyzed");
-    return false;
-}
-
 bool TechnoClass::CanCheer() const {
     NOT_CARRIED("TechnoClass::CanCheer");
     return false;
@@ -227,10 +202,6 @@ void TechnoClass::Reacquire_Target() {
 bool TechnoClass::IsNotWarpingIn() const {
     NOT_CARRIED("TechnoClass::IsNotWarpingIn");
     return false;
-}
-
-void TechnoClass::Draw_Pips(Point2D const&, Point2D const&, TRect<int> const&) const {
-    NOT_CARRIED("TechnoClass::Draw_Pips");
 }
 
 void TechnoClass::Draw_Text_Overlay(Point2D const&, Point2D const&, TRect<int> const&) const {
@@ -338,11 +309,6 @@ void TechnoClass::ReleaseLocomotor(bool restore) {
 
 #endif
 
-ShapeSet const* FootClass::Get_Image_Data() const {
-    NOT_CARRIED("FootClass::Get_Image_Data");
-    return TechnoClass::Get_Image_Data();
-}
-
 ActionType FootClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
     NOT_CARRIED("FootClass::What_Action");
     return TechnoClass::What_Action(object, ignore_keys);
@@ -351,11 +317,6 @@ ActionType FootClass::What_Action(ObjectClass const* object, bool ignore_keys) c
 ActionType FootClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
     NOT_CARRIED("FootClass::What_Action");
     return TechnoClass::What_Action(cell, fog_check, ignore_keys);
-}
-
-void FootClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
-    NOT_CARRIED("FootClass::Draw_It");
-    TechnoClass::Draw_It(pixel, clip);
 }
 
 #if TV2_EDITION_QM
@@ -472,18 +433,7 @@ bool FootClass::RefreshMegaMission() {
 }
 
 #if TV2_EDITION_QM
-void FootClass::Draw_Object(ShapeSet const*, int, Point2D const&, TRect<int> const&, DirType, int, int,
-                            ZGradientType, bool, int, int, ShapeSet const*, int, Point2D,
-                            ShapeFlags_Type) const {
-    NOT_CARRIED("FootClass::Draw_Object");
-}
-
 #else
-void FootClass::Draw_Object(ShapeSet const*, int, Point2D const&, TRect<int> const&, DirType, int, int,
-                            ZGradientType, bool, int, ShapeSet const*, int, Point2D, ShapeFlags_Type) const {
-    NOT_CARRIED("FootClass::Draw_Object");
-}
-
 #endif
 BuildingClass* FootClass::TryNearestDockBuilding(TypeList<BuildingTypeClass*>*, unsigned, unsigned) const {
     NOT_CARRIED("FootClass::TryNearestDockBuilding");

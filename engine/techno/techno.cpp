@@ -33,6 +33,8 @@ DynamicVectorClass<TechnoClass*> Technos;
 // Both start expired, so nothing is drawn until game code starts them.
 CDTimerClass<FrameTimerClass> TechnoClass::ActionLineTimer(0);
 CDTimerClass<SystemTimerClass> TechnoClass::TalkBubbleTimer(0);
+TechnoClass const* TechnoClass::TalkBubbleOwner = nullptr;
+int TechnoClass::TalkBubbleType = 0;
 
 namespace {
 
@@ -192,6 +194,10 @@ TechnoClass::TechnoClass(NoInitClass const& noinit)
 }
 
 TechnoClass::~TechnoClass() {
+    if (TalkBubbleOwner == this) TalkBubbleOwner = nullptr;
+#if !TV2_EDITION_QM
+    AnimPtrTracker.Delete(this);
+#endif
     if (PlanningToken != nullptr) PlanningTokenClass::Destroy(PlanningToken);
     PlanningToken = nullptr;
     // The managers, the temporal record and the airstrike come with the combat classes; until

@@ -328,6 +328,10 @@ public:
 #endif
     virtual void Draw_Health_Bar(Point2D const& pixel, TRect<int> const& clip, bool unused) const;
     virtual void Draw_Pips(Point2D const& pips, Point2D const& pixel, TRect<int> const& clip) const;
+    // The two quarter pieces at the ends of a box edge.
+    static void Draw_Double_Selection_Bracket(Coord const& a, Coord const& b, int colour);
+    // The mark of a techno hidden behind a structure, seen by the local view only.
+    void Draw_Behind_Marker(Point2D const& pixel, TRect<int> const& clip);
     virtual void DrawVeterancyPips(Point2D const& pixel, TRect<int> const& clip) const;
     virtual void Draw_Text_Overlay(Point2D const& anchor, Point2D const& pixel, TRect<int> const& clip) const;
     virtual void Do_Uncloak(bool quiet);
@@ -785,6 +789,9 @@ public:
     static CDTimerClass<FrameTimerClass> ActionLineTimer;
     // Running while the speaker's talk bubble shows.
     static CDTimerClass<SystemTimerClass> TalkBubbleTimer;
+    // The techno that talks and its bubble's number (0: none).
+    static TechnoClass const* TalkBubbleOwner;
+    static int TalkBubbleType;
     // Order lines are drawn at all; the options set it.
     static bool ActionLines;
 };

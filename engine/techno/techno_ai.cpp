@@ -30,9 +30,11 @@
 
 namespace {
 
-// The hidden-behind marker is the drawing's, at the call site until it comes.
-void Draw_Behind_Marker(TechnoClass&) {
-    NOT_CARRIED("TechnoClass::Draw_Behind_Marker");
+// The marker is drawn around the techno's centre as the local view shows it.
+void Mark_Hidden(TechnoClass& techno) {
+    Point2D at{0, 0};
+    if (TacticalMap != nullptr) TacticalMap->Coord_To_Pixel(techno.Center_Coord(), at);
+    techno.Draw_Behind_Marker(at, TacticalRect);
 }
 
 // The edition's test of whether a techno on the move may pick a target of opportunity.
@@ -363,7 +365,7 @@ void TechnoClass::AI() {
         (kind == RTTI_BUILDING ? Hidable_Building(*this) && under.CoverCount > 1 : under.CoverCount > 0);
 #endif
     if (marked) {
-        Draw_Behind_Marker(*this);
+        Mark_Hidden(*this);
     } else if (BehindAnim != nullptr) {
         BehindAnim->Delete_Me();
         BehindAnim = nullptr;

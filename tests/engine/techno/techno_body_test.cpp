@@ -39,11 +39,15 @@ constexpr int BACKGROUND = 0x7BEF;
 class Body : public UnitClass {
 public:
     using UnitClass::UnitClass;
-    VisualType Visual_Character(bool, HouseClass const*) const override { return Look; }
+    VisualType Visual_Character(bool raw, HouseClass const* house) const override {
+        return OwnLook ? UnitClass::Visual_Character(raw, house) : Look;
+    }
     bool IsClearlyVisibleTo(HouseClass*) const override { return true; }
     bool IsDisguised() const override { return false; }
     int Apparent_Brightness(int light) const override { return light; }
     VisualType Look = VISUAL_SOLID;
+    // The techno layer's own look, from the cloaking stage.
+    bool OwnLook = false;
 };
 
 PaletteClass Ramp() {
@@ -366,6 +370,8 @@ TEST_F(Bodies, AVoxelShadowIsKeptAndBlittedAndNoneWhileCloaked) {
 fixtures::GoldenEntry const Hashes[] = {
     {"dtank-qm", 0xdb909c2c3428357dULL},
     {"dtank-tv2", 0x3cae2db6905bf36dULL},
+    {"dtank-stages-qm", 0x5e6aefce94c602c0ULL},
+    {"dtank-stages-tv2", 0xab82ac78f94e0642ULL},
 };
 
 fixtures::GoldenTable& Golden() {
@@ -451,6 +457,84 @@ TEST_F(Bodies, TheDemoTankAtEightFacingsWithShadowTranslucencyAndTints) {
     ours.Unlock();
     EXPECT_TRUE(result.ok) << result.message;
     EXPECT_GT(Drawn(), 0);
+    NormalDrawer = saved_normal;
+    VoxelCameraMatrix = saved_camera;
+    VoxelDrawSystem::EnableLighting = saved_lighting;
+    VoxelDrawSystem::Reset();
+}
+
+// The demo tank cloaking at stages 0, 5 and 9 of the rules' stages (its own look); in the
+// expansion the airstrike mark's pulse at phases 0, 5 and 10, which leaves a vehicle plain (the
+// mark tints buildings only); and a shape body held above the ground, which has no shadow frame.
+TEST_F(Bodies, TheDemoTankCloakingAndMarkedAndAShapeBodyAboveTheGround) {
+    Demo_Part hull(demoart::Body::TankHull, 12, 18, 6);
+    Demo_Part turret(demoart::Body::Turret, 8, 8, 4);
+    Matrix3D const saved_camera = VoxelCameraMatrix;
+    int const saved_lighting = VoxelDrawSystem::EnableLighting;
+    ConvertClass* const saved_normal = NormalDrawer;
+    int const saved_stages = Rule->CloakingStages;
+    Rule->CloakingStages = 10;
+    Init_Voxel_Matrices();
+    VoxelCameraMatrix.Make_Identity();
+    VoxelDrawSystem::EnableLighting = 0;
+    NormalDrawer = scheme->Drawer;
+    Body* unit = Make();
+    unit->OwnLook = true;
+    unit->IsOwnedByPlayer = false;
+    ours.Fill(BACKGROUND);
+    our_depth.Fill(0xFFFF);
+    LogicalSurface = &ours;
+    DepthBuffer = &our_depth;
+    auto draw = [&](Point2D const& at) {
+        Matrix3D spin;
+        spin.Make_Identity();
+        spin.Rotate_Z(float(-2 * 3.141592653589793 / 4));
+        Matrix3D const turn = Get_Isometric_View_Matrix() * spin;
+        unit->Techno_Draw_Voxel_Shadow(hull.voxel, 0, -1, nullptr, ours.Get_Rect(), at, turn, false, nullptr,
+                                       0, 0);
+        for (Demo_Part* part : {&hull, &turret}) {
+            unit->Draw_Voxel(part->voxel, 0, -1, nullptr, ours.Get_Rect(), at, turn, 1000, ShapeFlags_Type(0)
+#if TV2_EDITION_QM
+                                                                                               ,
+                             0
+#endif
+            );
+        }
+    };
+    int slot = 0;
+    unit->CloakState = 1;
+    for (int stage : {0, 5, 9}) {
+        unit->CloakStage.Stage = stage;
+        draw(Point2D{15 + slot++ * 30, 25});
+    }
+    unit->CloakState = 0;
+    unit->CloakStage.Stage = 0;
+#if TV2_EDITION_QM
+    slot = 0;
+    for (int phase : {0, 5, 10}) {
+        unit->AirstrikeTintStage = phase;
+        unit->AirstrikeTintTimer = 20;
+        draw(Point2D{15 + slot++ * 30, 65});
+    }
+    unit->AirstrikeTintStage = 0;
+#endif
+    unit->OwnLook = false;
+    Body* flyer = new Body(Tank, Own);
+    ASSERT_TRUE(flyer->Unlimbo(Centre(28, 25, 600), DirType{0, 0}));
+    ASSERT_GE(flyer->Get_Height_AGL(), 1);
+    flyer->Techno_Draw_Object(Shapes(), 1, Point2D{120, 95}, ours.Get_Rect(), DirType{0, 0}, 0, 0,
+                              ZGradientType(2), true, 1000,
+#if TV2_EDITION_QM
+                              0,
+#endif
+                              nullptr, 0, Point2D{0, 0}, ShapeFlags_Type(0));
+    auto const result =
+        Golden().check(TV2_EDITION_QM ? "dtank-stages-qm" : "dtank-stages-tv2",
+                       fixtures::Frame::from_rows(ours.Lock({0, 0}), SW, SH, 2, ours.Stride()));
+    ours.Unlock();
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_GT(Drawn(), 0);
+    Rule->CloakingStages = saved_stages;
     NormalDrawer = saved_normal;
     VoxelCameraMatrix = saved_camera;
     VoxelDrawSystem::EnableLighting = saved_lighting;

@@ -13,12 +13,19 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
+#include "frontend/options.h"
+#include "display/tactical.h"
+#include "units/unit.h"
+#include "units/unittype.h"
 #include "graphics/bsurface.h"
 #include "graphics/convert.h"
 #include "graphics/palette.h"
 #include "graphics/shape.h"
 #include "graphics/surface.h"
 #include "objects/objtype.h"
+#include "objects/tracker.h"
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/shape_files.h"
@@ -68,6 +75,10 @@ struct Overlay : Battlefield {
         saved_normal = NormalDrawer;
         saved_pips = ObjectTypeClass::PipShapes;
         saved_select = ObjectTypeClass::SelectShapes;
+        saved_pip2 = ObjectTypeClass::Pip2Shapes;
+        saved_talk = ObjectTypeClass::TalkBubbleShapes;
+        ObjectTypeClass::Pip2Shapes = reinterpret_cast<ShapeSet const*>(pip2.data());
+        ObjectTypeClass::TalkBubbleShapes = reinterpret_cast<ShapeSet const*>(bubbles.data());
         drawer = std::make_unique<ConvertClass>(palette, palette, ours, 1, false);
         NormalDrawer = drawer.get();
         ObjectTypeClass::PipShapes = reinterpret_cast<ShapeSet const*>(pips.data());
@@ -79,6 +90,11 @@ struct Overlay : Battlefield {
         NormalDrawer = saved_normal;
         ObjectTypeClass::PipShapes = saved_pips;
         ObjectTypeClass::SelectShapes = saved_select;
+        ObjectTypeClass::Pip2Shapes = saved_pip2;
+        ObjectTypeClass::TalkBubbleShapes = saved_talk;
+        TechnoClass::TalkBubbleOwner = nullptr;
+        TechnoClass::TalkBubbleType = 0;
+        TechnoClass::TalkBubbleTimer = 0;
         Battlefield::TearDown();
     }
 
@@ -105,8 +121,9 @@ struct Overlay : Battlefield {
             while (std::getline(fields, field, ':')) part.push_back(field);
             EXPECT_EQ(part.size(), 5u) << word;
             if (part.size() != 5u) break;
-            ShapeSet const* shapes =
-                part[0] == "pip" ? ObjectTypeClass::PipShapes : ObjectTypeClass::SelectShapes;
+            ShapeSet const* shapes = part[0] == "pip"    ? ObjectTypeClass::PipShapes
+                                     : part[0] == "pip2" ? ObjectTypeClass::Pip2Shapes
+                                                         : ObjectTypeClass::SelectShapes;
             int const frame = std::stoi(part[1]);
             Point2D const at = Dot_Of(frame, std::stoi(part[2]), std::stoi(part[3]));
             if (at.X < 0 || at.Y < 0 || at.X >= SW || at.Y >= SH) continue;
@@ -138,6 +155,10 @@ struct Overlay : Battlefield {
     std::unique_ptr<ConvertClass> drawer;
     std::vector<uint8_t> pips = Dots(21, 20);
     std::vector<uint8_t> brackets = Dots(2, 120);
+    std::vector<uint8_t> pip2 = Dots(24, 150);
+    std::vector<uint8_t> bubbles = Dots(4, 200);
+    ShapeSet const* saved_pip2 = nullptr;
+    ShapeSet const* saved_talk = nullptr;
     Surface* saved_logical = nullptr;
     ConvertClass* saved_normal = nullptr;
     ShapeSet const* saved_pips = nullptr;
@@ -240,6 +261,397 @@ TEST_F(Overlay, TheVeterancyBadge) {
         EXPECT_EQ(Differences(), 0) << c.level;
     }
     delete unit;
+}
+
+// The rows of pips of the player's own objects, each case drawn by Draw_Pips and by the model.
+TEST_F(Overlay, PipRowsMatchThePythonRendition) {
+#if TV2_EDITION_QM
+    char const* edition = "qm";
+#else
+    char const* edition = "tv2";
+#endif
+    InfantryTypeClass* small = new InfantryTypeClass("TPIPA");
+    small->Size = 1.0;
+    small->PhysicalSize = 1.0;
+    small->Pip = PIP_PERSON_GREEN;
+    InfantryTypeClass* broad = new InfantryTypeClass("TPIPB");
+    broad->Size = 1.0;
+    broad->PhysicalSize = 2.0;
+    broad->Pip = PIP_PERSON_RED;
+    struct Case {
+        char const* name;
+        char const* kind;
+        PipScaleType scale;
+        int ammo_cap, wrap, ammo, passengers, storage, spawns;
+        bool gunner;
+        float a, b;
+        std::vector<InfantryTypeClass*> cargo;
+        char const* scale_word;
+    };
+    std::vector<Case> const cases = {
+        {"ammo dealt over three columns", "vehicle", PIP_AMMO, 6, 3, 4, 0, 0, 0, false, 0, 0, {}, "ammo"},
+        {"ammo in one column", "vehicle", PIP_AMMO, 5, 1, 5, 0, 0, 0, false, 0, 0, {}, "ammo"},
+        {"empty magazine, rounds wider than the columns",
+         "vehicle",
+         PIP_AMMO,
+         2,
+         3,
+         0,
+         0,
+         0,
+         0,
+         false,
+         0,
+         0,
+         {},
+         "ammo"},
+        {"stored resource of both kinds",
+         "vehicle",
+         PIP_VERDITE,
+         0,
+         0,
+         0,
+         0,
+         20,
+         0,
+         false,
+         8,
+         4,
+         {},
+         "verdite"},
+        {"two passengers, one broad",
+         "vehicle",
+         PIP_PASSENGERS,
+         0,
+         0,
+         0,
+         5,
+         0,
+         0,
+         false,
+         0,
+         0,
+         {small, broad},
+         "passengers"},
+        {"gunner seat apart",
+         "vehicle",
+         PIP_PASSENGERS,
+         0,
+         0,
+         0,
+         4,
+         0,
+         0,
+         true,
+         0,
+         0,
+         {small, small},
+         "passengers"},
+        {"hold overflowing its row",
+         "vehicle",
+         PIP_PASSENGERS,
+         0,
+         0,
+         0,
+         2,
+         0,
+         0,
+         false,
+         0,
+         0,
+         {small, small, small},
+         "passengers"},
+        {"spawned aircraft places", "building", PIP_NONE, 0, 0, 0, 0, 0, 3, false, 0, 0, {}, "none"},
+        {"stored resource on a building",
+         "building",
+         PIP_VERDITE,
+         0,
+         0,
+         0,
+         0,
+         20,
+         2,
+         false,
+         8,
+         4,
+         {},
+         "verdite"},
+        {"soldier's spawns", "infantry", PIP_NONE, 0, 0, 0, 0, 0, 2, false, 0, 0, {}, "none"},
+    };
+    Point2D const at{100, 100};
+    std::vector<std::string> argv = {"/usr/bin/python3",
+                                     std::string(TV2_SOURCE_DIR) + "/tests/engine/techno/overlay_model.py"};
+    std::vector<TechnoClass*> objects;
+    for (Case const& c : cases) {
+        std::string const kind = c.kind;
+        TechnoTypeClass* type = nullptr;
+        TechnoClass* techno = nullptr;
+        std::string const name = "TPIPS" + std::to_string(objects.size());
+        if (kind == "vehicle") {
+            UnitTypeClass* t = new UnitTypeClass(name.c_str());
+            type = t;
+            techno = new UnitClass(t, Own);
+        } else if (kind == "infantry") {
+            InfantryTypeClass* t = new InfantryTypeClass(name.c_str());
+            type = t;
+            techno = new InfantryClass(t, Own);
+        } else {
+            BuildingTypeClass* t = new BuildingTypeClass(name.c_str());
+            type = t;
+            techno = new BuildingClass(t, Own);
+        }
+        type->Strength = 100;
+        type->PipScale = c.scale;
+        type->Ammo = c.ammo_cap;
+        type->PipWrap = c.wrap;
+        type->Passengers = c.passengers;
+        type->Storage = c.storage;
+        type->SpawnsNumber = c.spawns;
+        type->Gunner = c.gunner;
+        techno->Strength = 100;
+        techno->Ammo = c.ammo;
+        techno->VerditeStorage.Amounts[0] = c.a * 0.75f;
+        techno->VerditeStorage.Amounts[2] = c.a * 0.25f;
+        techno->VerditeStorage.Amounts[1] = c.b;
+        for (auto it = c.cargo.rbegin(); it != c.cargo.rend(); ++it)
+            techno->Cargo.Attach(new InfantryClass(*it, Own));
+        objects.push_back(techno);
+        std::ostringstream q;
+        q << "pips " << c.kind << ' ' << at.X << ' ' << at.Y << ' ' << edition << ' ' << c.spawns << " 0 "
+          << c.scale_word << ' ' << type->Max_Pips() << ' ' << c.storage << ' ' << c.wrap << ' ' << c.ammo
+          << ' ' << c.a << ' ' << c.b << ' ' << c.passengers << ' ' << (c.gunner ? 1 : 0);
+        for (InfantryTypeClass* p : c.cargo) q << " inf:" << int(p->Pip) << ':' << p->PhysicalSize;
+        argv.push_back(q.str());
+    }
+    // The rounds per column must come out as worked by hand too: 4 rounds over 3 columns of 2.
+    auto model = tv2test::run_child(argv);
+    ASSERT_EQ(model.status, 0) << model.output;
+    std::istringstream answers(model.output);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::string line;
+        ASSERT_TRUE(std::getline(answers, line));
+        ours.Fill(BACKGROUND);
+        objects[i]->Draw_Pips(at, at, ours.Get_Rect());
+        int const expected = Paint(line);
+        EXPECT_EQ(Differences(), 0) << cases[i].name << ": " << line;
+        EXPECT_EQ(Drawn(), expected) << cases[i].name << ": " << line;
+    }
+    int const single = TV2_EDITION_QM ? 13 : 12;
+    EXPECT_EQ(model.output.substr(0, model.output.find('\n')),
+              "pip2:" + std::to_string(single + 3) + ":95:97:1536 pip2:" + std::to_string(single + 2) +
+                  ":99:97:1536 pip2:" + std::to_string(single + 2) + ":103:97:1536");
+    for (TechnoClass* t : objects) {
+        while (FootClass* f = t->Cargo.Detach_Object()) delete f;
+        delete t;
+    }
+}
+
+// Enemy pips: a vehicle keeps them hidden whatever its type says; a building that asks to show
+// them to all does (the base edition shows neither).
+TEST_F(Overlay, PipsOfTheEnemyShowOnlyOnBuildingsThatDrawForAll) {
+    UnitTypeClass* carrier = new UnitTypeClass("TPIPCAR");
+    carrier->Strength = 100;
+    carrier->SpawnsNumber = 2;
+#if TV2_EDITION_QM
+    carrier->PipsDrawForAll = true;
+#endif
+    BuildingTypeClass* pad = new BuildingTypeClass("TPIPPAD");
+    pad->Strength = 100;
+    pad->BuildingHeight = 4;
+    pad->SpawnsNumber = 2;
+#if TV2_EDITION_QM
+    pad->PipsDrawForAll = true;
+#endif
+    UnitClass* unit = new UnitClass(carrier, Enemy);
+    unit->Strength = 100;
+    BuildingClass* building = new BuildingClass(pad, Enemy);
+    building->Strength = 100;
+    int const dot = Ink(ObjectTypeClass::Pip2Shapes, 0, 0x600);
+    ASSERT_NE(dot, BACKGROUND);
+    // The enemy's vehicle: its full health row of 17 and nothing at its two spawn places.
+    ours.Fill(BACKGROUND);
+    unit->Draw_Health_Bar(Point2D{100, 100}, ours.Get_Rect(), false);
+    EXPECT_EQ(Drawn(), 17);
+    EXPECT_EQ(ours.Get_Pixel(Dot_Of(0, 85, 110)), BACKGROUND);
+    EXPECT_EQ(ours.Get_Pixel(Dot_Of(0, 89, 110)), BACKGROUND);
+    ours.Fill(BACKGROUND);
+    building->Draw_Health_Bar(Point2D{100, 120}, ours.Get_Rect(), false);
+    // Two empty spawn places, frame 0 of the plain set, beside the health column's own empty pips.
+    Coord const size = pad->Lepton_Dimensions();
+    Point2D const p3 =
+        Tactical::Coord_To_Pixel_Absolute(Coord(-(size.X - size.X / 2), size.Y - size.Y / 2, 0));
+    int const ink0 = Ink(ObjectTypeClass::PipShapes, 0, 0x600);
+    for (int i = 0; i < 2; ++i) {
+        Point2D const spot = Dot_Of(0, 100 + p3.X + 6 + 4 * i, 120 + p3.Y - 1 + 2 * i);
+        EXPECT_EQ(ours.Get_Pixel(spot), TV2_EDITION_QM ? ink0 : BACKGROUND) << i;
+    }
+    // And the player's own vehicle shows its spawn places.
+    unit->House = Own;
+    ours.Fill(BACKGROUND);
+    unit->Draw_Health_Bar(Point2D{100, 100}, ours.Get_Rect(), false);
+    EXPECT_EQ(Drawn(), 19);
+    EXPECT_EQ(ours.Get_Pixel(Dot_Of(0, 85, 110)), dot);
+    EXPECT_EQ(ours.Get_Pixel(Dot_Of(0, 89, 110)), dot);
+    delete unit;
+    delete building;
+}
+
+// The bubble shows over its speaker only, and only while the system-clock timer runs.
+TEST_F(Overlay, TheTalkBubble) {
+    UnitClass* speaker = new UnitClass(Tank, Enemy);
+    UnitClass* other = new UnitClass(Tank, Enemy);
+    speaker->Strength = other->Strength = 300;
+    TechnoClass::TalkBubbleOwner = speaker;
+    TechnoClass::TalkBubbleType = 3;
+    TechnoClass::TalkBubbleTimer = 600;
+    int const ink = Ink(ObjectTypeClass::TalkBubbleShapes, 2, 0x600);
+    ASSERT_NE(ink, BACKGROUND);
+    ours.Fill(BACKGROUND);
+    speaker->Draw_Post_Render(Point2D{80, 90}, ours.Get_Rect());
+    EXPECT_EQ(ours.Get_Pixel(Dot_Of(2, 80, 90)), ink);
+    ours.Fill(BACKGROUND);
+    other->Draw_Post_Render(Point2D{80, 90}, ours.Get_Rect());
+    EXPECT_EQ(Drawn(), 0);
+    // Logic frames passing (a paused game) do not keep it: only the clock's timer does.
+    Frame += 1000;
+    ours.Fill(BACKGROUND);
+    speaker->Draw_Post_Render(Point2D{80, 90}, ours.Get_Rect());
+    EXPECT_EQ(ours.Get_Pixel(Dot_Of(2, 80, 90)), ink);
+    Frame -= 1000;
+    TechnoClass::TalkBubbleTimer = 0;
+    ours.Fill(BACKGROUND);
+    speaker->Draw_Post_Render(Point2D{80, 90}, ours.Get_Rect());
+    EXPECT_EQ(Drawn(), 0);
+    TechnoClass::TalkBubbleTimer = 600;
+    TechnoClass::TalkBubbleType = 0;
+    ours.Fill(BACKGROUND);
+    speaker->Draw_Post_Render(Point2D{80, 90}, ours.Get_Rect());
+    EXPECT_EQ(Drawn(), 0);
+    delete speaker;
+    EXPECT_EQ(TechnoClass::TalkBubbleOwner, nullptr);
+    delete other;
+}
+
+// The drawn marker around a hidden techno: corner pieces and a cross, wider every other 8 frames.
+TEST_F(Overlay, TheDrawnHiddenBehindMarker) {
+    Rule->Behind = nullptr;
+    UnitClass* unit = new UnitClass(Tank, Own);
+    unit->Strength = 300;
+    struct Case {
+        int frame, a, b;
+    } const cases[] = {{0, 10, 6}, {7, 10, 6}, {8, 12, 8}, {24, 12, 8}, {16, 10, 6}};
+    int const saved = Frame;
+    for (Case const& c : cases) {
+        Frame = c.frame;
+        ours.Fill(BACKGROUND);
+        unit->Draw_Behind_Marker(Point2D{60, 70}, ours.Get_Rect());
+        int const marker = ours.Get_Pixel({60, 70});
+        EXPECT_NE(marker, BACKGROUND);
+        int const x = 60, y = 70, a = c.a, b = c.b;
+        // The top left corner's arms and the gap between the top corners.
+        EXPECT_EQ(ours.Get_Pixel({x - a, y - a}), marker) << c.frame;
+        EXPECT_EQ(ours.Get_Pixel({x - b, y - a}), marker) << c.frame;
+        EXPECT_EQ(ours.Get_Pixel({x - b + 2, y - a}), BACKGROUND) << c.frame;
+        EXPECT_EQ(ours.Get_Pixel({x + a, y + a}), marker) << c.frame;
+        EXPECT_EQ(ours.Get_Pixel({x + a, y}), BACKGROUND) << c.frame;
+        // The second pass one pixel right and down, the cross's ends.
+        EXPECT_EQ(ours.Get_Pixel({x + a + 1, y + a + 1}), marker) << c.frame;
+        EXPECT_EQ(ours.Get_Pixel({x - a - 1, y - a - 1}), BACKGROUND) << c.frame;
+        EXPECT_EQ(ours.Get_Pixel({x - 4, y}), marker) << c.frame;
+        EXPECT_EQ(ours.Get_Pixel({x + 5, y + 1}), marker) << c.frame;
+        EXPECT_EQ(ours.Get_Pixel({x + 6, y + 1}), BACKGROUND) << c.frame;
+        // Ten lines twice: eight corner arms of a - b + 1 pixels meeting at four corners and a cross
+        // of 17; the second pass crosses the first at two corners and twice in the cross.
+        int const pass = 8 * (a - b + 1) - 4 + 17;
+        EXPECT_EQ(Drawn(), 2 * pass - 4) << c.frame;
+    }
+    Frame = saved;
+    delete unit;
+}
+
+// With a "Behind" animation the marker is an animation that takes no number from the shared
+// counter and is left out of the frame's check; it is made once.
+TEST_F(Overlay, TheHiddenBehindAnimationStaysOutOfTheSharedCounter) {
+    AnimTypeClass* behind = new AnimTypeClass("TBEHIND");
+    Rule->Behind = behind;
+    UnitClass* unit = Place(5, 5);
+    int const before = Scen->UniqueIDCounter;
+    unit->Draw_Behind_Marker(Point2D{0, 0}, ours.Get_Rect());
+    ASSERT_NE(unit->BehindAnim, nullptr);
+    EXPECT_EQ(Scen->UniqueIDCounter, before);
+    EXPECT_EQ(unit->BehindAnim->Fetch_ID(), -2);
+    EXPECT_EQ(unit->BehindAnim->IsInvisible, !Options.ShowHidden);
+    // The base game also lists the techno to hear of the animation's end.
+    EXPECT_EQ(AnimPtrTracker.ID(unit) >= 0, !TV2_EDITION_QM);
+    AnimClass* first = unit->BehindAnim;
+    unit->Draw_Behind_Marker(Point2D{0, 0}, ours.Get_Rect());
+    EXPECT_EQ(unit->BehindAnim, first);
+    EXPECT_EQ(Scen->UniqueIDCounter, before);
+    unit->BehindAnim = nullptr;
+    delete first;
+    Rule->Behind = nullptr;
+}
+
+TEST_F(Overlay, DisguiseAndParalysisOfTheTechnoLayer) {
+    BuildingTypeClass* hut = new BuildingTypeClass("TPIPHUT");
+    BuildingClass* building = new BuildingClass(hut, Enemy);
+    EXPECT_FALSE(building->TechnoClass::IsDisguised());
+    EXPECT_FALSE(building->TechnoClass::IsDisguisedAs(Own));
+    building->Disguised = true;
+    EXPECT_TRUE(building->TechnoClass::IsDisguised());
+    EXPECT_TRUE(building->TechnoClass::IsDisguisedAs(Own));
+    EXPECT_TRUE(building->TechnoClass::IsDisguisedAs(nullptr));
+    EXPECT_FALSE(building->TechnoClass::IsParalyzed());
+    delete building;
+}
+
+// A vehicle whose disguise and clear visibility the case sets.
+class Masked : public UnitClass {
+public:
+    using UnitClass::UnitClass;
+    ObjectTypeClass const* GetDisguise(bool as_player_sees) const override {
+        return as_player_sees ? seen : worn;
+    }
+    bool IsClearlyVisibleTo(HouseClass*) const override { return clear; }
+    ObjectTypeClass const* seen = nullptr;
+    ObjectTypeClass const* worn = nullptr;
+    bool clear = true;
+};
+
+// The image a moving object shows: its disguise's to a player who cannot sense it, else its own
+// when clearly seen, else what the player takes it for.
+TEST_F(Overlay, TheImageOfADisguisedMovingObject) {
+    UnitTypeClass* own_type = new UnitTypeClass("TIMGOWN");
+    UnitTypeClass* worn_type = new UnitTypeClass("TIMGWORN");
+    UnitTypeClass* seen_type = new UnitTypeClass("TIMGSEEN");
+    static uint8_t const images[3] = {1, 2, 3};
+    own_type->ImageData = reinterpret_cast<ShapeSet const*>(&images[0]);
+    worn_type->ImageData = reinterpret_cast<ShapeSet const*>(&images[1]);
+    seen_type->ImageData = reinterpret_cast<ShapeSet const*>(&images[2]);
+    struct Case {
+        char const* name;
+        bool enemy, disguised, sensed, clear;
+        UnitTypeClass const* shows;
+    } const cases[] = {
+        {"ally in disguise, clearly seen", false, true, false, true, own_type},
+        {"ally in disguise, not clearly seen", false, true, false, false, seen_type},
+        {"enemy in disguise where it is not sensed", true, true, false, true, worn_type},
+        {"enemy in disguise where it is sensed, clearly seen", true, true, true, true, own_type},
+        {"enemy in disguise where it is sensed, not clearly seen", true, true, true, false, seen_type},
+        {"enemy without disguise, clearly seen", true, false, false, true, own_type},
+    };
+    int column = 3;
+    for (Case const& c : cases) {
+        Masked* unit = new Masked(own_type, c.enemy ? Enemy : Own);
+        ASSERT_TRUE(unit->Unlimbo(Centre(column, 7), DirType{0, 0}));
+        if (c.sensed) At(column, 7).Disguise_Sensed_By(HousesType(Own->ID));
+        ++column;
+        unit->Disguised = c.disguised;
+        unit->worn = worn_type;
+        unit->seen = seen_type;
+        unit->clear = c.clear;
+        EXPECT_EQ(unit->FootClass::Get_Image_Data(), c.shows->ImageData) << c.name;
+    }
 }
 
 } // namespace techno_overlay_test
