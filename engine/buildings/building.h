@@ -350,6 +350,8 @@ public:
     int Fetch_Super_Weapon2() const;
 #endif
     static void Read_INI(HXINIClass& ini);
+    // The end of a game's load: a saved pointer that named a thing of another kind is dropped.
+    static void Post_Load_Game();
     static void Write_All(HXINIClass& ini);
     static BuildingClass* Find_Unit_Repair_Facility(HouseClass* house, TechnoClass const* techno);
     static void Unlimbo_Laser_Fence_Helper(Cell const& cell);

@@ -293,3 +293,26 @@ void BuildingClass::Read_INI(HXINIClass& ini) {
         }
     }
 }
+
+void BuildingClass::Post_Load_Game() {
+    auto const of_kind = [](auto*& pointer, RTTIType kind) { pointer = Loaded_Of_Kind(pointer, kind); };
+    for (int i = 0; i < Buildings.Count(); ++i) {
+        BuildingClass* building = Buildings[i];
+        if (building == nullptr) continue;
+        of_kind(building->ActiveFactory, RTTI_FACTORY);
+        of_kind(building->MissileLaunch, RTTI_ANIM);
+        of_kind(building->Spotlight, RTTI_LIGHT);
+        if (building->C4Planter != nullptr &&
+            !static_cast<AbstractClass const*>(static_cast<void const*>(building->C4Planter))
+                 ->Is_Techno_Kind())
+            building->C4Planter = nullptr;
+        for (AnimClass*& anim : building->Anims) of_kind(anim, RTTI_ANIM);
+        for (AnimClass*& fire : building->DamageFires) of_kind(fire, RTTI_ANIM);
+        for (BuildingTypeClass*& upgrade : building->Upgrades) of_kind(upgrade, RTTI_BUILDINGTYPE);
+        for (DynamicVectorClass<InfantryClass*>* list : {&building->Overpowerers, &building->Occupants}) {
+            for (int k = list->Count() - 1; k >= 0; --k) {
+                if (Loaded_Of_Kind((*list)[k], RTTI_INFANTRY) == nullptr) list->Delete_Index(k);
+            }
+        }
+    }
+}

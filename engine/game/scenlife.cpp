@@ -445,6 +445,7 @@ void Post_Load_Game() {
     Search.Update_Map_Dimensions(Map.MapSize);
     IonStormClass::Apply_Secondary_Effect();
     AnimClass::Post_Load_Game();
+    BuildingClass::Post_Load_Game();
     BulletClass::Post_Load_Game();
     TerrainClass::Post_Load_Game();
     OverlayClass::Post_Load_Game();

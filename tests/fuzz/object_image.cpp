@@ -110,6 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((mode & 8) != 0) tracker.Load(&stream);
         if ((mode & 16) != 0) plane.Load(&stream);
         Swizzler.Process_Tables();
+        // The game's load ends with this pass, which keeps only pointers of their field's kind.
+        BuildingClass::Post_Load_Game();
         Check(unit);
         Check(building);
         Check(plane);
