@@ -1,8 +1,6 @@
 // Two armies of the demo's tanks left on Hunt fight each other without an order, the same way on
 // every run; and a tank ordered across the map arrives and falls idle into Guard.
 //
-// Not built yet: both cases run the techno frame and the vehicles' own frame and missions, which
-// the branches that bring them add; the suite lists this file once they are in.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,6 +16,7 @@
 #include "foundation/globals.h"
 #include "game/logic.h"
 #include "game/scenario.h"
+#include "locomotion/drive.h"
 #include "save/register.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/techno/battlefield.h"
@@ -36,7 +35,6 @@ struct Battle : Battlefield {
         Battlefield::SetUp();
         tv2test::Make_Map(64, 64);
         Map.Set_Local_Dimensions(TRect<int>(1, 1, 62, 62));
-        tv2test::Clear_Land();
         ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
         local = std::make_unique<MixFileClass>(Md("LOCAL", ".MIX").c_str(), nullptr);
         ASSERT_TRUE(local->Is_Valid());
@@ -47,12 +45,15 @@ struct Battle : Battlefield {
         Rule->Initialize(ini);
         Rule->Objects(ini);
         testing::internal::GetCapturedStderr();
+        // The demo rules price no land yet: clear land the tanks may cross everywhere.
+        tv2test::Clear_Land();
         Own = new HouseClass(nullptr);
         Own->ID = 0;
         Enemy = new HouseClass(nullptr);
         Enemy->ID = 1;
         PlayerPtr = Own;
         ASSERT_EQ(Register_Class_Factory<BulletClass>(CLSID_BulletClass, &cookie), S_OK);
+        ASSERT_EQ(Register_Track_Locomotors(&drive_cookie, &ship_cookie), S_OK);
         Scen->RandomNumber = Random2Class(0xBA77);
         Frame = 0;
     }
@@ -60,6 +61,8 @@ struct Battle : Battlefield {
         while (Bullets.Count() > 0) delete Bullets[0];
         while (Anims.Count() > 0) delete Anims[0];
         CoRevokeClassObject(cookie);
+        CoRevokeClassObject(drive_cookie);
+        CoRevokeClassObject(ship_cookie);
         Frame = 0;
         local.reset();
         Battlefield::TearDown();
@@ -94,10 +97,10 @@ struct Battle : Battlefield {
         if (type == nullptr) return log;
         for (int i = 0; i < 3; i++) {
             UnitClass* ours = new UnitClass(type, Own);
-            EXPECT_TRUE(ours->Unlimbo(Centre(20, 28 + 2 * i), DirType{0, 0}));
+            EXPECT_TRUE(ours->Unlimbo(Centre(40, 44 + 2 * i), DirType{0, 0}));
             ours->Set_Mission(MISSION_HUNT);
             UnitClass* theirs = new UnitClass(type, Enemy);
-            EXPECT_TRUE(theirs->Unlimbo(Centre(44, 28 + 2 * i), DirType{0, 0}));
+            EXPECT_TRUE(theirs->Unlimbo(Centre(64, 44 + 2 * i), DirType{0, 0}));
             theirs->Set_Mission(MISSION_HUNT);
         }
         for (int frame = 0; frame < 3000; frame++) {
@@ -111,6 +114,8 @@ struct Battle : Battlefield {
     HXINIClass ini;
     std::unique_ptr<MixFileClass> local;
     DWORD cookie = 0;
+    DWORD drive_cookie = 0;
+    DWORD ship_cookie = 0;
 };
 
 TEST_F(Battle, TwoArmiesOnHuntFightToTheEndTheSameWayEachRun) {
@@ -134,15 +139,15 @@ TEST_F(Battle, ATankSentAcrossTheMapArrivesAndGuards) {
     UnitTypeClass* type = Tank_Type();
     ASSERT_NE(type, nullptr);
     UnitClass* tank = new UnitClass(type, Own);
-    ASSERT_TRUE(tank->Unlimbo(Centre(20, 30), DirType{0, 0}));
-    tank->Assign_Destination(&At(40, 30), true);
+    ASSERT_TRUE(tank->Unlimbo(Centre(40, 50), DirType{0, 0}));
+    tank->Assign_Destination(&At(60, 50), true);
     tank->Set_Mission(MISSION_MOVE);
     int frames = 0;
     while (frames < 3000 && tank->Get_Mission() != MISSION_GUARD) {
         Frame_Step();
         frames++;
     }
-    EXPECT_EQ(tank->Get_Cell(), Cell(40, 30));
+    EXPECT_EQ(tank->Get_Cell(), Cell(60, 50));
     EXPECT_EQ(tank->Get_Mission(), MISSION_GUARD);
     EXPECT_EQ(tank->Destination, nullptr);
     EXPECT_LT(frames, 3000);
