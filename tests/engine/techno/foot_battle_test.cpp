@@ -3,7 +3,13 @@
 //
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,7 +80,7 @@ struct Battle : Battlefield {
     }
     // One frame of the logic, then the checksum of every techno's state.
     int Frame_Step() {
-        Logic_Objects_AI();
+        Logic.AI();
         Process_Deferred_Deletion();
         Frame++;
         CRCEngine crc;
@@ -82,12 +88,43 @@ struct Battle : Battlefield {
         crc(Scen->RandomNumber());
         return crc.Value();
     }
+    // A vehicle's own death (its wreck, survivors and deletion) is not carried yet: the techno
+    // layer's death leaves it on the map with no health, so health is what tells the living.
     static int Alive(HouseClass const* house) {
         int count = 0;
         for (int i = 0; i < Units.Count(); i++) {
-            if (Units[i]->IsAlive && Units[i]->House == house) count++;
+            if (Units[i]->IsAlive && Units[i]->Strength > 0 && Units[i]->House == house) count++;
         }
         return count;
+    }
+    // What one frame showed: shots leaving, shots ending, hits and deaths, in the order seen.
+    struct Event {
+        enum Kind { FIRE, LANDED, HIT, DEATH } kind;
+        int frame;
+        void const* who; // the shot, or the vehicle hit
+        void const* by;  // the firer of a shot
+    };
+    void Watch(int frame) {
+        std::vector<BulletClass*> now;
+        for (int i = 0; i < Bullets.Count(); i++) now.push_back(Bullets[i]);
+        for (BulletClass* bullet : now) {
+            if (std::find(shots.begin(), shots.end(), bullet) == shots.end())
+                events.push_back({Event::FIRE, frame, bullet, bullet->Owner});
+        }
+        for (BulletClass* bullet : shots) {
+            if (std::find(now.begin(), now.end(), bullet) == now.end())
+                events.push_back({Event::LANDED, frame, bullet, nullptr});
+        }
+        shots = now;
+        for (int i = 0; i < Units.Count(); i++) {
+            UnitClass const* unit = Units[i];
+            int& last = health[unit];
+            if (unit->Strength < last) {
+                events.push_back({Event::HIT, frame, unit, nullptr});
+                if (unit->Strength == 0) events.push_back({Event::DEATH, frame, unit, nullptr});
+            }
+            last = unit->Strength;
+        }
     }
     // Three tanks a side on Hunt, 24 cells apart; the frames' checksums until one side is gone.
     std::vector<int> Fight() {
@@ -95,6 +132,13 @@ struct Battle : Battlefield {
         EXPECT_NE(type, nullptr);
         std::vector<int> log;
         if (type == nullptr) return log;
+        // Every run starts from the same draws, frame and object numbers.
+        Scen->RandomNumber = Random2Class(0xBA77);
+        Scen->UniqueIDCounter = 0;
+        Frame = 0;
+        events.clear();
+        shots.clear();
+        health.clear();
         for (int i = 0; i < 3; i++) {
             UnitClass* ours = new UnitClass(type, Own);
             EXPECT_TRUE(ours->Unlimbo(Centre(40, 44 + 2 * i), DirType{0, 0}));
@@ -103,8 +147,10 @@ struct Battle : Battlefield {
             EXPECT_TRUE(theirs->Unlimbo(Centre(64, 44 + 2 * i), DirType{0, 0}));
             theirs->Set_Mission(MISSION_HUNT);
         }
+        for (int i = 0; i < Units.Count(); i++) health[Units[i]] = Units[i]->Strength;
         for (int frame = 0; frame < 3000; frame++) {
             log.push_back(Frame_Step());
+            Watch(frame);
             if (Alive(Own) == 0 || Alive(Enemy) == 0) break;
         }
         return log;
@@ -113,26 +159,83 @@ struct Battle : Battlefield {
     tv2test::GameTree tree;
     HXINIClass ini;
     std::unique_ptr<MixFileClass> local;
+    std::vector<Event> events;
+    std::vector<BulletClass*> shots;
+    std::map<UnitClass const*, int> health;
     DWORD cookie = 0;
     DWORD drive_cookie = 0;
     DWORD ship_cookie = 0;
 };
 
+// The frames' checksums as kept beside the test, one line a frame; TV2_WRITE_BATTLE_LOG=1 writes
+// them anew (only with a note on why they moved).
+std::string Log_Lines(std::vector<int> const& log) {
+    std::ostringstream out;
+    char line[32];
+    for (std::size_t i = 0; i < log.size(); i++) {
+        std::snprintf(line, sizeof line, "%zu %08X\n", i + 1, unsigned(log[i]));
+        out << line;
+    }
+    return out.str();
+}
+
+std::string Log_File() {
+    return std::string(TV2_SOURCE_DIR) + "/tests/engine/techno/foot_battle_" +
+           (Expansion_Edition() ? "qm" : "tv2") + ".crc";
+}
+
 TEST_F(Battle, TwoArmiesOnHuntFightToTheEndTheSameWayEachRun) {
     std::vector<int> const first = Fight();
     ASSERT_FALSE(first.empty());
-    bool const decided = Alive(Own) == 0 || Alive(Enemy) == 0;
-    EXPECT_TRUE(decided || first.size() == 3000u);
-    EXPECT_LT(Alive(Own) + Alive(Enemy), 6) << "somebody was hit";
+    EXPECT_TRUE(Alive(Own) == 0 || Alive(Enemy) == 0) << "the battle is decided inside 3,000 frames";
+    EXPECT_LT(first.size(), 3000u);
+
+    // Fire, then the shot lands in the frame a vehicle is hit, and deaths come on a hit.
+    std::vector<Event> const trace = events;
+    int fired = 0, hits = 0, deaths = 0;
+    for (std::size_t i = 0; i < trace.size(); i++) {
+        Event const& e = trace[i];
+        if (e.kind == Event::FIRE) {
+            fired++;
+            EXPECT_NE(e.by, nullptr) << "a shot leaves a vehicle";
+        } else if (e.kind == Event::LANDED) {
+            bool left = false;
+            for (std::size_t j = 0; j < i; j++)
+                left |= trace[j].kind == Event::FIRE && trace[j].who == e.who && trace[j].frame < e.frame;
+            EXPECT_TRUE(left) << "a shot lands in a later frame than it left, frame " << e.frame;
+        } else if (e.kind == Event::HIT) {
+            hits++;
+            bool landed = false;
+            for (Event const& other : trace) landed |= other.kind == Event::LANDED && other.frame == e.frame;
+            EXPECT_TRUE(landed) << "a hit without a shot landing, frame " << e.frame;
+        } else {
+            deaths++;
+            EXPECT_TRUE(i > 0 && trace[i - 1].kind == Event::HIT && trace[i - 1].who == e.who);
+        }
+    }
+    EXPECT_GT(fired, 0);
+    EXPECT_GT(hits, 0);
+    EXPECT_GE(deaths, 3);
+
     // The same start again gives the same frames.
     Process_Deferred_Deletion();
     while (Units.Count() > 0) delete Units[0];
     while (Bullets.Count() > 0) delete Bullets[0];
     while (Anims.Count() > 0) delete Anims[0];
-    Scen->RandomNumber = Random2Class(0xBA77);
-    Frame = 0;
     std::vector<int> const second = Fight();
     EXPECT_EQ(first, second);
+
+    // And so do the other build and every earlier run: the log kept beside the test.
+    std::string const lines = Log_Lines(first);
+    char const* write = std::getenv("TV2_WRITE_BATTLE_LOG");
+    if (write != nullptr && std::string(write) == "1") {
+        std::ofstream(Log_File(), std::ios::binary) << lines;
+    }
+    std::ifstream kept(Log_File(), std::ios::binary);
+    ASSERT_TRUE(kept.good()) << Log_File();
+    std::ostringstream text;
+    text << kept.rdbuf();
+    EXPECT_EQ(text.str(), lines);
 }
 
 TEST_F(Battle, ATankSentAcrossTheMapArrivesAndGuards) {
