@@ -256,4 +256,53 @@ TEST_F(Battle, ATankSentAcrossTheMapArrivesAndGuards) {
     EXPECT_LT(frames, 3000);
 }
 
+// Two hundred tanks sent to seeded random cells again and again: a tank standing at a cell's centre
+// stands alone there, and every heading is a cell or nothing.
+TEST_F(Battle, TwoHundredTanksOnRandomMovesNeverShareACellAtRest) {
+    UnitTypeClass* type = Tank_Type();
+    ASSERT_NE(type, nullptr);
+    std::vector<UnitClass*> tanks;
+    for (int i = 0; i < 200; i++) {
+        UnitClass* tank = new UnitClass(type, Own);
+        // Twenty rows of ten, two cells apart, inside the diamond of the map.
+        ASSERT_TRUE(tank->Unlimbo(Centre(40 + 2 * (i % 10), 30 + 2 * (i / 10)), DirType{0, 0}));
+        tank->Set_Mission(MISSION_GUARD);
+        tanks.push_back(tank);
+    }
+    unsigned seed = 0x5EED;
+    auto const draw = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % unsigned(n));
+    };
+    std::vector<Cell> starts;
+    for (UnitClass const* tank : tanks) starts.push_back(tank->Get_Cell());
+    for (int frame = 0; frame < 2000; frame++) {
+        if (frame % 50 == 0) {
+            for (UnitClass* tank : tanks) {
+                if (draw(4) != 0) continue;
+                Cell const cell = tank->Get_Cell();
+                Cell const to(short(std::clamp(cell.X + draw(17) - 8, 34, 66)),
+                              short(std::clamp(cell.Y + draw(17) - 8, 26, 74)));
+                tank->Assign_Destination(&At(to.X, to.Y), true);
+                tank->Set_Mission(MISSION_MOVE);
+            }
+        }
+        Frame_Step();
+        std::map<int, UnitClass const*> resting;
+        for (UnitClass const* tank : tanks) {
+            ASSERT_TRUE(tank->Destination == nullptr || tank->Destination->Fetch_RTTI() == RTTI_CELL);
+            Coord const at = tank->Center_Coord();
+            if (at.X % 256 != 128 || at.Y % 256 != 128) continue;
+            int const key = (at.X / 256) * 1000 + at.Y / 256;
+            auto const [slot, alone] = resting.emplace(key, tank);
+            EXPECT_TRUE(alone) << "two tanks rest on cell " << at.X / 256 << "," << at.Y / 256 << " in frame "
+                               << frame;
+            if (!alone) return;
+        }
+    }
+    int moved = 0;
+    for (std::size_t i = 0; i < tanks.size(); i++) moved += tanks[i]->Get_Cell() != starts[i];
+    EXPECT_GT(moved, 100) << "the orders were carried out";
+}
+
 } // namespace foot_battle_test
