@@ -85,7 +85,9 @@ struct Battle : Battlefield {
         Frame++;
         CRCEngine crc;
         for (int i = 0; i < Technos.Count(); i++) Technos[i]->Compute_CRC(crc);
-        crc(Scen->RandomNumber());
+        // The generator's next draw, from a copy: the checksum must not move the game.
+        Random2Class next = Scen->RandomNumber;
+        crc(next());
         return crc.Value();
     }
     // A vehicle's own death (its wreck, survivors and deletion) is not carried yet: the techno
