@@ -247,11 +247,19 @@ TEST_F(Battle, ATankSentAcrossTheMapArrivesAndGuards) {
     ASSERT_TRUE(tank->Unlimbo(Centre(40, 50), DirType{0, 0}));
     tank->Assign_Destination(&At(60, 50), true);
     tank->Set_Mission(MISSION_MOVE);
-    int frames = 0;
+    int const rate = tank->Current_Mission_Control()->Normal_Delay();
+    int frames = 0, arrived = -1;
     while (frames < 3000 && tank->Get_Mission() != MISSION_GUARD) {
         Frame_Step();
         frames++;
+        Coord const at = tank->Center_Coord();
+        if (arrived < 0 && at.X == Centre(60, 50).X && at.Y == Centre(60, 50).Y) arrived = frames;
     }
+    // Guard comes no later than the move mission's next turn after the arrival: its rate delay,
+    // the draw of up to 2 more frames, and the frame that takes the queued mission up.
+    ASSERT_GT(arrived, 0);
+    EXPECT_GE(frames, arrived);
+    EXPECT_LE(frames - arrived, rate + 3) << "arrived " << arrived << ", guard " << frames;
     EXPECT_EQ(tank->Get_Cell(), Cell(60, 50));
     EXPECT_EQ(tank->Get_Mission(), MISSION_GUARD);
     EXPECT_EQ(tank->Destination, nullptr);
