@@ -4,11 +4,6 @@
 // alternate frames. Goal: at most 4 times the locomotors' time. The split (techno frame, missions,
 // locomotors, path searches, sight) is measured step by step on the same state and printed as
 // counters in microseconds per frame.
-//
-// Not listed in bench/CMakeLists.txt yet: the vehicle's frame and the techno frame it runs come
-// with the branches that build them. Once they are in, the line is
-//     tv2_benchmark(foot_frame SOURCES foot_frame_bench.cpp EDITION_LINK ${TV2_PORT_AREAS}
-//                   ${TV2_ENGINE_AREAS} LINK tv2_fixtures)
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -1,11 +1,15 @@
 // Two armies of the demo's tanks left on Hunt fight each other without an order, the same way on
 // every run; and a tank ordered across the map arrives and falls idle into Guard.
 //
-// Not built yet: both cases run the techno frame and the vehicles' own frame and missions, which
-// the branches that bring them add; the suite lists this file once they are in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "foundation/globals.h"
 #include "game/logic.h"
 #include "game/scenario.h"
+#include "locomotion/drive.h"
 #include "save/register.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/techno/battlefield.h"
@@ -36,7 +41,6 @@ struct Battle : Battlefield {
         Battlefield::SetUp();
         tv2test::Make_Map(64, 64);
         Map.Set_Local_Dimensions(TRect<int>(1, 1, 62, 62));
-        tv2test::Clear_Land();
         ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
         local = std::make_unique<MixFileClass>(Md("LOCAL", ".MIX").c_str(), nullptr);
         ASSERT_TRUE(local->Is_Valid());
@@ -47,12 +51,15 @@ struct Battle : Battlefield {
         Rule->Initialize(ini);
         Rule->Objects(ini);
         testing::internal::GetCapturedStderr();
+        // The demo rules price no land yet: clear land the tanks may cross everywhere.
+        tv2test::Clear_Land();
         Own = new HouseClass(nullptr);
         Own->ID = 0;
         Enemy = new HouseClass(nullptr);
         Enemy->ID = 1;
         PlayerPtr = Own;
         ASSERT_EQ(Register_Class_Factory<BulletClass>(CLSID_BulletClass, &cookie), S_OK);
+        ASSERT_EQ(Register_Track_Locomotors(&drive_cookie, &ship_cookie), S_OK);
         Scen->RandomNumber = Random2Class(0xBA77);
         Frame = 0;
     }
@@ -60,6 +67,8 @@ struct Battle : Battlefield {
         while (Bullets.Count() > 0) delete Bullets[0];
         while (Anims.Count() > 0) delete Anims[0];
         CoRevokeClassObject(cookie);
+        CoRevokeClassObject(drive_cookie);
+        CoRevokeClassObject(ship_cookie);
         Frame = 0;
         local.reset();
         Battlefield::TearDown();
@@ -71,20 +80,53 @@ struct Battle : Battlefield {
     }
     // One frame of the logic, then the checksum of every techno's state.
     int Frame_Step() {
-        Logic_Objects_AI();
+        Logic.AI();
         Process_Deferred_Deletion();
         Frame++;
         CRCEngine crc;
         for (int i = 0; i < Technos.Count(); i++) Technos[i]->Compute_CRC(crc);
-        crc(Scen->RandomNumber());
+        // The generator's next draw, from a copy: the checksum must not move the game.
+        Random2Class next = Scen->RandomNumber;
+        crc(next());
         return crc.Value();
     }
+    // A vehicle's own death (its wreck, survivors and deletion) is not carried yet: the techno
+    // layer's death leaves it on the map with no health, so health is what tells the living.
     static int Alive(HouseClass const* house) {
         int count = 0;
         for (int i = 0; i < Units.Count(); i++) {
-            if (Units[i]->IsAlive && Units[i]->House == house) count++;
+            if (Units[i]->IsAlive && Units[i]->Strength > 0 && Units[i]->House == house) count++;
         }
         return count;
+    }
+    // What one frame showed: shots leaving, shots ending, hits and deaths, in the order seen.
+    struct Event {
+        enum Kind { FIRE, LANDED, HIT, DEATH } kind;
+        int frame;
+        void const* who; // the shot, or the vehicle hit
+        void const* by;  // the firer of a shot
+    };
+    void Watch(int frame) {
+        std::vector<BulletClass*> now;
+        for (int i = 0; i < Bullets.Count(); i++) now.push_back(Bullets[i]);
+        for (BulletClass* bullet : now) {
+            if (std::find(shots.begin(), shots.end(), bullet) == shots.end())
+                events.push_back({Event::FIRE, frame, bullet, bullet->Owner});
+        }
+        for (BulletClass* bullet : shots) {
+            if (std::find(now.begin(), now.end(), bullet) == now.end())
+                events.push_back({Event::LANDED, frame, bullet, nullptr});
+        }
+        shots = now;
+        for (int i = 0; i < Units.Count(); i++) {
+            UnitClass const* unit = Units[i];
+            int& last = health[unit];
+            if (unit->Strength < last) {
+                events.push_back({Event::HIT, frame, unit, nullptr});
+                if (unit->Strength == 0) events.push_back({Event::DEATH, frame, unit, nullptr});
+            }
+            last = unit->Strength;
+        }
     }
     // Three tanks a side on Hunt, 24 cells apart; the frames' checksums until one side is gone.
     std::vector<int> Fight() {
@@ -92,16 +134,25 @@ struct Battle : Battlefield {
         EXPECT_NE(type, nullptr);
         std::vector<int> log;
         if (type == nullptr) return log;
+        // Every run starts from the same draws, frame and object numbers.
+        Scen->RandomNumber = Random2Class(0xBA77);
+        Scen->UniqueIDCounter = 0;
+        Frame = 0;
+        events.clear();
+        shots.clear();
+        health.clear();
         for (int i = 0; i < 3; i++) {
             UnitClass* ours = new UnitClass(type, Own);
-            EXPECT_TRUE(ours->Unlimbo(Centre(20, 28 + 2 * i), DirType{0, 0}));
+            EXPECT_TRUE(ours->Unlimbo(Centre(40, 44 + 2 * i), DirType{0, 0}));
             ours->Set_Mission(MISSION_HUNT);
             UnitClass* theirs = new UnitClass(type, Enemy);
-            EXPECT_TRUE(theirs->Unlimbo(Centre(44, 28 + 2 * i), DirType{0, 0}));
+            EXPECT_TRUE(theirs->Unlimbo(Centre(64, 44 + 2 * i), DirType{0, 0}));
             theirs->Set_Mission(MISSION_HUNT);
         }
+        for (int i = 0; i < Units.Count(); i++) health[Units[i]] = Units[i]->Strength;
         for (int frame = 0; frame < 3000; frame++) {
             log.push_back(Frame_Step());
+            Watch(frame);
             if (Alive(Own) == 0 || Alive(Enemy) == 0) break;
         }
         return log;
@@ -110,42 +161,158 @@ struct Battle : Battlefield {
     tv2test::GameTree tree;
     HXINIClass ini;
     std::unique_ptr<MixFileClass> local;
+    std::vector<Event> events;
+    std::vector<BulletClass*> shots;
+    std::map<UnitClass const*, int> health;
     DWORD cookie = 0;
+    DWORD drive_cookie = 0;
+    DWORD ship_cookie = 0;
 };
+
+// The frames' checksums as kept beside the test, one line a frame; TV2_WRITE_BATTLE_LOG=1 writes
+// them anew (only with a note on why they moved).
+std::string Log_Lines(std::vector<int> const& log) {
+    std::ostringstream out;
+    char line[32];
+    for (std::size_t i = 0; i < log.size(); i++) {
+        std::snprintf(line, sizeof line, "%zu %08X\n", i + 1, unsigned(log[i]));
+        out << line;
+    }
+    return out.str();
+}
+
+std::string Log_File() {
+    return std::string(TV2_SOURCE_DIR) + "/tests/engine/techno/foot_battle_" +
+           (Expansion_Edition() ? "qm" : "tv2") + ".crc";
+}
 
 TEST_F(Battle, TwoArmiesOnHuntFightToTheEndTheSameWayEachRun) {
     std::vector<int> const first = Fight();
     ASSERT_FALSE(first.empty());
-    bool const decided = Alive(Own) == 0 || Alive(Enemy) == 0;
-    EXPECT_TRUE(decided || first.size() == 3000u);
-    EXPECT_LT(Alive(Own) + Alive(Enemy), 6) << "somebody was hit";
+    EXPECT_TRUE(Alive(Own) == 0 || Alive(Enemy) == 0) << "the battle is decided inside 3,000 frames";
+    EXPECT_LT(first.size(), 3000u);
+
+    // Fire, then the shot lands in the frame a vehicle is hit, and deaths come on a hit.
+    std::vector<Event> const trace = events;
+    int fired = 0, hits = 0, deaths = 0;
+    for (std::size_t i = 0; i < trace.size(); i++) {
+        Event const& e = trace[i];
+        if (e.kind == Event::FIRE) {
+            fired++;
+            EXPECT_NE(e.by, nullptr) << "a shot leaves a vehicle";
+        } else if (e.kind == Event::LANDED) {
+            bool left = false;
+            for (std::size_t j = 0; j < i; j++)
+                left |= trace[j].kind == Event::FIRE && trace[j].who == e.who && trace[j].frame < e.frame;
+            EXPECT_TRUE(left) << "a shot lands in a later frame than it left, frame " << e.frame;
+        } else if (e.kind == Event::HIT) {
+            hits++;
+            bool landed = false;
+            for (Event const& other : trace) landed |= other.kind == Event::LANDED && other.frame == e.frame;
+            EXPECT_TRUE(landed) << "a hit without a shot landing, frame " << e.frame;
+        } else {
+            deaths++;
+            EXPECT_TRUE(i > 0 && trace[i - 1].kind == Event::HIT && trace[i - 1].who == e.who);
+        }
+    }
+    EXPECT_GT(fired, 0);
+    EXPECT_GT(hits, 0);
+    EXPECT_GE(deaths, 3);
+
     // The same start again gives the same frames.
     Process_Deferred_Deletion();
     while (Units.Count() > 0) delete Units[0];
     while (Bullets.Count() > 0) delete Bullets[0];
     while (Anims.Count() > 0) delete Anims[0];
-    Scen->RandomNumber = Random2Class(0xBA77);
-    Frame = 0;
     std::vector<int> const second = Fight();
     EXPECT_EQ(first, second);
+
+    // And so do the other build and every earlier run: the log kept beside the test.
+    std::string const lines = Log_Lines(first);
+    char const* write = std::getenv("TV2_WRITE_BATTLE_LOG");
+    if (write != nullptr && std::string(write) == "1") {
+        std::ofstream(Log_File(), std::ios::binary) << lines;
+    }
+    std::ifstream kept(Log_File(), std::ios::binary);
+    ASSERT_TRUE(kept.good()) << Log_File();
+    std::ostringstream text;
+    text << kept.rdbuf();
+    EXPECT_EQ(text.str(), lines);
 }
 
 TEST_F(Battle, ATankSentAcrossTheMapArrivesAndGuards) {
     UnitTypeClass* type = Tank_Type();
     ASSERT_NE(type, nullptr);
     UnitClass* tank = new UnitClass(type, Own);
-    ASSERT_TRUE(tank->Unlimbo(Centre(20, 30), DirType{0, 0}));
-    tank->Assign_Destination(&At(40, 30), true);
+    ASSERT_TRUE(tank->Unlimbo(Centre(40, 50), DirType{0, 0}));
+    tank->Assign_Destination(&At(60, 50), true);
     tank->Set_Mission(MISSION_MOVE);
-    int frames = 0;
+    int const rate = tank->Current_Mission_Control()->Normal_Delay();
+    int frames = 0, arrived = -1;
     while (frames < 3000 && tank->Get_Mission() != MISSION_GUARD) {
         Frame_Step();
         frames++;
+        Coord const at = tank->Center_Coord();
+        if (arrived < 0 && at.X == Centre(60, 50).X && at.Y == Centre(60, 50).Y) arrived = frames;
     }
-    EXPECT_EQ(tank->Get_Cell(), Cell(40, 30));
+    // Guard comes no later than the move mission's next turn after the arrival: its rate delay,
+    // the draw of up to 2 more frames, and the frame that takes the queued mission up.
+    ASSERT_GT(arrived, 0);
+    EXPECT_GE(frames, arrived);
+    EXPECT_LE(frames - arrived, rate + 3) << "arrived " << arrived << ", guard " << frames;
+    EXPECT_EQ(tank->Get_Cell(), Cell(60, 50));
     EXPECT_EQ(tank->Get_Mission(), MISSION_GUARD);
     EXPECT_EQ(tank->Destination, nullptr);
     EXPECT_LT(frames, 3000);
+}
+
+// Two hundred tanks sent to seeded random cells again and again: a tank standing at a cell's centre
+// stands alone there, and every heading is a cell or nothing.
+TEST_F(Battle, TwoHundredTanksOnRandomMovesNeverShareACellAtRest) {
+    UnitTypeClass* type = Tank_Type();
+    ASSERT_NE(type, nullptr);
+    std::vector<UnitClass*> tanks;
+    for (int i = 0; i < 200; i++) {
+        UnitClass* tank = new UnitClass(type, Own);
+        // Twenty rows of ten, two cells apart, inside the diamond of the map.
+        ASSERT_TRUE(tank->Unlimbo(Centre(40 + 2 * (i % 10), 30 + 2 * (i / 10)), DirType{0, 0}));
+        tank->Set_Mission(MISSION_GUARD);
+        tanks.push_back(tank);
+    }
+    unsigned seed = 0x5EED;
+    auto const draw = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % unsigned(n));
+    };
+    std::vector<Cell> starts;
+    for (UnitClass const* tank : tanks) starts.push_back(tank->Get_Cell());
+    for (int frame = 0; frame < 2000; frame++) {
+        if (frame % 50 == 0) {
+            for (UnitClass* tank : tanks) {
+                if (draw(4) != 0) continue;
+                Cell const cell = tank->Get_Cell();
+                Cell const to(short(std::clamp(cell.X + draw(17) - 8, 34, 66)),
+                              short(std::clamp(cell.Y + draw(17) - 8, 26, 74)));
+                tank->Assign_Destination(&At(to.X, to.Y), true);
+                tank->Set_Mission(MISSION_MOVE);
+            }
+        }
+        Frame_Step();
+        std::map<int, UnitClass const*> resting;
+        for (UnitClass const* tank : tanks) {
+            ASSERT_TRUE(tank->Destination == nullptr || tank->Destination->Fetch_RTTI() == RTTI_CELL);
+            Coord const at = tank->Center_Coord();
+            if (at.X % 256 != 128 || at.Y % 256 != 128) continue;
+            int const key = (at.X / 256) * 1000 + at.Y / 256;
+            auto const [slot, alone] = resting.emplace(key, tank);
+            EXPECT_TRUE(alone) << "two tanks rest on cell " << at.X / 256 << "," << at.Y / 256 << " in frame "
+                               << frame;
+            if (!alone) return;
+        }
+    }
+    int moved = 0;
+    for (std::size_t i = 0; i < tanks.size(); i++) moved += tanks[i]->Get_Cell() != starts[i];
+    EXPECT_GT(moved, 100) << "the orders were carried out";
 }
 
 } // namespace foot_battle_test

@@ -4,3 +4,5 @@ list(APPEND TEST_SOURCES foot_moves_test.cpp)
 list(APPEND TEST_SOURCES foot_frame_test.cpp)
 # The foot objects' missions and their approach to a target.
 list(APPEND TEST_SOURCES foot_mission_test.cpp)
+# Two armies on Hunt fight to the end the same way each run; a tank sent across the map guards.
+list(APPEND TEST_SOURCES foot_battle_test.cpp)
