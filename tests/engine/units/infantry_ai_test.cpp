@@ -17,6 +17,8 @@
 #include "sound/voc.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
+#include "save/swizzle.h"
+#include "tests/fixtures/memory_stream.h"
 #include "tests/engine/units/units_test_support.h"
 
 namespace infantry_ai_test {
@@ -370,6 +372,40 @@ TEST_F(SoldierFrame, DeathPlaysWholeBeforeTheSoldierGoes) {
         soldier->AI();
     }
     EXPECT_FALSE(soldier->IsAlive);
+}
+
+// ---- the saved record ----
+
+TEST_F(SoldierFrame, ARecordWithASequenceOrWaterStateOutOfRangeFailsTheLoad) {
+    struct Case {
+        int doing;
+        int wet;
+        bool loads;
+    };
+    Case const cases[] = {{DO_NONE, 0, true},   {DO_COUNT - 1, 2, true}, {DO_READY, 1, true},
+                          {DO_COUNT, 1, false}, {-2, 1, false},          {DO_READY, 3, false},
+                          {DO_READY, -1, false}};
+    InfantryClass* soldier = Place();
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.doing << " " << c.wet);
+        soldier->Doing = c.doing;
+        soldier->WetState = c.wet;
+        tv2test::Bytes const bytes =
+            tv2test::Saved_In(false, [&](IStream* s) { return soldier->Save(s, FALSE); });
+        InfantryClass* loaded = new InfantryClass();
+        HRESULT const result = tv2test::Loaded_In(bytes, false, [&](IStream* s) { return loaded->Load(s); });
+        EXPECT_EQ(SUCCEEDED(result), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(loaded->Doing, c.doing);
+            EXPECT_EQ(loaded->WetState, c.wet);
+        }
+        Swizzler.Process_Tables();
+        Swizzler.Reset();
+        loaded->IsInLimbo = true;
+        delete loaded;
+    }
+    soldier->Doing = DO_NONE;
+    soldier->WetState = 2;
 }
 
 } // namespace infantry_ai_test
