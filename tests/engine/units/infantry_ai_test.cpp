@@ -12,6 +12,7 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "map/cell.h"
 #include "map/map.h"
 #include "session/session.h"
 #include "sound/voc.h"
