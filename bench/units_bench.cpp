@@ -1,7 +1,8 @@
 // The aircraft tracker's radius query over 1,000 flyers on a 256 x 255 map, radius 1 to 11, beside
 // a scan of every flyer that keeps those standing in the regions the query visits: both give the
 // same flyers, and the ratio says how much the regions save. And the logic frame over 500 vehicles
-// idle in Guard on a 128 x 128 map beside a loop that only asks each one's mission timer.
+// idle in Guard on a 128 x 128 map beside a loop that only asks each one's mission timer; the same
+// for 500 soldiers.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "map/cell.h"
@@ -183,6 +186,63 @@ void BM_Idle_Guards(benchmark::State& state) {
         "Mvehicles");
 }
 BENCHMARK(BM_Idle_Guards);
+
+// Soldiers in Guard on cells of their own beside the vehicles, with far mission timers; the
+// vehicles leave the logic layer while the soldiers are timed.
+std::vector<InfantryClass*> const& The_Soldiers() {
+    static std::vector<InfantryClass*> const soldiers = [] {
+        std::vector<UnitClass*> const& guards = The_Guards();
+        std::vector<InfantryClass*> g;
+        static InfantryTypeClass type("BSOLDIER");
+        type.Strength = 100;
+        static HouseClass house(new HouseTypeClass("Soldierland"));
+        std::mt19937 rng(501);
+        for (int tries = 0; int(g.size()) < GUARDS && tries < 100 * GUARDS; ++tries) {
+            Cell const cell(short(10 + rng() % 118u), short(10 + rng() % 118u));
+            if (!Map.In_Local_Radar(cell)) continue;
+            if (std::any_of(guards.begin(), guards.end(),
+                            [&](UnitClass* unit) { return unit->Get_Cell() == cell; }))
+                continue;
+            InfantryClass* soldier = new InfantryClass(&type, &house);
+            if (!soldier->Unlimbo(Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0), DirType{0, 0})) {
+                delete soldier;
+                continue;
+            }
+            soldier->Mission = MISSION_GUARD;
+            soldier->MissionQueue = MISSION_NONE;
+            soldier->MissionTimer = 1 << 30;
+            g.push_back(soldier);
+        }
+        if (int(g.size()) < GUARDS) {
+            std::fprintf(stderr, "units_bench: only %d of %d soldiers found room\n", int(g.size()), GUARDS);
+            std::abort();
+        }
+        return g;
+    }();
+    return soldiers;
+}
+
+void BM_Idle_Soldiers(benchmark::State& state) {
+    std::vector<UnitClass*> const& guards = The_Guards();
+    std::vector<InfantryClass*> const& soldiers = The_Soldiers();
+    for (UnitClass* unit : guards) Logic.Remove(unit);
+    for (InfantryClass* soldier : soldiers) Logic.Submit(soldier);
+    int expired = 0;
+    bench::Side_By_Side(
+        state, GUARDS,
+        [&] {
+            Logic.AI();
+            ++Frame;
+        },
+        [&] {
+            for (InfantryClass const* soldier : soldiers) expired += soldier->MissionTimer == 0;
+            benchmark::DoNotOptimize(expired);
+        },
+        "Msoldiers");
+    for (InfantryClass* soldier : soldiers) Logic.Remove(soldier);
+    for (UnitClass* unit : guards) Logic.Submit(unit);
+}
+BENCHMARK(BM_Idle_Soldiers);
 
 } // namespace
 

@@ -135,6 +135,13 @@ public:
     static void Write_INI(HXINIClass& ini);
     // Advances the sequence machine once a frame.
     void Doing_AI();
+    // The steps of the soldier's frame.
+    void Fear_AI();
+    void Firing_AI();
+    void Movement_AI();
+    void Tunnel_AI();
+    // True when the soldier stole the vehicle it was after (and is gone).
+    bool Theft_AI();
     // The frame of the soldier's shape for its sequence, stage and facing.
     int Shape_Number() const;
     bool Is_Deployer() const;

@@ -213,9 +213,22 @@ void UnitClass::Unit_Blit_Voxel(Point2D const& pixel, TRect<int> const& clip) {
 
 // ---- Soldiers ----
 
-void InfantryClass::AI() {
-    NOT_CARRIED("InfantryClass::AI");
-    FootClass::AI();
+// Until the soldier fires, walks, steals and rides the tubes, those steps of its frame do nothing.
+void InfantryClass::Firing_AI() {
+    NOT_CARRIED("InfantryClass::Firing_AI");
+}
+
+void InfantryClass::Movement_AI() {
+    NOT_CARRIED("InfantryClass::Movement_AI");
+}
+
+void InfantryClass::Tunnel_AI() {
+    NOT_CARRIED("InfantryClass::Tunnel_AI");
+}
+
+bool InfantryClass::Theft_AI() {
+    NOT_CARRIED("InfantryClass::Theft_AI");
+    return false;
 }
 
 ActionType InfantryClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
@@ -286,19 +299,6 @@ MoveType InfantryClass::Can_Enter_Cell(CellClass const* cell, FacingType facing,
     return FootClass::Can_Enter_Cell(cell, facing, level, from, check);
 }
 
-#if TV2_EDITION_QM
-bool InfantryClass::Ready_To_Next_Mission() const {
-    NOT_CARRIED("InfantryClass::Ready_To_Next_Mission");
-    return FootClass::Ready_To_Next_Mission();
-}
-
-#else
-bool InfantryClass::Ready_To_Commence() const {
-    NOT_CARRIED("InfantryClass::Ready_To_Commence");
-    return FootClass::Ready_To_Commence();
-}
-
-#endif
 int InfantryClass::Do_MISSION_ATTACK() {
     NOT_CARRIED("InfantryClass::Do_MISSION_ATTACK");
     return FootClass::Do_MISSION_ATTACK();
@@ -394,11 +394,6 @@ void InfantryClass::ClearDisguise() {
     FootClass::ClearDisguise();
 }
 
-bool InfantryClass::Is_Ready_To_Random_Animate() const {
-    NOT_CARRIED("InfantryClass::Is_Ready_To_Random_Animate");
-    return FootClass::Is_Ready_To_Random_Animate();
-}
-
 bool InfantryClass::Random_Animate() {
     NOT_CARRIED("InfantryClass::Random_Animate");
     return FootClass::Random_Animate();
@@ -407,11 +402,6 @@ bool InfantryClass::Random_Animate() {
 void InfantryClass::Assign_Destination(AbstractClass* destination, bool flag) {
     NOT_CARRIED("InfantryClass::Assign_Destination");
     FootClass::Assign_Destination(destination, flag);
-}
-
-bool InfantryClass::Enter_Idle_Mode(bool initial, bool resume_path) {
-    NOT_CARRIED("InfantryClass::Enter_Idle_Mode");
-    return FootClass::Enter_Idle_Mode(initial, resume_path);
 }
 
 void InfantryClass::On_Movement_Blocked() {
@@ -444,26 +434,6 @@ bool InfantryClass::ChronoWarpTo(Coord coord) {
 void InfantryClass::Berzerk() {
     NOT_CARRIED("InfantryClass::Berzerk");
     FootClass::Berzerk();
-}
-
-void InfantryClass::Start_Fear() {
-    NOT_CARRIED("InfantryClass::Start_Fear");
-    FootClass::Start_Fear();
-}
-
-void InfantryClass::Stop_Fear() {
-    NOT_CARRIED("InfantryClass::Stop_Fear");
-    FootClass::Stop_Fear();
-}
-
-void InfantryClass::Do_Idle(int unused) {
-    NOT_CARRIED("InfantryClass::Do_Idle");
-    FootClass::Do_Idle(unused);
-}
-
-int InfantryClass::Current_Speed() const {
-    NOT_CARRIED("InfantryClass::Current_Speed");
-    return FootClass::Current_Speed();
 }
 
 #if TV2_EDITION_QM

@@ -4,5 +4,7 @@ list(APPEND AREA_SOURCES unit.cpp not_carried.cpp infantry.cpp aircraft.cpp)
 list(APPEND AREA_SOURCES aircraft_fly.cpp aircraft_ini.cpp)
 # The soldiers' sequences and their drawing.
 list(APPEND AREA_SOURCES infantry_seq.cpp)
+# The soldiers' sequences, their drawing and their frame.
+list(APPEND AREA_SOURCES infantry_seq.cpp infantry_ai.cpp)
 # A vehicle's frame, missions, moves and deployment.
 list(APPEND AREA_SOURCES unit_ai.cpp unit_mission.cpp unit_move.cpp unit_deploy.cpp)

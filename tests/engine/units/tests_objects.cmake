@@ -6,3 +6,5 @@ list(APPEND TEST_SOURCES unit_cell_test.cpp)
 list(APPEND TEST_SOURCES infantry_test.cpp)
 # A vehicle's own steps of the frame, its missions, moves, deployment and tube travel.
 list(APPEND TEST_SOURCES unit_orders_test.cpp)
+# A soldier's frame: fear, prone speed, the next mission and the frame's upkeep.
+list(APPEND TEST_SOURCES infantry_ai_test.cpp)
