@@ -4,3 +4,5 @@ list(APPEND AREA_SOURCES unit.cpp not_carried.cpp infantry.cpp aircraft.cpp)
 list(APPEND AREA_SOURCES infantry_seq.cpp)
 # A vehicle's frame, missions, moves and deployment.
 list(APPEND AREA_SOURCES unit_ai.cpp unit_mission.cpp unit_move.cpp unit_deploy.cpp)
+# A vehicle drawn: voxel and shape bodies composed on the scratch surface, shadows and caches.
+list(APPEND AREA_SOURCES unit_draw.cpp)

@@ -6,3 +6,5 @@ list(APPEND TEST_SOURCES unit_cell_test.cpp)
 list(APPEND TEST_SOURCES infantry_test.cpp)
 # A vehicle's own steps of the frame, its missions, moves, deployment and tube travel.
 list(APPEND TEST_SOURCES unit_orders_test.cpp)
+# A vehicle drawn: parts and their order, cache keys, shape frames against their python3 model.
+list(APPEND TEST_SOURCES unit_draw_test.cpp)
