@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "display/tactical.h"
 #include "files/ramfile.h"
 #include "foundation/random.h"
 #include "graphics/bsurface.h"
@@ -19,7 +20,17 @@
 #include "graphics/voxel.h"
 #include "graphics/voxmat.h"
 #include "locomotion/loco.h"
-#include "tests/engine/techno/battlefield.h"
+#include "combat/spawnmanager.h"
+#include "display/mouse.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "locomotion/drive.h"
+#include "map/map.h"
+#include "session/session.h"
+#include "tests/engine/units/units_test_support.h"
+#include "units/unit.h"
+#include "units/unittype.h"
 #include "tests/fixtures/voxel_files.h"
 
 namespace unit_draw_test {
@@ -92,9 +103,21 @@ public:
     mutable std::vector<Call> Calls;
 };
 
-struct Drawing : Battlefield {
+struct Drawing : tv2test::UnitsWorld {
     void SetUp() override {
-        Battlefield::SetUp();
+        UnitsWorld::SetUp();
+        tv2test::Make_Map(30, 30);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+        tv2test::Clear_Land();
+        scenario.Start();
+        Session.Type = GAME_NORMAL;
+        ASSERT_TRUE(SUCCEEDED(Register_Track_Locomotors(&DriveCookie, &ShipCookie)));
+        Tank = new UnitTypeClass("DTANK");
+        Tank->SpeedType = SPEED_TRACK;
+        Tank->Strength = 300;
+        Tank->Locomotor = LocomotionClass::CLSIDs::Drive;
+        Own = new HouseClass(new HouseTypeClass("Ownland"));
+        PlayerPtr = Own;
         saved_logical = LogicalSurface;
         saved_cache = UseVoxelCache;
         LogicalSurface = &screen;
@@ -113,8 +136,16 @@ struct Drawing : Battlefield {
         LogicalSurface = saved_logical;
         UseVoxelCache = saved_cache;
         ObjectTypeClass::Clear_Voxel_Indexes();
-        Battlefield::TearDown();
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        PlayerPtr = nullptr;
+        delete Own;
+        CoRevokeClassObject(DriveCookie);
+        if (ShipCookie != 0) CoRevokeClassObject(ShipCookie);
+        scenario.Stop();
+        Session.Type = GAME_NORMAL;
+        UnitsWorld::TearDown();
     }
+    static Coord Centre(int x, int y) { return Coord(x * 256 + 128, y * 256 + 128, 0); }
     Recorder* Make() {
         Recorder* unit = new Recorder(Tank, Own);
         EXPECT_TRUE(unit->Unlimbo(Centre(20, 20), DirType{0, 0}));
@@ -135,6 +166,11 @@ struct Drawing : Battlefield {
         return key;
     }
 
+    tv2test::ScenarioInPlay scenario;
+    DWORD DriveCookie = 0;
+    DWORD ShipCookie = 0;
+    UnitTypeClass* Tank = nullptr;
+    HouseClass* Own = nullptr;
     BSurface screen{640, 400, 2};
     Surface* saved_logical = nullptr;
     bool saved_cache = false;
@@ -174,7 +210,7 @@ TEST_F(Drawing, CacheKeysCarryFacingsAndFramesAndAreOffWithoutTheCache) {
     int const loco = Loco_Key(unit);
     ASSERT_NE(loco, -1) << "a level drive names its orientation";
     Draw(unit);
-    ASSERT_EQ(unit->Order(), "BRT");
+    ASSERT_EQ(unit->Order(), "BTR") << "sector 3: the barrel over the turret";
     int const body = (loco << 5) | 2;
     EXPECT_EQ(unit->Calls[0].key, body);
     EXPECT_EQ(unit->Calls[0].frame, 2);
@@ -183,9 +219,9 @@ TEST_F(Drawing, CacheKeysCarryFacingsAndFramesAndAreOffWithoutTheCache) {
     turret |= 2 << 16;
 #endif
     EXPECT_EQ(unit->Calls[1].key, turret);
-    EXPECT_EQ(unit->Calls[1].frame, 0) << "the barrel always shows frame 0";
+    EXPECT_EQ(unit->Calls[1].frame, 2) << "the turret follows the body's frame";
     EXPECT_EQ(unit->Calls[2].key, turret);
-    EXPECT_EQ(unit->Calls[2].frame, 2) << "the turret follows the body's frame";
+    EXPECT_EQ(unit->Calls[2].frame, 0) << "the barrel always shows frame 0";
 
     Tank->TurretOffset = 40;
     Draw(unit);
@@ -193,7 +229,7 @@ TEST_F(Drawing, CacheKeysCarryFacingsAndFramesAndAreOffWithoutTheCache) {
 #if TV2_EDITION_QM
     offset_key |= 2 << 16;
 #endif
-    EXPECT_EQ(unit->Calls[2].key, offset_key) << "an offset turret keeps the body facing in its key";
+    EXPECT_EQ(unit->Calls[1].key, offset_key) << "an offset turret keeps the body facing in its key";
 
     UseVoxelCache = false;
     Draw(unit);
