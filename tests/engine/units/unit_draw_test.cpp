@@ -273,6 +273,28 @@ TEST_F(Drawing, ASinkingVehicleRecordsItsWaterLineOnce) {
     EXPECT_EQ(unit->SinkingOffset, line) << "recorded once";
 }
 
+// The recorded water line travels in the save, so a loaded hull is cut where it was.
+TEST_F(Drawing, TheWaterLineIsKeptInTheSave) {
+    Recorder* unit = Make();
+    unit->IsSinking = true;
+    unit->SinkingOffset = 0;
+    Draw(unit);
+    short const line = unit->SinkingOffset;
+    ASSERT_NE(line, 0);
+    // The recording vehicle has no Windows layout of its own: the native record only.
+    for (bool windows : {false}) {
+        tv2test::Bytes const bytes =
+            tv2test::Saved_In(windows, [&](IStream* s) { return unit->Save(s, FALSE); });
+        UnitClass* loaded = new UnitClass();
+        ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+        Swizzler.Process_Tables();
+        EXPECT_TRUE(loaded->IsSinking) << windows;
+        EXPECT_EQ(loaded->SinkingOffset, line) << windows;
+        delete loaded;
+        tv2test::Reset_Saving();
+    }
+}
+
 // In a tube the body stays out of sight; only the foot object's overlays would be drawn.
 TEST_F(Drawing, NoBodyInsideATube) {
     Recorder* unit = Make();
