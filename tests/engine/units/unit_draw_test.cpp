@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "display/tactical.h"
 #include "files/ramfile.h"
 #include "foundation/random.h"
@@ -310,7 +312,7 @@ TEST_F(Drawing, NoBodyInsideATube) {
 TEST_F(Drawing, ShapeFramesEqualTheirModel) {
     Tank->Voxel = false;
     Recorder* unit = Make();
-    std::string const path = ::testing::TempDir() + "unit_draw_frames.txt";
+    std::string const path = ::testing::TempDir() + "unit_draw_frames_" + std::to_string(getpid()) + ".txt";
     std::FILE* out = std::fopen(path.c_str(), "w");
     ASSERT_NE(out, nullptr);
     unsigned seed = 12345;
