@@ -474,6 +474,8 @@ public:
     int Get_Predator_Offset() const;
     // Grows the composite dirty rectangle to hold `rect`.
     static void Grow_Composite_Rect(TRect<int> const& rect);
+    // A vehicle is gathering its parts on the scratch surface.
+    bool Composing() const;
 
     // ---- Order, link and designator lines ----
     static void Reset_Action_Line_Timer();

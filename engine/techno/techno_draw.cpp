@@ -421,6 +421,12 @@ int TechnoClass::Get_Predator_Offset() const {
     return (ID + int(PredatorPhase)) % 400;
 }
 
+bool TechnoClass::Composing() const {
+    return LogicalSurface != nullptr && LogicalSurface == UnitTypeClass::EightBitSurface &&
+           UnitTypeClass::EightBitDrawer != nullptr && Fetch_RTTI() == RTTI_UNIT &&
+           static_cast<UnitClass const*>(this)->IsDrawingVoxel;
+}
+
 void TechnoClass::Grow_Composite_Rect(TRect<int> const& rect) {
     TRect<int>& dirty = UnitCompositeDirtyRect;
     if (dirty.Width < 1 || dirty.Height < 1) {
@@ -549,9 +555,13 @@ void TechnoClass::Techno_Blit_Voxel(StaticBufferClass::Entry const* entry, Point
                                     TRect<int> const& clip, ShapeFlags_Type flags, int intensity,
                                     int tint) const {
     if (entry == nullptr || entry->Rows == nullptr || LogicalSurface == nullptr) return;
-    ConvertClass* const drawer = Scheme_Drawer(GetRemapColour());
+    // On the vehicles' scratch surface only palette indexes are gathered; the one blit out of it
+    // brings the colours, translucency and depth.
+    bool const composing = Composing();
+    ConvertClass* const drawer = composing ? UnitTypeClass::EightBitDrawer : Scheme_Drawer(GetRemapColour());
     if (drawer == nullptr) return;
-    RLEBlitter* const blitter = drawer->RLEBlitter_From_Flags(ShapeFlags_Type(unsigned(flags) & ~0x10u));
+    RLEBlitter* const blitter =
+        drawer->RLEBlitter_From_Flags(ShapeFlags_Type(composing ? 0u : unsigned(flags) & ~0x10u));
     if (blitter == nullptr) return;
     int size = 0;
     for (int row = 0; row < entry->Height; ++row) {
@@ -561,6 +571,7 @@ void TechnoClass::Techno_Blit_Voxel(StaticBufferClass::Entry const* entry, Point
     if (size < 1) return;
     int const warp = (unsigned(flags) & 0x8u) != 0 ? Get_Predator_Offset() : 0;
     TRect<int> const dest(at.X + entry->X, at.Y + entry->Y, entry->Width, entry->Height);
+    if (composing) Grow_Composite_Rect(Intersect(Intersect(dest, clip), LogicalSurface->Get_Rect()));
     BSurface encoded(size, 1, 1, entry->Rows);
     TRect<int> const whole(0, 0, entry->Width, entry->Height);
     RLE_Blit(*LogicalSurface, clip, dest, encoded, whole, whole, *blitter, Get_Z_Adjust(), Get_Z_Gradient(),
@@ -615,10 +626,16 @@ SurfaceRegion TechnoClass::Techno_Render_Voxel_Object(VoxelDataStruct const& vox
                 short(at.Y + rendered.Offset.Y + rendered.Rect.Height + top);
         }
     }
-    ConvertClass* const drawer = Scheme_Drawer(GetRemapColour());
+    bool const composing = Composing();
+    ConvertClass* const drawer = composing ? UnitTypeClass::EightBitDrawer : Scheme_Drawer(GetRemapColour());
     if (drawer != nullptr && rendered.Rect.Width > 0 && rendered.Rect.Height > 0 && window.Width > 0 &&
         window.Height > 0) {
-        Blitter* const blitter = drawer->Blitter_From_Flags(ShapeFlags_Type(bits & ~0x10u));
+        Blitter* const blitter = drawer->Blitter_From_Flags(ShapeFlags_Type(composing ? 0u : bits & ~0x10u));
+        if (composing) {
+            TRect<int> const dest(at.X + rendered.Offset.X, at.Y + rendered.Offset.Y, rendered.Rect.Width,
+                                  rendered.Rect.Height);
+            Grow_Composite_Rect(Intersect(Intersect(dest, window), LogicalSurface->Get_Rect()));
+        }
         int const warp = (bits & 0x8u) != 0 ? Get_Predator_Offset() : 0;
         if (blitter != nullptr) {
             Blit_Block(*LogicalSurface, *drawer, VoxelDrawSystem::Get_Surface(), rendered.Rect,

@@ -50,16 +50,6 @@ void UnitClass::Record_The_Kill(TechnoClass* source) {
 }
 
 #endif
-bool UnitClass::Render(TRect<int>& rect, bool force, bool unused) {
-    NOT_CARRIED("UnitClass::Render");
-    return FootClass::Render(rect, force, unused);
-}
-
-void UnitClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
-    NOT_CARRIED("UnitClass::Draw_It");
-    FootClass::Draw_It(pixel, clip);
-}
-
 bool UnitClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
     NOT_CARRIED("UnitClass::Active_Click_With");
     return FootClass::Active_Click_With(action, object, ignore_keys);
@@ -190,25 +180,6 @@ AbstractClass* UnitClass::Plan_Route(AbstractClass* target) {
 BuildingClass* UnitClass::Make_Deployed_Building(Cell const&) {
     NOT_CARRIED("UnitClass::Make_Deployed_Building");
     return nullptr;
-}
-
-bool UnitClass::Unit_Draw_Voxel(Point2D const& pixel, TRect<int> const& clip) {
-    (void)clip;
-    (void)pixel;
-    NOT_CARRIED("UnitClass::Unit_Draw_Voxel");
-    return false;
-}
-
-void UnitClass::Unit_Draw_Shape(Point2D const& pixel, TRect<int> const& clip) {
-    (void)clip;
-    (void)pixel;
-    NOT_CARRIED("UnitClass::Unit_Draw_Shape");
-}
-
-void UnitClass::Unit_Blit_Voxel(Point2D const& pixel, TRect<int> const& clip) {
-    (void)clip;
-    (void)pixel;
-    NOT_CARRIED("UnitClass::Unit_Blit_Voxel");
 }
 
 // ---- Soldiers ----

@@ -2,9 +2,9 @@
 list(APPEND AREA_SOURCES unit.cpp not_carried.cpp infantry.cpp aircraft.cpp)
 # The aircraft's landing answers, mission gate and map lines.
 list(APPEND AREA_SOURCES aircraft_fly.cpp aircraft_ini.cpp)
-# The soldiers' sequences and their drawing.
-list(APPEND AREA_SOURCES infantry_seq.cpp)
 # The soldiers' sequences, their drawing and their frame.
 list(APPEND AREA_SOURCES infantry_seq.cpp infantry_ai.cpp)
 # A vehicle's frame, missions, moves and deployment.
 list(APPEND AREA_SOURCES unit_ai.cpp unit_mission.cpp unit_move.cpp unit_deploy.cpp)
+# A vehicle drawn: voxel and shape bodies composed on the scratch surface, shadows and caches.
+list(APPEND AREA_SOURCES unit_draw.cpp)

@@ -113,9 +113,18 @@ public:
 #endif
 
     // ---- The operations a vehicle adds, in the order of the game's dispatch table ----
-    virtual bool Unit_Draw_Voxel(Point2D const& pixel, TRect<int> const& clip);
-    virtual void Unit_Draw_Shape(Point2D const& pixel, TRect<int> const& clip);
-    virtual void Unit_Blit_Voxel(Point2D const& pixel, TRect<int> const& clip);
+#if TV2_EDITION_QM
+    virtual bool Unit_Draw_Voxel(Point2D const& pixel, TRect<int> const& clip, int brightness,
+                                 unsigned short tint);
+    virtual void Unit_Draw_Shape(Point2D const& pixel, TRect<int> const& clip, int brightness, int tint);
+    virtual void Unit_Blit_Voxel(Surface& target, Point2D const& pixel, TRect<int> const& clip,
+                                 int brightness, unsigned short tint);
+#else
+    virtual bool Unit_Draw_Voxel(Point2D const& pixel, TRect<int> const& clip, int brightness);
+    virtual void Unit_Draw_Shape(Point2D const& pixel, TRect<int> const& clip, int brightness);
+    virtual void Unit_Blit_Voxel(Surface& target, Point2D const& pixel, TRect<int> const& clip,
+                                 int brightness);
+#endif
 
     // ---- Plain operations ----
     bool Is_Deployed() const {
@@ -214,6 +223,17 @@ public:
     enum { NAME_BUFFER = 256 };
     // Full_Name's composed text.
     mutable char NameBuffer[NAME_BUFFER] = {};
+
+    // ---- Drawing steps ----
+    // The type whose art is shown: a disguise the player cannot see through, a deployed look.
+    UnitTypeClass const* Drawn_Type() const;
+    // The cell's light, a bridge deck's levels, the rules' extra light for vehicles.
+    int Unit_Light() const;
+    // The frame a shape vehicle shows now.
+    int Shape_Frame() const;
+    // One model on the scratch surface through the cache of that part (0 body to 3 shadow).
+    void Draw_Part(VoxelDataStruct const& voxel, int frame, int key, int cache, TRect<int> const& rect,
+                   Matrix3D const& matrix, int light, unsigned flags);
 
 private:
     // The carried flag goes down on the vehicle's cell.

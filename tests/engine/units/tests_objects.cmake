@@ -8,3 +8,5 @@ list(APPEND TEST_SOURCES infantry_test.cpp)
 list(APPEND TEST_SOURCES unit_orders_test.cpp)
 # A soldier's frame: fear, prone speed, the next mission and the frame's upkeep.
 list(APPEND TEST_SOURCES infantry_ai_test.cpp)
+# A vehicle drawn: parts and their order, cache keys, shape frames against their python3 model.
+list(APPEND TEST_SOURCES unit_draw_test.cpp)

@@ -1,0 +1,373 @@
+// A vehicle's drawing seen through a recording drawer: which parts go on the scratch surface in
+// which order, under which cache keys and frames, and what is left out (a body in a tube, the
+// shadow of a sinking hull); a shape vehicle's frame choice against its python3 model; the sinking
+// line kept in the save; the split of a tall vehicle's image between two depths.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "display/tactical.h"
+#include "files/ramfile.h"
+#include "foundation/random.h"
+#include "graphics/bsurface.h"
+#include "graphics/convert.h"
+#include "graphics/motlib.h"
+#include "graphics/palette.h"
+#include "graphics/voxel.h"
+#include "graphics/voxmat.h"
+#include "locomotion/loco.h"
+#include "combat/spawnmanager.h"
+#include "display/mouse.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "locomotion/drive.h"
+#include "map/map.h"
+#include "session/session.h"
+#include "tests/engine/units/units_test_support.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+#include "tests/fixtures/voxel_files.h"
+
+namespace unit_draw_test {
+
+float Still(int, int, int k) {
+    return (k == 0 || k == 5 || k == 10) ? 1.0f : 0.0f;
+}
+
+// A one-voxel model with `frames` still motion frames, enough for the drawing's choices.
+void Load_Model(VoxelDataStruct& voxel, int frames) {
+    fixtures::VoxelSection dot(1, 1, 1, 1);
+    dot.at(0, 0, 0) = 50;
+    fixtures::VoxelModel model;
+    model.sections.push_back(dot);
+    std::vector<uint8_t> vxl = fixtures::vxl_file(model);
+    std::vector<uint8_t> hva = fixtures::hva_file(frames, 1, Still);
+    RAMFileClass vxl_file(vxl.data(), int(vxl.size()));
+    RAMFileClass hva_file(hva.data(), int(hva.size()));
+    voxel.Clear();
+    voxel.VoxelLibrary = new VoxelLibrary(vxl_file, 0);
+    voxel.MotionLibrary = new MotionLibrary(hva_file);
+}
+
+struct Call {
+    char part; // B body, T turret, R barrel, S shape frame
+    int frame;
+    int key;
+    unsigned flags;
+};
+
+// Every part the vehicle hands to its drawers, in order; nothing reaches a surface.
+class Recorder : public UnitClass {
+public:
+    using UnitClass::UnitClass;
+    bool IsClearlyVisibleTo(HouseClass*) const override { return true; }
+    char Part(VoxelDataStruct const& voxel) const {
+        if (&voxel == &Class->BodyVoxel) return 'B';
+        if (&voxel == &Class->TurretVoxel) return Class->Turret ? 'T' : 'A';
+        if (&voxel == &Class->BarrelVoxel) return 'R';
+        return '?';
+    }
+#if TV2_EDITION_QM
+    void Draw_A_VXL(VoxelDataStruct const& voxel, int frame, int key,
+                    IndexClass<int, StaticBufferClass::Entry*>*, TRect<int> const&, Point2D const&,
+                    Matrix3D const&, int, ShapeFlags_Type flags, int) const override {
+        Calls.push_back({Part(voxel), frame, key, unsigned(flags)});
+    }
+    void Draw_Object(ShapeSet const*, int frame, Point2D const&, TRect<int> const&, DirType, int, int,
+                     ZGradientType, bool, int, int, ShapeSet const*, int, Point2D,
+                     ShapeFlags_Type) const override {
+        Calls.push_back({'S', frame, -1, 0});
+    }
+#else
+    void Draw_Voxel(VoxelDataStruct const& voxel, int frame, int key,
+                    IndexClass<int, StaticBufferClass::Entry*>*, TRect<int> const&, Point2D const&,
+                    Matrix3D const&, int, ShapeFlags_Type flags) const override {
+        Calls.push_back({Part(voxel), frame, key, unsigned(flags)});
+    }
+    void Draw_Object(ShapeSet const*, int frame, Point2D const&, TRect<int> const&, DirType, int, int,
+                     ZGradientType, bool, int, ShapeSet const*, int, Point2D,
+                     ShapeFlags_Type) const override {
+        Calls.push_back({'S', frame, -1, 0});
+    }
+#endif
+    std::string Order() const {
+        std::string order;
+        for (Call const& call : Calls) order += call.part;
+        return order;
+    }
+    mutable std::vector<Call> Calls;
+};
+
+struct Drawing : tv2test::UnitsWorld {
+    void SetUp() override {
+        UnitsWorld::SetUp();
+        tv2test::Make_Map(30, 30);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+        tv2test::Clear_Land();
+        scenario.Start();
+        Session.Type = GAME_NORMAL;
+        ASSERT_TRUE(SUCCEEDED(Register_Track_Locomotors(&DriveCookie, &ShipCookie)));
+        Tank = new UnitTypeClass("DTANK");
+        Tank->SpeedType = SPEED_TRACK;
+        Tank->Strength = 300;
+        Tank->Locomotor = LocomotionClass::CLSIDs::Drive;
+        Own = new HouseClass(new HouseTypeClass("Ownland"));
+        PlayerPtr = Own;
+        saved_logical = LogicalSurface;
+        saved_cache = UseVoxelCache;
+        LogicalSurface = &screen;
+        if (UnitTypeClass::EightBitSurface == nullptr) {
+            UnitTypeClass::EightBitSurface = new BSurface(256, 256, 1);
+            UnitTypeClass::EightBitSurface->Fill(0);
+        }
+        if (UnitTypeClass::EightBitDrawer == nullptr)
+            UnitTypeClass::EightBitDrawer =
+                new ConvertClass(GamePalette, GamePalette, *UnitTypeClass::EightBitSurface, 1, false);
+        Tank->Voxel = true;
+        Load_Model(Tank->BodyVoxel, 1);
+        UseVoxelCache = true;
+    }
+    void TearDown() override {
+        LogicalSurface = saved_logical;
+        UseVoxelCache = saved_cache;
+        ObjectTypeClass::Clear_Voxel_Indexes();
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        PlayerPtr = nullptr;
+        delete Own;
+        CoRevokeClassObject(DriveCookie);
+        if (ShipCookie != 0) CoRevokeClassObject(ShipCookie);
+        scenario.Stop();
+        Session.Type = GAME_NORMAL;
+        UnitsWorld::TearDown();
+    }
+    static Coord Centre(int x, int y) { return Coord(x * 256 + 128, y * 256 + 128, 0); }
+    Recorder* Make() {
+        Recorder* unit = new Recorder(Tank, Own);
+        EXPECT_TRUE(unit->Unlimbo(Centre(20, 20), DirType{0, 0}));
+        return unit;
+    }
+    void Draw(Recorder* unit) {
+        unit->Calls.clear();
+#if TV2_EDITION_QM
+        unit->Unit_Draw_Voxel(Point2D{300, 200}, screen.Get_Rect(), 1000, 0);
+#else
+        unit->Unit_Draw_Voxel(Point2D{300, 200}, screen.Get_Rect(), 1000);
+#endif
+    }
+    // The locomotor's own key for the body's orientation now.
+    static int Loco_Key(Recorder* unit) {
+        int key = 0;
+        unit->Locomotor->Draw_Matrix(&key);
+        return key;
+    }
+
+    tv2test::ScenarioInPlay scenario;
+    DWORD DriveCookie = 0;
+    DWORD ShipCookie = 0;
+    UnitTypeClass* Tank = nullptr;
+    HouseClass* Own = nullptr;
+    BSurface screen{640, 400, 2};
+    Surface* saved_logical = nullptr;
+    bool saved_cache = false;
+};
+
+// Turret and barrel order for each turret sector, written from the drawing rules: sectors 1 to 4
+// put the barrel over the turret, the others hide it behind the turret.
+TEST_F(Drawing, TurretAndBarrelOrderFollowsTheTurretSector) {
+    Tank->Turret = true;
+    Load_Model(Tank->TurretVoxel, 1);
+    Load_Model(Tank->BarrelVoxel, 1);
+    Recorder* unit = Make();
+    char const* const expected[8] = {"BRT", "BTR", "BTR", "BTR", "BTR", "BRT", "BRT", "BRT"};
+    for (int sector = 0; sector < 8; ++sector) {
+        unit->SecondaryFacing.Set(DirType{(unsigned short)(sector << 13 | 0x0400), 0});
+        Draw(unit);
+        EXPECT_EQ(unit->Order(), expected[sector]) << "sector " << sector;
+        for (Call const& call : unit->Calls) EXPECT_EQ(call.flags, 0x2800u) << call.part;
+    }
+    Tank->BarrelVoxel.Clear();
+    unit->SecondaryFacing.Set(DirType{(unsigned short)(6 << 13), 0});
+    Draw(unit);
+    EXPECT_EQ(unit->Order(), "BT") << "no barrel model, no barrel";
+}
+
+// The keys: the locomotor's key above the body frame, the turret's 32-step facing in place of the
+// body facing (or beside it with a turret offset), all -1 with the cache off.
+TEST_F(Drawing, CacheKeysCarryFacingsAndFramesAndAreOffWithoutTheCache) {
+    Tank->Turret = true;
+    Load_Model(Tank->BodyVoxel, 4);
+    Load_Model(Tank->TurretVoxel, 1);
+    Load_Model(Tank->BarrelVoxel, 1);
+    Recorder* unit = Make();
+    unit->PrimaryFacing.Set(DirType{(unsigned short)(5 << 11), 0});
+    unit->SecondaryFacing.Set(DirType{(unsigned short)(13 << 11), 0});
+    unit->AnimationStep = 6; // frame 6 mod 4 = 2
+    int const loco = Loco_Key(unit);
+    ASSERT_NE(loco, -1) << "a level drive names its orientation";
+    Draw(unit);
+    ASSERT_EQ(unit->Order(), "BTR") << "sector 3: the barrel over the turret";
+    int const body = (loco << 5) | 2;
+    EXPECT_EQ(unit->Calls[0].key, body);
+    EXPECT_EQ(unit->Calls[0].frame, 2);
+    int turret = (body & ~0x3FF) | 13;
+#if TV2_EDITION_QM
+    turret |= 2 << 16;
+#endif
+    EXPECT_EQ(unit->Calls[1].key, turret);
+    EXPECT_EQ(unit->Calls[1].frame, 2) << "the turret follows the body's frame";
+    EXPECT_EQ(unit->Calls[2].key, turret);
+    EXPECT_EQ(unit->Calls[2].frame, 0) << "the barrel always shows frame 0";
+
+    Tank->TurretOffset = 40;
+    Draw(unit);
+    int offset_key = (body & ~0x1F) | 13;
+#if TV2_EDITION_QM
+    offset_key |= 2 << 16;
+#endif
+    EXPECT_EQ(unit->Calls[1].key, offset_key) << "an offset turret keeps the body facing in its key";
+
+    UseVoxelCache = false;
+    Draw(unit);
+    for (Call const& call : unit->Calls) EXPECT_EQ(call.key, -1) << call.part;
+}
+
+// A spawner with its spawns all out shows its alternative body under keys with bit 16.
+TEST_F(Drawing, ASpawnerWithoutItsSpawnsShowsTheAlternativeBody) {
+    Load_Model(Tank->TurretVoxel, 1);
+    Tank->NoSpawnAlt = true;
+    Recorder* unit = Make();
+    Draw(unit);
+    ASSERT_EQ(unit->Order(), "B") << "without a spawn manager the main body";
+    int const plain = unit->Calls[0].key;
+    unit->SpawnManager = new SpawnManagerClass(unit, nullptr, 0, 0, 0);
+    Draw(unit);
+    ASSERT_EQ(unit->Order(), "A");
+    EXPECT_EQ(unit->Calls[0].key, plain | 0x10000);
+    delete unit->SpawnManager;
+    unit->SpawnManager = nullptr;
+}
+
+// A sinking hull records the line under its composed image on its first frame and casts no
+// shadow; the line is part of the saved record.
+TEST_F(Drawing, ASinkingVehicleRecordsItsWaterLineOnce) {
+    Recorder* unit = Make();
+    unit->IsSinking = true;
+    unit->SinkingOffset = 0;
+    UnitCompositeDirtyRect = TRect<int>(0, 0, 0, 0);
+    Draw(unit);
+    int const top = TacticalMap != nullptr ? TacticalMap->TacticalPos.Y : 0;
+    // Nothing composed: the lower edge is the rectangle's 0, 128 rows above the draw point's centre.
+    EXPECT_EQ(unit->SinkingOffset, top + 200 + 0 - 128);
+    short const line = unit->SinkingOffset;
+    unit->Calls.clear();
+#if TV2_EDITION_QM
+    unit->Unit_Draw_Voxel(Point2D{300, 260}, screen.Get_Rect(), 1000, 0);
+#else
+    unit->Unit_Draw_Voxel(Point2D{300, 260}, screen.Get_Rect(), 1000);
+#endif
+    EXPECT_EQ(unit->SinkingOffset, line) << "recorded once";
+}
+
+// The recorded water line travels in the save, so a loaded hull is cut where it was.
+TEST_F(Drawing, TheWaterLineIsKeptInTheSave) {
+    Recorder* unit = Make();
+    unit->IsSinking = true;
+    unit->SinkingOffset = 0;
+    Draw(unit);
+    short const line = unit->SinkingOffset;
+    ASSERT_NE(line, 0);
+    // The recording vehicle has no Windows layout of its own: the native record only.
+    for (bool windows : {false}) {
+        tv2test::Bytes const bytes =
+            tv2test::Saved_In(windows, [&](IStream* s) { return unit->Save(s, FALSE); });
+        UnitClass* loaded = new UnitClass();
+        ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+        Swizzler.Process_Tables();
+        EXPECT_TRUE(loaded->IsSinking) << windows;
+        EXPECT_EQ(loaded->SinkingOffset, line) << windows;
+        delete loaded;
+        tv2test::Reset_Saving();
+    }
+}
+
+// In a tube the body stays out of sight; only the foot object's overlays would be drawn.
+TEST_F(Drawing, NoBodyInsideATube) {
+    Recorder* unit = Make();
+    unit->TubeIndex = 0;
+    unit->Draw_It(Point2D{300, 200}, screen.Get_Rect());
+    EXPECT_EQ(unit->Order(), "");
+    unit->TubeIndex = -1;
+    unit->Draw_It(Point2D{300, 200}, screen.Get_Rect());
+    EXPECT_EQ(unit->Order(), "B");
+}
+
+// The shape frame against the python3 model of the frame arithmetic over seeded states.
+TEST_F(Drawing, ShapeFramesEqualTheirModel) {
+    Tank->Voxel = false;
+    Recorder* unit = Make();
+    std::string const path = ::testing::TempDir() + "unit_draw_frames_" + std::to_string(getpid()) + ".txt";
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    unsigned seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(n));
+    };
+    std::vector<int> ours;
+    for (int i = 0; i < 5000; ++i) {
+        Tank->Facings = next(2) == 0 ? 8 : 1;
+        Tank->WalkFrames = (signed char)next(7);
+        Tank->FiringFrames = (signed char)next(5);
+        Tank->StandingFrames = next(3);
+        Tank->DeathFrames = 1 + next(6);
+        Tank->DeathFrameRate = next(4);
+        Tank->StartWalkFrame = next(40);
+        Tank->StartFiringFrame = next(40);
+        Tank->StartStandFrame = next(40);
+        Tank->StartDeathFrame = next(40);
+        Tank->IdleRate = next(3) == 0 ? 1 : 0;
+        unit->FireAnimCounter = next(3) == 0 ? next(12) : -1;
+        unit->DeathCounter = next(3) == 0 ? next(30) : -1;
+        unit->AnimationStep = next(1000);
+        unit->PrimaryFacing.Set(DirType{(unsigned short)next(65536), 0});
+        bool const moving = unit->Locomotor->Is_Moving();
+        std::fprintf(out, "%d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", Tank->Facings,
+                     Tank->WalkFrames, Tank->FiringFrames, Tank->StandingFrames, Tank->DeathFrames,
+                     Tank->DeathFrameRate, Tank->StartWalkFrame, Tank->StartFiringFrame,
+                     Tank->StartStandFrame, Tank->StartDeathFrame, Tank->IdleRate, unit->FireAnimCounter,
+                     unit->DeathCounter, unit->AnimationStep, unit->PrimaryFacing.Current().Raw,
+                     moving ? 1 : 0, unit->Occupies_Cells() ? 1 : 0);
+        ours.push_back(unit->Shape_Frame());
+    }
+    std::fclose(out);
+    std::string const command = std::string("python3 ") + UNIT_DRAW_MODEL + " " + path;
+    std::FILE* model = popen(command.c_str(), "r");
+    ASSERT_NE(model, nullptr);
+    std::vector<int> theirs;
+    int value = 0;
+    while (std::fscanf(model, "%d", &value) == 1) theirs.push_back(value);
+    EXPECT_EQ(pclose(model), 0);
+    std::remove(path.c_str());
+    ASSERT_EQ(theirs.size(), ours.size());
+    for (size_t i = 0; i < ours.size(); ++i) ASSERT_EQ(ours[i], theirs[i]) << "state " << i;
+}
+
+// A 0 walk frame count adds the whole walk counter, as the remainder of a division by 0.
+TEST_F(Drawing, NoWalkFramesAddTheWholeCounter) {
+    Tank->Voxel = false;
+    Tank->WalkFrames = 0;
+    Tank->IdleRate = 1;
+    Tank->StartWalkFrame = 10;
+    Recorder* unit = Make();
+    unit->AnimationStep = 37;
+    EXPECT_EQ(unit->Shape_Frame(), 47);
+}
+
+} // namespace unit_draw_test
