@@ -22,6 +22,7 @@
 #include "map/verdite.h"
 #include "rules/typeclass.h"
 #include "units/aircraft.h"
+#include "units/infantry.h"
 #include "units/unit.h"
 
 namespace {
@@ -204,8 +205,8 @@ void Read_Aircraft(HXINIClass& ini) {
     AircraftClass::Read_INI(ini);
 }
 
-void Read_Infantry(HXINIClass&) {
-    SKIP("Infantry", "InfantryClass::Read_INI");
+void Read_Infantry(HXINIClass& ini) {
+    InfantryClass::Read_INI(ini);
 }
 
 void Read_Buildings(HXINIClass& ini) {
@@ -214,7 +215,7 @@ void Read_Buildings(HXINIClass& ini) {
 
 void Write_Objects(HXINIClass& ini) {
     UnitClass::Write_INI(ini);
-    SKIP("Infantry", "InfantryClass::Write_INI");
+    InfantryClass::Write_INI(ini);
     AircraftClass::Write_INI(ini);
     BuildingClass::Write_All(ini);
 }
