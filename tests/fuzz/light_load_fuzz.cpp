@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Swizzler.Reset();
 
     if ((mode & 1) != 0) light->Disable(false), light->Enable(false);
-    if ((mode & 2) != 0) light->ChangeLevels(light->Intensity + 1, 0, 0, 0, (mode & 4) != 0);
+    if ((mode & 2) != 0) light->ChangeLevels(light->Intensity ^ 1, 0, 0, 0, (mode & 4) != 0);
     LightSourceClass::Process_Lighting(0, true);
     AlphaShapeClass::Draw_All(TacticalRect);
     AlphaShapeClass::Draw_In_Area(Point2D{int(mode) - 128, 10}, TacticalRect);
