@@ -82,6 +82,7 @@ struct Drawn {
     bool Depth;
     bool HasZShape;
     Point2D At;
+    TRect<int> Clip;
 };
 inline std::vector<Drawn> Layers;
 void Record_Layer(BuildingClass const&, BuildingLayer const& layer) {
@@ -609,6 +610,33 @@ TEST_F(BuildingDrawing, GateFrameFollowsItsDoorBothWaysAndHoldsTheLastStageOpen)
     gate->UnloadTimer.End_Count_Down();
     gate->Draw_It(Point2D{0, 0}, TRect<int>(0, 0, 800, 600));
     EXPECT_EQ(Kinds(), "0") << "closed: the building's own frame";
+}
+
+// The editor's two halves of an 8-row image at (100, 100): rows above y0 = 96 with the deeper
+// depth, then 8 rows from y0 with the point taken into them; points are relative to their clip.
+TEST_F(BuildingDrawing, EditorDrawingSplitsTheImageAtItsMiddle) {
+    BuildingTypeClass* type = Type("EDITED");
+    Recorder* building = Make(type, Own);
+    building->Editor_Draw_It(Point2D{100, 100}, TRect<int>(0, 0, 800, 600));
+    ASSERT_EQ(Kinds(), "67");
+    EXPECT_EQ(Layers[0].Clip, TRect<int>(0, 0, 800, 96));
+    EXPECT_EQ(Layers[0].At, (Point2D{100, 100}));
+    EXPECT_EQ(Layers[0].ZAdjust, -2);
+    EXPECT_EQ(Layers[1].Clip, TRect<int>(0, 96, 800, 8));
+    EXPECT_EQ(Layers[1].At, (Point2D{100, 4}));
+    EXPECT_EQ(Layers[1].ZAdjust, 0);
+    // Near the clip's foot the lower half is cut to it.
+    Layers.clear();
+    building->Editor_Draw_It(Point2D{100, 598}, TRect<int>(0, 0, 800, 600));
+    ASSERT_EQ(Kinds(), "67");
+    EXPECT_EQ(Layers[1].Clip, TRect<int>(0, 594, 800, 6));
+    // A gate part-way open is not drawn.
+    type->Gate = true;
+    building->Mission = MISSION_OPEN;
+    building->UnloadTimer.Count_Up(1.0);
+    Layers.clear();
+    building->Editor_Draw_It(Point2D{100, 100}, TRect<int>(0, 0, 800, 600));
+    EXPECT_EQ(Kinds(), "");
 }
 
 // ---- the second pass ----
