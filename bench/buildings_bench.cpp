@@ -146,7 +146,8 @@ struct Drawing {
         for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i)
             Palette[i] = RGBClass((unsigned char)i, (unsigned char)(255 - i), (unsigned char)(i / 2));
         Scheme = new ColorScheme;
-        Scheme->Drawer = new LightConvertClass(Palette, Palette, Surface, 1000, 1000, 1000, false, nullptr, 1);
+        Scheme->Drawer =
+            new LightConvertClass(Palette, Palette, Surface, 1000, 1000, 1000, false, nullptr, 1);
         House = new HouseClass(nullptr);
         House->ColorSchemeIndex = ColorSchemes.ID(Scheme);
         std::vector<fixtures::ShapeFrame> frames;

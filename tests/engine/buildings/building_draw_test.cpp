@@ -24,6 +24,10 @@
 #include "game/scenario.h"
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
+#include "graphics/lightconvert.h"
+#include "graphics/palette.h"
+#include "graphics/scheme.h"
+#include "graphics/zbuffer.h"
 #include "graphics/motlib.h"
 #include "graphics/surface.h"
 #include "graphics/videomode.h"
@@ -31,12 +35,17 @@
 #include "graphics/voxmat.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "map/cell.h"
 #include "objects/factory.h"
 #include "rules/rules.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/demo_art.h"
+#include "tests/fixtures/golden_image.h"
 #include "tests/fixtures/shape_files.h"
 #include "tests/fixtures/voxel_files.h"
+#include "units/unit.h"
+#include "techno/techno.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 
@@ -87,7 +96,7 @@ struct Drawn {
 inline std::vector<Drawn> Layers;
 void Record_Layer(BuildingClass const&, BuildingLayer const& layer) {
     Layers.push_back({layer.Kind, layer.Shape, layer.Frame, layer.ZAdjust, layer.DepthWrite,
-                      layer.ZShape != nullptr, layer.At});
+                      layer.ZShape != nullptr, layer.At, layer.Clip});
 }
 
 inline unsigned FakeTicks = 0;
@@ -637,6 +646,133 @@ TEST_F(BuildingDrawing, EditorDrawingSplitsTheImageAtItsMiddle) {
     Layers.clear();
     building->Editor_Draw_It(Point2D{100, 100}, TRect<int>(0, 0, 800, 600));
     EXPECT_EQ(Kinds(), "");
+}
+
+// The demo buildings drawn by the techno layer in the suite's ramp palette; first recorded with the
+// drawing itself, and each run equal to the sheet the plain shape drawer makes of the frames worked
+// out by hand.
+fixtures::GoldenEntry const Hashes[] = {
+    {"demo-buildings-qm", 0x15b876c1a4ae7c45ULL},
+    {"demo-buildings-tv2", 0x3992e98aa149d3feULL},
+};
+
+fixtures::GoldenTable& Golden() {
+    static fixtures::GoldenTable table("building-draw", Hashes, sizeof Hashes / sizeof Hashes[0]);
+    return table;
+}
+
+// One row per demo building, one column per look: building up at stage 3, idle, working, damaged,
+// and sold from its buildup at stage 3. The hand-worked frames: the buildup's frame 3; the image's
+// frame 0 with the bib; the same while working (its only working frame); the damaged frame 1 with
+// the bib's frame 1, which the one-frame bib does not have; and the buildup run back to 9 - 3 = 6,
+// which its ten frames' first half stops at frame 5.
+TEST_F(BuildingDrawing, DemoBuildingsSheetInEveryLook) {
+    constexpr int W = 900, H = 600, BACKGROUND = 0x7BEF;
+    struct Demo {
+        int width, height;
+        demoart::BuildingMark mark;
+    } const demos[] = {{3, 3, demoart::BuildingMark::Crane},
+                       {2, 2, demoart::BuildingMark::Stacks},
+                       {2, 2, demoart::BuildingMark::Flag},
+                       {3, 3, demoart::BuildingMark::Door},
+                       {3, 3, demoart::BuildingMark::Silo}};
+    PaletteClass palette;
+    for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i)
+        palette[i] = RGBClass((unsigned char)i, (unsigned char)(255 - i), (unsigned char)(i / 2));
+    BSurface ours(W, H, 2), theirs(W, H, 2);
+    ZBuffer our_depth(TRect<int>(0, 0, W, H)), their_depth(TRect<int>(0, 0, W, H));
+    ColorScheme* scheme = new ColorScheme;
+    scheme->Drawer = new LightConvertClass(palette, palette, ours, 1000, 1000, 1000, false, nullptr, 1);
+    Own->ColorSchemeIndex = ColorSchemes.ID(scheme);
+    bool const saved_shadows = DrawShapeShadows;
+    ZBuffer* const saved_depth = DepthBuffer;
+    DrawShapeShadows = true;
+    BuildingTypeClass::BuildingZShape = nullptr;
+    Building_Draw_Layer = Building_Draw_Layer_Default;
+    ours.Fill(BACKGROUND);
+    theirs.Fill(BACKGROUND);
+    our_depth.Fill(0xFFFF);
+    their_depth.Fill(0xFFFF);
+
+    std::vector<Bytes> art;
+    TRect<int> const whole(0, 0, W, H);
+    for (int row = 0; row < 5; ++row) {
+        Demo const& d = demos[row];
+        art.push_back(demoart::building_picture(d.width, d.height, d.mark));
+        ShapeSet const* const picture = As_Shape(art.back());
+        art.push_back(demoart::building_buildup(d.width, d.height, d.mark));
+        ShapeSet const* const rising = As_Shape(art.back());
+        art.push_back(demoart::building_bib_picture(d.width, d.height));
+        ShapeSet const* const bib_art = As_Shape(art.back());
+        BuildingTypeClass* type = Type(("DEMOSHEET" + std::to_string(row)).c_str());
+        type->Foundation = BSizeType(d.width == 3 ? 6 : 3);
+        type->ImageData = picture;
+        type->BuildupData = rising;
+        type->BibShape = bib_art;
+        type->BibShapeAllocated = false;
+        type->Init_Anim(BSTATE_IDLE, 0, 1, 0);
+        type->Init_Anim(BSTATE_ACTIVE, 0, 1, 0);
+        struct Look {
+            BStateType state;
+            MissionType mission;
+            int stage, strength;
+            ShapeSet const* image;
+            int frame;
+            int bib; // -1 for none
+        } const looks[] = {
+            {BSTATE_CONSTRUCTION, MISSION_CONSTRUCTION, 3, 1000, rising, 3, -1},
+            {BSTATE_IDLE, MISSION_GUARD, 0, 1000, picture, 0, 0},
+            {BSTATE_ACTIVE, MISSION_GUARD, 0, 1000, picture, 0, 0},
+            {BSTATE_IDLE, MISSION_GUARD, 0, 400, picture, 1, 1},
+            {BSTATE_CONSTRUCTION, MISSION_SELLING, 3, 1000, rising, 5, -1},
+        };
+        for (int col = 0; col < 5; ++col) {
+            Look const& look = looks[col];
+            Recorder* building = Make(type, Own, 5 + 2 * col, 5 + 2 * row);
+            building->BState = look.state;
+            building->Mission = look.mission;
+            building->Stage.Set_Stage(look.stage);
+            building->Strength = look.strength;
+            Point2D const at{90 + 180 * col, 60 + 120 * row};
+            LogicalSurface = &ours;
+            DepthBuffer = &our_depth;
+            building->Draw_It(at, whole);
+
+            CellClass const* const cell = building->Get_Cell_Ptr();
+            int const light = cell->Intensity;
+            LogicalSurface = &theirs;
+            DepthBuffer = &their_depth;
+            auto shape = [&](ShapeSet const* set, int frame, unsigned flags, int depth,
+                             ZGradientType gradient, int level) {
+                Draw_Shape(theirs, *scheme->Drawer, set, frame, at, whole, ShapeFlags_Type(flags), nullptr,
+                           depth, gradient, level);
+            };
+            int const frames = look.image->GetData()->Frames;
+            shape(look.image, look.frame, 0x6E00, -2, ZGradientType(2), light);
+            shape(look.image, look.frame + frames / 2, 0x6E01, -4, ZGRADIENT_0, 1000);
+            if (look.bib >= 0) {
+                // The bib's one frame is its own shadow half.
+                shape(bib_art, look.bib, 0x6E00, -3, ZGRADIENT_0, light);
+                shape(bib_art, look.bib, 0x6E01, -4, ZGRADIENT_0, 1000);
+            }
+        }
+    }
+    fixtures::Frame const actual = fixtures::Frame::from_rows(ours.Lock({0, 0}), W, H, 2, ours.Stride());
+    ours.Unlock();
+    fixtures::Frame const oracle = fixtures::Frame::from_rows(theirs.Lock({0, 0}), W, H, 2, theirs.Stride());
+    theirs.Unlock();
+    auto const result =
+        Golden().check(TV2_EDITION_QM ? "demo-buildings-qm" : "demo-buildings-tv2", actual, &oracle);
+    EXPECT_TRUE(result.ok) << result.message;
+    int drawn = 0;
+    for (size_t i = 0; i < actual.pixels.size(); i += 2)
+        drawn += (actual.pixels[i] | actual.pixels[i + 1] << 8) != BACKGROUND;
+    EXPECT_GT(drawn, 20000) << "the sheet has pictures on it";
+    LogicalSurface = &surface;
+    DepthBuffer = saved_depth;
+    DrawShapeShadows = saved_shadows;
+    Own->ColorSchemeIndex = 0;
+    delete scheme;
 }
 
 // ---- the second pass ----
