@@ -92,11 +92,12 @@ struct Drawn {
     bool HasZShape;
     Point2D At;
     TRect<int> Clip;
+    int Tint;
 };
 inline std::vector<Drawn> Layers;
 void Record_Layer(BuildingClass const&, BuildingLayer const& layer) {
     Layers.push_back({layer.Kind, layer.Shape, layer.Frame, layer.ZAdjust, layer.DepthWrite,
-                      layer.ZShape != nullptr, layer.At, layer.Clip});
+                      layer.ZShape != nullptr, layer.At, layer.Clip, layer.Tint});
 }
 
 inline unsigned FakeTicks = 0;
@@ -938,6 +939,79 @@ TEST_F(BuildingDrawing, CloakStagesGiveTheirLooks) {
     EXPECT_EQ(theirs->Visual_Character(false, nullptr), VISUAL_SHADOW) << "no window: everything shows";
     MainWindow = saved;
 }
+
+// While a factory holds its product inside with the door moving, the product is drawn in the second
+// pass at its own pixel; a contact in limbo and a building contact are not.
+TEST_F(BuildingDrawing, ContactsSeenThroughTheDoorAreDrawn) {
+    struct Seen : UnitClass {
+        using UnitClass::UnitClass;
+        void Draw_It(Point2D const& pixel, TRect<int> const&) override { At.push_back(pixel); }
+        std::vector<Point2D> At;
+    };
+    BuildingTypeClass* type = Type("HANGAR");
+    UnitTypeClass* kind = new UnitTypeClass("INSIDER");
+    Recorder* factory = Make(type, Own);
+    factory->Mission = MISSION_UNLOAD;
+    factory->UnloadTimer.Count_Up(1.0);
+    factory->IsTethered = true;
+    factory->SetLinkCount(3);
+    Seen* inside = new Seen(kind, Own);
+    inside->Location = Coord(11 * 256 + 128, 10 * 256 + 128, 0);
+    inside->IsInLimbo = false;
+    Seen* away = new Seen(kind, Own);
+    away->IsInLimbo = true;
+    factory->Links[0] = inside;
+    factory->Links[1] = away;
+    factory->Links[2] = Make(type, Own, 20, 20);
+    factory->Draw_Extras(Point2D{0, 0}, TRect<int>(0, 0, 800, 600));
+    Point2D pixel{0, 0};
+    TacticalMap->Coord_To_Pixel(inside->Render_Coord(), pixel);
+    ASSERT_EQ(inside->At.size(), 1u);
+    EXPECT_EQ(inside->At[0], pixel);
+    EXPECT_TRUE(away->At.empty());
+    factory->IsTethered = false;
+    factory->Draw_Extras(Point2D{0, 0}, TRect<int>(0, 0, 800, 600));
+    EXPECT_EQ(inside->At.size(), 1u) << "untethered, the product is its own to draw";
+}
+
+// A shape turret under a voxel barrel: the barrel from the body cache, never cached by key, and
+// not while the buildup runs (a barrel has no long-gun exception).
+TEST_F(BuildingDrawing, VoxelBarrelOverAShapeTurret) {
+    BuildingTypeClass* type = Type("BARRELED");
+    type->BarrelAnimIsVoxel = true;
+    type->Artillary = true;
+    Load_Model(type->BarrelVoxel, 1);
+    UseVoxelCache = true;
+    Recorder* gun = Make(type, Own);
+    gun->Draw_Extras(Point2D{0, 0}, TRect<int>(0, 0, 800, 600));
+    ASSERT_EQ(gun->Order(), "R");
+    EXPECT_EQ(gun->Voxels[0].Key, -1);
+    gun->Voxels.clear();
+    gun->Mission = MISSION_CONSTRUCTION;
+    gun->Stage.Set_Stage(2);
+    gun->Draw_Extras(Point2D{0, 0}, TRect<int>(0, 0, 800, 600));
+    EXPECT_EQ(gun->Order(), "");
+}
+
+#if TV2_EDITION_QM
+// A building an airstrike has marked is drawn with the rules' laser target colour added.
+TEST_F(BuildingDrawing, MarkedBuildingCarriesTheTargetTint) {
+    BuildingTypeClass* type = Type("MARKED");
+    Recorder* building = Make(type, Own);
+    Rule->ColorAdd[3] = RGBClass(0xF8, 0x84, 0x10);
+    Rule->LaserTargetColor = 3;
+    building->Draw_It(Point2D{0, 0}, TRect<int>(0, 0, 800, 600));
+    ASSERT_EQ(Kinds(), "0");
+    EXPECT_EQ(Layers[0].Tint, 0);
+    Layers.clear();
+    building->Airstrike = reinterpret_cast<AirstrikeClass*>(0x1000);
+    building->Draw_It(Point2D{0, 0}, TRect<int>(0, 0, 800, 600));
+    building->Airstrike = nullptr;
+    ASSERT_EQ(Kinds(), "0");
+    EXPECT_EQ(Layers[0].Tint, Building_Pack_Color_Add(0xF8, 0x84, 0x10, DSurface::Get_Primary_Color_Mode()));
+    EXPECT_NE(Layers[0].Tint, 0);
+}
+#endif
 
 // ---- overlays and range circles ----
 
