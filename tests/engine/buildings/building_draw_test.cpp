@@ -969,9 +969,28 @@ TEST_F(BuildingDrawing, ContactsSeenThroughTheDoorAreDrawn) {
     ASSERT_EQ(inside->At.size(), 1u);
     EXPECT_EQ(inside->At[0], pixel);
     EXPECT_TRUE(away->At.empty());
+#if !TV2_EDITION_QM
+    // The base game hides a contact under fog: where its cell and its destination are not seen.
+    HWND const saved_window = MainWindow;
+    MainWindow = reinterpret_cast<HWND>(0x10);
+    Scen->Special.IsFogOfWar = true;
+    for (int y = 8; y < 14; ++y) {
+        for (int x = 8; x < 14; ++x) Map[Cell(short(x), short(y))].Flags &= ~CellClass::FLAG_SEEN;
+    }
+    factory->Draw_Extras(Point2D{0, 0}, TRect<int>(0, 0, 800, 600));
+    EXPECT_EQ(inside->At.size(), 1u) << "fogged: not drawn";
+    for (int y = 8; y < 14; ++y) {
+        for (int x = 8; x < 14; ++x) Map[Cell(short(x), short(y))].Flags |= CellClass::FLAG_SEEN;
+    }
+    factory->Draw_Extras(Point2D{0, 0}, TRect<int>(0, 0, 800, 600));
+    EXPECT_EQ(inside->At.size(), 2u) << "seen: drawn";
+    Scen->Special.IsFogOfWar = false;
+    MainWindow = saved_window;
+#endif
+    size_t const drawn = inside->At.size();
     factory->IsTethered = false;
     factory->Draw_Extras(Point2D{0, 0}, TRect<int>(0, 0, 800, 600));
-    EXPECT_EQ(inside->At.size(), 1u) << "untethered, the product is its own to draw";
+    EXPECT_EQ(inside->At.size(), drawn) << "untethered, the product is its own to draw";
 }
 
 // A shape turret under a voxel barrel: the barrel from the body cache, never cached by key, and
