@@ -2,21 +2,33 @@
 // buildings that only asks each one's mission timer: the ratio says what the building's whole
 // frame costs over the least a tick must do for it (goal: at most 30 times). The map is just large
 // enough for the base, so that the tick's own map passes weigh little. A second pair sets the same
-// tick beside a loop that reads the fields the frame tests, which is what the caches set.
+// tick beside a loop that reads the fields the frame tests, which is what the caches set. The last
+// pair draws 100 buildings on an 800 x 600 memory surface beside a plain loop of the shape drawer's
+// calls for the same frames at the same points (goal: at most 2 times).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "bench/side_by_side.h"
+#include "buildings/building_draw.h"
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "effects/anim.h"
 #include "display/mouse.h"
+#include "display/tactical.h"
 #include "foundation/globals.h"
 #include "game/logic.h"
 #include "game/scenario.h"
 #include "houses/house.h"
+#include "graphics/bsurface.h"
+#include "graphics/convert.h"
+#include "graphics/lightconvert.h"
+#include "graphics/palette.h"
+#include "graphics/scheme.h"
+#include "graphics/shape.h"
+#include "graphics/zbuffer.h"
 #include "rules/rules.h"
+#include "tests/fixtures/shape_files.h"
 #include "tests/engine/rules/rules_world.h"
 
 namespace {
@@ -119,6 +131,94 @@ void BM_Buildings_Logic_Tick_Beside_Field_Reads(benchmark::State& state) {
         "Mbuildings_per_s");
 }
 BENCHMARK(BM_Buildings_Logic_Tick_Beside_Field_Reads)->Unit(benchmark::kMicrosecond);
+
+// 100 buildings of a 96 x 72 image with its shadow half, standing idle on the view.
+struct Drawing {
+    Drawing() : Surface(800, 600, 2), Depth(TRect<int>(0, 0, 800, 600)) {
+        bench::QuietStderr const quiet;
+        if (Rule == nullptr) Rule = new RulesClass;
+        Rule->ConditionYellow = 0.5;
+        Rule->ConditionRed = 0.25;
+        Scen = new ScenarioClass;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 64, 64));
+        for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i)
+            Palette[i] = RGBClass((unsigned char)i, (unsigned char)(255 - i), (unsigned char)(i / 2));
+        Scheme = new ColorScheme;
+        Scheme->Drawer =
+            new LightConvertClass(Palette, Palette, Surface, 1000, 1000, 1000, false, nullptr, 1);
+        House = new HouseClass(nullptr);
+        House->ColorSchemeIndex = ColorSchemes.ID(Scheme);
+        std::vector<fixtures::ShapeFrame> frames;
+        frames.push_back(fixtures::pattern_frame(0, 0, 96, 72, 11u, false));
+        frames.push_back(fixtures::pattern_frame(8, 40, 80, 32, 12u, false));
+        Image = fixtures::make_shape_file(96, 72, frames);
+        Type = BuildingTypeClass::Find_Or_Make("BENCHDRAWN");
+        Type->Strength = 500;
+        Type->ImageData = reinterpret_cast<ShapeSet const*>(Image.data());
+        Type->ImageAllocated = false;
+        Type->Anims[BSTATE_IDLE] = AnimControlType{0, 1, 0};
+        LogicalSurface = &Surface;
+        DepthBuffer = &Depth;
+        TacticalRect = TRect<int>(0, 0, 800, 600);
+        for (int i = 0; i < BUILDINGS; i++) {
+            BuildingClass* building = new BuildingClass(Type, House);
+            building->Location = Coord((6 + 2 * (i % 10)) * 256 + 128, (6 + 2 * (i / 10)) * 256 + 128, 0);
+            building->IsInLimbo = false;
+            building->IsOnMap = true;
+            building->HasOpened = true;
+            building->BState = BSTATE_IDLE;
+            All.push_back(building);
+            At.push_back(Point2D{40 + (i % 10) * 72, 30 + (i / 10) * 54});
+        }
+        Draw_Ours();
+    }
+    ~Drawing() {
+        LogicalSurface = nullptr;
+        DepthBuffer = nullptr;
+        for (BuildingClass* building : All) delete building;
+        delete House;
+        delete Scheme;
+        delete Scen;
+        Scen = nullptr;
+        Map.Free_Cells();
+        Clear_Rules_World();
+    }
+    void Draw_Ours() {
+        TRect<int> const clip(0, 0, 800, 600);
+        for (size_t i = 0; i < All.size(); ++i) All[i]->Draw_It(At[i], clip);
+    }
+    // What the body drawer must do for each: the frame with depth, then its shadow frame.
+    void Draw_Plain() {
+        TRect<int> const clip(0, 0, 800, 600);
+        ShapeSet const* const shape = Type->ImageData;
+        for (Point2D const& at : At) {
+            Draw_Shape(Surface, *Scheme->Drawer, shape, 0, at, clip, ShapeFlags_Type(0x6E00), nullptr, -2,
+                       ZGradientType(2), 1000);
+            Draw_Shape(Surface, *Scheme->Drawer, shape, 1, at, clip, ShapeFlags_Type(0x6E01), nullptr, -4,
+                       ZGRADIENT_0, 1000);
+        }
+    }
+
+    BSurface Surface;
+    ZBuffer Depth;
+    PaletteClass Palette;
+    ColorScheme* Scheme = nullptr;
+    HouseClass* House = nullptr;
+    BuildingTypeClass* Type = nullptr;
+    std::vector<uint8_t> Image;
+    std::vector<BuildingClass*> All;
+    std::vector<Point2D> At;
+};
+
+void BM_Buildings_Draw_Beside_Plain_Shapes(benchmark::State& state) {
+    Drawing scene;
+    bench::QuietStderr const quiet;
+    bench::Side_By_Side(
+        state, BUILDINGS, [&] { scene.Draw_Ours(); }, [&] { scene.Draw_Plain(); }, "Mbuildings_per_s");
+}
+BENCHMARK(BM_Buildings_Draw_Beside_Plain_Shapes)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -17,6 +17,7 @@ class FactoryClass;
 class HXINIClass;
 class InfantryClass;
 class LightSourceClass;
+class Matrix3D;
 class TechnoTypeClass;
 
 class BuildingClass : public TechnoClass {
@@ -359,9 +360,12 @@ public:
     // Links every laser fence post as a scenario starts.
     static void Init_All_Laser_Fences();
 
-    // Until the buildings' states and gates are built: the first picture, and gates that open at
-    // the first request (counted), answering that they were only told to open.
+    // The frame of the building's own image for its state, damage, gate and occupants.
     int Shape_Number() const;
+    // A voxel barrel over a shape turret: its pivots, turn and pitch.
+    Matrix3D Get_Barrel_Matrix() const;
+    // Until the gates are built: gates that open at the first request (counted), answering that
+    // they were only told to open.
     bool Open_Gate();
     bool Is_Gate_Open() const;
     bool IsGateOpen = false;

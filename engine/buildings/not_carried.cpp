@@ -27,11 +27,6 @@ Coord BuildingClass::Destination_Coord(TechnoClass const* techno) const {
     return TechnoClass::Destination_Coord(techno);
 }
 
-VisualType BuildingClass::Visual_Character(bool raw, HouseClass const* house) const {
-    NOT_CARRIED("BuildingClass::Visual_Character");
-    return TechnoClass::Visual_Character(raw, house);
-}
-
 ActionType BuildingClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
     NOT_CARRIED("BuildingClass::What_Action");
     return TechnoClass::What_Action(object, ignore_keys);
@@ -71,11 +66,6 @@ Coord BuildingClass::Docking_Coord() const {
     return TechnoClass::Docking_Coord();
 }
 
-Coord BuildingClass::Render_Coord() const {
-    NOT_CARRIED("BuildingClass::Render_Coord");
-    return TechnoClass::Render_Coord();
-}
-
 #if TV2_EDITION_QM
 Coord BuildingClass::Fire_Coord(int weapon, TPoint3D<int> const& offset) const {
     NOT_CARRIED("BuildingClass::Fire_Coord");
@@ -92,11 +82,6 @@ Coord BuildingClass::Fire_Coord(int weapon) const {
 Coord BuildingClass::Exit_Coord() const {
     NOT_CARRIED("BuildingClass::Exit_Coord");
     return TechnoClass::Exit_Coord();
-}
-
-int BuildingClass::Sort_Y() const {
-    NOT_CARRIED("BuildingClass::Sort_Y");
-    return TechnoClass::Sort_Y();
 }
 
 bool BuildingClass::Limbo() {
@@ -132,30 +117,6 @@ int BuildingClass::Exit_Object(TechnoClass* techno) {
 }
 
 #endif
-bool BuildingClass::Render(TRect<int>& rect, bool force, bool unused) {
-    NOT_CARRIED("BuildingClass::Render");
-    return TechnoClass::Render(rect, force, unused);
-}
-
-void BuildingClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
-    NOT_CARRIED("BuildingClass::Draw_It");
-    TechnoClass::Draw_It(pixel, clip);
-}
-
-void BuildingClass::Editor_Draw_It(Point2D const& pixel, TRect<int> const& clip) {
-    NOT_CARRIED("BuildingClass::Editor_Draw_It");
-    TechnoClass::Editor_Draw_It(pixel, clip);
-}
-
-TRect<int> BuildingClass::Get_Render_Rect() const {
-    NOT_CARRIED("BuildingClass::Get_Render_Rect");
-    return TechnoClass::Get_Render_Rect();
-}
-
-void BuildingClass::Draw_Radial_Indicator(unsigned sweep) {
-    NOT_CARRIED("BuildingClass::Draw_Radial_Indicator");
-    TechnoClass::Draw_Radial_Indicator(sweep);
-}
 
 #if TV2_EDITION_QM
 bool BuildingClass::CanBeSelectedNow() const {
@@ -343,10 +304,6 @@ void BuildingClass::Scatter_Incoming_Infantry() {
 }
 
 #endif
-int BuildingClass::Get_Z_Adjust() const {
-    NOT_CARRIED("BuildingClass::Get_Z_Adjust");
-    return TechnoClass::Get_Z_Adjust();
-}
 
 #if !TV2_EDITION_QM
 ZGradientType BuildingClass::Get_Z_Gradient() const {
@@ -540,10 +497,6 @@ void BuildingClass::Grand_Opening(bool) {
     NOT_CARRIED("BuildingClass::Grand_Opening");
 }
 
-void BuildingClass::Draw_Extras(Point2D const&, TRect<int> const&) {
-    NOT_CARRIED("BuildingClass::Draw_Extras");
-}
-
 DirType BuildingClass::Aim_Direction(AbstractClass*) const {
     NOT_CARRIED("BuildingClass::Aim_Direction");
     return DirType{};
@@ -678,22 +631,6 @@ void BuildingClass::Discharge_Turret() {
 }
 
 #endif
-#if TV2_EDITION_QM
-void BuildingClass::DrawInfoTipAndSpiedSelection(Point2D*, TRect<int>*) const {
-    NOT_CARRIED("BuildingClass::DrawInfoTipAndSpiedSelection");
-}
-
-#else
-void BuildingClass::Draw_Overlays(Point2D*, TRect<int>*) const {
-    NOT_CARRIED("BuildingClass::Draw_Overlays");
-}
-
-#endif
-int BuildingClass::GetRadialIndicatorRange() const {
-    NOT_CARRIED("BuildingClass::GetRadialIndicatorRange");
-    return 0;
-}
-
 bool BuildingClass::Is_In_Psychic_Range(AbstractClass const*) const {
     NOT_CARRIED("BuildingClass::Is_In_Psychic_Range");
     return false;

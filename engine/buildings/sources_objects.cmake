@@ -6,3 +6,5 @@ list(APPEND AREA_SOURCES building_ai.cpp building_power.cpp building_anim.cpp bu
 list(APPEND AREA_SOURCES building_place.cpp building_upgrade.cpp building_save.cpp
      building_mission.cpp)
 list(APPEND AREA_SOURCES beacon.cpp)
+# Drawing: the frames and layers, the information tip and the range circles.
+list(APPEND AREA_SOURCES building_draw.cpp building_tip.cpp)

@@ -14,12 +14,6 @@ void BuildingClass::Update_Buildables() {
     STAND_IN("BuildingClass::Update_Buildables");
 }
 
-// Every building shows its first picture until the buildings' states are built.
-int BuildingClass::Shape_Number() const {
-    STAND_IN("BuildingClass::Shape_Number");
-    return 0;
-}
-
 // Gates have no animation yet: a request is counted and opens the gate at once, and the first
 // request answers that the gate was only told to open.
 bool BuildingClass::Open_Gate() {

@@ -10,6 +10,7 @@
 #include "graphics/palette.h"
 #include "objects/abstract.h"
 
+class FactoryClass;
 class BuildingClass;
 class FootClass;
 class BuildingTypeClass;
@@ -253,6 +254,8 @@ public:
     double Buildtime_Multiplier(TechnoTypeClass const* type) const;
     double Power_Fraction() const;
     int Factory_Count(RTTIType kind, bool naval) const;
+    // The house's factory producing objects of the kind, naval or not; null for none.
+    FactoryClass* Fetch_Factory(RTTIType kind, bool naval) const;
     // Enters a techno placed on the map in the house's counts of its active objects, or takes it
     // out again.
     void Tracking_Active_Add(TechnoClass* techno, bool quiet);

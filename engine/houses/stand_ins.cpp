@@ -428,3 +428,9 @@ void HouseClass::AISupers() {
 void HouseClass::Activate_Threat_Node() {
     STAND_IN("HouseClass::Activate_Threat_Node");
 }
+
+// The houses keep no factory of their own yet.
+FactoryClass* HouseClass::Fetch_Factory(RTTIType, bool) const {
+    STAND_IN("HouseClass::Fetch_Factory");
+    return nullptr;
+}
