@@ -18,6 +18,7 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "map/cell.h"
 #include "map/map.h"
 #include "rules/rules.h"
 #include "save/swizzle.h"
@@ -178,12 +179,22 @@ TEST_F(FlyerTypes, ASavedTypeComesBackWithItsTrailerInBothLayouts) {
 
 // ---- the object ----
 
+// A campaign player's aircraft may not enter shrouded cells, so the tests' map is all mapped.
+void Map_Everything() {
+    for (int i = 0; i < Map.Cells.Length(); ++i) {
+        if (Map.Cells[i] != nullptr) Map.Cells[i]->VisFlags |= CellClass::VIS_MAPPED;
+    }
+    // The corners of the square outside the map's diamond are the spare cell.
+    MapClass::Invalid_Cell().VisFlags |= CellClass::VIS_MAPPED;
+}
+
 struct AircraftObjects : tv2test::UnitsWorld {
     void SetUp() override {
         UnitsWorld::SetUp();
         tv2test::Make_Map(30, 30);
         Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
         tv2test::Clear_Land();
+        Map_Everything();
         scenario.Start();
         Session.Type = GAME_NORMAL;
         NewINIFormat = 4;
@@ -489,6 +500,7 @@ TEST_F(AircraftObjects, AnOldFormatLineNamesOneCellNumber) {
         tv2test::Make_Map(100, 100);
         Map.Set_Local_Dimensions(TRect<int>(0, 0, 100, 100));
         tv2test::Clear_Land();
+        Map_Everything();
         Read_Lines("0=Ownland,DHELI,256," + std::to_string(c.Number) + ",64,Guard,None\n");
         ASSERT_NE(Last(), nullptr) << Log;
         EXPECT_EQ(Last()->Get_Cell(), Cell(short(c.X), short(c.Y)));
