@@ -1,7 +1,10 @@
 // Where an aircraft may come down: a landing cell near its docks or friends, a free cell near a
 // chosen place, whether a cell is free to land in, where passengers get out, and which cells the
 // flight path may cross.
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -38,6 +41,55 @@ Cell Cell_Of(Coord const& coord) {
 Cell Free_Near(Cell const& cell, int size) {
     return Map.Nearby_Location(cell, SPEED_FOOT, -1, MZONE_NORMAL, false, Point2D{size, size}, false, false,
                                false, false, CELL_NONE, false, false);
+}
+
+// The cells other foot objects stand in or head for, gathered in one pass over the foot objects
+// for a whole search, as (Y << 16) | X in order.
+class Landing_Blockers {
+public:
+    Landing_Blockers(AircraftClass const& plane, bool strict) {
+        AircraftTypeClass const* const type = Loaded_Of_Kind(plane.Class, RTTI_AIRCRAFTTYPE);
+        // A carryall coming for a vehicle does not count that vehicle against the cell.
+        AbstractClass const* const cargo = type != nullptr && type->Carryall &&
+                                                   plane.Destination != nullptr &&
+                                                   plane.Destination->Fetch_RTTI() == RTTI_UNIT
+                                               ? plane.Destination
+                                               : nullptr;
+        Cells.reserve(size_t(Feet.Count()) * 2);
+        for (int i = 0; i < Feet.Count(); ++i) {
+            FootClass const* const foot = Feet[i];
+            if (foot == nullptr || foot->IsInLimbo) continue;
+            if (foot == &plane && !strict) continue;
+            if (cargo != nullptr && static_cast<AbstractClass const*>(foot) == cargo) continue;
+            Cells.push_back(Key(foot->Get_Cell()));
+            if (foot->Destination != nullptr && foot->Destination->Fetch_RTTI() == RTTI_CELL)
+                Cells.push_back(Key(static_cast<CellClass const*>(foot->Destination)->CellID));
+        }
+        std::sort(Cells.begin(), Cells.end());
+    }
+    bool Has(Cell const& cell) const { return std::binary_search(Cells.begin(), Cells.end(), Key(cell)); }
+
+private:
+    static unsigned Key(Cell const& cell) {
+        return (unsigned(static_cast<unsigned short>(cell.Y)) << 16) | static_cast<unsigned short>(cell.X);
+    }
+    std::vector<unsigned> Cells;
+};
+
+// The free-cell test with the foot objects' cells gathered at most once for all the cells asked.
+bool Cell_Free(AircraftClass const& plane, Cell const& cell, bool strict,
+               std::optional<Landing_Blockers>& blockers) {
+    if (!Map.In_Local_Radar(cell, true)) return true;
+    AircraftTypeClass const* const type = Loaded_Of_Kind(plane.Class, RTTI_AIRCRAFTTYPE);
+    if (type != nullptr && type->Spawned) {
+        TechnoClass const* const there = Map[cell].Cell_Techno(Point2D{0, 0});
+        if (there != nullptr && (there->SpawnManager != nullptr || (there->Techno_Type_Class() != nullptr &&
+                                                                    there->Techno_Type_Class()->Spawned)))
+            return true;
+    }
+    if (type != nullptr && type->AirportBound) return true;
+    if (!blockers) blockers.emplace(plane, strict);
+    return !blockers->Has(cell);
 }
 
 // The neighbours passengers step out to, best first: south round to north.
@@ -96,7 +148,11 @@ CellClass* AircraftClass::Good_LZ() const {
 AbstractClass* AircraftClass::New_LZ(AbstractClass* lz) const {
     if (lz == nullptr) return lz;
     if (Team != nullptr && Team->Is_Leaving_Map()) return lz;
-    if (Is_LZ_Clear(lz) && Cell_Seems_Ok(Cell_Of(lz->Destination_Coord(this)), false)) return lz;
+    // The foot objects are gathered once for every cell the search asks about.
+    std::optional<aircraft_lz_steps::Landing_Blockers> blockers;
+    if (Is_LZ_Clear(lz) &&
+        aircraft_lz_steps::Cell_Free(*this, Cell_Of(lz->Destination_Coord(this)), false, blockers))
+        return lz;
     if (ScenarioInit || Rule == nullptr || Rule->LZSearchDistance <= 255) return lz;
     Cell const centre = Cell_Of(lz->Center_Coord());
     Cell last = CELL_NONE;
@@ -112,36 +168,15 @@ AbstractClass* AircraftClass::New_LZ(AbstractClass* lz) const {
             last = cell;
             if (repeat || !Map.In_Local_Radar(cell, true)) continue;
             CellClass* const spot = &Map[cell];
-            if (Is_LZ_Clear(spot) && Cell_Seems_Ok(cell, false)) return spot;
+            if (Is_LZ_Clear(spot) && aircraft_lz_steps::Cell_Free(*this, cell, false, blockers)) return spot;
         }
     }
     return lz;
 }
 
 bool AircraftClass::Cell_Seems_Ok(Cell const& cell, bool strict) const {
-    if (!Map.In_Local_Radar(cell, true)) return true;
-    AircraftTypeClass const* const type = Loaded_Of_Kind(Class, RTTI_AIRCRAFTTYPE);
-    if (type != nullptr && type->Spawned) {
-        TechnoClass const* const there = Map[cell].Cell_Techno(Point2D{0, 0});
-        if (there != nullptr && (there->SpawnManager != nullptr || (there->Techno_Type_Class() != nullptr &&
-                                                                    there->Techno_Type_Class()->Spawned)))
-            return true;
-    }
-    if (type != nullptr && type->AirportBound) return true;
-    CellClass const* const target = &Map[cell];
-    // A carryall coming for a vehicle does not count that vehicle against the cell.
-    AbstractClass const* const cargo =
-        type != nullptr && type->Carryall && Destination != nullptr && Destination->Fetch_RTTI() == RTTI_UNIT
-            ? Destination
-            : nullptr;
-    for (int i = 0; i < Feet.Count(); ++i) {
-        FootClass const* const foot = Feet[i];
-        if (foot == nullptr || foot->IsInLimbo) continue;
-        if (foot == this && !strict) continue;
-        if (cargo != nullptr && static_cast<AbstractClass const*>(foot) == cargo) continue;
-        if (foot->Get_Cell() == cell || foot->Destination == target) return false;
-    }
-    return true;
+    std::optional<aircraft_lz_steps::Landing_Blockers> blockers;
+    return aircraft_lz_steps::Cell_Free(*this, cell, strict, blockers);
 }
 
 DirType AircraftClass::Desired_Load_Dir(ObjectClass* passenger, Cell& cell) const {
