@@ -11,6 +11,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "display/mouse.h"
 #include "effects/anim.h"
@@ -305,6 +306,35 @@ TEST_F(AircraftLogic, LeavingTheMapNeedsAnErrandDoneOnAMapEnteredOnce) {
     }
     plane->Team = nullptr;
     plane->Target = nullptr;
+}
+
+// Destroyed: one of the type's explosions at its centre, then the crash; one that cannot crash
+// (on the ground) is deleted at once.
+TEST_F(AircraftLogic, ADestroyedAircraftExplodesAndCrashesOrIsDeletedOnTheGround) {
+    AnimTypeClass* blast = AnimTypeClass::Find_Or_Make("DBLAST");
+    Heli->Explosion.Add(blast);
+    WarheadTypeClass* warhead = new WarheadTypeClass("DHE");
+    struct DeathCase {
+        int Height;
+        bool Crashing;
+        bool Alive;
+    };
+    for (DeathCase const& c : {DeathCase{600, true, true}, DeathCase{0, false, false}}) {
+        SCOPED_TRACE(c.Height);
+        TestFlyer* plane = Place(10, 10, c.Height);
+        int const before = Anims_Of(blast);
+        int damage = 1000;
+#if TV2_EDITION_QM
+        ResultType const result = plane->Take_Damage(damage, 0, warhead, nullptr, true, false, nullptr);
+#else
+        ResultType const result = plane->Take_Damage(damage, 0, warhead, nullptr, true, false);
+#endif
+        EXPECT_EQ(result, RESULT_DESTROYED);
+        EXPECT_EQ(Anims_Of(blast) - before, 1);
+        EXPECT_EQ(plane->IsCrashing, c.Crashing);
+        EXPECT_EQ(plane->IsAlive, c.Alive);
+    }
+    Heli->Explosion.Clear();
 }
 
 // ---- the idle decision ----
