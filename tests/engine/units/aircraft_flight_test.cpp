@@ -24,6 +24,7 @@
 #include "units/aircraft.h"
 #include "units/airctype.h"
 #include "units/atracker.h"
+#include "winport/original/original_save.h"
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/game_tree.h"
 
@@ -150,6 +151,67 @@ TEST_F(DemoFlight, TheGunshipTakesOffFliesAndLandsWhereItWasSent) {
     EXPECT_EQ(plane->In_Which_Layer(), LAYER_GROUND);
     // Landed and empty, with no carryall hook: it asks to come down to the ground.
     EXPECT_EQ(plane->Landing_Altitude(), 0);
+}
+
+// Saved in mid-climb in either layout and loaded into a fresh aircraft, with its fly locomotor and
+// the locomotor's tie to it restored, the copy flies the next frames as the original did.
+TEST_F(DemoFlight, ASavedGunshipInFlightFliesOnAsTheOriginal) {
+    AircraftTypeClass* heli = Gunship();
+    ASSERT_NE(heli, nullptr);
+    for (bool windows : {false, true}) {
+        SCOPED_TRACE(windows);
+        Frame = 0;
+        AircraftClass* plane = new AircraftClass(heli, Own);
+        ASSERT_TRUE(plane->Unlimbo(Centre(18, 20), DirType{0x4000, 0}));
+        plane->Mission = MISSION_SLEEP;
+        plane->MissionQueue = MISSION_NONE;
+        plane->Locomotor->Move_To(Centre(26, 20));
+        for (int i = 0; i < 30; ++i) {
+            ++Frame;
+            plane->AI();
+        }
+        ASSERT_GT(plane->Get_Height_AGL(), 0);
+        int const saved_frame = Frame;
+        tv2test::Bytes const bytes =
+            tv2test::Saved_In(windows, [&](IStream* s) { return plane->Save(s, FALSE); });
+        std::vector<Coord> expected;
+        for (int i = 0; i < 60; ++i) {
+            ++Frame;
+            plane->AI();
+            expected.push_back(plane->Location);
+        }
+        // The original leaves the map, as a loaded game never held it.
+        plane->Limbo();
+        AircraftTracker.Clear();
+
+        AircraftClass* copy = new AircraftClass();
+        ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return copy->Load(s); }), S_OK);
+        auto const old = [&](void const* pointer) {
+            return windows ? LONGLONG(tv2port::pointer_id(pointer))
+                           : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
+        };
+        Swizzler.Here_I_Am(old(plane), copy);
+        Swizzler.Here_I_Am(old(heli), heli);
+        Swizzler.Here_I_Am(old(Own), Own);
+        Swizzler.Process_Tables();
+        tv2test::Reset_Saving();
+        ASSERT_TRUE(copy->Has_Locomotor());
+        EXPECT_EQ(copy->Class, heli);
+        EXPECT_EQ(copy->House, Own);
+        void* face = nullptr;
+        ASSERT_EQ(copy->QueryInterface(IID_IFlyControl, &face), S_OK);
+        EXPECT_EQ(face, static_cast<IFlyControl*>(copy));
+        static_cast<IFlyControl*>(face)->Release();
+        Frame = saved_frame;
+        for (int i = 0; i < 60; ++i) {
+            ++Frame;
+            copy->AI();
+            ASSERT_EQ(copy->Location, expected[size_t(i)]) << i;
+        }
+        delete copy;
+        delete plane;
+        AircraftTracker.Clear();
+    }
 }
 
 } // namespace aircraft_flight_test
