@@ -24,8 +24,9 @@ namespace aircraft_ai_steps {
 #if TV2_EDITION_QM
 constexpr MissionType MISSION_SPYPLANE_APPROACH = MissionType(30);
 constexpr MissionType MISSION_SPYPLANE_OVERFLY = MissionType(31);
-#endif
+#else
 constexpr RadioMessageType RADIO_CAN_ENTER = RadioMessageType(15);
+#endif
 
 int Random_Between(int low, int high) {
     return Scen != nullptr ? Scen->RandomNumber(low, high) : low;
@@ -253,7 +254,6 @@ bool AircraftClass::Enter_Idle_Mode(bool initial, bool resume_path) {
         }
     } else {
         bool const human = House != nullptr && House->Is_Human_Player();
-        // The team stand-in never says it entered the map, so no member leaves it here yet.
         if (in_team && Team->Has_Entered_Map() &&
             ((IsScriptedFlight && human) || (!human && type->Ammo == 0)))
             Team->Remove(this, -1, false);
