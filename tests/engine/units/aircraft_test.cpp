@@ -578,17 +578,21 @@ TEST_F(AircraftObjects, WriteReadWriteGivesEqualLinesThatConfigparserSplitsInTwe
     EXPECT_EQ(run.output, "0 12\n1 12\n");
 }
 
-#if !TV2_EDITION_QM
-TEST_F(AircraftObjects, InAMultiplayerMapAComputersAircraftSkipsItsLineMission) {
+// The base edition idles a computer's aircraft in a multiplayer map whatever its line says: landed
+// and unarmed, it guards. The expansion takes the line's mission.
+TEST_F(AircraftObjects, InAMultiplayerMapAComputersAircraftSkipsItsLineMissionInTheBaseEditionOnly) {
     Session.Type = GAME_SKIRMISH;
     Own->IsHuman = false;
     Read_Lines("0=Ownland,DHELI,256,20,20,0,Hunt,None\n");
     ASSERT_EQ(Aircraft.Count(), 1) << Log;
+#if TV2_EDITION_QM
+    EXPECT_EQ(Aircraft[0]->Mission, MISSION_HUNT);
+#else
     EXPECT_NE(Aircraft[0]->MissionQueue, MISSION_HUNT);
-    EXPECT_NE(Aircraft[0]->Mission, MISSION_HUNT);
+    EXPECT_EQ(Aircraft[0]->Mission, MISSION_GUARD);
+#endif
     Session.Type = GAME_NORMAL;
 }
-#endif
 
 // ---- checksum and record ----
 
