@@ -638,6 +638,26 @@ TEST_F(AircraftLogic, APassengerAboardIsAnsweredFiveAndAFullLoadStartsTheCountDo
     plane->Cargo.Detach_Object();
 }
 
+// A tethered carryall on its way tells its passenger, or the vehicle it flies to, that it is not
+// finished with it.
+TEST_F(AircraftLogic, ATetheredCarryallIsNotFinishedWithItsLoad) {
+    Heli->Carryall = true;
+    TestFlyer* plane = Place(10, 10, 600);
+    InfantryClass* rider = Soldier(11, 10);
+    rider->Limbo();
+    plane->Cargo.Attach(rider);
+    InfantryClass* next = Soldier(12, 10);
+    plane->Destination = next;
+    plane->Mission = MISSION_MOVE;
+    plane->IsTethered = true;
+    long param = 0;
+    EXPECT_EQ(plane->Receive_Message(rider, 8, param), RADIO_REFUSED);
+    EXPECT_EQ(plane->Receive_Message(next, 8, param), RADIO_REFUSED);
+    plane->Destination = nullptr;
+    plane->Cargo.Detach_Object();
+    Heli->Carryall = false;
+}
+
 TEST_F(AircraftLogic, OnAOneWayErrandTheRadioIsSilent) {
     TestFlyer* plane = Place(10, 10);
     InfantryClass* pad = Soldier(11, 10);
