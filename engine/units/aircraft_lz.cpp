@@ -44,7 +44,7 @@ Cell Free_Near(Cell const& cell, int size) {
 }
 
 // The cells other foot objects stand in or head for, gathered in one pass over the foot objects
-// for a whole search, as (Y << 16) | X in order.
+// for a whole search into a small open-addressed table of (Y << 16) | X.
 class Landing_Blockers {
 public:
     Landing_Blockers(AircraftClass const& plane, bool strict) {
@@ -55,25 +55,49 @@ public:
                                                    plane.Destination->Fetch_RTTI() == RTTI_UNIT
                                                ? plane.Destination
                                                : nullptr;
-        Cells.reserve(size_t(Feet.Count()) * 2);
+        unsigned size = 16;
+        while (size < unsigned(Feet.Count()) * 4u) size *= 2;
+        Mask = size - 1;
+        Slots.assign(size, EMPTY);
         for (int i = 0; i < Feet.Count(); ++i) {
             FootClass const* const foot = Feet[i];
             if (foot == nullptr || foot->IsInLimbo) continue;
             if (foot == &plane && !strict) continue;
             if (cargo != nullptr && static_cast<AbstractClass const*>(foot) == cargo) continue;
-            Cells.push_back(Key(foot->Get_Cell()));
+            Add(foot->Get_Cell());
             if (foot->Destination != nullptr && foot->Destination->Fetch_RTTI() == RTTI_CELL)
-                Cells.push_back(Key(static_cast<CellClass const*>(foot->Destination)->CellID));
+                Add(static_cast<CellClass const*>(foot->Destination)->CellID);
         }
-        std::sort(Cells.begin(), Cells.end());
     }
-    bool Has(Cell const& cell) const { return std::binary_search(Cells.begin(), Cells.end(), Key(cell)); }
+    bool Has(Cell const& cell) const {
+        unsigned const key = Key(cell);
+        if (key == EMPTY) return HasEmptyKey;
+        for (unsigned at = Hash(key);; at = (at + 1) & Mask) {
+            if (Slots[at] == key) return true;
+            if (Slots[at] == EMPTY) return false;
+        }
+    }
 
 private:
+    static constexpr unsigned EMPTY = 0xFFFFFFFFu;
     static unsigned Key(Cell const& cell) {
         return (unsigned(static_cast<unsigned short>(cell.Y)) << 16) | static_cast<unsigned short>(cell.X);
     }
-    std::vector<unsigned> Cells;
+    unsigned Hash(unsigned key) const { return (key * 2654435761u) >> 7 & Mask; }
+    // At most two entries a foot object in a table four times their count: never full.
+    void Add(Cell const& cell) {
+        unsigned const key = Key(cell);
+        if (key == EMPTY) {
+            HasEmptyKey = true;
+            return;
+        }
+        unsigned at = Hash(key);
+        while (Slots[at] != EMPTY && Slots[at] != key) at = (at + 1) & Mask;
+        Slots[at] = key;
+    }
+    std::vector<unsigned> Slots;
+    unsigned Mask = 0;
+    bool HasEmptyKey = false;
 };
 
 // The free-cell test with the foot objects' cells gathered at most once for all the cells asked.
