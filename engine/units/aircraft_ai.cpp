@@ -3,7 +3,11 @@
 // rearms, hunts, leaves or crashes it, and its death.
 #include "units/aircraft.h"
 
+#include <algorithm>
+
 #include "buildings/building.h"
+#include "combat/bullet.h"
+#include "combat/bullettype.h"
 #include "combat/temporal.h"
 #include "display/mouse.h"
 #include "combat/weapon.h"
@@ -356,3 +360,35 @@ ResultType AircraftClass::Take_Damage(int& damage, int distance, WarheadTypeClas
     if (!Crash(source)) Delete_Me();
     return result;
 }
+
+#if TV2_EDITION_QM
+// A lifted aircraft let fall hits the ground: a blast of the death weapon's projectile where it
+// lands and one at its centre, the kill for whoever lifted it, and the aircraft is gone.
+LONG STDMETHODCALLTYPE AircraftClass::INoticeSink_Unknown(DWORD, DWORD) {
+    if (!LocomotorImbued) return 0;
+    AircraftTypeClass const* const type = Loaded_Of_Kind(Class, RTTI_AIRCRAFTTYPE);
+    int damage = 0;
+    if (Rule != nullptr) {
+        int const base = Rule->CurrentStrengthDamage || type == nullptr ? Strength : type->Strength;
+        damage = std::max(int(double(base) * double(Rule->FallingDamageMultiplier)), 0);
+    }
+    TechnoClass* const firer = LocomotorSource != nullptr ? LocomotorSource : this;
+    BulletTypeClass const* const projectile =
+        Rule != nullptr && Rule->DeathWeapon != nullptr ? Rule->DeathWeapon->Projectile : nullptr;
+    WarheadTypeClass const* const warhead = Rule != nullptr ? Rule->C4Warhead : nullptr;
+    auto const blast = [&](Coord const& at) {
+        if (projectile == nullptr) return;
+        if (BulletClass* const bullet = projectile->Create_Bullet(this, firer, damage, warhead, 0, true))
+            bullet->Detonate(at);
+    };
+    Coord ground = Center_Coord();
+    ground.Z -= Get_Height_AGL();
+    blast(ground);
+    // A blast that already ended the aircraft leaves nothing more to do.
+    if (!IsAlive) return 1;
+    if (LocomotorSource != nullptr) RegisterDestruction(LocomotorSource);
+    blast(Center_Coord());
+    if (IsAlive) Delete_Me();
+    return 1;
+}
+#endif

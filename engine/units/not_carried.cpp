@@ -422,11 +422,14 @@ void InfantryClass::Approach_Target() {
 #endif
 // ---- Aircraft ----
 
+#if !TV2_EDITION_QM
+// The base edition's slot of the fall's impact; nothing of the base calls it.
 LONG STDMETHODCALLTYPE AircraftClass::INoticeSink_Unknown(DWORD code, DWORD value) {
     NOT_CARRIED("AircraftClass::INoticeSink_Unknown");
     return FootClass::INoticeSink_Unknown(code, value);
 }
 
+#endif
 ActionType AircraftClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
     NOT_CARRIED("AircraftClass::What_Action");
     return FootClass::What_Action(object, ignore_keys);

@@ -11,6 +11,8 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/bullet.h"
+#include "combat/bullettype.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "display/mouse.h"
@@ -336,6 +338,33 @@ TEST_F(AircraftLogic, ADestroyedAircraftExplodesAndCrashesOrIsDeletedOnTheGround
     }
     Heli->Explosion.Clear();
 }
+
+#if TV2_EDITION_QM
+// Let fall by whoever lifted it, it blasts the ground below and its centre with the death
+// weapon's projectile, the lifter gets the kill and the aircraft is gone; one never lifted
+// ignores the notice.
+TEST_F(AircraftLogic, ALiftedAircraftLetFallIsDestroyedWithTheKillForItsLifter) {
+    WeaponTypeClass* death = WeaponTypeClass::Find_Or_Make("DDEATH");
+    death->Projectile = BulletTypeClass::Find_Or_Make("DDEATHP");
+    Rule->DeathWeapon = death;
+    Rule->C4Warhead = new WarheadTypeClass("DC4");
+    Rule->FallingDamageMultiplier = 1.0f;
+    TestFlyer* lifter = Place(12, 12, 600);
+    TestFlyer* plane = Place(10, 10, 300);
+    EXPECT_EQ(plane->INoticeSink_Unknown(0, 0), 0);
+    EXPECT_TRUE(plane->IsAlive);
+    plane->LocomotorImbued = true;
+    plane->LocomotorSource = lifter;
+    EXPECT_EQ(plane->INoticeSink_Unknown(0, 0), 1);
+    EXPECT_FALSE(plane->IsAlive);
+    EXPECT_GE(plane->Recorded, 1);
+    EXPECT_EQ(plane->Killer, lifter);
+    plane->LocomotorImbued = false;
+    plane->LocomotorSource = nullptr;
+    while (Bullets.Count() > 0) delete Bullets[Bullets.Count() - 1];
+    Rule->DeathWeapon = nullptr;
+}
+#endif
 
 // ---- the idle decision ----
 
