@@ -2,10 +2,13 @@
 // a scan of every flyer that keeps those standing in the regions the query visits: both give the
 // same flyers, and the ratio says how much the regions save. And the logic frame over 500 vehicles
 // idle in Guard on a 128 x 128 map beside a loop that only asks each one's mission timer; the same
-// for 500 soldiers.
+// for 500 soldiers. And an aircraft's search for a landing zone (New_LZ, which asks Cell_Seems_Ok
+// of each cell it tries) among 200 landed aircraft and 100 buildings, beside the same rings
+// answered from each cell's own occupiers: both find the same cells.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -17,6 +20,12 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "foundation/fastmath.h"
+#include "rules/rules.h"
+#include "units/aircraft.h"
+#include "units/airctype.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "units/unit.h"
@@ -26,6 +35,143 @@
 #include "bench/side_by_side.h"
 
 namespace {
+
+// ---- landing zones ----
+
+constexpr int LZ_PLANES = 200;
+constexpr int LZ_BUILDINGS = 100;
+constexpr int LZ_QUERIES = 64;
+
+// The landing-zone check of the techno layer is still to come: here a cell without a building.
+class BenchFlyer : public AircraftClass {
+public:
+    BenchFlyer(AircraftTypeClass* type, HouseClass* house) : AircraftClass(type, house) {}
+    bool Is_LZ_Clear(AbstractClass* zone) const override {
+        return zone != nullptr && zone->Fetch_RTTI() == RTTI_CELL &&
+               static_cast<CellClass*>(zone)->Cell_Building() == nullptr;
+    }
+};
+
+struct LandingWorld {
+    std::vector<BenchFlyer*> planes;
+    std::vector<Cell> asked;
+    Random2Class start{0};
+};
+
+// Aircraft and buildings crowded on a square of 25 x 25 cells of a 64 x 64 map, one to a cell;
+// the places asked for lie on the same square.
+LandingWorld const& The_Landing_World() {
+    static LandingWorld const world = [] {
+        LandingWorld w;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Init_Clear();
+        Map.LocalSize = TRect<int>(0, 0, 0, 0);
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 64, 64));
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 64, 64));
+        for (GroundType& ground : Ground) {
+            for (float& cost : ground.Cost) cost = 1.0f;
+            ground.Build = true;
+        }
+        if (Rule == nullptr) Rule = new RulesClass;
+        if (Scen == nullptr) Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(200);
+        GameActive = true;
+        ScenarioInit = 0;
+        static AircraftTypeClass type("BHELI");
+        type.Strength = 200;
+        type.Landable = true;
+        type.Selectable = true;
+        static BuildingTypeClass pad("BPAD");
+        static HouseClass house(new HouseTypeClass("Airland"));
+        std::mt19937 rng(200);
+        std::vector<Cell> free;
+        for (int x = 52; x < 77; ++x)
+            for (int y = 52; y < 77; ++y) free.push_back(Cell(short(x), short(y)));
+        std::shuffle(free.begin(), free.end(), rng);
+        size_t next = 0;
+        for (int n = 0; n < LZ_BUILDINGS; ++n) {
+            Cell const cell = free[next++];
+            BuildingClass* building = new BuildingClass(&pad, &house);
+            building->Location = Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+            building->IsInLimbo = false;
+            Map[cell].Occupy_Down(building);
+        }
+        while (int(w.planes.size()) < LZ_PLANES && next < free.size()) {
+            Cell const cell = free[next++];
+            BenchFlyer* plane = new BenchFlyer(&type, &house);
+            if (!plane->Unlimbo(Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0), DirType{0, 0})) {
+                delete plane;
+                continue;
+            }
+            w.planes.push_back(plane);
+        }
+        if (int(w.planes.size()) < LZ_PLANES) {
+            std::fprintf(stderr, "units_bench: only %d of %d aircraft found room\n", int(w.planes.size()),
+                         LZ_PLANES);
+            std::abort();
+        }
+        for (int q = 0; q < LZ_QUERIES; ++q)
+            w.asked.push_back(Cell(short(52 + rng() % 25u), short(52 + rng() % 25u)));
+        w.start = Scen->RandomNumber;
+        return w;
+    }();
+    return world;
+}
+
+// The reference: the same rings, a cell taken when no other aircraft is among its occupiers.
+bool Reference_Free(AircraftClass const* plane, Cell const& cell) {
+    if (!Map.In_Local_Radar(cell, true)) return true;
+    for (ObjectClass const* o = Map[cell].OccupierPtr; o != nullptr; o = o->NextObject) {
+        if (o != plane && o->Fetch_RTTI() == RTTI_AIRCRAFT) return false;
+    }
+    return true;
+}
+
+AbstractClass* Reference_New_LZ(AircraftClass const* plane, CellClass* lz) {
+    if (plane->Is_LZ_Clear(lz) && Reference_Free(plane, lz->CellID)) return lz;
+    Cell last = CELL_NONE;
+    for (int r = 0; r < Rule->LZSearchDistance / 256; ++r) {
+        int const first = Scen->RandomNumber(0, 7);
+        for (int i = 0; i < 8; ++i) {
+            short const dir = short(((first + i) & 7) * 0x2000);
+            double const angle = (double(dir) - double(0x3FFF)) * -9.587672516830327e-05;
+            Cell const cell(short(lz->CellID.X + int(double(r) * fastmath::cos(angle))),
+                            short(lz->CellID.Y - int(double(r) * fastmath::sin(angle))));
+            bool const repeat = cell == last;
+            last = cell;
+            if (repeat || !Map.In_Local_Radar(cell, true)) continue;
+            if (plane->Is_LZ_Clear(&Map[cell]) && Reference_Free(plane, cell)) return &Map[cell];
+        }
+    }
+    return lz;
+}
+
+void BM_Landing_Zone_Search(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    LandingWorld const& world = The_Landing_World();
+    std::vector<AbstractClass*> ours(LZ_QUERIES), reference(LZ_QUERIES);
+    auto run = [&](std::vector<AbstractClass*>& found, bool reference_side) {
+        Scen->RandomNumber = world.start;
+        for (int q = 0; q < LZ_QUERIES; ++q) {
+            BenchFlyer const* plane = world.planes[size_t(q) % world.planes.size()];
+            CellClass* lz = &Map[world.asked[size_t(q)]];
+            found[size_t(q)] = reference_side ? Reference_New_LZ(plane, lz) : plane->New_LZ(lz);
+        }
+        benchmark::DoNotOptimize(found.data());
+    };
+    run(ours, false);
+    run(reference, true);
+    if (ours != reference) {
+        state.SkipWithError("the search and the reference found different cells");
+        return;
+    }
+    bench::Side_By_Side(
+        state, LZ_QUERIES, [&] { run(ours, false); }, [&] { run(reference, true); }, "Msearches");
+}
+BENCHMARK(BM_Landing_Zone_Search);
+
+// ---- the tracker and the idle frame ----
 
 constexpr int FLYERS = 1000;
 constexpr int QUERIES = 64;

@@ -72,6 +72,11 @@ bool TeamClass::Is_Leaving_Map() const {
     return LeavingMap;
 }
 
+bool TeamClass::Has_Entered_Map() const {
+    STAND_IN("TeamClass::Has_Entered_Map");
+    return EnteredMap;
+}
+
 // No script runs, so the relaxed stray of the script's gathering steps never applies.
 void TeamClass::Scan_Limit() {
     STAND_IN("TeamClass::Scan_Limit");

@@ -72,10 +72,12 @@ public:
     // A member was hurt; the script may react.
     void Took_Damage(FootClass* member, ResultType result, TechnoClass* source);
     bool Is_Leaving_Map() const;
+    bool Has_Entered_Map() const;
 
     int ID = 0;
     // What the stand-ins answer and were told, for the tests of their callers.
     bool LeavingMap = false;
+    bool EnteredMap = false;
     int DamageReports = 0;
 };
 

@@ -8,6 +8,7 @@
 
 class AircraftTypeClass;
 class BuildingClass;
+class CellClass;
 class HXINIClass;
 
 class AircraftClass : public FootClass, public IFlyControl {
@@ -102,6 +103,15 @@ public:
     BuildingClass* TryNearestDockBuilding(TypeList<BuildingTypeClass*>* types, unsigned unused,
                                           unsigned mode) const override;
 
+    // ---- Plain operations ----
+    // A landing cell near the nearest own dock (the first dock type counts a quarter of its
+    // distance), else near the nearest own techno, else the aircraft's own cell.
+    CellClass* Good_LZ() const;
+    // `lz` when it is free to land on, else a free cell in rings around it, else `lz` again.
+    AbstractClass* New_LZ(AbstractClass* lz) const;
+    // No other foot object stands in the cell or heads for it; `strict` counts the aircraft too.
+    bool Cell_Seems_Ok(Cell const& cell, bool strict) const;
+
     // ---- The landing questions of the flying locomotor, appended after the foot object's ----
     int STDMETHODCALLTYPE Landing_Altitude() override;
     // The eight-step facing to land in.
@@ -132,4 +142,6 @@ public:
 };
 
 extern GUID CLSID_AircraftClass;
+// Retreat and the paradrop (and, in the expansion, spy-plane) errands, flown to their end.
+bool Aircraft_One_Way_Errand(int mission);
 TV2_ORIGINAL_NAME(AircraftClass, "AircraftClass");

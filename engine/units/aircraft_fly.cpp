@@ -16,8 +16,11 @@ constexpr MissionType MISSION_SPYPLANE_APPROACH = MissionType(30);
 constexpr MissionType MISSION_SPYPLANE_OVERFLY = MissionType(31);
 #endif
 
-// The errands an aircraft flies to their end once begun.
-bool Is_One_Way_Errand(int mission) {
+TechnoClass* First_Contact(RadioClass const& radio);
+
+} // namespace
+
+bool Aircraft_One_Way_Errand(int mission) {
     switch (mission) {
     case MISSION_RETREAT:
     case MISSION_PARADROP_APPROACH:
@@ -32,6 +35,8 @@ bool Is_One_Way_Errand(int mission) {
     }
 }
 
+namespace {
+
 TechnoClass* First_Contact(RadioClass const& radio) {
     for (int i = 0; i < radio.Links.Length(); ++i) {
         if (radio.Links[i] != nullptr) return radio.Links[i];
@@ -43,7 +48,7 @@ TechnoClass* First_Contact(RadioClass const& radio) {
 
 // An errand of an air strike may be redirected; any other one-way errand only to another.
 static bool Gate_Holds(AircraftClass const& plane, MissionType wanted) {
-    if (!Is_One_Way_Errand(plane.Mission) || Is_One_Way_Errand(wanted)) return false;
+    if (!Aircraft_One_Way_Errand(plane.Mission) || Aircraft_One_Way_Errand(wanted)) return false;
 #if TV2_EDITION_QM
     if (plane.Airstrike != nullptr) return false;
 #endif

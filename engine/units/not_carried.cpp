@@ -422,16 +422,14 @@ void InfantryClass::Approach_Target() {
 #endif
 // ---- Aircraft ----
 
+#if !TV2_EDITION_QM
+// The base edition's slot of the fall's impact; nothing of the base calls it.
 LONG STDMETHODCALLTYPE AircraftClass::INoticeSink_Unknown(DWORD code, DWORD value) {
     NOT_CARRIED("AircraftClass::INoticeSink_Unknown");
     return FootClass::INoticeSink_Unknown(code, value);
 }
 
-void AircraftClass::AI() {
-    NOT_CARRIED("AircraftClass::AI");
-    FootClass::AI();
-}
-
+#endif
 ActionType AircraftClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
     NOT_CARRIED("AircraftClass::What_Action");
     return FootClass::What_Action(object, ignore_keys);
@@ -469,38 +467,6 @@ bool AircraftClass::Active_Click_With(ActionType action, Cell const& cell, Cell 
                                       bool ignore_keys) {
     NOT_CARRIED("AircraftClass::Active_Click_With");
     return FootClass::Active_Click_With(action, cell, clicked, ignore_keys);
-}
-
-#if TV2_EDITION_QM
-ResultType AircraftClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                      TechnoClass* source, bool ignore_defenses, bool unused,
-                                      HouseClass* source_house) {
-    NOT_CARRIED("AircraftClass::Take_Damage");
-    return FootClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused, source_house);
-}
-
-#else
-ResultType AircraftClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                      TechnoClass* source, bool ignore_defenses, bool unused) {
-    NOT_CARRIED("AircraftClass::Take_Damage");
-    return FootClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused);
-}
-
-#endif
-void AircraftClass::Scatter(Coord const& threat, bool forced, bool nokidding) {
-    NOT_CARRIED("AircraftClass::Scatter");
-    FootClass::Scatter(threat, forced, nokidding);
-}
-
-int AircraftClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
-    NOT_CARRIED("AircraftClass::Receive_Message");
-    return FootClass::Receive_Message(from, message, parameter);
-}
-
-MoveType AircraftClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int level,
-                                       CellClass const* from, bool check) const {
-    NOT_CARRIED("AircraftClass::Can_Enter_Cell");
-    return FootClass::Can_Enter_Cell(cell, facing, level, from, check);
 }
 
 int AircraftClass::Do_MISSION_ATTACK() {
@@ -570,11 +536,6 @@ int AircraftClass::Do_MISSION_SPYPLANE_OVERFLY() {
 }
 
 #endif
-DirType AircraftClass::Desired_Load_Dir(ObjectClass* passenger, Cell& cell) const {
-    NOT_CARRIED("AircraftClass::Desired_Load_Dir");
-    return FootClass::Desired_Load_Dir(passenger, cell);
-}
-
 bool AircraftClass::Player_Assign_Mission(MissionType mission, AbstractClass* target,
                                           AbstractClass* destination, AbstractClass* extra) {
     NOT_CARRIED("AircraftClass::Player_Assign_Mission");
@@ -594,14 +555,4 @@ BulletClass* AircraftClass::Fire_At(AbstractClass* target, int weapon) {
 void AircraftClass::Assign_Destination(AbstractClass* destination, bool flag) {
     NOT_CARRIED("AircraftClass::Assign_Destination");
     FootClass::Assign_Destination(destination, flag);
-}
-
-bool AircraftClass::Enter_Idle_Mode(bool initial, bool resume_path) {
-    NOT_CARRIED("AircraftClass::Enter_Idle_Mode");
-    return FootClass::Enter_Idle_Mode(initial, resume_path);
-}
-
-bool AircraftClass::Should_Delete_Off_Map() {
-    NOT_CARRIED("AircraftClass::Should_Delete_Off_Map");
-    return FootClass::Should_Delete_Off_Map();
 }

@@ -2,6 +2,8 @@
 list(APPEND AREA_SOURCES unit.cpp not_carried.cpp infantry.cpp aircraft.cpp)
 # The aircraft's landing answers, mission gate and map lines.
 list(APPEND AREA_SOURCES aircraft_fly.cpp aircraft_ini.cpp)
+# The aircraft's frame and idle decision, its landing zones and its radio.
+list(APPEND AREA_SOURCES aircraft_ai.cpp aircraft_lz.cpp aircraft_radio.cpp)
 # The soldiers' sequences, their drawing and their frame.
 list(APPEND AREA_SOURCES infantry_seq.cpp infantry_ai.cpp)
 # A vehicle's frame, missions, moves and deployment.

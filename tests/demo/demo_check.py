@@ -129,6 +129,8 @@ def check_edition(folder, edition):
              "DEMOEXP.TXT", f"HEATH{md}.INI", "HEATH.PAL", "UNITHEA.PAL"]
     vehicle_models = {f"{stem}.{kind}" for stem in ("DTANK", "DTANKTUR", "DTANKBARL", "DHARV") for kind in ("VXL", "HVA")}
     known += sorted(vehicle_models)
+    aircraft_files = {"DHELI.VXL", "DHELI.HVA", "LROTOR.SHP", "RROTOR.SHP"}
+    known += sorted(aircraft_files)
     projectile_models = {"DROCKET.VXL", "DROCKET.HVA"}
     known += sorted(projectile_models) + ["DSHELL.SHP", "DGI.SHP"]
     # The tile files the generated theater may hold: each set's files and their variants.
@@ -170,7 +172,7 @@ def check_edition(folder, edition):
     check("VANQMD.MIX" not in contents[game] and ("CAMEOMD.MIX" in contents[game]) == qm,
           f"{edition}: the nested cameo archive")
     check(contents["VANQUEL.MIX"] == {"PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP", "TALKBUBL.SHP"} | vehicle_models |
-          projectile_models | {"DGI.SHP"},
+          projectile_models | aircraft_files | {"DGI.SHP"},
           f"{edition}: VANQUEL.MIX contents")
     for empty in ["CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", "MOVMD01.MIX" if qm else "MOVIES01.MIX"] + (
             ["VANQMD.MIX", "CAMEOMD.MIX"] if qm else []):
@@ -247,6 +249,7 @@ def check_edition(folder, edition):
           f"{edition}: the resource pictures are theater art")
     check(all(rules.has_section(s) for s in ("Colors", "Countries", "Sides", "Maximums")), f"{edition}: rules")
     check_vehicles(rules, art, names, edition)
+    check_aircraft(rules, art, names, edition)
     check_soldiers(rules, art, names, edition, qm)
     check_combat(rules, art, names, edition)
     for single in (f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI"):
@@ -324,6 +327,29 @@ def check_vehicles(rules, art, names, edition):
               f"{edition}: {stem}.VXL is a one-section model")
         check(hva[:16].rstrip(b"\0") == b"MOTION" and struct.unpack_from("<II", hva, 16) == (1, 1)
               and len(hva) == 16 + 8 + 16 + 48, f"{edition}: {stem}.HVA holds one frame of one section")
+
+
+def check_aircraft(rules, art, names, edition):
+    """The gunship is listed by name on the fly locomotor, holds its keys, writes its fly-by keys in
+    both sections (the rules' values differ from the art's, so a reader of the wrong one shows), has
+    its one-section model and both rotors' shapes, eight frames each."""
+    fly = "{4A582746-9839-11D1-B709-00A024DDAFD1}"
+    check(rules.get("AircraftTypes", "DHELI", fallback="") == "DHELI", f"{edition}: the gunship is listed")
+    keys = {"Landable": "yes", "Primary": "DMISSILE", "Strength": "200", "Locomotor": fly, "FlyBy": "no",
+            "FlyBack": "no"}
+    check(all(rules.get("DHELI", k, fallback="") == v for k, v in keys.items()), f"{edition}: [DHELI] keys")
+    check(art.get("DHELI", "Voxel", fallback="") == "yes" and art.get("DHELI", "FlyBy", fallback="") == "yes" and
+          art.get("DHELI", "FlyBack", fallback="") == "yes", f"{edition}: [DHELI] art keys")
+    vxl = names["DHELI.VXL"][1]
+    hva = names["DHELI.HVA"][1]
+    check(vxl[:16] == b"Voxel Animation\0" and struct.unpack_from("<I", vxl, 20)[0] == 1,
+          f"{edition}: DHELI.VXL is a one-section model")
+    check(hva[:16].rstrip(b"\0") == b"MOTION" and struct.unpack_from("<II", hva, 16) == (1, 1),
+          f"{edition}: DHELI.HVA holds one frame of one section")
+    for rotor in ("LROTOR.SHP", "RROTOR.SHP"):
+        shp = names[rotor][1]
+        check(struct.unpack_from("<hhhh", shp, 0) == (0, 40, 20, 8), f"{edition}: {rotor} is eight 40 x 20 frames")
+    check(names["LROTOR.SHP"][1] != names["RROTOR.SHP"][1], f"{edition}: the rotors turn against each other")
 
 
 SEQUENCE_KEYS = ["Ready", "Guard", "Prone", "Walk", "FireUp", "Down", "Crawl", "Up", "FireProne", "Idle1", "Idle2",

@@ -18,6 +18,7 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "map/cell.h"
 #include "map/map.h"
 #include "rules/rules.h"
 #include "save/swizzle.h"
@@ -178,12 +179,22 @@ TEST_F(FlyerTypes, ASavedTypeComesBackWithItsTrailerInBothLayouts) {
 
 // ---- the object ----
 
+// A campaign player's aircraft may not enter shrouded cells, so the tests' map is all mapped.
+void Map_Everything() {
+    for (int i = 0; i < Map.Cells.Length(); ++i) {
+        if (Map.Cells[i] != nullptr) Map.Cells[i]->VisFlags |= CellClass::VIS_MAPPED;
+    }
+    // The corners of the square outside the map's diamond are the spare cell.
+    MapClass::Invalid_Cell().VisFlags |= CellClass::VIS_MAPPED;
+}
+
 struct AircraftObjects : tv2test::UnitsWorld {
     void SetUp() override {
         UnitsWorld::SetUp();
         tv2test::Make_Map(30, 30);
         Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
         tv2test::Clear_Land();
+        Map_Everything();
         scenario.Start();
         Session.Type = GAME_NORMAL;
         NewINIFormat = 4;
@@ -489,6 +500,7 @@ TEST_F(AircraftObjects, AnOldFormatLineNamesOneCellNumber) {
         tv2test::Make_Map(100, 100);
         Map.Set_Local_Dimensions(TRect<int>(0, 0, 100, 100));
         tv2test::Clear_Land();
+        Map_Everything();
         Read_Lines("0=Ownland,DHELI,256," + std::to_string(c.Number) + ",64,Guard,None\n");
         ASSERT_NE(Last(), nullptr) << Log;
         EXPECT_EQ(Last()->Get_Cell(), Cell(short(c.X), short(c.Y)));
@@ -566,17 +578,21 @@ TEST_F(AircraftObjects, WriteReadWriteGivesEqualLinesThatConfigparserSplitsInTwe
     EXPECT_EQ(run.output, "0 12\n1 12\n");
 }
 
-#if !TV2_EDITION_QM
-TEST_F(AircraftObjects, InAMultiplayerMapAComputersAircraftSkipsItsLineMission) {
+// The base edition idles a computer's aircraft in a multiplayer map whatever its line says: landed
+// and unarmed, it guards. The expansion takes the line's mission.
+TEST_F(AircraftObjects, InAMultiplayerMapAComputersAircraftSkipsItsLineMissionInTheBaseEditionOnly) {
     Session.Type = GAME_SKIRMISH;
     Own->IsHuman = false;
     Read_Lines("0=Ownland,DHELI,256,20,20,0,Hunt,None\n");
     ASSERT_EQ(Aircraft.Count(), 1) << Log;
+#if TV2_EDITION_QM
+    EXPECT_EQ(Aircraft[0]->Mission, MISSION_HUNT);
+#else
     EXPECT_NE(Aircraft[0]->MissionQueue, MISSION_HUNT);
-    EXPECT_NE(Aircraft[0]->Mission, MISSION_HUNT);
+    EXPECT_EQ(Aircraft[0]->Mission, MISSION_GUARD);
+#endif
     Session.Type = GAME_NORMAL;
 }
-#endif
 
 // ---- checksum and record ----
 
