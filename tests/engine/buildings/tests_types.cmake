@@ -8,3 +8,5 @@ list(APPEND TEST_SOURCES beacon_test.cpp)
 list(APPEND TEST_SOURCES building_tick_test.cpp)
 # Buildings on the map: their [Structures] lines, checksum and upgrades.
 list(APPEND TEST_SOURCES building_lines_test.cpp building_base_test.cpp)
+# Factories, exits, the house's production orders and their events.
+list(APPEND TEST_SOURCES building_factory_test.cpp)
