@@ -10,6 +10,7 @@
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
+#include "locomotion/loco.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "objects/factory.h"
@@ -642,4 +643,165 @@ Cell BuildingClass::Check_Point(int kind) const {
     if (centre.X > local.X + local.Width / 2) dx = -dx;
     if (centre.Y > local.Y + local.Height / 2) dy = -dy;
     return Cell(short(centre.X + dx), short(centre.Y + dy));
+}
+
+#if TV2_EDITION_QM
+// One passenger of an absorbing building leaves per call, behind the turret if it can: first
+// where it can go two cells on, then where it can stand at all.
+static void Unload_One(BuildingClass& building) {
+    FootClass* const passenger = building.Cargo.Detach_Object();
+    if (passenger == nullptr) return;
+    BuildingTypeClass const* const type = building.Class;
+    int const start = ((int(building.SecondaryFacing.Current().Raw) + 32767) / 4096 + 1) / 2;
+    Cell const home = building.Get_Cell();
+    int const level = Map[home].Level;
+    bool const infantry = passenger->Fetch_RTTI() == RTTI_INFANTRY;
+    for (int pass = 0; pass < 2; pass++) {
+        for (int i = 0; i < 8; i++) {
+            FacingType const facing = FacingType((start + i) % 8);
+            Cell const near = Adjacent_Cell(home, facing);
+            Cell const far = Adjacent_Cell(near, facing);
+            if (!Map.In_Radar(near) || (Map[near].Flags & CellClass::FLAG_FULLY_SEEN) != 0) continue;
+            if (passenger->Can_Enter_Cell(&Map[near], FACING_NONE, level, nullptr, true) != MOVE_OK) continue;
+            if (pass == 0 && (!Map.In_Radar(far) || passenger->Can_Enter_Cell(&Map[far], FACING_NONE, level,
+                                                                              nullptr, true) != MOVE_OK))
+                continue;
+            Coord at;
+            if (infantry) {
+                at = Map.Closest_Free_Spot(Cell_Centre(near), false);
+            } else {
+                TechnoTypeClass const* const kind = passenger->Techno_Type_Class();
+                Cell const spot = Map.Nearby_Location(near, kind != nullptr ? kind->SpeedType : SPEED_TRACK,
+                                                      -1, MZONE_NORMAL, false, Point2D{1, 1}, false, false,
+                                                      false, true, CELL_NONE, false, false);
+                at = Cell_Centre(spot);
+            }
+            bool placed;
+            {
+                ScenarioInitScope scope;
+                placed = passenger->Unlimbo(at, DirType::From_Dir256(Dir256(facing * 32)));
+            }
+            if (!placed) {
+                building.Cargo.Attach(passenger);
+                return;
+            }
+            if (type->InfantryAbsorb && Rule != nullptr)
+                VocClass::PlayAt(Rule->LeaveBioReactorSound, building.Center_Coord(), nullptr);
+            passenger->QueueMission(MISSION_MOVE, false);
+            passenger->Assign_Destination(&Map[pass == 0 ? far : near], true);
+            if (type->ExtraPowerBonus > 0 && building.House != nullptr)
+                building.House->IsPowerRecalcNeeded = true;
+            return;
+        }
+    }
+    building.Cargo.Attach(passenger);
+}
+#endif
+
+// The door's stages: opened for the vehicle, waiting for the bib, driving out, the vehicle gone,
+// shutting.
+int BuildingClass::Do_MISSION_UNLOAD() {
+    BuildingTypeClass const* const type = Class;
+    MissionControlClass const* const control = Current_Mission_Control();
+    int const rate = control != nullptr ? control->Normal_Delay() : 1;
+
+    if (Occupants.Count() > 0) {
+#if TV2_EDITION_QM
+        Eject_Occupants(false, false);
+#else
+        Eject_Occupants(false);
+#endif
+    }
+#if TV2_EDITION_QM
+    if ((type->UnitAbsorb || type->InfantryAbsorb) && Cargo.How_Many() > 0) {
+        Unload_One(*this);
+        return rate;
+    }
+#endif
+    if (!type->WeaponsFactory) {
+        if (type->GapGenerator && type->SuperGapRadiusInCells != 0) {
+            NOT_CARRIED("BuildingClass::Do_MISSION_UNLOAD (super gap)");
+        }
+        QueueMission(MISSION_GUARD, false);
+        return 1;
+    }
+
+    TechnoClass* const vehicle = Radio_Link(0);
+    FootClass* const foot =
+        vehicle != nullptr && Is_Foot(vehicle) ? static_cast<FootClass*>(vehicle) : nullptr;
+    Coord exit = COORD_NONE;
+    Cell const* const list = type->Exit_List();
+    if (!type->Naval && List_Length(list) >= 11) {
+        Cell const origin = Cell_Of(Location);
+        exit = Cell_Centre(Cell(short(origin.X + list[10].X - 1), short(origin.Y + list[10].Y)));
+    }
+    double const door_time = type->DeployTime;
+
+    switch (MissionStep) {
+    case 0:
+        if (vehicle != nullptr) {
+            vehicle->QueueMission(MISSION_GUARD, false);
+            vehicle->Commence();
+        }
+        UnloadTimer.Count_Up(door_time);
+        MissionStep = type->Naval ? 4 : 1;
+        Mark_For_Redraw();
+        End_Anim(BANIM_IDLE);
+        {
+            bool const damaged = Rule != nullptr && Get_Health_Ratio() <= Rule->ConditionYellow;
+#if TV2_EDITION_QM
+            Begin_Anim(BANIM_PRODUCTION, damaged, 0);
+#else
+            Begin_Anim(BANIM_PRODUCTION, damaged, false, 0);
+#endif
+        }
+        break;
+    case 1:
+        if (!Clear_Weapons_Factory_Bib()) {
+#if !TV2_EDITION_QM
+            DebugString("Weapons factory bib clear - kicking out unit\n");
+#endif
+            MissionStep = 2;
+        }
+        break;
+    case 2:
+        if (!UnloadTimer.Has_Ended()) break;
+        if (foot == nullptr) {
+            UnloadTimer.Count_Down(door_time);
+            MissionStep = 4;
+            break;
+        }
+        foot->QueueMission(MISSION_MOVE, false);
+        {
+            TechnoTypeClass const* const kind = foot->Techno_Type_Class();
+            CLSID const loco = kind != nullptr ? kind->Locomotor : CLSID{};
+            if (loco == LocomotionClass::CLSIDs::Tunnel || loco == LocomotionClass::CLSIDs::Teleport) {
+                // Driving a burrower or a teleporter out needs the piggybacked drive.
+                NOT_CARRIED("BuildingClass::Do_MISSION_UNLOAD (piggybacked exit)");
+            } else if (loco == LocomotionClass::CLSIDs::Drive && foot->Has_Locomotor()) {
+                foot->Locomotor->Force_Track(66, exit);
+            } else {
+                Cell const origin = Cell_Of(Location);
+                foot->Assign_Destination(&Map[Cell(short(origin.X + 4), short(origin.Y + 1))], true);
+            }
+        }
+        foot->Set_Speed(0.5);
+        MissionStep = 3;
+        break;
+    case 3:
+        if (!IsTethered) {
+            UnloadTimer.Count_Down(door_time);
+            MissionStep = 4;
+        }
+        break;
+    case 4:
+        if (UnloadTimer.Has_Ended() || type->Naval) {
+            Enter_Idle_Mode(false, true);
+            Mark_For_Redraw();
+        }
+        break;
+    default:
+        break;
+    }
+    return rate;
 }

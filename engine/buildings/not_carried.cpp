@@ -226,11 +226,6 @@ int BuildingClass::Do_MISSION_HARVEST() {
     return TechnoClass::Do_MISSION_HARVEST();
 }
 
-int BuildingClass::Do_MISSION_UNLOAD() {
-    NOT_CARRIED("BuildingClass::Do_MISSION_UNLOAD");
-    return TechnoClass::Do_MISSION_UNLOAD();
-}
-
 int BuildingClass::Do_MISSION_CONSTRUCTION() {
     NOT_CARRIED("BuildingClass::Do_MISSION_CONSTRUCTION");
     return TechnoClass::Do_MISSION_CONSTRUCTION();

@@ -458,6 +458,59 @@ TEST_F(Factories, TheBibIsTheEleventhExitOneCellLeft) {
     EXPECT_FALSE(building->Clear_Weapons_Factory_Bib());
 }
 
+// ---- the war factory's door ----
+
+TEST_F(Factories, TheWarFactoryDoorWaitsForAClearBibAndShutsAfterTheVehicle) {
+    BuildingTypeClass* type = Type("FDOOR", RTTI_UNITTYPE);
+    type->WeaponsFactory = true;
+    type->Foundation = BSIZE_32;
+    type->DeployTime = 0;
+    BuildingClass* weap = Stand(type, Computer, 30, 30);
+    weap->Mission = MISSION_UNLOAD;
+    weap->MissionStep = 0;
+    weap->Do_MISSION_UNLOAD();
+    EXPECT_EQ(weap->MissionStep, 1);
+    // Something stands on the bib (30, 29): the door waits.
+    UnitClass* tank = new UnitClass(Tank, Human);
+    ASSERT_TRUE(tank->Unlimbo(Coord(30 * 256 + 128, 29 * 256 + 128, 0), DirType{0, 0}));
+    weap->Do_MISSION_UNLOAD();
+    EXPECT_EQ(weap->MissionStep, 1);
+    tank->Limbo();
+    weap->Do_MISSION_UNLOAD();
+    EXPECT_EQ(weap->MissionStep, 2);
+    // No vehicle came through: the door shuts.
+    weap->Do_MISSION_UNLOAD();
+    EXPECT_EQ(weap->MissionStep, 4);
+    EXPECT_FALSE(weap->UnloadTimer.Up);
+}
+
+TEST_F(Factories, TheDoorOpensForItsDeployTimeBeforeTheVehicleDrivesOut) {
+    BuildingTypeClass* type = Type("FDOOR2", RTTI_UNITTYPE);
+    type->WeaponsFactory = true;
+    type->Foundation = BSIZE_32;
+    // A tenth of a minute: 90 frames.
+    type->DeployTime = 0.1;
+    BuildingClass* weap = Stand(type, Computer, 30, 30);
+    weap->Mission = MISSION_UNLOAD;
+    weap->MissionStep = 0;
+    weap->Do_MISSION_UNLOAD();
+    weap->Do_MISSION_UNLOAD();
+    ASSERT_EQ(weap->MissionStep, 2);
+    Frame += 89;
+    weap->Do_MISSION_UNLOAD();
+    EXPECT_EQ(weap->MissionStep, 2);
+    Frame += 1;
+    weap->Do_MISSION_UNLOAD();
+    EXPECT_EQ(weap->MissionStep, 4);
+}
+
+TEST_F(Factories, AnUnloadOfABuildingThatHoldsNothingReturnsToGuard) {
+    BuildingClass* plant = Stand(PowA, Computer, 30, 30);
+    plant->Mission = MISSION_UNLOAD;
+    EXPECT_EQ(plant->Do_MISSION_UNLOAD(), 1);
+    EXPECT_EQ(plant->MissionQueue, MISSION_GUARD);
+}
+
 // ---- the house's orders ----
 
 TEST_F(Factories, ASecondBuildingOrderWaitsUntilTheFirstIsHeldAndRefundsIt) {
