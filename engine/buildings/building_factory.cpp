@@ -448,7 +448,11 @@ void BuildingClass::Factory_AI() {
     if (mission == MISSION_CONSTRUCTION || mission == MISSION_SELLING) return;
     if (ActiveFactory != nullptr) {
         if (FactoryRetryTimer.Value() > 0) return;
+#if TV2_EDITION_QM
         if (ActiveFactory->Get_Object() != nullptr && !ActiveFactory->IsSuspended) return;
+#else
+        if (ActiveFactory->Production.Rate != 0 && !ActiveFactory->IsSuspended) return;
+#endif
         FactoryClass* const idle = ActiveFactory;
         ActiveFactory = nullptr;
         idle->Abandon();

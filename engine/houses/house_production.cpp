@@ -11,6 +11,7 @@
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "rules/techtype.h"
+#include "session/session.h"
 #include "sound/audio.h"
 #include "sound/voc.h"
 #include "techno/techno.h"
@@ -266,7 +267,8 @@ bool HouseClass::Place_Object(RTTIType kind, int heap_index, bool naval, Cell co
         int const result = builder->Exit_Object(object);
 #endif
         if (result == 2 || (result == 1 && builder->ActiveFactory != nullptr)) {
-            if (this == PlayerPtr || IsHuman || IsPlayerControl) VoxClass::Play("EVA_UnitReady");
+            bool const local = Session.Type == GAME_NORMAL ? (IsHuman || IsPlayerControl) : this == PlayerPtr;
+            if (local) VoxClass::Play("EVA_UnitReady");
             factory->Completed();
             Abandon_Production(kind, heap_index, naval, false);
         } else {
