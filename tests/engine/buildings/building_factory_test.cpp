@@ -335,6 +335,39 @@ TEST_F(Factories, TheExitListIsTriedInOrderAndABarracksBlockedAllRoundRefuses) {
     EXPECT_EQ(barracks->ActiveFactory, nullptr);
 }
 
+TEST_F(Factories, EveryBarracksSoldierIsCopiedOncePerVatButNotAVatsOwn) {
+    BuildingTypeClass* vat_type = Type("FVAT", RTTI_NONE);
+    vat_type->Cloning = true;
+    BuildingTypeClass* cloning_barracks = Type("FCLONEBARR", RTTI_INFANTRYTYPE);
+    cloning_barracks->Cloning = true;
+    BuildingClass* barracks = Stand(Barr, Computer, 30, 30);
+    ScriptedExit* vat1 = Stand<ScriptedExit>(vat_type, Computer, 36, 30);
+    ScriptedExit* vat2 = Stand<ScriptedExit>(vat_type, Computer, 40, 34);
+    InfantryClass* soldier = new InfantryClass(Soldier, Computer);
+    EXPECT_EQ(Exit(*barracks, soldier), 2);
+    EXPECT_FALSE(soldier->IsInLimbo);
+    // A computer's soldier guards the area it came out to.
+    EXPECT_EQ(soldier->MissionQueue, MISSION_GUARD_AREA);
+#if TV2_EDITION_QM
+    std::size_t const copies = 1;
+#else
+    std::size_t const copies = 0;
+#endif
+    for (ScriptedExit* vat : {vat1, vat2}) {
+        ASSERT_EQ(vat->Exits.size(), copies);
+        if (copies == 0) continue;
+        EXPECT_NE(vat->Exits[0], soldier);
+        EXPECT_EQ(vat->Exits[0]->Techno_Type_Class(), Soldier);
+        EXPECT_EQ(vat->Exits[0]->Owner_HouseClass(), Computer);
+    }
+    // What a cloning barracks lets out is not copied again.
+    BuildingClass* own_vat = Stand(cloning_barracks, Human, 30, 36);
+    ScriptedExit* other_vat = Stand<ScriptedExit>(vat_type, Human, 36, 36);
+    InfantryClass* cloned = new InfantryClass(Soldier, Human);
+    EXPECT_EQ(Exit(*own_vat, cloned), 2);
+    EXPECT_TRUE(other_vat->Exits.empty());
+}
+
 TEST_F(Factories, ABuildingWithoutAnExitListUsesTheRingBelowThenAbove) {
     BuildingTypeClass* ring = Type("FRING", RTTI_UNITTYPE);
     ring->ExitList = nullptr;
