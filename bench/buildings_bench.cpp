@@ -2,11 +2,16 @@
 // buildings that only asks each one's mission timer: the ratio says what the building's whole
 // frame costs over the least a tick must do for it (goal: at most 30 times). The map is just large
 // enough for the base, so that the tick's own map passes weigh little. A second pair sets the same
-// tick beside a loop that reads the fields the frame tests, which is what the caches set. The last
-// pair draws 100 buildings on an 800 x 600 memory surface beside a plain loop of the shape drawer's
-// calls for the same frames at the same points (goal: at most 2 times).
+// tick beside a loop that reads the fields the frame tests, which is what the caches set. The tick
+// over a base of two houses on a 128 x 128 map: 500 idle vehicles and soldiers and 100 buildings,
+// 20 of them factories, beside a loop that asks each object's mission timer (goal: at most 30
+// times). The last pair draws 100 buildings on an 800 x 600 memory surface beside a plain loop of
+// the shape drawer's calls for the same frames at the same points (goal: at most 2 times).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "bench/side_by_side.h"
@@ -27,6 +32,13 @@
 #include "graphics/scheme.h"
 #include "graphics/shape.h"
 #include "graphics/zbuffer.h"
+#include "houses/houstype.h"
+#include "map/cell.h"
+#include "objects/tracker.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "units/unit.h"
+#include "units/unittype.h"
 #include "rules/rules.h"
 #include "tests/fixtures/shape_files.h"
 #include "tests/engine/rules/rules_world.h"
@@ -219,6 +231,122 @@ void BM_Buildings_Draw_Beside_Plain_Shapes(benchmark::State& state) {
         state, BUILDINGS, [&] { scene.Draw_Ours(); }, [&] { scene.Draw_Plain(); }, "Mbuildings_per_s");
 }
 BENCHMARK(BM_Buildings_Draw_Beside_Plain_Shapes)->Unit(benchmark::kMicrosecond);
+
+constexpr int FOOT_OBJECTS = 500;
+constexpr int BASE_BUILDINGS = 100;
+constexpr int FACTORIES = 20;
+
+// Two houses' bases and armies, everything idle in Guard with its mission timer far ahead.
+struct TwoBases {
+    TwoBases() {
+        bench::QuietStderr const quiet;
+        if (Rule == nullptr) Rule = new RulesClass;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Init_Clear();
+        Map.LocalSize = TRect<int>(0, 0, 0, 0);
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 128, 128));
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 128, 128));
+        for (GroundType& ground : Ground) {
+            for (float& cost : ground.Cost) cost = 1.0f;
+            ground.Build = true;
+        }
+        Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(0xBA5E);
+        GameActive = true;
+        ScenarioInit = 0;
+        Rule->ConditionYellow = 0.5;
+        Rule->ConditionRed = 0.25;
+        Plain = BuildingTypeClass::Find_Or_Make("BENCHPLANT");
+        Plain->Strength = 500;
+        Plain->Anims[BSTATE_IDLE] = AnimControlType{0, 4, 6};
+        Factory = BuildingTypeClass::Find_Or_Make("BENCHWEAP");
+        Factory->Strength = 500;
+        Factory->Factory = RTTI_UNITTYPE;
+        Factory->WeaponsFactory = true;
+        Factory->Anims[BSTATE_IDLE] = AnimControlType{0, 4, 6};
+        Tank = new UnitTypeClass("BENCHTANK");
+        Tank->Strength = 300;
+        Soldier = new InfantryTypeClass("BENCHGI");
+        Soldier->Strength = 100;
+        Owners[0] = new HouseClass(new HouseTypeClass("BenchEast"));
+        Owners[1] = new HouseClass(new HouseTypeClass("BenchWest"));
+        for (int i = 0; i < BASE_BUILDINGS; i++) {
+            HouseClass* const house = Owners[i % 2];
+            BuildingClass* building = new BuildingClass(i < FACTORIES ? Factory : Plain, house);
+            building->Location = Coord((20 + (i % 10) * 3) * 256 + 128, (20 + (i / 10) * 3) * 256 + 128, 0);
+            building->IsInLimbo = false;
+            building->Begin_Mode(BSTATE_IDLE);
+            house->Buildings.Add(building);
+            Logic.Submit(building);
+            All.push_back(building);
+        }
+        std::mt19937 rng(500);
+        for (int tries = 0; int(Feet.size()) < FOOT_OBJECTS && tries < 100 * FOOT_OBJECTS; ++tries) {
+            Cell const cell(short(60 + rng() % 70u), short(60 + rng() % 70u));
+            if (!Map.In_Local_Radar(cell) || Map[cell].Cell_Techno(Point2D{0, 0}) != nullptr) continue;
+            HouseClass* const house = Owners[Feet.size() % 2];
+            TechnoClass* techno = Feet.size() % 2 == 0
+                                      ? static_cast<TechnoClass*>(new UnitClass(Tank, house))
+                                      : static_cast<TechnoClass*>(new InfantryClass(Soldier, house));
+            if (!techno->Unlimbo(Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0), DirType{0, 0})) {
+                delete techno;
+                continue;
+            }
+            techno->Mission = MISSION_GUARD;
+            techno->MissionQueue = MISSION_NONE;
+            techno->MissionTimer = 1 << 30;
+            Logic.Submit(techno);
+            Feet.push_back(techno);
+        }
+        if (int(Feet.size()) < FOOT_OBJECTS) {
+            std::fprintf(stderr, "buildings_bench: only %d of %d objects found room\n", int(Feet.size()),
+                         FOOT_OBJECTS);
+            std::abort();
+        }
+    }
+    ~TwoBases() {
+        bench::QuietStderr const quiet;
+        Logic.Clear();
+        for (TechnoClass* techno : Feet) delete techno;
+        for (BuildingClass* building : All) delete building;
+        Process_Deferred_Deletion();
+        for (HouseClass* house : Owners) delete house;
+        delete Scen;
+        Scen = nullptr;
+        GameActive = false;
+        Map.Free_Cells();
+        Clear_Rules_World();
+    }
+
+    BuildingTypeClass* Plain = nullptr;
+    BuildingTypeClass* Factory = nullptr;
+    UnitTypeClass* Tank = nullptr;
+    InfantryTypeClass* Soldier = nullptr;
+    HouseClass* Owners[2] = {};
+    std::vector<BuildingClass*> All;
+    std::vector<TechnoClass*> Feet;
+};
+
+void BM_Two_Bases_Logic_Tick(benchmark::State& state) {
+    TwoBases bases;
+    bench::QuietStderr const quiet;
+    int sink = 0;
+    bench::Side_By_Side(
+        state, FOOT_OBJECTS + BASE_BUILDINGS,
+        [&] {
+            Logic.AI();
+            ++Frame;
+        },
+        [&] {
+            for (TechnoClass* techno : bases.Feet) sink += techno->MissionTimer.Value() == 0;
+            for (BuildingClass* building : bases.All) sink += building->MissionTimer.Value() == 0;
+            benchmark::DoNotOptimize(sink);
+            ++Frame;
+        },
+        "Mobjects_per_s");
+}
+BENCHMARK(BM_Two_Bases_Logic_Tick)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

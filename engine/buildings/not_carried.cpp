@@ -79,10 +79,6 @@ Coord BuildingClass::Fire_Coord(int weapon) const {
 }
 
 #endif
-Coord BuildingClass::Exit_Coord() const {
-    NOT_CARRIED("BuildingClass::Exit_Coord");
-    return TechnoClass::Exit_Coord();
-}
 
 bool BuildingClass::Limbo() {
     NOT_CARRIED("BuildingClass::Limbo");
@@ -104,19 +100,6 @@ void BuildingClass::Clear_Occupy_Bit(Coord const& coord) {
     TechnoClass::Clear_Occupy_Bit(coord);
 }
 
-#if TV2_EDITION_QM
-int BuildingClass::Exit_Object(TechnoClass* techno, Cell const& preferred) {
-    NOT_CARRIED("BuildingClass::Exit_Object");
-    return TechnoClass::Exit_Object(techno, preferred);
-}
-
-#else
-int BuildingClass::Exit_Object(TechnoClass* techno) {
-    NOT_CARRIED("BuildingClass::Exit_Object");
-    return TechnoClass::Exit_Object(techno);
-}
-
-#endif
 
 #if TV2_EDITION_QM
 bool BuildingClass::CanBeSelectedNow() const {
@@ -203,11 +186,6 @@ int BuildingClass::Do_MISSION_GUARD_AREA() {
 int BuildingClass::Do_MISSION_HARVEST() {
     NOT_CARRIED("BuildingClass::Do_MISSION_HARVEST");
     return TechnoClass::Do_MISSION_HARVEST();
-}
-
-int BuildingClass::Do_MISSION_UNLOAD() {
-    NOT_CARRIED("BuildingClass::Do_MISSION_UNLOAD");
-    return TechnoClass::Do_MISSION_UNLOAD();
 }
 
 int BuildingClass::Do_MISSION_CONSTRUCTION() {
@@ -475,19 +453,6 @@ void BuildingClass::Plot_On_Radar() const {
     TechnoClass::Plot_On_Radar();
 }
 
-#if TV2_EDITION_QM
-Cell BuildingClass::Find_Exit_Cell(TechnoClass const*, Cell const&) const {
-    NOT_CARRIED("BuildingClass::Find_Exit_Cell");
-    return CELL_NONE;
-}
-
-#else
-Cell BuildingClass::Find_Exit_Cell(TechnoClass const*) const {
-    NOT_CARRIED("BuildingClass::Find_Exit_Cell");
-    return CELL_NONE;
-}
-
-#endif
 int BuildingClass::DistanceToDockingCoord(TechnoClass const*) const {
     NOT_CARRIED("BuildingClass::DistanceToDockingCoord");
     return 0;
@@ -504,11 +469,6 @@ DirType BuildingClass::Aim_Direction(AbstractClass*) const {
 
 void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass*, bool, Cell const*) {
     NOT_CARRIED("BuildingClass::Do_Destruction");
-}
-
-bool BuildingClass::Toggle_Primary() {
-    NOT_CARRIED("BuildingClass::Toggle_Primary");
-    return false;
 }
 
 void BuildingClass::SensorArrayActivate(Cell) {
@@ -546,38 +506,6 @@ void BuildingClass::Leave_Rubble() {
 }
 
 #endif
-void BuildingClass::Factory_AI() {
-    NOT_CARRIED("BuildingClass::Factory_AI");
-}
-
-bool BuildingClass::Exit_New_Object(TechnoTypeClass const*) {
-    NOT_CARRIED("BuildingClass::Exit_New_Object");
-    return false;
-}
-
-bool BuildingClass::Clear_Weapons_Factory_Bib() {
-    NOT_CARRIED("BuildingClass::Clear_Weapons_Factory_Bib");
-    return false;
-}
-
-void BuildingClass::Abandon_Orphaned_Production(FactoryClass*) {
-    NOT_CARRIED("BuildingClass::Abandon_Orphaned_Production");
-}
-
-bool BuildingClass::Become_Primary(bool) {
-    NOT_CARRIED("BuildingClass::Become_Primary");
-    return false;
-}
-
-void BuildingClass::Assign_Rally_Point(Cell const&, bool) {
-    NOT_CARRIED("BuildingClass::Assign_Rally_Point");
-}
-
-Cell BuildingClass::Check_Point(int) const {
-    NOT_CARRIED("BuildingClass::Check_Point");
-    return CELL_NONE;
-}
-
 Coord BuildingClass::Voxel_Fire_Coord(int, bool) {
     NOT_CARRIED("BuildingClass::Voxel_Fire_Coord");
     return Center_Coord();

@@ -13,11 +13,13 @@ HouseClass::HouseClass(HouseTypeClass const* country) : AbstractClass(), Class(c
     Create_ID();
     ID = Houses.Count();
     Houses.Add(this);
+    PointerExpiredNotification::NotifyInvalidFactory.Add(this);
 }
 
 HouseClass::HouseClass(NoInitClass const& noinit) : AbstractClass(noinit) {}
 
 HouseClass::~HouseClass() {
+    PointerExpiredNotification::NotifyInvalidFactory.Delete(this);
     Detach_This_From_All(this, true);
     Houses.Delete(this);
 }

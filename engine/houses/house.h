@@ -4,6 +4,7 @@
 // end-of-game flags, and the local player's own house.
 #pragma once
 
+#include "foundation/counter.h"
 #include "foundation/defines.h"
 #include "foundation/timer.h"
 #include "foundation/vector.h"
@@ -12,6 +13,7 @@
 
 class FactoryClass;
 class BuildingClass;
+class FactoryClass;
 class FootClass;
 class BuildingTypeClass;
 class HouseTypeClass;
@@ -87,8 +89,32 @@ public:
     bool Is_Build_Limited(TechnoTypeClass const* type) const;
     // 1 or more when the house may build the type.
     int Can_Build(ObjectTypeClass const* type, bool, bool) const;
-    // Starts production of the type of that kind and heap index through the house's factory.
-    bool Begin_Production(RTTIType kind, int heap_index, bool naval, bool queued);
+    // ---- Production: one line per queue (aircraft, infantry, vehicles, ships, buildings,
+    // defences), its primary factory and its pending mark. Orders answer 0 accepted, 3 refused.
+    enum { QUEUE_SLOTS = 9 };
+    // The building type's build category for a building kind with an index of 0 or more, else 0.
+    int Build_Category(RTTIType kind, int heap_index) const;
+    FactoryClass* Fetch_Factory(RTTIType kind, bool naval, int category) const;
+    void Set_Factory(FactoryClass* factory, RTTIType kind, bool naval, int category);
+    void Set_Production_Pending(RTTIType kind, bool naval, int category);
+    void Clear_Production_Pending(RTTIType kind, bool naval, int category);
+    void Assign_Production_Pending(RTTIType kind, bool naval, int category, bool value);
+    bool Is_Production_Pending(RTTIType kind, bool naval, int category) const;
+    // Starts, or queues, production of the type of that kind and heap index.
+    int Begin_Production(RTTIType kind, int heap_index, bool naval, bool from_queue);
+    // Drops a queued copy of the type, or the object in production (index -1: whatever it is).
+    int Abandon_Production(RTTIType kind, int heap_index, bool naval, bool all);
+    // Delivers the queue's finished object: out of its factory building for the none cell, else
+    // a building put down at the cell.
+    bool Place_Object(RTTIType kind, int heap_index, bool naval, Cell const& cell);
+    // Records a finished object.
+    void Just_Built(TechnoClass* techno);
+    // The production mode follows the kind of object a factory let out.
+    void Update_Production_Mode(RTTIType kind);
+    // What a computer player's factory of that kind makes next; null for nothing.
+    TechnoTypeClass const* Suggest_New_Object(RTTIType kind, bool forced) const;
+    // A deleted factory leaves its queue's slot.
+    void Detach(AbstractClass const* thing, bool all) override;
     // Plays the house at a difficulty; answers the one it played at.
     DiffType Assign_Handicap(DiffType difficulty);
     // The place in Houses of the house of that name, -1 for none.
@@ -269,14 +295,30 @@ public:
     // What the house can build is to be worked out again (its buildings changed or a last one of a
     // kind is gone).
     bool IsRecalcNeeded = true;
+    // The primary factory and the pending mark of each queue; slots 6 to 8 but the last unused.
+    FactoryClass* Factories[QUEUE_SLOTS] = {};
+    bool ProductionPending[QUEUE_SLOTS] = {};
+    // The last finished object of each kind, by type index; the house's update restarts its
+    // built timer from the flag.
+    bool IsJustBuilt = false;
+    int JustBuiltBuilding = -1;
+    int JustBuiltInfantry = -1;
+    int JustBuiltUnit = -1;
+    int JustBuiltAircraft = -1;
+    // Per-type counts: owned, active and built, each of buildings, units, infantry, aircraft.
+    enum { COUNTER_OWNED = 0, COUNTER_ACTIVE = 4, COUNTER_BUILT = 8 };
+    CounterClass Counters[12];
+    // The order in which a computer player picks object kinds in multiplayer, 0 to 3.
+    int ProductionMode = 0;
 
     // ---- What the buildings' power, switches and repairs ask of the house. ----
     // The output and drain summed over the house's buildings, summed again while the recount flag
     // is set.
     int Power_Output() const;
     int Power_Drain() const;
-    // The house's factories of the kind (naval or not) take up the change of its power.
-    void Update_Factories(RTTIType kind, bool naval, int unused);
+    // The house's line for the kind (naval or not, a building type's category) follows the
+    // buildings that can still serve it.
+    void Update_Factories(RTTIType kind, bool naval, int category);
 #if TV2_EDITION_QM
     // A building that keeps the vehicles of the type running came online, or went away.
     void PoweredCenterOnline(UnitTypeClass const* type);
@@ -374,7 +416,14 @@ extern Cell HouseWhereToGo;
 
 extern GUID CLSID_HouseClass;
 
-// The factories the stand-in of Update_Factories was told to update, in order.
+// Makes the factory the primary factory of the house's queue for the kind.
+void Assign_Primary_Factory(HouseClass* house, RTTIType kind, bool naval, int category,
+                            FactoryClass* factory);
+// The sidebar repaints the tab of a type the local player's house queued or dropped; counted for
+// the tests of the callers until the sidebar is built.
+extern int HouseSidebarRepaints;
+
+// The calls of Update_Factories, in order, for the tests of its callers.
 struct HouseFactoryUpdate {
     HouseClass const* House;
     RTTIType Kind;
@@ -384,6 +433,10 @@ struct HouseFactoryUpdate {
     }
 };
 extern DynamicVectorClass<HouseFactoryUpdate> HouseFactoryUpdates;
+// What the stand-in of Suggest_New_Object suggests (null: nothing), for the tests of its callers.
+extern TechnoTypeClass const* HouseSuggestedObject;
+// The kinds the stand-in of Update_Production_Mode was told of, in order.
+extern DynamicVectorClass<RTTIType> HouseProductionModeKinds;
 
 // The tracking calls the stand-ins were given, in order, for the tests of their callers.
 struct HouseTrackingCall {

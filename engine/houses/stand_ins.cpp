@@ -147,10 +147,19 @@ int HouseClass::Can_Build(ObjectTypeClass const*, bool, bool) const {
     return HouseCanBuildAnswer;
 }
 
-// Production through the house's factories comes with the houses.
-bool HouseClass::Begin_Production(RTTIType, int, bool, bool) {
-    STAND_IN("HouseClass::Begin_Production");
-    return false;
+// No computer player chooses production yet.
+TechnoTypeClass const* HouseSuggestedObject = nullptr;
+
+TechnoTypeClass const* HouseClass::Suggest_New_Object(RTTIType, bool) const {
+    STAND_IN("HouseClass::Suggest_New_Object");
+    return HouseSuggestedObject;
+}
+
+DynamicVectorClass<RTTIType> HouseProductionModeKinds;
+
+void HouseClass::Update_Production_Mode(RTTIType kind) {
+    STAND_IN("HouseClass::Update_Production_Mode");
+    HouseProductionModeKinds.Add(kind);
 }
 
 // A house without a computer player has nothing to do in its turn but let its next repair start
@@ -324,13 +333,6 @@ double HouseClass::Power_Fraction() const {
     Recount_Power(*this);
     if (PowerDrain <= 0) return 1.0;
     return double(PowerOutput) / double(PowerDrain);
-}
-
-DynamicVectorClass<HouseFactoryUpdate> HouseFactoryUpdates;
-
-void HouseClass::Update_Factories(RTTIType kind, bool naval, int) {
-    STAND_IN("HouseClass::Update_Factories");
-    HouseFactoryUpdates.Add({this, kind, naval});
 }
 
 #if TV2_EDITION_QM

@@ -266,7 +266,7 @@ bool FactoryClass::Resume_Queue() {
     if (type == nullptr || House == nullptr) return false;
     const int heap = type->Fetch_Heap_ID();
     if (heap < 0) return false;
-    return House->Begin_Production(type->Fetch_RTTI(), heap, type->Naval, true);
+    return House->Begin_Production(type->Fetch_RTTI(), heap, type->Naval, true) == 0;
 }
 
 void FactoryClass::Detach(AbstractClass const* thing, bool) {

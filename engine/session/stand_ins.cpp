@@ -1,6 +1,6 @@
 // Stand-ins of the multiplayer session until its subsystem is built: the in-game state is kept,
 // there are no scenario descriptions or chat settings to free or write, loading progress is
-// shown nowhere but the log, events have no effect, the network exchange ends the game, and no dump,
+// shown nowhere but the log, the network exchange ends the game, and no dump,
 // capture or connection exists.
 #include <cstdio>
 
@@ -61,16 +61,6 @@ void SessionClass::Read_MultiPlayer_Settings() {
 
 void SessionClass::Create_Connections() {
     STAND_IN("SessionClass::Create_Connections");
-}
-
-// Each event type is named once, the first time one executes.
-void EventClass::Execute() {
-    STAND_IN("EventClass::Execute");
-    static bool said[256];
-    if (said[Type]) return;
-    said[Type] = true;
-    std::fprintf(stderr, "standin: EventClass::Execute %s\n",
-                 Type < EVENT_COUNT ? EventNames[Type] : "UNKNOWN");
 }
 
 // Without the network exchange a network game cannot go on.

@@ -10,3 +10,5 @@ list(APPEND TEST_SOURCES building_tick_test.cpp)
 list(APPEND TEST_SOURCES building_lines_test.cpp building_base_test.cpp)
 # The building's drawing: frames, layers, the information tip and range circles.
 list(APPEND TEST_SOURCES building_draw_test.cpp)
+# Factories, exits, the house's production orders and their events.
+list(APPEND TEST_SOURCES building_factory_test.cpp)

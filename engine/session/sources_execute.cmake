@@ -1,0 +1,2 @@
+# What each executed event does.
+list(APPEND AREA_SOURCES event_execute.cpp)

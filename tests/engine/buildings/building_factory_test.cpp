@@ -1,0 +1,742 @@
+// Factories: the delivery and retry of a finished object, the exits of barracks and war
+// factories, the primary switch and the bib; the house's production orders and their events.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "locomotion/drive.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "objects/factory.h"
+#include "objects/tracker.h"
+#include "rules/rules.h"
+#include "session/event.h"
+#include "session/session.h"
+#include "sound/audio.h"
+#include "units/aircraft.h"
+#include "units/airctype.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+#include "tests/engine/units/units_test_support.h"
+
+namespace building_factory_test {
+
+// A building whose hand-over answers what the test says, noting each product and whether it
+// held a factory at the time.
+struct ScriptedExit : BuildingClass {
+    using BuildingClass::BuildingClass;
+#if TV2_EDITION_QM
+    int Exit_Object(TechnoClass* techno, Cell const&) override {
+#else
+    int Exit_Object(TechnoClass* techno) override {
+#endif
+        Exits.push_back(techno);
+        HeldFactory.push_back(ActiveFactory);
+        return Answer;
+    }
+    int Answer = 2;
+    std::vector<TechnoClass*> Exits;
+    std::vector<FactoryClass*> HeldFactory;
+};
+
+// A mover whose way is the test's: the cells it may not enter, and the flag of each question.
+template <class T> struct Probe : T {
+    using T::T;
+    MoveType Can_Enter_Cell(CellClass const* cell, FacingType, int, CellClass const*,
+                            bool check) const override {
+        Checks.push_back(check);
+        for (Cell const& blocked : Blocked) {
+            if (&Map[blocked] == cell) return MOVE_NO;
+        }
+        return MOVE_OK;
+    }
+    std::vector<Cell> Blocked;
+    mutable std::vector<bool> Checks;
+};
+
+int Exit(BuildingClass& building, TechnoClass* techno) {
+#if TV2_EDITION_QM
+    return building.Exit_Object(techno, CELL_NONE);
+#else
+    return building.Exit_Object(techno);
+#endif
+}
+
+Cell Exit_Cell(BuildingClass const& building, TechnoClass const* techno) {
+#if TV2_EDITION_QM
+    return building.Find_Exit_Cell(techno, CELL_NONE);
+#else
+    return building.Find_Exit_Cell(techno);
+#endif
+}
+
+struct Factories : tv2test::UnitsWorld {
+    void SetUp() override {
+        UnitsWorld::SetUp();
+        tv2test::Make_Map(50, 50);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 50, 50));
+        tv2test::Clear_Land();
+        scenario.Start();
+        Session.Type = GAME_NORMAL;
+        ASSERT_TRUE(SUCCEEDED(Register_Track_Locomotors(&DriveCookie, &ShipCookie)));
+        Rule->PlacementDelay = 0.05;
+        Rule->MaximumQueuedObjects = 5;
+        Tank = new UnitTypeClass("FTANK");
+        Tank->SpeedType = SPEED_TRACK;
+        Tank->Strength = 300;
+        Tank->Cost = 540;
+        Tank->Owner = -1;
+        Tank->Locomotor = LocomotionClass::CLSIDs::Drive;
+        Soldier = new InfantryTypeClass("FGI");
+        Soldier->Strength = 100;
+        Soldier->Cost = 100;
+        Soldier->Owner = -1;
+        Human = new HouseClass(new HouseTypeClass("Humanland"));
+        Human->IsHuman = true;
+        Computer = new HouseClass(new HouseTypeClass("Computerland"));
+        Weap = Type("FWEAP", RTTI_UNITTYPE);
+        Weap->WeaponsFactory = true;
+        Yard = Type("FYARD", RTTI_BUILDINGTYPE);
+        Yard->ConstructionYard = true;
+        Barr = Type("FBARR", RTTI_INFANTRYTYPE);
+        PowA = Type("FPOWA", RTTI_NONE);
+        PowA->Cost = 1000;
+        PowB = Type("FPOWB", RTTI_NONE);
+        PowB->Cost = 800;
+        HouseSuggestedObject = nullptr;
+        HouseSidebarRepaints = 0;
+        VoxQueuedLines.Clear();
+        Frame = 1000;
+    }
+    void TearDown() override {
+        HouseSuggestedObject = nullptr;
+        // A building deletes its own factory; the house's lines go after, with their objects.
+        while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
+        while (::Factories.Count() > 0) delete ::Factories[::Factories.Count() - 1];
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+        while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
+        Process_Deferred_Deletion();
+        delete Human;
+        delete Computer;
+        PlayerPtr = nullptr;
+        CoRevokeClassObject(DriveCookie);
+        if (ShipCookie != 0) CoRevokeClassObject(ShipCookie);
+        scenario.Stop();
+        Map.Free_Cells();
+        UnitsWorld::TearDown();
+    }
+
+    static BuildingTypeClass* Type(char const* id, RTTIType makes) {
+        BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make(id);
+        type->Factory = makes;
+        type->Strength = 500;
+        type->Owner = -1;
+        return type;
+    }
+    // A building of the house standing at the cell, as far as the owner's lists know.
+    template <class T = BuildingClass> T* Stand(BuildingTypeClass* type, HouseClass* house, int x, int y) {
+        T* building = new T(type, house);
+        building->Location = Coord(x * 256 + 128, y * 256 + 128, 0);
+        building->IsInLimbo = false;
+        house->Buildings.Add(building);
+        return building;
+    }
+    // A factory of the house holding a finished tank.
+    FactoryClass* Finished(HouseClass* house, TechnoTypeClass* type) {
+        FactoryClass* factory = new FactoryClass;
+        EXPECT_TRUE(factory->Set(*type, *house));
+        factory->Production.Stage = FactoryClass::STEP_COUNT;
+        return factory;
+    }
+    // Whether a vehicle is still among the living, compared by address only.
+    static bool Listed(void const* thing) {
+        for (int i = 0; i < Units.Count(); i++) {
+            if (static_cast<void const*>(Units[i]) == thing) return true;
+        }
+        return false;
+    }
+
+    tv2test::ScenarioInPlay scenario;
+    DWORD DriveCookie = 0;
+    DWORD ShipCookie = 0;
+    UnitTypeClass* Tank = nullptr;
+    InfantryTypeClass* Soldier = nullptr;
+    HouseClass* Human = nullptr;
+    HouseClass* Computer = nullptr;
+    BuildingTypeClass* Weap = nullptr;
+    BuildingTypeClass* Yard = nullptr;
+    BuildingTypeClass* Barr = nullptr;
+    BuildingTypeClass* PowA = nullptr;
+    BuildingTypeClass* PowB = nullptr;
+};
+
+// ---- delivery and retry ----
+
+TEST_F(Factories, AFinishedProductWaitsInsideWhileTheRetryTimerRuns) {
+    ScriptedExit* weap = Stand<ScriptedExit>(Weap, Computer, 30, 30);
+    weap->ActiveFactory = Finished(Computer, Tank);
+    weap->FactoryRetryTimer = 30;
+    weap->Factory_AI();
+    EXPECT_TRUE(weap->Exits.empty());
+    Frame += 29;
+    weap->Factory_AI();
+    EXPECT_TRUE(weap->Exits.empty());
+    Frame += 1;
+    weap->Factory_AI();
+    ASSERT_EQ(weap->Exits.size(), 1u);
+    EXPECT_EQ(weap->ActiveFactory, nullptr);
+}
+
+TEST_F(Factories, TheExitAnswerDecidesTheFactorysFate) {
+    struct Case {
+        int answer;
+        bool factory_kept;
+        bool product_kept;
+        int retry;
+    } const cases[] = {
+        // Placed: recorded as built, the factory goes. Later: PlacementDelay 0.05 × 900 = 45
+        // frames. Refused: the product is abandoned with the factory.
+        {2, false, true, 0},
+        {1, true, true, 45},
+        {0, false, false, 0},
+    };
+    for (Case const& c : cases) {
+        ScriptedExit* weap = Stand<ScriptedExit>(Weap, Computer, 30, 30);
+        weap->Answer = c.answer;
+        weap->ActiveFactory = Finished(Computer, Tank);
+        TechnoClass* product = weap->ActiveFactory->Get_Object();
+        Computer->JustBuiltUnit = -1;
+        weap->Factory_AI();
+        EXPECT_EQ(weap->ActiveFactory != nullptr, c.factory_kept) << c.answer;
+        EXPECT_EQ(Listed(product), c.product_kept) << c.answer;
+        EXPECT_EQ(weap->FactoryRetryTimer.Value(), c.retry) << c.answer;
+        EXPECT_EQ(Computer->JustBuiltUnit, c.answer == 2 ? Tank->Fetch_Heap_ID() : -1) << c.answer;
+    }
+}
+
+TEST_F(Factories, DeliveryNeverStepsTheFactoryWhichTheLogicLoopAdvances) {
+    ScriptedExit* weap = Stand<ScriptedExit>(Weap, Computer, 30, 30);
+    Computer->Balance = 5000;
+    FactoryClass* factory = new FactoryClass;
+    ASSERT_TRUE(factory->Set(*Tank, *Computer));
+    ASSERT_TRUE(factory->Start());
+    weap->ActiveFactory = factory;
+    int const stage = factory->Production.Stage;
+    for (int i = 0; i < 300; i++) {
+        Frame++;
+        weap->Factory_AI();
+    }
+    EXPECT_EQ(factory->Production.Stage, stage);
+    EXPECT_TRUE(weap->Exits.empty());
+}
+
+TEST_F(Factories, AComputerWithTenCreditsOrLessStartsNothing) {
+    Computer->IsStarted = true;
+    HouseSuggestedObject = Tank;
+    for (int credits : {0, 10, 11}) {
+        BuildingClass* weap = Stand(Weap, Computer, 30, 30);
+        Computer->Balance = credits;
+        weap->Factory_AI();
+        EXPECT_EQ(weap->ActiveFactory != nullptr, credits >= 11) << credits;
+        if (weap->ActiveFactory != nullptr) {
+            ASSERT_NE(weap->ActiveFactory->Get_Object(), nullptr);
+            EXPECT_EQ(weap->ActiveFactory->Get_Object()->Techno_Type_Class(), Tank);
+        }
+    }
+}
+
+TEST_F(Factories, AnIdleComputerFactoryIsDroppedAndAHumansIsLeftAlone) {
+    for (HouseClass* house : {Computer, Human}) {
+        house->IsStarted = true;
+        BuildingClass* weap = Stand(Weap, house, 30, 30);
+        FactoryClass* factory = new FactoryClass;
+        weap->ActiveFactory = factory;
+        weap->Factory_AI();
+        // An empty factory holds no object: the computer's frame drops it.
+        EXPECT_EQ(weap->ActiveFactory == nullptr, true) << (house == Human ? "human" : "computer");
+    }
+}
+
+// ---- war factories ----
+
+TEST_F(Factories, AnUnloadingWarFactoryHandsTheVehicleToAnIdleTwin) {
+    BuildingClass* busy = Stand(Weap, Computer, 30, 30);
+    ScriptedExit* twin = Stand<ScriptedExit>(Weap, Computer, 36, 30);
+    busy->Mission = MISSION_UNLOAD;
+    twin->Mission = MISSION_GUARD;
+    busy->ActiveFactory = Finished(Computer, Tank);
+    TechnoClass* product = busy->ActiveFactory->Get_Object();
+    EXPECT_EQ(Exit(*busy, product), 2);
+    ASSERT_EQ(twin->Exits.size(), 1u);
+    EXPECT_EQ(twin->Exits[0], product);
+    // The factory is lent for the call and given back.
+    EXPECT_EQ(twin->HeldFactory[0], busy->ActiveFactory);
+    EXPECT_EQ(twin->ActiveFactory, nullptr);
+
+    // Busy too: not now, and the frame retries after PlacementDelay × 900 frames.
+    twin->Mission = MISSION_UNLOAD;
+    EXPECT_EQ(Exit(*busy, product), 1);
+    busy->Factory_AI();
+    EXPECT_NE(busy->ActiveFactory, nullptr);
+    EXPECT_EQ(busy->FactoryRetryTimer.Value(), int(0.05 * 900));
+}
+
+TEST_F(Factories, ATwinOfAnotherTypeOrWithItsOwnFactoryDoesNotServe) {
+    BuildingTypeClass* other = Type("FWEAP2", RTTI_UNITTYPE);
+    other->WeaponsFactory = true;
+    BuildingClass* busy = Stand(Weap, Computer, 30, 30);
+    ScriptedExit* stranger = Stand<ScriptedExit>(other, Computer, 36, 30);
+    ScriptedExit* working = Stand<ScriptedExit>(Weap, Computer, 40, 30);
+    busy->Mission = MISSION_UNLOAD;
+    stranger->Mission = MISSION_GUARD;
+    working->Mission = MISSION_GUARD;
+    working->ActiveFactory = new FactoryClass;
+    busy->ActiveFactory = Finished(Computer, Tank);
+    EXPECT_EQ(Exit(*busy, busy->ActiveFactory->Get_Object()), 1);
+    EXPECT_TRUE(stranger->Exits.empty());
+    EXPECT_TRUE(working->Exits.empty());
+}
+
+// ---- exit cells ----
+
+TEST_F(Factories, TheExitListIsTriedInOrderAndABarracksBlockedAllRoundRefuses) {
+    BuildingClass* barracks = Stand(Barr, Human, 30, 30);
+    Probe<InfantryClass>* soldier = new Probe<InfantryClass>(Soldier, Human);
+    // The 1x1 list: (0,1) (-1,1) (1,1) (-1,0) (1,0) (0,-1) (-1,-1) (1,-1).
+    int const list[][2] = {{0, 1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}, {0, -1}, {-1, -1}, {1, -1}};
+    for (auto const& offset : list) {
+        Cell const expected(short(30 + offset[0]), short(30 + offset[1]));
+        EXPECT_EQ(Exit_Cell(*barracks, soldier), expected) << offset[0] << "," << offset[1];
+        soldier->Blocked.push_back(expected);
+    }
+    soldier->Checks.clear();
+    EXPECT_EQ(Exit_Cell(*barracks, soldier), CELL_NONE);
+    // The listed cells are asked without the flag.
+    EXPECT_EQ(soldier->Checks, std::vector<bool>(8, false));
+    EXPECT_EQ(Exit(*barracks, soldier), 0);
+    EXPECT_TRUE(soldier->IsInLimbo);
+
+    // Through the frame: refused, the production is abandoned with its refund.
+    FactoryClass* factory = new FactoryClass;
+    factory->Set(*soldier);
+    barracks->ActiveFactory = factory;
+    barracks->Factory_AI();
+    EXPECT_EQ(barracks->ActiveFactory, nullptr);
+}
+
+TEST_F(Factories, EveryBarracksSoldierIsCopiedOncePerVatButNotAVatsOwn) {
+    BuildingTypeClass* vat_type = Type("FVAT", RTTI_NONE);
+    vat_type->Cloning = true;
+    BuildingTypeClass* cloning_barracks = Type("FCLONEBARR", RTTI_INFANTRYTYPE);
+    cloning_barracks->Cloning = true;
+    BuildingClass* barracks = Stand(Barr, Computer, 30, 30);
+    ScriptedExit* vat1 = Stand<ScriptedExit>(vat_type, Computer, 36, 30);
+    ScriptedExit* vat2 = Stand<ScriptedExit>(vat_type, Computer, 40, 34);
+    InfantryClass* soldier = new InfantryClass(Soldier, Computer);
+    EXPECT_EQ(Exit(*barracks, soldier), 2);
+    EXPECT_FALSE(soldier->IsInLimbo);
+    // A computer's soldier guards the area it came out to.
+    EXPECT_EQ(soldier->MissionQueue, MISSION_GUARD_AREA);
+#if TV2_EDITION_QM
+    std::size_t const copies = 1;
+#else
+    std::size_t const copies = 0;
+#endif
+    for (ScriptedExit* vat : {vat1, vat2}) {
+        ASSERT_EQ(vat->Exits.size(), copies);
+        if (copies == 0) continue;
+        EXPECT_NE(vat->Exits[0], soldier);
+        EXPECT_EQ(vat->Exits[0]->Techno_Type_Class(), Soldier);
+        EXPECT_EQ(vat->Exits[0]->Owner_HouseClass(), Computer);
+    }
+    // What a cloning barracks lets out is not copied again.
+    BuildingClass* own_vat = Stand(cloning_barracks, Human, 30, 36);
+    ScriptedExit* other_vat = Stand<ScriptedExit>(vat_type, Human, 36, 36);
+    InfantryClass* cloned = new InfantryClass(Soldier, Human);
+    EXPECT_EQ(Exit(*own_vat, cloned), 2);
+    EXPECT_TRUE(other_vat->Exits.empty());
+}
+
+TEST_F(Factories, ABuildingWithoutAnExitListUsesTheRingBelowThenAbove) {
+    BuildingTypeClass* ring = Type("FRING", RTTI_UNITTYPE);
+    ring->ExitList = nullptr;
+    BuildingClass* building = Stand(ring, Human, 30, 30);
+    Probe<UnitClass>* tank = new Probe<UnitClass>(Tank, Human);
+    // x from -1: (X-1, Y+1) first, then (X-1, Y-1); then (X, Y+1), and so on; then the sides,
+    // y from -1: (X+1, Y+y), then (X-1, Y+y).
+    Cell const order[] = {Cell(29, 31), Cell(29, 29), Cell(30, 31), Cell(30, 29), Cell(31, 31),
+                          Cell(31, 29), Cell(31, 29), Cell(29, 29), Cell(31, 30), Cell(29, 30)};
+    for (Cell const& expected : order) {
+        bool const listed_before =
+            std::find(tank->Blocked.begin(), tank->Blocked.end(), expected) != tank->Blocked.end();
+        if (listed_before) continue;
+        EXPECT_EQ(Exit_Cell(*building, tank), expected) << expected.X << "," << expected.Y;
+        tank->Blocked.push_back(expected);
+    }
+    tank->Checks.clear();
+    EXPECT_EQ(Exit_Cell(*building, tank), CELL_NONE);
+    // The ring asks with the flag: 3 columns twice, 3 rows twice.
+    EXPECT_EQ(tank->Checks, std::vector<bool>(12, true));
+}
+
+TEST_F(Factories, AHumansConstructionYardNeverPlacesItsBuilding) {
+    BuildingClass* yard = Stand(Yard, Human, 30, 30);
+    BuildingClass* product = new BuildingClass(PowA, Human);
+    EXPECT_EQ(Exit(*yard, product), 0);
+    EXPECT_TRUE(product->IsInLimbo);
+    delete product;
+}
+
+TEST_F(Factories, AnAirportBoundAircraftWithoutAPadIsRefused) {
+    AircraftTypeClass* plane = new AircraftTypeClass("FPLANE");
+    plane->AirportBound = true;
+    BuildingTypeClass* field = Type("FAFLD", RTTI_AIRCRAFTTYPE);
+    BuildingClass* airfield = Stand(field, Computer, 30, 30);
+    AircraftClass* aircraft = new AircraftClass(plane, Computer);
+    // Every pad is taken.
+    AircraftClass* other = new AircraftClass(plane, Computer);
+    for (int i = 0; i < airfield->Links.Length(); i++) airfield->Links[i] = other;
+    ASSERT_FALSE(airfield->HasFreeLink(aircraft));
+    EXPECT_EQ(Exit(*airfield, aircraft), 0);
+    EXPECT_TRUE(aircraft->IsInLimbo);
+    for (int i = 0; i < airfield->Links.Length(); i++) airfield->Links[i] = nullptr;
+}
+
+TEST_F(Factories, ARefineryHandsItsHarvesterOutButAnswersZero) {
+    BuildingTypeClass* refinery = Type("FREFN", RTTI_NONE);
+    refinery->Refinery = true;
+    BuildingClass* building = Stand(refinery, Computer, 30, 30);
+    InfantryClass* soldier = new InfantryClass(Soldier, Computer);
+    // Not a vehicle: told to scatter, and refused.
+    EXPECT_EQ(Exit(*building, soldier), 0);
+    EXPECT_TRUE(soldier->IsInLimbo);
+}
+
+// ---- primary factories ----
+
+TEST_F(Factories, NavalAndLandPrimariesAreApart) {
+    BuildingTypeClass* yard = Type("FNAVY", RTTI_UNITTYPE);
+    yard->WeaponsFactory = true;
+    yard->Naval = true;
+    BuildingClass* land1 = Stand(Weap, Computer, 30, 30);
+    BuildingClass* land2 = Stand(Weap, Computer, 34, 30);
+    BuildingClass* naval = Stand(yard, Computer, 40, 30);
+    EXPECT_TRUE(land1->Become_Primary(false));
+    // The naval yard does not count the land factory's flag.
+    EXPECT_TRUE(naval->Become_Primary(false));
+    EXPECT_FALSE(land2->Become_Primary(false));
+    EXPECT_FALSE(land2->IsPrimaryFactory);
+    EXPECT_TRUE(land2->Become_Primary(true));
+    EXPECT_FALSE(land1->IsPrimaryFactory);
+    EXPECT_TRUE(naval->IsPrimaryFactory);
+
+    EXPECT_TRUE(land1->Toggle_Primary());
+    EXPECT_FALSE(land2->IsPrimaryFactory);
+    EXPECT_TRUE(naval->IsPrimaryFactory);
+    EXPECT_FALSE(land1->Toggle_Primary());
+    EXPECT_FALSE(land1->IsPrimaryFactory);
+}
+
+TEST_F(Factories, OnlyThePlayersPrimarySwitchIsSpoken) {
+    BuildingClass* mine = Stand(Weap, Human, 30, 30);
+    BuildingClass* theirs = Stand(Weap, Computer, 40, 30);
+    PlayerPtr = Human;
+    mine->Toggle_Primary();
+    theirs->Toggle_Primary();
+    ASSERT_EQ(VoxQueuedLines.Count(), 1);
+    EXPECT_EQ(std::string(VoxQueuedLines[0]), "EVA_PrimaryBuildingSelected");
+    // Without a factory kind the flag is only answered.
+    BuildingClass* plant = Stand(PowA, Human, 34, 34);
+    EXPECT_FALSE(plant->Toggle_Primary());
+    EXPECT_FALSE(plant->Become_Primary(true));
+}
+
+// ---- the bib ----
+
+TEST_F(Factories, AFoundationWithoutAnEleventhExitHasNoBib) {
+    BSizeType const sizes[] = {BSIZE_11, BSIZE_21, BSIZE_12, BSIZE_64, BSIZE_00};
+    for (BSizeType size : sizes) {
+        BuildingTypeClass* type = Type(("FBIB" + std::to_string(int(size))).c_str(), RTTI_UNITTYPE);
+        type->WeaponsFactory = true;
+        type->Foundation = size;
+        BuildingClass* building = Stand(type, Computer, 30, 30);
+        EXPECT_FALSE(building->Clear_Weapons_Factory_Bib()) << int(size);
+    }
+}
+
+TEST_F(Factories, TheBibIsTheEleventhExitOneCellLeft) {
+    BuildingTypeClass* type = Type("FBIB32", RTTI_UNITTYPE);
+    type->WeaponsFactory = true;
+    type->Foundation = BSIZE_32;
+    BuildingClass* building = Stand(type, Computer, 30, 30);
+    EXPECT_FALSE(building->Clear_Weapons_Factory_Bib());
+    // "3x2": the eleventh entry is (1,-1), so the bib cell is (30, 29).
+    UnitClass* tank = new UnitClass(Tank, Computer);
+    ASSERT_TRUE(tank->Unlimbo(Coord(30 * 256 + 128, 29 * 256 + 128, 0), DirType{0, 0}));
+    ASSERT_EQ(Map[Cell(30, 29)].Cell_Techno(Point2D{0, 0}), tank);
+    EXPECT_TRUE(building->Clear_Weapons_Factory_Bib());
+    // Not a weapons factory: no bib at all.
+    type->WeaponsFactory = false;
+    EXPECT_FALSE(building->Clear_Weapons_Factory_Bib());
+}
+
+// ---- the war factory's door ----
+
+TEST_F(Factories, TheWarFactoryDoorWaitsForAClearBibAndShutsAfterTheVehicle) {
+    BuildingTypeClass* type = Type("FDOOR", RTTI_UNITTYPE);
+    type->WeaponsFactory = true;
+    type->Foundation = BSIZE_32;
+    type->DeployTime = 0;
+    BuildingClass* weap = Stand(type, Computer, 30, 30);
+    weap->Mission = MISSION_UNLOAD;
+    weap->MissionStep = 0;
+    weap->Do_MISSION_UNLOAD();
+    EXPECT_EQ(weap->MissionStep, 1);
+    // Something stands on the bib (30, 29): the door waits.
+    UnitClass* tank = new UnitClass(Tank, Human);
+    ASSERT_TRUE(tank->Unlimbo(Coord(30 * 256 + 128, 29 * 256 + 128, 0), DirType{0, 0}));
+    weap->Do_MISSION_UNLOAD();
+    EXPECT_EQ(weap->MissionStep, 1);
+    tank->Limbo();
+    weap->Do_MISSION_UNLOAD();
+    EXPECT_EQ(weap->MissionStep, 2);
+    // No vehicle came through: the door shuts.
+    weap->Do_MISSION_UNLOAD();
+    EXPECT_EQ(weap->MissionStep, 4);
+    EXPECT_FALSE(weap->UnloadTimer.Up);
+}
+
+TEST_F(Factories, TheDoorOpensForItsDeployTimeBeforeTheVehicleDrivesOut) {
+    BuildingTypeClass* type = Type("FDOOR2", RTTI_UNITTYPE);
+    type->WeaponsFactory = true;
+    type->Foundation = BSIZE_32;
+    // A tenth of a minute: 90 frames.
+    type->DeployTime = 0.1;
+    BuildingClass* weap = Stand(type, Computer, 30, 30);
+    weap->Mission = MISSION_UNLOAD;
+    weap->MissionStep = 0;
+    weap->Do_MISSION_UNLOAD();
+    weap->Do_MISSION_UNLOAD();
+    ASSERT_EQ(weap->MissionStep, 2);
+    Frame += 89;
+    weap->Do_MISSION_UNLOAD();
+    EXPECT_EQ(weap->MissionStep, 2);
+    Frame += 1;
+    weap->Do_MISSION_UNLOAD();
+    EXPECT_EQ(weap->MissionStep, 4);
+}
+
+TEST_F(Factories, AnUnloadOfABuildingThatHoldsNothingReturnsToGuard) {
+    BuildingClass* plant = Stand(PowA, Computer, 30, 30);
+    plant->Mission = MISSION_UNLOAD;
+    EXPECT_EQ(plant->Do_MISSION_UNLOAD(), 1);
+    EXPECT_EQ(plant->MissionQueue, MISSION_GUARD);
+}
+
+// ---- the house's orders ----
+
+TEST_F(Factories, ASecondBuildingOrderWaitsUntilTheFirstIsHeldAndRefundsIt) {
+    Stand(Yard, Human, 30, 30);
+    Human->Balance = 5000;
+    int const a = PowA->Fetch_Heap_ID();
+    int const b = PowB->Fetch_Heap_ID();
+    ASSERT_EQ(Human->Begin_Production(RTTI_BUILDINGTYPE, a, false, false), 0);
+    FactoryClass* factory = Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0);
+    ASSERT_NE(factory, nullptr);
+    for (int i = 0; i < 200; i++) {
+        Frame++;
+        factory->AI();
+    }
+    ASSERT_LT(Human->Balance, 5000);
+    EXPECT_EQ(Human->Begin_Production(RTTI_BUILDINGTYPE, b, false, false), 3);
+    EXPECT_EQ(factory->Get_Object()->Techno_Type_Class(), PowA);
+    factory->Suspend(true);
+    EXPECT_EQ(Human->Begin_Production(RTTI_BUILDINGTYPE, b, false, false), 0);
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0), factory);
+    EXPECT_EQ(factory->Get_Object()->Techno_Type_Class(), PowB);
+    // The first was paid back whole; the second has not been charged yet.
+    EXPECT_EQ(Human->Balance, 5000);
+}
+
+TEST_F(Factories, AVehicleOrderWhileOneBuildsIsQueued) {
+    Stand(Weap, Human, 30, 30);
+    PlayerPtr = Human;
+    Human->Balance = 5000;
+    int const tank = Tank->Fetch_Heap_ID();
+    ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, tank, false, false), 0);
+    FactoryClass* factory = Human->Fetch_Factory(RTTI_UNITTYPE, false, 0);
+    ASSERT_NE(factory, nullptr);
+    TechnoClass* first = factory->Get_Object();
+    EXPECT_EQ(Human->Begin_Production(RTTI_UNITTYPE, tank, false, false), 0);
+    EXPECT_EQ(factory->QueuedObjects.Count(), 1);
+    EXPECT_EQ(factory->Get_Object(), first);
+    EXPECT_EQ(HouseSidebarRepaints, 1);
+
+    // Abandon of the queued type removes the copy only.
+    EXPECT_EQ(Human->Abandon_Production(RTTI_UNITTYPE, tank, false, false), 0);
+    EXPECT_EQ(factory->QueuedObjects.Count(), 0);
+    EXPECT_EQ(factory->Get_Object(), first);
+    // Index -1 cancels what is in production; with an empty queue the line goes.
+    EXPECT_EQ(Human->Abandon_Production(RTTI_UNITTYPE, -1, false, false), 0);
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_UNITTYPE, false, 0), nullptr);
+    EXPECT_EQ(Human->Balance, 5000);
+    // Nothing left to abandon.
+    EXPECT_EQ(Human->Abandon_Production(RTTI_UNITTYPE, -1, false, false), 3);
+}
+
+TEST_F(Factories, OrdersNobodyCanBuildAreRefused) {
+    Human->Balance = 5000;
+    EXPECT_EQ(Human->Begin_Production(RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), false, false), 3);
+    EXPECT_EQ(Human->Begin_Production(RTTI_UNITTYPE, 9999, false, false), 3);
+    EXPECT_EQ(Human->Begin_Production(RTTI_ANIM, 0, false, false), 3);
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_UNITTYPE, false, 0), nullptr);
+}
+
+TEST_F(Factories, SellingTheLastProducingBuildingRefundsAndDeletesTheLine) {
+    BuildingClass* weap = Stand(Weap, Human, 30, 30);
+    Human->Balance = 5000;
+    ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), false, false), 0);
+    FactoryClass* factory = Human->Fetch_Factory(RTTI_UNITTYPE, false, 0);
+    for (int i = 0; i < 200; i++) {
+        Frame++;
+        factory->AI();
+    }
+    ASSERT_LT(Human->Balance, 5000);
+    weap->Mission = MISSION_SELLING;
+    Human->Update_Factories(RTTI_UNITTYPE, false, 0);
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_UNITTYPE, false, 0), nullptr);
+    EXPECT_EQ(Human->Balance, 5000);
+}
+
+TEST_F(Factories, SwitchingTheFactoryOffHoldsTheLineAndOnResumesIt) {
+    BuildingClass* weap = Stand(Weap, Human, 30, 30);
+    Human->Balance = 5000;
+    ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), false, false), 0);
+    FactoryClass* factory = Human->Fetch_Factory(RTTI_UNITTYPE, false, 0);
+    weap->IsOn = false;
+    Human->Update_Factories(RTTI_UNITTYPE, false, 0);
+    EXPECT_TRUE(factory->IsSuspended);
+    weap->IsOn = true;
+    Human->Update_Factories(RTTI_UNITTYPE, false, 0);
+    EXPECT_FALSE(factory->IsSuspended);
+    // The player's own hold stays.
+    factory->Suspend(true);
+    Human->Update_Factories(RTTI_UNITTYPE, false, 0);
+    EXPECT_TRUE(factory->IsSuspended);
+}
+
+TEST_F(Factories, APlaceOrderForAnUnfinishedLineChangesNothing) {
+    Stand(Yard, Human, 30, 30);
+    Human->Balance = 5000;
+    int const a = PowA->Fetch_Heap_ID();
+    EXPECT_FALSE(Human->Place_Object(RTTI_BUILDINGTYPE, a, false, Cell(20, 20)));
+    ASSERT_EQ(Human->Begin_Production(RTTI_BUILDINGTYPE, a, false, false), 0);
+    FactoryClass* factory = Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0);
+    TechnoClass* object = factory->Get_Object();
+    int const stage = factory->Production.Stage;
+    int const balance = Human->Balance;
+    EXPECT_FALSE(Human->Place_Object(RTTI_BUILDINGTYPE, a, false, Cell(20, 20)));
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0), factory);
+    EXPECT_EQ(factory->Get_Object(), object);
+    EXPECT_EQ(factory->Production.Stage, stage);
+    EXPECT_EQ(Human->Balance, balance);
+    EXPECT_TRUE(object->IsInLimbo);
+    EXPECT_FALSE(Human->IsJustBuilt);
+}
+
+TEST_F(Factories, JustBuiltRecordsTheIndexAndCountsUnlessDontScore) {
+    UnitClass* tank = new UnitClass(Tank, Human);
+    int const index = Tank->Fetch_Heap_ID();
+#if TV2_EDITION_QM
+    Tank->DontScore = true;
+    int const counted = 0;
+#else
+    int const counted = 1;
+#endif
+    Human->Just_Built(tank);
+    EXPECT_TRUE(Human->IsJustBuilt);
+    EXPECT_EQ(Human->JustBuiltUnit, index);
+    EXPECT_EQ(Human->Counters[HouseClass::COUNTER_BUILT + 1].Value(index), counted);
+    EXPECT_EQ(Human->JustBuiltInfantry, -1);
+}
+
+TEST_F(Factories, MarkingInfantryPendingMarksTheVehicleQueueToo) {
+    Human->Set_Production_Pending(RTTI_INFANTRYTYPE, false, 0);
+    EXPECT_TRUE(Human->Is_Production_Pending(RTTI_INFANTRYTYPE, false, 0));
+    EXPECT_TRUE(Human->Is_Production_Pending(RTTI_UNITTYPE, false, 0));
+    EXPECT_FALSE(Human->Is_Production_Pending(RTTI_UNITTYPE, true, 0));
+    Human->Clear_Production_Pending(RTTI_INFANTRYTYPE, false, 0);
+    EXPECT_FALSE(Human->Is_Production_Pending(RTTI_UNITTYPE, false, 0));
+    // A vehicle's mark is its own.
+    Human->Set_Production_Pending(RTTI_UNITTYPE, false, 0);
+    EXPECT_FALSE(Human->Is_Production_Pending(RTTI_INFANTRYTYPE, false, 0));
+}
+
+TEST_F(Factories, DefencesHaveTheirOwnQueue) {
+    PowB->BuildCat = BuildCat(5);
+    EXPECT_EQ(Human->Build_Category(RTTI_BUILDINGTYPE, PowB->Fetch_Heap_ID()), 5);
+    EXPECT_EQ(Human->Build_Category(RTTI_UNITTYPE, PowB->Fetch_Heap_ID()), 0);
+    EXPECT_EQ(Human->Build_Category(RTTI_BUILDINGTYPE, -1), 0);
+    FactoryClass* line = new FactoryClass;
+    Human->Set_Factory(line, RTTI_BUILDINGTYPE, false, 5);
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 5), line);
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 0), nullptr);
+    // Its deletion clears the slot.
+    delete line;
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_BUILDINGTYPE, false, 5), nullptr);
+}
+
+// ---- events ----
+
+TEST_F(Factories, ProduceAndAbandonEventsReachTheIssuingHouse) {
+    Stand(Weap, Human, 30, 30);
+    Human->Balance = 5000;
+    EventClass(Human->ID, EVENT_PRODUCE, RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), 0).Execute();
+    FactoryClass* factory = Human->Fetch_Factory(RTTI_UNITTYPE, false, 0);
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(factory->Get_Object()->Techno_Type_Class(), Tank);
+    EXPECT_EQ(Computer->Fetch_Factory(RTTI_UNITTYPE, false, 0), nullptr);
+    EventClass(Human->ID, EVENT_ABANDON, RTTI_UNITTYPE, -1, 0).Execute();
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_UNITTYPE, false, 0), nullptr);
+}
+
+TEST_F(Factories, AnEventNamingNoHouseIsRefusedWithALine) {
+    Stand(Weap, Human, 30, 30);
+    Human->Balance = 5000;
+    EventClass event(Human->ID, EVENT_PRODUCE, RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), 0);
+    for (signed char id : {static_cast<signed char>(40), static_cast<signed char>(-3)}) {
+        event.ID = id;
+        testing::internal::CaptureStderr();
+        event.Execute();
+        std::string const log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("event: PRODUCE names no house"), std::string::npos) << log;
+    }
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_UNITTYPE, false, 0), nullptr);
+}
+
+TEST_F(Factories, APlaceEventWithoutACellLetsAFinishedVehicleOutOfItsFactory) {
+    ScriptedExit* weap = Stand<ScriptedExit>(Weap, Human, 30, 30);
+    Human->Balance = 5000;
+    ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), false, false), 0);
+    FactoryClass* factory = Human->Fetch_Factory(RTTI_UNITTYPE, false, 0);
+    TechnoClass* tank = factory->Get_Object();
+    factory->Production.Stage = FactoryClass::STEP_COUNT;
+    EventClass(Human->ID, EVENT_PLACE, RTTI_UNITTYPE, -1, CELL_NONE).Execute();
+    ASSERT_EQ(weap->Exits.size(), 1u);
+    EXPECT_EQ(weap->Exits[0], tank);
+    EXPECT_EQ(Human->Fetch_Factory(RTTI_UNITTYPE, false, 0), nullptr);
+    EXPECT_EQ(Human->JustBuiltUnit, Tank->Fetch_Heap_ID());
+}
+
+} // namespace building_factory_test
