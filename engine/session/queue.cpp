@@ -461,7 +461,9 @@ void Compute_Game_CRC() {
 #endif
     for (LayerClass const& layer : DisplayClass::Layer) Add_Layer_CRC(layer);
     Add_Layer_CRC(Logic);
-    if (Scen != nullptr) Add_CRC(&GameCRC, unsigned(Scen->RandomNumber()));
+    unsigned const draw = Scen != nullptr ? unsigned(Scen->RandomNumber()) : 0;
+    if (Scen != nullptr) Add_CRC(&GameCRC, draw);
+    RB_Log_CRC_Terms(Frame, draw);
     Fill_Sync_State(Frame & 255);
 }
 
