@@ -333,6 +333,7 @@ TEST_F(SyncWorld, ThePerSlotDumpPrintsItsCaptureAndMarksOnlyItsOwnRingEntry) {
 #endif
     // Half speed on a soldier: the captured byte reads -128; a vehicle at full speed stores 0.
     Infantry[0]->Speed = 0.5;
+    Infantry[1]->Speed = 1.0;
     Run_Frames(100);
 #if TV2_EDITION_QM
     Game::EnableMPSyncDebug = false;
@@ -353,6 +354,9 @@ TEST_F(SyncWorld, ThePerSlotDumpPrintsItsCaptureAndMarksOnlyItsOwnRingEntry) {
     // Gold's soldier: 1290 / 10 = 129 (0x81), 2300 / 10 = 230 (0xe6); facing 0x4000 is 64.
     EXPECT_TRUE(Has_Line(dump, "COORD:e60081   Facing:64   Mission:255   Type:0(TRIFLE)   Tgt:(0) Speed:-128 "
                                "NavCom:(0)"))
+        << dump;
+    EXPECT_NE(dump.find("COORD:4d012c   Facing:128   Mission:255   Type:0(TRIFLE)   Tgt:(0) Speed:0 "),
+              std::string::npos)
         << dump;
     // The vehicle at full speed: its speed byte is not printed in the vehicles' line, so it is
     // read from the capture.
@@ -435,6 +439,8 @@ TEST_F(SyncWorld, TheFormatCases) {
     Layer_Thing(LAYER_AIR, RTTI_ANIM, 12, Coord(100, 200, 0));
     Layer_Thing(LAYER_AIR, RTTI_ANIM, -2, Coord(100, 300, 0));
     Layer_Thing(LAYER_AIR, RTTI_ANIM, 13, Coord(100, 400, 0));
+    // Full speed prints 256 in the full dump.
+    Infantry[0]->Speed = 1.0;
     EventClass info(-1, EVENT_FRAMEINFO);
     info.Frame = 9;
     info.EventData.FrameInfo.CRC = 0xABCDEF12;
@@ -494,11 +500,14 @@ TEST_F(SyncWorld, TheFormatCases) {
     EXPECT_NE(dump.find(own), std::string::npos) << dump;
     EXPECT_NE(dump.find("Owner: Gold\n"), std::string::npos) << dump;
 #endif
+    EXPECT_NE(dump.find("Speed:256"), std::string::npos) << dump;
+    // The house without objects has a header in each pass all the same.
+    size_t headers = 0;
+    for (size_t at = dump.find(" Aircraft ----"); at != std::string::npos;
+         at = dump.find(" Aircraft ----", at + 1))
+        headers++;
+    EXPECT_EQ(headers, 3u) << dump;
     (void)empty;
-
-    // Full speed: 256 in the full dump.
-    Units[0]->Speed = 1.0;
-    EXPECT_EQ(int(Units[0]->Speed * 256.0), 256);
 }
 
 TEST_F(SyncWorld, TheLocalHouseIndexNamesTheFile) {
