@@ -6,6 +6,7 @@
 #include "display/mouse.h"
 #include "files/ini.h"
 #include "files/straw.h"
+#include "map/cell.h"
 #include "session/session.h"
 #include "tests/fixtures/ini_texts.h"
 #include "tests/fuzz/fuzz_map.h"
