@@ -1,11 +1,15 @@
 // One game frame on the demo maps (DEMO20 and the 40 x 40 DEMO40), headless: the whole main-loop
 // pass, and its three parts apart (the logic tick, the frame CRC, the presentation), in
-// microseconds per frame; the argument names the map.
+// microseconds per frame; the argument names the map. Beside them, the synchronisation capture of
+// 500 objects on DEMO40 against the frame CRC over the same objects.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "bench/side_by_side.h"
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "display/display.h"
 #include "display/mouse.h"
 #include "files/ini.h"
@@ -18,11 +22,18 @@
 #include "game/scenario.h"
 #include "game/vanquel.h"
 #include "houses/house.h"
+#include "locomotion/drive.h"
+#include "locomotion/loco.h"
 #include "map/map.h"
 #include "rules/rules.h"
 #include "session/queue.h"
 #include "session/session.h"
+#include "session/sync_state.h"
 #include "tests/fixtures/map_files.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "units/unit.h"
+#include "units/unittype.h"
 
 namespace {
 
@@ -104,6 +115,55 @@ void BM_Frame_Presentation(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Frame_Presentation)->Arg(20)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// 200 soldiers, 200 vehicles and 100 buildings spread over DEMO40, every one in the ground layer
+// and the vehicles in the logic layer too.
+void Place_Sync_Objects() {
+    static bool const placed = [] {
+        DWORD drive = 0;
+        DWORD ship = 0;
+        Register_Track_Locomotors(&drive, &ship);
+        UnitTypeClass* tank = new UnitTypeClass("BTANK");
+        tank->Locomotor = LocomotionClass::CLSIDs::Drive;
+        InfantryTypeClass* rifle = new InfantryTypeClass("BRIFLE");
+        BuildingTypeClass* power = new BuildingTypeClass("BPOWER");
+        for (int i = 0; i < 500; i++) {
+            Coord const at(256 * (2 + i % 36) + 128, 256 * (2 + i / 36 % 32) + 128, 0);
+            TechnoClass* techno = nullptr;
+            if (i % 5 < 2) {
+                techno = new InfantryClass(rifle, PlayerPtr);
+            } else if (i % 5 < 4) {
+                UnitClass* unit = new UnitClass(tank, PlayerPtr);
+                Logic.Add(unit);
+                techno = unit;
+            } else {
+                techno = new BuildingClass(power, PlayerPtr);
+            }
+            techno->Location = at;
+            techno->PrimaryFacing.Set(DirType{static_cast<unsigned short>(i * 977), 0});
+            DisplayClass::Layer[LAYER_GROUND].Add(techno);
+        }
+        return true;
+    }();
+    (void)placed;
+}
+
+void BM_Sync_Capture_Against_Crc(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    Demo_Game(40);
+    Place_Sync_Objects();
+    int slot = 0;
+    bench::Side_By_Side(
+        state, 500.0, [&] { Capture_Sync_State(slot++ & 255, 0); },
+        [] {
+            Compute_Game_CRC();
+            benchmark::DoNotOptimize(GameCRC);
+        },
+        "Mobjects");
+    // The goal: the capture takes at most 20 times the CRC's time over the same objects.
+    state.counters["capture_per_crc"] = 1.0 / state.counters["ratio"];
+}
+BENCHMARK(BM_Sync_Capture_Against_Crc)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

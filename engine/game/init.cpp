@@ -76,6 +76,7 @@
 #include "objects/tracker.h"
 #include "originalglobals.h"
 #include "rules/rules.h"
+#include "session/queue.h"
 #include "session/session.h"
 #include "rules/techtype.h"
 #include "units/airctype.h"
@@ -256,6 +257,10 @@ bool Parse_Command_Line(int argc, char** argv) {
             Set_Packet_Loss_Percent(0);
             if (Contains(argument, "-MPDEBUG")) {
                 ExtraSyncInfo = true;
+#if TV2_EDITION_QM
+                // Else the per-slot dumps would print captures never taken.
+                Game::EnableMPSyncDebug = true;
+#endif
                 Session.MultiplayerDebug = 1;
             }
             if (Contains(argument, "-DROP=")) {

@@ -229,7 +229,8 @@ void Reset_Game_State() {
     if (ToolTips != nullptr) ToolTips->Activate(false);
 }
 
-// Opens the record file and takes its header; on failure the playback bit goes.
+// Opens the record file and takes its header, then the settings' [SyncBug] keys, which only a
+// playback reads; on failure the playback bit goes.
 bool Begin_Playback() {
     if (!Session.RecordFile.Is_Available()) {
         Session.RecordingFlag &= ~PLAYING_BACK;
@@ -244,6 +245,7 @@ bool Begin_Playback() {
         Session.RecordingFlag &= ~PLAYING_BACK;
         return false;
     }
+    Session.Read_SyncBug_Settings(ConfigINI);
     Theme.Stop(true);
     return true;
 }

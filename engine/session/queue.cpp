@@ -100,28 +100,6 @@ bool Player_Is_Leaving() {
     return PlayerPtr != nullptr && (PlayerPtr->IsToDie || PlayerPtr->IsToWin || PlayerPtr->IsToLose);
 }
 
-#if !TV2_EDITION_QM
-// A type code from the list or the recording may be anything: it is named only inside the table.
-char const* Event_Name(unsigned char type) {
-    return type < EVENT_COUNT ? EventClass::EventNames[type] : "UNKNOWN";
-}
-#endif
-
-void Dump_Late_Event(EventClass const& event) {
-#if TV2_EDITION_QM
-    (void)event;
-#else
-    DebugString("Packet received too late!\n");
-    DebugString("--------- Event data: -------------------\n");
-    DebugString("Type:       %s\n", Event_Name(event.Type));
-    DebugString("Frame:      %d\n", event.Frame);
-    DebugString("ID:         %d\n", int(event.ID));
-    DebugString("MaxAhead=%d\n", Session.MaxAhead);
-    DebugString("Frame=%d\n", Frame);
-    DebugString("FrameSendRate=%d\n", Session.FrameSendRate);
-#endif
-}
-
 void Out_Of_Sync(EventClass* event) {
     if (ExtraSyncInfo) {
         for (int slot = 0; slot < 256; slot++) Write_Sync_File(slot, event);
@@ -224,7 +202,7 @@ bool Execute_House_Events(HouseClass* house, int count, ConnManClass* net,
         EventClass& event = DoList[i];
         if (event.ID != house->ID || event.Frame > Frame || (event.IsExecuted & 1) != 0) continue;
         if (event.Frame < Frame && event.Type != EVENT_FRAMEINFO && Is_Network_Game()) {
-            Dump_Late_Event(event);
+            Dump_Packet_Too_Late_Stuff(&event);
             continue;
         }
         switch (event.Type) {
@@ -461,7 +439,9 @@ void Compute_Game_CRC() {
 #endif
     for (LayerClass const& layer : DisplayClass::Layer) Add_Layer_CRC(layer);
     Add_Layer_CRC(Logic);
-    if (Scen != nullptr) Add_CRC(&GameCRC, unsigned(Scen->RandomNumber()));
+    unsigned const draw = Scen != nullptr ? unsigned(Scen->RandomNumber()) : 0;
+    if (Scen != nullptr) Add_CRC(&GameCRC, draw);
+    RB_Log_CRC_Terms(Frame, draw);
     Fill_Sync_State(Frame & 255);
 }
 

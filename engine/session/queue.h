@@ -59,7 +59,7 @@ extern int NewMaxAheadFrame1;
 extern int NewMaxAheadFrame2;
 #if TV2_EDITION_QM
 namespace Game {
-// The per-frame capture of the synchronised state; nothing sets it.
+// The per-frame capture of the synchronised state; "-MPDEBUG" sets it.
 extern bool EnableMPSyncDebug;
 } // namespace Game
 #endif

@@ -9,6 +9,8 @@
 #include "input/msglist.h"
 #include "net/ipxaddr.h"
 
+class CellClass;
+class INIClass;
 class MultiplayerGameMode;
 
 // The options of a multiplayer or skirmish game; the rules' [MultiplayerDialogSettings] preset them.
@@ -111,6 +113,8 @@ public:
     int Color_Index_To_Scheme(int color);
     // Reads the player's [MultiPlayer] settings.
     void Read_MultiPlayer_Settings();
+    // The [SyncBug] keys of the settings, which a played-back recording is dumped by.
+    void Read_SyncBug_Settings(INIClass const& ini);
     // Makes the game's connections to the other players.
     void Create_Connections();
     // The fixed alliances of an internet game's teams.
@@ -157,6 +161,14 @@ public:
     // The frame at which a played-back recording writes its synchronisation dump and ends the
     // program; the [SyncBug] PrintCRC default until the settings say otherwise.
     int SyncBugPrintCRC = 2147483647;
+    // The rest of [SyncBug]: the frame, kind and object to watch, and a cell (null for none).
+    int SyncBugFrame = 2147483647;
+    int SyncBugType = 0;
+    struct {
+        int ID = 0xFFFFFF;
+        int Kind = 0xFF;
+    } SyncBugTarget;
+    CellClass* SyncBugCell = nullptr;
     // The local player only watches the game.
     bool IsObserver = false;
     // The local player's name and colour.

@@ -1,7 +1,6 @@
 // Stand-ins of the multiplayer session until its subsystem is built: the in-game state is kept,
 // there are no scenario descriptions or chat settings to free or write, loading progress is
-// shown nowhere but the log, the network exchange ends the game, and no dump,
-// capture or connection exists.
+// shown nowhere but the log, the network exchange ends the game, and no connection exists.
 #include <cstdio>
 
 #include "foundation/globals.h"
@@ -67,18 +66,6 @@ void SessionClass::Create_Connections() {
 void Queue_AI_Multiplayer() {
     STAND_IN("Queue_AI_Multiplayer");
     GameActive = false;
-}
-
-void Print_CRCs(EventClass*) {
-    STAND_IN("Print_CRCs");
-}
-
-void Write_Sync_File(int, EventClass*) {
-    STAND_IN("Write_Sync_File");
-}
-
-void Capture_Sync_State(int, unsigned) {
-    STAND_IN("Capture_Sync_State");
 }
 
 void Spread_Units_Around_Cell(int, int) {

@@ -3,7 +3,8 @@
 engine's WinMain comes up to the window and the first picture, runs the start-up (the base edition's
 debug lines name its steps in order; the expansion's run report names the files it opened in order),
 plays the demo's recording to its end with the frame CRCs of the python model (also for a recording
-of another seed, and the same on a second run), leaves at the main menu that cannot open and ends
+of another seed, and the same on a second run), stops with a synchronisation dump at the settings'
+[SyncBug] PrintCRC frame that scripts/sync_diff.py finds folding to its CRC and the same on a second run, leaves at the main menu that cannot open and ends
 with status 0; an unknown "-X" switch ends it with status 1 and the demo's
 text; the first run leaves the settings file in the write folder with the intro played; one process
 runs the expansion, the base edition and the expansion again; the data folder is left as it was.
@@ -76,6 +77,7 @@ INVALID_SWITCH = "Unknown switch on the command line."  # the demo's "TXT_INVALI
 
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
+SYNC_DIFF = os.path.join(SCRIPTS, "sync_diff.py")
 # The base edition's debug lines of a run, which its debug switch alone lets out.
 DEBUG_LINES = STARTUP_STEPS[:-1] + ["Read_Scenario_INI - Filename is ", "Clearing old scenario\n",
                                     "Reading scenario: ", "MapClass::Init_Clear entry\n", "MaxLabelLen = ",
@@ -104,6 +106,52 @@ def run(program, edition, demo, write, work, args, extra_env=None, switches=None
                "--run-seconds=600"] + args
     result = subprocess.run(command, env=env, capture_output=True, text=True, errors="replace", timeout=300)
     return result.returncode, result.stdout + result.stderr
+
+
+def dump_run(program, edition, demo, work, name, frame, switches, expect, extra_args=""):
+    """A playback that the settings' [SyncBug] PrintCRC stops at `frame` with its dump; the write
+    folder, the output and the crc lines."""
+    write = os.path.join(work, "dumps", edition, name)
+    os.makedirs(write)
+    with open(os.path.join(write, EDITIONS[edition]["settings"]), "w") as f:
+        f.write(f"[SyncBug]\nPrintCRC={frame}\n")
+    # The game ends from inside the playback with its files open, which the leak check would count.
+    asan = os.environ.get("ASAN_OPTIONS", "")
+    status, output = run(program, edition, demo, write, work,
+                         [f"--game-args=-ATTRACT -SPEEDCONTROL{extra_args}", "--run-to=menu-return"],
+                         {"TV2_NATIVE_CRC_TERMS": str(frame), "ASAN_OPTIONS": (asan + ":" if asan else "") + "detect_leaks=0"},
+                         switches=switches)
+    expect(status == 0, f"{edition} dump at {frame}{extra_args}: status {status}, not 0", output)
+    return write, output, crc_lines(output)
+
+
+def check_dumps(program, edition, demo, work, switches, lines, expect):
+    """The dumps at frames 100, 200 and 300 fold to their crc lines; two runs give the same dump;
+    "-MPDEBUG" writes the frame's capture and leaves the crc lines alone."""
+    for frame in (100, 200, 300):
+        write, output, dumped = dump_run(program, edition, demo, work, f"at-{frame}", frame, switches, expect)
+        expect(dumped == lines[:frame + 1], f"{edition} dump at {frame}: not the crc lines 0 to {frame}", output)
+        log = os.path.join(write, "crc.log")
+        with open(log, "w") as f:
+            f.write("\n".join(dumped) + "\n")
+        dump, terms = os.path.join(write, "SYNC0.TXT"), os.path.join(write, "CRCTERMS.TXT")
+        expect(os.path.isfile(dump) and os.path.isfile(terms), f"{edition} dump at {frame}: no SYNC0.TXT or CRCTERMS.TXT",
+               output)
+        if os.path.isfile(dump) and os.path.isfile(terms):
+            checked = subprocess.run([sys.executable, SYNC_DIFF, "check", dump, terms, log], capture_output=True,
+                                     text=True)
+            expect(checked.returncode == 0, f"{edition} dump at {frame}: sync_diff check failed",
+                   checked.stdout + checked.stderr)
+    again, output, _ = dump_run(program, edition, demo, work, "again-300", 300, switches, expect)
+    compared = subprocess.run([sys.executable, SYNC_DIFF, os.path.join(work, "dumps", edition, "at-300", "SYNC0.TXT"),
+                               os.path.join(again, "SYNC0.TXT")], capture_output=True, text=True)
+    expect(compared.returncode == 0, f"{edition}: two runs' dumps differ", compared.stdout + compared.stderr)
+    write, output, captured = dump_run(program, edition, demo, work, "mpdebug-100", 100, switches, expect, " -MPDEBUG")
+    expect(captured == lines[:101], f"{edition} -MPDEBUG: the crc lines moved", output)
+    slot = os.path.join(write, "SYNC0_100.TXT")
+    text = open(slot, encoding="latin-1").read() if os.path.isfile(slot) else ""
+    expect("\nFrame: 100\nSlot: 100\n" in text and text.count("*****") == 1,
+           f"{edition} -MPDEBUG: SYNC0_100.TXT does not hold frame 100's capture", output)
 
 
 def settings_of(write, name):
@@ -154,6 +202,7 @@ def main():
             status, again = run(program, edition, demo, write, work,
                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"], switches=switches)
             expect(status == 0 and crc_lines(again) == lines, f"{edition}: a second run gave other lines", again)
+            check_dumps(program, edition, demo, work, switches, lines, expect)
             other = os.path.join(work, "demo-4661")
             if not os.path.isdir(other):
                 subprocess.run([demodata, other, "--seed", "4661"], check=True)

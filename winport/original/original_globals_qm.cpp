@@ -67,6 +67,9 @@ const tv2_original_address tv2_original_addresses[] = {
     {"_mzones", 0},            // UNKNOWN: the 13 movement zone types' names (pointers to texts)
     {"MZonePassability", 0},   // UNKNOWN: 13 rows of 8 ints, movement zone type by passability class
     {"LogoMovieName", 0},      // UNKNOWN: the maker's logo movie; until read, "LOGO"
+    {"BuildNumberValue", 0},   // UNKNOWN: the build record's number; until read, 0
+    {"BuildByName", 0},        // UNKNOWN: the build record's builder; until read, empty
+    {"BuildFileTime", 0},      // UNKNOWN: the build record's time; until read, none
     {"DefaultCameraAngle", 0}, // UNKNOWN: the voxels' camera angle; until read, the base's 0.9599
     {"DefaultLightAngle", 0},  // UNKNOWN: the voxels' light angle; until read, the base's 0.785375
     {"ScrollSpeed", 0},        // UNKNOWN: the keyboard scroll's distance a frame

@@ -21,6 +21,9 @@ const tv2_original_address tv2_original_addresses[] = {
     {"TrailerMovieName", 0},   // UNKNOWN: the extras menu's trailer movie
     {"SidebarWidth", 0},       // UNKNOWN: the sidebar's width in pixels
     {"LogoMovieName", 0},      // UNKNOWN: the maker's logo movie; until read, "LOGO"
+    {"BuildNumberValue", 0},   // UNKNOWN: the build record's number; until read, 0
+    {"BuildByName", 0},        // UNKNOWN: the build record's builder; until read, empty
+    {"BuildFileTime", 0},      // UNKNOWN: the build record's time; until read, none
     {nullptr, 0},
 };
 // Sorted by Windows address.

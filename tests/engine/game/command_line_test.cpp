@@ -15,6 +15,7 @@
 #include "game/startup.h"
 #include "graphics/videomode.h"
 #include "net/ipx.h"
+#include "session/queue.h"
 #include "session/session.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/string_file.h"
@@ -59,6 +60,9 @@ protected:
         AudioAllowed = 1;
         RecordPlayRequest = 0;
         ExtraSyncInfo = false;
+#if TV2_EDITION_QM
+        Game::EnableMPSyncDebug = false;
+#endif
         GameControlsShown = false;
         RouterType = 0;
         Set_Packet_Loss_Percent(0);
@@ -161,6 +165,10 @@ TEST_F(StartupSwitchTest, SwitchesSetTheirGlobals) {
     EXPECT_EQ(Options.ScreenWidth, 1024);
     EXPECT_EQ(Options.ScreenHeight, 768);
     EXPECT_TRUE(ExtraSyncInfo);
+#if TV2_EDITION_QM
+    // The expansion captures each frame's state for the per-slot dumps as the base does.
+    EXPECT_TRUE(Game::EnableMPSyncDebug);
+#endif
     EXPECT_EQ(Session.MultiplayerDebug, 1);
     EXPECT_EQ(JabberOption, 1);
     EXPECT_EQ(StrOption, 0);

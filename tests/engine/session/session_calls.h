@@ -15,6 +15,8 @@ struct SessionCalls {
     std::vector<std::pair<int, int>> Spreads;
     std::vector<std::string> Messages;
     bool Master = false;
+    // The dumps and the capture do their real work (and are not recorded).
+    bool RealSync = false;
 
     void Reset();
 };

@@ -33,6 +33,10 @@ void Unload_Labels() {
 
 extern "C" {
 
+int __real__Z10Print_CRCsP10EventClass(EventClass* event);
+int __real__Z15Write_Sync_FileiP10EventClass(int slot, EventClass* event);
+void __real__Z18Capture_Sync_Stateij(int slot, unsigned value);
+
 void __wrap__ZN10EventClass7ExecuteEv(EventClass* event) {
     int first = 0;
     static_assert(sizeof first <= sizeof event->EventData.Raw, "a payload word");
@@ -41,17 +45,22 @@ void __wrap__ZN10EventClass7ExecuteEv(EventClass* event) {
 }
 
 // The report says so on standard error too, for the suites that only see the program's end.
-void __wrap__Z10Print_CRCsP10EventClass(EventClass*) {
+int __wrap__Z10Print_CRCsP10EventClass(EventClass* event) {
+    if (Seen.RealSync) return __real__Z10Print_CRCsP10EventClass(event);
     Seen.CrcReports++;
     std::fprintf(stderr, "crc report\n");
+    return 0;
 }
 
-void __wrap__Z15Write_Sync_FileiP10EventClass(int slot, EventClass*) {
+int __wrap__Z15Write_Sync_FileiP10EventClass(int slot, EventClass* event) {
+    if (Seen.RealSync) return __real__Z15Write_Sync_FileiP10EventClass(slot, event);
     Seen.SyncFiles.push_back(slot);
     std::fprintf(stderr, "sync file %d\n", slot);
+    return 0;
 }
 
 void __wrap__Z18Capture_Sync_Stateij(int slot, unsigned value) {
+    if (Seen.RealSync) return __real__Z18Capture_Sync_Stateij(slot, value);
     Seen.Captures.push_back({slot, value});
 }
 

@@ -1,0 +1,2 @@
+# The build identification texts.
+list(APPEND AREA_SOURCES buildinfo.cpp)

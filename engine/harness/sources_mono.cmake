@@ -1,0 +1,2 @@
+# Writing on the debug pages.
+list(APPEND AREA_SOURCES mono.cpp)
