@@ -93,6 +93,10 @@ BuildingClass::~BuildingClass() {
         delete LightSource;
         LightSource = nullptr;
     }
+    // A building deleted on the map leaves its cells, its owner's lists and its counters; with
+    // no game running the object layer refuses, so the footprint is lifted directly.
+    Limbo();
+    if (IsOnMap) Mark(MARK_UP);
     for (AnimClass*& anim : Anims) {
         AnimClass* const gone = anim;
         anim = nullptr;
@@ -106,7 +110,10 @@ BuildingClass::~BuildingClass() {
     }
     if (GameActive && House != nullptr) {
         if (Strength != LastStrength) House->IsPowerRecalcNeeded = true;
-        if (Class != nullptr) House->Tracking_Remove(this);
+        if (Class != nullptr) {
+            House->Tracking_Remove(this);
+            Limbo();
+        }
     }
     delete ActiveFactory;
     ActiveFactory = nullptr;

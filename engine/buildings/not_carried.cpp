@@ -99,11 +99,6 @@ int BuildingClass::Sort_Y() const {
     return TechnoClass::Sort_Y();
 }
 
-bool BuildingClass::Limbo() {
-    NOT_CARRIED("BuildingClass::Limbo");
-    return TechnoClass::Limbo();
-}
-
 void BuildingClass::Detach_All(bool all) {
     NOT_CARRIED("BuildingClass::Detach_All");
     TechnoClass::Detach_All(all);
@@ -229,16 +224,6 @@ int BuildingClass::Do_MISSION_CAPTURE() {
     return TechnoClass::Do_MISSION_CAPTURE();
 }
 
-int BuildingClass::Do_MISSION_GUARD() {
-    NOT_CARRIED("BuildingClass::Do_MISSION_GUARD");
-    return TechnoClass::Do_MISSION_GUARD();
-}
-
-int BuildingClass::Do_MISSION_GUARD_AREA() {
-    NOT_CARRIED("BuildingClass::Do_MISSION_GUARD_AREA");
-    return TechnoClass::Do_MISSION_GUARD_AREA();
-}
-
 int BuildingClass::Do_MISSION_HARVEST() {
     NOT_CARRIED("BuildingClass::Do_MISSION_HARVEST");
     return TechnoClass::Do_MISSION_HARVEST();
@@ -247,16 +232,6 @@ int BuildingClass::Do_MISSION_HARVEST() {
 int BuildingClass::Do_MISSION_UNLOAD() {
     NOT_CARRIED("BuildingClass::Do_MISSION_UNLOAD");
     return TechnoClass::Do_MISSION_UNLOAD();
-}
-
-int BuildingClass::Do_MISSION_CONSTRUCTION() {
-    NOT_CARRIED("BuildingClass::Do_MISSION_CONSTRUCTION");
-    return TechnoClass::Do_MISSION_CONSTRUCTION();
-}
-
-int BuildingClass::Do_MISSION_DECONSTRUCTION() {
-    NOT_CARRIED("BuildingClass::Do_MISSION_DECONSTRUCTION");
-    return TechnoClass::Do_MISSION_DECONSTRUCTION();
 }
 
 int BuildingClass::Do_MISSION_REPAIR() {
@@ -536,10 +511,6 @@ int BuildingClass::DistanceToDockingCoord(TechnoClass const*) const {
     return 0;
 }
 
-void BuildingClass::Grand_Opening(bool) {
-    NOT_CARRIED("BuildingClass::Grand_Opening");
-}
-
 void BuildingClass::Draw_Extras(Point2D const&, TRect<int> const&) {
     NOT_CARRIED("BuildingClass::Draw_Extras");
 }
@@ -572,10 +543,6 @@ void BuildingClass::DisguiseDetectorActivate(Cell) {
 
 void BuildingClass::DisguiseDetectorDeactivate(Cell) {
     NOT_CARRIED("BuildingClass::DisguiseDetectorDeactivate");
-}
-
-void BuildingClass::Make_Fogged(DynamicVectorClass<Cell>*, Cell const*, bool) {
-    NOT_CARRIED("BuildingClass::Make_Fogged");
 }
 
 void BuildingClass::Drop_Debris(AbstractClass*) {

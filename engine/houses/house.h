@@ -335,6 +335,39 @@ public:
     bool IsDiscovered = false;
     bool IsDiscoveredAgain = false;
     bool IsDiscoveredByPlayer = false;
+
+    // ---- What placed buildings tell their owner. ----
+    // The owner's buildings by role, kept by placement and removal.
+    DynamicVectorClass<BuildingClass*> ConstructionYards;
+    DynamicVectorClass<BuildingClass*> RepairBays;
+#if TV2_EDITION_QM
+    DynamicVectorClass<BuildingClass*> Grinders;
+    DynamicVectorClass<BuildingClass*> Absorbers;
+    DynamicVectorClass<BuildingClass*> TankBunkers;
+    DynamicVectorClass<BuildingClass*> Occupiables;
+#endif
+    DynamicVectorClass<BuildingClass*> CloningVats;
+#if TV2_EDITION_QM
+    DynamicVectorClass<BuildingClass*> SecretLabs;
+#endif
+    DynamicVectorClass<BuildingClass*> PsychicDetectors;
+#if TV2_EDITION_QM
+    DynamicVectorClass<BuildingClass*> FactoryPlants;
+    void CalculateCostMultipliers();
+#endif
+    // The yard the house builds its buildings from; null for none.
+    BuildingClass* PrimaryConstructionYard = nullptr;
+    // What opened buildings give: ore purifiers and helipad docks.
+    int OrePurifiers = 0;
+    int HelipadDocks = 0;
+    // The house's cloaking is to be worked out again.
+    bool IsCloakRecalcNeeded = false;
+    void Recalc_Center();
+    // The base plan's node of the building is placed, or its position is to be found again.
+    void Mark_Node_Placed(BuildingClass* building);
+    void Invalidate_Base_Node_Position(BuildingClass* building);
+    // Sells the house's wall in the cell: the overlay goes and its value is refunded.
+    bool Sell_Wall(Cell const& cell, bool quiet);
 };
 
 // What the stand-in of All_To_Hunt answers, for the tests of its callers.
