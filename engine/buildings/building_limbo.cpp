@@ -479,7 +479,12 @@ bool BuildingClass::Mark(MarkType mark) {
         return true;
     }
 
-    if (mark == MARK_DOWN && Can_Enter_Cell(&Map[at], FACING_NONE, -1, nullptr, true) != MOVE_OK) return false;
+    // A refused building stays off the map: the object layer's mark is taken back, or no later
+    // placement could put it down.
+    if (mark == MARK_DOWN && Can_Enter_Cell(&Map[at], FACING_NONE, -1, nullptr, true) != MOVE_OK) {
+        TechnoClass::Mark(MARK_UP);
+        return false;
+    }
 #if TV2_EDITION_QM
     Map.AddContentAt(&at, this);
 #else

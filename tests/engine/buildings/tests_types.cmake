@@ -8,3 +8,5 @@ list(APPEND TEST_SOURCES beacon_test.cpp)
 list(APPEND TEST_SOURCES building_tick_test.cpp)
 # Buildings on the map: their [Structures] lines, checksum and upgrades.
 list(APPEND TEST_SOURCES building_lines_test.cpp building_base_test.cpp)
+# Buildings entering and leaving the map, their opening and their selling.
+list(APPEND TEST_SOURCES building_map_test.cpp)
