@@ -52,7 +52,8 @@ void Refresh_Owner_Buildings(HouseClass* house) {
         BuildingClass* const building = Buildings[i];
         if (building == nullptr || building->House != house || building->IsInLimbo || !building->IsAlive)
             continue;
-        if (building->Class != nullptr && building->Class->LaserFencePost) building->Toggle_Laser_Fence_Post(false);
+        if (building->Class != nullptr && building->Class->LaserFencePost)
+            building->Toggle_Laser_Fence_Post(false);
         building->Update_Power_State();
     }
 }
@@ -141,7 +142,9 @@ int BuildingClass::Do_MISSION_CONSTRUCTION() {
     if (MissionStep == 0) {
         Begin_Mode(BSTATE_CONSTRUCTION);
         Transmit_Message(RADIO_START_SERVICE);
-        int const sound = type->BuildupSound != -1 ? type->BuildupSound : Rule != nullptr ? Rule->Construction : -1;
+        int const sound = type->BuildupSound != -1 ? type->BuildupSound
+                          : Rule != nullptr        ? Rule->Construction
+                                                   : -1;
         VocClass::PlayAt(sound, Location, &BuildupSound);
         Mark_For_Redraw();
         MissionStep = 1;
@@ -317,8 +320,8 @@ int BuildingClass::Do_MISSION_DECONSTRUCTION() {
             DynamicVectorClass<TechnoClass*> attackers;
             for (int i = 0; i < Technos.Count(); ++i) {
                 TechnoClass* const techno = Technos[i];
-                if (techno != nullptr && techno != this && techno != unit && techno->IsAlive && !techno->IsInLimbo &&
-                    techno->Target == this)
+                if (techno != nullptr && techno != this && techno != unit && techno->IsAlive &&
+                    !techno->IsInLimbo && techno->Target == this)
                     attackers.Add(techno);
             }
             Limbo();

@@ -91,7 +91,8 @@ void Redraw_Around(BuildingClass const& building) {
 void Remove_Smudge(CellClass& cell) {
     int const index = cell.SmudgeTypeIndex;
     if (index == -1) return;
-    SmudgeTypeClass const* const type = index >= 0 && index < SmudgeTypes.Count() ? SmudgeTypes[index] : nullptr;
+    SmudgeTypeClass const* const type =
+        index >= 0 && index < SmudgeTypes.Count() ? SmudgeTypes[index] : nullptr;
     int const width = type != nullptr && type->Width > 0 ? type->Width : 1;
     int const height = type != nullptr && type->Height > 0 ? type->Height : 1;
     int const piece = cell.SmudgeData;
@@ -139,15 +140,13 @@ void Update_Near_Walls(BuildingClass const& building, bool placing) {
     }
 }
 
-template <class T>
-void Leave(DynamicVectorClass<T*>& list, T* item) {
+template <class T> void Leave(DynamicVectorClass<T*>& list, T* item) {
     while (list.Delete(item)) {
     }
 }
 
 // The owner's role lists the type puts the building on.
-template <class Visit>
-void Each_Role_List(HouseClass& house, BuildingTypeClass const& type, Visit&& visit) {
+template <class Visit> void Each_Role_List(HouseClass& house, BuildingTypeClass const& type, Visit&& visit) {
     if (Rule != nullptr && Rule->BuildConst.ID(&type) != -1) visit(house.ConstructionYards);
     if (type.UnitRepair) visit(house.RepairBays);
 #if TV2_EDITION_QM
@@ -173,7 +172,8 @@ bool No_Primary_Yet(BuildingClass const& building) {
     for (int i = 0; i < house->Buildings.Count(); ++i) {
         BuildingClass const* const other = house->Buildings[i];
         if (other == nullptr || other == &building || other->IsInLimbo || other->Class == nullptr) continue;
-        if (other->Class->Factory == type->Factory && other->Class->Naval == type->Naval && other->IsPrimaryFactory)
+        if (other->Class->Factory == type->Factory && other->Class->Naval == type->Naval &&
+            other->IsPrimaryFactory)
             return false;
     }
     return true;
@@ -216,7 +216,8 @@ static void Sell_Replaced_Walls(BuildingClass& building, Cell const& at) {
         house->Sell_Wall(at, false);
     }
     if (type->Gate) {
-        for (Cell const* offset = type->Occupy_List(true); offset->X != 0x7FFF || offset->Y != 0x7FFF; ++offset) {
+        for (Cell const* offset = type->Occupy_List(true); offset->X != 0x7FFF || offset->Y != 0x7FFF;
+             ++offset) {
             Cell const place{short(at.X + offset->X), short(at.Y + offset->Y)};
             CellClass& under = Map[place];
             if (&under == &MapClass::Invalid_Cell()) continue;
@@ -278,8 +279,8 @@ bool BuildingClass::Unlimbo(Coord const& coord, DirType facing) {
     if (type->CloakGenerator && House != nullptr) House->IsCloakRecalcNeeded = true;
     if (!IsAlive || IsInLimbo) return true;
 
-    if (Session.Type != GAME_NORMAL && House != nullptr && !House->Is_Human_Player() && House->Class != nullptr &&
-        !House->Class->MultiplayPassive) {
+    if (Session.Type != GAME_NORMAL && House != nullptr && !House->Is_Human_Player() &&
+        House->Class != nullptr && !House->Class->MultiplayPassive) {
         AIRepairable = true;
     }
     if (Is_Fog_Game() && Should_Fog()) Make_Fogged(nullptr, nullptr, false);
@@ -296,7 +297,8 @@ bool BuildingClass::Unlimbo(Coord const& coord, DirType facing) {
         if (Session.Type != GAME_NORMAL) revealed = true;
     } else {
         CellClass const* const here = Get_Cell_Ptr();
-        revealed = Session.Type != GAME_NORMAL || (here != nullptr && (here->Flags & CellClass::FLAG_SEEN) != 0);
+        revealed =
+            Session.Type != GAME_NORMAL || (here != nullptr && (here->Flags & CellClass::FLAG_SEEN) != 0);
     }
     if (revealed) {
         Revealed(PlayerPtr);
@@ -317,13 +319,15 @@ bool BuildingClass::Unlimbo(Coord const& coord, DirType facing) {
         Map.Flag_To_Redraw(1);
     }
     if (type->NaturalParticleSystem != nullptr && NaturalParticleSystem == nullptr) {
-        Coord const from(Location.X + type->NaturalParticleLocation.X, Location.Y + type->NaturalParticleLocation.Y,
+        Coord const from(Location.X + type->NaturalParticleLocation.X,
+                         Location.Y + type->NaturalParticleLocation.Y,
                          Location.Z + type->NaturalParticleLocation.Z);
 #if TV2_EDITION_QM
         NaturalParticleSystem =
             new ParticleSystemClass(type->NaturalParticleSystem, from, nullptr, this, COORD_NONE, House);
 #else
-        NaturalParticleSystem = new ParticleSystemClass(type->NaturalParticleSystem, from, nullptr, this, COORD_NONE);
+        NaturalParticleSystem =
+            new ParticleSystemClass(type->NaturalParticleSystem, from, nullptr, this, COORD_NONE);
 #endif
     }
     Update_Near_Walls(*this, true);
@@ -384,7 +388,8 @@ bool BuildingClass::Limbo() {
         if (Reserves_Base(*this)) Release_Base_Area();
     }
     bool threat_node = false;
-    for (BuildingTypeClass const* upgrade : Upgrades) threat_node = threat_node || (upgrade != nullptr && upgrade->IsThreatRatingNode);
+    for (BuildingTypeClass const* upgrade : Upgrades)
+        threat_node = threat_node || (upgrade != nullptr && upgrade->IsThreatRatingNode);
 
     if (GameActive) {
         Update_Near_Walls(*this, false);
@@ -401,7 +406,8 @@ bool BuildingClass::Limbo() {
     // No list of the owner keeps a building off the map, so none keeps one that is deleted.
     if (House != nullptr) {
         Leave(House->Buildings, this);
-        Each_Role_List(*House, *type, [this](DynamicVectorClass<BuildingClass*>& list) { Leave(list, this); });
+        Each_Role_List(*House, *type,
+                       [this](DynamicVectorClass<BuildingClass*>& list) { Leave(list, this); });
         if (House->PrimaryConstructionYard == this) House->PrimaryConstructionYard = nullptr;
     }
     bool const result = TechnoClass::Limbo();
@@ -526,7 +532,8 @@ void BuildingClass::Make_Fogged(DynamicVectorClass<FoggedObjectClass*>* list, Ce
 
 void BuildingClass::Update_Buildables() {
     BuildingTypeClass const* const type = Class;
-    if (type == nullptr || House == nullptr || House != PlayerPtr || IsInLimbo || !IsDiscoveredByPlayer || !IsOn)
+    if (type == nullptr || House == nullptr || House != PlayerPtr || IsInLimbo || !IsDiscoveredByPlayer ||
+        !IsOn)
         return;
     auto offer = [this](auto const& list, RTTIType kind) {
         for (int i = 0; i < list.Count(); ++i) {

@@ -93,13 +93,13 @@ void Give_Free_Unit(BuildingClass& building) {
     bool placed = unit->Unlimbo(Coord(beside.X * 256 + 128, beside.Y * 256 + 128, 0), DirType{0xC000, 0});
     if (!placed) {
         int const zone = Map.Get_Cell_Zone(&centre_cell, MZONE_NORMAL, false);
-        Cell near = Map.Nearby_Location(centre_cell, SPEED_WHEEL, zone, MZONE_NORMAL, false, Point2D{1, 1}, false,
-                                        false, false, false, CELL_NONE, false, true);
+        Cell near = Map.Nearby_Location(centre_cell, SPEED_WHEEL, zone, MZONE_NORMAL, false, Point2D{1, 1},
+                                        false, false, false, false, CELL_NONE, false, true);
         if (near != CELL_NONE)
             placed = unit->Unlimbo(Coord(near.X * 256 + 128, near.Y * 256 + 128, 0), DirType{0xA000, 0});
         if (!placed) {
-            near = Map.Nearby_Location(centre_cell, SPEED_WHEEL, -1, MZONE_NORMAL, false, Point2D{1, 1}, false,
-                                       false, false, false, CELL_NONE, false, false);
+            near = Map.Nearby_Location(centre_cell, SPEED_WHEEL, -1, MZONE_NORMAL, false, Point2D{1, 1},
+                                       false, false, false, false, CELL_NONE, false, false);
             if (near != CELL_NONE)
                 placed = unit->Unlimbo(Coord(near.X * 256 + 128, near.Y * 256 + 128, 0), DirType{0xA000, 0});
         }
@@ -184,8 +184,9 @@ void BuildingClass::Grand_Opening(bool reopening) {
 
         if (type->LightIntensity != 0) {
             if (LightSource == nullptr) {
-                LightSource = new LightSourceClass(Center_Coord(), type->LightVisibility, type->LightIntensity,
-                                                   type->LightRedTint, type->LightGreenTint, type->LightBlueTint);
+                LightSource =
+                    new LightSourceClass(Center_Coord(), type->LightVisibility, type->LightIntensity,
+                                         type->LightRedTint, type->LightGreenTint, type->LightBlueTint);
             }
             LightSource->Enable(false);
         }
@@ -227,8 +228,8 @@ void BuildingClass::Grand_Opening(bool reopening) {
 #endif
         if (wants) {
             Cell const at = Get_Cell();
-            Cell const near = Map.Nearby_Location(at, SPEED_FLOAT, -1, MZONE_WATER, false, Point2D{1, 1}, false,
-                                                  false, false, false, CELL_NONE, false, false);
+            Cell const near = Map.Nearby_Location(at, SPEED_FLOAT, -1, MZONE_WATER, false, Point2D{1, 1},
+                                                  false, false, false, false, CELL_NONE, false, false);
             if (near != CELL_NONE) Assign_Rally_Point(Cell(short(near.X + 2), short(near.Y + 2)), false);
         }
     }
@@ -240,5 +241,6 @@ void BuildingClass::Grand_Opening(bool reopening) {
     if (type->GapGenerator) CreateGap();
 
     if (Gives_Free_Unit(*this, reopening)) Give_Free_Unit(*this);
-    if (type->HoverPad && !reopening && (Rule == nullptr || !Rule->SeparateAircraft)) Give_Free_Aircraft(*this);
+    if (type->HoverPad && !reopening && (Rule == nullptr || !Rule->SeparateAircraft))
+        Give_Free_Aircraft(*this);
 }

@@ -68,7 +68,8 @@ struct PlacedBuildings : RulesWorld {
         BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make(id);
         Load_Rules_Text(ArtINI, "[" + std::string(id) + "]\r\nFoundation=" + foundation + "\r\n");
         HXINIClass ini;
-        Load_Rules_Text(ini, "[" + std::string(id) + "]\r\nStrength=100\r\nCost=" + std::to_string(cost) + "\r\n");
+        Load_Rules_Text(ini,
+                        "[" + std::string(id) + "]\r\nStrength=100\r\nCost=" + std::to_string(cost) + "\r\n");
         EXPECT_TRUE(type->Read_INI(ini));
         return type;
     }
@@ -138,7 +139,8 @@ TEST_F(PlacedBuildings, FootprintCountersAndListComeAndGo) {
     EXPECT_TRUE(building->Limbo());
     for (int y = 21; y <= 24; ++y) {
         for (int x = 21; x <= 24; ++x) {
-            EXPECT_EQ(At(x, y).Cell_Building(), x >= 24 && y >= 22 && y <= 23 ? next : nullptr) << x << "," << y;
+            EXPECT_EQ(At(x, y).Cell_Building(), x >= 24 && y >= 22 && y <= 23 ? next : nullptr)
+                << x << "," << y;
             EXPECT_EQ(Joins(x, y), x >= 23 && y >= 21 && y <= 24 ? 1 : 0) << x << "," << y;
         }
     }
@@ -207,7 +209,8 @@ TEST_F(PlacedBuildings, UncheckedMarkPlacesWhereEntryIsRefused) {
     EXPECT_TRUE(second->Mark(MarkType(3)));
     EXPECT_TRUE(second->IsOnMap);
     bool found = false;
-    for (ObjectClass* at = At(27, 27).OccupierPtr; at != nullptr; at = at->NextObject) found = found || at == second;
+    for (ObjectClass* at = At(27, 27).OccupierPtr; at != nullptr; at = at->NextObject)
+        found = found || at == second;
     EXPECT_TRUE(found);
     EXPECT_TRUE(second->Mark(MARK_UP));
     second->IsInLimbo = true;
@@ -373,7 +376,8 @@ TEST_F(PlacedBuildings, SuperWeaponPictureByRechargeLeft) {
         n++;
         building->Grand_Opening(false);
         EXPECT_NE(building->Anims[c.slot], nullptr) << c.left;
-        EXPECT_EQ(building->Anims[c.slot == BANIM_SUPER_1 ? BANIM_SUPER_3 : BANIM_SUPER_1], nullptr) << c.left;
+        EXPECT_EQ(building->Anims[c.slot == BANIM_SUPER_1 ? BANIM_SUPER_3 : BANIM_SUPER_1], nullptr)
+            << c.left;
         delete weapon;
     }
     silo->SuperWeapon = -1;
