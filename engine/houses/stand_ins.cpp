@@ -455,7 +455,8 @@ void HouseClass::CalculateCostMultipliers() {
 bool HouseClass::Sell_Wall(Cell const& cell, bool) {
     STAND_IN("HouseClass::Sell_Wall");
     CellClass& here = Map[cell];
-    if (here.OverlayTypeIndex < 0 || here.OverlayTypeIndex >= OverlayTypes.Count() || here.WallOwner != ID) return false;
+    if (here.OverlayTypeIndex < 0 || here.OverlayTypeIndex >= OverlayTypes.Count() || here.WallOwner != ID)
+        return false;
     OverlayTypeClass const* const overlay = OverlayTypes[here.OverlayTypeIndex];
     for (int i = 0; i < BuildingTypes.Count(); ++i) {
         BuildingTypeClass const* const type = BuildingTypes[i];

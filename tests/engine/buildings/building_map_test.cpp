@@ -50,6 +50,8 @@ struct PlacedBuildings : RulesWorld {
     }
     void TearDown() override {
         ScenarioInit = 0;
+        // What a mission deleted goes first, at the frame's end as in play.
+        Process_Deferred_Deletion();
         while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
         while (Units.Count() > 0) delete Units[Units.Count() - 1];
         Process_Deferred_Deletion();
@@ -467,6 +469,81 @@ TEST_F(PlacedBuildings, YardSoldOrUndeployed) {
     }
     yard->UndeploysInto = nullptr;
     yard->ConstructionYard = false;
+}
+
+// A vehicle in the pad that answers the docking query as one at rest.
+struct DockedUnit : UnitClass {
+    using UnitClass::UnitClass;
+    int Receive_Message(ObjectClass* from, int message, long& parameter) override {
+        if (message == 19) return RADIO_ROGER;
+        return UnitClass::Receive_Message(from, message, parameter);
+    }
+};
+
+// A repair pad on guard takes the Repair mission for a unit entering it whose centre is within 63
+// leptons of its own, the three-dimensional distance truncated (45, 45 is 63.6); 64 is too far.
+TEST_F(PlacedBuildings, RepairPadTakesAUnitWithin63Leptons) {
+    UnitTypeClass* tank = new UnitTypeClass("MTANK");
+    tank->Strength = 100;
+    BuildingTypeClass* pad = Type("MDEPOT", "2x2");
+    pad->UnitRepair = true;
+    pad->HasStupidGuardMode = false;
+    struct Case {
+        int dx, dy, dz;
+        bool repairs;
+    } const cases[] = {
+        {63, 0, 0, true},  {64, 0, 0, false},  {0, 63, 0, true},  {44, 44, 0, true},
+        {45, 45, 0, true}, {46, 45, 0, false}, {0, 0, 64, false}, {36, 36, 36, true},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        BuildingClass* building = Place(pad, First, Site_X(n), Site_Y(n));
+        n++;
+        DockedUnit* unit = new DockedUnit(tank, First);
+        Coord const centre = building->Center_Coord();
+        unit->Location = Coord(centre.X + c.dx, centre.Y + c.dy, centre.Z + c.dz);
+        unit->Mission = MISSION_ENTER;
+        building->Links[0] = unit;
+        building->MissionStep = 1;
+        building->MissionQueue = MISSION_NONE;
+        building->Do_MISSION_GUARD();
+        EXPECT_EQ(building->MissionQueue == MISSION_REPAIR, c.repairs) << c.dx << "," << c.dy << "," << c.dz;
+        building->Links[0] = nullptr;
+        delete unit;
+    }
+    pad->UnitRepair = false;
+}
+
+// An artillery building being undeployed first folds its barrel to the start pitch and its body
+// to north; its vehicle appears only once both stand there.
+TEST_F(PlacedBuildings, ArtilleryFoldsBeforeItsVehicleAppears) {
+    UnitTypeClass* gun = new UnitTypeClass("MGUN");
+    gun->Strength = 300;
+    BuildingTypeClass* nest = Type("MNEST", "1x1");
+    nest->UndeploysInto = gun;
+    nest->Artillary = true;
+    BuildingClass* building = Place(nest, First, 22, 22);
+    ASSERT_TRUE(building->Can_Be_Undeployed());
+    building->BarrelFacing.Set(DirType{0x3000, 0});
+    building->PrimaryFacing.Set(DirType{0x8000, 0});
+    building->MissionStep = 2;
+    building->IsReadyToCommence = true;
+    EXPECT_EQ(building->Do_MISSION_DECONSTRUCTION(), 1);
+    EXPECT_EQ(Units_Of(gun), 0) << "still folding";
+    EXPECT_FALSE(building->IsInLimbo);
+    EXPECT_EQ(building->BarrelFacing.Desired().Raw, nest->BarrelStartPitch * 256);
+    EXPECT_EQ(building->PrimaryFacing.Desired().Raw, 0);
+    // Facings here turn at once when told; a body held off north keeps the vehicle back.
+    building->BarrelFacing.Set(DirType{static_cast<unsigned short>(nest->BarrelStartPitch * 256), 0});
+    building->PrimaryFacing.Set(DirType{0x8000, 0});
+    EXPECT_EQ(building->Do_MISSION_DECONSTRUCTION(), 1);
+    EXPECT_EQ(Units_Of(gun), 0) << "the body still turns";
+    building->PrimaryFacing.Set(DirType{0, 0});
+    EXPECT_EQ(building->Do_MISSION_DECONSTRUCTION(), 1);
+    EXPECT_EQ(Units_Of(gun), 1);
+    EXPECT_TRUE(building->IsInLimbo);
+    nest->UndeploysInto = nullptr;
+    nest->Artillary = false;
 }
 
 } // namespace building_map_test
