@@ -18,6 +18,7 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "map/cell.h"
+#include "map/fog.h"
 #include "map/map.h"
 #include "map/overlay.h"
 #include "map/overtype.h"
@@ -544,6 +545,28 @@ TEST_F(PlacedBuildings, ArtilleryFoldsBeforeItsVehicleAppears) {
     EXPECT_TRUE(building->IsInLimbo);
     nest->UndeploysInto = nullptr;
     nest->Artillary = false;
+}
+
+// The fogged image of a 2 x 2 building: one image, in the caller's list for the cell it walks and
+// in each other foundation cell's own list, made on first use.
+TEST_F(PlacedBuildings, FoggedImageFiledInEveryFoundationCell) {
+    BuildingClass* building = Place(Type("MFOGGY", "2x2"), First, 22, 22);
+    DynamicVectorClass<FoggedObjectClass*> walked;
+    Cell const walking(23, 22);
+    building->Make_Fogged(&walked, &walking, false);
+    ASSERT_EQ(walked.Count(), 1);
+    FoggedObjectClass* const image = walked[0];
+    EXPECT_EQ(At(23, 22).FoggedObjects, nullptr) << "the walked cell keeps no list of its own";
+    for (Cell const cell : {Cell(22, 22), Cell(22, 23), Cell(23, 23)}) {
+        DynamicVectorClass<FoggedObjectClass*>* const list = At(cell.X, cell.Y).FoggedObjects;
+        ASSERT_NE(list, nullptr) << cell.X << "," << cell.Y;
+        EXPECT_EQ(list->Count(), 1);
+        EXPECT_EQ((*list)[0], image);
+        delete list;
+        At(cell.X, cell.Y).FoggedObjects = nullptr;
+    }
+    EXPECT_EQ(At(24, 22).FoggedObjects, nullptr);
+    delete image;
 }
 
 } // namespace building_map_test
