@@ -569,4 +569,32 @@ TEST_F(PlacedBuildings, FoggedImageFiledInEveryFoundationCell) {
     delete image;
 }
 
+// A wall placed on its owner's wall of the same overlay sells the old one first (its refund paid)
+// and then lays its own; another house's wall is not sold.
+TEST_F(PlacedBuildings, WallOnTheOwnersWallSellsItFirst) {
+    OverlayTypeClass* stone = OverlayTypeClass::Find_Or_Make("MSTONE2");
+    stone->IsWall = true;
+    stone->Strength = 100;
+    BuildingTypeClass* wall = Type("MWALL2", "1x1", 100);
+    wall->Wall = true;
+    wall->ToOverlay = stone;
+    int const refund = wall->GetRefund(First, true);
+    ASSERT_GT(refund, 0);
+    ScenarioInit = 1;
+    BuildingClass* old = new BuildingClass(wall, First);
+    ASSERT_TRUE(old->Unlimbo(Coord(24 * 256 + 128, 24 * 256 + 128, 0), DirType{0, 0}));
+    ASSERT_EQ(At(24, 24).WallOwner, First->ID);
+    int const balance = First->Balance;
+    BuildingClass* again = new BuildingClass(wall, First);
+    bool const placed = again->Unlimbo(Coord(24 * 256 + 128, 24 * 256 + 128, 0), DirType{0, 0});
+    ScenarioInit = 0;
+    EXPECT_TRUE(placed);
+    EXPECT_EQ(First->Balance - balance, refund) << "the old wall was sold";
+    EXPECT_EQ(At(24, 24).OverlayTypeIndex, OverlayTypes.ID(stone)) << "the new wall stands";
+    EXPECT_EQ(At(24, 24).WallOwner, First->ID);
+    Process_Deferred_Deletion();
+    wall->Wall = false;
+    wall->ToOverlay = nullptr;
+}
+
 } // namespace building_map_test
