@@ -597,4 +597,40 @@ TEST_F(PlacedBuildings, WallOnTheOwnersWallSellsItFirst) {
     wall->ToOverlay = nullptr;
 }
 
+// A fence post put on its owner's fence section takes the section's place; a section sets its
+// frame from its facing: 8 along east and west, else 12.
+TEST_F(PlacedBuildings, FencePostReplacesItsOwnersSection) {
+    BuildingTypeClass* section = Type("MFENCE", "1x1");
+    section->LaserFence = true;
+    BuildingTypeClass* post = Type("MPOST", "1x1");
+    post->LaserFencePost = true;
+    struct Facing {
+        unsigned short raw;
+        int frame;
+    } const facings[] = {{0x0000, 12}, {0x4000, 8}, {0xC000, 8}, {0x8000, 12}, {0x2000, 12}};
+    for (Facing const& f : facings) {
+        BuildingClass* piece = new BuildingClass(section, Second);
+        ScenarioInit = 1;
+        EXPECT_TRUE(piece->Unlimbo(Coord(30 * 256 + 128, 20 * 256 + 128, 0), DirType{f.raw, 0}));
+        ScenarioInit = 0;
+        EXPECT_EQ(piece->LaserFenceFrame, f.frame) << f.raw;
+        delete piece;
+    }
+    BuildingClass* fence = Place(section, First, 22, 22);
+    BuildingClass* foreign = Place(section, Second, 26, 22);
+    BuildingClass* standing = Place(post, First, 22, 22);
+    Process_Deferred_Deletion();
+    EXPECT_EQ(Buildings.ID(fence), -1) << "the owner's section went";
+    EXPECT_EQ(At(22, 22).Cell_Building(), standing);
+    EXPECT_EQ(standing->LaserFenceFrame, 0);
+    BuildingClass* refused = new BuildingClass(post, First);
+    ScenarioInit = 1;
+    refused->Unlimbo(Coord(26 * 256 + 128, 22 * 256 + 128, 0), DirType{0, 0});
+    ScenarioInit = 0;
+    Process_Deferred_Deletion();
+    EXPECT_NE(Buildings.ID(foreign), -1) << "another house's section stays";
+    section->LaserFence = false;
+    post->LaserFencePost = false;
+}
+
 } // namespace building_map_test
