@@ -19,6 +19,7 @@
 #include "houses/house.h"
 #include "map/cell.h"
 #include "map/fog.h"
+#include "map/isotype.h"
 #include "map/map.h"
 #include "map/overlay.h"
 #include "map/overtype.h"
@@ -631,6 +632,43 @@ TEST_F(PlacedBuildings, FencePostReplacesItsOwnersSection) {
     EXPECT_NE(Buildings.ID(foreign), -1) << "another house's section stays";
     section->LaserFence = false;
     post->LaserFencePost = false;
+}
+
+// A tile-laying type over cells that already show its tile lays nothing, is lifted again and the
+// mark fails; a standing building of a tile-laying type leaves the wall-join counters as they are
+// when it goes.
+TEST_F(PlacedBuildings, TileLayingTypeOverItsOwnTiles) {
+    IsometricTileTypeClass* paving = new IsometricTileTypeClass(7, 0, 0, "MPAVING", false);
+    BuildingTypeClass* slab = Type("MSLAB", "2x2");
+    for (int y = 22; y <= 23; ++y) {
+        for (int x = 22; x <= 23; ++x) At(x, y).IsoTileTypeIndex = paving->ArrayIndex;
+    }
+    slab->ToTile = paving;
+    BuildingClass* building = new BuildingClass(slab, First);
+    building->IsInLimbo = false;
+    building->Location = Coord(22 * 256 + 128, 22 * 256 + 128, 0);
+    ScenarioInit = 1;
+    EXPECT_FALSE(building->Mark(MARK_DOWN));
+    ScenarioInit = 0;
+    EXPECT_FALSE(building->IsOnMap) << "lifted again";
+    EXPECT_EQ(At(22, 22).Cell_Building(), nullptr);
+    building->IsInLimbo = true;
+    slab->ToTile = nullptr;
+
+    BuildingClass* standing = Place(slab, First, 22, 22);
+    EXPECT_EQ(Joins(21, 21), 1);
+    slab->ToTile = paving;
+    standing->Limbo();
+    EXPECT_EQ(Joins(21, 21), 1) << "a tile-laying type takes nothing back";
+    EXPECT_EQ(Joins(24, 24), 1);
+    EXPECT_EQ(At(22, 22).Cell_Building(), nullptr);
+    slab->ToTile = nullptr;
+    delete standing;
+    delete building;
+    for (int y = 22; y <= 23; ++y) {
+        for (int x = 22; x <= 23; ++x) At(x, y).IsoTileTypeIndex = 0;
+    }
+    delete paving;
 }
 
 } // namespace building_map_test
