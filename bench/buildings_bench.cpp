@@ -126,7 +126,8 @@ BENCHMARK(BM_Buildings_Logic_Tick_Beside_Field_Reads)->Unit(benchmark::kMicrosec
 // A 3 x 3 building entering and leaving the map at every cell of a 128 x 128 map where it may
 // stand, beside a plain loop that puts the same footprint into the cells and takes it out again:
 // the ratio says what the building's own placement and removal cost over the cells' part of it
-// (goal: at most 4 times).
+// (goal: at most 4 times). The sight, threat and radar work of the techno layer are part of
+// ours, as the game does them on every placement.
 struct Field {
     Field() {
         bench::QuietStderr const quiet;
@@ -152,11 +153,10 @@ struct Field {
         Building = new BuildingClass(Type, House);
         for (int y = 0; y < 128; ++y) {
             for (int x = 0; x < 128; ++x) {
-                Cell const cell(short(x), short(y));
+                Cell const cell{short(x), short(y)};
                 if (Map.Is_Valid(cell) && Type->Legal_Placement(cell, House)) Sites.push_back(cell);
             }
         }
-        ScenarioInit = 1;
     }
     ~Field() {
         ScenarioInit = 0;
@@ -186,6 +186,10 @@ void BM_Buildings_Unlimbo_Limbo_Beside_Footprint(benchmark::State& state) {
             for (Cell const& cell : field.Sites) {
                 building->Unlimbo(Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0), DirType{0, 0});
                 building->Limbo();
+                // The radar's frame drains its queue of cells to repaint, and the houses' stand-in
+                // keeps a record of what it was told; neither is the placement's to pay for.
+                Map.RadarQueue.Delete_All();
+                HouseTrackingCalls.Delete_All();
             }
         },
         [&] {
