@@ -671,4 +671,54 @@ TEST_F(PlacedBuildings, TileLayingTypeOverItsOwnTiles) {
     delete paving;
 }
 
+// Placing registers the building in its owner's role lists and makes the first factory of a kind
+// and naval setting primary, a yard also the owner's yard; leaving takes each entry back.
+TEST_F(PlacedBuildings, OwnerListsAndPrimaryFactories) {
+    BuildingTypeClass* yard = Type("MCONYARD", "2x2");
+    yard->Factory = RTTI_BUILDINGTYPE;
+    BuildingTypeClass* dock = Type("MDOCK", "2x2");
+    dock->Factory = RTTI_UNITTYPE;
+    dock->Naval = true;
+    BuildingTypeClass* plant = Type("MPLANT", "2x2");
+    plant->Factory = RTTI_UNITTYPE;
+    BuildingTypeClass* vat = Type("MVAT", "2x2");
+    vat->Cloning = true;
+    vat->PsychicDetectionRadius = 3;
+    Rule->BuildConst.Add(yard);
+    HouseFactoryUpdates.Clear();
+    BuildingClass* first_yard = Place(yard, First, Site_X(0), Site_Y(0));
+    BuildingClass* second_yard = Place(yard, First, Site_X(1), Site_Y(1));
+    BuildingClass* naval = Place(dock, First, Site_X(2), Site_Y(2));
+    BuildingClass* ground = Place(plant, First, Site_X(3), Site_Y(3));
+    BuildingClass* other = Place(plant, Second, Site_X(4), Site_Y(4));
+    BuildingClass* cloner = Place(vat, First, Site_X(5), Site_Y(5));
+    EXPECT_TRUE(first_yard->IsPrimaryFactory);
+    EXPECT_FALSE(second_yard->IsPrimaryFactory) << "one primary yard";
+    EXPECT_TRUE(naval->IsPrimaryFactory) << "naval yards count apart";
+    EXPECT_TRUE(ground->IsPrimaryFactory);
+    EXPECT_TRUE(other->IsPrimaryFactory) << "another house's own";
+    EXPECT_EQ(First->PrimaryConstructionYard, first_yard);
+    EXPECT_EQ(First->ConstructionYards.Count(), 2);
+    EXPECT_EQ(First->CloningVats.Count(), 1);
+    EXPECT_EQ(First->PsychicDetectors.Count(), 1);
+    EXPECT_EQ(First->Buildings.Count(), 5);
+    EXPECT_EQ(Second->Buildings.Count(), 1);
+    HouseFactoryUpdate const naval_update{First, RTTI_UNIT, true};
+    EXPECT_NE(HouseFactoryUpdates.ID(naval_update), -1) << "the owner updates its naval factories";
+
+    first_yard->Limbo();
+    cloner->Limbo();
+    EXPECT_EQ(First->PrimaryConstructionYard, nullptr);
+    EXPECT_EQ(First->ConstructionYards.Count(), 1);
+    EXPECT_EQ(First->ConstructionYards.ID(second_yard), 0);
+    EXPECT_EQ(First->CloningVats.Count(), 0);
+    EXPECT_EQ(First->PsychicDetectors.Count(), 0);
+    EXPECT_EQ(First->Buildings.Count(), 3);
+    Rule->BuildConst.Delete(yard);
+    yard->Factory = dock->Factory = plant->Factory = RTTI_NONE;
+    dock->Naval = false;
+    vat->Cloning = false;
+    vat->PsychicDetectionRadius = 0;
+}
+
 } // namespace building_map_test
