@@ -34,6 +34,7 @@
 #include "graphics/zbuffer.h"
 #include "houses/houstype.h"
 #include "map/cell.h"
+#include "map/map.h"
 #include "objects/tracker.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -347,6 +348,87 @@ void BM_Two_Bases_Logic_Tick(benchmark::State& state) {
         "Mobjects_per_s");
 }
 BENCHMARK(BM_Two_Bases_Logic_Tick)->Unit(benchmark::kMicrosecond);
+
+// A 3 x 3 building entering and leaving the map at every cell of a 128 x 128 map where it may
+// stand, beside a plain loop that puts the same footprint into the cells and takes it out again:
+// the ratio says what the building's own placement and removal cost over the cells' part of it
+// (goal: at most 4 times). The sight, threat and radar work of the techno layer are part of
+// ours, as the game does them on every placement.
+struct Field {
+    Field() {
+        bench::QuietStderr const quiet;
+        if (Rule == nullptr) Rule = new RulesClass;
+        Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(0x5EED);
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Init_Clear();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 128, 128));
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 128, 128));
+        for (GroundType& ground : Ground) {
+            for (float& cost : ground.Cost) cost = 1.0f;
+            ground.Build = true;
+        }
+        GameActive = true;
+        ScenarioInit = 0;
+        Rule->AIBaseSpacing = 1;
+        Type = BuildingTypeClass::Find_Or_Make("BENCHHALL");
+        Type->Strength = 500;
+        Type->Foundation = BSIZE_33;
+        House = new HouseClass(nullptr);
+        Building = new BuildingClass(Type, House);
+        for (int y = 0; y < 128; ++y) {
+            for (int x = 0; x < 128; ++x) {
+                Cell const cell{short(x), short(y)};
+                if (Map.Is_Valid(cell) && Type->Legal_Placement(cell, House)) Sites.push_back(cell);
+            }
+        }
+    }
+    ~Field() {
+        ScenarioInit = 0;
+        delete Building;
+        Process_Deferred_Deletion();
+        delete House;
+        delete Scen;
+        Scen = nullptr;
+        GameActive = false;
+        Map.Free_Cells();
+        Clear_Rules_World();
+    }
+
+    BuildingTypeClass* Type = nullptr;
+    HouseClass* House = nullptr;
+    BuildingClass* Building = nullptr;
+    std::vector<Cell> Sites;
+};
+
+void BM_Buildings_Unlimbo_Limbo_Beside_Footprint(benchmark::State& state) {
+    Field field;
+    bench::QuietStderr const quiet;
+    BuildingClass* const building = field.Building;
+    bench::Side_By_Side(
+        state, double(field.Sites.size()),
+        [&] {
+            for (Cell const& cell : field.Sites) {
+                building->Unlimbo(Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0), DirType{0, 0});
+                building->Limbo();
+                // The radar's frame drains its queue of cells to repaint, and the houses' stand-in
+                // keeps a record of what it was told; neither is the placement's to pay for.
+                Map.RadarQueue.Delete_All();
+                HouseTrackingCalls.Delete_All();
+            }
+        },
+        [&] {
+            for (Cell const& cell : field.Sites) {
+                building->Location = Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+                Map.Place_Down(cell, building);
+                Map.Pick_Up(cell, building);
+            }
+        },
+        "Msites_per_s");
+    state.counters["sites"] = double(field.Sites.size());
+}
+BENCHMARK(BM_Buildings_Unlimbo_Limbo_Beside_Footprint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,6 +14,7 @@ class BuildingTypeClass;
 class CellClass;
 class ConvertClass;
 class FactoryClass;
+class FoggedObjectClass;
 class HXINIClass;
 class InfantryClass;
 class LightSourceClass;
@@ -254,7 +255,8 @@ public:
     void Reserve_Base_Area(bool reserve_only);
     void Release_Base_Area();
     bool Should_Fog() const;
-    void Make_Fogged(DynamicVectorClass<Cell>* list, Cell const* cell, bool flag);
+    // The fogged image goes into `list` for `cell`, and into every other foundation cell's own list.
+    void Make_Fogged(DynamicVectorClass<FoggedObjectClass*>* list, Cell const* cell, bool flag);
     bool Is_Impassable_Cell(Cell const& cell) const;
     void Write_INI(HXINIClass& ini) const;
     bool Add_Upgrade();

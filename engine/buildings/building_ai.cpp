@@ -93,20 +93,34 @@ BuildingClass::~BuildingClass() {
         delete LightSource;
         LightSource = nullptr;
     }
+    // A building deleted on the map leaves its cells, its owner's lists and its counters; with
+    // no game running the object layer refuses, so the footprint is lifted directly.
+    Limbo();
+    if (IsOnMap) Mark(MARK_UP);
     for (AnimClass*& anim : Anims) {
         AnimClass* const gone = anim;
         anim = nullptr;
         delete gone;
     }
+    if (Class != nullptr) Class->Free_Buildup_Data();
     Remove_Damage_Fires();
     if (GameActive && Class != nullptr && Class->CloakGenerator) {
         CloakGeneratorState = static_cast<unsigned char>(-1);
         Mark_For_Redraw();
         Cloaking_AI(true);
     }
+#if TV2_EDITION_QM
+    bool const granted = Class != nullptr && (FirstActiveSWIdx() != -1 || SecondActiveSWIdx() != -1);
+#else
+    bool const granted = Class != nullptr && (Fetch_Super_Weapon() != -1 || Fetch_Super_Weapon2() != -1);
+#endif
+    if (granted && House != nullptr) House->Update_Present_Super_Weapons();
     if (GameActive && House != nullptr) {
         if (Strength != LastStrength) House->IsPowerRecalcNeeded = true;
-        if (Class != nullptr) House->Tracking_Remove(this);
+        if (Class != nullptr) {
+            House->Tracking_Remove(this);
+            Limbo();
+        }
     }
     delete ActiveFactory;
     ActiveFactory = nullptr;

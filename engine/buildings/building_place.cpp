@@ -9,14 +9,6 @@
 #include "rules/rules.h"
 #include "units/unittype.h"
 
-// An upgrade joins the building it is placed on; a standing building still enters through the
-// techno layer's placement.
-bool BuildingClass::Unlimbo(Coord const& coord, DirType facing) {
-    if (Class != nullptr && Class->PowersUpBuilding[0] != '\0') return Install_Upgrade(coord);
-    NOT_CARRIED("BuildingClass::Unlimbo");
-    return TechnoClass::Unlimbo(coord, facing);
-}
-
 namespace {
 
 // Whether the building keeps a base area: not a yard that goes back to being a gathering vehicle

@@ -80,11 +80,6 @@ Coord BuildingClass::Fire_Coord(int weapon) const {
 
 #endif
 
-bool BuildingClass::Limbo() {
-    NOT_CARRIED("BuildingClass::Limbo");
-    return TechnoClass::Limbo();
-}
-
 void BuildingClass::Detach_All(bool all) {
     NOT_CARRIED("BuildingClass::Detach_All");
     TechnoClass::Detach_All(all);
@@ -173,29 +168,9 @@ int BuildingClass::Do_MISSION_CAPTURE() {
     return TechnoClass::Do_MISSION_CAPTURE();
 }
 
-int BuildingClass::Do_MISSION_GUARD() {
-    NOT_CARRIED("BuildingClass::Do_MISSION_GUARD");
-    return TechnoClass::Do_MISSION_GUARD();
-}
-
-int BuildingClass::Do_MISSION_GUARD_AREA() {
-    NOT_CARRIED("BuildingClass::Do_MISSION_GUARD_AREA");
-    return TechnoClass::Do_MISSION_GUARD_AREA();
-}
-
 int BuildingClass::Do_MISSION_HARVEST() {
     NOT_CARRIED("BuildingClass::Do_MISSION_HARVEST");
     return TechnoClass::Do_MISSION_HARVEST();
-}
-
-int BuildingClass::Do_MISSION_CONSTRUCTION() {
-    NOT_CARRIED("BuildingClass::Do_MISSION_CONSTRUCTION");
-    return TechnoClass::Do_MISSION_CONSTRUCTION();
-}
-
-int BuildingClass::Do_MISSION_DECONSTRUCTION() {
-    NOT_CARRIED("BuildingClass::Do_MISSION_DECONSTRUCTION");
-    return TechnoClass::Do_MISSION_DECONSTRUCTION();
 }
 
 int BuildingClass::Do_MISSION_REPAIR() {
@@ -458,10 +433,6 @@ int BuildingClass::DistanceToDockingCoord(TechnoClass const*) const {
     return 0;
 }
 
-void BuildingClass::Grand_Opening(bool) {
-    NOT_CARRIED("BuildingClass::Grand_Opening");
-}
-
 DirType BuildingClass::Aim_Direction(AbstractClass*) const {
     NOT_CARRIED("BuildingClass::Aim_Direction");
     return DirType{};
@@ -485,10 +456,6 @@ void BuildingClass::DisguiseDetectorActivate(Cell) {
 
 void BuildingClass::DisguiseDetectorDeactivate(Cell) {
     NOT_CARRIED("BuildingClass::DisguiseDetectorDeactivate");
-}
-
-void BuildingClass::Make_Fogged(DynamicVectorClass<Cell>*, Cell const*, bool) {
-    NOT_CARRIED("BuildingClass::Make_Fogged");
 }
 
 void BuildingClass::Drop_Debris(AbstractClass*) {

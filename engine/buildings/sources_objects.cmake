@@ -5,6 +5,8 @@ list(APPEND AREA_SOURCES building_ai.cpp building_power.cpp building_anim.cpp bu
 # Placement, upgrades, the map lines and the CRC.
 list(APPEND AREA_SOURCES building_place.cpp building_upgrade.cpp building_save.cpp
      building_mission.cpp)
+# Entering and leaving the map, the opening, and the construction, guard and selling missions.
+list(APPEND AREA_SOURCES building_limbo.cpp building_open.cpp building_build.cpp)
 list(APPEND AREA_SOURCES beacon.cpp)
 # Drawing: the frames and layers, the information tip and the range circles.
 list(APPEND AREA_SOURCES building_draw.cpp building_tip.cpp)

@@ -9,11 +9,6 @@ void BuildingClass::Init_All_Laser_Fences() {
     STAND_IN("BuildingClass::Init_All_Laser_Fences");
 }
 
-// The sidebar is not filled from the buildings yet.
-void BuildingClass::Update_Buildables() {
-    STAND_IN("BuildingClass::Update_Buildables");
-}
-
 // Gates have no animation yet: a request is counted and opens the gate at once, and the first
 // request answers that the gate was only told to open.
 bool BuildingClass::Open_Gate() {
@@ -41,14 +36,4 @@ void BeaconManagerClass::EditBeaconMessage(WCHAR const*, int, int, bool) {
 
 void BeaconManagerClass::ClearSelection() {
     STAND_IN("BeaconManagerClass::ClearSelection");
-}
-
-// The object layer's mark, then the building's cell: until buildings are placed over their
-// foundations, a building occupies the one cell under it.
-bool BuildingClass::Mark(MarkType mark) {
-    STAND_IN("BuildingClass::Mark");
-    if (!TechnoClass::Mark(mark)) return false;
-    if (mark == MARK_UP) Map.Pick_Up(Get_Cell(), this);
-    if (mark == MARK_DOWN || int(mark) == 3) Map.Place_Down(Get_Cell(), this);
-    return true;
 }

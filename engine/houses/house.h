@@ -94,7 +94,7 @@ public:
     enum { QUEUE_SLOTS = 9 };
     // The building type's build category for a building kind with an index of 0 or more, else 0.
     int Build_Category(RTTIType kind, int heap_index) const;
-    FactoryClass* Fetch_Factory(RTTIType kind, bool naval, int category) const;
+    FactoryClass* Fetch_Factory(RTTIType kind, bool naval, int category = 0) const;
     void Set_Factory(FactoryClass* factory, RTTIType kind, bool naval, int category);
     void Set_Production_Pending(RTTIType kind, bool naval, int category);
     void Clear_Production_Pending(RTTIType kind, bool naval, int category);
@@ -280,8 +280,6 @@ public:
     double Buildtime_Multiplier(TechnoTypeClass const* type) const;
     double Power_Fraction() const;
     int Factory_Count(RTTIType kind, bool naval) const;
-    // The house's factory producing objects of the kind, naval or not; null for none.
-    FactoryClass* Fetch_Factory(RTTIType kind, bool naval) const;
     // Enters a techno placed on the map in the house's counts of its active objects, or takes it
     // out again.
     void Tracking_Active_Add(TechnoClass* techno, bool quiet);
@@ -380,6 +378,39 @@ public:
     bool IsDiscovered = false;
     bool IsDiscoveredAgain = false;
     bool IsDiscoveredByPlayer = false;
+
+    // ---- What placed buildings tell their owner. ----
+    // The owner's buildings by role, kept by placement and removal.
+    DynamicVectorClass<BuildingClass*> ConstructionYards;
+    DynamicVectorClass<BuildingClass*> RepairBays;
+#if TV2_EDITION_QM
+    DynamicVectorClass<BuildingClass*> Grinders;
+    DynamicVectorClass<BuildingClass*> Absorbers;
+    DynamicVectorClass<BuildingClass*> TankBunkers;
+    DynamicVectorClass<BuildingClass*> Occupiables;
+#endif
+    DynamicVectorClass<BuildingClass*> CloningVats;
+#if TV2_EDITION_QM
+    DynamicVectorClass<BuildingClass*> SecretLabs;
+#endif
+    DynamicVectorClass<BuildingClass*> PsychicDetectors;
+#if TV2_EDITION_QM
+    DynamicVectorClass<BuildingClass*> FactoryPlants;
+    void CalculateCostMultipliers();
+#endif
+    // The yard the house builds its buildings from; null for none.
+    BuildingClass* PrimaryConstructionYard = nullptr;
+    // What opened buildings give: ore purifiers and helipad docks.
+    int OrePurifiers = 0;
+    int HelipadDocks = 0;
+    // The house's cloaking is to be worked out again.
+    bool IsCloakRecalcNeeded = false;
+    void Recalc_Center();
+    // The base plan's node of the building is placed, or its position is to be found again.
+    void Mark_Node_Placed(BuildingClass* building);
+    void Invalidate_Base_Node_Position(BuildingClass* building);
+    // Sells the house's wall in the cell: the overlay goes and its value is refunded.
+    bool Sell_Wall(Cell const& cell, bool quiet);
 };
 
 // What the stand-in of All_To_Hunt answers, for the tests of its callers.

@@ -10,6 +10,9 @@
 #include "buildings/builtype.h"
 #include "units/unit.h"
 #include "objects/object.h"
+#include "map/cell.h"
+#include "display/mouse.h"
+#include "map/overtype.h"
 
 #include <strings.h>
 
@@ -431,8 +434,38 @@ void HouseClass::Activate_Threat_Node() {
     STAND_IN("HouseClass::Activate_Threat_Node");
 }
 
-// The houses keep no factory of their own yet.
-FactoryClass* HouseClass::Fetch_Factory(RTTIType, bool) const {
-    STAND_IN("HouseClass::Fetch_Factory");
-    return nullptr;
+// The base plan and the base centre are the computer player's, not carried yet.
+void HouseClass::Recalc_Center() {
+    STAND_IN("HouseClass::Recalc_Center");
+}
+
+void HouseClass::Mark_Node_Placed(BuildingClass*) {
+    STAND_IN("HouseClass::Mark_Node_Placed");
+}
+
+void HouseClass::Invalidate_Base_Node_Position(BuildingClass*) {
+    STAND_IN("HouseClass::Invalidate_Base_Node_Position");
+}
+
+#if TV2_EDITION_QM
+void HouseClass::CalculateCostMultipliers() {
+    STAND_IN("HouseClass::CalculateCostMultipliers");
+}
+#endif
+
+// The wall's overlay leaves the cell and the wall type's refund is paid.
+bool HouseClass::Sell_Wall(Cell const& cell, bool) {
+    STAND_IN("HouseClass::Sell_Wall");
+    CellClass& here = Map[cell];
+    if (here.OverlayTypeIndex < 0 || here.OverlayTypeIndex >= OverlayTypes.Count() || here.WallOwner != ID)
+        return false;
+    OverlayTypeClass const* const overlay = OverlayTypes[here.OverlayTypeIndex];
+    for (int i = 0; i < BuildingTypes.Count(); ++i) {
+        BuildingTypeClass const* const type = BuildingTypes[i];
+        if (type != nullptr && type->Wall && type->ToOverlay == overlay) {
+            Refund_Money(type->GetRefund(this, true));
+            break;
+        }
+    }
+    return here.Reduce_Wall(-1);
 }

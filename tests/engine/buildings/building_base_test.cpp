@@ -69,10 +69,21 @@ struct BaseAreas : RulesWorld {
         EXPECT_TRUE(building->Unlimbo(Coord(x * 256 + 128, y * 256 + 128, 0), DirType{0, 0}));
         return building;
     }
-    // Off the map first: a building deleted leaves its cells to the map.
+    // Standing without its owner's base area, which the test then reserves by hand.
+    static BuildingClass* Stand(BuildingTypeClass* type, HouseClass* house, int x, int y) {
+        BuildingClass* building = new BuildingClass(type, house);
+        building->House = nullptr;
+        EXPECT_TRUE(building->Unlimbo(Coord(x * 256 + 128, y * 256 + 128, 0), DirType{0, 0}));
+        building->House = house;
+        return building;
+    }
+    // Leaving the map in play releases the base area.
     static void Gone(BuildingClass* building) {
+        int const was = ScenarioInit;
+        ScenarioInit = 0;
         building->Limbo();
         delete building;
+        ScenarioInit = was;
     }
     static unsigned Bits(int x, int y) { return Map[Cell(short(x), short(y))].BaseAreaHouses; }
 
@@ -88,7 +99,7 @@ struct BaseAreas : RulesWorld {
 // the block's twelve edge cells are the perimeter; releasing clears the bits and the perimeter but keeps the
 // rectangle, and a neighbour keeps its own area.
 TEST_F(BaseAreas, ReserveAndReleaseByHand) {
-    BuildingClass* hall = Place(Square, First, 25, 25);
+    BuildingClass* hall = Stand(Square, First, 25, 25);
     hall->Reserve_Base_Area(false);
     unsigned const bit = 1u << First->ID;
     for (int y = 23; y <= 28; ++y) {
@@ -104,13 +115,13 @@ TEST_F(BaseAreas, ReserveAndReleaseByHand) {
     EXPECT_NE(First->BasePerimeter.ID(Cell(24, 27)), -1);
 
     // Reserving only widens: a smaller area inside changes nothing, one further out widens.
-    BuildingClass* hut = Place(Small, First, 35, 20);
+    BuildingClass* hut = Stand(Small, First, 35, 20);
     hut->Reserve_Base_Area(true);
     EXPECT_EQ(First->BaseMin, Cell(24, 19));
     EXPECT_EQ(First->BaseMax, Cell(36, 27));
     EXPECT_EQ(First->BasePerimeter.Count(), 12) << "reserving only keeps the list";
 
-    BuildingClass* next = Place(Small, First, 28, 25);
+    BuildingClass* next = Stand(Small, First, 28, 25);
     next->Reserve_Base_Area(false);
     hall->Release_Base_Area();
     for (int y = 24; y <= 27; ++y) {
@@ -125,9 +136,9 @@ TEST_F(BaseAreas, ReserveAndReleaseByHand) {
     EXPECT_EQ(Bits(35, 20), bit) << "a building far off keeps its area";
 }
 
-// Five hundred seeded placements and removals of three sizes for two houses at spacing 2: after
-// each, every cell's bits and both rectangles equal the model's rebuild from the buildings still
-// standing.
+// Five hundred seeded placements and removals of three sizes for two houses at spacing 2, each
+// entering and leaving the map whole: after each, every cell's occupier, wall-join counter and
+// bits and both rectangles equal the model's rebuild from the buildings still standing.
 TEST_F(BaseAreas, SeededRunMatchesTheModel) {
     Rule->AIBaseSpacing = 2;
     uint32_t seed = 0x2545F491u;
@@ -138,6 +149,7 @@ TEST_F(BaseAreas, SeededRunMatchesTheModel) {
     BuildingTypeClass* const types[] = {Small, Square, Large};
     HouseClass* const houses[] = {First, Second};
     std::vector<BuildingClass*> standing;
+    std::vector<uint32_t> ids;
     std::ostringstream ops;
     std::vector<std::string> sums;
     for (int step = 0; step < 500; ++step) {
@@ -157,24 +169,35 @@ TEST_F(BaseAreas, SeededRunMatchesTheModel) {
                 ops << "N\n";
             } else {
                 BuildingClass* building = Place(types[size], houses[house], x, y);
-                building->Reserve_Base_Area(false);
                 standing.push_back(building);
+                ids.push_back(step + 1);
                 ops << "P " << houses[house]->ID << ' ' << x << ' ' << y << ' ' << size + 1 << '\n';
             }
         } else {
             int const which = next(int(standing.size()));
             BuildingClass* building = standing[size_t(which)];
-            building->Release_Base_Area();
             Gone(building);
             standing.erase(standing.begin() + which);
+            ids.erase(ids.begin() + which);
             ops << "R " << which << '\n';
         }
         uint32_t sum = 0;
+        uint32_t occupiers = 0;
+        uint32_t joins = 0;
         for (int y = 0; y < SIDE; ++y) {
-            for (int x = 0; x < SIDE; ++x) sum += Bits(x, y) * uint32_t(y * SIDE + x + 1);
+            for (int x = 0; x < SIDE; ++x) {
+                uint32_t const weight = uint32_t(y * SIDE + x + 1);
+                sum += Bits(x, y) * weight;
+                CellClass const& cell = Map[Cell(short(x), short(y))];
+                joins += uint32_t(cell.NeighbourCount) * weight;
+                BuildingClass const* const at = cell.Cell_Building();
+                for (size_t i = 0; i < standing.size(); ++i) {
+                    if (standing[i] == at) occupiers += ids[i] * weight;
+                }
+            }
         }
         std::ostringstream line;
-        line << sum;
+        line << sum << ' ' << occupiers << ' ' << joins;
         for (HouseClass* house : houses)
             line << ' ' << house->BaseMin.X << ' ' << house->BaseMin.Y << ' ' << house->BaseMax.X << ' '
                  << house->BaseMax.Y;
@@ -190,30 +213,43 @@ TEST_F(BaseAreas, SeededRunMatchesTheModel) {
 import sys
 side, spacing = 40, 2
 standing = []
+step = 0
 ids = [int(v) for v in sys.argv[2:]]
 rect = {h: None for h in ids}
 for op in open(sys.argv[1]).read().split('\n'):
     if not op:
         continue
     f = op.split()
+    step += 1
     if f[0] == 'P':
         h, x, y, s = map(int, f[1:])
-        standing.append((h, x, y, s))
+        standing.append((h, x, y, s, step))
         x0, y0, x1, y1 = x - spacing, y - spacing, x + s + spacing - 1, y + s + spacing - 1
         r = rect[h]
         rect[h] = [x0, y0, x1, y1] if r is None else [min(r[0], x0), min(r[1], y0), max(r[2], x1), max(r[3], y1)]
     elif f[0] == 'R':
         standing.pop(int(f[1]))
     bits = [[0] * side for _ in range(side)]
-    for h, x, y, s in standing:
+    owner = [[0] * side for _ in range(side)]
+    joins = [[0] * side for _ in range(side)]
+    for h, x, y, s, n in standing:
         for j in range(y - spacing, y + s + spacing):
             for i in range(x - spacing, x + s + spacing):
                 bits[j][i] |= 1 << h
-    total = 0
+        for j in range(y, y + s):
+            for i in range(x, x + s):
+                owner[j][i] = n
+        for j in range(y - 1, y + s + 1):
+            for i in range(x - 1, x + s + 1):
+                joins[j][i] += 1
+    total = occupied = joined = 0
     for j in range(side):
         for i in range(side):
-            total = (total + bits[j][i] * (j * side + i + 1)) & 0xFFFFFFFF
-    out = [str(total)]
+            w = j * side + i + 1
+            total = (total + bits[j][i] * w) & 0xFFFFFFFF
+            occupied = (occupied + owner[j][i] * w) & 0xFFFFFFFF
+            joined = (joined + joins[j][i] * w) & 0xFFFFFFFF
+    out = [str(total), str(occupied), str(joined)]
     for h in ids:
         r = rect[h]
         out += ['0'] * 4 if r is None else [str(v) for v in r]

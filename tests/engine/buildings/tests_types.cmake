@@ -12,3 +12,5 @@ list(APPEND TEST_SOURCES building_lines_test.cpp building_base_test.cpp)
 list(APPEND TEST_SOURCES building_draw_test.cpp)
 # Factories, exits, the house's production orders and their events.
 list(APPEND TEST_SOURCES building_factory_test.cpp)
+# Buildings entering and leaving the map, their opening and their selling.
+list(APPEND TEST_SOURCES building_map_test.cpp)
