@@ -22,17 +22,6 @@ ActionType UnitClass::What_Action(Cell const& cell, bool fog_check, bool ignore_
     return FootClass::What_Action(cell, fog_check, ignore_keys);
 }
 
-bool UnitClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
-    NOT_CARRIED("UnitClass::Active_Click_With");
-    return FootClass::Active_Click_With(action, object, ignore_keys);
-}
-
-bool UnitClass::Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
-                                  bool ignore_keys) {
-    NOT_CARRIED("UnitClass::Active_Click_With");
-    return FootClass::Active_Click_With(action, cell, clicked, ignore_keys);
-}
-
 
 int UnitClass::Do_MISSION_HARVEST() {
     NOT_CARRIED("UnitClass::Do_MISSION_HARVEST");

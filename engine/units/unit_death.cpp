@@ -1,6 +1,7 @@
 // A vehicle hit and killed: its own damage rules, the death's wreck, sinking, survivors and crew,
 // its explosion, the kill's trigger events, and the crushing of what it drives over.
 #include <climits>
+#include <cstdio>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -191,9 +192,18 @@ void UnitClass::Die(TechnoClass* source, bool forced, bool special_crew_only, bo
 
 void UnitClass::Let_Out_Survivors(TechnoClass* source, bool forced, bool player_selected) {
     CellClass* const cell = Get_Cell_Ptr();
-    // A damaged save may chain more than the hold's count; never walk more than it claims.
-    int bound = Cargo.How_Many() + 1;
-    while (Cargo.How_Many() > 0 && bound-- > 0) {
+    // A loaded save may chain a loop or a stranger into the hold: the walk ends after as many
+    // passengers as the type holds, plus one, or at the first object that is no foot object.
+    int bound = (Class != nullptr && Class->Passengers > 0 ? Class->Passengers : 0) + 1;
+    while (Cargo.How_Many() > 0) {
+        FootClass* const next = Cargo.Attached_Object();
+        if (bound-- <= 0 || next == nullptr || !static_cast<ObjectClass*>(next)->Is_Foot_Kind()) {
+            std::fprintf(stderr, "units: %s: the passenger chain is broken; the hold is emptied\n",
+                         Class != nullptr ? Class->ID_Name() : "vehicle");
+            Cargo.FirstPassenger = nullptr;
+            Cargo.PassengerCount = 0;
+            break;
+        }
         FootClass* passenger = Cargo.Detach_Object();
         if (passenger == nullptr) break;
         MoveType const answer = cell != nullptr ? passenger->Can_Enter_Cell(cell, FACING_NONE, -1, nullptr, true)
@@ -201,8 +211,14 @@ void UnitClass::Let_Out_Survivors(TechnoClass* source, bool forced, bool player_
         passenger->OnBridge = OnBridge;
         Coord place = Center_Coord();
         if (!OnBridge && cell != nullptr) place.Z = cell->Center_Coord().Z;
+        // Placed with the scenario counter raised, a soldier takes the spot it is given as it is:
+        // each is given a free one, so that a wreck's soldiers do not all stand on one spot.
+        if (cell != nullptr && passenger->Fetch_RTTI() == RTTI_INFANTRY) {
+            Coord const spot = cell->Closest_Free_Spot(place, false, OnBridge, false);
+            place = spot;
+        }
         bool placed = false;
-        if (!forced && (answer == MOVE_OK || answer == MOVE_MOVING_BLOCK) && !DiesOnLanding) {
+        if (!forced && (answer == MOVE_OK || answer == MOVE_MOVING_BLOCK) && !DiesOnLanding && place != COORD_NONE) {
             ScenarioInit++;
             placed = passenger->Unlimbo(place, DirType::From_Dir256(Dir256(PrimaryFacing.Current().Raw >> 8)));
             ScenarioInit--;

@@ -221,3 +221,29 @@ void UnitClass::APC_Open_Door() {
 void UnitClass::APC_Close_Door() {
     UnloadTimer.Count_Down(Class != nullptr ? Class->DeployTime : 0.0);
 }
+
+bool UnitClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
+#if TV2_EDITION_QM
+    // A berserk crew hears no orders.
+    if (IsBerserk) return false;
+#endif
+    if (object != nullptr) {
+        ActionType const own = What_Action(object, ignore_keys);
+        if (own != action) {
+            action = own;
+            if (action == ACTION_ENTER) action = ACTION_MOVE;
+            if (action == ACTION_SABOTAGE || action == ACTION_CAPTURE) action = ACTION_ATTACK;
+        }
+    }
+    if (action == ACTION_GREPAIR || action == ACTION_HEAL) action = ACTION_ATTACK;
+    if ((action == ACTION_NOMOVE || action == ACTION_ATTACK) && object == this) return false;
+    return FootClass::Active_Click_With(action, object, ignore_keys);
+}
+
+bool UnitClass::Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked, bool ignore_keys) {
+#if TV2_EDITION_QM
+    if (IsBerserk) return false;
+    if (IsDeployed && What_Action(cell, false, ignore_keys) == ACTION_NOMOVE) return false;
+#endif
+    return FootClass::Active_Click_With(action, cell, clicked, ignore_keys);
+}

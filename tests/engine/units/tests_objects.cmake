@@ -10,3 +10,5 @@ list(APPEND TEST_SOURCES unit_orders_test.cpp)
 list(APPEND TEST_SOURCES infantry_ai_test.cpp)
 # A vehicle drawn: parts and their order, cache keys, shape frames against their python3 model.
 list(APPEND TEST_SOURCES unit_draw_test.cpp)
+# A vehicle fights, carries and dies: boarding, the loading side, firing, death, crushing, mirage.
+list(APPEND TEST_SOURCES unit_combat_test.cpp)
