@@ -22,7 +22,6 @@ ActionType UnitClass::What_Action(Cell const& cell, bool fog_check, bool ignore_
     return FootClass::What_Action(cell, fog_check, ignore_keys);
 }
 
-
 int UnitClass::Do_MISSION_HARVEST() {
     NOT_CARRIED("UnitClass::Do_MISSION_HARVEST");
     return FootClass::Do_MISSION_HARVEST();

@@ -81,9 +81,11 @@ FireErrorType UnitClass::Can_Fire(AbstractClass* target, int weapon, bool check_
 
     bool const visceroid = Class != nullptr && (Class->SmallVisceroid || Class->LargeVisceroid);
     if (!arm->OmniFire && !visceroid && target != nullptr) {
-        DirType const facing = Class != nullptr && Class->Turret ? SecondaryFacing.Current() : PrimaryFacing.Current();
+        DirType const facing =
+            Class != nullptr && Class->Turret ? SecondaryFacing.Current() : PrimaryFacing.Current();
         int const slack = rot != 0 ? 2 * unit_combat_steps::FACING_SLACK : unit_combat_steps::FACING_SLACK;
-        if (unit_combat_steps::Facing_Error(facing, GetTargetDirection(target)) > slack) return FIRE_NOT_FACING;
+        if (unit_combat_steps::Facing_Error(facing, GetTargetDirection(target)) > slack)
+            return FIRE_NOT_FACING;
     }
 
     if (Locomotor) {
@@ -106,7 +108,8 @@ BulletClass* UnitClass::Fire_At(AbstractClass* target, int weapon) {
         } else if (arm->Burst != 0) {
             position = CurrentBurstIndex % arm->Burst;
         }
-        if ((position == 0 || position == 1) && Class->FiringSyncFrame[position] != -1 && FireAnimCounter != -1)
+        if ((position == 0 || position == 1) && Class->FiringSyncFrame[position] != -1 &&
+            FireAnimCounter != -1)
             keep_animation = true;
     }
     if (Can_Fire(target, weapon, true) != FIRE_OK) return nullptr;

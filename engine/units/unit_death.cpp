@@ -80,14 +80,16 @@ ResultType UnitClass::Take_Damage(int& damage, int distance, WarheadTypeClass co
             BuildingClass const* factory = static_cast<BuildingClass const*>(contact);
             BuildingTypeClass const* btype = static_cast<BuildingTypeClass const*>(factory->Class_Of());
             CellClass const* cell = Get_Cell_Ptr();
-            if (btype != nullptr && btype->WeaponsFactory && cell != nullptr && cell->Cell_Building() == factory)
+            if (btype != nullptr && btype->WeaponsFactory && cell != nullptr &&
+                cell->Cell_Building() == factory)
                 return RESULT_NONE;
         }
     }
     ResultType const result =
         FootClass::Take_Damage(damage, distance, warhead, source, forced, special_crew_only, source_house);
 #else
-    ResultType const result = FootClass::Take_Damage(damage, distance, warhead, source, forced, special_crew_only);
+    ResultType const result =
+        FootClass::Take_Damage(damage, distance, warhead, source, forced, special_crew_only);
 #endif
     if (result == RESULT_GONE) return result;
     if (result == RESULT_DESTROYED) {
@@ -110,8 +112,8 @@ ResultType UnitClass::Take_Damage(int& damage, int distance, WarheadTypeClass co
     if (Should_Crush_It(source)) {
         Assign_Destination(source, true);
         QueueMission(MISSION_MOVE, false);
-    } else if (Class != nullptr && (Class->Harvester || Class->Weeder) && Pip_Count() >= 1 && Rule != nullptr &&
-               Get_Health_Ratio() <= Rule->ConditionYellow) {
+    } else if (Class != nullptr && (Class->Harvester || Class->Weeder) && Pip_Count() >= 1 &&
+               Rule != nullptr && Get_Health_Ratio() <= Rule->ConditionYellow) {
         // A loaded harvester runs home rather than fight.
         for (int i = 0; i < Class->Dock.Count(); i++) {
             BuildingClass* dock =
@@ -206,8 +208,8 @@ void UnitClass::Let_Out_Survivors(TechnoClass* source, bool forced, bool player_
         }
         FootClass* passenger = Cargo.Detach_Object();
         if (passenger == nullptr) break;
-        MoveType const answer = cell != nullptr ? passenger->Can_Enter_Cell(cell, FACING_NONE, -1, nullptr, true)
-                                                : MOVE_NO;
+        MoveType const answer =
+            cell != nullptr ? passenger->Can_Enter_Cell(cell, FACING_NONE, -1, nullptr, true) : MOVE_NO;
         passenger->OnBridge = OnBridge;
         Coord place = Center_Coord();
         if (!OnBridge && cell != nullptr) place.Z = cell->Center_Coord().Z;
@@ -218,9 +220,11 @@ void UnitClass::Let_Out_Survivors(TechnoClass* source, bool forced, bool player_
             place = spot;
         }
         bool placed = false;
-        if (!forced && (answer == MOVE_OK || answer == MOVE_MOVING_BLOCK) && !DiesOnLanding && place != COORD_NONE) {
+        if (!forced && (answer == MOVE_OK || answer == MOVE_MOVING_BLOCK) && !DiesOnLanding &&
+            place != COORD_NONE) {
             ScenarioInit++;
-            placed = passenger->Unlimbo(place, DirType::From_Dir256(Dir256(PrimaryFacing.Current().Raw >> 8)));
+            placed =
+                passenger->Unlimbo(place, DirType::From_Dir256(Dir256(PrimaryFacing.Current().Raw >> 8)));
             ScenarioInit--;
         }
         if (!placed) {
@@ -234,7 +238,8 @@ void UnitClass::Let_Out_Survivors(TechnoClass* source, bool forced, bool player_
         }
 #if TV2_EDITION_QM
         passenger->Transporter = nullptr;
-        if (Class != nullptr && Class->OpenTopped && passenger->House != House) passenger->Assign_Target(nullptr);
+        if (Class != nullptr && Class->OpenTopped && passenger->House != House)
+            passenger->Assign_Target(nullptr);
 #endif
         passenger->Scatter(COORD_NONE, false, false);
         if (passenger->House != nullptr && !passenger->House->Is_Human_Player()) {
@@ -281,7 +286,8 @@ void UnitClass::Explode() {
         int pick = int(unsigned(Scen->RandomNumber()) % unsigned(explosions));
         if ((Class->Explodes || Has_Ability(ABILITY_EXPLODES)) && (Class->Ammo == -1 || Ammo >= 1))
             pick = explosions - 1;
-        if (Class->Explosion[pick] != nullptr) new AnimClass(const_cast<AnimTypeClass*>(Class->Explosion[pick]), at);
+        if (Class->Explosion[pick] != nullptr)
+            new AnimClass(const_cast<AnimTypeClass*>(Class->Explosion[pick]), at);
     }
     int const wrecks = Class->DestroyAnim.Count();
     if (wrecks > 0) {
@@ -321,7 +327,8 @@ void UnitClass::Record_The_Kill(TechnoClass* source) {
 #endif
 
 bool UnitClass::Should_Crush_It(TechnoClass const* victim) const {
-    if (Class == nullptr || !(Class->Crusher || Has_Ability(ABILITY_CRUSHER)) || victim == nullptr) return false;
+    if (Class == nullptr || !(Class->Crusher || Has_Ability(ABILITY_CRUSHER)) || victim == nullptr)
+        return false;
     if (!May_Crush(this, victim)) return false;
     if (Rule == nullptr || Distance(victim) > Rule->Crush) return false;
     if (House == nullptr) return false;

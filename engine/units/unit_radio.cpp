@@ -45,8 +45,8 @@ int const BEHIND_PENALTY = 100;
 // The hold has no room for the sender, or the sender is too big for the vehicle.
 bool Refuses_Size(UnitClass const& unit, ObjectClass const* sender) {
     if (unit.Class == nullptr || sender == nullptr) return true;
-    TechnoTypeClass const* type = sender->Is_Techno_Kind() ? static_cast<TechnoClass const*>(sender)->Techno_Type_Class()
-                                                           : nullptr;
+    TechnoTypeClass const* type =
+        sender->Is_Techno_Kind() ? static_cast<TechnoClass const*>(sender)->Techno_Type_Class() : nullptr;
     double const size = type != nullptr ? type->Size : 0.0;
     return unit.Cargo.GetTotalSize() + size > unit.Class->Passengers || size > unit.Class->SizeLimit;
 }
@@ -55,7 +55,8 @@ bool Refuses_Size(UnitClass const& unit, ObjectClass const* sender) {
 
 int UnitClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
     using namespace unit_radio_steps;
-    RadioClass* const sender = from != nullptr && from->Is_Techno_Kind() ? static_cast<TechnoClass*>(from) : nullptr;
+    RadioClass* const sender =
+        from != nullptr && from->Is_Techno_Kind() ? static_cast<TechnoClass*>(from) : nullptr;
     switch (message) {
     case MSG_RELEASE:
         if (Mission == MISSION_RETURN) QueueMission(MISSION_GUARD, false);
@@ -89,7 +90,8 @@ int UnitClass::Receive_Message(ObjectClass* from, int message, long& parameter) 
         if (Class == nullptr || Class->Passengers < 1 || Cargo.GetTotalSize() >= Class->Passengers)
             return FootClass::Receive_Message(from, message, parameter);
         FootClass::Receive_Message(from, message, parameter);
-        if ((Locomotor && Locomotor->Is_Moving()) || PrimaryFacing.Is_Rotating() || IsTethered) return MSG_ROGER;
+        if ((Locomotor && Locomotor->Is_Moving()) || PrimaryFacing.Is_Rotating() || IsTethered)
+            return MSG_ROGER;
         if (sender != nullptr && Transmit_Message(RadioMessageType(MSG_NEED_TO_MOVE), sender) == MSG_ROGER) {
             long self = long(Fetch_ID());
             if (Transmit_Message(RadioMessageType(MSG_GO_TO), self, sender) != MSG_ROGER)
@@ -240,7 +242,8 @@ bool UnitClass::Active_Click_With(ActionType action, ObjectClass* object, bool i
     return FootClass::Active_Click_With(action, object, ignore_keys);
 }
 
-bool UnitClass::Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked, bool ignore_keys) {
+bool UnitClass::Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
+                                  bool ignore_keys) {
 #if TV2_EDITION_QM
     if (IsBerserk) return false;
     if (IsDeployed && What_Action(cell, false, ignore_keys) == ACTION_NOMOVE) return false;

@@ -147,7 +147,8 @@ struct UnitCombat : tv2test::UnitsWorld {
                    bool crew_only = false) {
         return unit->Take_Damage(damage, 0, Shell, source, forced, crew_only);
     }
-    ResultType Kill(UnitClass* unit, TechnoClass* source = nullptr, bool forced = false, bool crew_only = false) {
+    ResultType Kill(UnitClass* unit, TechnoClass* source = nullptr, bool forced = false,
+                    bool crew_only = false) {
         return Hit(unit, 100000, source, forced, crew_only);
     }
 
@@ -174,12 +175,12 @@ struct SizeCase {
 
 TEST_F(UnitCombat, TheHoldRefusesWhatItCannotTakeByTotalSizeAndSizeLimit) {
     SizeCase const cases[] = {
-        {2, 10.0, 2.0, 1.0, 10},  // full: 2 + 1 > 2
-        {2, 10.0, 2.0, 0.5, 10},  // any size is too much for a full hold
-        {2, 10.0, 1.0, 1.0, 1},   // 1 + 1 = 2 just fits
-        {5, 2.0, 0.0, 3.0, 10},   // above SizeLimit into an empty hold
-        {5, 3.0, 0.0, 3.0, 1},    // at SizeLimit
-        {0, 10.0, 0.0, 1.0, 0},   // no hold at all: no answer
+        {2, 10.0, 2.0, 1.0, 10}, // full: 2 + 1 > 2
+        {2, 10.0, 2.0, 0.5, 10}, // any size is too much for a full hold
+        {2, 10.0, 1.0, 1.0, 1},  // 1 + 1 = 2 just fits
+        {5, 2.0, 0.0, 3.0, 10},  // above SizeLimit into an empty hold
+        {5, 3.0, 0.0, 3.0, 1},   // at SizeLimit
+        {0, 10.0, 0.0, 1.0, 0},  // no hold at all: no answer
     };
     for (SizeCase const& c : cases) {
         UnitTypeClass* apc = Make_Type("CAPC");
@@ -198,7 +199,8 @@ TEST_F(UnitCombat, TheHoldRefusesWhatItCannotTakeByTotalSizeAndSizeLimit) {
         EXPECT_EQ(transport->Receive_Message(asking, 15, param), c.answer)
             << c.passengers << " seats, " << c.aboard << " aboard, asking " << c.asking;
         if (c.answer == 10)
-            EXPECT_EQ(transport->Receive_Message(asking, 14, param), 10) << "the dock request is refused alike";
+            EXPECT_EQ(transport->Receive_Message(asking, 14, param), 10)
+                << "the dock request is refused alike";
         Clear_Objects();
     }
 }
@@ -375,8 +377,8 @@ struct SinkCase {
 
 TEST_F(UnitCombat, AHeavyShipSinksAndALightOrOrganicOrDivingOneDoesNot) {
     SinkCase const cases[] = {
-        {3.0, 3.0, false, false, true},  {3.0, 2.0, false, false, true}, {3.0, 4.0, false, false, false},
-        {3.0, 3.0, true, false, false},  {3.0, 3.0, false, true, false},
+        {3.0, 3.0, false, false, true}, {3.0, 2.0, false, false, true}, {3.0, 4.0, false, false, false},
+        {3.0, 3.0, true, false, false}, {3.0, 3.0, false, true, false},
     };
     for (SinkCase const& c : cases) {
         Rule->ShipSinkingWeight = c.sinking_weight;
@@ -573,7 +575,7 @@ TEST_F(UnitCombat, AVehiclesTagSpringsDestroyedThenItsTwoLossEvents) {
     for (bool with_killer : {true, false}) {
         TagSprings.Clear();
         TagClass* tag = new TestTag;
-    Tags.push_back(tag);
+        Tags.push_back(tag);
         UnitClass* tank = Place(20, 20, Tank, Human);
         UnitClass* killer = Place(22, 20, Tank, Computer);
         tank->Attach_Tag(tag);
@@ -583,7 +585,8 @@ TEST_F(UnitCombat, AVehiclesTagSpringsDestroyedThenItsTwoLossEvents) {
             if (TagSprings[i].Object == tank &&
                 (TagSprings[i].Event == 7 || TagSprings[i].Event == 48 || TagSprings[i].Event == 29))
                 events.push_back(TagSprings[i].Event);
-        std::vector<int> const expected = with_killer ? std::vector<int>{7, 48, 29} : std::vector<int>{48, 29};
+        std::vector<int> const expected =
+            with_killer ? std::vector<int>{7, 48, 29} : std::vector<int>{48, 29};
         EXPECT_EQ(events, expected) << "killer " << with_killer;
         Process_Deferred_Deletion();
         Clear_Objects();
@@ -625,7 +628,8 @@ TEST_F(UnitCombat, ACrusherFlattensWhatStandsWithin127LeptonsOfItsCentre) {
         Process_Deferred_Deletion();
         EXPECT_EQ(Units.ID(victim) == -1, c.crushed) << c.what;
 #if TV2_EDITION_QM
-        EXPECT_FLOAT_EQ(crusher->PitchAngle, c.crushed ? -0.05f : 0.0f) << "a crushed vehicle jolts: " << c.what;
+        EXPECT_FLOAT_EQ(crusher->PitchAngle, c.crushed ? -0.05f : 0.0f)
+            << "a crushed vehicle jolts: " << c.what;
 #endif
         crusher->IsInLimbo = true;
         Clear_Objects();
