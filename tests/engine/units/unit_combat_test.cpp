@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -591,6 +592,67 @@ TEST_F(UnitCombat, AVehiclesTagSpringsDestroyedThenItsTwoLossEvents) {
         Process_Deferred_Deletion();
         Clear_Objects();
     }
+}
+
+// ---- Seeded duels ----
+
+// Two hundred pairs trade hits until one dies: each hit takes the warhead's modified damage and
+// never more than is left, a death comes exactly once with one wreck and one credited kill, and
+// nothing is touched once deleted (the sanitizer build holds the last).
+TEST_F(UnitCombat, TwoHundredSeededDuelsEndInExactlyOneDeathEach) {
+    AnimTypeClass* wreck = new AnimTypeClass("CDUELWRECK");
+    UnitTypeClass* type = Make_Type("CDUEL");
+    type->DestroyAnim.Add(wreck);
+    Shell->CellSpread = 1.0f;
+    Shell->PercentAtMax = 0.25f;
+    std::mt19937 draw(0xD0E1);
+    int deaths = 0;
+    for (int pair = 0; pair < 200; pair++) {
+        UnitClass* a = Place(20, 20, type, Human);
+        UnitClass* b = Place(23, 20, type, Computer);
+        a->Strength = 1 + int(draw() % 300);
+        b->Strength = 1 + int(draw() % 300);
+        a->PrimaryFacing.Set(DirType{static_cast<unsigned short>(draw() & 0xFFFF), 0});
+        b->PrimaryFacing.Set(DirType{static_cast<unsigned short>(draw() & 0xFFFF), 0});
+        int const lost_a = Human->UnitsLost;
+        int const lost_b = Computer->UnitsLost;
+        int const wrecks = Anims.Count();
+        UnitClass* side[2] = {a, b};
+        int turn = int(draw() % 2);
+        int dead = -1;
+        for (int hit = 0; hit < 2000 && dead < 0; hit++, turn ^= 1) {
+            UnitClass* target = side[turn ^ 1];
+            int const distance = int(draw() % 256);
+            int const before = target->Strength;
+            int const damage = 20 + int(draw() % 60);
+            int const modified = Modify_Damage(damage, Shell, type->Armor, distance);
+            int const expected = modified >= before ? 0 : before - modified;
+            int taken = damage;
+            ResultType const result = target->Take_Damage(taken, distance, Shell, side[turn], false, false);
+            if (expected == 0) {
+                ASSERT_EQ(result, RESULT_DESTROYED) << "pair " << pair << " hit " << hit;
+                dead = turn ^ 1;
+            } else {
+                ASSERT_EQ(target->Strength, expected) << "pair " << pair << " hit " << hit;
+                ASSERT_NE(result, RESULT_DESTROYED);
+            }
+        }
+        ASSERT_GE(dead, 0) << "pair " << pair << " never ended";
+        deaths++;
+        UnitClass* loser = side[dead];
+        UnitClass* winner = side[dead ^ 1];
+        EXPECT_EQ(loser->Strength, 0);
+        EXPECT_FALSE(loser->IsAlive);
+        EXPECT_EQ(Anims.Count(), wrecks + 1) << "one wreck, pair " << pair;
+        EXPECT_EQ(Human->UnitsLost - lost_a + Computer->UnitsLost - lost_b, 1) << "one credited loss";
+        EXPECT_GT(winner->Strength, 0);
+        Process_Deferred_Deletion();
+        EXPECT_EQ(Units.ID(loser), -1);
+        EXPECT_EQ(Units.ID(winner), Units.Count() - 1);
+        Clear_Objects();
+        while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+    }
+    EXPECT_EQ(deaths, 200);
 }
 
 // ---- Crushing ----
