@@ -12,16 +12,6 @@ LONG STDMETHODCALLTYPE UnitClass::INoticeSink_Unknown(DWORD code, DWORD value) {
     return FootClass::INoticeSink_Unknown(code, value);
 }
 
-ActionType UnitClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
-    NOT_CARRIED("UnitClass::What_Action");
-    return FootClass::What_Action(object, ignore_keys);
-}
-
-ActionType UnitClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
-    NOT_CARRIED("UnitClass::What_Action");
-    return FootClass::What_Action(cell, fog_check, ignore_keys);
-}
-
 int UnitClass::Do_MISSION_HARVEST() {
     NOT_CARRIED("UnitClass::Do_MISSION_HARVEST");
     return FootClass::Do_MISSION_HARVEST();
