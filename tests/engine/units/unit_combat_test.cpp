@@ -594,6 +594,49 @@ TEST_F(UnitCombat, AVehiclesTagSpringsDestroyedThenItsTwoLossEvents) {
     }
 }
 
+TEST_F(UnitCombat, ASaveWithPassengersAboardLoadsThemInTheSameOrder) {
+    UnitTypeClass* apc = Make_Type("CAPC");
+    apc->Passengers = 4;
+    apc->SizeLimit = 10;
+    UnitTypeClass* one = Make_Type("CONE");
+    one->Size = 1;
+    UnitClass* transport = Place(20, 20, apc, Human);
+    // Boarded last first: the hold's order is third, second, first.
+    std::vector<UnitClass*> aboard;
+    for (int i = 0; i < 3; i++) {
+        aboard.insert(aboard.begin(), Board(transport, new UnitClass(one, Human)));
+        aboard.front()->Strength = 100 + i;
+    }
+    ASSERT_EQ(transport->Cargo.How_Many(), 3);
+    std::vector<UnitClass*> things = {transport, aboard[0], aboard[1], aboard[2]};
+    std::vector<tv2test::Bytes> saved;
+    for (UnitClass* thing : things)
+        saved.push_back(tv2test::Saved_In(false, [&](IStream* s) { return thing->Save(s, FALSE); }));
+    std::vector<UnitClass*> loaded;
+    for (tv2test::Bytes const& bytes : saved) {
+        UnitClass* copy = new UnitClass();
+        ASSERT_EQ(tv2test::Loaded_In(bytes, false, [&](IStream* s) { return copy->Load(s); }), S_OK);
+        loaded.push_back(copy);
+    }
+    for (void* thing : {static_cast<void*>(Human), static_cast<void*>(apc), static_cast<void*>(one)})
+        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(thing)), thing);
+    Swizzler.Process_Tables();
+    ASSERT_EQ(loaded[0]->Cargo.How_Many(), 3);
+    ObjectClass* walk = loaded[0]->Cargo.Attached_Object();
+    for (int i = 0; i < 3; i++) {
+        ASSERT_EQ(walk, loaded[i + 1]) << "passenger " << i;
+        EXPECT_EQ(walk->Strength, aboard[i]->Strength);
+        walk = walk->NextObject;
+    }
+    EXPECT_EQ(walk, nullptr);
+    for (UnitClass* copy : loaded) {
+        copy->Cargo.FirstPassenger = nullptr;
+        copy->Cargo.PassengerCount = 0;
+        copy->NextObject = nullptr;
+        delete copy;
+    }
+}
+
 // ---- Seeded duels ----
 
 // Two hundred pairs trade hits until one dies: each hit takes the warhead's modified damage and
