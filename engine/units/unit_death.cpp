@@ -180,7 +180,7 @@ void UnitClass::Die(TechnoClass* source, bool forced, bool special_crew_only, bo
 
     if (Class != nullptr && Class->CarriesCrate && Scen != nullptr &&
         (Class->IsTrain ? Scen->TrainCrate : Scen->TruckCrate) && Session.Options.Crates) {
-        Cell const near = Map.Nearby_Location(Get_Cell(), SPEED_TRACK, -1, MZoneType(0), false, Point2D(1, 1),
+        Cell const near = Map.Nearby_Location(Get_Cell(), SPEED_TRACK, -1, MZoneType(0), false, Point2D{1, 1},
                                               false, false, false, true, CELL_NONE, false, false);
         if (near != CELL_NONE && near != Cell(0, 0)) Map.PlacePowerupCrate(near, CrateType(-1));
     }

@@ -17,24 +17,22 @@
 namespace unit_radio_steps {
 
 // The radio messages a vehicle answers, by their numbers.
-enum : int {
-    MSG_NONE = 0,
-    MSG_ROGER = 1,
-    MSG_HELLO = 2,
-    MSG_RELEASE = 3,
-    MSG_COME_ABOARD = 5,
-    MSG_STAND_BY = 7,
-    MSG_NO = 10,
-    MSG_DOCK_REQUEST = 14,
-    MSG_MAY_I_ENTER = 15,
-    MSG_GO_TO = 18,
-    MSG_NEED_TO_MOVE = 19,
-    MSG_IN_PLACE = 21,
-    MSG_BACK_IN = 22,
-    MSG_SCRAM = 23,
-    MSG_LOCK = 24,
-    MSG_WANT_RIDE = 36,
-};
+int const MSG_NONE = 0;
+int const MSG_ROGER = 1;
+int const MSG_HELLO = 2;
+int const MSG_RELEASE = 3;
+int const MSG_COME_ABOARD = 5;
+int const MSG_STAND_BY = 7;
+int const MSG_NO = 10;
+int const MSG_DOCK_REQUEST = 14;
+int const MSG_MAY_I_ENTER = 15;
+int const MSG_GO_TO = 18;
+int const MSG_NEED_TO_MOVE = 19;
+int const MSG_IN_PLACE = 21;
+int const MSG_BACK_IN = 22;
+int const MSG_SCRAM = 23;
+int const MSG_LOCK = 24;
+int const MSG_WANT_RIDE = 36;
 
 // The score of a side a passenger may use, and the dearer one it may not.
 int const SIDE_OPEN = 128;
@@ -193,7 +191,7 @@ DirType UnitClass::Desired_Load_Dir(ObjectClass* object, Cell& cell_out) const {
             } else {
                 bool blocked = Ground[at.Land].Cost[0] == 0.0;
                 blocked |= (at.OccupationFlags & 0xE0) != 0 || (at.OccupationFlags & 0x1F) == 0x1F;
-                TechnoClass const* techno = at.Cell_Techno(Point2D(0, 0));
+                TechnoClass const* techno = at.Cell_Techno(Point2D{0, 0});
                 if (techno != nullptr && (House == nullptr || !House->Is_Ally(techno))) blocked = true;
                 score = blocked ? SIDE_SHUT : SIDE_OPEN;
             }
