@@ -162,6 +162,8 @@ public:
     void Explode();
     // The death after the foot object's: the wreck, sinking or dying frames, survivors, crew, crate.
     void Die(TechnoClass* source, bool forced, bool special_crew_only, bool player_selected);
+    // A saved hold is outside data: one whose chain is broken is emptied, with one log line.
+    bool Keep_Sound_Cargo();
     // Passengers placed on the wreck's cell, or killed; the hold is empty afterwards.
     void Let_Out_Survivors(TechnoClass* source, bool forced, bool player_selected);
     // The hijacker, or by the rules' chance one crew member, leaves the wreck.

@@ -132,6 +132,8 @@ void UnitClass::Die(TechnoClass* source, bool forced, bool special_crew_only, bo
     if (BunkerLink != nullptr && BunkerLink->Fetch_RTTI() == RTTI_BUILDING)
         static_cast<BuildingClass*>(BunkerLink)->ClearBunker();
 #endif
+    // Every later step walks the hold.
+    Keep_Sound_Cargo();
     CellClass* const cell = Get_Cell_Ptr();
     bool stays = false;
     if (Class != nullptr && Class->DeathFrames >= 1) {
@@ -192,20 +194,35 @@ void UnitClass::Die(TechnoClass* source, bool forced, bool special_crew_only, bo
     }
 }
 
-void UnitClass::Let_Out_Survivors(TechnoClass* source, bool forced, bool player_selected) {
-    CellClass* const cell = Get_Cell_Ptr();
-    // A loaded save may chain a loop or a stranger into the hold: the walk ends after as many
-    // passengers as the type holds, plus one, or at the first object that is no foot object.
-    int bound = (Class != nullptr && Class->Passengers > 0 ? Class->Passengers : 0) + 1;
-    while (Cargo.How_Many() > 0) {
-        FootClass* const next = Cargo.Attached_Object();
-        if (bound-- <= 0 || next == nullptr || !static_cast<ObjectClass*>(next)->Is_Foot_Kind()) {
-            std::fprintf(stderr, "units: %s: the passenger chain is broken; the hold is emptied\n",
-                         Class != nullptr ? Class->ID_Name() : "vehicle");
-            Cargo.FirstPassenger = nullptr;
-            Cargo.PassengerCount = 0;
+bool UnitClass::Keep_Sound_Cargo() {
+    // The type's seats plus one: a count above that, a missing or repeated link, or a link to
+    // something that is no foot object is a broken chain.
+    int const bound = (Class != nullptr && Class->Passengers > 0 ? Class->Passengers : 0) + 1;
+    int const count = Cargo.How_Many();
+    bool sound = count >= 0 && count <= bound && count <= 64;
+    ObjectClass* seen[64] = {};
+    ObjectClass* link = Cargo.Attached_Object();
+    for (int i = 0; sound && i < count && i < 64; i++) {
+        if (link == nullptr || !link->Is_Foot_Kind()) {
+            sound = false;
             break;
         }
+        for (int j = 0; j < i; j++) sound &= seen[j] != link;
+        seen[i] = link;
+        link = link->NextObject;
+    }
+    if (!sound) {
+        std::fprintf(stderr, "units: %s: the passenger chain is broken; the hold is emptied\n",
+                     Class != nullptr ? Class->ID_Name() : "vehicle");
+        Cargo.FirstPassenger = nullptr;
+        Cargo.PassengerCount = 0;
+    }
+    return sound;
+}
+
+void UnitClass::Let_Out_Survivors(TechnoClass* source, bool forced, bool player_selected) {
+    CellClass* const cell = Get_Cell_Ptr();
+    while (Cargo.How_Many() > 0) {
         FootClass* passenger = Cargo.Detach_Object();
         if (passenger == nullptr) break;
         MoveType const answer =

@@ -199,9 +199,10 @@ TEST_F(UnitCombat, TheHoldRefusesWhatItCannotTakeByTotalSizeAndSizeLimit) {
         long param = 0;
         EXPECT_EQ(transport->Receive_Message(asking, 15, param), c.answer)
             << c.passengers << " seats, " << c.aboard << " aboard, asking " << c.asking;
-        if (c.answer == 10)
+        if (c.answer == 10) {
             EXPECT_EQ(transport->Receive_Message(asking, 14, param), 10)
                 << "the dock request is refused alike";
+        }
         Clear_Objects();
     }
 }
@@ -310,14 +311,15 @@ TEST_F(UnitCombat, AHealerWillNotFireAtAHealthyVehicle) {
 }
 
 TEST_F(UnitCombat, ADyingVehicleCannotFire) {
+#if TV2_EDITION_QM
     UnitClass* gun = Place(20, 20, Tank, Human);
     UnitClass* target = Place(22, 20, Tank, Computer);
-#if TV2_EDITION_QM
     gun->DeathCounter = 0;
     EXPECT_EQ(gun->Can_Fire(target, 0, false), FIRE_UNABLE);
     gun->DeathCounter = -1;
+#else
+    GTEST_SKIP() << "the base edition's gun has no dying test";
 #endif
-    (void)target;
 }
 
 TEST_F(UnitCombat, ABerserkVehicleIgnoresEveryOrder) {
@@ -635,6 +637,37 @@ TEST_F(UnitCombat, ASaveWithPassengersAboardLoadsThemInTheSameOrder) {
         copy->NextObject = nullptr;
         delete copy;
     }
+}
+
+TEST_F(UnitCombat, ABrokenPassengerChainIsEmptiedNotWalked) {
+    UnitTypeClass* apc = Make_Type("CAPC");
+    apc->Passengers = 2;
+    apc->SizeLimit = 10;
+    UnitTypeClass* one = Make_Type("CONE");
+    BuildingTypeClass* hut_type = new BuildingTypeClass("CHUT");
+    BuildingClass* hut = new BuildingClass(hut_type, Human);
+    enum { LOOP, STRANGER, TOO_MANY, SOUND };
+    for (int kind : {LOOP, STRANGER, TOO_MANY, SOUND}) {
+        UnitClass* transport = Place(20, 20, apc, Human);
+        UnitClass* a = Board(transport, new UnitClass(one, Human));
+        UnitClass* b = Board(transport, new UnitClass(one, Human));
+        // The hold is b then a.
+        if (kind == LOOP) b->NextObject = b;
+        if (kind == STRANGER) b->NextObject = hut;
+        if (kind == TOO_MANY) transport->Cargo.PassengerCount = 4;
+        testing::internal::CaptureStderr();
+        bool const sound = transport->Keep_Sound_Cargo();
+        std::string const said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(sound, kind == SOUND) << kind;
+        EXPECT_EQ(said.find("passenger chain is broken") != std::string::npos, !sound) << kind;
+        EXPECT_EQ(transport->Cargo.How_Many(), sound ? 2 : 0) << kind;
+        a->NextObject = nullptr;
+        b->NextObject = nullptr;
+        transport->Cargo.FirstPassenger = nullptr;
+        transport->Cargo.PassengerCount = 0;
+        Clear_Objects();
+    }
+    delete hut;
 }
 
 // ---- Seeded duels ----
