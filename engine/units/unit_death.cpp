@@ -195,15 +195,15 @@ void UnitClass::Die(TechnoClass* source, bool forced, bool special_crew_only, bo
 }
 
 bool UnitClass::Keep_Sound_Cargo() {
-    // The type's seats plus one: a count above that, a missing or repeated link, or a link to
-    // something that is no foot object is a broken chain.
+    // The type's seats plus one: a count above that, a missing or repeated link, the vehicle
+    // itself, or something that is no foot object is a broken chain.
     int const bound = (Class != nullptr && Class->Passengers > 0 ? Class->Passengers : 0) + 1;
     int const count = Cargo.How_Many();
     bool sound = count >= 0 && count <= bound && count <= 64;
     ObjectClass* seen[64] = {};
     ObjectClass* link = Cargo.Attached_Object();
     for (int i = 0; sound && i < count && i < 64; i++) {
-        if (link == nullptr || !link->Is_Foot_Kind()) {
+        if (link == nullptr || link == this || !link->Is_Foot_Kind()) {
             sound = false;
             break;
         }
