@@ -24,6 +24,7 @@
 #include "locomotion/drive.h"
 #include "locomotion/loco.h"
 #include "map/cell.h"
+#include "map/isotype.h"
 #include "map/map.h"
 #include "map/terrtype.h"
 #include "rules/rules.h"
@@ -392,13 +393,11 @@ TEST_F(UnitCombat, AHeavyShipSinksAndALightOrOrganicOrDivingOneDoesNot) {
         ship->Underwater = c.underwater;
         UnitClass* boat = Place(20, 20, ship, Human);
         At(20, 20).Land = LAND_WATER;
-#if !TV2_EDITION_QM
-        // The base edition asks the tile: the test answers through the land until tiles are laid.
-        if (!At(20, 20).Is_Tile_Water()) {
-            Clear_Objects();
-            GTEST_SKIP() << "no water tile on the generated map";
-        }
-#endif
+        // The base edition asks the tile: the cell is given the first tile of the water set.
+        int const water_set = IsometricTileTypeClass::WaterSet;
+        int const tile = At(20, 20).IsoTileTypeIndex;
+        IsometricTileTypeClass::WaterSet = 40;
+        At(20, 20).IsoTileTypeIndex = 40;
         EXPECT_EQ(Kill(boat), RESULT_DESTROYED);
         EXPECT_EQ(boat->IsSinking, c.sinks) << "weight " << c.weight << " sinking weight " << c.sinking_weight
                                             << " organic " << c.organic << " underwater " << c.underwater;
@@ -407,6 +406,8 @@ TEST_F(UnitCombat, AHeavyShipSinksAndALightOrOrganicOrDivingOneDoesNot) {
         EXPECT_EQ(Units.ID(boat) != -1, c.sinks);
         Clear_Objects();
         At(20, 20).Land = LAND_CLEAR;
+        At(20, 20).IsoTileTypeIndex = tile;
+        IsometricTileTypeClass::WaterSet = water_set;
     }
 }
 
