@@ -846,7 +846,13 @@ TEST_F(UnitCombat, AMirageFoolsEnemiesButNotAlliesOrADetector) {
     At(20, 20).Disguise_Sensed_By(HousesType(Human->ID));
     EXPECT_FALSE(mirage->IsDisguisedAs(Human)) << "a detector covers the cell";
     At(20, 20).Disguise_Unsensed_By(HousesType(Human->ID));
+    // Fooled, the player reads no name for a disguise without a house, the disguise's with one.
+    EXPECT_STREQ(mirage->Full_Name(), "");
+    mirage->DisguisedAsHouse = Human;
+    EXPECT_STREQ(mirage->Full_Name(), tree->Full_Name()) << "passing for one of the player's own";
+    mirage->DisguisedAsHouse = nullptr;
     PlayerPtr = Computer;
+    EXPECT_STREQ(mirage->Full_Name(), Tank->Full_Name()) << "the owner reads the tank's name";
     EXPECT_EQ(mirage->GetDisguise(false), Tank) << "the owner sees the tank";
     EXPECT_EQ(mirage->GetDisguise(true), tree);
     EXPECT_EQ(mirage->GetDisguiseHouse(false), Computer);
