@@ -81,7 +81,18 @@ int UnitClass::Receive_Message(ObjectClass* from, int message, long& parameter) 
             if (!HasAnyLink() && sender != nullptr) Transmit_Message(RadioMessageType(MSG_HELLO), sender);
         }
         CellClass const* cell = Get_Cell_Ptr();
-        if (Destination == nullptr && cell != nullptr && cell->Land == LAND_WATER && from != nullptr) {
+        bool apart = false;
+        if (from != nullptr && from->Is_Techno_Kind()) {
+            TechnoTypeClass const* stype = static_cast<TechnoClass const*>(from)->Techno_Type_Class();
+            if (stype != nullptr) {
+                Cell const mine = Get_Cell();
+                Cell const theirs = from->Get_Cell();
+                apart = Map.Get_Cell_Zone(&mine, stype->MovementZone, false) !=
+                        Map.Get_Cell_Zone(&theirs, stype->MovementZone, false);
+            }
+        }
+        if (Destination == nullptr && from != nullptr &&
+            (apart || (cell != nullptr && cell->Land == LAND_WATER))) {
             Assign_Destination(from, true);
             return MSG_DOCK_REQUEST;
         }

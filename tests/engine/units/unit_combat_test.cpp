@@ -208,6 +208,40 @@ TEST_F(UnitCombat, TheHoldRefusesWhatItCannotTakeByTotalSizeAndSizeLimit) {
     }
 }
 
+// A wall of rock down column 21 parts the transport from a passenger beyond it: the transport
+// drives to the passenger and answers with the request itself.
+TEST_F(UnitCombat, ATransportAcrossAZoneGoesToThePassenger) {
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
+        record.Level = 0;
+        record.Passability = (unsigned char)(cell->CellID.X == 21 ? PASSABILITY_ROCK : PASSABILITY_CLEAR);
+    }
+    Map.Compute_Zone_Connections();
+    Map.Zone_Reset();
+    Map.Reset_All_Subzones();
+    UnitTypeClass* apc = Make_Type("CAPC");
+    apc->Passengers = 4;
+    apc->SizeLimit = 10;
+    UnitTypeClass* one = Make_Type("CONE");
+    one->Size = 1;
+    for (int x : {22, 19}) {
+        UnitClass* transport = Place(20, 20, apc, Human);
+        UnitClass* asking = Place(x, 20, one, Human);
+        long param = 0;
+        int const answer = transport->Receive_Message(asking, 14, param);
+        if (x == 22) {
+            EXPECT_EQ(answer, 14) << "beyond the rock";
+            EXPECT_EQ(transport->Destination, asking);
+        } else {
+            EXPECT_NE(answer, 14) << "on the same side";
+            EXPECT_EQ(transport->Destination, nullptr);
+        }
+        transport->Assign_Destination(nullptr, true);
+        Clear_Objects();
+    }
+}
+
 TEST_F(UnitCombat, AnEnemyOrAMindControlledAskerGetsNoAnswer) {
     UnitTypeClass* apc = Make_Type("CAPC");
     apc->Passengers = 4;
