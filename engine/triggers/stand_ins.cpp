@@ -44,6 +44,11 @@ bool TagClass::Is_Enters_Zone() const {
     return EntersZone;
 }
 
+bool TagClass::Is_To_Inherit() const {
+    STAND_IN("TagClass::Is_To_Inherit");
+    return InheritedBySurvivors;
+}
+
 Cell TagClass::Get_Position() const {
     STAND_IN("TagClass::Get_Position");
     return Position;
@@ -60,6 +65,12 @@ bool TeamClass::Remove(FootClass* member, int, bool) {
     STAND_IN("TeamClass::Remove");
     TeamRemoveCalls.Add(member);
     return false;
+}
+
+bool TeamClass::AddMember(FootClass*, bool) {
+    STAND_IN("TeamClass::AddMember");
+    MembersAdded++;
+    return true;
 }
 
 void TeamClass::Took_Damage(FootClass*, ResultType, TechnoClass*) {

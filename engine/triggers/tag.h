@@ -38,6 +38,9 @@ public:
     Cell Get_Position() const;
     bool EntersZone = false;
     Cell Position = CELL_NONE;
+    // Whether an object's survivors take the tag over; until the triggers exist, the flag below.
+    bool Is_To_Inherit() const;
+    bool InheritedBySurvivors = false;
 };
 
 // What the stand-in of TagClass::Spring was offered, in order, for the tests of its callers.
@@ -64,6 +67,9 @@ public:
     void AI();
     // Takes a member out of the team; `type` -1 lets it go whatever its task.
     bool Remove(FootClass* member, int type = -1, bool enter_idle = false);
+    // Takes a new member in; until the teams exist, only noted.
+    bool AddMember(FootClass* member, bool force);
+    int MembersAdded = 0;
     // How far, in leptons, a member may stray from the team.
     int Stray_Distance() const;
     // The members look for targets again, the limit of their scans lifted.

@@ -12,82 +12,6 @@ LONG STDMETHODCALLTYPE UnitClass::INoticeSink_Unknown(DWORD code, DWORD value) {
     return FootClass::INoticeSink_Unknown(code, value);
 }
 
-ActionType UnitClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
-    NOT_CARRIED("UnitClass::What_Action");
-    return FootClass::What_Action(object, ignore_keys);
-}
-
-ActionType UnitClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
-    NOT_CARRIED("UnitClass::What_Action");
-    return FootClass::What_Action(cell, fog_check, ignore_keys);
-}
-
-bool UnitClass::IsDisguisedAs(HouseClass const* house) const {
-    NOT_CARRIED("UnitClass::IsDisguisedAs");
-    return FootClass::IsDisguisedAs(house);
-}
-
-ObjectTypeClass const* UnitClass::GetDisguise(bool as_player_sees) const {
-    NOT_CARRIED("UnitClass::GetDisguise");
-    return FootClass::GetDisguise(as_player_sees);
-}
-
-HouseClass* UnitClass::GetDisguiseHouse(bool as_player_sees) const {
-    NOT_CARRIED("UnitClass::GetDisguiseHouse");
-    return FootClass::GetDisguiseHouse(as_player_sees);
-}
-
-#if TV2_EDITION_QM
-void UnitClass::RegisterDestruction(TechnoClass* source) {
-    NOT_CARRIED("UnitClass::RegisterDestruction");
-    FootClass::RegisterDestruction(source);
-}
-
-#else
-void UnitClass::Record_The_Kill(TechnoClass* source) {
-    NOT_CARRIED("UnitClass::Record_The_Kill");
-    FootClass::Record_The_Kill(source);
-}
-
-#endif
-bool UnitClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
-    NOT_CARRIED("UnitClass::Active_Click_With");
-    return FootClass::Active_Click_With(action, object, ignore_keys);
-}
-
-bool UnitClass::Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
-                                  bool ignore_keys) {
-    NOT_CARRIED("UnitClass::Active_Click_With");
-    return FootClass::Active_Click_With(action, cell, clicked, ignore_keys);
-}
-
-#if TV2_EDITION_QM
-ResultType UnitClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                  TechnoClass* source, bool ignore_defenses, bool unused,
-                                  HouseClass* source_house) {
-    NOT_CARRIED("UnitClass::Take_Damage");
-    return FootClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused, source_house);
-}
-
-void UnitClass::Destroy() {
-    NOT_CARRIED("UnitClass::Destroy");
-    FootClass::Destroy();
-}
-
-#else
-ResultType UnitClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                  TechnoClass* source, bool ignore_defenses, bool unused) {
-    NOT_CARRIED("UnitClass::Take_Damage");
-    return FootClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused);
-}
-
-#endif
-
-int UnitClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
-    NOT_CARRIED("UnitClass::Receive_Message");
-    return FootClass::Receive_Message(from, message, parameter);
-}
-
 int UnitClass::Do_MISSION_HARVEST() {
     NOT_CARRIED("UnitClass::Do_MISSION_HARVEST");
     return FootClass::Do_MISSION_HARVEST();
@@ -103,70 +27,9 @@ int UnitClass::Pip_Count() const {
     return FootClass::Pip_Count();
 }
 
-#if TV2_EDITION_QM
-int UnitClass::What_Weapon_Should_I_Use(AbstractClass* target) const {
-    NOT_CARRIED("UnitClass::What_Weapon_Should_I_Use");
-    return FootClass::What_Weapon_Should_I_Use(target);
-}
-
-#endif
-DirType UnitClass::Desired_Load_Dir(ObjectClass* passenger, Cell& cell) const {
-    NOT_CARRIED("UnitClass::Desired_Load_Dir");
-    return FootClass::Desired_Load_Dir(passenger, cell);
-}
-
-DirType UnitClass::Fire_Direction() const {
-    NOT_CARRIED("UnitClass::Fire_Direction");
-    return FootClass::Fire_Direction();
-}
-
-InfantryTypeClass const* UnitClass::Crew_Type() const {
-    NOT_CARRIED("UnitClass::Crew_Type");
-    return FootClass::Crew_Type();
-}
-
-FireErrorType UnitClass::Can_Fire(AbstractClass* target, int weapon, bool check_range) const {
-    NOT_CARRIED("UnitClass::Can_Fire");
-    return FootClass::Can_Fire(target, weapon, check_range);
-}
-
-BulletClass* UnitClass::Fire_At(AbstractClass* target, int weapon) {
-    NOT_CARRIED("UnitClass::Fire_At");
-    return FootClass::Fire_At(target, weapon);
-}
-
 void UnitClass::Reload() {
     NOT_CARRIED("UnitClass::Reload");
     FootClass::Reload();
-}
-
-void UnitClass::DisguiseAs(AbstractClass* target) {
-    NOT_CARRIED("UnitClass::DisguiseAs");
-    FootClass::DisguiseAs(target);
-}
-
-void UnitClass::ClearDisguise() {
-    NOT_CARRIED("UnitClass::ClearDisguise");
-    FootClass::ClearDisguise();
-}
-
-void UnitClass::ReceiveGunner(FootClass* gunner) {
-    NOT_CARRIED("UnitClass::ReceiveGunner");
-    FootClass::ReceiveGunner(gunner);
-}
-
-void UnitClass::RemoveGunner(FootClass* gunner) {
-    NOT_CARRIED("UnitClass::RemoveGunner");
-    FootClass::RemoveGunner(gunner);
-}
-
-void UnitClass::Overrun_Square(Cell const& cell, bool threaten) {
-    NOT_CARRIED("UnitClass::Overrun_Square");
-    FootClass::Overrun_Square(cell, threaten);
-}
-
-void UnitClass::Explode() {
-    NOT_CARRIED("UnitClass::Explode");
 }
 
 // The tunnelling vehicle heads straight for its target until its routes are planned.

@@ -10,3 +10,5 @@ list(APPEND AREA_SOURCES infantry_seq.cpp infantry_ai.cpp)
 list(APPEND AREA_SOURCES unit_ai.cpp unit_mission.cpp unit_move.cpp unit_deploy.cpp)
 # A vehicle drawn: voxel and shape bodies composed on the scratch surface, shadows and caches.
 list(APPEND AREA_SOURCES unit_draw.cpp)
+# A vehicle fights, carries and dies: firing, radio and transport, damage and death, disguise.
+list(APPEND AREA_SOURCES unit_death.cpp unit_combat.cpp unit_disguise.cpp unit_radio.cpp unit_actions.cpp)

@@ -183,9 +183,11 @@ bool UnitClass::Considered_Vehicle() const {
     return Class == nullptr || !Class->NonVehicle;
 }
 
-// The tooltip prefixes of gunner vehicles come with the gunner and the string table; the name is
-// the type's.
+// A mirage that fools the player shows its disguise's name only when the disguise names a house,
+// and none otherwise. The tooltip prefixes of gunner vehicles come with the string table.
 char const* UnitClass::Full_Name() const {
+    if (Disguise != nullptr && IsDisguisedAs(PlayerPtr))
+        return DisguisedAsHouse != nullptr ? Disguise->Full_Name() : "";
     if (Class == nullptr) return FootClass::Full_Name();
     return Class->Full_Name();
 }

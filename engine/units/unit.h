@@ -160,6 +160,22 @@ public:
     void Choose_Idle_Mission(bool initial);
     // The vehicle's explosion and destruction animations.
     void Explode();
+    // The death after the foot object's: the wreck, sinking or dying frames, survivors, crew, crate.
+    void Die(TechnoClass* source, bool forced, bool special_crew_only, bool player_selected);
+    // A saved hold is outside data: one whose chain is broken is emptied, with one log line.
+    bool Keep_Sound_Cargo();
+    // Passengers placed on the wreck's cell, or killed; the hold is empty afterwards.
+    void Let_Out_Survivors(TechnoClass* source, bool forced, bool player_selected);
+    // The hijacker, or by the rules' chance one crew member, leaves the wreck.
+    void Let_Out_Crew(bool special_crew_only, bool player_selected);
+    // A computer's crusher drives over the techno that attacked it.
+    bool Should_Crush_It(TechnoClass const* victim) const;
+    // The mirage's upkeep: a disguise while it stands still, none while it moves or is watched.
+    void UpdateDisguise();
+    void Disguise_As_Type(ObjectTypeClass const* type);
+    // The door starts opening (unless the vehicle moves or turns) or closing over DeployTime.
+    void APC_Open_Door();
+    void APC_Close_Door();
     void Tunnel_AI();
     bool Try_To_Deploy();
     void Deploy();

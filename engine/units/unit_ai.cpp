@@ -103,7 +103,7 @@ bool UnitClass::Upkeep_AI() {
 }
 
 void UnitClass::Active_AI() {
-    // The disguise's upkeep is the disguise's own issue.
+    if (Class != nullptr && Class->CanDisguise && !Class->PermaDisguise) UpdateDisguise();
 
     if (IsSinking) {
         Coord here = Location;

@@ -1,8 +1,8 @@
 // Saved vehicles, aircraft, buildings, factories and the aircraft tracker's regions from outside:
 // each load from mutated bytes must leave an object that can be used, re-indexed under the number
 // it holds, and freed; a vehicle's techno and foot links and an aircraft's dock name only what the
-// same load brought, an aircraft's landing face stays its own, and flyers are filed only under the
-// things the stream held.
+// same load brought, an aircraft's landing face stays its own, flyers are filed only under the
+// things the stream held, and a vehicle's hold is kept only as a chain of the load's foot objects.
 #include <cstring>
 #include <vector>
 
@@ -105,10 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BuildingClass building;
         AircraftTrackerClass tracker;
         AircraftClass plane;
+        UnitClass rider;
         if ((mode & 1) != 0) unit.Load(&stream);
         if ((mode & 2) != 0) building.Load(&stream);
         if ((mode & 8) != 0) tracker.Load(&stream);
         if ((mode & 16) != 0) plane.Load(&stream);
+        if ((mode & 32) != 0) rider.Load(&stream);
         Swizzler.Process_Tables();
         // The game's load ends with this pass, which keeps only pointers of their field's kind.
         BuildingClass::Post_Load_Game();
@@ -131,6 +133,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (unit.Follower != nullptr && unit.Follower != &unit &&
             static_cast<void*>(unit.Follower) != static_cast<void*>(&building))
             __builtin_trap();
+        // The hold: a broken chain is emptied; a kept one runs through its count of foot objects
+        // of this load, never the vehicle itself, each once.
+        if (unit.Keep_Sound_Cargo()) {
+            ObjectClass* link = unit.Cargo.Attached_Object();
+            for (int i = 0; i < unit.Cargo.How_Many(); i++) {
+                if (link == nullptr || link == &unit || !link->Is_Foot_Kind()) __builtin_trap();
+                if (link != &rider && link != &plane) __builtin_trap();
+                link = link->NextObject;
+            }
+        } else if (unit.Cargo.How_Many() != 0 || unit.Cargo.Attached_Object() != nullptr) {
+            __builtin_trap();
+        }
+        unit.Cargo.FirstPassenger = nullptr;
+        unit.Cargo.PassengerCount = 0;
         // A filed flyer is one of the things the stream held, or none.
         for (auto const& bin : tracker.Bins) {
             for (int i = 0; i < bin.Count(); i++) {
@@ -230,6 +246,30 @@ FuzzSeeds tv2_fuzz_seeds() {
     nine.insert(nine.end(), unit_bytes.begin(), unit_bytes.end());
     nine.insert(nine.end(), regions.bytes().begin(), regions.bytes().end());
     seeds.push_back(nine);
+    // A transport with a passenger aboard, and one whose hold runs round in a loop.
+    {
+        UnitClass transport;
+        UnitClass rider;
+        transport.Cargo.FirstPassenger = &rider;
+        transport.Cargo.PassengerCount = 1;
+        std::vector<uint8_t> carried{33};
+        std::vector<uint8_t> const held = tv2test::saved_bytes(transport);
+        std::vector<uint8_t> const aboard = tv2test::saved_bytes(rider);
+        carried.insert(carried.end(), held.begin(), held.end());
+        carried.insert(carried.end(), aboard.begin(), aboard.end());
+        seeds.push_back(carried);
+        transport.Cargo.PassengerCount = 3;
+        rider.NextObject = &rider;
+        std::vector<uint8_t> looped{33};
+        std::vector<uint8_t> const held_loop = tv2test::saved_bytes(transport);
+        std::vector<uint8_t> const aboard_loop = tv2test::saved_bytes(rider);
+        looped.insert(looped.end(), held_loop.begin(), held_loop.end());
+        looped.insert(looped.end(), aboard_loop.begin(), aboard_loop.end());
+        seeds.push_back(looped);
+        rider.NextObject = nullptr;
+        transport.Cargo.FirstPassenger = nullptr;
+        transport.Cargo.PassengerCount = 0;
+    }
     return seeds;
 }
 

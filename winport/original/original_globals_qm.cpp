@@ -83,6 +83,8 @@ const tv2_original_address tv2_original_addresses[] = {
     {"CrashTumbleFactors", 0},
     // UNKNOWN: the pulsing order line's 16 dash flags; until read, on x 5, off x 3, twice
     {"FootActionLinePattern", 0},
+    // UNKNOWN: the factor on a wreck's crew-escape draw; until read, the base's 1/2147483646
+    {"CrewEscapeScale", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.

@@ -76,10 +76,16 @@ public:
         Flashes.push_back(frames);
     }
 #if TV2_EDITION_QM
-    void RegisterDestruction(TechnoClass* source) override { TechnoKillRecords.push_back({"register", source}); }
-    void Record_The_Kill(HouseClass* house) override { TechnoKillRecords.push_back({"record", house}); }
+    void RegisterDestruction(TechnoClass* source) override {
+        TechnoKillRecords.push_back({"register", source});
+    }
+    void Record_The_Kill(HouseClass* house) override {
+        TechnoKillRecords.push_back({"record", house});
+    }
 #else
-    void Record_The_Kill(TechnoClass* source) override { TechnoKillRecords.push_back({"record", source}); }
+    void Record_The_Kill(TechnoClass* source) override {
+        TechnoKillRecords.push_back({"record", source});
+    }
 #endif
     MoveType Can_Enter_Cell(CellClass const* cell, FacingType facing, int level, CellClass const* from,
                             bool check) const override {
@@ -268,7 +274,8 @@ TEST_F(MapObjects, RepairAndRedrawMessages) {
     EXPECT_FALSE(unit.NeedsRedraw);
     EXPECT_TRUE(unit.ObjectClass::Mark(MARK_CHANGE));
     EXPECT_TRUE(unit.NeedsRedraw);
-    EXPECT_EQ(unit.Receive_Message(nullptr, 7, parameter), RADIO_NONE);
+    // The object layer has no answer for a message it does not know (a vehicle answers 7 itself).
+    EXPECT_EQ(unit.ObjectClass::Receive_Message(nullptr, 7, parameter), RADIO_NONE);
 }
 
 TEST_F(MapObjects, DeletedObjectsAreFreedAtTheEndOfTheFrame) {

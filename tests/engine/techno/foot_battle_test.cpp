@@ -90,8 +90,8 @@ struct Battle : Battlefield {
         crc(next());
         return crc.Value();
     }
-    // A vehicle's own death (its wreck, survivors and deletion) is not carried yet: the techno
-    // layer's death leaves it on the map with no health, so health is what tells the living.
+    // A killed vehicle leaves the map and is deleted at the end of its frame; one still listed
+    // with no health would be one whose death was not run.
     static int Alive(HouseClass const* house) {
         int count = 0;
         for (int i = 0; i < Units.Count(); i++) {
@@ -110,22 +110,35 @@ struct Battle : Battlefield {
         std::vector<BulletClass*> now;
         for (int i = 0; i < Bullets.Count(); i++) now.push_back(Bullets[i]);
         for (BulletClass* bullet : now) {
-            if (std::find(shots.begin(), shots.end(), bullet) == shots.end())
+            if (std::find(shots.begin(), shots.end(), bullet) == shots.end()) {
                 events.push_back({Event::FIRE, frame, bullet, bullet->Owner});
+                if (bullet->Owner != nullptr && bullet->Target != nullptr) {
+                    int const off = short(
+                        static_cast<unsigned short>(bullet->Owner->SecondaryFacing.Current().Raw -
+                                                    bullet->Owner->GetTargetDirection(bullet->Target).Raw));
+                    worst_aim = std::max(worst_aim, off < 0 ? -off : off);
+                }
+            }
         }
         for (BulletClass* bullet : shots) {
             if (std::find(now.begin(), now.end(), bullet) == now.end())
                 events.push_back({Event::LANDED, frame, bullet, nullptr});
         }
         shots = now;
-        for (int i = 0; i < Units.Count(); i++) {
-            UnitClass const* unit = Units[i];
-            int& last = health[unit];
-            if (unit->Strength < last) {
+        for (auto& [unit, last] : health) {
+            if (last == 0) continue;
+            if (Units.ID(const_cast<UnitClass*>(unit)) == -1) {
+                // Gone: it died this frame. Only its address is used from here on, and no cell
+                // may still hold it.
                 events.push_back({Event::HIT, frame, unit, nullptr});
-                if (unit->Strength == 0) events.push_back({Event::DEATH, frame, unit, nullptr});
+                events.push_back({Event::DEATH, frame, unit, nullptr});
+                last = 0;
+                if (Map[cells[unit]].OccupierPtr == unit) left_on_cell++;
+                continue;
             }
+            if (unit->Strength < last) events.push_back({Event::HIT, frame, unit, nullptr});
             last = unit->Strength;
+            cells[unit] = unit->Get_Cell();
         }
     }
     // Three tanks a side on Hunt, 24 cells apart; the frames' checksums until one side is gone.
@@ -141,6 +154,9 @@ struct Battle : Battlefield {
         events.clear();
         shots.clear();
         health.clear();
+        cells.clear();
+        left_on_cell = 0;
+        worst_aim = 0;
         for (int i = 0; i < 3; i++) {
             UnitClass* ours = new UnitClass(type, Own);
             EXPECT_TRUE(ours->Unlimbo(Centre(40, 44 + 2 * i), DirType{0, 0}));
@@ -149,7 +165,10 @@ struct Battle : Battlefield {
             EXPECT_TRUE(theirs->Unlimbo(Centre(64, 44 + 2 * i), DirType{0, 0}));
             theirs->Set_Mission(MISSION_HUNT);
         }
-        for (int i = 0; i < Units.Count(); i++) health[Units[i]] = Units[i]->Strength;
+        for (int i = 0; i < Units.Count(); i++) {
+            health[Units[i]] = Units[i]->Strength;
+            cells[Units[i]] = Units[i]->Get_Cell();
+        }
         for (int frame = 0; frame < 3000; frame++) {
             log.push_back(Frame_Step());
             Watch(frame);
@@ -164,6 +183,11 @@ struct Battle : Battlefield {
     std::vector<Event> events;
     std::vector<BulletClass*> shots;
     std::map<UnitClass const*, int> health;
+    // Where each vehicle stood in the last frame it was seen, and the dead found still on it.
+    std::map<UnitClass const*, Cell> cells;
+    int left_on_cell = 0;
+    // The largest turn between a firer's turret and its target's direction as a shot left.
+    int worst_aim = 0;
     DWORD cookie = 0;
     DWORD drive_cookie = 0;
     DWORD ship_cookie = 0;
@@ -218,6 +242,12 @@ TEST_F(Battle, TwoArmiesOnHuntFightToTheEndTheSameWayEachRun) {
     EXPECT_GT(fired, 0);
     EXPECT_GT(hits, 0);
     EXPECT_GE(deaths, 3);
+    // Every dead tank left its cell in the frame it died, and nothing with no health is listed.
+    EXPECT_EQ(left_on_cell, 0);
+    for (int i = 0; i < Units.Count(); i++) EXPECT_GT(Units[i]->Strength, 0);
+    EXPECT_EQ(Units.Count(), 6 - deaths);
+    // No shot left a turret turned more than 2048 (a sixteenth of a turn) off its target.
+    EXPECT_LE(worst_aim, 2048);
 
     // The same start again gives the same frames.
     Process_Deferred_Deletion();

@@ -328,8 +328,9 @@ TEST_F(Cloaking, ADisguiseBlinksOnItsPhasesAndAComputersOnlyWhileItsTimerRuns) {
     Cloaker* theirs = Make(Enemy, 14, 10);
     Cloaker* model = Make(Enemy, 16, 10);
     Frame = 1000;
-    mine->DisguiseAs(model);
-    theirs->DisguiseAs(model);
+    // The techno layer's own step: a vehicle copies only a disguised vehicle's disguise.
+    mine->TechnoClass::DisguiseAs(model);
+    theirs->TechnoClass::DisguiseAs(model);
     EXPECT_TRUE(mine->Disguised);
     EXPECT_EQ(mine->DisguiseFrame, 1000);
     // Each disguise redraws the techno's radar pixel.

@@ -370,7 +370,9 @@ TEST_F(Hurt, ADeathPlaysItsStepsInOrder) {
     trace.push_back("answered");
     std::vector<std::string> const expected = {
         "hit for 1000 (0 sounds, 0 debris)", "credited (0 sounds, 0 debris)", "counted: lost 1",
-        "links told 3 (2 sounds, 0 debris)", "stun (2 sounds, 0 debris)",     "answered"};
+        "links told 3 (2 sounds, 0 debris)", "stun (2 sounds, 0 debris)",
+        // The wreck leaves the map: its contacts are told once more as it goes.
+        "links told 3 (2 sounds, 0 debris)", "answered"};
     ASSERT_EQ(trace.size(), expected.size());
     for (size_t i = 0; i < expected.size(); i++) EXPECT_EQ(trace[i], expected[i]) << "line " << i;
     // The dying voice for the player's own house, then the death sound.
@@ -445,6 +447,8 @@ TEST_F(Hurt, ADemoTankKilledByACannonShotDiesStepByStep) {
         "counted: lost 2",
         // ...and the death weapon's blast at the centre reaches the neighbour for 60 x 0.5.
         "hit for 30 (2 sounds, 2 debris)",
+        // The wreck leaves the map, its contacts told as it goes.
+        "links told 3 (4 sounds, 2 debris)",
         "answered 4",
     };
     EXPECT_EQ(trace, expected);
