@@ -457,6 +457,10 @@ void TechnoClass::Draw_Behind_Marker(Point2D const& pixel, TRect<int> const&) {
         AnimClass* anim = new AnimClass(Rule->Behind, Center_Coord(), 0, 1, ShapeFlags_Type(0x600), 0, false);
         if (Scen != nullptr) Scen->UniqueIDCounter = counter;
         anim->ID = -2;
+        // The animation's end leaves the move flashes' list for an ID of -2; kept in the shared
+        // list it would stay there, freed, once it ended.
+        Anims.Delete(anim);
+        MoveFlashes.Add(anim);
         BehindAnim = anim;
 #if !TV2_EDITION_QM
         // The base game lets the techno hear of the animation's end through the animation list.

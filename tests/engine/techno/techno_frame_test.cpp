@@ -562,6 +562,8 @@ TEST_F(Frame_Step, AHealerLetsGoOfAnAircraftInTheAirOrOverABuilding) {
     Own->IsHuman = true;
     Framed* medic = Make(Own);
     AircraftClass* plane = new AircraftClass(plane_type, Own);
+    // A player's aircraft is refused a shrouded cell in a campaign.
+    At(11, 10).VisFlags |= CellClass::VIS_MAPPED;
     ASSERT_TRUE(plane->Unlimbo(Centre(11, 10), DirType{0, 0}));
     ASSERT_LT(medic->Combat_Damage(-1), 0);
 

@@ -587,8 +587,13 @@ TEST_F(Overlay, TheHiddenBehindAnimationStaysOutOfTheSharedCounter) {
     unit->Draw_Behind_Marker(Point2D{0, 0}, ours.Get_Rect());
     EXPECT_EQ(unit->BehindAnim, first);
     EXPECT_EQ(Scen->UniqueIDCounter, before);
+    // It lives among the move flashes, the list its end leaves, so no freed pointer stays behind.
+    EXPECT_EQ(Anims.ID(first), -1);
+    EXPECT_GE(MoveFlashes.ID(first), 0);
     unit->BehindAnim = nullptr;
     delete first;
+    EXPECT_EQ(Anims.ID(first), -1);
+    EXPECT_EQ(MoveFlashes.ID(first), -1);
     Rule->Behind = nullptr;
 }
 
