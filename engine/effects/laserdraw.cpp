@@ -63,8 +63,14 @@ RGBClass Halved(RGBClass const& color) {
     return RGBClass(color.Red >> 1, color.Green >> 1, color.Blue >> 1);
 }
 
+// Every channel takes one number, also with no spread, where the ranged draw would take none.
 unsigned char Jittered(int base, int spread) {
-    int const value = base + NonCriticalRandomNumber(-spread, spread);
+    int value = base;
+    if (spread == 0) {
+        NonCriticalRandomNumber();
+    } else {
+        value += NonCriticalRandomNumber(-spread, spread);
+    }
     return static_cast<unsigned char>(std::clamp(value, 0, 255));
 }
 
