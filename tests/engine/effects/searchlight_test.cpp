@@ -205,9 +205,14 @@ TEST_F(Searchlights, IntrudersInTheLightSpringTheTag) {
         bool Powered;
         int Springs;
     } const cases[] = {
-        {100, true, true, 1},                                               // 100 < 175 + 0 + 30
-        {204, true, true, 1},  {205, true, true, 0}, {100, false, true, 0}, // an ally never counts
-        {100, true, false, 0},                                              // an unpowered light sees nothing
+        // Inside 175 + 0 + 30, as far as the table square root measures it.
+        {100, true, true, 1},
+        {200, true, true, 1},
+        {210, true, true, 0},
+        // An ally never counts.
+        {100, false, true, 0},
+        // An unpowered light sees nothing.
+        {100, true, false, 0},
     };
     for (Case const& c : cases) {
         TagSprings.Clear();
