@@ -3,7 +3,9 @@
 // and the trail's ring of fading points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +21,10 @@
 #include "game/logic.h"
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
+#include "graphics/videomode.h"
+#include "graphics/zbuffer.h"
+#include "game/init.h"
+#include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/effects/effects_world.h"
 #include "tests/fixtures/child_process.h"
 
@@ -568,6 +574,112 @@ TEST_F(Trails, DecrementDoublesAtDetailZeroAndDeleteAllReleasesEveryOwner) {
     Delete_Every_Trail();
     EXPECT_EQ(LineTrailArray.Count(), 0);
     for (BuildingLightClass& one : owners) EXPECT_EQ(one.LineTrail, nullptr);
+}
+
+// A trail of 32 points drawn into a display surface, beside each of its segments drawn alone with
+// the intensity its newer end has after the updates: 255 less 16 for each update since it came.
+struct TrailDrawing : Trails {
+    static constexpr int W = 200, H = 160;
+    void SetUp() override {
+        Trails::SetUp();
+        saved_format = DSurface::PixelFormat;
+        DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+        saved_dd = DirectDrawObject;
+        DirectDrawObject = &dd;
+        GameInFocus = true;
+        ours = std::make_unique<DSurface>(W, H, 1);
+        theirs = std::make_unique<DSurface>(W, H, 1);
+        saved_composite = CompositeSurface;
+        saved_view = TacticalMap;
+        saved_rect = TacticalRect;
+        saved_dimensions = TacticalDimensions;
+        saved_depth = DepthBuffer;
+        TacticalRect = TRect<int>(0, 0, W, H);
+        TacticalDimensions = TacticalRect;
+        view.TacticalPos = Point2D{-20, -20};
+        TacticalMap = &view;
+    }
+    void TearDown() override {
+        DepthBuffer = saved_depth;
+        CompositeSurface = saved_composite;
+        TacticalMap = saved_view;
+        TacticalRect = saved_rect;
+        TacticalDimensions = saved_dimensions;
+        ours.reset();
+        theirs.reset();
+        DirectDrawObject = saved_dd;
+        GameInFocus = false;
+        DSurface::Set_Pixel_Format(saved_format);
+        Trails::TearDown();
+    }
+    std::vector<unsigned short> Pixels(DSurface& surface) {
+        std::vector<unsigned short> pixels;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                pixels.push_back(static_cast<unsigned short>(surface.Get_Pixel({x, y})));
+        return pixels;
+    }
+
+    gfxtest::FakeDirectDraw dd;
+    std::unique_ptr<DSurface> ours, theirs;
+    Tactical view;
+    DSurfacePixelFormat saved_format{};
+    IDirectDraw* saved_dd = nullptr;
+    DSurface* saved_composite = nullptr;
+    Tactical* saved_view = nullptr;
+    TRect<int> saved_rect{}, saved_dimensions{};
+    ZBuffer* saved_depth = nullptr;
+    ABuffer* saved_alpha = AlphaBuffer;
+};
+
+TEST_F(TrailDrawing, ThirtyTwoPointsFadeAlongTheirSegments) {
+    RGBClass colour(250, 200, 40);
+    LineTrail* trail = New_Line_Trail(colour, 16, &owner);
+    owner.LineTrail = trail;
+    // A zigzag of 32 points toward the south-east, then two updates standing still.
+    std::vector<Coord> path;
+    for (int i = 0; i < 32; ++i) path.push_back(Coord(200 + 60 * i, 100 + (i % 2) * 200 + 20 * i, 0));
+    for (Coord const& at : path) {
+        owner.Location = at;
+        trail->Update();
+    }
+    trail->Update();
+    trail->Update();
+    int const updates = 34;
+    for (int still = 0; still < 2; ++still) {
+        ZBuffer depth(TRect<int>(0, 0, W, H));
+        depth.Fill(0xFFFF);
+        DepthBuffer = &depth;
+        // The alpha ring at its fresh value, the same for both.
+        ABuffer alpha(TRect<int>(0, 0, W, H));
+        AlphaBuffer = &alpha;
+        DSurface& surface = still == 0 ? *ours : *theirs;
+        surface.Fill(0x2104);
+        if (still == 0) {
+            CompositeSurface = ours.get();
+            trail->Draw();
+        } else {
+            for (int u = 32; u >= 2; --u) {
+                int const intensity = std::max(255 - 16 * (updates - u + 1), 0);
+                if (intensity == 0) break;
+                Point2D p1{}, p2{};
+                view.Coord_To_Pixel(path[size_t(u - 1)], p1);
+                view.Coord_To_Pixel(path[size_t(u - 2)], p2);
+                theirs->Draw_Trail_Line(p1, p2, TacticalRect, colour, intensity, -2, -2);
+            }
+        }
+        DepthBuffer = nullptr;
+        AlphaBuffer = saved_alpha;
+    }
+    std::vector<unsigned short> const a = Pixels(*ours), b = Pixels(*theirs);
+    EXPECT_EQ(a, b);
+    int drawn = 0;
+    for (unsigned short p : a) drawn += p != 0x2104 ? 1 : 0;
+    EXPECT_GT(drawn, 100);
+    // Three updates after it came the newest has 207; twelve points on, 15 is the last drawn.
+    EXPECT_EQ(trail->Points[trail->Head].Intensity, 207);
+    EXPECT_EQ(trail->Points[(trail->Head + 12) % 32].Intensity, 15);
+    EXPECT_EQ(trail->Points[(trail->Head + 13) % 32].Intensity, 0);
 }
 
 } // namespace spots_test
