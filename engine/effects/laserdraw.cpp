@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr double PI = 3.141592653589793;
+
 struct OffsetPair {
     Point2D First;
     Point2D Second;
@@ -78,7 +80,7 @@ unsigned char Jittered(int base, int spread) {
 
 int Laser_Direction(Coord const& source, Coord const& target) {
     double const a = fastmath::atan2(double(source.Y - target.Y), double(target.X - source.X));
-    return int((a - M_PI / 2) * (-65534.0 / (2 * M_PI)));
+    return int((a - PI / 2) * (-65534.0 / (2 * PI)));
 }
 
 int Laser_Octant(Coord const& source, Coord const& target) {
