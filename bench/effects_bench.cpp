@@ -1,18 +1,25 @@
 // The world effects' hot paths: thirty point lights switched on and off over a map the size of
 // the demo's, each change relighting the cells in its reach, beside relighting every cell of the
-// map after each change; both leave the cells with the same levels.
+// map after each change; both leave the cells with the same levels. And fifty light spots blended
+// into an 800 x 600 view beside a plain 5-6-5 loop over the same masks.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <vector>
 
 #include "bench/side_by_side.h"
 #include "display/mouse.h"
+#include "display/tactical.h"
+#include "effects/spotlight.h"
 #include "effects/lightsrc.h"
 #include "foundation/globals.h"
 #include "frontend/options.h"
+#include "game/logic.h"
+#include "graphics/bsurface.h"
+#include "graphics/dsurface.h"
 #include "game/scenario.h"
 #include "map/cell.h"
 #include "map/map.h"
@@ -83,6 +90,81 @@ void BM_LightsSwitchedRelightTheirReach(benchmark::State& state) {
     bench::Side_By_Side(state, 60.0, ours, whole, "changes_per_s", 1.0);
 }
 BENCHMARK(BM_LightsSwitchedRelightTheirReach)->Unit(benchmark::kMillisecond);
+
+// The plain blend: every pixel of every patch, the 5-6-5 channels taken apart by constants.
+void Plain_Spots(unsigned short* pixels, int width, int height, std::vector<SpotLightClass*> const& spots,
+                 std::vector<Point2D> const& centres) {
+    for (size_t s = 0; s < spots.size(); ++s) {
+        auto const* mask = static_cast<unsigned char const*>(
+            static_cast<BSurface*>(SpotLightSurfaces[Spot_Mask_Number(spots[s]->Stage, spots[s]->Size)])
+                ->Get_Buffer()
+                .Get_Buffer());
+        for (int my = 0; my < 127; ++my) {
+            int const y = centres[s].Y - 64 + my;
+            if (y < 0 || y >= height) continue;
+            for (int mx = 0; mx < 255; ++mx) {
+                int const x = centres[s].X - 128 + mx;
+                if (x < 0 || x >= width) continue;
+                unsigned const a = mask[my * 256 + mx];
+                unsigned short& p = pixels[y * width + x];
+                unsigned r = ((p >> 11) << 3) & 0xFF, g = ((p >> 5) << 2) & 0xFF, b = (p << 3) & 0xFF;
+                r = std::min(r * (256 + a) / 256, 255u);
+                g = std::min(g * (256 + a) / 256, 255u);
+                b = std::min(b * (256 + a) / 256, 255u);
+                p = static_cast<unsigned short>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+            }
+        }
+    }
+}
+
+void BM_FiftySpotsIntoTheView(benchmark::State& state) {
+    constexpr int W = 800, H = 600;
+    DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+    SpotLightClass::One_Time();
+    static BSurface ours_surface(W, H, 2), plain_surface(W, H, 2);
+    static Tactical view;
+    TacticalMap = &view;
+    LogicalSurface = &ours_surface;
+    TacticalRect = TRect<int>(0, 0, W, H);
+    TacticalDimensions = TacticalRect;
+    FPSCounter::CurrentFrameRate = 60;
+    Detail::MinFrameRate = 15;
+    std::mt19937 random(50);
+    std::vector<SpotLightClass*> spots;
+    std::vector<Point2D> centres;
+    for (int i = 0; i < 50; ++i) {
+        // Spots at the world origin, the view's corner moved for each one.
+        auto* spot = new SpotLightClass(Coord(0, 0, 0), 64);
+        spot->Stage = int(random() % 72);
+        spots.push_back(spot);
+        centres.push_back(Point2D{int(random() % W), int(random() % H)});
+    }
+    auto* ours_pixels = static_cast<unsigned short*>(ours_surface.Get_Buffer().Get_Buffer());
+    auto* plain_pixels = static_cast<unsigned short*>(plain_surface.Get_Buffer().Get_Buffer());
+    auto fill = [](unsigned short* pixels) {
+        for (int i = 0; i < W * H; ++i) pixels[i] = static_cast<unsigned short>((i * 2654435761u) >> 16);
+    };
+    auto ours = [&] {
+        for (size_t s = 0; s < spots.size(); ++s) {
+            view.TacticalPos = Point2D{-centres[s].X, -centres[s].Y};
+            spots[s]->Draw_It();
+        }
+    };
+    auto plain = [&] { Plain_Spots(plain_pixels, W, H, spots, centres); };
+    fill(ours_pixels);
+    fill(plain_pixels);
+    ours();
+    plain();
+    if (!std::equal(ours_pixels, ours_pixels + W * H, plain_pixels)) {
+        std::fprintf(stderr, "effects_bench: the spots and the plain loop differ\n");
+        std::abort();
+    }
+    bench::Side_By_Side(state, 50.0, ours, plain, "spots_per_s", 1.0);
+    for (SpotLightClass* spot : spots) delete spot;
+    TacticalMap = nullptr;
+    LogicalSurface = nullptr;
+}
+BENCHMARK(BM_FiftySpotsIntoTheView)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

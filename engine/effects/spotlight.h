@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/coord.h"
+#include "foundation/point.h"
 #include "foundation/vector.h"
 
 class Surface;
@@ -46,3 +47,13 @@ extern void* SpotLightMMXBuffer;
 // whether it ran.
 extern Surface* SpotLightSurfaces[74];
 extern bool SpotLightSurfacesMade;
+
+// The mask a spot of this stage and size draws with; a stage or size out of range takes the
+// nearest one that has a mask.
+int Spot_Mask_Number(int stage, int size);
+// Draws the 64 flash masks and the 10 searchlight pools for a light of this radius in leptons.
+void Make_Spot_Masks(int spotlight_radius);
+// Blends a mask into the area of 16-bit pixels (pitch in pixels), the mask's first byte at the
+// area's corner, by the spot's flags.
+void Blend_Spot(unsigned short* pixels, int pitch, TRect<int> const& area, unsigned char const* mask,
+                int mask_pitch, int flags);

@@ -14,10 +14,6 @@
 
 ParticleSystemClass* GasSystem = nullptr;
 
-void SpotLightClass::One_Time() {
-    STAND_IN("SpotLightClass::One_Time");
-}
-
 void IonBlastClass::One_Time() {
     STAND_IN("IonBlastClass::One_Time");
 }
@@ -29,14 +25,6 @@ bool IonStormClass::Is_Ion_Storm_Active() {
 
 void IonStormClass::AI() {
     STAND_IN("IonStormClass::AI");
-}
-
-void SpotLightClass::Update_All() {
-    STAND_IN("SpotLightClass::Update_All");
-}
-
-void LaserDrawClass::Update_All() {
-    STAND_IN("LaserDrawClass::Update_All");
 }
 
 void IonBlastClass::Update_All() {
@@ -68,16 +56,6 @@ bool PsyDom::Active() {
     return false;
 }
 #endif
-
-// No trail or light image exists yet: none is made.
-LineTrail* New_Line_Trail(RGBClass const&, int, ObjectClass*) {
-    STAND_IN("New_Line_Trail");
-    return nullptr;
-}
-
-void LineTrail::Release_Owner() {
-    STAND_IN("LineTrail::Release_Owner");
-}
 
 void IonStormClass::Ion_Storm_End() {
     STAND_IN("IonStormClass::Ion_Storm_End");

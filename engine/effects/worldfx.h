@@ -29,6 +29,8 @@ public:
     void AI();
     void Draw_It();
     void Draw_House_Color();
+    // The beam's brightness at its present stage: 1.0 unless it fades.
+    float Intensity() const;
 
     // Every beam, the last first.
     static void Update_All();
@@ -56,6 +58,10 @@ public:
 
     static DynamicVectorClass<LaserDrawClass*> LaserDraws;
 };
+
+// The beam's direction as a 16-bit angle, and the octant of it that picks the line offsets.
+int Laser_Direction(Coord const& source, Coord const& target);
+int Laser_Octant(Coord const& source, Coord const& target);
 
 class DSurface;
 class Surface;

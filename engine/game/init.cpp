@@ -21,7 +21,9 @@
 #include "display/tactical.h"
 #include "effects/animtype.h"
 #include "effects/ionblast.h"
+#include "effects/linetrail.h"
 #include "effects/spotlight.h"
+#include "effects/worldfx.h"
 #include "files/cdfile.h"
 #include "files/hxfile.h"
 #include "files/loaddata.h"
@@ -343,6 +345,14 @@ bool Allocate_Surfaces(TRect<int> const& screen, TRect<int> const& composite, TR
 void Delete_All_Objects() {
     ++ScenarioInit;
     ObjectsToDelete.Clear();
+    // Spots, beams and trails are not kept from one scenario to the next.
+    while (SpotLights.Count() > 0) delete SpotLights[0];
+    LaserDrawClass::All_Clear();
+#if TV2_EDITION_QM
+    LineTrail::Delete_All();
+#else
+    LineTrail::Delete_All_Line_Trails();
+#endif
 #if TV2_EDITION_QM
     SHPUnloadAll();
 #endif

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/spotlight.h"
 #include "buildings/builtype.h"
 #include "combat/combat.h"
 #include "combat/warhead.h"
@@ -343,8 +344,18 @@ TEST_F(Damage, TheLightSizeAndWhenThereIsNone) {
     Warhead->Bright = true;
     Warhead->CombatLightSize = 0.0f;
     EXPECT_EQ(Combat_Light_Size(40, Warhead, false, 0), 21);
+    EXPECT_EQ(Combat_Light_Size(84, Warhead, false, 0), 21);
+    EXPECT_EQ(Combat_Light_Size(100, Warhead, false, 0), 25);
     EXPECT_EQ(Combat_Light_Size(160, Warhead, false, 0), 40);
+    EXPECT_EQ(Combat_Light_Size(252, Warhead, false, 0), 63);
     EXPECT_EQ(Combat_Light_Size(400, Warhead, false, 0), 63);
+    // The flash is a listed spot of that size carrying the caller's flags.
+    Combat_Lighting(Coord(300, 400, 0), 100, Warhead, false, 4);
+    ASSERT_EQ(SpotLights.Count(), 1);
+    EXPECT_EQ(SpotLights[0]->Size, 25);
+    EXPECT_EQ(SpotLights[0]->Flags, 4);
+    EXPECT_EQ(SpotLights[0]->Location, Coord(300, 400, 0));
+    delete SpotLights[0];
     Warhead->CombatLightSize = 0.5f;
     EXPECT_EQ(Combat_Light_Size(400, Warhead, false, 0), 31);
     Warhead->CombatLightSize = 3.0f;
