@@ -8,10 +8,15 @@
 #include <cwchar>
 
 #include "buildings/building.h"
+#include "combat/ebolt.h"
+#include "combat/radbeam.h"
 #include "display/mouse.h"
 #include "effects/alphashp.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
+#include "effects/linetrail.h"
+#include "effects/spotlight.h"
+#include "effects/worldfx.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "frontend/options.h"
@@ -994,6 +999,13 @@ void Tactical::Render(Surface* surface, bool forced, int mode) {
     Surface* const previous = LogicalSurface;
     if (surface != nullptr) LogicalSurface = surface;
     Draw_Objects(true);
+    // The effects over the objects, in the order they overlap; trails and radiation beams age
+    // here, once a rendered frame, the rest in the logic frame.
+    SpotLightClass::Draw_All();
+    LaserDrawClass::Draw_All();
+    EBolt::Update_All();
+    LineTrail::Process_All();
+    RadBeam::Update_All();
     Draw_Sparkles(TacticalRect, TacticalRect);
     LogicalSurface = previous;
     Draw_Screen_Text(CaptionText);
