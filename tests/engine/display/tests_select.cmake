@@ -1,2 +1,4 @@
 # Picking, the band and the band selection on the record of what was drawn.
 list(APPEND TEST_SOURCES select_test.cpp)
+# The map's mouse: scrolling, the band and clicks, placement, orders, modes and hover cursors.
+list(APPEND TEST_SOURCES map_mouse_test.cpp)
