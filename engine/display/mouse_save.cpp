@@ -205,7 +205,8 @@ HRESULT MouseClass::Save(IStream* stream) {
 
 // Empties the map of what a load may have put into it: no cells, zones or lists stay half read.
 void MouseClass::Empty_Loaded_Map() {
-    Free_Cells();
+    // Only a sized map holds cells: an empty one is not walked again.
+    if (MapSize.Width != 0 || MapSize.Height != 0 || Cells.Length() != MAP_CELL_TOTAL) Free_Cells();
     for (auto& table : MovementZoneTables) {
         delete[] table;
         table = nullptr;
@@ -278,10 +279,9 @@ HRESULT MouseClass::Load_Map_Part(IStream* stream) {
         return Refuse("a field out of range");
 
     // The old map goes; the new one is sized without its zones, which the stream holds.
-    Free_Cells();
     Empty_Loaded_Map();
     Set_Map_Dimensions(TRect<int>(0, 0, w, h), true, 0, false);
-    Set_Local_Dimensions(fields.LocalSize);
+    LocalSize = fields.LocalSize;
     int const side = w + h + 1;
 
     int zone_records = 0;
@@ -330,7 +330,7 @@ HRESULT MouseClass::Load_Map_Part(IStream* stream) {
         ZoneConnections.Add(connection);
     }
 
-    // The cells made by the sizing go; each saved cell takes its own slot.
+    // Each saved cell takes its own slot, ending the one the sizing made there.
     int cells = 0;
     result = Read_Value(stream, cells);
     if (FAILED(result)) return result;
@@ -339,13 +339,15 @@ HRESULT MouseClass::Load_Map_Part(IStream* stream) {
     while (CellClass* cell = Iterate())
         if (Is_Valid(cell->CellID)) ++valid;
     if (cells < 0 || cells > valid) return Refuse("the cell count");
-    Free_Cells();
     for (int i = 0; i < cells; ++i) {
         IUnknown* loaded = nullptr;
         result = OleLoadFromStream(stream, IID_IUnknown, reinterpret_cast<void**>(&loaded));
         if (FAILED(result)) return result;
         if (loaded == nullptr) return E_FAIL;
     }
+    // What a cell's load resets is worked out again from the loaded cells.
+    Reset_Iterator();
+    while (CellClass* cell = Iterate()) cell->Recalc_Passability();
     std::vector<Cell> tagged, collapse;
     result = Read_List(stream, tagged);
     if (SUCCEEDED(result)) result = Read_List(stream, collapse);
