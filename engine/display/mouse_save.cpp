@@ -98,6 +98,7 @@ HRESULT Read_List(IStream* stream, std::vector<Cell>& list) {
         CellStruct cell{};
         result = Read_Value(stream, cell);
         if (FAILED(result)) return result;
+        if (!Map.In_Radar(Cell(cell))) return Refuse("a listed cell off the map");
         list.push_back(Cell(cell));
     }
     return S_OK;
@@ -300,6 +301,12 @@ HRESULT MouseClass::Load_Map_Part(IStream* stream) {
     result = Read_Value(stream, zones);
     if (FAILED(result)) return result;
     if (zones < 0 || zones > zone_records + 1) return Refuse("the zone count");
+    // A record's zone numbers the zone arrays and its passability the zone types' table.
+    for (int i = 0; i < zone_records; ++i) {
+        CellZoneStruct const& record = CellZones[i];
+        if (record.Passability >= PASSABILITY_COUNT || (record.Zone >= zones && record.Zone != 0))
+            return Refuse("a zone record");
+    }
     ZoneCount = zones;
     for (int m = 0; m < MZONE_COUNT; ++m) {
         unsigned char present = 0;
@@ -339,11 +346,22 @@ HRESULT MouseClass::Load_Map_Part(IStream* stream) {
     while (CellClass* cell = Iterate())
         if (Is_Valid(cell->CellID)) ++valid;
     if (cells < 0 || cells > valid) return Refuse("the cell count");
+    // Each as the saved class's loader would make it; a cell that fails its load is freed here,
+    // which the general loader leaves to the object's own release.
     for (int i = 0; i < cells; ++i) {
-        IUnknown* loaded = nullptr;
-        result = OleLoadFromStream(stream, IID_IUnknown, reinterpret_cast<void**>(&loaded));
+        CLSID clsid{};
+        ULONG got = 0;
+        result = stream->Read(&clsid, sizeof clsid, &got);
         if (FAILED(result)) return result;
-        if (loaded == nullptr) return E_FAIL;
+        if (got != sizeof clsid) return STG_E_READFAULT;
+        if (!(clsid == CLSID_CellClass)) return Refuse("a saved cell of another class");
+        auto* cell = new (std::nothrow) CellClass();
+        if (cell == nullptr) return E_OUTOFMEMORY;
+        result = cell->Load(stream);
+        if (FAILED(result)) {
+            delete cell;
+            return result;
+        }
     }
     // What a cell's load resets is worked out again from the loaded cells.
     Reset_Iterator();

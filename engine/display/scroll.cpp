@@ -41,7 +41,6 @@ namespace {
 // The keyboard's codes of the mouse buttons.
 constexpr unsigned short KEY_LEFT_BUTTON = 1;
 constexpr unsigned short KEY_RIGHT_BUTTON = 2;
-constexpr unsigned short KEY_SHIFT = 16;
 constexpr int FULLY_FADED = 15;
 
 bool Key_Down(unsigned short key) {

@@ -36,7 +36,8 @@ struct ChainSave : ::testing::Test {
         Scen = nullptr;
     }
     // A small map whose cells, zones and lists differ from a fresh one's.
-    void Make_Saved_Map(int width, int height) {
+    void Make_Saved_Map(int width, int height) { ASSERT_NO_FATAL_FAILURE(Fill_Saved_Map(width, height)); }
+    void Fill_Saved_Map(int width, int height) {
         tv2test::Make_Map(width, height);
         Map.Set_Local_Dimensions(TRect<int>(1, 1, width - 2, height - 2));
         int n = 0;
@@ -49,9 +50,11 @@ struct ChainSave : ::testing::Test {
         // The cells' passability follows their ground, as a map that was read has it.
         Map.Reset_Iterator();
         while (CellClass* cell = Map.Iterate()) cell->Recalc_Passability();
-        Map.TaggedCells.Add(Cell(5, 6));
-        Map.TaggedCells.Add(Cell(7, 8));
-        Map.BridgeCollapseList.Add(Cell(9, 3));
+        Map.TaggedCells.Add(Cell(short(width), 2));
+        Map.TaggedCells.Add(Cell(short(width), 3));
+        Map.BridgeCollapseList.Add(Cell(short(width + 1), 2));
+        for (Cell const& cell : {Map.TaggedCells[0], Map.TaggedCells[1], Map.BridgeCollapseList[0]})
+            ASSERT_TRUE(Map.In_Radar(cell)) << cell.X << "," << cell.Y;
         ZoneConnectionClass link;
         link.From = Cell(short(width), 2);
         link.To = Cell(short(width), 4);
@@ -141,9 +144,9 @@ TEST_F(ChainSave, AMapSavedAndLoadedIsTheSameMap) {
     EXPECT_TRUE(Map.ZoneConnections[0].Active);
     EXPECT_EQ(Map.ZoneConnections[0].IsTunnel, 1);
     ASSERT_EQ(Map.TaggedCells.Count(), 2);
-    EXPECT_EQ(Map.TaggedCells[1], Cell(7, 8));
+    EXPECT_EQ(Map.TaggedCells[1], Cell(24, 3));
     ASSERT_EQ(Map.BridgeCollapseList.Count(), 1);
-    EXPECT_EQ(Map.BridgeCollapseList[0], Cell(9, 3));
+    EXPECT_EQ(Map.BridgeCollapseList[0], Cell(25, 2));
     EXPECT_TRUE(Map.IsSellMode);
     EXPECT_EQ(Map.EdgeAccel, 5);
     EXPECT_EQ(Map.CurrentShape, 30);

@@ -4,3 +4,5 @@ list(APPEND TEST_SOURCES select_test.cpp)
 list(APPEND TEST_SOURCES map_mouse_test.cpp)
 # The chain in a saved game.
 list(APPEND TEST_SOURCES chain_save_test.cpp)
+# The markers drawn over the map.
+list(APPEND TEST_SOURCES map_marks_test.cpp)
