@@ -2,7 +2,8 @@
 // pixels: the hardware path (DirectDraw's copy), the software path (the span blitter) and a plain
 // row copy of the same pixels beside them, in pixels per second; and the tactical view's frames
 // beside a plain copy of an 800 x 600 view: one that only copies its kept picture, a full redraw
-// of tiled ground and a scroll by one cell; and the pick of the object under the pointer.
+// of tiled ground and a scroll by one cell; the pick of the object under the pointer; and the
+// software cursor following a moving pointer.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,10 +11,13 @@
 #include <vector>
 
 #include "bench/side_by_side.h"
+#include "display/bkmous.h"
 #include "display/display.h"
 #include "display/tactical.h"
 #include "frontend/options.h"
 #include "game/init.h"
+#include "graphics/bsurface.h"
+#include "graphics/convert.h"
 #include "graphics/dsurface.h"
 #include "graphics/lightconvert.h"
 #include "graphics/lightremap.h"
@@ -24,6 +28,7 @@
 #include "map/isotype.h"
 #include "map/terrain.h"
 #include "map/terrtype.h"
+#include "tests/fixtures/shape_files.h"
 #include "tests/fixtures/theater_files.h"
 
 namespace {
@@ -332,5 +337,52 @@ void Pick_Among_500(benchmark::State& state) {
     TacticalRect = saved_rect;
 }
 BENCHMARK(Pick_Among_500);
+
+// One update of the software cursor while the pointer moves 40 pixels back and forth: the pixels
+// under the old place come back and those under the new one are saved before the 32 x 24 frame is
+// drawn, beside two plain copies of the cursor's rectangle (save and restore); the goal is at most
+// 4 times the copies' time.
+void Cursor_Follows_Pointer(benchmark::State& state) {
+    int const w = 32, h = 24;
+    BSurface screen{800, 600, 2};
+    PaletteClass palette;
+    for (int i = 0; i < 256; ++i) palette[i] = RGBClass(uint8_t(i), uint8_t(255 - i), uint8_t(i * 3));
+    ConvertClass drawer(palette, palette, screen, 1, false);
+    ConvertClass* const saved_drawer = MouseDrawer;
+    MouseDrawer = &drawer;
+    std::vector<uint8_t> const file =
+        fixtures::make_shape_file(w, h, {fixtures::pattern_frame(0, 0, w, h, 7, false)});
+    bool const focus = GameInFocus;
+    GameInFocus = true;
+    {
+        BKMouseClass cursor(&screen, nullptr);
+        cursor.ConfiningRect = TRect<int>{0, 0, 800, 600};
+        cursor.Set_Cursor(Point2D{0, 0}, reinterpret_cast<ShapeSet const*>(file.data()), 0);
+        cursor.Capture_Mouse();
+        cursor.Show_Mouse();
+        bool away = false;
+        std::vector<uint16_t> saved(size_t(w) * h);
+        auto* const pixels = static_cast<uint16_t*>(screen.Get_Buffer().Get_Buffer());
+        bench::Side_By_Side(
+            state, 1.0,
+            [&] {
+                away = !away;
+                SetCursorPos(away ? 440 : 400, 300);
+                cursor.Process_Mouse();
+            },
+            [&] {
+                for (int y = 0; y < h; ++y)
+                    std::memcpy(&saved[size_t(y) * w], pixels + (300 + y) * 800 + 400, size_t(w) * 2);
+                for (int y = 0; y < h; ++y)
+                    std::memcpy(pixels + (300 + y) * 800 + 440, &saved[size_t(y) * w], size_t(w) * 2);
+                benchmark::ClobberMemory();
+            },
+            "Mupdates");
+        cursor.Release_Mouse();
+    }
+    GameInFocus = focus;
+    MouseDrawer = saved_drawer;
+}
+BENCHMARK(Cursor_Follows_Pointer);
 
 } // namespace

@@ -13,6 +13,7 @@ class TechnoClass;
 class ObjectTypeClass;
 typedef struct SHPStruct ShapeSet;
 class Surface;
+class WaypointClass;
 
 class DisplayClass : public MapClass {
 public:
@@ -127,6 +128,35 @@ public:
     int Stash_Map_State(void* buffer, int size);
     bool Restore_Map_State(void const* buffer, int length);
 
+    // ---- The map's mouse: the cursor for what a click would do, the press, the drag, the
+    // release with its selection, placement and orders, and the modes that change a click. ----
+    // Chooses the cursor for the action under the hovering mouse and ends a tentative press.
+    virtual void Mouse_Left_Up(Cell const& cell, bool shrouded, ObjectClass* object, ActionType action,
+                               bool small);
+    // The action that applies when the player has a waypoint in the cell.
+    static ActionType Action_To_Waypoint_Action(ActionType action, Cell const& cell);
+    // The cursor's colours 1 to 8 take the waypoint path's group (-1: the first group).
+    static void Update_Waypoint_Color(int path);
+    // Pixels relative to the tactical view.
+    virtual void Mouse_Left_Press(Point2D const& pixel);
+    virtual void Mouse_Left_Held(Point2D const& pixel);
+    virtual void Mouse_Left_Release(Coord const& coord, Cell const& cell, ObjectClass* object,
+                                    ActionType action, bool small);
+    // Every selected object chooses and gives its own order for the click.
+    void Active_Click(ObjectClass* object, Cell cell, ActionType action);
+    virtual void Mouse_Right_Press(Point2D const&) {}
+    virtual void Mouse_Right_Release(Point2D const& pixel);
+    // -1 toggles, 0 turns off, 1 turns on, anything else keeps the mode.
+    void Repair_Mode_Control(int control);
+    void Sell_Mode_Control(int control);
+    void Power_Mode_Control(int control);
+    void Place_Beacon_Mode_Control(int control);
+    void Waypoint_Mode_Control(int control, bool keep_path);
+    // Drops a band being dragged, so that nothing is selected by it.
+    virtual void Abort_Drag_Select();
+    // The band's walker: selects one of the player's objects inside the band.
+    static void Bandbox_Selection_Callback(ObjectClass* object);
+
     // The window Reposition_Sidebar brings to the front; nothing sets it in this port.
     static HWND UnusedWindow;
 
@@ -168,6 +198,11 @@ public:
     int PendingTargetIndex = -1;
     bool IsRubberBand = false;
     bool IsTentative = false;
+    Point2D BandPressPoint = Point2D{0, 0};
+    Point2D BandLastPoint = Point2D{0, 0};
+    // The waypoint the player drags in waypoint mode, and where it was taken from.
+    WaypointClass* DraggedWaypoint = nullptr;
+    Coord DraggedWaypointOrigin = Coord(0, 0, 0);
 
 private:
     void Mark_Footprint(Cell const* list, Cell const& origin, unsigned mark, bool set);

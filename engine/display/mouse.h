@@ -58,20 +58,49 @@ public:
     ScrollClass() = default;
     ScrollClass(NoInitClass const& x) : TabClass(x) {}
 
-    // Sees every message of the main window first and may rewrite it.
+    // The edge scroll, then the layers below.
+    void AI(int& key, int x, int y) override;
+    // The frame's mouse work on the map: the band's drag, the right drag, the hover cursor and
+    // the edge scroll.
+    void Scroll_AI();
+    // Sees every message of the main window first; never changes it.
     bool Message_Handler(HWND window, UINT& message, WPARAM& wparam, LPARAM& lparam);
 
     // Whether a view pixel lies on the map, and what is under it.
     bool Resolve_Point(Point2D point, Cell& cell, Coord& coord, ObjectClass*& object, bool& fogged,
                        bool& shrouded);
+    // The action a click on the cell or the object would give; `hover` while the mouse only
+    // hovers or the button goes down.
+    ActionType What_Action(Cell const& cell, ObjectClass* object, bool hover);
+    void Scroll_Edge(Point2D const& point);
+    void Scroll_Coast(Point2D const& point);
+    bool Is_Scrolling() const override;
 
-    // Drops a band selection being dragged, so that nothing is selected by it.
-    void Abort_Drag_Select();
+    void Mouse_Right_Press(Point2D const& point) override;
+    void Mouse_Right_Release(Point2D const& point) override;
+    void Abort_Drag_Select() override;
 
+    // Edge scrolling's pace: one higher for each tick at the edge, one lower for each away.
+    int EdgeAccel = 0;
+    // Set by the first right drag that scrolls.
+    bool CoastLatched = false;
+    Point2D RightPressPoint = Point2D{0, 0};
+    // The right button has moved far enough since its press to drag the map.
+    bool RightDragMoved = false;
+    bool IsEdgeScroll = true;
     // The right button is held down over the map.
     bool IsRightButtonHeld = false;
     // The map holds the mouse capture for a drag.
     bool IsMapCaptured = false;
+
+    // The distances of an edge scroll's steps, fastest first.
+    static int const EdgeRates[9];
+    // The drag cursor by the blocked sides (1 north, 2 east, 4 south, 8 west).
+    static int const DragMouse[16];
+    // Paces the edge scroll's pace.
+    static CDTimerClass<SystemTimerClass> Counter;
+    // The 256-step direction of the last edge scroll.
+    static int EdgeDirection;
 };
 
 // One cursor kind: its frames in the cursor shape set, its pace and its hot spot.
@@ -111,6 +140,12 @@ public:
     void Revert_Mouse_Shape() override;
     void Mouse_Small(bool small) override;
 
+    // The whole chain: the layers' objects, the theater, each layer's plain fields, the map's
+    // zones, connections, cells and cell lists. A failed load leaves the map empty.
+    HRESULT Save(IStream* stream) override;
+    HRESULT Load(IStream* stream) override;
+    void Empty_Loaded_Map();
+
     int Get_Mouse_Shape() const { return DefaultShape; }
     static int Get_Mouse_Start_Frame(int mouse);
     static int Get_Mouse_Start_Frame(int mouse, bool small);
@@ -128,6 +163,9 @@ public:
     static CDTimerClass<SystemTimerClass> Timer;
     // Set by the first override: until then even a repeat of the shown kind is applied.
     static bool Startup;
+
+private:
+    HRESULT Load_Map_Part(IStream* stream);
 };
 
 // The one map and display object.

@@ -1,2 +1,4 @@
 # What the last frame drew: picking, the band and its selection, and the scroll layer's drag.
 list(APPEND AREA_SOURCES scroll.cpp tactical_select.cpp)
+# The map's mouse at the display layer: the hover cursor, the band, placement, clicks and modes.
+list(APPEND AREA_SOURCES display_mouse.cpp tactical_marks.cpp)

@@ -68,22 +68,6 @@ void TabClass::Init_For_House() {
     STAND_IN("TabClass::Init_For_House");
 }
 
-bool ScrollClass::Message_Handler(HWND, UINT&, WPARAM&, LPARAM&) {
-    STAND_IN("ScrollClass::Message_Handler");
-    return false;
-}
-
-// The mouse's point is resolved by the scroll layer's own work: until then it is on no cell.
-bool ScrollClass::Resolve_Point(Point2D, Cell& cell, Coord& coord, ObjectClass*& object, bool& fogged,
-                                bool& shrouded) {
-    STAND_IN("ScrollClass::Resolve_Point");
-    cell = CELL_NONE;
-    coord = COORD_NONE;
-    object = nullptr;
-    fogged = shrouded = false;
-    return false;
-}
-
 void SidebarClass::Blit_Sidebar(bool) {
     STAND_IN("SidebarClass::Blit_Sidebar");
 }

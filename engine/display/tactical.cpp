@@ -900,6 +900,10 @@ void Tactical::Draw_Objects(bool flag) {
     bool const fog = Scen != nullptr && Scen->Special.IsFogOfWar;
     TRect<int> clip = TacticalRect;
     Rendered.Clear();
+    Add_Buildings_To_Selectable(TRect<int>{0, 0, TacticalRect.Width, TacticalRect.Height});
+    // The markers under the objects, and over them after the objects.
+    Draw_Rally_Points(false);
+    Draw_Placement(false);
     auto ordinary = [&](ObjectClass* object) {
         Point2D pixel;
         if (!Coord_To_Pixel(object->Center_Coord(), pixel)) return;
@@ -953,6 +957,10 @@ void Tactical::Draw_Objects(bool flag) {
         Point2D pixel;
         if (Coord_To_Pixel(object->Center_Coord(), pixel)) object->Draw_Post_Render(pixel, TacticalRect);
     }
+    Draw_Rally_Points(true);
+    Draw_Placement(true);
+    Draw_Radial_Indicators();
+    Draw_Rubber_Band();
 }
 
 // The kept picture is panned in mode 0, the terrain redrawn into it in mode 1 and copied out,

@@ -10,6 +10,7 @@
 #include "foundation/vector.h"
 
 class AbstractClass;
+class BuildingTypeClass;
 class CellClass;
 class ObjectClass;
 class Surface;
@@ -168,6 +169,25 @@ public:
     // Without a callback, the player's selectable units inside are selected.
     void Select_Rubber_Band(void (*callback)(ObjectClass*));
     void Select_These(TRect<int> const& rect, void (*callback)(ObjectClass*));
+    // Records the buildings that stand where the rectangle (view pixels, edges included) shows.
+    void Add_Buildings_To_Selectable(TRect<int> const& rect);
+
+    // ---- Markers over the map: each drawn under the objects (false) and over them (true) ----
+    void Draw_Placement(bool flag);
+    void Draw_Fence_Placement(bool flag, Cell const& cell);
+    void Draw_Firestorm_Wall_Placement(bool flag, Cell const& cell);
+    void Draw_Wall_Placement(bool flag, Cell const& cell);
+    void Draw_Rally_Points(bool flag);
+    void Draw_Radial_Indicators();
+    void Draw_Rubber_Band();
+    // The cells a fence, firestorm wall or wall placed at `from` would fill toward `direction`
+    // before it meets one of the player's own: none when it meets something else first or runs
+    // past the type's reach.
+    enum { RUN_FENCE, RUN_FIRESTORM, RUN_WALL };
+    int Placement_Run(int kind, BuildingTypeClass const* type, Cell const& from, int direction, Cell* out,
+                      int capacity) const;
+    // The placement ring's pulse now.
+    static int Radial_Pulse();
 
     wchar_t CaptionText[CAPTION_LENGTH];
     int CaptionFrame;
@@ -210,10 +230,14 @@ private:
     void Pan_Picture(Surface& surface, int dx, int dy);
     void Draw_Building_Overlays();
     void Redraw_Terrain(bool full, int dx, int dy);
+    void Draw_Placement_Run(int kind, bool flag, Cell const& cell);
     // The frame's objects the object stage drew, for the overlay and post passes.
     DynamicVectorClass<ObjectClass const*> Rendered;
     bool ScrolledOffScreen = false;
 };
+
+// With exactly one object selected and another player's, unselects it: true when it did.
+bool Unselect_Foreign_Object();
 
 // The one tactical view, null until a game makes it.
 extern Tactical* TacticalMap;

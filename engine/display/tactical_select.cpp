@@ -12,6 +12,8 @@
 #include "map/terrain.h"
 #include "map/terrtype.h"
 #include "rules/rules.h"
+#include "foundation/globals.h"
+#include "session/session.h"
 #include "techno/techno.h"
 
 namespace {
@@ -164,4 +166,15 @@ void Tactical::Select_These(TRect<int> const& rect, void (*callback)(ObjectClass
         }
     }
     AllowVoice = true;
+}
+
+bool Unselect_Foreign_Object() {
+    if (CurrentObject.Count() != 1) return false;
+    ObjectClass* const object = CurrentObject[0];
+    HouseClass const* const owner = object->Owner_HouseClass();
+    if (owner == nullptr) return false;
+    bool const foreign = Session.Type == GAME_NORMAL ? !owner->IsPlayerControl : !owner->Is_Player_Control();
+    if (!foreign) return false;
+    object->Unselect();
+    return true;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "foundation/defines.h"
+
 #if !TV2_EDITION_QM
 // May enlarge the game screen for the render scale.
 void RB_Render_Size(int* width, int* height);
@@ -42,3 +44,14 @@ bool Qm_Game_Mode_Change(int& width, int& height);
 void RB_Dialog_Screen(bool on);
 // The map is in play (which also ends the loading state).
 void tv2_enh_in_play(bool on);
+
+// The modern mouse controls' filters of the map's clicks: a left release's action (the object may
+// change too) and its end, whether a right release gives an order, and a right release's action
+// (0 for none).
+class ObjectClass;
+ActionType RB_Modern_Left_Up(ObjectClass*& object, ActionType action, bool band_drag);
+void RB_Modern_Left_Done();
+bool RB_Modern_Right_Order(bool dragged);
+ActionType RB_Modern_Right_Action(ActionType action);
+// The modern mouse controls are on.
+bool tv2_enh_modern_controls();

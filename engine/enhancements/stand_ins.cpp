@@ -55,3 +55,28 @@ bool Qm_Game_Mode_Change(int&, int&) {
     return false;
 }
 #endif
+
+// The classic controls: a release keeps its action and a right click never orders.
+ActionType RB_Modern_Left_Up(ObjectClass*&, ActionType action, bool) {
+    STAND_IN("RB_Modern_Left_Up");
+    return action;
+}
+
+void RB_Modern_Left_Done() {
+    STAND_IN("RB_Modern_Left_Done");
+}
+
+bool RB_Modern_Right_Order(bool) {
+    STAND_IN("RB_Modern_Right_Order");
+    return false;
+}
+
+ActionType RB_Modern_Right_Action(ActionType) {
+    STAND_IN("RB_Modern_Right_Action");
+    return ACTION_NONE;
+}
+
+bool tv2_enh_modern_controls() {
+    STAND_IN("tv2_enh_modern_controls");
+    return false;
+}

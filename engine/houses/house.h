@@ -23,6 +23,8 @@ class TechnoClass;
 class TechnoTypeClass;
 class UnitClass;
 class UnitTypeClass;
+class WaypointClass;
+class WaypointPathClass;
 
 // A price factor per kind of techno type: aircraft, infantry, vehicles, and two for buildings
 // (ordinary ones and base defences).
@@ -67,6 +69,15 @@ public:
 
     // True for a house that the local player controls.
     bool Is_Player_Control() const;
+    // The house's twelve waypoint paths: the waypoint in a cell with its path and index (null
+    // for none), a path made on first need, a free path for waypoint mode (-1 for none), whether
+    // a path takes another waypoint, and the path the player works on now (-1 for none).
+    WaypointClass* Waypoint_At(Cell const& cell, int* path = nullptr, int* index = nullptr) const;
+    WaypointPathClass* Ensure_Path(int path);
+    int New_Waypoint_Path();
+    bool Can_Add_Waypoint_To_Path(int path) const;
+    int Get_Current_Waypoint_Path() const;
+    void Set_Current_Waypoint_Path(int path);
     // The house's threat value of a threat region (the map's `Cell_Region` number); 0 for a
     // number outside the grid.
     int Region_Threat_Value(int region) const;

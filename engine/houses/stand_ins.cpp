@@ -13,7 +13,9 @@
 #include "map/cell.h"
 #include "display/mouse.h"
 #include "map/overtype.h"
+#include "objects/waypoint.h"
 
+#include <map>
 #include <strings.h>
 
 HouseClass* PlayerPtr = nullptr;
@@ -468,4 +470,71 @@ bool HouseClass::Sell_Wall(Cell const& cell, bool) {
         }
     }
     return here.Reduce_Wall(-1);
+}
+
+// The houses' waypoint paths come with their wave: until then each house's twelve paths are kept
+// here, made on first need and never freed, so that a house that goes keeps nothing dangling.
+namespace {
+
+struct StandInPaths {
+    WaypointPathClass* Paths[12] = {};
+    int Current = -1;
+};
+
+StandInPaths& Paths_Of(HouseClass const* house) {
+    static auto* table = new std::map<HouseClass const*, StandInPaths>();
+    return (*table)[house];
+}
+
+} // namespace
+
+WaypointClass* HouseClass::Waypoint_At(Cell const& cell, int* path, int* index) const {
+    STAND_IN("HouseClass::Waypoint_At");
+    StandInPaths& paths = Paths_Of(this);
+    for (int p = 0; p < 12; ++p) {
+        WaypointPathClass* const list = paths.Paths[p];
+        if (list == nullptr) continue;
+        for (int i = 0; i < list->Count(); ++i) {
+            WaypointClass& waypoint = list->Waypoints[i];
+            if (Cell(short(waypoint.Coord.X / 256), short(waypoint.Coord.Y / 256)) != cell) continue;
+            if (path != nullptr) *path = p;
+            if (index != nullptr) *index = i;
+            return &waypoint;
+        }
+    }
+    return nullptr;
+}
+
+WaypointPathClass* HouseClass::Ensure_Path(int path) {
+    STAND_IN("HouseClass::Ensure_Path");
+    if (path < 0 || path >= 12) return nullptr;
+    StandInPaths& paths = Paths_Of(this);
+    if (paths.Paths[path] == nullptr) paths.Paths[path] = new WaypointPathClass(path);
+    return paths.Paths[path];
+}
+
+int HouseClass::New_Waypoint_Path() {
+    STAND_IN("HouseClass::New_Waypoint_Path");
+    StandInPaths& paths = Paths_Of(this);
+    for (int p = 0; p < 12; ++p) {
+        if (paths.Paths[p] == nullptr || paths.Paths[p]->Count() == 0) return p;
+    }
+    return -1;
+}
+
+bool HouseClass::Can_Add_Waypoint_To_Path(int path) const {
+    STAND_IN("HouseClass::Can_Add_Waypoint_To_Path");
+    if (path < 0 || path >= 12) return false;
+    WaypointPathClass const* const list = Paths_Of(this).Paths[path];
+    return list == nullptr || list->LoopIndex == -1;
+}
+
+int HouseClass::Get_Current_Waypoint_Path() const {
+    STAND_IN("HouseClass::Get_Current_Waypoint_Path");
+    return Paths_Of(this).Current;
+}
+
+void HouseClass::Set_Current_Waypoint_Path(int path) {
+    STAND_IN("HouseClass::Set_Current_Waypoint_Path");
+    Paths_Of(this).Current = path;
 }

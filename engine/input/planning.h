@@ -2,6 +2,8 @@
 // the frame and the shutdown reach them.
 #pragma once
 
+#include "foundation/point.h"
+
 class TechnoClass;
 
 // A techno's place in planning mode: the node chain of orders planned for it.
@@ -26,3 +28,13 @@ void Planning_Update();
 void Free_Type_Select_List();
 // Runs the keyboard command of that name once.
 void Execute_Command(char const* name);
+
+// Planning mode's claims on the map's mouse: each answers whether planning mode took the point.
+bool Planning_Mouse_AI(Point2D const& point);
+bool Planning_Left_Press(Point2D const& point);
+bool Planning_Left_Release(Point2D const& point);
+bool Planning_Right_Press(Point2D const& point);
+bool Planning_Right_Release(Point2D const& point);
+// Whether planning mode can take the selection and add an order to it.
+bool Is_Planning_Selection_Valid();
+bool Planning_Can_Add();

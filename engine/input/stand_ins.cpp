@@ -319,3 +319,59 @@ bool TryNextPlanningTokenNode(PlanningTokenClass*) {
     STAND_IN("TryNextPlanningTokenNode");
     return false;
 }
+
+// Planning mode is not built: it never takes the mouse.
+bool Planning_Mouse_AI(Point2D const&) {
+    STAND_IN("Planning_Mouse_AI");
+    return false;
+}
+
+bool Planning_Left_Press(Point2D const&) {
+    STAND_IN("Planning_Left_Press");
+    return false;
+}
+
+bool Planning_Left_Release(Point2D const&) {
+    STAND_IN("Planning_Left_Release");
+    return false;
+}
+
+bool Planning_Right_Press(Point2D const&) {
+    STAND_IN("Planning_Right_Press");
+    return false;
+}
+
+bool Planning_Right_Release(Point2D const&) {
+    STAND_IN("Planning_Right_Release");
+    return false;
+}
+
+// Outside planning mode every selection is valid and every order may be added.
+bool Is_Planning_Selection_Valid() {
+    STAND_IN("Is_Planning_Selection_Valid");
+    return true;
+}
+
+bool Planning_Can_Add() {
+    STAND_IN("Planning_Can_Add");
+    return true;
+}
+
+// No type selection or attack-move modifier before the keyboard commands.
+bool Is_Type_Select_Key_Held() {
+    STAND_IN("Is_Type_Select_Key_Held");
+    return false;
+}
+
+void Select_Type(char const*) {
+    STAND_IN("Select_Type");
+}
+
+bool Can_Force_Order() {
+    STAND_IN("Can_Force_Order");
+    return false;
+}
+
+void Clear_Attack_Move_Flag() {
+    STAND_IN("Clear_Attack_Move_Flag");
+}

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         layer.Add(MARK);
     }
     tv2test::MemoryStream stream(std::vector<unsigned char>(data, data + size));
-    bool const loaded = SUCCEEDED(Map.Load(&stream));
+    bool const loaded = SUCCEEDED(Map.DisplayClass::Load(&stream));
     Swizzler.Process_Tables();
     Swizzler.Reset();
     size_t total = 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "commctrl.h"
+#include "winuser_capture.h"
 #include "imm.h"
 #include "winport/core/host.h"
 #include "winport/core/run_progress.h"
@@ -273,6 +274,10 @@ int WINAPI GetSystemMetrics(int index) {
         return 1;
     case SM_CMOUSEBUTTONS:
         return 3;
+    // Windows' default: a press moves 4 pixels either way before it counts as a drag.
+    case SM_CXDRAG:
+    case SM_CYDRAG:
+        return 4;
     default:
         return 0;
     }

@@ -122,7 +122,7 @@ TEST_F(Layers, TheLayersSaveAndLoadBackWithTheirPointersFixedUp) {
     Token a(LAYER_GROUND, 1), b(LAYER_GROUND, 2), c(LAYER_AIR, 3);
     for (Token* p : {&a, &b, &c}) Map.Submit(p);
     tv2test::MemoryStream out;
-    ASSERT_EQ(Map.Save(&out), S_OK);
+    ASSERT_EQ(Map.DisplayClass::Save(&out), S_OK);
     // 5 counts and 3 pointers.
     EXPECT_EQ(out.bytes().size(), 5 * 4 + 3 * sizeof(void*));
 
@@ -130,7 +130,7 @@ TEST_F(Layers, TheLayersSaveAndLoadBackWithTheirPointersFixedUp) {
     for (LayerClass& layer : DisplayClass::Layer) layer.Clear();
     Swizzler.Reset();
     tv2test::MemoryStream in(out.bytes());
-    ASSERT_EQ(Map.Load(&in), S_OK);
+    ASSERT_EQ(Map.DisplayClass::Load(&in), S_OK);
     Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(&a)), &a2);
     Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(&b)), &b2);
     Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(&c)), &c2);
@@ -148,12 +148,12 @@ TEST_F(Layers, AStreamCutAnywhereOrWithABadCountChangesNoLayer) {
     Map.Submit(&a);
     Map.Submit(&b);
     tv2test::MemoryStream out;
-    ASSERT_EQ(Map.Save(&out), S_OK);
+    ASSERT_EQ(Map.DisplayClass::Save(&out), S_OK);
     std::vector<unsigned char> const bytes = out.bytes();
     for (size_t cut = 0; cut < bytes.size(); cut++) {
         tv2test::MemoryStream in(std::vector<unsigned char>(bytes.begin(), bytes.begin() + long(cut)));
         testing::internal::CaptureStderr();
-        EXPECT_TRUE(FAILED(Map.Load(&in))) << cut;
+        EXPECT_TRUE(FAILED(Map.DisplayClass::Load(&in))) << cut;
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(DisplayClass::Layer[LAYER_GROUND].Count(), 1) << cut;
         EXPECT_EQ(DisplayClass::Layer[LAYER_GROUND][0], &a);
@@ -163,7 +163,7 @@ TEST_F(Layers, AStreamCutAnywhereOrWithABadCountChangesNoLayer) {
     negative[0] = negative[1] = negative[2] = negative[3] = 0xFF;
     tv2test::MemoryStream in(negative);
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(FAILED(Map.Load(&in)));
+    EXPECT_TRUE(FAILED(Map.DisplayClass::Load(&in)));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("display: "), std::string::npos);
     EXPECT_EQ(DisplayClass::Layer[LAYER_GROUND].Count(), 1);
     Swizzler.Reset();

@@ -1,0 +1,426 @@
+// The display chain in a saved game, field by field: the layers' objects, the theater, the plain
+// fields of each layer, the map's zones and connections, its cells and its two cell lists. A load
+// that fails leaves the map empty, never half read.
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "display/mouse.h"
+#include "display/tactical.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "map/cell.h"
+#include "originalsave.h"
+#include "save/swizzle.h"
+#include "winerror.h"
+
+namespace {
+
+// A saved zone connection: two cells, the active flag widened to 32 bits, the tunnel flag.
+struct SavedConnection {
+    CellStruct From;
+    CellStruct To;
+    int Active;
+    int IsTunnel;
+};
+static_assert(sizeof(SavedConnection) == 16, "a saved zone connection is 16 bytes");
+
+// The plain fields of the layers, as the stream holds them.
+struct SavedFields {
+    int ShakeX, ShakeY, IsToRedraw;
+    TRect<int> MapSize, LocalSize;
+    int MaxLevel, TotalValue, RedrawCounter;
+    CellStruct ZoneCell, ZoneOffset;
+    int ProximityCheck, ShroudCheck;
+    CellStruct CopyCell, CopyOffset;
+    int LastPlacedHouse, IsFollowing, PendingHouse;
+    unsigned long long FollowObject, PendingObject, PendingObjectType;
+    int IsRepairMode, IsSellMode, IsPowerMode, IsWaypointMode, IsPlaceBeaconMode;
+    int PendingTargetIndex, IsRubberBand, IsTentative;
+    Point2D BandPressPoint, BandLastPoint;
+    int IsSidebarRedrawPending;
+    int EdgeAccel, CoastLatched;
+    Point2D RightPressPoint;
+    int RightDragMoved, IsEdgeScroll, IsMapCaptured;
+    int IsSmall, CurrentShape, DefaultShape, ShapeFrame;
+};
+
+HRESULT Write(IStream* stream, void const* data, ULONG size) {
+    return tv2port::typed_write(stream, data, size, nullptr);
+}
+
+HRESULT Read(IStream* stream, void* data, ULONG size) {
+    ULONG got = 0;
+    HRESULT const result = tv2port::typed_read(stream, data, size, &got);
+    if (FAILED(result)) return result;
+    return got == size ? S_OK : STG_E_READFAULT;
+}
+
+template <class T> HRESULT Write_Value(IStream* stream, T const& value) {
+    return Write(stream, &value, sizeof value);
+}
+
+template <class T> HRESULT Read_Value(IStream* stream, T& value) {
+    return Read(stream, &value, sizeof value);
+}
+
+HRESULT Refuse(char const* what) {
+    std::fprintf(stderr, "display: a saved map is refused: %s\n", what);
+    return E_FAIL;
+}
+
+bool Is_Flag(int value) {
+    return value == 0 || value == 1;
+}
+
+unsigned long long Saved_Pointer(void const* pointer) {
+    return reinterpret_cast<uintptr_t>(pointer);
+}
+
+HRESULT Write_List(IStream* stream, DynamicVectorClass<Cell> const& list) {
+    int const count = list.Count();
+    HRESULT result = Write_Value(stream, count);
+    for (int i = 0; SUCCEEDED(result) && i < count; ++i) {
+        CellStruct const cell = list[i];
+        result = Write_Value(stream, cell);
+    }
+    return result;
+}
+
+// The cells one by one: a count larger than the stream fails where the stream ends.
+HRESULT Read_List(IStream* stream, std::vector<Cell>& list) {
+    int count = 0;
+    HRESULT result = Read_Value(stream, count);
+    if (FAILED(result)) return result;
+    if (count < 0 || count > MapClass::MAP_CELL_TOTAL) return Refuse("a cell list's count");
+    for (int i = 0; i < count; ++i) {
+        CellStruct cell{};
+        result = Read_Value(stream, cell);
+        if (FAILED(result)) return result;
+        if (!Map.In_Radar(Cell(cell))) return Refuse("a listed cell off the map");
+        list.push_back(Cell(cell));
+    }
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT MouseClass::Save(IStream* stream) {
+    if (stream == nullptr) return E_POINTER;
+    HRESULT result = DisplayClass::Save(stream);
+    if (FAILED(result)) return result;
+    // The radar writes nothing of its own yet.
+    int const theater = Scen != nullptr ? int(Scen->Theater) : int(LastTheater);
+    result = Write_Value(stream, theater);
+    if (FAILED(result)) return result;
+
+    SavedFields fields{};
+    fields.ShakeX = ShakeX;
+    fields.ShakeY = ShakeY;
+    fields.IsToRedraw = IsToRedraw;
+    fields.MapSize = MapSize;
+    fields.LocalSize = LocalSize;
+    fields.MaxLevel = MaxLevel;
+    fields.TotalValue = TotalValue;
+    fields.RedrawCounter = RedrawCounter;
+    fields.ZoneCell = ZoneCell;
+    fields.ZoneOffset = ZoneOffset;
+    fields.ProximityCheck = ProximityCheck;
+    fields.ShroudCheck = ShroudCheck;
+    fields.CopyCell = CopyCell;
+    fields.CopyOffset = CopyOffset;
+    fields.LastPlacedHouse = LastPlacedHouse;
+    fields.IsFollowing = IsFollowing;
+    fields.PendingHouse = PendingHouse;
+    fields.FollowObject = Saved_Pointer(FollowObject);
+    fields.PendingObject = Saved_Pointer(PendingObject);
+    fields.PendingObjectType = Saved_Pointer(PendingObjectType);
+    fields.IsRepairMode = IsRepairMode;
+    fields.IsSellMode = IsSellMode;
+    fields.IsPowerMode = IsPowerMode;
+    fields.IsWaypointMode = IsWaypointMode;
+    fields.IsPlaceBeaconMode = IsPlaceBeaconMode;
+    fields.PendingTargetIndex = PendingTargetIndex;
+    fields.IsRubberBand = IsRubberBand;
+    fields.IsTentative = IsTentative;
+    fields.BandPressPoint = BandPressPoint;
+    fields.BandLastPoint = BandLastPoint;
+    fields.IsSidebarRedrawPending = IsSidebarRedrawPending;
+    fields.EdgeAccel = EdgeAccel;
+    fields.CoastLatched = CoastLatched;
+    fields.RightPressPoint = RightPressPoint;
+    fields.RightDragMoved = RightDragMoved;
+    fields.IsEdgeScroll = IsEdgeScroll;
+    fields.IsMapCaptured = IsMapCaptured;
+    fields.IsSmall = IsSmall;
+    fields.CurrentShape = CurrentShape;
+    fields.DefaultShape = DefaultShape;
+    fields.ShapeFrame = ShapeFrame;
+    result = Write_Value(stream, fields);
+    if (FAILED(result)) return result;
+
+    int const zone_records = CellZones != nullptr ? CellZoneCount : 0;
+    result = Write_Value(stream, zone_records);
+    if (SUCCEEDED(result) && zone_records > 0)
+        result = Write(stream, CellZones, ULONG(sizeof(CellZoneStruct) * size_t(zone_records)));
+    int const zones = ZoneCount > 0 ? ZoneCount : 0;
+    if (SUCCEEDED(result)) result = Write_Value(stream, zones);
+    for (int m = 0; SUCCEEDED(result) && m < MZONE_COUNT; ++m) {
+        unsigned char const present = MovementZoneTables[m] != nullptr && zones > 0;
+        result = Write_Value(stream, present);
+        if (SUCCEEDED(result) && present)
+            result = Write(stream, MovementZoneTables[m], ULONG(sizeof(unsigned short) * size_t(zones)));
+    }
+    int const connections = ZoneConnections.Count();
+    if (SUCCEEDED(result)) result = Write_Value(stream, connections);
+    for (int i = 0; SUCCEEDED(result) && i < connections; ++i) {
+        ZoneConnectionClass const& connection = ZoneConnections[i];
+        SavedConnection const saved{connection.From, connection.To, connection.Active ? 1 : 0,
+                                    connection.IsTunnel};
+        result = Write_Value(stream, saved);
+    }
+    if (FAILED(result)) return result;
+
+    int cells = 0;
+    Reset_Iterator();
+    while (CellClass* cell = Iterate())
+        if (Is_Valid(cell->CellID)) ++cells;
+    result = Write_Value(stream, cells);
+    int written = 0;
+    Reset_Iterator();
+    while (SUCCEEDED(result)) {
+        CellClass* cell = Iterate();
+        if (cell == nullptr) break;
+        if (!Is_Valid(cell->CellID)) continue;
+        result = OleSaveToStream(cell, stream);
+        ++written;
+    }
+    if (FAILED(result)) return result;
+    if (written != cells) return E_FAIL;
+
+    result = Write_List(stream, TaggedCells);
+    if (SUCCEEDED(result)) result = Write_List(stream, BridgeCollapseList);
+    return result;
+}
+
+// Empties the map of what a load may have put into it: no cells, zones or lists stay half read.
+void MouseClass::Empty_Loaded_Map() {
+    // Only a sized map holds cells: an empty one is not walked again.
+    if (MapSize.Width != 0 || MapSize.Height != 0 || Cells.Length() != MAP_CELL_TOTAL) Free_Cells();
+    for (auto& table : MovementZoneTables) {
+        delete[] table;
+        table = nullptr;
+    }
+    delete[] CellZones;
+    CellZones = nullptr;
+    delete[] CellSubzones;
+    CellSubzones = nullptr;
+    CellZoneCount = 0;
+    ZoneCount = 0;
+    ZoneConnections.Clear();
+    TaggedCells.Clear();
+    BridgeCollapseList.Clear();
+    MapSize = TRect<int>(0, 0, 0, 0);
+    LocalSize = TRect<int>(0, 0, 0, 0);
+}
+
+HRESULT MouseClass::Load(IStream* stream) {
+    if (stream == nullptr) return E_POINTER;
+    TaggedCells.Clear();
+    BridgeCollapseList.Clear();
+    HRESULT result = DisplayClass::Load(stream);
+    if (FAILED(result)) {
+        Empty_Loaded_Map();
+        return result;
+    }
+    result = Load_Map_Part(stream);
+    if (FAILED(result)) Empty_Loaded_Map();
+    return result;
+}
+
+HRESULT MouseClass::Load_Map_Part(IStream* stream) {
+    int theater = 0;
+    HRESULT result = Read_Value(stream, theater);
+    if (FAILED(result)) return result;
+    SavedFields fields{};
+    result = Read_Value(stream, fields);
+    if (FAILED(result)) return result;
+    int const w = fields.MapSize.Width, h = fields.MapSize.Height;
+    if (fields.MapSize.X != 0 || fields.MapSize.Y != 0 || w <= 0 || h <= 0 || w + h > MAP_CELL_W - 1)
+        return Refuse("the map's size");
+    TRect<int> const& local = fields.LocalSize;
+    if (local.X < 0 || local.Y < 0 || local.Width < 0 || local.Height < 0 || local.X > w || local.Y > 2 * h ||
+        local.Width > w || local.Height > 2 * h)
+        return Refuse("the map's visible part");
+    int const flags[] = {fields.ProximityCheck,
+                         fields.ShroudCheck,
+                         fields.IsFollowing,
+                         fields.IsRepairMode,
+                         fields.IsSellMode,
+                         fields.IsPowerMode,
+                         fields.IsWaypointMode,
+                         fields.IsPlaceBeaconMode,
+                         fields.IsRubberBand,
+                         fields.IsTentative,
+                         fields.IsSidebarRedrawPending,
+                         fields.CoastLatched,
+                         fields.RightDragMoved,
+                         fields.IsEdgeScroll,
+                         fields.IsMapCaptured,
+                         fields.IsSmall};
+    for (int flag : flags)
+        if (!Is_Flag(flag)) return Refuse("a flag");
+    if (fields.CurrentShape < 0 || fields.CurrentShape >= MOUSE_COUNT || fields.DefaultShape < 0 ||
+        fields.DefaultShape >= MOUSE_COUNT || fields.IsToRedraw < 0 || fields.IsToRedraw > 2 ||
+        fields.RedrawCounter < 0 || fields.RedrawCounter > 255 || fields.EdgeAccel < 0 ||
+        fields.EdgeAccel > 8 || fields.PendingTargetIndex < -1 || fields.PendingHouse < -1 ||
+        fields.PendingHouse >= 256 || fields.LastPlacedHouse < -1 || fields.LastPlacedHouse >= 256 ||
+        fields.MaxLevel < 0 || fields.MaxLevel > 255 || fields.ShapeFrame < 0)
+        return Refuse("a field out of range");
+
+    // The old map goes; the new one is sized without its zones, which the stream holds.
+    Empty_Loaded_Map();
+    Set_Map_Dimensions(TRect<int>(0, 0, w, h), true, 0, false);
+    LocalSize = fields.LocalSize;
+    int const side = w + h + 1;
+
+    int zone_records = 0;
+    result = Read_Value(stream, zone_records);
+    if (FAILED(result)) return result;
+    if (zone_records != side * side && zone_records != 0) return Refuse("the zone records' count");
+    if (zone_records > 0) {
+        CellZones = new (std::nothrow) CellZoneStruct[size_t(zone_records)];
+        CellSubzones = new (std::nothrow) CellSubzoneStruct[size_t(zone_records)]();
+        if (CellZones == nullptr || CellSubzones == nullptr) return E_OUTOFMEMORY;
+        CellZoneCount = zone_records;
+        result = Read(stream, CellZones, ULONG(sizeof(CellZoneStruct) * size_t(zone_records)));
+        if (FAILED(result)) return result;
+    }
+    int zones = 0;
+    result = Read_Value(stream, zones);
+    if (FAILED(result)) return result;
+    if (zones < 0 || zones > zone_records + 1) return Refuse("the zone count");
+    // A record's zone numbers the zone arrays and its passability the zone types' table.
+    for (int i = 0; i < zone_records; ++i) {
+        CellZoneStruct const& record = CellZones[i];
+        if (record.Passability >= PASSABILITY_COUNT || (record.Zone >= zones && record.Zone != 0))
+            return Refuse("a zone record");
+    }
+    ZoneCount = zones;
+    for (int m = 0; m < MZONE_COUNT; ++m) {
+        unsigned char present = 0;
+        result = Read_Value(stream, present);
+        if (FAILED(result)) return result;
+        if (present > 1 || (present == 1 && zones == 0)) return Refuse("a zone array");
+        if (present == 0) continue;
+        MovementZoneTables[m] = new (std::nothrow) unsigned short[size_t(zones)];
+        if (MovementZoneTables[m] == nullptr) return E_OUTOFMEMORY;
+        result = Read(stream, MovementZoneTables[m], ULONG(sizeof(unsigned short) * size_t(zones)));
+        if (FAILED(result)) return result;
+    }
+    int connections = 0;
+    result = Read_Value(stream, connections);
+    if (FAILED(result)) return result;
+    if (connections < 0) return Refuse("the zone connections' count");
+    for (int i = 0; i < connections; ++i) {
+        SavedConnection saved{};
+        result = Read_Value(stream, saved);
+        if (FAILED(result)) return result;
+        if (!Is_Flag(saved.Active) || !In_Radar(Cell(saved.From)) || !In_Radar(Cell(saved.To)))
+            return Refuse("a zone connection");
+        ZoneConnectionClass connection;
+        connection.From = saved.From;
+        connection.To = saved.To;
+        connection.Active = saved.Active != 0;
+        connection.IsTunnel = saved.IsTunnel;
+        ZoneConnections.Add(connection);
+    }
+
+    // Each saved cell takes its own slot, ending the one the sizing made there.
+    int cells = 0;
+    result = Read_Value(stream, cells);
+    if (FAILED(result)) return result;
+    int valid = 0;
+    Reset_Iterator();
+    while (CellClass* cell = Iterate())
+        if (Is_Valid(cell->CellID)) ++valid;
+    if (cells < 0 || cells > valid) return Refuse("the cell count");
+    // Each as the saved class's loader would make it; a cell that fails its load is freed here,
+    // which the general loader leaves to the object's own release.
+    for (int i = 0; i < cells; ++i) {
+        CLSID clsid{};
+        ULONG got = 0;
+        result = stream->Read(&clsid, sizeof clsid, &got);
+        if (FAILED(result)) return result;
+        if (got != sizeof clsid) return STG_E_READFAULT;
+        if (!(clsid == CLSID_CellClass)) return Refuse("a saved cell of another class");
+        auto* cell = new (std::nothrow) CellClass();
+        if (cell == nullptr) return E_OUTOFMEMORY;
+        result = cell->Load(stream);
+        if (FAILED(result)) {
+            delete cell;
+            return result;
+        }
+    }
+    // What a cell's load resets is worked out again from the loaded cells.
+    Reset_Iterator();
+    while (CellClass* cell = Iterate()) cell->Recalc_Passability();
+    std::vector<Cell> tagged, collapse;
+    result = Read_List(stream, tagged);
+    if (SUCCEEDED(result)) result = Read_List(stream, collapse);
+    if (FAILED(result)) return result;
+    for (Cell const& cell : tagged) TaggedCells.Add(cell);
+    for (Cell const& cell : collapse) BridgeCollapseList.Add(cell);
+
+    ShakeX = fields.ShakeX;
+    ShakeY = fields.ShakeY;
+    IsToRedraw = fields.IsToRedraw;
+    MaxLevel = fields.MaxLevel;
+    TotalValue = fields.TotalValue;
+    RedrawCounter = static_cast<unsigned char>(fields.RedrawCounter);
+    ZoneCell = fields.ZoneCell;
+    ZoneOffset = fields.ZoneOffset;
+    ProximityCheck = fields.ProximityCheck != 0;
+    ShroudCheck = fields.ShroudCheck != 0;
+    CopyCell = fields.CopyCell;
+    CopyOffset = fields.CopyOffset;
+    LastPlacedHouse = HousesType(fields.LastPlacedHouse);
+    IsFollowing = fields.IsFollowing != 0;
+    PendingHouse = HousesType(fields.PendingHouse);
+    FollowObject = reinterpret_cast<ObjectClass*>(uintptr_t(fields.FollowObject));
+    PendingObject = reinterpret_cast<ObjectClass*>(uintptr_t(fields.PendingObject));
+    PendingObjectType = reinterpret_cast<ObjectTypeClass*>(uintptr_t(fields.PendingObjectType));
+    Swizzler.Swizzle(reinterpret_cast<void**>(&FollowObject));
+    Swizzler.Swizzle(reinterpret_cast<void**>(&PendingObject));
+    Swizzler.Swizzle(reinterpret_cast<void**>(&PendingObjectType));
+    // What the image cannot carry: the footprints and the last placement's pointers.
+    CursorSize = nullptr;
+    CopySize = nullptr;
+    LastPlacedObject = nullptr;
+    LastPlacedType = nullptr;
+    IsRepairMode = fields.IsRepairMode != 0;
+    IsSellMode = fields.IsSellMode != 0;
+    IsPowerMode = fields.IsPowerMode != 0;
+    IsWaypointMode = fields.IsWaypointMode != 0;
+    IsPlaceBeaconMode = fields.IsPlaceBeaconMode != 0;
+    PendingTargetIndex = fields.PendingTargetIndex;
+    IsRubberBand = fields.IsRubberBand != 0;
+    IsTentative = fields.IsTentative != 0;
+    BandPressPoint = fields.BandPressPoint;
+    BandLastPoint = fields.BandLastPoint;
+    IsSidebarRedrawPending = fields.IsSidebarRedrawPending != 0;
+    EdgeAccel = fields.EdgeAccel;
+    CoastLatched = fields.CoastLatched != 0;
+    RightPressPoint = fields.RightPressPoint;
+    RightDragMoved = fields.RightDragMoved != 0;
+    IsEdgeScroll = fields.IsEdgeScroll != 0;
+    IsMapCaptured = fields.IsMapCaptured != 0;
+    IsSmall = fields.IsSmall != 0;
+    CurrentShape = fields.CurrentShape;
+    DefaultShape = fields.DefaultShape;
+    ShapeFrame = fields.ShapeFrame;
+    DraggedWaypoint = nullptr;
+    (void)theater;
+    return S_OK;
+}

@@ -1,0 +1,234 @@
+// The display chain in a saved game: a map saved and loaded again has the same cells, zones,
+// connections, cell lists and layer fields; a stream cut anywhere fails and leaves the map empty.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "display/mouse.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "map/cell.h"
+#include "save/register.h"
+#include "save/swizzle.h"
+#include "tests/engine/map/test_maps.h"
+#include "tests/fixtures/memory_stream.h"
+
+namespace display_chain_save_test {
+
+struct ChainSave : ::testing::Test {
+    void SetUp() override {
+        ASSERT_EQ(Register_Class_Factory<CellClass>(CLSID_CellClass, &cookie), S_OK);
+        Scen = new ScenarioClass;
+    }
+    void TearDown() override {
+        CoRevokeClassObject(cookie);
+        Swizzler.Requests.Clear();
+        Swizzler.Registrations.Clear();
+        Map.TaggedCells.Clear();
+        Map.BridgeCollapseList.Clear();
+        Map.IsSellMode = false;
+        Map.EdgeAccel = 0;
+        Map.ShapeFrame = Map.CurrentShape = Map.DefaultShape = 0;
+        Map.IsMapCaptured = false;
+        Map.Free_Cells();
+        delete Scen;
+        Scen = nullptr;
+    }
+    // A small map whose cells, zones and lists differ from a fresh one's.
+    void Make_Saved_Map(int width, int height) { ASSERT_NO_FATAL_FAILURE(Fill_Saved_Map(width, height)); }
+    void Fill_Saved_Map(int width, int height) {
+        tv2test::Make_Map(width, height);
+        Map.Set_Local_Dimensions(TRect<int>(1, 1, width - 2, height - 2));
+        int n = 0;
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            cell->IsoTileTypeIndex = n % 7;
+            cell->Level = static_cast<signed char>(n % 3);
+            ++n;
+        }
+        // The cells' passability follows their ground, as a map that was read has it.
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) cell->Recalc_Passability();
+        Map.TaggedCells.Add(Cell(short(width), 2));
+        Map.TaggedCells.Add(Cell(short(width), 3));
+        Map.BridgeCollapseList.Add(Cell(short(width + 1), 2));
+        for (Cell const& cell : {Map.TaggedCells[0], Map.TaggedCells[1], Map.BridgeCollapseList[0]})
+            ASSERT_TRUE(Map.In_Radar(cell)) << cell.X << "," << cell.Y;
+        ZoneConnectionClass link;
+        link.From = Cell(short(width), 2);
+        link.To = Cell(short(width), 4);
+        link.Active = true;
+        link.IsTunnel = 1;
+        Map.ZoneConnections.Add(link);
+        Map.IsSellMode = true;
+        Map.EdgeAccel = 5;
+        Map.CurrentShape = 30;
+        Map.DefaultShape = 18;
+        Map.ShapeFrame = 3;
+        Map.RightPressPoint = Point2D{12, 34};
+    }
+    // Every valid cell's own saved record, in the map's order, less the cell's address that leads
+    // it (a loaded cell lives elsewhere).
+    static std::vector<std::vector<unsigned char>> Cell_Records() {
+        std::vector<std::vector<unsigned char>> records;
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            tv2test::MemoryStream stream;
+            cell->Save(&stream, FALSE);
+            std::vector<unsigned char> const& bytes = stream.bytes();
+            records.emplace_back(bytes.begin() + sizeof(void*), bytes.end());
+        }
+        return records;
+    }
+    static std::vector<unsigned char> Zone_Bytes() {
+        std::vector<unsigned char> bytes;
+        auto const* records = reinterpret_cast<unsigned char const*>(Map.CellZones);
+        bytes.insert(bytes.end(), records, records + sizeof(CellZoneStruct) * size_t(Map.CellZoneCount));
+        for (unsigned short const* table : Map.MovementZoneTables) {
+            if (table == nullptr) continue;
+            auto const* raw = reinterpret_cast<unsigned char const*>(table);
+            bytes.insert(bytes.end(), raw, raw + sizeof(unsigned short) * size_t(Map.ZoneCount));
+        }
+        return bytes;
+    }
+    // No cell in the corner of the table the test's maps use, no zones and no lists.
+    static bool Map_Is_Empty() {
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (Map.Cells.Vector[x + y * MapClass::MAP_CELL_W] != nullptr) return false;
+        for (unsigned short const* table : Map.MovementZoneTables)
+            if (table != nullptr) return false;
+        return Map.CellZones == nullptr && Map.ZoneConnections.Count() == 0 && Map.TaggedCells.Count() == 0 &&
+               Map.BridgeCollapseList.Count() == 0;
+    }
+    std::vector<unsigned char> Saved() {
+        tv2test::MemoryStream stream;
+        EXPECT_EQ(Map.Save(&stream), S_OK);
+        return stream.bytes();
+    }
+    DWORD cookie = 0;
+};
+
+TEST_F(ChainSave, AMapSavedAndLoadedIsTheSameMap) {
+    Make_Saved_Map(24, 20);
+    ASSERT_GT(Map.ZoneCount, 0) << "the fresh map has its zones";
+    auto const cells = Cell_Records();
+    auto const zones = Zone_Bytes();
+    int const zone_count = Map.ZoneCount;
+    TRect<int> const local = Map.LocalSize;
+    std::vector<unsigned char> const bytes = Saved();
+
+    // Another map in between, with other fields, so that nothing is left over by chance.
+    tv2test::Make_Map(10, 10);
+    Map.TaggedCells.Clear();
+    Map.IsSellMode = false;
+    Map.EdgeAccel = 0;
+    Map.CurrentShape = Map.DefaultShape = Map.ShapeFrame = 0;
+
+    tv2test::MemoryStream in(bytes);
+    ASSERT_EQ(Map.Load(&in), S_OK);
+    EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 24, 20));
+    EXPECT_EQ(Map.LocalSize, local);
+    auto const loaded = Cell_Records();
+    ASSERT_EQ(loaded.size(), cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        ASSERT_EQ(loaded[i].size(), cells[i].size()) << "cell " << i;
+        for (size_t b = 0; b < cells[i].size(); ++b)
+            ASSERT_EQ(loaded[i][b], cells[i][b]) << "cell " << i << " byte " << b + sizeof(void*);
+    }
+    EXPECT_EQ(Map.ZoneCount, zone_count);
+    EXPECT_TRUE(Zone_Bytes() == zones) << "the zones differ";
+    ASSERT_EQ(Map.ZoneConnections.Count(), 1);
+    EXPECT_EQ(Map.ZoneConnections[0].From, Cell(24, 2));
+    EXPECT_TRUE(Map.ZoneConnections[0].Active);
+    EXPECT_EQ(Map.ZoneConnections[0].IsTunnel, 1);
+    ASSERT_EQ(Map.TaggedCells.Count(), 2);
+    EXPECT_EQ(Map.TaggedCells[1], Cell(24, 3));
+    ASSERT_EQ(Map.BridgeCollapseList.Count(), 1);
+    EXPECT_EQ(Map.BridgeCollapseList[0], Cell(25, 2));
+    EXPECT_TRUE(Map.IsSellMode);
+    EXPECT_EQ(Map.EdgeAccel, 5);
+    EXPECT_EQ(Map.CurrentShape, 30);
+    EXPECT_EQ(Map.DefaultShape, 18);
+    EXPECT_EQ(Map.ShapeFrame, 3);
+    EXPECT_EQ(Map.RightPressPoint, (Point2D{12, 34}));
+    // Each loaded cell sits in its own slot.
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) EXPECT_EQ(&Map[cell->CellID], cell);
+    // And it saves to as many bytes again.
+    EXPECT_EQ(Saved().size(), bytes.size());
+}
+
+// Every byte of the layers, the theater, the fields and the zone records, of the first cell and of
+// the lists; through the zone arrays every 7th, through the other cells (whose records all fail
+// alike) every 31st.
+TEST_F(ChainSave, AStreamCutAnywhereFailsAndLeavesTheMapEmpty) {
+    Make_Saved_Map(4, 4);
+    std::vector<unsigned char> const bytes = Saved();
+    size_t cells_part = 0, first_cell = 0;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        tv2test::MemoryStream stream;
+        ASSERT_EQ(OleSaveToStream(cell, &stream), S_OK);
+        if (first_cell == 0) first_cell = stream.bytes().size();
+        cells_part += stream.bytes().size();
+    }
+    size_t const lists = (1 + 2) * 4 + (1 + 1) * 4;
+    ASSERT_GT(bytes.size(), cells_part + lists);
+    size_t const head = bytes.size() - cells_part - lists;
+    std::vector<size_t> cuts;
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        bool const whole =
+            cut < 600 || (cut + 8 >= head && cut <= head + first_cell + 4) || cut + lists + 4 >= bytes.size();
+        bool const sampled = cut < head ? cut % 7 == 0 : (cut - head) % 31 == 0;
+        if (whole || sampled) cuts.push_back(cut);
+    }
+    testing::internal::CaptureStderr();
+    size_t failed_at = 0;
+    bool all_failed = true, all_empty = true;
+    for (size_t cut : cuts) {
+        Map.TaggedCells.Add(Cell(1, 1));
+        tv2test::MemoryStream in(std::vector<unsigned char>(bytes.begin(), bytes.begin() + long(cut)));
+        bool const failed = FAILED(Map.Load(&in));
+        bool const empty = Map_Is_Empty();
+        if ((!failed || !empty) && all_failed && all_empty) failed_at = cut;
+        all_failed = all_failed && failed;
+        all_empty = all_empty && empty;
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(all_failed) << "a stream cut at " << failed_at << " of " << bytes.size() << " loaded";
+    EXPECT_TRUE(all_empty) << "a stream cut at " << failed_at << " left the map half read";
+    // The whole stream still loads after all that.
+    tv2test::MemoryStream in(bytes);
+    EXPECT_EQ(Map.Load(&in), S_OK);
+}
+
+// Values no saving map writes: each is refused and the map is left empty.
+TEST_F(ChainSave, ImpossibleFieldsAreRefused) {
+    Make_Saved_Map(8, 8);
+    std::vector<unsigned char> const bytes = Saved();
+    // The layers' part is five empty counts, then the theater; the fields follow.
+    size_t const fields = 5 * sizeof(int) + sizeof(int);
+    struct Case {
+        size_t offset;
+        int value;
+        char const* what;
+    } const cases[] = {
+        {fields + 3 * 4 + 2 * 4, 0, "a map without width"},
+        {fields + 3 * 4 + 2 * 4, 600, "a map wider than the table"},
+        {fields + 3 * 4 + 16 + 2 * 4, -1, "a visible part of negative width"},
+    };
+    testing::internal::CaptureStderr();
+    for (Case const& c : cases) {
+        std::vector<unsigned char> changed = bytes;
+        std::memcpy(changed.data() + c.offset, &c.value, sizeof c.value);
+        tv2test::MemoryStream in(changed);
+        EXPECT_TRUE(FAILED(Map.Load(&in))) << c.what;
+        EXPECT_TRUE(Map_Is_Empty()) << c.what;
+    }
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("display: a saved map is refused"), std::string::npos);
+}
+
+} // namespace display_chain_save_test
