@@ -1,8 +1,10 @@
 // The display chain from a saved game read into the one map: a load that fails leaves the map
 // empty; one that succeeds leaves a map whose cells all sit in their own slots and whose zone
 // records fit its size.
+#include <cstdlib>
 #include <vector>
 
+#include "com/com.h"
 #include "display/mouse.h"
 #include "game/scenario.h"
 #include "map/cell.h"
@@ -18,7 +20,10 @@ void Prepare() {
         static DWORD cookie = 0;
         Register_Class_Factory<CellClass>(CLSID_CellClass, &cookie);
         Map.One_Time();
-        std::atexit([] { Map.Empty_Loaded_Map(); });
+        std::atexit([] {
+            Map.Empty_Loaded_Map();
+            CoRevokeClassObject(cookie);
+        });
         Scen = new ScenarioClass;
         return true;
     }();
