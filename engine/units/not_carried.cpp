@@ -197,11 +197,6 @@ void InfantryClass::Tunnel_AI() {
     NOT_CARRIED("InfantryClass::Tunnel_AI");
 }
 
-bool InfantryClass::Theft_AI() {
-    NOT_CARRIED("InfantryClass::Theft_AI");
-    return false;
-}
-
 ActionType InfantryClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
     NOT_CARRIED("InfantryClass::What_Action");
     return FootClass::What_Action(object, ignore_keys);
@@ -217,43 +212,6 @@ bool InfantryClass::Paradrop(Coord const& coord) {
     return FootClass::Paradrop(coord);
 }
 
-bool InfantryClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
-    NOT_CARRIED("InfantryClass::Active_Click_With");
-    return FootClass::Active_Click_With(action, object, ignore_keys);
-}
-
-bool InfantryClass::Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
-                                      bool ignore_keys) {
-    NOT_CARRIED("InfantryClass::Active_Click_With");
-    return FootClass::Active_Click_With(action, cell, clicked, ignore_keys);
-}
-
-#if TV2_EDITION_QM
-void InfantryClass::IronCurtain(int duration, HouseClass* house, bool force_shield) {
-    NOT_CARRIED("InfantryClass::IronCurtain");
-    FootClass::IronCurtain(duration, house, force_shield);
-}
-
-ResultType InfantryClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                      TechnoClass* source, bool ignore_defenses, bool unused,
-                                      HouseClass* source_house) {
-    NOT_CARRIED("InfantryClass::Take_Damage");
-    return FootClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused, source_house);
-}
-
-#else
-void InfantryClass::IronCurtain(int duration) {
-    NOT_CARRIED("InfantryClass::IronCurtain");
-    FootClass::IronCurtain(duration);
-}
-
-ResultType InfantryClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                      TechnoClass* source, bool ignore_defenses, bool unused) {
-    NOT_CARRIED("InfantryClass::Take_Damage");
-    return FootClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused);
-}
-
-#endif
 void InfantryClass::Scatter(Coord const& threat, bool forced, bool nokidding) {
     NOT_CARRIED("InfantryClass::Scatter");
     FootClass::Scatter(threat, forced, nokidding);
@@ -322,24 +280,9 @@ void InfantryClass::Cheer(bool force) {
     FootClass::Cheer(force);
 }
 
-FireErrorType InfantryClass::Can_Fire(AbstractClass* target, int weapon, bool check_range) const {
-    NOT_CARRIED("InfantryClass::Can_Fire");
-    return FootClass::Can_Fire(target, weapon, check_range);
-}
-
 AbstractClass* InfantryClass::Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const {
     NOT_CARRIED("InfantryClass::Greatest_Threat");
     return FootClass::Greatest_Threat(threat, from, enemy_only);
-}
-
-void InfantryClass::Assign_Target(AbstractClass* target) {
-    NOT_CARRIED("InfantryClass::Assign_Target");
-    FootClass::Assign_Target(target);
-}
-
-BulletClass* InfantryClass::Fire_At(AbstractClass* target, int weapon) {
-    NOT_CARRIED("InfantryClass::Fire_At");
-    return FootClass::Fire_At(target, weapon);
 }
 
 #if TV2_EDITION_QM
@@ -358,11 +301,6 @@ void InfantryClass::Reacquire_Target() {
 void InfantryClass::DisguiseAs(AbstractClass* target) {
     NOT_CARRIED("InfantryClass::DisguiseAs");
     FootClass::DisguiseAs(target);
-}
-
-void InfantryClass::ClearDisguise() {
-    NOT_CARRIED("InfantryClass::ClearDisguise");
-    FootClass::ClearDisguise();
 }
 
 bool InfantryClass::Random_Animate() {

@@ -14,3 +14,5 @@ list(APPEND TEST_SOURCES unit_draw_test.cpp)
 list(APPEND TEST_SOURCES aircraft_ai_test.cpp)
 # The demo data's gunship flown by its own frame through the fly locomotor.
 list(APPEND TEST_SOURCES aircraft_flight_test.cpp)
+# A soldier hit, killed, disguised or stealing, and its fire and click answers.
+list(APPEND TEST_SOURCES infantry_combat_test.cpp)
