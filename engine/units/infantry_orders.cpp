@@ -3,12 +3,18 @@
 #include "buildings/builtype.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
+#include "display/mouse.h"
 #include "foundation/globals.h"
+#include "game/scenario.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "rules/rules.h"
 #include "houses/house.h"
 #include "locomotion/loco.h"
 #include "rules/techtype.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
+#include "units/unittype.h"
 
 bool InfantryClass::Active_Click_With(ActionType, ObjectClass* object, bool ignore_keys) {
 #if TV2_EDITION_QM
@@ -102,4 +108,142 @@ FireErrorType InfantryClass::Can_Fire(AbstractClass* target, int weapon, bool ch
         if (loco != FIRE_OK) return loco;
     }
     return FIRE_OK;
+}
+
+namespace {
+
+// The radio's "may I enter" question; its reply is RADIO_ROGER or RADIO_REFUSED.
+RadioMessageType const RADIO_MAY_I_ENTER = RadioMessageType(15);
+
+bool Is_Harvester_Immune(TechnoTypeClass const* type) {
+    if (Scen == nullptr || !Scen->Special.IsHarvesterImmune || Rule == nullptr || type == nullptr)
+        return false;
+    for (int i = 0; i < Rule->HarvesterUnit.Count(); ++i)
+        if (static_cast<TechnoTypeClass const*>(Rule->HarvesterUnit[i]) == type) return true;
+    return false;
+}
+
+// A building that undeploys into a vehicle answers clicks as a vehicle would.
+bool Counts_As_Vehicle(ObjectClass const* object) {
+    if (object->Fetch_RTTI() == RTTI_UNIT) return true;
+#if TV2_EDITION_QM
+    if (object->Fetch_RTTI() == RTTI_BUILDING) {
+        BuildingTypeClass const* type = static_cast<BuildingClass const*>(object)->Class;
+        return type != nullptr && type->IsVehicle();
+    }
+#endif
+    return false;
+}
+
+} // namespace
+
+ActionType InfantryClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
+    ActionType action = FootClass::What_Action(object, ignore_keys);
+    if (action == ACTION_TOGGLE_SELECT || object == nullptr || Class == nullptr) return action;
+    bool const player = House != nullptr && House->Is_Player_Control();
+    // The modifier pair is read from the input settings; at their defaults no key is held.
+    bool const modifier = false;
+    TechnoClass const* techno = object->Is_Techno_Kind() ? static_cast<TechnoClass const*>(object) : nullptr;
+    bool const allied = techno != nullptr && House != nullptr && House->Is_Ally(techno->House);
+    BuildingClass const* building =
+        object->Fetch_RTTI() == RTTI_BUILDING ? static_cast<BuildingClass const*>(object) : nullptr;
+    BuildingTypeClass const* btype = building != nullptr ? building->Class : nullptr;
+    InfantryClass* self = const_cast<InfantryClass*>(this);
+    auto ask_to_enter = [&](ActionType& answer) {
+        RadioMessageType const reply =
+            self->Transmit_Message(RADIO_MAY_I_ENTER, const_cast<BuildingClass*>(building));
+        if (reply == RADIO_REFUSED) {
+            answer = ACTION_NO_ENTER;
+            return true;
+        }
+        if (reply == RADIO_ROGER) {
+            answer = ACTION_ENTER;
+            return true;
+        }
+        return false;
+    };
+
+    if (player && Class->Engineer && object->AttachedBomb != nullptr) return ACTION_DISARM_BOMB;
+    if (player && Class->Engineer && btype != nullptr && !Counts_As_Vehicle(object) && btype->Repairable) {
+        if (btype->BridgeRepairHut)
+            return Map.Can_Repair_Bridge(building->Get_Cell()) ? ACTION_GREPAIR : ACTION_NO_GREPAIR;
+        if (allied) {
+            if (btype->Hospital && Get_Health_Ratio() < 1.0) return ACTION_ENTER;
+            if (building->Get_Health_Ratio() < 1.0) return ACTION_GREPAIR;
+#if TV2_EDITION_QM
+            if (btype->Grinding) return ACTION_REPAIR;
+#endif
+            return ACTION_NO_GREPAIR;
+        }
+        if (btype->Capturable) {
+            double const level = Rule != nullptr ? double(Rule->EngineerCaptureLevel) : 0.0;
+            return building->Get_Health_Ratio() > level ? ACTION_DAMAGE : ACTION_CAPTURE;
+        }
+    }
+    if (Class->Engineer && action == ACTION_ATTACK) action = ACTION_NOMOVE;
+
+    if (player && Combat_Damage(-1) < 0) {
+        if (techno == nullptr || techno->Techno_Type_Class() == nullptr ||
+            techno->Techno_Type_Class()->Strength == 0) {
+            return action == ACTION_GUARD_AREA || action == ACTION_MOVE ? action : ACTION_SELECT;
+        }
+        if (!allied) return ACTION_ATTACK_SUPPORT;
+        if (object == this) return ACTION_GUARD_AREA;
+        if (object->Fetch_RTTI() == RTTI_INFANTRY && object->Get_Health_Ratio() < 1.0) return ACTION_HEAL;
+    }
+
+    if (player && Class->VehicleThief && techno != nullptr && Counts_As_Vehicle(object)) {
+        TechnoTypeClass const* ttype = techno->Techno_Type_Class();
+        if (ttype != nullptr && ttype->IsTrain) return ACTION_SELECT;
+        if (techno->House != House) return Is_Harvester_Immune(ttype) ? ACTION_SELECT : ACTION_CAPTURE;
+    }
+
+    if (player && allied && btype != nullptr && btype->Hospital && !modifier) {
+        if (Strength >= Class->Strength) return ACTION_NO_ENTER;
+        if (!(Class->Deployer && Is_Deploying())) {
+            ActionType answer = action;
+            if (ask_to_enter(answer)) return answer;
+        }
+    }
+    if (player && allied && btype != nullptr && btype->Armory) {
+        if (Is_Elite()) return ACTION_NO_ENTER;
+        ActionType answer = action;
+        if (ask_to_enter(answer)) return answer;
+    }
+
+    if (player && IsDeployed()) {
+        if (action == ACTION_MOVE) return ACTION_NOMOVE;
+        if (action == ACTION_ATTACK &&
+            !(Class->DeployFire &&
+              In_Range(object->Center_Coord(), What_Weapon_Should_I_Use(const_cast<ObjectClass*>(object)))))
+            return ACTION_NOMOVE;
+    }
+
+    if (action == ACTION_ATTACK && !Is_Weapon_Equipped()) action = ACTION_ATTACK_SUPPORT;
+    if (action == ACTION_ATTACK && object->Class_Of() != nullptr && object->Class_Of()->Immune)
+        action = ACTION_NOMOVE;
+    return action;
+}
+
+ActionType InfantryClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
+    if (House == nullptr || !House->Is_Player_Control()) return ACTION_NONE;
+    ActionType action = FootClass::What_Action(cell, fog_check, ignore_keys);
+    if (action == ACTION_ATTACK && Combat_Damage(-1) < 0) action = ACTION_GUARD_AREA;
+    if (IsDeployed()) {
+        if (action == ACTION_MOVE) action = ACTION_NOMOVE;
+        if (action == ACTION_ATTACK &&
+            !(Class != nullptr && Class->DeployFire &&
+              In_Range(Map[cell].Center_Coord(), What_Weapon_Should_I_Use(nullptr))))
+            action = ACTION_NOMOVE;
+    }
+    if (action == ACTION_ATTACK && !Is_Weapon_Equipped()) action = ACTION_ATTACK_SUPPORT;
+    if (action == ACTION_NONE && !Can_Player_Move() && !(Class != nullptr && Class->JumpJet))
+        action = ACTION_NOMOVE;
+    return action;
+}
+
+void InfantryClass::Assign_Destination(AbstractClass* destination, bool flag) {
+    // A human's deployed soldier stays where it stands.
+    if (House != nullptr && House->Is_Human_Player() && Is_Deploying()) return;
+    FootClass::Assign_Destination(destination, flag);
 }

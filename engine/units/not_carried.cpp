@@ -197,16 +197,6 @@ void InfantryClass::Tunnel_AI() {
     NOT_CARRIED("InfantryClass::Tunnel_AI");
 }
 
-ActionType InfantryClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
-    NOT_CARRIED("InfantryClass::What_Action");
-    return FootClass::What_Action(object, ignore_keys);
-}
-
-ActionType InfantryClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
-    NOT_CARRIED("InfantryClass::What_Action");
-    return FootClass::What_Action(cell, fog_check, ignore_keys);
-}
-
 bool InfantryClass::Paradrop(Coord const& coord) {
     NOT_CARRIED("InfantryClass::Paradrop");
     return FootClass::Paradrop(coord);
@@ -306,11 +296,6 @@ void InfantryClass::DisguiseAs(AbstractClass* target) {
 bool InfantryClass::Random_Animate() {
     NOT_CARRIED("InfantryClass::Random_Animate");
     return FootClass::Random_Animate();
-}
-
-void InfantryClass::Assign_Destination(AbstractClass* destination, bool flag) {
-    NOT_CARRIED("InfantryClass::Assign_Destination");
-    FootClass::Assign_Destination(destination, flag);
 }
 
 void InfantryClass::On_Movement_Blocked() {

@@ -4,7 +4,10 @@
 // and the fire and click answers of a dying or self-targeting soldier.
 #include <gtest/gtest.h>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "combat/warhead.h"
+#include "combat/weapon.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
 #include "foundation/globals.h"
@@ -315,6 +318,132 @@ TEST_F(SoldierHit, ADyingSoldierCannotFire) {
     InfantryClass* enemy = Place(6, 5, Enemy);
     ASSERT_TRUE(soldier->Do_Action(DO_DIE1, true, false));
     EXPECT_EQ(soldier->Can_Fire(enemy, 0, true), FIRE_UNABLE);
+}
+
+// ---- the pointer's answers ----
+
+TEST_F(SoldierHit, ASelectedSoldierOffersTheActionItsKindAllows) {
+    Own->IsHuman = true;
+    Rule->EngineerCaptureLevel = 0.5f;
+    BuildingTypeClass* depot = new BuildingTypeClass("HDEPOT");
+    depot->Strength = 400;
+    depot->Repairable = true;
+    depot->Capturable = true;
+    BuildingTypeClass* clinic = new BuildingTypeClass("HCLINIC");
+    clinic->Strength = 400;
+    clinic->Hospital = true;
+    UnitTypeClass* tank = new UnitTypeClass("HTANK2");
+    tank->Strength = 300;
+    UnitTypeClass* train = new UnitTypeClass("HTRAIN");
+    train->Strength = 300;
+    train->IsTrain = true;
+    UnitTypeClass* harvester = new UnitTypeClass("HHARV");
+    harvester->Strength = 300;
+    Rule->HarvesterUnit.Add(harvester);
+    auto building = [&](BuildingTypeClass* type, HouseClass* house, int strength) {
+        BuildingClass* b = new BuildingClass(type, house);
+        b->Location = Coord(12 * 256 + 128, 12 * 256 + 128, 0);
+        b->IsInLimbo = false;
+        b->Strength = strength;
+        return b;
+    };
+    auto vehicle = [&](UnitTypeClass* type, HouseClass* house) {
+        UnitClass* u = new UnitClass(type, house);
+        u->Location = Coord(14 * 256 + 128, 14 * 256 + 128, 0);
+        u->IsInLimbo = false;
+        return u;
+    };
+    struct Case {
+        char const* name;
+        bool engineer;
+        bool vehicle_thief;
+        ObjectClass* target;
+        bool harvester_immune;
+        ActionType expected;
+    };
+    BuildingClass* full_own = building(depot, Own, 400);
+    BuildingClass* hurt_own = building(depot, Own, 100);
+    BuildingClass* strong_enemy = building(depot, Enemy, 201);
+    BuildingClass* weak_enemy = building(depot, Enemy, 200);
+    BuildingClass* own_clinic = building(clinic, Own, 400);
+    UnitClass* enemy_tank = vehicle(tank, Enemy);
+    UnitClass* enemy_train = vehicle(train, Enemy);
+    UnitClass* enemy_harvester = vehicle(harvester, Enemy);
+    Case const cases[] = {
+        {"engineer, full allied", true, false, full_own, false, ACTION_NO_GREPAIR},
+        {"engineer, damaged allied", true, false, hurt_own, false, ACTION_GREPAIR},
+        // Capture at or below the capture level (half of 400 is 200).
+        {"engineer, enemy above level", true, false, strong_enemy, false, ACTION_DAMAGE},
+        {"engineer, enemy at level", true, false, weak_enemy, false, ACTION_CAPTURE},
+        {"thief, enemy vehicle", false, true, enemy_tank, false, ACTION_CAPTURE},
+        {"thief, train", false, true, enemy_train, false, ACTION_SELECT},
+        {"thief, harvester", false, true, enemy_harvester, false, ACTION_CAPTURE},
+        {"thief, harvester immune", false, true, enemy_harvester, true, ACTION_SELECT},
+        // At full strength a hospital has nothing to give.
+        {"healthy at hospital", false, false, own_clinic, false, ACTION_NO_ENTER},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gi->Engineer = c.engineer;
+        Gi->VehicleThief = c.vehicle_thief;
+        Scen->Special.IsHarvesterImmune = c.harvester_immune;
+        InfantryClass* soldier = Place(5, 5);
+        EXPECT_EQ(soldier->What_Action(c.target, true), c.expected);
+        delete soldier;
+    }
+    Scen->Special.IsHarvesterImmune = false;
+    Gi->Engineer = false;
+    Gi->VehicleThief = false;
+    Rule->HarvesterUnit.Clear();
+    for (BuildingClass* b : {full_own, hurt_own, strong_enemy, weak_enemy, own_clinic}) {
+        b->IsInLimbo = true;
+        delete b;
+    }
+    for (UnitClass* u : {enemy_tank, enemy_train, enemy_harvester}) u->IsInLimbo = true;
+}
+
+TEST_F(SoldierHit, AMedicGuardsOnItselfHealsAWoundedFriendAndSupportsAgainstAnEnemy) {
+    Own->IsHuman = true;
+    WeaponTypeClass* heal = WeaponTypeClass::Find_Or_Make("HHEAL");
+    heal->Damage = -50;
+    heal->Range = 5 * 256;
+    heal->Warhead = Warhead;
+    Gi->GetWeapon(0).WeaponType = heal;
+    InfantryClass* medic = Place(5, 5);
+    InfantryClass* friend_hurt = Place(6, 5);
+    friend_hurt->Strength = 40;
+    InfantryClass* friend_well = Place(7, 5);
+    InfantryClass* enemy = Place(8, 5, Enemy);
+    EXPECT_EQ(medic->What_Action(medic, true), ACTION_GUARD_AREA);
+    EXPECT_EQ(medic->What_Action(friend_hurt, true), ACTION_HEAL);
+    EXPECT_EQ(medic->What_Action(enemy, true), ACTION_ATTACK_SUPPORT);
+    // A healer has nothing to fire at a soldier in full health or at anything but a soldier.
+    EXPECT_EQ(medic->Can_Fire(friend_well, 0, false), FIRE_ILLEGAL_TARGET);
+    Gi->GetWeapon(0).WeaponType = nullptr;
+}
+
+TEST_F(SoldierHit, AnAttackOnItselfThroughAClickDoesNothing) {
+    Own->IsHuman = true;
+    WeaponTypeClass* gun = WeaponTypeClass::Find_Or_Make("HGUN");
+    gun->Damage = 10;
+    gun->Range = 5 * 256;
+    gun->Warhead = Warhead;
+    Gi->GetWeapon(0).WeaponType = gun;
+    InfantryClass* soldier = Place(5, 5);
+    EXPECT_FALSE(soldier->Active_Click_With(ACTION_ATTACK, soldier, true));
+    EXPECT_EQ(soldier->Target, nullptr);
+    Gi->GetWeapon(0).WeaponType = nullptr;
+}
+
+TEST_F(SoldierHit, AHumansDeployedSoldierIgnoresMoves) {
+    Own->IsHuman = true;
+    Gi->Deployer = true;
+    InfantryClass* soldier = Place(5, 5);
+    ASSERT_TRUE(soldier->Do_Action(DO_DEPLOYED, true, false));
+    CellClass& far = Map[Cell(15, 15)];
+    soldier->Assign_Destination(&far, true);
+    EXPECT_EQ(soldier->Destination, nullptr);
+    Gi->Deployer = false;
 }
 
 } // namespace infantry_combat_test
