@@ -302,3 +302,21 @@ bool InfantryClass::Theft_AI() {
     if (!on_course) Assign_Destination(vehicle, true);
     return false;
 }
+
+#if TV2_EDITION_QM
+// A slave shovels the resource under it a unit at a time until it carries all it can.
+int InfantryClass::Do_MISSION_HARVEST() {
+    CellClass& cell = Map[Get_Cell()];
+    if (Class != nullptr && Class->Storage > 0 && cell.Is_Verdite_Land() && Verdite_Load() < 1.0) {
+        if (Doing != DO_SHOVEL) Do_Action(DO_SHOVEL, false, false);
+        int const kind = cell.Verdite_Type_Here();
+        float const room = float(Class->Storage) - VerditeStorage.Get_Total_Amount();
+        int const taken = cell.Reduce_Verdite(room < 1.0f ? int(room) : 1);
+        if (kind >= 0 && kind < 4) VerditeStorage.Amounts[kind] += float(taken);
+        return Class->HarvestRate;
+    }
+    Do_Action(DO_READY, false, false);
+    QueueMission(MISSION_GUARD, false);
+    return 1;
+}
+#endif

@@ -233,13 +233,6 @@ int InfantryClass::Do_MISSION_GUARD_AREA() {
     return FootClass::Do_MISSION_GUARD_AREA();
 }
 
-#if TV2_EDITION_QM
-int InfantryClass::Do_MISSION_HARVEST() {
-    NOT_CARRIED("InfantryClass::Do_MISSION_HARVEST");
-    return FootClass::Do_MISSION_HARVEST();
-}
-
-#endif
 int InfantryClass::Do_MISSION_HUNT() {
     NOT_CARRIED("InfantryClass::Do_MISSION_HUNT");
     return FootClass::Do_MISSION_HUNT();

@@ -446,4 +446,29 @@ TEST_F(SoldierHit, AHumansDeployedSoldierIgnoresMoves) {
     Gi->Deployer = false;
 }
 
+#if TV2_EDITION_QM
+// ---- the slave ----
+
+TEST_F(SoldierHit, ASlaveWithAFullLoadOrNoResourceShovelsNoMoreAndGoesBackToGuard) {
+    Gi->Storage = 4;
+    Gi->HarvestRate = 9;
+    struct Case {
+        char const* name;
+        float load;
+    };
+    for (Case const& c : {Case{"full", 4.0f}, Case{"empty on bare land", 0.0f}}) {
+        SCOPED_TRACE(c.name);
+        InfantryClass* slave = Place(5, 5);
+        slave->VerditeStorage.Amounts[0] = c.load;
+        slave->Mission = MISSION_HARVEST;
+        EXPECT_EQ(slave->Do_MISSION_HARVEST(), 1);
+        EXPECT_NE(slave->Doing, DO_SHOVEL);
+        EXPECT_EQ(slave->MissionQueue, MISSION_GUARD);
+        EXPECT_EQ(slave->VerditeStorage.Amounts[0], c.load);
+        delete slave;
+    }
+    Gi->Storage = 0;
+}
+#endif
+
 } // namespace infantry_combat_test
