@@ -60,63 +60,11 @@ void InfantryClass::Tunnel_AI() {
     NOT_CARRIED("InfantryClass::Tunnel_AI");
 }
 
-bool InfantryClass::Theft_AI() {
-    NOT_CARRIED("InfantryClass::Theft_AI");
-    return false;
-}
-
-ActionType InfantryClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
-    NOT_CARRIED("InfantryClass::What_Action");
-    return FootClass::What_Action(object, ignore_keys);
-}
-
-ActionType InfantryClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
-    NOT_CARRIED("InfantryClass::What_Action");
-    return FootClass::What_Action(cell, fog_check, ignore_keys);
-}
-
 bool InfantryClass::Paradrop(Coord const& coord) {
     NOT_CARRIED("InfantryClass::Paradrop");
     return FootClass::Paradrop(coord);
 }
 
-bool InfantryClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
-    NOT_CARRIED("InfantryClass::Active_Click_With");
-    return FootClass::Active_Click_With(action, object, ignore_keys);
-}
-
-bool InfantryClass::Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
-                                      bool ignore_keys) {
-    NOT_CARRIED("InfantryClass::Active_Click_With");
-    return FootClass::Active_Click_With(action, cell, clicked, ignore_keys);
-}
-
-#if TV2_EDITION_QM
-void InfantryClass::IronCurtain(int duration, HouseClass* house, bool force_shield) {
-    NOT_CARRIED("InfantryClass::IronCurtain");
-    FootClass::IronCurtain(duration, house, force_shield);
-}
-
-ResultType InfantryClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                      TechnoClass* source, bool ignore_defenses, bool unused,
-                                      HouseClass* source_house) {
-    NOT_CARRIED("InfantryClass::Take_Damage");
-    return FootClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused, source_house);
-}
-
-#else
-void InfantryClass::IronCurtain(int duration) {
-    NOT_CARRIED("InfantryClass::IronCurtain");
-    FootClass::IronCurtain(duration);
-}
-
-ResultType InfantryClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                      TechnoClass* source, bool ignore_defenses, bool unused) {
-    NOT_CARRIED("InfantryClass::Take_Damage");
-    return FootClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused);
-}
-
-#endif
 void InfantryClass::Scatter(Coord const& threat, bool forced, bool nokidding) {
     NOT_CARRIED("InfantryClass::Scatter");
     FootClass::Scatter(threat, forced, nokidding);
@@ -148,13 +96,6 @@ int InfantryClass::Do_MISSION_GUARD_AREA() {
     return FootClass::Do_MISSION_GUARD_AREA();
 }
 
-#if TV2_EDITION_QM
-int InfantryClass::Do_MISSION_HARVEST() {
-    NOT_CARRIED("InfantryClass::Do_MISSION_HARVEST");
-    return FootClass::Do_MISSION_HARVEST();
-}
-
-#endif
 int InfantryClass::Do_MISSION_HUNT() {
     NOT_CARRIED("InfantryClass::Do_MISSION_HUNT");
     return FootClass::Do_MISSION_HUNT();
@@ -185,24 +126,9 @@ void InfantryClass::Cheer(bool force) {
     FootClass::Cheer(force);
 }
 
-FireErrorType InfantryClass::Can_Fire(AbstractClass* target, int weapon, bool check_range) const {
-    NOT_CARRIED("InfantryClass::Can_Fire");
-    return FootClass::Can_Fire(target, weapon, check_range);
-}
-
 AbstractClass* InfantryClass::Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const {
     NOT_CARRIED("InfantryClass::Greatest_Threat");
     return FootClass::Greatest_Threat(threat, from, enemy_only);
-}
-
-void InfantryClass::Assign_Target(AbstractClass* target) {
-    NOT_CARRIED("InfantryClass::Assign_Target");
-    FootClass::Assign_Target(target);
-}
-
-BulletClass* InfantryClass::Fire_At(AbstractClass* target, int weapon) {
-    NOT_CARRIED("InfantryClass::Fire_At");
-    return FootClass::Fire_At(target, weapon);
 }
 
 #if TV2_EDITION_QM
@@ -223,19 +149,9 @@ void InfantryClass::DisguiseAs(AbstractClass* target) {
     FootClass::DisguiseAs(target);
 }
 
-void InfantryClass::ClearDisguise() {
-    NOT_CARRIED("InfantryClass::ClearDisguise");
-    FootClass::ClearDisguise();
-}
-
 bool InfantryClass::Random_Animate() {
     NOT_CARRIED("InfantryClass::Random_Animate");
     return FootClass::Random_Animate();
-}
-
-void InfantryClass::Assign_Destination(AbstractClass* destination, bool flag) {
-    NOT_CARRIED("InfantryClass::Assign_Destination");
-    FootClass::Assign_Destination(destination, flag);
 }
 
 void InfantryClass::On_Movement_Blocked() {

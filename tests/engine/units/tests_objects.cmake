@@ -16,3 +16,5 @@ list(APPEND TEST_SOURCES aircraft_ai_test.cpp)
 list(APPEND TEST_SOURCES aircraft_flight_test.cpp)
 # A vehicle fights, carries and dies: boarding, the loading side, firing, death, crushing, mirage.
 list(APPEND TEST_SOURCES unit_combat_test.cpp)
+# A soldier hit, killed, disguised or stealing, and its fire and click answers.
+list(APPEND TEST_SOURCES infantry_combat_test.cpp)

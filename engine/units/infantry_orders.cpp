@@ -1,0 +1,249 @@
+// A soldier's answers to clicks carried out, the target it is given, and whether and how it fires.
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "combat/warhead.h"
+#include "combat/weapon.h"
+#include "display/mouse.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "rules/rules.h"
+#include "houses/house.h"
+#include "locomotion/loco.h"
+#include "rules/techtype.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "units/unittype.h"
+
+bool InfantryClass::Active_Click_With(ActionType, ObjectClass* object, bool ignore_keys) {
+#if TV2_EDITION_QM
+    if (IsBerserk) return false;
+#endif
+    ActionType action = What_Action(object, false);
+    switch (action) {
+    case ACTION_CAPTURE:
+    case ACTION_DAMAGE:
+    case ACTION_GREPAIR:
+        action = ACTION_CAPTURE;
+        break;
+    case ACTION_HEAL:
+    case ACTION_DISARM_BOMB:
+        action = ACTION_ATTACK;
+        break;
+    default:
+        break;
+    }
+    if (action == ACTION_ATTACK && object == this) return false;
+    return FootClass::Active_Click_With(action, object, ignore_keys);
+}
+
+bool InfantryClass::Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
+                                      bool ignore_keys) {
+#if TV2_EDITION_QM
+    if (IsBerserk) return false;
+#endif
+    if (Is_Deploying() && What_Action(cell, false, ignore_keys) == ACTION_NOMOVE) return false;
+    return FootClass::Active_Click_With(action, cell, clicked, ignore_keys);
+}
+
+void InfantryClass::Assign_Target(AbstractClass* target) {
+    if (target != Target && IsAlive) {
+        Firing = false;
+        if (Is_Deploying()) {
+            Do_Action(DO_DEPLOYED, false, false);
+        } else {
+            Do_Action(IsProne ? DO_PRONE : DO_READY, false, false);
+        }
+    }
+    if (Is_Deploying() && (Class == nullptr || !Class->DeployFire)) return;
+    Path[0] = FACING_NONE;
+    FootClass::Assign_Target(target);
+    if (Class != nullptr && Class->Infiltrate && Destination == nullptr && target != nullptr &&
+        target->Fetch_RTTI() == RTTI_BUILDING) {
+        BuildingTypeClass const* type = static_cast<BuildingClass const*>(target)->Class;
+        if (type != nullptr && (Class->Agent ? type->Spyable : type->Capturable))
+            Assign_Destination(target, true);
+    }
+}
+
+BulletClass* InfantryClass::Fire_At(AbstractClass* target, int weapon) {
+    Firing = false;
+    BulletClass* const bullet = FootClass::Fire_At(target, weapon);
+    if (bullet != nullptr && IsAlive && !IsInLimbo && Class != nullptr && Class->Fraidycat && Ammo == 0) {
+        Fear = 300;
+        if (Mission == MISSION_ATTACK || Mission == MISSION_HUNT) QueueMission(MISSION_GUARD, false);
+    }
+    return bullet;
+}
+
+FireErrorType InfantryClass::Can_Fire(AbstractClass* target, int weapon, bool check_range) const {
+    if (Is_Dying()) return FIRE_UNABLE;
+    if (Combat_Damage(weapon) < 0) {
+        if (target == nullptr || target->Fetch_RTTI() != RTTI_INFANTRY ||
+            static_cast<ObjectClass const*>(target)->Get_Health_Ratio() >= 1.0)
+            return FIRE_ILLEGAL_TARGET;
+    }
+    FireErrorType const answer = FootClass::Can_Fire(target, weapon, check_range);
+    if (answer != FIRE_OK) return answer;
+
+    bool const moving = Locomotor && Locomotor->Is_Moving() && Speed > 0.1;
+    bool const uninterruptible = Doing >= 0 && Doing < DO_COUNT && MasterDoControls[Doing].Interrupt == 0;
+    if (moving || (Destination != nullptr && uninterruptible)) return FIRE_WHILE_MOVING;
+
+    WeaponDataStruct const* slot = Get_Class_Weapon_Data(weapon);
+    WeaponTypeClass const* arms = slot != nullptr ? slot->WeaponType : nullptr;
+    if (arms != nullptr) {
+        if (arms->UseFireParticles && Destination != nullptr) return FIRE_WHILE_MOVING;
+        if (arms->AreaFire && (target == nullptr || target->Fetch_RTTI() != RTTI_CELL ||
+                               target->Center_Coord().X >> 8 != Location.X >> 8 ||
+                               target->Center_Coord().Y >> 8 != Location.Y >> 8))
+            return FIRE_ILLEGAL_TARGET;
+        if (arms->Warhead != nullptr && arms->Warhead->IvanBomb && target != nullptr &&
+            target->Is_Techno_Kind() && static_cast<ObjectClass const*>(target)->AttachedBomb != nullptr)
+            return FIRE_ILLEGAL_TARGET;
+    }
+    if (Locomotor) {
+        FireErrorType const loco = Locomotor->Can_Fire();
+        if (loco != FIRE_OK) return loco;
+    }
+    return FIRE_OK;
+}
+
+namespace {
+
+// The radio's "may I enter" question; its reply is RADIO_ROGER or RADIO_REFUSED.
+RadioMessageType const RADIO_MAY_I_ENTER = RadioMessageType(15);
+
+bool Is_Harvester_Immune(TechnoTypeClass const* type) {
+    if (Scen == nullptr || !Scen->Special.IsHarvesterImmune || Rule == nullptr || type == nullptr)
+        return false;
+    for (int i = 0; i < Rule->HarvesterUnit.Count(); ++i)
+        if (static_cast<TechnoTypeClass const*>(Rule->HarvesterUnit[i]) == type) return true;
+    return false;
+}
+
+// A building that undeploys into a vehicle answers clicks as a vehicle would.
+bool Counts_As_Vehicle(ObjectClass const* object) {
+    if (object->Fetch_RTTI() == RTTI_UNIT) return true;
+#if TV2_EDITION_QM
+    if (object->Fetch_RTTI() == RTTI_BUILDING) {
+        BuildingTypeClass const* type = static_cast<BuildingClass const*>(object)->Class;
+        return type != nullptr && type->IsVehicle();
+    }
+#endif
+    return false;
+}
+
+} // namespace
+
+ActionType InfantryClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
+    ActionType action = FootClass::What_Action(object, ignore_keys);
+    if (action == ACTION_TOGGLE_SELECT || object == nullptr || Class == nullptr) return action;
+    bool const player = House != nullptr && House->Is_Player_Control();
+    // The modifier pair is read from the input settings; at their defaults no key is held.
+    bool const modifier = false;
+    TechnoClass const* techno = object->Is_Techno_Kind() ? static_cast<TechnoClass const*>(object) : nullptr;
+    bool const allied = techno != nullptr && House != nullptr && House->Is_Ally(techno->House);
+    BuildingClass const* building =
+        object->Fetch_RTTI() == RTTI_BUILDING ? static_cast<BuildingClass const*>(object) : nullptr;
+    BuildingTypeClass const* btype = building != nullptr ? building->Class : nullptr;
+    InfantryClass* self = const_cast<InfantryClass*>(this);
+    auto ask_to_enter = [&](ActionType& answer) {
+        RadioMessageType const reply =
+            self->Transmit_Message(RADIO_MAY_I_ENTER, const_cast<BuildingClass*>(building));
+        if (reply == RADIO_REFUSED) {
+            answer = ACTION_NO_ENTER;
+            return true;
+        }
+        if (reply == RADIO_ROGER) {
+            answer = ACTION_ENTER;
+            return true;
+        }
+        return false;
+    };
+
+    if (player && Class->Engineer && object->AttachedBomb != nullptr) return ACTION_DISARM_BOMB;
+    if (player && Class->Engineer && btype != nullptr && !Counts_As_Vehicle(object) && btype->Repairable) {
+        if (btype->BridgeRepairHut)
+            return Map.Can_Repair_Bridge(building->Get_Cell()) ? ACTION_GREPAIR : ACTION_NO_GREPAIR;
+        if (allied) {
+            if (btype->Hospital && Get_Health_Ratio() < 1.0) return ACTION_ENTER;
+            if (building->Get_Health_Ratio() < 1.0) return ACTION_GREPAIR;
+#if TV2_EDITION_QM
+            if (btype->Grinding) return ACTION_REPAIR;
+#endif
+            return ACTION_NO_GREPAIR;
+        }
+        if (btype->Capturable) {
+            double const level = Rule != nullptr ? double(Rule->EngineerCaptureLevel) : 0.0;
+            return building->Get_Health_Ratio() > level ? ACTION_DAMAGE : ACTION_CAPTURE;
+        }
+    }
+    if (Class->Engineer && action == ACTION_ATTACK) action = ACTION_NOMOVE;
+
+    if (player && Combat_Damage(-1) < 0) {
+        if (techno == nullptr || techno->Techno_Type_Class() == nullptr ||
+            techno->Techno_Type_Class()->Strength == 0) {
+            return action == ACTION_GUARD_AREA || action == ACTION_MOVE ? action : ACTION_SELECT;
+        }
+        if (!allied) return ACTION_ATTACK_SUPPORT;
+        if (object == this) return ACTION_GUARD_AREA;
+        if (object->Fetch_RTTI() == RTTI_INFANTRY && object->Get_Health_Ratio() < 1.0) return ACTION_HEAL;
+    }
+
+    if (player && Class->VehicleThief && techno != nullptr && Counts_As_Vehicle(object)) {
+        TechnoTypeClass const* ttype = techno->Techno_Type_Class();
+        if (ttype != nullptr && ttype->IsTrain) return ACTION_SELECT;
+        if (techno->House != House) return Is_Harvester_Immune(ttype) ? ACTION_SELECT : ACTION_CAPTURE;
+    }
+
+    if (player && allied && btype != nullptr && btype->Hospital && !modifier) {
+        if (Strength >= Class->Strength) return ACTION_NO_ENTER;
+        if (!(Class->Deployer && Is_Deploying())) {
+            ActionType answer = action;
+            if (ask_to_enter(answer)) return answer;
+        }
+    }
+    if (player && allied && btype != nullptr && btype->Armory) {
+        if (Is_Elite()) return ACTION_NO_ENTER;
+        ActionType answer = action;
+        if (ask_to_enter(answer)) return answer;
+    }
+
+    if (player && IsDeployed()) {
+        if (action == ACTION_MOVE) return ACTION_NOMOVE;
+        if (action == ACTION_ATTACK &&
+            !(Class->DeployFire &&
+              In_Range(object->Center_Coord(), What_Weapon_Should_I_Use(const_cast<ObjectClass*>(object)))))
+            return ACTION_NOMOVE;
+    }
+
+    if (action == ACTION_ATTACK && !Is_Weapon_Equipped()) action = ACTION_ATTACK_SUPPORT;
+    if (action == ACTION_ATTACK && object->Class_Of() != nullptr && object->Class_Of()->Immune)
+        action = ACTION_NOMOVE;
+    return action;
+}
+
+ActionType InfantryClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
+    if (House == nullptr || !House->Is_Player_Control()) return ACTION_NONE;
+    ActionType action = FootClass::What_Action(cell, fog_check, ignore_keys);
+    if (action == ACTION_ATTACK && Combat_Damage(-1) < 0) action = ACTION_GUARD_AREA;
+    if (IsDeployed()) {
+        if (action == ACTION_MOVE) action = ACTION_NOMOVE;
+        if (action == ACTION_ATTACK &&
+            !(Class != nullptr && Class->DeployFire &&
+              In_Range(Map[cell].Center_Coord(), What_Weapon_Should_I_Use(nullptr))))
+            action = ACTION_NOMOVE;
+    }
+    if (action == ACTION_ATTACK && !Is_Weapon_Equipped()) action = ACTION_ATTACK_SUPPORT;
+    if (action == ACTION_NONE && !Can_Player_Move() && !(Class != nullptr && Class->JumpJet))
+        action = ACTION_NOMOVE;
+    return action;
+}
+
+void InfantryClass::Assign_Destination(AbstractClass* destination, bool flag) {
+    // A human's deployed soldier stays where it stands.
+    if (House != nullptr && House->Is_Human_Player() && Is_Deploying()) return;
+    FootClass::Assign_Destination(destination, flag);
+}

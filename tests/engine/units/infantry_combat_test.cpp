@@ -1,0 +1,474 @@
+// A soldier hit: the prone reduction, the fear a hit gives by health band and type, the death each
+// warhead kind shows (a sequence that keeps the soldier, or an animation it vanishes behind), the
+// iron curtain that kills, the spy's lasting disguise, the thief that takes a vehicle it reaches,
+// and the fire and click answers of a dying or self-targeting soldier.
+#include <gtest/gtest.h>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "combat/warhead.h"
+#include "combat/weapon.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "rules/rules.h"
+#include "session/session.h"
+#include "tests/engine/units/units_test_support.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+
+namespace infantry_combat_test {
+
+struct SoldierHit : tv2test::UnitsWorld {
+    void SetUp() override {
+        UnitsWorld::SetUp();
+        tv2test::Make_Map(30, 30);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+        tv2test::Clear_Land();
+        scenario.Start();
+        Session.Type = GAME_NORMAL;
+        Rule->ConditionRed = 0.25;
+        Rule->ConditionYellow = 0.5;
+        Gi = new InfantryTypeClass("HGI");
+        Gi->Strength = 100;
+        for (int doing = 0; doing < DO_COUNT; ++doing) {
+            DoInfoStruct& row = Gi->DoControls[doing];
+            row.Frame = doing * 10;
+            row.Count = 3;
+            row.Jump = 0;
+            row.Facing = -1;
+        }
+        OwnCountry = new HouseTypeClass("Hownland");
+        EnemyCountry = new HouseTypeClass("Henemyland");
+        Own = new HouseClass(OwnCountry);
+        Enemy = new HouseClass(EnemyCountry);
+        PlayerPtr = Own;
+        Warhead = new WarheadTypeClass("HWH");
+        Explode = new AnimTypeClass("HEXPLODE");
+        Flaming = new AnimTypeClass("HFLAME");
+        Rule->InfantryExplode = Explode;
+        Rule->FlamingInfantry = Flaming;
+    }
+    void TearDown() override {
+        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+        Rule->InfantryExplode = nullptr;
+        Rule->FlamingInfantry = nullptr;
+        Rule->C4Warhead = nullptr;
+        PlayerPtr = nullptr;
+        delete Own;
+        delete Enemy;
+        scenario.Stop();
+        UnitsWorld::TearDown();
+    }
+    InfantryClass* Place(int x, int y, HouseClass* house = nullptr) {
+        InfantryClass* soldier = new InfantryClass(Gi, house != nullptr ? house : Own);
+        Coord const at(x * 256 + StoppingCoordAbs[2].X, y * 256 + StoppingCoordAbs[2].Y, 0);
+        EXPECT_TRUE(soldier->Unlimbo(at, DirType{0, 0}));
+        soldier->Doing = DO_NONE;
+        return soldier;
+    }
+    static ResultType Hit(InfantryClass* soldier, int& damage, WarheadTypeClass const* warhead,
+                          TechnoClass* source, bool forced = false) {
+#if TV2_EDITION_QM
+        return soldier->Take_Damage(damage, 0, warhead, source, forced, false, nullptr);
+#else
+        return soldier->Take_Damage(damage, 0, warhead, source, forced, false);
+#endif
+    }
+    static int Anims_Of(AnimTypeClass const* type) {
+        int count = 0;
+        for (int i = 0; i < Anims.Count(); ++i)
+            if (Anims[i] != nullptr && Anims[i]->Class_Of() == type) ++count;
+        return count;
+    }
+
+    tv2test::ScenarioInPlay scenario;
+    InfantryTypeClass* Gi = nullptr;
+    HouseTypeClass* OwnCountry = nullptr;
+    HouseTypeClass* EnemyCountry = nullptr;
+    HouseClass* Own = nullptr;
+    HouseClass* Enemy = nullptr;
+    WarheadTypeClass* Warhead = nullptr;
+    AnimTypeClass* Explode = nullptr;
+    AnimTypeClass* Flaming = nullptr;
+};
+
+// ---- the amount taken ----
+
+TEST_F(SoldierHit, AProneSoldierTakesTheWarheadsShareButAlwaysAtLeastOnePoint) {
+    struct Case {
+        char const* name;
+        bool prone;
+        bool forced;
+        int damage;
+        int strength_after;
+    };
+    Warhead->ProneDamage = 0.5;
+    Case const cases[] = {
+        // 3 x 0.5 = 1.5, truncated.
+        {"prone 3", true, false, 3, 99},
+        // 1 x 0.5 = 0.5 would vanish; never below one.
+        {"prone 1", true, false, 1, 99},
+        {"prone 10", true, false, 10, 95},
+        {"standing 3", false, false, 3, 97},
+        {"forced prone 3", true, true, 3, 97},
+        // A heal passes unreduced.
+        {"prone heal", true, false, -4, 94},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfantryClass* soldier = Place(5, 5);
+        soldier->Strength = c.damage < 0 ? 90 : 100;
+        soldier->IsProne = c.prone;
+        int damage = c.damage;
+        Hit(soldier, damage, Warhead, nullptr, c.forced);
+        EXPECT_EQ(soldier->Strength, c.strength_after);
+        delete soldier;
+    }
+}
+
+// ---- fear ----
+
+TEST_F(SoldierHit, AHitFrightensByTheSoldiersFearItsHealthAndItsType) {
+    struct Case {
+        char const* name;
+        bool sourced;
+        bool fraidycat;
+        bool fearless;
+        int fear;
+        int strength;
+        int fear_after;
+    };
+    Case const cases[] = {
+        // A calm soldier shot at goes straight to 100, a timid one to 300.
+        {"calm, shot at", true, false, false, 0, 100, 100},
+        {"99, shot at", true, false, false, 99, 100, 100},
+        {"calm timid", true, true, false, 0, 100, 300},
+        {"calm fearless", true, false, true, 0, 100, 0},
+        // Already frightened: 12 above yellow, 25 between red and yellow, 50 at or below red.
+        {"frightened, healthy", true, false, false, 150, 100, 162},
+        {"frightened, yellow", true, false, false, 150, 40, 175},
+        {"frightened, red", true, false, false, 150, 20, 200},
+        {"near the top", true, false, false, 290, 20, 300},
+        {"fearless frightened", true, false, true, 150, 20, 150},
+        // Without a source even a calm soldier only gains by its health.
+        {"calm, no source", false, false, false, 0, 100, 12},
+        {"calm, no source, red", false, false, false, 0, 20, 50},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gi->Fraidycat = c.fraidycat;
+        Gi->Fearless = c.fearless;
+        InfantryClass* soldier = Place(5, 5);
+        InfantryClass* shooter = c.sourced ? Place(9, 9, Enemy) : nullptr;
+        soldier->Strength = c.strength;
+        soldier->Fear = c.fear;
+        int damage = 1;
+        EXPECT_NE(Hit(soldier, damage, Warhead, shooter), RESULT_NONE);
+        EXPECT_EQ(soldier->Fear, c.fear_after);
+        delete soldier;
+        delete shooter;
+    }
+    Gi->Fraidycat = false;
+    Gi->Fearless = false;
+}
+
+// ---- death ----
+
+TEST_F(SoldierHit, EachDeathKindEitherPlaysASequenceOrVanishesBehindItsAnimation) {
+    struct Case {
+        char const* name;
+        int inf_death;
+        bool paradropping;
+        bool alive_after;
+        int doing_after;
+        AnimTypeClass* anim;
+    };
+    Case const cases[] = {
+        {"die1", 1, false, true, DO_DIE1, nullptr},
+        {"die2", 2, false, true, DO_DIE2, nullptr},
+        {"explode", 3, false, false, DO_NONE, Explode},
+        {"flaming", 4, false, false, DO_NONE, Flaming},
+        // Whatever the warhead, a parachuting soldier explodes.
+        {"parachuting", 1, true, false, DO_NONE, Explode},
+        // A kind with no way of its own still ends the soldier.
+        {"unknown kind", 0, false, true, DO_DIE1, nullptr},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Warhead->InfDeath = c.inf_death;
+        InfantryClass* soldier = Place(5, 5);
+        if (c.paradropping) soldier->Doing = DO_PARADROP;
+        int const explode_before = Anims_Of(Explode);
+        int const flaming_before = Anims_Of(Flaming);
+        int damage = 500;
+        EXPECT_EQ(Hit(soldier, damage, Warhead, nullptr), RESULT_DESTROYED);
+        EXPECT_EQ(soldier->IsAlive, c.alive_after);
+        EXPECT_EQ(Anims_Of(Explode) - explode_before, c.anim == Explode ? 1 : 0);
+        EXPECT_EQ(Anims_Of(Flaming) - flaming_before, c.anim == Flaming ? 1 : 0);
+        if (c.alive_after) {
+            EXPECT_EQ(soldier->Doing, c.doing_after);
+            delete soldier;
+        }
+    }
+}
+
+TEST_F(SoldierHit, TheIronCurtainKillsASoldierInsteadOfShieldingIt) {
+    WarheadTypeClass* c4 = new WarheadTypeClass("HC4");
+    c4->InfDeath = 3;
+    Rule->C4Warhead = c4;
+    InfantryClass* soldier = Place(5, 5);
+    int const before = Anims_Of(Explode);
+#if TV2_EDITION_QM
+    soldier->IronCurtain(200, Enemy, false);
+#else
+    soldier->IronCurtain(200);
+#endif
+    EXPECT_FALSE(soldier->IsAlive);
+    EXPECT_EQ(Anims_Of(Explode) - before, 1);
+}
+
+// ---- disguise ----
+
+TEST_F(SoldierHit, APermanentSpyToldToClearItsDisguiseShowsItsSidesDefault) {
+    InfantryTypeClass* first = new InfantryTypeClass("HDISG0");
+    InfantryTypeClass* second = new InfantryTypeClass("HDISG1");
+    InfantryTypeClass* third = new InfantryTypeClass("HDISG2");
+    Rule->AlliedDisguise = first;
+    Rule->SovietDisguise = second;
+    Rule->ThirdDisguise = third;
+    struct Case {
+        int side;
+        bool perma;
+        InfantryTypeClass const* shown;
+    };
+#if TV2_EDITION_QM
+    InfantryTypeClass const* side_two = third;
+#else
+    InfantryTypeClass const* side_two = second;
+#endif
+    Case const cases[] = {{0, true, first}, {1, true, second}, {2, true, side_two}, {1, false, nullptr}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.side * 2 + int(c.perma));
+        OwnCountry->Side = c.side;
+        Gi->PermaDisguise = c.perma;
+        InfantryClass* spy = Place(5, 5);
+        spy->Disguised = true;
+        spy->Disguise = Gi;
+        spy->DisguisedAsHouse = Enemy;
+        spy->ClearDisguise();
+        EXPECT_EQ(spy->Disguised, c.perma);
+        if (c.perma) {
+            EXPECT_EQ(spy->Disguise, c.shown);
+            EXPECT_EQ(spy->DisguisedAsHouse, Own);
+        }
+        delete spy;
+    }
+    Gi->PermaDisguise = false;
+    OwnCountry->Side = 0;
+    Rule->AlliedDisguise = Rule->SovietDisguise = Rule->ThirdDisguise = nullptr;
+}
+
+// ---- the thief ----
+
+TEST_F(SoldierHit, AThiefTakesAVehicleWithin127LeptonsAndKeepsChasingBeyond) {
+    UnitTypeClass* tank = new UnitTypeClass("HTANK");
+    tank->Strength = 300;
+    Gi->Thief = true;
+    for (int gap : {127, 128}) {
+        SCOPED_TRACE(gap);
+        UnitClass* vehicle = new UnitClass(tank, Enemy);
+        ASSERT_TRUE(vehicle->Unlimbo(Coord(10 * 256 + 128, 10 * 256 + 128, 0), DirType{0, 0}));
+        InfantryClass* thief = new InfantryClass(Gi, Own);
+        // Placed in the air so that no spot moves it; the distance is then exact.
+        Coord const at = vehicle->Center_Coord();
+        thief->Location = Coord(at.X - gap, at.Y, at.Z);
+        thief->IsInLimbo = false;
+        thief->Destination = vehicle;
+        bool const stolen = thief->Theft_AI();
+        EXPECT_EQ(stolen, gap <= 127);
+        if (stolen) {
+            EXPECT_EQ(vehicle->House, Own);
+            EXPECT_EQ(vehicle->HijackerType, Gi->ArrayIndex);
+            EXPECT_FALSE(thief->IsAlive);
+        } else {
+            EXPECT_EQ(vehicle->House, Enemy);
+            EXPECT_TRUE(thief->IsAlive);
+            thief->IsInLimbo = true;
+            delete thief;
+        }
+        delete vehicle;
+    }
+    Gi->Thief = false;
+}
+
+// ---- fire and clicks ----
+
+TEST_F(SoldierHit, ADyingSoldierCannotFire) {
+    InfantryClass* soldier = Place(5, 5);
+    InfantryClass* enemy = Place(6, 5, Enemy);
+    ASSERT_TRUE(soldier->Do_Action(DO_DIE1, true, false));
+    EXPECT_EQ(soldier->Can_Fire(enemy, 0, true), FIRE_UNABLE);
+}
+
+// ---- the pointer's answers ----
+
+TEST_F(SoldierHit, ASelectedSoldierOffersTheActionItsKindAllows) {
+    Own->IsHuman = true;
+    Rule->EngineerCaptureLevel = 0.5f;
+    BuildingTypeClass* depot = new BuildingTypeClass("HDEPOT");
+    depot->Strength = 400;
+    depot->Repairable = true;
+    depot->Capturable = true;
+    BuildingTypeClass* clinic = new BuildingTypeClass("HCLINIC");
+    clinic->Strength = 400;
+    clinic->Hospital = true;
+    UnitTypeClass* tank = new UnitTypeClass("HTANK2");
+    tank->Strength = 300;
+    UnitTypeClass* train = new UnitTypeClass("HTRAIN");
+    train->Strength = 300;
+    train->IsTrain = true;
+    UnitTypeClass* harvester = new UnitTypeClass("HHARV");
+    harvester->Strength = 300;
+    Rule->HarvesterUnit.Add(harvester);
+    auto building = [&](BuildingTypeClass* type, HouseClass* house, int strength) {
+        BuildingClass* b = new BuildingClass(type, house);
+        b->Location = Coord(12 * 256 + 128, 12 * 256 + 128, 0);
+        b->IsInLimbo = false;
+        b->Strength = strength;
+        return b;
+    };
+    auto vehicle = [&](UnitTypeClass* type, HouseClass* house) {
+        UnitClass* u = new UnitClass(type, house);
+        u->Location = Coord(14 * 256 + 128, 14 * 256 + 128, 0);
+        u->IsInLimbo = false;
+        return u;
+    };
+    struct Case {
+        char const* name;
+        bool engineer;
+        bool vehicle_thief;
+        ObjectClass* target;
+        bool harvester_immune;
+        ActionType expected;
+    };
+    BuildingClass* full_own = building(depot, Own, 400);
+    BuildingClass* hurt_own = building(depot, Own, 100);
+    BuildingClass* strong_enemy = building(depot, Enemy, 201);
+    BuildingClass* weak_enemy = building(depot, Enemy, 200);
+    BuildingClass* own_clinic = building(clinic, Own, 400);
+    UnitClass* enemy_tank = vehicle(tank, Enemy);
+    UnitClass* enemy_train = vehicle(train, Enemy);
+    UnitClass* enemy_harvester = vehicle(harvester, Enemy);
+    Case const cases[] = {
+        {"engineer, full allied", true, false, full_own, false, ACTION_NO_GREPAIR},
+        {"engineer, damaged allied", true, false, hurt_own, false, ACTION_GREPAIR},
+        // Capture at or below the capture level (half of 400 is 200).
+        {"engineer, enemy above level", true, false, strong_enemy, false, ACTION_DAMAGE},
+        {"engineer, enemy at level", true, false, weak_enemy, false, ACTION_CAPTURE},
+        {"thief, enemy vehicle", false, true, enemy_tank, false, ACTION_CAPTURE},
+        {"thief, train", false, true, enemy_train, false, ACTION_SELECT},
+        {"thief, harvester", false, true, enemy_harvester, false, ACTION_CAPTURE},
+        {"thief, harvester immune", false, true, enemy_harvester, true, ACTION_SELECT},
+        // At full strength a hospital has nothing to give.
+        {"healthy at hospital", false, false, own_clinic, false, ACTION_NO_ENTER},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gi->Engineer = c.engineer;
+        Gi->VehicleThief = c.vehicle_thief;
+        Scen->Special.IsHarvesterImmune = c.harvester_immune;
+        InfantryClass* soldier = Place(5, 5);
+        EXPECT_EQ(soldier->What_Action(c.target, true), c.expected);
+        delete soldier;
+    }
+    Scen->Special.IsHarvesterImmune = false;
+    Gi->Engineer = false;
+    Gi->VehicleThief = false;
+    Rule->HarvesterUnit.Clear();
+    for (BuildingClass* b : {full_own, hurt_own, strong_enemy, weak_enemy, own_clinic}) {
+        b->IsInLimbo = true;
+        delete b;
+    }
+    for (UnitClass* u : {enemy_tank, enemy_train, enemy_harvester}) u->IsInLimbo = true;
+}
+
+TEST_F(SoldierHit, AMedicGuardsOnItselfHealsAWoundedFriendAndSupportsAgainstAnEnemy) {
+    Own->IsHuman = true;
+    WeaponTypeClass* heal = WeaponTypeClass::Find_Or_Make("HHEAL");
+    heal->Damage = -50;
+    heal->Range = 5 * 256;
+    heal->Warhead = Warhead;
+    Gi->GetWeapon(0).WeaponType = heal;
+    InfantryClass* medic = Place(5, 5);
+    InfantryClass* friend_hurt = Place(6, 5);
+    friend_hurt->Strength = 40;
+    InfantryClass* friend_well = Place(7, 5);
+    InfantryClass* enemy = Place(8, 5, Enemy);
+    EXPECT_EQ(medic->What_Action(medic, true), ACTION_GUARD_AREA);
+    EXPECT_EQ(medic->What_Action(friend_hurt, true), ACTION_HEAL);
+    EXPECT_EQ(medic->What_Action(enemy, true), ACTION_ATTACK_SUPPORT);
+    // A healer has nothing to fire at a soldier in full health or at anything but a soldier.
+    EXPECT_EQ(medic->Can_Fire(friend_well, 0, false), FIRE_ILLEGAL_TARGET);
+    Gi->GetWeapon(0).WeaponType = nullptr;
+}
+
+TEST_F(SoldierHit, AnAttackOnItselfThroughAClickDoesNothing) {
+    Own->IsHuman = true;
+    WeaponTypeClass* gun = WeaponTypeClass::Find_Or_Make("HGUN");
+    gun->Damage = 10;
+    gun->Range = 5 * 256;
+    gun->Warhead = Warhead;
+    Gi->GetWeapon(0).WeaponType = gun;
+    InfantryClass* soldier = Place(5, 5);
+    EXPECT_FALSE(soldier->Active_Click_With(ACTION_ATTACK, soldier, true));
+    EXPECT_EQ(soldier->Target, nullptr);
+    Gi->GetWeapon(0).WeaponType = nullptr;
+}
+
+TEST_F(SoldierHit, AHumansDeployedSoldierIgnoresMoves) {
+    Own->IsHuman = true;
+    Gi->Deployer = true;
+    InfantryClass* soldier = Place(5, 5);
+    ASSERT_TRUE(soldier->Do_Action(DO_DEPLOYED, true, false));
+    CellClass& far = Map[Cell(15, 15)];
+    soldier->Assign_Destination(&far, true);
+    EXPECT_EQ(soldier->Destination, nullptr);
+    Gi->Deployer = false;
+}
+
+#if TV2_EDITION_QM
+// ---- the slave ----
+
+TEST_F(SoldierHit, ASlaveWithAFullLoadOrNoResourceShovelsNoMoreAndGoesBackToGuard) {
+    Gi->Storage = 4;
+    Gi->HarvestRate = 9;
+    struct Case {
+        char const* name;
+        float load;
+    };
+    for (Case const& c : {Case{"full", 4.0f}, Case{"empty on bare land", 0.0f}}) {
+        SCOPED_TRACE(c.name);
+        InfantryClass* slave = Place(5, 5);
+        slave->VerditeStorage.Amounts[0] = c.load;
+        slave->Mission = MISSION_HARVEST;
+        EXPECT_EQ(slave->Do_MISSION_HARVEST(), 1);
+        EXPECT_NE(slave->Doing, DO_SHOVEL);
+        EXPECT_EQ(slave->MissionQueue, MISSION_GUARD);
+        EXPECT_EQ(slave->VerditeStorage.Amounts[0], c.load);
+        delete slave;
+    }
+    Gi->Storage = 0;
+}
+#endif
+
+} // namespace infantry_combat_test
