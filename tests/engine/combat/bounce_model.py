@@ -22,6 +22,28 @@ def level(cx, cy):
     return (cx * cx + 3 * cy) % 5
 
 
+IDENTITY = ((1.0, 0.0, 0.0), (0.0, 1.0, 0.0), (0.0, 0.0, 1.0))
+# The cliff faces' reflections: across y, the diagonal, x, and the other diagonal.
+FACES = (
+    ((1.0, 0.0, 0.0), (0.0, -1.0, 0.0), (0.0, 0.0, 1.0)),
+    ((0.0, 1.0, 0.0), (1.0, 0.0, 0.0), (0.0, 0.0, 1.0)),
+    ((-1.0, 0.0, 0.0), (0.0, 1.0, 0.0), (0.0, 0.0, 1.0)),
+    ((0.0, -1.0, 0.0), (-1.0, 0.0, 0.0), (0.0, 0.0, 1.0)),
+)
+
+
+def transform(rows, v, t):
+    """A 3x4 matrix times a vector, summed left to right in single precision; the signs of
+    zeros follow, as they do in the engine."""
+    out = []
+    for r in range(3):
+        a = f32(rows[r][0] * v[0])
+        a = f32(a + f32(rows[r][1] * v[1]))
+        a = f32(a + f32(rows[r][2] * v[2]))
+        out.append(f32(a + t))
+    return out
+
+
 def bits(f):
     return "%08x" % struct.unpack("<I", struct.pack("<f", f))[0]
 
@@ -62,10 +84,11 @@ class World:
             return False
         if p[2] > g - 100:
             p[2] = float(g)
-        # Flat ground: slope space is the world with y flipped, so only z turns round.
-        v[0] = f32(v[0] * e)
-        v[1] = f32(v[1] * e)
-        v[2] = f32(-v[2] * e)
+        # Flat ground: the slope is the identity, whose inverse carries a translation of -0.
+        w = transform(IDENTITY, [v[0], -v[1], v[2]], -0.0)
+        b = [f32(w[0] * e), f32(w[1] * e), f32(-w[2] * e)]
+        back = transform(IDENTITY, b, 0.0)
+        v[:] = [back[0], -back[1], back[2]]
         return True
 
     def remaining(self, p, v):
@@ -89,8 +112,7 @@ class World:
                 if d != -1:
                     k = d & 7
                     k = k - 4 if k > 3 else k
-                    x, y, z = v
-                    t = [(x, -y, z), (y, x, z), (-x, y, z), (-y, -x, z)][k]
+                    t = transform(FACES[k], v, 0.0)
                     v[:] = [f32(c * e) for c in t]
         if self.remaining(p, v) < 3:
             return 2
