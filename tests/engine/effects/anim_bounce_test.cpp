@@ -13,6 +13,7 @@
 #include "game/layer.h"
 #include "game/logic.h"
 #include "game/scenario.h"
+#include "graphics/voxmat.h"
 #include "map/cell.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
@@ -24,6 +25,8 @@ namespace anim_bounce_test {
 struct Thrown : EffectsWorld {
     void SetUp() override {
         EffectsWorld::SetUp();
+        // The ground's slope matrices turn the bounces.
+        Init_Voxel_Matrices();
         tv2test::Make_Map(30, 60);
         play.Start();
         ScenarioInit = 1;
@@ -184,6 +187,30 @@ TEST_F(Thrown, WithoutAnExpireAnimationTheLandingIsSilent) {
     Fly(anim);
     EXPECT_FALSE(anim->IsAlive);
     for (int i = 0; i < ::Anims.Count(); ++i) EXPECT_EQ(::Anims[i], anim) << "nothing else is made";
+}
+
+TEST_F(Thrown, TheFirstBounceShowsTheBounceAnimationWhereTheFallWas) {
+    AnimTypeClass* type = Kind("TBOUNCY", false);
+    // Down at 6.3 after seven frames, up at 5.04: a bounce, not yet rest.
+    type->Elasticity = 0.8;
+    type->MaxXYVel = 0.5;
+    type->MinZVel = 3.5;
+    type->MaxZVel = 3.5;
+    AnimTypeClass* puff = Kind("TPUFF", false);
+    puff->Bouncer = false;
+    type->BounceAnim = puff;
+    AnimClass* anim = new AnimClass(type, where);
+    Fly(anim);
+    ASSERT_FALSE(anim->IsAlive);
+    int puffs = 0;
+    for (int i = 0; i < ::Anims.Count(); ++i) {
+        if (::Anims[i]->Type != puff) continue;
+        ++puffs;
+        // Made before the animation moves to the bounce: at the last frame's height, 1.6.
+        EXPECT_EQ(::Anims[i]->Center_Coord().Z, 1);
+    }
+    EXPECT_EQ(puffs, 1);
+    EXPECT_EQ(anim->Center_Coord(), anim->Bounce.Get_Bounce_Coord());
 }
 
 TEST_F(Thrown, WaterBelowTheBridgeHeightSplashesAndNeverExplodes) {
