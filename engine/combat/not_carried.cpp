@@ -1,7 +1,6 @@
 // The members of the weapons subsystem that later issues build: each says "not carried" once and
 // then fails as the routine would (false, 0, null, no point), or does what the layer below does.
 #include "combat/bomb.h"
-#include "combat/bounce.h"
 #include "combat/bullet.h"
 #include "combat/bullettype.h"
 #include "combat/capturemanager.h"
@@ -19,43 +18,6 @@
 #include "combat/temporal.h"
 #include "combat/wave.h"
 #include "foundation/standin.h"
-
-// ---- Bouncing things ----
-
-void BounceClass::Init(Coord const&, double, double, double, Vector3 const&, double) {
-    NOT_CARRIED("BounceClass::Init");
-}
-
-void BounceClass::Init(Coord const&, double, double, double, double) {
-    NOT_CARRIED("BounceClass::Init");
-}
-
-BounceClass::StatusType BounceClass::AI() {
-    NOT_CARRIED("BounceClass::AI");
-    return BOUNCE_AT_REST;
-}
-
-Coord BounceClass::Get_Bounce_Coord() const {
-    NOT_CARRIED("BounceClass::Get_Bounce_Coord");
-    return Coord(0, 0, 0);
-}
-
-Matrix3D BounceClass::Get_Matrix() const {
-    NOT_CARRIED("BounceClass::Get_Matrix");
-    Matrix3D identity;
-    identity.Make_Identity();
-    return identity;
-}
-
-int BounceClass::Get_Remaining_Motion() const {
-    NOT_CARRIED("BounceClass::Get_Remaining_Motion");
-    return 0;
-}
-
-bool Ballistic_Move(Vector3&, Vector3&, double, double, double) {
-    NOT_CARRIED("Ballistic_Move");
-    return false;
-}
 
 // ---- Electric bolts, radiation beams and disk lasers ----
 

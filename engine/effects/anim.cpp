@@ -4,7 +4,9 @@
 #include "effects/anim.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "combat/combat.h"
 #include "combat/warhead.h"
@@ -13,6 +15,7 @@
 #include "effects/animtype.h"
 #include "effects/psys.h"
 #include "files/crc.h"
+#include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "frontend/options.h"
 #include "game/logic.h"
@@ -27,6 +30,7 @@
 #include "session/session.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "map/overlay.h"
 #include "map/overtype.h"
 #include "map/smudtype.h"
 #include "map/verdite.h"
@@ -67,6 +71,81 @@ int Wrapped(long long a, long long b) {
 
 int Random_Between(int low, int high) {
     return Scen != nullptr ? Scen->RandomNumber(low, high) : low;
+}
+
+// A thrown animation's launch: a modulus that truncates to 0 counts as 1, said once per type so
+// that a bad rules value is seen without flooding the log.
+int Launch_Modulus(double value, AnimTypeClass const* type) {
+    int const n = fastmath::Trunc32(value);
+    if (n != 0) return n;
+    static std::set<AnimTypeClass const*> told;
+    if (told.insert(type).second)
+        std::fprintf(stderr, "effects: %s: a launch speed range of 0 is taken as 1\n", type->IDName);
+    return 1;
+}
+
+int Random_Remainder(int n) {
+    long long const r = Scen != nullptr ? Scen->RandomNumber() : 0;
+    return int((r < 0 ? -r : r) % (n < 0 ? -(long long)n : (long long)n));
+}
+
+constexpr double BOUNCE_GRAVITY = 1.399999976158142;
+
+AnimTypeClass* Splash(bool last) {
+    if (Rule == nullptr || Rule->SplashList.Count() == 0) return nullptr;
+    return const_cast<AnimTypeClass*>(Rule->SplashList[last ? Rule->SplashList.Count() - 1 : 0]);
+}
+
+// A thrown animation comes down: a splash on water under the bridge height, otherwise its
+// explosion, its spawns and, low enough, resource sown around the spot.
+void Land_Bounce(AnimClass& anim) {
+    AnimTypeClass const* type = anim.Type;
+    Coord const at = anim.Bounce.Get_Bounce_Coord();
+    Coord const here = anim.Center_Coord();
+    int const z = here.Z;
+    int const g = Map.Get_Height_GL(here) + BRIDGE_LEPTON_HEIGHT;
+    CellClass& cell = Map[here];
+    if (&cell != &MapClass::Invalid_Cell() && cell.Land == LAND_WATER && z < g) {
+        Coord const raised(here.X, here.Y, here.Z + 3);
+        if (type->IsMeteor) {
+            if (AnimTypeClass* splash = Splash(true))
+                new AnimClass(splash, raised, 0, 1, ShapeFlags_Type(ANIM_FLAGS));
+        } else {
+            if (Rule != nullptr && Rule->Wake != nullptr)
+                new AnimClass(Rule->Wake, here, 0, 1, ShapeFlags_Type(ANIM_FLAGS));
+            if (AnimTypeClass* splash = Splash(false))
+                new AnimClass(splash, raised, 0, 1, ShapeFlags_Type(ANIM_FLAGS));
+        }
+        return;
+    }
+    int const damage = fastmath::Trunc32(type->Damage);
+    if (type->ExpireAnim != nullptr) {
+        new AnimClass(type->ExpireAnim, at, 0, 1, ShapeFlags_Type(0x2600), -30);
+        Explosion_Damage(at, damage, nullptr, type->Warhead, true, nullptr);
+        Combat_Lighting(at, damage, type->Warhead, false, 0);
+    }
+    if (type->Spawns != nullptr && type->SpawnCount >= 1) {
+        int const n = Random_Between(0, type->SpawnCount) + Random_Between(0, type->SpawnCount);
+        for (int i = 0; i < n; ++i) new AnimClass(type->Spawns, at, 0, 1, ShapeFlags_Type(ANIM_FLAGS));
+    }
+    if (type->IsVerdite && z < g && type->VerditeSpawnType != nullptr) {
+        int const radius = type->VerditeSpreadRadius;
+        int const cx = at.X / 256, cy = at.Y / 256;
+        for (int i = -radius; i <= radius; ++i) {
+            for (int j = -radius; j <= radius; ++j) {
+                if (fastmath::Trunc32(fastmath::sqrt(double(i * i + j * j))) > radius) continue;
+                Cell const c(short(cx + i), short(cy + j));
+                CellClass& spot = Map[c];
+                if (&spot == &MapClass::Invalid_Cell() || !spot.Can_Verdite_Germinate(nullptr)) continue;
+                int const index = type->VerditeSpawnType->HeapID + Random_Between(0, 3);
+                int const data = Random_Between(0, 2);
+                if (index < 0 || index >= OverlayTypes.Count()) continue;
+                new OverlayClass(OverlayTypes[index], c, HOUSE_NONE);
+                spot.OverlayData = static_cast<unsigned char>(data);
+                spot.Register_For_Redraw();
+            }
+        }
+    }
 }
 
 } // namespace
@@ -131,11 +210,38 @@ AnimClass::AnimClass(AnimTypeClass* type, Coord const& coord, int delay, int loo
     if (Type->Bouncer || Type->IsMeteor) {
         // Thrown debris and meteors fly with the debris code.
         IsBouncing = true;
-        NOT_CARRIED("AnimClass bouncing launch");
-        Delete_Me();
-        return;
+        double const xy = Type->MaxXYVel;
+        if (Type->IsMeteor) {
+            int const r1 = Random_Remainder(Launch_Modulus(2.0 * xy, Type));
+            int const r2 = Random_Remainder(Launch_Modulus(2.0 * xy, Type));
+            int const r3 = Scen != nullptr ? Scen->RandomNumber() % 20 : 0;
+            Vector3 velocity(float(r1 - xy), float(r2 - xy), float(Type->MinZVel));
+            // Meteors always come in from the same half of the compass.
+            if (velocity.X < -velocity.Y) {
+                velocity.X = -velocity.X;
+                velocity.Y = -velocity.Y;
+            }
+            int const steps = 70 - (r3 < 0 ? -r3 : r3);
+            Coord const from(fastmath::Trunc32(coord.X - double(steps) * velocity.X),
+                             fastmath::Trunc32(coord.Y - double(steps) * velocity.Y),
+                             fastmath::Trunc32(coord.Z - double(steps) * velocity.Z));
+            Unlimbo(from, DirType{0, 0});
+            Bounce.Init(Center_Coord(), Type->Elasticity, BOUNCE_GRAVITY, 0.0, velocity, 0.0);
+        } else {
+            Unlimbo(coord, DirType{0, 0});
+            int const zmod = Launch_Modulus(Type->MaxZVel - Type->MinZVel + 1.0, Type);
+            int const xymod = Launch_Modulus(2.0 * xy, Type);
+            int const r1 = Random_Remainder(zmod);
+            int const r2 = Random_Remainder(xymod);
+            int const r3 = Random_Remainder(xymod);
+            Vector3 const velocity(float(r3 - xy), float(r2 - xy), float(r1 + Type->MinZVel));
+            Coord start = Center_Coord();
+            start.Z += 10;
+            Bounce.Init(start, Type->Elasticity, BOUNCE_GRAVITY, 0.0, velocity, 0.0);
+        }
+    } else {
+        Unlimbo(coord, DirType{0, 0});
     }
-    Unlimbo(coord, DirType{0, 0});
     if (Rule != nullptr && Type == Rule->DropZoneAnim) {
         int const radius = Rule->DropZoneRadius / 256;
         Map.RevealArea2(&coord, radius, PlayerPtr, 0, false, false, false, false);
@@ -317,7 +423,10 @@ void AnimClass::AI() {
     if (IsWatchingStage && WatchedStage == Stage) IsWatchingStage = false;
     if (IsBouncing) {
         int const result = Bounce_AI();
-        if (result == 1 || result == 2) Delete_Me();
+        if (result == 1 || result == 2) {
+            Land_Bounce(*this);
+            Delete_Me();
+        }
         return;
     }
     if (IsAlive && !IsEnding && Type->TrailerAnim != nullptr) {
@@ -483,8 +592,30 @@ bool AnimClass::Make_Infantry() {
 #endif
 
 int AnimClass::Bounce_AI() {
-    NOT_CARRIED("AnimClass::Bounce_AI");
-    return 2;
+    int const result = Bounce.AI();
+    // Meteors fall in a straight line.
+    if (Type->IsMeteor) Bounce.Velocity.Z = float(Bounce.Velocity.Z + Bounce.Gravity);
+    if (result == BounceClass::BOUNCE_AT_REST) Delete_Me();
+    Coord const at = Bounce.Get_Bounce_Coord();
+    if (result == BounceClass::BOUNCE_BOUNCED) {
+        if (Type->BounceAnim != nullptr)
+            new AnimClass(Type->BounceAnim, Center_Coord(), 0, 1, ShapeFlags_Type(ANIM_FLAGS));
+        CellClass const& cell = Map[at];
+        ObjectClass* next = nullptr;
+        for (ObjectClass* o = &cell != &MapClass::Invalid_Cell() ? cell.OccupierPtr : nullptr; o != nullptr;
+             o = next) {
+            next = o->NextObject;
+            Coord const c = o->Center_Coord();
+            int const measure = std::abs(c.X - at.X) + std::abs(c.Y - at.Y);
+            if (measure > Type->DamageRadius) continue;
+            // The type keeps its damage: the hit gets a copy to wear down.
+            int damage = fastmath::Trunc32(Type->Damage);
+            o->Take_Damage(damage, Tactical::Z_Lepton_To_Pixel(measure), Type->Warhead, nullptr, false,
+                           false);
+        }
+    }
+    Set_Coord(at);
+    return result;
 }
 
 int AnimClass::Stage_Count() const {
