@@ -35,11 +35,6 @@ bool TechnoClass::CanBeSelectedNow() const {
     return RadioClass::CanBeSelectedNow();
 }
 
-void TechnoClass::Clicked_As_Target(int frames) {
-    NOT_CARRIED("TechnoClass::Clicked_As_Target");
-    RadioClass::Clicked_As_Target(frames);
-}
-
 bool TechnoClass::Select() {
     NOT_CARRIED("TechnoClass::Select");
     return RadioClass::Select();
