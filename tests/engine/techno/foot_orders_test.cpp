@@ -229,6 +229,23 @@ TEST_F(FootOrders, TheUnitNearestTheCentreKeepsTheCellAndTheOthersLineUpBesideIt
     EXPECT_EQ(Marked_Cells(), 0);
 }
 
+TEST_F(FootOrders, UnitsStandingInOneCellShareTheFirstOnesCell) {
+    UnitClass* west = Place(10, 10);
+    UnitClass* middle = Place(11, 10);
+    UnitClass* east = Place(14, 10);
+    // A second unit in the west one's cell, a little nearer the leader: it is handled first.
+    UnitClass* twin = Place(10, 12);
+    twin->Location = west->Location + Coord(16, 0, 0);
+    for (UnitClass* unit : {west, middle, east, twin})
+        MirrorList.Add(Order(Own, unit, MISSION_MOVE, TargetClass(), TargetClass(C(20, 20))));
+    Spread_Units_Around_Cell(0, 4);
+    EXPECT_EQ(Dest_Of(0), C(19, 20));
+    EXPECT_EQ(Dest_Of(1), C(20, 20));
+    EXPECT_EQ(Dest_Of(2), C(21, 20));
+    EXPECT_EQ(Dest_Of(3), C(19, 20));
+    EXPECT_EQ(Marked_Cells(), 0);
+}
+
 TEST_F(FootOrders, ARayThatClimbsTooHighEndsOnTheClickedCell) {
     UnitClass* west = Place(10, 10);
     UnitClass* middle = Place(11, 10);
