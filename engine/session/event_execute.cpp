@@ -1,5 +1,5 @@
-// What an executed event does: the production and placement orders go to the issuing house;
-// the rows still to come are named once each.
+// What an executed event does: mission orders go to the unit named, the production and placement
+// orders to the issuing house; the rows still to come are named once each.
 #include <cstdio>
 #include <cstring>
 
@@ -27,9 +27,15 @@ void Still_To_Come(unsigned char type) {
 
 } // namespace
 
+void Execute_Mega_Mission(EventClass const& event);
+
 void EventClass::Execute() {
     switch (Type) {
     case EVENT_EMPTY:
+        return;
+    case EVENT_MEGAMISSION:
+    case EVENT_MEGAMISSION_F:
+        Execute_Mega_Mission(*this);
         return;
     case EVENT_PLACE:
     case EVENT_PRODUCE:

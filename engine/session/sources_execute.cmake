@@ -1,2 +1,2 @@
 # What each executed event does.
-list(APPEND AREA_SOURCES event_execute.cpp)
+list(APPEND AREA_SOURCES event_execute.cpp event_mega.cpp spread.cpp)

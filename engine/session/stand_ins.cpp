@@ -68,10 +68,6 @@ void Queue_AI_Multiplayer() {
     GameActive = false;
 }
 
-void Spread_Units_Around_Cell(int, int) {
-    STAND_IN("Spread_Units_Around_Cell");
-}
-
 void Destroy_Connection(int, int) {
     STAND_IN("Destroy_Connection");
 }

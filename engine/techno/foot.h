@@ -150,6 +150,8 @@ public:
     bool ContinueMegaMission() override;
     void UpdateAttackMove() override;
     bool RefreshMegaMission() override;
+    // The attack target becomes the cell under it, to drive to.
+    AbstractClass* ResolveMegaTarget();
 
     // ---- The operations a foot object adds, in the order of the game's dispatch table ----
     virtual void ReceiveGunner(FootClass* gunner);

@@ -35,11 +35,6 @@ bool TechnoClass::CanBeSelectedNow() const {
     return RadioClass::CanBeSelectedNow();
 }
 
-void TechnoClass::Clicked_As_Target(int frames) {
-    NOT_CARRIED("TechnoClass::Clicked_As_Target");
-    RadioClass::Clicked_As_Target(frames);
-}
-
 bool TechnoClass::Select() {
     NOT_CARRIED("TechnoClass::Select");
     return RadioClass::Select();
@@ -240,64 +235,6 @@ bool TechnoClass::ForceCreate(Coord&, unsigned) {
 
 #endif
 
-MissionType TechnoClass::RespondMegaEventMission(EventClass const*) {
-    NOT_CARRIED("TechnoClass::RespondMegaEventMission");
-    return MISSION_NONE;
-}
-
-void TechnoClass::ClearMegaMissionData() {
-    NOT_CARRIED("TechnoClass::ClearMegaMissionData");
-}
-
-bool TechnoClass::HaveMegaMission() const {
-    NOT_CARRIED("TechnoClass::HaveMegaMission");
-    return false;
-}
-
-bool TechnoClass::HaveAttackMoveTarget() const {
-    NOT_CARRIED("TechnoClass::HaveAttackMoveTarget");
-    return false;
-}
-
-MissionType TechnoClass::GetMegaMission() const {
-    NOT_CARRIED("TechnoClass::GetMegaMission");
-    return MISSION_NONE;
-}
-
-Coord TechnoClass::GetAttackMoveCoords() const {
-    NOT_CARRIED("TechnoClass::GetAttackMoveCoords");
-    return COORD_NONE;
-}
-
-bool TechnoClass::CanUseWaypoint() const {
-    NOT_CARRIED("TechnoClass::CanUseWaypoint");
-    return false;
-}
-
-bool TechnoClass::CanAttackOnTheMove() const {
-    NOT_CARRIED("TechnoClass::CanAttackOnTheMove");
-    return false;
-}
-
-bool TechnoClass::MegaMissionIsAttackMove() const {
-    NOT_CARRIED("TechnoClass::MegaMissionIsAttackMove");
-    return false;
-}
-
-bool TechnoClass::ContinueMegaMission() {
-    NOT_CARRIED("TechnoClass::ContinueMegaMission");
-    return false;
-}
-
-void TechnoClass::UpdateAttackMove() {
-    NOT_CARRIED("TechnoClass::UpdateAttackMove");
-}
-
-bool TechnoClass::RefreshMegaMission() {
-    NOT_CARRIED("TechnoClass::RefreshMegaMission");
-    return false;
-}
-
 #if TV2_EDITION_QM
 void TechnoClass::ReleaseLocomotor(bool restore) {
     NOT_CARRIED("TechnoClass::ReleaseLocomotor");
@@ -381,56 +318,6 @@ void FootClass::AddPassenger(FootClass* passenger) {
 }
 
 #endif
-
-MissionType FootClass::RespondMegaEventMission(EventClass const* event) {
-    NOT_CARRIED("FootClass::RespondMegaEventMission");
-    return TechnoClass::RespondMegaEventMission(event);
-}
-
-void FootClass::ClearMegaMissionData() {
-    NOT_CARRIED("FootClass::ClearMegaMissionData");
-    TechnoClass::ClearMegaMissionData();
-}
-
-bool FootClass::HaveMegaMission() const {
-    NOT_CARRIED("FootClass::HaveMegaMission");
-    return TechnoClass::HaveMegaMission();
-}
-
-bool FootClass::HaveAttackMoveTarget() const {
-    NOT_CARRIED("FootClass::HaveAttackMoveTarget");
-    return TechnoClass::HaveAttackMoveTarget();
-}
-
-MissionType FootClass::GetMegaMission() const {
-    NOT_CARRIED("FootClass::GetMegaMission");
-    return TechnoClass::GetMegaMission();
-}
-
-Coord FootClass::GetAttackMoveCoords() const {
-    NOT_CARRIED("FootClass::GetAttackMoveCoords");
-    return TechnoClass::GetAttackMoveCoords();
-}
-
-bool FootClass::MegaMissionIsAttackMove() const {
-    NOT_CARRIED("FootClass::MegaMissionIsAttackMove");
-    return TechnoClass::MegaMissionIsAttackMove();
-}
-
-bool FootClass::ContinueMegaMission() {
-    NOT_CARRIED("FootClass::ContinueMegaMission");
-    return TechnoClass::ContinueMegaMission();
-}
-
-void FootClass::UpdateAttackMove() {
-    NOT_CARRIED("FootClass::UpdateAttackMove");
-    TechnoClass::UpdateAttackMove();
-}
-
-bool FootClass::RefreshMegaMission() {
-    NOT_CARRIED("FootClass::RefreshMegaMission");
-    return TechnoClass::RefreshMegaMission();
-}
 
 #if TV2_EDITION_QM
 #else

@@ -6,3 +6,5 @@ list(APPEND TEST_SOURCES foot_frame_test.cpp)
 list(APPEND TEST_SOURCES foot_mission_test.cpp)
 # Two armies on Hunt fight to the end the same way each run; a tank sent across the map guards.
 list(APPEND TEST_SOURCES foot_battle_test.cpp)
+# Recorded mission orders executed, group and attack-move data, one clicked cell shared out.
+list(APPEND TEST_SOURCES foot_orders_test.cpp)

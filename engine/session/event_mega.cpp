@@ -1,0 +1,103 @@
+// The mission order: what one MEGAMISSION event does to the unit it names, on every machine.
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/globals.h"
+#include "foundation/standin.h"
+#include "houses/house.h"
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "combat/slavemanager.h"
+#include "objects/target.h"
+#include "session/event.h"
+#include "techno/foot.h"
+#include "triggers/tag.h"
+
+namespace {
+
+AbstractClass* Resolve(EventTarget const& target) {
+    if (target.Kind == 0) return nullptr;
+    return target.As_Target().As_Abstract();
+}
+
+ObjectClass* Resolve_Object(EventTarget const& target) {
+    if (target.Kind == 0) return nullptr;
+    return target.As_Target().As_Object();
+}
+
+bool Standing(ObjectClass const* object) {
+    return object->IsAlive && object->Strength != 0 && !object->IsInLimbo;
+}
+
+void Refused(char const* why, int house, int mission) {
+    std::fprintf(stderr, "event: MEGAMISSION of house %d (mission %d) %s; refused\n", house, mission, why);
+}
+
+void Planned_Order(EventClass const&) {
+    STAND_IN("Planning_Execute");
+}
+
+} // namespace
+
+void Execute_Mega_Mission(EventClass const& event) {
+    EventClass::MegaMissionData data;
+    std::memcpy(&data, &event.EventData.MegaMission, sizeof data);
+    TechnoClass* const whom = data.Whom.Kind != 0 ? data.Whom.As_Target().As_Techno() : nullptr;
+    if (data.IsPlanningEvent == 1) {
+        Planned_Order(event);
+        return;
+    }
+    int const mission = static_cast<signed char>(data.Mission);
+    if (whom == nullptr || !whom->IsAlive || whom->Strength < 1 || whom->IsInLimbo) return;
+    // The order comes off the wire: only the issuing house's own units take it, and only missions
+    // that exist.
+    if (whom->House == nullptr || whom->House->ID != event.ID) {
+        Refused("names a unit of another house", event.ID, mission);
+        return;
+    }
+    if (mission < MISSION_NONE || mission >= MISSION_COUNT) {
+        Refused("carries no known mission", event.ID, mission);
+        return;
+    }
+
+    ObjectClass* const target_object = Resolve_Object(data.Target);
+    if (target_object != nullptr && !Standing(target_object)) return;
+    ObjectClass* const dest_object = Resolve_Object(data.Dest);
+    if (dest_object != nullptr && !Standing(dest_object)) return;
+    ObjectClass* const clicked = data.Dest.Kind != 0 ? dest_object : target_object;
+
+    FootClass* const foot = whom->Is_Foot_Kind() ? static_cast<FootClass*>(whom) : nullptr;
+    AbstractClass* const dest = Resolve(data.Dest);
+    if (mission == MISSION_ENTER && whom->Mission == MISSION_ENTER && foot != nullptr && dest != nullptr &&
+        dest->What_Am_I() == RTTI_BUILDING && static_cast<AbstractClass*>(whom->Radio_Link(0)) == dest)
+        return;
+
+    whom->Transmit_Message(RADIO_SIGN_OFF);
+    whom->EnterNearbyTarget = nullptr;
+    if (foot != nullptr && foot->Team != nullptr && mission != MISSION_UNLOAD)
+        foot->Team->Remove(foot, -1, true);
+    if (clicked != nullptr && PlayerPtr != nullptr && PlayerPtr->Is_Ally(whom)) clicked->Clicked_As_Target(7);
+
+    MissionType const taken = whom->RespondMegaEventMission(&event);
+    whom->QueueMission(taken, false);
+    whom->SuspendedTarget = nullptr;
+    if (foot != nullptr) foot->SuspendedDestination = nullptr;
+#if TV2_EDITION_QM
+    if (taken != MISSION_ATTACK && whom->SlaveManager != nullptr) whom->SlaveManager->Guard();
+#endif
+
+    if (mission == MISSION_GUARD_AREA && foot != nullptr) {
+        AbstractClass* const spot = Resolve(data.Target);
+        whom->Assign_Target(nullptr);
+        whom->Assign_Destination(spot, true);
+        whom->Assign_Archive_Target(spot);
+        return;
+    }
+    if (foot != nullptr) {
+        whom->Assign_Archive_Target(nullptr);
+        foot->Clear_Navigation_List();
+    }
+    whom->Assign_Target(Resolve(data.Target));
+    whom->Assign_Destination(dest, true);
+    if (data.Follow.Kind != 0) whom->Set_Follow_Target(Resolve(data.Follow));
+}
