@@ -167,6 +167,9 @@ AnimClass::~AnimClass() {
     StopSoundController.Release();
     if (ID == -2) {
         Leave_List(MoveFlashes, this);
+        // A local animation made in the shared list and renumbered there (the hidden-behind marker)
+        // must not stay in it once gone.
+        Leave_List(Anims, this);
     } else {
         Leave_List(Anims, this);
     }

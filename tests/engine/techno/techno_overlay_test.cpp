@@ -589,6 +589,9 @@ TEST_F(Overlay, TheHiddenBehindAnimationStaysOutOfTheSharedCounter) {
     EXPECT_EQ(Scen->UniqueIDCounter, before);
     unit->BehindAnim = nullptr;
     delete first;
+    for (int i = 0; i < Anims.Count(); ++i)
+        EXPECT_NE(Anims[i], first) << "a deleted marker is left in the list";
+    for (int i = 0; i < MoveFlashes.Count(); ++i) EXPECT_NE(MoveFlashes[i], first);
     Rule->Behind = nullptr;
 }
 
