@@ -257,13 +257,22 @@ function(tv2_test_suite label)
         tv2_link_layers(${t} ${ed} ${A_EDITION_LINK})
         target_link_libraries(${t} PRIVATE ${A_LINK} tv2_fixtures GTest::gtest GTest::gmock GTest::gtest_main)
         _tv2_test_build_options(${t})
-        gtest_discover_tests(${t} TEST_PREFIX "${ed}." DISCOVERY_MODE PRE_TEST TEST_LIST ${t}_TESTS)
-        # Labels are set after discovery: a list of labels does not survive the discovery script.
         set(labels ${label} ${A_EXTRA_LABELS})
-        set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${t}_labels.cmake)
-        file(WRITE ${label_file}
-             "if(${t}_TESTS)\n  set_tests_properties(\${${t}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
-        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
+        if(TV2_TEST_PER_CASE)
+            gtest_discover_tests(${t} TEST_PREFIX "${ed}." DISCOVERY_MODE PRE_TEST TEST_LIST ${t}_TESTS)
+            # Labels are set after discovery: a list of labels does not survive the discovery script.
+            set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${t}_labels.cmake)
+            file(WRITE ${label_file}
+                 "if(${t}_TESTS)\n  set_tests_properties(\${${t}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+            set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
+        else()
+            # The whole program in one process; GoogleTest prints each case's result (ctest shows
+            # it when the program fails) and writes them to Testing/gtest/<program>.xml.
+            add_test(NAME ${ed}.${label}
+                     COMMAND ${t} --gtest_output=xml:${PROJECT_BINARY_DIR}/Testing/gtest/${t}.xml)
+            list(LENGTH A_SOURCES cost)
+            set_tests_properties(${ed}.${label} PROPERTIES LABELS "${labels}" TIMEOUT 3600 COST ${cost})
+        endif()
     endforeach()
 endfunction()
 
@@ -298,8 +307,9 @@ function(_tv2_test_build_options target)
     if(TV2_HAS_LLD AND type STREQUAL "EXECUTABLE")
         target_link_options(${target} PRIVATE -fuse-ld=lld)
     endif()
-    # Every discovered test is a process of its own: a position-dependent program starts without
-    # applying its hundreds of thousands of relative relocations, which was a third of its start.
+    # Cases run as processes of their own under TV2_TEST_PER_CASE and as children of their program:
+    # a position-dependent program starts without applying its hundreds of thousands of relative
+    # relocations, which was a third of its start.
     if(type STREQUAL "EXECUTABLE")
         target_link_options(${target} PRIVATE -no-pie)
     endif()
@@ -352,9 +362,13 @@ macro(tv2_test_area label)
     endif()
 endmacro()
 
-# tv2_whole_process_test(<label>): the suite's programs once more, each run whole in one process,
-# so that a case that leans on what an earlier one left behind fails here.
+# tv2_whole_process_test(<label>): under TV2_TEST_PER_CASE, the suite's programs once more, each run
+# whole in one process, so that a case that leans on what an earlier one left behind fails there
+# too. Otherwise each program is already one test that runs it whole.
 function(tv2_whole_process_test label)
+    if(NOT TV2_TEST_PER_CASE)
+        return()
+    endif()
     foreach(ed IN LISTS TV2_EDITIONS)
         set(t test_${label}_${ed})
         string(REPLACE "-" "_" t ${t})

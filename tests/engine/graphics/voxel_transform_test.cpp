@@ -11,12 +11,22 @@
 #include "graphics/bsurface.h"
 #include "graphics/voxdrsys.h"
 #include "graphics/voxmat.h"
+#include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
 
 namespace {
 
-// Runs first in this suite's process: nothing has built the tables yet.
+// The values before anything has built the tables, so the case runs in a program of its own:
+// other cases of this process build them.
 TEST(VoxelTransforms, StartValues) {
+    tv2test::ChildResult const run =
+        tv2test::run_child({"/proc/self/exe", "--gtest_also_run_disabled_tests",
+                            "--gtest_filter=VoxelTransformsChild.DISABLED_StartValues"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+TEST(VoxelTransformsChild, DISABLED_StartValues) {
     EXPECT_FALSE(UseVoxelCache) << "set by the start-up";
     for (int r = 0; r < VOXEL_RAMP_COUNT; ++r) {
         EXPECT_EQ(SlopeQuaternions[r], Quaternion(0, 0, 0, 1)) << r;

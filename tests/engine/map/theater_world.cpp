@@ -6,6 +6,8 @@
 #include "files/mixfile.h"
 #include "graphics/lightconvert.h"
 #include "graphics/videomode.h"
+#include "map/cell.h"
+#include "map/map.h"
 
 namespace tv2test {
 
@@ -15,6 +17,15 @@ void Free_Theater() {
         delete IsometricTileTypeClass::TileInsertTypes[i];
     IsometricTileTypeClass::TileInsertTypes.Clear();
     IsometricTileTypeClass::Clear_Z_Shapes();
+    // The map and its stand-in cell outlive the theater in a test program: none of them may keep
+    // a drawer freed here (a later map's start lowers its count).
+    auto const forget = [](CellClass& cell) {
+        for (int i = 0; i < TileDrawers.Count(); ++i)
+            if (cell.Drawer == TileDrawers[i]) cell.Drawer = nullptr;
+    };
+    forget(MapClass::Invalid_Cell());
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) forget(*cell);
     for (int i = 0; i < TileDrawers.Count(); ++i) delete TileDrawers[i];
     TileDrawers.Clear();
 }
