@@ -34,6 +34,9 @@ struct BounceWorld : testing::Test {
     void TearDown() override {
         play.Stop();
         Map.Free_Cells();
+        // Cells off the map's diamond are the one shared stand-in cell: leave it level for the
+        // cases that run after these in the same process.
+        MapClass::Invalid_Cell().Level = 0;
     }
     static CellClass& At(int x, int y) { return Map[Cell(short(x), short(y))]; }
     static Coord Centre(int x, int y, int z) { return Coord(x * 256 + 128, y * 256 + 128, z); }

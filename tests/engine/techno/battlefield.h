@@ -12,6 +12,7 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "map/cell.h"
+#include "objects/target.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "save/savemap.h"
@@ -49,6 +50,8 @@ struct Battlefield : RulesWorld {
         while (Infantry.Count() > 0) delete Infantry[0];
         while (Units.Count() > 0) delete Units[0];
         while (Buildings.Count() > 0) delete Buildings[0];
+        // Objects numbered alike (cases that put the counter back) leave each other's entries.
+        TargetIndex.Clear();
         delete Own;
         delete Enemy;
         PlayerPtr = nullptr;
