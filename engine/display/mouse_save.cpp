@@ -227,6 +227,8 @@ void MouseClass::Empty_Loaded_Map() {
 
 HRESULT MouseClass::Load(IStream* stream) {
     if (stream == nullptr) return E_POINTER;
+    // A failed load frees the cells it read: the fix-ups they queued go with them.
+    SwizzleLoadScope scope;
     TaggedCells.Clear();
     BridgeCollapseList.Clear();
     HRESULT result = DisplayClass::Load(stream);
@@ -236,7 +238,7 @@ HRESULT MouseClass::Load(IStream* stream) {
     }
     result = Load_Map_Part(stream);
     if (FAILED(result)) Empty_Loaded_Map();
-    return result;
+    return scope.Keep(result);
 }
 
 HRESULT MouseClass::Load_Map_Part(IStream* stream) {

@@ -197,7 +197,9 @@ void UnitClass::Die(TechnoClass* source, bool forced, bool special_crew_only, bo
 bool UnitClass::Keep_Sound_Cargo() {
     // The type's seats plus one: a count above that, a missing or repeated link, the vehicle
     // itself, or something that is no foot object is a broken chain.
-    int const bound = (Class != nullptr && Class->Passengers > 0 ? Class->Passengers : 0) + 1;
+    // A loaded type pointer is trusted only for its kind.
+    TechnoTypeClass const* const type = Techno_Type_Class();
+    int const bound = (type != nullptr && type->Passengers > 0 ? type->Passengers : 0) + 1;
     int const count = Cargo.How_Many();
     bool sound = count >= 0 && count <= bound && count <= 64;
     ObjectClass* seen[64] = {};

@@ -165,7 +165,14 @@ TEST_F(ChainSave, AMapSavedAndLoadedIsTheSameMap) {
 // alike) every 31st.
 TEST_F(ChainSave, AStreamCutAnywhereFailsAndLeavesTheMapEmpty) {
     Make_Saved_Map(4, 4);
+    // A cell that names an occupier queues a fix-up of its own when it loads.
+    static int occupier_token = 0;
+    Map.Reset_Iterator();
+    CellClass* const named = Map.Iterate();
+    ASSERT_NE(named, nullptr);
+    named->OccupierPtr = reinterpret_cast<ObjectClass*>(&occupier_token);
     std::vector<unsigned char> const bytes = Saved();
+    named->OccupierPtr = nullptr;
     size_t cells_part = 0, first_cell = 0;
     Map.Reset_Iterator();
     while (CellClass* cell = Map.Iterate()) {
@@ -190,8 +197,10 @@ TEST_F(ChainSave, AStreamCutAnywhereFailsAndLeavesTheMapEmpty) {
     for (size_t cut : cuts) {
         Map.TaggedCells.Add(Cell(1, 1));
         tv2test::MemoryStream in(std::vector<unsigned char>(bytes.begin(), bytes.begin() + long(cut)));
+        int const queued = Swizzler.Requests.Count();
         bool const failed = FAILED(Map.Load(&in));
-        bool const empty = Map_Is_Empty();
+        // The freed cells' fix-ups leave with them, or the pass at the end would write into them.
+        bool const empty = Map_Is_Empty() && Swizzler.Requests.Count() == queued;
         if ((!failed || !empty) && all_failed && all_empty) failed_at = cut;
         all_failed = all_failed && failed;
         all_empty = all_empty && empty;
