@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "buildings/building.h"
+#include "buildings/building_local.h"
 #include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "effects/lightsrc.h"
@@ -46,17 +47,7 @@ int Random_Part() {
 }
 
 #if !TV2_EDITION_QM
-// After a sale the base game brings every building of the owner into line again.
-void Refresh_Owner_Buildings(HouseClass* house) {
-    for (int i = 0; i < Buildings.Count(); ++i) {
-        BuildingClass* const building = Buildings[i];
-        if (building == nullptr || building->House != house || building->IsInLimbo || !building->IsAlive)
-            continue;
-        if (building->Class != nullptr && building->Class->LaserFencePost)
-            building->Toggle_Laser_Fence_Post(false);
-        building->Update_Power_State();
-    }
-}
+using building_local::Refresh_Owner_Buildings;
 #endif
 
 #if !TV2_EDITION_QM

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "buildings/building.h"
+#include "buildings/building_local.h"
 #include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "effects/lightsrc.h"
@@ -55,11 +56,7 @@ bool Reserves_Base(BuildingClass const& building) {
 #endif
 }
 
-CellClass* Real_Cell(int x, int y) {
-    if (x < 0 || y < 0 || x > 0x7FFF || y > 0x7FFF) return nullptr;
-    CellClass* const cell = &Map[Cell{short(x), short(y)}];
-    return cell == &MapClass::Invalid_Cell() ? nullptr : cell;
-}
+using building_local::Real_Cell;
 
 // The footprint grown by one cell on every side counts the building in its wall-join counters.
 void Count_Wall_Joins(BuildingClass const& building, int step) {

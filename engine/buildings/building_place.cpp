@@ -1,5 +1,6 @@
 // A building entering the map.
 #include "buildings/building.h"
+#include "buildings/building_local.h"
 #include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "foundation/standin.h"
@@ -9,7 +10,15 @@
 #include "rules/rules.h"
 #include "units/unittype.h"
 
+CellClass* building_local::Real_Cell(int x, int y) {
+    if (x < 0 || y < 0 || x > 0x7FFF || y > 0x7FFF) return nullptr;
+    CellClass* const cell = &Map[Cell{short(x), short(y)}];
+    return cell == &MapClass::Invalid_Cell() ? nullptr : cell;
+}
+
 namespace {
+
+using building_local::Real_Cell;
 
 // Whether the building keeps a base area: not a yard that goes back to being a gathering vehicle
 // (expansion), not a building that counts as a vehicle (base).
@@ -22,13 +31,6 @@ bool Keeps_Base_Area(BuildingClass const& building) {
 #else
     return !building.Considered_Vehicle();
 #endif
-}
-
-// The map's own cell, or null for one outside it: the map's spare cell is never written.
-CellClass* Real_Cell(int x, int y) {
-    if (x < 0 || y < 0 || x > 0x7FFF || y > 0x7FFF) return nullptr;
-    CellClass* const cell = &Map[Cell{short(x), short(y)}];
-    return cell == &MapClass::Invalid_Cell() ? nullptr : cell;
 }
 
 // The owner's mask of the cell: -1 when the cell is not the owner's, else one bit for each of

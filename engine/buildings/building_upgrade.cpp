@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "buildings/building.h"
+#include "buildings/building_local.h"
 #include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "effects/psys.h"
@@ -35,8 +36,13 @@ bool Is_Damaged_Look(BuildingClass const& building) {
 }
 
 #if !TV2_EDITION_QM
-// The base game brings the owner's fences and powered effects into line after every upgrade sold.
-void Refresh_Owner_Buildings(HouseClass* house) {
+using building_local::Refresh_Owner_Buildings;
+#endif
+
+} // namespace
+
+#if !TV2_EDITION_QM
+void building_local::Refresh_Owner_Buildings(HouseClass* house) {
     for (int i = 0; i < Buildings.Count(); ++i) {
         BuildingClass* const building = Buildings[i];
         if (building == nullptr || building->House != house || building->IsInLimbo || !building->IsAlive)
@@ -47,8 +53,6 @@ void Refresh_Owner_Buildings(HouseClass* house) {
     }
 }
 #endif
-
-} // namespace
 
 bool BuildingClass::Can_Upgrade(BuildingTypeClass const* upgrade, HouseClass* house) const {
     if (upgrade == nullptr || Class == nullptr || house != House) return false;

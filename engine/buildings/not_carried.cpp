@@ -95,7 +95,6 @@ void BuildingClass::Clear_Occupy_Bit(Coord const& coord) {
     TechnoClass::Clear_Occupy_Bit(coord);
 }
 
-
 #if TV2_EDITION_QM
 bool BuildingClass::CanBeSelectedNow() const {
     NOT_CARRIED("BuildingClass::CanBeSelectedNow");
