@@ -213,14 +213,12 @@ void BuildingClass::Write_All(HXINIClass& ini) {
 void BuildingClass::Read_INI(HXINIClass& ini) {
     int const count = ini.Entry_Count(STRUCTURES_SECTION);
     for (int index = 0; index < count; ++index) {
-        char const* entry = ini.Get_Entry(STRUCTURES_SECTION, index);
-        if (entry == nullptr) continue;
+        char const* entry = nullptr;
         char buffer[LINE_BUFFER];
-        if (ini.Get_String(STRUCTURES_SECTION, entry, "", buffer, sizeof buffer) <= 0) continue;
-        buffer[LINE_BUFFER - 1] = '\0';
-
         char* fields[LINE_FIELDS] = {};
-        int const found = map_lines::Split(buffer, fields, LINE_FIELDS);
+        int const found = map_lines::Read_Entry(ini, STRUCTURES_SECTION, index, entry, buffer, sizeof buffer,
+                                                fields, LINE_FIELDS);
+        if (found == 0) continue;
         // From format 4 on the cell takes two fields, before it one.
         bool const two_cells = NewINIFormat >= 4;
         if (found < (two_cells ? 7 : 6)) continue;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/globals.h"
+#include "files/hxini.h"
 #include "foundation/point.h"
 #include "houses/house.h"
 
@@ -24,6 +25,17 @@ inline int Split(char* line, char** fields, int most) {
         rest = comma + 1;
     }
     return found;
+}
+
+// The section's entry `index` read into `buffer` and cut into at most `most` fields, `entry` left
+// on its name; answers how many fields, 0 for an entry without a line.
+inline int Read_Entry(HXINIClass& ini, char const* section, int index, char const*& entry, char* buffer,
+                      int size, char** fields, int most) {
+    entry = ini.Get_Entry(section, index);
+    if (entry == nullptr) return 0;
+    if (ini.Get_String(section, entry, "", buffer, size) <= 0) return 0;
+    buffer[size - 1] = '\0';
+    return Split(buffer, fields, most);
 }
 
 // The house in play that the field names; null for none.

@@ -35,14 +35,12 @@ int Aircraft_Health_256(AircraftClass const* plane, AircraftTypeClass const* typ
 void AircraftClass::Read_INI(HXINIClass& ini) {
     int const count = ini.Entry_Count(AIRCRAFT_SECTION);
     for (int index = 0; index < count; ++index) {
-        char const* entry = ini.Get_Entry(AIRCRAFT_SECTION, index);
-        if (entry == nullptr) continue;
+        char const* entry = nullptr;
         char buffer[LINE_BUFFER];
-        if (ini.Get_String(AIRCRAFT_SECTION, entry, "", buffer, sizeof buffer) <= 0) continue;
-        buffer[LINE_BUFFER - 1] = '\0';
-
         char* fields[LINE_FIELDS + 1] = {};
-        int const found = map_lines::Split(buffer, fields, LINE_FIELDS + 1);
+        int const found = map_lines::Read_Entry(ini, AIRCRAFT_SECTION, index, entry, buffer, sizeof buffer,
+                                                fields, LINE_FIELDS + 1);
+        if (found == 0) continue;
         // Owner, type, health, the cell (one field before format 4), facing, mission and tag.
         bool const two_cells = NewINIFormat >= 4;
         int const minimum = two_cells ? 8 : 7;

@@ -318,14 +318,12 @@ bool InfantryClass::Is_Dying() const {
 void InfantryClass::Read_INI(HXINIClass& ini) {
     int const count = ini.Entry_Count(INFANTRY_SECTION);
     for (int index = 0; index < count; ++index) {
-        char const* entry = ini.Get_Entry(INFANTRY_SECTION, index);
-        if (entry == nullptr) continue;
+        char const* entry = nullptr;
         char buffer[LINE_BUFFER];
-        if (ini.Get_String(INFANTRY_SECTION, entry, "", buffer, sizeof buffer) <= 0) continue;
-        buffer[LINE_BUFFER - 1] = '\0';
-
         char* fields[LINE_FIELDS + 1] = {};
-        int const found = map_lines::Split(buffer, fields, LINE_FIELDS + 1);
+        int const found = map_lines::Read_Entry(ini, INFANTRY_SECTION, index, entry, buffer, sizeof buffer,
+                                                fields, LINE_FIELDS + 1);
+        if (found == 0) continue;
         bool const two_cells = NewINIFormat >= 4;
         // House, type, health, the cell, the spot and the mission.
         int const minimum = two_cells ? 7 : 6;

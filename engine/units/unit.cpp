@@ -285,14 +285,12 @@ void UnitClass::Read_INI(HXINIClass& ini) {
     DynamicVectorClass<int> followers;
     int const count = ini.Entry_Count(UNITS_SECTION);
     for (int index = 0; index < count; ++index) {
-        char const* entry = ini.Get_Entry(UNITS_SECTION, index);
-        if (entry == nullptr) continue;
+        char const* entry = nullptr;
         char buffer[LINE_BUFFER];
-        if (ini.Get_String(UNITS_SECTION, entry, "", buffer, sizeof buffer) <= 0) continue;
-        buffer[LINE_BUFFER - 1] = '\0';
-
         char* fields[LINE_FIELDS + 1] = {};
-        int const found = map_lines::Split(buffer, fields, LINE_FIELDS + 1);
+        int const found = map_lines::Read_Entry(ini, UNITS_SECTION, index, entry, buffer, sizeof buffer,
+                                                fields, LINE_FIELDS + 1);
+        if (found == 0) continue;
         // From format 4 on the cell takes two fields, before it one.
         bool const two_cells = NewINIFormat >= 4;
         int const minimum = two_cells ? 8 : 7;
