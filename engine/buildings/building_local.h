@@ -1,8 +1,13 @@
 // Helpers the building's own files share.
 #pragma once
 
+#include "foundation/defines.h"
+
+class BuildingClass;
 class CellClass;
 class HouseClass;
+class ObjectClass;
+struct Cell;
 
 namespace building_local {
 
@@ -13,5 +18,12 @@ CellClass* Real_Cell(int x, int y);
 // The base game brings the owner's fences and powered effects into line after a sale.
 void Refresh_Owner_Buildings(HouseClass* house);
 #endif
+
+// Of the owner's idle prism towers in reach of `tower`, the nearest; the first of equally near.
+BuildingClass* Find_Prism_Supporter(BuildingClass const& tower);
+
+// The building's own turn on the techno's pointer answer over an object or a cell.
+ActionType Object_Action(BuildingClass const& building, ObjectClass const* object, ActionType action);
+ActionType Cell_Action(BuildingClass const& building, Cell const& cell, ActionType action);
 
 } // namespace building_local

@@ -27,16 +27,6 @@ Coord BuildingClass::Destination_Coord(TechnoClass const* techno) const {
     return TechnoClass::Destination_Coord(techno);
 }
 
-ActionType BuildingClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
-    NOT_CARRIED("BuildingClass::What_Action");
-    return TechnoClass::What_Action(object, ignore_keys);
-}
-
-ActionType BuildingClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
-    NOT_CARRIED("BuildingClass::What_Action");
-    return TechnoClass::What_Action(cell, fog_check, ignore_keys);
-}
-
 #if !TV2_EDITION_QM
 bool BuildingClass::Considered_Vehicle() const {
     NOT_CARRIED("BuildingClass::Considered_Vehicle");
@@ -44,18 +34,6 @@ bool BuildingClass::Considered_Vehicle() const {
 }
 
 #endif
-#if TV2_EDITION_QM
-bool BuildingClass::IsStrange() const {
-    NOT_CARRIED("BuildingClass::IsStrange");
-    return TechnoClass::IsStrange();
-}
-
-#endif
-bool BuildingClass::Can_Player_Move() const {
-    NOT_CARRIED("BuildingClass::Can_Player_Move");
-    return TechnoClass::Can_Player_Move();
-}
-
 Coord BuildingClass::Target_Coord() const {
     NOT_CARRIED("BuildingClass::Target_Coord");
     return TechnoClass::Target_Coord();
@@ -65,20 +43,6 @@ Coord BuildingClass::Docking_Coord() const {
     NOT_CARRIED("BuildingClass::Docking_Coord");
     return TechnoClass::Docking_Coord();
 }
-
-#if TV2_EDITION_QM
-Coord BuildingClass::Fire_Coord(int weapon, TPoint3D<int> const& offset) const {
-    NOT_CARRIED("BuildingClass::Fire_Coord");
-    return TechnoClass::Fire_Coord(weapon, offset);
-}
-
-#else
-Coord BuildingClass::Fire_Coord(int weapon) const {
-    NOT_CARRIED("BuildingClass::Fire_Coord");
-    return TechnoClass::Fire_Coord(weapon);
-}
-
-#endif
 
 void BuildingClass::Detach_All(bool all) {
     NOT_CARRIED("BuildingClass::Detach_All");
@@ -102,22 +66,6 @@ bool BuildingClass::CanBeSelectedNow() const {
 }
 
 #endif
-bool BuildingClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
-    NOT_CARRIED("BuildingClass::Active_Click_With");
-    return TechnoClass::Active_Click_With(action, object, ignore_keys);
-}
-
-bool BuildingClass::Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
-                                      bool ignore_keys) {
-    NOT_CARRIED("BuildingClass::Active_Click_With");
-    return TechnoClass::Active_Click_With(action, cell, clicked, ignore_keys);
-}
-
-void BuildingClass::Clicked_As_Target(int frames) {
-    NOT_CARRIED("BuildingClass::Clicked_As_Target");
-    TechnoClass::Clicked_As_Target(frames);
-}
-
 #if TV2_EDITION_QM
 void BuildingClass::IronCurtain(int duration, HouseClass* house, bool force_shield) {
     NOT_CARRIED("BuildingClass::IronCurtain");
@@ -157,11 +105,6 @@ bool BuildingClass::Revealed(HouseClass* house) {
     return TechnoClass::Revealed(house);
 }
 
-int BuildingClass::Do_MISSION_ATTACK() {
-    NOT_CARRIED("BuildingClass::Do_MISSION_ATTACK");
-    return TechnoClass::Do_MISSION_ATTACK();
-}
-
 int BuildingClass::Do_MISSION_CAPTURE() {
     NOT_CARRIED("BuildingClass::Do_MISSION_CAPTURE");
     return TechnoClass::Do_MISSION_CAPTURE();
@@ -187,11 +130,6 @@ int BuildingClass::Do_MISSION_OPEN() {
     return TechnoClass::Do_MISSION_OPEN();
 }
 
-bool BuildingClass::Is_Move_Override() const {
-    NOT_CARRIED("BuildingClass::Is_Move_Override");
-    return TechnoClass::Is_Move_Override();
-}
-
 #if !TV2_EDITION_QM
 bool BuildingClass::Is_In_Team() const {
     NOT_CARRIED("BuildingClass::Is_In_Team");
@@ -209,18 +147,6 @@ bool BuildingClass::Should_Uncloak() const {
     return TechnoClass::Should_Uncloak();
 }
 
-DirType BuildingClass::Turret_Facing() const {
-    NOT_CARRIED("BuildingClass::Turret_Facing");
-    return TechnoClass::Turret_Facing();
-}
-
-#if TV2_EDITION_QM
-bool BuildingClass::Is_Weapon_Equipped() const {
-    NOT_CARRIED("BuildingClass::Is_Weapon_Equipped");
-    return TechnoClass::Is_Weapon_Equipped();
-}
-
-#endif
 int BuildingClass::Pip_Count() const {
     NOT_CARRIED("BuildingClass::Pip_Count");
     return TechnoClass::Pip_Count();
@@ -233,11 +159,6 @@ bool BuildingClass::Is_In_Same_Zone_As(ObjectClass const* object) const {
 }
 
 #endif
-DirType BuildingClass::Barrel_Pitch(AbstractClass* target) const {
-    NOT_CARRIED("BuildingClass::Barrel_Pitch");
-    return TechnoClass::Barrel_Pitch(target);
-}
-
 int BuildingClass::How_Many_Survivors() const {
     NOT_CARRIED("BuildingClass::How_Many_Survivors");
     return TechnoClass::How_Many_Survivors();
@@ -274,16 +195,6 @@ void BuildingClass::SetLastFlightMapCoords(Cell const& cell) {
 }
 
 #endif
-Coord BuildingClass::Turret_Coord(int unused) const {
-    NOT_CARRIED("BuildingClass::Turret_Coord");
-    return TechnoClass::Turret_Coord(unused);
-}
-
-DirType BuildingClass::Fire_Direction() const {
-    NOT_CARRIED("BuildingClass::Fire_Direction");
-    return TechnoClass::Fire_Direction();
-}
-
 InfantryTypeClass const* BuildingClass::Crew_Type() const {
     NOT_CARRIED("BuildingClass::Crew_Type");
     return TechnoClass::Crew_Type();
@@ -322,21 +233,6 @@ void BuildingClass::VoiceDeploy() {
 }
 
 #endif
-FireErrorType BuildingClass::Can_Fire(AbstractClass* target, int weapon, bool check_range) const {
-    NOT_CARRIED("BuildingClass::Can_Fire");
-    return TechnoClass::Can_Fire(target, weapon, check_range);
-}
-
-AbstractClass* BuildingClass::Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const {
-    NOT_CARRIED("BuildingClass::Greatest_Threat");
-    return TechnoClass::Greatest_Threat(threat, from, enemy_only);
-}
-
-void BuildingClass::Assign_Target(AbstractClass* target) {
-    NOT_CARRIED("BuildingClass::Assign_Target");
-    TechnoClass::Assign_Target(target);
-}
-
 bool BuildingClass::Captured(HouseClass* new_owner, bool unused) {
     NOT_CARRIED("BuildingClass::Captured");
     return TechnoClass::Captured(new_owner, unused);
@@ -349,16 +245,6 @@ bool BuildingClass::Crash(ObjectClass* source) {
 }
 
 #endif
-WeaponDataStruct const* BuildingClass::Get_Class_Weapon_Data(int weapon) const {
-    NOT_CARRIED("BuildingClass::Get_Class_Weapon_Data");
-    return TechnoClass::Get_Class_Weapon_Data(weapon);
-}
-
-bool BuildingClass::Is_Turret_Equipped() const {
-    NOT_CARRIED("BuildingClass::Is_Turret_Equipped");
-    return TechnoClass::Is_Turret_Equipped();
-}
-
 #if TV2_EDITION_QM
 bool BuildingClass::CanOccupyFire() const {
     NOT_CARRIED("BuildingClass::CanOccupyFire");
@@ -388,11 +274,6 @@ void BuildingClass::Draw_Action_Line(bool force, int style) const {
 }
 
 #endif
-int BuildingClass::Apparent_Brightness(int brightness) const {
-    NOT_CARRIED("BuildingClass::Apparent_Brightness");
-    return TechnoClass::Apparent_Brightness(brightness);
-}
-
 #if TV2_EDITION_QM
 void BuildingClass::UpdateRefinerySmokeSystems() {
     NOT_CARRIED("BuildingClass::UpdateRefinerySmokeSystems");
@@ -400,11 +281,6 @@ void BuildingClass::UpdateRefinerySmokeSystems() {
 }
 
 #endif
-void BuildingClass::Assign_Destination(AbstractClass* destination, bool flag) {
-    NOT_CARRIED("BuildingClass::Assign_Destination");
-    TechnoClass::Assign_Destination(destination, flag);
-}
-
 #if TV2_EDITION_QM
 bool BuildingClass::ForceCreate(Coord& coord, unsigned facing) {
     NOT_CARRIED("BuildingClass::ForceCreate");
@@ -430,11 +306,6 @@ void BuildingClass::Plot_On_Radar() const {
 int BuildingClass::DistanceToDockingCoord(TechnoClass const*) const {
     NOT_CARRIED("BuildingClass::DistanceToDockingCoord");
     return 0;
-}
-
-DirType BuildingClass::Aim_Direction(AbstractClass*) const {
-    NOT_CARRIED("BuildingClass::Aim_Direction");
-    return DirType{};
 }
 
 void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass*, bool, Cell const*) {
@@ -472,45 +343,7 @@ void BuildingClass::Leave_Rubble() {
 }
 
 #endif
-Coord BuildingClass::Voxel_Fire_Coord(int, bool) {
-    NOT_CARRIED("BuildingClass::Voxel_Fire_Coord");
-    return Center_Coord();
-}
-
-int BuildingClass::Set_Turret_Frame() {
-    NOT_CARRIED("BuildingClass::Set_Turret_Frame");
-    return 0;
-}
-
-void BuildingClass::Set_Turret_Index(int) {
-    NOT_CARRIED("BuildingClass::Set_Turret_Index");
-}
-
-void BuildingClass::Start_Delayed_Fire(int, Coord const&) {
-    NOT_CARRIED("BuildingClass::Start_Delayed_Fire");
-}
-
-#if TV2_EDITION_QM
-void BuildingClass::Run_Delayed_Fire() {
-    NOT_CARRIED("BuildingClass::Run_Delayed_Fire");
-}
-
-#else
-void BuildingClass::Delayed_Fire_AI() {
-    NOT_CARRIED("BuildingClass::Delayed_Fire_AI");
-}
-
-#endif
-#if TV2_EDITION_QM
-void BuildingClass::FireLaser(Coord const&) {
-    NOT_CARRIED("BuildingClass::FireLaser");
-}
-
-#else
-void BuildingClass::Fire_Prism_Support(Coord const&) {
-    NOT_CARRIED("BuildingClass::Fire_Prism_Support");
-}
-
+#if !TV2_EDITION_QM
 void BuildingClass::Charging_AI() {
     NOT_CARRIED("BuildingClass::Charging_AI");
 }

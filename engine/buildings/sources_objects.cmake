@@ -10,3 +10,6 @@ list(APPEND AREA_SOURCES building_limbo.cpp building_open.cpp building_build.cpp
 list(APPEND AREA_SOURCES beacon.cpp)
 # Drawing: the frames and layers, the information tip and the range circles.
 list(APPEND AREA_SOURCES building_draw.cpp building_tip.cpp)
+# Fighting: targets, firing permission, the attack mission, turrets and delayed shots, and the
+# player's pointer.
+list(APPEND AREA_SOURCES building_combat.cpp building_turret.cpp building_actions.cpp)
