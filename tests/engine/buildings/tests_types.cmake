@@ -14,3 +14,5 @@ list(APPEND TEST_SOURCES building_draw_test.cpp)
 list(APPEND TEST_SOURCES building_factory_test.cpp)
 # Buildings entering and leaving the map, their opening and their selling.
 list(APPEND TEST_SOURCES building_map_test.cpp)
+# Fighting: fire permission, aim, muzzles, delayed and prism shots, the attack mission, the pointer.
+list(APPEND TEST_SOURCES building_combat_test.cpp)
