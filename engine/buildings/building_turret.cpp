@@ -16,6 +16,7 @@
 #include "foundation/matrix3d.h"
 #include "houses/house.h"
 #include "rules/rules.h"
+#include "rules/techtype.h"
 
 namespace building_turret_steps {
 
@@ -237,8 +238,11 @@ void BuildingClass::Run_Delayed_Fire() {
 void BuildingClass::Delayed_Fire_AI() {
 #endif
     if (DelayedFireWeapon == 0) return;
-    DelayedFireDelay--;
-    if (DelayedFireDelay > 0) return;
+    // Counted down by one and fired at 0; a loaded countdown may be anything.
+    if (DelayedFireDelay > 1) {
+        DelayedFireDelay--;
+        return;
+    }
     DelayedFireDelay = 0;
     if (DelayedFireWeapon == 2) {
 #if TV2_EDITION_QM
@@ -248,7 +252,8 @@ void BuildingClass::Delayed_Fire_AI() {
 #endif
     } else if (DelayedFireWeapon == 1 && Target != nullptr) {
         int const weapon = DelayedFireCoord.X;
-        if (Can_Fire(Target, weapon, true) == FIRE_OK) {
+        bool const slot = weapon >= 0 && weapon < TechnoTypeClass::WEAPON_SLOTS;
+        if (slot && Can_Fire(Target, weapon, true) == FIRE_OK) {
             BulletClass* const bullet = Fire_At(Target, weapon);
             if (bullet != nullptr && DelayedFireCharge != 0) {
                 unsigned const modifier = Rule != nullptr ? unsigned(Rule->PrismSupportModifier) : 0u;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "buildings/building.h"
+#include "effects/worldfx.h"
 #include "files/crc.h"
 #include "locomotion/astar.h"
 #include "objects/factory.h"
@@ -116,6 +117,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BuildingClass::Post_Load_Game();
         Check(unit);
         Check(building);
+        // A scheduled shot runs out whatever its loaded countdown, kind and weapon say.
+        for (int frame = 0; frame < 3; frame++) {
+#if TV2_EDITION_QM
+            building.Run_Delayed_Fire();
+#else
+            building.Delayed_Fire_AI();
+#endif
+            if (building.DelayedFireWeapon != 0 && building.DelayedFireDelay <= 0) __builtin_trap();
+        }
+        LaserDrawClass::All_Clear();
         Check(plane);
         Check(unit, &building);
         if (plane.PreferredDock != nullptr && plane.PreferredDock != &building) __builtin_trap();
@@ -222,6 +233,27 @@ FuzzSeeds tv2_fuzz_seeds() {
     both.insert(both.end(), unit_bytes.begin(), unit_bytes.end());
     both.insert(both.end(), building_bytes.begin(), building_bytes.end());
     seeds.push_back(both);
+    // A tower holding its own charged shot, and a supporter holding a beam to it.
+    building.Target = &unit;
+    building.DelayedFireWeapon = 1;
+    building.DelayedFireDelay = 2;
+    building.DelayedFireCharge = 2;
+    std::vector<uint8_t> const charged = tv2test::saved_bytes(building);
+    building.DelayedFireWeapon = 2;
+    building.DelayedFireCoord = Coord(4000, 4100, 0);
+    building.DelayedFireCharge = 0;
+    std::vector<uint8_t> const beam = tv2test::saved_bytes(building);
+    building.Target = nullptr;
+    building.DelayedFireWeapon = 0;
+    building.DelayedFireDelay = 0;
+    building.DelayedFireCoord = Coord(0, 0, 0);
+    std::vector<uint8_t> chain{3};
+    chain.insert(chain.end(), unit_bytes.begin(), unit_bytes.end());
+    chain.insert(chain.end(), charged.begin(), charged.end());
+    seeds.push_back(chain);
+    std::vector<uint8_t> supporter{2};
+    supporter.insert(supporter.end(), beam.begin(), beam.end());
+    seeds.push_back(supporter);
     std::vector<uint8_t> four{4};
     four.insert(four.end(), factory_bytes.begin(), factory_bytes.end());
     seeds.push_back(four);
