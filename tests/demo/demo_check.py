@@ -252,6 +252,7 @@ def check_edition(folder, edition):
     check_aircraft(rules, art, names, edition)
     check_soldiers(rules, art, names, edition, qm)
     check_combat(rules, art, names, edition)
+    check_armed_buildings(rules, art, demo, edition)
     for single in (f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI"):
         lists = [s for s in parsed[single].sections() if s in ("SoundList", "DialogList", "Themes")]
         check(len(lists) == 1 and len(parsed[single].options(lists[0])) == 1, f"{edition}/{single}: one entry")
@@ -415,6 +416,24 @@ def check_combat(rules, art, names, edition):
     vxl, hva = names["DROCKET.VXL"][1], names["DROCKET.HVA"][1]
     check(vxl[:16] == b"Voxel Animation\0" and struct.unpack_from("<I", vxl, 20)[0] == 1 and
           struct.unpack_from("<II", hva, 16) == (1, 1), f"{edition}: the rocket's one-section model")
+
+
+def check_armed_buildings(rules, art, demo, edition):
+    """The cannon tower and the prism tower are listed, armed with the cannon and never buildable;
+    the prism keys of [General] name the prism tower; neither stands on the demo's map."""
+    listed = [rules.get("BuildingTypes", k) for k in rules.options("BuildingTypes")]
+    check("DEMOTOWR" in listed and "DEMOPRSM" in listed, f"{edition}: the armed buildings are listed")
+    tower = {"Turret": "yes", "TurretAnimIsVoxel": "yes", "Primary": "DCANNON", "Power": "-20", "TechLevel": "-1"}
+    prism = {"Primary": "DCANNON", "Secondary": "DCANNON", "TechLevel": "-1"}
+    for name, keys in (("DEMOTOWR", tower), ("DEMOPRSM", prism)):
+        check(all(rules.get(name, k, fallback="") == v for k, v in keys.items()), f"{edition}: [{name}] keys")
+        check(art.get(name, "Foundation", fallback="") == "1x1", f"{edition}: [{name}] is 1x1")
+    check(art.get("DEMOPRSM", "DelayedFireDelay", fallback="") == "6", f"{edition}: the prism's delay")
+    general = {"PrismType": "DEMOPRSM", "PrismSupportMax": "2", "PrismSupportModifier": "1.5"}
+    check(all(rules.get("General", k, fallback="") == v for k, v in general.items()), f"{edition}: prism keys")
+    placed = " ".join(demo.get("Structures", k) for k in demo.options("Structures")) if demo.has_section(
+        "Structures") else ""
+    check("DEMOTOWR" not in placed and "DEMOPRSM" not in placed, f"{edition}: not on the demo's map")
 
 
 def check_theater(control, tiles, names, edition):

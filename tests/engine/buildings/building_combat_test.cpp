@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "display/mouse.h"
+#include "files/hxfile.h"
+#include "files/hxini.h"
+#include "files/mixfile.h"
 #include "display/tactical.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
@@ -38,6 +42,7 @@
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/game_tree.h"
 
 namespace building_combat_test {
 
@@ -779,6 +784,58 @@ TEST_F(Prisms, ASavedTowerWithAChargedShotFiresAtTheSameFrameWithTheSameMultipli
         helper->Mission = MISSION_GUARD;
         Own->Buildings.Clear();
     }
+}
+
+// ---- the demo's armed buildings ----
+
+struct DemoTowers : Combat {
+    void SetUp() override {
+        Combat::SetUp();
+        testing::internal::GetCapturedStderr();
+        ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
+        std::string const md = Expansion_Edition() ? "MD" : "";
+        local = std::make_unique<MixFileClass>(("LOCAL" + md + ".MIX").c_str(), nullptr);
+        ASSERT_TRUE(local->Is_Valid());
+        HXFileClass file(("RULES" + md + ".INI").c_str());
+        ASSERT_TRUE(ini.Load(file, false));
+        testing::internal::CaptureStderr();
+        RulesClass::Load_Art_INI();
+        Rule->Initialize(ini);
+        Rule->Objects(ini);
+        // The rules' start lets go of every house: the suite's two are made again.
+        Own = new HouseClass(nullptr);
+        Own->ID = 0;
+        Enemy = new HouseClass(nullptr);
+        Enemy->ID = 1;
+        PlayerPtr = Own;
+    }
+    static BuildingTypeClass* Named(char const* id) {
+        int const index = BuildingTypeClass::From_Name(id);
+        EXPECT_GE(index, 0) << id;
+        return index < 0 ? nullptr : BuildingTypes[index];
+    }
+    tv2test::GameTree tree;
+    HXINIClass ini;
+    std::unique_ptr<MixFileClass> local;
+};
+
+TEST_F(DemoTowers, TheTowerHasAVoxelTurretedCannonAndThePrismKeysNameThePrismTower) {
+    BuildingTypeClass* tower = Named("DEMOTOWR");
+    BuildingTypeClass* prism = Named("DEMOPRSM");
+    ASSERT_NE(tower, nullptr);
+    ASSERT_NE(prism, nullptr);
+    int const cannon = WeaponTypeClass::From_Name("DCANNON");
+    ASSERT_GE(cannon, 0);
+    EXPECT_TRUE(tower->Turret);
+    EXPECT_TRUE(tower->TurretAnimIsVoxel);
+    EXPECT_EQ(tower->GetWeapon(0).WeaponType, Weapons[cannon]);
+    EXPECT_EQ(tower->PowerDrain, 20);
+    EXPECT_EQ(prism->GetWeapon(0).WeaponType, Weapons[cannon]);
+    EXPECT_EQ(prism->GetWeapon(1).WeaponType, Weapons[cannon]);
+    EXPECT_EQ(prism->DelayedFireDelay, 6);
+    EXPECT_EQ(Rule->PrismType, prism);
+    EXPECT_EQ(Rule->PrismSupportMax, 2);
+    EXPECT_EQ(Rule->PrismSupportModifier, 150);
 }
 
 // ---- the pointer ----
