@@ -243,6 +243,15 @@ TEST_F(Combat, ARefusalComesFromTheFirstRuleThatApplies) {
         c.set(type, building);
         EXPECT_EQ(building->Can_Fire(target, 0, true), TV2_EDITION_QM ? c.expansion : c.base) << c.what;
     }
+#if TV2_EDITION_QM
+    // A drainer attached stops it too.
+    BuildingClass* drained = Make(Type("BDRAINED", Cannon), Own);
+    BuildingClass* drainer = Make(Type("BDRAINER"), Enemy, 26, 25);
+    drained->DrainedBy = drainer;
+    EXPECT_EQ(drained->Can_Fire(target, 0, true), FIRE_ILLEGAL_TARGET);
+    drained->DrainedBy = nullptr;
+    EXPECT_EQ(drained->Can_Fire(target, 0, true), FIRE_OK);
+#endif
 }
 
 TEST_F(Combat, AnUnpoweredOrSellingBuildingKeepsNoTarget) {
