@@ -424,6 +424,19 @@ TEST_F(Combat, TheTurretIndexPlaysTheImageWithItsLetterAndMinusOneOnlyRemovesIt)
     tower->Set_Turret_Index(0);
     ASSERT_NE(tower->Anims[BANIM_TURRET], nullptr);
     EXPECT_STREQ(tower->Anims[BANIM_TURRET]->Type->IDName, "BWALLTWR_B");
+    // The shape turret's frame follows the turret in 32 steps, drawn counter-clockwise from 28.
+    struct Frame {
+        unsigned short facing;
+        int frame;
+    };
+    EXPECT_EQ(tower->Set_Turret_Frame(), 0) << "not turret-equipped";
+    type->Turret = true;
+    for (Frame const f : {Frame{0, 28}, Frame{16384, 20}, Frame{32768, 12}, Frame{1023, 28}, Frame{1024, 27},
+                          Frame{64512, 28}, Frame{49152, 4}}) {
+        tower->SecondaryFacing.Set(DirType{f.facing, 0});
+        EXPECT_EQ(tower->Set_Turret_Frame(), f.frame) << f.facing;
+        EXPECT_EQ(tower->Anims[BANIM_TURRET]->Fetch_Stage(), f.frame) << f.facing;
+    }
     // A voxel turret has no images to switch.
     type->TurretAnimIsVoxel = true;
     tower->Set_Turret_Index(2);
