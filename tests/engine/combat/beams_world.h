@@ -211,6 +211,9 @@ struct VehicleWorld : BeamWorld {
         Scen = new ScenarioClass;
         Scen->RandomNumber = Random2Class(0x1234);
         tv2test::Make_Map(40, 40);
+        // The map's view makes the game's own depth and alpha rings, which outlive the test.
+        saved_depth = DepthBuffer;
+        saved_alpha = AlphaBuffer;
         GameActive = true;
         ScenarioInit = 0;
         Frame = 0;
