@@ -214,6 +214,15 @@ void RadBeam::Update_All() {
     }
 }
 
+#if TV2_EDITION_QM
+void RadBeam::Detach(AbstractClass const* thing) {
+    for (int i = 0; i < RadBeamArray.Count(); ++i) {
+        RadBeam* const beam = RadBeamArray[i];
+        if (beam->TargetObject != nullptr && beam->TargetObject == thing) beam->TargetObject = nullptr;
+    }
+}
+#endif
+
 void RadBeam::Compute_Delta() {
     Delta[0] = Difference(Target.X, Source.X);
     Delta[1] = Difference(Target.Y, Source.Y);

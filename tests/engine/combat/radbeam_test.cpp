@@ -343,6 +343,21 @@ TEST_F(Beams, APersistentPulseFollowsItsTargetSwellsAndShrinksAndEndsWhenLetGo) 
     beam->TargetObject = nullptr;
     EXPECT_TRUE(beam->Draw_Pulse()) << "once let go it ends when its counter reaches the period";
 }
+
+TEST_F(Beams, APersistentPulseWhoseTargetLeavesStaysAtItsLastPoint) {
+    auto* target = new UnitClass(nullptr, nullptr);
+    target->Location = Coord(600, 200, 0);
+    RadBeam* beam = Beam(RadBeam::KIND_PULSE, Coord(0, 0, 0), Coord(0, 0, 0), 3, 40.0);
+    beam->Set_Persistent(true);
+    beam->TargetObject = target;
+    beam->Draw_Pulse();
+    Coord const last = target->Target_Coord();
+    EXPECT_EQ(beam->Target, last);
+    delete target;
+    EXPECT_EQ(beam->TargetObject, nullptr);
+    for (int step = 0; step < 4; ++step) EXPECT_FALSE(beam->Draw_Pulse());
+    EXPECT_EQ(beam->Target, last);
+}
 #endif
 
 // Pictures: the engine's beam at four ages, and the model's lines of the same beam through the
