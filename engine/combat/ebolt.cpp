@@ -239,4 +239,5 @@ void EBolt::Delete_All() {
         EBoltArray.Delete(bolt);
         delete bolt;
     }
+    EBoltArray.Clear();
 }

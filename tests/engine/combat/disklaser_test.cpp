@@ -51,6 +51,8 @@ struct Lasers : beamtest::VehicleWorld {
         for (tv2test::RecordingUnit* victim : victims) delete victim;
         Process_Deferred_Deletion();
         while (DiskLasers.Count() > 0) delete DiskLasers[0];
+        DiskLasers.Clear();
+        ObjectsToDelete.Clear();
         VocPlacePlays.Clear();
         beamtest::VehicleWorld::TearDown();
     }

@@ -56,6 +56,7 @@ void Free(RadBeam* beam) {
 struct Beams : beamtest::BeamWorld {
     void TearDown() override {
         while (Pool().Count() > 0) Free(Pool()[0]);
+        Pool().Clear();
         beamtest::BeamWorld::TearDown();
     }
     RadBeam* Beam(int kind, Coord const& from, Coord const& to, int period, double amplitude,
