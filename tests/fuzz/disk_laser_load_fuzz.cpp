@@ -110,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A pointer names the world's firer, target or weapon, a record of this load, or nothing.
     auto known = [&](void const* p, void const* a, void const* b) {
         if (p == nullptr || p == a || p == b) return true;
+        if (p == world.Firer || p == world.Target || p == world.Weapon) return false;
         for (int i = 0; i < DiskLasers.Count(); ++i)
             if (p == static_cast<void const*>(DiskLasers[i])) return false;
         __builtin_trap();
@@ -118,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DiskLaserClass* laser = DiskLasers[i];
         Trap_Unless(laser->Facing >= 0 && laser->Facing <= 15);
         Trap_Unless(laser->Step >= 0 && laser->Step <= 8);
-        // Kinds are the save's to keep: one record named as another's firer is no techno to run.
+        // Kinds are the save's to keep: a thing named in another kind's place is not run.
         if (!known(laser->Firer, world.Firer, world.Target)) laser->Firer = nullptr;
         if (!known(laser->Target, world.Firer, world.Target)) laser->Target = nullptr;
         if (!known(laser->Weapon, world.Weapon, nullptr)) laser->Weapon = nullptr;
