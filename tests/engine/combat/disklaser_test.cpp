@@ -4,6 +4,7 @@
 // pictures of the sweep and the strike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,16 +75,16 @@ struct Lasers : beamtest::VehicleWorld {
             Frame++;
         }
     }
-    // The laser lines made since the last look, oldest first.
+    // The laser lines made since the last look, oldest first. The last look's list is all that
+    // counts: a line made now may take the place in memory of one that has run out since.
     std::vector<LaserDrawClass*> New_Lines() {
-        std::vector<LaserDrawClass*> made;
+        std::vector<LaserDrawClass*> made, now;
         for (int i = 0; i < LaserDrawClass::LaserDraws.Count(); ++i) {
             LaserDrawClass* line = LaserDrawClass::LaserDraws[i];
-            bool seen = false;
-            for (LaserDrawClass* old : looked) seen = seen || old == line;
-            if (!seen) made.push_back(line);
+            now.push_back(line);
+            if (std::find(looked.begin(), looked.end(), line) == looked.end()) made.push_back(line);
         }
-        looked.insert(looked.end(), made.begin(), made.end());
+        looked = now;
         return made;
     }
     std::vector<std::string> Ring(Gun* gun, TechnoClass* target) {
