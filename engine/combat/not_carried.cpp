@@ -4,12 +4,9 @@
 #include "combat/bullet.h"
 #include "combat/bullettype.h"
 #include "combat/capturemanager.h"
-#include "combat/disklaser.h"
-#include "combat/ebolt.h"
 #include "combat/empulse.h"
 #include "combat/fuse.h"
 #include "combat/parasite.h"
-#include "combat/radbeam.h"
 #include "combat/radsite.h"
 #include "combat/slavemanager.h"
 #include "combat/spawnmanager.h"
@@ -18,144 +15,6 @@
 #include "combat/temporal.h"
 #include "combat/wave.h"
 #include "foundation/standin.h"
-
-// ---- Electric bolts, radiation beams and disk lasers ----
-
-EBolt::~EBolt() {
-    if (Owner != nullptr) NOT_CARRIED("EBolt::~EBolt");
-    Owner = nullptr;
-}
-
-void EBolt::Fire(Coord start, Coord end, int depth) {
-    NOT_CARRIED("EBolt::Fire");
-    Start = start;
-    End = end;
-    DepthBias = depth;
-}
-
-#if TV2_EDITION_QM
-void EBolt::SetOwner(TechnoClass*, int) {
-    NOT_CARRIED("EBolt::SetOwner");
-}
-
-Coord EBolt::GetSourceCoords() const {
-    NOT_CARRIED("EBolt::GetSourceCoords");
-    return Coord(0, 0, 0);
-}
-#else
-void EBolt::Set_Owner(TechnoClass*, int) {
-    NOT_CARRIED("EBolt::Set_Owner");
-}
-
-Coord EBolt::Owner_Coord() const {
-    NOT_CARRIED("EBolt::Owner_Coord");
-    return Coord(0, 0, 0);
-}
-#endif
-
-void EBolt::Draw() {
-    NOT_CARRIED("EBolt::Draw");
-}
-
-void EBolt::Draw_Bolt(Coord, Coord, int) {
-    NOT_CARRIED("EBolt::Draw_Bolt");
-}
-
-void EBolt::Draw_Line(Coord, Coord, int, int, int) {
-    NOT_CARRIED("EBolt::Draw_Line");
-}
-
-void EBolt::Update_All() {
-    if (EBoltArray.Count() > 0) NOT_CARRIED("EBolt::Update_All");
-}
-
-void EBolt::Delete_All() {
-    if (EBoltArray.Count() > 0) NOT_CARRIED("EBolt::Delete_All");
-}
-
-RadBeam* RadBeam::Allocate(int) {
-    NOT_CARRIED("RadBeam::Allocate");
-    return nullptr;
-}
-
-#define RADBEAM_SETTER(NAME, TYPE)                                                                           \
-    RadBeam* RadBeam::NAME(TYPE) {                                                                           \
-        NOT_CARRIED("RadBeam::" #NAME);                                                                      \
-        return this;                                                                                         \
-    }
-RADBEAM_SETTER(Set_Color, RGBClass const&)
-RADBEAM_SETTER(Set_Source, Coord const&)
-RADBEAM_SETTER(Set_Target, Coord const&)
-RADBEAM_SETTER(Set_Period, int)
-RADBEAM_SETTER(Set_Amplitude, double)
-RADBEAM_SETTER(Set_Phase, double)
-RADBEAM_SETTER(Set_Start_Delay, int)
-#if TV2_EDITION_QM
-RADBEAM_SETTER(Set_Z_Adjust, int)
-RADBEAM_SETTER(Set_Segment_Length, int)
-RADBEAM_SETTER(Set_Pulse_Direction, int)
-RADBEAM_SETTER(Set_Persistent, bool)
-#else
-RADBEAM_SETTER(Set_Step_Length, int)
-#endif
-#undef RADBEAM_SETTER
-
-void RadBeam::Update_All() {
-#if TV2_EDITION_QM
-    if (RadBeamArray.Count() > 0) NOT_CARRIED("RadBeam::Update_All");
-#else
-    if (Array.Count() > 0) NOT_CARRIED("RadBeam::Update_All");
-#endif
-}
-
-#define RADBEAM_STEP(NAME)                                                                                   \
-    void RadBeam::NAME() {                                                                                   \
-        NOT_CARRIED("RadBeam::" #NAME);                                                                      \
-    }
-RADBEAM_STEP(Compute_Delta)
-RADBEAM_STEP(Start_Pass)
-RADBEAM_STEP(Compute_Pulse_Step)
-RADBEAM_STEP(Setup_Swing)
-RADBEAM_STEP(Update_Swing)
-RADBEAM_STEP(Compute_Swing_Step)
-#undef RADBEAM_STEP
-
-// An unbuilt beam ends at once.
-bool RadBeam::Draw_Pulse() {
-    NOT_CARRIED("RadBeam::Draw_Pulse");
-    return true;
-}
-
-bool RadBeam::Draw_Swing() {
-    NOT_CARRIED("RadBeam::Draw_Swing");
-    return true;
-}
-
-void RadBeam::Draw_Line(Coord const&, Coord const&, short) {
-    NOT_CARRIED("RadBeam::Draw_Line");
-}
-
-#if TV2_EDITION_QM
-void DiskLaserClass::AI() {
-    NOT_CARRIED("DiskLaserClass::AI");
-}
-
-void DiskLaserClass::Fire(TechnoClass*, TechnoClass*, WeaponTypeClass*, int) {
-    NOT_CARRIED("DiskLaserClass::Fire");
-}
-
-void DiskLaserClass::Mark_For_Removal() {
-    NOT_CARRIED("DiskLaserClass::Mark_For_Removal");
-    Timer = -1;
-}
-
-// The laser never uses a leaving firer or target again.
-void DiskLaserClass::PointerGotInvalid(AbstractClass const* thing) {
-    NOT_CARRIED("DiskLaserClass::PointerGotInvalid");
-    void const* const gone = thing;
-    if (gone == static_cast<void const*>(Firer) || gone == static_cast<void const*>(Target)) Timer = -1;
-}
-#endif
 
 // ---- Wave beams and radiation sites ----
 

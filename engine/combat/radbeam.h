@@ -6,6 +6,7 @@
 #include "foundation/vector.h"
 #include "graphics/palette.h"
 
+class AbstractClass;
 class ObjectClass;
 
 class RadBeam {
@@ -47,6 +48,10 @@ public:
 
     // Advances and draws every beam, freeing those that ended.
     static void Update_All();
+#if TV2_EDITION_QM
+    // An object leaving the game: a persistent beam that followed it stays at its last point.
+    static void Detach(AbstractClass const* thing);
+#endif
 
     void Compute_Delta();
     void Start_Pass();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "buildings/builtype.h"
+#include "combat/ebolt.h"
 #include "display/bkmous.h"
 #include "display/display.h"
 #include "display/tactical.h"
@@ -348,6 +349,7 @@ void Delete_All_Objects() {
     // Spots, beams and trails are not kept from one scenario to the next.
     while (SpotLights.Count() > 0) delete SpotLights[0];
     LaserDrawClass::All_Clear();
+    EBolt::Delete_All();
 #if TV2_EDITION_QM
     LineTrail::Delete_All();
 #else

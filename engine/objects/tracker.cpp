@@ -10,6 +10,7 @@
 #include "buildings/building.h"
 #include "combat/bomb.h"
 #include "combat/disklaser.h"
+#include "combat/radbeam.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "effects/psys.h"
@@ -75,6 +76,7 @@ void Detach_Object(AbstractClass const* thing, RTTIType kind, bool all) {
     BombListInstance.PointerGotInvalid(thing);
     KamikazeInstance.Remove(thing);
     for (int i = DiskLasers.Count() - 1; i >= 0; i--) DiskLasers[i]->PointerGotInvalid(thing);
+    RadBeam::Detach(thing);
 #else
     BombList.PointerGotInvalid(thing);
     Kamikazes.Remove(thing);

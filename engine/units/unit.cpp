@@ -11,6 +11,7 @@
 #include "buildings/builtype.h"
 #include "combat/bullettype.h"
 #include "combat/combat.h"
+#include "combat/ebolt.h"
 #include "combat/parasite.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
@@ -58,6 +59,19 @@ int Health_256(UnitClass const* unit, UnitTypeClass const* type) {
 
 } // namespace
 
+namespace {
+
+// A bolt bound to the vehicle stays frozen at its last start and expires on its own. Every bolt
+// is asked, not only the bound one: a bolt the vehicle kept without binding may already be gone.
+void Release_Bolts(UnitClass* unit) {
+    for (int i = 0; i < EBoltArray.Count(); i++) {
+        if (EBoltArray[i]->Owner == unit) EBoltArray[i]->Owner = nullptr;
+    }
+    unit->Bolt = nullptr;
+}
+
+} // namespace
+
 UnitClass::UnitClass(UnitTypeClass* type, HouseClass* house) : FootClass(house), Class(type) {
     Units.Add(this);
     Enter_Target_Index(this);
@@ -79,8 +93,7 @@ UnitClass::UnitClass(UnitTypeClass* type, HouseClass* house) : FootClass(house),
 UnitClass::UnitClass(NoInitClass const& noinit) : FootClass(noinit) {}
 
 UnitClass::~UnitClass() {
-    // No bolt is ever drawn before the electric weapons exist; the pointer only goes.
-    Bolt = nullptr;
+    Release_Bolts(this);
     if (GameActive && Class != nullptr) {
         if (House != nullptr && House->Can_Build(Class, false, false) == -1) House->IsRecalcNeeded = true;
         if (Team != nullptr) Team->Remove(this, -1, false);
@@ -118,7 +131,7 @@ HRESULT UnitClass::Load(IStream* stream) {
 }
 
 HRESULT UnitClass::Save(IStream* stream, BOOL clear_dirty) {
-    Bolt = nullptr;
+    Release_Bolts(this);
     return FootClass::Save(stream, clear_dirty);
 }
 
