@@ -18,6 +18,10 @@
 #include "units/unit.h"
 #include "units/unittype.h"
 
+#ifndef TV2_SOURCE_DIR
+#define TV2_SOURCE_DIR "."
+#endif
+
 namespace techno_verdite_test {
 
 // The value of one stage of the suite's resource: a cell of stage s is worth 10 x (s + 1).
@@ -246,5 +250,107 @@ TEST_F(Harvesting, ARunAlongOneEdgeIsOneWeightedEntry) {
     delete unit;
 }
 #endif
+
+} // namespace techno_verdite_test
+
+namespace techno_verdite_test {
+
+// A cell of the model's answer: "dx dy" or "N" for none.
+Cell Read_Cell(std::istringstream& in) {
+    std::string first;
+    in >> first;
+    if (first == "N") return CELL_NONE;
+    int dy = 0;
+    in >> dy;
+    return Harvesting::C(std::stoi(first), dy);
+}
+
+TEST_F(Harvesting, TheSearchesPickTheModelsCellsOnSeededFields) {
+    char const* const edition = TV2_EDITION_QM ? "qm" : "base";
+    auto model = tv2test::run_child({"/usr/bin/python3",
+                                     std::string(TV2_SOURCE_DIR) + "/tests/engine/techno/harvest_model.py",
+                                     edition, "20261220", "500"});
+    ASSERT_EQ(model.status, 0) << model.output;
+    std::istringstream lines(model.output);
+    std::string line;
+    int fields = 0;
+    while (std::getline(lines, line)) {
+        SCOPED_TRACE(line.substr(0, 120));
+        std::istringstream in(line);
+        int radius = 0, player = 0, gatherers = 0, count = 0;
+        in >> radius >> player >> gatherers >> count;
+        struct Laid {
+            int x, y, kind, amount, shrouded, blocked;
+        };
+        std::vector<Laid> laid(count);
+        for (Laid& l : laid) in >> l.x >> l.y >> l.kind >> l.amount >> l.shrouded >> l.blocked;
+        std::string equals;
+        in >> equals;
+        ASSERT_EQ(equals, "=");
+        Cell const scan = Read_Cell(in);
+        Cell const weed = Read_Cell(in);
+        Cell const land = Read_Cell(in);
+        int entries = 0;
+        in >> entries;
+        std::vector<std::pair<Cell, int>> list(entries);
+        for (auto& e : list) {
+            int x = 0, y = 0;
+            in >> x >> y >> e.second;
+            e.first = C(x, y);
+        }
+        ASSERT_FALSE(in.fail());
+
+        for (int y = -10; y <= 10; y++) {
+            for (int x = -10; x <= 10; x++) {
+                Bare(At(x, y));
+                At(x, y).VisFlags |= CellClass::VIS_MAPPED;
+            }
+        }
+#if TV2_EDITION_QM
+        HouseActiveGatherers = gatherers;
+#endif
+        HouseClass* const house = player ? Own : Enemy;
+        UnitClass* unit = Harvester(0, 0, house);
+        std::vector<UnitClass*> blockers;
+        for (Laid const& l : laid) {
+            if (l.blocked) blockers.push_back(Harvester(l.x, l.y, house));
+        }
+        bool own_resource = false;
+        for (Laid const& l : laid) {
+            if (l.kind == LAND_VERDITE) Resource(l.x, l.y, l.amount);
+            if (l.kind == LAND_WEEDS) Weeds(l.x, l.y, l.amount);
+            if (l.shrouded) At(l.x, l.y).VisFlags &= ~CellClass::VIS_MAPPED;
+            if (l.x == 0 && l.y == 0 && l.kind == LAND_VERDITE) own_resource = true;
+        }
+        EXPECT_EQ(Ring_Scan(unit, radius), scan);
+        EXPECT_EQ(unit->Search_For_Weed(radius), weed);
+#if TV2_EDITION_QM
+        EXPECT_EQ(unit->TechnoClass::ScanForVerdite(radius, 0), land);
+#else
+        (void)land;
+#endif
+        Random2Class copy = Scen->RandomNumber;
+        Cell expect = own_resource ? C(0, 0) : CELL_NONE;
+        if (!own_resource && !list.empty()) {
+            int total = 0;
+            for (auto const& e : list) total += e.second;
+            int const pick = copy(1, total);
+            int sum = 0;
+            for (auto const& e : list) {
+                sum += e.second;
+                if (sum >= pick) {
+                    expect = e.first;
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(unit->Search_For_Verdite_Weighted(radius), expect);
+        EXPECT_EQ(Scen->RandomNumber.Position, copy.Position) << "one draw when there is a list, else none";
+        for (UnitClass* blocker : blockers) delete blocker;
+        delete unit;
+        fields++;
+    }
+    EXPECT_EQ(fields, 500);
+}
 
 } // namespace techno_verdite_test
