@@ -342,17 +342,24 @@ void TechnoClass::ExitedOpenTopped(TechnoClass* passenger) {
 }
 
 void TechnoClass::MarkPassengersAsExited() {
-    for (ObjectClass* p = Cargo.Attached_Object(); p != nullptr && p->Is_Foot_Kind(); p = p->NextObject)
+    int left = Cargo.How_Many();
+    for (ObjectClass* p = Cargo.Attached_Object(); p != nullptr && p->Is_Foot_Kind() && left-- > 0;
+         p = p->NextObject)
         p->IsInOpenTopped = false;
 }
 
 void TechnoClass::SetTargetForPassengers(AbstractClass* target) {
-    for (ObjectClass* p = Cargo.Attached_Object(); p != nullptr && p->Is_Foot_Kind(); p = p->NextObject)
+    int left = Cargo.How_Many();
+    for (ObjectClass* p = Cargo.Attached_Object(); p != nullptr && p->Is_Foot_Kind() && left-- > 0;
+         p = p->NextObject)
         static_cast<FootClass*>(p)->Assign_Target(target);
 }
 
 void FootClass::UpdatePassengerCoords() {
-    for (ObjectClass* p = Cargo.Attached_Object(); p != nullptr && p->Is_Foot_Kind(); p = p->NextObject)
+    // Never more links than the hold counts, so a chain that loops ends.
+    int left = Cargo.How_Many();
+    for (ObjectClass* p = Cargo.Attached_Object(); p != nullptr && p->Is_Foot_Kind() && left-- > 0;
+         p = p->NextObject)
         p->Set_Coord(Location);
 }
 

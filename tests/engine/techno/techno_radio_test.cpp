@@ -12,6 +12,7 @@
 #include "objects/mission.h"
 #include "rules/rules.h"
 #include "tests/engine/techno/battlefield.h"
+#include "tests/fixtures/memory_stream.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
 #include "units/unit.h"
@@ -331,5 +332,85 @@ TEST_F(TechnoRadio, ALiftOfAnUnknownLocomotorImposesNothing) {
     EXPECT_FALSE(victim->LocomotorImbued);
 }
 #endif
+
+} // namespace techno_radio_test
+
+namespace techno_radio_test {
+
+// Each object saved and loaded into a new one made as a saved game makes it; the links among
+// the loaded ones are fixed up together.
+std::vector<UnitClass*> Save_And_Load_All(std::vector<UnitClass*> const& units) {
+    std::vector<UnitClass*> loaded;
+    for (UnitClass* unit : units) {
+        tv2test::MemoryStream stream;
+        EXPECT_EQ(unit->Save(&stream, FALSE), S_OK);
+        stream.rewind();
+        UnitClass* copy = new UnitClass();
+        EXPECT_EQ(copy->Load(&stream), S_OK);
+        loaded.push_back(copy);
+    }
+    return loaded;
+}
+
+TEST_F(TechnoRadio, ATransportItsTetheredPartnerAndALiftedVictimKeepTheirLinksThroughASave) {
+    Tank->Passengers = 5;
+    Tank->PipScale = PIP_PASSENGERS;
+    UnitClass* transport = new UnitClass(Tank, Own);
+    ASSERT_TRUE(transport->Unlimbo(Centre(2, 2), DirType{0, 0}));
+    UnitClass* riders[3] = {new UnitClass(Tank, Own), new UnitClass(Tank, Own), new UnitClass(Tank, Own)};
+    for (UnitClass* rider : riders) transport->Cargo.Attach(rider);
+    UnitClass* partner = new UnitClass(Tank, Own);
+    ASSERT_TRUE(partner->Unlimbo(Centre(3, 2), DirType{0, 0}));
+    ASSERT_EQ(transport->Transmit_Message(RADIO_HELLO, partner), RADIO_ROGER);
+    long parameter = 0;
+    ASSERT_EQ(partner->TechnoClass::Receive_Message(transport, 24, parameter), ROGER);
+    ASSERT_TRUE(transport->IsTethered && partner->IsTethered);
+    UnitClass* victim = new UnitClass(Tank, Enemy);
+    ASSERT_TRUE(victim->Unlimbo(Centre(6, 6), DirType{0, 0}));
+#if TV2_EDITION_QM
+    transport->LocomotorTarget = victim;
+    victim->LocomotorSource = transport;
+#endif
+    std::vector<UnitClass*> const saved = {transport, riders[0], riders[1], riders[2], partner, victim};
+    std::vector<UnitClass*> const loaded = Save_And_Load_All(saved);
+    for (void* thing : {static_cast<void*>(Own), static_cast<void*>(Enemy), static_cast<void*>(Tank)})
+        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(thing)), thing);
+    Swizzler.Process_Tables();
+    UnitClass* const t = loaded[0];
+    UnitClass* const q = loaded[4];
+    // The chain in the order it was: the last aboard first.
+    ASSERT_EQ(t->Cargo.How_Many(), 3);
+    ObjectClass* link = t->Cargo.Attached_Object();
+    for (int i : {3, 2, 1}) {
+        EXPECT_EQ(link, loaded[i]) << i;
+        if (link == nullptr) break;
+        link = link->NextObject;
+    }
+    EXPECT_EQ(link, nullptr);
+    EXPECT_EQ(t->TechnoClass::Pip_Count(), 3);
+    EXPECT_TRUE(t->ContainsLink(q));
+    EXPECT_TRUE(q->ContainsLink(t));
+    EXPECT_TRUE(t->IsTethered && q->IsTethered);
+#if TV2_EDITION_QM
+    EXPECT_EQ(t->LocomotorTarget, loaded[5]);
+    EXPECT_EQ(loaded[5]->LocomotorSource, t);
+#endif
+    // They answer as the saved ones do: untying reaches both, and a second untie is not taken.
+    EXPECT_EQ(q->TechnoClass::Receive_Message(t, 25, parameter), ROGER);
+    EXPECT_FALSE(t->IsTethered);
+    EXPECT_FALSE(q->IsTethered);
+    EXPECT_EQ(q->TechnoClass::Receive_Message(t, 25, parameter), 0);
+    EXPECT_EQ(transport->TechnoClass::Receive_Message(partner, 25, parameter), ROGER);
+#if TV2_EDITION_QM
+    t->ReleaseLocomotor(false);
+    EXPECT_EQ(loaded[5]->LocomotorSource, nullptr);
+    EXPECT_TRUE(loaded[5]->LocomotorReleasePending);
+    transport->LocomotorTarget = nullptr;
+    victim->LocomotorSource = nullptr;
+#endif
+    for (UnitClass* unit : {transport, t}) {
+        while (unit->Cargo.Attached_Object() != nullptr) unit->Cargo.Detach_Object();
+    }
+}
 
 } // namespace techno_radio_test
