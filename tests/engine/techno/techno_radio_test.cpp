@@ -13,6 +13,8 @@
 #include "rules/rules.h"
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/memory_stream.h"
+#include "locomotion/jumpjet.h"
+#include "save/register.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
 #include "units/unit.h"
@@ -414,3 +416,46 @@ TEST_F(TechnoRadio, ATransportItsTetheredPartnerAndALiftedVictimKeepTheirLinksTh
 }
 
 } // namespace techno_radio_test
+
+#if TV2_EDITION_QM
+namespace techno_radio_test {
+
+TEST_F(TechnoRadio, ALiftTiesTheVictimAndALiftOfASecondVictimLetsTheFirstGo) {
+    DWORD cookie = 0;
+    ASSERT_EQ(Register_Class_Factory<JumpjetLocomotionClass>(LocomotionClass::CLSIDs::Jumpjet, &cookie),
+              S_OK);
+    Talker* lifter = Talk_At(2, 2);
+    Talker* first = Talk_At(5, 5, nullptr, Enemy);
+    Talker* second = Talk_At(8, 5, nullptr, Enemy);
+    lifter->ImbueLocomotor(first, LocomotionClass::CLSIDs::Jumpjet);
+    EXPECT_EQ(lifter->LocomotorTarget, first);
+    EXPECT_EQ(first->LocomotorSource, lifter);
+    EXPECT_TRUE(first->LocomotorImbued);
+    EXPECT_TRUE(first->Has_Locomotor());
+    EXPECT_EQ(first->Destination, lifter);
+    EXPECT_TRUE(first->OccupiesCells);
+    // A computer player's victim is sent hunting once it is free.
+    EXPECT_EQ(first->MissionQueue, MISSION_HUNT);
+
+    lifter->ImbueLocomotor(second, LocomotionClass::CLSIDs::Jumpjet);
+    EXPECT_EQ(lifter->LocomotorTarget, second);
+    EXPECT_EQ(second->LocomotorSource, lifter);
+    EXPECT_EQ(first->LocomotorSource, nullptr);
+    EXPECT_TRUE(first->LocomotorReleasePending) << "on the ground it gets its own back";
+    EXPECT_FALSE(first->IsCrashing);
+
+    // A human player's victim only guards.
+    Talker* mine = Talk_At(2, 8);
+    Own->IsHuman = true;
+    Talker* lifter2 = Talk_At(4, 8, nullptr, Enemy);
+    lifter2->ImbueLocomotor(mine, LocomotionClass::CLSIDs::Jumpjet);
+    EXPECT_EQ(mine->LocomotorSource, lifter2);
+    EXPECT_NE(mine->MissionQueue, MISSION_HUNT);
+    lifter->ReleaseLocomotor(true);
+    lifter2->ReleaseLocomotor(true);
+    Own->IsHuman = false;
+    CoRevokeClassObject(cookie);
+}
+
+} // namespace techno_radio_test
+#endif
