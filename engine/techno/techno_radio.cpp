@@ -14,6 +14,7 @@
 #include "houses/houstype.h"
 #include "locomotion/loco.h"
 #include "map/cell.h"
+#include "objects/target.h"
 #include "display/mouse.h"
 #include "rules/rules.h"
 #include "rules/techtype.h"
@@ -60,6 +61,14 @@ int const PARASITE_REPAIR_DELAY = 50;
 
 Cell Cell_Of_Coord(Coord const& coord) {
     return Cell(short(coord.X / 256), short(coord.Y / 256));
+}
+
+// A parameter that names a thing carries its unique number, as the network and saves name it.
+AbstractClass* Named_By(long parameter) {
+    TargetClass target;
+    target.Value = int(parameter);
+    target.Kind = parameter != 0 ? RTTI_ABSTRACT : RTTI_NONE;
+    return target.As_Abstract();
 }
 
 TechnoClass* Techno_Of(ObjectClass* object) {
@@ -150,8 +159,7 @@ int TechnoClass::Receive_Message(ObjectClass* from, int message, long& parameter
         WeaponDataStruct const* const turret = GetTurretWeapon();
         if (turret == nullptr || turret->WeaponType == nullptr)
             return RadioClass::Receive_Message(from, message, parameter);
-        // The parameter carries the target object itself.
-        Assign_Target(reinterpret_cast<AbstractClass*>(parameter));
+        Assign_Target(Named_By(parameter));
         QueueMission(MISSION_ATTACK, false);
         return MSG_ROGER;
     }
@@ -176,8 +184,7 @@ int FootClass::Receive_Message(ObjectClass* from, int message, long& parameter) 
         break;
 
     case MSG_MOVE_TO: {
-        // The parameter carries the object to go to.
-        AbstractClass* const to = reinterpret_cast<AbstractClass*>(parameter);
+        AbstractClass* const to = Named_By(parameter);
         if (to != nullptr && Cell_Of_Coord(to->Center_Coord()) == Get_Cell()) return MSG_ARRIVED;
         if (Mission == MISSION_GUARD && MissionQueue == MISSION_NONE) QueueMission(MISSION_MOVE, false);
         if (MissionQueue == MISSION_ENTER && Ready_To_Next_Mission()) Commence();
@@ -187,7 +194,7 @@ int FootClass::Receive_Message(ObjectClass* from, int message, long& parameter) 
     }
 
     case MSG_NEED_TO_MOVE:
-        parameter = reinterpret_cast<long>(Destination);
+        parameter = TargetClass(Destination).Value;
         if (Destination == nullptr || !Locomotor || !Locomotor->Is_Moving()) return MSG_ROGER;
         return MSG_NO;
 
