@@ -459,3 +459,43 @@ TEST_F(TechnoRadio, ALiftTiesTheVictimAndALiftOfASecondVictimLetsTheFirstGo) {
 
 } // namespace techno_radio_test
 #endif
+
+#if TV2_EDITION_QM
+namespace techno_radio_test {
+
+TEST_F(TechnoRadio, TheRidersOfAnOpenToppedTransportKeepThinkingAndFollowIt) {
+    Tank->OpenTopped = true;
+    Tank->Passengers = 5;
+    Talker* transport = Talk_At(2, 2);
+    Talker* target = Talk_At(6, 2, nullptr, Enemy);
+    UnitClass* riders[2] = {new UnitClass(Tank, Own), new UnitClass(Tank, Own)};
+    for (UnitClass* rider : riders) {
+        transport->AddPassenger(rider);
+        transport->EnteredOpenTopped(rider);
+        EXPECT_TRUE(rider->IsInOpenTopped);
+        EXPECT_TRUE(rider->IsInLogic) << "it thinks while aboard";
+    }
+    transport->EnteredOpenTopped(nullptr);
+    transport->SetTargetForPassengers(target);
+    for (UnitClass* rider : riders) EXPECT_EQ(rider->Target, target);
+    transport->Set_Coord(Centre(3, 2));
+    for (UnitClass* rider : riders) EXPECT_EQ(rider->Location, transport->Location);
+    transport->ExitedOpenTopped(riders[0]);
+    EXPECT_FALSE(riders[0]->IsInOpenTopped);
+    EXPECT_TRUE(riders[1]->IsInOpenTopped);
+    transport->MarkPassengersAsExited();
+    EXPECT_FALSE(riders[1]->IsInOpenTopped);
+    // A chain that loops back on itself ends at the hold's count.
+    riders[0]->NextObject = riders[1];
+    riders[1]->NextObject = riders[0];
+    transport->SetTargetForPassengers(nullptr);
+    EXPECT_EQ(riders[0]->Target, nullptr);
+    riders[0]->NextObject = nullptr;
+    riders[1]->NextObject = nullptr;
+    transport->Cargo.FirstPassenger = nullptr;
+    transport->Cargo.PassengerCount = 0;
+    for (UnitClass* rider : riders) delete rider;
+}
+
+} // namespace techno_radio_test
+#endif
