@@ -1465,7 +1465,13 @@ struct Fields {
         return best;
     }
 
-    Cell Scan(int radius) { return Harvester->FootClass::ScanForVerdite(radius, 0); }
+    Cell Scan(int radius) {
+#if TV2_EDITION_QM
+        return Harvester->FootClass::ScanForVerdite(radius, 0);
+#else
+        return Harvester->Search_For_Verdite(radius, false);
+#endif
+    }
 
     static constexpr short CX = 128, CY = 128;
     OverlayTypeClass* Image = nullptr;
