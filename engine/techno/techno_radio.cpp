@@ -29,9 +29,7 @@
 namespace techno_radio {
 
 // The message numbers this layer sends or answers with.
-int const MSG_NONE = 0;
 int const MSG_ROGER = 1;
-int const MSG_HELLO = 2;
 int const MSG_OVER_AND_OUT = 3;
 int const MSG_STAND_BY = 7;
 int const MSG_UNTIE = 8;
