@@ -6,6 +6,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/spawnmanager.h"
 #include "combat/weapon.h"
 #include "houses/house.h"
 #include "map/cell.h"
@@ -234,6 +235,13 @@ TEST_F(Docking, ALandingZoneHeldByTheOwnContactOrACarrierCountsAsClear) {
     EXPECT_FALSE(unit->Is_LZ_Clear(&Map[Cell(0, 0)])) << "off the visible map";
     drone->Spawned = true;
     EXPECT_TRUE(unit->Is_LZ_Clear(&Map[C(7, 0)])) << "a spawned kin";
+    UnitClass* carrier = Unit_At(9, 0);
+    EXPECT_FALSE(unit->Is_LZ_Clear(&Map[C(9, 0)])) << "no carrier yet";
+    SpawnManagerClass* manager = new SpawnManagerClass();
+    carrier->SpawnManager = manager;
+    EXPECT_TRUE(unit->Is_LZ_Clear(&Map[C(9, 0)])) << "a carrier";
+    carrier->SpawnManager = nullptr;
+    delete manager;
     EXPECT_FALSE(unit->Is_LZ_Clear(&Map[C(5, 0)])) << "a stranger neither carrier nor spawned";
 }
 
@@ -288,3 +296,41 @@ TEST_F(Docking, OnlyABunkerableUnitEntersAFreeTankBunker) {
 #endif
 
 } // namespace techno_cargo_test
+
+#if !TV2_EDITION_QM
+namespace techno_cargo_test {
+
+TEST_F(Docking, TheBaseGamesDockSearchTakesFriendsOnlyWhenAskedAndFreeOnesWhenAsked) {
+    UnitClass* unit = Unit_At(0, 0);
+    UnitClass* other = Unit_At(5, 5);
+    EXPECT_EQ(unit->Find_Docking_Bay(Bay, false, false), nullptr) << "the owner has none";
+    Dock* near = Dock_At(2, 0);
+    Dock* far = Dock_At(8, 0);
+    Own->Counters[HouseClass::COUNTER_OWNED].Increment(Bay->Fetch_Heap_ID());
+    EXPECT_EQ(unit->Find_Docking_Bay(Bay, false, false), near);
+    near->Links[0] = other;
+    EXPECT_EQ(unit->Find_Docking_Bay(Bay, false, true), far);
+    EXPECT_EQ(unit->Find_Docking_Bay(Bay, false, false), near);
+    near->Links[0] = nullptr;
+    far->IsPrimaryFactory = true;
+    EXPECT_EQ(unit->Find_Docking_Bay(Bay, false, false), far) << "a primary met later";
+    near->Answer = 10;
+    far->IsPrimaryFactory = false;
+    EXPECT_EQ(unit->Find_Docking_Bay(Bay, false, false), far) << "one that lets it in";
+    // An ally's dock counts only for a friendly search.
+    Dock* allied = new Dock(Bay, Enemy);
+    allied->IsInLimbo = false;
+    allied->Location = Centre(1, 0);
+    Own->Static.Allies |= 1 << Houses.ID(Enemy);
+    Enemy->Static.Allies |= 1 << Houses.ID(Own);
+    EXPECT_EQ(unit->Find_Docking_Bay(Bay, false, false), far);
+    EXPECT_EQ(unit->Find_Docking_Bay(Bay, true, false), allied);
+    Own->Static.Allies = 0;
+    Enemy->Static.Allies = 0;
+    delete allied;
+    delete near;
+    delete far;
+}
+
+} // namespace techno_cargo_test
+#endif
