@@ -431,6 +431,7 @@ TEST_F(TechnoRadio, ALiftTiesTheVictimAndALiftOfASecondVictimLetsTheFirstGo) {
     EXPECT_EQ(lifter->LocomotorTarget, first);
     EXPECT_EQ(first->LocomotorSource, lifter);
     EXPECT_TRUE(first->LocomotorImbued);
+    EXPECT_FALSE(first->CanBeSelected()) << "a lifted victim cannot be selected";
     EXPECT_TRUE(first->Has_Locomotor());
     EXPECT_EQ(first->Destination, lifter);
     EXPECT_TRUE(first->OccupiesCells);
