@@ -458,6 +458,21 @@ TEST_F(TechnoRadio, ALiftTiesTheVictimAndALiftOfASecondVictimLetsTheFirstGo) {
     CoRevokeClassObject(cookie);
 }
 
+TEST_F(TechnoRadio, ALocomotorThatCarriesNothingImposesNothingAndTheVictimKeepsItsCell) {
+    DWORD cookie = 0;
+    ASSERT_EQ(Register_Class_Factory<PlainLocomotor>(LocomotionClass::CLSIDs::Hover, &cookie), S_OK);
+    Talker* lifter = Talk_At(2, 2);
+    Talker* victim = Talk_At(5, 5, nullptr, Enemy);
+    CellClass const& cell = Map[victim->Get_Cell()];
+    ASSERT_NE(cell.Cell_Unit(), nullptr);
+    lifter->ImbueLocomotor(victim, LocomotionClass::CLSIDs::Hover);
+    EXPECT_EQ(lifter->LocomotorTarget, nullptr);
+    EXPECT_EQ(victim->LocomotorSource, nullptr);
+    EXPECT_FALSE(victim->LocomotorImbued);
+    EXPECT_EQ(cell.Cell_Unit(), victim) << "the cell keeps its occupier";
+    CoRevokeClassObject(cookie);
+}
+
 } // namespace techno_radio_test
 #endif
 
