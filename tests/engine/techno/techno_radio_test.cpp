@@ -10,6 +10,7 @@
 #include "houses/house.h"
 #include "map/cell.h"
 #include "objects/mission.h"
+#include "objects/target.h"
 #include "rules/rules.h"
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/memory_stream.h"
@@ -515,3 +516,46 @@ TEST_F(TechnoRadio, TheRidersOfAnOpenToppedTransportKeepThinkingAndFollowIt) {
 
 } // namespace techno_radio_test
 #endif
+
+namespace techno_radio_test {
+
+TEST_F(TechnoRadio, AMovingObjectAnswersItsOwnMessagesFirst) {
+    Talker* unit = Talk_At(2, 2, Kind);
+    Talker* other = Talk_At(6, 2);
+    Kind->Step = 10;
+    Kind->Cost = 0;
+    unit->Strength = 100;
+    long parameter = 0;
+    // A repair waits while the object still heads somewhere.
+    unit->Assign_Destination(&Map[Cell(short(9 + O), short(9 + O))], true);
+    EXPECT_EQ(unit->FootClass::Receive_Message(other, 28, parameter), NO);
+    EXPECT_EQ(unit->Strength, 100);
+    // Whether it must move: its destination comes back in the parameter.
+    EXPECT_EQ(unit->FootClass::Receive_Message(other, 19, parameter), ROGER) << "not moving";
+    EXPECT_EQ(parameter, TargetClass(unit->Destination).Value);
+    unit->Assign_Destination(nullptr, true);
+    EXPECT_EQ(unit->FootClass::Receive_Message(other, 28, parameter), ROGER);
+    EXPECT_EQ(unit->Strength, 110);
+    // Sent to an object: there already, or on its way with a move queued.
+    parameter = unit->Fetch_ID();
+    EXPECT_EQ(unit->FootClass::Receive_Message(other, 18, parameter), 20);
+    unit->Mission = MISSION_GUARD;
+    unit->MissionQueue = MISSION_NONE;
+    parameter = other->Fetch_ID();
+    EXPECT_EQ(unit->FootClass::Receive_Message(other, 18, parameter), ROGER);
+    EXPECT_EQ(unit->Destination, other);
+    EXPECT_EQ(unit->MissionQueue, MISSION_MOVE);
+    // Breaking off drops a destination that is the radio contact.
+    ASSERT_EQ(unit->Transmit_Message(RADIO_HELLO, other), RADIO_ROGER);
+    EXPECT_EQ(unit->Radio_Link(0), other);
+    unit->RotatingToTarget = true;
+    unit->FootClass::Receive_Message(other, 23, parameter);
+    EXPECT_EQ(unit->Destination, nullptr);
+    // Not on a building of the sender's.
+    EXPECT_EQ(unit->FootClass::Receive_Message(other, 35, parameter), NO);
+    // The end of an entry is always taken while entering.
+    unit->Mission = MISSION_ENTER;
+    EXPECT_EQ(unit->FootClass::Receive_Message(other, 17, parameter), ROGER);
+}
+
+} // namespace techno_radio_test
