@@ -2,6 +2,7 @@
 // buildings that answer by table, the landing zone, and the grinders and bunkers it goes into.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "buildings/building.h"
@@ -15,6 +16,7 @@
 #include "units/aircraft.h"
 #include "units/airctype.h"
 #include "tests/engine/techno/battlefield.h"
+#include "tests/fixtures/memory_stream.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 
@@ -26,7 +28,7 @@ public:
     using BuildingClass::BuildingClass;
     int Receive_Message(ObjectClass* from, int message, long& parameter) override {
         if (message == 15) return Answer;
-        return BuildingClass::Receive_Message(from, message, parameter);
+        return TechnoClass::Receive_Message(from, message, parameter);
     }
     // Where the case put it.
     Coord Center_Coord() const override { return Location; }
@@ -334,3 +336,55 @@ TEST_F(Docking, TheBaseGamesDockSearchTakesFriendsOnlyWhenAskedAndFreeOnesWhenAs
 
 } // namespace techno_cargo_test
 #endif
+
+namespace techno_cargo_test {
+
+template <class T> T* Saved_And_Loaded(T& thing) {
+    tv2test::MemoryStream stream;
+    EXPECT_EQ(thing.Save(&stream, FALSE), S_OK);
+    stream.rewind();
+    T* copy = new T();
+    EXPECT_EQ(copy->Load(&stream), S_OK);
+    return copy;
+}
+
+TEST_F(Docking, AnAircraftTetheredToItsPadStaysSoThroughASave) {
+    AircraftTypeClass* wings = new AircraftTypeClass("TWINGS");
+    wings->Ammo = 4;
+    AircraftClass* plane = new AircraftClass(wings, Own);
+    plane->Location = Centre(2, 2);
+    plane->Ammo = 2;
+    BuildingClass* pad = new BuildingClass(Bay, Own);
+    pad->IsInLimbo = false;
+    pad->Location = Centre(2, 2);
+    // Tied as the handshake and the tether leave them.
+    plane->Links[0] = pad;
+    pad->Links[0] = plane;
+    plane->IsTethered = true;
+    pad->IsTethered = true;
+    AircraftClass* plane_copy = Saved_And_Loaded(*plane);
+    BuildingClass* pad_copy = Saved_And_Loaded(*pad);
+    for (void* thing : {static_cast<void*>(Own), static_cast<void*>(wings), static_cast<void*>(Bay)})
+        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(thing)), thing);
+    Swizzler.Process_Tables();
+    EXPECT_TRUE(plane_copy->IsTethered);
+    EXPECT_TRUE(pad_copy->IsTethered);
+    EXPECT_EQ(plane_copy->Radio_Link(0), pad_copy);
+    EXPECT_EQ(pad_copy->Radio_Link(0), plane_copy);
+    // It answers as before the save: tied already, and rearmed one round at a time.
+    long parameter = 0;
+    EXPECT_EQ(plane_copy->TechnoClass::Receive_Message(pad_copy, 24, parameter), 0);
+    EXPECT_EQ(plane_copy->TechnoClass::Receive_Message(pad_copy, 31, parameter), 1);
+    EXPECT_EQ(plane_copy->Ammo, 3);
+    EXPECT_EQ(plane->TechnoClass::Receive_Message(pad, 24, parameter), 0);
+    for (TechnoClass* t : std::initializer_list<TechnoClass*>{plane, pad, plane_copy, pad_copy}) {
+        t->Links[0] = nullptr;
+        t->IsTethered = false;
+    }
+    delete plane_copy;
+    delete plane;
+    delete pad_copy;
+    delete pad;
+}
+
+} // namespace techno_cargo_test
