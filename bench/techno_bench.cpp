@@ -28,6 +28,8 @@
 #include "locomotion/jumpjet.h"
 #include "locomotion/walk.h"
 #include "map/map.h"
+#include "map/overtype.h"
+#include "map/verdite.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "save/register.h"
@@ -1364,5 +1366,147 @@ void BM_Draw_Cached_Units(benchmark::State& state) {
 BENCHMARK(BM_Draw_Cached_Units)->Unit(benchmark::kMillisecond);
 
 } // namespace drawing_bench
+
+// The harvester's ring scan on a 128 x 128 map beside a brute-force pass that tests every cell of
+// the map inside the radius and keeps the nearest ring's richest cell, the first met on a tie:
+// both give the same cell. Near: resource within 10 cells, radius 10. Far: none within 39 rings,
+// radius 40, so the scan runs to its end.
+namespace techno_verdite_bench {
+
+struct Fields {
+    explicit Fields(bool near) {
+        if (Rule == nullptr) Rule = new RulesClass;
+        Scen = new ScenarioClass;
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Init_Clear();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 128, 128));
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 128, 128));
+        for (GroundType& ground : Ground) {
+            for (float& cost : ground.Cost) cost = 1.0f;
+            ground.Build = true;
+        }
+        GameActive = true;
+        ScenarioInit = 0;
+        Image = new OverlayTypeClass("BRESIMG");
+        Image->IsVerdite = true;
+        Image->Land = LAND_VERDITE;
+        Kind = new VerditeClass("BRES");
+        Kind->Image = Image;
+        Kind->NumImages = 1;
+        Kind->Value = 25;
+        Type = new UnitTypeClass("BHARV");
+        Type->Locomotor = CLSID{};
+        Type->SpeedType = SPEED_TRACK;
+        Type->MovementZone = MZONE_NORMAL;
+        Side = new HouseClass(nullptr);
+        Harvester = new UnitClass(Type, Side);
+        Harvester->Unlimbo(Coord(CX * 256 + 128, CY * 256 + 128, 0), DirType{0, 0});
+        std::mt19937 rng(near ? 40 : 41);
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            cell->VisFlags |= CellClass::VIS_MAPPED;
+            int const ring = Ring(cell->CellID);
+            // Patches far out on both fields; a few near cells on the near one.
+            bool const lay =
+                near ? (ring >= 6 && ring <= 9 && rng() % 16 == 0) || (ring > 12 && rng() % 4 == 0)
+                     : ring >= 41 && rng() % 4 == 0;
+            if (!lay) continue;
+            cell->Land = LAND_VERDITE;
+            cell->OverlayTypeIndex = OverlayType(Image->HeapID);
+            cell->OverlayData = static_cast<unsigned char>(rng() % 12);
+        }
+    }
+    ~Fields() {
+        delete Harvester;
+        delete Side;
+        delete Scen;
+        Scen = nullptr;
+        GameActive = false;
+        Map.Free_Cells();
+        Clear_Rules_World();
+    }
+
+    static int Ring(Cell const& cell) { return std::max(std::abs(cell.X - CX), std::abs(cell.Y - CY)); }
+
+    // Where the ring scan meets the cell within its ring; a corner is met first where its lower
+    // place lies.
+    static int Order(Cell const& cell) {
+        int const dx = cell.X - CX, dy = cell.Y - CY, r = Ring(cell);
+        int order = 1 << 30;
+        if (dy == -r) order = std::min(order, 4 * (dx + r) + 0);
+        if (dy == r) order = std::min(order, 4 * (dx + r) + 1);
+        if (dx == -r) order = std::min(order, 4 * (dy + r) + 2);
+        if (dx == r) order = std::min(order, 4 * (dy + r) + 3);
+        return order;
+    }
+
+    Cell Brute(int radius) {
+        Cell best = CELL_NONE;
+        int best_ring = 0, best_value = -1, best_order = 0;
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            Cell here = cell->CellID;
+            int const ring = Ring(here);
+            if (ring < 1 || ring >= radius) continue;
+            if (!Harvester->Verdite_Check(here)) continue;
+            int const value = cell->Verdite_Value();
+            int const order = Order(here);
+            bool const better =
+                best_value == -1 || ring < best_ring ||
+                (ring == best_ring && (value > best_value || (value == best_value && order < best_order)));
+            if (better) {
+                best = here;
+                best_ring = ring;
+                best_value = value;
+                best_order = order;
+            }
+        }
+        return best;
+    }
+
+    Cell Scan(int radius) {
+#if TV2_EDITION_QM
+        return Harvester->FootClass::ScanForVerdite(radius, 0);
+#else
+        return Harvester->Search_For_Verdite(radius, false);
+#endif
+    }
+
+    static constexpr short CX = 128, CY = 128;
+    OverlayTypeClass* Image = nullptr;
+    VerditeClass* Kind = nullptr;
+    UnitTypeClass* Type = nullptr;
+    HouseClass* Side = nullptr;
+    UnitClass* Harvester = nullptr;
+};
+
+void Scan_Beside_Brute(benchmark::State& state, bool near, int radius) {
+    bench::QuietStderr const quiet;
+    Fields field(near);
+    Cell const scanned = field.Scan(radius);
+    if (scanned != field.Brute(radius) || (near && scanned == CELL_NONE)) {
+        state.SkipWithError("the ring scan and the brute-force pass disagree");
+        return;
+    }
+    // The ratio counter is the brute force's time over the scan's.
+    bench::Side_By_Side(
+        state, 1.0, [&] { benchmark::DoNotOptimize(field.Scan(radius)); },
+        [&] { benchmark::DoNotOptimize(field.Brute(radius)); }, "Mscans");
+}
+
+// Goal: the scan takes at most 0.5 x the brute force's time (ratio at least 2).
+void BM_Verdite_Scan_Near(benchmark::State& state) {
+    Scan_Beside_Brute(state, true, 10);
+}
+BENCHMARK(BM_Verdite_Scan_Near)->Unit(benchmark::kMicrosecond);
+
+// Goal: at most 1.5 x the brute force's time (ratio at least 0.67).
+void BM_Verdite_Scan_Far(benchmark::State& state) {
+    Scan_Beside_Brute(state, false, 40);
+}
+BENCHMARK(BM_Verdite_Scan_Far)->Unit(benchmark::kMicrosecond);
+
+} // namespace techno_verdite_bench
 
 BENCHMARK_MAIN();

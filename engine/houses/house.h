@@ -402,6 +402,8 @@ public:
 #endif
     DynamicVectorClass<BuildingClass*> CloningVats;
 #if TV2_EDITION_QM
+    // The house's active objects whose type gathers resource.
+    int Active_Gatherers() const;
     DynamicVectorClass<BuildingClass*> SecretLabs;
 #endif
     DynamicVectorClass<BuildingClass*> PsychicDetectors;
@@ -430,6 +432,10 @@ extern bool HouseAllToHunt;
 // The armour factor the stand-in of the houses' armour gives every type, for the tests of its
 // callers.
 extern double HouseArmorMultiplier;
+#if TV2_EDITION_QM
+// The count of active resource gatherers the stand-in gives every house, for its callers' tests.
+extern int HouseActiveGatherers;
+#endif
 // The anger and the killed-object trackers the stand-ins were told of, in order.
 struct HouseAngerCall {
     HouseClass const* House;

@@ -396,6 +396,14 @@ void HouseClass::Tracking_Remove(TechnoClass const* techno) {
 }
 
 double HouseArmorMultiplier = 1.0;
+#if TV2_EDITION_QM
+int HouseActiveGatherers = 0;
+
+int HouseClass::Active_Gatherers() const {
+    STAND_IN("HouseClass::Active_Gatherers");
+    return HouseActiveGatherers;
+}
+#endif
 DynamicVectorClass<HouseAngerCall> HouseAngerCalls;
 DynamicVectorClass<HouseKillTracked> HouseKillTrackers;
 

@@ -336,7 +336,7 @@ void FootClass::Set_Coord(Coord const& coord) {
 #if TV2_EDITION_QM
     TechnoTypeClass const* const type = Techno_Type_Class();
     if (moved && type != nullptr && type->OpenTopped && Cargo.How_Many() > 0)
-        NOT_CARRIED("TechnoClass::UpdatePassengerCoords");
+        UpdatePassengerCoords();
 #else
     (void)moved;
 #endif

@@ -212,6 +212,34 @@ public:
     virtual bool Is_LZ_Clear(AbstractClass* zone) const;
 
     // ---- Plain operations ----
+#if TV2_EDITION_QM
+    // Takes a passenger out of the hold (nothing when it is not aboard), or the first one (null
+    // when none); a gunner type gets its gun back once the hold is empty.
+    void RemovePassenger(FootClass* passenger);
+    FootClass* RemoveFirstPassenger();
+    // Every passenger stands where the transport is.
+    void UpdatePassengerCoords();
+    // On its way into a bio reactor, a battle bunker or a garrison.
+    bool Is_Entering_Structure() const;
+#else
+    // The base game's names of taking a passenger in and out of the hold.
+    void Load_Passenger(FootClass* passenger);
+    void Remove_Passenger(FootClass* passenger);
+    FootClass* Unload_Passenger();
+    // The richest harvestable resource cell in the nearest ring that has any.
+    Cell Search_For_Verdite(int radius, bool unused);
+#endif
+    // Whether the object may harvest the cell: visible, seen, reachable, resource and enterable.
+    bool Verdite_Check(Cell& cell);
+    // True when the object stands on the chosen resource cell; otherwise it heads there (false).
+    bool Goto_Verdite(int radius, bool unused);
+    // A random resource cell within the radius, nearer and richer cells weighing more.
+    Cell Search_For_Verdite_Weighted(int radius);
+    // Whether the cell offset by (dx, dy) holds weeds grown enough to cut; the offset cell is
+    // written back when it lies on the visible map.
+    bool Weed_Check(Cell& cell, int dx, int dy);
+    Cell Search_For_Weed(int radius);
+    bool Goto_Weed(int radius);
     // Finds a path to `destination` and writes it into Path from entry `index` on; false when none.
     // The pulsing, crawling order line in the owner's colour.
     void Draw_Action_Line() const;

@@ -609,9 +609,8 @@ int FootClass::Do_MISSION_ENTER() {
     if (partner == nullptr && ArchiveTarget != nullptr && ArchiveTarget->Is_Techno_Kind())
         partner = static_cast<TechnoClass*>(ArchiveTarget);
     if (partner == nullptr) {
-        NOT_CARRIED("TechnoClass::Move_To_Object_Nearby");
         RTTIType const kind = Destination != nullptr ? Destination->Fetch_RTTI() : RTTI_NONE;
-        if (Destination == nullptr || (kind != RTTI_UNIT && kind != RTTI_AIRCRAFT))
+        if (!Move_To_Object_Nearby() && (Destination == nullptr || (kind != RTTI_UNIT && kind != RTTI_AIRCRAFT)))
             Enter_Idle_Mode(false, true);
         Commence();
         return Rate_Delay();

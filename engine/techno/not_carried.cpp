@@ -40,19 +40,9 @@ bool TechnoClass::Select() {
     return RadioClass::Select();
 }
 
-int TechnoClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
-    NOT_CARRIED("TechnoClass::Receive_Message");
-    return RadioClass::Receive_Message(from, message, parameter);
-}
-
 bool TechnoClass::Is_Move_Override() const {
     NOT_CARRIED("TechnoClass::Is_Move_Override");
     return false;
-}
-
-int TechnoClass::Pip_Count() const {
-    NOT_CARRIED("TechnoClass::Pip_Count");
-    return 0;
 }
 
 Cell TechnoClass::GetLastFlightMapCoords() const {
@@ -62,11 +52,6 @@ Cell TechnoClass::GetLastFlightMapCoords() const {
 
 void TechnoClass::SetLastFlightMapCoords(Cell const&) {
     NOT_CARRIED("TechnoClass::SetLastFlightMapCoords");
-}
-
-Cell TechnoClass::Find_Exit_Cell(TechnoClass const*, unsigned) const {
-    NOT_CARRIED("TechnoClass::Find_Exit_Cell");
-    return CELL_NONE;
 }
 
 bool TechnoClass::Can_Attack_Now() const {
@@ -84,38 +69,6 @@ bool TechnoClass::Is_Renovator() const {
     return false;
 }
 
-#if TV2_EDITION_QM
-Cell TechnoClass::ScanForVerdite(int, unsigned) {
-    NOT_CARRIED("TechnoClass::ScanForVerdite");
-    return CELL_NONE;
-}
-
-bool TechnoClass::EnterGrinder() {
-    NOT_CARRIED("TechnoClass::EnterGrinder");
-    return false;
-}
-
-bool TechnoClass::EnterBioReactor() {
-    NOT_CARRIED("TechnoClass::EnterBioReactor");
-    return false;
-}
-
-bool TechnoClass::EnterTankBunker() {
-    NOT_CARRIED("TechnoClass::EnterTankBunker");
-    return false;
-}
-
-bool TechnoClass::EnterBattleBunker() {
-    NOT_CARRIED("TechnoClass::EnterBattleBunker");
-    return false;
-}
-
-bool TechnoClass::GarrisonStructure() {
-    NOT_CARRIED("TechnoClass::GarrisonStructure");
-    return false;
-}
-
-#endif
 #if TV2_EDITION_QM
 void TechnoClass::QueueVoice(int) {
     NOT_CARRIED("TechnoClass::QueueVoice");
@@ -178,13 +131,6 @@ void TechnoClass::Cheer(bool) {
     NOT_CARRIED("TechnoClass::Cheer");
 }
 
-#if TV2_EDITION_QM
-void TechnoClass::AddPassenger(FootClass*) {
-    NOT_CARRIED("TechnoClass::AddPassenger");
-}
-
-#endif
-
 bool TechnoClass::Crash(ObjectClass*) {
     NOT_CARRIED("TechnoClass::Crash");
     return false;
@@ -222,26 +168,10 @@ bool TechnoClass::Random_Animate() {
     return false;
 }
 
-bool TechnoClass::Enter_Object_Nearby() {
-    NOT_CARRIED("TechnoClass::Enter_Object_Nearby");
-    return false;
-}
-
 #if TV2_EDITION_QM
 bool TechnoClass::ForceCreate(Coord&, unsigned) {
     NOT_CARRIED("TechnoClass::ForceCreate");
     return false;
-}
-
-#endif
-
-#if TV2_EDITION_QM
-void TechnoClass::ReleaseLocomotor(bool restore) {
-    NOT_CARRIED("TechnoClass::ReleaseLocomotor");
-    (void)restore;
-    if (LocomotorTarget != nullptr && LocomotorTarget->LocomotorSource == this)
-        LocomotorTarget->LocomotorSource = nullptr;
-    LocomotorTarget = nullptr;
 }
 
 #endif
@@ -256,13 +186,6 @@ ActionType FootClass::What_Action(Cell const& cell, bool fog_check, bool ignore_
     return TechnoClass::What_Action(cell, fog_check, ignore_keys);
 }
 
-#if TV2_EDITION_QM
-bool FootClass::CanBeSelected() const {
-    NOT_CARRIED("FootClass::CanBeSelected");
-    return TechnoClass::CanBeSelected();
-}
-
-#endif
 bool FootClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
     NOT_CARRIED("FootClass::Active_Click_With");
     return TechnoClass::Active_Click_With(action, object, ignore_keys);
@@ -274,70 +197,3 @@ bool FootClass::Active_Click_With(ActionType action, Cell const& cell, Cell cons
     return TechnoClass::Active_Click_With(action, cell, clicked, ignore_keys);
 }
 
-int FootClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
-    NOT_CARRIED("FootClass::Receive_Message");
-    return TechnoClass::Receive_Message(from, message, parameter);
-}
-
-#if TV2_EDITION_QM
-Cell FootClass::ScanForVerdite(int radius, unsigned unused) {
-    NOT_CARRIED("FootClass::ScanForVerdite");
-    return TechnoClass::ScanForVerdite(radius, unused);
-}
-
-bool FootClass::EnterGrinder() {
-    NOT_CARRIED("FootClass::EnterGrinder");
-    return TechnoClass::EnterGrinder();
-}
-
-bool FootClass::EnterBioReactor() {
-    NOT_CARRIED("FootClass::EnterBioReactor");
-    return TechnoClass::EnterBioReactor();
-}
-
-bool FootClass::EnterTankBunker() {
-    NOT_CARRIED("FootClass::EnterTankBunker");
-    return TechnoClass::EnterTankBunker();
-}
-
-bool FootClass::EnterBattleBunker() {
-    NOT_CARRIED("FootClass::EnterBattleBunker");
-    return TechnoClass::EnterBattleBunker();
-}
-
-bool FootClass::GarrisonStructure() {
-    NOT_CARRIED("FootClass::GarrisonStructure");
-    return TechnoClass::GarrisonStructure();
-}
-
-#endif
-#if TV2_EDITION_QM
-void FootClass::AddPassenger(FootClass* passenger) {
-    NOT_CARRIED("FootClass::AddPassenger");
-    TechnoClass::AddPassenger(passenger);
-}
-
-#endif
-
-#if TV2_EDITION_QM
-#else
-#endif
-BuildingClass* FootClass::TryNearestDockBuilding(TypeList<BuildingTypeClass*>*, unsigned, unsigned) const {
-    NOT_CARRIED("FootClass::TryNearestDockBuilding");
-    return nullptr;
-}
-
-BuildingClass* FootClass::FindCloserDockBuilding(BuildingTypeClass*, unsigned, unsigned, int*) const {
-    NOT_CARRIED("FootClass::FindCloserDockBuilding");
-    return nullptr;
-}
-
-BuildingClass* FootClass::FindNearestDockBuilding(BuildingTypeClass*, unsigned, unsigned) const {
-    NOT_CARRIED("FootClass::FindNearestDockBuilding");
-    return nullptr;
-}
-
-bool FootClass::Is_LZ_Clear(AbstractClass*) const {
-    NOT_CARRIED("FootClass::Is_LZ_Clear");
-    return false;
-}

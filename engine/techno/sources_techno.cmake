@@ -8,3 +8,5 @@ list(APPEND AREA_SOURCES foot_mission.cpp foot_approach.cpp)
 list(APPEND AREA_SOURCES foot_mega.cpp techno_action.cpp)
 # The techno's frame, its cloak and disguise, its sight, sensors, radar dot and gap.
 list(APPEND AREA_SOURCES techno_ai.cpp techno_cloak.cpp techno_sight.cpp)
+# Radio answers, entering and the magnetic lift; passengers, docks and structures; resource search.
+list(APPEND AREA_SOURCES techno_radio.cpp techno_cargo.cpp techno_verdite.cpp)

@@ -24,6 +24,7 @@
 
 class AirstrikeClass;
 class BuildingClass;
+class BuildingTypeClass;
 class BulletClass;
 class CellClass;
 class CaptureManagerClass;
@@ -391,10 +392,27 @@ public:
     void FreeAllCaptured();
     void Assign_Archive_Target(AbstractClass* target);
 #if TV2_EDITION_QM
-    // Hands a locomotor this techno imposed on another (or had imposed on it) back; both links
-    // are clear afterwards.
-    void ReleaseLocomotor(bool restore);
+    // Lets go of the object whose locomotor this techno replaced: one in the air falls, one on
+    // the ground gets its own back; `clear_target` also drops this techno's target.
+    void ReleaseLocomotor(bool clear_target);
+    // Lends the victim a new locomotor of the class (a registered one only) that carries its own,
+    // and ties it to this techno.
+    void ImbueLocomotor(FootClass* victim, CLSID const& locomotor);
+    // The riders of an open-topped transport keep thinking while aboard.
+    void EnteredOpenTopped(TechnoClass* passenger);
+    void ExitedOpenTopped(TechnoClass* passenger);
+    void MarkPassengersAsExited();
+    void SetTargetForPassengers(AbstractClass* target);
 #endif
+#if !TV2_EDITION_QM
+    // The nearest building of the type that lets this techno in, a primary one before nearer
+    // ones met before it; null when there is none.
+    BuildingClass* Find_Docking_Bay(BuildingTypeClass const* type, bool friendly, bool free_only) const;
+#endif
+    // Orders a move to a free cell next to the object to enter; false when there is none.
+    bool Move_To_Object_Nearby();
+    // A free cell this techno can reach near `other` (near itself for null); the none cell if none.
+    Cell Nearby_Location(TechnoClass const* other) const;
     // Starts the reload timer for the next round while the techno is short of its type's ammunition.
     void StartReloading();
     // Percent of extra sight at the coordinate's height.

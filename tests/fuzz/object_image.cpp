@@ -156,6 +156,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else if (unit.Cargo.How_Many() != 0 || unit.Cargo.Attached_Object() != nullptr) {
             __builtin_trap();
         }
+        // Whatever the hold kept, the walks over the passengers end.
+        unit.TechnoClass::Pip_Count();
+#if TV2_EDITION_QM
+        unit.MarkPassengersAsExited();
+#endif
         unit.Cargo.FirstPassenger = nullptr;
         unit.Cargo.PassengerCount = 0;
         // A filed flyer is one of the things the stream held, or none.

@@ -14,3 +14,5 @@ list(APPEND TEST_SOURCES techno_draw_test.cpp)
 list(APPEND TEST_SOURCES techno_overlay_test.cpp)
 # Shape bodies and shadows against reference draws.
 list(APPEND TEST_SOURCES techno_body_test.cpp)
+# Radio answers, entering, pips and the lift; passengers, docks and structures; resource search.
+list(APPEND TEST_SOURCES techno_radio_test.cpp techno_cargo_test.cpp techno_verdite_test.cpp)
