@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "buildings/building.h"
@@ -28,6 +31,8 @@
 #include "units/airctype.h"
 #include "units/unit.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/temp_dir.h"
 
 namespace aircraft_mission_test {
 
@@ -462,6 +467,151 @@ TEST_F(AircraftMissions, AStrafersFiringPositionIsTheTargetItself) {
     EXPECT_EQ(plane->Good_Fire_Location(nullptr), nullptr);
     plane->Strafer = true;
     EXPECT_EQ(plane->Good_Fire_Location(target), target);
+}
+
+// ---- the run against its model ----
+
+// An aircraft flown by its own frame whose every call of the attack routine is written down with
+// what it saw: the fire answer and closeness are drawn from the run's seed, the rest is the
+// aircraft's and its locomotor's state at the call.
+class RecordedFlyer : public RunFlyer {
+public:
+    RecordedFlyer(AircraftTypeClass* type, HouseClass* house, unsigned seed)
+        : RunFlyer(type, house), Draw(seed) {}
+    int Do_MISSION_ATTACK() override {
+        static FireErrorType const answers[] = {FIRE_OK,           FIRE_OK,       FIRE_NO_AMMO,
+                                                FIRE_NOT_FACING,   FIRE_REARMING, FIRE_OUT_OF_RANGE,
+                                                FIRE_MUST_DECLOAK, FIRE_UNABLE};
+        Answer = answers[Draw() % 8];
+        Close = Draw() % 3 != 0;
+        WeaponTypeClass const* const gun = Get_Class_Weapon_Data(0)->WeaponType;
+        AircraftTypeClass const* const type = Loaded_Of_Kind(Class, RTTI_AIRCRAFTTYPE);
+        std::ostringstream line;
+        line << "call " << MissionStep << ' ' << (Target != nullptr) << ' ' << Ammo << ' ' << IsAmmoOwed
+             << ' ' << Strafer << ' ' << Fighter << ' ' << int(Answer) << ' ' << Close << ' '
+             << (Locomotor && Locomotor->Is_Moving_Now()) << ' ' << (Destination != nullptr) << ' '
+             << (Destination != nullptr ? Planar(Center_Coord(), Destination->Center_Coord()) : 0) << ' '
+             << (Target != nullptr ? Planar(Center_Coord(), Target->Center_Coord()) : 0) << ' ' << gun->Range
+             << ' ' << (gun->Burst > 0 ? gun->Burst : 1) << ' ' << gun->ROF << ' ' << type->Speed << ' '
+             << Rule->ZindleShuffle << ' ' << 1;
+        int const shots = Shots;
+        int const idles = Idles;
+        int const base = Current_Mission_Control()->Normal_Delay();
+        InCall = true;
+        int const returned = RunFlyer::Do_MISSION_ATTACK();
+        InCall = false;
+        line << ' ' << (Destination != nullptr) << '\n';
+        Calls += line.str();
+        bool const ended = Idles != idles;
+        Results.push_back({ended ? 10 : MissionStep, returned, ended, base, Shots - shots, Ammo, IsAmmoOwed});
+        return returned;
+    }
+    bool Enter_Idle_Mode(bool initial, bool resume_path) override {
+        if (InCall) ++Idles;
+        return RunFlyer::Enter_Idle_Mode(initial, resume_path);
+    }
+    static int Planar(Coord const& a, Coord const& b) {
+        double const dx = double(a.X - b.X);
+        double const dy = double(a.Y - b.Y);
+        return int(std::sqrt(dx * dx + dy * dy));
+    }
+    struct Result {
+        int Status;
+        int Returned;
+        bool Ended;
+        int DelayBase;
+        int Shots;
+        int Ammo;
+        bool Owed;
+    };
+    std::mt19937 Draw;
+    std::string Calls;
+    std::vector<Result> Results;
+    // Idle decisions taken inside the attack routine: the frame takes its own elsewhere.
+    int Idles = 0;
+    bool InCall = false;
+};
+
+// 300 runs, a quarter each of fighters, bombers that shuffle, strafers and helicopters that do
+// not, against targets standing or driving; each call's status, return, shots and rounds are
+// those the model of the status table gives for what the aircraft saw.
+TEST_F(AircraftMissions, AttackRunsFollowTheStatusTableModelCallByCall) {
+    // A human's aircraft forgets its target at the end: the model's runs end at status 10.
+    std::string input = std::string("edition ") + (::Expansion_Edition() ? "qm" : "tv2") + "\n";
+    std::vector<RecordedFlyer::Result> results;
+    for (unsigned seed = 0; seed < 300; ++seed) {
+        std::mt19937 setup(seed);
+        int const kind = int(seed % 4);
+        bool const driving = (seed / 4) % 2 == 1;
+        Rule->ZindleShuffle = kind == 1;
+        Gun->Range = 768 + int(setup() % 4) * 256;
+        Gun->Burst = 1 + int(setup() % 3);
+        Heli->Ammo = 1 + int(setup() % 4);
+        TestVehicle* target = Vehicle(10, 10, Enemy);
+        RecordedFlyer* plane = new RecordedFlyer(Heli, Own, seed);
+        ASSERT_TRUE(plane->Unlimbo(Centre(10, 18), DirType{0, 0}));
+        plane->Set_Height_AGL(600);
+        plane->Ammo = Heli->Ammo;
+        plane->Fighter = kind == 0;
+        plane->Strafer = kind == 2;
+        plane->Mission = MISSION_ATTACK;
+        plane->MissionQueue = MISSION_NONE;
+        plane->MissionStep = 0;
+        plane->Target = target;
+        for (int frame = 0;
+             frame < 600 && plane->IsAlive && plane->Mission == MISSION_ATTACK && plane->Idles == 0;
+             ++frame) {
+            ++Frame;
+            if (driving && frame % 4 == 0) {
+                target->Mark(MARK_UP);
+                Coord at = target->Location;
+                at.X += 16;
+                target->Set_Coord(at);
+                target->Mark(MARK_DOWN);
+            }
+            plane->AI();
+        }
+        input += plane->Calls;
+        results.insert(results.end(), plane->Results.begin(), plane->Results.end());
+        delete plane;
+        delete target;
+        Process_Deferred_Deletion();
+    }
+    ASSERT_GT(results.size(), 300u);
+    tv2test::TempDir dir;
+    std::string const file = dir.write("calls.txt", input);
+    tv2test::ChildResult const run = tv2test::run_child({"/usr/bin/python3", AIRMISSION_MODEL, file});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream out(run.output);
+    size_t index = 0;
+    for (std::string line; std::getline(out, line); ++index) {
+        ASSERT_LT(index, results.size());
+        std::istringstream fields(line);
+        int status = 0;
+        std::string returned;
+        int shots = 0;
+        int ammo = 0;
+        int owed = 0;
+        fields >> status >> returned >> shots >> ammo >> owed;
+        RecordedFlyer::Result const& r = results[index];
+        SCOPED_TRACE(testing::Message() << "call " << index << ": " << line);
+        EXPECT_EQ(r.Status, status);
+        if (returned == "E") {
+            EXPECT_TRUE(r.Ended);
+        } else if (returned == "D") {
+            EXPECT_FALSE(r.Ended);
+            EXPECT_GE(r.Returned, r.DelayBase);
+            EXPECT_LE(r.Returned, r.DelayBase + 2);
+        } else {
+            EXPECT_FALSE(r.Ended);
+            EXPECT_EQ(r.Returned, std::stoi(returned));
+        }
+        EXPECT_EQ(r.Shots, shots);
+        EXPECT_EQ(r.Ammo, ammo);
+        EXPECT_EQ(r.Owed, owed != 0);
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(index, results.size());
 }
 
 // ---- permission to fire ----
