@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <sstream>
 #include <string>
@@ -26,6 +27,7 @@
 #include "map/map.h"
 #include "rules/rules.h"
 #include "units/unittype.h"
+#include "winport/original/original_save.h"
 #include "session/session.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
@@ -92,6 +94,26 @@ public:
     bool Blocked = false;
 };
 
+// A dock whose radio answers come from a table (the rearming pads' own answers are the buildings'):
+// unlisted messages are refused.
+class TablePad : public BuildingClass {
+public:
+    TablePad(BuildingTypeClass* type, HouseClass* house) : BuildingClass(type, house) {}
+    int Receive_Message(ObjectClass* from, int message, long& parameter) override {
+        Heard.push_back(message);
+        for (auto const& row : Answers) {
+            if (row.first == message) {
+                if (message == RADIO_HELLO && row.second == RADIO_ROGER)
+                    BuildingClass::Receive_Message(from, message, parameter);
+                return row.second;
+            }
+        }
+        return RADIO_REFUSED;
+    }
+    std::vector<std::pair<int, int>> Answers;
+    std::vector<int> Heard;
+};
+
 struct AircraftMissions : tv2test::UnitsWorld {
     void SetUp() override {
         UnitsWorld::SetUp();
@@ -133,6 +155,7 @@ struct AircraftMissions : tv2test::UnitsWorld {
         while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
         while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
         while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        Remove_Pads();
         PlayerPtr = nullptr;
         delete Own;
         delete Enemy;
@@ -173,9 +196,33 @@ struct AircraftMissions : tv2test::UnitsWorld {
         return plane;
     }
 
+    // A pad of a dock type of the aircraft, set down by hand (the buildings place their own).
+    TablePad* Pad(int x, int y, std::vector<std::pair<int, int>> answers) {
+        if (PadType == nullptr) {
+            PadType = new BuildingTypeClass("DPAD");
+            PadType->Helipad = true;
+            PadType->UnitReload = true;
+            Heli->Dock.Add(PadType);
+        }
+        TablePad* pad = new TablePad(PadType, Own);
+        pad->Location = Centre(x, y);
+        pad->IsInLimbo = false;
+        pad->Answers = std::move(answers);
+        return pad;
+    }
+    void Remove_Pads() {
+        while (Buildings.Count() > 0) {
+            Buildings[Buildings.Count() - 1]->IsInLimbo = true;
+            delete Buildings[Buildings.Count() - 1];
+        }
+        Heli->Dock.Clear();
+        PadType = nullptr;
+    }
+
     tv2test::ScenarioInPlay scenario;
     DWORD Cookie = 0;
     AircraftTypeClass* Heli = nullptr;
+    BuildingTypeClass* PadType = nullptr;
     WeaponTypeClass* Gun = nullptr;
     UnitTypeClass* Tank = nullptr;
     HouseTypeClass* Country = nullptr;
@@ -772,6 +819,173 @@ TEST_F(AircraftMissions, APassengerThatCannotBePlacedStaysAboard) {
     EXPECT_EQ(plane->Cargo.How_Many(), 0);
     EXPECT_FALSE(rider->IsInLimbo);
     EXPECT_FALSE(rider->IsOnCarryall);
+}
+
+// ---- patrol, guard, hunt, retreat, docking ----
+
+// An airfield-bound aircraft keeps asking the pad it last used; out of rounds on patrol or short of
+// them on guard, it turns to that pad.
+TEST_F(AircraftMissions, OutOfRoundsOnPatrolOrShortOnGuardAnAircraftMakesForItsPad) {
+    Heli->AirportBound = true;
+    TablePad* pad = Pad(2, 2, {{15, RADIO_ROGER}, {14, RADIO_ROGER}, {RADIO_HELLO, RADIO_ROGER}});
+    RunFlyer* patrol = Place(10, 10, 300);
+    patrol->PreferredDock = pad;
+    patrol->Ammo = 0;
+    patrol->Mission = MISSION_PATROL;
+    patrol->MissionQueue = MISSION_NONE;
+    patrol->MissionStep = 2;
+    EXPECT_EQ(patrol->Do_MISSION_PATROL(), 1);
+    EXPECT_TRUE(patrol->IsPatrolling);
+    EXPECT_EQ(patrol->Mission, MISSION_ENTER);
+    EXPECT_EQ(patrol->MissionStep, 0);
+
+    // One round short, below the flight level, out of contact: it queues the trip to the pad.
+    RunFlyer* guard = Place(12, 12, 300);
+    guard->PreferredDock = pad;
+    guard->Ammo = 2;
+    guard->Target = &Map[C(14, 14)];
+    guard->Mission = MISSION_GUARD;
+    guard->MissionQueue = MISSION_NONE;
+    EXPECT_EQ(guard->Do_MISSION_GUARD(), 1);
+    EXPECT_EQ(guard->MissionQueue, MISSION_ENTER);
+    EXPECT_EQ(guard->Destination, pad);
+    EXPECT_EQ(guard->Target, nullptr);
+    Heli->AirportBound = false;
+}
+
+TEST_F(AircraftMissions, AtItsFlightLevelAnArmedGuardIdlesAndAnUnarmedOneHoldsItsCell) {
+    RunFlyer* armed = Place(10, 10, 600);
+    armed->Mission = MISSION_GUARD;
+    armed->MissionQueue = MISSION_NONE;
+    armed->IsReadyForNextMission = false;
+    EXPECT_EQ(armed->Do_MISSION_GUARD(), 1);
+    EXPECT_TRUE(armed->IsReadyForNextMission);
+    Heli->GetWeapon(0).WeaponType = nullptr;
+    RunFlyer* unarmed = Place(12, 12, 600);
+    unarmed->Mission = MISSION_GUARD;
+    unarmed->MissionQueue = MISSION_NONE;
+    EXPECT_EQ(unarmed->Do_MISSION_GUARD(), 1);
+    EXPECT_EQ(unarmed->MissionQueue, MISSION_MOVE);
+    ASSERT_NE(unarmed->Destination, nullptr);
+    EXPECT_EQ(Map[unarmed->Destination->Center_Coord()].CellID, C(12, 12));
+}
+
+TEST_F(AircraftMissions, AGuardWithATargetAttacksAndAHunterWithoutRoundsLeavesItsTeam) {
+    RunFlyer* guard = Place(10, 10, 300);
+    guard->Ammo = 3;
+    guard->Target = &Map[C(14, 14)];
+    guard->Mission = MISSION_GUARD;
+    guard->MissionQueue = MISSION_NONE;
+    EXPECT_EQ(guard->Do_MISSION_GUARD(), 1);
+    EXPECT_EQ(guard->MissionQueue, MISSION_ATTACK);
+
+    TeamClass team;
+    TeamRemoveCalls.Clear();
+    RunFlyer* hunter = Place(12, 12, 300);
+    hunter->Team = &team;
+    hunter->Ammo = 0;
+    hunter->Mission = MISSION_HUNT;
+    hunter->MissionQueue = MISSION_NONE;
+    hunter->Do_MISSION_HUNT();
+    ASSERT_GE(TeamRemoveCalls.Count(), 1);
+    EXPECT_EQ(TeamRemoveCalls[0], static_cast<FootClass*>(hunter));
+    hunter->Team = nullptr;
+    TeamRemoveCalls.Clear();
+    // With rounds and a target it attacks.
+    RunFlyer* armed = Place(8, 8, 300);
+    armed->Target = &Map[C(14, 14)];
+    armed->Mission = MISSION_HUNT;
+    armed->MissionQueue = MISSION_NONE;
+    EXPECT_EQ(armed->Do_MISSION_HUNT(), 1);
+    EXPECT_EQ(armed->MissionQueue, MISSION_ATTACK);
+}
+
+TEST_F(AircraftMissions, ARetreatThatHasReachedItsCellClearsItAndAlwaysAnswersThree) {
+    RunFlyer* plane = Place(10, 10, 600);
+    plane->Mission = MISSION_RETREAT;
+    plane->Destination = &Map[C(10, 10)];
+    EXPECT_EQ(plane->Do_MISSION_RETREAT(), 3);
+    EXPECT_EQ(plane->Destination, nullptr);
+    // Elsewhere, it keeps flying there.
+    plane->Destination = &Map[C(3, 10)];
+    EXPECT_EQ(plane->Do_MISSION_RETREAT(), 3);
+    EXPECT_EQ(plane->Destination, &Map[C(3, 10)]);
+}
+
+// On the ground, an airfield-bound aircraft told to dock somewhere other than under it
+// remembers the place and takes off first.
+TEST_F(AircraftMissions, AGroundedAirfieldBoundAircraftRemembersItsDockAndTakesOff) {
+    Heli->AirportBound = true;
+    TablePad* pad = Pad(2, 2, {{15, RADIO_ROGER}});
+    RunFlyer* plane = Place(10, 10);
+    plane->Mission = MISSION_ENTER;
+    plane->MissionQueue = MISSION_NONE;
+    plane->Destination = pad;
+    EXPECT_EQ(plane->Do_MISSION_ENTER(), 1);
+    EXPECT_EQ(plane->PreferredDock, pad);
+    EXPECT_EQ(plane->Mission, MISSION_MOVE);
+    Heli->AirportBound = false;
+}
+
+// Sent to a full pad, an aircraft looks for another dock and, refused there too, makes for a
+// landing place instead.
+TEST_F(AircraftMissions, ToAFullPadAnAircraftTurnsToAnotherDockOrALandingPlace) {
+    Heli->AirportBound = true;
+    TablePad* full = Pad(2, 2, {});
+    full->SetLinkCount(1);
+    TablePad* other = Pad(6, 2, {{15, RADIO_ROGER}, {RADIO_HELLO, RADIO_ROGER}});
+    other->SetLinkCount(1);
+    RunFlyer* decoy = Place(4, 8);
+    // Its one link is taken by another aircraft.
+    full->Links[0] = decoy;
+    RunFlyer* plane = Place(10, 10, 600);
+    plane->PreferredDock = other;
+    plane->Mission = MISSION_ENTER;
+    plane->MissionQueue = MISSION_NONE;
+    plane->Assign_Destination(full, true);
+    EXPECT_EQ(plane->ArchiveTarget, full);
+    EXPECT_EQ(plane->Destination, other);
+    EXPECT_EQ(plane->Radio_Link(0), other);
+    full->Links[0] = nullptr;
+    Heli->AirportBound = false;
+}
+
+// ---- saved in flight ----
+
+TEST_F(AircraftMissions, ACarryallSavedInFlightReloadsWithItsVehicleInTheCargo) {
+    Heli->Carryall = true;
+    TestVehicle* vehicle = Vehicle(4, 4);
+    vehicle->Limbo();
+    vehicle->IsOnCarryall = true;
+    AircraftClass* plane = new AircraftClass(Heli, Own);
+    ASSERT_TRUE(plane->Unlimbo(Centre(10, 10), DirType{0, 0}));
+    plane->Set_Height_AGL(600);
+    plane->Cargo.Attach(vehicle);
+    for (bool windows : {false, true}) {
+        SCOPED_TRACE(windows);
+        tv2test::Bytes const bytes =
+            tv2test::Saved_In(windows, [&](IStream* s) { return plane->Save(s, FALSE); });
+        AircraftClass* copy = new AircraftClass();
+        ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return copy->Load(s); }), S_OK);
+        auto const old = [&](void const* pointer) {
+            return windows ? LONGLONG(tv2port::pointer_id(pointer))
+                           : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
+        };
+        Swizzler.Here_I_Am(old(plane), copy);
+        Swizzler.Here_I_Am(old(Heli), Heli);
+        Swizzler.Here_I_Am(old(Own), Own);
+        Swizzler.Here_I_Am(old(vehicle), vehicle);
+        Swizzler.Process_Tables();
+        tv2test::Reset_Saving();
+        EXPECT_EQ(copy->Cargo.How_Many(), 1);
+        EXPECT_EQ(copy->Cargo.Attached_Object(), vehicle);
+        EXPECT_EQ(copy->Get_Height_AGL(), 600);
+        copy->Cargo.Detach_Object();
+        copy->Limbo();
+        delete copy;
+    }
+    plane->Cargo.Detach_Object();
+    Heli->Carryall = false;
 }
 
 } // namespace aircraft_mission_test
