@@ -562,7 +562,7 @@ int AircraftClass::Do_MISSION_GUARD() {
     bool const computer = !Human(*this);
     if (computer) {
         // The house's pick of a target near the aircraft is the houses' own.
-        STAND_IN("HouseClass::Find_Juicy_Target");
+        NOT_CARRIED("HouseClass::Find_Juicy_Target");
     }
     if (computer || In_Air()) return FootClass::Do_MISSION_GUARD();
     return Rate_Delay();

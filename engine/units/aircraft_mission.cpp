@@ -89,7 +89,7 @@ BuildingClass* Building_In(CellClass const& cell, ObjectClass const* self) {
 }
 
 void Tell_Team_Target(AircraftClass const& plane) {
-    if (plane.Team != nullptr) STAND_IN("TeamClass::Assign_Mission_Target");
+    if (plane.Team != nullptr) NOT_CARRIED("TeamClass::Assign_Mission_Target");
 }
 
 // The planning-mode step of a move: on to the next waypoint when near the destination.
