@@ -14,6 +14,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/bullet.h"
 #include "combat/bullettype.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
@@ -26,6 +27,7 @@
 #include "map/cell.h"
 #include "map/map.h"
 #include "rules/rules.h"
+#include "save/register.h"
 #include "units/unittype.h"
 #include "winport/original/original_save.h"
 #include "session/session.h"
@@ -694,6 +696,45 @@ TEST_F(AircraftMissions, ANonFighterMayFireWithin0x800OfItsTargetsDirection) {
     plane->SecondaryFacing.Set(DirType{static_cast<unsigned short>(toward), 0});
     plane->IsCargoFlight = true;
     EXPECT_EQ(plane->Can_Fire(target, 0, true), FIRE_NO_AMMO);
+}
+
+// A projectile that turns by one step is aimed straight at the target's centre and flies at the
+// weapon's speed.
+TEST_F(AircraftMissions, AnAimedProjectileHeadsStraightForTheTargetAtTheWeaponsSpeed) {
+    Gun->Range = 4096;
+    Gun->Speed = 40;
+    Gun->Damage = 10;
+    BulletTypeClass* rocket = BulletTypeClass::Find_Or_Make("DAIMED");
+    rocket->ROT = 1;
+    Gun->Projectile = rocket;
+    Gun->Warhead = WarheadTypeClass::Find_Or_Make("DHE");
+    DWORD bullets = 0;
+    ASSERT_EQ(Register_Class_Factory<BulletClass>(CLSID_BulletClass, &bullets), S_OK);
+    RunFlyer* plane = Place(10, 10, 600);
+    plane->CountShots = false;
+    CellClass* target = &Map[C(13, 14)];
+    BulletClass* bullet = plane->Fire_At(target, 0);
+    CoRevokeClassObject(bullets);
+    ASSERT_NE(bullet, nullptr);
+    Coord const from = plane->Center_Coord();
+    Coord const to = target->Center_Coord();
+    double const dx = double(to.X - from.X);
+    double const dy = double(to.Y - from.Y);
+    double const dz = double(to.Z - from.Z);
+    double const length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    // The engine's sine and cosine come from its tables: the heading and speed agree to within
+    // two degrees and three percent.
+    TVelocity3D<double> const& v = bullet->Velocity;
+    double const speed = std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z);
+    EXPECT_NEAR(speed, 40.0, 1.2);
+    double const cosine = (v.X * dx + v.Y * dy + v.Z * dz) / (speed * length);
+    EXPECT_GT(cosine, std::cos(2.0 * 3.141592653589793 / 180.0));
+    // Carrying passengers, it fires nothing.
+    plane->Cargo.Attach(Vehicle(2, 2));
+    plane->Cargo.Attached_Object()->Limbo();
+    EXPECT_EQ(plane->Fire_At(target, 0), nullptr);
+    plane->Cargo.Detach_Object();
+    while (Bullets.Count() > 0) delete Bullets[0];
 }
 
 // ---- moves ----
