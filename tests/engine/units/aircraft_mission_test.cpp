@@ -862,6 +862,28 @@ TEST_F(AircraftMissions, APassengerThatCannotBePlacedStaysAboard) {
     EXPECT_FALSE(rider->IsOnCarryall);
 }
 
+// ---- clicks ----
+
+// A player's empty carryall offers to lift a vehicle of its own side; loaded, or not a carryall,
+// it does not.
+TEST_F(AircraftMissions, AnEmptyCarryallOffersToLiftItsOwnSidesVehicle) {
+    TestVehicle* vehicle = Vehicle(6, 6);
+    RunFlyer* plane = Place(10, 10);
+    ActionType const plain = plane->What_Action(vehicle, false);
+    EXPECT_NE(plain, ACTION_TOTE);
+    Heli->Carryall = true;
+    EXPECT_EQ(plane->What_Action(vehicle, false), ACTION_TOTE);
+    TestVehicle* load = Vehicle(2, 2);
+    load->Limbo();
+    plane->Cargo.Attach(load);
+    EXPECT_NE(plane->What_Action(vehicle, false), ACTION_TOTE);
+    plane->Cargo.Detach_Object();
+    // Another house's vehicle is not lifted.
+    TestVehicle* foreign = Vehicle(8, 12, Enemy);
+    EXPECT_NE(plane->What_Action(foreign, false), ACTION_TOTE);
+    Heli->Carryall = false;
+}
+
 // ---- patrol, guard, hunt, retreat, docking ----
 
 // An airfield-bound aircraft keeps asking the pad it last used; out of rounds on patrol or short of
