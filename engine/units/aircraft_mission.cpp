@@ -423,6 +423,7 @@ int AircraftClass::Do_MISSION_UNLOAD() {
             }
         } else if (Cargo.How_Many() > 0) {
             FootClass* const passenger = Cargo.Detach_Object();
+            if (passenger == nullptr) return Rate_Delay();
             Cell const here = Get_Cell();
             Map.Pick_Up(here, this);
 #if TV2_EDITION_QM
@@ -548,6 +549,10 @@ int AircraftClass::Do_MISSION_ENTER() {
             if (type != nullptr && type->Carryall && Cargo.How_Many() > 0) {
                 FootClass* const vehicle = Cargo.Detach_Object();
                 Transmit_Message(RADIO_SIGN_OFF);
+                if (vehicle == nullptr) {
+                    QueueMission(MISSION_MOVE, false);
+                    return 1;
+                }
                 if (contact != nullptr && vehicle->Transmit_Message(RADIO_HELLO, contact) == RADIO_ROGER) {
                     Cargo.Attach(vehicle);
                     Mark(MARK_UP);
