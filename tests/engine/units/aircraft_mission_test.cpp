@@ -753,6 +753,27 @@ TEST_F(AircraftMissions, AMoveWithoutADestinationIdlesAtOnce) {
     }
 }
 
+// With a free place to go the move settles the landing place and sets off. Under way, the check
+// of the place counts the aircraft's own heading for it, so the place is settled again (and kept).
+TEST_F(AircraftMissions, AMoveWithADestinationTakesItsLandingPlaceAndSetsOff) {
+    RunFlyer* plane = Place(5, 5);
+    plane->Mission = MISSION_MOVE;
+    plane->MissionQueue = MISSION_NONE;
+    plane->MissionStep = 0;
+    plane->Destination = &Map[C(12, 5)];
+    plane->Do_MISSION_MOVE();
+    EXPECT_EQ(plane->MissionStep, 1);
+    EXPECT_EQ(plane->Destination, &Map[C(12, 5)]);
+    EXPECT_EQ(plane->Do_MISSION_MOVE(), 1);
+    EXPECT_EQ(plane->MissionStep, 2);
+    EXPECT_TRUE(plane->Locomotor->Is_Moving());
+    EXPECT_EQ(plane->Do_MISSION_MOVE(), 1);
+    EXPECT_EQ(plane->MissionStep, 0);
+    plane->Do_MISSION_MOVE();
+    EXPECT_EQ(plane->MissionStep, 1);
+    EXPECT_EQ(plane->Destination, &Map[C(12, 5)]);
+}
+
 TEST_F(AircraftMissions, ACarryallRefusedByTheVehicleClearsItsDestinationAndIdles) {
     Heli->Carryall = true;
     TestVehicle* vehicle = Vehicle(8, 5);
