@@ -155,7 +155,6 @@ struct AircraftMissions : tv2test::UnitsWorld {
         Process_Deferred_Deletion();
         while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
         while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
-        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
         while (Units.Count() > 0) delete Units[Units.Count() - 1];
         Remove_Pads();
         PlayerPtr = nullptr;
