@@ -107,6 +107,14 @@ public:
     // A landing cell near the nearest own dock (the first dock type counts a quarter of its
     // distance), else near the nearest own techno, else the aircraft's own cell.
     CellClass* Good_LZ() const;
+    // The ordinary flight and the carryall's lift and drop that Do_MISSION_MOVE chooses between.
+    int Do_MISSION_MOVE_Normal();
+    int Do_MISSION_MOVE_Carryall();
+    // Sets the carried vehicle down under the carryall; one that cannot be placed stays aboard.
+    void Drop_Off_Cargo();
+    // A cell on the rings round the target to fire from; the target itself for a strafer, null when
+    // the weapon reaches 512 leptons or less or no ring has a free cell.
+    AbstractClass* Good_Fire_Location(AbstractClass* target) const;
     // `lz` when it is free to land on, else a free cell in rings around it, else `lz` again.
     AbstractClass* New_LZ(AbstractClass* lz) const;
     // No other foot object stands in the cell or heads for it; `strict` counts the aircraft too.

@@ -209,88 +209,9 @@ LONG STDMETHODCALLTYPE AircraftClass::INoticeSink_Unknown(DWORD code, DWORD valu
 }
 
 #endif
-ActionType AircraftClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
-    NOT_CARRIED("AircraftClass::What_Action");
-    return FootClass::What_Action(object, ignore_keys);
-}
-
-ActionType AircraftClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
-    NOT_CARRIED("AircraftClass::What_Action");
-    return FootClass::What_Action(cell, fog_check, ignore_keys);
-}
-
-#if TV2_EDITION_QM
-int AircraftClass::Exit_Object(TechnoClass* techno, Cell const& preferred) {
-    NOT_CARRIED("AircraftClass::Exit_Object");
-    return FootClass::Exit_Object(techno, preferred);
-}
-
-#else
-int AircraftClass::Exit_Object(TechnoClass* techno) {
-    NOT_CARRIED("AircraftClass::Exit_Object");
-    return FootClass::Exit_Object(techno);
-}
-
-#endif
 void AircraftClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
     NOT_CARRIED("AircraftClass::Draw_It");
     FootClass::Draw_It(pixel, clip);
-}
-
-bool AircraftClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
-    NOT_CARRIED("AircraftClass::Active_Click_With");
-    return FootClass::Active_Click_With(action, object, ignore_keys);
-}
-
-bool AircraftClass::Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
-                                      bool ignore_keys) {
-    NOT_CARRIED("AircraftClass::Active_Click_With");
-    return FootClass::Active_Click_With(action, cell, clicked, ignore_keys);
-}
-
-int AircraftClass::Do_MISSION_ATTACK() {
-    NOT_CARRIED("AircraftClass::Do_MISSION_ATTACK");
-    return FootClass::Do_MISSION_ATTACK();
-}
-
-int AircraftClass::Do_MISSION_GUARD() {
-    NOT_CARRIED("AircraftClass::Do_MISSION_GUARD");
-    return FootClass::Do_MISSION_GUARD();
-}
-
-int AircraftClass::Do_MISSION_GUARD_AREA() {
-    NOT_CARRIED("AircraftClass::Do_MISSION_GUARD_AREA");
-    return FootClass::Do_MISSION_GUARD_AREA();
-}
-
-int AircraftClass::Do_MISSION_HUNT() {
-    NOT_CARRIED("AircraftClass::Do_MISSION_HUNT");
-    return FootClass::Do_MISSION_HUNT();
-}
-
-int AircraftClass::Do_MISSION_MOVE() {
-    NOT_CARRIED("AircraftClass::Do_MISSION_MOVE");
-    return FootClass::Do_MISSION_MOVE();
-}
-
-int AircraftClass::Do_MISSION_RETREAT() {
-    NOT_CARRIED("AircraftClass::Do_MISSION_RETREAT");
-    return FootClass::Do_MISSION_RETREAT();
-}
-
-int AircraftClass::Do_MISSION_UNLOAD() {
-    NOT_CARRIED("AircraftClass::Do_MISSION_UNLOAD");
-    return FootClass::Do_MISSION_UNLOAD();
-}
-
-int AircraftClass::Do_MISSION_ENTER() {
-    NOT_CARRIED("AircraftClass::Do_MISSION_ENTER");
-    return FootClass::Do_MISSION_ENTER();
-}
-
-int AircraftClass::Do_MISSION_PATROL() {
-    NOT_CARRIED("AircraftClass::Do_MISSION_PATROL");
-    return FootClass::Do_MISSION_PATROL();
 }
 
 int AircraftClass::Do_MISSION_PARADROP_APPROACH() {
@@ -315,23 +236,3 @@ int AircraftClass::Do_MISSION_SPYPLANE_OVERFLY() {
 }
 
 #endif
-bool AircraftClass::Player_Assign_Mission(MissionType mission, AbstractClass* target,
-                                          AbstractClass* destination, AbstractClass* extra) {
-    NOT_CARRIED("AircraftClass::Player_Assign_Mission");
-    return FootClass::Player_Assign_Mission(mission, target, destination, extra);
-}
-
-FireErrorType AircraftClass::Can_Fire(AbstractClass* target, int weapon, bool check_range) const {
-    NOT_CARRIED("AircraftClass::Can_Fire");
-    return FootClass::Can_Fire(target, weapon, check_range);
-}
-
-BulletClass* AircraftClass::Fire_At(AbstractClass* target, int weapon) {
-    NOT_CARRIED("AircraftClass::Fire_At");
-    return FootClass::Fire_At(target, weapon);
-}
-
-void AircraftClass::Assign_Destination(AbstractClass* destination, bool flag) {
-    NOT_CARRIED("AircraftClass::Assign_Destination");
-    FootClass::Assign_Destination(destination, flag);
-}

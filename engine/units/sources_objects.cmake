@@ -4,6 +4,8 @@ list(APPEND AREA_SOURCES unit.cpp not_carried.cpp infantry.cpp aircraft.cpp)
 list(APPEND AREA_SOURCES aircraft_fly.cpp aircraft_ini.cpp)
 # The aircraft's frame and idle decision, its landing zones and its radio.
 list(APPEND AREA_SOURCES aircraft_ai.cpp aircraft_lz.cpp aircraft_radio.cpp)
+# The aircraft's attack runs and searches for targets, its moves, lifts, docking and clicks.
+list(APPEND AREA_SOURCES aircraft_attack.cpp aircraft_mission.cpp)
 # The soldiers' sequences, their drawing and their frame.
 list(APPEND AREA_SOURCES infantry_seq.cpp infantry_ai.cpp)
 # The soldiers hurt and killed, their orders and their skills.

@@ -14,6 +14,8 @@ list(APPEND TEST_SOURCES unit_draw_test.cpp)
 list(APPEND TEST_SOURCES aircraft_ai_test.cpp)
 # The demo data's gunship flown by its own frame through the fly locomotor.
 list(APPEND TEST_SOURCES aircraft_flight_test.cpp)
+# An aircraft's missions: attack runs, firing positions, fire permission, moves, lifts, passengers.
+list(APPEND TEST_SOURCES aircraft_mission_test.cpp)
 # A vehicle fights, carries and dies: boarding, the loading side, firing, death, crushing, mirage.
 list(APPEND TEST_SOURCES unit_combat_test.cpp)
 # A soldier hit, killed, disguised or stealing, and its fire and click answers.
