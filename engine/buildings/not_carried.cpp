@@ -4,19 +4,6 @@
 #include "effects/anim.h"
 #include "foundation/standin.h"
 
-// Until the whole detach comes, a dying animation leaves its slot or its fire position, so that
-// no slot keeps a freed animation.
-void BuildingClass::Detach(AbstractClass const* thing, bool all) {
-    NOT_CARRIED("BuildingClass::Detach");
-    if (thing != nullptr && thing->Fetch_RTTI() == RTTI_ANIM) {
-        for (AnimClass*& fire : DamageFires) {
-            if (fire == thing) fire = nullptr;
-        }
-        Detach_Anim(static_cast<AnimClass*>(const_cast<AbstractClass*>(thing)));
-    }
-    TechnoClass::Detach(thing, all);
-}
-
 Coord BuildingClass::Center_Coord() const {
     NOT_CARRIED("BuildingClass::Center_Coord");
     return TechnoClass::Center_Coord();
@@ -80,11 +67,6 @@ Coord BuildingClass::Fire_Coord(int weapon) const {
 
 #endif
 
-void BuildingClass::Detach_All(bool all) {
-    NOT_CARRIED("BuildingClass::Detach_All");
-    TechnoClass::Detach_All(all);
-}
-
 void BuildingClass::Set_Occupy_Bit(Coord const& coord) {
     NOT_CARRIED("BuildingClass::Set_Occupy_Bit");
     TechnoClass::Set_Occupy_Bit(coord);
@@ -128,22 +110,6 @@ void BuildingClass::IronCurtain(int duration, HouseClass* house, bool force_shie
 void BuildingClass::IronCurtain(int duration) {
     NOT_CARRIED("BuildingClass::IronCurtain");
     TechnoClass::IronCurtain(duration);
-}
-
-#endif
-#if TV2_EDITION_QM
-ResultType BuildingClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                      TechnoClass* source, bool ignore_defenses, bool unused,
-                                      HouseClass* source_house) {
-    NOT_CARRIED("BuildingClass::Take_Damage");
-    return TechnoClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused, source_house);
-}
-
-#else
-ResultType BuildingClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                      TechnoClass* source, bool ignore_defenses, bool unused) {
-    NOT_CARRIED("BuildingClass::Take_Damage");
-    return TechnoClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused);
 }
 
 #endif
@@ -238,11 +204,6 @@ DirType BuildingClass::Barrel_Pitch(AbstractClass* target) const {
     return TechnoClass::Barrel_Pitch(target);
 }
 
-int BuildingClass::How_Many_Survivors() const {
-    NOT_CARRIED("BuildingClass::How_Many_Survivors");
-    return TechnoClass::How_Many_Survivors();
-}
-
 #if TV2_EDITION_QM
 void BuildingClass::GotHijacked() {
     NOT_CARRIED("BuildingClass::GotHijacked");
@@ -282,11 +243,6 @@ Coord BuildingClass::Turret_Coord(int unused) const {
 DirType BuildingClass::Fire_Direction() const {
     NOT_CARRIED("BuildingClass::Fire_Direction");
     return TechnoClass::Fire_Direction();
-}
-
-InfantryTypeClass const* BuildingClass::Crew_Type() const {
-    NOT_CARRIED("BuildingClass::Crew_Type");
-    return TechnoClass::Crew_Type();
 }
 
 #if !TV2_EDITION_QM
@@ -437,10 +393,6 @@ DirType BuildingClass::Aim_Direction(AbstractClass*) const {
     return DirType{};
 }
 
-void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass*, bool, Cell const*) {
-    NOT_CARRIED("BuildingClass::Do_Destruction");
-}
-
 void BuildingClass::SensorArrayActivate(Cell) {
     NOT_CARRIED("BuildingClass::SensorArrayActivate");
 }
@@ -457,21 +409,6 @@ void BuildingClass::DisguiseDetectorDeactivate(Cell) {
     NOT_CARRIED("BuildingClass::DisguiseDetectorDeactivate");
 }
 
-void BuildingClass::Drop_Debris(AbstractClass*) {
-    NOT_CARRIED("BuildingClass::Drop_Debris");
-}
-
-#if TV2_EDITION_QM
-void BuildingClass::AfterDestruction() {
-    NOT_CARRIED("BuildingClass::AfterDestruction");
-}
-
-#else
-void BuildingClass::Leave_Rubble() {
-    NOT_CARRIED("BuildingClass::Leave_Rubble");
-}
-
-#endif
 Coord BuildingClass::Voxel_Fire_Coord(int, bool) {
     NOT_CARRIED("BuildingClass::Voxel_Fire_Coord");
     return Center_Coord();
