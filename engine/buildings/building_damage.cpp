@@ -42,23 +42,16 @@ bool Damaged_Look(BuildingClass const& building) {
     return Rule != nullptr && building.Get_Health_Ratio() <= Rule->ConditionYellow;
 }
 
-// The fire for a roll of random(0, height + width + 5), and its loop count.
+// The fire for a roll of random(0, height + width + 5): rolls 1 to 5 the first kind, 6 to 8 the
+// second, each looping 1 to 3 times, 9 the third once. The loops are drawn only for a fire the
+// rules name.
 void Start_Fire(BuildingClass& building, Cell const& cell) {
     BuildingTypeClass const* const type = building.Class;
     int const roll = Random(0, type->Height(false) + type->Width() + 5);
-    int entry = -1;
-    int loops = 1;
-    if (roll >= 1 && roll <= 5) {
-        entry = 0;
-        loops = Random(1, 3);
-    } else if (roll >= 6 && roll <= 8) {
-        entry = 1;
-        loops = Random(1, 3);
-    } else if (roll == 9) {
-        entry = 2;
-    }
+    int const entry = roll >= 1 && roll <= 5 ? 0 : roll >= 6 && roll <= 8 ? 1 : roll == 9 ? 2 : -1;
     if (entry < 0 || Rule == nullptr || entry >= Rule->OnFire.Count() || Rule->OnFire[entry] == nullptr)
         return;
+    int const loops = entry < 2 ? Random(1, 3) : 1;
     Coord at(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
     if (Map.Is_Valid(cell)) at = Map[cell].Center_Coord();
     at = Coord_Scatter(at, 96, false);
@@ -260,7 +253,7 @@ ResultType BuildingClass::Take_Damage(int& damage, int distance, WarheadTypeClas
 int BuildingClass::How_Many_Survivors() const {
     BuildingTypeClass const* const type = Class;
     if (NoSurvivors || type == nullptr || !type->Crewed || House == nullptr || Rule == nullptr) return 0;
-    int const side = House->Class != nullptr ? House->Class->Side : 0;
+    int const side = House->Class != nullptr ? House->Class->Side : -1;
     int divisor = 0;
 #if TV2_EDITION_QM
     if (side == 0) {

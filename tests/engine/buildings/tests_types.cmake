@@ -14,3 +14,5 @@ list(APPEND TEST_SOURCES building_draw_test.cpp)
 list(APPEND TEST_SOURCES building_factory_test.cpp)
 # Buildings entering and leaving the map, their opening and their selling.
 list(APPEND TEST_SOURCES building_map_test.cpp)
+# Buildings hit and destroyed: ignored hits, fires, survivors, docked units and the wreck.
+list(APPEND TEST_SOURCES building_damage_test.cpp)
