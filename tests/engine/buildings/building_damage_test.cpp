@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,10 +30,12 @@
 #include "map/overlay.h"
 #include "map/overtype.h"
 #include "objects/tracker.h"
+#include "save/swizzle.h"
 #include "rules/rules.h"
 #include "session/session.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/shape_files.h"
 #include "units/infantry.h"
@@ -660,6 +663,184 @@ TEST_F(BuildingDamage, ADyingThingLeavesTheBuildingsPointers) {
     delete first;
     delete second;
     delete third;
+}
+
+} // namespace building_damage_test
+
+namespace building_damage_test {
+
+// A building saved while it waits dead for removal comes back with the same wait and drops the
+// same debris: the same survivors from the same draws.
+TEST_F(BuildingDamage, ASavedWreckWaitsAndDropsTheSameDebris) {
+    BuildingTypeClass* type = Type("SAVEDWRECK", "3x3", 900);
+    type->Crewed = true;
+    type->Explodes = true;
+    BuildingClass* building = Place(type, Own, 10, 10);
+    UnitClass* planter = Park((AT + 30) * 256 + 128, (AT + 30) * 256 + 128, Other);
+    building->C4Planter = planter;
+    EXPECT_EQ(Hit(building, 1000, Plain), RESULT_DESTROYED);
+    ASSERT_TRUE(building->IsAlive);
+    Frame += 3;
+    tv2test::Bytes const bytes =
+        tv2test::Saved_In(false, [&](IStream* s) { return building->Save(s, FALSE); });
+    BuildingClass* loaded = new BuildingClass();
+    ASSERT_EQ(tv2test::Loaded_In(bytes, false, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+    for (void* thing : std::vector<void*>{planter, Own, type})
+        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(thing)), thing);
+    Swizzler.Process_Tables();
+    tv2test::Reset_Saving();
+    EXPECT_EQ(loaded->Strength, 0);
+    EXPECT_EQ(loaded->CountdownTimer.Value(), building->CountdownTimer.Value());
+    EXPECT_EQ(loaded->C4Planter, planter);
+    EXPECT_EQ(loaded->Location, building->Location);
+
+    struct Survivor {
+        Cell cell;
+        int strength;
+        bool operator==(Survivor const& other) const {
+            return cell == other.cell && strength == other.strength;
+        }
+    };
+    auto const survivors = [] {
+        std::vector<Survivor> list;
+        for (int i = 0; i < Infantry.Count(); i++) {
+            if (!Infantry[i]->IsInLimbo) list.push_back({Infantry[i]->Get_Cell(), Infantry[i]->Strength});
+        }
+        return list;
+    };
+    building->Limbo();
+    Random2Class const before = Scen->RandomNumber;
+    building->Drop_Debris(building->C4Planter);
+    Random2Class const after = Scen->RandomNumber;
+    std::vector<Survivor> const first = survivors();
+    EXPECT_FALSE(first.empty());
+    while (Infantry.Count() > 0) {
+        InfantryClass* man = Infantry[Infantry.Count() - 1];
+        if (!man->IsInLimbo) man->Limbo();
+        delete man;
+    }
+    Scen->RandomNumber = before;
+    loaded->Drop_Debris(loaded->C4Planter);
+    EXPECT_TRUE(Same_State(Scen->RandomNumber, after));
+    EXPECT_TRUE(survivors() == first);
+    loaded->C4Planter = nullptr;
+    delete loaded;
+}
+
+} // namespace building_damage_test
+
+namespace building_damage_test {
+
+// Twenty buildings and thirty vehicles, docked or nearby, under a thousand seeded hits: each
+// destroyed building leaves the map once, and afterwards neither a vehicle, a cell nor the owner's
+// lists point at it; the owner's list is the standing buildings.
+TEST_F(BuildingDamage, ABombardedBaseKeepsItsListsAndPointersSound) {
+    struct Kind {
+        char const* id;
+        char const* foundation;
+        int cost;
+        bool explodes;
+        bool helipad;
+    };
+    Kind const kinds[] = {{"BOMBYARD", "3x3", 3000, false, false}, {"BOMBPOWR", "2x2", 800, false, false},
+                          {"BOMBBARR", "2x2", 500, false, false},  {"BOMBWEAP", "3x3", 2000, false, false},
+                          {"BOMBPAD", "2x2", 500, false, true},    {"BOMBSILO", "1x1", 150, true, false}};
+    std::vector<BuildingTypeClass*> types;
+    for (Kind const& k : kinds) {
+        BuildingTypeClass* type = Type(k.id, k.foundation, k.cost, 6000);
+        type->Crewed = true;
+        type->Explodes = k.explodes;
+        type->Helipad = k.helipad;
+        types.push_back(type);
+    }
+    std::vector<BuildingClass*> base;
+    for (int n = 0; n < 20; n++)
+        base.push_back(Place(types[n % types.size()], Own, 5 + (n % 5) * 6, 5 + (n / 5) * 6));
+    std::minstd_rand pick(20261220);
+    for (int i = 0; i < 30; i++) {
+        BuildingClass* home = base[i % base.size()];
+        Coord const corner = home->Location;
+        // West of the building's corner cell, somewhere in the cell.
+        Docked* unit =
+            Park(corner.X - 256 + int(pick() % 200) - 100, corner.Y + int(pick() % 200) - 100, Own);
+        if (i % 2 == 0) {
+            for (int slot = 0; slot < home->Links.Length(); slot++) {
+                if (home->Links[slot] == nullptr) {
+                    home->Links[slot] = unit;
+                    break;
+                }
+            }
+        }
+        unit->EnterNearbyTarget = home;
+    }
+
+    void (*const was)(BuildingClass&) = Building_Techno_AI;
+    Building_Techno_AI = [](BuildingClass&) {};
+    std::vector<BuildingClass*> gone;
+    auto const is_gone = [&](void const* thing) {
+        return std::find(gone.begin(), gone.end(), thing) != gone.end();
+    };
+    auto const note_gone = [&](BuildingClass* building) {
+        EXPECT_FALSE(is_gone(building)) << "a building left twice";
+        EXPECT_TRUE(building->IsInLimbo) << "a deleted building still on the map";
+        gone.push_back(building);
+    };
+    std::vector<BuildingClass*> standing = base;
+    for (int hit = 0; hit < 1000 && !standing.empty(); hit++) {
+        BuildingClass* target = standing[pick() % standing.size()];
+        if (target->Strength > 0) {
+            int damage = 20 + int(pick() % 300);
+            target->Take_Damage(damage, 0, pick() % 2 == 0 ? Sparks : Plain, nullptr, false);
+        }
+        if (hit % 10 == 9) {
+            Frame++;
+            for (BuildingClass* building : standing) {
+                if (building->IsAlive && building->Strength <= 0) building->AI();
+            }
+        }
+        for (size_t i = 0; i < standing.size();) {
+            if (!standing[i]->IsAlive) {
+                note_gone(standing[i]);
+                standing.erase(standing.begin() + long(i));
+            } else {
+                i++;
+            }
+        }
+        if (hit % 10 != 9) continue;
+        Process_Deferred_Deletion();
+        for (int i = 0; i < Units.Count(); i++) {
+            UnitClass const* unit = Units[i];
+            for (int slot = 0; slot < unit->Links.Length(); slot++) EXPECT_FALSE(is_gone(unit->Links[slot]));
+            EXPECT_FALSE(is_gone(unit->EnterNearbyTarget));
+            EXPECT_FALSE(is_gone(unit->Target));
+        }
+        for (BuildingClass* building : standing) {
+            for (int slot = 0; slot < building->Links.Length(); slot++) {
+                EXPECT_TRUE(building->Links[slot] == nullptr || building->Links[slot]->IsAlive);
+            }
+        }
+        for (int i = 0; i < Infantry.Count(); i++) {
+            InfantryClass const* man = Infantry[i];
+            if (!man->IsInLimbo) EXPECT_TRUE(Map.Is_Valid(man->Get_Cell()));
+        }
+        std::vector<BuildingClass*> listed;
+        for (int i = 0; i < Own->Buildings.Count(); i++) listed.push_back(Own->Buildings[i]);
+        std::vector<BuildingClass*> alive = standing;
+        std::sort(listed.begin(), listed.end());
+        std::sort(alive.begin(), alive.end());
+        ASSERT_EQ(listed, alive) << "after hit " << hit;
+        for (int i = 0; i < Own->ConstructionYards.Count(); i++)
+            EXPECT_FALSE(is_gone(Own->ConstructionYards[i]));
+        for (int y = AT; y < AT + 32; y++) {
+            for (int x = AT; x < AT + 36; x++) {
+                Cell const cell = Cell(short(x), short(y));
+                if (Map.Is_Valid(cell)) EXPECT_FALSE(is_gone(Map[cell].Cell_Building())) << x << "," << y;
+            }
+        }
+    }
+    Building_Techno_AI = was;
+    // The hits are enough to bring most of the base down.
+    EXPECT_GT(gone.size(), 10u);
 }
 
 } // namespace building_damage_test
