@@ -13,6 +13,7 @@
 #include "effects/animtype.h"
 #include "effects/lightsrc.h"
 #include "effects/psys.h"
+#include "foundation/fastmath.h"
 #include "foundation/safediv.h"
 #include "foundation/timer.h"
 #include "objects/factory.h"
@@ -26,6 +27,11 @@
 #include "sound/voc.h"
 #include "units/infatype.h"
 
+#if !TV2_EDITION_QM
+// Docked units leave a building that has just been badly hit.
+bool BuildingRunAwayOnDamage = true;
+#endif
+
 namespace building_damage_steps {
 
 constexpr RadioMessageType RADIO_OVER_AND_OUT = RadioMessageType(3);
@@ -36,6 +42,17 @@ constexpr int DIES_WITH_BUILDING = 256;
 
 int Random(int low, int high) {
     return Scen != nullptr ? Scen->RandomNumber(low, high) : low;
+}
+
+// Centre to centre in three dimensions, truncated; a building's own distance takes off its size,
+// which this test of docked units must not.
+int Centre_Distance(ObjectClass const& a, ObjectClass const& b) {
+    Coord const here = a.Center_Coord();
+    Coord const there = b.Center_Coord();
+    double const dx = double(here.X) - double(there.X);
+    double const dy = double(here.Y) - double(there.Y);
+    double const dz = double(here.Z) - double(there.Z);
+    return fastmath::Trunc32(fastmath::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
 bool Damaged_Look(BuildingClass const& building) {
@@ -63,15 +80,10 @@ void Start_Fire(BuildingClass& building, Cell const& cell) {
 // dimensions.
 void Release_Contacts(BuildingClass& building, DynamicVectorClass<TechnoClass*>& contacts) {
     bool const helipad = building.Class != nullptr && building.Class->Helipad;
-    Coord const centre = building.Center_Coord();
     for (int i = 0; i < contacts.Count(); i++) {
         TechnoClass* const contact = contacts[i];
         if (contact == nullptr || !contact->IsAlive) continue;
-        Coord const there = contact->Center_Coord();
-        double const dx = double(there.X) - centre.X;
-        double const dy = double(there.Y) - centre.Y;
-        double const dz = double(there.Z) - centre.Z;
-        int const distance = int(__builtin_sqrt(dx * dx + dy * dy + dz * dz));
+        int const distance = Centre_Distance(building, *contact);
         if (distance < DIES_WITH_BUILDING || helipad) {
             TechnoTypeClass const* const type = contact->Techno_Type_Class();
             int damage = 10 * (type != nullptr ? type->Strength : 0);
@@ -155,11 +167,11 @@ ResultType BuildingClass::Take_Damage(int& damage, int distance, WarheadTypeClas
         case RESULT_BELOW_RED: {
 #if !TV2_EDITION_QM
             // The base game drives docked units off a building that has just been badly hit.
-            if (!type->Helipad) {
-                Coord const centre = Center_Coord();
+            if (BuildingRunAwayOnDamage && !type->Helipad) {
                 for (int i = 0; i < contacts.Count(); i++) {
                     TechnoClass* const contact = contacts[i];
-                    if (contact == nullptr || contact->Relative_Distance(centre) > 511) continue;
+                    if (contact == nullptr || building_damage_steps::Centre_Distance(*this, *contact) > 511)
+                        continue;
                     Transmit_Message(building_damage_steps::RADIO_GO_AWAY, contact);
                     contact->EnterNearbyTarget = nullptr;
                 }

@@ -1,6 +1,5 @@
 // A building's end: its explosions, craters and spilled resource, its wait before removal, the
 // passengers and crew that get out, and the rubble and crate it leaves.
-#include <cstdio>
 #include <cstring>
 
 #include "buildings/building.h"
@@ -12,6 +11,7 @@
 #include "effects/animtype.h"
 #include "effects/psys.h"
 #include "effects/psystype.h"
+#include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -113,6 +113,10 @@ void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass* killer, bool no_su
         if (CloakGeneratorRadius == 0) CloakGeneratorRadius = (unsigned char)type->CloakRadiusInCells;
         CloakGeneratorState = 255;
         Mark_For_Redraw();
+#if !TV2_EDITION_QM
+        // The base game's field collapses to one cell as it goes.
+        CloakGeneratorRadius = 1;
+#endif
         Cloaking_AI(true);
     }
     if (type->LaserFencePost) Update_Laser_Fence_Connections(1);
@@ -152,7 +156,12 @@ void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass* killer, bool no_su
             if (index < 0 || index >= OverlayTypes.Count() || OverlayTypes[index] == nullptr ||
                 !OverlayTypes[index]->Explodes)
                 continue;
+#if TV2_EDITION_QM
             new AnimClass(fire, building_destroy_steps::Centre_Of(next), 0, Random(1, 3) + 3);
+#else
+            // The base game waits 4 to 6 frames before the fire instead of looping it.
+            new AnimClass(fire, building_destroy_steps::Centre_Of(next), Random(1, 3) + 3, 1);
+#endif
         }
     }
 
@@ -234,13 +243,15 @@ void BuildingClass::Drop_Debris(AbstractClass* killer) {
             } else if (Map.Is_Valid(cell)) {
                 place = Map[cell].Closest_Free_Spot(place, false, false, false);
             }
-            if (ScenarioInit) {
-                passenger->OnBridge = OnBridge;
-                CellClass const* const own = Get_Cell_Ptr();
-                if (own != nullptr && place != COORD_NONE) place.Z = own->Center_Coord().Z;
+            passenger->OnBridge = OnBridge;
+            CellClass const* const own = Get_Cell_Ptr();
+            if (own != nullptr && place != COORD_NONE) place.Z = own->Center_Coord().Z;
+            bool placed = false;
+            if (!NoSurvivors && place != COORD_NONE) {
+                ScenarioInit++;
+                placed = passenger->Unlimbo(place, building_destroy_steps::Facing_Of(*this));
+                ScenarioInit--;
             }
-            bool const placed = !NoSurvivors && place != COORD_NONE &&
-                                passenger->Unlimbo(place, building_destroy_steps::Facing_Of(*this));
             if (!placed) {
                 TechnoClass* const credit = killer != nullptr && !killer->Is_Inactive() &&
                                                     static_cast<ObjectClass*>(killer)->Is_Techno_Kind()
@@ -250,7 +261,8 @@ void BuildingClass::Drop_Debris(AbstractClass* killer) {
                 passenger->Delete_Me();
                 continue;
             }
-            if (passenger->House != nullptr && !passenger->IsTrackedByHouse)
+            if (passenger->Fetch_RTTI() == RTTI_INFANTRY && passenger->House != nullptr &&
+                !passenger->IsTrackedByHouse)
                 passenger->House->Tracking_Add(passenger);
             passenger->Scatter(COORD_NONE, true, false);
             if (passenger->House != nullptr && !passenger->House->Is_Human_Player())
@@ -265,10 +277,8 @@ void BuildingClass::Drop_Debris(AbstractClass* killer) {
         if (survivors > 0 && House != nullptr && !House->IsToDie && Random(0, chance) == 1) {
             InfantryTypeClass const* const crew = Crew_Type();
             if (crew != nullptr) {
-#if !TV2_EDITION_QM
-                std::fprintf(stderr, "Creating survivor type '%s' from building type '%s'\n", crew->ID_Name(),
-                             type->ID_Name());
-#endif
+                Debug_Line("Creating survivor type '%s' from building type '%s'\n", crew->ID_Name(),
+                           type->ID_Name());
                 InfantryClass* const man = new InfantryClass(const_cast<InfantryTypeClass*>(crew), House);
                 ScenarioInit++;
                 Coord spot = COORD_NONE;
@@ -280,19 +290,15 @@ void BuildingClass::Drop_Debris(AbstractClass* killer) {
                 if (!placed) {
                     man->Delete_Me();
                 } else {
-#if !TV2_EDITION_QM
-                    std::fprintf(stderr, "Survivor unlimbo OK\n");
-#endif
+                    Debug_Line("Survivor unlimbo OK\n");
                     man->Strength = Random(5, crew->Strength);
                     man->Scatter(COORD_NONE, true, false);
                     bool friendly = killer == nullptr;
 #if TV2_EDITION_QM
                     if (!friendly) friendly = House->CanOverpower(killer);
 #else
-                    if (!friendly) {
-                        ObjectClass const* const object = static_cast<ObjectClass const*>(killer);
-                        friendly = killer->Fetch_RTTI() != RTTI_NONE && House->Is_Ally(object);
-                    }
+                    if (!friendly && killer->Is_Object_Kind())
+                        friendly = House->Is_Ally(static_cast<ObjectClass const*>(killer));
 #endif
                     if (friendly) {
                         man->QueueMission(House->Is_Human_Player() ? MISSION_MOVE : MISSION_HUNT, false);

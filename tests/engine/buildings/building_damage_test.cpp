@@ -437,7 +437,9 @@ TEST_F(BuildingDamage, DockedUnitsDieOrLeaveByTheirDistance) {
         EXPECT_EQ(Hit(building, 1000, Plain), RESULT_DESTROYED) << c.distance;
         EXPECT_EQ(unit->IsAlive, !c.dies) << c.distance << (c.helipad ? " on a helipad" : "");
         bool const told = std::find(unit->Heard.begin(), unit->Heard.end(), 23) != unit->Heard.end();
-        if (c.dies) EXPECT_FALSE(told) << c.distance;
+        if (c.dies) {
+            EXPECT_FALSE(told) << c.distance;
+        }
         if (!c.dies) {
             // The contact may already have been signed off by the dying techno: the contacts are
             // gathered before the hit.
@@ -821,7 +823,9 @@ TEST_F(BuildingDamage, ABombardedBaseKeepsItsListsAndPointersSound) {
         }
         for (int i = 0; i < Infantry.Count(); i++) {
             InfantryClass const* man = Infantry[i];
-            if (!man->IsInLimbo) EXPECT_TRUE(Map.Is_Valid(man->Get_Cell()));
+            if (!man->IsInLimbo) {
+                EXPECT_TRUE(Map.Is_Valid(man->Get_Cell()));
+            }
         }
         std::vector<BuildingClass*> listed;
         for (int i = 0; i < Own->Buildings.Count(); i++) listed.push_back(Own->Buildings[i]);
@@ -834,13 +838,50 @@ TEST_F(BuildingDamage, ABombardedBaseKeepsItsListsAndPointersSound) {
         for (int y = AT; y < AT + 32; y++) {
             for (int x = AT; x < AT + 36; x++) {
                 Cell const cell = Cell(short(x), short(y));
-                if (Map.Is_Valid(cell)) EXPECT_FALSE(is_gone(Map[cell].Cell_Building())) << x << "," << y;
+                if (Map.Is_Valid(cell)) {
+                    EXPECT_FALSE(is_gone(Map[cell].Cell_Building())) << x << "," << y;
+                }
             }
         }
     }
     Building_Techno_AI = was;
     // The hits are enough to bring most of the base down.
     EXPECT_GT(gone.size(), 10u);
+}
+
+} // namespace building_damage_test
+
+namespace building_damage_test {
+
+// A hit that knocks the building below half: the base game tells a docked unit within 511 leptons
+// of its centre to go (message 23) unless the building is a helipad; the expansion tells none.
+TEST_F(BuildingDamage, ABadlyHitBuildingMayDriveItsDockedUnitOff) {
+    struct Case {
+        int distance;
+        bool helipad;
+        bool told;
+    };
+#if TV2_EDITION_QM
+    Case const cases[] = {{300, false, false}, {511, false, false}, {512, false, false}};
+#else
+    Case const cases[] = {{300, false, true}, {511, false, true}, {512, false, false}, {300, true, false}};
+#endif
+    int n = 0;
+    for (Case const& c : cases) {
+        BuildingTypeClass* type = Type(("SCRAM" + std::to_string(n)).c_str(), "1x1");
+        type->Helipad = c.helipad;
+        BuildingClass* building = Place(type, Own, 6 + 6 * n, 20);
+        Coord const centre = building->Center_Coord();
+        Docked* unit = Park(centre.X + c.distance, centre.Y, Own);
+        building->Links[0] = unit;
+        unit->EnterNearbyTarget = building;
+        EXPECT_EQ(Hit(building, 60, Plain), RESULT_BELOW_HALF) << c.distance;
+        bool const told = std::find(unit->Heard.begin(), unit->Heard.end(), 23) != unit->Heard.end();
+        EXPECT_EQ(told, c.told) << c.distance << (c.helipad ? " at a helipad" : "");
+        EXPECT_EQ(unit->EnterNearbyTarget == nullptr, c.told) << c.distance;
+        EXPECT_TRUE(unit->IsAlive);
+        n++;
+    }
 }
 
 } // namespace building_damage_test
