@@ -885,3 +885,73 @@ TEST_F(BuildingDamage, ABadlyHitBuildingMayDriveItsDockedUnitOff) {
 }
 
 } // namespace building_damage_test
+
+namespace building_damage_test {
+
+// A construction yard's crew is an engineer on a draw of 0 to 24 of 0..99; a captured yard and any
+// other building take the side's crew.
+TEST_F(BuildingDamage, AYardsCrewIsSometimesAnEngineer) {
+    InfantryTypeClass* engineer = new InfantryTypeClass("TESTENGINEER");
+    Rule->Engineer = engineer;
+    BuildingTypeClass* yard = Type("CREWYARD", "3x3", 3000);
+    yard->Crewed = true;
+    yard->Factory = RTTI_BUILDINGTYPE;
+    BuildingTypeClass* barracks = Type("CREWBARR", "2x2", 500);
+    barracks->Crewed = true;
+    barracks->Factory = RTTI_INFANTRYTYPE;
+    BuildingClass building(yard, Own);
+    int engineers = 0;
+    for (int i = 0; i < 200; i++) {
+        Random2Class copy = Scen->RandomNumber;
+        InfantryTypeClass const* const expected = copy(0, 99) <= 24 ? engineer : Crew;
+        InfantryTypeClass const* const crew = building.Crew_Type();
+        EXPECT_EQ(crew, expected) << i;
+        EXPECT_TRUE(Same_State(Scen->RandomNumber, copy)) << i;
+        engineers += crew == engineer ? 1 : 0;
+    }
+    EXPECT_GT(engineers, 25);
+    EXPECT_LT(engineers, 75);
+    struct Case {
+        BuildingTypeClass* type;
+        bool captured;
+    };
+    for (Case const& c : {Case{yard, true}, Case{barracks, false}}) {
+        BuildingClass other(c.type, Own);
+        other.WasCaptured = c.captured;
+        Random2Class const before = Scen->RandomNumber;
+        EXPECT_EQ(other.Crew_Type(), Crew) << c.type->ID_Name();
+        // Any building not captured draws, whatever it builds; a captured one draws nothing.
+        EXPECT_EQ(Same_State(Scen->RandomNumber, before), c.captured) << c.type->ID_Name();
+    }
+}
+
+// Leaving the game ends every radio contact; leaving the map only those of other sides.
+TEST_F(BuildingDamage, LeavingEndsTheContactsItShould) {
+    struct Case {
+        bool all;
+        bool friend_told;
+        bool enemy_told;
+    };
+    Case const cases[] = {{true, true, true}, {false, false, true}};
+    int n = 0;
+    for (Case const& c : cases) {
+        BuildingTypeClass* type = Type(("LEAVER" + std::to_string(n)).c_str(), "1x1");
+        BuildingClass* building = Place(type, Own, 6 + 8 * n, 20);
+        building->SetLinkCount(2);
+        Coord const centre = building->Center_Coord();
+        Docked* friendly = Park(centre.X + 600, centre.Y, Own);
+        Docked* enemy = Park(centre.X, centre.Y + 600, Other);
+        building->Links[0] = friendly;
+        building->Links[1] = enemy;
+        building->Detach_All(c.all);
+        auto const told = [](Docked const* unit) {
+            return std::find(unit->Heard.begin(), unit->Heard.end(), 3) != unit->Heard.end();
+        };
+        EXPECT_EQ(told(friendly), c.friend_told) << (c.all ? "the game" : "the map");
+        EXPECT_EQ(told(enemy), c.enemy_told) << (c.all ? "the game" : "the map");
+        building->Links[0] = building->Links[1] = nullptr;
+        n++;
+    }
+}
+
+} // namespace building_damage_test
