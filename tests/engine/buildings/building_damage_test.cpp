@@ -33,6 +33,7 @@
 #include "save/swizzle.h"
 #include "rules/rules.h"
 #include "session/session.h"
+#include "sound/voc.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/engine/units/units_test_support.h"
@@ -952,6 +953,47 @@ TEST_F(BuildingDamage, LeavingEndsTheContactsItShould) {
         building->Links[0] = building->Links[1] = nullptr;
         n++;
     }
+}
+
+} // namespace building_damage_test
+
+namespace building_damage_test {
+
+// A building without sounds of its own takes the rules' damage sound when badly hit and the rules'
+// death sound when destroyed, each at the building; its own sounds keep the rules' ones away.
+TEST_F(BuildingDamage, TheRulesSoundsStandInForABuildingsOwn) {
+    Rule->BuildingDamageSound = 7;
+    Rule->BuildingDieSound = 9;
+    struct Case {
+        bool own_sounds;
+        int damage;
+        int sound;
+    };
+    Case const cases[] = {{false, 80, 7}, {true, 80, -1}, {false, 1000, 9}, {true, 1000, -1}};
+    int n = 0;
+    for (Case const& c : cases) {
+        BuildingTypeClass* type = Type(("SOUNDS" + std::to_string(n)).c_str(), "1x1");
+        if (c.own_sounds) {
+            type->DamageSound = 3;
+            type->DieSound.Add(4);
+        }
+        BuildingClass* building = Place(type, Own, 6 + 4 * n, 20);
+        Coord const at = building->Location;
+        VocPlacePlays.Clear();
+        Hit(building, c.damage, Plain);
+        int rules_sounds = 0;
+        for (int i = 0; i < VocPlacePlays.Count(); i++) {
+            VocPlacePlay const& play = VocPlacePlays[i];
+            if (play.Sound == 7 || play.Sound == 9) {
+                rules_sounds++;
+                EXPECT_EQ(play.Sound, c.sound) << n;
+                EXPECT_EQ(play.Where, at) << n;
+            }
+        }
+        EXPECT_EQ(rules_sounds, c.sound == -1 ? 0 : 1) << n;
+        n++;
+    }
+    VocPlacePlays.Clear();
 }
 
 } // namespace building_damage_test
