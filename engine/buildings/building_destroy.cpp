@@ -105,7 +105,7 @@ void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass* killer, bool no_su
                     spied |= unsigned(other->SpiedByHouses);
             }
             House->RadarSpiedBy = spied;
-            House->IsRadarRecalcNeeded = true;
+            Map.Flag_To_Redraw(1);
         }
     }
 

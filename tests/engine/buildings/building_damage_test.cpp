@@ -997,3 +997,65 @@ TEST_F(BuildingDamage, TheRulesSoundsStandInForABuildingsOwn) {
 }
 
 } // namespace building_damage_test
+
+namespace building_damage_test {
+
+// A spied radar that is destroyed leaves its owner spied only by what its other radars were
+// spied by; a spied building of another kind leaves the owner's mask alone.
+TEST_F(BuildingDamage, ADestroyedRadarTakesItsSpiesWithIt) {
+    BuildingTypeClass* radar = Type("SPYRADAR", "2x2");
+    radar->Radar = true;
+    BuildingTypeClass* plain = Type("SPYPLAIN", "2x2");
+    BuildingClass* first = Place(radar, Own, 6, 20);
+    BuildingClass* second = Place(radar, Own, 10, 20);
+    BuildingClass* other = Place(plain, Own, 14, 20);
+    first->SpiedByHouses = 0x3;
+    second->SpiedByHouses = 0x4;
+    other->SpiedByHouses = 0x10;
+    Own->RadarSpiedBy = 0x7;
+    other->Do_Destruction(nullptr, nullptr, false, plain->Occupy_List(false));
+    EXPECT_EQ(other->SpiedByHouses, 0);
+    EXPECT_EQ(Own->RadarSpiedBy, 0x7u);
+    first->Do_Destruction(nullptr, nullptr, false, radar->Occupy_List(false));
+    EXPECT_EQ(first->SpiedByHouses, 0);
+    EXPECT_EQ(Own->RadarSpiedBy, 0x4u);
+}
+
+// An explosion from the type's list starts in each foundation cell, within 64 leptons of the
+// cell's centre and after at most 3 frames; the wreck's animation starts once, at the render point.
+TEST_F(BuildingDamage, ExplosionsFillTheFoundationAndTheWreckAnimationStartsOnce) {
+    AnimTypeClass* blast = AnimTypeClass::Find_Or_Make("TESTBLAST");
+    blast->End = 4;
+    blast->LoopEnd = 4;
+    AnimTypeClass* wreck = AnimTypeClass::Find_Or_Make("TESTWRECK");
+    wreck->End = 4;
+    wreck->LoopEnd = 4;
+    BuildingTypeClass* type = Type("BLASTED", "2x2");
+    type->Explosion.Add(blast);
+    type->DestroyAnim.Add(wreck);
+    BuildingClass* building = Place(type, Own, 10, 10);
+    Coord const render = building->Render_Coord();
+    Cell const home = building->Get_Cell();
+    int const before = ::Anims.Count();
+    building->Do_Destruction(nullptr, nullptr, false, type->Occupy_List(false));
+    int blasts = 0;
+    int wrecks = 0;
+    for (int i = before; i < ::Anims.Count(); i++) {
+        AnimClass const* anim = ::Anims[i];
+        if (anim->Type == blast) {
+            blasts++;
+            Cell const at(short(anim->Location.X >> 8), short(anim->Location.Y >> 8));
+            EXPECT_LE(std::abs(at.X - home.X - 0.5), 1.5);
+            EXPECT_LE(std::abs(at.Y - home.Y - 0.5), 1.5);
+            EXPECT_LE(anim->Delay, 3);
+        } else if (anim->Type == wreck) {
+            wrecks++;
+            EXPECT_EQ(anim->Location.X, render.X);
+            EXPECT_EQ(anim->Location.Y, render.Y);
+        }
+    }
+    EXPECT_EQ(blasts, 4);
+    EXPECT_EQ(wrecks, 1);
+}
+
+} // namespace building_damage_test
