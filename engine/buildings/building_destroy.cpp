@@ -190,7 +190,9 @@ void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass* killer, bool no_su
             AnimClass* const anim = new AnimClass(const_cast<AnimTypeClass*>(wreck), Render_Coord(), 0, 1);
             if (type->PaletteName[0] != '\0') {
                 std::memset(anim->PaletteName, 0, sizeof anim->PaletteName);
-                std::strncpy(anim->PaletteName, type->PaletteName, sizeof anim->PaletteName - 1);
+                size_t const length = strnlen(type->PaletteName, sizeof type->PaletteName);
+                std::memcpy(anim->PaletteName, type->PaletteName,
+                            length < sizeof anim->PaletteName ? length : sizeof anim->PaletteName - 1);
             }
         }
     }

@@ -1058,4 +1058,32 @@ TEST_F(BuildingDamage, ExplosionsFillTheFoundationAndTheWreckAnimationStartsOnce
     EXPECT_EQ(wrecks, 1);
 }
 
+// The wreck's animation takes the type's own palette by name, at most 31 characters of it.
+TEST_F(BuildingDamage, TheWreckAnimationTakesTheTypesPalette) {
+    AnimTypeClass* wreck = AnimTypeClass::Find_Or_Make("TESTWRECKPAL");
+    wreck->End = 4;
+    struct Case {
+        char const* palette;
+        char const* taken;
+    };
+    Case const cases[] = {{"", ""},
+                          {"DEMOPAL", "DEMOPAL"},
+                          {"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"},
+                          // A name filling the whole field, with no end mark of its own.
+                          {"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"}};
+    int n = 0;
+    for (Case const& c : cases) {
+        BuildingTypeClass* type = Type(("PALETTED" + std::to_string(n)).c_str(), "1x1");
+        type->DestroyAnim.Add(wreck);
+        std::memset(type->PaletteName, 0, sizeof type->PaletteName);
+        std::memcpy(type->PaletteName, c.palette, std::strlen(c.palette));
+        BuildingClass* building = Place(type, Own, 6 + 3 * n, 20);
+        int const before = ::Anims.Count();
+        building->Do_Destruction(nullptr, nullptr, false, type->Occupy_List(false));
+        ASSERT_EQ(::Anims.Count(), before + 1) << c.palette;
+        EXPECT_STREQ(::Anims[before]->PaletteName, c.taken) << c.palette;
+        n++;
+    }
+}
+
 } // namespace building_damage_test
