@@ -4,19 +4,6 @@
 #include "effects/anim.h"
 #include "foundation/standin.h"
 
-// Until the whole detach comes, a dying animation leaves its slot or its fire position, so that
-// no slot keeps a freed animation.
-void BuildingClass::Detach(AbstractClass const* thing, bool all) {
-    NOT_CARRIED("BuildingClass::Detach");
-    if (thing != nullptr && thing->Fetch_RTTI() == RTTI_ANIM) {
-        for (AnimClass*& fire : DamageFires) {
-            if (fire == thing) fire = nullptr;
-        }
-        Detach_Anim(static_cast<AnimClass*>(const_cast<AbstractClass*>(thing)));
-    }
-    TechnoClass::Detach(thing, all);
-}
-
 Coord BuildingClass::Center_Coord() const {
     NOT_CARRIED("BuildingClass::Center_Coord");
     return TechnoClass::Center_Coord();
@@ -42,11 +29,6 @@ Coord BuildingClass::Target_Coord() const {
 Coord BuildingClass::Docking_Coord() const {
     NOT_CARRIED("BuildingClass::Docking_Coord");
     return TechnoClass::Docking_Coord();
-}
-
-void BuildingClass::Detach_All(bool all) {
-    NOT_CARRIED("BuildingClass::Detach_All");
-    TechnoClass::Detach_All(all);
 }
 
 void BuildingClass::Set_Occupy_Bit(Coord const& coord) {
@@ -76,22 +58,6 @@ void BuildingClass::IronCurtain(int duration, HouseClass* house, bool force_shie
 void BuildingClass::IronCurtain(int duration) {
     NOT_CARRIED("BuildingClass::IronCurtain");
     TechnoClass::IronCurtain(duration);
-}
-
-#endif
-#if TV2_EDITION_QM
-ResultType BuildingClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                      TechnoClass* source, bool ignore_defenses, bool unused,
-                                      HouseClass* source_house) {
-    NOT_CARRIED("BuildingClass::Take_Damage");
-    return TechnoClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused, source_house);
-}
-
-#else
-ResultType BuildingClass::Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead,
-                                      TechnoClass* source, bool ignore_defenses, bool unused) {
-    NOT_CARRIED("BuildingClass::Take_Damage");
-    return TechnoClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused);
 }
 
 #endif
@@ -159,10 +125,6 @@ bool BuildingClass::Is_In_Same_Zone_As(ObjectClass const* object) const {
 }
 
 #endif
-int BuildingClass::How_Many_Survivors() const {
-    NOT_CARRIED("BuildingClass::How_Many_Survivors");
-    return TechnoClass::How_Many_Survivors();
-}
 
 #if TV2_EDITION_QM
 void BuildingClass::GotHijacked() {
@@ -195,10 +157,6 @@ void BuildingClass::SetLastFlightMapCoords(Cell const& cell) {
 }
 
 #endif
-InfantryTypeClass const* BuildingClass::Crew_Type() const {
-    NOT_CARRIED("BuildingClass::Crew_Type");
-    return TechnoClass::Crew_Type();
-}
 
 #if !TV2_EDITION_QM
 bool BuildingClass::Is_Allowed_To_Leave_Map() const {
@@ -308,10 +266,6 @@ int BuildingClass::DistanceToDockingCoord(TechnoClass const*) const {
     return 0;
 }
 
-void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass*, bool, Cell const*) {
-    NOT_CARRIED("BuildingClass::Do_Destruction");
-}
-
 void BuildingClass::SensorArrayActivate(Cell) {
     NOT_CARRIED("BuildingClass::SensorArrayActivate");
 }
@@ -328,21 +282,6 @@ void BuildingClass::DisguiseDetectorDeactivate(Cell) {
     NOT_CARRIED("BuildingClass::DisguiseDetectorDeactivate");
 }
 
-void BuildingClass::Drop_Debris(AbstractClass*) {
-    NOT_CARRIED("BuildingClass::Drop_Debris");
-}
-
-#if TV2_EDITION_QM
-void BuildingClass::AfterDestruction() {
-    NOT_CARRIED("BuildingClass::AfterDestruction");
-}
-
-#else
-void BuildingClass::Leave_Rubble() {
-    NOT_CARRIED("BuildingClass::Leave_Rubble");
-}
-
-#endif
 #if !TV2_EDITION_QM
 void BuildingClass::Charging_AI() {
     NOT_CARRIED("BuildingClass::Charging_AI");

@@ -13,3 +13,5 @@ list(APPEND AREA_SOURCES building_draw.cpp building_tip.cpp)
 # Fighting: targets, firing permission, the attack mission, turrets and delayed shots, and the
 # player's pointer.
 list(APPEND AREA_SOURCES building_combat.cpp building_turret.cpp building_actions.cpp)
+# Hits, destruction, survivors and rubble.
+list(APPEND AREA_SOURCES building_damage.cpp building_destroy.cpp)

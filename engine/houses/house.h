@@ -359,6 +359,11 @@ public:
     void Tracker_Kill(RTTIType kind, int type_index);
     // The house that last hurt this one, -1 for none.
     int WhoLastHurtMe = -1;
+    // The frame and the attacking house (its index, -1 for none) of the last hit on the base.
+    int LastBaseAttackFrame = -1;
+    int LastBaseAttacker = -1;
+    // One of the house's buildings was hit by someone.
+    void Attacked(BuildingClass* building);
 
     // ---- What the target scans ask of the house. ----
     // The house's current enemy, by its place in Houses; -1 for none.
@@ -455,6 +460,8 @@ struct HouseKillTracked {
     }
 };
 extern DynamicVectorClass<HouseKillTracked> HouseKillTrackers;
+// The buildings the stand-in of Attacked was told of, in order.
+extern DynamicVectorClass<BuildingClass const*> HouseAttackedBuildings;
 
 // The answer the stand-in `HouseClass::Can_Build` gives (1: buildable, -1: no longer), for the
 // callers' tests until the houses' prerequisites exist.

@@ -424,6 +424,13 @@ void HouseClass::Add_Anger(int anger, HouseClass const* house) {
     HouseAngerCalls.Add({this, anger, house});
 }
 
+DynamicVectorClass<BuildingClass const*> HouseAttackedBuildings;
+
+void HouseClass::Attacked(BuildingClass* building) {
+    STAND_IN("HouseClass::Attacked");
+    HouseAttackedBuildings.Add(building);
+}
+
 void HouseClass::Tracker_Kill(RTTIType kind, int type_index) {
     STAND_IN("HouseClass::Tracker_Kill");
     HouseKillTrackers.Add({this, kind, type_index});

@@ -253,6 +253,7 @@ def check_edition(folder, edition):
     check_soldiers(rules, art, names, edition, qm)
     check_combat(rules, art, names, edition)
     check_armed_buildings(rules, art, demo, edition)
+    check_destruction(rules, edition)
     for single in (f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI"):
         lists = [s for s in parsed[single].sections() if s in ("SoundList", "DialogList", "Themes")]
         check(len(lists) == 1 and len(parsed[single].options(lists[0])) == 1, f"{edition}/{single}: one entry")
@@ -328,6 +329,15 @@ def check_vehicles(rules, art, names, edition):
               f"{edition}: {stem}.VXL is a one-section model")
         check(hva[:16].rstrip(b"\0") == b"MOTION" and struct.unpack_from("<II", hva, 16) == (1, 1)
               and len(hva) == 16 + 8 + 16 + 48, f"{edition}: {stem}.HVA holds one frame of one section")
+
+
+def check_destruction(rules, edition):
+    """Every demo building lets its crew out and leaves rubble; each side's survivor divisor is 250."""
+    for name in ("DEMOYARD", "DEMOPOWR", "DEMOBARR", "DEMOWEAP", "DEMOREFN"):
+        check(rules.get(name, "Crewed", fallback="") == "yes" and rules.get(name, "LeaveRubble", fallback="") == "yes",
+              f"{edition}: [{name}] is crewed and leaves rubble")
+    for key in ("AlliedSurvivorDivisor", "SovietSurvivorDivisor", "ThirdSurvivorDivisor"):
+        check(rules.get("General", key, fallback="") == "250", f"{edition}: [General] {key}=250")
 
 
 def check_aircraft(rules, art, names, edition):

@@ -16,3 +16,5 @@ list(APPEND TEST_SOURCES building_factory_test.cpp)
 list(APPEND TEST_SOURCES building_map_test.cpp)
 # Fighting: fire permission, aim, muzzles, delayed and prism shots, the attack mission, the pointer.
 list(APPEND TEST_SOURCES building_combat_test.cpp)
+# Buildings hit and destroyed: ignored hits, fires, survivors, docked units and the wreck.
+list(APPEND TEST_SOURCES building_damage_test.cpp)
