@@ -6,6 +6,7 @@
 #include "foundation/timer.h"
 #include "techno/foot.h"
 
+class BuildingClass;
 class HXINIClass;
 class InfantryTypeClass;
 struct DoInfoStruct;
@@ -142,6 +143,16 @@ public:
     void Tunnel_AI();
     // True when the soldier stole the vehicle it was after (and is gone).
     bool Theft_AI();
+    // A garrison or an assault of the building the soldier has reached.
+    void Enter_Occupiable(BuildingClass* building);
+    // Springs the soldier's own tag and deletes it: it went into a building or did its work.
+    void Used_Up();
+    // The work of a soldier that reached the building it was sent to; true when it acted.
+    bool Building_Arrival(BuildingClass* building);
+    // Flying on its jumpjet (not walking piggyback).
+    bool Is_JumpJet() const;
+    // Whether a jumpjet soldier flies from one cell to another rather than walking.
+    bool Should_JumpJet_Fly(Cell const& from, Cell const& to) const;
     // The frame of the soldier's shape for its sequence, stage and facing.
     int Shape_Number() const;
     bool Is_Deployer() const;

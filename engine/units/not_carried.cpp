@@ -47,38 +47,14 @@ BuildingClass* UnitClass::Make_Deployed_Building(Cell const&) {
 
 // ---- Soldiers ----
 
-// Until the soldier fires, walks, steals and rides the tubes, those steps of its frame do nothing.
+// Until the soldier fires, that step of its frame does nothing.
 void InfantryClass::Firing_AI() {
     NOT_CARRIED("InfantryClass::Firing_AI");
-}
-
-void InfantryClass::Movement_AI() {
-    NOT_CARRIED("InfantryClass::Movement_AI");
-}
-
-void InfantryClass::Tunnel_AI() {
-    NOT_CARRIED("InfantryClass::Tunnel_AI");
 }
 
 bool InfantryClass::Paradrop(Coord const& coord) {
     NOT_CARRIED("InfantryClass::Paradrop");
     return FootClass::Paradrop(coord);
-}
-
-void InfantryClass::Scatter(Coord const& threat, bool forced, bool nokidding) {
-    NOT_CARRIED("InfantryClass::Scatter");
-    FootClass::Scatter(threat, forced, nokidding);
-}
-
-void InfantryClass::Per_Cell_Process(PCPType why) {
-    NOT_CARRIED("InfantryClass::Per_Cell_Process");
-    FootClass::Per_Cell_Process(why);
-}
-
-MoveType InfantryClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int level,
-                                       CellClass const* from, bool check) const {
-    NOT_CARRIED("InfantryClass::Can_Enter_Cell");
-    return FootClass::Can_Enter_Cell(cell, facing, level, from, check);
 }
 
 int InfantryClass::Do_MISSION_ATTACK() {
@@ -152,26 +128,6 @@ void InfantryClass::DisguiseAs(AbstractClass* target) {
 bool InfantryClass::Random_Animate() {
     NOT_CARRIED("InfantryClass::Random_Animate");
     return FootClass::Random_Animate();
-}
-
-void InfantryClass::On_Movement_Blocked() {
-    NOT_CARRIED("InfantryClass::On_Movement_Blocked");
-    FootClass::On_Movement_Blocked();
-}
-
-bool InfantryClass::JumpJet_To_Walk() {
-    NOT_CARRIED("InfantryClass::JumpJet_To_Walk");
-    return FootClass::JumpJet_To_Walk();
-}
-
-bool InfantryClass::Start_Driver(Coord& coord) {
-    NOT_CARRIED("InfantryClass::Start_Driver");
-    return FootClass::Start_Driver(coord);
-}
-
-void InfantryClass::Stop_Driver() {
-    NOT_CARRIED("InfantryClass::Stop_Driver");
-    FootClass::Stop_Driver();
 }
 
 #if TV2_EDITION_QM
