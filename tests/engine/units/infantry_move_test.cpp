@@ -1,0 +1,436 @@
+// A soldier on the move: whether it may enter a cell (a table over spots, houses, crates,
+// buildings and tubes), the spot it reserves when it starts, getting out of the way, the
+// walking sequences that follow its locomotor, arrival at a building (engineers, a refused
+// garrison), drowning, a blocked tube exit and the jumpjet's choice between flying and walking.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "com/com.h"
+#include "combat/warhead.h"
+#include "combat/weapon.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "locomotion/loco.h"
+#include "locomotion/walk.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "map/overtype.h"
+#include "map/tube.h"
+#include "objects/tracker.h"
+#include "rules/rules.h"
+#include "session/session.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+#include "tests/engine/units/units_test_support.h"
+
+namespace infantry_move_test {
+
+struct SoldierMoves : tv2test::UnitsWorld {
+    void SetUp() override {
+        UnitsWorld::SetUp();
+        tv2test::Make_Map(30, 30);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+        tv2test::Clear_Land();
+        scenario.Start();
+        Session.Type = GAME_NORMAL;
+        ASSERT_EQ(WalkLocomotionClass::Register(&Cookie), S_OK);
+        Gi = Make_Type("MGI");
+        Own = new HouseClass(new HouseTypeClass("Ownland"));
+        Own->IsHuman = true;
+        Enemy = new HouseClass(new HouseTypeClass("Enemyland"));
+        PlayerPtr = Own;
+        Rifle = WeaponTypeClass::Find_Or_Make("MRIFLE");
+        Rifle->Damage = 10;
+    }
+    void TearDown() override {
+        for (BuildingClass* building : Standing) {
+            Map[Cell_Of(building->Location)].Occupy_Up(building);
+            delete building;
+        }
+        Process_Deferred_Deletion();
+        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        CoRevokeClassObject(Cookie);
+        PlayerPtr = nullptr;
+        delete Own;
+        delete Enemy;
+        Rule->PlayerScatter = false;
+        Rule->C4Warhead = nullptr;
+        scenario.Stop();
+        UnitsWorld::TearDown();
+    }
+    static InfantryTypeClass* Make_Type(char const* name) {
+        InfantryTypeClass* type = new InfantryTypeClass(name);
+        type->Strength = 100;
+        type->Speed = 4;
+        type->Locomotor = LocomotionClass::CLSIDs::Walk;
+        // Every sequence has frames, so that any request can be played.
+        for (int doing = 0; doing < DO_COUNT; ++doing) {
+            DoInfoStruct& row = type->DoControls[doing];
+            row.Frame = doing * 10;
+            row.Count = 3;
+            row.Jump = 0;
+            row.Facing = -1;
+        }
+        return type;
+    }
+    static Cell Cell_Of(Coord const& coord) { return Cell(short(coord.X / 256), short(coord.Y / 256)); }
+    static Coord Spot(int x, int y, int spot) {
+        return Coord(x * 256 + StoppingCoordAbs[spot].X, y * 256 + StoppingCoordAbs[spot].Y, 0);
+    }
+    CellClass& At(int x, int y) { return Map[Cell(short(x), short(y))]; }
+    InfantryClass* Place(int x, int y, int spot, HouseClass* house = nullptr,
+                         InfantryTypeClass* type = nullptr) {
+        EXPECT_NE(&At(x, y), &MapClass::Invalid_Cell()) << x << "," << y;
+        InfantryClass* soldier =
+            new InfantryClass(type != nullptr ? type : Gi, house != nullptr ? house : Own);
+        EXPECT_TRUE(soldier->Unlimbo(Spot(x, y, spot), DirType{0, 0})) << x << "," << y << " spot " << spot;
+        soldier->Doing = DO_NONE;
+        return soldier;
+    }
+    BuildingClass* Stand(BuildingTypeClass* type, HouseClass* house, int x, int y) {
+        BuildingClass* building = new BuildingClass(type, house);
+        building->Location = Coord(x * 256 + 128, y * 256 + 128, 0);
+        Map[Cell(short(x), short(y))].Occupy_Down(building);
+        Standing.push_back(building);
+        return building;
+    }
+    // A soldier settling onto its own spot: its locomotor moves and holds the spot.
+    static void Set_Walking(InfantryClass* soldier) {
+        Coord const at = soldier->Location;
+        soldier->Locomotor->Move_To(at);
+        soldier->Locomotor->Force_Immediate_Destination(at);
+        soldier->Set_Speed(1.0);
+        ASSERT_TRUE(soldier->Locomotor->Is_Moving_Now());
+    }
+
+    tv2test::ScenarioInPlay scenario;
+    DWORD Cookie = 0;
+    InfantryTypeClass* Gi = nullptr;
+    HouseClass* Own = nullptr;
+    HouseClass* Enemy = nullptr;
+    WeaponTypeClass* Rifle = nullptr;
+    std::vector<BuildingClass*> Standing;
+};
+
+// ---- may it enter? ----
+
+enum class Crowd { NONE, OWN_STANDING, OWN_ONE_WALKING, ENEMY_ONE, VEHICLE_OWN };
+
+struct EntryCase {
+    char const* name;
+    Crowd crowd;
+    bool armed;
+    bool human;
+    MoveType expected;
+};
+
+// Our soldier at (18, 18) asks for (19, 18), heading east.
+TEST_F(SoldierMoves, TheCellsOccupantsDecideWhetherASoldierMayEnter) {
+    EntryCase const cases[] = {
+        {"empty", Crowd::NONE, false, true, MOVE_OK},
+        {"three standing friends", Crowd::OWN_STANDING, false, true, MOVE_TEMP},
+        {"three friends, one walking", Crowd::OWN_ONE_WALKING, false, true, MOVE_MOVING_BLOCK},
+        // An enemy soldier holds the cell: an armed soldier may fight its way in, an unarmed not.
+        {"enemy-held, armed", Crowd::ENEMY_ONE, true, true, MOVE_CRUSH},
+        {"enemy-held, unarmed", Crowd::ENEMY_ONE, false, true, MOVE_NO},
+        {"enemy-held, armed computer", Crowd::ENEMY_ONE, true, false, MOVE_CRUSH},
+        {"standing friendly vehicle", Crowd::VEHICLE_OWN, false, true, MOVE_TEMP},
+    };
+    UnitTypeClass* tank = new UnitTypeClass("MTANK");
+    tank->Strength = 300;
+    InfantryTypeClass* gunner = Make_Type("MGUNNER");
+    gunner->GetWeapon(0).WeaponType = Rifle;
+    for (EntryCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Own->IsHuman = c.human;
+        InfantryClass* soldier = Place(18, 18, 2, Own, c.armed ? gunner : Gi);
+        switch (c.crowd) {
+        case Crowd::NONE:
+            break;
+        case Crowd::OWN_STANDING:
+        case Crowd::OWN_ONE_WALKING:
+            Place(19, 18, 2);
+            Place(19, 18, 3);
+            if (InfantryClass* last = Place(19, 18, 4); c.crowd == Crowd::OWN_ONE_WALKING) Set_Walking(last);
+            EXPECT_EQ(At(19, 18).OccupationFlags & 0x1Cu, 0x1Cu);
+            break;
+        case Crowd::ENEMY_ONE:
+            Place(19, 18, 3, Enemy);
+            break;
+        case Crowd::VEHICLE_OWN: {
+            UnitClass* unit = new UnitClass(tank, Own);
+            EXPECT_TRUE(unit->Unlimbo(Coord(19 * 256 + 128, 18 * 256 + 128, 0), DirType{0, 0}));
+            break;
+        }
+        }
+        EXPECT_EQ(soldier->Can_Enter_Cell(&At(19, 18), FACING_E), c.expected);
+        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        At(19, 18).OccupationFlags = 0;
+        At(19, 18).InfantryOwner = -1;
+    }
+}
+
+TEST_F(SoldierMoves, ACrateStopsOnlyAComputersSoldierAndATubeIsEnteredOnlyWhereOneLeads) {
+    OverlayTypeClass* crate = new OverlayTypeClass("MCRATE");
+    crate->IsCrate = true;
+    At(19, 18).OverlayTypeIndex = OverlayTypes.ID(crate);
+    InfantryClass* mine = Place(18, 18, 2, Own);
+    InfantryClass* theirs = Place(18, 20, 2, Enemy);
+    EXPECT_EQ(mine->Can_Enter_Cell(&At(19, 18), FACING_E), MOVE_OK);
+    EXPECT_EQ(theirs->Can_Enter_Cell(&At(19, 18), FACING_E), MOVE_NO);
+    At(19, 18).OverlayTypeIndex = -1;
+    // Asked with no move between cells (facing 8): only a tube whose ends differ answers yes.
+    EXPECT_EQ(mine->Can_Enter_Cell(&At(19, 18), FACING_COUNT), MOVE_NO);
+}
+
+struct BuildingEntryCase {
+    char const* name;
+    bool enemy;
+    bool armed;
+    bool hut;
+    bool invisible;
+    MoveType expected;
+};
+
+TEST_F(SoldierMoves, ABuildingBarsASoldierByOwnerWeaponAndKind) {
+    BuildingEntryCase const cases[] = {
+        {"own building", false, false, false, false, MOVE_NO},
+        {"enemy building, armed", true, true, false, false, MOVE_CRUSH},
+        {"enemy building, unarmed", true, false, false, false, MOVE_NO},
+        {"enemy bridge hut, armed", true, true, true, false, MOVE_NO},
+        {"invisible building", false, false, false, true, MOVE_OK},
+    };
+    InfantryTypeClass* gunner = Make_Type("MGUNNER");
+    gunner->GetWeapon(0).WeaponType = Rifle;
+    for (BuildingEntryCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildingTypeClass* type = new BuildingTypeClass((std::string("MB_") + c.name).c_str());
+        type->Strength = 500;
+        type->BridgeRepairHut = c.hut;
+        type->InvisibleInGame = c.invisible;
+        Stand(type, c.enemy ? Enemy : Own, 19, 18);
+        InfantryClass* soldier = Place(18, 18, 2, Own, c.armed ? gunner : Gi);
+        EXPECT_EQ(soldier->Can_Enter_Cell(&At(19, 18), FACING_E), c.expected);
+        delete soldier;
+        Map[Cell(19, 18)].Occupy_Up(Standing.back());
+        delete Standing.back();
+        Standing.pop_back();
+    }
+}
+
+// ---- starting a move ----
+
+TEST_F(SoldierMoves, StartingAMoveReservesTheTargetSpotAtOnceAndASecondSoldierTakesAnother) {
+    InfantryClass* first = Place(18, 18, 2);
+    InfantryClass* second = Place(18, 20, 2);
+    Coord to(20 * 256 + 128, 19 * 256 + 128, 0);
+    Coord a = to;
+    ASSERT_TRUE(first->Start_Driver(a));
+    // The spot is held for the whole walk, the one left is free.
+    int const spot_a = CellClass::Spot_Index(a);
+    EXPECT_GE(spot_a, 2);
+    EXPECT_NE(At(20, 19).OccupationFlags & (1u << spot_a), 0u);
+    EXPECT_EQ(At(18, 18).OccupationFlags & 0x1Fu, 0u);
+    EXPECT_EQ(At(18, 18).InfantryOwner, -1);
+    EXPECT_EQ(At(20, 19).InfantryOwner, Own->ID);
+    Coord b = to;
+    ASSERT_TRUE(second->Start_Driver(b));
+    int const spot_b = CellClass::Spot_Index(b);
+    EXPECT_GE(spot_b, 2);
+    EXPECT_NE(spot_a, spot_b);
+    EXPECT_EQ(At(20, 19).OccupationFlags & 0x1Cu, (1u << spot_a) | (1u << spot_b));
+}
+
+// ---- getting out of the way ----
+
+// The threat lies due west of the soldier: away is east (2), and the random turn of 0 to 4
+// eighths starts the search two eighths earlier, so the first cell tried is north to south.
+TEST_F(SoldierMoves, AComputersTimidSoldierRunsFromTheThreatWithinTwoEighthsEitherSide) {
+    Gi->Fraidycat = true;
+    std::set<int> seen;
+    for (int run = 0; run < 40; ++run) {
+        InfantryClass* soldier = Place(19, 19, 2, Enemy);
+        Coord const threat(soldier->Location.X - 600, soldier->Location.Y, 0);
+        soldier->Scatter(threat, false, false);
+        ASSERT_NE(soldier->Destination, nullptr);
+        ASSERT_EQ(soldier->Destination->Fetch_RTTI(), RTTI_CELL);
+        Cell const to = static_cast<CellClass*>(soldier->Destination)->CellID;
+        int const dx = to.X - 19, dy = to.Y - 19;
+        ASSERT_LE(std::abs(dx), 1);
+        ASSERT_LE(std::abs(dy), 1);
+        // Never back towards the threat.
+        EXPECT_GE(dx, 0) << run;
+        seen.insert(dx * 10 + dy);
+        EXPECT_EQ(soldier->MissionQueue, MISSION_MOVE);
+        delete soldier;
+        At(19, 19).OccupationFlags = 0;
+        At(19, 19).InfantryOwner = -1;
+    }
+    // N, NE, E, SE, S all come up.
+    EXPECT_EQ(seen, (std::set<int>{-1, 9, 10, 11, 1}));
+}
+
+TEST_F(SoldierMoves, AHumansSoldierScattersByItselfOnlyWhenThePlayersMayScatter) {
+    struct Case {
+        char const* name;
+        bool human;
+        bool player_scatter;
+        bool forced;
+        bool moves;
+    };
+    Case const cases[] = {
+        {"human, off", true, false, false, false},
+        {"human, on", true, true, false, true},
+        {"human, forced", true, false, true, true},
+        {"computer", false, false, false, true},
+    };
+    Gi->Fraidycat = true;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rule->PlayerScatter = c.player_scatter;
+        InfantryClass* soldier = Place(19, 19, 2, c.human ? Own : Enemy);
+        soldier->Scatter(Coord(soldier->Location.X - 600, soldier->Location.Y, 0), c.forced, false);
+        EXPECT_EQ(soldier->Destination != nullptr, c.moves);
+        delete soldier;
+        At(19, 19).OccupationFlags = 0;
+        At(19, 19).InfantryOwner = -1;
+    }
+}
+
+// ---- sequences that follow the locomotor ----
+
+TEST_F(SoldierMoves, AStoppedSoldierLeavesItsWalkingSequences) {
+    struct Case {
+        int before;
+        int after;
+    };
+    Case const cases[] = {
+        {DO_WALK, DO_READY},  {DO_HOVER, DO_READY}, {DO_FLY, DO_READY},
+        {DO_CRAWL, DO_PRONE}, {DO_SWIM, DO_TREAD},  {DO_IDLE1, DO_IDLE1},
+    };
+    InfantryClass* soldier = Place(19, 19, 2);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.before);
+        soldier->Doing = c.before;
+        soldier->Movement_AI();
+        EXPECT_EQ(soldier->Doing, c.after);
+    }
+}
+
+// ---- arriving ----
+
+TEST_F(SoldierMoves, AnEngineerRepairsItsOwnDamagedBuildingAndDisappearsButTurnsAwayFromAWholeOne) {
+    InfantryTypeClass* engineer = Make_Type("MENGINEER");
+    engineer->Engineer = true;
+    BuildingTypeClass* type = new BuildingTypeClass("MPOWER");
+    type->Strength = 400;
+    for (bool damaged : {true, false}) {
+        SCOPED_TRACE(damaged ? "damaged" : "whole");
+        InfantryClass* soldier = Place(17, 20, 2, Own, engineer);
+        BuildingClass* building = Stand(type, Own, 17, 20);
+        building->Strength = damaged ? 150 : 400;
+        soldier->Destination = building;
+        soldier->Per_Cell_Process(PCP_END);
+        EXPECT_EQ(building->Strength, 400);
+        EXPECT_EQ(soldier->IsAlive, !damaged);
+        if (!damaged) {
+            EXPECT_NE(soldier->Destination, building);
+            delete soldier;
+        }
+        Process_Deferred_Deletion();
+        Map[Cell(17, 20)].Occupy_Up(building);
+        delete building;
+        Standing.clear();
+        At(17, 20).OccupationFlags = 0;
+        At(17, 20).InfantryOwner = -1;
+    }
+}
+
+TEST_F(SoldierMoves, AGarrisonTheBuildingRefusesStepsBackInsteadOfEntering) {
+    InfantryTypeClass* occupier = Make_Type("MOCCUPIER");
+    occupier->Occupier = true;
+    BuildingTypeClass* type = new BuildingTypeClass("MTOWER");
+    type->Strength = 400;
+    InfantryClass* soldier = Place(17, 20, 2, Own, occupier);
+    BuildingClass* building = Stand(type, Own, 17, 20);
+    soldier->Mission = MISSION_CAPTURE;
+    soldier->Destination = building;
+    testing::internal::CaptureStderr();
+    soldier->Per_Cell_Process(PCP_END);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(soldier->IsAlive);
+    EXPECT_FALSE(soldier->IsInLimbo);
+    EXPECT_EQ(soldier->Destination == building, false);
+}
+
+TEST_F(SoldierMoves, ASoldierStoppedInWaterDrownsButOneWithExplosivesDoesNot) {
+    WarheadTypeClass* c4 = WarheadTypeClass::Find_Or_Make("MC4");
+    Rule->C4Warhead = c4;
+    InfantryTypeClass* sapper = Make_Type("MSAPPER");
+    sapper->C4 = true;
+    struct Case {
+        char const* name;
+        LandType land;
+        InfantryTypeClass* type;
+        bool survives;
+    };
+    Case const cases[] = {
+        {"water", LAND_WATER, Gi, false},
+        {"rock", LAND_ROCK, Gi, false},
+        {"clear", LAND_CLEAR, Gi, true},
+        {"water, explosives", LAND_WATER, sapper, true},
+    };
+    int x = 17;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfantryClass* soldier = Place(x, 21, 2, Own, c.type);
+        At(x, 21).Land = c.land;
+        int const before = soldier->Strength;
+        soldier->Per_Cell_Process(PCP_END);
+        EXPECT_EQ(soldier->Strength > 0, c.survives);
+        if (c.survives) {
+            EXPECT_EQ(soldier->Strength, before);
+        }
+        At(x, 21).Land = LAND_CLEAR;
+        x += 2;
+    }
+}
+
+// ---- tubes ----
+
+TEST_F(SoldierMoves, ABlockedTubeExitScattersItsIdleOccupantsAndTheSoldierWaits) {
+    TubeClass* tube = new TubeClass(Cell(17, 17), FACING_E);
+    for (FacingType f : {FACING_E, FACING_E}) tube->Add_Direction(f);
+    ASSERT_EQ(tube->ExitCell, Cell(19, 17));
+    // The exit is full of our standing soldiers.
+    Place(19, 17, 2);
+    Place(19, 17, 3);
+    Place(19, 17, 4);
+    InfantryClass* rider = Place(21, 21, 2);
+    rider->Clear_Occupy_Bit(rider->Location);
+    rider->TubeIndex = (signed char)Tubes.ID(tube);
+    rider->TubeStep = 2;
+    rider->Location = Coord(19 * 256 + 128, 17 * 256 + 128, 0);
+    rider->Set_Speed(1.0);
+    rider->Tunnel_AI();
+    EXPECT_EQ(rider->Speed, 0.0);
+    EXPECT_EQ(rider->TubeIndex, (signed char)Tubes.ID(tube));
+    int scattering = 0;
+    for (int i = 0; i < Infantry.Count(); ++i)
+        if (Infantry[i] != rider && Infantry[i]->Destination != nullptr) ++scattering;
+    EXPECT_EQ(scattering, 3);
+    rider->TubeIndex = -1;
+    delete tube;
+}
+
+} // namespace infantry_move_test
