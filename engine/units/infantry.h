@@ -149,6 +149,11 @@ public:
     void Used_Up();
     // The work of a soldier that reached the building it was sent to; true when it acted.
     bool Building_Arrival(BuildingClass* building);
+    // Guard's first step: a computer's deployer sets itself up, a deployed soldier re-aims or
+    // packs up; -1 when there is nothing of the kind to do.
+    int Update_Deployed_Attack();
+    // Deploys where it stands, or stops first and deploys when the walk ends; the delay.
+    int Deploy_Or_Stop();
     // Flying on its jumpjet (not walking piggyback).
     bool Is_JumpJet() const;
     // Whether a jumpjet soldier flies from one cell to another rather than walking.

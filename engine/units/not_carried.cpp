@@ -57,31 +57,6 @@ bool InfantryClass::Paradrop(Coord const& coord) {
     return FootClass::Paradrop(coord);
 }
 
-int InfantryClass::Do_MISSION_ATTACK() {
-    NOT_CARRIED("InfantryClass::Do_MISSION_ATTACK");
-    return FootClass::Do_MISSION_ATTACK();
-}
-
-int InfantryClass::Do_MISSION_GUARD() {
-    NOT_CARRIED("InfantryClass::Do_MISSION_GUARD");
-    return FootClass::Do_MISSION_GUARD();
-}
-
-int InfantryClass::Do_MISSION_GUARD_AREA() {
-    NOT_CARRIED("InfantryClass::Do_MISSION_GUARD_AREA");
-    return FootClass::Do_MISSION_GUARD_AREA();
-}
-
-int InfantryClass::Do_MISSION_HUNT() {
-    NOT_CARRIED("InfantryClass::Do_MISSION_HUNT");
-    return FootClass::Do_MISSION_HUNT();
-}
-
-int InfantryClass::Do_MISSION_MOVE() {
-    NOT_CARRIED("InfantryClass::Do_MISSION_MOVE");
-    return FootClass::Do_MISSION_MOVE();
-}
-
 int InfantryClass::Do_MISSION_UNLOAD() {
     NOT_CARRIED("InfantryClass::Do_MISSION_UNLOAD");
     return FootClass::Do_MISSION_UNLOAD();

@@ -433,4 +433,77 @@ TEST_F(SoldierMoves, ABlockedTubeExitScattersItsIdleOccupantsAndTheSoldierWaits)
     delete tube;
 }
 
+// ---- missions ----
+
+// Frames each difficulty makes a computer's deployer wait on guard before it sets itself up;
+// 0 is no wait at all.
+TEST_F(SoldierMoves, AComputersDeployerSetsItselfUpOnlyOnceItsDifficultysDelayHasPassed) {
+    InfantryTypeClass* deployer = Make_Type("MDEPLOYER");
+    deployer->Deployer = true;
+    deployer->DeployFire = true;
+    deployer->UndeployDelay = -1;
+    Rule->AIAutoDeployFrameDelay.Clear();
+    for (int delay : {0, 40, 90}) Rule->AIAutoDeployFrameDelay.Add(delay);
+    struct Case {
+        DiffType difficulty;
+        int waited;
+        bool human;
+        bool deploys;
+    };
+    Case const cases[] = {
+        {DIFF_EASY, 0, false, true},   {DIFF_NORMAL, 39, false, false}, {DIFF_NORMAL, 40, false, true},
+        {DIFF_HARD, 89, false, false}, {DIFF_HARD, 90, false, true},    {DIFF_EASY, 500, true, false},
+    };
+    int x = 17;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.difficulty << " after " << c.waited << (c.human ? " human" : ""));
+        HouseClass* house = c.human ? Own : Enemy;
+        house->Difficulty = c.difficulty;
+        InfantryClass* soldier = Place(x++, 21, 2, house, deployer);
+        soldier->MissionStartFrame = 1000;
+        Frame = 1000 + c.waited;
+        int const delay = soldier->Update_Deployed_Attack();
+        EXPECT_EQ(soldier->Doing == DO_DEPLOY, c.deploys);
+        // The deploy sequence's three frames, or nothing to do.
+        EXPECT_EQ(delay, c.deploys ? 3 : -1);
+    }
+    Frame = 0;
+    Rule->AIAutoDeployFrameDelay.Clear();
+}
+
+TEST_F(SoldierMoves, ADeployedHumansSoldierOrderedToMoveDropsTheOrder) {
+    InfantryTypeClass* deployer = Make_Type("MDEPLOYER");
+    deployer->Deployer = true;
+    InfantryClass* soldier = Place(19, 19, 2, Own, deployer);
+    soldier->Doing = DO_DEPLOYED;
+    ASSERT_TRUE(soldier->IsDeployed());
+    soldier->Destination = &At(20, 19);
+    EXPECT_EQ(soldier->Do_MISSION_MOVE(), 1);
+    EXPECT_EQ(soldier->Destination, nullptr);
+}
+
+// ---- jump jets ----
+
+TEST_F(SoldierMoves, AJumpjetWalksToTheNextCellAndFliesFourOrMoreCells) {
+    InfantryTypeClass* rocketeer = Make_Type("MROCKETEER");
+    rocketeer->JumpJet = true;
+    InfantryClass* soldier = Place(19, 19, 2, Enemy, rocketeer);
+    struct Case {
+        Cell to;
+        bool flies;
+    };
+    Case const cases[] = {
+        {Cell(19, 19), false}, {Cell(20, 19), false}, {Cell(20, 20), false},
+        {Cell(23, 19), true},  {Cell(19, 24), true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.to.X << "," << c.to.Y);
+        EXPECT_EQ(soldier->Should_JumpJet_Fly(Cell(19, 19), c.to), c.flies);
+    }
+    // Already in the air it always flies.
+    soldier->Set_Height_AGL(300);
+    EXPECT_TRUE(soldier->Should_JumpJet_Fly(Cell(19, 19), Cell(20, 19)));
+}
+
 } // namespace infantry_move_test

@@ -1,0 +1,159 @@
+// A soldier's own turn of its missions: garrisons and sabotage it goes for when attacking or
+// hunting, the computer's deployers that set themselves up on guard, and moving or deploying
+// on order.
+#include "units/infantry.h"
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "combat/weapon.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "locomotion/loco.h"
+#include "objects/mission.h"
+#include "rules/rules.h"
+#include "units/infatype.h"
+
+namespace infantry_mission_steps {
+
+bool Is_Human(InfantryClass const& soldier) {
+    return soldier.House != nullptr && soldier.House->Is_Human_Player();
+}
+
+BuildingClass* Target_Building(InfantryClass const& soldier) {
+    AbstractClass* const target = soldier.Target;
+    if (target == nullptr || target->Fetch_RTTI() != RTTI_BUILDING) return nullptr;
+    return static_cast<BuildingClass*>(target);
+}
+
+// A computer's soldier goes into a building it can garrison or, as an infiltrator, any building.
+bool Goes_Into(InfantryClass& soldier, InfantryTypeClass const* type, BuildingClass* building) {
+    if (building == nullptr || type == nullptr || Is_Human(soldier)) return false;
+    if (type->Infiltrate) return true;
+    return (type->Occupier || type->Assaulter) && building->CanBeOccupiedBy(&soldier);
+}
+
+int Frames_Of(InfantryClass const& soldier, int doing) {
+    InfantryTypeClass const* const type = soldier.Class;
+    if (type == nullptr || type->DoControls == nullptr || doing < 0 || doing >= DO_COUNT) return 0;
+    return type->DoControls[doing].Count;
+}
+
+// The frames the house's difficulty makes a computer's deployer wait; none without a row.
+int Auto_Deploy_Delay(HouseClass const* house) {
+    if (Rule == nullptr || house == nullptr) return 0;
+    int const row = int(house->Difficulty);
+    if (row < 0 || row >= Rule->AIAutoDeployFrameDelay.Count()) return 0;
+    return Rule->AIAutoDeployFrameDelay[row];
+}
+
+} // namespace infantry_mission_steps
+
+using infantry_mission_steps::Is_Human;
+
+int InfantryClass::Deploy_Or_Stop() {
+    if (!(Locomotor && Locomotor->Is_Moving())) {
+        Do_Action(DO_DEPLOY, false, false);
+        return infantry_mission_steps::Frames_Of(*this, DO_DEPLOY);
+    }
+    Locomotor->Stop_Moving();
+    IsDeployPending = true;
+    return Rate_Delay();
+}
+
+int InfantryClass::Update_Deployed_Attack() {
+    InfantryTypeClass const* const type = Loaded_Of_Kind(Class, RTTI_INFANTRYTYPE);
+    if (type == nullptr) return -1;
+    if (!IsDeployed()) {
+        if (!Is_Human(*this) && type->Deployer && type->DeployFire && type->UndeployDelay < 0 &&
+            Destination == nullptr &&
+            Frame - MissionStartFrame >= infantry_mission_steps::Auto_Deploy_Delay(House)) {
+            if (ArchiveTarget != nullptr && ArchiveTarget->Is_Object_Kind() &&
+                static_cast<ObjectClass*>(ArchiveTarget)->Get_Cell() != Get_Cell())
+                return -1;
+            // The radiation spreader's own steps come with the radiation sites.
+            if (!type->ImmuneToRadiation) return Deploy_Or_Stop();
+        }
+        return -1;
+    }
+    if (type->UndeployDelay >= 0) {
+        Do_Action(DO_UNDEPLOY, false, false);
+        return infantry_mission_steps::Frames_Of(*this, DO_UNDEPLOY);
+    }
+    if (type->DeployFire && !type->ImmuneToRadiation) {
+#if TV2_EDITION_QM
+        Rocking_AI();
+#else
+        Reacquire_Target();
+#endif
+        return Rate_Delay();
+    }
+    return -1;
+}
+
+int InfantryClass::Do_MISSION_ATTACK() {
+    InfantryTypeClass const* const type = Loaded_Of_Kind(Class, RTTI_INFANTRYTYPE);
+    BuildingClass* const building = infantry_mission_steps::Target_Building(*this);
+    if (type != nullptr && building != nullptr && (type->C4 || Has_Ability(ABILITY_C4)) &&
+        building->Class != nullptr && building->Class->CanC4 && !building->Class->InvisibleInGame) {
+        Assign_Destination(building, true);
+        QueueMission(MISSION_SABOTAGE, false);
+        return 1;
+    }
+    if (infantry_mission_steps::Goes_Into(*this, type, building)) {
+        Assign_Destination(building, true);
+        Set_Mission(MISSION_CAPTURE);
+        return 1;
+    }
+    if (Is_Human(*this) && IsDeployed()) {
+#if TV2_EDITION_QM
+        Rocking_AI();
+#else
+        Reacquire_Target();
+#endif
+        return Rate_Delay();
+    }
+    return FootClass::Do_MISSION_ATTACK();
+}
+
+int InfantryClass::Do_MISSION_HUNT() {
+    InfantryTypeClass const* const type = Loaded_Of_Kind(Class, RTTI_INFANTRYTYPE);
+    BuildingClass* const building = infantry_mission_steps::Target_Building(*this);
+    if (infantry_mission_steps::Goes_Into(*this, type, building)) {
+        Assign_Destination(building, true);
+        Set_Mission(MISSION_CAPTURE);
+        return 1;
+    }
+    if (!Is_Human(*this) && IsDeployed() && Target == nullptr) {
+        Do_Action(DO_UNDEPLOY, false, false);
+        return 1;
+    }
+    return FootClass::Do_MISSION_HUNT();
+}
+
+int InfantryClass::Do_MISSION_GUARD() {
+    int const delay = Update_Deployed_Attack();
+    if (delay != -1) return delay;
+    return FootClass::Do_MISSION_GUARD();
+}
+
+int InfantryClass::Do_MISSION_GUARD_AREA() {
+    int const delay = Update_Deployed_Attack();
+    if (delay != -1) return delay;
+    return FootClass::Do_MISSION_GUARD_AREA();
+}
+
+int InfantryClass::Do_MISSION_MOVE() {
+    if (IsDeployed()) {
+        if (Is_Human(*this)) {
+            // The soldier's own destination call ignores a human's deployed soldier.
+            FootClass::Assign_Destination(nullptr, true);
+            return 1;
+        }
+        if (!Has_Undeploy_Delay()) {
+            Do_Action(DO_UNDEPLOY, false, false);
+            return infantry_mission_steps::Frames_Of(*this, DO_UNDEPLOY);
+        }
+    }
+    return FootClass::Do_MISSION_MOVE();
+}
