@@ -4,7 +4,10 @@
 // garrison), drowning, a blocked tube exit and the jumpjet's choice between flying and walking.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "buildings/building.h"
@@ -504,6 +507,106 @@ TEST_F(SoldierMoves, AJumpjetWalksToTheNextCellAndFliesFourOrMoreCells) {
     // Already in the air it always flies.
     soldier->Set_Height_AGL(300);
     EXPECT_TRUE(soldier->Should_JumpJet_Fly(Cell(19, 19), Cell(20, 19)));
+}
+
+// ---- a crowd ----
+
+// Two hostile houses' soldiers walk to random cells of a map with a water edge and buildings.
+// After every frame each soldier on the ground holds exactly one spot (the one it stands on, or
+// the one it walks to), no spot is held twice, the cells' spot bits equal a rebuild from the
+// soldiers, and no cell holds soldiers of both houses.
+TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
+    std::mt19937 rng(20261220);
+    std::vector<Cell> open;
+    for (short y = 0; y < 30; ++y) {
+        for (short x = 0; x < 30; ++x) {
+            Cell const cell(x, y);
+            if (&Map[cell] == &MapClass::Invalid_Cell() || !Map.In_Local_Radar(Map[cell].Center_Coord()))
+                continue;
+            open.push_back(cell);
+        }
+    }
+    ASSERT_GT(open.size(), 200u);
+    // A strip of water the soldiers may not walk into, and two buildings of each house.
+    float const water_cost = Ground[LAND_WATER].Cost[SPEED_FOOT];
+    Ground[LAND_WATER].Cost[SPEED_FOOT] = 0.0f;
+    std::vector<Cell> walkable;
+    for (Cell const& cell : open) {
+        if (cell.X == 21)
+            Map[cell].Land = LAND_WATER;
+        else
+            walkable.push_back(cell);
+    }
+    BuildingTypeClass* hut = new BuildingTypeClass("MHUT");
+    hut->Strength = 200;
+    for (int i = 0; i < 4; ++i) {
+        Cell const at = walkable[size_t(40 + i * 37) % walkable.size()];
+        Stand(hut, i % 2 == 0 ? Own : Enemy, at.X, at.Y);
+    }
+    std::vector<InfantryClass*> crowd;
+    while (crowd.size() < 300) {
+        Cell const at = walkable[rng() % walkable.size()];
+        InfantryClass* soldier = new InfantryClass(Gi, crowd.size() % 2 == 0 ? Own : Enemy);
+        int const spot = 2 + int(rng() % 3);
+        testing::internal::CaptureStderr();
+        bool const placed = soldier->Unlimbo(Spot(at.X, at.Y, spot), DirType{0, 0});
+        testing::internal::GetCapturedStderr();
+        if (!placed) {
+            delete soldier;
+            continue;
+        }
+        soldier->Doing = DO_NONE;
+        crowd.push_back(soldier);
+    }
+
+    std::vector<Cell> started;
+    for (InfantryClass* soldier : crowd) started.push_back(soldier->Get_Cell());
+    long walking = 0;
+    auto check = [&](int frame) {
+        std::map<std::pair<int, int>, InfantryClass const*> held;
+        std::map<int, unsigned> rebuilt;
+        for (InfantryClass* soldier : crowd) {
+            if (!soldier->IsAlive || soldier->IsInLimbo || soldier->TubeIndex >= 0) continue;
+            if (soldier->Locomotor->Is_Moving_Now()) ++walking;
+            Coord const at = soldier->Locomotor->Head_To_Coord();
+            CellClass const& cell = Map[at];
+            int const spot = CellClass::Spot_Index(at);
+            auto const [where, fresh] =
+                held.emplace(std::make_pair(cell.CellID.X * 256 + cell.CellID.Y, spot), soldier);
+            ASSERT_TRUE(fresh) << "frame " << frame << ": spot " << spot << " held twice";
+            rebuilt[cell.CellID.X * 256 + cell.CellID.Y] |= 1u << spot;
+            ASSERT_EQ(cell.InfantryOwner, soldier->Owner()) << "frame " << frame;
+        }
+        for (Cell const& cell : open) {
+            unsigned const want = rebuilt.count(cell.X * 256 + cell.Y) ? rebuilt[cell.X * 256 + cell.Y] : 0u;
+            ASSERT_EQ(Map[cell].OccupationFlags & 0x1Fu, want)
+                << "frame " << frame << " cell " << cell.X << "," << cell.Y;
+        }
+    };
+
+    testing::internal::CaptureStderr();
+    for (int frame = 1; frame <= 2000; ++frame) {
+        for (int order = 0; order < 6; ++order) {
+            InfantryClass* soldier = crowd[rng() % crowd.size()];
+            Cell const to = walkable[rng() % walkable.size()];
+            soldier->QueueMission(MISSION_MOVE, false);
+            soldier->Assign_Destination(&Map[to], true);
+        }
+        ++Frame;
+        for (InfantryClass* soldier : crowd)
+            if (soldier->IsAlive) soldier->AI();
+        check(frame);
+        if (HasFatalFailure()) break;
+    }
+    std::string const log = testing::internal::GetCapturedStderr();
+    int moved = 0;
+    for (size_t i = 0; i < crowd.size(); ++i)
+        if (crowd[i]->Get_Cell() != started[i]) ++moved;
+    // The run is a walk, not a standstill.
+    EXPECT_GT(moved, 100);
+    EXPECT_GT(walking, 0);
+    Frame = 0;
+    Ground[LAND_WATER].Cost[SPEED_FOOT] = water_cost;
 }
 
 } // namespace infantry_move_test
