@@ -158,6 +158,9 @@ public:
     bool Is_JumpJet() const;
     // Whether a jumpjet soldier flies from one cell to another rather than walking.
     bool Should_JumpJet_Fly(Cell const& from, Cell const& to) const;
+    // A standing jumpjet soldier takes a walking locomotor with the jumpjet on its back, or puts
+    // the walker down again to fly.
+    void Choose_JumpJet_Flight(bool fly);
     // The frame of the soldier's shape for its sequence, stage and facing.
     int Shape_Number() const;
     bool Is_Deployer() const;
@@ -193,6 +196,9 @@ public:
     // A cyborg has survived its first kill.
     bool WasSpared = false;
 };
+
+// Makes `made` the object's locomotor, carrying the one it had.
+bool Begin_Piggyback_Locomotion(FootClass& object, _com_ptr_t<ILocomotion>& made);
 
 extern GUID CLSID_InfantryClass;
 TV2_ORIGINAL_NAME(InfantryClass, "InfantryClass");

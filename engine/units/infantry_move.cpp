@@ -91,6 +91,34 @@ bool InfantryClass::Should_JumpJet_Fly(Cell const& from, Cell const& to) const {
     return Search.Test_Cell_Walk(from, to, this, OnBridge, Map[to].Is_Bridge_Here(), MZONE_INFANTRY) > 7;
 }
 
+// Makes `made` the soldier's locomotor with its current one on its back; false when the made one
+// cannot carry.
+bool Begin_Piggyback_Locomotion(FootClass& object, _com_ptr_t<ILocomotion>& made) {
+    IPiggyback* piggy = nullptr;
+    if (FAILED(made->QueryInterface(IID_IPiggyback, reinterpret_cast<void**>(&piggy))) || piggy == nullptr)
+        return false;
+    made->Link_To_Object(&object);
+    piggy->Begin_Piggyback(object.Locomotor.Get());
+    piggy->Release();
+    // The carrier keeps its own reference to the carried one; the object's passes to the carrier.
+    ILocomotion* const carrier = made.Get();
+    carrier->AddRef();
+    object.Locomotor.Attach(carrier);
+    return true;
+}
+
+namespace infantry_move_steps {
+
+bool Walk_Piggyback(InfantryClass& soldier) {
+    _com_ptr_t<ILocomotion> walker;
+    if (FAILED(walker.CreateInstance(LocomotionClass::CLSIDs::Walk, nullptr, CLSCTX_ALL, IID_ILocomotion)) ||
+        !walker)
+        return false;
+    return Begin_Piggyback_Locomotion(soldier, walker);
+}
+
+} // namespace infantry_move_steps
+
 bool InfantryClass::JumpJet_To_Walk() {
     if (Class != nullptr && Class->JumpJet && Destination != nullptr) {
         int steps = 0;
@@ -99,23 +127,34 @@ bool InfantryClass::JumpJet_To_Walk() {
         if (steps >= 4) return false;
     }
     if (!Is_JumpJet() || infantry_move_steps::Is_Piggybacking(Locomotor.Get())) return false;
-    _com_ptr_t<ILocomotion> walker;
-    if (FAILED(walker.CreateInstance(LocomotionClass::CLSIDs::Walk, nullptr, CLSCTX_ALL, IID_ILocomotion)) ||
-        !walker)
-        return false;
-    IPiggyback* piggy = nullptr;
-    if (FAILED(walker->QueryInterface(IID_IPiggyback, reinterpret_cast<void**>(&piggy))) || piggy == nullptr)
-        return false;
-    walker->Link_To_Object(this);
-    piggy->Begin_Piggyback(Locomotor.Get());
-    piggy->Release();
+    if (!infantry_move_steps::Walk_Piggyback(*this)) return false;
     Path[0] = FACING_NONE;
-    // The walker keeps its own reference to the jumpjet; the soldier's passes to the walker.
-    ILocomotion* made = walker.Get();
-    made->AddRef();
-    Locomotor.Attach(made);
     if (Destination != nullptr) Locomotor->Move_To(Destination->Center_Coord());
     return true;
+}
+
+void InfantryClass::Choose_JumpJet_Flight(bool fly) {
+    ILocomotion* const current = Locomotor.Get();
+    if (current == nullptr) return;
+    bool const walking = infantry_move_steps::Locomotor_Is(current, LocomotionClass::CLSIDs::Walk) &&
+                         infantry_move_steps::Is_Piggybacking(current);
+    if (!fly) {
+        if (Is_JumpJet() && !infantry_move_steps::Is_Piggybacking(current))
+            infantry_move_steps::Walk_Piggyback(*this);
+        return;
+    }
+    if (!walking) return;
+    IPiggyback* piggy = nullptr;
+    if (FAILED(current->QueryInterface(IID_IPiggyback, reinterpret_cast<void**>(&piggy))) || piggy == nullptr)
+        return;
+    ILocomotion* carried = nullptr;
+    if (piggy->Is_Ok_To_End() && piggy->End_Piggyback(&carried) == S_OK && carried != nullptr) {
+        piggy->Release();
+        // The walker's reference to the jumpjet becomes the soldier's.
+        Locomotor.Attach(carried);
+        return;
+    }
+    piggy->Release();
 }
 
 void InfantryClass::On_Movement_Blocked() {

@@ -20,6 +20,7 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "locomotion/loco.h"
+#include "locomotion/jumpjet.h"
 #include "locomotion/walk.h"
 #include "map/cell.h"
 #include "map/map.h"
@@ -607,6 +608,27 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     EXPECT_GT(walking, 0);
     Frame = 0;
     Ground[LAND_WATER].Cost[SPEED_FOOT] = water_cost;
+}
+
+TEST_F(SoldierMoves, AStandingJumpjetTakesAWalkerForAShortTripAndPutsItDownToFlyFar) {
+    DWORD jet_cookie = 0;
+    ASSERT_EQ(JumpjetLocomotionClass::Register(&jet_cookie), S_OK);
+    InfantryTypeClass* rocketeer = Make_Type("MROCKETEER");
+    rocketeer->JumpJet = true;
+    rocketeer->Locomotor = LocomotionClass::CLSIDs::Jumpjet;
+    InfantryClass* soldier = Place(19, 19, 2, Enemy, rocketeer);
+    ASSERT_TRUE(soldier->Is_JumpJet());
+    ILocomotion* const jet = soldier->Locomotor.Get();
+    soldier->Assign_Destination(&At(20, 19), true);
+    EXPECT_FALSE(soldier->Is_JumpJet()) << "walks to the next cell";
+    EXPECT_NE(soldier->Locomotor.Get(), jet);
+    soldier->Locomotor->Stop_Moving();
+    soldier->Assign_Destination(nullptr, true);
+    soldier->Assign_Destination(&At(19, 24), true);
+    EXPECT_TRUE(soldier->Is_JumpJet()) << "flies five cells";
+    EXPECT_EQ(soldier->Locomotor.Get(), jet);
+    delete soldier;
+    CoRevokeClassObject(jet_cookie);
 }
 
 } // namespace infantry_move_test
