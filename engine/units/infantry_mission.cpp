@@ -3,13 +3,18 @@
 // on order.
 #include "units/infantry.h"
 
+#include <strings.h>
+
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/weapon.h"
+#include "display/mouse.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "locomotion/loco.h"
+#include "map/cell.h"
+#include "map/map.h"
 #include "objects/mission.h"
 #include "rules/rules.h"
 #include "units/infatype.h"
@@ -156,4 +161,47 @@ int InfantryClass::Do_MISSION_MOVE() {
         }
     }
     return FootClass::Do_MISSION_MOVE();
+}
+
+int InfantryClass::Do_MISSION_UNLOAD() {
+    InfantryTypeClass const* const type = Loaded_Of_Kind(Class, RTTI_INFANTRYTYPE);
+    if (type == nullptr || !type->Deployer) return FootClass::Do_MISSION_UNLOAD();
+    int delay = -1;
+    if (!IsDeployed()) {
+        Do_Action(DO_DEPLOY, true, false);
+        WeaponDataStruct const* const deploy = GetDeployWeapon();
+        if (deploy != nullptr && deploy->WeaponType != nullptr && deploy->WeaponType->AreaFire) {
+            // The one deployer whose area weapon goes off as the deploy ends rather than at its cell.
+            if (strcasecmp(type->ID_Name(), "DESO") == 0)
+                delay = infantry_mission_steps::Frames_Of(*this, DO_DEPLOY) + 1;
+            else
+                Assign_Target(&Map[Get_Cell()]);
+        }
+        if (type->UndeployDelay >= 0) delay = type->UndeployDelay;
+    } else if (type->UndeployDelay < 0) {
+        Do_Action(DO_UNDEPLOY, true, false);
+    }
+    Set_Mission(MISSION_GUARD);
+    FootClass::Assign_Destination(nullptr, true);
+    if (delay >= 0) return delay;
+    return FootClass::Do_MISSION_UNLOAD();
+}
+
+int InfantryClass::What_Weapon_Should_I_Use(AbstractClass* target) const {
+    InfantryTypeClass const* const type = Loaded_Of_Kind(Class, RTTI_INFANTRYTYPE);
+    if (type != nullptr && type->DeployFire) {
+        if (IsDeployed()) return type->DeployFireWeapon;
+#if TV2_EDITION_QM
+        if (IsInOpenTopped && type->OpenTransportWeapon != -1) return type->OpenTransportWeapon;
+        return 0;
+#endif
+    }
+    return FootClass::What_Weapon_Should_I_Use(target);
+}
+
+bool InfantryClass::Paradrop(Coord const& coord) {
+    if (!FootClass::Paradrop(coord)) return false;
+    QueueMission(Is_Human(*this) ? MISSION_GUARD : MISSION_HUNT, false);
+    Do_Action(DO_PARADROP, true, false);
+    return true;
 }

@@ -52,21 +52,6 @@ void InfantryClass::Firing_AI() {
     NOT_CARRIED("InfantryClass::Firing_AI");
 }
 
-bool InfantryClass::Paradrop(Coord const& coord) {
-    NOT_CARRIED("InfantryClass::Paradrop");
-    return FootClass::Paradrop(coord);
-}
-
-int InfantryClass::Do_MISSION_UNLOAD() {
-    NOT_CARRIED("InfantryClass::Do_MISSION_UNLOAD");
-    return FootClass::Do_MISSION_UNLOAD();
-}
-
-int InfantryClass::What_Weapon_Should_I_Use(AbstractClass* target) const {
-    NOT_CARRIED("InfantryClass::What_Weapon_Should_I_Use");
-    return FootClass::What_Weapon_Should_I_Use(target);
-}
-
 bool InfantryClass::CanCheer() const {
     NOT_CARRIED("InfantryClass::CanCheer");
     return FootClass::CanCheer();

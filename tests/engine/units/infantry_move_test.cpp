@@ -631,4 +631,55 @@ TEST_F(SoldierMoves, AStandingJumpjetTakesAWalkerForAShortTripAndPutsItDownToFly
     CoRevokeClassObject(jet_cookie);
 }
 
+// The deploy order: a standing deployer deploys and stays on guard; a deployed one without an
+// undeploy delay packs up; the delay of its rules replaces the answer.
+TEST_F(SoldierMoves, TheDeployOrderDeploysOrPacksUpAndLeavesTheSoldierOnGuard) {
+    struct Case {
+        char const* name;
+        bool deployed;
+        int undeploy_delay;
+        int doing_after;
+        int answer;
+    };
+    Case const cases[] = {
+        {"standing, with a delay", false, 25, DO_DEPLOY, 25},
+        {"deployed, no delay", true, -1, DO_UNDEPLOY, -2},
+        {"deployed, with a delay", true, 25, DO_DEPLOYED, -2},
+    };
+    int x = 17;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfantryTypeClass* deployer = Make_Type(c.deployed ? "MDEPLOYED" : "MSTANDING");
+        deployer->Deployer = true;
+        deployer->UndeployDelay = c.undeploy_delay;
+        InfantryClass* soldier = Place(x++, 21, 2, Own, deployer);
+        soldier->Doing = c.deployed ? DO_DEPLOYED : DO_NONE;
+        soldier->Mission = MISSION_UNLOAD;
+        soldier->Destination = &At(20, 19);
+        int const answer = soldier->Do_MISSION_UNLOAD();
+        // A delay of -1 hands over to the foot object's turn, whose answer is its own.
+        if (c.answer != -2) {
+            EXPECT_EQ(answer, c.answer);
+        }
+        EXPECT_EQ(soldier->Doing, c.doing_after);
+        EXPECT_EQ(soldier->Mission, MISSION_GUARD);
+        EXPECT_EQ(soldier->Destination, nullptr);
+    }
+}
+
+TEST_F(SoldierMoves, ADeployedGunnerFiresItsDeployWeapon) {
+    InfantryTypeClass* gunner = Make_Type("MDGUNNER");
+    gunner->Deployer = true;
+    gunner->DeployFire = true;
+    gunner->DeployFireWeapon = 1;
+    InfantryClass* soldier = Place(19, 19, 2, Own, gunner);
+    soldier->Doing = DO_DEPLOYED;
+    EXPECT_EQ(soldier->What_Weapon_Should_I_Use(nullptr), 1);
+    soldier->Doing = DO_READY;
+#if TV2_EDITION_QM
+    // Standing, a deploy-firing type keeps to its first weapon.
+    EXPECT_EQ(soldier->What_Weapon_Should_I_Use(nullptr), 0);
+#endif
+}
+
 } // namespace infantry_move_test
