@@ -205,3 +205,80 @@ bool InfantryClass::Paradrop(Coord const& coord) {
     Do_Action(DO_PARADROP, true, false);
     return true;
 }
+
+void InfantryClass::Firing_AI() {
+    if (Target == nullptr) {
+        Firing = false;
+        return;
+    }
+    InfantryTypeClass const* const type = Loaded_Of_Kind(Class, RTTI_INFANTRYTYPE);
+    if (type == nullptr) return;
+    [[maybe_unused]] auto has_rows = [&](int doing) {
+        return type->DoControls != nullptr && type->DoControls[doing].Count > 0;
+    };
+    int weapon = What_Weapon_Should_I_Use(Target);
+    if (!Firing) {
+        FireErrorType const answer = Can_Fire(Target, weapon, true);
+        if (answer == FIRE_MUST_DECLOAK) {
+            Do_Uncloak(false);
+        } else if (answer == FIRE_ILLEGAL_TARGET && Combat_Damage(weapon) < 0) {
+            // A medic keeps a wounded soldier until it is whole again.
+            bool const wounded = Target->Fetch_RTTI() == RTTI_INFANTRY &&
+                                 static_cast<ObjectClass*>(Target)->Get_Health_Ratio() < 1.0;
+            if (!wounded) Assign_Target(nullptr);
+        } else if (answer == FIRE_OK) {
+            int doing = -1;
+            if (Is_JumpJet()) {
+                doing = DO_FIRE_FLY;
+            } else if (IsDeployed()) {
+                doing = DO_DEPLOYED_FIRE;
+#if TV2_EDITION_QM
+            } else if ((Doing == DO_SECONDARY_FIRE || Doing == DO_SECONDARY_PRONE) && Airstrike != nullptr) {
+                Stage.Set_Stage(0);
+            } else if (weapon != 0) {
+                if (IsProne && has_rows(DO_SECONDARY_PRONE))
+                    doing = DO_SECONDARY_PRONE;
+                else if (has_rows(DO_SECONDARY_FIRE))
+                    doing = DO_SECONDARY_FIRE;
+                else
+                    doing = IsProne ? DO_FIRE_PRONE : DO_FIRE_UP;
+#endif
+            } else {
+                doing = IsProne ? DO_FIRE_PRONE : DO_FIRE_UP;
+            }
+            if (doing >= 0) Do_Action(doing, false, false);
+            Firing = true;
+            PrimaryFacing.Set(GetTargetDirection(Target));
+            if (Target == Destination) {
+                AbortMotion();
+                Stop_Driver();
+            }
+        }
+    }
+
+    int fire_frame = IsProne ? type->FireProne : type->FireUp;
+#if TV2_EDITION_QM
+    if (weapon != 0) {
+        if (IsProne && has_rows(DO_SECONDARY_PRONE))
+            fire_frame = type->SecondaryProne;
+        else if (!IsProne && has_rows(DO_SECONDARY_FIRE))
+            fire_frame = type->SecondaryFire;
+    }
+#endif
+    if (!Firing || Stage.Fetch_Stage() != fire_frame) return;
+    weapon = What_Weapon_Should_I_Use(Target);
+    if (Can_Fire(Target, weapon, true) != FIRE_OK) {
+        Firing = false;
+        Do_Action(IsProne ? DO_PRONE : IsDeployed() ? DO_DEPLOYED : DO_READY, false, false);
+        return;
+    }
+    AbstractClass* const target = Target;
+    Fire_At(target, weapon);
+    if (!IsAlive || Target == nullptr || target->Fetch_RTTI() == RTTI_CELL) return;
+    WeaponTypeClass const* const primary = type->GetWeapon(0).WeaponType;
+    if (target->Is_Object_Kind() && static_cast<ObjectClass*>(target)->IsAlive && primary != nullptr &&
+        Rule != nullptr && primary->Speed < int(Rule->Incoming)) {
+        Coord const from = Center_Coord();
+        Map[target->Center_Coord()].Incoming(from, true, false, false);
+    }
+}

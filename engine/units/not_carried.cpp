@@ -47,11 +47,6 @@ BuildingClass* UnitClass::Make_Deployed_Building(Cell const&) {
 
 // ---- Soldiers ----
 
-// Until the soldier fires, that step of its frame does nothing.
-void InfantryClass::Firing_AI() {
-    NOT_CARRIED("InfantryClass::Firing_AI");
-}
-
 bool InfantryClass::CanCheer() const {
     NOT_CARRIED("InfantryClass::CanCheer");
     return FootClass::CanCheer();

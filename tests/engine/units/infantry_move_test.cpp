@@ -682,4 +682,36 @@ TEST_F(SoldierMoves, ADeployedGunnerFiresItsDeployWeapon) {
 #endif
 }
 
+// ---- firing ----
+
+TEST_F(SoldierMoves, AMedicKeepsAWoundedSoldierAsTargetAndDropsAWholeOne) {
+    WeaponTypeClass* heal = WeaponTypeClass::Find_Or_Make("MHEAL");
+    heal->Damage = -50;
+    heal->Range = 1024;
+    InfantryTypeClass* medic = Make_Type("MMEDIC");
+    medic->GetWeapon(0).WeaponType = heal;
+    struct Case {
+        char const* name;
+        int strength;
+        bool kept;
+    };
+    Case const cases[] = {{"wounded", 40, true}, {"whole", 100, false}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfantryClass* doctor = Place(19, 19, 2, Own, medic);
+        InfantryClass* patient = Place(20, 19, 2, Own);
+        patient->Strength = c.strength;
+        doctor->Target = patient;
+        doctor->Firing_AI();
+        EXPECT_EQ(doctor->Target == patient, c.kept);
+        doctor->Target = nullptr;
+        doctor->Firing = true;
+        // Without a target the firing flag goes.
+        doctor->Firing_AI();
+        EXPECT_FALSE(doctor->Firing);
+        delete doctor;
+        delete patient;
+    }
+}
+
 } // namespace infantry_move_test
