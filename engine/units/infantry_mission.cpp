@@ -282,3 +282,48 @@ void InfantryClass::Firing_AI() {
         Map[target->Center_Coord()].Incoming(from, true, false, false);
     }
 }
+
+#if TV2_EDITION_QM
+void InfantryClass::Rocking_AI() {
+#else
+void InfantryClass::Reacquire_Target() {
+#endif
+    int const weapon = What_Weapon_Should_I_Use(nullptr);
+    if (Target != nullptr && In_Range(Target, weapon)) return;
+    bool const held = Target != nullptr;
+    AbstractClass* const found = Greatest_Threat(ThreatType(1), Center_Coord(), false);
+    if (found != nullptr || held) Assign_Target(found);
+    if (found != nullptr || Mission == MISSION_GUARD) return;
+    TechnoTypeClass const* const type = Techno_Type_Class();
+    if (type != nullptr && type->JumpJet) return;
+    Enter_Idle_Mode(false, true);
+}
+
+// A deployed soldier stays put: a deployer whose deployed weapon cannot reach packs up first.
+#if TV2_EDITION_QM
+AbstractClass* InfantryClass::Approach_Target(bool hold) {
+#else
+void InfantryClass::Approach_Target() {
+    bool const hold = false;
+#endif
+    if (Target != nullptr) {
+        InfantryTypeClass const* const type = Loaded_Of_Kind(Class, RTTI_INFANTRYTYPE);
+        if (!IsDeployed()) {
+#if TV2_EDITION_QM
+            return FootClass::Approach_Target(false);
+#else
+            FootClass::Approach_Target();
+            return;
+#endif
+        }
+        if (!Is_Human(*this) && type != nullptr && type->Deployer && type->DeployFire) {
+            WeaponDataStruct const* const deployed = Get_Class_Weapon_Data(type->DeployFireWeapon);
+            if (deployed != nullptr && deployed->WeaponType != nullptr && !deployed->WeaponType->AreaFire &&
+                !In_Range(Target, type->DeployFireWeapon) && !hold)
+                Do_Action(DO_UNDEPLOY, false, false);
+        }
+    }
+#if TV2_EDITION_QM
+    return nullptr;
+#endif
+}

@@ -62,19 +62,6 @@ AbstractClass* InfantryClass::Greatest_Threat(ThreatType threat, Coord const& fr
     return FootClass::Greatest_Threat(threat, from, enemy_only);
 }
 
-#if TV2_EDITION_QM
-void InfantryClass::Rocking_AI() {
-    NOT_CARRIED("InfantryClass::Rocking_AI");
-    FootClass::Rocking_AI();
-}
-
-#else
-void InfantryClass::Reacquire_Target() {
-    NOT_CARRIED("InfantryClass::Reacquire_Target");
-    FootClass::Reacquire_Target();
-}
-
-#endif
 void InfantryClass::DisguiseAs(AbstractClass* target) {
     NOT_CARRIED("InfantryClass::DisguiseAs");
     FootClass::DisguiseAs(target);
@@ -97,19 +84,6 @@ void InfantryClass::Berzerk() {
     FootClass::Berzerk();
 }
 
-#if TV2_EDITION_QM
-AbstractClass* InfantryClass::Approach_Target(bool query) {
-    NOT_CARRIED("InfantryClass::Approach_Target");
-    return FootClass::Approach_Target(query);
-}
-
-#else
-void InfantryClass::Approach_Target() {
-    NOT_CARRIED("InfantryClass::Approach_Target");
-    FootClass::Approach_Target();
-}
-
-#endif
 // ---- Aircraft ----
 
 #if !TV2_EDITION_QM

@@ -714,4 +714,61 @@ TEST_F(SoldierMoves, AMedicKeepsAWoundedSoldierAsTargetAndDropsAWholeOne) {
     }
 }
 
+TEST_F(SoldierMoves, AGuardKeepsATargetInRangeAndLetsAFarOneGo) {
+    Rifle->Range = 512;
+    InfantryTypeClass* gunner = Make_Type("MGUNNER");
+    gunner->GetWeapon(0).WeaponType = Rifle;
+    struct Case {
+        char const* name;
+        int x;
+        bool kept;
+    };
+    Case const cases[] = {{"next cell", 20, true}, {"six cells off", 25, false}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfantryClass* guard = Place(19, 19, 2, Own, gunner);
+        InfantryClass* enemy = Place(c.x, 19, 2, Enemy);
+        guard->Mission = MISSION_GUARD;
+        guard->Target = enemy;
+        testing::internal::CaptureStderr();
+#if TV2_EDITION_QM
+        guard->Rocking_AI();
+#else
+        guard->Reacquire_Target();
+#endif
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(guard->Target == enemy, c.kept);
+        guard->Target = nullptr;
+        delete guard;
+        delete enemy;
+    }
+}
+
+// A computer's deployed gunner whose deployed weapon cannot reach its target packs up to go
+// after it; a human's stays deployed.
+TEST_F(SoldierMoves, ADeployedComputerGunnerPacksUpForATargetOutOfReach) {
+    Rifle->Range = 512;
+    InfantryTypeClass* gunner = Make_Type("MDGUNNER");
+    gunner->Deployer = true;
+    gunner->DeployFire = true;
+    gunner->DeployFireWeapon = 0;
+    gunner->GetWeapon(0).WeaponType = Rifle;
+    for (bool human : {false, true}) {
+        SCOPED_TRACE(human ? "human" : "computer");
+        InfantryClass* soldier = Place(19, 19, 2, human ? Own : Enemy, gunner);
+        InfantryClass* target = Place(25, 19, 2, human ? Enemy : Own);
+        soldier->Doing = DO_DEPLOYED;
+        soldier->Target = target;
+#if TV2_EDITION_QM
+        soldier->Approach_Target(false);
+#else
+        soldier->Approach_Target();
+#endif
+        EXPECT_EQ(soldier->Doing, human ? DO_DEPLOYED : DO_UNDEPLOY);
+        soldier->Target = nullptr;
+        delete soldier;
+        delete target;
+    }
+}
+
 } // namespace infantry_move_test
