@@ -327,3 +327,34 @@ void InfantryClass::Approach_Target() {
     return nullptr;
 #endif
 }
+
+AbstractClass* InfantryClass::Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const {
+    InfantryTypeClass const* const type = Loaded_Of_Kind(Class, RTTI_INFANTRYTYPE);
+    if (type == nullptr) return FootClass::Greatest_Threat(threat, from, enemy_only);
+    int method = int(threat);
+    bool const computer = !Is_Human(*this);
+    // The house's chosen capture target comes with the computer players' planning.
+    if (type->Engineer && computer) method |= 0x200;
+    if (type->VehicleThief && Destination != nullptr && Destination->Is_Object_Kind()) {
+        ObjectClass* const vehicle = static_cast<ObjectClass*>(Destination);
+        TechnoTypeClass const* const kind = vehicle->Techno_Type_Class();
+        if (vehicle->Considered_Vehicle() && (kind == nullptr || !kind->IsTrain) && Distance(vehicle) <= 3839)
+            return vehicle;
+    }
+    WeaponTypeClass const* const primary = type->GetWeapon(0).WeaponType;
+    WeaponTypeClass const* const secondary = type->GetWeapon(1).WeaponType;
+    if (primary == nullptr) {
+        if (type->VehicleThief) {
+            method = (method & ~0xb4) | 0x10;
+        } else if (!type->Infiltrate) {
+            return nullptr;
+        }
+    }
+    if ((method & 0x1b978) == 0) {
+        if (primary != nullptr) method |= int(primary->Allowed_Threats());
+        if (secondary != nullptr) method |= int(secondary->Allowed_Threats());
+    }
+    if (computer && (type->C4 || Has_Ability(ABILITY_C4))) method |= 0x20;
+    if (type->Thief) method += 0x240;
+    return FootClass::Greatest_Threat(ThreatType(method), from, enemy_only);
+}

@@ -57,11 +57,6 @@ void InfantryClass::Cheer(bool force) {
     FootClass::Cheer(force);
 }
 
-AbstractClass* InfantryClass::Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const {
-    NOT_CARRIED("InfantryClass::Greatest_Threat");
-    return FootClass::Greatest_Threat(threat, from, enemy_only);
-}
-
 void InfantryClass::DisguiseAs(AbstractClass* target) {
     NOT_CARRIED("InfantryClass::DisguiseAs");
     FootClass::DisguiseAs(target);

@@ -771,4 +771,19 @@ TEST_F(SoldierMoves, ADeployedComputerGunnerPacksUpForATargetOutOfReach) {
     }
 }
 
+TEST_F(SoldierMoves, AnUnarmedSoldierSeesNoThreatAndAVehicleThiefKeepsTheVehicleItIsAfter) {
+    UnitTypeClass* tank = new UnitTypeClass("MTHEFTTANK");
+    tank->Strength = 300;
+    UnitClass* unit = new UnitClass(tank, Enemy);
+    ASSERT_TRUE(unit->Unlimbo(Coord(21 * 256 + 128, 19 * 256 + 128, 0), DirType{0, 0}));
+    InfantryTypeClass* thief = Make_Type("MTHIEF");
+    thief->VehicleThief = true;
+    InfantryClass* plain = Place(19, 19, 2, Own);
+    InfantryClass* stealer = Place(19, 19, 3, Own, thief);
+    EXPECT_EQ(plain->Greatest_Threat(ThreatType(1), plain->Center_Coord(), false), nullptr);
+    stealer->Destination = unit;
+    EXPECT_EQ(stealer->Greatest_Threat(ThreatType(1), stealer->Center_Coord(), false), unit);
+    stealer->Destination = nullptr;
+}
+
 } // namespace infantry_move_test
