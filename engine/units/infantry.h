@@ -6,6 +6,7 @@
 #include "foundation/timer.h"
 #include "techno/foot.h"
 
+class BuildingClass;
 class HXINIClass;
 class InfantryTypeClass;
 struct DoInfoStruct;
@@ -142,6 +143,24 @@ public:
     void Tunnel_AI();
     // True when the soldier stole the vehicle it was after (and is gone).
     bool Theft_AI();
+    // A garrison or an assault of the building the soldier has reached.
+    void Enter_Occupiable(BuildingClass* building);
+    // Springs the soldier's own tag and deletes it: it went into a building or did its work.
+    void Used_Up();
+    // The work of a soldier that reached the building it was sent to; true when it acted.
+    bool Building_Arrival(BuildingClass* building);
+    // Guard's first step: a computer's deployer sets itself up, a deployed soldier re-aims or
+    // packs up; -1 when there is nothing of the kind to do.
+    int Update_Deployed_Attack();
+    // Deploys where it stands, or stops first and deploys when the walk ends; the delay.
+    int Deploy_Or_Stop();
+    // Flying on its jumpjet (not walking piggyback).
+    bool Is_JumpJet() const;
+    // Whether a jumpjet soldier flies from one cell to another rather than walking.
+    bool Should_JumpJet_Fly(Cell const& from, Cell const& to) const;
+    // A standing jumpjet soldier takes a walking locomotor with the jumpjet on its back, or puts
+    // the walker down again to fly.
+    void Choose_JumpJet_Flight(bool fly);
     // The frame of the soldier's shape for its sequence, stage and facing.
     int Shape_Number() const;
     bool Is_Deployer() const;
@@ -177,6 +196,9 @@ public:
     // A cyborg has survived its first kill.
     bool WasSpared = false;
 };
+
+// Makes `made` the object's locomotor, carrying the one it had.
+bool Begin_Piggyback_Locomotion(FootClass& object, _com_ptr_t<ILocomotion>& made);
 
 extern GUID CLSID_InfantryClass;
 TV2_ORIGINAL_NAME(InfantryClass, "InfantryClass");

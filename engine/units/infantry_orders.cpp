@@ -243,7 +243,34 @@ ActionType InfantryClass::What_Action(Cell const& cell, bool fog_check, bool ign
 }
 
 void InfantryClass::Assign_Destination(AbstractClass* destination, bool flag) {
+    bool const human = House != nullptr && House->Is_Human_Player();
     // A human's deployed soldier stays where it stands.
-    if (House != nullptr && House->Is_Human_Player() && Is_Deploying()) return;
+    if (human && Is_Deploying()) return;
+    InfantryTypeClass const* const type = Class;
+    bool const jumper = type != nullptr && type->JumpJet;
+    Cell const here = Get_Cell();
+    auto cell_of = [](AbstractClass const* thing) {
+        Coord const at = thing->Center_Coord();
+        return Cell(short(at.X / 256), short(at.Y / 256));
+    };
+    if (jumper && destination != nullptr && cell_of(destination) == here) return;
+
+    if (type != nullptr && destination != nullptr && Locomotor && Locomotor->Is_Moving() &&
+        Map[Center_Coord()].Is_Clear_To_Move(type->SpeedType, false, false, -1, type->MovementZone, -1,
+                                             OnBridge) &&
+        (jumper || Mission != MISSION_ATTACK || destination != Destination))
+        Stop_Driver();
+
+    if (human && IsProne && destination != nullptr && destination == Destination && type != nullptr &&
+        !type->Fraidycat && !type->IsCyborg)
+        Do_Action(DO_UP, false, false);
+
+    // The boarding call of the Enter mission comes with the transports' radio.
+    if (Mission != MISSION_ENTER && MissionQueue != MISSION_ENTER) Path[0] = FACING_NONE;
+
+    if (jumper && destination != nullptr && !(Locomotor && Locomotor->Is_Moving())) {
+        bool const fly = Should_JumpJet_Fly(here, cell_of(destination)) || type->HoverAttack;
+        Choose_JumpJet_Flight(fly);
+    }
     FootClass::Assign_Destination(destination, flag);
 }

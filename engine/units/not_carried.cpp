@@ -47,75 +47,6 @@ BuildingClass* UnitClass::Make_Deployed_Building(Cell const&) {
 
 // ---- Soldiers ----
 
-// Until the soldier fires, walks, steals and rides the tubes, those steps of its frame do nothing.
-void InfantryClass::Firing_AI() {
-    NOT_CARRIED("InfantryClass::Firing_AI");
-}
-
-void InfantryClass::Movement_AI() {
-    NOT_CARRIED("InfantryClass::Movement_AI");
-}
-
-void InfantryClass::Tunnel_AI() {
-    NOT_CARRIED("InfantryClass::Tunnel_AI");
-}
-
-bool InfantryClass::Paradrop(Coord const& coord) {
-    NOT_CARRIED("InfantryClass::Paradrop");
-    return FootClass::Paradrop(coord);
-}
-
-void InfantryClass::Scatter(Coord const& threat, bool forced, bool nokidding) {
-    NOT_CARRIED("InfantryClass::Scatter");
-    FootClass::Scatter(threat, forced, nokidding);
-}
-
-void InfantryClass::Per_Cell_Process(PCPType why) {
-    NOT_CARRIED("InfantryClass::Per_Cell_Process");
-    FootClass::Per_Cell_Process(why);
-}
-
-MoveType InfantryClass::Can_Enter_Cell(CellClass const* cell, FacingType facing, int level,
-                                       CellClass const* from, bool check) const {
-    NOT_CARRIED("InfantryClass::Can_Enter_Cell");
-    return FootClass::Can_Enter_Cell(cell, facing, level, from, check);
-}
-
-int InfantryClass::Do_MISSION_ATTACK() {
-    NOT_CARRIED("InfantryClass::Do_MISSION_ATTACK");
-    return FootClass::Do_MISSION_ATTACK();
-}
-
-int InfantryClass::Do_MISSION_GUARD() {
-    NOT_CARRIED("InfantryClass::Do_MISSION_GUARD");
-    return FootClass::Do_MISSION_GUARD();
-}
-
-int InfantryClass::Do_MISSION_GUARD_AREA() {
-    NOT_CARRIED("InfantryClass::Do_MISSION_GUARD_AREA");
-    return FootClass::Do_MISSION_GUARD_AREA();
-}
-
-int InfantryClass::Do_MISSION_HUNT() {
-    NOT_CARRIED("InfantryClass::Do_MISSION_HUNT");
-    return FootClass::Do_MISSION_HUNT();
-}
-
-int InfantryClass::Do_MISSION_MOVE() {
-    NOT_CARRIED("InfantryClass::Do_MISSION_MOVE");
-    return FootClass::Do_MISSION_MOVE();
-}
-
-int InfantryClass::Do_MISSION_UNLOAD() {
-    NOT_CARRIED("InfantryClass::Do_MISSION_UNLOAD");
-    return FootClass::Do_MISSION_UNLOAD();
-}
-
-int InfantryClass::What_Weapon_Should_I_Use(AbstractClass* target) const {
-    NOT_CARRIED("InfantryClass::What_Weapon_Should_I_Use");
-    return FootClass::What_Weapon_Should_I_Use(target);
-}
-
 bool InfantryClass::CanCheer() const {
     NOT_CARRIED("InfantryClass::CanCheer");
     return FootClass::CanCheer();
@@ -126,24 +57,6 @@ void InfantryClass::Cheer(bool force) {
     FootClass::Cheer(force);
 }
 
-AbstractClass* InfantryClass::Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const {
-    NOT_CARRIED("InfantryClass::Greatest_Threat");
-    return FootClass::Greatest_Threat(threat, from, enemy_only);
-}
-
-#if TV2_EDITION_QM
-void InfantryClass::Rocking_AI() {
-    NOT_CARRIED("InfantryClass::Rocking_AI");
-    FootClass::Rocking_AI();
-}
-
-#else
-void InfantryClass::Reacquire_Target() {
-    NOT_CARRIED("InfantryClass::Reacquire_Target");
-    FootClass::Reacquire_Target();
-}
-
-#endif
 void InfantryClass::DisguiseAs(AbstractClass* target) {
     NOT_CARRIED("InfantryClass::DisguiseAs");
     FootClass::DisguiseAs(target);
@@ -152,26 +65,6 @@ void InfantryClass::DisguiseAs(AbstractClass* target) {
 bool InfantryClass::Random_Animate() {
     NOT_CARRIED("InfantryClass::Random_Animate");
     return FootClass::Random_Animate();
-}
-
-void InfantryClass::On_Movement_Blocked() {
-    NOT_CARRIED("InfantryClass::On_Movement_Blocked");
-    FootClass::On_Movement_Blocked();
-}
-
-bool InfantryClass::JumpJet_To_Walk() {
-    NOT_CARRIED("InfantryClass::JumpJet_To_Walk");
-    return FootClass::JumpJet_To_Walk();
-}
-
-bool InfantryClass::Start_Driver(Coord& coord) {
-    NOT_CARRIED("InfantryClass::Start_Driver");
-    return FootClass::Start_Driver(coord);
-}
-
-void InfantryClass::Stop_Driver() {
-    NOT_CARRIED("InfantryClass::Stop_Driver");
-    FootClass::Stop_Driver();
 }
 
 #if TV2_EDITION_QM
@@ -186,19 +79,6 @@ void InfantryClass::Berzerk() {
     FootClass::Berzerk();
 }
 
-#if TV2_EDITION_QM
-AbstractClass* InfantryClass::Approach_Target(bool query) {
-    NOT_CARRIED("InfantryClass::Approach_Target");
-    return FootClass::Approach_Target(query);
-}
-
-#else
-void InfantryClass::Approach_Target() {
-    NOT_CARRIED("InfantryClass::Approach_Target");
-    FootClass::Approach_Target();
-}
-
-#endif
 // ---- Aircraft ----
 
 #if !TV2_EDITION_QM

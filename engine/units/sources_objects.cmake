@@ -10,6 +10,8 @@ list(APPEND AREA_SOURCES aircraft_attack.cpp aircraft_mission.cpp)
 list(APPEND AREA_SOURCES infantry_seq.cpp infantry_ai.cpp)
 # The soldiers hurt and killed, their orders and their skills.
 list(APPEND AREA_SOURCES infantry_combat.cpp infantry_orders.cpp)
+# The soldiers' cells and arrivals, their moves, jump jets, tubes and missions.
+list(APPEND AREA_SOURCES infantry_cell.cpp infantry_move.cpp infantry_mission.cpp)
 # A vehicle's frame, missions, moves and deployment.
 list(APPEND AREA_SOURCES unit_ai.cpp unit_mission.cpp unit_move.cpp unit_deploy.cpp)
 # A vehicle drawn: voxel and shape bodies composed on the scratch surface, shadows and caches.

@@ -2,7 +2,8 @@
 // each load from mutated bytes must leave an object that can be used, re-indexed under the number
 // it holds, and freed; a vehicle's techno and foot links and an aircraft's dock name only what the
 // same load brought, an aircraft's landing face stays its own, flyers are filed only under the
-// things the stream held, and a vehicle's hold is kept only as a chain of the load's foot objects.
+// things the stream held, a vehicle's hold is kept only as a chain of the load's foot objects, and
+// a soldier's sequence and water state stay in their ranges and its fear can run down.
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "tests/fuzz/fuzz_target.h"
 #include "units/aircraft.h"
 #include "units/atracker.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
 #include "units/unit.h"
 
 namespace {
@@ -107,11 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         AircraftTrackerClass tracker;
         AircraftClass plane;
         UnitClass rider;
+        InfantryClass soldier;
         if ((mode & 1) != 0) unit.Load(&stream);
         if ((mode & 2) != 0) building.Load(&stream);
         if ((mode & 8) != 0) tracker.Load(&stream);
         if ((mode & 16) != 0) plane.Load(&stream);
         if ((mode & 32) != 0) rider.Load(&stream);
+        if ((mode & 64) != 0) soldier.Load(&stream);
         Swizzler.Process_Tables();
         // The game's load ends with this pass, which keeps only pointers of their field's kind.
         BuildingClass::Post_Load_Game();
@@ -129,6 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LaserDrawClass::All_Clear();
         Check(plane);
         Check(unit, &building);
+        Check(soldier);
+        Check(soldier, &building);
+        if (soldier.Doing < DO_NONE || soldier.Doing >= DO_COUNT || unsigned(soldier.WetState) > 2u)
+            __builtin_trap();
+        for (int i = 0; i < 3; ++i) soldier.Fear_AI();
         if (plane.PreferredDock != nullptr && plane.PreferredDock != &building) __builtin_trap();
         void* face = nullptr;
         if (plane.QueryInterface(IID_IFlyControl, &face) != S_OK || face != static_cast<IFlyControl*>(&plane))
@@ -283,6 +293,31 @@ FuzzSeeds tv2_fuzz_seeds() {
     nine.insert(nine.end(), unit_bytes.begin(), unit_bytes.end());
     nine.insert(nine.end(), regions.bytes().begin(), regions.bytes().end());
     seeds.push_back(nine);
+    // A frightened soldier lying down in the water, and one walking next to a building.
+    {
+        InfantryClass soldier;
+        soldier.Location = Coord(600, 900, 0);
+        soldier.Doing = DO_PRONE;
+        soldier.Fear = 200;
+        soldier.IsProne = true;
+        soldier.WetState = 0;
+        std::vector<uint8_t> prone{64};
+        std::vector<uint8_t> const bytes = tv2test::saved_bytes(soldier);
+        prone.insert(prone.end(), bytes.begin(), bytes.end());
+        seeds.push_back(prone);
+        soldier.Doing = DO_WALK;
+        soldier.Fear = 51;
+        soldier.IsProne = false;
+        soldier.WetState = 1;
+        soldier.Destination = &building;
+        soldier.Path[0] = FacingType(3);
+        std::vector<uint8_t> walking{66};
+        std::vector<uint8_t> const walked = tv2test::saved_bytes(soldier);
+        walking.insert(walking.end(), building_bytes.begin(), building_bytes.end());
+        walking.insert(walking.end(), walked.begin(), walked.end());
+        seeds.push_back(walking);
+        soldier.Destination = nullptr;
+    }
     // A transport with a passenger aboard, and one whose hold runs round in a loop.
     {
         UnitClass transport;

@@ -207,7 +207,11 @@ TEST_F(SoldierHit, EachDeathKindEitherPlaysASequenceOrVanishesBehindItsAnimation
         SCOPED_TRACE(c.name);
         Warhead->InfDeath = c.inf_death;
         InfantryClass* soldier = Place(5, 5);
-        if (c.paradropping) soldier->Doing = DO_PARADROP;
+        // A parachuting soldier is falling, which keeps its sequence through the stop.
+        if (c.paradropping) {
+            soldier->Doing = DO_PARADROP;
+            soldier->IsFalling = true;
+        }
         int const explode_before = Anims_Of(Explode);
         int const flaming_before = Anims_Of(Flaming);
         int damage = 500;

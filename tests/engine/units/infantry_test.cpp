@@ -94,7 +94,10 @@ struct Soldiers : tv2test::UnitsWorld {
         HXINIClass ini;
         Load_Rules_Text(ini, "[Infantry]\n" + lines);
         testing::internal::CaptureStderr();
+        // A map's lines are read while the scenario is being set up.
+        ++ScenarioInit;
         InfantryClass::Read_INI(ini);
+        --ScenarioInit;
         Log = testing::internal::GetCapturedStderr();
     }
     std::string Written() {

@@ -20,3 +20,5 @@ list(APPEND TEST_SOURCES aircraft_mission_test.cpp)
 list(APPEND TEST_SOURCES unit_combat_test.cpp)
 # A soldier hit, killed, disguised or stealing, and its fire and click answers.
 list(APPEND TEST_SOURCES infantry_combat_test.cpp)
+# A soldier on the move: cell entry, its spot, scattering, arrival, drowning and tubes.
+list(APPEND TEST_SOURCES infantry_move_test.cpp)

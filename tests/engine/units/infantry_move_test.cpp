@@ -1,0 +1,789 @@
+// A soldier on the move: whether it may enter a cell (a table over spots, houses, crates,
+// buildings and tubes), the spot it reserves when it starts, getting out of the way, the
+// walking sequences that follow its locomotor, arrival at a building (engineers, a refused
+// garrison), drowning, a blocked tube exit and the jumpjet's choice between flying and walking.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
+#include <string>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "com/com.h"
+#include "combat/warhead.h"
+#include "combat/weapon.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "locomotion/loco.h"
+#include "locomotion/jumpjet.h"
+#include "locomotion/walk.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "map/overtype.h"
+#include "map/tube.h"
+#include "objects/tracker.h"
+#include "rules/rules.h"
+#include "session/session.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+#include "tests/engine/units/units_test_support.h"
+
+namespace infantry_move_test {
+
+struct SoldierMoves : tv2test::UnitsWorld {
+    void SetUp() override {
+        UnitsWorld::SetUp();
+        tv2test::Make_Map(30, 30);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+        tv2test::Clear_Land();
+        scenario.Start();
+        Session.Type = GAME_NORMAL;
+        ASSERT_EQ(WalkLocomotionClass::Register(&Cookie), S_OK);
+        Gi = Make_Type("MGI");
+        Own = new HouseClass(new HouseTypeClass("Ownland"));
+        Own->IsHuman = true;
+        Enemy = new HouseClass(new HouseTypeClass("Enemyland"));
+        PlayerPtr = Own;
+        Rifle = WeaponTypeClass::Find_Or_Make("MRIFLE");
+        Rifle->Damage = 10;
+    }
+    void TearDown() override {
+        for (BuildingClass* building : Standing) {
+            Map[Cell_Of(building->Location)].Occupy_Up(building);
+            delete building;
+        }
+        Process_Deferred_Deletion();
+        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        CoRevokeClassObject(Cookie);
+        PlayerPtr = nullptr;
+        delete Own;
+        delete Enemy;
+        Rule->PlayerScatter = false;
+        Rule->C4Warhead = nullptr;
+        scenario.Stop();
+        UnitsWorld::TearDown();
+    }
+    static InfantryTypeClass* Make_Type(char const* name) {
+        InfantryTypeClass* type = new InfantryTypeClass(name);
+        type->Strength = 100;
+        type->Speed = 4;
+        type->Locomotor = LocomotionClass::CLSIDs::Walk;
+        // Every sequence has frames, so that any request can be played.
+        for (int doing = 0; doing < DO_COUNT; ++doing) {
+            DoInfoStruct& row = type->DoControls[doing];
+            row.Frame = doing * 10;
+            row.Count = 3;
+            row.Jump = 0;
+            row.Facing = -1;
+        }
+        return type;
+    }
+    static Cell Cell_Of(Coord const& coord) { return Cell(short(coord.X / 256), short(coord.Y / 256)); }
+    static Coord Spot(int x, int y, int spot) {
+        return Coord(x * 256 + StoppingCoordAbs[spot].X, y * 256 + StoppingCoordAbs[spot].Y, 0);
+    }
+    CellClass& At(int x, int y) { return Map[Cell(short(x), short(y))]; }
+    InfantryClass* Place(int x, int y, int spot, HouseClass* house = nullptr,
+                         InfantryTypeClass* type = nullptr) {
+        EXPECT_NE(&At(x, y), &MapClass::Invalid_Cell()) << x << "," << y;
+        InfantryClass* soldier =
+            new InfantryClass(type != nullptr ? type : Gi, house != nullptr ? house : Own);
+        EXPECT_TRUE(soldier->Unlimbo(Spot(x, y, spot), DirType{0, 0})) << x << "," << y << " spot " << spot;
+        soldier->Doing = DO_NONE;
+        return soldier;
+    }
+    BuildingClass* Stand(BuildingTypeClass* type, HouseClass* house, int x, int y) {
+        BuildingClass* building = new BuildingClass(type, house);
+        building->Location = Coord(x * 256 + 128, y * 256 + 128, 0);
+        Map[Cell(short(x), short(y))].Occupy_Down(building);
+        Standing.push_back(building);
+        return building;
+    }
+    // A soldier settling onto its own spot: its locomotor moves and holds the spot.
+    static void Set_Walking(InfantryClass* soldier) {
+        Coord const at = soldier->Location;
+        soldier->Locomotor->Move_To(at);
+        soldier->Locomotor->Force_Immediate_Destination(at);
+        soldier->Set_Speed(1.0);
+        ASSERT_TRUE(soldier->Locomotor->Is_Moving_Now());
+    }
+
+    tv2test::ScenarioInPlay scenario;
+    DWORD Cookie = 0;
+    InfantryTypeClass* Gi = nullptr;
+    HouseClass* Own = nullptr;
+    HouseClass* Enemy = nullptr;
+    WeaponTypeClass* Rifle = nullptr;
+    std::vector<BuildingClass*> Standing;
+};
+
+// ---- may it enter? ----
+
+enum class Crowd { NONE, OWN_STANDING, OWN_ONE_WALKING, ENEMY_ONE, VEHICLE_OWN };
+
+struct EntryCase {
+    char const* name;
+    Crowd crowd;
+    bool armed;
+    bool human;
+    MoveType expected;
+};
+
+// Our soldier at (18, 18) asks for (19, 18), heading east.
+TEST_F(SoldierMoves, TheCellsOccupantsDecideWhetherASoldierMayEnter) {
+    EntryCase const cases[] = {
+        {"empty", Crowd::NONE, false, true, MOVE_OK},
+        {"three standing friends", Crowd::OWN_STANDING, false, true, MOVE_TEMP},
+        {"three friends, one walking", Crowd::OWN_ONE_WALKING, false, true, MOVE_MOVING_BLOCK},
+        // An enemy soldier holds the cell: an armed soldier may fight its way in, an unarmed not.
+        {"enemy-held, armed", Crowd::ENEMY_ONE, true, true, MOVE_CRUSH},
+        {"enemy-held, unarmed", Crowd::ENEMY_ONE, false, true, MOVE_NO},
+        {"enemy-held, armed computer", Crowd::ENEMY_ONE, true, false, MOVE_CRUSH},
+        {"standing friendly vehicle", Crowd::VEHICLE_OWN, false, true, MOVE_TEMP},
+    };
+    UnitTypeClass* tank = new UnitTypeClass("MTANK");
+    tank->Strength = 300;
+    InfantryTypeClass* gunner = Make_Type("MGUNNER");
+    gunner->GetWeapon(0).WeaponType = Rifle;
+    for (EntryCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Own->IsHuman = c.human;
+        InfantryClass* soldier = Place(18, 18, 2, Own, c.armed ? gunner : Gi);
+        switch (c.crowd) {
+        case Crowd::NONE:
+            break;
+        case Crowd::OWN_STANDING:
+        case Crowd::OWN_ONE_WALKING:
+            Place(19, 18, 2);
+            Place(19, 18, 3);
+            if (InfantryClass* last = Place(19, 18, 4); c.crowd == Crowd::OWN_ONE_WALKING) Set_Walking(last);
+            EXPECT_EQ(At(19, 18).OccupationFlags & 0x1Cu, 0x1Cu);
+            break;
+        case Crowd::ENEMY_ONE:
+            Place(19, 18, 3, Enemy);
+            break;
+        case Crowd::VEHICLE_OWN: {
+            UnitClass* unit = new UnitClass(tank, Own);
+            EXPECT_TRUE(unit->Unlimbo(Coord(19 * 256 + 128, 18 * 256 + 128, 0), DirType{0, 0}));
+            break;
+        }
+        }
+        EXPECT_EQ(soldier->Can_Enter_Cell(&At(19, 18), FACING_E), c.expected);
+        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        At(19, 18).OccupationFlags = 0;
+        At(19, 18).InfantryOwner = -1;
+    }
+}
+
+TEST_F(SoldierMoves, ACrateStopsOnlyAComputersSoldierAndATubeIsEnteredOnlyWhereOneLeads) {
+    OverlayTypeClass* crate = new OverlayTypeClass("MCRATE");
+    crate->IsCrate = true;
+    At(19, 18).OverlayTypeIndex = OverlayTypes.ID(crate);
+    InfantryClass* mine = Place(18, 18, 2, Own);
+    InfantryClass* theirs = Place(18, 20, 2, Enemy);
+    EXPECT_EQ(mine->Can_Enter_Cell(&At(19, 18), FACING_E), MOVE_OK);
+    EXPECT_EQ(theirs->Can_Enter_Cell(&At(19, 18), FACING_E), MOVE_NO);
+    At(19, 18).OverlayTypeIndex = -1;
+    // Asked with no move between cells (facing 8): only a tube whose ends differ answers yes.
+    EXPECT_EQ(mine->Can_Enter_Cell(&At(19, 18), FACING_COUNT), MOVE_NO);
+}
+
+struct BuildingEntryCase {
+    char const* name;
+    bool enemy;
+    bool armed;
+    bool hut;
+    bool invisible;
+    MoveType expected;
+};
+
+TEST_F(SoldierMoves, ABuildingBarsASoldierByOwnerWeaponAndKind) {
+    BuildingEntryCase const cases[] = {
+        {"own building", false, false, false, false, MOVE_NO},
+        {"enemy building, armed", true, true, false, false, MOVE_CRUSH},
+        {"enemy building, unarmed", true, false, false, false, MOVE_NO},
+        {"enemy bridge hut, armed", true, true, true, false, MOVE_NO},
+        {"invisible building", false, false, false, true, MOVE_OK},
+    };
+    InfantryTypeClass* gunner = Make_Type("MGUNNER");
+    gunner->GetWeapon(0).WeaponType = Rifle;
+    for (BuildingEntryCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildingTypeClass* type = new BuildingTypeClass((std::string("MB_") + c.name).c_str());
+        type->Strength = 500;
+        type->BridgeRepairHut = c.hut;
+        type->InvisibleInGame = c.invisible;
+        Stand(type, c.enemy ? Enemy : Own, 19, 18);
+        InfantryClass* soldier = Place(18, 18, 2, Own, c.armed ? gunner : Gi);
+        EXPECT_EQ(soldier->Can_Enter_Cell(&At(19, 18), FACING_E), c.expected);
+        delete soldier;
+        Map[Cell(19, 18)].Occupy_Up(Standing.back());
+        delete Standing.back();
+        Standing.pop_back();
+    }
+}
+
+// ---- starting a move ----
+
+TEST_F(SoldierMoves, StartingAMoveReservesTheTargetSpotAtOnceAndASecondSoldierTakesAnother) {
+    InfantryClass* first = Place(18, 18, 2);
+    InfantryClass* second = Place(18, 20, 2);
+    Coord to(20 * 256 + 128, 19 * 256 + 128, 0);
+    Coord a = to;
+    ASSERT_TRUE(first->Start_Driver(a));
+    // The spot is held for the whole walk, the one left is free.
+    int const spot_a = CellClass::Spot_Index(a);
+    EXPECT_GE(spot_a, 2);
+    EXPECT_NE(At(20, 19).OccupationFlags & (1u << spot_a), 0u);
+    EXPECT_EQ(At(18, 18).OccupationFlags & 0x1Fu, 0u);
+    EXPECT_EQ(At(18, 18).InfantryOwner, -1);
+    EXPECT_EQ(At(20, 19).InfantryOwner, Own->ID);
+    Coord b = to;
+    ASSERT_TRUE(second->Start_Driver(b));
+    int const spot_b = CellClass::Spot_Index(b);
+    EXPECT_GE(spot_b, 2);
+    EXPECT_NE(spot_a, spot_b);
+    EXPECT_EQ(At(20, 19).OccupationFlags & 0x1Cu, (1u << spot_a) | (1u << spot_b));
+}
+
+// ---- getting out of the way ----
+
+// The threat lies due west of the soldier: away is east (2), and the random turn of 0 to 4
+// eighths starts the search two eighths earlier, so the first cell tried is north to south.
+TEST_F(SoldierMoves, AComputersTimidSoldierRunsFromTheThreatWithinTwoEighthsEitherSide) {
+    Gi->Fraidycat = true;
+    std::set<int> seen;
+    for (int run = 0; run < 40; ++run) {
+        InfantryClass* soldier = Place(19, 19, 2, Enemy);
+        Coord const threat(soldier->Location.X - 600, soldier->Location.Y, 0);
+        soldier->Scatter(threat, false, false);
+        ASSERT_NE(soldier->Destination, nullptr);
+        ASSERT_EQ(soldier->Destination->Fetch_RTTI(), RTTI_CELL);
+        Cell const to = static_cast<CellClass*>(soldier->Destination)->CellID;
+        int const dx = to.X - 19, dy = to.Y - 19;
+        ASSERT_LE(std::abs(dx), 1);
+        ASSERT_LE(std::abs(dy), 1);
+        // Never back towards the threat.
+        EXPECT_GE(dx, 0) << run;
+        seen.insert(dx * 10 + dy);
+        EXPECT_EQ(soldier->MissionQueue, MISSION_MOVE);
+        delete soldier;
+        At(19, 19).OccupationFlags = 0;
+        At(19, 19).InfantryOwner = -1;
+    }
+    // N, NE, E, SE, S all come up.
+    EXPECT_EQ(seen, (std::set<int>{-1, 9, 10, 11, 1}));
+}
+
+TEST_F(SoldierMoves, AHumansSoldierScattersByItselfOnlyWhenThePlayersMayScatter) {
+    struct Case {
+        char const* name;
+        bool human;
+        bool player_scatter;
+        bool forced;
+        bool moves;
+    };
+    Case const cases[] = {
+        {"human, off", true, false, false, false},
+        {"human, on", true, true, false, true},
+        {"human, forced", true, false, true, true},
+        {"computer", false, false, false, true},
+    };
+    Gi->Fraidycat = true;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rule->PlayerScatter = c.player_scatter;
+        InfantryClass* soldier = Place(19, 19, 2, c.human ? Own : Enemy);
+        soldier->Scatter(Coord(soldier->Location.X - 600, soldier->Location.Y, 0), c.forced, false);
+        EXPECT_EQ(soldier->Destination != nullptr, c.moves);
+        delete soldier;
+        At(19, 19).OccupationFlags = 0;
+        At(19, 19).InfantryOwner = -1;
+    }
+}
+
+// ---- sequences that follow the locomotor ----
+
+TEST_F(SoldierMoves, AStoppedSoldierLeavesItsWalkingSequences) {
+    struct Case {
+        int before;
+        int after;
+    };
+    Case const cases[] = {
+        {DO_WALK, DO_READY},  {DO_HOVER, DO_READY}, {DO_FLY, DO_READY},
+        {DO_CRAWL, DO_PRONE}, {DO_SWIM, DO_TREAD},  {DO_IDLE1, DO_IDLE1},
+    };
+    InfantryClass* soldier = Place(19, 19, 2);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.before);
+        soldier->Doing = c.before;
+        soldier->Movement_AI();
+        EXPECT_EQ(soldier->Doing, c.after);
+    }
+}
+
+// ---- arriving ----
+
+TEST_F(SoldierMoves, AnEngineerRepairsItsOwnDamagedBuildingAndDisappearsButTurnsAwayFromAWholeOne) {
+    InfantryTypeClass* engineer = Make_Type("MENGINEER");
+    engineer->Engineer = true;
+    BuildingTypeClass* type = new BuildingTypeClass("MPOWER");
+    type->Strength = 400;
+    for (bool damaged : {true, false}) {
+        SCOPED_TRACE(damaged ? "damaged" : "whole");
+        InfantryClass* soldier = Place(17, 20, 2, Own, engineer);
+        BuildingClass* building = Stand(type, Own, 17, 20);
+        building->Strength = damaged ? 150 : 400;
+        soldier->Destination = building;
+        soldier->Per_Cell_Process(PCP_END);
+        EXPECT_EQ(building->Strength, 400);
+        EXPECT_EQ(soldier->IsAlive, !damaged);
+        if (!damaged) {
+            EXPECT_NE(soldier->Destination, building);
+            delete soldier;
+        }
+        Process_Deferred_Deletion();
+        Map[Cell(17, 20)].Occupy_Up(building);
+        delete building;
+        Standing.clear();
+        At(17, 20).OccupationFlags = 0;
+        At(17, 20).InfantryOwner = -1;
+    }
+}
+
+TEST_F(SoldierMoves, AGarrisonTheBuildingRefusesStepsBackInsteadOfEntering) {
+    InfantryTypeClass* occupier = Make_Type("MOCCUPIER");
+    occupier->Occupier = true;
+    BuildingTypeClass* type = new BuildingTypeClass("MTOWER");
+    type->Strength = 400;
+    InfantryClass* soldier = Place(17, 20, 2, Own, occupier);
+    BuildingClass* building = Stand(type, Own, 17, 20);
+    soldier->Mission = MISSION_CAPTURE;
+    soldier->Destination = building;
+    testing::internal::CaptureStderr();
+    soldier->Per_Cell_Process(PCP_END);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(soldier->IsAlive);
+    EXPECT_FALSE(soldier->IsInLimbo);
+    EXPECT_EQ(soldier->Destination == building, false);
+}
+
+TEST_F(SoldierMoves, ASoldierStoppedInWaterDrownsButOneWithExplosivesDoesNot) {
+    WarheadTypeClass* c4 = WarheadTypeClass::Find_Or_Make("MC4");
+    Rule->C4Warhead = c4;
+    InfantryTypeClass* sapper = Make_Type("MSAPPER");
+    sapper->C4 = true;
+    struct Case {
+        char const* name;
+        LandType land;
+        InfantryTypeClass* type;
+        bool survives;
+    };
+    Case const cases[] = {
+        {"water", LAND_WATER, Gi, false},
+        {"rock", LAND_ROCK, Gi, false},
+        {"clear", LAND_CLEAR, Gi, true},
+        {"water, explosives", LAND_WATER, sapper, true},
+    };
+    int x = 17;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfantryClass* soldier = Place(x, 21, 2, Own, c.type);
+        At(x, 21).Land = c.land;
+        int const before = soldier->Strength;
+        soldier->Per_Cell_Process(PCP_END);
+        EXPECT_EQ(soldier->Strength > 0, c.survives);
+        if (c.survives) {
+            EXPECT_EQ(soldier->Strength, before);
+        }
+        At(x, 21).Land = LAND_CLEAR;
+        x += 2;
+    }
+}
+
+// ---- tubes ----
+
+TEST_F(SoldierMoves, ABlockedTubeExitScattersItsIdleOccupantsAndTheSoldierWaits) {
+    TubeClass* tube = new TubeClass(Cell(17, 17), FACING_E);
+    for (FacingType f : {FACING_E, FACING_E}) tube->Add_Direction(f);
+    ASSERT_EQ(tube->ExitCell, Cell(19, 17));
+    // The exit is full of our standing soldiers.
+    Place(19, 17, 2);
+    Place(19, 17, 3);
+    Place(19, 17, 4);
+    InfantryClass* rider = Place(21, 21, 2);
+    rider->Clear_Occupy_Bit(rider->Location);
+    rider->TubeIndex = (signed char)Tubes.ID(tube);
+    rider->TubeStep = 2;
+    rider->Location = Coord(19 * 256 + 128, 17 * 256 + 128, 0);
+    rider->Set_Speed(1.0);
+    rider->Tunnel_AI();
+    EXPECT_EQ(rider->Speed, 0.0);
+    EXPECT_EQ(rider->TubeIndex, (signed char)Tubes.ID(tube));
+    int scattering = 0;
+    for (int i = 0; i < Infantry.Count(); ++i)
+        if (Infantry[i] != rider && Infantry[i]->Destination != nullptr) ++scattering;
+    EXPECT_EQ(scattering, 3);
+    rider->TubeIndex = -1;
+    delete tube;
+}
+
+// ---- missions ----
+
+// Frames each difficulty makes a computer's deployer wait on guard before it sets itself up;
+// 0 is no wait at all.
+TEST_F(SoldierMoves, AComputersDeployerSetsItselfUpOnlyOnceItsDifficultysDelayHasPassed) {
+    InfantryTypeClass* deployer = Make_Type("MDEPLOYER");
+    deployer->Deployer = true;
+    deployer->DeployFire = true;
+    deployer->UndeployDelay = -1;
+    Rule->AIAutoDeployFrameDelay.Clear();
+    for (int delay : {0, 40, 90}) Rule->AIAutoDeployFrameDelay.Add(delay);
+    struct Case {
+        DiffType difficulty;
+        int waited;
+        bool human;
+        bool deploys;
+    };
+    Case const cases[] = {
+        {DIFF_EASY, 0, false, true},   {DIFF_NORMAL, 39, false, false}, {DIFF_NORMAL, 40, false, true},
+        {DIFF_HARD, 89, false, false}, {DIFF_HARD, 90, false, true},    {DIFF_EASY, 500, true, false},
+    };
+    int x = 17;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.difficulty << " after " << c.waited << (c.human ? " human" : ""));
+        HouseClass* house = c.human ? Own : Enemy;
+        house->Difficulty = c.difficulty;
+        InfantryClass* soldier = Place(x++, 21, 2, house, deployer);
+        soldier->MissionStartFrame = 1000;
+        Frame = 1000 + c.waited;
+        int const delay = soldier->Update_Deployed_Attack();
+        EXPECT_EQ(soldier->Doing == DO_DEPLOY, c.deploys);
+        // The deploy sequence's three frames, or nothing to do.
+        EXPECT_EQ(delay, c.deploys ? 3 : -1);
+    }
+    Frame = 0;
+    Rule->AIAutoDeployFrameDelay.Clear();
+}
+
+TEST_F(SoldierMoves, ADeployedHumansSoldierOrderedToMoveDropsTheOrder) {
+    InfantryTypeClass* deployer = Make_Type("MDEPLOYER");
+    deployer->Deployer = true;
+    InfantryClass* soldier = Place(19, 19, 2, Own, deployer);
+    soldier->Doing = DO_DEPLOYED;
+    ASSERT_TRUE(soldier->IsDeployed());
+    soldier->Destination = &At(20, 19);
+    EXPECT_EQ(soldier->Do_MISSION_MOVE(), 1);
+    EXPECT_EQ(soldier->Destination, nullptr);
+}
+
+// ---- jump jets ----
+
+TEST_F(SoldierMoves, AJumpjetWalksToTheNextCellAndFliesFourOrMoreCells) {
+    InfantryTypeClass* rocketeer = Make_Type("MROCKETEER");
+    rocketeer->JumpJet = true;
+    InfantryClass* soldier = Place(19, 19, 2, Enemy, rocketeer);
+    struct Case {
+        Cell to;
+        bool flies;
+    };
+    Case const cases[] = {
+        {Cell(19, 19), false}, {Cell(20, 19), false}, {Cell(20, 20), false},
+        {Cell(23, 19), true},  {Cell(19, 24), true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.to.X << "," << c.to.Y);
+        EXPECT_EQ(soldier->Should_JumpJet_Fly(Cell(19, 19), c.to), c.flies);
+    }
+    // Already in the air it always flies.
+    soldier->Set_Height_AGL(300);
+    EXPECT_TRUE(soldier->Should_JumpJet_Fly(Cell(19, 19), Cell(20, 19)));
+}
+
+// ---- a crowd ----
+
+// Two hostile houses' soldiers walk to random cells of a map with a water edge and buildings.
+// After every frame each soldier on the ground holds exactly one spot (the one it stands on, or
+// the one it walks to), no spot is held twice, the cells' spot bits equal a rebuild from the
+// soldiers, and no cell holds soldiers of both houses.
+TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
+    std::mt19937 rng(20261220);
+    std::vector<Cell> open;
+    for (short y = 0; y < 30; ++y) {
+        for (short x = 0; x < 30; ++x) {
+            Cell const cell(x, y);
+            if (&Map[cell] == &MapClass::Invalid_Cell() || !Map.In_Local_Radar(Map[cell].Center_Coord()))
+                continue;
+            open.push_back(cell);
+        }
+    }
+    ASSERT_GT(open.size(), 200u);
+    // A strip of water the soldiers may not walk into, and two buildings of each house.
+    float const water_cost = Ground[LAND_WATER].Cost[SPEED_FOOT];
+    Ground[LAND_WATER].Cost[SPEED_FOOT] = 0.0f;
+    std::vector<Cell> walkable;
+    for (Cell const& cell : open) {
+        if (cell.X == 21)
+            Map[cell].Land = LAND_WATER;
+        else
+            walkable.push_back(cell);
+    }
+    BuildingTypeClass* hut = new BuildingTypeClass("MHUT");
+    hut->Strength = 200;
+    for (int i = 0; i < 4; ++i) {
+        Cell const at = walkable[size_t(40 + i * 37) % walkable.size()];
+        Stand(hut, i % 2 == 0 ? Own : Enemy, at.X, at.Y);
+    }
+    std::vector<InfantryClass*> crowd;
+    while (crowd.size() < 300) {
+        Cell const at = walkable[rng() % walkable.size()];
+        InfantryClass* soldier = new InfantryClass(Gi, crowd.size() % 2 == 0 ? Own : Enemy);
+        int const spot = 2 + int(rng() % 3);
+        testing::internal::CaptureStderr();
+        bool const placed = soldier->Unlimbo(Spot(at.X, at.Y, spot), DirType{0, 0});
+        testing::internal::GetCapturedStderr();
+        if (!placed) {
+            delete soldier;
+            continue;
+        }
+        soldier->Doing = DO_NONE;
+        crowd.push_back(soldier);
+    }
+
+    std::vector<Cell> started;
+    for (InfantryClass* soldier : crowd) started.push_back(soldier->Get_Cell());
+    long walking = 0;
+    auto check = [&](int frame) {
+        std::map<std::pair<int, int>, InfantryClass const*> held;
+        std::map<int, unsigned> rebuilt;
+        for (InfantryClass* soldier : crowd) {
+            if (!soldier->IsAlive || soldier->IsInLimbo || soldier->TubeIndex >= 0) continue;
+            if (soldier->Locomotor->Is_Moving_Now()) ++walking;
+            Coord const at = soldier->Locomotor->Head_To_Coord();
+            CellClass const& cell = Map[at];
+            int const spot = CellClass::Spot_Index(at);
+            auto const [where, fresh] =
+                held.emplace(std::make_pair(cell.CellID.X * 256 + cell.CellID.Y, spot), soldier);
+            ASSERT_TRUE(fresh) << "frame " << frame << ": spot " << spot << " held twice";
+            rebuilt[cell.CellID.X * 256 + cell.CellID.Y] |= 1u << spot;
+            ASSERT_EQ(cell.InfantryOwner, soldier->Owner()) << "frame " << frame;
+        }
+        for (Cell const& cell : open) {
+            unsigned const want = rebuilt.count(cell.X * 256 + cell.Y) ? rebuilt[cell.X * 256 + cell.Y] : 0u;
+            ASSERT_EQ(Map[cell].OccupationFlags & 0x1Fu, want)
+                << "frame " << frame << " cell " << cell.X << "," << cell.Y;
+        }
+    };
+
+    testing::internal::CaptureStderr();
+    for (int frame = 1; frame <= 2000; ++frame) {
+        for (int order = 0; order < 6; ++order) {
+            InfantryClass* soldier = crowd[rng() % crowd.size()];
+            Cell const to = walkable[rng() % walkable.size()];
+            soldier->QueueMission(MISSION_MOVE, false);
+            soldier->Assign_Destination(&Map[to], true);
+        }
+        ++Frame;
+        for (InfantryClass* soldier : crowd)
+            if (soldier->IsAlive) soldier->AI();
+        check(frame);
+        if (HasFatalFailure()) break;
+    }
+    std::string const log = testing::internal::GetCapturedStderr();
+    int moved = 0;
+    for (size_t i = 0; i < crowd.size(); ++i)
+        if (crowd[i]->Get_Cell() != started[i]) ++moved;
+    // The run is a walk, not a standstill.
+    EXPECT_GT(moved, 100);
+    EXPECT_GT(walking, 0);
+    Frame = 0;
+    Ground[LAND_WATER].Cost[SPEED_FOOT] = water_cost;
+}
+
+TEST_F(SoldierMoves, AStandingJumpjetTakesAWalkerForAShortTripAndPutsItDownToFlyFar) {
+    DWORD jet_cookie = 0;
+    ASSERT_EQ(JumpjetLocomotionClass::Register(&jet_cookie), S_OK);
+    InfantryTypeClass* rocketeer = Make_Type("MROCKETEER");
+    rocketeer->JumpJet = true;
+    rocketeer->Locomotor = LocomotionClass::CLSIDs::Jumpjet;
+    InfantryClass* soldier = Place(19, 19, 2, Enemy, rocketeer);
+    ASSERT_TRUE(soldier->Is_JumpJet());
+    ILocomotion* const jet = soldier->Locomotor.Get();
+    soldier->Assign_Destination(&At(20, 19), true);
+    EXPECT_FALSE(soldier->Is_JumpJet()) << "walks to the next cell";
+    EXPECT_NE(soldier->Locomotor.Get(), jet);
+    soldier->Locomotor->Stop_Moving();
+    soldier->Assign_Destination(nullptr, true);
+    soldier->Assign_Destination(&At(19, 24), true);
+    EXPECT_TRUE(soldier->Is_JumpJet()) << "flies five cells";
+    EXPECT_EQ(soldier->Locomotor.Get(), jet);
+    delete soldier;
+    CoRevokeClassObject(jet_cookie);
+}
+
+// The deploy order: a standing deployer deploys and stays on guard; a deployed one without an
+// undeploy delay packs up; the delay of its rules replaces the answer.
+TEST_F(SoldierMoves, TheDeployOrderDeploysOrPacksUpAndLeavesTheSoldierOnGuard) {
+    struct Case {
+        char const* name;
+        bool deployed;
+        int undeploy_delay;
+        int doing_after;
+        int answer;
+    };
+    Case const cases[] = {
+        {"standing, with a delay", false, 25, DO_DEPLOY, 25},
+        {"deployed, no delay", true, -1, DO_UNDEPLOY, -2},
+        {"deployed, with a delay", true, 25, DO_DEPLOYED, -2},
+    };
+    int x = 17;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfantryTypeClass* deployer = Make_Type(c.deployed ? "MDEPLOYED" : "MSTANDING");
+        deployer->Deployer = true;
+        deployer->UndeployDelay = c.undeploy_delay;
+        InfantryClass* soldier = Place(x++, 21, 2, Own, deployer);
+        soldier->Doing = c.deployed ? DO_DEPLOYED : DO_NONE;
+        soldier->Mission = MISSION_UNLOAD;
+        soldier->Destination = &At(20, 19);
+        int const answer = soldier->Do_MISSION_UNLOAD();
+        // A delay of -1 hands over to the foot object's turn, whose answer is its own.
+        if (c.answer != -2) {
+            EXPECT_EQ(answer, c.answer);
+        }
+        EXPECT_EQ(soldier->Doing, c.doing_after);
+        EXPECT_EQ(soldier->Mission, MISSION_GUARD);
+        EXPECT_EQ(soldier->Destination, nullptr);
+    }
+}
+
+TEST_F(SoldierMoves, ADeployedGunnerFiresItsDeployWeapon) {
+    InfantryTypeClass* gunner = Make_Type("MDGUNNER");
+    gunner->Deployer = true;
+    gunner->DeployFire = true;
+    gunner->DeployFireWeapon = 1;
+    InfantryClass* soldier = Place(19, 19, 2, Own, gunner);
+    soldier->Doing = DO_DEPLOYED;
+    EXPECT_EQ(soldier->What_Weapon_Should_I_Use(nullptr), 1);
+    soldier->Doing = DO_READY;
+#if TV2_EDITION_QM
+    // Standing, a deploy-firing type keeps to its first weapon.
+    EXPECT_EQ(soldier->What_Weapon_Should_I_Use(nullptr), 0);
+#endif
+}
+
+// ---- firing ----
+
+TEST_F(SoldierMoves, AMedicKeepsAWoundedSoldierAsTargetAndDropsAWholeOne) {
+    WeaponTypeClass* heal = WeaponTypeClass::Find_Or_Make("MHEAL");
+    heal->Damage = -50;
+    heal->Range = 1024;
+    InfantryTypeClass* medic = Make_Type("MMEDIC");
+    medic->GetWeapon(0).WeaponType = heal;
+    struct Case {
+        char const* name;
+        int strength;
+        bool kept;
+    };
+    Case const cases[] = {{"wounded", 40, true}, {"whole", 100, false}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfantryClass* doctor = Place(19, 19, 2, Own, medic);
+        InfantryClass* patient = Place(20, 19, 2, Own);
+        patient->Strength = c.strength;
+        doctor->Target = patient;
+        doctor->Firing_AI();
+        EXPECT_EQ(doctor->Target == patient, c.kept);
+        doctor->Target = nullptr;
+        doctor->Firing = true;
+        // Without a target the firing flag goes.
+        doctor->Firing_AI();
+        EXPECT_FALSE(doctor->Firing);
+        delete doctor;
+        delete patient;
+    }
+}
+
+TEST_F(SoldierMoves, AGuardKeepsATargetInRangeAndLetsAFarOneGo) {
+    Rifle->Range = 512;
+    InfantryTypeClass* gunner = Make_Type("MGUNNER");
+    gunner->GetWeapon(0).WeaponType = Rifle;
+    struct Case {
+        char const* name;
+        int x;
+        bool kept;
+    };
+    Case const cases[] = {{"next cell", 20, true}, {"six cells off", 25, false}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfantryClass* guard = Place(19, 19, 2, Own, gunner);
+        InfantryClass* enemy = Place(c.x, 19, 2, Enemy);
+        guard->Mission = MISSION_GUARD;
+        guard->Target = enemy;
+        testing::internal::CaptureStderr();
+#if TV2_EDITION_QM
+        guard->Rocking_AI();
+#else
+        guard->Reacquire_Target();
+#endif
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(guard->Target == enemy, c.kept);
+        guard->Target = nullptr;
+        delete guard;
+        delete enemy;
+    }
+}
+
+// A computer's deployed gunner whose deployed weapon cannot reach its target packs up to go
+// after it; a human's stays deployed.
+TEST_F(SoldierMoves, ADeployedComputerGunnerPacksUpForATargetOutOfReach) {
+    Rifle->Range = 512;
+    InfantryTypeClass* gunner = Make_Type("MDGUNNER");
+    gunner->Deployer = true;
+    gunner->DeployFire = true;
+    gunner->DeployFireWeapon = 0;
+    gunner->GetWeapon(0).WeaponType = Rifle;
+    for (bool human : {false, true}) {
+        SCOPED_TRACE(human ? "human" : "computer");
+        InfantryClass* soldier = Place(19, 19, 2, human ? Own : Enemy, gunner);
+        InfantryClass* target = Place(25, 19, 2, human ? Enemy : Own);
+        soldier->Doing = DO_DEPLOYED;
+        soldier->Target = target;
+#if TV2_EDITION_QM
+        soldier->Approach_Target(false);
+#else
+        soldier->Approach_Target();
+#endif
+        EXPECT_EQ(soldier->Doing, human ? DO_DEPLOYED : DO_UNDEPLOY);
+        soldier->Target = nullptr;
+        delete soldier;
+        delete target;
+    }
+}
+
+TEST_F(SoldierMoves, AnUnarmedSoldierSeesNoThreatAndAVehicleThiefKeepsTheVehicleItIsAfter) {
+    UnitTypeClass* tank = new UnitTypeClass("MTHEFTTANK");
+    tank->Strength = 300;
+    UnitClass* unit = new UnitClass(tank, Enemy);
+    ASSERT_TRUE(unit->Unlimbo(Coord(21 * 256 + 128, 19 * 256 + 128, 0), DirType{0, 0}));
+    InfantryTypeClass* thief = Make_Type("MTHIEF");
+    thief->VehicleThief = true;
+    InfantryClass* plain = Place(19, 19, 2, Own);
+    InfantryClass* stealer = Place(19, 19, 3, Own, thief);
+    EXPECT_EQ(plain->Greatest_Threat(ThreatType(1), plain->Center_Coord(), false), nullptr);
+    stealer->Destination = unit;
+    EXPECT_EQ(stealer->Greatest_Threat(ThreatType(1), stealer->Center_Coord(), false), unit);
+    stealer->Destination = nullptr;
+}
+
+} // namespace infantry_move_test
