@@ -471,6 +471,7 @@ void ParticleSystemClass::Fire_AI() {
     }
     if (ToDelete) return;
     if (Rem(Frame, Type->SpawnFrames) == 0 || (rotating && Frame % 3 == 0)) {
+        if (!_tables_calculated) WaveClass::Init_Statics();
         int const w = SineTable[((Frame % 500) + 500) % 500];
         long long const ex = (long long)Location.X - TargetCoord.X,
                         ey = (long long)Location.Y - TargetCoord.Y,
