@@ -298,6 +298,34 @@ TEST_F(Particles_, SystemLifetimesAndSpawningRules) {
     }
 }
 
+TEST_F(Particles_, AnOwnersDeathPlaysTheParticlesOutAndAPlumeFollowsItsOwner) {
+    ParticleTypeClass* puff = Kind("DPUFF", PARTICLE_BEHAVIOR_SMOKE, 6);
+    puff->EndStateAI = 100;
+    ParticleSystemClass* holder = Make(System_Kind("DHOLDER", PSYSTEM_BEHAVIOR_NONE, puff), where);
+    ParticleClass* owner = holder->Spawn_Held_Particle(where, where);
+    ParticleSystemTypeClass* plume = System_Kind("DPLUME", PSYSTEM_BEHAVIOR_SMOKE, puff);
+    plume->SpawnFrames = 1;
+    plume->SpawnCutoff = 1000.0f;
+    Coord const at(where.X + 40, where.Y - 30, 20);
+    ParticleSystemClass* system = Make(plume, at, owner);
+    EXPECT_EQ(system->OwnerOffset, TPoint3D<int>(40, -30, 20 - owner->Center_Coord().Z));
+    owner->Set_Coord(Coord(where.X + 500, where.Y + 300, owner->Location.Z));
+    Tick(system);
+    EXPECT_EQ(system->Location, Coord(where.X + 540, where.Y + 270, 20)) << "the plume rides on its owner";
+    for (int i = 0; i < 3; ++i) Tick(system);
+    int const held = system->ParticleList.Count();
+    ASSERT_GT(held, 0);
+    owner->Delete_Me();
+    EXPECT_TRUE(system->ToDelete);
+    EXPECT_EQ(system->Owner, nullptr);
+    Tick(system);
+    EXPECT_TRUE(system->IsAlive) << "its particles play out first";
+    EXPECT_LE(system->ParticleList.Count(), held) << "and no new ones come";
+    for (int i = 0; i < 20 && system->IsAlive; ++i) Tick(system);
+    EXPECT_FALSE(system->IsAlive);
+    EXPECT_EQ(system->ParticleList.Count(), 0);
+}
+
 TEST_F(Particles_, RailgunsLayTheirBeadsOnceAndGo) {
     ParticleTypeClass* bead = Kind("DBEAD", PARTICLE_BEHAVIOR_RAILGUN, 5);
     bead->ColorList.Add(RGBClass(0, 0, 255));
