@@ -123,10 +123,14 @@ HRESULT ParticleSystemClass::Load(IStream* stream) {
 void ParticleSystemClass::Detach(AbstractClass const* thing, bool all) {
     ObjectClass::Detach(thing, all);
     if (thing == nullptr) return;
-    for (int i = 0; i < ParticleList.Count(); ++i) {
-        if (static_cast<AbstractClass const*>(ParticleList[i]) == thing) {
-            ParticleList.Delete_Index(i);
-            break;
+    // Every removal anywhere is told to every system: only a particle of this one is looked for,
+    // and the newest are likeliest to go.
+    if (thing->Fetch_RTTI() == RTTI_PARTICLE && static_cast<ParticleClass const*>(thing)->System == this) {
+        for (int i = ParticleList.Count() - 1; i >= 0; --i) {
+            if (static_cast<AbstractClass const*>(ParticleList[i]) == thing) {
+                ParticleList.Delete_Index(i);
+                break;
+            }
         }
     }
     if (thing == static_cast<AbstractClass const*>(Type)) Type = nullptr;
