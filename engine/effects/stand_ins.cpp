@@ -6,7 +6,6 @@
 #include "effects/ionstorm.h"
 #include "effects/linetrail.h"
 #include "effects/lightsrc.h"
-#include "effects/psys.h"
 #include "effects/spotlight.h"
 #include "effects/worldfx.h"
 #include "foundation/standin.h"
