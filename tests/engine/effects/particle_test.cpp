@@ -3,6 +3,7 @@
 // the python model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "combat/warhead.h"
+#include "display/tactical.h"
 #include "effects/particle.h"
+#include "houses/house.h"
+#include "units/unittype.h"
 #include "effects/psys.h"
 #include "effects/psystype.h"
 #include "effects/ptype.h"
@@ -24,6 +29,7 @@
 #include "map/cell.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
+#include "tests/engine/combat/recording_tree.h"
 #include "tests/engine/effects/effects_world.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/fixtures/child_process.h"
@@ -324,6 +330,60 @@ TEST_F(Particles_, AnOwnersDeathPlaysTheParticlesOutAndAPlumeFollowsItsOwner) {
     for (int i = 0; i < 20 && system->IsAlive; ++i) Tick(system);
     EXPECT_FALSE(system->IsAlive);
     EXPECT_EQ(system->ParticleList.Count(), 0);
+}
+
+TEST_F(Particles_, TheOwnerIsSparedByItsFireButNotByItsGas) {
+    std::vector<tv2test::TreeHit> hits;
+    HouseClass* house = new HouseClass(nullptr);
+    UnitTypeClass* tank = UnitTypeClass::Find_Or_Make("DPTANK");
+    WarheadTypeClass* warhead = WarheadTypeClass::Find_Or_Make("DPBURN");
+    Coord const centre(40 * 256 + 128, 40 * 256 + 128, 0);
+    auto* owner = new tv2test::RecordingUnit(tank, house, Coord(centre.X - 20, centre.Y, 0), &hits);
+    auto* other = new tv2test::RecordingUnit(tank, house, Coord(centre.X + 30, centre.Y + 40, 0), &hits);
+    struct Case {
+        ParticleBehaviorType behaves;
+        bool owner_hit;
+    };
+    Case const cases[] = {{PARTICLE_BEHAVIOR_FIRE, false}, {PARTICLE_BEHAVIOR_GAS, true}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.behaves);
+        hits.clear();
+        ParticleTypeClass* kind =
+            Kind(c.behaves == PARTICLE_BEHAVIOR_FIRE ? "DPFIRE" : "DPGAS", c.behaves, 50);
+        kind->Damage = 30;
+        kind->MaxDC = 1;
+        kind->Warhead = warhead;
+        kind->Velocity = 4.0f;
+        kind->EndStateAI = 5;
+        kind->FinalDamageState = 5;
+        ParticleSystemClass* system = Make(System_Kind("DPSYS", PSYSTEM_BEHAVIOR_NONE, kind), centre, owner);
+        ParticleClass* p = system->Spawn_Held_Particle(centre, Coord(centre.X + 600, centre.Y, 0));
+        ++Frame;
+        p->Behavior_AI();
+        // Fire measures in three dimensions from its centre, a tenth of the leptons; gas the pixels of
+        // the leptons across the ground.
+        int const fire_far = fastmath::Trunc32(fastmath::sqrt(30.0 * 30.0 + 40.0 * 40.0)) / 10;
+        int const fire_near = fastmath::Trunc32(fastmath::sqrt(20.0 * 20.0)) / 10;
+        std::vector<std::pair<void const*, int>> expected;
+        if (c.owner_hit) expected.push_back({owner, Tactical::Z_Lepton_To_Pixel(20)});
+        expected.push_back({other, c.owner_hit ? Tactical::Z_Lepton_To_Pixel(70) : fire_far});
+        if (!c.owner_hit) {
+            EXPECT_EQ(fire_near, 2) << "the owner would have been hit at this distance";
+        }
+        std::vector<std::pair<void const*, int>> got;
+        for (tv2test::TreeHit const& hit : hits) {
+            got.push_back({hit.Tree, hit.Distance});
+            EXPECT_EQ(hit.Damage, 30);
+            EXPECT_EQ(hit.Warhead, warhead);
+        }
+        std::sort(got.begin(), got.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected);
+        delete system;
+    }
+    delete other;
+    delete owner;
+    delete house;
 }
 
 TEST_F(Particles_, RailgunsLayTheirBeadsOnceAndGo) {
