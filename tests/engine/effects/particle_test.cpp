@@ -386,6 +386,49 @@ TEST_F(Particles_, TheOwnerIsSparedByItsFireButNotByItsGas) {
     delete house;
 }
 
+TEST_F(Particles_, FireOnABridgeCellBurnsTheDeckWhenHighEnough) {
+    std::vector<tv2test::TreeHit> hits;
+    HouseClass* house = new HouseClass(nullptr);
+    UnitTypeClass* tank = UnitTypeClass::Find_Or_Make("DPTANK");
+    Cell const here(40, 40);
+    Coord const centre(40 * 256 + 128, 40 * 256 + 128, 0);
+    Map[here].Flags |= CellClass::FLAG_BRIDGE_HERE;
+    auto* below = new tv2test::RecordingUnit(tank, house, Coord(centre.X + 10, centre.Y, 0), &hits);
+    auto* above = new tv2test::RecordingUnit(tank, house, Coord(centre.X - 10, centre.Y, 416), &hits);
+    Map[here].Occupy_Up(above, false);
+    Map[here].Occupy_Down(above, true);
+    ParticleTypeClass* kind = Kind("DPDECK", PARTICLE_BEHAVIOR_FIRE, 50);
+    kind->Damage = 10;
+    kind->MaxDC = 1;
+    kind->Velocity = 3.0f;
+    kind->EndStateAI = 5;
+    kind->FinalDamageState = 5;
+    ParticleSystemClass* system = Make(System_Kind("DPDECKSYS", PSYSTEM_BEHAVIOR_NONE, kind), centre);
+    struct Case {
+        int z;
+        void const* burnt;
+    };
+    // The deck begins four levels up: 416 leptons over level-0 ground.
+    Case const cases[] = {{0, below}, {415, below}, {416, above}, {600, above}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.z);
+        hits.clear();
+        ParticleClass* p =
+            system->Spawn_Held_Particle(Coord(centre.X, centre.Y, c.z), Coord(centre.X + 5, centre.Y, c.z));
+        ASSERT_EQ(p->Location.Z, c.z);
+        ++Frame;
+        p->Behavior_AI();
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits[0].Tree, c.burnt);
+    }
+    delete system;
+    Map[here].Occupy_Up(above, true);
+    Map[here].Occupy_Down(above, false);
+    delete above;
+    delete below;
+    delete house;
+}
+
 TEST_F(Particles_, RailgunsLayTheirBeadsOnceAndGo) {
     ParticleTypeClass* bead = Kind("DBEAD", PARTICLE_BEHAVIOR_RAILGUN, 5);
     bead->ColorList.Add(RGBClass(0, 0, 255));
