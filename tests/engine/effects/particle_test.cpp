@@ -429,6 +429,33 @@ TEST_F(Particles_, FireOnABridgeCellBurnsTheDeckWhenHighEnough) {
     delete house;
 }
 
+TEST_F(Particles_, NoSmokeRisesFromAVehicleInATunnel) {
+    std::vector<tv2test::TreeHit> hits;
+    HouseClass* house = new HouseClass(nullptr);
+    UnitTypeClass* tank = UnitTypeClass::Find_Or_Make("DPTANK");
+    auto* unit = new tv2test::RecordingUnit(tank, house, where, &hits);
+    ParticleTypeClass* puff = Kind("DPPUFF", PARTICLE_BEHAVIOR_SMOKE, 30);
+    puff->EndStateAI = 100;
+    ParticleSystemTypeClass* plume = System_Kind("DPPLUME", PSYSTEM_BEHAVIOR_SMOKE, puff);
+    plume->SpawnFrames = 1;
+    plume->SpawnCutoff = 1000.0f;
+    struct Case {
+        int tube;
+        bool smokes;
+    };
+    Case const cases[] = {{0, false}, {3, false}, {-1, true}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.tube);
+        unit->TubeIndex = static_cast<signed char>(c.tube);
+        ParticleSystemClass* system = Make(plume, where, unit);
+        for (int i = 0; i < 5; ++i) Tick(system);
+        EXPECT_EQ(system->ParticleList.Count() > 0, c.smokes);
+        delete system;
+    }
+    delete unit;
+    delete house;
+}
+
 TEST_F(Particles_, RailgunsLayTheirBeadsOnceAndGo) {
     ParticleTypeClass* bead = Kind("DBEAD", PARTICLE_BEHAVIOR_RAILGUN, 5);
     bead->ColorList.Add(RGBClass(0, 0, 255));
