@@ -75,11 +75,6 @@ WAVE_STEP(Set_Sonic_Pixel, (unsigned short*, int, int))
 WAVE_STEP(Set_Laser_Pixel, (unsigned short*, int, int))
 #undef WAVE_STEP
 
-int Facing_Between_Points(Point2D const&, Point2D const&) {
-    NOT_CARRIED("Facing_Between_Points");
-    return 0;
-}
-
 void RadSiteClass::AI() {
     NOT_CARRIED("RadSiteClass::AI");
 }

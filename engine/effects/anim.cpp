@@ -14,6 +14,7 @@
 #include "display/tactical.h"
 #include "effects/animtype.h"
 #include "effects/psys.h"
+#include "effects/ptype.h"
 #include "files/crc.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
@@ -366,9 +367,10 @@ void AnimClass::Middle() {
         width = Type->MiddleFrameWidth;
         height = Type->MiddleFrameHeight;
     }
-    if (Type->SpawnsParticle != -1) {
-        // The gas system releases particles once particle systems exist.
-        NOT_CARRIED("AnimClass::Middle particles");
+    if (Type->SpawnsParticle >= 0 && Type->SpawnsParticle < ParticleTypes.Count() && GasSystem != nullptr) {
+        ParticleTypeClass* kind = ParticleTypes[Type->SpawnsParticle];
+        Coord const at = Center_Coord();
+        for (int i = 0; i < Type->NumParticles; ++i) GasSystem->Spawn_Particle(kind, at);
     }
 #else
     if (data != nullptr) {

@@ -51,6 +51,10 @@ public:
     void Smoke_Motion_AI();
     void Gas_Motion_AI();
     void Fire_Motion_AI();
+    // The shared state step: true when this frame steps `State` on by one.
+    bool Step_State(int period);
+    // Sparks and railgun beads walk through their type's colour list.
+    void Step_Color();
 
     ParticleTypeClass* Type;
     RGBClass Color;

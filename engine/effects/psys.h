@@ -72,6 +72,13 @@ public:
     // particles that belong to it, each once.
     static void Post_Load_Game();
 
+    // Appends; a particle the list cannot take is deleted at once.
+    bool Keep(ParticleClass* particle);
+    // Behaviour of every particle first to last, then the deletions last to first.
+    void Plain_Tick();
+    // Last to first: movement, or the dying particle's follow-ups and its deletion.
+    void Follow_Up_Pass();
+
     void Smoke_AI();
     void Gas_AI();
     void Fire_AI();

@@ -7,7 +7,6 @@
 #include "files/crc.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
-#include "foundation/standin.h"
 
 GUID CLSID_ParticleSystemTypeClass = {
     0x703E044A, 0x0FB1, 0x11D2, {0x81, 0x72, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
@@ -100,11 +99,7 @@ bool ParticleSystemTypeClass::Read_INI(HXINIClass& ini) {
     Lifetime = ini.Get_Int(section, "Lifetime", Lifetime);
     ini.Get_String(section, "BehavesLike", "", name, sizeof name);
     BehavesLike = Particle_System_Behavior_From_Name(name);
-    // The vector reader of the files subsystem is not there yet: a section that gives the key
-    // keeps the direction it has.
-    char vector[128];
-    if (ini.Get_String(section, "SpawnDirection", "", vector, sizeof vector) > 0)
-        NOT_CARRIED("ParticleSystemTypeClass::Read_INI SpawnDirection");
+    SpawnDirection = Read_Vector(ini, section, "SpawnDirection", SpawnDirection);
     ParticlesPerCoord = ini.Get_Float(section, "ParticlesPerCoord", ParticlesPerCoord);
     SpiralDeltaPerCoord = ini.Get_Float(section, "SpiralDeltaPerCoord", SpiralDeltaPerCoord);
     SpiralRadius = ini.Get_Float(section, "SpiralRadius", SpiralRadius);

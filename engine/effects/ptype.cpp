@@ -4,11 +4,13 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "combat/warhead.h"
 #include "files/crc.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
-#include "foundation/standin.h"
 #include "objects/tracker.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
@@ -16,6 +18,68 @@
 GUID CLSID_ParticleTypeClass = {0x703E044B, 0x0FB1, 0x11D2, {0x81, 0x72, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 
 TYPE_CLASS_FIND_DEFINED(ParticleTypeClass, ParticleTypes)
+
+namespace particle_type_detail {
+
+// The next comma token, empty ones skipped; null at the end.
+char* Next_Token(char*& rest) {
+    if (rest == nullptr) return nullptr;
+    while (*rest == ',') ++rest;
+    if (*rest == '\0') {
+        rest = nullptr;
+        return nullptr;
+    }
+    char* token = rest;
+    char* end = std::strchr(rest, ',');
+    if (end == nullptr) {
+        rest = nullptr;
+    } else {
+        *end = '\0';
+        rest = end + 1;
+    }
+    return token;
+}
+
+} // namespace particle_type_detail
+
+TypeList<RGBClass> Read_Color_List(HXINIClass const& ini, char const* section, char const* entry) {
+    using particle_type_detail::Next_Token;
+    char buffer[512];
+    TypeList<RGBClass> list;
+    if (ini.Get_String(section, entry, "", buffer, sizeof buffer) == 0) return list;
+    char* rest = buffer;
+    for (;;) {
+        char* token = Next_Token(rest);
+        if (token == nullptr) break;
+        // The opening bracket is skipped whatever it is, the closing one dropped likewise.
+        int const red = std::atoi(token + 1);
+        token = Next_Token(rest);
+        bool const complete = token != nullptr;
+        int const green = complete ? std::atoi(token) : 0;
+        token = Next_Token(rest);
+        if (token == nullptr) continue;
+        token[std::strlen(token) - 1] = '\0';
+        int const blue = std::atoi(token);
+        if (complete) list.Add(RGBClass(red & 0xFF, green & 0xFF, blue & 0xFF));
+    }
+    return list;
+}
+
+TPoint3D<float> Read_Vector(HXINIClass const& ini, char const* section, char const* entry,
+                            TPoint3D<float> const& defvalue) {
+    using particle_type_detail::Next_Token;
+    char buffer[512];
+    if (ini.Get_String(section, entry, "", buffer, sizeof buffer) == 0) return defvalue;
+    TPoint3D<float> vector = defvalue;
+    float* const parts[3] = {&vector.X, &vector.Y, &vector.Z};
+    char* rest = buffer;
+    for (float* part : parts) {
+        char* token = Next_Token(rest);
+        if (token == nullptr) break;
+        *part = float(std::atof(token));
+    }
+    return vector;
+}
 
 bool ParticleTypeClass::Create_And_Place(Cell const&, HouseClass*) const {
     return false;
@@ -126,11 +190,10 @@ void ParticleTypeClass::Compute_CRC(CRCEngine& crc) const {
 bool ParticleTypeClass::Read_INI(HXINIClass& ini) {
     if (!ObjectTypeClass::Read_INI(ini)) return false;
     char const* section = IDName;
-    // The list reader of the files subsystem is not there yet: a section that gives the key keeps
-    // the list it has.
-    char list[512];
-    if (ini.Get_String(section, "ColorList", "", list, sizeof list) > 0)
-        NOT_CARRIED("ParticleTypeClass::Read_INI ColorList");
+    // The list read, empty when the key is missing, replaces the type's with a copy it owns.
+    TypeList<RGBClass> const colors = Read_Color_List(ini, section, "ColorList");
+    ColorList.Clear();
+    for (int i = 0; i < colors.Count(); ++i) ColorList.Add(colors[i]);
     MaxDC = ini.Get_Int(section, "MaxDC", MaxDC);
     MaxEC = ini.Get_Int(section, "MaxEC", MaxEC);
     Damage = ini.Get_Int(section, "Damage", Damage);

@@ -8,7 +8,15 @@
 #include "objects/objtype.h"
 #include "rules/typeclass.h"
 
+class HXINIClass;
 class WarheadTypeClass;
+
+// The colour list of a rules key, "(r,g,b),(r,g,b)", taken strictly three comma tokens a colour:
+// a colour the text cuts short is left out. Empty when the key is missing.
+TypeList<RGBClass> Read_Color_List(HXINIClass const& ini, char const* section, char const* entry);
+// Three comma tokens as floats; components the text lacks keep the default's.
+TPoint3D<float> Read_Vector(HXINIClass const& ini, char const* section, char const* entry,
+                            TPoint3D<float> const& defvalue);
 
 // The particles' behaviours; the particle systems number theirs otherwise (smoke 0, gas 1).
 enum ParticleBehaviorType : int {

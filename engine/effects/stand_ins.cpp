@@ -6,13 +6,10 @@
 #include "effects/ionstorm.h"
 #include "effects/linetrail.h"
 #include "effects/lightsrc.h"
-#include "effects/psys.h"
 #include "effects/spotlight.h"
 #include "effects/worldfx.h"
 #include "foundation/standin.h"
 #include "frontend/options.h"
-
-ParticleSystemClass* GasSystem = nullptr;
 
 void IonBlastClass::One_Time() {
     STAND_IN("IonBlastClass::One_Time");
@@ -67,15 +64,4 @@ void IonStormClass::Init() {
 
 void IonStormClass::Apply_Secondary_Effect() {
     STAND_IN("IonStormClass::Apply_Secondary_Effect");
-}
-
-// No particle systems yet: the gas cloud is not made.
-ParticleSystemClass* Make_Gas_System(Coord const&) {
-    STAND_IN("Make_Gas_System");
-    return nullptr;
-}
-
-void Clear_Gas_System() {
-    STAND_IN("Clear_Gas_System");
-    GasSystem = nullptr;
 }

@@ -22,6 +22,9 @@
 #include "map/ground_art.h"
 #include "map/isotype.h"
 #include "map/map.h"
+#include "effects/particle.h"
+#include "effects/psys.h"
+#include "effects/ptype.h"
 #include "map/overtype.h"
 #include "map/terrtype.h"
 #include "objects/objtype.h"
@@ -390,6 +393,14 @@ void VeinholeMonsterClass::Release_Gas() {
     double const angle = double(Draw(0, 0x7FFFFFFE)) / 2147483646.0 * 2.0 * 3.141592653589793;
     VeinGasCloud cloud{where, fastmath::Trunc32(8.0 * fastmath::cos(angle)),
                        fastmath::Trunc32(8.0 * fastmath::sin(angle)), 12};
+    if (GasSystem != nullptr) {
+        int const kind = ParticleTypeClass::From_Name("GasCloudM1");
+        ParticleClass* puff = kind >= 0 && kind < ParticleTypes.Count()
+                                  ? GasSystem->Spawn_Particle(ParticleTypes[kind], where)
+                                  : nullptr;
+        if (puff != nullptr) puff->Drift = TPoint3D<int>(cloud.VX, cloud.VY, cloud.VZ);
+        return;
+    }
     VeinGasClouds.Add(cloud);
 }
 

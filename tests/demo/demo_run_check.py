@@ -30,8 +30,10 @@ EDITIONS = {
 FRONT_END = ["game: the main menu cannot be opened: leaving"]
 ORACLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "engine", "session", "frame_crc_oracle.py")
 # The recording's 300 frames and the frame that finds it ended: the known answers of the wave.
-KNOWN = {0: "e1e85585", 1: "882a030b", 299: "a89ff5a4", 300: "e2d0abaf"}
-KNOWN_4661 = {0: "75f15647", 300: "b89e5f35"}
+# The scenario's gas cloud system stands at (2688, 2688) in the ground layer and the logic list.
+GAS_SYSTEM = "2688,2688,24/2688,2688,24"
+KNOWN = {0: "e8305c5d", 1: "8e7209e3", 299: "aee7fc7c", 300: "e918b287"}
+KNOWN_4661 = {0: "7c395d1f", 300: "bee6660d"}
 
 
 def crc_lines(output):
@@ -39,9 +41,10 @@ def crc_lines(output):
 
 
 def model(edition, seed):
-    """The python model's lines of the wave: an empty map, the houses' flags all clear."""
-    result = subprocess.run([sys.executable, ORACLE, edition, str(seed), "300", ""], capture_output=True, text=True,
-                            check=True)
+    """The python model's lines of the wave: an empty map but for the gas cloud system, the houses'
+    flags all clear."""
+    result = subprocess.run([sys.executable, ORACLE, edition, str(seed), "300", "", GAS_SYSTEM], capture_output=True,
+                            text=True, check=True)
     return result.stdout.splitlines()
 # The base edition's start-up steps as its debug output names them, in order.
 STARTUP_STEPS = ["Init Game\n", "Bootstrap.....", "Init Mouse\n", "Init Secondary Mixfiles.....", "Init Campaigns\n",

@@ -3,6 +3,8 @@
 // members and the saved record with its colour list.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "files/crc.h"
 #include "save/swizzle.h"
 #include "tests/engine/effects/effects_world.h"
+#include "tests/fixtures/child_process.h"
 #include "tests/fixtures/memory_stream.h"
 
 namespace {
@@ -408,6 +411,79 @@ TEST_F(ParticleTypes_, SaveAndLoadKeepEveryMemberAndTheColourList) {
     EXPECT_TRUE(system_loaded->OneFrameLight);
     EXPECT_EQ(system_loaded->BehavesLike, PSYSTEM_BEHAVIOR_RAILGUN);
     EXPECT_EQ(system_loaded->ParticleCap, 50);
+}
+
+// One line a type in the model's own words: members, colours and the checksum.
+std::string Dump(ParticleTypeClass const& t) {
+    std::ostringstream out;
+    char buffer[160];
+    out << t.IDName << " colors=";
+    for (int i = 0; i < t.ColorList.Count(); ++i)
+        out << (i > 0 ? ";" : "") << int(t.ColorList[i].Red) << "," << int(t.ColorList[i].Green) << ","
+            << int(t.ColorList[i].Blue);
+    auto num = [&](char const* name, long long value) { out << " " << name << "=" << value; };
+    num("MaxDC", t.MaxDC);
+    num("MaxEC", t.MaxEC);
+    num("Damage", t.Damage);
+    num("StartFrame", t.StartFrame);
+    num("NumLoopFrames", t.NumLoopFrames);
+    num("Translucency", t.Translucency);
+    num("WindEffect", t.WindEffect);
+    num("Radius", t.Radius);
+    num("XVelocity", t.XVelocity);
+    num("YVelocity", t.YVelocity);
+    num("MinZVelocity", t.MinZVelocity);
+    num("ZVelocityRange", t.ZVelocityRange);
+    num("EndStateAI", t.EndStateAI);
+    num("StartStateAI", t.StartStateAI);
+    num("StateAIAdvance", t.StateAIAdvance);
+    num("FinalDamageState", t.FinalDamageState);
+    num("Translucent25State", t.Translucent25State);
+    num("Translucent50State", t.Translucent50State);
+    num("NextParticle", t.NextParticle);
+    num("BehavesLike", t.BehavesLike);
+    num("DeleteOnStateLimit", t.DeleteOnStateLimit);
+    num("Normalized", t.Normalized);
+    std::snprintf(buffer, sizeof buffer, " Velocity=%.9g Deacc=%.9g ColorSpeed=%.17g", double(t.Velocity),
+                  double(t.Deacc), t.ColorSpeed);
+    out << buffer;
+    out << " Offset=" << t.NextParticleOffset.X << "," << t.NextParticleOffset.Y << ","
+        << t.NextParticleOffset.Z;
+    out << " Start=" << int(t.StartColor1.Red) << "," << int(t.StartColor1.Green) << ","
+        << int(t.StartColor1.Blue) << "/" << int(t.StartColor2.Red) << "," << int(t.StartColor2.Green) << ","
+        << int(t.StartColor2.Blue);
+    out << " Warhead=" << (t.Warhead != nullptr ? t.Warhead->IDName : "<none>");
+    CRCEngine crc;
+    t.Compute_CRC(crc);
+    std::snprintf(buffer, sizeof buffer, " crc=%08X", unsigned(crc.Value()));
+    out << buffer;
+    return out.str();
+}
+
+TEST_F(ParticleTypes_, HundredSeededTypesReadAsTheModelSays) {
+    for (int seed : {11, 12}) {
+        SCOPED_TRACE(seed);
+        tv2test::ChildResult const ini =
+            tv2test::run_child({"/usr/bin/python3", PTYPE_MODEL, "ini", std::to_string(seed)});
+        ASSERT_EQ(ini.status, 0) << ini.output;
+        tv2test::ChildResult const model = tv2test::run_child(
+            {"/usr/bin/python3", PTYPE_MODEL, "dump", TV2_EDITION_QM ? "qm" : "tv2", std::to_string(seed)});
+        ASSERT_EQ(model.status, 0) << model.output;
+        Read_Rules(ini.output);
+        std::vector<std::string> const expected = Split_Text(model.output, '\n');
+        ASSERT_GE(::ParticleTypes.Count(), 100);
+        ASSERT_EQ(int(expected.size()), ::ParticleTypes.Count());
+        for (int i = 0; i < ::ParticleTypes.Count(); ++i) {
+            std::string const ours = Dump(*::ParticleTypes[i]);
+            std::string const theirs = expected[size_t(i)];
+            size_t at = 0;
+            while (at < ours.size() && at < theirs.size() && ours[at] == theirs[at]) ++at;
+            at = at > 40 ? at - 40 : 0;
+            EXPECT_EQ(ours, theirs) << i << "\nours:  " << ours.substr(at) << "\nmodel: " << theirs.substr(at);
+        }
+        while (ParticleSystemTypes.Count() > 0) delete ParticleSystemTypes[ParticleSystemTypes.Count() - 1];
+        while (::ParticleTypes.Count() > 0) delete ::ParticleTypes[::ParticleTypes.Count() - 1];
+    }
 }
 
 } // namespace

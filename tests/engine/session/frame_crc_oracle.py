@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """The frame CRC of a played-back game on an empty map, modelled apart from the engine.
 
-Usage: frame_crc_oracle.py EDITION SEED FRAMES HOUSE_FLAGS
+Usage: frame_crc_oracle.py EDITION SEED FRAMES HOUSE_FLAGS [STILL]
 Prints "crc N XXXXXXXX" for frames 0 to FRAMES, as the playback logs them: an empty map has
-no objects, so each frame's CRC is the houses' map-revealed flags (expansion only, each folded
-as the CRC rotated with the flag in bit 0), then one draw of the scenario's generator added
-after a rotation; the synchronisation state takes one more draw per frame. HOUSE_FLAGS is a
-string of 0 and 1, one per house.
+no moving objects, so each frame's CRC is the houses' map-revealed flags (expansion only, each
+folded as the CRC rotated with the flag in bit 0), then the layer words of the objects that stand
+still (STILL: X,Y,KIND triples joined by "/", each object once for every layer list that holds
+it, each word X / 10 + (Y / 10 << 16) + KIND added after a rotation), then one draw of the
+scenario's generator added after a rotation; the synchronisation state takes one more draw per
+frame. HOUSE_FLAGS is a string of 0 and 1, one per house.
 """
 import sys
 
@@ -59,6 +61,11 @@ def rotate(crc):
 
 def main():
     edition, seed, frames, flags = sys.argv[1], int(sys.argv[2], 0), int(sys.argv[3]), sys.argv[4]
+    still = []
+    if len(sys.argv) > 5 and sys.argv[5]:
+        for triple in sys.argv[5].split("/"):
+            x, y, kind = (int(v) for v in triple.split(","))
+            still.append((x // 10 + ((y // 10) << 16) + kind) & MASK)
     # The hash's known answers, so that a slip in the model shows here first.
     assert (hash3(0, 0), hash3(0, 1), hash3(12345, 0)) == (0xAD2EAA18, 0x667051BB, 0xB5C0F4F8)
     first = Generator(0)
@@ -69,6 +76,8 @@ def main():
         if edition == "qm":
             for flag in flags:
                 crc = rotate(crc) | int(flag)
+        for word in still:
+            crc = (rotate(crc) + word) & MASK
         crc = (rotate(crc) + generator.draw()) & MASK
         generator.draw()  # the synchronisation state's draw
         print("crc %d %08x" % (frame, crc))
