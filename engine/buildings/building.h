@@ -312,6 +312,8 @@ public:
     void Init_Laser_Fence_Frame();
 #if !TV2_EDITION_QM
     bool Crossing_Firestorm(Coord const& coord, bool bullet);
+    // An object in the segment's cell burns (with `kill`) and flashes on the ground or in the air.
+    bool Crossing_Firestorm(ObjectClass* object, bool kill);
     void Update_FS_Wall_State();
     int Get_Firestorm_Wall_Frame() const;
 #endif
@@ -465,6 +467,9 @@ public:
     bool IsRepairing = false;
     bool HasBuildup = false;
     bool PoweredEffectsOn = true;
+    // The sensor and disguise discs this building raised on its cells, lowered only when raised.
+    bool SensorDiscRaised = false;
+    bool DisguiseDiscRaised = false;
     unsigned char CloakGeneratorState = 0;
     unsigned char CloakGeneratorRadius = 0;
     signed char AnimTranslucency = 0;

@@ -10,3 +10,5 @@ list(APPEND AREA_SOURCES building_limbo.cpp building_open.cpp building_build.cpp
 list(APPEND AREA_SOURCES beacon.cpp)
 # Drawing: the frames and layers, the information tip and the range circles.
 list(APPEND AREA_SOURCES building_draw.cpp building_tip.cpp)
+# Stealth, cloak fields, sensors and psychic detectors; laser fences and firestorm walls.
+list(APPEND AREA_SOURCES building_sensors.cpp building_fence.cpp)

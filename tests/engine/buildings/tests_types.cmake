@@ -14,3 +14,5 @@ list(APPEND TEST_SOURCES building_draw_test.cpp)
 list(APPEND TEST_SOURCES building_factory_test.cpp)
 # Buildings entering and leaving the map, their opening and their selling.
 list(APPEND TEST_SOURCES building_map_test.cpp)
+# Laser fences and firestorm walls; stealth, cloak fields, sensors and psychic detectors.
+list(APPEND TEST_SOURCES building_fence_test.cpp building_sensors_test.cpp)
