@@ -119,6 +119,12 @@ HRESULT BuildingClass::Load(IStream* stream) {
     for (AnimClass*& fire : DamageFires) Swizzle_Saved(this, fire);
     // The light is made again when the building is powered or opens.
     LightSource = nullptr;
+    // A disc is lowered only by a building that raised it: the flags read as no more than set.
+    for (bool* raised : {&SensorDiscRaised, &DisguiseDiscRaised}) {
+        unsigned char byte = 0;
+        std::memcpy(&byte, raised, 1);
+        *raised = byte != 0;
+    }
     return result;
 }
 

@@ -3,6 +3,9 @@
 // building is placed on; and the base game's firestorm wall frames, animations and crossings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -303,6 +306,94 @@ TEST_F(Fences, PlacingOnASectionCutsTheRunOfTheFirstPostAlongIt) {
     BuildingClass::Unlimbo_Laser_Fence_Helper(Cell(30, 30));
     EXPECT_EQ(Sections(), 1);
     EXPECT_EQ(At(31, 30), other);
+}
+
+// Every section lies on a straight run of its owner's sections that ends at a post of the owner
+// on both sides, the posts no farther apart than their reach; the run is lit exactly while both
+// posts are.
+std::string Fence_Fault(BuildingTypeClass const* section_type) {
+    auto lit = [](BuildingClass const* post) {
+        int const mission = post->Get_Mission();
+        return post->IsPowerOnline() && post->PoweredEffectsOn && mission != MISSION_CONSTRUCTION &&
+               mission != MISSION_SELLING;
+    };
+    for (int i = 0; i < Buildings.Count(); ++i) {
+        BuildingClass const* section = Buildings[i];
+        if (section->Class != section_type || !section->IsAlive || section->IsInLimbo) continue;
+        Cell const at = section->Get_Cell();
+        int const axis = (((section->PrimaryFacing.Current().Raw >> 12) + 1) >> 1) & 2;
+        BuildingClass const* ends[2] = {};
+        Cell end_cells[2];
+        for (int side = 0; side < 2; ++side) {
+            Cell cell = at;
+            for (int step = 0; step < 64; ++step) {
+                cell = Adjacent_Cell(cell, FacingType(axis + side * 4));
+                BuildingClass const* b = Map[cell].Cell_Building();
+                if (b == nullptr) break;
+                if (b->House != section->House) break;
+                if (b->Class->LaserFencePost) {
+                    ends[side] = b;
+                    end_cells[side] = cell;
+                    break;
+                }
+                int const other_axis = (((b->PrimaryFacing.Current().Raw >> 12) + 1) >> 1) & 2;
+                if (b->Class != section_type || other_axis != axis) break;
+            }
+        }
+        std::string const where = std::to_string(at.X) + "," + std::to_string(at.Y);
+        if (ends[0] == nullptr || ends[1] == nullptr) return "a section without its posts at " + where;
+        int const apart =
+            std::abs(end_cells[0].X - end_cells[1].X) + std::abs(end_cells[0].Y - end_cells[1].Y);
+        int const reach = std::max(ends[0]->Class->GuardRange / 256, 1);
+        if (apart > reach) return "posts beyond their reach at " + where;
+        bool const both_lit = lit(ends[0]) && lit(ends[1]);
+        if ((section->LaserFenceFrame <= 7) != both_lit) return "a wrong frame at " + where;
+    }
+    return "";
+}
+
+TEST_F(Fences, SeededPlacementsRemovalsPowerAndCapturesKeepEveryRunWhole) {
+    std::mt19937 random(20261220);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<BuildingClass*> posts;
+    for (int step = 0; step < 500; ++step) {
+        int const what = posts.empty() ? 0 : pick(0, 4);
+        std::string done;
+        if (what <= 1) {
+            HouseClass* house = pick(0, 1) == 0 ? First : Second;
+            int const x = pick(24, 40), y = pick(30, 42);
+            done = "a post at " + std::to_string(x) + "," + std::to_string(y);
+            if (BuildingClass* post = Put(Post, house, x, y)) posts.push_back(post);
+        } else if (what == 2) {
+            size_t const k = size_t(pick(0, int(posts.size()) - 1));
+            done = "a removal";
+            posts[k]->Limbo();
+            delete posts[k];
+            posts.erase(posts.begin() + long(k));
+        } else if (what == 3) {
+            BuildingClass* post = posts[size_t(pick(0, int(posts.size()) - 1))];
+            done = "a power change";
+            if (post->PoweredEffectsOn) {
+                post->Power_Off();
+            } else {
+                post->Power_On();
+            }
+        } else {
+            // A capture: the post goes from its runs and stands again for the other house.
+            size_t const k = size_t(pick(0, int(posts.size()) - 1));
+            HouseClass* captor = posts[k]->House == First ? Second : First;
+            Cell const at = posts[k]->Get_Cell();
+            done = "a capture";
+            posts[k]->Limbo();
+            delete posts[k];
+            posts.erase(posts.begin() + long(k));
+            if (BuildingClass* post = Put(Post, captor, at.X, at.Y)) posts.push_back(post);
+        }
+        Process_Deferred_Deletion();
+        std::string const fault = Fence_Fault(Section);
+        ASSERT_EQ(fault, "") << "after step " << step << ", " << done;
+    }
+    EXPECT_GT(Sections(), 0) << "the run built fences at all";
 }
 
 #if !TV2_EDITION_QM

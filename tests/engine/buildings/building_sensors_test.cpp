@@ -3,6 +3,7 @@
 // disguise-detector counts a building raises and lowers.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -373,6 +374,111 @@ TEST_F(Discs, RaisingAndLoweringLeavesEveryCountWhereItWas) {
     EXPECT_EQ(Counts(), before);
     delete one;
     delete two;
+}
+
+// Seeded arrays and generators placed, removed and switched on the map: the sensing counts always
+// equal the discs of the standing arrays that were ever online since they opened, and once the
+// fields rest, the cloak marks equal those the standing generators lay on cleared cells.
+TEST_F(Discs, SeededRunsKeepTheCountsAndFieldsOfTheStandingBuildings) {
+    BuildingTypeClass* generator_type = Type("SNGEN2");
+    generator_type->CloakGenerator = true;
+    generator_type->CloakRadiusInCells = 3;
+    delete CloakingSurface;
+    CloakingSurface = new BSurface(3 + 16, 3 + 16, 1);
+    struct Standing {
+        BuildingClass* building;
+        bool raised;
+    };
+    std::vector<Standing> arrays;
+    std::vector<BuildingClass*> generators;
+    std::mt19937 random(125);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto rest = [&] {
+        for (int pass = 0; pass < 400; ++pass) {
+            bool moving = false;
+            for (BuildingClass* g : generators) {
+                if (g->CloakGeneratorState == 0) continue;
+                g->Cloaking_AI(false);
+                moving = true;
+            }
+            if (!moving) return;
+        }
+    };
+    for (int step = 0; step < 500; ++step) {
+        int const what = pick(0, 5);
+        int const x = pick(54, 74), y = pick(54, 74);
+        if (what == 0 && At(x, y).Cell_Building() == nullptr) {
+            BuildingClass* b = Stand(Array, First, x, y);
+            b->IsOn = pick(0, 1) == 1;
+            b->HasOpened = true;
+            b->SensorArrayActivate(b->Get_Cell());
+            b->DisguiseDetectorActivate(b->Get_Cell());
+            arrays.push_back({b, b->IsOn});
+        } else if (what == 1 && !arrays.empty()) {
+            size_t const k = size_t(pick(0, int(arrays.size()) - 1));
+            arrays[k].building->Limbo();
+            delete arrays[k].building;
+            arrays.erase(arrays.begin() + long(k));
+        } else if (what == 2 && !arrays.empty()) {
+            Standing& a = arrays[size_t(pick(0, int(arrays.size()) - 1))];
+            a.building->IsOn = !a.building->IsOn;
+            a.building->Update_Power_State();
+            a.raised = a.raised || a.building->IsOn;
+        } else if (what == 3 && At(x, y).Cell_Building() == nullptr) {
+            BuildingClass* g = Stand(generator_type, First, x, y);
+            g->Enable_Cloak_Generator();
+            generators.push_back(g);
+        } else if (what == 4 && !generators.empty()) {
+            // Destroyed: the whole field drops at once, and the neighbours grow back over it.
+            size_t const k = size_t(pick(0, int(generators.size()) - 1));
+            BuildingClass* g = generators[k];
+            generators.erase(generators.begin() + long(k));
+            g->CloakGeneratorState = static_cast<unsigned char>(-1);
+            g->CloakGeneratorRadius = 1;
+            g->Cloaking_AI(true);
+            g->Limbo();
+            delete g;
+        }
+        rest();
+
+        std::vector<int> sensed(SIDE * 2 * SIDE * 2), disguised(SIDE * 2 * SIDE * 2);
+        for (Standing const& a : arrays) {
+            if (!a.raised) continue;
+            Cell const c = a.building->Get_Cell();
+            for (int i = -3; i < 3; ++i)
+                for (int j = -3; j < 3; ++j)
+                    if (i * i + j * j < 9) ++sensed[size_t((c.Y + j) * SIDE * 2 + c.X + i)];
+            for (int i = -2; i < 2; ++i)
+                for (int j = -2; j < 2; ++j)
+                    if (i * i + j * j < 4) ++disguised[size_t((c.Y + j) * SIDE * 2 + c.X + i)];
+        }
+        for (int cy = 48; cy <= 80; ++cy) {
+            for (int cx = 48; cx <= 80; ++cx) {
+                ASSERT_EQ(At(cx, cy).SensedByHouses[H(First)], sensed[size_t(cy * SIDE * 2 + cx)])
+                    << "step " << step << " at " << cx << "," << cy;
+                ASSERT_EQ(At(cx, cy).DisguiseSensedByHouses[H(First)], disguised[size_t(cy * SIDE * 2 + cx)])
+                    << "step " << step << " at " << cx << "," << cy;
+            }
+        }
+        if (step % 25 != 24) continue;
+        // The rebuild: the same generators laying their fields again on cleared cells.
+        std::vector<bool> marks;
+        for (int cy = 44; cy <= 84; ++cy)
+            for (int cx = 44; cx <= 84; ++cx) {
+                marks.push_back(At(cx, cy).Is_Cloaked(H(First)));
+                At(cx, cy).Uncloaked_By(H(First));
+            }
+        for (BuildingClass* g : generators) {
+            g->CloakGeneratorRadius = 0;
+            g->Enable_Cloak_Generator();
+        }
+        rest();
+        size_t n = 0;
+        for (int cy = 44; cy <= 84; ++cy)
+            for (int cx = 44; cx <= 84; ++cx)
+                ASSERT_EQ(At(cx, cy).Is_Cloaked(H(First)), marks[n++])
+                    << "step " << step << " at " << cx << "," << cy;
+    }
 }
 
 } // namespace building_sensors_test
