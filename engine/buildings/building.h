@@ -467,9 +467,6 @@ public:
     bool IsRepairing = false;
     bool HasBuildup = false;
     bool PoweredEffectsOn = true;
-    // The sensor and disguise discs this building raised on its cells, lowered only when raised.
-    bool SensorDiscRaised = false;
-    bool DisguiseDiscRaised = false;
     unsigned char CloakGeneratorState = 0;
     unsigned char CloakGeneratorRadius = 0;
     signed char AnimTranslucency = 0;
@@ -495,6 +492,10 @@ public:
     // A fatal hit of a delayed-kill warhead holds the building at 1 health until this runs out.
     CDTimerClass<FrameTimerClass> DelayKillTimer;
     bool IsDelayKillPending = false;
+    // The port's own: the sensor and disguise discs this building raised on its cells, lowered
+    // only when raised.
+    bool SensorDiscRaised = false;
+    bool DisguiseDiscRaised = false;
 };
 
 #if !TV2_EDITION_QM

@@ -21,6 +21,7 @@
 #include "session/session.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/engine/units/units_test_support.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 
@@ -480,5 +481,99 @@ TEST_F(Discs, SeededRunsKeepTheCountsAndFieldsOfTheStandingBuildings) {
                     << "step " << step << " at " << cx << "," << cy;
     }
 }
+
+// A generator saved halfway through growing, loaded in either layout, lays the rest of its
+// field pass by pass as the one that was saved; the disc flags and a fence section's frame and
+// orientation come along.
+struct SavedGenerators : Generators, ::testing::WithParamInterface<bool> {
+    void TearDown() override {
+        tv2test::Reset_Saving();
+        Generators::TearDown();
+    }
+};
+
+TEST_P(SavedGenerators, ALoadedFieldGoesOnAsTheSavedOne) {
+    bool const windows = GetParam();
+    Generator->CloakRadiusInCells = 4;
+    Surface_For(4);
+    BuildingClass* g = Stand(Generator, First, 64, 64);
+    Stand(Plain, First, 66, 65);
+    g->Enable_Cloak_Generator();
+    g->Cloaking_AI(false);
+    g->Cloaking_AI(false);
+    g->Cloaking_AI(false);
+    g->SensorDiscRaised = true;
+    ASSERT_EQ(g->CloakGeneratorState, 1);
+    std::vector<unsigned> saved_marks;
+    for (int y = 58; y <= 70; ++y)
+        for (int x = 58; x <= 70; ++x) saved_marks.push_back(At(x, y).CloakedByHouses);
+    tv2test::Bytes const bytes = tv2test::Saved_In(windows, [&](IStream* s) { return g->Save(s, FALSE); });
+
+    auto finish = [](BuildingClass* b) {
+        std::vector<int> radii;
+        for (int pass = 0; pass < 50 && b->CloakGeneratorState != 0; ++pass) {
+            b->Cloaking_AI(false);
+            radii.push_back(b->CloakGeneratorRadius);
+        }
+        return radii;
+    };
+    auto marks = [] {
+        std::vector<unsigned> now;
+        for (int y = 58; y <= 70; ++y)
+            for (int x = 58; x <= 70; ++x) now.push_back(At(x, y).CloakedByHouses);
+        return now;
+    };
+    std::vector<int> const went_on = finish(g);
+    std::vector<unsigned> const laid = marks();
+
+    // Back to the saved map, and the loaded generator in place of the saved one.
+    size_t n = 0;
+    for (int y = 58; y <= 70; ++y)
+        for (int x = 58; x <= 70; ++x) At(x, y).CloakedByHouses = saved_marks[n++];
+    BuildingClass* loaded = new BuildingClass();
+    ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+    auto const old = [&](void const* pointer) {
+        return windows ? LONGLONG(tv2port::pointer_id(pointer))
+                       : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
+    };
+    for (void* thing : std::vector<void*>{First, Generator}) Swizzler.Here_I_Am(old(thing), thing);
+    Swizzler.Process_Tables();
+    ASSERT_EQ(loaded->Class, Generator);
+    EXPECT_TRUE(loaded->SensorDiscRaised);
+    EXPECT_FALSE(loaded->DisguiseDiscRaised);
+    EXPECT_EQ(finish(loaded), went_on);
+    EXPECT_EQ(marks(), laid);
+    // The copy never stood on the map.
+    loaded->IsOnMap = false;
+    loaded->IsInLimbo = true;
+    delete loaded;
+}
+
+TEST_P(SavedGenerators, ALitSectionKeepsItsFrameAndOrientation) {
+    bool const windows = GetParam();
+    BuildingTypeClass* section = Type("SNSECT");
+    section->LaserFence = true;
+    BuildingClass* lit = new BuildingClass(section, First);
+    ScenarioInit = 1;
+    ASSERT_TRUE(lit->Unlimbo(Coord(64 * 256 + 128, 64 * 256 + 128, 0), DirType::From_Dir256(64)));
+    ScenarioInit = 0;
+    lit->LaserFenceFrame = 1;
+    tv2test::Bytes const bytes = tv2test::Saved_In(windows, [&](IStream* s) { return lit->Save(s, FALSE); });
+    BuildingClass* loaded = new BuildingClass();
+    ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+    EXPECT_EQ(loaded->LaserFenceFrame, 1);
+    EXPECT_EQ(loaded->PrimaryFacing.Current().Raw, lit->PrimaryFacing.Current().Raw);
+    loaded->Class = nullptr;
+    loaded->House = nullptr;
+    loaded->IsOnMap = false;
+    loaded->IsInLimbo = true;
+    Swizzler.Reset();
+    delete loaded;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SavedGenerators, ::testing::Values(false, true),
+                         [](::testing::TestParamInfo<bool> const& info) {
+                             return info.param ? std::string("Windows") : std::string("Native");
+                         });
 
 } // namespace building_sensors_test
