@@ -504,6 +504,10 @@ public:
 void Adjust_House_Power(HouseClass& house);
 #endif
 
+// Whether one of the local player's powered psychic detectors covers the place an enemy techno
+// aims at or is heading for (the base game passes foot objects only).
+bool Building_Player_Detector_Covers_Target(TechnoClass const* techno);
+
 // The techno layer's frame in the building's AI; a test puts its own step here to drive the
 // building's steps alone.
 extern void (*Building_Techno_AI)(BuildingClass& building);

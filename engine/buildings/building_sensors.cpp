@@ -13,6 +13,7 @@
 #include "houses/house.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "techno/foot.h"
 #include "units/infantry.h"
 
 namespace {
@@ -369,6 +370,25 @@ bool Psychic_Detector_Covers_Cell(HouseClass const* house, CellClass const* cell
         BuildingClass const* const detector = detectors[i];
         if (detector != nullptr && detector->IsPowerOnline() && detector->Is_Cell_In_Psychic_Range(cell))
             return true;
+    }
+    return false;
+}
+
+bool Building_Player_Detector_Covers_Target(TechnoClass const* techno) {
+    if (PlayerPtr == nullptr || techno == nullptr) return false;
+    if (PlayerPtr->Is_Ally(techno->House)) return false;
+    AbstractClass const* heading = nullptr;
+    if (techno->Is_Foot_Kind()) {
+        FootClass const* const foot = static_cast<FootClass const*>(techno);
+        int const queued = foot->NavigationQueue.Count();
+        heading = queued > 0 ? foot->NavigationQueue[queued - 1] : foot->Destination;
+    }
+    DynamicVectorClass<BuildingClass*> const& detectors = PlayerPtr->PsychicDetectors;
+    for (int i = 0; i < detectors.Count(); ++i) {
+        BuildingClass const* const detector = detectors[i];
+        if (detector == nullptr || !detector->IsPowerOnline()) continue;
+        if (techno->Target != nullptr && detector->Is_In_Psychic_Range(techno->Target)) return true;
+        if (heading != nullptr && detector->Is_In_Psychic_Range(heading)) return true;
     }
     return false;
 }

@@ -137,6 +137,47 @@ TEST_F(Sensing, OnlyThePlayersPoweredDetectorsCoverAnEnemysCell) {
     EXPECT_FALSE(Psychic_Detector_Covers_Cell(Third, &At(65, 64))) << "another house's detector";
 }
 
+TEST_F(Sensing, ADetectorRevealsWhereAnEnemyIsHeading) {
+    BuildingTypeClass* type = Type("SNPSY3");
+    type->PsychicDetectionRadius = 3;
+    BuildingClass* detector = Stand(type, First, 64, 64);
+    CellClass* near = &At(66, 64);
+    CellClass* far = &At(72, 64);
+    struct Case {
+        char const* name;
+        CellClass* target;
+        CellClass* destination;
+        std::vector<CellClass*> queue;
+        bool allied;
+        bool powered;
+        bool covered;
+    };
+    Case const cases[] = {
+        {"aims near", near, nullptr, {}, false, true, true},
+        {"aims far", far, nullptr, {}, false, true, false},
+        {"heads near", nullptr, near, {}, false, true, true},
+        {"the queue's last entry near", nullptr, far, {far, near}, false, true, true},
+        {"the queue wins over the destination", nullptr, near, {near, far}, false, true, false},
+        {"an ally's unit", near, near, {}, true, true, false},
+        {"an unpowered detector", near, near, {}, false, false, false},
+    };
+    UnitClass* unit = new UnitClass(Scout, Second);
+    for (Case const& c : cases) {
+        unit->Target = c.target;
+        unit->Destination = c.destination;
+        unit->NavigationQueue.Clear();
+        for (CellClass* cell : c.queue) unit->NavigationQueue.Add(cell);
+        First->Static.Allies = c.allied ? (1 << Houses.ID(Second)) : 0;
+        detector->IsOn = c.powered;
+        EXPECT_EQ(Building_Player_Detector_Covers_Target(unit), c.covered) << c.name;
+    }
+    unit->Target = nullptr;
+    unit->Destination = nullptr;
+    unit->NavigationQueue.Clear();
+    First->Static.Allies = 0;
+    delete unit;
+}
+
 // ---- the cloak generator ----
 
 struct Generators : Sensing {
