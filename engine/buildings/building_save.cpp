@@ -303,6 +303,7 @@ void BuildingClass::Post_Load_Game() {
     for (int i = 0; i < Buildings.Count(); ++i) {
         BuildingClass* building = Buildings[i];
         if (building == nullptr) continue;
+        of_kind(building->Class, RTTI_BUILDINGTYPE);
         of_kind(building->ActiveFactory, RTTI_FACTORY);
         of_kind(building->MissileLaunch, RTTI_ANIM);
         of_kind(building->Spotlight, RTTI_LIGHT);

@@ -612,6 +612,31 @@ TEST_P(SavedGenerators, ALitSectionKeepsItsFrameAndOrientation) {
     delete loaded;
 }
 
+// A saved type that names a thing of another kind is dropped at the end of the load: a building
+// does not take another building for its type.
+TEST_P(SavedGenerators, ATypeOfTheWrongKindIsDropped) {
+    bool const windows = GetParam();
+    BuildingClass* g = Stand(Generator, First, 64, 64);
+    tv2test::Bytes const bytes = tv2test::Saved_In(windows, [&](IStream* s) { return g->Save(s, FALSE); });
+    BuildingClass* loaded = new BuildingClass();
+    ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+    auto const old = [&](void const* pointer) {
+        return windows ? LONGLONG(tv2port::pointer_id(pointer))
+                       : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
+    };
+    // The type's saved address is announced by a building.
+    Swizzler.Here_I_Am(old(Generator), g);
+    Swizzler.Here_I_Am(old(First), First);
+    Swizzler.Process_Tables();
+    BuildingClass::Post_Load_Game();
+    EXPECT_EQ(loaded->Class, nullptr);
+    EXPECT_EQ(g->Class, Generator);
+    loaded->IsOnMap = false;
+    loaded->IsInLimbo = true;
+    loaded->House = nullptr;
+    delete loaded;
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, SavedGenerators, ::testing::Values(false, true),
                          [](::testing::TestParamInfo<bool> const& info) {
                              return info.param ? std::string("Windows") : std::string("Native");
