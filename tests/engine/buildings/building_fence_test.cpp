@@ -32,6 +32,26 @@ namespace building_fence_test {
 constexpr int SIDE = 48;
 constexpr int ROW = 36;
 
+// A soldier that remembers what hurt him last.
+struct MarkedSoldier : InfantryClass {
+    using InfantryClass::InfantryClass;
+#if TV2_EDITION_QM
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                           bool ignore_defenses, bool unused, HouseClass* source_house) override {
+        HurtBy = source;
+        return InfantryClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused,
+                                          source_house);
+    }
+#else
+    ResultType Take_Damage(int& damage, int distance, WarheadTypeClass const* warhead, TechnoClass* source,
+                           bool ignore_defenses, bool unused) override {
+        HurtBy = source;
+        return InfantryClass::Take_Damage(damage, distance, warhead, source, ignore_defenses, unused);
+    }
+#endif
+    TechnoClass* HurtBy = nullptr;
+};
+
 struct Fences : RulesWorld {
     void SetUp() override {
         RulesWorld::SetUp();
@@ -242,12 +262,16 @@ TEST_F(Fences, ASoldierInASectionDiesWhenTheFenceLights) {
     Put(Post, First, 23, ROW);
     EXPECT_EQ(Row_Frames(21, 22), (std::vector<int>{8, 8})) << "dark while a post has no power";
     // He walked into the dark fence.
-    InfantryClass* man = Man(22, ROW);
+    MarkedSoldier* man = new MarkedSoldier(Soldier, Second);
+    ScenarioInit = 1;
+    ASSERT_TRUE(man->Unlimbo(Coord(22 * 256 + 128, ROW * 256 + 128, 0), DirType{0, 0}));
+    ScenarioInit = 0;
     a->Toggle_Laser_Fence_Post(false);
     EXPECT_EQ(man->Strength, 100) << "a dark fence kills nobody";
     a->Power_On();
     EXPECT_EQ(Row_Frames(21, 22), (std::vector<int>{1, 2}));
     EXPECT_EQ(man->Strength, 0);
+    EXPECT_EQ(man->HurtBy, At(22, ROW)) << "the section he stood in killed him";
 }
 
 TEST_F(Fences, ARemovedPostTakesItsRunsAndTheOtherWaitsForANewPartner) {
