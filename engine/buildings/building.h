@@ -312,6 +312,8 @@ public:
     void Init_Laser_Fence_Frame();
 #if !TV2_EDITION_QM
     bool Crossing_Firestorm(Coord const& coord, bool bullet);
+    // An object in the segment's cell burns (with `kill`) and flashes on the ground or in the air.
+    bool Crossing_Firestorm(ObjectClass* object, bool kill);
     void Update_FS_Wall_State();
     int Get_Firestorm_Wall_Frame() const;
 #endif
@@ -490,6 +492,10 @@ public:
     // A fatal hit of a delayed-kill warhead holds the building at 1 health until this runs out.
     CDTimerClass<FrameTimerClass> DelayKillTimer;
     bool IsDelayKillPending = false;
+    // The port's own: the sensor and disguise discs this building raised on its cells, lowered
+    // only when raised.
+    bool SensorDiscRaised = false;
+    bool DisguiseDiscRaised = false;
 };
 
 #if !TV2_EDITION_QM
@@ -497,6 +503,10 @@ public:
 // its powered effects into line.
 void Adjust_House_Power(HouseClass& house);
 #endif
+
+// Whether one of the local player's powered psychic detectors covers the place an enemy techno
+// aims at or is heading for (the base game passes foot objects only).
+bool Building_Player_Detector_Covers_Target(TechnoClass const* techno);
 
 // The techno layer's frame in the building's AI; a test puts its own step here to drive the
 // building's steps alone.

@@ -175,6 +175,9 @@ void BuildingClass::Update_Power_State() {
             Mark_For_Redraw();
         }
         if (type->GapGenerator && !GapActive) CreateGap();
+        // A detector that opened without power raises its discs once it comes online.
+        if (HasOpened && type->SensorArray) SensorArrayActivate(Get_Cell());
+        if (HasOpened && type->DetectDisguise) DisguiseDetectorActivate(Get_Cell());
         if (powered_anims) Enable_Powered_Anims();
 #if TV2_EDITION_QM
         if (type->PoweredSpecial) {

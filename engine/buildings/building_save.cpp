@@ -119,6 +119,12 @@ HRESULT BuildingClass::Load(IStream* stream) {
     for (AnimClass*& fire : DamageFires) Swizzle_Saved(this, fire);
     // The light is made again when the building is powered or opens.
     LightSource = nullptr;
+    // A disc is lowered only by a building that raised it: the flags read as no more than set.
+    for (bool* raised : {&SensorDiscRaised, &DisguiseDiscRaised}) {
+        unsigned char byte = 0;
+        std::memcpy(&byte, raised, 1);
+        *raised = byte != 0;
+    }
     return result;
 }
 
@@ -297,6 +303,7 @@ void BuildingClass::Post_Load_Game() {
     for (int i = 0; i < Buildings.Count(); ++i) {
         BuildingClass* building = Buildings[i];
         if (building == nullptr) continue;
+        of_kind(building->Class, RTTI_BUILDINGTYPE);
         of_kind(building->ActiveFactory, RTTI_FACTORY);
         of_kind(building->MissileLaunch, RTTI_ANIM);
         of_kind(building->Spotlight, RTTI_LIGHT);

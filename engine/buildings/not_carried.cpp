@@ -103,15 +103,6 @@ bool BuildingClass::Is_In_Team() const {
 }
 
 #endif
-bool BuildingClass::Is_Ready_To_Cloak() const {
-    NOT_CARRIED("BuildingClass::Is_Ready_To_Cloak");
-    return TechnoClass::Is_Ready_To_Cloak();
-}
-
-bool BuildingClass::Should_Uncloak() const {
-    NOT_CARRIED("BuildingClass::Should_Uncloak");
-    return TechnoClass::Should_Uncloak();
-}
 
 int BuildingClass::Pip_Count() const {
     NOT_CARRIED("BuildingClass::Pip_Count");
@@ -220,10 +211,6 @@ int BuildingClass::GetOccupantCount() const {
 }
 
 #endif
-void BuildingClass::Cloaking_AI(bool forced) {
-    NOT_CARRIED("BuildingClass::Cloaking_AI");
-    TechnoClass::Cloaking_AI(forced);
-}
 
 #if !TV2_EDITION_QM
 void BuildingClass::Draw_Action_Line(bool force, int style) const {
@@ -266,22 +253,6 @@ int BuildingClass::DistanceToDockingCoord(TechnoClass const*) const {
     return 0;
 }
 
-void BuildingClass::SensorArrayActivate(Cell) {
-    NOT_CARRIED("BuildingClass::SensorArrayActivate");
-}
-
-void BuildingClass::SensorArrayDeactivate(Cell) {
-    NOT_CARRIED("BuildingClass::SensorArrayDeactivate");
-}
-
-void BuildingClass::DisguiseDetectorActivate(Cell) {
-    NOT_CARRIED("BuildingClass::DisguiseDetectorActivate");
-}
-
-void BuildingClass::DisguiseDetectorDeactivate(Cell) {
-    NOT_CARRIED("BuildingClass::DisguiseDetectorDeactivate");
-}
-
 #if !TV2_EDITION_QM
 void BuildingClass::Charging_AI() {
     NOT_CARRIED("BuildingClass::Charging_AI");
@@ -297,69 +268,7 @@ void BuildingClass::Discharge_Turret() {
 }
 
 #endif
-bool BuildingClass::Is_In_Psychic_Range(AbstractClass const*) const {
-    NOT_CARRIED("BuildingClass::Is_In_Psychic_Range");
-    return false;
-}
 
-bool BuildingClass::Is_Cell_In_Psychic_Range(CellClass const*) const {
-    NOT_CARRIED("BuildingClass::Is_Cell_In_Psychic_Range");
-    return false;
-}
-
-void BuildingClass::Enable_Cloak_Generator() {
-    NOT_CARRIED("BuildingClass::Enable_Cloak_Generator");
-}
-
-void BuildingClass::Disable_Cloak_Generator() {
-    NOT_CARRIED("BuildingClass::Disable_Cloak_Generator");
-}
-
-BuildingClass* BuildingClass::Find_Laser_Fence_Post(FacingType, bool, int) {
-    NOT_CARRIED("BuildingClass::Find_Laser_Fence_Post");
-    return nullptr;
-}
-
-void BuildingClass::Connect_Laser_Fence(FacingType) {
-    NOT_CARRIED("BuildingClass::Connect_Laser_Fence");
-}
-
-void BuildingClass::Disconnect_Laser_Fence(FacingType, bool) {
-    NOT_CARRIED("BuildingClass::Disconnect_Laser_Fence");
-}
-
-void BuildingClass::Toggle_Laser_Fence_Post(bool) {
-    NOT_CARRIED("BuildingClass::Toggle_Laser_Fence_Post");
-}
-
-void BuildingClass::Update_Laser_Fence_Connections(int) {
-    NOT_CARRIED("BuildingClass::Update_Laser_Fence_Connections");
-}
-
-void BuildingClass::Init_Laser_Fence() {
-    NOT_CARRIED("BuildingClass::Init_Laser_Fence");
-}
-
-void BuildingClass::Init_Laser_Fence_Frame() {
-    NOT_CARRIED("BuildingClass::Init_Laser_Fence_Frame");
-}
-
-#if !TV2_EDITION_QM
-bool BuildingClass::Crossing_Firestorm(Coord const&, bool) {
-    NOT_CARRIED("BuildingClass::Crossing_Firestorm");
-    return false;
-}
-
-void BuildingClass::Update_FS_Wall_State() {
-    NOT_CARRIED("BuildingClass::Update_FS_Wall_State");
-}
-
-int BuildingClass::Get_Firestorm_Wall_Frame() const {
-    NOT_CARRIED("BuildingClass::Get_Firestorm_Wall_Frame");
-    return 0;
-}
-
-#endif
 bool BuildingClass::CanBeOccupiedBy(InfantryClass*) const {
     NOT_CARRIED("BuildingClass::CanBeOccupiedBy");
     return false;
@@ -492,12 +401,4 @@ void BuildingClass::Death_Announcement(TechnoClass const*) const {
 BuildingClass* BuildingClass::Find_Unit_Repair_Facility(HouseClass*, TechnoClass const*) {
     NOT_CARRIED("BuildingClass::Find_Unit_Repair_Facility");
     return nullptr;
-}
-
-void BuildingClass::Unlimbo_Laser_Fence_Helper(Cell const&) {
-    NOT_CARRIED("BuildingClass::Unlimbo_Laser_Fence_Helper");
-}
-
-void BuildingClass::Cloak_Cell_Occupiers(CellClass*) {
-    NOT_CARRIED("BuildingClass::Cloak_Cell_Occupiers");
 }

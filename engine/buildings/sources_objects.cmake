@@ -15,3 +15,5 @@ list(APPEND AREA_SOURCES building_draw.cpp building_tip.cpp)
 list(APPEND AREA_SOURCES building_combat.cpp building_turret.cpp building_actions.cpp)
 # Hits, destruction, survivors and rubble.
 list(APPEND AREA_SOURCES building_damage.cpp building_destroy.cpp)
+# Stealth, cloak fields, sensors and psychic detectors; laser fences and firestorm walls.
+list(APPEND AREA_SOURCES building_sensors.cpp building_fence.cpp)

@@ -5,10 +5,6 @@
 #include "display/mouse.h"
 #include "foundation/standin.h"
 
-void BuildingClass::Init_All_Laser_Fences() {
-    STAND_IN("BuildingClass::Init_All_Laser_Fences");
-}
-
 // Gates have no animation yet: a request is counted and opens the gate at once, and the first
 // request answers that the gate was only told to open.
 bool BuildingClass::Open_Gate() {

@@ -288,12 +288,6 @@ int HouseClass::Grant_Crate_Missile() {
     return -1;
 }
 
-// No house has psychic detectors yet: psychic warnings stay hidden.
-bool Psychic_Detector_Covers_Cell(HouseClass const*, CellClass const*) {
-    STAND_IN("Psychic_Detector_Covers_Cell");
-    return false;
-}
-
 // No build bonuses yet, and every house has power to spare.
 double HouseClass::Buildtime_Multiplier(TechnoTypeClass const*) const {
     STAND_IN("HouseClass::Buildtime_Multiplier");

@@ -132,6 +132,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (building.DelayedFireWeapon != 0 && building.DelayedFireDelay <= 0) __builtin_trap();
         }
         LaserDrawClass::All_Clear();
+        // The disc flags read as set or clear, so a loaded detector lowers at most what it raised.
+        unsigned char discs[2];
+        std::memcpy(&discs[0], &building.SensorDiscRaised, 1);
+        std::memcpy(&discs[1], &building.DisguiseDiscRaised, 1);
+        if (discs[0] > 1 || discs[1] > 1) __builtin_trap();
+        // Without its type the building neither grows a field nor strings a fence.
+        building.Cloaking_AI(true);
+        building.Toggle_Laser_Fence_Post(true);
+        building.Update_Laser_Fence_Connections(1);
         Check(plane);
         Check(unit, &building);
         Check(soldier);
@@ -269,6 +278,20 @@ FuzzSeeds tv2_fuzz_seeds() {
     std::vector<uint8_t> supporter{2};
     supporter.insert(supporter.end(), beam.begin(), beam.end());
     seeds.push_back(supporter);
+    // A fence post that tore its runs down, a section's lit frame, and a generator halfway through
+    // growing its field with its sensor disc raised.
+    for (int kind = 0; kind < 3; ++kind) {
+        BuildingClass special;
+        special.LaserFenceFrame = kind == 0 ? (1 | 4) : kind == 1 ? 2 : 0;
+        special.CloakGeneratorState = kind == 2 ? 1 : 0;
+        special.CloakGeneratorRadius = kind == 2 ? 7 : 0;
+        special.SensorDiscRaised = kind == 2;
+        special.DisguiseDiscRaised = kind == 2;
+        std::vector<uint8_t> const special_bytes = tv2test::saved_bytes(special);
+        std::vector<uint8_t> seed{2};
+        seed.insert(seed.end(), special_bytes.begin(), special_bytes.end());
+        seeds.push_back(seed);
+    }
     std::vector<uint8_t> four{4};
     four.insert(four.end(), factory_bytes.begin(), factory_bytes.end());
     seeds.push_back(four);

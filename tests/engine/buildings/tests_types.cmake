@@ -18,3 +18,5 @@ list(APPEND TEST_SOURCES building_map_test.cpp)
 list(APPEND TEST_SOURCES building_combat_test.cpp)
 # Buildings hit and destroyed: ignored hits, fires, survivors, docked units and the wreck.
 list(APPEND TEST_SOURCES building_damage_test.cpp)
+# Laser fences and firestorm walls; stealth, cloak fields, sensors and psychic detectors.
+list(APPEND TEST_SOURCES building_fence_test.cpp building_sensors_test.cpp)
