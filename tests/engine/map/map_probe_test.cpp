@@ -204,9 +204,10 @@ TEST_F(MapProbe, SixHundredFramesOfGrowthRepeatAndAreTheModels) {
 // the resource field and the edge of the playing area each refuse some.
 TEST_F(MapProbe, BuildingPlacementOverDemo40IsTheModels) {
     std::vector<std::string> lines = Run({"DEMO40.MAP", "--placement"});
-    ASSERT_EQ(lines.size(), 8u + 5u);
+    ASSERT_EQ(lines.size(), 8u + 7u);
     std::vector<std::string> const placement(lines.begin() + 8, lines.end());
-    std::vector<std::string> const names = {"DEMOYARD", "DEMOPOWR", "DEMOBARR", "DEMOWEAP", "DEMOREFN"};
+    std::vector<std::string> const names = {"DEMOYARD", "DEMOPOWR", "DEMOBARR", "DEMOWEAP",
+                                            "DEMOREFN", "DEMOTOWR", "DEMOPRSM"};
     std::map<std::string, int> counts;
     for (size_t i = 0; i < placement.size(); ++i) {
         std::string const& line = placement[i];
@@ -220,6 +221,9 @@ TEST_F(MapProbe, BuildingPlacementOverDemo40IsTheModels) {
     EXPECT_EQ(counts["DEMOYARD"], counts["DEMOWEAP"]);
     EXPECT_GE(counts["DEMOREFN"], counts["DEMOYARD"]);
     EXPECT_GT(counts["DEMOYARD"], 0);
+    // The two one-cell towers fit wherever one cell is clear, more often than any wider footprint.
+    EXPECT_EQ(counts["DEMOTOWR"], counts["DEMOPRSM"]);
+    EXPECT_GT(counts["DEMOTOWR"], counts["DEMOPOWR"]);
 }
 
 } // namespace
