@@ -1,0 +1,288 @@
+// A house's super weapon driven frame by frame: the grant, the clock stages the sidebar shows,
+// readiness and its speech, holds, set charges, tab flashing, aiming that is not followed up, and
+// the switchable weapon's drain; every value worked out by hand from the charge time.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "combat/super.h"
+#include "combat/suprtype.h"
+#include "foundation/globals.h"
+#include "foundation/timer.h"
+#include "houses/house.h"
+#include "rules/rules.h"
+#include "sound/audio.h"
+#include "tests/engine/combat/combat_test_support.h"
+
+namespace super_weapon_test {
+
+// The base edition's names for the same operations.
+#if TV2_EDITION_QM
+bool Give(SuperClass& w, bool one_time, bool announce = true) {
+    return w.Grant(one_time, announce, false);
+}
+bool Hold(SuperClass& w, bool hold) {
+    return w.SetOnHold(hold);
+}
+bool Can_Fire(SuperClass const& w) {
+    return w.CanFire();
+}
+#else
+bool Give(SuperClass& w, bool one_time, bool announce = true) {
+    return w.Enable(one_time, announce, false);
+}
+bool Hold(SuperClass& w, bool hold) {
+    return w.Suspend(hold);
+}
+bool Can_Fire(SuperClass const& w) {
+    return w.Can_Place();
+}
+#endif
+
+struct SuperWeapons_ : CombatWorld {
+    void SetUp() override {
+        CombatWorld::SetUp();
+        SavedFrame = Frame;
+        Frame = 0;
+        Rule->ChargeToDrainRatio = 1.5;
+        VoxQueuedLines.Clear();
+        Owner = new HouseClass(nullptr);
+        Owner->IsHuman = true;
+        Type = SuperWeaponTypeClass::Find_Or_Make("SWNUKE");
+        Type->Type = SPECIAL_MULTI_MISSILE;
+    }
+    void TearDown() override {
+        delete Weapon;
+        Weapon = nullptr;
+        delete Owner;
+        Frame = SavedFrame;
+        VoxQueuedLines.Clear();
+        CombatWorld::TearDown();
+    }
+    SuperClass& Make() {
+        Weapon = new SuperClass(Type, Owner);
+        return *Weapon;
+    }
+    // One AI pass on every frame up to and including `last`; the last pass's answer.
+    bool Run_To(int last, bool announce = true) {
+        bool changed = false;
+        while (Frame < last) {
+            ++Frame;
+            changed = Weapon->AI(announce);
+        }
+        return changed;
+    }
+    int Spoken(char const* line) const {
+        int n = 0;
+        for (int i = 0; i < VoxQueuedLines.Count(); ++i) n += std::string(VoxQueuedLines[i]) == line;
+        return n;
+    }
+
+    int SavedFrame = 0;
+    HouseClass* Owner = nullptr;
+    SuperWeaponTypeClass* Type = nullptr;
+    SuperClass* Weapon = nullptr;
+};
+
+TEST_F(SuperWeapons_, APermanentGrantChargesThroughTheClockStagesAndAnnouncesOnce) {
+    SuperClass& w = Make();
+    EXPECT_EQ(w.Anim_Stage(), 0) << "not granted";
+    Frame = 1000;
+    EXPECT_TRUE(Give(w, false));
+    EXPECT_FALSE(Give(w, false)) << "granted twice";
+    struct Step {
+        int frame;
+        int stage;
+        bool ready;
+    } const steps[] = {{1000, 0, false},  {1001, 0, false},  {1083, 0, false}, {1084, 1, false},
+                       {3250, 27, false}, {5499, 53, false}, {5500, 54, true}, {5600, 54, true}};
+    for (Step const& s : steps) {
+        SCOPED_TRACE(s.frame);
+        Run_To(s.frame);
+        EXPECT_EQ(w.Anim_Stage(), s.stage);
+        EXPECT_EQ(w.IsReady, s.ready);
+        EXPECT_EQ(Spoken("EVA_NuclearMissileReady"), s.ready ? 1 : 0);
+    }
+    EXPECT_TRUE(Can_Fire(w));
+#if TV2_EDITION_QM
+    EXPECT_EQ(w.ReadyFrame, 5500);
+#endif
+}
+
+TEST_F(SuperWeapons_, TheRemoteHouseIsSilentAndAHoldDelaysReadiness) {
+    SuperClass& w = Make();
+    Frame = 1000;
+    Give(w, false);
+    Run_To(2000, false);
+    EXPECT_TRUE(Hold(w, true));
+    EXPECT_FALSE(Hold(w, true)) << "already held";
+    EXPECT_FALSE(Can_Fire(w));
+    Run_To(3000, false);
+    EXPECT_EQ(w.ChargeTimer.Value(), 3500);
+    EXPECT_TRUE(Hold(w, false));
+    Run_To(6499, false);
+    EXPECT_FALSE(w.IsReady);
+    EXPECT_TRUE(Run_To(6500, false));
+    EXPECT_TRUE(w.IsReady);
+    EXPECT_EQ(VoxQueuedLines.Count(), 0);
+}
+
+TEST_F(SuperWeapons_, AOneTimeGrantIsReadyAtOnceAndGoneAfterFiring) {
+    SuperClass& w = Make();
+    Frame = 400;
+    // The charge starts, and is made full at once.
+    EXPECT_TRUE(Give(w, true));
+    EXPECT_TRUE(w.IsReady);
+    EXPECT_EQ(w.Anim_Stage(), 54);
+    EXPECT_EQ(Spoken("EVA_NuclearMissileReady"), 1);
+    EXPECT_FALSE(Hold(w, true)) << "a one-time weapon is never held";
+    EXPECT_TRUE(w.Discharged(true, Cell(10, 10)));
+    EXPECT_FALSE(w.IsGranted);
+    EXPECT_FALSE(w.IsReady);
+    EXPECT_EQ(w.Anim_Stage(), 0);
+    EXPECT_FALSE(w.Discharged(true, Cell(10, 10))) << "nothing left to fire";
+}
+
+TEST_F(SuperWeapons_, AFiredPermanentWeaponChargesAgainFromEmpty) {
+    SuperClass& w = Make();
+    Give(w, false);
+    EXPECT_FALSE(w.Discharged(true, Cell(1, 1))) << "not ready";
+    Run_To(4500);
+    ASSERT_TRUE(w.IsReady);
+    EXPECT_FALSE(w.Discharged(true, Cell(1, 1)));
+    EXPECT_TRUE(w.IsGranted);
+    EXPECT_FALSE(w.IsReady);
+    EXPECT_EQ(w.ChargeTimer.Value(), 4500);
+    // A trigger's permanent grant cannot be held.
+    w.CanHold = false;
+    EXPECT_FALSE(Hold(w, true));
+}
+
+TEST_F(SuperWeapons_, AZeroChargeTimeDividesNothing) {
+    Type->RechargeTime = 0;
+    SuperClass& w = Make();
+    Give(w, false);
+    EXPECT_EQ(w.Anim_Stage(), 53);
+    Run_To(1);
+    EXPECT_TRUE(w.IsReady);
+    EXPECT_EQ(w.Anim_Stage(), 54);
+    Type->UseChargeDrain = true;
+    EXPECT_EQ(w.Anim_Stage(), 53) << "a switchable weapon never shows 54";
+}
+
+TEST_F(SuperWeapons_, APreClickWeaponAimedButNotUsedIsReadyAgainAndSaysSo) {
+    Type->Type = SPECIAL_RAZEZO_ZAZEVO;
+    Type->PreClick = true;
+    SuperClass& w = Make();
+    Give(w, false);
+    Run_To(4500);
+    ASSERT_TRUE(w.IsReady);
+    EXPECT_EQ(Spoken("EVA_RazezozazevoReady"), 1);
+    EXPECT_FALSE(w.Discharged(true, Cell(5, 5)));
+    EXPECT_FALSE(w.IsReady);
+    EXPECT_TRUE(Run_To(4501));
+    EXPECT_TRUE(w.IsReady);
+    EXPECT_EQ(Spoken("EVA_RazezozazevoReady"), 2);
+}
+
+TEST_F(SuperWeapons_, ASwitchableWeaponDrainsWhileOnAndKeepsWhatItDidNotUse) {
+    Type->UseChargeDrain = true;
+    Type->RechargeTime = 900;
+    SuperClass& w = Make();
+    EXPECT_TRUE(Give(w, false));
+    EXPECT_EQ(w.DrainState, 0);
+    EXPECT_FALSE(Can_Fire(w));
+    Run_To(900);
+    EXPECT_EQ(w.DrainState, 1);
+    EXPECT_TRUE(Can_Fire(w));
+    // On: (900 - 0) x 1.5 frames of drain, the clock running back from 53.
+    EXPECT_FALSE(w.Discharged(true, Cell(2, 2)));
+    EXPECT_EQ(w.DrainState, 2);
+    EXPECT_EQ(w.ChargeTimer.Value(), 1350);
+    EXPECT_EQ(w.Anim_Stage(), 53);
+    Run_To(900 + 450);
+    EXPECT_EQ(w.ChargeTimer.Value(), 900);
+    EXPECT_EQ(w.Anim_Stage(), 36) << "54 x 900 / 1350";
+    // Off after 450: 900 - 900 / 1.5 = 300 frames until ready again, still usable meanwhile.
+    EXPECT_FALSE(w.Discharged(true, Cell(2, 2)));
+    EXPECT_EQ(w.DrainState, 1);
+    EXPECT_EQ(w.ChargeTimer.Value(), 300);
+    EXPECT_TRUE(Can_Fire(w));
+    // Twice more with the same 300 left: drained (900 - 300) x 1.5, then off with 900 - 300 / 1.5.
+    EXPECT_FALSE(w.Discharged(true, Cell(2, 2)));
+    EXPECT_EQ(w.ChargeTimer.Value(), 900);
+    EXPECT_FALSE(w.Discharged(true, Cell(2, 2)));
+    EXPECT_EQ(w.DrainState, 1);
+    EXPECT_EQ(w.ChargeTimer.Value(), 300);
+    // A drain that runs out starts a full charge.
+    EXPECT_FALSE(w.Discharged(true, Cell(2, 2)));
+    int const drained = Frame + 900;
+    Run_To(drained);
+    EXPECT_EQ(w.DrainState, 0);
+    EXPECT_EQ(w.ChargeTimer.Value(), 900);
+}
+
+#if TV2_EDITION_QM
+TEST_F(SuperWeapons_, SetChargeTakesOnlyPercentagesOfAGrantedWeapon) {
+    SuperClass& w = Make();
+    w.SetCharge(50);
+    EXPECT_FALSE(w.IsReady);
+    EXPECT_EQ(w.ChargeTimer.Value(), 0) << "not granted: unchanged";
+    Give(w, false);
+    struct Case {
+        int percent;
+        int left;
+        int stage;
+        bool ready;
+    } const cases[] = {{50, 2250, 27, false}, {99, 45, 53, false},  {0, 4500, 0, false},
+                       {101, 4500, 0, false}, {-1, 4500, 0, false}, {100, 0, 54, true}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.percent);
+        w.SetCharge(c.percent);
+        EXPECT_EQ(w.ChargeTimer.Value(), c.left);
+        EXPECT_EQ(w.Anim_Stage(), c.stage);
+        EXPECT_EQ(w.IsReady, c.ready);
+    }
+    // The weapon's own time stands in for the type's until it is reset.
+    w.SetRechargeTime(600);
+    EXPECT_EQ(w.GetRechargeTime(), 600);
+    w.ResetRechargeTime();
+    EXPECT_EQ(w.GetRechargeTime(), 4500);
+}
+
+TEST_F(SuperWeapons_, TheTabFlashesForTheTypesFrames) {
+    struct Case {
+        int frames;
+        bool at_ready;
+        bool at_149;
+        bool at_150;
+        bool at_299;
+        bool at_300;
+    } const cases[] = {{-1, true, true, true, true, true},
+                       {0, false, false, false, false, false},
+                       {150, true, true, false, false, false},
+                       {300, true, true, true, true, false}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.frames);
+        Type->FlashSidebarTabFrames = c.frames;
+        Frame = 0;
+        SuperClass& w = Make();
+        Give(w, false);
+        EXPECT_FALSE(w.ShouldFlashTab()) << "charging";
+        Run_To(4500);
+        EXPECT_EQ(w.ShouldFlashTab(), c.at_ready);
+        Frame = 4500 + 149;
+        EXPECT_EQ(w.ShouldFlashTab(), c.at_149);
+        Frame = 4500 + 150;
+        EXPECT_EQ(w.ShouldFlashTab(), c.at_150);
+        Frame = 4500 + 299;
+        EXPECT_EQ(w.ShouldFlashTab(), c.at_299);
+        Frame = 4500 + 300;
+        EXPECT_EQ(w.ShouldFlashTab(), c.at_300);
+        delete Weapon;
+        Weapon = nullptr;
+    }
+}
+#endif
+
+} // namespace super_weapon_test
