@@ -3,6 +3,7 @@
 
 #include "combat/suprtype.h"
 
+#include <climits>
 #include <cmath>
 
 #include "effects/anim.h"
@@ -200,6 +201,13 @@ int Stage_Of(double fraction) {
     double const stage = std::trunc(54.0 * fraction);
     if (!(stage < STAGE_CHARGING_LAST)) return STAGE_CHARGING_LAST;
     return stage > 0.0 ? int(stage) : 0;
+}
+
+// Frames from a product that outside rules may push past the counter's range.
+int Frames_Of(double frames) {
+    if (!(frames > -2147483648.0)) return frames != frames ? 0 : INT_MIN;
+    if (!(frames < 2147483647.0)) return INT_MAX;
+    return int(frames);
 }
 
 } // namespace
@@ -465,11 +473,11 @@ bool SuperClass::Discharged(bool announce, Cell const& cell) {
             double const ratio = Drain_Ratio();
             if (DrainState == 1) {
                 DrainState = 2;
-                ChargeTimer = int(double(frames - left) * ratio);
+                ChargeTimer = Frames_Of(double(frames - left) * ratio);
             } else if (DrainState == 2) {
                 DrainState = 1;
                 // Switching off keeps the charge the drain had not used.
-                ChargeTimer = ratio != 0.0 ? int(double(frames) - double(left) / ratio) : frames;
+                ChargeTimer = ratio != 0.0 ? Frames_Of(double(frames) - double(left) / ratio) : frames;
                 return false;
             } else {
                 return false;

@@ -183,7 +183,9 @@ bool SuperWeaponTypeClass::Read_INI(HXINIClass& ini) {
     ManualControl = ini.Get_Bool(section, "ManualControl", ManualControl);
     // Minutes; a written 0 keeps the time read before, which map rules lean on.
     float const minutes = float(ini.Get_Float(section, "RechargeTime", 0.0));
-    if (minutes != 0.0f) RechargeTime = int(minutes * 900.0f);
+    // A time past the frame counter's range is no time at all and keeps the earlier one.
+    float const frames = minutes * 900.0f;
+    if (minutes != 0.0f && frames > -2147483648.0f && frames < 2147483648.0f) RechargeTime = int(frames);
 
     char image[256];
     ini.Get_String(section, "SidebarImage", SidebarImage, image, sizeof image);

@@ -7,6 +7,7 @@ timer EDITION SEED: seeded runs of grants, holds, charges and firings over frame
 weapon's countdown, readiness and clock stage after every step (the program under test replays the
 same steps from the printed script).
 """
+import math
 import random
 import struct
 import sys
@@ -147,6 +148,232 @@ def dump(types):
     return out
 
 
+def stage_of(fraction):
+    stage = math.trunc(54.0 * fraction)
+    if not stage < 53:
+        return 53
+    return int(stage) if stage > 0.0 else 0
+
+
+class Weapon:
+    """A house's super weapon of one type, owned by a human player, its speech counted."""
+
+    def __init__(self, recharge, ratio, switchable, manual, frame):
+        self.r, self.k, self.switch, self.manual = recharge, ratio, switchable, manual
+        self.start, self.delay = frame, 0
+        self.granted = self.one_time = self.ready = self.hold = False
+        self.can_hold = True
+        self.drain = -1
+        self.ready_frame = -100
+        self.spoken = 0
+
+    # The countdown.
+    def left(self, f):
+        if self.start == -1:
+            return self.delay
+        return max(self.delay - (f - self.start), 0)
+
+    def restart(self, f, x):
+        self.start, self.delay = f, x
+
+    def stop(self, f):
+        if self.start != -1:
+            self.delay, self.start = self.left(f), -1
+
+    def resume(self, f):
+        if self.start == -1:
+            self.start = f
+
+    def set_stopped(self, x):
+        self.start, self.delay = -1, max(x, 0)
+
+    def forced(self, f):
+        if not self.granted:
+            return
+        self.ready = True
+        self.restart(f, 0)
+        self.spoken += 1
+        self.ready_frame = f
+        if self.switch:
+            self.drain = 1
+
+    def grant(self, f, one_time, on_hold):
+        if self.granted:
+            return
+        self.granted, self.one_time = True, one_time
+        if not one_time and self.hold and self.can_hold:
+            if self.manual:
+                self.stop(f)
+            else:
+                self.resume(f)
+            self.hold = False
+        if self.manual:
+            self.set_stopped(self.r)
+        elif not self.ready and not self.hold:
+            self.restart(f, self.r)
+            if self.switch:
+                self.drain = 0
+        if on_hold and not one_time:
+            if not self.hold and self.can_hold:
+                self.stop(f)
+                self.hold = True
+            return
+        if one_time:
+            self.forced(f)
+
+    def set_hold(self, f, hold):
+        if not self.granted or self.one_time or self.hold == hold or not self.can_hold:
+            return
+        if hold or self.manual:
+            self.stop(f)
+        else:
+            self.resume(f)
+        self.hold = hold
+
+    def lose(self):
+        if self.granted:
+            self.ready = self.granted = False
+
+    def reset(self, f):
+        self.ready = False
+        stopped = self.start == -1
+        self.restart(f, self.r)
+        if stopped:
+            self.set_stopped(self.r)
+
+    def set_charge(self, f, percent):
+        if percent < 0 or percent > 100 or not self.granted:
+            return
+        charged = int(single(single(self.r) * single(single(percent) * single(0.01))))
+        if charged == self.r:
+            self.ready = True
+        self.restart(f, self.r - charged)
+
+    def recharge(self, f):
+        if self.granted and not self.ready and not self.hold:
+            self.restart(f, self.r)
+            if self.switch:
+                self.drain = 0
+
+    def discharge(self, f):
+        if self.switch:
+            left = self.left(f)
+            if self.drain == 1:
+                self.drain = 2
+                self.restart(f, int((self.r - left) * self.k))
+            elif self.drain == 2:
+                self.drain = 1
+                self.restart(f, int(self.r - left / self.k))
+            return
+        if not (self.start != -1 and self.granted and self.ready):
+            return
+        self.ready = False
+        if self.one_time:
+            self.one_time = False
+            if self.granted:
+                self.granted = False
+                return
+        elif self.manual:
+            self.set_stopped(self.r)
+        else:
+            self.recharge(f)
+
+    # The frames' AI passes up to and including `last`: only an expiry changes anything.
+    def run(self, f, last):
+        while True:
+            if not self.granted or self.hold or (self.ready and not self.switch) or self.start == -1:
+                return last
+            at = max(f + 1, self.start + self.delay)
+            if at > last:
+                return last
+            f = at
+            if self.switch:
+                if self.drain == 2:
+                    self.drain = 0
+                    self.restart(f, self.r)
+                else:
+                    if self.drain == 1 and self.ready:
+                        return last
+                    self.drain, self.ready = 1, True
+            else:
+                self.ready = True
+                self.spoken += 1
+                self.ready_frame = f
+
+    def stage(self, f):
+        if not self.granted:
+            return 0
+        left = self.left(f)
+        if not self.switch:
+            if self.ready:
+                return 54
+            if self.r <= 0:
+                return 53
+            return stage_of(float(self.r - left) / float(self.r))
+        if self.drain == 2:
+            span = float(self.r) * self.k
+            return stage_of(float(left) / span) if span > 0.0 else 53
+        if self.r <= 0:
+            return 53
+        return stage_of(float(self.r - left) / float(self.r))
+
+    def state(self, f):
+        return "= %d %d %d %d %d %d %d %d %d" % (f, self.left(f), 1 if self.start != -1 else 0, self.ready,
+                                                 self.granted, self.hold, self.drain, self.stage(f),
+                                                 self.spoken)
+
+
+def timer_runs(edition, seed, runs, frames):
+    rng = random.Random(seed)
+    out = []
+    for _ in range(runs):
+        recharge = rng.choice([0, 1, 9, 450, 900, 2250, 4500, rng.randrange(0, 9000)])
+        ratio = rng.choice([0.5, 1.5, 3.0, 2.25])
+        switchable = rng.random() < 0.3
+        manual = rng.random() < 0.15
+        f = rng.randrange(0, 5000)
+        out.append("run %d %r %d %d %d" % (recharge, ratio, switchable, manual, f))
+        w = Weapon(recharge, ratio, switchable, manual, f)
+        end = f + frames
+        while f < end:
+            op = rng.random()
+            if op < 0.35:
+                n = min(rng.randrange(1, 1500), end - f)
+                out.append("a %d" % n)
+                f = w.run(f, f + n)
+            elif op < 0.50:
+                one, held = rng.random() < 0.3, rng.random() < 0.2
+                out.append("g %d %d" % (one, held))
+                w.grant(f, one, held)
+            elif op < 0.62:
+                hold = rng.random() < 0.5
+                out.append("h %d" % hold)
+                w.set_hold(f, hold)
+            elif op < 0.77:
+                out.append("d")
+                w.discharge(f)
+            elif op < 0.81:
+                out.append("l")
+                w.lose()
+            elif op < 0.85:
+                out.append("r")
+                w.reset(f)
+            elif op < 0.88:
+                out.append("f")
+                w.forced(f)
+            elif op < 0.92:
+                w.can_hold = not w.can_hold
+                out.append("c %d" % w.can_hold)
+            elif edition == "qm":
+                percent = rng.randrange(-5, 106)
+                out.append("s %d" % percent)
+                w.set_charge(f, percent)
+            else:
+                continue
+            out.append(w.state(f))
+    return out
+
+
 def main(argv):
     if argv[1] == "types":
         types = make_types(argv[2], int(argv[3]))
@@ -154,6 +381,10 @@ def main(argv):
             sys.stdout.write(ini_text(types))
         else:
             sys.stdout.write("".join(line + "\n" for line in dump(types)))
+        return 0
+    if argv[1] == "timer":
+        runs = int(argv[4]) if len(argv) > 4 else 1000
+        sys.stdout.write("".join(line + "\n" for line in timer_runs(argv[2], int(argv[3]), runs, 20000)))
         return 0
     return 2
 

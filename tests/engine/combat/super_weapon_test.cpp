@@ -3,7 +3,10 @@
 // the switchable weapon's drain; every value worked out by hand from the charge time.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "combat/super.h"
 #include "combat/suprtype.h"
@@ -13,6 +16,7 @@
 #include "rules/rules.h"
 #include "sound/audio.h"
 #include "tests/engine/combat/combat_test_support.h"
+#include "tests/fixtures/child_process.h"
 
 namespace super_weapon_test {
 
@@ -220,6 +224,86 @@ TEST_F(SuperWeapons_, ASwitchableWeaponDrainsWhileOnAndKeepsWhatItDidNotUse) {
     Run_To(drained);
     EXPECT_EQ(w.DrainState, 0);
     EXPECT_EQ(w.ChargeTimer.Value(), 900);
+}
+
+std::string State_Line(SuperClass const& w) {
+    char text[160];
+    std::snprintf(text, sizeof text, "= %d %d %d %d %d %d %d %d %d", Frame, w.ChargeTimer.Value(),
+                  w.ChargeTimer.Is_Active() ? 1 : 0, int(w.IsReady), int(w.IsGranted), int(w.IsOnHold),
+                  w.DrainState, w.Anim_Stage(), VoxQueuedLines.Count());
+    return text;
+}
+
+// The model's seeded runs: each step the weapon takes, then the state it must be left in.
+TEST_F(SuperWeapons_, SeededRunsOfGrantsHoldsChargesAndFiringsFollowTheModel) {
+    tv2test::ChildResult const run =
+        tv2test::run_child({"/usr/bin/python3", SUPER_MODEL, "timer", TV2_EDITION_WORD, "17", "1000"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream in(run.output);
+    int line_number = 0;
+    int checked = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++line_number;
+        std::istringstream words(line);
+        std::string op;
+        words >> op;
+        if (op == "=") {
+            ASSERT_NE(Weapon, nullptr);
+            ASSERT_EQ(State_Line(*Weapon), line) << "line " << line_number;
+            ++checked;
+            continue;
+        }
+        if (op == "run") {
+            int recharge = 0, switchable = 0, manual = 0, frame = 0;
+            double ratio = 0.0;
+            words >> recharge >> ratio >> switchable >> manual >> frame;
+            delete Weapon;
+            Weapon = nullptr;
+            VoxQueuedLines.Clear();
+            Type->RechargeTime = recharge;
+            Type->UseChargeDrain = switchable != 0;
+            Type->ManualControl = manual != 0;
+            Rule->ChargeToDrainRatio = ratio;
+            Frame = frame;
+            Make();
+            continue;
+        }
+        SuperClass& w = *Weapon;
+        int a = 0, b = 0;
+        words >> a >> b;
+        if (op == "a") {
+            Run_To(Frame + a);
+        } else if (op == "g") {
+#if TV2_EDITION_QM
+            w.Grant(a != 0, true, b != 0);
+#else
+            w.Enable(a != 0, true, b != 0);
+#endif
+        } else if (op == "h") {
+            Hold(w, a != 0);
+        } else if (op == "d") {
+            w.Discharged(true, Cell(4, 4));
+        } else if (op == "l") {
+#if TV2_EDITION_QM
+            w.Lose();
+#else
+            w.Remove();
+#endif
+        } else if (op == "r") {
+            w.Reset();
+        } else if (op == "f") {
+            w.Forced_Charge(true);
+        } else if (op == "c") {
+            w.CanHold = a != 0;
+#if TV2_EDITION_QM
+        } else if (op == "s") {
+            w.SetCharge(a);
+#endif
+        } else {
+            FAIL() << "unknown step at line " << line_number << ": " << line;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 #if TV2_EDITION_QM
