@@ -113,8 +113,10 @@ char const* const SpecialNames[SPECIAL_COUNT] = {
 #endif
 };
 
+#if TV2_EDITION_QM
 // The expansion's refusing cursor over what a force shield cannot cover.
 constexpr ActionType ACTION_FORCE_SHIELD_REFUSED = ActionType(70);
+#endif
 
 // An empty or unknown name keeps the kind read before.
 SuperWeaponType Read_Kind(HXINIClass const& ini, char const* section, char const* key,
