@@ -39,6 +39,17 @@ char const* const SuperWeaponReadySpeech[SPECIAL_COUNT] = {
 
 TYPE_CLASS_LOOKUPS_DEFINED(SuperWeaponTypeClass, SuperWeaponTypes)
 
+namespace {
+
+// The picture's name keeps the first 24 characters.
+void Keep_Image(char (&image)[SuperWeaponTypeClass::SIDEBAR_IMAGE_SIZE], char const* name) {
+    size_t const length = strnlen(name, sizeof image - 1);
+    std::memcpy(image, name, length);
+    image[length] = '\0';
+}
+
+} // namespace
+
 SuperWeaponTypeClass::SuperWeaponTypeClass(char const* name)
     : AbstractTypeClass(name), HeapIndex(SuperWeaponTypes.Count()),
       WeaponType(nullptr), Reserved{-1, -1, -1, -1}, RechargeTime(4500), Type(SPECIAL_NONE),
@@ -57,8 +68,7 @@ SuperWeaponTypeClass::SuperWeaponTypeClass(char const* name)
       Range(0.0f), LineMultiplier(0)
 #endif
 {
-    std::strncpy(SidebarImage, IDName, SIDEBAR_IMAGE_SIZE - 1);
-    SidebarImage[SIDEBAR_IMAGE_SIZE - 1] = '\0';
+    Keep_Image(SidebarImage, IDName);
     Enter_Type_List(this, SuperWeaponTypes);
 }
 
@@ -193,8 +203,7 @@ bool SuperWeaponTypeClass::Read_INI(HXINIClass& ini) {
     ini.Get_String(section, "SidebarImage", SidebarImage, image, sizeof image);
     image[SIDEBAR_IMAGE_SIZE - 1] = '\0';
     if (ObjectTypeClass::Is_Bare_Stem(image)) {
-        std::strncpy(SidebarImage, image, SIDEBAR_IMAGE_SIZE - 1);
-        SidebarImage[SIDEBAR_IMAGE_SIZE - 1] = '\0';
+        Keep_Image(SidebarImage, image);
     } else {
         std::fprintf(stderr, "combat: %s: SidebarImage \"%s\" is not a file name; %s is kept\n", IDName,
                      image, SidebarImage);
