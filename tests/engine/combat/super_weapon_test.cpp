@@ -17,6 +17,8 @@
 #include "sound/audio.h"
 #include "tests/engine/combat/combat_test_support.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/memory_stream.h"
+#include "save/swizzle.h"
 
 namespace super_weapon_test {
 
@@ -224,6 +226,53 @@ TEST_F(SuperWeapons_, ASwitchableWeaponDrainsWhileOnAndKeepsWhatItDidNotUse) {
     Run_To(drained);
     EXPECT_EQ(w.DrainState, 0);
     EXPECT_EQ(w.ChargeTimer.Value(), 900);
+}
+
+// A stored weapon whose countdown or states no weapon reaches is refused and left fresh.
+TEST_F(SuperWeapons_, AStoredWeaponOutOfRangeIsRefusedWhole) {
+    struct Case {
+        char const* what;
+        int delay;
+        int started;
+        int drain;
+        int stage;
+        bool loads;
+    } const cases[] = {
+        {"a sound record", 900, 40, 2, 31, true},          {"a negative countdown", -5, 40, 2, 31, false},
+        {"a start before stopped", 900, -7, 2, 31, false}, {"an unknown drain state", 900, 40, 3, 31, false},
+        {"a stage past ready", 900, 40, 1, 55, false},     {"a stage before none", 900, 40, 1, -2, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        SuperClass& w = Make();
+        Give(w, false);
+        w.ChargeTimer.Delay = c.delay;
+        w.ChargeTimer.StartedAt = c.started;
+        w.DrainState = c.drain;
+        w.LastStage = c.stage;
+        std::vector<unsigned char> const bytes = tv2test::saved_bytes(w);
+        SuperClass loaded;
+        tv2test::MemoryStream in(bytes);
+        HRESULT const result = loaded.Load(&in);
+        EXPECT_EQ(SUCCEEDED(result), c.loads);
+        if (c.loads) {
+            EXPECT_TRUE(loaded.IsGranted);
+            EXPECT_EQ(loaded.ChargeTimer.Delay, c.delay);
+            EXPECT_EQ(loaded.DrainState, c.drain);
+        } else {
+            EXPECT_FALSE(loaded.IsGranted);
+            EXPECT_EQ(loaded.Type, nullptr);
+            EXPECT_EQ(loaded.House, nullptr);
+            EXPECT_EQ(loaded.DrainState, -1);
+            EXPECT_EQ(loaded.LastStage, -1);
+            EXPECT_EQ(Swizzler.Requests.Count(), 0) << "no fix-up is left behind";
+        }
+        Swizzler.Reset();
+        loaded.Type = nullptr;
+        loaded.House = nullptr;
+        delete Weapon;
+        Weapon = nullptr;
+    }
 }
 
 std::string State_Line(SuperClass const& w) {
