@@ -108,99 +108,24 @@ RADSITE_STEP(Add, (int))
 
 // ---- Super weapons and their types ----
 
-void SuperWeaponTypeClass::Compute_CRC(CRCEngine& crc) const {
-    NOT_CARRIED("SuperWeaponTypeClass::Compute_CRC");
-    AbstractTypeClass::Compute_CRC(crc);
-}
-
-bool SuperWeaponTypeClass::Read_INI(HXINIClass& ini) {
-    NOT_CARRIED("SuperWeaponTypeClass::Read_INI");
-    return AbstractTypeClass::Read_INI(ini);
-}
-
-ActionType SuperWeaponTypeClass::What_Action(Cell const&, ObjectClass*) const {
-    NOT_CARRIED("SuperWeaponTypeClass::What_Action");
-    return Action;
-}
-
-SuperWeaponType SuperWeaponTypeClass::Special_From_Name(char const*) {
-    NOT_CARRIED("SuperWeaponTypeClass::Special_From_Name");
-    return SPECIAL_NONE;
-}
-
-SuperWeaponTypeClass* SuperWeaponTypeClass::From_Action(ActionType) {
-    NOT_CARRIED("SuperWeaponTypeClass::From_Action");
-    return nullptr;
-}
-
-void SuperClass::Compute_CRC(CRCEngine& crc) const {
-    NOT_CARRIED("SuperClass::Compute_CRC");
-    AbstractClass::Compute_CRC(crc);
-}
-
-#define SUPER_FALSE(NAME, PARAMS, CONST)                                                                     \
-    bool SuperClass::NAME PARAMS CONST {                                                                     \
-        NOT_CARRIED("SuperClass::" #NAME);                                                                   \
-        return false;                                                                                        \
-    }
-#define SUPER_VOID(NAME, PARAMS)                                                                             \
-    void SuperClass::NAME PARAMS {                                                                           \
-        NOT_CARRIED("SuperClass::" #NAME);                                                                   \
-    }
+// The effect of each kind belongs to the launch.
 #if TV2_EDITION_QM
-SUPER_FALSE(Grant, (bool, bool, bool), )
-SUPER_FALSE(Lose, (), )
-SUPER_FALSE(SetOnHold, (bool), )
-SUPER_VOID(SetReadiness, (bool))
-SUPER_FALSE(StopPreclickAnim, (bool), )
-SUPER_VOID(SetCharge, (int))
-SUPER_VOID(SetRechargeTime, (int))
-SUPER_VOID(ResetRechargeTime, ())
-SUPER_VOID(Launch, (Cell const&, bool))
-SUPER_VOID(CreateChronoAnim, (Coord const&))
-SUPER_VOID(DetachAnimation, ())
-SUPER_FALSE(CanFire, (), const)
-SUPER_FALSE(ShouldDrawProgress, (), const)
-SUPER_FALSE(ShouldFlashTab, (), const)
-
-int SuperClass::GetRechargeTime() const {
-    NOT_CARRIED("SuperClass::GetRechargeTime");
-    return 0;
+void SuperClass::Launch(Cell const&, bool) {
+    NOT_CARRIED("SuperClass::Launch");
 }
 
-char16_t const* SuperClass::NameReadiness() const {
-    NOT_CARRIED("SuperClass::NameReadiness");
-    return nullptr;
+void SuperClass::CreateChronoAnim(Coord const&) {
+    NOT_CARRIED("SuperClass::CreateChronoAnim");
 }
 #else
-SUPER_FALSE(Enable, (bool, bool, bool), )
-SUPER_FALSE(Remove, (), )
-SUPER_FALSE(Suspend, (bool), )
-SUPER_VOID(Set_Ready, (bool))
-SUPER_FALSE(Recharge, (bool), )
-SUPER_VOID(Place, (Cell const&, bool))
-SUPER_VOID(Create_Chrono_Anim, (Coord const&))
-SUPER_VOID(Detach_Animation, ())
-SUPER_FALSE(Can_Place, (), const)
-SUPER_FALSE(Is_Charging, (), const)
+void SuperClass::Place(Cell const&, bool) {
+    NOT_CARRIED("SuperClass::Place");
+}
 
-char16_t const* SuperClass::State_String() const {
-    NOT_CARRIED("SuperClass::State_String");
-    return nullptr;
+void SuperClass::Create_Chrono_Anim(Coord const&) {
+    NOT_CARRIED("SuperClass::Create_Chrono_Anim");
 }
 #endif
-SUPER_VOID(Forced_Charge, (bool))
-SUPER_VOID(Reset, ())
-SUPER_FALSE(Discharged, (bool, Cell const&), )
-SUPER_FALSE(AI, (bool), )
-SUPER_FALSE(Is_Powered, (), const)
-#undef SUPER_FALSE
-#undef SUPER_VOID
-
-int SuperClass::Anim_Stage() const {
-    NOT_CARRIED("SuperClass::Anim_Stage");
-    return 0;
-}
 
 void EMPulseClass::Compute_CRC(CRCEngine& crc) const {
     NOT_CARRIED("EMPulseClass::Compute_CRC");

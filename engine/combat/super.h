@@ -66,6 +66,10 @@ public:
     using AbstractClass::AI;
     int Anim_Stage() const;
     bool Is_Powered() const;
+    // R: the frames of a full charge.
+    int Recharge_Frames() const;
+    // Lets the watched animation end after its pass and stops watching it.
+    void Drop_Animation();
 
 #if TV2_EDITION_QM
     // -1: the type's RechargeTime.
@@ -104,6 +108,13 @@ public:
 TV2_ORIGINAL_NAME(SuperClass, "SuperClass");
 
 extern GUID CLSID_SuperWeaponClass;
+
+// The position in SuperWeaponTypes of the weapon the local player is aiming; -1 for none.
+#if TV2_EDITION_QM
+extern int CurrentSWType;
+#else
+extern int CurrentSuperWeaponType;
+#endif
 
 // The nine cells a super weapon's area effects work on: a cell and its neighbours.
 extern Cell const CellAndNeighbors[9];

@@ -52,6 +52,8 @@ public:
     static SuperWeaponTypeClass* From_Action(ActionType action);
 
     static constexpr int SIDEBAR_IMAGE_SIZE = 25;
+    // The picture named by SidebarImage, else the stand-in picture every archive set carries.
+    void Fetch_Sidebar_Icon();
 
     // The type's place in SuperWeaponTypes at construction.
     int HeapIndex;

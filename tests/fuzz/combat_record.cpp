@@ -93,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         site.Light = nullptr;
         parasite.GrappleAnim = nullptr;
         bullet.NukeAnim = nullptr;
+        weapon.Animation = nullptr;
         list.Bombs.Clear();
         list.Detectors.Clear();
     }
