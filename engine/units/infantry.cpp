@@ -76,11 +76,12 @@ HRESULT InfantryClass::Load(IStream* stream) {
     Leave_Target_Index(this);
     HRESULT result = FootClass::Load(stream);
     // The sequence indexes the sequence tables and the water state picks the sounds: a record
-    // with either out of range is not a soldier's.
-    if (SUCCEEDED(result) && ((Doing < DO_NONE || Doing >= DO_COUNT) || unsigned(WetState) > 2u)) {
+    // with either out of range is not a soldier's. A record cut short leaves them as they were
+    // read, so they are made safe then too.
+    if ((Doing < DO_NONE || Doing >= DO_COUNT) || unsigned(WetState) > 2u) {
         Doing = DO_NONE;
         WetState = 2;
-        result = E_FAIL;
+        if (SUCCEEDED(result)) result = E_FAIL;
     }
     if (SUCCEEDED(result)) {
         Swizzle_Saved(this, Class);

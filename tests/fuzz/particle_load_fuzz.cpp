@@ -88,8 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Rule == nullptr) Rule = new RulesClass;
     if ((mode & 1) != 0) {
         HXINIClass rules;
-        BufferStraw straw(data + 1, int(size - 1));
-        rules.Load(straw, false);
+        if (size > 1) {
+            // A straw over no bytes would read as one of unknown length.
+            BufferStraw straw(data + 1, int(size - 1));
+            rules.Load(straw, false);
+        }
         for (char const* list : {"Particles", "ParticleSystems"}) {
             int const count = rules.Entry_Count(list);
             for (int i = 0; i < count && i < 64; ++i) {

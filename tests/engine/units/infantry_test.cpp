@@ -724,13 +724,22 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SoldierRecord, ::testing::Values(false, true),
 TEST_F(Soldiers, ARecordCutAnywhereLoadsWithoutFault) {
     InfantryClass* soldier = Place(20, 20, 2);
     soldier->Fear = 9;
+    // Out of range in the record, so a cut after them would leave them indexing past the tables.
+    int const doing = soldier->Doing;
+    int const wet = soldier->WetState;
+    soldier->Doing = DO_COUNT + 5;
+    soldier->WetState = 7;
     Bytes const bytes = tv2test::Saved_In(false, [&](IStream* s) { return soldier->Save(s, FALSE); });
+    soldier->Doing = doing;
+    soldier->WetState = wet;
     ASSERT_GT(bytes.size(), 100u);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         Bytes const part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
         InfantryClass* loaded = new InfantryClass();
         HRESULT const result = tv2test::Loaded_In(part, false, [&](IStream* s) { return loaded->Load(s); });
         EXPECT_TRUE(FAILED(result)) << cut;
+        EXPECT_TRUE(loaded->Doing >= DO_NONE && loaded->Doing < DO_COUNT) << cut;
+        EXPECT_LE(unsigned(loaded->WetState), 2u) << cut;
         Swizzler.Process_Tables();
         Swizzler.Reset();
         loaded->IsInLimbo = true;
