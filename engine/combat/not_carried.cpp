@@ -7,7 +7,6 @@
 #include "combat/empulse.h"
 #include "combat/fuse.h"
 #include "combat/parasite.h"
-#include "combat/radsite.h"
 #include "combat/slavemanager.h"
 #include "combat/spawnmanager.h"
 #include "combat/super.h"
@@ -79,37 +78,6 @@ int Facing_Between_Points(Point2D const&, Point2D const&) {
     NOT_CARRIED("Facing_Between_Points");
     return 0;
 }
-
-void RadSiteClass::AI() {
-    NOT_CARRIED("RadSiteClass::AI");
-}
-
-void RadSiteClass::SetRadLevel(int level) {
-    NOT_CARRIED("RadSiteClass::SetRadLevel");
-    Level = level;
-}
-
-int RadSiteClass::GetRadLevel() const {
-    NOT_CARRIED("RadSiteClass::GetRadLevel");
-    return 0;
-}
-
-double RadSiteClass::GetRadLevelAt(Cell const&) const {
-    NOT_CARRIED("RadSiteClass::GetRadLevelAt");
-    return 0.0;
-}
-
-#define RADSITE_STEP(NAME, PARAMS)                                                                           \
-    void RadSiteClass::NAME PARAMS {                                                                         \
-        NOT_CARRIED("RadSiteClass::" #NAME);                                                                 \
-    }
-RADSITE_STEP(Activate, ())
-RADSITE_STEP(Deactivate, ())
-RADSITE_STEP(Radiate, ())
-RADSITE_STEP(DecreaseRadiation, ())
-RADSITE_STEP(DecreaseLight, ())
-RADSITE_STEP(Add, (int))
-#undef RADSITE_STEP
 
 // ---- Super weapons and their types ----
 

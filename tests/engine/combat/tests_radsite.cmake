@@ -1,0 +1,3 @@
+# Radiation sites: the cells they cover and by how much, their decay, light and reinforcement,
+# and their cell levels against the python model over seeded sites, adds and loads.
+list(APPEND TEST_SOURCES radsite_test.cpp)
