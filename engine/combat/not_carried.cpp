@@ -28,11 +28,6 @@ WaveClass::WaveClass(Coord const& source, Coord const& target, TechnoClass* fire
     Target = target_object;
 }
 
-void WaveClass::AI() {
-    NOT_CARRIED("WaveClass::AI");
-    ObjectClass::AI();
-}
-
 bool WaveClass::Limbo() {
     NOT_CARRIED("WaveClass::Limbo");
     return ObjectClass::Limbo();
@@ -51,7 +46,6 @@ void WaveClass::Draw_It(Point2D const&, TRect<int> const&) {
     void WaveClass::NAME PARAMS {                                                                            \
         NOT_CARRIED("WaveClass::" #NAME);                                                                    \
     }
-WAVE_STEP(Init_Offset_Tables, ())
 #if TV2_EDITION_QM
 WAVE_STEP(Draw_NonMagnetic, (Coord const&, Coord const&))
 WAVE_STEP(Draw_Magnetic, (Coord const&, Coord const&))
@@ -66,18 +60,12 @@ WAVE_STEP(Wave_Shape_AI, ())
 WAVE_STEP(Wave_Recalc_Affected_Cells, ())
 WAVE_STEP(Sonic_Add_Cell, (Cell const&))
 WAVE_STEP(Sonic_AI, ())
-WAVE_STEP(Laser_AI, ())
 WAVE_STEP(Sonic_Damage, (Coord const&))
 WAVE_STEP(Draw_Sonic, (Point2D const&, TRect<int> const&))
 WAVE_STEP(Draw_Laser, (Point2D const&, TRect<int> const&))
 WAVE_STEP(Set_Sonic_Pixel, (unsigned short*, int, int))
 WAVE_STEP(Set_Laser_Pixel, (unsigned short*, int, int))
 #undef WAVE_STEP
-
-int Facing_Between_Points(Point2D const&, Point2D const&) {
-    NOT_CARRIED("Facing_Between_Points");
-    return 0;
-}
 
 // ---- Super weapons and their types ----
 

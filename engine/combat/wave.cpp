@@ -5,6 +5,7 @@
 
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
+#include "graphics/surface.h"
 #include "map/cell.h"
 #include "objects/tracker.h"
 #include "save/savemap.h"
@@ -133,4 +134,62 @@ HRESULT WaveClass::Load(IStream* stream) {
     }
     for (int i = 0; i < Cells.Count(); i++) Swizzler.Swizzle(reinterpret_cast<void**>(&Cells[i]));
     return scope.Keep(S_OK);
+}
+
+void WaveClass::Init_Offset_Tables() {
+    int pitch = 0;
+    if (LogicalSurface != nullptr && LogicalSurface->Bytes_Per_Pixel() > 0) {
+        pitch = LogicalSurface->Stride() / LogicalSurface->Bytes_Per_Pixel();
+    }
+    PixelOffsets[0] = -pitch;
+    PixelOffsets[1] = 1 - pitch;
+    PixelOffsets[2] = 1;
+    PixelOffsets[3] = pitch + 1;
+    PixelOffsets[4] = pitch;
+    PixelOffsets[5] = pitch - 1;
+    PixelOffsets[6] = -1;
+    PixelOffsets[7] = -pitch - 1;
+    // The ripple's magnitude picks how many pixels along the beam's direction a pixel is taken from.
+    static int const reach[13] = {0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3};
+    int const offset = PixelOffsets[Facing & 7];
+    for (int m = 0; m < 13; m++) DistortOffsets[m] = reach[m] * offset;
+}
+
+void WaveClass::Laser_AI() {
+    LaserIntensity -= 6;
+    if (LaserIntensity <= 31) Delete_Me();
+}
+
+void WaveClass::AI() {
+    switch (Type) {
+    case WAVE_BIG_LASER:
+    case WAVE_SMALL_LASER:
+        Laser_AI();
+        break;
+    case WAVE_SONIC:
+        Sonic_AI();
+        break;
+#if TV2_EDITION_QM
+    case WAVE_MAGNETIC:
+        Magnetic_AI();
+        break;
+#endif
+    default:
+        break;
+    }
+}
+
+int Facing_Between_Points(Point2D const& from, Point2D const& to) {
+    // tan 22.5 degrees and its inverse: the eight sectors' edges.
+    double const t = 0.41421356237309503;
+    double const inverse = 2.4142135623730949;
+    double const dy = double(from.Y) - double(to.Y);
+    if (from.X != to.X) {
+        double const s = dy / (double(to.X) - double(from.X));
+        bool const left = to.X < from.X;
+        if (s >= t && s < inverse) return left ? 5 : 1;
+        if (s >= -t && s < t) return left ? 6 : 2;
+        if (s >= -inverse && s < -t) return left ? 7 : 3;
+    }
+    return dy > 0 ? 0 : 4;
 }
