@@ -48,7 +48,10 @@ struct Sites : RulesWorld {
     }
     void TearDown() override {
         while (RadSites.Count() > 0) delete RadSites[RadSites.Count() - 1];
+        // The lists' storage goes too: the globals' suite expects them as a program starts.
+        RadSites.Clear();
         LightSourceClass::Reset();
+        LightSources.Clear();
         LightSourceClass::Recalc = saved_recalc;
         Swizzler.Requests.Clear();
         Swizzler.Registrations.Clear();

@@ -53,7 +53,10 @@ struct Offsets : ::testing::Test {
         saved = LogicalSurface;
         LogicalSurface = &surface;
     }
-    void TearDown() override { LogicalSurface = saved; }
+    void TearDown() override {
+        LogicalSurface = saved;
+        Waves.Clear();
+    }
     BSurface surface{800, 600, 2};
     Surface* saved = nullptr;
 };
@@ -95,6 +98,7 @@ TEST(WaveLaser, TheGlowFallsBySixAndTheWaveEndsOnItsTwentySecondFrame) {
         delete wave;
         ObjectsToDelete.Clear();
     }
+    Waves.Clear();
 }
 
 } // namespace wave_test
