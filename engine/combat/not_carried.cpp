@@ -57,8 +57,6 @@ WAVE_STEP(Set_Magnetic_Pixel, (unsigned short*, int, int))
 WAVE_STEP(Build_Wave_Shape, (Coord const&, Coord const&))
 WAVE_STEP(Wave_Shape_AI, ())
 #endif
-WAVE_STEP(Wave_Recalc_Affected_Cells, ())
-WAVE_STEP(Sonic_Add_Cell, (Cell const&))
 WAVE_STEP(Sonic_AI, ())
 WAVE_STEP(Sonic_Damage, (Coord const&))
 WAVE_STEP(Draw_Sonic, (Point2D const&, TRect<int> const&))

@@ -8,7 +8,9 @@
 #include "combat/wave.h"
 #include "foundation/globals.h"
 #include "graphics/bsurface.h"
+#include "map/cell.h"
 #include "objects/tracker.h"
+#include "tests/engine/map/test_maps.h"
 
 namespace wave_test {
 
@@ -99,6 +101,91 @@ TEST(WaveLaser, TheGlowFallsBySixAndTheWaveEndsOnItsTwentySecondFrame) {
         ObjectsToDelete.Clear();
     }
     Waves.Clear();
+}
+
+} // namespace wave_test
+
+namespace wave_test {
+
+// A wave four cells east along row 40 of a 40 x 40 map, its edges two hundred leptons to either
+// side.
+struct Covered : ::testing::Test {
+    void SetUp() override {
+        tv2test::Make_Map(40, 40);
+        wave.StartCoord = Coord(40 * 256 + 128, 40 * 256 + 128, 0);
+        wave.EndCoord = Coord(44 * 256 + 128, 40 * 256 + 128, 0);
+        wave.Corners[0] = Coord(44 * 256 + 128, 40 * 256 - 72, 0);
+        wave.Corners[1] = Coord(44 * 256 + 128, 40 * 256 + 328, 0);
+        wave.Corners[2] = Coord(40 * 256 + 128, 40 * 256 - 72, 0);
+        wave.Corners[3] = Coord(40 * 256 + 128, 40 * 256 + 328, 0);
+    }
+    void TearDown() override {
+        wave.Cells.Clear();
+        Map.Free_Cells();
+    }
+    std::vector<Cell> Listed() const {
+        std::vector<Cell> cells;
+        for (int i = 0; i < wave.Cells.Count(); i++) cells.push_back(wave.Cells[i]->CellID);
+        return cells;
+    }
+    WaveClass wave;
+};
+
+TEST_F(Covered, TheCellsUnderTheBeamOrTheBandInSamplingOrder) {
+    using Cells = std::vector<Cell>;
+    struct Case {
+        char const* name;
+        bool growing;
+        double tail, front;
+        int facing;
+        Cells expected;
+    } const cases[] = {
+        // The start cell is the first sample's previous cell, so it is not listed.
+        {"grown whole", true, 0.0, 1.0, 2, Cells{{41, 40}, {42, 40}, {43, 40}, {44, 40}}},
+        {"grown half way", true, 0.0, 0.5, 2, Cells{{41, 40}, {42, 40}}},
+        {"just started", true, 0.0, 0.05, 2, Cells{}},
+        {"a band facing east walks the north edge", false, 0.5, 1.0, 2,
+         Cells{{42, 39}, {42, 40}, {43, 39}, {43, 40}, {44, 39}, {44, 40}}},
+        {"a band facing west walks the south edge", false, 0.5, 1.0, 6,
+         Cells{{42, 40}, {42, 41}, {43, 40}, {43, 41}, {44, 40}, {44, 41}}},
+        {"a band at its end lists nothing new", false, 0.95, 1.0, 2, Cells{}},
+        {"progress out of range is held to the beam", false, -50.0, 1e300, 2,
+         Cells{{40, 39},
+               {40, 40},
+               {41, 39},
+               {41, 40},
+               {42, 39},
+               {42, 40},
+               {43, 39},
+               {43, 40},
+               {44, 39},
+               {44, 40}}},
+    };
+    for (Case const& c : cases) {
+        wave.IsGrowing = c.growing;
+        wave.TailProgress = c.tail;
+        wave.FrontProgress = c.front;
+        wave.Facing = c.facing;
+        wave.Wave_Recalc_Affected_Cells();
+        EXPECT_EQ(Listed(), c.expected) << c.name;
+    }
+}
+
+TEST_F(Covered, ACellIsListedOnceAndNeverOffTheMap) {
+    wave.Sonic_Add_Cell(Cell(41, 40));
+    wave.Sonic_Add_Cell(Cell(42, 40));
+    wave.Sonic_Add_Cell(Cell(41, 40));
+    wave.Sonic_Add_Cell(Cell(-3, 7));
+    wave.Sonic_Add_Cell(Cell(0, 0));
+    EXPECT_EQ(Listed(), (std::vector<Cell>{{41, 40}, {42, 40}}));
+}
+
+TEST(WaveLerp, EachAxisIsTruncatedTowardZero) {
+    EXPECT_EQ(Lerp(Coord(0, 0, 0), Coord(1000, -1000, 7), 0.25f), Coord(250, -250, 1));
+    EXPECT_EQ(Lerp(Coord(100, 100, 100), Coord(100, 100, 100), 0.7f), Coord(100, 100, 100));
+    EXPECT_EQ(Lerp(Coord(10, 0, 0), Coord(20, 0, 0), 0.0f), Coord(10, 0, 0));
+    EXPECT_EQ(Lerp(Coord(10, 0, 0), Coord(20, 0, 0), 1.0f), Coord(20, 0, 0));
+    EXPECT_EQ(Lerp(Point2D{0, 3}, Point2D{3, 0}, 0.5f), (Point2D{1, 1}));
 }
 
 } // namespace wave_test
