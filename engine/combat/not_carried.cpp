@@ -7,7 +7,6 @@
 #include "combat/empulse.h"
 #include "combat/fuse.h"
 #include "combat/parasite.h"
-#include "combat/radsite.h"
 #include "combat/slavemanager.h"
 #include "combat/spawnmanager.h"
 #include "combat/super.h"
@@ -29,11 +28,6 @@ WaveClass::WaveClass(Coord const& source, Coord const& target, TechnoClass* fire
     Target = target_object;
 }
 
-void WaveClass::AI() {
-    NOT_CARRIED("WaveClass::AI");
-    ObjectClass::AI();
-}
-
 bool WaveClass::Limbo() {
     NOT_CARRIED("WaveClass::Limbo");
     return ObjectClass::Limbo();
@@ -52,7 +46,6 @@ void WaveClass::Draw_It(Point2D const&, TRect<int> const&) {
     void WaveClass::NAME PARAMS {                                                                            \
         NOT_CARRIED("WaveClass::" #NAME);                                                                    \
     }
-WAVE_STEP(Init_Offset_Tables, ())
 #if TV2_EDITION_QM
 WAVE_STEP(Draw_NonMagnetic, (Coord const&, Coord const&))
 WAVE_STEP(Draw_Magnetic, (Coord const&, Coord const&))
@@ -64,47 +57,13 @@ WAVE_STEP(Set_Magnetic_Pixel, (unsigned short*, int, int))
 WAVE_STEP(Build_Wave_Shape, (Coord const&, Coord const&))
 WAVE_STEP(Wave_Shape_AI, ())
 #endif
-WAVE_STEP(Wave_Recalc_Affected_Cells, ())
-WAVE_STEP(Sonic_Add_Cell, (Cell const&))
 WAVE_STEP(Sonic_AI, ())
-WAVE_STEP(Laser_AI, ())
 WAVE_STEP(Sonic_Damage, (Coord const&))
 WAVE_STEP(Draw_Sonic, (Point2D const&, TRect<int> const&))
 WAVE_STEP(Draw_Laser, (Point2D const&, TRect<int> const&))
 WAVE_STEP(Set_Sonic_Pixel, (unsigned short*, int, int))
 WAVE_STEP(Set_Laser_Pixel, (unsigned short*, int, int))
 #undef WAVE_STEP
-
-void RadSiteClass::AI() {
-    NOT_CARRIED("RadSiteClass::AI");
-}
-
-void RadSiteClass::SetRadLevel(int level) {
-    NOT_CARRIED("RadSiteClass::SetRadLevel");
-    Level = level;
-}
-
-int RadSiteClass::GetRadLevel() const {
-    NOT_CARRIED("RadSiteClass::GetRadLevel");
-    return 0;
-}
-
-double RadSiteClass::GetRadLevelAt(Cell const&) const {
-    NOT_CARRIED("RadSiteClass::GetRadLevelAt");
-    return 0.0;
-}
-
-#define RADSITE_STEP(NAME, PARAMS)                                                                           \
-    void RadSiteClass::NAME PARAMS {                                                                         \
-        NOT_CARRIED("RadSiteClass::" #NAME);                                                                 \
-    }
-RADSITE_STEP(Activate, ())
-RADSITE_STEP(Deactivate, ())
-RADSITE_STEP(Radiate, ())
-RADSITE_STEP(DecreaseRadiation, ())
-RADSITE_STEP(DecreaseLight, ())
-RADSITE_STEP(Add, (int))
-#undef RADSITE_STEP
 
 // ---- Super weapons and their types ----
 

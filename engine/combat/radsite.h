@@ -8,6 +8,7 @@
 #include "foundation/vector.h"
 #include "objects/abstract.h"
 
+class CellClass;
 class LightSourceClass;
 
 class RadSiteClass : public AbstractClass {
@@ -60,6 +61,14 @@ public:
     int IntensityStep;
     int Duration;
     int TimeLeft;
+
+    // Wider squares than any map are refused on load.
+    static constexpr int MAX_SAVED_SPREAD = 512;
+
+private:
+    // The covered square, rows outer, with this site's amount for each cell.
+    template <class F> void For_Each_Cell(F&& apply) const;
+    double Share_Per_Step(double amount) const;
 };
 
 TV2_ORIGINAL_NAME(RadSiteClass, "RadSiteClass");

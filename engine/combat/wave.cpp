@@ -5,6 +5,8 @@
 
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
+#include "graphics/surface.h"
+#include "display/mouse.h"
 #include "map/cell.h"
 #include "objects/tracker.h"
 #include "save/savemap.h"
@@ -147,4 +149,127 @@ HRESULT WaveClass::Load(IStream* stream) {
     }
     for (int i = 0; i < Cells.Count(); i++) Swizzler.Swizzle(reinterpret_cast<void**>(&Cells[i]));
     return scope.Keep(S_OK);
+}
+
+void WaveClass::Init_Offset_Tables() {
+    int pitch = 0;
+    if (LogicalSurface != nullptr && LogicalSurface->Bytes_Per_Pixel() > 0) {
+        pitch = LogicalSurface->Stride() / LogicalSurface->Bytes_Per_Pixel();
+    }
+    PixelOffsets[0] = -pitch;
+    PixelOffsets[1] = 1 - pitch;
+    PixelOffsets[2] = 1;
+    PixelOffsets[3] = pitch + 1;
+    PixelOffsets[4] = pitch;
+    PixelOffsets[5] = pitch - 1;
+    PixelOffsets[6] = -1;
+    PixelOffsets[7] = -pitch - 1;
+    // The ripple's magnitude picks how many pixels along the beam's direction a pixel is taken from.
+    static int const reach[13] = {0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3};
+    int const offset = PixelOffsets[Facing & 7];
+    for (int m = 0; m < 13; m++) DistortOffsets[m] = reach[m] * offset;
+}
+
+void WaveClass::Laser_AI() {
+    LaserIntensity -= 6;
+    if (LaserIntensity <= 31) Delete_Me();
+}
+
+void WaveClass::AI() {
+    switch (Type) {
+    case WAVE_BIG_LASER:
+    case WAVE_SMALL_LASER:
+        Laser_AI();
+        break;
+    case WAVE_SONIC:
+        Sonic_AI();
+        break;
+#if TV2_EDITION_QM
+    case WAVE_MAGNETIC:
+        Magnetic_AI();
+        break;
+#endif
+    default:
+        break;
+    }
+}
+
+int Facing_Between_Points(Point2D const& from, Point2D const& to) {
+    // tan 22.5 degrees and its inverse: the eight sectors' edges.
+    double const t = 0.41421356237309503;
+    double const inverse = 2.4142135623730949;
+    double const dy = double(from.Y) - double(to.Y);
+    if (from.X != to.X) {
+        double const s = dy / (double(to.X) - double(from.X));
+        bool const left = to.X < from.X;
+        if (s >= t && s < inverse) return left ? 5 : 1;
+        if (s >= -t && s < t) return left ? 6 : 2;
+        if (s >= -inverse && s < -t) return left ? 7 : 3;
+    }
+    return dy > 0 ? 0 : 4;
+}
+
+namespace {
+
+int Lerp_Axis(int a, int b, float t) {
+    double const sum = double(a) * (1.0 - double(t)) + double(float(b) * t);
+    if (!(sum == sum)) return 0;
+    if (sum >= 2147483647.0) return 2147483647;
+    if (sum <= -2147483648.0) return int(-2147483647 - 1);
+    return int(sum);
+}
+
+Cell Cell_Under(Coord const& coord) {
+    return Cell{short(coord.X / 256), short(coord.Y / 256)};
+}
+
+} // namespace
+
+Coord Lerp(Coord const& a, Coord const& b, float t) {
+    return Coord(Lerp_Axis(a.X, b.X, t), Lerp_Axis(a.Y, b.Y, t), Lerp_Axis(a.Z, b.Z, t));
+}
+
+Point2D Lerp(Point2D const& a, Point2D const& b, float t) {
+    return Point2D{Lerp_Axis(a.X, b.X, t), Lerp_Axis(a.Y, b.Y, t)};
+}
+
+void WaveClass::Sonic_Add_Cell(Cell const& cell) {
+    // Off the map is the map's one shared stand-in cell, which no wave may hurt.
+    if (!Map.Is_Valid(cell)) return;
+    CellClass* const object = &Map[cell];
+    for (int i = 0; i < Cells.Count(); i++) {
+        if (Cells[i] == object) return;
+    }
+    Cells.Add(object);
+}
+
+void WaveClass::Wave_Recalc_Affected_Cells() {
+    Cells.Clear();
+    // Progress runs 0 to 1; a loaded wave's values outside that would sample for ever.
+    double const front = FrontProgress >= 0.0 ? (FrontProgress <= 1.0 ? FrontProgress : 1.0) : 0.0;
+    double const tail = TailProgress >= 0.0 ? (TailProgress <= 1.0 ? TailProgress : 1.0) : 0.0;
+    double const last = front + 0.025;
+    if (IsGrowing) {
+        Cell previous = Cell_Under(StartCoord);
+        for (double t = 0.05; t <= last; t += 0.05) {
+            Cell const here = Cell_Under(Lerp(StartCoord, EndCoord, float(t)));
+            if (here != previous) Sonic_Add_Cell(here);
+            previous = here;
+        }
+        return;
+    }
+    // The band between tail and front, along its centre and the edge on the side the picture is
+    // walked from.
+    Cell previous[3] = {Cell_Under(Corners[0]), Cell_Under(EndCoord), Cell_Under(Corners[1])};
+    for (double t = tail; t <= last; t += 0.05) {
+        Coord const points[3] = {Lerp(Corners[2], Corners[0], float(t)), Lerp(StartCoord, EndCoord, float(t)),
+                                 Lerp(Corners[3], Corners[1], float(t))};
+        for (int line = 0; line < 3; line++) {
+            if (line == 0 && Facing > 3) continue;
+            if (line == 2 && Facing < 4) continue;
+            Cell const here = Cell_Under(points[line]);
+            if (here != previous[line]) Sonic_Add_Cell(here);
+            previous[line] = here;
+        }
+    }
 }

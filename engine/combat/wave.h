@@ -118,5 +118,9 @@ extern short SineTable2[496];
 extern int IntensityTable[13];
 extern bool _tables_calculated;
 
+// Per axis a * (1 - t) + b * t, truncated; b * t is taken in single precision.
+Coord Lerp(Coord const& a, Coord const& b, float t);
+Point2D Lerp(Point2D const& a, Point2D const& b, float t);
+
 // The screen direction 0 to 7 from one pixel to another.
 int Facing_Between_Points(Point2D const& from, Point2D const& to);
