@@ -23,20 +23,6 @@ short SineTable2[496];
 int IntensityTable[13];
 bool _tables_calculated;
 
-int Facing_Between_Points(Point2D const& from, Point2D const& to) {
-    // Screen rows grow downwards: dy is positive when the second point is higher.
-    double const dy = double(from.Y) - to.Y;
-    double const t = 0.41421356237309503; // tan 22.5 degrees
-    if (from.X != to.X) {
-        double const s = dy / (double(to.X) - from.X);
-        bool const left = to.X < from.X;
-        if (s >= t && s < 1.0 / t) return left ? 5 : 1;
-        if (s >= -t && s < t) return left ? 6 : 2;
-        if (s >= -1.0 / t && s < -t) return left ? 7 : 3;
-    }
-    return dy > 0 ? 0 : 4;
-}
-
 void WaveClass::Init_Statics() {
     if (_tables_calculated) return;
     for (int y = 0; y < 300; y++) {
