@@ -68,7 +68,8 @@ SuperWeaponTypeClass::SuperWeaponTypeClass(char const* name)
       Range(0.0f), LineMultiplier(0)
 #endif
 {
-    Keep_Image(SidebarImage, IDName);
+    // The picture is named after the type only where the name is a bare file name.
+    if (ObjectTypeClass::Is_Bare_Stem(IDName)) Keep_Image(SidebarImage, IDName);
     Enter_Type_List(this, SuperWeaponTypes);
 }
 
@@ -202,7 +203,7 @@ bool SuperWeaponTypeClass::Read_INI(HXINIClass& ini) {
     char image[256];
     ini.Get_String(section, "SidebarImage", SidebarImage, image, sizeof image);
     image[SIDEBAR_IMAGE_SIZE - 1] = '\0';
-    if (ObjectTypeClass::Is_Bare_Stem(image)) {
+    if (image[0] == '\0' || ObjectTypeClass::Is_Bare_Stem(image)) {
         Keep_Image(SidebarImage, image);
     } else {
         std::fprintf(stderr, "combat: %s: SidebarImage \"%s\" is not a file name; %s is kept\n", IDName,

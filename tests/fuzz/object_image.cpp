@@ -4,6 +4,7 @@
 // same load brought, an aircraft's landing face stays its own, flyers are filed only under the
 // things the stream held, a vehicle's hold is kept only as a chain of the load's foot objects, and
 // a soldier's sequence and water state stay in their ranges and its fear can run down.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -52,10 +53,11 @@ void Check(TechnoClass& techno) {
     if (techno.CurrentTargetThreatValues.Count() != 0 || techno.PlanningToken != nullptr) __builtin_trap();
 }
 
-// A foot object's links and queues name nothing but the two objects of the same load.
-void Check(FootClass& foot, AbstractClass const* building) {
+// A foot object's links and queues name nothing but the objects of the same load.
+void Check(FootClass& foot, AbstractClass const* building, std::vector<AbstractClass const*> const& loaded) {
     auto known = [&](AbstractClass const* link) {
-        return link == nullptr || link == &foot || link == building;
+        return link == nullptr || link == &foot || link == building ||
+               std::find(loaded.begin(), loaded.end(), link) != loaded.end();
     };
     for (int i = 0; i < foot.NavigationQueue.Count(); i++) {
         if (!known(foot.NavigationQueue[i])) __builtin_trap();
@@ -142,9 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         building.Toggle_Laser_Fence_Post(true);
         building.Update_Laser_Fence_Connections(1);
         Check(plane);
-        Check(unit, &building);
+        std::vector<AbstractClass const*> const loaded = {&unit, &plane, &rider, &soldier};
+        Check(unit, &building, loaded);
         Check(soldier);
-        Check(soldier, &building);
+        Check(soldier, &building, loaded);
         if (soldier.Doing < DO_NONE || soldier.Doing >= DO_COUNT || unsigned(soldier.WetState) > 2u)
             __builtin_trap();
         for (int i = 0; i < 3; ++i) soldier.Fear_AI();

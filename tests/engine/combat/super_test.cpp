@@ -98,6 +98,8 @@ TEST_F(SuperTypes, RechargeMinutesKindsAndPicturesTakeTheirKeys) {
         {"DRIVE", "SidebarImage=C:ICON", 4500, SPECIAL_NONE, "DRIVE"},
         {"DOTS", "SidebarImage=A..B", 4500, SPECIAL_NONE, "DOTS"},
         {"STEM", "SidebarImage=NUKEICON", 4500, SPECIAL_NONE, "NUKEICON"},
+        // A type whose own name is no file name takes no picture from it: the fallback shows.
+        {"..\\NAMED", "", 4500, SPECIAL_NONE, ""},
     };
     std::string text = "[SuperWeaponTypes]\n";
     int n = 0;
