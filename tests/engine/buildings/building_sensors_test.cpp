@@ -637,6 +637,36 @@ TEST_P(SavedGenerators, ATypeOfTheWrongKindIsDropped) {
     delete loaded;
 }
 
+// The same for the techno's managers and effects: a spawn manager saved at an address a building
+// now holds is dropped, and the building's end (which tells its managers) calls nothing through it.
+TEST_P(SavedGenerators, AManagerOfTheWrongKindIsDropped) {
+    bool const windows = GetParam();
+    BuildingClass* g = Stand(Generator, First, 64, 64);
+    g->SpawnManager = reinterpret_cast<SpawnManagerClass*>(g);
+    g->FireParticleSystem = reinterpret_cast<ParticleSystemClass*>(g);
+    tv2test::Bytes const bytes = tv2test::Saved_In(windows, [&](IStream* s) { return g->Save(s, FALSE); });
+    g->SpawnManager = nullptr;
+    g->FireParticleSystem = nullptr;
+    BuildingClass* loaded = new BuildingClass();
+    ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+    auto const old = [&](void const* pointer) {
+        return windows ? LONGLONG(tv2port::pointer_id(pointer))
+                       : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
+    };
+    Swizzler.Here_I_Am(old(g), g);
+    Swizzler.Here_I_Am(old(Generator), Generator);
+    Swizzler.Here_I_Am(old(First), First);
+    Swizzler.Process_Tables();
+    BuildingClass::Post_Load_Game();
+    EXPECT_EQ(loaded->SpawnManager, nullptr);
+    EXPECT_EQ(loaded->FireParticleSystem, nullptr);
+    EXPECT_EQ(loaded->Class, Generator);
+    loaded->IsOnMap = false;
+    loaded->IsInLimbo = true;
+    loaded->House = nullptr;
+    delete loaded;
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, SavedGenerators, ::testing::Values(false, true),
                          [](::testing::TestParamInfo<bool> const& info) {
                              return info.param ? std::string("Windows") : std::string("Native");
