@@ -17,16 +17,6 @@ void BuildingClass::Detach(AbstractClass const* thing, bool all) {
     TechnoClass::Detach(thing, all);
 }
 
-Coord BuildingClass::Center_Coord() const {
-    NOT_CARRIED("BuildingClass::Center_Coord");
-    return TechnoClass::Center_Coord();
-}
-
-Coord BuildingClass::Destination_Coord(TechnoClass const* techno) const {
-    NOT_CARRIED("BuildingClass::Destination_Coord");
-    return TechnoClass::Destination_Coord(techno);
-}
-
 #if !TV2_EDITION_QM
 bool BuildingClass::Considered_Vehicle() const {
     NOT_CARRIED("BuildingClass::Considered_Vehicle");
@@ -34,16 +24,6 @@ bool BuildingClass::Considered_Vehicle() const {
 }
 
 #endif
-Coord BuildingClass::Target_Coord() const {
-    NOT_CARRIED("BuildingClass::Target_Coord");
-    return TechnoClass::Target_Coord();
-}
-
-Coord BuildingClass::Docking_Coord() const {
-    NOT_CARRIED("BuildingClass::Docking_Coord");
-    return TechnoClass::Docking_Coord();
-}
-
 void BuildingClass::Detach_All(bool all) {
     NOT_CARRIED("BuildingClass::Detach_All");
     TechnoClass::Detach_All(all);
@@ -95,11 +75,6 @@ ResultType BuildingClass::Take_Damage(int& damage, int distance, WarheadTypeClas
 }
 
 #endif
-int BuildingClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
-    NOT_CARRIED("BuildingClass::Receive_Message");
-    return TechnoClass::Receive_Message(from, message, parameter);
-}
-
 bool BuildingClass::Revealed(HouseClass* house) {
     NOT_CARRIED("BuildingClass::Revealed");
     return TechnoClass::Revealed(house);
@@ -301,11 +276,6 @@ void BuildingClass::Radar_Untrack() {
 void BuildingClass::Plot_On_Radar() const {
     NOT_CARRIED("BuildingClass::Plot_On_Radar");
     TechnoClass::Plot_On_Radar();
-}
-
-int BuildingClass::DistanceToDockingCoord(TechnoClass const*) const {
-    NOT_CARRIED("BuildingClass::DistanceToDockingCoord");
-    return 0;
 }
 
 void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass*, bool, Cell const*) {
@@ -548,11 +518,6 @@ int BuildingClass::Fetch_Super_Weapon2() const {
 #endif
 void BuildingClass::Death_Announcement(TechnoClass const*) const {
     NOT_CARRIED("BuildingClass::Death_Announcement");
-}
-
-BuildingClass* BuildingClass::Find_Unit_Repair_Facility(HouseClass*, TechnoClass const*) {
-    NOT_CARRIED("BuildingClass::Find_Unit_Repair_Facility");
-    return nullptr;
 }
 
 void BuildingClass::Unlimbo_Laser_Fence_Helper(Cell const&) {

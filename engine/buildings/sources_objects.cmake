@@ -13,3 +13,5 @@ list(APPEND AREA_SOURCES building_draw.cpp building_tip.cpp)
 # Fighting: targets, firing permission, the attack mission, turrets and delayed shots, and the
 # player's pointer.
 list(APPEND AREA_SOURCES building_combat.cpp building_turret.cpp building_actions.cpp)
+# Radio talk with the units that dock, enter or unload, and where they park.
+list(APPEND AREA_SOURCES building_radio.cpp)
