@@ -153,7 +153,7 @@ TEST_F(Radio, TheCentreAndTheTargetPointFollowTheFoundation) {
                           {BSIZE_22, 128, 128}, {BSIZE_33, 256, 256}, {BSIZE_42, 384, 128}};
     int n = 0;
     for (Case const& c : cases) {
-        char id[16];
+        char id[32];
         std::snprintf(id, sizeof id, "RSIZE%d", n++);
         BuildingTypeClass* type = Type(id, c.size);
         type->TargetCoordOffset = Coord(10, -20, 30);
@@ -203,7 +203,7 @@ TEST_F(Radio, EachLinkedAircraftHasItsOwnPadDockAndAnUnlinkedOneTheCentre) {
     TPoint3D<int> const offsets[] = {{-64, 32, 0}, {96, -48, 16}};
     int n = 0;
     for (Case const& c : cases) {
-        char id[16];
+        char id[32];
         std::snprintf(id, sizeof id, "RPAD%d", n++);
         BuildingTypeClass* type = Type(id, BSIZE_22);
         type->Helipad = true;
@@ -394,7 +394,7 @@ TEST_F(Radio, UnloadingIsForTheOwnersRefineriesDepotsAndWeeders) {
                           {false, false, false, false, NO}};
     int n = 0;
     for (Case const& c : cases) {
-        char id[16];
+        char id[32];
         std::snprintf(id, sizeof id, "RUNL%d", n++);
         BuildingTypeClass* type = Type(id, BSIZE_33);
         type->Refinery = c.refinery;
@@ -433,7 +433,7 @@ TEST_F(Radio, AUnitSayingItLeftAPadIsSentAwayUnlessStillClose) {
                           {false, false, 100, ROGER}};
     int n = 0;
     for (Case const& c : cases) {
-        char id[16];
+        char id[32];
         std::snprintf(id, sizeof id, "RCLR%d", n++);
         BuildingTypeClass* type = Type(id, BSIZE_11);
         type->UnitRepair = c.depot;
