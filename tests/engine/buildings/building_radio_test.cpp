@@ -71,7 +71,7 @@ int Ask(TechnoClass* from, BuildingClass* to, int message) {
     return to->Receive_Message(from, message, parameter);
 }
 
-struct Radio : tv2test::UnitsWorld {
+struct BuildingRadio : tv2test::UnitsWorld {
     void SetUp() override {
         UnitsWorld::SetUp();
         tv2test::Make_Map(60, 60);
@@ -144,7 +144,7 @@ struct Radio : tv2test::UnitsWorld {
 
 // ---- where users park ----
 
-TEST_F(Radio, TheCentreAndTheTargetPointFollowTheFoundation) {
+TEST_F(BuildingRadio, TheCentreAndTheTargetPointFollowTheFoundation) {
     struct Case {
         BSizeType size;
         int dx, dy;
@@ -168,7 +168,7 @@ TEST_F(Radio, TheCentreAndTheTargetPointFollowTheFoundation) {
     }
 }
 
-TEST_F(Radio, ARefineryDocksEastOfItsCentreAndAWeederOnItsCellTwoOne) {
+TEST_F(BuildingRadio, ARefineryDocksEastOfItsCentreAndAWeederOnItsCellTwoOne) {
     BuildingTypeClass* refn = Type("RREFN", BSIZE_33);
     refn->Refinery = true;
     BuildingClass* r = Stand(refn, Own, 10, 10);
@@ -184,7 +184,7 @@ TEST_F(Radio, ARefineryDocksEastOfItsCentreAndAWeederOnItsCellTwoOne) {
     EXPECT_EQ(w->Destination_Coord(h), w->Center_Coord());
 }
 
-TEST_F(Radio, EachLinkedAircraftHasItsOwnPadDockAndAnUnlinkedOneTheCentre) {
+TEST_F(BuildingRadio, EachLinkedAircraftHasItsOwnPadDockAndAnUnlinkedOneTheCentre) {
     struct Case {
         int docks;
         int offsets;
@@ -234,7 +234,7 @@ TEST_F(Radio, EachLinkedAircraftHasItsOwnPadDockAndAnUnlinkedOneTheCentre) {
     }
 }
 
-TEST_F(Radio, TheDistanceToTheDockIsTheTruncatedStraightLine) {
+TEST_F(BuildingRadio, TheDistanceToTheDockIsTheTruncatedStraightLine) {
     BuildingTypeClass* refn = Type("RREFD", BSIZE_33);
     refn->Refinery = true;
     BuildingClass* r = Stand(refn, Own, 10, 10);
@@ -251,7 +251,7 @@ TEST_F(Radio, TheDistanceToTheDockIsTheTruncatedStraightLine) {
 }
 
 #if TV2_EDITION_QM
-TEST_F(Radio, ABunkerDocksTowardsTheQuadrantOfTheUnitTurnedBackABit) {
+TEST_F(BuildingRadio, ABunkerDocksTowardsTheQuadrantOfTheUnitTurnedBackABit) {
     BuildingTypeClass* type = Type("RBUNK", BSIZE_22);
     type->Bunker = true;
     BuildingClass* bunker = Stand(type, Own, 30, 30);
@@ -280,7 +280,7 @@ TEST_F(Radio, ABunkerDocksTowardsTheQuadrantOfTheUnitTurnedBackABit) {
 
 // ---- the nearest depot ----
 
-TEST_F(Radio, TheNearestRepairDepotWithinTwentyDiagonalsIsFound) {
+TEST_F(BuildingRadio, TheNearestRepairDepotWithinTwentyDiagonalsIsFound) {
     BuildingTypeClass* type = Type("RDEPOT", BSIZE_11);
     type->UnitRepair = true;
     struct Case {
@@ -313,7 +313,7 @@ TEST_F(Radio, TheNearestRepairDepotWithinTwentyDiagonalsIsFound) {
 
 // ---- the answers ----
 
-TEST_F(Radio, ARepairDepotRefusesAVehicleAlreadyStandingOnIt) {
+TEST_F(BuildingRadio, ARepairDepotRefusesAVehicleAlreadyStandingOnIt) {
     BuildingTypeClass* type = Type("RFIX", BSIZE_33);
     type->UnitRepair = true;
     BuildingClass* depot = Stand(type, Own, 20, 20);
@@ -330,7 +330,7 @@ TEST_F(Radio, ARepairDepotRefusesAVehicleAlreadyStandingOnIt) {
     EXPECT_EQ(Ask(off, depot, CAN_ENTER), NO);
 }
 
-TEST_F(Radio, AHospitalFullOfHealedSoldiersSendsThemAwayAndTakesTheNewcomer) {
+TEST_F(BuildingRadio, AHospitalFullOfHealedSoldiersSendsThemAwayAndTakesTheNewcomer) {
     BuildingTypeClass* type = Type("RHOSP", BSIZE_22);
     type->Hospital = true;
     type->NumberOfDocks = 2;
@@ -350,7 +350,7 @@ TEST_F(Radio, AHospitalFullOfHealedSoldiersSendsThemAwayAndTakesTheNewcomer) {
     EXPECT_TRUE(hospital->HasFreeLink(sick));
 }
 
-TEST_F(Radio, AHospitalOfWoundedSoldiersTurnsTheNewcomerDown) {
+TEST_F(BuildingRadio, AHospitalOfWoundedSoldiersTurnsTheNewcomerDown) {
     BuildingTypeClass* type = Type("RHOSW", BSIZE_22);
     type->Hospital = true;
     BuildingClass* hospital = Stand(type, Own, 20, 20);
@@ -362,7 +362,7 @@ TEST_F(Radio, AHospitalOfWoundedSoldiersTurnsTheNewcomerDown) {
     EXPECT_EQ(patient->GoneAway, 0);
 }
 
-TEST_F(Radio, ARefineryHoldingAHarvesterGivesNoAnswerToASecondOneExceptWhileLoading) {
+TEST_F(BuildingRadio, ARefineryHoldingAHarvesterGivesNoAnswerToASecondOneExceptWhileLoading) {
     BuildingTypeClass* type = Type("RREFH", BSIZE_33);
     type->Refinery = true;
     type->DockUnload = true;
@@ -381,7 +381,7 @@ TEST_F(Radio, ARefineryHoldingAHarvesterGivesNoAnswerToASecondOneExceptWhileLoad
     refinery->Cargo.Detach_Object();
 }
 
-TEST_F(Radio, UnloadingIsForTheOwnersRefineriesDepotsAndWeeders) {
+TEST_F(BuildingRadio, UnloadingIsForTheOwnersRefineriesDepotsAndWeeders) {
     struct Case {
         bool refinery, depot, weeder;
         bool rival;
@@ -408,7 +408,7 @@ TEST_F(Radio, UnloadingIsForTheOwnersRefineriesDepotsAndWeeders) {
     }
 }
 
-TEST_F(Radio, ANonAllysEntryQuestion) {
+TEST_F(BuildingRadio, ANonAllysEntryQuestion) {
     BuildingTypeClass* type = Type("RFIXN", BSIZE_33);
     type->UnitRepair = true;
     BuildingClass* depot = Stand(type, Own, 20, 20);
@@ -420,7 +420,7 @@ TEST_F(Radio, ANonAllysEntryQuestion) {
 #endif
 }
 
-TEST_F(Radio, AUnitSayingItLeftAPadIsSentAwayUnlessStillClose) {
+TEST_F(BuildingRadio, AUnitSayingItLeftAPadIsSentAwayUnlessStillClose) {
     struct Case {
         bool depot, factory;
         int distance;
@@ -454,7 +454,7 @@ TEST_F(Radio, AUnitSayingItLeftAPadIsSentAwayUnlessStillClose) {
 #endif
 }
 
-TEST_F(Radio, ArrivingAtAServiceBuildingStartsItsWork) {
+TEST_F(BuildingRadio, ArrivingAtAServiceBuildingStartsItsWork) {
     BuildingTypeClass* fix = Type("RFIXA", BSIZE_33);
     fix->UnitRepair = true;
     BuildingClass* depot = Stand(fix, Own, 20, 20);
@@ -476,7 +476,7 @@ TEST_F(Radio, ArrivingAtAServiceBuildingStartsItsWork) {
     EXPECT_EQ(Ask(harv, refinery, ARRIVED), NO);
 }
 
-TEST_F(Radio, ADockRequestLinksTheHarvesterAndSendsItToTheQueueingSpot) {
+TEST_F(BuildingRadio, ADockRequestLinksTheHarvesterAndSendsItToTheQueueingSpot) {
     BuildingTypeClass* refn = Type("RREFQ", BSIZE_33);
     refn->Refinery = true;
     refn->DockUnload = true;

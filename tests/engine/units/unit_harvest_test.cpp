@@ -18,7 +18,7 @@
 
 namespace unit_harvest_test {
 
-struct Harvest : tv2test::UnitsWorld {
+struct HarvestStep : tv2test::UnitsWorld {
     void SetUp() override {
         UnitsWorld::SetUp();
         Read_Demo_Rules(ini);
@@ -64,7 +64,7 @@ struct Harvest : tv2test::UnitsWorld {
     HouseClass* Owner = nullptr;
 };
 
-TEST_F(Harvest, AStepTakesOneUnitOrTheWholeRemainderOfTheRoom) {
+TEST_F(HarvestStep, AStepTakesOneUnitOrTheWholeRemainderOfTheRoom) {
     struct Case {
         float held;
         int stage;
@@ -100,7 +100,7 @@ TEST_F(Harvest, AStepTakesOneUnitOrTheWholeRemainderOfTheRoom) {
     }
 }
 
-TEST_F(Harvest, NothingIsGatheredOffTheResourceOrByAnotherKindOfVehicle) {
+TEST_F(HarvestStep, NothingIsGatheredOffTheResourceOrByAnotherKindOfVehicle) {
     UnitClass* unit = Harvester_At(8, 8);
     EXPECT_FALSE(unit->Harvesting());
     EXPECT_EQ(unit->VerditeStorage.Get_Total_Amount(), 0.0f);
@@ -119,7 +119,7 @@ TEST_F(Harvest, NothingIsGatheredOffTheResourceOrByAnotherKindOfVehicle) {
 }
 
 // The demo's one resource kind is worth 25 a unit.
-TEST_F(Harvest, TheLoadIsWorthItsKindsValue) {
+TEST_F(HarvestStep, TheLoadIsWorthItsKindsValue) {
     UnitClass* unit = Harvester_At(3, 3);
     ASSERT_GE(Verdites.Count(), 1);
     struct Case {
