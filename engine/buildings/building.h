@@ -48,6 +48,8 @@ public:
     bool Can_Player_Move() const override;
     Coord Target_Coord() const override;
     Coord Docking_Coord() const override;
+    // Where `techno` (may be null) parks: a pad's dock follows the techno's contact slot.
+    Coord Docking_Coord(TechnoClass const* techno) const;
     Coord Render_Coord() const override;
 #if TV2_EDITION_QM
     Coord Fire_Coord(int weapon, TPoint3D<int> const& offset) const override;
@@ -359,6 +361,11 @@ public:
     static void Post_Load_Game();
     static void Write_All(HXINIClass& ini);
     static BuildingClass* Find_Unit_Repair_Facility(HouseClass* house, TechnoClass const* techno);
+    // A cell as a radio parameter; things travel as their unique numbers.
+    static long Cell_Parameter(Cell const& cell);
+    // The answers to a unit's entry question and to its docking request.
+    int May_Enter(TechnoClass* sender);
+    int Dock_Request(TechnoClass* sender, long& parameter);
     static void Unlimbo_Laser_Fence_Helper(Cell const& cell);
     static void Cloak_Cell_Occupiers(CellClass* cell);
     // Links every laser fence post as a scenario starts.

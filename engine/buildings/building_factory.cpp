@@ -215,7 +215,7 @@ int BuildingClass::Exit_Object(TechnoClass* techno) {
         if (!placed) return EXIT_REFUSED;
         Transmit_Message(RADIO_HELLO, techno);
         Transmit_Message(RADIO_LOCK, techno);
-        techno->Set_Coord(Docking_Coord());
+        techno->Set_Coord(Docking_Coord(techno));
         if (ArchiveTarget != nullptr && (aircraft_type == nullptr || !aircraft_type->AirportBound)) {
             techno->Assign_Destination(ArchiveTarget, true);
             techno->QueueMission(MISSION_MOVE, false);

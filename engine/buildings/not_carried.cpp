@@ -4,16 +4,6 @@
 #include "effects/anim.h"
 #include "foundation/standin.h"
 
-Coord BuildingClass::Center_Coord() const {
-    NOT_CARRIED("BuildingClass::Center_Coord");
-    return TechnoClass::Center_Coord();
-}
-
-Coord BuildingClass::Destination_Coord(TechnoClass const* techno) const {
-    NOT_CARRIED("BuildingClass::Destination_Coord");
-    return TechnoClass::Destination_Coord(techno);
-}
-
 #if !TV2_EDITION_QM
 bool BuildingClass::Considered_Vehicle() const {
     NOT_CARRIED("BuildingClass::Considered_Vehicle");
@@ -21,15 +11,6 @@ bool BuildingClass::Considered_Vehicle() const {
 }
 
 #endif
-Coord BuildingClass::Target_Coord() const {
-    NOT_CARRIED("BuildingClass::Target_Coord");
-    return TechnoClass::Target_Coord();
-}
-
-Coord BuildingClass::Docking_Coord() const {
-    NOT_CARRIED("BuildingClass::Docking_Coord");
-    return TechnoClass::Docking_Coord();
-}
 
 void BuildingClass::Set_Occupy_Bit(Coord const& coord) {
     NOT_CARRIED("BuildingClass::Set_Occupy_Bit");
@@ -61,11 +42,6 @@ void BuildingClass::IronCurtain(int duration) {
 }
 
 #endif
-int BuildingClass::Receive_Message(ObjectClass* from, int message, long& parameter) {
-    NOT_CARRIED("BuildingClass::Receive_Message");
-    return TechnoClass::Receive_Message(from, message, parameter);
-}
-
 bool BuildingClass::Revealed(HouseClass* house) {
     NOT_CARRIED("BuildingClass::Revealed");
     return TechnoClass::Revealed(house);
@@ -248,11 +224,6 @@ void BuildingClass::Plot_On_Radar() const {
     TechnoClass::Plot_On_Radar();
 }
 
-int BuildingClass::DistanceToDockingCoord(TechnoClass const*) const {
-    NOT_CARRIED("BuildingClass::DistanceToDockingCoord");
-    return 0;
-}
-
 #if !TV2_EDITION_QM
 void BuildingClass::Charging_AI() {
     NOT_CARRIED("BuildingClass::Charging_AI");
@@ -396,9 +367,4 @@ int BuildingClass::Fetch_Super_Weapon2() const {
 #endif
 void BuildingClass::Death_Announcement(TechnoClass const*) const {
     NOT_CARRIED("BuildingClass::Death_Announcement");
-}
-
-BuildingClass* BuildingClass::Find_Unit_Repair_Facility(HouseClass*, TechnoClass const*) {
-    NOT_CARRIED("BuildingClass::Find_Unit_Repair_Facility");
-    return nullptr;
 }

@@ -17,3 +17,5 @@ list(APPEND AREA_SOURCES building_combat.cpp building_turret.cpp building_action
 list(APPEND AREA_SOURCES building_damage.cpp building_destroy.cpp)
 # Stealth, cloak fields, sensors and psychic detectors; laser fences and firestorm walls.
 list(APPEND AREA_SOURCES building_sensors.cpp building_fence.cpp)
+# Radio talk with the units that dock, enter or unload, and where they park.
+list(APPEND AREA_SOURCES building_radio.cpp)

@@ -14,6 +14,7 @@
 #include "combat/radsite.h"
 #include "effects/worldfx.h"
 #include "foundation/debugline.h"
+#include "foundation/standin.h"
 #include "gadgets/tooltip.h"
 #include "input/command.h"
 #include "map/cell.h"
@@ -122,12 +123,6 @@ bool Holds_Resource(CellClass const& cell) {
     int const overlay = cell.OverlayTypeIndex;
     if (overlay < 0 || overlay >= OverlayTypes.Count() || OverlayTypes[overlay] == nullptr) return false;
     return OverlayTypes[overlay]->IsVerdite;
-}
-
-// The first resource type's value of one unit; 0 without one.
-int Resource_Unit_Value() {
-    if (Verdites.Count() == 0 || Verdites[0] == nullptr) return 0;
-    return Verdites[0]->Value;
 }
 
 } // namespace
@@ -304,15 +299,9 @@ void Fill_In_Data() {
     // Tag types come with the triggers; none are attached before then.
     ScenarioInit--;
 
-    if (Scen != nullptr && Scen->FillSilos) {
-        int const unit = Resource_Unit_Value();
-        for (int i = 0; unit > 0 && i < Houses.Count(); i++) {
-            HouseClass* house = Houses[i];
-            if (house == nullptr) continue;
-            int budget = house->Available_Money();
-            while (budget > unit && house->Give_Verdite(1.0f, 0)) budget -= unit;
-        }
-    }
+    // Until the houses keep silos, nothing fits in them; paying out instead would loop for the
+    // whole budget.
+    if (Scen != nullptr && Scen->FillSilos) STAND_IN("ScenarioClass::FillSilos");
 
     Map.Reveal_Technos(false, false);
     WaveClass::Init_Statics();

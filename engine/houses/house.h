@@ -135,6 +135,8 @@ public:
     // Fills the house's storage with resource worth `amount` units of resource type `type`; false
     // when nothing more fits.
     bool Give_Verdite(float amount, int type);
+    // What the house earns of a load's worth.
+    double Income_Multiplier() const;
 
     // True for a house a human plays.
     bool Is_Human_Player() const;

@@ -11,6 +11,7 @@
 #include "units/unit.h"
 #include "objects/object.h"
 #include "map/cell.h"
+#include "map/verdite.h"
 #include "display/mouse.h"
 #include "map/overtype.h"
 #include "objects/waypoint.h"
@@ -249,10 +250,19 @@ void HouseClass::RecordStartingTechnos() {
     STAND_IN("HouseClass::RecordStartingTechnos");
 }
 
-// No storage yet: nothing fits.
-bool HouseClass::Give_Verdite(float, int) {
+// No storage yet: the load is paid out at once at its type's value, so harvests show.
+bool HouseClass::Give_Verdite(float amount, int type) {
     STAND_IN("HouseClass::Give_Verdite");
-    return false;
+    int const value =
+        type >= 0 && type < Verdites.Count() && Verdites[type] != nullptr ? Verdites[type]->Value : 0;
+    Balance += int(amount * float(value));
+    return true;
+}
+
+// No income handicaps yet.
+double HouseClass::Income_Multiplier() const {
+    STAND_IN("HouseClass::Income_Multiplier");
+    return 1.0;
 }
 
 // Counted from the object lists until the house keeps its own tallies.

@@ -541,7 +541,7 @@ int FlyLocomotionClass::Nearing_Target(bool in_flight, Coord const& target) {
 #endif
     Coord aim = target;
     if (BuildingClass* const building = Map[target].Cell_Building(); building != nullptr && !seeker) {
-        if (object->ContainsLink(building)) aim = building->Docking_Coord();
+        if (object->ContainsLink(building)) aim = building->Docking_Coord(object);
         // An aircraft's own landing spot by the building is the aircraft's to give.
     }
     Coord const centre = object->Center_Coord();

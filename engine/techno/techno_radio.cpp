@@ -64,6 +64,12 @@ Cell Cell_Of_Coord(Coord const& coord) {
 // A parameter that names a thing carries its unique number, as the network and saves name it.
 AbstractClass* Named_By(long parameter) {
     TargetClass target;
+    // A cell travels as a negative number (see BuildingClass::Cell_Parameter).
+    if (parameter < 0) {
+        target.Value = int(-(parameter + 1));
+        target.Kind = RTTI_CELL;
+        return target.As_Abstract();
+    }
     target.Value = int(parameter);
     target.Kind = parameter != 0 ? RTTI_ABSTRACT : RTTI_NONE;
     return target.As_Abstract();

@@ -78,6 +78,13 @@ public:
     bool Is_Ready_To_Move() const override;
     DirType Turret_Facing() const override;
     double Verdite_Load() const override;
+    // One gathering step in the vehicle's cell; true while still on the way or when it took some.
+    bool Harvesting();
+    // What the hold is worth to the owner.
+    int Credit_Load() const;
+#if !TV2_EDITION_QM
+    double Weed_Load() const;
+#endif
     int Pip_Count() const override;
 #if TV2_EDITION_QM
     int What_Weapon_Should_I_Use(AbstractClass* target) const override;

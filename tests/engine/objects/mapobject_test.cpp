@@ -656,9 +656,10 @@ TEST_F(MapObjects, DistancesAndDirections) {
     WatchedUnit unit(Tank, Own);
     unit.Location = Coord(1000, 1000, 0);
     BuildingClass building(hall, Own);
-    building.Location = Coord(1000 + 300, 1000 + 400, 0);
+    // The 2 x 3 hall's centre lies (128, 256) from its coordinate.
+    building.Location = Coord(1000 + 300 - 128, 1000 + 400 - 256, 0);
     EXPECT_EQ(unit.Distance(&building), 500 - 5 * 64);
-    building.Location = Coord(1000 + 30, 1000 + 40, 0);
+    building.Location = Coord(1000 + 30 - 128, 1000 + 40 - 256, 0);
     EXPECT_EQ(unit.Distance(&building), 0);
     WatchedUnit other(Tank, Own);
     other.Location = Coord(1300, 1000, 400);
