@@ -14,12 +14,22 @@ kind is 0 clear, 5 resource (amount: its stage 0..11, worth 10 x (stage + 1)) or
 (amount: the growth byte). player is 1 when the harvester is the local player's in a
 single-player game, which keeps shrouded cells from it. blocked cells hold another vehicle. The
 answers: scan and weed are "dx dy" or "N" for none; land is the search by land type alone (the
-expansion's techno search); entries is a count and then "dx dy weight" per entry in list order.
-The base edition counts its gatherers its own way: there the suite's house has none, so 1.
+expansion's techno search); entries is a count and then "dx dy weight" per entry in list order;
+last come the seed the scenario's generator starts from for the weighted choice and the cell it
+picks ("dx dy", or "N" when it draws nothing). The base edition counts its gatherers its own way:
+there the suite's house has none, so 1.
 """
 
+import importlib.util
+import os
 import random
 import sys
+
+# The scenario's generator, as the buildings' survivor model has it.
+_spec = importlib.util.spec_from_file_location(
+    "survivor_model", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "buildings", "survivor_model.py"))
+_survivor_model = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_survivor_model)
 
 HALF = 7
 STAGE_VALUE = 10
@@ -32,7 +42,7 @@ def ring_cells(d, j):
 def main():
     edition, seed, count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     rng = random.Random(seed)
-    for _ in range(count):
+    for field in range(count):
         radius = rng.choice([0, 1, 2, 3, 4, 5, 6, 8, 9])
         player = rng.random() < 0.5
         gatherers = rng.randint(0, 5) if edition == "qm" else 1
@@ -129,6 +139,19 @@ def main():
         out.append(show(scan(lambda x, y: land(x, y) == 5)))
         out.append(str(len(entries)))
         out.extend("%d %d %d" % e for e in entries)
+        # One draw of 1..total picks the entry whose running sum first reaches it.
+        choice_seed = seed + field
+        picked = None
+        if entries:
+            draw = _survivor_model.Generator(choice_seed).pick(1, sum(e[2] for e in entries))
+            total = 0
+            for x, y, weight in entries:
+                total += weight
+                if total >= draw:
+                    picked = (x, y)
+                    break
+        out.append(str(choice_seed))
+        out.append(show(picked))
         print(" ".join(out))
 
 

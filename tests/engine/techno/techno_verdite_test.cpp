@@ -298,6 +298,9 @@ TEST_F(Harvesting, TheSearchesPickTheModelsCellsOnSeededFields) {
             in >> x >> y >> e.second;
             e.first = C(x, y);
         }
+        unsigned choice_seed = 0;
+        in >> choice_seed;
+        Cell const picked = Read_Cell(in);
         ASSERT_FALSE(in.fail());
 
         for (int y = -10; y <= 10; y++) {
@@ -329,21 +332,14 @@ TEST_F(Harvesting, TheSearchesPickTheModelsCellsOnSeededFields) {
 #else
         (void)land;
 #endif
+        // The generator starts where the model's does; the engine draws as often as one pick
+        // over the list takes, and none without a list.
+        Scen->RandomNumber = Random2Class(choice_seed);
         Random2Class copy = Scen->RandomNumber;
-        Cell expect = own_resource ? C(0, 0) : CELL_NONE;
-        if (!own_resource && !list.empty()) {
-            int total = 0;
-            for (auto const& e : list) total += e.second;
-            int const pick = copy(1, total);
-            int sum = 0;
-            for (auto const& e : list) {
-                sum += e.second;
-                if (sum >= pick) {
-                    expect = e.first;
-                    break;
-                }
-            }
-        }
+        int total = 0;
+        for (auto const& e : list) total += e.second;
+        if (total > 0) copy(1, total);
+        Cell const expect = own_resource ? C(0, 0) : picked;
         EXPECT_EQ(unit->Search_For_Verdite_Weighted(radius), expect);
         EXPECT_EQ(Scen->RandomNumber.Position, copy.Position) << "one draw when there is a list, else none";
         for (UnitClass* blocker : blockers) delete blocker;
