@@ -496,8 +496,7 @@ int AircraftClass::Do_MISSION_ENTER() {
     if (!ground && Destination != nullptr && Destination->Fetch_RTTI() == RTTI_BUILDING)
         PreferredDock = static_cast<BuildingClass*>(Destination);
     if (Destination == nullptr && In_Which_Layer() != LAYER_GROUND &&
-        Transmit_Message(RadioMessageType(MESSAGE_DOCK)) != RADIO_ROGER) {
-        NOT_CARRIED("TechnoClass::Move_To_Object_Nearby");
+        Transmit_Message(RadioMessageType(MESSAGE_DOCK)) != RADIO_ROGER && !Move_To_Object_Nearby()) {
         Enter_Idle_Mode(false, true);
         return 1;
     }
@@ -511,8 +510,7 @@ int AircraftClass::Do_MISSION_ENTER() {
                 IsReadyForNextMission = false;
                 return 3;
             }
-        } else {
-            NOT_CARRIED("TechnoClass::Move_To_Object_Nearby");
+        } else if (!Move_To_Object_Nearby()) {
             if (Landing(*this)) {
                 MissionStep = 7;
                 IsReadyForNextMission = true;
