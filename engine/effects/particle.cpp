@@ -11,6 +11,7 @@
 #include "combat/warhead.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
+#include "effects/particle_draws.h"
 #include "effects/psys.h"
 #include "effects/ptype.h"
 #include "foundation/fastmath.h"
@@ -87,22 +88,10 @@ bool ParticleClass::Mark(MarkType mark) {
 
 namespace particle_detail {
 
-int Draw_Random() {
-    return Scen != nullptr ? Scen->RandomNumber() : 0;
-}
-
-double Draw_Unit() {
-    return Scen != nullptr ? double(Scen->RandomNumber(0, 2147483646)) / 2147483646.0 : 0.0;
-}
-
-// The remainder truncates towards zero; by 0 it is the dividend itself.
-long long Rem(long long a, long long b) {
-    return b == 0 ? a : a % b;
-}
-
-long long Abs(long long a) {
-    return a < 0 ? -a : a;
-}
+using particle_draws::Abs;
+using particle_draws::Draw_Random;
+using particle_draws::Draw_Unit;
+using particle_draws::Rem;
 
 // One line per type for each kind of setting the logic cannot use as given.
 void Complain_Once(std::unordered_set<void const*>& seen, ParticleTypeClass const* type, char const* what) {

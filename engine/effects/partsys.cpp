@@ -11,6 +11,7 @@
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "effects/particle.h"
+#include "effects/particle_draws.h"
 #include "effects/psystype.h"
 #include "effects/ptype.h"
 #include "effects/spotlight.h"
@@ -200,21 +201,10 @@ void ParticleSystemClass::Post_Load_Game() {
 
 namespace particle_system_detail {
 
-int Draw_Random() {
-    return Scen != nullptr ? Scen->RandomNumber() : 0;
-}
-
-double Draw_Unit() {
-    return Scen != nullptr ? double(Scen->RandomNumber(0, 2147483646)) / 2147483646.0 : 0.0;
-}
-
-long long Rem(long long a, long long b) {
-    return b == 0 ? a : a % b;
-}
-
-long long Abs(long long a) {
-    return a < 0 ? -a : a;
-}
+using particle_draws::Abs;
+using particle_draws::Draw_Random;
+using particle_draws::Draw_Unit;
+using particle_draws::Rem;
 
 std::unordered_set<void const*> NoHeldType;
 

@@ -19,44 +19,20 @@ GUID CLSID_ParticleTypeClass = {0x703E044B, 0x0FB1, 0x11D2, {0x81, 0x72, 0x00, 0
 
 TYPE_CLASS_FIND_DEFINED(ParticleTypeClass, ParticleTypes)
 
-namespace particle_type_detail {
-
-// The next comma token, empty ones skipped; null at the end.
-char* Next_Token(char*& rest) {
-    if (rest == nullptr) return nullptr;
-    while (*rest == ',') ++rest;
-    if (*rest == '\0') {
-        rest = nullptr;
-        return nullptr;
-    }
-    char* token = rest;
-    char* end = std::strchr(rest, ',');
-    if (end == nullptr) {
-        rest = nullptr;
-    } else {
-        *end = '\0';
-        rest = end + 1;
-    }
-    return token;
-}
-
-} // namespace particle_type_detail
-
 TypeList<RGBClass> Read_Color_List(HXINIClass const& ini, char const* section, char const* entry) {
-    using particle_type_detail::Next_Token;
     char buffer[512];
     TypeList<RGBClass> list;
     if (ini.Get_String(section, entry, "", buffer, sizeof buffer) == 0) return list;
     char* rest = buffer;
     for (;;) {
-        char* token = Next_Token(rest);
+        char* token = INI_Token(rest);
         if (token == nullptr) break;
         // The opening bracket is skipped whatever it is, the closing one dropped likewise.
         int const red = std::atoi(token + 1);
-        token = Next_Token(rest);
+        token = INI_Token(rest);
         bool const complete = token != nullptr;
         int const green = complete ? std::atoi(token) : 0;
-        token = Next_Token(rest);
+        token = INI_Token(rest);
         if (token == nullptr) continue;
         token[std::strlen(token) - 1] = '\0';
         int const blue = std::atoi(token);
@@ -67,14 +43,13 @@ TypeList<RGBClass> Read_Color_List(HXINIClass const& ini, char const* section, c
 
 TPoint3D<float> Read_Vector(HXINIClass const& ini, char const* section, char const* entry,
                             TPoint3D<float> const& defvalue) {
-    using particle_type_detail::Next_Token;
     char buffer[512];
     if (ini.Get_String(section, entry, "", buffer, sizeof buffer) == 0) return defvalue;
     TPoint3D<float> vector = defvalue;
     float* const parts[3] = {&vector.X, &vector.Y, &vector.Z};
     char* rest = buffer;
     for (float* part : parts) {
-        char* token = Next_Token(rest);
+        char* token = INI_Token(rest);
         if (token == nullptr) break;
         *part = float(std::atof(token));
     }
