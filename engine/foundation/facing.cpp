@@ -42,7 +42,9 @@ DirType FacingClass::Current() const {
             int n = Turn_Frames();
             if (n <= 0) return DesiredDir;
             int step = Turn() / n;
-            return {static_cast<unsigned short>((DesiredDir.Raw - step * left) & 0xFFFF), DesiredDir.Pad};
+            // In unsigned arithmetic: a loaded timer may hold any count, and only 16 bits are kept.
+            unsigned const swept = static_cast<unsigned>(step) * static_cast<unsigned>(left);
+            return {static_cast<unsigned short>((DesiredDir.Raw - swept) & 0xFFFFu), DesiredDir.Pad};
         }
     }
     return DesiredDir;

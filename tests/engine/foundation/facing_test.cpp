@@ -27,6 +27,15 @@ TEST_F(Facing, TurnMovesEvenlyAndArrives) {
     EXPECT_EQ(f.Difference(), 0);
 }
 
+// A loaded turn timer may hold any count: the facing is the same 16 bits the turn's arithmetic
+// gives, without overflowing on the way (worked out as (16384 - 1365 x 1678318923) mod 65536).
+TEST_F(Facing, AHugeTurnCountKeepsSixteenBits) {
+    FacingClass f(5);
+    ASSERT_TRUE(f.Set_Desired(DirType{16384, 0}));
+    f.TurnTimer = 1678318923;
+    EXPECT_EQ(f.Current().Raw, 3865);
+}
+
 TEST_F(Facing, TheShorterWayRoundAndTheHalfTurn) {
     FacingClass half(5);
     half.Set_Desired(DirType{32768, 0});
