@@ -307,20 +307,7 @@ void BuildingClass::Post_Load_Game() {
         of_kind(building->ActiveFactory, RTTI_FACTORY);
         of_kind(building->MissileLaunch, RTTI_ANIM);
         of_kind(building->Spotlight, RTTI_LIGHT);
-        // The techno's own managers and effects: a call through one of another kind would jump
-        // into whatever the saved address now holds.
-        of_kind(building->Temporal, RTTI_TEMPORAL);
-        of_kind(building->CaptureManager, RTTI_CAPTUREMANAGER);
-        of_kind(building->SpawnManager, RTTI_SPAWNMANAGER);
-#if TV2_EDITION_QM
-        of_kind(building->SlaveManager, RTTI_SLAVEMANAGER);
-#endif
-        for (ParticleSystemClass** system :
-             {&building->FireParticleSystem, &building->SparkParticleSystem, &building->NaturalParticleSystem,
-              &building->DamageParticleSystem, &building->RailgunParticleSystem,
-              &building->RefinerySmokeParticleSystemA, &building->RefinerySmokeParticleSystemB,
-              &building->DestructionParticleSystem})
-            of_kind(*system, RTTI_PARTICLESYSTEM);
+        building->Drop_Loaded_Links_Of_Other_Kinds();
         if (building->C4Planter != nullptr &&
             !static_cast<AbstractClass const*>(static_cast<void const*>(building->C4Planter))
                  ->Is_Techno_Kind())

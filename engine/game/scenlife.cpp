@@ -78,6 +78,7 @@
 #include "techno/techno.h"
 #include "triggers/tag.h"
 #include "units/atracker.h"
+#include "units/infantry.h"
 
 bool InputLockedBeforeHold = false;
 #if TV2_EDITION_QM
@@ -435,6 +436,7 @@ void Post_Load_Game() {
     IonStormClass::Apply_Secondary_Effect();
     AnimClass::Post_Load_Game();
     BuildingClass::Post_Load_Game();
+    InfantryClass::Post_Load_Game();
     BulletClass::Post_Load_Game();
     TerrainClass::Post_Load_Game();
     OverlayClass::Post_Load_Game();

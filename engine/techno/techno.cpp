@@ -977,3 +977,18 @@ void Leave_Target_Index(TechnoClass const* techno) {
 void Reenter_Target_Index(TechnoClass* techno) {
     TargetIndex.Add_Index(techno->ID, techno);
 }
+
+void TechnoClass::Drop_Loaded_Links_Of_Other_Kinds() {
+    auto const of_kind = [](auto*& pointer, RTTIType kind) { pointer = Loaded_Of_Kind(pointer, kind); };
+    of_kind(Temporal, RTTI_TEMPORAL);
+    of_kind(CaptureManager, RTTI_CAPTUREMANAGER);
+    of_kind(SpawnManager, RTTI_SPAWNMANAGER);
+#if TV2_EDITION_QM
+    of_kind(SlaveManager, RTTI_SLAVEMANAGER);
+#endif
+    for (ParticleSystemClass** system :
+         {&FireParticleSystem, &SparkParticleSystem, &NaturalParticleSystem, &DamageParticleSystem,
+          &RailgunParticleSystem, &RefinerySmokeParticleSystemA, &RefinerySmokeParticleSystemB,
+          &DestructionParticleSystem})
+        of_kind(*system, RTTI_PARTICLESYSTEM);
+}

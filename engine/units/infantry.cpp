@@ -92,6 +92,15 @@ HRESULT InfantryClass::Load(IStream* stream) {
     return result;
 }
 
+void InfantryClass::Post_Load_Game() {
+    for (int i = 0; i < Infantry.Count(); ++i) {
+        InfantryClass* const soldier = Infantry[i];
+        if (soldier == nullptr) continue;
+        soldier->Class = Loaded_Of_Kind(soldier->Class, RTTI_INFANTRYTYPE);
+        soldier->Drop_Loaded_Links_Of_Other_Kinds();
+    }
+}
+
 HRESULT InfantryClass::Save(IStream* stream, BOOL clear_dirty) {
     return FootClass::Save(stream, clear_dirty);
 }

@@ -716,6 +716,35 @@ TEST_P(SoldierRecord, ATripKeepsEveryMember) {
     loaded->IsInLimbo = true;
 }
 
+// A saved type that names a thing of another kind (here the soldier's own house) is dropped at the
+// end of the load, and so is a manager pointer naming it: nothing reads them as what they are not.
+TEST_P(SoldierRecord, LinksOfTheWrongKindAreDroppedAtTheLoadsEnd) {
+    InfantryClass* soldier = Place(20, 20, 2);
+    InfantryTypeClass* const type = soldier->Class;
+    soldier->Class = reinterpret_cast<InfantryTypeClass*>(Own);
+    soldier->SpawnManager = reinterpret_cast<SpawnManagerClass*>(Own);
+    bool const windows = GetParam();
+    Bytes const bytes = tv2test::Saved_In(windows, [&](IStream* s) { return soldier->Save(s, FALSE); });
+    soldier->Class = type;
+    soldier->SpawnManager = nullptr;
+    InfantryClass* loaded = new InfantryClass();
+    ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+    auto const old = [&](void const* pointer) {
+        return windows ? LONGLONG(tv2port::pointer_id(pointer))
+                       : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
+    };
+    Swizzler.Here_I_Am(old(Own), Own);
+    Swizzler.Process_Tables();
+    ASSERT_EQ(static_cast<void*>(loaded->Class), static_cast<void*>(Own));
+    InfantryClass::Post_Load_Game();
+    EXPECT_EQ(loaded->Class, nullptr);
+    EXPECT_EQ(loaded->SpawnManager, nullptr);
+    EXPECT_EQ(loaded->House, Own);
+    EXPECT_EQ(soldier->Class, type);
+    loaded->IsInLimbo = true;
+    delete loaded;
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, SoldierRecord, ::testing::Values(false, true),
                          [](::testing::TestParamInfo<bool> const& info) {
                              return info.param ? std::string("Windows") : std::string("Native");
