@@ -307,7 +307,6 @@ void BuildingClass::Post_Load_Game() {
         of_kind(building->ActiveFactory, RTTI_FACTORY);
         of_kind(building->MissileLaunch, RTTI_ANIM);
         of_kind(building->Spotlight, RTTI_LIGHT);
-        building->Drop_Loaded_Links_Of_Other_Kinds();
         if (building->C4Planter != nullptr &&
             !static_cast<AbstractClass const*>(static_cast<void const*>(building->C4Planter))
                  ->Is_Techno_Kind())

@@ -437,6 +437,7 @@ void Post_Load_Game() {
     AnimClass::Post_Load_Game();
     BuildingClass::Post_Load_Game();
     InfantryClass::Post_Load_Game();
+    TechnoClass::Post_Load_Game();
     BulletClass::Post_Load_Game();
     TerrainClass::Post_Load_Game();
     OverlayClass::Post_Load_Game();

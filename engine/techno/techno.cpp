@@ -992,3 +992,9 @@ void TechnoClass::Drop_Loaded_Links_Of_Other_Kinds() {
           &DestructionParticleSystem})
         of_kind(*system, RTTI_PARTICLESYSTEM);
 }
+
+void TechnoClass::Post_Load_Game() {
+    for (int i = 0; i < Technos.Count(); ++i) {
+        if (Technos[i] != nullptr) Technos[i]->Drop_Loaded_Links_Of_Other_Kinds();
+    }
+}

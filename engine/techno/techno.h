@@ -414,6 +414,8 @@ public:
     // At the end of a load: a manager or effect pointer that names a thing of another kind is
     // dropped, so that nothing calls into whatever the saved address now holds.
     void Drop_Loaded_Links_Of_Other_Kinds();
+    // The same for every techno of the game, at the end of its load.
+    static void Post_Load_Game();
     // A free cell this techno can reach near `other` (near itself for null); the none cell if none.
     Cell Nearby_Location(TechnoClass const* other) const;
     // Starts the reload timer for the next round while the techno is short of its type's ammunition.

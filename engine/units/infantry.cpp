@@ -97,7 +97,6 @@ void InfantryClass::Post_Load_Game() {
         InfantryClass* const soldier = Infantry[i];
         if (soldier == nullptr) continue;
         soldier->Class = Loaded_Of_Kind(soldier->Class, RTTI_INFANTRYTYPE);
-        soldier->Drop_Loaded_Links_Of_Other_Kinds();
     }
 }
 

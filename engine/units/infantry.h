@@ -133,8 +133,7 @@ public:
     // ---- The soldier's own plain operations ----
     // The [Infantry] lines of a map: read, each placed on its spot; written, those on the map.
     static void Read_INI(HXINIClass& ini);
-    // The end of a load: a soldier's type, and its manager and effect pointers, name things of
-    // their kind or nothing.
+    // The end of a load: a soldier's type names a soldier type or nothing.
     static void Post_Load_Game();
     static void Write_INI(HXINIClass& ini);
     // Advances the sequence machine once a frame.

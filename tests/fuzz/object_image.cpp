@@ -123,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The game's load ends with this pass, which keeps only pointers of their field's kind.
         BuildingClass::Post_Load_Game();
         InfantryClass::Post_Load_Game();
+        TechnoClass::Post_Load_Game();
         Check(unit);
         Check(building);
         // A scheduled shot runs out whatever its loaded countdown, kind and weapon say.

@@ -658,6 +658,7 @@ TEST_P(SavedGenerators, AManagerOfTheWrongKindIsDropped) {
     Swizzler.Here_I_Am(old(First), First);
     Swizzler.Process_Tables();
     BuildingClass::Post_Load_Game();
+    TechnoClass::Post_Load_Game();
     EXPECT_EQ(loaded->SpawnManager, nullptr);
     EXPECT_EQ(loaded->FireParticleSystem, nullptr);
     EXPECT_EQ(loaded->Class, Generator);

@@ -737,6 +737,7 @@ TEST_P(SoldierRecord, LinksOfTheWrongKindAreDroppedAtTheLoadsEnd) {
     Swizzler.Process_Tables();
     ASSERT_EQ(static_cast<void*>(loaded->Class), static_cast<void*>(Own));
     InfantryClass::Post_Load_Game();
+    TechnoClass::Post_Load_Game();
     EXPECT_EQ(loaded->Class, nullptr);
     EXPECT_EQ(loaded->SpawnManager, nullptr);
     EXPECT_EQ(loaded->House, Own);
