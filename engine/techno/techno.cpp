@@ -991,6 +991,21 @@ void TechnoClass::Drop_Loaded_Links_Of_Other_Kinds() {
           &RailgunParticleSystem, &RefinerySmokeParticleSystemA, &RefinerySmokeParticleSystemB,
           &DestructionParticleSystem})
         of_kind(*system, RTTI_PARTICLESYSTEM);
+    // The hold hears only of its foot objects' deaths, so its chain keeps nothing else: it is cut
+    // at the first link that names another kind of thing, and at a loop.
+    auto const is_foot = [](void const* link) {
+        return static_cast<AbstractClass const*>(link)->Is_Foot_Kind();
+    };
+    if (Cargo.FirstPassenger != nullptr && !is_foot(Cargo.FirstPassenger)) Cargo.FirstPassenger = nullptr;
+    int count = 0;
+    for (ObjectClass* at = Cargo.FirstPassenger; at != nullptr; at = at->NextObject) {
+        if (++count > Feet.Count()) {
+            at->NextObject = nullptr;
+            break;
+        }
+        if (at->NextObject != nullptr && !is_foot(at->NextObject)) at->NextObject = nullptr;
+    }
+    if (Cargo.PassengerCount > count) Cargo.PassengerCount = count;
 }
 
 void TechnoClass::Post_Load_Game() {

@@ -644,9 +644,14 @@ TEST_P(SavedGenerators, AManagerOfTheWrongKindIsDropped) {
     BuildingClass* g = Stand(Generator, First, 64, 64);
     g->SpawnManager = reinterpret_cast<SpawnManagerClass*>(g);
     g->FireParticleSystem = reinterpret_cast<ParticleSystemClass*>(g);
+    // A hold whose chain starts at a building hears of no death of it: it is emptied.
+    g->Cargo.FirstPassenger = reinterpret_cast<FootClass*>(g);
+    g->Cargo.PassengerCount = 1;
     tv2test::Bytes const bytes = tv2test::Saved_In(windows, [&](IStream* s) { return g->Save(s, FALSE); });
     g->SpawnManager = nullptr;
     g->FireParticleSystem = nullptr;
+    g->Cargo.FirstPassenger = nullptr;
+    g->Cargo.PassengerCount = 0;
     BuildingClass* loaded = new BuildingClass();
     ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return loaded->Load(s); }), S_OK);
     auto const old = [&](void const* pointer) {
@@ -661,6 +666,8 @@ TEST_P(SavedGenerators, AManagerOfTheWrongKindIsDropped) {
     TechnoClass::Post_Load_Game();
     EXPECT_EQ(loaded->SpawnManager, nullptr);
     EXPECT_EQ(loaded->FireParticleSystem, nullptr);
+    EXPECT_EQ(loaded->Cargo.FirstPassenger, nullptr);
+    EXPECT_EQ(loaded->Cargo.How_Many(), 0);
     EXPECT_EQ(loaded->Class, Generator);
     loaded->IsOnMap = false;
     loaded->IsInLimbo = true;
