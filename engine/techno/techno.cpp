@@ -980,6 +980,7 @@ void Reenter_Target_Index(TechnoClass* techno) {
 
 void TechnoClass::Drop_Loaded_Links_Of_Other_Kinds() {
     auto const of_kind = [](auto*& pointer, RTTIType kind) { pointer = Loaded_Of_Kind(pointer, kind); };
+    of_kind(House, RTTI_HOUSE);
     of_kind(Temporal, RTTI_TEMPORAL);
     of_kind(CaptureManager, RTTI_CAPTUREMANAGER);
     of_kind(SpawnManager, RTTI_SPAWNMANAGER);

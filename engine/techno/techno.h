@@ -411,7 +411,7 @@ public:
 #endif
     // Orders a move to a free cell next to the object to enter; false when there is none.
     bool Move_To_Object_Nearby();
-    // At the end of a load: a manager or effect pointer that names a thing of another kind is
+    // At the end of a load: the owner, a manager or an effect pointer that names a thing of another kind is
     // dropped, so that nothing calls into whatever the saved address now holds.
     void Drop_Loaded_Links_Of_Other_Kinds();
     // The same for every techno of the game, at the end of its load.
