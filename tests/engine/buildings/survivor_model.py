@@ -6,48 +6,20 @@ Draws ROUNDS times, for each of CELLS cells, random(0, RANGE) from the scenario'
 with SEED, and prints one line per round with the number of cells whose draw was 1: a survivor's
 chance per cell. Nothing else draws between the rolls when no survivor can be placed.
 """
+import importlib.util
+import os
 import sys
 
-MASK = 0xFFFFFFFF
-MIX1 = (0xBAA96887, 0x1E17D32C, 0x03BCDC3C, 0x0F33D1B2)
-MIX2 = (0x4B0F3B58, 0xE874F0C3, 0x6955C5A6, 0x55A7CA46)
+# The scenario's generator as the frame-CRC oracle models it; this model adds its ranged pick.
+_spec = importlib.util.spec_from_file_location(
+    "frame_crc_oracle",
+    os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "session", "frame_crc_oracle.py"))
+_oracle = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_oracle)
+MASK = _oracle.MASK
 
 
-def signed32(v):
-    v &= MASK
-    return v - (1 << 32) if v & 0x80000000 else v
-
-
-def stage(k, v):
-    t = (v ^ MIX1[k]) & MASK
-    lo = t & 0xFFFF
-    hi = signed32(t) >> 16
-    u = signed32(lo * lo - hi * hi - 1)
-    w = ((u << 16) | (u >> 16)) & MASK
-    return ((w ^ MIX2[k]) + hi * lo) & MASK
-
-
-def hash3(seed, index):
-    left, right = seed & MASK, index & MASK
-    left ^= stage(0, right)
-    right ^= stage(1, left)
-    left ^= stage(2, right)
-    right ^= stage(3, left)
-    return right
-
-
-class Generator:
-    def __init__(self, seed):
-        self.table = [hash3(seed, i) for i in range(250)]
-        self.position, self.tap = 0, 103
-
-    def draw(self):
-        self.table[self.position] ^= self.table[self.tap]
-        value = self.table[self.position]
-        self.position = (self.position + 1) % 250
-        self.tap = (self.tap + 1) % 250
-        return value
-
+class Generator(_oracle.Generator):
     def pick(self, low, high):
         """A value low..high: draws masked to the span's highest bit, too large ones drawn again."""
         if low == high:
