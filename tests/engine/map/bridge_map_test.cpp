@@ -49,8 +49,8 @@ class BridgeMapWorld : public testing::Test {
 protected:
     void SetUp() override {
         // Clear land takes wheels, as the rules' land sections would have it; water does not.
-        clear_ground = Ground[LAND_CLEAR];
-        Ground[LAND_CLEAR].Cost[SPEED_WHEEL] = 1.0f;
+        clear_ground = ::Ground[LAND_CLEAR];
+        ::Ground[LAND_CLEAR].Cost[SPEED_WHEEL] = 1.0f;
         world.Read();
         layout = fixtures::bridge_map();
         tv2test::Make_Map(layout.width, layout.height);
@@ -101,7 +101,7 @@ protected:
         Map.Free_Cells();
         tv2test::Free_Theater();
         RMGRandom = Random2Class(0);
-        Ground[LAND_CLEAR] = clear_ground;
+        ::Ground[LAND_CLEAR] = clear_ground;
     }
 
     CellClass& At(int x, int y) {
