@@ -206,6 +206,11 @@ function(tv2_link_layers target ed)
     endforeach()
 endfunction()
 
+# Test files compile in batches of this many: each batch parses GoogleTest, the fixtures' and the
+# engine's headers once. Helpers in a test file's anonymous namespace must not share a name with
+# another file of its suite.
+set(TV2_TEST_UNITY_BATCH 16 CACHE STRING "Test files per unity batch")
+
 # tv2_test_suite(<label> SOURCES ... [ONCE_SOURCES ...] [EDITION_LINK <areas>] [LINK <libs>]
 #                [EDITIONS tv2 qm] [EXTRA_LABELS ...])
 # One GoogleTest executable per edition, labelled <label>. ONCE_SOURCES (which may also be named in
@@ -227,7 +232,7 @@ function(tv2_test_suite label)
             add_library(${once} OBJECT ${A_ONCE_SOURCES})
             # In batches: each file alone would load the precompiled header and build the same
             # GoogleTest code again, which costs more than the file's own tests.
-            set_target_properties(${once} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+            set_target_properties(${once} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TV2_TEST_UNITY_BATCH})
             target_compile_definitions(${once} PRIVATE TV2_EDITION="both" TV2_EDITION_QM="both"
                                                        TV2_EDITION_WORD=TV2_EDITION_WORD_is_per_edition)
             target_compile_options(${once} PRIVATE ${TV2_EDITION_FLAGS})
@@ -245,7 +250,7 @@ function(tv2_test_suite label)
         add_executable(${t} ${A_SOURCES})
         # In batches, as the once-compiled files are: at -O0 each file would otherwise parse and
         # emit the same GoogleTest and library code again.
-        set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TV2_TEST_UNITY_BATCH})
         if(once)
             target_sources(${t} PRIVATE $<TARGET_OBJECTS:${once}>)
         endif()

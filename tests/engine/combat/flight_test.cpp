@@ -895,6 +895,7 @@ struct BulletDrawing : FlightWorld {
                                   static_cast<unsigned char>(i / 2));
         saved_logical = LogicalSurface;
         saved_normal = NormalDrawer;
+        saved_depth = DepthBuffer;
         drawer = std::make_unique<ConvertClass>(palette, palette, ours, 1, false);
         NormalDrawer = drawer.get();
         std::vector<fixtures::ShapeFrame> frames;
@@ -908,7 +909,7 @@ struct BulletDrawing : FlightWorld {
     }
     void TearDown() override {
         shell->ImageData = nullptr;
-        DepthBuffer = nullptr;
+        DepthBuffer = saved_depth;
         LogicalSurface = saved_logical;
         NormalDrawer = saved_normal;
         FlightWorld::TearDown();
@@ -958,6 +959,7 @@ struct BulletDrawing : FlightWorld {
     BulletTypeClass* shell = nullptr;
     Surface* saved_logical = nullptr;
     ConvertClass* saved_normal = nullptr;
+    ZBuffer* saved_depth = nullptr;
 };
 
 TEST_F(BulletDrawing, AShellShowsItsFacingAndItsShadowBelowIt) {

@@ -272,7 +272,7 @@ TEST(WideWstring, ConversionsAndNarrowTest) {
     EXPECT_TRUE(WideWstring(cell) == u"ab  ");
 }
 
-std::vector<unsigned char> Bytes(Wstring const& s) {
+std::vector<unsigned char> WideBytes(Wstring const& s) {
     std::vector<unsigned char> out;
     for (unsigned i = 0; i <= s.length(); i++) out.push_back(static_cast<unsigned char>(s.get()[i]));
     return out;
@@ -290,10 +290,10 @@ TEST(SevenBitPacking, GoldenFormsAndRoundTrips) {
     };
     for (const Case& c : cases) {
         Wstring packed = TO_7_BIT(WideWstring(c.text));
-        EXPECT_EQ(Bytes(packed), c.packed);
+        EXPECT_EQ(WideBytes(packed), c.packed);
         EXPECT_TRUE(Wide_From_7_Bit(packed) == c.text);
     }
-    EXPECT_EQ(Bytes(TO_7_BIT(WideWstring())), (std::vector<unsigned char>{0x80, 0x80, 0x00}));
+    EXPECT_EQ(WideBytes(TO_7_BIT(WideWstring())), (std::vector<unsigned char>{0x80, 0x80, 0x00}));
 
     const char16_t* samples[] = {u"\uFFFF\u0001\u8000", u"Kommandant \u00DC\u0416\u4E2D", u"x"};
     for (const char16_t* text : samples) {

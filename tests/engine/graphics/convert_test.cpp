@@ -25,7 +25,7 @@ u16 Pack565(RGBClass const& c) {
     return u16(((c.Red >> 3) << 11) | ((c.Green >> 2) << 5) | (c.Blue >> 3));
 }
 
-PaletteClass Test_Palette() {
+PaletteClass Convert_Palette() {
     PaletteClass p;
     for (int i = 0; i < 256; ++i)
         p[i] =
@@ -40,7 +40,7 @@ PaletteClass Test_Palette() {
 TEST(Drawer, FlagsChooseTheBlitter) {
     Use_565();
     BSurface surface(4, 4, 2);
-    const PaletteClass palette = Test_Palette();
+    const PaletteClass palette = Convert_Palette();
     ConvertClass drawer(palette, palette, surface, 3, false);
     struct Case {
         unsigned flags;
@@ -114,7 +114,7 @@ TEST(Drawer, FlagsChooseTheBlitter) {
 
 TEST(Drawer, EightBitDrawersHaveNoDepthOrLitLineBlitters) {
     BSurface surface(4, 4, 1);
-    const PaletteClass palette = Test_Palette();
+    const PaletteClass palette = Convert_Palette();
     ConvertClass drawer(palette, palette, surface, 1, false);
     struct Case {
         unsigned flags;
@@ -212,7 +212,7 @@ TEST(Drawer, EightBitTablesMatchTheNearestEntries) {
 TEST(Drawer, SkippedTablesAndBlittersComeOnFirstUse) {
     Use_565();
     BSurface surface(4, 4, 2);
-    const PaletteClass palette = Test_Palette();
+    const PaletteClass palette = Convert_Palette();
     ConvertClass drawer(palette, palette, surface, 4, true);
     EXPECT_EQ(drawer.BlitterSlots[0], nullptr);
     EXPECT_EQ(static_cast<const u16*>(drawer.ShadeTable)[300], 0);
@@ -226,7 +226,7 @@ TEST(Drawer, SkippedTablesAndBlittersComeOnFirstUse) {
 TEST(Drawer, TheListKeepsItsOrder) {
     Use_565();
     BSurface surface(4, 4, 2);
-    const PaletteClass palette = Test_Palette();
+    const PaletteClass palette = Convert_Palette();
     const int before = ConvertClass::Drawers.Count();
     auto* a = new ConvertClass(palette, palette, surface, 1, true);
     auto* b = new ConvertClass(palette, palette, surface, 1, true);
@@ -244,7 +244,7 @@ TEST(Drawer, TheListKeepsItsOrder) {
 TEST(Drawer, ReencodingForANewPixelFormat) {
     Use_565();
     BSurface surface(4, 4, 2);
-    const PaletteClass palette = Test_Palette();
+    const PaletteClass palette = Convert_Palette();
     ConvertClass drawer(palette, palette, surface, 3, false);
     const std::vector<u16> before(static_cast<u16*>(drawer.ShadeTable),
                                   static_cast<u16*>(drawer.ShadeTable) + 768);
@@ -275,7 +275,7 @@ TEST(Drawer, ReencodingForANewPixelFormat) {
 TEST(Drawer, ANewRemapTakesEffectWithTheNextSpan) {
     Use_565();
     BSurface surface(4, 4, 2);
-    const PaletteClass palette = Test_Palette();
+    const PaletteClass palette = Convert_Palette();
     ConvertClass drawer(palette, palette, surface, 1, false);
     u8 first[256], second[256];
     for (int i = 0; i < 256; ++i) {
@@ -301,7 +301,7 @@ TEST(Drawer, EightToSixteenBitBlitsMatchSdl) {
     Use_565();
     BSurface picture(40, 30, 1);
     gfxtest::Fill_Pattern(picture, 5);
-    const PaletteClass palette = Test_Palette();
+    const PaletteClass palette = Convert_Palette();
     for (bool keyed : {false, true}) {
         BSurface ours(48, 36, 2), theirs(48, 36, 2);
         gfxtest::Fill_Pattern(ours, 9);

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<unsigned char> Bytes(const unsigned char* p, size_t n) {
+std::vector<unsigned char> Bytes_At(const unsigned char* p, size_t n) {
     return {p, p + n};
 }
 
@@ -38,7 +38,7 @@ TEST(StaticBuffer, StoresEntriesAndEncodedRows) {
     EXPECT_EQ(e->Width, 3);
     EXPECT_EQ(e->Height, 2);
     EXPECT_EQ(e->Rows, arena.BlockStart + 16);
-    EXPECT_EQ(Bytes(e->Rows, 10), (std::vector<unsigned char>{5, 0, 0, 2, 5, 5, 0, 7, 0, 2}));
+    EXPECT_EQ(Bytes_At(e->Rows, 10), (std::vector<unsigned char>{5, 0, 0, 2, 5, 5, 0, 7, 0, 2}));
     EXPECT_EQ(arena.FillPoint, arena.BlockStart + 26);
     EXPECT_FALSE(s.Is_Locked());
 
@@ -55,14 +55,14 @@ TEST(StaticBuffer, StoresEntriesAndEncodedRows) {
         StaticBufferClass::Entry* x = arena.Add(r, r.Get_Rect(), 1, 2);
         ASSERT_NE(x, nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(x) % 8, 0u) << "entries can be read in place";
-        EXPECT_EQ(Bytes(x->Rows, c.encoded.size()), c.encoded);
+        EXPECT_EQ(Bytes_At(x->Rows, c.encoded.size()), c.encoded);
         EXPECT_EQ(arena.FillPoint, x->Rows + c.encoded.size());
     }
     // A sub-rectangle is read one pitch apart.
     BSurface& big = *Rows_Kept({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
     StaticBufferClass::Entry* sub = arena.Add(big, {1, 1, 2, 2}, 0, 0);
     ASSERT_NE(sub, nullptr);
-    EXPECT_EQ(Bytes(sub->Rows, 8), (std::vector<unsigned char>{4, 0, 6, 7, 4, 0, 10, 11}));
+    EXPECT_EQ(Bytes_At(sub->Rows, 8), (std::vector<unsigned char>{4, 0, 6, 7, 4, 0, 10, 11}));
 }
 
 TEST(StaticBuffer, RunningOutOfRoom) {

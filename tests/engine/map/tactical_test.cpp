@@ -873,6 +873,9 @@ TEST_F(ViewCase, AQueuedCellRedrawsTheRisingGroundInFront) {
     tv2test::Make_Map(50, 40);
     Size(800, 600);
     alignas(16) static char no_drawer[64];
+    // The stand-in drawer has no counts to keep: outside a game the cells do not count references.
+    bool const saved_active = GameActive;
+    GameActive = false;
     Map.Reset_Iterator();
     while (CellClass* cell = Map.Iterate()) {
         cell->IsoTileTypeIndex = 30000; // no tile type: nothing is painted, the drawing still counts
@@ -913,6 +916,7 @@ TEST_F(ViewCase, AQueuedCellRedrawsTheRisingGroundInFront) {
     }
     LogicalSurface = saved_logical;
     Map.Free_Cells();
+    GameActive = saved_active;
 }
 
 } // namespace tactical_test

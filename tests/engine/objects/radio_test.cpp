@@ -193,13 +193,13 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-template <class T> Bytes Saved(T& thing) {
+template <class T> Bytes Radio_Saved(T& thing) {
     tv2test::MemoryStream stream;
     EXPECT_EQ(thing.Save(&stream, FALSE), S_OK);
     return stream.bytes();
 }
 
-template <class T> HRESULT Load_From(T& thing, Bytes const& bytes) {
+template <class T> HRESULT Radio_Load_From(T& thing, Bytes const& bytes) {
     tv2test::MemoryStream stream(bytes);
     return thing.Load(&stream);
 }
@@ -215,13 +215,13 @@ TEST_F(Radio, MissionsAndContactsSurviveALoad) {
     pad->QueueMission(MISSION_HUNT, false);
     pad->Override_Mission(MISSION_ATTACK, nullptr, nullptr);
     pad->MissionStep = 4;
-    const Bytes pad_bytes = Saved(*pad);
-    const Bytes plane_bytes = Saved(*plane);
+    const Bytes pad_bytes = Radio_Saved(*pad);
+    const Bytes plane_bytes = Radio_Saved(*plane);
 
     TestTechno* loaded_pad = Make(nullptr);
     TestTechno* loaded_plane = Make(nullptr);
-    ASSERT_EQ(Load_From(*loaded_pad, pad_bytes), S_OK);
-    ASSERT_EQ(Load_From(*loaded_plane, plane_bytes), S_OK);
+    ASSERT_EQ(Radio_Load_From(*loaded_pad, pad_bytes), S_OK);
+    ASSERT_EQ(Radio_Load_From(*loaded_plane, plane_bytes), S_OK);
     Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(Ours)), Ours);
     Swizzler.Process_Tables();
     EXPECT_EQ(loaded_pad->Mission, MISSION_ATTACK);
@@ -240,7 +240,7 @@ TEST_F(Radio, MissionsAndContactsSurviveALoad) {
 TEST_F(Radio, ALoadTakesNoMissionOutsideTheTable) {
     TestTechno* techno = Make(Ours);
     techno->Set_Mission(MISSION_GUARD);
-    Bytes bytes = Saved(*techno);
+    Bytes bytes = Radio_Saved(*techno);
     // The three mission words lie in the image at their offsets, after the 8-byte address.
     auto put = [&](void const* field, int value) {
         const size_t at = 8 + size_t(static_cast<char const*>(field) - reinterpret_cast<char const*>(techno));
@@ -250,7 +250,7 @@ TEST_F(Radio, ALoadTakesNoMissionOutsideTheTable) {
     put(&techno->SuspendedMission, -9);
     put(&techno->MissionQueue, MISSION_COUNT);
     TestTechno* loaded = Make(nullptr);
-    ASSERT_EQ(Load_From(*loaded, bytes), S_OK);
+    ASSERT_EQ(Radio_Load_From(*loaded, bytes), S_OK);
     EXPECT_EQ(loaded->Mission, MISSION_NONE);
     EXPECT_EQ(loaded->SuspendedMission, MISSION_NONE);
     EXPECT_EQ(loaded->MissionQueue, MISSION_NONE);
@@ -261,10 +261,10 @@ TEST_F(Radio, ACutStreamLoadsWithoutFault) {
     pad->SetLinkCount(2);
     TestTechno* plane = Make(Ours, RTTI_AIRCRAFT);
     ASSERT_EQ(plane->Transmit_Message(RADIO_HELLO, pad), RADIO_ROGER);
-    const Bytes bytes = Saved(*pad);
+    const Bytes bytes = Radio_Saved(*pad);
     for (size_t length = 0; length < bytes.size(); length++) {
         TestTechno loaded(nullptr);
-        EXPECT_NE(Load_From(loaded, Bytes(bytes.begin(), bytes.begin() + long(length))), S_OK) << length;
+        EXPECT_NE(Radio_Load_From(loaded, Bytes(bytes.begin(), bytes.begin() + long(length))), S_OK) << length;
         EXPECT_LE(loaded.Links.Length(), 2);
         EXPECT_EQ(Swizzler.Requests.Count(), 0) << length;
         EXPECT_EQ(Swizzler.Registrations.Count(), 0) << length;
@@ -274,7 +274,7 @@ TEST_F(Radio, ACutStreamLoadsWithoutFault) {
     const int count = 0x7FFFFFFF;
     std::memcpy(huge.data() + huge.size() - 2 * sizeof(void*) - sizeof count, &count, sizeof count);
     TestTechno loaded(nullptr);
-    EXPECT_NE(Load_From(loaded, huge), S_OK);
+    EXPECT_NE(Radio_Load_From(loaded, huge), S_OK);
 }
 
 } // namespace
