@@ -4,12 +4,19 @@
 // lasers' detail setting.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "combat/warhead.h"
 #include "combat/wave.h"
 #include "combat/weapon.h"
 #include "foundation/globals.h"
+#include "foundation/random.h"
+#include "graphics/polygon.h"
 #include "frontend/options.h"
 #include "game/logic.h"
 #include "map/cell.h"
@@ -512,6 +519,154 @@ TEST_F(Cliff, AnEmptyPathHurtsNobodyButBringsDestroyableCliffsDownAtTheChance) {
     EXPECT_GE(cell.IsoTileTypeIndex, 3) << "fallen, the cells show the slope set's pieces";
     EXPECT_FALSE(cell.Is_Tile_Destroyable_Cliff());
     EXPECT_TRUE(hits.empty());
+}
+
+} // namespace wave_flight_test
+
+namespace wave_flight_test {
+
+// The wave tables as the model reads them.
+std::vector<unsigned char> Table_Bytes() {
+    std::vector<unsigned char> bytes;
+    beamtest::Append(bytes, &RadiusTable[0][0], 300 * 300);
+    beamtest::Append(bytes, SineTable, 500);
+#if TV2_EDITION_QM
+    beamtest::Append(bytes, SineTable2, 496);
+#else
+    std::vector<short> none(496, 0);
+    beamtest::Append(bytes, none.data(), 496);
+#endif
+    beamtest::Append(bytes, IntensityTable, 13);
+    return bytes;
+}
+
+unsigned short Pattern(int x, int y) {
+    return static_cast<unsigned short>((x * 37 + y * 101 + ((x * y) >> 3)) & 0xFFFF);
+}
+
+std::string Format(char const* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    return text;
+}
+
+// Seeded waves of every kind between a firer and a target up to about four cells away, each
+// run until it ends or 130 frames, the firer letting go at a seeded frame or never; the model
+// follows each from its kind and that frame. Twenty of them are also drawn over a patterned
+// 800 x 600 surface at a seeded frame, against the model's picture from the same polygon.
+TEST_F(Waves, FrontTailCountersAndRipplesEqualTheModelOverSeededWaves) {
+    WaveClass::Init_Statics();
+    BSurface surface(800, 600, 2);
+    LogicalSurface = &surface;
+    DepthBuffer = nullptr;
+    TacticalRect = TRect<int>(0, 0, 800, 600);
+    Options.DetailLevel = 2;
+    Point2D const origin = Tactical::Coord_To_Pixel_Absolute(At(10, Row));
+    view.TacticalPos = Point2D{origin.X - 400, origin.Y - 300};
+
+    Random2Class seeds(0x3A7E);
+    tv2test::TempDir dir;
+    std::string waves_text, pictures_text;
+    std::vector<std::string> ours;
+    std::vector<std::string> pictures;
+    std::vector<std::vector<unsigned short>> drawn;
+    int const frames = 130;
+    for (int kind = 0; kind < WAVE_COUNT; kind++) {
+        int kind_pictures = 0;
+        for (int n = 0; n < 300; n++) {
+            int const angle = seeds(0, 359);
+            int const length = seeds(300, 1100);
+            double const radians = angle * 3.141592653589793 / 180.0;
+            Aim->Location =
+                At(10, Row) + Coord(int(length * std::cos(radians)), int(length * std::sin(radians)), 0);
+            Shooter->Target = Aim;
+            int const stop = seeds(0, 3) == 0 ? 0 : seeds(1, 120);
+            // Ten sonic pictures and ten of the expansion's magnetic waves or the base edition's
+            // large lasers.
+            bool const pictured =
+                (kind == WAVE_SONIC || kind == (Expansion_Edition() ? 3 : 1)) && kind_pictures < 10;
+            int const picture_frame = seeds(3, 8);
+            auto* wave = new WaveClass(Shooter->Muzzle, Aim->Location, Shooter, WaveType(kind), Aim);
+            wave->Init_Offset_Tables();
+            waves_text += Format("wave %d %d %d %d %d\n", kind, stop, frames, wave->Facing,
+                                 Expansion_Edition() ? 1 : 0);
+            std::string offsets = "offsets";
+            for (int v : wave->PixelOffsets) offsets += " " + std::to_string(v);
+            for (int v : wave->DistortOffsets) offsets += " " + std::to_string(v);
+            ours.push_back(offsets);
+            for (int frame = 1; frame <= frames && wave->IsAlive; frame++) {
+                if (frame == stop) Shooter->Target = nullptr;
+                wave->AI();
+#if TV2_EDITION_QM
+                int const loops = wave->LoopCount;
+#else
+                int const loops = 0;
+#endif
+                ours.push_back(Format("frame %d %.17g %.17g %d %d %d %d %d %d", frame, wave->FrontProgress,
+                                      wave->TailProgress, wave->Counter, loops, int(wave->IsGrowing),
+                                      int(wave->IsShrinking), int(wave->IsAlive), wave->LaserIntensity));
+                if (pictured && frame == picture_frame && wave->IsAlive) {
+                    for (int y = 0; y < 600; y++)
+                        for (int x = 0; x < 800; x++) surface.Put_Pixel(Point2D{x, y}, Pattern(x, y));
+                    Point2D point{};
+                    TacticalMap->Coord_To_Pixel(wave->Location, point);
+                    // The polygon's spans, made apart from the drawing.
+                    PolygonRasterStruct raster;
+                    Rasterize_Polygon(wave->Shape, raster);
+                    wave->Draw_It(point, TacticalRect);
+                    std::string const name = "p" + std::to_string(pictures.size());
+                    pictures_text += Format(
+                        "picture %s %d %d %d %d %d %d %d %d %d %d %d\n", name.c_str(), kind, wave->Counter,
+                        wave->Facing, wave->LaserIntensity, point.X, point.Y, point.X - wave->StartPixel.X,
+                        point.Y - wave->StartPixel.Y, TacticalRect.Y, raster.FirstRow, raster.RowCount);
+                    for (int i = 0; i < raster.RowCount; i++)
+                        pictures_text += Format("%d %d\n", raster.Spans[i].X, raster.Spans[i].Y);
+                    auto const* bits = static_cast<unsigned short const*>(surface.Lock(Point2D{0, 0}));
+                    drawn.emplace_back(bits, bits + 800 * 600);
+                    surface.Unlock();
+                    pictures.push_back(name);
+                    kind_pictures++;
+                }
+            }
+            if (wave->IsAlive) wave->Limbo();
+            Leave_List(ObjectsToDelete, static_cast<AbstractClass const*>(wave));
+            delete wave;
+        }
+    }
+    ASSERT_EQ(pictures.size(), 20u);
+
+    std::string const waves_file = dir.write("waves.txt", waves_text);
+    std::string const tables_file = dir.write("tables.bin", Table_Bytes());
+    std::string const pictures_file = dir.write("pictures.txt", pictures_text);
+    std::string const out = dir.path() + "/model.txt";
+    tv2test::ChildResult const run = tv2test::run_child(
+        {"/usr/bin/python3", WAVE_MODEL, out, waves_file, tables_file, pictures_file, dir.path()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> theirs;
+    std::ifstream in(out);
+    for (std::string line; std::getline(in, line);) theirs.push_back(line);
+    ASSERT_EQ(ours.size(), theirs.size());
+    int mismatches = 0;
+    for (size_t i = 0; i < ours.size() && mismatches < 10; i++) {
+        if (ours[i] != theirs[i]) mismatches++;
+        EXPECT_EQ(ours[i], theirs[i]) << "line " << i;
+    }
+    for (size_t p = 0; p < pictures.size(); p++) {
+        std::ifstream file(dir.path() + "/" + pictures[p] + ".bin", std::ios::binary);
+        std::vector<unsigned short> model(800 * 600);
+        file.read(reinterpret_cast<char*>(model.data()), std::streamsize(model.size() * 2));
+        ASSERT_TRUE(file.good()) << pictures[p];
+        int differ = 0, changed = 0;
+        for (int i = 0; i < 800 * 600; i++) {
+            if (drawn[p][size_t(i)] != model[size_t(i)]) differ++;
+            if (drawn[p][size_t(i)] != Pattern(i % 800, i / 800)) changed++;
+        }
+        EXPECT_EQ(differ, 0) << pictures[p];
+        EXPECT_GT(changed, 40) << pictures[p] << ": the wave shows";
+    }
 }
 
 } // namespace wave_flight_test
