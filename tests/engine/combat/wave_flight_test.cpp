@@ -4,6 +4,7 @@
 // lasers' detail setting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -667,6 +668,147 @@ TEST_F(Waves, FrontTailCountersAndRipplesEqualTheModelOverSeededWaves) {
         EXPECT_EQ(differ, 0) << pictures[p];
         EXPECT_GT(changed, 40) << pictures[p] << ": the wave shows";
     }
+}
+
+} // namespace wave_flight_test
+
+namespace wave_flight_test {
+
+unsigned Crc32(std::vector<unsigned short> const& pixels) {
+    unsigned crc = 0xFFFFFFFFu;
+    for (unsigned short pixel : pixels) {
+        for (unsigned char byte :
+             {static_cast<unsigned char>(pixel & 0xFF), static_cast<unsigned char>(pixel >> 8)}) {
+            crc ^= byte;
+            for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+// One sonic wave four cells east and a little south, over the patterned surface at three stages
+// of its run: young, a full band half way, and near the far end. The pictures are the python
+// model's (their hashes kept here); the depth ring hides the wave where it stands in front.
+struct Stages : Waves {
+    void SetUp() override {
+        Waves::SetUp();
+        LogicalSurface = &surface;
+        DepthBuffer = nullptr;
+        TacticalRect = TRect<int>(0, 0, 800, 600);
+        Point2D const origin = Tactical::Coord_To_Pixel_Absolute(At(10, Row));
+        view.TacticalPos = Point2D{origin.X - 400, origin.Y - 300};
+        Aim->Location = At(14, Row) + Coord(0, 300, 0);
+    }
+    void TearDown() override {
+        LogicalSurface = &lines;
+        DepthBuffer = nullptr;
+        Waves::TearDown();
+    }
+    void Paint() {
+        for (int y = 0; y < 600; y++)
+            for (int x = 0; x < 800; x++) surface.Put_Pixel(Point2D{x, y}, Pattern(x, y));
+    }
+    std::vector<unsigned short> Pixels() {
+        auto const* bits = static_cast<unsigned short const*>(surface.Lock(Point2D{0, 0}));
+        std::vector<unsigned short> pixels(bits, bits + 800 * 600);
+        surface.Unlock();
+        return pixels;
+    }
+    BSurface surface{800, 600, 2};
+};
+
+TEST_F(Stages, ASonicWaveAtThreeStagesIsThePythonPicture) {
+    struct Stage {
+        int frame;
+        unsigned crc;
+    } const stages[] = {{4, 0xCAFD6F70u}, {10, 0x4E5944DCu}, {17, 0x958E8B97u}};
+    WaveClass* wave = Sonic();
+    tv2test::TempDir dir;
+    std::string pictures_text;
+    std::vector<std::vector<unsigned short>> drawn;
+    int frame = 0;
+    for (Stage const& stage : stages) {
+        while (frame < stage.frame) {
+            wave->AI();
+            frame++;
+        }
+        ASSERT_TRUE(wave->IsAlive);
+        Paint();
+        Point2D point{};
+        TacticalMap->Coord_To_Pixel(wave->Location, point);
+        PolygonRasterStruct raster;
+        Rasterize_Polygon(wave->Shape, raster);
+        wave->Draw_It(point, TacticalRect);
+        pictures_text += Format("picture s%d 0 %d %d 0 %d %d %d %d 0 %d %d\n", stage.frame, wave->Counter,
+                                wave->Facing, point.X, point.Y, point.X - wave->StartPixel.X,
+                                point.Y - wave->StartPixel.Y, raster.FirstRow, raster.RowCount);
+        for (int i = 0; i < raster.RowCount; i++)
+            pictures_text += Format("%d %d\n", raster.Spans[i].X, raster.Spans[i].Y);
+        drawn.push_back(Pixels());
+    }
+    std::string const waves_file = dir.write("waves.txt", std::string());
+    std::string const tables_file = dir.write("tables.bin", Table_Bytes());
+    std::string const pictures_file = dir.write("pictures.txt", pictures_text);
+    tv2test::ChildResult const run =
+        tv2test::run_child({"/usr/bin/python3", WAVE_MODEL, dir.path() + "/model.txt", waves_file,
+                            tables_file, pictures_file, dir.path()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (size_t i = 0; i < drawn.size(); i++) {
+        std::ifstream file(dir.path() + "/s" + std::to_string(stages[i].frame) + ".bin", std::ios::binary);
+        std::vector<unsigned short> model(800 * 600);
+        file.read(reinterpret_cast<char*>(model.data()), std::streamsize(model.size() * 2));
+        ASSERT_TRUE(file.good());
+        EXPECT_TRUE(drawn[i] == model) << "stage " << stages[i].frame;
+        EXPECT_EQ(Crc32(model), stages[i].crc) << "stage " << stages[i].frame;
+        EXPECT_EQ(Crc32(drawn[i]), stages[i].crc) << "stage " << stages[i].frame;
+    }
+}
+
+TEST_F(Stages, TheDepthRingHidesTheWaveWhereSomethingStandsInFront) {
+    WaveClass* wave = Sonic();
+    for (int frame = 1; frame <= 10; frame++) wave->AI();
+    Point2D point{};
+    TacticalMap->Coord_To_Pixel(wave->Location, point);
+    Paint();
+    wave->Draw_It(point, TacticalRect);
+    std::vector<unsigned short> const open = Pixels();
+    // Entries at their deepest are behind everything; a band of rows at 0 is in front of it all.
+    ZBuffer depth(TRect<int>(0, 0, 800, 600));
+    depth.Fill(0xFFFF);
+    DepthBuffer = &depth;
+    Paint();
+    wave->Draw_It(point, TacticalRect);
+    EXPECT_TRUE(Pixels() == open) << "nothing in front: the same picture";
+    // The band: the middle third of the rows the wave changed.
+    int top = 600, bottom = 0;
+    for (int i = 0; i < 800 * 600; i++) {
+        if (open[size_t(i)] == Pattern(i % 800, i / 800)) continue;
+        top = std::min(top, i / 800);
+        bottom = std::max(bottom, i / 800);
+    }
+    ASSERT_LT(top, bottom);
+    int const rows = std::max(1, (bottom - top) / 3);
+    int const band = top + rows;
+    depth.Fill(0, TRect<int>(0, band, 800, rows));
+    Paint();
+    wave->Draw_It(point, TacticalRect);
+    std::vector<unsigned short> const hidden = Pixels();
+    int kept = 0, changed_outside = 0;
+    for (int y = 0; y < 600; y++) {
+        for (int x = 0; x < 800; x++) {
+            size_t const i = size_t(y * 800 + x);
+            if (y >= band && y < band + rows) {
+                EXPECT_EQ(hidden[i], Pattern(x, y)) << x << " " << y;
+                if (open[i] != Pattern(x, y)) kept++;
+            } else {
+                EXPECT_EQ(hidden[i], open[i]) << x << " " << y;
+                if (open[i] != Pattern(x, y)) changed_outside++;
+            }
+        }
+    }
+    EXPECT_GT(kept, 0) << "the band crosses the wave";
+    EXPECT_GT(changed_outside, 0);
+    DepthBuffer = nullptr;
 }
 
 } // namespace wave_flight_test
