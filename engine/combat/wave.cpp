@@ -532,9 +532,19 @@ void Walk_Polygon(WaveClass& wave, Point2D const& point, TRect<int> const& clip,
                     depth->Get_Buffer_Offset(Point2D{int(hi - depth->Area.X), int(r - depth->Area.Y)}));
                 if (a != nullptr && b == a + (hi - lo)) entries = a;
             }
+            int const ay = std::abs(y);
+            if (depth == nullptr) {
+                // Nothing to stand in front of: the row is walked straight.
+                if (backward) {
+                    for (long x = hi; x >= lo; x--) op(row + x, std::abs(int(x - point.X)), ay);
+                } else {
+                    for (long x = lo; x <= hi; x++) op(row + x, std::abs(int(x - point.X)), ay);
+                }
+                continue;
+            }
             for (long n = 0; n <= hi - lo; n++) {
                 long const x = backward ? hi - n : lo + n;
-                if (depth != nullptr) {
+                {
                     unsigned short value;
                     if (entries != nullptr) {
                         value = entries[x - lo];
@@ -547,7 +557,7 @@ void Walk_Polygon(WaveClass& wave, Point2D const& point, TRect<int> const& clip,
                     }
                     if (!(value > limit)) continue;
                 }
-                op(row + x, std::abs(int(x - point.X)), std::abs(y));
+                op(row + x, std::abs(int(x - point.X)), ay);
             }
         }
     }
@@ -566,6 +576,26 @@ int Radius_Of(int x, int y) {
 unsigned Brighten(unsigned channel, int gain) {
     return std::min(255u, channel + ((channel * unsigned(gain)) >> 8));
 }
+
+// Past the radius table's corner no distance is looked up.
+int const RippleReach = 424;
+
+unsigned char Sonic_Level(int counter, int radius) {
+    return static_cast<unsigned char>(std::abs(int(SineTable[Table_Index(long(counter) + radius, 500)])));
+}
+
+// The surface's channel shifts, read once for a draw.
+struct Channels {
+    int RedRight = DSurface::RedRight, RedLeft = DSurface::RedLeft;
+    int GreenRight = DSurface::GreenRight, GreenLeft = DSurface::GreenLeft;
+    int BlueRight = DSurface::BlueRight, BlueLeft = DSurface::BlueLeft;
+    unsigned Red(unsigned pixel) const { return ((pixel >> RedRight) << RedLeft) & 0xFF; }
+    unsigned Green(unsigned pixel) const { return ((pixel >> GreenRight) << GreenLeft) & 0xFF; }
+    unsigned Blue(unsigned pixel) const { return ((pixel >> BlueRight) << BlueLeft) & 0xFF; }
+    unsigned Red_Field(unsigned pixel) const { return (Red(pixel) >> RedLeft) << RedRight; }
+    unsigned Pack_Green(unsigned c) const { return (c >> GreenLeft) << GreenRight; }
+    unsigned Pack_Blue(unsigned c) const { return (c >> BlueLeft) << BlueRight; }
+};
 
 OverlayTypeClass const* Overlay_Of(CellClass const& cell) {
     int const index = cell.OverlayTypeIndex;
@@ -755,8 +785,20 @@ void WaveClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
 void WaveClass::Draw_Sonic(Point2D const& pixel, TRect<int> const& clip) {
     Init_Offset_Tables();
     bool const backward = !(Facing >= 2 && Facing <= 5);
-    Walk_Polygon(*this, pixel, clip, 3, backward,
-                 [this](unsigned short* at, int x, int y) { Set_Sonic_Pixel(at, x, y); });
+    // The counter holds for the whole draw: each distance's ripple level is looked up once.
+    unsigned char levels[RippleReach];
+    for (int r = 0; r < RippleReach; r++) levels[r] = Sonic_Level(Counter, r);
+    Channels const channels;
+    int const* const offsets = DistortOffsets;
+    Walk_Polygon(*this, pixel, clip, 3, backward, [&](unsigned short* at, int x, int y) {
+        int const m = levels[RadiusTable[std::min(y, 299)][std::min(x, 299)]];
+        unsigned const source = at[offsets[m]];
+        unsigned const gain = unsigned(IntensityTable[m]);
+        unsigned const green = channels.Green(source), blue = channels.Blue(source);
+        *at = static_cast<unsigned short>(channels.Red_Field(source) |
+                                          channels.Pack_Green(std::min(255u, green + ((green * gain) >> 8))) |
+                                          channels.Pack_Blue(std::min(255u, blue + ((blue * gain) >> 8))));
+    });
 }
 
 void WaveClass::Draw_Laser(Point2D const& pixel, TRect<int> const& clip) {

@@ -812,3 +812,53 @@ TEST_F(Stages, TheDepthRingHidesTheWaveWhereSomethingStandsInFront) {
 }
 
 } // namespace wave_flight_test
+
+namespace wave_flight_test {
+
+// One pixel of each kind, worked by hand in the 5-6-5 layout: a source of red 48, green 100 and
+// blue 80 reads back as itself.
+TEST_F(Waves, EachKindsPixelTakesItsSampleAndTintByHand) {
+    WaveClass::Init_Statics();
+    BSurface surface(800, 600, 2);
+    LogicalSurface = &surface;
+    WaveClass wave;
+    wave.Facing = 2;
+    wave.Init_Offset_Tables();
+    std::vector<unsigned short> row(8, 0);
+    unsigned const source = DSurface::Pack(48, 100, 80);
+    struct Case {
+        char const* name;
+        int counter, x, y, sample;
+        unsigned expected;
+    } const cases[] = {
+        // At the drawing point with the counter at 0 the sine is 0: the pixel itself, green and
+        // blue + 110 / 256 (142 and 114, kept as 140 and 112).
+        {"level 0", 0, 0, 0, 0, DSurface::Pack(48, 140, 112)},
+        // 5 pixels away: 12 sin(0.625) + 0.49 = 7.5, level 7: two pixels along the facing, gain 166.
+        {"level 7", 0, 3, 4, 2, DSurface::Pack(48, 164, 128)},
+        // A phase past the table's end shows its last entry: 12 sin(62.375) + 0.49 = -4.8, level 4.
+        {"past the table", 490, 200, 150, 1, DSurface::Pack(48, 152, 120)},
+    };
+    for (Case const& c : cases) {
+        std::fill(row.begin(), row.end(), 0);
+        row[size_t(1 + c.sample)] = static_cast<unsigned short>(source);
+        wave.Counter = c.counter;
+        wave.Set_Sonic_Pixel(&row[1], c.x, c.y);
+        EXPECT_EQ(row[1], c.expected) << c.name;
+    }
+    // The laser at 160 adds 40 to red and 60 to blue, without a sample.
+    row[1] = static_cast<unsigned short>(source);
+    wave.LaserIntensity = 160;
+    wave.Set_Laser_Pixel(&row[1], 0, 0);
+    EXPECT_EQ(row[1], DSurface::Pack(88, 100, 136));
+#if TV2_EDITION_QM
+    // Magnetic at level 0: red + 48 x 55 / 256 = 58, blue + 4 x 110 x 80 / 256 = 217.
+    row[1] = static_cast<unsigned short>(source);
+    wave.Counter = 0;
+    wave.Set_Magnetic_Pixel(&row[1], 0, 0);
+    EXPECT_EQ(row[1], DSurface::Pack(58, 100, 217));
+#endif
+    LogicalSurface = &lines;
+}
+
+} // namespace wave_flight_test
