@@ -295,7 +295,9 @@ CornerVector const MagneticCorners[4] = {{0, -50}, {0, 50}, {0, -50}, {0, 50}};
 // counter comes down to the loop mark starts over.
 float const WaveStep = 0.05f;
 int const LoopMark = 19;
+#if TV2_EDITION_QM
 int const LoopRestart = 64;
+#endif
 
 // A polygon taller than this is no wave's: a loaded shape that says otherwise is not drawn.
 int const TallestShape = 4096;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "combat/warhead.h"
+#include "effects/anim.h"
+#include "graphics/lightconvert.h"
 #include "combat/wave.h"
 #include "combat/weapon.h"
 #include "foundation/globals.h"
