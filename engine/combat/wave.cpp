@@ -140,6 +140,13 @@ HRESULT WaveClass::Load(IStream* stream) {
     Shape.VertexCount = 6;
 #endif
     new (&FirerFacing) FacingClass();
+    // A saved wave counts down from 100 and glows from 160: other values would run past the
+    // counters' ends.
+    Counter = std::clamp(Counter, -1, 100);
+    LaserIntensity = std::clamp(LaserIntensity, 0, 160);
+#if TV2_EDITION_QM
+    LoopCount = std::clamp(LoopCount, 0, 0x3FFFFFFF);
+#endif
     Swizzle_Saved(this, Target);
     Swizzle_Saved(this, Firer);
     TypeList<CellClass*> cells;
@@ -486,8 +493,11 @@ void Walk_Polygon(WaveClass& wave, Point2D const& point, TRect<int> const& clip,
                   Op op) {
     Surface* const surface = LogicalSurface;
     if (surface == nullptr || surface->Bytes_Per_Pixel() != 2) return;
-    int const dx = point.X - wave.StartPixel.X;
-    int const dy = point.Y - wave.StartPixel.Y;
+    long const dx = long(point.X) - wave.StartPixel.X;
+    long const dy = long(point.Y) - wave.StartPixel.Y;
+    // The drawing point lies at the wave's start: a loaded wave whose start lies far off is not
+    // drawn.
+    if (std::labs(dx) > (1L << 20) || std::labs(dy) > (1L << 20)) return;
     // A shape that cannot be a wave's (a loaded one) is not rasterized.
     int top_y = 2147483647, bottom_y = -2147483647 - 1;
     for (int i = 0; i < wave.Shape.VertexCount; i++) {
