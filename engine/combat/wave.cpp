@@ -622,7 +622,6 @@ WaveClass::WaveClass(Coord const& source, Coord const& target, TechnoClass* fire
     Target = target_object;
     Type = type;
     Firer = firer;
-    Create_ID();
 #if TV2_EDITION_QM
     double const dx = double(source.X) - target.X, dy = double(source.Y) - target.Y;
     bool const too_short = fastmath::sqrt(dx * dx + dy * dy) < 240.0;
@@ -640,6 +639,7 @@ WaveClass::WaveClass(Coord const& source, Coord const& target, TechnoClass* fire
         Unlimbo(source, DirType{0, 0});
         return;
     }
+    Create_ID();
 #if TV2_EDITION_QM
     if (type == WAVE_MAGNETIC) {
         Draw_Magnetic(source, target);
