@@ -819,6 +819,7 @@ void WaveClass::Draw_Laser(Point2D const& pixel, TRect<int> const& clip) {
                  [this](unsigned short* at, int x, int y) { Set_Laser_Pixel(at, x, y); });
 }
 
+// Draw_Sonic works the same per pixel, with each distance's level looked up once for the draw.
 void WaveClass::Set_Sonic_Pixel(unsigned short* pixel, int x, int y) {
     int const m = std::abs(int(SineTable[Table_Index(long(Counter) + Radius_Of(x, y), 500)]));
     unsigned const source = pixel[DistortOffsets[m]];
