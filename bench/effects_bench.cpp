@@ -1,7 +1,9 @@
 // The world effects' hot paths: thirty point lights switched on and off over a map the size of
 // the demo's, each change relighting the cells in its reach, beside relighting every cell of the
 // map after each change; both leave the cells with the same levels. And fifty light spots blended
-// into an 800 x 600 view beside a plain 5-6-5 loop over the same masks.
+// into an 800 x 600 view beside a plain 5-6-5 loop over the same masks. And a sonic wave's ripple
+// over an 800 x 600 surface through its tables beside a loop that works each pixel's radius and
+// sine out with the square root and the sine.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,15 +13,19 @@
 #include <vector>
 
 #include "bench/side_by_side.h"
+#include "combat/wave.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "effects/spotlight.h"
 #include "effects/lightsrc.h"
+#include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "frontend/options.h"
 #include "game/logic.h"
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
+#include "graphics/polygon.h"
+#include "graphics/zbuffer.h"
 #include "game/scenario.h"
 #include "map/cell.h"
 #include "map/map.h"
@@ -165,6 +171,83 @@ void BM_FiftySpotsIntoTheView(benchmark::State& state) {
     LogicalSurface = nullptr;
 }
 BENCHMARK(BM_FiftySpotsIntoTheView)->Unit(benchmark::kMillisecond);
+
+// The ripple worked out per pixel: the distance by the square root, the phase by the sine.
+void Naive_Ripple(unsigned short* pixels, int width, int height, PolygonShapeStruct const& shape,
+                  Point2D point, int counter, int facing) {
+    PolygonRasterStruct raster;
+    Rasterize_Polygon(shape, raster);
+    int const neighbours[8] = {-width, 1 - width, 1, width + 1, width, width - 1, -1, -width - 1};
+    int const reach[13] = {0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3};
+    bool const backward = !(facing >= 2 && facing <= 5);
+    int const first = raster.FirstRow;
+    int const row_from = std::max(first, 3);
+    int const row_to = std::min(first + raster.RowCount - 1, height - 4);
+    for (int k = 0; k <= row_to - row_from; ++k) {
+        int const r = backward ? row_to - k : row_from + k;
+        Point2D const span = raster.Spans[r - first];
+        int const lo = std::max(3, std::min(span.X, span.Y));
+        int const hi = std::min(width - 4, std::max(span.X, span.Y));
+        for (int n = 0; n <= hi - lo; ++n) {
+            int const x = backward ? hi - n : lo + n;
+            double const dx = x - point.X, dy = r - point.Y;
+            int const radius = int(fastmath::sqrt(dx * dx + dy * dy));
+            int const sine = int(fastmath::sin((counter + radius) * 0.125) * 12.0 + 0.49);
+            int const m = std::abs(sine);
+            unsigned short* at = pixels + r * width + x;
+            unsigned const source = at[reach[m] * neighbours[facing]];
+            unsigned const gain = unsigned(110 + 8 * m);
+            unsigned const red = ((source >> 11) << 3) & 0xFF;
+            unsigned green = ((source >> 5) << 2) & 0xFF, blue = (source << 3) & 0xFF;
+            green = std::min(255u, green + ((green * gain) >> 8));
+            blue = std::min(255u, blue + ((blue * gain) >> 8));
+            *at = static_cast<unsigned short>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
+        }
+    }
+}
+
+void BM_SonicRippleOverTheView(benchmark::State& state) {
+    constexpr int W = 800, H = 600;
+    bench::QuietStderr quiet;
+    DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+    static BSurface ours_surface(W, H, 2), plain_surface(W, H, 2);
+    LogicalSurface = &ours_surface;
+    DepthBuffer = nullptr;
+    TacticalRect = TRect<int>(0, 0, W, H);
+    // A wave laid out by hand over most of the view, every pixel within the radius table's
+    // reach of the drawing point.
+    static WaveClass wave;
+    wave.Type = WAVE_SONIC;
+    wave.Counter = 57;
+    wave.Facing = 3;
+    wave.StartPixel = Point2D{400, 300};
+    wave.FrontProgress = 1.0;
+    Point2D const hexagon[6] = {{690, 160}, {699, 420}, {560, 590}, {110, 440}, {101, 180}, {300, 8}};
+    std::copy(hexagon, hexagon + 6, wave.HexPoints);
+    wave.Shape = PolygonShapeStruct{6, wave.HexPoints};
+    auto* ours_pixels = static_cast<unsigned short*>(ours_surface.Get_Buffer().Get_Buffer());
+    auto* plain_pixels = static_cast<unsigned short*>(plain_surface.Get_Buffer().Get_Buffer());
+    for (int i = 0; i < W * H; ++i) {
+        ours_pixels[i] = plain_pixels[i] = static_cast<unsigned short>((i * 2654435761u) >> 16);
+    }
+    auto ours = [&] { wave.Draw_It(wave.StartPixel, TacticalRect); };
+    auto plain = [&] {
+        Naive_Ripple(plain_pixels, W, H, wave.Shape, wave.StartPixel, wave.Counter, wave.Facing);
+    };
+    ours();
+    plain();
+    if (!std::equal(ours_pixels, ours_pixels + W * H, plain_pixels)) {
+        std::fprintf(stderr, "effects_bench: the ripple and the naive loop differ\n");
+        std::abort();
+    }
+    PolygonRasterStruct raster;
+    Rasterize_Polygon(wave.Shape, raster);
+    double pixels = 0;
+    for (int i = 0; i < raster.RowCount; ++i) pixels += std::abs(raster.Spans[i].Y - raster.Spans[i].X) + 1;
+    bench::Side_By_Side(state, pixels, ours, plain, "Mpixels_per_s", 1e6);
+    LogicalSurface = nullptr;
+}
+BENCHMARK(BM_SonicRippleOverTheView)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,58 +12,7 @@
 #include "combat/super.h"
 #include "combat/suprtype.h"
 #include "combat/temporal.h"
-#include "combat/wave.h"
 #include "foundation/standin.h"
-
-// ---- Wave beams and radiation sites ----
-
-WaveClass::WaveClass(Coord const& source, Coord const& target, TechnoClass* firer, WaveType type,
-                     TechnoClass* target_object)
-    : WaveClass() {
-    NOT_CARRIED("WaveClass::WaveClass");
-    StartCoord = source;
-    EndCoord = target;
-    Firer = firer;
-    Type = type;
-    Target = target_object;
-}
-
-bool WaveClass::Limbo() {
-    NOT_CARRIED("WaveClass::Limbo");
-    return ObjectClass::Limbo();
-}
-
-bool WaveClass::Unlimbo(Coord const& coord, DirType facing) {
-    NOT_CARRIED("WaveClass::Unlimbo");
-    return ObjectClass::Unlimbo(coord, facing);
-}
-
-void WaveClass::Draw_It(Point2D const&, TRect<int> const&) {
-    NOT_CARRIED("WaveClass::Draw_It");
-}
-
-#define WAVE_STEP(NAME, PARAMS)                                                                              \
-    void WaveClass::NAME PARAMS {                                                                            \
-        NOT_CARRIED("WaveClass::" #NAME);                                                                    \
-    }
-#if TV2_EDITION_QM
-WAVE_STEP(Draw_NonMagnetic, (Coord const&, Coord const&))
-WAVE_STEP(Draw_Magnetic, (Coord const&, Coord const&))
-WAVE_STEP(Update_Wave, ())
-WAVE_STEP(Magnetic_AI, ())
-WAVE_STEP(Draw_Magnetic_Beam, (Point2D const&, TRect<int> const&))
-WAVE_STEP(Set_Magnetic_Pixel, (unsigned short*, int, int))
-#else
-WAVE_STEP(Build_Wave_Shape, (Coord const&, Coord const&))
-WAVE_STEP(Wave_Shape_AI, ())
-#endif
-WAVE_STEP(Sonic_AI, ())
-WAVE_STEP(Sonic_Damage, (Coord const&))
-WAVE_STEP(Draw_Sonic, (Point2D const&, TRect<int> const&))
-WAVE_STEP(Draw_Laser, (Point2D const&, TRect<int> const&))
-WAVE_STEP(Set_Sonic_Pixel, (unsigned short*, int, int))
-WAVE_STEP(Set_Laser_Pixel, (unsigned short*, int, int))
-#undef WAVE_STEP
 
 // ---- Super weapons and their types ----
 

@@ -1,6 +1,7 @@
 // Saved radiation sites and wave beams from outside: site records load until one fails, then wave
 // records do; a site keeps a square no wider than a map, a wave's shape names its own points, and
-// the sites then decay for a few frames on a 50 x 50 map.
+// the sites then decay for a few frames on a 50 x 50 map while each wave is drawn on a small
+// surface and runs its frames.
 #include <cstdlib>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "effects/lightsrc.h"
 #include "files/crc.h"
 #include "foundation/globals.h"
+#include "graphics/bsurface.h"
 #include "game/scenario.h"
 #include "map/cell.h"
 #include "objects/tracker.h"
@@ -89,8 +91,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Firer, target and cells name nothing of this world.
         wave->Firer = wave->Target = nullptr;
         wave->Cells.Clear();
-        wave->Init_Offset_Tables();
+        // Nor is it placed anywhere.
+        wave->IsInLimbo = true;
+        wave->IsOnMap = false;
+        wave->IsInLogic = false;
     }
+    static BSurface surface(96, 64, 2);
+    Surface* const saved_surface = LogicalSurface;
+    TRect<int> const saved_rect = TacticalRect;
+    LogicalSurface = &surface;
+    TacticalRect = TRect<int>(0, 0, 96, 64);
+    for (WaveClass* wave : waves) {
+        wave->Init_Offset_Tables();
+        wave->Draw_It(Point2D{48, 32}, TacticalRect);
+        for (int f = 0; f < frames && wave->IsAlive; ++f) wave->AI();
+        wave->Draw_It(Point2D{48, 32}, TacticalRect);
+        Trap_Unless(wave->Raster.Spans == nullptr);
+    }
+    LogicalSurface = saved_surface;
+    TacticalRect = saved_rect;
     for (int f = 1; f <= frames; ++f) {
         Frame = f;
         for (int i = RadSites.Count() - 1; i >= 0; i--) {
