@@ -84,6 +84,11 @@ struct EraseWorld : RulesWorld {
         Frame = 0;
         VocPlacePlays.Clear();
         Map.Free_Cells();
+        // The lists are left as a fresh start holds them.
+        if (Temporals.Count() == 0) Temporals.Clear();
+        if (CaptureManagerArray.Count() == 0) CaptureManagerArray.Clear();
+        Bomb_List().Bombs.Clear();
+        Bomb_List().Detectors.Clear();
         RulesWorld::TearDown();
     }
 
