@@ -195,7 +195,8 @@ void TemporalClass::Fire(TechnoClass* target) {
 #else
             bool const strange = false;
 #endif
-            if (building->Class != nullptr && !building->Class->Insignificant && !strange && building->House != nullptr)
+            if (building->Class != nullptr && !building->Class->Insignificant && !strange &&
+                building->House != nullptr)
                 building->House->Attacked(building);
         }
     }
@@ -338,8 +339,9 @@ void TemporalClass::Clear_Links() {
 namespace temporal_steps {
 
 // Takes the whole chain apart from `start`; each link's neighbours are cleared before its
-// neighbours are visited, so a chain that loops ends too. `idle` returns every firer to idle.
-void Dismantle(TemporalClass* start, bool idle) {
+// neighbours are visited, so a chain that loops ends too. The firers return to idle as asked:
+// `start`'s by `idle_start`, the others' by `idle_rest`.
+void Dismantle(TemporalClass* start, bool idle_start, bool idle_rest) {
     DynamicVectorClass<TemporalClass*> todo;
     todo.Add(start);
     while (todo.Count() > 0) {
@@ -363,18 +365,18 @@ void Dismantle(TemporalClass* start, bool idle) {
             if (next->PrevTemporal == link) next->PrevTemporal = nullptr;
             todo.Add(next);
         }
-        if (idle) Firer_Goes_Idle(link->Firer);
+        if (link == start ? idle_start : idle_rest) Firer_Goes_Idle(link->Firer);
     }
 }
 
 } // namespace temporal_steps
 
 void TemporalClass::Detach() {
-    Dismantle(this, true);
+    Dismantle(this, true, true);
 }
 
 void TemporalClass::JustLetGo() {
-    Dismantle(this, false);
+    Dismantle(this, false, true);
 }
 
 void TemporalClass::Detach_Techno(AbstractClass const* object) {
@@ -424,6 +426,13 @@ void TemporalClass::Post_Load_Game() {
             link->NextTemporal->PrevTemporal = nullptr;
             link->NextTemporal = nullptr;
         }
+    }
+    // A techno names as its eraser only a link that erases it.
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass* const techno = Technos[i];
+        TemporalClass* const named = techno->TemporalTargetOf;
+        if (named != nullptr && (!Is_Link(named) || named->Target != techno))
+            techno->TemporalTargetOf = nullptr;
     }
     // The head of each chain is the one its target names; a target naming a link of another
     // chain, or a follower, names its own chain's head instead.

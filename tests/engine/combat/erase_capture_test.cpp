@@ -517,6 +517,27 @@ TEST_F(CaptureWorld, ALimitOfOneFreesTheFirstUnitForTheSecond) {
     EXPECT_EQ(manager->GetControlledCount(), 1);
 }
 
+// A unit that will not change hands.
+struct StubbornUnit : UnitClass {
+    using UnitClass::UnitClass;
+    bool Captured(HouseClass*, bool) override { return false; }
+};
+
+TEST_F(CaptureWorld, ARefusedChangeOfOwnerLeavesALimitOfOneHoldingNothing) {
+    UnitClass* master = Controller(1, false);
+    CaptureManagerClass* manager = master->CaptureManager;
+    UnitClass* first = Unit(Victim, Enemy, 6, 6);
+    ASSERT_TRUE(manager->CaptureUnit(first));
+    StubbornUnit* stubborn = new StubbornUnit(Victim, Enemy);
+    stubborn->Location = Centre(7, 6);
+    EXPECT_TRUE(manager->CanCapture(stubborn));
+    EXPECT_FALSE(manager->CaptureUnit(stubborn));
+    EXPECT_EQ(manager->GetControlledCount(), 0);
+    EXPECT_EQ(first->House, Enemy);
+    EXPECT_EQ(first->MindControlledBy, nullptr);
+    EXPECT_EQ(stubborn->MindControlledBy, nullptr);
+}
+
 TEST_F(CaptureWorld, TheCaptureTestRefusesInItsOrder) {
     UnitClass* master = Controller(2, false);
     CaptureManagerClass* manager = master->CaptureManager;
