@@ -314,18 +314,33 @@ void BombListClass::PointerGotInvalid(AbstractClass const* thing) {
     }
 }
 
+namespace bomb_steps {
+
+// A loaded pointer may name a thing of any kind: it is asked as the abstract root every such
+// thing starts with.
+AbstractClass const* Root(void const* thing) {
+    return static_cast<AbstractClass const*>(thing);
+}
+
+bool Is_Kind(void const* thing, RTTIType kind) {
+    return thing != nullptr && Root(thing)->Fetch_RTTI() == kind;
+}
+
+} // namespace bomb_steps
+
 void BombListClass::Post_Load_Game() {
+    using bomb_steps::Is_Kind;
+    using bomb_steps::Root;
     for (int i = Bombs.Count() - 1; i >= 0; i--) {
-        if (Bombs[i] == nullptr || Bombs[i]->Fetch_RTTI() != RTTI_BOMB) Bombs.Delete_Index(i);
+        if (!Is_Kind(Bombs[i], RTTI_BOMB)) Bombs.Delete_Index(i);
     }
     for (int i = Detectors.Count() - 1; i >= 0; i--) {
-        if (Detectors[i] == nullptr || !Detectors[i]->Is_Techno_Kind()) Detectors.Delete_Index(i);
+        if (Detectors[i] == nullptr || !Root(Detectors[i])->Is_Techno_Kind()) Detectors.Delete_Index(i);
     }
     for (int i = 0; i < Bombs.Count(); i++) {
         BombClass* const bomb = Bombs[i];
-        if (bomb->Owner != nullptr && !bomb->Owner->Is_Techno_Kind()) bomb->Owner = nullptr;
-        if (bomb->Target != nullptr && !bomb->Target->Is_Object_Kind()) bomb->Target = nullptr;
-        if (bomb->OwnerHouse != nullptr && bomb->OwnerHouse->Fetch_RTTI() != RTTI_HOUSE)
-            bomb->OwnerHouse = nullptr;
+        if (bomb->Owner != nullptr && !Root(bomb->Owner)->Is_Techno_Kind()) bomb->Owner = nullptr;
+        if (bomb->Target != nullptr && !Root(bomb->Target)->Is_Object_Kind()) bomb->Target = nullptr;
+        if (bomb->OwnerHouse != nullptr && !Is_Kind(bomb->OwnerHouse, RTTI_HOUSE)) bomb->OwnerHouse = nullptr;
     }
 }

@@ -598,8 +598,18 @@ HouseClass* CaptureManagerClass::GetOriginalOwner(TechnoClass const* unit) const
 
 namespace capture_steps {
 
-bool Is_House(AbstractClass const* thing) {
-    return thing != nullptr && thing->Fetch_RTTI() == RTTI_HOUSE;
+// A loaded pointer may name a thing of any kind: it is asked as the abstract root every such
+// thing starts with.
+AbstractClass const* Root(void const* thing) {
+    return static_cast<AbstractClass const*>(thing);
+}
+
+bool Is_House(void const* thing) {
+    return thing != nullptr && Root(thing)->Fetch_RTTI() == RTTI_HOUSE;
+}
+
+bool Is_Techno(void const* thing) {
+    return thing != nullptr && Root(thing)->Is_Techno_Kind();
 }
 
 } // namespace capture_steps
@@ -607,19 +617,19 @@ bool Is_House(AbstractClass const* thing) {
 void CaptureManagerClass::Post_Load_Game() {
     for (int m = 0; m < CaptureManagerArray.Count(); m++) {
         CaptureManagerClass* const manager = CaptureManagerArray[m];
-        if (manager->Owner != nullptr && !manager->Owner->Is_Techno_Kind()) manager->Owner = nullptr;
+        if (manager->Owner != nullptr && !Is_Techno(manager->Owner)) manager->Owner = nullptr;
 #if TV2_EDITION_QM
         for (int i = manager->ControlNodes.Count() - 1; i >= 0; i--) {
             ControlNode* const node = manager->ControlNodes[i];
             if (node->OriginalOwner != nullptr && !Is_House(node->OriginalOwner))
                 node->OriginalOwner = nullptr;
-            if (node->Unit == nullptr || !node->Unit->Is_Techno_Kind()) {
+            if (!Is_Techno(node->Unit)) {
                 manager->ControlNodes.Delete_Index(i);
                 delete node;
             }
         }
 #else
-        if (manager->ControlledUnit != nullptr && !manager->ControlledUnit->Is_Techno_Kind())
+        if (manager->ControlledUnit != nullptr && !Is_Techno(manager->ControlledUnit))
             manager->ControlledUnit = nullptr;
         if (manager->OriginalOwner != nullptr && !Is_House(manager->OriginalOwner))
             manager->OriginalOwner = nullptr;

@@ -122,8 +122,18 @@ int Clamped(long long value) {
     return int(value);
 }
 
-bool Is_Link(AbstractClass const* thing) {
-    return thing != nullptr && thing->Fetch_RTTI() == RTTI_TEMPORAL;
+// A loaded pointer may name a thing of any kind: it is asked as the abstract root every such
+// thing starts with.
+AbstractClass const* Root(void const* thing) {
+    return static_cast<AbstractClass const*>(thing);
+}
+
+bool Is_Link(void const* thing) {
+    return thing != nullptr && Root(thing)->Fetch_RTTI() == RTTI_TEMPORAL;
+}
+
+bool Is_Techno(void const* thing) {
+    return thing != nullptr && Root(thing)->Is_Techno_Kind();
 }
 
 } // namespace temporal_steps
@@ -397,11 +407,11 @@ void TemporalClass::Detach_Techno(AbstractClass const* object) {
 void TemporalClass::Post_Load_Game() {
     for (int i = 0; i < Temporals.Count(); i++) {
         TemporalClass* const link = Temporals[i];
-        if (link->Firer != nullptr && !link->Firer->Is_Techno_Kind()) link->Firer = nullptr;
-        if (link->Target != nullptr && !link->Target->Is_Techno_Kind()) link->Target = nullptr;
+        if (link->Firer != nullptr && !Is_Techno(link->Firer)) link->Firer = nullptr;
+        if (link->Target != nullptr && !Is_Techno(link->Target)) link->Target = nullptr;
         if (!Is_Link(link->NextTemporal)) link->NextTemporal = nullptr;
         if (!Is_Link(link->PrevTemporal)) link->PrevTemporal = nullptr;
-        if (link->HeldSuperWeapon != nullptr && link->HeldSuperWeapon->Fetch_RTTI() != RTTI_SUPERWEAPON)
+        if (link->HeldSuperWeapon != nullptr && Root(link->HeldSuperWeapon)->Fetch_RTTI() != RTTI_SUPERWEAPON)
             link->HeldSuperWeapon = nullptr;
     }
     // Neighbours must name each other and share the target.

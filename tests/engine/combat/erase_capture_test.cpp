@@ -280,6 +280,69 @@ TEST_F(EraseWorld, LeavingFirersAndTargetsAreLetGo) {
     EXPECT_EQ(first->Temporal->PrevTemporal, nullptr);
 }
 
+// What a load may bring, made by hand: the checks after it leave chains that end and links of
+// their own kinds.
+TEST_F(EraseWorld, AfterALoadLoopsAreCutAndLinksOfOtherKindsDropped) {
+    UnitClass* one = Gunner(10);
+    UnitClass* two = Gunner(20, nullptr, 11, 10);
+    UnitClass* target = Unit(Victim, Enemy, 12, 10);
+    TemporalClass* a = one->Temporal;
+    TemporalClass* b = two->Temporal;
+    // A ring of two on one target, which names neither.
+    a->Target = target;
+    b->Target = target;
+    a->NextTemporal = b;
+    a->PrevTemporal = b;
+    b->NextTemporal = a;
+    b->PrevTemporal = a;
+    target->TemporalTargetOf = reinterpret_cast<TemporalClass*>(Enemy);
+    TemporalClass::Post_Load_Game();
+    TemporalClass* const head = target->TemporalTargetOf;
+    ASSERT_TRUE(head == a || head == b);
+    EXPECT_EQ(head->NextTemporal, nullptr);
+    TemporalClass* const follower = head == a ? b : a;
+    EXPECT_EQ(head->PrevTemporal, follower);
+    EXPECT_EQ(follower->NextTemporal, head);
+    EXPECT_EQ(follower->PrevTemporal, nullptr);
+    EXPECT_TRUE(target->IsBeingWarpedOut());
+    EXPECT_EQ(head->GetWarpPerStep(0), 30);
+    // A firer or target that is no techno is forgotten.
+    head->JustLetGo();
+    a->Target = reinterpret_cast<TechnoClass*>(Enemy);
+    b->Firer = reinterpret_cast<TechnoClass*>(Enemy);
+    TemporalClass::Post_Load_Game();
+    EXPECT_EQ(a->Target, nullptr);
+    EXPECT_EQ(b->Firer, nullptr);
+    b->Firer = two;
+    // A capture node whose unit is no techno goes; a bomb list entry that is no bomb too.
+#if TV2_EDITION_QM
+    one->CaptureManager = new CaptureManagerClass(one, 2, false);
+    one->CaptureManager->ControlNodes.Add(new CaptureManagerClass::ControlNode{
+        reinterpret_cast<TechnoClass*>(Enemy), Enemy, CDTimerClass<FrameTimerClass>(0)});
+    one->CaptureManager->ControlNodes.Add(new CaptureManagerClass::ControlNode{
+        two, reinterpret_cast<HouseClass*>(target), CDTimerClass<FrameTimerClass>(0)});
+    CaptureManagerClass::Post_Load_Game();
+    ASSERT_EQ(one->CaptureManager->GetControlledCount(), 1);
+    EXPECT_EQ(one->CaptureManager->ControlNodes[0]->Unit, two);
+    EXPECT_EQ(one->CaptureManager->ControlNodes[0]->OriginalOwner, nullptr);
+    one->CaptureManager->Detach_Target(two);
+#else
+    one->CaptureManager = new CaptureManagerClass(one);
+    one->CaptureManager->ControlledUnit = reinterpret_cast<TechnoClass*>(Enemy);
+    one->CaptureManager->OriginalOwner = reinterpret_cast<HouseClass*>(target);
+    CaptureManagerClass::Post_Load_Game();
+    EXPECT_EQ(one->CaptureManager->ControlledUnit, nullptr);
+    EXPECT_EQ(one->CaptureManager->OriginalOwner, nullptr);
+#endif
+    Bomb_List().Bombs.Add(reinterpret_cast<BombClass*>(target));
+    Bomb_List().Detectors.Add(reinterpret_cast<TechnoClass*>(Enemy));
+    Bomb_List().Detectors.Add(two);
+    Bomb_List().Post_Load_Game();
+    EXPECT_EQ(Bomb_List().Bombs.Count(), 0);
+    ASSERT_EQ(Bomb_List().Detectors.Count(), 1);
+    EXPECT_EQ(Bomb_List().Detectors[0], two);
+}
+
 #if TV2_EDITION_QM
 TEST_F(EraseWorld, AFirerInAnOpenToppedTransportLetsGoBeyondItsWarpDistance) {
     Rule->OpenToppedWarpDistance = 3;
