@@ -17,6 +17,7 @@
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "effects/anim.h"
+#include "effects/animtype.h"
 #include "foundation/globals.h"
 #include "foundation/random.h"
 #include "game/scenario.h"
@@ -456,22 +457,37 @@ TEST_F(BombWorld, ABombTicksOnlyWhileItsCarrierIsOutAndGoesOffTheFrameAfterItsTi
 
 TEST_F(BombWorld, ACarrierInLimboSpendsItsBombWithoutAnExplosion) {
     WarheadTypeClass* warhead = new WarheadTypeClass("ERIVANWH");
+    warhead->AnimList.Add(AnimTypeClass::Find_Or_Make("ERBOOM"));
     Rule->IvanWarhead = warhead;
-    UnitClass* carrier = Unit(Victim, Enemy);
-    Bomb_List().Plant(Planter(Own), carrier);
-    BombClass* bomb = carrier->AttachedBomb;
-    carrier->IsInLimbo = true;
-    int const strength = carrier->Strength;
-    bomb->Detonate();
-    EXPECT_TRUE(bomb->Detonated);
-    EXPECT_EQ(carrier->AttachedBomb, nullptr);
-    EXPECT_EQ(bomb->Target, nullptr);
-    EXPECT_EQ(carrier->Strength, strength);
-    EXPECT_EQ(Anims.Count(), 0);
-    EXPECT_FALSE(bomb->Time_To_Explode());
-    // The list deletes a spent bomb on its next frame.
-    Bomb_List().Update();
-    EXPECT_EQ(Bomb_List().Bombs.Count(), 0);
+    for (bool limbo : {true, false}) {
+        SCOPED_TRACE(limbo);
+        UnitClass* carrier = Unit(Victim, Enemy);
+        InfantryClass* planter = Planter(Own);
+        Bomb_List().Plant(planter, carrier);
+        BombClass* bomb = carrier->AttachedBomb;
+        // A planter that left is credited with nothing; the bomb goes off all the same.
+        if (!limbo) Bomb_List().PointerGotInvalid(planter);
+        carrier->IsInLimbo = limbo;
+        int const strength = carrier->Strength;
+        bomb->Detonate();
+        carrier->IsInLimbo = true;
+        EXPECT_TRUE(bomb->Detonated);
+        EXPECT_EQ(carrier->AttachedBomb, nullptr);
+        EXPECT_FALSE(carrier->IsBombVisible);
+        EXPECT_EQ(bomb->Target, nullptr);
+        EXPECT_EQ(bomb->Owner, nullptr);
+        EXPECT_EQ(carrier->Strength, strength);
+        // Only a carrier out on the field makes the explosion.
+        EXPECT_EQ(Anims.Count(), limbo ? 0 : 1);
+        EXPECT_FALSE(bomb->Time_To_Explode());
+        // Spent once: a second detonation does nothing.
+        bomb->Detonate();
+        EXPECT_EQ(Anims.Count(), limbo ? 0 : 1);
+        // The list deletes a spent bomb on its next frame.
+        Bomb_List().Update();
+        EXPECT_EQ(Bomb_List().Bombs.Count(), 0);
+        while (Anims.Count() > 0) delete Anims[0];
+    }
 }
 
 TEST_F(BombWorld, ABombWhosePlanterLeftStaysArmedWithNoOneCredited) {
