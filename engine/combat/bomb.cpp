@@ -1,6 +1,7 @@
 // Attached bombs and the bomb list: their making, their lists, their checksum and their saves.
 #include "combat/bomb.h"
 
+#include <climits>
 #include <cmath>
 
 #include "buildings/building.h"
@@ -146,15 +147,17 @@ int BombClass::Get_Current_Flicker_Frame() const {
     if (BombType == BOMB_DEATH) return 12;
     int const delay = Rule != nullptr ? Rule->IvanTimedDelay : 450;
     int const rate = Rule != nullptr ? Rule->IvanIconFlickerRate : 8;
-    int const step = delay / 6;
-    int const age = int(Frame) - PlantingFrame;
-    int const stage = step != 0 ? age / step : 0;
+    // A saved planting frame or a rules value may be anything: the sums are taken wide.
+    long long const step = delay / 6;
+    long long const age = static_cast<long long>(Frame) - PlantingFrame;
+    long long const stage = step != 0 ? age / step : 0;
     // A remainder by 0 is the frame itself.
-    int const period = 2 * rate;
-    int const phase = period != 0 ? int(Frame) % period : int(Frame);
+    long long const period = 2LL * rate;
+    long long const phase =
+        period != 0 ? static_cast<long long>(Frame) % period : static_cast<long long>(Frame);
     int const blink = phase >= rate ? 1 : 0;
-    int frame = 2 * stage + blink;
-    if (frame > 11) frame = 11;
+    long long const wide = 2 * stage + blink;
+    int const frame = wide > 11 ? 11 : wide < 0 ? 0 : int(wide);
     return frame < 0 ? 0 : frame;
 }
 
@@ -223,7 +226,8 @@ void BombListClass::Plant(TechnoClass* planter, ObjectClass* target) {
     bomb->OwnerHouse = planter->House;
     bomb->Target = target;
     bomb->PlantingFrame = Frame;
-    bomb->DetonationFrame = Frame + (Rule != nullptr ? Rule->IvanTimedDelay : 450);
+    long long const when = static_cast<long long>(Frame) + (Rule != nullptr ? Rule->IvanTimedDelay : 450);
+    bomb->DetonationFrame = when > INT_MAX ? INT_MAX : when < INT_MIN ? INT_MIN : int(when);
     bomb->BombType = BombClass::BOMB_TIMED;
     target->AttachedBomb = bomb;
     // The bomb listed itself when it was made; its visibility is settled on the next frame.

@@ -189,7 +189,7 @@ void TemporalClass::Fire(TechnoClass* target) {
     } else {
         target->TemporalTargetOf = this;
         TechnoTypeClass const* const type = target->Techno_Type_Class();
-        WarpRemaining = type != nullptr ? type->Strength * 10 : 0;
+        WarpRemaining = type != nullptr ? Clamped(type->Strength * 10LL) : 0;
         if (target->Fetch_RTTI() == RTTI_UNIT && target->House != nullptr && target->House == PlayerPtr) {
             UnitTypeClass const* const utype = static_cast<UnitTypeClass const*>(target->Class_Of());
             if (utype != nullptr && utype->Harvester) {

@@ -12,6 +12,7 @@
 #include "objects/target.h"
 #include "objects/tracker.h"
 #include "save/swizzle.h"
+#include "techno/techno.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fuzz/fuzz_target.h"
 
