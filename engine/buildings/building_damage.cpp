@@ -197,6 +197,9 @@ ResultType BuildingClass::Take_Damage(int& damage, int distance, WarheadTypeClas
             }
             if (CaptureManager != nullptr) CaptureManager->FreeAll();
             if (LocomotorTarget != nullptr) ReleaseLocomotor(true);
+#else
+            // A destroyed controller gives its units back here too.
+            if (CaptureManager != nullptr) CaptureManager->FreeAll();
 #endif
             building_damage_steps::Release_Contacts(*this, contacts);
 #if TV2_EDITION_QM
@@ -346,6 +349,8 @@ void BuildingClass::Detach(AbstractClass const* thing, bool all) {
 
 void BuildingClass::Detach_All(bool all) {
     if (all) {
+        // A controller leaving the game gives its units back.
+        if (CaptureManager != nullptr) CaptureManager->FreeAll();
         if (ActiveFactory != nullptr) {
             FactoryClass* const factory = ActiveFactory;
             ActiveFactory = nullptr;

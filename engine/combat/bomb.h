@@ -71,6 +71,8 @@ public:
     void PointerGotInvalid(AbstractClass const* thing);
     // Empties both lists, keeping their room.
     void Clear();
+    // After a load: entries and bomb links of another kind are dropped.
+    void Post_Load_Game();
     void Add_Bomb(BombClass* bomb);
 
     DynamicVectorClass<BombClass*> Bombs;

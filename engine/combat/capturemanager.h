@@ -57,6 +57,8 @@ public:
     int GetControlledCount() const;
     bool IsControllingSomething() const;
     HouseClass* GetOriginalOwner(TechnoClass const* unit) const;
+    // After a load: a held unit, owner or original owner of another kind is dropped.
+    static void Post_Load_Game();
 
 #if TV2_EDITION_QM
     // Owned.

@@ -5,6 +5,7 @@
 #include "foundation/vector.h"
 #include "objects/abstract.h"
 
+class SuperClass;
 class TechnoClass;
 
 class TemporalClass : public AbstractClass {
@@ -26,7 +27,8 @@ public:
 
     void Fire(TechnoClass* target);
     bool CanWarpTarget(TechnoClass* target) const;
-    int GetWarpPerStep(int depth) const;
+    // The chain's drain per frame from this link backward, at most 52 links; stores this link's own.
+    int GetWarpPerStep(int depth);
     void LetGo();
     // Drops the target without its release effects and takes the whole chain apart.
     void JustLetGo();
@@ -36,6 +38,9 @@ public:
     void Restore_Target();
     void Release_Target();
     void Clear_Links();
+    // After a load: a link or chain that cannot be whole (of another kind, looping, holding
+    // another target) is cut.
+    static void Post_Load_Game();
 
     // The owner; a transport that takes in the gunner takes the link over.
     TechnoClass* Firer;
@@ -46,6 +51,8 @@ public:
     // Meaningful on the head only.
     int WarpRemaining;
     int WarpPerStep;
+    // Released when the erased target is a building; nothing holds one yet.
+    SuperClass* HeldSuperWeapon;
 };
 
 TV2_ORIGINAL_NAME(TemporalClass, "TemporalClass");

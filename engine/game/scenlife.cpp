@@ -10,8 +10,11 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/bomb.h"
 #include "combat/bullet.h"
+#include "combat/capturemanager.h"
 #include "combat/radsite.h"
+#include "combat/temporal.h"
 #include "effects/worldfx.h"
 #include "foundation/debugline.h"
 #include "foundation/standin.h"
@@ -438,6 +441,13 @@ void Post_Load_Game() {
     BuildingClass::Post_Load_Game();
     InfantryClass::Post_Load_Game();
     TechnoClass::Post_Load_Game();
+    TemporalClass::Post_Load_Game();
+    CaptureManagerClass::Post_Load_Game();
+#if TV2_EDITION_QM
+    BombListInstance.Post_Load_Game();
+#else
+    BombList.Post_Load_Game();
+#endif
     BulletClass::Post_Load_Game();
     TerrainClass::Post_Load_Game();
     OverlayClass::Post_Load_Game();

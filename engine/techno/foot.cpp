@@ -10,6 +10,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/capturemanager.h"
 #include "combat/parasite.h"
 #include "display/mouse.h"
 #include "files/crc.h"
@@ -405,7 +406,7 @@ void FootClass::Detach_All(bool all) {
 }
 
 void FootClass::Delete_Me() {
-    if (CaptureManager != nullptr) NOT_CARRIED("CaptureManagerClass::FreeAll");
+    if (CaptureManager != nullptr) CaptureManager->FreeAll();
 #if TV2_EDITION_QM
     if (LocomotorTarget != nullptr) ReleaseLocomotor(true);
 #endif

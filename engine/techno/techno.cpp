@@ -5,6 +5,9 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/bomb.h"
+#include "combat/capturemanager.h"
+#include "combat/temporal.h"
 #include "display/display.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
@@ -27,6 +30,12 @@
 #include "triggers/tag.h"
 #include "units/infatype.h"
 #include "winerror.h"
+
+#if TV2_EDITION_QM
+#define TECHNO_BOMB_LIST BombListInstance
+#else
+#define TECHNO_BOMB_LIST BombList
+#endif
 
 DynamicVectorClass<TechnoClass*> Technos;
 
@@ -200,9 +209,14 @@ TechnoClass::~TechnoClass() {
 #endif
     if (PlanningToken != nullptr) PlanningTokenClass::Destroy(PlanningToken);
     PlanningToken = nullptr;
-    // The managers, the temporal record and the airstrike come with the combat classes; until
-    // then nothing makes one, so there is nothing of them to free.
-    if (CaptureManager != nullptr || SpawnManager != nullptr || Temporal != nullptr
+    // The techno owns its capture manager and its temporal link.
+    delete CaptureManager;
+    CaptureManager = nullptr;
+    delete Temporal;
+    Temporal = nullptr;
+    // The other managers and the airstrike come with the combat classes; until then nothing
+    // makes one, so there is nothing of them to free.
+    if (SpawnManager != nullptr
 #if TV2_EDITION_QM
         || SlaveManager != nullptr || Airstrike != nullptr
 #endif
@@ -496,10 +510,10 @@ void TechnoClass::Detach(AbstractClass const* thing, bool all) {
     if (all) {
         Forget(EnterNearbyTarget, thing);
         Forget(ArchiveTarget, thing);
-        if (CaptureManager != nullptr) NOT_CARRIED("CaptureManagerClass::Detach_Target");
+        if (CaptureManager != nullptr) CaptureManager->Detach_Target(thing);
     }
     if (SpawnManager != nullptr) NOT_CARRIED("SpawnManagerClass::UnlinkPointer");
-    if (Temporal != nullptr) NOT_CARRIED("TemporalClass::Detach");
+    if (Temporal != nullptr) Temporal->Detach_Techno(thing);
 #if TV2_EDITION_QM
     if (Is(DirectRockerLink, thing)) {
         if (Is(DirectRockerLink->DirectRockerLink, this)) DirectRockerLink->DirectRockerLink = nullptr;
@@ -665,9 +679,7 @@ bool TechnoClass::IsWarpingIn() const {
 }
 
 bool TechnoClass::IsWarpingSomethingOut() const {
-    // The temporal record and its victim come with the combat classes.
-    if (Temporal != nullptr) NOT_CARRIED("TemporalClass::Target");
-    return false;
+    return Temporal != nullptr && Temporal->Target != nullptr;
 }
 
 bool TechnoClass::IsNotWarping() const {
@@ -712,7 +724,7 @@ bool TechnoClass::Mark(MarkType mark) {
 }
 
 bool TechnoClass::Enter_Idle_Mode(bool, bool) {
-    if (Temporal != nullptr) NOT_CARRIED("TemporalClass::LetGo");
+    if (Temporal != nullptr) Temporal->LetGo();
 #if TV2_EDITION_QM
     if (!RefreshMegaMission() && IsNotWarpingIn() && PlanningToken != nullptr)
         TryNextPlanningTokenNode(PlanningToken);
@@ -837,7 +849,7 @@ bool TechnoClass::Limbo() {
         Coord const centre = Center_Coord();
         Map.RevealArea3(&centre, LastSightRange - 3, LastSightRange + 3, false);
         if (type->GapGenerator) DestroyGap();
-        if (type->BombSight != 0) NOT_CARRIED("BombListClass::RemoveDetector");
+        if (type->BombSight != 0) TECHNO_BOMB_LIST.RemoveDetector(this);
 #if TV2_EDITION_QM
         if (type->OpenTopped) {
             // At most one step past the count, so a chain that loops ends.
@@ -893,7 +905,7 @@ bool TechnoClass::Unlimbo(Coord const& coord, DirType facing) {
 #endif
         Coord const centre = Center_Coord();
         Map.RevealArea3(&centre, 0, LastSightRange + 3, false);
-        if (type != nullptr && type->BombSight != 0) NOT_CARRIED("BombListClass::AddDetector");
+        if (type != nullptr && type->BombSight != 0) TECHNO_BOMB_LIST.AddDetector(this);
         if (HouseClass* house = Owner_HouseClass()) house->Tracking_Active_Add(this, false);
         PrimaryFacing.Set(facing);
         BarrelFacing.Set(DirType{0x4000, 0});
@@ -930,7 +942,7 @@ bool TechnoClass::Unlimbo(Coord const& coord, DirType facing) {
 
 void TechnoClass::Per_Cell_Process(PCPType why) {
     if (why != PCP_END) return;
-    if (Temporal != nullptr) NOT_CARRIED("TemporalClass::LetGo");
+    if (Temporal != nullptr) Temporal->LetGo();
     Try_To_Cloak();
     if (AttachedTag != nullptr && Thing_At(AttachedTag)->Fetch_RTTI() == RTTI_TAG)
         AttachedTag->Spring(34, this, CELL_NONE, false, nullptr);

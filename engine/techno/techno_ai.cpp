@@ -5,6 +5,7 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/bomb.h"
+#include "combat/capturemanager.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "display/tactical.h"
@@ -51,8 +52,8 @@ void Slave_Manager_AI(SlaveManagerClass*) {
     NOT_CARRIED("SlaveManagerClass::AI");
 }
 
-void Capture_Manager_Overload(CaptureManagerClass*) {
-    NOT_CARRIED("CaptureManagerClass::HandleOverload");
+void Capture_Manager_Overload(CaptureManagerClass* manager) {
+    manager->HandleOverload();
 }
 #endif
 

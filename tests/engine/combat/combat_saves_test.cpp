@@ -369,7 +369,10 @@ TEST_F(CombatSaves, ABombKeepsItsLinksAndStartsItsSoundAgain) {
         EXPECT_EQ(loaded->TickingStarted, 0);
         EXPECT_EQ(loaded->Audio.Event, nullptr);
         EXPECT_FALSE(loaded->Time_To_Explode());
+        // It goes off on the frame after its detonation frame.
         Frame = 850;
+        EXPECT_FALSE(loaded->Time_To_Explode());
+        Frame = 851;
         EXPECT_TRUE(loaded->Time_To_Explode());
         loaded->BombType = BombClass::BOMB_DEATH;
         EXPECT_FALSE(loaded->Time_To_Explode());

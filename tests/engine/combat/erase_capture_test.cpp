@@ -1,0 +1,1035 @@
+// Temporal erasers, attached bombs and mind control on a small running scenario: the chain of
+// links on one target, the bomb's icon, visibility and explosion, the controller's nodes, fate
+// decisions and overload, and seeded runs against the python models of the chain and the nodes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "combat/bomb.h"
+#include "combat/capturemanager.h"
+#include "combat/temporal.h"
+#include "combat/warhead.h"
+#include "combat/weapon.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
+#include "foundation/globals.h"
+#include "foundation/random.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "map/cell.h"
+#include "objects/tracker.h"
+#include "rules/rules.h"
+#include "save/swizzle.h"
+#include "sound/voc.h"
+#include "tests/engine/map/test_maps.h"
+#include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/temp_dir.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+
+namespace erase_capture_test {
+
+#if TV2_EDITION_QM
+BombListClass& Bomb_List() {
+    return BombListInstance;
+}
+#else
+BombListClass& Bomb_List() {
+    return BombList;
+}
+#endif
+
+struct EraseWorld : RulesWorld {
+    void SetUp() override {
+        RulesWorld::SetUp();
+        Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(0x5151);
+        tv2test::Make_Map(40, 40);
+        Map.Set_Local_Dimensions(TRect<int>(1, 1, 38, 38));
+        tv2test::Clear_Land();
+        GameActive = true;
+        ScenarioInit = 0;
+        Frame = 0;
+        Own = House(true);
+        Enemy = House(true);
+        PlayerPtr = Own;
+        Victim = Type("ERVICTIM", 100, 0);
+        VocPlacePlays.Clear();
+    }
+    void TearDown() override {
+        Process_Deferred_Deletion();
+        // A carrier's destructor disarms its bomb: the bombs go first, let go of.
+        for (int i = 0; i < Bomb_List().Bombs.Count(); i++) Bomb_List().Bombs[i]->Disarm();
+        while (Bomb_List().Bombs.Count() > 0) delete Bomb_List().Bombs[0];
+        Bomb_List().Clear();
+        while (Infantry.Count() > 0) delete Infantry[0];
+        while (Units.Count() > 0) delete Units[0];
+        while (Anims.Count() > 0) delete Anims[0];
+        Process_Deferred_Deletion();
+        for (HouseClass* house : houses) delete house;
+        PlayerPtr = nullptr;
+        delete Scen;
+        Scen = nullptr;
+        Swizzler.Requests.Clear();
+        Swizzler.Registrations.Clear();
+        GameActive = false;
+        Frame = 0;
+        VocPlacePlays.Clear();
+        Map.Free_Cells();
+        // The lists are left as a fresh start holds them.
+        if (Temporals.Count() == 0) Temporals.Clear();
+        if (CaptureManagerArray.Count() == 0) CaptureManagerArray.Clear();
+        Bomb_List().Bombs.Clear();
+        Bomb_List().Detectors.Clear();
+        RulesWorld::TearDown();
+    }
+
+    HouseClass* House(bool human) {
+        HouseClass* house = new HouseClass(nullptr);
+        house->ID = int(houses.size());
+        house->IsHuman = human;
+        houses.push_back(house);
+        return house;
+    }
+
+    // A vehicle type whose first weapon does `damage`.
+    static UnitTypeClass* Type(std::string const& name, int strength, int damage) {
+        UnitTypeClass* type = UnitTypeClass::Find_Or_Make(name.c_str());
+        type->Strength = strength;
+        if (damage > 0) {
+            WeaponTypeClass* weapon = WeaponTypeClass::Find_Or_Make((name + "W").c_str());
+            weapon->Damage = damage;
+            type->GetWeapon(0).WeaponType = weapon;
+        }
+        return type;
+    }
+
+    static Coord Centre(int x, int y) { return Coord(x * 256 + 128, y * 256 + 128, 0); }
+
+    // Off the map: what these cases ask of a unit is where it is.
+    UnitClass* Unit(UnitTypeClass* type, HouseClass* house, int x = 10, int y = 10) {
+        UnitClass* unit = new UnitClass(type, house);
+        unit->Location = Centre(x, y);
+        return unit;
+    }
+
+    UnitClass* Gunner(int damage, HouseClass* house = nullptr, int x = 10, int y = 10) {
+        UnitClass* unit =
+            Unit(Type("ERGUN" + std::to_string(damage), 100, damage), house != nullptr ? house : Own, x, y);
+        unit->Temporal = new TemporalClass(unit);
+        return unit;
+    }
+
+    static bool Erased(TechnoClass const* techno) { return !techno->IsAlive; }
+
+    std::vector<HouseClass*> houses;
+    HouseClass* Own = nullptr;
+    HouseClass* Enemy = nullptr;
+    UnitTypeClass* Victim = nullptr;
+};
+
+// ---- Temporal erasers ----
+
+TEST_F(EraseWorld, OneFirerOfTenErasesAHundredStrongTargetOnTheHundredthFrame) {
+    UnitClass* firer = Gunner(10);
+    UnitClass* target = Unit(Victim, Enemy, 12, 10);
+    firer->Temporal->Fire(target);
+    TemporalClass* const head = target->TemporalTargetOf;
+    ASSERT_EQ(head, firer->Temporal);
+    EXPECT_EQ(head->WarpRemaining, 1000);
+    EXPECT_TRUE(target->IsBeingWarpedOut());
+    EXPECT_TRUE(firer->IsWarpingSomethingOut());
+    for (int frame = 1; frame < 100; frame++) head->AI();
+    EXPECT_EQ(head->WarpRemaining, 10);
+    EXPECT_FALSE(Erased(target));
+    head->AI();
+    EXPECT_TRUE(Erased(target));
+    EXPECT_EQ(firer->Temporal->Target, nullptr);
+    EXPECT_EQ(firer->Temporal->NextTemporal, nullptr);
+    EXPECT_EQ(firer->Temporal->PrevTemporal, nullptr);
+    EXPECT_FALSE(firer->IsWarpingSomethingOut());
+}
+
+TEST_F(EraseWorld, ASecondFirerAddsItsDrainAndTakesOverWithTheWarpLeft) {
+    UnitClass* first = Gunner(10);
+    UnitClass* second = Gunner(20, nullptr, 11, 10);
+    UnitClass* target = Unit(Victim, Enemy, 12, 10);
+    first->Temporal->Fire(target);
+    second->Temporal->Fire(target);
+    EXPECT_EQ(target->TemporalTargetOf, first->Temporal);
+    EXPECT_EQ(second->Temporal->NextTemporal, first->Temporal);
+    EXPECT_EQ(first->Temporal->PrevTemporal, second->Temporal);
+    EXPECT_EQ(first->Temporal->GetWarpPerStep(0), 30);
+    for (int frame = 0; frame < 10; frame++) target->TemporalTargetOf->AI();
+    EXPECT_EQ(first->Temporal->WarpRemaining, 700);
+    first->Temporal->LetGo();
+    ASSERT_EQ(target->TemporalTargetOf, second->Temporal);
+    EXPECT_EQ(second->Temporal->WarpRemaining, 700);
+    EXPECT_EQ(second->Temporal->NextTemporal, nullptr);
+    EXPECT_TRUE(target->IsBeingWarpedOut());
+    // 700 at 20 a frame: the 35th frame erases it.
+    for (int frame = 1; frame < 35; frame++) second->Temporal->AI();
+    EXPECT_FALSE(Erased(target));
+    second->Temporal->AI();
+    EXPECT_TRUE(Erased(target));
+}
+
+TEST_F(EraseWorld, ATargetThatCannotBeErasedOnlyReleasesWhatWasHeld) {
+    UnitTypeClass* solid = Type("ERSOLID", 100, 0);
+    solid->Warpable = false;
+    struct Case {
+        char const* name;
+        bool warpable_type;
+        bool curtained;
+    } const cases[] = {{"not warpable", false, false}, {"iron curtained", true, true}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnitClass* firer = Gunner(10);
+        UnitClass* before = Unit(Victim, Enemy, 12, 10);
+        firer->Temporal->Fire(before);
+        ASSERT_TRUE(before->IsBeingWarpedOut());
+        UnitClass* target = Unit(c.warpable_type ? Victim : solid, Enemy, 13, 10);
+        if (c.curtained) target->IronCurtainTimer = 100;
+            // The target holds one of ours by mind control; it goes free whatever else happens.
+#if TV2_EDITION_QM
+        target->CaptureManager = new CaptureManagerClass(target, 1, false);
+        UnitClass* held = Unit(Victim, Own, 14, 10);
+        ASSERT_TRUE(target->CaptureManager->CaptureUnit(held));
+#else
+        target->CaptureManager = new CaptureManagerClass(target);
+        UnitClass* held = Unit(Victim, Own, 14, 10);
+        ASSERT_TRUE(target->CaptureManager->Capture(held));
+#endif
+        ASSERT_EQ(held->House, Enemy);
+        firer->Temporal->Fire(target);
+        EXPECT_FALSE(before->IsBeingWarpedOut());
+        EXPECT_EQ(before->TemporalTargetOf, nullptr);
+        EXPECT_FALSE(target->IsBeingWarpedOut());
+        EXPECT_EQ(target->TemporalTargetOf, nullptr);
+        EXPECT_EQ(firer->Temporal->Target, nullptr);
+        EXPECT_EQ(held->House, Own);
+        EXPECT_EQ(held->MindControlledBy, nullptr);
+    }
+}
+
+TEST_F(EraseWorld, AFirerBeingErasedNeitherStartsNorKeepsErasing) {
+    UnitClass* hunter = Gunner(5, Enemy, 5, 5);
+    UnitClass* firer = Gunner(10);
+    UnitClass* one = Unit(Victim, Enemy, 12, 10);
+    UnitClass* two = Unit(Victim, Enemy, 13, 10);
+    // A firer that is hit stops erasing its own target.
+    firer->Temporal->Fire(one);
+    ASSERT_TRUE(one->IsBeingWarpedOut());
+    hunter->Temporal->Fire(firer);
+    EXPECT_TRUE(firer->IsBeingWarpedOut());
+    EXPECT_FALSE(one->IsBeingWarpedOut());
+    EXPECT_EQ(firer->Temporal->Target, nullptr);
+    // And, while it is being erased, cannot start again.
+    firer->Temporal->Fire(two);
+    EXPECT_FALSE(two->IsBeingWarpedOut());
+    EXPECT_EQ(firer->Temporal->Target, nullptr);
+}
+
+TEST_F(EraseWorld, OnlyTheHeadAndTheFiftyOneNewestFirersDrain) {
+    UnitClass* target = Unit(Victim, Enemy, 20, 20);
+    std::vector<UnitClass*> firers;
+    // Firer i does i + 1; the first is the head, the others join right behind it.
+    for (int i = 0; i < 60; i++) {
+        firers.push_back(Gunner(i + 1, nullptr, 2 + i % 30, 2 + i / 30));
+        firers.back()->Temporal->Fire(target);
+    }
+    ASSERT_EQ(target->TemporalTargetOf, firers[0]->Temporal);
+    // 1 for the head, then firers 59 down to 9: 60 + 59 + ... + 10.
+    EXPECT_EQ(firers[0]->Temporal->GetWarpPerStep(0), 1 + 1785);
+    firers[0]->Temporal->AI();
+    EXPECT_EQ(firers[0]->Temporal->WarpRemaining, 1000 - 1786);
+    EXPECT_TRUE(Erased(target));
+}
+
+TEST_F(EraseWorld, LeavingFirersAndTargetsAreLetGo) {
+    UnitClass* first = Gunner(10);
+    UnitClass* second = Gunner(20, nullptr, 11, 10);
+    UnitClass* target = Unit(Victim, Enemy, 12, 10);
+    first->Temporal->Fire(target);
+    second->Temporal->Fire(target);
+    // The head's firer leaves the game: its follower goes on.
+    first->Temporal->Detach_Techno(first);
+    EXPECT_EQ(target->TemporalTargetOf, second->Temporal);
+    EXPECT_EQ(second->Temporal->WarpRemaining, 1000);
+    // The chain is taken apart with no one left erasing.
+    second->Temporal->JustLetGo();
+    EXPECT_FALSE(target->IsBeingWarpedOut());
+    EXPECT_EQ(target->TemporalTargetOf, nullptr);
+    EXPECT_EQ(second->Temporal->Target, nullptr);
+    // A head whose target is still named but that has a neighbour toward a head is inconsistent.
+    first->Temporal->Fire(target);
+    second->Temporal->Fire(target);
+    target->TemporalTargetOf = second->Temporal;
+    second->Temporal->AI();
+    EXPECT_FALSE(target->IsBeingWarpedOut());
+    EXPECT_EQ(first->Temporal->Target, nullptr);
+    EXPECT_EQ(second->Temporal->Target, nullptr);
+    EXPECT_EQ(first->Temporal->PrevTemporal, nullptr);
+}
+
+// What a load may bring, made by hand: the checks after it leave chains that end and links of
+// their own kinds.
+TEST_F(EraseWorld, AfterALoadLoopsAreCutAndLinksOfOtherKindsDropped) {
+    UnitClass* one = Gunner(10);
+    UnitClass* two = Gunner(20, nullptr, 11, 10);
+    UnitClass* target = Unit(Victim, Enemy, 12, 10);
+    TemporalClass* a = one->Temporal;
+    TemporalClass* b = two->Temporal;
+    // A ring of two on one target, which names neither.
+    a->Target = target;
+    b->Target = target;
+    a->NextTemporal = b;
+    a->PrevTemporal = b;
+    b->NextTemporal = a;
+    b->PrevTemporal = a;
+    target->TemporalTargetOf = reinterpret_cast<TemporalClass*>(Enemy);
+    TemporalClass::Post_Load_Game();
+    TemporalClass* const head = target->TemporalTargetOf;
+    ASSERT_TRUE(head == a || head == b);
+    EXPECT_EQ(head->NextTemporal, nullptr);
+    TemporalClass* const follower = head == a ? b : a;
+    EXPECT_EQ(head->PrevTemporal, follower);
+    EXPECT_EQ(follower->NextTemporal, head);
+    EXPECT_EQ(follower->PrevTemporal, nullptr);
+    EXPECT_TRUE(target->IsBeingWarpedOut());
+    EXPECT_EQ(head->GetWarpPerStep(0), 30);
+    // A firer or target that is no techno is forgotten.
+    head->JustLetGo();
+    a->Target = reinterpret_cast<TechnoClass*>(Enemy);
+    b->Firer = reinterpret_cast<TechnoClass*>(Enemy);
+    TemporalClass::Post_Load_Game();
+    EXPECT_EQ(a->Target, nullptr);
+    EXPECT_EQ(b->Firer, nullptr);
+    b->Firer = two;
+    // A capture node whose unit is no techno goes; a bomb list entry that is no bomb too.
+#if TV2_EDITION_QM
+    one->CaptureManager = new CaptureManagerClass(one, 2, false);
+    one->CaptureManager->ControlNodes.Add(new CaptureManagerClass::ControlNode{
+        reinterpret_cast<TechnoClass*>(Enemy), Enemy, CDTimerClass<FrameTimerClass>(0)});
+    one->CaptureManager->ControlNodes.Add(new CaptureManagerClass::ControlNode{
+        two, reinterpret_cast<HouseClass*>(target), CDTimerClass<FrameTimerClass>(0)});
+    CaptureManagerClass::Post_Load_Game();
+    ASSERT_EQ(one->CaptureManager->GetControlledCount(), 1);
+    EXPECT_EQ(one->CaptureManager->ControlNodes[0]->Unit, two);
+    EXPECT_EQ(one->CaptureManager->ControlNodes[0]->OriginalOwner, nullptr);
+    one->CaptureManager->Detach_Target(two);
+#else
+    one->CaptureManager = new CaptureManagerClass(one);
+    one->CaptureManager->ControlledUnit = reinterpret_cast<TechnoClass*>(Enemy);
+    one->CaptureManager->OriginalOwner = reinterpret_cast<HouseClass*>(target);
+    CaptureManagerClass::Post_Load_Game();
+    EXPECT_EQ(one->CaptureManager->ControlledUnit, nullptr);
+    EXPECT_EQ(one->CaptureManager->OriginalOwner, nullptr);
+#endif
+    Bomb_List().Bombs.Add(reinterpret_cast<BombClass*>(target));
+    Bomb_List().Detectors.Add(reinterpret_cast<TechnoClass*>(Enemy));
+    Bomb_List().Detectors.Add(two);
+    Bomb_List().Post_Load_Game();
+    EXPECT_EQ(Bomb_List().Bombs.Count(), 0);
+    ASSERT_EQ(Bomb_List().Detectors.Count(), 1);
+    EXPECT_EQ(Bomb_List().Detectors[0], two);
+}
+
+#if TV2_EDITION_QM
+TEST_F(EraseWorld, AFirerInAnOpenToppedTransportLetsGoBeyondItsWarpDistance) {
+    Rule->OpenToppedWarpDistance = 3;
+    for (int cells : {3, 4}) {
+        SCOPED_TRACE(cells);
+        UnitClass* firer = Gunner(10, nullptr, 10, 10);
+        UnitClass* target = Unit(Victim, Enemy, 10 + cells, 10);
+        firer->Temporal->Fire(target);
+        firer->IsInOpenTopped = true;
+        target->TemporalTargetOf->AI();
+        if (cells == 3) {
+            EXPECT_EQ(firer->Temporal->WarpRemaining, 990);
+            EXPECT_TRUE(target->IsBeingWarpedOut());
+        } else {
+            EXPECT_EQ(firer->Temporal->Target, nullptr);
+            EXPECT_FALSE(target->IsBeingWarpedOut());
+        }
+        firer->Temporal->LetGo();
+    }
+}
+#endif
+
+// ---- Attached bombs ----
+
+struct BombWorld : EraseWorld {
+    void SetUp() override {
+        EraseWorld::SetUp();
+        Rule->IvanTimedDelay = 450;
+        Rule->IvanIconFlickerRate = 8;
+        Soldier = InfantryTypeClass::Find_Or_Make("ERIVAN");
+        Soldier->Strength = 50;
+    }
+    InfantryClass* Planter(HouseClass* house, int x = 8, int y = 8) {
+        InfantryClass* one = new InfantryClass(Soldier, house);
+        one->Location = Centre(x, y);
+        return one;
+    }
+    InfantryTypeClass* Soldier = nullptr;
+};
+
+TEST_F(BombWorld, TheIconCountsDownInSixStagesAndBlinks) {
+    Frame = 1000;
+    UnitClass* carrier = Unit(Victim, Enemy);
+    Bomb_List().Plant(Planter(Own), carrier);
+    BombClass* bomb = carrier->AttachedBomb;
+    ASSERT_NE(bomb, nullptr);
+    EXPECT_EQ(bomb->DetonationFrame, 1450);
+    // The blink is on in the second half of every 16 frames.
+    struct Case {
+        int age;
+        int frame;
+    } const cases[] = {{0, 1},    {7, 1},    {8, 0},    {74, 0},   {75, 2},   {374, 9},
+                       {375, 11}, {376, 10}, {449, 11}, {450, 11}, {460, 11}, {1000, 11}};
+    for (Case const& c : cases) {
+        Frame = 1000 + c.age;
+        EXPECT_EQ(bomb->Get_Current_Flicker_Frame(), c.frame) << c.age;
+    }
+    for (int age = 0; age < 75; age++) {
+        Frame = 1000 + age;
+        int const frame = bomb->Get_Current_Flicker_Frame();
+        EXPECT_TRUE(frame == 0 || frame == 1) << age;
+    }
+    bomb->BombType = BombClass::BOMB_DEATH;
+    EXPECT_EQ(bomb->Get_Current_Flicker_Frame(), 12);
+}
+
+TEST_F(BombWorld, OnlyASoldierPlantsAndOnlyOneBombACarrier) {
+    UnitClass* carrier = Unit(Victim, Enemy);
+    Bomb_List().Plant(Unit(Victim, Own), carrier);
+    EXPECT_EQ(carrier->AttachedBomb, nullptr);
+    EXPECT_EQ(Bomb_List().Bombs.Count(), 0);
+    InfantryClass* planter = Planter(Own);
+    Bomb_List().Plant(planter, carrier);
+    BombClass* const first = carrier->AttachedBomb;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Owner, planter);
+    EXPECT_EQ(first->OwnerHouse, Own);
+    Bomb_List().Plant(Planter(Own), carrier);
+    EXPECT_EQ(carrier->AttachedBomb, first);
+    EXPECT_EQ(Bomb_List().Bombs.Count(), 1);
+    Bomb_List().Plant(planter, nullptr);
+    EXPECT_EQ(Bomb_List().Bombs.Count(), 1);
+}
+
+TEST_F(BombWorld, ABombTicksOnlyWhileItsCarrierIsOutAndGoesOffTheFrameAfterItsTime) {
+    Rule->BombTickingSound = 3;
+    Frame = 100;
+    UnitClass* carrier = Unit(Victim, Enemy);
+    // Out on the field.
+    carrier->IsInLimbo = false;
+    Bomb_List().Plant(Planter(Own), carrier);
+    BombClass* bomb = carrier->AttachedBomb;
+    Bomb_List().Update();
+    EXPECT_EQ(bomb->TickingStarted, 1);
+    ASSERT_EQ(VocPlacePlays.Count(), 1);
+    EXPECT_EQ(VocPlacePlays[0].Sound, 3);
+    // Inside a transport it is silent and, as its carrier thinks no more, waits.
+    carrier->IsInLimbo = true;
+    Bomb_List().Update();
+    EXPECT_EQ(bomb->TickingStarted, 0);
+    Frame = 550;
+    EXPECT_FALSE(bomb->Time_To_Explode());
+    Frame = 551;
+    EXPECT_TRUE(bomb->Time_To_Explode());
+    carrier->IsInLimbo = false;
+    Bomb_List().Update();
+    EXPECT_EQ(bomb->TickingStarted, 1);
+    EXPECT_EQ(VocPlacePlays.Count(), 2);
+    carrier->IsInLimbo = true;
+}
+
+TEST_F(BombWorld, ACarrierInLimboSpendsItsBombWithoutAnExplosion) {
+    WarheadTypeClass* warhead = new WarheadTypeClass("ERIVANWH");
+    warhead->AnimList.Add(AnimTypeClass::Find_Or_Make("ERBOOM"));
+    Rule->IvanWarhead = warhead;
+    for (bool limbo : {true, false}) {
+        SCOPED_TRACE(limbo);
+        UnitClass* carrier = Unit(Victim, Enemy);
+        InfantryClass* planter = Planter(Own);
+        Bomb_List().Plant(planter, carrier);
+        BombClass* bomb = carrier->AttachedBomb;
+        // A planter that left is credited with nothing; the bomb goes off all the same.
+        if (!limbo) Bomb_List().PointerGotInvalid(planter);
+        carrier->IsInLimbo = limbo;
+        int const strength = carrier->Strength;
+        bomb->Detonate();
+        carrier->IsInLimbo = true;
+        EXPECT_TRUE(bomb->Detonated);
+        EXPECT_EQ(carrier->AttachedBomb, nullptr);
+        EXPECT_FALSE(carrier->IsBombVisible);
+        EXPECT_EQ(bomb->Target, nullptr);
+        EXPECT_EQ(bomb->Owner, nullptr);
+        EXPECT_EQ(carrier->Strength, strength);
+        // Only a carrier out on the field makes the explosion.
+        EXPECT_EQ(Anims.Count(), limbo ? 0 : 1);
+        EXPECT_FALSE(bomb->Time_To_Explode());
+        // Spent once: a second detonation does nothing.
+        bomb->Detonate();
+        EXPECT_EQ(Anims.Count(), limbo ? 0 : 1);
+        // The list deletes a spent bomb on its next frame.
+        Bomb_List().Update();
+        EXPECT_EQ(Bomb_List().Bombs.Count(), 0);
+        while (Anims.Count() > 0) delete Anims[0];
+    }
+}
+
+TEST_F(BombWorld, ABombWhosePlanterLeftStaysArmedWithNoOneCredited) {
+    UnitClass* carrier = Unit(Victim, Enemy);
+    InfantryClass* planter = Planter(Own);
+    Bomb_List().Plant(planter, carrier);
+    BombClass* bomb = carrier->AttachedBomb;
+    Bomb_List().PointerGotInvalid(planter);
+    EXPECT_EQ(bomb->Owner, nullptr);
+    EXPECT_EQ(bomb->Target, carrier);
+    EXPECT_FALSE(bomb->Detonated);
+    // The bomb itself leaving takes it off the list.
+    Bomb_List().PointerGotInvalid(bomb);
+    EXPECT_EQ(Bomb_List().Bombs.Count(), 0);
+    Bomb_List().Bombs.Add(bomb);
+    bomb->Disarm();
+    EXPECT_EQ(carrier->AttachedBomb, nullptr);
+    EXPECT_TRUE(bomb->Detonated);
+    EXPECT_EQ(bomb->OwnerHouse, nullptr);
+}
+
+TEST_F(BombWorld, ThePlantersHouseSeesItsBombsOthersOnlyThroughItsDetectors) {
+    UnitTypeClass* sensor = Type("ERSENSOR", 100, 0);
+    sensor->BombSight = 4;
+    struct Case {
+        char const* name;
+        bool ours_planted;
+        int detector_cells; // 0: none
+        bool detector_ours;
+        bool visible;
+    } const cases[] = {
+        {"our bomb", true, 0, false, true},
+        {"their bomb, nobody near", false, 0, false, false},
+        {"their bomb, our detector near", false, 3, true, true},
+        {"their bomb, our detector just out of sight", false, 4, true, false},
+        {"their bomb, their detector near", false, 1, false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnitClass* carrier = Unit(Victim, Own, 20, 20);
+        Bomb_List().Plant(Planter(c.ours_planted ? Own : Enemy), carrier);
+        UnitClass* detector = nullptr;
+        if (c.detector_cells > 0) {
+            detector = Unit(sensor, c.detector_ours ? Own : Enemy, 20 + c.detector_cells, 20);
+            Bomb_List().AddDetector(detector);
+            Bomb_List().AddDetector(detector);
+            EXPECT_EQ(Bomb_List().Detectors.Count(), 1);
+        }
+        carrier->NeedsRedraw = false;
+        // Planting asks for a check on the next frame but one.
+        Bomb_List().Update();
+        EXPECT_FALSE(carrier->IsBombVisible);
+        Bomb_List().Update();
+        EXPECT_EQ(carrier->IsBombVisible, c.visible);
+        EXPECT_EQ(carrier->NeedsRedraw, c.visible);
+        EXPECT_EQ(Bomb_List().VisibilityCountdown, 45);
+        if (detector != nullptr) Bomb_List().RemoveDetector(detector);
+        EXPECT_EQ(Bomb_List().Detectors.Count(), 0);
+        carrier->AttachedBomb->Disarm();
+        Bomb_List().Update();
+    }
+}
+
+// ---- Mind control ----
+
+#if TV2_EDITION_QM
+struct CaptureWorld : EraseWorld {
+    void SetUp() override {
+        EraseWorld::SetUp();
+        Master = Type("ERMASTER", 100000, 0);
+    }
+    UnitClass* Controller(int maximum, bool infinite) {
+        UnitClass* unit = Unit(Master, Own, 5, 5);
+        unit->CaptureManager = new CaptureManagerClass(unit, maximum, infinite);
+        return unit;
+    }
+    UnitTypeClass* Master = nullptr;
+};
+
+TEST_F(CaptureWorld, ALimitOfOneFreesTheFirstUnitForTheSecond) {
+    UnitClass* master = Controller(1, false);
+    CaptureManagerClass* manager = master->CaptureManager;
+    UnitClass* first = Unit(Victim, Enemy, 6, 6);
+    UnitClass* second = Unit(Victim, Enemy, 7, 6);
+    ASSERT_TRUE(manager->CaptureUnit(first));
+    EXPECT_EQ(first->House, Own);
+    EXPECT_EQ(first->MindControlledBy, master);
+    EXPECT_EQ(manager->GetOriginalOwner(first), Enemy);
+    EXPECT_TRUE(manager->CannotControlAnyMore());
+    // A limit of one may always capture.
+    EXPECT_TRUE(manager->CanCapture(second));
+    Rule->MindClearedSound = 9;
+    ASSERT_TRUE(manager->CaptureUnit(second));
+    EXPECT_EQ(first->House, Enemy);
+    EXPECT_EQ(first->MindControlledBy, nullptr);
+    ASSERT_EQ(VocPlacePlays.Count(), 1);
+    EXPECT_EQ(VocPlacePlays[0].Sound, 9);
+    EXPECT_EQ(VocPlacePlays[0].Where, first->Center_Coord());
+    ASSERT_EQ(manager->GetControlledCount(), 1);
+    EXPECT_EQ(manager->ControlNodes[0]->Unit, second);
+    // A second target that fails the test leaves the first held.
+    UnitTypeClass* immune = Type("ERIMMUNE", 100, 0);
+    immune->ImmuneToPsionics = true;
+    EXPECT_FALSE(manager->CaptureUnit(Unit(immune, Enemy, 8, 6)));
+    EXPECT_EQ(second->MindControlledBy, master);
+    EXPECT_EQ(manager->GetControlledCount(), 1);
+}
+
+// A unit that will not change hands.
+struct StubbornUnit : UnitClass {
+    using UnitClass::UnitClass;
+    bool Captured(HouseClass*, bool) override { return false; }
+};
+
+TEST_F(CaptureWorld, ARefusedChangeOfOwnerLeavesALimitOfOneHoldingNothing) {
+    UnitClass* master = Controller(1, false);
+    CaptureManagerClass* manager = master->CaptureManager;
+    UnitClass* first = Unit(Victim, Enemy, 6, 6);
+    ASSERT_TRUE(manager->CaptureUnit(first));
+    StubbornUnit* stubborn = new StubbornUnit(Victim, Enemy);
+    stubborn->Location = Centre(7, 6);
+    EXPECT_TRUE(manager->CanCapture(stubborn));
+    EXPECT_FALSE(manager->CaptureUnit(stubborn));
+    EXPECT_EQ(manager->GetControlledCount(), 0);
+    EXPECT_EQ(first->House, Enemy);
+    EXPECT_EQ(first->MindControlledBy, nullptr);
+    EXPECT_EQ(stubborn->MindControlledBy, nullptr);
+}
+
+TEST_F(CaptureWorld, TheCaptureTestRefusesInItsOrder) {
+    UnitClass* master = Controller(2, false);
+    CaptureManagerClass* manager = master->CaptureManager;
+    UnitTypeClass* immune = Type("ERIMMUNE", 100, 0);
+    immune->ImmuneToPsionics = true;
+    EXPECT_FALSE(manager->CanCapture(nullptr));
+    EXPECT_FALSE(manager->CanCapture(Unit(Victim, Own)));
+    EXPECT_FALSE(manager->CanCapture(Unit(immune, Enemy)));
+    UnitClass* bunkered = Unit(Victim, Enemy);
+    bunkered->BunkerLink = master;
+    EXPECT_FALSE(manager->CanCapture(bunkered));
+    bunkered->BunkerLink = nullptr;
+    UnitClass* dominated = Unit(Victim, Enemy);
+    dominated->MindControlFlag = true;
+    EXPECT_FALSE(manager->CanCapture(dominated));
+    UnitClass* taken = Unit(Victim, Enemy);
+    taken->ControllingHouse = Own;
+    EXPECT_FALSE(manager->CanCapture(taken));
+    taken->ControllingHouse = nullptr;
+    UnitClass* curtained = Unit(Victim, Enemy);
+    curtained->IronCurtainTimer = 50;
+    EXPECT_FALSE(manager->CanCapture(curtained));
+    // At its maximum of two a limited controller takes no more.
+    ASSERT_TRUE(manager->CaptureUnit(Unit(Victim, Enemy)));
+    ASSERT_TRUE(manager->CaptureUnit(Unit(Victim, Enemy)));
+    EXPECT_TRUE(manager->CannotControlAnyMore());
+    UnitClass* third = Unit(Victim, Enemy);
+    EXPECT_FALSE(manager->CanCapture(third));
+    EXPECT_FALSE(manager->CaptureUnit(third));
+    EXPECT_EQ(third->House, Enemy);
+}
+
+TEST_F(CaptureWorld, TheOverloadLevelIsTheFirstThresholdReached) {
+    Rule->OverloadCount.Clear();
+    Rule->OverloadCount.Add(3);
+    Rule->OverloadCount.Add(5);
+    Rule->OverloadFrames.Clear();
+    Rule->OverloadFrames.Add(11);
+    Rule->OverloadFrames.Add(22);
+    Rule->OverloadDamage.Clear();
+    struct Case {
+        int held;
+        int delay;
+    } const cases[] = {{3, 11}, {4, 22}, {6, 22}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.held);
+        UnitClass* master = Controller(10, true);
+        CaptureManagerClass* manager = master->CaptureManager;
+        for (int i = 0; i < c.held; i++) ASSERT_TRUE(manager->CaptureUnit(Unit(Victim, Enemy, 6 + i, 8)));
+        manager->OverloadDamageDelay = 0;
+        manager->OverloadDeathSoundPlayed = true;
+        manager->HandleOverload();
+        EXPECT_EQ(manager->OverloadDamageDelay, c.delay);
+        // No damage list: every step is harmless and clears the sound flag.
+        EXPECT_FALSE(manager->OverloadDeathSoundPlayed);
+        EXPECT_EQ(manager->OverloadFlashFrames, 0);
+        manager->FreeAll();
+        EXPECT_EQ(manager->GetControlledCount(), 0);
+    }
+}
+
+TEST_F(CaptureWorld, AnUnlimitedControllerWithinItsMaximumShowsNoPipsYetTakesDamage) {
+    Rule->C4Warhead = new WarheadTypeClass("ERC4");
+    Rule->MasterMindOverloadDeathSound = 4;
+    Rule->OverloadCount.Clear();
+    Rule->OverloadCount.Add(1);
+    Rule->OverloadCount.Add(9);
+    Rule->OverloadDamage.Clear();
+    Rule->OverloadDamage.Add(0);
+    Rule->OverloadDamage.Add(7);
+    Rule->OverloadFrames.Clear();
+    Rule->OverloadFrames.Add(0);
+    Rule->OverloadFrames.Add(0);
+    UnitClass* master = Controller(5, true);
+    CaptureManagerClass* manager = master->CaptureManager;
+    for (int i = 0; i < 4; i++) ASSERT_TRUE(manager->CaptureUnit(Unit(Victim, Enemy, 6 + i, 8)));
+    bool flashing = true;
+    EXPECT_FALSE(manager->IsOverloading(flashing));
+    EXPECT_FALSE(flashing);
+    manager->OverloadDamageDelay = 0;
+    int const strength = master->Strength;
+    manager->HandleOverload();
+    EXPECT_EQ(master->Strength, strength - 7);
+    EXPECT_EQ(manager->OverloadFlashFrames, 10);
+    EXPECT_TRUE(manager->OverloadDeathSoundPlayed);
+    ASSERT_EQ(VocPlacePlays.Count(), 1);
+    EXPECT_EQ(VocPlacePlays[0].Sound, 4);
+    EXPECT_NE(master->RockRateSideways, 0.0f);
+    EXPECT_EQ(std::abs(master->RockRateSideways), 0.015f);
+    // The sound plays once an overload.
+    manager->HandleOverload();
+    EXPECT_EQ(master->Strength, strength - 14);
+    EXPECT_EQ(VocPlacePlays.Count(), 1);
+    EXPECT_EQ(manager->OverloadFlashFrames, 10);
+    // Back under the first threshold the step does no harm and the sound may play again.
+    for (int i = manager->GetControlledCount() - 1; i >= 1; i--)
+        manager->FreeUnit(manager->ControlNodes[i]->Unit);
+    manager->HandleOverload();
+    EXPECT_FALSE(manager->OverloadDeathSoundPlayed);
+    EXPECT_EQ(manager->OverloadFlashFrames, 9);
+    EXPECT_TRUE(manager->IsOverloading(flashing) == false && flashing);
+}
+
+TEST_F(CaptureWorld, OnlyAComputersUnitGetsAFateDecision) {
+    Rule->AICaptureNormal.Clear();
+    Rule->AICaptureNormal.Add(100);
+    Own->Balance = 100000;
+    Rule->AICaptureLowMoneyMark = 0;
+    for (bool human : {true, false}) {
+        SCOPED_TRACE(human);
+        HouseClass* them = House(human);
+        UnitClass* master = Controller(3, false);
+        // A computer controller, so that its captures decide too.
+        master->House = Own;
+        UnitClass* unit = Unit(Victim, them, 6, 6);
+        ASSERT_TRUE(master->CaptureManager->CaptureUnit(unit));
+        Random2Class const before = Scen->RandomNumber;
+        master->CaptureManager->FreeUnit(unit);
+        EXPECT_EQ(unit->House, them);
+        Random2Class copy = before;
+        if (human) {
+            EXPECT_EQ(Scen->RandomNumber(), copy());
+        } else {
+            copy(1, 100);
+            EXPECT_EQ(Scen->RandomNumber(), copy());
+            // A first entry of 100 always joins the team, and with no team, hunts.
+            EXPECT_EQ(unit->MissionQueue, MISSION_HUNT);
+        }
+    }
+}
+
+TEST_F(CaptureWorld, ADrawPastTheListsSumDecidesNothing) {
+    Rule->AICaptureNormal.Clear();
+    Rule->AICaptureNormal.Add(30);
+    Rule->AICaptureNormal.Add(30);
+    Own->IsHuman = false;
+    Own->Balance = 100000;
+    Rule->AICaptureLowMoneyMark = 0;
+    // Seeds whose first draw from 1 to 100 lies above 60, and at or below 30.
+    auto seed_for = [](bool high) {
+        for (unsigned seed = 1;; seed++) {
+            Random2Class probe(seed);
+            int const roll = probe(1, 100);
+            if (high ? roll >= 61 : roll <= 30) return seed;
+        }
+    };
+    for (bool high : {true, false}) {
+        SCOPED_TRACE(high);
+        UnitClass* master = Controller(3, false);
+        UnitClass* unit = Unit(Victim, Enemy, 6, 6);
+        unit->MissionQueue = MISSION_NONE;
+        Scen->RandomNumber = Random2Class(seed_for(high));
+        ASSERT_TRUE(master->CaptureManager->CaptureUnit(unit));
+        if (high) {
+            EXPECT_NE(unit->MissionQueue, MISSION_HUNT);
+        } else {
+            EXPECT_EQ(unit->MissionQueue, MISSION_HUNT);
+        }
+    }
+}
+
+TEST_F(CaptureWorld, ALeavingUnitLosesItsNodeSilentlyAndLinksWaitForSelection) {
+    Rule->MindClearedSound = 9;
+    Rule->MindControlAttackLineFrames = 15;
+    UnitClass* master = Controller(3, false);
+    CaptureManagerClass* manager = master->CaptureManager;
+    UnitClass* unit = Unit(Victim, Enemy, 6, 6);
+    ASSERT_TRUE(manager->CaptureUnit(unit));
+    // A fresh link is drawn for its attack-line frames.
+    EXPECT_TRUE(manager->NeedsToDrawLinks());
+    Frame = 15;
+    EXPECT_FALSE(manager->NeedsToDrawLinks());
+    unit->IsSelected = true;
+    EXPECT_TRUE(manager->NeedsToDrawLinks());
+    unit->IsSelected = false;
+    manager->Detach_Target(unit);
+    EXPECT_EQ(manager->GetControlledCount(), 0);
+    EXPECT_EQ(VocPlacePlays.Count(), 0);
+    EXPECT_EQ(unit->House, Own);
+    EXPECT_EQ(manager->GetOriginalOwner(unit), nullptr);
+    // A civilian house takes over the original ownership when there is one.
+    UnitClass* other = Unit(Victim, Enemy, 7, 6);
+    ASSERT_TRUE(manager->CaptureUnit(other));
+    EXPECT_FALSE(CaptureManagerClass::SetOriginalOwnerToCivilian(other));
+    EXPECT_EQ(manager->GetOriginalOwner(other), Enemy);
+}
+
+#else
+
+TEST_F(EraseWorld, TheBaseControllerHoldsOneUnitAndFreesItBeforeAnyCapture) {
+    UnitClass* master = Unit(Type("ERMASTER", 1000, 0), Own, 5, 5);
+    master->CaptureManager = new CaptureManagerClass(master);
+    CaptureManagerClass* manager = master->CaptureManager;
+    UnitClass* first = Unit(Victim, Enemy, 6, 6);
+    EXPECT_FALSE(manager->Can_Capture(nullptr));
+    EXPECT_FALSE(manager->Can_Capture(Unit(Victim, Own)));
+    ASSERT_TRUE(manager->Capture(first));
+    EXPECT_EQ(first->House, Own);
+    EXPECT_EQ(first->MindControlledBy, master);
+    EXPECT_TRUE(manager->CannotControlAnyMore());
+    EXPECT_TRUE(first->Mission == MISSION_GUARD || first->MissionQueue == MISSION_GUARD);
+    // Even a failed capture lets the held unit go first.
+    UnitTypeClass* immune = Type("ERIMMUNE", 100, 0);
+    immune->ImmuneToPsionics = true;
+    EXPECT_FALSE(manager->Capture(Unit(immune, Enemy)));
+    EXPECT_EQ(first->House, Enemy);
+    EXPECT_EQ(first->MindControlledBy, nullptr);
+    EXPECT_EQ(manager->ControlledUnit, nullptr);
+    EXPECT_FALSE(manager->CannotControlAnyMore());
+    // A leaving unit is forgotten without going back.
+    UnitClass* second = Unit(Victim, Enemy, 7, 6);
+    ASSERT_TRUE(manager->Capture(second));
+    manager->Detach_Target(second);
+    EXPECT_EQ(manager->ControlledUnit, nullptr);
+    EXPECT_EQ(second->House, Own);
+    UnitClass* third = Unit(Victim, Enemy, 8, 6);
+    ASSERT_TRUE(manager->Capture(third));
+    manager->FreeAll();
+    EXPECT_EQ(third->House, Enemy);
+    EXPECT_EQ(third->MindControlledBy, nullptr);
+}
+#endif
+
+// ---- Seeded runs against the python models ----
+
+struct Lcg {
+    unsigned state;
+    int Next(int n) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % unsigned(n));
+    }
+};
+
+std::vector<std::string> Run_Model(char const* kind, std::string const& input) {
+    tv2test::TempDir dir;
+    std::string const in = dir.path() + "/in.txt";
+    std::string const out = dir.path() + "/out.txt";
+    {
+        std::ofstream file(in);
+        file << input;
+    }
+    tv2test::ChildResult const run = tv2test::run_child({"/usr/bin/python3", ERASE_MODEL, kind, in, out});
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> lines;
+    std::ifstream file(out);
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+void Expect_Same(std::vector<std::string> const& engine, std::vector<std::string> const& model) {
+    ASSERT_EQ(engine.size(), model.size());
+    std::string last_seq;
+    for (size_t i = 0; i < engine.size(); i++) {
+        if (engine[i].rfind("seq", 0) == 0) last_seq = engine[i];
+        ASSERT_EQ(engine[i], model[i]) << "line " << i << " of " << last_seq;
+    }
+}
+
+TEST_F(EraseWorld, TemporalChainsMatchTheModelOverSeededSequences) {
+    int const firers = 60;
+    int const targets = 2;
+    std::vector<UnitClass*> guns;
+    for (int f = 0; f < firers; f++) guns.push_back(Gunner(1 + f % 9, nullptr, 2 + f % 30, 2 + f / 30));
+    std::ostringstream input;
+    std::vector<std::string> engine;
+    for (unsigned seed = 1; seed <= 500; seed++) {
+        Lcg rng{seed};
+        std::vector<int> strength;
+        std::vector<UnitClass*> victims;
+        for (int t = 0; t < targets; t++) {
+            strength.push_back(5 + rng.Next(60));
+            victims.push_back(
+                Unit(Type("ERV" + std::to_string(strength.back()), strength.back(), 0), Enemy, 20 + t, 20));
+        }
+        std::ostringstream head;
+        head << "seq " << firers;
+        for (int f = 0; f < firers; f++) head << " " << 1 + f % 9;
+        for (int s : strength) head << " " << s;
+        input << head.str() << "\n";
+        engine.push_back(head.str());
+        std::vector<bool> gone(targets, false);
+        for (int step = 0; step < 80; step++) {
+            int const pick = rng.Next(10);
+            int const f = rng.Next(firers);
+            int const t = rng.Next(targets);
+            if (pick < 5) {
+                input << "fire " << f << " " << t << "\n";
+                if (!gone[t]) guns[f]->Temporal->Fire(victims[t]);
+            } else if (pick < 7) {
+                input << "letgo " << f << "\n";
+                if (guns[f]->Temporal->Target != nullptr) guns[f]->Temporal->LetGo();
+            } else {
+                input << "step\n";
+                for (int v = 0; v < targets; v++) {
+                    if (!gone[v] && victims[v]->TemporalTargetOf != nullptr)
+                        victims[v]->TemporalTargetOf->AI();
+                }
+            }
+            std::string line;
+            for (int v = 0; v < targets; v++) {
+                if (!gone[v] && Erased(victims[v])) gone[v] = true;
+                if (v > 0) line += " ";
+                if (gone[v]) {
+                    line += "x";
+                } else if (TemporalClass* h = victims[v]->TemporalTargetOf) {
+                    long const which = std::find(guns.begin(), guns.end(), h->Firer) - guns.begin();
+                    line += std::to_string(which) + ":" + std::to_string(h->WarpRemaining);
+                } else {
+                    line += "-";
+                }
+            }
+            line += " ";
+            for (int g = 0; g < firers; g++) {
+                TechnoClass* on = guns[g]->Temporal->Target;
+                int const which = int(std::find(victims.begin(), victims.end(), on) - victims.begin());
+                line += on == nullptr ? '-' : char('a' + which);
+            }
+            engine.push_back(line);
+        }
+        for (UnitClass* gun : guns) {
+            if (gun->Temporal->Target != nullptr) gun->Temporal->JustLetGo();
+        }
+        Process_Deferred_Deletion();
+        for (int v = 0; v < targets; v++) {
+            if (!gone[v]) delete victims[v];
+        }
+    }
+    Expect_Same(engine, Run_Model("temporal", input.str()));
+}
+
+#if TV2_EDITION_QM
+TEST_F(EraseWorld, CaptureNodesAndOverloadMatchTheModelOverSeededSequences) {
+    Rule->C4Warhead = new WarheadTypeClass("ERC4");
+    UnitTypeClass* master_type = Type("ERMASTER", 1000000, 0);
+    int const units = 8;
+    std::ostringstream input;
+    std::vector<std::string> engine;
+    for (unsigned seed = 1; seed <= 500; seed++) {
+        Lcg rng{seed * 7919u};
+        int const maximum = 1 + rng.Next(4);
+        bool const infinite = rng.Next(2) == 1;
+        auto list = [&](int first, int spread, bool ascending) {
+            TypeList<int> made;
+            int const n = rng.Next(4);
+            int value = first;
+            for (int i = 0; i < n; i++) {
+                value = ascending ? value + 1 + rng.Next(spread) : rng.Next(spread);
+                made.Add(value);
+            }
+            return made;
+        };
+        Rule->OverloadCount = list(0, 3, true);
+        Rule->OverloadDamage = list(0, 3, false);
+        Rule->OverloadFrames = list(0, 4, false);
+        auto text = [](TypeList<int> const& l) {
+            std::string s;
+            for (int i = 0; i < l.Count(); i++) s += " " + std::to_string(l[i]);
+            return s;
+        };
+        std::ostringstream head;
+        head << "seq " << maximum << " " << (infinite ? 1 : 0) << " " << units << " |"
+             << text(Rule->OverloadCount) << " |" << text(Rule->OverloadDamage) << " |"
+             << text(Rule->OverloadFrames);
+        input << head.str() << "\n";
+        engine.push_back(head.str());
+        UnitClass* master = Unit(master_type, Own, 5, 5);
+        master->CaptureManager = new CaptureManagerClass(master, maximum, infinite);
+        CaptureManagerClass* manager = master->CaptureManager;
+        std::vector<UnitClass*> pool;
+        std::vector<bool> gone(units, false);
+        for (int u = 0; u < units; u++) pool.push_back(Unit(Victim, Enemy, 6 + u, 6));
+        for (int step = 0; step < 60; step++) {
+            int const pick = rng.Next(10);
+            int const u = rng.Next(units);
+            if (pick < 4) {
+                input << "cap " << u << "\n";
+                if (!gone[u]) manager->CaptureUnit(pool[u]);
+            } else if (pick < 5) {
+                input << "free " << u << "\n";
+                if (!gone[u]) manager->FreeUnit(pool[u]);
+            } else if (pick < 6) {
+                input << "gone " << u << "\n";
+                if (!gone[u]) {
+                    manager->Detach_Target(pool[u]);
+                    pool[u]->MindControlledBy = nullptr;
+                    gone[u] = true;
+                }
+            } else {
+                input << "tick\n";
+                manager->HandleOverload();
+            }
+            std::string line;
+            for (int i = 0; i < manager->ControlNodes.Count(); i++) {
+                if (i > 0) line += ",";
+                line += std::to_string(std::find(pool.begin(), pool.end(), manager->ControlNodes[i]->Unit) -
+                                       pool.begin());
+            }
+            bool flashing = false;
+            bool const over = manager->IsOverloading(flashing);
+            line += "|" + std::to_string(manager->OverloadFlashFrames) + " " +
+                    std::to_string(manager->OverloadDamageDelay) + " " +
+                    std::to_string(int(manager->OverloadDeathSoundPlayed)) + " " + std::to_string(int(over)) +
+                    " " + std::to_string(int(manager->CannotControlAnyMore()));
+            engine.push_back(line);
+        }
+        manager->FreeAll();
+        delete master;
+        for (UnitClass* unit : pool) delete unit;
+        while (Anims.Count() > 0) delete Anims[0];
+        Process_Deferred_Deletion();
+    }
+    Expect_Same(engine, Run_Model("capture", input.str()));
+}
+#endif
+
+} // namespace erase_capture_test
