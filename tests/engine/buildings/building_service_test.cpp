@@ -1,0 +1,335 @@
+// The service buildings at work: the repair depot's docking limits, payment and release, the
+// reload pad going idle, the hospital's silent release and the armoury's promotion.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "foundation/globals.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "locomotion/drive.h"
+#include "locomotion/loco.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "objects/mission.h"
+#include "rules/rules.h"
+#include "session/session.h"
+#include "sound/voc.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+#include "tests/engine/units/units_test_support.h"
+
+namespace building_service_test {
+
+int const ROGER = 1;
+int const NO = 10;
+int const IN_PLACE = 19;
+int const REPAIR_STEP = 28;
+int const AMMO_FULL = 29;
+int const RELOAD_ROUND = 31;
+int const CANT_PAY = 32;
+int const REPAIRED = 33;
+
+// A vehicle whose answers to the service messages the test sets; the others are its own.
+struct Serviced : UnitClass {
+    using UnitClass::UnitClass;
+    int Receive_Message(ObjectClass* from, int message, long& parameter) override {
+        Heard.push_back(message);
+        auto const answer = Answers.find(message);
+        if (answer != Answers.end()) return answer->second;
+        return UnitClass::Receive_Message(from, message, parameter);
+    }
+    std::map<int, int> Answers;
+    std::vector<int> Heard;
+};
+
+struct Patient : InfantryClass {
+    using InfantryClass::InfantryClass;
+    int Receive_Message(ObjectClass* from, int message, long& parameter) override {
+        Heard.push_back(message);
+        auto const answer = Answers.find(message);
+        if (answer != Answers.end()) return answer->second;
+        return InfantryClass::Receive_Message(from, message, parameter);
+    }
+    std::map<int, int> Answers;
+    std::vector<int> Heard;
+};
+
+// A service building whose user stands as far from the docking point as the test says.
+struct Pad : BuildingClass {
+    using BuildingClass::BuildingClass;
+    int DistanceToDockingCoord(TechnoClass const*) const override { return Distance; }
+    int Distance = 0;
+};
+
+struct BuildingService : tv2test::UnitsWorld {
+    void SetUp() override {
+        UnitsWorld::SetUp();
+        tv2test::Make_Map(60, 60);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 60, 60));
+        tv2test::Clear_Land();
+        scenario.Start();
+        Session.Type = GAME_NORMAL;
+        ASSERT_TRUE(SUCCEEDED(Register_Track_Locomotors(&DriveCookie, &ShipCookie)));
+        Rule->URepairRate = 0.01;
+        Rule->IRepairRate = 0.01;
+        Rule->ReloadRate = 0.5;
+        Depot = new BuildingTypeClass("SVDEPOT");
+        Depot->Strength = 800;
+        Depot->UnitRepair = true;
+        Tank = new UnitTypeClass("SVTANK");
+        Tank->Strength = 300;
+        Tank->SpeedType = SPEED_TRACK;
+        Tank->Locomotor = LocomotionClass::CLSIDs::Drive;
+        Hover = new UnitTypeClass("SVHOVER");
+        Hover->Strength = 300;
+        Hover->SpeedType = SPEED_HOVER;
+        Hover->Locomotor = LocomotionClass::CLSIDs::Hover;
+        Soldier = new InfantryTypeClass("SVGI");
+        Soldier->Strength = 100;
+        Own = new HouseClass(new HouseTypeClass("Fixland"));
+        Frame = 1000;
+    }
+    void TearDown() override {
+        Own->Buildings.Clear();
+        while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+        delete Own;
+        PlayerPtr = nullptr;
+        CoRevokeClassObject(DriveCookie);
+        if (ShipCookie != 0) CoRevokeClassObject(ShipCookie);
+        scenario.Stop();
+        Frame = 0;
+        UnitsWorld::TearDown();
+    }
+    // The cases count cells from well inside the map's diamond of valid cells.
+    static constexpr int O = 30;
+    static Cell C(int x, int y) { return Cell(short(x + O), short(y + O)); }
+    static Coord Centre(int x, int y) { return Coord((x + O) * 256 + 128, (y + O) * 256 + 128, 0); }
+    Pad* Building(BuildingTypeClass* type, int x, int y) {
+        Pad* pad = new Pad(type, Own);
+        pad->Location = Centre(x, y);
+        pad->IsInLimbo = false;
+        pad->SetLinkCount(2);
+        pad->Mission = MISSION_REPAIR;
+        return pad;
+    }
+    Serviced* Vehicle(UnitTypeClass* type, int x, int y) {
+        Serviced* unit = new Serviced(type, Own);
+        unit->Location = Centre(x, y);
+        unit->IsInLimbo = false;
+        return unit;
+    }
+
+    tv2test::ScenarioInPlay scenario;
+    DWORD DriveCookie = 0;
+    DWORD ShipCookie = 0;
+    BuildingTypeClass* Depot = nullptr;
+    UnitTypeClass* Tank = nullptr;
+    UnitTypeClass* Hover = nullptr;
+    InfantryTypeClass* Soldier = nullptr;
+    HouseClass* Own = nullptr;
+};
+
+// A vehicle in place docks below 100 leptons of the pad, a hovercraft below 200.
+TEST_F(BuildingService, TheDepotDocksALandUnitCloserThanAHovercraft) {
+    struct Case {
+        bool hover;
+        int distance;
+        int step;
+        int result;
+    };
+    Case const cases[] = {{false, 99, 1, 3}, {false, 100, 0, -1}, {true, 199, 1, 3}, {true, 200, 0, -1}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.distance);
+        Pad* depot = Building(Depot, 10, 10);
+        Serviced* unit = Vehicle(c.hover ? Hover : Tank, 10, 10);
+        unit->Answers[IN_PLACE] = ROGER;
+        depot->Links[0] = unit;
+        depot->Distance = c.distance;
+        int const result = depot->Do_MISSION_REPAIR();
+        EXPECT_EQ(depot->MissionStep, c.step);
+        int const rate = depot->Current_Mission_Control()->Normal_Delay();
+        EXPECT_EQ(result, c.result == -1 ? rate : c.result);
+        depot->Links[0] = nullptr;
+        delete unit;
+        delete depot;
+    }
+}
+
+// Docked and hurt, the unit's repair begins; once mended it waits on the pad until its locomotor
+// has stopped and is switched off, and only then is it sent off the pad.
+TEST_F(BuildingService, ARepairedUnitLeavesOnlyOnceItsLocomotorStops) {
+    Pad* depot = Building(Depot, 10, 10);
+    Serviced* unit = new Serviced(Tank, Own);
+    ASSERT_TRUE(unit->Unlimbo(Centre(12, 12), DirType{0, 0}));
+    ASSERT_TRUE(unit->Has_Locomotor());
+    unit->Answers[IN_PLACE] = ROGER;
+    unit->Answers[REPAIR_STEP] = REPAIRED;
+    depot->Links[0] = unit;
+    depot->MissionStep = 1;
+    depot->Distance = 50;
+    depot->ArchiveTarget = &Map[C(5, 5)];
+    // Full health and still powered: the depot switches the locomotor off and waits.
+    EXPECT_EQ(depot->Do_MISSION_REPAIR(), 1);
+    EXPECT_FALSE(unit->Locomotor->Is_Powered());
+    EXPECT_EQ(unit->Destination, nullptr);
+    // Switched off and whole: sent away from the pad with a Move.
+    depot->Do_MISSION_REPAIR();
+    EXPECT_TRUE(unit->Locomotor->Is_Powered());
+    EXPECT_EQ(unit->MissionQueue, MISSION_MOVE);
+    EXPECT_EQ(unit->Destination, &Map[C(5, 5)]);
+    EXPECT_EQ(depot->MissionStep, 1);
+
+    // A hurt unit starts its repair and the progress restarts.
+    Serviced* hurt = Vehicle(Tank, 14, 14);
+    hurt->Strength = 150;
+    hurt->Answers[IN_PLACE] = ROGER;
+    hurt->Answers[REPAIR_STEP] = ROGER;
+    depot->Links[0] = hurt;
+    depot->MissionStep = 1;
+    depot->Distance = 500;
+    depot->Do_MISSION_REPAIR();
+    EXPECT_EQ(depot->MissionStep, 2);
+    EXPECT_EQ(depot->RepairProgress.Fetch_Stage(), 0);
+    EXPECT_EQ(depot->RepairProgress.Fetch_Rate(), 1);
+    depot->Links[0] = nullptr;
+}
+
+// While servicing, a step the owner cannot pay for stops the repair (back to docked); a step
+// that goes on keeps servicing. Steps are 9 frames of progress at 0.01 minutes.
+TEST_F(BuildingService, TheDepotStopsWhenItsOwnerCannotPay) {
+    struct Case {
+        int answer;
+        int step_after;
+    };
+    Case const cases[] = {{ROGER, 2}, {CANT_PAY, 1}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Pad* depot = Building(Depot, 10, 10);
+        Serviced* unit = Vehicle(Tank, 10, 10);
+        unit->Strength = 150;
+        unit->Answers[IN_PLACE] = ROGER;
+        unit->Answers[REPAIR_STEP] = c.answer;
+        depot->Links[0] = unit;
+        depot->MissionStep = 2;
+        depot->RepairProgress.Set_Stage(7);
+        depot->RepairProgress.Set_Rate(1);
+        depot->RepairProgress.Timer.StartedAt = Frame - 5;
+        // Stage 8 of 9: not yet.
+        EXPECT_EQ(depot->Do_MISSION_REPAIR(), 1);
+        EXPECT_EQ(depot->MissionStep, 2);
+        EXPECT_EQ(unit->Heard.size(), 0u);
+        Frame += 1;
+        EXPECT_EQ(depot->Do_MISSION_REPAIR(), 1);
+        EXPECT_EQ(depot->MissionStep, c.step_after);
+        EXPECT_EQ(depot->RepairProgress.Fetch_Stage(), 0);
+        EXPECT_EQ(unit->Heard, (std::vector<int>{IN_PLACE, REPAIR_STEP}));
+        depot->Links[0] = nullptr;
+        delete unit;
+        delete depot;
+    }
+}
+
+// A reload pad whose only contact is on its way in (Enter) goes back to Guard after 3 frames; one
+// with a contact to rearm waits the reload rate.
+TEST_F(BuildingService, AReloadPadWithOnlyAnEnteringContactGoesIdle) {
+    BuildingTypeClass* pad_type = new BuildingTypeClass("SVPAD");
+    pad_type->Strength = 500;
+    pad_type->UnitReload = true;
+    Pad* pad = Building(pad_type, 10, 10);
+    Serviced* unit = Vehicle(Tank, 10, 10);
+    unit->Answers[AMMO_FULL] = NO;
+    unit->Answers[IN_PLACE] = ROGER;
+    unit->Mission = MISSION_ENTER;
+    pad->Links[0] = unit;
+    EXPECT_EQ(pad->Do_MISSION_REPAIR(), 3);
+    EXPECT_EQ(pad->MissionQueue, MISSION_GUARD);
+    pad->MissionQueue = MISSION_NONE;
+    // Docked: first put to sleep, then rearmed a round at a time.
+    unit->Mission = MISSION_GUARD;
+    EXPECT_EQ(pad->Do_MISSION_REPAIR(), 450);
+    EXPECT_EQ(unit->MissionQueue, MISSION_SLEEP);
+    unit->Mission = MISSION_SLEEP;
+    unit->Answers[RELOAD_ROUND] = ROGER;
+    unit->Heard.clear();
+    EXPECT_EQ(pad->Do_MISSION_REPAIR(), 450);
+    EXPECT_EQ(unit->Heard, (std::vector<int>{AMMO_FULL, IN_PLACE, RELOAD_ROUND}));
+    // Full and whole: released to Guard.
+    unit->Answers[AMMO_FULL] = ROGER;
+    EXPECT_EQ(pad->Do_MISSION_REPAIR(), 3);
+    EXPECT_EQ(unit->Mission, MISSION_GUARD);
+    pad->Links[0] = nullptr;
+}
+
+// The hospital's patient who needs nothing (answer 10) steps out and the hospital returns to
+// Guard without a sound; the armoury promotes a rookie to veteran and a veteran to elite.
+TEST_F(BuildingService, TheHospitalReleasesAHealthyPatientSilentlyAndTheArmouryPromotes) {
+    BuildingTypeClass* clinic = new BuildingTypeClass("SVCLINIC");
+    clinic->Strength = 500;
+    clinic->Hospital = true;
+    clinic->Ammo = -1;
+    Pad* hospital = Building(clinic, 10, 10);
+    PlayerPtr = Own;
+    Own->IsPlayerControl = true;
+    Patient* patient = new Patient(Soldier, Own);
+    patient->Answers[REPAIR_STEP] = NO;
+    hospital->Links[0] = patient;
+    hospital->Cargo.Attach(patient);
+    EXPECT_EQ(hospital->Do_MISSION_REPAIR(), hospital->Current_Mission_Control()->Normal_Delay());
+    EXPECT_EQ(hospital->MissionStep, 2);
+    VocPlacePlays.Clear();
+    // Nine frames of progress at 0.01 minutes.
+    for (int i = 0; i < 8; ++i) {
+        Frame++;
+        EXPECT_EQ(hospital->Do_MISSION_REPAIR(), 1);
+    }
+    EXPECT_TRUE(patient->Heard.empty());
+    Frame++;
+    EXPECT_EQ(hospital->Do_MISSION_REPAIR(), 1);
+    // The service step, then only the exit's own talk.
+    ASSERT_FALSE(patient->Heard.empty());
+    EXPECT_EQ(patient->Heard.front(), REPAIR_STEP);
+    EXPECT_EQ(std::count(patient->Heard.begin(), patient->Heard.end(), REPAIR_STEP), 1);
+    EXPECT_EQ(hospital->MissionQueue, MISSION_GUARD);
+    EXPECT_EQ(hospital->Cargo.How_Many(), 0);
+    EXPECT_EQ(VocPlacePlays.Count(), 0);
+    hospital->Links[0] = nullptr;
+
+    BuildingTypeClass* armory_type = new BuildingTypeClass("SVARMORY");
+    armory_type->Strength = 500;
+    armory_type->Armory = true;
+    for (bool veteran : {false, true}) {
+        SCOPED_TRACE(veteran);
+        Pad* armory = Building(armory_type, 14, 10);
+        Patient* recruit = new Patient(Soldier, Own);
+        recruit->Veterancy.Set_Veteran(veteran);
+        armory->Links[0] = recruit;
+        armory->Ammo = 0;
+        armory->Do_MISSION_REPAIR();
+        EXPECT_EQ(armory->Ammo, 0);
+        // The progress steps once a call: nine calls at 0.01 minutes.
+        for (int i = 0; i < 8; ++i) {
+            Frame++;
+            armory->Do_MISSION_REPAIR();
+        }
+        EXPECT_TRUE(recruit->Veterancy.Is_Veteran() == veteran);
+        Frame++;
+        armory->Do_MISSION_REPAIR();
+        EXPECT_EQ(recruit->Veterancy.Is_Veteran(), !veteran);
+        EXPECT_EQ(recruit->Veterancy.Is_Elite(), veteran);
+        EXPECT_EQ(armory->MissionQueue, MISSION_GUARD);
+        armory->Links[0] = nullptr;
+        delete armory;
+    }
+}
+
+} // namespace building_service_test
