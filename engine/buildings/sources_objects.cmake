@@ -21,3 +21,5 @@ list(APPEND AREA_SOURCES building_sensors.cpp building_fence.cpp)
 list(APPEND AREA_SOURCES building_radio.cpp)
 # The service missions: yards at work, hospitals, armouries, repair depots and reload pads.
 list(APPEND AREA_SOURCES building_service.cpp)
+# The launch mission of missile silos and pulse cannons.
+list(APPEND AREA_SOURCES building_launch.cpp)

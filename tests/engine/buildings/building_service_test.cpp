@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/bullet.h"
+#include "combat/bullettype.h"
+#include "combat/suprtype.h"
+#include "combat/weapon.h"
+#include "combat/warhead.h"
+#include "com/com.h"
+#include "save/register.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -66,7 +74,11 @@ struct Patient : InfantryClass {
 struct Pad : BuildingClass {
     using BuildingClass::BuildingClass;
     int DistanceToDockingCoord(TechnoClass const*) const override { return Distance; }
+    Coord Turret_Coord(int unused) const override {
+        return Muzzle == COORD_NONE ? BuildingClass::Turret_Coord(unused) : Muzzle;
+    }
     int Distance = 0;
+    Coord Muzzle = COORD_NONE;
 };
 
 struct BuildingService : tv2test::UnitsWorld {
@@ -78,6 +90,8 @@ struct BuildingService : tv2test::UnitsWorld {
         scenario.Start();
         Session.Type = GAME_NORMAL;
         ASSERT_TRUE(SUCCEEDED(Register_Track_Locomotors(&DriveCookie, &ShipCookie)));
+        ASSERT_EQ(Register_Class_Factory<BulletClass>(CLSID_BulletClass, &BulletCookie), S_OK);
+        Rule->Gravity = 6;
         Rule->URepairRate = 0.01;
         Rule->IRepairRate = 0.01;
         Rule->ReloadRate = 0.5;
@@ -105,6 +119,7 @@ struct BuildingService : tv2test::UnitsWorld {
         delete Own;
         PlayerPtr = nullptr;
         CoRevokeClassObject(DriveCookie);
+        CoRevokeClassObject(BulletCookie);
         if (ShipCookie != 0) CoRevokeClassObject(ShipCookie);
         scenario.Stop();
         Frame = 0;
@@ -132,6 +147,7 @@ struct BuildingService : tv2test::UnitsWorld {
     tv2test::ScenarioInPlay scenario;
     DWORD DriveCookie = 0;
     DWORD ShipCookie = 0;
+    DWORD BulletCookie = 0;
     BuildingTypeClass* Depot = nullptr;
     UnitTypeClass* Tank = nullptr;
     UnitTypeClass* Hover = nullptr;
@@ -330,6 +346,84 @@ TEST_F(BuildingService, TheHospitalReleasesAHealthyPatientSilentlyAndTheArmouryP
         armory->Links[0] = nullptr;
         delete armory;
     }
+}
+
+// ---- launches ----
+
+// A silo at its launch step with no warning animation still sends its missile up, almost
+// straight (both angles 16383 of 65534 to the turn, speed 10), and goes on to close; without a
+// weapon to make the missile it tries again next frame.
+TEST_F(BuildingService, ASiloWithoutAWarningStillLaunches) {
+    BuildingTypeClass* silo_type = new BuildingTypeClass("SVSILO");
+    silo_type->Strength = 1000;
+    silo_type->NukeSilo = true;
+    Pad* silo = Building(silo_type, 10, 10);
+    silo->Mission = MISSION_MISSILE;
+    silo->MissionStep = 2;
+    Own->NukeTarget = C(20, 20);
+    EXPECT_EQ(silo->Do_MISSION_MISSILE(), 1);
+    EXPECT_EQ(silo->MissionStep, 2);
+
+    SuperWeaponTypeClass* nuke = new SuperWeaponTypeClass("SVNUKE");
+    WeaponTypeClass* warhead_weapon = WeaponTypeClass::Find_Or_Make("SVNUKEW");
+    warhead_weapon->Projectile = BulletTypeClass::Find_Or_Make("SVNUKEP");
+    warhead_weapon->Warhead = WarheadTypeClass::Find_Or_Make("SVNUKEH");
+    warhead_weapon->Damage = 1000;
+    nuke->WeaponType = warhead_weapon;
+    silo->SuperWeaponLaunchIndex = SuperWeaponTypes.ID(nuke);
+    ASSERT_EQ(silo->MissileLaunch, nullptr);
+    int const before = Bullets.Count();
+    EXPECT_EQ(silo->Do_MISSION_MISSILE(), 1);
+    EXPECT_EQ(silo->MissionStep, 3);
+    ASSERT_EQ(Bullets.Count(), before + 1);
+    BulletClass* missile = Bullets[Bullets.Count() - 1];
+    EXPECT_EQ(missile->Get_Weapon_Type(), warhead_weapon);
+    double const angle = 16383 * 2.0 * 3.14159265358979323846 / 65534.0;
+    EXPECT_NEAR(missile->Velocity.Z, 10.0 * std::sin(angle), 1e-9);
+    EXPECT_NEAR(missile->Velocity.X, 10.0 * std::cos(angle) * std::cos(angle), 1e-9);
+    EXPECT_EQ(silo->Do_MISSION_MISSILE(), 6);
+    EXPECT_EQ(silo->MissionStep, 4);
+    EXPECT_EQ(silo->Do_MISSION_MISSILE(), 60);
+    EXPECT_EQ(silo->MissionQueue, MISSION_GUARD);
+    delete missile;
+}
+
+// A pulse cannon's speed is worked out for its distance from the building's centre; with the
+// muzzle far behind that centre the shot has no arc at either speed and leaves at pitch 64000. With no target
+// cell the cannon ends its mission without a shot.
+TEST_F(BuildingService, APulseCannonWithoutAPitchSolutionFiresAt64000) {
+    BuildingTypeClass* cannon_type = new BuildingTypeClass("SVPULSE");
+    cannon_type->Strength = 1000;
+    cannon_type->EMPulseCannon = true;
+    WeaponTypeClass* gun = WeaponTypeClass::Find_Or_Make("SVPULSEW");
+    gun->Projectile = BulletTypeClass::Find_Or_Make("SVPULSEP");
+    gun->Warhead = WarheadTypeClass::Find_Or_Make("SVPULSEH");
+    gun->Damage = 100;
+    cannon_type->GetWeapon(0).WeaponType = gun;
+    Pad* cannon = Building(cannon_type, 10, 10);
+    cannon->Mission = MISSION_MISSILE;
+    cannon->MissionStep = 2;
+    EXPECT_EQ(cannon->Do_MISSION_MISSILE(), 60);
+    EXPECT_EQ(cannon->MissionQueue, MISSION_GUARD);
+
+    Own->EMPulseTarget = C(12, 10);
+    Coord const centre = cannon->Center_Coord();
+    // Level with the target cell: a target above always gets the upward answer.
+    cannon->Muzzle = Coord(centre.X - 3000, centre.Y, Map[C(12, 10)].Center_Coord().Z);
+    cannon->MissionStep = 2;
+    cannon->MissionQueue = MISSION_NONE;
+    int const before = Bullets.Count();
+    EXPECT_EQ(cannon->Do_MISSION_MISSILE(), 1);
+    EXPECT_EQ(cannon->MissionStep, 3);
+    ASSERT_EQ(Bullets.Count(), before + 1);
+    BulletClass* shot = Bullets[Bullets.Count() - 1];
+    double const speed = shot->Velocity.Magnitude();
+    ASSERT_GT(speed, 0.0);
+    // The sine of the pitch, through the engine's table trigonometry.
+    EXPECT_NEAR(shot->Velocity.Z / speed, std::sin(DirType{64000, 0}.Radians()), 1e-4);
+    EXPECT_EQ(cannon->Do_MISSION_MISSILE(), 60);
+    EXPECT_EQ(cannon->BarrelFacing.Desired().Raw, 16384);
+    delete shot;
 }
 
 } // namespace building_service_test
