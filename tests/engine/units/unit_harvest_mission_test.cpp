@@ -2,6 +2,11 @@
 // refinery, turning onto the dock and unloading; and a transport letting its passengers out.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "display/mouse.h"
@@ -27,6 +32,8 @@
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/temp_dir.h"
 
 namespace unit_harvest_mission_test {
 
@@ -377,6 +384,126 @@ TEST_F(HarvestTrip, ATurretTransportWithTwoPassengersUnloadsOne) {
     unit->Cargo.Detach_Object();
     delete second;
     delete first;
+}
+
+// The python3 model of gathering on one cell and unloading at the refinery gives, for seeded
+// cells, holds and rates, the frame gathering ends, what the cell keeps, the hold, the frame the
+// hold is empty and the credits paid, stage by stage; the cell loses what the hold gains.
+TEST_F(HarvestTrip, GatheringAndUnloadingAgreeWithThePythonModel) {
+    ASSERT_GE(Verdites.Count(), 1);
+    BuildingClass* refinery = Refinery_At(10, 10);
+    std::mt19937 random(118);
+    struct Run {
+        int gather_end, stage_after, cleared, held[4], dump_end, credits, paid;
+    };
+    std::vector<Run> runs;
+    std::string input;
+    for (int seed = 0; seed < 50; ++seed) {
+        int const storage = 4 + int(random() % 17);
+        Harvester->Storage = storage;
+        int const load_rate = 1 + int(random() % 9);
+        Rule->HarvesterLoadRate = load_rate;
+        double const dump_rates[] = {0.005, 0.01, 0.02, 0.05};
+        Rule->HarvesterDumpRate = dump_rates[random() % 4];
+        int const dump_frames = int(Rule->HarvesterDumpRate * 900.0);
+        int const stage = 1 + int(random() % 10);
+        Lay(5, 5, stage);
+        int const kind = At(5, 5).Verdite_Type_Here();
+        ASSERT_GE(kind, 0);
+        UnitClass* unit = Place(5, 5);
+        unit->MissionStep = 1;
+        int start_total = 0;
+        for (int k = 0; k < 4 && k < Verdites.Count(); ++k) {
+            int const part = int(random() % 3);
+            if (start_total + part < storage) {
+                unit->VerditeStorage.Amounts[k] = float(part);
+                start_total += part;
+            }
+        }
+        std::ostringstream line;
+        line << storage << ' ' << load_rate << ' ' << dump_frames << ' ' << kind << ' ' << stage;
+        for (int k = 0; k < 4; ++k) line << ' ' << (k < Verdites.Count() ? Verdites[k]->Value : 0);
+        for (float part : unit->VerditeStorage.Amounts) line << ' ' << int(part);
+        input += line.str() + "\n";
+
+        Run run{};
+        int due = 0;
+        for (int f = 1; f < 100000 && unit->MissionStep == 1; ++f) {
+            ++Frame;
+            unit->Stage.Graphic_Logic();
+            if (f >= due) due = f + unit->Do_MISSION_HARVEST();
+            run.gather_end = f;
+        }
+        run.cleared = At(5, 5).OverlayTypeIndex == OVERLAY_NONE ? 1 : 0;
+        run.stage_after = run.cleared ? 0 : int(At(5, 5).OverlayData);
+        int gained = 0;
+        for (int k = 0; k < 4; ++k) {
+            run.held[k] = int(unit->VerditeStorage.Amounts[k]);
+            gained += run.held[k];
+        }
+        EXPECT_EQ(gained - start_total, stage - run.stage_after) << seed;
+
+        // Docked facing east on the refinery.
+        unit->Mark(MARK_UP);
+        unit->Location = Centre(11, 10);
+        unit->Mark(MARK_DOWN);
+        unit->PrimaryFacing.Set(DirType{0x4000, 0});
+        unit->Mission = MISSION_UNLOAD;
+        unit->MissionStep = 0;
+        ASSERT_EQ(unit->Transmit_Message(RADIO_HELLO, refinery), RADIO_ROGER);
+        Stand_Over(refinery, 11, 10);
+        int const before = Owner->Balance;
+        int paid = 0;
+        due = 0;
+        for (int f = 1; f < 100000 && unit->MissionStep != 4; ++f) {
+            ++Frame;
+            unit->Stage.Graphic_Logic();
+            if (f >= due) {
+                int const held = int(unit->VerditeStorage.Amounts[0] + unit->VerditeStorage.Amounts[1] +
+                                     unit->VerditeStorage.Amounts[2] + unit->VerditeStorage.Amounts[3]);
+                due = f + unit->Do_MISSION_UNLOAD();
+                int const left = int(unit->VerditeStorage.Amounts[0] + unit->VerditeStorage.Amounts[1] +
+                                     unit->VerditeStorage.Amounts[2] + unit->VerditeStorage.Amounts[3]);
+                if (left < held) ++paid;
+            }
+            run.dump_end = f;
+        }
+        run.credits = Owner->Balance - before;
+        run.paid = paid;
+        Step_Off(refinery, 11, 10);
+        unit->Transmit_Message(RADIO_SIGN_OFF, refinery);
+        refinery->Links[0] = nullptr;
+        runs.push_back(run);
+        delete unit;
+        At(5, 5).OverlayTypeIndex = OVERLAY_NONE;
+        At(5, 5).OverlayData = 0;
+        At(5, 5).Land = LAND_CLEAR;
+    }
+    tv2test::TempDir dir;
+    std::string const file = dir.write("cases.txt", input);
+    tv2test::ChildResult const result = tv2test::run_child({"/usr/bin/python3", HARVEST_MODEL, file});
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::istringstream out(result.output);
+    size_t index = 0;
+    for (std::string line; std::getline(out, line); ++index) {
+        ASSERT_LT(index, runs.size());
+        std::istringstream fields(line);
+        Run expected{};
+        fields >> expected.gather_end >> expected.stage_after >> expected.cleared;
+        for (int& part : expected.held) fields >> part;
+        fields >> expected.dump_end >> expected.credits >> expected.paid;
+        Run const& got = runs[index];
+        SCOPED_TRACE(testing::Message() << "case " << index << ": " << line);
+        EXPECT_EQ(got.gather_end, expected.gather_end);
+        EXPECT_EQ(got.stage_after, expected.stage_after);
+        EXPECT_EQ(got.cleared, expected.cleared);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(got.held[k], expected.held[k]) << k;
+        EXPECT_EQ(got.dump_end, expected.dump_end);
+        EXPECT_EQ(got.credits, expected.credits);
+        EXPECT_EQ(got.paid, expected.paid);
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(index, runs.size());
 }
 
 } // namespace unit_harvest_mission_test
