@@ -192,8 +192,14 @@ TEST_F(BuildingService, ARepairedUnitLeavesOnlyOnceItsLocomotorStops) {
     unit->Answers[REPAIR_STEP] = REPAIRED;
     depot->Links[0] = unit;
     depot->MissionStep = 1;
-    depot->Distance = 50;
     depot->ArchiveTarget = &Map[C(5, 5)];
+    // 200 leptons off the pad the depot does not yet take the unit over: it stays powered and,
+    // powered, is not sent away either.
+    depot->Distance = 200;
+    depot->Do_MISSION_REPAIR();
+    EXPECT_TRUE(unit->Locomotor->Is_Powered());
+    EXPECT_EQ(unit->Destination, nullptr);
+    depot->Distance = 199;
     // Full health and still powered: the depot switches the locomotor off and waits.
     EXPECT_EQ(depot->Do_MISSION_REPAIR(), 1);
     EXPECT_FALSE(unit->Locomotor->Is_Powered());
