@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <random>
 #include <vector>
 
 #include "buildings/building.h"
@@ -28,6 +29,8 @@
 #include "rules/rules.h"
 #include "session/session.h"
 #include "sound/voc.h"
+#include "units/aircraft.h"
+#include "units/airctype.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "units/unit.h"
@@ -430,6 +433,108 @@ TEST_F(BuildingService, APulseCannonWithoutAPitchSolutionFiresAt64000) {
     EXPECT_EQ(cannon->Do_MISSION_MISSILE(), 60);
     EXPECT_EQ(cannon->BarrelFacing.Desired().Raw, 16384);
     delete shot;
+}
+
+// ---- seeded docking ----
+
+// 20 vehicles and 10 aircraft call 3 depots, 2 two-slot helipads and 2 refineries at random frames
+// for 3,000 frames, sign off at random, and the depots and pads serve them; every contact stays
+// mutual and no radio grows past its slots.
+TEST_F(BuildingService, SeededDockingKeepsEveryContactMutual) {
+    BuildingTypeClass* pad_type = new BuildingTypeClass("SVHPAD");
+    pad_type->Strength = 500;
+    pad_type->Helipad = true;
+    pad_type->UnitReload = true;
+    BuildingTypeClass* refinery_type = new BuildingTypeClass("SVREFN");
+    refinery_type->Strength = 500;
+    refinery_type->Refinery = true;
+    refinery_type->DockUnload = true;
+    UnitTypeClass* harvester = new UnitTypeClass("SVHARV");
+    harvester->Strength = 300;
+    harvester->Harvester = true;
+    AircraftTypeClass* heli = new AircraftTypeClass("SVHELI");
+    heli->Strength = 200;
+    heli->Ammo = 2;
+    struct Dock {
+        Pad* building;
+        int slots;
+    };
+    std::vector<Dock> depots, pads, refineries;
+    for (int i = 0; i < 3; ++i) depots.push_back({Building(Depot, 4 + 4 * i, 2), 2});
+    for (int i = 0; i < 2; ++i) {
+        Pad* pad = Building(pad_type, 4 + 4 * i, 8);
+        pad->SetLinkCount(2);
+        pads.push_back({pad, 2});
+    }
+    for (int i = 0; i < 2; ++i) {
+        Pad* refinery = Building(refinery_type, 4 + 4 * i, 14);
+        refinery->Mission = MISSION_GUARD;
+        refineries.push_back({refinery, 2});
+    }
+    std::vector<TechnoClass*> users;
+    for (int i = 0; i < 20; ++i) {
+        Serviced* unit = Vehicle(i % 4 == 0 ? harvester : Tank, 2 + i % 10, 18 + i / 10);
+        unit->Strength = 100 + 10 * i;
+        users.push_back(unit);
+    }
+    for (int i = 0; i < 10; ++i) {
+        AircraftClass* plane = new AircraftClass(heli, Own);
+        plane->Location = Centre(2 + i, 22);
+        plane->IsInLimbo = false;
+        plane->Ammo = i % 3;
+        users.push_back(plane);
+    }
+    std::mt19937 random(1500);
+    auto mutual = [&](int frame) {
+        for (auto const* list : {&depots, &pads, &refineries}) {
+            for (Dock const& dock : *list) {
+                ASSERT_EQ(dock.building->Links.Length(), dock.slots) << frame;
+                for (int i = 0; i < dock.building->Links.Length(); ++i) {
+                    TechnoClass* const user = dock.building->Links[i];
+                    if (user != nullptr) ASSERT_TRUE(user->ContainsLink(dock.building)) << frame;
+                }
+            }
+        }
+        for (TechnoClass* user : users) {
+            for (int i = 0; i < user->Links.Length(); ++i) {
+                TechnoClass* const other = user->Links[i];
+                if (other != nullptr) ASSERT_TRUE(other->ContainsLink(user)) << frame;
+            }
+        }
+    };
+    int contacts = 0;
+    for (int frame = 0; frame < 3000; ++frame) {
+        ++Frame;
+        if (random() % 3 == 0) {
+            TechnoClass* const user = users[random() % users.size()];
+            if (user->Radio_Link(0) != nullptr) {
+                if (random() % 2 == 0) user->Transmit_Message(RADIO_SIGN_OFF);
+            } else {
+                std::vector<Dock>* list = &depots;
+                if (user->Fetch_RTTI() == RTTI_AIRCRAFT) {
+                    list = &pads;
+                } else if (static_cast<UnitClass*>(user)->Class == harvester && random() % 2 == 0) {
+                    list = &refineries;
+                }
+                Pad* const building = (*list)[random() % list->size()].building;
+                if (user->Transmit_Message(RADIO_HELLO, building) == RADIO_ROGER) ++contacts;
+            }
+        }
+        for (auto const* list : {&depots, &pads}) {
+            for (size_t i = 0; i < list->size(); ++i) {
+                if (frame % 7 == int(i)) (*list)[i].building->Do_MISSION_REPAIR();
+            }
+        }
+        mutual(frame);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(contacts, 100);
+    for (auto const* list : {&depots, &pads, &refineries})
+        for (Dock const& dock : *list)
+            for (int i = 0; i < dock.building->Links.Length(); ++i) dock.building->Links[i] = nullptr;
+    for (TechnoClass* user : users)
+        for (int i = 0; i < user->Links.Length(); ++i) user->Links[i] = nullptr;
+    while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
 }
 
 } // namespace building_service_test
