@@ -385,7 +385,7 @@ int UnitClass::Do_MISSION_UNLOAD() {
         }
         case GET_OUT:
             QueueMission(MISSION_GUARD, false);
-            MissionDone = false;
+            MissionDone = true;
             return Mission_Delay();
         default:
             return Mission_Delay();

@@ -380,6 +380,8 @@ TEST_F(HarvestTrip, ATurretTransportWithTwoPassengersUnloadsOne) {
     EXPECT_EQ(unit->MissionStep, 4);
     unit->Do_MISSION_UNLOAD();
     EXPECT_EQ(unit->MissionQueue, MISSION_GUARD);
+    // Guard is queued with the mission marked done.
+    EXPECT_TRUE(unit->MissionDone);
     // One passenger alone leaves too.
     unit->Cargo.Detach_Object();
     delete second;
