@@ -57,16 +57,6 @@ int BuildingClass::Do_MISSION_HARVEST() {
     return TechnoClass::Do_MISSION_HARVEST();
 }
 
-int BuildingClass::Do_MISSION_REPAIR() {
-    NOT_CARRIED("BuildingClass::Do_MISSION_REPAIR");
-    return TechnoClass::Do_MISSION_REPAIR();
-}
-
-int BuildingClass::Do_MISSION_MISSILE() {
-    NOT_CARRIED("BuildingClass::Do_MISSION_MISSILE");
-    return TechnoClass::Do_MISSION_MISSILE();
-}
-
 int BuildingClass::Do_MISSION_OPEN() {
     NOT_CARRIED("BuildingClass::Do_MISSION_OPEN");
     return TechnoClass::Do_MISSION_OPEN();

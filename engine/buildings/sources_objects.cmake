@@ -19,3 +19,7 @@ list(APPEND AREA_SOURCES building_damage.cpp building_destroy.cpp)
 list(APPEND AREA_SOURCES building_sensors.cpp building_fence.cpp)
 # Radio talk with the units that dock, enter or unload, and where they park.
 list(APPEND AREA_SOURCES building_radio.cpp)
+# The service missions: yards at work, hospitals, armouries, repair depots and reload pads.
+list(APPEND AREA_SOURCES building_service.cpp)
+# The launch mission of missile silos and pulse cannons.
+list(APPEND AREA_SOURCES building_launch.cpp)

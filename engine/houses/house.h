@@ -423,6 +423,9 @@ public:
     // What opened buildings give: ore purifiers and helipad docks.
     int OrePurifiers = 0;
     int HelipadDocks = 0;
+    // Where the house's missile silo and pulse cannon shoot; none until aimed.
+    Cell NukeTarget = CELL_NONE;
+    Cell EMPulseTarget = CELL_NONE;
     // The house's cloaking is to be worked out again.
     bool IsCloakRecalcNeeded = false;
     void Recalc_Center();

@@ -12,16 +12,6 @@ LONG STDMETHODCALLTYPE UnitClass::INoticeSink_Unknown(DWORD code, DWORD value) {
     return FootClass::INoticeSink_Unknown(code, value);
 }
 
-int UnitClass::Do_MISSION_HARVEST() {
-    NOT_CARRIED("UnitClass::Do_MISSION_HARVEST");
-    return FootClass::Do_MISSION_HARVEST();
-}
-
-int UnitClass::Do_MISSION_UNLOAD() {
-    NOT_CARRIED("UnitClass::Do_MISSION_UNLOAD");
-    return FootClass::Do_MISSION_UNLOAD();
-}
-
 int UnitClass::Pip_Count() const {
     NOT_CARRIED("UnitClass::Pip_Count");
     return FootClass::Pip_Count();

@@ -19,4 +19,4 @@ list(APPEND AREA_SOURCES unit_draw.cpp)
 # A vehicle fights, carries and dies: firing, radio and transport, damage and death, disguise.
 list(APPEND AREA_SOURCES unit_death.cpp unit_combat.cpp unit_disguise.cpp unit_radio.cpp unit_actions.cpp)
 # A harvester's gathering step and the worth of its hold.
-list(APPEND AREA_SOURCES unit_harvest.cpp)
+list(APPEND AREA_SOURCES unit_harvest.cpp unit_harvest_mission.cpp)

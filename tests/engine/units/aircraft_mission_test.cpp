@@ -1071,4 +1071,51 @@ TEST_F(AircraftMissions, ACarryallSavedInFlightReloadsWithItsVehicleInTheCargo) 
     Heli->Carryall = false;
 }
 
+// ---- rearming on a helipad ----
+
+// A helipad puts its landed aircraft to sleep and then rearms it a round per reload step (0.2
+// minutes: 180 frames); full and whole, the aircraft is released to Guard and the pad, with no one
+// left to serve, goes back to Guard after 3 frames. A computer's aircraft still holding a target
+// and half its rounds takes no more and leaves as soon as its own logic says.
+TEST_F(AircraftMissions, AHelipadRearmsItsAircraftARoundAStepAndReleasesItFull) {
+    Rule->ReloadRate = 0.2;
+    PadType = new BuildingTypeClass("DPAD2");
+    PadType->Helipad = true;
+    PadType->UnitReload = true;
+    PadType->Strength = 500;
+    BuildingClass* pad = new BuildingClass(PadType, Own);
+    pad->Location = Centre(10, 10);
+    pad->IsInLimbo = false;
+    pad->SetLinkCount(1);
+    pad->Mission = MISSION_REPAIR;
+    RunFlyer* plane = Place(10, 10);
+    plane->Ammo = 0;
+    plane->Mission = MISSION_GUARD;
+    pad->Links[0] = plane;
+    EXPECT_EQ(pad->Do_MISSION_REPAIR(), 180);
+    EXPECT_EQ(plane->MissionQueue, MISSION_SLEEP);
+    EXPECT_EQ(plane->Ammo, 0);
+    plane->Mission = MISSION_SLEEP;
+    plane->MissionQueue = MISSION_NONE;
+    for (int round = 1; round <= 3; ++round) {
+        EXPECT_EQ(pad->Do_MISSION_REPAIR(), 180);
+        EXPECT_EQ(plane->Ammo, round);
+    }
+    EXPECT_EQ(pad->Do_MISSION_REPAIR(), 3);
+    EXPECT_EQ(plane->Mission, MISSION_GUARD);
+    EXPECT_EQ(pad->MissionQueue, MISSION_GUARD);
+
+    RunFlyer* raider = Place(12, 10);
+    raider->House = Enemy;
+    raider->Mission = MISSION_SLEEP;
+    raider->Ammo = 1;
+    raider->Target = &Map[C(20, 20)];
+    pad->Links[0] = raider;
+    pad->MissionQueue = MISSION_NONE;
+    EXPECT_EQ(pad->Do_MISSION_REPAIR(), 180);
+    EXPECT_EQ(raider->Ammo, 1);
+    EXPECT_EQ(raider->Mission, MISSION_SLEEP);
+    pad->Links[0] = nullptr;
+}
+
 } // namespace aircraft_mission_test
