@@ -5,6 +5,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/spawnmanager.h"
 #include "display/display.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
@@ -200,9 +201,14 @@ TechnoClass::~TechnoClass() {
 #endif
     if (PlanningToken != nullptr) PlanningTokenClass::Destroy(PlanningToken);
     PlanningToken = nullptr;
-    // The managers, the temporal record and the airstrike come with the combat classes; until
-    // then nothing makes one, so there is nothing of them to free.
-    if (CaptureManager != nullptr || SpawnManager != nullptr || Temporal != nullptr
+    // The spawns' own departures reach this carrier's Detach, which must not find its manager
+    // half-deleted.
+    SpawnManagerClass* const spawns = SpawnManager;
+    SpawnManager = nullptr;
+    delete spawns;
+    // The other managers, the temporal record and the airstrike come with the combat classes;
+    // until then nothing makes one, so there is nothing of them to free.
+    if (CaptureManager != nullptr || Temporal != nullptr
 #if TV2_EDITION_QM
         || SlaveManager != nullptr || Airstrike != nullptr
 #endif
@@ -249,7 +255,10 @@ void TechnoClass::Init() {
     if (type->Enslaves != nullptr) NOT_CARRIED("TechnoClass::Init slave manager");
     if (type->AirstrikeTeam >= 1) NOT_CARRIED("TechnoClass::Init airstrike");
 #endif
-    if (type->Spawns != nullptr) NOT_CARRIED("TechnoClass::Init spawn manager");
+    if (type->Spawns != nullptr && SpawnManager == nullptr) {
+        SpawnManager = new SpawnManagerClass(this, type->Spawns, type->SpawnsNumber, type->SpawnRegenRate,
+                                             type->SpawnReloadRate);
+    }
     // The capture manager, the parasite and the temporal record follow the warhead of the first
     // weapon, whose flags come with the combat classes.
     if (type->CanDisguise && type->PermaDisguise) {
@@ -498,7 +507,7 @@ void TechnoClass::Detach(AbstractClass const* thing, bool all) {
         Forget(ArchiveTarget, thing);
         if (CaptureManager != nullptr) NOT_CARRIED("CaptureManagerClass::Detach_Target");
     }
-    if (SpawnManager != nullptr) NOT_CARRIED("SpawnManagerClass::UnlinkPointer");
+    if (SpawnManager != nullptr) SpawnManager->UnlinkPointer(thing);
     if (Temporal != nullptr) NOT_CARRIED("TemporalClass::Detach");
 #if TV2_EDITION_QM
     if (Is(DirectRockerLink, thing)) {
