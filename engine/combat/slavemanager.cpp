@@ -67,7 +67,8 @@ HRESULT SlaveManagerClass::Load(IStream* stream) {
     UpdateTimer = 0;
     Swizzle_Saved(this, Owner);
     Swizzle_Saved(this, SlaveType);
-    HRESULT const records = Load_Records(stream, SlaveNodes);
+    // No more records than the miner keeps slaves.
+    HRESULT const records = Load_Records(stream, SlaveNodes, SlaveCount > 0 ? SlaveCount : 0);
     if (FAILED(records)) return records;
     for (int i = 0; i < SlaveNodes.Count(); i++) {
         SlaveControl* const node = SlaveNodes[i];

@@ -550,7 +550,8 @@ HRESULT SpawnManagerClass::Load(IStream* stream) {
     Swizzle_Saved(this, SpawnType);
     Swizzle_Saved(this, Target);
     Swizzle_Saved(this, NewTarget);
-    HRESULT const records = Load_Records(stream, SpawnNodes);
+    // No more records than the carrier makes spawns.
+    HRESULT const records = Load_Records(stream, SpawnNodes, SpawnCount > 0 ? SpawnCount : 0);
     if (FAILED(records)) return records;
     for (int i = 0; i < SpawnNodes.Count(); i++) {
         SpawnControl* const node = SpawnNodes[i];
