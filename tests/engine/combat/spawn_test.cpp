@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,8 @@
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/temp_dir.h"
 
 namespace spawn_test {
 
@@ -140,13 +145,20 @@ struct SpawnWorld : tv2test::UnitsWorld {
         return out;
     }
     AbstractClass* Cell_At(int x, int y) { return &Map[Centre(x, y)]; }
+    // A spawn moved, without leaving the map (which would detach it), to `at` and `height`
+    // leptons above the ground there.
+    static void Move_To(AircraftClass* spawn, Coord at, int height) {
+        spawn->Mark(MARK_UP);
+        at.Z = Map[at].Center_Coord().Z + height;
+        spawn->Set_Coord(at);
+        spawn->Mark(MARK_DOWN);
+    }
     // A spawn brought over the carrier's cell at `height` leptons above it.
     static void Hover_Over(AircraftClass* spawn, TechnoClass const* carrier, int height) {
-        spawn->Limbo();
-        Coord at = carrier->Center_Coord();
-        ASSERT_TRUE(spawn->Unlimbo(at, DirType{0, 0}));
-        spawn->Set_Height_AGL(height + carrier->Center_Coord().Z - Map[at].Center_Coord().Z);
+        Coord const at = carrier->Center_Coord();
+        Move_To(spawn, at, height + at.Z - Map[at].Center_Coord().Z);
         ASSERT_EQ(spawn->Center_Coord().Z - carrier->Center_Coord().Z, height);
+        ASSERT_EQ(spawn->Get_Cell(), carrier->Get_Cell());
     }
 
     tv2test::ScenarioInPlay scenario;
@@ -541,6 +553,133 @@ TEST_F(SpawnWorld, ALoadedManagerActsAtTheFirstFrameAndRefusesMoreRecordsThanIts
     EXPECT_TRUE(FAILED(tv2test::Loaded_In(more, false, [&](IStream* s) { return refused.Load(s); })));
     Swizzler.Reset();
     EXPECT_EQ(refused.SpawnNodes.Count(), 0);
+}
+
+// ---- against the model ----
+
+// Seeded carriers and launchers, each run 2,000 frames under random orders, deaths, returns and
+// stuns, give the same record and manager states as the python model of the same script.
+TEST_F(SpawnWorld, SeededCarriersFollowTheModelOfTheRecordsAndTheManager) {
+    std::ostringstream script;
+    std::vector<std::string> engine;
+    AbstractClass* const targets[3] = {nullptr, Cell_At(6, 2), Cell_At(2, 7)};
+    UnitTypeClass* const carrier_type = Carrier_Type(Plane, 1);
+    UnitTypeClass* const launcher_type = Carrier_Type(Rocket, 1, true);
+    constexpr int FRAMES = 2000;
+    for (int seed = 1; seed <= 300; seed++) {
+        std::mt19937 random(unsigned(seed) * 2654435761u);
+        auto pick = [&random](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        bool const missile = pick(0, 2) == 0;
+        UnitTypeClass* const type = missile ? launcher_type : carrier_type;
+        type->SpawnsNumber = pick(1, 4);
+        type->SpawnRegenRate = pick(20, 150);
+        type->SpawnReloadRate = pick(10, 80);
+        Frame = 0;
+        TestCarrier* carrier = Carrier(type);
+        SpawnManagerClass* manager = carrier->SpawnManager;
+        ASSERT_NE(manager, nullptr);
+        DriveLocomotionClass* drive = dynamic_cast<DriveLocomotionClass*>(carrier->Locomotor.Get());
+        ASSERT_NE(drive, nullptr);
+        int const count = manager->SpawnNodes.Count();
+        script << "carrier " << count << " " << (missile ? 1 : 0) << " " << type->SpawnRegenRate << " "
+               << type->SpawnReloadRate << " " << (TV2_EDITION_QM ? 1 : 0) << "\n";
+        auto spawn_of = [&](int i) { return i < count ? manager->SpawnNodes[i]->Spawn : nullptr; };
+        std::vector<bool> in_limbo(size_t(count), true);
+        for (int frame = 1; frame <= FRAMES; frame++) {
+            Frame = frame;
+            std::ostringstream events;
+            int const many = pick(0, 24) == 0 ? pick(1, 2) : 0;
+            for (int e = 0; e < many; e++) {
+                int const what = pick(0, 13);
+                int const i = pick(0, 3);
+                if (what <= 2) {
+                    int const k = pick(0, 2);
+                    manager->SetTarget(targets[k]);
+                    events << "T " << k << ";";
+                } else if (what == 3) {
+                    bool const reach = pick(0, 4) != 0;
+                    carrier->InReach = reach;
+                    events << "R " << (reach ? 1 : 0) << ";";
+                } else if (what == 4) {
+                    AircraftClass* spawn = spawn_of(i);
+                    if (spawn != nullptr && !spawn->IsInLimbo) {
+                        spawn->Strength = 0;
+                        manager->UnlinkPointer(spawn);
+                    }
+                    events << "K " << i << ";";
+                } else if (what <= 6) {
+                    if (AircraftClass* spawn = spawn_of(i); spawn != nullptr) spawn->Ammo = 0;
+                    events << "A " << i << ";";
+                } else if (what <= 9) {
+                    int const heights[5] = {0, 10, 19, 20, 40};
+                    int const h = heights[pick(0, 4)];
+                    AircraftClass* spawn = spawn_of(i);
+                    if (spawn != nullptr && !spawn->IsInLimbo)
+                        ASSERT_NO_FATAL_FAILURE(Hover_Over(spawn, carrier, h));
+                    events << "H " << i << " " << h << ";";
+                } else if (what == 10) {
+                    int const k = pick(1, 2);
+                    manager->UnlinkPointer(targets[k]);
+                    events << "L " << k << ";";
+                } else if (what == 11 && pick(0, 3) == 0) {
+                    manager->KillNodes();
+                    events << "S;";
+                } else if (what >= 12 && missile) {
+                    bool const moving = pick(0, 1) == 1;
+                    drive->DestinationCoord = moving ? Centre(3, 0) : Coord(0, 0, 0);
+                    drive->HeadToCoord = Coord(0, 0, 0);
+                    events << "M " << (moving ? 1 : 0) << ";";
+                }
+            }
+            if (!events.str().empty()) script << frame << " " << events.str() << "\n";
+            manager->AI();
+            // A spawn just out waits away from the carrier until a case brings it back.
+            for (int i = 0; i < count; i++) {
+                AircraftClass* spawn = spawn_of(i);
+                bool const limbo = spawn == nullptr || spawn->IsInLimbo;
+                if (spawn != nullptr && !limbo && in_limbo[size_t(i)]) {
+                    Move_To(spawn, Centre(3 + i, 3), 300);
+                }
+                in_limbo[size_t(i)] = limbo;
+            }
+            std::ostringstream line;
+            line << frame << " " << int(manager->Status) << " ";
+            auto id = [&targets](AbstractClass const* t) {
+                for (int k = 1; k < 3; k++)
+                    if (t == targets[k]) return k;
+                return t == nullptr ? 0 : -1;
+            };
+            line << id(manager->Target) << " " << id(manager->NewTarget) << " "
+                 << manager->SpawnTimer.Value();
+            for (int i = 0; i < count; i++) {
+                SpawnManagerClass::SpawnControl const* node = manager->SpawnNodes[i];
+                line << " " << int(node->Status) << "," << node->Timer.Value() << ","
+                     << (node->Spawn != nullptr ? 1 : 0);
+            }
+            engine.push_back("seed " + std::to_string(seed) + ": " + line.str());
+        }
+        script << "run " << FRAMES << "\n";
+        delete carrier;
+        Process_Deferred_Deletion();
+        while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
+        Tracker().Clear();
+    }
+
+    tv2test::TempDir dir;
+    std::string const in = dir.write("script.txt", script.str());
+    std::string const out = dir.path() + "/states.txt";
+    tv2test::ChildResult const run = tv2test::run_child({"/usr/bin/python3", SPAWN_MODEL, in, out});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream answer(out);
+    size_t index = 0;
+    for (std::string line; std::getline(answer, line); ++index) {
+        ASSERT_LT(index, engine.size());
+        std::string const& mine = engine[index];
+        ASSERT_EQ(mine.substr(mine.find(": ") + 2), line) << mine;
+    }
+    EXPECT_EQ(index, engine.size());
 }
 
 } // namespace spawn_test
