@@ -208,8 +208,26 @@ int SpawnManagerClass::CountDockedSpawns() const {
 
 namespace {
 
+// A saved pointer names whatever was saved at its address: only a thing of the field's kind is
+// used.
+void Keep_Loaded_Kinds(SpawnManagerClass& manager) {
+    AbstractClass const* const owner =
+        static_cast<AbstractClass const*>(static_cast<void const*>(manager.Owner));
+    if (owner != nullptr && !owner->Is_Techno_Kind()) manager.Owner = nullptr;
+    manager.SpawnType = Loaded_Of_Kind(manager.SpawnType, RTTI_AIRCRAFTTYPE);
+    for (int i = 0; i < manager.SpawnNodes.Count(); i++) {
+        SpawnManagerClass::SpawnControl* const node = manager.SpawnNodes[i];
+        node->Spawn = Loaded_Of_Kind(node->Spawn, RTTI_AIRCRAFT);
+        if (node->Spawn == nullptr && node->Status != SPAWN_DEAD) {
+            node->Status = SPAWN_DEAD;
+            node->Timer = 0;
+        }
+    }
+}
+
 // Launched missiles fly on alone: into the target, or the cell ahead when there is none.
 void Hand_Over_Missiles(SpawnManagerClass& manager) {
+    Keep_Loaded_Kinds(manager);
     for (int i = 0; i < manager.SpawnNodes.Count(); i++) {
         SpawnManagerClass::SpawnControl* const node = manager.SpawnNodes[i];
         AircraftClass* const spawn = node->Spawn;
@@ -230,23 +248,6 @@ void Hold_Near(AircraftClass* spawn, AbstractClass* place) {
     spawn->Assign_Target(nullptr);
 #endif
     spawn->QueueMission(MISSION_MOVE, false);
-}
-
-// A saved pointer names whatever was saved at its address: only a thing of the field's kind is
-// used.
-void Keep_Loaded_Kinds(SpawnManagerClass& manager) {
-    AbstractClass const* const owner =
-        static_cast<AbstractClass const*>(static_cast<void const*>(manager.Owner));
-    if (owner != nullptr && !owner->Is_Techno_Kind()) manager.Owner = nullptr;
-    manager.SpawnType = Loaded_Of_Kind(manager.SpawnType, RTTI_AIRCRAFTTYPE);
-    for (int i = 0; i < manager.SpawnNodes.Count(); i++) {
-        SpawnManagerClass::SpawnControl* const node = manager.SpawnNodes[i];
-        node->Spawn = Loaded_Of_Kind(node->Spawn, RTTI_AIRCRAFT);
-        if (node->Spawn == nullptr && node->Status != SPAWN_DEAD) {
-            node->Status = SPAWN_DEAD;
-            node->Timer = 0;
-        }
-    }
 }
 
 } // namespace
@@ -466,6 +467,13 @@ void SpawnManagerClass::UnlinkPointer(AbstractClass const* object) {
     for (int i = SpawnNodes.Count() - 1; i >= 0; i--) {
         SpawnControl* const node = SpawnNodes[i];
         if (node->Spawn == nullptr || As_Target(node->Spawn) != object) continue;
+        // A loaded record may name something else; only an aircraft is asked about itself.
+        if (object->Fetch_RTTI() != RTTI_AIRCRAFT) {
+            node->Spawn = nullptr;
+            node->Status = SPAWN_DEAD;
+            node->Timer = RegenRate;
+            return;
+        }
         // A living aircraft that only docks keeps its record.
         if (node->Spawn->Strength < 1 || node->Spawn->IsKamikaze || node->IsSpawnMissile) {
             node->Spawn = nullptr;
@@ -481,6 +489,7 @@ void SpawnManagerClass::UnlinkPointer(AbstractClass const* object) {
 }
 
 void SpawnManagerClass::KillNodes() {
+    Keep_Loaded_Kinds(*this);
     int delay = RegenRate;
 #if TV2_EDITION_QM
     // A carrier that lives on (stunned, captured, lifted, erased) is refilled at once.
@@ -518,8 +527,9 @@ int SpawnManagerClass::CountLaunchingSpawns() const {
         SpawnControl const* const node = SpawnNodes[i];
         if (node->Status == SPAWN_MISSILE_FLIGHT) count++;
 #if TV2_EDITION_QM
-        else if (node->Status == SPAWN_LAUNCHED && node->Spawn != nullptr && !node->Spawn->IsInLimbo &&
-                 Is_Missile_Spawn(node->Spawn))
+        else if (AircraftClass const* spawn = Loaded_Of_Kind(node->Spawn, RTTI_AIRCRAFT);
+                 node->Status == SPAWN_LAUNCHED && spawn != nullptr && !spawn->IsInLimbo &&
+                 Is_Missile_Spawn(spawn))
             count++;
 #endif
     }
@@ -552,7 +562,13 @@ HRESULT SpawnManagerClass::Load(IStream* stream) {
     Swizzle_Saved(this, NewTarget);
     // No more records than the carrier makes spawns.
     HRESULT const records = Load_Records(stream, SpawnNodes, SpawnCount > 0 ? SpawnCount : 0);
-    if (FAILED(records)) return records;
+    if (FAILED(records)) {
+        // Its fix-ups are rolled back: no saved address may stay behind in a field.
+        Owner = nullptr;
+        SpawnType = nullptr;
+        Target = NewTarget = nullptr;
+        return records;
+    }
     for (int i = 0; i < SpawnNodes.Count(); i++) {
         SpawnControl* const node = SpawnNodes[i];
         // A status from the stream names one of the states, or the record waits to be rebuilt.

@@ -104,6 +104,9 @@ struct SpawnWorld : tv2test::UnitsWorld {
         while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
         while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
         Tracker().Clear();
+        // Every manager went with its carrier; the list gives its block back as at start.
+        EXPECT_EQ(SpawnManagers.Count(), 0);
+        SpawnManagers.Clear();
         PlayerPtr = nullptr;
         delete Own;
         scenario.Stop();
