@@ -265,8 +265,9 @@ TEST_F(SpawnWorld, ASpawnThatDiesLaunchedCountsAsOutOnceItsRecordIsDead) {
     Run_To(manager, 35);
     AircraftClass* first = manager->SpawnNodes[0]->Spawn;
     ASSERT_EQ(manager->SpawnNodes[0]->Status, SPAWN_LAUNCHED);
+    // Its removal from the game reaches the manager through the carrier.
     first->Strength = 0;
-    manager->UnlinkPointer(first);
+    first->Delete_Me();
     EXPECT_EQ(manager->SpawnNodes[0]->Status, SPAWN_DEAD);
     EXPECT_EQ(manager->SpawnNodes[0]->Spawn, nullptr);
     EXPECT_EQ(manager->SpawnNodes[0]->Timer.Value(), 100);
@@ -395,7 +396,7 @@ TEST_F(SpawnWorld, AStunnedLivingCarrierDeletesItsDockedSpawnsAndIsRefilled) {
     SpawnManagerClass* manager = carrier->SpawnManager;
     AircraftClass* docked = manager->SpawnNodes[0]->Spawn;
     Run_To(manager, 20);
-    manager->KillNodes();
+    carrier->Stun();
     EXPECT_FALSE(docked->IsAlive);
     EXPECT_EQ(Statuses(manager), (std::vector<int>{7, 7}));
 #if TV2_EDITION_QM
