@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "combat/spawnmanager.h"
+#include "combat/weapon.h"
 #include "display/mouse.h"
 #include "effects/anim.h"
 #include "effects/kamikaze.h"
@@ -532,6 +533,77 @@ TEST_F(SpawnWorld, KillingALauncherTakesItsRocketsInFlightOffTheTrackerAndDelete
     EXPECT_FALSE(rocket->IsAlive);
     EXPECT_EQ(manager->SpawnNodes[0]->Status, SPAWN_DEAD);
 }
+
+TEST_F(SpawnWorld, RocketsLeaveFromAlternateFiringPointsOfABurstAndTheBurstIndexIsReset) {
+    UnitTypeClass* type = Carrier_Type(Rocket, 2, true);
+    WeaponTypeClass* launch = WeaponTypeClass::Find_Or_Make("DLAUNCH");
+    launch->Burst = 2;
+    type->GetWeapon(0).WeaponType = launch;
+    type->GetWeapon(0).FLH = TPoint3D<int>{40, 30, 20};
+    type->GetWeapon(1).FLH = TPoint3D<int>{-50, 10, 60};
+#if TV2_EDITION_QM
+    type->SecondSpawnOffset = TPoint3D<int>{0, -70, 5};
+#endif
+    TestCarrier* launcher = Carrier(type);
+    SpawnManagerClass* manager = launcher->SpawnManager;
+    struct Case {
+        bool spawner;
+        int slot;
+    };
+#if TV2_EDITION_QM
+    // Without a spawner weapon the secondary firing point; every second rocket is offset.
+    Case const cases[] = {{false, 1}, {true, 0}};
+#else
+    Case const cases[] = {{false, 0}, {true, 0}};
+#endif
+    for (Case const& c : cases) {
+        launch->Spawner = c.spawner;
+        std::vector<Coord> expected;
+        for (int side = 0; side < 2; side++) {
+            launcher->CurrentBurstIndex = side;
+#if TV2_EDITION_QM
+            Coord at =
+                launcher->Fire_Coord(c.slot, side != 0 ? type->SecondSpawnOffset : TPoint3D<int>{0, 0, 0});
+#else
+            Coord at = launcher->Fire_Coord(c.slot);
+#endif
+            at.Z += 10;
+            expected.push_back(at);
+        }
+        launcher->CurrentBurstIndex = 0;
+#if TV2_EDITION_QM
+        EXPECT_FALSE(expected[0] == expected[1]) << "the second rocket's point is offset";
+#endif
+        manager->SetTarget(Cell_At(7, 3));
+        Run_To(manager, Frame + 40);
+        ASSERT_EQ(Statuses(manager), (std::vector<int>{1, 1})) << c.spawner;
+        for (int i = 0; i < 2; i++) {
+            AircraftClass* rocket = manager->SpawnNodes[i]->Spawn;
+            EXPECT_EQ(rocket->Location.X, expected[size_t(i)].X) << c.spawner << " rocket " << i;
+            EXPECT_EQ(rocket->Location.Y, expected[size_t(i)].Y) << c.spawner << " rocket " << i;
+            EXPECT_EQ(rocket->Location.Z, expected[size_t(i)].Z) << c.spawner << " rocket " << i;
+        }
+        EXPECT_EQ(launcher->CurrentBurstIndex, 0);
+        manager->KillNodes();
+        Run_To(manager, Frame + 200);
+        ASSERT_EQ(Statuses(manager), (std::vector<int>{0, 0}));
+    }
+}
+
+#if TV2_EDITION_QM
+TEST_F(SpawnWorld, NoSpawnLeavesACarrierHeldByAnotherObjectsLocomotor) {
+    TestCarrier* carrier = Carrier(Carrier_Type(Plane, 1));
+    SpawnManagerClass* manager = carrier->SpawnManager;
+    carrier->LocomotorImbued = true;
+    manager->SetTarget(Cell_At(6, 2));
+    Run_To(manager, 60);
+    EXPECT_EQ(Statuses(manager), (std::vector<int>{0}));
+    EXPECT_EQ(manager->Status, SPAWNMGR_LAUNCHING);
+    carrier->LocomotorImbued = false;
+    Run_To(manager, 70);
+    EXPECT_EQ(Statuses(manager), (std::vector<int>{3}));
+}
+#endif
 
 // ---- saved managers ----
 
