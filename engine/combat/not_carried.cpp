@@ -50,52 +50,6 @@ void EMPulseClass::Destroy() {
 
 // ---- Spawned aircraft, parasites and slave miners ----
 
-SpawnManagerClass::SpawnManagerClass(TechnoClass* owner, AircraftTypeClass* spawn_type, int count,
-                                     int regen_rate, int reload_rate)
-    : SpawnManagerClass() {
-    NOT_CARRIED("SpawnManagerClass::SpawnManagerClass");
-    Owner = owner;
-    SpawnType = spawn_type;
-    SpawnCount = count;
-    RegenRate = regen_rate;
-    ReloadRate = reload_rate;
-}
-
-void SpawnManagerClass::AI() {
-    NOT_CARRIED("SpawnManagerClass::AI");
-}
-
-void SpawnManagerClass::ResetTarget() {
-    NOT_CARRIED("SpawnManagerClass::ResetTarget");
-    Target = nullptr;
-    NewTarget = nullptr;
-    Status = SPAWNMGR_IDLE;
-}
-
-// A leaving thing is never kept.
-void SpawnManagerClass::UnlinkPointer(AbstractClass const* object) {
-    NOT_CARRIED("SpawnManagerClass::UnlinkPointer");
-    void const* const gone = object;
-    if (gone == static_cast<void const*>(Owner)) Owner = nullptr;
-    if (object == Target) Target = nullptr;
-    if (object == NewTarget) NewTarget = nullptr;
-    for (int i = 0; i < SpawnNodes.Count(); i++) {
-        if (gone == static_cast<void const*>(SpawnNodes[i]->Spawn)) {
-            SpawnNodes[i]->Spawn = nullptr;
-            SpawnNodes[i]->Status = SPAWN_DEAD;
-        }
-    }
-}
-
-void SpawnManagerClass::KillNodes() {
-    NOT_CARRIED("SpawnManagerClass::KillNodes");
-}
-
-int SpawnManagerClass::CountLaunchingSpawns() const {
-    NOT_CARRIED("SpawnManagerClass::CountLaunchingSpawns");
-    return 0;
-}
-
 // A leaving owner, victim or animation is never kept.
 void ParasiteClass::Detach(AbstractClass const* thing, bool all) {
     NOT_CARRIED("ParasiteClass::Detach");

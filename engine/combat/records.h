@@ -17,8 +17,8 @@ template <class R> HRESULT Save_Records(IStream* stream, DynamicVectorClass<R*> 
 }
 
 // A record is made only once its bytes arrived, so a count beyond the stream makes no room for
-// it; a failed load leaves the list empty.
-template <class R> HRESULT Load_Records(IStream* stream, DynamicVectorClass<R*>& records) {
+// it; a failed load leaves the list empty. A `limit` of 0 or more refuses a larger count.
+template <class R> HRESULT Load_Records(IStream* stream, DynamicVectorClass<R*>& records, int limit = -1) {
     auto fail = [&records](HRESULT why) {
         for (int i = records.Count() - 1; i >= 0; i--) delete records[i];
         records.Clear();
@@ -26,7 +26,8 @@ template <class R> HRESULT Load_Records(IStream* stream, DynamicVectorClass<R*>&
     };
     int count = 0;
     ULONG got = 0;
-    if (FAILED(tv2port::typed_read(stream, &count, sizeof count, &got)) || got != sizeof count || count < 0) {
+    if (FAILED(tv2port::typed_read(stream, &count, sizeof count, &got)) || got != sizeof count || count < 0 ||
+        (limit >= 0 && count > limit)) {
         return fail(STG_E_READFAULT);
     }
     for (int i = 0; i < count; i++) {

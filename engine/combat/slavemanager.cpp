@@ -67,8 +67,14 @@ HRESULT SlaveManagerClass::Load(IStream* stream) {
     UpdateTimer = 0;
     Swizzle_Saved(this, Owner);
     Swizzle_Saved(this, SlaveType);
-    HRESULT const records = Load_Records(stream, SlaveNodes);
-    if (FAILED(records)) return records;
+    // No more records than the miner keeps slaves.
+    HRESULT const records = Load_Records(stream, SlaveNodes, SlaveCount > 0 ? SlaveCount : 0);
+    if (FAILED(records)) {
+        // Its fix-ups are rolled back: no saved address may stay behind in a field.
+        Owner = nullptr;
+        SlaveType = nullptr;
+        return records;
+    }
     for (int i = 0; i < SlaveNodes.Count(); i++) {
         SlaveControl* const node = SlaveNodes[i];
         // A state from the stream names one of the states, or the place waits for a new slave.

@@ -62,6 +62,8 @@ public:
     int CountAliveSpawns() const;
     int CountDockedSpawns() const;
     int CountLaunchingSpawns() const;
+    // Sends out the docked spawn of a record.
+    void Launch(int index);
 
     TechnoClass* Owner;
     AircraftTypeClass* SpawnType;

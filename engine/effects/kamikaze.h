@@ -4,6 +4,8 @@
 
 #include <objidl.h>
 
+#include "originalsave.h"
+
 #include "foundation/timer.h"
 #include "foundation/vector.h"
 
@@ -15,6 +17,8 @@ struct KamikazeControl {
     AircraftClass* Aircraft;
     AbstractClass* Target;
 };
+
+TV2_ORIGINAL_NAME(KamikazeControl, "KamikazeControl");
 
 #if TV2_EDITION_QM
 class Kamikaze {

@@ -7,6 +7,7 @@
 #include "buildings/builtype.h"
 #include "combat/bomb.h"
 #include "combat/capturemanager.h"
+#include "combat/spawnmanager.h"
 #include "combat/temporal.h"
 #include "display/display.h"
 #include "display/mouse.h"
@@ -214,9 +215,14 @@ TechnoClass::~TechnoClass() {
     CaptureManager = nullptr;
     delete Temporal;
     Temporal = nullptr;
+    // The spawns' own departures reach this carrier's Detach, which must not find its manager
+    // half-deleted.
+    SpawnManagerClass* const spawns = SpawnManager;
+    SpawnManager = nullptr;
+    delete spawns;
     // The other managers and the airstrike come with the combat classes; until then nothing
     // makes one, so there is nothing of them to free.
-    if (SpawnManager != nullptr
+    if (false
 #if TV2_EDITION_QM
         || SlaveManager != nullptr || Airstrike != nullptr
 #endif
@@ -263,7 +269,10 @@ void TechnoClass::Init() {
     if (type->Enslaves != nullptr) NOT_CARRIED("TechnoClass::Init slave manager");
     if (type->AirstrikeTeam >= 1) NOT_CARRIED("TechnoClass::Init airstrike");
 #endif
-    if (type->Spawns != nullptr) NOT_CARRIED("TechnoClass::Init spawn manager");
+    if (type->Spawns != nullptr && SpawnManager == nullptr) {
+        SpawnManager = new SpawnManagerClass(this, type->Spawns, type->SpawnsNumber, type->SpawnRegenRate,
+                                             type->SpawnReloadRate);
+    }
     // The capture manager, the parasite and the temporal record follow the warhead of the first
     // weapon, whose flags come with the combat classes.
     if (type->CanDisguise && type->PermaDisguise) {
@@ -512,7 +521,7 @@ void TechnoClass::Detach(AbstractClass const* thing, bool all) {
         Forget(ArchiveTarget, thing);
         if (CaptureManager != nullptr) CaptureManager->Detach_Target(thing);
     }
-    if (SpawnManager != nullptr) NOT_CARRIED("SpawnManagerClass::UnlinkPointer");
+    if (SpawnManager != nullptr) SpawnManager->UnlinkPointer(thing);
     if (Temporal != nullptr) Temporal->Detach_Techno(thing);
 #if TV2_EDITION_QM
     if (Is(DirectRockerLink, thing)) {

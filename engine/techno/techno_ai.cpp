@@ -6,6 +6,7 @@
 #include "buildings/builtype.h"
 #include "combat/bomb.h"
 #include "combat/capturemanager.h"
+#include "combat/spawnmanager.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "display/tactical.h"
@@ -57,8 +58,8 @@ void Capture_Manager_Overload(CaptureManagerClass* manager) {
 }
 #endif
 
-void Spawn_Manager_AI(SpawnManagerClass*) {
-    NOT_CARRIED("SpawnManagerClass::AI");
+void Spawn_Manager_AI(SpawnManagerClass* manager) {
+    manager->AI();
 }
 
 #if !TV2_EDITION_QM
@@ -655,7 +656,7 @@ void TechnoClass::Stun() {
     bool const imbued = false;
 #endif
     if (!imbued) {
-        if (SpawnManager != nullptr) NOT_CARRIED("SpawnManagerClass::KillNodes");
+        if (SpawnManager != nullptr) SpawnManager->KillNodes();
         Detach_All(true);
     }
     Unselect();

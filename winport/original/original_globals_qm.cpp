@@ -85,6 +85,10 @@ const tv2_original_address tv2_original_addresses[] = {
     {"FootActionLinePattern", 0},
     // UNKNOWN: the factor on a wreck's crew-escape draw; until read, the base's 1/2147483646
     {"CrewEscapeScale", 0},
+    // UNKNOWN: a cruise missile's launch offsets and launch animation name; until read, 0, 0, none
+    {"CMislLaunchOffsetX", 0},
+    {"CMislLaunchOffsetY", 0},
+    {"CMislLaunchAnimName", 0},
     {nullptr, 0},
 };
 // Sorted by Windows address. UNKNOWN: empty until filled.
