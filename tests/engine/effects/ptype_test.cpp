@@ -479,8 +479,7 @@ TEST_F(ParticleTypes_, HundredSeededTypesReadAsTheModelSays) {
             size_t at = 0;
             while (at < ours.size() && at < theirs.size() && ours[at] == theirs[at]) ++at;
             at = at > 40 ? at - 40 : 0;
-            EXPECT_EQ(ours, theirs) << i << "\nours:  " << ours.substr(at)
-                                    << "\nmodel: " << theirs.substr(at);
+            EXPECT_EQ(ours, theirs) << i << "\nours:  " << ours.substr(at) << "\nmodel: " << theirs.substr(at);
         }
         while (ParticleSystemTypes.Count() > 0) delete ParticleSystemTypes[ParticleSystemTypes.Count() - 1];
         while (::ParticleTypes.Count() > 0) delete ::ParticleTypes[::ParticleTypes.Count() - 1];
