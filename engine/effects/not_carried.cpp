@@ -11,25 +11,3 @@
 #include "effects/worldfx.h"
 #include "foundation/globals.h"
 #include "foundation/standin.h"
-
-#if TV2_EDITION_QM
-void ChronoScreenEffect::Start(int) {
-    NOT_CARRIED("ChronoScreenEffect::Start");
-}
-
-void ChronoScreenEffect::Take_Snapshot() {
-    NOT_CARRIED("ChronoScreenEffect::Take_Snapshot");
-}
-
-void ChronoScreenEffect::Draw_Swirl(bool) {
-    NOT_CARRIED("ChronoScreenEffect::Draw_Swirl");
-}
-
-void ChronoScreenEffect::Draw_Swirl_565(unsigned short*, unsigned short const*, int, int, int, int, int) {
-    NOT_CARRIED("ChronoScreenEffect::Draw_Swirl_565");
-}
-
-void ChronoScreenEffect::Free_Snapshot() {
-    NOT_CARRIED("ChronoScreenEffect::Free_Snapshot");
-}
-#endif

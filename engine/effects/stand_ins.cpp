@@ -10,15 +10,3 @@
 #include "effects/worldfx.h"
 #include "foundation/standin.h"
 #include "frontend/options.h"
-
-#if TV2_EDITION_QM
-void ChronoScreenEffect::Update() {
-    STAND_IN("ChronoScreenEffect::Update");
-}
-
-bool ChronoScreenEffect::Active() {
-    STAND_IN("ChronoScreenEffect::Active");
-    return false;
-}
-
-#endif

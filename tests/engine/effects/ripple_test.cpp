@@ -16,6 +16,7 @@
 #include "graphics/bsurface.h"
 #include "graphics/zbuffer.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/golden_image.h"
 #include "tests/fixtures/temp_dir.h"
 
 namespace rippletest {
@@ -27,6 +28,24 @@ char const* const EDITION = "qm";
 constexpr int IMAGE_W = 256, IMAGE_H = 128;
 char const* const EDITION = "tv2";
 #endif
+
+// By age 40 the band has closed in both editions: the picture is left as it was.
+#if TV2_EDITION_QM
+fixtures::GoldenEntry const Hashes[] = {
+    {"ripple-10", 0x3a7fa696689b2f7fULL},
+    {"ripple-40", 0xa6173964e5dae51bULL},
+};
+#else
+fixtures::GoldenEntry const Hashes[] = {
+    {"ripple-10", 0x35f735de42404473ULL},
+    {"ripple-40", 0xa6173964e5dae51bULL},
+};
+#endif
+
+fixtures::GoldenTable& Golden() {
+    static fixtures::GoldenTable table("ion-ripple", Hashes, sizeof Hashes / sizeof Hashes[0]);
+    return table;
+}
 
 std::vector<unsigned char> Model(tv2test::TempDir const& dir, std::vector<std::string> words) {
     std::string const out = dir.path() + "/ripple.bin";
@@ -169,8 +188,16 @@ TEST_F(Ripple_, TheRippleAtAges10And40EqualsTheModelsPicture) {
         IonBlastClass::Draw_All();
         std::vector<unsigned char> const model =
             Model(dir, {std::to_string(age), "800", "600", "400", "300"});
-        std::vector<unsigned char> const ours = Bytes(screen);
-        EXPECT_TRUE(ours == model) << "age " << age;
+        fixtures::Frame theirs;
+        theirs.width = W;
+        theirs.height = H;
+        theirs.bytes_per_pixel = 2;
+        theirs.pixels = model;
+        auto const* at = screen.Lock(Point2D{0, 0});
+        fixtures::Frame const ours = fixtures::Frame::from_rows(at, W, H, 2, screen.Stride());
+        screen.Unlock();
+        auto const result = Golden().check("ripple-" + std::to_string(age), ours, &theirs);
+        EXPECT_TRUE(result.ok) << result.message;
         delete blast;
     }
 }
