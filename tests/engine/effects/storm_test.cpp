@@ -615,6 +615,96 @@ TEST_F(Storm_, TheDominatorTakesNeitherFlyersNorShieldedNorImmuneNorBalloons) {
     EXPECT_FALSE(calm->CanBePermaMindControlled());
     EXPECT_FALSE(floating->CanBePermaMindControlled());
 }
+
+// Units standing in cells around the target, as the dominator's scan finds them.
+struct Dominated_ : Storm_ {
+    void SetUp() override {
+        Storm_::SetUp();
+        Rule->DominatorFirstAnim = &Type("DDOMONE");
+        Rule->DominatorSecondAnim = &Type("DDOMTWO");
+        Rule->PermaControlledAnimationType = &Type("DDEBRIS");
+        plain = UnitTypeClass::Find_Or_Make("DOMPLAIN");
+        victim = new HouseClass(nullptr);
+        owner = new HouseClass(nullptr);
+    }
+    void TearDown() override {
+        for (Walker* unit : placed) {
+            Map[unit->Center_Coord()].OccupierPtr = nullptr;
+            unit->NextObject = nullptr;
+            unit->IsInLimbo = true;
+        }
+        Storm_::TearDown();
+    }
+    Walker* Put(Cell offset, UnitTypeClass* type = nullptr) {
+        Walker* unit = new Walker(type != nullptr ? type : plain, victim);
+        Cell const at(short(middle.X + offset.X), short(middle.Y + offset.Y));
+        unit->Location = Coord(at.X * 256 + 128, at.Y * 256 + 128, 0);
+        unit->IsInLimbo = false;
+        CellClass& cell = Map[at];
+        unit->NextObject = cell.OccupierPtr;
+        cell.OccupierPtr = unit;
+        placed.push_back(unit);
+        return unit;
+    }
+    void Strike(int range, bool human) {
+        Rule->DominatorCaptureRange = range;
+        owner->IsHuman = human;
+        PsyDom::Coords = middle;
+        PsyDom::Owner = owner;
+        PsyDom::Fire();
+    }
+    UnitTypeClass* plain = nullptr;
+    HouseClass* victim = nullptr;
+    HouseClass* owner = nullptr;
+    std::vector<Walker*> placed;
+};
+
+TEST_F(Dominated_, UnitsInRangeAreTakenForGoodAndTheIneligibleAreLeft) {
+    UnitTypeClass* immune = UnitTypeClass::Find_Or_Make("DOMIMMUNE");
+    immune->ImmuneToPsionics = true;
+    Walker* near = Put(Cell(1, 0));
+    Walker* flyer = Put(Cell(0, 1));
+    flyer->Flying = true;
+    Walker* calm = Put(Cell(-1, 0), immune);
+    Walker* far = Put(Cell(5, 0));
+    Strike(2, false);
+    EXPECT_EQ(near->House, owner);
+    EXPECT_TRUE(near->MindControlFlag);
+    ASSERT_NE(near->MindControlRingAnim, nullptr);
+    EXPECT_EQ(near->MindControlRingAnim->Type, &Type("DDEBRIS"));
+    EXPECT_EQ(near->MindControlRingAnim->Center_Coord().Z - near->Center_Coord().Z,
+              plain->MindControlRingOffset);
+    EXPECT_EQ(flyer->House, victim);
+    EXPECT_EQ(calm->House, victim);
+    EXPECT_EQ(far->House, victim);
+    // The strike's quiet ripple and its second animation.
+    ASSERT_EQ(IonBlastClass::IonBlasts.Count(), 1);
+    EXPECT_EQ(IonBlastClass::IonBlasts[0]->IsQuiet, 1);
+    ASSERT_NE(PsyDom::Anim, nullptr);
+    EXPECT_EQ(PsyDom::Anim->Type, &Type("DDOMTWO"));
+}
+
+TEST_F(Dominated_, AComputersTakenUnitsHuntAndAHumansDoNot) {
+    for (bool human : {false, true}) {
+        SCOPED_TRACE(human ? "human" : "computer");
+        Walker* unit = Put(Cell(1, 1));
+        Strike(2, human);
+        ASSERT_EQ(unit->House, owner);
+        EXPECT_EQ(unit->MissionQueue == MISSION_HUNT, !human);
+    }
+}
+
+TEST_F(Dominated_, ARangeOf15CapturesWhatTenDoes) {
+    for (int range : {10, 15}) {
+        // Those of the round before go back to their house.
+        for (Walker* unit : placed) unit->Captured(victim, true);
+        std::vector<Walker*> units = {Put(Cell(3, 0)), Put(Cell(7, 0)), Put(Cell(0, -8)), Put(Cell(8, 8))};
+        Strike(range, true);
+        std::vector<bool> taken;
+        for (Walker* unit : units) taken.push_back(unit->House == owner);
+        EXPECT_EQ(taken, (std::vector<bool>{true, true, true, false})) << range;
+    }
+}
 #endif
 
 } // namespace stormtest
