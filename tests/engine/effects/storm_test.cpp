@@ -2,12 +2,14 @@
 // debris; the nuke flash and the dominator over it; and their saved record.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "display/revent.h"
+#include "display/tactical.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
 #include "effects/ionblast.h"
@@ -526,8 +528,7 @@ TEST_F(StormRecord_, LoadedOwnersAndCloudsThatAreNoLongerThereAreDropped) {
     EXPECT_EQ(Manifesting.Count(), 0);
 }
 
-#if TV2_EDITION_QM
-// ---- The psychic dominator. ----
+// ---- The ion blast's jolt. ----
 
 // A vehicle whose height in the air the test sets.
 struct Walker : UnitClass {
@@ -535,6 +536,128 @@ struct Walker : UnitClass {
     bool In_Air() const override { return Flying; }
     bool Flying = false;
 };
+
+struct Jolted_ : Storm_ {
+    void SetUp() override {
+        Storm_::SetUp();
+        house = new HouseClass(nullptr);
+    }
+    void TearDown() override {
+        for (Walker* unit : placed) {
+            Map[unit->Center_Coord()].OccupierPtr = nullptr;
+            unit->NextObject = nullptr;
+            unit->IsInLimbo = true;
+        }
+        Storm_::TearDown();
+    }
+    // A vehicle one cell east of the blast, raised until its screen distance from the blast's
+    // centre is `distance` pixels.
+    Walker* Put_At_Distance(UnitTypeClass* type, Coord const& centre, int distance) {
+        Walker* unit = new Walker(type, house);
+        Cell const at(short(centre.X / 256 + 1), short(centre.Y / 256));
+        Point2D const p = Tactical::Coord_To_Pixel_Absolute(centre);
+        for (int z = 0; z < 20000; ++z) {
+            unit->Location = Coord(at.X * 256 + 128, at.Y * 256 + 128, z);
+            Point2D const q = Tactical::Coord_To_Pixel_Absolute(unit->Location);
+            double const dx = q.X - p.X, dy = q.Y - p.Y;
+            if (int(std::sqrt(dx * dx + dy * dy)) == distance) break;
+        }
+        unit->IsInLimbo = false;
+        CellClass& cell = Map[at];
+        unit->NextObject = cell.OccupierPtr;
+        cell.OccupierPtr = unit;
+        placed.push_back(unit);
+        return unit;
+    }
+    // The ages at which the blast stopped the vehicle, each frame starting it moving again.
+    static std::vector<int> Jolted_Ages(IonBlastClass* blast, Walker* unit, bool* tilted) {
+        std::vector<int> ages;
+        for (int frame = 0; frame < 79; ++frame) {
+            unit->Speed = 1.0;
+            unit->IonRippleOffset = 0;
+            int const age = blast->Age;
+            blast->AI();
+            if (unit->Speed == 0.0) {
+                ages.push_back(age);
+                EXPECT_GT(unit->IonRippleOffset, 0) << age;
+            }
+            if (unit->RockAngleSideways != 0.0f || unit->RockAngleForwards != 0.0f) *tilted = true;
+        }
+        return ages;
+    }
+    // The ages whose image shows the wave at that distance right of the centre.
+    static std::vector<int> Wave_Ages(int distance) {
+        std::vector<int> ages;
+        Surface* first = BlastSurfaces[0];
+        int const w = first->Get_Width(), h = first->Get_Height();
+        for (int age = 0; age < 79; ++age) {
+            auto const* at = static_cast<signed char const*>(BlastSurfaces[age]->Lock(Point2D{0, 0}));
+            if (at[(h / 2) * BlastSurfaces[age]->Stride() + w / 2 + 8 + distance] >= 1) ages.push_back(age);
+            BlastSurfaces[age]->Unlock();
+        }
+        return ages;
+    }
+    HouseClass* house = nullptr;
+    std::vector<Walker*> placed;
+};
+
+TEST_F(Jolted_, TheWavePassingStopsAndLiftsAVehicleUpToTheImagesEdgeAndNeverPastIt) {
+    IonBlastClass::One_Time();
+    UnitTypeClass* plain = UnitTypeClass::Find_Or_Make("JOLTPLAIN");
+    Coord const centre(middle.X * 256 + 128, middle.Y * 256 + 128, 0);
+    struct Case {
+        int distance;
+        bool jolted;
+    };
+#if TV2_EDITION_QM
+    // 250 + 8 lies past the image. The wave's lift falls off with distance: the farthest a passing
+    // band still lifts by a pixel is 218 (the python rendering agrees), so at 240 it is never jolted
+    // either.
+    Case const cases[] = {{218, true}, {240, false}, {250, false}, {40, true}};
+#else
+    Case const cases[] = {{112, true}, {122, false}, {40, true}};
+#endif
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.distance);
+        Walker* unit = Put_At_Distance(plain, centre, c.distance);
+        IonBlastClass* blast = new IonBlastClass(centre);
+        bool tilted = false;
+        std::vector<int> const ages = Jolted_Ages(blast, unit, &tilted);
+        EXPECT_EQ(ages.empty(), !c.jolted);
+        if (c.jolted) {
+            EXPECT_EQ(ages, Wave_Ages(c.distance));
+        }
+        // Drawn from shapes, it is never tilted.
+        EXPECT_FALSE(tilted);
+        IonBlastClass::Update_All();
+        EXPECT_EQ(IonBlastClass::IonBlasts.Count(), 0);
+        Map[unit->Center_Coord()].OccupierPtr = nullptr;
+    }
+}
+
+TEST_F(Jolted_, AVoxelDrawnVehicleIsTiltedAndAQuietBlastTouchesNothing) {
+    IonBlastClass::One_Time();
+    UnitTypeClass* voxel = UnitTypeClass::Find_Or_Make("JOLTVOXEL");
+    voxel->Voxel = true;
+    Coord const centre(middle.X * 256 + 128, middle.Y * 256 + 128, 0);
+    Walker* unit = Put_At_Distance(voxel, centre, 40);
+    IonBlastClass* blast = new IonBlastClass(centre);
+    bool tilted = false;
+    EXPECT_FALSE(Jolted_Ages(blast, unit, &tilted).empty());
+    EXPECT_TRUE(tilted);
+    delete blast;
+
+    unit->RockAngleSideways = unit->RockAngleForwards = 0.0f;
+    IonBlastClass* quiet = new IonBlastClass(centre);
+    quiet->IsQuiet = 1;
+    tilted = false;
+    EXPECT_TRUE(Jolted_Ages(quiet, unit, &tilted).empty());
+    EXPECT_FALSE(tilted);
+    EXPECT_EQ(::Anims.Count(), 0);
+}
+
+#if TV2_EDITION_QM
+// ---- The psychic dominator. ----
 
 TEST_F(Storm_, TheDominatorStrikesAtFrame20Of40At50PercentAndEndsWithTheLighting) {
     Rule->DominatorFirstAnim = &Type("DDOMONE");
