@@ -827,7 +827,8 @@ HRESULT IonStormClass::Load(IStream* stream) {
         }
     }
 #if TV2_EDITION_QM
-    ChronoScreenEffect::Snapshot = nullptr;
+    // The chrono effect is not saved: a loaded game has no snapshot (and keeps none alive).
+    ChronoScreenEffect::Free_Snapshot();
 #endif
     return scope.Keep(S_OK);
 }
