@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,9 @@
 #include "sound/audio.h"
 #include "tests/engine/effects/effects_world.h"
 #include "tests/engine/map/test_maps.h"
+#include "tests/fixtures/child_process.h"
 #include "tests/fixtures/memory_stream.h"
+#include "tests/fixtures/temp_dir.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 
@@ -382,6 +386,64 @@ TEST_F(Storm_, ARandomCentreIsAMapCellAndAMapWithoutOneTakesItsMiddle) {
     IonStormClass::Ion_Storm_Begin(100, 0, CELL_NONE, nullptr);
     EXPECT_TRUE(Map.In_Radar(Centre));
     EXPECT_NE(Centre, CELL_NONE);
+}
+
+TEST_F(Storm_, FiftySeededStormsOf600FramesEqualThePythonModel) {
+    Rule->LightningHitDelay = 90;
+    Rule->LightningScatterDelay = 10;
+    Rule->LightningCellSpread = 10;
+    Rule->LightningSeparation = 3;
+    tv2test::TempDir dir;
+    std::ostringstream in;
+    in << "edition " << (TV2_EDITION_QM ? "qm" : "tv2") << "\n";
+    in << "extent " << Map.MapSize.Width << " " << Map.MapSize.Height << "\n";
+    int const x0 = -8, y0 = -8, side = 57;
+    in << "radar " << x0 << " " << y0 << " " << side << " " << side << "\n";
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) in << (Map.In_Radar(Cell(short(x0 + x), short(y0 + y))) ? '1' : '0');
+        in << "\n";
+    }
+    in << "rules 90 10 10 3 900\n";
+    std::vector<std::string> ours;
+    for (int k = 0; k < 50; ++k) {
+        unsigned const seed = 1000u + unsigned(k) * 7919u;
+        int const deferment = (k % 3) * 100;
+        Random2Class const fresh(seed);
+        in << "storm " << seed << " " << deferment << " 600\n";
+        for (unsigned word : fresh.Table) in << word << " ";
+        in << "\n";
+
+        IonStormClass::Init();
+        while (::Anims.Count() > 0) delete ::Anims[::Anims.Count() - 1];
+        Scen->RandomNumber = fresh;
+        Frame = 0;
+        IonStormClass::Ion_Storm_Begin(900, deferment, CELL_NONE, nullptr);
+        ours.push_back("storm " + std::to_string(seed) + " centre " + std::to_string(Centre.X) + " " +
+                       std::to_string(Centre.Y));
+        int seen = 0;
+        for (int call = 0; call < 600; ++call) {
+            Tick();
+            for (; seen < Present.Count(); ++seen) {
+                Cell const at = Cell_Of(Present[seen]);
+                ours.push_back("cloud " + std::to_string(Frame) + " " + std::to_string(at.X) + " " +
+                               std::to_string(at.Y));
+            }
+        }
+        unsigned sum = 0;
+        for (unsigned word : Scen->RandomNumber.Table) sum += word;
+        ours.push_back("end " + std::to_string(Scen->RandomNumber.Position) + " " + std::to_string(sum));
+    }
+    std::string const input = dir.write("storms.txt", in.str());
+    std::string const output = dir.path() + "/model.txt";
+    tv2test::ChildResult const run = tv2test::run_child({"/usr/bin/python3", STORM_MODEL, input, output});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream model(output);
+    std::vector<std::string> theirs;
+    for (std::string line; std::getline(model, line);) theirs.push_back(line);
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (size_t i = 0; i < ours.size(); ++i) ASSERT_EQ(ours[i], theirs[i]) << "line " << i;
+    // The storms did make clouds around their centres.
+    EXPECT_GT(ours.size(), size_t(50 * 10));
 }
 
 // ---- The nuke flash over the storm. ----
