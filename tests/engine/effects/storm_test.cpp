@@ -29,6 +29,8 @@
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/temp_dir.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 
@@ -368,6 +370,29 @@ TEST_F(Storm_, ABoltOnEmptyRockThrowsTwoToFourDebrisAndOnClearNone) {
         Bolts.Clear();
     }
     EXPECT_GE(seen.size(), 2u);
+}
+
+TEST_F(Storm_, ABoltOnRockUnderInfantryThrowsNoDebris) {
+    Cell const spot(short(middle.X - 3), middle.Y);
+    Coord const at(spot.X * 256 + 128, spot.Y * 256 + 128, 0);
+    HouseClass* house = new HouseClass(nullptr);
+    InfantryClass* man = new InfantryClass(InfantryTypeClass::Find_Or_Make("STORMMAN"), house);
+    man->Location = at;
+    man->IsInLimbo = false;
+    CellClass& cell = Map[spot];
+    cell.Land = LAND_ROCK;
+    man->NextObject = cell.OccupierPtr;
+    cell.OccupierPtr = man;
+    ASSERT_EQ(cell.Cell_Techno(Point2D{0, 0}, false, nullptr), man);
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        Scen->RandomNumber = Random2Class(seed);
+        IonStormClass::Lightning_Strike(at);
+        EXPECT_EQ(Count_Of("DDEBRIS"), 0) << seed;
+    }
+    cell.OccupierPtr = nullptr;
+    man->NextObject = nullptr;
+    man->IsInLimbo = true;
+    delete man;
 }
 
 TEST_F(Storm_, WithoutCloudsOrBoltsTheStormMakesNothing) {
