@@ -4,10 +4,14 @@
 // into an 800 x 600 view beside a plain 5-6-5 loop over the same masks. And a sonic wave's ripple
 // over an 800 x 600 surface through its tables beside a loop that works each pixel's radius and
 // sine out with the square root and the sine.
+// And the ion ripple drawn through its images and offset table beside a loop that works each
+// pixel's displacement out with sqrt and sin.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "combat/wave.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
+#include "effects/ionblast.h"
 #include "effects/spotlight.h"
 #include "effects/lightsrc.h"
 #include "foundation/fastmath.h"
@@ -206,6 +211,34 @@ void Naive_Ripple(unsigned short* pixels, int width, int height, PolygonShapeStr
     }
 }
 
+// The ripple of one age straight from its formula: the band of that age and, for every pixel of
+// it, the wave's lift, read from 2v rows lower.
+void Plain_Ripple(unsigned short* pixels, int width, int height, int cx, int cy, int age, double a,
+                  double b) {
+#if TV2_EDITION_QM
+    int const half_w = 256, half_h = 128;
+    double const phase = 7.1125, falloff = 51.0;
+#else
+    int const half_w = 128, half_h = 64;
+    double const phase = 3.9125, falloff = 25.0;
+#endif
+    for (int y = std::max(cy - half_h, 0); y < std::min(cy + half_h, height - 7); ++y) {
+        int const n = y > cy ? y - cy : cy - y;
+        if (n >= half_h) continue;
+        for (int x = std::max(cx - half_w, 0); x < std::min(cx + half_w, width); ++x) {
+            int const d = x > cx ? x - cx : cx - x;
+            if (d >= half_w) continue;
+            double const r = std::sqrt(double(d) * d + double(2 * n) * (2 * n));
+            if (r < a || r > b) continue;
+            int const v = int(std::trunc(
+                (std::sin((r - phase * age + 38.0) * 0.11) * 3.5 + 3.0) / (r / falloff + 1.0) + 0.5));
+            if (v < 1) continue;
+            long const source = long(y) * width + x + long(v) * width * 2;
+            if (source < long(width) * height) pixels[long(y) * width + x] = pixels[source];
+        }
+    }
+}
+
 void BM_SonicRippleOverTheView(benchmark::State& state) {
     constexpr int W = 800, H = 600;
     bench::QuietStderr quiet;
@@ -248,6 +281,59 @@ void BM_SonicRippleOverTheView(benchmark::State& state) {
     LogicalSurface = nullptr;
 }
 BENCHMARK(BM_SonicRippleOverTheView)->Unit(benchmark::kMillisecond);
+
+void BM_RippleThroughItsTable(benchmark::State& state) {
+    constexpr int W = 800, H = 600, AGE = 10;
+    IonBlastClass::One_Time();
+    Tactical view;
+    TacticalMap = &view;
+    TacticalRect = TRect<int>(0, 0, W, H);
+    TacticalDimensions = TacticalRect;
+    Options.DetailLevel = 2;
+    DepthBuffer = nullptr;
+    BSurface ours_surface(W, H, 2), plain_surface(W, H, 2);
+    std::vector<unsigned short> base(size_t(W) * H);
+    for (size_t i = 0; i < base.size(); ++i) base[i] = static_cast<unsigned short>((i * 2654435761u) >> 16);
+    Coord const centre(20 * 256 + 128, 20 * 256 + 128, 0);
+    Point2D const absolute = Tactical::Coord_To_Pixel_Absolute(centre);
+    view.TacticalPos = Point2D{absolute.X - W / 2, absolute.Y - H / 2};
+    auto* blast = new IonBlastClass(centre);
+    blast->IsQuiet = 1;
+    blast->Age = AGE;
+    // The band of the age, moved as the images were built.
+    double a = -57.0, b = 0.0;
+#if TV2_EDITION_QM
+    double const speed = 7.1125, limit = 256.0;
+#else
+    double const speed = 3.9125, limit = 128.0;
+#endif
+    for (int i = 0; i < AGE; ++i) {
+        if (b < limit - speed) b += speed;
+        a = std::min(a + 1.2 * speed, b);
+    }
+    auto* ours_pixels = static_cast<unsigned short*>(ours_surface.Get_Buffer().Get_Buffer());
+    auto* plain_pixels = static_cast<unsigned short*>(plain_surface.Get_Buffer().Get_Buffer());
+    LogicalSurface = &ours_surface;
+    auto ours = [&] {
+        std::memcpy(ours_pixels, base.data(), base.size() * 2);
+        IonBlastClass::Draw_All();
+    };
+    auto plain = [&] {
+        std::memcpy(plain_pixels, base.data(), base.size() * 2);
+        Plain_Ripple(plain_pixels, W, H, W / 2, H / 2, AGE, a, b);
+    };
+    ours();
+    plain();
+    if (!std::equal(ours_pixels, ours_pixels + W * H, plain_pixels)) {
+        std::fprintf(stderr, "effects_bench: the ripple and the plain loop differ\n");
+        std::abort();
+    }
+    bench::Side_By_Side(state, double(W) * H, ours, plain, "Mpixels_per_s", 1e6);
+    delete blast;
+    TacticalMap = nullptr;
+    LogicalSurface = nullptr;
+}
+BENCHMARK(BM_RippleThroughItsTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,8 @@
 // tick advances them.
 #pragma once
 
+#include <objidl.h>
+
 #include "foundation/coord.h"
 #include "foundation/vector.h"
 
@@ -31,6 +33,11 @@ public:
     static void Update_Lighting();
     static void Start_Nuke_Flash();
     static void End_Nuke_Flash();
+    // The storm's, the flash's and the dominator's state among a saved game's values. A load reads
+    // field-wise: the pointers come through the swizzle manager and a failed load leaves the
+    // effects as they were.
+    static HRESULT Save(IStream* stream);
+    static HRESULT Load(IStream* stream);
 
 #if !TV2_EDITION_QM
     // The storm and the nuke flash; the times are -1 while not running.
@@ -87,6 +94,7 @@ bool Active();
 void Start(HouseClass* owner, Cell target);
 void Update();
 void Fire();
+void PrintMessage();
 extern Cell Coords;
 extern int Status;
 extern AnimClass* Anim;

@@ -391,6 +391,8 @@ public:
     bool IsSpySatActive = false;
     // Whether the house has a radar is to be worked out again.
     bool IsRadarRecheckNeeded = false;
+    // The house loses its radar for that many frames.
+    void Create_Radar_Outage(int frames);
     // The local player has seen one of the house's technos (two flags set together), and one of
     // another house's.
     bool IsDiscovered = false;

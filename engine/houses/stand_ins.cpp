@@ -32,6 +32,12 @@ Coord HouseClass::Get_Base_Coord() const {
     return COORD_NONE;
 }
 
+// The house keeps no radar timer yet: the outage only asks for the radar to be worked out again.
+void HouseClass::Create_Radar_Outage(int) {
+    STAND_IN("HouseClass::Create_Radar_Outage");
+    IsRadarRecheckNeeded = true;
+}
+
 bool HouseClass::Is_Human_Player() const {
     STAND_IN("HouseClass::Is_Human_Player");
     return IsHuman;

@@ -281,6 +281,11 @@ public:
     virtual void Stop_And_Guard();
 #endif
     virtual bool Captured(HouseClass* new_owner, bool unused);
+#if TV2_EDITION_QM
+    // The psychic dominator may take it: not a building, not immune, not shielded, not a balloon
+    // and not in the air.
+    bool CanBePermaMindControlled() const;
+#endif
     virtual void Rock(Coord const& from, float amount, bool full);
     virtual bool Crash(ObjectClass* source);
     virtual bool IsAreaFire() const;
