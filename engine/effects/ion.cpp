@@ -746,7 +746,8 @@ HRESULT IonStormClass::Save(IStream* stream) {
 namespace {
 // A read record, applied only when it is whole.
 struct StormRecord {
-    bool Active = false, Ending = false;
+    // Bytes, not bools: a saved flag may hold any value, read as set when not 0.
+    unsigned char Active = 0, Ending = 0;
     int Start = -1, Duration = -1, Deferment = 0;
     int FlashStart = -1, FlashDuration = -1, FlashStatus = 0;
     int DomStatus = 0;
@@ -797,8 +798,8 @@ HRESULT IonStormClass::Load(IStream* stream) {
     if (FAILED(result)) return scope.Keep(result);
     // The pointers are queued where they will live, so the fix-up after loading reaches them.
     Clear_Lists();
-    StormActive = record.Active;
-    StormEnding = record.Ending;
+    StormActive = record.Active != 0;
+    StormEnding = record.Ending != 0;
     StormStart = record.Start;
     StormDuration = record.Duration;
     StormDeferment = record.Deferment;
