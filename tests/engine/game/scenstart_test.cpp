@@ -142,13 +142,16 @@ TEST_F(DemoStart, TheDemoMapStartsThroughEveryReaderInOrder) {
         expected.push_back(value);
     EXPECT_EQ(Progress_Values(output), expected) << output;
 
-    // The player's house, its money and its flags.
-    ASSERT_EQ(Houses.Count(), 1);
+    // The player's house, its money and its flags; the computer's rival beside it.
+    ASSERT_EQ(Houses.Count(), 2);
     ASSERT_NE(PlayerPtr, nullptr);
     EXPECT_STREQ(PlayerPtr->Class->IDName, "DemoHouse");
     EXPECT_EQ(PlayerPtr->Static.Credits, 5000);
     EXPECT_TRUE(PlayerPtr->IsHuman);
     EXPECT_TRUE(PlayerPtr->IsPlayerControl);
+    EXPECT_STREQ(Houses[1]->Class->IDName, "DemoRival");
+    EXPECT_EQ(Houses[1]->Static.Credits, 5000);
+    EXPECT_FALSE(Houses[1]->IsHuman);
     EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 20, 20));
     EXPECT_EQ(Scen->Get_Waypoint_Cell(0), Cell(20, 20));
     // Everyone loaded, so the loading screen ends full.
@@ -212,13 +215,13 @@ TEST_F(DemoStart, ALoadedGameSizesThePathSearchToTheMap) {
 TEST_F(DemoStart, TwoStartsInARowAndOneAfterAClearingLeaveOneWorld) {
     ASSERT_TRUE(Start()) << output;
     ASSERT_TRUE(Start()) << output;
-    EXPECT_EQ(Houses.Count(), 1);
+    EXPECT_EQ(Houses.Count(), 2);
     Clear_Scenario();
     EXPECT_EQ(Houses.Count(), 0);
     EXPECT_EQ(PlayerPtr, nullptr);
     EXPECT_EQ(Scen->ParTimeEasy, 3600);
     ASSERT_TRUE(Start()) << output;
-    EXPECT_EQ(Houses.Count(), 1);
+    EXPECT_EQ(Houses.Count(), 2);
     ASSERT_NE(PlayerPtr, nullptr);
     EXPECT_EQ(PlayerPtr->Static.Credits, 5000);
 }
