@@ -141,15 +141,19 @@ struct BuildingDamage : RulesWorld {
         EXPECT_TRUE(type->Read_INI(ini));
         return type;
     }
-    // Put down by a scenario: no buildup, no placement rules.
+    // Put down by a scenario: no buildup, no placement rules; as if by a human owner, so that the
+    // owner's first sight does not open it (and draw for its animations) before the case starts.
     template <class T = BuildingClass>
     static T* Place(BuildingTypeClass* type, HouseClass* house, int x, int y) {
         T* building = new T(type, house);
         int const was = ScenarioInit;
+        bool const human = house != nullptr && house->IsHuman;
+        if (house != nullptr) house->IsHuman = true;
         ScenarioInit = 1;
         EXPECT_TRUE(Map.Is_Valid(Cell(short(AT + x), short(AT + y))));
         EXPECT_TRUE(building->Unlimbo(Coord((AT + x) * 256 + 128, (AT + y) * 256 + 128, 0), DirType{0, 0}));
         ScenarioInit = was;
+        if (house != nullptr) house->IsHuman = human;
         return building;
     }
     // At a coordinate, or at a cell's centre from the sites' origin.
