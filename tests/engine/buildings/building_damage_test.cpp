@@ -345,6 +345,13 @@ TEST_F(BuildingDamage, ACapturedBuildingsSurvivorChanceFollowsTheModel) {
     BuildingTypeClass* type = Type("SURVIVE4X4", "4x4", 100);
     type->Crewed = true;
     Counted* building = Place<Counted>(type, Own, 12, 12);
+    // An object standing in each of its cells keeps the debris off them (the building's own mark
+    // does not), so the rolls are all that is drawn.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            CellClass& cell = Map[Cell(short(AT + 12 + x), short(AT + 12 + y))];
+            cell.OccupationFlags = cell.OccupationFlags | 0x40u;
+        }
     building->WasCaptured = true;
     building->NoCrew = true;
     UnitClass* planter = Park((AT + 30) * 256 + 128, (AT + 30) * 256 + 128, Other);
