@@ -722,6 +722,14 @@ TEST_F(BuildingDamage, ASavedWreckWaitsAndDropsTheSameDebris) {
         }
         return list;
     };
+    // The crew that ran out when it was destroyed stands in its cells, which a building's own mark
+    // leaves open: they go first, so that both drops start from the same map.
+    EXPECT_FALSE(survivors().empty());
+    while (Infantry.Count() > 0) {
+        InfantryClass* man = Infantry[Infantry.Count() - 1];
+        if (!man->IsInLimbo) man->Limbo();
+        delete man;
+    }
     building->Limbo();
     Random2Class const before = Scen->RandomNumber;
     building->Drop_Debris(building->C4Planter);
