@@ -4,24 +4,6 @@
 #include "effects/anim.h"
 #include "foundation/standin.h"
 
-#if !TV2_EDITION_QM
-bool BuildingClass::Considered_Vehicle() const {
-    NOT_CARRIED("BuildingClass::Considered_Vehicle");
-    return TechnoClass::Considered_Vehicle();
-}
-
-#endif
-
-void BuildingClass::Set_Occupy_Bit(Coord const& coord) {
-    NOT_CARRIED("BuildingClass::Set_Occupy_Bit");
-    TechnoClass::Set_Occupy_Bit(coord);
-}
-
-void BuildingClass::Clear_Occupy_Bit(Coord const& coord) {
-    NOT_CARRIED("BuildingClass::Clear_Occupy_Bit");
-    TechnoClass::Clear_Occupy_Bit(coord);
-}
-
 #if TV2_EDITION_QM
 bool BuildingClass::CanBeSelectedNow() const {
     NOT_CARRIED("BuildingClass::CanBeSelectedNow");
@@ -42,11 +24,6 @@ void BuildingClass::IronCurtain(int duration) {
 }
 
 #endif
-bool BuildingClass::Revealed(HouseClass* house) {
-    NOT_CARRIED("BuildingClass::Revealed");
-    return TechnoClass::Revealed(house);
-}
-
 int BuildingClass::Do_MISSION_CAPTURE() {
     NOT_CARRIED("BuildingClass::Do_MISSION_CAPTURE");
     return TechnoClass::Do_MISSION_CAPTURE();
@@ -122,11 +99,6 @@ bool BuildingClass::Is_Allowed_To_Leave_Map() const {
 }
 
 #endif
-bool BuildingClass::Is_Radar_Visible(DetectedType& detected) const {
-    NOT_CARRIED("BuildingClass::Is_Radar_Visible");
-    return TechnoClass::Is_Radar_Visible(detected);
-}
-
 #if !TV2_EDITION_QM
 void BuildingClass::Advance_Waypoint_Path() {
     NOT_CARRIED("BuildingClass::Advance_Waypoint_Path");
@@ -161,11 +133,6 @@ bool BuildingClass::Crash(ObjectClass* source) {
 
 #endif
 #if TV2_EDITION_QM
-bool BuildingClass::CanOccupyFire() const {
-    NOT_CARRIED("BuildingClass::CanOccupyFire");
-    return TechnoClass::CanOccupyFire();
-}
-
 int BuildingClass::GetOccupyRangeBonus() const {
     NOT_CARRIED("BuildingClass::GetOccupyRangeBonus");
     return TechnoClass::GetOccupyRangeBonus();
@@ -199,16 +166,6 @@ bool BuildingClass::ForceCreate(Coord& coord, unsigned facing) {
 }
 
 #endif
-void BuildingClass::Radar_Track() {
-    NOT_CARRIED("BuildingClass::Radar_Track");
-    TechnoClass::Radar_Track();
-}
-
-void BuildingClass::Radar_Untrack() {
-    NOT_CARRIED("BuildingClass::Radar_Untrack");
-    TechnoClass::Radar_Untrack();
-}
-
 void BuildingClass::Plot_On_Radar() const {
     NOT_CARRIED("BuildingClass::Plot_On_Radar");
     TechnoClass::Plot_On_Radar();
@@ -331,27 +288,6 @@ void BuildingClass::Update_Radar_Spied() {
 bool BuildingClass::HasClearOutlineCell() const {
     NOT_CARRIED("BuildingClass::HasClearOutlineCell");
     return false;
-}
-
-int BuildingClass::FirstActiveSWIdx() const {
-    NOT_CARRIED("BuildingClass::FirstActiveSWIdx");
-    return -1;
-}
-
-int BuildingClass::SecondActiveSWIdx() const {
-    NOT_CARRIED("BuildingClass::SecondActiveSWIdx");
-    return -1;
-}
-
-#else
-int BuildingClass::Fetch_Super_Weapon() const {
-    NOT_CARRIED("BuildingClass::Fetch_Super_Weapon");
-    return -1;
-}
-
-int BuildingClass::Fetch_Super_Weapon2() const {
-    NOT_CARRIED("BuildingClass::Fetch_Super_Weapon2");
-    return -1;
 }
 
 #endif

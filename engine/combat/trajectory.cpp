@@ -206,9 +206,15 @@ bool Is_Projectile_Trajectory_Valid(int speed, int distance, int height, double 
     return Ballistic_Squares(speed, distance, height, gravity, low, high) && (low >= 0.0 || high >= 0.0);
 }
 
-void WeaponTypeClass::Init_Max_Speed() {
-    if (Projectile == nullptr || Projectile->ROT != 0) return;
+// A homing shot flies at its own speed; a ballistic one needs the launch speed for the distance.
+int WeaponTypeClass::Get_Speed(int distance) const {
+    if (Projectile == nullptr || Projectile->ROT != 0) return Speed;
     double const gravity =
         Projectile->Floater ? Get_Floater_Gravity() : double(Rule != nullptr ? Rule->Gravity : 0);
-    Speed = Calculate_Projectile_Speed(Range, gravity);
+    return Calculate_Projectile_Speed(distance, gravity);
+}
+
+void WeaponTypeClass::Init_Max_Speed() {
+    if (Projectile == nullptr || Projectile->ROT != 0) return;
+    Speed = Get_Speed(Range);
 }

@@ -187,12 +187,6 @@ ThreatType WeaponTypeClass::Allowed_Threats() const {
     return ThreatType(threats);
 }
 
-// Comes with the trajectory maths, which give the ballistic speed over a distance.
-int WeaponTypeClass::Get_Speed(int) const {
-    NOT_CARRIED("WeaponTypeClass::Get_Speed");
-    return Speed;
-}
-
 bool WeaponTypeClass::Is_Wall_Destroyer() const {
     return Warhead != nullptr && Warhead->Wall;
 }

@@ -5,6 +5,7 @@
 #include "foundation/point.h"
 #include "foundation/vector.h"
 
+class BuildingTypeClass;
 class TechnoClass;
 
 // What the stand-in radar was asked of techno dots, in order, for the tests of their callers.
@@ -39,6 +40,8 @@ public:
     void Radar_Track(TechnoClass* techno, Point2D const& pixel);
     void Radar_Untrack(TechnoClass* techno, Point2D const& pixel);
     void Radar_Pixel(Point2D const& pixel);
+    // A building type's dots, as pixel offsets from its radar pixel.
+    DynamicVectorClass<Point2D> const& Get_Foundation(BuildingTypeClass const* type) const;
     // The pixel lies in the part of the radar picture shown now.
     bool Is_Radar_Pixel_Shown(Point2D const& pixel) const;
 

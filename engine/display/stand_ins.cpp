@@ -148,6 +148,18 @@ bool RadarClass::Is_Radar_Pixel_Shown(Point2D const&) const {
     return true;
 }
 
+// The radar has no picture yet: a building is one dot at its pixel.
+DynamicVectorClass<Point2D> const& RadarClass::Get_Foundation(BuildingTypeClass const*) const {
+    STAND_IN("RadarClass::Get_Foundation");
+    // Kept past the end of the program: buildings leave the radar while the game shuts down.
+    static DynamicVectorClass<Point2D> const* const dot = [] {
+        auto* points = new DynamicVectorClass<Point2D>;
+        points->Add(Point2D{0, 0});
+        return points;
+    }();
+    return *dot;
+}
+
 // The radar has no picture yet: every point shows at its corner.
 Point2D RadarClass::Coord_To_Radar_Pixel(Coord const&, bool) const {
     STAND_IN("RadarClass::Coord_To_Radar_Pixel");

@@ -64,11 +64,6 @@ bool TechnoClass::Can_Deploy_Now() const {
     return false;
 }
 
-bool TechnoClass::Is_Renovator() const {
-    NOT_CARRIED("TechnoClass::Is_Renovator");
-    return false;
-}
-
 #if TV2_EDITION_QM
 void TechnoClass::QueueVoice(int) {
     NOT_CARRIED("TechnoClass::QueueVoice");
@@ -140,11 +135,6 @@ void TechnoClass::Reacquire_Target() {
     NOT_CARRIED("TechnoClass::Reacquire_Target");
 }
 
-bool TechnoClass::IsNotWarpingIn() const {
-    NOT_CARRIED("TechnoClass::IsNotWarpingIn");
-    return false;
-}
-
 void TechnoClass::Draw_Text_Overlay(Point2D const&, Point2D const&, TRect<int> const&) const {
     NOT_CARRIED("TechnoClass::Draw_Text_Overlay");
 }
@@ -161,11 +151,6 @@ void TechnoClass::ClearDisguise() {
     Disguised = false;
     Disguise = nullptr;
     DisguisedAsHouse = nullptr;
-}
-
-bool TechnoClass::Random_Animate() {
-    NOT_CARRIED("TechnoClass::Random_Animate");
-    return false;
 }
 
 #if TV2_EDITION_QM
@@ -196,4 +181,3 @@ bool FootClass::Active_Click_With(ActionType action, Cell const& cell, Cell cons
     NOT_CARRIED("FootClass::Active_Click_With");
     return TechnoClass::Active_Click_With(action, cell, clicked, ignore_keys);
 }
-

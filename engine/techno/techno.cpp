@@ -687,6 +687,25 @@ bool TechnoClass::IsWarpingIn() const {
     return WarpingIn;
 }
 
+// Only an engineer repairs; the soldier answers for its type.
+bool TechnoClass::Is_Renovator() const {
+    return false;
+}
+
+// The base game never holds a planning step back for an object arriving through a warp.
+bool TechnoClass::IsNotWarpingIn() const {
+#if TV2_EDITION_QM
+    return !IsWarpingIn();
+#else
+    return true;
+#endif
+}
+
+// Idle fidgets belong to the soldier; a vehicle, aircraft or building stands still.
+bool TechnoClass::Random_Animate() {
+    return false;
+}
+
 bool TechnoClass::IsWarpingSomethingOut() const {
     return Temporal != nullptr && Temporal->Target != nullptr;
 }

@@ -1,7 +1,9 @@
 // A soldier's turn in the logic frame: the upkeep around the foot object's step, fear that makes
 // it lie down and get up again, its resting, the sequence machine, and the speed a prone soldier
-// crawls or runs at.
+// crawls or runs at, and the fidgets of a resting soldier.
 #include "units/infantry.h"
+
+#include <strings.h>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -9,10 +11,13 @@
 #include "combat/temporal.h"
 #include "effects/anim.h"
 #include "foundation/globals.h"
+#include "foundation/random.h"
+#include "game/scenario.h"
 #include "houses/house.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "rules/rules.h"
+#include "sound/voc.h"
 #include "units/infatype.h"
 
 namespace infantry_ai_steps {
@@ -177,6 +182,60 @@ bool InfantryClass::Is_Ready_To_Random_Animate() const {
     if (!FootClass::Is_Ready_To_Random_Animate()) return false;
     if ((Locomotor && Locomotor->Is_Moving()) || IsProne || Firing) return false;
     return Doing == DO_READY || Doing == DO_GUARD || Doing == DO_TREAD;
+}
+
+bool InfantryClass::Random_Animate() {
+    if (!Is_Ready_To_Random_Animate()) return false;
+    double const frequency = Rule != nullptr ? Rule->IdleActionFrequency : 0.0;
+    double const fraction = Scen != nullptr ? Scen->RandomNumber(0, 2147483646) / 2147483646.0 : 0.0;
+    IdleActionTimer = int(450.0 * frequency + (1800.0 * frequency - 450.0 * frequency) * fraction);
+
+    bool const computer = House != nullptr && !House->Is_Human_Player();
+    bool const fraidycat = Class != nullptr && Class->Fraidycat && computer;
+    if (fraidycat && Fear >= 51) {
+        Scatter(COORD_NONE, true, false);
+        return true;
+    }
+    auto roll = [] { return Scen != nullptr ? Scen->RandomNumber(0, 10) : 0; };
+    auto turn = [this] {
+        int const facing = Scen != nullptr ? Scen->RandomNumber(0, 7) : 0;
+        PrimaryFacing.Set(DirType{static_cast<unsigned short>(facing * 8192), 0});
+    };
+    int const pick = roll();
+    bool const cow = Class != nullptr && strcasecmp(Class->ID_Name(), "COW") == 0;
+    if (cow && roll() < 5) {
+        turn();
+        Scatter(COORD_NONE, true, false);
+        return true;
+    }
+    switch (pick) {
+    case 3:
+    case 4:
+    case 5:
+        Do_Action(DO_IDLE1, false, false);
+        break;
+    case 1:
+    case 2:
+    case 7:
+        Do_Action(DO_IDLE2, false, false);
+        // A remark now and then; the sound's chance is no part of the game's state.
+        if (!IsSelected && House != nullptr && House->Is_Player_Control() && Class != nullptr &&
+            Class->VoiceComment.Count() > 0 && NonCriticalRandomNumber(0, 2) == 0)
+            VocClass::PlayAt(Class->VoiceComment[0], Location, nullptr);
+        break;
+    case 6:
+    case 9:
+    case 10:
+        turn();
+        break;
+    case 8:
+        turn();
+        if (cow || fraidycat) Scatter(COORD_NONE, true, false);
+        break;
+    default:
+        break;
+    }
+    return true;
 }
 
 bool InfantryClass::Enter_Idle_Mode(bool initial, bool resume_path) {

@@ -17,11 +17,6 @@ int UnitClass::Pip_Count() const {
     return FootClass::Pip_Count();
 }
 
-void UnitClass::Reload() {
-    NOT_CARRIED("UnitClass::Reload");
-    FootClass::Reload();
-}
-
 // The tunnelling vehicle heads straight for its target until its routes are planned.
 AbstractClass* UnitClass::Plan_Route(AbstractClass* target) {
     NOT_CARRIED("UnitClass::Plan_Route");
@@ -52,11 +47,6 @@ void InfantryClass::DisguiseAs(AbstractClass* target) {
     FootClass::DisguiseAs(target);
 }
 
-bool InfantryClass::Random_Animate() {
-    NOT_CARRIED("InfantryClass::Random_Animate");
-    return FootClass::Random_Animate();
-}
-
 #if TV2_EDITION_QM
 bool InfantryClass::ChronoWarpTo(Coord coord) {
     NOT_CARRIED("InfantryClass::ChronoWarpTo");
@@ -79,11 +69,6 @@ LONG STDMETHODCALLTYPE AircraftClass::INoticeSink_Unknown(DWORD code, DWORD valu
 }
 
 #endif
-void AircraftClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
-    NOT_CARRIED("AircraftClass::Draw_It");
-    FootClass::Draw_It(pixel, clip);
-}
-
 int AircraftClass::Do_MISSION_PARADROP_APPROACH() {
     NOT_CARRIED("AircraftClass::Do_MISSION_PARADROP_APPROACH");
     return FootClass::Do_MISSION_PARADROP_APPROACH();

@@ -415,3 +415,17 @@ void UnitClass::Choose_Idle_Mission(bool initial) {
         Mission != MISSION_PATROL)
         QueueMission(chosen, false);
 }
+
+// A vehicle that cannot fire on the move cannot reload on it either: each moving frame pushes the
+// next round one frame further away.
+void UnitClass::Reload() {
+    UnitTypeClass const* const type = Class;
+    if (type != nullptr && !type->MobileFire && Locomotor && Locomotor->Is_Moving()) {
+        if (ReloadTimer.Is_Active()) {
+            ReloadTimer = ReloadTimer.Value() + 1;
+        } else if (ReloadTimer.Value() > 0) {
+            ReloadTimer.Delay += 1;
+        }
+    }
+    FootClass::Reload();
+}

@@ -254,6 +254,7 @@ def check_edition(folder, edition):
     check_combat(rules, art, names, edition)
     check_armed_buildings(rules, art, demo, edition)
     check_destruction(rules, edition)
+    check_skirmish(demo, rules, edition)
     for single in (f"SOUND{md}.INI", "EVAMD.INI" if qm else "VUZ.INI", f"THEME{md}.INI"):
         lists = [s for s in parsed[single].sections() if s in ("SoundList", "DialogList", "Themes")]
         check(len(lists) == 1 and len(parsed[single].options(lists[0])) == 1, f"{edition}/{single}: one entry")
@@ -444,6 +445,97 @@ def check_armed_buildings(rules, art, demo, edition):
     placed = " ".join(demo.get("Structures", k) for k in demo.options("Structures")) if demo.has_section(
         "Structures") else ""
     check("DEMOTOWR" not in placed and "DEMOPRSM" not in placed, f"{edition}: not on the demo's map")
+
+
+# The two bases and armies of DEMO20, by house: buildings by top-left cell, soldiers with their spots.
+SKIRMISH = {
+    "DemoHouse": {"Structures": [("DEMOYARD", 10, 21), ("DEMOWEAP", 14, 21), ("DEMOPOWR", 13, 25),
+                                 ("DEMOBARR", 16, 26)],
+                  "Units": [("DTANK", 11, 19), ("DTANK", 13, 19), ("DHARV", 18, 18)],
+                  "Infantry": [("DGI", 15, 29, 2), ("DGI", 15, 29, 3), ("DGI", 15, 29, 4), ("DGI", 17, 29, 2),
+                               ("DGI", 17, 29, 3)],
+                  "Aircraft": [("DHELI", 9, 19)]},
+    "DemoRival": {"Structures": [("DEMOYARD", 21, 10), ("DEMOWEAP", 25, 14), ("DEMOPOWR", 18, 9),
+                                 ("DEMOBARR", 22, 14)],
+                  "Units": [("DTANK", 20, 15), ("DTANK", 24, 18), ("DHARV", 21, 21)],
+                  "Infantry": [("DGI", 20, 14, 2), ("DGI", 20, 14, 3), ("DGI", 20, 14, 4), ("DGI", 20, 17, 2),
+                               ("DGI", 20, 17, 3)],
+                  "Aircraft": [("DHELI", 25, 10)]},
+}
+
+
+def lcw_decode(data):
+    """One LCW block: literals, fills and copies from an absolute or a relative position."""
+    out = bytearray()
+    at = 0
+    while at < len(data):
+        command = data[at]
+        at += 1
+        if command == 0x80:
+            break
+        if command < 0x80:
+            count, offset = ((command >> 4) & 7) + 3, ((command & 0x0F) << 8) | data[at]
+            at += 1
+            for _ in range(count):
+                out.append(out[len(out) - offset])
+        elif command < 0xC0:
+            out += data[at:at + (command & 0x3F)]
+            at += command & 0x3F
+        elif command == 0xFE:
+            count, value = int.from_bytes(data[at:at + 2], "little"), data[at + 2]
+            at += 3
+            out += bytes([value]) * count
+        else:
+            if command == 0xFF:
+                count = int.from_bytes(data[at:at + 2], "little")
+                at += 2
+            else:
+                count = (command & 0x3F) + 3
+            position = int.from_bytes(data[at:at + 2], "little")
+            at += 2
+            for i in range(count):
+                out.append(out[position + i])
+    return bytes(out)
+
+
+def unpack_section(parser, section):
+    """A packed section's bytes: base64 entries 1, 2, ..., then blocks of packed and unpacked sizes."""
+    packed = base64.b64decode("".join(parser.get(section, str(k)) for k in range(1, len(parser.options(section)) + 1)))
+    out = bytearray()
+    at = 0
+    while at + 4 <= len(packed):
+        size, plain = int.from_bytes(packed[at:at + 2], "little"), int.from_bytes(packed[at + 2:at + 4], "little")
+        block = lcw_decode(packed[at + 4:at + 4 + size])
+        if len(block) != plain:
+            return None
+        out += block
+        at += 4 + size
+    return bytes(out)
+
+
+def check_skirmish(demo, rules, edition):
+    """The rival house, both houses' objects as the layout places them, and the resource field."""
+    check(rules.get("Countries", "2", fallback="") == "DemoRival", f"{edition}: the rival country")
+    check(rules.get("Sides", "DemoSide", fallback="").split(",") == ["DemoHouse", "DemoRival"], f"{edition}: the side")
+    check(demo.get("Houses", "1", fallback="") == "DemoRival" and demo.get("DemoRival", "Credits", fallback="") ==
+          "5000", f"{edition}: the rival house")
+    found = {house: {section: [] for section in lists} for house, lists in SKIRMISH.items()}
+    for section in ("Structures", "Units", "Infantry", "Aircraft"):
+        for key in demo.options(section):
+            fields = demo.get(section, key).split(",")
+            spot = (int(fields[5]),) if section == "Infantry" else ()
+            if fields[0] in found:
+                found[fields[0]][section].append((fields[1], int(fields[3]), int(fields[4])) + spot)
+            check(fields[2] == "256", f"{edition}: [{section}] {key} at full health")
+    for house, lists in SKIRMISH.items():
+        for section, expected in lists.items():
+            check(found[house][section] == expected, f"{edition}: {house}'s [{section}] {found[house][section]}")
+    overlays, stages = unpack_section(demo, "OverlayPack"), unpack_section(demo, "OverlayDataPack")
+    field = {y * 512 + x for y in range(20, 24) for x in range(17, 21)}
+    check(overlays is not None and len(overlays) == 512 * 512 and
+          all(overlays[i] == (27 if i in field else 0xFF) for i in range(len(overlays))),
+          f"{edition}: overlay 27 on x 17-20, y 20-23 and none elsewhere")
+    check(stages is not None and stages == bytes(512 * 512), f"{edition}: every overlay stage 0")
 
 
 def check_theater(control, tiles, names, edition):

@@ -2,8 +2,8 @@
 """Runs the program on the demo data the way scripts/run.sh --demo does, for both editions: the
 engine's WinMain comes up to the window and the first picture, runs the start-up (the base edition's
 debug lines name its steps in order; the expansion's run report names the files it opened in order),
-plays the demo's recording to its end with the frame CRCs of the python model (also for a recording
-of another seed, and the same on a second run), stops with a synchronisation dump at the settings'
+plays the demo's skirmish recording to its end with the frame CRCs of the golden file
+skirmish_crc.txt (also for a recording of another seed, and the same on a second run), stops with a synchronisation dump at the settings'
 [SyncBug] PrintCRC frame that scripts/sync_diff.py finds folding to its CRC and the same on a second run, leaves at the main menu that cannot open and ends
 with status 0; an unknown "-X" switch ends it with status 1 and the demo's
 text; the first run leaves the settings file in the write folder with the intro played; one process
@@ -28,24 +28,27 @@ EDITIONS = {
 # The front end without the executable's dialog templates: the recorded game, then the menu that
 # cannot open.
 FRONT_END = ["game: the main menu cannot be opened: leaving"]
-ORACLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "engine", "session", "frame_crc_oracle.py")
-# The recording's 300 frames and the frame that finds it ended: the known answers of the wave.
-# The scenario's gas cloud system stands at (2688, 2688) in the ground layer and the logic list.
-GAS_SYSTEM = "2688,2688,24/2688,2688,24"
-KNOWN = {0: "e8305c5d", 1: "8e7209e3", 299: "aee7fc7c", 300: "e918b287"}
-KNOWN_4661 = {0: "7c395d1f", 300: "bee6660d"}
+GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "skirmish_crc.txt")
+# The seeds the demo data is generated with: its own and the one of the other recording.
+SEEDS = (0x1234, 4661)
 
 
 def crc_lines(output):
     return [line for line in output.splitlines() if line.startswith("crc ")]
 
 
-def model(edition, seed):
-    """The python model's lines of the wave: an empty map but for the gas cloud system, the houses'
-    flags all clear."""
-    result = subprocess.run([sys.executable, ORACLE, edition, str(seed), "300", "", GAS_SYSTEM], capture_output=True,
-                            text=True, check=True)
-    return result.stdout.splitlines()
+def golden(edition, seed):
+    """The kept lines of a whole run of that edition and seed: both houses' bases and armies on the
+    demo map as the recording plays them."""
+    kept = []
+    with open(GOLDEN) as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) == 5 and fields[0] == edition and fields[1] == str(seed):
+                kept.append(" ".join(fields[2:]))
+    return kept
+
+
 # The base edition's start-up steps as its debug output names them, in order.
 STARTUP_STEPS = ["Init Game\n", "Bootstrap.....", "Init Mouse\n", "Init Secondary Mixfiles.....", "Init Campaigns\n",
                  "Init Heaps\n", "Init Threads\n", "Reading Game Settings\n", "Init Anim System\n",
@@ -199,9 +202,9 @@ def main():
                 expect(output.count(line) == 1, f"{edition} menu-return: {line!r} more than once", output)
             lines = crc_lines(output)
             expect(len(lines) == 301, f"{edition} menu-return: {len(lines)} CRC lines, not 301", output)
-            expect(lines == model(edition, 0x1234), f"{edition} menu-return: the CRC lines are not the model's", output)
-            known = {n: lines[n].split()[2] for n in KNOWN if n < len(lines)}
-            expect(known == KNOWN, f"{edition} menu-return: known CRCs {known}", output)
+            kept = golden(edition, SEEDS[0])
+            expect(len(kept) == 301, f"{edition}: {len(kept)} lines of seed {SEEDS[0]} in {GOLDEN}", "")
+            expect(lines == kept, f"{edition} menu-return: the CRC lines are not the golden file's", output)
             status, again = run(program, edition, demo, write, work,
                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"], switches=switches)
             expect(status == 0 and crc_lines(again) == lines, f"{edition}: a second run gave other lines", again)
@@ -214,10 +217,10 @@ def main():
             status, seeded = run(program, edition, other, other_write, work,
                                  ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"], switches=switches)
             seeded_lines = crc_lines(seeded)
-            expect(status == 0 and seeded_lines == model(edition, 4661),
-                   f"{edition} seed 4661: the CRC lines are not the model's", seeded)
-            known = {n: seeded_lines[n].split()[2] for n in KNOWN_4661 if n < len(seeded_lines)}
-            expect(known == KNOWN_4661, f"{edition} seed 4661: known CRCs {known}", seeded)
+            kept = golden(edition, SEEDS[1])
+            expect(len(kept) == 301, f"{edition}: {len(kept)} lines of seed {SEEDS[1]} in {GOLDEN}", "")
+            expect(status == 0 and seeded_lines == kept, f"{edition} seed 4661: the CRC lines are not the golden file's",
+                   seeded)
             expect(all(a != b for a, b in zip(lines, seeded_lines)), f"{edition} seed 4661: a line kept", seeded)
             if edition == "tv2":
                 for line in ("Loaded recording values for scenario : DEMO20.MAP\n", "Seed is 00001234\n"):

@@ -141,15 +141,19 @@ struct BuildingDamage : RulesWorld {
         EXPECT_TRUE(type->Read_INI(ini));
         return type;
     }
-    // Put down by a scenario: no buildup, no placement rules.
+    // Put down by a scenario: no buildup, no placement rules; as if by a human owner, so that the
+    // owner's first sight does not open it (and draw for its animations) before the case starts.
     template <class T = BuildingClass>
     static T* Place(BuildingTypeClass* type, HouseClass* house, int x, int y) {
         T* building = new T(type, house);
         int const was = ScenarioInit;
+        bool const human = house != nullptr && house->IsHuman;
+        if (house != nullptr) house->IsHuman = true;
         ScenarioInit = 1;
         EXPECT_TRUE(Map.Is_Valid(Cell(short(AT + x), short(AT + y))));
         EXPECT_TRUE(building->Unlimbo(Coord((AT + x) * 256 + 128, (AT + y) * 256 + 128, 0), DirType{0, 0}));
         ScenarioInit = was;
+        if (house != nullptr) house->IsHuman = human;
         return building;
     }
     // At a coordinate, or at a cell's centre from the sites' origin.
@@ -341,6 +345,13 @@ TEST_F(BuildingDamage, ACapturedBuildingsSurvivorChanceFollowsTheModel) {
     BuildingTypeClass* type = Type("SURVIVE4X4", "4x4", 100);
     type->Crewed = true;
     Counted* building = Place<Counted>(type, Own, 12, 12);
+    // An object standing in each of its cells keeps the debris off them (the building's own mark
+    // does not), so the rolls are all that is drawn.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            CellClass& cell = Map[Cell(short(AT + 12 + x), short(AT + 12 + y))];
+            cell.OccupationFlags = cell.OccupationFlags | 0x40u;
+        }
     building->WasCaptured = true;
     building->NoCrew = true;
     UnitClass* planter = Park((AT + 30) * 256 + 128, (AT + 30) * 256 + 128, Other);
@@ -711,6 +722,14 @@ TEST_F(BuildingDamage, ASavedWreckWaitsAndDropsTheSameDebris) {
         }
         return list;
     };
+    // The crew that ran out when it was destroyed stands in its cells, which a building's own mark
+    // leaves open: they go first, so that both drops start from the same map.
+    EXPECT_FALSE(survivors().empty());
+    while (Infantry.Count() > 0) {
+        InfantryClass* man = Infantry[Infantry.Count() - 1];
+        if (!man->IsInLimbo) man->Limbo();
+        delete man;
+    }
     building->Limbo();
     Random2Class const before = Scen->RandomNumber;
     building->Drop_Debris(building->C4Planter);

@@ -74,11 +74,16 @@ struct BuildingLines : RulesWorld {
         return type;
     }
     static Coord Centre(int x, int y) { return Coord(x * 256 + 128, y * 256 + 128, 0); }
+    // Placed as if by a human owner, so that the owner's first sight does not open it and its
+    // record stays the one the cases spell out.
     BuildingClass* Place(BuildingTypeClass* type, HouseClass* house, int x, int y) {
         BuildingClass* building = new BuildingClass(type, house);
+        bool const human = house != nullptr && house->IsHuman;
+        if (house != nullptr) house->IsHuman = true;
         ScenarioInit = 1;
         EXPECT_TRUE(building->Unlimbo(Centre(x, y), DirType{0, 0}));
         ScenarioInit = 0;
+        if (house != nullptr) house->IsHuman = human;
         return building;
     }
     // Reads the [Structures] lines given, one "key=value" a line, as a scenario's reader does.

@@ -86,6 +86,16 @@ struct PlacedBuildings : RulesWorld {
         ScenarioInit = was;
         return building;
     }
+    // Placed as if by a human owner, so that the computer owner's first sight of it does not open
+    // it before the case does.
+    static BuildingClass* Place_Unopened(BuildingTypeClass* type, HouseClass* house, int x, int y) {
+        bool const human = house->IsHuman;
+        house->IsHuman = true;
+        BuildingClass* building = Place(type, house, x, y);
+        house->IsHuman = human;
+        EXPECT_FALSE(building->HasOpened);
+        return building;
+    }
     static CellClass& At(int x, int y) { return Map[Cell(short(x), short(y))]; }
     // The n-th of a grid of sites well inside the map's diamond, `apart` cells from each other.
     static int Site_X(int n, int apart = 4) { return 16 + (n % 4) * apart; }
@@ -331,7 +341,7 @@ TEST_F(PlacedBuildings, FreeUnitByOwnerAndPrice) {
     int n = 0;
     for (Case const& c : cases) {
         First->IsHuman = c.human;
-        BuildingClass* building = Place(refinery, First, Site_X(n), Site_Y(n));
+        BuildingClass* building = Place_Unopened(refinery, First, Site_X(n), Site_Y(n));
         n++;
         building->PurchasePrice = c.price;
         int const before = Units_Of(wagon);
@@ -351,7 +361,7 @@ TEST_F(PlacedBuildings, CapturedBuildingGivesNoSecondUnit) {
     BuildingTypeClass* refinery = Type("MREFC", "2x2");
     refinery->FreeUnit = wagon;
     First->IsHuman = false;
-    BuildingClass* building = Place(refinery, First, 22, 22);
+    BuildingClass* building = Place_Unopened(refinery, First, 22, 22);
     building->Grand_Opening(false);
     EXPECT_EQ(Units_Of(wagon), 1);
     building->Grand_Opening(false);

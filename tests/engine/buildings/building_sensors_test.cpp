@@ -72,11 +72,16 @@ struct Sensing : RulesWorld {
         EXPECT_TRUE(type->Read_INI(ini));
         return type;
     }
+    // Placed as if by a human owner, so that the owner's first sight does not open it: the cases
+    // raise and lower the discs themselves.
     static BuildingClass* Stand(BuildingTypeClass* type, HouseClass* house, int x, int y) {
         BuildingClass* building = new BuildingClass(type, house);
+        bool const human = house != nullptr && house->IsHuman;
+        if (house != nullptr) house->IsHuman = true;
         ScenarioInit = 1;
         EXPECT_TRUE(building->Unlimbo(Coord(x * 256 + 128, y * 256 + 128, 0), DirType{0, 0}));
         ScenarioInit = 0;
+        if (house != nullptr) house->IsHuman = human;
         return building;
     }
     UnitClass* Vehicle(UnitTypeClass* type, HouseClass* house, int x, int y) {

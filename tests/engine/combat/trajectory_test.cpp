@@ -176,6 +176,31 @@ TEST_F(MaxSpeed, ABallisticWeaponTakesTheSpeedOfItsRange) {
     EXPECT_EQ(gun->Speed, 76);
 }
 
+TEST_F(MaxSpeed, AShotsSpeedIsBallisticForItsDistanceUnlessItHomes) {
+    // sqrt(distance x gravity x 1.2) truncated; a floater falls at half the rules' gravity.
+    Rule->Gravity = 6;
+    BulletTypeClass* shell = BulletTypeClass::Find_Or_Make("DSHELL");
+    BulletTypeClass* floater = BulletTypeClass::Find_Or_Make("DFLOAT");
+    floater->Floater = true;
+    BulletTypeClass* missile = BulletTypeClass::Find_Or_Make("DMISSILE");
+    missile->ROT = 8;
+    WeaponTypeClass* gun = WeaponTypeClass::Find_Or_Make("DGUN");
+    gun->Speed = 76;
+    gun->Range = 1280;
+    struct Case {
+        BulletTypeClass* projectile;
+        int distance, speed;
+    } const cases[] = {{shell, 1280, 96},   {shell, 2560, 135},  {shell, 256, 42},
+                       {shell, 0, 0},       {floater, 1280, 67}, {floater, 2560, 96},
+                       {missile, 1280, 76}, {missile, 0, 76},    {nullptr, 1280, 76}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.distance);
+        gun->Projectile = c.projectile;
+        EXPECT_EQ(gun->Get_Speed(c.distance), c.speed);
+        EXPECT_EQ(gun->Speed, 76);
+    }
+}
+
 TEST_F(MaxSpeed, TheFirstRulesReadingUsesTheGravityBeforeAudioVisualIsRead) {
     // The rules reader fixes weapon speeds with the objects, before [AudioVisual]: a first
     // reading still sees the default gravity 3, a second one the file's 6.

@@ -24,6 +24,8 @@
 #include "files/gamefiles.h"
 #include "foundation/strtable.h"
 #include "foundation/globals.h"
+#include "techno/techno.h"
+#include "tests/fixtures/temp_dir.h"
 #include "foundation/random.h"
 #include "frontend/winstub.h"
 #include "frontend/shell.h"
@@ -126,6 +128,7 @@ protected:
 };
 
 TEST_F(DemoStart, TheDemoMapStartsThroughEveryReaderInOrder) {
+    GameActive = false;
     Random2Class before = Scen->RandomNumber;
     ASSERT_TRUE(Start()) << output;
     EXPECT_TRUE(ScenarioActive);
@@ -142,13 +145,16 @@ TEST_F(DemoStart, TheDemoMapStartsThroughEveryReaderInOrder) {
         expected.push_back(value);
     EXPECT_EQ(Progress_Values(output), expected) << output;
 
-    // The player's house, its money and its flags.
-    ASSERT_EQ(Houses.Count(), 1);
+    // The player's house, its money and its flags; the computer's rival beside it.
+    ASSERT_EQ(Houses.Count(), 2);
     ASSERT_NE(PlayerPtr, nullptr);
     EXPECT_STREQ(PlayerPtr->Class->IDName, "DemoHouse");
     EXPECT_EQ(PlayerPtr->Static.Credits, 5000);
     EXPECT_TRUE(PlayerPtr->IsHuman);
     EXPECT_TRUE(PlayerPtr->IsPlayerControl);
+    EXPECT_STREQ(Houses[1]->Class->IDName, "DemoRival");
+    EXPECT_EQ(Houses[1]->Static.Credits, 5000);
+    EXPECT_FALSE(Houses[1]->IsHuman);
     EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 20, 20));
     EXPECT_EQ(Scen->Get_Waypoint_Cell(0), Cell(20, 20));
     // Everyone loaded, so the loading screen ends full.
@@ -157,7 +163,11 @@ TEST_F(DemoStart, TheDemoMapStartsThroughEveryReaderInOrder) {
     EXPECT_EQ(Text(Scen->Description), u"Demo Twenty");
     EXPECT_EQ(Text(Scen->BriefingText), u"Hold the demo field.");
 
-    // Nothing was drawn from the generator.
+    // Each house's 13 objects (4 buildings, 3 vehicles, 5 soldiers, a helicopter) drew its own
+    // random value when it was made, and nothing else drew from the generator; outside a game none
+    // of them stays on the map.
+    EXPECT_EQ(Technos.Count(), 0);
+    for (int i = 0; i < 26; i++) before();
     EXPECT_EQ(Scen->RandomNumber(), before());
     // Numbering starts again at 1,000,001 with every start: a second start numbers the house and
     // the cells as the first did, whatever was numbered in between.
@@ -212,13 +222,13 @@ TEST_F(DemoStart, ALoadedGameSizesThePathSearchToTheMap) {
 TEST_F(DemoStart, TwoStartsInARowAndOneAfterAClearingLeaveOneWorld) {
     ASSERT_TRUE(Start()) << output;
     ASSERT_TRUE(Start()) << output;
-    EXPECT_EQ(Houses.Count(), 1);
+    EXPECT_EQ(Houses.Count(), 2);
     Clear_Scenario();
     EXPECT_EQ(Houses.Count(), 0);
     EXPECT_EQ(PlayerPtr, nullptr);
     EXPECT_EQ(Scen->ParTimeEasy, 3600);
     ASSERT_TRUE(Start()) << output;
-    EXPECT_EQ(Houses.Count(), 1);
+    EXPECT_EQ(Houses.Count(), 2);
     ASSERT_NE(PlayerPtr, nullptr);
     EXPECT_EQ(PlayerPtr->Static.Credits, 5000);
 }
@@ -253,7 +263,10 @@ TEST_F(DemoStart, OnlyASeedExtensionMakesARandomMap) {
 }
 
 TEST_F(DemoStart, TheWrittenMapIsReadBackByConfigparser) {
+    // As the front end leaves it before a start: the map's objects are placed only in a game.
+    GameActive = true;
     ASSERT_TRUE(Start()) << output;
+    ASSERT_EQ(Technos.Count(), 26);
     testing::internal::CaptureStderr();
     bool const written = Write_Scenario_INI("DEMO20W.MAP", false);
     std::string const log = testing::internal::GetCapturedStderr();
@@ -279,10 +292,28 @@ print(ini['Waypoints']['0'])
 print(ini['Houses']['0'])
 print(ini['DemoHouse']['Credits'])
 print('Digest' in ini)
+for house in ('DemoHouse', 'DemoRival'):
+    counts = [sum(1 for k in ini[s] if ini[s][k].split(',')[0] == house) if s in ini else 0
+              for s in ('Structures', 'Units', 'Infantry', 'Aircraft')]
+    print(house, *counts)
 )";
     tv2test::ChildResult result = tv2test::run_child({"/usr/bin/python3", "-c", script, kept.string()});
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(result.output, "DemoHouse\n0,0,20,20\n20020\nDemoHouse\n5000\nTrue\n");
+    // Each house's base and army: 4 buildings, 3 vehicles, 5 soldiers and a helicopter.
+    EXPECT_EQ(result.output,
+              "DemoHouse\n0,0,20,20\n20020\nDemoHouse\n5000\nTrue\nDemoHouse 4 3 5 1\nDemoRival 4 3 5 1\n");
+
+    // Read again and written again, the map gives the same bytes: every object came back as it was.
+    std::string const first = tv2test::read_file(path);
+    tree.data_file("DEMO21.MAP", first);
+    tv2port::paths_testing::forget_listings();
+    ASSERT_TRUE(Start("DEMO21.MAP")) << output;
+    EXPECT_EQ(Technos.Count(), 26);
+    testing::internal::CaptureStderr();
+    bool const again = Write_Scenario_INI("DEMO21W.MAP", false);
+    std::string const again_log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(again) << again_log;
+    EXPECT_EQ(tv2test::read_file(tree.write_dir() + "/DEMO21W.MAP"), first);
 
     // The digest the reader checks matches what was written.
     HXFileClass file("DEMO20W.MAP");

@@ -82,11 +82,14 @@ protected:
 
 // What the pass after reading gives DEMO40's 6 x 6 field: each stage from the cell's resource
 // neighbours (3 at a corner, 5 along an edge, 8 inside: stages 4, 7, 11).
-std::string Field_Stages() {
+// The stages the map finds for a square resource field of `size` cells from (left, top): 4 at
+// the corners, 7 on the edges, 11 inside.
+std::string Field_Stages(int left = 45, int top = 35, int size = 6) {
     std::string out;
-    for (int y = 35; y <= 40; ++y)
-        for (int x = 45; x <= 50; ++x) {
-            int const edges = (x == 45 || x == 50) + (y == 35 || y == 40);
+    int const right = left + size - 1, bottom = top + size - 1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+            int const edges = (x == left || x == right) + (y == top || y == bottom);
             out += "data " + std::to_string(x) + " " + std::to_string(y) + " 0 -> " +
                    std::to_string(edges == 2   ? 4
                                   : edges == 1 ? 7
@@ -94,6 +97,15 @@ std::string Field_Stages() {
                    "\n";
         }
     return out;
+}
+
+// DEMO20's 4 x 4 field of overlay 27 on x 17-20, y 20-23, which the map's own text does not hold.
+std::string Demo20_Field() {
+    std::string out;
+    for (int y = 20; y <= 23; ++y)
+        for (int x = 17; x <= 20; ++x)
+            out += "overlay " + std::to_string(x) + " " + std::to_string(y) + " 255 -> 27\n";
+    return out + Field_Stages(17, 20, 4);
 }
 
 // The demo resource's "Value": DEMO40's field is worth 4 x 5 + 16 x 8 + 16 x 12 = 340 of it.
@@ -118,7 +130,8 @@ TEST_F(MapProbe, BothMapsReadAsTheirMakersLaidThemOut) {
           {"in_view", "403"},
           {"zones", "5"},
           {"passability", "391,0,0,0,9,0,3,377"},
-          {"resource", "0"},
+          // Its 4 x 4 field: 4 x 5 + 8 x 8 + 4 x 12 = 132.
+          {"resource", std::to_string(132 * Resource_Value())},
           {"terrain", "0"},
           {"smudges", "0"}}},
         {"DEMO40.MAP",
@@ -160,7 +173,7 @@ TEST_F(MapProbe, AWrittenMapReadsBackTheSameAndWritesTheSameBytesAgain) {
         char const* map;
         std::string changes; // what the python model finds changed from the file as made
     } const cases[] = {
-        {"DEMO20.MAP", "cell 18 24 1 0 0 -> 17 0 0\n"},
+        {"DEMO20.MAP", "cell 18 24 1 0 0 -> 17 0 0\n" + Demo20_Field()},
         {"DEMO40.MAP", Field_Stages()},
     };
     for (Case const& c : cases) {

@@ -97,7 +97,10 @@ TEST(DemoRulesPart, AdditionsPassAndLossesOrChangesShow) {
 }
 
 TEST_F(DemoRules, TheFilesAreTheRulesTextsAndReadIntoTheDemoWorld) {
-    fixtures::RulesTexts const texts = fixtures::rules_demo(Expansion_Edition());
+    fixtures::RulesTexts texts = fixtures::rules_demo(Expansion_Edition());
+    // The skirmish's rival country joins the demo side.
+    texts.rules.set("Countries", "2", "DemoRival").set("Sides", "DemoSide", "DemoHouse,DemoRival");
+    texts.rules.set("DemoRival", "Name", "Demo Rival").set("DemoRival", "UIName", "Name:DemoRival");
     HXINIClass rules, ai;
     HXFileClass rules_file(Md("RULES", ".INI").c_str());
     ASSERT_TRUE(rules.Load(rules_file, false));
@@ -109,12 +112,14 @@ TEST_F(DemoRules, TheFilesAreTheRulesTextsAndReadIntoTheDemoWorld) {
     RulesClass::Load_Art_INI();
     EXPECT_EQ(Rules_Part(Saved_Text(ArtINI), texts.art), texts.art.text());
     Rule->Initialize(rules);
-    ASSERT_EQ(HouseTypes.Count(), 2);
+    ASSERT_EQ(HouseTypes.Count(), 3);
     EXPECT_STREQ(HouseTypes[0]->IDName, "DemoHouse");
     EXPECT_STREQ(HouseTypes[0]->Name, "Demo House");
+    EXPECT_STREQ(HouseTypes[2]->IDName, "DemoRival");
     ASSERT_EQ(Sides.Count(), 2);
     EXPECT_EQ(HouseTypes[0]->Side, 0);
     EXPECT_EQ(HouseTypes[1]->Side, 1);
+    EXPECT_EQ(HouseTypes[2]->Side, 0);
     EXPECT_EQ(ColorSchemes.Count(), 8);
     ASSERT_GE(BuildingTypes.Count(), 2);
     EXPECT_STREQ(BuildingTypes[0]->IDName, "DEMOYARD");

@@ -99,6 +99,18 @@ TEST_F(Techno_World, ANewTechnoAndFootObjectStartAsTheGameStartsThem) {
     EXPECT_FALSE(unit->Has_Locomotor());
     EXPECT_EQ(unit->In_Which_Layer(), LAYER_GROUND);
 
+    // The techno's own answers, which only the soldier and the aircraft change.
+    EXPECT_FALSE(unit->Is_Renovator());
+    EXPECT_FALSE(unit->Random_Animate());
+    EXPECT_TRUE(unit->IsNotWarpingIn());
+    unit->WarpingIn = true;
+#if TV2_EDITION_QM
+    EXPECT_FALSE(unit->IsNotWarpingIn());
+#else
+    EXPECT_TRUE(unit->IsNotWarpingIn());
+#endif
+    unit->WarpingIn = false;
+
     delete unit;
     EXPECT_LT(Technos.ID(static_cast<TechnoClass*>(unit)), 0);
     EXPECT_EQ(HousePtrTracker.ID(static_cast<AbstractClass*>(static_cast<TechnoClass*>(unit))), -1);

@@ -429,17 +429,24 @@ TEST_F(FireWorld, AShotMakesTheBulletLaunchesItFromTheMuzzleFlashesAndRearms) {
     EXPECT_GE(firer->RearmDelay, 50);
     EXPECT_LE(firer->RearmDelay, 52);
     EXPECT_EQ(firer->RearmTimer.Value(), firer->RearmDelay);
-    // The speed is capped at half the distance: 512 leptons away, 200 stays.
+    // A ballistic shell leaves at the launch speed for the distance, sqrt(distance x 6 x 1.2),
+    // capped at half the distance: 512 leptons away that is 60.
     double const speed = bullet->Velocity.Magnitude();
-    EXPECT_NEAR(speed, 200.0, 1.0);
-    // A target 300 leptons away halves the speed to 150.
+    EXPECT_NEAR(speed, 60.0, 1.0);
+    // 300 leptons away, 46.
     UnitClass* near = Place(20, 20, Enemy);
     near->Location = Coord(muzzle.X, muzzle.Y + 300, muzzle.Z);
     firer->Target = near;
     firer->RearmTimer = 0;
     BulletClass* close = firer->TechnoClass::Fire_At(near, 0);
     ASSERT_NE(close, nullptr);
-    EXPECT_NEAR(close->Velocity.Magnitude(), 150.0, 1.0);
+    EXPECT_NEAR(close->Velocity.Magnitude(), 46.0, 1.0);
+    // 20 leptons away the launch speed 12 is cut to half the distance, 10.
+    near->Location = Coord(muzzle.X, muzzle.Y + 20, muzzle.Z);
+    firer->RearmTimer = 0;
+    BulletClass* point_blank = firer->TechnoClass::Fire_At(near, 0);
+    ASSERT_NE(point_blank, nullptr);
+    EXPECT_NEAR(point_blank->Velocity.Magnitude(), 10.0, 1.0);
 }
 
 TEST_F(FireWorld, BurstShotsAlternateTheLateralMuzzleOffset) {
@@ -534,6 +541,8 @@ TEST_F(FireWorld, RadialSegmentsStepTheHeadingFromTheBodyQuarterTurn) {
 #endif
 
 TEST_F(FireWorld, AnArcingShotWithoutASolutionSpendsNothing) {
+    // Only a homing shell keeps a speed too slow for the distance.
+    gun->Projectile->ROT = 8;
     gun->Projectile->Arcing = true;
     gun->Speed = 5;
     firer->Ammo = 3;
@@ -556,7 +565,8 @@ TEST_F(FireWorld, TheDamageForecastHandsAtLeastOneToTheWarhead) {
 TEST_F(FireWorld, ABarrelWithoutATargetPointsAtTheFireAngleAndWithoutASolutionSteeply) {
     Tank->FireAngle = 10;
     EXPECT_EQ(firer->Barrel_Pitch(nullptr).Raw, 2560);
-    // A shell far too slow for the distance has no arc.
+    // A homing shell far too slow for the distance has no arc.
+    gun->Projectile->ROT = 8;
     gun->Speed = 5;
     target->Location = Coord(target->Location.X, target->Location.Y + 4000, target->Location.Z);
     EXPECT_EQ(firer->Barrel_Pitch(target).Raw, 57344);

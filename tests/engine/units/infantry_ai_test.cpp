@@ -1,7 +1,8 @@
 // A soldier's frame: fear lowered a step at a time and the prone and standing it causes (a table
 // over the thresholds, both owners, fearless and timid types), fear started and stopped, the
 // prone speed, when the next mission may begin, and the frame's own upkeep (a guard that left
-// the radar area, a lost firing flag, strength kept until death, a finished death sequence).
+// the radar area, a lost firing flag, strength kept until death, a finished death sequence), and
+// the idle fidgets a resting soldier picks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -304,6 +305,119 @@ TEST_F(SoldierFrame, AnIdleSoldierPicksItsMissionByTargetDestinationOwnerAndArms
 }
 
 // ---- the frame ----
+
+// ---- idle fidgets ----
+
+// What a pick of 0 to 10 makes a resting soldier do: 1 the first idle sequence, 2 the second, 3
+// a turn on the spot, 0 nothing.
+int Fidget_Of(int pick) {
+    switch (pick) {
+    case 3:
+    case 4:
+    case 5:
+        return 1;
+    case 1:
+    case 2:
+    case 7:
+        return 2;
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+TEST_F(SoldierFrame, AnIdleSoldierFidgetsByTheScenariosPickAndWaitsAgain) {
+    Rule->IdleActionFrequency = 2.0;
+    InfantryClass* soldier = Place();
+    int seen[4] = {};
+    for (int trial = 0; trial < 60; ++trial) {
+        SCOPED_TRACE(trial);
+        soldier->Doing = DO_NONE;
+        soldier->Do_Action(DO_READY, true, false);
+        soldier->IdleActionTimer = 0;
+        soldier->PrimaryFacing.Set(DirType{0x1234, 0});
+        // The draws in their order: the wait's fraction, the pick, then a facing for a turn.
+        Random2Class ahead = Scen->RandomNumber;
+        double const fraction = ahead(0, 2147483646) / 2147483646.0;
+        int const pick = ahead(0, 10);
+        int const fidget = Fidget_Of(pick);
+        int const facing = fidget == 3 ? ahead(0, 7) * 8192 : 0x1234;
+        EXPECT_TRUE(soldier->Random_Animate());
+        EXPECT_EQ(soldier->IdleActionTimer.Value(), int(900.0 + 2700.0 * fraction));
+        int const doing = fidget == 1 ? DO_IDLE1 : fidget == 2 ? DO_IDLE2 : DO_READY;
+        EXPECT_EQ(soldier->Doing, doing) << "pick " << pick;
+        EXPECT_EQ(soldier->PrimaryFacing.Desired().Raw, facing) << "pick " << pick;
+        EXPECT_EQ(Scen->RandomNumber(), ahead()) << "no other draw";
+        seen[fidget]++;
+    }
+    for (int fidget = 0; fidget < 4; ++fidget) EXPECT_GT(seen[fidget], 0) << fidget;
+
+    // Still waiting, walking or prone: no fidget and no draw.
+    struct Busy {
+        char const* what;
+        int wait;
+        int doing;
+        bool prone;
+    } const busy[] = {
+        {"waiting", 5, DO_READY, false}, {"walking", 0, DO_WALK, false}, {"prone", 0, DO_PRONE, true}};
+    for (Busy const& b : busy) {
+        SCOPED_TRACE(b.what);
+        soldier->Doing = DO_NONE;
+        soldier->Do_Action(b.doing, true, false);
+        soldier->IsProne = b.prone;
+        soldier->IdleActionTimer = b.wait;
+        Random2Class ahead = Scen->RandomNumber;
+        EXPECT_FALSE(soldier->Random_Animate());
+        EXPECT_EQ(soldier->Doing, b.doing);
+        EXPECT_EQ(Scen->RandomNumber(), ahead());
+    }
+    soldier->IsProne = false;
+}
+
+TEST_F(SoldierFrame, AFrightenedComputerFraidycatOnlyScattersWhenItWouldFidget) {
+    Gi->Fraidycat = true;
+    Rule->IdleActionFrequency = 1.0;
+    InfantryClass* soldier = Place();
+    struct Case {
+        int fear;
+        bool human;
+        int draws;
+    } const cases[] = {{50, false, 2}, {51, true, 2}, {51, false, 1}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fear) + (c.human ? " human" : " computer"));
+        Own->IsHuman = c.human;
+        soldier->Doing = DO_NONE;
+        soldier->Do_Action(DO_READY, true, false);
+        soldier->IdleActionTimer = 0;
+        soldier->Fear = c.fear;
+        soldier->PrimaryFacing.Set(DirType{0x1234, 0});
+        // The wait is drawn first; a frightened one then scatters (the last case: it sets off),
+        // any other picks a fidget, and a facing for a turn.
+        Random2Class ahead = Scen->RandomNumber;
+        double const fraction = ahead(0, 2147483646) / 2147483646.0;
+        int pick = -1;
+        if (c.draws == 2) {
+            pick = ahead(0, 10);
+            if (Fidget_Of(pick) == 3) ahead(0, 7);
+        }
+        EXPECT_TRUE(soldier->Random_Animate());
+        EXPECT_EQ(soldier->IdleActionTimer.Value(), int(450.0 + 1350.0 * fraction));
+        if (c.draws == 1) {
+            EXPECT_EQ(soldier->Doing, DO_READY) << "no fidget";
+            EXPECT_EQ(soldier->PrimaryFacing.Desired().Raw, 0x1234) << "no turn";
+        } else if (!(pick == 8 && !c.human)) {
+            // A computer's fraidycat that turns also scatters, which draws on.
+            EXPECT_EQ(Scen->RandomNumber(), ahead()) << "pick " << pick;
+        }
+    }
+    Own->IsHuman = false;
+    soldier->Fear = 0;
+    Gi->Fraidycat = false;
+}
 
 TEST_F(SoldierFrame, AGuardOutsideTheRadarAreaIsTakenOffTheMap) {
     InfantryClass* inside = Place(2, true);

@@ -357,6 +357,47 @@ TEST_F(UnitCombat, ADyingVehicleCannotFire) {
 #endif
 }
 
+TEST_F(UnitCombat, AVehicleThatCannotFireOnTheMoveReloadsOnlyStanding) {
+    UnitTypeClass* launcher = Make_Type("CLAUNCH");
+    launcher->Ammo = 3;
+    launcher->Reload = 40;
+    UnitClass* unit = Place(20, 20, launcher, Human);
+    struct Case {
+        char const* what;
+        bool mobile_fire, moving, running;
+        int left, ammo_after, left_after;
+        bool running_after;
+    } const cases[] = {
+        // Standing: a run-out timer gives a round and starts the next 40 frames.
+        {"standing, due", false, false, true, 0, 2, 40, true},
+        {"standing, 5 left", false, false, true, 5, 1, 5, true},
+        // Moving: a running timer starts again with one frame more, so a due round waits.
+        {"moving, due", false, true, true, 0, 1, 1, true},
+        {"moving, 5 left", false, true, true, 5, 1, 6, true},
+        // A stopped timer with time left gets one more frame; one with none still reloads.
+        {"moving, stopped, 4 left", false, true, false, 4, 1, 5, false},
+        {"moving, stopped, none left", false, true, false, 0, 2, 40, true},
+        {"mobile fire, moving, due", true, true, true, 0, 2, 40, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        launcher->MobileFire = c.mobile_fire;
+        unit->Ammo = 1;
+        if (c.moving)
+            unit->Locomotor->Move_To(Coord(25 * 256 + 128, 20 * 256 + 128, 0));
+        else
+            unit->Locomotor->Stop_Moving();
+        ASSERT_EQ(unit->Locomotor->Is_Moving(), c.moving);
+        unit->ReloadTimer = c.left;
+        if (!c.running) unit->ReloadTimer.Stop();
+        unit->Reload();
+        EXPECT_EQ(unit->Ammo, c.ammo_after);
+        EXPECT_EQ(unit->ReloadTimer.Value(), c.left_after);
+        EXPECT_EQ(unit->ReloadTimer.Is_Active(), c.running_after);
+    }
+    unit->Locomotor->Stop_Moving();
+}
+
 TEST_F(UnitCombat, ABerserkVehicleIgnoresEveryOrder) {
 #if TV2_EDITION_QM
     UnitClass* tank = Place(20, 20, Tank, Human);
