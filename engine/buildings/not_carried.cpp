@@ -176,16 +176,6 @@ bool BuildingClass::CanOccupyFire() const {
     return TechnoClass::CanOccupyFire();
 }
 
-int BuildingClass::GetOccupyRangeBonus() const {
-    NOT_CARRIED("BuildingClass::GetOccupyRangeBonus");
-    return TechnoClass::GetOccupyRangeBonus();
-}
-
-int BuildingClass::GetOccupantCount() const {
-    NOT_CARRIED("BuildingClass::GetOccupantCount");
-    return TechnoClass::GetOccupantCount();
-}
-
 #endif
 
 #if !TV2_EDITION_QM
@@ -239,43 +229,6 @@ void BuildingClass::Discharge_Turret() {
 }
 
 #endif
-
-bool BuildingClass::CanBeOccupiedBy(InfantryClass*) const {
-    NOT_CARRIED("BuildingClass::CanBeOccupiedBy");
-    return false;
-}
-
-void BuildingClass::KillOccupants(TechnoClass*) {
-    NOT_CARRIED("BuildingClass::KillOccupants");
-}
-
-#if TV2_EDITION_QM
-void BuildingClass::Eject_Occupants(bool, bool) {
-    NOT_CARRIED("BuildingClass::Eject_Occupants");
-}
-
-#else
-void BuildingClass::Eject_Occupants(bool) {
-    NOT_CARRIED("BuildingClass::Eject_Occupants");
-}
-
-#endif
-void BuildingClass::Update_Garrison_Owner() {
-    NOT_CARRIED("BuildingClass::Update_Garrison_Owner");
-}
-
-bool BuildingClass::Is_Blocked_By_Occupier() const {
-    NOT_CARRIED("BuildingClass::Is_Blocked_By_Occupier");
-    return false;
-}
-
-void BuildingClass::Update_Overpowerers() {
-    NOT_CARRIED("BuildingClass::Update_Overpowerers");
-}
-
-void BuildingClass::Rotate_Overpowerer(InfantryClass*) {
-    NOT_CARRIED("BuildingClass::Rotate_Overpowerer");
-}
 
 #if TV2_EDITION_QM
 void BuildingClass::UpdateBunker() {

@@ -19,3 +19,5 @@ list(APPEND AREA_SOURCES building_damage.cpp building_destroy.cpp)
 list(APPEND AREA_SOURCES building_sensors.cpp building_fence.cpp)
 # Radio talk with the units that dock, enter or unload, and where they park.
 list(APPEND AREA_SOURCES building_radio.cpp)
+# Garrisons, charging soldiers and the tank bunker's vehicle.
+list(APPEND AREA_SOURCES building_occupy.cpp)

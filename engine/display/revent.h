@@ -7,6 +7,7 @@
 // The kinds of radar event, by the numbers the radar knows them by.
 enum RadarEventType : int {
     RADAREVENT_NUKE = 13,
+    RADAREVENT_GARRISON_ABANDONED = 15,
 };
 
 // Posts a radar event at a cell; true when the radar took it (one of its kind close by suppresses it).

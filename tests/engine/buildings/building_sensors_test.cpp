@@ -10,6 +10,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "effects/anim.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
