@@ -167,7 +167,7 @@ public:
     FireErrorType Can_Fire(AbstractClass* target, int weapon, bool check_range) const override;
     AbstractClass* Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const override;
     void Assign_Target(AbstractClass* target) override;
-    bool Captured(HouseClass* new_owner, bool unused) override;
+    bool Captured(HouseClass* new_owner, bool announce) override;
 #if !TV2_EDITION_QM
     bool Crash(ObjectClass* source) override;
 #endif

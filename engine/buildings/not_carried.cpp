@@ -158,11 +158,6 @@ void BuildingClass::VoiceDeploy() {
 }
 
 #endif
-bool BuildingClass::Captured(HouseClass* new_owner, bool unused) {
-    NOT_CARRIED("BuildingClass::Captured");
-    return TechnoClass::Captured(new_owner, unused);
-}
-
 #if !TV2_EDITION_QM
 bool BuildingClass::Crash(ObjectClass* source) {
     NOT_CARRIED("BuildingClass::Crash");
@@ -245,15 +240,6 @@ void BuildingClass::ClearBunker() {
 
 void BuildingClass::EmptyBunker() {
     NOT_CARRIED("BuildingClass::EmptyBunker");
-}
-
-void BuildingClass::Infiltrate(HouseClass*) {
-    NOT_CARRIED("BuildingClass::Infiltrate");
-}
-
-#else
-void BuildingClass::Spied_By(HouseClass*) {
-    NOT_CARRIED("BuildingClass::Spied_By");
 }
 
 #endif

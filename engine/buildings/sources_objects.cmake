@@ -21,3 +21,5 @@ list(APPEND AREA_SOURCES building_sensors.cpp building_fence.cpp)
 list(APPEND AREA_SOURCES building_radio.cpp)
 # Garrisons, charging soldiers and the tank bunker's vehicle.
 list(APPEND AREA_SOURCES building_occupy.cpp)
+# Changing hands and a spy's visit.
+list(APPEND AREA_SOURCES building_capture.cpp)

@@ -149,7 +149,7 @@ TEST_F(BuildingOccupy, WhoMayEnterOrAssault) {
     };
     int n = 0;
     for (Case const& c : cases) {
-        char id[16];
+        char id[32];
         std::snprintf(id, sizeof id, "OCWHO%d", n++);
         HouseClass* owner = c.neutral_owner ? Neutral : c.rival_owner ? Rival : Own;
         BuildingClass* b = Stand(Type(id, BSIZE_22), owner, 40, 40);
@@ -161,7 +161,9 @@ TEST_F(BuildingOccupy, WhoMayEnterOrAssault) {
         EXPECT_EQ(b->CanBeOccupiedBy(soldier), c.occupier_may) << c.what;
         EXPECT_EQ(b->CanBeOccupiedBy(raider), c.assaulter_may) << c.what;
         // The rival's own assaulter never clears the rival's building.
-        if (c.rival_owner) EXPECT_FALSE(b->CanBeOccupiedBy(Man(Raider, Rival))) << c.what;
+        if (c.rival_owner) {
+            EXPECT_FALSE(b->CanBeOccupiedBy(Man(Raider, Rival))) << c.what;
+        }
     }
     Rival->Static.Allies = 0;
     // A building that takes no occupiers refuses everyone; so does no infantry at all.
@@ -196,7 +198,7 @@ TEST_F(BuildingOccupy, TheRangeBonusIsHalfTheFoundationsSmallerSide) {
                           {BSIZE_33, 1}, {BSIZE_42, 1}, {BSIZE_21, 0}};
     int n = 0;
     for (Case const& c : cases) {
-        char id[16];
+        char id[32];
         std::snprintf(id, sizeof id, "OCRNG%d", n++);
         BuildingClass* b = Stand(Type(id, c.size), Neutral, 40, 40);
         EXPECT_EQ(b->GetOccupyRangeBonus(), c.bonus) << id;
@@ -397,7 +399,7 @@ TEST_F(BuildingOccupy, ChargersOverpowerATower) {
     };
     int n = 0;
     for (Case const& c : cases) {
-        char id[16];
+        char id[32];
         std::snprintf(id, sizeof id, "OCTWR%d", n++);
         BuildingTypeClass* type = Type(id, BSIZE_11);
         type->CanBeOccupied = false;
