@@ -67,11 +67,6 @@ int BuildingClass::Do_MISSION_MISSILE() {
     return TechnoClass::Do_MISSION_MISSILE();
 }
 
-int BuildingClass::Do_MISSION_OPEN() {
-    NOT_CARRIED("BuildingClass::Do_MISSION_OPEN");
-    return TechnoClass::Do_MISSION_OPEN();
-}
-
 #if !TV2_EDITION_QM
 bool BuildingClass::Is_In_Team() const {
     NOT_CARRIED("BuildingClass::Is_In_Team");

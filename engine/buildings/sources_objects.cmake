@@ -23,3 +23,5 @@ list(APPEND AREA_SOURCES building_radio.cpp)
 list(APPEND AREA_SOURCES building_occupy.cpp)
 # Changing hands and a spy's visit.
 list(APPEND AREA_SOURCES building_capture.cpp)
+# Gates.
+list(APPEND AREA_SOURCES building_gate.cpp)
