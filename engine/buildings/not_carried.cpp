@@ -29,19 +29,6 @@ bool BuildingClass::CanBeSelectedNow() const {
 }
 
 #endif
-#if TV2_EDITION_QM
-void BuildingClass::IronCurtain(int duration, HouseClass* house, bool force_shield) {
-    NOT_CARRIED("BuildingClass::IronCurtain");
-    TechnoClass::IronCurtain(duration, house, force_shield);
-}
-
-#else
-void BuildingClass::IronCurtain(int duration) {
-    NOT_CARRIED("BuildingClass::IronCurtain");
-    TechnoClass::IronCurtain(duration);
-}
-
-#endif
 bool BuildingClass::Revealed(HouseClass* house) {
     NOT_CARRIED("BuildingClass::Revealed");
     return TechnoClass::Revealed(house);
@@ -238,39 +225,6 @@ void BuildingClass::EmptyBunker() {
 }
 
 #endif
-void BuildingClass::Produce_Cash() {
-    NOT_CARRIED("BuildingClass::Produce_Cash");
-}
-
-#if TV2_EDITION_QM
-TechnoTypeClass const* BuildingClass::GetSecretProduction() const {
-    NOT_CARRIED("BuildingClass::GetSecretProduction");
-    return SecretProduction;
-}
-
-bool BuildingClass::IsAbsorbAllowed() const {
-    NOT_CARRIED("BuildingClass::IsAbsorbAllowed");
-    return false;
-}
-
-#endif
-int BuildingClass::Storage_Level() const {
-    NOT_CARRIED("BuildingClass::Storage_Level");
-    return 0;
-}
-
-void BuildingClass::EnableTemporal() {
-    NOT_CARRIED("BuildingClass::EnableTemporal");
-}
-
-void BuildingClass::DisableTemporal() {
-    NOT_CARRIED("BuildingClass::DisableTemporal");
-}
-
-void BuildingClass::Update_Radar_Spied() {
-    NOT_CARRIED("BuildingClass::Update_Radar_Spied");
-}
-
 #if TV2_EDITION_QM
 bool BuildingClass::HasClearOutlineCell() const {
     NOT_CARRIED("BuildingClass::HasClearOutlineCell");

@@ -25,3 +25,5 @@ list(APPEND AREA_SOURCES building_occupy.cpp)
 list(APPEND AREA_SOURCES building_capture.cpp)
 # Gates.
 list(APPEND AREA_SOURCES building_gate.cpp)
+# Cash, storage, secret labs, the iron curtain and a temporal weapon's hold.
+list(APPEND AREA_SOURCES building_services.cpp)
