@@ -10,6 +10,7 @@
 #include "display/revent.h"
 #include "display/tactical.h"
 #include "effects/anim.h"
+#include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -24,6 +25,7 @@
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "units/unit.h"
+#include "units/unittype.h"
 
 namespace building_occupy_steps {
 
@@ -262,3 +264,199 @@ void BuildingClass::Rotate_Overpowerer(InfantryClass* infantry) {
     if (at != -1) Overpowerers.Delete_Index(at);
     Overpowerers.Add(infantry);
 }
+
+#if TV2_EDITION_QM
+namespace building_occupy_steps {
+
+constexpr RadioMessageType RADIO_OVER_AND_OUT = RadioMessageType(3);
+// The drive locomotor's tracks into a bunker by the vehicle's facing, and out of it.
+constexpr int TRACK_IN_NORTH_EAST = 67;
+constexpr int TRACK_IN_SOUTH_EAST = 68;
+constexpr int TRACK_IN_OTHER = 69;
+constexpr int TRACK_IN_NORTH_WEST = 70;
+constexpr int TRACK_OUT = 71;
+
+// Scaled by 65534 to the turn, as the game's own direction between two points is.
+DirType Direction_Between(Coord const& from, Coord const& to) {
+    if (from.X == to.X && from.Y == to.Y) return DirType{0, 0};
+    return DirType::From_Radians(
+        fastmath::atan2(double(from.Y) - double(to.Y), double(to.X) - double(from.X)));
+}
+
+bool In_Foundation(BuildingClass const& building, Cell const& cell) {
+    Cell const origin = Cell_Of(building.Location);
+    for (Cell const* offset = building.Class->Occupy_List(); offset->X != 0x7FFF || offset->Y != 0x7FFF;
+         ++offset)
+        if (origin.X + offset->X == cell.X && origin.Y + offset->Y == cell.Y) return true;
+    return false;
+}
+
+// Every techno but the building and the vehicle on the foundation; `scatter` sends them off.
+bool Others_On_Foundation(BuildingClass& building, TechnoClass const* vehicle, bool scatter) {
+    bool found = false;
+    Cell const origin = Cell_Of(building.Location);
+    Coord const centre = building.Center_Coord();
+    for (Cell const* offset = building.Class->Occupy_List(); offset->X != 0x7FFF || offset->Y != 0x7FFF;
+         ++offset) {
+        CellClass* const cell = building_local::Real_Cell(origin.X + offset->X, origin.Y + offset->Y);
+        if (cell == nullptr) continue;
+        for (ObjectClass* object = cell->OccupierPtr; object != nullptr; object = object->NextObject) {
+            if (object == &building || object == vehicle || !object->Is_Techno_Kind()) continue;
+            found = true;
+            if (scatter) object->Scatter(centre, true, false);
+        }
+    }
+    return found;
+}
+
+bool Stopped(FootClass& foot) {
+    return !foot.Locomotor || !foot.Locomotor->Is_Moving_Now();
+}
+
+int Entry_Track(DirType facing) {
+    int const step = ((facing.Raw >> 7) + 1) & ~1 & 511;
+    switch (step) {
+    case 64:
+        return TRACK_IN_NORTH_EAST;
+    case 192:
+        return TRACK_IN_SOUTH_EAST;
+    case 448:
+        return TRACK_IN_NORTH_WEST;
+    default:
+        return TRACK_IN_OTHER;
+    }
+}
+
+// The way out: onto the leaving track towards the point south-west of the bunker's centre.
+void Drive_Out(BuildingClass const& bunker, FootClass& vehicle) {
+    Coord const centre = bunker.Center_Coord();
+    if (vehicle.Locomotor) {
+        vehicle.Locomotor->Power_On();
+        vehicle.Locomotor->Force_Track(TRACK_OUT, Coord(centre.X - 128, centre.Y + 128, centre.Z));
+    }
+    vehicle.Set_Speed(1.0);
+}
+
+void Walls_Down(BuildingClass& bunker) {
+    for (BAnimType slot : {BANIM_SPECIAL_1, BANIM_SPECIAL_2}) {
+        delete bunker.Anims[slot];
+        bunker.Anims[slot] = nullptr;
+    }
+    if (Rule != nullptr && Rule->BunkerWallsDownSound != -1)
+        VocClass::PlayAt(Rule->BunkerWallsDownSound, bunker.Location, nullptr);
+    bunker.Begin_Anim(BANIM_SPECIAL_3, false, 0);
+    bunker.Begin_Anim(BANIM_SPECIAL_4, false, 0);
+}
+
+} // namespace building_occupy_steps
+
+void BuildingClass::UpdateBunker() {
+    using namespace building_occupy_steps;
+    TechnoClass* const partner = BunkerLink != nullptr ? BunkerLink : Radio_Link(0);
+    if (partner == nullptr || partner->Fetch_RTTI() != RTTI_UNIT || Class == nullptr) {
+        BunkerState = 0;
+        QueueMission(MISSION_GUARD, false);
+        return;
+    }
+    UnitClass* const vehicle = static_cast<UnitClass*>(partner);
+    Coord const centre = Center_Coord();
+    switch (BunkerState) {
+    case 0:
+        if (!In_Foundation(*this, vehicle->Get_Cell()) || !Stopped(*vehicle)) return;
+        Others_On_Foundation(*this, vehicle, true);
+        BunkerState = 1;
+        return;
+    case 1:
+        if (Others_On_Foundation(*this, vehicle, false)) return;
+        vehicle->PrimaryFacing.Set_Desired(Direction_Between(vehicle->Center_Coord(), centre));
+        BunkerState = 2;
+        return;
+    case 2:
+        if (vehicle->PrimaryFacing.Is_Rotating()) return;
+        if (vehicle->Locomotor)
+            vehicle->Locomotor->Force_Track(Entry_Track(vehicle->PrimaryFacing.Current()), centre);
+        vehicle->Set_Speed(1.0);
+        BunkerState = 3;
+        return;
+    case 3:
+        if (!In_Foundation(*this, vehicle->Get_Cell()) || !Stopped(*vehicle)) return;
+        vehicle->PrimaryFacing.Set_Desired(DirType{0x8000, 0});
+        BunkerState = 4;
+        return;
+    case 4:
+        if (vehicle->PrimaryFacing.Is_Rotating()) return;
+        Begin_Anim(BANIM_SPECIAL_1, false, 0);
+        Begin_Anim(BANIM_SPECIAL_2, false, 0);
+        BunkerState = 5;
+        return;
+    case 5:
+        BunkerLink = vehicle;
+        vehicle->BunkerLink = this;
+        vehicle->GroupNumber = -1;
+        vehicle->Unselect();
+        BunkerState = 6;
+        vehicle->QueueMission(MISSION_GUARD, false);
+        if (Rule != nullptr && Rule->BunkerWallsUpSound != -1)
+            VocClass::PlayAt(Rule->BunkerWallsUpSound, Location, nullptr);
+        return;
+    default:
+        return;
+    }
+}
+
+void BuildingClass::UnloadBunker() {
+    using namespace building_occupy_steps;
+    TechnoClass* const partner = BunkerLink;
+    if (partner == nullptr || partner->Fetch_RTTI() != RTTI_UNIT) return;
+    Drive_Out(*this, *static_cast<UnitClass*>(partner));
+    partner->BunkerLink = nullptr;
+    BunkerLink = nullptr;
+    Transmit_Message(RADIO_OVER_AND_OUT, partner);
+}
+
+void BuildingClass::ClearBunker() {
+    using namespace building_occupy_steps;
+    for (BAnimType slot : {BANIM_SPECIAL_1, BANIM_SPECIAL_2}) {
+        delete Anims[slot];
+        Anims[slot] = nullptr;
+    }
+    TechnoClass* const partner = BunkerLink;
+    if (partner == nullptr) return;
+    if (Rule != nullptr && Rule->BunkerWallsDownSound != -1)
+        VocClass::PlayAt(Rule->BunkerWallsDownSound, Location, nullptr);
+    Begin_Anim(BANIM_SPECIAL_3, false, 0);
+    Begin_Anim(BANIM_SPECIAL_4, false, 0);
+    Transmit_Message(RADIO_OVER_AND_OUT, partner);
+    partner->BunkerLink = nullptr;
+    BunkerLink = nullptr;
+    BunkerState = 0;
+    QueueMission(MISSION_GUARD, false);
+}
+
+void BuildingClass::EmptyBunker() {
+    using namespace building_occupy_steps;
+    Walls_Down(*this);
+    TechnoClass* const partner = BunkerLink;
+    if (partner == nullptr) {
+        BunkerState = 0;
+        QueueMission(MISSION_GUARD, false);
+        return;
+    }
+    if (partner->Fetch_RTTI() != RTTI_UNIT) return;
+    UnitClass* const vehicle = static_cast<UnitClass*>(partner);
+    vehicle->BunkerLink = nullptr;
+    Drive_Out(*this, *vehicle);
+    Cell const here = Cell_Of(Location);
+    Cell const start(short(here.X - 1), short(here.Y + 1));
+    SpeedType const speed = vehicle->Class != nullptr ? vehicle->Class->SpeedType : SPEED_TRACK;
+    Cell const spot = Map.Nearby_Location(start, speed, -1, MZONE_NORMAL, false, Point2D{1, 1}, false, false,
+                                          false, false, CELL_NONE, false, false);
+    if (CellClass* const cell = building_local::Real_Cell(spot.X, spot.Y))
+        vehicle->Assign_Destination(cell, true);
+    vehicle->QueueMission(MISSION_MOVE, false);
+    BunkerLink = nullptr;
+    BunkerState = 0;
+    QueueMission(MISSION_GUARD, false);
+    Transmit_Message(RADIO_OVER_AND_OUT, vehicle);
+}
+#endif

@@ -208,24 +208,6 @@ void BuildingClass::Discharge_Turret() {
 #endif
 
 #if TV2_EDITION_QM
-void BuildingClass::UpdateBunker() {
-    NOT_CARRIED("BuildingClass::UpdateBunker");
-}
-
-void BuildingClass::UnloadBunker() {
-    NOT_CARRIED("BuildingClass::UnloadBunker");
-}
-
-void BuildingClass::ClearBunker() {
-    NOT_CARRIED("BuildingClass::ClearBunker");
-}
-
-void BuildingClass::EmptyBunker() {
-    NOT_CARRIED("BuildingClass::EmptyBunker");
-}
-
-#endif
-#if TV2_EDITION_QM
 bool BuildingClass::HasClearOutlineCell() const {
     NOT_CARRIED("BuildingClass::HasClearOutlineCell");
     return false;

@@ -21,6 +21,9 @@
 #include "sound/audio.h"
 #include "sound/voc.h"
 #include "triggers/tag.h"
+#include "locomotion/drive.h"
+#include "units/unit.h"
+#include "units/unittype.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "tests/engine/units/units_test_support.h"
@@ -473,5 +476,58 @@ TEST_F(BuildingOccupy, AnOccupierReachingTheBuildingTakesASeat) {
     EXPECT_EQ(VocPlacePlays[0].Where, b->Center_Coord());
 #endif
 }
+
+#if TV2_EDITION_QM
+TEST_F(BuildingOccupy, AVehicleEntersABunkerOnTheTrackOfItsFacing) {
+    DWORD drive_cookie = 0, ship_cookie = 0;
+    ASSERT_TRUE(SUCCEEDED(Register_Track_Locomotors(&drive_cookie, &ship_cookie)));
+    UnitTypeClass* tank = new UnitTypeClass("OCTANK");
+    tank->Strength = 300;
+    tank->Owner = -1;
+    tank->Locomotor = LocomotionClass::CLSIDs::Drive;
+    tank->SpeedType = SPEED_TRACK;
+    BuildingTypeClass* type = Type("OCBUNK", BSIZE_22);
+    type->CanBeOccupied = false;
+    type->Bunker = true;
+    struct Case {
+        unsigned short facing;
+        int track;
+    };
+    // North-east, south-east, north-west, due east, north; one step off north-east rounds to it.
+    Case const cases[] = {{0x2000, 67}, {0x6000, 68}, {0xE000, 70},
+                          {0x4000, 69}, {0x0000, 69}, {0x2000 + 64, 67}};
+    for (Case const& c : cases) {
+        BuildingClass* bunker = Stand(type, Own, 40, 40);
+        UnitClass* vehicle = new UnitClass(tank, Own);
+        ASSERT_TRUE(bool(vehicle->Locomotor));
+        vehicle->Location = Coord(40 * 256 + 128, 40 * 256 + 128, 0);
+        vehicle->IsInLimbo = false;
+        vehicle->PrimaryFacing.Set(DirType{c.facing, 0});
+        bunker->BunkerLink = vehicle;
+        bunker->BunkerState = 2;
+        bunker->UpdateBunker();
+        EXPECT_EQ(bunker->BunkerState, 3) << c.facing;
+        DriveLocomotionClass* drive = dynamic_cast<DriveLocomotionClass*>(vehicle->Locomotor.Get());
+        ASSERT_NE(drive, nullptr);
+        EXPECT_EQ(drive->TrackNumber, c.track) << c.facing;
+        // Emptied, it leaves on the way-out track and both links are cleared.
+        vehicle->BunkerLink = bunker;
+        bunker->EmptyBunker();
+        EXPECT_EQ(drive->TrackNumber, 71) << c.facing;
+        EXPECT_EQ(bunker->BunkerLink, nullptr);
+        EXPECT_EQ(vehicle->BunkerLink, nullptr);
+        EXPECT_EQ(bunker->BunkerState, 0);
+        delete vehicle;
+        delete bunker;
+    }
+    // Without a vehicle the bunker goes back to idle.
+    BuildingClass* bunker = Stand(type, Own, 40, 40);
+    bunker->BunkerState = 4;
+    bunker->UpdateBunker();
+    EXPECT_EQ(bunker->BunkerState, 0);
+    CoRevokeClassObject(drive_cookie);
+    if (ship_cookie != 0) CoRevokeClassObject(ship_cookie);
+}
+#endif
 
 } // namespace building_occupy_test
