@@ -167,7 +167,7 @@ public:
     FireErrorType Can_Fire(AbstractClass* target, int weapon, bool check_range) const override;
     AbstractClass* Greatest_Threat(ThreatType threat, Coord const& from, bool enemy_only) const override;
     void Assign_Target(AbstractClass* target) override;
-    bool Captured(HouseClass* new_owner, bool unused) override;
+    bool Captured(HouseClass* new_owner, bool announce) override;
 #if !TV2_EDITION_QM
     bool Crash(ObjectClass* source) override;
 #endif
@@ -375,12 +375,9 @@ public:
     int Shape_Number() const;
     // A voxel barrel over a shape turret: its pivots, turn and pitch.
     Matrix3D Get_Barrel_Matrix() const;
-    // Until the gates are built: gates that open at the first request (counted), answering that
-    // they were only told to open.
+    // A gate asked to open answers whether it stands open; a building that is no gate is open.
     bool Open_Gate();
     bool Is_Gate_Open() const;
-    bool IsGateOpen = false;
-    int GateOpenRequests = 0;
     // Whether `type` may be placed onto the building as an upgrade for `house`.
     bool Can_Upgrade(BuildingTypeClass const* type, HouseClass* house) const;
     // Placing an upgrade: joins the owner's host in the coordinate's cell and is gone.
@@ -503,6 +500,9 @@ public:
     // only when raised.
     bool SensorDiscRaised = false;
     bool DisguiseDiscRaised = false;
+    // The port's own: the wait of an open gate before it closes, restarted while anything stands
+    // in it.
+    CDTimerClass<FrameTimerClass> GateCloseWait;
 };
 
 #if !TV2_EDITION_QM

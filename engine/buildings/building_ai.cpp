@@ -292,17 +292,7 @@ void BuildingClass::AI() {
         return;
     }
 
-    if (CashTimer.Value() == 1) {
-        CashTimer = type->ProduceCashDelay;
-        bool const passive = House != nullptr && House->Class != nullptr && House->Class->MultiplayPassive;
-        if (House != nullptr && !passive && IsPowerOnline()) {
-            if (type->ProduceCashAmount >= 1) {
-                House->Refund_Money(type->ProduceCashAmount);
-            } else {
-                House->Spend_Money(-type->ProduceCashAmount);
-            }
-        }
-    }
+    if (CashTimer.Value() == 1) Produce_Cash();
 
 #if TV2_EDITION_QM
     if (IsAirstrikeTinted) Mark_For_Redraw();

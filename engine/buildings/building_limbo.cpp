@@ -354,6 +354,33 @@ bool BuildingClass::Unlimbo(Coord const& coord, DirType facing) {
     return true;
 }
 
+void building_local::Join_House_Lists(BuildingClass& building, HouseClass& house) {
+    BuildingTypeClass const* const type = building.Class;
+    if (type == nullptr) return;
+    Each_Role_List(house, *type,
+                   [&building](DynamicVectorClass<BuildingClass*>& list) { list.Add(&building); });
+#if TV2_EDITION_QM
+    if (type->FactoryPlant) house.CalculateCostMultipliers();
+#endif
+    house.Buildings.Add(&building);
+}
+
+void building_local::Leave_House_Lists(BuildingClass& building, HouseClass& house) {
+    BuildingTypeClass const* const type = building.Class;
+    Leave(house.Buildings, &building);
+    if (type == nullptr) return;
+    Each_Role_List(house, *type,
+                   [&building](DynamicVectorClass<BuildingClass*>& list) { Leave(list, &building); });
+#if TV2_EDITION_QM
+    if (type->FactoryPlant) house.CalculateCostMultipliers();
+#endif
+    if (house.PrimaryConstructionYard == &building) house.PrimaryConstructionYard = nullptr;
+}
+
+RTTIType building_local::Made_Kind(RTTIType type_kind) {
+    return Object_Kind(type_kind);
+}
+
 bool BuildingClass::Limbo() {
     BuildingTypeClass* const type = Class;
     if (IsInLimbo || type == nullptr) {

@@ -19,6 +19,13 @@ CellClass* Real_Cell(int x, int y);
 void Refresh_Owner_Buildings(HouseClass* house);
 #endif
 
+// The building joins or leaves the house's list of buildings and the role lists its type puts it
+// on (a factory plant recomputes the house's costs).
+void Join_House_Lists(BuildingClass& building, HouseClass& house);
+void Leave_House_Lists(BuildingClass& building, HouseClass& house);
+// The object kind a factory of the type kind makes.
+RTTIType Made_Kind(RTTIType type_kind);
+
 // Of the owner's idle prism towers in reach of `tower`, the nearest; the first of equally near.
 BuildingClass* Find_Prism_Supporter(BuildingClass const& tower);
 

@@ -11,19 +11,6 @@ bool BuildingClass::CanBeSelectedNow() const {
 }
 
 #endif
-#if TV2_EDITION_QM
-void BuildingClass::IronCurtain(int duration, HouseClass* house, bool force_shield) {
-    NOT_CARRIED("BuildingClass::IronCurtain");
-    TechnoClass::IronCurtain(duration, house, force_shield);
-}
-
-#else
-void BuildingClass::IronCurtain(int duration) {
-    NOT_CARRIED("BuildingClass::IronCurtain");
-    TechnoClass::IronCurtain(duration);
-}
-
-#endif
 int BuildingClass::Do_MISSION_CAPTURE() {
     NOT_CARRIED("BuildingClass::Do_MISSION_CAPTURE");
     return TechnoClass::Do_MISSION_CAPTURE();
@@ -32,11 +19,6 @@ int BuildingClass::Do_MISSION_CAPTURE() {
 int BuildingClass::Do_MISSION_HARVEST() {
     NOT_CARRIED("BuildingClass::Do_MISSION_HARVEST");
     return TechnoClass::Do_MISSION_HARVEST();
-}
-
-int BuildingClass::Do_MISSION_OPEN() {
-    NOT_CARRIED("BuildingClass::Do_MISSION_OPEN");
-    return TechnoClass::Do_MISSION_OPEN();
 }
 
 #if !TV2_EDITION_QM
@@ -120,11 +102,6 @@ void BuildingClass::VoiceDeploy() {
 }
 
 #endif
-bool BuildingClass::Captured(HouseClass* new_owner, bool unused) {
-    NOT_CARRIED("BuildingClass::Captured");
-    return TechnoClass::Captured(new_owner, unused);
-}
-
 #if !TV2_EDITION_QM
 bool BuildingClass::Crash(ObjectClass* source) {
     NOT_CARRIED("BuildingClass::Crash");
@@ -133,15 +110,6 @@ bool BuildingClass::Crash(ObjectClass* source) {
 
 #endif
 #if TV2_EDITION_QM
-int BuildingClass::GetOccupyRangeBonus() const {
-    NOT_CARRIED("BuildingClass::GetOccupyRangeBonus");
-    return TechnoClass::GetOccupyRangeBonus();
-}
-
-int BuildingClass::GetOccupantCount() const {
-    NOT_CARRIED("BuildingClass::GetOccupantCount");
-    return TechnoClass::GetOccupantCount();
-}
 
 #endif
 
@@ -186,103 +154,6 @@ void BuildingClass::Discharge_Turret() {
 }
 
 #endif
-
-bool BuildingClass::CanBeOccupiedBy(InfantryClass*) const {
-    NOT_CARRIED("BuildingClass::CanBeOccupiedBy");
-    return false;
-}
-
-void BuildingClass::KillOccupants(TechnoClass*) {
-    NOT_CARRIED("BuildingClass::KillOccupants");
-}
-
-#if TV2_EDITION_QM
-void BuildingClass::Eject_Occupants(bool, bool) {
-    NOT_CARRIED("BuildingClass::Eject_Occupants");
-}
-
-#else
-void BuildingClass::Eject_Occupants(bool) {
-    NOT_CARRIED("BuildingClass::Eject_Occupants");
-}
-
-#endif
-void BuildingClass::Update_Garrison_Owner() {
-    NOT_CARRIED("BuildingClass::Update_Garrison_Owner");
-}
-
-bool BuildingClass::Is_Blocked_By_Occupier() const {
-    NOT_CARRIED("BuildingClass::Is_Blocked_By_Occupier");
-    return false;
-}
-
-void BuildingClass::Update_Overpowerers() {
-    NOT_CARRIED("BuildingClass::Update_Overpowerers");
-}
-
-void BuildingClass::Rotate_Overpowerer(InfantryClass*) {
-    NOT_CARRIED("BuildingClass::Rotate_Overpowerer");
-}
-
-#if TV2_EDITION_QM
-void BuildingClass::UpdateBunker() {
-    NOT_CARRIED("BuildingClass::UpdateBunker");
-}
-
-void BuildingClass::UnloadBunker() {
-    NOT_CARRIED("BuildingClass::UnloadBunker");
-}
-
-void BuildingClass::ClearBunker() {
-    NOT_CARRIED("BuildingClass::ClearBunker");
-}
-
-void BuildingClass::EmptyBunker() {
-    NOT_CARRIED("BuildingClass::EmptyBunker");
-}
-
-void BuildingClass::Infiltrate(HouseClass*) {
-    NOT_CARRIED("BuildingClass::Infiltrate");
-}
-
-#else
-void BuildingClass::Spied_By(HouseClass*) {
-    NOT_CARRIED("BuildingClass::Spied_By");
-}
-
-#endif
-void BuildingClass::Produce_Cash() {
-    NOT_CARRIED("BuildingClass::Produce_Cash");
-}
-
-#if TV2_EDITION_QM
-TechnoTypeClass const* BuildingClass::GetSecretProduction() const {
-    NOT_CARRIED("BuildingClass::GetSecretProduction");
-    return SecretProduction;
-}
-
-bool BuildingClass::IsAbsorbAllowed() const {
-    NOT_CARRIED("BuildingClass::IsAbsorbAllowed");
-    return false;
-}
-
-#endif
-int BuildingClass::Storage_Level() const {
-    NOT_CARRIED("BuildingClass::Storage_Level");
-    return 0;
-}
-
-void BuildingClass::EnableTemporal() {
-    NOT_CARRIED("BuildingClass::EnableTemporal");
-}
-
-void BuildingClass::DisableTemporal() {
-    NOT_CARRIED("BuildingClass::DisableTemporal");
-}
-
-void BuildingClass::Update_Radar_Spied() {
-    NOT_CARRIED("BuildingClass::Update_Radar_Spied");
-}
 
 #if TV2_EDITION_QM
 bool BuildingClass::HasClearOutlineCell() const {

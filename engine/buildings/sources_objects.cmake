@@ -23,3 +23,11 @@ list(APPEND AREA_SOURCES building_radio.cpp)
 list(APPEND AREA_SOURCES building_service.cpp)
 # The launch mission of missile silos and pulse cannons.
 list(APPEND AREA_SOURCES building_launch.cpp)
+# Garrisons, charging soldiers and the tank bunker's vehicle.
+list(APPEND AREA_SOURCES building_occupy.cpp)
+# Changing hands and a spy's visit.
+list(APPEND AREA_SOURCES building_capture.cpp)
+# Gates.
+list(APPEND AREA_SOURCES building_gate.cpp)
+# Cash, storage, secret labs, the iron curtain and a temporal weapon's hold.
+list(APPEND AREA_SOURCES building_services.cpp)

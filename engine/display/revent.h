@@ -6,7 +6,10 @@
 
 // The kinds of radar event, by the numbers the radar knows them by.
 enum RadarEventType : int {
+    RADAREVENT_BUILDING_INFILTRATED = 9,
+    RADAREVENT_BUILDING_CAPTURED = 10,
     RADAREVENT_NUKE = 13,
+    RADAREVENT_GARRISON_ABANDONED = 15,
 };
 
 // Posts a radar event at a cell; true when the radar took it (one of its kind close by suppresses it).

@@ -389,6 +389,16 @@ public:
     int InfSelfHealSources = 0;
     // The house's spy satellite shows it the map.
     bool IsSpySatActive = false;
+    // The house's spies stole the technology of one side's buildings.
+    bool StolenAlliedTech = false;
+    bool StolenSovietTech = false;
+#if TV2_EDITION_QM
+    bool StolenThirdTech = false;
+#endif
+    // A spy in the house's radar: the house's map is shrouded again.
+    void ReshroudMap();
+    // A spy in the house's power plant: its power is out for that many frames.
+    void CreatePowerOutage(int frames);
     // Whether the house has a radar is to be worked out again.
     bool IsRadarRecheckNeeded = false;
     // The house loses its radar for that many frames.

@@ -563,3 +563,15 @@ void HouseClass::Set_Current_Waypoint_Path(int path) {
     STAND_IN("HouseClass::Set_Current_Waypoint_Path");
     Paths_Of(this).Current = path;
 }
+
+// No shroud is kept per house yet: nothing is covered again.
+void HouseClass::ReshroudMap() {
+    STAND_IN("HouseClass::ReshroudMap");
+}
+
+// The outage runs on the house's landed timer; the map's power display follows it later.
+void HouseClass::CreatePowerOutage(int frames) {
+    STAND_IN("HouseClass::CreatePowerOutage");
+    PowerOutageTimer = frames;
+    IsPowerRecalcNeeded = true;
+}

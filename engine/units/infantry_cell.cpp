@@ -22,6 +22,8 @@
 #include "map/overtype.h"
 #include "map/tube.h"
 #include "rules/rules.h"
+#include "sound/audio.h"
+#include "sound/voc.h"
 #include "triggers/tag.h"
 #include "units/infatype.h"
 #include "units/unit.h"
@@ -283,8 +285,20 @@ void InfantryClass::Enter_Occupiable(BuildingClass* building) {
     InfantryTypeClass const* const type = Loaded_Of_Kind(Class, RTTI_INFANTRYTYPE);
     if (building == nullptr || type == nullptr) return;
     if (type->Occupier) {
-        // Taking a seat in the building, its threat and the announcement come with the garrisons.
-        NOT_CARRIED("InfantryClass::Enter_Occupiable");
+        [[maybe_unused]] Coord const at = Location;
+        Limbo();
+        building->Occupants.Add(this);
+        building->UpdateThreatInCell(
+            &Map[Cell(short(building->Location.X / 256), short(building->Location.Y / 256))]);
+        if (building->Occupants.Count() == 1) {
+            building->Mark(MARK_CHANGE);
+#if TV2_EDITION_QM
+            if (House != nullptr && House->Is_Player_Control()) {
+                VoxClass::Play("EVA_StructureGarrisoned");
+                if (Rule != nullptr) VocClass::PlayAt(Rule->BuildingGarrisonedSound, at, nullptr);
+            }
+#endif
+        }
         return;
     }
     if (type->Assaulter) {

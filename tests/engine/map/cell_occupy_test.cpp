@@ -273,7 +273,9 @@ TEST_F(CellsWithObjects, AnOpenGateLetsInfantryStand) {
     cell.OccupationFlags = 0x40;
     Coord const spot(30 * 256 + 200, 30 * 256 + 200, 0);
     EXPECT_EQ(cell.Closest_Free_Spot(spot), COORD_NONE);
-    gate.IsGateOpen = true;
+    // Open: in the Open mission with its door counted up.
+    gate.Mission = MISSION_OPEN;
+    gate.UnloadTimer.End_Count_Up();
     EXPECT_EQ(cell.Closest_Free_Spot(spot), Coord(30 * 256 + 192, 30 * 256 + 192, 0));
     cell.Occupy_Up(&gate);
     Hut->Gate = false;
@@ -666,14 +668,20 @@ TEST_F(CellsWithObjects, GatesOpenForFriends) {
     cell.Occupy_Down(&enemy_gate);
     cell.Occupy_Down(&own_gate);
     InfantryClass mover(Rifle, Own);
-    // The enemy's closed gate is passed, the own gate told to open: wait this time.
+    // The enemy's closed gate is passed, the own gate told to open: wait this time, and again
+    // while it is opening.
     EXPECT_FALSE(Map.Try_Open_Gate(&mover, Cell(30, 30)));
-    EXPECT_EQ(own_gate.GateOpenRequests, 1);
+    EXPECT_EQ(own_gate.Mission, MISSION_OPEN);
+    EXPECT_FALSE(Map.Try_Open_Gate(&mover, Cell(30, 30)));
+    own_gate.UnloadTimer.End_Count_Up();
     EXPECT_TRUE(Map.Try_Open_Gate(&mover, Cell(30, 30)));
     // An enemy's open gate first: through, and the own gate is not asked.
-    enemy_gate.IsGateOpen = true;
+    enemy_gate.Mission = MISSION_OPEN;
+    enemy_gate.UnloadTimer.End_Count_Up();
+    own_gate.Mission = MISSION_GUARD;
+    own_gate.UnloadTimer.End_Count_Down();
     EXPECT_TRUE(Map.Try_Open_Gate(&mover, Cell(30, 30)));
-    EXPECT_EQ(own_gate.GateOpenRequests, 2);
+    EXPECT_EQ(own_gate.Mission, MISSION_GUARD);
     cell.Occupy_Up(&enemy_gate);
     cell.Occupy_Up(&own_gate);
     Hut->Gate = false;

@@ -1,0 +1,312 @@
+// Buildings changing hands (the docked users, the neutral cash, the computer's sale) and a spy's
+// visit to each kind of building.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "display/mouse.h"
+#include "display/revent.h"
+#include "foundation/globals.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "rules/rules.h"
+#include "session/session.h"
+#include "sound/audio.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+#include "tests/engine/units/units_test_support.h"
+
+namespace building_capture_test {
+
+constexpr int ROGER = 1;
+constexpr int NEED_TO_MOVE = 19;
+constexpr int GO_AWAY = 23;
+
+// A docked vehicle that says whether it is at rest and counts being sent away.
+struct Docked : UnitClass {
+    using UnitClass::UnitClass;
+    int Receive_Message(ObjectClass* from, int message, long& parameter) override {
+        if (message == NEED_TO_MOVE) return AtRest ? ROGER : 10;
+        if (message == GO_AWAY) {
+            SentAway++;
+            return ROGER;
+        }
+        return UnitClass::Receive_Message(from, message, parameter);
+    }
+    bool AtRest = true;
+    int SentAway = 0;
+};
+
+bool Spoken(char const* line) {
+    for (int i = 0; i < VoxQueuedLines.Count(); i++)
+        if (std::string(VoxQueuedLines[i]) == line) return true;
+    return false;
+}
+
+struct BuildingCapture : tv2test::UnitsWorld {
+    void SetUp() override {
+        UnitsWorld::SetUp();
+        tv2test::Make_Map(60, 60);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 60, 60));
+        tv2test::Clear_Land();
+        scenario.Start();
+        Session.Type = GAME_NORMAL;
+        Tank = new UnitTypeClass("CPTANK");
+        Tank->Strength = 300;
+        Tank->Owner = -1;
+        Own = new HouseClass(new HouseTypeClass("Capland"));
+        Rival = new HouseClass(new HouseTypeClass("Spyland"));
+        HouseTypeClass* town = new HouseTypeClass("Capville");
+        town->MultiplayPassive = true;
+        Town = new HouseClass(town);
+        Own->IsHuman = Rival->IsHuman = true;
+        Frame = 100;
+    }
+    void TearDown() override {
+        while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        Process_Deferred_Deletion();
+        delete Own;
+        delete Rival;
+        delete Town;
+        PlayerPtr = nullptr;
+        Session.Type = GAME_NORMAL;
+        RadarEventCalls.Clear();
+        VoxQueuedLines.Clear();
+        scenario.Stop();
+        Map.Free_Cells();
+        UnitsWorld::TearDown();
+    }
+
+    static BuildingTypeClass* Type(char const* id, BSizeType size = BSIZE_22) {
+        BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make(id);
+        type->Strength = 500;
+        type->Owner = -1;
+        type->Foundation = size;
+        return type;
+    }
+    BuildingClass* Stand(BuildingTypeClass* type, HouseClass* house, int x = 40, int y = 40) {
+        BuildingClass* building = new BuildingClass(type, house);
+        building->Location = Coord(x * 256 + 128, y * 256 + 128, 0);
+        building->IsInLimbo = false;
+        building->Mission = MISSION_GUARD;
+        house->Buildings.Add(building);
+        return building;
+    }
+
+    tv2test::ScenarioInPlay scenario;
+    UnitTypeClass* Tank = nullptr;
+    HouseClass* Own = nullptr;
+    HouseClass* Rival = nullptr;
+    HouseClass* Town = nullptr;
+};
+
+TEST_F(BuildingCapture, TheOwnerCannotCaptureItsOwnBuilding) {
+    BuildingClass* b = Stand(Type("CPOWN"), Own);
+    EXPECT_FALSE(b->Captured(Own, true));
+    EXPECT_FALSE(b->WasCaptured);
+    EXPECT_TRUE(b->Captured(Rival, true));
+    EXPECT_EQ(b->House, Rival);
+    EXPECT_TRUE(b->WasCaptured);
+    EXPECT_EQ(Own->Buildings.ID(b), -1);
+    EXPECT_NE(Rival->Buildings.ID(b), -1);
+}
+
+TEST_F(BuildingCapture, DockedUsersNearTheirDockComeAlongAndTheRestAreSentOff) {
+    struct Case {
+        char const* what;
+        bool weapons_factory;
+        int offset; // leptons east of the dock
+        bool at_rest;
+        bool tethered;
+        bool follows;
+    };
+    Case const cases[] = {
+        {"at its dock", false, 0, true, true, true},
+        {"63 away", false, 63, true, false, true},
+        {"64 away", false, 64, true, false, false},
+        {"not at rest", false, 0, false, false, false},
+        {"a weapons factory's, far off", true, 900, true, true, true},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        char id[32];
+        std::snprintf(id, sizeof id, "CPDOCK%d", n++);
+        BuildingTypeClass* type = Type(id);
+        type->WeaponsFactory = c.weapons_factory;
+        BuildingClass* b = Stand(type, Own);
+        Docked* unit = new Docked(Tank, Own);
+        Coord const dock = b->Docking_Coord(unit);
+        unit->Location = Coord(dock.X + c.offset, dock.Y, dock.Z);
+        unit->IsInLimbo = false;
+        unit->AtRest = c.at_rest;
+        unit->IsTethered = c.tethered;
+        b->SetLinkCount(1);
+        b->Links[0] = unit;
+        b->IsTethered = false;
+        ASSERT_TRUE(b->Captured(Rival, false)) << c.what;
+        EXPECT_EQ(unit->House, c.follows ? Rival : Own) << c.what;
+        EXPECT_EQ(unit->SentAway, c.follows ? 0 : 1) << c.what;
+        if (c.follows && c.tethered) {
+            EXPECT_TRUE(b->IsTethered) << c.what;
+            EXPECT_TRUE(unit->IsTethered) << c.what;
+        }
+        delete b;
+        delete unit;
+    }
+}
+
+TEST_F(BuildingCapture, ANeutralCashBuildingPaysItsStartupAtOnce) {
+    BuildingTypeClass* type = Type("CPCASH");
+    type->ProduceCashStartup = 1000;
+    type->ProduceCashDelay = 450;
+    BuildingClass* neutral = Stand(type, Town);
+    BuildingClass* enemy = Stand(type, Rival, 46, 46);
+    int const before = Own->Balance;
+    ASSERT_TRUE(neutral->Captured(Own, false));
+    EXPECT_EQ(Own->Balance - before, 1000);
+    EXPECT_EQ(neutral->CashTimer.Value(), 450);
+    // Taken from a house that plays, it pays nothing at once.
+    ASSERT_TRUE(enemy->Captured(Own, false));
+    EXPECT_EQ(Own->Balance - before, 1000);
+}
+
+TEST_F(BuildingCapture, ThePlayersCaptureIsAnnouncedOnTheRadar) {
+    PlayerPtr = Own;
+    BuildingClass* b = Stand(Type("CPSAY"), Rival);
+    ASSERT_TRUE(b->Captured(Own, true));
+    ASSERT_EQ(RadarEventCalls.Count(), 1);
+    EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_BUILDING_CAPTURED);
+    EXPECT_EQ(RadarEventCalls[0].Where, Cell(40, 40));
+    // A technology building speaks instead of the radar.
+    BuildingTypeClass* tech = Type("CPTECH");
+    tech->NeedsEngineer = true;
+    BuildingClass* lab = Stand(tech, Own, 46, 46);
+    ASSERT_TRUE(lab->Captured(Rival, true));
+    EXPECT_EQ(RadarEventCalls.Count(), 1);
+    EXPECT_TRUE(Spoken("EVA_TechBuildingLost"));
+    EXPECT_TRUE(lab->HasEngineer);
+}
+
+TEST_F(BuildingCapture, AComputersCaptureSellsAnEnemysBuilding) {
+    struct Case {
+        char const* what;
+        GameType game;
+        bool from_town;
+        bool computer;
+        bool sold_base, sold_expansion;
+    };
+    Case const cases[] = {
+        {"skirmish, computer takes the enemy's", GAME_SKIRMISH, false, true, true, true},
+        {"skirmish, computer takes the town's", GAME_SKIRMISH, true, true, true, false},
+        {"skirmish, a human takes the enemy's", GAME_SKIRMISH, false, false, false, false},
+        {"campaign, computer takes the enemy's", GAME_NORMAL, false, true, false, false},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        char id[32];
+        std::snprintf(id, sizeof id, "CPSELL%d", n++);
+        Session.Type = c.game;
+        BuildingTypeClass* type = Type(id);
+        type->NeedsEngineer = c.from_town;
+        BuildingClass* b = Stand(type, c.from_town ? Town : Own);
+        b->HasBuildup = true;
+        Rival->IsHuman = !c.computer;
+        ASSERT_TRUE(b->Captured(Rival, false)) << c.what;
+#if TV2_EDITION_QM
+        bool const sold = c.sold_expansion;
+#else
+        bool const sold = c.sold_base;
+#endif
+        bool const selling = b->Mission == MISSION_SELLING || b->MissionQueue == MISSION_SELLING;
+        EXPECT_EQ(selling, sold) << c.what;
+        delete b;
+    }
+}
+
+// ---- a spy's visit ----
+
+TEST_F(BuildingCapture, ASpysVisitDependsOnTheBuilding) {
+    PlayerPtr = Rival;
+    Rule->SpyPowerBlackout = 1000;
+    Rule->SpyMoneyStealPercent = 0.5f;
+    struct Case {
+        char const* what;
+        bool radar;
+        int power;
+        int storage;
+        int credits;
+        bool outage;
+        int stolen;
+    };
+    Case const cases[] = {
+        {"a power plant with surplus", false, 200, 0, 0, true, 0},
+        {"a power plant with radar", true, 200, 0, 0, false, 0},
+        {"storage, 1001 credits", false, 0, 10, 1001, false, 500},
+        {"storage, no credits", false, 0, 10, 0, false, 0},
+        {"an ordinary building", false, 0, 0, 800, false, 0},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        char id[32];
+        std::snprintf(id, sizeof id, "CPSPY%d", n++);
+        BuildingTypeClass* type = Type(id);
+        type->Radar = c.radar;
+        type->PowerBonus = c.power;
+        type->Storage = c.storage;
+        BuildingClass* b = Stand(type, Own);
+        Own->Balance = c.credits;
+        Rival->Balance = 0;
+        Own->PowerOutageTimer = 0;
+        RadarEventCalls.Clear();
+        VoxQueuedLines.Clear();
+#if TV2_EDITION_QM
+        b->Infiltrate(Rival);
+#else
+        b->Spied_By(Rival);
+#endif
+        EXPECT_EQ(Own->PowerOutageTimer.Value() > 0, c.outage) << c.what;
+        EXPECT_EQ(Rival->Balance, c.stolen) << c.what;
+        EXPECT_EQ(Own->Balance, c.credits - c.stolen) << c.what;
+        ASSERT_EQ(RadarEventCalls.Count(), 1) << c.what;
+        EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_BUILDING_INFILTRATED) << c.what;
+        // The radar here takes no event, so nothing is reported to either player.
+        EXPECT_EQ(VoxQueuedLines.Count(), 0) << c.what;
+        EXPECT_FALSE(Rival->BarracksInfiltrated || Rival->WarFactoryInfiltrated) << c.what;
+        delete b;
+    }
+}
+
+TEST_F(BuildingCapture, ASpyInAFactoryTrainsItsHousesNextRecruits) {
+    struct Case {
+        RTTIType makes;
+        bool barracks, factory;
+    };
+    Case const cases[] = {
+        {RTTI_INFANTRYTYPE, true, false}, {RTTI_UNITTYPE, false, true}, {RTTI_AIRCRAFTTYPE, false, false}};
+    int n = 0;
+    for (Case const& c : cases) {
+        char id[32];
+        std::snprintf(id, sizeof id, "CPFAC%d", n++);
+        BuildingTypeClass* type = Type(id);
+        type->Factory = c.makes;
+        BuildingClass* b = Stand(type, Own);
+        Rival->BarracksInfiltrated = Rival->WarFactoryInfiltrated = false;
+#if TV2_EDITION_QM
+        b->Infiltrate(Rival);
+        // A spy of the owner's own house does nothing.
+        b->Infiltrate(Own);
+#else
+        b->Spied_By(Rival);
+        b->Spied_By(Own);
+#endif
+        EXPECT_EQ(Rival->BarracksInfiltrated, c.barracks) << id;
+        EXPECT_EQ(Rival->WarFactoryInfiltrated, c.factory) << id;
+        EXPECT_FALSE(Own->BarracksInfiltrated || Own->WarFactoryInfiltrated) << id;
+        delete b;
+    }
+}
+
+} // namespace building_capture_test

@@ -1,0 +1,533 @@
+// Garrisons: who may enter or assault, the assault's kills, the ejection's exit cell, ownership
+// following the garrison, and the soldiers charging a tower.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "combat/weapon.h"
+#include "display/mouse.h"
+#include "display/revent.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
+#include "foundation/globals.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "houses/side.h"
+#include "map/cell.h"
+#include "rules/rules.h"
+#include "sound/audio.h"
+#include "sound/voc.h"
+#include "triggers/tag.h"
+#include "locomotion/drive.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "tests/engine/units/units_test_support.h"
+
+namespace building_occupy_test {
+
+// A soldier that may enter only the cells not listed, so a test decides the free exits.
+struct Picky : InfantryClass {
+    using InfantryClass::InfantryClass;
+    MoveType Can_Enter_Cell(CellClass const* cell, FacingType, int, CellClass const*, bool) const override {
+        if (cell == nullptr) return MOVE_NO;
+        return Blocked.count({cell->CellID.X, cell->CellID.Y}) != 0 ? MOVE_NO : MOVE_OK;
+    }
+    static std::set<std::pair<int, int>> Blocked;
+};
+std::set<std::pair<int, int>> Picky::Blocked;
+
+struct BuildingOccupy : tv2test::UnitsWorld {
+    void SetUp() override {
+        UnitsWorld::SetUp();
+        tv2test::Make_Map(60, 60);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 60, 60));
+        tv2test::Clear_Land();
+        scenario.Start();
+        Picky::Blocked.clear();
+        Soldier = new InfantryTypeClass("OCGI");
+        Soldier->Strength = 100;
+        Soldier->Owner = -1;
+        Soldier->Occupier = true;
+        Raider = new InfantryTypeClass("OCRAID");
+        Raider->Strength = 100;
+        Raider->Owner = -1;
+        Raider->Assaulter = true;
+        Civilian = SideClass::From_Name("Civilian");
+        if (Civilian == -1) {
+            SideClass::Find_Or_Make("Civilian");
+            Civilian = SideClass::From_Name("Civilian");
+        }
+        Own = new HouseClass(new HouseTypeClass("Occuland"));
+        Rival = new HouseClass(new HouseTypeClass("Raidland"));
+        HouseTypeClass* neutral = new HouseTypeClass("Townsfolk");
+        neutral->Side = Civilian;
+        neutral->MultiplayPassive = true;
+        Neutral = new HouseClass(neutral);
+        Frame = 100;
+    }
+    void TearDown() override {
+        while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
+        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+        while (::Anims.Count() > 0) delete ::Anims[::Anims.Count() - 1];
+        Process_Deferred_Deletion();
+        delete Own;
+        delete Rival;
+        delete Neutral;
+        PlayerPtr = nullptr;
+        ScenarioInit = 0;
+        TeamRemoveCalls.Clear();
+        RadarEventCalls.Clear();
+        VoxQueuedLines.Clear();
+        VocGlobalPlays.Clear();
+        VocPlacePlays.Clear();
+        scenario.Stop();
+        Map.Free_Cells();
+        UnitsWorld::TearDown();
+    }
+
+    static BuildingTypeClass* Type(char const* id, BSizeType size, int occupants = 5) {
+        BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make(id);
+        type->Strength = 500;
+        type->Owner = -1;
+        type->Foundation = size;
+        type->CanBeOccupied = true;
+        type->MaxNumberOccupants = occupants;
+        type->TechLevel = -1;
+        return type;
+    }
+    // A building of the house with its top-left cell at (x, y), off the map's cells.
+    BuildingClass* Stand(BuildingTypeClass* type, HouseClass* house, int x, int y) {
+        BuildingClass* building = new BuildingClass(type, house);
+        building->Location = Coord(x * 256 + 128, y * 256 + 128, 0);
+        building->IsInLimbo = false;
+        building->Mission = MISSION_GUARD;
+        house->Buildings.Add(building);
+        return building;
+    }
+    template <class T = InfantryClass> T* Man(InfantryTypeClass* type, HouseClass* house) {
+        T* man = new T(type, house);
+        man->Location = Coord(38 * 256 + 128, 38 * 256 + 128, 0);
+        man->IsInLimbo = true;
+        return man;
+    }
+    // `count` soldiers of the house inside the building, in limbo as occupants are.
+    void Fill(BuildingClass* building, HouseClass* house, int count) {
+        for (int i = 0; i < count; i++) building->Occupants.Add(Man<Picky>(Soldier, house));
+    }
+
+    tv2test::ScenarioInPlay scenario;
+    InfantryTypeClass* Soldier = nullptr;
+    InfantryTypeClass* Raider = nullptr;
+    HouseClass* Own = nullptr;
+    HouseClass* Rival = nullptr;
+    HouseClass* Neutral = nullptr;
+    int Civilian = -1;
+};
+
+TEST_F(BuildingOccupy, WhoMayEnterOrAssault) {
+    struct Case {
+        char const* what;
+        bool neutral_owner; // else the soldier's own house, or the rival's for `rival_owner`
+        bool rival_owner;
+        int inside;
+        int strength;
+        bool allied;
+        bool occupier_may;
+        bool assaulter_may; // an assaulter of the rival house
+    };
+    Case const cases[] = {
+        {"neutral, empty", true, false, 0, 500, false, true, false},
+        {"neutral, four inside", true, false, 4, 500, false, true, true},
+        {"neutral, full", true, false, 5, 500, false, false, true},
+        {"neutral, red health", true, false, 2, 100, false, false, true},
+        {"own, one inside", false, false, 1, 500, false, true, true},
+        {"own, allied with the assaulter", false, false, 1, 500, true, true, false},
+        {"the rival's, empty", false, true, 0, 500, false, false, false},
+        {"the rival's, one inside", false, true, 1, 500, false, false, false},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        char id[32];
+        std::snprintf(id, sizeof id, "OCWHO%d", n++);
+        HouseClass* owner = c.neutral_owner ? Neutral : c.rival_owner ? Rival : Own;
+        BuildingClass* b = Stand(Type(id, BSIZE_22), owner, 40, 40);
+        b->Strength = c.strength;
+        Fill(b, owner, c.inside);
+        Rival->Static.Allies = c.allied ? (1u << Houses.ID(Own)) : 0;
+        InfantryClass* soldier = Man(Soldier, Own);
+        InfantryClass* raider = Man(Raider, Rival);
+        EXPECT_EQ(b->CanBeOccupiedBy(soldier), c.occupier_may) << c.what;
+        EXPECT_EQ(b->CanBeOccupiedBy(raider), c.assaulter_may) << c.what;
+        // The rival's own assaulter never clears the rival's building.
+        if (c.rival_owner) {
+            EXPECT_FALSE(b->CanBeOccupiedBy(Man(Raider, Rival))) << c.what;
+        }
+    }
+    Rival->Static.Allies = 0;
+    // A building that takes no occupiers refuses everyone; so does no infantry at all.
+    BuildingTypeClass* shut = Type("OCSHUT", BSIZE_22);
+    shut->CanBeOccupied = false;
+    BuildingClass* closed = Stand(shut, Neutral, 44, 44);
+    EXPECT_FALSE(closed->CanBeOccupiedBy(Man(Soldier, Own)));
+    EXPECT_FALSE(closed->CanBeOccupiedBy(nullptr));
+}
+
+#if TV2_EDITION_QM
+TEST_F(BuildingOccupy, BeingBuiltSoldOrOffTheVisibleMapRefusesOccupiers) {
+    BuildingClass* b = Stand(Type("OCBUSY", BSIZE_22), Neutral, 40, 40);
+    InfantryClass* soldier = Man(Soldier, Own);
+    EXPECT_TRUE(b->CanBeOccupiedBy(soldier));
+    for (MissionType busy : {MISSION_CONSTRUCTION, MISSION_SELLING}) {
+        b->Mission = busy;
+        EXPECT_FALSE(b->CanBeOccupiedBy(soldier)) << int(busy);
+    }
+    b->Mission = MISSION_GUARD;
+    // The visible rows end before the building's.
+    Map.Set_Local_Dimensions(TRect<int>(0, 0, 5, 5));
+    EXPECT_FALSE(b->CanBeOccupiedBy(soldier));
+}
+
+TEST_F(BuildingOccupy, TheRangeBonusIsHalfTheFoundationsSmallerSide) {
+    struct Case {
+        BSizeType size;
+        int bonus;
+    };
+    Case const cases[] = {{BSIZE_11, 0}, {BSIZE_32, 1}, {BSIZE_22, 1},
+                          {BSIZE_33, 1}, {BSIZE_42, 1}, {BSIZE_21, 0}};
+    int n = 0;
+    for (Case const& c : cases) {
+        char id[32];
+        std::snprintf(id, sizeof id, "OCRNG%d", n++);
+        BuildingClass* b = Stand(Type(id, c.size), Neutral, 40, 40);
+        EXPECT_EQ(b->GetOccupyRangeBonus(), c.bonus) << id;
+        Fill(b, Own, 3);
+        EXPECT_EQ(b->GetOccupantCount(), 3) << id;
+    }
+}
+#endif
+
+TEST_F(BuildingOccupy, AnAssaultPlaysItsAnimationAtEachPortAndCreditsEachKill) {
+    BuildingTypeClass* type = Type("OCPORTS", BSIZE_22);
+    // Pixel steps of whole cells: (30, 15) is one cell east, (-30, 15) one south, (0, 30) both.
+    type->MuzzleFlash[0] = Point2D{0, 0};
+    type->MuzzleFlash[1] = Point2D{30, 15};
+    type->MuzzleFlash[2] = Point2D{-30, 15};
+    type->MuzzleFlash[3] = Point2D{0, 30};
+    BuildingClass* b = Stand(type, Own, 40, 40);
+    Fill(b, Own, 4);
+    b->FiringOccupantIndex = 3;
+    AnimTypeClass* burst = AnimTypeClass::Find_Or_Make("OCBURST");
+    WeaponTypeClass* gun = new WeaponTypeClass("OCRAIDGUN");
+    gun->AssaultAnim = burst;
+    Raider->GetWeapon(0).WeaponType = gun;
+    InfantryClass* raider = Man(Raider, Rival);
+    int const killed_before = Rival->UnitsKilled[Own->ID];
+    int const anims_before = ::Anims.Count();
+
+    b->KillOccupants(raider);
+
+    EXPECT_EQ(b->Occupants.Count(), 0);
+    EXPECT_EQ(b->FiringOccupantIndex, 0);
+    EXPECT_EQ(Rival->UnitsKilled[Own->ID] - killed_before, 4);
+    ASSERT_EQ(::Anims.Count() - anims_before, 4);
+    // From the last occupant to the first.
+    Coord const expect[] = {{256, 256, 0}, {0, 256, 0}, {256, 0, 0}, {0, 0, 0}};
+    Coord const at = b->Render_Coord();
+    for (int i = 0; i < 4; i++) {
+        AnimClass const* anim = ::Anims[anims_before + i];
+        EXPECT_EQ(anim->Type, burst);
+        EXPECT_EQ(anim->ZAdjust, -200);
+        EXPECT_EQ(anim->Location.X - at.X, expect[i].X) << i;
+        EXPECT_EQ(anim->Location.Y - at.Y, expect[i].Y) << i;
+    }
+    delete gun;
+}
+
+TEST_F(BuildingOccupy, AKillWithoutAKillerLeavesNoAnimationAndNoCredit) {
+    BuildingClass* b = Stand(Type("OCQUIET", BSIZE_22), Own, 40, 40);
+    Fill(b, Own, 3);
+    int const anims_before = ::Anims.Count();
+    int const infantry_before = Infantry.Count();
+    b->KillOccupants(nullptr);
+    Process_Deferred_Deletion();
+    EXPECT_EQ(b->Occupants.Count(), 0);
+    EXPECT_EQ(::Anims.Count(), anims_before);
+    EXPECT_EQ(Infantry.Count(), infantry_before - 3);
+}
+
+TEST_F(BuildingOccupy, TheGarrisonLeavesByTheFirstFreeCellAroundTheFoundation) {
+    // A 2 × 2 at (40, 40): the corner (42, 42), column 42 upward to row 39, row 42 leftward to
+    // column 39, row 39 from column 40 to 42, then column 39 from row 40 to 42.
+    std::pair<int, int> const order[] = {{42, 42}, {42, 41}, {42, 40}, {42, 39}, {41, 42}, {40, 42}, {39, 42},
+                                         {40, 39}, {41, 39}, {42, 39}, {39, 40}, {39, 41}, {39, 42}};
+    for (int free = 0; free < int(std::size(order)); free++) {
+        Picky::Blocked.clear();
+        for (int k = 0; k < free; k++) Picky::Blocked.insert(order[k]);
+        // A cell already tried and blocked (12, 9 and 9, 12 come twice) stays blocked: skip.
+        if (Picky::Blocked.count(order[free]) != 0) continue;
+        BuildingClass* b = Stand(Type("OCEXIT", BSIZE_22), Own, 40, 40);
+        Fill(b, Own, 3);
+        std::vector<InfantryClass*> const inside = {b->Occupants[0], b->Occupants[1], b->Occupants[2]};
+        for (InfantryClass* man : inside) man->Assign_Target(b);
+        b->FiringOccupantIndex = 2;
+#if TV2_EDITION_QM
+        b->Eject_Occupants(false, false);
+#else
+        b->Eject_Occupants(false);
+#endif
+        EXPECT_EQ(b->Occupants.Count(), 0) << free;
+        EXPECT_EQ(b->FiringOccupantIndex, 0) << free;
+        EXPECT_EQ(ScenarioInit, 0) << free;
+        for (InfantryClass* man : inside) {
+            EXPECT_FALSE(man->IsInLimbo) << free;
+            Cell const cell = Cell(short(man->Location.X / 256), short(man->Location.Y / 256));
+            EXPECT_EQ(cell.X, order[free].first) << free;
+            EXPECT_EQ(cell.Y, order[free].second) << free;
+            EXPECT_EQ(man->Target, nullptr) << free;
+            delete man;
+        }
+        delete b;
+    }
+}
+
+TEST_F(BuildingOccupy, AnEnclosedGarrisonDiesUnlessForcedOut) {
+    for (int x = 38; x <= 43; x++)
+        for (int y = 38; y <= 43; y++) Picky::Blocked.insert({x, y});
+    BuildingClass* b = Stand(Type("OCSHUTIN", BSIZE_22), Own, 40, 40);
+    Fill(b, Own, 2);
+    int const infantry_before = Infantry.Count();
+#if TV2_EDITION_QM
+    b->Eject_Occupants(true, false);
+#else
+    b->Eject_Occupants(true);
+#endif
+    Process_Deferred_Deletion();
+    EXPECT_EQ(b->Occupants.Count(), 0);
+    EXPECT_EQ(Infantry.Count(), infantry_before - 2);
+#if TV2_EDITION_QM
+    // Forced, they stand on the foundation's last cell.
+    Fill(b, Own, 2);
+    std::vector<InfantryClass*> const inside = {b->Occupants[0], b->Occupants[1]};
+    b->Eject_Occupants(false, true);
+    for (InfantryClass* man : inside) {
+        EXPECT_FALSE(man->IsInLimbo);
+        EXPECT_EQ(man->Location.X / 256, 41);
+        EXPECT_EQ(man->Location.Y / 256, 41);
+    }
+#endif
+}
+
+TEST_F(BuildingOccupy, HuntingOccupantsLeaveTheirTeamsAndHunt) {
+    BuildingClass* b = Stand(Type("OCHUNT", BSIZE_22), Own, 40, 40);
+    Fill(b, Own, 2);
+    TeamClass team;
+    std::vector<InfantryClass*> const inside = {b->Occupants[0], b->Occupants[1]};
+    for (InfantryClass* man : inside) man->Team = &team;
+#if TV2_EDITION_QM
+    b->Eject_Occupants(true, false);
+#else
+    b->Eject_Occupants(true);
+#endif
+    ASSERT_EQ(TeamRemoveCalls.Count(), 2);
+    // From the last occupant to the first.
+    EXPECT_EQ(TeamRemoveCalls[0], inside[1]);
+    EXPECT_EQ(TeamRemoveCalls[1], inside[0]);
+    for (InfantryClass* man : inside) {
+        EXPECT_TRUE(man->Mission == MISSION_HUNT || man->MissionQueue == MISSION_HUNT);
+        man->Team = nullptr;
+    }
+}
+
+TEST_F(BuildingOccupy, OwnershipFollowsTheGarrisonOfACivilianBuilding) {
+    PlayerPtr = Own;
+    Own->IsHuman = true;
+    BuildingClass* b = Stand(Type("OCTOWN", BSIZE_22), Neutral, 40, 40);
+    Fill(b, Own, 1);
+    b->Update_Garrison_Owner();
+    EXPECT_EQ(b->House, Own);
+    b->Occupants.Reset_Active();
+    b->Update_Garrison_Owner();
+    EXPECT_EQ(b->House, Neutral);
+    // The player's building abandoned: the sound everywhere and, only when the radar takes the
+    // event (the radar here refuses every one), the line.
+    ASSERT_EQ(RadarEventCalls.Count(), 1);
+    EXPECT_EQ(RadarEventCalls[0].Type, RADAREVENT_GARRISON_ABANDONED);
+    EXPECT_EQ(RadarEventCalls[0].Where, Cell(40, 40));
+    for (int i = 0; i < VoxQueuedLines.Count(); i++)
+        EXPECT_NE(std::string(VoxQueuedLines[i]), "EVA_StructureAbandoned");
+    ASSERT_GE(VocGlobalPlays.Count(), 1);
+    EXPECT_EQ(VocGlobalPlays[VocGlobalPlays.Count() - 1].Sound, Rule->BuildingAbandonedSound);
+    EXPECT_EQ(VocGlobalPlays[VocGlobalPlays.Count() - 1].Volume, 1.0f);
+
+    // A garrison at red health is put out, and the building falls back to the town.
+    Fill(b, Own, 1);
+    b->Update_Garrison_Owner();
+    ASSERT_EQ(b->House, Own);
+    InfantryClass* man = Man<Picky>(Soldier, Own);
+    b->Occupants.Add(man);
+    b->Strength = 50;
+    b->Update_Garrison_Owner();
+    EXPECT_EQ(b->Occupants.Count(), 0);
+    EXPECT_FALSE(man->IsInLimbo);
+    EXPECT_EQ(b->House, Neutral);
+}
+
+#if TV2_EDITION_QM
+TEST_F(BuildingOccupy, ABuildableTypesOwnerDoesNotFollowItsGarrison) {
+    BuildingTypeClass* type = Type("OCBUILT", BSIZE_22);
+    type->TechLevel = 3;
+    BuildingClass* b = Stand(type, Neutral, 40, 40);
+    Fill(b, Own, 1);
+    b->Update_Garrison_Owner();
+    EXPECT_EQ(b->House, Neutral);
+}
+#endif
+
+TEST_F(BuildingOccupy, ChargersOverpowerATower) {
+    struct Case {
+        int chargers;
+        int output, drain;
+        bool on;
+        bool overpowered;
+    };
+    Case const cases[] = {
+        {3, 0, 100, false, true},   {3, 100, 100, true, true},   {2, 0, 100, true, false},
+        {1, 100, 100, true, true},  {1, 100, 100, false, false}, {1, 50, 100, true, false},
+        {0, 100, 100, true, false},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        char id[32];
+        std::snprintf(id, sizeof id, "OCTWR%d", n++);
+        BuildingTypeClass* type = Type(id, BSIZE_11);
+        type->CanBeOccupied = false;
+        type->Overpowerable = true;
+        BuildingClass* tower = Stand(type, Own, 40, 40);
+        tower->IsOn = c.on;
+        Own->IsPowerRecalcNeeded = false;
+        Own->PowerOutput = c.output;
+        Own->PowerDrain = c.drain;
+        for (int i = 0; i < c.chargers; i++) {
+            InfantryClass* man = Man(Soldier, Own);
+            man->Target = tower;
+            tower->Rotate_Overpowerer(man);
+        }
+        tower->Update_Overpowerers();
+        EXPECT_EQ(tower->IsOverpowered, c.overpowered) << id;
+        delete tower;
+    }
+}
+
+TEST_F(BuildingOccupy, ChargersThatAimElsewhereLeaveTheListAndARotatedOneGoesLast) {
+    BuildingTypeClass* type = Type("OCROT", BSIZE_11);
+    type->Overpowerable = true;
+    BuildingClass* tower = Stand(type, Own, 40, 40);
+    InfantryClass* men[4];
+    for (InfantryClass*& man : men) {
+        man = Man(Soldier, Own);
+        man->Target = tower;
+        tower->Rotate_Overpowerer(man);
+    }
+    tower->Rotate_Overpowerer(men[1]);
+    ASSERT_EQ(tower->Overpowerers.Count(), 4);
+    EXPECT_EQ(tower->Overpowerers[3], men[1]);
+    men[0]->Target = nullptr;
+    men[2]->Target = nullptr;
+    tower->Update_Overpowerers();
+    ASSERT_EQ(tower->Overpowerers.Count(), 2);
+    EXPECT_EQ(tower->Overpowerers[0], men[3]);
+    EXPECT_EQ(tower->Overpowerers[1], men[1]);
+}
+
+TEST_F(BuildingOccupy, AnOccupierReachingTheBuildingTakesASeat) {
+    PlayerPtr = Own;
+    Own->IsHuman = true;
+    BuildingClass* b = Stand(Type("OCSEAT", BSIZE_22), Neutral, 40, 40);
+    InfantryClass* man = Man(Soldier, Own);
+    man->IsInLimbo = true;
+    ASSERT_TRUE(man->Unlimbo(Coord(39 * 256 + 128, 39 * 256 + 128, 0), DirType{0, 0}));
+    Coord const at = man->Location;
+    VocPlacePlays.Clear();
+    man->Enter_Occupiable(b);
+    EXPECT_TRUE(man->IsInLimbo);
+    ASSERT_EQ(b->Occupants.Count(), 1);
+    EXPECT_EQ(b->Occupants[0], man);
+#if TV2_EDITION_QM
+    bool garrisoned = false;
+    for (int i = 0; i < VoxQueuedLines.Count(); i++)
+        garrisoned |= std::string(VoxQueuedLines[i]) == "EVA_StructureGarrisoned";
+    EXPECT_TRUE(garrisoned);
+    ASSERT_EQ(VocPlacePlays.Count(), 1);
+    EXPECT_EQ(VocPlacePlays[0].Sound, Rule->BuildingGarrisonedSound);
+    EXPECT_EQ(VocPlacePlays[0].Where, at);
+#else
+    (void)at;
+    // The base game announces the garrison when the building changes hands.
+    EXPECT_EQ(VocPlacePlays.Count(), 0);
+    b->Update_Garrison_Owner();
+    EXPECT_EQ(b->House, Own);
+    ASSERT_EQ(VocPlacePlays.Count(), 1);
+    EXPECT_EQ(VocPlacePlays[0].Sound, Rule->BuildingGarrisonedSound);
+    EXPECT_EQ(VocPlacePlays[0].Where, b->Center_Coord());
+#endif
+}
+
+#if TV2_EDITION_QM
+TEST_F(BuildingOccupy, AVehicleEntersABunkerOnTheTrackOfItsFacing) {
+    DWORD drive_cookie = 0, ship_cookie = 0;
+    ASSERT_TRUE(SUCCEEDED(Register_Track_Locomotors(&drive_cookie, &ship_cookie)));
+    UnitTypeClass* tank = new UnitTypeClass("OCTANK");
+    tank->Strength = 300;
+    tank->Owner = -1;
+    tank->Locomotor = LocomotionClass::CLSIDs::Drive;
+    tank->SpeedType = SPEED_TRACK;
+    BuildingTypeClass* type = Type("OCBUNK", BSIZE_22);
+    type->CanBeOccupied = false;
+    type->Bunker = true;
+    struct Case {
+        unsigned short facing;
+        int track;
+    };
+    // North-east, south-east, north-west, due east, north; one step off north-east rounds to it.
+    Case const cases[] = {{0x2000, 67}, {0x6000, 68}, {0xE000, 70},
+                          {0x4000, 69}, {0x0000, 69}, {0x2000 + 64, 67}};
+    for (Case const& c : cases) {
+        BuildingClass* bunker = Stand(type, Own, 40, 40);
+        UnitClass* vehicle = new UnitClass(tank, Own);
+        ASSERT_TRUE(bool(vehicle->Locomotor));
+        vehicle->Location = Coord(40 * 256 + 128, 40 * 256 + 128, 0);
+        vehicle->IsInLimbo = false;
+        vehicle->PrimaryFacing.Set(DirType{c.facing, 0});
+        bunker->BunkerLink = vehicle;
+        bunker->BunkerState = 2;
+        bunker->UpdateBunker();
+        EXPECT_EQ(bunker->BunkerState, 3) << c.facing;
+        DriveLocomotionClass* drive = dynamic_cast<DriveLocomotionClass*>(vehicle->Locomotor.Get());
+        ASSERT_NE(drive, nullptr);
+        EXPECT_EQ(drive->TrackNumber, c.track) << c.facing;
+        // Emptied, it leaves on the way-out track and both links are cleared.
+        vehicle->BunkerLink = bunker;
+        bunker->EmptyBunker();
+        EXPECT_EQ(drive->TrackNumber, 71) << c.facing;
+        EXPECT_EQ(bunker->BunkerLink, nullptr);
+        EXPECT_EQ(vehicle->BunkerLink, nullptr);
+        EXPECT_EQ(bunker->BunkerState, 0);
+        delete vehicle;
+        delete bunker;
+    }
+    // Without a vehicle the bunker goes back to idle.
+    BuildingClass* bunker = Stand(type, Own, 40, 40);
+    bunker->BunkerState = 4;
+    bunker->UpdateBunker();
+    EXPECT_EQ(bunker->BunkerState, 0);
+    CoRevokeClassObject(drive_cookie);
+    if (ship_cookie != 0) CoRevokeClassObject(ship_cookie);
+}
+#endif
+
+} // namespace building_occupy_test

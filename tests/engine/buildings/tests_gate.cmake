@@ -1,0 +1,2 @@
+# Gates opening and closing.
+list(APPEND TEST_SOURCES building_gate_test.cpp)
