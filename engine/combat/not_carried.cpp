@@ -86,19 +86,6 @@ void SuperClass::Create_Chrono_Anim(Coord const&) {
 }
 #endif
 
-void EMPulseClass::Compute_CRC(CRCEngine& crc) const {
-    NOT_CARRIED("EMPulseClass::Compute_CRC");
-    AbstractClass::Compute_CRC(crc);
-}
-
-void EMPulseClass::Create(TechnoClass*) {
-    NOT_CARRIED("EMPulseClass::Create");
-}
-
-void EMPulseClass::Destroy() {
-    NOT_CARRIED("EMPulseClass::Destroy");
-}
-
 // ---- Temporal erasers, bombs and mind control ----
 
 #define TEMPORAL_VOID(NAME, PARAMS)                                                                          \
