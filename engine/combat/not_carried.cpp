@@ -65,27 +65,6 @@ WAVE_STEP(Set_Sonic_Pixel, (unsigned short*, int, int))
 WAVE_STEP(Set_Laser_Pixel, (unsigned short*, int, int))
 #undef WAVE_STEP
 
-// ---- Super weapons and their types ----
-
-// The effect of each kind belongs to the launch.
-#if TV2_EDITION_QM
-void SuperClass::Launch(Cell const&, bool) {
-    NOT_CARRIED("SuperClass::Launch");
-}
-
-void SuperClass::CreateChronoAnim(Coord const&) {
-    NOT_CARRIED("SuperClass::CreateChronoAnim");
-}
-#else
-void SuperClass::Place(Cell const&, bool) {
-    NOT_CARRIED("SuperClass::Place");
-}
-
-void SuperClass::Create_Chrono_Anim(Coord const&) {
-    NOT_CARRIED("SuperClass::Create_Chrono_Anim");
-}
-#endif
-
 // ---- Temporal erasers, bombs and mind control ----
 
 #define TEMPORAL_VOID(NAME, PARAMS)                                                                          \

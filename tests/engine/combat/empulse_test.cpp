@@ -73,6 +73,8 @@ struct PulseWorld : RulesWorld {
     }
     void TearDown() override {
         EMPulseClass::Reset();
+        // The list is left as the program starts it.
+        EMPulseClass::EMPulses.Clear();
         while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
         for (int i = 0; i < Map.Cells.Length(); i++) {
             if (Map.Cells[i] != nullptr) Map.Cells[i]->OccupierPtr = Map.Cells[i]->AltOccupierPtr = nullptr;
