@@ -499,6 +499,11 @@ bool SuperClass::Discharged(bool announce, Cell const& cell) {
                 return false;
             }
         }
+#if !TV2_EDITION_QM
+        else if (House != nullptr && House->IsChargeDrainBarred) {
+            return false;
+        }
+#endif
         SW_LAUNCH(cell, announce);
         return false;
     }
@@ -545,6 +550,25 @@ void SuperClass::Compute_CRC(CRCEngine& crc) const {
         crc(int(Animation->LoopsLeft));
         crc(Animation->Fetch_ID());
     }
+}
+
+SuperClass* Fetch_Launch_Weapon(HouseClass const* house, int index) {
+    if (index < 0 || index >= SuperWeaponTypes.Count()) {
+        std::fprintf(stderr, "super: a launch request names weapon %d of %d; refused\n", index,
+                     SuperWeaponTypes.Count());
+        return nullptr;
+    }
+    SuperWeaponTypeClass const* const type = SuperWeaponTypes[index];
+    bool elsewhere = false;
+    for (int i = 0; i < SuperWeapons.Count(); i++) {
+        SuperClass* const weapon = SuperWeapons[i];
+        if (weapon == nullptr || weapon->Type != type) continue;
+        if (weapon->House == house) return weapon;
+        elsewhere = true;
+    }
+    std::fprintf(stderr, "super: a launch request names weapon %d, %s; refused\n", index,
+                 elsewhere ? "which is another house's" : "which no house has");
+    return nullptr;
 }
 
 // ---- The launch: what each kind does at its target cell. ----

@@ -345,6 +345,9 @@ public:
     bool IsPowerOutageForced = false;
 #if TV2_EDITION_QM
     void CreatePowerOutage(int frames);
+#else
+    // A computer player so marked fires no switchable super weapon.
+    bool IsChargeDrainBarred = false;
 #endif
     // A computer player repairs one building at a time until its repair timer runs out.
     bool IsRepairStarted = false;

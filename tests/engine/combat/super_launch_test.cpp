@@ -249,6 +249,51 @@ TEST_F(LaunchWorld, TheChronospherePicksTheSourceAndTheWarpIsAimedNext) {
     EXPECT_EQ(Aiming(), -1);
 }
 
+TEST_F(LaunchWorld, ALaunchRequestNamesOnlyAWeaponOfTheHouseInItsList) {
+    SuperWeaponTypeClass* other_type = SuperWeaponTypeClass::Find_Or_Make("LAUNCHSW2");
+    SuperClass* others = new SuperClass(other_type, Enemy);
+    struct Case {
+        char const* Name;
+        int Index;
+        SuperClass* Expected;
+        char const* Log;
+    };
+    Case const cases[] = {
+        {"the house's own", 0, Weapon, ""},
+        {"below the list", -1, nullptr, "super: a launch request names weapon -1 of 2; refused\n"},
+        {"past the list", 2, nullptr, "super: a launch request names weapon 2 of 2; refused\n"},
+        {"another house's", 1, nullptr,
+         "super: a launch request names weapon 1, which is another house's; refused\n"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Fetch_Launch_Weapon(Own, c.Index), c.Expected);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.Log);
+    }
+    EXPECT_EQ(Fetch_Launch_Weapon(Enemy, 1), others);
+    delete others;
+}
+
+TEST_F(LaunchWorld, AComputerPlayerFiresASwitchableWeaponWithoutSwitchingIt) {
+    Type->Type = SPECIAL_IRON_CURTAIN;
+    Type->UseChargeDrain = true;
+    Rule->IronCurtainDuration = 300;
+    Weapon->DrainState = 1;
+    UnitClass* tank = Vehicle(40, 40);
+    ASSERT_FALSE(Own->Is_Human_Player());
+#if !TV2_EDITION_QM
+    // A computer player barred from switchable weapons fires nothing.
+    Own->IsChargeDrainBarred = true;
+    EXPECT_FALSE(Weapon->Discharged(false, Cell(40, 40)));
+    EXPECT_FALSE(tank->IsIronCurtained());
+    Own->IsChargeDrainBarred = false;
+#endif
+    EXPECT_FALSE(Weapon->Discharged(false, Cell(40, 40)));
+    EXPECT_TRUE(tank->IsIronCurtained());
+    EXPECT_EQ(Weapon->DrainState, 1);
+}
+
 struct Paratroopers : LaunchWorld {
     void SetUp() override {
         LaunchWorld::SetUp();
