@@ -783,7 +783,17 @@ void Force_Shield(SuperClass& weapon, Cell const& cell) {
 void SuperClass::SW_LAUNCH(Cell const& cell, bool announce) {
     int const kind = Type != nullptr ? Type->Type : -1;
     if (kind < 0 || kind >= LAUNCH_KINDS) return;
-    if (kind != SPECIAL_CHRONO_WARP && !IsReady) return;
+    // Only the warp, the chronosphere's second step, goes off without being ready.
+    if (kind != SPECIAL_CHRONO_WARP && !IsReady) {
+        std::fprintf(stderr, "super: %s is not ready; nothing is launched\n", Type->ID_Name());
+        return;
+    }
+    // The target comes from played-back and network events.
+    if (!On_Map(cell)) {
+        std::fprintf(stderr, "super: %s aimed at (%d, %d), off the map; nothing is launched\n",
+                     Type->ID_Name(), int(cell.X), int(cell.Y));
+        return;
+    }
     switch (kind) {
     case SPECIAL_MULTI_MISSILE:
         // The missile needs the house's silo and warning, and the silo's launch.

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "buildings/building.h"
@@ -35,6 +37,7 @@
 #include "units/unittype.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/child_process.h"
 
 namespace super_launch_test {
 
@@ -77,6 +80,7 @@ struct LaunchWorld : RulesWorld {
         Soldier->Locomotor = CLSID{};
         Plant = BuildingTypeClass::Find_Or_Make("LAUNCHPLANT");
         Plant->Strength = 500;
+        Plant->Foundation = BSIZE_11;
         Type = SuperWeaponTypeClass::Find_Or_Make("LAUNCHSW");
         Weapon = new SuperClass(Type, Own);
         Weapon->IsGranted = true;
@@ -292,6 +296,73 @@ TEST_F(LaunchWorld, AComputerPlayerFiresASwitchableWeaponWithoutSwitchingIt) {
     EXPECT_FALSE(Weapon->Discharged(false, Cell(40, 40)));
     EXPECT_TRUE(tank->IsIronCurtained());
     EXPECT_EQ(Weapon->DrainState, 1);
+}
+
+// Every cell of the map holds a vehicle (and, in the expansion, a building of the house, made row by
+// row); for seeded targets, some off the map, the cells whose objects the iron curtain covers and
+// the buildings the force shield reaches equal the model's.
+TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
+    tv2test::ChildResult const run =
+        tv2test::run_child({"/usr/bin/python3", LAUNCH_MODEL, TV2_EDITION_WORD, "130", "300"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    Rule->IronCurtainDuration = 50;
+    Rule->ForceShieldDuration = 50;
+    std::vector<TechnoClass*> vehicles, buildings;
+    for (int y = 0; y < 160; y++)
+        for (int x = 0; x <= 80; x++) {
+            Cell const cell{short(x), short(y)};
+            if (!Map.Is_Valid(cell)) continue;
+            vehicles.push_back(Vehicle(x, y));
+#if TV2_EDITION_QM
+            buildings.push_back(Structure(x, y, Own));
+#endif
+        }
+    using Cells = std::vector<std::pair<int, int>>;
+    // The cells of the objects the launch covered, sorted; their cover is taken off again.
+    auto covered = [](std::vector<TechnoClass*> const& objects) {
+        Cells cells;
+        for (TechnoClass* object : objects) {
+            if (!object->IsIronCurtained()) continue;
+            cells.emplace_back(object->Location.X / 256, object->Location.Y / 256);
+            object->IronCurtainTimer = 0;
+        }
+        std::sort(cells.begin(), cells.end());
+        return cells;
+    };
+    std::istringstream lines(run.output);
+    int targets = 0;
+    testing::internal::CaptureStderr();
+    for (std::string text; std::getline(lines, text);) {
+        std::istringstream in(text);
+        std::string tag;
+        int x = 0, y = 0, radius = 0, n = 0;
+        in >> tag >> x >> y;
+        if (tag == "S") in >> radius;
+        in >> n;
+        Cells expected(size_t(n > 0 ? n : 0));
+        for (auto& cell : expected) in >> cell.first >> cell.second;
+        ASSERT_FALSE(in.fail()) << text;
+        std::sort(expected.begin(), expected.end());
+        Cell const target{short(x), short(y)};
+        if (tag == "C") {
+            ++targets;
+            Type->Type = SPECIAL_IRON_CURTAIN;
+            Fire(*Weapon, target, false);
+            EXPECT_EQ(covered(vehicles), expected) << text;
+            covered(buildings);
+        } else {
+#if TV2_EDITION_QM
+            Type->Type = SPECIAL_FORCE_SHIELD;
+            Rule->ForceShieldRadius = radius;
+            Fire(*Weapon, target, false);
+            EXPECT_EQ(covered(buildings), expected) << text;
+            EXPECT_TRUE(covered(vehicles).empty()) << text;
+#endif
+        }
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(targets, 300);
+    while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
 }
 
 struct Paratroopers : LaunchWorld {
