@@ -603,11 +603,13 @@ AnimClass* Effect_Anim(AnimTypeClass* type, Coord const& at) {
     return new AnimClass(type, Coord(at.X, at.Y, at.Z + 5), 0, 1, ShapeFlags_Type(0x600));
 }
 
+#if TV2_EDITION_QM
 // The objects on the deck of a bridge cell, else on its ground.
 ObjectClass* First_Object(Cell const& cell) {
     CellClass const& here = Map[cell];
     return here.Is_Bridge_Here() ? here.AltOccupierPtr : here.OccupierPtr;
 }
+#endif
 
 Cell Offset_Cell(Cell const& cell, int n) {
     return Cell(short(cell.X + CellAndNeighbors[n].X), short(cell.Y + CellAndNeighbors[n].Y));
