@@ -6,6 +6,8 @@ Usage: launch_model.py EDITION SEED COUNT
 For each target (x, y) drawn from the seed, one line per kind:
   C x y n x1 y1 ... : the iron curtain's cells, the target and its eight neighbours in their
                       fixed order, those of the map only (none for a target off the map);
+  M x y n x1 y1 ... (expansion only): the genetic mutator without its explosion hits the soldiers
+                      of the same nine cells;
   S x y r n x1 y1 ... (expansion only): the force shield of radius r cells reaches the buildings
                       whose cell centre lies less than r * 256 leptons from the target's centre,
                       each cell of the map holding one, listed from the last made to the first
@@ -61,6 +63,7 @@ def main():
         x, y = rng.randint(-2, 82), rng.randint(-2, 82)
         print(line("C", (x, y), curtain(x, y)))
         if edition == "qm":
+            print(line("M", (x, y), curtain(x, y)))
             r = rng.randint(0, 6)
             print(line("S", (x, y, r), shield(x, y, r, cells)))
 

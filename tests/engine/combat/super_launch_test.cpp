@@ -299,8 +299,8 @@ TEST_F(LaunchWorld, AComputerPlayerFiresASwitchableWeaponWithoutSwitchingIt) {
 }
 
 // Every cell of the map holds a vehicle (and, in the expansion, a building of the house, made row by
-// row); for seeded targets, some off the map, the cells whose objects the iron curtain covers and
-// the buildings the force shield reaches equal the model's.
+// row); for seeded targets, some off the map, the cells whose objects the iron curtain covers, the
+// soldiers the genetic mutator hits and the buildings the force shield reaches equal the model's.
 TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
     tv2test::ChildResult const run =
         tv2test::run_child({"/usr/bin/python3", LAUNCH_MODEL, TV2_EDITION_WORD, "130", "300"});
@@ -350,6 +350,35 @@ TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
             Fire(*Weapon, target, false);
             EXPECT_EQ(covered(vehicles), expected) << text;
             covered(buildings);
+        } else if (tag == "M") {
+#if TV2_EDITION_QM
+            // Soldiers on the 5 x 5 cells around the target, stronger than their type: the hit of
+            // the type's strength leaves them standing.
+            Type->Type = SPECIAL_GENETIC_CONVERTER;
+            Rule->MutateExplosion = false;
+            std::vector<InfantryClass*> men;
+            for (int dy = -2; dy <= 2; dy++)
+                for (int dx = -2; dx <= 2; dx++) {
+                    Cell const at{short(x + dx), short(y + dy)};
+                    if (at.X < 0 || at.Y < 0 || !Map.Is_Valid(at)) continue;
+                    InfantryClass* man = Man(at.X, at.Y);
+                    man->Strength = 1000;
+                    men.push_back(man);
+                }
+            Fire(*Weapon, target, false);
+            Cells hit;
+            for (InfantryClass* man : men) {
+                if (man->Strength != 1000) hit.emplace_back(man->Location.X / 256, man->Location.Y / 256);
+                if (man->Strength != 1000) EXPECT_EQ(man->Strength, 900) << text;
+            }
+            std::sort(hit.begin(), hit.end());
+            EXPECT_EQ(hit, expected) << text;
+            for (InfantryClass* man : men) {
+                Map[Cell(short(man->Location.X / 256), short(man->Location.Y / 256))].Occupy_Up(man);
+                delete man;
+            }
+            EXPECT_TRUE(covered(vehicles).empty()) << text;
+#endif
         } else {
 #if TV2_EDITION_QM
             Type->Type = SPECIAL_FORCE_SHIELD;
