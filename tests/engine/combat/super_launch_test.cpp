@@ -68,6 +68,7 @@ struct LaunchWorld : RulesWorld {
         VoxSilencedLines.Clear();
         RadarEventCalls.Clear();
         AirReinforcementCalls.Clear();
+        VocPlacePlays.Clear();
         Country = new HouseTypeClass("LAUNCHLAND");
         Country->Side = 0;
         Own = new HouseClass(Country);
@@ -104,6 +105,7 @@ struct LaunchWorld : RulesWorld {
         VoxSilencedLines.Clear();
         RadarEventCalls.Clear();
         AirReinforcementCalls.Clear();
+        VocPlacePlays.Clear();
         AnimPtrTracker.Clear();
         scenario.Stop();
         Frame = 0;
