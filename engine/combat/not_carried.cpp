@@ -14,40 +14,6 @@
 #include "combat/temporal.h"
 #include "foundation/standin.h"
 
-// ---- Super weapons and their types ----
-
-// The effect of each kind belongs to the launch.
-#if TV2_EDITION_QM
-void SuperClass::Launch(Cell const&, bool) {
-    NOT_CARRIED("SuperClass::Launch");
-}
-
-void SuperClass::CreateChronoAnim(Coord const&) {
-    NOT_CARRIED("SuperClass::CreateChronoAnim");
-}
-#else
-void SuperClass::Place(Cell const&, bool) {
-    NOT_CARRIED("SuperClass::Place");
-}
-
-void SuperClass::Create_Chrono_Anim(Coord const&) {
-    NOT_CARRIED("SuperClass::Create_Chrono_Anim");
-}
-#endif
-
-void EMPulseClass::Compute_CRC(CRCEngine& crc) const {
-    NOT_CARRIED("EMPulseClass::Compute_CRC");
-    AbstractClass::Compute_CRC(crc);
-}
-
-void EMPulseClass::Create(TechnoClass*) {
-    NOT_CARRIED("EMPulseClass::Create");
-}
-
-void EMPulseClass::Destroy() {
-    NOT_CARRIED("EMPulseClass::Destroy");
-}
-
 // ---- Spawned aircraft, parasites and slave miners ----
 
 // A leaving owner, victim or animation is never kept.

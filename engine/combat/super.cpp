@@ -3,10 +3,24 @@
 
 #include "combat/suprtype.h"
 
+#include <strings.h>
+
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
+#include "buildings/building.h"
+#include "combat/combat.h"
+#include "display/mouse.h"
+#include "display/revent.h"
 #include "effects/anim.h"
+#include "foundation/fastmath.h"
+#include "game/reinf.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "techno/foot.h"
+#include "units/airctype.h"
+#include "units/infatype.h"
 #include "effects/ionstorm.h"
 #include "foundation/strtable.h"
 #include "houses/house.h"
@@ -148,6 +162,7 @@ HRESULT SuperClass::Load(IStream* stream) {
 #define SW_SET_READY SetReadiness
 #define SW_RECHARGE StopPreclickAnim
 #define SW_LAUNCH Launch
+#define SW_CHRONO_ANIM CreateChronoAnim
 #define SW_DETACH_ANIM DetachAnimation
 #define SW_STATE_TEXT NameReadiness
 #define SW_CAN_FIRE CanFire
@@ -160,6 +175,7 @@ HRESULT SuperClass::Load(IStream* stream) {
 #define SW_SET_READY Set_Ready
 #define SW_RECHARGE Recharge
 #define SW_LAUNCH Place
+#define SW_CHRONO_ANIM Create_Chrono_Anim
 #define SW_DETACH_ANIM Detach_Animation
 #define SW_STATE_TEXT State_String
 #define SW_CAN_FIRE Can_Place
@@ -483,6 +499,11 @@ bool SuperClass::Discharged(bool announce, Cell const& cell) {
                 return false;
             }
         }
+#if !TV2_EDITION_QM
+        else if (House != nullptr && House->IsChargeDrainBarred) {
+            return false;
+        }
+#endif
         SW_LAUNCH(cell, announce);
         return false;
     }
@@ -529,4 +550,325 @@ void SuperClass::Compute_CRC(CRCEngine& crc) const {
         crc(int(Animation->LoopsLeft));
         crc(Animation->Fetch_ID());
     }
+}
+
+SuperClass* Fetch_Launch_Weapon(HouseClass const* house, int index) {
+    if (index < 0 || index >= SuperWeaponTypes.Count()) {
+        std::fprintf(stderr, "super: a launch request names weapon %d of %d; refused\n", index,
+                     SuperWeaponTypes.Count());
+        return nullptr;
+    }
+    SuperWeaponTypeClass const* const type = SuperWeaponTypes[index];
+    bool elsewhere = false;
+    for (int i = 0; i < SuperWeapons.Count(); i++) {
+        SuperClass* const weapon = SuperWeapons[i];
+        if (weapon == nullptr || weapon->Type != type) continue;
+        if (weapon->House == house) return weapon;
+        elsewhere = true;
+    }
+    std::fprintf(stderr, "super: a launch request names weapon %d, %s; refused\n", index,
+                 elsewhere ? "which is another house's" : "which no house has");
+    return nullptr;
+}
+
+// ---- The launch: what each kind does at its target cell. ----
+
+namespace {
+
+// The base edition knows the first seven kinds only.
+#if TV2_EDITION_QM
+constexpr int LAUNCH_KINDS = 12;
+#else
+constexpr int LAUNCH_KINDS = 7;
+#endif
+
+// A cell outside the table stands for the map's spare cell, whose answers are all neutral.
+bool On_Map(Cell const& cell) {
+    return cell.X >= 0 && cell.X <= 511 && cell.Y >= 0 && cell.Y <= 511 && Map.Is_Valid(cell);
+}
+
+Coord Cell_Centre(Cell const& cell) {
+    return Map[cell].Center_Coord();
+}
+
+// The cell's centre, raised onto the bridge the cell carries.
+Coord Raised_Centre(Cell const& cell) {
+    Coord centre = Cell_Centre(cell);
+    if (Map[cell].Is_Bridge_Here()) centre.Z += BRIDGE_LEPTON_HEIGHT;
+    return centre;
+}
+
+AnimClass* Effect_Anim(AnimTypeClass* type, Coord const& at) {
+    if (type == nullptr) return nullptr;
+    return new AnimClass(type, Coord(at.X, at.Y, at.Z + 5), 0, 1, ShapeFlags_Type(0x600));
+}
+
+#if TV2_EDITION_QM
+// The objects on the deck of a bridge cell, else on its ground.
+ObjectClass* First_Object(Cell const& cell) {
+    CellClass const& here = Map[cell];
+    return here.Is_Bridge_Here() ? here.AltOccupierPtr : here.OccupierPtr;
+}
+#endif
+
+Cell Offset_Cell(Cell const& cell, int n) {
+    return Cell(short(cell.X + CellAndNeighbors[n].X), short(cell.Y + CellAndNeighbors[n].Y));
+}
+
+void Launch_Speech(char const* line) {
+    if (MuteSWLaunches == 0) VoxClass::Play(line);
+}
+
+// After an announced launch the player aims nothing, and the ready line queued for it goes.
+void Announced_Ending(bool announce, char const* ready_line) {
+    if (!announce) return;
+    SW_AIMING = -1;
+    VoxClass::SilenceIndex(Vox_From_Name(ready_line));
+}
+
+// The place in AircraftTypes of the type of that name; -1 for none.
+int Aircraft_Type_Index(char const* name) {
+    for (int i = 0; i < AircraftTypes.Count(); i++) {
+        AircraftTypeClass const* const type = AircraftTypes[i];
+        if (type != nullptr && strcasecmp(type->ID_Name(), name) == 0) return i;
+    }
+    return -1;
+}
+
+int Infantry_Type_Index(InfantryTypeClass const* type) {
+    if (type == nullptr) return -1;
+    for (int i = 0; i < InfantryTypes.Count(); i++) {
+        if (InfantryTypes[i] == type) return i;
+    }
+    return -1;
+}
+
+void Iron_Curtain(SuperClass const& weapon, Cell const& cell) {
+#if TV2_EDITION_QM
+    Effect_Anim(Rule->IronCurtainInvokeAnim, Raised_Centre(cell));
+#else
+    Effect_Anim(Rule->IronCurtainInvokeAnim, Cell_Centre(cell));
+#endif
+    Launch_Speech("EVA_IronCurtainActivated");
+    Submit_Radar_Event(RADAREVENT_NUKE, cell);
+    for (int n = 0; n < 9; n++) {
+        Cell const at = Offset_Cell(cell, n);
+        if (!On_Map(at)) continue;
+#if TV2_EDITION_QM
+        for (ObjectClass* object = First_Object(at); object != nullptr; object = object->NextObject) {
+            if (object->Is_Foot_Kind() && static_cast<TechnoClass*>(object)->BeingChronoWarped) continue;
+            object->IronCurtain(Rule->IronCurtainDuration, weapon.House, false);
+        }
+#else
+        (void)weapon;
+        for (ObjectClass* object = Map[at].OccupierPtr; object != nullptr; object = object->NextObject) {
+            object->IronCurtain(Rule->IronCurtainDuration);
+        }
+#endif
+    }
+}
+
+// Where paratroopers aimed at the cell come down: beside water on the nearest land there is.
+Cell Drop_Cell(Cell const& cell) {
+    if (!Map[cell].Is_Tile_Water()) return cell;
+    Cell const land = Map.Nearby_Location(cell, SPEED_FOOT, -1, MZONE_NORMAL, false, Point2D{1, 1}, false,
+                                          false, false, false, CELL_NONE, false, false);
+    if (land != CELL_NONE && On_Map(land) && !Map[land].Is_Tile_Water()) return land;
+    return cell;
+}
+
+void Paradrop(SuperClass const& weapon, Cell const& cell, int kind) {
+    int const plane = Aircraft_Type_Index("PDPLANE");
+    if (!On_Map(cell)) return;
+    Cell const drop = Drop_Cell(cell);
+    TypeList<InfantryTypeClass const*> const* soldiers = &Rule->AllyParaDropInf;
+    TypeList<int> const* counts = &Rule->AllyParaDropNum;
+    int const side =
+        weapon.House != nullptr && weapon.House->Class != nullptr ? weapon.House->Class->Side : -1;
+    if (kind == SPECIAL_AMER_PARA_DROP) {
+        soldiers = &Rule->AmerParaDropInf;
+        counts = &Rule->AmerParaDropNum;
+#if TV2_EDITION_QM
+    } else if (side == 2) {
+        soldiers = &Rule->KaldorParaDropInf;
+        counts = &Rule->KaldorParaDropNum;
+#endif
+    } else if (side != 0) {
+        soldiers = &Rule->SovParaDropInf;
+        counts = &Rule->SovParaDropNum;
+    }
+    if (soldiers->Count() != counts->Count() || soldiers->Count() < 1) {
+        if (soldiers->Count() != counts->Count())
+            std::fprintf(stderr, "super: paratroopers of %d kinds with %d counts; none drop\n",
+                         soldiers->Count(), counts->Count());
+        return;
+    }
+    for (int j = 0; j < soldiers->Count(); j++) {
+        int const soldier = Infantry_Type_Index((*soldiers)[j]);
+        if (plane == -1 || soldier == -1) continue;
+#if TV2_EDITION_QM
+        Create_Paradrop_Planes(weapon.House, plane, 1, MISSION_PARADROP_APPROACH, &Map[drop], nullptr,
+                               soldier, (*counts)[j]);
+#else
+        Create_Air_Reinforcement(weapon.House, plane, 1, MISSION_PARADROP_APPROACH, &Map[drop], nullptr,
+                                 soldier, (*counts)[j]);
+#endif
+    }
+}
+
+#if TV2_EDITION_QM
+void Spy_Planes(SuperClass const& weapon, Cell const& cell) {
+    int const plane = Aircraft_Type_Index("SPYP");
+    if (!On_Map(cell)) return;
+    int const entries = Rule->AllyParaDropInf.Count();
+    if (entries != Rule->AllyParaDropNum.Count()) {
+        std::fprintf(stderr, "super: spy planes for %d paratrooper kinds with %d counts; none fly\n", entries,
+                     Rule->AllyParaDropNum.Count());
+        return;
+    }
+    for (int j = 0; j < entries && plane != -1; j++) {
+        Create_Spy_Planes(weapon.House, plane, 1, MissionType(30), &Map[cell], nullptr);
+    }
+}
+
+void Genetic_Mutator(SuperClass const& weapon, Cell const& cell) {
+    Coord const centre = Raised_Centre(cell);
+    Effect_Anim(Rule->IonBlast, centre);
+    Launch_Speech("EVA_GeneticMutatorActivated");
+    VocClass::PlayAt(Rule->GeneticMutatorActivateSound, centre, nullptr);
+    Submit_Radar_Event(RADAREVENT_NUKE, cell);
+    if (Rule->MutateExplosion) {
+        Explosion_Damage(centre, 10000, nullptr, Rule->MutateExplosionWarhead, false, weapon.House);
+        return;
+    }
+    for (int n = 0; n < 9; n++) {
+        Cell const at = Offset_Cell(cell, n);
+        if (!On_Map(at)) continue;
+        for (ObjectClass* object = First_Object(at); object != nullptr;) {
+            // The next one is taken first: the hit may take this one off the cell.
+            ObjectClass* const next = object->NextObject;
+            if (object->Fetch_RTTI() == RTTI_INFANTRY) {
+                TechnoTypeClass const* const type = static_cast<TechnoClass*>(object)->Techno_Type_Class();
+                int damage = type != nullptr ? type->Strength : 0;
+                object->Take_Damage(damage, 0, Rule->MutateWarhead, nullptr, true, false, weapon.House);
+            }
+            object = next;
+        }
+    }
+}
+
+void Force_Shield(SuperClass& weapon, Cell const& cell) {
+    Coord const centre = Raised_Centre(cell);
+    Effect_Anim(Rule->ForceShieldInvokeAnim, centre);
+    weapon.SpecialSoundDelay = Rule->ForceShieldDuration - Rule->ForceShieldPlayFadeSoundTime;
+    weapon.SpecialSoundCoord = centre;
+    if (weapon.Type != nullptr && weapon.Type->StartSound != -1)
+        VocClass::PlayAt(weapon.Type->StartSound, centre, nullptr);
+    if (weapon.House != nullptr) weapon.House->CreatePowerOutage(Rule->ForceShieldBlackoutDuration);
+    Coord const middle = Cell_Centre(cell);
+    if (middle == Coord(0, 0, 0) || middle == Coord(128, 128, 0)) return;
+    double const reach = double(Rule->ForceShieldRadius) * 256.0;
+    for (int i = Buildings.Count() - 1; i >= 0; i--) {
+        BuildingClass* const building = Buildings[i];
+        if (building == nullptr || building->House == nullptr || !building->House->Is_Ally(weapon.House))
+            continue;
+        Coord const at = building->Center_Coord();
+        double const dx = double(at.X) - middle.X, dy = double(at.Y) - middle.Y, dz = double(at.Z) - middle.Z;
+        if (double(fastmath::Trunc32(fastmath::sqrt(dx * dx + dy * dy + dz * dz))) < reach)
+            building->IronCurtain(Rule->ForceShieldDuration, weapon.House, true);
+    }
+}
+#endif
+
+} // namespace
+
+void SuperClass::SW_LAUNCH(Cell const& cell, bool announce) {
+    int const kind = Type != nullptr ? Type->Type : -1;
+    if (kind < 0 || kind >= LAUNCH_KINDS) return;
+    // Only the warp, the chronosphere's second step, goes off without being ready.
+    if (kind != SPECIAL_CHRONO_WARP && !IsReady) {
+        std::fprintf(stderr, "super: %s is not ready; nothing is launched\n", Type->ID_Name());
+        return;
+    }
+    // The target comes from played-back and network events.
+    if (!On_Map(cell)) {
+        std::fprintf(stderr, "super: %s aimed at (%d, %d), off the map; nothing is launched\n",
+                     Type->ID_Name(), int(cell.X), int(cell.Y));
+        return;
+    }
+    switch (kind) {
+    case SPECIAL_MULTI_MISSILE:
+        // The missile needs the house's silo and warning, and the silo's launch.
+        NOT_CARRIED("SuperClass::Launch: the nuclear missile");
+        return;
+    case SPECIAL_IRON_CURTAIN:
+        Iron_Curtain(*this, cell);
+        Announced_Ending(announce, "EVA_IronCurtainReady");
+        return;
+    case SPECIAL_LIGHTNING_STORM:
+        IonStormClass::Ion_Storm_Begin(Rule->LightningStormDuration, Rule->LightningDeferment, cell, House);
+        Launch_Speech("EVA_LightningStormCreated");
+        Announced_Ending(announce, "EVA_LightningStormReady");
+        return;
+    case SPECIAL_RAZEZO_ZAZEVO: {
+        ChronoCell = cell;
+        Coord const centre = Raised_Centre(cell);
+        SW_CHRONO_ANIM(Coord(centre.X, centre.Y, centre.Z + 5));
+        if (announce) {
+            SW_AIMING = SPECIAL_CHRONO_WARP;
+        } else if (Animation != nullptr) {
+            Animation->IsInvisible = true;
+            Animation->StartSoundController.End();
+        }
+        return;
+    }
+    case SPECIAL_CHRONO_WARP:
+        // The warp moves its objects with the teleport locomotor.
+        NOT_CARRIED("SuperClass::Launch: the chrono warp");
+        return;
+    case SPECIAL_PARA_DROP:
+    case SPECIAL_AMER_PARA_DROP:
+        Paradrop(*this, cell, kind);
+        Announced_Ending(announce, "EVA_ReinforcementsReady");
+        return;
+#if TV2_EDITION_QM
+    case SPECIAL_PSYCHIC_DOMINATOR:
+        Submit_Radar_Event(RADAREVENT_NUKE, cell);
+        PsyDom::Start(House, cell);
+        Launch_Speech("EVA_PsychicDominatorActivated");
+        VocClass::PlayAt(Rule->PsychicDominatorActivateSound, Cell_Centre(cell), nullptr);
+        Announced_Ending(announce, "EVA_PsychicDominatorReady");
+        return;
+    case SPECIAL_SPY_PLANE:
+        Spy_Planes(*this, cell);
+        Announced_Ending(announce, "EVA_SpyPlaneReady");
+        return;
+    case SPECIAL_GENETIC_CONVERTER:
+        Genetic_Mutator(*this, cell);
+        Announced_Ending(announce, "EVA_GeneticMutatorReady");
+        return;
+    case SPECIAL_FORCE_SHIELD:
+        Force_Shield(*this, cell);
+        Announced_Ending(announce, "EVA_ForceShieldReady");
+        return;
+    case SPECIAL_PSYCHIC_REVEAL: {
+        Coord const centre = Cell_Centre(cell);
+        Map.RevealArea2(&centre, Rule->PsychicRevealRadius, House, 0, false, false, false, false);
+        Map.RevealArea2(&centre, Rule->PsychicRevealRadius, House, 0, false, false, false, true);
+        VocClass::PlayAt(Rule->PsychicRevealActivateSound, centre, nullptr);
+        Announced_Ending(announce, "EVA_PsychicRevealReady");
+        return;
+    }
+#endif
+    default:
+        return;
+    }
+}
+
+void SuperClass::SW_CHRONO_ANIM(Coord const& coord) {
+    Drop_Animation();
+    AnimTypeClass* const type = Rule != nullptr ? Rule->ChronoPlacement : nullptr;
+    if (type == nullptr) return;
+    Animation = new AnimClass(type, Coord(coord.X, coord.Y, coord.Z + 5), 0, 1, ShapeFlags_Type(0x600));
+    AnimPtrTracker.Add(this);
 }

@@ -116,5 +116,10 @@ extern int CurrentSWType;
 extern int CurrentSuperWeaponType;
 #endif
 
+// The house's weapon at a position of its list (the order of SuperWeaponTypes) that a launch
+// request from a played-back or network event names; null, with one log line, for a position
+// outside the list or a weapon only other houses hold.
+SuperClass* Fetch_Launch_Weapon(HouseClass const* house, int index);
+
 // The nine cells a super weapon's area effects work on: a cell and its neighbours.
 extern Cell const CellAndNeighbors[9];

@@ -10,6 +10,7 @@ bool PlayerAborts = false;
 bool ScenarioActive = false;
 bool TacticalActive = false;
 int ScenarioInit = 0;
+int MuteSWLaunches = 0;
 bool Debug_Map = false;
 int NewINIFormat = 0;
 bool Debug_Quiet = false;

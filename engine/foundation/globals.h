@@ -131,6 +131,8 @@ extern bool TacticalActive;
 // The count of game-made object creations and scenario initialisations in progress, so that
 // object code does not take them for the player's actions.
 extern int ScenarioInit;
+// Non-zero: super weapon launches are not announced, and no storm puts out a house's radar.
+extern int MuteSWLaunches;
 // The map-editing mode: scenario options that only single-player maps read are read as well.
 extern bool Debug_Map;
 // The scenario file's [Basic] NewINIFormat.

@@ -343,6 +343,12 @@ public:
     // A running outage takes the house's specially powered buildings offline, as does the flag.
     CDTimerClass<FrameTimerClass> PowerOutageTimer;
     bool IsPowerOutageForced = false;
+#if TV2_EDITION_QM
+    void CreatePowerOutage(int frames);
+#else
+    // A computer player so marked fires no switchable super weapon.
+    bool IsChargeDrainBarred = false;
+#endif
     // A computer player repairs one building at a time until its repair timer runs out.
     bool IsRepairStarted = false;
     CDTimerClass<FrameTimerClass> RepairTimer;

@@ -2,6 +2,7 @@
 // and the shutdown reach them.
 #pragma once
 
+#include "foundation/defines.h"
 #include "foundation/vector.h"
 #include "sound/theme.h"
 
@@ -33,7 +34,11 @@ public:
     static void Process(HXINIClass& ini);
     // Queues the speech line of that name.
     static void Play(char const* name);
+    // Drops every queued copy of the announcement.
+    static void SilenceIndex(VoxType line);
 };
+// The announcements SilenceIndex was asked to drop, in order; for the tests of its callers.
+extern DynamicVectorClass<VoxType> VoxSilencedLines;
 // The names VoxClass::Play queued, in order, until speech plays; for the tests of its callers.
 extern DynamicVectorClass<char const*> VoxQueuedLines;
 // An audio device is open.

@@ -159,6 +159,13 @@ void VoxClass::Play(char const* name) {
     VoxQueuedLines.Add(name);
 }
 
+DynamicVectorClass<VoxType> VoxSilencedLines;
+
+void VoxClass::SilenceIndex(VoxType line) {
+    STAND_IN("VoxClass::SilenceIndex");
+    VoxSilencedLines.Add(line);
+}
+
 // Silence: nothing plays, so nothing pauses, stops or fades; the group levels are kept.
 namespace {
 int GroupLevels[8] = {0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000};

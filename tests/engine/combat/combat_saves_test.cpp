@@ -22,6 +22,7 @@
 #include "objects/tracker.h"
 #include "save/register.h"
 #include "save/swizzle.h"
+#include "tests/engine/map/test_maps.h"
 #include "tests/fixtures/memory_stream.h"
 
 namespace {
@@ -230,15 +231,17 @@ TEST_F(CombatSaves, ASuperWeaponTypeHasItsDefaultsAndKeepsItsPointers) {
 }
 
 TEST_F(CombatSaves, APulseAgesOutAndKeepsItsCellAndTimes) {
+    // A saved pulse's cell must be on the map.
+    tv2test::Make_Map(40, 40);
     auto* pulse = new EMPulseClass;
     EXPECT_EQ(EMPulseClass::EMPulses.Count(), 0);
-    pulse->CenterCell = Cell(7, 9);
+    pulse->CenterCell = Cell(27, 19);
     pulse->Spread = 3;
     pulse->StartFrame = 480;
     pulse->Duration = 40;
     Bytes const bytes = Saved(*pulse);
     auto loaded = Loaded<EMPulseClass>(bytes);
-    EXPECT_EQ(loaded->CenterCell, Cell(7, 9));
+    EXPECT_EQ(loaded->CenterCell, Cell(27, 19));
     EXPECT_EQ(loaded->Spread, 3);
     EXPECT_EQ(loaded->StartFrame, 480);
     EXPECT_EQ(loaded->Duration, 40);
@@ -259,6 +262,7 @@ TEST_F(CombatSaves, APulseAgesOutAndKeepsItsCellAndTimes) {
     EXPECT_EQ(EMPulseClass::EMPulses[0], later);
     EMPulseClass::Reset();
     EXPECT_EQ(EMPulseClass::EMPulses.Count(), 0);
+    Map.Free_Cells();
 }
 
 TEST_F(CombatSaves, ARadiationSiteKeepsItsLevelsAndStepsAtOnceAfterALoad) {

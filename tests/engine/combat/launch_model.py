@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""The cells a super weapon's launch touches on a 40 x 40 map, for seeded targets.
+
+Usage: launch_model.py EDITION SEED COUNT
+
+For each target (x, y) drawn from the seed, one line per kind:
+  C x y n x1 y1 ... : the iron curtain's cells, the target and its eight neighbours in their
+                      fixed order, those of the map only (none for a target off the map);
+  M x y n x1 y1 ... (expansion only): the genetic mutator without its explosion hits the soldiers
+                      of the same nine cells;
+  S x y r n x1 y1 ... (expansion only): the force shield of radius r cells reaches the buildings
+                      whose cell centre lies less than r * 256 leptons from the target's centre,
+                      each cell of the map holding one, listed from the last made to the first
+                      (made row by row, y outer).
+"""
+import math
+import random
+import sys
+
+W = H = 40
+NEIGHBOURS = [(0, 0), (1, 0), (1, -1), (0, -1), (-1, -1), (-1, 0), (-1, 1), (0, 1), (1, 1)]
+
+
+def on_map(x, y):
+    # The map's diamond: the cells the radar shows.
+    if not (0 <= x <= 511 and 0 <= y <= 511):
+        return False
+    return x + y > W and x - y < W and y - x < W and x + y <= W + 2 * H
+
+
+def map_cells():
+    return [(x, y) for y in range(2 * (W + H)) for x in range(W + H + 1) if on_map(x, y)]
+
+
+def curtain(x, y):
+    if not on_map(x, y):
+        return []
+    return [(x + dx, y + dy) for dx, dy in NEIGHBOURS if on_map(x + dx, y + dy)]
+
+
+def shield(x, y, r, cells):
+    if not on_map(x, y):
+        return []
+    cx, cy = x * 256 + 128, y * 256 + 128
+    hit = []
+    for bx, by in reversed(cells):
+        dx, dy = bx * 256 + 128 - cx, by * 256 + 128 - cy
+        if int(math.sqrt(dx * dx + dy * dy)) < r * 256:
+            hit.append((bx, by))
+    return hit
+
+
+def line(tag, head, cells):
+    return " ".join([tag] + [str(v) for v in head] + [str(len(cells))] + [f"{a} {b}" for a, b in cells])
+
+
+def main():
+    edition, seed, count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+    rng = random.Random(seed)
+    cells = map_cells()
+    for _ in range(count):
+        # Mostly inside, some at and past the diamond's edges.
+        x, y = rng.randint(-2, 82), rng.randint(-2, 82)
+        print(line("C", (x, y), curtain(x, y)))
+        if edition == "qm":
+            print(line("M", (x, y), curtain(x, y)))
+            r = rng.randint(0, 6)
+            print(line("S", (x, y, r), shield(x, y, r, cells)))
+
+
+if __name__ == "__main__":
+    main()

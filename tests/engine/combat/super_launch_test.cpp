@@ -1,0 +1,607 @@
+// Super weapon launches at their target cells on a 40 x 40 map: the iron curtain's nine cells,
+// the chronosphere's pick, the paratroopers' lists and drop cell and, in the expansion, the spy
+// planes, the genetic mutator and the force shield.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "combat/super.h"
+#include "combat/suprtype.h"
+#include "combat/warhead.h"
+#include "display/revent.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
+#include "foundation/globals.h"
+#include "game/reinf.h"
+#include "game/scenario.h"
+#include "houses/house.h"
+#include "houses/houstype.h"
+#include "map/cell.h"
+#include "map/isotype.h"
+#include "map/map.h"
+#include "objects/tracker.h"
+#include "rules/rules.h"
+#include "sound/audio.h"
+#include "sound/voc.h"
+#include "units/airctype.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "units/unit.h"
+#include "units/unittype.h"
+#include "tests/engine/map/test_maps.h"
+#include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/child_process.h"
+
+namespace super_launch_test {
+
+#if TV2_EDITION_QM
+void Fire(SuperClass& w, Cell const& cell, bool announce) {
+    w.Launch(cell, announce);
+}
+int& Aiming() {
+    return CurrentSWType;
+}
+#else
+void Fire(SuperClass& w, Cell const& cell, bool announce) {
+    w.Place(cell, announce);
+}
+int& Aiming() {
+    return CurrentSuperWeaponType;
+}
+#endif
+
+struct LaunchWorld : RulesWorld {
+    void SetUp() override {
+        RulesWorld::SetUp();
+        tv2test::Make_Map(40, 40);
+        tv2test::Clear_Land();
+        scenario.Start();
+        Frame = 100;
+        VoxQueuedLines.Clear();
+        VoxSilencedLines.Clear();
+        RadarEventCalls.Clear();
+        AirReinforcementCalls.Clear();
+        VocPlacePlays.Clear();
+        Country = new HouseTypeClass("LAUNCHLAND");
+        Country->Side = 0;
+        Own = new HouseClass(Country);
+        Enemy = new HouseClass(nullptr);
+        Tank = UnitTypeClass::Find_Or_Make("LAUNCHTANK");
+        Tank->Strength = 200;
+        Tank->Locomotor = CLSID{};
+        Soldier = InfantryTypeClass::Find_Or_Make("LAUNCHMAN");
+        Soldier->Strength = 100;
+        Soldier->Locomotor = CLSID{};
+        Plant = BuildingTypeClass::Find_Or_Make("LAUNCHPLANT");
+        Plant->Strength = 500;
+        Plant->Foundation = BSIZE_11;
+        Type = SuperWeaponTypeClass::Find_Or_Make("LAUNCHSW");
+        Weapon = new SuperClass(Type, Own);
+        Weapon->IsGranted = true;
+        Weapon->IsReady = true;
+        Aiming() = 2;
+    }
+    void TearDown() override {
+        delete Weapon;
+        while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+        for (int i = 0; i < Map.Cells.Length(); i++) {
+            if (Map.Cells[i] != nullptr) Map.Cells[i]->OccupierPtr = Map.Cells[i]->AltOccupierPtr = nullptr;
+        }
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+        while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
+        delete Own;
+        delete Enemy;
+        Aiming() = -1;
+        IsometricTileTypeClass::WaterSet = -1;
+        VoxQueuedLines.Clear();
+        VoxSilencedLines.Clear();
+        RadarEventCalls.Clear();
+        AirReinforcementCalls.Clear();
+        VocPlacePlays.Clear();
+        AnimPtrTracker.Clear();
+        scenario.Stop();
+        Frame = 0;
+        Map.Free_Cells();
+        RulesWorld::TearDown();
+    }
+
+    template <class T> T* Stand(T* object, int x, int y) {
+        object->Location = Coord(x * 256 + 128, y * 256 + 128, 0);
+        object->IsOnMap = true;
+        object->IsInLimbo = false;
+        Map[Cell(short(x), short(y))].Occupy_Down(object);
+        return object;
+    }
+    UnitClass* Vehicle(int x, int y) { return Stand(new UnitClass(Tank, Own), x, y); }
+    InfantryClass* Man(int x, int y) { return Stand(new InfantryClass(Soldier, Own), x, y); }
+    BuildingClass* Structure(int x, int y, HouseClass* house) {
+        BuildingClass* building = Stand(new BuildingClass(Plant, house), x, y);
+        building->Strength = Plant->Strength;
+        return building;
+    }
+    int Spoken(char const* line) const {
+        int n = 0;
+        for (int i = 0; i < VoxQueuedLines.Count(); ++i) n += std::string(VoxQueuedLines[i]) == line;
+        return n;
+    }
+
+    tv2test::ScenarioInPlay scenario;
+    HouseTypeClass* Country = nullptr;
+    HouseClass* Own = nullptr;
+    HouseClass* Enemy = nullptr;
+    UnitTypeClass* Tank = nullptr;
+    InfantryTypeClass* Soldier = nullptr;
+    BuildingTypeClass* Plant = nullptr;
+    SuperWeaponTypeClass* Type = nullptr;
+    SuperClass* Weapon = nullptr;
+};
+
+TEST_F(LaunchWorld, TheIronCurtainCoversWhatStandsInTheNineCells) {
+    Type->Type = SPECIAL_IRON_CURTAIN;
+    Rule->IronCurtainDuration = 600;
+    Rule->IronCurtainInvokeAnim = AnimTypeClass::Find_Or_Make("LAUNCHIC");
+    // One object in each of the nine cells around (40, 40), and one just outside them.
+    std::vector<TechnoClass*> inside;
+    for (Cell const& d : CellAndNeighbors) {
+        int const x = 40 + d.X, y = 40 + d.Y;
+        if (d.X == 1 && d.Y == 1) {
+            inside.push_back(Structure(x, y, Enemy));
+        } else {
+            inside.push_back(Vehicle(x, y));
+        }
+    }
+    UnitClass* outside = Vehicle(42, 40);
+    // Soldiers are not shielded: the curtain kills them with a forced C4 hit of their whole strength.
+    WarheadTypeClass* c4 = new WarheadTypeClass("LAUNCHC4");
+    for (double& v : c4->Verses) v = 0.5;
+    Rule->C4Warhead = c4;
+    InfantryClass* man = Man(39, 40);
+    InfantryClass* far_man = Man(38, 40);
+    Fire(*Weapon, Cell(40, 40), true);
+    EXPECT_EQ(man->Strength, 0);
+    EXPECT_EQ(far_man->Strength, 100);
+    for (size_t i = 0; i < inside.size(); i++) {
+        EXPECT_TRUE(inside[i]->IsIronCurtained()) << i;
+        EXPECT_EQ(inside[i]->IronCurtainTimer.Value(), 600) << i;
+    }
+    EXPECT_FALSE(outside->IsIronCurtained());
+    EXPECT_EQ(Spoken("EVA_IronCurtainActivated"), 1);
+    ASSERT_EQ(RadarEventCalls.Count(), 1);
+    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_NUKE, Cell(40, 40)}));
+    ASSERT_EQ(Anims.Count(), 1);
+    EXPECT_EQ(Anims[0]->Class_Of(), Rule->IronCurtainInvokeAnim);
+    Coord const centre = Map[Cell(40, 40)].Center_Coord();
+    EXPECT_EQ(Anims[0]->Location, Coord(centre.X, centre.Y, centre.Z + 5));
+    // The announced ending: nothing aimed, the ready line dropped.
+    EXPECT_EQ(Aiming(), -1);
+    EXPECT_EQ(VoxSilencedLines.Count(), 1);
+}
+
+TEST_F(LaunchWorld, AWeaponThatIsNotReadyOrOfNoKindDoesNothing) {
+    Type->Type = SPECIAL_IRON_CURTAIN;
+    UnitClass* tank = Vehicle(40, 40);
+    Weapon->IsReady = false;
+    Fire(*Weapon, Cell(40, 40), true);
+    EXPECT_FALSE(tank->IsIronCurtained());
+    EXPECT_EQ(Aiming(), 2);
+    EXPECT_EQ(VoxQueuedLines.Count(), 0);
+
+    Weapon->IsReady = true;
+    Type->Type = SuperWeaponType(SPECIAL_COUNT);
+    Fire(*Weapon, Cell(40, 40), true);
+    EXPECT_FALSE(tank->IsIronCurtained());
+    EXPECT_EQ(Aiming(), 2);
+    EXPECT_EQ(RadarEventCalls.Count(), 0);
+}
+
+#if TV2_EDITION_QM
+TEST_F(LaunchWorld, TheIronCurtainLeavesAnObjectBeingWarpedAlone) {
+    Type->Type = SPECIAL_IRON_CURTAIN;
+    Rule->IronCurtainDuration = 300;
+    UnitClass* warping = Vehicle(40, 40);
+    warping->BeingChronoWarped = true;
+    BuildingClass* building = Structure(41, 40, Own);
+    Fire(*Weapon, Cell(40, 40), false);
+    EXPECT_FALSE(warping->IsIronCurtained());
+    EXPECT_TRUE(building->IsIronCurtained());
+    EXPECT_EQ(building->ForceShielded, 0);
+    // Not announced: the aiming and the ready line stay.
+    EXPECT_EQ(Aiming(), 2);
+    EXPECT_EQ(VoxSilencedLines.Count(), 0);
+}
+#else
+TEST_F(LaunchWorld, TheBaseIronCurtainCoversEvenAnObjectBeingWarped) {
+    Type->Type = SPECIAL_IRON_CURTAIN;
+    Rule->IronCurtainDuration = 300;
+    UnitClass* warping = Vehicle(40, 40);
+    warping->BeingChronoWarped = true;
+    Fire(*Weapon, Cell(40, 40), false);
+    EXPECT_TRUE(warping->IsIronCurtained());
+}
+#endif
+
+TEST_F(LaunchWorld, TheChronospherePicksTheSourceAndTheWarpIsAimedNext) {
+    Type->Type = SPECIAL_RAZEZO_ZAZEVO;
+    Rule->ChronoPlacement = AnimTypeClass::Find_Or_Make("LAUNCHCP");
+    Fire(*Weapon, Cell(41, 39), true);
+    EXPECT_EQ(Weapon->ChronoCell, Cell(41, 39));
+    ASSERT_NE(Weapon->Animation, nullptr);
+    EXPECT_EQ(Weapon->Animation->Class_Of(), Rule->ChronoPlacement);
+    Coord const centre = Map[Cell(41, 39)].Center_Coord();
+    EXPECT_EQ(Weapon->Animation->Location, Coord(centre.X, centre.Y, centre.Z + 10));
+    EXPECT_FALSE(Weapon->Animation->IsInvisible);
+    EXPECT_EQ(Aiming(), SPECIAL_CHRONO_WARP);
+    // No speech, and the ready line is kept.
+    EXPECT_EQ(VoxQueuedLines.Count(), 0);
+    EXPECT_EQ(VoxSilencedLines.Count(), 0);
+
+    // Another house's pick is hidden and replaces nothing but its own animation.
+    AnimClass* const first = Weapon->Animation;
+    Aiming() = -1;
+    Fire(*Weapon, Cell(42, 40), false);
+    EXPECT_EQ(Weapon->ChronoCell, Cell(42, 40));
+    ASSERT_NE(Weapon->Animation, nullptr);
+    EXPECT_NE(Weapon->Animation, first);
+    EXPECT_EQ(first->LoopsLeft, 0);
+    EXPECT_TRUE(Weapon->Animation->IsInvisible);
+    EXPECT_EQ(Aiming(), -1);
+}
+
+TEST_F(LaunchWorld, ALaunchRequestNamesOnlyAWeaponOfTheHouseInItsList) {
+    SuperWeaponTypeClass* other_type = SuperWeaponTypeClass::Find_Or_Make("LAUNCHSW2");
+    SuperClass* others = new SuperClass(other_type, Enemy);
+    struct Case {
+        char const* Name;
+        int Index;
+        SuperClass* Expected;
+        char const* Log;
+    };
+    Case const cases[] = {
+        {"the house's own", 0, Weapon, ""},
+        {"below the list", -1, nullptr, "super: a launch request names weapon -1 of 2; refused\n"},
+        {"past the list", 2, nullptr, "super: a launch request names weapon 2 of 2; refused\n"},
+        {"another house's", 1, nullptr,
+         "super: a launch request names weapon 1, which is another house's; refused\n"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Fetch_Launch_Weapon(Own, c.Index), c.Expected);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.Log);
+    }
+    EXPECT_EQ(Fetch_Launch_Weapon(Enemy, 1), others);
+    delete others;
+}
+
+TEST_F(LaunchWorld, AComputerPlayerFiresASwitchableWeaponWithoutSwitchingIt) {
+    Type->Type = SPECIAL_IRON_CURTAIN;
+    Type->UseChargeDrain = true;
+    Rule->IronCurtainDuration = 300;
+    Weapon->DrainState = 1;
+    UnitClass* tank = Vehicle(40, 40);
+    ASSERT_FALSE(Own->Is_Human_Player());
+#if !TV2_EDITION_QM
+    // A computer player barred from switchable weapons fires nothing.
+    Own->IsChargeDrainBarred = true;
+    EXPECT_FALSE(Weapon->Discharged(false, Cell(40, 40)));
+    EXPECT_FALSE(tank->IsIronCurtained());
+    Own->IsChargeDrainBarred = false;
+#endif
+    EXPECT_FALSE(Weapon->Discharged(false, Cell(40, 40)));
+    EXPECT_TRUE(tank->IsIronCurtained());
+    EXPECT_EQ(Weapon->DrainState, 1);
+}
+
+// Every cell of the map holds a vehicle (and, in the expansion, a building of the house, made row by
+// row); for seeded targets, some off the map, the cells whose objects the iron curtain covers, the
+// soldiers the genetic mutator hits and the buildings the force shield reaches equal the model's.
+TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
+    tv2test::ChildResult const run =
+        tv2test::run_child({"/usr/bin/python3", LAUNCH_MODEL, TV2_EDITION_WORD, "130", "300"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    Rule->IronCurtainDuration = 50;
+    Rule->ForceShieldDuration = 50;
+    std::vector<TechnoClass*> vehicles, buildings;
+    for (int y = 0; y < 160; y++)
+        for (int x = 0; x <= 80; x++) {
+            Cell const cell{short(x), short(y)};
+            if (!Map.Is_Valid(cell)) continue;
+            vehicles.push_back(Vehicle(x, y));
+#if TV2_EDITION_QM
+            buildings.push_back(Structure(x, y, Own));
+#endif
+        }
+    using Cells = std::vector<std::pair<int, int>>;
+    // The cells of the objects the launch covered, sorted; their cover is taken off again.
+    auto covered = [](std::vector<TechnoClass*> const& objects) {
+        Cells cells;
+        for (TechnoClass* object : objects) {
+            if (!object->IsIronCurtained()) continue;
+            cells.emplace_back(object->Location.X / 256, object->Location.Y / 256);
+            object->IronCurtainTimer = 0;
+        }
+        std::sort(cells.begin(), cells.end());
+        return cells;
+    };
+    std::istringstream lines(run.output);
+    int targets = 0;
+    testing::internal::CaptureStderr();
+    for (std::string text; std::getline(lines, text);) {
+        std::istringstream in(text);
+        std::string tag;
+        int x = 0, y = 0, radius = 0, n = 0;
+        in >> tag >> x >> y;
+        if (tag == "S") in >> radius;
+        in >> n;
+        Cells expected(size_t(n > 0 ? n : 0));
+        for (auto& cell : expected) in >> cell.first >> cell.second;
+        ASSERT_FALSE(in.fail()) << text;
+        std::sort(expected.begin(), expected.end());
+        Cell const target{short(x), short(y)};
+        if (tag == "C") {
+            ++targets;
+            Type->Type = SPECIAL_IRON_CURTAIN;
+            Fire(*Weapon, target, false);
+            EXPECT_EQ(covered(vehicles), expected) << text;
+            covered(buildings);
+        } else if (tag == "M") {
+#if TV2_EDITION_QM
+            // Soldiers on the 5 x 5 cells around the target, stronger than their type: the hit of
+            // the type's strength leaves them standing.
+            Type->Type = SPECIAL_GENETIC_CONVERTER;
+            Rule->MutateExplosion = false;
+            std::vector<InfantryClass*> men;
+            for (int dy = -2; dy <= 2; dy++)
+                for (int dx = -2; dx <= 2; dx++) {
+                    Cell const at{short(x + dx), short(y + dy)};
+                    if (at.X < 0 || at.Y < 0 || !Map.Is_Valid(at)) continue;
+                    InfantryClass* man = Man(at.X, at.Y);
+                    man->Strength = 1000;
+                    men.push_back(man);
+                }
+            Fire(*Weapon, target, false);
+            Cells hit;
+            for (InfantryClass* man : men) {
+                if (man->Strength != 1000) hit.emplace_back(man->Location.X / 256, man->Location.Y / 256);
+                if (man->Strength != 1000) EXPECT_EQ(man->Strength, 900) << text;
+            }
+            std::sort(hit.begin(), hit.end());
+            EXPECT_EQ(hit, expected) << text;
+            for (InfantryClass* man : men) {
+                Map[Cell(short(man->Location.X / 256), short(man->Location.Y / 256))].Occupy_Up(man);
+                delete man;
+            }
+            EXPECT_TRUE(covered(vehicles).empty()) << text;
+#endif
+        } else {
+#if TV2_EDITION_QM
+            Type->Type = SPECIAL_FORCE_SHIELD;
+            Rule->ForceShieldRadius = radius;
+            Fire(*Weapon, target, false);
+            EXPECT_EQ(covered(buildings), expected) << text;
+            EXPECT_TRUE(covered(vehicles).empty()) << text;
+#endif
+        }
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(targets, 300);
+    while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+}
+
+struct Paratroopers : LaunchWorld {
+    void SetUp() override {
+        LaunchWorld::SetUp();
+        Type->Type = SPECIAL_PARA_DROP;
+        Plane = new AircraftTypeClass("PDPLANE");
+        Ally1 = InfantryTypeClass::Find_Or_Make("ALLYMAN");
+        Ally2 = InfantryTypeClass::Find_Or_Make("ALLYMAN2");
+        Sov = InfantryTypeClass::Find_Or_Make("SOVMAN");
+        Kaldor = InfantryTypeClass::Find_Or_Make("KALDMAN");
+        Amer = InfantryTypeClass::Find_Or_Make("AMERMAN");
+        Rule->AllyParaDropInf.Add(Ally1);
+        Rule->AllyParaDropInf.Add(Ally2);
+        Rule->AllyParaDropNum.Add(4);
+        Rule->AllyParaDropNum.Add(2);
+        Rule->SovParaDropInf.Add(Sov);
+        Rule->SovParaDropNum.Add(8);
+        Rule->KaldorParaDropInf.Add(Kaldor);
+        Rule->KaldorParaDropNum.Add(6);
+        Rule->AmerParaDropInf.Add(Amer);
+        Rule->AmerParaDropNum.Add(5);
+    }
+    static int Index_Of(InfantryTypeClass const* type) {
+        return InfantryTypes.ID(const_cast<InfantryTypeClass*>(type));
+    }
+    int Plane_Index() const { return AircraftTypes.ID(Plane); }
+    AirReinforcementCall Drop(InfantryTypeClass const* type, int count, Cell const& cell) const {
+        return {Own, Plane_Index(), 1, MISSION_PARADROP_APPROACH, &Map[cell], Index_Of(type), count};
+    }
+    AircraftTypeClass* Plane = nullptr;
+    InfantryTypeClass *Ally1 = nullptr, *Ally2 = nullptr, *Sov = nullptr, *Kaldor = nullptr, *Amer = nullptr;
+};
+
+TEST_F(Paratroopers, EachSideDropsItsOwnListOnePlanePerEntry) {
+    struct Case {
+        char const* Name;
+        int Kind;
+        int Side;
+        std::vector<AirReinforcementCall> (*Expected)(Paratroopers const&);
+    };
+    Cell const at(40, 40);
+    Case const cases[] = {
+        {"side 0", SPECIAL_PARA_DROP, 0,
+         [](Paratroopers const& t) {
+             return std::vector<AirReinforcementCall>{t.Drop(t.Ally1, 4, Cell(40, 40)),
+                                                      t.Drop(t.Ally2, 2, Cell(40, 40))};
+         }},
+        {"side 1", SPECIAL_PARA_DROP, 1,
+         [](Paratroopers const& t) {
+             return std::vector<AirReinforcementCall>{t.Drop(t.Sov, 8, Cell(40, 40))};
+         }},
+#if TV2_EDITION_QM
+        {"side 2", SPECIAL_PARA_DROP, 2,
+         [](Paratroopers const& t) {
+             return std::vector<AirReinforcementCall>{t.Drop(t.Kaldor, 6, Cell(40, 40))};
+         }},
+#else
+        {"side 2", SPECIAL_PARA_DROP, 2,
+         [](Paratroopers const& t) {
+             return std::vector<AirReinforcementCall>{t.Drop(t.Sov, 8, Cell(40, 40))};
+         }},
+#endif
+        {"side 5", SPECIAL_PARA_DROP, 5,
+         [](Paratroopers const& t) {
+             return std::vector<AirReinforcementCall>{t.Drop(t.Sov, 8, Cell(40, 40))};
+         }},
+        {"the other kind, side 1", SPECIAL_AMER_PARA_DROP, 1,
+         [](Paratroopers const& t) {
+             return std::vector<AirReinforcementCall>{t.Drop(t.Amer, 5, Cell(40, 40))};
+         }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        AirReinforcementCalls.Clear();
+        VoxSilencedLines.Clear();
+        Aiming() = 5;
+        Type->Type = SuperWeaponType(c.Kind);
+        Country->Side = c.Side;
+        Fire(*Weapon, at, true);
+        std::vector<AirReinforcementCall> const expected = c.Expected(*this);
+        ASSERT_EQ(AirReinforcementCalls.Count(), int(expected.size()));
+        for (size_t i = 0; i < expected.size(); i++)
+            EXPECT_EQ(AirReinforcementCalls[int(i)], expected[i]) << i;
+        EXPECT_EQ(Aiming(), -1);
+        EXPECT_EQ(VoxSilencedLines.Count(), 1);
+        EXPECT_EQ(VoxQueuedLines.Count(), 0) << "no launch speech";
+    }
+}
+
+TEST_F(Paratroopers, ListsOfDifferentLengthsOrNoPlaneDropNothing) {
+    Rule->AllyParaDropNum.Clear();
+    Rule->AllyParaDropNum.Add(4);
+    testing::internal::CaptureStderr();
+    Fire(*Weapon, Cell(40, 40), true);
+    std::string const log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(AirReinforcementCalls.Count(), 0);
+    EXPECT_NE(log.find("super: paratroopers of 2 kinds with 1 counts"), std::string::npos) << log;
+    EXPECT_EQ(Aiming(), -1) << "the ending is announced all the same";
+
+    // Off the map nothing drops either.
+    Country->Side = 1;
+    Fire(*Weapon, Cell(300, 300), true);
+    EXPECT_EQ(AirReinforcementCalls.Count(), 0);
+}
+
+TEST_F(Paratroopers, AimedAtWaterTheyLandOnTheNearestLandOrOnTheWater) {
+    // A lake: water tiles that no soldier may enter, around (40, 40) out to two cells.
+    Map.Set_Local_Dimensions(TRect<int>(0, 0, 40, 40));
+    IsometricTileTypeClass::WaterSet = 50;
+    Ground[LAND_WATER].Cost[SPEED_FOOT] = 0.0f;
+    auto flood = [](int x, int y) {
+        CellClass& cell = Map[Cell(short(x), short(y))];
+        cell.IsoTileTypeIndex = 50;
+        cell.Land = LAND_WATER;
+    };
+    for (int y = 38; y <= 42; y++)
+        for (int x = 38; x <= 42; x++) flood(x, y);
+    Country->Side = 1;
+    Fire(*Weapon, Cell(40, 40), true);
+    ASSERT_EQ(AirReinforcementCalls.Count(), 1);
+    CellClass const* drop = static_cast<CellClass const*>(AirReinforcementCalls[0].Target);
+    EXPECT_FALSE(drop->Is_Tile_Water());
+    // The first ring around the target with land on it is the third.
+    Cell const landed = drop->CellID;
+    EXPECT_EQ(std::max(std::abs(landed.X - 40), std::abs(landed.Y - 40)), 3) << landed.X << "," << landed.Y;
+
+    // All water: the soldiers come down on the target itself.
+    for (int i = 0; i < Map.Cells.Length(); i++) {
+        if (Map.Cells[i] == nullptr) continue;
+        Map.Cells[i]->IsoTileTypeIndex = 50;
+        Map.Cells[i]->Land = LAND_WATER;
+    }
+    AirReinforcementCalls.Clear();
+    Weapon->IsReady = true;
+    Fire(*Weapon, Cell(40, 40), true);
+    ASSERT_EQ(AirReinforcementCalls.Count(), 1);
+    EXPECT_EQ(AirReinforcementCalls[0], Drop(Sov, 8, Cell(40, 40)));
+}
+
+#if TV2_EDITION_QM
+TEST_F(Paratroopers, TheSpyPlaneSendsOnePlanePerAlliedEntry) {
+    Type->Type = SPECIAL_SPY_PLANE;
+    AircraftTypeClass* spy = new AircraftTypeClass("SPYP");
+    int const spy_index = AircraftTypes.ID(spy);
+    Fire(*Weapon, Cell(40, 40), true);
+    ASSERT_EQ(AirReinforcementCalls.Count(), 2);
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(AirReinforcementCalls[i],
+                  (AirReinforcementCall{Own, spy_index, 1, MissionType(30), &Map[Cell(40, 40)], -1, -1}));
+    }
+    EXPECT_EQ(Aiming(), -1);
+
+    AirReinforcementCalls.Clear();
+    Rule->AllyParaDropNum.Add(1);
+    testing::internal::CaptureStderr();
+    Fire(*Weapon, Cell(40, 40), true);
+    std::string const log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(AirReinforcementCalls.Count(), 0);
+    EXPECT_NE(log.find("super: spy planes for 2 paratrooper kinds with 3 counts"), std::string::npos) << log;
+}
+
+TEST_F(LaunchWorld, TheMutatorWithoutItsExplosionHitsOnlyInfantryOfTheNineCells) {
+    Type->Type = SPECIAL_GENETIC_CONVERTER;
+    Rule->MutateExplosion = false;
+    WarheadTypeClass* mutate = new WarheadTypeClass("LAUNCHMUT");
+    for (double& v : mutate->Verses) v = 0.5;
+    Rule->MutateWarhead = mutate;
+    Rule->GeneticMutatorActivateSound = 7;
+    InfantryClass* near = Man(41, 41);
+    InfantryClass* far = Man(42, 40);
+    UnitClass* tank = Vehicle(40, 40);
+    Fire(*Weapon, Cell(40, 40), true);
+    // A forced hit of the type's whole strength, whatever the warhead's verses.
+    EXPECT_EQ(near->Strength, 0);
+    EXPECT_EQ(far->Strength, 100);
+    EXPECT_EQ(tank->Strength, 200);
+    EXPECT_EQ(Spoken("EVA_GeneticMutatorActivated"), 1);
+    ASSERT_EQ(VocPlacePlays.Count(), 1);
+    EXPECT_EQ(VocPlacePlays[0].Sound, 7);
+    EXPECT_EQ(VocPlacePlays[0].Where, Map[Cell(40, 40)].Center_Coord());
+    EXPECT_EQ(RadarEventCalls.Count(), 1);
+    EXPECT_EQ(Aiming(), -1);
+    VocPlacePlays.Clear();
+}
+
+TEST_F(LaunchWorld, TheForceShieldCoversAlliedBuildingsWithinItsRadiusOnly) {
+    Type->Type = SPECIAL_FORCE_SHIELD;
+    Type->StartSound = 9;
+    Rule->ForceShieldRadius = 3;
+    Rule->ForceShieldDuration = 500;
+    Rule->ForceShieldPlayFadeSoundTime = 120;
+    BuildingClass* own_near = Structure(42, 41, Own); // sqrt(4 + 1) * 256 = 572 < 768
+    BuildingClass* own_edge = Structure(43, 40, Own); // 768, not below it
+    BuildingClass* enemy_near = Structure(41, 40, Enemy);
+    Fire(*Weapon, Cell(40, 40), true);
+    EXPECT_TRUE(own_near->IsIronCurtained());
+    EXPECT_EQ(own_near->ForceShielded, 1);
+    EXPECT_FALSE(own_edge->IsIronCurtained());
+    EXPECT_EQ(Weapon->SpecialSoundDelay, 380);
+    EXPECT_EQ(Weapon->SpecialSoundCoord, Map[Cell(40, 40)].Center_Coord());
+    ASSERT_EQ(VocPlacePlays.Count(), 1);
+    EXPECT_EQ(VocPlacePlays[0].Sound, 9);
+    EXPECT_EQ(VoxQueuedLines.Count(), 0) << "no launch speech";
+    EXPECT_EQ(Aiming(), -1);
+    EXPECT_FALSE(enemy_near->IsIronCurtained()) << "not an ally";
+    VocPlacePlays.Clear();
+}
+#endif
+
+} // namespace super_launch_test
