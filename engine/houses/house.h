@@ -343,9 +343,7 @@ public:
     // A running outage takes the house's specially powered buildings offline, as does the flag.
     CDTimerClass<FrameTimerClass> PowerOutageTimer;
     bool IsPowerOutageForced = false;
-#if TV2_EDITION_QM
-    void CreatePowerOutage(int frames);
-#else
+#if !TV2_EDITION_QM
     // A computer player so marked fires no switchable super weapon.
     bool IsChargeDrainBarred = false;
 #endif

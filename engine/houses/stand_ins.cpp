@@ -446,13 +446,6 @@ void HouseClass::Tracker_Kill(RTTIType kind, int type_index) {
     HouseKillTrackers.Add({this, kind, type_index});
 }
 
-#if TV2_EDITION_QM
-// Outages come with the houses' power: the request is noted and ignored.
-void HouseClass::CreatePowerOutage(int) {
-    STAND_IN("HouseClass::CreatePowerOutage");
-}
-#endif
-
 // The houses keep no super weapons or threat nodes yet.
 void HouseClass::Update_Present_Super_Weapons() {
     STAND_IN("HouseClass::Update_Present_Super_Weapons");
