@@ -146,8 +146,9 @@ void Put32(std::FILE* file, int value) {
     std::fwrite(bytes, 1, sizeof bytes, file);
 }
 
-// The screen centres of the view's cells, mapped ones and (with `veiled`) those the shroud
-// covers whole (neither of their shroud bits set); only centres inside the view count.
+// The screen centres of the view's cells: mapped ones, or (with `veiled`) those the shroud covers
+// whole (their edge piece is the whole veil, as it is for a mapped cell with too many unseen
+// neighbours, which is therefore not counted as mapped); only centres inside the view count.
 std::vector<Point2D> View_Cell_Centres(bool veiled) {
     std::vector<Point2D> centres;
     if (TacticalMap == nullptr) return centres;
@@ -158,7 +159,8 @@ std::vector<Point2D> View_Cell_Centres(bool veiled) {
             if (!Map.In_Radar(at)) continue;
             CellClass const& cell = Map[at];
             bool const mapped = (cell.VisFlags & CellClass::VIS_MAPPED) != 0;
-            if (veiled ? Tactical::Cell_Shadow(at, false) != -2 : !mapped) continue;
+            bool const whole_veil = Tactical::Cell_Shadow(at, false) == -2;
+            if (veiled ? !whole_veil : !mapped || whole_veil) continue;
             Point2D const centre{30 * (x - y) - origin.X + TacticalRect.X,
                                  15 * (x + y) - origin.Y + TacticalRect.Y - 15 * cell.Level + 15};
             if (centre.X < TacticalRect.X || centre.Y < TacticalRect.Y ||

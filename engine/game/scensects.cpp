@@ -9,6 +9,7 @@
 #include "buildings/builtype.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
+#include "graphics/scheme.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -40,6 +41,13 @@ void Skipped(bool& said, char const* section, char const* reader) {
     } while (false)
 
 constexpr char HOUSES[] = "Houses";
+
+// Rules make each colour twice, plain and lit; a house without a colour takes the first lit one.
+int First_Lit_Scheme() {
+    for (int i = 0; i < ColorSchemes.Count(); i++)
+        if (ColorSchemes[i] != nullptr && ColorSchemes[i]->Mode != 1) return i;
+    return 0;
+}
 
 } // namespace
 
@@ -84,6 +92,9 @@ void Read_Houses(HXINIClass& ini) {
         HouseClass* house = new HouseClass(country);
         house->Static.Credits = ini.Get_Int(name, "Credits", 0);
         house->Balance = house->Static.Credits;
+        // The house's objects are drawn lit by the view's alpha (the shroud darkens them), so its
+        // scheme is one of the many-shaded ones: the plain scheme of a colour has a single shade.
+        house->ColorSchemeIndex = ini.Get_Scheme_Index(name, "Color", First_Lit_Scheme());
     }
     if (refused == 1) std::fprintf(stderr, "game: [Houses] %s\n", first);
     if (refused > 1)
@@ -103,6 +114,7 @@ void Write_Houses(HXINIClass& ini) {
         ini.Clear(name);
         ini.Put_String(name, "Country", name);
         ini.Put_Int(name, "Credits", house->Static.Credits);
+        ini.Put_Scheme_Index(name, "Color", house->ColorSchemeIndex);
     }
 }
 
