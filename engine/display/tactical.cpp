@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
@@ -32,6 +33,7 @@
 #include "map/fog.h"
 #include "map/isotype.h"
 #include "map/terrain.h"
+#include "session/session.h"
 #include "map/terrtype.h"
 #include "objects/object.h"
 #include "rules/rules.h"
@@ -664,17 +666,27 @@ void Tactical::Draw_Tiles(TRect<int> const& rect) {
 }
 
 // Glints on water and resource cells in view. They are drawn from the program's own generator
-// and the wall clock, never the game's, so they cost nothing to the lock-step.
+// and the wall clock, never the game's, so they cost nothing to the lock-step. While frame shots
+// are taken (TV2_NATIVE_FRAME_SHOTS) they advance by one frame's time of the desired rate and
+// ignore the measured rate instead, so that a frame's picture depends on its number alone.
 void Tactical::Draw_Sparkles(TRect<int> const& area, TRect<int> const& clip) {
     static unsigned last_time = 0;
+    static int const by_frame = [] {
+        char const* const shots = std::getenv("TV2_NATIVE_FRAME_SHOTS");
+        return shots != nullptr && *shots != '\0' ? 1 : 0;
+    }();
     Surface* const surface = LogicalSurface;
-    if (surface == nullptr || FPSCounter::CurrentFrameRate < int(Detail::GetMinFrameRate()) ||
-        surface->Bytes_Per_Pixel() != 2 || Options.DetailLevel == 0)
-        return;
-    unsigned const now = GetTickCount();
-    unsigned const since = now - last_time;
-    int const elapsed = since > 1000 ? 1000 : int(since);
-    last_time = now;
+    if (surface == nullptr || surface->Bytes_Per_Pixel() != 2 || Options.DetailLevel == 0) return;
+    if (!by_frame && FPSCounter::CurrentFrameRate < int(Detail::GetMinFrameRate())) return;
+    int elapsed = 0;
+    if (by_frame) {
+        elapsed = Session.DesiredFrameRate > 0 ? 1000 / Session.DesiredFrameRate : 1000 / 30;
+    } else {
+        unsigned const now = GetTickCount();
+        unsigned const since = now - last_time;
+        elapsed = since > 1000 ? 1000 : int(since);
+        last_time = now;
+    }
     bool const was_locked = surface->Is_Locked();
     auto* const pixels = static_cast<unsigned char*>(surface->Lock(Point2D{0, 0}));
     if (pixels == nullptr) return;

@@ -146,9 +146,11 @@ void Put32(std::FILE* file, int value) {
     std::fwrite(bytes, 1, sizeof bytes, file);
 }
 
-// The screen centres of the view's cells: mapped ones, or (with `veiled`) those the shroud covers
-// whole (their edge piece is the whole veil, as it is for a mapped cell with too many unseen
-// neighbours, which is therefore not counted as mapped); only centres inside the view count.
+// The screen centres of the view's flat cells: mapped ones, or (with `veiled`) those the shroud
+// covers whole (their edge piece is the whole veil, as it is for a mapped cell with too many
+// unseen neighbours, which is therefore not counted as mapped); only centres inside the view
+// count. The veil's pieces lie at ground level, so a raised cell is drawn under the pieces of the
+// cells behind it and shows nothing of its own veil: raised cells are left out.
 std::vector<Point2D> View_Cell_Centres(bool veiled) {
     std::vector<Point2D> centres;
     if (TacticalMap == nullptr) return centres;
@@ -158,11 +160,12 @@ std::vector<Point2D> View_Cell_Centres(bool veiled) {
             Cell const at{short(x), short(y)};
             if (!Map.In_Radar(at)) continue;
             CellClass const& cell = Map[at];
+            if (cell.Level != 0) continue;
             bool const mapped = (cell.VisFlags & CellClass::VIS_MAPPED) != 0;
             bool const whole_veil = Tactical::Cell_Shadow(at, false) == -2;
             if (veiled ? !whole_veil : !mapped || whole_veil) continue;
             Point2D const centre{30 * (x - y) - origin.X + TacticalRect.X,
-                                 15 * (x + y) - origin.Y + TacticalRect.Y - 15 * cell.Level + 15};
+                                 15 * (x + y) - origin.Y + TacticalRect.Y + 15};
             if (centre.X < TacticalRect.X || centre.Y < TacticalRect.Y ||
                 centre.X >= TacticalRect.X + TacticalRect.Width ||
                 centre.Y >= TacticalRect.Y + TacticalRect.Height)

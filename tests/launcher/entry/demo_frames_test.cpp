@@ -79,21 +79,23 @@ int Pixel(fixtures::Frame const& frame, int x, int y) {
 }
 
 // Regenerated only with a note of what changed in the picture (TV2_GOLDEN_PRINT=1 prints them).
-// The demo's player owns nothing that reveals a cell: the view is the shroud's black, and so is
-// the screen beside it until the sidebar is drawn.
+// The skirmish's two bases stand on the map. At frame 1 the player's objects have revealed nothing
+// yet and the whole screen is the shroud's black; from frame 100 the cells they revealed show the
+// ground, the resource field, the water and what stands there, darkened towards the veil. The
+// screen beside the view stays black until the sidebar is drawn.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0xad11e3139220dba0ULL},
-    {"frame_100", 0xad11e3139220dba0ULL},
-    {"frame_200", 0xad11e3139220dba0ULL},
-    {"frame_300", 0xad11e3139220dba0ULL},
+    {"frame_100", 0x8cf0f7fb6cb0adc0ULL},
+    {"frame_200", 0xa4370d2c43d26bb7ULL},
+    {"frame_300", 0xf55a4f3203d772c6ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0x6e3f9e708da1bc26ULL},
-    {"frame_100", 0x6e3f9e708da1bc26ULL},
-    {"frame_200", 0x6e3f9e708da1bc26ULL},
-    {"frame_300", 0x6e3f9e708da1bc26ULL},
+    {"frame_100", 0xda8027b34e58ecc3ULL},
+    {"frame_200", 0xb539668e4fe2c3b2ULL},
+    {"frame_300", 0xbbcdd33a70aff5c3ULL},
 };
 #endif
 
