@@ -6,6 +6,7 @@
 
 // The kinds of radar event, by the numbers the radar knows them by.
 enum RadarEventType : int {
+    RADAREVENT_BEACON = 11,
     RADAREVENT_NUKE = 13,
 };
 
