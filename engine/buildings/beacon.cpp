@@ -1,15 +1,20 @@
 // The players' map beacons: the slots, placing, finding, selecting, deleting and editing them, the
 // radar pulse, and the messages that carry each change to the other players of a network game.
-// Drawing them waits for the view's shape drawing and says so once.
+// Drawing them on the tactical view is not carried yet and says so once.
 #include "buildings/beacon.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 
+#include "display/mouse.h"
 #include "display/revent.h"
 #include "foundation/globals.h"
 #include "game/helpers.h"
+#include "graphics/lightconvert.h"
+#include "graphics/scheme.h"
+#include "graphics/shape.h"
 #include "foundation/standin.h"
 #include "foundation/timer.h"
 #include "houses/house.h"
@@ -22,6 +27,9 @@ std::vector<BeaconSentMessage> BeaconSentMessages;
 std::vector<std::string> BeaconAnnouncements;
 
 namespace {
+
+// Centred, over the house colour's remap.
+constexpr int BEACON_SHAPE_FLAGS = 0x600;
 
 HouseClass* House_At(int index) {
     if (index < 0 || index >= Houses.Count()) return nullptr;
@@ -144,8 +152,32 @@ void BeaconClass::Draw(Surface*, TRect<int> const&) const {
     NOT_CARRIED("BeaconClass::Draw");
 }
 
-void BeaconClass::DrawRadar(Surface*, TRect<int> const&, bool) const {
-    NOT_CARRIED("BeaconClass::DrawRadar");
+void BeaconClass::DrawRadar(Surface* surface, TRect<int> const& window, bool erase) const {
+    int const frames = BeaconManager.RadarArtFrames;
+    int const period = BeaconManager.RadarPulsePeriod;
+    int const phase = period > 0 ? Frame % period : Frame;
+    if (!erase && phase > frames) return;
+    Point2D const pixel = Map.Coord_To_Radar_Pixel(Location, true);
+    if (!erase && phase < frames && surface != nullptr && RadarBeaconArt != nullptr) {
+        HouseClass const* owner = House_At(House);
+        int const scheme = owner != nullptr ? owner->ColorSchemeIndex : -1;
+        if (scheme >= 0 && scheme < ColorSchemes.Count() && ColorSchemes[scheme] != nullptr &&
+            ColorSchemes[scheme]->Drawer != nullptr) {
+            Draw_Shape(*surface, *ColorSchemes[scheme]->Drawer, RadarBeaconArt, phase, pixel, window,
+                       static_cast<ShapeFlags_Type>(BEACON_SHAPE_FLAGS), nullptr, 0, ZGRADIENT_0, 1000);
+        }
+    }
+    // The art's box is redrawn from the radar's picture: after the last frame and on erasing this
+    // is what takes the pulse away.
+    int const w = BeaconManager.RadarArtWidth;
+    int const h = BeaconManager.RadarArtHeight;
+    int const left = std::max(pixel.X - w / 2, window.X);
+    int const top = std::max(pixel.Y - h / 2, window.Y);
+    int const right = std::min(pixel.X - w / 2 + w, window.X + window.Width);
+    int const bottom = std::min(pixel.Y - h / 2 + h, window.Y + window.Height);
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) Map.Radar_Pixel(Point2D{x, y});
+    }
 }
 
 BeaconManagerClass::BeaconManagerClass()
@@ -374,8 +406,9 @@ bool BeaconManagerClass::RadarBeaconPulsing() const {
     return phase < RadarArtFrames + 1;
 }
 
+// The radar's own surface and area are not there yet: the erase has nothing to redraw.
 void BeaconManagerClass::Radar_Erase(BeaconClass const& beacon) const {
-    beacon.DrawRadar(nullptr, TRect<int>(), true);
+    beacon.DrawRadar(nullptr, TRect<int>(0, 0, 0, 0), true);
 }
 
 bool BeaconManagerClass::Receive_Message(void const* data, int length, int sender_house) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "buildings/beacon.h"
+#include "display/mouse.h"
 #include "display/revent.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
@@ -512,6 +513,36 @@ TEST_F(BeaconTable, FourPlayersChangesCarriedByMessagesLeaveBothMachinesAlike) {
         }
         return n;
     }());
+}
+
+TEST_F(BeaconTable, TheRadarRedrawsTheArtBoxWhileThePulseIsShown) {
+    BeaconManager.RadarArtFrames = 3;
+    BeaconManager.RadarPulsePeriod = 12;
+    BeaconManager.RadarArtWidth = 4;
+    BeaconManager.RadarArtHeight = 4;
+    BeaconManager.PlaceBeacon(0, Coord(500, 500, 0), -1);
+    // The radar there is puts every point at its corner pixel, so the box centred on it is clipped
+    // to its lower right quarter.
+    std::vector<Point2D> const quarter{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    struct {
+        int Frame;
+        bool Redrawn;
+    } const cases[] = {{0, true},   {2, true},  {3, true},  {4, false},
+                       {11, false}, {12, true}, {15, true}, {16, false}};
+    for (auto const& c : cases) {
+        Frame = c.Frame;
+        RadarPlotCalls.Clear();
+        BeaconManager.DrawRadar(nullptr, TRect<int>(0, 0, 10, 10));
+        std::vector<Point2D> redrawn;
+        for (int i = 0; i < RadarPlotCalls.Count(); ++i) {
+            if (RadarPlotCalls[i].Call == RadarPlotCall::PIXEL) redrawn.push_back(RadarPlotCalls[i].Pixel);
+        }
+        EXPECT_EQ(redrawn, c.Redrawn ? quarter : std::vector<Point2D>{}) << c.Frame;
+    }
+    RadarPlotCalls.Clear();
+    BeaconManager.Reset();
+    BeaconManager.RadarArtFrames = BeaconManager.RadarPulsePeriod = 0;
+    BeaconManager.RadarArtWidth = BeaconManager.RadarArtHeight = 0;
 }
 
 } // namespace beacon_slots
