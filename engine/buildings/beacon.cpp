@@ -1,47 +1,183 @@
-// The beacon module's life: the beacons and their manager are made empty and the manager deletes
-// what it owns. Placing, finding, drawing and the messages between players are carried later;
-// each of those says so once and fails as its routine would.
+// The players' map beacons: the slots, placing, finding, selecting, deleting and editing them, the
+// radar pulse, and the messages that carry each change to the other players of a network game.
+// Drawing them on the tactical view is not carried yet and says so once.
 #include "buildings/beacon.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <algorithm>
 
+#include "display/mouse.h"
+#include "display/revent.h"
+#include "foundation/globals.h"
+#include "game/helpers.h"
+#include "graphics/lightconvert.h"
+#include "graphics/scheme.h"
+#include "graphics/shape.h"
 #include "foundation/standin.h"
+#include "foundation/timer.h"
+#include "houses/house.h"
+#include "session/session.h"
 
 BeaconManagerClass BeaconManager;
 ShapeSet const* BeaconArt = nullptr;
 ShapeSet const* RadarBeaconArt = nullptr;
+std::vector<BeaconSentMessage> BeaconSentMessages;
+std::vector<std::string> BeaconAnnouncements;
+
+namespace {
+
+// Centred, over the house colour's remap.
+constexpr int BEACON_SHAPE_FLAGS = 0x600;
+
+HouseClass* House_At(int index) {
+    if (index < 0 || index >= Houses.Count()) return nullptr;
+    return Houses[index];
+}
+
+bool Network_Game() {
+    return Session.Type != GAME_NORMAL && Session.Type != GAME_SKIRMISH;
+}
+
+int Local_House() {
+    return PlayerPtr != nullptr ? PlayerPtr->ID : -1;
+}
+
+bool Valid_Slot(int house, int slot) {
+    return house >= 0 && house < BeaconManagerClass::PLAYERS && slot >= 0 && slot < BeaconManagerClass::SLOTS;
+}
+
+void Put32(unsigned char* at, int value) {
+    unsigned const v = static_cast<unsigned>(value);
+    at[0] = static_cast<unsigned char>(v);
+    at[1] = static_cast<unsigned char>(v >> 8);
+    at[2] = static_cast<unsigned char>(v >> 16);
+    at[3] = static_cast<unsigned char>(v >> 24);
+}
+
+int Get32(unsigned char const* at) {
+    unsigned const v = unsigned(at[0]) | unsigned(at[1]) << 8 | unsigned(at[2]) << 16 | unsigned(at[3]) << 24;
+    return static_cast<int>(v);
+}
+
+// The command and the local player's node name, wide characters cut to eight bits.
+void Message_Head(unsigned char* message, int command) {
+    Put32(message, command);
+    if (Session.Players.Count() == 0 || Session.Players[0] == nullptr) return;
+    WCHAR const* name = Session.Players[0]->Name;
+    for (int i = 0; i < BEACON_MSG_NAME_SIZE - 1 && name[i] != 0; ++i) {
+        message[BEACON_MSG_NAME + i] = name[i] < 0x100 ? static_cast<unsigned char>(name[i]) : '?';
+    }
+}
+
+void Send_To_Others(unsigned char const* message, int length, char const* what) {
+    STAND_IN("IPXManagerClass::Send_Global_Message");
+    for (int node = 1; node < Session.Players.Count(); ++node) {
+        NodeNameType const* player = Session.Players[node];
+        char name[NodeNameType::NAME_LENGTH + 2] = {};
+        for (int i = 0; player != nullptr && i <= NodeNameType::NAME_LENGTH && player->Name[i] != 0; ++i) {
+            name[i] = player->Name[i] < 0x100 ? static_cast<char>(player->Name[i]) : '?';
+        }
+        std::fprintf(stderr, "Sending beacon %s to %s\n", what, name);
+        BeaconSentMessages.push_back({node, std::vector<unsigned char>(message, message + length)});
+    }
+}
+
+void Announce(char const* what) {
+    STAND_IN("beacon help text, speech and sound");
+    BeaconAnnouncements.emplace_back(what);
+}
+
+Cell Beacon_Cell(Coord const& coord) {
+    return Cell(static_cast<short>(coord.X / 256), static_cast<short>(coord.Y / 256));
+}
+
+// Another player's beacon that this player may see has changed: the radar points at it.
+bool Beacon_Radar_Event(BeaconClass const& beacon) {
+    return Submit_Radar_Event(RADAREVENT_BEACON, Beacon_Cell(beacon.Location));
+}
+
+int Text_Length(WCHAR const* text) {
+    int length = 0;
+    while (length < BeaconClass::TEXT_SIZE && text[length] != 0) ++length;
+    return length;
+}
+
+bool Refuse(char const* why) {
+    std::fprintf(stderr, "beacons: received message refused: %s\n", why);
+    return false;
+}
+
+} // namespace
 
 BeaconClass::BeaconClass() : Location(COORD_NONE), Flags(0), House(0) {
     std::memset(Text, 0, sizeof Text);
 }
 
-void BeaconClass::SetCoordAndHouse(Coord const&, int) {
-    NOT_CARRIED("BeaconClass::SetCoordAndHouse");
+void BeaconClass::SetCoordAndHouse(Coord const& coord, int house) {
+    if (coord != COORD_NONE) Location = coord;
+    if (house <= 7) {
+        House = house;
+        Flags |= FLAG_ACTIVE;
+    }
 }
 
-void BeaconClass::SetFlashing(bool) {
-    NOT_CARRIED("BeaconClass::SetFlashing");
+void BeaconClass::SetFlashing(bool on) {
+    if (on) {
+        Flags |= FLAG_SELECTED;
+    } else {
+        Flags &= ~FLAG_SELECTED;
+    }
 }
 
 void BeaconClass::ClearActive() {
-    NOT_CARRIED("BeaconClass::ClearActive");
+    Flags &= ~FLAG_ACTIVE;
 }
 
-void BeaconClass::SetText(WCHAR const*) {
-    NOT_CARRIED("BeaconClass::SetText");
+void BeaconClass::SetText(WCHAR const* text) {
+    std::memset(Text, 0, sizeof Text);
+    if (text == nullptr) return;
+    for (int i = 0; i < TEXT_SIZE - 1 && text[i] != 0; ++i) Text[i] = text[i];
 }
 
 bool BeaconClass::VisibleToPlayer() const {
-    NOT_CARRIED("BeaconClass::VisibleToPlayer");
-    return false;
+    if ((Flags & FLAG_ACTIVE) == 0 || PlayerPtr == nullptr) return false;
+    HouseClass const* owner = House_At(House);
+    if (owner == nullptr || owner->IsDefeated) return false;
+    return PlayerPtr->Is_Ally(owner) && owner->Is_Ally(PlayerPtr);
 }
 
 void BeaconClass::Draw(Surface*, TRect<int> const&) const {
     NOT_CARRIED("BeaconClass::Draw");
 }
 
-void BeaconClass::DrawRadar(Surface*, TRect<int> const&, bool) const {
-    NOT_CARRIED("BeaconClass::DrawRadar");
+void BeaconClass::DrawRadar(Surface* surface, TRect<int> const& window, bool erase) const {
+    int const frames = BeaconManager.RadarArtFrames;
+    int const period = BeaconManager.RadarPulsePeriod;
+    int const phase = period > 0 ? Frame % period : Frame;
+    if (!erase && phase > frames) return;
+    Point2D const pixel = Map.Coord_To_Radar_Pixel(Location, true);
+    if (!erase && phase < frames && surface != nullptr && RadarBeaconArt != nullptr) {
+        HouseClass const* owner = House_At(House);
+        int const scheme = owner != nullptr ? owner->ColorSchemeIndex : -1;
+        if (scheme >= 0 && scheme < ColorSchemes.Count() && ColorSchemes[scheme] != nullptr &&
+            ColorSchemes[scheme]->Drawer != nullptr) {
+            Draw_Shape(*surface, *ColorSchemes[scheme]->Drawer, RadarBeaconArt, phase, pixel, window,
+                       static_cast<ShapeFlags_Type>(BEACON_SHAPE_FLAGS), nullptr, 0, ZGRADIENT_0, 1000);
+        }
+    }
+    // The art's box is redrawn from the radar's picture: after the last frame and on erasing this
+    // is what takes the pulse away.
+    int const w = BeaconManager.RadarArtWidth;
+    int const h = BeaconManager.RadarArtHeight;
+    int const left = std::max(pixel.X - w / 2, window.X);
+    int const top = std::max(pixel.Y - h / 2, window.Y);
+    int const right = std::min(pixel.X - w / 2 + w, window.X + window.Width);
+    int const bottom = std::min(pixel.Y - h / 2 + h, window.Y + window.Height);
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) Map.Radar_Pixel(Point2D{x, y});
+    }
 }
 
 BeaconManagerClass::BeaconManagerClass()
@@ -68,42 +204,246 @@ void BeaconManagerClass::LoadArt() {
     NOT_CARRIED("BeaconManagerClass::LoadArt");
 }
 
-bool BeaconManagerClass::CanPlaceBeacon(int) const {
-    NOT_CARRIED("BeaconManagerClass::CanPlaceBeacon");
+bool BeaconManagerClass::CanPlaceBeacon(int house) const {
+    if (house < 0 || house >= PLAYERS) return false;
+    for (BeaconClass const* beacon : Beacons[house]) {
+        if (beacon == nullptr) return true;
+    }
     return false;
 }
 
-void BeaconManagerClass::PlaceBeacon(int, Coord const&, int) {
-    NOT_CARRIED("BeaconManagerClass::PlaceBeacon");
+void BeaconManagerClass::PlaceBeacon(int house, Coord const& coord, int slot) {
+    if (house < 0 || house >= PLAYERS || slot < -1 || slot >= SLOTS) return;
+    if (slot == -1) {
+        for (int s = 0; s < SLOTS && slot == -1; ++s) {
+            if (Beacons[house][s] == nullptr) slot = s;
+        }
+        if (slot == -1) return;
+    } else if (Beacons[house][slot] != nullptr) {
+        delete Beacons[house][slot];
+        Beacons[house][slot] = nullptr;
+        --BeaconCount;
+    }
+    BeaconClass* beacon = new BeaconClass;
+    Beacons[house][slot] = beacon;
+    beacon->SetCoordAndHouse(coord, house);
+    ++BeaconCount;
+
+    if (!Network_Game()) return;
+    if (house == Local_House()) {
+        Announce("TXT_BEACON_HELP1");
+        Announce("TXT_BEACON_HELP2");
+        Announce("EVA_BeaconPlaced");
+        Announce("PlaceBeaconSound");
+        unsigned char message[BEACON_MSG_PLACE_SIZE] = {};
+        Message_Head(message, BEACON_MSG_PLACE);
+        Put32(message + BEACON_MSG_X, coord.X);
+        Put32(message + BEACON_MSG_Y, coord.Y);
+        Put32(message + BEACON_MSG_Z, coord.Z);
+        message[BEACON_MSG_SLOT] = static_cast<unsigned char>(slot);
+        message[BEACON_MSG_HOUSE] = static_cast<unsigned char>(house);
+        Send_To_Others(message, sizeof message, "placement");
+    } else if (beacon->VisibleToPlayer() && Beacon_Radar_Event(*beacon)) {
+        Announce("EVA_BeaconDetected");
+    }
 }
 
-BeaconClass* BeaconManagerClass::FindBeaconAt(Coord const&) const {
-    NOT_CARRIED("BeaconManagerClass::FindBeaconAt");
+BeaconClass* BeaconManagerClass::FindBeaconAt(Coord const& coord) const {
+    if (BeaconCount == 0) return nullptr;
+    for (auto const& player : Beacons) {
+        for (BeaconClass* beacon : player) {
+            if (beacon == nullptr) continue;
+            double const dx = double(beacon->Location.X) - coord.X;
+            double const dy = double(beacon->Location.Y) - coord.Y;
+            double const dz = double(beacon->Location.Z) - coord.Z;
+            if (static_cast<long long>(std::sqrt(dx * dx + dy * dy + dz * dz)) < 128) return beacon;
+        }
+    }
     return nullptr;
 }
 
-bool BeaconManagerClass::SelectBeacon(Coord const&) {
-    NOT_CARRIED("BeaconManagerClass::SelectBeacon");
-    return false;
+bool BeaconManagerClass::SelectBeacon(Coord const& coord) {
+    BeaconClass* beacon = FindBeaconAt(coord);
+    if (beacon == nullptr) return false;
+    // Unselecting clears the global manager's selection; a second manager clears its own.
+    Unselect_All();
+    ClearSelection();
+    beacon->SetFlashing(true);
+    return true;
 }
 
-void BeaconManagerClass::DeleteBeacon(int, int) {
-    NOT_CARRIED("BeaconManagerClass::DeleteBeacon");
+void BeaconManagerClass::ClearSelection() {
+    if (BeaconCount == 0) return;
+    for (auto& player : Beacons) {
+        for (BeaconClass* beacon : player) {
+            if (beacon != nullptr) beacon->SetFlashing(false);
+        }
+    }
 }
 
-void BeaconManagerClass::DeleteAllBeacons(int) {
-    NOT_CARRIED("BeaconManagerClass::DeleteAllBeacons");
+BeaconClass* BeaconManagerClass::FindSelected(int house) const {
+    if (BeaconCount == 0) return nullptr;
+    for (int p = 0; p < PLAYERS; ++p) {
+        if (house != -1 && house != p) continue;
+        for (BeaconClass* beacon : Beacons[p]) {
+            if (beacon != nullptr && (beacon->Flags & BeaconClass::FLAG_SELECTED) != 0) return beacon;
+        }
+    }
+    return nullptr;
 }
 
-void BeaconManagerClass::Draw(Surface*, TRect<int> const&) const {
-    NOT_CARRIED("BeaconManagerClass::Draw");
+void BeaconManagerClass::DeleteBeacon(int house, int slot) {
+    if (BeaconCount == 0) return;
+    bool const local = house == -1 && slot == -1;
+    if (local) {
+        for (int p = 0; p < PLAYERS && !Valid_Slot(house, slot); ++p) {
+            for (int s = 0; s < SLOTS; ++s) {
+                BeaconClass const* beacon = Beacons[p][s];
+                if (beacon != nullptr && (beacon->Flags & BeaconClass::FLAG_SELECTED) != 0) {
+                    house = p;
+                    slot = s;
+                    break;
+                }
+            }
+        }
+        if (!Valid_Slot(house, slot)) return;
+        // Another player's beacon is only put out of sight here; its owner still has it.
+        if (house != Local_House()) {
+            Beacons[house][slot]->ClearActive();
+            Beacons[house][slot]->SetFlashing(false);
+            return;
+        }
+    }
+    if (!Valid_Slot(house, slot) || Beacons[house][slot] == nullptr) return;
+    BeaconClass* beacon = Beacons[house][slot];
+    if (beacon->VisibleToPlayer()) Radar_Erase(*beacon);
+    delete beacon;
+    Beacons[house][slot] = nullptr;
+    --BeaconCount;
+
+    if (local && Network_Game()) {
+        unsigned char message[BEACON_MSG_PLACE_SIZE] = {};
+        Message_Head(message, BEACON_MSG_DELETE);
+        message[BEACON_MSG_SLOT] = static_cast<unsigned char>(slot);
+        message[BEACON_MSG_HOUSE] = static_cast<unsigned char>(house);
+        Send_To_Others(message, sizeof message, "delete");
+    }
 }
 
-void BeaconManagerClass::DrawRadar(Surface*, TRect<int> const&) const {
-    NOT_CARRIED("BeaconManagerClass::DrawRadar");
+void BeaconManagerClass::DeleteAllBeacons(int house) {
+    if (house < 0 || house >= PLAYERS) return;
+    for (int slot = 0; slot < SLOTS; ++slot) {
+        if (Beacons[house][slot] != nullptr) DeleteBeacon(house, slot);
+    }
+}
+
+void BeaconManagerClass::EditBeaconMessage(WCHAR const* text, int house, int slot, bool send) {
+    if (BeaconCount == 0) return;
+    bool const selected = house == -1 && slot == -1;
+    if (selected) {
+        for (int p = 0; p < PLAYERS && !Valid_Slot(house, slot); ++p) {
+            for (int s = 0; s < SLOTS; ++s) {
+                BeaconClass const* beacon = Beacons[p][s];
+                if (beacon != nullptr && (beacon->Flags & BeaconClass::FLAG_SELECTED) != 0) {
+                    house = p;
+                    slot = s;
+                    break;
+                }
+            }
+        }
+    }
+    if (!Valid_Slot(house, slot) || Beacons[house][slot] == nullptr) return;
+    BeaconClass* beacon = Beacons[house][slot];
+    beacon->SetText(text);
+
+    if (!Network_Game()) return;
+    if (house == Local_House()) {
+        if (!selected || !send) return;
+        unsigned char message[BEACON_MSG_TEXT_SIZE] = {};
+        Message_Head(message, BEACON_MSG_TEXT);
+        message[BEACON_MSG_TEXT_SLOT] = static_cast<unsigned char>(slot);
+        message[BEACON_MSG_TEXT_HOUSE] = static_cast<unsigned char>(house);
+        // The stored text, cut as it is: at most 127 characters and the terminator, zeros after.
+        int const length = Text_Length(beacon->Text);
+        for (int i = 0; i < length; ++i) {
+            message[BEACON_MSG_TEXT_AT + 2 * i] = static_cast<unsigned char>(beacon->Text[i]);
+            message[BEACON_MSG_TEXT_AT + 2 * i + 1] = static_cast<unsigned char>(beacon->Text[i] >> 8);
+        }
+        Send_To_Others(message, sizeof message, "text");
+    } else if (beacon->VisibleToPlayer()) {
+        Beacon_Radar_Event(*beacon);
+    }
+}
+
+void BeaconManagerClass::Draw(Surface* surface, TRect<int> const& window) const {
+    if (BeaconCount == 0) return;
+    for (auto const& player : Beacons) {
+        for (BeaconClass const* beacon : player) {
+            if (beacon != nullptr && beacon->VisibleToPlayer()) beacon->Draw(surface, window);
+        }
+    }
+}
+
+void BeaconManagerClass::DrawRadar(Surface* surface, TRect<int> const& window) const {
+    if (!RadarBeaconPulsing()) return;
+    for (auto const& player : Beacons) {
+        for (BeaconClass const* beacon : player) {
+            if (beacon != nullptr && beacon->VisibleToPlayer()) beacon->DrawRadar(surface, window, false);
+        }
+    }
 }
 
 bool BeaconManagerClass::RadarBeaconPulsing() const {
-    NOT_CARRIED("BeaconManagerClass::RadarBeaconPulsing");
-    return false;
+    if (BeaconCount == 0) return false;
+    bool visible = false;
+    for (auto const& player : Beacons) {
+        for (BeaconClass const* beacon : player) {
+            if (beacon != nullptr && beacon->VisibleToPlayer()) visible = true;
+        }
+    }
+    if (!visible) return false;
+    int const phase = RadarPulsePeriod > 0 ? Frame % RadarPulsePeriod : Frame;
+    return phase < RadarArtFrames + 1;
+}
+
+// The radar's own surface and area are not there yet: the erase has nothing to redraw.
+void BeaconManagerClass::Radar_Erase(BeaconClass const& beacon) const {
+    beacon.DrawRadar(nullptr, TRect<int>(0, 0, 0, 0), true);
+}
+
+bool BeaconManagerClass::Receive_Message(void const* data, int length, int sender_house) {
+    unsigned char const* message = static_cast<unsigned char const*>(data);
+    if (message == nullptr || length < 4) return Refuse("too short");
+    int const command = Get32(message);
+    if (command != BEACON_MSG_PLACE && command != BEACON_MSG_DELETE && command != BEACON_MSG_TEXT) {
+        return Refuse("not a beacon command");
+    }
+    int const size = command == BEACON_MSG_TEXT ? BEACON_MSG_TEXT_SIZE : BEACON_MSG_PLACE_SIZE;
+    if (length < size) return Refuse("too short");
+    if (std::memchr(message + BEACON_MSG_NAME, 0, BEACON_MSG_NAME_SIZE) == nullptr) {
+        return Refuse("sender's name without a terminator");
+    }
+    bool const text = command == BEACON_MSG_TEXT;
+    int const slot = static_cast<signed char>(message[text ? BEACON_MSG_TEXT_SLOT : BEACON_MSG_SLOT]);
+    int const house = static_cast<signed char>(message[text ? BEACON_MSG_TEXT_HOUSE : BEACON_MSG_HOUSE]);
+    if (!Valid_Slot(house, slot)) return Refuse("house or slot out of range");
+    if (house != sender_house) return Refuse("house is not the sender's");
+    if (command == BEACON_MSG_PLACE) {
+        PlaceBeacon(house,
+                    Coord(Get32(message + BEACON_MSG_X), Get32(message + BEACON_MSG_Y),
+                          Get32(message + BEACON_MSG_Z)),
+                    slot);
+    } else if (command == BEACON_MSG_DELETE) {
+        DeleteBeacon(house, slot);
+    } else {
+        // The text area holds 203 characters; a text that fills it unterminated is cut there.
+        WCHAR received[(BEACON_MSG_TEXT_SIZE - BEACON_MSG_TEXT_AT) / 2 + 1] = {};
+        for (int i = 0; i < (BEACON_MSG_TEXT_SIZE - BEACON_MSG_TEXT_AT) / 2; ++i) {
+            received[i] = static_cast<WCHAR>(message[BEACON_MSG_TEXT_AT + 2 * i] |
+                                             message[BEACON_MSG_TEXT_AT + 2 * i + 1] << 8);
+            if (received[i] == 0) break;
+        }
+        EditBeaconMessage(received, house, slot, false);
+    }
+    return true;
 }

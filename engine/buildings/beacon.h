@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "files/shpref.h"
 #include "foundation/coord.h"
 #include "foundation/point.h"
@@ -70,6 +73,12 @@ public:
     void Draw(Surface* surface, TRect<int> const& window) const;
     void DrawRadar(Surface* surface, TRect<int> const& window) const;
     bool RadarBeaconPulsing() const;
+    // A beacon message another player sent (placement, deletion or text), from the machine whose
+    // player owns house `sender_house`; false, with one log line, when it is refused.
+    bool Receive_Message(void const* data, int length, int sender_house);
+
+    // Takes a beacon's pulse off the radar before it goes.
+    void Radar_Erase(BeaconClass const& beacon) const;
 
     BeaconClass* Beacons[PLAYERS][SLOTS];
     int BeaconCount;
@@ -81,6 +90,35 @@ public:
     int RadarArtFrames;
     int RadarPulsePeriod;
 };
+
+// The beacon messages between players: command numbers, sizes and field offsets.
+enum {
+    BEACON_MSG_PLACE = 32,
+    BEACON_MSG_DELETE = 33,
+    BEACON_MSG_TEXT = 34,
+    BEACON_MSG_NAME = 4,
+    BEACON_MSG_NAME_SIZE = 43,
+    BEACON_MSG_X = 47,
+    BEACON_MSG_Y = 51,
+    BEACON_MSG_Z = 55,
+    BEACON_MSG_SLOT = 59,
+    BEACON_MSG_HOUSE = 60,
+    BEACON_MSG_PLACE_SIZE = 61,
+    BEACON_MSG_TEXT_SLOT = 47,
+    BEACON_MSG_TEXT_HOUSE = 48,
+    BEACON_MSG_TEXT_AT = 49,
+    BEACON_MSG_TEXT_SIZE = 455
+};
+
+// What the beacons sent and announced, in order, while the network, the message list, speech and
+// sound are not there: each message with the node it went to, and each help line, speech and sound
+// by name.
+struct BeaconSentMessage {
+    int Node;
+    std::vector<unsigned char> Bytes;
+};
+extern std::vector<BeaconSentMessage> BeaconSentMessages;
+extern std::vector<std::string> BeaconAnnouncements;
 
 extern BeaconManagerClass BeaconManager;
 // The art LoadArt reads.

@@ -151,6 +151,7 @@ def check_edition(folder, edition):
     # The animations' pictures, in the cache archive.
     known += [f"{stem}.SHP" for stem in ("DPIFF", "DEXPS", "DEXPM", "DEXPL", "DMUZZLE", "DGUNFIRE", "DSMOKE", "DFIRE",
                                           "DSPLASH", "DWAKE")]
+    known += ["PBEACON.SHP", "RDRBEACN.SHP"]
     by_id = {mix_id(n): n for n in known}
     archives = [(n, loose[n]) for n in sorted(loose) if n.endswith(".MIX")]
     contents = {}
@@ -169,6 +170,7 @@ def check_edition(folder, edition):
     game = f"TV2{md}.MIX"
     check(contents[game] >= {"TEMPERAT.PAL", "voxels.vpl", f"GLSL{md}.SHP"}, f"{edition}: {game} contents")
     check_interface_shapes(names, f"CACHE{md}.MIX", edition)
+    check_beacon_shapes(names, f"CACHE{md}.MIX", edition)
     check("VANQMD.MIX" not in contents[game] and ("CAMEOMD.MIX" in contents[game]) == qm,
           f"{edition}: the nested cameo archive")
     check(contents["VANQUEL.MIX"] == {"PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP", "TALKBUBL.SHP"} | vehicle_models |
@@ -277,6 +279,20 @@ def shape_frames(data):
         plain = data[offset:offset + w * h] if offset and not flags & 2 else None
         frames.append((x, y, w, h, flags, plain))
     return width, height, frames
+
+
+def check_beacon_shapes(names, cache, edition):
+    """The map beacon's marker (an even frame count: plain, then selected) and the radar's pulse lie
+    in the cache archive."""
+    for name, frames, size in (("PBEACON.SHP", 16, 24), ("RDRBEACN.SHP", 6, 9)):
+        archive, data = names.get(name, (None, b""))
+        check(archive == cache, f"{edition}/{name}: in {cache}")
+        if archive is None:
+            continue
+        width, height, table = shape_frames(data)
+        check(len(table) == frames, f"{edition}/{name}: {frames} frames")
+        check(name != "PBEACON.SHP" or len(table) % 2 == 0, f"{edition}/{name}: two halves")
+        check(0 < width <= size and 0 < height <= size, f"{edition}/{name}: at most {size} pixels wide and high")
 
 
 def check_interface_shapes(names, cache, edition):
