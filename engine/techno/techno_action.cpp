@@ -2,7 +2,14 @@
 // from a click to the outgoing event list.
 #include <cstring>
 
+#include "buildings/builtype.h"
+#include "combat/bomb.h"
 #include "combat/spawnmanager.h"
+#include "combat/warhead.h"
+#include "frontend/options.h"
+#include "input/keyboard.h"
+#include "objects/objtype.h"
+#include "units/infatype.h"
 #include "combat/weapon.h"
 #include "game/mainloop.h"
 #include "foundation/globals.h"
@@ -317,4 +324,125 @@ ActionType Attack_Move_Action(ActionType action, Cell const&, ObjectClass*) {
     if (action == ACTION_MOVE) return ACTION_ATTACK_MOVE_NAV;
     if (action == ACTION_ATTACK) return ACTION_ATTACK_MOVE_TAR;
     return action;
+}
+
+// ---- Cursor actions ----
+
+namespace {
+
+bool Held(unsigned first, unsigned second) {
+    return Keyboard != nullptr && (Keyboard->Down(static_cast<unsigned short>(first)) ||
+                                   Keyboard->Down(static_cast<unsigned short>(second)));
+}
+
+// The three modifiers a query reads; force attack does not count while select is held with it.
+struct Modifiers {
+    bool force_move = false;
+    bool force_attack_key = false;
+    bool force_attack = false;
+    bool select = false;
+
+    explicit Modifiers(bool ignore_keys) {
+        if (ignore_keys) return;
+        force_move = Held(Options.ForceMoveKey1, Options.ForceMoveKey2);
+        force_attack_key = Held(Options.ForceAttackKey1, Options.ForceAttackKey2);
+        select = Held(Options.SelectKey1, Options.SelectKey2);
+        force_attack = force_attack_key && !select;
+    }
+};
+
+} // namespace
+
+ActionType TechnoClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
+    TechnoTypeClass const* type = Techno_Type_Class();
+#if TV2_EDITION_QM
+    if (IsBerserk) return ACTION_NONE;
+    if (DirectRockerLink != nullptr && (type == nullptr || !type->Pushy)) return ACTION_NONE;
+#endif
+    if (object == nullptr) return ACTION_NONE;
+    bool const own = Owner_Is_Player(this);
+    bool const warping_out = IsBeingWarpedOut();
+
+    if (!warping_out) {
+        if (object == this && CurrentObject.Count() == 1 && AttachedBomb != nullptr &&
+            AttachedBomb->OwnerHouse != nullptr && AttachedBomb->OwnerHouse->Is_Player_Control()) {
+            int const kind = AttachedBomb->Get_Bomb_Type();
+            if ((kind == 1 && Rule->CanDetonateDeathBomb) || (kind == 0 && Rule->CanDetonateTimeBomb))
+                return ACTION_DETONATE;
+        }
+
+        Modifiers keys(ignore_keys);
+        if (keys.select && !keys.force_attack_key) {
+            if (own && !IsScriptedFlight) return ACTION_TOGGLE_SELECT;
+        }
+
+        if (object == this && CurrentObject.Count() == 1 && own) return ACTION_SELF;
+
+        if (own && House->Is_Ally(object) && keys.force_attack_key && keys.force_move &&
+            What_Am_I() != RTTI_AIRCRAFT && Can_Player_Move())
+            return ACTION_GUARD_AREA;
+
+        if (keys.force_move && own && Can_Player_Move()) return ACTION_MOVE;
+
+        if (object->Get_Height_AGL() >= -19 && own) {
+            AbstractClass* target = const_cast<ObjectClass*>(object);
+            int const slot = What_Weapon_Should_I_Use(target);
+            WeaponDataStruct const* data = Get_Class_Weapon_Data(slot);
+            WeaponTypeClass const* weapon = data != nullptr ? data->WeaponType : nullptr;
+            WarheadTypeClass const* warhead = weapon != nullptr ? weapon->Warhead : nullptr;
+
+            TechnoClass const* techno =
+                object->Is_Techno_Kind() ? static_cast<TechnoClass const*>(object) : nullptr;
+            TechnoTypeClass const* object_type = techno != nullptr ? techno->Techno_Type_Class() : nullptr;
+            bool const disguise_applies =
+                !Rule->AttackCursorOnDisguise &&
+                (techno == nullptr || ((object_type == nullptr || !object_type->PermaDisguise) &&
+                                       techno->DisguiseBlinkTimer.Value() == 0));
+            bool const looks_friendly = disguise_applies && object->IsDisguisedAs(House);
+            bool const no_disguise_house = looks_friendly && object->GetDisguiseHouse(true) == nullptr;
+            bool const can_disguise = CanDisguiseAs(target);
+
+            bool friendly_fire = type != nullptr && type->AttackFriendlies;
+            if (!friendly_fire && type != nullptr && type->AttackCursorOnFriendlies)
+                friendly_fire = !(warhead != nullptr && warhead->IvanBomb && object_type != nullptr &&
+                                  object_type->Passengers > 0);
+            if (!friendly_fire && warhead != nullptr && warhead->Sonic && object->Is_Foot_Kind() &&
+                static_cast<FootClass const*>(object)->InfestedBy != nullptr)
+                friendly_fire = true;
+
+            bool goes_on = true;
+            if (!keys.force_attack) {
+                if (!friendly_fire &&
+                    !((!looks_friendly || (no_disguise_house && can_disguise)) && !House->Is_Ally(object)))
+                    goes_on = false;
+                ObjectTypeClass const* object_class = object->Class_Of();
+                if (goes_on && !(object_class != nullptr && object_class->LegalTarget) && !can_disguise)
+                    goes_on = false;
+            }
+            InfantryTypeClass const* soldier =
+                What_Am_I() == RTTI_INFANTRY ? static_cast<InfantryTypeClass const*>(type) : nullptr;
+            bool const infiltrator = soldier != nullptr && soldier->Infiltrate;
+            if (goes_on && !(Is_Weapon_Equipped() || infiltrator)) goes_on = false;
+            if (goes_on && !(Can_Player_Move() || In_Range(target, slot))) goes_on = false;
+            if (goes_on) {
+                bool special = false;
+                if (infiltrator && object->What_Am_I() == RTTI_BUILDING) {
+                    BuildingTypeClass const* building = static_cast<BuildingTypeClass const*>(
+                        static_cast<TechnoClass const*>(object)->Techno_Type_Class());
+                    if (building != nullptr)
+                        special = (!soldier->Agent && building->Capturable) ||
+                                  (soldier->Agent && building->Spyable) || (soldier->C4 && building->CanC4);
+                }
+                if (keys.force_attack || special || Can_Fire(target, slot, true) != FIRE_ILLEGAL_TARGET)
+                    return ACTION_ATTACK;
+            }
+        }
+
+        if (Is_Weapon_Equipped() && own && object->Owner() != Owner()) return ACTION_NONE;
+    }
+
+    if (IsScriptedFlight && IsOwnedByPlayer) return ACTION_NONE;
+    if (!object->CanBeSelected() || object->IsSelected) return ACTION_NONE;
+    if (!warping_out && object->IsBeingWarpedOut()) return ACTION_NONE;
+    return ACTION_SELECT;
 }

@@ -2,6 +2,7 @@
 // the spoken answers, and selection.
 #include <gtest/gtest.h>
 
+#include "combat/bomb.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "foundation/timer.h"
@@ -21,6 +22,7 @@ namespace techno_orders_test {
 
 constexpr int VK_SHIFT_CODE = 0x10;
 constexpr int VK_CONTROL_CODE = 0x11;
+constexpr int VK_MENU_CODE = 0x12;
 
 struct TechnoOrders : Battlefield {
     void SetUp() override {
@@ -35,6 +37,7 @@ struct TechnoOrders : Battlefield {
     void TearDown() override {
         tv2port::set_key_state(VK_SHIFT_CODE, false);
         tv2port::set_key_state(VK_CONTROL_CODE, false);
+        tv2port::set_key_state(VK_MENU_CODE, false);
         CurrentObject.Clear();
         OutList.Clear();
         VocGlobalPlays.Clear();
@@ -283,6 +286,116 @@ TEST_F(TechnoOrders, SelectingOnesOwnUnitAnswersWithTheSelectVoice) {
     // An enslaved unit cannot be selected at all.
     EXPECT_FALSE(other->CanBeSelectedNow());
 #endif
+}
+
+// The techno's own answer, without what the vehicle and foot layers add.
+static ActionType Techno_Action(TechnoClass const* techno, ObjectClass const* object) {
+    return techno->TechnoClass::What_Action(object, false);
+}
+
+static void Keys(bool control, bool shift, bool alt) {
+    tv2port::set_key_state(VK_CONTROL_CODE, control);
+    tv2port::set_key_state(VK_SHIFT_CODE, shift);
+    tv2port::set_key_state(VK_MENU_CODE, alt);
+}
+
+TEST_F(TechnoOrders, ALoneUnitClickedOnItselfDetonatesItsTimedBombOrUnloads) {
+    UnitClass* tank = Place(10, 10);
+    CurrentObject.Add(tank);
+    EXPECT_EQ(Techno_Action(tank, tank), ACTION_SELF);
+    BombClass* bomb = new BombClass;
+    bomb->OwnerHouse = Own;
+    bomb->BombType = BombClass::BOMB_TIMED;
+    tank->AttachedBomb = bomb;
+    Rule->CanDetonateTimeBomb = true;
+    EXPECT_EQ(Techno_Action(tank, tank), ACTION_DETONATE);
+    Rule->CanDetonateTimeBomb = false;
+    EXPECT_EQ(Techno_Action(tank, tank), ACTION_SELF);
+    // A death bomb needs its own rule.
+    bomb->BombType = BombClass::BOMB_DEATH;
+    Rule->CanDetonateDeathBomb = true;
+    EXPECT_EQ(Techno_Action(tank, tank), ACTION_DETONATE);
+    Rule->CanDetonateDeathBomb = false;
+    // With a second unit selected the click is no longer on a lone unit.
+    bomb->BombType = BombClass::BOMB_TIMED;
+    Rule->CanDetonateTimeBomb = true;
+    UnitClass* other = Place(12, 12);
+    CurrentObject.Add(other);
+    EXPECT_NE(Techno_Action(tank, tank), ACTION_DETONATE);
+    EXPECT_NE(Techno_Action(tank, tank), ACTION_SELF);
+    tank->AttachedBomb = nullptr;
+    delete bomb;
+}
+
+TEST_F(TechnoOrders, TheModifierKeysChooseTheActionOnAnObject) {
+    Arm();
+    Tank->LegalTarget = true;
+    UnitClass* tank = Place(10, 10);
+    UnitClass* ally = Place(12, 10);
+    UnitClass* foe = Place(14, 10, Enemy);
+    CurrentObject.Add(tank);
+    struct Case {
+        char const* what;
+        bool control, shift, alt, scripted;
+        ObjectClass* over;
+        ActionType action;
+    };
+    for (Case const c : {
+             Case{"no keys over an enemy", false, false, false, false, foe, ACTION_ATTACK},
+             Case{"select over an enemy", false, true, false, false, foe, ACTION_TOGGLE_SELECT},
+             Case{"select, a scripted flight", false, true, false, true, foe, ACTION_ATTACK},
+             Case{"force attack with select is no force attack", true, true, false, false, ally,
+                  ACTION_SELECT},
+             Case{"force attack over an ally", true, false, false, false, ally, ACTION_ATTACK},
+             Case{"force attack and force move over an ally", true, false, true, false, ally,
+                  ACTION_GUARD_AREA},
+             Case{"force move over an enemy", false, false, true, false, foe, ACTION_MOVE},
+             Case{"no keys over itself, alone selected", false, false, false, false, tank, ACTION_SELF},
+         }) {
+        SCOPED_TRACE(c.what);
+        Keys(c.control, c.shift, c.alt);
+        tank->IsScriptedFlight = c.scripted;
+        EXPECT_EQ(Techno_Action(tank, c.over), c.action);
+    }
+    Keys(false, false, false);
+    tank->IsScriptedFlight = false;
+    // Without a weapon an enemy offers nothing; an ally offers selection.
+    Tank->GetWeapon(0).WeaponType = nullptr;
+    EXPECT_NE(Techno_Action(tank, foe), ACTION_ATTACK);
+    EXPECT_EQ(Techno_Action(tank, ally), ally->CanBeSelected() ? ACTION_SELECT : ACTION_NONE);
+    // Another house's unit offers the player nothing to order.
+    UnitClass* theirs = Place(16, 16, Enemy);
+    EXPECT_NE(Techno_Action(theirs, tank), ACTION_ATTACK);
+}
+
+TEST_F(TechnoOrders, ADisguisedEnemyShowsTheAttackCursorOnlyWhileItBlinks) {
+    Arm();
+    Tank->LegalTarget = true;
+    UnitClass* tank = Place(10, 10);
+    UnitClass* spy = Place(14, 10, Enemy);
+    CurrentObject.Add(tank);
+    spy->Disguised = true;
+    spy->DisguisedAsHouse = Own;
+    struct Case {
+        char const* what;
+        int blink;
+        bool rule;
+        bool attack;
+    };
+    for (Case const c : {Case{"blinking", 30, false, true}, Case{"blink over", 0, false, false},
+                         Case{"rule shows through every disguise", 0, true, true}}) {
+        SCOPED_TRACE(c.what);
+        spy->DisguiseBlinkTimer = c.blink;
+        Rule->AttackCursorOnDisguise = c.rule;
+        EXPECT_EQ(Techno_Action(tank, spy) == ACTION_ATTACK, c.attack);
+    }
+    Rule->AttackCursorOnDisguise = false;
+    spy->DisguiseBlinkTimer = 0;
+    // A unit type that may attack friends sees through it.
+    Tank->AttackFriendlies = true;
+    EXPECT_EQ(Techno_Action(tank, spy), ACTION_ATTACK);
+    Tank->AttackFriendlies = false;
+    spy->Disguised = false;
 }
 
 } // namespace techno_orders_test
