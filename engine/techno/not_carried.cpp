@@ -5,11 +5,6 @@
 #include "techno/foot.h"
 #include "techno/techno.h"
 
-ActionType TechnoClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
-    NOT_CARRIED("TechnoClass::What_Action");
-    return RadioClass::What_Action(cell, fog_check, ignore_keys);
-}
-
 bool TechnoClass::Is_Move_Override() const {
     NOT_CARRIED("TechnoClass::Is_Move_Override");
     return false;

@@ -32,6 +32,11 @@
 #include "map/cell.h"
 #include "display/mouse.h"
 #include "map/map.h"
+#include "map/fog.h"
+#include "map/overtype.h"
+#include "map/vein.h"
+#include "game/scenario.h"
+#include "units/unittype.h"
 #include "foundation/timer.h"
 
 namespace {
@@ -445,4 +450,85 @@ ActionType TechnoClass::What_Action(ObjectClass const* object, bool ignore_keys)
     if (!object->CanBeSelected() || object->IsSelected) return ACTION_NONE;
     if (!warping_out && object->IsBeingWarpedOut()) return ACTION_NONE;
     return ACTION_SELECT;
+}
+
+ActionType TechnoClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
+    TechnoTypeClass const* type = Techno_Type_Class();
+#if TV2_EDITION_QM
+    if (IsBerserk) return ACTION_NONE;
+    if (DirectRockerLink != nullptr && (type == nullptr || !type->Pushy)) return ACTION_NONE;
+#endif
+    Modifiers keys(ignore_keys);
+    if (IsBeingWarpedOut() || IsWarpingIn()) return ACTION_NONE;
+    if (!Map.Is_Valid(cell)) return ACTION_NONE;
+    CellClass const& here = Map[cell];
+    bool const own = Owner_Is_Player(this);
+
+    // What the player last saw there stands in for what is there now.
+    bool fogged_target = false;
+    int overlay = here.OverlayTypeIndex;
+    if (fog_check && Scen != nullptr && Scen->Special.IsFogOfWar && here.FoggedObjects != nullptr) {
+        int fogged_overlay = -1;
+        for (int index = 0; index < here.FoggedObjects->Count(); index++) {
+            FoggedObjectClass const* record = (*here.FoggedObjects)[index];
+            if (record == nullptr || !record->Visible) continue;
+            if (record->Kind == RTTI_BUILDING) {
+                if (record->Owner == nullptr || PlayerPtr == nullptr || !record->Owner->Is_Ally(PlayerPtr)) {
+                    ObjectTypeClass const* seen = record->Get_Head_Record_Object_Type();
+                    if (seen == nullptr || seen->LegalTarget) fogged_target = true;
+                }
+            } else if (record->Kind == RTTI_OVERLAY) {
+                fogged_overlay = record->Overlay;
+            }
+        }
+        if (fogged_overlay != -1) overlay = fogged_overlay;
+    }
+    OverlayTypeClass const* overlay_type =
+        overlay >= 0 && overlay < OverlayTypes.Count() ? OverlayTypes[overlay] : nullptr;
+
+    if (own && ((keys.force_attack && keys.force_move) || PatrolOnWaypoints) && Can_Player_Move() &&
+        (Can_Player_Fire() || Is_Renovator())) {
+        if (PatrolOnWaypoints || (PlayerPtr != nullptr && PlayerPtr->Waypoint_At(cell) != nullptr))
+            return ACTION_PATROL_WAYPOINT;
+        return ACTION_GUARD_AREA;
+    }
+
+    WeaponDataStruct const* turret = GetTurretWeapon();
+    if (own && turret != nullptr && turret->WeaponType != nullptr) {
+        AbstractClass* cell_object = const_cast<CellClass*>(&here);
+        int const slot = What_Weapon_Should_I_Use(cell_object);
+        WarheadTypeClass const* warhead = turret->WeaponType->Warhead;
+        Coord const centre(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+        bool const cliff = here.Is_Tile_Destroyable_Cliff() && !(warhead != nullptr && warhead->Fire);
+        bool test_range = false;
+        if (keys.force_attack || cliff || fogged_target ||
+            (overlay_type != nullptr && overlay_type->LegalTarget)) {
+            VeinholeMonsterClass* monster = VeinholeMonsterClass::Get_Monster_At(cell);
+            bool const live_monster = monster != nullptr && !monster->Is_Dying() && monster->Strength > 0;
+            bool wall = false;
+            if (overlay_type != nullptr && overlay_type->IsWall && warhead != nullptr &&
+                here.WallOwner >= 0 && here.WallOwner < Houses.Count() && House != nullptr &&
+                !House->Is_Ally(Houses[here.WallOwner]))
+                wall = warhead->Wall || (warhead->Wood && overlay_type->Armor == ARMOR_WOOD);
+            test_range = keys.force_attack || overlay_type == nullptr || live_monster || wall;
+        }
+        if (test_range && (Can_Player_Move() || In_Range(centre, slot))) return ACTION_ATTACK;
+        if (CanDisguiseAs(cell_object) && (Can_Player_Move() || In_Range(centre, slot))) return ACTION_ATTACK;
+    }
+
+    if (!own) return ACTION_NONE;
+    if (!Can_Player_Move() && !Is_Move_Override()) return ACTION_NONE;
+    if (!Map.In_Local_Radar(cell, true)) return ACTION_NOMOVE;
+    if (keys.select && !keys.force_attack_key) return ACTION_MOVE;
+    if (keys.force_move && Is_Move_Override()) return ACTION_MOVE;
+    if (!Can_Player_Move()) return ACTION_NOMOVE;
+    if (fog_check) return ACTION_MOVE;
+    if (Can_Enter_Cell(&here, FACING_NONE, -1, nullptr, true) < 2) return ACTION_MOVE;
+#if TV2_EDITION_QM
+    if (What_Am_I() == RTTI_BUILDING && type != nullptr && type->UndeploysInto != nullptr &&
+        type->UndeploysInto->ResourceGatherer)
+        return ACTION_MOVE;
+#endif
+    if (type == nullptr || !type->IsSubterranean) return ACTION_NOMOVE;
+    return Can_Enter_Cell(&here, FACING_NONE, -1, nullptr, false) < 2 ? ACTION_MOVE : ACTION_NOMOVE;
 }

@@ -398,4 +398,50 @@ TEST_F(TechnoOrders, ADisguisedEnemyShowsTheAttackCursorOnlyWhileItBlinks) {
     spy->Disguised = false;
 }
 
+TEST_F(TechnoOrders, TheModifierKeysChooseTheActionOnACell) {
+    Arm();
+    UnitClass* tank = Place(22, 22);
+    CurrentObject.Add(tank);
+    Cell const open(30, 30);
+    ASSERT_TRUE(Map.Is_Valid(open));
+    struct Case {
+        char const* what;
+        bool control, shift, alt;
+        ActionType action, with_attack_move;
+    };
+    for (Case const c : {
+             Case{"no keys, open ground", false, false, false, ACTION_MOVE, ACTION_MOVE},
+             Case{"force attack", true, false, false, ACTION_ATTACK, ACTION_ATTACK},
+             Case{"force attack and force move", true, false, true, ACTION_GUARD_AREA, ACTION_GUARD_AREA},
+             Case{"force attack with select", true, true, false, ACTION_MOVE, ACTION_ATTACK_MOVE_NAV},
+             Case{"select alone", false, true, false, ACTION_MOVE, ACTION_MOVE},
+         }) {
+        SCOPED_TRACE(c.what);
+        Keys(c.control, c.shift, c.alt);
+        ActionType const action = tank->TechnoClass::What_Action(open, false, false);
+        EXPECT_EQ(action, c.action);
+        EXPECT_EQ(Attack_Move_Action(action, open, nullptr), c.with_attack_move);
+    }
+    Keys(false, false, false);
+    // Ignoring the keys reads none of them.
+    Keys(true, false, false);
+    EXPECT_EQ(tank->TechnoClass::What_Action(open, false, true), ACTION_MOVE);
+    Keys(false, false, false);
+    // Outside the visible part of the map nothing can be reached.
+    Cell outside = CELL_NONE;
+    for (int y = 0; y < 120 && outside == CELL_NONE; y++)
+        for (int x = 0; x < 120 && outside == CELL_NONE; x++)
+            if (Map.Is_Valid(Cell(short(x), short(y))) && !Map.In_Local_Radar(Cell(short(x), short(y)), true))
+                outside = Cell(short(x), short(y));
+    ASSERT_NE(outside, CELL_NONE);
+    EXPECT_EQ(tank->TechnoClass::What_Action(outside, false, false), ACTION_NOMOVE);
+    // A patrolling techno patrols wherever it is sent.
+    tank->PatrolOnWaypoints = true;
+    EXPECT_EQ(tank->TechnoClass::What_Action(open, false, false), ACTION_PATROL_WAYPOINT);
+    tank->PatrolOnWaypoints = false;
+    // Another house's unit offers the player nothing.
+    UnitClass* theirs = Place(26, 26, Enemy);
+    EXPECT_EQ(theirs->TechnoClass::What_Action(open, false, false), ACTION_NONE);
+}
+
 } // namespace techno_orders_test
