@@ -78,16 +78,6 @@ bool TechnoClass::ForceCreate(Coord&, unsigned) {
 
 #endif
 
-ActionType FootClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
-    NOT_CARRIED("FootClass::What_Action");
-    return TechnoClass::What_Action(object, ignore_keys);
-}
-
-ActionType FootClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
-    NOT_CARRIED("FootClass::What_Action");
-    return TechnoClass::What_Action(cell, fog_check, ignore_keys);
-}
-
 bool FootClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
     NOT_CARRIED("FootClass::Active_Click_With");
     return TechnoClass::Active_Click_With(action, object, ignore_keys);

@@ -444,4 +444,47 @@ TEST_F(TechnoOrders, TheModifierKeysChooseTheActionOnACell) {
     EXPECT_EQ(theirs->TechnoClass::What_Action(open, false, false), ACTION_NONE);
 }
 
+TEST_F(TechnoOrders, TheShroudHidesWhatTheFootObjectWouldDo) {
+    Arm();
+    Tank->LegalTarget = true;
+    UnitClass* tank = Place(22, 22);
+    UnitClass* foe = Place(30, 30, Enemy);
+    CurrentObject.Add(tank);
+    Cell const open(28, 28);
+    auto map_all = [this](bool mapped) {
+        for (int y = 0; y < 120; y++)
+            for (int x = 0; x < 120; x++) {
+                Cell const cell{short(x), short(y)};
+                if (!Map.Is_Valid(cell)) continue;
+                if (mapped) {
+                    Map[cell].VisFlags |= CellClass::VIS_MAPPED;
+                } else {
+                    Map[cell].VisFlags &= ~unsigned(CellClass::VIS_MAPPED);
+                }
+            }
+    };
+    struct Case {
+        char const* what;
+        bool mapped, move_to_shroud;
+        GameType game;
+        ActionType on_foe, on_cell;
+    };
+    for (Case const c : {
+             Case{"all seen", true, false, GAME_NORMAL, ACTION_ATTACK, ACTION_MOVE},
+             Case{"shrouded, single player", false, false, GAME_NORMAL, ACTION_NOMOVE, ACTION_NOMOVE},
+             Case{"shrouded, may move into it", false, true, GAME_NORMAL, ACTION_MOVE, ACTION_MOVE},
+             Case{"shrouded, network game keeps the object answer", false, false, GAME_IPX, ACTION_ATTACK,
+                  ACTION_NOMOVE},
+         }) {
+        SCOPED_TRACE(c.what);
+        map_all(c.mapped);
+        Tank->MoveToShroud = c.move_to_shroud;
+        Session.Type = c.game;
+        EXPECT_EQ(tank->FootClass::What_Action(foe, false), c.on_foe);
+        EXPECT_EQ(tank->FootClass::What_Action(open, false, false), c.on_cell);
+    }
+    Session.Type = GAME_NORMAL;
+    Tank->MoveToShroud = false;
+}
+
 } // namespace techno_orders_test
