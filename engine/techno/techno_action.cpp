@@ -383,7 +383,7 @@ ActionType TechnoClass::What_Action(ObjectClass const* object, bool ignore_keys)
 
         if (object == this && CurrentObject.Count() == 1 && own) return ACTION_SELF;
 
-        if (own && House->Is_Ally(object) && keys.force_attack_key && keys.force_move &&
+        if (own && House->Is_Ally(object) && keys.force_attack && keys.force_move &&
             What_Am_I() != RTTI_AIRCRAFT && Can_Player_Move())
             return ACTION_GUARD_AREA;
 

@@ -350,6 +350,7 @@ TEST_F(TechnoOrders, TheModifierKeysChooseTheActionOnAnObject) {
              Case{"force attack and force move over an ally", true, false, true, false, ally,
                   ACTION_GUARD_AREA},
              Case{"force move over an enemy", false, false, true, false, foe, ACTION_MOVE},
+             Case{"select spoils the guard keys", true, true, true, false, ally, ACTION_MOVE},
              Case{"no keys over itself, alone selected", false, false, false, false, tank, ACTION_SELF},
          }) {
         SCOPED_TRACE(c.what);
