@@ -84,6 +84,7 @@ TEST_F(TechnoOrders, AnOrderGoesOutAsOneMissionEventOfThePlayersHouse) {
     EventClass const& event = OutList[0];
     EXPECT_EQ(event.Type, EVENT_MEGAMISSION);
     EXPECT_EQ(event.ID, Own->ID);
+    EXPECT_EQ(event.Frame, 77);
     EXPECT_EQ(event.EventData.MegaMission.Mission, MISSION_ATTACK);
     EXPECT_EQ(event.EventData.MegaMission.Whom.As_Target().As_Abstract(), tank);
     EXPECT_EQ(event.EventData.MegaMission.Target.As_Target().As_Abstract(), foe);
