@@ -38,3 +38,13 @@ bool Planning_Right_Release(Point2D const& point);
 // Whether planning mode can take the selection and add an order to it.
 bool Is_Planning_Selection_Valid();
 bool Planning_Can_Add();
+
+class EventClass;
+// Planning mode takes the player's orders instead of the outgoing list.
+bool Planning_Is_Active();
+// Makes a planned order of the event.
+void Planning_Send_Event(EventClass const& event);
+// Refuses a command planning mode cannot hold, with its message.
+void Planning_Refuse_Event(EventClass const& event);
+// Selects the other members of the techno's planned group.
+void Planning_Select_Members(TechnoClass* techno);

@@ -1,6 +1,8 @@
 // Stand-ins of commands, input and beacons until their subsystems are built.
 #include "display/bkmous.h"
+#include "foundation/globals.h"
 #include "foundation/standin.h"
+#include "frontend/options.h"
 #include "frontend/msgloop.h"
 #include "input/beacon.h"
 #include "input/command.h"
@@ -8,6 +10,7 @@
 #include "input/msglist.h"
 #include "input/planning.h"
 #include "input/recorder.h"
+#include "techno/techno.h"
 
 void Init_Commands() {
     STAND_IN("Init_Commands");
@@ -367,9 +370,39 @@ void Select_Type(char const*) {
     STAND_IN("Select_Type");
 }
 
+// Planning mode is never on until its owner comes: orders always go to the outgoing list.
+bool Planning_Is_Active() {
+    STAND_IN("Planning_Is_Active");
+    return false;
+}
+
+void Planning_Send_Event(EventClass const&) {
+    STAND_IN("Planning_Send_Event");
+}
+
+void Planning_Refuse_Event(EventClass const&) {
+    STAND_IN("Planning_Refuse_Event");
+}
+
+void Planning_Select_Members(TechnoClass*) {
+    STAND_IN("Planning_Select_Members");
+}
+
+// No attack-move toggle before the keyboard commands: only the two held modifiers give it.
 bool Can_Force_Order() {
     STAND_IN("Can_Force_Order");
-    return false;
+    if (Keyboard == nullptr || CurrentObject.Count() == 0) return false;
+    bool const force_attack =
+        Keyboard->Down(Options.ForceAttackKey1 & 0xFFFF) || Keyboard->Down(Options.ForceAttackKey2 & 0xFFFF);
+    bool const select =
+        Keyboard->Down(Options.SelectKey1 & 0xFFFF) || Keyboard->Down(Options.SelectKey2 & 0xFFFF);
+    if (!force_attack || !select) return false;
+    for (int index = 0; index < CurrentObject.Count(); index++) {
+        ObjectClass const* object = CurrentObject[index];
+        if (!object->Is_Techno_Kind() || !static_cast<TechnoClass const*>(object)->CanAttackOnTheMove())
+            return false;
+    }
+    return true;
 }
 
 void Clear_Attack_Move_Flag() {

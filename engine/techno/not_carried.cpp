@@ -5,41 +5,6 @@
 #include "techno/foot.h"
 #include "techno/techno.h"
 
-ActionType TechnoClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
-    NOT_CARRIED("TechnoClass::What_Action");
-    return RadioClass::What_Action(object, ignore_keys);
-}
-
-ActionType TechnoClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
-    NOT_CARRIED("TechnoClass::What_Action");
-    return RadioClass::What_Action(cell, fog_check, ignore_keys);
-}
-
-bool TechnoClass::Can_Repair() const {
-    NOT_CARRIED("TechnoClass::Can_Repair");
-    return RadioClass::Can_Repair();
-}
-
-bool TechnoClass::Can_Player_Fire() const {
-    NOT_CARRIED("TechnoClass::Can_Player_Fire");
-    return RadioClass::Can_Player_Fire();
-}
-
-bool TechnoClass::Can_Player_Move() const {
-    NOT_CARRIED("TechnoClass::Can_Player_Move");
-    return RadioClass::Can_Player_Move();
-}
-
-bool TechnoClass::CanBeSelectedNow() const {
-    NOT_CARRIED("TechnoClass::CanBeSelectedNow");
-    return RadioClass::CanBeSelectedNow();
-}
-
-bool TechnoClass::Select() {
-    NOT_CARRIED("TechnoClass::Select");
-    return RadioClass::Select();
-}
-
 bool TechnoClass::Is_Move_Override() const {
     NOT_CARRIED("TechnoClass::Is_Move_Override");
     return false;
@@ -54,66 +19,8 @@ void TechnoClass::SetLastFlightMapCoords(Cell const&) {
     NOT_CARRIED("TechnoClass::SetLastFlightMapCoords");
 }
 
-bool TechnoClass::Can_Attack_Now() const {
-    NOT_CARRIED("TechnoClass::Can_Attack_Now");
-    return false;
-}
-
 bool TechnoClass::Can_Deploy_Now() const {
     NOT_CARRIED("TechnoClass::Can_Deploy_Now");
-    return false;
-}
-
-#if TV2_EDITION_QM
-void TechnoClass::QueueVoice(int) {
-    NOT_CARRIED("TechnoClass::QueueVoice");
-}
-
-void TechnoClass::VoiceEnter() {
-    NOT_CARRIED("TechnoClass::VoiceEnter");
-}
-
-void TechnoClass::VoiceHarvest() {
-    NOT_CARRIED("TechnoClass::VoiceHarvest");
-}
-
-#endif
-void TechnoClass::Response_Select() {
-    NOT_CARRIED("TechnoClass::Response_Select");
-}
-
-#if TV2_EDITION_QM
-void TechnoClass::VoiceCapture() {
-    NOT_CARRIED("TechnoClass::VoiceCapture");
-}
-
-#endif
-void TechnoClass::Response_Move() {
-    NOT_CARRIED("TechnoClass::Response_Move");
-}
-
-#if TV2_EDITION_QM
-void TechnoClass::VoiceDeploy() {
-    NOT_CARRIED("TechnoClass::VoiceDeploy");
-}
-
-void TechnoClass::Response_Attack(AbstractClass*) {
-    NOT_CARRIED("TechnoClass::Response_Attack");
-}
-
-#else
-void TechnoClass::Response_Attack() {
-    NOT_CARRIED("TechnoClass::Response_Attack");
-}
-
-#endif
-bool TechnoClass::ClickedEvent(int) {
-    NOT_CARRIED("TechnoClass::ClickedEvent");
-    return false;
-}
-
-bool TechnoClass::Player_Assign_Mission(MissionType, AbstractClass*, AbstractClass*, AbstractClass*) {
-    NOT_CARRIED("TechnoClass::Player_Assign_Mission");
     return false;
 }
 
@@ -160,16 +67,6 @@ bool TechnoClass::ForceCreate(Coord&, unsigned) {
 }
 
 #endif
-
-ActionType FootClass::What_Action(ObjectClass const* object, bool ignore_keys) const {
-    NOT_CARRIED("FootClass::What_Action");
-    return TechnoClass::What_Action(object, ignore_keys);
-}
-
-ActionType FootClass::What_Action(Cell const& cell, bool fog_check, bool ignore_keys) const {
-    NOT_CARRIED("FootClass::What_Action");
-    return TechnoClass::What_Action(cell, fog_check, ignore_keys);
-}
 
 bool FootClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
     NOT_CARRIED("FootClass::Active_Click_With");

@@ -4,8 +4,8 @@ list(APPEND AREA_SOURCES techno.cpp foot.cpp not_carried.cpp)
 list(APPEND AREA_SOURCES techno_weapons.cpp techno_fire.cpp techno_beams.cpp techno_gattling.cpp)
 # The foot objects' missions and closing in on a target.
 list(APPEND AREA_SOURCES foot_mission.cpp foot_approach.cpp)
-# Group orders and attack-move; the flash of a clicked target.
-list(APPEND AREA_SOURCES foot_mega.cpp techno_action.cpp)
+# Group orders and attack-move; cursor actions, permissions, voices and the click's event.
+list(APPEND AREA_SOURCES foot_mega.cpp techno_action.cpp foot_action.cpp)
 # The techno's frame, its cloak and disguise, its sight, sensors, radar dot and gap.
 list(APPEND AREA_SOURCES techno_ai.cpp techno_cloak.cpp techno_sight.cpp)
 # Radio answers, entering and the magnetic lift; passengers, docks and structures; resource search.

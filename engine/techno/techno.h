@@ -920,3 +920,6 @@ extern DynamicVectorClass<TechnoClass*> Technos;
 Coord Move_Coord(Coord const& coord, DirType const& dir, int distance);
 // A laser's inner and outer colours: a house-colour weapon's come from the house, the outer at half.
 void Laser_Colors(WeaponTypeClass const* weapon, HouseClass const* house, RGBClass& inner, RGBClass& outer);
+
+// Move and Attack become the attack-move actions while the attack-move modifier holds.
+ActionType Attack_Move_Action(ActionType action, Cell const& cell, ObjectClass* object);

@@ -8,3 +8,5 @@ list(APPEND TEST_SOURCES foot_mission_test.cpp)
 list(APPEND TEST_SOURCES foot_battle_test.cpp)
 # Recorded mission orders executed, group and attack-move data, one clicked cell shared out.
 list(APPEND TEST_SOURCES foot_orders_test.cpp)
+# A click's permissions, its outgoing event, the spoken answers and selection.
+list(APPEND TEST_SOURCES techno_orders_test.cpp)
