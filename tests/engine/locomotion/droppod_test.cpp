@@ -268,6 +268,32 @@ TEST_F(Dropping, ASavedPodKeepsItsCarriedLocomotor) {
     CoRevokeClassObject(cookie);
 }
 
+TEST_F(Dropping, ALinkedPodCarriesTheObjectsOwnLocomotorDownAndHandsItBack) {
+    DWORD cookie = 0;
+    ASSERT_EQ(DropPodLocomotionClass::Register(&cookie), S_OK);
+    delete Foot;
+    Foot = new PodFoot;
+    Own = tv2test::Give_Locomotor<MechLocomotionClass>(Foot);
+    Foot->Link_DropPod();
+    auto* pod = dynamic_cast<DropPodLocomotionClass*>(Foot->Locomotor.Get());
+    ASSERT_NE(pod, nullptr);
+    EXPECT_EQ(pod->Piggybacker, static_cast<ILocomotion*>(Own));
+    EXPECT_EQ(pod->DrivenObject, Foot);
+    GUID id{};
+    EXPECT_EQ(pod->Piggyback_CLSID(&id), S_OK);
+    EXPECT_EQ(id, LocomotionClass::CLSIDs::Mech);
+    pod->Move_To(Centre(15, 15));
+    int frames = 0;
+    while (Foot->Locomotor.Get() != static_cast<ILocomotion*>(Own) && frames < 100) {
+        Run(1);
+        frames++;
+    }
+    EXPECT_EQ(frames, 34);
+    EXPECT_EQ(Foot->Locomotor.Get(), static_cast<ILocomotion*>(Own));
+    EXPECT_EQ(Foot->Location, Coord(3964, Centre(15, 15).Y, 0));
+    CoRevokeClassObject(cookie);
+}
+
 // The Windows release's records: the tunnel's 60 bytes, the drop pod's 48, in both editions.
 TEST(UndergroundAndSkyLayouts, TheWindowsRecordsHaveTheReleasesSizes) {
     tv2port::install_original_tables(nullptr);
