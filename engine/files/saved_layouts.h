@@ -36,6 +36,7 @@
 #include "graphics/palette.h"
 #include "graphics/vanimtype.h"
 #include "locomotion/drive.h"
+#include "locomotion/droppod.h"
 #include "locomotion/fly.h"
 #include "locomotion/jumpjet.h"
 #include "locomotion/hover.h"
@@ -43,6 +44,7 @@
 #include "locomotion/rocket.h"
 #include "locomotion/ship.h"
 #include "locomotion/walk.h"
+#include "locomotion/tunnel.h"
 #include "map/cell.h"
 #include "map/fog.h"
 #include "map/isotile.h"
@@ -125,6 +127,7 @@ TV2_SAVED_RANGE(ParticleBehaviorType, PARTICLE_BEHAVIOR_NONE, PARTICLE_BEHAVIOR_
 TV2_SAVED_RANGE(ParticleBehaviorType, PARTICLE_BEHAVIOR_NONE, PARTICLE_BEHAVIOR_RAILGUN);
 #endif
 TV2_SAVED_RANGE(ParticleSystemBehaviorType, PSYSTEM_BEHAVIOR_NONE, PSYSTEM_BEHAVIOR_RAILGUN);
+TV2_SAVED_RANGE(TunnelStateType, TUNNEL_IDLE, TUNNEL_DUG_OUT);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -179,6 +182,8 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(WalkLocomotionClass),
     sizeof(MechLocomotionClass),
     sizeof(HoverLocomotionClass),
+    sizeof(TunnelLocomotionClass),
+    sizeof(DropPodLocomotionClass),
     sizeof(UnitClass),
     sizeof(InfantryClass),
     sizeof(AircraftClass),

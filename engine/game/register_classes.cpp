@@ -43,6 +43,7 @@
 #include "houses/houstype.h"
 #include "houses/side.h"
 #include "locomotion/drive.h"
+#include "locomotion/droppod.h"
 #include "locomotion/fly.h"
 #include "locomotion/hover.h"
 #include "locomotion/jumpjet.h"
@@ -50,6 +51,7 @@
 #include "locomotion/rocket.h"
 #include "locomotion/ship.h"
 #include "locomotion/walk.h"
+#include "locomotion/tunnel.h"
 #include "map/cell.h"
 #include "map/fog.h"
 #include "map/isotype.h"
@@ -215,9 +217,9 @@ ClassRow const Rows[] = {
     {"JumpjetLocomotionClass", &LocomotionClass::CLSIDs::Jumpjet, Register<JumpjetLocomotionClass>},
     {"HoverLocomotionClass", &LocomotionClass::CLSIDs::Hover, Register<HoverLocomotionClass>},
     {"RocketLocomotionClass", &LocomotionClass::CLSIDs::Rocket, Register<RocketLocomotionClass>},
-    {"TunnelLocomotionClass", &LocomotionClass::CLSIDs::Tunnel, nullptr},
+    {"TunnelLocomotionClass", &LocomotionClass::CLSIDs::Tunnel, Register<TunnelLocomotionClass>},
     {"WalkLocomotionClass", &LocomotionClass::CLSIDs::Walk, Register<WalkLocomotionClass>},
-    {"DropPodLocomotionClass", &LocomotionClass::CLSIDs::Droppod, nullptr},
+    {"DropPodLocomotionClass", &LocomotionClass::CLSIDs::Droppod, Register<DropPodLocomotionClass>},
     {"FlyLocomotionClass", &LocomotionClass::CLSIDs::Fly, Register<FlyLocomotionClass>},
     {"TeleportLocomotionClass", &LocomotionClass::CLSIDs::Teleport, nullptr},
     {"MechLocomotionClass", &LocomotionClass::CLSIDs::Mech, Register<MechLocomotionClass>},

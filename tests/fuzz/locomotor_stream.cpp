@@ -3,7 +3,8 @@
 // and hover records with what they carry; and the drive and ship locomotors' records, which then
 // drive a step along whatever track they name. Whatever
 // the bytes, a loaded locomotor keeps its live count and names no object but the one it moves.
-// The fly, rocket and jumpjet records load beside the walk's, their flight states checked.
+// The fly, rocket and jumpjet records load beside the walk's, their flight states checked; the
+// tunnel's only with a known phase, the drop pod's with what it carries.
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -16,7 +17,9 @@
 #include "locomotion/mech.h"
 #include "locomotion/walk.h"
 #include "locomotion/drive.h"
+#include "locomotion/droppod.h"
 #include "locomotion/ship.h"
+#include "locomotion/tunnel.h"
 #include "objbase.h"
 #include "save/register.h"
 #include "save/savemap.h"
@@ -117,6 +120,26 @@ void Check_Own(LocomotionClass& locomotor, FootClass const* driven, int depth) {
         rocket->Is_Moving_Now();
         int key = 3;
         rocket->Draw_Matrix(&key);
+    } else if (auto* tunnel = dynamic_cast<TunnelLocomotionClass*>(&locomotor)) {
+        Check_Flags({&tunnel->IsDigInLate});
+        if (tunnel->State < TUNNEL_IDLE || tunnel->State > TUNNEL_DUG_OUT) __builtin_trap();
+        if (tunnel->Phase_Fraction() != 1.0) __builtin_trap();
+        tunnel->Is_Moving_Now();
+        tunnel->In_Which_Layer();
+        int key = 3;
+        tunnel->Draw_Matrix(&key);
+    } else if (auto* pod = dynamic_cast<DropPodLocomotionClass*>(&locomotor)) {
+        Check_Flags({&pod->IsReversed});
+        if (pod->Is_Ok_To_End()) __builtin_trap();
+        pod->Drawing_Code();
+        GUID id{};
+        pod->Piggyback_CLSID(&id);
+        if (pod->Piggybacker != nullptr) {
+            auto* carried = dynamic_cast<LocomotionClass*>(pod->Piggybacker);
+            if (carried == nullptr || carried->RefCount != 1) __builtin_trap();
+            if (carried->DrivenObject != nullptr && carried->DrivenObject != driven) __builtin_trap();
+            Check_Own(*carried, driven, depth + 1);
+        }
     } else if (auto* jet = dynamic_cast<JumpjetLocomotionClass*>(&locomotor)) {
         Check_Flags({&jet->NoWobbles, &jet->IsMoving, &jet->IsOccupying});
         if (jet->State < JumpjetLocomotionClass::GROUNDED || jet->State > JumpjetLocomotionClass::CRASHED)
@@ -183,7 +206,7 @@ void Load_Own_Alone(Bytes const& bytes, bool windows_layout) {
     Bytes const record(bytes.begin() + 1, bytes.end());
     tv2test::MemoryStream stream(record);
     LocomotionClass* locomotor = nullptr;
-    switch (bytes[0] % 6) {
+    switch (bytes[0] % 8) {
     case 0:
         locomotor = new WalkLocomotionClass;
         break;
@@ -198,6 +221,12 @@ void Load_Own_Alone(Bytes const& bytes, bool windows_layout) {
         break;
     case 4:
         locomotor = new RocketLocomotionClass;
+        break;
+    case 6:
+        locomotor = new TunnelLocomotionClass;
+        break;
+    case 7:
+        locomotor = new DropPodLocomotionClass;
         break;
     default:
         locomotor = new JumpjetLocomotionClass;
@@ -444,6 +473,27 @@ FuzzSeeds tv2_fuzz_seeds() {
                     Class_Record(LocomotionClass::CLSIDs::Hover, tv2test::saved_bytes(hover));
                 hover_seed.insert(hover_seed.end(), hover_tail.begin(), hover_tail.end());
                 seeds.push_back(hover_seed);
+                // A tunnel underway, and one whose phase lies outside the states.
+                TunnelLocomotionClass tunnel;
+                tunnel.RefCount = 1;
+                tunnel.State = TUNNEL_DIGGING;
+                tunnel.DestinationCoord = Coord(2000, 1000, 0);
+                tunnel.PhaseDuration = 12;
+                own(6, tv2test::saved_bytes(tunnel), false);
+                tunnel.State = TunnelStateType(9);
+                own(6, tv2test::saved_bytes(tunnel), false);
+                tunnel.State = TUNNEL_IDLE;
+                // A falling pod with nothing carried, and one carrying a mech.
+                DropPodLocomotionClass pod;
+                pod.RefCount = 1;
+                pod.IsReversed = true;
+                pod.DestinationCoord = Coord(1500, 1500, 0);
+                own(7, tv2test::saved_bytes(pod), false);
+                MechLocomotionClass* inside = new MechLocomotionClass;
+                inside->AddRef();
+                pod.Begin_Piggyback(inside);
+                inside->Release();
+                own(7, tv2test::saved_bytes(pod), false);
             }
         }
     }
