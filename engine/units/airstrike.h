@@ -38,6 +38,11 @@ public:
     void ResetTarget(ObjectClass* object);
     void ClearTarget();
     void InvalidatePointer(AbstractClass const* object);
+    // Takes a plane off the list; the last one gone ends the strike. False when it is not found
+    // within the walk.
+    bool Unlink(FootClass* plane);
+    // The designator is gone: the flight is called off and every plane let go.
+    void Release_Flight(bool sound);
 
     int AirstrikeTeam;
     int EliteAirstrikeTeam;

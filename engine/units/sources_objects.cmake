@@ -6,6 +6,8 @@ list(APPEND AREA_SOURCES aircraft_fly.cpp aircraft_ini.cpp)
 list(APPEND AREA_SOURCES aircraft_ai.cpp aircraft_lz.cpp aircraft_radio.cpp)
 # The aircraft's attack runs and searches for targets, its moves, lifts, docking and clicks.
 list(APPEND AREA_SOURCES aircraft_attack.cpp aircraft_mission.cpp)
+# The paradrop passes and, in the expansion, the spy plane's flight.
+list(APPEND AREA_SOURCES aircraft_paradrop.cpp)
 # The soldiers' sequences, their drawing and their frame.
 list(APPEND AREA_SOURCES infantry_seq.cpp infantry_ai.cpp)
 # The soldiers hurt and killed, their orders and their skills.
