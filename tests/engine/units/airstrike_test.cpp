@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "files/crc.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
@@ -366,6 +368,44 @@ TEST_F(AirStrikeFlights, ARemovedVehicleTargetIsForgotten) {
     strike->InvalidatePointer(mark);
     EXPECT_EQ(strike->Target, nullptr);
     EXPECT_EQ(strike->PlanesAlive, 1);
+}
+
+// Two controllers on one building: calling off the one it answers to hands it to the last other
+// controller in the list that targets it, the tint kept; a designated vehicle gets no timer and no
+// pointer to the controller.
+TEST_F(AirStrikeFlights, ABuildingPassesToTheLastOtherControllerThatTargetsIt) {
+    BuildingTypeClass* const hut = new BuildingTypeClass("DHUT");
+    hut->Strength = 500;
+    BuildingClass* const building = new BuildingClass(hut, nullptr);
+    Fly({1, 1});
+    AirstrikeClass* const second = new AirstrikeClass(designator);
+    UnitClass* plane = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
+    plane->Ammo = 1;
+    plane->Airstrike = second;
+    second->FirstPlane = plane;
+    second->PlanesAlive = 1;
+    second->IsInProgress = true;
+    strike->StartMission(building);
+    EXPECT_EQ(building->Airstrike, strike);
+    EXPECT_GT(building->AirstrikeTimer.Value(), 0);
+    building->IsAirstrikeTinted = 1;
+    second->StartMission(building);
+    EXPECT_EQ(building->Airstrike, second);
+    second->ClearTarget();
+    EXPECT_EQ(building->Airstrike, strike);
+    EXPECT_EQ(building->IsAirstrikeTinted, 1);
+    EXPECT_EQ(strike->Target, building);
+    strike->ClearTarget();
+    EXPECT_EQ(building->Airstrike, nullptr);
+
+    strike->IsInProgress = true;
+    strike->StartMission(other);
+    EXPECT_EQ(strike->Target, other);
+    EXPECT_EQ(other->Airstrike, nullptr);
+    EXPECT_EQ(other->AirstrikeTimer.Value(), 0);
+    delete second;
+    building->IsInLimbo = true;
+    delete building;
 }
 
 // No plane is made yet, so a launch leaves the controller idle rather than in progress forever.
