@@ -186,6 +186,53 @@ TEST_F(Paradrops, ALoadedPlaneDropsWhereItWouldFire) {
     EXPECT_EQ(plane->Ammo, 1);
 }
 
+// Saved between two drops and loaded, the plane drops the rest on the sides its count gives: after
+// the first (count 2, even: east), the next (count 1, odd) in its own cell, the last (count 0,
+// even) east again.
+TEST_F(Paradrops, APlaneSavedBetweenDropsDropsTheRestOnTheSameSides) {
+    for (bool windows : {false, true}) {
+        SCOPED_TRACE(windows);
+        AircraftClass* plane = Loaded(3);
+        plane->Paradrop_Cargo();
+        ASSERT_EQ(plane->Cargo.How_Many(), 2);
+        std::vector<FootClass*> rest = {plane->Cargo.Attached_Object(),
+                                        static_cast<FootClass*>(plane->Cargo.Attached_Object()->NextObject)};
+        tv2test::Bytes const bytes =
+            tv2test::Saved_In(windows, [&](IStream* s) { return plane->Save(s, FALSE); });
+        AircraftClass* copy = new AircraftClass();
+        ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return copy->Load(s); }), S_OK);
+        auto const old = [&](void const* pointer) {
+            return windows ? LONGLONG(tv2port::pointer_id(pointer))
+                           : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
+        };
+        Swizzler.Here_I_Am(old(plane), copy);
+        Swizzler.Here_I_Am(old(Plane), Plane);
+        Swizzler.Here_I_Am(old(Own), Own);
+        for (FootClass* passenger : rest) Swizzler.Here_I_Am(old(passenger), passenger);
+        Swizzler.Process_Tables();
+        tv2test::Reset_Saving();
+        // The passengers now belong to the copy alone.
+        plane->Cargo.FirstPassenger = nullptr;
+        plane->Cargo.PassengerCount = 0;
+        EXPECT_EQ(copy->Ammo, 2);
+        EXPECT_EQ(copy->DropPassesLeft, 5);
+        ASSERT_EQ(copy->Cargo.How_Many(), 2);
+        EXPECT_EQ(copy->Cargo.Attached_Object(), rest[0]);
+        copy->Paradrop_Cargo();
+        EXPECT_EQ(rest[0]->LastFlightCell, C(10, 10));
+        copy->Paradrop_Cargo();
+        EXPECT_EQ(rest[1]->LastFlightCell, C(11, 10));
+        EXPECT_EQ(copy->Ammo, 0);
+        EXPECT_EQ(copy->Cargo.How_Many(), 0);
+        copy->Limbo();
+        delete copy;
+        plane->Limbo();
+        delete plane;
+        Process_Deferred_Deletion();
+        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+    }
+}
+
 // ---- the passes ----
 
 // Without a target, or with nothing left aboard, the overfly gives up and retreats unlocked.
