@@ -5,6 +5,7 @@
 #if TV2_EDITION_QM
 
 #include <cstdio>
+#include <cstring>
 
 #include "buildings/building.h"
 #include "foundation/globals.h"
@@ -59,6 +60,13 @@ HRESULT AirstrikeClass::GetClassID(CLSID* clsid) {
 HRESULT AirstrikeClass::Load(IStream* stream) {
     HRESULT const result = AbstractClass::Load(stream);
     if (FAILED(result)) return result;
+    // Saved bytes come from outside: flags are read as bytes and the counts kept within the walk.
+    for (bool* flag : {&IsInProgress, &IsAttacking}) {
+        unsigned char byte = 0;
+        std::memcpy(&byte, flag, 1);
+        *flag = byte != 0;
+    }
+    for (int* count : {&PlanesCreated, &PlanesAlive}) *count = *count < 0 ? 0 : (*count > 101 ? 101 : *count);
     Swizzle_Saved(this, Designator);
     Swizzle_Saved(this, Target);
     Swizzle_Saved(this, AirstrikeTeamType);

@@ -175,6 +175,37 @@ TEST_P(AirStrikeImages, ATripKeepsEveryMemberAndFixesThePointersUp) {
 INSTANTIATE_TEST_SUITE_P(Layouts, AirStrikeImages, ::testing::Values(false, true),
                          [](auto const& info) { return info.param ? "Windows" : "Native"; });
 
+// Counts beyond the plane walk's 101 or below 0 are brought within it; a flag byte other than 0
+// or 1 reads as set.
+TEST_F(AirStrikes, AnImageWithWildCountsAndFlagsLoadsWithinBounds) {
+    AirstrikeClass saved(designator);
+    struct Row {
+        int saved;
+        int loaded;
+    };
+    for (Row const row : {Row{-5, 0}, Row{101, 101}, Row{5000, 101}, Row{3, 3}}) {
+        SCOPED_TRACE(row.saved);
+        saved.PlanesAlive = row.saved;
+        saved.PlanesCreated = row.saved;
+        unsigned char const wild = 7;
+        std::memcpy(&saved.IsAttacking, &wild, 1);
+        Bytes const bytes =
+            tv2test::Saved_In(false, [&](IStream* stream) { return saved.Save(stream, FALSE); });
+        saved.IsAttacking = false;
+        AirstrikeClass loaded;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(tv2test::Loaded_In(bytes, false, [&](IStream* stream) { return loaded.Load(stream); }),
+                  S_OK);
+        testing::internal::GetCapturedStderr();
+        tv2test::Reset_Saving();
+        EXPECT_EQ(loaded.PlanesAlive, row.loaded);
+        EXPECT_EQ(loaded.PlanesCreated, row.loaded);
+        unsigned char byte = 0;
+        std::memcpy(&byte, &loaded.IsAttacking, 1);
+        EXPECT_EQ(byte, 1);
+    }
+}
+
 // Cut at any byte before the image ends, a load fails and leaves nothing to fix up.
 TEST_F(AirStrikes, AnImageCutAnywhereFailsCleanly) {
     AirstrikeClass saved(designator);
