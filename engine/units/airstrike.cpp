@@ -252,6 +252,51 @@ void AirstrikeClass::Release_Flight(bool sound) {
     Target = nullptr;
 }
 
+void AirstrikeClass::Post_Load_Game() {
+    using namespace airstrike_steps;
+    auto const thing = [](void const* link) { return static_cast<AbstractClass const*>(link); };
+    for (int i = 0; i < Airstrikes.Count(); ++i) {
+        AirstrikeClass* const strike = Airstrikes[i];
+        if (strike == nullptr) continue;
+        if (strike->Designator != nullptr && !thing(strike->Designator)->Is_Techno_Kind())
+            strike->Designator = nullptr;
+        if (strike->Target != nullptr && !thing(strike->Target)->Is_Object_Kind()) strike->Target = nullptr;
+        strike->AirstrikeTeamType = Loaded_Of_Kind(strike->AirstrikeTeamType, RTTI_AIRCRAFTTYPE);
+        strike->EliteAirstrikeTeamType = Loaded_Of_Kind(strike->EliteAirstrikeTeamType, RTTI_AIRCRAFTTYPE);
+        if (strike->FirstPlane != nullptr && !thing(strike->FirstPlane)->Is_Foot_Kind())
+            strike->FirstPlane = nullptr;
+        int count = 0;
+        for (FootClass* plane = strike->FirstPlane; plane != nullptr; plane = plane->TeamNext) {
+            ++count;
+            FootClass* const next = plane->TeamNext;
+            bool loops = false;
+            for (FootClass* seen = strike->FirstPlane; seen != plane; seen = seen->TeamNext)
+                if (seen == next) loops = true;
+            if (next == plane || loops || count >= PLANE_WALK ||
+                (next != nullptr && !thing(next)->Is_Foot_Kind())) {
+                plane->TeamNext = nullptr;
+                break;
+            }
+        }
+        if (strike->PlanesAlive > count) strike->PlanesAlive = count;
+        if (strike->Designator == nullptr) {
+            // No designator holds the strike: its planes are let go and it ends.
+            for (FootClass* plane = strike->FirstPlane; plane != nullptr; plane = plane->TeamNext)
+                if (plane->Airstrike == strike) plane->Airstrike = nullptr;
+            for (FootClass* plane = strike->FirstPlane; plane != nullptr;) {
+                FootClass* const next = plane->TeamNext;
+                plane->TeamNext = nullptr;
+                plane = next;
+            }
+            strike->FirstPlane = nullptr;
+            strike->PlanesAlive = 0;
+            strike->Target = nullptr;
+            strike->IsInProgress = false;
+            strike->IsAttacking = false;
+        }
+    }
+}
+
 void AirstrikeClass::InvalidatePointer(AbstractClass const* object) {
     using namespace airstrike_steps;
     TechnoClass* const foot = As_Foot(object);

@@ -439,6 +439,30 @@ TEST_F(AirStrikeFlights, ABuildingPassesToTheLastOtherControllerThatTargetsIt) {
     delete building;
 }
 
+// After a load: a plane list running round to an earlier plane is cut there and the count with
+// it; a designator of another kind is dropped and the controller lets its flight go.
+TEST_F(AirStrikeFlights, AfterALoadALoopingListIsCutAndAForeignDesignatorLetsGo) {
+    Fly({1, 1, 1});
+    fleet[2]->TeamNext = fleet[1];
+    strike->PlanesAlive = 50;
+    AirstrikeClass::Post_Load_Game();
+    EXPECT_EQ(fleet[2]->TeamNext, nullptr);
+    EXPECT_EQ(strike->PlanesAlive, 3);
+    EXPECT_EQ(strike->Designator, designator);
+    EXPECT_TRUE(strike->IsInProgress);
+
+    strike->Designator = reinterpret_cast<TechnoClass*>(static_cast<AbstractClass*>(strike));
+    AirstrikeClass::Post_Load_Game();
+    EXPECT_EQ(strike->Designator, nullptr);
+    EXPECT_EQ(strike->FirstPlane, nullptr);
+    EXPECT_EQ(strike->PlanesAlive, 0);
+    EXPECT_FALSE(strike->IsInProgress);
+    for (UnitClass* plane : fleet) {
+        EXPECT_EQ(plane->Airstrike, nullptr);
+        EXPECT_EQ(plane->TeamNext, nullptr);
+    }
+}
+
 // No plane is made yet, so a launch leaves the controller idle rather than in progress forever.
 TEST_F(AirStrikeFlights, ALaunchThatMakesNoPlaneLeavesTheControllerIdle) {
     testing::internal::CaptureStderr();
