@@ -112,6 +112,9 @@ public:
     int Do_MISSION_MOVE_Carryall();
     // Sets the carried vehicle down under the carryall; one that cannot be placed stays aboard.
     void Drop_Off_Cargo();
+    // Drops the first passenger by parachute beside the plane's path; one the ground refuses stays
+    // aboard, the ammunition count restored. Answers 0.
+    int Paradrop_Cargo();
     // A cell on the rings round the target to fire from; the target itself for a strafer, null when
     // the weapon reaches 512 leptons or less or no ring has a free cell.
     AbstractClass* Good_Fire_Location(AbstractClass* target) const;

@@ -436,8 +436,7 @@ FireErrorType AircraftClass::Can_Fire(AbstractClass* target, int weapon, bool ch
 BulletClass* AircraftClass::Fire_At(AbstractClass* target, int weapon) {
     using namespace aircraft_attack_steps;
     if (Cargo.How_Many() > 0) {
-        // The parachute drop of the cargo is the paradrop missions' own.
-        NOT_CARRIED("AircraftClass::Paradrop_Cargo");
+        Paradrop_Cargo();
         return nullptr;
     }
     BulletClass* const bullet = FootClass::Fire_At(target, weapon);

@@ -38,6 +38,14 @@ public:
     void ResetTarget(ObjectClass* object);
     void ClearTarget();
     void InvalidatePointer(AbstractClass const* object);
+    // Takes a plane off the list; the last one gone ends the strike. False when it is not found
+    // within the walk.
+    bool Unlink(FootClass* plane);
+    // After a load's fix-ups: each controller keeps only links of their own kinds, a plane list cut
+    // at a loop, a foreign link or the walk's end, and one without a designator is let go.
+    static void Post_Load_Game();
+    // The designator is gone: the flight is called off and every plane let go.
+    void Release_Flight(bool sound);
 
     int AirstrikeTeam;
     int EliteAirstrikeTeam;

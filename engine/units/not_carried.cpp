@@ -69,25 +69,3 @@ LONG STDMETHODCALLTYPE AircraftClass::INoticeSink_Unknown(DWORD code, DWORD valu
 }
 
 #endif
-int AircraftClass::Do_MISSION_PARADROP_APPROACH() {
-    NOT_CARRIED("AircraftClass::Do_MISSION_PARADROP_APPROACH");
-    return FootClass::Do_MISSION_PARADROP_APPROACH();
-}
-
-int AircraftClass::Do_MISSION_PARADROP_OVERFLY() {
-    NOT_CARRIED("AircraftClass::Do_MISSION_PARADROP_OVERFLY");
-    return FootClass::Do_MISSION_PARADROP_OVERFLY();
-}
-
-#if TV2_EDITION_QM
-int AircraftClass::Do_MISSION_SPYPLANE_APPROACH() {
-    NOT_CARRIED("AircraftClass::Do_MISSION_SPYPLANE_APPROACH");
-    return FootClass::Do_MISSION_SPYPLANE_APPROACH();
-}
-
-int AircraftClass::Do_MISSION_SPYPLANE_OVERFLY() {
-    NOT_CARRIED("AircraftClass::Do_MISSION_SPYPLANE_OVERFLY");
-    return FootClass::Do_MISSION_SPYPLANE_OVERFLY();
-}
-
-#endif

@@ -8,6 +8,8 @@ list(APPEND AREA_SOURCES aircraft_ai.cpp aircraft_lz.cpp aircraft_radio.cpp)
 list(APPEND AREA_SOURCES aircraft_attack.cpp aircraft_mission.cpp)
 # The aircraft's picture.
 list(APPEND AREA_SOURCES aircraft_draw.cpp)
+# The paradrop passes and, in the expansion, the spy plane's flight.
+list(APPEND AREA_SOURCES aircraft_paradrop.cpp)
 # The soldiers' sequences, their drawing and their frame.
 list(APPEND AREA_SOURCES infantry_seq.cpp infantry_ai.cpp)
 # The soldiers hurt and killed, their orders and their skills.

@@ -6,6 +6,7 @@
 // a soldier's sequence and water state stay in their ranges and its fear can run down.
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "buildings/building.h"
@@ -19,6 +20,7 @@
 #include "tests/fixtures/memory_stream.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "units/aircraft.h"
+#include "units/airstrike.h"
 #include "units/atracker.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -107,6 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TargetIndex.Clear();
     tv2test::MemoryStream stream(std::vector<unsigned char>(data + 1, data + size));
     {
+#if TV2_EDITION_QM
+        // Declared first so that it is freed last, after the planes that may name it.
+        AirstrikeClass strike;
+#endif
         UnitClass unit;
         BuildingClass building;
         AircraftTrackerClass tracker;
@@ -119,11 +125,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((mode & 16) != 0) plane.Load(&stream);
         if ((mode & 32) != 0) rider.Load(&stream);
         if ((mode & 64) != 0) soldier.Load(&stream);
+#if TV2_EDITION_QM
+        if ((mode & 4) != 0) strike.Load(&stream);
+#endif
         Swizzler.Process_Tables();
         // The game's load ends with this pass, which keeps only pointers of their field's kind.
         BuildingClass::Post_Load_Game();
         InfantryClass::Post_Load_Game();
         TechnoClass::Post_Load_Game();
+#if TV2_EDITION_QM
+        AirstrikeClass::Post_Load_Game();
+        {
+            // The plane list ends within the walk and names only the load's foot objects.
+            std::vector<AbstractClass const*> const feet = {&unit, &plane, &rider, &soldier};
+            int walked = 0;
+            for (FootClass* at = strike.FirstPlane; at != nullptr; at = at->TeamNext) {
+                if (++walked > 101) __builtin_trap();
+                if (std::find(feet.begin(), feet.end(), at) == feet.end()) __builtin_trap();
+            }
+            if (strike.PlanesAlive < 0 || strike.PlanesAlive > 101) __builtin_trap();
+            unsigned char flags[2];
+            std::memcpy(&flags[0], &strike.IsInProgress, 1);
+            std::memcpy(&flags[1], &strike.IsAttacking, 1);
+            if (flags[0] > 1 || flags[1] > 1) __builtin_trap();
+            strike.Can_Start_Mission(&unit);
+            strike.InvalidatePointer(&plane);
+            strike.InvalidatePointer(&rider);
+            strike.InvalidatePointer(strike.Designator);
+            strike.FirstPlane = nullptr;
+            strike.Target = nullptr;
+            strike.Designator = nullptr;
+            for (TechnoClass* techno :
+                 std::initializer_list<TechnoClass*>{&unit, &building, &plane, &rider, &soldier})
+                if (techno->Airstrike == &strike) techno->Airstrike = nullptr;
+        }
+#endif
         Check(unit);
         Check(building);
         // A scheduled shot runs out whatever its loaded countdown, kind and weapon say.
@@ -346,6 +382,37 @@ FuzzSeeds tv2_fuzz_seeds() {
         seeds.push_back(walking);
         soldier.Destination = nullptr;
     }
+#if TV2_EDITION_QM
+    // An air strike flying the plane: a list that runs round to its head, one longer than the walk,
+    // and one cut short.
+    {
+        AircraftClass flyer;
+        AirstrikeClass flight;
+        flight.Designator = &flyer;
+        flight.Target = &flyer;
+        flight.FirstPlane = &flyer;
+        flight.IsInProgress = true;
+        flight.IsAttacking = true;
+        flyer.Airstrike = &flight;
+        flyer.TeamNext = &flyer;
+        for (int alive : {1, 5000}) {
+            flight.PlanesAlive = alive;
+            std::vector<uint8_t> flown{20};
+            std::vector<uint8_t> const plane_bytes = tv2test::saved_bytes(flyer);
+            std::vector<uint8_t> const strike_bytes = tv2test::saved_bytes(flight);
+            flown.insert(flown.end(), plane_bytes.begin(), plane_bytes.end());
+            flown.insert(flown.end(), strike_bytes.begin(), strike_bytes.end());
+            seeds.push_back(flown);
+            flown.resize(flown.size() - strike_bytes.size() / 2);
+            seeds.push_back(flown);
+        }
+        flyer.Airstrike = nullptr;
+        flyer.TeamNext = nullptr;
+        flight.Designator = nullptr;
+        flight.Target = nullptr;
+        flight.FirstPlane = nullptr;
+    }
+#endif
     // A transport with a passenger aboard, and one whose hold runs round in a loop.
     {
         UnitClass transport;

@@ -4,13 +4,23 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "files/crc.h"
+#include "foundation/globals.h"
+#include "foundation/timer.h"
 #include "units/airctype.h"
 #include "units/airstrike.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/temp_dir.h"
 
 namespace {
 
@@ -165,6 +175,37 @@ TEST_P(AirStrikeImages, ATripKeepsEveryMemberAndFixesThePointersUp) {
 INSTANTIATE_TEST_SUITE_P(Layouts, AirStrikeImages, ::testing::Values(false, true),
                          [](auto const& info) { return info.param ? "Windows" : "Native"; });
 
+// Counts beyond the plane walk's 101 or below 0 are brought within it; a flag byte other than 0
+// or 1 reads as set.
+TEST_F(AirStrikes, AnImageWithWildCountsAndFlagsLoadsWithinBounds) {
+    AirstrikeClass saved(designator);
+    struct Row {
+        int saved;
+        int loaded;
+    };
+    for (Row const row : {Row{-5, 0}, Row{101, 101}, Row{5000, 101}, Row{3, 3}}) {
+        SCOPED_TRACE(row.saved);
+        saved.PlanesAlive = row.saved;
+        saved.PlanesCreated = row.saved;
+        unsigned char const wild = 7;
+        std::memcpy(&saved.IsAttacking, &wild, 1);
+        Bytes const bytes =
+            tv2test::Saved_In(false, [&](IStream* stream) { return saved.Save(stream, FALSE); });
+        saved.IsAttacking = false;
+        AirstrikeClass loaded;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(tv2test::Loaded_In(bytes, false, [&](IStream* stream) { return loaded.Load(stream); }),
+                  S_OK);
+        testing::internal::GetCapturedStderr();
+        tv2test::Reset_Saving();
+        EXPECT_EQ(loaded.PlanesAlive, row.loaded);
+        EXPECT_EQ(loaded.PlanesCreated, row.loaded);
+        unsigned char byte = 0;
+        std::memcpy(&byte, &loaded.IsAttacking, 1);
+        EXPECT_EQ(byte, 1);
+    }
+}
+
 // Cut at any byte before the image ends, a load fails and leaves nothing to fix up.
 TEST_F(AirStrikes, AnImageCutAnywhereFailsCleanly) {
     AirstrikeClass saved(designator);
@@ -180,6 +221,366 @@ TEST_F(AirStrikes, AnImageCutAnywhereFailsCleanly) {
         tv2test::Reset_Saving();
     }
     testing::internal::GetCapturedStderr();
+}
+
+// ---- the strike ----
+
+// A controller flying three of the designator's kind as its planes, linked by hand as the
+// reinforcement builder links them (the last made first), in a game under way.
+struct AirStrikeFlights : AirStrikes {
+    void SetUp() override {
+        AirStrikes::SetUp();
+        was_active = GameActive;
+        GameActive = true;
+        was_frame = Frame;
+        strike = new AirstrikeClass(designator);
+        mark = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
+        other = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
+    }
+    void TearDown() override {
+        GameActive = was_active;
+        Frame = was_frame;
+        AirStrikes::TearDown();
+    }
+    // Planes holding the given rounds, the first of the list first.
+    void Fly(std::vector<int> const& rounds) {
+        for (auto it = rounds.rbegin(); it != rounds.rend(); ++it) {
+            UnitClass* plane = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
+            plane->Ammo = *it;
+            plane->Airstrike = strike;
+            plane->TeamNext = strike->FirstPlane;
+            strike->FirstPlane = plane;
+            fleet.insert(fleet.begin(), plane);
+        }
+        strike->PlanesCreated = strike->PlanesAlive = int(rounds.size());
+        strike->IsInProgress = true;
+        strike->IsAttacking = true;
+        strike->Target = mark;
+    }
+    bool was_active = false;
+    int was_frame = 0;
+    AirstrikeClass* strike = nullptr;
+    UnitClass* mark = nullptr;
+    UnitClass* other = nullptr;
+    std::vector<UnitClass*> fleet;
+};
+
+// After a strike on the mark ended at frame 1000, the mark may be struck again from 1400 (the
+// elite's 200: from 1200); another object at once. Under way, only a new object passes.
+TEST_F(AirStrikeFlights, TheSameTargetWaitsForTheRechargeAnotherDoesNot) {
+    strike->Target = mark;
+    strike->EndFrame = 1000;
+    struct Row {
+        bool elite;
+        int frame;
+        bool again;
+    };
+    Row const rows[] = {{false, 1399, false}, {false, 1400, true}, {true, 1199, false}, {true, 1200, true}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.frame);
+        designator->Veterancy.Set_Elite(row.elite);
+        Frame = row.frame;
+        EXPECT_EQ(strike->Can_Start_Mission(mark), row.again);
+        EXPECT_TRUE(strike->Can_Start_Mission(other));
+    }
+    strike->IsInProgress = true;
+    Frame = 0;
+    EXPECT_FALSE(strike->Can_Start_Mission(mark));
+    EXPECT_TRUE(strike->Can_Start_Mission(other));
+}
+
+// Designating anew while the planes hold 2, 2 and 1 rounds calls the flight off: they retreat,
+// keeping their rounds, as none is spent.
+TEST_F(AirStrikeFlights, MixedRoundsCallTheFlightOff) {
+    Fly({2, 2, 1});
+    strike->StartMission(other);
+    EXPECT_FALSE(strike->IsAttacking);
+    EXPECT_EQ(strike->Target, nullptr);
+    for (UnitClass* plane : fleet) {
+        EXPECT_EQ(plane->MissionQueue, MISSION_RETREAT);
+        EXPECT_EQ(plane->Target, nullptr);
+    }
+    EXPECT_EQ(fleet[2]->Ammo, 1);
+    EXPECT_EQ(strike->PlanesAlive, 3) << "called off, the planes stay listed until they leave";
+}
+
+// With even rounds the armed planes turn onto the new object.
+TEST_F(AirStrikeFlights, EvenRoundsTurnTheArmedPlanesOntoTheNewObject) {
+    Fly({2, 2, 2});
+    strike->IsAttacking = false;
+    strike->StartMission(other);
+    EXPECT_EQ(strike->Target, other);
+    EXPECT_TRUE(strike->IsAttacking);
+    for (UnitClass* plane : fleet) {
+        EXPECT_EQ(plane->Target, other);
+        EXPECT_EQ(plane->MissionQueue, MISSION_ATTACK);
+    }
+    // Designating the same object again changes nothing.
+    for (UnitClass* plane : fleet) plane->MissionQueue = MISSION_NONE;
+    strike->StartMission(other);
+    for (UnitClass* plane : fleet) EXPECT_EQ(plane->MissionQueue, MISSION_NONE);
+}
+
+// Calling off a flight in which one plane is spent leaves every plane without rounds; outside a
+// game nothing happens.
+TEST_F(AirStrikeFlights, CallingOffEmptiesEveryPlaneWhenOneIsSpentAndNothingOutsideAGame) {
+    Fly({2, 0, 1});
+    GameActive = false;
+    strike->ClearTarget();
+    EXPECT_EQ(strike->Target, mark);
+    EXPECT_TRUE(strike->IsAttacking);
+    EXPECT_EQ(fleet[0]->Ammo, 2);
+    GameActive = true;
+    strike->ClearTarget();
+    EXPECT_EQ(strike->Target, nullptr);
+    EXPECT_FALSE(strike->IsAttacking);
+    for (UnitClass* plane : fleet) EXPECT_EQ(plane->Ammo, 0);
+}
+
+// Planes leave the list one by one, wherever they are in it; the last gone ends the strike at the
+// frame it left.
+TEST_F(AirStrikeFlights, TheLastPlaneToLeaveEndsTheStrikeAtThatFrame) {
+    Fly({1, 1, 1});
+    Frame = 777;
+    strike->InvalidatePointer(fleet[1]);
+    EXPECT_EQ(strike->PlanesAlive, 2);
+    EXPECT_EQ(fleet[1]->Airstrike, nullptr);
+    EXPECT_EQ(strike->FirstPlane, fleet[0]);
+    EXPECT_EQ(fleet[0]->TeamNext, fleet[2]);
+    EXPECT_TRUE(strike->IsInProgress);
+    strike->InvalidatePointer(fleet[0]);
+    Frame = 800;
+    strike->InvalidatePointer(fleet[2]);
+    EXPECT_EQ(strike->PlanesAlive, 0);
+    EXPECT_EQ(strike->FirstPlane, nullptr);
+    EXPECT_FALSE(strike->IsInProgress);
+    EXPECT_FALSE(strike->IsAttacking);
+    EXPECT_EQ(strike->EndFrame, 800);
+    // A plane no longer listed is not taken off again.
+    strike->InvalidatePointer(fleet[2]);
+    EXPECT_EQ(strike->PlanesAlive, 0);
+}
+
+// The designator destroyed mid-attack: the planes are let go and retreat, the target dropped and
+// the strike over. A removal of nothing changes nothing while the designator lives; without one it
+// lets the flight go.
+TEST_F(AirStrikeFlights, ADesignatorGoneReleasesThePlanesAndAbsentOneLetsNullReleaseThem) {
+    Fly({1, 1});
+    strike->InvalidatePointer(nullptr);
+    EXPECT_EQ(strike->PlanesAlive, 2);
+    EXPECT_EQ(strike->Target, mark);
+    strike->InvalidatePointer(designator);
+    EXPECT_EQ(strike->PlanesAlive, 0);
+    EXPECT_EQ(strike->FirstPlane, nullptr);
+    EXPECT_EQ(strike->Target, nullptr);
+    EXPECT_FALSE(strike->IsInProgress);
+    for (UnitClass* plane : fleet) {
+        EXPECT_EQ(plane->Airstrike, nullptr);
+        EXPECT_EQ(plane->TeamNext, nullptr);
+        EXPECT_EQ(plane->MissionQueue, MISSION_RETREAT);
+    }
+
+    AirstrikeClass orphan(designator);
+    orphan.Designator = nullptr;
+    UnitClass* plane = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
+    plane->Airstrike = &orphan;
+    orphan.FirstPlane = plane;
+    orphan.PlanesAlive = 1;
+    orphan.IsInProgress = true;
+    orphan.InvalidatePointer(nullptr);
+    EXPECT_EQ(orphan.PlanesAlive, 0);
+    EXPECT_EQ(plane->Airstrike, nullptr);
+    EXPECT_FALSE(orphan.IsInProgress);
+}
+
+// A removed target of any kind is forgotten, so no controller keeps a dead one.
+TEST_F(AirStrikeFlights, ARemovedVehicleTargetIsForgotten) {
+    Fly({1});
+    strike->InvalidatePointer(mark);
+    EXPECT_EQ(strike->Target, nullptr);
+    EXPECT_EQ(strike->PlanesAlive, 1);
+}
+
+// Two controllers on one building: calling off the one it answers to hands it to the last other
+// controller in the list that targets it, the tint kept; a designated vehicle gets no timer and no
+// pointer to the controller.
+TEST_F(AirStrikeFlights, ABuildingPassesToTheLastOtherControllerThatTargetsIt) {
+    BuildingTypeClass* const hut = new BuildingTypeClass("DHUT");
+    hut->Strength = 500;
+    BuildingClass* const building = new BuildingClass(hut, nullptr);
+    Fly({1, 1});
+    AirstrikeClass* const second = new AirstrikeClass(designator);
+    UnitClass* plane = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
+    plane->Ammo = 1;
+    plane->Airstrike = second;
+    second->FirstPlane = plane;
+    second->PlanesAlive = 1;
+    second->IsInProgress = true;
+    strike->StartMission(building);
+    EXPECT_EQ(building->Airstrike, strike);
+    EXPECT_GT(building->AirstrikeTimer.Value(), 0);
+    building->IsAirstrikeTinted = 1;
+    second->StartMission(building);
+    EXPECT_EQ(building->Airstrike, second);
+    second->ClearTarget();
+    EXPECT_EQ(building->Airstrike, strike);
+    EXPECT_EQ(building->IsAirstrikeTinted, 1);
+    EXPECT_EQ(strike->Target, building);
+    strike->ClearTarget();
+    EXPECT_EQ(building->Airstrike, nullptr);
+
+    strike->IsInProgress = true;
+    strike->StartMission(other);
+    EXPECT_EQ(strike->Target, other);
+    EXPECT_EQ(other->Airstrike, nullptr);
+    EXPECT_EQ(other->AirstrikeTimer.Value(), 0);
+    delete second;
+    building->IsInLimbo = true;
+    delete building;
+}
+
+// After a load: a plane list running round to an earlier plane is cut there and the count with
+// it; a designator of another kind is dropped and the controller lets its flight go.
+TEST_F(AirStrikeFlights, AfterALoadALoopingListIsCutAndAForeignDesignatorLetsGo) {
+    Fly({1, 1, 1});
+    fleet[2]->TeamNext = fleet[1];
+    strike->PlanesAlive = 50;
+    AirstrikeClass::Post_Load_Game();
+    EXPECT_EQ(fleet[2]->TeamNext, nullptr);
+    EXPECT_EQ(strike->PlanesAlive, 3);
+    EXPECT_EQ(strike->Designator, designator);
+    EXPECT_TRUE(strike->IsInProgress);
+
+    strike->Designator = reinterpret_cast<TechnoClass*>(static_cast<AbstractClass*>(strike));
+    AirstrikeClass::Post_Load_Game();
+    EXPECT_EQ(strike->Designator, nullptr);
+    EXPECT_EQ(strike->FirstPlane, nullptr);
+    EXPECT_EQ(strike->PlanesAlive, 0);
+    EXPECT_FALSE(strike->IsInProgress);
+    for (UnitClass* plane : fleet) {
+        EXPECT_EQ(plane->Airstrike, nullptr);
+        EXPECT_EQ(plane->TeamNext, nullptr);
+    }
+}
+
+// No plane is made yet, so a launch leaves the controller idle rather than in progress forever.
+TEST_F(AirStrikeFlights, ALaunchThatMakesNoPlaneLeavesTheControllerIdle) {
+    testing::internal::CaptureStderr();
+    strike->StartMission(mark);
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(strike->IsInProgress);
+    EXPECT_FALSE(strike->IsAttacking);
+    EXPECT_EQ(strike->PlanesAlive, 0);
+    EXPECT_EQ(strike->Target, nullptr);
+    EXPECT_NE(said.find("airstrike: the launch made no plane"), std::string::npos);
+}
+
+// Seeded sequences of designations, retargets, plane losses and shots, designator removals and
+// frames, each state compared with the python3 model of the controller after every operation.
+TEST_F(AirStrikeFlights, SeededSequencesFollowThePythonModel) {
+    std::mt19937 random(20261220);
+    std::string input;
+    std::vector<std::string> states;
+    char const* const names = "abc";
+    for (int seq = 0; seq < 500; ++seq) {
+        input += "seq\n";
+        Frame = 0;
+        AirstrikeClass* controller = new AirstrikeClass(designator);
+        designator->Veterancy.Set_Elite(false);
+        UnitClass* objects[3];
+        for (UnitClass*& object : objects)
+            object = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
+        std::vector<UnitClass*> made;
+        auto const listed = [&](unsigned index) -> FootClass* {
+            FootClass* plane = controller->FirstPlane;
+            for (unsigned i = 0; plane != nullptr && i < index; ++i) plane = plane->TeamNext;
+            return plane;
+        };
+        for (int step = 0; step < 12; ++step) {
+            int const pick = int(random() % 10);
+            int const which = int(random() % 3);
+            std::string op;
+            if (pick == 0 && !controller->IsInProgress && controller->Designator != nullptr) {
+                int const count = 1 + int(random() % 3);
+                op = std::string("fly ") + names[which];
+                std::vector<int> rounds;
+                for (int i = 0; i < count; ++i) rounds.push_back(int(random() % 3));
+                for (int r : rounds) op += " " + std::to_string(r);
+                for (auto it = rounds.rbegin(); it != rounds.rend(); ++it) {
+                    UnitClass* plane = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
+                    made.push_back(plane);
+                    plane->Ammo = *it;
+                    plane->Airstrike = controller;
+                    plane->TeamNext = controller->FirstPlane;
+                    controller->FirstPlane = plane;
+                }
+                controller->PlanesCreated = controller->PlanesAlive = count;
+                controller->IsInProgress = controller->IsAttacking = true;
+                controller->Target = objects[which];
+            } else if (pick <= 2) {
+                op = std::string("designate ") + names[which];
+                testing::internal::CaptureStderr();
+                if (controller->Can_Start_Mission(objects[which])) controller->StartMission(objects[which]);
+                testing::internal::GetCapturedStderr();
+            } else if (pick == 3) {
+                op = "retarget";
+                controller->ClearTarget();
+            } else if (pick == 4) {
+                op = "kill " + std::to_string(which);
+                if (FootClass* plane = listed(unsigned(which))) controller->InvalidatePointer(plane);
+            } else if (pick == 5) {
+                op = "spend " + std::to_string(which);
+                if (FootClass* plane = listed(unsigned(which)); plane != nullptr && plane->Ammo > 0)
+                    --plane->Ammo;
+            } else if (pick == 6 && random() % 4 == 0) {
+                op = "drop";
+                if (controller->Designator != nullptr) controller->InvalidatePointer(designator);
+            } else if (pick == 6) {
+                op = "null";
+                controller->InvalidatePointer(nullptr);
+            } else if (pick == 7) {
+                op = std::string("remove ") + names[which];
+                controller->InvalidatePointer(objects[which]);
+            } else if (pick == 8) {
+                bool const elite = random() % 2 == 0;
+                op = std::string("elite ") + (elite ? "1" : "0");
+                designator->Veterancy.Set_Elite(elite);
+            } else {
+                int const frames = int(random() % 300);
+                op = "wait " + std::to_string(frames);
+                Frame += frames;
+            }
+            input += op + "\n";
+            std::string state;
+            int target = -1;
+            for (int i = 0; i < 3; ++i)
+                if (controller->Target == objects[i]) target = i;
+            state += target < 0 ? std::string("-") : std::string(1, names[target]);
+            state += " " + std::to_string(int(controller->IsInProgress)) + " " +
+                     std::to_string(int(controller->IsAttacking)) + " " +
+                     std::to_string(controller->PlanesAlive) + " " + std::to_string(controller->EndFrame);
+            for (UnitClass* object : objects)
+                state += " " + std::to_string(int(controller->Can_Start_Mission(object)));
+            for (FootClass* plane = controller->FirstPlane; plane != nullptr; plane = plane->TeamNext)
+                state += " " + std::to_string(plane->Ammo);
+            states.push_back(state + "  <- " + op);
+        }
+        delete controller;
+        for (UnitClass* plane : made) delete plane;
+        for (UnitClass* object : objects) delete object;
+    }
+    tv2test::TempDir dir;
+    std::string const file = dir.write("airstrikes.txt", input);
+    tv2test::ChildResult const run = tv2test::run_child({"/usr/bin/python3", AIRSTRIKE_MODEL, file});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream out(run.output);
+    size_t index = 0;
+    for (std::string line; std::getline(out, line); ++index) {
+        ASSERT_LT(index, states.size());
+        std::string const& engine = states[index];
+        ASSERT_EQ(engine.substr(0, engine.find("  <- ")), line) << "operation " << index << ": " << engine;
+    }
+    EXPECT_EQ(index, states.size());
 }
 
 #endif

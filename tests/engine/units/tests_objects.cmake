@@ -22,3 +22,5 @@ list(APPEND TEST_SOURCES unit_combat_test.cpp)
 list(APPEND TEST_SOURCES infantry_combat_test.cpp)
 # A soldier on the move: cell entry, its spot, scattering, arrival, drowning and tubes.
 list(APPEND TEST_SOURCES infantry_move_test.cpp)
+# The paradrop passes and the drop beside the path, unloading on the ground, the spy plane.
+list(APPEND TEST_SOURCES aircraft_paradrop_test.cpp)
