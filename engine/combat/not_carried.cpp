@@ -50,65 +50,6 @@ void EMPulseClass::Destroy() {
 
 // ---- Spawned aircraft, parasites and slave miners ----
 
-// A leaving owner, victim or animation is never kept.
-void ParasiteClass::Detach(AbstractClass const* thing, bool all) {
-    NOT_CARRIED("ParasiteClass::Detach");
-    AbstractClass::Detach(thing, all);
-    void const* const gone = thing;
-    if (gone == static_cast<void const*>(Owner)) Owner = nullptr;
-    if (gone == static_cast<void const*>(Victim)) Victim = nullptr;
-    if (gone == static_cast<void const*>(GrappleAnim)) {
-        GrappleAnim = nullptr;
-        AnimDetached = true;
-    }
-}
-
-void ParasiteClass::AI() {
-    NOT_CARRIED("ParasiteClass::AI");
-}
-
-bool ParasiteClass::CanInfect(FootClass*) const {
-    NOT_CARRIED("ParasiteClass::CanInfect");
-    return false;
-}
-
-void ParasiteClass::TryInfect(FootClass*) {
-    NOT_CARRIED("ParasiteClass::TryInfect");
-}
-
-bool ParasiteClass::UpdateGrapple() {
-    NOT_CARRIED("ParasiteClass::UpdateGrapple");
-    return true;
-}
-
-void ParasiteClass::UpdateSquid() {
-    NOT_CARRIED("ParasiteClass::UpdateSquid");
-}
-
-void ParasiteClass::Reset_Grapple_Counters() {
-    NOT_CARRIED("ParasiteClass::Reset_Grapple_Counters");
-    GrappleFrame = 0;
-    GrappleTick = 0;
-}
-
-void ParasiteClass::Clear_Grapple() {
-    NOT_CARRIED("ParasiteClass::Clear_Grapple");
-}
-
-void ParasiteClass::ExitUnit() {
-    NOT_CARRIED("ParasiteClass::ExitUnit");
-}
-
-bool ParasiteClass::CanExistOnVictimCell() const {
-    NOT_CARRIED("ParasiteClass::CanExistOnVictimCell");
-    return false;
-}
-
-Coord ParasiteClass::Get_Exit_Coord() const {
-    NOT_CARRIED("ParasiteClass::Get_Exit_Coord");
-    return Coord(0, 0, 0);
-}
-
 #if TV2_EDITION_QM
 SlaveManagerClass::SlaveManagerClass(TechnoClass* owner, InfantryTypeClass* slave_type, int count,
                                      int regen_rate, int reload_rate)
