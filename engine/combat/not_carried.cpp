@@ -51,57 +51,19 @@ void EMPulseClass::Destroy() {
 // ---- Spawned aircraft, parasites and slave miners ----
 
 #if TV2_EDITION_QM
-SlaveManagerClass::SlaveManagerClass(TechnoClass* owner, InfantryTypeClass* slave_type, int count,
-                                     int regen_rate, int reload_rate)
-    : SlaveManagerClass() {
-    NOT_CARRIED("SlaveManagerClass::SlaveManagerClass");
-    Owner = owner;
-    SlaveType = slave_type;
-    SlaveCount = count;
-    RegenRate = regen_rate;
-    ReloadRate = reload_rate;
-}
-
-void SlaveManagerClass::Compute_CRC(CRCEngine& crc) const {
-    NOT_CARRIED("SlaveManagerClass::Compute_CRC");
-    AbstractClass::Compute_CRC(crc);
-}
-
 #define SLAVE_VOID(NAME, PARAMS)                                                                             \
     void SlaveManagerClass::NAME PARAMS {                                                                    \
         NOT_CARRIED("SlaveManagerClass::" #NAME);                                                            \
     }
 SLAVE_VOID(AI, ())
-SLAVE_VOID(CreateSlave, (SlaveControl*))
-SLAVE_VOID(SetOwner, (TechnoClass*))
-SLAVE_VOID(Killed, (TechnoClass*, HouseClass*))
-SLAVE_VOID(LostSlave, (InfantryClass*))
-SLAVE_VOID(StartScanning, ())
 SLAVE_VOID(MoveToNewField, (Cell const&))
-SLAVE_VOID(Deploy2, ())
-SLAVE_VOID(Guard, ())
 SLAVE_VOID(ZeroOutSlaves, ())
 SLAVE_VOID(SuspendWork, ())
 SLAVE_VOID(ResumeWork, ())
 #undef SLAVE_VOID
 
-bool SlaveManagerClass::ShouldWakeUpNow() const {
-    NOT_CARRIED("SlaveManagerClass::ShouldWakeUpNow");
-    return false;
-}
-
-bool SlaveManagerClass::IsSlave(TechnoClass const*) const {
-    NOT_CARRIED("SlaveManagerClass::IsSlave");
-    return false;
-}
-
 bool SlaveManagerClass::ShouldSlavesScan() const {
     NOT_CARRIED("SlaveManagerClass::ShouldSlavesScan");
-    return false;
-}
-
-bool SlaveManagerClass::IsReturnCell(TechnoClass const*, CellClass const*) const {
-    NOT_CARRIED("SlaveManagerClass::IsReturnCell");
     return false;
 }
 #endif

@@ -79,8 +79,10 @@ HRESULT ParasiteClass::Load(IStream* stream) {
     SwizzleLoadScope scope;
     HRESULT const result = AbstractClass::Load(stream);
     if (FAILED(result)) return result;
+#if TV2_EDITION_QM
     LethalExitTimer = 0;
     DamageTimer = 0;
+#endif
     // The animation's end must reach this link again.
     bool const has_anim = Saved_Pointer_Was_Set(this, reinterpret_cast<void* const*>(&GrappleAnim));
     if (has_anim && !was_tracked) AnimPtrTracker.Add(this);
@@ -124,10 +126,12 @@ void Hit(FootClass* victim, int damage, WarheadTypeClass const* warhead, FootCla
 #endif
 }
 
+#if TV2_EDITION_QM
 bool Has_Bridge(CellClass const& cell) {
     int const overlay = cell.OverlayTypeIndex;
     return (overlay >= 74 && overlay <= 99) || (overlay >= 205 && overlay <= 230) || cell.Is_Bridge_Here();
 }
+#endif
 
 bool Unwalkable(CellClass const& cell) {
     return cell.Land == LAND_WATER || cell.Land == LAND_ROCK || cell.Land == LAND_BEACH;
@@ -247,7 +251,13 @@ void ParasiteClass::TryInfect(FootClass* victim) {
 
 void ParasiteClass::AI() {
     if (Victim == nullptr || Owner == nullptr) return;
-    if (Owner_Is(Owner, &TechnoTypeClass::Naval) && Owner_Is(Owner, &TechnoTypeClass::Organic)) {
+    bool squid = Owner_Is(Owner, &TechnoTypeClass::Naval) && Owner_Is(Owner, &TechnoTypeClass::Organic);
+#if !TV2_EDITION_QM
+    // Here only a ship, a naval victim that is not a creature, is grabbed and rolled.
+    squid =
+        squid && Owner_Is(Victim, &TechnoTypeClass::Naval) && !Owner_Is(Victim, &TechnoTypeClass::Organic);
+#endif
+    if (squid) {
         UpdateSquid();
         return;
     }
