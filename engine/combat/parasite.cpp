@@ -46,6 +46,8 @@ ParasiteClass::~ParasiteClass() {
     // No animation holder may outlive its listing, whatever the grapple's state.
     Clear_Grapple();
     AnimPtrTracker.Delete(this);
+    // A victim must not keep naming a rider that is gone.
+    if (Victim != nullptr && Owner != nullptr && Victim->InfestedBy == Owner) Victim->InfestedBy = nullptr;
     Parasites.Delete(this);
 }
 
@@ -232,7 +234,11 @@ void ParasiteClass::TryInfect(FootClass* victim) {
             Owner->Delete_Me();
             return;
         }
+#if TV2_EDITION_QM
         Owner->RemoveSight(false, false, false, nullptr);
+#else
+        Owner->UpdateSight(false, false, false, nullptr);
+#endif
         TechnoTypeClass const* const type = Owner->Techno_Type_Class();
         int const sight = type != nullptr ? type->Sight : 0;
         Coord const here = Owner->Center_Coord();
