@@ -40,6 +40,16 @@ struct ParasiteWorld : tv2test::UnitsWorld {
         tv2test::Make_Map(30, 30);
         Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
         tv2test::Clear_Land();
+        // One open zone, so that a parasite coming out finds a free cell beside its victim.
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
+            record.Level = 0;
+            record.Passability = (unsigned char)PASSABILITY_CLEAR;
+        }
+        Map.Compute_Zone_Connections();
+        Map.Zone_Reset();
+        Map.Reset_All_Subzones();
         scenario.Start();
         Session.Type = GAME_NORMAL;
         Frame = 0;
@@ -58,9 +68,13 @@ struct ParasiteWorld : tv2test::UnitsWorld {
         Rider->Strength = 100;
         Rider->SuppressionThreshold = THRESHOLD;
         Rider->GetWeapon(0).WeaponType = Jaws;
+        Rider->SpeedType = SPEED_TRACK;
+        Rider->MovementZone = MZONE_NORMAL;
         Tank = new UnitTypeClass("PTANK");
         Tank->Strength = 200;
         Tank->Parasiteable = true;
+        Tank->SpeedType = SPEED_TRACK;
+        Tank->MovementZone = MZONE_NORMAL;
         Soldier = new InfantryTypeClass("PSOLDIER");
         Soldier->Strength = 100;
         Soldier->Parasiteable = true;
