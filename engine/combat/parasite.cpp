@@ -46,8 +46,6 @@ ParasiteClass::~ParasiteClass() {
     // No animation holder may outlive its listing, whatever the grapple's state.
     Clear_Grapple();
     AnimPtrTracker.Delete(this);
-    // A victim must not keep naming a rider that is gone.
-    if (Victim != nullptr && Owner != nullptr && Victim->InfestedBy == Owner) Victim->InfestedBy = nullptr;
     Parasites.Delete(this);
 }
 
@@ -81,10 +79,8 @@ HRESULT ParasiteClass::Load(IStream* stream) {
     SwizzleLoadScope scope;
     HRESULT const result = AbstractClass::Load(stream);
     if (FAILED(result)) return result;
-#if TV2_EDITION_QM
     LethalExitTimer = 0;
     DamageTimer = 0;
-#endif
     // The animation's end must reach this link again.
     bool const has_anim = Saved_Pointer_Was_Set(this, reinterpret_cast<void* const*>(&GrappleAnim));
     if (has_anim && !was_tracked) AnimPtrTracker.Add(this);
