@@ -272,4 +272,35 @@ TEST_F(ParasiteWorld, TheGrabStepsThreeUpdatesAFrameAndARollFourUntilTheTenthFra
     EXPECT_EQ(link->GrappleTick, 0);
 }
 
+TEST_F(ParasiteWorld, OnlyANavalParasiteMayComeOutOverWaterAndNobodyWithoutAVictim) {
+    UnitClass* rider = Leaper();
+    ParasiteClass* link = rider->Parasite;
+    EXPECT_FALSE(link->CanExistOnVictimCell());
+    EXPECT_EQ(link->Get_Exit_Coord(), COORD_NONE);
+    UnitClass* tank = Victim<UnitClass>(Tank, 8, 8);
+    link->TryInfect(tank);
+    ASSERT_EQ(link->Victim, tank);
+    // (land under the victim, naval parasite, may come out there)
+    struct Case {
+        int land;
+        bool naval;
+        bool out;
+    };
+    Case const cases[] = {{LAND_CLEAR, false, true},
+                          {LAND_WATER, false, false},
+                          {LAND_ROCK, false, false},
+                          {LAND_BEACH, false, false},
+                          {LAND_WATER, true, true}};
+    CellClass& cell = Map[Cell(8, 8)];
+    int const before = cell.Land;
+    for (Case const& c : cases) {
+        cell.Land = c.land;
+        Rider->Naval = c.naval;
+        EXPECT_EQ(link->CanExistOnVictimCell(), c.out) << c.land << " " << c.naval;
+        if (c.out) EXPECT_EQ(link->Get_Exit_Coord(), tank->Center_Coord());
+    }
+    cell.Land = before;
+    Rider->Naval = false;
+}
+
 } // namespace parasite_test
