@@ -154,7 +154,8 @@ FootClass::~FootClass() {
     if (Team != nullptr && Scen != nullptr) Team->Remove(this, -1, false);
     Leave_List(Feet, static_cast<FootClass const*>(this));
     Leave_List(TeamPtrTracker, static_cast<AbstractClass const*>(this));
-    if (Parasite != nullptr) NOT_CARRIED("FootClass::~FootClass parasite");
+    delete Parasite;
+    Parasite = nullptr;
 #if TV2_EDITION_QM
     if (JumpjetCell != CELL_NONE) {
         CellClass& cell = Map[JumpjetCell];
@@ -336,8 +337,7 @@ void FootClass::Set_Coord(Coord const& coord) {
     }
 #if TV2_EDITION_QM
     TechnoTypeClass const* const type = Techno_Type_Class();
-    if (moved && type != nullptr && type->OpenTopped && Cargo.How_Many() > 0)
-        UpdatePassengerCoords();
+    if (moved && type != nullptr && type->OpenTopped && Cargo.How_Many() > 0) UpdatePassengerCoords();
 #else
     (void)moved;
 #endif
@@ -350,7 +350,7 @@ void FootClass::Detach(AbstractClass const* thing, bool all) {
     if (Is(InfestedBy, thing) && (InfestedBy->Strength <= 0 || Scen == nullptr)) {
         InfestedBy = nullptr;
     } else if (InfestedBy != nullptr && InfestedBy->Strength > 0 && InfestedBy->Parasite != nullptr) {
-        NOT_CARRIED("ParasiteClass::Detach");
+        InfestedBy->Parasite->Detach(thing, all);
     }
     if (thing == this) InfestedBy = nullptr;
     // A link a saved game fixed up may name another kind of thing: the team chain ends there.

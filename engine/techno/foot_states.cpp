@@ -48,10 +48,10 @@ TV2_ORIGINAL_GLOBAL(FootActionLinePattern, sizeof FootActionLinePattern, 0)
 
 namespace foot_states {
 
-// Restarts the parasite's bite timer; the object's infester holds the parasite.
+// Starts the time in which leaving the victim kills the parasite; the infester holds it.
 void Hold_Parasite(FootClass* infester, int delay) {
     if (infester == nullptr || infester->Parasite == nullptr) return;
-    infester->Parasite->DamageTimer = delay;
+    infester->Parasite->LethalExitTimer = delay;
 }
 
 void Loosen_Parasite(FootClass* infester, int delay) {

@@ -7,8 +7,11 @@
 #include "buildings/builtype.h"
 #include "combat/bomb.h"
 #include "combat/capturemanager.h"
+#include "combat/parasite.h"
 #include "combat/spawnmanager.h"
 #include "combat/temporal.h"
+#include "combat/warhead.h"
+#include "combat/weapon.h"
 #include "display/display.h"
 #include "display/mouse.h"
 #include "display/tactical.h"
@@ -273,7 +276,15 @@ void TechnoClass::Init() {
         SpawnManager = new SpawnManagerClass(this, type->Spawns, type->SpawnsNumber, type->SpawnRegenRate,
                                              type->SpawnReloadRate);
     }
-    // The capture manager, the parasite and the temporal record follow the warhead of the first
+    if (Is_Foot_Kind()) {
+        FootClass* const self = static_cast<FootClass*>(this);
+        WeaponTypeClass const* const weapon = type->GetWeapon(0).WeaponType;
+        if (weapon != nullptr && weapon->Warhead != nullptr && weapon->Warhead->Parasite &&
+            self->Parasite == nullptr) {
+            self->Parasite = new ParasiteClass(self);
+        }
+    }
+    // The capture manager and the temporal record follow the warhead of the first
     // weapon, whose flags come with the combat classes.
     if (type->CanDisguise && type->PermaDisguise) {
         Disguised = true;

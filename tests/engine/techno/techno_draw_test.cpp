@@ -357,22 +357,25 @@ TEST_F(Drawn, ADamageAboveTheSuppressionThresholdHoldsTheParasite) {
     host->InfestedBy = infester;
     Rule->MaxDamage = 1000;
     WarheadTypeClass* shell = WarheadTypeClass::Find_Or_Make("TSHELL");
-    parasite->DamageTimer = 7;
+    parasite->LethalExitTimer = 7;
+    parasite->DamageTimer = 5;
     int damage = 20;
 #if TV2_EDITION_QM
     host->Take_Damage(damage, 0, shell, nullptr, false, false, nullptr);
 #else
     host->Take_Damage(damage, 0, shell, nullptr, false, false);
 #endif
-    EXPECT_EQ(parasite->DamageTimer.Delay, 7) << "exactly the threshold keeps it";
+    EXPECT_EQ(parasite->LethalExitTimer.Delay, 7) << "exactly the threshold keeps it";
     damage = 21;
 #if TV2_EDITION_QM
     host->Take_Damage(damage, 0, shell, nullptr, false, false, nullptr);
 #else
     host->Take_Damage(damage, 0, shell, nullptr, false, false);
 #endif
-    EXPECT_EQ(parasite->DamageTimer.Delay, 2 * 21 - 20);
-    EXPECT_EQ(parasite->DamageTimer.StartedAt, Frame);
+    // The big hit makes leaving fatal for a while; the bite keeps its own pace.
+    EXPECT_EQ(parasite->LethalExitTimer.Delay, 2 * 21 - 20);
+    EXPECT_EQ(parasite->LethalExitTimer.StartedAt, Frame);
+    EXPECT_EQ(parasite->DamageTimer.Delay, 5);
     host->InfestedBy = nullptr;
     infester->Parasite = nullptr;
     delete parasite;
