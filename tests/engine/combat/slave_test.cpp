@@ -54,6 +54,8 @@ struct SlaveWorld : tv2test::UnitsWorld {
     }
     void TearDown() override {
         while (SlaveManagers.Count() > 0) delete SlaveManagers[SlaveManagers.Count() - 1];
+        // The list's storage too: the globals' case expects every list unallocated at its start.
+        SlaveManagers.Clear();
         Process_Deferred_Deletion();
         while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
         while (Units.Count() > 0) delete Units[Units.Count() - 1];

@@ -8,6 +8,7 @@
 
 #include "files/hxini.h"
 #include "game/scensects.h"
+#include "graphics/scheme.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "tests/engine/rules/rules_test_support.h"
@@ -111,14 +112,37 @@ TEST_F(HousesSection, WrittenHousesReadBackAsTheSameHouses) {
     ASSERT_EQ(read, (HouseList{{"DemoHouse", 750}, {"Neutral", 3}}));
     HXINIClass written;
     ScenarioSections::Write_Houses(written);
+    // A house without a colour takes the first many-shaded scheme, the rules' first colour.
     EXPECT_EQ(Saved_Text(written), "[Houses]\r\n0=DemoHouse\r\n1=Neutral\r\n\r\n"
-                                   "[DemoHouse]\r\nCountry=DemoHouse\r\nCredits=750\r\n\r\n"
-                                   "[Neutral]\r\nCountry=Neutral\r\nCredits=3\r\n");
+                                   "[DemoHouse]\r\nCountry=DemoHouse\r\nCredits=750\r\nColor=DemoGold\r\n\r\n"
+                                   "[Neutral]\r\nCountry=Neutral\r\nCredits=3\r\nColor=DemoGold\r\n");
     while (Houses.Count() > 0) delete Houses[0];
     testing::internal::CaptureStderr();
     ScenarioSections::Read_Houses(written);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(Houses_Now(), read);
+}
+
+// A house's colour names a lit scheme (the one of 53 shades the view's alpha can darken), which it
+// keeps through a written copy; no colour, or a colour the rules lack, is the first lit scheme.
+TEST_F(HousesSection, AHouseTakesTheLitSchemeOfItsColour) {
+    Read("[Houses]\n0=DemoHouse\n1=Neutral\n[DemoHouse]\nColor=DemoTeal\n[Neutral]\nColor=Nowhere\n");
+    ASSERT_EQ(Houses.Count(), 2);
+    struct Case {
+        int house;
+        char const* scheme;
+    } const cases[] = {{0, "DemoTeal"}, {1, "DemoGold"}};
+    for (Case const& c : cases) {
+        int const index = Houses[c.house]->ColorSchemeIndex;
+        ASSERT_TRUE(index >= 0 && index < ColorSchemes.Count()) << c.scheme;
+        EXPECT_STREQ(ColorSchemes[index]->Name, c.scheme);
+        EXPECT_EQ(ColorSchemes[index]->Mode, 53) << c.scheme;
+    }
+    HXINIClass written;
+    ScenarioSections::Write_Houses(written);
+    char colour[32] = {};
+    written.Get_String("DemoHouse", "Color", "", colour, sizeof colour);
+    EXPECT_STREQ(colour, "DemoTeal");
 }
 
 } // namespace
