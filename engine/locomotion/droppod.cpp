@@ -84,30 +84,13 @@ HRESULT DropPodLocomotionClass::Load(IStream* stream) {
     SwizzleLoadScope scope;
     HRESULT result = LocomotionClass::Load(stream);
     if (FAILED(result)) return result;
-    // The image's pointer is a stale value of the saving run.
-    Piggybacker = nullptr;
-    unsigned char flag = 0;
-    ULONG got = 0;
-    HRESULT const read = tv2port::typed_read(stream, reinterpret_cast<bool*>(&flag), sizeof flag, &got);
-    if (FAILED(read)) return read;
-    if (got != sizeof flag) return STG_E_READFAULT;
-    if (flag != 1) return scope.Keep(result);
-    ILocomotion* loaded = nullptr;
-    result = Load_Carried_Locomotor(stream, &loaded);
-    Piggybacker = loaded;
-    return scope.Keep(result);
+    return scope.Keep(Load_Piggyback_Tail(stream, Piggybacker));
 }
 
 HRESULT DropPodLocomotionClass::Save(IStream* stream, BOOL clear_dirty) {
     HRESULT const result = LocomotionClass::Save(stream, clear_dirty);
     if (FAILED(result)) return result;
-    bool const carried = Piggybacker != nullptr;
-    ULONG put = 0;
-    HRESULT const wrote = tv2port::typed_write(stream, &carried, sizeof carried, &put);
-    if (FAILED(wrote)) return wrote;
-    if (put != sizeof carried) return E_FAIL;
-    if (!carried) return wrote;
-    return Save_Carried_Locomotor(stream, Piggybacker);
+    return Save_Piggyback_Tail(stream, Piggybacker);
 }
 
 bool DropPodLocomotionClass::Is_Moving() {

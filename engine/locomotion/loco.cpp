@@ -401,3 +401,27 @@ HRESULT Load_Carried_Locomotor(IStream* stream, ILocomotion** out) {
 HRESULT Save_Carried_Locomotor(IStream* stream, ILocomotion* carried) {
     return Save_Carried_Locomotor_In(stream, carried);
 }
+
+HRESULT Load_Piggyback_Tail(IStream* stream, ILocomotion*& carried) {
+    carried = nullptr;
+    unsigned char flag = 0;
+    ULONG got = 0;
+    HRESULT const read = tv2port::typed_read(stream, reinterpret_cast<bool*>(&flag), sizeof flag, &got);
+    if (FAILED(read)) return read;
+    if (got != sizeof flag) return STG_E_READFAULT;
+    if (flag != 1) return S_OK;
+    ILocomotion* loaded = nullptr;
+    HRESULT const result = Load_Carried_Locomotor(stream, &loaded);
+    carried = loaded;
+    return result;
+}
+
+HRESULT Save_Piggyback_Tail(IStream* stream, ILocomotion* carried) {
+    bool const present = carried != nullptr;
+    ULONG put = 0;
+    HRESULT const wrote = tv2port::typed_write(stream, &present, sizeof present, &put);
+    if (FAILED(wrote)) return wrote;
+    if (put != sizeof present) return E_FAIL;
+    if (!present) return S_OK;
+    return Save_Carried_Locomotor(stream, carried);
+}

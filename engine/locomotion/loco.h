@@ -221,3 +221,9 @@ bool Locomotor_Is_Moving_Here(FootClass const* foot, Coord const& point);
 // locomotor classes only; a failure leaves `out` null.
 HRESULT Load_Carried_Locomotor(IStream* stream, ILocomotion** out);
 HRESULT Save_Carried_Locomotor(IStream* stream, ILocomotion* carried);
+// A piggybacking locomotor's record ends with a flag byte (only 1 says a locomotor follows) and
+// then the carried locomotor. The load sets `carried` to what it read or null (the image's pointer
+// is a stale value of the saving run); a flag byte that cannot be read is a cut record, not
+// "nothing carried".
+HRESULT Load_Piggyback_Tail(IStream* stream, ILocomotion*& carried);
+HRESULT Save_Piggyback_Tail(IStream* stream, ILocomotion* carried);
