@@ -72,15 +72,23 @@ void KAMIKAZE::Add(AircraftClass* aircraft, AbstractClass* target) {
 void KAMIKAZE::Update() {
     if (UpdateTimer.Value() != 0) return;
     UpdateTimer = 30;
+    // Entries without an aircraft go in one pass, the others keeping their order: a loaded list
+    // may hold many of them, and deleting each in turn would move the rest every time.
+    int kept = 0;
     for (int i = 0; i < Nodes.Count(); ++i) {
         KamikazeControl* const node = Nodes[i];
         node->Target = Loaded_Of_Kind(node->Target, RTTI_CELL);
-        AircraftClass* const aircraft = Loaded_Of_Kind(node->Aircraft, RTTI_AIRCRAFT);
-        if (aircraft == nullptr) {
+        node->Aircraft = Loaded_Of_Kind(node->Aircraft, RTTI_AIRCRAFT);
+        if (node->Aircraft == nullptr) {
             delete node;
-            Nodes.Delete_Index(i--);
             continue;
         }
+        Nodes[kept++] = node;
+    }
+    Nodes.Set_Active(kept);
+    for (int i = 0; i < Nodes.Count(); ++i) {
+        KamikazeControl* const node = Nodes[i];
+        AircraftClass* const aircraft = node->Aircraft;
         aircraft->Ammo = 1;
         AbstractClass* const target =
             node->Target != nullptr ? node->Target : static_cast<AbstractClass*>(Cell_Ahead(aircraft));

@@ -3,6 +3,8 @@
 // its geometry.
 #include "objects/object.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "buildings/building.h"
@@ -536,7 +538,9 @@ void ObjectClass::AI() {
     LayerType const layer = In_Which_Layer();
     bool const on_map = IsOnMap;
     if (on_map) Mark(MARK_UP);
-    Location.Z += FallRate;
+    // Held within the coordinate's range: a loaded height and rate may be anything.
+    long long const z = static_cast<long long>(Location.Z) + FallRate;
+    Location.Z = static_cast<int>(std::clamp<long long>(z, INT_MIN / 2, INT_MAX / 2));
     if (on_map) Mark(MARK_DOWN);
 
     if (Get_Height_AGL() <= 0) {

@@ -1038,6 +1038,8 @@ void TechnoClass::Drop_Loaded_Links_Of_Other_Kinds() {
 #if TV2_EDITION_QM
     of_kind(SlaveManager, RTTI_SLAVEMANAGER);
 #endif
+    // The foot object deletes its parasite link with itself: a link of another kind is not its own.
+    if (Is_Foot_Kind()) of_kind(static_cast<FootClass*>(this)->Parasite, RTTI_PARASITE);
     for (ParticleSystemClass** system :
          {&FireParticleSystem, &SparkParticleSystem, &NaturalParticleSystem, &DamageParticleSystem,
           &RailgunParticleSystem, &RefinerySmokeParticleSystemA, &RefinerySmokeParticleSystemB,
