@@ -38,7 +38,7 @@ template <class R> HRESULT Load_Records(IStream* stream, DynamicVectorClass<R*>&
         }
         R* const record = new (std::nothrow) R(*reinterpret_cast<R*>(bytes));
         if (record == nullptr) return fail(E_OUTOFMEMORY);
-        if (!records.Add(record)) {
+        if (!records.Add_Read(record)) {
             delete record;
             return fail(E_OUTOFMEMORY);
         }

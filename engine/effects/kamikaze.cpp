@@ -134,7 +134,7 @@ HRESULT KAMIKAZE::Load(IStream* stream) {
         KamikazeControl* const node = read[i];
         Swizzler.Swizzle(reinterpret_cast<void**>(&node->Aircraft));
         Swizzler.Swizzle(reinterpret_cast<void**>(&node->Target));
-        if (!Nodes.Add(node)) delete node;
+        if (!Nodes.Add_Read(node)) delete node;
     }
     read.Clear();
     return result;

@@ -1060,6 +1060,11 @@ void TechnoClass::Drop_Loaded_Links_Of_Other_Kinds() {
         if (at->NextObject != nullptr && !is_foot(at->NextObject)) at->NextObject = nullptr;
     }
     if (Cargo.PassengerCount > count) Cargo.PassengerCount = count;
+    // Only a foot object infests another.
+    if (Is_Foot_Kind()) {
+        FootClass* const foot = static_cast<FootClass*>(this);
+        if (foot->InfestedBy != nullptr && !is_foot(foot->InfestedBy)) foot->InfestedBy = nullptr;
+    }
 }
 
 void TechnoClass::Post_Load_Game() {
