@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/capturemanager.h"
 #include "display/revent.h"
 #include "display/tactical.h"
 #include "effects/anim.h"
@@ -902,6 +903,28 @@ TEST_F(Dominated_, AComputersTakenUnitsHuntAndAHumansDoNot) {
         ASSERT_EQ(unit->House, owner);
         EXPECT_EQ(unit->MissionQueue == MISSION_HUNT, !human);
     }
+}
+
+// A unit another controller holds leaves that controller (its original owner back first, the
+// controller's list empty) and is then taken for good by the dominator's house.
+TEST_F(Dominated_, AUnitHeldByAnotherControllerIsReleasedAndTaken) {
+    HouseClass* const third = new HouseClass(nullptr);
+    Walker* controller = Put(Cell(6, 6));
+    controller->House = third;
+    controller->CaptureManager = new CaptureManagerClass(controller, 3, false);
+    Walker* held = Put(Cell(1, 0));
+    controller->CaptureManager->ControlNodes.Add(
+        new CaptureManagerClass::ControlNode{held, victim, CDTimerClass<FrameTimerClass>(0)});
+    held->MindControlledBy = controller;
+    held->House = third;
+    Strike(2, true);
+    EXPECT_EQ(controller->CaptureManager->GetControlledCount(), 0);
+    EXPECT_EQ(held->MindControlledBy, nullptr);
+    EXPECT_EQ(held->House, owner);
+    EXPECT_TRUE(held->MindControlFlag);
+    EXPECT_EQ(controller->House, third) << "the controller stands out of range";
+    delete controller->CaptureManager;
+    controller->CaptureManager = nullptr;
 }
 
 TEST_F(Dominated_, ARangeOf15CapturesWhatTenDoes) {
