@@ -10,6 +10,7 @@
 #include "effects/psys.h"
 #include "foundation/globals.h"
 #include "graphics/bsurface.h"
+#include "graphics/disc.h"
 #include "houses/house.h"
 #include "map/cell.h"
 #include "map/map.h"
@@ -60,23 +61,7 @@ void Fill_Disc(Surface& surface, int cx, int cy, int radius, int colour) {
         if (x1 < x0) std::swap(x0, x1);
         surface.Fill_Rect(TRect<int>(x0, y, x1 - x0 + 1, 1), colour);
     };
-    int x = 0, y = radius;
-    int d = 3 - 2 * radius;
-    int k = 6;
-    while (x <= y) {
-        span(cx - y, cx + y, cy + x);
-        span(cx - y, cx + y, cy - x);
-        span(cx - x, cx + x, cy + y);
-        span(cx - x, cx + x, cy - y);
-        if (d < 0) {
-            d += k;
-        } else {
-            d += 4 * (x - y) + 10;
-            --y;
-        }
-        k += 4;
-        ++x;
-    }
+    Midpoint_Disc_Spans(radius, [&](int left, int right, int row) { span(cx + left, cx + right, cy + row); });
 }
 
 // The surface's pixels, row by row.

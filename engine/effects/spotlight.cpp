@@ -12,6 +12,7 @@
 #include "game/logic.h"
 #include "game/scenflags.h"
 #include "graphics/bsurface.h"
+#include "graphics/disc.h"
 #include "graphics/dsurface.h"
 #include "display/mouse.h"
 #include "map/map.h"
@@ -40,22 +41,8 @@ void Fill_Disc(unsigned char* scratch, int radius, unsigned char value) {
         x1 = std::min(x1, 254);
         for (int x = x0; x <= x1; ++x) scratch[y * SCRATCH + x] = value;
     };
-    int x = 0, y = radius, d = 3 - 2 * radius, k = 6;
     int const c = 128;
-    while (x <= y) {
-        span(c - y, c + y, c + x);
-        span(c - y, c + y, c - x);
-        span(c - x, c + x, c + y);
-        span(c - x, c + x, c - y);
-        if (d < 0) {
-            d += k;
-        } else {
-            d += 4 * (x - y) + 10;
-            --y;
-        }
-        k += 4;
-        ++x;
-    }
+    Midpoint_Disc_Spans(radius, [&](int left, int right, int row) { span(c + left, c + right, c + row); });
 }
 
 // Every other scratch row into the mask, halving its height; column 255 stays clear.

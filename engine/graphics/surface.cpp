@@ -8,6 +8,7 @@
 
 #include "graphics/blit.h"
 #include "graphics/blitter.h"
+#include "graphics/disc.h"
 
 extern "C" void tv2port_blit_window_clipped(int x, int y, int width, int height, int surface_width,
                                             int surface_height);
@@ -469,25 +470,11 @@ bool XSurface::Draw_Ellipse(Point2D center, int a, int b, TRect<int> area, int c
 
 #if !TV2_EDITION_QM
 bool XSurface::Draw_Circle(Point2D const& center, int radius, TRect<int> const& window, int color) {
-    int x = 0, y = radius;
-    int d = 3 - 2 * radius;
-    int k = 6;
     const int cx = center.X, cy = center.Y;
     bool drew = false;
-    while (x <= y) {
-        drew |= Draw_Line(window, {cx - y, cy + x}, {cx + y, cy + x}, color);
-        drew |= Draw_Line(window, {cx - y, cy - x}, {cx + y, cy - x}, color);
-        drew |= Draw_Line(window, {cx - x, cy + y}, {cx + x, cy + y}, color);
-        drew |= Draw_Line(window, {cx - x, cy - y}, {cx + x, cy - y}, color);
-        if (d < 0) {
-            d += k;
-        } else {
-            d += 4 * (x - y) + 10;
-            --y;
-        }
-        k += 4;
-        ++x;
-    }
+    Midpoint_Disc_Spans(radius, [&](int left, int right, int row) {
+        drew |= Draw_Line(window, {cx + left, cy + row}, {cx + right, cy + row}, color);
+    });
     return drew;
 }
 #endif
