@@ -32,6 +32,7 @@
 #include "session/session.h"
 #include "techno/foot.h"
 #include "triggers/tag.h"
+#include "units/aircraft.h"
 #include "units/infatype.h"
 #include "winerror.h"
 
@@ -1060,6 +1061,9 @@ void TechnoClass::Drop_Loaded_Links_Of_Other_Kinds() {
         if (at->NextObject != nullptr && !is_foot(at->NextObject)) at->NextObject = nullptr;
     }
     if (Cargo.PassengerCount > count) Cargo.PassengerCount = count;
+    // An aircraft's preferred dock is a building.
+    if (What_Am_I() == RTTI_AIRCRAFT)
+        of_kind(static_cast<AircraftClass*>(this)->PreferredDock, RTTI_BUILDING);
     // Only a foot object infests another.
     if (Is_Foot_Kind()) {
         FootClass* const foot = static_cast<FootClass*>(this);
