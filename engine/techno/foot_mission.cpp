@@ -71,15 +71,10 @@ bool Owner_Is_Human(FootClass const& foot) {
     return house != nullptr && house->Is_Human_Player();
 }
 
-// A team's origin and base-defence role come from its team type, which teams do not carry yet.
+// A team's origin comes from its team type, which teams do not carry yet.
 Cell Team_Origin(TeamClass const*) {
     STAND_IN("TeamTypeClass::Get_Origin");
     return CELL_NONE;
-}
-
-bool Team_Defends_Base(TeamClass const*) {
-    STAND_IN("TeamTypeClass::IsBaseDefense");
-    return false;
 }
 
 // The local player's house holds no planning paths yet: every number names none.
@@ -610,7 +605,8 @@ int FootClass::Do_MISSION_ENTER() {
         partner = static_cast<TechnoClass*>(ArchiveTarget);
     if (partner == nullptr) {
         RTTIType const kind = Destination != nullptr ? Destination->Fetch_RTTI() : RTTI_NONE;
-        if (!Move_To_Object_Nearby() && (Destination == nullptr || (kind != RTTI_UNIT && kind != RTTI_AIRCRAFT)))
+        if (!Move_To_Object_Nearby() &&
+            (Destination == nullptr || (kind != RTTI_UNIT && kind != RTTI_AIRCRAFT)))
             Enter_Idle_Mode(false, true);
         Commence();
         return Rate_Delay();
@@ -712,7 +708,7 @@ int FootClass::Rescue_Mission(AbstractClass* threat) {
     if (Target != nullptr && Target->Is_Techno_Kind() &&
         static_cast<TechnoClass*>(Target)->Is_Weapon_Equipped())
         return 0;
-    if (Team != nullptr && !Team_Defends_Base(Team)) return 0;
+    if (Team != nullptr && !Team->Is_Base_Defense()) return 0;
     if (Mission == MISSION_HARVEST) return 0;
     int const risk = Risk();
     if (risk == 0) return 0;

@@ -53,13 +53,6 @@ void TechnoClass::UpdateRefinerySmokeSystems() {
 
 #endif
 
-void TechnoClass::ClearDisguise() {
-    NOT_CARRIED("TechnoClass::ClearDisguise");
-    Disguised = false;
-    Disguise = nullptr;
-    DisguisedAsHouse = nullptr;
-}
-
 #if TV2_EDITION_QM
 bool TechnoClass::ForceCreate(Coord&, unsigned) {
     NOT_CARRIED("TechnoClass::ForceCreate");

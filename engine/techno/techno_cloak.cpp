@@ -241,6 +241,11 @@ void TechnoClass::DisguiseAs(AbstractClass* target) {
     Plot_On_Radar();
 }
 
+// The techno keeps only the flag; soldiers and vehicles clear their own disguise fields.
+void TechnoClass::ClearDisguise() {
+    Disguised = false;
+}
+
 unsigned TechnoClass::GetDisguiseFlags(unsigned flags) const {
     bool const blinking = DisguiseBlinkTimer.Value() == 0 || (House != nullptr && House->Is_Player_Control());
     if (!blinking) return flags;

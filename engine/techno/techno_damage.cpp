@@ -1,6 +1,7 @@
 // How a techno is hurt and dies, who is credited with the kill, and what it is worth: the damage
 // after armour and immunities, the death with its sounds, debris, death weapon and cargo, and
 // the houses' and killers' bookkeeping.
+#include <algorithm>
 #include <climits>
 
 #include "buildings/building.h"
@@ -25,12 +26,15 @@
 #include "map/cell.h"
 #include "objects/mission.h"
 #include "rules/rules.h"
+#include "session/session.h"
 #include "rules/techtype.h"
 #include "sound/voc.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
 #include "triggers/tag.h"
 #include "units/infantry.h"
+#include "units/unit.h"
+#include "units/unittype.h"
 #include "units/infatype.h"
 
 namespace techno_damage {
@@ -568,11 +572,93 @@ int TechnoClass::FireDeathWeapon(int extra_damage) {
     return damage;
 }
 
-// The computer player's defence answer needs the teams and the zone tests; until they come an
-// attack on a protected object calls nobody to help.
+namespace {
+
+struct Defender {
+    FootClass* foot;
+    int worth;
+};
+
+} // namespace
+
+// The computer player calls soldiers and vehicles to a protected object under attack: the most
+// worthwhile answer first, until the risk sent covers the attacker's.
 void TechnoClass::Base_Is_Attacked(TechnoClass const* attacker) {
-    (void)attacker;
-    NOT_CARRIED("TechnoClass::Base_Is_Attacked");
+    if (attacker == nullptr || House == nullptr || Rule == nullptr) return;
+    if (House->Is_Ally(attacker) || House->Is_Human_Player() || attacker->IsInLimbo) return;
+    bool const single = Session.Type == GAME_NORMAL;
+    if (single && Is_Weapon_Equipped()) return;
+    RTTIType const kind = attacker->Fetch_RTTI();
+    if (kind != RTTI_INFANTRY && kind != RTTI_UNIT) return;
+    TechnoTypeClass const* const type = Techno_Type_Class();
+    if (type != nullptr && type->Insignificant) return;
+    FootClass* const foot_attacker = const_cast<FootClass*>(static_cast<FootClass const*>(attacker));
+    if (foot_attacker->BaseDefenseDelayTimer.Value() > 0) return;
+    int need = attacker->Risk() * Rule->ComputerBaseDefenseResponse;
+
+    TeamClass::Suspend_Teams(Rule->SuspendPriority, House);
+
+    AbstractClass* const target = const_cast<TechnoClass*>(attacker);
+    constexpr int SLOTS = 6;
+    Defender list[SLOTS];
+    int count = 0;
+    auto consider = [&](FootClass* foot, bool vehicle) {
+        if (foot == nullptr || !foot->IsAlive || foot->House != House) return;
+        if (foot->Team != nullptr && !foot->Team->Is_Base_Defense()) return;
+        if (!foot->RecruitableA || !foot->RecruitableB || !foot->Is_Weapon_Equipped()) return;
+        if (single) {
+            MissionControlClass const* const control = foot->Current_Mission_Control();
+            if (control == nullptr || !control->Recruitable) return;
+        }
+        if (foot->GetFireErrorWithoutRange(target, 0) == FIRE_ILLEGAL_TARGET) return;
+        if (!foot->Is_In_Same_Zone_As(this)) return;
+        if (vehicle) {
+#if TV2_EDITION_QM
+            TechnoTypeClass const* const ftype = foot->Techno_Type_Class();
+            if ((ftype != nullptr && ftype->ResourceGatherer) || foot->BunkerLink != nullptr) return;
+            if (SlaveOwner != nullptr) return;
+#else
+            // The base edition knows no gatherer flag, bunkers or slaves: its harvesters stay at work.
+            UnitTypeClass const* const utype = static_cast<UnitClass*>(foot)->Class;
+            if (utype != nullptr && utype->Harvester) return;
+#endif
+        }
+        int worth = foot->Rescue_Mission(target);
+        if (worth == 0) return;
+        if (ArchiveTarget == this) worth *= vehicle ? 10 : 100;
+        if (worth < 0) {
+            need += worth;
+            return;
+        }
+        if (count < SLOTS) {
+            list[count++] = Defender{foot, worth};
+            return;
+        }
+        int lowest = 0;
+        for (int i = 1; i < SLOTS; i++)
+            if (list[i].worth < list[lowest].worth) lowest = i;
+        if (worth > list[lowest].worth) list[lowest] = Defender{foot, worth};
+    };
+    for (int i = 0; i < Infantry.Count() && need > 0; i++) consider(Infantry[i], false);
+    for (int i = 0; i < Units.Count() && need > 0; i++) consider(Units[i], true);
+    if (need <= 0) return;
+
+    // Equal worths keep their listed order, so every machine sends the same defenders.
+    std::stable_sort(list, list + count,
+                     [](Defender const& a, Defender const& b) { return a.worth > b.worth; });
+    int sent = 0;
+    for (int i = 0; i < count; i++) {
+        FootClass* const foot = list[i].foot;
+        if (sent > need) break;
+        int const risk = foot->Risk();
+        bool const defence_team = foot->Team != nullptr && foot->Team->Is_Base_Defense();
+        bool const rescue = Random(0, 99) <= 65;
+        foot->QueueMission(rescue && !defence_team ? MISSION_RESCUE : MISSION_GUARD_AREA, false);
+        foot->ArchiveTarget = this;
+        foot->Assign_Target(target);
+        sent += risk;
+    }
+    if (sent > need) foot_attacker->BaseDefenseDelayTimer = int(900.0 * Rule->BaseDefenseDelay);
 }
 
 bool TechnoClass::Is_Allowed_To_Retaliate(ObjectClass* attacker, WarheadTypeClass const* warhead) {

@@ -88,6 +88,19 @@ bool TeamClass::Has_Entered_Map() const {
     return EnteredMap;
 }
 
+bool TeamClass::Is_Base_Defense() const {
+    STAND_IN("TeamTypeClass::IsBaseDefense");
+    return BaseDefense;
+}
+
+DynamicVectorClass<int> TeamSuspendCalls;
+
+// No team exists to suspend; the call is only noted.
+void TeamClass::Suspend_Teams(int priority, HouseClass const*) {
+    STAND_IN("TeamClass::Suspend_Teams");
+    TeamSuspendCalls.Add(priority);
+}
+
 // No script runs, so the relaxed stray of the script's gathering steps never applies.
 void TeamClass::Scan_Limit() {
     STAND_IN("TeamClass::Scan_Limit");

@@ -79,13 +79,20 @@ public:
     void Took_Damage(FootClass* member, ResultType result, TechnoClass* source);
     bool Is_Leaving_Map() const;
     bool Has_Entered_Map() const;
+    // Whether the team's type defends its house's base (the type's IsBaseDefense).
+    bool Is_Base_Defense() const;
+    // Suspends the house's teams below the priority.
+    static void Suspend_Teams(int priority, HouseClass const* house);
 
     int ID = 0;
     // What the stand-ins answer and were told, for the tests of their callers.
     bool LeavingMap = false;
     bool EnteredMap = false;
+    bool BaseDefense = false;
     int DamageReports = 0;
 };
 
 // The members the stand-in of TeamClass::Remove was given, in order, for the tests of its callers.
 extern DynamicVectorClass<FootClass*> TeamRemoveCalls;
+// The priorities the stand-in of TeamClass::Suspend_Teams was given, in order.
+extern DynamicVectorClass<int> TeamSuspendCalls;

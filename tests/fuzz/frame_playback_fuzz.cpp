@@ -46,11 +46,12 @@ tv2test::GameTree& Tree() {
     return *tree;
 }
 
-// The frames' waits pass on a clock that moves only when they sleep or yield, a yield by a
-// millisecond, so that a network frame's wait costs no time.
+// The frames' waits pass on a clock that moves only when they sleep or yield, a yield by one
+// 60 Hz tick, so that a network frame's wait costs no time: it services the view once a tick,
+// not once a millisecond (a long send-rate wait rendered thousands of times a frame).
 uint64_t Fake_Now = 1'000'000'000'000ull;
 tv2port::os::Clock const Fake_Clock{[] { return Fake_Now; }, [](uint64_t ns) { Fake_Now += ns; },
-                                    [] { Fake_Now += 1'000'000; }};
+                                    [] { Fake_Now += 16'666'667; }};
 
 void Reset_World() {
     tv2port::os::set_clock(&Fake_Clock);

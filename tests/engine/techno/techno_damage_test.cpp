@@ -837,4 +837,203 @@ TEST_F(Hands, SwitchingOffStopsTheTechnoAndPlaysTheSoundOnce) {
 }
 #endif
 
+#if TV2_EDITION_QM
+TEST_F(Hurt, AHitDropsAnOrdinaryDisguiseForTwiceTheDamage) {
+    struct Case {
+        char const* What;
+        bool Perma;
+        int Damage;
+        bool Kept;
+        int Delay;
+    };
+    // 300 strength: 100 is a plain hit, 290 leaves it below red, both still hits (results 1 to 3).
+    Case const cases[] = {
+        {"a plain hit", false, 100, false, 200},
+        {"a hit into red", false, 290, false, 580},
+        {"a permanent disguise", true, 100, true, 0},
+    };
+    Tank->CanDisguise = true;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.What);
+        Tank->PermaDisguise = c.Perma;
+        Watched* unit = Make(Own);
+        unit->Disguised = true;
+        int damage = c.Damage;
+        Hit(unit, damage, nullptr, true);
+        EXPECT_EQ(unit->IsDisguised(), c.Kept);
+        EXPECT_EQ(unit->DisguiseDelayTimer.Value(), c.Delay);
+        delete unit;
+    }
+}
+#endif
+
+// The computer's call for help when a protected object is attacked.
+struct Defence : Hurt {
+    void SetUp() override {
+        Hurt::SetUp();
+        Session.Type = GAME_SKIRMISH; // else the armed protected tank answers for itself
+        Own->IsHuman = false;
+        Enemy->IsHuman = true;
+        Rule->ComputerBaseDefenseResponse = 3;
+        Rule->BaseDefenseDelay = 0.25;
+        Rule->SuspendPriority = 20;
+        Tank->ToProtect = true;
+        Tank->ThreatPosed = 10;
+        Tank->Speed = 8;
+        Gun = WeaponTypeClass::Find_Or_Make("TDEFGUN");
+        Gun->Range = 512;
+        TeamSuspendCalls.Clear();
+        Protected = Armed(Own, 20, 20);
+        Protected->RecruitableA = false; // not a helper of its own
+        Attacker = Armed(Enemy, 24, 20);
+    }
+    void TearDown() override {
+        TeamSuspendCalls.Clear();
+        Session.Type = GAME_NORMAL;
+        Hurt::TearDown();
+    }
+    Watched* Armed(HouseClass* house, int x, int y) {
+        Watched* unit = Make(house, x, y);
+        unit->TurretSlot.WeaponType = Gun;
+        unit->RecruitableA = unit->RecruitableB = true;
+        unit->Mission = MISSION_GUARD;
+        return unit;
+    }
+    WeaponTypeClass* Gun = nullptr;
+    Watched* Protected = nullptr;
+    Watched* Attacker = nullptr;
+};
+
+TEST_F(Defence, NobodyIsCalledWhenTheAttackDoesNotCount) {
+    struct Case {
+        char const* What;
+        void (*Set)(Defence&);
+    };
+    Case const cases[] = {
+        {"an ally attacks", [](Defence& d) { d.Own->Static.Allies = 1 << Houses.ID(d.Enemy); }},
+        {"a human owner", [](Defence& d) { d.Own->IsHuman = true; }},
+        {"an attacker in limbo", [](Defence& d) { d.Attacker->IsInLimbo = true; }},
+        {"single player with an armed protected object", [](Defence&) { Session.Type = GAME_NORMAL; }},
+        {"an insignificant protected type", [](Defence& d) { d.Tank->Insignificant = true; }},
+        {"the attacker's delay still runs", [](Defence& d) { d.Attacker->BaseDefenseDelayTimer = 10; }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.What);
+        Watched* helper = Armed(Own, 20, 24);
+        c.Set(*this);
+        TeamSuspendCalls.Clear();
+        Protected->Base_Is_Attacked(Attacker);
+        EXPECT_EQ(TeamSuspendCalls.Count(), 0);
+        EXPECT_EQ(helper->MissionQueue, MISSION_NONE);
+        EXPECT_EQ(helper->Target, nullptr);
+        // Put the world back for the next case.
+        delete helper;
+        Own->IsHuman = false;
+        Attacker->IsInLimbo = false;
+        Session.Type = GAME_SKIRMISH;
+        Tank->Insignificant = false;
+        Attacker->BaseDefenseDelayTimer = 0;
+        Own->Static.Allies = 0;
+    }
+    TeamSuspendCalls.Clear();
+    Protected->Base_Is_Attacked(nullptr);
+    EXPECT_EQ(TeamSuspendCalls.Count(), 0) << "no attacker";
+}
+
+TEST_F(Defence, TheMostWorthwhileAreSentUntilTheirRiskCoversTheNeed) {
+    // Need 10 x 3 = 30: tanks of risk 10 are sent while the sum already sent is at most 30, so the
+    // four most worthwhile go (the sum reaches 40), the nearest first.
+    std::vector<Watched*> helpers;
+    int const far[] = {16, 17, 18, 19, 20, 21, 22, 23};
+    for (int y : far) helpers.push_back(Armed(Own, 20, y - 10)); // 4 to 13 cells from the attacker's row
+    Watched* unarmed = Make(Own, 22, 22);
+    unarmed->RecruitableA = unarmed->RecruitableB = true;
+    Watched* foreign = Armed(Enemy, 22, 23);
+    foreign->Target = nullptr;
+    std::vector<std::pair<int, Watched*>> worth;
+    for (Watched* w : helpers) worth.push_back({w->Rescue_Mission(Attacker), w});
+    // The list keeps six: the six best of eight (a full list replaces its lowest entry).
+    std::stable_sort(worth.begin(), worth.end(),
+                     [](auto const& a, auto const& b) { return a.first > b.first; });
+    Draws draws(Scen->RandomNumber);
+    Protected->Base_Is_Attacked(Attacker);
+    ASSERT_EQ(TeamSuspendCalls.Count(), 1);
+    EXPECT_EQ(TeamSuspendCalls[0], 20);
+    for (size_t i = 0; i < worth.size(); i++) {
+        Watched* w = worth[i].second;
+        SCOPED_TRACE(i);
+        if (i < 4) {
+            bool const rescue = draws.Copy(0, 99) <= 65;
+            EXPECT_EQ(w->MissionQueue, rescue ? MISSION_RESCUE : MISSION_GUARD_AREA);
+            EXPECT_EQ(w->Target, Attacker);
+            EXPECT_EQ(w->ArchiveTarget, Protected);
+        } else {
+            EXPECT_EQ(w->MissionQueue, MISSION_NONE);
+            EXPECT_EQ(w->Target, nullptr);
+        }
+    }
+    EXPECT_TRUE(draws.Same_As(Scen->RandomNumber)) << "one draw per defender sent";
+    EXPECT_EQ(unarmed->Target, nullptr);
+    EXPECT_EQ(foreign->Target, nullptr);
+    EXPECT_EQ(Attacker->BaseDefenseDelayTimer.Value(), 225) << "40 sent exceeds 30: 900 x 0.25 frames";
+}
+
+TEST_F(Defence, TheListHoldsTheSixMostWorthwhile) {
+    Rule->ComputerBaseDefenseResponse = 100; // a need no six tanks cover
+    std::vector<std::pair<int, Watched*>> worth;
+    // Walked in list order, the nearest last, so full-list replacements decide who is kept.
+    for (int y = 6; y <= 13; y++) {
+        Watched* w = Armed(Own, 20, y);
+        worth.push_back({w->Rescue_Mission(Attacker), w});
+    }
+    std::stable_sort(worth.begin(), worth.end(),
+                     [](auto const& a, auto const& b) { return a.first > b.first; });
+    Protected->Base_Is_Attacked(Attacker);
+    for (size_t i = 0; i < worth.size(); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(worth[i].second->Target, i < 6 ? static_cast<AbstractClass*>(Attacker) : nullptr);
+    }
+    EXPECT_EQ(Attacker->BaseDefenseDelayTimer.Value(), 0) << "60 sent is below the need of 1000";
+}
+
+TEST_F(Defence, AFewDefendersStartNoDelayAndTeamsDecideTheMission) {
+    Watched* one = Armed(Own, 20, 16);
+    Watched* two = Armed(Own, 20, 15);
+    TeamClass defence;
+    defence.BaseDefense = true;
+    two->Team = &defence;
+    TeamClass raid;
+    Watched* raider = Armed(Own, 20, 14);
+    raider->Team = &raid;
+    Watched* idle = Armed(Own, 21, 16);
+    idle->RecruitableB = false;
+    Protected->Base_Is_Attacked(Attacker);
+    EXPECT_EQ(two->MissionQueue, MISSION_GUARD_AREA) << "a base-defence team always guards";
+    EXPECT_EQ(two->Target, Attacker);
+    EXPECT_EQ(one->Target, Attacker);
+    EXPECT_EQ(raider->Target, nullptr) << "a team of another kind keeps its member";
+    EXPECT_EQ(idle->Target, nullptr) << "not recruitable";
+    EXPECT_EQ(Attacker->BaseDefenseDelayTimer.Value(), 0) << "20 sent never exceeds 30";
+    two->Team = nullptr;
+    raider->Team = nullptr;
+}
+
+TEST_F(Defence, ADefenderAlreadyOnTheAttackerLowersTheNeed) {
+    // One tank already fights the attacker: its worth is minus its risk, so the need falls to 20
+    // and three more are sent (the sum reaches 30).
+    Watched* busy = Armed(Own, 20, 16);
+    busy->Target = Attacker;
+    Watched* a = Armed(Own, 20, 15);
+    Watched* b = Armed(Own, 20, 14);
+    Watched* c = Armed(Own, 20, 13);
+    Watched* d = Armed(Own, 20, 12);
+    Protected->Base_Is_Attacked(Attacker);
+    EXPECT_EQ(busy->MissionQueue, MISSION_NONE);
+    EXPECT_EQ(a->Target, Attacker);
+    EXPECT_EQ(b->Target, Attacker);
+    EXPECT_EQ(c->Target, Attacker);
+    EXPECT_EQ(d->Target, nullptr);
+    EXPECT_EQ(Attacker->BaseDefenseDelayTimer.Value(), 225) << "30 sent exceeds 20";
+}
+
 } // namespace techno_damage_test
