@@ -543,17 +543,25 @@ struct Target {
         Scen = new ScenarioClass;
         if (Map.Cells.Length() == 0) Map.One_Time();
         Map.Free_Cells();
-        Map.Set_Map_Dimensions(TRect<int>(0, 0, 16, 16));
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 32, 32));
+        Map.Set_Local_Dimensions(TRect<int>(1, 1, 30, 30));
+        for (GroundType& ground : Ground)
+            for (float& cost : ground.Cost) cost = 1.0f;
         GameActive = true;
         ScenarioInit = 0;
+        Register_Track_Locomotors(&Cookie, &ShipCookie);
         Type = new UnitTypeClass("BHURT");
-        Type->Locomotor = CLSID{};
+        Type->Locomotor = LocomotionClass::CLSIDs::Drive;
+        Type->SpeedType = SPEED_TRACK;
         Type->Strength = 4 * HITS;
         Type->Cost = 700;
         Warhead = new WarheadTypeClass("BHURTWH");
         Owner = new HouseClass(nullptr);
         Enemy = new HouseClass(nullptr);
         Victim = new UnitClass(Type, Owner);
+        // On the map, as a hit vehicle is: its first hit scatters it to a free cell nearby, and a
+        // vehicle with somewhere to go does not search again.
+        Victim->Unlimbo(Coord(16 * 256 + 128, 16 * 256 + 128, 0), DirType{0, 0});
         Source = new UnitClass(Type, Enemy);
         HouseAngerCalls.Set_Growth_Step(HITS);
     }
@@ -570,6 +578,8 @@ struct Target {
         Scen = nullptr;
         GameActive = false;
         Map.Free_Cells();
+        CoRevokeClassObject(Cookie);
+        if (ShipCookie != 0) CoRevokeClassObject(ShipCookie);
         Clear_Rules_World();
     }
 
@@ -608,6 +618,8 @@ struct Target {
     HouseClass* Enemy = nullptr;
     UnitClass* Victim = nullptr;
     UnitClass* Source = nullptr;
+    DWORD Cookie = 0;
+    DWORD ShipCookie = 0;
 };
 
 void BM_Take_Damage(benchmark::State& state) {
