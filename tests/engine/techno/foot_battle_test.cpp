@@ -26,7 +26,9 @@
 #include "save/register.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/techno/battlefield.h"
+#include "tests/fixtures/child_process.h"
 #include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/temp_dir.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 
@@ -294,6 +296,69 @@ TEST_F(Battle, ATankSentAcrossTheMapArrivesAndGuards) {
     EXPECT_EQ(tank->Get_Mission(), MISSION_GUARD);
     EXPECT_EQ(tank->Destination, nullptr);
     EXPECT_LT(frames, 3000);
+}
+
+// The whole trip, frame by frame: the drive as the track model gives it for the vehicle's speed
+// and straight path, and Guard in the arrival frame itself. The move mission's own turns (every
+// rate delay: the normal delay plus a draw of 0 to 2 from the scenario's generator) run before
+// the locomotor in a vehicle's frame and would see it idle only at the next turn; the drive's
+// arrival idles a vehicle on Move at once, and the vehicle's frame takes the queued Guard up.
+TEST_F(Battle, TheTripsFramesAreTheDriveModelsAndGuardComesOnTheMissionsNextTurn) {
+    UnitTypeClass* type = Tank_Type();
+    ASSERT_NE(type, nullptr);
+    type->Accelerates = false;
+    type->SlowdownDistance = 0;
+    UnitClass* tank = new UnitClass(type, Own);
+    ASSERT_TRUE(tank->Unlimbo(Centre(40, 50), DirType{64 << 8, 0}));
+    Random2Class draws = Scen->RandomNumber;
+    tank->Assign_Destination(&At(60, 50), true);
+    tank->Set_Mission(MISSION_MOVE);
+    int const normal = tank->Current_Mission_Control()->Normal_Delay();
+    int const speed = tank->Get_Max_Speed();
+    struct Row {
+        int X, Y, Mission;
+    };
+    std::vector<Row> rows;
+    for (int f = 0; f < 400; f++) {
+        Frame_Step();
+        rows.push_back({tank->Location.X, tank->Location.Y, int(tank->Get_Mission())});
+    }
+    int const frames = int(rows.size());
+    std::ostringstream cases;
+    cases << speed << " 0 " << Centre(40, 50).X << ' ' << Centre(40, 50).Y << ' ' << Centre(60, 50).X << ' '
+          << Centre(60, 50).Y << ' ' << frames;
+    for (int i = 0; i < 20; i++) cases << " 2";
+    cases << '\n';
+    tv2test::TempDir dir;
+    std::string const path = dir.write("cases", cases.str());
+    auto model = tv2test::run_child({"/usr/bin/python3",
+                                     std::string(TV2_SOURCE_DIR) + "/tests/engine/locomotion/drive_model.py",
+                                     TV2_SOURCE_DIR, path});
+    ASSERT_EQ(model.status, 0) << model.output;
+    std::istringstream line(model.output);
+    std::string frame_text;
+    int arrived = -1;
+    for (int f = 0; f < frames && std::getline(line, frame_text, '|'); f++) {
+        int x = 0, y = 0, dir = 0, track = 0, index = 0, accum = 0, done = 0;
+        std::sscanf(frame_text.c_str(), "%d %d %d %d %d %d %d", &x, &y, &dir, &track, &index, &accum, &done);
+        ASSERT_EQ(rows[size_t(f)].X, x) << "frame " << f + 1;
+        ASSERT_EQ(rows[size_t(f)].Y, y) << "frame " << f + 1;
+        if (done != 0 && arrived < 0) arrived = f + 1;
+    }
+    ASSERT_GT(arrived, 0);
+    // The move mission's turns: frame 1, then a rate delay after each; the first after the arrival.
+    int turn = 1;
+    while (turn <= arrived) turn += normal + draws(0, 2);
+    EXPECT_GT(turn, arrived + 1) << "the seed puts the mission's next turn after the arrival frame";
+    int guard = -1;
+    for (int f = 0; f < frames; f++)
+        if (rows[size_t(f)].Mission == MISSION_GUARD) {
+            guard = f + 1;
+            break;
+        }
+    EXPECT_EQ(guard, arrived) << "the mission's next turn " << turn << ", normal delay " << normal;
+    EXPECT_EQ(tank->Get_Cell(), Cell(60, 50));
+    EXPECT_EQ(tank->Destination, nullptr);
 }
 
 // Two hundred tanks sent to seeded random cells again and again: a tank standing at a cell's centre
