@@ -667,7 +667,8 @@ bool AnimClass::Is_Valid_Flaming_Guy_Cell(Cell const& where) const {
     if (&cell == &MapClass::Invalid_Cell()) return false;
     int const z = Center_Coord().Z;
     int const ground = LEVEL_LEPTON_H * cell.Level;
-    if (cell.Is_Bridge_Here() && z - ground > 2 * LEVEL_LEPTON_H) return (cell.AltOccupationFlags & 0xE0) == 0;
+    if (cell.Is_Bridge_Here() && z - ground > 2 * LEVEL_LEPTON_H)
+        return (cell.AltOccupationFlags & 0xE0) == 0;
     if (cell.Land == LAND_ROCK || cell.Land == LAND_WALL || cell.Land == LAND_TUNNEL) return false;
     int const overlay = cell.OverlayTypeIndex;
     if (overlay >= 0 && overlay < OverlayTypes.Count() && OverlayTypes[overlay] != nullptr &&
@@ -767,7 +768,8 @@ void AnimClass::Flaming_Guy_AI() {
         } else {
             Coord const next = Next_Flaming_Guy_Coord();
             CellClass const& cell = Map[target];
-            bool const wet = &cell != &MapClass::Invalid_Cell() && (cell.Land == LAND_WATER || cell.Land == LAND_BEACH);
+            bool const wet =
+                &cell != &MapClass::Invalid_Cell() && (cell.Land == LAND_WATER || cell.Land == LAND_BEACH);
             int const above = here.Z - Map.Get_Height_GL(here);
             if (next == COORD_NONE || FlamingGuySteps > 6 || (wet && above <= LEVEL_LEPTON_H)) {
                 Flaming_Guy_Collapse();
@@ -780,16 +782,22 @@ void AnimClass::Flaming_Guy_AI() {
         if (!frame_only && !IsFalling) {
             Coord const now = Center_Coord();
             Cell const cell(short(now.X / 256), short(now.Y / 256));
-            if (now.Z >= Map.Get_Height_GL(now) + BRIDGE_LEPTON_HEIGHT && !Bridge_Around(cell)) IsFalling = true;
+            if (now.Z >= Map.Get_Height_GL(now) + BRIDGE_LEPTON_HEIGHT && !Bridge_Around(cell))
+                IsFalling = true;
         }
     }
     int const frames = Running_Frames();
     if (IsDying) {
-        int const count = Type->Image_Frame_Count();
+        // The whole file's frames: the shadow half included.
+        ShapeSet const* image = Type->Get_Image_Data();
+        ShapeSet const* data = image != nullptr ? image->GetData() : nullptr;
+        int const count = data != nullptr && data->Frames > 0 ? data->Frames : 0;
         if (Stage >= count / 2 - 1) Delete_Me();
         return;
     }
-    int const group = FlamingGuyTarget == COORD_NONE ? 0 : Flaming_Guy_Group(Flaming_Guy_Dir(Center_Coord(), FlamingGuyTarget));
+    int const group = FlamingGuyTarget == COORD_NONE
+                          ? 0
+                          : Flaming_Guy_Group(Flaming_Guy_Dir(Center_Coord(), FlamingGuyTarget));
     long long const m = frames < 0 ? -(long long)frames : frames;
     Stage = int(group * (long long)frames + (long long)(unsigned(Frame) / 3u % unsigned(m)));
 }
