@@ -468,6 +468,16 @@ HRESULT VoxelAnimClass::Load(IStream* stream) {
 }
 
 void VoxelAnimClass::Post_Load_Game() {
+    for (int i = 0; i < VoxelAnimTypes.Count(); ++i) {
+        VoxelAnimTypeClass* type = VoxelAnimTypes[i];
+        if (type == nullptr) continue;
+        type->Spawns = Loaded_Of_Kind(type->Spawns, RTTI_VOXELANIMTYPE);
+        type->BounceAnim = Loaded_Of_Kind(type->BounceAnim, RTTI_ANIMTYPE);
+        type->ExpireAnim = Loaded_Of_Kind(type->ExpireAnim, RTTI_ANIMTYPE);
+        type->TrailerAnim = Loaded_Of_Kind(type->TrailerAnim, RTTI_ANIMTYPE);
+        type->Warhead = Loaded_Of_Kind(type->Warhead, RTTI_WARHEADTYPE);
+        type->AttachedSystem = Loaded_Of_Kind(type->AttachedSystem, RTTI_PARTICLESYSTEMTYPE);
+    }
     for (int i = 0; i < VoxelAnims.Count(); ++i) {
         VoxelAnimClass* piece = VoxelAnims[i];
         if (piece == nullptr) continue;

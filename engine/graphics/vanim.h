@@ -37,7 +37,7 @@ public:
 
     // Deletes every piece.
     static void Init_Clear();
-    // Loaded links keep only things of their kind.
+    // Loaded links of the pieces and their types keep only things of their kind.
     static void Post_Load_Game();
 
     // Part of the checksum; nothing else reads it.
