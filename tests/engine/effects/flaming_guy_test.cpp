@@ -132,7 +132,9 @@ TEST_F(Burning, WithNowhereToRunItCollapsesAtOnceAndGoesWhenThatIsPastHalfItsFra
         EXPECT_TRUE(guy->IsDying);
         EXPECT_EQ(guy->FlamingGuyTarget, COORD_NONE);
         EXPECT_EQ(guy->Fetch_Rate(), 1);
-        if (guy->IsAlive) EXPECT_EQ(guy->Fetch_Stage(), 33);
+        if (guy->IsAlive) {
+            EXPECT_EQ(guy->Fetch_Stage(), 33);
+        }
         EXPECT_EQ(!guy->IsAlive, c.gone);
         Around(40, 40, LAND_CLEAR);
         Process_Deferred_Deletion();

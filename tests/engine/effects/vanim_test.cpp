@@ -170,7 +170,9 @@ TEST_F(Debris, LookupsByNameAndIndex) {
         SCOPED_TRACE(c.name);
         VoxelAnimTypeClass* found = VoxelAnimTypeClass::Find_Or_Make(c.name);
         EXPECT_EQ(found == nullptr, c.none);
-        if (!c.none) EXPECT_EQ(found, one);
+        if (!c.none) {
+            EXPECT_EQ(found, one);
+        }
     }
     EXPECT_EQ(VoxelAnimTypeClass::From_Name("NOSUCH"), -1);
     EXPECT_EQ(VoxelAnimTypeClass::From_Name(nullptr), -1);
@@ -341,8 +343,9 @@ TEST_F(Debris, WaterEndsTheFlightWithASplashNeverAnExplosionOrResource) {
         ASSERT_FALSE(piece->IsAlive);
         EXPECT_EQ(Made(), c.made);
         for (int i = 0; i < ::Anims.Count(); ++i) {
-            if (::Anims[i]->Type == first || ::Anims[i]->Type == last)
+            if (::Anims[i]->Type == first || ::Anims[i]->Type == last) {
                 EXPECT_EQ(::Anims[i]->Center_Coord().Z, piece->Center_Coord().Z + c.raised);
+            }
         }
         EXPECT_EQ(Map[where].OverlayTypeIndex, -1) << "no resource sown";
         Process_Deferred_Deletion();
@@ -457,14 +460,16 @@ TEST_F(Debris, ExpiryExplodesOnlyWithAnExpireAnimationAndSpawnsFromMeteors) {
                 copy(0, c.count);
             }
 #endif
-            if (c.spawns == nullptr)
+            if (c.spawns == nullptr) {
                 EXPECT_EQ(copy.Position, Scen->RandomNumber.Position) << "no draws beyond the counts";
+            }
             Process_Deferred_Deletion();
             VoxelAnimClass::Init_Clear();
             while (::Anims.Count() > 0) delete ::Anims[::Anims.Count() - 1];
         }
-        if (c.most_spawned == 4)
+        if (c.most_spawned == 4) {
             for (int n = 0; n <= 4; ++n) EXPECT_TRUE(seen[n]) << n;
+        }
     }
 }
 
