@@ -34,6 +34,7 @@
 #include "graphics/shape.h"
 #include "graphics/surface.h"
 #include "graphics/voxdrsys.h"
+#include "graphics/vanim.h"
 #include "graphics/voxel.h"
 #include "graphics/voxmat.h"
 #include "houses/house.h"
@@ -960,7 +961,6 @@ void BulletClass::Detonate(Coord const& at) {
     if (warhead != nullptr && warhead->MaxDebris >= 1 && Scen != nullptr) {
         int left = Scen->RandomNumber(warhead->MinDebris, warhead->MaxDebris - 1);
         if (warhead->DebrisTypes.Count() > 0) {
-            // Debris of voxel kinds comes with the voxel animations; the draws stay in step.
             int index = 0;
             bool made_this_pass = false;
             while (left > 0) {
@@ -970,7 +970,11 @@ void BulletClass::Detonate(Coord const& at) {
                 if (draw < 0) draw = -draw;
                 int const k = Remainder(draw, maximum + 1);
                 int const take = k < left ? k : left;
-                if (k >= 1) made_this_pass = true;
+                if (k >= 1) {
+                    made_this_pass = true;
+                    for (int n = 0; n < take; ++n)
+                        new VoxelAnimClass(warhead->DebrisTypes[index], Center_Coord(), nullptr);
+                }
                 left -= take;
                 if (++index >= warhead->DebrisTypes.Count()) {
                     index = 0;

@@ -20,6 +20,7 @@
 #include "foundation/globals.h"
 #include "foundation/standin.h"
 #include "frontend/options.h"
+#include "graphics/vanim.h"
 #include "game/logic.h"
 #include "game/scenario.h"
 #include "map/cell.h"
@@ -209,8 +210,7 @@ void Explode_Overlay(Coord const& point, Cell const& centre, HouseClass* house) 
     Explosion_Damage(point, Rule->AmmoCrateDamage, nullptr, Rule->C4Warhead, true, house);
     for (int i = 0; i < Rule->BarrelDebris.Count(); ++i) {
         if (Scen->RandomNumber(0, 99) < 15) {
-            // The voxel debris object comes with the debris classes.
-            if (Rule->BarrelDebris[i] != nullptr) NOT_CARRIED("VoxelAnimClass::VoxelAnimClass");
+            if (Rule->BarrelDebris[i] != nullptr) new VoxelAnimClass(Rule->BarrelDebris[i], point, nullptr);
             break;
         }
     }

@@ -408,9 +408,10 @@ void AnimClass::AI() {
     if (Type == nullptr) return;
     if (!IsInert && Type->StartSound != -1) VocClass::UpdateAt(Center_Coord(), &StartSoundController);
     if (Type->IsFlamingGuy) {
-        // Burning soldiers run with the debris code.
-        NOT_CARRIED("AnimClass::Flaming_Guy_AI");
+        Flaming_Guy_AI();
+        if (!IsAlive) return;
         ObjectClass::AI();
+        if (!IsAlive) return;
     }
     if (Type->PsiWarning) IsInvisible = !Psychic_Detector_Covers_Cell(OwnerHouse, &Map[Center_Coord()]);
     if (Rule != nullptr && Type == Rule->Behind) IsInvisible = !Options.ShowHidden;
@@ -618,6 +619,187 @@ int AnimClass::Bounce_AI() {
     }
     Set_Coord(at);
     return result;
+}
+
+namespace {
+
+constexpr int FLAMING_GUY_STEP = 18;
+
+// The 16-bit direction from the centre towards the point, as the running code measures it.
+int Flaming_Guy_Dir(Coord const& from, Coord const& to) {
+    double const theta = fastmath::atan2(double(from.Y - to.Y), double(to.X - from.X));
+    return fastmath::Trunc32((theta - 1.5707963267948966) * -10430.060040584269);
+}
+
+// The running frame group of the direction: octants counted clockwise from north, reversed.
+int Flaming_Guy_Group(int dir) {
+    unsigned const octant = (((unsigned(dir) >> 12) + 1) >> 1) % 8;
+    return 7 - int(octant);
+}
+
+bool Bridge_Around(Cell const& cell) {
+    if (Map[cell].Is_Bridge_Here()) return true;
+    if (Map[Adjacent_Cell(cell, FACING_W)].Is_Bridge_Here()) return true;
+    return Map[Adjacent_Cell(cell, FACING_N)].Is_Bridge_Here();
+}
+
+Coord Cell_Centre(Cell const& cell) {
+    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+}
+
+int Sign(int v) {
+    return (v > 0) - (v < 0);
+}
+
+} // namespace
+
+int AnimClass::Running_Frames() const {
+    int const frames = Type != nullptr ? Type->RunningFrames : 1;
+    if (frames != 0) return frames;
+    static std::set<AnimTypeClass const*> told;
+    if (told.insert(Type).second)
+        std::fprintf(stderr, "effects: %s: RunningFrames of 0 is taken as 1\n", Type->IDName);
+    return 1;
+}
+
+bool AnimClass::Is_Valid_Flaming_Guy_Cell(Cell const& where) const {
+    CellClass const& cell = Map[where];
+    if (&cell == &MapClass::Invalid_Cell()) return false;
+    int const z = Center_Coord().Z;
+    int const ground = LEVEL_LEPTON_H * cell.Level;
+    if (cell.Is_Bridge_Here() && z - ground > 2 * LEVEL_LEPTON_H)
+        return (cell.AltOccupationFlags & 0xE0) == 0;
+    if (cell.Land == LAND_ROCK || cell.Land == LAND_WALL || cell.Land == LAND_TUNNEL) return false;
+    int const overlay = cell.OverlayTypeIndex;
+    if (overlay >= 0 && overlay < OverlayTypes.Count() && OverlayTypes[overlay] != nullptr &&
+        OverlayTypes[overlay]->IsWall)
+        return false;
+    if ((cell.OccupationFlags & 0xE0) != 0) return false;
+    return ground - z <= 2 * LEVEL_LEPTON_H;
+}
+
+Coord AnimClass::Next_Flaming_Guy_Coord() {
+    Coord const here = Center_Coord();
+    int const cx = here.X / 256, cy = here.Y / 256;
+    int best = 10000, bx = 0, by = 0;
+    bool found = false;
+    for (int i = cx - 5; i <= cx + 4; ++i) {
+        for (int j = -5; j <= 4; ++j) {
+            Cell const c(short(i), short(cy + j));
+            CellClass const& cell = Map[c];
+            if (&cell == &MapClass::Invalid_Cell() || !Map.In_Local_Radar(c, true)) continue;
+            if (cell.Land != LAND_WATER || Bridge_Around(c)) continue;
+            int score = 0;
+            if (i != cx || j != 0) {
+                score = fastmath::Trunc32(fastmath::sqrt(double((i - cx) * (i - cx) + j * j)));
+                if (j > 0 || i > cx) score -= 3;
+            }
+            if (score < best) {
+                best = score;
+                bx = i;
+                by = cy + j;
+                found = true;
+            }
+        }
+    }
+    if (found) {
+        int const u = cx + Sign(bx - cx), w = cy + Sign(by - cy);
+        Cell const tries[] = {Cell(short(u), short(w)), Cell(short(u), short(cy)), Cell(short(cx), short(w))};
+        for (Cell const& c : tries) {
+            if (Is_Valid_Flaming_Guy_Cell(c)) return Cell_Centre(c);
+        }
+    }
+    int const r = Random_Between(0, 7);
+    Cell const centre{short(cx), short(cy)};
+    for (int k = 0; k < 8; ++k) {
+        Cell const c = Adjacent_Cell(centre, FacingType((r + k) % 8));
+        if (Is_Valid_Flaming_Guy_Cell(c)) return Cell_Centre(c);
+    }
+    return COORD_NONE;
+}
+
+void AnimClass::Flaming_Guy_Collapse() {
+    FlamingGuyTarget = COORD_NONE;
+    IsDying = true;
+    Timer = 1;
+    Rate = 1;
+    Stage = 8 * Running_Frames() + 1;
+}
+
+void AnimClass::Flaming_Guy_AI() {
+    if (!IsDying) {
+        // The stage timer never steps while the figure runs.
+        Timer = 0;
+        Rate = 0;
+    }
+    // The ground under a point, raised to the deck where the figure runs on a bridge.
+    auto const placed = [this](int x, int y) {
+        Coord at(x, y, 0);
+        int const ground = Map.Get_Height_GL(at);
+        at.Z = ground + 2 * LEVEL_LEPTON_H < Center_Coord().Z ? ground + BRIDGE_LEPTON_HEIGHT : ground;
+        return at;
+    };
+    bool frame_only = false;
+    if (FlamingGuyTarget == COORD_NONE) {
+        if (!IsDying && !IsFalling) {
+            Coord const next = Next_Flaming_Guy_Coord();
+            if (next == COORD_NONE) {
+                Flaming_Guy_Collapse();
+            } else {
+                FlamingGuyTarget = next;
+            }
+        }
+        frame_only = true;
+    } else if (IsDying) {
+        frame_only = true;
+    }
+    if (!frame_only) {
+        Coord const here = Center_Coord();
+        Coord const target = FlamingGuyTarget;
+        double const dx = double(here.X) - target.X, dy = double(here.Y) - target.Y;
+        int const d = fastmath::Trunc32(fastmath::sqrt(dx * dx + dy * dy));
+        if (d > FLAMING_GUY_STEP) {
+            int const dir = Flaming_Guy_Dir(here, target);
+            double const a = (short(dir) - 16383) * (-2.0 * 3.141592653589793 / 65534.0);
+            Set_Coord(placed(fastmath::Trunc32(Location.X + FLAMING_GUY_STEP * fastmath::cos(a)),
+                             fastmath::Trunc32(Location.Y - FLAMING_GUY_STEP * fastmath::sin(a))));
+        } else if (IsFalling) {
+            frame_only = true;
+        } else {
+            Coord const next = Next_Flaming_Guy_Coord();
+            CellClass const& cell = Map[target];
+            bool const wet =
+                &cell != &MapClass::Invalid_Cell() && (cell.Land == LAND_WATER || cell.Land == LAND_BEACH);
+            int const above = here.Z - Map.Get_Height_GL(here);
+            if (next == COORD_NONE || FlamingGuySteps > 6 || (wet && above <= LEVEL_LEPTON_H)) {
+                Flaming_Guy_Collapse();
+                return;
+            }
+            ++FlamingGuySteps;
+            Set_Coord(placed(target.X, target.Y));
+            FlamingGuyTarget = next;
+        }
+        if (!frame_only && !IsFalling) {
+            Coord const now = Center_Coord();
+            Cell const cell(short(now.X / 256), short(now.Y / 256));
+            if (now.Z >= Map.Get_Height_GL(now) + BRIDGE_LEPTON_HEIGHT && !Bridge_Around(cell))
+                IsFalling = true;
+        }
+    }
+    int const frames = Running_Frames();
+    if (IsDying) {
+        // The whole file's frames: the shadow half included.
+        ShapeSet const* image = Type->Get_Image_Data();
+        ShapeSet const* data = image != nullptr ? image->GetData() : nullptr;
+        int const count = data != nullptr && data->Frames > 0 ? data->Frames : 0;
+        if (Stage >= count / 2 - 1) Delete_Me();
+        return;
+    }
+    int const group = FlamingGuyTarget == COORD_NONE
+                          ? 0
+                          : Flaming_Guy_Group(Flaming_Guy_Dir(Center_Coord(), FlamingGuyTarget));
+    long long const m = frames < 0 ? -(long long)frames : frames;
+    Stage = int(group * (long long)frames + (long long)(unsigned(Frame) / 3u % unsigned(m)));
 }
 
 int AnimClass::Stage_Count() const {

@@ -79,6 +79,13 @@ public:
     // Takes the colour scheme's drawer and the cell's light.
     void Set_Remap_And_Light(int remap, CellClass const* cell);
 
+    // A burning soldier's frame: it runs from cell centre to cell centre towards water, or
+    // collapses.
+    void Flaming_Guy_AI();
+    // The next point to run to, or COORD_NONE.
+    Coord Next_Flaming_Guy_Coord();
+    bool Is_Valid_Flaming_Guy_Cell(Cell const& cell) const;
+
     // The area damage of an atomic blast at the cell.
     static void Do_Atom_Damage(HouseClass* house, Cell const& cell);
     // Animated resource cells take their resource's colour again after a saved game was loaded.
@@ -139,6 +146,9 @@ private:
 #endif
     // The start's resource chain reaction.
     void Chain_Reaction();
+    void Flaming_Guy_Collapse();
+    // The type's running frames per direction, 0 read as 1.
+    int Running_Frames() const;
 };
 
 TV2_ORIGINAL_NAME(AnimClass, "AnimClass");

@@ -34,6 +34,7 @@
 #include "game/enviro.h"
 #include "game/scenario.h"
 #include "graphics/palette.h"
+#include "graphics/vanim.h"
 #include "graphics/vanimtype.h"
 #include "locomotion/drive.h"
 #include "locomotion/droppod.h"
@@ -156,6 +157,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(UnitTypeClass),
     sizeof(ObjectClass),
     sizeof(AnimClass),
+    sizeof(VoxelAnimClass),
     sizeof(ParticleClass),
     sizeof(ParticleSystemClass),
     sizeof(BuildingLightClass),

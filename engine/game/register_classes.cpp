@@ -28,6 +28,7 @@
 #include "effects/animtype.h"
 #include "effects/blight.h"
 #include "effects/lightsrc.h"
+#include "graphics/vanim.h"
 #include "effects/particle.h"
 #include "effects/psys.h"
 #include "effects/psystype.h"
@@ -82,7 +83,6 @@
 GUID LIBID_Palemoor = {0xB45A4A80, 0x86DA, 0x11D1, {0xB7, 0x06, 0x00, 0xA0, 0x24, 0xDD, 0xAF, 0xD1}};
 GUID CLSID_TacticalMapClass = {0xCF56B38A, 0x240D, 0x11D2, {0x81, 0x7C, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 GUID CLSID_EventClass = {0x4F0EC393, 0x0A55, 0x11D2, {0xAC, 0xA7, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
-GUID CLSID_VoxelAnimClass = {0x0E272DC1, 0x9C0F, 0x11D1, {0xB7, 0x09, 0x00, 0xA0, 0x24, 0xDD, 0xAF, 0xD1}};
 GUID CLSID_ActionClass = {0x4F0EC392, 0x0A55, 0x11D2, {0xAC, 0xA7, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 GUID CLSID_TriggerClass = {0xC02D1590, 0x0A2A, 0x11D2, {0xAC, 0xA7, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 GUID CLSID_TriggerTypeClass = {0xC02D1591, 0x0A2A, 0x11D2, {0xAC, 0xA7, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
@@ -186,7 +186,7 @@ ClassRow const Rows[] = {
     {"RadSiteClass", &CLSID_RadSiteClass, Register<RadSiteClass>},
     {"TEventClass", &CLSID_EventClass, nullptr},
     {"VoxelAnimTypeClass", &CLSID_VoxelAnimTypeClass, Register<VoxelAnimTypeClass>},
-    {"VoxelAnimClass", &CLSID_VoxelAnimClass, nullptr},
+    {"VoxelAnimClass", &CLSID_VoxelAnimClass, Register<VoxelAnimClass>},
     {"TActionClass", &CLSID_ActionClass, nullptr},
     {"TriggerClass", &CLSID_TriggerClass, nullptr},
     {"TriggerTypeClass", &CLSID_TriggerTypeClass, nullptr},

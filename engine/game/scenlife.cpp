@@ -37,6 +37,7 @@
 #include "effects/ionstorm.h"
 #include "effects/lightsrc.h"
 #include "effects/psys.h"
+#include "graphics/vanim.h"
 #include "enhancements/enhance.h"
 #include "files/callback.h"
 #include "files/hxfile.h"
@@ -438,6 +439,7 @@ void Post_Load_Game() {
     Search.Update_Map_Dimensions(Map.MapSize);
     IonStormClass::Apply_Secondary_Effect();
     AnimClass::Post_Load_Game();
+    VoxelAnimClass::Post_Load_Game();
     BuildingClass::Post_Load_Game();
     InfantryClass::Post_Load_Game();
     TechnoClass::Post_Load_Game();

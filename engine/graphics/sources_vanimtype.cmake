@@ -1,2 +1,3 @@
 # Voxel animation types.
 list(APPEND AREA_SOURCES vanimtype.cpp)
+list(APPEND AREA_SOURCES vanim.cpp)

@@ -21,6 +21,7 @@
 #include "foundation/random.h"
 #include "foundation/standin.h"
 #include "game/scenario.h"
+#include "graphics/vanim.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "map/cell.h"
@@ -334,7 +335,9 @@ ResultType TechnoClass::Take_Damage(int& damage, int distance, WarheadTypeClass 
                         int const drawn = Debris_Draw(most);
                         int const taken = drawn < left ? drawn : left;
                         if (drawn >= 1) {
-                            NOT_CARRIED("VoxelAnimClass");
+                            int const made = taken > 1 ? taken : 1;
+                            for (int n = 0; n < made; ++n)
+                                new VoxelAnimClass(type->DebrisTypes[at], Center_Coord(), House);
                             barren = 0;
                         } else {
                             barren++;

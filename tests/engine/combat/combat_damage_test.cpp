@@ -18,6 +18,8 @@
 #include "combat/combat.h"
 #include "combat/warhead.h"
 #include "effects/anim.h"
+#include "graphics/vanim.h"
+#include "graphics/vanimtype.h"
 #include "effects/animtype.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
@@ -574,6 +576,48 @@ TEST_F(Crowd, ABarrelGoesUpOnceWithTheDemolitionWarheadAndDrawsForItsDebris) {
         EXPECT_EQ(Scen->RandomNumber(0, 1 << 30), oracle(0, 1 << 30))
             << "the draws of the debris and the particles";
     }
+    Rule->BarrelDebris.Clear();
+}
+
+TEST_F(Crowd, ABarrelThrowsTheFirstDebrisEntryWhoseDrawIsBelowFifteen) {
+    OverlayTypeClass* barrel = OverlayTypeClass::Find_Or_Make("DRECBARL");
+    barrel->Explodes = true;
+    WarheadTypeClass* c4 = WarheadTypeClass::Find_Or_Make("DRECC4");
+    Rule->C4Warhead = c4;
+    Rule->BarrelExplode = nullptr;
+    Rule->BarrelParticle = nullptr;
+    VoxelAnimTypeClass* first = VoxelAnimTypeClass::Find_Or_Make("DRECVX1");
+    VoxelAnimTypeClass* second = VoxelAnimTypeClass::Find_Or_Make("DRECVX2");
+    Rule->BarrelDebris.Add(first);
+    Rule->BarrelDebris.Add(second);
+    Warhead->CellSpread = 0.0f;
+    int thrown[3] = {};
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        Map[Cell(20, 20)].OverlayTypeIndex = OverlayTypes.ID(barrel);
+        Scen->RandomNumber = Random2Class(seed);
+        Random2Class oracle = Scen->RandomNumber;
+        VoxelAnimTypeClass const* want = nullptr;
+        if (oracle(0, 99) < 15) {
+            want = first;
+        } else if (oracle(0, 99) < 15) {
+            want = second;
+        }
+        Explosion_Damage(Centre(20, 20), 10, nullptr, Warhead, true, nullptr);
+        if (want == nullptr) {
+            EXPECT_EQ(VoxelAnims.Count(), 0);
+            ++thrown[0];
+        } else {
+            ASSERT_EQ(VoxelAnims.Count(), 1);
+            EXPECT_EQ(VoxelAnims[0]->Type, want);
+            EXPECT_EQ(VoxelAnims[0]->OwnerHouse, nullptr);
+            ++thrown[want == first ? 1 : 2];
+        }
+        VoxelAnimClass::Init_Clear();
+        Process_Deferred_Deletion();
+    }
+    EXPECT_GT(thrown[1], 0);
+    EXPECT_GT(thrown[2], 0);
     Rule->BarrelDebris.Clear();
 }
 

@@ -4,6 +4,7 @@
 // flashes the blast leaves on the map).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -37,6 +38,8 @@
 #include "graphics/lightconvert.h"
 #include "graphics/scheme.h"
 #include "graphics/voxdrsys.h"
+#include "graphics/vanim.h"
+#include "graphics/vanimtype.h"
 #include "graphics/voxel.h"
 #include "graphics/voxmat.h"
 #include "files/ramfile.h"
@@ -713,6 +716,41 @@ TEST_F(FlightWorld, ShrapnelCountsFallWithTheFirersDistance) {
     EXPECT_EQ(Bullets.Count(), after);
     At(20, 20).OccupierPtr = nullptr;
 }
+
+#if TV2_EDITION_QM
+TEST_F(FlightWorld, AWarheadsVoxelDebrisIsThrownFromTheBlastWithoutAnOwner) {
+    BulletTypeClass* shell = Type("TESTDEBRIS");
+    VoxelAnimTypeClass* chunk = VoxelAnimTypeClass::Find_Or_Make("TESTCHUNK");
+    Warhead->DebrisTypes.Add(chunk);
+    Warhead->DebrisMaximums.Add(3);
+    Warhead->MinDebris = 2;
+    Warhead->MaxDebris = 4;
+    int most = 0, total = 0;
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE(seed);
+        Scen->RandomNumber = Random2Class(seed * 7u);
+        BulletClass* bullet =
+            Launch(shell, &At(22, 22), Coord(22 * 256 + 128, 22 * 256 + 128, 0), V(0, 0, 0));
+        ASSERT_NE(bullet, nullptr);
+        bullet->Detonate(bullet->Location);
+        // One kind of at most 3 a pass: a pass without debris ends the walk of 2 or 3.
+        EXPECT_LE(VoxelAnims.Count(), 3);
+        for (int i = 0; i < VoxelAnims.Count(); ++i) {
+            EXPECT_EQ(VoxelAnims[i]->Type, chunk);
+            EXPECT_EQ(VoxelAnims[i]->OwnerHouse, nullptr);
+        }
+        most = std::max(most, VoxelAnims.Count());
+        total += VoxelAnims.Count();
+        VoxelAnimClass::Init_Clear();
+        delete bullet;
+    }
+    EXPECT_GE(most, 2);
+    EXPECT_GT(total, 0);
+    Warhead->DebrisTypes.Clear();
+    Warhead->DebrisMaximums.Clear();
+    Warhead->MaxDebris = 0;
+}
+#endif
 
 TEST_F(FlightWorld, AWarheadsOwnEffectReplacesTheAreaDamageButNotTheAnimation) {
     BulletTypeClass* shell = Type("TESTSPECIAL");

@@ -19,6 +19,7 @@
 #include "effects/ionstorm.h"
 #include "effects/worldfx.h"
 #include "game/scenario.h"
+#include "graphics/surface.h"
 #include "houses/house.h"
 #include "map/cell.h"
 #include "objects/tracker.h"

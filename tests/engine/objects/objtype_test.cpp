@@ -85,7 +85,7 @@ TEST_F(ObjectTypeKeys, EachKindJoinsTheListsAndLayersItShould) {
         {new BulletTypeClass("B1"), true, false, false},
         {new OverlayTypeClass("O1"), false, false, false},
         {new SmudgeTypeClass("S1"), false, false, false},
-        {new VoxelAnimTypeClass("V1"), false, false, false},
+        {new VoxelAnimTypeClass("V1"), true, false, false},
         {new ParticleTypeClass("P1"), false, true, false},
         {new ParticleSystemTypeClass("P2"), true, true, false},
         {new TerrainTypeClass("T1"), true, true, false},

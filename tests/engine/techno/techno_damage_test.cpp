@@ -16,6 +16,8 @@
 #include "effects/animtype.h"
 #include "foundation/random.h"
 #include "foundation/veterancy.h"
+#include "graphics/vanim.h"
+#include "graphics/vanimtype.h"
 #include "save/register.h"
 #include "sound/voc.h"
 #include "techno/foot.h"
@@ -331,6 +333,61 @@ TEST_F(Hurt, TheDebrisWalkEndsAfterAPassThatMadeNoDebris) {
         EXPECT_TRUE(expected.Same_As(Scen->RandomNumber));
         delete unit;
     }
+}
+
+TEST_F(Hurt, VoxelDebrisIsThrownByTypeForTheOwnerAtLeastOneForEachDrawnKind) {
+    VoxelAnimTypeClass* a = VoxelAnimTypeClass::Find_Or_Make("HVXA");
+    VoxelAnimTypeClass* b = VoxelAnimTypeClass::Find_Or_Make("HVXB");
+    Tank->DebrisTypes.Clear();
+    Tank->DebrisTypes.Add(a);
+    Tank->DebrisTypes.Add(b);
+    Tank->DebrisMaximums.Clear();
+    Tank->DebrisMaximums.Add(2);
+    Tank->DebrisMaximums.Add(1);
+    Tank->MinDebris = 3;
+    Tank->MaxDebris = 5;
+    int pieces = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        Watched* unit = Make(Own);
+        Scen->RandomNumber = Random2Class(seed * 613u);
+        // The walk as the rules give it; each piece's launch makes four draws and its spin axis
+        // three ranged ones.
+        Random2Class copy = Scen->RandomNumber;
+        std::vector<VoxelAnimTypeClass const*> want;
+        int left = copy(3, 4);
+        for (int at = 0, barren = 0; left > 0 && barren < 2; at = (at + 1) % 2) {
+            unsigned const raw = unsigned(copy());
+            unsigned const magnitude = int(raw) < 0 ? 0u - raw : raw;
+            int const drawn = int(magnitude % unsigned(Tank->DebrisMaximums[at] + 1));
+            int const taken = drawn < left ? drawn : left;
+            if (drawn >= 1) {
+                for (int n = 0; n < (taken > 1 ? taken : 1); ++n) {
+                    want.push_back(at == 0 ? a : b);
+                    for (int k = 0; k < 4; ++k) copy();
+                    for (int k = 0; k < 3; ++k) copy(-65535, 65535);
+                }
+                barren = 0;
+            } else {
+                ++barren;
+            }
+            left -= taken;
+        }
+        int damage = 1000;
+        EXPECT_EQ(Hit(unit, damage), RESULT_DESTROYED);
+        std::vector<VoxelAnimTypeClass const*> made;
+        for (int i = 0; i < VoxelAnims.Count(); ++i) {
+            made.push_back(VoxelAnims[i]->Type);
+            EXPECT_EQ(VoxelAnims[i]->OwnerHouse, unit->House);
+        }
+        EXPECT_EQ(made, want);
+        pieces += int(made.size());
+        VoxelAnimClass::Init_Clear();
+        delete unit;
+    }
+    EXPECT_GT(pieces, 12);
+    Tank->DebrisTypes.Clear();
+    Tank->DebrisMaximums.Clear();
 }
 
 TEST_F(Hurt, DebrisAnimationsAreCountedFromMinimumToOneBelowMaximum) {

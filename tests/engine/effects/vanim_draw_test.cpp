@@ -1,0 +1,224 @@
+// Voxel debris drawn into a memory surface, each picture against a reference made by direct
+// voxel renderer and block blits with the shadow's and the body's flags, points and depths.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "display/tactical.h"
+#include "files/ramfile.h"
+#include "foundation/quat.h"
+#include "game/logic.h"
+#include "game/scenario.h"
+#include "graphics/bsurface.h"
+#include "graphics/convert.h"
+#include "graphics/lightconvert.h"
+#include "graphics/palette.h"
+#include "graphics/scheme.h"
+#include "graphics/shape.h"
+#include "graphics/surface.h"
+#include "graphics/vanim.h"
+#include "graphics/vanimtype.h"
+#include "graphics/voxdrsys.h"
+#include "graphics/voxel.h"
+#include "graphics/voxmat.h"
+#include "graphics/zbuffer.h"
+#include "houses/house.h"
+#include "map/cell.h"
+#include "objects/tracker.h"
+#include "tests/engine/effects/effects_world.h"
+#include "tests/engine/map/test_maps.h"
+#include "tests/fixtures/voxel_files.h"
+
+namespace vanim_draw_test {
+
+struct DebrisDrawing : EffectsWorld {
+    static constexpr int SW = 200, SH = 200;
+    static constexpr int BACKGROUND = 0x7BEF;
+
+    void SetUp() override {
+        EffectsWorld::SetUp();
+        Init_Voxel_Matrices();
+        // Start-up sets the camera; the drawing goes through it.
+        saved_camera = VoxelCameraMatrix;
+        VoxelCameraMatrix.Make_Identity();
+        tv2test::Make_Map(30, 60);
+        play.Start();
+        ScenarioInit = 1;
+        for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i)
+            palette[i] = RGBClass(static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i),
+                                  static_cast<unsigned char>(i / 2));
+        saved_logical = LogicalSurface;
+        saved_voxel = VoxelDrawer;
+        saved_depth = DepthBuffer;
+        drawer =
+            std::make_unique<LightConvertClass>(palette, palette, ours, 1000, 1000, 1000, false, nullptr, 1);
+        VoxelDrawer = drawer.get();
+        // A wedge of three colours, so that each turn shows another face.
+        fixtures::VoxelSection wedge(8, 5, 4, 1);
+        for (int z = 0; z < 4; ++z)
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 8; ++x)
+                    if (x + z < 9)
+                        wedge.at(x, y, z) = static_cast<unsigned char>(x < 3 ? 60 : y < 2 ? 120 : 200);
+        fixtures::VoxelModel model;
+        model.sections.push_back(wedge);
+        bytes = fixtures::vxl_file(model);
+        RAMFileClass file(bytes.data(), int(bytes.size()));
+        type = VoxelAnimTypeClass::Find_Or_Make("DDEBRIS");
+        type->BodyVoxel.VoxelLibrary = new VoxelLibrary(file, 0);
+        ASSERT_FALSE(type->BodyVoxel.VoxelLibrary->LoadFailed);
+        scheme = new ColorScheme;
+        scheme->Drawer = new LightConvertClass(palette, palette, ours, 900, 1000, 1100, false, nullptr, 1);
+    }
+    void TearDown() override {
+        delete scheme;
+        VoxelAnimClass::Init_Clear();
+        Process_Deferred_Deletion();
+        Logic.Clear();
+        DepthBuffer = saved_depth;
+        LogicalSurface = saved_logical;
+        VoxelDrawer = saved_voxel;
+        VoxelDrawSystem::Reset();
+        VoxelCameraMatrix = saved_camera;
+        play.Stop();
+        ScenarioInit = 0;
+        Map.Free_Cells();
+        EffectsWorld::TearDown();
+    }
+
+    // The picture by hand: the shadow at the ground point, then the body at the point.
+    void Draw_Reference(VoxelAnimClass& piece, Point2D const& at, int ground, ConvertClass& body_drawer,
+                        int level) {
+        theirs.Fill(BACKGROUND);
+        their_depth.Fill(0xFFFF);
+        DepthBuffer = &their_depth;
+        Coord const here = piece.Center_Coord();
+        Point2D const shift = Tactical::Coord_To_Pixel_Absolute(Coord(here.X, here.Y, ground)) -
+                              Tactical::Coord_To_Pixel_Absolute(here);
+        VoxelLibrary* model = type->BodyVoxel.VoxelLibrary;
+        Matrix3D const m = piece.Get_Matrix();
+        VoxelDrawSystem::Reset();
+        VoxelDrawSystem::Prep_For_Shadow(model, 0, 0, VoxelCameraMatrix, m, VoxelShadowLightVector, nullptr,
+                                         0, 0);
+        VoxelDrawSystem::RenderResult const s = VoxelDrawSystem::Render();
+        Blit_Block(theirs, *drawer, VoxelDrawSystem::Get_Surface(), s.Rect,
+                   Point2D{at.X + shift.X + s.Offset.X, at.Y + shift.Y + s.Offset.Y}, theirs.Get_Rect(),
+                   nullptr, drawer->Blitter_From_Flags(ShapeFlags_Type(0x2001)),
+                   -Tactical::Z_Lepton_To_Pixel(ground) - 4, ZGRADIENT_0, 1000);
+        VoxelDrawSystem::Precalculate_Light(model, 0, 0, m, VoxelLightSource);
+        VoxelDrawSystem::Reset();
+        VoxelDrawSystem::Prep_For_Object(model, 0, 0, VoxelCameraMatrix * m);
+        VoxelDrawSystem::RenderResult const b = VoxelDrawSystem::Render();
+        Blit_Block(theirs, body_drawer, VoxelDrawSystem::Get_Surface(), b.Rect,
+                   Point2D{at.X + b.Offset.X, at.Y + b.Offset.Y}, theirs.Get_Rect(), nullptr,
+                   body_drawer.Blitter_From_Flags(ShapeFlags_Type(type->Translucent ? 0x2804 : 0x2800)),
+                   -Tactical::Z_Lepton_To_Pixel(here.Z) - 2, ZGRADIENT_0, level);
+    }
+    void Draw_Ours(VoxelAnimClass& piece, Point2D const& at) {
+        ours.Fill(BACKGROUND);
+        our_depth.Fill(0xFFFF);
+        LogicalSurface = &ours;
+        DepthBuffer = &our_depth;
+        piece.Draw_It(at, ours.Get_Rect());
+    }
+    int Drawn(Surface& surface) {
+        int count = 0;
+        for (int y = 0; y < SH; ++y)
+            for (int x = 0; x < SW; ++x) count += surface.Get_Pixel({x, y}) != BACKGROUND ? 1 : 0;
+        return count;
+    }
+    bool Same() {
+        for (int y = 0; y < SH; ++y)
+            for (int x = 0; x < SW; ++x)
+                if (ours.Get_Pixel({x, y}) != theirs.Get_Pixel({x, y})) return false;
+        return true;
+    }
+    std::vector<unsigned> Picture(Surface& surface) {
+        std::vector<unsigned> p;
+        for (int y = 0; y < SH; ++y)
+            for (int x = 0; x < SW; ++x) p.push_back(unsigned(surface.Get_Pixel({x, y})));
+        return p;
+    }
+
+    tv2test::ScenarioInPlay play;
+    PaletteClass palette;
+    BSurface ours{SW, SH, 2};
+    BSurface theirs{SW, SH, 2};
+    ZBuffer our_depth{TRect<int>(0, 0, SW, SH)};
+    ZBuffer their_depth{TRect<int>(0, 0, SW, SH)};
+    std::unique_ptr<LightConvertClass> drawer;
+    std::vector<uint8_t> bytes;
+    VoxelAnimTypeClass* type = nullptr;
+    ColorScheme* scheme = nullptr;
+    Surface* saved_logical = nullptr;
+    ConvertClass* saved_voxel = nullptr;
+    ZBuffer* saved_depth = nullptr;
+    Matrix3D saved_camera;
+};
+
+TEST_F(DebrisDrawing, APieceAtThreeTurnsWithItsShadowOnTheGroundAndOnABridge) {
+    VoxelAnimClass* piece = new VoxelAnimClass(type, Coord(22 * 256 + 128, 22 * 256 + 128, 0), nullptr);
+    piece->Set_Coord(Coord(22 * 256 + 128, 22 * 256 + 128, 120));
+    struct Turn {
+        float x, y, z, angle;
+    } const turns[] = {{0, 0, 1, 0.0f}, {0, 0, 1, 1.2f}, {1, 0.5f, 0, 2.3f}};
+    std::vector<std::vector<unsigned>> pictures;
+    for (Turn const& t : turns) {
+        SCOPED_TRACE(t.angle);
+        piece->Orientation = Axis_To_Quat(Vector3(t.x, t.y, t.z), t.angle);
+        Draw_Ours(*piece, Point2D{100, 90});
+        Draw_Reference(*piece, Point2D{100, 90}, 0, *drawer, 1000);
+        EXPECT_GT(Drawn(ours), 20);
+        EXPECT_TRUE(Same());
+        pictures.push_back(Picture(ours));
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[1], pictures[2]);
+    // Above a bridge deck the shadow falls on the deck, one lepton over it.
+    Map[Cell(22, 22)].Flags |= CellClass::FLAG_BRIDGE_HERE;
+    piece->Set_Coord(Coord(22 * 256 + 128, 22 * 256 + 128, BRIDGE_LEPTON_HEIGHT + 60));
+    Draw_Ours(*piece, Point2D{100, 90});
+    Draw_Reference(*piece, Point2D{100, 90}, BRIDGE_LEPTON_HEIGHT + 1, *drawer, 1000);
+    EXPECT_TRUE(Same());
+    std::vector<unsigned> const deck = Picture(ours);
+    Map[Cell(22, 22)].Flags &= ~CellClass::FLAG_BRIDGE_HERE;
+    Draw_Ours(*piece, Point2D{100, 90});
+    EXPECT_NE(Picture(ours), deck) << "without the deck the shadow lies on the ground";
+    // Hidden, or without a model, nothing is drawn.
+    piece->IsHidden = true;
+    Draw_Ours(*piece, Point2D{100, 90});
+    EXPECT_EQ(Drawn(ours), 0);
+}
+
+TEST_F(DebrisDrawing, TranslucentAndOwnedPiecesTakeTheirFlagsAndTheOwnersDrawer) {
+    ColorSchemes.Add(scheme);
+    int const index = ColorSchemes.ID(scheme);
+    HouseClass* house = new HouseClass(nullptr);
+    house->ColorSchemeIndex = index;
+    Map[Cell(22, 22)].Intensity = 700;
+    struct Case {
+        bool translucent;
+        bool owned;
+    } const cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.translucent << c.owned);
+        type->Translucent = c.translucent;
+        VoxelAnimClass* piece =
+            new VoxelAnimClass(type, Coord(22 * 256 + 128, 22 * 256 + 128, 0), c.owned ? house : nullptr);
+        piece->Set_Coord(Coord(22 * 256 + 128, 22 * 256 + 128, 80));
+        piece->Orientation = Axis_To_Quat(Vector3(0, 1, 1), 0.7f);
+        Draw_Ours(*piece, Point2D{100, 90});
+        ConvertClass& body = c.owned ? static_cast<ConvertClass&>(*scheme->Drawer) : *drawer;
+        Draw_Reference(*piece, Point2D{100, 90}, 0, body, c.owned ? 700 : 1000);
+        EXPECT_GT(Drawn(ours), 20);
+        EXPECT_TRUE(Same());
+        piece->Delete_Me();
+        Process_Deferred_Deletion();
+    }
+    type->Translucent = false;
+    delete house;
+    ColorSchemes.Delete(scheme);
+}
+
+} // namespace vanim_draw_test
