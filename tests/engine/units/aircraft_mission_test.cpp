@@ -30,6 +30,8 @@
 #include "save/register.h"
 #include "units/unittype.h"
 #include "winport/original/original_save.h"
+#include "session/event.h"
+#include "session/queue.h"
 #include "session/session.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
@@ -901,6 +903,94 @@ TEST_F(AircraftMissions, AnEmptyCarryallOffersToLiftItsOwnSidesVehicle) {
     // Another house's vehicle is not lifted.
     TestVehicle* foreign = Vehicle(8, 12, Enemy);
     EXPECT_NE(plane->What_Action(foreign, false), ACTION_TOTE);
+    Heli->Carryall = false;
+}
+
+// A repair bay of one of the aircraft's dock types offers Enter when it has room and agrees to take
+// the aircraft, else NoEnter; the Enter click sends the aircraft into it, a NoEnter gives nothing.
+TEST_F(AircraftMissions, ARepairBayOfItsDockTypeOffersEnterOrNoEnterAndTheClickEntersIt) {
+    OutList.Clear();
+    TablePad* bay = Pad(14, 10, {});
+    PadType->UnitRepair = true;
+    PadType->Selectable = true;
+    RunFlyer* plane = Place(10, 10);
+    struct Case {
+        char const* what;
+        int answer;
+        bool docks_there, occupied;
+        ActionType action;
+    };
+    for (Case const c : {Case{"agrees, room", RADIO_ROGER, true, false, ACTION_ENTER},
+                         Case{"refuses", RADIO_REFUSED, true, false, ACTION_NO_ENTER},
+                         Case{"not a dock of the type", RADIO_ROGER, false, false, ACTION_NO_ENTER},
+                         Case{"someone inside", RADIO_ROGER, true, true, ACTION_NO_ENTER}}) {
+        SCOPED_TRACE(c.what);
+        bay->Answers = {{15, c.answer}};
+        Heli->Dock.Clear();
+        if (c.docks_there) Heli->Dock.Add(PadType);
+        TestVehicle* inside = nullptr;
+        if (c.occupied) {
+            inside = new TestVehicle(Tank, Own);
+            bay->Cargo.Attach(inside);
+        }
+        EXPECT_EQ(plane->What_Action(bay, false), c.action);
+        OutList.Clear();
+        EXPECT_TRUE(plane->Active_Click_With(c.action, bay, false));
+        if (c.action == ACTION_ENTER) {
+            ASSERT_EQ(OutList.Count, 1);
+            EXPECT_EQ(OutList[0].EventData.MegaMission.Mission, MISSION_ENTER);
+            EXPECT_EQ(OutList[0].EventData.MegaMission.Dest.As_Target().As_Abstract(), bay);
+        } else {
+            EXPECT_EQ(OutList.Count, 0);
+        }
+        if (inside != nullptr) {
+            bay->Cargo.Detach_Object();
+            delete inside;
+        }
+    }
+    OutList.Clear();
+}
+
+// The aircraft's own clicks: a NoMove onto an object is refused, its own click unloads, a carryall
+// totes a vehicle; anything else is the foot object's order.
+TEST_F(AircraftMissions, TheAircraftsClicksUnloadToteOrFallToTheFootObjectsOrders) {
+    OutList.Clear();
+    Heli->Carryall = true;
+    RunFlyer* plane = Place(10, 10);
+    TestVehicle* vehicle = Vehicle(6, 6);
+    TestVehicle* foe = Vehicle(14, 14, Enemy);
+    CurrentObject.Clear();
+    CurrentObject.Add(plane);
+    ASSERT_EQ(plane->What_Action(vehicle, false), ACTION_TOTE);
+    EXPECT_TRUE(plane->Active_Click_With(ACTION_TOTE, vehicle, false));
+    ASSERT_EQ(OutList.Count, 1);
+    EXPECT_EQ(OutList[0].EventData.MegaMission.Mission, MISSION_MOVE);
+    EXPECT_EQ(OutList[0].EventData.MegaMission.Dest.As_Target().As_Abstract(), vehicle);
+    // With a load aboard a click on itself lets it out.
+    TestVehicle* load = Vehicle(2, 2);
+    load->Limbo();
+    plane->Cargo.Attach(load);
+    OutList.Clear();
+    ASSERT_EQ(plane->What_Action(plane, false), ACTION_SELF);
+    EXPECT_TRUE(plane->Active_Click_With(ACTION_SELF, plane, false));
+    ASSERT_EQ(OutList.Count, 1);
+    EXPECT_EQ(OutList[0].EventData.MegaMission.Mission, MISSION_UNLOAD);
+    plane->Cargo.Detach_Object();
+    // The attack on an enemy is the foot object's: an attack order on it.
+    OutList.Clear();
+    ASSERT_EQ(plane->What_Action(foe, false), ACTION_ATTACK);
+    EXPECT_TRUE(plane->Active_Click_With(ACTION_ATTACK, foe, false));
+    ASSERT_EQ(OutList.Count, 1);
+    EXPECT_EQ(OutList[0].EventData.MegaMission.Mission, MISSION_ATTACK);
+    EXPECT_EQ(OutList[0].EventData.MegaMission.Target.As_Target().As_Abstract(), foe);
+    // A move to a cell goes where Move_Order says: the cell itself for a flyer.
+    OutList.Clear();
+    EXPECT_TRUE(plane->Active_Click_With(ACTION_MOVE, C(16, 10), C(16, 10), false));
+    ASSERT_EQ(OutList.Count, 1);
+    EXPECT_EQ(OutList[0].EventData.MegaMission.Mission, MISSION_MOVE);
+    EXPECT_EQ(OutList[0].EventData.MegaMission.Dest.As_Target().As_Abstract(), &Map[C(16, 10)]);
+    CurrentObject.Clear();
+    OutList.Clear();
     Heli->Carryall = false;
 }
 

@@ -450,6 +450,40 @@ TEST_F(SoldierHit, AHumansDeployedSoldierIgnoresMoves) {
     Gi->Deployer = false;
 }
 
+// ---- cheering ----
+
+// A soldier cheers on guard, standing at ease or already cheering; the expansion's forced cheer
+// (a slave set free) cheers whatever the soldier does, the base game's never forces.
+TEST_F(SoldierHit, ASoldierCheersOnlyAtEaseOnGuardUnlessForced) {
+    struct Case {
+        char const* what;
+        MissionType mission;
+        int doing;
+        bool can;
+    };
+    for (Case const c : {Case{"guard, ready", MISSION_GUARD, DO_READY, true},
+                         Case{"area guard, idle 1", MISSION_GUARD_AREA, DO_IDLE1, true},
+                         Case{"guard, idle 2", MISSION_GUARD, DO_IDLE2, true},
+                         Case{"guard, cheering", MISSION_GUARD, DO_CHEER, true},
+                         Case{"guard, walking", MISSION_GUARD, DO_WALK, false},
+                         Case{"guard, prone", MISSION_GUARD, DO_PRONE, false},
+                         Case{"guard, nothing", MISSION_GUARD, DO_NONE, false},
+                         Case{"move, ready", MISSION_MOVE, DO_READY, false},
+                         Case{"attack, ready", MISSION_ATTACK, DO_READY, false}}) {
+        SCOPED_TRACE(c.what);
+        InfantryClass* soldier = Place(5, 5);
+        soldier->Mission = c.mission;
+        soldier->Doing = c.doing;
+        EXPECT_EQ(soldier->CanCheer(), c.can);
+        soldier->Cheer(false);
+        EXPECT_EQ(soldier->Doing == DO_CHEER, c.can);
+        soldier->Doing = c.doing;
+        soldier->Cheer(true);
+        EXPECT_EQ(soldier->Doing == DO_CHEER, c.can || TV2_EDITION_QM) << "forced";
+        delete soldier;
+    }
+}
+
 #if TV2_EDITION_QM
 // ---- the slave ----
 
