@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -26,6 +27,7 @@
 #include "locomotion/fly.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "objects/target.h"
 #include "rules/rules.h"
 #include "save/register.h"
 #include "units/unittype.h"
@@ -1158,6 +1160,87 @@ TEST_F(AircraftMissions, ACarryallSavedInFlightReloadsWithItsVehicleInTheCargo) 
         delete copy;
     }
     plane->Cargo.Detach_Object();
+    Heli->Carryall = false;
+}
+
+// The whole lift flown by the aircraft's own frames: the carryall flies to the vehicle and takes
+// it aboard, flies 20 cells east with it, is saved and reloaded in flight with the vehicle in its
+// cargo, and sets the vehicle down on a free cell with its strength, rank and passengers as they
+// were.
+TEST_F(AircraftMissions, ACarryallFliesAVehicleTwentyCellsAndASaveInFlightKeepsItAboard) {
+    Heli->Carryall = true;
+    TestVehicle* vehicle = Vehicle(0, 10);
+    vehicle->Strength = 123;
+    vehicle->Veterancy.Veterancy = VeterancyClass::LevelType(1.5);
+    UnitClass* rider = new UnitClass(Tank, Own);
+    vehicle->Cargo.Attach(rider);
+    RunFlyer* plane = Place(0, 14);
+    auto fly_until = [&](auto done, int most) {
+        for (int frame = 0; frame < most && !done(); ++frame) {
+            ++Frame;
+            plane->AI();
+        }
+        return done();
+    };
+    plane->Mission = MISSION_MOVE;
+    plane->MissionQueue = MISSION_NONE;
+    plane->MissionStep = 0;
+    plane->Assign_Destination(vehicle, true);
+    ASSERT_TRUE(fly_until([&] { return plane->Cargo.How_Many() == 1; }, 2000))
+        << "the vehicle was not lifted";
+    EXPECT_EQ(plane->Cargo.Attached_Object(), vehicle);
+    EXPECT_TRUE(vehicle->IsInLimbo);
+
+    Cell const drop = C(20, 10);
+    plane->Mission = MISSION_MOVE;
+    plane->MissionQueue = MISSION_NONE;
+    plane->MissionStep = 0;
+    plane->Assign_Destination(&Map[drop], true);
+    // Half way and in the air.
+    ASSERT_TRUE(
+        fly_until([&] { return plane->Get_Cell().X >= C(10, 10).X && plane->Get_Height_AGL() > 0; }, 2000));
+    ASSERT_EQ(plane->Cargo.How_Many(), 1);
+    // The game's own saves: the Windows layout has no record of a flight locomotor under way.
+    for (bool windows : {false}) {
+        SCOPED_TRACE(windows);
+        tv2test::Bytes const bytes =
+            tv2test::Saved_In(windows, [&](IStream* s) { return plane->Save(s, FALSE); });
+        AircraftClass* copy = new AircraftClass();
+        ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return copy->Load(s); }), S_OK);
+        auto const old = [&](void const* pointer) {
+            return windows ? LONGLONG(tv2port::pointer_id(pointer))
+                           : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
+        };
+        Swizzler.Here_I_Am(old(plane), copy);
+        Swizzler.Here_I_Am(old(Heli), Heli);
+        Swizzler.Here_I_Am(old(Own), Own);
+        Swizzler.Here_I_Am(old(vehicle), vehicle);
+        Swizzler.Process_Tables();
+        tv2test::Reset_Saving();
+        EXPECT_EQ(copy->Cargo.How_Many(), 1);
+        EXPECT_EQ(copy->Cargo.Attached_Object(), vehicle);
+        EXPECT_EQ(copy->Get_Height_AGL(), plane->Get_Height_AGL());
+        EXPECT_EQ(copy->Location, plane->Location);
+        copy->Cargo.Detach_Object();
+        copy->Limbo();
+        delete copy;
+    }
+
+    ASSERT_TRUE(fly_until([&] { return plane->Cargo.How_Many() == 0; }, 3000))
+        << "the vehicle was not set down";
+    EXPECT_FALSE(vehicle->IsInLimbo);
+    EXPECT_FALSE(vehicle->IsOnCarryall);
+    Cell const at = vehicle->Get_Cell();
+    EXPECT_LE(std::abs(at.X - drop.X), 2) << at.X << "," << at.Y;
+    EXPECT_LE(std::abs(at.Y - drop.Y), 2) << at.X << "," << at.Y;
+    // Nothing else stands where it was set down.
+    EXPECT_EQ(Map[at].Cell_Unit(false), vehicle);
+    EXPECT_EQ(vehicle->Strength, 123);
+    EXPECT_EQ(vehicle->Veterancy.Veterancy, VeterancyClass::LevelType(1.5));
+    ASSERT_EQ(vehicle->Cargo.How_Many(), 1);
+    EXPECT_EQ(vehicle->Cargo.Attached_Object(), rider);
+    vehicle->Cargo.Detach_Object();
+    delete rider;
     Heli->Carryall = false;
 }
 

@@ -17,6 +17,8 @@
 #include "map/cell.h"
 #include "map/map.h"
 #include "rules/rules.h"
+#include "session/event.h"
+#include "session/queue.h"
 #include "session/session.h"
 #include "tests/engine/units/units_test_support.h"
 #include "units/infantry.h"
@@ -434,8 +436,15 @@ TEST_F(SoldierHit, AnAttackOnItselfThroughAClickDoesNothing) {
     gun->Warhead = Warhead;
     Gi->GetWeapon(0).WeaponType = gun;
     InfantryClass* soldier = Place(5, 5);
-    EXPECT_FALSE(soldier->Active_Click_With(ACTION_ATTACK, soldier, true));
+    // The click asks the soldier's own action again, which is no attack on itself: no attack
+    // order goes out and the soldier takes no target.
+    OutList.Clear();
+    ASSERT_NE(soldier->What_Action(soldier, false), ACTION_ATTACK);
+    soldier->Active_Click_With(ACTION_ATTACK, soldier, true);
     EXPECT_EQ(soldier->Target, nullptr);
+    for (int i = 0; i < OutList.Count; ++i)
+        EXPECT_NE(OutList[i].EventData.MegaMission.Mission, MISSION_ATTACK);
+    OutList.Clear();
     Gi->GetWeapon(0).WeaponType = nullptr;
 }
 
