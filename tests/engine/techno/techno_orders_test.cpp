@@ -499,6 +499,44 @@ TEST_F(TechnoOrders, TheShroudHidesWhatTheFootObjectWouldDo) {
     Tank->MoveToShroud = false;
 }
 
+// An infiltrating soldier without a weapon offers the attack cursor on an enemy building it may
+// capture, spy on or charge; on any other building only when it could fire at it.
+TEST_F(TechnoOrders, AnInfiltratorWithoutAWeaponOffersAttackOnTheBuildingsItMayEnter) {
+    InfantryTypeClass* kind = new InfantryTypeClass("TINFILTRATOR");
+    kind->Infiltrate = true;
+    InfantryClass* soldier = new InfantryClass(kind, Own);
+    ASSERT_TRUE(soldier->Unlimbo(Centre(26, 26), DirType{0, 0}));
+    CurrentObject.Add(soldier);
+    BuildingTypeClass* hut = new BuildingTypeClass("TENTERHUT");
+    hut->LegalTarget = true;
+    BuildingClass* building = new BuildingClass(hut, Enemy);
+    building->Location = Centre(29, 29);
+    struct Case {
+        char const* what;
+        bool agent, c4, capturable, spyable, can_c4;
+        bool attack;
+    };
+    for (Case const c : {Case{"engineer, capturable", false, false, true, false, false, true},
+                         Case{"agent, spyable", true, false, false, true, false, true},
+                         Case{"agent, capturable only", true, false, true, false, false, false},
+                         Case{"engineer, spyable only", false, false, false, true, false, false},
+                         Case{"charger, charge target", false, true, false, false, true, true},
+                         Case{"nothing to enter", false, false, false, false, false, false}}) {
+        SCOPED_TRACE(c.what);
+        kind->Agent = c.agent;
+        kind->C4 = c.c4;
+        hut->Capturable = c.capturable;
+        hut->Spyable = c.spyable;
+        hut->CanC4 = c.can_c4;
+        ASSERT_FALSE(soldier->Is_Weapon_Equipped());
+        // Without a special target the fire answer decides: with no weapon the target is illegal.
+        int const slot = soldier->What_Weapon_Should_I_Use(building);
+        EXPECT_EQ(soldier->Can_Fire(building, slot, true), FIRE_ILLEGAL_TARGET);
+        EXPECT_EQ(soldier->TechnoClass::What_Action(building, false) == ACTION_ATTACK, c.attack);
+    }
+    delete building;
+}
+
 // ---- Whether a deploy is possible now ----
 
 // A transport lets its passengers out only where they step onto open ground: not from or beside a
