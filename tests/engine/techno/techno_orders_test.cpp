@@ -1031,6 +1031,27 @@ TEST_F(FootClicks, AMoveFlashInANetworkGameLeavesTheIdentifierCounter) {
     }
 }
 
+// One click on a cell with two units selected: each sends its own order, the first shows the one
+// move flash, and the display switches the flash and the voices back on at the end.
+TEST_F(FootClicks, OneClickOfTwoSelectedUnitsShowsOneMoveFlash) {
+    AnimTypeClass* flash = new AnimTypeClass("TCLICKFLASH");
+    Rule->MoveFlash = flash;
+    UnitClass* first = Place(26, 26);
+    UnitClass* second = Place(28, 26);
+    CurrentObject.Add(first);
+    CurrentObject.Add(second);
+    Cell const open(32, 32);
+    AllowVoice = true;
+    int const anims = Anims.Count();
+    Map.Active_Click(nullptr, open, ACTION_MOVE);
+    ASSERT_EQ(OutList.Count, 2);
+    EXPECT_EQ(OutList[0].EventData.MegaMission.Whom.As_Target().As_Abstract(), first);
+    EXPECT_EQ(OutList[1].EventData.MegaMission.Whom.As_Target().As_Abstract(), second);
+    EXPECT_EQ(Anims.Count() - anims, 1);
+    EXPECT_TRUE(MoveFeedback);
+    EXPECT_TRUE(AllowVoice);
+}
+
 // A Move with the alt binding held by a soldier skips the same-zone shortcut onto an object.
 TEST_F(FootClicks, AnAltHeldSoldierGoesToTheNearestCellOfAnObject) {
     InfantryTypeClass* gi = new InfantryTypeClass("TCLICKGI");
