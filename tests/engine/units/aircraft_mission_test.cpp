@@ -24,6 +24,7 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "input/keyboard.h"
 #include "locomotion/fly.h"
 #include "map/cell.h"
 #include "map/map.h"
@@ -38,6 +39,7 @@
 #include "units/aircraft.h"
 #include "units/airctype.h"
 #include "units/unit.h"
+#include "winport/user32/input.h"
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
@@ -994,6 +996,26 @@ TEST_F(AircraftMissions, TheAircraftsClicksUnloadToteOrFallToTheFootObjectsOrder
     CurrentObject.Clear();
     OutList.Clear();
     Heli->Carryall = false;
+}
+
+// Force attack and force move held over a friend: a vehicle would guard the area round it, an
+// aircraft is never offered that.
+TEST_F(AircraftMissions, TheGuardKeysOverAFriendOfferNoAreaGuardToAnAircraft) {
+    BKKeyboardClass keyboard;
+    Keyboard = &keyboard;
+    tv2port::set_key_state(0x11, true);
+    tv2port::set_key_state(0x12, true);
+    RunFlyer* plane = Place(10, 10);
+    TestVehicle* friend_vehicle = Vehicle(12, 10);
+    TestVehicle* guard = Vehicle(8, 10);
+    CurrentObject.Clear();
+    CurrentObject.Add(plane);
+    EXPECT_EQ(guard->TechnoClass::What_Action(friend_vehicle, false), ACTION_GUARD_AREA);
+    EXPECT_NE(plane->TechnoClass::What_Action(friend_vehicle, false), ACTION_GUARD_AREA);
+    CurrentObject.Clear();
+    tv2port::set_key_state(0x11, false);
+    tv2port::set_key_state(0x12, false);
+    Keyboard = nullptr;
 }
 
 // ---- patrol, guard, hunt, retreat, docking ----
