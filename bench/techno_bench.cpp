@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "locomotion/fly.h"
 #include "locomotion/hover.h"
 #include "locomotion/jumpjet.h"
+#include "locomotion/astar.h"
 #include "locomotion/walk.h"
 #include "map/map.h"
 #include "map/overtype.h"
@@ -33,6 +35,9 @@
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "save/register.h"
+#include "session/event.h"
+#include "session/queue.h"
+#include "session/sync.h"
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/test_feet.h"
 #include "units/airctype.h"
@@ -55,6 +60,7 @@
 #include "graphics/voxmat.h"
 #include "graphics/zbuffer.h"
 #include "objects/objtype.h"
+#include "objects/target.h"
 #include "tests/fixtures/shape_files.h"
 #include "tests/fixtures/voxel_files.h"
 
@@ -1520,5 +1526,169 @@ void BM_Verdite_Scan_Far(benchmark::State& state) {
 BENCHMARK(BM_Verdite_Scan_Far)->Unit(benchmark::kMicrosecond);
 
 } // namespace techno_verdite_bench
+
+namespace group_order_bench {
+
+// The frame after a group order: 100 vehicles in a block are told to drive to one far cell, the
+// order is shared out around it and executed on every vehicle, and the vehicles run their frame
+// (the move starts and each finds its path); beside 100 Find_Path calls made directly from the same
+// vehicles to the cells the sharing handed out. The goal: at most 1.2 times the searches' time
+// (the counter frame_over_paths). Both start from vehicles made afresh outside the timing.
+
+constexpr int GROUP = 100;
+
+struct GroupOrder {
+    GroupOrder() {
+        if (Rule == nullptr) Rule = new RulesClass;
+        Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(0x0F007);
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 128, 128));
+        GameActive = true;
+        ScenarioInit = 0;
+        for (GroundType& ground : Ground) {
+            for (float& cost : ground.Cost) cost = 1.0f;
+        }
+        // The visible area and its movement zones: the sharing casts its rays inside the one, the
+        // path finder plans through the other.
+        Map.Set_Local_Dimensions(TRect<int>(1, 1, 126, 126));
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
+            record.Level = 0;
+            record.Passability = (unsigned char)PASSABILITY_CLEAR;
+        }
+        Map.Compute_Zone_Connections();
+        Map.Zone_Reset();
+        Map.Reset_All_Subzones();
+        Register_Track_Locomotors(&Cookie, &ShipCookie);
+        Type = new UnitTypeClass("BGROUP");
+        Type->Strength = 100;
+        Type->Locomotor = LocomotionClass::CLSIDs::Drive;
+        Type->SpeedType = SPEED_TRACK;
+        House = new HouseClass(nullptr);
+        PlayerPtr = House;
+        Make();
+        Order();
+        for (UnitClass* unit : All) {
+            Coord const to = unit->Destination != nullptr ? unit->Destination->Center_Coord() : Far_Coord();
+            Handed.push_back(Cell(short(to.X / 256), short(to.Y / 256)));
+        }
+    }
+    ~GroupOrder() {
+        Remove();
+        CoRevokeClassObject(Cookie);
+        if (ShipCookie != 0) CoRevokeClassObject(ShipCookie);
+        PlayerPtr = nullptr;
+        delete House;
+        delete Scen;
+        Scen = nullptr;
+        Map.Free_Cells();
+        GameActive = false;
+    }
+
+    static Cell Far() { return Cell(120, 79); }
+    static Coord Far_Coord() { return Coord(120 * 256 + 128, 79 * 256 + 128, 0); }
+
+    void Remove() {
+        for (UnitClass* unit : All) delete unit;
+        All.clear();
+        Process_Deferred_Deletion();
+    }
+    // A 10 x 10 block two cells apart, 42 to 60 cells west of the goal.
+    void Make() {
+        Remove();
+        for (int i = 0; i < GROUP; ++i) {
+            int const x = 60 + (i % 10) * 2, y = 70 + (i / 10) * 2;
+            UnitClass* unit = new UnitClass(Type, House);
+            unit->Unlimbo(Coord(x * 256 + 128, y * 256 + 128, 0), DirType{16384, 0});
+            unit->Set_Mission(MISSION_GUARD);
+            All.push_back(unit);
+        }
+    }
+    // The order as every machine executes it: shared out, then each vehicle's event.
+    void Order() {
+        MirrorList.Clear();
+        for (UnitClass* unit : All)
+            MirrorList.Add(EventClass(House->ID, TargetClass(unit), MISSION_MOVE, TargetClass(),
+                                      TargetClass(&Map[Far()]), TargetClass()));
+        Spread_Units_Around_Cell(0, MirrorList.Count);
+        while (MirrorList.Count > 0) {
+            MirrorList.First().Execute();
+            MirrorList.Next();
+        }
+    }
+    void Order_And_Frame() {
+        Order();
+        Frame++;
+        for (UnitClass* unit : All) unit->AI();
+    }
+    // The searches alone, each vehicle lifted off its cell as its own path search does.
+    void Paths() {
+        for (size_t i = 0; i < All.size(); ++i) {
+            UnitClass* unit = All[i];
+            unit->Mark(MARK_UP);
+            PathStruct* path = unit->Find_Path(Handed[i], Buffer, BUFFER, MOVE_OK, 0, 0);
+            benchmark::DoNotOptimize(path);
+            unit->Mark(MARK_DOWN);
+        }
+    }
+
+    enum { BUFFER = 2000 };
+    FacingType Buffer[BUFFER];
+    UnitTypeClass* Type = nullptr;
+    HouseClass* House = nullptr;
+    DWORD Cookie = 0, ShipCookie = 0;
+    std::vector<UnitClass*> All;
+    std::vector<Cell> Handed;
+};
+
+void BM_Group_Order_Frame(benchmark::State& state) {
+    bench::QuietStderr const quiet;
+    GroupOrder group;
+    using Clock = std::chrono::steady_clock;
+    double frame_seconds = 0, path_seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        group.Make();
+        state.ResumeTiming();
+        auto const t0 = Clock::now();
+        group.Order_And_Frame();
+        auto const t1 = Clock::now();
+        state.PauseTiming();
+        group.Make();
+        state.ResumeTiming();
+        auto const t2 = Clock::now();
+        group.Paths();
+        auto const t3 = Clock::now();
+        frame_seconds += std::chrono::duration<double>(t1 - t0).count();
+        path_seconds += std::chrono::duration<double>(t3 - t2).count();
+    }
+    double const n = double(state.iterations());
+    // What the searches found: the mean path length, and how many cells the sharing handed out.
+    group.Make();
+    double steps = 0;
+    for (size_t i = 0; i < group.All.size(); ++i) {
+        group.All[i]->Mark(MARK_UP);
+        PathStruct* path =
+            group.All[i]->Find_Path(group.Handed[i], group.Buffer, GroupOrder::BUFFER, MOVE_OK, 0, 0);
+        if (path != nullptr) steps += path->Length;
+        group.All[i]->Mark(MARK_DOWN);
+    }
+    state.counters["mean_path"] = steps / double(group.All.size());
+    int distinct = 0;
+    for (size_t i = 0; i < group.Handed.size(); ++i)
+        if (std::find(group.Handed.begin(), group.Handed.begin() + long(i), group.Handed[i]) ==
+            group.Handed.begin() + long(i))
+            distinct++;
+    state.counters["cells_handed"] = distinct;
+    state.counters["frame_us"] = frame_seconds / n * 1e6;
+    state.counters["paths_us"] = path_seconds / n * 1e6;
+    state.counters["frame_over_paths"] = frame_seconds / path_seconds;
+}
+BENCHMARK(BM_Group_Order_Frame)->Unit(benchmark::kMillisecond);
+
+} // namespace group_order_bench
 
 BENCHMARK_MAIN();

@@ -27,6 +27,7 @@
 #include "rules/rules.h"
 #include "session/queue.h"
 #include "sound/audio.h"
+#include "techno/foot.h"
 #include "techno/techno.h"
 
 namespace {
@@ -547,8 +548,10 @@ void DisplayClass::Active_Click(ObjectClass* object, Cell cell, ActionType) {
             selected->Active_Click_With(its, object, false);
         }
         AllowVoice = false;
+        MoveFeedback = false;
     }
     AllowVoice = true;
+    MoveFeedback = true;
 }
 
 void DisplayClass::Mouse_Right_Release(Point2D const&) {

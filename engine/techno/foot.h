@@ -152,6 +152,8 @@ public:
     bool RefreshMegaMission() override;
     // The attack target becomes the cell under it, to drive to.
     AbstractClass* ResolveMegaTarget();
+    // The cell a move order to `cell` really goes to; the none cell when it is refused.
+    Cell Move_Order(Cell const& cell, bool fog_check);
 
     // ---- The operations a foot object adds, in the order of the game's dispatch table ----
     virtual void ReceiveGunner(FootClass* gunner);
@@ -389,6 +391,9 @@ TV2_ORIGINAL_NAME(FootClass, "FootClass");
 
 // Every foot object of the game.
 extern DynamicVectorClass<FootClass*> Feet;
+
+// Off after the first selected object of a click has carried it out: one click, one move flash.
+extern bool MoveFeedback;
 
 // The first own building next to the object, clockwise from north, that may be overpowered.
 TechnoClass* Adjacent_Overpowerable(FootClass* object);

@@ -5,11 +5,6 @@
 #include "techno/foot.h"
 #include "techno/techno.h"
 
-bool TechnoClass::Is_Move_Override() const {
-    NOT_CARRIED("TechnoClass::Is_Move_Override");
-    return false;
-}
-
 Cell TechnoClass::GetLastFlightMapCoords() const {
     NOT_CARRIED("TechnoClass::GetLastFlightMapCoords");
     return CELL_NONE;
@@ -17,20 +12,6 @@ Cell TechnoClass::GetLastFlightMapCoords() const {
 
 void TechnoClass::SetLastFlightMapCoords(Cell const&) {
     NOT_CARRIED("TechnoClass::SetLastFlightMapCoords");
-}
-
-bool TechnoClass::Can_Deploy_Now() const {
-    NOT_CARRIED("TechnoClass::Can_Deploy_Now");
-    return false;
-}
-
-bool TechnoClass::CanCheer() const {
-    NOT_CARRIED("TechnoClass::CanCheer");
-    return false;
-}
-
-void TechnoClass::Cheer(bool) {
-    NOT_CARRIED("TechnoClass::Cheer");
 }
 
 bool TechnoClass::Crash(ObjectClass*) {
@@ -60,14 +41,3 @@ bool TechnoClass::ForceCreate(Coord&, unsigned) {
 }
 
 #endif
-
-bool FootClass::Active_Click_With(ActionType action, ObjectClass* object, bool ignore_keys) {
-    NOT_CARRIED("FootClass::Active_Click_With");
-    return TechnoClass::Active_Click_With(action, object, ignore_keys);
-}
-
-bool FootClass::Active_Click_With(ActionType action, Cell const& cell, Cell const& clicked,
-                                  bool ignore_keys) {
-    NOT_CARRIED("FootClass::Active_Click_With");
-    return TechnoClass::Active_Click_With(action, cell, clicked, ignore_keys);
-}

@@ -2,6 +2,7 @@
 // from a click to the outgoing event list.
 #include <cstring>
 
+#include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/bomb.h"
 #include "combat/spawnmanager.h"
@@ -103,6 +104,73 @@ bool TechnoClass::Can_Repair() const {
     TechnoTypeClass const* type = Techno_Type_Class();
     return type != nullptr && type->Repairable && Strength != type->Strength;
 }
+
+bool TechnoClass::Can_Deploy_Now() const {
+    CellClass const* here = Map.Is_Valid(Get_Cell()) ? &Map[Get_Cell()] : nullptr;
+    if (here != nullptr && here->Is_Near_Tunnel_NW()) return false;
+    TechnoTypeClass const* type = Techno_Type_Class();
+    switch (What_Am_I()) {
+    case RTTI_BUILDING:
+        return false;
+    case RTTI_INFANTRY: {
+        InfantryClass const* soldier = static_cast<InfantryClass const*>(this);
+        if (soldier->Has_Undeploy_Delay()) {
+            if (soldier->Is_Deploying() || soldier->Doing == DO_UNDEPLOY) return false;
+#if TV2_EDITION_QM
+            if (RearmTimer.Value() > 0) return false;
+#endif
+        }
+        return soldier->Is_Deployer();
+    }
+    case RTTI_UNIT: {
+        if (IsUnderEMP() || static_cast<FootClass const*>(this)->TubeIndex >= 0) return false;
+        UnitTypeClass const* unit = static_cast<UnitTypeClass const*>(type);
+        if (unit == nullptr) return false;
+        if (unit->DeploysInto != nullptr) {
+#if TV2_EDITION_QM
+            if (static_cast<FootClass const*>(this)->InfestedBy != nullptr) return false;
+            if (MindControlledBy != nullptr && unit->DeploysInto->ConstructionYard) return false;
+#endif
+        } else if (unit->Passengers == 0 && !unit->IsSimpleDeployer) {
+#if TV2_EDITION_QM
+            // Only a vehicle that fires deployed deploys; one in a bunker leaves it.
+            if (BunkerLink == nullptr) return unit->DeployFire;
+#else
+            return false;
+#endif
+        }
+        if (unit->Passengers < 1) return true;
+        // Passengers would step out onto a bridge deck or into the water.
+        if (OnBridge || here == nullptr || here->Is_Bridge_Here()) return false;
+        static FacingType const sides[] = {FACING_S, FACING_N, FACING_E, FACING_W};
+        for (FacingType const side : sides) {
+            Cell const next = Adjacent_Cell(here->CellID, side);
+            if (Map.Is_Valid(next) && Map[next].Is_Bridge_Here()) return false;
+        }
+        if (House != nullptr && House->Is_Human_Player() && here->Land == LAND_WATER) return false;
+        BuildingClass const* building = here->Cell_Building();
+        if (building == nullptr) return true;
+#if TV2_EDITION_QM
+        return building->Class != nullptr && building->Class->Bunker;
+#else
+        return false;
+#endif
+    }
+    default:
+        return !IsUnderEMP() && type != nullptr && type->Passengers != 0;
+    }
+}
+
+// A techno sets no rally point by a move, and only soldiers cheer.
+bool TechnoClass::Is_Move_Override() const {
+    return false;
+}
+
+bool TechnoClass::CanCheer() const {
+    return false;
+}
+
+void TechnoClass::Cheer(bool) {}
 
 // ---- Selection ----
 

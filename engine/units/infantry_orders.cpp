@@ -47,6 +47,23 @@ bool InfantryClass::Active_Click_With(ActionType action, Cell const& cell, Cell 
     return FootClass::Active_Click_With(action, cell, clicked, ignore_keys);
 }
 
+// A soldier cheers only standing at ease on guard, or again while already cheering.
+bool InfantryClass::CanCheer() const {
+    if (Mission != MISSION_GUARD && Mission != MISSION_GUARD_AREA) return false;
+    return Doing == DO_READY || Doing == DO_IDLE1 || Doing == DO_IDLE2 || Doing == DO_CHEER;
+}
+
+#if TV2_EDITION_QM
+void InfantryClass::Cheer(bool force) {
+    if (force || CanCheer()) Do_Action(DO_CHEER, false, false);
+}
+#else
+// The base game's cheer takes no argument: it never forces one.
+void InfantryClass::Cheer(bool) {
+    if (CanCheer()) Do_Action(DO_CHEER, false, false);
+}
+#endif
+
 void InfantryClass::Assign_Target(AbstractClass* target) {
     if (target != Target && IsAlive) {
         Firing = false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -23,17 +24,22 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "input/keyboard.h"
 #include "locomotion/fly.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "objects/target.h"
 #include "rules/rules.h"
 #include "save/register.h"
 #include "units/unittype.h"
 #include "winport/original/original_save.h"
+#include "session/event.h"
+#include "session/queue.h"
 #include "session/session.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
 #include "units/unit.h"
+#include "winport/user32/input.h"
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
@@ -904,6 +910,114 @@ TEST_F(AircraftMissions, AnEmptyCarryallOffersToLiftItsOwnSidesVehicle) {
     Heli->Carryall = false;
 }
 
+// A repair bay of one of the aircraft's dock types offers Enter when it has room and agrees to take
+// the aircraft, else NoEnter; the Enter click sends the aircraft into it, a NoEnter gives nothing.
+TEST_F(AircraftMissions, ARepairBayOfItsDockTypeOffersEnterOrNoEnterAndTheClickEntersIt) {
+    OutList.Clear();
+    TablePad* bay = Pad(14, 10, {});
+    PadType->UnitRepair = true;
+    PadType->Selectable = true;
+    RunFlyer* plane = Place(10, 10);
+    struct Case {
+        char const* what;
+        int answer;
+        bool docks_there, occupied;
+        ActionType action;
+    };
+    for (Case const c : {Case{"agrees, room", RADIO_ROGER, true, false, ACTION_ENTER},
+                         Case{"refuses", RADIO_REFUSED, true, false, ACTION_NO_ENTER},
+                         Case{"not a dock of the type", RADIO_ROGER, false, false, ACTION_NO_ENTER},
+                         Case{"someone inside", RADIO_ROGER, true, true, ACTION_NO_ENTER}}) {
+        SCOPED_TRACE(c.what);
+        bay->Answers = {{15, c.answer}};
+        Heli->Dock.Clear();
+        if (c.docks_there) Heli->Dock.Add(PadType);
+        TestVehicle* inside = nullptr;
+        if (c.occupied) {
+            inside = new TestVehicle(Tank, Own);
+            bay->Cargo.Attach(inside);
+        }
+        EXPECT_EQ(plane->What_Action(bay, false), c.action);
+        OutList.Clear();
+        EXPECT_TRUE(plane->Active_Click_With(c.action, bay, false));
+        if (c.action == ACTION_ENTER) {
+            ASSERT_EQ(OutList.Count, 1);
+            EXPECT_EQ(OutList[0].EventData.MegaMission.Mission, MISSION_ENTER);
+            EXPECT_EQ(OutList[0].EventData.MegaMission.Dest.As_Target().As_Abstract(), bay);
+        } else {
+            EXPECT_EQ(OutList.Count, 0);
+        }
+        if (inside != nullptr) {
+            bay->Cargo.Detach_Object();
+            delete inside;
+        }
+    }
+    OutList.Clear();
+}
+
+// The aircraft's own clicks: a NoMove onto an object is refused, its own click unloads, a carryall
+// totes a vehicle; anything else is the foot object's order.
+TEST_F(AircraftMissions, TheAircraftsClicksUnloadToteOrFallToTheFootObjectsOrders) {
+    OutList.Clear();
+    Heli->Carryall = true;
+    RunFlyer* plane = Place(10, 10);
+    TestVehicle* vehicle = Vehicle(6, 6);
+    TestVehicle* foe = Vehicle(14, 14, Enemy);
+    CurrentObject.Clear();
+    CurrentObject.Add(plane);
+    ASSERT_EQ(plane->What_Action(vehicle, false), ACTION_TOTE);
+    EXPECT_TRUE(plane->Active_Click_With(ACTION_TOTE, vehicle, false));
+    ASSERT_EQ(OutList.Count, 1);
+    EXPECT_EQ(OutList[0].EventData.MegaMission.Mission, MISSION_MOVE);
+    EXPECT_EQ(OutList[0].EventData.MegaMission.Dest.As_Target().As_Abstract(), vehicle);
+    // With a load aboard a click on itself lets it out.
+    TestVehicle* load = Vehicle(2, 2);
+    load->Limbo();
+    plane->Cargo.Attach(load);
+    OutList.Clear();
+    ASSERT_EQ(plane->What_Action(plane, false), ACTION_SELF);
+    EXPECT_TRUE(plane->Active_Click_With(ACTION_SELF, plane, false));
+    ASSERT_EQ(OutList.Count, 1);
+    EXPECT_EQ(OutList[0].EventData.MegaMission.Mission, MISSION_UNLOAD);
+    plane->Cargo.Detach_Object();
+    // The attack on an enemy is the foot object's: an attack order on it.
+    OutList.Clear();
+    ASSERT_EQ(plane->What_Action(foe, false), ACTION_ATTACK);
+    EXPECT_TRUE(plane->Active_Click_With(ACTION_ATTACK, foe, false));
+    ASSERT_EQ(OutList.Count, 1);
+    EXPECT_EQ(OutList[0].EventData.MegaMission.Mission, MISSION_ATTACK);
+    EXPECT_EQ(OutList[0].EventData.MegaMission.Target.As_Target().As_Abstract(), foe);
+    // A move to a cell goes where Move_Order says: the cell itself for a flyer.
+    OutList.Clear();
+    EXPECT_TRUE(plane->Active_Click_With(ACTION_MOVE, C(16, 10), C(16, 10), false));
+    ASSERT_EQ(OutList.Count, 1);
+    EXPECT_EQ(OutList[0].EventData.MegaMission.Mission, MISSION_MOVE);
+    EXPECT_EQ(OutList[0].EventData.MegaMission.Dest.As_Target().As_Abstract(), &Map[C(16, 10)]);
+    CurrentObject.Clear();
+    OutList.Clear();
+    Heli->Carryall = false;
+}
+
+// Force attack and force move held over a friend: a vehicle would guard the area round it, an
+// aircraft is never offered that.
+TEST_F(AircraftMissions, TheGuardKeysOverAFriendOfferNoAreaGuardToAnAircraft) {
+    BKKeyboardClass keyboard;
+    Keyboard = &keyboard;
+    tv2port::set_key_state(0x11, true);
+    tv2port::set_key_state(0x12, true);
+    RunFlyer* plane = Place(10, 10);
+    TestVehicle* friend_vehicle = Vehicle(12, 10);
+    TestVehicle* guard = Vehicle(8, 10);
+    CurrentObject.Clear();
+    CurrentObject.Add(plane);
+    EXPECT_EQ(guard->TechnoClass::What_Action(friend_vehicle, false), ACTION_GUARD_AREA);
+    EXPECT_NE(plane->TechnoClass::What_Action(friend_vehicle, false), ACTION_GUARD_AREA);
+    CurrentObject.Clear();
+    tv2port::set_key_state(0x11, false);
+    tv2port::set_key_state(0x12, false);
+    Keyboard = nullptr;
+}
+
 // ---- patrol, guard, hunt, retreat, docking ----
 
 // An airfield-bound aircraft keeps asking the pad it last used; out of rounds on patrol or short of
@@ -1068,6 +1182,87 @@ TEST_F(AircraftMissions, ACarryallSavedInFlightReloadsWithItsVehicleInTheCargo) 
         delete copy;
     }
     plane->Cargo.Detach_Object();
+    Heli->Carryall = false;
+}
+
+// The whole lift flown by the aircraft's own frames: the carryall flies to the vehicle and takes
+// it aboard, flies 20 cells east with it, is saved and reloaded in flight with the vehicle in its
+// cargo, and sets the vehicle down on a free cell with its strength, rank and passengers as they
+// were.
+TEST_F(AircraftMissions, ACarryallFliesAVehicleTwentyCellsAndASaveInFlightKeepsItAboard) {
+    Heli->Carryall = true;
+    TestVehicle* vehicle = Vehicle(0, 10);
+    vehicle->Strength = 123;
+    vehicle->Veterancy.Veterancy = VeterancyClass::LevelType(1.5);
+    UnitClass* rider = new UnitClass(Tank, Own);
+    vehicle->Cargo.Attach(rider);
+    RunFlyer* plane = Place(0, 14);
+    auto fly_until = [&](auto done, int most) {
+        for (int frame = 0; frame < most && !done(); ++frame) {
+            ++Frame;
+            plane->AI();
+        }
+        return done();
+    };
+    plane->Mission = MISSION_MOVE;
+    plane->MissionQueue = MISSION_NONE;
+    plane->MissionStep = 0;
+    plane->Assign_Destination(vehicle, true);
+    ASSERT_TRUE(fly_until([&] { return plane->Cargo.How_Many() == 1; }, 2000))
+        << "the vehicle was not lifted";
+    EXPECT_EQ(plane->Cargo.Attached_Object(), vehicle);
+    EXPECT_TRUE(vehicle->IsInLimbo);
+
+    Cell const drop = C(20, 10);
+    plane->Mission = MISSION_MOVE;
+    plane->MissionQueue = MISSION_NONE;
+    plane->MissionStep = 0;
+    plane->Assign_Destination(&Map[drop], true);
+    // Half way and in the air.
+    ASSERT_TRUE(
+        fly_until([&] { return plane->Get_Cell().X >= C(10, 10).X && plane->Get_Height_AGL() > 0; }, 2000));
+    ASSERT_EQ(plane->Cargo.How_Many(), 1);
+    // The game's own saves: the Windows layout has no record of a flight locomotor under way.
+    for (bool windows : {false}) {
+        SCOPED_TRACE(windows);
+        tv2test::Bytes const bytes =
+            tv2test::Saved_In(windows, [&](IStream* s) { return plane->Save(s, FALSE); });
+        AircraftClass* copy = new AircraftClass();
+        ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return copy->Load(s); }), S_OK);
+        auto const old = [&](void const* pointer) {
+            return windows ? LONGLONG(tv2port::pointer_id(pointer))
+                           : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
+        };
+        Swizzler.Here_I_Am(old(plane), copy);
+        Swizzler.Here_I_Am(old(Heli), Heli);
+        Swizzler.Here_I_Am(old(Own), Own);
+        Swizzler.Here_I_Am(old(vehicle), vehicle);
+        Swizzler.Process_Tables();
+        tv2test::Reset_Saving();
+        EXPECT_EQ(copy->Cargo.How_Many(), 1);
+        EXPECT_EQ(copy->Cargo.Attached_Object(), vehicle);
+        EXPECT_EQ(copy->Get_Height_AGL(), plane->Get_Height_AGL());
+        EXPECT_EQ(copy->Location, plane->Location);
+        copy->Cargo.Detach_Object();
+        copy->Limbo();
+        delete copy;
+    }
+
+    ASSERT_TRUE(fly_until([&] { return plane->Cargo.How_Many() == 0; }, 3000))
+        << "the vehicle was not set down";
+    EXPECT_FALSE(vehicle->IsInLimbo);
+    EXPECT_FALSE(vehicle->IsOnCarryall);
+    Cell const at = vehicle->Get_Cell();
+    EXPECT_LE(std::abs(at.X - drop.X), 2) << at.X << "," << at.Y;
+    EXPECT_LE(std::abs(at.Y - drop.Y), 2) << at.X << "," << at.Y;
+    // Nothing else stands where it was set down.
+    EXPECT_EQ(Map[at].Cell_Unit(false), vehicle);
+    EXPECT_EQ(vehicle->Strength, 123);
+    EXPECT_EQ(vehicle->Veterancy.Veterancy, VeterancyClass::LevelType(1.5));
+    ASSERT_EQ(vehicle->Cargo.How_Many(), 1);
+    EXPECT_EQ(vehicle->Cargo.Attached_Object(), rider);
+    vehicle->Cargo.Detach_Object();
+    delete rider;
     Heli->Carryall = false;
 }
 

@@ -17,6 +17,8 @@
 #include "map/cell.h"
 #include "map/map.h"
 #include "rules/rules.h"
+#include "session/event.h"
+#include "session/queue.h"
 #include "session/session.h"
 #include "tests/engine/units/units_test_support.h"
 #include "units/infantry.h"
@@ -434,8 +436,15 @@ TEST_F(SoldierHit, AnAttackOnItselfThroughAClickDoesNothing) {
     gun->Warhead = Warhead;
     Gi->GetWeapon(0).WeaponType = gun;
     InfantryClass* soldier = Place(5, 5);
-    EXPECT_FALSE(soldier->Active_Click_With(ACTION_ATTACK, soldier, true));
+    // The click asks the soldier's own action again, which is no attack on itself: no attack
+    // order goes out and the soldier takes no target.
+    OutList.Clear();
+    ASSERT_NE(soldier->What_Action(soldier, false), ACTION_ATTACK);
+    soldier->Active_Click_With(ACTION_ATTACK, soldier, true);
     EXPECT_EQ(soldier->Target, nullptr);
+    for (int i = 0; i < OutList.Count; ++i)
+        EXPECT_NE(OutList[i].EventData.MegaMission.Mission, MISSION_ATTACK);
+    OutList.Clear();
     Gi->GetWeapon(0).WeaponType = nullptr;
 }
 
@@ -448,6 +457,40 @@ TEST_F(SoldierHit, AHumansDeployedSoldierIgnoresMoves) {
     soldier->Assign_Destination(&far, true);
     EXPECT_EQ(soldier->Destination, nullptr);
     Gi->Deployer = false;
+}
+
+// ---- cheering ----
+
+// A soldier cheers on guard, standing at ease or already cheering; the expansion's forced cheer
+// (a slave set free) cheers whatever the soldier does, the base game's never forces.
+TEST_F(SoldierHit, ASoldierCheersOnlyAtEaseOnGuardUnlessForced) {
+    struct Case {
+        char const* what;
+        MissionType mission;
+        int doing;
+        bool can;
+    };
+    for (Case const c : {Case{"guard, ready", MISSION_GUARD, DO_READY, true},
+                         Case{"area guard, idle 1", MISSION_GUARD_AREA, DO_IDLE1, true},
+                         Case{"guard, idle 2", MISSION_GUARD, DO_IDLE2, true},
+                         Case{"guard, cheering", MISSION_GUARD, DO_CHEER, true},
+                         Case{"guard, walking", MISSION_GUARD, DO_WALK, false},
+                         Case{"guard, prone", MISSION_GUARD, DO_PRONE, false},
+                         Case{"guard, nothing", MISSION_GUARD, DO_NONE, false},
+                         Case{"move, ready", MISSION_MOVE, DO_READY, false},
+                         Case{"attack, ready", MISSION_ATTACK, DO_READY, false}}) {
+        SCOPED_TRACE(c.what);
+        InfantryClass* soldier = Place(5, 5);
+        soldier->Mission = c.mission;
+        soldier->Doing = c.doing;
+        EXPECT_EQ(soldier->CanCheer(), c.can);
+        soldier->Cheer(false);
+        EXPECT_EQ(soldier->Doing == DO_CHEER, c.can);
+        soldier->Doing = c.doing;
+        soldier->Cheer(true);
+        EXPECT_EQ(soldier->Doing == DO_CHEER, c.can || TV2_EDITION_QM) << "forced";
+        delete soldier;
+    }
 }
 
 #if TV2_EDITION_QM
