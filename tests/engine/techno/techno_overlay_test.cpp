@@ -31,6 +31,8 @@
 #include "tests/fixtures/shape_files.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
+#include "combat/capturemanager.h"
+#include "combat/weapon.h"
 
 namespace techno_overlay_test {
 
@@ -657,6 +659,105 @@ TEST_F(Overlay, TheImageOfADisguisedMovingObject) {
         unit->clear = c.clear;
         EXPECT_EQ(unit->FootClass::Get_Image_Data(), c.shows->ImageData) << c.name;
     }
+}
+
+// Occupant places of a building and the mind-control row with its overload pip, worked by hand:
+// a building's row starts at (pip point.x + 6, pip point.y - 1) and steps 4 right and 2 down in the
+// plain set; a vehicle's starts at (pip point.x - 5, pip point.y) and steps 4 right in the second set.
+TEST_F(Overlay, OccupantPlacesAndTheMindControlRow) {
+    BuildingTypeClass* bunker = new BuildingTypeClass("TPIPBNK");
+    bunker->Strength = 100;
+    bunker->MaxNumberOccupants = 3;
+    bunker->ShowOccupantPips = true;
+    InfantryTypeClass* rifle = new InfantryTypeClass("TPIPOCC");
+    rifle->Strength = 100;
+#if TV2_EDITION_QM
+    rifle->OccupyPip = PIP_PERSON_YELLOW;
+#endif
+    BuildingClass* building = new BuildingClass(bunker, Own);
+    building->Strength = 100;
+    InfantryClass* inside = new InfantryClass(rifle, Own);
+    Point2D const at{100, 100};
+    auto place = [&](int i) { return Point2D{at.X + 6 + 4 * i, at.Y - 1 + 2 * i}; };
+    ShapeSet const* const plain = ObjectTypeClass::PipShapes;
+    struct Case {
+        char const* name;
+        int occupants;
+        std::vector<int> frames; // per place; empty: nothing drawn
+    } const cases[] = {
+#if TV2_EDITION_QM
+        {"one of three seats taken", 1, {int(PIP_PERSON_YELLOW), 6, 6}},
+        {"no one inside still shows the seats", 0, {6, 6, 6}},
+#else
+        {"one of three seats taken", 1, {7, 6, 6}},
+        {"no one inside shows no seats", 0, {}},
+#endif
+    };
+    for (auto const& c : cases) {
+        building->Occupants.Clear();
+        if (c.occupants > 0) building->Occupants.Add(inside);
+        ours.Fill(BACKGROUND);
+        building->Draw_Pips(at, at, ours.Get_Rect());
+        EXPECT_EQ(Drawn(), int(c.frames.size())) << c.name;
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            Point2D const spot = place(int(i));
+            EXPECT_EQ(ours.Get_Pixel(Dot_Of(c.frames[i], spot.X, spot.Y)), Ink(plain, c.frames[i], 0x600))
+                << c.name << " place " << i;
+        }
+    }
+    building->Occupants.Clear();
+    delete inside;
+    delete building;
+
+#if TV2_EDITION_QM
+    // A controller of capacity 3 (its weapon's damage): one slave fills place 0; four overload it,
+    // all three places full and a fourth pip after them, 3 while the overload flashes, else 4.
+    WeaponTypeClass* beam = new WeaponTypeClass("TPIPMCB");
+    beam->Damage = 3;
+    UnitTypeClass* master = new UnitTypeClass("TPIPMC");
+    master->Strength = 100;
+    master->PipScale = PIP_MIND_CONTROL;
+    master->Weapon[0].WeaponType = beam;
+    UnitClass* unit = new UnitClass(master, Own);
+    unit->Strength = 100;
+    ASSERT_EQ(master->Max_Pips(), 3);
+    CaptureManagerClass* manager = new CaptureManagerClass(unit, 3, true);
+    unit->CaptureManager = manager;
+    ShapeSet const* const row = ObjectTypeClass::Pip2Shapes;
+    auto slot = [&](int i) { return Point2D{at.X - 5 + 4 * i, at.Y}; };
+    struct Control {
+        char const* name;
+        int slaves, flash;
+        std::vector<int> frames;
+        int overload; // -1: none
+    } const controls[] = {
+        {"one slave of three", 1, 0, {1, 0, 0}, -1},
+        {"four slaves, flashing", 4, 5, {1, 1, 1}, 3},
+        {"four slaves, steady", 4, 0, {1, 1, 1}, 4},
+    };
+    for (auto const& c : controls) {
+        for (int i = manager->ControlNodes.Count() - 1; i >= 0; --i) delete manager->ControlNodes[i];
+        manager->ControlNodes.Clear();
+        for (int i = 0; i < c.slaves; ++i)
+            manager->ControlNodes.Add(new CaptureManagerClass::ControlNode{nullptr, nullptr, {}});
+        manager->OverloadFlashFrames = c.flash;
+        ours.Fill(BACKGROUND);
+        unit->Draw_Pips(at, at, ours.Get_Rect());
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            Point2D const spot = slot(int(i));
+            EXPECT_EQ(ours.Get_Pixel(Dot_Of(c.frames[i], spot.X, spot.Y)), Ink(row, c.frames[i], 0x600))
+                << c.name << " place " << i;
+        }
+        if (c.overload >= 0) {
+            EXPECT_EQ(ours.Get_Pixel(Dot_Of(c.overload, slot(3).X, slot(3).Y)), Ink(row, c.overload, 0x600))
+                << c.name;
+        }
+        EXPECT_EQ(Drawn(), 3 + (c.overload >= 0 ? 1 : 0)) << c.name;
+    }
+    unit->CaptureManager = nullptr;
+    delete manager;
+    delete unit;
+#endif
 }
 
 } // namespace techno_overlay_test
