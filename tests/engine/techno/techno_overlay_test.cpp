@@ -760,4 +760,123 @@ TEST_F(Overlay, OccupantPlacesAndTheMindControlRow) {
 #endif
 }
 
+// A surface that keeps the depth-shaded lines it is asked for.
+struct LineLog : BSurface {
+    LineLog() : BSurface(SW, SH, 2) {}
+    struct Line {
+        Point2D from, to;
+        unsigned colour;
+        int z1, z2;
+    };
+    bool Draw_Depth_Shaded_Line(Point2D const& start, Point2D const& end, TRect<int> const&, unsigned color,
+                                int z1, int z2, bool) override {
+        lines.push_back(Line{start, end, color, z1, z2});
+        return true;
+    }
+    std::vector<Line> lines;
+};
+
+// The box brackets of a selected building: quarter pieces of the box's edges from each corner,
+// each handed on with its higher end first (its inner end when level). The expected pieces are
+// the corners the rules name, worked in leptons and put through the view's transform.
+TEST_F(Overlay, TheBoxBracketsOfASelectedBuilding) {
+    Tactical view;
+    LineLog log;
+    LogicalSurface = &log;
+    // The ramp's entries 12 and 15 pack alike in 5-6-5: given apart for the colour check.
+    auto* table = static_cast<unsigned short*>(NormalDrawer->MidShadeTable);
+    unsigned short const saved12 = table[12], saved15 = table[15];
+    table[12] = 0x1111;
+    table[15] = 0x2222;
+    BuildingTypeClass* depot = new BuildingTypeClass("TPIPBOX");
+    depot->Strength = 100;
+    depot->Foundation = BSIZE_22;
+    depot->BuildingHeight = 2;
+    BuildingClass* building = new BuildingClass(depot, Own);
+    building->Strength = 100;
+    building->Set_Coord(Coord(10 * 256 + 128, 12 * 256 + 128, 0));
+    Coord const size = depot->Lepton_Dimensions();
+    Coord const c = building->Center_Coord();
+    int const x0 = c.X - size.X / 2, x1 = c.X + size.X / 2, y0 = c.Y - size.Y / 2, y1 = c.Y + size.Y / 2;
+    int const z0 = c.Z, z1 = c.Z + size.Z;
+    ASSERT_GT(z1, z0);
+    auto P = [&](int x, int y, int z) {
+        return Tactical::Coord_To_Pixel_Absolute(Coord(x, y, z)) - view.TacticalPos;
+    };
+    struct Piece {
+        Coord from, to;
+    };
+    // From a corner a quarter of the way along an edge: integer division of each coordinate.
+    auto quarter = [](Coord const& a, Coord const& b) {
+        return Coord((3 * a.X + b.X) / 4, (3 * a.Y + b.Y) / 4, (3 * a.Z + b.Z) / 4);
+    };
+    auto higher_first = [](Coord const& corner, Coord const& inner) {
+        return corner.Z > inner.Z ? Piece{corner, inner} : Piece{inner, corner};
+    };
+    auto both = [&](std::vector<Piece>& out, Coord const& a, Coord const& b) {
+        out.push_back(higher_first(a, quarter(a, b)));
+        out.push_back(higher_first(b, quarter(b, a)));
+    };
+    Coord const back0(x0, y0, z0), back1(x0, y0, z1);
+    std::vector<Piece> behind;
+    both(behind, back0, back1);
+    both(behind, back0, Coord(x1, y0, z0));
+    both(behind, back0, Coord(x0, y1, z0));
+    both(behind, back1, Coord(x0, y1, z1));
+    both(behind, back1, Coord(x1, y0, z1));
+    Coord const front0(x1, y1, z0);
+    std::vector<Piece> before;
+    both(before, front0, Coord(x0, y1, z0));
+    both(before, front0, Coord(x1, y0, z0));
+    both(before, Coord(x0, y1, z0), Coord(x0, y1, z1));
+    both(before, Coord(x1, y0, z0), Coord(x1, y0, z1));
+    // The front edge up to a quarter of the height, and the two top edges a quarter toward the
+    // front top corner, which itself has no bracket.
+    before.push_back(Piece{Coord(x1, y1, (z1 + 3 * z0) / 4), front0});
+    before.push_back(higher_first(Coord(x1, y0, z1), quarter(Coord(x1, y0, z1), Coord(x1, y1, z1))));
+    before.push_back(higher_first(Coord(x0, y1, z1), quarter(Coord(x0, y1, z1), Coord(x1, y1, z1))));
+
+    auto check = [&](std::vector<Piece> const& want, char const* name) {
+        ASSERT_EQ(log.lines.size(), want.size()) << name;
+        for (size_t i = 0; i < want.size(); ++i) {
+            Point2D const from = P(want[i].from.X, want[i].from.Y, want[i].from.Z);
+            Point2D const to = P(want[i].to.X, want[i].to.Y, want[i].to.Z);
+            EXPECT_EQ(log.lines[i].from, from) << name << " piece " << i;
+            EXPECT_EQ(log.lines[i].to, to) << name << " piece " << i;
+            EXPECT_EQ(log.lines[i].z1, 14 - Tactical::Z_Lepton_To_Pixel(want[i].from.Z))
+                << name << " piece " << i;
+            EXPECT_EQ(log.lines[i].colour, log.lines[0].colour) << name << " piece " << i;
+        }
+    };
+    building->Draw_Pre_Render(Point2D{0, 0}, log.Get_Rect());
+    EXPECT_TRUE(log.lines.empty()) << "not selected";
+    building->IsSelected = true;
+    building->Draw_Pre_Render(Point2D{0, 0}, log.Get_Rect());
+    check(behind, "behind");
+    unsigned const ground = log.lines.empty() ? 0 : log.lines[0].colour;
+    log.lines.clear();
+    building->Draw_Post_Render(Point2D{0, 0}, log.Get_Rect());
+    // The health bar after the brackets draws shapes, not lines.
+    check(before, "before");
+    // A building sunk more than 4 leptons below the ground takes palette entry 12, else 15.
+    log.lines.clear();
+    building->Set_Height(-5);
+    building->Draw_Pre_Render(Point2D{0, 0}, log.Get_Rect());
+    EXPECT_EQ(ground, 0x2222u);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines[0].colour, 0x1111u);
+    table[12] = saved12;
+    table[15] = saved15;
+    // Not a building: no brackets.
+    log.lines.clear();
+    UnitClass* unit = new UnitClass(Tank, Own);
+    unit->Strength = 300;
+    unit->IsSelected = true;
+    unit->Draw_Pre_Render(Point2D{0, 0}, log.Get_Rect());
+    EXPECT_TRUE(log.lines.empty());
+    LogicalSurface = &ours;
+    delete unit;
+    delete building;
+}
+
 } // namespace techno_overlay_test
