@@ -879,4 +879,74 @@ TEST_F(Overlay, TheBoxBracketsOfASelectedBuilding) {
     delete building;
 }
 
+// The wrench over a building under repair steps through frames 0 to 6 in r frames, with
+// r = max(Normalize_Delay(14) / 4, 2); not while its cell is unmapped, not for a sinking techno.
+TEST_F(Overlay, TheWrenchMarkOfABuildingUnderRepair) {
+    Tactical view;
+    ShapeSet const* const saved_wrench = BuildingTypeClass::WrenchShapes;
+    ConvertClass* const saved_mouse = MouseDrawer;
+    std::vector<uint8_t> wrench = Dots(7, 60);
+    BuildingTypeClass::WrenchShapes = reinterpret_cast<ShapeSet const*>(wrench.data());
+    MouseDrawer = NormalDrawer;
+    BuildingTypeClass* shop = new BuildingTypeClass("TPIPFIX");
+    shop->Strength = 100;
+    BuildingClass* building = new BuildingClass(shop, Own);
+    building->Strength = 100;
+    building->Set_Coord(Coord(5 * 256 + 128, 4 * 256 + 128, 0));
+    building->IsRepairing = true;
+    Point2D spot{0, 0};
+    view.Coord_To_Pixel(building->Render_Coord(), spot);
+    ASSERT_TRUE(spot.X >= 16 && spot.Y >= 0 && spot.X + 16 < SW && spot.Y < SH) << spot.X << "," << spot.Y;
+    int const r = std::max(Options.Normalize_Delay(14) / 4, 2);
+    ASSERT_GE(r, 2);
+    int const saved_frame = Frame;
+    for (int y = 2; y <= 6; ++y)
+        for (int x = 3; x <= 7; ++x) At(x, y).VisFlags |= CellClass::VIS_MAPPED;
+    struct Case {
+        char const* name;
+        int frame, shown; // -1: nothing
+    } const cases[] = {
+        {"the cycle's start", 0, 0},
+        {"its last frame", r - 1, 6},
+        {"the next cycle", r, 0},
+        {"a cycle later, one in", 3 * r + 1, 6 / (r - 1)},
+    };
+    for (auto const& c : cases) {
+        Frame = c.frame;
+        ours.Fill(BACKGROUND);
+        building->Draw_Post_Render(spot, ours.Get_Rect());
+        EXPECT_EQ(Drawn(), 1) << c.name;
+        EXPECT_EQ(ours.Get_Pixel(Dot_Of(c.shown, spot.X, spot.Y)),
+                  Ink(BuildingTypeClass::WrenchShapes, c.shown, 0xE00))
+            << c.name;
+    }
+    struct Quiet {
+        char const* name;
+        bool repairing, sinking, mapped;
+    } const quiet[] = {
+        {"not under repair", false, false, true},
+        {"sinking", true, true, true},
+        {"its cell unmapped", true, false, false},
+    };
+    for (auto const& q : quiet) {
+        building->IsRepairing = q.repairing;
+        building->IsSinking = q.sinking;
+        for (int y = 2; y <= 6; ++y)
+            for (int x = 3; x <= 7; ++x) {
+                if (q.mapped)
+                    At(x, y).VisFlags |= CellClass::VIS_MAPPED;
+                else
+                    At(x, y).VisFlags &= ~CellClass::VIS_MAPPED;
+            }
+        ours.Fill(BACKGROUND);
+        building->Draw_Post_Render(spot, ours.Get_Rect());
+        EXPECT_EQ(Drawn(), 0) << q.name;
+    }
+    Frame = saved_frame;
+    building->IsSinking = false;
+    delete building;
+    BuildingTypeClass::WrenchShapes = saved_wrench;
+    MouseDrawer = saved_mouse;
+}
+
 } // namespace techno_overlay_test
