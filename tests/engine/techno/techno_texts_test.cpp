@@ -169,6 +169,30 @@ TEST_F(Texts, TheGroupDigitBesideThePips) {
     }
 }
 
+TEST_F(Texts, AnOverfullHoldEndsThePipsBeforeTheGroupDigit) {
+    // Two passengers in a hold of one: no passenger pips and nothing after them, the digit
+    // included; with one aboard the digit shows.
+    UnitTypeClass* carrier = new UnitTypeClass("TTXTAPC");
+    carrier->Strength = 100;
+    carrier->Passengers = 1;
+    carrier->PipScale = PIP_PASSENGERS;
+    InfantryTypeClass* rifle = new InfantryTypeClass("TTXTPAS");
+    rifle->Strength = 100;
+    rifle->Size = 1.0;
+    rifle->PhysicalSize = 1.0;
+    UnitClass* unit = new UnitClass(carrier, Own);
+    unit->Strength = 100;
+    unit->GroupNumber = 0;
+    unit->Cargo.Attach(new InfantryClass(rifle, Own));
+    unit->Draw_Pips(Point2D{100, 100}, Point2D{100, 100}, ours.Get_Rect());
+    EXPECT_EQ(Count(colour), Ink("1"));
+    unit->Cargo.Attach(new InfantryClass(rifle, Own));
+    ours.Fill(BACKGROUND);
+    unit->Draw_Pips(Point2D{100, 100}, Point2D{100, 100}, ours.Get_Rect());
+    EXPECT_EQ(Count(BACKGROUND), SW * SH);
+    while (FootClass* f = unit->Cargo.Detach_Object()) delete f;
+}
+
 TEST_F(Texts, PrimaryAndPowerTextsInTheirBoxes) {
     // Centred on the text point: the box is the text's measure grown by 4 across and 2 down,
     // filled black and outlined in the owner's colour, with the text in that colour.
