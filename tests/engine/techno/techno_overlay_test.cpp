@@ -31,6 +31,7 @@
 #include "tests/fixtures/shape_files.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
+#include "combat/bomb.h"
 #include "combat/capturemanager.h"
 #include "combat/weapon.h"
 
@@ -947,6 +948,58 @@ TEST_F(Overlay, TheWrenchMarkOfABuildingUnderRepair) {
     delete building;
     BuildingTypeClass::WrenchShapes = saved_wrench;
     MouseDrawer = saved_mouse;
+}
+
+// The bomb on a techno shows its flicker frame (12 for a death bomb) at the techno's render
+// point, clipped to the view, while the player has seen it planted and its cell is mapped.
+TEST_F(Overlay, TheBombMark) {
+    Tactical view;
+    TRect<int> const saved_rect = TacticalRect;
+    TacticalRect = ours.Get_Rect();
+    void const* const saved_cursor = Rule->BombCursor;
+    ConvertClass* const saved_mouse = MouseDrawer;
+    std::vector<uint8_t> marks = Dots(13, 70);
+    Rule->BombCursor = marks.data();
+    MouseDrawer = NormalDrawer;
+    UnitClass* unit = new UnitClass(Tank, Own);
+    unit->Strength = 300;
+    unit->Set_Coord(Coord(5 * 256 + 128, 4 * 256 + 128, 0));
+    BombClass bomb;
+    bomb.BombType = BombClass::BOMB_DEATH;
+    unit->AttachedBomb = &bomb;
+    Point2D spot{0, 0};
+    view.Coord_To_Pixel(unit->Render_Coord(), spot);
+    struct Case {
+        char const* name;
+        bool seen, mapped;
+        int drawn;
+    } const cases[] = {
+        {"seen on a mapped cell", true, true, 1},
+        {"not seen planted", false, true, 0},
+        {"on an unmapped cell", true, false, 0},
+    };
+    for (auto const& c : cases) {
+        unit->IsBombVisible = c.seen;
+        for (int y = 2; y <= 6; ++y)
+            for (int x = 3; x <= 7; ++x) {
+                if (c.mapped)
+                    At(x, y).VisFlags |= CellClass::VIS_MAPPED;
+                else
+                    At(x, y).VisFlags &= ~CellClass::VIS_MAPPED;
+            }
+        ours.Fill(BACKGROUND);
+        unit->Draw_Post_Render(spot, ours.Get_Rect());
+        EXPECT_EQ(Drawn(), c.drawn) << c.name;
+        if (c.drawn)
+            EXPECT_EQ(ours.Get_Pixel(Dot_Of(12, spot.X, spot.Y)),
+                      Ink(static_cast<ShapeSet const*>(Rule->BombCursor), 12, 0xE00))
+                << c.name;
+    }
+    unit->AttachedBomb = nullptr;
+    delete unit;
+    Rule->BombCursor = saved_cursor;
+    MouseDrawer = saved_mouse;
+    TacticalRect = saved_rect;
 }
 
 } // namespace techno_overlay_test
