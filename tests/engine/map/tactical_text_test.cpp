@@ -142,7 +142,9 @@ TEST_F(ViewText, CountdownLinesStandAtTheLowerRight) {
         EXPECT_EQ(Pixel(197, c.top + 4), 0) << c.seconds;
         EXPECT_EQ(Pixel(198, c.top), BACKGROUND) << c.seconds;
         EXPECT_EQ(Pixel(c.first_column - 2, c.top), BACKGROUND) << c.seconds;
-        if (c.top + 5 < H) EXPECT_EQ(Pixel(c.first_column, c.top + 5), BACKGROUND) << c.seconds;
+        if (c.top + 5 < H) {
+            EXPECT_EQ(Pixel(c.first_column, c.top + 5), BACKGROUND) << c.seconds;
+        }
     }
 }
 

@@ -990,10 +990,11 @@ TEST_F(Overlay, TheBombMark) {
         ours.Fill(BACKGROUND);
         unit->Draw_Post_Render(spot, ours.Get_Rect());
         EXPECT_EQ(Drawn(), c.drawn) << c.name;
-        if (c.drawn)
+        if (c.drawn) {
             EXPECT_EQ(ours.Get_Pixel(Dot_Of(12, spot.X, spot.Y)),
                       Ink(static_cast<ShapeSet const*>(Rule->BombCursor), 12, 0xE00))
                 << c.name;
+        }
     }
     unit->AttachedBomb = nullptr;
     delete unit;
