@@ -82,4 +82,6 @@ bool tv2_enh_modern_controls() {
 }
 
 // Without the map zoom the whole view is shown and the corner stays where it is.
-void Qm_Timer_Corner(int&, int&) {}
+void Qm_Timer_Corner(int&, int&) {
+    STAND_IN("Qm_Timer_Corner");
+}
