@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "combat/super.h"
+#include "combat/suprtype.h"
 #include "display/tactical.h"
 #include "files/ramfile.h"
 #include "foundation/globals.h"
@@ -19,6 +21,7 @@
 #include "graphics/palette.h"
 #include "graphics/videomode.h"
 #include "houses/house.h"
+#include "session/session.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/font_files.h"
@@ -217,6 +220,60 @@ TEST_F(ViewText, TheMissionTimerTakesTheFirstLineAndBlackoutsTheNext) {
     delete house;
     delete Scen;
     Scen = saved_scen;
+}
+
+TEST_F(ViewText, ShownSuperWeaponTimersWaitToBeginInASinglePlayerGame) {
+    // A weapon's line counts its charge down in seconds; in a single-player game a countdown that
+    // has not begun (stopped at its full recharge) is not shown, in a session it is.
+    SuperWeaponTypeClass* type = new SuperWeaponTypeClass("TSWTIME");
+    type->RechargeTime = 600;
+    SuperClass* super = new SuperClass();
+    super->Type = type;
+    super->TimerLabel = u"S";
+    super->ChargeTimer.Delay = 600;
+    super->ChargeTimer.StartedAt = -1;
+    TimedSuperWeapons.Add(super);
+    GameType const saved_type = Session.Type;
+    struct Case {
+        char const* name;
+        GameType session;
+        bool running;
+        int first_column; // -1: no line
+    } const cases[] = {
+        // "S  00:40": "00:40" measures 18, "S  " 10.
+        {"waiting, single player", GAME_NORMAL, false, -1},
+        {"waiting, in a session", GAME_SKIRMISH, false, 197 - 10 - 18},
+        {"counting down", GAME_NORMAL, true, 197 - 10 - 18},
+    };
+    Frame = 1000;
+    for (auto const& c : cases) {
+        Session.Type = c.session;
+        super->ChargeTimer.Delay = 600;
+        super->ChargeTimer.StartedAt = c.running ? 1000 : -1;
+        CompositeSurface->Fill(BACKGROUND);
+        view->Draw_Timers();
+        std::vector<int> const columns = Columns(WHITE);
+        if (c.first_column < 0) {
+            EXPECT_TRUE(columns.empty()) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(columns.empty()) << c.name;
+        EXPECT_EQ(columns.front(), c.first_column) << c.name;
+        EXPECT_EQ(Rows(WHITE).front(), 95) << c.name;
+    }
+    // At 0 the line blinks through the weapon's own fields.
+    tv2test::FakeClock clock;
+    super->ChargeTimer.Delay = 0;
+    super->ChargeTimer.StartedAt = 1000;
+    super->TimerBlink = false;
+    super->TimerBlinkTime = 0;
+    view->Draw_Timers();
+    EXPECT_TRUE(super->TimerBlink);
+    EXPECT_GT(super->TimerBlinkTime, 0u);
+    Session.Type = saved_type;
+    TimedSuperWeapons.Delete(super);
+    delete super;
+    delete type;
 }
 
 TEST_F(ViewText, TheCaptionIsCentredInTheView) {
