@@ -215,6 +215,8 @@ private:
 // Presents a surface (its rectangle, or all of it) on the screen, shaken and zoomed as the map is;
 // false when the window's place or the copy fails.
 bool Update_Visible_Surface(bool wait, Surface* surface, TRect<int>* rect);
+// The pictures copied to the screen since the start, for the frame shots' check of one a frame.
+unsigned Pictures_Presented();
 
 // The theater whose tiles the map reader loaded last; THEATER_NONE before any.
 extern TheaterType LastTheater;

@@ -167,6 +167,16 @@ Present_Layout Present_Layout_For(TRect<int> const& source_rect, int source_widt
     return out;
 }
 
+namespace {
+
+unsigned PicturesPresented = 0;
+
+} // namespace
+
+unsigned Pictures_Presented() {
+    return PicturesPresented;
+}
+
 bool Update_Visible_Surface(bool, Surface* source, TRect<int>* source_rect) {
     if (source == nullptr || VisibleSurface == nullptr || source == VisibleSurface) return false;
     RECT client{};
@@ -184,5 +194,7 @@ bool Update_Visible_Surface(bool, Surface* source, TRect<int>* source_rect) {
         TRect<int> const clipped = Clip_To(strip, screen);
         if (clipped.Width > 0) VisibleSurface->Fill_Rect(clipped, 0);
     }
-    return VisibleSurface->Blit_From(layout.Dest, *source, layout.Source, false, true);
+    bool const shown = VisibleSurface->Blit_From(layout.Dest, *source, layout.Source, false, true);
+    if (shown) ++PicturesPresented;
+    return shown;
 }

@@ -25,8 +25,18 @@
 #include "game/logic.h"
 #include "graphics/pixelfx.h"
 #include "game/scenario.h"
+#include "combat/super.h"
+#include "foundation/strtable.h"
+#include "graphics/bitfont.h"
+#include "graphics/bittext.h"
 #include "graphics/dsurface.h"
+#include "graphics/scheme.h"
+#include "graphics/shape.h"
 #include "graphics/surface.h"
+#include "graphics/textprint.h"
+#include "houses/house.h"
+#include "sound/audio.h"
+#include "enhancements/enhance.h"
 #include "graphics/videomode.h"
 #include "graphics/zbuffer.h"
 #include "map/cell.h"
@@ -520,40 +530,154 @@ int Tactical::Cell_Shadow(Cell const& at, bool fog) {
 
 // ---- Timers and texts ----
 
-void Tactical::Timer_Text(wchar_t* out, int size, wchar_t const* text, int seconds) {
+namespace tactical_detail {
+
+ColorScheme* House_Scheme(HouseClass const& house) {
+    int const index = house.ColorSchemeIndex;
+    return index >= 0 && index < ColorSchemes.Count() ? ColorSchemes[index] : nullptr;
+}
+
+} // namespace tactical_detail
+
+// The time of a countdown line: hours from an hour on, the sign before the whole value.
+void Tactical::Timer_Value(unsigned short* out, int size, int seconds) {
     if (out == nullptr || size <= 0) return;
-    if (text == nullptr) text = L"";
-    int const whole = seconds < 0 ? -seconds : seconds;
-    char const* sign = seconds < 0 ? "-" : "";
-    char line[160];
-    char label[100];
-    std::snprintf(label, sizeof label, "%ls", text);
-    if (seconds >= 3600 || seconds <= -3600) {
-        std::snprintf(line, sizeof line, "%s  %s%d:%02d:%02d", label, sign, whole / 3600, whole / 60 % 60,
-                      whole % 60);
-    } else {
-        std::snprintf(line, sizeof line, "%s  %s%02d:%02d", label, sign, whole / 60, whole % 60);
-    }
+    long long const whole = seconds < 0 ? -(long long)seconds : seconds;
+    char line[40];
+    if (whole >= 3600)
+        std::snprintf(line, sizeof line, "%s%lld:%02lld:%02lld", seconds < 0 ? "-" : "", whole / 3600,
+                      whole / 60 % 60, whole % 60);
+    else
+        std::snprintf(line, sizeof line, "%s%02lld:%02lld", seconds < 0 ? "-" : "", whole / 60, whole % 60);
     int i = 0;
     for (; i < size - 1 && line[i] != 0; ++i) out[i] = static_cast<unsigned char>(line[i]);
     out[i] = 0;
 }
 
-// The printing of the line belongs to the font drawer; the view fixes its text and its blink.
-void Tactical::Draw_Timer(int, int, int seconds, wchar_t const* text, unsigned* next_toggle,
-                          bool* blink_state) {
-    wchar_t line[128];
-    Timer_Text(line, 128, text, seconds);
+void Tactical::Timer_Text(wchar_t* out, int size, wchar_t const* text, int seconds) {
+    if (out == nullptr || size <= 0) return;
+    unsigned short value[40];
+    Timer_Value(value, 40, seconds);
+    int i = 0;
+    for (; text != nullptr && i < size - 1 && text[i] != 0; ++i) out[i] = text[i];
+    for (int k = 0; k < 2 && i < size - 1; ++k) out[i++] = L' ';
+    for (int k = 0; value[k] != 0 && i < size - 1; ++k) out[i++] = wchar_t(value[k]);
+    out[i] = 0;
+}
+
+void Tactical::Draw_Timer(int line, ColorScheme* scheme, int seconds, char16_t const* text,
+                          unsigned long long* next_toggle, bool* blink_state) {
     if (seconds == 0 && next_toggle != nullptr && blink_state != nullptr) {
-        unsigned const now = GetTickCount();
-        if (int(now - *next_toggle) >= 0) {
+        unsigned long long const now = AudioGetTime();
+        if (now >= *next_toggle) {
             *next_toggle = now + 1000;
             *blink_state = !*blink_state;
         }
+        // The expansion blinks to its sixth scheme, the base edition to its first.
+        int const blink = TV2_EDITION_QM ? 5 : 0;
+        if (*blink_state && blink < ColorSchemes.Count()) scheme = ColorSchemes[blink];
+    }
+    Surface* const surface = CompositeSurface;
+    BitFont const* const font = BitFont::Instance;
+    if (surface == nullptr || font == nullptr) return;
+    int const f = font->Has_Data() ? font->Get_Data()->Height : 0;
+    int x = TacticalRect.Width;
+    int y = TacticalRect.Height;
+    unsigned const flags = 0x4618;
+    TRect<int> const window = surface->Get_Rect();
+    unsigned short value[40];
+    Timer_Value(value, 40, seconds);
+    unsigned short label[TIMER_TEXT_LENGTH];
+    int n = 0;
+    for (; text != nullptr && n < TIMER_TEXT_LENGTH - 3 && text[n] != 0; ++n)
+        label[n] = (unsigned short)text[n];
+    label[n++] = ' ';
+    label[n++] = ' ';
+    label[n] = 0;
+#if TV2_EDITION_QM
+    Qm_Timer_Corner(x, y);
+    y -= (f + 2) * (line + 1);
+    Point2D const label_at{x - font->String_Pixel_Width(value) - 3, y};
+    Point2D const value_at{x - 3, y};
+    Simple_Text_Print(label, surface, &window, &label_at, scheme, 0, flags);
+    Simple_Text_Print(value, surface, &window, &value_at, scheme, 0, flags);
+#else
+    // One string: the label, its two spaces and the time.
+    for (int k = 0; value[k] != 0 && n < TIMER_TEXT_LENGTH - 1; ++k) label[n++] = value[k];
+    label[n] = 0;
+    Point2D const at{x - 3, y - (f + 2) * (line + 1)};
+    Simple_Text_Print(label, surface, &window, &at, scheme, 0, flags);
+#endif
+}
+
+// The mission timer, the shown super weapons' charges and the blackouts, from the lowest line up.
+void Tactical::Draw_Timers() {
+    int line = 0;
+    if (Scen != nullptr && Scen->MissionTimer.StartedAt != -1) {
+        CDTimerClass<FrameTimerClass> const& mission = Scen->MissionTimer;
+        int const remaining = std::max(mission.Delay - (Frame - mission.StartedAt), 0);
+        ColorScheme* const scheme = PlayerPtr != nullptr ? House_Scheme(*PlayerPtr) : nullptr;
+        Draw_Timer(line++, scheme, remaining / 15, Scen->MissionTimerText, nullptr, nullptr);
+    }
+    for (int i = 0; i < TimedSuperWeapons.Count(); ++i) {
+        SuperClass* const super = TimedSuperWeapons[i];
+        if (super == nullptr) continue;
+        int const remaining = super->ChargeTimer.Value();
+        // A single-player countdown that has not begun is not shown.
+        if (Session.Type == GAME_NORMAL && super->ChargeTimer.StartedAt == -1 &&
+            remaining == super->Recharge_Frames())
+            continue;
+        ColorScheme* const scheme = super->House != nullptr ? House_Scheme(*super->House) : nullptr;
+        Draw_Timer(line++, scheme, remaining / 15, super->TimerLabel, &super->TimerBlinkTime,
+                   &super->TimerBlink);
+    }
+    for (int i = 0; i < Houses.Count(); ++i) {
+        HouseClass* const house = Houses[i];
+        if (house == nullptr || house->PowerOutageTimer.StartedAt == -1) continue;
+        int const remaining = house->PowerOutageTimer.Value();
+        if (remaining <= 0) continue;
+        Draw_Timer(line++, House_Scheme(*house), remaining / 15, StringTable::LoadString("MSG:BlackoutTimer"),
+                   nullptr, nullptr);
     }
 }
 
-void Tactical::Draw_Screen_Text(wchar_t const*) {}
+void Tactical::Draw_Screen_Text(wchar_t const* text) {
+    bool const has_text = text != nullptr && text[0] != 0;
+    if (Debug_Map || (!has_text && CaptionFrame == -1)) return;
+    Surface* const surface = CompositeSurface;
+    if (surface == nullptr || !surface->Is_Direct_Draw()) return;
+#if TV2_EDITION_QM
+    void* const pictures = FileSystem::GRFXTXT_SHP;
+    ConvertClass* const picture_drawer = FileSystem::GRFXTXT_Convert;
+#else
+    void* const pictures = EndGameGraphicsShape;
+    ConvertClass* const picture_drawer = EndGameGraphicsConvert;
+#endif
+    if (CaptionFrame != -1 && pictures != nullptr && picture_drawer != nullptr) {
+        ShapeSet const* const shapes = static_cast<ShapeSet const*>(pictures)->GetData();
+        if (shapes != nullptr && CaptionFrame >= 0 && CaptionFrame < shapes->Frames) {
+            Point2D const at{TacticalRect.X + (TacticalRect.Width - shapes->Width) / 2,
+                             TacticalRect.Y + (TacticalRect.Height - shapes->Height) / 2};
+            Draw_Shape(*surface, *picture_drawer, static_cast<ShapeSet const*>(pictures), CaptionFrame, at,
+                       TacticalRect, ShapeFlags_Type(0), nullptr, 0, ZGRADIENT_0, 1000);
+            return;
+        }
+    }
+    if (!has_text) return;
+    BitFont* const font = BitFont::Instance;
+    if (font == nullptr || BitText::Instance == nullptr) return;
+    unsigned short wide[CAPTION_LENGTH];
+    Copy_Wide_Text(wide, CAPTION_LENGTH, text);
+    int w = 0, h = 0;
+    font->GetTextDimension(wide, &w, &h, TacticalRect.Width);
+    font->SetClipMode(true);
+    LTRBStruct const bounds{TacticalRect.X, TacticalRect.Y, TacticalRect.X + TacticalRect.Width,
+                            TacticalRect.Y + TacticalRect.Height};
+    font->SetBounds(&bounds);
+    font->SetColor((unsigned short)DSurface::Pack(255, 255, 255));
+    BitText::Instance->Print(font, surface, wide, TacticalRect.X + (TacticalRect.Width - w) / 2,
+                             TacticalRect.Y + (TacticalRect.Height - h) / 2);
+}
 
 // Each end's depth rises by a pixel for each pixel of height, from 14 at the ground.
 bool Tactical::Draw_3D_Line(Coord const& a, Coord const& b, int colour, bool flag) {
@@ -1028,6 +1152,7 @@ void Tactical::Render(Surface* surface, bool forced, int mode) {
     RadBeam::Update_All();
     Draw_Sparkles(TacticalRect, TacticalRect);
     LogicalSurface = previous;
+    Draw_Timers();
     Draw_Screen_Text(CaptionText);
     IsTilesChanged = false;
     IsToRedraw = false;

@@ -12,6 +12,7 @@
 class AbstractClass;
 class BuildingTypeClass;
 class CellClass;
+class ColorScheme;
 class ObjectClass;
 class Surface;
 
@@ -36,6 +37,8 @@ public:
         // The cell queue has this many slots; the last is never filled.
         DIRTY_CELL_SLOTS = 800,
         CAPTION_LENGTH = 65,
+        // A countdown line's label with its time.
+        TIMER_TEXT_LENGTH = 128,
         RTTI_TACTICAL = 56,
         // The Windows layout of the saved image, per edition.
         IMAGE_SIZE_BASE = 6824,
@@ -147,10 +150,14 @@ public:
     // The box of a queued cell on the drawing surface.
     TRect<int> Cell_Box(CellClass const& cell) const;
     void Draw_Objects(bool flag);
-    // The text of one countdown line.
+    // The text of one countdown line, and its time alone.
     static void Timer_Text(wchar_t* out, int size, wchar_t const* text, int seconds);
-    void Draw_Timer(int line, int colour, int seconds, wchar_t const* text, unsigned* next_toggle,
-                    bool* blink_state);
+    static void Timer_Value(unsigned short* out, int size, int seconds);
+    // One countdown line at the view's lower right, line 0 the lowest; at 0 seconds it blinks on
+    // the audio clock through the caller's toggle time and state.
+    void Draw_Timer(int line, ColorScheme* scheme, int seconds, char16_t const* text,
+                    unsigned long long* next_toggle, bool* blink_state);
+    void Draw_Timers();
     void Draw_Screen_Text(wchar_t const* text);
     bool Draw_3D_Line(Coord const& a, Coord const& b, int colour, bool flag);
     void Draw_Sparkles(TRect<int> const& area, TRect<int> const& clip);

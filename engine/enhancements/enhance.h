@@ -39,6 +39,8 @@ void RB_Map_Zoom_Start();
 #if TV2_EDITION_QM
 // The play resolution the port chooses; false when the mode stays.
 bool Qm_Game_Mode_Change(int& width, int& height);
+// Keeps the countdown block's corner inside the shown map area while the map is zoomed.
+void Qm_Timer_Corner(int& x, int& y);
 #endif
 // Switches to the dialog screen size and back.
 void RB_Dialog_Screen(bool on);

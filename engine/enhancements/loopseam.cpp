@@ -180,7 +180,7 @@ std::vector<Point2D> View_Cell_Centres(bool veiled) {
 // frame, PREFIX.N.shot: "TV2SHOT1", the screen's width and height, its 5-6-5 pixels row by row,
 // then the mapped cells' centres and the veiled cells' centres, each a count and x, y pairs (all
 // 32-bit little-endian). Taken by frame number, so that two runs give the same pictures.
-void RB_Harness_Frame_Shot(int frame) {
+bool RB_Harness_Frame_Shot(int frame) {
     constexpr int AT_MAX = 32;
     static int at[AT_MAX] = {};
     static int count = -1;
@@ -198,16 +198,16 @@ void RB_Harness_Frame_Shot(int frame) {
     }
     bool named = false;
     for (int i = 0; i < count; ++i) named = named || at[i] == frame;
-    if (!named || VisibleSurface == nullptr) return;
+    if (!named || VisibleSurface == nullptr) return false;
     int const width = VisibleSurface->Get_Width(), height = VisibleSurface->Get_Height();
     char name[1024];
     int const length = std::snprintf(name, sizeof name, "%s.%d.shot", prefix, frame);
-    if (length <= 0 || size_t(length) >= sizeof name) return;
+    if (length <= 0 || size_t(length) >= sizeof name) return false;
     // A shot is never written through a file or link that is already there.
     std::FILE* const file = std::fopen(name, "wbx");
     if (file == nullptr) {
         std::fprintf(stderr, "frame-shot: %s cannot be created\n", name);
-        return;
+        return false;
     }
     auto const* pixels = static_cast<unsigned char const*>(VisibleSurface->Lock(Point2D{0, 0}));
     bool ok = pixels != nullptr && VisibleSurface->Bytes_Per_Pixel() == 2;
@@ -229,6 +229,33 @@ void RB_Harness_Frame_Shot(int frame) {
     }
     ok = std::fclose(file) == 0 && ok;
     std::fprintf(stderr, "frame-shot: frame %d %s %s\n", frame, ok ? "written to" : "failed:", name);
+    return true;
+}
+
+// While frame shots are taken, each game frame after the first (which follows the loading
+// screens) must present exactly one picture. A frame that does not says so; each shot line is
+// followed by the tally so far.
+void RB_Harness_Present_Count(int frame, bool shot) {
+    static int const on = [] {
+        char const* const shots = std::getenv("TV2_NATIVE_FRAME_SHOTS");
+        return shots != nullptr && *shots != '\0' ? 1 : 0;
+    }();
+    static unsigned last = 0;
+    static int one = 0, counted = 0, reported = 0;
+    if (!on) return;
+    unsigned const now = Pictures_Presented();
+    unsigned const made = now - last;
+    last = now;
+    if (frame >= 2) {
+        ++counted;
+        if (made == 1)
+            ++one;
+        else if (reported++ < 10)
+            std::fprintf(stderr, "frame-shot: frame %d presented %u pictures\n", frame, made);
+    }
+    if (shot)
+        std::fprintf(stderr, "frame-shot: %d of %d frames from frame 2 presented one picture\n", one,
+                     counted);
 }
 
 void Frame_Budget(int frame) {
@@ -272,7 +299,7 @@ bool Main_Loop_Seam() {
 
     RB_Harness_Save(frame);
     RB_Harness_Force_End(frame);
-    RB_Harness_Frame_Shot(frame);
+    RB_Harness_Present_Count(frame, RB_Harness_Frame_Shot(frame));
     Harness_Turn(frame);
     Frame_Budget(frame);
     return over;

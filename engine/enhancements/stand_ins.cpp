@@ -80,3 +80,8 @@ bool tv2_enh_modern_controls() {
     STAND_IN("tv2_enh_modern_controls");
     return false;
 }
+
+// Without the map zoom the whole view is shown and the corner stays where it is.
+void Qm_Timer_Corner(int&, int&) {
+    STAND_IN("Qm_Timer_Corner");
+}

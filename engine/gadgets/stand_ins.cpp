@@ -1,8 +1,7 @@
 // Stand-ins of the dialog controls until their subsystem is built: a tooltip manager that shows
-// nothing, no interface dialog open, no fonts of the text styles and no text printed.
+// nothing and no interface dialog open.
 #include "foundation/standin.h"
 #include "gadgets/gadget.h"
-#include "gadgets/textprint.h"
 #include "gadgets/tooltip.h"
 #include "gadgets/ui.h"
 #include "frontend/winstub.h"
@@ -67,13 +66,3 @@ INT_PTR UI::Default_Dialog_Proc(HWND, UINT, WPARAM, LPARAM) {
 }
 
 char const* GadgetClass::CurrentColorScheme = "";
-
-BitFont* Font_From_TPF(unsigned) {
-    STAND_IN("Font_From_TPF");
-    return nullptr;
-}
-
-void Fancy_Text_Print(unsigned short const*, Surface*, TRect<int> const*, Point2D const*, unsigned, unsigned,
-                      unsigned) {
-    STAND_IN("Fancy_Text_Print");
-}

@@ -1,5 +1,4 @@
-// Wide text printed in a text style: the style's font and the printer, as far as the start-up
-// screen uses them.
+// Wide text printed in a text style: the style's font and the printer in a plain colour.
 #pragma once
 
 #include "foundation/point.h"
@@ -7,9 +6,9 @@
 class BitFont;
 class Surface;
 
-// The font of a text style; null when the style has none.
+// The font of a text style: the game has one, whatever the style.
 BitFont* Font_From_TPF(unsigned style);
-// Prints `text` at `point` within `clip` (the whole surface when null) in the colour, over the
-// background, in the style.
+// Prints `text` at `point` within `clip` (the whole surface when null) in the 16-bit colour, over
+// the background, in the style. The callers format their texts first.
 void Fancy_Text_Print(unsigned short const* text, Surface* surface, TRect<int> const* clip,
                       Point2D const* point, unsigned colour, unsigned background, unsigned style);

@@ -1,1 +1,1 @@
-list(APPEND AREA_SOURCES bitfont.cpp bittext.cpp)
+list(APPEND AREA_SOURCES bitfont.cpp bittext.cpp textprint.cpp)

@@ -23,10 +23,6 @@ void TechnoClass::Reacquire_Target() {
     NOT_CARRIED("TechnoClass::Reacquire_Target");
 }
 
-void TechnoClass::Draw_Text_Overlay(Point2D const&, Point2D const&, TRect<int> const&) const {
-    NOT_CARRIED("TechnoClass::Draw_Text_Overlay");
-}
-
 #if TV2_EDITION_QM
 void TechnoClass::UpdateRefinerySmokeSystems() {
     NOT_CARRIED("TechnoClass::UpdateRefinerySmokeSystems");

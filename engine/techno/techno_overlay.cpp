@@ -18,7 +18,10 @@
 #include "graphics/shape.h"
 #include "graphics/scheme.h"
 #include "graphics/surface.h"
+#include "graphics/textprint.h"
+#include "foundation/strtable.h"
 #include "houses/house.h"
+#include "winport/crt/crt_print.h"
 #include "display/mouse.h"
 #include "map/map.h"
 #include "objects/objtype.h"
@@ -43,6 +46,12 @@ bool Pips_Shown_To_Player(TechnoClass const* techno) {
     if (techno->House != nullptr && techno->House->Is_Ally(PlayerPtr)) return true;
     int const index = Houses.ID(PlayerPtr);
     return index >= 0 && index < 32 && (unsigned(techno->SpiedByHouses) & (1u << index)) != 0;
+}
+
+// The owner's colour as a pixel; white without an owner.
+unsigned House_Pixel(TechnoClass const* techno) {
+    RGBClass const colour = techno->House != nullptr ? techno->House->LaserColor : RGBClass(255, 255, 255);
+    return DSurface::Pack(colour.Red, colour.Green, colour.Blue);
 }
 
 } // namespace techno_overlay
@@ -337,7 +346,82 @@ void TechnoClass::Draw_Pips(Point2D const& pips, Point2D const&, TRect<int> cons
     (void)plain;
 #endif
     if (!building) Draw_Text_Overlay(Point2D{pips.X - 10, pips.Y + 10}, pips, clip);
-    // The group digit waits for the fonts' print routines; nothing of it is drawn yet.
+    if (GroupNumber < 0 || GroupNumber > 9 || LogicalSurface == nullptr) return;
+    unsigned short const digit[2] = {(unsigned short)('0' + (GroupNumber + 1) % 10), 0};
+    Point2D const at{pips.X - 4, pips.Y - (infantry ? 39 : 36)};
+    TRect<int> box = Intersect(Drawing_GetTextDimensions(digit, at, 0x49, 2, -2), clip);
+    box.X -= 1;
+    box.Width += 1;
+    unsigned const colour = House_Pixel(this);
+    LogicalSurface->Fill_Rect(box, 0);
+    LogicalSurface->Draw_Rect(box, int(colour));
+    Plain_Text_Print(digit, LogicalSurface, &clip, &at, colour, 0, 0x49, -1, 1);
+}
+
+namespace techno_overlay {
+
+// A string-table text formatted with two numbers; a text asking for anything but numbers is
+// shown as it stands rather than read past its arguments.
+void Format_Numbers(unsigned short* out, int size, char16_t const* format, int a, int b) {
+    if (out == nullptr || size <= 0) return;
+    out[0] = 0;
+    if (format == nullptr) return;
+    int conversions = 0;
+    bool safe = true;
+    for (int i = 0; format[i] != 0 && safe; ++i) {
+        if (format[i] != u'%') continue;
+        ++i;
+        if (format[i] == u'%') continue;
+        while (format[i] == u'-' || format[i] == u'+' || format[i] == u' ' || format[i] == u'#' ||
+               format[i] == u'0' || (format[i] >= u'1' && format[i] <= u'9') || format[i] == u'.')
+            ++i;
+        char16_t const c = format[i];
+        safe = (c == u'd' || c == u'i' || c == u'u' || c == u'x' || c == u'X') && ++conversions <= 2;
+        if (c == 0) break;
+    }
+    if (!safe) {
+        Copy_Wide_Text(out, size, format);
+        return;
+    }
+    char16_t wide[256];
+    int const n = tv2__snwprintf(wide, 255, format, a, b);
+    wide[n < 0 ? 255 : n] = 0;
+    wide[255] = 0;
+    Copy_Wide_Text(out, size, wide);
+}
+
+// A box of black outlined in the owner's colour under a text, and the text.
+void Boxed_Text(TechnoClass const* techno, unsigned short const* text, Point2D const& at,
+                TRect<int> const& clip) {
+    TRect<int> const box = Intersect(Drawing_GetTextDimensions(text, at, 0x149, 4, 2), clip);
+    unsigned const colour = House_Pixel(techno);
+    LogicalSurface->Fill_Rect(box, 0);
+    LogicalSurface->Draw_Rect(box, int(colour));
+    Simple_Text_Print(text, LogicalSurface, &clip, &at, colour, 0, 0x149);
+}
+
+} // namespace techno_overlay
+
+void TechnoClass::Draw_Text_Overlay(Point2D const&, Point2D const& pixel, TRect<int> const& clip) const {
+    if (LogicalSurface == nullptr) return;
+    TechnoTypeClass const* const type = Techno_Type_Class();
+    bool const building = Fetch_RTTI() == RTTI_BUILDING;
+    if (building && type != nullptr && !IsPrimaryFactory) {
+        BuildingTypeClass const* const kind = static_cast<BuildingClass const*>(this)->Class;
+        if (kind != nullptr && kind->PowerBonus > 0) {
+            unsigned short text[256];
+            Format_Numbers(text, 256, StringTable::LoadString("TXT_POWER_DRAIN2"),
+                           House != nullptr ? House->Power_Output() : 0,
+                           House != nullptr ? House->Power_Drain() : 0);
+            Boxed_Text(this, text, pixel, clip);
+        }
+    }
+    if (!IsPrimaryFactory) return;
+    bool const narrow = building && static_cast<BuildingClass const*>(this)->Class != nullptr &&
+                        static_cast<BuildingClass const*>(this)->Class->Width() == 1;
+    unsigned short text[128];
+    Copy_Wide_Text(text, 128, StringTable::LoadString(narrow ? "TXT_PRI" : "TXT_PRIMARY"));
+    Boxed_Text(this, text, pixel, clip);
 }
 
 namespace techno_overlay {

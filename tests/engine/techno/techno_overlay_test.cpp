@@ -31,6 +31,9 @@
 #include "tests/fixtures/shape_files.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
+#include "combat/bomb.h"
+#include "combat/capturemanager.h"
+#include "combat/weapon.h"
 
 namespace techno_overlay_test {
 
@@ -657,6 +660,347 @@ TEST_F(Overlay, TheImageOfADisguisedMovingObject) {
         unit->clear = c.clear;
         EXPECT_EQ(unit->FootClass::Get_Image_Data(), c.shows->ImageData) << c.name;
     }
+}
+
+// Occupant places of a building and the mind-control row with its overload pip, worked by hand:
+// a building's row starts at (pip point.x + 6, pip point.y - 1) and steps 4 right and 2 down in the
+// plain set; a vehicle's starts at (pip point.x - 5, pip point.y) and steps 4 right in the second set.
+TEST_F(Overlay, OccupantPlacesAndTheMindControlRow) {
+    BuildingTypeClass* bunker = new BuildingTypeClass("TPIPBNK");
+    bunker->Strength = 100;
+    bunker->MaxNumberOccupants = 3;
+    bunker->ShowOccupantPips = true;
+    InfantryTypeClass* rifle = new InfantryTypeClass("TPIPOCC");
+    rifle->Strength = 100;
+#if TV2_EDITION_QM
+    rifle->OccupyPip = PIP_PERSON_YELLOW;
+#endif
+    BuildingClass* building = new BuildingClass(bunker, Own);
+    building->Strength = 100;
+    InfantryClass* inside = new InfantryClass(rifle, Own);
+    Point2D const at{100, 100};
+    auto place = [&](int i) { return Point2D{at.X + 6 + 4 * i, at.Y - 1 + 2 * i}; };
+    ShapeSet const* const plain = ObjectTypeClass::PipShapes;
+    struct Case {
+        char const* name;
+        int occupants;
+        std::vector<int> frames; // per place; empty: nothing drawn
+    } const cases[] = {
+#if TV2_EDITION_QM
+        {"one of three seats taken", 1, {int(PIP_PERSON_YELLOW), 6, 6}},
+        {"no one inside still shows the seats", 0, {6, 6, 6}},
+#else
+        {"one of three seats taken", 1, {7, 6, 6}},
+        {"no one inside shows no seats", 0, {}},
+#endif
+    };
+    for (auto const& c : cases) {
+        building->Occupants.Clear();
+        if (c.occupants > 0) building->Occupants.Add(inside);
+        ours.Fill(BACKGROUND);
+        building->Draw_Pips(at, at, ours.Get_Rect());
+        EXPECT_EQ(Drawn(), int(c.frames.size())) << c.name;
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            Point2D const spot = place(int(i));
+            EXPECT_EQ(ours.Get_Pixel(Dot_Of(c.frames[i], spot.X, spot.Y)), Ink(plain, c.frames[i], 0x600))
+                << c.name << " place " << i;
+        }
+    }
+    building->Occupants.Clear();
+    delete inside;
+    delete building;
+
+#if TV2_EDITION_QM
+    // A controller of capacity 3 (its weapon's damage): one slave fills place 0; four overload it,
+    // all three places full and a fourth pip after them, 3 while the overload flashes, else 4.
+    WeaponTypeClass* beam = new WeaponTypeClass("TPIPMCB");
+    beam->Damage = 3;
+    UnitTypeClass* master = new UnitTypeClass("TPIPMC");
+    master->Strength = 100;
+    master->PipScale = PIP_MIND_CONTROL;
+    master->Weapon[0].WeaponType = beam;
+    UnitClass* unit = new UnitClass(master, Own);
+    unit->Strength = 100;
+    ASSERT_EQ(master->Max_Pips(), 3);
+    CaptureManagerClass* manager = new CaptureManagerClass(unit, 3, true);
+    unit->CaptureManager = manager;
+    ShapeSet const* const row = ObjectTypeClass::Pip2Shapes;
+    auto slot = [&](int i) { return Point2D{at.X - 5 + 4 * i, at.Y}; };
+    struct Control {
+        char const* name;
+        int slaves, flash;
+        std::vector<int> frames;
+        int overload; // -1: none
+    } const controls[] = {
+        {"one slave of three", 1, 0, {1, 0, 0}, -1},
+        {"four slaves, flashing", 4, 5, {1, 1, 1}, 3},
+        {"four slaves, steady", 4, 0, {1, 1, 1}, 4},
+    };
+    for (auto const& c : controls) {
+        for (int i = manager->ControlNodes.Count() - 1; i >= 0; --i) delete manager->ControlNodes[i];
+        manager->ControlNodes.Clear();
+        for (int i = 0; i < c.slaves; ++i)
+            manager->ControlNodes.Add(new CaptureManagerClass::ControlNode{nullptr, nullptr, {}});
+        manager->OverloadFlashFrames = c.flash;
+        ours.Fill(BACKGROUND);
+        unit->Draw_Pips(at, at, ours.Get_Rect());
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            Point2D const spot = slot(int(i));
+            EXPECT_EQ(ours.Get_Pixel(Dot_Of(c.frames[i], spot.X, spot.Y)), Ink(row, c.frames[i], 0x600))
+                << c.name << " place " << i;
+        }
+        if (c.overload >= 0) {
+            EXPECT_EQ(ours.Get_Pixel(Dot_Of(c.overload, slot(3).X, slot(3).Y)), Ink(row, c.overload, 0x600))
+                << c.name;
+        }
+        EXPECT_EQ(Drawn(), 3 + (c.overload >= 0 ? 1 : 0)) << c.name;
+    }
+    unit->CaptureManager = nullptr;
+    delete manager;
+    delete unit;
+#endif
+}
+
+// A surface that keeps the depth-shaded lines it is asked for.
+struct LineLog : BSurface {
+    LineLog() : BSurface(SW, SH, 2) {}
+    struct Line {
+        Point2D from, to;
+        unsigned colour;
+        int z1, z2;
+    };
+    bool Draw_Depth_Shaded_Line(Point2D const& start, Point2D const& end, TRect<int> const&, unsigned color,
+                                int z1, int z2, bool) override {
+        lines.push_back(Line{start, end, color, z1, z2});
+        return true;
+    }
+    std::vector<Line> lines;
+};
+
+// The box brackets of a selected building: quarter pieces of the box's edges from each corner,
+// each handed on with its higher end first (its inner end when level). The expected pieces are
+// the corners the rules name, worked in leptons and put through the view's transform.
+TEST_F(Overlay, TheBoxBracketsOfASelectedBuilding) {
+    Tactical view;
+    LineLog log;
+    LogicalSurface = &log;
+    // The ramp's entries 12 and 15 pack alike in 5-6-5: given apart for the colour check.
+    auto* table = static_cast<unsigned short*>(NormalDrawer->MidShadeTable);
+    unsigned short const saved12 = table[12], saved15 = table[15];
+    table[12] = 0x1111;
+    table[15] = 0x2222;
+    BuildingTypeClass* depot = new BuildingTypeClass("TPIPBOX");
+    depot->Strength = 100;
+    depot->Foundation = BSIZE_22;
+    depot->BuildingHeight = 2;
+    BuildingClass* building = new BuildingClass(depot, Own);
+    building->Strength = 100;
+    building->Set_Coord(Coord(10 * 256 + 128, 12 * 256 + 128, 0));
+    Coord const size = depot->Lepton_Dimensions();
+    Coord const c = building->Center_Coord();
+    int const x0 = c.X - size.X / 2, x1 = c.X + size.X / 2, y0 = c.Y - size.Y / 2, y1 = c.Y + size.Y / 2;
+    int const z0 = c.Z, z1 = c.Z + size.Z;
+    ASSERT_GT(z1, z0);
+    auto P = [&](int x, int y, int z) {
+        return Tactical::Coord_To_Pixel_Absolute(Coord(x, y, z)) - view.TacticalPos;
+    };
+    struct Piece {
+        Coord from, to;
+    };
+    // From a corner a quarter of the way along an edge: integer division of each coordinate.
+    auto quarter = [](Coord const& a, Coord const& b) {
+        return Coord((3 * a.X + b.X) / 4, (3 * a.Y + b.Y) / 4, (3 * a.Z + b.Z) / 4);
+    };
+    auto higher_first = [](Coord const& corner, Coord const& inner) {
+        return corner.Z > inner.Z ? Piece{corner, inner} : Piece{inner, corner};
+    };
+    auto both = [&](std::vector<Piece>& out, Coord const& a, Coord const& b) {
+        out.push_back(higher_first(a, quarter(a, b)));
+        out.push_back(higher_first(b, quarter(b, a)));
+    };
+    Coord const back0(x0, y0, z0), back1(x0, y0, z1);
+    std::vector<Piece> behind;
+    both(behind, back0, back1);
+    both(behind, back0, Coord(x1, y0, z0));
+    both(behind, back0, Coord(x0, y1, z0));
+    both(behind, back1, Coord(x0, y1, z1));
+    both(behind, back1, Coord(x1, y0, z1));
+    Coord const front0(x1, y1, z0);
+    std::vector<Piece> before;
+    both(before, front0, Coord(x0, y1, z0));
+    both(before, front0, Coord(x1, y0, z0));
+    both(before, Coord(x0, y1, z0), Coord(x0, y1, z1));
+    both(before, Coord(x1, y0, z0), Coord(x1, y0, z1));
+    // The front edge up to a quarter of the height, and the two top edges a quarter toward the
+    // front top corner, which itself has no bracket.
+    before.push_back(Piece{Coord(x1, y1, (z1 + 3 * z0) / 4), front0});
+    before.push_back(higher_first(Coord(x1, y0, z1), quarter(Coord(x1, y0, z1), Coord(x1, y1, z1))));
+    before.push_back(higher_first(Coord(x0, y1, z1), quarter(Coord(x0, y1, z1), Coord(x1, y1, z1))));
+
+    auto check = [&](std::vector<Piece> const& want, char const* name) {
+        ASSERT_EQ(log.lines.size(), want.size()) << name;
+        for (size_t i = 0; i < want.size(); ++i) {
+            Point2D const from = P(want[i].from.X, want[i].from.Y, want[i].from.Z);
+            Point2D const to = P(want[i].to.X, want[i].to.Y, want[i].to.Z);
+            EXPECT_EQ(log.lines[i].from, from) << name << " piece " << i;
+            EXPECT_EQ(log.lines[i].to, to) << name << " piece " << i;
+            EXPECT_EQ(log.lines[i].z1, 14 - Tactical::Z_Lepton_To_Pixel(want[i].from.Z))
+                << name << " piece " << i;
+            EXPECT_EQ(log.lines[i].colour, log.lines[0].colour) << name << " piece " << i;
+        }
+    };
+    building->Draw_Pre_Render(Point2D{0, 0}, log.Get_Rect());
+    EXPECT_TRUE(log.lines.empty()) << "not selected";
+    building->IsSelected = true;
+    building->Draw_Pre_Render(Point2D{0, 0}, log.Get_Rect());
+    check(behind, "behind");
+    unsigned const ground = log.lines.empty() ? 0 : log.lines[0].colour;
+    log.lines.clear();
+    building->Draw_Post_Render(Point2D{0, 0}, log.Get_Rect());
+    // The health bar after the brackets draws shapes, not lines.
+    check(before, "before");
+    // A building sunk more than 4 leptons below the ground takes palette entry 12, else 15.
+    log.lines.clear();
+    building->Set_Height(-5);
+    building->Draw_Pre_Render(Point2D{0, 0}, log.Get_Rect());
+    EXPECT_EQ(ground, 0x2222u);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines[0].colour, 0x1111u);
+    table[12] = saved12;
+    table[15] = saved15;
+    // Not a building: no brackets.
+    log.lines.clear();
+    UnitClass* unit = new UnitClass(Tank, Own);
+    unit->Strength = 300;
+    unit->IsSelected = true;
+    unit->Draw_Pre_Render(Point2D{0, 0}, log.Get_Rect());
+    EXPECT_TRUE(log.lines.empty());
+    LogicalSurface = &ours;
+    delete unit;
+    delete building;
+}
+
+// The wrench over a building under repair steps through frames 0 to 6 in r frames, with
+// r = max(Normalize_Delay(14) / 4, 2); not while its cell is unmapped, not for a sinking techno.
+TEST_F(Overlay, TheWrenchMarkOfABuildingUnderRepair) {
+    Tactical view;
+    ShapeSet const* const saved_wrench = BuildingTypeClass::WrenchShapes;
+    ConvertClass* const saved_mouse = MouseDrawer;
+    std::vector<uint8_t> wrench = Dots(7, 60);
+    BuildingTypeClass::WrenchShapes = reinterpret_cast<ShapeSet const*>(wrench.data());
+    MouseDrawer = NormalDrawer;
+    BuildingTypeClass* shop = new BuildingTypeClass("TPIPFIX");
+    shop->Strength = 100;
+    BuildingClass* building = new BuildingClass(shop, Own);
+    building->Strength = 100;
+    building->Set_Coord(Coord(5 * 256 + 128, 4 * 256 + 128, 0));
+    building->IsRepairing = true;
+    Point2D spot{0, 0};
+    view.Coord_To_Pixel(building->Render_Coord(), spot);
+    ASSERT_TRUE(spot.X >= 16 && spot.Y >= 0 && spot.X + 16 < SW && spot.Y < SH) << spot.X << "," << spot.Y;
+    int const r = std::max(Options.Normalize_Delay(14) / 4, 2);
+    ASSERT_GE(r, 2);
+    int const saved_frame = Frame;
+    for (int y = 2; y <= 6; ++y)
+        for (int x = 3; x <= 7; ++x) At(x, y).VisFlags |= CellClass::VIS_MAPPED;
+    struct Case {
+        char const* name;
+        int frame, shown; // -1: nothing
+    } const cases[] = {
+        {"the cycle's start", 0, 0},
+        {"its last frame", r - 1, 6},
+        {"the next cycle", r, 0},
+        {"a cycle later, one in", 3 * r + 1, 6 / (r - 1)},
+    };
+    for (auto const& c : cases) {
+        Frame = c.frame;
+        ours.Fill(BACKGROUND);
+        building->Draw_Post_Render(spot, ours.Get_Rect());
+        EXPECT_EQ(Drawn(), 1) << c.name;
+        EXPECT_EQ(ours.Get_Pixel(Dot_Of(c.shown, spot.X, spot.Y)),
+                  Ink(BuildingTypeClass::WrenchShapes, c.shown, 0xE00))
+            << c.name;
+    }
+    struct Quiet {
+        char const* name;
+        bool repairing, sinking, mapped;
+    } const quiet[] = {
+        {"not under repair", false, false, true},
+        {"sinking", true, true, true},
+        {"its cell unmapped", true, false, false},
+    };
+    for (auto const& q : quiet) {
+        building->IsRepairing = q.repairing;
+        building->IsSinking = q.sinking;
+        for (int y = 2; y <= 6; ++y)
+            for (int x = 3; x <= 7; ++x) {
+                if (q.mapped)
+                    At(x, y).VisFlags |= CellClass::VIS_MAPPED;
+                else
+                    At(x, y).VisFlags &= ~CellClass::VIS_MAPPED;
+            }
+        ours.Fill(BACKGROUND);
+        building->Draw_Post_Render(spot, ours.Get_Rect());
+        EXPECT_EQ(Drawn(), 0) << q.name;
+    }
+    Frame = saved_frame;
+    building->IsSinking = false;
+    delete building;
+    BuildingTypeClass::WrenchShapes = saved_wrench;
+    MouseDrawer = saved_mouse;
+}
+
+// The bomb on a techno shows its flicker frame (12 for a death bomb) at the techno's render
+// point, clipped to the view, while the player has seen it planted and its cell is mapped.
+TEST_F(Overlay, TheBombMark) {
+    Tactical view;
+    TRect<int> const saved_rect = TacticalRect;
+    TacticalRect = ours.Get_Rect();
+    void const* const saved_cursor = Rule->BombCursor;
+    ConvertClass* const saved_mouse = MouseDrawer;
+    std::vector<uint8_t> marks = Dots(13, 70);
+    Rule->BombCursor = marks.data();
+    MouseDrawer = NormalDrawer;
+    UnitClass* unit = new UnitClass(Tank, Own);
+    unit->Strength = 300;
+    unit->Set_Coord(Coord(5 * 256 + 128, 4 * 256 + 128, 0));
+    BombClass bomb;
+    bomb.BombType = BombClass::BOMB_DEATH;
+    unit->AttachedBomb = &bomb;
+    Point2D spot{0, 0};
+    view.Coord_To_Pixel(unit->Render_Coord(), spot);
+    struct Case {
+        char const* name;
+        bool seen, mapped;
+        int drawn;
+    } const cases[] = {
+        {"seen on a mapped cell", true, true, 1},
+        {"not seen planted", false, true, 0},
+        {"on an unmapped cell", true, false, 0},
+    };
+    for (auto const& c : cases) {
+        unit->IsBombVisible = c.seen;
+        for (int y = 2; y <= 6; ++y)
+            for (int x = 3; x <= 7; ++x) {
+                if (c.mapped)
+                    At(x, y).VisFlags |= CellClass::VIS_MAPPED;
+                else
+                    At(x, y).VisFlags &= ~CellClass::VIS_MAPPED;
+            }
+        ours.Fill(BACKGROUND);
+        unit->Draw_Post_Render(spot, ours.Get_Rect());
+        EXPECT_EQ(Drawn(), c.drawn) << c.name;
+        if (c.drawn) {
+            EXPECT_EQ(ours.Get_Pixel(Dot_Of(12, spot.X, spot.Y)),
+                      Ink(static_cast<ShapeSet const*>(Rule->BombCursor), 12, 0xE00))
+                << c.name;
+        }
+    }
+    unit->AttachedBomb = nullptr;
+    delete unit;
+    Rule->BombCursor = saved_cursor;
+    MouseDrawer = saved_mouse;
+    TacticalRect = saved_rect;
 }
 
 } // namespace techno_overlay_test

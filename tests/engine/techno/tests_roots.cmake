@@ -16,3 +16,5 @@ list(APPEND TEST_SOURCES techno_overlay_test.cpp)
 list(APPEND TEST_SOURCES techno_body_test.cpp)
 # Radio answers, entering, pips and the lift; passengers, docks and structures; resource search.
 list(APPEND TEST_SOURCES techno_radio_test.cpp techno_cargo_test.cpp techno_verdite_test.cpp)
+# The group digit and the power and primary texts in a generated font.
+list(APPEND TEST_SOURCES techno_texts_test.cpp)

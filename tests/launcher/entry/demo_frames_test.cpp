@@ -131,6 +131,12 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
     ASSERT_TRUE(ended) << text;
     ASSERT_EQ(status, 0) << text;
 
+    // One picture is presented a game frame: after the shot of frame 300 the program counts 299
+    // frames from frame 2 (frame 1 follows the loading screens), each with one picture.
+    std::string const tally = "frame-shot: 299 of 299 frames from frame 2 presented one picture";
+    EXPECT_NE(text.find(tally), std::string::npos) << text;
+    EXPECT_EQ(text.find(" pictures\n"), std::string::npos) << text;
+
     fixtures::GoldenTable table(TV2_EDITION_WORD "_demo_frames", GOLDEN, std::size(GOLDEN));
     for (int const n : FRAMES) {
         SCOPED_TRACE("frame " + std::to_string(n));

@@ -1,0 +1,2 @@
+# The text styles and their printer.
+list(APPEND AREA_SOURCES textprint.cpp)
