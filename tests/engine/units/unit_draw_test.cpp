@@ -17,6 +17,10 @@
 #include "foundation/random.h"
 #include "graphics/bsurface.h"
 #include "graphics/convert.h"
+#include "graphics/dsurface.h"
+#include "graphics/lightconvert.h"
+#include "graphics/scheme.h"
+#include "map/cell.h"
 #include "graphics/motlib.h"
 #include "graphics/palette.h"
 #include "graphics/voxel.h"
@@ -79,6 +83,7 @@ public:
                     IndexClass<int, StaticBufferClass::Entry*>*, TRect<int> const&, Point2D const&,
                     Matrix3D const&, int, ShapeFlags_Type flags, int) const override {
         Calls.push_back({Part(voxel), frame, key, unsigned(flags)});
+        Grow_Composite_Rect(Composed);
     }
     void Draw_Object(ShapeSet const*, int frame, Point2D const&, TRect<int> const&, DirType, int, int,
                      ZGradientType, bool, int, int, ShapeSet const*, int, Point2D,
@@ -90,6 +95,7 @@ public:
                     IndexClass<int, StaticBufferClass::Entry*>*, TRect<int> const&, Point2D const&,
                     Matrix3D const&, int, ShapeFlags_Type flags) const override {
         Calls.push_back({Part(voxel), frame, key, unsigned(flags)});
+        Grow_Composite_Rect(Composed);
     }
     void Draw_Object(ShapeSet const*, int frame, Point2D const&, TRect<int> const&, DirType, int, int,
                      ZGradientType, bool, int, ShapeSet const*, int, Point2D,
@@ -103,6 +109,8 @@ public:
         return order;
     }
     mutable std::vector<Call> Calls;
+    // What each part drawn claims of the scratch surface; nothing unless a test says.
+    TRect<int> Composed{0, 0, 0, 0};
 };
 
 struct Drawing : tv2test::UnitsWorld {
@@ -368,6 +376,162 @@ TEST_F(Drawing, NoWalkFramesAddTheWholeCounter) {
     Recorder* unit = Make();
     unit->AnimationStep = 37;
     EXPECT_EQ(unit->Shape_Frame(), 47);
+}
+
+// ---- what reaches the screen ----
+
+std::vector<UnitBlitStruct> Blits;
+void Watch(UnitClass const&, UnitBlitStruct const& blit) {
+    Blits.push_back(blit);
+}
+
+// The drawing with the screen's blits watched, a scheme to draw through and a 5-6-5 screen.
+struct Blitting : Drawing {
+    void SetUp() override {
+        Drawing::SetUp();
+        saved_format = DSurface::PixelFormat;
+        DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+        scheme = new ColorScheme;
+        scheme->Drawer =
+            new LightConvertClass(GamePalette, GamePalette, screen, 1000, 1000, 1000, false, nullptr, 1);
+        Own->ColorSchemeIndex = ColorSchemes.ID(scheme);
+        Blits.clear();
+        Unit_Blit_Watch = Watch;
+    }
+    void TearDown() override {
+        Unit_Blit_Watch = nullptr;
+        Blits.clear();
+        delete scheme;
+        DSurface::Set_Pixel_Format(saved_format);
+        Drawing::TearDown();
+    }
+    // The composed rectangle blitted out of the scratch surface as the drawing's last step does.
+    void Blit(Recorder* unit, TRect<int> const& composed) {
+        Blits.clear();
+        UnitCompositeDirtyRect = composed;
+        Surface* const saved = LogicalSurface;
+        LogicalSurface = UnitTypeClass::EightBitSurface;
+#if TV2_EDITION_QM
+        unit->Unit_Blit_Voxel(screen, Point2D{300, 200}, screen.Get_Rect(), 1000, 0);
+#else
+        unit->Unit_Blit_Voxel(screen, Point2D{300, 200}, screen.Get_Rect(), 1000);
+#endif
+        LogicalSurface = saved;
+        UnitCompositeDirtyRect = TRect<int>(0, 0, 0, 0);
+    }
+    ColorScheme* scheme = nullptr;
+    DSurfacePixelFormat saved_format{};
+};
+
+bool Same(TRect<int> const& a, TRect<int> const& b) {
+    return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height;
+}
+
+// A tall vehicle under a bridge: its lowest 16 rows at its own depth along the second gradient,
+// the rows above 5 nearer with none; an image of 16 rows or less, a vehicle that fits and one
+// in the open go in one blit at the vehicle's own depth and gradient.
+TEST_F(Blitting, ATallVehicleUnderABridgeIsSplitAboveItsLowest16Rows) {
+    struct Case {
+        char const* name;
+        bool tall;
+        bool under_bridge;
+        int rows;
+        bool split;
+    };
+    Case const cases[] = {
+        {"tall under a bridge, 40 rows", true, true, 40, true},
+        {"tall under a bridge, 17 rows", true, true, 17, true},
+        {"tall under a bridge, 16 rows", true, true, 16, false},
+        {"tall under a bridge, 5 rows", true, true, 5, false},
+        {"fits under a bridge", false, true, 40, false},
+        {"tall in the open", true, false, 40, false},
+    };
+    Recorder* unit = Make();
+    CellClass& cell = Map[unit->Get_Cell()];
+    for (Case const& c : cases) {
+        Tank->TooBigToFitUnderBridge = c.tall;
+        if (c.under_bridge)
+            cell.Flags |= CellClass::FLAG_BRIDGE_HERE;
+        else
+            cell.Flags &= ~unsigned(CellClass::FLAG_BRIDGE_HERE);
+        Blit(unit, TRect<int>(110, 90, 30, c.rows));
+        int const z = unit->Get_Z_Adjust();
+        // The composed rectangle's place relative to the scratch centre, at the draw point.
+        TRect<int> const whole(300 + 110 - 128, 200 + 90 - 128, 30, c.rows);
+        if (!c.split) {
+            ASSERT_EQ(Blits.size(), 1u) << c.name;
+            EXPECT_TRUE(Same(Blits[0].To, whole)) << c.name;
+            EXPECT_TRUE(Same(Blits[0].From, TRect<int>(110, 90, 30, c.rows))) << c.name;
+            EXPECT_EQ(Blits[0].Depth, z) << c.name;
+            EXPECT_EQ(Blits[0].Gradient, unit->Get_Z_Gradient()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(Blits.size(), 2u) << c.name;
+        int const upper = c.rows - 16;
+        EXPECT_TRUE(Same(Blits[0].To, TRect<int>(whole.X, whole.Y, 30, upper))) << c.name;
+        EXPECT_TRUE(Same(Blits[0].From, TRect<int>(110, 90, 30, upper))) << c.name;
+        EXPECT_EQ(Blits[0].Depth, z - 5) << c.name;
+        EXPECT_EQ(Blits[0].Gradient, ZGRADIENT_0) << c.name;
+        EXPECT_TRUE(Same(Blits[1].To, TRect<int>(whole.X, whole.Y + upper, 30, 16))) << c.name;
+        EXPECT_TRUE(Same(Blits[1].From, TRect<int>(110, 90 + upper, 30, 16))) << c.name;
+        EXPECT_EQ(Blits[1].Depth, z) << c.name;
+        EXPECT_EQ(Blits[1].Gradient, ZGRADIENT_2) << c.name;
+    }
+    cell.Flags &= ~unsigned(CellClass::FLAG_BRIDGE_HERE);
+}
+
+// The blit's brightness and tint: the iron curtain's pulse, and in the expansion the rules'
+// colours of the iron curtain and of the berserk state ORed together, packed 5-6-5 by hand from
+// (255, 0, 0) and (0, 0, 255); none under the shroud; half the light for a deactivated vehicle.
+TEST_F(Blitting, TheBlitCarriesTheEffectsLightAndTints) {
+    struct Case {
+        char const* name;
+        bool curtained;
+        bool berserk;
+        bool deactivated;
+        bool shrouded;
+        int tint;
+    };
+    Case const cases[] = {
+        {"plain", false, false, false, false, 0},
+#if TV2_EDITION_QM
+        {"iron curtain", true, false, false, false, 0xF800},
+        {"berserk", false, true, false, false, 0x001F},
+        {"both", true, true, false, false, 0xF81F},
+        {"both under the shroud", true, true, false, true, 0},
+        {"deactivated", false, false, true, false, 0},
+#else
+        {"iron curtain", true, false, false, false, 0},
+#endif
+    };
+#if TV2_EDITION_QM
+    Rule->ColorAdd[5] = RGBClass(255, 0, 0);
+    Rule->ColorAdd[6] = RGBClass(0, 0, 255);
+    Rule->IronCurtainColor = 5;
+    Rule->BerserkColor = 6;
+#endif
+    Recorder* unit = Make();
+    unit->Composed = TRect<int>(120, 110, 12, 10);
+    CellClass& cell = Map[unit->Get_Cell()];
+    for (Case const& c : cases) {
+        unit->IronCurtainTimer = c.curtained ? 500 : 0;
+#if TV2_EDITION_QM
+        unit->IsBerserk = c.berserk;
+        unit->Deactivated = c.deactivated;
+#endif
+        if (c.shrouded)
+            cell.VisFlags &= ~CellClass::VIS_MAPPED;
+        else
+            cell.VisFlags |= CellClass::VIS_MAPPED;
+        Blits.clear();
+        Draw(unit);
+        ASSERT_EQ(Blits.size(), 1u) << c.name;
+        int light = unit->Apparent_Brightness(1000);
+        if (c.curtained) light = unit->GetEffectTintIntensity(light);
+        if (c.deactivated) light /= 2;
+        EXPECT_EQ(Blits[0].Brightness, light) << c.name;
+        EXPECT_EQ(Blits[0].Tint, c.tint) << c.name;
+    }
 }
 
 } // namespace unit_draw_test
