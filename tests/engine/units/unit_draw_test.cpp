@@ -17,6 +17,9 @@
 #include "foundation/random.h"
 #include "graphics/bsurface.h"
 #include "graphics/convert.h"
+#include "graphics/voxdrsys.h"
+#include "tests/fixtures/demo_art.h"
+#include "tests/fixtures/golden_image.h"
 #include "graphics/dsurface.h"
 #include "graphics/lightconvert.h"
 #include "graphics/scheme.h"
@@ -392,8 +395,9 @@ struct Blitting : Drawing {
         saved_format = DSurface::PixelFormat;
         DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
         scheme = new ColorScheme;
-        scheme->Drawer =
-            new LightConvertClass(GamePalette, GamePalette, screen, 1000, 1000, 1000, false, nullptr, 1);
+        for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i)
+            ramp[i] = RGBClass((unsigned char)i, (unsigned char)(255 - i), (unsigned char)(i / 2));
+        scheme->Drawer = new LightConvertClass(ramp, ramp, screen, 1000, 1000, 1000, false, nullptr, 1);
         Own->ColorSchemeIndex = ColorSchemes.ID(scheme);
         Blits.clear();
         Unit_Blit_Watch = Watch;
@@ -420,6 +424,7 @@ struct Blitting : Drawing {
         UnitCompositeDirtyRect = TRect<int>(0, 0, 0, 0);
     }
     ColorScheme* scheme = nullptr;
+    PaletteClass ramp;
     DSurfacePixelFormat saved_format{};
 };
 
@@ -532,6 +537,222 @@ TEST_F(Blitting, TheBlitCarriesTheEffectsLightAndTints) {
         EXPECT_EQ(Blits[0].Brightness, light) << c.name;
         EXPECT_EQ(Blits[0].Tint, c.tint) << c.name;
     }
+}
+
+// ---- the demo tank's pictures ----
+
+float Identity_Motion(int, int, int k) {
+    return (k == 0 || k == 5 || k == 10) ? 1.0f : 0.0f;
+}
+
+// One part of the demo tank as the demo data set generates it, on the type's model slot.
+void Load_Demo(VoxelDataStruct& voxel, demoart::Body body, int x, int y, int z) {
+    fixtures::VoxelModel model;
+    model.sections.push_back(demoart::voxel_body(body, x, y, z, TV2_EDITION_QM ? 4 : 2));
+    std::vector<uint8_t> vxl = fixtures::vxl_file(model);
+    std::vector<uint8_t> hva = fixtures::hva_file(1, 1, Identity_Motion);
+    RAMFileClass vxl_file(vxl.data(), int(vxl.size()));
+    RAMFileClass hva_file(hva.data(), int(hva.size()));
+    voxel.Clear();
+    voxel.VoxelLibrary = new VoxelLibrary(vxl_file, 0);
+    voxel.MotionLibrary = new MotionLibrary(hva_file);
+}
+
+// A vehicle the player sees plainly, drawn by its own drawers.
+class Plain : public UnitClass {
+public:
+    using UnitClass::UnitClass;
+    bool IsClearlyVisibleTo(HouseClass*) const override { return true; }
+};
+
+constexpr unsigned short GROUND = 0x18E3;
+
+struct Pictures : Blitting {
+    void SetUp() override {
+        Blitting::SetUp();
+        Unit_Blit_Watch = nullptr;
+        saved_camera = VoxelCameraMatrix;
+        saved_lighting = VoxelDrawSystem::EnableLighting;
+        Init_Voxel_Matrices();
+        VoxelCameraMatrix.Make_Identity();
+        VoxelDrawSystem::EnableLighting = 0;
+        // The scratch surface gathers the models' own indexes: its drawer maps the ramp onto itself.
+        saved_eight = UnitTypeClass::EightBitDrawer;
+        eight = std::make_unique<ConvertClass>(ramp, ramp, *UnitTypeClass::EightBitSurface, 1, false);
+        UnitTypeClass::EightBitDrawer = eight.get();
+        Tank->Turret = true;
+        Load_Demo(Tank->BodyVoxel, demoart::Body::TankHull, 12, 18, 6);
+        Load_Demo(Tank->TurretVoxel, demoart::Body::Turret, 8, 8, 4);
+        Load_Demo(Tank->BarrelVoxel, demoart::Body::Barrel, 2, 10, 2);
+    }
+    void TearDown() override {
+        UnitTypeClass::EightBitDrawer = saved_eight;
+        VoxelCameraMatrix = saved_camera;
+        VoxelDrawSystem::EnableLighting = saved_lighting;
+        VoxelDrawSystem::Reset();
+        Blitting::TearDown();
+    }
+    Plain* Make_Plain(int x, int y) {
+        Plain* unit = new Plain(Tank, Own);
+        EXPECT_TRUE(unit->Unlimbo(Centre(x, y), DirType{0, 0}));
+        Map[unit->Get_Cell()].VisFlags |= CellClass::VIS_MAPPED;
+        return unit;
+    }
+    // The vehicle at the point on a clear screen; the screen's pixels after it.
+    std::vector<unsigned short> Picture(UnitClass* unit, Point2D const& at) {
+        screen.Fill(GROUND);
+#if TV2_EDITION_QM
+        unit->Unit_Draw_Voxel(at, screen.Get_Rect(), 1000, 0);
+#else
+        unit->Unit_Draw_Voxel(at, screen.Get_Rect(), 1000);
+#endif
+        return Pixels();
+    }
+    std::vector<unsigned short> Pixels() {
+        std::vector<unsigned short> pixels;
+        for (int y = 0; y < screen.Get_Height(); ++y)
+            for (int x = 0; x < screen.Get_Width(); ++x)
+                pixels.push_back((unsigned short)screen.Get_Pixel({x, y}));
+        return pixels;
+    }
+    static int Changed(std::vector<unsigned short> const& a, std::vector<unsigned short> const& b) {
+        int changed = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) changed += a[i] != b[i] ? 1 : 0;
+        return changed;
+    }
+    static int Drawn(std::vector<unsigned short> const& pixels) {
+        int drawn = 0;
+        for (unsigned short p : pixels) drawn += p != GROUND ? 1 : 0;
+        return drawn;
+    }
+    Matrix3D saved_camera;
+    int saved_lighting = 0;
+    ConvertClass* saved_eight = nullptr;
+    std::unique_ptr<ConvertClass> eight;
+};
+
+// Body, turret and barrel at each of 32 body facings (the turret a further third of a turn)
+// drawn with the caches off, then cold and warm with them on: the three pictures are the same,
+// and the scratch surface is left clear each time. The shadow is the techno layer's and left out.
+TEST_F(Pictures, CachedTankImagesEqualTheUncachedOnesInEvery32Facings) {
+    Tank->NoShadow = true;
+    Plain* unit = Make_Plain(20, 20);
+    for (int facing = 0; facing < 32; ++facing) {
+        unit->PrimaryFacing.Set(DirType{(unsigned short)(facing << 11), 0});
+        unit->SecondaryFacing.Set(DirType{(unsigned short)(((facing + 11) & 31) << 11), 0});
+        UseVoxelCache = false;
+        std::vector<unsigned short> const uncached = Picture(unit, Point2D{320, 200});
+        ASSERT_GT(Drawn(uncached), 50) << "facing " << facing;
+        UseVoxelCache = true;
+        std::vector<unsigned short> const cold = Picture(unit, Point2D{320, 200});
+        std::vector<unsigned short> const warm = Picture(unit, Point2D{320, 200});
+        EXPECT_EQ(Changed(cold, uncached), 0) << "facing " << facing;
+        EXPECT_EQ(Changed(warm, uncached), 0) << "facing " << facing;
+        BSurface* const scratch = UnitTypeClass::EightBitSurface;
+        int left = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) left += scratch->Get_Pixel({x, y}) != 0 ? 1 : 0;
+        EXPECT_EQ(left, 0) << "facing " << facing;
+    }
+}
+
+// With the turret in sector 6 the barrel goes first and the turret covers it, in sector 2 it goes
+// last, over the turret: the pixels where the barrel picture and the turret picture overlap show
+// the turret's colour in sector 6 and the barrel's in sector 2 (the hull left out).
+TEST_F(Pictures, TheTurretSectorDecidesWhetherTheBarrelShowsOverTheTurret) {
+    Plain* unit = Make_Plain(20, 20);
+    UseVoxelCache = false;
+    auto swap_out = [](VoxelDataStruct& a, VoxelDataStruct& b) {
+        std::swap(a.VoxelLibrary, b.VoxelLibrary);
+        std::swap(a.MotionLibrary, b.MotionLibrary);
+    };
+    VoxelDataStruct spare;
+    for (int sector : {6, 2}) {
+        unit->PrimaryFacing.Set(DirType{(unsigned short)(sector << 13 | 0x0800), 0});
+        unit->SecondaryFacing.Set(DirType{(unsigned short)(sector << 13 | 0x0800), 0});
+        // Without the hull: turret and barrel together, each alone.
+        swap_out(Tank->BodyVoxel, spare);
+        std::vector<unsigned short> const both = Picture(unit, Point2D{320, 200});
+        VoxelDataStruct other;
+        swap_out(Tank->BarrelVoxel, other);
+        std::vector<unsigned short> const turret = Picture(unit, Point2D{320, 200});
+        swap_out(Tank->BarrelVoxel, other);
+        swap_out(Tank->TurretVoxel, other);
+        std::vector<unsigned short> const barrel = Picture(unit, Point2D{320, 200});
+        swap_out(Tank->TurretVoxel, other);
+        swap_out(Tank->BodyVoxel, spare);
+        int turret_shows = 0, barrel_shows = 0, overlap = 0;
+        for (size_t i = 0; i < both.size(); ++i) {
+            if (turret[i] == GROUND || barrel[i] == GROUND || turret[i] == barrel[i]) continue;
+            ++overlap;
+            turret_shows += both[i] == turret[i] ? 1 : 0;
+            barrel_shows += both[i] == barrel[i] ? 1 : 0;
+        }
+        ASSERT_GT(overlap, 0) << "sector " << sector;
+        if (sector == 6) {
+            EXPECT_EQ(turret_shows, overlap) << "sector 6: the turret covers the barrel";
+        } else {
+            EXPECT_EQ(barrel_shows, overlap) << "sector 2: the barrel shows over the turret";
+        }
+    }
+}
+
+// The demo tank's golden pictures, recorded once they equalled the pictures drawn without the
+// caches (the oracle the check compares byte for byte).
+fixtures::GoldenEntry const Hashes[] = {
+    {"dtank-flat-sloped-qm", 0x84772e458d9e260bULL},
+    {"dtank-flat-sloped-tv2", 0xb25bb236726fa3cdULL},
+};
+
+fixtures::GoldenTable& Golden() {
+    static fixtures::GoldenTable table("unit-draw", Hashes, sizeof Hashes / sizeof Hashes[0]);
+    return table;
+}
+
+// Eight body facings, the turret an eighth of a turn further, on a flat cell (top row) and on
+// cells of slopes 1 and 3 (the lower rows: the drive locomotor names no key while it tilts, so
+// those are drawn afresh either way); warm caches against the caches off.
+TEST_F(Pictures, TheDemoTankOnFlatAndSlopedCellsEqualsItsUncachedPicture) {
+    Tank->NoShadow = true;
+    int const slopes[] = {0, 1, 3};
+    std::vector<Plain*> tanks;
+    for (int row = 0; row < 3; ++row) {
+        for (int facing = 0; facing < 8; ++facing) {
+            Cell const at(short(12 + facing), short(14 + row * 2));
+            Map[at].SlopeIndex = (unsigned char)slopes[row];
+            Plain* unit = new Plain(Tank, Own);
+            EXPECT_TRUE(unit->Unlimbo(Coord(at.X * 256 + 128, at.Y * 256 + 128, 0), DirType{0, 0}));
+            Map[at].VisFlags |= CellClass::VIS_MAPPED;
+            unit->PrimaryFacing.Set(DirType{(unsigned short)(facing << 13), 0});
+            unit->SecondaryFacing.Set(DirType{(unsigned short)(((facing + 1) & 7) << 13), 0});
+            tanks.push_back(unit);
+        }
+    }
+    auto draw_all = [&]() {
+        screen.Fill(GROUND);
+        for (size_t i = 0; i < tanks.size(); ++i) {
+            Point2D const at{40 + int(i % 8) * 75, 60 + int(i / 8) * 120};
+#if TV2_EDITION_QM
+            tanks[i]->Unit_Draw_Voxel(at, screen.Get_Rect(), 1000, 0);
+#else
+            tanks[i]->Unit_Draw_Voxel(at, screen.Get_Rect(), 1000);
+#endif
+        }
+        return fixtures::Frame::from_rows(screen.Lock({0, 0}), screen.Get_Width(), screen.Get_Height(), 2,
+                                          screen.Stride());
+    };
+    UseVoxelCache = false;
+    fixtures::Frame const uncached = draw_all();
+    screen.Unlock();
+    UseVoxelCache = true;
+    draw_all();
+    screen.Unlock();
+    fixtures::Frame const warm = draw_all();
+    screen.Unlock();
+    EXPECT_GT(Drawn(Pixels()), 1000);
+    auto const result =
+        Golden().check(TV2_EDITION_QM ? "dtank-flat-sloped-qm" : "dtank-flat-sloped-tv2", warm, &uncached);
+    EXPECT_TRUE(result.ok) << result.message;
 }
 
 } // namespace unit_draw_test
