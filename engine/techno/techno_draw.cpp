@@ -547,8 +547,12 @@ void TechnoClass::Techno_Draw_Object(ShapeSet const* shapes, int frame, Point2D 
 #endif
     if (tinted) intensity = GetEffectTintIntensity(intensity);
 
-    Draw_Shape(*LogicalSurface, *drawer, shapes, frame, point, window, ShapeFlags_Type(flags | 0x600),
-               nullptr, height - 2, gradient, intensity,
+    // On the scratch surface only the plain indexes are gathered, as the voxel parts are: depth,
+    // alpha and translucency come with the vehicle's one blit out (a depth test there would read
+    // the screen's buffer at scratch coordinates).
+    unsigned const drawn = composing ? 0x20u | 0x600u : flags | 0x600u;
+    Draw_Shape(*LogicalSurface, *drawer, shapes, frame, point, window, ShapeFlags_Type(drawn), nullptr,
+               height - 2, gradient, intensity,
 #if TV2_EDITION_QM
                (unsigned short)tint,
 #endif

@@ -19,6 +19,11 @@
 #include "graphics/convert.h"
 #include "graphics/voxdrsys.h"
 #include "tests/fixtures/demo_art.h"
+#include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/mix_builder.h"
+#include "tests/fixtures/shape_files.h"
+#include "files/mixfile.h"
+#include "winport/core/paths.h"
 #include "tests/fixtures/golden_image.h"
 #include "graphics/dsurface.h"
 #include "graphics/lightconvert.h"
@@ -428,6 +433,10 @@ struct Blitting : Drawing {
     DSurfacePixelFormat saved_format{};
 };
 
+unsigned short Pack_565(RGBClass const& c) {
+    return (unsigned short)(((c.Red >> 3) << 11) | ((c.Green >> 2) << 5) | (c.Blue >> 3));
+}
+
 bool Same(TRect<int> const& a, TRect<int> const& b) {
     return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height;
 }
@@ -753,6 +762,189 @@ TEST_F(Pictures, TheDemoTankOnFlatAndSlopedCellsEqualsItsUncachedPicture) {
     auto const result =
         Golden().check(TV2_EDITION_QM ? "dtank-flat-sloped-qm" : "dtank-flat-sloped-tv2", warm, &uncached);
     EXPECT_TRUE(result.ok) << result.message;
+}
+
+// ---- a turreted shape vehicle ----
+
+// A shape of 40 frames, each empty but the body's frame 0 (a 10 x 6 block of index 40 at (3, 5))
+// and the north turret's frame 12 (a 4 x 4 block of index 80 at (6, 6)).
+std::vector<uint8_t> Turret_Shape() {
+    std::vector<fixtures::ShapeFrame> frames;
+    for (int n = 0; n < 40; ++n) {
+        fixtures::ShapeFrame frame;
+        if (n == 0 || n == 12) {
+            frame.x = n == 0 ? 3 : 6;
+            frame.y = n == 0 ? 5 : 6;
+            frame.width = n == 0 ? 10 : 4;
+            frame.height = n == 0 ? 6 : 4;
+            frame.pixels.assign(size_t(frame.width * frame.height), (unsigned char)(n == 0 ? 40 : 80));
+        } else {
+            frame.width = 1;
+            frame.height = 1;
+            frame.pixels.assign(1, 0);
+        }
+        frames.push_back(frame);
+    }
+    return fixtures::make_shape_file(16, 16, frames);
+}
+
+// The body frame and the turret frame go onto the scratch surface and reach the screen in one
+// blit of their union, the turret over the body, the scratch surface left clear: the picture is
+// filled by hand from the two blocks.
+TEST_F(Pictures, AShapeVehiclesBodyAndTurretReachTheScreenInOneBlit) {
+    std::vector<uint8_t> const shape = Turret_Shape();
+    Tank->Voxel = false;
+    Tank->Turret = true;
+    Tank->Facings = 1;
+    Tank->WalkFrames = 1;
+    Tank->StandingFrames = 0;
+    Tank->StartWalkFrame = 0;
+    Tank->BarrelVoxel.Clear();
+    Tank->ImageData = reinterpret_cast<ShapeSet const*>(shape.data());
+    ConvertClass* const saved_normal = NormalDrawer;
+    // No shadow frames in this shape.
+    NormalDrawer = nullptr;
+    Plain* unit = Make_Plain(20, 20);
+    unit->SecondaryFacing.Set(DirType{0, 0});
+    ASSERT_EQ(unit->Shape_Frame(), 0);
+    Blits.clear();
+    Unit_Blit_Watch = Watch;
+    screen.Fill(GROUND);
+#if TV2_EDITION_QM
+    unit->Unit_Draw_Shape(Point2D{300, 200}, screen.Get_Rect(), 1000, 0);
+#else
+    unit->Unit_Draw_Shape(Point2D{300, 200}, screen.Get_Rect(), 1000);
+#endif
+    Unit_Blit_Watch = nullptr;
+    NormalDrawer = saved_normal;
+    std::vector<unsigned short> expected(size_t(screen.Get_Width() * screen.Get_Height()), GROUND);
+    auto fill = [&](int x, int y, int w, int h, int index) {
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col)
+                expected[size_t((200 - 8 + y + row) * screen.Get_Width() + 300 - 8 + x + col)] =
+                    Pack_565(ramp[index]);
+    };
+    fill(3, 5, 10, 6, 40);
+    fill(6, 6, 4, 4, 80);
+    EXPECT_EQ(Changed(Pixels(), expected), 0);
+    ASSERT_EQ(Blits.size(), 1u);
+    // The union of the two blocks on the scratch surface, the draw point at its centre.
+    EXPECT_EQ(Blits[0].From.X, 128 - 8 + 3);
+    EXPECT_EQ(Blits[0].From.Y, 128 - 8 + 5);
+    EXPECT_GE(Blits[0].From.Width, 10);
+    EXPECT_GE(Blits[0].From.Height, 6);
+    BSurface* const scratch = UnitTypeClass::EightBitSurface;
+    int left = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) left += scratch->Get_Pixel({x, y}) != 0 ? 1 : 0;
+    EXPECT_EQ(left, 0);
+    Tank->ImageData = nullptr;
+}
+
+// ---- the gathering animation ----
+
+// The gathering shape's frame n: a 6 x 5 block of palette index 16 + n.
+std::vector<uint8_t> Gather_Shape() {
+    std::vector<fixtures::ShapeFrame> frames;
+    for (int n = 0; n < 120; ++n) {
+        fixtures::ShapeFrame frame;
+        frame.x = 5;
+        frame.y = 5;
+        frame.width = 6;
+        frame.height = 5;
+        frame.pixels.assign(30, (unsigned char)(16 + n));
+        frames.push_back(frame);
+    }
+    return fixtures::make_shape_file(16, 16, frames);
+}
+
+// The gathering shape served from an archive of the game folder, a tactical view to place it, the
+// animation drawer on the screen.
+struct Gathering : Pictures {
+    void SetUp() override {
+        Pictures::SetUp();
+        tv2test::MixBuilder builder;
+        std::vector<uint8_t> const shape = Gather_Shape();
+        builder.add("OREGATH.SHP", tv2test::MixBytes(shape.begin(), shape.end()));
+        tv2test::MixBytes const bytes = builder.build();
+        tree.data_file("UNITART.MIX", std::string(bytes.begin(), bytes.end()));
+        tv2port::paths_testing::forget_listings();
+        archive = std::make_unique<MixFileClass>("UNITART.MIX", nullptr);
+        ASSERT_TRUE(archive->Cache());
+        Forget_Unit_Draw_Shapes();
+        saved_view = TacticalMap;
+        view = std::make_unique<Tactical>();
+        // Cell (20, 20)'s centre lies at (0, 615) of the whole map: the view puts it mid-screen.
+        view->TacticalPos = Point2D{-320, 415};
+        TacticalMap = view.get();
+        saved_anim = AnimDrawer;
+        anim = std::make_unique<ConvertClass>(ramp, ramp, screen, 1, false);
+        AnimDrawer = anim.get();
+    }
+    void TearDown() override {
+        AnimDrawer = saved_anim;
+        TacticalMap = saved_view;
+        Forget_Unit_Draw_Shapes();
+        archive.reset();
+#if TV2_EDITION_QM
+        MixFileClass::DestroyCache();
+#endif
+        Pictures::TearDown();
+    }
+    tv2test::GameTree tree;
+    std::unique_ptr<MixFileClass> archive;
+    Tactical* saved_view = nullptr;
+    std::unique_ptr<Tactical> view;
+    ConvertClass* saved_anim = nullptr;
+    std::unique_ptr<ConvertClass> anim;
+};
+
+// A harvester gathering shows the animation's frame for the game frame, its step and its body
+// facing in eighths (7 less the eighth, 15 frames each); one that is moving, even while
+// harvesting, one that is not harvesting and a vehicle that is no harvester show none.
+TEST_F(Gathering, OnlyAStillHarvesterGatheringShowsTheAnimation) {
+    struct Case {
+        char const* name;
+        bool harvester;
+        bool harvesting;
+        bool turning;
+        bool shows;
+    };
+    Case const cases[] = {
+        {"still and gathering", true, true, false, true},
+        {"turning while gathering", true, true, true, false},
+        {"still, not gathering", true, false, false, false},
+        {"no harvester", false, true, false, false},
+    };
+    Plain* unit = Make_Plain(20, 20);
+    // In a tube: the body is left out, the gathering shape alone reaches the screen.
+    unit->TubeIndex = 0;
+    int const saved_frame = Frame;
+    Frame = 22;
+    unit->AnimationStep = 5;
+    for (Case const& c : cases) {
+        Tank->Harvester = c.harvester;
+        unit->IsHarvesting = c.harvesting;
+        unit->PrimaryFacing.Set(DirType{(unsigned short)(3 << 13), 0});
+        if (c.turning) {
+            unit->PrimaryFacing.Set_ROT(4);
+            unit->PrimaryFacing.Set_Desired(DirType{(unsigned short)(5 << 13), 0});
+        }
+        ASSERT_EQ(unit->PrimaryFacing.Is_Rotating(), c.turning) << c.name;
+        screen.Fill(GROUND);
+        unit->Draw_It(Point2D{320, 200}, screen.Get_Rect());
+        std::vector<unsigned short> const pixels = Pixels();
+        // Frame (22 + 5) mod 15 = 12 of facing 7 - 3.
+        unsigned short const colour = Pack_565(ramp[16 + 12 + (7 - 3) * 15]);
+        int shown = 0, other = 0;
+        for (unsigned short p : pixels) {
+            if (p == GROUND) continue;
+            (p == colour ? shown : other)++;
+        }
+        EXPECT_EQ(shown, c.shows ? 30 : 0) << c.name;
+        EXPECT_EQ(other, 0) << c.name;
+    }
+    Frame = saved_frame;
 }
 
 } // namespace unit_draw_test
