@@ -764,6 +764,38 @@ TEST_F(Pictures, TheDemoTankOnFlatAndSlopedCellsEqualsItsUncachedPicture) {
     EXPECT_TRUE(result.ok) << result.message;
 }
 
+// A sinking tank: its first frame records the row under its composed image and is drawn whole
+// but without a shadow; a frame drawn 10 rows lower is cut at that row. The references are the
+// tank drawn afloat without a shadow, with the rows from the line down put back to the ground.
+TEST_F(Pictures, ASinkingTankIsCutAtItsFirstWaterLineAndCastsNoShadow) {
+    TRect<int> const saved_rect = TacticalRect;
+    TacticalRect = TRect<int>(0, 0, screen.Get_Width(), screen.Get_Height());
+    Plain* unit = Make_Plain(20, 20);
+    unit->PrimaryFacing.Set(DirType{(unsigned short)(5 << 11), 0});
+    unit->SecondaryFacing.Set(DirType{(unsigned short)(9 << 11), 0});
+    // The shadow is drawn from its cache.
+    UseVoxelCache = true;
+    Tank->NoShadow = true;
+    std::vector<unsigned short> const afloat = Picture(unit, Point2D{320, 200});
+    std::vector<unsigned short> const lower = Picture(unit, Point2D{320, 210});
+    Tank->NoShadow = false;
+    ASSERT_NE(Changed(Picture(unit, Point2D{320, 200}), afloat), 0) << "afloat it casts a shadow";
+    unit->IsSinking = true;
+    unit->SinkingOffset = 0;
+    EXPECT_EQ(Changed(Picture(unit, Point2D{320, 200}), afloat), 0) << "no shadow, not cut yet";
+    int const line = unit->SinkingOffset;
+    ASSERT_GT(line, 200);
+    ASSERT_LT(line, 260);
+    std::vector<unsigned short> expected = lower;
+    for (int y = line; y < screen.Get_Height(); ++y)
+        for (int x = 0; x < screen.Get_Width(); ++x) expected[size_t(y * screen.Get_Width() + x)] = GROUND;
+    std::vector<unsigned short> const cut = Picture(unit, Point2D{320, 210});
+    EXPECT_EQ(unit->SinkingOffset, line);
+    EXPECT_EQ(Changed(cut, expected), 0);
+    EXPECT_NE(Changed(cut, lower), 0) << "something was cut";
+    TacticalRect = saved_rect;
+}
+
 // ---- a turreted shape vehicle ----
 
 // A shape of 40 frames, each empty but the body's frame 0 (a 10 x 6 block of index 40 at (3, 5))
