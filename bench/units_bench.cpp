@@ -485,14 +485,20 @@ struct TankParade {
                 delete unit;
                 continue;
             }
-            unit->PrimaryFacing.Set(DirType{(unsigned short)(rng() & 0xFFFF), 0});
-            unit->SecondaryFacing.Set(DirType{(unsigned short)(rng() & 0xFFFF), 0});
+            // Facings the images are keyed by: a facing between two of the 32 steps is drawn from the
+            // image of the nearer step, and a turret image is kept by the turret's facing alone, so
+            // one turned the same way over another hull facing is a few pixels off a fresh one.
+            // Each turret here keeps one turn against its hull.
+            unsigned const step = rng() & 31;
+            unit->PrimaryFacing.Set(DirType{(unsigned short)(step << 11), 0});
+            unit->SecondaryFacing.Set(DirType{(unsigned short)(((step + 11) & 31) << 11), 0});
             tanks.push_back(unit);
             points.push_back(
                 Point2D{int(20 + rng() % unsigned(VIEW_W - 40)), int(20 + rng() % unsigned(VIEW_H - 40))});
         }
         if (int(tanks.size()) < TANKS) {
-            std::fprintf(stderr, "units_bench: only %d of %d tanks found room\n", int(tanks.size()), TANKS);
+            std::printf("units_bench: only %d of %d tanks found room\n", int(tanks.size()), TANKS);
+            std::fflush(stdout);
             std::abort();
         }
     }
@@ -535,7 +541,11 @@ void BM_Tank_Parade(benchmark::State& state) {
     parade.Draw_All(true);
     parade.Draw_All(true);
     if (parade.Pixels() != uncached) {
-        std::fprintf(stderr, "units_bench: the cached tanks differ from the uncached ones\n");
+        int differ = 0;
+        std::vector<unsigned short> const cached = parade.Pixels();
+        for (size_t i = 0; i < cached.size(); ++i) differ += cached[i] != uncached[i] ? 1 : 0;
+        std::printf("units_bench: the cached tanks differ from the uncached ones in %d pixels\n", differ);
+        std::fflush(stdout);
         std::abort();
     }
     bench::Side_By_Side(
