@@ -890,7 +890,8 @@ std::vector<uint8_t> Gather_Shape() {
     return fixtures::make_shape_file(16, 16, frames);
 }
 
-// The gathering shape served from an archive of the game folder, a tactical view to place it, the
+// The gathering shape (and the same frames as the carried flag's) served from an archive of the
+// game folder, a tactical view to place it, the
 // animation drawer on the screen.
 struct Gathering : Pictures {
     void SetUp() override {
@@ -898,6 +899,7 @@ struct Gathering : Pictures {
         tv2test::MixBuilder builder;
         std::vector<uint8_t> const shape = Gather_Shape();
         builder.add("OREGATH.SHP", tv2test::MixBytes(shape.begin(), shape.end()));
+        builder.add("FLAGFLY.SHP", tv2test::MixBytes(shape.begin(), shape.end()));
         tv2test::MixBytes const bytes = builder.build();
         tree.data_file("UNITART.MIX", std::string(bytes.begin(), bytes.end()));
         tv2port::paths_testing::forget_listings();
@@ -976,6 +978,37 @@ TEST_F(Gathering, OnlyAStillHarvesterGatheringShowsTheAnimation) {
         EXPECT_EQ(shown, c.shows ? 30 : 0) << c.name;
         EXPECT_EQ(other, 0) << c.name;
     }
+    Frame = saved_frame;
+}
+
+// A vehicle in a tube draws no body, but the flag it carries still flies: frame (game frame mod
+// 14) of the flag shape in its house's colours, at the draw point.
+TEST_F(Gathering, AVehicleInATubeStillShowsTheFlagItCarries) {
+    Plain* unit = Make_Plain(20, 20);
+    int const saved_frame = Frame;
+    Frame = 22;
+    for (bool tube : {true, false}) {
+        unit->TubeIndex = tube ? 0 : -1;
+        unit->FlagHouse = Houses.ID(Own);
+        screen.Fill(GROUND);
+        unit->Draw_It(Point2D{320, 200}, screen.Get_Rect());
+        std::vector<unsigned short> const pixels = Pixels();
+        // 22 mod 14 = 8: the flag shape's frame 8 (index 24), a 6 x 5 block at (5, 5) of 16 x 16.
+        unsigned short const colour = Pack_565(ramp[16 + 8]);
+        int flag = 0;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x)
+                flag += pixels[size_t((200 - 8 + 5 + y) * 640 + 320 - 8 + 5 + x)] == colour;
+        int drawn = 0;
+        for (unsigned short p : pixels) drawn += p != GROUND ? 1 : 0;
+        if (tube) {
+            EXPECT_EQ(flag, 30) << "the flag in a tube";
+            EXPECT_EQ(drawn, 30) << "nothing but the flag in a tube";
+        } else {
+            EXPECT_GT(drawn, 30) << "the body and the flag out of it";
+        }
+    }
+    unit->FlagHouse = -1;
     Frame = saved_frame;
 }
 
