@@ -796,6 +796,36 @@ TEST_F(Pictures, ASinkingTankIsCutAtItsFirstWaterLineAndCastsNoShadow) {
     TacticalRect = saved_rect;
 }
 
+// Saved while sinking and loaded, the tank is cut at the same water line on its next frame: the
+// loaded one's picture equals the one the saved tank draws.
+TEST_F(Pictures, ATankSavedWhileSinkingDrawsTheSamePictureWhenLoaded) {
+    TRect<int> const saved_rect = TacticalRect;
+    TacticalRect = TRect<int>(0, 0, screen.Get_Width(), screen.Get_Height());
+    Plain* unit = Make_Plain(20, 20);
+    unit->PrimaryFacing.Set(DirType{(unsigned short)(7 << 11), 0});
+    unit->SecondaryFacing.Set(DirType{(unsigned short)(7 << 11), 0});
+    UseVoxelCache = false;
+    unit->IsSinking = true;
+    unit->SinkingOffset = 0;
+    Picture(unit, Point2D{320, 200});
+    ASSERT_GT(unit->SinkingOffset, 0);
+    std::vector<unsigned short> const next = Picture(unit, Point2D{320, 212});
+    tv2test::Bytes const bytes = tv2test::Saved_In(false, [&](IStream* s) { return unit->Save(s, FALSE); });
+    UnitClass* loaded = new UnitClass();
+    ASSERT_EQ(tv2test::Loaded_In(bytes, false, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+    // The native layout names a pointer by its old address.
+    for (void* thing : {static_cast<void*>(Own), static_cast<void*>(Tank)})
+        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(thing)), thing);
+    Swizzler.Process_Tables();
+    ASSERT_EQ(loaded->Class, Tank);
+    ASSERT_TRUE(loaded->Locomotor);
+    EXPECT_EQ(loaded->SinkingOffset, unit->SinkingOffset);
+    EXPECT_EQ(Changed(Picture(loaded, Point2D{320, 212}), next), 0);
+    delete loaded;
+    tv2test::Reset_Saving();
+    TacticalRect = saved_rect;
+}
+
 // ---- a turreted shape vehicle ----
 
 // A shape of 40 frames, each empty but the body's frame 0 (a 10 x 6 block of index 40 at (3, 5))
