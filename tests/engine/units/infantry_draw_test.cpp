@@ -27,6 +27,12 @@
 #include "units/unit.h"
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/demo_art.h"
+#include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/mix_builder.h"
+#include "display/tactical.h"
+#include "files/mixfile.h"
+#include "winport/core/paths.h"
+#include <memory>
 #include "tests/fixtures/golden_image.h"
 #include "tests/fixtures/shape_files.h"
 
@@ -287,6 +293,60 @@ TEST_F(SoldierDrawing, TheBodyTakesItsCellsLightOrADecksLevels) {
         EXPECT_EQ(soldier->Calls[0].height, -10) << c.name;
         soldier->TubeIndex = -1;
     }
+}
+
+// A soldier above the ground casts frame 1 of the soldier shadow shape, lowered by its height in
+// pixels; on the ground it casts none. The shadow darkens only the ground under its block.
+TEST_F(SoldierDrawing, ASoldierAboveTheGroundCastsTheShadowShapeBelowIt) {
+    std::vector<fixtures::ShapeFrame> frames;
+    for (int n = 0; n < 2; ++n) {
+        fixtures::ShapeFrame frame;
+        frame.x = 4;
+        frame.y = 6;
+        frame.width = 6;
+        frame.height = 4;
+        frame.pixels.assign(24, (unsigned char)(90 + n));
+        frames.push_back(frame);
+    }
+    std::vector<uint8_t> const shadow = fixtures::make_shape_file(16, 16, frames);
+    tv2test::MixBuilder builder;
+    builder.add("INFSHDW.SHP", tv2test::MixBytes(shadow.begin(), shadow.end()));
+    tv2test::MixBytes const bytes = builder.build();
+    tv2test::GameTree tree;
+    tree.data_file("SOLDART.MIX", std::string(bytes.begin(), bytes.end()));
+    tv2port::paths_testing::forget_listings();
+    auto archive = std::make_unique<MixFileClass>("SOLDART.MIX", nullptr);
+    ASSERT_TRUE(archive->Cache());
+    InfantryClass::Forget_Shadow_Shape();
+    ConvertClass* const saved_normal = NormalDrawer;
+    ConvertClass plain(palette, palette, screen, 1, false);
+    NormalDrawer = &plain;
+    int const height = 3 * LEVEL_LEPTON_H;
+    int const drop = Tactical::Z_Lepton_To_Pixel(height);
+    ASSERT_GT(drop, 8);
+    for (int z : {0, height}) {
+        Seen* soldier = Place(z == 0 ? 16 : 18, 20, z);
+        soldier->Doing = DO_READY;
+        screen.Fill(BACKGROUND);
+        soldier->Draw_It(Point2D{90, 30}, screen.Get_Rect());
+        int under = 0, elsewhere = 0;
+        for (int y = 0; y < SH; ++y) {
+            for (int x = 0; x < SW; ++x) {
+                if (screen.Get_Pixel({x, y}) == BACKGROUND) continue;
+                bool const in_block =
+                    x >= 90 - 8 + 4 && x < 90 - 8 + 10 && y >= 30 + drop - 8 + 6 && y < 30 + drop - 8 + 10;
+                (in_block ? under : elsewhere)++;
+            }
+        }
+        EXPECT_EQ(under, z == 0 ? 0 : 24) << z;
+        EXPECT_EQ(elsewhere, 0) << "the recorded body is not drawn; " << z;
+    }
+    NormalDrawer = saved_normal;
+    InfantryClass::Forget_Shadow_Shape();
+    archive.reset();
+#if TV2_EDITION_QM
+    MixFileClass::DestroyCache();
+#endif
 }
 
 // A soldier whose type has no image draws nothing.
