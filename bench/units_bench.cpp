@@ -4,7 +4,8 @@
 // idle in Guard on a 128 x 128 map beside a loop that only asks each one's mission timer; the same
 // for 500 soldiers. And an aircraft's search for a landing zone (New_LZ, which asks Cell_Seems_Ok
 // of each cell it tries) among 200 landed aircraft and 100 buildings, beside the same rings
-// answered from each cell's own occupiers: both find the same cells.
+// answered from each cell's own occupiers: both find the same cells. And 200 demo tanks drawn from
+// warm image caches beside the same tanks rendered afresh with the caches off.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +33,21 @@
 #include "units/unittype.h"
 #include "map/cell.h"
 #include "units/atracker.h"
+#include "files/ramfile.h"
+#include "graphics/bsurface.h"
+#include "graphics/convert.h"
+#include "graphics/dsurface.h"
+#include "graphics/lightconvert.h"
+#include "graphics/motlib.h"
+#include "graphics/palette.h"
+#include "graphics/scheme.h"
+#include "graphics/voxdrsys.h"
+#include "graphics/voxel.h"
+#include "graphics/voxmat.h"
+#include "locomotion/drive.h"
+#include "locomotion/loco.h"
+#include "tests/fixtures/demo_art.h"
+#include "tests/fixtures/voxel_files.h"
 #include "bench/side_by_side.h"
 
 namespace {
@@ -389,6 +405,154 @@ void BM_Idle_Soldiers(benchmark::State& state) {
     for (UnitClass* unit : guards) Logic.Submit(unit);
 }
 BENCHMARK(BM_Idle_Soldiers);
+
+// ---- the tank's picture ----
+
+constexpr int TANKS = 200;
+constexpr int VIEW_W = 800, VIEW_H = 600;
+
+float Still_Motion(int, int, int k) {
+    return (k == 0 || k == 5 || k == 10) ? 1.0f : 0.0f;
+}
+
+void Load_Demo_Part(VoxelDataStruct& voxel, demoart::Body body, int x, int y, int z) {
+    fixtures::VoxelModel model;
+    model.sections.push_back(demoart::voxel_body(body, x, y, z, TV2_EDITION_QM ? 4 : 2));
+    std::vector<uint8_t> vxl = fixtures::vxl_file(model);
+    std::vector<uint8_t> hva = fixtures::hva_file(1, 1, Still_Motion);
+    RAMFileClass vxl_file(vxl.data(), int(vxl.size()));
+    RAMFileClass hva_file(hva.data(), int(hva.size()));
+    voxel.Clear();
+    voxel.VoxelLibrary = new VoxelLibrary(vxl_file, 0);
+    voxel.MotionLibrary = new MotionLibrary(hva_file);
+}
+
+// Two hundred demo tanks (hull, turret, barrel) in random body and turret facings on a 64 x 64
+// map, drawn on an 800 x 600 memory surface through a ramp palette. Their shadows are left out:
+// the cached shadow is the techno layer's and is not the same picture as the uncached one yet.
+struct TankParade {
+    TankParade() {
+        if (Rule == nullptr) Rule = new RulesClass;
+        if (Scen == nullptr) Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(233);
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Init_Clear();
+        Map.LocalSize = TRect<int>(0, 0, 0, 0);
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 64, 64));
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 64, 64));
+        for (GroundType& ground : Ground) {
+            for (float& cost : ground.Cost) cost = 1.0f;
+            ground.Build = true;
+        }
+        GameActive = true;
+        ScenarioInit = 0;
+        DWORD drive = 0, ship = 0;
+        Register_Track_Locomotors(&drive, &ship);
+        DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+        for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i)
+            ramp[i] = RGBClass((unsigned char)i, (unsigned char)(255 - i), (unsigned char)(i / 2));
+        if (UnitTypeClass::EightBitSurface == nullptr) {
+            UnitTypeClass::EightBitSurface = new BSurface(256, 256, 1);
+            UnitTypeClass::EightBitSurface->Fill(0);
+        }
+        UnitTypeClass::EightBitDrawer =
+            new ConvertClass(ramp, ramp, *UnitTypeClass::EightBitSurface, 1, false);
+        Init_Voxel_Matrices();
+        VoxelCameraMatrix.Make_Identity();
+        VoxelDrawSystem::EnableLighting = 0;
+        scheme = new ColorScheme;
+        scheme->Drawer = new LightConvertClass(ramp, ramp, screen, 1000, 1000, 1000, false, nullptr, 1);
+        house = new HouseClass(new HouseTypeClass("Paradeland"));
+        house->ColorSchemeIndex = ColorSchemes.ID(scheme);
+        PlayerPtr = house;
+        type = new UnitTypeClass("BDTANK");
+        type->Strength = 300;
+        type->SpeedType = SPEED_TRACK;
+        type->Locomotor = LocomotionClass::CLSIDs::Drive;
+        type->Voxel = true;
+        type->Turret = true;
+        type->NoShadow = true;
+        Load_Demo_Part(type->BodyVoxel, demoart::Body::TankHull, 12, 18, 6);
+        Load_Demo_Part(type->TurretVoxel, demoart::Body::Turret, 8, 8, 4);
+        Load_Demo_Part(type->BarrelVoxel, demoart::Body::Barrel, 2, 10, 2);
+        std::mt19937 rng(233);
+        for (int tries = 0; int(tanks.size()) < TANKS && tries < 100 * TANKS; ++tries) {
+            Cell const cell(short(8 + rng() % 48u), short(8 + rng() % 48u));
+            if (!Map.In_Local_Radar(cell)) continue;
+            UnitClass* unit = new UnitClass(type, house);
+            if (!unit->Unlimbo(Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0), DirType{0, 0})) {
+                delete unit;
+                continue;
+            }
+            // Facings the images are keyed by: a facing between two of the 32 steps is drawn from the
+            // image of the nearer step, and a turret image is kept by the turret's facing alone, so
+            // one turned the same way over another hull facing is a few pixels off a fresh one.
+            // Each turret here keeps one turn against its hull.
+            unsigned const step = rng() & 31;
+            unit->PrimaryFacing.Set(DirType{(unsigned short)(step << 11), 0});
+            unit->SecondaryFacing.Set(DirType{(unsigned short)(((step + 11) & 31) << 11), 0});
+            tanks.push_back(unit);
+            points.push_back(
+                Point2D{int(20 + rng() % unsigned(VIEW_W - 40)), int(20 + rng() % unsigned(VIEW_H - 40))});
+        }
+        if (int(tanks.size()) < TANKS) {
+            std::printf("units_bench: only %d of %d tanks found room\n", int(tanks.size()), TANKS);
+            std::fflush(stdout);
+            std::abort();
+        }
+    }
+    void Draw_All(bool cached) {
+        UseVoxelCache = cached;
+        Surface* const saved = LogicalSurface;
+        LogicalSurface = &screen;
+        screen.Fill(0x18E3);
+        for (size_t i = 0; i < tanks.size(); ++i) {
+#if TV2_EDITION_QM
+            tanks[i]->Unit_Draw_Voxel(points[i], screen.Get_Rect(), 1000, 0);
+#else
+            tanks[i]->Unit_Draw_Voxel(points[i], screen.Get_Rect(), 1000);
+#endif
+        }
+        LogicalSurface = saved;
+    }
+    std::vector<unsigned short> Pixels() {
+        std::vector<unsigned short> pixels;
+        for (int y = 0; y < VIEW_H; ++y)
+            for (int x = 0; x < VIEW_W; ++x) pixels.push_back((unsigned short)screen.Get_Pixel({x, y}));
+        return pixels;
+    }
+    BSurface screen{VIEW_W, VIEW_H, 2};
+    PaletteClass ramp;
+    ColorScheme* scheme = nullptr;
+    HouseClass* house = nullptr;
+    UnitTypeClass* type = nullptr;
+    std::vector<UnitClass*> tanks;
+    std::vector<Point2D> points;
+};
+
+// Warm caches beside the caches off (every part rendered afresh, key -1): the same pixels, and the
+// ratio says how much the caches save; the goal is a ratio of 3 or more.
+void BM_Tank_Parade(benchmark::State& state) {
+    bench::QuietStderr quiet;
+    static TankParade parade;
+    parade.Draw_All(false);
+    std::vector<unsigned short> const uncached = parade.Pixels();
+    parade.Draw_All(true);
+    parade.Draw_All(true);
+    if (parade.Pixels() != uncached) {
+        int differ = 0;
+        std::vector<unsigned short> const cached = parade.Pixels();
+        for (size_t i = 0; i < cached.size(); ++i) differ += cached[i] != uncached[i] ? 1 : 0;
+        std::printf("units_bench: the cached tanks differ from the uncached ones in %d pixels\n", differ);
+        std::fflush(stdout);
+        std::abort();
+    }
+    bench::Side_By_Side(
+        state, TANKS, [&] { parade.Draw_All(true); }, [&] { parade.Draw_All(false); }, "Mtanks");
+    UseVoxelCache = true;
+}
+BENCHMARK(BM_Tank_Parade)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -471,6 +471,7 @@ void TechnoClass::Techno_Draw_Object(ShapeSet const* shapes, int frame, Point2D 
     VisualType const visual = Visual_Character(false, nullptr);
     RTTIType const kind = Fetch_RTTI();
     TechnoTypeClass const* const type = Techno_Type_Class();
+    bool const composing = Composing();
 
     ConvertClass* drawer = nullptr;
     BuildingTypeClass const* const btype =
@@ -481,7 +482,7 @@ void TechnoClass::Techno_Draw_Object(ShapeSet const* shapes, int frame, Point2D 
         if (drawer == nullptr) return;
         light = cell->Intensity;
     } else {
-        drawer = Scheme_Drawer(GetRemapColour());
+        drawer = composing ? UnitTypeClass::EightBitDrawer : Scheme_Drawer(GetRemapColour());
     }
 
     Point2D point = at;
@@ -504,7 +505,8 @@ void TechnoClass::Techno_Draw_Object(ShapeSet const* shapes, int frame, Point2D 
     }
     if (type != nullptr && type->NoShadow) shadow = false;
 
-    if (!IsClearlyVisibleTo(PlayerPtr)) {
+    // Composing gathers palette indexes only: the one blit out brings the disguise's colours.
+    if (!composing && !IsClearlyVisibleTo(PlayerPtr)) {
         ObjectTypeClass const* const disguise = GetDisguise(true);
         RTTIType const disguise_kind = disguise != nullptr ? disguise->Fetch_RTTI() : RTTI_NONE;
         if (disguise_kind == RTTI_OVERLAYTYPE || disguise_kind == RTTI_TERRAINTYPE) {
@@ -521,7 +523,20 @@ void TechnoClass::Techno_Draw_Object(ShapeSet const* shapes, int frame, Point2D 
 
     unsigned flags =
         translucency | (gradient != ZGradientType(-1) ? 0x2000u : 0u) | (depth_write ? 0x4000u : 0u) | 0x800u;
+    if (composing) {
+        flags |= 0x20u;
+        shadow = false;
+    }
     flags &= ~unsigned(remove);
+    if (composing) {
+        SHPStruct const* const data = shapes->GetData();
+        if (data != nullptr) {
+            TRect<int> const bounds = data->GetFrameBounds(frame);
+            TRect<int> const drawn(point.X + bounds.X - data->Width / 2,
+                                   point.Y + bounds.Y - data->Height / 2, bounds.Width, bounds.Height);
+            Grow_Composite_Rect(Intersect(Intersect(drawn, window), LogicalSurface->Get_Rect()));
+        }
+    }
     if (House != nullptr && House->Is_Player_Control() && IsDisguised()) flags = GetDisguiseFlags(flags);
 
     int intensity = Apparent_Brightness(light);
@@ -532,8 +547,12 @@ void TechnoClass::Techno_Draw_Object(ShapeSet const* shapes, int frame, Point2D 
 #endif
     if (tinted) intensity = GetEffectTintIntensity(intensity);
 
-    Draw_Shape(*LogicalSurface, *drawer, shapes, frame, point, window, ShapeFlags_Type(flags | 0x600),
-               nullptr, height - 2, gradient, intensity,
+    // On the scratch surface only the plain indexes are gathered, as the voxel parts are: depth,
+    // alpha and translucency come with the vehicle's one blit out (a depth test there would read
+    // the screen's buffer at scratch coordinates).
+    unsigned const drawn = composing ? 0x20u | 0x600u : flags | 0x600u;
+    Draw_Shape(*LogicalSurface, *drawer, shapes, frame, point, window, ShapeFlags_Type(drawn), nullptr,
+               height - 2, gradient, intensity,
 #if TV2_EDITION_QM
                (unsigned short)tint,
 #endif

@@ -165,6 +165,15 @@ public:
     void Choose_JumpJet_Flight(bool fly);
     // The frame of the soldier's shape for its sequence, stage and facing.
     int Shape_Number() const;
+    // The soldier's light: its cell's, a deck's levels, the rules' extra light for soldiers.
+    int Soldier_Light() const;
+    // Whether the soldier stands high over a bridge whose span lies under it.
+    bool Over_Bridge_Body() const;
+    // The shadow's shape is looked up once; a test serving other files starts it afresh.
+    static void Forget_Shadow_Shape();
+    // One frame through the foot object's drawing, with the tint where the edition has one.
+    void Draw_Body(ShapeSet const* shape, int frame, Point2D const& at, TRect<int> const& clip, int depth,
+                   ZGradientType gradient, int light, int tint);
     bool Is_Deployer() const;
     bool Has_Undeploy_Delay() const;
     bool Is_Deploying() const;

@@ -2,6 +2,7 @@
 // each shows in each facing, and the drawing of that frame.
 #include <cstdio>
 
+#include "com/com.h"
 #include "effects/anim.h"
 #include "files/shpref.h"
 #include "effects/animtype.h"
@@ -12,6 +13,13 @@
 #include "locomotion/loco.h"
 #include "map/cell.h"
 #include "display/mouse.h"
+#include "display/tactical.h"
+#include "effects/ionstorm.h"
+#include "graphics/convert.h"
+#include "graphics/shape.h"
+#include "graphics/surface.h"
+#include "objects/objtype.h"
+#include "units/unit.h"
 #include "map/map.h"
 #include "rules/rules.h"
 #include "sound/voc.h"
@@ -102,6 +110,22 @@ void Log_Frames_Outside(InfantryClass const& soldier, int frame) {
     said = true;
     std::fprintf(stderr, "units: %s: sequence frame %d lies outside its shape; frame 0 is drawn\n",
                  soldier.Class != nullptr ? soldier.Class->IDName : "soldier", frame);
+}
+
+ShapeSet const* ShadowShapes = nullptr;
+bool ShadowLooked = false;
+
+bool Locomotor_Of_Class(ILocomotion* locomotor, CLSID const& clsid) {
+    if (locomotor == nullptr) return false;
+    IPersistStream* persist = nullptr;
+    bool same = false;
+    if (SUCCEEDED(locomotor->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist))) &&
+        persist) {
+        CLSID id{};
+        same = SUCCEEDED(persist->GetClassID(&id)) && id == clsid;
+        persist->Release();
+    }
+    return same;
 }
 
 } // namespace
@@ -299,26 +323,113 @@ int InfantryClass::Shape_Number() const {
 }
 
 void InfantryClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
-    ShapeSet const* image = Get_Image_Data();
-    if (TubeIndex == -1 && image == nullptr) return;
-    if (TubeIndex == -1) {
-        int frame = Shape_Number();
-        SHPStruct const* const data = image->GetData();
-        if (data == nullptr || frame < 0 || frame >= data->Frames) {
-            Log_Frames_Outside(*this, frame);
-            frame = 0;
-        }
-        int light = Map[Location].Intensity;
-        if (Rule != nullptr) light += Rule->ExtraInfantryLight;
-#if TV2_EDITION_QM
-        Draw_Object(image, frame, pixel, clip, DirType{0, 0}, 256, -10, ZGradientType(2), true, light, 0,
-                    nullptr, 0, Point2D{0, 0}, ShapeFlags_Type(0u));
-#else
-        Draw_Object(image, frame, pixel, clip, DirType{0, 0}, 256, -10, ZGradientType(2), true, light,
-                    nullptr, 0, Point2D{0, 0}, ShapeFlags_Type(0u));
-#endif
+    if (TubeIndex != -1) {
+        if (TacticalMap != nullptr) TacticalMap->Add_To_Selectables(this, pixel);
+        FootClass::Draw_It(pixel, clip);
+        return;
     }
+    int tint = 0;
+#if TV2_EDITION_QM
+    if (IsBerserk && Rule != nullptr) tint = Rules_Tint_Colour(Rule->BerserkColor);
+    if (Map.Is_Shrouded(Center_Coord())) tint = 0;
+#endif
+    int const height = Get_Height_AGL();
+    if (height > 0 && Locomotor_Of_Class(Locomotor.Get(), LocomotionClass::CLSIDs::Droppod)) {
+        ShapeSet const* const pod = ObjectTypeClass::Load_Cached_Shape("POD.SHP", true);
+        if (pod != nullptr) {
+            int const frame = Locomotor->Drawing_Code();
+            if (LogicalSurface != nullptr && NormalDrawer != nullptr)
+                Draw_Shape(*LogicalSurface, *NormalDrawer, pod, frame, pixel + Locomotor->Shadow_Point(),
+                           clip, ShapeFlags_Type(0x2E01), nullptr, 0, ZGRADIENT_0, 1000);
+            Draw_Body(pod, frame, pixel, clip, 0, ZGRADIENT_0, 1000, tint);
+        }
+        FootClass::Draw_It(pixel, clip);
+        return;
+    }
+    ShapeSet const* const image = Get_Image_Data();
+    if (image == nullptr) return;
+    if (TacticalMap != nullptr) TacticalMap->Add_To_Selectables(this, pixel);
+    int const light = Soldier_Light();
+    Point2D const raised{pixel.X, pixel.Y - IonRippleOffset};
+    int const shadow_height = height - (Over_Bridge_Body() ? BRIDGE_LEPTON_HEIGHT : 0);
+    if (shadow_height > 0 && LogicalSurface != nullptr && NormalDrawer != nullptr) {
+        if (!ShadowLooked) {
+            ShadowLooked = true;
+            ShadowShapes = ObjectTypeClass::Load_Cached_Shape("INFSHDW.SHP", true);
+        }
+        ShapeSet const* const shadow = ShadowShapes;
+        if (shadow != nullptr) {
+            Point2D const at{raised.X, raised.Y + Tactical::Z_Lepton_To_Pixel(shadow_height)};
+            Draw_Shape(*LogicalSurface, *NormalDrawer, shadow, 1, at, clip, ShapeFlags_Type(0x2601), nullptr,
+                       0, ZGRADIENT_0, 1000);
+        }
+    }
+    int frame = Shape_Number();
+    SHPStruct const* const data = image->GetData();
+    if (data == nullptr || frame < 0 || frame >= data->Frames) {
+        Log_Frames_Outside(*this, frame);
+        frame = 0;
+    }
+    Draw_Body(image, frame, raised, clip, -10, ZGradientType(2), light, tint);
     FootClass::Draw_It(pixel, clip);
+}
+
+void InfantryClass::Forget_Shadow_Shape() {
+    ShadowLooked = false;
+    ShadowShapes = nullptr;
+}
+
+void InfantryClass::Draw_Body(ShapeSet const* shape, int frame, Point2D const& at, TRect<int> const& clip,
+                              int depth, ZGradientType gradient, int light, int tint) {
+#if TV2_EDITION_QM
+    Draw_Object(shape, frame, at, clip, DirType{0, 0}, 256, depth, gradient, true, light, tint, nullptr, 0,
+                Point2D{0, 0}, ShapeFlags_Type(0u));
+#else
+    (void)tint;
+    Draw_Object(shape, frame, at, clip, DirType{0, 0}, 256, depth, gradient, true, light, nullptr, 0,
+                Point2D{0, 0}, ShapeFlags_Type(0u));
+#endif
+}
+
+// The cell across the span carries the bridge too: the one north when the span runs that way.
+bool InfantryClass::Over_Bridge_Body() const {
+    CellClass const& cell = Map[Center_Coord()];
+    if (&cell == &MapClass::Invalid_Cell()) return false;
+    if ((cell.Flags & CellClass::FLAG_BRIDGE_HERE) == 0 || Get_Height_AGL() < BRIDGE_LEPTON_HEIGHT)
+        return false;
+    FacingType const across = (cell.Flags & CellClass::FLAG_EAST_WEST_BRIDGE) != 0 ? FACING_N : FACING_W;
+    Cell const next = Adjacent_Cell(cell.CellID, across);
+    return Map.Is_Valid(next) && (Map[next].Flags & CellClass::FLAG_BRIDGE_HERE) != 0;
+}
+
+int InfantryClass::Soldier_Light() const {
+    CellClass const& cell = Map[Center_Coord()];
+    int light = &cell == &MapClass::Invalid_Cell() ? 1000 : cell.Intensity;
+    bool const dark = &cell != &MapClass::Invalid_Cell() && (cell.Flags & CellClass::FLAG_SHADOWED) != 0;
+    // The deck's mark is the bridge bit the depth fudge reads too.
+    bool const under_deck =
+        &cell != &MapClass::Invalid_Cell() && (cell.Flags & CellClass::FLAG_BRIDGE_HERE) != 0;
+    int const height = Get_Height_AGL();
+    if (OnBridge || (height > BRIDGE_LEPTON_HEIGHT / 2 && under_deck)) {
+        int level = 0;
+        if (Scen != nullptr) {
+            level = Scen->NormalLighting.Level;
+            if (IonStormClass::Is_Ion_Storm_Active()) {
+                level = Scen->IonLighting.Level;
+#if TV2_EDITION_QM
+            } else if (PsyDom::Active()) {
+                level = Scen->DominatorLighting.Level;
+#endif
+            } else if (NukeFlash::IsFadingIn()) {
+                level = Scen->NukeLighting.Level;
+            }
+        }
+        light += height / (2 * LEVEL_LEPTON_H) * level;
+    } else if (dark) {
+        light -= 500;
+    }
+    if (Rule != nullptr) light += Rule->ExtraInfantryLight;
+    return light;
 }
 
 void InfantryClass::Stop_Movement_Animation() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/point.h"
+#include "graphics/blit.h"
 #include "techno/foot.h"
 
 class BuildingClass;
@@ -273,4 +274,20 @@ extern double LEPTONS_PER_PIXEL;
 extern double PIXELS_PER_LEPTON;
 // The screen rectangle that vehicle and techno drawing gather for the composite layer.
 extern TRect<int> UnitCompositeDirtyRect;
+// A rules colour (an index into the rules' colour list) as a 16-bit colour add in the primary
+// surface's layout: 5-6-5 or 5-5-5, 0 for any other layout or an index outside the list.
+unsigned short Rules_Tint_Colour(int index);
+// The drawing looks its named shapes up once; a test serving other files starts it afresh.
+void Forget_Unit_Draw_Shapes();
+// One blit of a composed vehicle: from the scratch rectangle to the screen's at a depth.
+struct UnitBlitStruct {
+    TRect<int> To;
+    TRect<int> From;
+    int Depth;
+    ZGradientType Gradient;
+    int Brightness;
+    int Tint;
+};
+// Told of every blit out of the scratch surface before it is made; null by default.
+extern void (*Unit_Blit_Watch)(UnitClass const& unit, UnitBlitStruct const& blit);
 TV2_ORIGINAL_NAME(UnitClass, "UnitClass");

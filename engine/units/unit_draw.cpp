@@ -18,6 +18,7 @@
 #include "game/scenario.h"
 #include "graphics/bsurface.h"
 #include "graphics/convert.h"
+#include "graphics/dsurface.h"
 #include "graphics/lightconvert.h"
 #include "graphics/motlib.h"
 #include "graphics/scheme.h"
@@ -102,6 +103,33 @@ int Refuse_Key(char const* what, int value) {
 } // namespace unit_draw
 
 using namespace unit_draw;
+
+void (*Unit_Blit_Watch)(UnitClass const& unit, UnitBlitStruct const& blit) = nullptr;
+
+void Forget_Unit_Draw_Shapes() {
+    GatherLooked = false;
+    GatherShapes = nullptr;
+}
+
+unsigned short Rules_Tint_Colour(int index) {
+#if TV2_EDITION_QM
+    if (Rule == nullptr || index < 0 || index >= int(sizeof Rule->ColorAdd / sizeof Rule->ColorAdd[0]))
+        return 0;
+    RGBClass const& colour = Rule->ColorAdd[index];
+    unsigned const r = colour.Red, g = colour.Green, b = colour.Blue;
+    switch (DSurface::Get_Primary_Color_Mode()) {
+    case 0:
+        return (unsigned short)(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+    case 2:
+        return (unsigned short)(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+    default:
+        return 0;
+    }
+#else
+    (void)index;
+    return 0;
+#endif
+}
 
 bool UnitClass::Render(TRect<int>& rect, bool force, bool) {
     if (IsHeldByLink) {
@@ -339,8 +367,14 @@ bool UnitClass::Unit_Draw_Voxel(Point2D const& pixel, TRect<int> const& clip, in
     }
 
     int light = Apparent_Brightness(brightness);
-    if (IsIronCurtained()) light = GetEffectTintIntensity(light);
+    if (IsIronCurtained()) {
+        light = GetEffectTintIntensity(light);
 #if TV2_EDITION_QM
+        if (Rule != nullptr) tint |= Rules_Tint_Colour(Rule->IronCurtainColor);
+#endif
+    }
+#if TV2_EDITION_QM
+    if (IsBerserk && Rule != nullptr) tint |= Rules_Tint_Colour(Rule->BerserkColor);
     if (Deactivated) light /= 2;
 #endif
     if (saved != nullptr && blit_clip.Width > 0 && blit_clip.Height > 0) {
@@ -437,6 +471,13 @@ void UnitClass::Unit_Blit_Voxel(Surface& target, Point2D const& pixel, TRect<int
     TRect<int> const dest(pixel.X + source.X - 128, pixel.Y + source.Y - 128, source.Width, source.Height);
     TRect<int> const whole = LogicalSurface->Get_Rect();
     auto blit = [&](TRect<int> const& to, TRect<int> const& from, int depth, ZGradientType gradient) {
+#if TV2_EDITION_QM
+        int const shown_tint = tint;
+#else
+        int const shown_tint = 0;
+#endif
+        if (Unit_Blit_Watch != nullptr)
+            Unit_Blit_Watch(*this, UnitBlitStruct{to, from, depth, gradient, brightness, shown_tint});
         Bit_Blit(target, clip, to, *LogicalSurface, whole, from, *blitter, depth, gradient, brightness,
 #if TV2_EDITION_QM
                  tint,

@@ -377,6 +377,41 @@ TEST_F(Soldiers, TheRulesOfWhichSequenceMayCutWhich) {
     EXPECT_EQ(soldier->Doing, DO_PANIC);
 }
 
+// A soldier that keeps count of the times its driving is stopped.
+class Counted : public InfantryClass {
+public:
+    using InfantryClass::InfantryClass;
+    void Stop_Driver() override {
+        ++Stops;
+        InfantryClass::Stop_Driver();
+    }
+    int Stops = 0;
+};
+
+// Every started sequence stops the driving of a soldier without strength, none of one with some.
+TEST_F(Soldiers, ASequenceStartedAtStrengthZeroStopsTheDriving) {
+    struct Case {
+        int strength;
+        int action;
+        bool started;
+        bool stops;
+    };
+    Case const cases[] = {
+        {125, DO_FIRE_UP, true, false}, {1, DO_WALK, true, false},  {0, DO_FIRE_UP, true, true},
+        {0, DO_WALK, true, true},       {0, DO_NONE, false, false},
+    };
+    int x = 10;
+    for (Case const& c : cases) {
+        Counted* soldier = new Counted(Gi, Own);
+        ASSERT_TRUE(soldier->Unlimbo(Spot(x++, 21, 2), DirType{0, 0}));
+        soldier->Doing = DO_NONE;
+        soldier->Strength = c.strength;
+        soldier->Stops = 0;
+        EXPECT_EQ(soldier->Do_Action(c.action, true, false), c.started) << c.strength << " " << c.action;
+        EXPECT_EQ(soldier->Stops > 0, c.stops) << c.strength << " " << c.action;
+    }
+}
+
 #if TV2_EDITION_QM
 TEST_F(Soldiers, ASoldierThatCannotCrawlStaysStanding) {
     Gi->Crawls = false;

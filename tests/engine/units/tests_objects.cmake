@@ -10,6 +10,8 @@ list(APPEND TEST_SOURCES unit_orders_test.cpp)
 list(APPEND TEST_SOURCES infantry_ai_test.cpp)
 # A vehicle drawn: parts and their order, cache keys, shape frames against their python3 model.
 list(APPEND TEST_SOURCES unit_draw_test.cpp)
+# A soldier drawn: the demo rifleman's frames on a memory surface, its light and tint.
+list(APPEND TEST_SOURCES infantry_draw_test.cpp)
 # An aircraft's frame, idle decision, landing cells and radio answers.
 list(APPEND TEST_SOURCES aircraft_ai_test.cpp)
 # The demo data's gunship flown by its own frame through the fly locomotor.
