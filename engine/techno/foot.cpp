@@ -34,6 +34,9 @@
 #include "units/infatype.h"
 #include "units/unit.h"
 #include "winerror.h"
+#if TV2_EDITION_QM
+#include "units/airstrike.h"
+#endif
 
 DynamicVectorClass<FootClass*> Feet;
 
@@ -152,6 +155,10 @@ FootClass::FootClass(NoInitClass const& noinit)
 
 FootClass::~FootClass() {
     if (Team != nullptr && Scen != nullptr) Team->Remove(this, -1, false);
+#if TV2_EDITION_QM
+    // A plane of a strike leaves its list, which may end the strike.
+    if (Airstrike != nullptr && Airstrike->Designator != this) Airstrike->Unlink(this);
+#endif
     Leave_List(Feet, static_cast<FootClass const*>(this));
     Leave_List(TeamPtrTracker, static_cast<AbstractClass const*>(this));
     delete Parasite;
