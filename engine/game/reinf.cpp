@@ -89,11 +89,32 @@ FootClass* Unchain(FootClass* member) {
     return next;
 }
 
+// A member that is not placed goes with everything it carries, so that no rider stays in limbo.
+void Delete_Member(FootClass* member) {
+    int walked = 0;
+    while (member->Cargo.How_Many() > 0 && walked++ < GROUP_WALK) {
+        FootClass* const rider = member->Cargo.Detach_Object();
+        if (rider == nullptr) break;
+        rider->NextObject = nullptr;
+        Delete_Member(rider);
+    }
+    delete member;
+}
+
+// Cuts the chain after its first `count` members (at least one) and answers the rest.
+FootClass* Cut_After(FootClass* group, int count) {
+    FootClass* last = group;
+    for (int i = 1; i < count && last != nullptr && last->NextObject != nullptr; i++)
+        last = static_cast<FootClass*>(last->NextObject);
+    if (last == nullptr) return nullptr;
+    return Unchain(last);
+}
+
 void Delete_Chain(FootClass* group) {
     int walked = 0;
     while (group != nullptr && walked++ < GROUP_WALK) {
         FootClass* const next = Unchain(group);
-        delete group;
+        Delete_Member(group);
         group = next;
     }
 }
@@ -370,9 +391,15 @@ bool Do_Reinforcements(TeamTypeClass const* type, int waypoint) {
             Delete_Chain(group);
             return true;
         }
-        plane->Cargo.Attach(group);
-        plane->IsCargoFlight = true;
+        // The plane takes no more than its seats; the others come down in pods of their own.
+        int const seats = AircraftTypes[kind]->Passengers;
+        FootClass* const rest = seats > 0 ? Cut_After(group, seats) : group;
+        if (seats > 0) {
+            plane->Cargo.Attach(group);
+            plane->IsCargoFlight = true;
+        }
         plane->Commence();
+        if (rest != nullptr) Create_Reinforcement(type, rest, cell, true);
     } else {
         bool const nearby = waypoint != -1 && Map.In_Local_Radar(cell);
         if (!Create_Reinforcement(type, group, cell, nearby)) return true;
@@ -439,8 +466,12 @@ FootClass* _Create_Group(TeamTypeClass const* type) {
         return nullptr;
     }
     if (transport != nullptr && transport == head && head->NextObject != nullptr && type->Full) {
+        // The transport takes no more than its seats; the others stay in the group and arrive
+        // beside it.
         FootClass* const riders = Unchain(head);
+        FootClass* const walkers = Cut_After(riders, transport->Techno_Type_Class()->Passengers);
         head->Cargo.Attach(riders);
+        head->NextObject = walkers;
         if (transport_step && head->Fetch_RTTI() == RTTI_AIRCRAFT) head->IsScriptedFlight = true;
     }
     return head;
@@ -473,10 +504,10 @@ bool _Pop_Group_Out_Of_Object(FootClass* group, TechnoClass* building, Cell cell
                 building->Transmit_Message(RADIO_SIGN_OFF, member);
                 any = true;
             } else {
-                delete member;
+                Delete_Member(member);
             }
         } else {
-            delete member;
+            Delete_Member(member);
         }
         member = next;
     }
@@ -506,7 +537,7 @@ bool Create_Reinforcement(TeamTypeClass const* type, FootClass* group, Cell cons
     }
     if (!Is_Cell(current)) {
         FootClass* const rest = Unchain(group);
-        delete group;
+        Delete_Member(group);
         Delete_Chain(rest);
         return false;
     }
@@ -519,15 +550,22 @@ bool Create_Reinforcement(TeamTypeClass const* type, FootClass* group, Cell cons
         FootClass* const next = Unchain(member);
         bool placed = false;
         if (droppod) {
+            // The pod puts the member down from the sky as it starts its fall.
             Coord const at = Centre(current);
+            member->Link_DropPod();
             member->Location = at;
             member->Assign_Destination(&Map[current], true);
             if (member->Locomotor) member->Locomotor->Move_To(at);
-            member->Look(false, false);
-            TechnoTypeClass const* const kind = member->Techno_Type_Class();
-            int const sight = kind != nullptr ? kind->Sight : 0;
-            Map.RevealArea1(&at, sight + 3, member->House, 0, false, false, false, true);
-            placed = true;
+            // Without a pod (none could be made) it is put down at the cell, not left in limbo.
+            placed = !member->IsInLimbo || member->Unlimbo(at, DirType{0, 0});
+            if (placed) {
+                member->Look(false, false);
+                TechnoTypeClass const* const kind = member->Techno_Type_Class();
+                int const sight = kind != nullptr ? kind->Sight : 0;
+                Map.RevealArea1(&at, sight + 3, member->House, 0, false, false, false, true);
+            } else {
+                Delete_Member(member);
+            }
             Cell following = CELL_NONE;
             for (int facing = FACING_N; facing < FACING_COUNT; facing++) {
                 Cell const side = Adjacent_Cell(current, FacingType(facing));
@@ -565,7 +603,7 @@ bool Create_Reinforcement(TeamTypeClass const* type, FootClass* group, Cell cons
                     placed = member->Unlimbo(centre, facing);
                 }
             }
-            if (!placed) delete member;
+            if (!placed) Delete_Member(member);
         }
         if (placed) {
             placed_any = true;
@@ -600,7 +638,7 @@ bool Do_Chrono_Reinforcements(TeamTypeClass const* type, int waypoint) {
                 Begin_Teleport(member, at);
                 arrived.Add(member);
             } else {
-                delete member;
+                Delete_Member(member);
             }
             member = next;
         }

@@ -3,7 +3,10 @@
 // planes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -256,6 +259,16 @@ TEST_F(Reinforcements, AFullTeamsTransportCarriesTheOthers) {
     EXPECT_EQ(aboard[2]->Techno_Type_Class(), Tank);
     EXPECT_FALSE(head->IsScriptedFlight);
 
+    // Seven soldiers for five seats: two walk beside the transport.
+    Lines({{Soldier, 7}, {Carrier, 1}});
+    head = _Create_Group(Team);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->Techno_Type_Class(), Carrier);
+    EXPECT_EQ(head->Cargo.How_Many(), 5);
+    EXPECT_EQ(Chain(head).size(), 3u);
+    for (FootClass* member : Chain(head)) member->NextObject = nullptr;
+
+    Lines({{Soldier, 2}, {Carrier, 1}, {Tank, 1}});
     Team->Full = false;
     head = _Create_Group(Team);
     ASSERT_NE(head, nullptr);
@@ -426,6 +439,7 @@ TEST_F(Reinforcements, ADropPodTeamsPlaneStartsAtTheTransportOrigin) {
 
     AircraftTypeClass* pdplane = new AircraftTypeClass("PDPLANE");
     pdplane->Locomotor = CLSID{};
+    pdplane->Passengers = 8;
     for (bool origin : {true, false}) {
         SCOPED_TRACE(origin);
         Team->UseTransportOrigin = origin;
@@ -448,6 +462,20 @@ TEST_F(Reinforcements, ADropPodTeamsPlaneStartsAtTheTransportOrigin) {
         delete plane;
         while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
     }
+    // Two seats for three: the third soldier comes down in a pod of its own beside the cell.
+    pdplane->Passengers = 2;
+    ASSERT_TRUE(Do_Reinforcements(Team, 6));
+    ASSERT_EQ(Aircraft.Count(), 1);
+    EXPECT_EQ(Aircraft[0]->Cargo.How_Many(), 2);
+    int falling = 0;
+    for (int i = 0; i < Infantry.Count(); i++) {
+        if (Infantry[i]->IsInLimbo) continue;
+        ++falling;
+        EXPECT_LE(std::abs(Cell_Of(Infantry[i]).X - 30) + std::abs(Cell_Of(Infantry[i]).Y - 30), 2);
+    }
+    EXPECT_EQ(falling, 1);
+    delete Aircraft[0];
+    while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
     delete pdplane;
 }
 
@@ -546,6 +574,99 @@ TEST_F(Reinforcements, ThePlaneBuildersCountThePlanesPlaced) {
 #endif
     EXPECT_EQ(Aircraft.Count(), 0);
     delete type;
+}
+
+// ---- seeded runs ----
+
+// 200 reinforcements of random teams at random waypoints: every member made is on the map, aboard
+// a transport on the map, or deleted (none left in limbo or in a chain); each team's members are
+// its live members; no plane carries more than its type's seats.
+TEST_F(Reinforcements, SeededRunsPlaceOrDeleteEveryMember) {
+    std::mt19937 random(20261220);
+    AircraftTypeClass* pdplane = new AircraftTypeClass("PDPLANE");
+    pdplane->Locomotor = CLSID{};
+    pdplane->Passengers = 4;
+    AircraftTypeClass* lifter = new AircraftTypeClass("RLIFTER");
+    lifter->Locomotor = CLSID{};
+    lifter->Passengers = 3;
+    UnitTypeClass* mole = UnitTypeClass::Find_Or_Make("RMOLE");
+    mole->Strength = 200;
+    mole->Locomotor = LocomotionClass::CLSIDs::Tunnel;
+    mole->SpeedType = SPEED_TRACK;
+    TechnoTypeClass const* const kinds[] = {Tank, Carrier, Soldier, lifter, mole};
+    Cell const edge =
+        Map.Calculated_Cell(SourceType(0), Cell(30, 30), CELL_NONE, SPEED_TRACK, false, MZONE_NORMAL);
+    for (int w = 0; w < 10; w++) {
+        Cell const cell =
+            w == 9 ? edge : Cell(short(30 + int(random() % 13) - 6), short(30 + int(random() % 13) - 6));
+        Scen->Set_Waypoint(w, cell);
+    }
+    testing::internal::CaptureStderr();
+    for (int run = 0; run < 200; run++) {
+        SCOPED_TRACE(run);
+        std::vector<std::pair<TechnoTypeClass const*, int>> lines;
+        int const count = 1 + int(random() % 3);
+        for (int i = 0; i < count; i++) lines.push_back({kinds[random() % 5], 1 + int(random() % 5)});
+        Lines(lines);
+        Team->Full = random() % 2 == 0;
+        Team->Droppod = random() % 4 == 0;
+        Team->UseTransportOrigin = random() % 2 == 0;
+        Team->VeteranLevel = int(random() % 4);
+        Team->Waypoint = int(random() % 10);
+        Team->TransportWaypoint = int(random() % 10);
+        int const waypoint = int(random() % 11) - 1;
+        bool const chrono = random() % 5 == 0;
+        if (chrono) {
+            Do_Chrono_Reinforcements(Team, waypoint);
+        } else {
+            Do_Reinforcements(Team, waypoint);
+        }
+        std::vector<FootClass*> feet;
+        for (int i = 0; i < Units.Count(); i++) feet.push_back(Units[i]);
+        for (int i = 0; i < Infantry.Count(); i++) feet.push_back(Infantry[i]);
+        for (int i = 0; i < Aircraft.Count(); i++) feet.push_back(Aircraft[i]);
+        // Carried: in the hold of an object on the map, or of one carried itself.
+        std::vector<FootClass const*> aboard;
+        std::vector<FootClass const*> holds;
+        for (FootClass* foot : feet) {
+            ASSERT_TRUE(foot->IsOnMap || foot->IsInLimbo);
+            if (foot->IsOnMap) holds.push_back(foot);
+        }
+        while (!holds.empty()) {
+            FootClass const* const hold = holds.back();
+            holds.pop_back();
+            if (hold->Fetch_RTTI() == RTTI_AIRCRAFT) {
+                int const seats = hold->Techno_Type_Class()->Passengers;
+                EXPECT_LE(hold->Cargo.How_Many(), seats) << hold->Techno_Type_Class()->IDName;
+            }
+            for (FootClass const* rider = hold->Cargo.Attached_Object(); rider != nullptr;
+                 rider = static_cast<FootClass const*>(rider->NextObject)) {
+                aboard.push_back(rider);
+                holds.push_back(rider);
+            }
+        }
+        int members = 0;
+        for (FootClass* foot : feet) {
+            bool const carried = std::find(aboard.begin(), aboard.end(), foot) != aboard.end();
+            EXPECT_TRUE(foot->IsOnMap || carried)
+                << foot->Techno_Type_Class()->IDName << " left in limbo (chrono " << chrono << ", pod "
+                << Team->Droppod << ", full " << Team->Full << ", waypoint " << waypoint << ")";
+            if (foot->Team != nullptr) {
+                ++members;
+                EXPECT_GE(foot->Team->Members.ID(foot), 0);
+            }
+        }
+        int listed = 0;
+        for (int i = 0; i < Teams.Count(); i++) listed += Teams[i]->Members.Count();
+        EXPECT_EQ(listed, members) << "the teams list exactly their live members";
+        while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+        while (Teams.Count() > 0) delete Teams[Teams.Count() - 1];
+    }
+    testing::internal::GetCapturedStderr();
+    delete lifter;
+    delete pdplane;
 }
 
 } // namespace reinf_test
