@@ -29,14 +29,12 @@
 #include "objidl.h"
 #include "sound/voc.h"
 #include "triggers/tag.h"
+#include "units/airstrike.h"
 #include "units/atracker.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "units/unit.h"
 #include "winerror.h"
-#if TV2_EDITION_QM
-#include "units/airstrike.h"
-#endif
 
 DynamicVectorClass<FootClass*> Feet;
 

@@ -33,9 +33,7 @@
 #include "techno/foot.h"
 #include "triggers/tag.h"
 #include "units/aircraft.h"
-#if TV2_EDITION_QM
 #include "units/airstrike.h"
-#endif
 #include "units/infatype.h"
 #include "winerror.h"
 
