@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -40,6 +41,14 @@
 #include "session/sync.h"
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/test_feet.h"
+#include "game/reinf.h"
+#include "triggers/script.h"
+#include "triggers/tag.h"
+#include "triggers/taskforc.h"
+#include "triggers/teamtype.h"
+#include "units/aircraft.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
 #include "units/airctype.h"
 #include "units/atracker.h"
 #include "units/unit.h"
@@ -1690,5 +1699,156 @@ void BM_Group_Order_Frame(benchmark::State& state) {
 BENCHMARK(BM_Group_Order_Frame)->Unit(benchmark::kMillisecond);
 
 } // namespace group_order_bench
+
+// ---- Reinforcements ----
+// A 20-member edge team and a 20-soldier drop-pod team brought in by Do_Reinforcements on a
+// 64 x 64 map, beside a loop that makes the same objects and puts them down at the same cells
+// directly (the drop pod's: the plane at its start and the soldiers in its hold). Both delete what
+// they made after each call, the same way.
+namespace techno_reinf_bench {
+
+constexpr int MEMBERS = 20;
+
+struct Arrivals {
+    Arrivals() {
+        if (Rule == nullptr) Rule = new RulesClass;
+        Scen = new ScenarioClass;
+        Scen->RandomNumber = Random2Class(0x5EED);
+        if (Map.Cells.Length() == 0) Map.One_Time();
+        Map.Free_Cells();
+        Map.Set_Map_Dimensions(TRect<int>(0, 0, 64, 64));
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 64, 64));
+        for (int i = 0; i < int(std::size(Ground)); i++) {
+            SavedGround.push_back(Ground[i]);
+            for (float& cost : Ground[i].Cost) cost = 1.0f;
+        }
+        GameActive = true;
+        ScenarioInit = 0;
+        House = new HouseClass(nullptr);
+        Tank = new UnitTypeClass("RBTANK");
+        Tank->Locomotor = CLSID{};
+        Tank->SpeedType = SPEED_TRACK;
+        Soldier = new InfantryTypeClass("RBMAN");
+        Soldier->Locomotor = CLSID{};
+        Soldier->SpeedType = SPEED_FOOT;
+        Plane = new AircraftTypeClass("PDPLANE");
+        Plane->Locomotor = CLSID{};
+        Edge = Map.Calculated_Cell(SourceType(0), Cell(64, 64), CELL_NONE, SPEED_TRACK, false, MZONE_NORMAL);
+        Start =
+            Map.Calculated_Cell(SourceType(0), Cell(64, 64), CELL_NONE, SPEED_WINGED, false, MZONE_NORMAL);
+        Scen->Set_Waypoint(0, Edge);
+        Scen->Set_Waypoint(1, Cell(64, 64));
+        Scen->Set_Waypoint(2, Start);
+        Tanks = new TaskForceClass("RBTANKS");
+        Men = new TaskForceClass("RBMEN");
+        Script = new ScriptTypeClass("RBSCRIPT");
+        EdgeTeam = new TeamTypeClass("RBEDGE");
+        PodTeam = new TeamTypeClass("RBPOD");
+        Tanks->Count = 1;
+        Tanks->Members[0] = {MEMBERS, Tank};
+        Men->Count = 1;
+        Men->Members[0] = {MEMBERS, Soldier};
+        Script->Add_Mission(5, 0);
+        EdgeTeam->TaskForce = Tanks;
+        EdgeTeam->Script = Script;
+        EdgeTeam->House = House;
+        EdgeTeam->Waypoint = 0;
+        PodTeam->TaskForce = Men;
+        PodTeam->Script = Script;
+        PodTeam->House = House;
+        PodTeam->Droppod = true;
+        PodTeam->UseTransportOrigin = true;
+        PodTeam->TransportWaypoint = 2;
+    }
+    ~Arrivals() {
+        Clear();
+        delete PodTeam;
+        delete EdgeTeam;
+        delete Script;
+        delete Men;
+        delete Tanks;
+        for (size_t i = 0; i < SavedGround.size(); i++) Ground[i] = SavedGround[i];
+        delete Plane;
+        delete Soldier;
+        delete Tank;
+        delete House;
+        delete Scen;
+        Scen = nullptr;
+        GameActive = false;
+        Map.Free_Cells();
+        Clear_Rules_World();
+    }
+    void Clear() {
+        while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+        while (Teams.Count() > 0) delete Teams[Teams.Count() - 1];
+    }
+    void Edge_Reference() {
+        std::vector<UnitClass*> made;
+        for (int i = 0; i < MEMBERS; i++) made.push_back(static_cast<UnitClass*>(Tank->Create_One_Of(House)));
+        ++ScenarioInit;
+        for (UnitClass* unit : made) {
+            unit->Unlimbo(Coord(Edge.X * 256 + 128, Edge.Y * 256 + 128, 0), DirType{0, 0});
+            unit->QueueMission(MISSION_GUARD, false);
+            unit->Commence();
+        }
+        --ScenarioInit;
+        Clear();
+    }
+    void Pod_Reference() {
+        AircraftClass* plane = static_cast<AircraftClass*>(Plane->Create_One_Of(House));
+        ++ScenarioInit;
+        plane->Unlimbo(Coord(Start.X * 256 + 128, Start.Y * 256 + 128, 0), DirType{0, 0});
+        --ScenarioInit;
+        for (int i = 0; i < MEMBERS; i++)
+            plane->Cargo.Attach(static_cast<FootClass*>(Soldier->Create_One_Of(House)));
+        plane->Commence();
+        Clear();
+    }
+
+    HouseClass* House = nullptr;
+    UnitTypeClass* Tank = nullptr;
+    InfantryTypeClass* Soldier = nullptr;
+    AircraftTypeClass* Plane = nullptr;
+    Cell Edge;
+    Cell Start;
+    TaskForceClass* Tanks = nullptr;
+    TaskForceClass* Men = nullptr;
+    ScriptTypeClass* Script = nullptr;
+    TeamTypeClass* EdgeTeam = nullptr;
+    TeamTypeClass* PodTeam = nullptr;
+    std::vector<GroundType> SavedGround;
+};
+
+// Goal: at most 2 x the direct loop's time (ratio at least 0.5).
+void BM_Reinforce_Edge_Team(benchmark::State& state) {
+    bench::QuietStderr const quiet;
+    Arrivals arrivals;
+    bench::Side_By_Side(
+        state, MEMBERS,
+        [&] {
+            Do_Reinforcements(arrivals.EdgeTeam, -1);
+            arrivals.Clear();
+        },
+        [&] { arrivals.Edge_Reference(); }, "Mmembers");
+}
+BENCHMARK(BM_Reinforce_Edge_Team)->Unit(benchmark::kMicrosecond);
+
+// Goal: at most 2 x the direct loop's time (ratio at least 0.5).
+void BM_Reinforce_Drop_Pod_Team(benchmark::State& state) {
+    bench::QuietStderr const quiet;
+    Arrivals arrivals;
+    bench::Side_By_Side(
+        state, MEMBERS,
+        [&] {
+            Do_Reinforcements(arrivals.PodTeam, 1);
+            arrivals.Clear();
+        },
+        [&] { arrivals.Pod_Reference(); }, "Mmembers");
+}
+BENCHMARK(BM_Reinforce_Drop_Pod_Team)->Unit(benchmark::kMicrosecond);
+
+} // namespace techno_reinf_bench
 
 BENCHMARK_MAIN();

@@ -25,6 +25,11 @@ struct RadarEventCall {
 };
 extern DynamicVectorClass<RadarEventCall> RadarEventCalls;
 
+// Remembers a cell as the latest radar event (a ring of the last eight).
+void Record_Event_Cell(Cell const& cell);
+// The cells the stand-in was given, in order, for the tests of its callers.
+extern DynamicVectorClass<Cell> RecordedEventCells;
+
 class RadarEventClass {
 public:
     // Deletes every radar event.

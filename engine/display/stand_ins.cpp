@@ -115,6 +115,13 @@ void RadarClass::Post_Load_Radar_Fixup() {
     STAND_IN("RadarClass::Post_Load_Radar_Fixup");
 }
 
+DynamicVectorClass<Cell> RecordedEventCells;
+
+void Record_Event_Cell(Cell const& cell) {
+    STAND_IN("Record_Event_Cell");
+    RecordedEventCells.Add(cell);
+}
+
 void RadarEventClass::Reset_Radar_Event_Cells() {
     STAND_IN("RadarEventClass::Reset_Radar_Event_Cells");
 }

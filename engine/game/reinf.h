@@ -1,40 +1,46 @@
-// Reinforcements that arrive by air: the planes that drop soldiers and the spy planes.
+// Reinforcements: teams brought in at a map edge, out of a building or transport, from under the
+// ground, by drop pod or by teleport, and the planes the super weapons and air strikes send.
 #pragma once
 
+#include "foundation/coord.h"
 #include "foundation/defines.h"
-#include "foundation/vector.h"
 
 class AbstractClass;
+class AirstrikeClass;
+class FootClass;
 class HouseClass;
+class TeamTypeClass;
+class TechnoClass;
 
+// Brings the team in at `waypoint` (-1: the team type's own origin). False when no member comes.
+bool Do_Reinforcements(TeamTypeClass const* type, int waypoint);
+// Brings the team in by teleport around the waypoint.
+bool Do_Chrono_Reinforcements(TeamTypeClass const* type, int waypoint);
+// Makes the team type's members for a new team, chained through their next-object links; the head
+// is the transport when the members ride in one. Null when nothing could be made.
+FootClass* _Create_Group(TeamTypeClass const* type);
+// The group leaves a building by its exit, or boards a transport that then unloads. True when at
+// least one member was taken in or let out; the others are deleted.
+bool _Pop_Group_Out_Of_Object(FootClass* group, TechnoClass* building, Cell cell);
+// Places the group at the map edge, from a tunnel or by drop pod near `cell`; members that find no
+// place are deleted. True when one was placed.
+bool Create_Reinforcement(TeamTypeClass const* type, FootClass* group, Cell const& cell, bool nearby);
+
+// `count` planes of the aircraft type (its index in AircraftTypes) for the house from its map edge,
+// on the mission towards the target, each carrying `passengers` soldiers of the infantry type (-1:
+// none), at most the plane type's "Passengers". Answers the planes placed.
 #if TV2_EDITION_QM
-// `count` planes of the aircraft type for the house, on the mission towards the target, each
-// carrying `infantry_count` soldiers of the infantry type.
-void Create_Paradrop_Planes(HouseClass* house, int aircraft_type, int count, MissionType mission,
-                            AbstractClass* target, AbstractClass* second, int infantry_type,
-                            int infantry_count);
-void Create_Spy_Planes(HouseClass* house, int aircraft_type, int count, MissionType mission,
-                       AbstractClass* target, AbstractClass* second);
+int Create_Paradrop_Planes(HouseClass* house, int aircraft, int count, MissionType mission,
+                           AbstractClass* target, AbstractClass* destination, int passenger_type,
+                           int passengers);
+// As above, each plane flying for the strike and listed at the head of its planes.
+int Create_Airstrike_Planes(HouseClass* house, int aircraft, int count, MissionType mission,
+                            AbstractClass* target, AbstractClass* destination, int passenger_type,
+                            int passengers, AirstrikeClass* strike);
+int Create_Spy_Planes(HouseClass* house, int aircraft, int count, MissionType mission, AbstractClass* target,
+                      AbstractClass* destination);
 #else
-void Create_Air_Reinforcement(HouseClass* house, int aircraft_type, int count, MissionType mission,
-                              AbstractClass* target, AbstractClass* second, int infantry_type,
-                              int infantry_count);
+int Create_Air_Reinforcement(HouseClass* house, int aircraft, int count, MissionType mission,
+                             AbstractClass* target, AbstractClass* destination, int passenger_type,
+                             int passengers);
 #endif
-
-// The flights the stand-ins were asked for, in order (-1 soldiers for a spy plane), for the tests
-// of their callers.
-struct AirReinforcementCall {
-    HouseClass* House;
-    int AircraftType;
-    int Count;
-    MissionType Mission;
-    AbstractClass* Target;
-    int InfantryType;
-    int InfantryCount;
-    bool operator==(AirReinforcementCall const& other) const {
-        return House == other.House && AircraftType == other.AircraftType && Count == other.Count &&
-               Mission == other.Mission && Target == other.Target && InfantryType == other.InfantryType &&
-               InfantryCount == other.InfantryCount;
-    }
-};
-extern DynamicVectorClass<AirReinforcementCall> AirReinforcementCalls;

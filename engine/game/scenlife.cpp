@@ -82,6 +82,7 @@
 #include "techno/techno.h"
 #include "triggers/tag.h"
 #include "units/atracker.h"
+#include "units/airstrike.h"
 #include "units/infantry.h"
 
 bool InputLockedBeforeHold = false;
@@ -443,6 +444,9 @@ void Post_Load_Game() {
     BuildingClass::Post_Load_Game();
     InfantryClass::Post_Load_Game();
     TechnoClass::Post_Load_Game();
+#if TV2_EDITION_QM
+    AirstrikeClass::Post_Load_Game();
+#endif
     TemporalClass::Post_Load_Game();
     CaptureManagerClass::Post_Load_Game();
 #if TV2_EDITION_QM

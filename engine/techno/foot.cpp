@@ -29,6 +29,7 @@
 #include "objidl.h"
 #include "sound/voc.h"
 #include "triggers/tag.h"
+#include "units/airstrike.h"
 #include "units/atracker.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -152,6 +153,10 @@ FootClass::FootClass(NoInitClass const& noinit)
 
 FootClass::~FootClass() {
     if (Team != nullptr && Scen != nullptr) Team->Remove(this, -1, false);
+#if TV2_EDITION_QM
+    // A plane of a strike leaves its list, which may end the strike.
+    if (Airstrike != nullptr && Airstrike->Designator != this) Airstrike->Unlink(this);
+#endif
     Leave_List(Feet, static_cast<FootClass const*>(this));
     Leave_List(TeamPtrTracker, static_cast<AbstractClass const*>(this));
     delete Parasite;

@@ -33,6 +33,7 @@
 #include "techno/foot.h"
 #include "triggers/tag.h"
 #include "units/aircraft.h"
+#include "units/airstrike.h"
 #include "units/infatype.h"
 #include "winerror.h"
 
@@ -224,14 +225,25 @@ TechnoClass::~TechnoClass() {
     SpawnManagerClass* const spawns = SpawnManager;
     SpawnManager = nullptr;
     delete spawns;
-    // The other managers and the airstrike come with the combat classes; until then nothing
-    // makes one, so there is nothing of them to free.
-    if (false
 #if TV2_EDITION_QM
-        || SlaveManager != nullptr || Airstrike != nullptr
+    // The designator's controller goes with it (its removal may already have let the flight go and
+    // the designator with it); other controllers forget it as designator or mark.
+    AirstrikeClass* const own =
+        Airstrike != nullptr && (Airstrike->Designator == this || Airstrike->Designator == nullptr)
+            ? Airstrike
+            : nullptr;
+    Airstrike = nullptr;
+    for (int i = 0; i < Airstrikes.Count(); i++) {
+        AirstrikeClass* const strike = Airstrikes[i];
+        if (strike == nullptr || strike == own) continue;
+        if (strike->Designator == this) strike->Designator = nullptr;
+        if (static_cast<void const*>(strike->Target) == static_cast<void const*>(this))
+            strike->Target = nullptr;
+    }
+    delete own;
+    // The slave manager comes with the combat classes; until then nothing makes one.
+    if (SlaveManager != nullptr) NOT_CARRIED("TechnoClass::~TechnoClass managers");
 #endif
-    )
-        NOT_CARRIED("TechnoClass::~TechnoClass managers");
     TurretSound.End();
     TurretSound.Release();
 #if TV2_EDITION_QM
@@ -271,7 +283,7 @@ void TechnoClass::Init() {
 #if TV2_EDITION_QM
     if (PlanningToken == nullptr) PlanningToken = Planning_New_Token(this);
     if (type->Enslaves != nullptr) NOT_CARRIED("TechnoClass::Init slave manager");
-    if (type->AirstrikeTeam >= 1) NOT_CARRIED("TechnoClass::Init airstrike");
+    if (type->AirstrikeTeam >= 1 && Airstrike == nullptr) Airstrike = new AirstrikeClass(this);
 #endif
     if (type->Spawns != nullptr && SpawnManager == nullptr) {
         SpawnManager = new SpawnManagerClass(this, type->Spawns, type->SpawnsNumber, type->SpawnRegenRate,
@@ -478,6 +490,7 @@ void TechnoClass::Detach(AbstractClass const* thing, bool all) {
 #endif
     Forget(TemporalTargetOf, thing);
 #if TV2_EDITION_QM
+    if (Airstrike != nullptr && Airstrike->Designator == this) Airstrike->InvalidatePointer(thing);
     Forget(Airstrike, thing);
     Forget(ManipulatedBy, thing);
     if (ScenarioInit) Forget(BunkerLink, thing);

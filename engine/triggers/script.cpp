@@ -16,3 +16,15 @@ ScriptTypeClass::ScriptTypeClass(NoInitClass const& noinit) : AbstractTypeClass(
 ScriptTypeClass::~ScriptTypeClass() {
     Leave_Type_List(this, ScriptTypes, ScriptTypeClass_Names);
 }
+
+bool ScriptTypeClass::Add_Mission(int mission, int argument) {
+    if (MissionCount < 0 || MissionCount >= MAX_MISSIONS) return false;
+    MissionList[MissionCount++] = TeamMissionClass{mission, argument};
+    return true;
+}
+
+bool ScriptTypeClass::Has_Mission(int mission) const {
+    for (int i = 0; i < MissionCount && i < MAX_MISSIONS; i++)
+        if (MissionList[i].Mission == mission) return true;
+    return false;
+}

@@ -1,2 +1,2 @@
 # Team types, task forces and script types.
-list(APPEND AREA_SOURCES teamtype.cpp taskforc.cpp script.cpp)
+list(APPEND AREA_SOURCES teamtype.cpp taskforc.cpp script.cpp team.cpp)

@@ -5,6 +5,8 @@
 #include "rules/rules.h"
 #include "triggers/tag.h"
 #include "triggers/tagtype.h"
+#include "techno/foot.h"
+#include "techno/techno.h"
 
 int TagGlobalResetCalls = 0;
 int TagSpringCalls = 0;
@@ -60,16 +62,22 @@ void TeamClass::AI() {
 
 DynamicVectorClass<FootClass*> TeamRemoveCalls;
 
-// No team is ever made, so no member is held; the call is only noted.
+// A member the team took is let go; the call is noted either way.
 bool TeamClass::Remove(FootClass* member, int, bool) {
     STAND_IN("TeamClass::Remove");
     TeamRemoveCalls.Add(member);
+    if (member != nullptr && Members.Delete(member) && member->Team == this) member->Team = nullptr;
     return false;
 }
 
-bool TeamClass::AddMember(FootClass*, bool) {
+// The member is noted and names the team; the script and strength wait for the teams.
+bool TeamClass::AddMember(FootClass* member, bool) {
     STAND_IN("TeamClass::AddMember");
     MembersAdded++;
+    if (member == nullptr) return false;
+    if (member->Team != nullptr && member->Team != this) member->Team->Remove(member, -1, false);
+    if (member->Team != this) Members.Add(member);
+    member->Team = this;
     return true;
 }
 
@@ -119,4 +127,22 @@ void TagClass::Init_All() {
 TagTypeClass* TagTypeClass::From_Name(char const*) {
     STAND_IN("TagTypeClass::From_Name");
     return nullptr;
+}
+
+// The team takes only what reinforcements set; its script and strength wait for the teams.
+TeamClass::TeamClass(TeamTypeClass const* type, HouseClass* house, void* spare)
+    : Class(type), House(house), Spare(spare) {
+    STAND_IN("TeamClass::TeamClass");
+    Teams.Add(this);
+}
+
+TeamClass::~TeamClass() {
+    Teams.Delete(this);
+    // Members may have gone before their team without telling it: only the live ones are asked.
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass* const techno = Technos[i];
+        if (techno == nullptr || !techno->Is_Foot_Kind()) continue;
+        FootClass* const foot = static_cast<FootClass*>(techno);
+        if (foot->Team == this) foot->Team = nullptr;
+    }
 }

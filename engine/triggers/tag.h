@@ -61,10 +61,24 @@ extern int TagGlobalResetCalls;
 extern int TagSpringCalls;
 extern int TagLocalResetCalls;
 
+class HouseClass;
+class TeamTypeClass;
+
 // A team of objects under one script.
 class TeamClass {
 public:
+    // The tests' bare team: unlisted, of no type.
+    TeamClass() = default;
+    // Listed in Teams; `spare` is kept for the callers that pass it (null).
+    TeamClass(TeamTypeClass const* type, HouseClass* house, void* spare);
+    // Leaves Teams; its members no longer name it.
+    ~TeamClass();
+    TeamClass(TeamClass const&) = delete;
+    TeamClass& operator=(TeamClass const&) = delete;
+
     void AI();
+    // A task-force line is an aircraft type that carries passengers.
+    bool Has_Air_Transport() const;
     // Takes a member out of the team; `type` -1 lets it go whatever its task.
     bool Remove(FootClass* member, int type = -1, bool enter_idle = false);
     // Takes a new member in; until the teams exist, only noted.
@@ -85,6 +99,16 @@ public:
     static void Suspend_Teams(int priority, HouseClass const* house);
 
     int ID = 0;
+    TeamTypeClass const* Class = nullptr;
+    HouseClass* House = nullptr;
+    void* Spare = nullptr;
+    // The destructor deletes the type too; reinforcements clear it.
+    bool IsOwnsType = false;
+    // Brought into action at once, whatever its strength.
+    bool IsForcedActive = false;
+    bool IsUnderStrength = true;
+    // The members the stand-in of AddMember took and Remove has not let go, in order.
+    DynamicVectorClass<FootClass*> Members;
     // What the stand-ins answer and were told, for the tests of their callers.
     bool LeavingMap = false;
     bool EnteredMap = false;

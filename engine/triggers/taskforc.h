@@ -3,6 +3,14 @@
 
 #include "rules/typeclass.h"
 
+class TechnoTypeClass;
+
+// One line of a task force: so many objects of one type.
+struct EnlistedMemberClass {
+    int Quantity = 0;
+    TechnoTypeClass const* Type = nullptr;
+};
+
 class TaskForceClass : public AbstractTypeClass {
     TYPE_CLASS_DECLARED(TaskForceClass)
 
@@ -10,6 +18,12 @@ public:
     TaskForceClass(char const* name);
     TaskForceClass(NoInitClass const& noinit);
     ~TaskForceClass() override;
+
+    static constexpr int MAX_MEMBERS = 6;
+    int Group = -1;
+    // The valid lines of Members, 0 to MAX_MEMBERS.
+    int Count = 0;
+    EnlistedMemberClass Members[MAX_MEMBERS];
 };
 
 extern GUID CLSID_TaskForceClass;

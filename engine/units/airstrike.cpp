@@ -1,5 +1,5 @@
-// The expansion's air-strike controller: its list, identity and save image. The strike itself
-// waits for the planes' missions.
+// The expansion's air-strike controller: its list, identity and save image, the launch of its
+// planes from the owner's edge, their turns onto a new mark, calling them off and letting them go.
 #include "units/airstrike.h"
 
 #if TV2_EDITION_QM
@@ -11,8 +11,11 @@
 #include "foundation/globals.h"
 #include "foundation/standin.h"
 #include "foundation/timer.h"
+#include "game/reinf.h"
 #include "graphics/palette.h"
 #include "houses/house.h"
+#include "display/mouse.h"
+#include "map/cell.h"
 #include "rules/rules.h"
 #include "sound/voc.h"
 #include "techno/foot.h"
@@ -20,6 +23,8 @@
 #include "rules/techtype.h"
 #include "save/savemap.h"
 #include "techno/techno.h"
+#include "units/airctype.h"
+#include "units/infatype.h"
 
 // This project's own identifier until the executable's is read: its saves load only here.
 GUID CLSID_AirstrikeClass = {0x6B1E93D4, 0x2A7C, 0x4E05, {0x8F, 0x31, 0xC4, 0x5A, 0x0D, 0x97, 0xE2, 0x6B}};
@@ -51,6 +56,9 @@ AirstrikeClass::AirstrikeClass(NoInitClass const& noinit) : AbstractClass(noinit
 AirstrikeClass::~AirstrikeClass() {
     Detach_This_From_All(this, true);
     Airstrikes.Delete(this);
+    // Designator, planes and marked building alike stop naming it.
+    for (int i = 0; i < Technos.Count(); i++)
+        if (Technos[i] != nullptr && Technos[i]->Airstrike == this) Technos[i]->Airstrike = nullptr;
 }
 
 HRESULT AirstrikeClass::GetClassID(CLSID* clsid) {
@@ -125,9 +133,23 @@ void AirstrikeClass::Launch_Strike(ObjectClass* object) {
     IsInProgress = true;
     IsAttacking = true;
     PassCount = 0;
-    // The planes come from the reinforcement builder, not carried yet: no plane is made.
-    NOT_CARRIED("Create_Airstrike_Planes");
-    int const made = 0;
+    bool const elite = Elite(Designator);
+    AircraftTypeClass* const type = elite ? EliteAirstrikeTeamType : AirstrikeTeamType;
+    int const count = elite ? EliteAirstrikeTeam : AirstrikeTeam;
+    int const kind = type != nullptr ? AircraftTypes.ID(type) : -1;
+    int passenger = -1;
+    if (Rule != nullptr && Rule->SovParaDropInf.Count() > 0)
+        passenger = InfantryTypes.ID(const_cast<InfantryTypeClass*>(Rule->SovParaDropInf[0]));
+    AbstractClass* cell = nullptr;
+    if (object != nullptr) {
+        Coord const centre = object->Center_Coord();
+        Cell const at(short(centre.X / 256), short(centre.Y / 256));
+        if (Map.Is_Valid(at)) cell = &Map[at];
+    }
+    HouseClass* const house = Designator != nullptr ? Designator->House : nullptr;
+    int const made = kind < 0 ? 0
+                              : Create_Airstrike_Planes(house, kind, count, MISSION_ATTACK, cell, nullptr,
+                                                        passenger, 0, this);
     PlanesCreated = made;
     PlanesAlive = made;
     if (made == 0) {

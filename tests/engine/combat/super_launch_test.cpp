@@ -19,7 +19,6 @@
 #include "effects/anim.h"
 #include "effects/animtype.h"
 #include "foundation/globals.h"
-#include "game/reinf.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -30,6 +29,7 @@
 #include "rules/rules.h"
 #include "sound/audio.h"
 #include "sound/voc.h"
+#include "units/aircraft.h"
 #include "units/airctype.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -40,6 +40,40 @@
 #include "tests/fixtures/child_process.h"
 
 namespace super_launch_test {
+
+// One plane the launch sent: its house, type, mission, target and the soldiers aboard (-1, 0 for
+// none), in the order the planes were made.
+struct Flight {
+    HouseClass* House;
+    int AircraftType;
+    MissionType Mission;
+    AbstractClass* Target;
+    int InfantryType;
+    int InfantryCount;
+    bool operator==(Flight const& other) const {
+        return House == other.House && AircraftType == other.AircraftType && Mission == other.Mission &&
+               Target == other.Target && InfantryType == other.InfantryType &&
+               InfantryCount == other.InfantryCount;
+    }
+};
+
+std::vector<Flight> Flights() {
+    std::vector<Flight> flights;
+    for (int i = 0; i < Aircraft.Count(); i++) {
+        AircraftClass const* const plane = Aircraft[i];
+        FootClass const* const first = plane->Cargo.Attached_Object();
+        int const kind = first != nullptr ? InfantryTypes.ID(static_cast<InfantryTypeClass*>(
+                                                const_cast<TechnoTypeClass*>(first->Techno_Type_Class())))
+                                          : -1;
+        flights.push_back({plane->House, AircraftTypes.ID(const_cast<AircraftTypeClass*>(plane->Class)),
+                           plane->Mission, plane->Target, kind, plane->Cargo.How_Many()});
+    }
+    return flights;
+}
+
+void Clear_Flights() {
+    while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
+}
 
 #if TV2_EDITION_QM
 void Fire(SuperClass& w, Cell const& cell, bool announce) {
@@ -67,7 +101,6 @@ struct LaunchWorld : RulesWorld {
         VoxQueuedLines.Clear();
         VoxSilencedLines.Clear();
         RadarEventCalls.Clear();
-        AirReinforcementCalls.Clear();
         VocPlacePlays.Clear();
         Country = new HouseTypeClass("LAUNCHLAND");
         Country->Side = 0;
@@ -94,6 +127,7 @@ struct LaunchWorld : RulesWorld {
         for (int i = 0; i < Map.Cells.Length(); i++) {
             if (Map.Cells[i] != nullptr) Map.Cells[i]->OccupierPtr = Map.Cells[i]->AltOccupierPtr = nullptr;
         }
+        Clear_Flights();
         while (Units.Count() > 0) delete Units[Units.Count() - 1];
         while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
         while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
@@ -104,7 +138,6 @@ struct LaunchWorld : RulesWorld {
         VoxQueuedLines.Clear();
         VoxSilencedLines.Clear();
         RadarEventCalls.Clear();
-        AirReinforcementCalls.Clear();
         VocPlacePlays.Clear();
         AnimPtrTracker.Clear();
         scenario.Stop();
@@ -401,6 +434,8 @@ struct Paratroopers : LaunchWorld {
         LaunchWorld::SetUp();
         Type->Type = SPECIAL_PARA_DROP;
         Plane = new AircraftTypeClass("PDPLANE");
+        // Seats for the largest list below; a plane takes no more.
+        Plane->Passengers = 8;
         Ally1 = InfantryTypeClass::Find_Or_Make("ALLYMAN");
         Ally2 = InfantryTypeClass::Find_Or_Make("ALLYMAN2");
         Sov = InfantryTypeClass::Find_Or_Make("SOVMAN");
@@ -421,8 +456,8 @@ struct Paratroopers : LaunchWorld {
         return InfantryTypes.ID(const_cast<InfantryTypeClass*>(type));
     }
     int Plane_Index() const { return AircraftTypes.ID(Plane); }
-    AirReinforcementCall Drop(InfantryTypeClass const* type, int count, Cell const& cell) const {
-        return {Own, Plane_Index(), 1, MISSION_PARADROP_APPROACH, &Map[cell], Index_Of(type), count};
+    Flight Drop(InfantryTypeClass const* type, int count, Cell const& cell) const {
+        return {Own, Plane_Index(), MISSION_PARADROP_APPROACH, &Map[cell], Index_Of(type), count};
     }
     AircraftTypeClass* Plane = nullptr;
     InfantryTypeClass *Ally1 = nullptr, *Ally2 = nullptr, *Sov = nullptr, *Kaldor = nullptr, *Amer = nullptr;
@@ -433,51 +468,40 @@ TEST_F(Paratroopers, EachSideDropsItsOwnListOnePlanePerEntry) {
         char const* Name;
         int Kind;
         int Side;
-        std::vector<AirReinforcementCall> (*Expected)(Paratroopers const&);
+        std::vector<Flight> (*Expected)(Paratroopers const&);
     };
     Cell const at(40, 40);
     Case const cases[] = {
         {"side 0", SPECIAL_PARA_DROP, 0,
          [](Paratroopers const& t) {
-             return std::vector<AirReinforcementCall>{t.Drop(t.Ally1, 4, Cell(40, 40)),
-                                                      t.Drop(t.Ally2, 2, Cell(40, 40))};
+             return std::vector<Flight>{t.Drop(t.Ally1, 4, Cell(40, 40)), t.Drop(t.Ally2, 2, Cell(40, 40))};
          }},
         {"side 1", SPECIAL_PARA_DROP, 1,
-         [](Paratroopers const& t) {
-             return std::vector<AirReinforcementCall>{t.Drop(t.Sov, 8, Cell(40, 40))};
-         }},
+         [](Paratroopers const& t) { return std::vector<Flight>{t.Drop(t.Sov, 8, Cell(40, 40))}; }},
 #if TV2_EDITION_QM
         {"side 2", SPECIAL_PARA_DROP, 2,
-         [](Paratroopers const& t) {
-             return std::vector<AirReinforcementCall>{t.Drop(t.Kaldor, 6, Cell(40, 40))};
-         }},
+         [](Paratroopers const& t) { return std::vector<Flight>{t.Drop(t.Kaldor, 6, Cell(40, 40))}; }},
 #else
         {"side 2", SPECIAL_PARA_DROP, 2,
-         [](Paratroopers const& t) {
-             return std::vector<AirReinforcementCall>{t.Drop(t.Sov, 8, Cell(40, 40))};
-         }},
+         [](Paratroopers const& t) { return std::vector<Flight>{t.Drop(t.Sov, 8, Cell(40, 40))}; }},
 #endif
         {"side 5", SPECIAL_PARA_DROP, 5,
-         [](Paratroopers const& t) {
-             return std::vector<AirReinforcementCall>{t.Drop(t.Sov, 8, Cell(40, 40))};
-         }},
+         [](Paratroopers const& t) { return std::vector<Flight>{t.Drop(t.Sov, 8, Cell(40, 40))}; }},
         {"the other kind, side 1", SPECIAL_AMER_PARA_DROP, 1,
-         [](Paratroopers const& t) {
-             return std::vector<AirReinforcementCall>{t.Drop(t.Amer, 5, Cell(40, 40))};
-         }},
+         [](Paratroopers const& t) { return std::vector<Flight>{t.Drop(t.Amer, 5, Cell(40, 40))}; }},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.Name);
-        AirReinforcementCalls.Clear();
+        Clear_Flights();
         VoxSilencedLines.Clear();
         Aiming() = 5;
         Type->Type = SuperWeaponType(c.Kind);
         Country->Side = c.Side;
         Fire(*Weapon, at, true);
-        std::vector<AirReinforcementCall> const expected = c.Expected(*this);
-        ASSERT_EQ(AirReinforcementCalls.Count(), int(expected.size()));
-        for (size_t i = 0; i < expected.size(); i++)
-            EXPECT_EQ(AirReinforcementCalls[int(i)], expected[i]) << i;
+        std::vector<Flight> const expected = c.Expected(*this);
+        std::vector<Flight> const flights = Flights();
+        ASSERT_EQ(flights.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); i++) EXPECT_EQ(flights[i], expected[i]) << i;
         EXPECT_EQ(Aiming(), -1);
         EXPECT_EQ(VoxSilencedLines.Count(), 1);
         EXPECT_EQ(VoxQueuedLines.Count(), 0) << "no launch speech";
@@ -490,14 +514,14 @@ TEST_F(Paratroopers, ListsOfDifferentLengthsOrNoPlaneDropNothing) {
     testing::internal::CaptureStderr();
     Fire(*Weapon, Cell(40, 40), true);
     std::string const log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(AirReinforcementCalls.Count(), 0);
+    EXPECT_EQ(Aircraft.Count(), 0);
     EXPECT_NE(log.find("super: paratroopers of 2 kinds with 1 counts"), std::string::npos) << log;
     EXPECT_EQ(Aiming(), -1) << "the ending is announced all the same";
 
     // Off the map nothing drops either.
     Country->Side = 1;
     Fire(*Weapon, Cell(300, 300), true);
-    EXPECT_EQ(AirReinforcementCalls.Count(), 0);
+    EXPECT_EQ(Aircraft.Count(), 0);
 }
 
 TEST_F(Paratroopers, AimedAtWaterTheyLandOnTheNearestLandOrOnTheWater) {
@@ -514,8 +538,8 @@ TEST_F(Paratroopers, AimedAtWaterTheyLandOnTheNearestLandOrOnTheWater) {
         for (int x = 38; x <= 42; x++) flood(x, y);
     Country->Side = 1;
     Fire(*Weapon, Cell(40, 40), true);
-    ASSERT_EQ(AirReinforcementCalls.Count(), 1);
-    CellClass const* drop = static_cast<CellClass const*>(AirReinforcementCalls[0].Target);
+    ASSERT_EQ(Flights().size(), 1u);
+    CellClass const* drop = static_cast<CellClass const*>(Flights()[0].Target);
     EXPECT_FALSE(drop->Is_Tile_Water());
     // The first ring around the target with land on it is the third.
     Cell const landed = drop->CellID;
@@ -527,11 +551,11 @@ TEST_F(Paratroopers, AimedAtWaterTheyLandOnTheNearestLandOrOnTheWater) {
         Map.Cells[i]->IsoTileTypeIndex = 50;
         Map.Cells[i]->Land = LAND_WATER;
     }
-    AirReinforcementCalls.Clear();
+    Clear_Flights();
     Weapon->IsReady = true;
     Fire(*Weapon, Cell(40, 40), true);
-    ASSERT_EQ(AirReinforcementCalls.Count(), 1);
-    EXPECT_EQ(AirReinforcementCalls[0], Drop(Sov, 8, Cell(40, 40)));
+    ASSERT_EQ(Flights().size(), 1u);
+    EXPECT_EQ(Flights()[0], Drop(Sov, 8, Cell(40, 40)));
 }
 
 #if TV2_EDITION_QM
@@ -540,19 +564,18 @@ TEST_F(Paratroopers, TheSpyPlaneSendsOnePlanePerAlliedEntry) {
     AircraftTypeClass* spy = new AircraftTypeClass("SPYP");
     int const spy_index = AircraftTypes.ID(spy);
     Fire(*Weapon, Cell(40, 40), true);
-    ASSERT_EQ(AirReinforcementCalls.Count(), 2);
-    for (int i = 0; i < 2; i++) {
-        EXPECT_EQ(AirReinforcementCalls[i],
-                  (AirReinforcementCall{Own, spy_index, 1, MissionType(30), &Map[Cell(40, 40)], -1, -1}));
-    }
+    std::vector<Flight> const flights = Flights();
+    ASSERT_EQ(flights.size(), 2u);
+    for (Flight const& flight : flights)
+        EXPECT_EQ(flight, (Flight{Own, spy_index, MissionType(30), &Map[Cell(40, 40)], -1, 0}));
     EXPECT_EQ(Aiming(), -1);
 
-    AirReinforcementCalls.Clear();
+    Clear_Flights();
     Rule->AllyParaDropNum.Add(1);
     testing::internal::CaptureStderr();
     Fire(*Weapon, Cell(40, 40), true);
     std::string const log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(AirReinforcementCalls.Count(), 0);
+    EXPECT_EQ(Aircraft.Count(), 0);
     EXPECT_NE(log.find("super: spy planes for 2 paratrooper kinds with 3 counts"), std::string::npos) << log;
 }
 

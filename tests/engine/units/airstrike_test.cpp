@@ -11,9 +11,16 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "display/mouse.h"
 #include "files/crc.h"
 #include "foundation/globals.h"
 #include "foundation/timer.h"
+#include "houses/house.h"
+#include "map/cell.h"
+#include "objects/tracker.h"
+#include "rules/rules.h"
+#include "sound/voc.h"
+#include "units/aircraft.h"
 #include "units/airctype.h"
 #include "units/airstrike.h"
 #include "units/unit.h"
@@ -47,18 +54,22 @@ struct AirStrikes : tv2test::UnitsWorld {
         elite_planes = std::make_unique<AircraftTypeClass>("ELITEPLANE");
         designating = std::make_unique<UnitTypeClass>("DESIGNATOR");
         designating->Strength = 100;
+        plain = std::make_unique<UnitTypeClass>("PLAINUNIT");
+        plain->Strength = 100;
+        // Made before its type asks for strikes, so that the tests' own controllers are the only ones.
+        designator = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
+        ASSERT_NE(designator, nullptr);
         designating->AirstrikeTeam = 3;
         designating->EliteAirstrikeTeam = 5;
         designating->AirstrikeRechargeTime = 400;
         designating->EliteAirstrikeRechargeTime = 200;
         designating->AirstrikeTeamType = planes.get();
         designating->EliteAirstrikeTeamType = elite_planes.get();
-        designator = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
-        ASSERT_NE(designator, nullptr);
     }
     void TearDown() override {
         while (Airstrikes.Count() > 0) delete Airstrikes[0];
         map.Stop();
+        plain.reset();
         designating.reset();
         elite_planes.reset();
         planes.reset();
@@ -68,6 +79,8 @@ struct AirStrikes : tv2test::UnitsWorld {
     std::unique_ptr<AircraftTypeClass> planes;
     std::unique_ptr<AircraftTypeClass> elite_planes;
     std::unique_ptr<UnitTypeClass> designating;
+    // Marks and hand-made planes: a type without strikes of its own.
+    std::unique_ptr<UnitTypeClass> plain;
     UnitClass* designator = nullptr;
 };
 
@@ -149,7 +162,7 @@ TEST_P(AirStrikeImages, ATripKeepsEveryMemberAndFixesThePointersUp) {
         return windows ? LONGLONG(tv2port::pointer_id(pointer))
                        : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
     };
-    UnitClass* moved = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
+    UnitClass* moved = static_cast<UnitClass*>(plain->Create_One_Of(nullptr));
     Swizzler.Here_I_Am(old(designator), moved);
     Swizzler.Here_I_Am(old(planes.get()), elite_planes.get());
     Swizzler.Here_I_Am(old(elite_planes.get()), planes.get());
@@ -234,8 +247,8 @@ struct AirStrikeFlights : AirStrikes {
         GameActive = true;
         was_frame = Frame;
         strike = new AirstrikeClass(designator);
-        mark = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
-        other = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
+        mark = static_cast<UnitClass*>(plain->Create_One_Of(nullptr));
+        other = static_cast<UnitClass*>(plain->Create_One_Of(nullptr));
     }
     void TearDown() override {
         GameActive = was_active;
@@ -245,7 +258,7 @@ struct AirStrikeFlights : AirStrikes {
     // Planes holding the given rounds, the first of the list first.
     void Fly(std::vector<int> const& rounds) {
         for (auto it = rounds.rbegin(); it != rounds.rend(); ++it) {
-            UnitClass* plane = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
+            UnitClass* plane = static_cast<UnitClass*>(plain->Create_One_Of(nullptr));
             plane->Ammo = *it;
             plane->Airstrike = strike;
             plane->TeamNext = strike->FirstPlane;
@@ -382,7 +395,7 @@ TEST_F(AirStrikeFlights, ADesignatorGoneReleasesThePlanesAndAbsentOneLetsNullRel
 
     AirstrikeClass orphan(designator);
     orphan.Designator = nullptr;
-    UnitClass* plane = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
+    UnitClass* plane = static_cast<UnitClass*>(plain->Create_One_Of(nullptr));
     plane->Airstrike = &orphan;
     orphan.FirstPlane = plane;
     orphan.PlanesAlive = 1;
@@ -410,7 +423,7 @@ TEST_F(AirStrikeFlights, ABuildingPassesToTheLastOtherControllerThatTargetsIt) {
     BuildingClass* const building = new BuildingClass(hut, nullptr);
     Fly({1, 1});
     AirstrikeClass* const second = new AirstrikeClass(designator);
-    UnitClass* plane = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
+    UnitClass* plane = static_cast<UnitClass*>(plain->Create_One_Of(nullptr));
     plane->Ammo = 1;
     plane->Airstrike = second;
     second->FirstPlane = plane;
@@ -463,8 +476,167 @@ TEST_F(AirStrikeFlights, AfterALoadALoopingListIsCutAndAForeignDesignatorLetsGo)
     }
 }
 
-// No plane is made yet, so a launch leaves the controller idle rather than in progress forever.
+// ---- launches with real planes ----
+
+// The designator's own controller (made by its Init) on a 20 x 20 map whose whole area is in view,
+// its planes coming in from the owner's edge.
+struct AirStrikeLaunches : AirStrikes {
+    void SetUp() override {
+        AirStrikes::SetUp();
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 20, 20));
+        was_player = PlayerPtr;
+        owner = new HouseClass(nullptr);
+        // Armed, or a one-way flight turns for home as soon as it starts.
+        planes->Locomotor = CLSID{};
+        planes->Ammo = 2;
+        elite_planes->Locomotor = CLSID{};
+        elite_planes->Ammo = 2;
+        Rule->AirstrikeAttackVoice = 71;
+        Rule->AirstrikeAbortSound = 72;
+        Rule->LaserTargetColor = 3;
+        Rule->ColorAdd[3] = RGBClass(10, 20, 30);
+        VocPlacePlays.Clear();
+        caller = static_cast<UnitClass*>(designating->Create_One_Of(owner));
+        mark = static_cast<UnitClass*>(plain->Create_One_Of(nullptr));
+        ASSERT_TRUE(mark->Unlimbo(Coord(20 * 256 + 128, 19 * 256 + 128, 0), DirType{0, 0}));
+    }
+    void TearDown() override {
+        while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
+        PlayerPtr = was_player;
+        delete caller;
+        delete owner;
+        VocPlacePlays.Clear();
+        AirStrikes::TearDown();
+    }
+    int Played(int sound) const {
+        int n = 0;
+        for (int i = 0; i < VocPlacePlays.Count(); i++) n += VocPlacePlays[i].Sound == sound;
+        return n;
+    }
+    HouseClass* was_player = nullptr;
+    HouseClass* owner = nullptr;
+    UnitClass* caller = nullptr;
+    UnitClass* mark = nullptr;
+};
+
+// Init gives a techno whose type asks for strikes its own controller; the techno's end deletes it.
+TEST_F(AirStrikeLaunches, TheDesignatorsInitMakesItsControllerAndItsEndDeletesIt) {
+    ASSERT_NE(caller->Airstrike, nullptr);
+    EXPECT_EQ(caller->Airstrike->Designator, caller);
+    EXPECT_EQ(Airstrikes.Count(), 1);
+    UnitClass* second = static_cast<UnitClass*>(designating->Create_One_Of(owner));
+    EXPECT_EQ(Airstrikes.Count(), 2);
+    EXPECT_EQ(plain->Create_One_Of(nullptr)->Fetch_RTTI(), RTTI_UNIT);
+    EXPECT_EQ(Airstrikes.Count(), 2) << "a type without strikes makes no controller";
+    delete second;
+    EXPECT_EQ(Airstrikes.Count(), 1);
+}
+
+// A rookie launches AirstrikeTeam planes of AirstrikeTeamType, an elite EliteAirstrikeTeam of the
+// elite type: each on the list (the last made first), attacking the mark's cell, the attack voice
+// at the first plane.
+TEST_F(AirStrikeLaunches, AnEliteDesignatorLaunchesTheEliteTeam) {
+    struct Row {
+        bool Elite;
+        int Planes;
+        AircraftTypeClass* Type;
+    };
+    Row const rows[] = {{false, 3, planes.get()}, {true, 5, elite_planes.get()}};
+    AirstrikeClass* const strike = caller->Airstrike;
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.Elite);
+        caller->Veterancy.Set_Elite(row.Elite);
+        VocPlacePlays.Clear();
+        ASSERT_TRUE(strike->Can_Start_Mission(mark));
+        strike->StartMission(mark);
+        EXPECT_TRUE(strike->IsInProgress);
+        EXPECT_TRUE(strike->IsAttacking);
+        EXPECT_EQ(strike->PlanesCreated, row.Planes);
+        EXPECT_EQ(strike->PlanesAlive, row.Planes);
+        EXPECT_EQ(strike->Target, mark);
+        ASSERT_EQ(Aircraft.Count(), row.Planes);
+        int listed = 0;
+        for (FootClass* plane = strike->FirstPlane; plane != nullptr; plane = plane->TeamNext) {
+            EXPECT_EQ(plane, Aircraft[row.Planes - 1 - listed]) << "the last made heads the list";
+            EXPECT_EQ(plane->Techno_Type_Class(), row.Type);
+            EXPECT_EQ(plane->Airstrike, strike);
+            EXPECT_EQ(plane->House, owner);
+            EXPECT_EQ(plane->Mission, MISSION_ATTACK);
+            EXPECT_EQ(plane->Target, &Map[Cell(20, 19)]);
+            EXPECT_TRUE(plane->IsScriptedFlight);
+            EXPECT_TRUE(plane->IsOnMap);
+            ++listed;
+        }
+        EXPECT_EQ(listed, row.Planes);
+        ASSERT_EQ(Played(71), 1);
+        EXPECT_EQ(VocPlacePlays[0].Where, strike->FirstPlane->Center_Coord());
+        // The planes gone, the strike ends.
+        while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
+        EXPECT_FALSE(strike->IsInProgress);
+        EXPECT_EQ(strike->PlanesAlive, 0);
+        EXPECT_EQ(strike->FirstPlane, nullptr);
+        strike->Target = nullptr;
+    }
+}
+
+// A designated building is tinted in the laser target colour, timed and pointed at its controller.
+TEST_F(AirStrikeLaunches, ADesignatedBuildingIsTintedAndTimed) {
+    BuildingTypeClass* const hut = new BuildingTypeClass("LHUT");
+    hut->Strength = 500;
+    BuildingClass* const building = new BuildingClass(hut, nullptr);
+    building->Strength = 500;
+    AirstrikeClass* const strike = caller->Airstrike;
+    strike->StartMission(building);
+    EXPECT_EQ(strike->Target, building);
+    EXPECT_EQ(building->Airstrike, strike);
+    EXPECT_EQ(building->AirstrikeTimer.Value(), 100000);
+    EXPECT_EQ(building->IsAirstrikeTinted, 1);
+    EXPECT_EQ(building->AirstrikeTintColor[0], 10);
+    EXPECT_EQ(building->AirstrikeTintColor[1], 20);
+    EXPECT_EQ(building->AirstrikeTintColor[2], 30);
+    while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
+    delete building;
+    EXPECT_EQ(strike->Target, nullptr) << "a deleted mark is forgotten";
+}
+
+// The designator removed mid-attack: its flight is let go and retreats; only a player's designator
+// plays the abort sound at the first plane.
+TEST_F(AirStrikeLaunches, ARemovedDesignatorLetsItsFlightGoTheComputerSilently) {
+    for (bool player : {false, true}) {
+        SCOPED_TRACE(player);
+        PlayerPtr = player ? owner : nullptr;
+        if (caller == nullptr) caller = static_cast<UnitClass*>(designating->Create_One_Of(owner));
+        AirstrikeClass* const strike = caller->Airstrike;
+        ASSERT_NE(strike, nullptr);
+        strike->StartMission(mark);
+        ASSERT_EQ(Aircraft.Count(), 3);
+        Coord const first = strike->FirstPlane->Center_Coord();
+        VocPlacePlays.Clear();
+        Detach_This_From_All(caller, true);
+        EXPECT_EQ(Played(72), player ? 1 : 0);
+        if (player) {
+            EXPECT_EQ(VocPlacePlays[0].Where, first);
+        }
+        EXPECT_EQ(strike->FirstPlane, nullptr);
+        EXPECT_EQ(strike->PlanesAlive, 0);
+        EXPECT_EQ(strike->Target, nullptr);
+        EXPECT_FALSE(strike->IsInProgress);
+        for (int i = 0; i < Aircraft.Count(); i++) {
+            EXPECT_EQ(Aircraft[i]->Airstrike, nullptr);
+            EXPECT_EQ(Aircraft[i]->TeamNext, nullptr);
+            EXPECT_EQ(Aircraft[i]->MissionQueue, MISSION_RETREAT);
+        }
+        delete caller;
+        caller = nullptr;
+        EXPECT_EQ(Airstrikes.Count(), 0) << "the designator's end deletes its controller";
+        while (Aircraft.Count() > 0) delete Aircraft[Aircraft.Count() - 1];
+    }
+}
+
+// A launch that makes no plane (here: no plane type) leaves the controller idle rather than in
+// progress forever.
 TEST_F(AirStrikeFlights, ALaunchThatMakesNoPlaneLeavesTheControllerIdle) {
+    strike->AirstrikeTeamType = strike->EliteAirstrikeTeamType = nullptr;
     testing::internal::CaptureStderr();
     strike->StartMission(mark);
     std::string const said = testing::internal::GetCapturedStderr();
@@ -486,10 +658,11 @@ TEST_F(AirStrikeFlights, SeededSequencesFollowThePythonModel) {
         input += "seq\n";
         Frame = 0;
         AirstrikeClass* controller = new AirstrikeClass(designator);
+        // The model's launches make no plane: its flights are made by hand ("fly").
+        controller->AirstrikeTeamType = controller->EliteAirstrikeTeamType = nullptr;
         designator->Veterancy.Set_Elite(false);
         UnitClass* objects[3];
-        for (UnitClass*& object : objects)
-            object = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
+        for (UnitClass*& object : objects) object = static_cast<UnitClass*>(plain->Create_One_Of(nullptr));
         std::vector<UnitClass*> made;
         auto const listed = [&](unsigned index) -> FootClass* {
             FootClass* plane = controller->FirstPlane;
@@ -507,7 +680,7 @@ TEST_F(AirStrikeFlights, SeededSequencesFollowThePythonModel) {
                 for (int i = 0; i < count; ++i) rounds.push_back(int(random() % 3));
                 for (int r : rounds) op += " " + std::to_string(r);
                 for (auto it = rounds.rbegin(); it != rounds.rend(); ++it) {
-                    UnitClass* plane = static_cast<UnitClass*>(designating->Create_One_Of(nullptr));
+                    UnitClass* plane = static_cast<UnitClass*>(plain->Create_One_Of(nullptr));
                     made.push_back(plane);
                     plane->Ammo = *it;
                     plane->Airstrike = controller;

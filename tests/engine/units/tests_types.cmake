@@ -8,3 +8,5 @@ list(APPEND TEST_SOURCES airstrike_test.cpp)
 list(APPEND TEST_SOURCES infatype_test.cpp)
 # Aircraft and their types: keys, placement, landing answers, the errand gate, map lines, record.
 list(APPEND TEST_SOURCES aircraft_test.cpp)
+# Reinforcements: the team's group and script, the arrivals and the support planes.
+list(APPEND TEST_SOURCES reinf_test.cpp)
