@@ -10,6 +10,8 @@
 #include <cstdio>
 
 #include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "combat/parasite.h"
 #include "combat/combat.h"
 #include "display/mouse.h"
 #include "display/revent.h"
@@ -603,13 +605,11 @@ AnimClass* Effect_Anim(AnimTypeClass* type, Coord const& at) {
     return new AnimClass(type, Coord(at.X, at.Y, at.Z + 5), 0, 1, ShapeFlags_Type(0x600));
 }
 
-#if TV2_EDITION_QM
 // The objects on the deck of a bridge cell, else on its ground.
 ObjectClass* First_Object(Cell const& cell) {
     CellClass const& here = Map[cell];
     return here.Is_Bridge_Here() ? here.AltOccupierPtr : here.OccupierPtr;
 }
-#endif
 
 Cell Offset_Cell(Cell const& cell, int n) {
     return Cell(short(cell.X + CellAndNeighbors[n].X), short(cell.Y + CellAndNeighbors[n].Y));
@@ -780,6 +780,111 @@ void Force_Shield(SuperClass& weapon, Cell const& cell) {
 }
 #endif
 
+// A vehicle leaving its weapons factory is still inside it.
+bool Leaving_Factory(FootClass const* foot) {
+#if TV2_EDITION_QM
+    if (foot->Fetch_RTTI() != RTTI_UNIT) return false;
+    TechnoClass const* const contact = foot->Radio_Link(0);
+    if (contact == nullptr || contact->Fetch_RTTI() != RTTI_BUILDING) return false;
+    BuildingClass const* const factory = static_cast<BuildingClass const*>(contact);
+    if (factory->Class == nullptr || !factory->Class->WeaponsFactory) return false;
+    return static_cast<TechnoClass const*>(Map[foot->Get_Cell()].Cell_Building()) == contact;
+#else
+    (void)foot;
+    return false;
+#endif
+}
+
+// The warp's second step: what stands on the ground in the nine source cells jumps to the same
+// place among the nine target cells, riding a teleport locomotor; creatures that cannot be
+// carried die.
+void Chrono_Warp(SuperClass& weapon, Cell const& target) {
+    Cell const source = weapon.ChronoCell;
+    Submit_Radar_Event(RADAREVENT_NUKE, source);
+    Submit_Radar_Event(RADAREVENT_NUKE, target);
+    weapon.SW_DETACH_ANIM();
+    Effect_Anim(Rule->ChronoBlastDest, Raised_Centre(target));
+    Effect_Anim(Rule->ChronoBlast, Raised_Centre(source));
+    bool const source_ok = On_Map(source);
+    Coord const shift = Cell_Centre(target) - Cell_Centre(source);
+    for (int n = 0; n < 9 && source_ok; n++) {
+        Cell const from = Offset_Cell(source, n);
+        Cell const to = Offset_Cell(target, n);
+        if (!On_Map(from) || !On_Map(to)) continue;
+        // Each warped object leaves the list; take the cell's objects first.
+        DynamicVectorClass<FootClass*> feet;
+        for (ObjectClass* object = First_Object(from); object != nullptr; object = object->NextObject) {
+            if (object->Is_Foot_Kind() && !object->In_Air()) feet.Add(static_cast<FootClass*>(object));
+        }
+        for (int i = 0; i < feet.Count(); i++) {
+            FootClass* const foot = feet[i];
+            TechnoTypeClass const* const type = foot->Techno_Type_Class();
+#if TV2_EDITION_QM
+            FootClass* const rider = foot->InfestedBy;
+            if (rider != nullptr && rider->Parasite != nullptr && rider->Techno_Type_Class() != nullptr &&
+                rider->Techno_Type_Class()->Naval) {
+                rider->Parasite->LethalExitTimer = 500;
+                rider->Parasite->ExitUnit();
+            }
+#endif
+            if (type != nullptr && type->Organic && !type->Teleporter) {
+                int damage = type->Strength;
+#if TV2_EDITION_QM
+                foot->Take_Damage(damage, 0, Rule->C4Warhead, nullptr, true, false, weapon.House);
+#else
+                foot->Take_Damage(damage, 0, Rule->C4Warhead, nullptr, true, false);
+#endif
+                continue;
+            }
+            if (foot->IsIronCurtained() || foot->BeingChronoWarped || foot->IsBeingWarpedOut() ||
+                foot->IsWarpingIn() || Leaving_Factory(foot))
+                continue;
+#if TV2_EDITION_QM
+            if (foot->BunkerLink != nullptr && foot->BunkerLink->Fetch_RTTI() == RTTI_BUILDING)
+                static_cast<BuildingClass*>(foot->BunkerLink)->ClearBunker();
+#endif
+            _com_ptr_t<ILocomotion> teleport;
+            HRESULT const made = teleport.CreateInstance(LocomotionClass::CLSIDs::Teleport, nullptr,
+                                                         CLSCTX_ALL, IID_ILocomotion);
+            IPiggyback* piggy = nullptr;
+            if (FAILED(made) || !teleport ||
+                FAILED(teleport->QueryInterface(IID_IPiggyback, reinterpret_cast<void**>(&piggy))) ||
+                piggy == nullptr) {
+                if (FAILED(made) && made != E_NOINTERFACE)
+                    std::fprintf(stderr, "engine: a teleport locomotor failed (%08x)\n", unsigned(made));
+                continue;
+            }
+            bool const vehicle = foot->Fetch_RTTI() == RTTI_UNIT;
+            Coord destination = vehicle ? Raised_Centre(to) : foot->Location + shift;
+            if (!vehicle && Map[to].Is_Bridge_Here()) destination.Z += BRIDGE_LEPTON_HEIGHT;
+            if (vehicle) {
+                if (foot->Locomotor) {
+                    foot->Locomotor->Mark_All_Occupation_Bits(0);
+                    foot->Locomotor->Force_Track(-1, destination);
+                }
+                foot->Clear_Occupy_Bit(destination);
+                foot->OccupiesCells = true;
+            }
+            teleport->Link_To_Object(foot);
+            ILocomotion* const old = foot->Locomotor.Get();
+            if (old != nullptr) piggy->Begin_Piggyback(old);
+            piggy->Release();
+            ILocomotion* const carrier = teleport.Get();
+            carrier->AddRef();
+            foot->Locomotor.Attach(carrier);
+            teleport.Release();
+            foot->BeingChronoWarped = true;
+            foot->ChronoDestination = destination;
+#if TV2_EDITION_QM
+            foot->SendToEachLink(RADIO_SIGN_OFF);
+            foot->ChronoWarpedByHouse = weapon.House;
+#endif
+            foot->Assign_Destination(&Map[to], true);
+        }
+    }
+    Launch_Speech("EVA_RazezozazevoActivated");
+}
+
 } // namespace
 
 void SuperClass::SW_LAUNCH(Cell const& cell, bool announce) {
@@ -823,8 +928,8 @@ void SuperClass::SW_LAUNCH(Cell const& cell, bool announce) {
         return;
     }
     case SPECIAL_CHRONO_WARP:
-        // The warp moves its objects with the teleport locomotor.
-        NOT_CARRIED("SuperClass::Launch: the chrono warp");
+        Chrono_Warp(*this, cell);
+        Announced_Ending(announce, "EVA_RazezozazevoReady");
         return;
     case SPECIAL_PARA_DROP:
     case SPECIAL_AMER_PARA_DROP:

@@ -334,6 +334,8 @@ public:
     // A building that keeps the vehicles of the type running came online, or went away.
     void PoweredCenterOnline(UnitTypeClass const* type);
     void LostPoweredCenter(UnitTypeClass const* type);
+    // One of the house's buildings keeps vehicles of the type running.
+    bool GainedPoweredCenter(TechnoTypeClass const* type) const;
 #endif
     mutable int PowerOutput = 0;
     mutable int PowerDrain = 0;

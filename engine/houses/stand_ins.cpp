@@ -359,6 +359,11 @@ void HouseClass::PoweredCenterOnline(UnitTypeClass const*) {
 void HouseClass::LostPoweredCenter(UnitTypeClass const*) {
     STAND_IN("HouseClass::LostPoweredCenter");
 }
+
+bool HouseClass::GainedPoweredCenter(TechnoTypeClass const*) const {
+    STAND_IN("HouseClass::GainedPoweredCenter");
+    return false;
+}
 #endif
 
 // The house's buildings on the map that make objects of the kind (the object's kind, whose type
