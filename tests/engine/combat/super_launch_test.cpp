@@ -23,6 +23,8 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "locomotion/mech.h"
+#include "locomotion/teleport.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
@@ -253,6 +255,127 @@ TEST_F(LaunchWorld, TheChronospherePicksTheSourceAndTheWarpIsAimedNext) {
     EXPECT_EQ(first->LoopsLeft, 0);
     EXPECT_TRUE(Weapon->Animation->IsInvisible);
     EXPECT_EQ(Aiming(), -1);
+}
+
+// The warp's second step from the source (40, 40) to the target (44, 42): the carried objects
+// get a teleport locomotor aimed at the same place among the target's nine cells.
+struct WarpLaunch : LaunchWorld {
+    void SetUp() override {
+        LaunchWorld::SetUp();
+        ASSERT_EQ(TeleportLocomotionClass::Register(&Cookie), S_OK);
+        ASSERT_EQ(MechLocomotionClass::Register(&MechCookie), S_OK);
+        Type->Type = SPECIAL_CHRONO_WARP;
+        Weapon->ChronoCell = Cell(40, 40);
+        Rule->ChronoBlast = AnimTypeClass::Find_Or_Make("LAUNCHCB");
+        Rule->ChronoBlastDest = AnimTypeClass::Find_Or_Make("LAUNCHCBD");
+        C4 = new WarheadTypeClass("LAUNCHWC4");
+        for (double& v : C4->Verses) v = 1.0;
+        Rule->C4Warhead = C4;
+        Soldier->Organic = false;
+    }
+    void TearDown() override {
+        CoRevokeClassObject(Cookie);
+        CoRevokeClassObject(MechCookie);
+        LaunchWorld::TearDown();
+    }
+    template <class T> T* Walking(T* object) {
+        auto* own = new MechLocomotionClass;
+        own->AddRef();
+        own->Link_To_Object(object);
+        object->Locomotor.Attach(static_cast<ILocomotion*>(own));
+        return object;
+    }
+    static TeleportLocomotionClass* Carrier(FootClass* foot) {
+        return dynamic_cast<TeleportLocomotionClass*>(foot->Locomotor.Get());
+    }
+    DWORD Cookie = 0;
+    DWORD MechCookie = 0;
+    WarheadTypeClass* C4 = nullptr;
+};
+
+TEST_F(WarpLaunch, AVehicleGoesToTheSameCellOfTheTargetAndASoldierKeepsItsPlaceInTheCell) {
+    UnitClass* tank = Walking(Vehicle(41, 40));
+    ILocomotion* tank_own = tank->Locomotor.Get();
+    InfantryClass* man = Walking(Man(40, 40));
+    man->Location.X += 40;
+    InfantryClass* corner = Walking(Man(39, 41));
+    corner->Location = corner->Location + Coord(-60, 50, 0);
+    Weapon->IsReady = false; // the warp needs no readiness
+    Fire(*Weapon, Cell(44, 42), true);
+    ASSERT_NE(Carrier(tank), nullptr);
+    EXPECT_EQ(Carrier(tank)->Piggybacker, tank_own);
+    EXPECT_TRUE(tank->BeingChronoWarped);
+    EXPECT_EQ(tank->ChronoDestination, Map[Cell(45, 42)].Center_Coord());
+    ASSERT_NE(Carrier(man), nullptr);
+    Coord const target = Map[Cell(44, 42)].Center_Coord();
+    EXPECT_EQ(man->ChronoDestination, Coord(target.X + 40, target.Y, target.Z));
+    EXPECT_EQ(corner->ChronoDestination, Map[Cell(43, 43)].Center_Coord() + Coord(-60, 50, 0));
+#if TV2_EDITION_QM
+    EXPECT_EQ(tank->ChronoWarpedByHouse, Own);
+#endif
+    ASSERT_EQ(RadarEventCalls.Count(), 2);
+    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_NUKE, Cell(40, 40)}));
+    EXPECT_EQ(RadarEventCalls[1], (RadarEventCall{RADAREVENT_NUKE, Cell(44, 42)}));
+    ASSERT_EQ(Anims.Count(), 2);
+    EXPECT_EQ(Anims[0]->Class_Of(), Rule->ChronoBlastDest);
+    EXPECT_EQ(Anims[0]->Location, Coord(target.X, target.Y, target.Z + 5));
+    EXPECT_EQ(Anims[1]->Class_Of(), Rule->ChronoBlast);
+    EXPECT_EQ(Spoken("EVA_RazezozazevoActivated"), 1);
+    EXPECT_EQ(Aiming(), -1);
+    EXPECT_EQ(VoxSilencedLines.Count(), 1);
+
+    // The teleport carries it there: the vehicle stands on the centre of target + (1, 0).
+    TeleportLocomotionClass* teleport = Carrier(tank);
+    teleport->AddRef();
+    for (int i = 0; i < 200 && (teleport->WarpStage != 0 || tank->BeingChronoWarped); ++i) {
+        Frame++;
+        teleport->Process();
+    }
+    EXPECT_EQ(tank->Location, Map[Cell(45, 42)].Center_Coord());
+    EXPECT_TRUE(teleport->Is_Ok_To_End());
+    teleport->Release();
+}
+
+// Who is not carried: a creature that cannot teleport dies by C4; an object in the air, under the
+// iron curtain or already warping stays as it is.
+TEST_F(WarpLaunch, ACreatureDiesAndWhatFliesIsShieldedOrWarpsAlreadyStays) {
+    InfantryClass* creature = Walking(Man(40, 40));
+    Soldier->Organic = true;
+    Soldier->Teleporter = false;
+    InfantryTypeClass* jumper = InfantryTypeClass::Find_Or_Make("LAUNCHJUMPER");
+    jumper->Strength = 80;
+    jumper->Organic = true;
+    jumper->Teleporter = true;
+    jumper->Locomotor = CLSID{};
+    InfantryClass* carried = Walking(Stand(new InfantryClass(jumper, Own), 40, 41));
+    UnitClass* flying = Walking(Vehicle(41, 40));
+    flying->Location.Z = 400;
+    UnitClass* shielded = Walking(Vehicle(39, 40));
+#if TV2_EDITION_QM
+    shielded->IronCurtain(600, Own, false);
+#else
+    shielded->IronCurtain(600);
+#endif
+    UnitClass* warping = Walking(Vehicle(40, 39));
+    warping->BeingChronoWarped = true;
+    warping->ChronoDestination = Coord(1, 2, 3);
+    ILocomotion* const flying_own = flying->Locomotor.Get();
+    ILocomotion* const shielded_own = shielded->Locomotor.Get();
+    ILocomotion* const warping_own = warping->Locomotor.Get();
+    Fire(*Weapon, Cell(44, 42), false);
+    EXPECT_EQ(creature->Strength, 0);
+    EXPECT_EQ(Carrier(creature), nullptr);
+    EXPECT_NE(Carrier(carried), nullptr);
+    EXPECT_EQ(carried->Strength, 80);
+    EXPECT_EQ(flying->Locomotor.Get(), flying_own);
+    EXPECT_EQ(flying->Strength, 200);
+    EXPECT_FALSE(flying->BeingChronoWarped);
+    EXPECT_EQ(shielded->Locomotor.Get(), shielded_own);
+    EXPECT_EQ(warping->Locomotor.Get(), warping_own);
+    EXPECT_EQ(warping->ChronoDestination, Coord(1, 2, 3));
+    // Not announced: the aiming and the ready line stay.
+    EXPECT_EQ(Aiming(), 2);
+    EXPECT_EQ(VoxSilencedLines.Count(), 0);
 }
 
 TEST_F(LaunchWorld, ALaunchRequestNamesOnlyAWeaponOfTheHouseInItsList) {

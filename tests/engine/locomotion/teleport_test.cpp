@@ -409,6 +409,48 @@ TEST_F(Warping, ALandingOnWaterSinksOrKillsWhatCannotFloat) {
     EXPECT_EQ(skimmer->Location, Centre(45, 40));
 }
 
+#if TV2_EDITION_QM
+// The soldier's own chrono warp: refused in the air, under the iron curtain and while any warp
+// runs; otherwise it rides a teleport to the ground height of the target, raised onto a bridge.
+TEST_F(Warping, ASoldiersChronoWarpIsRefusedWhileWarpingAndAimsAtTheGround) {
+    struct Case {
+        char const* Name;
+        int Height;
+        bool Curtain, Chrono, Out, In;
+    } const refused[] = {
+        {"in the air", 400, false, false, false, false}, {"iron curtain", 0, true, false, false, false},
+        {"chrono warped", 0, false, true, false, false}, {"warped out", 0, false, false, true, false},
+        {"warping in", 0, false, false, false, true},
+    };
+    for (Case const& c : refused) {
+        InfantryClass* man = Man(Centre(40, 40));
+        ILocomotion* const own = man->Locomotor.Get();
+        man->Location.Z = c.Height;
+        // The curtain itself kills a soldier; its timer alone shields one.
+        if (c.Curtain) man->IronCurtainTimer = 300;
+        EXPECT_EQ(man->IsIronCurtained(), c.Curtain);
+        man->BeingChronoWarped = c.Chrono;
+        man->BeingWarpedOut = c.Out;
+        man->WarpingIn = c.In;
+        EXPECT_FALSE(man->ChronoWarpTo(Centre(42, 40))) << c.Name;
+        EXPECT_EQ(man->Locomotor.Get(), own) << c.Name;
+        man->Mark(MARK_UP);
+        delete man;
+    }
+    Map[Cell(42, 41)].Flags |= CellClass::FLAG_BRIDGE_HERE;
+    InfantryClass* man = Man(Centre(40, 41));
+    ILocomotion* const own = man->Locomotor.Get();
+    ASSERT_TRUE(man->ChronoWarpTo(Centre(42, 41) + Coord(30, 0, 77)));
+    TeleportLocomotionClass* teleport = Carrier(man);
+    ASSERT_NE(teleport, nullptr);
+    EXPECT_EQ(teleport->Piggybacker, own);
+    EXPECT_EQ(teleport->DrivenObject, man);
+    EXPECT_TRUE(man->BeingChronoWarped);
+    EXPECT_EQ(man->ChronoDestination, Centre(42, 41) + Coord(30, 0, BRIDGE_LEPTON_HEIGHT));
+    EXPECT_FALSE(man->ChronoWarpTo(Centre(43, 41))) << "already warping";
+}
+#endif
+
 TEST_F(Warping, ASavedCarryingTeleportKeepsItsLocomotorAndAStrayStageFailsTheLoad) {
     DWORD mech = 0;
     ASSERT_EQ(MechLocomotionClass::Register(&mech), S_OK);
