@@ -13,6 +13,9 @@
 #include "buildings/builtype.h"
 #include "combat/parasite.h"
 #include "combat/combat.h"
+#include "combat/weapon.h"
+#include "combat/bullettype.h"
+#include "combat/bullet.h"
 #include "display/mouse.h"
 #include "display/revent.h"
 #include "effects/anim.h"
@@ -780,6 +783,58 @@ void Force_Shield(SuperClass& weapon, Cell const& cell) {
 }
 #endif
 
+// The nuclear missile: a one-time grant's falls from the sky onto the target; any other rises
+// from the house's silo.
+void Nuclear_Missile(SuperClass& weapon, Cell const& cell) {
+    int const kind = SuperWeaponTypes.ID(weapon.Type);
+    if (weapon.IsOneTime && weapon.IsGranted) {
+        Coord target(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+        target.Z = Map.Get_Height_GL(target);
+        if (Map[cell].Is_Bridge_Here()) target.Z += BRIDGE_LEPTON_HEIGHT;
+        int const index = WeaponTypeClass::From_Name("NukePayload");
+        WeaponTypeClass const* const payload =
+            index >= 0 && index < Weapons.Count() ? Weapons[index] : nullptr;
+        BulletClass* bullet = nullptr;
+        if (payload != nullptr && payload->Projectile != nullptr) {
+            bullet = payload->Projectile->Create_Bullet(&Map[cell], nullptr, payload->Damage,
+                                                        payload->Warhead, payload->Speed, false);
+            if (bullet != nullptr) bullet->Set_Weapon_Type(payload);
+        }
+#if TV2_EDITION_QM
+        HouseClass::PsiWarn(weapon.House, &Map[cell], bullet, "PSIWARN");
+#else
+        HouseClass::Create_Attached_Anim(weapon.House, &Map[cell], bullet, "PSIWARN");
+#endif
+        if (bullet == nullptr) return;
+        if (!bullet->Unlimbo(Coord(target.X, target.Y, target.Z + 20000),
+                             TVelocity3D<double>(0.0, 0.0, -100.0))) {
+            // A missile that cannot be placed would stay in the bullet list for ever.
+            if (bullet->IsAlive) bullet->Delete_Me();
+            return;
+        }
+        Launch_Speech("EVA_NuclearMissileLaunched");
+        VocClass::PlayAt(Rule->DigSound, target, nullptr);
+        return;
+    }
+    BuildingTypeClass const* silo_type = nullptr;
+    for (int i = 0; i < BuildingTypes.Count() && silo_type == nullptr; i++) {
+        BuildingTypeClass const* const type = BuildingTypes[i];
+        if (type != nullptr && type->NukeSilo && (type->SuperWeapon == kind || type->SuperWeapon2 == kind))
+            silo_type = type;
+    }
+    if (silo_type == nullptr || weapon.House == nullptr) return;
+    BuildingClass* const silo = weapon.House->Find_Building(silo_type, -1);
+    if (silo == nullptr) return;
+    Coord target(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+    target.Z = Map.Get_Height_GL(target);
+    silo->QueueMission(MISSION_MISSILE, false);
+    silo->Commence();
+    weapon.House->NukeTarget = cell;
+    silo->SuperWeaponLaunchIndex = kind;
+    VocClass::PlayAt(Rule->DigSound, target, nullptr);
+    Launch_Speech("EVA_NuclearMissileLaunched");
+}
+
 // A vehicle leaving its weapons factory is still inside it.
 bool Leaving_Factory(FootClass const* foot) {
 #if TV2_EDITION_QM
@@ -903,8 +958,10 @@ void SuperClass::SW_LAUNCH(Cell const& cell, bool announce) {
     }
     switch (kind) {
     case SPECIAL_MULTI_MISSILE:
-        // The missile needs the house's silo and warning, and the silo's launch.
-        NOT_CARRIED("SuperClass::Launch: the nuclear missile");
+        Nuclear_Missile(*this, cell);
+        Announced_Ending(announce, "EVA_NuclearMissileReady");
+        // The silo's buildings are looked at again on the house's next pass.
+        if (House != nullptr) House->IsRecalcNeeded = true;
         return;
     case SPECIAL_IRON_CURTAIN:
         Iron_Curtain(*this, cell);

@@ -12,6 +12,9 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/bullet.h"
+#include "combat/bullettype.h"
+#include "combat/weapon.h"
 #include "combat/super.h"
 #include "combat/suprtype.h"
 #include "combat/warhead.h"
@@ -30,6 +33,7 @@
 #include "map/map.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
+#include "save/register.h"
 #include "sound/audio.h"
 #include "sound/voc.h"
 #include "units/airctype.h"
@@ -255,6 +259,83 @@ TEST_F(LaunchWorld, TheChronospherePicksTheSourceAndTheWarpIsAimedNext) {
     EXPECT_EQ(first->LoopsLeft, 0);
     EXPECT_TRUE(Weapon->Animation->IsInvisible);
     EXPECT_EQ(Aiming(), -1);
+}
+
+// The nuclear missile aimed at (41, 39): a crate's one-time grant falls from the sky even beside a
+// silo; any other needs a silo of the weapon's kind, which is told to launch.
+struct MissileLaunch : LaunchWorld {
+    void SetUp() override {
+        LaunchWorld::SetUp();
+        ASSERT_EQ(Register_Class_Factory<BulletClass>(CLSID_BulletClass, &Cookie), S_OK);
+        Type->Type = SPECIAL_MULTI_MISSILE;
+        Rule->DigSound = -1;
+        Payload = WeaponTypeClass::Find_Or_Make("NukePayload");
+        Payload->Projectile = BulletTypeClass::Find_Or_Make("LAUNCHNUKEP");
+        Payload->Warhead = new WarheadTypeClass("LAUNCHNUKEWH");
+        Payload->Damage = 1000;
+        Payload->Speed = 40;
+        SiloType = BuildingTypeClass::Find_Or_Make("LAUNCHSILO");
+        SiloType->Strength = 800;
+        SiloType->Foundation = BSIZE_11;
+        SiloType->NukeSilo = true;
+        SiloType->SuperWeapon = SuperWeaponTypes.ID(Type);
+        Silo = Structure(30, 30, Own);
+        Silo->Class = SiloType;
+        Own->IsRecalcNeeded = false;
+    }
+    void TearDown() override {
+        while (Bullets.Count() > 0) delete Bullets[Bullets.Count() - 1];
+        CoRevokeClassObject(Cookie);
+        LaunchWorld::TearDown();
+    }
+    DWORD Cookie = 0;
+    WeaponTypeClass* Payload = nullptr;
+    BuildingTypeClass* SiloType = nullptr;
+    BuildingClass* Silo = nullptr;
+};
+
+TEST_F(MissileLaunch, ACratesMissileFallsFromTheSkyEvenBesideASilo) {
+    Weapon->IsOneTime = true;
+    Fire(*Weapon, Cell(41, 39), true);
+    ASSERT_EQ(Bullets.Count(), 1);
+    BulletClass const* missile = Bullets[0];
+    Coord const centre(41 * 256 + 128, 39 * 256 + 128,
+                       Map.Get_Height_GL(Coord(41 * 256 + 128, 39 * 256 + 128, 0)));
+    EXPECT_EQ(missile->Location, Coord(centre.X, centre.Y, centre.Z + 20000));
+    EXPECT_EQ(missile->Velocity.X, 0.0);
+    EXPECT_EQ(missile->Velocity.Y, 0.0);
+    EXPECT_EQ(missile->Velocity.Z, -100.0);
+    EXPECT_EQ(missile->WeaponType, Payload);
+    EXPECT_EQ(missile->Owner, nullptr);
+    EXPECT_EQ(missile->Target, static_cast<AbstractClass*>(&Map[Cell(41, 39)]));
+    EXPECT_EQ(Spoken("EVA_NuclearMissileLaunched"), 1);
+    EXPECT_EQ(Silo->SuperWeaponLaunchIndex, -1) << "the silo stays shut";
+    EXPECT_EQ(Own->NukeTarget, CELL_NONE);
+    EXPECT_EQ(Aiming(), -1);
+    EXPECT_EQ(VoxSilencedLines.Count(), 1);
+    EXPECT_TRUE(Own->IsRecalcNeeded);
+}
+
+TEST_F(MissileLaunch, AnyOtherMissileNeedsASiloOfItsKindAndMakesItLaunch) {
+    Fire(*Weapon, Cell(41, 39), true);
+    EXPECT_EQ(Bullets.Count(), 0);
+    EXPECT_EQ(Silo->Get_Mission(), MISSION_MISSILE);
+    EXPECT_EQ(Silo->SuperWeaponLaunchIndex, SuperWeaponTypes.ID(Type));
+    EXPECT_EQ(Own->NukeTarget, Cell(41, 39));
+    EXPECT_EQ(Spoken("EVA_NuclearMissileLaunched"), 1);
+    EXPECT_TRUE(Own->IsRecalcNeeded);
+
+    // A silo of another weapon, or none, fires nothing; the ending and the re-check still come.
+    VoxQueuedLines.Clear();
+    Own->NukeTarget = CELL_NONE;
+    Own->IsRecalcNeeded = false;
+    SiloType->SuperWeapon = SuperWeaponTypes.ID(Type) + 1;
+    Weapon->IsReady = true;
+    Fire(*Weapon, Cell(42, 40), true);
+    EXPECT_EQ(Own->NukeTarget, CELL_NONE);
+    EXPECT_EQ(Spoken("EVA_NuclearMissileLaunched"), 0);
+    EXPECT_TRUE(Own->IsRecalcNeeded);
+    EXPECT_EQ(VoxSilencedLines.Count(), 2);
 }
 
 // The warp's second step from the source (40, 40) to the target (44, 42): the carried objects
