@@ -316,6 +316,32 @@ TEST_F(Warping, TheBeamOutLastsSixtyFramesAndABlockedArrivalWaitsTheChronoDelay)
     EXPECT_EQ(frozen, 45);
 }
 
+// A blocked arrival with no free cell anywhere: the warp is called off and the object comes back
+// where it stood.
+TEST_F(Warping, AWarpWithNoFreeCellToArriveInBringsTheObjectBack) {
+    UnitClass* unit = Vehicle(40, 40);
+    BuildingTypeClass* hut = BuildingTypeClass::Find_Or_Make("WARPHUT");
+    Stand(new BuildingClass(hut, Own), Centre(43, 40));
+    // The search looks only inside the visible area; an empty one has no cell at all.
+    Map.LocalSize = TRect<int>(0, 0, 0, 0);
+    ASSERT_FALSE(Map.In_Local_Radar(Cell(42, 40), true));
+    ASSERT_TRUE(Impose(unit, Centre(43, 40)));
+    TeleportLocomotionClass* teleport = Carrier(unit);
+    std::vector<int> stages;
+    for (int frame = 0; frame < 200; ++frame) {
+        Frame++;
+        teleport->Process();
+        if (stages.empty() || stages.back() != teleport->WarpStage) stages.push_back(teleport->WarpStage);
+        if (teleport->WarpStage == 0) break;
+    }
+    EXPECT_EQ(stages, (std::vector<int>{1, 2, 4, 5, 6, 7, 0}));
+    EXPECT_EQ(unit->Location, Centre(40, 40));
+    EXPECT_EQ(unit->ChronoDestination, Centre(40, 40));
+    EXPECT_EQ(unit->Destination, nullptr);
+    EXPECT_TRUE(unit->IsAlive);
+    EXPECT_TRUE(teleport->Is_Ok_To_End());
+}
+
 // What stands in the arrival cell: a soldier on the exact point of an arriving soldier dies, one
 // elsewhere in the cell lives; any vehicle there dies; an iron-curtained one kills the warper.
 TEST_F(Warping, TheArrivalCellsOccupantsDieOrKillTheWarper) {
