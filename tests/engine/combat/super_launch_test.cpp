@@ -506,8 +506,11 @@ TEST_F(LaunchWorld, AComputerPlayerFiresASwitchableWeaponWithoutSwitchingIt) {
 
 // Every cell of the map holds a vehicle (and, in the expansion, a building of the house, made row by
 // row); for seeded targets, some off the map, the cells whose objects the iron curtain covers, the
-// soldiers the genetic mutator hits and the buildings the force shield reaches equal the model's.
+// soldiers the genetic mutator hits, the buildings the force shield reaches and the vehicles the
+// chrono warp carries equal the model's.
 TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
+    DWORD teleport_cookie = 0;
+    ASSERT_EQ(TeleportLocomotionClass::Register(&teleport_cookie), S_OK);
     tv2test::ChildResult const run =
         tv2test::run_child({"/usr/bin/python3", LAUNCH_MODEL, TV2_EDITION_WORD, "130", "300"});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -541,9 +544,10 @@ TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
     for (std::string text; std::getline(lines, text);) {
         std::istringstream in(text);
         std::string tag;
-        int x = 0, y = 0, radius = 0, n = 0;
+        int x = 0, y = 0, radius = 0, n = 0, tx = 0, ty = 0;
         in >> tag >> x >> y;
         if (tag == "S") in >> radius;
+        if (tag == "W") in >> tx >> ty;
         in >> n;
         Cells expected(size_t(n > 0 ? n : 0));
         for (auto& cell : expected) in >> cell.first >> cell.second;
@@ -585,6 +589,25 @@ TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
             }
             EXPECT_TRUE(covered(vehicles).empty()) << text;
 #endif
+        } else if (tag == "W") {
+            // Each carried vehicle is aimed at the centre of the cell as far from the target as
+            // its own is from the source; its warp is then called off again.
+            Type->Type = SPECIAL_CHRONO_WARP;
+            Weapon->ChronoCell = Cell(short(x), short(y));
+            Fire(*Weapon, Cell(short(tx), short(ty)), false);
+            Cells carried;
+            for (TechnoClass* object : vehicles) {
+                auto* unit = static_cast<UnitClass*>(object);
+                if (!unit->BeingChronoWarped) continue;
+                Cell const from(short(unit->Location.X / 256), short(unit->Location.Y / 256));
+                carried.emplace_back(from.X, from.Y);
+                Cell const to(short(from.X + tx - x), short(from.Y + ty - y));
+                EXPECT_EQ(unit->ChronoDestination, Map[to].Center_Coord()) << text;
+                unit->BeingChronoWarped = false;
+                unit->Locomotor.Release();
+            }
+            std::sort(carried.begin(), carried.end());
+            EXPECT_EQ(carried, expected) << text;
         } else {
 #if TV2_EDITION_QM
             Type->Type = SPECIAL_FORCE_SHIELD;
@@ -598,6 +621,7 @@ TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(targets, 300);
     while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+    CoRevokeClassObject(teleport_cookie);
 }
 
 struct Paratroopers : LaunchWorld {
