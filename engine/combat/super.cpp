@@ -10,7 +10,12 @@
 #include <cstdio>
 
 #include "buildings/building.h"
+#include "buildings/builtype.h"
+#include "combat/parasite.h"
 #include "combat/combat.h"
+#include "combat/weapon.h"
+#include "combat/bullettype.h"
+#include "combat/bullet.h"
 #include "display/mouse.h"
 #include "display/revent.h"
 #include "effects/anim.h"
@@ -603,13 +608,11 @@ AnimClass* Effect_Anim(AnimTypeClass* type, Coord const& at) {
     return new AnimClass(type, Coord(at.X, at.Y, at.Z + 5), 0, 1, ShapeFlags_Type(0x600));
 }
 
-#if TV2_EDITION_QM
 // The objects on the deck of a bridge cell, else on its ground.
 ObjectClass* First_Object(Cell const& cell) {
     CellClass const& here = Map[cell];
     return here.Is_Bridge_Here() ? here.AltOccupierPtr : here.OccupierPtr;
 }
-#endif
 
 Cell Offset_Cell(Cell const& cell, int n) {
     return Cell(short(cell.X + CellAndNeighbors[n].X), short(cell.Y + CellAndNeighbors[n].Y));
@@ -780,6 +783,163 @@ void Force_Shield(SuperClass& weapon, Cell const& cell) {
 }
 #endif
 
+// The nuclear missile: a one-time grant's falls from the sky onto the target; any other rises
+// from the house's silo.
+void Nuclear_Missile(SuperClass& weapon, Cell const& cell) {
+    int const kind = SuperWeaponTypes.ID(weapon.Type);
+    if (weapon.IsOneTime && weapon.IsGranted) {
+        Coord target(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+        target.Z = Map.Get_Height_GL(target);
+        if (Map[cell].Is_Bridge_Here()) target.Z += BRIDGE_LEPTON_HEIGHT;
+        int const index = WeaponTypeClass::From_Name("NukePayload");
+        WeaponTypeClass const* const payload =
+            index >= 0 && index < Weapons.Count() ? Weapons[index] : nullptr;
+        BulletClass* bullet = nullptr;
+        if (payload != nullptr && payload->Projectile != nullptr) {
+            bullet = payload->Projectile->Create_Bullet(&Map[cell], nullptr, payload->Damage,
+                                                        payload->Warhead, payload->Speed, false);
+            if (bullet != nullptr) bullet->Set_Weapon_Type(payload);
+        }
+#if TV2_EDITION_QM
+        HouseClass::PsiWarn(weapon.House, &Map[cell], bullet, "PSIWARN");
+#else
+        HouseClass::Create_Attached_Anim(weapon.House, &Map[cell], bullet, "PSIWARN");
+#endif
+        if (bullet == nullptr) return;
+        if (!bullet->Unlimbo(Coord(target.X, target.Y, target.Z + 20000),
+                             TVelocity3D<double>(0.0, 0.0, -100.0))) {
+            // A missile that cannot be placed would stay in the bullet list for ever.
+            if (bullet->IsAlive) bullet->Delete_Me();
+            return;
+        }
+        Launch_Speech("EVA_NuclearMissileLaunched");
+        VocClass::PlayAt(Rule->DigSound, target, nullptr);
+        return;
+    }
+    BuildingTypeClass const* silo_type = nullptr;
+    for (int i = 0; i < BuildingTypes.Count() && silo_type == nullptr; i++) {
+        BuildingTypeClass const* const type = BuildingTypes[i];
+        if (type != nullptr && type->NukeSilo && (type->SuperWeapon == kind || type->SuperWeapon2 == kind))
+            silo_type = type;
+    }
+    if (silo_type == nullptr || weapon.House == nullptr) return;
+    BuildingClass* const silo = weapon.House->Find_Building(silo_type, -1);
+    if (silo == nullptr) return;
+    Coord target(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+    target.Z = Map.Get_Height_GL(target);
+    silo->QueueMission(MISSION_MISSILE, false);
+    silo->Commence();
+    weapon.House->NukeTarget = cell;
+    silo->SuperWeaponLaunchIndex = kind;
+    VocClass::PlayAt(Rule->DigSound, target, nullptr);
+    Launch_Speech("EVA_NuclearMissileLaunched");
+}
+
+// A vehicle leaving its weapons factory is still inside it.
+bool Leaving_Factory(FootClass const* foot) {
+#if TV2_EDITION_QM
+    if (foot->Fetch_RTTI() != RTTI_UNIT) return false;
+    TechnoClass const* const contact = foot->Radio_Link(0);
+    if (contact == nullptr || contact->Fetch_RTTI() != RTTI_BUILDING) return false;
+    BuildingClass const* const factory = static_cast<BuildingClass const*>(contact);
+    if (factory->Class == nullptr || !factory->Class->WeaponsFactory) return false;
+    return static_cast<TechnoClass const*>(Map[foot->Get_Cell()].Cell_Building()) == contact;
+#else
+    (void)foot;
+    return false;
+#endif
+}
+
+// The warp's second step: what stands on the ground in the nine source cells jumps to the same
+// place among the nine target cells, riding a teleport locomotor; creatures that cannot be
+// carried die.
+void Chrono_Warp(SuperClass& weapon, Cell const& target) {
+    Cell const source = weapon.ChronoCell;
+    Submit_Radar_Event(RADAREVENT_NUKE, source);
+    Submit_Radar_Event(RADAREVENT_NUKE, target);
+    weapon.SW_DETACH_ANIM();
+    Effect_Anim(Rule->ChronoBlastDest, Raised_Centre(target));
+    Effect_Anim(Rule->ChronoBlast, Raised_Centre(source));
+    bool const source_ok = On_Map(source);
+    Coord const shift = Cell_Centre(target) - Cell_Centre(source);
+    for (int n = 0; n < 9 && source_ok; n++) {
+        Cell const from = Offset_Cell(source, n);
+        Cell const to = Offset_Cell(target, n);
+        if (!On_Map(from) || !On_Map(to)) continue;
+        // Each warped object leaves the list; take the cell's objects first.
+        DynamicVectorClass<FootClass*> feet;
+        for (ObjectClass* object = First_Object(from); object != nullptr; object = object->NextObject) {
+            if (object->Is_Foot_Kind() && !object->In_Air()) feet.Add(static_cast<FootClass*>(object));
+        }
+        for (int i = 0; i < feet.Count(); i++) {
+            FootClass* const foot = feet[i];
+            TechnoTypeClass const* const type = foot->Techno_Type_Class();
+#if TV2_EDITION_QM
+            FootClass* const rider = foot->InfestedBy;
+            if (rider != nullptr && rider->Parasite != nullptr && rider->Techno_Type_Class() != nullptr &&
+                rider->Techno_Type_Class()->Naval) {
+                rider->Parasite->LethalExitTimer = 500;
+                rider->Parasite->ExitUnit();
+            }
+#endif
+            if (type != nullptr && type->Organic && !type->Teleporter) {
+                int damage = type->Strength;
+#if TV2_EDITION_QM
+                foot->Take_Damage(damage, 0, Rule->C4Warhead, nullptr, true, false, weapon.House);
+#else
+                foot->Take_Damage(damage, 0, Rule->C4Warhead, nullptr, true, false);
+#endif
+                continue;
+            }
+            if (foot->IsIronCurtained() || foot->BeingChronoWarped || foot->IsBeingWarpedOut() ||
+                foot->IsWarpingIn() || Leaving_Factory(foot))
+                continue;
+#if TV2_EDITION_QM
+            if (foot->BunkerLink != nullptr && foot->BunkerLink->Fetch_RTTI() == RTTI_BUILDING)
+                static_cast<BuildingClass*>(foot->BunkerLink)->ClearBunker();
+#endif
+            _com_ptr_t<ILocomotion> teleport;
+            HRESULT const made = teleport.CreateInstance(LocomotionClass::CLSIDs::Teleport, nullptr,
+                                                         CLSCTX_ALL, IID_ILocomotion);
+            IPiggyback* piggy = nullptr;
+            if (FAILED(made) || !teleport ||
+                FAILED(teleport->QueryInterface(IID_IPiggyback, reinterpret_cast<void**>(&piggy))) ||
+                piggy == nullptr) {
+                if (FAILED(made) && made != E_NOINTERFACE)
+                    std::fprintf(stderr, "engine: a teleport locomotor failed (%08x)\n", unsigned(made));
+                continue;
+            }
+            bool const vehicle = foot->Fetch_RTTI() == RTTI_UNIT;
+            Coord destination = vehicle ? Raised_Centre(to) : foot->Location + shift;
+            if (!vehicle && Map[to].Is_Bridge_Here()) destination.Z += BRIDGE_LEPTON_HEIGHT;
+            if (vehicle) {
+                if (foot->Locomotor) {
+                    foot->Locomotor->Mark_All_Occupation_Bits(0);
+                    foot->Locomotor->Force_Track(-1, destination);
+                }
+                foot->Clear_Occupy_Bit(destination);
+                foot->OccupiesCells = true;
+            }
+            teleport->Link_To_Object(foot);
+            ILocomotion* const old = foot->Locomotor.Get();
+            if (old != nullptr) piggy->Begin_Piggyback(old);
+            piggy->Release();
+            ILocomotion* const carrier = teleport.Get();
+            carrier->AddRef();
+            foot->Locomotor.Attach(carrier);
+            teleport.Release();
+            foot->BeingChronoWarped = true;
+            foot->ChronoDestination = destination;
+#if TV2_EDITION_QM
+            foot->SendToEachLink(RADIO_SIGN_OFF);
+            foot->ChronoWarpedByHouse = weapon.House;
+#endif
+            foot->Assign_Destination(&Map[to], true);
+        }
+    }
+    Launch_Speech("EVA_RazezozazevoActivated");
+}
+
 } // namespace
 
 void SuperClass::SW_LAUNCH(Cell const& cell, bool announce) {
@@ -798,8 +958,10 @@ void SuperClass::SW_LAUNCH(Cell const& cell, bool announce) {
     }
     switch (kind) {
     case SPECIAL_MULTI_MISSILE:
-        // The missile needs the house's silo and warning, and the silo's launch.
-        NOT_CARRIED("SuperClass::Launch: the nuclear missile");
+        Nuclear_Missile(*this, cell);
+        Announced_Ending(announce, "EVA_NuclearMissileReady");
+        // The silo's buildings are looked at again on the house's next pass.
+        if (House != nullptr) House->IsRecalcNeeded = true;
         return;
     case SPECIAL_IRON_CURTAIN:
         Iron_Curtain(*this, cell);
@@ -823,8 +985,8 @@ void SuperClass::SW_LAUNCH(Cell const& cell, bool announce) {
         return;
     }
     case SPECIAL_CHRONO_WARP:
-        // The warp moves its objects with the teleport locomotor.
-        NOT_CARRIED("SuperClass::Launch: the chrono warp");
+        Chrono_Warp(*this, cell);
+        Announced_Ending(announce, "EVA_RazezozazevoReady");
         return;
     case SPECIAL_PARA_DROP:
     case SPECIAL_AMER_PARA_DROP:

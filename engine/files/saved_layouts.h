@@ -44,6 +44,7 @@
 #include "locomotion/mech.h"
 #include "locomotion/rocket.h"
 #include "locomotion/ship.h"
+#include "locomotion/teleport.h"
 #include "locomotion/walk.h"
 #include "locomotion/tunnel.h"
 #include "map/cell.h"
@@ -186,6 +187,7 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(HoverLocomotionClass),
     sizeof(TunnelLocomotionClass),
     sizeof(DropPodLocomotionClass),
+    sizeof(TeleportLocomotionClass),
     sizeof(UnitClass),
     sizeof(InfantryClass),
     sizeof(AircraftClass),

@@ -51,6 +51,7 @@
 #include "locomotion/mech.h"
 #include "locomotion/rocket.h"
 #include "locomotion/ship.h"
+#include "locomotion/teleport.h"
 #include "locomotion/walk.h"
 #include "locomotion/tunnel.h"
 #include "map/cell.h"
@@ -221,7 +222,7 @@ ClassRow const Rows[] = {
     {"WalkLocomotionClass", &LocomotionClass::CLSIDs::Walk, Register<WalkLocomotionClass>},
     {"DropPodLocomotionClass", &LocomotionClass::CLSIDs::Droppod, Register<DropPodLocomotionClass>},
     {"FlyLocomotionClass", &LocomotionClass::CLSIDs::Fly, Register<FlyLocomotionClass>},
-    {"TeleportLocomotionClass", &LocomotionClass::CLSIDs::Teleport, nullptr},
+    {"TeleportLocomotionClass", &LocomotionClass::CLSIDs::Teleport, Register<TeleportLocomotionClass>},
     {"MechLocomotionClass", &LocomotionClass::CLSIDs::Mech, Register<MechLocomotionClass>},
     {"ShipLocomotionClass", &LocomotionClass::CLSIDs::Ship, Register<ShipLocomotionClass>},
     {"BulletClass", &CLSID_BulletClass, Register<BulletClass>},

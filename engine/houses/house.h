@@ -11,6 +11,9 @@
 #include "graphics/palette.h"
 #include "objects/abstract.h"
 
+class AnimClass;
+class BulletClass;
+class CellClass;
 class FactoryClass;
 class BuildingClass;
 class FactoryClass;
@@ -334,6 +337,8 @@ public:
     // A building that keeps the vehicles of the type running came online, or went away.
     void PoweredCenterOnline(UnitTypeClass const* type);
     void LostPoweredCenter(UnitTypeClass const* type);
+    // One of the house's buildings keeps vehicles of the type running.
+    bool GainedPoweredCenter(TechnoTypeClass const* type) const;
 #endif
     mutable int PowerOutput = 0;
     mutable int PowerDrain = 0;
@@ -439,6 +444,15 @@ public:
     // What opened buildings give: ore purifiers and helipad docks.
     int OrePurifiers = 0;
     int HelipadDocks = 0;
+    // The house's first building of the type; `zone` -1 takes any zone. Null for none.
+    BuildingClass* Find_Building(BuildingTypeClass const* type, int zone) const;
+#if TV2_EDITION_QM
+    // The psychic warning over a target, carrying the missile that strikes it.
+    static AnimClass* PsiWarn(HouseClass* house, CellClass* target, BulletClass* bullet, char const* anim);
+#else
+    static AnimClass* Create_Attached_Anim(HouseClass* house, CellClass* target, BulletClass* bullet,
+                                           char const* anim);
+#endif
     // Where the house's missile silo and pulse cannon shoot; none until aimed.
     Cell NukeTarget = CELL_NONE;
     Cell EMPulseTarget = CELL_NONE;

@@ -359,6 +359,11 @@ void HouseClass::PoweredCenterOnline(UnitTypeClass const*) {
 void HouseClass::LostPoweredCenter(UnitTypeClass const*) {
     STAND_IN("HouseClass::LostPoweredCenter");
 }
+
+bool HouseClass::GainedPoweredCenter(TechnoTypeClass const*) const {
+    STAND_IN("HouseClass::GainedPoweredCenter");
+    return false;
+}
 #endif
 
 // The house's buildings on the map that make objects of the kind (the object's kind, whose type
@@ -575,3 +580,29 @@ void HouseClass::CreatePowerOutage(int frames) {
     PowerOutageTimer = frames;
     IsPowerRecalcNeeded = true;
 }
+
+// Zones come with the house's own logic: any building of the type on the map will do.
+BuildingClass* HouseClass::Find_Building(BuildingTypeClass const* type, int) const {
+    STAND_IN("HouseClass::Find_Building");
+    if (type == nullptr) return nullptr;
+    for (int i = 0; i < ::Buildings.Count(); i++) {
+        BuildingClass* const building = ::Buildings[i];
+        if (building != nullptr && building->House == this && building->Class == type && building->IsOnMap &&
+            !building->IsInLimbo)
+            return building;
+    }
+    return nullptr;
+}
+
+// No warning is shown yet.
+#if TV2_EDITION_QM
+AnimClass* HouseClass::PsiWarn(HouseClass*, CellClass*, BulletClass*, char const*) {
+    STAND_IN("HouseClass::PsiWarn");
+    return nullptr;
+}
+#else
+AnimClass* HouseClass::Create_Attached_Anim(HouseClass*, CellClass*, BulletClass*, char const*) {
+    STAND_IN("HouseClass::Create_Attached_Anim");
+    return nullptr;
+}
+#endif

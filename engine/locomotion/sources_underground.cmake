@@ -1,2 +1,3 @@
-# The tunnel and drop-pod locomotors: units that travel below the ground or fall from the sky.
-list(APPEND AREA_SOURCES tunnel.cpp droppod.cpp)
+# The tunnel, drop-pod and teleport locomotors: units that travel below the ground, fall from the
+# sky or jump out of sight.
+list(APPEND AREA_SOURCES tunnel.cpp droppod.cpp teleport.cpp)

@@ -131,12 +131,11 @@ FootClass::FootClass(HouseClass* house)
 #endif
       RotatingToTarget(false), NavigationQueueLoops(false), IdleEntered(false), IonRippleOffset(0),
       CrushingVehicle(false), OccupiesCells(true), BlockageWait(false), LeftTeam(false), HeadToCell(0, 0),
-      LastPathCell(0, 0), HasArrived(false), BridgeChanged(false), ShouldScold(false)
+      LastPathCell(0, 0), HasArrived(false), BridgeChanged(false), ShouldScold(false),
 #if TV2_EDITION_QM
-      ,
-      TargetGivenUp(false)
+      TargetGivenUp(false),
 #endif
-{
+      ChronoStartStage(0), ChronoDelay(0) {
     for (FacingType& step : Path) step = FACING_NONE;
     MoveSound.Init();
     Feet.Add(this);

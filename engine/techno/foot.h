@@ -385,6 +385,10 @@ public:
     // A locomotor stopped short of a target that was out of reach.
     bool TargetGivenUp;
 #endif
+    // The stage an imposed warp starts at (0 none; chrono reinforcements start at the arrival
+    // check) and the frames the object stays frozen after it.
+    int ChronoStartStage;
+    int ChronoDelay;
 };
 
 TV2_ORIGINAL_NAME(FootClass, "FootClass");

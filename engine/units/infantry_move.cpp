@@ -3,6 +3,7 @@
 #include "units/infantry.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "com/com.h"
@@ -333,3 +334,43 @@ void InfantryClass::Tunnel_AI() {
     TubeIndex = -1;
     Per_Cell_Process(PCP_END);
 }
+
+#if TV2_EDITION_QM
+bool InfantryClass::ChronoWarpTo(Coord coord) {
+    if (In_Air() || IsIronCurtained() || BeingChronoWarped || IsBeingWarpedOut() || IsWarpingIn())
+        return false;
+    _com_ptr_t<ILocomotion> teleport;
+    HRESULT const made =
+        teleport.CreateInstance(LocomotionClass::CLSIDs::Teleport, nullptr, CLSCTX_ALL, IID_ILocomotion);
+    IPiggyback* piggy = nullptr;
+    if (FAILED(made) || !teleport ||
+        FAILED(teleport->QueryInterface(IID_IPiggyback, reinterpret_cast<void**>(&piggy))) ||
+        piggy == nullptr) {
+        if (FAILED(made) && made != E_NOINTERFACE)
+            std::fprintf(stderr, "engine: a teleport locomotor failed (%08x)\n", unsigned(made));
+        return false;
+    }
+    // The soldier gives up its spot before it heads for the target.
+    if (Locomotor) Locomotor->Mark_All_Occupation_Bits(0);
+    Clear_Occupy_Bit(Location);
+    OccupiesCells = true;
+    Cell const cell(short(coord.X / 256), short(coord.Y / 256));
+    Assign_Destination(&Map[cell], true);
+    if (Locomotor) Locomotor->Force_Immediate_Destination(coord);
+    teleport->Link_To_Object(this);
+    ILocomotion* old = Locomotor.Get();
+    if (old != nullptr) piggy->Begin_Piggyback(old);
+    piggy->Release();
+    ILocomotion* carrier = teleport.Get();
+    carrier->AddRef();
+    Locomotor.Attach(carrier);
+    teleport.Release();
+    coord.Z = Map.Get_Height_GL(coord);
+    if (Map[cell].Is_Bridge_Here()) coord.Z += BRIDGE_LEPTON_HEIGHT;
+    BeingChronoWarped = true;
+    ChronoDestination = coord;
+    Assign_Destination(&Map[cell], true);
+    Locomotor->Mark_All_Occupation_Bits(0);
+    return true;
+}
+#endif

@@ -37,13 +37,6 @@ void InfantryClass::DisguiseAs(AbstractClass* target) {
     FootClass::DisguiseAs(target);
 }
 
-#if TV2_EDITION_QM
-bool InfantryClass::ChronoWarpTo(Coord coord) {
-    NOT_CARRIED("InfantryClass::ChronoWarpTo");
-    return FootClass::ChronoWarpTo(coord);
-}
-
-#endif
 void InfantryClass::Berzerk() {
     NOT_CARRIED("InfantryClass::Berzerk");
     FootClass::Berzerk();

@@ -19,6 +19,7 @@
 #include "locomotion/drive.h"
 #include "locomotion/droppod.h"
 #include "locomotion/ship.h"
+#include "locomotion/teleport.h"
 #include "locomotion/tunnel.h"
 #include "objbase.h"
 #include "save/register.h"
@@ -54,11 +55,12 @@ struct Registrations {
         HoverLocomotionClass::Register(&Cookies[4]);
         FlyLocomotionClass::Register(&Cookies[5]);
         JumpjetLocomotionClass::Register(&Cookies[6]);
+        TeleportLocomotionClass::Register(&Cookies[7]);
     }
     ~Registrations() {
         for (DWORD cookie : Cookies) CoRevokeClassObject(cookie);
     }
-    DWORD Cookies[7] = {};
+    DWORD Cookies[8] = {};
 };
 
 void Setup() {
@@ -140,6 +142,23 @@ void Check_Own(LocomotionClass& locomotor, FootClass const* driven, int depth) {
             if (carried->DrivenObject != nullptr && carried->DrivenObject != driven) __builtin_trap();
             Check_Own(*carried, driven, depth + 1);
         }
+    } else if (auto* teleport = dynamic_cast<TeleportLocomotionClass*>(&locomotor)) {
+        Check_Flags({&teleport->IsMoving, &teleport->ReservedFlag1, &teleport->ReservedFlag2});
+        if (teleport->WarpStage < 0 || teleport->WarpStage > TeleportLocomotionClass::WARP_STAGE_LAST)
+            __builtin_trap();
+        if (teleport->WarpTimer.Value() != 0) __builtin_trap();
+        teleport->Is_Ok_To_End();
+        teleport->Is_Stationary();
+        teleport->Destination();
+        teleport->In_Which_Layer();
+        GUID id{};
+        teleport->Piggyback_CLSID(&id);
+        if (teleport->Piggybacker != nullptr) {
+            auto* carried = dynamic_cast<LocomotionClass*>(teleport->Piggybacker);
+            if (carried == nullptr || carried->RefCount != 1) __builtin_trap();
+            if (carried->DrivenObject != nullptr && carried->DrivenObject != driven) __builtin_trap();
+            Check_Own(*carried, driven, depth + 1);
+        }
     } else if (auto* jet = dynamic_cast<JumpjetLocomotionClass*>(&locomotor)) {
         Check_Flags({&jet->NoWobbles, &jet->IsMoving, &jet->IsOccupying});
         if (jet->State < JumpjetLocomotionClass::GROUNDED || jet->State > JumpjetLocomotionClass::CRASHED)
@@ -206,7 +225,7 @@ void Load_Own_Alone(Bytes const& bytes, bool windows_layout) {
     Bytes const record(bytes.begin() + 1, bytes.end());
     tv2test::MemoryStream stream(record);
     LocomotionClass* locomotor = nullptr;
-    switch (bytes[0] % 8) {
+    switch (bytes[0] % 9) {
     case 0:
         locomotor = new WalkLocomotionClass;
         break;
@@ -227,6 +246,9 @@ void Load_Own_Alone(Bytes const& bytes, bool windows_layout) {
         break;
     case 7:
         locomotor = new DropPodLocomotionClass;
+        break;
+    case 8:
+        locomotor = new TeleportLocomotionClass;
         break;
     default:
         locomotor = new JumpjetLocomotionClass;
@@ -494,6 +516,35 @@ FuzzSeeds tv2_fuzz_seeds() {
                 pod.Begin_Piggyback(inside);
                 inside->Release();
                 own(7, tv2test::saved_bytes(pod), false);
+                // A teleport frozen after a jump, one in the middle of a warp carrying a mech, one
+                // whose stage lies outside the warp, one carrying a class that is no locomotor,
+                // and one cut inside its carried record.
+                TeleportLocomotionClass teleport;
+                teleport.RefCount = 1;
+                teleport.IsMoving = true;
+                teleport.DestinationCoord = teleport.ArrivalCoord = Coord(2000, 1200, 0);
+                teleport.WarpTimer = 30;
+                own(8, tv2test::saved_bytes(teleport), false);
+                MechLocomotionClass* rider = new MechLocomotionClass;
+                rider->AddRef();
+                teleport.Begin_Piggyback(rider);
+                rider->Release();
+                teleport.WarpStage = 5;
+                Bytes const warping = tv2test::saved_bytes(teleport);
+                own(8, warping, false);
+                teleport.WarpStage = 8;
+                own(8, tv2test::saved_bytes(teleport), false);
+                teleport.WarpStage = -3;
+                own(8, tv2test::saved_bytes(teleport), false);
+                teleport.WarpStage = 0;
+                Bytes stranger(warping.begin(), warping.end() - tv2test::saved_bytes(*rider).size());
+                Bytes const unit_record = Class_Record(CLSID_UnitClass, tv2test::saved_bytes(*rider));
+                stranger.resize(stranger.size() - sizeof(CLSID));
+                stranger.insert(stranger.end(), unit_record.begin(), unit_record.end());
+                own(8, stranger, false);
+                Bytes cut_warp = warping;
+                cut_warp.resize(cut_warp.size() - 9);
+                own(8, cut_warp, false);
             }
         }
     }

@@ -11,7 +11,11 @@ For each target (x, y) drawn from the seed, one line per kind:
   S x y r n x1 y1 ... (expansion only): the force shield of radius r cells reaches the buildings
                       whose cell centre lies less than r * 256 leptons from the target's centre,
                       each cell of the map holding one, listed from the last made to the first
-                      (made row by row, y outer).
+                      (made row by row, y outer);
+  W x y tx ty n x1 y1 ...: the chrono warp from the source (x, y) to the target (tx, ty) carries
+                      what stands on the source's nine cells that lie on the map, each to the same
+                      place among the target's nine, when that cell lies on the map too; nothing
+                      for a target off the map.
 """
 import math
 import random
@@ -50,6 +54,12 @@ def shield(x, y, r, cells):
     return hit
 
 
+def warp(x, y, tx, ty):
+    if not on_map(tx, ty) or not on_map(x, y):
+        return []
+    return [(x + dx, y + dy) for dx, dy in NEIGHBOURS if on_map(x + dx, y + dy) and on_map(tx + dx, ty + dy)]
+
+
 def line(tag, head, cells):
     return " ".join([tag] + [str(v) for v in head] + [str(len(cells))] + [f"{a} {b}" for a, b in cells])
 
@@ -66,6 +76,8 @@ def main():
             print(line("M", (x, y), curtain(x, y)))
             r = rng.randint(0, 6)
             print(line("S", (x, y, r), shield(x, y, r, cells)))
+        sx, sy = rng.randint(-2, 82), rng.randint(-2, 82)
+        print(line("W", (sx, sy, x, y), warp(sx, sy, x, y)))
 
 
 if __name__ == "__main__":

@@ -12,6 +12,9 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/bullet.h"
+#include "combat/bullettype.h"
+#include "combat/weapon.h"
 #include "combat/super.h"
 #include "combat/suprtype.h"
 #include "combat/warhead.h"
@@ -22,11 +25,14 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "locomotion/mech.h"
+#include "locomotion/teleport.h"
 #include "map/cell.h"
 #include "map/isotype.h"
 #include "map/map.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
+#include "save/register.h"
 #include "sound/audio.h"
 #include "sound/voc.h"
 #include "units/aircraft.h"
@@ -288,6 +294,204 @@ TEST_F(LaunchWorld, TheChronospherePicksTheSourceAndTheWarpIsAimedNext) {
     EXPECT_EQ(Aiming(), -1);
 }
 
+// The nuclear missile aimed at (41, 39): a crate's one-time grant falls from the sky even beside a
+// silo; any other needs a silo of the weapon's kind, which is told to launch.
+struct MissileLaunch : LaunchWorld {
+    void SetUp() override {
+        LaunchWorld::SetUp();
+        ASSERT_EQ(Register_Class_Factory<BulletClass>(CLSID_BulletClass, &Cookie), S_OK);
+        Type->Type = SPECIAL_MULTI_MISSILE;
+        Rule->DigSound = -1;
+        Payload = WeaponTypeClass::Find_Or_Make("NukePayload");
+        Payload->Projectile = BulletTypeClass::Find_Or_Make("LAUNCHNUKEP");
+        Payload->Warhead = new WarheadTypeClass("LAUNCHNUKEWH");
+        Payload->Damage = 1000;
+        Payload->Speed = 40;
+        SiloType = BuildingTypeClass::Find_Or_Make("LAUNCHSILO");
+        SiloType->Strength = 800;
+        SiloType->Foundation = BSIZE_11;
+        SiloType->NukeSilo = true;
+        SiloType->SuperWeapon = SuperWeaponTypes.ID(Type);
+        Silo = Structure(30, 30, Own);
+        Silo->Class = SiloType;
+        Own->IsRecalcNeeded = false;
+    }
+    void TearDown() override {
+        while (Bullets.Count() > 0) delete Bullets[Bullets.Count() - 1];
+        CoRevokeClassObject(Cookie);
+        LaunchWorld::TearDown();
+    }
+    DWORD Cookie = 0;
+    WeaponTypeClass* Payload = nullptr;
+    BuildingTypeClass* SiloType = nullptr;
+    BuildingClass* Silo = nullptr;
+};
+
+TEST_F(MissileLaunch, ACratesMissileFallsFromTheSkyEvenBesideASilo) {
+    Weapon->IsOneTime = true;
+    Fire(*Weapon, Cell(41, 39), true);
+    ASSERT_EQ(Bullets.Count(), 1);
+    BulletClass const* missile = Bullets[0];
+    Coord const centre(41 * 256 + 128, 39 * 256 + 128,
+                       Map.Get_Height_GL(Coord(41 * 256 + 128, 39 * 256 + 128, 0)));
+    EXPECT_EQ(missile->Location, Coord(centre.X, centre.Y, centre.Z + 20000));
+    EXPECT_EQ(missile->Velocity.X, 0.0);
+    EXPECT_EQ(missile->Velocity.Y, 0.0);
+    EXPECT_EQ(missile->Velocity.Z, -100.0);
+    EXPECT_EQ(missile->WeaponType, Payload);
+    EXPECT_EQ(missile->Owner, nullptr);
+    EXPECT_EQ(missile->Target, static_cast<AbstractClass*>(&Map[Cell(41, 39)]));
+    EXPECT_EQ(Spoken("EVA_NuclearMissileLaunched"), 1);
+    EXPECT_EQ(Silo->SuperWeaponLaunchIndex, -1) << "the silo stays shut";
+    EXPECT_EQ(Own->NukeTarget, CELL_NONE);
+    EXPECT_EQ(Aiming(), -1);
+    EXPECT_EQ(VoxSilencedLines.Count(), 1);
+    EXPECT_TRUE(Own->IsRecalcNeeded);
+}
+
+TEST_F(MissileLaunch, AnyOtherMissileNeedsASiloOfItsKindAndMakesItLaunch) {
+    Fire(*Weapon, Cell(41, 39), true);
+    EXPECT_EQ(Bullets.Count(), 0);
+    EXPECT_EQ(Silo->Get_Mission(), MISSION_MISSILE);
+    EXPECT_EQ(Silo->SuperWeaponLaunchIndex, SuperWeaponTypes.ID(Type));
+    EXPECT_EQ(Own->NukeTarget, Cell(41, 39));
+    EXPECT_EQ(Spoken("EVA_NuclearMissileLaunched"), 1);
+    EXPECT_TRUE(Own->IsRecalcNeeded);
+
+    // A silo of another weapon, or none, fires nothing; the ending and the re-check still come.
+    VoxQueuedLines.Clear();
+    Own->NukeTarget = CELL_NONE;
+    Own->IsRecalcNeeded = false;
+    SiloType->SuperWeapon = SuperWeaponTypes.ID(Type) + 1;
+    Weapon->IsReady = true;
+    Fire(*Weapon, Cell(42, 40), true);
+    EXPECT_EQ(Own->NukeTarget, CELL_NONE);
+    EXPECT_EQ(Spoken("EVA_NuclearMissileLaunched"), 0);
+    EXPECT_TRUE(Own->IsRecalcNeeded);
+    EXPECT_EQ(VoxSilencedLines.Count(), 2);
+}
+
+// The warp's second step from the source (40, 40) to the target (44, 42): the carried objects
+// get a teleport locomotor aimed at the same place among the target's nine cells.
+struct WarpLaunch : LaunchWorld {
+    void SetUp() override {
+        LaunchWorld::SetUp();
+        ASSERT_EQ(TeleportLocomotionClass::Register(&Cookie), S_OK);
+        ASSERT_EQ(MechLocomotionClass::Register(&MechCookie), S_OK);
+        Type->Type = SPECIAL_CHRONO_WARP;
+        Weapon->ChronoCell = Cell(40, 40);
+        Rule->ChronoBlast = AnimTypeClass::Find_Or_Make("LAUNCHCB");
+        Rule->ChronoBlastDest = AnimTypeClass::Find_Or_Make("LAUNCHCBD");
+        C4 = new WarheadTypeClass("LAUNCHWC4");
+        for (double& v : C4->Verses) v = 1.0;
+        Rule->C4Warhead = C4;
+        Soldier->Organic = false;
+    }
+    void TearDown() override {
+        CoRevokeClassObject(Cookie);
+        CoRevokeClassObject(MechCookie);
+        LaunchWorld::TearDown();
+    }
+    template <class T> T* Walking(T* object) {
+        auto* own = new MechLocomotionClass;
+        own->AddRef();
+        own->Link_To_Object(object);
+        object->Locomotor.Attach(static_cast<ILocomotion*>(own));
+        return object;
+    }
+    static TeleportLocomotionClass* Carrier(FootClass* foot) {
+        return dynamic_cast<TeleportLocomotionClass*>(foot->Locomotor.Get());
+    }
+    DWORD Cookie = 0;
+    DWORD MechCookie = 0;
+    WarheadTypeClass* C4 = nullptr;
+};
+
+TEST_F(WarpLaunch, AVehicleGoesToTheSameCellOfTheTargetAndASoldierKeepsItsPlaceInTheCell) {
+    UnitClass* tank = Walking(Vehicle(41, 40));
+    ILocomotion* tank_own = tank->Locomotor.Get();
+    InfantryClass* man = Walking(Man(40, 40));
+    man->Location.X += 40;
+    InfantryClass* corner = Walking(Man(39, 41));
+    corner->Location = corner->Location + Coord(-60, 50, 0);
+    Weapon->IsReady = false; // the warp needs no readiness
+    Fire(*Weapon, Cell(44, 42), true);
+    ASSERT_NE(Carrier(tank), nullptr);
+    EXPECT_EQ(Carrier(tank)->Piggybacker, tank_own);
+    EXPECT_TRUE(tank->BeingChronoWarped);
+    EXPECT_EQ(tank->ChronoDestination, Map[Cell(45, 42)].Center_Coord());
+    ASSERT_NE(Carrier(man), nullptr);
+    Coord const target = Map[Cell(44, 42)].Center_Coord();
+    EXPECT_EQ(man->ChronoDestination, Coord(target.X + 40, target.Y, target.Z));
+    EXPECT_EQ(corner->ChronoDestination, Map[Cell(43, 43)].Center_Coord() + Coord(-60, 50, 0));
+#if TV2_EDITION_QM
+    EXPECT_EQ(tank->ChronoWarpedByHouse, Own);
+#endif
+    ASSERT_EQ(RadarEventCalls.Count(), 2);
+    EXPECT_EQ(RadarEventCalls[0], (RadarEventCall{RADAREVENT_NUKE, Cell(40, 40)}));
+    EXPECT_EQ(RadarEventCalls[1], (RadarEventCall{RADAREVENT_NUKE, Cell(44, 42)}));
+    ASSERT_EQ(Anims.Count(), 2);
+    EXPECT_EQ(Anims[0]->Class_Of(), Rule->ChronoBlastDest);
+    EXPECT_EQ(Anims[0]->Location, Coord(target.X, target.Y, target.Z + 5));
+    EXPECT_EQ(Anims[1]->Class_Of(), Rule->ChronoBlast);
+    EXPECT_EQ(Spoken("EVA_RazezozazevoActivated"), 1);
+    EXPECT_EQ(Aiming(), -1);
+    EXPECT_EQ(VoxSilencedLines.Count(), 1);
+
+    // The teleport carries it there: the vehicle stands on the centre of target + (1, 0).
+    TeleportLocomotionClass* teleport = Carrier(tank);
+    teleport->AddRef();
+    for (int i = 0; i < 200 && (teleport->WarpStage != 0 || tank->BeingChronoWarped); ++i) {
+        Frame++;
+        teleport->Process();
+    }
+    EXPECT_EQ(tank->Location, Map[Cell(45, 42)].Center_Coord());
+    EXPECT_TRUE(teleport->Is_Ok_To_End());
+    teleport->Release();
+}
+
+// Who is not carried: a creature that cannot teleport dies by C4; an object in the air, under the
+// iron curtain or already warping stays as it is.
+TEST_F(WarpLaunch, ACreatureDiesAndWhatFliesIsShieldedOrWarpsAlreadyStays) {
+    InfantryClass* creature = Walking(Man(40, 40));
+    Soldier->Organic = true;
+    Soldier->Teleporter = false;
+    InfantryTypeClass* jumper = InfantryTypeClass::Find_Or_Make("LAUNCHJUMPER");
+    jumper->Strength = 80;
+    jumper->Organic = true;
+    jumper->Teleporter = true;
+    jumper->Locomotor = CLSID{};
+    InfantryClass* carried = Walking(Stand(new InfantryClass(jumper, Own), 40, 41));
+    UnitClass* flying = Walking(Vehicle(41, 40));
+    flying->Location.Z = 400;
+    UnitClass* shielded = Walking(Vehicle(39, 40));
+#if TV2_EDITION_QM
+    shielded->IronCurtain(600, Own, false);
+#else
+    shielded->IronCurtain(600);
+#endif
+    UnitClass* warping = Walking(Vehicle(40, 39));
+    warping->BeingChronoWarped = true;
+    warping->ChronoDestination = Coord(1, 2, 3);
+    ILocomotion* const flying_own = flying->Locomotor.Get();
+    ILocomotion* const shielded_own = shielded->Locomotor.Get();
+    ILocomotion* const warping_own = warping->Locomotor.Get();
+    Fire(*Weapon, Cell(44, 42), false);
+    EXPECT_EQ(creature->Strength, 0);
+    EXPECT_EQ(Carrier(creature), nullptr);
+    EXPECT_NE(Carrier(carried), nullptr);
+    EXPECT_EQ(carried->Strength, 80);
+    EXPECT_EQ(flying->Locomotor.Get(), flying_own);
+    EXPECT_EQ(flying->Strength, 200);
+    EXPECT_FALSE(flying->BeingChronoWarped);
+    EXPECT_EQ(shielded->Locomotor.Get(), shielded_own);
+    EXPECT_EQ(warping->Locomotor.Get(), warping_own);
+    EXPECT_EQ(warping->ChronoDestination, Coord(1, 2, 3));
+    // Not announced: the aiming and the ready line stay.
+    EXPECT_EQ(Aiming(), 2);
+    EXPECT_EQ(VoxSilencedLines.Count(), 0);
+}
+
 TEST_F(LaunchWorld, ALaunchRequestNamesOnlyAWeaponOfTheHouseInItsList) {
     SuperWeaponTypeClass* other_type = SuperWeaponTypeClass::Find_Or_Make("LAUNCHSW2");
     SuperClass* others = new SuperClass(other_type, Enemy);
@@ -335,8 +539,11 @@ TEST_F(LaunchWorld, AComputerPlayerFiresASwitchableWeaponWithoutSwitchingIt) {
 
 // Every cell of the map holds a vehicle (and, in the expansion, a building of the house, made row by
 // row); for seeded targets, some off the map, the cells whose objects the iron curtain covers, the
-// soldiers the genetic mutator hits and the buildings the force shield reaches equal the model's.
+// soldiers the genetic mutator hits, the buildings the force shield reaches and the vehicles the
+// chrono warp carries equal the model's.
 TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
+    DWORD teleport_cookie = 0;
+    ASSERT_EQ(TeleportLocomotionClass::Register(&teleport_cookie), S_OK);
     tv2test::ChildResult const run =
         tv2test::run_child({"/usr/bin/python3", LAUNCH_MODEL, TV2_EDITION_WORD, "130", "300"});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -370,9 +577,10 @@ TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
     for (std::string text; std::getline(lines, text);) {
         std::istringstream in(text);
         std::string tag;
-        int x = 0, y = 0, radius = 0, n = 0;
+        int x = 0, y = 0, radius = 0, n = 0, tx = 0, ty = 0;
         in >> tag >> x >> y;
         if (tag == "S") in >> radius;
+        if (tag == "W") in >> tx >> ty;
         in >> n;
         Cells expected(size_t(n > 0 ? n : 0));
         for (auto& cell : expected) in >> cell.first >> cell.second;
@@ -414,6 +622,25 @@ TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
             }
             EXPECT_TRUE(covered(vehicles).empty()) << text;
 #endif
+        } else if (tag == "W") {
+            // Each carried vehicle is aimed at the centre of the cell as far from the target as
+            // its own is from the source; its warp is then called off again.
+            Type->Type = SPECIAL_CHRONO_WARP;
+            Weapon->ChronoCell = Cell(short(x), short(y));
+            Fire(*Weapon, Cell(short(tx), short(ty)), false);
+            Cells carried;
+            for (TechnoClass* object : vehicles) {
+                auto* unit = static_cast<UnitClass*>(object);
+                if (!unit->BeingChronoWarped) continue;
+                Cell const from(short(unit->Location.X / 256), short(unit->Location.Y / 256));
+                carried.emplace_back(from.X, from.Y);
+                Cell const to(short(from.X + tx - x), short(from.Y + ty - y));
+                EXPECT_EQ(unit->ChronoDestination, Map[to].Center_Coord()) << text;
+                unit->BeingChronoWarped = false;
+                unit->Locomotor.Release();
+            }
+            std::sort(carried.begin(), carried.end());
+            EXPECT_EQ(carried, expected) << text;
         } else {
 #if TV2_EDITION_QM
             Type->Type = SPECIAL_FORCE_SHIELD;
@@ -427,6 +654,7 @@ TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(targets, 300);
     while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+    CoRevokeClassObject(teleport_cookie);
 }
 
 struct Paratroopers : LaunchWorld {

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "display/mouse.h"
+#include "houses/house.h"
+#include "effects/anim.h"
+#include "combat/weapon.h"
+#include "combat/warhead.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "locomotion/droppod.h"
@@ -224,6 +228,65 @@ TEST_F(Dropping, TheLandingComesTheFrameAfterTheGroundIsReached) {
     EXPECT_TRUE(Foot->IsAlive);
     // Only the test's reference is left.
     EXPECT_EQ(pod->Release(), 0u);
+}
+
+// The covering fire on the way down: a shot at the landing point every third frame (each shot
+// scatters its aim with one draw of the scenario's generator), held while the landing cell holds
+// an ally of the pod's owner. The 33 frames of the fall, 101 to 133, hold 11 multiples of 3; the
+// draws are counted beyond those of the same fall without a weapon.
+TEST_F(Dropping, TheCoveringFireHoldsWhileAnAllyStandsInTheLandingCell) {
+    WeaponTypeClass* gun = WeaponTypeClass::Find_Or_Make("PODGUN");
+    gun->Damage = 1;
+    gun->Warhead = new WarheadTypeClass("PODGUNWH");
+    HouseClass* own = new HouseClass(nullptr);
+    HouseClass* enemy = new HouseClass(nullptr);
+    struct Case {
+        char const* Name;
+        bool Armed;
+        HouseClass* Standing; // the house of a soldier in the landing cell; null for none
+        int Shots;            // -1: at least the 11
+    } const cases[] = {{"unarmed", false, nullptr, 0},
+                       {"nothing there", true, nullptr, 11},
+                       {"an ally", true, own, 0},
+                       {"an enemy", true, enemy, -1}};
+    int unarmed = -1;
+    for (Case const& c : cases) {
+        Rule->DropPodWeapon = c.Armed ? gun : nullptr;
+        StepFoot* standing = nullptr;
+        if (c.Standing != nullptr) {
+            standing = new StepFoot(c.Standing, RTTI_INFANTRY);
+            standing->Location = Centre(15, 15);
+            Map[Cell(15, 15)].Occupy_Down(standing);
+        }
+        DropPodLocomotionClass* pod = Pod();
+        Foot->House = own;
+        // Made objects draw their own numbers; the count starts at the drop.
+        Scen->RandomNumber = Random2Class(0x1234);
+        pod->Move_To(Centre(15, 15));
+        int frames = 0;
+        while (Foot->Location.Z > 0 && frames < 500) {
+            Run(1);
+            frames++;
+        }
+        EXPECT_EQ(frames, 33) << c.Name;
+        int const draws = tv2test::Draws_Since(0x1234);
+        if (!c.Armed) {
+            unarmed = draws;
+        } else if (c.Shots >= 0) {
+            EXPECT_EQ(draws - unarmed, c.Shots) << c.Name;
+        } else {
+            EXPECT_GE(draws - unarmed, 11) << c.Name;
+        }
+        Foot->House = nullptr;
+        if (standing != nullptr) {
+            Map[Cell(15, 15)].Occupy_Up(standing);
+            delete standing;
+        }
+        while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+    }
+    Rule->DropPodWeapon = nullptr;
+    delete own;
+    delete enemy;
 }
 
 TEST_F(Dropping, AFailedLandingGoesAtTheNextCleanUp) {
