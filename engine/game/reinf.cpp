@@ -303,8 +303,10 @@ bool Begin_Teleport(FootClass* member, Coord const& to) {
     teleport.Release();
     member->ChronoDestination = to;
     member->Locomotor->Move_To(to);
-    // The arrival's stage and frozen delay are members of the teleport locomotor's issue.
-    NOT_CARRIED("Do_Chrono_Reinforcements arrival stage");
+    // Arriving by teleport: the locomotor starts the warp at its arrival stage and holds the
+    // member frozen for the reinforcement delay.
+    member->ChronoStartStage = 3;
+    member->ChronoDelay = Rule != nullptr ? Rule->ChronoReinfDelay : 0;
     return true;
 }
 
