@@ -37,6 +37,7 @@
 #include "tests/fixtures/memory_stream.h"
 #include "units/airctype.h"
 #include "units/atracker.h"
+#include "units/infatype.h"
 #include "units/unittype.h"
 #include "winerror.h"
 #include "winport/original/original_save.h"
@@ -830,6 +831,48 @@ TEST_F(Airspace, AFallingHeldObjectFirstDriftsOverTheMiddleOfItsCell) {
     jet->Process();
     EXPECT_EQ(jet->State, JumpjetLocomotionClass::CRASHING);
     EXPECT_EQ(jet->FlightHeight, -5);
+}
+
+// The body follows the flight, except a held object's, and a hovering soldier that turns to its
+// target turns its flight there instead and leaves its body as it was.
+TEST_F(Airspace, TheBodyFollowsTheFlightUnlessHeldOrTurningToATarget) {
+    InfantryTypeClass* trooper = new InfantryTypeClass("TESTJJINF");
+    trooper->JumpJetTurn = true;
+    trooper->JumpjetSpeed = 16;
+    trooper->JumpjetHeight = 500;
+    enum Kind { PLAIN, HELD, TURNING };
+    for (Kind const kind : {PLAIN, HELD, TURNING}) {
+        SCOPED_TRACE(int(kind));
+        delete Foot;
+        Foot = new FlightFoot(kind == TURNING ? RTTI_INFANTRY : RTTI_UNIT);
+        Foot->Type = kind == TURNING ? static_cast<TechnoTypeClass*>(trooper) : Jet;
+        Foot->Location = Centre(20, 20, 500);
+        JumpjetLocomotionClass* jet = tv2test::Give_Locomotor<JumpjetLocomotionClass>(Foot);
+        FlightFoot target(RTTI_UNIT);
+        target.Location = Centre(20, 15, 0);
+        if (kind == TURNING) Foot->Target = &target;
+        Foot->LocomotorImbued = kind == HELD;
+        Foot->PrimaryFacing.Set(DirType{0x4000, 0});
+        jet->TravelFacing.Set(DirType{0x8000, 0});
+        jet->State = JumpjetLocomotionClass::HOVERING;
+        jet->IsMoving = true;
+        jet->HeadToCoord = Foot->Location;
+        jet->Movement_AI();
+        unsigned short const body = Foot->PrimaryFacing.Current().Raw;
+        unsigned short const flight = jet->TravelFacing.Current().Raw;
+        if (kind == PLAIN) {
+            EXPECT_EQ(body, 0x8000);
+        } else if (kind == HELD) {
+            EXPECT_EQ(body, 0x4000);
+            EXPECT_EQ(flight, 0x8000);
+        } else {
+            // Due north of it.
+            EXPECT_EQ(flight, 0);
+            EXPECT_EQ(body, 0x4000);
+        }
+        Foot->Target = nullptr;
+        Foot->LocomotorImbued = false;
+    }
 }
 
 // A dropped object falls one lepton a frame faster each frame and does not spin; landing on a cell
