@@ -205,6 +205,27 @@ TEST_F(Vehicles, TheJumpjetNoticesNeedAContactOrACrashableType) {
     Tank->Crashable = false;
 }
 
+// Leaving its factory in the air with a contact, a jumpjet vehicle heads for the place it was
+// archived for; with none it stays and scatters.
+TEST_F(Vehicles, AJumpjetVehicleLeavingItsContactHeadsForItsArchivedPlace) {
+    Tank->JumpJet = true;
+    for (bool const archived : {true, false}) {
+        SCOPED_TRACE(archived);
+        UnitClass* factory = Place(12, 12, Wagon);
+        UnitClass* unit = Place(14, 12);
+        if (unit->Links.Length() < 1) unit->SetLinkCount(1);
+        unit->Links[0] = factory;
+        CellClass* const place = &Map[Cell(18, 12)];
+        unit->ArchiveTarget = archived ? place : nullptr;
+        EXPECT_EQ(unit->INoticeSink_Unknown(4475, 0), TRUE);
+        EXPECT_EQ(unit->Destination, archived ? static_cast<AbstractClass*>(place) : nullptr);
+        unit->Links[0] = nullptr;
+        unit->ArchiveTarget = nullptr;
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+    }
+    Tank->JumpJet = false;
+}
+
 #if TV2_EDITION_QM
 // A lifted vehicle let fall dies of the fall on any notice it does not answer otherwise.
 TEST_F(Vehicles, ALiftedVehicleLetFallDiesOfTheFall) {
