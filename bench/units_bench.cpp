@@ -58,7 +58,8 @@ constexpr int LZ_PLANES = 200;
 constexpr int LZ_BUILDINGS = 100;
 constexpr int LZ_QUERIES = 64;
 
-// The landing-zone check of the techno layer is still to come: here a cell without a building.
+// Both sides ask the same landing-zone check; the techno layer's own walks every aircraft for each
+// cell, which would hide the difference measured, so here a cell without a building answers.
 class BenchFlyer : public AircraftClass {
 public:
     BenchFlyer(AircraftTypeClass* type, HouseClass* house) : AircraftClass(type, house) {}

@@ -29,6 +29,7 @@
 #include "session/session.h"
 #include "sound/voc.h"
 #include "techno/foot.h"
+#include "units/aircraft.h"
 #include "units/airctype.h"
 #include "units/atracker.h"
 #include "units/unit.h"
@@ -541,8 +542,12 @@ int FlyLocomotionClass::Nearing_Target(bool in_flight, Coord const& target) {
 #endif
     Coord aim = target;
     if (BuildingClass* const building = Map[target].Cell_Building(); building != nullptr && !seeker) {
-        if (object->ContainsLink(building)) aim = building->Docking_Coord(object);
-        // An aircraft's own landing spot by the building is the aircraft's to give.
+        if (object->ContainsLink(building)) {
+            aim = building->Docking_Coord(object);
+        } else if (AircraftClass const* const aircraft = dynamic_cast<AircraftClass const*>(object)) {
+            AbstractClass* const spot = aircraft->New_LZ(building);
+            aim = spot != nullptr ? spot->Center_Coord() : COORD_NONE;
+        }
     }
     Coord const centre = object->Center_Coord();
     int const r = walkstep::Planar_Distance(centre, aim);
@@ -639,8 +644,17 @@ void FlyLocomotionClass::Stop_Moving() {
     Cell where = object->Get_Cell();
     if (!Map.In_Local_Radar(where, true) && !object->Should_Delete_Off_Map())
         where = Map.Closest_Edge_Cell(where, true);
-    // The aircraft's own choice of landing zone comes with the aircraft; until then every flyer
-    // looks for the nearest free cell.
+    if (AircraftClass* const aircraft = dynamic_cast<AircraftClass*>(object)) {
+        if (where == CELL_NONE) {
+            Self_Destruct(object);
+            DestinationCoord = COORD_NONE;
+            return;
+        }
+        AbstractClass* const zone =
+            object->Get_Mission() == MISSION_ATTACK ? aircraft->Good_LZ() : aircraft->New_LZ(&Map[where]);
+        object->Assign_Destination(zone, true);
+        return;
+    }
     Cell const spot = Map.Nearby_Location(where, SpeedType(1), -1, MZoneType(9), false, Point2D{1, 1}, false,
                                           false, false, true, Cell(0, 0), false, false);
     if (spot != CELL_NONE) {
@@ -688,6 +702,7 @@ bool FlyLocomotionClass::Needs_To_Land() {
 void FlyLocomotionClass::Land() {
     FootClass* const object = DrivenObject;
     if (object == nullptr) return;
+    if (object->Get_Mission() != MISSION_ENTER && object->Next_Planning_Node()) return;
     if (IsAirportBound) {
         BuildingClass* const pad =
             object->Get_Cell_Ptr() != nullptr ? object->Get_Cell_Ptr()->Cell_Building() : nullptr;

@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
+#include "foundation/standin.h"
 #include "game/scenario.h"
 #include "graphics/voxmat.h"
 #include "houses/house.h"
@@ -21,9 +23,12 @@
 #include "save/register.h"
 #include "save/savemap.h"
 #include "save/swizzle.h"
+#include "sound/voc.h"
 #include "techno/foot.h"
 #include "units/atracker.h"
 #include "units/infantry.h"
+#include "units/infatype.h"
+#include "units/unittype.h"
 #include "winerror.h"
 
 namespace {
@@ -58,6 +63,36 @@ void Self_Destruct(FootClass* object) {
     object->Take_Damage(damage, 0, warhead, nullptr, true, true);
 #endif
 }
+
+#if TV2_EDITION_QM
+Coord Cell_Centre(Cell const& cell) {
+    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+}
+
+// A vehicle that stands up only to deploy; its type is a vehicle type.
+bool Simple_Deployer(FootClass const* object) {
+    if (object->Fetch_RTTI() != RTTI_UNIT) return false;
+    TechnoTypeClass const* const type = object->Techno_Type_Class();
+    return type != nullptr && type->Fetch_RTTI() == RTTI_UNITTYPE &&
+           static_cast<UnitTypeClass const*>(type)->IsSimpleDeployer;
+}
+
+bool Deploys_To_Land(FootClass const* object) {
+    TechnoTypeClass const* const type = object->Techno_Type_Class();
+    return object->Fetch_RTTI() == RTTI_UNIT && type != nullptr && type->DeployToLand;
+}
+
+// A kill by a dropped object goes to the lifter, else to its house, else to the dropped object.
+void Credit_Drop(ObjectClass* victim, FootClass* dropped) {
+    if (dropped->ManipulatedBy != nullptr) {
+        victim->RegisterDestruction(dropped->ManipulatedBy);
+    } else if (dropped->ChronoWarpedByHouse != nullptr) {
+        victim->Record_The_Kill(dropped->ChronoWarpedByHouse);
+    } else {
+        victim->RegisterDestruction(dropped);
+    }
+}
+#endif
 
 // The notices a unit or soldier answers: leave the factory's contact, and the crash landing.
 constexpr DWORD NOTICE_LEAVE_FACTORY = 4475;
@@ -260,6 +295,18 @@ HRESULT JumpjetLocomotionClass::Begin_Piggyback(ILocomotion* carried) {
 
 HRESULT JumpjetLocomotionClass::End_Piggyback(ILocomotion** out) {
     if (out == nullptr) return E_POINTER;
+    if (FootClass* const object = DrivenObject) {
+        if (object->LocomotorImbued || object->LocomotorReleasePending) {
+            object->LocomotorImbued = false;
+            object->LocomotorReleasePending = false;
+            TechnoTypeClass const* const type = object->Techno_Type_Class();
+            bool const human = object->House != nullptr && object->House->Is_Human_Player();
+            if (!human && type != nullptr && type->ResourceGatherer)
+                object->QueueMission(MISSION_HARVEST, false);
+        }
+        object->ManipulatedBy = nullptr;
+        object->ChronoWarpedByHouse = nullptr;
+    }
     if (Piggybacker == nullptr) return S_FALSE;
     *out = Piggybacker;
     Piggybacker = nullptr;
@@ -267,7 +314,16 @@ HRESULT JumpjetLocomotionClass::End_Piggyback(ILocomotion** out) {
 }
 
 bool JumpjetLocomotionClass::Is_Ok_To_End() {
-    return !Is_Moving() && Piggybacker != nullptr && !EndBlocked;
+    if (Is_Moving() || Piggybacker == nullptr || EndBlocked) return false;
+    FootClass const* const object = DrivenObject;
+    return object == nullptr || !object->LocomotorImbued || object->LocomotorReleasePending;
+}
+
+void JumpjetLocomotionClass::Lift_Marks() {
+    FootClass* const object = DrivenObject;
+    bool const placed = object->IsOnMap;
+    object->Mark(MARK_UP);
+    object->IsOnMap = placed;
 }
 
 HRESULT JumpjetLocomotionClass::Piggyback_CLSID(GUID* out) {
@@ -312,10 +368,20 @@ bool JumpjetLocomotionClass::Process() {
         Movement_AI();
         if (!object->IsAlive) return false;
         if (object->IsCrashing && State != CRASHING && State != CRASHED && object->Get_Height_AGL() >= 1) {
-            FlightHeight = -5;
-            State = CRASHING;
-            if (object->Fetch_RTTI() == RTTI_INFANTRY)
-                static_cast<InfantryClass*>(object)->Do_Action(34, false, false);
+#if TV2_EDITION_QM
+            // A dropped object first drifts over the middle of its cell, then falls straight.
+            Coord const middle = Cell_Centre(object->Get_Cell());
+            bool const off_middle = object->Location.X != middle.X || object->Location.Y != middle.Y;
+            if (object->LocomotorImbued && off_middle) {
+                HeadToCoord = Coord(middle.X, middle.Y, object->Location.Z);
+            } else
+#endif
+            {
+                FlightHeight = -5;
+                State = CRASHING;
+                if (object->Fetch_RTTI() == RTTI_INFANTRY)
+                    static_cast<InfantryClass*>(object)->Do_Action(34, false, false);
+            }
         }
         switch (State) {
         case GROUNDED:
@@ -423,7 +489,26 @@ void JumpjetLocomotionClass::Movement_AI() {
     Coord const at = object->Location;
     object->Set_Coord(Coord(fastmath::Trunc32(double(at.X) + fastmath::cos(angle) * double(s)),
                             fastmath::Trunc32(double(at.Y) - fastmath::sin(angle) * double(s)), at.Z));
+#if !TV2_EDITION_QM
+    if (BuildingClass* const wall = Map[object->Location].Cell_Building(); wall != nullptr) {
+        BuildingTypeClass const* const kind = wall->Class;
+        if (kind != nullptr && kind->FirestormWall && wall->House != nullptr && wall->House->FirestormActive)
+            wall->Crossing_Firestorm(object, true);
+    }
     object->PrimaryFacing.Set(TravelFacing.Current());
+#else
+    bool turn_to_target = false;
+    if (State == HOVERING && object->Target != nullptr && object->Fetch_RTTI() == RTTI_INFANTRY) {
+        TechnoTypeClass const* const type = object->Techno_Type_Class();
+        turn_to_target = type != nullptr && type->Fetch_RTTI() == RTTI_INFANTRYTYPE &&
+                         static_cast<InfantryTypeClass const*>(type)->JumpJetTurn;
+    }
+    if (turn_to_target) {
+        TravelFacing.Set(walkstep::Direction_To(object->Location, object->Target->Center_Coord()));
+    } else if (!object->LocomotorImbued) {
+        object->PrimaryFacing.Set(TravelFacing.Current());
+    }
+#endif
 
     if (airborne) {
         object->IsOnMap = placed;
@@ -479,15 +564,24 @@ void JumpjetLocomotionClass::Process_Ascent() {
         }
         if (object->Get_Cell() == Cell_Of(HeadToCoord) && !Balloon(object)) {
             FlightHeight = object->Get_Height_AGL();
+#if TV2_EDITION_QM
+            Lift_Marks();
+#endif
             State = CRUISING;
         }
         return;
     }
     if (Held_By_Other()) {
         Random_Side_Step();
+#if TV2_EDITION_QM
+        Lift_Marks();
+#endif
         State = CRUISING;
     } else {
         if (CellClass* const here = object->Get_Cell_Ptr()) here->TryAssignJumpjet(object);
+#if TV2_EDITION_QM
+        Lift_Marks();
+#endif
         State = HOVERING;
     }
 }
@@ -502,18 +596,36 @@ void JumpjetLocomotionClass::Process_Hover() {
         if (here != nullptr && here->Jumpjet == nullptr && Map.In_Radar(last) && Map[last].Jumpjet == object)
             Map[last].TryAssignJumpjet(nullptr);
         Release_Own_Hold();
+#if TV2_EDITION_QM
+        Lift_Marks();
+#endif
         State = CRUISING;
         return;
     }
     if (object->Target != nullptr) return;
+    object->Next_Planning_Node();
+#if TV2_EDITION_QM
+    if (Simple_Deployer(object) && !object->LocomotorImbued) {
+        if (Deploys_To_Land(object) && !object->DeployAnimFlag) {
+            FlightHeight = CruiseHeight;
+            Lift_Marks();
+            State = HOVERING;
+        } else {
+            Release_Own_Hold();
+            State = DESCENDING;
+        }
+        return;
+    }
     if (Balloon(object)) {
+        Lift_Marks();
         State = HOVERING;
     } else {
-#if TV2_EDITION_QM
         Release_Own_Hold();
-#endif
         State = DESCENDING;
     }
+#else
+    State = Balloon(object) ? HOVERING : DESCENDING;
+#endif
 }
 
 void JumpjetLocomotionClass::Process_Cruise() {
@@ -532,16 +644,41 @@ void JumpjetLocomotionClass::Process_Cruise() {
         object->IsOnMap = false;
         object->Set_Coord(HeadToCoord);
         object->IsOnMap = placed;
-        if (target || Balloon(object)) {
+#if TV2_EDITION_QM
+        if (object->LocomotorImbued) {
+            FlightHeight = 0;
+            if (TechnoClass* const lifter = object->LocomotorSource) lifter->ReleaseLocomotor(true);
+            State = DESCENDING;
+        } else
+#endif
+            if (target || Balloon(object)) {
             if (Held_By_Other()) {
                 Random_Side_Step();
             } else {
                 if (CellClass* const here = object->Get_Cell_Ptr()) here->TryAssignJumpjet(object);
+#if TV2_EDITION_QM
+                Lift_Marks();
+#endif
                 State = HOVERING;
             }
-        } else {
+        }
+#if TV2_EDITION_QM
+        else if (Simple_Deployer(object) && Deploys_To_Land(object)) {
+            if (Held_By_Other()) {
+                Random_Side_Step();
+            } else {
+                if (CellClass* const here = object->Get_Cell_Ptr()) here->TryAssignJumpjet(object);
+                FlightHeight = CruiseHeight;
+                Lift_Marks();
+                State = HOVERING;
+            }
+            object->Next_Planning_Node();
+        }
+#endif
+        else {
             FlightHeight = 0;
             State = DESCENDING;
+            object->Next_Planning_Node();
         }
     } else if (d < MaxSpeed) {
         TargetSpeed = MaxSpeed / 8;
@@ -558,28 +695,43 @@ void JumpjetLocomotionClass::Process_Cruise() {
         TargetSpeed = MaxSpeed;
         FlightHeight = CruiseHeight;
     }
-    if (Balloon(object) || Wet(Map[HeadToCoord])) FlightHeight = CruiseHeight;
+    bool keep_level = Balloon(object) || Wet(Map[HeadToCoord]);
+#if TV2_EDITION_QM
+    keep_level = keep_level || Deploys_To_Land(object);
+#endif
+    if (keep_level) FlightHeight = CruiseHeight;
 }
 
 void JumpjetLocomotionClass::Process_Descent() {
     FootClass* const object = DrivenObject;
     CellClass& landing = Map[HeadToCoord];
     bool const entering = object->MissionQueue == MISSION_ENTER || object->Get_Mission() == MISSION_ENTER;
-    if (Wet(landing) && !entering) {
+#if TV2_EDITION_QM
+    bool const lifted = object->LocomotorImbued;
+#else
+    bool const lifted = false;
+#endif
+    if (!lifted && Wet(landing) && !entering) {
         if (Held_By_Other()) {
             Random_Side_Step();
+#if TV2_EDITION_QM
+            Lift_Marks();
+#endif
             State = CRUISING;
         } else {
             if (CellClass* const here = object->Get_Cell_Ptr()) here->TryAssignJumpjet(object);
+#if TV2_EDITION_QM
+            Lift_Marks();
+#endif
             State = HOVERING;
             FlightHeight = CruiseHeight;
         }
         return;
     }
-    MoveType const r = object->Can_Enter_Cell(&landing, FACING_NONE, -1, nullptr, true);
-    int const spot = CellClass::Spot_Index(HeadToCoord);
-    bool const free = landing.Is_Spot_Free(spot, Has_Bridge(landing)) || IsOccupying;
-    if (!entering) {
+    if (!lifted && !entering) {
+        MoveType const r = object->Can_Enter_Cell(&landing, FACING_NONE, -1, nullptr, true);
+        int const spot = CellClass::Spot_Index(HeadToCoord);
+        bool const free = landing.Is_Spot_Free(spot, Has_Bridge(landing)) || IsOccupying;
         bool const spot_ok = (spot == 0 && object->Fetch_RTTI() == RTTI_UNIT) || free;
         bool const cell_ok =
             Has_Bridge(landing) || (r <= MOVE_MOVING_BLOCK && (r != MOVE_MOVING_BLOCK || IsOccupying));
@@ -592,12 +744,18 @@ void JumpjetLocomotionClass::Process_Descent() {
             object->Set_Occupy_Bit(HeadToCoord);
         }
     }
+#if TV2_EDITION_QM
+    if (Simple_Deployer(object) && !lifted && Rule != nullptr) {
+        DirType const deploy{static_cast<unsigned short>(Rule->DeployDir << 8), 0};
+        if (TravelFacing.Current().Raw != deploy.Raw) TravelFacing.Set_Desired(deploy);
+    }
+#endif
     FlightHeight = 0;
     if (Height_Over_Ground() != 0) return;
 
     object->Set_Speed(0.0);
     object->Mark(MARK_UP);
-    object->Set_Coord(HeadToCoord);
+    if (!lifted) object->Set_Coord(HeadToCoord);
     if (Map.Get_Height_GL(object->Location) < object->Location.Z && Has_Bridge(Map[object->Location]))
         object->OnBridge = true;
     object->Mark(MARK_DOWN);
@@ -621,7 +779,10 @@ void JumpjetLocomotionClass::Process_Descent() {
     State = GROUNDED;
 #if TV2_EDITION_QM
     if (CellClass* const here = object->Get_Cell_Ptr()) here->Goodie_Check(object);
+    object->LocomotorReleasePending = true;
+    object->IsBeingManipulated = false;
     object->IsCrashing = false;
+    if (Deploys_To_Land(object)) object->DeployAnimFlag = false;
 #endif
     IsOccupying = false;
 }
@@ -630,7 +791,19 @@ void JumpjetLocomotionClass::Process_Crashing() {
     FootClass* const object = DrivenObject;
     Coord to = object->Location;
     to.Z = fastmath::Trunc32(double(to.Z) - double(CrashRate));
-    TravelFacing.Set_Desired(DirType{static_cast<unsigned short>(TravelFacing.Current().Raw + 0x2D00), 0});
+#if TV2_EDITION_QM
+    bool const lifted = object->LocomotorImbued;
+    if (lifted) {
+        CurrentSpeed = TargetSpeed = 0.0;
+        CrashRate += 1.0f;
+    } else
+#else
+    bool const lifted = false;
+#endif
+    {
+        TravelFacing.Set_Desired(
+            DirType{static_cast<unsigned short>(TravelFacing.Current().Raw + 0x2D00), 0});
+    }
     bool struck = false;
 #if TV2_EDITION_QM
     CellClass const& below = Map[to];
@@ -644,14 +817,89 @@ void JumpjetLocomotionClass::Process_Crashing() {
         object->Mark(MARK_DOWN);
         Map.Submit(object);
     }
-    if (object->Get_Height_AGL() < 1 || struck) {
+    bool const down = object->Get_Height_AGL() < 1 || struck;
+    bool ends = !lifted;
+#if TV2_EDITION_QM
+    if (down && object->IsBeingManipulated) ends = Dropped_Impact(struck) || !lifted;
+#endif
+    if (down && ends) {
         Release_Own_Hold();
         AircraftTracker.Remove(object);
         State = CRASHED;
         TargetSpeed = 0.0;
         object->INoticeSink_Unknown(NOTICE_CRASHED, 0);
+#if TV2_EDITION_QM
+        object->ManipulatedBy = nullptr;
+        object->ChronoWarpedByHouse = nullptr;
+#endif
     }
 }
+
+#if TV2_EDITION_QM
+bool JumpjetLocomotionClass::Dropped_Impact(bool struck) {
+    FootClass* const object = DrivenObject;
+    TechnoClass* const lifter = object->ManipulatedBy;
+    HouseClass* const lifter_house = object->ChronoWarpedByHouse;
+    CellClass& under = Map[object->Center_Coord()];
+    ObjectClass* first = under.OccupierPtr;
+    if (first == object) first = object->NextObject;
+    bool solid = false;
+    if (first != nullptr) {
+        RTTIType const kind = first->Fetch_RTTI();
+        if (kind == RTTI_UNIT || kind == RTTI_BUILDING) {
+            solid = true;
+        } else if (kind == RTTI_INFANTRY) {
+            // Everything that stands with the soldier goes with it; the list is read before any
+            // of them leaves it.
+            std::vector<ObjectClass*> crushed;
+            for (ObjectClass* o = first; o != nullptr; o = o->NextObject)
+                if (o != object) crushed.push_back(o);
+            for (ObjectClass* victim : crushed) {
+                ObjectTypeClass const* const type = victim->Class_Of();
+                if (type != nullptr && type->CrushSound >= 0)
+                    VocClass::PlayAt(type->CrushSound, object->Location, nullptr);
+                Credit_Drop(victim, object);
+                victim->Mark(MARK_UP);
+                victim->Limbo();
+                victim->Delete_Me();
+            }
+        } else {
+            int damage = first->Strength;
+            WarheadTypeClass const* const warhead = Rule != nullptr ? Rule->CrushWarhead : nullptr;
+            first->Take_Damage(damage, 0, warhead, lifter != nullptr ? lifter : object, true, false,
+                               lifter_house);
+        }
+    }
+    bool ends = solid;
+    if (!solid) {
+        CellClass& landing = Map[object->Location];
+        bool const wet = landing.Land == LAND_WATER && !struck;
+        MoveType r = object->Can_Enter_Cell(&landing, FACING_NONE, -1, nullptr, true);
+        bool const clear = landing.Is_Clear_To_Move(SPEED_WHEEL, true, true, -1, MZONE_NORMAL, -1, true);
+        if (object->Fetch_RTTI() == RTTI_AIRCRAFT && !clear) r = MOVE_NO;
+        TechnoTypeClass const* const type = object->Techno_Type_Class();
+        bool const blocked = r == MOVE_NO || (type != nullptr && type->JumpJet && !clear);
+        if (blocked && wet) {
+            object->IsSinking = true;
+            object->Stun();
+            if (object->SlaveManager != nullptr) NOT_CARRIED("SlaveManagerClass::Killed");
+            if (lifter != nullptr) {
+                object->RegisterDestruction(lifter);
+            } else if (lifter_house != nullptr) {
+                object->Record_The_Kill(lifter_house);
+            }
+        } else if (blocked) {
+            ends = true;
+        } else {
+            Release_Own_Hold();
+            State = DESCENDING;
+            object->Assign_Destination(nullptr, true);
+        }
+    }
+    if (struck && !solid) object->OnBridge = true;
+    return ends;
+}
+#endif
 
 void JumpjetLocomotionClass::Move_To(Coord to) {
     FootClass* const object = DrivenObject;
@@ -693,6 +941,13 @@ void JumpjetLocomotionClass::Move_To(Coord to) {
     if (State == DESCENDING) {
         State = ASCENDING;
         FlightHeight = CruiseHeight;
+#if TV2_EDITION_QM
+        object->DeployAnimFlag = false;
+        if (object->Get_Mission() == MISSION_UNLOAD) {
+            object->QueueMission(MISSION_GUARD, true);
+            object->Commence();
+        }
+#endif
     }
 }
 

@@ -97,6 +97,12 @@ private:
     void Random_Side_Step();
     void Release_Own_Hold();
     bool Held_By_Other() const;
+#if TV2_EDITION_QM
+    // An airborne object stops occupying the ground; its placed-on-map flag stays as it was.
+    void Lift_Marks();
+    // A dropped object meets what lies below; answers whether the fall ends where it is.
+    bool Dropped_Impact(bool struck);
+#endif
 };
 
 TV2_ORIGINAL_NAME(JumpjetLocomotionClass, "JumpjetLocomotionClass");

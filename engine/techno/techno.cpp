@@ -776,6 +776,10 @@ bool TechnoClass::Mark(MarkType mark) {
     return true;
 }
 
+bool TechnoClass::Next_Planning_Node() {
+    return PlanningToken != nullptr && TryNextPlanningTokenNode(PlanningToken);
+}
+
 bool TechnoClass::Enter_Idle_Mode(bool, bool) {
     if (Temporal != nullptr) Temporal->LetGo();
 #if TV2_EDITION_QM

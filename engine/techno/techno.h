@@ -311,6 +311,8 @@ public:
     virtual void Reacquire_Target();
     virtual Coord GetAttackCoordinates() const;
     virtual bool IsNotWarpingIn() const;
+    // Moves the planning token on to its next planned order; false when none was given.
+    bool Next_Planning_Node();
 #if TV2_EDITION_QM
     virtual bool Reserved_Query(unsigned value) const;
 #endif

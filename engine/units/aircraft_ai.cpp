@@ -391,4 +391,9 @@ LONG STDMETHODCALLTYPE AircraftClass::INoticeSink_Unknown(DWORD, DWORD) {
     if (IsAlive) Delete_Me();
     return 1;
 }
+#else
+// The base edition's aircraft answer no notice of their own.
+LONG STDMETHODCALLTYPE AircraftClass::INoticeSink_Unknown(DWORD code, DWORD value) {
+    return FootClass::INoticeSink_Unknown(code, value);
+}
 #endif

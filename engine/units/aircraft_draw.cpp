@@ -65,7 +65,7 @@ void AircraftClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
         int const frame = 0;
         int const shadow_section = 0;
 #endif
-        if (!IsCrashing && TacticalMap != nullptr) {
+        if (!IsSinking && TacticalMap != nullptr) {
             // The locomotor casts the shadow from the ground (or the deck) below the aircraft.
             Coord ground = Center_Coord();
             ground.Z = Map.Get_Height_GL(ground);

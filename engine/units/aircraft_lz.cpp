@@ -56,7 +56,11 @@ public:
                                                ? plane.Destination
                                                : nullptr;
         unsigned size = 16;
-        while (size < unsigned(Feet.Count()) * 4u) size *= 2;
+        Shift = 28;
+        while (size < unsigned(Feet.Count()) * 4u) {
+            size *= 2;
+            Shift--;
+        }
         Mask = size - 1;
         Slots.assign(size, EMPTY);
         for (int i = 0; i < Feet.Count(); ++i) {
@@ -83,7 +87,8 @@ private:
     static unsigned Key(Cell const& cell) {
         return (unsigned(static_cast<unsigned short>(cell.Y)) << 16) | static_cast<unsigned short>(cell.X);
     }
-    unsigned Hash(unsigned key) const { return (key * 2654435761u) >> 7 & Mask; }
+    // The product's top bits: its low bits see only the low bits of the key, the column.
+    unsigned Hash(unsigned key) const { return (key * 2654435761u) >> Shift; }
     // At most two entries a foot object in a table four times their count: never full.
     void Add(Cell const& cell) {
         unsigned const key = Key(cell);
@@ -97,6 +102,7 @@ private:
     }
     std::vector<unsigned> Slots;
     unsigned Mask = 0;
+    unsigned Shift = 28;
     bool HasEmptyKey = false;
 };
 

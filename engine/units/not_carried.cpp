@@ -1,16 +1,10 @@
 // The vehicle, soldier and aircraft operations that later issues build: each says "not carried"
 // once and then does what the foot object does, or answers as nothing of its kind would.
 #include "foundation/standin.h"
-#include "units/aircraft.h"
 #include "units/infantry.h"
 #include "units/unit.h"
 
 // ---- Vehicles ----
-
-LONG STDMETHODCALLTYPE UnitClass::INoticeSink_Unknown(DWORD code, DWORD value) {
-    NOT_CARRIED("UnitClass::INoticeSink_Unknown");
-    return FootClass::INoticeSink_Unknown(code, value);
-}
 
 int UnitClass::Pip_Count() const {
     NOT_CARRIED("UnitClass::Pip_Count");
@@ -41,14 +35,3 @@ void InfantryClass::Berzerk() {
     NOT_CARRIED("InfantryClass::Berzerk");
     FootClass::Berzerk();
 }
-
-// ---- Aircraft ----
-
-#if !TV2_EDITION_QM
-// The base edition's slot of the fall's impact; nothing of the base calls it.
-LONG STDMETHODCALLTYPE AircraftClass::INoticeSink_Unknown(DWORD code, DWORD value) {
-    NOT_CARRIED("AircraftClass::INoticeSink_Unknown");
-    return FootClass::INoticeSink_Unknown(code, value);
-}
-
-#endif

@@ -1,10 +1,14 @@
 // A vehicle hit and killed: its own damage rules, the death's wreck, sinking, survivors and crew,
 // its explosion, the kill's trigger events, and the crushing of what it drives over.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/bullet.h"
+#include "combat/bullettype.h"
+#include "combat/weapon.h"
 #include "display/revent.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
@@ -295,6 +299,64 @@ void UnitClass::Let_Out_Crew(bool special_crew_only, bool player_selected) {
     member->QueueMission(Owner_Is_Human() ? MISSION_GUARD : MISSION_HUNT, false);
     if (player_selected) member->Select();
     if (AttachedTag != nullptr && AttachedTag->Is_To_Inherit()) member->Attach_Tag(AttachedTag);
+}
+
+// The jumpjet locomotor's notices: a vehicle leaving its factory in the air goes on its way, one
+// whose crash has ended is gone, and (expansion) a lifted vehicle let fall dies of the fall.
+LONG STDMETHODCALLTYPE UnitClass::INoticeSink_Unknown(DWORD code, DWORD) {
+    UnitTypeClass const* const type = Class;
+    if (type != nullptr && code == 4475 && (type->BalloonHover || type->JumpJet) &&
+        Radio_Link(0) != nullptr) {
+        Transmit_Message(RadioMessageType(8), Radio_Link(0));
+        if (ArchiveTarget != nullptr && ArchiveTarget != Destination) {
+            Assign_Destination(ArchiveTarget, true);
+        } else {
+            AbortMotion();
+            Scatter(COORD_NONE, true, false);
+        }
+        return TRUE;
+    }
+    if (type != nullptr && code == 4476 && type->Crashable) {
+        Set_Height_AGL(0);
+        if (type->BalloonHover) {
+            FireDeathWeapon(0);
+        } else {
+            Explode();
+        }
+        Delete_Me();
+        return TRUE;
+    }
+#if TV2_EDITION_QM
+    if (!LocomotorImbued) return FALSE;
+    int damage = 0;
+    if (Rule != nullptr) {
+        int const base = Rule->CurrentStrengthDamage || type == nullptr ? Strength : type->Strength;
+        damage = std::max(int(double(base) * double(Rule->FallingDamageMultiplier)), 0);
+    }
+    TechnoClass* const lifter = LocomotorSource;
+    TechnoClass* const firer = lifter != nullptr ? lifter : this;
+    BulletTypeClass const* const projectile =
+        Rule != nullptr && Rule->DeathWeapon != nullptr ? Rule->DeathWeapon->Projectile : nullptr;
+    auto const blast = [&](Coord const& at, WarheadTypeClass const* warhead) {
+        if (projectile == nullptr) return;
+        if (BulletClass* const bullet = projectile->Create_Bullet(this, firer, damage, warhead, 0, true))
+            bullet->Detonate(at);
+    };
+    Coord ground = Center_Coord();
+    ground.Z -= Get_Height_AGL();
+    blast(ground, Rule != nullptr ? Rule->CrushWarhead : nullptr);
+    if (!IsAlive) return TRUE;
+    if (lifter != nullptr) {
+        RegisterDestruction(lifter);
+    } else if (ChronoWarpedByHouse != nullptr) {
+        Record_The_Kill(ChronoWarpedByHouse);
+    }
+    blast(Center_Coord(), Rule != nullptr ? Rule->C4Warhead : nullptr);
+    if (IsAlive) Delete_Me();
+    return TRUE;
+#else
+    return FALSE;
+#endif
 }
 
 void UnitClass::Explode() {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "combat/warhead.h"
 #include "display/mouse.h"
 #include "effects/anim.h"
@@ -18,6 +20,7 @@
 #include "foundation/random.h"
 #include "foundation/timer.h"
 #include "game/scenario.h"
+#include "houses/house.h"
 #include "locomotion/fly.h"
 #include "locomotion/jumpjet.h"
 #include "locomotion/rocket.h"
@@ -34,6 +37,7 @@
 #include "tests/fixtures/memory_stream.h"
 #include "units/airctype.h"
 #include "units/atracker.h"
+#include "units/infatype.h"
 #include "units/unittype.h"
 #include "winerror.h"
 #include "winport/original/original_save.h"
@@ -670,6 +674,287 @@ TEST_F(Airspace, ACarriedLocomotorRidesInTheRecord) {
     copy->Release();
     CoRevokeClassObject(cookie);
     carried->Release();
+}
+#endif
+
+#if TV2_EDITION_QM
+// A vehicle that stands up only to deploy hovers over its point while it may still deploy there;
+// asked to land (its request set) or unable to deploy in the air, it comes down like the others.
+TEST_F(Airspace, ASimpleDeployerHoversOverItsPointUntilAskedToLand) {
+    struct Case {
+        char const* What;
+        bool Deployer;
+        bool ToLand;
+        bool Request;
+        int HoverState;  // after the hover handler over the point
+        int CruiseState; // after arriving in cruise
+        bool CruiseKeepsLevel;
+    };
+    using J = JumpjetLocomotionClass;
+    Case const cases[] = {
+        {"deploys to land, not yet asked", true, true, false, J::HOVERING, J::HOVERING, true},
+        {"deploys to land, asked to", true, true, true, J::DESCENDING, J::HOVERING, true},
+        {"deploys only on the ground", true, false, false, J::DESCENDING, J::DESCENDING, false},
+        {"no deployer, the key alone", false, true, false, J::DESCENDING, J::DESCENDING, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.What);
+        Jet->IsSimpleDeployer = c.Deployer;
+        Jet->DeployToLand = c.ToLand;
+        JumpjetLocomotionClass* jet = Jumper(Centre(20, 20, 400));
+        Foot->DeployAnimFlag = c.Request;
+        jet->State = J::HOVERING;
+        jet->IsMoving = true;
+        jet->HeadToCoord = Foot->Location;
+        jet->FlightHeight = 0;
+        jet->Process_Hover();
+        EXPECT_EQ(jet->State, c.HoverState);
+        if (c.HoverState == J::HOVERING) {
+            EXPECT_EQ(jet->FlightHeight, jet->CruiseHeight);
+        }
+
+        jet = Jumper(Centre(20, 20, 400));
+        jet->State = J::CRUISING;
+        jet->IsMoving = true;
+        jet->HeadToCoord = Foot->Location + Coord(10, 0, 0);
+        jet->Process_Cruise();
+        EXPECT_EQ(jet->State, c.CruiseState);
+        EXPECT_EQ(jet->FlightHeight, c.CruiseKeepsLevel ? jet->CruiseHeight : 0);
+    }
+    Jet->IsSimpleDeployer = false;
+    Jet->DeployToLand = false;
+}
+
+// Coming down, a simple deployer turns to the rules' deploy facing (3 of 8 is 0x6000).
+TEST_F(Airspace, ASimpleDeployerComingDownTurnsToTheDeployFacing) {
+    Jet->IsSimpleDeployer = true;
+    Rule->DeployDir = 96;
+    JumpjetLocomotionClass* jet = Jumper(Centre(20, 20, 300));
+    jet->State = JumpjetLocomotionClass::DESCENDING;
+    jet->IsMoving = true;
+    jet->HeadToCoord = Centre(20, 20, 0);
+    jet->Process_Descent();
+    EXPECT_EQ(jet->TravelFacing.Desired().Raw, 0x6000);
+    EXPECT_EQ(jet->State, JumpjetLocomotionClass::DESCENDING);
+    Jet->IsSimpleDeployer = false;
+}
+
+// A new order while coming down climbs again, drops the request to land and deploy, and ends an
+// unloading at once with Guard.
+TEST_F(Airspace, AnOrderWhileComingDownDropsTheLandingRequest) {
+    JumpjetLocomotionClass* jet = Jumper(Centre(20, 20, 300));
+    jet->State = JumpjetLocomotionClass::DESCENDING;
+    jet->IsMoving = true;
+    jet->HeadToCoord = Centre(20, 20, 0);
+    Foot->DeployAnimFlag = true;
+    Foot->Mission = MISSION_UNLOAD;
+    jet->Move_To(Centre(25, 20));
+    EXPECT_EQ(jet->State, JumpjetLocomotionClass::ASCENDING);
+    EXPECT_EQ(jet->FlightHeight, jet->CruiseHeight);
+    EXPECT_FALSE(Foot->DeployAnimFlag);
+    EXPECT_EQ(Foot->Mission, MISSION_GUARD);
+}
+
+// The lift's end: a held object's record may be handed back only once it has been let down; the
+// hand-back clears both marks, the lifter's names and sends a computer's gatherer back to work.
+TEST_F(Airspace, AHeldObjectEndsItsLiftOnlyWhenLetDown) {
+    struct Case {
+        bool Lifted;
+        bool Released;
+        bool OkToEnd;
+    };
+    for (Case const c : {Case{false, false, true}, Case{true, false, false}, Case{true, true, true},
+                         Case{false, true, true}}) {
+        SCOPED_TRACE(std::to_string(c.Lifted) + " " + std::to_string(c.Released));
+        Jet->ResourceGatherer = true;
+        JumpjetLocomotionClass* jet = Jumper(Centre(20, 20, 0));
+        JumpjetLocomotionClass* carried = new JumpjetLocomotionClass;
+        carried->AddRef();
+        ASSERT_EQ(jet->Begin_Piggyback(carried), S_OK);
+        Foot->LocomotorImbued = c.Lifted;
+        Foot->LocomotorReleasePending = c.Released;
+        FlightFoot lifter(RTTI_UNIT);
+        Foot->ManipulatedBy = &lifter;
+        EXPECT_EQ(jet->Is_Ok_To_End(), c.OkToEnd);
+        Foot->MissionQueue = MISSION_NONE;
+        ILocomotion* back = nullptr;
+        EXPECT_EQ(jet->End_Piggyback(&back), S_OK);
+        EXPECT_EQ(back, carried);
+        EXPECT_FALSE(Foot->LocomotorImbued);
+        EXPECT_FALSE(Foot->LocomotorReleasePending);
+        EXPECT_EQ(Foot->ManipulatedBy, nullptr);
+        EXPECT_EQ(Foot->MissionQueue, c.Lifted || c.Released ? MISSION_HARVEST : MISSION_NONE);
+        back->Release();
+        carried->Release();
+        Jet->ResourceGatherer = false;
+    }
+}
+
+// Arriving where its lifter carried it, a held object is let go: it comes down, no longer named
+// by its lifter, and marked as dropped in the air.
+TEST_F(Airspace, ALiftedObjectArrivingIsLetGo) {
+    JumpjetLocomotionClass* jet = Jumper(Centre(20, 20, 400));
+    FlightFoot lifter(RTTI_UNIT);
+    lifter.LocomotorTarget = Foot;
+    Foot->LocomotorSource = &lifter;
+    Foot->LocomotorImbued = true;
+    jet->State = JumpjetLocomotionClass::CRUISING;
+    jet->IsMoving = true;
+    jet->FlightHeight = 300;
+    jet->HeadToCoord = Centre(20, 20, 400) + Coord(5, 0, 0);
+    jet->Process_Cruise();
+    EXPECT_EQ(jet->State, JumpjetLocomotionClass::DESCENDING);
+    EXPECT_EQ(jet->FlightHeight, 0);
+    EXPECT_EQ(lifter.LocomotorTarget, nullptr);
+    EXPECT_EQ(Foot->LocomotorSource, nullptr);
+    EXPECT_TRUE(Foot->IsBeingManipulated);
+    EXPECT_EQ(Foot->ManipulatedBy, &lifter);
+    EXPECT_TRUE(Foot->IsCrashing);
+}
+
+// A held object that starts to fall away from the middle of its cell heads for the middle first.
+TEST_F(Airspace, AFallingHeldObjectFirstDriftsOverTheMiddleOfItsCell) {
+    JumpjetLocomotionClass* jet = Jumper(Centre(20, 20, 400) + Coord(60, 0, 0));
+    Foot->LocomotorImbued = true;
+    Foot->IsCrashing = true;
+    jet->State = JumpjetLocomotionClass::HOVERING;
+    jet->IsMoving = true;
+    jet->HeadToCoord = Foot->Location;
+    jet->Process();
+    EXPECT_NE(jet->State, JumpjetLocomotionClass::CRASHING);
+    EXPECT_EQ(jet->HeadToCoord.X, Centre(20, 20).X);
+    EXPECT_EQ(jet->HeadToCoord.Y, Centre(20, 20).Y);
+    // Over the middle it falls.
+    Foot->Location = Centre(20, 20, 400);
+    jet->HeadToCoord = Foot->Location;
+    jet->State = JumpjetLocomotionClass::HOVERING;
+    jet->Process();
+    EXPECT_EQ(jet->State, JumpjetLocomotionClass::CRASHING);
+    EXPECT_EQ(jet->FlightHeight, -5);
+}
+
+// The body follows the flight, except a held object's, and a hovering soldier that turns to its
+// target turns its flight there instead and leaves its body as it was.
+TEST_F(Airspace, TheBodyFollowsTheFlightUnlessHeldOrTurningToATarget) {
+    InfantryTypeClass* trooper = new InfantryTypeClass("TESTJJINF");
+    trooper->JumpJetTurn = true;
+    trooper->JumpjetSpeed = 16;
+    trooper->JumpjetHeight = 500;
+    enum Kind { PLAIN, HELD, TURNING };
+    for (Kind const kind : {PLAIN, HELD, TURNING}) {
+        SCOPED_TRACE(int(kind));
+        delete Foot;
+        Foot = new FlightFoot(kind == TURNING ? RTTI_INFANTRY : RTTI_UNIT);
+        Foot->Type = kind == TURNING ? static_cast<TechnoTypeClass*>(trooper) : Jet;
+        Foot->Location = Centre(20, 20, 500);
+        JumpjetLocomotionClass* jet = tv2test::Give_Locomotor<JumpjetLocomotionClass>(Foot);
+        FlightFoot target(RTTI_UNIT);
+        target.Location = Centre(20, 15, 0);
+        if (kind == TURNING) Foot->Target = &target;
+        Foot->LocomotorImbued = kind == HELD;
+        Foot->PrimaryFacing.Set(DirType{0x4000, 0});
+        jet->TravelFacing.Set(DirType{0x8000, 0});
+        jet->State = JumpjetLocomotionClass::HOVERING;
+        jet->IsMoving = true;
+        jet->HeadToCoord = Foot->Location;
+        jet->Movement_AI();
+        unsigned short const body = Foot->PrimaryFacing.Current().Raw;
+        unsigned short const flight = jet->TravelFacing.Current().Raw;
+        if (kind == PLAIN) {
+            EXPECT_EQ(body, 0x8000);
+        } else if (kind == HELD) {
+            EXPECT_EQ(body, 0x4000);
+            EXPECT_EQ(flight, 0x8000);
+        } else {
+            // Due north of it.
+            EXPECT_EQ(flight, 0);
+            EXPECT_EQ(body, 0x4000);
+        }
+        Foot->Target = nullptr;
+        Foot->LocomotorImbued = false;
+    }
+}
+
+// A dropped object falls one lepton a frame faster each frame and does not spin; landing on a cell
+// it may enter it comes down as a landing, on one it may not it is crashed, and so is it onto a
+// vehicle below.
+TEST_F(Airspace, ADroppedObjectFallsFasterAndLandsOrCrashes) {
+    JumpjetLocomotionClass* jet = Jumper(Centre(20, 20, 100));
+    Foot->LocomotorImbued = true;
+    jet->State = JumpjetLocomotionClass::CRASHING;
+    jet->CrashRate = 5.0f;
+    unsigned short const facing = jet->TravelFacing.Desired().Raw;
+    std::vector<int> heights;
+    for (int i = 0; i < 4; ++i) {
+        jet->Process_Crashing();
+        heights.push_back(Foot->Location.Z);
+    }
+    EXPECT_EQ(heights, (std::vector<int>{95, 89, 82, 74}));
+    EXPECT_EQ(jet->TravelFacing.Desired().Raw, facing);
+
+    enum Below { NOTHING, REFUSED, VEHICLE };
+    struct Case {
+        char const* What;
+        Below Under;
+        int State;
+        size_t Notices;
+    };
+    Case const cases[] = {
+        {"a free dry cell", NOTHING, JumpjetLocomotionClass::DESCENDING, 0},
+        {"a cell it may not enter", REFUSED, JumpjetLocomotionClass::CRASHED, 1},
+        {"a vehicle below", VEHICLE, JumpjetLocomotionClass::CRASHED, 1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.What);
+        jet = Jumper(Centre(20, 20, 3));
+        Foot->LocomotorImbued = true;
+        Foot->IsBeingManipulated = true;
+        jet->State = JumpjetLocomotionClass::CRASHING;
+        jet->CrashRate = 5.0f;
+        FlightFoot below(RTTI_UNIT);
+        below.Location = Centre(20, 20);
+        if (c.Under == REFUSED) Foot->Refuse(At(20, 20).X, At(20, 20).Y, MOVE_NO);
+        if (c.Under == VEHICLE) Map[At(20, 20)].Occupy_Down(&below);
+        jet->Process_Crashing();
+        EXPECT_EQ(jet->State, c.State);
+        EXPECT_EQ(Foot->Notices.size(), c.Notices);
+        EXPECT_EQ(below.Hits.size(), 0u);
+        if (c.Under == VEHICLE) Map[At(20, 20)].Occupy_Up(&below);
+    }
+}
+#else
+// Crossing a wall of fire that is up destroys the jumpjet with the firestorm's warhead; a wall
+// that is down lets it through.
+TEST_F(Airspace, ARaisedWallOfFireDestroysAJumpjetCrossingIt) {
+    Rule->FirestormWarhead = new WarheadTypeClass("FSTEST");
+    BuildingTypeClass* wall_type = BuildingTypeClass::Find_Or_Make("FSWALLT");
+    wall_type->FirestormWall = true;
+    for (bool const up : {true, false}) {
+        SCOPED_TRACE(up ? "up" : "down");
+        JumpjetLocomotionClass* jet = Jumper(Centre(20, 20, 0));
+        HouseClass house(nullptr);
+        house.FirestormActive = up;
+        BuildingClass* wall = new BuildingClass(wall_type, &house);
+        wall->Location = Centre(23, 20);
+        Map[At(23, 20)].Occupy_Down(wall);
+        jet->Move_To(Centre(26, 20));
+        // The cells name their buildings only while a game is on.
+        GameActive = true;
+        for (int i = 0; i < 3000 && Foot->Hits.empty() && jet->IsMoving; ++i) Run(1);
+        GameActive = false;
+        Map[At(23, 20)].Occupy_Up(wall);
+        delete wall;
+        if (up) {
+            ASSERT_EQ(Foot->Hits.size(), 1u);
+            EXPECT_EQ(Foot->Hits[0].Warhead, Rule->FirestormWarhead);
+            EXPECT_EQ(Foot->Hits[0].Damage, 100);
+            EXPECT_EQ(Foot->Get_Cell(), At(23, 20));
+        } else {
+            EXPECT_TRUE(Foot->Hits.empty());
+            EXPECT_FALSE(jet->IsMoving);
+        }
+        AircraftTracker.Clear();
+    }
 }
 #endif
 

@@ -18,9 +18,13 @@
 #include "display/mouse.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
+#include "files/ramfile.h"
 #include "foundation/globals.h"
 #include "foundation/random.h"
 #include "game/scenario.h"
+#include "graphics/bsurface.h"
+#include "graphics/motlib.h"
+#include "graphics/voxel.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "locomotion/fly.h"
@@ -35,6 +39,7 @@
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/voxel_files.h"
 
 namespace aircraft_ai_test {
 
@@ -693,6 +698,85 @@ TEST_F(AircraftLogic, OnAOneWayErrandTheRadioIsSilent) {
     plane->Set_Mission(MISSION_RETREAT);
     long param = 0;
     for (int message : {15, 29, 33}) EXPECT_EQ(plane->Receive_Message(pad, message, param), RADIO_NONE);
+}
+
+// ---- the picture ----
+
+// A one-voxel model with one still frame.
+void Load_Dot(VoxelDataStruct& voxel) {
+    fixtures::VoxelSection dot(1, 1, 1, 1);
+    dot.at(0, 0, 0) = 50;
+    fixtures::VoxelModel model;
+    model.sections.push_back(dot);
+    std::vector<uint8_t> vxl = fixtures::vxl_file(model);
+    std::vector<uint8_t> hva =
+        fixtures::hva_file(1, 1, [](int, int, int k) { return (k == 0 || k == 5 || k == 10) ? 1.0f : 0.0f; });
+    RAMFileClass vxl_file(vxl.data(), int(vxl.size()));
+    RAMFileClass hva_file(hva.data(), int(hva.size()));
+    voxel.Clear();
+    voxel.VoxelLibrary = new VoxelLibrary(vxl_file, 0);
+    voxel.MotionLibrary = new MotionLibrary(hva_file);
+}
+
+// Notes the light each body is drawn with, in drawing order; draws nothing of its own.
+class DrawnFlyer : public TestFlyer {
+public:
+    DrawnFlyer(AircraftTypeClass* type, HouseClass* house, std::vector<std::string>& log, char const* name)
+        : TestFlyer(type, house), Log(log), Name(name) {}
+    bool IsClearlyVisibleTo(HouseClass*) const override { return true; }
+    int Apparent_Brightness(int light) const override {
+        Log.push_back(std::string(Name) + " " + std::to_string(light));
+        return light;
+    }
+    std::vector<std::string>& Log;
+    char const* Name;
+};
+
+// The body's light, worked by hand: the cell's 800, the height in steps of 208 leptons times the
+// scenario's 20 a step, and the rules' 50 for aircraft.
+TEST_F(AircraftLogic, TheBodyIsLitByItsCellItsHeightAndTheAircraftExtra) {
+    Heli->Voxel = true;
+    Load_Dot(Heli->BodyVoxel);
+    Rule->ExtraAircraftLight = 50;
+    Scen->NormalLighting.Level = 20;
+    Surface* const saved = LogicalSurface;
+    BSurface screen(640, 400, 2);
+    LogicalSurface = &screen;
+    struct Case {
+        int Height;
+        int Light;
+    };
+    for (Case const c : {Case{0, 850}, Case{207, 850}, Case{208, 870}, Case{1000, 930}}) {
+        SCOPED_TRACE(c.Height);
+        std::vector<std::string> log;
+        DrawnFlyer* plane = new DrawnFlyer(Heli, Own, log, "plane");
+        ASSERT_TRUE(plane->Unlimbo(Centre(10, 10), DirType{0, 0}));
+        plane->Set_Height_AGL(c.Height);
+        Map[Centre(10, 10)].Intensity = 800;
+        plane->Draw_It(Point2D{300, 200}, screen.Get_Rect());
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log[0], "plane " + std::to_string(c.Light));
+        delete plane;
+    }
+    // A carryall draws the vehicle it carries before itself.
+    Heli->Carryall = true;
+    std::vector<std::string> log;
+    DrawnFlyer* plane = new DrawnFlyer(Heli, Own, log, "carryall");
+    ASSERT_TRUE(plane->Unlimbo(Centre(10, 10), DirType{0, 0}));
+    DrawnFlyer* load = new DrawnFlyer(Heli, Own, log, "load");
+    plane->Cargo.Attach(load);
+    plane->Draw_It(Point2D{300, 200}, screen.Get_Rect());
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0].substr(0, 5), "load ");
+    EXPECT_EQ(log[1].substr(0, 9), "carryall ");
+    plane->Cargo.Detach_Object();
+    delete load;
+    delete plane;
+    Heli->Carryall = false;
+    Heli->Voxel = false;
+    Heli->BodyVoxel.Clear();
+    ObjectTypeClass::Clear_Voxel_Indexes();
+    LogicalSurface = saved;
 }
 
 } // namespace aircraft_ai_test

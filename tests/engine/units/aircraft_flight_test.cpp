@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -151,6 +152,67 @@ TEST_F(DemoFlight, TheGunshipTakesOffFliesAndLandsWhereItWasSent) {
     EXPECT_EQ(plane->In_Which_Layer(), LAYER_GROUND);
     // Landed and empty, with no carryall hook: it asks to come down to the ground.
     EXPECT_EQ(plane->Landing_Altitude(), 0);
+}
+
+// Told to stop in the air, the gunship picks its own landing zone: its cell while that is clear,
+// a cell of the first ring around it when another aircraft is already headed there, and on an
+// attack the zone by its own side; it then lands in the zone it picked.
+TEST_F(DemoFlight, AGunshipToldToStopLandsInTheZoneItPicks) {
+    AircraftTypeClass* heli = Gunship();
+    ASSERT_NE(heli, nullptr);
+    enum Kind { CLEAR, CLAIMED, ATTACK };
+    for (Kind const kind : {CLEAR, CLAIMED, ATTACK}) {
+        SCOPED_TRACE(int(kind));
+        AircraftClass* plane = new AircraftClass(heli, Own);
+        ASSERT_TRUE(plane->Unlimbo(Centre(16, 20), DirType{0x4000, 0}));
+        plane->Mission = MISSION_SLEEP;
+        plane->MissionQueue = MISSION_NONE;
+        AircraftClass* other = nullptr;
+        plane->Locomotor->Move_To(Centre(26, 20));
+        int frames = 0;
+        while (plane->Get_Height_AGL() < heli->GetFlightLevel() && frames < 300) {
+            ++Frame;
+            ++frames;
+            plane->AI();
+        }
+        ASSERT_LT(frames, 300);
+        Cell const here = plane->Get_Cell();
+        if (kind != CLEAR) {
+            // Another aircraft of the side stands elsewhere; in the claimed case it is headed for
+            // the cell below.
+            other = new AircraftClass(heli, Own);
+            ASSERT_TRUE(other->Unlimbo(Centre(24, 21), DirType{0, 0}));
+            other->Mission = MISSION_SLEEP;
+            if (kind == CLAIMED) other->Destination = &Map[here];
+        }
+        if (kind == ATTACK) plane->Mission = MISSION_ATTACK;
+        plane->Locomotor->Stop_Moving();
+        AbstractClass* const zone = plane->Destination;
+        ASSERT_NE(zone, nullptr);
+        Coord const middle = zone->Center_Coord();
+        Cell const picked(short(middle.X / 256), short(middle.Y / 256));
+        int const apart = std::max(std::abs(picked.X - here.X), std::abs(picked.Y - here.Y));
+        if (kind == CLEAR) {
+            EXPECT_EQ(zone, &Map[here]);
+        } else if (kind == CLAIMED) {
+            EXPECT_EQ(apart, 1) << picked.X << "," << picked.Y;
+        } else {
+            // No dock: a free cell by the nearest techno of its side, the other gunship.
+            EXPECT_LE(std::max(std::abs(picked.X - 24), std::abs(picked.Y - 21)), 1)
+                << picked.X << "," << picked.Y;
+        }
+        if (other != nullptr) other->Destination = nullptr;
+        plane->Mission = MISSION_SLEEP;
+        for (frames = 0; frames < 900 && !(plane->On_Ground() && !plane->Locomotor->Is_Moving()); ++frames) {
+            ++Frame;
+            plane->AI();
+        }
+        ASSERT_LT(frames, 900);
+        EXPECT_EQ(plane->Get_Cell(), picked);
+        delete other;
+        delete plane;
+        AircraftTracker.Clear();
+    }
 }
 
 // Saved in mid-climb in either layout and loaded into a fresh aircraft, with its fly locomotor and

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "combat/bullet.h"
+#include "combat/bullettype.h"
+#include "combat/warhead.h"
+#include "combat/weapon.h"
+#include "rules/rules.h"
 #include "effects/anim.h"
 #include "files/crc.h"
 #include "files/hxini.h"
@@ -164,6 +169,88 @@ TEST_F(Vehicles, AVehicleStartsAsAVeteranByItsCountrysListOrAStolenFactory) {
     Own->WarFactoryInfiltrated = false;
     OwnCountry->VeteranUnits.Clear();
 }
+
+// The jumpjet's notices: leaving a factory needs a radio contact and an airborne kind; a crash
+// ends a crashable vehicle; other notices are not the vehicle's (unless it is held by a lift).
+TEST_F(Vehicles, TheJumpjetNoticesNeedAContactOrACrashableType) {
+    struct Case {
+        char const* What;
+        DWORD Notice;
+        bool JumpJet;
+        bool Crashable;
+        LONG Answer;
+        bool Alive;
+    };
+    Case const cases[] = {
+        {"leaving without a contact", 4475, true, false, FALSE, true},
+        {"a crash of a sturdy kind", 4476, true, false, FALSE, true},
+        {"another notice", 17, true, true, FALSE, true},
+        {"a crash of a crashable kind", 4476, false, true, TRUE, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.What);
+        Tank->JumpJet = c.JumpJet;
+        Tank->Crashable = c.Crashable;
+        UnitClass* unit = Place(20, 20);
+        unit->Set_Height_AGL(40);
+        EXPECT_EQ(unit->INoticeSink_Unknown(c.Notice, 0), c.Answer);
+        EXPECT_EQ(unit->IsAlive, c.Alive);
+        if (!c.Alive) {
+            EXPECT_EQ(unit->Get_Height_AGL(), 0);
+        }
+        Process_Deferred_Deletion();
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+    }
+    Tank->JumpJet = false;
+    Tank->Crashable = false;
+}
+
+// Leaving its factory in the air with a contact, a jumpjet vehicle heads for the place it was
+// archived for; with none it stays and scatters.
+TEST_F(Vehicles, AJumpjetVehicleLeavingItsContactHeadsForItsArchivedPlace) {
+    Tank->JumpJet = true;
+    for (bool const archived : {true, false}) {
+        SCOPED_TRACE(archived);
+        UnitClass* factory = Place(12, 12, Wagon);
+        UnitClass* unit = Place(14, 12);
+        if (unit->Links.Length() < 1) unit->SetLinkCount(1);
+        unit->Links[0] = factory;
+        CellClass* const place = &Map[Cell(18, 12)];
+        unit->ArchiveTarget = archived ? place : nullptr;
+        EXPECT_EQ(unit->INoticeSink_Unknown(4475, 0), TRUE);
+        EXPECT_EQ(unit->Destination, archived ? static_cast<AbstractClass*>(place) : nullptr);
+        unit->Links[0] = nullptr;
+        unit->ArchiveTarget = nullptr;
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+    }
+    Tank->JumpJet = false;
+}
+
+#if TV2_EDITION_QM
+// A lifted vehicle let fall dies of the fall on any notice it does not answer otherwise.
+TEST_F(Vehicles, ALiftedVehicleLetFallDiesOfTheFall) {
+    WeaponTypeClass* death = WeaponTypeClass::Find_Or_Make("VDEATH");
+    death->Projectile = BulletTypeClass::Find_Or_Make("VDEATHP");
+    Rule->DeathWeapon = death;
+    Rule->C4Warhead = new WarheadTypeClass("VC4");
+    Rule->CrushWarhead = new WarheadTypeClass("VCRUSH");
+    Rule->FallingDamageMultiplier = 1.0f;
+    UnitClass* lifter = Place(12, 12, Wagon);
+    UnitClass* unit = Place(10, 10);
+    unit->Set_Height_AGL(200);
+    EXPECT_EQ(unit->INoticeSink_Unknown(4476, 0), FALSE);
+    EXPECT_TRUE(unit->IsAlive);
+    unit->LocomotorImbued = true;
+    unit->LocomotorSource = lifter;
+    EXPECT_EQ(unit->INoticeSink_Unknown(4476, 0), TRUE);
+    EXPECT_FALSE(unit->IsAlive);
+    unit->LocomotorImbued = false;
+    unit->LocomotorSource = nullptr;
+    while (Bullets.Count() > 0) delete Bullets[Bullets.Count() - 1];
+    Rule->DeathWeapon = nullptr;
+    Process_Deferred_Deletion();
+}
+#endif
 
 TEST_F(Vehicles, TheHouseCountsAVehicleFromItsMakingToItsEnd) {
     HouseOwnedCalls.Clear();
