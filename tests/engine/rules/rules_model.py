@@ -654,7 +654,7 @@ class Ini:
 OBJECT_KINDS = {"OverlayTypes", "SmudgeTypes", "TerrainTypes", "BuildingTypes", "UnitTypes", "AircraftTypes",
                 "InfantryTypes", "AnimTypes", "VoxelAnimTypes", "ParticleTypes", "ParticleSystemTypes", "BulletTypes"}
 TECHNO_KINDS = {"BuildingTypes", "UnitTypes", "AircraftTypes", "InfantryTypes"}
-LOGIC_KINDS = TECHNO_KINDS | {"ParticleSystemTypes", "TerrainTypes", "AnimTypes", "BulletTypes"}
+LOGIC_KINDS = TECHNO_KINDS | {"ParticleSystemTypes", "TerrainTypes", "AnimTypes", "BulletTypes", "VoxelAnimTypes"}
 OFF_CELL_KINDS = {"AnimTypes", "BulletTypes", "OverlayTypes", "SmudgeTypes", "VoxelAnimTypes"}
 ARMOR_NAMES = ["none", "flak", "plate", "light", "medium", "heavy", "wood", "steel", "concrete", "special_1",
                "special_2"]
@@ -668,6 +668,9 @@ GROUND_DEFAULTS = {
                     "Immune": True},
     "TerrainTypes": {"RadarInvisible": True, "Selectable": False, "LegalTarget": False, "Insignificant": True,
                      "Strength": -1},
+    # A flying piece may be picked, but is never a target and never hurt.
+    "VoxelAnimTypes": {"RadarInvisible": True, "Selectable": True, "LegalTarget": False, "Insignificant": True,
+                       "Immune": True},
 }
 OBJECT_BOOLS = ["Crushable", "Bombable", "NoSpawnAlt", "AlternateArcticArt", "RadarInvisible", "Selectable",
                 "LegalTarget"]
@@ -938,6 +941,8 @@ class Rules:
             self.particle_from_name(ini.get_string(t.id, "HoldsWhat", "", 64))
         if t.kind == "AnimTypes":
             self.read_anim_image(ini, t)
+        if t.kind == "VoxelAnimTypes":
+            self.read_voxel_anim_model(ini, t)
         if t.techno is not None:
             techno_model.TechnoReader(self).read(ini, t)
         if t.kind == "BuildingTypes":
@@ -954,6 +959,30 @@ class Rules:
                 flags[key] = ini.get_bool(t.id, key, flags.get(key, False))
             for key in ("Rotors", "CustomRotor"):
                 flags[key] = self.art.get_bool(t.obj["Image"], key, flags.get(key, False))
+
+    def read_voxel_anim_model(self, ini, t):
+        """A flying piece takes its model from a techno type's body, turret or barrel when it shares
+        one, else makes its own model object from its image's file, loaded or not."""
+        body, turret, barrel = (ini.get_bool(t.id, key, False)
+                                for key in ("ShareBodyData", "ShareTurretData", "ShareBarrelData"))
+        if not (body or turret or barrel):
+            t.voxel_art = t.obj["Image"] + ".VXL"
+            return
+        t.voxel_art = None
+        name = ini.get_string(t.id, "ShareSource", "", 128)
+        source = None
+        for kind in ("BuildingTypes", "AircraftTypes", "UnitTypes", "InfantryTypes"):
+            source = source or self.names[kind].get(upper(name))
+        if source is None or source.techno is None:
+            return
+        if body:
+            has = source.voxel_art is not None
+        elif turret:
+            has = source.turret_models > 0
+        else:
+            has = self.pair_loads(source.obj["Image"] + "BARL") and source.voxel_art is not None
+        if has:
+            t.voxel_art = t.obj["Image"] + ".VXL"
 
     def particle_from_name(self, name):
         """A particle type by name, made when missing; none only for "<none>"."""
@@ -1437,7 +1466,7 @@ class Rules:
                     shape = t.techno.shape_art if t.techno is not None else t.art
                     if shape is not None:
                         out.append("%s.%s.Art=%s" % (name, t.id, shape))
-                    if t.techno is not None and t.voxel_art is not None:
+                    if getattr(t, "voxel_art", None) is not None:
                         out.append("%s.%s.Art=%s" % (name, t.id, t.voxel_art))
                     if t.alpha_art is not None:
                         out.append("%s.%s.AlphaArt=%s" % (name, t.id, t.alpha_art))
