@@ -24,15 +24,6 @@ bool TechnoClass::Can_Deploy_Now() const {
     return false;
 }
 
-bool TechnoClass::CanCheer() const {
-    NOT_CARRIED("TechnoClass::CanCheer");
-    return false;
-}
-
-void TechnoClass::Cheer(bool) {
-    NOT_CARRIED("TechnoClass::Cheer");
-}
-
 bool TechnoClass::Crash(ObjectClass*) {
     NOT_CARRIED("TechnoClass::Crash");
     return false;
@@ -45,13 +36,6 @@ void TechnoClass::Reacquire_Target() {
 void TechnoClass::Draw_Text_Overlay(Point2D const&, Point2D const&, TRect<int> const&) const {
     NOT_CARRIED("TechnoClass::Draw_Text_Overlay");
 }
-
-#if TV2_EDITION_QM
-void TechnoClass::UpdateRefinerySmokeSystems() {
-    NOT_CARRIED("TechnoClass::UpdateRefinerySmokeSystems");
-}
-
-#endif
 
 void TechnoClass::ClearDisguise() {
     NOT_CARRIED("TechnoClass::ClearDisguise");

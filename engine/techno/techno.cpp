@@ -8,6 +8,7 @@
 #include "combat/bomb.h"
 #include "combat/capturemanager.h"
 #include "combat/parasite.h"
+#include "combat/slavemanager.h"
 #include "combat/spawnmanager.h"
 #include "combat/temporal.h"
 #include "combat/warhead.h"
@@ -224,11 +225,19 @@ TechnoClass::~TechnoClass() {
     SpawnManagerClass* const spawns = SpawnManager;
     SpawnManager = nullptr;
     delete spawns;
-    // The other managers and the airstrike come with the combat classes; until then nothing
-    // makes one, so there is nothing of them to free.
+#if TV2_EDITION_QM
+    // The slaves hear of their miner's end before the manager goes.
+    if (SlaveManagerClass* const slaves = SlaveManager) {
+        slaves->Killed(nullptr, nullptr);
+        SlaveManager = nullptr;
+        delete slaves;
+    }
+#endif
+    // The airstrike comes with the combat classes; until then nothing makes one, so there is
+    // nothing of it to free.
     if (false
 #if TV2_EDITION_QM
-        || SlaveManager != nullptr || Airstrike != nullptr
+        || Airstrike != nullptr
 #endif
     )
         NOT_CARRIED("TechnoClass::~TechnoClass managers");
@@ -270,7 +279,10 @@ void TechnoClass::Init() {
     if (type == nullptr) return;
 #if TV2_EDITION_QM
     if (PlanningToken == nullptr) PlanningToken = Planning_New_Token(this);
-    if (type->Enslaves != nullptr) NOT_CARRIED("TechnoClass::Init slave manager");
+    if (type->Enslaves != nullptr && SlaveManager == nullptr) {
+        SlaveManager = new SlaveManagerClass(this, type->Enslaves, type->SlavesNumber, type->SlaveRegenRate,
+                                             type->SlaveReloadRate);
+    }
     if (type->AirstrikeTeam >= 1) NOT_CARRIED("TechnoClass::Init airstrike");
 #endif
     if (type->Spawns != nullptr && SpawnManager == nullptr) {
@@ -703,6 +715,13 @@ bool TechnoClass::IsWarpingIn() const {
 bool TechnoClass::Is_Renovator() const {
     return false;
 }
+
+// Only soldiers cheer.
+bool TechnoClass::CanCheer() const {
+    return false;
+}
+
+void TechnoClass::Cheer(bool) {}
 
 // The base game never holds a planning step back for an object arriving through a warp.
 bool TechnoClass::IsNotWarpingIn() const {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "combat/slavemanager.h"
 #include "files/crc.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
@@ -58,7 +59,10 @@ InfantryClass::~InfantryClass() {
     if (GameActive && Class != nullptr) {
         if (House != nullptr && House->Can_Build(Class, false, false) == -1) House->IsRecalcNeeded = true;
         if (Team != nullptr) Team->Remove(this, -1, false);
-        // The slave manager hears of a lost slave once the slave miners exist.
+#if TV2_EDITION_QM
+        if (SlaveOwner != nullptr && SlaveOwner->SlaveManager != nullptr)
+            SlaveOwner->SlaveManager->LostSlave(this);
+#endif
         if (House != nullptr) House->Tracking_Remove(this);
         Limbo();
     }
@@ -284,6 +288,23 @@ void InfantryClass::Clear_Occupy_Bit(Coord const& coord) {
 
 bool InfantryClass::Is_Renovator() const {
     return Class != nullptr && Class->Engineer;
+}
+
+// A soldier at rest on guard joins in; one already cheering goes on.
+bool InfantryClass::CanCheer() const {
+    if (Mission != MISSION_GUARD && Mission != MISSION_GUARD_AREA) return false;
+    return Doing == DO_READY || Doing == DO_IDLE1 || Doing == DO_IDLE2 || Doing == DO_CHEER;
+}
+
+void InfantryClass::Cheer(bool force) {
+#if TV2_EDITION_QM
+    if (!force && !CanCheer()) return;
+#else
+    // The base edition's cheer takes no order to force it.
+    (void)force;
+    if (!CanCheer()) return;
+#endif
+    Do_Action(DO_CHEER, false, false);
 }
 
 bool InfantryClass::CanUseWaypoint() const {

@@ -32,16 +32,6 @@ BuildingClass* UnitClass::Make_Deployed_Building(Cell const&) {
 
 // ---- Soldiers ----
 
-bool InfantryClass::CanCheer() const {
-    NOT_CARRIED("InfantryClass::CanCheer");
-    return FootClass::CanCheer();
-}
-
-void InfantryClass::Cheer(bool force) {
-    NOT_CARRIED("InfantryClass::Cheer");
-    FootClass::Cheer(force);
-}
-
 void InfantryClass::DisguiseAs(AbstractClass* target) {
     NOT_CARRIED("InfantryClass::DisguiseAs");
     FootClass::DisguiseAs(target);
