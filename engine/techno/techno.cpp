@@ -289,16 +289,24 @@ void TechnoClass::Init() {
         SpawnManager = new SpawnManagerClass(this, type->Spawns, type->SpawnsNumber, type->SpawnRegenRate,
                                              type->SpawnReloadRate);
     }
-    if (Is_Foot_Kind()) {
-        FootClass* const self = static_cast<FootClass*>(this);
-        WeaponTypeClass const* const weapon = type->GetWeapon(0).WeaponType;
-        if (weapon != nullptr && weapon->Warhead != nullptr && weapon->Warhead->Parasite &&
-            self->Parasite == nullptr) {
-            self->Parasite = new ParasiteClass(self);
-        }
+    WeaponDataStruct const* const first = Get_Class_Weapon_Data(0);
+    WeaponTypeClass const* const weapon = first != nullptr ? first->WeaponType : nullptr;
+    WarheadTypeClass const* const warhead = weapon != nullptr ? weapon->Warhead : nullptr;
+    if (warhead != nullptr && warhead->MindControl && CaptureManager == nullptr) {
+#if TV2_EDITION_QM
+        CaptureManager = new CaptureManagerClass(this, weapon->Damage, weapon->InfiniteMindControl);
+#else
+        CaptureManager = new CaptureManagerClass(this);
+#endif
     }
-    // The capture manager and the temporal record follow the warhead of the first
-    // weapon, whose flags come with the combat classes.
+    if (Is_Foot_Kind() && warhead != nullptr && warhead->Parasite) {
+        FootClass* const self = static_cast<FootClass*>(this);
+        if (self->Parasite == nullptr) self->Parasite = new ParasiteClass(self);
+    }
+    if (warhead != nullptr && warhead->Temporal && Temporal == nullptr) {
+        Temporal = new TemporalClass(this);
+        Temporal->WarpPerStep = weapon->Damage;
+    }
     if (type->CanDisguise && type->PermaDisguise) {
         Disguised = true;
         DisguisedAsHouse = House;

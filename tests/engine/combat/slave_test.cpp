@@ -3,6 +3,10 @@
 // the miner's death does to slaves inside and outside.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "combat/slavemanager.h"
@@ -16,10 +20,14 @@
 #include "buildings/builtype.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "locomotion/loco.h"
+#include "locomotion/walk.h"
 #include "map/overtype.h"
 #include "rules/rules.h"
 #include "session/session.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/child_process.h"
+#include "tests/fixtures/temp_dir.h"
 #include "techno/techno.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -264,6 +272,9 @@ struct SlaveField : SlaveWorld {
         Plant->Strength = 800;
         Plant->Foundation = BSIZE_33;
         Miner->DeploysInto = Plant;
+        // Soldiers leave their spots through their locomotor.
+        ASSERT_EQ(WalkLocomotionClass::Register(&WalkCookie), S_OK);
+        Slave->Locomotor = LocomotionClass::CLSIDs::Walk;
         Ore = new OverlayTypeClass("SORE");
         Ore->Land = LAND_VERDITE;
         Ore->IsVerdite = true;
@@ -273,6 +284,11 @@ struct SlaveField : SlaveWorld {
     void TearDown() override {
         while (Buildings.Count() > 0) delete Buildings[Buildings.Count() - 1];
         Miner->DeploysInto = nullptr;
+        for (int i = 0; i < Technos.Count(); i++) Technos[i]->SlaveManager = nullptr;
+        while (SlaveManagers.Count() > 0) delete SlaveManagers[SlaveManagers.Count() - 1];
+        SlaveManagers.Clear();
+        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+        CoRevokeClassObject(WalkCookie);
         Rule->SlaveMinerShortScan = 1280;
         Rule->SlaveMinerSlaveScan = 4096;
         Rule->SlaveMinerLongScan = 20480;
@@ -329,6 +345,7 @@ struct SlaveField : SlaveWorld {
     }
     BuildingTypeClass* Plant = nullptr;
     OverlayTypeClass* Ore = nullptr;
+    DWORD WalkCookie = 0;
 };
 
 // One slave's whole round from a deployed miner: let out, to the field, harvesting, home with a
@@ -732,6 +749,124 @@ TEST_F(SlaveField, TheMinerMakesItsManagerAndItsEndFreesTheSlaves) {
     EXPECT_EQ(inside->SlaveOwner, nullptr);
     Process_Deferred_Deletion();
     EXPECT_EQ(Infantry.ID(inside), -1);
+}
+
+// ---- against the model ----
+
+// Seeded deployed miners, each run 2,000 frames under random field changes, orders, build-ups,
+// slaves leaving the game, arrivals, harvests and full loads, give the same record and manager states as the
+// python model of the same script.
+TEST_F(SlaveField, SeededMinersFollowTheModelOfTheRecordsAndTheManager) {
+    std::ostringstream script;
+    std::vector<std::string> engine;
+    constexpr int FRAMES = 2000;
+    Cell const home = At(12, 11);
+    Cell const field = At(14, 11);
+    for (int seed = 1; seed <= 300; seed++) {
+        std::mt19937 random(unsigned(seed) * 2246822519u);
+        auto pick = [&random](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        int const count = pick(1, 3);
+        int const regen = pick(15, 120);
+        int const reload = pick(5, 60);
+        Frame = 0;
+        Lay(14, 11);
+        BuildingClass* plant = Plant_At(10, 10);
+        SlaveManagerClass* manager = Deployed(plant, count);
+        script << "miner " << count << " " << regen << " " << reload << "\n";
+        manager->RegenRate = regen;
+        manager->ReloadRate = reload;
+        for (int frame = 1; frame <= FRAMES; frame++) {
+            Frame = frame;
+            std::ostringstream events;
+            int const many = pick(0, 9) == 0 ? pick(1, 2) : 0;
+            for (int e = 0; e < many; e++) {
+                int const what = pick(0, 39);
+                int const i = pick(0, count - 1);
+                SlaveManagerClass::SlaveControl* node = manager->SlaveNodes[i];
+                InfantryClass* slave = node->Slave;
+                bool const out = slave != nullptr && !slave->IsInLimbo;
+                if (what == 0) {
+                    bool const there = pick(0, 2) != 0;
+                    if (there)
+                        Lay(14, 11);
+                    else
+                        Clear(14, 11);
+                    events << "N " << (there ? 1 : 0) << ";";
+                } else if (what == 1) {
+                    manager->AllGuard();
+                    events << "G;";
+                } else if (what == 2) {
+                    manager->Deploy2();
+                    events << "D;";
+                } else if (what == 3) {
+                    manager->StartScanning();
+                    events << "S;";
+                } else if (what == 4) {
+                    bool const up = pick(0, 1) == 1;
+                    plant->BState = up ? BSTATE_CONSTRUCTION : BSTATE_IDLE;
+                    events << "B " << (up ? 1 : 0) << ";";
+                } else if (what == 5) {
+                    int const m = pick(0, 3) == 0 ? pick(1, 2) : 0;
+                    plant->Mission = m == 0 ? MISSION_GUARD : m == 1 ? MISSION_CONSTRUCTION : MISSION_SELLING;
+                    events << "M " << m << ";";
+                } else if (what == 6) {
+                    plant->Assign_Archive_Target(&Map[At(20, 20)]);
+                    manager->MoveToNewField();
+                    events << "F;";
+                } else if (what <= 9) {
+                    // It leaves the game at once: no body keeps its spot.
+                    if (out) delete slave;
+                    events << "K " << i << ";";
+                } else if (what <= 22) {
+                    if (out && (node->State == SLAVE_MOVING || node->State == SLAVE_RETURNING) &&
+                        (slave->Destination == &Map[home] || slave->Destination == &Map[field])) {
+                        ASSERT_NO_FATAL_FAILURE(Arrive(slave));
+                    }
+                    events << "A " << i << ";";
+                } else if (what <= 30) {
+                    if (out && node->State == SLAVE_HARVESTING) slave->Mission = MISSION_HARVEST;
+                    events << "H " << i << ";";
+                } else if (what <= 33) {
+                    if (out) slave->Mission = MISSION_GUARD;
+                    events << "X " << i << ";";
+                } else {
+                    if (out) slave->VerditeStorage.Amounts[0] = float(Slave->Storage);
+                    events << "L " << i << ";";
+                }
+            }
+            if (!events.str().empty()) script << frame << " " << events.str() << "\n";
+            manager->AI();
+            std::ostringstream line;
+            line << frame << " " << int(manager->State) << " " << manager->IdleSinceFrame;
+            for (int i = 0; i < count; i++) {
+                SlaveManagerClass::SlaveControl const* node = manager->SlaveNodes[i];
+                line << " " << int(node->State) << "," << node->Timer.Value() << ","
+                     << (node->Slave != nullptr ? 1 : 0) << ","
+                     << (node->Slave != nullptr && node->Slave->IsInLimbo ? 1 : 0);
+            }
+            engine.push_back("seed " + std::to_string(seed) + ": " + line.str());
+        }
+        script << "run " << FRAMES << "\n";
+        delete plant;
+        Process_Deferred_Deletion();
+        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+    }
+
+    tv2test::TempDir dir;
+    std::string const in = dir.write("script.txt", script.str());
+    std::string const out = dir.path() + "/states.txt";
+    tv2test::ChildResult const run = tv2test::run_child({"/usr/bin/python3", SLAVE_MODEL, in, out});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream answer(out);
+    size_t index = 0;
+    for (std::string line; std::getline(answer, line); ++index) {
+        ASSERT_LT(index, engine.size());
+        std::string const& mine = engine[index];
+        ASSERT_EQ(mine.substr(mine.find(": ") + 2), line) << mine;
+    }
+    EXPECT_EQ(index, engine.size());
 }
 
 } // namespace slave_test
