@@ -152,6 +152,3 @@ bool BuildingClass::HasClearOutlineCell() const {
 }
 
 #endif
-void BuildingClass::Death_Announcement(TechnoClass const*) const {
-    NOT_CARRIED("BuildingClass::Death_Announcement");
-}

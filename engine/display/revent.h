@@ -31,4 +31,6 @@ public:
     static void Clear();
     // Forgets the cells the radar events last pointed at.
     static void Reset_Radar_Event_Cells();
+    // Keeps the cell as the newest the radar may be sent back to, without an event.
+    static void Record_Event_Cell(Cell const& cell);
 };

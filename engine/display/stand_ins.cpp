@@ -119,6 +119,11 @@ void RadarEventClass::Reset_Radar_Event_Cells() {
     STAND_IN("RadarEventClass::Reset_Radar_Event_Cells");
 }
 
+// No ring of recent cells yet: nothing to send the radar back to.
+void RadarEventClass::Record_Event_Cell(Cell const&) {
+    STAND_IN("RadarEventClass::Record_Event_Cell");
+}
+
 // No strips yet: nothing is added.
 bool SidebarClass::Add(RTTIType, int) {
     STAND_IN("SidebarClass::Add");
