@@ -5,6 +5,7 @@
 #include "buildings/building.h"
 #include "buildings/building_local.h"
 #include "buildings/builtype.h"
+#include "combat/slavemanager.h"
 #include "display/mouse.h"
 #include "effects/lightsrc.h"
 #include "foundation/globals.h"
@@ -170,6 +171,11 @@ int BuildingClass::Do_MISSION_DECONSTRUCTION() {
             VoiceDeploy();
             if (type->DeploySound != -1) VocClass::PlayAt(type->DeploySound, Location, nullptr);
         }
+        // Ordered onto another field, the miner's manager takes it there.
+        if (SlaveManager != nullptr && ArchiveTarget != nullptr && ArchiveTarget->Fetch_RTTI() == RTTI_CELL) {
+            CellClass const* const field = static_cast<CellClass const*>(ArchiveTarget);
+            if (field->CellID != Get_Cell() && field->Land == LAND_VERDITE) SlaveManager->MoveToNewField();
+        }
         if (BunkerLink != nullptr) UnloadBunker();
 #else
         // A repair bay sells the unit standing on it instead of itself.
@@ -327,6 +333,9 @@ int BuildingClass::Do_MISSION_DECONSTRUCTION() {
                 int strength = int(double(type->UndeploysInto->Strength) * health);
                 if (strength < 1) strength = 1;
                 unit->Strength = strength;
+#if TV2_EDITION_QM
+                if (SlaveManager != nullptr) SlaveManager->SetOwner(unit);
+#endif
                 unit->GroupNumber = GroupNumber;
                 unit->Veterancy = Veterancy;
                 if (type->Artillary) {

@@ -5,6 +5,7 @@
 #include "buildings/building.h"
 #include "buildings/building_local.h"
 #include "buildings/builtype.h"
+#include "display/revent.h"
 #include "display/tactical.h"
 #include "display/mouse.h"
 #include "effects/anim.h"
@@ -354,4 +355,11 @@ void BuildingClass::Leave_Rubble() {
         }
     }
     if (type->CrateBeneath) Map.PlacePowerupCrate(at, CrateType(type->CrateBeneathIsMoney ? 0 : 20));
+}
+
+// A building of the player in control lost to someone is where the radar can be sent back to.
+void BuildingClass::Death_Announcement(TechnoClass const* killer) const {
+    if (killer == nullptr || House == nullptr || !House->Is_Player_Control()) return;
+    Coord const at = Destination_Coord(nullptr);
+    RadarEventClass::Record_Event_Cell(Cell(short(at.X / 256), short(at.Y / 256)));
 }

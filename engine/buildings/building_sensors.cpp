@@ -377,3 +377,20 @@ bool Building_Player_Detector_Covers_Target(TechnoClass const* techno) {
     }
     return false;
 }
+
+#if TV2_EDITION_QM
+// A delivery puffs smoke from each of the refinery's set chimneys for a while.
+void BuildingClass::UpdateRefinerySmokeSystems() {
+    BuildingTypeClass const* const type = Class;
+    if (type == nullptr || type->RefinerySmokeParticleSystem == nullptr) return;
+    TPoint3D<int> const offsets[4] = {type->RefinerySmokeOffsetOne, type->RefinerySmokeOffsetTwo,
+                                      type->RefinerySmokeOffsetThree, type->RefinerySmokeOffsetFour};
+    for (TPoint3D<int> const& offset : offsets) {
+        if (offset.X == 0 && offset.Y == 0 && offset.Z == 0) continue;
+        Coord const at(Location.X + offset.X, Location.Y + offset.Y, Location.Z + offset.Z);
+        ParticleSystemClass* const smoke =
+            new ParticleSystemClass(type->RefinerySmokeParticleSystem, at, nullptr, this, COORD_NONE, House);
+        smoke->Set_Lifetime(type->RefinerySmokeFrames);
+    }
+}
+#endif

@@ -109,21 +109,11 @@ bool BuildingClass::Crash(ObjectClass* source) {
 }
 
 #endif
-#if TV2_EDITION_QM
-
-#endif
 
 #if !TV2_EDITION_QM
 void BuildingClass::Draw_Action_Line(bool force, int style) const {
     NOT_CARRIED("BuildingClass::Draw_Action_Line");
     TechnoClass::Draw_Action_Line(force, style);
-}
-
-#endif
-#if TV2_EDITION_QM
-void BuildingClass::UpdateRefinerySmokeSystems() {
-    NOT_CARRIED("BuildingClass::UpdateRefinerySmokeSystems");
-    TechnoClass::UpdateRefinerySmokeSystems();
 }
 
 #endif
@@ -162,6 +152,3 @@ bool BuildingClass::HasClearOutlineCell() const {
 }
 
 #endif
-void BuildingClass::Death_Announcement(TechnoClass const*) const {
-    NOT_CARRIED("BuildingClass::Death_Announcement");
-}

@@ -79,8 +79,12 @@ HRESULT ParasiteClass::Load(IStream* stream) {
     SwizzleLoadScope scope;
     HRESULT const result = AbstractClass::Load(stream);
     if (FAILED(result)) return result;
+#if TV2_EDITION_QM
+    // The expansion bites and may leave at the first frame after a load; the base edition's timers
+    // go on from where they were saved.
     LethalExitTimer = 0;
     DamageTimer = 0;
+#endif
     // The animation's end must reach this link again.
     bool const has_anim = Saved_Pointer_Was_Set(this, reinterpret_cast<void* const*>(&GrappleAnim));
     if (has_anim && !was_tracked) AnimPtrTracker.Add(this);

@@ -62,18 +62,28 @@ public:
     // The owner is gone.
     void Killed(TechnoClass* killer, HouseClass* house);
     void LostSlave(InfantryClass* slave);
+    void Lose_Slave_At(int index);
+    void Set_State(SlaveManagerStateType state);
     bool ShouldWakeUpNow() const;
     void StartScanning();
-    void MoveToNewField(Cell const& cell);
+    // Heads for the field the player chose: the vehicle's navigation target or the building's
+    // archive target.
+    void MoveToNewField();
     // Whether the cell is where the slave returns to the master; a null slave is no slave.
     bool IsReturnCell(TechnoClass const* slave, CellClass const* cell) const;
     void Deploy2();
-    void Guard();
-    void ZeroOutSlaves();
-    void SuspendWork();
-    void ResumeWork();
+    void AllGuard();
+    void Stop_Slaves();
     bool IsSlave(TechnoClass const* techno) const;
-    bool ShouldSlavesScan() const;
+    // Where the miner would stand to harvest around the cell, or CELL_NONE.
+    Cell Find_Deploy_Site(Cell const& cell) const;
+    Cell Far_Field_Cell() const;
+    bool Has_Near_Field() const;
+    Cell Return_Cell() const;
+    Cell Second_Return_Cell() const;
+    void Release_Slaves();
+    void Update_Slaves();
+    void Update_State();
 
     // The miner: the vehicle or the building it deployed into.
     TechnoClass* Owner;

@@ -25,9 +25,8 @@ struct RadarEventCall {
 };
 extern DynamicVectorClass<RadarEventCall> RadarEventCalls;
 
-// Remembers a cell as the latest radar event (a ring of the last eight).
-void Record_Event_Cell(Cell const& cell);
-// The cells the stand-in was given, in order, for the tests of its callers.
+// The cells the stand-in of RadarEventClass::Record_Event_Cell was given, in order, for the tests
+// of its callers.
 extern DynamicVectorClass<Cell> RecordedEventCells;
 
 class RadarEventClass {
@@ -36,4 +35,6 @@ public:
     static void Clear();
     // Forgets the cells the radar events last pointed at.
     static void Reset_Radar_Event_Cells();
+    // Keeps the cell as the newest the radar may be sent back to, without an event.
+    static void Record_Event_Cell(Cell const& cell);
 };

@@ -115,15 +115,16 @@ void RadarClass::Post_Load_Radar_Fixup() {
     STAND_IN("RadarClass::Post_Load_Radar_Fixup");
 }
 
-DynamicVectorClass<Cell> RecordedEventCells;
-
-void Record_Event_Cell(Cell const& cell) {
-    STAND_IN("Record_Event_Cell");
-    RecordedEventCells.Add(cell);
-}
-
 void RadarEventClass::Reset_Radar_Event_Cells() {
     STAND_IN("RadarEventClass::Reset_Radar_Event_Cells");
+}
+
+DynamicVectorClass<Cell> RecordedEventCells;
+
+// No ring of recent cells yet: the cell is only noted.
+void RadarEventClass::Record_Event_Cell(Cell const& cell) {
+    STAND_IN("RadarEventClass::Record_Event_Cell");
+    RecordedEventCells.Add(cell);
 }
 
 // No strips yet: nothing is added.

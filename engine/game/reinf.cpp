@@ -176,7 +176,7 @@ bool All_Infantry(FootClass const* group) {
 
 void Record_Allied_Arrival(TeamTypeClass const* type, Cell const& cell) {
     HouseClass* const house = type->Get_House();
-    if (house != nullptr && PlayerPtr != nullptr && house->Is_Ally(PlayerPtr)) Record_Event_Cell(cell);
+    if (house != nullptr && PlayerPtr != nullptr && house->Is_Ally(PlayerPtr)) RadarEventClass::Record_Event_Cell(cell);
 }
 
 // An empty script gets one Guard step; a team type without one gets a new unnamed script of it.

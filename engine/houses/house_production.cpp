@@ -2,6 +2,7 @@
 // start, queue and drop production, and the delivery of what a line finished.
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/slavemanager.h"
 #include "display/mouse.h"
 #include "foundation/globals.h"
 #include "game/helpers.h"
@@ -290,6 +291,10 @@ bool HouseClass::Place_Object(RTTIType kind, int heap_index, bool naval, Cell co
         }
         if (object->Fetch_RTTI() == RTTI_BUILDING) {
             BuildingTypeClass const* const type = static_cast<BuildingClass*>(object)->Class;
+#if TV2_EDITION_QM
+            if (SlaveManagerClass* const slaves = static_cast<BuildingClass*>(object)->SlaveManager)
+                slaves->Deploy2();
+#endif
             if (type != nullptr && type->FirestormWall) {
                 Map.Place_Firestorm_Wall(cell, this, type);
             } else if (type != nullptr && type->ToOverlay != nullptr) {

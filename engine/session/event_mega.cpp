@@ -83,7 +83,7 @@ void Execute_Mega_Mission(EventClass const& event) {
     whom->SuspendedTarget = nullptr;
     if (foot != nullptr) foot->SuspendedDestination = nullptr;
 #if TV2_EDITION_QM
-    if (taken != MISSION_ATTACK && whom->SlaveManager != nullptr) whom->SlaveManager->Guard();
+    if (taken != MISSION_ATTACK && whom->SlaveManager != nullptr) whom->SlaveManager->AllGuard();
 #endif
 
     if (mission == MISSION_GUARD_AREA && foot != nullptr) {

@@ -8,6 +8,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/slavemanager.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "display/mouse.h"
@@ -484,7 +485,7 @@ int FootClass::Do_MISSION_HUNT() {
             Cell const base = Player_Base_Centre();
             if (base != CELL_NONE) {
 #if TV2_EDITION_QM
-                if (SlaveManager != nullptr) NOT_CARRIED("SlaveManagerClass::AllGuard");
+                if (SlaveManager != nullptr) SlaveManager->AllGuard();
 #endif
                 Assign_Destination(&Map[base], true);
                 QueueMission(MISSION_MOVE, true);
@@ -556,7 +557,7 @@ int FootClass::Do_MISSION_GUARD_AREA() {
         return Scen->RandomNumber(1, 10) + 1;
     }
 #if TV2_EDITION_QM
-    if (SlaveManager != nullptr) NOT_CARRIED("SlaveManagerClass::StartScanning");
+    if (SlaveManager != nullptr) SlaveManager->StartScanning();
 #endif
     if (ArchiveTarget == nullptr && MissionQueue == MISSION_NONE) Assign_Archive_Target(&Map[Get_Cell()]);
     InfantryTypeClass const* const infantry = Infantry_Type(*this);

@@ -23,12 +23,6 @@ void TechnoClass::Reacquire_Target() {
     NOT_CARRIED("TechnoClass::Reacquire_Target");
 }
 
-#if TV2_EDITION_QM
-void TechnoClass::UpdateRefinerySmokeSystems() {
-    NOT_CARRIED("TechnoClass::UpdateRefinerySmokeSystems");
-}
-
-#endif
 
 #if TV2_EDITION_QM
 bool TechnoClass::ForceCreate(Coord&, unsigned) {

@@ -8,6 +8,7 @@
 #include "combat/bomb.h"
 #include "combat/capturemanager.h"
 #include "combat/parasite.h"
+#include "combat/slavemanager.h"
 #include "combat/spawnmanager.h"
 #include "combat/temporal.h"
 #include "combat/warhead.h"
@@ -226,6 +227,12 @@ TechnoClass::~TechnoClass() {
     SpawnManager = nullptr;
     delete spawns;
 #if TV2_EDITION_QM
+    // The slaves hear of their miner's end before the manager goes.
+    if (SlaveManagerClass* const slaves = SlaveManager) {
+        slaves->Killed(nullptr, nullptr);
+        SlaveManager = nullptr;
+        delete slaves;
+    }
     // The designator's controller goes with it (its removal may already have let the flight go and
     // the designator with it); other controllers forget it as designator or mark.
     AirstrikeClass* const own =
@@ -241,8 +248,6 @@ TechnoClass::~TechnoClass() {
             strike->Target = nullptr;
     }
     delete own;
-    // The slave manager comes with the combat classes; until then nothing makes one.
-    if (SlaveManager != nullptr) NOT_CARRIED("TechnoClass::~TechnoClass managers");
 #endif
     TurretSound.End();
     TurretSound.Release();
@@ -282,23 +287,34 @@ void TechnoClass::Init() {
     if (type == nullptr) return;
 #if TV2_EDITION_QM
     if (PlanningToken == nullptr) PlanningToken = Planning_New_Token(this);
-    if (type->Enslaves != nullptr) NOT_CARRIED("TechnoClass::Init slave manager");
+    if (type->Enslaves != nullptr && SlaveManager == nullptr) {
+        SlaveManager = new SlaveManagerClass(this, type->Enslaves, type->SlavesNumber, type->SlaveRegenRate,
+                                             type->SlaveReloadRate);
+    }
     if (type->AirstrikeTeam >= 1 && Airstrike == nullptr) Airstrike = new AirstrikeClass(this);
 #endif
     if (type->Spawns != nullptr && SpawnManager == nullptr) {
         SpawnManager = new SpawnManagerClass(this, type->Spawns, type->SpawnsNumber, type->SpawnRegenRate,
                                              type->SpawnReloadRate);
     }
-    if (Is_Foot_Kind()) {
-        FootClass* const self = static_cast<FootClass*>(this);
-        WeaponTypeClass const* const weapon = type->GetWeapon(0).WeaponType;
-        if (weapon != nullptr && weapon->Warhead != nullptr && weapon->Warhead->Parasite &&
-            self->Parasite == nullptr) {
-            self->Parasite = new ParasiteClass(self);
-        }
+    WeaponDataStruct const* const first = Get_Class_Weapon_Data(0);
+    WeaponTypeClass const* const weapon = first != nullptr ? first->WeaponType : nullptr;
+    WarheadTypeClass const* const warhead = weapon != nullptr ? weapon->Warhead : nullptr;
+    if (warhead != nullptr && warhead->MindControl && CaptureManager == nullptr) {
+#if TV2_EDITION_QM
+        CaptureManager = new CaptureManagerClass(this, weapon->Damage, weapon->InfiniteMindControl);
+#else
+        CaptureManager = new CaptureManagerClass(this);
+#endif
     }
-    // The capture manager and the temporal record follow the warhead of the first
-    // weapon, whose flags come with the combat classes.
+    if (Is_Foot_Kind() && warhead != nullptr && warhead->Parasite) {
+        FootClass* const self = static_cast<FootClass*>(this);
+        if (self->Parasite == nullptr) self->Parasite = new ParasiteClass(self);
+    }
+    if (warhead != nullptr && warhead->Temporal && Temporal == nullptr) {
+        Temporal = new TemporalClass(this);
+        Temporal->WarpPerStep = weapon->Damage;
+    }
     if (type->CanDisguise && type->PermaDisguise) {
         Disguised = true;
         DisguisedAsHouse = House;

@@ -6,6 +6,7 @@
 #include "buildings/builtype.h"
 #include "combat/bomb.h"
 #include "combat/capturemanager.h"
+#include "combat/slavemanager.h"
 #include "combat/spawnmanager.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
@@ -49,8 +50,8 @@ bool Can_Opportunity_Fire(TechnoClass const& techno) {
 }
 
 #if TV2_EDITION_QM
-void Slave_Manager_AI(SlaveManagerClass*) {
-    NOT_CARRIED("SlaveManagerClass::AI");
+void Slave_Manager_AI(SlaveManagerClass* manager) {
+    manager->AI();
 }
 
 void Capture_Manager_Overload(CaptureManagerClass* manager) {

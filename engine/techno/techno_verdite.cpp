@@ -214,3 +214,8 @@ Cell FootClass::Search_For_Verdite_Weighted(int radius) {
     }
     return CELL_NONE;
 }
+
+#if TV2_EDITION_QM
+// Only a refinery has smoke to show for a delivery.
+void TechnoClass::UpdateRefinerySmokeSystems() {}
+#endif

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "combat/slavemanager.h"
 #include "files/crc.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
@@ -58,7 +59,10 @@ InfantryClass::~InfantryClass() {
     if (GameActive && Class != nullptr) {
         if (House != nullptr && House->Can_Build(Class, false, false) == -1) House->IsRecalcNeeded = true;
         if (Team != nullptr) Team->Remove(this, -1, false);
-        // The slave manager hears of a lost slave once the slave miners exist.
+#if TV2_EDITION_QM
+        if (SlaveOwner != nullptr && SlaveOwner->SlaveManager != nullptr)
+            SlaveOwner->SlaveManager->LostSlave(this);
+#endif
         if (House != nullptr) House->Tracking_Remove(this);
         Limbo();
     }

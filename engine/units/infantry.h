@@ -77,6 +77,12 @@ public:
     int Do_MISSION_GUARD_AREA() override;
 #if TV2_EDITION_QM
     int Do_MISSION_HARVEST() override;
+    // A slave miner's slave, as its manager drives it.
+    void Order_Harvest();
+    void Order_Guard();
+    bool Is_Load_Full() const;
+    bool Is_Harvesting() const;
+    void Deliver_Load(TechnoClass* master);
 #endif
     int Do_MISSION_HUNT() override;
     int Do_MISSION_MOVE() override;

@@ -12,6 +12,7 @@
 #include "display/mouse.h"
 #include "map/map.h"
 #include "rules/rules.h"
+#include "session/session.h"
 #include "triggers/tag.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -318,5 +319,41 @@ int InfantryClass::Do_MISSION_HARVEST() {
     Do_Action(DO_READY, false, false);
     QueueMission(MISSION_GUARD, false);
     return 1;
+}
+
+void InfantryClass::Order_Harvest() {
+    if (Mission != MISSION_HARVEST) QueueMission(MISSION_HARVEST, false);
+}
+
+void InfantryClass::Order_Guard() {
+    QueueMission(MISSION_GUARD, false);
+}
+
+bool InfantryClass::Is_Load_Full() const {
+    return Verdite_Load() == 1.0;
+}
+
+bool InfantryClass::Is_Harvesting() const {
+    return Mission == MISSION_HARVEST;
+}
+
+// The load goes straight to the slave's house, with the purifiers' bonus a refinery would add.
+void InfantryClass::Deliver_Load(TechnoClass* master) {
+    bool given = false;
+    for (int kind = 0; kind < 4; ++kind) {
+        float const amount = VerditeStorage.Amounts[kind];
+        if (amount <= 0.0f) continue;
+        VerditeStorage.Amounts[kind] = 0.0f;
+        if (House == nullptr) continue;
+        int factor = House->OrePurifiers;
+        if (!House->Is_Human_Player() && Session.Type != GAME_NORMAL && Rule != nullptr &&
+            int(House->Difficulty) >= 0 && int(House->Difficulty) < Rule->AIVirtualPurifiers.Count())
+            factor += Rule->AIVirtualPurifiers[int(House->Difficulty)];
+        House->Give_Verdite(amount, kind);
+        float const bonus = Rule != nullptr ? float(factor) * Rule->PurifierBonus * amount : 0.0f;
+        if (bonus > 0.0f) House->Give_Verdite(bonus, kind);
+        given = true;
+    }
+    if (given && master != nullptr) master->UpdateRefinerySmokeSystems();
 }
 #endif

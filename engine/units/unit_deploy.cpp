@@ -302,7 +302,7 @@ void UnitClass::Release_From_Building() {
                     QueueMission(MISSION_HARVEST, true);
 #if TV2_EDITION_QM
                 } else if (SlaveManager != nullptr) {
-                    // The slave manager takes the miner over once the slave managers exist.
+                    // The slave manager drives a miner.
 #endif
                 } else if (Owner_Is_Human() || !factory) {
                     if (ArchiveTarget != nullptr) {

@@ -6,6 +6,7 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/cargo.h"
+#include "combat/slavemanager.h"
 #include "display/mouse.h"
 #include "foundation/globals.h"
 #include "foundation/standin.h"
@@ -144,7 +145,7 @@ int UnitClass::Do_MISSION_HARVEST() {
 #if TV2_EDITION_QM
     if (Class != nullptr && Class->ResourceGatherer && Class->ResourceDestination &&
         SlaveManager != nullptr) {
-        NOT_CARRIED("UnitClass::Do_MISSION_HARVEST (slave miners)");
+        SlaveManager->MoveToNewField();
         return Mission_Delay();
     }
 #endif

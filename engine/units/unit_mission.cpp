@@ -6,6 +6,7 @@
 #include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "combat/bullettype.h"
+#include "combat/slavemanager.h"
 #include "combat/weapon.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
@@ -105,9 +106,11 @@ bool UnitClass::House_Owns_Dock() const {
 #if TV2_EDITION_QM
 namespace unit_mission_steps {
 
-// The slave manager's wake-up test waits for the slave managers.
-bool Slave_Wake_Up(UnitClass*) {
-    return false;
+// An idle miner whose manager sees work starts its slaves again.
+bool Slave_Wake_Up(UnitClass* unit) {
+    if (!unit->SlaveManager->ShouldWakeUpNow()) return false;
+    unit->SlaveManager->StartScanning();
+    return true;
 }
 
 } // namespace unit_mission_steps

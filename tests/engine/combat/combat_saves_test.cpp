@@ -326,6 +326,7 @@ TEST_F(CombatSaves, AParasiteKeepsItsGrappleAndIsToldOfItsAnimationAgain) {
     parasite.GrappleFrame = 7;
     parasite.GrappleTick = 2;
     parasite.DamageTimer = 90;
+    parasite.LethalExitTimer = 40;
     Bytes bytes = Saved(parasite);
     parasite.Owner = parasite.Victim = nullptr;
     parasite.GrappleAnim = nullptr;
@@ -336,7 +337,15 @@ TEST_F(CombatSaves, AParasiteKeepsItsGrappleAndIsToldOfItsAnimationAgain) {
     EXPECT_EQ(loaded->GrappleState, GRAPPLE_ROLL_PLUS);
     EXPECT_EQ(loaded->GrappleFrame, 7);
     EXPECT_EQ(loaded->GrappleTick, 2);
+#if TV2_EDITION_QM
+    // Both timers run out at once: the first step after the load acts.
     EXPECT_EQ(loaded->DamageTimer.Value(), 0);
+    EXPECT_EQ(loaded->LethalExitTimer.Value(), 0);
+#else
+    // The base edition keeps the saved timers.
+    EXPECT_EQ(loaded->DamageTimer.Value(), 90);
+    EXPECT_EQ(loaded->LethalExitTimer.Value(), 40);
+#endif
     EXPECT_EQ(AnimPtrTracker.Count(), 1);
     EXPECT_EQ(AnimPtrTracker[0], loaded.get());
     loaded->GrappleAnim = nullptr;

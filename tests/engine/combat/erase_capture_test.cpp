@@ -11,8 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "combat/bomb.h"
 #include "combat/capturemanager.h"
+#include "combat/slavemanager.h"
+#include "combat/spawnmanager.h"
 #include "combat/temporal.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
@@ -32,6 +36,8 @@
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
 #include "units/infantry.h"
+#include "units/aircraft.h"
+#include "units/airctype.h"
 #include "units/infatype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
@@ -837,6 +843,242 @@ TEST_F(EraseWorld, TheBaseControllerHoldsOneUnitAndFreesItBeforeAnyCapture) {
     manager->FreeAll();
     EXPECT_EQ(third->House, Enemy);
     EXPECT_EQ(third->MindControlledBy, nullptr);
+}
+#endif
+
+// ---- With garrisons, factories, bridges, carriers and miners ----
+
+struct GarrisonWorld : EraseWorld {
+    BuildingClass* Building(char const* name, int x, int y, HouseClass* house) {
+        BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make(name);
+        type->Strength = 100;
+        type->Foundation = BSIZE_11;
+        BuildingClass* building = new BuildingClass(type, house);
+        building->Location = Centre(x, y);
+        building->IsInLimbo = false;
+        building->Mission = MISSION_GUARD;
+        return building;
+    }
+    void TearDown() override {
+        Process_Deferred_Deletion();
+        while (Buildings.Count() > 0) delete Buildings[0];
+        EraseWorld::TearDown();
+    }
+};
+
+// An erased garrison's occupants die with it and its passengers are deleted without dying.
+TEST_F(GarrisonWorld, AnErasedGarrisonKillsItsOccupantsAndDropsItsPassengersQuietly) {
+    UnitClass* firer = Gunner(100, Own, 10, 10);
+    BuildingClass* barn = Building("ERBARN", 12, 10, Enemy);
+    InfantryTypeClass* rifle = InfantryTypeClass::Find_Or_Make("ERRIFLE");
+    rifle->Strength = 50;
+    InfantryClass* occupant_a = new InfantryClass(rifle, Enemy);
+    InfantryClass* occupant_b = new InfantryClass(rifle, Enemy);
+    barn->Occupants.Add(occupant_a);
+    barn->Occupants.Add(occupant_b);
+    InfantryClass* passenger = new InfantryClass(rifle, Enemy);
+    barn->Cargo.Attach(passenger);
+    firer->Temporal->Fire(barn);
+    ASSERT_EQ(barn->TemporalTargetOf, firer->Temporal);
+    EXPECT_FALSE(barn->IsOn);
+    for (int frame = 1; frame < 10; frame++) firer->Temporal->AI();
+    EXPECT_FALSE(Erased(barn));
+    EXPECT_EQ(barn->Occupants.Count(), 2);
+    firer->Temporal->AI();
+    EXPECT_TRUE(Erased(barn));
+    EXPECT_EQ(barn->Occupants.Count(), 0);
+    EXPECT_EQ(Infantry.ID(occupant_a), -1);
+    EXPECT_EQ(Infantry.ID(occupant_b), -1);
+    EXPECT_EQ(barn->Cargo.How_Many(), 0);
+    // Gone without a death: no damage taken, and off the lists once deletions run.
+    EXPECT_FALSE(passenger->IsAlive);
+    EXPECT_EQ(passenger->Strength, 50);
+    Process_Deferred_Deletion();
+    EXPECT_EQ(Infantry.ID(passenger), -1);
+}
+
+// A building erased by a chain stops working until the last link lets go.
+TEST_F(GarrisonWorld, ABuildingWorksAgainOnlyWhenItsLastLinkGoes) {
+    UnitClass* first = Gunner(10, Own, 10, 10);
+    UnitClass* second = Gunner(20, Own, 11, 10);
+    BuildingClass* plant = Building("ERPLANT", 12, 10, Enemy);
+    ASSERT_TRUE(plant->IsOn);
+    first->Temporal->Fire(plant);
+    second->Temporal->Fire(plant);
+    EXPECT_FALSE(plant->IsOn);
+    first->Temporal->LetGo();
+    EXPECT_EQ(plant->TemporalTargetOf, second->Temporal);
+    EXPECT_TRUE(plant->IsBeingWarpedOut());
+    EXPECT_FALSE(plant->IsOn);
+    second->Temporal->LetGo();
+    EXPECT_EQ(plant->TemporalTargetOf, nullptr);
+    EXPECT_FALSE(plant->IsBeingWarpedOut());
+    EXPECT_TRUE(plant->IsOn);
+    EXPECT_FALSE(Erased(plant));
+}
+
+// A bomb on a bridge repair hut takes down the bridge the hut serves: the wooden low bridge when
+// one lies within two cells, else the other family; a wooden bridge farther off is untouched.
+TEST_F(GarrisonWorld, ABombOnABridgeHutTakesDownTheBridgeItServes) {
+    BuildingTypeClass* hut_type = BuildingTypeClass::Find_Or_Make("ERHUT");
+    hut_type->BridgeRepairHut = true;
+    struct Case {
+        char const* name;
+        int base;    // the family's first overlay
+        int rows_up; // the bridge's middle row, north of the hut's cell
+        bool wood;   // the routine the hut should have called, for the oracle
+        bool changes;
+    } const cases[] = {
+        {"wood, one row off", 74, 2, true, true},
+        {"concrete, one row off", 205, 2, false, true},
+        {"wood, four rows off", 74, 5, true, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildingClass* hut = Building("ERHUT", 20, 25, Enemy);
+        hut->IsInLimbo = true; // the bomb is spent without an explosion; the bridge rule holds
+        Coord const at = hut->Center_Coord();
+        Cell const cell(short(at.X / 256), short(at.Y / 256));
+        int const middle = cell.Y - c.rows_up;
+        auto lay = [&]() {
+            for (int x = cell.X - 3; x <= cell.X + 1; ++x) {
+                int const offset = x == cell.X - 3 ? 20 : x == cell.X + 1 ? 18 : 1;
+                for (int y = middle - 1; y <= middle + 1; ++y)
+                    Map[Cell(short(x), short(y))].OverlayTypeIndex = c.base + offset;
+            }
+        };
+        auto snap = [&]() {
+            std::vector<int> out;
+            for (int x = cell.X - 4; x <= cell.X + 2; ++x)
+                for (int y = middle - 2; y <= middle + 2; ++y)
+                    out.push_back(Map[Cell(short(x), short(y))].OverlayTypeIndex);
+            return out;
+        };
+        lay();
+        std::vector<int> const laid = snap();
+        c.wood ? Map.DestroyWoodBridgeAt(cell) : Map.DestroyConcreteBridgeAt(cell);
+        std::vector<int> const expected = snap();
+        EXPECT_EQ(expected != laid, c.changes);
+        lay();
+        Bomb_List().Plant(new InfantryClass(InfantryTypeClass::Find_Or_Make("ERIVAN"), Own), hut);
+        ASSERT_NE(hut->AttachedBomb, nullptr);
+        hut->AttachedBomb->Detonate();
+        EXPECT_EQ(snap(), expected);
+        for (int x = cell.X - 4; x <= cell.X + 2; ++x)
+            for (int y = middle - 2; y <= middle + 2; ++y)
+                Map[Cell(short(x), short(y))].OverlayTypeIndex = -1;
+        delete hut;
+    }
+}
+
+// Erasing a carrier deletes its docked spawns at once and leaves every record dead.
+TEST_F(GarrisonWorld, AnErasedCarriersDockedSpawnsGoAtTheFirstShot) {
+    AircraftTypeClass* plane = AircraftTypeClass::Find_Or_Make("ERPLANE");
+    plane->Strength = 50;
+    UnitTypeClass* carrier_type = Type("ERCARRIER", 100, 0);
+    carrier_type->Spawns = plane;
+    carrier_type->SpawnsNumber = 2;
+    carrier_type->SpawnRegenRate = 100;
+    UnitClass* carrier = Unit(carrier_type, Enemy, 12, 10);
+    carrier_type->Spawns = nullptr;
+    ASSERT_NE(carrier->SpawnManager, nullptr);
+    AircraftClass* docked = carrier->SpawnManager->SpawnNodes[0]->Spawn;
+    ASSERT_NE(docked, nullptr);
+    UnitClass* firer = Gunner(100, Own, 10, 10);
+    firer->Temporal->Fire(carrier);
+    EXPECT_FALSE(docked->IsAlive);
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(int(carrier->SpawnManager->SpawnNodes[i]->Status), 7) << i;
+        EXPECT_EQ(carrier->SpawnManager->SpawnNodes[i]->Spawn, nullptr) << i;
+    }
+    EXPECT_EQ(carrier->TemporalTargetOf, firer->Temporal);
+    Process_Deferred_Deletion();
+    while (Aircraft.Count() > 0) delete Aircraft[0];
+}
+
+// The first weapon's warhead gives the techno its capture manager and its own temporal link.
+TEST_F(GarrisonWorld, TheFirstWeaponsWarheadMakesTheControllerAndTheEraser) {
+    WarheadTypeClass* mind = WarheadTypeClass::Find_Or_Make("ERMINDWH");
+    mind->MindControl = true;
+    UnitTypeClass* master_type = Type("ERMINDER", 100, 3);
+    master_type->GetWeapon(0).WeaponType->Warhead = mind;
+    UnitClass* master = Unit(master_type, Own);
+    ASSERT_NE(master->CaptureManager, nullptr);
+    EXPECT_EQ(master->Temporal, nullptr);
+#if TV2_EDITION_QM
+    EXPECT_EQ(master->CaptureManager->MaxControlNodes, 3);
+    EXPECT_FALSE(master->CaptureManager->InfiniteMindControl);
+#endif
+    WarheadTypeClass* warp = WarheadTypeClass::Find_Or_Make("ERWARPWH");
+    warp->Temporal = true;
+    UnitTypeClass* eraser_type = Type("ERERASER", 100, 7);
+    eraser_type->GetWeapon(0).WeaponType->Warhead = warp;
+    UnitClass* eraser = Unit(eraser_type, Own);
+    ASSERT_NE(eraser->Temporal, nullptr);
+    EXPECT_EQ(eraser->Temporal->Firer, eraser);
+    EXPECT_EQ(eraser->Temporal->WarpPerStep, 7);
+    EXPECT_EQ(eraser->CaptureManager, nullptr);
+    // A plain gun gives neither.
+    UnitClass* plain = Unit(Type("ERPLAIN", 100, 5), Own);
+    EXPECT_EQ(plain->CaptureManager, nullptr);
+    EXPECT_EQ(plain->Temporal, nullptr);
+}
+
+#if TV2_EDITION_QM
+// A vehicle standing in the weapons factory that is sending it out cannot be erased.
+TEST_F(GarrisonWorld, AUnitInItsWeaponsFactoryCannotBeTargeted) {
+    // Cells inside the map's diamond: the building is found in its own cell only.
+    BuildingClass* factory = Building("ERFACTORY", 20, 25, Enemy);
+    factory->Class->WeaponsFactory = true;
+    UnitClass* fresh = Unit(Victim, Enemy, 20, 25);
+    CellClass& cell = Map[Cell(20, 25)];
+    factory->NextObject = cell.OccupierPtr;
+    cell.OccupierPtr = factory;
+    fresh->SetLinkCount(1);
+    fresh->Links[0] = factory;
+    UnitClass* firer = Gunner(10, Own, 10, 10);
+    EXPECT_FALSE(firer->Temporal->CanWarpTarget(fresh));
+    // Out of the factory's cell, or in contact with a building that is no weapons factory, it can.
+    struct Case {
+        bool factory;
+        int x;
+        bool warpable;
+    } const cases[] = {{true, 20, false}, {true, 21, true}, {false, 20, true}};
+    for (Case const& c : cases) {
+        factory->Class->WeaponsFactory = c.factory;
+        fresh->Location = Centre(c.x, 25);
+        EXPECT_EQ(firer->Temporal->CanWarpTarget(fresh), c.warpable) << c.factory << " " << c.x;
+    }
+    cell.OccupierPtr = factory->NextObject;
+    factory->NextObject = nullptr;
+    fresh->Links[0] = nullptr;
+    factory->Class->WeaponsFactory = false;
+}
+
+// An erased slave miner's slaves inside go with it and those outside change to the firer's house.
+TEST_F(GarrisonWorld, AnErasedMinersSlavesGoToTheFirersHouse) {
+    InfantryTypeClass* slave_type = InfantryTypeClass::Find_Or_Make("ERSLAVE");
+    slave_type->Strength = 40;
+    UnitTypeClass* miner_type = Type("ERMINER", 100, 0);
+    miner_type->Enslaves = slave_type;
+    miner_type->SlavesNumber = 2;
+    UnitClass* miner = Unit(miner_type, Enemy, 12, 10);
+    miner_type->Enslaves = nullptr;
+    SlaveManagerClass* manager = miner->SlaveManager;
+    ASSERT_NE(manager, nullptr);
+    InfantryClass* inside = manager->SlaveNodes[0]->Slave;
+    InfantryClass* outside = manager->SlaveNodes[1]->Slave;
+    outside->IsInLimbo = false;
+    manager->SlaveNodes[1]->State = SLAVE_SCANNING;
+    UnitClass* firer = Gunner(100, Own, 10, 10);
+    firer->Temporal->Fire(miner);
+    for (int frame = 0; frame < 10; frame++) firer->Temporal->AI();
+    ASSERT_TRUE(Erased(miner));
+    EXPECT_EQ(manager->Owner, nullptr);
+    EXPECT_EQ(outside->House, Own);
+    EXPECT_EQ(outside->SlaveOwner, nullptr);
+    EXPECT_FALSE(inside->IsAlive);
+    outside->IsInLimbo = true;
 }
 #endif
 

@@ -4,6 +4,9 @@
 // and the grab animation's steps; the frames are worked by hand.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 #include "combat/parasite.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
@@ -17,6 +20,8 @@
 #include "map/map.h"
 #include "rules/rules.h"
 #include "session/session.h"
+#include "map/isotype.h"
+#include "rules/rules.h"
 #include "tests/engine/units/units_test_support.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -301,6 +306,140 @@ TEST_F(ParasiteWorld, OnlyANavalParasiteMayComeOutOverWaterAndNobodyWithoutAVict
     }
     cell.Land = before;
     Rider->Naval = false;
+}
+
+// ---- The squid's whole round ----
+
+// A squid holds a ship on water: a grab of 30 updates, rolls of 40 updates with one strike
+// after each (the first strike on update 70, then every 40), until the ship is pulled under or
+// reaches land, where it is let go the next update and the squid comes out beside it.
+struct SquidWorld : ParasiteWorld {
+    void SetUp() override {
+        ParasiteWorld::SetUp();
+        was_water_set = IsometricTileTypeClass::WaterSet;
+        IsometricTileTypeClass::WaterSet = 400;
+        Rider->Naval = true;
+        Rider->Organic = true;
+        // A ship (the base edition's squid rolls only ships) that takes the bite whole.
+        Tank->Naval = true;
+        for (int i = 0; i < ARMOR_COUNT; ++i) Bite->Verses[i] = 1.0;
+        Rule->ConditionRed = 0.25;
+        Rule->ConditionYellow = 0.5;
+    }
+    void TearDown() override {
+        IsometricTileTypeClass::WaterSet = was_water_set;
+        Rider->Naval = false;
+        Rider->Organic = false;
+        Tank->Naval = false;
+        Bite->Culling = false;
+        ParasiteWorld::TearDown();
+    }
+    // The ship on a water tile; the tile is laid once the ship stands there, as entering a cell
+    // recomputes it from the tile set the cases do not load.
+    UnitClass* Ship(int x, int y) {
+        UnitClass* ship = Victim<UnitClass>(Tank, x, y);
+        Map[Cell(short(x), short(y))].IsoTileTypeIndex = 400;
+        return ship;
+    }
+    int was_water_set = -1;
+};
+
+TEST_F(SquidWorld, ASquidGrabsRollsAndStrikesOnItsRoundUntilTheShipReachesLand) {
+    UnitClass* squid = Leaper();
+    ParasiteClass* link = squid->Parasite;
+    UnitClass* ship = Ship(8, 8);
+    link->TryInfect(ship);
+    ASSERT_EQ(link->Victim, ship);
+    std::vector<int> strikes;
+    std::vector<int> roll_starts;
+    int last_state = -1;
+    for (int update = 1; update <= 150; update++) {
+        int const before = ship->Strength;
+        link->AI();
+        ASSERT_EQ(link->Victim, ship) << update;
+        if (ship->Strength != before) {
+            EXPECT_EQ(before - ship->Strength, BITE) << update;
+            strikes.push_back(update);
+        }
+        int const state = int(link->GrappleState);
+        if (update == 1) EXPECT_EQ(state, GRAPPLE_GRAB);
+        if ((state == GRAPPLE_ROLL_MINUS || state == GRAPPLE_ROLL_PLUS) && state != last_state &&
+            last_state != GRAPPLE_ROLL_MINUS && last_state != GRAPPLE_ROLL_PLUS)
+            roll_starts.push_back(update);
+        last_state = state;
+        // Held on every update of the round.
+        EXPECT_EQ(ship->ParalysisTimer.Value(), HOLD) << update;
+    }
+    EXPECT_EQ(strikes, (std::vector<int>{70, 110, 150}));
+    EXPECT_EQ(roll_starts, (std::vector<int>{30, 70, 110, 150}));
+    // Pushed onto land: let go at the next update, the squid beside the ship and free to act.
+    Map[Cell(8, 8)].IsoTileTypeIndex = -1;
+    link->AI();
+    EXPECT_EQ(link->Victim, nullptr);
+    EXPECT_EQ(ship->InfestedBy, nullptr);
+    EXPECT_FALSE(squid->IsInLimbo);
+    Cell const out = squid->Get_Cell();
+    EXPECT_NE(out, Cell(8, 8));
+    EXPECT_LE(std::abs(out.X - 8), 1);
+    EXPECT_LE(std::abs(out.Y - 8), 1);
+    EXPECT_EQ(squid->ParalysisTimer.Value(), 0);
+}
+
+// At a strike a culling squid pulls a red ship under, and an elite one a yellow ship too; a
+// trainable squid is credited with the kill; the ship sinks without taking the bite.
+TEST_F(SquidWorld, ACullingSquidPullsAWeakShipUnderAtItsStrike) {
+    Bite->Culling = true;
+    struct Case {
+        char const* name;
+        int strength; // of 200: red at 50 and below, yellow at 100 and below
+        bool elite;
+        bool trainable;
+        bool culled;
+    } const cases[] = {
+        {"red", 50, false, false, true},           {"red, trainable", 40, false, true, true},
+        {"yellow, elite", 100, true, false, true}, {"yellow", 100, false, false, false},
+        {"green, elite", 101, true, false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rider->Trainable = c.trainable;
+        Rider->Cost = 500;
+        Tank->Cost = 1000;
+        UnitClass* squid = Leaper();
+        squid->Veterancy.Set_Elite(c.elite);
+        ParasiteClass* link = squid->Parasite;
+        UnitClass* ship = Ship(8, 8);
+        ship->Strength = c.strength;
+        link->TryInfect(ship);
+        ASSERT_EQ(link->Victim, ship);
+        double const veterancy = squid->Veterancy.Veterancy;
+        for (int update = 1; update < 70; update++) link->AI();
+        EXPECT_EQ(link->GrappleState, GRAPPLE_STRIKE);
+        link->AI();
+        if (c.culled) {
+            EXPECT_EQ(link->Victim, nullptr);
+            EXPECT_TRUE(ship->IsCrashing);
+            EXPECT_EQ(ship->Strength, c.strength);
+            EXPECT_EQ(link->GrappleState, GRAPPLE_START);
+            EXPECT_EQ(squid->ParalysisTimer.Value(), 0);
+        } else {
+            EXPECT_EQ(link->Victim, ship);
+            EXPECT_FALSE(ship->IsCrashing);
+            EXPECT_EQ(ship->Strength, c.strength - BITE);
+        }
+        // A kill worth twice the squid's cost, as far as the veterancy's cap lets it count.
+        if (c.trainable)
+            EXPECT_GT(squid->Veterancy.Veterancy, veterancy);
+        else
+            EXPECT_EQ(squid->Veterancy.Veterancy, veterancy);
+        link->Clear_Grapple();
+        if (link->Victim != nullptr) link->ExitUnit();
+        Map[Cell(8, 8)].IsoTileTypeIndex = -1;
+        delete squid;
+        delete ship;
+        Process_Deferred_Deletion();
+    }
+    Rider->Trainable = false;
 }
 
 } // namespace parasite_test
