@@ -269,7 +269,7 @@ def check_edition(folder, edition):
     magic, version, labels, values = struct.unpack_from("<4sIII", csf, 0)
     check(magic == b" FSC" and version == 3 and labels == values and labels > 20, f"{edition}: string file header")
 
-    check_recording(loose["RECORD.BIN"], qm, 300, 0x1234, edition)
+    check_recording(loose["RECORD.BIN"], qm, 600, 0x1234, edition)
 
 
 def shape_frames(data):

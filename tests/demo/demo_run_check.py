@@ -31,6 +31,9 @@ FRONT_END = ["game: the main menu cannot be opened: leaving"]
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "skirmish_crc.txt")
 # The seeds the demo data is generated with: its own and the one of the other recording.
 SEEDS = (0x1234, 4661)
+# The recording's frames; a run prints one line for each and one for the frame that finds it ended.
+FRAMES = 600
+LINES = FRAMES + 1
 
 
 def crc_lines(output):
@@ -201,9 +204,9 @@ def main():
                 expect(line in output, f"{edition} menu-return: no {line!r}", output)
                 expect(output.count(line) == 1, f"{edition} menu-return: {line!r} more than once", output)
             lines = crc_lines(output)
-            expect(len(lines) == 301, f"{edition} menu-return: {len(lines)} CRC lines, not 301", output)
+            expect(len(lines) == LINES, f"{edition} menu-return: {len(lines)} CRC lines, not {LINES}", output)
             kept = golden(edition, SEEDS[0])
-            expect(len(kept) == 301, f"{edition}: {len(kept)} lines of seed {SEEDS[0]} in {GOLDEN}", "")
+            expect(len(kept) == LINES, f"{edition}: {len(kept)} lines of seed {SEEDS[0]} in {GOLDEN}", "")
             expect(lines == kept, f"{edition} menu-return: the CRC lines are not the golden file's", output)
             status, again = run(program, edition, demo, write, work,
                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"], switches=switches)
@@ -218,7 +221,7 @@ def main():
                                  ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"], switches=switches)
             seeded_lines = crc_lines(seeded)
             kept = golden(edition, SEEDS[1])
-            expect(len(kept) == 301, f"{edition}: {len(kept)} lines of seed {SEEDS[1]} in {GOLDEN}", "")
+            expect(len(kept) == LINES, f"{edition}: {len(kept)} lines of seed {SEEDS[1]} in {GOLDEN}", "")
             expect(status == 0 and seeded_lines == kept, f"{edition} seed 4661: the CRC lines are not the golden file's",
                    seeded)
             expect(all(a != b for a, b in zip(lines, seeded_lines)), f"{edition} seed 4661: a line kept", seeded)
