@@ -8,6 +8,10 @@ skirmish_crc.txt (also for a recording of another seed, and the same on a second
 with status 0; an unknown "-X" switch ends it with status 1 and the demo's
 text; the first run leaves the settings file in the write folder with the intro played; one process
 runs the expansion, the base edition and the expansion again; the data folder is left as it was.
+The recorded mission orders are each taken on their frame by the unit they name (the trace beside
+the checksums), the objects' numbers are python's model's (demo_orders.py) as the base edition's
+dump prints them, and a copy of the recording whose harvest order names the next cell makes
+sync_diff.py name the harvester as the first difference ten frames later.
 
 usage: demo_run_check.py TV2_DEMODATA TV2_NATIVE
 """
@@ -227,8 +231,10 @@ def check_desync(program, edition, demo, work, switches, expect):
     path = os.path.join(moved, edition, "RECORD.BIN")
     with open(path, "rb") as f:
         data = bytearray(f.read())
-    harvest = [(frame, events, at) for frame, events in enumerate(demo_orders.read_frames(bytes(data), edition == "qm"))
-               for kind, _, _, fields, at in events if kind == demo_orders.MEGAMISSION and fields[1] == demo_orders.HARVEST]
+    frames = demo_orders.read_frames(bytes(data), edition == "qm")
+    harvest = [(frame, events, at) for frame, events in enumerate(frames)
+               for kind, _, _, fields, at in events
+               if kind == demo_orders.MEGAMISSION and fields[1] == demo_orders.HARVEST]
     expect(len(harvest) == 1 and len(harvest[0][1]) == 1, f"{edition}: the harvest order is not alone in its frame", "")
     frame, _, at = harvest[0]
     dest = at + 7 + 12  # the destination's number in the mission payload
