@@ -1,9 +1,12 @@
 // The mission order: what one MEGAMISSION event does to the unit it names, on every machine.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "foundation/debugline.h"
 #include "foundation/globals.h"
 #include "foundation/standin.h"
+#include "foundation/timer.h"
 #include "houses/house.h"
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -35,6 +38,25 @@ void Refused(char const* why, int house, int mission) {
 
 void Planned_Order(EventClass const&) {
     STAND_IN("Planning_Execute");
+}
+
+// Beside the frame checksums (TV2_NATIVE_CRC_LOG), one line per order a unit takes, so that a
+// playback's orders can be followed to the frame and the unit: frame, house, the unit's number,
+// the mission, its type and the cell it stands in.
+void Log_Order(EventClass const& event, TechnoClass const* whom, int mission) {
+    static int on = -1;
+    if (on < 0) on = std::getenv("TV2_NATIVE_CRC_LOG") != nullptr;
+    if (on != 1) return;
+    TechnoTypeClass const* const type = whom->Techno_Type_Class();
+    Coord const centre = whom->Center_Coord();
+    char line[160];
+    std::snprintf(line, sizeof line, "order %d %d %d %d %s %d,%d\n", Frame, int(event.ID), whom->ID, mission,
+                  type != nullptr ? type->IDName : "", centre.X / 256, centre.Y / 256);
+#if TV2_EDITION_QM
+    std::fputs(line, stderr);
+#else
+    DebugString("%s", line);
+#endif
 }
 
 } // namespace
@@ -78,6 +100,7 @@ void Execute_Mega_Mission(EventClass const& event) {
         foot->Team->Remove(foot, -1, true);
     if (clicked != nullptr && PlayerPtr != nullptr && PlayerPtr->Is_Ally(whom)) clicked->Clicked_As_Target(7);
 
+    Log_Order(event, whom, mission);
     MissionType const taken = whom->RespondMegaEventMission(&event);
     whom->QueueMission(taken, false);
     whom->SuspendedTarget = nullptr;

@@ -16,6 +16,9 @@ import sys
 import tempfile
 import zlib
 
+sys.dont_write_bytecode = True  # nothing lands in the source tree
+import demo_orders  # noqa: E402
+
 FAILURES = []
 
 
@@ -266,7 +269,7 @@ def check_edition(folder, edition):
     magic, version, labels, values = struct.unpack_from("<4sIII", csf, 0)
     check(magic == b" FSC" and version == 3 and labels == values and labels > 20, f"{edition}: string file header")
 
-    check_recording(loose["RECORD.BIN"], qm, 300, 0x1234, edition)
+    check_recording(loose["RECORD.BIN"], qm, 600, 0x1234, edition)
 
 
 def shape_frames(data):
@@ -584,7 +587,9 @@ def check_recording(data, qm, frames, seed, where):
     options = 176 if qm else 164
     head = 280 + options + 8
     check(head == (464 if qm else 452), f"{where}: header size")
-    check(len(data) == head + 28 * frames, f"{where}: RECORD.BIN is {len(data)} bytes")
+    orders = {f: o for f, o in demo_orders.expected_orders().items() if f < frames}
+    size = head + 28 * frames + demo_orders.EVENT_SIZE * sum(len(o) for o in orders.values())
+    check(len(data) == size, f"{where}: RECORD.BIN is {len(data)} bytes, not {size}")
     build, seed_read, number = struct.unpack_from("<iIi", data, 0)
     check((build, seed_read, number) == (10, seed, 1), f"{where}: BuildLevel, Seed, ScenarioNumber")
     check(data[12:272] == b"DEMO20.MAP".ljust(260, b"\0"), f"{where}: FileName")
@@ -609,9 +614,25 @@ def check_recording(data, qm, frames, seed, where):
     check(keys == (0x12, 0x12, 0x11, 0x11, 0x10, 0x10), f"{where}: modifier keys at {280 + dest + 64}")
     check(dest + 64 + 24 == options, f"{where}: the record ends after the keys")
     check(data[o + options:head] == bytes(8), f"{where}: 8 zero bytes after the record")
-    # Each frame keeps the view on the battlefield's middle (x 0, y 532) and holds nothing else.
-    frame = struct.pack("<ii", 0, 532) + bytes(20)
-    check(data[head:] == frame * frames, f"{where}: every frame record the middle of the map and zeros")
+    # Each frame keeps the view on the battlefield's middle (x 0, y 532), selects nothing and
+    # carries DemoHouse's orders of that frame, stamped with it, as python works them out.
+    records = demo_orders.read_frames(data, qm)
+    check(records is not None and len(records) == frames, f"{where}: {frames} whole frame records")
+    at = head
+    for frame, events in enumerate(records or []):
+        if data[at:at + 24] != struct.pack("<ii", 0, 532) + bytes(16):
+            check(False, f"{where}: frame {frame} is not the middle of the map with nothing selected")
+            break
+        at += 28 + demo_orders.EVENT_SIZE * len(events)
+        want = [(kind, 0, frame, fields) for kind, fields in orders.get(frame, [])]
+        got = [(kind, house, stamped, fields[:4] if kind == demo_orders.MEGAMISSION else fields)
+               for kind, house, stamped, fields, _ in events]
+        check(got == want, f"{where}: frame {frame} carries {got}, not {want}")
+        for kind, _, _, fields, _ in events:
+            if kind == demo_orders.MEGAMISSION:
+                check(fields[4:] == ((0, 0), 0, 0), f"{where}: frame {frame}: a follow target or flags")
+    # The refinery is placed once it is finished, and the harvest comes after it.
+    check(demo_orders.REFINERY_DONE == 64 and demo_orders.PLACE_FRAME == 84, f"{where}: production model")
 
 
 def main():

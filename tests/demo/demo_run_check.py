@@ -8,6 +8,10 @@ skirmish_crc.txt (also for a recording of another seed, and the same on a second
 with status 0; an unknown "-X" switch ends it with status 1 and the demo's
 text; the first run leaves the settings file in the write folder with the intro played; one process
 runs the expansion, the base edition and the expansion again; the data folder is left as it was.
+The recorded mission orders are each taken on their frame by the unit they name (the trace beside
+the checksums), the objects' numbers are python's model's (demo_orders.py) as the base edition's
+dump prints them, and a copy of the recording whose harvest order names the next cell makes
+sync_diff.py name the harvester as the first difference ten frames later.
 
 usage: demo_run_check.py TV2_DEMODATA TV2_NATIVE
 """
@@ -20,6 +24,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # nothing lands in the source tree
 from demo_check import report, tree  # noqa: E402
+import demo_orders  # noqa: E402
 
 EDITIONS = {
     "qm": {"title": "Morvane", "settings": "TV2MD.INI", "mode": "800x600 16 bpp"},
@@ -31,6 +36,9 @@ FRONT_END = ["game: the main menu cannot be opened: leaving"]
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "skirmish_crc.txt")
 # The seeds the demo data is generated with: its own and the one of the other recording.
 SEEDS = (0x1234, 4661)
+# The recording's frames; a run prints one line for each and one for the frame that finds it ended.
+FRAMES = 600
+LINES = FRAMES + 1
 
 
 def crc_lines(output):
@@ -84,6 +92,7 @@ INVALID_SWITCH = "Unknown switch on the command line."  # the demo's "TXT_INVALI
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
 SYNC_DIFF = os.path.join(SCRIPTS, "sync_diff.py")
+sys.path.insert(1, SCRIPTS)
 # The base edition's debug lines of a run, which its debug switch alone lets out.
 DEBUG_LINES = STARTUP_STEPS[:-1] + ["Read_Scenario_INI - Filename is ", "Clearing old scenario\n",
                                     "Reading scenario: ", "MapClass::Init_Clear entry\n", "MaxLabelLen = ",
@@ -136,6 +145,8 @@ def check_dumps(program, edition, demo, work, switches, lines, expect):
     "-MPDEBUG" writes the frame's capture and leaves the crc lines alone."""
     for frame in (100, 200, 300):
         write, output, dumped = dump_run(program, edition, demo, work, f"at-{frame}", frame, switches, expect)
+        if edition == "tv2" and frame == 100:
+            check_numbers(os.path.join(write, "SYNC0.TXT"), expect)
         expect(dumped == lines[:frame + 1], f"{edition} dump at {frame}: not the crc lines 0 to {frame}", output)
         log = os.path.join(write, "crc.log")
         with open(log, "w") as f:
@@ -158,6 +169,93 @@ def check_dumps(program, edition, demo, work, switches, lines, expect):
     text = open(slot, encoding="latin-1").read() if os.path.isfile(slot) else ""
     expect("\nFrame: 100\nSlot: 100\n" in text and text.count("*****") == 1,
            f"{edition} -MPDEBUG: SYNC0_100.TXT does not hold frame 100's capture", output)
+
+
+def order_lines(output):
+    """The trace of the orders units took: (frame, house, unit, mission, type, cell)."""
+    taken = []
+    for line in output.splitlines():
+        fields = line.split()
+        if len(fields) == 7 and fields[0] == "order":
+            taken.append((int(fields[1]), int(fields[2]), int(fields[3]), int(fields[4]), fields[5], fields[6]))
+    return taken
+
+
+def check_orders(edition, demo, output, expect):
+    """Every MEGAMISSION of the recording is taken on its own frame by the unit it names, the one
+    python's model of the reading order gives that number, and no unit takes another order."""
+    qm = edition == "qm"
+    with open(os.path.join(demo, edition, "RECORD.BIN"), "rb") as f:
+        frames = demo_orders.read_frames(f.read(), qm)
+    expect(frames is not None, f"{edition}: RECORD.BIN does not read", "")
+    made = {number: (house, kind) for number, house, kind, _ in demo_orders.objects()}
+    recorded = []
+    for frame, events in enumerate(frames or []):
+        for kind, house, stamped, fields, _ in events:
+            if kind == demo_orders.MEGAMISSION:
+                expect(stamped == frame, f"{edition}: an order of frame {frame} stamped {stamped}", "")
+                recorded.append((frame, house, fields[0][0], fields[1]))
+    expect(len(recorded) == 11, f"{edition}: {len(recorded)} recorded MEGAMISSION orders, not 11", "")
+    taken = order_lines(output)
+    expect([t[:4] for t in taken] == recorded, f"{edition}: the orders taken are not the recorded ones",
+           "\n".join(map(str, taken)) + "\n--- recorded:\n" + "\n".join(map(str, recorded)))
+    for frame, house, unit, mission, kind, cell in taken:
+        owner, named = made.get(unit, (None, None))
+        expect(owner == demo_orders.HOUSES[house] and kind == named,
+               f"{edition}: frame {frame}: unit {unit} that took mission {mission} is {kind} of house {house}, the "
+               f"model says {named} of {owner}", output)
+
+
+def check_numbers(dump, expect):
+    """The base edition's dump prints each building's and aircraft's own reference (kind 52 over
+    the number): they are the model's numbers in the model's order."""
+    import sync_diff  # noqa: E402  (from scripts/)
+    sections, _ = sync_diff.parse(dump)
+    for number, house, kind, section in demo_orders.objects():
+        if section not in ("Structures", "Aircraft"):
+            continue
+        name = "Buildings" if section == "Structures" else "Aircraft"
+        lines = [text for s in sections if s.group == "objects" and s.kind == name and s.house.startswith(house + " ")
+                 for _, text in s.lines if f"({kind})" in text]
+        n = [o[0] for o in demo_orders.objects() if o[1] == house and o[2] == kind].index(number)
+        want = f"Tgt:{(52 << 24) | number:x}"
+        expect(n < len(lines) and lines[n].endswith(want), f"tv2 dump: {kind} {n} of {house} is not {want}",
+               lines[n] if n < len(lines) else "(no line)")
+
+
+def check_desync(program, edition, demo, work, switches, expect):
+    """A copy of the recording whose harvest order, alone in its frame, names the next cell: ten
+    frames after it acts, scripts/sync_diff.py names the harvester first, with both lines."""
+    moved = os.path.join(work, "moved-" + edition)
+    shutil.copytree(os.path.join(demo, edition), os.path.join(moved, edition))
+    path = os.path.join(moved, edition, "RECORD.BIN")
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    frames = demo_orders.read_frames(bytes(data), edition == "qm")
+    harvest = [(frame, events, at) for frame, events in enumerate(frames)
+               for kind, _, _, fields, at in events
+               if kind == demo_orders.MEGAMISSION and fields[1] == demo_orders.HARVEST]
+    expect(len(harvest) == 1 and len(harvest[0][1]) == 1, f"{edition}: the harvest order is not alone in its frame", "")
+    frame, _, at = harvest[0]
+    dest = at + 7 + 12  # the destination's number in the mission payload
+    cell = int.from_bytes(data[dest:dest + 4], "little")
+    data[dest:dest + 4] = (cell + 1).to_bytes(4, "little")
+    with open(path, "wb") as f:
+        f.write(data)
+    at_frame = frame + 10
+    first, _, _ = dump_run(program, edition, demo, work, f"desync-a-{at_frame}", at_frame, switches, expect)
+    second, _, _ = dump_run(program, edition, moved, work, f"desync-b-{at_frame}", at_frame, switches, expect)
+    a, b = os.path.join(first, "SYNC0.TXT"), os.path.join(second, "SYNC0.TXT")
+    compared = subprocess.run([sys.executable, SYNC_DIFF, a, b], capture_output=True, text=True)
+    house = "DemoHouse (0)" if edition == "qm" else "DemoHouse (#0)"
+    lines = compared.stdout.splitlines()
+    named = [line for line in lines if line.startswith("first difference:")]
+    expect(compared.returncode == 1 and named == [f"first difference: section Units, house {house}, index 2"],
+           f"{edition} desync: sync_diff does not name the harvester", compared.stdout + compared.stderr)
+    both = [line for line in lines if line.startswith((f"  {a}: ", f"  {b}: "))]
+    expect(len(both) == 2 and all("(DHARV)" in line for line in both),
+           f"{edition} desync: not both harvester lines", compared.stdout)
+    expect(len(both) == 2 and both[0] != both[1], f"{edition} desync: the two lines are the same", compared.stdout)
 
 
 def settings_of(write, name):
@@ -201,14 +299,16 @@ def main():
                 expect(line in output, f"{edition} menu-return: no {line!r}", output)
                 expect(output.count(line) == 1, f"{edition} menu-return: {line!r} more than once", output)
             lines = crc_lines(output)
-            expect(len(lines) == 301, f"{edition} menu-return: {len(lines)} CRC lines, not 301", output)
+            expect(len(lines) == LINES, f"{edition} menu-return: {len(lines)} CRC lines, not {LINES}", output)
             kept = golden(edition, SEEDS[0])
-            expect(len(kept) == 301, f"{edition}: {len(kept)} lines of seed {SEEDS[0]} in {GOLDEN}", "")
+            expect(len(kept) == LINES, f"{edition}: {len(kept)} lines of seed {SEEDS[0]} in {GOLDEN}", "")
             expect(lines == kept, f"{edition} menu-return: the CRC lines are not the golden file's", output)
             status, again = run(program, edition, demo, write, work,
                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"], switches=switches)
             expect(status == 0 and crc_lines(again) == lines, f"{edition}: a second run gave other lines", again)
+            check_orders(edition, demo, output, expect)
             check_dumps(program, edition, demo, work, switches, lines, expect)
+            check_desync(program, edition, demo, work, switches, expect)
             other = os.path.join(work, "demo-4661")
             if not os.path.isdir(other):
                 subprocess.run([demodata, other, "--seed", "4661"], check=True)
@@ -218,7 +318,7 @@ def main():
                                  ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"], switches=switches)
             seeded_lines = crc_lines(seeded)
             kept = golden(edition, SEEDS[1])
-            expect(len(kept) == 301, f"{edition}: {len(kept)} lines of seed {SEEDS[1]} in {GOLDEN}", "")
+            expect(len(kept) == LINES, f"{edition}: {len(kept)} lines of seed {SEEDS[1]} in {GOLDEN}", "")
             expect(status == 0 and seeded_lines == kept, f"{edition} seed 4661: the CRC lines are not the golden file's",
                    seeded)
             expect(all(a != b for a, b in zip(lines, seeded_lines)), f"{edition} seed 4661: a line kept", seeded)

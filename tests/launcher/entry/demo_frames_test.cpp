@@ -26,7 +26,7 @@ tv2demo::Edition const EDITION = tv2demo::Edition::Expansion;
 constexpr int WIDTH = 640, HEIGHT = 480;
 tv2demo::Edition const EDITION = tv2demo::Edition::Base;
 #endif
-constexpr int FRAMES[] = {1, 100, 200, 300};
+constexpr int FRAMES[] = {1, 100, 200, 300, 600};
 
 // What the program's frame shot holds.
 struct Shot {
@@ -82,20 +82,20 @@ int Pixel(fixtures::Frame const& frame, int x, int y) {
 // The skirmish's two bases stand on the map. At frame 1 the player's objects have revealed nothing
 // yet and the whole screen is the shroud's black; from frame 100 the cells they revealed show the
 // ground, the resource field, the water and what stands there, darkened towards the veil. The
-// screen beside the view stays black until the sidebar is drawn.
+// recorded orders act from frame 10: the tanks drive off at 20, the fighting starts at 40 to 80
+// and the refinery stands from 84; frame 600, the recording's last, shows the battle after the
+// first losses. The screen beside the view stays black until the sidebar is drawn.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0xad11e3139220dba0ULL},
-    {"frame_100", 0x8cf0f7fb6cb0adc0ULL},
-    {"frame_200", 0xa4370d2c43d26bb7ULL},
-    {"frame_300", 0xf55a4f3203d772c6ULL},
+    {"frame_1", 0xad11e3139220dba0ULL},   {"frame_100", 0xc69453e84572d7c7ULL},
+    {"frame_200", 0x6ced0f49645b463dULL}, {"frame_300", 0xb1cc1f66c5955d50ULL},
+    {"frame_600", 0x009ba2b811fb917aULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x6e3f9e708da1bc26ULL},
-    {"frame_100", 0xda8027b34e58ecc3ULL},
-    {"frame_200", 0xb539668e4fe2c3b2ULL},
-    {"frame_300", 0xbbcdd33a70aff5c3ULL},
+    {"frame_1", 0x6e3f9e708da1bc26ULL},   {"frame_100", 0xe2f079753d906768ULL},
+    {"frame_200", 0xfaac0749c847e1b1ULL}, {"frame_300", 0x86aff6ac99548731ULL},
+    {"frame_600", 0x82ffa15b2a6bfb92ULL},
 };
 #endif
 
@@ -120,7 +120,7 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
                                           {"TMPDIR", tmp.path()},
                                           {"TV2_NATIVE_SETTINGS", tmp.file("settings")},
                                           {"TV2_NATIVE_FRAME_SHOTS", tmp.file("shot")},
-                                          {"TV2_NATIVE_FRAME_SHOT_AT", "1,100,200,300"},
+                                          {"TV2_NATIVE_FRAME_SHOT_AT", "1,100,200,300,600"},
                                           {"ASAN_OPTIONS", "detect_leaks=0"}},
                                          output);
     ASSERT_GT(pid, 0);

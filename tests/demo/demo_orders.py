@@ -1,0 +1,123 @@
+"""The demo skirmish's recorded orders as python3 works them out on its own: the objects' unique
+numbers from the scenario's reading order, the refinery's production time, and the orders each
+frame of RECORD.BIN must carry. demo_check.py compares the generated recording with them and
+demo_run_check.py the played-back game's trace and dumps."""
+import struct
+
+HEADER = {False: 452, True: 464}  # the recording values before the first frame record
+FRAME_HEAD = 28  # view centre, selection count and checksum, TeamEvent, TeamNumber, event count
+EVENT_SIZE = 111
+MEGAMISSION, PLACE, PRODUCE = 4, 11, 14
+KIND_CELL, KIND_ABSTRACT = 11, 52
+ATTACK, MOVE, HARVEST = 1, 2, 10
+BUILDINGTYPE = 7
+
+# Clearing sets the counter to 1,000,000; the types and cells made before the objects take 1,070
+# numbers, the theater's set-up skips 10,000 and one more cell takes one.
+FIRST_OBJECT = 1_000_000 + 1_070 + 10_000 + 1 + 1
+HOUSES = ("DemoHouse", "DemoRival")
+# Per house, in the order the skirmish's sections list them.
+UNITS = ("DTANK", "DTANK", "DHARV")
+INFANTRY = ("DGI",) * 5
+BUILDINGS = ("DEMOYARD", "DEMOWEAP", "DEMOPOWR", "DEMOBARR")
+
+
+def objects():
+    """(number, house, type, section) of every object the scenario reads, in reading order:
+    [Units], [Aircraft], [Infantry], [Structures], each over both houses."""
+    made = []
+    for section, per_house in (("Units", UNITS), ("Aircraft", ("DHELI",)), ("Infantry", INFANTRY),
+                               ("Structures", BUILDINGS)):
+        for house in HOUSES:
+            for kind in per_house:
+                made.append((FIRST_OBJECT + len(made), house, kind, section))
+    return made
+
+
+def number(house, kind, n=0):
+    """The unique number of the house's n-th object of that type."""
+    found = [o[0] for o in objects() if o[1] == house and o[2] == kind]
+    return found[n]
+
+
+def production_frames(cost, build_speed=1.0, power=1.0, factories=1, steps=54):
+    """Frames from the order to the finished object: the build time (cost x speed x 0.9, slowed
+    by low power, multiplied per extra factory at 1.0) over the 54 stages, each stage as many
+    frames as the rate, the first one a frame after the order."""
+    time = int(cost * build_speed * 0.9)
+    if power < 1.0:
+        time = int(time / max(0.5, min(0.9, 1.0 - (1.0 - power))))
+    rate = max(1, min(255, time // steps)) if time >= steps else 1
+    return steps * rate
+
+
+PRODUCE_FRAME = 10
+REFINERY_DONE = PRODUCE_FRAME + production_frames(100)
+PLACE_FRAME = REFINERY_DONE + 20
+HARVEST_FRAME = PLACE_FRAME + 10
+REFINERY_TYPE = 4  # DEMOYARD, DEMOPOWR, DEMOBARR, DEMOWEAP, DEMOREFN
+
+
+def expected_orders():
+    """{frame: [(type, fields)]}: MEGAMISSION fields are (whom, mission, target, dest) with targets
+    as (value, kind); PRODUCE and PLACE fields (kind, type index, flag[, cell])."""
+    us, them = HOUSES
+    none = (0, 0)
+
+    def obj(house, kind, n=0):
+        return (number(house, kind, n), KIND_ABSTRACT)
+
+    def cell(x, y):
+        return (x + 1000 * y, KIND_CELL)
+
+    return {
+        PRODUCE_FRAME: [(PRODUCE, (BUILDINGTYPE, REFINERY_TYPE, 0))],
+        20: [(MEGAMISSION, (obj(us, "DTANK", n), MOVE, none, cell(23, 17))) for n in (0, 1)],
+        40: [(MEGAMISSION, (obj(us, "DGI", n), ATTACK, obj(them, "DGI", n), none)) for n in range(5)],
+        60: [(MEGAMISSION, (obj(us, "DTANK", n), ATTACK, obj(them, "DEMOPOWR"), none)) for n in (0, 1)],
+        80: [(MEGAMISSION, (obj(us, "DHELI"), ATTACK, obj(them, "DTANK"), none))],
+        PLACE_FRAME: [(PLACE, (BUILDINGTYPE, REFINERY_TYPE, 0, (19, 24)))],
+        HARVEST_FRAME: [(MEGAMISSION, (obj(us, "DHARV"), HARVEST, none, cell(18, 21)))],
+    }
+
+
+def read_target(data, at):
+    value, kind = struct.unpack_from("<iB", data, at)
+    return (value, kind)
+
+
+def read_event(data, at):
+    """(type, house, frame, fields) of the 111-byte record at `at`."""
+    kind, executed, house, frame = struct.unpack_from("<BBbi", data, at)
+    p = at + 7
+    if kind == MEGAMISSION:
+        whom = read_target(data, p)
+        mission = data[p + 5]
+        target, dest, follow = read_target(data, p + 7), read_target(data, p + 12), read_target(data, p + 17)
+        fields = (whom, mission, target, dest, follow, data[p + 22], executed)
+    elif kind in (PRODUCE, PLACE):
+        rtti, index, flag = struct.unpack_from("<iii", data, p)
+        fields = (rtti, index, flag) + ((struct.unpack_from("<hh", data, p + 12),) if kind == PLACE else ())
+    else:
+        fields = ()
+    return kind, house, frame, fields, at + EVENT_SIZE
+
+
+def read_frames(data, qm):
+    """Each frame record's events as [(type, house, frame, fields, offset)], or None when cut."""
+    frames = []
+    at = HEADER[qm]
+    while at < len(data):
+        if at + FRAME_HEAD > len(data):
+            return None
+        count = struct.unpack_from("<i", data, at + FRAME_HEAD - 4)[0]
+        at += FRAME_HEAD
+        events = []
+        for _ in range(count):
+            if at + EVENT_SIZE > len(data):
+                return None
+            kind, house, frame, fields, end = read_event(data, at)
+            events.append((kind, house, frame, fields, at))
+            at = end
+        frames.append(events)
+    return frames
