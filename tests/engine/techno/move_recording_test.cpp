@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -121,7 +121,8 @@ std::string Recording(std::vector<EventClass> const& orders, int frames) {
 }
 
 // Played back in a child, whose log goes to standard error; the frame loop is the game's: the
-// ground layer sorted, the logic, the playback's CRC and due events, the next frame.
+// ground layer sorted, the logic, the playback's CRC and due events, the next frame. The child
+// also names the rule values the model needs and the frame each tank came to rest.
 TEST_F(MoveRecording, DISABLED_Play) {
     UnitTypeClass* type = Tank_Type();
     ASSERT_NE(type, nullptr);
@@ -129,36 +130,84 @@ TEST_F(MoveRecording, DISABLED_Play) {
     type->SlowdownDistance = 0;
     Scen->RandomNumber = Random2Class(Seed);
     std::vector<EventClass> orders;
+    std::vector<UnitClass*> tanks;
     for (Trip const& trip : Trips) {
         HouseClass* house = trip.House == 0 ? Own : Enemy;
         UnitClass* tank = new UnitClass(type, house);
         ASSERT_TRUE(tank->Unlimbo(Centre(trip.X, trip.Y), DirType{64 << 8, 0}));
         tank->Set_Mission(MISSION_GUARD);
-        EventClass order(house->ID, TargetClass(tank), MISSION_MOVE, TargetClass(), TargetClass(&At(trip.ToX, trip.ToY)),
-                         TargetClass());
+        EventClass order(house->ID, TargetClass(tank), MISSION_MOVE, TargetClass(),
+                         TargetClass(&At(trip.ToX, trip.ToY)), TargetClass());
         order.Frame = trip.Frame;
         orders.push_back(order);
+        tanks.push_back(tank);
     }
-    std::fprintf(stderr, "speed %d guard %d move %d\n", Units[0]->Get_Max_Speed(),
-                 MissionControl[MISSION_GUARD].Normal_Delay(), MissionControl[MISSION_MOVE].Normal_Delay());
+    std::fprintf(stderr, "values %d %d %d %d %d %d\n", int(RTTI_UNIT), tanks[0]->Get_Max_Speed(),
+                 MissionControl[MISSION_GUARD].Normal_Delay(), MissionControl[MISSION_MOVE].Normal_Delay(),
+                 Rule->NormalTargetingDelay, int(type->OpportunityFire));
     tree.data_file("RECORD.BIN", Recording(orders, Frames));
     ASSERT_TRUE(Session.RecordFile.Open(READ));
     Session.RecordingFlag = 2;
-    std::fprintf(stderr, "draws %d\n", tv2test::Draws_Since(Seed));
+    std::vector<int> arrived(tanks.size(), -1);
     for (Frame = 0; Frame <= Frames && GameActive;) {
         DisplayClass::Layer[LAYER_GROUND].Sort();
         Logic.AI();
+        for (std::size_t i = 0; i < tanks.size(); i++) {
+            Trip const& trip = Trips[i];
+            if (arrived[i] < 0 && Frame > trip.Frame && tanks[i]->Get_Mission() == MISSION_GUARD &&
+                tanks[i]->Center_Coord() == Centre(trip.ToX, trip.ToY))
+                arrived[i] = Frame;
+        }
         Queue_AI();
-        std::fprintf(stderr, "frame %d draws %d", Frame, tv2test::Draws_Since(Seed));
-        for (int i = 0; i < Units.Count(); i++)
-            std::fprintf(stderr, " [%d %d %d %d t%d s%d]", Units[i]->Location.X, Units[i]->Location.Y,
-                         int(Units[i]->Get_Mission()), Units[i]->Mission_Timer_Value(),
-                         Units[i]->TargetingTimer.Value(), Units[i]->LastOpportunityScanFrame);
-        std::fprintf(stderr, "\n");
         Frame++;
         Process_Deferred_Deletion();
     }
     EXPECT_TRUE(GameActive);
+    for (std::size_t i = 0; i < tanks.size(); i++) {
+        std::fprintf(stderr, "arrived %d %d\n", int(i), arrived[i]);
+        EXPECT_EQ(tanks[i]->Destination, nullptr);
+    }
+}
+
+TEST(MoveRecordingCrc, ThePlaybacksFrameCrcsAndArrivalsAreTheModels) {
+    tv2test::ChildResult const run = tv2test::run_child(
+        {"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=MoveRecording.DISABLED_Play"},
+        {{"TV2_NATIVE_CRC_LOG", "1"}, {"TV2_NATIVE_DEBUG_LOG", "1"}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::regex const kept("^(crc [0-9]+ [0-9a-f]{8}|arrived [0-9]+ -?[0-9]+)$");
+    std::regex const values("^values( -?[0-9]+){6}$");
+    std::string lines, given;
+    std::istringstream in(run.output);
+    for (std::string text; std::getline(in, text);) {
+        if (std::regex_match(text, kept)) lines += text + "\n";
+        if (std::regex_match(text, values)) given = text.substr(7);
+    }
+    ASSERT_FALSE(given.empty()) << run.output;
+
+    std::vector<std::string> argv = {"/usr/bin/python3",
+                                     TV2_SOURCE_DIR "/tests/engine/techno/move_recording_model.py",
+                                     TV2_SOURCE_DIR,
+                                     Expansion_Edition() ? "qm" : "tv2",
+                                     std::to_string(Seed),
+                                     std::to_string(Frames),
+                                     "00"};
+    std::istringstream words(given);
+    for (std::string word; words >> word;) argv.push_back(word);
+    for (Trip const& trip : Trips) {
+        argv.push_back(std::to_string(trip.X) + "," + std::to_string(trip.Y) + "," +
+                       std::to_string(trip.Frame) + "," + std::to_string(trip.ToX) + "," +
+                       std::to_string(trip.ToY));
+    }
+    tv2test::ChildResult const model = tv2test::run_child(argv);
+    ASSERT_EQ(model.status, 0) << model.output;
+    EXPECT_EQ(lines, model.output);
+    // Every tank drove: each came to rest after its order, the far trips later than the near ones.
+    std::regex const arrival("arrived ([0-9]+) (-?[0-9]+)");
+    std::vector<int> frames;
+    for (std::sregex_iterator it(lines.begin(), lines.end(), arrival), end; it != end; ++it)
+        frames.push_back(std::stoi((*it)[2]));
+    ASSERT_EQ(frames.size(), std::size(Trips));
+    for (std::size_t i = 0; i < frames.size(); i++) EXPECT_GT(frames[i], Trips[i].Frame) << "tank " << i;
 }
 
 } // namespace move_recording_test
