@@ -1,6 +1,7 @@
 // A played-back recording of move orders only: two houses of two tanks each, far apart, each tank
 // sent to a cell of its own. The frame CRCs the playback logs are those of a python model that
-// knows the frame CRC's terms, the drive on open ground and the missions' rate delays.
+// knows the frame CRC's terms, the drive on open ground, the numbers drawn when a tank is made,
+// the missions' rate delays and the nearby scans' timer.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,7 +28,6 @@
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/game_tree.h"
-#include "tests/fixtures/temp_dir.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 
