@@ -6,6 +6,8 @@ list(APPEND TEST_SOURCES foot_frame_test.cpp)
 list(APPEND TEST_SOURCES foot_mission_test.cpp)
 # Two armies on Hunt fight to the end the same way each run; a tank sent across the map guards.
 list(APPEND TEST_SOURCES foot_battle_test.cpp)
+# A played-back recording of move orders against the python model's frame CRCs.
+list(APPEND TEST_SOURCES move_recording_test.cpp)
 # Recorded mission orders executed, group and attack-move data, one clicked cell shared out.
 list(APPEND TEST_SOURCES foot_orders_test.cpp)
 # A click's permissions, its outgoing event, the spoken answers and selection.
