@@ -126,9 +126,12 @@ void RadarEventClass::Reset_Radar_Event_Cells() {
     STAND_IN("RadarEventClass::Reset_Radar_Event_Cells");
 }
 
-// No strips yet: nothing is added.
-bool SidebarClass::Add(RTTIType, int) {
+DynamicVectorClass<SidebarAddCall> SidebarAddCalls;
+
+// No strips yet: the request is noted and nothing is added.
+bool SidebarClass::Add(RTTIType kind, int index) {
     STAND_IN("SidebarClass::Add");
+    SidebarAddCalls.Add({kind, index});
     return false;
 }
 
