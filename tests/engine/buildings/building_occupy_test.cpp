@@ -4,9 +4,11 @@
 
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "display/mouse.h"
 #include "display/revent.h"
@@ -529,5 +531,25 @@ TEST_F(BuildingOccupy, AVehicleEntersABunkerOnTheTrackOfItsFacing) {
     if (ship_cookie != 0) CoRevokeClassObject(ship_cookie);
 }
 #endif
+
+// The killing hit on a garrisoned building lets the garrison out, by the first free cell around
+// the foundation, before the building goes.
+TEST_F(BuildingOccupy, AGarrisonLeavesTheBuildingThatIsDestroyedUnderIt) {
+    BuildingClass* b = Stand(Type("OCDYING", BSIZE_22), Own, 40, 40);
+    Fill(b, Own, 2);
+    std::vector<InfantryClass*> const inside = {b->Occupants[0], b->Occupants[1]};
+    WarheadTypeClass* warhead = WarheadTypeClass::Find_Or_Make("OCKILLER");
+    for (double& verses : warhead->Verses) verses = 1.0;
+    int damage = 5000;
+    EXPECT_EQ(b->Take_Damage(damage, 0, warhead, nullptr, true), RESULT_DESTROYED);
+    EXPECT_EQ(b->Strength, 0);
+    EXPECT_EQ(b->Occupants.Count(), 0);
+    for (InfantryClass* man : inside) {
+        EXPECT_TRUE(man->IsAlive);
+        EXPECT_FALSE(man->IsInLimbo);
+        // The corner past the 2 x 2 foundation at (40, 40) is the first cell tried.
+        EXPECT_EQ(Cell(short(man->Location.X / 256), short(man->Location.Y / 256)), Cell(42, 42));
+    }
+}
 
 } // namespace building_occupy_test
