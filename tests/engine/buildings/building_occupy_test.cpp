@@ -552,4 +552,40 @@ TEST_F(BuildingOccupy, AGarrisonLeavesTheBuildingThatIsDestroyedUnderIt) {
     }
 }
 
+#if TV2_EDITION_QM
+// A bunker destroyed under its vehicle lets it go whole before the docked units' fate is settled.
+TEST_F(BuildingOccupy, ADestroyedBunkerLetsItsVehicleGoWhole) {
+    DWORD drive_cookie = 0, ship_cookie = 0;
+    ASSERT_TRUE(SUCCEEDED(Register_Track_Locomotors(&drive_cookie, &ship_cookie)));
+    UnitTypeClass* tank = new UnitTypeClass("OCTANKD");
+    tank->Strength = 300;
+    tank->Owner = -1;
+    tank->Locomotor = LocomotionClass::CLSIDs::Drive;
+    tank->SpeedType = SPEED_TRACK;
+    BuildingTypeClass* type = Type("OCBUNKD", BSIZE_22);
+    type->CanBeOccupied = false;
+    type->Bunker = true;
+    BuildingClass* bunker = Stand(type, Own, 40, 40);
+    UnitClass* vehicle = new UnitClass(tank, Own);
+    vehicle->Location = Coord(40 * 256 + 128, 40 * 256 + 128, 0);
+    vehicle->IsInLimbo = false;
+    bunker->BunkerLink = vehicle;
+    bunker->BunkerState = 2;
+    bunker->UpdateBunker();
+    ASSERT_EQ(bunker->BunkerState, 3);
+    vehicle->BunkerLink = bunker;
+    WarheadTypeClass* warhead = WarheadTypeClass::Find_Or_Make("OCKILLER");
+    for (double& verses : warhead->Verses) verses = 1.0;
+    int damage = 5000;
+    EXPECT_EQ(bunker->Take_Damage(damage, 0, warhead, nullptr, true), RESULT_DESTROYED);
+    EXPECT_EQ(bunker->BunkerLink, nullptr);
+    EXPECT_EQ(vehicle->BunkerLink, nullptr);
+    EXPECT_TRUE(vehicle->IsAlive);
+    EXPECT_EQ(vehicle->Strength, 300);
+    delete vehicle;
+    CoRevokeClassObject(drive_cookie);
+    if (ship_cookie != 0) CoRevokeClassObject(ship_cookie);
+}
+#endif
+
 } // namespace building_occupy_test
