@@ -10,6 +10,7 @@
 #include "effects/lightsrc.h"
 #include "foundation/globals.h"
 #include "foundation/standin.h"
+#include "game/mainloop.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "map/cell.h"
@@ -391,7 +392,13 @@ int BuildingClass::Do_MISSION_DECONSTRUCTION() {
                 unit->CustomSoundController = CustomSoundController;
                 AmbientSoundController.Init();
                 CustomSoundController.Init();
-                if (selected) unit->Select();
+                if (selected) {
+                    // The vehicle takes over the selection without answering it.
+                    bool const voice = AllowVoice;
+                    AllowVoice = false;
+                    unit->Select();
+                    AllowVoice = voice;
+                }
                 for (int i = 0; i < attackers.Count(); ++i) attackers[i]->Assign_Target(unit);
             }
         }
