@@ -128,6 +128,9 @@ BuildingClass::~BuildingClass() {
     AnimPtrTracker.Delete(this);
     Leave_Target_Index(this);
     Leave_List(Buildings, static_cast<BuildingClass const*>(this));
+#if TV2_EDITION_QM
+    Leave_List(SecretLabs, static_cast<BuildingClass const*>(this));
+#endif
     Detach_This_From_All(this, true);
 }
 
@@ -161,9 +164,12 @@ void BuildingClass::Init() {
     BuildingTypeClass const* const type = Class;
     if (type == nullptr) return;
     Strength = type->Strength;
+    PredictedStrength = type->Strength;
     Ammo = type->InitialAmmo == -1 ? type->Ammo : type->InitialAmmo;
     SecondaryFacing.Set_ROT(type->ROT);
     if (type->Buildup[0] != '\0') {
+        // The buildup art is loaded on demand; a new building does not keep it loaded.
+        const_cast<BuildingTypeClass*>(type)->Free_Buildup_Data();
         HasBuildup = true;
     } else {
         AISellable = false;
@@ -172,6 +178,9 @@ void BuildingClass::Init() {
         type->UndeploysInto != nullptr) {
         Veterancy.Set_Veteran(true);
     }
+#if TV2_EDITION_QM
+    if (type->SecretLab) SecretLabs.Add(this);
+#endif
 }
 
 ShapeSet const* BuildingClass::Get_Image_Data() const {

@@ -10,6 +10,7 @@
 #include "effects/lightsrc.h"
 #include "foundation/globals.h"
 #include "foundation/standin.h"
+#include "game/mainloop.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "map/cell.h"
@@ -19,6 +20,7 @@
 #include "session/session.h"
 #include "sound/audio.h"
 #include "sound/voc.h"
+#include "techno/foot.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "units/unit.h"
@@ -49,6 +51,38 @@ int Random_Part() {
 
 #if !TV2_EDITION_QM
 using building_local::Refresh_Owner_Buildings;
+#endif
+
+#if TV2_EDITION_QM
+// A sold absorbing building lets its passengers out where it stands, facing its turret; with no
+// survivors allowed, or with no room, they are gone.
+void Release_Absorbed(BuildingClass& building) {
+    Coord place = building.Location;
+    CellClass const* const own = building.Get_Cell_Ptr();
+    if (own != nullptr) place.Z = own->Center_Coord().Z;
+    int const raw = building.SecondaryFacing.Current().Raw;
+    DirType const facing = DirType::From_Dir256(Dir256(((raw + 64) / 128) & 0xFF));
+    while (building.Cargo.How_Many() > 0) {
+        FootClass* const passenger = building.Cargo.Detach_Object();
+        if (passenger == nullptr) break;
+        bool placed = false;
+        if (!building.NoSurvivors) {
+            ScenarioInit++;
+            placed = passenger->Unlimbo(place, facing);
+            ScenarioInit--;
+        }
+        if (!placed) {
+            passenger->Delete_Me();
+            continue;
+        }
+        if (passenger->Fetch_RTTI() == RTTI_INFANTRY && passenger->House != nullptr &&
+            !passenger->IsTrackedByHouse)
+            passenger->House->Tracking_Add(passenger);
+        passenger->Scatter(COORD_NONE, true, false);
+        if (passenger->House != nullptr && !passenger->House->Is_Human_Player())
+            passenger->QueueMission(MISSION_HUNT, false);
+    }
+}
 #endif
 
 #if !TV2_EDITION_QM
@@ -223,6 +257,7 @@ int BuildingClass::Do_MISSION_DECONSTRUCTION() {
         if (IsTethered) return 1;
         if (ArchiveTarget == nullptr || type->UndeploysInto == nullptr) {
 #if TV2_EDITION_QM
+            if (type->UnitAbsorb || type->InfantryAbsorb) Release_Absorbed(*this);
             if (Occupants.Count() > 0) Eject_Occupants(false, true);
 #endif
             int const survivors = How_Many_Survivors();
@@ -333,6 +368,7 @@ int BuildingClass::Do_MISSION_DECONSTRUCTION() {
                 int strength = int(double(type->UndeploysInto->Strength) * health);
                 if (strength < 1) strength = 1;
                 unit->Strength = strength;
+                unit->PredictedStrength = strength;
 #if TV2_EDITION_QM
                 if (SlaveManager != nullptr) SlaveManager->SetOwner(unit);
 #endif
@@ -346,7 +382,22 @@ int BuildingClass::Do_MISSION_DECONSTRUCTION() {
                     unit->Assign_Destination(ArchiveTarget, true);
                     unit->QueueMission(MISSION_MOVE, false);
                 }
-                if (selected) unit->Select();
+                if (AttachedTag != nullptr) {
+                    unit->Attach_Tag(AttachedTag);
+                    Attach_Tag(nullptr);
+                }
+                // The sounds the building carries go on playing from the vehicle.
+                unit->AmbientSoundController = AmbientSoundController;
+                unit->CustomSoundController = CustomSoundController;
+                AmbientSoundController.Init();
+                CustomSoundController.Init();
+                if (selected) {
+                    // The vehicle takes over the selection without answering it.
+                    bool const voice = AllowVoice;
+                    AllowVoice = false;
+                    unit->Select();
+                    AllowVoice = voice;
+                }
                 for (int i = 0; i < attackers.Count(); ++i) attackers[i]->Assign_Target(unit);
             }
         }

@@ -123,7 +123,7 @@ void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass* killer, bool no_su
     if (type->LaserFencePost) Update_Laser_Fence_Connections(1);
 #if TV2_EDITION_QM
     if (type->RevealToAll && !IsOwnedByPlayer && PlayerPtr != nullptr)
-        UpdateSight(false, false, false, PlayerPtr, 0);
+        UpdateSight(false, false, true, PlayerPtr, 0);
 #endif
     if (type->DieSound.Count() == 0 && Rule != nullptr)
         VocClass::PlayAt(Rule->BuildingDieSound, Location, nullptr);
@@ -190,6 +190,7 @@ void BuildingClass::Do_Destruction(TechnoClass*, TechnoClass* killer, bool no_su
         if (wreck != nullptr) {
             AnimClass* const anim = new AnimClass(const_cast<AnimTypeClass*>(wreck), Render_Coord(), 0, 1);
             if (type->PaletteName[0] != '\0') {
+                if (House != nullptr) anim->Set_Remap_And_Light(House->ColorSchemeIndex, nullptr);
                 std::memset(anim->PaletteName, 0, sizeof anim->PaletteName);
                 size_t const length = strnlen(type->PaletteName, sizeof type->PaletteName);
                 std::memcpy(anim->PaletteName, type->PaletteName,

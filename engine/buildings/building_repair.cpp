@@ -64,8 +64,10 @@ void BuildingClass::Repair_AI() {
     }
     house->Spend_Money(cost);
     Strength += step;
+    PredictedStrength += step;
     if (Strength >= type->Strength) {
         Strength = type->Strength;
+        PredictedStrength = type->Strength;
         IsRepairing = false;
     }
     Set_Anim_Damage_State(Get_Health_Ratio() <= Rule->ConditionYellow);

@@ -12,6 +12,14 @@ public:
     PowerClass(NoInitClass const& x) : RadarClass(x) {}
 };
 
+// What the sidebar was asked to offer, in order, until its strips exist.
+struct SidebarAddCall {
+    RTTIType Kind;
+    int Index;
+    bool operator==(SidebarAddCall const& other) const { return Kind == other.Kind && Index == other.Index; }
+};
+extern DynamicVectorClass<SidebarAddCall> SidebarAddCalls;
+
 class SidebarClass : public PowerClass {
 public:
     SidebarClass() = default;

@@ -127,9 +127,12 @@ void RadarEventClass::Record_Event_Cell(Cell const& cell) {
     RecordedEventCells.Add(cell);
 }
 
-// No strips yet: nothing is added.
-bool SidebarClass::Add(RTTIType, int) {
+DynamicVectorClass<SidebarAddCall> SidebarAddCalls;
+
+// No strips yet: the request is noted and nothing is added.
+bool SidebarClass::Add(RTTIType kind, int index) {
     STAND_IN("SidebarClass::Add");
+    SidebarAddCalls.Add({kind, index});
     return false;
 }
 

@@ -14,11 +14,17 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/bullettype.h"
 #include "combat/warhead.h"
+#include "combat/weapon.h"
 #include "display/mouse.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
 #include "files/hxini.h"
+#include "graphics/bsurface.h"
+#include "graphics/lightconvert.h"
+#include "graphics/palette.h"
+#include "graphics/scheme.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -1104,5 +1110,216 @@ TEST_F(BuildingDamage, TheWreckAnimationTakesTheTypesPalette) {
         n++;
     }
 }
+
+} // namespace building_damage_test
+
+namespace building_damage_test {
+
+// The building's own frame runs its fuse and its wreck; the techno layer's frame is left out.
+struct Fused : BuildingDamage {
+    void SetUp() override {
+        BuildingDamage::SetUp();
+        saved = Building_Techno_AI;
+        Building_Techno_AI = [](BuildingClass&) {};
+    }
+    void TearDown() override {
+        Building_Techno_AI = saved;
+        BuildingDamage::TearDown();
+    }
+    void (*saved)(BuildingClass&) = nullptr;
+};
+
+// A planted charge waits out its fuse, then takes the building's whole strength from the C4
+// warhead.
+TEST_F(Fused, APlantedChargeTakesTheWholeStrengthWhenItsFuseRunsOut) {
+    BuildingTypeClass* type = Type("CHARGED", "1x1", 900, 300);
+    BuildingClass* building = Place(type, Own, 10, 10);
+    Docked* planter = Park((AT + 14) * 256 + 128, (AT + 10) * 256 + 128, Other);
+    building->Strength = 170;
+    building->HasC4 = true;
+    building->C4Planter = planter;
+    building->CountdownTimer = 3;
+    for (int f = 0; f < 3; f++) {
+        building->AI();
+        EXPECT_TRUE(building->IsAlive) << f;
+        EXPECT_EQ(building->Strength, 170) << f;
+        Frame++;
+    }
+    building->AI();
+    EXPECT_FALSE(building->IsAlive);
+    EXPECT_EQ(building->Strength, 0);
+    EXPECT_FALSE(building->IsOnMap);
+}
+
+// A bridge repair hut's charge takes the bridge it serves, of the family found within two cells,
+// and leaves the hut standing with its charge gone.
+TEST_F(Fused, ABridgeHutsChargeTakesItsBridgeOfTheRightFamily) {
+    for (int base : {74, 205}) {
+        Map.Free_Cells();
+        tv2test::Make_Map(SIDE, SIDE);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, SIDE, SIDE));
+        tv2test::Clear_Land();
+        auto at = [](int x, int y) -> CellClass& { return Map[Cell(short(x), short(y))]; };
+        // An east-west bridge on row 26 (cells 25-27): ends at x 23 and 27, middles between;
+        // the hut stands two rows south of it.
+        for (int x = 23; x <= 27; x++) {
+            int const piece = x == 23 ? 20 : x == 27 ? 18 : 1;
+            for (int y = 25; y <= 27; y++) at(x, y).OverlayTypeIndex = base + piece;
+        }
+        BuildingTypeClass* type = Type("BRIDGEHUT", "1x1", 0, 100);
+        type->BridgeRepairHut = true;
+        BuildingClass* hut = Place(type, Own, 26 - AT, 28 - AT);
+        hut->HasC4 = true;
+        hut->C4Planter = nullptr;
+        hut->CountdownTimer = 0;
+        hut->AI();
+        EXPECT_TRUE(hut->IsAlive) << base;
+        EXPECT_EQ(hut->Strength, 100) << base;
+        EXPECT_FALSE(hut->HasC4) << base;
+        // The middle slices are destroyed (offset 26 of the family).
+        EXPECT_EQ(at(25, 26).OverlayTypeIndex, base + 26) << base;
+        delete hut;
+    }
+}
+
+// A wreck whose removal delay still runs stays where it is with its fires out; on the frame the
+// delay runs out it leaves the map, drops its debris and is deleted.
+TEST_F(Fused, AWreckWaitsOutItsDelayThenGoesInOneFrame) {
+    AnimTypeClass* fire = AnimTypeClass::Find_Or_Make("TESTWRECKFIRE");
+    fire->End = 4;
+    fire->LoopEnd = 4;
+    Rule->DamageFireTypes.Add(fire);
+    BuildingTypeClass* type = Type("WAITING", "2x2", 900);
+    type->DamageFireOffsets[0] = Point2D{6, 4};
+    Counted* wreck = Place<Counted>(type, Own, 10, 10);
+    wreck->NoCrew = true;
+    wreck->Create_Damage_Fires();
+    ASSERT_NE(wreck->DamageFires[0], nullptr);
+    wreck->Strength = 0;
+    wreck->CountdownTimer = 2;
+    wreck->AI();
+    EXPECT_EQ(wreck->DamageFires[0], nullptr);
+    for (int f = 0; f < 2; f++) {
+        EXPECT_TRUE(wreck->IsAlive) << f;
+        EXPECT_TRUE(wreck->IsOnMap) << f;
+        EXPECT_EQ(wreck->Counts, 0) << f;
+        EXPECT_EQ(Map[Cell(short(AT + 10), short(AT + 10))].Cell_Building(), wreck) << f;
+        Frame++;
+        wreck->AI();
+    }
+    EXPECT_FALSE(wreck->IsAlive);
+    EXPECT_FALSE(wreck->IsOnMap);
+    EXPECT_EQ(wreck->Counts, 1);
+    EXPECT_EQ(Map[Cell(short(AT + 10), short(AT + 10))].Cell_Building(), nullptr);
+    Rule->DamageFireTypes.Clear();
+}
+
+// A hit from an enemy that the building cannot already answer makes it answer: a computer owner's
+// (or, with the rules' return fire, a human's) building takes the shooter as its target, any other
+// only turns its turret to a random heading; allies, selling buildings, unarmed ones and those
+// with an anti-air gun do neither.
+TEST_F(BuildingDamage, AHitBuildingAnswersTheShooterByItsOwnersRules) {
+    BulletTypeClass* shell = new BulletTypeClass("RSHELL");
+    BulletTypeClass* flak = new BulletTypeClass("RFLAK");
+    flak->AA = true;
+    auto gun = [](char const* name, BulletTypeClass* projectile) {
+        WeaponTypeClass* weapon = new WeaponTypeClass(name);
+        weapon->Damage = 10;
+        weapon->Range = 1024;
+        weapon->Projectile = projectile;
+        weapon->Warhead = Warhead((std::string(name) + "H").c_str());
+        return weapon;
+    };
+    WeaponTypeClass* cannon = gun("RCANNON", shell);
+    WeaponTypeClass* aa = gun("RAAGUN", flak);
+    struct Case {
+        char const* name;
+        bool human;
+        bool return_fire;
+        WeaponTypeClass* weapon;
+        bool ally;
+        bool selling;
+        bool targets;
+    };
+    Case const cases[] = {
+        {"computer owner", false, false, cannon, false, false, true},
+        {"human owner", true, false, cannon, false, false, false},
+        {"human owner with return fire", true, true, cannon, false, false, true},
+        {"anti-air gun", false, false, aa, false, false, false},
+        {"unarmed", false, false, nullptr, false, false, false},
+        {"hit by its own side", false, false, cannon, true, false, false},
+        {"selling", false, false, cannon, false, true, false},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        BuildingTypeClass* type = Type(("ANSWER" + std::to_string(n)).c_str(), "1x1", 0, 1000);
+        type->GetWeapon(0).WeaponType = c.weapon;
+        // The techno layer's own answer is not the building's to test.
+        type->CanRetaliate = false;
+        Own->IsHuman = c.human;
+        Rule->PlayerReturnFire = c.return_fire;
+        BuildingClass* building = Place(type, Own, 4 + 3 * n, 20);
+        // The shooter stands three cells off, within the gun's reach.
+        Docked* shooter = Park((AT + 4 + 3 * n) * 256 + 128, (AT + 17) * 256 + 128, c.ally ? Own : Other);
+        if (c.selling) building->Set_Mission(MISSION_SELLING);
+        building->Assign_Target(nullptr);
+        EXPECT_EQ(Hit(building, 30, Plain, shooter), RESULT_DAMAGED) << c.name;
+        EXPECT_EQ(building->Target == shooter, c.targets) << c.name;
+        if (!c.targets) {
+            EXPECT_EQ(building->Target, nullptr) << c.name;
+        }
+        // What turns to a random heading turns to a whole multiple of 256.
+        EXPECT_EQ(building->SecondaryFacing.Desired().Raw % 256, 0) << c.name;
+        n++;
+    }
+    Own->IsHuman = false;
+    Rule->PlayerReturnFire = false;
+}
+
+// The wreck animation of a type with a palette of its own is drawn in its owner's colours.
+TEST_F(BuildingDamage, TheWreckAnimationOfAPalettedTypeTakesTheOwnersColours) {
+    AnimTypeClass* wreck = AnimTypeClass::Find_Or_Make("TESTWRECKREMAP");
+    wreck->End = 4;
+    PaletteClass palette;
+    BSurface surface{16, 16, 2};
+    ColorScheme* scheme = new ColorScheme;
+    scheme->Drawer = new LightConvertClass(palette, palette, surface, 1000, 1000, 1000, false, nullptr, 1);
+    if (ColorSchemes.ID(scheme) == -1) ColorSchemes.Add(scheme);
+    Own->ColorSchemeIndex = ColorSchemes.ID(scheme);
+    for (bool const paletted : {true, false}) {
+        BuildingTypeClass* type = Type(paletted ? "REMAPPED" : "UNREMAPPED", "1x1");
+        type->DestroyAnim.Add(wreck);
+        std::memset(type->PaletteName, 0, sizeof type->PaletteName);
+        if (paletted) std::strcpy(type->PaletteName, "DEMOPAL");
+        BuildingClass* building = Place(type, Own, paletted ? 6 : 10, 22);
+        int const before = ::Anims.Count();
+        building->Do_Destruction(nullptr, nullptr, false, type->Occupy_List(false));
+        ASSERT_EQ(::Anims.Count(), before + 1);
+        EXPECT_EQ(::Anims[before]->CustomDrawer == scheme->Drawer, paletted) << paletted;
+        ::Anims[before]->CustomDrawer = nullptr;
+    }
+    Own->ColorSchemeIndex = 0;
+    delete scheme;
+}
+
+#if TV2_EDITION_QM
+// A building that everyone sees shows the local player the ground around it as it dies, when it is
+// another house's; an ordinary one does not.
+TEST_F(BuildingDamage, ARevealedToAllBuildingShowsThePlayerItsSurroundingsAsItDies) {
+    PlayerPtr = Own;
+    for (bool const to_all : {true, false}) {
+        BuildingTypeClass* type = Type(to_all ? "SEENBYALL" : "SEENBYOWN", "1x1");
+        type->RevealToAll = to_all;
+        type->Sight = 3;
+        BuildingClass* building = Place(type, Other, to_all ? 8 : 14, 8);
+        for (int y = 0; y < SIDE; y++)
+            for (int x = 0; x < SIDE; x++) Map[Cell(short(x), short(y))].Flags &= ~CellClass::FLAG_SEEN;
+        Cell const beside(short(building->Get_Cell().X + 2), building->Get_Cell().Y);
+        building->Do_Destruction(nullptr, nullptr, false, type->Occupy_List(false));
+        EXPECT_EQ((Map[beside].Flags & CellClass::FLAG_SEEN) != 0, to_all) << to_all;
+    }
+    PlayerPtr = nullptr;
+}
+#endif
 
 } // namespace building_damage_test

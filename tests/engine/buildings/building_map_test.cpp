@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -29,6 +30,9 @@
 #include "session/session.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "display/mouse.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 
@@ -729,6 +733,231 @@ TEST_F(PlacedBuildings, OwnerListsAndPrimaryFactories) {
     dock->Naval = false;
     vat->Cloning = false;
     vat->PsychicDetectionRadius = 0;
+}
+
+} // namespace building_map_test
+
+namespace building_map_test {
+
+// Sells a building through the whole selling mission: each status once, its buildup taken as
+// played.
+inline void Sell_Through(BuildingClass* building) {
+    for (int step = 0; step < 4 && building->IsAlive && !building->IsInLimbo; ++step) {
+        building->IsReadyToCommence = true;
+        building->Do_MISSION_DECONSTRUCTION();
+    }
+}
+
+// An undeployed yard's vehicle carries on what the building had: its health share (and the foreseen
+// strength with it), its trigger tag without a second reference, and its sounds, which the building
+// lets go of.
+TEST_F(PlacedBuildings, AnUndeployedYardHandsOnItsHealthTagAndSounds) {
+    UnitTypeClass* wagon = new UnitTypeClass("MMCVT");
+    wagon->Strength = 400;
+    BuildingTypeClass* yard = Type("MYARDT", "3x3", 2000);
+    yard->UndeploysInto = wagon;
+    yard->ConstructionYard = true;
+    Session.Type = GAME_SKIRMISH;
+    Session.Options.MCVRedeploys = true;
+    BuildingClass* building = Place(yard, First, 20, 20);
+    building->ArchiveTarget = &At(30, 30);
+    building->Strength = 37;
+    tv2test::TestTag tag;
+    building->Attach_Tag(&tag);
+    ASSERT_EQ(tag.AttachCount, 1);
+    static int const marker = 0;
+    building->AmbientSoundController.Stamp = 7;
+    building->AmbientSoundController.Tag = &marker;
+    building->CustomSoundController.Stamp = 9;
+    Sell_Through(building);
+    ASSERT_EQ(Units_Of(wagon), 1);
+    UnitClass* unit = Units[Units.Count() - 1];
+    // 400 x 0.37, truncated.
+    EXPECT_EQ(unit->Strength, 148);
+    EXPECT_EQ(unit->PredictedStrength, 148);
+    EXPECT_EQ(unit->AttachedTag, &tag);
+    EXPECT_EQ(building->AttachedTag, nullptr);
+    EXPECT_EQ(tag.AttachCount, 1);
+    EXPECT_EQ(unit->AmbientSoundController.Stamp, 7);
+    EXPECT_EQ(unit->AmbientSoundController.Tag, &marker);
+    EXPECT_EQ(unit->CustomSoundController.Stamp, 9);
+    EXPECT_EQ(building->AmbientSoundController.Stamp, 0);
+    EXPECT_EQ(building->AmbientSoundController.Tag, nullptr);
+    EXPECT_EQ(building->CustomSoundController.Stamp, 0);
+    unit->AmbientSoundController.Init();
+    unit->CustomSoundController.Init();
+    unit->Attach_Tag(nullptr);
+    delete unit;
+    building->ArchiveTarget = nullptr;
+    Process_Deferred_Deletion();
+    yard->UndeploysInto = nullptr;
+    yard->ConstructionYard = false;
+}
+
+// A yard sold for money keeps its tag to the end; nothing passes on.
+TEST_F(PlacedBuildings, AYardSoldForMoneyPassesNothingOn) {
+    BuildingTypeClass* yard = Type("MYARDM", "3x3", 2000);
+    BuildingClass* building = Place(yard, First, 20, 20);
+    tv2test::TestTag tag;
+    building->Attach_Tag(&tag);
+    int const units = Units.Count();
+    Sell_Through(building);
+    EXPECT_TRUE(building->IsInLimbo);
+    EXPECT_EQ(Units.Count(), units);
+    EXPECT_EQ(building->AttachedTag, &tag);
+    building->Attach_Tag(nullptr);
+    Process_Deferred_Deletion();
+}
+
+#if TV2_EDITION_QM
+// A sold absorbing building lets its passengers out at its own place, facing its turret; one that
+// may leave no survivors deletes them instead.
+TEST_F(PlacedBuildings, ASoldAbsorberLetsItsPassengersOutOrLosesThem) {
+    UnitTypeClass* cart = new UnitTypeClass("MCARTA");
+    cart->Strength = 100;
+    BuildingTypeClass* hall = Type("MABSORB", "2x2", 500);
+    hall->UnitAbsorb = true;
+    for (bool const none : {false, true}) {
+        BuildingClass* building = Place(hall, Second, none ? 28 : 18, 20);
+        building->NoSurvivors = none;
+        UnitClass* a = new UnitClass(cart, Second);
+        UnitClass* b = new UnitClass(cart, Second);
+        building->Cargo.Attach(a);
+        building->Cargo.Attach(b);
+        ASSERT_EQ(building->Cargo.How_Many(), 2);
+        Sell_Through(building);
+        EXPECT_EQ(building->Cargo.How_Many(), 0) << none;
+        for (UnitClass* unit : {a, b}) {
+            if (none) {
+                EXPECT_FALSE(unit->IsAlive);
+                continue;
+            }
+            EXPECT_TRUE(unit->IsAlive);
+            EXPECT_TRUE(unit->IsOnMap);
+            EXPECT_FALSE(unit->IsInLimbo);
+            // The computer owner sends them hunting.
+            EXPECT_EQ(unit->MissionQueue == MISSION_HUNT || unit->Get_Mission() == MISSION_HUNT, true);
+        }
+        Process_Deferred_Deletion();
+    }
+    hall->UnitAbsorb = false;
+}
+#endif
+
+// A sold building whose crew draws would bring out engineer after engineer: the second and later
+// engineer picks are drawn again, so only the first comes out.
+struct EngineerCrewed : BuildingClass {
+    using BuildingClass::BuildingClass;
+    int How_Many_Survivors() const override { return 4; }
+    InfantryTypeClass const* Crew_Type() const override {
+        InfantryTypeClass const* const pick = Picks[size_t(Drawn) % Picks.size()];
+        ++Drawn;
+        return pick;
+    }
+    std::vector<InfantryTypeClass const*> Picks;
+    mutable int Drawn = 0;
+};
+
+TEST_F(PlacedBuildings, ASoldBuildingsCrewNeverHoldsTwoEngineers) {
+    InfantryTypeClass* engineer = new InfantryTypeClass("MENGIN");
+    engineer->Engineer = true;
+    engineer->Strength = 25;
+    InfantryTypeClass* hand = new InfantryTypeClass("MHAND");
+    hand->Strength = 25;
+    BuildingTypeClass* hall = Type("MCREWED", "3x3", 1000);
+    auto* building = new EngineerCrewed(hall, First);
+    // Engineer, engineer (drawn again), hand, engineer (again), engineer (again), hand, ...
+    building->Picks = {engineer, engineer, hand, engineer, engineer, hand, hand};
+    ScenarioInit = 1;
+    ASSERT_TRUE(building->Unlimbo(Coord(20 * 256 + 128, 20 * 256 + 128, 0), DirType{0, 0}));
+    ScenarioInit = 0;
+    int const before = Infantry.Count();
+    Sell_Through(building);
+    std::vector<InfantryTypeClass const*> out;
+    for (int i = before; i < Infantry.Count(); ++i) out.push_back(Infantry[i]->Class);
+    EXPECT_EQ(out, (std::vector<InfantryTypeClass const*>{engineer, hand, hand, hand}));
+    EXPECT_EQ(building->Drawn, 7);
+    while (Infantry.Count() > before) delete Infantry[Infantry.Count() - 1];
+    Process_Deferred_Deletion();
+}
+
+// The player's building lifted off the map asks for the radar to be counted again; another
+// house's does not.
+TEST_F(PlacedBuildings, OnlyThePlayersBuildingRedrawsTheRadar) {
+    BuildingTypeClass* hall = Type("MRADARED", "2x2");
+    struct Case {
+        char const* name;
+        bool players;
+    };
+    for (Case const c : {Case{"player's", true}, Case{"other's", false}}) {
+        PlayerPtr = First;
+        HouseClass* owner = c.players ? First : Second;
+        BuildingClass* building = Place(hall, owner, 20, 20);
+        owner->IsRadarRecalcNeeded = false;
+        building->Limbo();
+        EXPECT_EQ(owner->IsRadarRecalcNeeded, c.players) << c.name;
+        delete building;
+    }
+    PlayerPtr = nullptr;
+}
+
+// A factory offers the player what its kind builds, and only while it is the player's, on the map,
+// known to the player and switched on.
+TEST_F(PlacedBuildings, AFactoryOffersItsKindOnTheSidebar) {
+    BuildingTypeClass* barracks = Type("MBARRACK", "2x2");
+    barracks->Factory = RTTI_INFANTRYTYPE;
+    BuildingTypeClass* shop = Type("MSHOP", "2x2");
+    shop->Factory = RTTI_UNITTYPE;
+    new InfantryTypeClass("MOFFERED");
+    new UnitTypeClass("MOFFEREDU");
+    PlayerPtr = First;
+    auto offered = [](RTTIType kind, int count) {
+        std::vector<SidebarAddCall> all;
+        for (int i = 0; i < count; ++i) all.push_back({kind, i});
+        return all;
+    };
+    auto calls = [] {
+        std::vector<SidebarAddCall> out;
+        for (int i = 0; i < SidebarAddCalls.Count(); ++i) out.push_back(SidebarAddCalls[i]);
+        return out;
+    };
+    struct Case {
+        char const* name;
+        BuildingTypeClass* type;
+        bool players, discovered, on, in_limbo;
+        int answer;
+        bool offers;
+    };
+    Case const cases[] = {
+        {"barracks", barracks, true, true, true, false, 1, true},
+        {"vehicle factory", shop, true, true, true, false, 1, true},
+        {"nothing buildable", shop, true, true, true, false, 0, false},
+        {"another house's", shop, false, true, true, false, 1, false},
+        {"unknown to the player", shop, true, false, true, false, 1, false},
+        {"switched off", shop, true, true, false, false, 1, false},
+        {"off the map", shop, true, true, true, true, 1, false},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        BuildingClass* building = Place(c.type, c.players ? First : Second, Site_X(n, 5), Site_Y(n, 5));
+        n++;
+        building->IsDiscoveredByPlayer = c.discovered;
+        building->IsOn = c.on;
+        if (c.in_limbo) building->Limbo();
+        HouseCanBuildAnswer = c.answer;
+        SidebarAddCalls.Clear();
+        building->Update_Buildables();
+        std::vector<SidebarAddCall> expected;
+        if (c.offers)
+            expected = c.type == barracks ? offered(RTTI_INFANTRYTYPE, InfantryTypes.Count())
+                                          : offered(RTTI_UNITTYPE, UnitTypes.Count());
+        EXPECT_EQ(calls(), expected) << c.name;
+    }
+    HouseCanBuildAnswer = 1;
+    SidebarAddCalls.Clear();
+    PlayerPtr = nullptr;
+    barracks->Factory = RTTI_NONE;
+    shop->Factory = RTTI_NONE;
 }
 
 } // namespace building_map_test

@@ -4,9 +4,11 @@
 
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "display/mouse.h"
 #include "display/revent.h"
@@ -525,6 +527,62 @@ TEST_F(BuildingOccupy, AVehicleEntersABunkerOnTheTrackOfItsFacing) {
     bunker->BunkerState = 4;
     bunker->UpdateBunker();
     EXPECT_EQ(bunker->BunkerState, 0);
+    CoRevokeClassObject(drive_cookie);
+    if (ship_cookie != 0) CoRevokeClassObject(ship_cookie);
+}
+#endif
+
+// The killing hit on a garrisoned building lets the garrison out, by the first free cell around
+// the foundation, before the building goes.
+TEST_F(BuildingOccupy, AGarrisonLeavesTheBuildingThatIsDestroyedUnderIt) {
+    BuildingClass* b = Stand(Type("OCDYING", BSIZE_22), Own, 40, 40);
+    Fill(b, Own, 2);
+    std::vector<InfantryClass*> const inside = {b->Occupants[0], b->Occupants[1]};
+    WarheadTypeClass* warhead = WarheadTypeClass::Find_Or_Make("OCKILLER");
+    for (double& verses : warhead->Verses) verses = 1.0;
+    int damage = 5000;
+    EXPECT_EQ(b->Take_Damage(damage, 0, warhead, nullptr, true), RESULT_DESTROYED);
+    EXPECT_EQ(b->Strength, 0);
+    EXPECT_EQ(b->Occupants.Count(), 0);
+    for (InfantryClass* man : inside) {
+        EXPECT_TRUE(man->IsAlive);
+        EXPECT_FALSE(man->IsInLimbo);
+        // The corner past the 2 x 2 foundation at (40, 40) is the first cell tried.
+        EXPECT_EQ(Cell(short(man->Location.X / 256), short(man->Location.Y / 256)), Cell(42, 42));
+    }
+}
+
+#if TV2_EDITION_QM
+// A bunker destroyed under its vehicle lets it go whole before the docked units' fate is settled.
+TEST_F(BuildingOccupy, ADestroyedBunkerLetsItsVehicleGoWhole) {
+    DWORD drive_cookie = 0, ship_cookie = 0;
+    ASSERT_TRUE(SUCCEEDED(Register_Track_Locomotors(&drive_cookie, &ship_cookie)));
+    UnitTypeClass* tank = new UnitTypeClass("OCTANKD");
+    tank->Strength = 300;
+    tank->Owner = -1;
+    tank->Locomotor = LocomotionClass::CLSIDs::Drive;
+    tank->SpeedType = SPEED_TRACK;
+    BuildingTypeClass* type = Type("OCBUNKD", BSIZE_22);
+    type->CanBeOccupied = false;
+    type->Bunker = true;
+    BuildingClass* bunker = Stand(type, Own, 40, 40);
+    UnitClass* vehicle = new UnitClass(tank, Own);
+    vehicle->Location = Coord(40 * 256 + 128, 40 * 256 + 128, 0);
+    vehicle->IsInLimbo = false;
+    bunker->BunkerLink = vehicle;
+    bunker->BunkerState = 2;
+    bunker->UpdateBunker();
+    ASSERT_EQ(bunker->BunkerState, 3);
+    vehicle->BunkerLink = bunker;
+    WarheadTypeClass* warhead = WarheadTypeClass::Find_Or_Make("OCKILLER");
+    for (double& verses : warhead->Verses) verses = 1.0;
+    int damage = 5000;
+    EXPECT_EQ(bunker->Take_Damage(damage, 0, warhead, nullptr, true), RESULT_DESTROYED);
+    EXPECT_EQ(bunker->BunkerLink, nullptr);
+    EXPECT_EQ(vehicle->BunkerLink, nullptr);
+    EXPECT_TRUE(vehicle->IsAlive);
+    EXPECT_EQ(vehicle->Strength, 300);
+    delete vehicle;
     CoRevokeClassObject(drive_cookie);
     if (ship_cookie != 0) CoRevokeClassObject(ship_cookie);
 }

@@ -2,6 +2,7 @@
 // queued states, cash, repairs and the sell switch, its animation slots and damage fires.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -13,6 +14,8 @@
 #include "combat/suprtype.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
+#include "effects/psys.h"
+#include "effects/psystype.h"
 #include "foundation/globals.h"
 #include "frontend/options.h"
 #include "game/scenario.h"
@@ -670,7 +673,57 @@ TEST_F(BuildingTick, InitTakesStrengthAmmunitionAndTheBuildupFlag) {
     EXPECT_TRUE(building->AISellable);
     type->InitialAmmo = 2;
     EXPECT_EQ(Make(type, Own)->Ammo, 2);
+    EXPECT_EQ(building->PredictedStrength, 250);
 }
+
+// Buildup art is loaded on demand: a new building lets go of it where the art asks for that.
+TEST_F(BuildingTick, InitLetsGoOfTheBuildupArtOnlyWhereItMayBeFreed) {
+    static char const art[16] = {};
+    ShapeSet const* const held = reinterpret_cast<ShapeSet const*>(art);
+    struct Case {
+        char const* id;
+        char const* buildup;
+        bool free;
+        bool kept;
+    };
+    for (Case const& c : {Case{"FREEDMK", "FREEDMKX", true, false}, Case{"KEPTMK", "KEPTMKX", false, true},
+                          Case{"NOMK", "", true, true}}) {
+        BuildingTypeClass* type = Type(c.id);
+        std::strcpy(type->Buildup, c.buildup);
+        type->FreeBuildup = c.free;
+        type->BuildupData = held;
+        type->BuildupAllocated = false;
+        Make(type, Own);
+        EXPECT_EQ(type->BuildupData != nullptr, c.kept) << c.id;
+        type->BuildupData = nullptr;
+    }
+}
+
+#if TV2_EDITION_QM
+// The scenario hands out the secret labs' prizes from the global list: a lab is in it from its
+// making to its end, and only a lab.
+TEST_F(BuildingTick, ASecretLabIsListedFromItsMakingToItsEnd) {
+    SecretLabs.Clear();
+    BuildingTypeClass* lab = Type("SECRETLB");
+    lab->SecretLab = true;
+    BuildingTypeClass* plain = Type("NOTSECRT");
+    BuildingClass* first = Make(lab, Own);
+    Make(plain, Own);
+    BuildingClass* second = Make(lab, Other);
+    ASSERT_EQ(SecretLabs.Count(), 2);
+    EXPECT_EQ(SecretLabs[0], first);
+    EXPECT_EQ(SecretLabs[1], second);
+    made.erase(std::find(made.begin(), made.end(), first));
+    Own->Buildings.Delete(first);
+    delete first;
+    ASSERT_EQ(SecretLabs.Count(), 1);
+    EXPECT_EQ(SecretLabs[0], second);
+    made.erase(std::find(made.begin(), made.end(), second));
+    Other->Buildings.Delete(second);
+    delete second;
+    EXPECT_EQ(SecretLabs.Count(), 0);
+}
+#endif
 
 // ---- repair and selling ----
 
@@ -680,6 +733,7 @@ TEST_F(BuildingTick, RepairStepsOnTheRateFramesAndStopsAtFullStrength) {
     type->ClickRepairable = true;
     BuildingClass* building = Make(type, Own);
     building->Strength = 50;
+    building->PredictedStrength = 50;
     Own->Balance = 10000;
     building->IsRepairing = true;
     std::vector<int> steps;
@@ -692,6 +746,8 @@ TEST_F(BuildingTick, RepairStepsOnTheRateFramesAndStopsAtFullStrength) {
     // 0.016 minutes is 14 frames; each step is 10 points for 200 / 10 * 0.5 credits.
     EXPECT_EQ(steps, (std::vector<int>{0, 14, 28}));
     EXPECT_EQ(building->Strength, 80);
+    // The foreseen strength that targeting reads rises with each step too.
+    EXPECT_EQ(building->PredictedStrength, 100 - 50 + 30);
     EXPECT_EQ(Own->Balance, 10000 - 3 * 10);
 
     // Short of money the switch goes off and nothing is spent.
@@ -733,6 +789,7 @@ TEST_F(BuildingTick, SwitchingOnAtFullStrengthScoldsThenOneMoreStepIsPaid) {
     EXPECT_FALSE(building->IsRepairing);
     EXPECT_EQ(building->Strength, 100);
     EXPECT_EQ(Own->Balance, 90);
+    EXPECT_EQ(building->PredictedStrength, 100);
 
     // Switching off clicks; switching off again does nothing.
     building->IsRepairing = true;
@@ -1115,6 +1172,110 @@ TEST_F(BuildingTick, TheChargeSwapsSuperAnimationsOnlyWithinTheChargedTime) {
             << c.charged_time << " " << c.frames_left;
         EXPECT_EQ(building->Anims[BANIM_SUPER_1] == nullptr, c.swapped);
     }
+}
+
+} // namespace building_tick_test
+
+namespace building_tick_test {
+
+#if !TV2_EDITION_QM
+// A corner of a raised firestorm wall draws once every eighth frame and flickers on the first draw
+// whose low four bits are clear; while the flicker runs, and on straight pieces, nothing is drawn.
+TEST_F(BuildingTick, AFirestormCornerFlickersOnADrawOfOneInSixteenOneAtATime) {
+    AnimTypeClass* idle = Kind("FSIDLETEST", 400);
+    Rule->FirestormIdleAnim = idle;
+    BuildingTypeClass* type = Type("FSWALLT");
+    type->FirestormWall = true;
+    Own->FirestormActive = true;
+    auto same = [](Random2Class const& a, Random2Class const& b) {
+        return a.Position == b.Position && a.TapPosition == b.TapPosition;
+    };
+
+    // Straight pieces (low bits 5 and 10) and a wall whose firestorm is down never draw.
+    struct Quiet {
+        int frame;
+        bool active;
+    };
+    for (Quiet const q : {Quiet{5, true}, Quiet{10, true}, Quiet{0x25, true}, Quiet{3, false}}) {
+        BuildingClass* wall = Make(type, Own);
+        wall->FirestormWallFrame = q.frame;
+        Own->FirestormActive = q.active;
+        Random2Class const before = Scen->RandomNumber;
+        for (int f = 0; f < 160; f++) {
+            Frame = f;
+            wall->AI();
+        }
+        EXPECT_TRUE(same(before, Scen->RandomNumber)) << q.frame;
+        EXPECT_EQ(wall->Anims[BANIM_SPECIAL_2], nullptr) << q.frame;
+    }
+
+    Own->FirestormActive = true;
+    BuildingClass* corner = Make(type, Own);
+    corner->FirestormWallFrame = 3;
+    Random2Class model = Scen->RandomNumber;
+    int expected = -1;
+    int draws = 0;
+    for (int f = 0; f < 8 * 1000 && expected < 0; f += 8) {
+        draws++;
+        if ((model() & 0xF) == 0) expected = f;
+    }
+    ASSERT_GE(expected, 0);
+    int first = -1;
+    for (int f = 0; f <= expected; f++) {
+        Frame = f;
+        corner->AI();
+        if (first < 0 && corner->Anims[BANIM_SPECIAL_2] != nullptr) first = f;
+    }
+    EXPECT_EQ(first, expected) << draws << " draws";
+    AnimClass const* flicker = corner->Anims[BANIM_SPECIAL_2];
+    ASSERT_NE(flicker, nullptr);
+    EXPECT_EQ(flicker->Type, idle);
+    Coord const centre = corner->Center_Coord();
+    EXPECT_EQ(flicker->Location.X, centre.X - 740);
+    EXPECT_EQ(flicker->Location.Y, centre.Y - 740);
+    EXPECT_EQ(flicker->ZAdjust, -10);
+    EXPECT_TRUE(same(model, Scen->RandomNumber));
+    for (int f = expected + 1; f <= expected + 80; f++) {
+        Frame = f;
+        corner->AI();
+    }
+    EXPECT_EQ(corner->Anims[BANIM_SPECIAL_2], flicker);
+    EXPECT_TRUE(same(model, Scen->RandomNumber));
+    Rule->FirestormIdleAnim = nullptr;
+}
+#endif
+
+// The smoke of a damaged building goes out with the repair step that lifts it above the yellow
+// share, not before.
+TEST_F(BuildingTick, RepairPutsOutTheDamageSmokeAboveTheYellowShare) {
+    BuildingTypeClass* type = Type("SMOKING");
+    type->Cost = 200;
+    type->ClickRepairable = true;
+    BuildingClass* building = Make(type, Own);
+    building->Strength = 40;
+    Own->Balance = 10000;
+    ParticleSystemTypeClass* kind = ParticleSystemTypeClass::Find_Or_Make("TESTBSMOKE");
+#if TV2_EDITION_QM
+    ParticleSystemClass* smoke =
+        new ParticleSystemClass(kind, building->Location, nullptr, building, COORD_NONE, nullptr);
+#else
+    ParticleSystemClass* smoke =
+        new ParticleSystemClass(kind, building->Location, nullptr, building, COORD_NONE);
+#endif
+    building->DamageParticleSystem = smoke;
+    building->IsRepairing = true;
+    Frame = 0;
+    building->Repair_AI(); // 50 of 100: at the yellow share, still smoking
+    EXPECT_EQ(building->Strength, 50);
+    EXPECT_EQ(building->DamageParticleSystem, smoke);
+    EXPECT_FALSE(smoke->ToDelete);
+    Frame = 14;
+    building->Repair_AI(); // 60 of 100
+    EXPECT_EQ(building->Strength, 60);
+    EXPECT_EQ(building->DamageParticleSystem, nullptr);
+    // The system goes at its own next frame.
+    EXPECT_TRUE(smoke->ToDelete);
+    delete smoke;
 }
 
 } // namespace building_tick_test
