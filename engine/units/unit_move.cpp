@@ -104,7 +104,7 @@ bool Balloon_Keeps_Course(UnitClass& unit) {
     if (!over && nav->Fetch_RTTI() == RTTI_CELL) over = static_cast<CellClass*>(nav)->OccupierPtr == target;
 #if TV2_EDITION_QM
     if (!over) {
-        DirType const to = Direction_From(unit.Center_Coord(), target->Center_Coord());
+        DirType const to = unit.GetTargetDirection(target);
         int const off = std::abs(short(to.Raw - unit.PrimaryFacing.Current().Raw));
         if (off > 0x4000) return false;
     }
@@ -230,7 +230,7 @@ void UnitClass::Assign_Destination(AbstractClass* target, bool plan) {
                 FootClass::Assign_Destination(target, plan);
                 return;
             }
-            Transmit_Message(RADIO_SIGN_OFF);
+            Transmit_Message(RADIO_SIGN_OFF, service);
             target = nullptr;
         }
     }
