@@ -12,13 +12,6 @@ LONG STDMETHODCALLTYPE UnitClass::INoticeSink_Unknown(DWORD code, DWORD value) {
     return FootClass::INoticeSink_Unknown(code, value);
 }
 
-// The building a vehicle deploys into comes with the buildings' placement; until then no
-// building can be made and the vehicle stays.
-BuildingClass* UnitClass::Make_Deployed_Building(Cell const&) {
-    NOT_CARRIED("UnitClass::Make_Deployed_Building");
-    return nullptr;
-}
-
 // ---- Soldiers ----
 
 void InfantryClass::DisguiseAs(AbstractClass* target) {

@@ -17,6 +17,10 @@
 #include "map/map.h"
 #include "map/overtype.h"
 #include "map/tube.h"
+#include "objects/tracker.h"
+#include "triggers/tag.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
 #include "combat/capturemanager.h"
 #include "locomotion/loco.h"
 #include "rules/rules.h"
@@ -125,6 +129,61 @@ bool UnitClass::Try_To_Deploy() {
         return false;
     }
     return true;
+}
+
+BuildingClass* UnitClass::Make_Deployed_Building(Cell const& cell) {
+    BuildingTypeClass* const type = Class != nullptr ? Class->DeploysInto : nullptr;
+    if (type == nullptr) return nullptr;
+    auto* building = static_cast<BuildingClass*>(type->Create_One_Of(House));
+    if (building == nullptr) return nullptr;
+    building->QueueMission(MISSION_CONSTRUCTION, false);
+    if (!building->Unlimbo(Cell_Centre(cell), DirType{0, 0})) {
+        delete building;
+        return nullptr;
+    }
+
+    Transmit_Message(RADIO_SIGN_OFF);
+    // Whoever aimed at the vehicle aims at its building now; a vehicle thief has nothing to steal.
+    for (int i = 0; i < Technos.Count(); ++i) {
+        TechnoClass* const techno = Technos[i];
+        if (techno == nullptr || techno == this || !techno->IsAlive || techno->Target != this) continue;
+        bool thief = false;
+        if (techno->Fetch_RTTI() == RTTI_INFANTRY) {
+            auto const* soldier = static_cast<InfantryClass const*>(techno);
+            thief = soldier->Class != nullptr && soldier->Class->VehicleThief;
+        }
+        techno->Assign_Target(thief && type->ConstructionYard ? nullptr : building);
+    }
+    building->GroupNumber = GroupNumber;
+    building->Veterancy = Veterancy;
+    if (House != nullptr && !House->Is_Player_Control()) {
+        building->AIRebuild = true;
+        building->AIRepairable = true;
+    }
+    if (type->TickTank || type->Artillary) building->SecondaryFacing.Set(DirType{16384, 0});
+    building->Assign_Target(Target);
+    building->Revealed(House);
+    building->IsReadyToCommence = true;
+    // Rebuilding a computer's plans around a new yard waits for the houses' base planning.
+    int const strength = int(Get_Health_Ratio() * double(type->Strength));
+    building->Strength = std::max(1, strength);
+    bool const selected = IsSelected;
+    if (selected) {
+        Unselect();
+        bool const feedback = MoveFeedback;
+        MoveFeedback = false;
+        building->Select();
+        MoveFeedback = feedback;
+    }
+    Stun();
+    if (AttachedTag != nullptr) {
+        TagClass* const tag = AttachedTag;
+        AttachedTag = nullptr;
+        building->Attach_Tag(tag);
+    }
+    Play_Sound(Class->DeploySound, Center_Coord());
+    Delete_Me();
+    return building;
 }
 
 void UnitClass::Deploy() {

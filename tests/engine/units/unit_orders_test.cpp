@@ -1149,4 +1149,69 @@ TEST_F(UnitOrders, AVehicleArrivingAtItsTransportBoardsOrIsTurnedAway) {
     }
 }
 
+// A construction vehicle facing its yard's way deploys at once: the yard stands for the same
+// owner with the vehicle's health ratio of its own strength, veterancy and group, and whoever
+// aimed at the vehicle aims at the yard. Undeployed again (an online game that lets the player
+// move yards), the yard gives back a vehicle of the same owner, health ratio and veterancy.
+TEST_F(UnitOrders, AConstructionVehicleDeploysIntoItsYardAndBack) {
+    Set_Zones();
+    PlayerPtr = Human;
+    Session.Type = GAME_INTERNET;
+    Session.Options.MCVRedeploys = true;
+    BuildingTypeClass* yard = BuildingTypeClass::Find_Or_Make("OYDRT");
+    Load_Rules_Text(ArtINI, "[OYDRT]\r\nFoundation=2x2\r\n");
+    HXINIClass ini;
+    Load_Rules_Text(ini, "[OYDRT]\r\nStrength=1000\r\nConstructionYard=yes\r\n");
+    ASSERT_TRUE(yard->Read_INI(ini));
+    UnitTypeClass* mcv = new UnitTypeClass("OMCVRT");
+    mcv->DeploysInto = yard;
+    mcv->Strength = 600;
+    mcv->Locomotor = LocomotionClass::CLSIDs::Drive;
+    mcv->SpeedType = SPEED_TRACK;
+    yard->UndeploysInto = mcv;
+
+    ReadyDeployer* unit = new ReadyDeployer(mcv, Human);
+    ASSERT_TRUE(unit->Unlimbo(Coord(20 * 256 + 128, 20 * 256 + 128, 0), DirType{0, 0}));
+    unit->PrimaryFacing.Set(DirType{0x8000, 0}); // the yard's deploy facing, south
+    unit->Strength = 150;                        // a quarter of 600
+    unit->Veterancy.Set_Veteran(true);
+    unit->GroupNumber = 3;
+    UnitClass* foe = Place(25, 25, Tank, Computer);
+    foe->Assign_Target(unit);
+    unit->Mission = MISSION_UNLOAD;
+    ASSERT_TRUE(unit->Try_To_Deploy());
+    EXPECT_FALSE(unit->IsAlive) << "the vehicle is gone";
+    Process_Deferred_Deletion();
+    ASSERT_EQ(Buildings.Count(), 1);
+    BuildingClass* building = Buildings[0];
+    EXPECT_EQ(building->Class, yard);
+    EXPECT_EQ(building->House, Human);
+    EXPECT_EQ(building->Strength, 250) << "a quarter of 1000";
+    EXPECT_TRUE(building->Veterancy.Is_Veteran());
+    EXPECT_EQ(building->GroupNumber, 3);
+    EXPECT_EQ(foe->Target, building);
+    EXPECT_TRUE(building->IsReadyToCommence);
+    EXPECT_FALSE(building->IsInLimbo);
+    EXPECT_FALSE(building->AIRebuild) << "the player's own yard";
+
+    ASSERT_TRUE(building->Can_Be_Undeployed());
+    building->Mission = MISSION_SELLING;
+    building->MissionStep = 2;
+    building->IsReadyToCommence = true;
+    EXPECT_EQ(building->Do_MISSION_DECONSTRUCTION(), 1);
+    Process_Deferred_Deletion();
+    UnitClass* back = nullptr;
+    for (int i = 0; i < Units.Count(); ++i)
+        if (Units[i]->Class == mcv) back = Units[i];
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->House, Human);
+    EXPECT_EQ(back->Strength, 150) << "a quarter of 600 again";
+    EXPECT_TRUE(back->Veterancy.Is_Veteran());
+    EXPECT_FALSE(back->IsInLimbo);
+    EXPECT_EQ(Buildings.Count(), 0);
+    yard->UndeploysInto = nullptr;
+    Session.Options.MCVRedeploys = false;
+    PlayerPtr = nullptr;
+}
+
 } // namespace unit_orders_test
