@@ -17,7 +17,9 @@
 #include "display/mouse.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
+#include "foundation/filesource.h"
 #include "foundation/globals.h"
+#include "foundation/strtable.h"
 #include "houses/storage.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -36,6 +38,9 @@
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/folder_files.h"
+#include "tests/fixtures/string_file.h"
+#include "tests/fixtures/temp_dir.h"
 
 extern double CrewEscapeScale;
 
@@ -1002,16 +1007,24 @@ TEST_F(UnitCombat, AGunnerPicksTheWeaponAndTakesBackItsTemporalEffect) {
 }
 
 // The tooltip of a gunner vehicle names what its gunner has it fire before the vehicle's name.
-// No string file is loaded, so each tip reads as the table's fallback for its label.
 TEST_F(UnitCombat, AGunnerVehiclesNameStartsWithItsGunnersTip) {
+    tv2test::TempDir dir;
+    tv2test::CsfFile strings;
+    strings.labels.push_back({"Tip:MachineGun", {tv2test::CsfValue(u"Gun")}});
+    strings.labels.push_back({"Tip:Repair", {tv2test::CsfValue(u"Mend")}});
+    strings.labels.push_back({"Tip:Rocket", {tv2test::CsfValue(u"Rockets")}});
+    dir.write("game.csf", strings.bytes());
+    tv2test::FolderFiles files(dir);
+    FoundationFiles = &files;
+    ASSERT_TRUE(StringTable::LoadFile("game.str"));
     UnitTypeClass* ifv = Make_Type("CIFV");
     ifv->HasTurretTooltips = true;
     ifv->TurretCount = 4;
     InfantryTypeClass* gunner_type = new InfantryTypeClass("CGUNNER");
     std::string const name = ifv->Full_Name();
-    std::string const rocket = "MISSING:'Tip:Rocket' " + name;
-    std::string const gun = "MISSING:'Tip:MachineGun' " + name;
-    std::string const repair = "MISSING:'Tip:Repair' " + name;
+    std::string const rocket = "Rockets " + name;
+    std::string const gun = "Gun " + name;
+    std::string const repair = "Mend " + name;
     std::string const own = std::string(gunner_type->Full_Name()) + " " + name;
     UnitClass* vehicle = Place(20, 20, ifv, Human);
     EXPECT_EQ(vehicle->Full_Name(), rocket) << "no passenger";
@@ -1060,6 +1073,8 @@ TEST_F(UnitCombat, AGunnerVehiclesNameStartsWithItsGunnersTip) {
     EXPECT_EQ(vehicle->Full_Name(), name) << "no tooltips: the type's name alone";
     EXPECT_EQ(vehicle->Cargo.Detach_Object(), gunner);
     delete gunner;
+    StringTable::Unload();
+    FoundationFiles = nullptr;
 }
 
 // A harvester's pips show its load: the base edition rounds five pips times the share of its

@@ -993,7 +993,8 @@ TEST_F(UnitOrders, ABalloonToldToStopKeepsToATargetItIsOver) {
     balloon->BalloonHover = true;
     balloon->Locomotor = LocomotionClass::CLSIDs::Drive;
     balloon->SpeedType = SPEED_TRACK;
-    UnitClass* enemy = Place(15, 10, Tank, Computer);
+    UnitClass* enemy = Place(20, 14, Tank, Computer);
+    ASSERT_EQ(At(20, 14).OccupierPtr, enemy);
     struct Case {
         char const* Name;
         bool OverCell;
@@ -1012,10 +1013,10 @@ TEST_F(UnitOrders, ABalloonToldToStopKeepsToATargetItIsOver) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.Name);
-        UnitClass* unit = Place(15, 15, balloon, Human);
+        UnitClass* unit = Place(20, 18, balloon, Human);
         unit->Target = enemy;
         unit->Mission = MISSION_GUARD;
-        CellClass* nav = c.OverCell ? &At(15, 10) : &At(18, 15);
+        CellClass* nav = c.OverCell ? &At(20, 14) : &At(23, 18);
         unit->Destination = nav;
         DirType facing = unit->GetTargetDirection(enemy);
         facing.Raw = (unsigned short)(facing.Raw + c.Off);
@@ -1049,43 +1050,50 @@ TEST_F(UnitOrders, ATunnellerPlansStopsOnlyWhereItCannotDig) {
     };
     struct Case {
         char const* Name;
-        int From, To;      // rows of column 15
+        int From, To;      // rows of column 22
         bool SlopedStart;  // the start cell cannot be dug
         bool SlopedTarget; // the target cell cannot be dug
         int StopNear;      // row the first stop lies by; -1 the target itself
     };
     Case const cases[] = {
-        {"both ends diggable, far", 2, 26, false, false, -1},
-        {"target a slope, close", 10, 14, false, true, -1},
-        {"target a slope, far", 2, 26, false, true, 26},
-        {"start a slope, far", 2, 26, true, false, 2},
+        {"both ends diggable, far", 16, 28, false, false, -1},
+        {"target a slope, close", 20, 24, false, true, -1},
+        {"target a slope, far", 16, 28, false, true, 28},
+        {"start a slope, far", 16, 28, true, false, 16},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.Name);
-        At(15, c.From).SlopeIndex = c.SlopedStart ? 1 : 0;
-        At(15, c.To).SlopeIndex = c.SlopedTarget ? 1 : 0;
-        UnitClass* unit = Place(15, c.From, digger, Human);
-        CellClass* target = &At(15, c.To);
+        // Cells outside the visible map count as diggable whatever their slope.
+        ASSERT_TRUE(Map.In_Local_Radar(Cell(22, short(c.From)), true));
+        ASSERT_TRUE(Map.In_Local_Radar(Cell(22, short(c.To)), true));
+        UnitClass* unit = Place(22, c.From, digger, Human);
+        At(22, c.From).SlopeIndex = c.SlopedStart ? 1 : 0;
+        At(22, c.To).SlopeIndex = c.SlopedTarget ? 1 : 0;
+        // On the surface of its slope: a vehicle under the ground could dig anywhere.
+        unit->Location.Z = Map.Get_Height_GL(unit->Location);
+        ASSERT_EQ(unit->Get_Height_AGL(), 0);
+        ASSERT_EQ(At(22, c.From).Can_Burrow_Here(), !c.SlopedStart);
+        CellClass* target = &At(22, c.To);
         AbstractClass* first = unit->Plan_Route(target);
         if (c.StopNear < 0) {
             EXPECT_EQ(first, target);
             EXPECT_EQ(unit->PlannedRoute.Count(), 0);
         } else {
-            EXPECT_TRUE(near(first, 15, c.StopNear));
+            EXPECT_TRUE(near(first, 22, c.StopNear));
             ASSERT_EQ(unit->PlannedRoute.Count(), 1);
             EXPECT_EQ(unit->PlannedRoute[0], target) << "the target is the last stop";
         }
         unit->PlannedRoute.Clear();
         delete unit;
-        At(15, c.From).SlopeIndex = 0;
-        At(15, c.To).SlopeIndex = 0;
+        At(22, c.From).SlopeIndex = 0;
+        At(22, c.To).SlopeIndex = 0;
     }
     // Given as a destination, a route that needs no plan leaves no stops behind.
-    UnitClass* unit = Place(15, 2, digger, Human);
-    unit->PlannedRoute.Add(&At(3, 3));
-    unit->Assign_Destination(&At(15, 26), true);
+    UnitClass* unit = Place(22, 16, digger, Human);
+    unit->PlannedRoute.Add(&At(22, 20));
+    unit->Assign_Destination(&At(22, 28), true);
     EXPECT_EQ(unit->PlannedRoute.Count(), 0);
-    EXPECT_EQ(unit->Destination, &At(15, 26));
+    EXPECT_EQ(unit->Destination, &At(22, 28));
     delete unit;
 }
 
@@ -1194,6 +1202,8 @@ TEST_F(UnitOrders, AConstructionVehicleDeploysIntoItsYardAndBack) {
     EXPECT_FALSE(building->IsInLimbo);
     EXPECT_FALSE(building->AIRebuild) << "the player's own yard";
 
+    // Moving a yard is selling it with somewhere to go.
+    building->Assign_Archive_Target(&At(24, 20));
     ASSERT_TRUE(building->Can_Be_Undeployed());
     building->Mission = MISSION_SELLING;
     building->MissionStep = 2;
@@ -1208,6 +1218,7 @@ TEST_F(UnitOrders, AConstructionVehicleDeploysIntoItsYardAndBack) {
     EXPECT_EQ(back->Strength, 150) << "a quarter of 600 again";
     EXPECT_TRUE(back->Veterancy.Is_Veteran());
     EXPECT_FALSE(back->IsInLimbo);
+    EXPECT_EQ(back->Destination, &At(24, 20)) << "on its way to the new site";
     EXPECT_EQ(Buildings.Count(), 0);
     yard->UndeploysInto = nullptr;
     Session.Options.MCVRedeploys = false;
