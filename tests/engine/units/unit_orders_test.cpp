@@ -1225,4 +1225,61 @@ TEST_F(UnitOrders, AConstructionVehicleDeploysIntoItsYardAndBack) {
     PlayerPtr = nullptr;
 }
 
+// The player's pointer over a cell: a harvester over its resource and a weeder over weeds are
+// sent to harvest, any other vehicle moves there; a vehicle the player does not control answers
+// nothing, and in the expansion neither does one deployed or deploying.
+TEST_F(UnitOrders, APointerOverResourceLandSendsAHarvesterToHarvest) {
+    Set_Zones();
+    PlayerPtr = Human;
+    UnitTypeClass* harvester = new UnitTypeClass("OHARVA");
+    harvester->Harvester = true;
+    UnitTypeClass* weeder = new UnitTypeClass("OWEEDA");
+    weeder->Weeder = true;
+    for (UnitTypeClass* type : {harvester, weeder}) {
+        type->Locomotor = LocomotionClass::CLSIDs::Drive;
+        type->SpeedType = SPEED_TRACK;
+    }
+    Cell const spot(22, 20);
+    struct Case {
+        char const* Name;
+        UnitTypeClass* Type;
+        LandType Land;
+        ActionType Expect;
+    };
+    Case const cases[] = {
+        {"tank on clear land", Tank, LAND_CLEAR, ACTION_MOVE},
+        {"tank on verdite", Tank, LAND_VERDITE, ACTION_MOVE},
+        {"harvester on verdite", harvester, LAND_VERDITE, ACTION_HARVEST},
+        {"harvester on weeds", harvester, LAND_WEEDS, ACTION_MOVE},
+        {"weeder on weeds", weeder, LAND_WEEDS, ACTION_HARVEST},
+        {"weeder on verdite", weeder, LAND_VERDITE, ACTION_MOVE},
+        {"harvester on shrouded verdite", harvester, LAND_VERDITE, ACTION_MOVE},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool const mapped = std::string(c.Name).find("shrouded") == std::string::npos;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy) {
+                CellClass& near = At(spot.X + dx, spot.Y + dy);
+                near.VisFlags = mapped ? (near.VisFlags | CellClass::VIS_MAPPED)
+                                       : (near.VisFlags & ~CellClass::VIS_MAPPED);
+            }
+        At(spot.X, spot.Y).Land = c.Land;
+        UnitClass* unit = Place(18, 20, c.Type, Human);
+        EXPECT_EQ(unit->What_Action(spot, false, true), c.Expect);
+        unit->House = Computer;
+        EXPECT_EQ(unit->What_Action(spot, false, true), ACTION_NONE) << "not the player's";
+        unit->House = Human;
+#if TV2_EDITION_QM
+        unit->IsDeploying = true;
+        EXPECT_EQ(unit->What_Action(spot, false, true), c.Expect == ACTION_MOVE ? ACTION_NONE : c.Expect)
+            << "deploying";
+        unit->IsDeploying = false;
+#endif
+        delete unit;
+    }
+    At(spot.X, spot.Y).Land = LAND_CLEAR;
+    PlayerPtr = nullptr;
+}
+
 } // namespace unit_orders_test
