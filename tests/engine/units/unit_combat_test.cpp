@@ -351,6 +351,29 @@ TEST_F(UnitCombat, AHealerWillNotFireAtAHealthyVehicle) {
     EXPECT_EQ(healer->Can_Fire(patient, 0, false), FIRE_ILLEGAL_TARGET) << "full health";
 }
 
+// The player's healer under the pointer: a damaged allied vehicle is to be mended, a healthy one
+// is treated as the foot object would, an enemy is no target at all.
+TEST_F(UnitCombat, AHealerOffersToMendOnlyADamagedAlliedVehicle) {
+    WeaponTypeClass* mend = new WeaponTypeClass("CMENDA");
+    mend->Damage = -20;
+    mend->Range = 1024;
+    UnitTypeClass* medic = Make_Type("CMEDICA");
+    medic->GetWeapon(0).WeaponType = mend;
+    UnitClass* healer = Place(22, 20, medic, Human);
+    UnitClass* patient = Place(23, 20, Tank, Human);
+    UnitClass* enemy = Place(22, 22, Tank, Computer);
+    ActionType const healthy = healer->FootClass::What_Action(patient, true);
+    EXPECT_EQ(healer->What_Action(patient, true), healthy) << "full health";
+    patient->Strength = 150;
+    EXPECT_EQ(healer->What_Action(patient, true), ACTION_GREPAIR);
+    ActionType const foe = healer->What_Action(enemy, true);
+    EXPECT_EQ(foe, healer->Can_Player_Move() ? ACTION_NOMOVE : ACTION_NONE) << "an enemy is nothing to mend";
+    // Not the player's: the foot object's answer goes through the other steps.
+    PlayerPtr = Computer;
+    EXPECT_NE(healer->What_Action(patient, true), ACTION_GREPAIR);
+    PlayerPtr = Human;
+}
+
 TEST_F(UnitCombat, ADyingVehicleCannotFire) {
 #if TV2_EDITION_QM
     UnitClass* gun = Place(20, 20, Tank, Human);
