@@ -6,24 +6,6 @@
 
 // ---- Vehicles ----
 
-int UnitClass::Pip_Count() const {
-    NOT_CARRIED("UnitClass::Pip_Count");
-    return FootClass::Pip_Count();
-}
-
-// The tunnelling vehicle heads straight for its target until its routes are planned.
-AbstractClass* UnitClass::Plan_Route(AbstractClass* target) {
-    NOT_CARRIED("UnitClass::Plan_Route");
-    return target;
-}
-
-// The building a vehicle deploys into comes with the buildings' placement; until then no
-// building can be made and the vehicle stays.
-BuildingClass* UnitClass::Make_Deployed_Building(Cell const&) {
-    NOT_CARRIED("UnitClass::Make_Deployed_Building");
-    return nullptr;
-}
-
 // ---- Soldiers ----
 
 void InfantryClass::DisguiseAs(AbstractClass* target) {

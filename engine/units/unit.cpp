@@ -19,6 +19,7 @@
 #include "files/crc.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
+#include "foundation/strtable.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -32,6 +33,8 @@
 #include "save/savemap.h"
 #include "triggers/tag.h"
 #include "triggers/tagtype.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
 #include "units/unittype.h"
 
 GUID CLSID_UnitClass = {0x0E272DCA, 0x9C0F, 0x11D1, {0xB7, 0x09, 0x00, 0xA0, 0x24, 0xDD, 0xAF, 0xD1}};
@@ -196,12 +199,60 @@ bool UnitClass::Considered_Vehicle() const {
     return Class == nullptr || !Class->NonVehicle;
 }
 
+namespace unit_name_steps {
+
+char const* Tip(char const* label) {
+    char const* text = Wide_To_Narrow(StringTable::LoadString(label));
+    return text != nullptr ? text : "";
+}
+
+// The word a gunner vehicle's tooltip puts before its name: what the gunner has it fire.
+char const* Gunner_Prefix(UnitClass const* unit) {
+    FootClass const* const gunner = unit->Cargo.Attached_Object();
+    if (gunner == nullptr || gunner->Fetch_RTTI() != RTTI_INFANTRY) return Tip("Tip:Rocket");
+    auto const* soldier = static_cast<InfantryClass const*>(gunner);
+    InfantryTypeClass const* const type = soldier->Class;
+    char const* own = type != nullptr ? type->Full_Name() : nullptr;
+    if (own != nullptr && own[0] == '\0') own = nullptr;
+#if TV2_EDITION_QM
+    bool const own_name = type != nullptr && type->UseOwnName;
+    switch (unit->Get_Current_Weapon_Number()) {
+    case 0:
+        return Tip("Tip:Rocket");
+    case 1:
+        if (!own_name) return Tip("Tip:MachineGun");
+        return own != nullptr ? own : Tip("Tip:Rocket");
+    case 2:
+        return Tip("Tip:Repair");
+    case 3:
+        return own != nullptr ? own : Tip("Tip:Rocket");
+    default:
+        return Tip("Tip:Rocket");
+    }
+#else
+    if (soldier->Is_Renovator()) return Tip("Tip:Repair");
+    if (type != nullptr && type->Civilian) return Tip("Tip:Rocket");
+    WeaponDataStruct const* const weapon = soldier->GetTurretWeapon();
+    if (weapon != nullptr && weapon->WeaponType != nullptr && weapon->WeaponType->Warhead != nullptr &&
+        weapon->WeaponType->Warhead->Bullets)
+        return Tip("Tip:MachineGun");
+    return own != nullptr ? own : Tip("Tip:Rocket");
+#endif
+}
+
+} // namespace unit_name_steps
+
 // A mirage that fools the player shows its disguise's name only when the disguise names a house,
-// and none otherwise. The tooltip prefixes of gunner vehicles come with the string table.
+// and none otherwise.
 char const* UnitClass::Full_Name() const {
     if (Disguise != nullptr && IsDisguisedAs(PlayerPtr))
         return DisguisedAsHouse != nullptr ? Disguise->Full_Name() : "";
     if (Class == nullptr) return FootClass::Full_Name();
+    if (Has_Turret_Weapons() && Class->HasTurretTooltips) {
+        std::snprintf(NameBuffer, sizeof NameBuffer, "%s %s", unit_name_steps::Gunner_Prefix(this),
+                      Class->Full_Name());
+        return NameBuffer;
+    }
     return Class->Full_Name();
 }
 

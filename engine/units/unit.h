@@ -189,6 +189,10 @@ public:
     void Deploy();
     void Undeploy();
     bool Goto_Clear_Spot();
+    // Cell arrival at a service pad (true: the vehicle is parked there, arrival ends) and at a
+    // transport that takes it aboard (true: arrival ends, aboard or turned away).
+    bool Arrive_At_Service_Pad();
+    bool Board_Transport_Here();
     // True when a straight move between the cells is not good enough and a route is planned.
 #if TV2_EDITION_QM
     bool AStarAttempt(Cell const& from, Cell const& to) const;

@@ -141,3 +141,16 @@ DirType UnitClass::Fire_Direction() const {
 InfantryTypeClass const* UnitClass::Crew_Type() const {
     return FootClass::Crew_Type();
 }
+
+int UnitClass::Pip_Count() const {
+#if !TV2_EDITION_QM
+    // The base techno form knows no load scale; the vehicle shows its hold itself.
+    if (Class != nullptr && Class->PipScale == PIP_VERDITE) {
+        if (Class->Storage <= 0) return 0;
+        return int(double(Class->Max_Pips()) * double(VerditeStorage.Get_Total_Amount()) /
+                       double(Class->Storage) +
+                   0.5);
+    }
+#endif
+    return FootClass::Pip_Count();
+}

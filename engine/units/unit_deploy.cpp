@@ -17,11 +17,21 @@
 #include "map/map.h"
 #include "map/overtype.h"
 #include "map/tube.h"
+#include "objects/tracker.h"
+#include "triggers/tag.h"
+#include "units/infantry.h"
+#include "units/infatype.h"
+#include "combat/capturemanager.h"
+#include "locomotion/loco.h"
 #include "rules/rules.h"
 #include "session/session.h"
 #include "sound/audio.h"
 #include "sound/voc.h"
 #include "units/unittype.h"
+
+namespace unit_move_steps {
+bool Locomotor_Is(ILocomotion* locomotor, CLSID const& clsid);
+} // namespace unit_move_steps
 
 namespace unit_deploy_steps {
 
@@ -29,6 +39,9 @@ constexpr RadioMessageType RADIO_FINISHED = RadioMessageType(8);
 constexpr RadioMessageType RADIO_NO = RadioMessageType(10);
 constexpr RadioMessageType RADIO_DOCK_REQUEST = RadioMessageType(14);
 constexpr RadioMessageType RADIO_SCRAM = RadioMessageType(23);
+constexpr RadioMessageType RADIO_COME_ABOARD = RadioMessageType(5);
+constexpr RadioMessageType RADIO_MAY_I_ENTER = RadioMessageType(15);
+constexpr RadioMessageType RADIO_IN_PLACE = RadioMessageType(19);
 
 // The placement cell: a building wider or taller than two cells stands one cell north-west.
 Cell Deploy_Cell(UnitClass const* unit, BuildingTypeClass const* building) {
@@ -59,8 +72,11 @@ using unit_deploy_steps::Cell_Centre;
 using unit_deploy_steps::Coord_To_Cell;
 using unit_deploy_steps::Deploy_Cell;
 using unit_deploy_steps::Play_Sound;
+using unit_deploy_steps::RADIO_COME_ABOARD;
 using unit_deploy_steps::RADIO_DOCK_REQUEST;
 using unit_deploy_steps::RADIO_FINISHED;
+using unit_deploy_steps::RADIO_IN_PLACE;
+using unit_deploy_steps::RADIO_MAY_I_ENTER;
 using unit_deploy_steps::RADIO_NO;
 using unit_deploy_steps::RADIO_SCRAM;
 
@@ -113,6 +129,61 @@ bool UnitClass::Try_To_Deploy() {
         return false;
     }
     return true;
+}
+
+BuildingClass* UnitClass::Make_Deployed_Building(Cell const& cell) {
+    BuildingTypeClass* const type = Class != nullptr ? Class->DeploysInto : nullptr;
+    if (type == nullptr) return nullptr;
+    auto* building = static_cast<BuildingClass*>(type->Create_One_Of(House));
+    if (building == nullptr) return nullptr;
+    building->QueueMission(MISSION_CONSTRUCTION, false);
+    if (!building->Unlimbo(Cell_Centre(cell), DirType{0, 0})) {
+        delete building;
+        return nullptr;
+    }
+
+    Transmit_Message(RADIO_SIGN_OFF);
+    // Whoever aimed at the vehicle aims at its building now; a vehicle thief has nothing to steal.
+    for (int i = 0; i < Technos.Count(); ++i) {
+        TechnoClass* const techno = Technos[i];
+        if (techno == nullptr || techno == this || !techno->IsAlive || techno->Target != this) continue;
+        bool thief = false;
+        if (techno->Fetch_RTTI() == RTTI_INFANTRY) {
+            auto const* soldier = static_cast<InfantryClass const*>(techno);
+            thief = soldier->Class != nullptr && soldier->Class->VehicleThief;
+        }
+        techno->Assign_Target(thief && type->ConstructionYard ? nullptr : building);
+    }
+    building->GroupNumber = GroupNumber;
+    building->Veterancy = Veterancy;
+    if (House != nullptr && !House->Is_Player_Control()) {
+        building->AIRebuild = true;
+        building->AIRepairable = true;
+    }
+    if (type->TickTank || type->Artillary) building->SecondaryFacing.Set(DirType{16384, 0});
+    building->Assign_Target(Target);
+    building->Revealed(House);
+    building->IsReadyToCommence = true;
+    // Rebuilding a computer's plans around a new yard waits for the houses' base planning.
+    int const strength = int(Get_Health_Ratio() * double(type->Strength));
+    building->Strength = std::max(1, strength);
+    bool const selected = IsSelected;
+    if (selected) {
+        Unselect();
+        bool const feedback = MoveFeedback;
+        MoveFeedback = false;
+        building->Select();
+        MoveFeedback = feedback;
+    }
+    Stun();
+    if (AttachedTag != nullptr) {
+        TagClass* const tag = AttachedTag;
+        AttachedTag = nullptr;
+        building->Attach_Tag(tag);
+    }
+    Play_Sound(Class->DeploySound, Center_Coord());
+    Delete_Me();
+    return building;
 }
 
 void UnitClass::Deploy() {
@@ -340,6 +411,71 @@ void UnitClass::Release_From_Building() {
     }
 }
 
+bool UnitClass::Arrive_At_Service_Pad() {
+    TechnoClass* const contact = Radio_Link(0);
+    if (contact == nullptr || contact->Fetch_RTTI() != RTTI_BUILDING) return false;
+    if (Mission != MISSION_ENTER && Mission != MISSION_PATROL) return false;
+    auto* pad = static_cast<BuildingClass*>(contact);
+    if (Get_Cell() == Coord_To_Cell(pad->Docking_Coord())) {
+        if (Destination == nullptr && pad->Class != nullptr && pad->Class->UnitRepair &&
+            unit_move_steps::Locomotor_Is(Locomotor.Get(), LocomotionClass::CLSIDs::Hover))
+            Destination = pad;
+        if (Destination == pad) {
+            FootClass::Per_Cell_Process(PCP_END);
+            Transmit_Message(RADIO_IN_PLACE, pad);
+            if (Locomotor) Locomotor->Power_Off();
+            return true;
+        }
+    }
+    // Held under a building north of it that will not take it in, the vehicle makes room.
+    if (IsTethered && Mission == MISSION_ENTER &&
+        Map[Adjacent_Cell(Get_Cell(), FACING_N)].Cell_Building() == pad) {
+        RadioMessageType const answer = Transmit_Message(RADIO_IN_PLACE, pad);
+        if (answer != RADIO_ROGER && answer != RADIO_COME_ABOARD) Scatter(COORD_NONE, true, false);
+    }
+    return false;
+}
+
+bool UnitClass::Board_Transport_Here() {
+    if (Mission != MISSION_ENTER) return false;
+    CellClass& cell = Map[Get_Cell()];
+    TechnoClass* into = cell.Cell_Building();
+    auto first_of = [&](RTTIType kind) -> TechnoClass* {
+        for (ObjectClass* object = OnBridge ? cell.AltOccupierPtr : cell.OccupierPtr; object != nullptr;
+             object = object->NextObject)
+            if (object != this && object->Fetch_RTTI() == kind) return static_cast<TechnoClass*>(object);
+        return nullptr;
+    };
+    if (into == nullptr) into = first_of(RTTI_AIRCRAFT);
+    if (into == nullptr) into = first_of(RTTI_UNIT);
+    if (into == nullptr || into->Get_Cell() != Get_Cell() || !into->ContainsLink(this)) return false;
+    TechnoTypeClass const* const kind = into->Techno_Type_Class();
+    if (kind == nullptr || kind->Passengers < 1) return false;
+    if (Transmit_Message(RADIO_MAY_I_ENTER, into) != RADIO_ROGER) {
+        Assign_Destination(nullptr, true);
+        QueueMission(MISSION_GUARD, false);
+        Scatter(COORD_NONE, true, true);
+        return true;
+    }
+    Assign_Archive_Target(nullptr);
+    OnBridge = false;
+#if TV2_EDITION_QM
+    GattlingValue = 0;
+    GattlingStage = 0;
+    if (MindControlledBy != nullptr && MindControlledBy->CaptureManager != nullptr)
+        MindControlledBy->CaptureManager->FreeUnit(this);
+    Limbo();
+    into->AddPassenger(this);
+    if (kind->OpenTopped) into->EnteredOpenTopped(this);
+    Transporter = into;
+    if (Class != nullptr && Class->OpenTopped) SetTargetForPassengers(nullptr);
+#else
+    Limbo();
+    into->Cargo.Attach(this);
+#endif
+    return true;
+}
+
 void UnitClass::Per_Cell_Process(PCPType why) {
     Cell const started = Get_Cell();
     if (why == PCP_TURN || why == PCP_END) {
@@ -349,8 +485,9 @@ void UnitClass::Per_Cell_Process(PCPType why) {
         }
     }
     if (why == PCP_END) {
-        // Grinders, absorbers, service pads and boarding wait for the radio conversations of docks
-        // and transports.
+        // Grinders and absorbing buildings wait for their buildings' own intake.
+        if (Arrive_At_Service_Pad()) return;
+        if (Board_Transport_Here()) return;
         Release_From_Building();
         if (!IsAlive || IsInLimbo) return;
         if (Edge_Of_World_AI()) return;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -15,6 +16,7 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "locomotion/astar.h"
+#include "units/airctype.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "rules/rules.h"
@@ -69,7 +71,79 @@ bool UnitClass::Is_Route_Broken(Cell const& from, Cell const& to) const {
     return true;
 }
 
+namespace unit_move_steps {
+
+constexpr RadioMessageType RADIO_DOCK_REQUEST = RadioMessageType(14);
+constexpr RadioMessageType RADIO_UNLOCK = RadioMessageType(25);
+
+BuildingClass* As_Building(AbstractClass* target) {
+    return target != nullptr && target->Fetch_RTTI() == RTTI_BUILDING ? static_cast<BuildingClass*>(target)
+                                                                      : nullptr;
+}
+
+// Whether some object other than `unit` holds a radio link of the building.
+bool Linked_To_Other(BuildingClass const* building, UnitClass const* unit) {
+    for (int i = 0; i < building->Links.Length(); ++i)
+        if (building->Links[i] != nullptr && building->Links[i] != unit) return true;
+    return false;
+}
+
+bool Docks_At(UnitTypeClass const* type, BuildingTypeClass const* building) {
+    if (type == nullptr || building == nullptr) return false;
+    for (int i = 0; i < type->Dock.Count(); ++i)
+        if (type->Dock[i] == building) return true;
+    return false;
+}
+
+// The balloon's hold on a target it floats over: true when it keeps its destination and attacks.
+bool Balloon_Keeps_Course(UnitClass& unit) {
+    AbstractClass* const nav = unit.Destination;
+    AbstractClass* const target = unit.Target;
+    if (nav == nullptr || target == nullptr) return false;
+    bool over = nav == target;
+    if (!over && nav->Fetch_RTTI() == RTTI_CELL) over = static_cast<CellClass*>(nav)->OccupierPtr == target;
+#if TV2_EDITION_QM
+    if (!over) {
+        DirType const to = unit.GetTargetDirection(target);
+        int const off = std::abs(short(to.Raw - unit.PrimaryFacing.Current().Raw));
+        if (off > 0x4000) return false;
+    }
+    if (unit.Mission != MISSION_ATTACK) unit.Set_Mission(MISSION_ATTACK);
+    return true;
+#else
+    return over;
+#endif
+}
+
+// Start and target share one bridge: the same connection record, which is open or whose ends
+// for the two cells lie less than 3 cells apart.
+bool Same_Bridge(UnitClass const& unit, Cell const& start, Cell const& goal) {
+    if (!Map[goal].Is_Bridge_Here() || !unit.Is_Moving_Onto_Bridge(nullptr)) return false;
+    int const index = Map.Zone_Connection_Index(start, 3, 0);
+    if (index < 0 || index != Map.Zone_Connection_Index(goal, 3, 0)) return false;
+    if (Map.ZoneConnections[index].Active) return true;
+    Cell const a = Map.Get_Zone_Connection_Destination(start, goal);
+    Cell const b = Map.Get_Zone_Connection_Destination(goal, start);
+    return std::max(std::abs(a.X - b.X), std::abs(a.Y - b.Y)) < 3;
+}
+
+// A tunnelling vehicle digs straight through when both ends can be dug and no bridge is in the way.
+bool Needs_Route(UnitClass const& unit, AbstractClass* target) {
+    Cell const start = Cell_Of(unit.Destination_Coord(nullptr));
+    Cell const goal = Cell_Of(target->Center_Coord());
+    if (Same_Bridge(unit, start, goal)) return false;
+    bool const dig_start = Map[start].Can_Burrow_Here() || unit.Get_Height_AGL() < 0;
+    bool const straight = dig_start && Map[goal].Can_Burrow_Here() && !unit.Is_Moving_Onto_Bridge(nullptr) &&
+                          !Map[goal].Is_Bridge_Here();
+    return !straight;
+}
+
+} // namespace unit_move_steps
+
 void UnitClass::Assign_Destination(AbstractClass* target, bool plan) {
+    if (target == nullptr && Class != nullptr && Class->BalloonHover &&
+        unit_move_steps::Balloon_Keeps_Course(*this))
+        return;
     bool const forced = IsForcedDestination;
     IsForcedDestination = false;
     if (target == Destination && !forced) return;
@@ -83,11 +157,81 @@ void UnitClass::Assign_Destination(AbstractClass* target, bool plan) {
         return;
     }
 
+    if (TechnoClass* const contact = Radio_Link(0)) {
+        // A new errand dismisses the soldier waiting to board.
+        if (Class != nullptr && Class->Passengers > 0 && contact->Fetch_RTTI() == RTTI_INFANTRY &&
+            target != nullptr && target->Is_Techno_Kind() &&
+            !ContainsLink(static_cast<TechnoClass const*>(target)))
+            Transmit_Message(RADIO_SIGN_OFF);
+    }
     if (target != nullptr) {
-        if (unit_move_steps::Is_Tunneller(Class)) {
-            if (plan) target = Plan_Route(target);
+        TechnoClass* const contact = Radio_Link(0);
+        if (contact != nullptr && Mission == MISSION_SLEEP && IsTethered &&
+            contact->Fetch_RTTI() == RTTI_AIRCRAFT) {
+            auto* lifter = static_cast<FootClass*>(contact);
+            auto const* lifter_type = static_cast<AircraftTypeClass const*>(lifter->Techno_Type_Class());
+            if (lifter_type != nullptr && lifter_type->Carryall) {
+                lifter->Assign_Destination(nullptr, true);
+                Transmit_Message(unit_move_steps::RADIO_UNLOCK);
+                Transmit_Message(RADIO_SIGN_OFF);
+            }
+        }
+    }
+
+    if ((Mission == MISSION_UNLOAD || MissionQueue == MISSION_UNLOAD) && Class != nullptr &&
+        Class->Harvester) {
+        BuildingClass* const refinery = Map[Adjacent_Cell(Get_Cell(), FacingType(6))].Cell_Building();
+        // The base edition's refinery smoke waits for the refinery's own smoke systems.
+        if (refinery != nullptr && refinery->Anims[BANIM_SPECIAL_1] != nullptr)
+            refinery->End_Anim(BANIM_SPECIAL_1);
+    }
+
+    if (target != nullptr) {
+        bool const tunneller = unit_move_steps::Is_Tunneller(Class);
+        if (tunneller && Locomotor && Locomotor->Is_Moving() &&
+            unit_move_steps::Locomotor_Is(Locomotor.Get(), LocomotionClass::CLSIDs::Drive)) {
+            // On the surface the tunneller finishes the cell it drives to and digs from there.
+            NavigationQueue.Add_Head(target);
+            PlannedRoute.Clear();
+            CellClass* const next = Get_Target_Cell_Ptr();
+            Cell const heading = next != nullptr ? next->CellID : Get_Cell();
+            target = &Map[heading];
+            if (Map[heading].Is_Bridge_Here() && !OnBridge) {
+                MZoneType const mzone = Class->MovementZone;
+                Cell const near = Map.Nearby_Location(
+                    heading, SPEED_TRACK, Map.Get_Cell_Zone(&heading, mzone, false), mzone, false,
+                    Point2D{1, 1}, false, false, false, false, CELL_NONE, false, false);
+                if (near != CELL_NONE) target = &Map[near];
+            }
+            plan = false;
+        } else if (tunneller && plan && unit_move_steps::Needs_Route(*this, target)) {
+            target = Plan_Route(target);
         } else if (plan) {
             PlannedRoute.Clear();
+        }
+        if (plan && target != nullptr && Locomotor && Locomotor->Is_Surfacing()) {
+            PlannedRoute.Add_Head(target);
+            target = &Map[Get_Cell()];
+        }
+    }
+
+    if (BuildingClass* const service = unit_move_steps::As_Building(target);
+        service != nullptr && service->Class) {
+        bool const bay = service->Class->UnitRepair;
+#if TV2_EDITION_QM
+        bool const bunker = service->Class->Bunker && (!service->HasAnyLink() || service->ContainsLink(this));
+#else
+        bool const bunker = false;
+#endif
+        if (bay && unit_move_steps::Linked_To_Other(service, this)) {
+            Assign_Archive_Target(service);
+        } else if ((bay || bunker) && Transmit_Message(RADIO_HELLO, service) == RADIO_ROGER) {
+            if (Transmit_Message(unit_move_steps::RADIO_DOCK_REQUEST, service) == RADIO_ROGER) {
+                FootClass::Assign_Destination(target, plan);
+                return;
+            }
+            Transmit_Message(RADIO_SIGN_OFF, service);
+            target = nullptr;
         }
     }
 
@@ -113,6 +257,25 @@ void UnitClass::Assign_Destination(AbstractClass* target, bool plan) {
                     return;
                 }
             }
+        }
+    }
+
+    if (BuildingClass* const dock = unit_move_steps::As_Building(target);
+        dock != nullptr && unit_move_steps::Docks_At(Class, dock->Class) &&
+        (Class->Harvester || Class->Weeder) && Mission != MISSION_UNLOAD) {
+        TechnoClass* const partner = Radio_Link(0);
+        if (dock == partner || unit_move_steps::Linked_To_Other(dock, this) ||
+            Transmit_Message(RADIO_HELLO, dock) != RADIO_ROGER || Mission == MISSION_ENTER ||
+            Mission == MISSION_HARVEST) {
+            // Wait beside a dock that cannot call the vehicle in now.
+            Cell const at = Cell_Of(dock->Center_Coord());
+            Cell const near = Map.Nearby_Location(
+                at, SpeedType(2), Map.Get_Cell_Zone(&at, Class->MovementZone, false), Class->MovementZone,
+                false, Point2D{1, 1}, false, false, false, false, CELL_NONE, false, false);
+            if (target != partner) target = near != CELL_NONE ? &Map[near] : nullptr;
+        } else {
+            QueueMission(MISSION_ENTER, false);
+            target = nullptr;
         }
     }
 
@@ -179,4 +342,204 @@ void UnitClass::Scatter(Coord const& threat, bool forced, bool nokidding) {
             Assign_Destination(chosen, true);
         }
     }
+}
+
+namespace unit_route_steps {
+
+// The searches of a tunnelling vehicle's route: each asks for one free track cell, with the zone
+// and the option flags its purpose names.
+struct Searches {
+    Cell S;
+    Cell T;
+    bool Below;
+
+    static int Zone_Of(Cell const& cell, bool bridge_layer) {
+        return Map.Get_Cell_Zone(&cell, MZONE_NORMAL, bridge_layer);
+    }
+    static Cell Find(Cell const& at, int zone, bool bridge, bool same_level, bool burrow, bool allow_bridge) {
+        return Map.Nearby_Location(at, SPEED_TRACK, zone, MZONE_NORMAL, bridge, Point2D{1, 1}, false,
+                                   same_level, burrow, allow_bridge, CELL_NONE, false, false);
+    }
+    // A stop near `at`, in the zone of `zone_of` on the ground layer.
+    Cell Stop(Cell const& at, Cell const& zone_of) const {
+        return Find(at, Zone_Of(zone_of, false), false, true, true, true);
+    }
+    Cell Stop(Cell const& at) const { return Stop(at, at); }
+    Cell Fallback() const { return Find(T, -1, false, false, true, true); }
+    Cell Bridge_Fallback(bool same_level) const { return Find(T, -1, true, same_level, true, true); }
+    bool Same_Zone(bool a, bool b, bool c) const {
+        return Map.Is_Same_Cell_Zone(S, T, MZONE_NORMAL, a, b, c);
+    }
+};
+
+} // namespace unit_route_steps
+
+AbstractClass* UnitClass::Plan_Route(AbstractClass* target) {
+    using unit_route_steps::Searches;
+    PlannedRoute.Clear();
+    if (target == nullptr) return nullptr;
+    Searches const find{Cell_Of(Destination_Coord(nullptr)), Cell_Of(target->Center_Coord()),
+                        Get_Height_AGL() < 0};
+    Cell const S = find.S;
+    Cell const T = find.T;
+    bool const dig_start = Map[S].Can_Burrow_Here() || find.Below;
+    bool const dig_target = Map[T].Can_Burrow_Here();
+    bool const on_bridge = Is_Moving_Onto_Bridge(nullptr);
+    bool const bridge_target = Map[T].Is_Bridge_Here();
+    auto walk = [this](Cell const& a, Cell const& b) {
+#if TV2_EDITION_QM
+        return AStarAttempt(a, b);
+#else
+        return Is_Route_Broken(a, b);
+#endif
+    };
+    auto found = [](Cell const& cell) { return cell != CELL_NONE; };
+
+    std::vector<Cell> stops;
+    bool lost = false;
+    auto stop = [&stops](Cell const& cell) { stops.push_back(cell); };
+    auto stop_unless_start = [&](Cell const& cell) {
+        if (cell != S) stop(cell);
+    };
+    // The target itself cannot be reached: a cell near it in the start's zone, or none.
+    auto replace = [&](bool bridge_layer, bool same_level) {
+        Cell const near =
+            bridge_layer ? Searches::Find(T, Searches::Zone_Of(S, true), true, true, false, true)
+                         : Searches::Find(T, Searches::Zone_Of(S, false), false, same_level, false, true);
+        if (!found(near) || find.Below) {
+            lost = true;
+            return;
+        }
+        target = &Map[near];
+    };
+    auto take = [&](Cell const& cell) { target = &Map[cell]; };
+
+    if (!on_bridge && !dig_start && bridge_target) {
+        Cell const C = Map.Get_Zone_Connection_Destination(T, T);
+        if (!walk(S, C)) {
+            stop_unless_start(C);
+        } else {
+            Cell const P = find.Stop(S);
+            Cell const Q = find.Stop(C);
+            if (found(P) && found(Q)) {
+                stop(P);
+                stop(Q);
+            } else if (find.Same_Zone(false, true, false)) {
+                stop_unless_start(C);
+            } else if (Cell const F = found(P) ? find.Fallback() : CELL_NONE; found(F) && F != P) {
+                stop(P);
+                take(F);
+            } else {
+                replace(false, false);
+            }
+        }
+    } else if (!on_bridge && !dig_start && !dig_target) {
+        if (walk(S, T)) {
+            Cell const P = find.Stop(S);
+            Cell const Q = find.Stop(T);
+            if (found(P) && found(Q)) {
+                stop(P);
+                stop(Q);
+            } else if (!find.Same_Zone(true, true, false)) {
+                Cell const F = found(P) ? find.Fallback() : CELL_NONE;
+                if (found(F) && F != P) {
+                    stop(P);
+                    take(F);
+                } else {
+                    replace(false, false);
+                }
+            }
+        }
+    } else if (!on_bridge && !dig_start) {
+        if (walk(S, T)) {
+            Cell const P = find.Stop(S);
+            if (found(P))
+                stop(P);
+            else if (!find.Same_Zone(false, false, false))
+                replace(false, false);
+        }
+    } else if (!on_bridge && !bridge_target) {
+        if (!dig_target && walk(S, T)) {
+            Cell const P = find.Stop(T);
+            if (found(P)) {
+                stop(P);
+            } else if (!find.Same_Zone(true, true, false)) {
+                Cell const F = find.Fallback();
+                if (found(F))
+                    take(F);
+                else
+                    replace(false, false);
+            }
+        }
+    } else if (!on_bridge) {
+        Cell const C = Map.Get_Zone_Connection_Destination(T, T);
+        if (!walk(S, C)) {
+            stop_unless_start(C);
+        } else if (Cell const P = find.Stop(C); found(P)) {
+            stop(P);
+        } else if (find.Same_Zone(false, true, false)) {
+            stop_unless_start(C);
+        } else if (Cell const F = find.Fallback(); found(F)) {
+            take(F);
+        } else {
+            replace(false, true);
+        }
+    } else if (!bridge_target) {
+        Cell const C = Map.Get_Zone_Connection_Destination(S, T);
+        if (!walk(C, T)) {
+            stop_unless_start(C);
+        } else if (!dig_target) {
+            Cell const P = find.Stop(C);
+            Cell const Q = find.Stop(T);
+            if (found(P) && found(Q)) {
+                stop(P);
+                stop(Q);
+            } else if (find.Same_Zone(true, false, false)) {
+                stop_unless_start(C);
+            } else if (Cell const F = found(P) ? find.Bridge_Fallback(true) : CELL_NONE; found(F) && F != P) {
+                stop(P);
+                take(F);
+            } else {
+                replace(true, true);
+            }
+        } else if (Cell const P = find.Stop(C); found(P)) {
+            stop(P);
+        } else if (find.Same_Zone(true, false, false)) {
+            stop_unless_start(C);
+        } else {
+            replace(true, true);
+        }
+    } else {
+        Cell const C = Map.Get_Zone_Connection_Destination(S, T);
+        Cell const D = Map.Get_Zone_Connection_Destination(T, T);
+        if (!walk(C, D)) {
+            stop_unless_start(C);
+            stop(D);
+        } else {
+            Cell const P = find.Stop(C);
+            Cell const Q = find.Stop(D, C);
+            if (found(P) && found(Q)) {
+                stop(P);
+                stop(Q);
+            } else if (find.Same_Zone(true, true, false)) {
+                stop_unless_start(C);
+                stop(D);
+            } else if (!found(P)) {
+                replace(true, true);
+            } else if (Cell const F = find.Bridge_Fallback(false); found(F) && F != P) {
+                stop(P);
+                take(F);
+            } else {
+                replace(true, true);
+            }
+        }
+    }
+    if (lost) return nullptr;
+
+    for (Cell const& cell : stops) PlannedRoute.Add(&Map[cell]);
+    PlannedRoute.Add(target);
+    if (PlannedRoute.Count() == 0) return nullptr;
+    AbstractClass* const first = PlannedRoute[0];
+    PlannedRoute.Delete_Index(0);
+    return first;
 }

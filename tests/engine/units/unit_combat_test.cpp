@@ -17,7 +17,10 @@
 #include "display/mouse.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
+#include "foundation/filesource.h"
 #include "foundation/globals.h"
+#include "foundation/strtable.h"
+#include "houses/storage.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -35,6 +38,9 @@
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "tests/engine/units/units_test_support.h"
+#include "tests/fixtures/folder_files.h"
+#include "tests/fixtures/string_file.h"
+#include "tests/fixtures/temp_dir.h"
 
 extern double CrewEscapeScale;
 
@@ -343,6 +349,29 @@ TEST_F(UnitCombat, AHealerWillNotFireAtAHealthyVehicle) {
     UnitClass* healer = Place(20, 20, medic, Human);
     UnitClass* patient = Place(21, 20, Tank, Human);
     EXPECT_EQ(healer->Can_Fire(patient, 0, false), FIRE_ILLEGAL_TARGET) << "full health";
+}
+
+// The player's healer under the pointer: a damaged allied vehicle is to be mended, a healthy one
+// is treated as the foot object would, an enemy is no target at all.
+TEST_F(UnitCombat, AHealerOffersToMendOnlyADamagedAlliedVehicle) {
+    WeaponTypeClass* mend = new WeaponTypeClass("CMENDA");
+    mend->Damage = -20;
+    mend->Range = 1024;
+    UnitTypeClass* medic = Make_Type("CMEDICA");
+    medic->GetWeapon(0).WeaponType = mend;
+    UnitClass* healer = Place(22, 20, medic, Human);
+    UnitClass* patient = Place(23, 20, Tank, Human);
+    UnitClass* enemy = Place(22, 22, Tank, Computer);
+    ActionType const healthy = healer->FootClass::What_Action(patient, true);
+    EXPECT_EQ(healer->What_Action(patient, true), healthy) << "full health";
+    patient->Strength = 150;
+    EXPECT_EQ(healer->What_Action(patient, true), ACTION_GREPAIR);
+    ActionType const foe = healer->What_Action(enemy, true);
+    EXPECT_EQ(foe, healer->Can_Player_Move() ? ACTION_NOMOVE : ACTION_NONE) << "an enemy is nothing to mend";
+    // Not the player's: the foot object's answer goes through the other steps.
+    PlayerPtr = Computer;
+    EXPECT_NE(healer->What_Action(patient, true), ACTION_GREPAIR);
+    PlayerPtr = Human;
 }
 
 TEST_F(UnitCombat, ADyingVehicleCannotFire) {
@@ -998,6 +1027,106 @@ TEST_F(UnitCombat, AGunnerPicksTheWeaponAndTakesBackItsTemporalEffect) {
     gunner->Temporal = nullptr;
     delete effect;
     delete gunner;
+}
+
+// The tooltip of a gunner vehicle names what its gunner has it fire before the vehicle's name.
+TEST_F(UnitCombat, AGunnerVehiclesNameStartsWithItsGunnersTip) {
+    tv2test::TempDir dir;
+    tv2test::CsfFile strings;
+    strings.labels.push_back({"Tip:MachineGun", {tv2test::CsfValue(u"Gun")}});
+    strings.labels.push_back({"Tip:Repair", {tv2test::CsfValue(u"Mend")}});
+    strings.labels.push_back({"Tip:Rocket", {tv2test::CsfValue(u"Rockets")}});
+    dir.write("game.csf", strings.bytes());
+    tv2test::FolderFiles files(dir);
+    FoundationFiles = &files;
+    ASSERT_TRUE(StringTable::LoadFile("game.str"));
+    UnitTypeClass* ifv = Make_Type("CIFV");
+    ifv->HasTurretTooltips = true;
+    ifv->TurretCount = 4;
+    InfantryTypeClass* gunner_type = new InfantryTypeClass("CGUNNER");
+    std::string const name = ifv->Full_Name();
+    std::string const rocket = "Rockets " + name;
+    std::string const gun = "Gun " + name;
+    std::string const repair = "Mend " + name;
+    std::string const own = std::string(gunner_type->Full_Name()) + " " + name;
+    UnitClass* vehicle = Place(20, 20, ifv, Human);
+    EXPECT_EQ(vehicle->Full_Name(), rocket) << "no passenger";
+    Rider* gunner = Board(vehicle, new Rider(gunner_type, Human));
+#if TV2_EDITION_QM
+    struct Case {
+        int Weapon;
+        bool OwnName;
+        std::string Expect;
+    };
+    Case const cases[] = {
+        {0, false, rocket}, {1, false, gun}, {1, true, own},     {2, false, repair},
+        {2, true, repair},  {3, false, own}, {4, false, rocket}, {5, true, rocket},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Weapon);
+        gunner_type->UseOwnName = c.OwnName;
+        vehicle->CurrentWeaponNumber = c.Weapon;
+        EXPECT_EQ(vehicle->Full_Name(), c.Expect);
+    }
+#else
+    // The base edition asks the gunner itself: an engineer repairs, a civilian fires rockets, a
+    // gun of bullets is a machine gun, any other gun is named after its soldier.
+    WeaponTypeClass* rifle = new WeaponTypeClass("CRIFLE");
+    rifle->Warhead = WarheadTypeClass::Find_Or_Make("CBULLETS");
+    gunner_type->GetWeapon(0).WeaponType = rifle;
+    struct Case {
+        bool Engineer;
+        bool Civilian;
+        bool Bullets;
+        std::string Expect;
+    };
+    Case const cases[] = {
+        {true, false, true, repair}, {true, true, false, repair}, {false, true, true, rocket},
+        {false, false, true, gun},   {false, false, false, own},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Expect);
+        gunner_type->Engineer = c.Engineer;
+        gunner_type->Civilian = c.Civilian;
+        rifle->Warhead->Bullets = c.Bullets;
+        EXPECT_EQ(vehicle->Full_Name(), c.Expect);
+    }
+#endif
+    ifv->HasTurretTooltips = false;
+    EXPECT_EQ(vehicle->Full_Name(), name) << "no tooltips: the type's name alone";
+    EXPECT_EQ(vehicle->Cargo.Detach_Object(), gunner);
+    delete gunner;
+    StringTable::Unload();
+    FoundationFiles = nullptr;
+}
+
+// A harvester's pips show its load: the base edition rounds five pips times the share of its
+// hold; the expansion shows at least one pip for any load.
+TEST_F(UnitCombat, AHarvestersPipsShowItsLoad) {
+    UnitTypeClass* harvester = Make_Type("CHARV");
+    harvester->PipScale = PIP_VERDITE;
+    harvester->Storage = 20;
+    UnitClass* vehicle = Place(20, 20, harvester, Human);
+    struct Case {
+        float Load;
+        int Pips;
+    };
+#if TV2_EDITION_QM
+    int const one_of_twenty = 1;
+#else
+    int const one_of_twenty = 0;
+#endif
+    // 5 x load / 20, rounded half up.
+    Case const cases[] = {{0, 0}, {1, one_of_twenty}, {3, 1}, {6, 2}, {10, 3}, {18, 5}, {20, 5}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Load);
+        vehicle->VerditeStorage = StorageClass();
+        vehicle->VerditeStorage.Amounts[0] = c.Load;
+        EXPECT_EQ(vehicle->Pip_Count(), c.Pips);
+    }
+    harvester->Storage = 0;
+    vehicle->VerditeStorage.Amounts[0] = 5;
+    EXPECT_EQ(vehicle->Pip_Count(), 0) << "a hold of no size shows nothing";
 }
 
 } // namespace unit_combat_test

@@ -4,6 +4,8 @@
 // the spinning turret, the firing visceroid, the simple deployer and a tube's steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -841,6 +843,443 @@ TEST_F(UnitOrders, AConstructionVehicleSeeksTheFirstClearSpotOfItsTable) {
     EXPECT_EQ(spot, Cell(20, 17));
     delete north;
     delete south;
+}
+
+// A building whose answers to a vehicle's greeting and docking request are set by the test; it
+// notes every message it hears.
+class AnsweringBuilding : public BuildingClass {
+public:
+    AnsweringBuilding(BuildingTypeClass* type, HouseClass* house) : BuildingClass(type, house) {
+        Location = Coord(20 * 256 + 128, 20 * 256 + 128, 0);
+    }
+    int Receive_Message(ObjectClass* from, int message, long& parameter) override {
+        Heard.push_back(message);
+        if (message == RADIO_HELLO) return Hello;
+        if (message == 14) return Dock;
+        return BuildingClass::Receive_Message(from, message, parameter);
+    }
+    int Hello = RADIO_ROGER;
+    int Dock = RADIO_ROGER;
+    std::vector<int> Heard;
+};
+
+// A repair bay (and in the expansion a tank bunker) as destination is greeted and asked to dock
+// first: docked, the vehicle heads for it; refused the dock, it lets go and stops; a bay that
+// serves another vehicle is only remembered; a greeting refused changes nothing.
+TEST_F(UnitOrders, AServiceBuildingAsDestinationIsAskedToDockFirst) {
+    Set_Zones();
+    BuildingTypeClass* bay_type = new BuildingTypeClass("OBAYD");
+    bay_type->UnitRepair = true;
+    struct Case {
+        char const* Name;
+        BuildingTypeClass* Type;
+        bool OtherLinked;
+        int Hello;
+        int Dock;
+        std::vector<int> Heard;
+        bool Heads;
+        bool Archived;
+        bool Linked;
+    };
+    std::vector<Case> cases = {
+        {"docks", bay_type, false, RADIO_ROGER, RADIO_ROGER, {2, 14}, true, false, true},
+        {"dock refused", bay_type, false, RADIO_ROGER, RADIO_REFUSED, {2, 14, 3}, false, false, false},
+        {"greeting refused", bay_type, false, RADIO_REFUSED, RADIO_ROGER, {2}, true, false, false},
+        {"serving another", bay_type, true, RADIO_ROGER, RADIO_ROGER, {}, true, true, false},
+    };
+#if TV2_EDITION_QM
+    BuildingTypeClass* bunker_type = new BuildingTypeClass("OBUNK");
+    bunker_type->Bunker = true;
+    cases.push_back(
+        {"bunker docks", bunker_type, false, RADIO_ROGER, RADIO_ROGER, {2, 14}, true, false, true});
+    cases.push_back(
+        {"bunker refuses", bunker_type, false, RADIO_ROGER, RADIO_REFUSED, {2, 14, 3}, false, false, false});
+    // A bunker that holds another vehicle is no service of this one: it is driven to.
+    cases.push_back({"bunker taken", bunker_type, true, RADIO_ROGER, RADIO_ROGER, {}, true, false, false});
+#endif
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        AnsweringBuilding* bay = new AnsweringBuilding(c.Type, Human);
+        bay->Hello = c.Hello;
+        bay->Dock = c.Dock;
+        UnitClass* other = Place(10, 10, Tank, Human);
+        if (c.OtherLinked) bay->Links[0] = other;
+        UnitClass* unit = Place(15, 15, Tank, Human);
+        unit->Assign_Destination(bay, true);
+        EXPECT_EQ(bay->Heard, c.Heard);
+        EXPECT_EQ(unit->Destination, c.Heads ? bay : nullptr);
+        EXPECT_EQ(unit->ArchiveTarget, c.Archived ? bay : nullptr);
+        EXPECT_EQ(unit->ContainsLink(bay), c.Linked);
+        bay->Links[0] = nullptr;
+        unit->Links[0] = nullptr;
+        delete unit;
+        delete other;
+        delete bay;
+    }
+}
+
+// A harvester sent to a dock of its own kind asks to be called in: greeted back, it queues Enter
+// and waits; while harvesting or entering, refused, or when the dock is busy it drives to a free
+// cell beside the dock; a dock it already talks to stays its destination.
+TEST_F(UnitOrders, AHarvesterSentToItsDockAsksToBeCalledIn) {
+    Set_Zones();
+    BuildingTypeClass* refinery_type = new BuildingTypeClass("OREFD");
+    refinery_type->Refinery = true;
+    UnitTypeClass* harvester = new UnitTypeClass("OHARVD");
+    harvester->Harvester = true;
+    harvester->Dock.Add(refinery_type);
+    harvester->Locomotor = LocomotionClass::CLSIDs::Drive;
+    harvester->SpeedType = SPEED_TRACK;
+    enum Outcome { CALLED_IN, BESIDE, DOCK };
+    struct Case {
+        char const* Name;
+        MissionType Mission;
+        int Hello;
+        bool Contact;
+        bool OtherLinked;
+        Outcome Expect;
+    };
+    Case const cases[] = {
+        {"called in", MISSION_GUARD, RADIO_ROGER, false, false, CALLED_IN},
+        {"harvesting", MISSION_HARVEST, RADIO_ROGER, false, false, BESIDE},
+        {"entering", MISSION_ENTER, RADIO_ROGER, false, false, BESIDE},
+        {"refused", MISSION_GUARD, RADIO_REFUSED, false, false, BESIDE},
+        {"busy", MISSION_GUARD, RADIO_ROGER, false, true, BESIDE},
+        {"already in contact", MISSION_GUARD, RADIO_ROGER, true, false, DOCK},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        AnsweringBuilding* refinery = new AnsweringBuilding(refinery_type, Computer);
+        refinery->Hello = c.Hello;
+        UnitClass* other = Place(10, 10, Tank, Computer);
+        if (c.OtherLinked) refinery->Links[0] = other;
+        UnitClass* unit = Place(15, 15, harvester, Computer);
+        if (c.Contact) unit->Links[0] = refinery;
+        unit->Mission = c.Mission;
+        unit->MissionQueue = MISSION_NONE;
+        unit->Assign_Destination(refinery, true);
+        switch (c.Expect) {
+        case CALLED_IN:
+            EXPECT_EQ(unit->Destination, nullptr);
+            EXPECT_EQ(unit->MissionQueue, MISSION_ENTER);
+            break;
+        case BESIDE: {
+            ASSERT_NE(unit->Destination, nullptr);
+            ASSERT_EQ(unit->Destination->Fetch_RTTI(), RTTI_CELL);
+            Cell const at = static_cast<CellClass*>(unit->Destination)->CellID;
+            // The nearest free cell of the dock's own cell: the dock stands nowhere for the search.
+            EXPECT_LE(std::max(std::abs(at.X - 20), std::abs(at.Y - 20)), 1) << at.X << "," << at.Y;
+            EXPECT_NE(unit->MissionQueue, MISSION_ENTER);
+            break;
+        }
+        case DOCK:
+            EXPECT_EQ(unit->Destination, refinery);
+            break;
+        }
+        refinery->Links[0] = nullptr;
+        unit->Links[0] = nullptr;
+        delete unit;
+        delete other;
+        delete refinery;
+    }
+}
+
+// A balloon told to stop keeps floating to a target it is over or, in the expansion, one within a
+// quarter turn of its nose, and attacks it; a target further round, or anywhere for the base
+// edition when it is not over it, lets it stop.
+TEST_F(UnitOrders, ABalloonToldToStopKeepsToATargetItIsOver) {
+    Set_Zones();
+    UnitTypeClass* balloon = new UnitTypeClass("OBALL");
+    balloon->BalloonHover = true;
+    balloon->Locomotor = LocomotionClass::CLSIDs::Drive;
+    balloon->SpeedType = SPEED_TRACK;
+    UnitClass* enemy = Place(20, 14, Tank, Computer);
+    ASSERT_EQ(At(20, 14).OccupierPtr, enemy);
+    struct Case {
+        char const* Name;
+        bool OverCell;
+        int Off; // the nose's turn away from the target
+        bool Keeps;
+    };
+    Case const cases[] = {
+        {"over the target's cell", true, 0x8000, true},
+#if TV2_EDITION_QM
+        {"target ahead", false, 0x3000, true},
+        {"a quarter turn", false, 0x4000, true},
+        {"target behind", false, 0x5000, false},
+#else
+        {"target ahead", false, 0x0000, false},
+#endif
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UnitClass* unit = Place(20, 18, balloon, Human);
+        unit->Target = enemy;
+        unit->Mission = MISSION_GUARD;
+        CellClass* nav = c.OverCell ? &At(20, 14) : &At(23, 18);
+        unit->Destination = nav;
+        DirType facing = unit->GetTargetDirection(enemy);
+        facing.Raw = (unsigned short)(facing.Raw + c.Off);
+        unit->PrimaryFacing.Set(facing);
+        unit->Assign_Destination(nullptr, true);
+        EXPECT_EQ(unit->Destination, c.Keeps ? nav : nullptr);
+#if TV2_EDITION_QM
+        EXPECT_EQ(unit->Mission, c.Keeps ? MISSION_ATTACK : MISSION_GUARD);
+#else
+        EXPECT_EQ(unit->Mission, MISSION_GUARD) << "the base edition changes nothing";
+#endif
+        unit->Target = nullptr;
+        delete unit;
+    }
+}
+
+// A tunnelling vehicle on diggable land plans nothing: its target is its only stop. A slope can
+// not be dug: far from a slope it cannot dig into it first drives near it and digs from there;
+// standing on a slope far from its target it first drives off to a diggable cell near its start.
+// Close by (the walk estimate within 15 cells) it heads straight there.
+TEST_F(UnitOrders, ATunnellerPlansStopsOnlyWhereItCannotDig) {
+    Set_Zones();
+    UnitTypeClass* digger = new UnitTypeClass("ODIG");
+    digger->MovementZone = MZONE_SUBTERRANEAN;
+    digger->Locomotor = LocomotionClass::CLSIDs::Drive;
+    digger->SpeedType = SPEED_TRACK;
+    auto near = [](AbstractClass* stop, int x, int y) {
+        if (stop == nullptr || stop->Fetch_RTTI() != RTTI_CELL) return false;
+        Cell const at = static_cast<CellClass*>(stop)->CellID;
+        return std::max(std::abs(at.X - x), std::abs(at.Y - y)) <= 1;
+    };
+    struct Case {
+        char const* Name;
+        int From, To;      // rows of column 22
+        bool SlopedStart;  // the start cell cannot be dug
+        bool SlopedTarget; // the target cell cannot be dug
+        int StopNear;      // row the first stop lies by; -1 the target itself
+    };
+    Case const cases[] = {
+        {"both ends diggable, far", 16, 28, false, false, -1},
+        {"target a slope, close", 20, 24, false, true, -1},
+        {"target a slope, far", 16, 28, false, true, 28},
+        {"start a slope, far", 16, 28, true, false, 16},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Cells outside the visible map count as diggable whatever their slope.
+        ASSERT_TRUE(Map.In_Local_Radar(Cell(22, short(c.From)), true));
+        ASSERT_TRUE(Map.In_Local_Radar(Cell(22, short(c.To)), true));
+        UnitClass* unit = Place(22, c.From, digger, Human);
+        At(22, c.From).SlopeIndex = c.SlopedStart ? 1 : 0;
+        At(22, c.To).SlopeIndex = c.SlopedTarget ? 1 : 0;
+        // On the surface of its slope: a vehicle under the ground could dig anywhere.
+        unit->Location.Z = Map.Get_Height_GL(unit->Location);
+        ASSERT_EQ(unit->Get_Height_AGL(), 0);
+        ASSERT_EQ(At(22, c.From).Can_Burrow_Here(), !c.SlopedStart);
+        CellClass* target = &At(22, c.To);
+        AbstractClass* first = unit->Plan_Route(target);
+        if (c.StopNear < 0) {
+            EXPECT_EQ(first, target);
+            EXPECT_EQ(unit->PlannedRoute.Count(), 0);
+        } else {
+            EXPECT_TRUE(near(first, 22, c.StopNear));
+            ASSERT_EQ(unit->PlannedRoute.Count(), 1);
+            EXPECT_EQ(unit->PlannedRoute[0], target) << "the target is the last stop";
+        }
+        unit->PlannedRoute.Clear();
+        delete unit;
+        At(22, c.From).SlopeIndex = 0;
+        At(22, c.To).SlopeIndex = 0;
+    }
+    // Given as a destination, a route that needs no plan leaves no stops behind.
+    UnitClass* unit = Place(22, 16, digger, Human);
+    unit->PlannedRoute.Add(&At(22, 20));
+    unit->Assign_Destination(&At(22, 28), true);
+    EXPECT_EQ(unit->PlannedRoute.Count(), 0);
+    EXPECT_EQ(unit->Destination, &At(22, 28));
+    delete unit;
+}
+
+// A transport that answers the request to come aboard as the test says.
+class AnsweringTransport : public UnitClass {
+public:
+    AnsweringTransport(UnitTypeClass* type, HouseClass* house) : UnitClass(type, house) {}
+    int Receive_Message(ObjectClass* from, int message, long& parameter) override {
+        if (message == 15) return Answer;
+        return UnitClass::Receive_Message(from, message, parameter);
+    }
+    int Answer = RADIO_ROGER;
+};
+
+// Arriving on a transport's cell on the way in, a vehicle asks to come aboard: let in, it leaves
+// the map for the hold; turned away, it goes back to Guard and moves off.
+TEST_F(UnitOrders, AVehicleArrivingAtItsTransportBoardsOrIsTurnedAway) {
+    Set_Zones();
+    UnitTypeClass* carrier = new UnitTypeClass("OCARRY");
+    carrier->Passengers = 2;
+    carrier->Locomotor = LocomotionClass::CLSIDs::Drive;
+    carrier->SpeedType = SPEED_TRACK;
+    for (int answer : {int(RADIO_ROGER), int(RADIO_REFUSED)}) {
+        SCOPED_TRACE(answer);
+        UnitClass* rider = Place(16, 15, Tank, Human);
+        AnsweringTransport* transport = new AnsweringTransport(carrier, Human);
+        transport->Answer = answer;
+        // The transport shares the rider's cell.
+        transport->Location = rider->Location;
+        transport->IsInLimbo = false;
+        CellClass& cell = At(16, 15);
+        transport->NextObject = cell.OccupierPtr;
+        cell.OccupierPtr = transport;
+        transport->Links[0] = rider;
+        rider->Mission = MISSION_ENTER;
+        rider->MissionQueue = MISSION_NONE;
+        rider->Per_Cell_Process(PCP_END);
+        if (answer == RADIO_ROGER) {
+            EXPECT_TRUE(rider->IsInLimbo);
+            EXPECT_EQ(transport->Cargo.Attached_Object(), rider);
+#if TV2_EDITION_QM
+            EXPECT_EQ(rider->Transporter, transport);
+#endif
+        } else {
+            EXPECT_FALSE(rider->IsInLimbo);
+            EXPECT_EQ(transport->Cargo.How_Many(), 0);
+            EXPECT_EQ(rider->MissionQueue, MISSION_GUARD);
+        }
+        // Off the cell again before either is deleted.
+        for (ObjectClass** link = &cell.OccupierPtr; *link != nullptr; link = &(*link)->NextObject)
+            if (*link == transport) {
+                *link = transport->NextObject;
+                break;
+            }
+        transport->NextObject = nullptr;
+        transport->IsInLimbo = true;
+        transport->Links[0] = nullptr;
+        if (transport->Cargo.How_Many() > 0) transport->Cargo.Detach_Object();
+        delete rider;
+        delete transport;
+    }
+}
+
+// A construction vehicle facing its yard's way deploys at once: the yard stands for the same
+// owner with the vehicle's health ratio of its own strength, veterancy and group, and whoever
+// aimed at the vehicle aims at the yard. Undeployed again (an online game that lets the player
+// move yards), the yard gives back a vehicle of the same owner, health ratio and veterancy.
+TEST_F(UnitOrders, AConstructionVehicleDeploysIntoItsYardAndBack) {
+    Set_Zones();
+    PlayerPtr = Human;
+    Session.Type = GAME_INTERNET;
+    Session.Options.MCVRedeploys = true;
+    BuildingTypeClass* yard = BuildingTypeClass::Find_Or_Make("OYDRT");
+    Load_Rules_Text(ArtINI, "[OYDRT]\r\nFoundation=2x2\r\n");
+    HXINIClass ini;
+    Load_Rules_Text(ini, "[OYDRT]\r\nStrength=1000\r\nConstructionYard=yes\r\n");
+    ASSERT_TRUE(yard->Read_INI(ini));
+    UnitTypeClass* mcv = new UnitTypeClass("OMCVRT");
+    mcv->DeploysInto = yard;
+    mcv->Strength = 600;
+    mcv->Locomotor = LocomotionClass::CLSIDs::Drive;
+    mcv->SpeedType = SPEED_TRACK;
+    yard->UndeploysInto = mcv;
+
+    ReadyDeployer* unit = new ReadyDeployer(mcv, Human);
+    ASSERT_TRUE(unit->Unlimbo(Coord(20 * 256 + 128, 20 * 256 + 128, 0), DirType{0, 0}));
+    unit->PrimaryFacing.Set(DirType{0x8000, 0}); // the yard's deploy facing, south
+    unit->Strength = 150;                        // a quarter of 600
+    unit->Veterancy.Set_Veteran(true);
+    unit->GroupNumber = 3;
+    UnitClass* foe = Place(25, 25, Tank, Computer);
+    foe->Assign_Target(unit);
+    unit->Mission = MISSION_UNLOAD;
+    ASSERT_TRUE(unit->Try_To_Deploy());
+    EXPECT_FALSE(unit->IsAlive) << "the vehicle is gone";
+    Process_Deferred_Deletion();
+    ASSERT_EQ(Buildings.Count(), 1);
+    BuildingClass* building = Buildings[0];
+    EXPECT_EQ(building->Class, yard);
+    EXPECT_EQ(building->House, Human);
+    EXPECT_EQ(building->Strength, 250) << "a quarter of 1000";
+    EXPECT_TRUE(building->Veterancy.Is_Veteran());
+    EXPECT_EQ(building->GroupNumber, 3);
+    EXPECT_EQ(foe->Target, building);
+    EXPECT_TRUE(building->IsReadyToCommence);
+    EXPECT_FALSE(building->IsInLimbo);
+    EXPECT_FALSE(building->AIRebuild) << "the player's own yard";
+
+    // Moving a yard is selling it with somewhere to go.
+    building->Assign_Archive_Target(&At(24, 20));
+    ASSERT_TRUE(building->Can_Be_Undeployed());
+    building->Mission = MISSION_SELLING;
+    building->MissionStep = 2;
+    building->IsReadyToCommence = true;
+    EXPECT_EQ(building->Do_MISSION_DECONSTRUCTION(), 1);
+    Process_Deferred_Deletion();
+    UnitClass* back = nullptr;
+    for (int i = 0; i < Units.Count(); ++i)
+        if (Units[i]->Class == mcv) back = Units[i];
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->House, Human);
+    EXPECT_EQ(back->Strength, 150) << "a quarter of 600 again";
+    EXPECT_TRUE(back->Veterancy.Is_Veteran());
+    EXPECT_FALSE(back->IsInLimbo);
+    EXPECT_EQ(back->Destination, &At(24, 20)) << "on its way to the new site";
+    EXPECT_EQ(Buildings.Count(), 0);
+    yard->UndeploysInto = nullptr;
+    Session.Options.MCVRedeploys = false;
+    PlayerPtr = nullptr;
+}
+
+// The player's pointer over a cell: a harvester over its resource and a weeder over weeds are
+// sent to harvest, any other vehicle moves there; a vehicle the player does not control answers
+// nothing, and in the expansion neither does one deployed or deploying.
+TEST_F(UnitOrders, APointerOverResourceLandSendsAHarvesterToHarvest) {
+    Set_Zones();
+    PlayerPtr = Human;
+    UnitTypeClass* harvester = new UnitTypeClass("OHARVA");
+    harvester->Harvester = true;
+    UnitTypeClass* weeder = new UnitTypeClass("OWEEDA");
+    weeder->Weeder = true;
+    for (UnitTypeClass* type : {harvester, weeder}) {
+        type->Locomotor = LocomotionClass::CLSIDs::Drive;
+        type->SpeedType = SPEED_TRACK;
+    }
+    Cell const spot(22, 20);
+    struct Case {
+        char const* Name;
+        UnitTypeClass* Type;
+        LandType Land;
+        ActionType Expect;
+    };
+    Case const cases[] = {
+        {"tank on clear land", Tank, LAND_CLEAR, ACTION_MOVE},
+        {"tank on verdite", Tank, LAND_VERDITE, ACTION_MOVE},
+        {"harvester on verdite", harvester, LAND_VERDITE, ACTION_HARVEST},
+        {"harvester on weeds", harvester, LAND_WEEDS, ACTION_MOVE},
+        {"weeder on weeds", weeder, LAND_WEEDS, ACTION_HARVEST},
+        {"weeder on verdite", weeder, LAND_VERDITE, ACTION_MOVE},
+        {"harvester on shrouded verdite", harvester, LAND_VERDITE, ACTION_MOVE},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool const mapped = std::string(c.Name).find("shrouded") == std::string::npos;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy) {
+                CellClass& near = At(spot.X + dx, spot.Y + dy);
+                near.VisFlags = mapped ? (near.VisFlags | CellClass::VIS_MAPPED)
+                                       : (near.VisFlags & ~CellClass::VIS_MAPPED);
+            }
+        At(spot.X, spot.Y).Land = c.Land;
+        UnitClass* unit = Place(18, 20, c.Type, Human);
+        EXPECT_EQ(unit->What_Action(spot, false, true), c.Expect);
+        unit->House = Computer;
+        EXPECT_EQ(unit->What_Action(spot, false, true), ACTION_NONE) << "not the player's";
+        unit->House = Human;
+#if TV2_EDITION_QM
+        unit->IsDeploying = true;
+        EXPECT_EQ(unit->What_Action(spot, false, true), c.Expect == ACTION_MOVE ? ACTION_NONE : c.Expect)
+            << "deploying";
+        unit->IsDeploying = false;
+#endif
+        delete unit;
+    }
+    At(spot.X, spot.Y).Land = LAND_CLEAR;
+    PlayerPtr = nullptr;
 }
 
 } // namespace unit_orders_test
