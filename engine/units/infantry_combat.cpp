@@ -264,6 +264,24 @@ void InfantryClass::ClearDisguise() {
 #endif
 }
 
+// Only another soldier can be copied; a disguised one passes on the disguise it wears.
+void InfantryClass::DisguiseAs(AbstractClass* target) {
+    if (target == nullptr || target->Fetch_RTTI() != RTTI_INFANTRY) return;
+    InfantryClass* const model = static_cast<InfantryClass*>(target);
+    FootClass::DisguiseAs(target);
+    if (model->Disguised) {
+        Disguise = model->Disguise;
+        DisguisedAsHouse = model->DisguisedAsHouse;
+    } else {
+        Disguise = model->Class;
+        DisguisedAsHouse = model->House;
+    }
+}
+
+void InfantryClass::Berzerk() {
+    IsBerzerk = true;
+}
+
 bool InfantryClass::Theft_AI() {
     if (Class == nullptr || !Class->Thief) return false;
     if (Destination == nullptr || Destination->Fetch_RTTI() != RTTI_UNIT) return false;

@@ -23,15 +23,3 @@ BuildingClass* UnitClass::Make_Deployed_Building(Cell const&) {
     NOT_CARRIED("UnitClass::Make_Deployed_Building");
     return nullptr;
 }
-
-// ---- Soldiers ----
-
-void InfantryClass::DisguiseAs(AbstractClass* target) {
-    NOT_CARRIED("InfantryClass::DisguiseAs");
-    FootClass::DisguiseAs(target);
-}
-
-void InfantryClass::Berzerk() {
-    NOT_CARRIED("InfantryClass::Berzerk");
-    FootClass::Berzerk();
-}
