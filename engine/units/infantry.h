@@ -145,6 +145,15 @@ public:
     void Tunnel_AI();
     // True when the soldier stole the vehicle it was after (and is gone).
     bool Theft_AI();
+#if TV2_EDITION_QM
+    // The slave miner's orders to its slaves and what it asks of them.
+    void Order_Harvest();
+    void Order_Guard();
+    bool Is_Harvesting() const;
+    bool Is_Load_Full() const;
+    // Hands the load to the house, with the purifiers' bonus; the master shows the smoke.
+    void Deliver_Load(TechnoClass* master);
+#endif
     // A garrison or an assault of the building the soldier has reached.
     void Enter_Occupiable(BuildingClass* building);
     // Springs the soldier's own tag and deletes it: it went into a building or did its work.

@@ -9,6 +9,7 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "display/mouse.h"
+#include "display/revent.h"
 #include "combat/slavemanager.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
@@ -34,6 +35,7 @@ namespace infantry_cell_steps {
 constexpr RadioMessageType RADIO_FINISHED = RadioMessageType(8);
 constexpr unsigned VEHICLE_BIT = 0x20;
 constexpr unsigned SOLDIER_SPOTS = (1u << 2) | (1u << 3) | (1u << 4);
+constexpr RadarEventType RADAREVENT_BRIDGE_REPAIRED = RadarEventType(14);
 
 void Raise(MoveType& result, MoveType to) {
     if (to > result) result = to;
@@ -322,7 +324,34 @@ bool InfantryClass::Building_Arrival(BuildingClass* building) {
         Assign_Destination(nullptr, true);
         Scatter(building->Center_Coord(), true, true);
     };
-    if (type != nullptr && type->Engineer && btype != nullptr && !btype->BridgeRepairHut) {
+    if (type != nullptr && type->Engineer && btype != nullptr && btype->BridgeRepairHut) {
+        Cell const hut = building->Get_Cell();
+        if (House != nullptr && House->Is_Player_Control() &&
+            Submit_Radar_Event(infantry_cell_steps::RADAREVENT_BRIDGE_REPAIRED, hut))
+            VoxClass::Play("EVA_BridgeRepaired");
+        if (Rule != nullptr) VocClass::PlayAt(Rule->RepairBridgeSound, building->Center_Coord(), nullptr);
+        // A train bridge shows itself somewhere in the five by five cells around the engineer.
+        Cell const here = Get_Cell();
+        bool train = false;
+        for (int dy = -2; dy <= 2 && !train; ++dy)
+            for (int dx = -2; dx <= 2 && !train; ++dx) {
+                Cell const near(short(here.X + dx), short(here.Y + dy));
+                if (Map.Is_Valid(near) && Map[near].Is_Tile_Train_Bridge()) train = true;
+            }
+        if (train)
+            Map.Repair_Train_Bridge(hut);
+        else
+            Map.Repair_Bridge(hut);
+        for (int i = 0; i < Infantry.Count(); ++i) {
+            InfantryClass* other = Infantry[i];
+            if (other == nullptr || other == this) continue;
+            if (other->Destination == building) other->Assign_Destination(nullptr, true);
+            if (other->Target == building) other->Assign_Target(nullptr);
+        }
+        Used_Up();
+        return true;
+    }
+    if (type != nullptr && type->Engineer && btype != nullptr) {
         if (House != nullptr && House->Is_Ally(building)) {
             if (building->Strength >= btype->Strength) {
                 turn_away();
@@ -365,7 +394,6 @@ bool InfantryClass::Building_Arrival(BuildingClass* building) {
         Used_Up();
         return true;
     }
-    // Bridge huts wait for the bridge repair of the map; until then the soldier steps aside.
     turn_away();
     return true;
 }

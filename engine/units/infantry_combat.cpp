@@ -12,6 +12,7 @@
 #include "display/mouse.h"
 #include "map/map.h"
 #include "rules/rules.h"
+#include "session/session.h"
 #include "triggers/tag.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -320,6 +321,45 @@ bool InfantryClass::Theft_AI() {
     if (!on_course) Assign_Destination(vehicle, true);
     return false;
 }
+
+#if TV2_EDITION_QM
+void InfantryClass::Order_Harvest() {
+    if (Mission != MISSION_HARVEST) QueueMission(MISSION_HARVEST, false);
+}
+
+void InfantryClass::Order_Guard() {
+    QueueMission(MISSION_GUARD, false);
+}
+
+bool InfantryClass::Is_Harvesting() const {
+    return Mission == MISSION_HARVEST;
+}
+
+bool InfantryClass::Is_Load_Full() const {
+    return Verdite_Load() == 1.0;
+}
+
+void InfantryClass::Deliver_Load(TechnoClass* master) {
+    if (House == nullptr) return;
+    double factor = House->OrePurifiers;
+    if (!House->IsHuman && Session.Type != GAME_NORMAL && Rule != nullptr) {
+        int const level = int(House->Difficulty);
+        if (level >= 0 && level < Rule->AIVirtualPurifiers.Count()) factor += Rule->AIVirtualPurifiers[level];
+    }
+    double const bonus = Rule != nullptr ? double(Rule->PurifierBonus) : 0.0;
+    bool given = false;
+    for (int kind = 0; kind < 4; ++kind) {
+        float const amount = VerditeStorage.Amounts[kind];
+        if (amount <= 0.0f) continue;
+        VerditeStorage.Amounts[kind] = 0.0f;
+        House->Give_Verdite(amount, kind);
+        double const extra = factor * bonus * amount;
+        if (extra > 0.0) House->Give_Verdite(float(extra), kind);
+        given = true;
+    }
+    if (given && master != nullptr) master->UpdateRefinerySmokeSystems();
+}
+#endif
 
 #if TV2_EDITION_QM
 // A slave shovels the resource under it a unit at a time until it carries all it can.

@@ -103,12 +103,23 @@ FireErrorType InfantryClass::Can_Fire(AbstractClass* target, int weapon, bool ch
             static_cast<ObjectClass const*>(target)->Get_Health_Ratio() >= 1.0)
             return FIRE_ILLEGAL_TARGET;
     }
+#if TV2_EDITION_QM
+    // One pusher to a vehicle at a time.
+    if (Class != nullptr && Class->Pushy && target != nullptr && target->Fetch_RTTI() == RTTI_UNIT) {
+        FootClass const* const pusher = static_cast<TechnoClass const*>(target)->DirectRockerLink;
+        if (pusher != nullptr && pusher != this) return FIRE_ILLEGAL_TARGET;
+    }
+#endif
     FireErrorType const answer = FootClass::Can_Fire(target, weapon, check_range);
     if (answer != FIRE_OK) return answer;
 
     bool const moving = Locomotor && Locomotor->Is_Moving() && Speed > 0.1;
     bool const uninterruptible = Doing >= 0 && Doing < DO_COUNT && MasterDoControls[Doing].Interrupt == 0;
     if (moving || (Destination != nullptr && uninterruptible)) return FIRE_WHILE_MOVING;
+#if TV2_EDITION_QM
+    if (Class != nullptr && Class->JumpJetTurn && Is_JumpJet() && Locomotor && Locomotor->Is_Moving_Now())
+        return FIRE_WHILE_MOVING;
+#endif
 
     WeaponDataStruct const* slot = Get_Class_Weapon_Data(weapon);
     WeaponTypeClass const* arms = slot != nullptr ? slot->WeaponType : nullptr;

@@ -377,6 +377,170 @@ TEST_F(SoldierMoves, AGarrisonTheBuildingRefusesStepsBackInsteadOfEntering) {
     EXPECT_EQ(soldier->Destination == building, false);
 }
 
+// An engineer at an enemy building: captures it at once, or, in a session whose engineers only
+// wound, cuts it towards red (strength 400 of 400, red 0.25: 400 - 50 = 350, capped at
+// 400 x 0.875 / 2 = 175). A building being sold or shielded turns it away.
+TEST_F(SoldierMoves, AnEngineerCapturesAnEnemyBuildingOrWoundsItInASessionThatSaysSo) {
+    InfantryTypeClass* engineer = Make_Type("MENGINEER2");
+    engineer->Engineer = true;
+    BuildingTypeClass* type = new BuildingTypeClass("MWORKS");
+    type->Strength = 400;
+    type->Capturable = true;
+    WarheadTypeClass* charge = new WarheadTypeClass("MC4WH");
+    Rule->C4Warhead = charge;
+    Rule->ConditionRed = 0.25;
+    struct Case {
+        char const* name;
+        bool session;
+        bool selling;
+        int strength;
+        HouseClass* owner_after;
+        int strength_after;
+        bool engineer_gone;
+    };
+    Case const cases[] = {
+        {"captured", false, false, 400, Own, 400, true},
+        {"sold, turned away", false, true, 400, Enemy, 400, false},
+        {"session, whole", true, false, 400, Enemy, 225, true},
+        {"session, at red", true, false, 100, Own, 100, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session.Type = c.session ? GAME_SKIRMISH : GAME_NORMAL;
+        Session.Options.MultiEngineer = c.session;
+        InfantryClass* soldier = Place(17, 20, 2, Own, engineer);
+        BuildingClass* building = Stand(type, Enemy, 17, 20);
+        building->Strength = c.strength;
+        building->IsInLimbo = false;
+        if (c.selling) building->Mission = MISSION_SELLING;
+        soldier->Destination = building;
+        soldier->Per_Cell_Process(PCP_END);
+        EXPECT_EQ(building->House, c.owner_after);
+        EXPECT_EQ(building->Strength, c.strength_after);
+        EXPECT_EQ(!soldier->IsAlive, c.engineer_gone);
+        if (soldier->IsAlive) delete soldier;
+        Process_Deferred_Deletion();
+        building->IsInLimbo = true;
+        Map[Cell(17, 20)].Occupy_Up(building);
+        delete building;
+        Standing.clear();
+        At(17, 20).OccupationFlags = 0;
+        At(17, 20).InfantryOwner = -1;
+    }
+    Session.Type = GAME_NORMAL;
+    Session.Options.MultiEngineer = false;
+}
+
+// A charge goes on an enemy building once: its fuse is the rules' minutes x 900 frames, the
+// planter is remembered, and a second planter finds it taken and drops its order.
+TEST_F(SoldierMoves, ASaboteurPlantsOneChargeWithTheRulesFuse) {
+    InfantryTypeClass* saboteur = Make_Type("MSABOTEUR");
+    saboteur->C4 = true;
+    BuildingTypeClass* type = new BuildingTypeClass("MTARGET");
+    type->Strength = 400;
+    type->CanC4 = true;
+    Rule->C4Delay = 0.5;
+    BuildingClass* building = Stand(type, Enemy, 17, 20);
+    InfantryClass* first = Place(17, 20, 2, Own, saboteur);
+    first->Mission = MISSION_SABOTAGE;
+    first->Destination = building;
+    first->Per_Cell_Process(PCP_END);
+    EXPECT_TRUE(building->HasC4);
+    EXPECT_EQ(building->C4Planter, first);
+    EXPECT_EQ(building->CountdownTimer.Value(), 450);
+    EXPECT_TRUE(first->IsAlive);
+
+    InfantryClass* second = Place(17, 20, 3, Own, saboteur);
+    second->Mission = MISSION_SABOTAGE;
+    second->Destination = building;
+    second->Per_Cell_Process(PCP_END);
+    EXPECT_EQ(building->C4Planter, first);
+    EXPECT_NE(second->Destination, building);
+    building->HasC4 = false;
+    building->C4Planter = nullptr;
+}
+
+// A soldier ground up pays its refund to the building's owner and is gone; a spy gives its
+// house what the building shows and is gone.
+TEST_F(SoldierMoves, AGroundUpSoldierPaysItsRefundAndASpyIsSpentOnItsBuilding) {
+    BuildingTypeClass* type = new BuildingTypeClass("MGRINDER");
+    type->Strength = 400;
+    Gi->Cost = 300;
+    BuildingClass* grinder = Stand(type, Own, 17, 20);
+    InfantryClass* soldier = Place(17, 20, 2, Own);
+    int const refund = soldier->Refund_Amount();
+    ASSERT_GT(refund, 0);
+    int const before = Own->Available_Money();
+    soldier->Mission = MISSION_EATEN;
+    soldier->Destination = grinder;
+    soldier->Per_Cell_Process(PCP_END);
+    EXPECT_FALSE(soldier->IsAlive);
+    EXPECT_EQ(Own->Available_Money(), before + refund);
+    Process_Deferred_Deletion();
+    Gi->Cost = 0;
+
+    InfantryTypeClass* agent = Make_Type("MAGENT");
+    agent->Agent = true;
+    agent->Infiltrate = true;
+    BuildingTypeClass* secrets = new BuildingTypeClass("MSECRETS");
+    secrets->Strength = 400;
+    secrets->Spyable = true;
+    BuildingClass* target = Stand(secrets, Enemy, 20, 20);
+    InfantryClass* spy = Place(20, 20, 2, Own, agent);
+    spy->Destination = target;
+    spy->Per_Cell_Process(PCP_END);
+    EXPECT_FALSE(spy->IsAlive);
+    EXPECT_EQ(target->House, Enemy);
+}
+
+// A free seat takes the garrison off the map; a full building sends it back.
+TEST_F(SoldierMoves, AGarrisonEntersAFreeBuildingAndStepsBackFromAFullOne) {
+    InfantryTypeClass* occupier = Make_Type("MOCCUPIER2");
+    occupier->Occupier = true;
+    BuildingTypeClass* type = new BuildingTypeClass("MTOWER2");
+    type->Strength = 400;
+    type->CanBeOccupied = true;
+    type->MaxNumberOccupants = 1;
+    BuildingClass* building = Stand(type, Own, 17, 20);
+    building->Strength = 400;
+    building->IsInLimbo = false;
+    InfantryClass* first = Place(17, 20, 2, Own, occupier);
+    first->Mission = MISSION_CAPTURE;
+    first->Destination = building;
+    first->Per_Cell_Process(PCP_END);
+    EXPECT_TRUE(first->IsInLimbo);
+    EXPECT_EQ(building->Occupants.Count(), 1);
+
+    InfantryClass* second = Place(17, 20, 3, Own, occupier);
+    second->Mission = MISSION_CAPTURE;
+    second->Destination = building;
+    second->Per_Cell_Process(PCP_END);
+    EXPECT_FALSE(second->IsInLimbo);
+    EXPECT_EQ(building->Occupants.Count(), 1);
+    EXPECT_NE(second->Destination, building);
+    building->Occupants.Clear();
+    building->IsInLimbo = true;
+}
+
+// An engineer at a bridge hut is spent on the repair, and every other soldier sent to the hut
+// forgets it.
+TEST_F(SoldierMoves, AnEngineerIsSpentOnABridgeHutAndTheOthersSentThereForgetIt) {
+    InfantryTypeClass* engineer = Make_Type("MENGINEER3");
+    engineer->Engineer = true;
+    BuildingTypeClass* type = new BuildingTypeClass("MHUT");
+    type->Strength = 400;
+    type->BridgeRepairHut = true;
+    BuildingClass* hut = Stand(type, Enemy, 17, 20);
+    InfantryClass* other = Place(22, 22, 2, Own);
+    other->Destination = hut;
+    InfantryClass* soldier = Place(17, 20, 2, Own, engineer);
+    soldier->Destination = hut;
+    soldier->Per_Cell_Process(PCP_END);
+    EXPECT_FALSE(soldier->IsAlive);
+    EXPECT_EQ(other->Destination, nullptr);
+    EXPECT_EQ(hut->House, Enemy);
+}
+
 TEST_F(SoldierMoves, ASoldierStoppedInWaterDrownsButOneWithExplosivesDoesNot) {
     WarheadTypeClass* c4 = WarheadTypeClass::Find_Or_Make("MC4");
     Rule->C4Warhead = c4;
