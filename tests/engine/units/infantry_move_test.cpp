@@ -184,6 +184,38 @@ TEST_F(SoldierMoves, TheCellsOccupantsDecideWhetherASoldierMayEnter) {
     }
 }
 
+// On a bridge cell the deck and the ground keep their own spots: all three deck spots taken
+// (by soldiers walking, none standing) block a soldier on the deck (2), not one below, and the
+// ground's taken spots do not block the deck.
+TEST_F(SoldierMoves, ADeckSoldierCountsTheDecksSpotsAndOneBelowTheGrounds) {
+    struct Case {
+        char const* name;
+        bool deck_full;
+        bool ground_full;
+        bool on_deck;
+        MoveType expected;
+    };
+    Case const cases[] = {
+        {"deck full, on the deck", true, false, true, MOVE_MOVING_BLOCK},
+        {"deck full, below", true, false, false, MOVE_OK},
+        {"ground full, on the deck", false, true, true, MOVE_OK},
+        {"ground full, below", false, true, false, MOVE_MOVING_BLOCK},
+    };
+    InfantryClass* soldier = Place(18, 18, 2, Own);
+    CellClass& bridge = At(19, 18);
+    bridge.Flags |= CellClass::FLAG_BRIDGE_HERE;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        bridge.AltOccupationFlags = c.deck_full ? 0x1Cu : 0u;
+        bridge.OccupationFlags = c.ground_full ? 0x1Cu : 0u;
+        int const level = int(bridge.Level) + (c.on_deck ? 4 : 0);
+        EXPECT_EQ(soldier->Can_Enter_Cell(&bridge, FACING_E, level), c.expected);
+    }
+    bridge.Flags &= ~CellClass::FLAG_BRIDGE_HERE;
+    bridge.AltOccupationFlags = 0;
+    bridge.OccupationFlags = 0;
+}
+
 TEST_F(SoldierMoves, ACrateStopsOnlyAComputersSoldierAndATubeIsEnteredOnlyWhereOneLeads) {
     OverlayTypeClass* crate = new OverlayTypeClass("MCRATE");
     crate->IsCrate = true;
@@ -539,6 +571,24 @@ TEST_F(SoldierMoves, AnEngineerIsSpentOnABridgeHutAndTheOthersSentThereForgetIt)
     EXPECT_FALSE(soldier->IsAlive);
     EXPECT_EQ(other->Destination, nullptr);
     EXPECT_EQ(hut->House, Enemy);
+}
+
+// A soldier dropped from the sky plays its parachute sequence and then guards for a human or
+// hunts for a computer.
+TEST_F(SoldierMoves, AParachutistGuardsForAHumanAndHuntsForAComputer) {
+    for (bool human : {true, false}) {
+        SCOPED_TRACE(human ? "human" : "computer");
+        Own->IsHuman = human;
+        InfantryClass* soldier = new InfantryClass(Gi, Own);
+        testing::internal::CaptureStderr();
+        bool const dropped = soldier->Paradrop(Coord(12 * 256 + 128, 12 * 256 + 128, 2000));
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(dropped);
+        EXPECT_EQ(soldier->MissionQueue, human ? MISSION_GUARD : MISSION_HUNT);
+        EXPECT_EQ(soldier->Doing, DO_PARADROP);
+        delete soldier;
+    }
+    Own->IsHuman = true;
 }
 
 TEST_F(SoldierMoves, ASoldierStoppedInWaterDrownsButOneWithExplosivesDoesNot) {
