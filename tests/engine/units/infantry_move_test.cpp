@@ -15,6 +15,8 @@
 #include "com/com.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -822,6 +824,124 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     EXPECT_GT(walking, 0);
     Frame = 0;
     Ground[LAND_WATER].Cost[SPEED_FOOT] = water_cost;
+}
+
+// A seeded skirmish: 100 soldiers of two houses take random move orders and random hits from
+// each other (bullets that leave a dying soldier, blasts that end it at once) for 1,500 frames,
+// the last 100 without hits so that every death sequence ends. Each death on land leaves exactly
+// one body or one explosion, every kill is credited once and counted once as a loss, and every
+// frame the cells' spot bits equal a rebuild from the soldiers still standing or dying on them.
+TEST_F(SoldierMoves, ASkirmishLeavesOneBodyOrBlastPerDeathAndCreditsEveryKill) {
+    std::mt19937 rng(20261221);
+    AnimTypeClass* body = new AnimTypeClass("MBODY");
+    AnimTypeClass* blast = new AnimTypeClass("MBLAST");
+    Rule->DeadBodies.Add(body);
+    AnimTypeClass* const kept_explode = Rule->InfantryExplode;
+    Rule->InfantryExplode = blast;
+    WarheadTypeClass* bullet = new WarheadTypeClass("MBULLETWH");
+    bullet->InfDeath = 1;
+    WarheadTypeClass* bomb = new WarheadTypeClass("MBOMBWH");
+    bomb->InfDeath = 3;
+    // Unarmed, so that the hits are the only ones: no shot of their own flies.
+    InfantryTypeClass* rifleman = Make_Type("MTROOPER");
+
+    std::vector<Cell> open;
+    for (short y = 1; y < 29; ++y)
+        for (short x = 1; x < 29; ++x)
+            if (&Map[Cell(x, y)] != &MapClass::Invalid_Cell() &&
+                Map.In_Local_Radar(Map[Cell(x, y)].Center_Coord()))
+                open.push_back(Cell(x, y));
+    ASSERT_GT(open.size(), 200u);
+    int const already = Infantry.Count();
+    int placed = 0;
+    while (placed < 100) {
+        Cell const at = open[rng() % open.size()];
+        InfantryClass* soldier = new InfantryClass(rifleman, placed % 2 == 0 ? Own : Enemy);
+        testing::internal::CaptureStderr();
+        bool const ok = soldier->Unlimbo(Spot(at.X, at.Y, 2 + int(rng() % 3)), DirType{0, 0});
+        testing::internal::GetCapturedStderr();
+        if (!ok) {
+            delete soldier;
+            continue;
+        }
+        soldier->Doing = DO_NONE;
+        ++placed;
+    }
+    int const lost_before = Own->UnitsLost + Enemy->UnitsLost;
+    auto standing = [](InfantryClass const* soldier) {
+        return soldier->IsAlive && !soldier->IsInLimbo && !soldier->Is_Dying();
+    };
+    auto anims_of = [](AnimTypeClass const* type) {
+        int count = 0;
+        for (int i = 0; i < Anims.Count(); ++i)
+            if (Anims[i] != nullptr && Anims[i]->Class_Of() == type) ++count;
+        return count;
+    };
+    int deaths = 0;
+    testing::internal::CaptureStderr();
+    for (int frame = 1; frame <= 1500 && !HasFatalFailure(); ++frame) {
+        std::vector<InfantryClass*> live;
+        for (int i = 0; i < Infantry.Count(); ++i)
+            if (standing(Infantry[i])) live.push_back(Infantry[i]);
+        if (live.size() < 2) break;
+        for (int order = 0; order < 3; ++order) {
+            InfantryClass* soldier = live[rng() % live.size()];
+            soldier->QueueMission(MISSION_MOVE, false);
+            soldier->Assign_Destination(&Map[open[rng() % open.size()]], true);
+        }
+        for (int shot = 0; shot < 2 && frame <= 1400; ++shot) {
+            InfantryClass* victim = live[rng() % live.size()];
+            InfantryClass* shooter = live[rng() % live.size()];
+            int damage = 20 + int(rng() % 50);
+            WarheadTypeClass const* warhead = rng() % 4 == 0 ? bomb : bullet;
+            if (!standing(victim) || !standing(shooter) || shooter->House == victim->House) continue;
+            if (victim->Take_Damage(damage, 0, warhead, shooter, false, false
+#if TV2_EDITION_QM
+                                    ,
+                                    nullptr
+#endif
+                                    ) == RESULT_DESTROYED)
+                ++deaths;
+        }
+        ++Frame;
+        std::vector<InfantryClass*> all;
+        for (int i = 0; i < Infantry.Count(); ++i) all.push_back(Infantry[i]);
+        for (InfantryClass* soldier : all)
+            if (soldier->IsAlive) soldier->AI();
+        Process_Deferred_Deletion();
+        std::map<int, unsigned> rebuilt;
+        for (int i = 0; i < Infantry.Count(); ++i) {
+            InfantryClass const* soldier = Infantry[i];
+            if (soldier->IsInLimbo) continue;
+            Coord const at = soldier->Locomotor->Head_To_Coord();
+            CellClass const& cell = Map[at];
+            rebuilt[cell.CellID.X * 256 + cell.CellID.Y] |= 1u << CellClass::Spot_Index(at);
+        }
+        for (Cell const& cell : open) {
+            auto const found = rebuilt.find(cell.X * 256 + cell.Y);
+            unsigned const want = found != rebuilt.end() ? found->second : 0u;
+            ASSERT_EQ(Map[cell].OccupationFlags & 0x1Cu, want & 0x1Cu)
+                << "frame " << frame << " cell " << cell.X << "," << cell.Y;
+        }
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_GT(deaths, 10);
+    int dying = 0;
+    for (int i = 0; i < Infantry.Count(); ++i)
+        if (Infantry[i]->Is_Dying()) ++dying;
+    EXPECT_EQ(dying, 0);
+    EXPECT_EQ(anims_of(body) + anims_of(blast), deaths);
+    EXPECT_EQ(already + 100 - Infantry.Count(), deaths);
+    int credited = 0;
+    for (HouseClass const* house : {Own, Enemy})
+        for (int i = 0; i < HouseClass::KILL_COUNTS; ++i) credited += house->UnitsKilled[i];
+    EXPECT_EQ(credited, deaths);
+    EXPECT_EQ(Own->UnitsLost + Enemy->UnitsLost - lost_before, deaths);
+
+    while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+    Rule->DeadBodies.Clear();
+    Rule->InfantryExplode = kept_explode;
+    Frame = 0;
 }
 
 TEST_F(SoldierMoves, AStandingJumpjetTakesAWalkerForAShortTripAndPutsItDownToFlyFar) {
