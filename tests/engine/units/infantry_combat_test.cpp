@@ -512,6 +512,8 @@ TEST_F(SoldierHit, TheSoldiersSkillsDecideTheActionOnABuilding) {
     demolisher->SabotageCursor = true;
     BuildingTypeClass* plain = new BuildingTypeClass("HPLAIN");
     plain->Strength = 400;
+    plain->CanC4 = false;
+    plain->Bombable = false;
     BuildingTypeClass* chargeable = new BuildingTypeClass("HCHARGE");
     chargeable->Strength = 400;
     chargeable->CanC4 = true;
@@ -543,6 +545,9 @@ TEST_F(SoldierHit, TheSoldiersSkillsDecideTheActionOnABuilding) {
     tower->CanBeOccupied = true;
     tower->MaxNumberOccupants = 2;
 
+    // The player sees the whole map: a shrouded building only offers a walk.
+    for (short y = 0; y < 30; ++y)
+        for (short x = 0; x < 30; ++x) Map[Cell(x, y)].VisFlags |= CellClass::VIS_MAPPED;
     std::vector<BuildingClass*> made;
     auto building = [&](BuildingTypeClass* type, HouseClass* house, int ammo = 0) {
         BuildingClass* b = new BuildingClass(type, house);
@@ -609,6 +614,8 @@ TEST_F(SoldierHit, TheSoldiersSkillsDecideTheActionOnABuilding) {
         b->IsInLimbo = true;
         delete b;
     }
+    for (short y = 0; y < 30; ++y)
+        for (short x = 0; x < 30; ++x) Map[Cell(x, y)].VisFlags &= ~unsigned(CellClass::VIS_MAPPED);
 }
 
 TEST_F(SoldierHit, ABalloonSoldierFindsNoRoomInATransportAndAMovingOneTakesNobody) {

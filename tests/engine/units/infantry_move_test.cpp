@@ -210,7 +210,8 @@ TEST_F(SoldierMoves, ADeckSoldierCountsTheDecksSpotsAndOneBelowTheGrounds) {
         SCOPED_TRACE(c.name);
         bridge.AltOccupationFlags = c.deck_full ? 0x1Cu : 0u;
         bridge.OccupationFlags = c.ground_full ? 0x1Cu : 0u;
-        int const level = int(bridge.Level) + (c.on_deck ? 4 : 0);
+        // Asked without a height, a bridge cell is entered on its deck.
+        int const level = c.on_deck ? -1 : int(bridge.Level);
         EXPECT_EQ(soldier->Can_Enter_Cell(&bridge, FACING_E, level), c.expected);
     }
     bridge.Flags &= ~CellClass::FLAG_BRIDGE_HERE;
@@ -474,8 +475,9 @@ TEST_F(SoldierMoves, ASaboteurPlantsOneChargeWithTheRulesFuse) {
     type->Strength = 400;
     type->CanC4 = true;
     Rule->C4Delay = 0.5;
-    BuildingClass* building = Stand(type, Enemy, 17, 20);
     InfantryClass* first = Place(17, 20, 2, Own, saboteur);
+    InfantryClass* second = Place(17, 20, 3, Own, saboteur);
+    BuildingClass* building = Stand(type, Enemy, 17, 20);
     first->Mission = MISSION_SABOTAGE;
     first->Destination = building;
     first->Per_Cell_Process(PCP_END);
@@ -484,7 +486,6 @@ TEST_F(SoldierMoves, ASaboteurPlantsOneChargeWithTheRulesFuse) {
     EXPECT_EQ(building->CountdownTimer.Value(), 450);
     EXPECT_TRUE(first->IsAlive);
 
-    InfantryClass* second = Place(17, 20, 3, Own, saboteur);
     second->Mission = MISSION_SABOTAGE;
     second->Destination = building;
     second->Per_Cell_Process(PCP_END);
@@ -500,16 +501,16 @@ TEST_F(SoldierMoves, AGroundUpSoldierPaysItsRefundAndASpyIsSpentOnItsBuilding) {
     BuildingTypeClass* type = new BuildingTypeClass("MGRINDER");
     type->Strength = 400;
     Gi->Cost = 300;
-    BuildingClass* grinder = Stand(type, Own, 17, 20);
     InfantryClass* soldier = Place(17, 20, 2, Own);
+    BuildingClass* grinder = Stand(type, Own, 17, 20);
     int const refund = soldier->Refund_Amount();
     ASSERT_GT(refund, 0);
-    int const before = Own->Available_Money();
+    int const before = Own->Balance;
     soldier->Mission = MISSION_EATEN;
     soldier->Destination = grinder;
     soldier->Per_Cell_Process(PCP_END);
     EXPECT_FALSE(soldier->IsAlive);
-    EXPECT_EQ(Own->Available_Money(), before + refund);
+    EXPECT_EQ(Own->Balance, before + refund);
     Process_Deferred_Deletion();
     Gi->Cost = 0;
 
@@ -519,8 +520,8 @@ TEST_F(SoldierMoves, AGroundUpSoldierPaysItsRefundAndASpyIsSpentOnItsBuilding) {
     BuildingTypeClass* secrets = new BuildingTypeClass("MSECRETS");
     secrets->Strength = 400;
     secrets->Spyable = true;
-    BuildingClass* target = Stand(secrets, Enemy, 20, 20);
     InfantryClass* spy = Place(20, 20, 2, Own, agent);
+    BuildingClass* target = Stand(secrets, Enemy, 20, 20);
     spy->Destination = target;
     spy->Per_Cell_Process(PCP_END);
     EXPECT_FALSE(spy->IsAlive);
@@ -535,17 +536,17 @@ TEST_F(SoldierMoves, AGarrisonEntersAFreeBuildingAndStepsBackFromAFullOne) {
     type->Strength = 400;
     type->CanBeOccupied = true;
     type->MaxNumberOccupants = 1;
+    InfantryClass* first = Place(17, 20, 2, Own, occupier);
+    InfantryClass* second = Place(17, 20, 3, Own, occupier);
     BuildingClass* building = Stand(type, Own, 17, 20);
     building->Strength = 400;
     building->IsInLimbo = false;
-    InfantryClass* first = Place(17, 20, 2, Own, occupier);
     first->Mission = MISSION_CAPTURE;
     first->Destination = building;
     first->Per_Cell_Process(PCP_END);
     EXPECT_TRUE(first->IsInLimbo);
     EXPECT_EQ(building->Occupants.Count(), 1);
 
-    InfantryClass* second = Place(17, 20, 3, Own, occupier);
     second->Mission = MISSION_CAPTURE;
     second->Destination = building;
     second->Per_Cell_Process(PCP_END);
@@ -564,10 +565,10 @@ TEST_F(SoldierMoves, AnEngineerIsSpentOnABridgeHutAndTheOthersSentThereForgetIt)
     BuildingTypeClass* type = new BuildingTypeClass("MHUT");
     type->Strength = 400;
     type->BridgeRepairHut = true;
-    BuildingClass* hut = Stand(type, Enemy, 17, 20);
     InfantryClass* other = Place(22, 22, 2, Own);
-    other->Destination = hut;
     InfantryClass* soldier = Place(17, 20, 2, Own, engineer);
+    BuildingClass* hut = Stand(type, Enemy, 17, 20);
+    other->Destination = hut;
     soldier->Destination = hut;
     soldier->Per_Cell_Process(PCP_END);
     EXPECT_FALSE(soldier->IsAlive);
@@ -582,8 +583,15 @@ TEST_F(SoldierMoves, AParachutistGuardsForAHumanAndHuntsForAComputer) {
         SCOPED_TRACE(human ? "human" : "computer");
         Own->IsHuman = human;
         InfantryClass* soldier = new InfantryClass(Gi, Own);
+        // Above a cell the radar shows.
+        Coord sky = COORD_NONE;
+        for (int i = 0; i < 30 * 30 && sky == COORD_NONE; ++i) {
+            Coord const high((i % 30) * 256 + 128, (i / 30) * 256 + 128, 400);
+            if (Map.In_Local_Radar(high) && Map.In_Local_Radar(Coord(high.X, high.Y, 0))) sky = high;
+        }
+        ASSERT_NE(sky, COORD_NONE);
         testing::internal::CaptureStderr();
-        bool const dropped = soldier->Paradrop(Coord(12 * 256 + 128, 12 * 256 + 128, 2000));
+        bool const dropped = soldier->Paradrop(sky);
         testing::internal::GetCapturedStderr();
         ASSERT_TRUE(dropped);
         EXPECT_EQ(soldier->MissionQueue, human ? MISSION_GUARD : MISSION_HUNT);
