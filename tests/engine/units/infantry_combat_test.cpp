@@ -549,9 +549,16 @@ TEST_F(SoldierHit, TheSoldiersSkillsDecideTheActionOnABuilding) {
     for (short y = 0; y < 30; ++y)
         for (short x = 0; x < 30; ++x) Map[Cell(x, y)].VisFlags |= CellClass::VIS_MAPPED;
     std::vector<BuildingClass*> made;
+    // The expansion seats a garrison only in a building the radar shows.
+    Coord shown = COORD_NONE;
+    for (int i = 0; i < 30 * 30 && shown == COORD_NONE; ++i) {
+        Coord const at((i % 30) * 256 + 128, (i / 30) * 256 + 128, 0);
+        if (Map.In_Local_Radar(at)) shown = at;
+    }
+    ASSERT_NE(shown, COORD_NONE);
     auto building = [&](BuildingTypeClass* type, HouseClass* house, int ammo = 0) {
         BuildingClass* b = new BuildingClass(type, house);
-        b->Location = Coord(12 * 256 + 128, 12 * 256 + 128, 0);
+        b->Location = shown;
         b->IsInLimbo = false;
         b->Strength = type->Strength;
         b->Ammo = ammo;
