@@ -9,6 +9,7 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "display/mouse.h"
+#include "display/revent.h"
 #include "combat/slavemanager.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
@@ -22,6 +23,7 @@
 #include "map/overtype.h"
 #include "map/tube.h"
 #include "rules/rules.h"
+#include "session/session.h"
 #include "sound/audio.h"
 #include "sound/voc.h"
 #include "triggers/tag.h"
@@ -33,6 +35,7 @@ namespace infantry_cell_steps {
 constexpr RadioMessageType RADIO_FINISHED = RadioMessageType(8);
 constexpr unsigned VEHICLE_BIT = 0x20;
 constexpr unsigned SOLDIER_SPOTS = (1u << 2) | (1u << 3) | (1u << 4);
+constexpr RadarEventType RADAREVENT_BRIDGE_REPAIRED = RadarEventType(14);
 
 void Raise(MoveType& result, MoveType to) {
     if (to > result) result = to;
@@ -321,7 +324,34 @@ bool InfantryClass::Building_Arrival(BuildingClass* building) {
         Assign_Destination(nullptr, true);
         Scatter(building->Center_Coord(), true, true);
     };
-    if (type != nullptr && type->Engineer && btype != nullptr && !btype->BridgeRepairHut) {
+    if (type != nullptr && type->Engineer && btype != nullptr && btype->BridgeRepairHut) {
+        Cell const hut = building->Get_Cell();
+        if (House != nullptr && House->Is_Player_Control() &&
+            Submit_Radar_Event(infantry_cell_steps::RADAREVENT_BRIDGE_REPAIRED, hut))
+            VoxClass::Play("EVA_BridgeRepaired");
+        if (Rule != nullptr) VocClass::PlayAt(Rule->RepairBridgeSound, building->Center_Coord(), nullptr);
+        // A train bridge shows itself somewhere in the five by five cells around the engineer.
+        Cell const here = Get_Cell();
+        bool train = false;
+        for (int dy = -2; dy <= 2 && !train; ++dy)
+            for (int dx = -2; dx <= 2 && !train; ++dx) {
+                Cell const near(short(here.X + dx), short(here.Y + dy));
+                if (Map.Is_Valid(near) && Map[near].Is_Tile_Train_Bridge()) train = true;
+            }
+        if (train)
+            Map.Repair_Train_Bridge(hut);
+        else
+            Map.Repair_Bridge(hut);
+        for (int i = 0; i < Infantry.Count(); ++i) {
+            InfantryClass* other = Infantry[i];
+            if (other == nullptr || other == this) continue;
+            if (other->Destination == building) other->Assign_Destination(nullptr, true);
+            if (other->Target == building) other->Assign_Target(nullptr);
+        }
+        Used_Up();
+        return true;
+    }
+    if (type != nullptr && type->Engineer && btype != nullptr) {
         if (House != nullptr && House->Is_Ally(building)) {
             if (building->Strength >= btype->Strength) {
                 turn_away();
@@ -331,12 +361,39 @@ bool InfantryClass::Building_Arrival(BuildingClass* building) {
             Used_Up();
             return true;
         }
-        // Capturing and the session's damaging engineers come with the capture of buildings.
-        NOT_CARRIED("InfantryClass::Per_Cell_Process capture");
+        if (Session.Type != GAME_NORMAL && Session.Options.MultiEngineer && Rule != nullptr &&
+            building->Get_Health_Ratio() > Rule->ConditionRed) {
+            // The session's engineers only wound a building; the cut never takes it below red.
+            double const full = btype->Strength;
+            double const cut = std::min(double(building->Strength) - full * Rule->ConditionRed / 2.0,
+                                        full * (1.0 - Rule->ConditionRed / 2.0) / 2.0);
+            int damage = std::max(0, int(cut));
+            building->Take_Damage(damage, 0, Rule->C4Warhead, this, false);
+            Used_Up();
+            return true;
+        }
+        if (btype->Capturable) {
+            if (building->Get_Mission() == MISSION_SELLING || building->IsIronCurtained()) {
+                turn_away();
+                return true;
+            }
+            infantry_cell_steps::Spring_Tag(building, 1, this);
+            building->Captured(House, true);
+            Used_Up();
+            return true;
+        }
         turn_away();
         return true;
     }
-    // Bridge huts and spies come with their owners' issues; until then the soldier steps aside.
+    if (type != nullptr && type->Agent) {
+#if TV2_EDITION_QM
+        building->Infiltrate(House);
+#else
+        building->Spied_By(House);
+#endif
+        Used_Up();
+        return true;
+    }
     turn_away();
     return true;
 }
@@ -363,6 +420,55 @@ void InfantryClass::Per_Cell_Process(PCPType why) {
     }
 
     bool const sent_here = building != nullptr && (Destination == building || Target == building);
+    if (Mission == MISSION_EATEN && sent_here) {
+        infantry_cell_steps::Spring_Tag(building, 1, this);
+        // The soldier's last cry waits with the other death voices for the recording.
+        if (building->House != nullptr) building->House->Refund_Money(Refund_Amount());
+#if TV2_EDITION_QM
+        if (building->Class != nullptr && building->Class->Grinding && Rule != nullptr)
+            VocClass::PlayAt(Rule->EnterGrinderSound, building->Center_Coord(), nullptr);
+#endif
+        Used_Up();
+        return;
+    }
+#if TV2_EDITION_QM
+    if ((Mission == MISSION_CAPTURE || Mission == MISSION_GUARD_AREA || Mission == MISSION_PATROL) &&
+        Destination != nullptr && Destination->Fetch_RTTI() == RTTI_BUILDING &&
+        static_cast<BuildingClass*>(Destination)->IsStrange()) {
+        BuildingClass* const vehicle = static_cast<BuildingClass*>(Destination);
+        if (vehicle == building) {
+            infantry_cell_steps::Spring_Tag(vehicle, 1, this);
+            vehicle->Detach_All(false);
+            vehicle->Captured(House, true);
+            vehicle->HijackerType = type != nullptr ? type->ArrayIndex : -1;
+            vehicle->GotHijacked();
+            Used_Up();
+            return;
+        }
+        Coord const heading = Locomotor ? Locomotor->Destination() : COORD_NONE;
+        if (heading == COORD_NONE || (heading.X >> 8 == Location.X >> 8 && heading.Y >> 8 == Location.Y >> 8))
+            Assign_Destination(vehicle, true);
+    }
+#endif
+    if (Mission == MISSION_SABOTAGE && type != nullptr && type->C4 && building != nullptr &&
+        Destination == building) {
+        infantry_cell_steps::Spring_Tag(building, 1, this);
+        if (building->Get_Mission() == MISSION_SELLING || building->IsIronCurtained()) {
+            Stop_Driver();
+            Do_Uncloak(false);
+        } else if (building->HasC4) {
+            Assign_Destination(nullptr, true);
+        } else {
+            building->HasC4 = true;
+            building->C4Planter = this;
+            building->CountdownTimer = Rule != nullptr ? int(Rule->C4Delay * 900.0) : 0;
+            Stop_Driver();
+            Do_Uncloak(false);
+        }
+        RearmTimer = Rearm_Delay(1);
+        Scatter(building->Center_Coord(), true, true);
+        return;
+    }
     if (sent_here) {
         Building_Arrival(building);
         return;

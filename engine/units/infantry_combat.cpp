@@ -265,6 +265,24 @@ void InfantryClass::ClearDisguise() {
 #endif
 }
 
+// Only another soldier can be copied; a disguised one passes on the disguise it wears.
+void InfantryClass::DisguiseAs(AbstractClass* target) {
+    if (target == nullptr || target->Fetch_RTTI() != RTTI_INFANTRY) return;
+    InfantryClass* const model = static_cast<InfantryClass*>(target);
+    FootClass::DisguiseAs(target);
+    if (model->Disguised) {
+        Disguise = model->Disguise;
+        DisguisedAsHouse = model->DisguisedAsHouse;
+    } else {
+        Disguise = model->Class;
+        DisguisedAsHouse = model->House;
+    }
+}
+
+void InfantryClass::Berzerk() {
+    IsBerzerk = true;
+}
+
 bool InfantryClass::Theft_AI() {
     if (Class == nullptr || !Class->Thief) return false;
     if (Destination == nullptr || Destination->Fetch_RTTI() != RTTI_UNIT) return false;
@@ -305,6 +323,45 @@ bool InfantryClass::Theft_AI() {
 }
 
 #if TV2_EDITION_QM
+void InfantryClass::Order_Harvest() {
+    if (Mission != MISSION_HARVEST) QueueMission(MISSION_HARVEST, false);
+}
+
+void InfantryClass::Order_Guard() {
+    QueueMission(MISSION_GUARD, false);
+}
+
+bool InfantryClass::Is_Harvesting() const {
+    return Mission == MISSION_HARVEST;
+}
+
+bool InfantryClass::Is_Load_Full() const {
+    return Verdite_Load() == 1.0;
+}
+
+void InfantryClass::Deliver_Load(TechnoClass* master) {
+    if (House == nullptr) return;
+    double factor = House->OrePurifiers;
+    if (!House->IsHuman && Session.Type != GAME_NORMAL && Rule != nullptr) {
+        int const level = int(House->Difficulty);
+        if (level >= 0 && level < Rule->AIVirtualPurifiers.Count()) factor += Rule->AIVirtualPurifiers[level];
+    }
+    double const bonus = Rule != nullptr ? double(Rule->PurifierBonus) : 0.0;
+    bool given = false;
+    for (int kind = 0; kind < 4; ++kind) {
+        float const amount = VerditeStorage.Amounts[kind];
+        if (amount <= 0.0f) continue;
+        VerditeStorage.Amounts[kind] = 0.0f;
+        House->Give_Verdite(amount, kind);
+        double const extra = factor * bonus * amount;
+        if (extra > 0.0) House->Give_Verdite(float(extra), kind);
+        given = true;
+    }
+    if (given && master != nullptr) master->UpdateRefinerySmokeSystems();
+}
+#endif
+
+#if TV2_EDITION_QM
 // A slave shovels the resource under it a unit at a time until it carries all it can.
 int InfantryClass::Do_MISSION_HARVEST() {
     CellClass& cell = Map[Get_Cell()];
@@ -319,41 +376,5 @@ int InfantryClass::Do_MISSION_HARVEST() {
     Do_Action(DO_READY, false, false);
     QueueMission(MISSION_GUARD, false);
     return 1;
-}
-
-void InfantryClass::Order_Harvest() {
-    if (Mission != MISSION_HARVEST) QueueMission(MISSION_HARVEST, false);
-}
-
-void InfantryClass::Order_Guard() {
-    QueueMission(MISSION_GUARD, false);
-}
-
-bool InfantryClass::Is_Load_Full() const {
-    return Verdite_Load() == 1.0;
-}
-
-bool InfantryClass::Is_Harvesting() const {
-    return Mission == MISSION_HARVEST;
-}
-
-// The load goes straight to the slave's house, with the purifiers' bonus a refinery would add.
-void InfantryClass::Deliver_Load(TechnoClass* master) {
-    bool given = false;
-    for (int kind = 0; kind < 4; ++kind) {
-        float const amount = VerditeStorage.Amounts[kind];
-        if (amount <= 0.0f) continue;
-        VerditeStorage.Amounts[kind] = 0.0f;
-        if (House == nullptr) continue;
-        int factor = House->OrePurifiers;
-        if (!House->Is_Human_Player() && Session.Type != GAME_NORMAL && Rule != nullptr &&
-            int(House->Difficulty) >= 0 && int(House->Difficulty) < Rule->AIVirtualPurifiers.Count())
-            factor += Rule->AIVirtualPurifiers[int(House->Difficulty)];
-        House->Give_Verdite(amount, kind);
-        float const bonus = Rule != nullptr ? float(factor) * Rule->PurifierBonus * amount : 0.0f;
-        if (bonus > 0.0f) House->Give_Verdite(bonus, kind);
-        given = true;
-    }
-    if (given && master != nullptr) master->UpdateRefinerySmokeSystems();
 }
 #endif

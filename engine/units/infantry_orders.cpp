@@ -7,9 +7,11 @@
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "map/cell.h"
+#include "map/fog.h"
 #include "map/map.h"
 #include "rules/rules.h"
 #include "houses/house.h"
+#include "houses/houstype.h"
 #include "locomotion/loco.h"
 #include "rules/techtype.h"
 #include "units/infantry.h"
@@ -101,12 +103,23 @@ FireErrorType InfantryClass::Can_Fire(AbstractClass* target, int weapon, bool ch
             static_cast<ObjectClass const*>(target)->Get_Health_Ratio() >= 1.0)
             return FIRE_ILLEGAL_TARGET;
     }
+#if TV2_EDITION_QM
+    // One pusher to a vehicle at a time.
+    if (Class != nullptr && Class->Pushy && target != nullptr && target->Fetch_RTTI() == RTTI_UNIT) {
+        FootClass const* const pusher = static_cast<TechnoClass const*>(target)->DirectRockerLink;
+        if (pusher != nullptr && pusher != this) return FIRE_ILLEGAL_TARGET;
+    }
+#endif
     FireErrorType const answer = FootClass::Can_Fire(target, weapon, check_range);
     if (answer != FIRE_OK) return answer;
 
     bool const moving = Locomotor && Locomotor->Is_Moving() && Speed > 0.1;
     bool const uninterruptible = Doing >= 0 && Doing < DO_COUNT && MasterDoControls[Doing].Interrupt == 0;
     if (moving || (Destination != nullptr && uninterruptible)) return FIRE_WHILE_MOVING;
+#if TV2_EDITION_QM
+    if (Class != nullptr && Class->JumpJetTurn && Is_JumpJet() && Locomotor && Locomotor->Is_Moving_Now())
+        return FIRE_WHILE_MOVING;
+#endif
 
     WeaponDataStruct const* slot = Get_Class_Weapon_Data(weapon);
     WeaponTypeClass const* arms = slot != nullptr ? slot->WeaponType : nullptr;
@@ -131,6 +144,11 @@ namespace {
 
 // The radio's "may I enter" question; its reply is RADIO_ROGER or RADIO_REFUSED.
 RadioMessageType const RADIO_MAY_I_ENTER = RadioMessageType(15);
+
+#if TV2_EDITION_QM
+// The expansion's cursor for marking a building for an air strike.
+ActionType const ACTION_AIR_STRIKE_MARK = ActionType(71);
+#endif
 
 bool Is_Harvester_Immune(TechnoTypeClass const* type) {
     if (Scen == nullptr || !Scen->Special.IsHarvesterImmune || Rule == nullptr || type == nullptr)
@@ -165,10 +183,15 @@ ActionType InfantryClass::What_Action(ObjectClass const* object, bool ignore_key
     BuildingClass const* building =
         object->Fetch_RTTI() == RTTI_BUILDING ? static_cast<BuildingClass const*>(object) : nullptr;
     BuildingTypeClass const* btype = building != nullptr ? building->Class : nullptr;
+#if TV2_EDITION_QM
+    bool const warped_out = techno != nullptr && techno->IsBeingWarpedOut();
+#else
+    bool const warped_out = false;
+#endif
     InfantryClass* self = const_cast<InfantryClass*>(this);
-    auto ask_to_enter = [&](ActionType& answer) {
+    auto ask_to_enter = [&](TechnoClass const* host, ActionType& answer) {
         RadioMessageType const reply =
-            self->Transmit_Message(RADIO_MAY_I_ENTER, const_cast<BuildingClass*>(building));
+            self->Transmit_Message(RADIO_MAY_I_ENTER, const_cast<TechnoClass*>(host));
         if (reply == RADIO_REFUSED) {
             answer = ACTION_NO_ENTER;
             return true;
@@ -184,7 +207,9 @@ ActionType InfantryClass::What_Action(ObjectClass const* object, bool ignore_key
     if (player && Class->Engineer && btype != nullptr && !Counts_As_Vehicle(object) && btype->Repairable) {
         if (btype->BridgeRepairHut)
             return Map.Can_Repair_Bridge(building->Get_Cell()) ? ACTION_GREPAIR : ACTION_NO_GREPAIR;
-        if (allied) {
+        bool const passive = building->House != nullptr && building->House->Class != nullptr &&
+                             building->House->Class->MultiplayPassive && btype->CanBeOccupied && !warped_out;
+        if (allied || passive) {
             if (btype->Hospital && Get_Health_Ratio() < 1.0) return ACTION_ENTER;
             if (building->Get_Health_Ratio() < 1.0) return ACTION_GREPAIR;
 #if TV2_EDITION_QM
@@ -197,6 +222,9 @@ ActionType InfantryClass::What_Action(ObjectClass const* object, bool ignore_key
             return building->Get_Health_Ratio() > level ? ACTION_DAMAGE : ACTION_CAPTURE;
         }
     }
+    if (player && building != nullptr && !warped_out && !modifier &&
+        const_cast<BuildingClass*>(building)->CanBeOccupiedBy(self))
+        return ACTION_CAPTURE;
     if (Class->Engineer && action == ACTION_ATTACK) action = ACTION_NOMOVE;
 
     if (player && Combat_Damage(-1) < 0) {
@@ -215,17 +243,44 @@ ActionType InfantryClass::What_Action(ObjectClass const* object, bool ignore_key
         if (techno->House != House) return Is_Harvester_Immune(ttype) ? ACTION_SELECT : ACTION_CAPTURE;
     }
 
-    if (player && allied && btype != nullptr && btype->Hospital && !modifier) {
+    if (player && allied && btype != nullptr && btype->Hospital && !warped_out && !modifier) {
         if (Strength >= Class->Strength) return ACTION_NO_ENTER;
         if (!(Class->Deployer && Is_Deploying())) {
             ActionType answer = action;
-            if (ask_to_enter(answer)) return answer;
+            if (ask_to_enter(building, answer)) return answer;
         }
     }
-    if (player && allied && btype != nullptr && btype->Armory) {
+    if (player && allied && btype != nullptr && btype->Armory && !warped_out) {
         if (Is_Elite()) return ACTION_NO_ENTER;
         ActionType answer = action;
-        if (ask_to_enter(answer)) return answer;
+        if (ask_to_enter(building, answer)) return answer;
+    }
+
+    if (action == ACTION_ATTACK && player && (Class->C4 || Has_Ability(ABILITY_C4)) && btype != nullptr &&
+        !Counts_As_Vehicle(object))
+        return btype->CanC4 && !btype->InvisibleInGame ? ACTION_SABOTAGE : ACTION_ATTACK;
+
+    if (action == ACTION_ATTACK) {
+        WeaponDataStruct const* slot =
+            Get_Class_Weapon_Data(What_Weapon_Should_I_Use(const_cast<ObjectClass*>(object)));
+        WeaponTypeClass const* arms = slot != nullptr ? slot->WeaponType : nullptr;
+        if (arms != nullptr && arms->SabotageCursor) {
+#if TV2_EDITION_QM
+            if (Counts_As_Vehicle(object) && object->AttachedBomb != nullptr) return ACTION_SELECT;
+#endif
+            return ACTION_DEMOLISH;
+        }
+#if TV2_EDITION_QM
+        if (arms != nullptr && arms->MigAttackCursor)
+            return btype != nullptr && btype->CanC4 && !btype->InvisibleInGame ? ACTION_AIR_STRIKE_MARK
+                                                                               : ACTION_ATTACK;
+#endif
+    }
+
+    if (action == ACTION_ATTACK && player && Class->Ivan) {
+        ObjectTypeClass const* otype = object->Class_Of();
+        return otype != nullptr && otype->Bombable && object->AttachedBomb == nullptr ? ACTION_IVAN_BOMB
+                                                                                      : ACTION_NO_IVAN_BOMB;
     }
 
     if (player && IsDeployed()) {
@@ -234,11 +289,61 @@ ActionType InfantryClass::What_Action(ObjectClass const* object, bool ignore_key
             !(Class->DeployFire &&
               In_Range(object->Center_Coord(), What_Weapon_Should_I_Use(const_cast<ObjectClass*>(object)))))
             return ACTION_NOMOVE;
+        if (action == ACTION_SELF && Class->UndeployDelay >= 0) return ACTION_NO_DEPLOY;
+    }
+    if (player && action == ACTION_SELF) {
+        if (Class->Deployer && Class->UndeployDelay >= 0 && Doing == DO_UNDEPLOY) return ACTION_NO_DEPLOY;
+        WeaponDataStruct const* deploy = GetDeployWeapon();
+        if (deploy != nullptr && deploy->WeaponType != nullptr && deploy->WeaponType->AreaFire)
+            return ACTION_AREA_ATTACK;
+        return Class->Deployer ? ACTION_SELF : ACTION_NONE;
+    }
+
+    if (player && techno != nullptr && techno != this && allied && !warped_out &&
+#if TV2_EDITION_QM
+        !techno->IsWarpingIn() &&
+#endif
+        action != ACTION_ATTACK && action != ACTION_GUARD_AREA && Can_Player_Move()) {
+        TechnoTypeClass const* ttype = techno->Techno_Type_Class();
+        if (ttype != nullptr && ttype->Passengers > 0) {
+            if (Class->BalloonHover) return ACTION_NO_ENTER;
+            bool const moving = techno->Is_Foot_Kind() && static_cast<FootClass const*>(techno)->Locomotor &&
+                                static_cast<FootClass const*>(techno)->Locomotor->Is_Moving();
+            if (moving) return ACTION_NO_ENTER;
+            ActionType answer = action;
+            if (ask_to_enter(techno, answer)) return answer;
+        }
+    }
+
+    if (player && Class->Infiltrate && action == ACTION_ATTACK) {
+        bool const enemy = techno != nullptr && !allied;
+        if (enemy && btype != nullptr && (Class->Agent ? btype->Spyable : btype->Capturable))
+            return ACTION_CAPTURE;
+#if TV2_EDITION_QM
+        return Is_Weapon_Equipped() ? ACTION_ATTACK : ACTION_ATTACK_SUPPORT;
+#else
+        return Is_Weapon_Equipped() ? ACTION_ATTACK : ACTION_NONE;
+#endif
+    }
+
+    if (action == ACTION_SELECT && btype != nullptr && !Counts_As_Vehicle(object) &&
+        building->House != nullptr && building->House->Is_Player_Control()) {
+#if TV2_EDITION_QM
+        bool const swallows = btype->Grinding;
+#else
+        bool const swallows = btype->Cloning;
+#endif
+        if (swallows) return building->House == House ? ACTION_REPAIR : ACTION_NO_ENTER;
     }
 
     if (action == ACTION_ATTACK && !Is_Weapon_Equipped()) action = ACTION_ATTACK_SUPPORT;
     if (action == ACTION_ATTACK && object->Class_Of() != nullptr && object->Class_Of()->Immune)
         action = ACTION_NOMOVE;
+    if (player && action == ACTION_NONE && !Can_Player_Move()) return ACTION_NONE;
+    if ((action == ACTION_NOMOVE || action == ACTION_NONE) && object->IsDisguised() &&
+        object->GetDisguiseHouse(true) == nullptr && object->GetDisguise(true) != nullptr &&
+        object->GetDisguise(true)->Fetch_RTTI() == RTTI_OVERLAYTYPE)
+        return ACTION_MOVE;
     return action;
 }
 
@@ -246,12 +351,36 @@ ActionType InfantryClass::What_Action(Cell const& cell, bool fog_check, bool ign
     if (House == nullptr || !House->Is_Player_Control()) return ACTION_NONE;
     ActionType action = FootClass::What_Action(cell, fog_check, ignore_keys);
     if (action == ACTION_ATTACK && Combat_Damage(-1) < 0) action = ACTION_GUARD_AREA;
+    CellClass const& here = Map[cell];
+    bool const valid = Map.Is_Valid(cell);
+    // A jump jet cannot land at a tube's mouth.
+    if (valid && Class != nullptr && Class->JumpJet && (action == ACTION_MOVE || action == ACTION_NOMOVE) &&
+        (here.Is_Near_Tunnel_NW() || here.Is_Near_Tunnel_ES()))
+        action = ACTION_NONE;
     if (IsDeployed()) {
         if (action == ACTION_MOVE) action = ACTION_NOMOVE;
-        if (action == ACTION_ATTACK &&
-            !(Class != nullptr && Class->DeployFire &&
-              In_Range(Map[cell].Center_Coord(), What_Weapon_Should_I_Use(nullptr))))
+        if (action == ACTION_ATTACK && !(Class != nullptr && Class->DeployFire &&
+                                         In_Range(here.Center_Coord(), What_Weapon_Should_I_Use(nullptr))))
             action = ACTION_NOMOVE;
+    } else if (valid && action == ACTION_MOVE && here.Has_Tunnel()) {
+        action = ACTION_ENTER_TUNNEL;
+    }
+    // Under fog the engineer goes by the building the player last saw there.
+    if (valid && fog_check && Class != nullptr && Class->Engineer && Scen != nullptr &&
+        Scen->Special.IsFogOfWar && here.FoggedObjects != nullptr) {
+        for (int index = 0; index < here.FoggedObjects->Count(); index++) {
+            FoggedObjectClass const* record = (*here.FoggedObjects)[index];
+            if (record == nullptr || record->Kind != RTTI_BUILDING) continue;
+            ObjectTypeClass const* seen = record->Get_Head_Record_Object_Type();
+            BuildingTypeClass const* btype = seen != nullptr && seen->Fetch_RTTI() == RTTI_BUILDINGTYPE
+                                                 ? static_cast<BuildingTypeClass const*>(seen)
+                                                 : nullptr;
+            if (btype == nullptr) continue;
+            if (btype->BridgeRepairHut)
+                return Map.Can_Repair_Bridge(cell) ? ACTION_GREPAIR : ACTION_NO_GREPAIR;
+            if (btype->Repairable) return ACTION_CAPTURE;
+            break;
+        }
     }
     if (action == ACTION_ATTACK && !Is_Weapon_Equipped()) action = ACTION_ATTACK_SUPPORT;
     if (action == ACTION_NONE && !Can_Player_Move() && !(Class != nullptr && Class->JumpJet))

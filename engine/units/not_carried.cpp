@@ -5,15 +5,3 @@
 #include "units/unit.h"
 
 // ---- Vehicles ----
-
-// ---- Soldiers ----
-
-void InfantryClass::DisguiseAs(AbstractClass* target) {
-    NOT_CARRIED("InfantryClass::DisguiseAs");
-    FootClass::DisguiseAs(target);
-}
-
-void InfantryClass::Berzerk() {
-    NOT_CARRIED("InfantryClass::Berzerk");
-    FootClass::Berzerk();
-}

@@ -4,6 +4,9 @@
 // and the fire and click answers of a dying or self-targeting soldier.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/warhead.h"
@@ -16,6 +19,7 @@
 #include "houses/houstype.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "map/verdite.h"
 #include "rules/rules.h"
 #include "session/event.h"
 #include "session/queue.h"
@@ -493,6 +497,189 @@ TEST_F(SoldierHit, ASoldierCheersOnlyAtEaseOnGuardUnlessForced) {
     }
 }
 
+// The kinds' own answers after the engineer's, the medic's and the thief's: each row sets up one
+// soldier kind and one object, and the answer comes from the order of the steps.
+TEST_F(SoldierHit, TheSoldiersSkillsDecideTheActionOnABuilding) {
+    Own->IsHuman = true;
+    WeaponTypeClass* gun = WeaponTypeClass::Find_Or_Make("HSKILLGUN");
+    gun->Damage = 10;
+    gun->Range = 30 * 256;
+    gun->Warhead = Warhead;
+    WeaponTypeClass* demolisher = WeaponTypeClass::Find_Or_Make("HDEMOLISH");
+    demolisher->Damage = 10;
+    demolisher->Range = 30 * 256;
+    demolisher->Warhead = Warhead;
+    demolisher->SabotageCursor = true;
+    BuildingTypeClass* plain = new BuildingTypeClass("HPLAIN");
+    plain->Strength = 400;
+    plain->CanC4 = false;
+    plain->Bombable = false;
+    BuildingTypeClass* chargeable = new BuildingTypeClass("HCHARGE");
+    chargeable->Strength = 400;
+    chargeable->CanC4 = true;
+    BuildingTypeClass* hidden = new BuildingTypeClass("HHIDDEN");
+    hidden->Strength = 400;
+    hidden->CanC4 = true;
+    hidden->InvisibleInGame = true;
+    BuildingTypeClass* secrets = new BuildingTypeClass("HSECRETS");
+    secrets->Strength = 400;
+    secrets->Spyable = true;
+    BuildingTypeClass* works = new BuildingTypeClass("HWORKS");
+    works->Strength = 400;
+    works->Capturable = true;
+    BuildingTypeClass* clinic = new BuildingTypeClass("HCLINIC2");
+    clinic->Strength = 400;
+    clinic->Hospital = true;
+    BuildingTypeClass* arms = new BuildingTypeClass("HARMS");
+    arms->Strength = 400;
+    arms->Armory = true;
+    BuildingTypeClass* swallower = new BuildingTypeClass("HSWALLOW");
+    swallower->Strength = 400;
+#if TV2_EDITION_QM
+    swallower->Grinding = true;
+#else
+    swallower->Cloning = true;
+#endif
+    BuildingTypeClass* tower = new BuildingTypeClass("HTOWER");
+    tower->Strength = 400;
+    tower->CanBeOccupied = true;
+    tower->MaxNumberOccupants = 2;
+
+    // The player sees the whole map: a shrouded building only offers a walk.
+    for (short y = 0; y < 30; ++y)
+        for (short x = 0; x < 30; ++x) Map[Cell(x, y)].VisFlags |= CellClass::VIS_MAPPED;
+    std::vector<BuildingClass*> made;
+    // The expansion seats a garrison only in a building the radar shows.
+    Coord shown = COORD_NONE;
+    for (int i = 0; i < 30 * 30 && shown == COORD_NONE; ++i) {
+        Coord const at((i % 30) * 256 + 128, (i / 30) * 256 + 128, 0);
+        if (Map.In_Local_Radar(at)) shown = at;
+    }
+    ASSERT_NE(shown, COORD_NONE);
+    auto building = [&](BuildingTypeClass* type, HouseClass* house, int ammo = 0) {
+        BuildingClass* b = new BuildingClass(type, house);
+        b->Location = shown;
+        b->IsInLimbo = false;
+        b->Strength = type->Strength;
+        b->Ammo = ammo;
+        b->IsOn = true;
+        made.push_back(b);
+        return b;
+    };
+    enum Kind { PLAIN, C4, IVAN, AGENT, SABOTEUR, DEMOLISHER, OCCUPIER, BALLOON };
+    struct Case {
+        char const* name;
+        Kind kind;
+        BuildingClass* target;
+        int strength;
+        bool elite;
+        ActionType expected;
+    };
+#if TV2_EDITION_QM
+    ActionType const unarmed_infiltrator = ACTION_ATTACK_SUPPORT;
+#else
+    ActionType const unarmed_infiltrator = ACTION_NONE;
+#endif
+    Case const cases[] = {
+        {"charge on a chargeable building", C4, building(chargeable, Enemy), 100, false, ACTION_SABOTAGE},
+        {"charge on an unchargeable one", C4, building(plain, Enemy), 100, false, ACTION_ATTACK},
+        {"charge on a hidden one", C4, building(hidden, Enemy), 100, false, ACTION_ATTACK},
+        {"bomb on an unbombable building", IVAN, building(plain, Enemy), 100, false, ACTION_NO_IVAN_BOMB},
+        {"spy on secrets", AGENT, building(secrets, Enemy), 100, false, ACTION_CAPTURE},
+        {"spy on works", AGENT, building(works, Enemy), 100, false, unarmed_infiltrator},
+        {"infiltrator on works", SABOTEUR, building(works, Enemy), 100, false, ACTION_CAPTURE},
+        {"demolition weapon", DEMOLISHER, building(plain, Enemy), 100, false, ACTION_DEMOLISH},
+        {"wounded, hospital with room", PLAIN, building(clinic, Own, 1), 50, false, ACTION_ENTER},
+        {"wounded, hospital without", PLAIN, building(clinic, Own, 0), 50, false, ACTION_NO_ENTER},
+        {"rookie, armoury", PLAIN, building(arms, Own, 1), 100, false, ACTION_ENTER},
+        {"elite, armoury", PLAIN, building(arms, Own, 1), 100, true, ACTION_NO_ENTER},
+        {"own swallower", PLAIN, building(swallower, Own), 100, false, ACTION_REPAIR},
+        {"garrison, own tower", OCCUPIER, building(tower, Own), 100, false, ACTION_CAPTURE},
+        {"garrison, enemy tower", OCCUPIER, building(tower, Enemy), 100, false, ACTION_ATTACK},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfantryTypeClass* type = new InfantryTypeClass((std::string("HSK_") + c.name).c_str());
+        type->Strength = 100;
+        type->C4 = c.kind == C4;
+        type->Ivan = c.kind == IVAN;
+        type->Agent = c.kind == AGENT;
+        type->Infiltrate = c.kind == AGENT || c.kind == SABOTEUR || c.kind == C4;
+        type->Occupier = c.kind == OCCUPIER;
+        type->GetWeapon(0).WeaponType = c.kind == DEMOLISHER                    ? demolisher
+                                        : c.kind == AGENT || c.kind == SABOTEUR ? nullptr
+                                                                                : gun;
+        InfantryClass* soldier = new InfantryClass(type, Own);
+        Coord const at(5 * 256 + StoppingCoordAbs[2].X, 5 * 256 + StoppingCoordAbs[2].Y, 0);
+        ASSERT_TRUE(soldier->Unlimbo(at, DirType{0, 0}));
+        soldier->Strength = c.strength;
+        if (c.elite) soldier->Veterancy.Set_Elite(true);
+        EXPECT_EQ(soldier->What_Action(c.target, true), c.expected);
+        delete soldier;
+    }
+    for (BuildingClass* b : made) {
+        b->IsInLimbo = true;
+        delete b;
+    }
+    for (short y = 0; y < 30; ++y)
+        for (short x = 0; x < 30; ++x) Map[Cell(x, y)].VisFlags &= ~unsigned(CellClass::VIS_MAPPED);
+}
+
+TEST_F(SoldierHit, ABalloonSoldierFindsNoRoomInATransportAndAMovingOneTakesNobody) {
+    Own->IsHuman = true;
+    UnitTypeClass* carrier = new UnitTypeClass("HCARRIER");
+    carrier->Strength = 300;
+    carrier->Passengers = 5;
+    UnitClass* transport = new UnitClass(carrier, Own);
+    transport->Location = Coord(8 * 256 + 128, 8 * 256 + 128, 0);
+    transport->IsInLimbo = false;
+    Gi->BalloonHover = true;
+    InfantryClass* floater = Place(5, 5);
+    EXPECT_EQ(floater->What_Action(transport, true), ACTION_NO_ENTER);
+    delete floater;
+    Gi->BalloonHover = false;
+    transport->IsInLimbo = true;
+}
+
+// A spy copies only another soldier, and a disguised one passes on the disguise it wears.
+TEST_F(SoldierHit, ASpyCopiesAnotherSoldiersLooksOrTheDisguiseItWears) {
+    InfantryTypeClass* other = new InfantryTypeClass("HOTHER");
+    other->Strength = 100;
+    InfantryClass* spy = Place(5, 5);
+    InfantryClass* model = new InfantryClass(other, Enemy);
+    ASSERT_TRUE(model->Unlimbo(Coord(7 * 256 + 128, 5 * 256 + 128, 0), DirType{0, 0}));
+    spy->DisguiseAs(model);
+    EXPECT_TRUE(spy->Disguised);
+    EXPECT_EQ(spy->Disguise, other);
+    EXPECT_EQ(spy->DisguisedAsHouse, Enemy);
+
+    InfantryTypeClass* worn = new InfantryTypeClass("HWORN");
+    HouseClass* third = new HouseClass(new HouseTypeClass("Hthirdland"));
+    model->Disguised = true;
+    model->Disguise = worn;
+    model->DisguisedAsHouse = third;
+    spy->DisguiseAs(model);
+    EXPECT_EQ(spy->Disguise, worn);
+    EXPECT_EQ(spy->DisguisedAsHouse, third);
+
+    // A vehicle is no model: the spy keeps what it wore.
+    UnitTypeClass* tank = new UnitTypeClass("HTANK3");
+    UnitClass* vehicle = new UnitClass(tank, Enemy);
+    spy->DisguiseAs(vehicle);
+    EXPECT_EQ(spy->Disguise, worn);
+    delete vehicle;
+    delete model;
+    delete spy;
+    delete third;
+}
+
+TEST_F(SoldierHit, ABerserkSoldierIsMarked) {
+    InfantryClass* soldier = Place(5, 5);
+    EXPECT_FALSE(soldier->IsBerzerk);
+    soldier->Berzerk();
+    EXPECT_TRUE(soldier->IsBerzerk);
+}
+
 #if TV2_EDITION_QM
 // ---- the slave ----
 
@@ -514,6 +701,59 @@ TEST_F(SoldierHit, ASlaveWithAFullLoadOrNoResourceShovelsNoMoreAndGoesBackToGuar
         EXPECT_EQ(slave->VerditeStorage.Amounts[0], c.load);
         delete slave;
     }
+    Gi->Storage = 0;
+}
+#endif
+
+#if TV2_EDITION_QM
+// Two units of a kind worth 10 with two purifiers at a bonus of 0.25 each: 2 x 10 paid, then
+// 2 x 0.25 x 2 = 1 unit more, 30 in all; the slave's store is empty after.
+TEST_F(SoldierHit, ASlaveDeliversItsLoadWithItsHousesPurifierBonus) {
+    if (Verdites.Count() == 0) new VerditeClass("HVERDITE");
+    VerditeClass* kind = Verdites[0];
+    int const kept_value = kind->Value;
+    kind->Value = 10;
+    int const index = 0;
+    Gi->Storage = 4;
+    Rule->PurifierBonus = 0.25f;
+    struct Case {
+        char const* name;
+        int purifiers;
+        int paid;
+    };
+    for (Case const& c : {Case{"no purifier", 0, 20}, Case{"two purifiers", 2, 30}}) {
+        SCOPED_TRACE(c.name);
+        Own->OrePurifiers = c.purifiers;
+        Own->Balance = 0;
+        InfantryClass* slave = Place(5, 5);
+        slave->VerditeStorage.Amounts[index] = 2.0f;
+        slave->Deliver_Load(nullptr);
+        EXPECT_EQ(Own->Balance, c.paid);
+        EXPECT_EQ(slave->VerditeStorage.Amounts[index], 0.0f);
+        delete slave;
+    }
+    Own->OrePurifiers = 0;
+    Rule->PurifierBonus = 0.0f;
+    Gi->Storage = 0;
+    kind->Value = kept_value;
+}
+
+TEST_F(SoldierHit, ASlaveIsOrderedToGatherOrGuardAndTellsWhenItIsFull) {
+    Gi->Storage = 4;
+    InfantryClass* slave = Place(5, 5);
+    slave->Order_Harvest();
+    EXPECT_EQ(slave->MissionQueue, MISSION_HARVEST);
+    slave->Mission = MISSION_HARVEST;
+    slave->MissionQueue = MISSION_NONE;
+    EXPECT_TRUE(slave->Is_Harvesting());
+    slave->Order_Harvest();
+    EXPECT_EQ(slave->MissionQueue, MISSION_NONE);
+    slave->Order_Guard();
+    EXPECT_EQ(slave->MissionQueue, MISSION_GUARD);
+    slave->VerditeStorage.Amounts[0] = 3.0f;
+    EXPECT_FALSE(slave->Is_Load_Full());
+    slave->VerditeStorage.Amounts[0] = 4.0f;
+    EXPECT_TRUE(slave->Is_Load_Full());
     Gi->Storage = 0;
 }
 #endif

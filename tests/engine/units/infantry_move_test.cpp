@@ -15,6 +15,8 @@
 #include "com/com.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -182,6 +184,39 @@ TEST_F(SoldierMoves, TheCellsOccupantsDecideWhetherASoldierMayEnter) {
         At(19, 18).OccupationFlags = 0;
         At(19, 18).InfantryOwner = -1;
     }
+}
+
+// On a bridge cell the deck and the ground keep their own spots: all three deck spots taken
+// (by soldiers walking, none standing) block a soldier on the deck (2), not one below, and the
+// ground's taken spots do not block the deck.
+TEST_F(SoldierMoves, ADeckSoldierCountsTheDecksSpotsAndOneBelowTheGrounds) {
+    struct Case {
+        char const* name;
+        bool deck_full;
+        bool ground_full;
+        bool on_deck;
+        MoveType expected;
+    };
+    Case const cases[] = {
+        {"deck full, on the deck", true, false, true, MOVE_MOVING_BLOCK},
+        {"deck full, below", true, false, false, MOVE_OK},
+        {"ground full, on the deck", false, true, true, MOVE_OK},
+        {"ground full, below", false, true, false, MOVE_MOVING_BLOCK},
+    };
+    InfantryClass* soldier = Place(18, 18, 2, Own);
+    CellClass& bridge = At(19, 18);
+    bridge.Flags |= CellClass::FLAG_BRIDGE_HERE;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        bridge.AltOccupationFlags = c.deck_full ? 0x1Cu : 0u;
+        bridge.OccupationFlags = c.ground_full ? 0x1Cu : 0u;
+        // Asked without a height, a bridge cell is entered on its deck.
+        int const level = c.on_deck ? -1 : int(bridge.Level);
+        EXPECT_EQ(soldier->Can_Enter_Cell(&bridge, FACING_E, level), c.expected);
+    }
+    bridge.Flags &= ~CellClass::FLAG_BRIDGE_HERE;
+    bridge.AltOccupationFlags = 0;
+    bridge.OccupationFlags = 0;
 }
 
 TEST_F(SoldierMoves, ACrateStopsOnlyAComputersSoldierAndATubeIsEnteredOnlyWhereOneLeads) {
@@ -375,6 +410,195 @@ TEST_F(SoldierMoves, AGarrisonTheBuildingRefusesStepsBackInsteadOfEntering) {
     EXPECT_TRUE(soldier->IsAlive);
     EXPECT_FALSE(soldier->IsInLimbo);
     EXPECT_EQ(soldier->Destination == building, false);
+}
+
+// An engineer at an enemy building: captures it at once, or, in a session whose engineers only
+// wound, cuts it towards red (strength 400 of 400, red 0.25: 400 - 50 = 350, capped at
+// 400 x 0.875 / 2 = 175). A building being sold or shielded turns it away.
+TEST_F(SoldierMoves, AnEngineerCapturesAnEnemyBuildingOrWoundsItInASessionThatSaysSo) {
+    InfantryTypeClass* engineer = Make_Type("MENGINEER2");
+    engineer->Engineer = true;
+    BuildingTypeClass* type = new BuildingTypeClass("MWORKS");
+    type->Strength = 400;
+    type->Capturable = true;
+    WarheadTypeClass* charge = new WarheadTypeClass("MC4WH");
+    Rule->C4Warhead = charge;
+    Rule->ConditionRed = 0.25;
+    struct Case {
+        char const* name;
+        bool session;
+        bool selling;
+        int strength;
+        HouseClass* owner_after;
+        int strength_after;
+        bool engineer_gone;
+    };
+    Case const cases[] = {
+        {"captured", false, false, 400, Own, 400, true},
+        {"sold, turned away", false, true, 400, Enemy, 400, false},
+        {"session, whole", true, false, 400, Enemy, 225, true},
+        {"session, at red", true, false, 100, Own, 100, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session.Type = c.session ? GAME_SKIRMISH : GAME_NORMAL;
+        Session.Options.MultiEngineer = c.session;
+        InfantryClass* soldier = Place(17, 20, 2, Own, engineer);
+        BuildingClass* building = Stand(type, Enemy, 17, 20);
+        building->Strength = c.strength;
+        building->IsInLimbo = false;
+        if (c.selling) building->Mission = MISSION_SELLING;
+        soldier->Destination = building;
+        soldier->Per_Cell_Process(PCP_END);
+        EXPECT_EQ(building->House, c.owner_after);
+        EXPECT_EQ(building->Strength, c.strength_after);
+        EXPECT_EQ(!soldier->IsAlive, c.engineer_gone);
+        if (soldier->IsAlive) delete soldier;
+        Process_Deferred_Deletion();
+        building->IsInLimbo = true;
+        Map[Cell(17, 20)].Occupy_Up(building);
+        delete building;
+        Standing.clear();
+        At(17, 20).OccupationFlags = 0;
+        At(17, 20).InfantryOwner = -1;
+    }
+    Session.Type = GAME_NORMAL;
+    Session.Options.MultiEngineer = false;
+}
+
+// A charge goes on an enemy building once: its fuse is the rules' minutes x 900 frames, the
+// planter is remembered, and a second planter finds it taken and drops its order.
+TEST_F(SoldierMoves, ASaboteurPlantsOneChargeWithTheRulesFuse) {
+    InfantryTypeClass* saboteur = Make_Type("MSABOTEUR");
+    saboteur->C4 = true;
+    BuildingTypeClass* type = new BuildingTypeClass("MTARGET");
+    type->Strength = 400;
+    type->CanC4 = true;
+    Rule->C4Delay = 0.5;
+    InfantryClass* first = Place(17, 20, 2, Own, saboteur);
+    InfantryClass* second = Place(17, 20, 3, Own, saboteur);
+    BuildingClass* building = Stand(type, Enemy, 17, 20);
+    first->Mission = MISSION_SABOTAGE;
+    first->Destination = building;
+    first->Per_Cell_Process(PCP_END);
+    EXPECT_TRUE(building->HasC4);
+    EXPECT_EQ(building->C4Planter, first);
+    EXPECT_EQ(building->CountdownTimer.Value(), 450);
+    EXPECT_TRUE(first->IsAlive);
+
+    second->Mission = MISSION_SABOTAGE;
+    second->Destination = building;
+    second->Per_Cell_Process(PCP_END);
+    EXPECT_EQ(building->C4Planter, first);
+    EXPECT_NE(second->Destination, building);
+    building->HasC4 = false;
+    building->C4Planter = nullptr;
+}
+
+// A soldier ground up pays its refund to the building's owner and is gone; a spy gives its
+// house what the building shows and is gone.
+TEST_F(SoldierMoves, AGroundUpSoldierPaysItsRefundAndASpyIsSpentOnItsBuilding) {
+    BuildingTypeClass* type = new BuildingTypeClass("MGRINDER");
+    type->Strength = 400;
+    Gi->Cost = 300;
+    InfantryClass* soldier = Place(17, 20, 2, Own);
+    BuildingClass* grinder = Stand(type, Own, 17, 20);
+    int const refund = soldier->Refund_Amount();
+    ASSERT_GT(refund, 0);
+    int const before = Own->Balance;
+    soldier->Mission = MISSION_EATEN;
+    soldier->Destination = grinder;
+    soldier->Per_Cell_Process(PCP_END);
+    EXPECT_FALSE(soldier->IsAlive);
+    EXPECT_EQ(Own->Balance, before + refund);
+    Process_Deferred_Deletion();
+    Gi->Cost = 0;
+
+    InfantryTypeClass* agent = Make_Type("MAGENT");
+    agent->Agent = true;
+    agent->Infiltrate = true;
+    BuildingTypeClass* secrets = new BuildingTypeClass("MSECRETS");
+    secrets->Strength = 400;
+    secrets->Spyable = true;
+    InfantryClass* spy = Place(20, 20, 2, Own, agent);
+    BuildingClass* target = Stand(secrets, Enemy, 20, 20);
+    spy->Destination = target;
+    spy->Per_Cell_Process(PCP_END);
+    EXPECT_FALSE(spy->IsAlive);
+    EXPECT_EQ(target->House, Enemy);
+}
+
+// A free seat takes the garrison off the map; a full building sends it back.
+TEST_F(SoldierMoves, AGarrisonEntersAFreeBuildingAndStepsBackFromAFullOne) {
+    InfantryTypeClass* occupier = Make_Type("MOCCUPIER2");
+    occupier->Occupier = true;
+    BuildingTypeClass* type = new BuildingTypeClass("MTOWER2");
+    type->Strength = 400;
+    type->CanBeOccupied = true;
+    type->MaxNumberOccupants = 1;
+    InfantryClass* first = Place(17, 20, 2, Own, occupier);
+    InfantryClass* second = Place(17, 20, 3, Own, occupier);
+    BuildingClass* building = Stand(type, Own, 17, 20);
+    building->Strength = 400;
+    building->IsInLimbo = false;
+    first->Mission = MISSION_CAPTURE;
+    first->Destination = building;
+    first->Per_Cell_Process(PCP_END);
+    EXPECT_TRUE(first->IsInLimbo);
+    EXPECT_EQ(building->Occupants.Count(), 1);
+
+    second->Mission = MISSION_CAPTURE;
+    second->Destination = building;
+    second->Per_Cell_Process(PCP_END);
+    EXPECT_FALSE(second->IsInLimbo);
+    EXPECT_EQ(building->Occupants.Count(), 1);
+    EXPECT_NE(second->Destination, building);
+    building->Occupants.Clear();
+    building->IsInLimbo = true;
+}
+
+// An engineer at a bridge hut is spent on the repair, and every other soldier sent to the hut
+// forgets it.
+TEST_F(SoldierMoves, AnEngineerIsSpentOnABridgeHutAndTheOthersSentThereForgetIt) {
+    InfantryTypeClass* engineer = Make_Type("MENGINEER3");
+    engineer->Engineer = true;
+    BuildingTypeClass* type = new BuildingTypeClass("MHUT");
+    type->Strength = 400;
+    type->BridgeRepairHut = true;
+    InfantryClass* other = Place(22, 22, 2, Own);
+    InfantryClass* soldier = Place(17, 20, 2, Own, engineer);
+    BuildingClass* hut = Stand(type, Enemy, 17, 20);
+    other->Destination = hut;
+    soldier->Destination = hut;
+    soldier->Per_Cell_Process(PCP_END);
+    EXPECT_FALSE(soldier->IsAlive);
+    EXPECT_EQ(other->Destination, nullptr);
+    EXPECT_EQ(hut->House, Enemy);
+}
+
+// A soldier dropped from the sky plays its parachute sequence and then guards for a human or
+// hunts for a computer.
+TEST_F(SoldierMoves, AParachutistGuardsForAHumanAndHuntsForAComputer) {
+    for (bool human : {true, false}) {
+        SCOPED_TRACE(human ? "human" : "computer");
+        Own->IsHuman = human;
+        InfantryClass* soldier = new InfantryClass(Gi, Own);
+        // Above a cell the radar shows.
+        Coord sky = COORD_NONE;
+        for (int i = 0; i < 30 * 30 && sky == COORD_NONE; ++i) {
+            Coord const high((i % 30) * 256 + 128, (i / 30) * 256 + 128, 400);
+            if (Map.In_Local_Radar(high) && Map.In_Local_Radar(Coord(high.X, high.Y, 0))) sky = high;
+        }
+        ASSERT_NE(sky, COORD_NONE);
+        testing::internal::CaptureStderr();
+        bool const dropped = soldier->Paradrop(sky);
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(dropped);
+        EXPECT_EQ(soldier->MissionQueue, human ? MISSION_GUARD : MISSION_HUNT);
+        EXPECT_EQ(soldier->Doing, DO_PARADROP);
+        delete soldier;
+    }
+    Own->IsHuman = true;
 }
 
 TEST_F(SoldierMoves, ASoldierStoppedInWaterDrownsButOneWithExplosivesDoesNot) {
@@ -608,6 +832,124 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     EXPECT_GT(walking, 0);
     Frame = 0;
     Ground[LAND_WATER].Cost[SPEED_FOOT] = water_cost;
+}
+
+// A seeded skirmish: 100 soldiers of two houses take random move orders and random hits from
+// each other (bullets that leave a dying soldier, blasts that end it at once) for 1,500 frames,
+// the last 100 without hits so that every death sequence ends. Each death on land leaves exactly
+// one body or one explosion, every kill is credited once and counted once as a loss, and every
+// frame the cells' spot bits equal a rebuild from the soldiers still standing or dying on them.
+TEST_F(SoldierMoves, ASkirmishLeavesOneBodyOrBlastPerDeathAndCreditsEveryKill) {
+    std::mt19937 rng(20261221);
+    AnimTypeClass* body = new AnimTypeClass("MBODY");
+    AnimTypeClass* blast = new AnimTypeClass("MBLAST");
+    Rule->DeadBodies.Add(body);
+    AnimTypeClass* const kept_explode = Rule->InfantryExplode;
+    Rule->InfantryExplode = blast;
+    WarheadTypeClass* bullet = new WarheadTypeClass("MBULLETWH");
+    bullet->InfDeath = 1;
+    WarheadTypeClass* bomb = new WarheadTypeClass("MBOMBWH");
+    bomb->InfDeath = 3;
+    // Unarmed, so that the hits are the only ones: no shot of their own flies.
+    InfantryTypeClass* rifleman = Make_Type("MTROOPER");
+
+    std::vector<Cell> open;
+    for (short y = 1; y < 29; ++y)
+        for (short x = 1; x < 29; ++x)
+            if (&Map[Cell(x, y)] != &MapClass::Invalid_Cell() &&
+                Map.In_Local_Radar(Map[Cell(x, y)].Center_Coord()))
+                open.push_back(Cell(x, y));
+    ASSERT_GT(open.size(), 200u);
+    int const already = Infantry.Count();
+    int placed = 0;
+    while (placed < 100) {
+        Cell const at = open[rng() % open.size()];
+        InfantryClass* soldier = new InfantryClass(rifleman, placed % 2 == 0 ? Own : Enemy);
+        testing::internal::CaptureStderr();
+        bool const ok = soldier->Unlimbo(Spot(at.X, at.Y, 2 + int(rng() % 3)), DirType{0, 0});
+        testing::internal::GetCapturedStderr();
+        if (!ok) {
+            delete soldier;
+            continue;
+        }
+        soldier->Doing = DO_NONE;
+        ++placed;
+    }
+    int const lost_before = Own->UnitsLost + Enemy->UnitsLost;
+    auto standing = [](InfantryClass const* soldier) {
+        return soldier->IsAlive && !soldier->IsInLimbo && !soldier->Is_Dying();
+    };
+    auto anims_of = [](AnimTypeClass const* type) {
+        int count = 0;
+        for (int i = 0; i < Anims.Count(); ++i)
+            if (Anims[i] != nullptr && Anims[i]->Class_Of() == type) ++count;
+        return count;
+    };
+    int deaths = 0;
+    testing::internal::CaptureStderr();
+    for (int frame = 1; frame <= 1500 && !HasFatalFailure(); ++frame) {
+        std::vector<InfantryClass*> live;
+        for (int i = 0; i < Infantry.Count(); ++i)
+            if (standing(Infantry[i])) live.push_back(Infantry[i]);
+        if (live.size() < 2) break;
+        for (int order = 0; order < 3; ++order) {
+            InfantryClass* soldier = live[rng() % live.size()];
+            soldier->QueueMission(MISSION_MOVE, false);
+            soldier->Assign_Destination(&Map[open[rng() % open.size()]], true);
+        }
+        for (int shot = 0; shot < 2 && frame <= 1400; ++shot) {
+            InfantryClass* victim = live[rng() % live.size()];
+            InfantryClass* shooter = live[rng() % live.size()];
+            int damage = 20 + int(rng() % 50);
+            WarheadTypeClass const* warhead = rng() % 4 == 0 ? bomb : bullet;
+            if (!standing(victim) || !standing(shooter) || shooter->House == victim->House) continue;
+            if (victim->Take_Damage(damage, 0, warhead, shooter, false, false
+#if TV2_EDITION_QM
+                                    ,
+                                    nullptr
+#endif
+                                    ) == RESULT_DESTROYED)
+                ++deaths;
+        }
+        ++Frame;
+        std::vector<InfantryClass*> all;
+        for (int i = 0; i < Infantry.Count(); ++i) all.push_back(Infantry[i]);
+        for (InfantryClass* soldier : all)
+            if (soldier->IsAlive) soldier->AI();
+        Process_Deferred_Deletion();
+        std::map<int, unsigned> rebuilt;
+        for (int i = 0; i < Infantry.Count(); ++i) {
+            InfantryClass const* soldier = Infantry[i];
+            if (soldier->IsInLimbo) continue;
+            Coord const at = soldier->Locomotor->Head_To_Coord();
+            CellClass const& cell = Map[at];
+            rebuilt[cell.CellID.X * 256 + cell.CellID.Y] |= 1u << CellClass::Spot_Index(at);
+        }
+        for (Cell const& cell : open) {
+            auto const found = rebuilt.find(cell.X * 256 + cell.Y);
+            unsigned const want = found != rebuilt.end() ? found->second : 0u;
+            ASSERT_EQ(Map[cell].OccupationFlags & 0x1Cu, want & 0x1Cu)
+                << "frame " << frame << " cell " << cell.X << "," << cell.Y;
+        }
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_GT(deaths, 10);
+    int dying = 0;
+    for (int i = 0; i < Infantry.Count(); ++i)
+        if (Infantry[i]->Is_Dying()) ++dying;
+    EXPECT_EQ(dying, 0);
+    EXPECT_EQ(anims_of(body) + anims_of(blast), deaths);
+    EXPECT_EQ(already + 100 - Infantry.Count(), deaths);
+    int credited = 0;
+    for (HouseClass const* house : {Own, Enemy})
+        for (int i = 0; i < HouseClass::KILL_COUNTS; ++i) credited += house->UnitsKilled[i];
+    EXPECT_EQ(credited, deaths);
+    EXPECT_EQ(Own->UnitsLost + Enemy->UnitsLost - lost_before, deaths);
+
+    while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+    Rule->DeadBodies.Clear();
+    Rule->InfantryExplode = kept_explode;
+    Frame = 0;
 }
 
 TEST_F(SoldierMoves, AStandingJumpjetTakesAWalkerForAShortTripAndPutsItDownToFlyFar) {
