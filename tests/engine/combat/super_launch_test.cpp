@@ -302,7 +302,9 @@ TEST_F(LaunchWorld, AStormIsRefusedWhileOneIsPendingOrRaging) {
         EXPECT_FALSE(Weapon->Discharged(announce, Cell(30, 30)));
         EXPECT_TRUE(Weapon->IsReady);
         ASSERT_EQ(MessageListCalls.Count(), announce ? 1 : 0);
-        if (announce) EXPECT_EQ(MessageListCalls[0].Style, 0x4046);
+        if (announce) {
+            EXPECT_EQ(MessageListCalls[0].Style, 0x4046);
+        }
     }
     PsyDom::Status = 0;
 #endif
