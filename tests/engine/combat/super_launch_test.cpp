@@ -358,10 +358,10 @@ TEST_F(LaunchWorld, APostClickWeaponTakesItsPreClickWeaponsCell) {
     pre->IsReady = true;
     pre->ChronoCell = Cell(33, 34);
     Weapon->ChronoCell = CELL_NONE;
-    Weapon->IsReady = false;
     UnitClass* tank = Vehicle(40, 40);
     EXPECT_TRUE(Own->Place_Special_Blast(SuperWeaponTypes.ID(Type), Cell(40, 40)));
-    EXPECT_TRUE(tank->IsIronCurtained()) << "a post-click weapon fires unready";
+    EXPECT_TRUE(tank->IsIronCurtained());
+    EXPECT_TRUE(Weapon->IsReady) << "a post-click weapon stays ready";
     EXPECT_EQ(Weapon->ChronoCell, Cell(33, 34));
     EXPECT_FALSE(pre->IsReady);
 

@@ -550,7 +550,11 @@ TEST_F(Storm_, FiftySeededStormsOnTheLargerDemoMapEqualThePythonModel) {
     ASSERT_TRUE(map_ini.Load(straw));
     TRect<int> size;
     ASSERT_TRUE(Get_Map_Size(map_ini, "DEMO40.MAP", size));
-    tv2test::Make_Map(size.Width, size.Height);
+    // As the test map is made, but the case's stderr is already being captured.
+    Map.Free_Cells();
+    Map.Init_Clear();
+    Map.LocalSize = TRect<int>(0, 0, 0, 0);
+    Map.Set_Map_Dimensions(TRect<int>(0, 0, size.Width, size.Height));
     Read_Map_Ground(Map, map_ini);
     ASSERT_EQ(Map[Cell(32, 42)].Level, 4) << "the plateau was read";
     Storms_Against_The_Model();
@@ -566,6 +570,7 @@ struct StormTexts_ : Storm_ {
                                  "TXT_LIGHTNING_STORM_APPROACHING"})
                 .bytes();
         tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
+        tv2port::paths_testing::forget_listings();
         FoundationFiles = &GameFiles;
         ASSERT_TRUE(StringTable::LoadFile("game.str"));
         MessageListCalls.Clear();
