@@ -74,8 +74,12 @@ int BuildingClass::Do_MISSION_MISSILE() {
             IsReadyToCommence = false;
             Begin_Mode(BSTATE_ACTIVE);
             MissionStep = 1;
-            // The psychic warning over the target comes with the house's super weapons.
-            NOT_CARRIED("BuildingClass::Do_MISSION_MISSILE (psychic warning)");
+            // The warning over the target, which the missile takes along once it flies.
+#if TV2_EDITION_QM
+            MissileLaunch = HouseClass::PsiWarn(House, &Map[nuke_cell], nullptr, "PSIWARN");
+#else
+            MissileLaunch = HouseClass::Create_Attached_Anim(House, &Map[nuke_cell], nullptr, "PSIWARN");
+#endif
             [[fallthrough]];
         case 1:
             if (!IsReadyToCommence) return rate;

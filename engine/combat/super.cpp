@@ -519,9 +519,15 @@ bool SuperClass::Discharged(bool announce, Cell const& cell) {
         if (announce) LightningStorm::PrintMessage();
         return false;
     }
-    if (Type->Type == SPECIAL_PSYCHIC_DOMINATOR && PsyDom::Active()) return false;
+    if (Type->Type == SPECIAL_PSYCHIC_DOMINATOR && PsyDom::Active()) {
+        if (announce) PsyDom::PrintMessage();
+        return false;
+    }
 #else
-    if (Type->Type == SPECIAL_LIGHTNING_STORM && IonStormClass::Is_Ion_Storm_Active()) return false;
+    if (Type->Type == SPECIAL_LIGHTNING_STORM && IonStormClass::Is_Ion_Storm_Pending()) {
+        if (announce) IonStormClass::Ion_Storm_Active_Message();
+        return false;
+    }
 #endif
     SW_LAUNCH(cell, announce);
     if (!Type->PostClick) IsReady = false;

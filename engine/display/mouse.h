@@ -61,6 +61,9 @@ public:
     static int ButtonRows;
 };
 
+// The height of the command bar strip under the tactical view (the layout's `TabBarHeight`).
+int Tab_Bar_Height();
+
 class ScrollClass : public TabClass {
 public:
     ScrollClass() = default;

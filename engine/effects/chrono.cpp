@@ -9,7 +9,6 @@
 #include "display/tactical.h"
 #include "effects/worldfx.h"
 #include "foundation/globals.h"
-#include "foundation/standin.h"
 #include "game/scenario.h"
 #include "game/scenlife.h"
 #include "graphics/d3d.h"
@@ -20,22 +19,6 @@
 
 #if TV2_EDITION_QM
 namespace {
-
-// What the audio engine and the sidebar do not offer yet: sound effects switched off and on, the
-// speech held, and the height of the tab strip under the tactical view.
-void Sound_Enable(bool) {
-    STAND_IN("Sound_Enable");
-}
-void Add_Speech_Hold() {
-    STAND_IN("Add_Speech_Hold");
-}
-void Remove_Speech_Hold() {
-    STAND_IN("Remove_Speech_Hold");
-}
-int Tab_Strip_Height() {
-    STAND_IN("Tab_Strip_Height");
-    return 0;
-}
 
 void Play(int sound) {
     ChronoScreenEffect::Sound.Init();
@@ -199,7 +182,7 @@ void ChronoScreenEffect::Draw_Swirl(bool out) {
     DSurface& source = *Snapshot;
     if (destination.Bytes_Per_Pixel() != 2 || source.Bytes_Per_Pixel() != 2) return;
     int const width = std::min(source.Get_Width(), destination.Get_Width());
-    int height = std::min(source.Get_Height(), destination.Get_Height()) - Tab_Strip_Height();
+    int height = std::min(source.Get_Height(), destination.Get_Height()) - Tab_Bar_Height();
     if (width <= 0 || height <= 0) return;
     int const source_pitch = source.Stride() / 2;
     int const destination_skip = (destination.Stride() - width * 2) / 2;

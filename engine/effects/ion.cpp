@@ -260,6 +260,14 @@ bool LightningStorm::HasDeferment() {
 void LightningStorm::PrintMessage() {
     Say("Msg:LightningStormActive", 0x4046);
 }
+#else
+bool IonStormClass::Is_Ion_Storm_Pending() {
+    return Deferment > 0 || IsActive != 0;
+}
+
+void IonStormClass::Ion_Storm_Active_Message() {
+    Say("Msg:LightningStormActive", 0x4046);
+}
 #endif
 
 void IonStormClass::Set_Ion_Storm_Active(bool active) {

@@ -40,6 +40,10 @@ public:
     static HRESULT Load(IStream* stream);
 
 #if !TV2_EDITION_QM
+    // A storm pending or raging: a second one is refused, with the message.
+    static bool Is_Ion_Storm_Pending();
+    static void Ion_Storm_Active_Message();
+
     // The storm and the nuke flash; the times are -1 while not running.
     static int IsActive;
     static int Deferment;

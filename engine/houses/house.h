@@ -57,6 +57,8 @@ struct HouseStaticClass {
 #endif
 };
 
+class SuperClass;
+
 class HouseClass : public AbstractClass {
 public:
     // Enters Houses; a null country is allowed.
@@ -92,6 +94,13 @@ public:
     void Update_Present_Super_Weapons();
 #if TV2_EDITION_QM
     void AISupers();
+#endif
+    // Fires the house's super weapon at that position of the weapon list at a cell (a post-click
+    // weapon from the cell its pre-click weapon chose); always true.
+    bool Place_Special_Blast(int index, Cell const& cell);
+#if TV2_EDITION_QM
+    // Any house's launch, which a computer house near the target defends against.
+    void Note_Super_Weapon_Launch(SuperClass* weapon, Cell const* cell);
 #endif
     void Activate_Threat_Node();
     // Takes from the credits.
@@ -224,6 +233,12 @@ public:
     bool MapRevealed = false;
     unsigned RadarSpiedBy = 0;
     bool FirestormActive = false;
+#if !TV2_EDITION_QM
+    // Raise or drop the firestorm (each only from the other state), refreshing every wall segment
+    // of the house, the zones and the segments' cells.
+    void Activate_Firestorm();
+    void Deactivate_Firestorm();
+#endif
 
     // ---- A player's house in a multiplayer game. ----
     // The colour, country and starting credits a player's house is made with.

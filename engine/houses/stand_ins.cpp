@@ -457,6 +457,10 @@ void HouseClass::Update_Present_Super_Weapons() {
 }
 
 #if TV2_EDITION_QM
+void HouseClass::Note_Super_Weapon_Launch(SuperClass*, Cell const*) {
+    STAND_IN("HouseClass::Note_Super_Weapon_Launch");
+}
+
 void HouseClass::AISupers() {
     STAND_IN("HouseClass::AISupers");
 }
@@ -593,16 +597,3 @@ BuildingClass* HouseClass::Find_Building(BuildingTypeClass const* type, int) con
     }
     return nullptr;
 }
-
-// No warning is shown yet.
-#if TV2_EDITION_QM
-AnimClass* HouseClass::PsiWarn(HouseClass*, CellClass*, BulletClass*, char const*) {
-    STAND_IN("HouseClass::PsiWarn");
-    return nullptr;
-}
-#else
-AnimClass* HouseClass::Create_Attached_Anim(HouseClass*, CellClass*, BulletClass*, char const*) {
-    STAND_IN("HouseClass::Create_Attached_Anim");
-    return nullptr;
-}
-#endif

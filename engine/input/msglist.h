@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "foundation/vector.h"
+
 class MessageListClass {
 public:
     enum : int { EDIT_LENGTH = 162 };
@@ -33,3 +35,17 @@ public:
     WCHAR EditBuf[EDIT_LENGTH + 1] = {};
     WCHAR OverflowBuf[EDIT_LENGTH + 1] = {};
 };
+
+// The lines added to the stand-in list, in order, for the tests of their callers.
+struct MessageListCall {
+    WCHAR const* Text;
+    int Scheme;
+    int Style;
+    int Timeout;
+    bool operator==(MessageListCall const& other) const {
+        return Text == other.Text && Scheme == other.Scheme && Style == other.Style &&
+               Timeout == other.Timeout;
+    }
+    bool operator!=(MessageListCall const& other) const { return !(*this == other); }
+};
+extern DynamicVectorClass<MessageListCall> MessageListCalls;

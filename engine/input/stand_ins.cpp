@@ -281,8 +281,12 @@ bool MessageListClass::Manage() {
     return false;
 }
 
-void MessageListClass::Add_Message(WCHAR const*, int, WCHAR const*, int, int, int, bool) {
+DynamicVectorClass<MessageListCall> MessageListCalls;
+
+void MessageListClass::Add_Message(WCHAR const*, int, WCHAR const* text, int scheme, int style, int timeout,
+                                   bool) {
     STAND_IN("MessageListClass::Add_Message");
+    MessageListCalls.Add({text, scheme, style, timeout});
 }
 
 void MessageListClass::Add_Edit(int, int, WCHAR const*, int) {

@@ -1,5 +1,5 @@
-// What an executed event does: mission orders go to the unit named, the production and placement
-// orders to the issuing house; the rows still to come are named once each.
+// What an executed event does: mission orders go to the unit named, the production, placement and
+// super weapon orders to the issuing house; the rows still to come are named once each.
 #include <cstdio>
 #include <cstring>
 
@@ -60,6 +60,19 @@ void EventClass::Execute() {
                 house->Abandon_Production(RTTIType(order.RTTI), order.ID, order.Flag != 0, false);
             }
         }
+        return;
+    }
+    case EVENT_SPECIAL_PLACE: {
+        HouseClass* const house = Issuing_House(ID);
+        if (house == nullptr) {
+            std::fprintf(stderr, "event: %s names no house (%d); refused\n", EventNames[Type], int(ID));
+            return;
+        }
+        SpecialPlaceData special;
+        std::memcpy(&special, &EventData.SpecialPlace, sizeof special);
+        // An index past the weapon list is refused by the house; none wraps round to a valid one.
+        int const index = special.ID > 0x7FFFFFFFu ? -1 : int(special.ID);
+        house->Place_Special_Blast(index, Cell(special.Cell.X, special.Cell.Y));
         return;
     }
     default:

@@ -52,6 +52,11 @@ void Audio_Resume_All();
 void Audio_Stop_Events();
 void Sound_Clear_Static();
 void Speech_Stop(bool at_once);
+// Sound-effect playback on or off; a hold count that keeps the speech from starting lines
+// (removing one at none does nothing).
+void Sound_Enable(bool enable);
+void Add_Speech_Hold();
+void Remove_Speech_Hold();
 void Aux_Stream_Stop();
 bool Is_Speaking();
 int Audio_Group_Level(int group);

@@ -243,3 +243,15 @@ VoxType Vox_From_Name(char const*) {
 void VocClass::UpdateAt(Coord const&, AudioController*) {
     STAND_IN("VocClass::UpdateAt");
 }
+
+void Sound_Enable(bool) {
+    STAND_IN("Sound_Enable");
+}
+
+void Add_Speech_Hold() {
+    STAND_IN("Add_Speech_Hold");
+}
+
+void Remove_Speech_Hold() {
+    STAND_IN("Remove_Speech_Hold");
+}

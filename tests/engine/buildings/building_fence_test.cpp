@@ -403,15 +403,12 @@ TEST_F(Fences, SeededPlacementsRemovalsPowerAndCapturesKeepEveryRunWhole) {
                 post->Power_On();
             }
         } else {
-            // A capture: the post goes from its runs and stands again for the other house.
+            // A capture: the post drops its runs and serves the other house where it stands.
             size_t const k = size_t(pick(0, int(posts.size()) - 1));
             HouseClass* captor = posts[k]->House == First ? Second : First;
-            Cell const at = posts[k]->Get_Cell();
             done = "a capture";
-            posts[k]->Limbo();
-            delete posts[k];
-            posts.erase(posts.begin() + long(k));
-            if (BuildingClass* post = Put(Post, captor, at.X, at.Y)) posts.push_back(post);
+            EXPECT_TRUE(posts[k]->Captured(captor, false)) << step;
+            EXPECT_EQ(posts[k]->House, captor) << step;
         }
         Process_Deferred_Deletion();
         std::string const fault = Fence_Fault(Section);
@@ -533,6 +530,38 @@ TEST_F(FirestormWalls, ACrosserBurnsAndFlashesWhereItIs) {
     EXPECT_TRUE(wall->Crossing_Firestorm(man, true));
     EXPECT_EQ(man->Strength, 0) << "burnt";
     EXPECT_FALSE(wall->Crossing_Firestorm(man, true)) << "nothing left to burn";
+}
+
+// Raising the firestorm refreshes the house's segments only, once from each state: a corner
+// lights, a second raise changes nothing, dropping it puts every segment out.
+TEST_F(FirestormWalls, TheHousesSwitchRefreshesItsOwnSegmentsOnly) {
+    BuildingClass* corner = Stand(Wall, First, 36, 36);
+    BuildingClass* north = Stand(Wall, First, 36, 35);
+    BuildingClass* east = Stand(Wall, First, 37, 36);
+    BuildingClass* other = Stand(Wall, Second, 40, 40);
+    InfantryClass* man = Man(41, 40);
+    First->Activate_Firestorm();
+    EXPECT_TRUE(First->FirestormActive);
+    EXPECT_EQ(corner->FirestormWallFrame, 3 | 0x20);
+    EXPECT_EQ(north->FirestormWallFrame, 4 | 0x20);
+    EXPECT_EQ(east->FirestormWallFrame, 8 | 0x20);
+    ASSERT_NE(corner->Anims[BANIM_SPECIAL_1], nullptr);
+    EXPECT_EQ(other->FirestormWallFrame, 0) << "another house's segment stays down";
+    EXPECT_FALSE(Second->FirestormActive);
+    EXPECT_EQ(Anims_Of(Active), 3);
+    First->Activate_Firestorm();
+    EXPECT_EQ(Anims_Of(Active), 3) << "already up: nothing";
+    EXPECT_EQ(man->Strength, 100);
+
+    First->Deactivate_Firestorm();
+    EXPECT_FALSE(First->FirestormActive);
+    for (BuildingClass* segment : {corner, north, east}) {
+        EXPECT_EQ(segment->FirestormWallFrame & 0x20, 0);
+        EXPECT_EQ(segment->Anims[BANIM_SPECIAL_1], nullptr);
+    }
+    corner->FirestormWallFrame = 0x7F;
+    First->Deactivate_Firestorm();
+    EXPECT_EQ(corner->FirestormWallFrame, 0x7F) << "already down: nothing";
 }
 
 TEST_F(FirestormWalls, ARaisedWallBurnsWhatStandsInIt) {

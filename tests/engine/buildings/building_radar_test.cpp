@@ -3,6 +3,7 @@
 // weapons it grants.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
+#include "graphics/videomode.h"
 #include "houses/house.h"
 #include "map/cell.h"
 #include "map/map.h"
@@ -277,6 +279,28 @@ TEST_F(RadarWorld, TheRadarShowsARivalsBuildingUnlessShroudCloakOrFogHideIt) {
     EXPECT_TRUE(building->Is_Radar_Visible(detected));
     building->CloakState = 0;
     Plain->RadarVisible = false;
+
+    // In a windowed game the shroud hides a building from the radar unless its type is radar
+    // visible, which shows on every house's radar.
+    HWND const window = MainWindow;
+    MainWindow = reinterpret_cast<HWND>(uintptr_t(1));
+    for (bool radar_visible : {false, true}) {
+        Plain->RadarVisible = radar_visible;
+        for (HouseClass* viewer : {Player, Rival}) {
+            Map_All(true);
+            At(bx, by).VisFlags = At(bx, by).VisFlags & ~unsigned(CellClass::VIS_MAPPED);
+            At(bx + 1, by + 1).VisFlags = At(bx + 1, by + 1).VisFlags & ~unsigned(CellClass::VIS_MAPPED);
+            PlayerPtr = viewer;
+            building->IsDiscoveredByPlayer = false;
+            DetectedType seen = DETECTED_NONE;
+            EXPECT_EQ(building->Is_Radar_Visible(seen), radar_visible) << radar_visible << (viewer == Rival);
+            EXPECT_EQ(seen, DETECTED_NONE);
+        }
+    }
+    PlayerPtr = Player;
+    MainWindow = window;
+    Plain->RadarVisible = false;
+    Map_All(true);
 #endif
     EXPECT_EQ(detected, DETECTED_NONE);
 }

@@ -11,6 +11,7 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "effects/anim.h"
+#include "effects/animtype.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
@@ -141,6 +142,47 @@ TEST_F(Sensing, OnlyThePlayersPoweredDetectorsCoverAnEnemysCell) {
     detector->IsOn = true;
     PlayerPtr = Second;
     EXPECT_FALSE(Psychic_Detector_Covers_Cell(Third, &At(65, 64))) << "another house's detector";
+}
+
+// The warning over a missile's target starts hidden, carries the missile and its house, and
+// shows itself once the local player's detector covers its cell.
+TEST_F(Sensing, TheMissileWarningShowsOnlyWhereThePlayersDetectorReaches) {
+    BuildingTypeClass* type = Type("SNPSY3");
+    type->PsychicDetectionRadius = 3;
+    Stand(type, First, 64, 64);
+    AnimTypeClass* kind = new AnimTypeClass("SNWARN");
+    kind->PsiWarning = true;
+    kind->Rate = 1;
+    kind->End = 8;
+    kind->LoopEnd = 8;
+    kind->LoopCount = 1;
+    auto const warn = [](HouseClass* house, CellClass* cell, char const* name) {
+#if TV2_EDITION_QM
+        return HouseClass::PsiWarn(house, cell, nullptr, name);
+#else
+        return HouseClass::Create_Attached_Anim(house, cell, nullptr, name);
+#endif
+    };
+    EXPECT_EQ(warn(Second, &At(66, 64), "SNNOSUCH"), nullptr);
+    EXPECT_EQ(warn(Second, nullptr, "SNWARN"), nullptr);
+    struct Case {
+        int x, y;
+        HouseClass* house;
+        bool shown;
+    };
+    for (Case const c : {Case{66, 64, Second, true}, Case{67, 64, Second, true}, Case{68, 64, Second, false},
+                         Case{66, 64, First, false}}) {
+        AnimClass* anim = warn(c.house, &At(c.x, c.y), "SNWARN");
+        ASSERT_NE(anim, nullptr);
+        EXPECT_EQ(anim->Type, kind);
+        EXPECT_EQ(anim->OwnerHouse, c.house);
+        EXPECT_EQ(anim->AttachedBullet, nullptr);
+        EXPECT_EQ(anim->Location, At(c.x, c.y).Center_Coord());
+        EXPECT_TRUE(anim->IsInvisible) << "hidden until its first turn";
+        anim->AI();
+        EXPECT_EQ(anim->IsInvisible, !c.shown) << c.x << (c.house == First);
+        delete anim;
+    }
 }
 
 TEST_F(Sensing, ADetectorRevealsWhereAnEnemyIsHeading) {

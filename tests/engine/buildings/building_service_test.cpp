@@ -10,6 +10,8 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "effects/animtype.h"
+#include "effects/anim.h"
 #include "combat/bullet.h"
 #include "combat/bullettype.h"
 #include "combat/suprtype.h"
@@ -395,6 +397,28 @@ TEST_F(BuildingService, ASiloWithoutAWarningStillLaunches) {
     EXPECT_EQ(silo->Do_MISSION_MISSILE(), 60);
     EXPECT_EQ(silo->MissionQueue, MISSION_GUARD);
     delete missile;
+}
+
+// The silo's first step puts the hidden warning over the house's target and keeps it.
+TEST_F(BuildingService, ASiloPutsItsWarningOverTheTarget) {
+    BuildingTypeClass* silo_type = new BuildingTypeClass("SVSILO2");
+    silo_type->Strength = 1000;
+    silo_type->NukeSilo = true;
+    AnimTypeClass* warning = new AnimTypeClass("PSIWARN");
+    warning->PsiWarning = true;
+    Pad* silo = Building(silo_type, 10, 10);
+    silo->Mission = MISSION_MISSILE;
+    silo->MissionStep = 0;
+    Own->NukeTarget = C(20, 20);
+    silo->Do_MISSION_MISSILE();
+    EXPECT_EQ(silo->MissionStep, 1);
+    ASSERT_NE(silo->MissileLaunch, nullptr);
+    EXPECT_EQ(silo->MissileLaunch->Type, warning);
+    EXPECT_EQ(silo->MissileLaunch->OwnerHouse, Own);
+    EXPECT_EQ(silo->MissileLaunch->Location, Map[C(20, 20)].Center_Coord());
+    EXPECT_TRUE(silo->MissileLaunch->IsInvisible);
+    delete silo->MissileLaunch;
+    silo->MissileLaunch = nullptr;
 }
 
 // A pulse cannon's speed is worked out for its distance from the building's centre; with the

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -21,10 +23,14 @@
 #include "display/revent.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
+#include "effects/ionstorm.h"
+#include "files/hxini.h"
+#include "files/straw.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "input/msglist.h"
 #include "locomotion/mech.h"
 #include "locomotion/teleport.h"
 #include "map/cell.h"
@@ -33,6 +39,7 @@
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "save/register.h"
+#include "session/event.h"
 #include "sound/audio.h"
 #include "sound/voc.h"
 #include "units/aircraft.h"
@@ -44,6 +51,8 @@
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/map_files.h"
 
 namespace super_launch_test {
 
@@ -222,6 +231,147 @@ TEST_F(LaunchWorld, TheIronCurtainCoversWhatStandsInTheNineCells) {
     // The announced ending: nothing aimed, the ready line dropped.
     EXPECT_EQ(Aiming(), -1);
     EXPECT_EQ(VoxSilencedLines.Count(), 1);
+}
+
+// A second storm is refused while the first is counting down or raging: the weapon stays ready
+// and, fired by the player, shows the storm's message; once the storm is over it fires again.
+TEST_F(LaunchWorld, AStormIsRefusedWhileOneIsPendingOrRaging) {
+    Type->Type = SPECIAL_LIGHTNING_STORM;
+    Rule->LightningStormDuration = 900;
+    Rule->LightningDeferment = 250;
+    Rule->LightningPrintText = false;
+    IonStormClass::Init();
+    MessageListCalls.Clear();
+    Weapon->ChargeTimer = 0;
+    ASSERT_TRUE(Weapon->ChargeTimer.Is_Active());
+    EXPECT_FALSE(Weapon->Discharged(true, Cell(40, 40)));
+    EXPECT_FALSE(Weapon->IsReady);
+#if TV2_EDITION_QM
+    ASSERT_EQ(LightningStorm::Deferment, 250);
+    auto const pending = [] { return LightningStorm::HasDeferment(); };
+    int& deferment = LightningStorm::Deferment;
+#else
+    ASSERT_EQ(IonStormClass::Deferment, 250);
+    auto const pending = [] { return IonStormClass::Is_Ion_Storm_Pending(); };
+    int& deferment = IonStormClass::Deferment;
+#endif
+    EXPECT_TRUE(pending());
+    EXPECT_EQ(MessageListCalls.Count(), 0);
+
+    struct Case {
+        bool raging;
+        bool announce;
+        int messages;
+    };
+    for (Case const c :
+         {Case{false, true, 1}, Case{false, false, 0}, Case{true, true, 1}, Case{true, false, 0}}) {
+        IonStormClass::Init();
+        if (c.raging) {
+            IonStormClass::Set_Ion_Storm_Active(true);
+        } else {
+            deferment = 100;
+        }
+        MessageListCalls.Clear();
+        Weapon->IsReady = true;
+        Weapon->ChargeTimer = 0;
+        EXPECT_FALSE(Weapon->Discharged(c.announce, Cell(30, 30))) << c.raging << c.announce;
+        EXPECT_TRUE(Weapon->IsReady) << "refused before it is spent";
+        EXPECT_EQ(deferment, c.raging ? 0 : 100) << "the running storm is left as it was";
+        ASSERT_EQ(MessageListCalls.Count(), c.messages) << c.raging << c.announce;
+        if (c.messages > 0) {
+            EXPECT_EQ(MessageListCalls[0].Style, 0x4046);
+            EXPECT_EQ(MessageListCalls[0].Timeout, 150);
+            EXPECT_EQ(MessageListCalls[0].Scheme, 3) << "no player house";
+        }
+    }
+    IonStormClass::Init();
+    EXPECT_FALSE(pending());
+    Weapon->IsReady = true;
+    Weapon->ChargeTimer = 0;
+    EXPECT_FALSE(Weapon->Discharged(true, Cell(30, 30)));
+    EXPECT_EQ(deferment, 250);
+    IonStormClass::Init();
+#if TV2_EDITION_QM
+    // A dominator is refused alike while one strikes.
+    Type->Type = SPECIAL_PSYCHIC_DOMINATOR;
+    PsyDom::Status = 2;
+    for (bool announce : {true, false}) {
+        MessageListCalls.Clear();
+        Weapon->IsReady = true;
+        Weapon->ChargeTimer = 0;
+        EXPECT_FALSE(Weapon->Discharged(announce, Cell(30, 30)));
+        EXPECT_TRUE(Weapon->IsReady);
+        ASSERT_EQ(MessageListCalls.Count(), announce ? 1 : 0);
+        if (announce) {
+            EXPECT_EQ(MessageListCalls[0].Style, 0x4046);
+        }
+    }
+    PsyDom::Status = 0;
+#endif
+    MessageListCalls.Clear();
+}
+
+// The player's launch order reaches the issuing house's weapon through the event; an order of a
+// house without the weapon, of a weapon past the list or of no house fires nothing.
+TEST_F(LaunchWorld, TheLaunchEventFiresTheIssuingHousesWeaponAtItsCell) {
+    Type->Type = SPECIAL_IRON_CURTAIN;
+    Rule->IronCurtainDuration = 600;
+    UnitClass* tank = Vehicle(40, 40);
+    int const index = SuperWeaponTypes.ID(Type);
+    ASSERT_GE(index, 0);
+    struct Case {
+        char const* what;
+        int house;
+        int index;
+    };
+    testing::internal::CaptureStderr();
+    for (Case const c :
+         {Case{"another house", Houses.ID(Enemy), index}, Case{"past the list", Houses.ID(Own), 9999},
+          Case{"no such house", 99, index}, Case{"negative", Houses.ID(Own), -1}}) {
+        Weapon->ChargeTimer = 0;
+        EventClass(c.house, EVENT_SPECIAL_PLACE, c.index, Cell(40, 40)).Execute();
+        EXPECT_FALSE(tank->IsIronCurtained()) << c.what;
+        EXPECT_TRUE(Weapon->IsReady) << c.what;
+    }
+    std::string const log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("refused"), std::string::npos) << log;
+
+    Weapon->ChargeTimer = 0;
+    EventClass(Houses.ID(Own), EVENT_SPECIAL_PLACE, index, Cell(40, 40)).Execute();
+    EXPECT_TRUE(tank->IsIronCurtained());
+    EXPECT_FALSE(Weapon->IsReady);
+}
+
+// A post-click weapon fires from the cell its pre-click weapon (the house's weapon at the position
+// of its `PreDependent` kind) chose, and that weapon is no longer ready afterwards.
+TEST_F(LaunchWorld, APostClickWeaponTakesItsPreClickWeaponsCell) {
+    Type->Type = SPECIAL_IRON_CURTAIN;
+    Type->PostClick = true;
+    Rule->IronCurtainDuration = 600;
+    SuperWeaponTypeClass* first = SuperWeaponTypeClass::Find_Or_Make("LAUNCHPRE");
+    first->Type = SPECIAL_IRON_CURTAIN;
+    first->PreClick = true;
+    int const first_index = SuperWeaponTypes.ID(first);
+    Type->PreDependent = SuperWeaponType(first_index);
+    SuperClass* pre = new SuperClass(first, Own);
+    pre->IsGranted = true;
+    pre->IsReady = true;
+    pre->ChronoCell = Cell(33, 34);
+    Weapon->ChronoCell = CELL_NONE;
+    UnitClass* tank = Vehicle(40, 40);
+    EXPECT_TRUE(Own->Place_Special_Blast(SuperWeaponTypes.ID(Type), Cell(40, 40)));
+    EXPECT_TRUE(tank->IsIronCurtained());
+    EXPECT_TRUE(Weapon->IsReady) << "a post-click weapon stays ready";
+    EXPECT_EQ(Weapon->ChronoCell, Cell(33, 34));
+    EXPECT_FALSE(pre->IsReady);
+
+    // Without a pre-click weapon of the house the cell is left alone.
+    Type->PreDependent = SuperWeaponType(-1);
+    Weapon->ChronoCell = Cell(1, 2);
+    EXPECT_TRUE(Own->Place_Special_Blast(SuperWeaponTypes.ID(Type), Cell(40, 40)));
+    EXPECT_EQ(Weapon->ChronoCell, Cell(1, 2));
+    Type->PostClick = false;
+    delete pre;
 }
 
 TEST_F(LaunchWorld, AWeaponThatIsNotReadyOrOfNoKindDoesNothing) {
@@ -787,6 +937,98 @@ TEST_F(Paratroopers, AimedAtWaterTheyLandOnTheNearestLandOrOnTheWater) {
 }
 
 #if TV2_EDITION_QM
+// On the larger demo map, sized and bounded by its own file: 300 seeded targets, each in or beside
+// a lake of its own, come down where the python model of the nearest-land search says.
+TEST_F(Paratroopers, ThreeHundredSeededDropsOnTheLargerDemoMapEqualTheModel) {
+    std::string const text = tv2test::demo40_map_text();
+    HXINIClass map_ini;
+    BufferStraw straw(text.data(), int(text.size()));
+    ASSERT_TRUE(map_ini.Load(straw));
+    TRect<int> size;
+    ASSERT_TRUE(Get_Map_Size(map_ini, "DEMO40.MAP", size));
+    tv2test::Make_Map(size.Width, size.Height);
+    tv2test::Clear_Land();
+    Map.Set_Local_Dimensions(map_ini.Get_Rect("Map", "LocalSize", Map.MapSize));
+    ASSERT_EQ(Map.LocalSize, TRect<int>(2, 2, 36, 32));
+    IsometricTileTypeClass::WaterSet = 50;
+    Ground[LAND_WATER].Cost[SPEED_FOOT] = 0.0f;
+    auto set_water = [](int x0, int y0, int x1, int y1, bool wet) {
+        for (int y = y0; y <= y1; y++)
+            for (int x = x0; x <= x1; x++) {
+                Cell const at{short(x), short(y)};
+                if (x < 0 || y < 0 || !Map.Is_Valid(at)) continue;
+                Map[at].IsoTileTypeIndex = wet ? 50 : 0;
+                Map[at].Land = wet ? LAND_WATER : LAND_CLEAR;
+            }
+    };
+    tv2test::TempDir dir;
+    std::ostringstream in;
+    int const side = 100;
+    in << "local 0 0 " << side << " " << side << "\n";
+    for (int y = 0; y < side; y++) {
+        for (int x = 0; x < side; x++) in << (Map.In_Local_Radar(Cell(short(x), short(y)), true) ? '1' : '0');
+        in << "\n";
+    }
+    struct Drop_Case {
+        int x, y, frame, wx0, wy0, wx1, wy1;
+    };
+    std::vector<Drop_Case> cases;
+    std::mt19937 draw(0x9A7D);
+    while (cases.size() < 300) {
+        int const x = int(draw() % 90), y = int(draw() % 90);
+        if (!Map.Is_Valid(Cell(short(x), short(y))) || !Map.In_Local_Radar(Cell(short(x), short(y)), true))
+            continue;
+        Drop_Case c{x, y, int(draw() % 1000), 0, 0, -1, -1};
+        int const shape = int(draw() % 8);
+        if (shape > 0) {
+            // A lake round the target, or now and then one that only reaches beside it.
+            int const r = int(draw() % 7);
+            c.wx0 = x - r - int(draw() % 3);
+            c.wy0 = y - r - int(draw() % 3);
+            c.wx1 = x + r + int(draw() % 3);
+            c.wy1 = y + r + int(draw() % 3);
+            if (shape == 1) c.wx0 = x + 1;
+        }
+        cases.push_back(c);
+        in << "case " << c.x << " " << c.y << " " << c.frame << " " << c.wx0 << " " << c.wy0 << " " << c.wx1
+           << " " << c.wy1 << "\n";
+    }
+    std::string const input = dir.write("drops.txt", in.str());
+    std::string const output = dir.path() + "/drops.out";
+    tv2test::ChildResult const run = tv2test::run_child({"/usr/bin/python3", PARADROP_MODEL, input, output});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream model(output);
+    Country->Side = 1;
+    int mismatches = 0, moved = 0;
+    for (Drop_Case const& c : cases) {
+        std::string line;
+        ASSERT_TRUE(std::getline(model, line));
+        std::istringstream words(line);
+        std::string tag;
+        int ex = 0, ey = 0;
+        words >> tag >> ex >> ey;
+        set_water(c.wx0, c.wy0, c.wx1, c.wy1, true);
+        Frame = c.frame;
+        Clear_Flights();
+        Weapon->IsReady = true;
+        Weapon->ChargeTimer = 0;
+        Fire(*Weapon, Cell(short(c.x), short(c.y)), false);
+        set_water(c.wx0, c.wy0, c.wx1, c.wy1, false);
+        std::vector<Flight> const flights = Flights();
+        ASSERT_EQ(flights.size(), 1u) << c.x << "," << c.y;
+        Cell const landed = static_cast<CellClass const*>(flights[0].Target)->CellID;
+        moved += landed != Cell(short(c.x), short(c.y));
+        if (landed != Cell(short(ex), short(ey)) && ++mismatches <= 5)
+            ADD_FAILURE() << "target " << c.x << "," << c.y << " frame " << c.frame << ": engine " << landed.X
+                          << "," << landed.Y << ", model " << ex << "," << ey;
+    }
+    EXPECT_EQ(mismatches, 0);
+    // Most lakes moved the drop; some targets stayed on dry land.
+    EXPECT_GT(moved, 150);
+    EXPECT_LT(moved, 300);
+    Clear_Flights();
+}
+
 TEST_F(Paratroopers, TheSpyPlaneSendsOnePlanePerAlliedEntry) {
     Type->Type = SPECIAL_SPY_PLANE;
     AircraftTypeClass* spy = new AircraftTypeClass("SPYP");

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "combat/capturemanager.h"
+#include "combat/warhead.h"
 #include "display/revent.h"
 #include "display/tactical.h"
 #include "effects/anim.h"
@@ -18,10 +21,17 @@
 #include "effects/ionblast.h"
 #include "effects/ionstorm.h"
 #include "effects/worldfx.h"
+#include "files/gamefiles.h"
+#include "foundation/filesource.h"
+#include "foundation/strtable.h"
 #include "game/scenario.h"
 #include "graphics/surface.h"
 #include "houses/house.h"
+#include "input/msglist.h"
+#include "files/hxini.h"
+#include "files/straw.h"
 #include "map/cell.h"
+#include "map/map.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "save/swizzle.h"
@@ -29,7 +39,9 @@
 #include "tests/engine/effects/effects_world.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/map_files.h"
 #include "tests/fixtures/memory_stream.h"
+#include "tests/fixtures/string_file.h"
 #include "tests/fixtures/temp_dir.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -152,6 +164,9 @@ struct Storm_ : EffectsWorld {
         for (int i = 0; i < ::Anims.Count(); ++i) n += ::Anims[i]->Type == &Type(name);
         return n;
     }
+
+    // Fifty seeded storms of 600 frames on the map in place, against the python model.
+    void Storms_Against_The_Model();
 
     Cell middle = CELL_NONE;
 };
@@ -374,6 +389,56 @@ TEST_F(Storm_, ABoltOnEmptyRockThrowsTwoToFourDebrisAndOnClearNone) {
     EXPECT_GE(seen.size(), 2u);
 }
 
+// On Clear ground debris comes only when the bolt changed the cell: here a vehicle it destroys.
+TEST_F(Storm_, ABoltThatDestroysAVehicleOnClearGroundThrowsDebris) {
+    Cell const spot(short(middle.X), short(middle.Y + 3));
+    Coord const at(spot.X * 256 + 128, spot.Y * 256 + 128, 0);
+    WarheadTypeClass* bolt = new WarheadTypeClass("STORMBOLT");
+    for (double& v : bolt->Verses) v = 1.0;
+    Rule->LightningWarhead = bolt;
+    Rule->LightningDamage = 200;
+    UnitTypeClass* type = UnitTypeClass::Find_Or_Make("STORMCAR");
+    type->Strength = 100;
+    struct Case {
+        int strength;
+        bool debris;
+    };
+    for (Case const c : {Case{50, true}, Case{5000, false}}) {
+        HouseClass* house = new HouseClass(nullptr);
+        UnitClass* car = new UnitClass(type, house);
+        car->Strength = c.strength;
+        car->Location = at;
+        car->IsInLimbo = false;
+        car->IsOnMap = true;
+        CellClass& cell = Map[spot];
+        cell.Land = LAND_CLEAR;
+        cell.Occupy_Down(car);
+        ASSERT_EQ(cell.Cell_Techno(Point2D{0, 0}, false, nullptr), car);
+        Scen->RandomNumber = Random2Class(SEED);
+        IonStormClass::Lightning_Strike(at);
+        int const debris = Count_Of("DDEBRIS");
+        if (c.debris) {
+            EXPECT_GE(debris, 2) << c.strength;
+            EXPECT_LE(debris, 4) << c.strength;
+            EXPECT_EQ(cell.Cell_Techno(Point2D{0, 0}, false, nullptr), nullptr);
+        } else {
+            EXPECT_EQ(debris, 0) << c.strength;
+            EXPECT_EQ(cell.Cell_Techno(Point2D{0, 0}, false, nullptr), car);
+            EXPECT_LT(car->Strength, c.strength) << "struck but standing";
+            cell.OccupierPtr = nullptr;
+            car->NextObject = nullptr;
+            car->IsInLimbo = true;
+        }
+        Process_Deferred_Deletion();
+        while (::Anims.Count() > 0) delete ::Anims[::Anims.Count() - 1];
+        Bolts.Clear();
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        Process_Deferred_Deletion();
+    }
+    Rule->LightningWarhead = nullptr;
+    delete bolt;
+}
+
 TEST_F(Storm_, ABoltOnRockUnderInfantryThrowsNoDebris) {
     Cell const spot(short(middle.X - 3), middle.Y);
     Coord const at(spot.X * 256 + 128, spot.Y * 256 + 128, 0);
@@ -415,7 +480,7 @@ TEST_F(Storm_, ARandomCentreIsAMapCellAndAMapWithoutOneTakesItsMiddle) {
     EXPECT_NE(Centre, CELL_NONE);
 }
 
-TEST_F(Storm_, FiftySeededStormsOf600FramesEqualThePythonModel) {
+void Storm_::Storms_Against_The_Model() {
     Rule->LightningHitDelay = 90;
     Rule->LightningScatterDelay = 10;
     Rule->LightningCellSpread = 10;
@@ -471,6 +536,108 @@ TEST_F(Storm_, FiftySeededStormsOf600FramesEqualThePythonModel) {
     for (size_t i = 0; i < ours.size(); ++i) ASSERT_EQ(ours[i], theirs[i]) << "line " << i;
     // The storms did make clouds around their centres.
     EXPECT_GT(ours.size(), size_t(50 * 10));
+}
+
+TEST_F(Storm_, FiftySeededStormsOf600FramesEqualThePythonModel) {
+    Storms_Against_The_Model();
+}
+
+// The same on the larger demo map, sized and grounded from its own file.
+TEST_F(Storm_, FiftySeededStormsOnTheLargerDemoMapEqualThePythonModel) {
+    std::string const text = tv2test::demo40_map_text();
+    HXINIClass map_ini;
+    BufferStraw straw(text.data(), int(text.size()));
+    ASSERT_TRUE(map_ini.Load(straw));
+    TRect<int> size;
+    ASSERT_TRUE(Get_Map_Size(map_ini, "DEMO40.MAP", size));
+    // As the test map is made, but the case's stderr is already being captured.
+    Map.Free_Cells();
+    Map.Init_Clear();
+    Map.LocalSize = TRect<int>(0, 0, 0, 0);
+    Map.Set_Map_Dimensions(TRect<int>(0, 0, size.Width, size.Height));
+    Read_Map_Ground(Map, map_ini);
+    ASSERT_EQ(Map[Cell(32, 42)].Level, 4) << "the plateau was read";
+    Storms_Against_The_Model();
+}
+
+// ---- The storm's and the dominator's messages. ----
+
+struct StormTexts_ : Storm_ {
+    void SetUp() override {
+        Storm_::SetUp();
+        std::vector<unsigned char> const bytes =
+            tv2test::simple_csf({"Msg:DominatorActive", "Msg:LightningStormActive", "TXT_LIGHTNING_STORM",
+                                 "TXT_LIGHTNING_STORM_APPROACHING"})
+                .bytes();
+        tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
+        tv2port::paths_testing::forget_listings();
+        FoundationFiles = &GameFiles;
+        ASSERT_TRUE(StringTable::LoadFile("game.str"));
+        MessageListCalls.Clear();
+    }
+    void TearDown() override {
+        MessageListCalls.Clear();
+        StringTable::Unload();
+        FoundationFiles = nullptr;
+        Storm_::TearDown();
+    }
+    static MessageListCall Line(char const* label, int scheme, int style) {
+        return {StringTable::LoadString(label), scheme, style, 150};
+    }
+};
+
+TEST_F(StormTexts_, EachMessageHasItsTextStyleAndThePlayersColours) {
+    HouseClass* player = new HouseClass(nullptr);
+    player->ColorSchemeIndex = 6;
+    struct Case {
+        char const* what;
+        bool player;
+        bool print;
+        void (*run)(Cell);
+        std::vector<std::pair<char const*, int>> lines;
+    };
+    auto const begin = [](Cell at) { IonStormClass::Ion_Storm_Begin(500, 0, at, nullptr); };
+    auto const countdown = [](Cell at) {
+        IonStormClass::Ion_Storm_Begin(500, 450, at, nullptr);
+        for (int i = 0; i < 449; ++i) Tick();
+    };
+#if TV2_EDITION_QM
+    auto const active = [](Cell) { LightningStorm::PrintMessage(); };
+#else
+    auto const active = [](Cell) { IonStormClass::Ion_Storm_Active_Message(); };
+#endif
+    std::vector<Case> const cases = {
+        {"start", false, true, begin, {{"TXT_LIGHTNING_STORM", 0x4046}}},
+        {"start, player", true, true, begin, {{"TXT_LIGHTNING_STORM", 0x4046}}},
+        {"start, no texts", true, false, begin, {}},
+        {"countdown", true, true, countdown, {{"TXT_LIGHTNING_STORM_APPROACHING", 0x46}}},
+        {"countdown, no texts", false, false, countdown, {}},
+        {"storm active", false, true, active, {{"Msg:LightningStormActive", 0x4046}}},
+        {"storm active, player", true, false, active, {{"Msg:LightningStormActive", 0x4046}}},
+#if TV2_EDITION_QM
+        {"dominator active",
+         true,
+         true,
+         [](Cell) { PsyDom::PrintMessage(); },
+         {{"Msg:DominatorActive", 0x4046}}},
+#endif
+    };
+    for (Case const& c : cases) {
+        IonStormClass::Init();
+        Frame = 0;
+        PlayerPtr = c.player ? player : nullptr;
+        Rule->LightningPrintText = c.print;
+        MessageListCalls.Clear();
+        c.run(middle);
+        ASSERT_EQ(MessageListCalls.Count(), int(c.lines.size())) << c.what;
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(MessageListCalls[int(i)], Line(c.lines[i].first, c.player ? 6 : 3, c.lines[i].second))
+                << c.what;
+    }
+    // The texts are the table's own, not the missing-label text.
+    EXPECT_EQ(std::u16string(reinterpret_cast<char16_t const*>(Line("TXT_LIGHTNING_STORM", 3, 0).Text)),
+              u"TXT_LIGHTNING_STORM");
+    PlayerPtr = nullptr;
 }
 
 // ---- The nuke flash over the storm. ----
@@ -894,6 +1061,25 @@ TEST_F(Dominated_, UnitsInRangeAreTakenForGoodAndTheIneligibleAreLeft) {
     EXPECT_EQ(IonBlastClass::IonBlasts[0]->IsQuiet, 1);
     ASSERT_NE(PsyDom::Anim, nullptr);
     EXPECT_EQ(PsyDom::Anim->Type, &Type("DDOMTWO"));
+}
+
+TEST_F(Dominated_, ABuildingInRangeIsNeverTaken) {
+    BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make("DOMHUT");
+    type->Strength = 500;
+    BuildingClass* hut = new BuildingClass(type, victim);
+    Cell const at(short(middle.X + 1), short(middle.Y + 1));
+    hut->Location = Coord(at.X * 256 + 128, at.Y * 256 + 128, 0);
+    hut->IsInLimbo = false;
+    Map[at].OccupierPtr = hut;
+    Walker* near = Put(Cell(-1, -1));
+    EXPECT_FALSE(hut->CanBePermaMindControlled());
+    Strike(3, true);
+    EXPECT_EQ(hut->House, victim);
+    EXPECT_FALSE(hut->MindControlFlag);
+    EXPECT_EQ(near->House, owner);
+    Map[at].OccupierPtr = nullptr;
+    hut->IsInLimbo = true;
+    delete hut;
 }
 
 TEST_F(Dominated_, AComputersTakenUnitsHuntAndAHumansDoNot) {
