@@ -9,11 +9,20 @@ the surface's bytes.
         plain,X1,Y1,X2,Y2,OCTANT,DETAIL,BLINKS,INTENSITY,IR,IG,IB,SR,SG,SB
             (S: the side lines' colour after its jitter; all zero for none)
         house,X1,Y1,X2,Y2,OCTANT,HIGH,SUPPORTED,THICKNESS,INTENSITY,IR,IG,IB
+        glow,X1,Y1,X2,Y2,Z1,Z2,INTENSITY
+            (a searchlight's cone line: surface pixels and end depths)
+        spot,CX,CY,MASK
+            (a searchlight's pool: the spot of mask MASK, made for a searchlight radius of 175,
+             centred at view pixel (CX, CY))
       the end points are view pixels of the beam's source and target, INTENSITY the bits of a
       single-precision number.
 """
+import os
 import struct
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import spot_model  # noqa: E402
 
 
 def fnv(data):
@@ -86,6 +95,66 @@ class Surface:
                     x += 1
                     e -= 2 * major
             e += 2 * minor
+
+    def glow(self, a, b, z1, z2, intensity):
+        """The three-axis walk: the longest of x, y and depth leads; the pixel under a step that
+        only moves the depth is visited again."""
+        (x, y), (x2, y2) = a, b
+        if x2 < x:
+            x, y, x2, y2, z1, z2 = x2, y2, x, y, z2, z1
+        dx, dy, dz = x2 - x, abs(y2 - y), abs(z2 - z1)
+        sy = 1 if y2 >= y else -1
+        if dz > dx and dz > dy:
+            lead, major, m1, m2 = 'z', dz, dx, dy
+        elif dy < dx:
+            lead, major, m1, m2 = 'x', dx, dy, dz
+        else:
+            lead, major, m1, m2 = 'y', dy, dx, dz
+        e1, e2 = 2 * m1 - major, 2 * m2 - major
+        for _ in range(major):
+            i = y * self.w + x
+            c = split(self.px[i])
+            self.px[i] = pack([clamp(v + ((v * intensity) >> 8)) for v in c])
+            if lead == 'z':
+                if e1 > 0:
+                    x += 1
+                    e1 -= 2 * major
+                if e2 > 0:
+                    y += sy
+                    e2 -= 2 * major
+            elif lead == 'x':
+                x += 1
+                if e1 > 0:
+                    y += sy
+                    e1 -= 2 * major
+                if e2 > 0:
+                    e2 -= 2 * major
+            else:
+                y += sy
+                if e1 > 0:
+                    x += 1
+                    e1 -= 2 * major
+                if e2 > 0:
+                    e2 -= 2 * major
+            e1 += 2 * m1
+            e2 += 2 * m2
+
+    def spot(self, cx, cy, k):
+        vx, vy, vw, vh = self.view
+        if not (0 <= cx < vw and 0 <= cy < vh):
+            return
+        mask = spot_model.mask_of(175, k)
+        left, top = vx + cx - 128, vy + cy - 64
+        for my in range(127):
+            for mx in range(255):
+                x, y = left + mx, top + my
+                if not (vx <= x < vx + vw and vy <= y < vy + vh and 0 <= x < self.w and 0 <= y < self.h):
+                    continue
+                a = mask[my * 256 + mx]
+                if a == 0:
+                    continue
+                i = y * self.w + x
+                self.px[i] = pack([min(c * (256 + a) // 256, 255) for c in split(self.px[i])])
 
     def shaded(self, a, b, colour):
         value = pack(colour)
@@ -237,8 +306,12 @@ def main():
         fields = [int(v) for v in fields]
         if kind == 'plain':
             plain(surface, fields, expansion != 0)
-        else:
+        elif kind == 'house':
             house(surface, fields)
+        elif kind == 'glow':
+            surface.glow((fields[0], fields[1]), (fields[2], fields[3]), fields[4], fields[5], fields[6])
+        else:
+            surface.spot(*fields)
     print('%016x' % fnv(b''.join(struct.pack('<H', p) for p in surface.px)))
 
 
