@@ -566,8 +566,8 @@ namespace beacon_drawing {
 
 using Bytes = std::vector<uint8_t>;
 
-// Digits are solid blocks 1 + d % 7 wide and 3 high, a blank 2 wide, the cursor a 3-wide bar; lines
-// are 4 high.
+// Digits are solid blocks 1 + d % 7 wide and 3 high, a blank and the cursor's bar 2 wide; lines are 4
+// high.
 Bytes Digit_Font() {
     std::vector<fixtures::FontGlyph> glyphs;
     for (int d = 0; d < 10; ++d) {
@@ -575,7 +575,7 @@ Bytes Digit_Font() {
         glyphs.push_back({1 + d % 7, {row, row, row}});
     }
     glyphs.push_back({2, {"  ", "  ", "  "}});
-    glyphs.push_back({3, {"   ", "   ", "###"}});
+    glyphs.push_back({2, {"  ", "  ", "##"}});
     return fixtures::font_file_ranged(fixtures::FontShape{}, {{0, '0', '9'}, {10, ' ', ' '}, {11, '_', '_'}},
                                       glyphs);
 }
@@ -613,11 +613,14 @@ protected:
         house->ColorSchemeIndex = ColorSchemes.ID(scheme);
         saved_font = BitFont::Instance;
         saved_printer = BitText::Instance;
+        // The printer first: making one looks for the game's font.
+        BitFont::Instance = nullptr;
+        printer = new BitText;
+        Release_Font(BitFont::Instance);
         BitFont::Instance = new BitFont(nullptr);
         Bytes font = Digit_Font();
         RAMFileClass file(font.data(), int(font.size()));
         ASSERT_TRUE(BitFont::Instance->Load(file));
-        printer = new BitText;
         BitText::Instance = printer;
         art = Art(8, 12);
         radar_art = Art(3, 5);
@@ -735,7 +738,7 @@ TEST_F(BeaconDrawing, TextGoesInABlackBoxOutlinedInTheHouseColourBelowTheBeacon)
         beacon->SetText(reinterpret_cast<WCHAR const*>(c.Text));
         beacon->SetFlashing(c.Selected);
         Session.Messages.IsBeaconEdit = c.Editing;
-        BeaconManager.BeaconArtFrames = 0; // no art: the text alone
+        BeaconArt = nullptr; // the text alone
         ours.Fill(BACKGROUND);
         theirs.Fill(BACKGROUND);
         beacon->Draw(&ours, view_rect);
@@ -745,6 +748,10 @@ TEST_F(BeaconDrawing, TextGoesInABlackBoxOutlinedInTheHouseColourBelowTheBeacon)
             BitFont::Instance->GetTextDimension(a, &wa, &ha, 200);
             BitFont::Instance->GetTextDimension(b, &wb, &hb, 200);
             EXPECT_EQ(wa, wb) << "the cursor and its blank are alike wide in this font";
+            // Blinking or not, the cursor stays in the box.
+            int const left = view_rect.X + pixel.X - wa / 2 - 4, top = view_rect.Y + pixel.Y + 32;
+            EXPECT_EQ(Pixel(ours, left, top), house_colour);
+            EXPECT_EQ(Pixel(ours, left + wa + 7, top + ha + 7), house_colour);
             continue;
         }
         if (c.Shown == nullptr) {
