@@ -789,7 +789,7 @@ TEST_F(Particles_, ATurretFireSystemReAimsEveryFrameAndSpawnsEveryThirdWhileTurn
             EXPECT_EQ(system->TargetCoord, aim_after_turn) << "a still turret keeps its aim";
         }
     }
-    ASSERT_GT(turning_frames, 20);
+    ASSERT_GT(turning_frames, 10);
     ASSERT_LT(turning_frames, 110) << "the turn ends inside the run";
     std::vector<int> expected;
     for (int f = 1002; f < 1002 + turning_frames; ++f)

@@ -728,7 +728,11 @@ TEST_F(BeamImages, EachKindOfBeamAsThePythonRenderingGivesIt) {
     TacticalRect = TRect<int>(VX, VY, W - 2 * VX, H - 2 * VY);
     TacticalDimensions = TacticalRect;
     LogicalSurface = ours.get();
-    view.TacticalPos = Point2D{-40, -30};
+    // The source at the view's middle; every end stays inside it.
+    view.TacticalPos = Point2D{-92, -37};
+    int const saved_detail = Options.DetailLevel, saved_minimum = Detail::MinFrameRate,
+              saved_rate = FPSCounter::CurrentFrameRate;
+    Detail::MinFrameRate = 15;
     struct Case {
         char const* Name;
         Coord Target;
@@ -737,27 +741,29 @@ TEST_F(BeamImages, EachKindOfBeamAsThePythonRenderingGivesIt) {
         bool Blinks, Fades, House, Supported, Slow;
         int Thickness;
     } const cases[] = {
-        {"plain east", Coord(1400, -1400, 0), RGBClass(255, 40, 0), RGBClass(0, 0, 0), 2, 0, false, false,
-         false, false, false, 1},
-        {"plain south", Coord(600, 1300, 0), RGBClass(0, 200, 255), RGBClass(0, 0, 0), 2, 0, false, false,
-         false, false, false, 1},
-        {"plain with sides", Coord(1800, 300, 0), RGBClass(255, 255, 255), RGBClass(250, 10, 0), 2, 0, false,
+        {"plain east", Coord(600, 0, 0), RGBClass(255, 40, 0), RGBClass(0, 0, 0), 2, 0, false, false, false,
+         false, false, 1},
+        {"plain north-west", Coord(-100, -50, 0), RGBClass(90, 255, 90), RGBClass(0, 0, 0), 2, 0, false,
          false, false, false, false, 1},
-        {"fading at 7 of 10", Coord(1400, 900, 0), RGBClass(255, 60, 200), RGBClass(0, 0, 0), 2, 7, false,
+        {"plain south", Coord(700, 700, 0), RGBClass(0, 200, 255), RGBClass(0, 0, 0), 2, 0, false, false,
+         false, false, false, 1},
+        {"plain with sides", Coord(800, 400, 0), RGBClass(255, 255, 255), RGBClass(250, 10, 0), 2, 0, false,
+         false, false, false, false, 1},
+        {"fading at 7 of 10", Coord(750, 550, 0), RGBClass(255, 60, 200), RGBClass(0, 0, 0), 2, 7, false,
          true, false, false, false, 1},
-        {"fading with sides", Coord(500, 1500, 0), RGBClass(200, 200, 255), RGBClass(40, 40, 200), 2, 4,
-         false, true, false, false, false, 1},
-        {"blinking with sides", Coord(1500, -300, 0), RGBClass(255, 0, 0), RGBClass(0, 120, 60), 2, 0, true,
+        {"fading with sides", Coord(400, 800, 0), RGBClass(200, 200, 255), RGBClass(40, 40, 200), 2, 4, false,
+         true, false, false, false, 1},
+        {"blinking with sides", Coord(700, 150, 0), RGBClass(255, 0, 0), RGBClass(0, 120, 60), 2, 0, true,
          false, false, false, false, 1},
-        {"detail 0 with sides", Coord(1200, 1200, 0), RGBClass(200, 100, 50), RGBClass(20, 200, 20), 0, 0,
-         false, false, false, false, false, 1},
-        {"house colour rings", Coord(1600, 200, 0), RGBClass(200, 40, 40), RGBClass(0, 0, 0), 2, 0, false,
+        {"detail 0 with sides", Coord(0, 500, 0), RGBClass(200, 100, 50), RGBClass(20, 200, 20), 0, 0, false,
+         false, false, false, false, 1},
+        {"house colour rings", Coord(800, 250, 0), RGBClass(200, 40, 40), RGBClass(0, 0, 0), 2, 0, false,
          false, true, false, false, 5},
-        {"house colour north-east", Coord(1400, -1500, 0), RGBClass(40, 200, 120), RGBClass(0, 0, 0), 2, 3,
+        {"house colour north-east", Coord(550, -100, 0), RGBClass(40, 200, 120), RGBClass(0, 0, 0), 2, 3,
          false, true, true, false, false, 4},
-        {"supported", Coord(300, 1600, 0), RGBClass(200, 40, 40), RGBClass(0, 0, 0), 2, 0, false, false, true,
+        {"supported", Coord(200, 750, 0), RGBClass(200, 40, 40), RGBClass(0, 0, 0), 2, 0, false, false, true,
          true, false, 5},
-        {"house colour slow", Coord(1600, 200, 0), RGBClass(200, 40, 40), RGBClass(0, 0, 0), 2, 0, false,
+        {"house colour slow", Coord(800, 250, 0), RGBClass(200, 40, 40), RGBClass(0, 0, 0), 2, 0, false,
          false, true, false, true, 5},
     };
     for (Case const& c : cases) {
@@ -808,6 +814,9 @@ TEST_F(BeamImages, EachKindOfBeamAsThePythonRenderingGivesIt) {
         DepthBuffer = nullptr;
         AlphaBuffer = saved_alpha;
     }
+    Options.DetailLevel = saved_detail;
+    Detail::MinFrameRate = saved_minimum;
+    FPSCounter::CurrentFrameRate = saved_rate;
 }
 
 } // namespace spots_test
