@@ -593,8 +593,7 @@ class BeaconDrawing : public testing::Test {
 protected:
     static constexpr int W = 320, H = 200, BACKGROUND = 0x7BEF;
     void SetUp() override {
-        saved_format = DSurface::PixelFormat;
-        DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+        // The pixel format is left as it is: the suites after this one draw in it.
         saved_view = TacticalMap;
         saved_dimensions = TacticalDimensions;
         view = new Tactical;
@@ -653,7 +652,6 @@ protected:
         delete view;
         TacticalMap = saved_view;
         TacticalDimensions = saved_dimensions;
-        DSurface::Set_Pixel_Format(saved_format);
         Session.Messages.IsBeaconEdit = false;
         Frame = 0;
     }
@@ -679,7 +677,6 @@ protected:
     ShapeSet const* saved_radar_art = nullptr;
     BitFont* saved_font = nullptr;
     BitText* saved_printer = nullptr;
-    DSurfacePixelFormat saved_format{};
     Tactical* saved_view = nullptr;
     TRect<int> saved_dimensions{};
 };
