@@ -4,6 +4,7 @@
 // into an 800 x 600 view beside a plain 5-6-5 loop over the same masks. And a sonic wave's ripple
 // over an 800 x 600 surface through its tables beside a loop that works each pixel's radius and
 // sine out with the square root and the sine.
+// And fifty fading laser beams with side lines beside a plain additive line loop over the same lines.
 // And the ion ripple drawn through its images and offset table beside a loop that works each
 // pixel's displacement out with sqrt and sin.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "bench/side_by_side.h"
@@ -22,18 +24,22 @@
 #include "display/tactical.h"
 #include "effects/ionblast.h"
 #include "effects/spotlight.h"
+#include "effects/worldfx.h"
 #include "effects/lightsrc.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "frontend/options.h"
+#include "game/init.h"
 #include "game/logic.h"
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
 #include "graphics/polygon.h"
+#include "graphics/videomode.h"
 #include "graphics/zbuffer.h"
 #include "game/scenario.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "tests/engine/graphics/ddraw_fakes.h"
 
 namespace {
 
@@ -176,6 +182,146 @@ void BM_FiftySpotsIntoTheView(benchmark::State& state) {
     LogicalSurface = nullptr;
 }
 BENCHMARK(BM_FiftySpotsIntoTheView)->Unit(benchmark::kMillisecond);
+
+// The plain additive line: from the left end, the longer axis leading, the last point left out,
+// each pixel raised by the colour at the fresh alpha and an overflowing channel's excess spilt
+// into the others.
+void Plain_Add_Line(unsigned short* pixels, int width, Point2D a, Point2D b, int const scaled[3]) {
+    if (b.X < a.X) std::swap(a, b);
+    int const dx = b.X - a.X, dy = std::abs(b.Y - a.Y), sy = b.Y >= a.Y ? 1 : -1;
+    bool const along_x = dy < dx;
+    int const major = along_x ? dx : dy, minor = along_x ? dy : dx;
+    int x = a.X, y = a.Y, e = 2 * minor - major;
+    int const add[3] = {(scaled[0] * 127) >> 7, (scaled[1] * 127) >> 7, (scaled[2] * 127) >> 7};
+    for (int i = 0; i < major; ++i) {
+        unsigned short& p = pixels[y * width + x];
+        int c[3] = {int(((p >> 11) << 3) & 0xFF) + add[0], int(((p >> 5) << 2) & 0xFF) + add[1],
+                    int((p << 3) & 0xFF) + add[2]};
+        int over = 0, excess = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (c[k] > 254) {
+                ++over;
+                if (c[k] > 255) excess += c[k] - 255;
+            }
+        }
+        if (over == 1 || over == 2) {
+            if (over == 1) excess /= 2;
+            for (int k = 0; k < 3; ++k)
+                if (c[k] <= 254) c[k] += excess;
+        }
+        for (int k = 0; k < 3; ++k) c[k] = std::clamp(c[k], 0, 255);
+        p = static_cast<unsigned short>(((c[0] >> 3) << 11) | ((c[1] >> 2) << 5) | (c[2] >> 3));
+        if (along_x) {
+            ++x;
+            if (e > 0) y += sy, e -= 2 * major;
+        } else {
+            y += sy;
+            if (e > 0) ++x, e -= 2 * major;
+        }
+        e += 2 * minor;
+    }
+}
+
+struct PlainBeam {
+    Point2D From, To;
+    Point2D Side1, Side2;
+    int Core[3], Side[3];
+};
+
+// Fifty fading beams with side lines, each three additive lines, drawn into an 800 x 600 view
+// beside the plain line loop over the same lines.
+void BM_FiftyBeamsIntoTheView(benchmark::State& state) {
+    constexpr int W = 800, H = 600;
+    static gfxtest::FakeDirectDraw dd;
+    DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+    DirectDrawObject = &dd;
+    GameInFocus = true;
+    static DSurface ours_surface(W, H, 1);
+    static std::vector<unsigned short> plain_pixels(size_t(W) * H);
+    static ZBuffer depth(TRect<int>(0, 0, W, H));
+    static ABuffer alpha(TRect<int>(0, 0, W, H));
+    depth.Fill(0xFFFF);
+    DepthBuffer = &depth;
+    AlphaBuffer = &alpha;
+    static Tactical view;
+    TacticalMap = &view;
+    view.TacticalPos = Point2D{-400, -300};
+    LogicalSurface = &ours_surface;
+    TacticalRect = TRect<int>(0, 0, W, H);
+    TacticalDimensions = TacticalRect;
+    FPSCounter::CurrentFrameRate = 60;
+    Detail::MinFrameRate = 15;
+    Options.DetailLevel = 2;
+    // The side lines' offsets for each of the eight octants.
+    static Point2D const sides[8][2] = {{{0, -1}, {1, 0}},  {{0, -1}, {0, 1}}, {{1, 0}, {0, 1}},
+                                        {{-1, 0}, {1, 0}},  {{-1, 0}, {0, 1}}, {{0, -1}, {1, 0}},
+                                        {{0, -1}, {-1, 0}}, {{-1, 0}, {1, 0}}};
+    std::mt19937 random(51);
+    std::vector<LaserDrawClass*> beams;
+    std::vector<PlainBeam> plain;
+    for (int i = 0; i < 50; ++i) {
+        double const angle = double(random() % 6283) / 1000.0;
+        // Every line stays inside the view: the plain loop does not clip.
+        int const reach = 400 + int(random() % 1200);
+        Coord const from(int(random() % 800) - 400, int(random() % 800) - 400, 0);
+        Coord const to(from.X + int(reach * std::cos(angle)), from.Y + int(reach * std::sin(angle)), 0);
+        RGBClass const core(255, uint8_t(random() % 256), uint8_t(random() % 128));
+        RGBClass const side(uint8_t(random() % 200), uint8_t(random() % 200), 200);
+        auto* beam =
+            new LaserDrawClass(from, to, 0, true, core, side, RGBClass(0, 0, 0), 10, false, true, 1.0f, 0.0f);
+        beam->Stage = int(random() % 8);
+        beams.push_back(beam);
+        PlainBeam p{};
+        view.Coord_To_Pixel(from, p.From);
+        view.Coord_To_Pixel(to, p.To);
+        int const octant = Laser_Octant(from, to);
+        p.Side1 = sides[octant][0];
+        p.Side2 = sides[octant][1];
+        float const f = beam->Intensity();
+        RGBClass const colours[2] = {core, side};
+        for (int k = 0; k < 2; ++k) {
+            int* out = k == 0 ? p.Core : p.Side;
+            out[0] = int(f * float(colours[k].Red));
+            out[1] = int(f * float(colours[k].Green));
+            out[2] = int(f * float(colours[k].Blue));
+        }
+        plain.push_back(p);
+    }
+    auto fill = [&](auto put) {
+        for (int i = 0; i < W * H; ++i) put(i, static_cast<unsigned short>((i * 2654435761u) >> 16));
+    };
+    auto ours = [&] {
+        for (LaserDrawClass* beam : beams) beam->Draw_It();
+    };
+    auto reference = [&] {
+        for (PlainBeam const& p : plain) {
+            unsigned short* pixels = plain_pixels.data();
+            Plain_Add_Line(pixels, W, p.From + p.Side1, p.To + p.Side1, p.Side);
+            Plain_Add_Line(pixels, W, p.From + p.Side2, p.To + p.Side2, p.Side);
+            Plain_Add_Line(pixels, W, p.From, p.To, p.Core);
+        }
+    };
+    fill([&](int i, unsigned short v) { ours_surface.Put_Pixel({i % W, i / W}, v); });
+    fill([&](int i, unsigned short v) { plain_pixels[size_t(i)] = v; });
+    ours();
+    reference();
+    for (int i = 0; i < W * H; ++i) {
+        if (ours_surface.Get_Pixel({i % W, i / W}) != plain_pixels[size_t(i)]) {
+            std::fprintf(stderr, "effects_bench: the beams and the plain loop differ at %d, %d\n", i % W,
+                         i / W);
+            std::abort();
+        }
+    }
+    bench::Side_By_Side(state, 50.0, ours, reference, "beams_per_s", 1.0);
+    LaserDrawClass::All_Clear();
+    TacticalMap = nullptr;
+    LogicalSurface = nullptr;
+    DepthBuffer = nullptr;
+    AlphaBuffer = nullptr;
+    DirectDrawObject = nullptr;
+    GameInFocus = false;
+}
+BENCHMARK(BM_FiftyBeamsIntoTheView)->Unit(benchmark::kMillisecond);
 
 // The ripple worked out per pixel: the distance by the square root, the phase by the sine.
 void Naive_Ripple(unsigned short* pixels, int width, int height, PolygonShapeStruct const& shape,

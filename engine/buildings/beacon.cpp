@@ -1,20 +1,29 @@
 // The players' map beacons: the slots, placing, finding, selecting, deleting and editing them, the
 // radar pulse, and the messages that carry each change to the other players of a network game.
-// Drawing them on the tactical view is not carried yet and says so once.
 #include "buildings/beacon.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <memory>
 
 #include "display/mouse.h"
 #include "display/revent.h"
+#include "display/tactical.h"
+#include "files/hxfile.h"
+#include "files/loaddata.h"
+#include "files/shpref.h"
 #include "foundation/globals.h"
 #include "game/helpers.h"
+#include "graphics/bitfont.h"
+#include "graphics/bittext.h"
+#include "graphics/dsurface.h"
 #include "graphics/lightconvert.h"
 #include "graphics/scheme.h"
 #include "graphics/shape.h"
+#include "graphics/textprint.h"
+#include "input/msglist.h"
 #include "foundation/standin.h"
 #include "foundation/timer.h"
 #include "houses/house.h"
@@ -30,6 +39,8 @@ namespace {
 
 // Centred, over the house colour's remap.
 constexpr int BEACON_SHAPE_FLAGS = 0x600;
+// The width a beacon's text wraps at.
+constexpr int TEXT_WRAP = 200;
 
 HouseClass* House_At(int index) {
     if (index < 0 || index >= Houses.Count()) return nullptr;
@@ -148,8 +159,51 @@ bool BeaconClass::VisibleToPlayer() const {
     return PlayerPtr->Is_Ally(owner) && owner->Is_Ally(PlayerPtr);
 }
 
-void BeaconClass::Draw(Surface*, TRect<int> const&) const {
-    NOT_CARRIED("BeaconClass::Draw");
+void BeaconClass::Draw(Surface* surface, TRect<int> const& window) const {
+    if (surface == nullptr || TacticalMap == nullptr) return;
+    Point2D pixel;
+    if (!TacticalMap->Coord_To_Pixel(Location, pixel)) return;
+    HouseClass const* owner = House_At(House);
+    int const index = owner != nullptr ? owner->ColorSchemeIndex : -1;
+    ColorScheme const* scheme = index >= 0 && index < ColorSchemes.Count() ? ColorSchemes[index] : nullptr;
+    bool const selected = (Flags & FLAG_SELECTED) != 0;
+    int const half = BeaconManager.BeaconArtFrames / 2;
+    int frame = half > 0 ? Frame % half : Frame;
+    if (selected) frame += half;
+    if (BeaconArt != nullptr && scheme != nullptr && scheme->Drawer != nullptr) {
+        Draw_Shape(*surface, *scheme->Drawer, BeaconArt, frame, pixel, window,
+                   static_cast<ShapeFlags_Type>(BEACON_SHAPE_FLAGS), nullptr, 0, ZGRADIENT_0, 1000);
+    }
+    if (Text[0] == 0) return;
+
+    unsigned short shown[TEXT_SIZE];
+    int length = 0;
+    for (; length < TEXT_SIZE - 1 && Text[length] != 0; ++length)
+        shown[length] = (unsigned short)Text[length];
+    shown[length] = 0;
+    bool const editing = selected && Session.Messages.IsBeaconEdit;
+    if (editing) {
+        // The cursor blinks at 2 Hz.
+        if (shown[length - 1] == u'_' && GetTickCount() % 500 <= 249) shown[length - 1] = u' ';
+    } else if (shown[length - 1] == u'_' || shown[length - 1] == u' ') {
+        shown[--length] = 0;
+    }
+
+    BitFont* const font = BitFont::Instance;
+    if (font == nullptr) return;
+    int w = 0, h = 0;
+    font->GetTextDimension(shown, &w, &h, TEXT_WRAP);
+    unsigned const colour = scheme != nullptr ? Scheme_Text_Colour(scheme) : DSurface::Pack(255, 255, 255);
+    TRect<int> const box{pixel.X - w / 2 - 4, pixel.Y + 32, w + 8, h + 8};
+    surface->Fill_Rect(window, box, 0);
+    surface->Draw_Rect(window, box, int(colour));
+    if (BitText::Instance == nullptr || length == 0) return;
+    font->SetClipMode(true);
+    LTRBStruct const bounds{window.X, window.Y, window.X + window.Width, window.Y + window.Height};
+    font->SetBounds(&bounds);
+    font->SetColor((unsigned short)colour);
+    BitText::Instance->DrawText(font, surface, shown, window.X + pixel.X - w / 2, window.Y + pixel.Y + 36,
+                                TEXT_WRAP, 0, 0, 0, 0);
 }
 
 void BeaconClass::DrawRadar(Surface* surface, TRect<int> const& window, bool erase) const {
@@ -200,8 +254,47 @@ void BeaconManagerClass::Reset() {
     BeaconCount = 0;
 }
 
+namespace {
+
+// The loaded shape files: a load replaces the last one's blocks.
+std::unique_ptr<char[]> BeaconArtBlock;
+std::unique_ptr<char[]> RadarBeaconArtBlock;
+
+// The whole file, a loose one before an archive's entry, checked against its size.
+ShapeSet const* Load_Beacon_Shape(char const* name, std::unique_ptr<char[]>& block) {
+    block.reset();
+    HXFileClass file(name);
+    if (!file.Is_Available()) return nullptr;
+    int const size = file.Size();
+    if (size < int(SHPStruct::HEADER_SIZE)) return nullptr;
+    block.reset(static_cast<char*>(Load_Alloc_Data(file)));
+    if (block != nullptr && !Validate_Shape_Data(block.get(), size_t(size), name)) block.reset();
+    return reinterpret_cast<ShapeSet const*>(block.get());
+}
+
+} // namespace
+
 void BeaconManagerClass::LoadArt() {
-    NOT_CARRIED("BeaconManagerClass::LoadArt");
+    BeaconArt = Load_Beacon_Shape("PBEACON.SHP", BeaconArtBlock);
+    if (BeaconArt != nullptr) {
+        BeaconArtWidth = BeaconArt->Width;
+        BeaconArtHeight = BeaconArt->Height;
+        BeaconArtFrames = BeaconArt->Frames;
+    } else {
+        BeaconArtWidth = BeaconArtHeight = BeaconArtFrames = 0;
+        std::fprintf(stderr, "Failed to load BeaconArt\n");
+    }
+    RadarBeaconArt = Load_Beacon_Shape("RDRBEACN.SHP", RadarBeaconArtBlock);
+    if (RadarBeaconArt != nullptr) {
+        RadarArtWidth = RadarBeaconArt->Width;
+        RadarArtHeight = RadarBeaconArt->Height;
+        RadarArtFrames = RadarBeaconArt->Frames;
+        RadarPulsePeriod = 4 * RadarArtFrames;
+    } else {
+        RadarArtWidth = RadarArtHeight = RadarArtFrames = 0;
+        RadarPulsePeriod = 0;
+        std::fprintf(stderr, "Failed to load RadarBeaconArt\n");
+    }
 }
 
 bool BeaconManagerClass::CanPlaceBeacon(int house) const {

@@ -17,6 +17,7 @@
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "effects/anim.h"
+#include "effects/psys.h"
 #include "files/crc.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
@@ -766,8 +767,11 @@ void TechnoClass::Reduce_Ammunition() {
 void TechnoClass::Remove_Damage_Particle() {
     if (DamageParticleSystem == nullptr) return;
     double const yellow = Rule != nullptr ? Rule->ConditionYellow : 0.5;
-    if (Get_Health_Ratio() > yellow || Get_Height_AGL() < -10)
-        NOT_CARRIED("TechnoClass::Remove_Damage_Particle");
+    if (Get_Health_Ratio() > yellow || Get_Height_AGL() < -10) {
+        ParticleSystemClass* const smoke = DamageParticleSystem;
+        DamageParticleSystem = nullptr;
+        smoke->Delete_Me();
+    }
 }
 
 void TechnoClass::Assign_Archive_Target(AbstractClass* target) {

@@ -546,3 +546,351 @@ TEST_F(BeaconTable, TheRadarRedrawsTheArtBoxWhileThePulseIsShown) {
 }
 
 } // namespace beacon_slots
+
+#include "display/tactical.h"
+#include "graphics/bitfont.h"
+#include "graphics/bittext.h"
+#include "graphics/bsurface.h"
+#include "graphics/dsurface.h"
+#include "graphics/lightconvert.h"
+#include "graphics/palette.h"
+#include "graphics/scheme.h"
+#include "graphics/shape.h"
+#include "graphics/textprint.h"
+#include "files/ramfile.h"
+#include "input/msglist.h"
+#include "tests/fixtures/font_files.h"
+#include "tests/fixtures/shape_files.h"
+
+namespace beacon_drawing {
+
+using Bytes = std::vector<uint8_t>;
+
+// Digits are solid blocks 1 + d % 7 wide and 3 high, a blank and the cursor's bar 2 wide; lines are 4
+// high.
+Bytes Digit_Font() {
+    std::vector<fixtures::FontGlyph> glyphs;
+    for (int d = 0; d < 10; ++d) {
+        std::string const row(size_t(1 + d % 7), '#');
+        glyphs.push_back({1 + d % 7, {row, row, row}});
+    }
+    glyphs.push_back({2, {"  ", "  ", "  "}});
+    glyphs.push_back({2, {"  ", "  ", "##"}});
+    return fixtures::font_file_ranged(fixtures::FontShape{}, {{0, '0', '9'}, {10, ' ', ' '}, {11, '_', '_'}},
+                                      glyphs);
+}
+
+Bytes Art(int frames, int size) {
+    std::vector<fixtures::ShapeFrame> list;
+    for (int f = 0; f < frames; ++f)
+        list.push_back(fixtures::pattern_frame(0, 0, size, size, unsigned(f * 7 + 3), false));
+    return fixtures::make_shape_file(size, size, list);
+}
+
+// A view of 320 x 200 over a 16-bit memory surface, one house with a scheme, the digit font, and
+// the beacon's art of eight frames.
+class BeaconDrawing : public testing::Test {
+protected:
+    static constexpr int W = 320, H = 200, BACKGROUND = 0x7BEF;
+    void SetUp() override {
+        // The pixel format is left as it is: the suites after this one draw in it.
+        saved_view = TacticalMap;
+        saved_dimensions = TacticalDimensions;
+        view = new Tactical;
+        TacticalMap = view;
+        TacticalDimensions = TRect<int>(0, 0, W, H);
+        house = new HouseClass(nullptr);
+        house->ID = Houses.ID(house);
+        house->Static.Allies = 1 << house->ID;
+        PlayerPtr = house;
+        PaletteClass palette;
+        for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i)
+            palette[i] = RGBClass((unsigned char)i, (unsigned char)(255 - i), (unsigned char)(i / 2));
+        scheme = new ColorScheme;
+        scheme->Drawer = new LightConvertClass(palette, palette, ours, 1000, 1000, 1000, false, nullptr, 1);
+        scheme->BaseColor = HSVClass(0, 255, 255);
+        house->ColorSchemeIndex = ColorSchemes.ID(scheme);
+        saved_font = BitFont::Instance;
+        saved_printer = BitText::Instance;
+        // The printer first: making one looks for the game's font.
+        BitFont::Instance = nullptr;
+        printer = new BitText;
+        Release_Font(BitFont::Instance);
+        BitFont::Instance = new BitFont(nullptr);
+        Bytes font = Digit_Font();
+        RAMFileClass file(font.data(), int(font.size()));
+        ASSERT_TRUE(BitFont::Instance->Load(file));
+        BitText::Instance = printer;
+        art = Art(8, 12);
+        radar_art = Art(3, 5);
+        saved_art = BeaconArt;
+        saved_radar_art = RadarBeaconArt;
+        BeaconArt = reinterpret_cast<ShapeSet const*>(art.data());
+        RadarBeaconArt = reinterpret_cast<ShapeSet const*>(radar_art.data());
+        BeaconManager.BeaconArtFrames = 8;
+        BeaconManager.RadarArtFrames = 3;
+        BeaconManager.RadarArtWidth = BeaconManager.RadarArtHeight = 5;
+        BeaconManager.RadarPulsePeriod = 12;
+        ours.Fill(BACKGROUND);
+        theirs.Fill(BACKGROUND);
+        Frame = 0;
+    }
+    void TearDown() override {
+        BeaconManager.Reset();
+        BeaconManager.BeaconArtFrames = BeaconManager.RadarArtFrames = 0;
+        BeaconManager.RadarArtWidth = BeaconManager.RadarArtHeight = BeaconManager.RadarPulsePeriod = 0;
+        BeaconArt = saved_art;
+        RadarBeaconArt = saved_radar_art;
+        delete printer;
+        Release_Font(BitFont::Instance);
+        BitFont::Instance = saved_font;
+        BitText::Instance = saved_printer;
+        house->ColorSchemeIndex = 0;
+        delete scheme;
+        PlayerPtr = nullptr;
+        delete house;
+        delete view;
+        TacticalMap = saved_view;
+        TacticalDimensions = saved_dimensions;
+        Session.Messages.IsBeaconEdit = false;
+        Frame = 0;
+    }
+    unsigned short Pixel(BSurface& s, int x, int y) {
+        return reinterpret_cast<unsigned short*>(s.Get_Buffer().Get_Buffer())[y * W + x];
+    }
+    bool Same() {
+        return std::memcmp(ours.Get_Buffer().Get_Buffer(), theirs.Get_Buffer().Get_Buffer(),
+                           size_t(W) * H * 2) == 0;
+    }
+    BeaconClass* Place(Coord const& at) {
+        BeaconManager.PlaceBeacon(house->ID, at, -1);
+        return BeaconManager.Beacons[house->ID][0];
+    }
+
+    BSurface ours{W, H, 2}, theirs{W, H, 2};
+    Tactical* view = nullptr;
+    HouseClass* house = nullptr;
+    ColorScheme* scheme = nullptr;
+    BitText* printer = nullptr;
+    Bytes art, radar_art;
+    ShapeSet const* saved_art = nullptr;
+    ShapeSet const* saved_radar_art = nullptr;
+    BitFont* saved_font = nullptr;
+    BitText* saved_printer = nullptr;
+    Tactical* saved_view = nullptr;
+    TRect<int> saved_dimensions{};
+};
+
+TEST_F(BeaconDrawing, TheArtFrameRunsThroughTheFirstHalfOrTheSecondWhileSelected) {
+    TRect<int> const whole(0, 0, W, H);
+    BeaconClass* beacon = Place(Coord(1000, 600, 0));
+    ASSERT_NE(beacon, nullptr);
+    Point2D pixel;
+    ASSERT_TRUE(view->Coord_To_Pixel(beacon->Location, pixel));
+    struct Case {
+        int Frame;
+        bool Selected;
+        int ArtFrames;
+        int Drawn;
+    } const cases[] = {
+        {0, false, 8, 0}, {3, false, 8, 3}, {6, false, 8, 2}, {6, true, 8, 6},
+        {9, true, 8, 5},  {0, true, 1, 0},  {5, false, 1, 5}, // half of 1 is 0: the counter itself
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Frame) + (c.Selected ? " selected" : ""));
+        Frame = c.Frame;
+        BeaconManager.BeaconArtFrames = c.ArtFrames;
+        beacon->SetFlashing(c.Selected);
+        ours.Fill(BACKGROUND);
+        theirs.Fill(BACKGROUND);
+        beacon->Draw(&ours, whole);
+        Draw_Shape(theirs, *scheme->Drawer, BeaconArt, c.Drawn, pixel, whole, ShapeFlags_Type(0x600), nullptr,
+                   0, ZGRADIENT_0, 1000);
+        EXPECT_TRUE(Same());
+    }
+    int drawn = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) drawn += Pixel(ours, x, y) != BACKGROUND;
+    EXPECT_GT(drawn, 0) << "the last case put its art on the surface";
+}
+
+TEST_F(BeaconDrawing, TextGoesInABlackBoxOutlinedInTheHouseColourBelowTheBeacon) {
+    TRect<int> const view_rect(20, 10, 280, 180);
+    BeaconClass* beacon = Place(Coord(1000, 600, 0));
+    ASSERT_NE(beacon, nullptr);
+    Point2D pixel;
+    ASSERT_TRUE(view->Coord_To_Pixel(beacon->Location, pixel));
+    unsigned const house_colour = Scheme_Text_Colour(scheme);
+    struct Case {
+        char16_t const* Text;
+        bool Selected, Editing;
+        char16_t const* Shown; // null: no box
+    } const cases[] = {
+        {u"", false, false, nullptr},  {u"12", false, false, u"12"}, {u"12_", false, false, u"12"},
+        {u"12 ", false, false, u"12"}, {u"12_", true, false, u"12"}, {u"12  ", false, false, u"12 "},
+        {u"3_", true, true, nullptr}, // the blinking cursor: checked below
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.Selected ? "selected " : "") + (c.Editing ? "editing" : ""));
+        beacon->SetText(reinterpret_cast<WCHAR const*>(c.Text));
+        beacon->SetFlashing(c.Selected);
+        Session.Messages.IsBeaconEdit = c.Editing;
+        BeaconArt = nullptr; // the text alone
+        ours.Fill(BACKGROUND);
+        theirs.Fill(BACKGROUND);
+        beacon->Draw(&ours, view_rect);
+        if (c.Editing) {
+            unsigned short const a[] = {u'3', u' ', 0}, b[] = {u'3', u'_', 0};
+            int wa = 0, ha = 0, wb = 0, hb = 0;
+            BitFont::Instance->GetTextDimension(a, &wa, &ha, 200);
+            BitFont::Instance->GetTextDimension(b, &wb, &hb, 200);
+            EXPECT_EQ(wa, wb) << "the cursor and its blank are alike wide in this font";
+            // Blinking or not, the cursor stays in the box.
+            int const left = view_rect.X + pixel.X - wa / 2 - 4, top = view_rect.Y + pixel.Y + 32;
+            EXPECT_EQ(Pixel(ours, left, top), house_colour);
+            EXPECT_EQ(Pixel(ours, left + wa + 7, top + ha + 7), house_colour);
+            continue;
+        }
+        if (c.Shown == nullptr) {
+            EXPECT_TRUE(Same()) << "an empty text draws no box";
+            continue;
+        }
+        std::vector<unsigned short> shown;
+        for (char16_t const* p = c.Shown; *p != 0; ++p) shown.push_back(*p);
+        shown.push_back(0);
+        int w = 0, h = 0;
+        BitFont::Instance->GetTextDimension(shown.data(), &w, &h, 200);
+        ASSERT_GT(w, 0);
+        ASSERT_EQ(h, 4);
+        // The box: X - w / 2 - 4 and Y + 32 from the view's corner, (w + 8) x (h + 8).
+        int const left = view_rect.X + pixel.X - w / 2 - 4, top = view_rect.Y + pixel.Y + 32;
+        EXPECT_EQ(Pixel(ours, left, top), house_colour);
+        EXPECT_EQ(Pixel(ours, left + w + 7, top + h + 7), house_colour);
+        EXPECT_EQ(Pixel(ours, left - 1, top), BACKGROUND);
+        EXPECT_EQ(Pixel(ours, left + w + 8, top + h + 7), BACKGROUND);
+        EXPECT_EQ(Pixel(ours, left + 1, top + 1), 0) << "filled black";
+        EXPECT_EQ(Pixel(ours, left + w + 6, top + h + 6), 0);
+        // The text: the digits' solid blocks from X - w / 2, Y + 36, in the house colour.
+        int x = left + 4;
+        for (char16_t const* p = c.Shown; *p != 0; ++p) {
+            int const glyph = *p == u' ' ? 0 : 1 + (*p - u'0') % 7;
+            for (int gx = 0; gx < glyph; ++gx) {
+                for (int gy = 0; gy < 3; ++gy)
+                    EXPECT_EQ(Pixel(ours, x + gx, top + 4 + gy), house_colour) << int(*p) << " " << gx;
+            }
+            x += (*p == u' ' ? 2 : glyph) + 1;
+        }
+        int lit = 0;
+        for (int y = 0; y < H; ++y)
+            for (int xx = 0; xx < W; ++xx) lit += Pixel(ours, xx, y) == house_colour;
+        int ink = 0;
+        for (char16_t const* p = c.Shown; *p != 0; ++p) ink += *p == u' ' ? 0 : 3 * (1 + (*p - u'0') % 7);
+        EXPECT_EQ(lit, 2 * (w + 8) + 2 * (h + 6) + ink) << "the outline and the ink, nothing else";
+    }
+}
+
+TEST_F(BeaconDrawing, TheRadarArtShowsItsFrameForEachPhaseAndNothingAfter) {
+    TRect<int> const radar(0, 0, 60, 60);
+    Place(Coord(500, 500, 0));
+    // The radar stand-in puts every point at its corner pixel.
+    struct Case {
+        int Frame;
+        int Drawn; // -1: nothing
+    } const cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, -1}, {4, -1}, {12, 0}, {14, 2}, {15, -1}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Frame);
+        Frame = c.Frame;
+        ours.Fill(BACKGROUND);
+        theirs.Fill(BACKGROUND);
+        BeaconManager.Beacons[house->ID][0]->DrawRadar(&ours, radar, false);
+        if (c.Drawn >= 0)
+            Draw_Shape(theirs, *scheme->Drawer, RadarBeaconArt, c.Drawn, Point2D{0, 0}, radar,
+                       ShapeFlags_Type(0x600), nullptr, 0, ZGRADIENT_0, 1000);
+        EXPECT_TRUE(Same());
+        // Each phase's art differs from the next one's, so the frame drawn is the phase's.
+        if (c.Drawn >= 0) {
+            int lit = 0;
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 3; ++x) lit += Pixel(ours, x, y) != BACKGROUND;
+            EXPECT_GT(lit, 0) << "the art's lower right quarter is on the radar";
+        }
+    }
+}
+
+} // namespace beacon_drawing
+
+#include "files/mixfile.h"
+#include "tests/fixtures/game_tree.h"
+#include "tests/fixtures/mix_builder.h"
+#include "winport/core/paths.h"
+
+namespace beacon_art {
+
+// The beacon art of a game folder: loose files, an archive's entries, or none.
+TEST(BeaconArtFiles, LoadArtReadsBothShapesLooseOrFromAnArchiveAndSaysWhichFailed) {
+    std::vector<uint8_t> const beacon = beacon_drawing::Art(16, 24);
+    std::vector<uint8_t> const radar = beacon_drawing::Art(6, 9);
+    auto text = [](std::vector<uint8_t> const& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    struct Case {
+        char const* Name;
+        bool LooseBeacon, LooseRadar, Archived;
+        int Frames, RadarFrames, Period;
+        char const* Said;
+    } const cases[] = {
+        {"both loose", true, true, false, 16, 6, 24, nullptr},
+        {"both archived", false, false, true, 16, 6, 24, nullptr},
+        {"radar only", false, true, false, 0, 6, 24, "Failed to load BeaconArt\n"},
+        {"beacon only", true, false, false, 16, 0, 0, "Failed to load RadarBeaconArt\n"},
+        {"none", false, false, false, 0, 0, 0, "Failed to load BeaconArt\nFailed to load RadarBeaconArt\n"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        tv2test::GameTree tree;
+        if (c.LooseBeacon) tree.data_file("PBEACON.SHP", text(beacon));
+        if (c.LooseRadar) tree.data_file("RDRBEACN.SHP", text(radar));
+        std::unique_ptr<MixFileClass> archive;
+        if (c.Archived) {
+            tv2test::MixBuilder builder;
+            builder.add("PBEACON.SHP", tv2test::MixBytes(beacon.begin(), beacon.end()));
+            builder.add("RDRBEACN.SHP", tv2test::MixBytes(radar.begin(), radar.end()));
+            tv2test::MixBytes const bytes = builder.build();
+            tree.data_file("BEACONS.MIX", std::string(bytes.begin(), bytes.end()));
+        }
+        tv2port::paths_testing::forget_listings();
+        if (c.Archived) {
+            archive = std::make_unique<MixFileClass>("BEACONS.MIX", nullptr);
+            ASSERT_TRUE(archive->Cache());
+        }
+        BeaconManagerClass manager;
+        testing::internal::CaptureStderr();
+        manager.LoadArt();
+        std::string const said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.Said != nullptr ? c.Said : "");
+        EXPECT_EQ(manager.BeaconArtFrames, c.Frames);
+        EXPECT_EQ(manager.BeaconArtWidth, c.Frames != 0 ? 24 : 0);
+        EXPECT_EQ(manager.BeaconArtHeight, c.Frames != 0 ? 24 : 0);
+        EXPECT_EQ(manager.RadarArtFrames, c.RadarFrames);
+        EXPECT_EQ(manager.RadarArtWidth, c.RadarFrames != 0 ? 9 : 0);
+        EXPECT_EQ(manager.RadarPulsePeriod, c.Period);
+        EXPECT_EQ(BeaconArt != nullptr, c.Frames != 0);
+        EXPECT_EQ(RadarBeaconArt != nullptr, c.RadarFrames != 0);
+        if (BeaconArt != nullptr) {
+            EXPECT_EQ(BeaconArt->Frames, 16);
+        }
+        archive.reset();
+#if TV2_EDITION_QM
+        MixFileClass::DestroyCache();
+#endif
+    }
+    // A load in an empty folder drops the art the last one read.
+    tv2test::GameTree empty;
+    tv2port::paths_testing::forget_listings();
+    testing::internal::CaptureStderr();
+    BeaconManager.LoadArt();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(BeaconArt, nullptr);
+    EXPECT_EQ(RadarBeaconArt, nullptr);
+    BeaconManager.BeaconArtFrames = BeaconManager.RadarArtFrames = BeaconManager.RadarPulsePeriod = 0;
+}
+
+} // namespace beacon_art

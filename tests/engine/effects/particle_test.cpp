@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "combat/warhead.h"
+#include "effects/anim.h"
+#include "effects/animtype.h"
 #include "display/tactical.h"
 #include "effects/particle.h"
 #include "houses/house.h"
@@ -703,4 +707,145 @@ TEST_F(Particles_, SeededSystemsOfEveryBehaviourFollowTheModel) {
     for (int behaviour = 0; behaviour < 5; ++behaviour) EXPECT_GT(lived[behaviour], 2000) << names[behaviour];
 }
 
+TEST_F(Particles_, SmokeOnABuildingStaysAndOnAUnitFollows) {
+    std::vector<tv2test::TreeHit> hits;
+    HouseClass* house = new HouseClass(nullptr);
+    ParticleTypeClass* puff = Kind("DPSTAY", PARTICLE_BEHAVIOR_SMOKE, 30);
+    puff->EndStateAI = 100;
+    ParticleSystemTypeClass* plume = System_Kind("DPSTAYSYS", PSYSTEM_BEHAVIOR_SMOKE, puff);
+    plume->SpawnFrames = 1;
+    plume->SpawnCutoff = 1000.0f;
+    auto* unit = new tv2test::RecordingUnit(UnitTypeClass::Find_Or_Make("DPTANK"), house, where, &hits);
+    auto* building = new BuildingClass(BuildingTypeClass::Find_Or_Make("DPHALL"), house);
+    building->Location = where;
+    struct Case {
+        ObjectClass* Owner;
+        bool Follows;
+    } const cases[] = {{unit, true}, {building, false}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Follows ? "unit" : "building");
+        c.Owner->Location = where;
+        Coord const at(where.X + 40, where.Y - 30, where.Z + 20);
+        ParticleSystemClass* system = Make(plume, at, c.Owner);
+        TPoint3D<int> const offset = system->OwnerOffset;
+        c.Owner->Location = Coord(where.X + 700, where.Y + 300, where.Z);
+        Tick(system);
+        if (c.Follows) {
+            Coord const centre = c.Owner->Center_Coord();
+            EXPECT_EQ(system->Location, Coord(centre.X + offset.X, centre.Y + offset.Y, centre.Z + offset.Z));
+            EXPECT_EQ(system->Location.X, at.X + 700);
+        } else {
+            EXPECT_EQ(system->Location, at) << "a building's smoke stays where it began";
+        }
+        EXPECT_GT(system->ParticleList.Count(), 0) << "and smokes all the same";
+        delete system;
+        c.Owner->Location = where;
+    }
+    delete building;
+    delete unit;
+    delete house;
+}
+
+TEST_F(Particles_, ATurretFireSystemReAimsEveryFrameAndSpawnsEveryThirdWhileTurning) {
+    std::vector<tv2test::TreeHit> hits;
+    HouseClass* house = new HouseClass(nullptr);
+    UnitTypeClass* tank = UnitTypeClass::Find_Or_Make("DPTANK");
+    Coord const centre(40 * 256 + 128, 40 * 256 + 128, 0);
+    auto* owner = new tv2test::RecordingUnit(tank, house, centre, &hits);
+    auto* victim = new tv2test::RecordingUnit(tank, house, Coord(centre.X + 600, centre.Y + 800, 0), &hits);
+    ParticleTypeClass* flame = Kind("DPTFIRE", PARTICLE_BEHAVIOR_FIRE, 30000);
+    flame->Velocity = 4.0f;
+    flame->EndStateAI = 100;
+    flame->MaxDC = 100;
+    ParticleSystemTypeClass* burner = System_Kind("DPTFIRESYS", PSYSTEM_BEHAVIOR_FIRE, flame);
+    burner->SpawnFrames = 1000;
+    owner->Target = victim;
+    owner->PrimaryFacing.Set_ROT(3);
+    owner->PrimaryFacing.Set(DirType{0, 0});
+    owner->PrimaryFacing.Set_Desired(DirType{0x4000, 0});
+    Frame = 1001;
+    ParticleSystemClass* system = Make(burner, owner->Location, owner, victim->Center_Coord());
+    double const reach = std::sqrt(600.0 * 600.0 + 800.0 * 800.0);
+    std::vector<int> spawned_on;
+    int turning_frames = 0;
+    Coord aim_after_turn = COORD_NONE;
+    for (int i = 0; i < 120; ++i) {
+        ++Frame;
+        bool const turning = owner->PrimaryFacing.Is_Rotating();
+        double const facing = owner->PrimaryFacing.Current().Radians();
+        int const before = int(::Particles.Count());
+        system->AI();
+        if (int(::Particles.Count()) > before) spawned_on.push_back(Frame);
+        if (turning) {
+            ++turning_frames;
+            // The aim lies at the target's distance along the turret's current facing.
+            double const dx = system->TargetCoord.X - owner->Location.X;
+            double const dy = owner->Location.Y - system->TargetCoord.Y;
+            EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), reach, 2.0) << Frame;
+            EXPECT_NEAR(std::atan2(dy, dx), facing, 0.005) << Frame;
+        } else if (aim_after_turn == COORD_NONE) {
+            aim_after_turn = system->TargetCoord;
+        } else {
+            EXPECT_EQ(system->TargetCoord, aim_after_turn) << "a still turret keeps its aim";
+        }
+    }
+    ASSERT_GT(turning_frames, 10);
+    ASSERT_LT(turning_frames, 110) << "the turn ends inside the run";
+    std::vector<int> expected;
+    for (int f = 1002; f < 1002 + turning_frames; ++f)
+        if (f % 3 == 0) expected.push_back(f);
+    EXPECT_EQ(spawned_on, expected) << "every third frame while turning, none after";
+    delete system;
+    owner->Target = nullptr;
+    delete victim;
+    delete owner;
+    delete house;
+}
+
+// The expansion's animations release particles; the base edition's have no such keys.
+#if TV2_EDITION_QM
+TEST_F(Particles_, AnAnimationsMiddleReleasesItsParticlesIntoTheGasCloud) {
+    ParticleTypeClass* cloud = Kind("DPMIDGAS", PARTICLE_BEHAVIOR_GAS, 30000);
+    int const id = ::ParticleTypes.ID(cloud);
+    struct Case {
+        int Spawns;
+        int Count;
+        bool WithCloud;
+        int Released;
+    } const cases[] = {
+        {id, 3, true, 3},  {id, 0, true, 0}, {-1, 3, true, 0}, {::ParticleTypes.Count(), 3, true, 0},
+        {id, 3, false, 0},
+    };
+    System_Kind("GasCloudSys", PSYSTEM_BEHAVIOR_GAS, cloud);
+    AnimTypeClass* type = AnimTypeClass::Find_Or_Make("DPMIDANIM");
+    type->Rate = 1;
+    type->End = 4;
+    type->LoopEnd = 4;
+    type->Layer = LAYER_GROUND;
+    type->MiddleFrameIndex = 2;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Spawns) + " x" + std::to_string(c.Count));
+        type->SpawnsParticle = c.Spawns;
+        type->NumParticles = c.Count;
+        if (c.WithCloud) {
+            GasSystem = Make_Gas_System(where);
+            ASSERT_NE(GasSystem, nullptr);
+        }
+        int const before = GasSystem != nullptr ? GasSystem->ParticleList.Count() : 0;
+        auto* anim = new AnimClass(type, where, 0, 1, ShapeFlags_Type(0));
+        anim->Middle();
+        int const after = GasSystem != nullptr ? GasSystem->ParticleList.Count() : 0;
+        EXPECT_EQ(after - before, c.Released);
+        for (int i = before; i < after; ++i) {
+            EXPECT_EQ(GasSystem->ParticleList[i]->Type, cloud);
+            EXPECT_EQ(GasSystem->ParticleList[i]->Location.X, anim->Center_Coord().X);
+            EXPECT_EQ(GasSystem->ParticleList[i]->Location.Y, anim->Center_Coord().Y);
+        }
+        delete anim;
+        Clear_Gas_System();
+        Process_Deferred_Deletion();
+    }
+}
+
+#endif
 } // namespace particle_test

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "buildings/building.h"
@@ -15,12 +18,17 @@
 #include "game/scenario.h"
 #include "graphics/bsurface.h"
 #include "graphics/dsurface.h"
+#include "graphics/videomode.h"
+#include "graphics/zbuffer.h"
+#include "game/init.h"
 #include "houses/house.h"
 #include "map/cell.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
+#include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
+#include "tests/fixtures/child_process.h"
 #include "triggers/tag.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -278,6 +286,102 @@ TEST_F(Searchlights, StagesRadiiAndTheConeIntensity) {
     TacticalMap = saved_view;
     LogicalSurface = saved_logical;
     TacticalRect = saved_rect;
+}
+
+// A display surface that keeps the cone's lines as the light asks for them and draws them.
+struct ConeSurface : DSurface {
+    ConeSurface(int w, int h) : DSurface(w, h, 1) {}
+    bool Draw_Depth_Glow_Line(Point2D const& a, Point2D const& b, TRect<int> const& window, int intensity,
+                              int za, int zb, bool write) override {
+        Lines.push_back(std::to_string(a.X) + "," + std::to_string(a.Y) + "," + std::to_string(b.X) + "," +
+                        std::to_string(b.Y) + "," + std::to_string(za) + "," + std::to_string(zb) + "," +
+                        std::to_string(intensity));
+        return DSurface::Draw_Depth_Glow_Line(a, b, window, intensity, za, zb, write);
+    }
+    std::vector<std::string> Lines;
+};
+
+TEST_F(Searchlights, PoolAndConeAsThePythonRenderingGivesThem) {
+    constexpr int W = 320, H = 240;
+    DSurfacePixelFormat const saved_format = DSurface::PixelFormat;
+    DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+    gfxtest::FakeDirectDraw dd;
+    IDirectDraw* const saved_dd = DirectDrawObject;
+    DirectDrawObject = &dd;
+    GameInFocus = true;
+    Surface* const saved_logical = LogicalSurface;
+    Tactical* const saved_view = TacticalMap;
+    TRect<int> const saved_rect = TacticalRect, saved_dimensions = TacticalDimensions;
+    ZBuffer* const saved_depth = DepthBuffer;
+    int const saved_rate = FPSCounter::CurrentFrameRate;
+    FPSCounter::CurrentFrameRate = 60;
+    Tactical view;
+    TacticalRect = TRect<int>(8, 8, W - 16, H - 16);
+    TacticalDimensions = TacticalRect;
+    TacticalMap = &view;
+    if (!SpotLightSurfacesMade) SpotLightClass::One_Time();
+    BuildingLightClass* light = Light();
+    int const edge = (Hall->Width() + Hall->Height()) * 64;
+    struct Case {
+        int Distance, Across;
+        int Stage; // of the pool
+    } const cases[] = {{1000, 0, 80}, {1550, 300, 80}, {1950, -500, 80}, {100, 0, 80}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Distance);
+        ConeSurface surface(W, H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                surface.Put_Pixel({x, y}, (x * 131 + y * 977 + (x * y) % 251) & 0xFFFF);
+        ZBuffer depth(TRect<int>(0, 0, W, H));
+        depth.Fill(0xFFFF);
+        DepthBuffer = &depth;
+        LogicalSurface = &surface;
+        // The building a little above the view's middle, the pool toward the lower right.
+        view.TacticalPos = Tactical::Coord_To_Pixel_Absolute(Coord(MID, MID, 0)) - Point2D{110, 40};
+        light->Location = Coord(MID + c.Distance + edge, MID + c.Across, 0);
+        light->Draw_It(Point2D{0, 0}, TacticalRect);
+        Point2D centre{};
+        view.Coord_To_Pixel(light->Location, centre);
+        std::vector<std::string> args{"/usr/bin/python3",
+                                      BEAM_MODEL,
+                                      std::to_string(W),
+                                      std::to_string(H),
+                                      "8",
+                                      "8",
+                                      std::to_string(W - 16),
+                                      std::to_string(H - 16),
+                                      "0"};
+        args.push_back("spot," + std::to_string(centre.X) + "," + std::to_string(centre.Y) + "," +
+                       std::to_string(Spot_Mask_Number(c.Stage, 16)));
+        for (std::string const& line : surface.Lines) args.push_back("glow," + line);
+        EXPECT_EQ(surface.Lines.size(), c.Distance > 200 ? 2u : 0u) << "a cone only beyond the radius";
+        tv2test::ChildResult const result = tv2test::run_child(args);
+        ASSERT_EQ(result.status, 0) << result.output;
+        std::vector<unsigned char> bytes;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                unsigned const p = surface.Get_Pixel({x, y});
+                bytes.push_back(static_cast<unsigned char>(p & 0xFF));
+                bytes.push_back(static_cast<unsigned char>(p >> 8));
+            }
+        }
+        uint64_t h = 0xCBF29CE484222325ull;
+        for (unsigned char b : bytes) h = (h ^ b) * 0x100000001B3ull;
+        char text[24];
+        std::snprintf(text, sizeof text, "%016llx\n", (unsigned long long)h);
+        EXPECT_EQ(text, result.output);
+        DepthBuffer = nullptr;
+    }
+    EXPECT_EQ(SpotLights.Count(), 0);
+    DepthBuffer = saved_depth;
+    FPSCounter::CurrentFrameRate = saved_rate;
+    TacticalMap = saved_view;
+    LogicalSurface = saved_logical;
+    TacticalRect = saved_rect;
+    TacticalDimensions = saved_dimensions;
+    DirectDrawObject = saved_dd;
+    GameInFocus = false;
+    DSurface::Set_Pixel_Format(saved_format);
 }
 
 TEST_F(Searchlights, RadiiCloserThanTenLeptonsDivideByOne) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,13 @@ unsigned char const* Mask_Bytes(int k) {
 
 std::string Model(std::vector<std::string> args) {
     args.insert(args.begin(), {"/usr/bin/python3", SPOT_MODEL});
+    tv2test::ChildResult const result = tv2test::run_child(args);
+    EXPECT_EQ(result.status, 0) << result.output;
+    return result.output;
+}
+
+std::string Beam_Model(std::vector<std::string> args) {
+    args.insert(args.begin(), {"/usr/bin/python3", BEAM_MODEL});
     tv2test::ChildResult const result = tv2test::run_child(args);
     EXPECT_EQ(result.status, 0) << result.output;
     return result.output;
@@ -680,6 +688,135 @@ TEST_F(TrailDrawing, ThirtyTwoPointsFadeAlongTheirSegments) {
     EXPECT_EQ(trail->Points[trail->Head].Intensity, 207);
     EXPECT_EQ(trail->Points[(trail->Head + 12) % 32].Intensity, 15);
     EXPECT_EQ(trail->Points[(trail->Head + 13) % 32].Intensity, 0);
+}
+
+// Beams of each kind drawn into a display surface over the test pattern, against the python
+// rendering of their lines pixel by pixel over the same bytes.
+struct BeamImages : TrailDrawing {
+    static constexpr int VX = 8, VY = 8;
+    std::string Hash(DSurface& surface) {
+        std::vector<unsigned char> bytes;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                unsigned const p = surface.Get_Pixel({x, y});
+                bytes.push_back(static_cast<unsigned char>(p & 0xFF));
+                bytes.push_back(static_cast<unsigned char>(p >> 8));
+            }
+        }
+        char text[24];
+        std::snprintf(text, sizeof text, "%016llx\n", (unsigned long long)Fnv(bytes.data(), bytes.size()));
+        return text;
+    }
+    static std::string Bits(float f) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        return std::to_string(bits);
+    }
+    static std::string Colour(RGBClass const& c) {
+        return std::to_string(c.Red) + "," + std::to_string(c.Green) + "," + std::to_string(c.Blue);
+    }
+    std::string Ends(LaserDrawClass const& beam) {
+        Point2D p1{}, p2{};
+        view.Coord_To_Pixel(beam.Source, p1);
+        view.Coord_To_Pixel(beam.Target, p2);
+        return std::to_string(p1.X) + "," + std::to_string(p1.Y) + "," + std::to_string(p2.X) + "," +
+               std::to_string(p2.Y) + "," + std::to_string(Laser_Octant(beam.Source, beam.Target));
+    }
+};
+
+TEST_F(BeamImages, EachKindOfBeamAsThePythonRenderingGivesIt) {
+    TacticalRect = TRect<int>(VX, VY, W - 2 * VX, H - 2 * VY);
+    TacticalDimensions = TacticalRect;
+    LogicalSurface = ours.get();
+    // The source at the view's middle; every end stays inside it.
+    view.TacticalPos = Point2D{-92, -37};
+    int const saved_detail = Options.DetailLevel, saved_minimum = Detail::MinFrameRate,
+              saved_rate = FPSCounter::CurrentFrameRate;
+    Detail::MinFrameRate = 15;
+    struct Case {
+        char const* Name;
+        Coord Target;
+        RGBClass Inner, Outer;
+        int Detail, Stage;
+        bool Blinks, Fades, House, Supported, Slow;
+        int Thickness;
+    } const cases[] = {
+        {"plain east", Coord(600, 0, 0), RGBClass(255, 40, 0), RGBClass(0, 0, 0), 2, 0, false, false, false,
+         false, false, 1},
+        {"plain north-west", Coord(-100, -50, 0), RGBClass(90, 255, 90), RGBClass(0, 0, 0), 2, 0, false,
+         false, false, false, false, 1},
+        {"plain south", Coord(700, 700, 0), RGBClass(0, 200, 255), RGBClass(0, 0, 0), 2, 0, false, false,
+         false, false, false, 1},
+        {"plain with sides", Coord(800, 400, 0), RGBClass(255, 255, 255), RGBClass(250, 10, 0), 2, 0, false,
+         false, false, false, false, 1},
+        {"fading at 7 of 10", Coord(750, 550, 0), RGBClass(255, 60, 200), RGBClass(0, 0, 0), 2, 7, false,
+         true, false, false, false, 1},
+        {"fading with sides", Coord(400, 800, 0), RGBClass(200, 200, 255), RGBClass(40, 40, 200), 2, 4, false,
+         true, false, false, false, 1},
+        {"blinking with sides", Coord(700, 150, 0), RGBClass(255, 0, 0), RGBClass(0, 120, 60), 2, 0, true,
+         false, false, false, false, 1},
+        {"detail 0 with sides", Coord(0, 500, 0), RGBClass(200, 100, 50), RGBClass(20, 200, 20), 0, 0, false,
+         false, false, false, false, 1},
+        {"house colour rings", Coord(800, 250, 0), RGBClass(200, 40, 40), RGBClass(0, 0, 0), 2, 0, false,
+         false, true, false, false, 5},
+        {"house colour north-east", Coord(550, -100, 0), RGBClass(40, 200, 120), RGBClass(0, 0, 0), 2, 3,
+         false, true, true, false, false, 4},
+        {"supported", Coord(200, 750, 0), RGBClass(200, 40, 40), RGBClass(0, 0, 0), 2, 0, false, false, true,
+         true, false, 5},
+        {"house colour slow", Coord(800, 250, 0), RGBClass(200, 40, 40), RGBClass(0, 0, 0), 2, 0, false,
+         false, true, false, true, 5},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Options.DetailLevel = c.Detail;
+        FPSCounter::CurrentFrameRate = c.Slow ? 5 : 60;
+        ZBuffer depth(TRect<int>(0, 0, W, H));
+        depth.Fill(0xFFFF);
+        DepthBuffer = &depth;
+        ABuffer alpha(TRect<int>(0, 0, W, H));
+        AlphaBuffer = &alpha;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) ours->Put_Pixel({x, y}, Pattern(x, y));
+        auto* beam = new LaserDrawClass(Coord(300, 300, 0), c.Target, 0, true, c.Inner, c.Outer,
+                                        RGBClass(20, 20, 20), 10, c.Blinks, c.Fades, 1.0f, 0.0f);
+        beam->Stage = c.Stage;
+        beam->IsHouseColor = c.House;
+        beam->IsSupported = c.Supported;
+        beam->Thickness = c.Thickness;
+        // The side lines' jitter is the next three numbers of the non-critical generator.
+        Random2Class model = NonCriticalRandomNumber;
+        RGBClass side(0, 0, 0);
+        if (!c.House && (c.Outer.Red | c.Outer.Green | c.Outer.Blue) != 0) {
+            side.Red = uint8_t(std::clamp(c.Outer.Red + model(-20, 20), 0, 255));
+            side.Green = uint8_t(std::clamp(c.Outer.Green + model(-20, 20), 0, 255));
+            side.Blue = uint8_t(std::clamp(c.Outer.Blue + model(-20, 20), 0, 255));
+        }
+        beam->Draw_It();
+        std::string arg;
+        if (c.House) {
+            arg = "house," + Ends(*beam) + "," + std::to_string(c.Slow ? 0 : 1) + "," +
+                  std::to_string(c.Supported ? 1 : 0) + "," + std::to_string(c.Thickness) + "," +
+                  Bits(beam->Intensity()) + "," + Colour(c.Inner);
+        } else {
+            arg = "plain," + Ends(*beam) + "," + std::to_string(c.Detail) + "," +
+                  std::to_string(c.Blinks ? 1 : 0) + "," + Bits(beam->Intensity()) + "," + Colour(c.Inner) +
+                  "," + Colour(side);
+        }
+        std::string const expected = Beam_Model(
+            {std::to_string(W), std::to_string(H), std::to_string(VX), std::to_string(VY),
+             std::to_string(W - 2 * VX), std::to_string(H - 2 * VY), TV2_EDITION_QM ? "1" : "0", arg});
+        EXPECT_EQ(Hash(*ours), expected) << arg;
+        int changed = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) changed += ours->Get_Pixel({x, y}) != Pattern(x, y);
+        EXPECT_GT(changed, 20) << "the beam is on the surface";
+        delete beam;
+        DepthBuffer = nullptr;
+        AlphaBuffer = saved_alpha;
+    }
+    Options.DetailLevel = saved_detail;
+    Detail::MinFrameRate = saved_minimum;
+    FPSCounter::CurrentFrameRate = saved_rate;
 }
 
 } // namespace spots_test

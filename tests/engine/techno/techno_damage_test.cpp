@@ -14,6 +14,8 @@
 #include "combat/weapon.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
+#include "effects/psys.h"
+#include "effects/psystype.h"
 #include "foundation/random.h"
 #include "foundation/veterancy.h"
 #include "graphics/vanim.h"
@@ -1091,6 +1093,46 @@ TEST_F(Defence, ADefenderAlreadyOnTheAttackerLowersTheNeed) {
     EXPECT_EQ(c->Target, Attacker);
     EXPECT_EQ(d->Target, nullptr);
     EXPECT_EQ(Attacker->BaseDefenseDelayTimer.Value(), 225) << "30 sent exceeds 20";
+}
+
+// The damage smoke goes when the techno is healthier than yellow or sunk below the ground.
+TEST_F(Hurt, TheDamageSmokeGoesAboveYellowOrBelowTheGround) {
+    ParticleSystemTypeClass* smoke = ParticleSystemTypeClass::Find_Or_Make("TDSMOKE");
+    smoke->BehavesLike = PSYSTEM_BEHAVIOR_SMOKE;
+    struct Case {
+        int Strength;
+        int Height;
+        bool Removed;
+    } const cases[] = {
+        {151, 0, true},   // 0.503 above 0.5
+        {150, 0, false},  // exactly yellow keeps it
+        {60, 0, false},   // red, on the ground
+        {60, -10, false}, // -10 is not below -10
+        {60, -11, true},  {300, -11, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Strength) + " at " + std::to_string(c.Height));
+        Watched* unit = Make(Own);
+        unit->Strength = c.Strength;
+        unit->Set_Height_AGL(c.Height);
+        ASSERT_EQ(unit->Get_Height_AGL(), c.Height);
+#if TV2_EDITION_QM
+        auto* system = new ParticleSystemClass(smoke, unit->Center_Coord(), nullptr, unit, COORD_NONE, Own);
+#else
+        auto* system = new ParticleSystemClass(smoke, unit->Center_Coord(), nullptr, unit, COORD_NONE);
+#endif
+        unit->DamageParticleSystem = system;
+        unit->Remove_Damage_Particle();
+        EXPECT_EQ(unit->DamageParticleSystem, c.Removed ? nullptr : system);
+        EXPECT_EQ(system->ToDelete, c.Removed) << "the system plays out its particles and goes";
+        delete system;
+        unit->DamageParticleSystem = nullptr;
+        delete unit;
+    }
+    Watched* bare = Make(Own);
+    bare->Remove_Damage_Particle();
+    EXPECT_EQ(bare->DamageParticleSystem, nullptr) << "nothing to remove";
+    delete bare;
 }
 
 } // namespace techno_damage_test
