@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "buildings/beacon.h"
 #include "buildings/building.h"
 #include "combat/ebolt.h"
 #include "combat/radbeam.h"
@@ -1096,6 +1097,7 @@ void Tactical::Draw_Objects(bool flag) {
     Draw_Rally_Points(true);
     Draw_Placement(true);
     Draw_Radial_Indicators();
+    BeaconManager.Draw(CompositeSurface, TacticalRect);
     Draw_Rubber_Band();
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "buildings/beacon.h"
 #include "buildings/building.h"
 #include "display/display.h"
 #include "display/mouse.h"
@@ -289,6 +290,7 @@ bool Read_Pass(HXINIClass& ini, bool skip_fixups, bool texts_only) {
 #endif
     Session.Update_Progress(86);
     Call_Back();
+    BeaconManager.LoadArt();
     Session.Update_Progress(90);
     Call_Back();
 
