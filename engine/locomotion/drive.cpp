@@ -232,11 +232,7 @@ bool DriveLocomotionClass::Intermediate_Point(Coord& point) const {
 // ---- COM ----
 
 HRESULT DriveLocomotionClass::QueryInterface(REFIID iid, void** out) {
-    HRESULT const result = LocomotionClass::QueryInterface(iid, out);
-    if (result != E_NOINTERFACE || iid != IID_IPiggyback) return result;
-    *out = static_cast<IPiggyback*>(this);
-    AddRef();
-    return S_OK;
+    return Query_Piggyback(this, iid, out);
 }
 
 ULONG DriveLocomotionClass::AddRef() {

@@ -126,12 +126,7 @@ JumpjetLocomotionClass::~JumpjetLocomotionClass() {
 
 #if TV2_EDITION_QM
 HRESULT JumpjetLocomotionClass::QueryInterface(REFIID iid, void** out) {
-    HRESULT const result = LocomotionClass::QueryInterface(iid, out);
-    if (result != E_NOINTERFACE) return result;
-    if (iid != IID_IPiggyback) return E_NOINTERFACE;
-    *out = static_cast<IPiggyback*>(this);
-    AddRef();
-    return S_OK;
+    return Query_Piggyback(this, iid, out);
 }
 
 ULONG JumpjetLocomotionClass::AddRef() {

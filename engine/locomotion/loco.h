@@ -227,3 +227,12 @@ HRESULT Save_Carried_Locomotor(IStream* stream, ILocomotion* carried);
 // "nothing carried".
 HRESULT Load_Piggyback_Tail(IStream* stream, ILocomotion*& carried);
 HRESULT Save_Piggyback_Tail(IStream* stream, ILocomotion* carried);
+
+// A piggybacking locomotor answers for IPiggyback besides what every locomotor answers.
+template <class Locomotor> HRESULT Query_Piggyback(Locomotor* self, REFIID iid, void** out) {
+    HRESULT const result = self->LocomotionClass::QueryInterface(iid, out);
+    if (result != E_NOINTERFACE || iid != IID_IPiggyback) return result;
+    *out = static_cast<IPiggyback*>(self);
+    self->AddRef();
+    return S_OK;
+}

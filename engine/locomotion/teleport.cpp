@@ -81,12 +81,7 @@ TeleportLocomotionClass::~TeleportLocomotionClass() {
 }
 
 HRESULT TeleportLocomotionClass::QueryInterface(REFIID iid, void** out) {
-    HRESULT const result = LocomotionClass::QueryInterface(iid, out);
-    if (result != E_NOINTERFACE) return result;
-    if (iid != IID_IPiggyback) return E_NOINTERFACE;
-    *out = static_cast<IPiggyback*>(this);
-    AddRef();
-    return S_OK;
+    return Query_Piggyback(this, iid, out);
 }
 
 ULONG TeleportLocomotionClass::AddRef() {

@@ -50,12 +50,7 @@ WalkLocomotionClass::~WalkLocomotionClass() {
 }
 
 HRESULT WalkLocomotionClass::QueryInterface(REFIID iid, void** out) {
-    HRESULT const result = LocomotionClass::QueryInterface(iid, out);
-    if (result != E_NOINTERFACE) return result;
-    if (iid != IID_IPiggyback) return E_NOINTERFACE;
-    *out = static_cast<IPiggyback*>(this);
-    AddRef();
-    return S_OK;
+    return Query_Piggyback(this, iid, out);
 }
 
 ULONG WalkLocomotionClass::AddRef() {
