@@ -201,7 +201,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         plane.PreferredDock = nullptr;
         // The vehicle's own links: never a bolt, a follower only among the things the stream held.
         if (unit.Bolt != nullptr) __builtin_trap();
-        if (unit.Follower != nullptr && unit.Follower != &unit &&
+        // (Its users trust it only as a vehicle, so any of them may stand there.)
+        if (unit.Follower != nullptr &&
+            std::find(loaded.begin(), loaded.end(),
+                      static_cast<AbstractClass const*>(static_cast<void const*>(unit.Follower))) ==
+                loaded.end() &&
             static_cast<void*>(unit.Follower) != static_cast<void*>(&building))
             __builtin_trap();
         // The hold: a broken chain is emptied; a kept one runs through its count of foot objects

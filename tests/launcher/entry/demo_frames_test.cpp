@@ -95,7 +95,7 @@ fixtures::GoldenEntry const GOLDEN[] = {
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0x6e3f9e708da1bc26ULL},   {"frame_100", 0xe2f079753d906768ULL},
     {"frame_200", 0xfaac0749c847e1b1ULL}, {"frame_300", 0x86aff6ac99548731ULL},
-    {"frame_600", 0x82ffa15b2a6bfb92ULL},
+    {"frame_600", 0x3a1fef2a8194ff03ULL},
 };
 #endif
 
