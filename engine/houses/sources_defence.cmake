@@ -1,3 +1,3 @@
 # The house's super weapon launches, the psychic warning of an incoming missile and the base
 # edition's firestorm switch.
-list(APPEND AREA_SOURCES house_defence.cpp house_special.cpp)
+list(APPEND AREA_SOURCES house_defence.cpp house_blast.cpp)
