@@ -255,6 +255,8 @@ public:
     // ---- Drawing steps ----
     // The type whose art is shown: a disguise the player cannot see through, a deployed look.
     UnitTypeClass const* Drawn_Type() const;
+    // A disguise the player cannot see through that is no vehicle type, or null.
+    ObjectTypeClass const* Other_Look() const;
     // The cell's light, a bridge deck's levels, the rules' extra light for vehicles.
     int Unit_Light() const;
     // The frame a shape vehicle shows now.

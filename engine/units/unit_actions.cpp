@@ -10,6 +10,10 @@
 #include "units/unit.h"
 #include "units/unittype.h"
 
+namespace unit_deploy_steps {
+Cell Deploy_Cell(UnitClass const* unit, BuildingTypeClass const* building);
+} // namespace unit_deploy_steps
+
 namespace unit_actions_steps {
 
 // The radio questions asked while the pointer moves, by their numbers.
@@ -31,6 +35,17 @@ int Ask(UnitClass const* unit, int message, ObjectClass const* to) {
     long param = 0;
     return const_cast<TechnoClass*>(static_cast<TechnoClass const*>(to))
         ->Receive_Message(const_cast<UnitClass*>(unit), message, param);
+}
+
+// The building's site is judged with the vehicle off its own cells, which are given back after.
+bool May_Place_Here(UnitClass* unit) {
+    BuildingTypeClass const* const building = unit->Class->DeploysInto;
+    unit->Mark(MARK_UP);
+    if (unit->Locomotor) unit->Locomotor->Mark_All_Occupation_Bits(0);
+    bool const legal = building->Legal_Placement(unit_deploy_steps::Deploy_Cell(unit, building), unit->House);
+    unit->Mark(MARK_DOWN);
+    if (unit->Locomotor) unit->Locomotor->Mark_All_Occupation_Bits(1);
+    return legal;
 }
 
 } // namespace unit_actions_steps
@@ -73,7 +88,14 @@ ActionType UnitClass::What_Action(ObjectClass const* object, bool ignore_keys) c
 
     if (!adjusted && action == ACTION_SELF) {
         bool deployable = true;
-        if (Class->Passengers >= 1) {
+#if TV2_EDITION_QM
+        bool const bunkered = BunkerLink != nullptr;
+#else
+        bool const bunkered = false;
+#endif
+        if (Class->DeploysInto != nullptr) {
+            if (!May_Place_Here(const_cast<UnitClass*>(this))) return ACTION_NO_DEPLOY;
+        } else if (Class->Passengers >= 1 && !bunkered) {
             if (Cargo.How_Many() == 0) return ACTION_NO_DEPLOY;
             CellClass const* cell = Get_Cell_Ptr();
             if (!OnBridge && cell != nullptr) {
@@ -85,7 +107,7 @@ ActionType UnitClass::What_Action(ObjectClass const* object, bool ignore_keys) c
                     return ACTION_NO_DEPLOY;
                 if (Get_Height_AGL() != 0 && Class->SpeedType != SPEED_HOVER) return ACTION_NO_DEPLOY;
             }
-        } else if (Class->DeploysInto == nullptr && !Class->IsSimpleDeployer && !Class->DeployFire) {
+        } else if (!Class->IsSimpleDeployer && !Class->DeployFire && !bunkered) {
             deployable = false;
         }
         if (deployable) return Can_Deploy_Now() ? ACTION_SELF : ACTION_NO_DEPLOY;

@@ -160,6 +160,15 @@ UnitTypeClass const* UnitClass::Drawn_Type() const {
     return type;
 }
 
+// A disguise of another kind (a tree, a soldier) is drawn from its own image, whatever the
+// vehicle's models.
+ObjectTypeClass const* UnitClass::Other_Look() const {
+    if (IsClearlyVisibleTo(PlayerPtr)) return nullptr;
+    ObjectTypeClass const* const disguise = GetDisguise(true);
+    if (disguise == nullptr || disguise->Fetch_RTTI() == RTTI_UNITTYPE) return nullptr;
+    return disguise;
+}
+
 int UnitClass::Unit_Light() const {
     CellClass& cell = Map[Center_Coord()];
     if (&cell == &MapClass::Invalid_Cell()) return 1000;
@@ -205,8 +214,9 @@ void UnitClass::Draw_It(Point2D const& pixel, TRect<int> const& clip) {
     if (Class != nullptr && Class->Harvester && IsDumping && Class->UnloadingClass != nullptr)
         Class = Class->UnloadingClass;
     UnitTypeClass const* const drawn = Drawn_Type();
+    ObjectTypeClass const* const look = Other_Look();
     if (TubeIndex == -1 && drawn != nullptr) {
-        if (drawn->Voxel) {
+        if (look == nullptr && drawn->Voxel) {
             if (drawn->BodyVoxel.VoxelLibrary != nullptr) {
 #if TV2_EDITION_QM
                 Unit_Draw_Voxel(body_point, clip, light, 0);
@@ -524,7 +534,8 @@ void UnitClass::Unit_Draw_Shape(Point2D const& pixel, TRect<int> const& clip, in
     if (shape == nullptr || type == nullptr) return;
     int const frame = Shape_Frame();
     DirType const none{0, 0};
-    if (!type->Turret) {
+    // A tree has no turret to turn.
+    if (!type->Turret || Other_Look() != nullptr) {
         bool const low = type->TooBigToFitUnderBridge && Is_Z_Fudge_Bridge() && !Get_Z_Fudge_Column();
 #if TV2_EDITION_QM
         Draw_Object(shape, frame, pixel, clip, none, 256, low ? -16 : 0, low ? ZGRADIENT_0 : Get_Z_Gradient(),

@@ -2,8 +2,9 @@
 // each load from mutated bytes must leave an object that can be used, re-indexed under the number
 // it holds, and freed; a vehicle's techno and foot links and an aircraft's dock name only what the
 // same load brought, an aircraft's landing face stays its own, flyers are filed only under the
-// things the stream held, a vehicle's hold is kept only as a chain of the load's foot objects, and
-// a soldier's sequence and water state stay in their ranges and its fear can run down.
+// things the stream held, a vehicle's hold (and a carried vehicle's) is kept only as a chain of the
+// load's foot objects, and a soldier's sequence and water state stay in their ranges and its fear
+// can run down.
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
@@ -208,25 +209,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 loaded.end() &&
             static_cast<void*>(unit.Follower) != static_cast<void*>(&building))
             __builtin_trap();
-        // The hold: a broken chain is emptied; a kept one runs through its count of foot objects
-        // of this load, never the vehicle itself, each once.
-        if (unit.Keep_Sound_Cargo()) {
-            ObjectClass* link = unit.Cargo.Attached_Object();
-            for (int i = 0; i < unit.Cargo.How_Many(); i++) {
-                if (link == nullptr || link == &unit || !link->Is_Foot_Kind()) __builtin_trap();
-                if (link != &rider && link != &plane) __builtin_trap();
-                link = link->NextObject;
+        // Each vehicle's hold, the carried vehicle's too: a broken chain is emptied; a kept one
+        // runs through its count of foot objects of this load, never the holder itself, each once.
+        for (UnitClass* holder : {&unit, &rider}) {
+            if (holder->Keep_Sound_Cargo()) {
+                ObjectClass* link = holder->Cargo.Attached_Object();
+                std::vector<ObjectClass const*> walked;
+                for (int i = 0; i < holder->Cargo.How_Many(); i++) {
+                    if (link == nullptr || link == holder || !link->Is_Foot_Kind()) __builtin_trap();
+                    if (std::find(loaded.begin(), loaded.end(), link) == loaded.end()) __builtin_trap();
+                    if (std::find(walked.begin(), walked.end(), link) != walked.end()) __builtin_trap();
+                    walked.push_back(link);
+                    link = link->NextObject;
+                }
+            } else if (holder->Cargo.How_Many() != 0 || holder->Cargo.Attached_Object() != nullptr) {
+                __builtin_trap();
             }
-        } else if (unit.Cargo.How_Many() != 0 || unit.Cargo.Attached_Object() != nullptr) {
-            __builtin_trap();
-        }
-        // Whatever the hold kept, the walks over the passengers end.
-        unit.TechnoClass::Pip_Count();
+            // Whatever the hold kept, the walks over the passengers end.
+            holder->TechnoClass::Pip_Count();
+            holder->Cargo.GetTotalSize();
 #if TV2_EDITION_QM
-        unit.MarkPassengersAsExited();
+            holder->MarkPassengersAsExited();
 #endif
-        unit.Cargo.FirstPassenger = nullptr;
-        unit.Cargo.PassengerCount = 0;
+        }
+        for (UnitClass* holder : {&unit, &rider}) {
+            holder->Cargo.FirstPassenger = nullptr;
+            holder->Cargo.PassengerCount = 0;
+        }
         // A filed flyer is one of the things the stream held, or none.
         for (auto const& bin : tracker.Bins) {
             for (int i = 0; i < bin.Count(); i++) {
@@ -438,6 +447,34 @@ FuzzSeeds tv2_fuzz_seeds() {
         looped.insert(looped.end(), aboard_loop.begin(), aboard_loop.end());
         seeds.push_back(looped);
         rider.NextObject = nullptr;
+        transport.Cargo.FirstPassenger = nullptr;
+        transport.Cargo.PassengerCount = 0;
+    }
+    // Cargo chains: a transport holding a vehicle and a soldier, and one holding a vehicle that
+    // holds the soldier; the soldier's own bytes follow in each.
+    {
+        UnitClass transport;
+        UnitClass carried;
+        InfantryClass walker;
+        transport.Cargo.FirstPassenger = &carried;
+        transport.Cargo.PassengerCount = 2;
+        carried.NextObject = &walker;
+        std::vector<uint8_t> pair{97};
+        for (std::vector<uint8_t> const& bytes :
+             {tv2test::saved_bytes(transport), tv2test::saved_bytes(carried), tv2test::saved_bytes(walker)})
+            pair.insert(pair.end(), bytes.begin(), bytes.end());
+        seeds.push_back(pair);
+        transport.Cargo.PassengerCount = 1;
+        carried.NextObject = nullptr;
+        carried.Cargo.FirstPassenger = &walker;
+        carried.Cargo.PassengerCount = 1;
+        std::vector<uint8_t> nested{97};
+        for (std::vector<uint8_t> const& bytes :
+             {tv2test::saved_bytes(transport), tv2test::saved_bytes(carried), tv2test::saved_bytes(walker)})
+            nested.insert(nested.end(), bytes.begin(), bytes.end());
+        seeds.push_back(nested);
+        carried.Cargo.FirstPassenger = nullptr;
+        carried.Cargo.PassengerCount = 0;
         transport.Cargo.FirstPassenger = nullptr;
         transport.Cargo.PassengerCount = 0;
     }

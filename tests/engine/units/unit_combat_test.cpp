@@ -17,6 +17,7 @@
 #include "display/mouse.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
+#include "files/hxini.h"
 #include "foundation/filesource.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
@@ -372,6 +373,196 @@ TEST_F(UnitCombat, AHealerOffersToMendOnlyADamagedAlliedVehicle) {
     PlayerPtr = Computer;
     EXPECT_NE(healer->What_Action(patient, true), ACTION_GREPAIR);
     PlayerPtr = Human;
+}
+
+// ---- The pointer over buildings, transports and the vehicle itself ----
+
+// A building whose answer to "may I enter" is set by the test; it counts the questions.
+class Answering : public BuildingClass {
+public:
+    Answering(BuildingTypeClass* type, HouseClass* house, int answer)
+        : BuildingClass(type, house), Answer(answer) {}
+    int Receive_Message(ObjectClass* from, int message, long& parameter) override {
+        if (message != 15) return BuildingClass::Receive_Message(from, message, parameter);
+        Asked++;
+        return Answer;
+    }
+    int Answer;
+    int Asked = 0;
+};
+
+// The player's unarmed vehicle over an allied building: a building that lets it in is entered
+// (a flyer cannot), a grinder repairs (expansion), a repair bay or bunker that lets it in is
+// driven onto while it carries nobody and has no contact; a "no" or an enemy's leaves the
+// selection. Worked from the steps of the vehicle's answer, both editions.
+TEST_F(UnitCombat, APointerOverABuildingEntersRepairsOrDrivesOn) {
+    for (int y = 0; y < 30; y++)
+        for (int x = 0; x < 30; x++)
+            if (Map.Is_Valid(Cell(short(x), short(y)))) At(x, y).VisFlags |= CellClass::VIS_MAPPED;
+    enum Kind { PLAIN, GRINDER, REPAIR_BAY, BUNKER };
+    struct Case {
+        char const* what;
+        Kind kind;
+        int answer;
+        bool enemy, flyer, carrying;
+        ActionType base, expansion;
+        int asked;
+    } const cases[] = {
+        {"lets it in", PLAIN, 1, false, false, false, ACTION_ENTER, ACTION_ENTER, 1},
+        {"lets a flyer in", PLAIN, 1, false, true, false, ACTION_NO_ENTER, ACTION_NO_ENTER, 1},
+        {"says no", PLAIN, 10, false, false, false, ACTION_SELECT, ACTION_SELECT, 1},
+        {"does not answer", PLAIN, 0, false, false, false, ACTION_SELECT, ACTION_SELECT, 1},
+        {"an enemy's", PLAIN, 1, true, false, false, ACTION_SELECT, ACTION_SELECT, 0},
+        {"a grinder", GRINDER, 1, false, false, false, ACTION_ENTER, ACTION_REPAIR, 1},
+        {"a repair bay", REPAIR_BAY, 1, false, false, false, ACTION_MOVE, ACTION_MOVE, 1},
+        {"a repair bay, carrying one", REPAIR_BAY, 1, false, false, true, ACTION_ENTER, ACTION_ENTER, 1},
+        {"a repair bay that says no", REPAIR_BAY, 10, false, false, false, ACTION_SELECT, ACTION_SELECT, 1},
+        {"a bunker", BUNKER, 1, false, false, false, ACTION_ENTER, ACTION_MOVE, 1},
+        {"a bunker, carrying one", BUNKER, 1, false, false, true, ACTION_ENTER, ACTION_ENTER, 1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildingTypeClass* type = new BuildingTypeClass("CPLACE");
+        type->Strength = 500;
+        type->Selectable = true;
+#if TV2_EDITION_QM
+        type->Grinding = c.kind == GRINDER;
+        type->Bunker = c.kind == BUNKER;
+#endif
+        type->UnitRepair = c.kind == REPAIR_BAY;
+        Answering* place = new Answering(type, c.enemy ? Computer : Human, c.answer);
+        place->Location = Coord(24 * 256 + 128, 20 * 256 + 128, 0);
+        place->IsInLimbo = false;
+        UnitTypeClass* mover = Make_Type("CMOVER");
+        mover->MovementZone = c.flyer ? MZONE_FLY : MZONE_NORMAL;
+        UnitClass* unit = Place(20, 20, mover, Human);
+        if (c.carrying) Board(unit, new Rider(Soldier, Human));
+        EXPECT_EQ(unit->What_Action(place, true), TV2_EDITION_QM ? c.expansion : c.base);
+        EXPECT_EQ(place->Asked, c.asked);
+        place->IsInLimbo = true;
+        delete place;
+        Clear_Objects();
+    }
+}
+
+// The player's vehicle over an allied transport: room gives Enter, a full or too small hold or
+// one on the move NoEnter; an enemy's transport is not asked; a healer over a damaged transport
+// mends it before anything else.
+TEST_F(UnitCombat, APointerOverATransportAsksItForRoom) {
+    for (int y = 0; y < 30; y++)
+        for (int x = 0; x < 30; x++)
+            if (Map.Is_Valid(Cell(short(x), short(y)))) At(x, y).VisFlags |= CellClass::VIS_MAPPED;
+    WeaponTypeClass* mend = new WeaponTypeClass("CMENDT");
+    mend->Damage = -20;
+    mend->Range = 1024;
+    Soldier->Size = 1.0;
+    struct Case {
+        char const* what;
+        double size_limit;
+        int aboard; // soldiers of size 1 already in the hold of 2
+        bool moving, enemy, healer, damaged;
+        ActionType expected;
+    } const cases[] = {
+        {"room for it", 2.0, 0, false, false, false, false, ACTION_ENTER},
+        {"room for one more", 2.0, 1, false, false, false, false, ACTION_ENTER},
+        {"full", 2.0, 2, false, false, false, false, ACTION_NO_ENTER},
+        {"too small for it", 0.5, 0, false, false, false, false, ACTION_NO_ENTER},
+        {"on the move", 2.0, 0, true, false, false, false, ACTION_NO_ENTER},
+        {"an enemy's", 2.0, 0, false, true, false, false, ACTION_SELECT},
+        {"damaged, under a healer", 2.0, 0, false, false, true, true, ACTION_GREPAIR},
+        {"healthy, under a healer", 2.0, 0, false, false, true, false, ACTION_ENTER},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnitTypeClass* apc = Make_Type("CAPCT");
+        apc->Passengers = 2;
+        apc->SizeLimit = c.size_limit;
+        UnitTypeClass* mover = Make_Type("CMOVERT");
+        mover->Size = 1.0;
+        mover->GetWeapon(0).WeaponType = c.healer ? mend : nullptr;
+        UnitClass* transport = Place(24, 20, apc, c.enemy ? Computer : Human);
+        for (int i = 0; i < c.aboard; i++) Board(transport, new Rider(Soldier, Human));
+        if (c.damaged) transport->Strength = 100;
+        if (c.moving) transport->Locomotor->Move_To(Coord(27 * 256 + 128, 20 * 256 + 128, 0));
+        ASSERT_EQ(bool(transport->Locomotor->Is_Moving()), c.moving);
+        UnitClass* unit = Place(20, 20, mover, Human);
+        EXPECT_EQ(unit->What_Action(transport, true), c.expected);
+        transport->Locomotor->Stop_Moving();
+        Clear_Objects();
+    }
+}
+
+// A click on the player's only selected vehicle asks it to deploy or unload: a transport needs a
+// passenger who can stand on the land and must be on the ground unless it hovers; a vehicle that
+// becomes a building needs the building's site clear of all but itself; one that does none of it
+// has nothing to do there.
+TEST_F(UnitCombat, AClickOnItselfDeploysOrUnloadsWhereItMay) {
+    for (int y = 0; y < 30; y++)
+        for (int x = 0; x < 30; x++)
+            if (Map.Is_Valid(Cell(short(x), short(y)))) At(x, y).VisFlags |= CellClass::VIS_MAPPED;
+    BuildingTypeClass* yard = BuildingTypeClass::Find_Or_Make("CYARD");
+    Load_Rules_Text(ArtINI, "[CYARD]\r\nFoundation=3x3\r\n");
+    HXINIClass ini;
+    Load_Rules_Text(ini, "[CYARD]\r\nStrength=100\r\n");
+    ASSERT_TRUE(yard->Read_INI(ini));
+    Soldier->SpeedType = SPEED_FOOT;
+    enum Kind { PLAIN, TRANSPORT, HOVER_TRANSPORT, SIMPLE, DEPLOY_FIRE, YARD };
+    struct Case {
+        char const* what;
+        Kind kind;
+        int aboard;
+        bool rock;    // the cell's land is closed to the passenger's feet
+        int height;   // above the ground, leptons
+        bool blocked; // another vehicle stands on the building's site
+        ActionType base, expansion;
+    } const cases[] = {
+        {"a plain tank", PLAIN, 0, false, 0, false, ACTION_NOMOVE, ACTION_NOMOVE},
+        {"an empty transport", TRANSPORT, 0, false, 0, false, ACTION_NO_DEPLOY, ACTION_NO_DEPLOY},
+        {"a loaded transport", TRANSPORT, 1, false, 0, false, ACTION_SELF, ACTION_SELF},
+        {"a loaded transport on rock", TRANSPORT, 1, true, 0, false, ACTION_NO_DEPLOY, ACTION_NO_DEPLOY},
+        {"a loaded transport in the air", TRANSPORT, 1, false, 100, false, ACTION_NO_DEPLOY,
+         ACTION_NO_DEPLOY},
+        {"a loaded hovering transport", HOVER_TRANSPORT, 1, false, 100, false, ACTION_SELF, ACTION_SELF},
+        {"a simple deployer", SIMPLE, 0, false, 0, false, ACTION_SELF, ACTION_SELF},
+        // Only the expansion's vehicles deploy to fire.
+        {"a deploy-fire vehicle", DEPLOY_FIRE, 0, false, 0, false, ACTION_NO_DEPLOY, ACTION_SELF},
+        {"a yard vehicle, site clear", YARD, 0, false, 0, false, ACTION_SELF, ACTION_SELF},
+        {"a yard vehicle, site taken", YARD, 0, false, 0, true, ACTION_NO_DEPLOY, ACTION_NO_DEPLOY},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnitTypeClass* type = Make_Type("CSELF");
+        type->Passengers = c.kind == TRANSPORT || c.kind == HOVER_TRANSPORT ? 2 : 0;
+        type->SizeLimit = 2;
+        if (c.kind == HOVER_TRANSPORT) type->SpeedType = SPEED_HOVER;
+        type->IsSimpleDeployer = c.kind == SIMPLE;
+        type->DeployFire = c.kind == DEPLOY_FIRE;
+        type->DeploysInto = c.kind == YARD ? yard : nullptr;
+        // Off the yard's 3 x 3 site north-west of the vehicle, or on its far corner.
+        if (c.blocked)
+            Place(21, 21, Tank, Computer);
+        else
+            Place(25, 25, Tank, Computer);
+        UnitClass* unit = Place(20, 20, type, Human);
+        for (int i = 0; i < c.aboard; i++) Board(unit, new Rider(Soldier, Human));
+        LandType const land = LandType(At(20, 20).Land);
+        float const cost = Ground[LAND_ROCK].Cost[SPEED_FOOT];
+        if (c.rock) {
+            At(20, 20).Land = LAND_ROCK;
+            Ground[LAND_ROCK].Cost[SPEED_FOOT] = 0.0f;
+        }
+        unit->Location.Z += c.height;
+        CurrentObject.Clear();
+        CurrentObject.Add(unit);
+        EXPECT_EQ(unit->What_Action(unit, true), TV2_EDITION_QM ? c.expansion : c.base);
+        // The question left the cells as they were.
+        EXPECT_EQ(At(20, 20).Cell_Unit(), unit);
+        CurrentObject.Clear();
+        unit->Location.Z -= c.height;
+        At(20, 20).Land = land;
+        Ground[LAND_ROCK].Cost[SPEED_FOOT] = cost;
+        Clear_Objects();
+    }
 }
 
 TEST_F(UnitCombat, ADyingVehicleCannotFire) {
@@ -797,6 +988,8 @@ TEST_F(UnitCombat, TwoHundredSeededDuelsEndInExactlyOneDeathEach) {
         b->PrimaryFacing.Set(DirType{static_cast<unsigned short>(draw() & 0xFFFF), 0});
         int const lost_a = Human->UnitsLost;
         int const lost_b = Computer->UnitsLost;
+        int const killed_by_a = Human->UnitsKilled[Computer->ID];
+        int const killed_by_b = Computer->UnitsKilled[Human->ID];
         int const wrecks = Anims.Count();
         UnitClass* side[2] = {a, b};
         int turn = int(draw() % 2);
@@ -826,6 +1019,9 @@ TEST_F(UnitCombat, TwoHundredSeededDuelsEndInExactlyOneDeathEach) {
         EXPECT_FALSE(loser->IsAlive);
         EXPECT_EQ(Anims.Count(), wrecks + 1) << "one wreck, pair " << pair;
         EXPECT_EQ(Human->UnitsLost - lost_a + Computer->UnitsLost - lost_b, 1) << "one credited loss";
+        // The kill goes to the winner's house, against the loser's.
+        EXPECT_EQ(Human->UnitsKilled[Computer->ID] - killed_by_a, dead == 1 ? 1 : 0) << "pair " << pair;
+        EXPECT_EQ(Computer->UnitsKilled[Human->ID] - killed_by_b, dead == 0 ? 1 : 0) << "pair " << pair;
         EXPECT_GT(winner->Strength, 0);
         Process_Deferred_Deletion();
         EXPECT_EQ(Units.ID(loser), -1);
@@ -962,6 +1158,48 @@ TEST_F(UnitCombat, AMirageFoolsEnemiesButNotAlliesOrADetector) {
     EXPECT_EQ(mirage->GetDisguiseHouse(false), Computer);
     mirage->ClearDisguise();
     EXPECT_FALSE(mirage->IsDisguisedAs(Human));
+}
+
+// An enemy's disguise detector unmasks the mirages on the cells of its disc (offsets -2 .. 1 with
+// i² + j² below 4 for a range of 2) and only for its own house; taken away, it fools no more.
+TEST_F(UnitCombat, AnEnemyDetectorsDiscIsNotFooledByAMirage) {
+    BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make("CDETECT");
+    Load_Rules_Text(ArtINI, "[CDETECT]\r\nFoundation=1x1\r\n");
+    HXINIClass ini;
+    Load_Rules_Text(ini, "[CDETECT]\r\nStrength=100\r\n");
+    ASSERT_TRUE(type->Read_INI(ini));
+    type->DetectDisguise = true;
+    type->DetectDisguiseRange = 2;
+    TerrainTypeClass* tree = new TerrainTypeClass("CTREE");
+    struct Case {
+        int dx, dy;
+        bool seen;
+    } const cases[] = {
+        {1, 1, true}, {-1, 0, true}, {0, 1, true}, {2, 0, false}, {-2, 0, false}, {1, -2, false},
+    };
+    for (bool enemy_detector : {true, false}) {
+        BuildingClass* detector = new BuildingClass(type, enemy_detector ? Human : Computer);
+        // Placed as a scenario places it, so that no opening of its own raises the disc first.
+        ScenarioInit = 1;
+        bool const placed = detector->Unlimbo(Coord(20 * 256 + 128, 20 * 256 + 128, 0), DirType{0, 0});
+        ScenarioInit = 0;
+        ASSERT_TRUE(placed);
+        detector->DisguiseDetectorActivate(detector->Get_Cell());
+        for (Case const& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << (enemy_detector ? " enemy's" : " own"));
+            UnitClass* mirage = Place(20 + c.dx, 20 + c.dy, Tank, Computer);
+            mirage->Disguise_As_Type(tree);
+            EXPECT_EQ(mirage->IsDisguisedAs(Human), !(enemy_detector && c.seen));
+            EXPECT_FALSE(mirage->IsDisguisedAs(Computer));
+            Clear_Objects();
+        }
+        detector->Limbo();
+        UnitClass* mirage = Place(21, 21, Tank, Computer);
+        mirage->Disguise_As_Type(tree);
+        EXPECT_TRUE(mirage->IsDisguisedAs(Human)) << "the detector is gone";
+        Clear_Objects();
+        delete detector;
+    }
 }
 
 TEST_F(UnitCombat, AStandingMirageTakesADisguiseFromTheRulesListOnly) {

@@ -41,6 +41,7 @@
 #include "houses/houstype.h"
 #include "locomotion/drive.h"
 #include "map/map.h"
+#include "map/terrtype.h"
 #include "session/session.h"
 #include "tests/engine/units/units_test_support.h"
 #include "units/unit.h"
@@ -709,8 +710,9 @@ TEST_F(Pictures, TheTurretSectorDecidesWhetherTheBarrelShowsOverTheTurret) {
 // The demo tank's golden pictures, recorded once they equalled the pictures drawn without the
 // caches (the oracle the check compares byte for byte).
 fixtures::GoldenEntry const Hashes[] = {
-    {"dtank-flat-sloped-qm", 0x84772e458d9e260bULL},
-    {"dtank-flat-sloped-tv2", 0xb25bb236726fa3cdULL},
+    {"dtank-flat-sloped-qm", 0x84772e458d9e260bULL},   {"dtank-flat-sloped-tv2", 0xb25bb236726fa3cdULL},
+    {"mirage-as-tree-qm", 0x7d6af27d208430f6ULL},      {"mirage-as-tree-tv2", 0x7d6af27d208430f6ULL},
+    {"mirage-to-its-owner-qm", 0xe04685dbeb8cc7b2ULL}, {"mirage-to-its-owner-tv2", 0xe5b0ec35aba130cfULL},
 };
 
 fixtures::GoldenTable& Golden() {
@@ -1040,6 +1042,82 @@ TEST_F(Gathering, AVehicleInATubeStillShowsTheFlagItCarries) {
     }
     unit->FlagHouse = -1;
     Frame = saved_frame;
+}
+
+// ---- the mirage ----
+
+// The tree a mirage passes for: one frame of 16 x 16 holding a 8 x 12 block of index 60 at (4, 2).
+std::vector<uint8_t> Tree_Shape() {
+    fixtures::ShapeFrame frame;
+    frame.x = 4;
+    frame.y = 2;
+    frame.width = 8;
+    frame.height = 12;
+    frame.pixels.assign(96, (unsigned char)60);
+    return fixtures::make_shape_file(16, 16, {frame});
+}
+
+// A turreted voxel tank disguised as a tree. To the player, its enemy, it is the tree's frame 0 in
+// the cell's colours where the tank stands, without hull, turret or barrel: the picture is filled
+// by hand. To the player who owns it, out of its blinking phases, it is its own tank: the same
+// picture as an undisguised tank drawn at the same place.
+TEST_F(Gathering, AMirageLooksLikeItsTreeToAnEnemyAndLikeItsTankToItsOwner) {
+    Tank->NoShadow = true;
+    Tank->StartWalkFrame = 0; // as the art reader leaves a type that names no frames
+    std::vector<uint8_t> const shape = Tree_Shape();
+    TerrainTypeClass* tree = new TerrainTypeClass("DTREE");
+    tree->ImageData = reinterpret_cast<ShapeSet const*>(shape.data());
+    HouseClass* rival = new HouseClass(new HouseTypeClass("Rivalland"));
+    rival->ColorSchemeIndex = Own->ColorSchemeIndex;
+    UnitClass* mirage = new UnitClass(Tank, rival);
+    ASSERT_TRUE(mirage->Unlimbo(Centre(20, 20), DirType{0, 0}));
+    CellClass& cell = Map[mirage->Get_Cell()];
+    cell.VisFlags |= CellClass::VIS_MAPPED;
+    cell.Intensity = 1000;
+    cell.Drawer = scheme->Drawer;
+    mirage->PrimaryFacing.Set(DirType{(unsigned short)(3 << 13), 0});
+    mirage->SecondaryFacing.Set(DirType{(unsigned short)(6 << 13), 0});
+    mirage->Disguise_As_Type(tree);
+    ASSERT_TRUE(mirage->IsDisguisedAs(Own));
+
+    screen.Fill(GROUND);
+    mirage->Draw_It(Point2D{320, 200}, screen.Get_Rect());
+    fixtures::Frame const as_tree = fixtures::Frame::from_rows(screen.Lock({0, 0}), screen.Get_Width(),
+                                                               screen.Get_Height(), 2, screen.Stride());
+    screen.Unlock();
+    std::vector<unsigned short> expected(size_t(screen.Get_Width() * screen.Get_Height()), GROUND);
+    for (int row = 0; row < 12; ++row)
+        for (int col = 0; col < 8; ++col)
+            expected[size_t((200 - 8 + 2 + row) * screen.Get_Width() + 320 - 8 + 4 + col)] =
+                Pack_565(ramp[60]);
+    fixtures::Frame const tree_oracle = fixtures::Frame::from_rows(
+        expected.data(), screen.Get_Width(), screen.Get_Height(), 2, screen.Get_Width() * 2);
+    auto const seen =
+        Golden().check(TV2_EDITION_QM ? "mirage-as-tree-qm" : "mirage-as-tree-tv2", as_tree, &tree_oracle);
+    EXPECT_TRUE(seen.ok) << seen.message;
+
+    // Its owner's view, 130 frames into the disguise's cycle: no blink.
+    PlayerPtr = rival;
+    mirage->DisguiseFrame = Frame - 66;
+    screen.Fill(GROUND);
+    mirage->Draw_It(Point2D{320, 200}, screen.Get_Rect());
+    fixtures::Frame const to_owner = fixtures::Frame::from_rows(screen.Lock({0, 0}), screen.Get_Width(),
+                                                                screen.Get_Height(), 2, screen.Stride());
+    screen.Unlock();
+    mirage->ClearDisguise();
+    screen.Fill(GROUND);
+    mirage->Draw_It(Point2D{320, 200}, screen.Get_Rect());
+    fixtures::Frame const plain = fixtures::Frame::from_rows(screen.Lock({0, 0}), screen.Get_Width(),
+                                                             screen.Get_Height(), 2, screen.Stride());
+    screen.Unlock();
+    EXPECT_GT(Drawn(Pixels()), 100) << "the tank's own models";
+    auto const owned = Golden().check(TV2_EDITION_QM ? "mirage-to-its-owner-qm" : "mirage-to-its-owner-tv2",
+                                      to_owner, &plain);
+    EXPECT_TRUE(owned.ok) << owned.message;
+    PlayerPtr = Own;
+    cell.Drawer = nullptr;
+    delete mirage;
+    delete rival;
 }
 
 } // namespace unit_draw_test
