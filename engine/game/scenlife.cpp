@@ -84,6 +84,7 @@
 #include "units/atracker.h"
 #include "units/airstrike.h"
 #include "units/infantry.h"
+#include "units/unit.h"
 
 bool InputLockedBeforeHold = false;
 #if TV2_EDITION_QM
@@ -443,6 +444,7 @@ void Post_Load_Game() {
     VoxelAnimClass::Post_Load_Game();
     BuildingClass::Post_Load_Game();
     InfantryClass::Post_Load_Game();
+    UnitClass::Post_Load_Game();
     TechnoClass::Post_Load_Game();
 #if TV2_EDITION_QM
     AirstrikeClass::Post_Load_Game();

@@ -121,6 +121,13 @@ HRESULT UnitClass::GetClassID(CLSID* clsid) {
     return Give_Class_ID(clsid, CLSID_UnitClass);
 }
 
+void UnitClass::Post_Load_Game() {
+    for (int i = 0; i < Units.Count(); ++i) {
+        UnitClass* const unit = Units[i];
+        if (unit != nullptr) unit->Class = Loaded_Of_Kind(unit->Class, RTTI_UNITTYPE);
+    }
+}
+
 HRESULT UnitClass::Load(IStream* stream) {
     Leave_Target_Index(this);
     HRESULT const result = FootClass::Load(stream);

@@ -222,6 +222,8 @@ public:
     static void Read_INI(HXINIClass& ini);
     // Every live vehicle on the map under the key of its place in Units.
     static void Write_INI(HXINIClass& ini);
+    // The end of a load: a vehicle's type names a vehicle type or nothing.
+    static void Post_Load_Game();
 
     // ---- Fields, in the game's order (the landed Class is the expansion's Type) ----
     // Twice the type's firing frames less one after a shot; -1 while not firing.

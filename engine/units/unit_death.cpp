@@ -219,7 +219,7 @@ bool UnitClass::Keep_Sound_Cargo() {
     }
     if (!sound) {
         std::fprintf(stderr, "units: %s: the passenger chain is broken; the hold is emptied\n",
-                     Class != nullptr ? Class->ID_Name() : "vehicle");
+                     type != nullptr ? type->ID_Name() : "vehicle");
         Cargo.FirstPassenger = nullptr;
         Cargo.PassengerCount = 0;
     }

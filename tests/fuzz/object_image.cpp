@@ -133,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The game's load ends with this pass, which keeps only pointers of their field's kind.
         BuildingClass::Post_Load_Game();
         InfantryClass::Post_Load_Game();
+        UnitClass::Post_Load_Game();
         TechnoClass::Post_Load_Game();
 #if TV2_EDITION_QM
         AirstrikeClass::Post_Load_Game();

@@ -966,6 +966,48 @@ TEST_F(UnitCombat, ABrokenPassengerChainIsEmptiedNotWalked) {
     delete hut;
 }
 
+// A loaded type pointer that names something of another kind is not asked for its name when the
+// broken hold is reported.
+TEST_F(UnitCombat, ABrokenHoldOfAVehicleWithAForeignTypeIsReportedWithoutItsName) {
+    UnitTypeClass* apc = Make_Type("CAPC");
+    apc->Passengers = 2;
+    BuildingTypeClass* stranger = new BuildingTypeClass("CSTRANGER");
+    UnitClass* transport = Place(20, 20, apc, Human);
+    UnitClass* a = Board(transport, new UnitClass(Make_Type("CONE"), Human));
+    a->NextObject = a;
+    transport->Cargo.PassengerCount = 2;
+    transport->Class = reinterpret_cast<UnitTypeClass*>(stranger);
+    testing::internal::CaptureStderr();
+    bool const sound = transport->Keep_Sound_Cargo();
+    std::string const said = testing::internal::GetCapturedStderr();
+    transport->Class = apc;
+    EXPECT_FALSE(sound);
+    EXPECT_NE(said.find("units: vehicle: the passenger chain is broken"), std::string::npos) << said;
+    EXPECT_EQ(said.find("CSTRANGER"), std::string::npos) << said;
+    a->NextObject = nullptr;
+    Clear_Objects();
+}
+
+// A saved vehicle type that names a thing of another kind (here the owner's house) is dropped at
+// the end of the load: nothing reads it as a vehicle type.
+TEST_F(UnitCombat, AVehicleTypeOfTheWrongKindIsDroppedAtTheLoadsEnd) {
+    UnitClass* tank = Place(20, 20, Tank, Human);
+    tank->Class = reinterpret_cast<UnitTypeClass*>(Human);
+    tv2test::Bytes const bytes = tv2test::Saved_In(false, [&](IStream* s) { return tank->Save(s, FALSE); });
+    tank->Class = Tank;
+    UnitClass* loaded = new UnitClass();
+    ASSERT_EQ(tv2test::Loaded_In(bytes, false, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+    Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(Human)), Human);
+    Swizzler.Process_Tables();
+    ASSERT_EQ(static_cast<void*>(loaded->Class), static_cast<void*>(Human));
+    UnitClass::Post_Load_Game();
+    EXPECT_EQ(loaded->Class, nullptr);
+    EXPECT_EQ(loaded->House, Human);
+    EXPECT_EQ(tank->Class, Tank);
+    loaded->IsInLimbo = true;
+    delete loaded;
+}
+
 // ---- Seeded duels ----
 
 // Two hundred pairs trade hits until one dies: each hit takes the warhead's modified damage and
