@@ -506,7 +506,7 @@ TEST_F(UnitCombat, AClickOnItselfDeploysOrUnloadsWhereItMay) {
     Load_Rules_Text(ini, "[CYARD]\r\nStrength=100\r\n");
     ASSERT_TRUE(yard->Read_INI(ini));
     Soldier->SpeedType = SPEED_FOOT;
-    enum Kind { PLAIN, TRANSPORT, HOVER_TRANSPORT, SIMPLE, DEPLOY_FIRE, YARD };
+    enum Kind { PLAIN, TRANSPORT, HOVER_TRANSPORT, SIMPLE, DEPLOY_FIRE, YARD, BUNKERED, BUNKERED_TRANSPORT };
     struct Case {
         char const* what;
         Kind kind;
@@ -528,11 +528,17 @@ TEST_F(UnitCombat, AClickOnItselfDeploysOrUnloadsWhereItMay) {
         {"a deploy-fire vehicle", DEPLOY_FIRE, 0, false, 0, false, ACTION_NO_DEPLOY, ACTION_SELF},
         {"a yard vehicle, site clear", YARD, 0, false, 0, false, ACTION_SELF, ACTION_SELF},
         {"a yard vehicle, site taken", YARD, 0, false, 0, true, ACTION_NO_DEPLOY, ACTION_NO_DEPLOY},
+        // Only the expansion has bunkers: a vehicle in one is let out, transport or not.
+        {"a plain tank in a bunker", BUNKERED, 0, false, 0, false, ACTION_NOMOVE, ACTION_SELF},
+        {"an empty transport in a bunker", BUNKERED_TRANSPORT, 0, false, 0, false, ACTION_NO_DEPLOY,
+         ACTION_SELF},
     };
+    BuildingClass* bunker = new BuildingClass(new BuildingTypeClass("CBUNKER"), Human);
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         UnitTypeClass* type = Make_Type("CSELF");
-        type->Passengers = c.kind == TRANSPORT || c.kind == HOVER_TRANSPORT ? 2 : 0;
+        type->Passengers =
+            c.kind == TRANSPORT || c.kind == HOVER_TRANSPORT || c.kind == BUNKERED_TRANSPORT ? 2 : 0;
         type->SizeLimit = 2;
         if (c.kind == HOVER_TRANSPORT) type->SpeedType = SPEED_HOVER;
         type->IsSimpleDeployer = c.kind == SIMPLE;
@@ -544,6 +550,9 @@ TEST_F(UnitCombat, AClickOnItselfDeploysOrUnloadsWhereItMay) {
         else
             Place(25, 25, Tank, Computer);
         UnitClass* unit = Place(20, 20, type, Human);
+#if TV2_EDITION_QM
+        if (c.kind == BUNKERED || c.kind == BUNKERED_TRANSPORT) unit->BunkerLink = bunker;
+#endif
         for (int i = 0; i < c.aboard; i++) Board(unit, new Rider(Soldier, Human));
         LandType const land = LandType(At(20, 20).Land);
         float const cost = Ground[LAND_ROCK].Cost[SPEED_FOOT];
@@ -561,8 +570,12 @@ TEST_F(UnitCombat, AClickOnItselfDeploysOrUnloadsWhereItMay) {
         unit->Location.Z -= c.height;
         At(20, 20).Land = land;
         Ground[LAND_ROCK].Cost[SPEED_FOOT] = cost;
+#if TV2_EDITION_QM
+        unit->BunkerLink = nullptr;
+#endif
         Clear_Objects();
     }
+    delete bunker;
 }
 
 TEST_F(UnitCombat, ADyingVehicleCannotFire) {
