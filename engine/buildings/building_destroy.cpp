@@ -284,7 +284,7 @@ void BuildingClass::Drop_Debris(AbstractClass* killer) {
                 Debug_Line("Creating survivor type '%s' from building type '%s'\n", crew->ID_Name(),
                            type->ID_Name());
                 InfantryClass* const man = new InfantryClass(const_cast<InfantryTypeClass*>(crew), House);
-                // A crew member of a built-up building that its type marks as token help.
+                // Released from a built-up building, a crew of such a type is left out of the tally.
                 if (HasBuildup && crew->Nominal) man->IsTechnician = true;
                 ScenarioInit++;
                 Coord spot = COORD_NONE;

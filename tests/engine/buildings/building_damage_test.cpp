@@ -765,7 +765,8 @@ TEST_F(BuildingDamage, AFallsShakeIsCostOverTheDivisorAndTheViewStaysStill) {
         int divisor;
         int strength;
     } const cases[] = {
-        {2000, 400, 5}, {2399, 400, 5}, {400, 400, 1}, {399, 400, 0}, {2000, 0, 0}, {2000, -5, 0}, {0, 400, 0},
+        {2000, 400, 5}, {2399, 400, 5}, {400, 400, 1}, {399, 400, 0},
+        {2000, 0, 0},   {2000, -5, 0},  {0, 400, 0},
     };
     int n = 0;
     for (Case const& c : cases) {

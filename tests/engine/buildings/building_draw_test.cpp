@@ -668,8 +668,10 @@ TEST_F(BuildingDrawing, DemoBuildingsPicturesHoldTheirRubble) {
     struct Demo {
         int width, height;
         demoart::BuildingMark mark;
-    } const demos[] = {{3, 3, demoart::BuildingMark::Crane}, {2, 2, demoart::BuildingMark::Stacks},
-                       {2, 2, demoart::BuildingMark::Flag},  {3, 3, demoart::BuildingMark::Door},
+    } const demos[] = {{3, 3, demoart::BuildingMark::Crane},
+                       {2, 2, demoart::BuildingMark::Stacks},
+                       {2, 2, demoart::BuildingMark::Flag},
+                       {3, 3, demoart::BuildingMark::Door},
                        {3, 3, demoart::BuildingMark::Silo}};
     int n = 0;
     for (Demo const& d : demos) {
