@@ -132,6 +132,10 @@ public:
 #endif
     DirType Barrel_Pitch(AbstractClass* target) const override;
     int How_Many_Survivors() const override;
+    // How hard the building's fall would shake the view: its cost to the owner over the rules'
+    // divisor, 0 when that is below 1 or the divisor is not positive. The fall does not shake the
+    // view (the screen keeps still, as it always has); the figure is kept for whoever wants it.
+    int Shake_Strength() const;
 #if TV2_EDITION_QM
     int Anti_Air() const override;
     int Anti_Armor() const override;

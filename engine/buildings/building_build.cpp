@@ -277,6 +277,7 @@ int BuildingClass::Do_MISSION_DECONSTRUCTION() {
                 ScenarioInit--;
                 if (made == nullptr) continue;
                 InfantryClass* const man = static_cast<InfantryClass*>(made);
+                if (crew->Nominal) man->IsTechnician = true;
                 int const pick = last > 0 ? Scen->RandomNumber(0, last - 1) : 0;
                 Cell const at = Get_Cell();
                 Cell const cell{short(at.X + foundation[pick].X), short(at.Y + foundation[pick].Y)};

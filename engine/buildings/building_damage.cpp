@@ -289,6 +289,12 @@ int BuildingClass::How_Many_Survivors() const {
     return count < 1 ? 1 : count > 5 ? 5 : count;
 }
 
+int BuildingClass::Shake_Strength() const {
+    if (Class == nullptr || Rule == nullptr || Rule->ShakeScreen <= 0) return 0;
+    int const strength = Class->Cost_Of(House) / Rule->ShakeScreen;
+    return strength >= 1 ? strength : 0;
+}
+
 InfantryTypeClass const* BuildingClass::Crew_Type() const {
     if (!WasCaptured && Scen != nullptr) {
         int const roll = Scen->RandomNumber(0, 99);

@@ -284,6 +284,8 @@ void BuildingClass::Drop_Debris(AbstractClass* killer) {
                 Debug_Line("Creating survivor type '%s' from building type '%s'\n", crew->ID_Name(),
                            type->ID_Name());
                 InfantryClass* const man = new InfantryClass(const_cast<InfantryTypeClass*>(crew), House);
+                // Released from a built-up building, a crew of such a type is left out of the tally.
+                if (HasBuildup && crew->Nominal) man->IsTechnician = true;
                 ScenarioInit++;
                 Coord spot = COORD_NONE;
                 if (Map.Is_Valid(cell))
@@ -343,6 +345,8 @@ void BuildingClass::Leave_Rubble() {
             cell->Recalc_Attributes(-1);
             Map.Update_Cell_Zone(cell->CellID);
             Map.Update_Cell_Subzones(cell->CellID);
+            // Whatever aimed at the ground under the building aims at rubble now.
+            cell->BecomeUntargetable();
         }
         if (CellClass* const cell = building_local::Real_Cell(at.X, at.Y)) {
             cell->Rubble = const_cast<BuildingTypeClass*>(type);

@@ -3,6 +3,7 @@
 #include "buildings/building.h"
 #include "houses/house.h"
 #include "map/cell.h"
+#include "objects/target.h"
 #include "triggers/tag.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
@@ -26,6 +27,20 @@ constexpr int ANSWER_ABOARD = 5;
 
 TechnoClass* Techno_Of(ObjectClass* object) {
     return object != nullptr && object->Is_Techno_Kind() ? static_cast<TechnoClass*>(object) : nullptr;
+}
+
+// A parameter names a thing by its unique number and a cell by a negative number, as every other
+// sender on the radio names them; a number that names nothing is null.
+AbstractClass* Named_By(long parameter) {
+    TargetClass target;
+    if (parameter < 0) {
+        target.Value = int(-(parameter + 1));
+        target.Kind = RTTI_CELL;
+        return target.As_Abstract();
+    }
+    target.Value = int(parameter);
+    target.Kind = parameter != 0 ? RTTI_ABSTRACT : RTTI_NONE;
+    return target.As_Abstract();
 }
 
 } // namespace aircraft_radio_steps
@@ -55,7 +70,7 @@ int AircraftClass::Receive_Message(ObjectClass* from, int message, long& paramet
             if (!(Locomotor && Locomotor->Is_Moving()) && sender != nullptr) {
                 UnloadTimer.Count_Up(type->DeployTime);
                 if (Transmit_Message(RadioMessageType(MESSAGE_NEED_TO_MOVE), sender) == RADIO_ROGER) {
-                    long self = reinterpret_cast<long>(static_cast<AbstractClass*>(this));
+                    long self = long(Fetch_ID());
                     if (Transmit_Message(RadioMessageType(MESSAGE_GO_TO), self, sender) == RADIO_ROGER) {
                         if (TechnoClass* const first = Radio_Link(0)) first->Unselect();
                     } else {
@@ -75,7 +90,7 @@ int AircraftClass::Receive_Message(ObjectClass* from, int message, long& paramet
 
     case MESSAGE_GO_TO: {
         FootClass::Receive_Message(from, message, parameter);
-        AbstractClass* const place = reinterpret_cast<AbstractClass*>(parameter);
+        AbstractClass* const place = Named_By(parameter);
         MissionType mission = MISSION_MOVE;
         if (place != nullptr && place->Fetch_RTTI() == RTTI_BUILDING) {
             if (Transmit_Message(RadioMessageType(MESSAGE_CAN_ENTER), static_cast<BuildingClass*>(place)) !=

@@ -148,7 +148,7 @@ def check_edition(folder, edition):
     buildings = {"YARD": 3 + 3, "POWR": 2 + 2, "BARR": 2 + 2, "WEAP": 3 + 3, "REFN": 3 + 3}
     pictures = {}
     for stem, cells in buildings.items():
-        for name, frames in ((f"GH{stem}.SHP", 4), (f"GH{stem}MK.SHP", 10), (f"GG{stem}BB.SHP", 1)):
+        for name, frames in ((f"GH{stem}.SHP", 8), (f"GH{stem}MK.SHP", 10), (f"GG{stem}BB.SHP", 1)):
             pictures[name] = (cells * 30, cells * 15 + 30, frames)
     known += sorted(pictures)
     # The animations' pictures, in the cache archive.

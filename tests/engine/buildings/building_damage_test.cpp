@@ -35,6 +35,7 @@
 #include "map/map.h"
 #include "map/overlay.h"
 #include "map/overtype.h"
+#include "map/verdite.h"
 #include "objects/tracker.h"
 #include "save/swizzle.h"
 #include "rules/rules.h"
@@ -431,6 +432,59 @@ TEST_F(BuildingDamage, ARefinerySpillsItsWholeUnits) {
     EXPECT_FLOAT_EQ(building->VerditeStorage.Amounts[1], 0.0f);
 }
 
+// The spilled units land on the ground around the building: three single placements of the first
+// kind (a fresh cell starts at stage 1, each further unit adds one stage, so the stages sum to 3),
+// each within the scatter's 768 leptons of the building's centre (three cells, the cell's own
+// half included), none under the standing building; the owner's store loses three units' value.
+TEST_F(BuildingDamage, ARefinerysSpilledUnitsLieInTheCellsAround) {
+    // One resource kind of twelve stages, its pictures the overlays from `first` on.
+    int const first = OverlayTypes.Count();
+    for (int stage = 0; stage < 12; stage++) {
+        OverlayTypeClass* picture = new OverlayTypeClass(("TSPILL" + std::to_string(stage)).c_str());
+        picture->IsVerdite = true;
+        picture->Land = LAND_VERDITE;
+    }
+    ASSERT_EQ(Verdites.Count(), 0);
+    VerditeClass* ore = new VerditeClass("TSPILLORE");
+    ore->Image = OverlayTypes[first];
+    ore->NumFrames = ore->NumImages = 12;
+    ore->Value = 25;
+    int const value = ore->Value;
+    bool const buildable = Ground[LAND_CLEAR].Build;
+    Ground[LAND_CLEAR].Build = true;
+    VerditeClass::Init_Verdite_Growth_System();
+    Scen->VerditeGrowthEnabled = true;
+    BuildingTypeClass* type = Type("SPILLOUT", "1x1");
+    BuildingClass* building = Place(type, Own, 10, 10);
+    Cell const home = building->Get_Cell();
+    building->VerditeStorage.Amounts[0] = 3.5f;
+    int const balance = Own->Balance;
+    building->Do_Destruction(nullptr, nullptr, false, type->Occupy_List(false));
+    EXPECT_FLOAT_EQ(building->VerditeStorage.Amounts[0], 0.5f);
+    EXPECT_EQ(Own->Balance, balance - 3 * value);
+    int stages = 0;
+    int cells = 0;
+    for (int y = 0; y < SIDE; y++) {
+        for (int x = 0; x < SIDE; x++) {
+            CellClass& cell = Map[Cell(short(x), short(y))];
+            if (cell.Verdite_Type_Here() < 0) continue;
+            EXPECT_EQ(cell.Verdite_Type_Here(), 0) << x << "," << y;
+            EXPECT_LE(std::abs(x - home.X), 3) << x << "," << y;
+            EXPECT_LE(std::abs(y - home.Y), 3) << x << "," << y;
+            EXPECT_FALSE(x == home.X && y == home.Y);
+            stages += cell.OverlayData;
+            cells++;
+        }
+    }
+    EXPECT_EQ(stages, 3);
+    EXPECT_GE(cells, 1);
+    VerditeClass::Deinit_Verdite_Growth_System();
+    VerditeClass::Deinit_Verdite_Spread_System();
+    Process_Deferred_Deletion();
+    while (::Overlays.Count() > 0) delete ::Overlays[0];
+    Ground[LAND_CLEAR].Build = buildable;
+}
+
 // Docked units closer than 256 leptons to the centre die with the building, those on a helipad
 // wherever they stand; the others are told to go (message 23) and stop entering.
 TEST_F(BuildingDamage, DockedUnitsDieOrLeaveByTheirDistance) {
@@ -646,6 +700,89 @@ TEST_F(Rubble, WithoutARubblePictureOnlyTheCrateComes) {
     Cell const crate = Crate_Near(AT + 19, AT + 19);
     ASSERT_NE(crate, CELL_NONE);
     EXPECT_EQ(Map[crate].OverlayData, 0) << "money";
+}
+
+// Whatever aimed at the ground the rubble now covers loses its aim; a tank aiming at a cell just
+// outside keeps it, and without a rubble picture nothing is touched, so every aim stays.
+TEST_F(Rubble, AimsAtTheRubbledGroundAreDropped) {
+    for (bool const picture : {true, false}) {
+        BuildingTypeClass* type = Wreck(picture ? "AIMRUBBLE" : "AIMNORUBBLE", picture);
+        type->CrateBeneath = false;
+        int const x = picture ? 6 : 14;
+        BuildingClass* building = Place(type, Own, x, 10);
+        Docked* inside = Park((AT + x + 6) * 256 + 128, (AT + 10) * 256 + 128, Other);
+        Docked* outside = Park((AT + x + 6) * 256 + 128, (AT + 12) * 256 + 128, Other);
+        CellClass* const under = &Map[Cell(short(AT + x + 2), short(AT + 11))];
+        CellClass* const beside = &Map[Cell(short(AT + x + 3), short(AT + 11))];
+        inside->Assign_Target(under);
+        outside->Assign_Target(beside);
+        ASSERT_EQ(inside->Target, under);
+        EXPECT_EQ(Hit(building, 1000, Plain), RESULT_DESTROYED) << picture;
+        EXPECT_EQ(inside->Target, picture ? nullptr : under) << picture;
+        EXPECT_EQ(outside->Target, beside) << picture;
+        inside->Assign_Target(nullptr);
+        outside->Assign_Target(nullptr);
+    }
+}
+
+// A survivor of a built-up building whose crew type is `Nominal` carries the released mark (shown
+// as a technician); one of a building that never built up, or of another crew type, does not.
+TEST_F(BuildingDamage, ANominalCrewFromABuiltUpBuildingIsMarked) {
+    struct Case {
+        bool buildup;
+        bool nominal;
+        bool marked;
+    } const cases[] = {
+        {true, true, true},
+        {false, true, false},
+        {true, false, false},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        Crew->Nominal = c.nominal;
+        BuildingTypeClass* type = Type(("NOMINAL" + std::to_string(n)).c_str(), "3x3", 5000);
+        type->Crewed = true;
+        BuildingClass* building = Place(type, Own, 6 + 5 * n, 10);
+        building->HasBuildup = c.buildup;
+        int const before = Infantry.Count();
+        // One chance in three a cell: within twenty drops someone comes out.
+        for (int tries = 0; tries < 20 && Infantry.Count() == before; tries++) building->Drop_Debris(nullptr);
+        ASSERT_GT(Infantry.Count(), before) << n;
+        for (int i = before; i < Infantry.Count(); i++) {
+            EXPECT_EQ(Infantry[i]->Class, Crew);
+            EXPECT_EQ(Infantry[i]->IsTechnician, c.marked) << n;
+        }
+        n++;
+    }
+    Crew->Nominal = false;
+}
+
+// The shake a fall would give: the cost over `ShakeScreen`, truncated, nothing below 1 or with no
+// divisor; destruction itself leaves the view still.
+TEST_F(BuildingDamage, AFallsShakeIsCostOverTheDivisorAndTheViewStaysStill) {
+    struct Case {
+        int cost;
+        int divisor;
+        int strength;
+    } const cases[] = {
+        {2000, 400, 5}, {2399, 400, 5}, {400, 400, 1}, {399, 400, 0},
+        {2000, 0, 0},   {2000, -5, 0},  {0, 400, 0},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        BuildingTypeClass* type = Type(("SHAKE" + std::to_string(n)).c_str(), "1x1", c.cost);
+        Rule->ShakeScreen = c.divisor;
+        BuildingClass building(type, Own);
+        EXPECT_EQ(building.Shake_Strength(), c.strength) << c.cost << " / " << c.divisor;
+        n++;
+    }
+    Rule->ShakeScreen = 400;
+    Map.ShakeX = Map.ShakeY = 0;
+    BuildingTypeClass* type = Type("SHAKEFALL", "2x2", 4000);
+    BuildingClass* building = Place(type, Own, 10, 10);
+    EXPECT_EQ(Hit(building, 1000, Plain), RESULT_DESTROYED);
+    EXPECT_EQ(Map.ShakeX, 0);
+    EXPECT_EQ(Map.ShakeY, 0);
 }
 
 // What the building points at lets go when that thing dies: the planter, an upgrade type, an

@@ -662,6 +662,35 @@ fixtures::GoldenTable& Golden() {
     return table;
 }
 
+// Every demo building's picture holds a rubble frame: the ruin is frame 3 of its eight and its
+// shadow frame 7 (half the frames on), so a destroyed demo building leaves rubble.
+TEST_F(BuildingDrawing, DemoBuildingsPicturesHoldTheirRubble) {
+    struct Demo {
+        int width, height;
+        demoart::BuildingMark mark;
+    } const demos[] = {{3, 3, demoart::BuildingMark::Crane},
+                       {2, 2, demoart::BuildingMark::Stacks},
+                       {2, 2, demoart::BuildingMark::Flag},
+                       {3, 3, demoart::BuildingMark::Door},
+                       {3, 3, demoart::BuildingMark::Silo}};
+    int n = 0;
+    for (Demo const& d : demos) {
+        Bytes const art = demoart::building_picture(d.width, d.height, d.mark);
+        BuildingTypeClass* type = Type(("DEMORUIN" + std::to_string(n++)).c_str());
+        type->ImageData = As_Shape(art);
+        type->LeaveRubble = true;
+        ASSERT_EQ(As_Shape(art)->GetData()->Frames, 8);
+        ShapeSet const* set = nullptr;
+        int frame = -1;
+        ASSERT_TRUE(type->Get_Rubble_Shape(&set, &frame)) << n;
+        EXPECT_EQ(set, As_Shape(art));
+        EXPECT_EQ(frame, 3);
+        ASSERT_TRUE(type->Get_Rubble_Shadow(&set, &frame)) << n;
+        EXPECT_EQ(frame, 7);
+        type->ImageData = As_Shape(image);
+    }
+}
+
 // One row per demo building, one column per look: building up at stage 3, idle, working, damaged,
 // and sold from its buildup at stage 3. The hand-worked frames: the buildup's frame 3; the image's
 // frame 0 with the bib; the same while working (its only working frame); the damaged frame 1 with

@@ -16,6 +16,7 @@
 #include "effects/animtype.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
+#include "game/mainloop.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "map/cell.h"
@@ -809,6 +810,92 @@ TEST_F(PlacedBuildings, AYardSoldForMoneyPassesNothingOn) {
     Process_Deferred_Deletion();
 }
 
+// A vehicle that counts its spoken answers to being selected and notes the voice switch it met.
+struct AnsweringUnit : UnitClass {
+    using UnitClass::UnitClass;
+    void Response_Select() override { ++Answers; }
+    bool Select() override {
+        VoiceWhenSelected = AllowVoice;
+        return UnitClass::Select();
+    }
+    int Answers = 0;
+    bool VoiceWhenSelected = true;
+};
+
+struct AnsweringUnitType : UnitTypeClass {
+    using UnitTypeClass::UnitTypeClass;
+    ObjectClass* Create_One_Of(HouseClass* house) const override {
+        return new AnsweringUnit(const_cast<AnsweringUnitType*>(this), house);
+    }
+};
+
+// The player's selected yard, undeployed, leaves its vehicle selected in its place without the
+// vehicle answering, and the voice switch is back on afterwards; the same vehicle selected
+// afresh answers once, so the count would see an answer that slipped through.
+TEST_F(PlacedBuildings, AnUndeployedSelectedYardsVehicleTakesTheSelectionSilently) {
+    AnsweringUnitType* wagon = new AnsweringUnitType("MMCVS");
+    wagon->Strength = 400;
+    BuildingTypeClass* yard = Type("MYARDS", "3x3", 2000);
+    yard->UndeploysInto = wagon;
+    yard->ConstructionYard = true;
+    Session.Type = GAME_SKIRMISH;
+    Session.Options.MCVRedeploys = true;
+    HouseClass* const player = PlayerPtr;
+    PlayerPtr = First;
+    AllowVoice = true;
+    BuildingClass* building = Place(yard, First, 20, 20);
+    building->ArchiveTarget = &At(30, 30);
+    ASSERT_TRUE(building->Select());
+    ASSERT_TRUE(building->IsSelected);
+    Sell_Through(building);
+    ASSERT_EQ(Units_Of(wagon), 1);
+    AnsweringUnit* unit = static_cast<AnsweringUnit*>(Units[Units.Count() - 1]);
+    EXPECT_TRUE(unit->IsSelected);
+    EXPECT_FALSE(unit->VoiceWhenSelected);
+    EXPECT_EQ(unit->Answers, 0);
+    EXPECT_TRUE(AllowVoice);
+    EXPECT_FALSE(building->IsSelected);
+    EXPECT_EQ(CurrentObject.Count(), 1);
+    EXPECT_EQ(CurrentObject.Count() > 0 ? CurrentObject[0] : nullptr, static_cast<ObjectClass*>(unit));
+    unit->Unselect();
+    ASSERT_TRUE(unit->Select());
+    EXPECT_EQ(unit->Answers, 1);
+    unit->Unselect();
+    delete unit;
+    building->ArchiveTarget = nullptr;
+    Process_Deferred_Deletion();
+    PlayerPtr = player;
+    yard->UndeploysInto = nullptr;
+    yard->ConstructionYard = false;
+}
+
+// An unselected yard's vehicle is left unselected.
+TEST_F(PlacedBuildings, AnUndeployedUnselectedYardsVehicleStaysUnselected) {
+    AnsweringUnitType* wagon = new AnsweringUnitType("MMCVU");
+    wagon->Strength = 400;
+    BuildingTypeClass* yard = Type("MYARDU", "3x3", 2000);
+    yard->UndeploysInto = wagon;
+    yard->ConstructionYard = true;
+    Session.Type = GAME_SKIRMISH;
+    Session.Options.MCVRedeploys = true;
+    HouseClass* const player = PlayerPtr;
+    PlayerPtr = First;
+    BuildingClass* building = Place(yard, First, 20, 20);
+    building->ArchiveTarget = &At(30, 30);
+    Sell_Through(building);
+    ASSERT_EQ(Units_Of(wagon), 1);
+    AnsweringUnit* unit = static_cast<AnsweringUnit*>(Units[Units.Count() - 1]);
+    EXPECT_FALSE(unit->IsSelected);
+    EXPECT_EQ(unit->Answers, 0);
+    EXPECT_EQ(CurrentObject.Count(), 0);
+    delete unit;
+    building->ArchiveTarget = nullptr;
+    Process_Deferred_Deletion();
+    PlayerPtr = player;
+    yard->UndeploysInto = nullptr;
+    yard->ConstructionYard = false;
+}
+
 #if TV2_EDITION_QM
 // A sold absorbing building lets its passengers out at its own place, facing its turret; one that
 // may leave no survivors deletes them instead.
@@ -877,6 +964,30 @@ TEST_F(PlacedBuildings, ASoldBuildingsCrewNeverHoldsTwoEngineers) {
     for (int i = before; i < Infantry.Count(); ++i) out.push_back(Infantry[i]->Class);
     EXPECT_EQ(out, (std::vector<InfantryTypeClass const*>{engineer, hand, hand, hand}));
     EXPECT_EQ(building->Drawn, 7);
+    while (Infantry.Count() > before) delete Infantry[Infantry.Count() - 1];
+    Process_Deferred_Deletion();
+}
+
+// A sold building's crew of a `Nominal` type comes out with the released mark (shown as a
+// technician), whether or not the building was built up; another type's crew does not.
+TEST_F(PlacedBuildings, ASoldBuildingsNominalCrewIsMarked) {
+    InfantryTypeClass* token = new InfantryTypeClass("MTOKEN");
+    token->Nominal = true;
+    token->Strength = 25;
+    InfantryTypeClass* hand = new InfantryTypeClass("MHANDN");
+    hand->Strength = 25;
+    BuildingTypeClass* hall = Type("MCREWEDN", "3x3", 1000);
+    auto* building = new EngineerCrewed(hall, First);
+    building->Picks = {token, hand, token, hand};
+    ScenarioInit = 1;
+    ASSERT_TRUE(building->Unlimbo(Coord(20 * 256 + 128, 20 * 256 + 128, 0), DirType{0, 0}));
+    ScenarioInit = 0;
+    building->HasBuildup = false;
+    int const before = Infantry.Count();
+    Sell_Through(building);
+    ASSERT_EQ(Infantry.Count() - before, 4);
+    for (int i = before; i < Infantry.Count(); ++i)
+        EXPECT_EQ(Infantry[i]->IsTechnician, Infantry[i]->Class == token) << Infantry[i]->Class->ID_Name();
     while (Infantry.Count() > before) delete Infantry[Infantry.Count() - 1];
     Process_Deferred_Deletion();
 }

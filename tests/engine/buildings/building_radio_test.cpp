@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <vector>
 
 #include "buildings/building.h"
@@ -488,6 +489,137 @@ TEST_F(BuildingRadio, ADockRequestLinksTheHarvesterAndSendsItToTheQueueingSpot) 
     ASSERT_NE(harv->Destination, nullptr);
     EXPECT_EQ(harv->Destination, &Map[Cell(23, 21)]);
     EXPECT_EQ(Ask(harv, refinery, HELLO), ROGER);
+}
+
+// A pad sends an aircraft on by its own unique number, a cell by a negative number: the aircraft
+// heads for the pad to enter it, or moves to the cell; a number that names nothing sends it
+// nowhere (an aircraft once read the number as an address).
+TEST_F(BuildingRadio, AnAircraftSentOnByNumberHeadsForThePadOrTheCell) {
+    BuildingTypeClass* type = Type("RTGOPAD", BSIZE_22);
+    type->Helipad = true;
+    type->NumberOfDocks = 2;
+    BuildingClass* pad = Stand(type, Own, 30, 30);
+    pad->SetLinkCount(2);
+    AircraftClass* plane = Put<AircraftClass>(Plane, Own, Coord(24 * 256 + 128, 30 * 256 + 128, 0));
+    long parameter = TargetClass(pad).Value;
+    EXPECT_EQ(plane->Receive_Message(pad, 18, parameter), ROGER);
+    EXPECT_EQ(plane->Destination, pad);
+    EXPECT_TRUE(plane->Mission == MISSION_ENTER || plane->MissionQueue == MISSION_ENTER);
+    Cell const spot(26, 33);
+    parameter = BuildingClass::Cell_Parameter(spot);
+    EXPECT_EQ(plane->Receive_Message(pad, 18, parameter), ROGER);
+    EXPECT_EQ(plane->Destination, &Map[spot]);
+    EXPECT_TRUE(plane->Mission == MISSION_MOVE || plane->MissionQueue == MISSION_MOVE);
+    parameter = 0x7FFF0001;
+    EXPECT_EQ(plane->Receive_Message(pad, 18, parameter), ROGER);
+    EXPECT_EQ(plane->Destination, nullptr);
+}
+
+// Seeded radio traffic: 20 vehicles and 10 aircraft call, ask, arrive and sign off at random with
+// 3 repair depots, 2 two-dock helipads and 2 refineries for 3,000 frames, the buildings now and
+// then ending every contact. After every message no building holds a contact twice, every contact
+// is mutual, and no two aircraft linked to one pad share a dock.
+TEST_F(BuildingRadio, SeededTrafficKeepsEveryContactMutualAndEveryDockOwn) {
+    BuildingTypeClass* depot = Type("RTDEPOT", BSIZE_33);
+    depot->UnitRepair = true;
+    depot->NumberOfDocks = 1;
+    BuildingTypeClass* pad = Type("RTPAD", BSIZE_22);
+    pad->Helipad = true;
+    pad->NumberOfDocks = 2;
+    pad->DockingOffsets.Clear();
+    pad->DockingOffsets.Resize(2);
+    pad->DockingOffsets[0] = TPoint3D<int>{-64, 32, 0};
+    pad->DockingOffsets[1] = TPoint3D<int>{96, -48, 0};
+    BuildingTypeClass* refinery = Type("RTREFN", BSIZE_33);
+    refinery->Refinery = true;
+    refinery->DockUnload = true;
+    std::vector<BuildingClass*> ground, pads;
+    for (int i = 0; i < 3; i++) ground.push_back(Stand(depot, Own, 22 + 5 * i, 24));
+    for (int i = 0; i < 2; i++) ground.push_back(Stand(refinery, Own, 22 + 5 * i, 30));
+    for (int i = 0; i < 2; i++) {
+        BuildingClass* building = Stand(pad, Own, 22 + 5 * i, 36);
+        building->SetLinkCount(2);
+        pads.push_back(building);
+    }
+    std::vector<BuildingClass*> all = ground;
+    all.insert(all.end(), pads.begin(), pads.end());
+    std::vector<TechnoClass*> vehicles, aircraft, everyone;
+    for (int i = 0; i < 20; i++)
+        vehicles.push_back(
+            Put<UnitClass>(i % 2 ? Harv : Tank, Own, Coord((20 + i) * 256 + 128, 20 * 256 + 128, 0)));
+    for (int i = 0; i < 10; i++)
+        aircraft.push_back(Put<AircraftClass>(Plane, Own, Coord((20 + i) * 256 + 128, 42 * 256 + 128, 0)));
+    everyone = vehicles;
+    everyone.insert(everyone.end(), aircraft.begin(), aircraft.end());
+
+    auto check = [&](int frame) {
+        for (BuildingClass* building : all) {
+            for (int i = 0; i < building->Links.Length(); i++) {
+                TechnoClass* const link = building->Links[i];
+                if (link == nullptr) continue;
+                for (int j = i + 1; j < building->Links.Length(); j++)
+                    EXPECT_NE(building->Links[j], link) << "frame " << frame << ": a contact held twice";
+                EXPECT_TRUE(link->ContainsLink(building)) << "frame " << frame << ": a one-sided contact";
+            }
+        }
+        for (TechnoClass* techno : everyone) {
+            for (int i = 0; i < techno->Links.Length(); i++) {
+                TechnoClass* const link = techno->Links[i];
+                if (link != nullptr)
+                    EXPECT_TRUE(link->ContainsLink(techno)) << "frame " << frame << ": one-sided";
+            }
+        }
+        for (BuildingClass* building : pads) {
+            std::vector<Coord> docks;
+            for (int i = 0; i < building->Links.Length(); i++)
+                if (building->Links[i] != nullptr)
+                    docks.push_back(building->Docking_Coord(building->Links[i]));
+            if (docks.size() == 2) EXPECT_NE(docks[0], docks[1]) << "frame " << frame << ": two on one dock";
+        }
+    };
+
+    std::mt19937 random(118);
+    int contacts = 0;
+    for (int frame = 1; frame <= 3000 && !HasFailure(); frame++) {
+        ++Frame;
+        for (int n = 0; n < 3; n++) {
+            bool const flying = random() % 3 == 0;
+            std::vector<TechnoClass*> const& pool = flying ? aircraft : vehicles;
+            TechnoClass* const techno = pool[random() % pool.size()];
+            std::vector<BuildingClass*> const& sites = flying ? pads : ground;
+            BuildingClass* const site = sites[random() % sites.size()];
+            TechnoClass* const contact = techno->Radio_Link(0);
+            switch (random() % 10) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                if (techno->Transmit_Message(RADIO_HELLO, site) == RADIO_ROGER) contacts++;
+                break;
+            case 4:
+            case 5:
+                techno->Transmit_Message(RadioMessageType(CAN_ENTER), contact != nullptr ? contact : site);
+                break;
+            case 6:
+                if (contact != nullptr) techno->Transmit_Message(RadioMessageType(DOCK_REQUEST), contact);
+                break;
+            case 7:
+                if (contact != nullptr) techno->Transmit_Message(RadioMessageType(ARRIVED), contact);
+                break;
+            default:
+                techno->Transmit_Message(RADIO_SIGN_OFF);
+                break;
+            }
+            if (random() % 50 == 0) site->SendToEachLink(RadioMessageType(3));
+            check(frame);
+        }
+    }
+    // The traffic made contacts to check.
+    EXPECT_GT(contacts, 500);
+    for (TechnoClass* techno : everyone)
+        for (int i = 0; i < techno->Links.Length(); i++) techno->Links[i] = nullptr;
+    for (BuildingClass* building : all)
+        for (int i = 0; i < building->Links.Length(); i++) building->Links[i] = nullptr;
 }
 
 } // namespace building_radio_test

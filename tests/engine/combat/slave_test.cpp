@@ -3,6 +3,7 @@
 // the miner's death does to slaves inside and outside.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -691,6 +692,67 @@ TEST_F(SlaveField, MoveToNewFieldSendsTheMinerWhereThePlayerPointed) {
     EXPECT_EQ(manager->State, SLAVEMGR_IDLE);
     delete manager;
     plant->SlaveManager = nullptr;
+}
+
+// Sold into its vehicle, the miner's building asks its manager to move on only when the cell the
+// player chose is resource other than its own cell: the target becomes the deploy site near that
+// cell, and the vehicle that appears takes the manager and drives to the site.
+TEST_F(SlaveField, ASoldMinerBuildingMovesToTheChosenFieldOnly) {
+    Plant->UndeploysInto = Miner;
+    BuildingClass* plant = new BuildingClass(Plant, Own);
+    ScenarioInit = 1;
+    ASSERT_TRUE(plant->Unlimbo(Mid(0, 20), DirType{0, 0}));
+    ScenarioInit = 0;
+    ASSERT_EQ(plant->Get_Cell(), At(0, 20));
+    SlaveManagerClass* manager = Deployed(plant, 1);
+    struct Case {
+        char const* name;
+        int x, y;
+        bool ore;
+    } const stays[] = {
+        {"clear ground", 5, 5, false},
+        {"resource under the building", 0, 20, true},
+    };
+    for (Case const& c : stays) {
+        if (c.ore) Lay(c.x, c.y);
+        plant->MissionStep = 0;
+        manager->Set_State(SLAVEMGR_DEPLOYED);
+        plant->Assign_Archive_Target(&Map[At(c.x, c.y)]);
+        plant->Do_MISSION_DECONSTRUCTION();
+        EXPECT_EQ(manager->State, SLAVEMGR_DEPLOYED) << c.name;
+        EXPECT_EQ(plant->ArchiveTarget, &Map[At(c.x, c.y)]) << c.name;
+        EXPECT_EQ(plant->MissionStep, 1) << c.name;
+        if (c.ore) Clear(c.x, c.y);
+    }
+    // Resource elsewhere: the target becomes the deploy site the manager finds near it (a 3 x 3
+    // form's site lies one cell south-east of the free spot found, so within two cells).
+    Lay(5, 5);
+    Cell const site = manager->Find_Deploy_Site(At(5, 5));
+    ASSERT_NE(site, CELL_NONE);
+    EXPECT_LE(std::abs(site.X - At(5, 5).X), 2);
+    EXPECT_LE(std::abs(site.Y - At(5, 5).Y), 2);
+    plant->MissionStep = 0;
+    manager->Set_State(SLAVEMGR_DEPLOYED);
+    plant->Assign_Archive_Target(&Map[At(5, 5)]);
+    plant->Do_MISSION_DECONSTRUCTION();
+    EXPECT_EQ(manager->State, SLAVEMGR_UNDEPLOYING);
+    EXPECT_EQ(plant->ArchiveTarget, &Map[site]);
+    int const units = Units.Count();
+    for (int step = 0; step < 4 && !plant->IsInLimbo; ++step) {
+        plant->IsReadyToCommence = true;
+        plant->Do_MISSION_DECONSTRUCTION();
+    }
+    ASSERT_TRUE(plant->IsInLimbo);
+    ASSERT_EQ(Units.Count(), units + 1);
+    UnitClass* truck = Units[Units.Count() - 1];
+    EXPECT_EQ(truck->Class, Miner);
+    EXPECT_EQ(truck->SlaveManager, manager);
+    EXPECT_EQ(plant->SlaveManager, nullptr);
+    EXPECT_EQ(manager->SlaveNodes[0]->Slave->SlaveOwner, truck);
+    EXPECT_EQ(truck->Destination, &Map[site]);
+    EXPECT_EQ(truck->MissionQueue, MISSION_MOVE);
+    Clear(5, 5);
+    Plant->UndeploysInto = nullptr;
 }
 
 // The return cell of a building is the middle of its east side, and the cell north of it when

@@ -200,6 +200,12 @@ def check_buildings(image, lines, verbose):
         slots[(kind, int(house), part, int(frame))] = colours
         if all(c == (0, 0, 0) for c in colours):
             failures.append(f"building {kind} house {house} {part} {frame} draws nothing")
+    # The rubble (picture 3) is broken stone only: both houses leave the same heap.
+    for (kind, house, part, frame), colours in sorted(slots.items()):
+        if house == 0 and part == "picture" and frame == 3:
+            other = slots.get((kind, 1, part, frame))
+            if other is not None and other != colours:
+                failures.append(f"building {kind}: the rubble carries house colours")
     for (kind, house, part, frame), colours in sorted(slots.items()):
         if house != 0 or part != "picture" or frame != 0:
             continue

@@ -59,7 +59,7 @@ constexpr int SLOT_W = 64, SLOT_H = 84, COLUMNS = 16;
 fixtures::GoldenEntry const Hashes[] = {
     {"demo-tiles", 0x637701a8175681e5ULL},      // every cell of every tile of the demo theater
     {"demo-resource", 0x2eefaedae4f4cf9aULL},   // twelve variants by twelve stages
-    {"demo-buildings", 0x8c635e1d18486fd2ULL},  // every state of every building, in both houses' colours
+    {"demo-buildings", 0x2fa171316a462b77ULL},  // every state of every building, in both houses' colours
     {"demo-animations", 0x783622ceb63d89f3ULL}, // every frame of every animation
     {"demo-cursor", 0x6782cdd5c4da8423ULL},     // the cursor's 450 frames
     // Every vehicle, aircraft and soldier in 8 facings and both houses; the editions' voxel normal
@@ -392,8 +392,8 @@ TEST_F(DemoObjectArt, EveryBuildingStateInBothHousesColours) {
         houses[0][demoart::REMAP + k] = static_cast<unsigned char>(demoart::CRYSTAL + 32 + k);
         houses[1][demoart::REMAP + k] = static_cast<unsigned char>(demoart::WATER + k);
     }
-    // Per kind and house: normal, damaged, two shadows, ten build-up frames, the bib.
-    New_Sheet(int(std::size(kinds)) * 2 * 15, 184, 124, 10);
+    // Per kind and house: normal, damaged twice, rubble, four shadows, ten build-up frames, the bib.
+    New_Sheet(int(std::size(kinds)) * 2 * 19, 184, 124, 10);
     int n = 0;
     for (Kind const& kind : kinds) {
         std::vector<uint8_t> const picture = demoart::building_picture(kind.w, kind.h, kind.mark);
@@ -401,7 +401,7 @@ TEST_F(DemoObjectArt, EveryBuildingStateInBothHousesColours) {
         std::vector<uint8_t> const bib = demoart::building_bib_picture(kind.w, kind.h);
         for (int house = 0; house < 2; ++house) {
             std::string const tag = std::string(kind.name) + ' ' + std::to_string(house);
-            for (int f = 0; f < 4; ++f)
+            for (int f = 0; f < 8; ++f)
                 Draw(picture, f, n++, houses[house], "building " + tag + " picture " + std::to_string(f));
             for (int f = 0; f < 10; ++f)
                 Draw(buildup, f, n++, houses[house], "building " + tag + " buildup " + std::to_string(f));

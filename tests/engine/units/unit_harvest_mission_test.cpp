@@ -396,7 +396,7 @@ TEST_F(HarvestTrip, GatheringAndUnloadingAgreeWithThePythonModel) {
     BuildingClass* refinery = Refinery_At(10, 10);
     std::mt19937 random(118);
     struct Run {
-        int gather_end, stage_after, cleared, held[4], dump_end, credits, paid;
+        int gather_end, stage_after, cleared, held[4], dump_end, credits, paid, dump_start;
     };
     std::vector<Run> runs;
     std::string input;
@@ -426,6 +426,11 @@ TEST_F(HarvestTrip, GatheringAndUnloadingAgreeWithThePythonModel) {
         line << storage << ' ' << load_rate << ' ' << dump_frames << ' ' << kind << ' ' << stage;
         for (int k = 0; k < 4; ++k) line << ' ' << (k < Verdites.Count() ? Verdites[k]->Value : 0);
         for (float part : unit->VerditeStorage.Amounts) line << ' ' << int(part);
+        // Docked facing anywhere, it turns east at a rate of turn of its own first.
+        int const rates[] = {1, 3, 5, 8, 12, 20, 40, 127};
+        int const rate = rates[random() % 8];
+        unsigned const facing = unsigned(random() % 65536);
+        line << ' ' << facing << ' ' << rate;
         input += line.str() + "\n";
 
         Run run{};
@@ -445,11 +450,12 @@ TEST_F(HarvestTrip, GatheringAndUnloadingAgreeWithThePythonModel) {
         }
         EXPECT_EQ(gained - start_total, stage - run.stage_after) << seed;
 
-        // Docked facing east on the refinery.
+        // Docked on the refinery, facing as drawn above.
         unit->Mark(MARK_UP);
         unit->Location = Centre(11, 10);
         unit->Mark(MARK_DOWN);
-        unit->PrimaryFacing.Set(DirType{0x4000, 0});
+        unit->PrimaryFacing.Set_ROT(rate);
+        unit->PrimaryFacing.Set(DirType{static_cast<unsigned short>(facing), 0});
         unit->Mission = MISSION_UNLOAD;
         unit->MissionStep = 0;
         ASSERT_EQ(unit->Transmit_Message(RADIO_HELLO, refinery), RADIO_ROGER);
@@ -464,6 +470,7 @@ TEST_F(HarvestTrip, GatheringAndUnloadingAgreeWithThePythonModel) {
                 int const held = int(unit->VerditeStorage.Amounts[0] + unit->VerditeStorage.Amounts[1] +
                                      unit->VerditeStorage.Amounts[2] + unit->VerditeStorage.Amounts[3]);
                 due = f + unit->Do_MISSION_UNLOAD();
+                if (run.dump_start == 0 && unit->IsDumping) run.dump_start = f;
                 int const left = int(unit->VerditeStorage.Amounts[0] + unit->VerditeStorage.Amounts[1] +
                                      unit->VerditeStorage.Amounts[2] + unit->VerditeStorage.Amounts[3]);
                 if (left < held) ++paid;
@@ -493,7 +500,7 @@ TEST_F(HarvestTrip, GatheringAndUnloadingAgreeWithThePythonModel) {
         Run expected{};
         fields >> expected.gather_end >> expected.stage_after >> expected.cleared;
         for (int& part : expected.held) fields >> part;
-        fields >> expected.dump_end >> expected.credits >> expected.paid;
+        fields >> expected.dump_end >> expected.credits >> expected.paid >> expected.dump_start;
         Run const& got = runs[index];
         SCOPED_TRACE(testing::Message() << "case " << index << ": " << line);
         EXPECT_EQ(got.gather_end, expected.gather_end);
@@ -503,6 +510,7 @@ TEST_F(HarvestTrip, GatheringAndUnloadingAgreeWithThePythonModel) {
         EXPECT_EQ(got.dump_end, expected.dump_end);
         EXPECT_EQ(got.credits, expected.credits);
         EXPECT_EQ(got.paid, expected.paid);
+        EXPECT_EQ(got.dump_start, expected.dump_start);
         if (HasFailure()) break;
     }
     EXPECT_EQ(index, runs.size());
