@@ -162,6 +162,9 @@ bool BuildingClass::Captured(HouseClass* new_owner, bool announce) {
                 primary = true;
         }
         if (!primary) IsPrimaryFactory = true;
+#if TV2_EDITION_QM
+        if (type->Factory == RTTI_BUILDINGTYPE) new_owner->Recalc_Nearest_Edge(this);
+#endif
     }
     if (old != nullptr) old->Recalc_Center();
     new_owner->Recalc_Center();

@@ -564,6 +564,9 @@ bool BuildingClass::Become_Primary(bool force) {
     }
     bool const was = IsPrimaryFactory;
     IsPrimaryFactory = true;
+#if TV2_EDITION_QM
+    if (!was && Class->Factory == RTTI_BUILDINGTYPE) House->Recalc_Nearest_Edge(this);
+#endif
     return !was;
 }
 
@@ -582,6 +585,9 @@ bool BuildingClass::Toggle_Primary() {
         }
         IsPrimaryFactory = true;
         if (House != nullptr && House->Is_Player_Control()) VoxClass::Play("EVA_PrimaryBuildingSelected");
+#if TV2_EDITION_QM
+        if (House != nullptr && Class->Factory == RTTI_BUILDINGTYPE) House->Recalc_Nearest_Edge(this);
+#endif
     }
     Mark(MARK_CHANGE);
     return IsPrimaryFactory;

@@ -335,6 +335,9 @@ bool BuildingClass::Unlimbo(Coord const& coord, DirType facing) {
             IsPrimaryFactory = true;
             if (type->Factory == RTTI_BUILDINGTYPE) House->PrimaryConstructionYard = this;
         }
+#if TV2_EDITION_QM
+        if (type->Factory == RTTI_BUILDINGTYPE) House->Recalc_Nearest_Edge(this);
+#endif
     }
     if (House != nullptr) {
         Each_Role_List(*House, *type, [this](DynamicVectorClass<BuildingClass*>& list) { list.Add(this); });

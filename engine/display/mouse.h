@@ -6,6 +6,8 @@
 #include "display/tab.h"
 #include "foundation/timer.h"
 
+class FactoryClass;
+
 class PowerClass : public RadarClass {
 public:
     PowerClass() = default;
@@ -20,6 +22,19 @@ struct SidebarAddCall {
 };
 extern DynamicVectorClass<SidebarAddCall> SidebarAddCalls;
 
+// What the sidebar was told of the house's production, in order, until its strips exist: a
+// factory tied to the cameo of a kind and index (Link), or a cameo's production dropped.
+struct SidebarFactoryCall {
+    bool Link;
+    FactoryClass const* Factory;
+    RTTIType Kind;
+    int Index;
+    bool operator==(SidebarFactoryCall const& other) const {
+        return Link == other.Link && Factory == other.Factory && Kind == other.Kind && Index == other.Index;
+    }
+};
+extern DynamicVectorClass<SidebarFactoryCall> SidebarFactoryCalls;
+
 class SidebarClass : public PowerClass {
 public:
     SidebarClass() = default;
@@ -31,6 +46,10 @@ public:
     void Zoom_Mode_Control();
     // Puts a button for the buildable of that kind and index on its strip; true when added.
     bool Add(RTTIType kind, int index);
+    // Ties the factory to the cameo of that kind and index; false when no cameo is listed.
+    bool Factory_Link(FactoryClass* factory, RTTIType kind, int index);
+    // The cameo of that kind and index lets go of its factory.
+    void Abandon_Production(RTTIType kind, int index, FactoryClass* factory);
 
     // The whole sidebar is to be drawn again.
     bool IsSidebarRedrawPending = false;

@@ -6,6 +6,7 @@
 
 // The kinds of radar event, by the numbers the radar knows them by.
 enum RadarEventType : int {
+    RADAREVENT_UNIT_READY = 6,
     RADAREVENT_BUILDING_INFILTRATED = 9,
     RADAREVENT_BUILDING_CAPTURED = 10,
     RADAREVENT_BEACON = 11,

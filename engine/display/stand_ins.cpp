@@ -141,6 +141,20 @@ bool SidebarClass::Add(RTTIType kind, int index) {
     return false;
 }
 
+DynamicVectorClass<SidebarFactoryCall> SidebarFactoryCalls;
+
+// No cameos yet: the link is noted and nothing is listed.
+bool SidebarClass::Factory_Link(FactoryClass* factory, RTTIType kind, int index) {
+    STAND_IN("SidebarClass::Factory_Link");
+    SidebarFactoryCalls.Add({true, factory, kind, index});
+    return false;
+}
+
+void SidebarClass::Abandon_Production(RTTIType kind, int index, FactoryClass* factory) {
+    STAND_IN("SidebarClass::Abandon_Production");
+    SidebarFactoryCalls.Add({false, factory, kind, index});
+}
+
 DynamicVectorClass<RadarPlotCall> RadarPlotCalls;
 
 void RadarClass::Radar_Track(TechnoClass* techno, Point2D const& pixel) {

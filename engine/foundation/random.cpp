@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "foundation/drawcount.h"
+
 // The base edition's mixing words; only the first four of each are read.
 unsigned Random3Class::Mix1[20] = {0xBAA96887u, 0x1E17D32Cu, 0x03BCDC3Cu, 0x0F33D1B2u};
 unsigned Random3Class::Mix2[20] = {0x4B0F3B58u, 0xE874F0C3u, 0x6955C5A6u, 0x55A7CA46u};
@@ -100,8 +102,12 @@ Random2Class::Random2Class(unsigned seed) : Halted(false), Position(0), TapPosit
     for (int i = 0; i < TABLE_SIZE; i++) Table[i] = Random3Class::Hash(seed, unsigned(i));
 }
 
+Random2Class const* CountedGenerator = nullptr;
+unsigned CountedDraws = 0;
+
 int Random2Class::operator()() {
     if (Halted) return 0;
+    if (this == CountedGenerator) CountedDraws++;
     Table[Position] ^= Table[TapPosition];
     uint32_t value = Table[Position];
     if (++Position >= TABLE_SIZE) Position = 0;

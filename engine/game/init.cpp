@@ -35,6 +35,7 @@
 #include "files/rndstraw.h"
 #include "files/shpref.h"
 #include "foundation/cpu.h"
+#include "foundation/drawcount.h"
 #include "foundation/globals.h"
 #include "foundation/random.h"
 #include "foundation/strtable.h"
@@ -1324,6 +1325,8 @@ void Init_Random() {
     Init_Debug("Seed is %08x\n", Seed);
     if (Scen != nullptr) Scen->RandomNumber = Random2Class(Seed);
     NonCriticalRandomNumber = Random2Class(Seed);
+    CountedGenerator = Scen != nullptr ? &Scen->RandomNumber : nullptr;
+    CountedDraws = 0;
 }
 
 void Free_Startup_Data() {

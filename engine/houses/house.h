@@ -456,6 +456,14 @@ public:
 #endif
     // The yard the house builds its buildings from; null for none.
     BuildingClass* PrimaryConstructionYard = nullptr;
+#if TV2_EDITION_QM
+    // The map edge (0 north, 1 east, 2 south, 3 west) nearest the house's yard or base, worked
+    // out again from the given building, or from the house's buildings, when a building is
+    // placed, made primary or captured; the stored edge, 0 when it is out of range.
+    int NearestEdge = 0;
+    int Nearest_Edge() const;
+    int Recalc_Nearest_Edge(BuildingClass const* building);
+#endif
     // What opened buildings give: ore purifiers and helipad docks.
     int OrePurifiers = 0;
     int HelipadDocks = 0;

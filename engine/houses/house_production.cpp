@@ -4,6 +4,7 @@
 #include "buildings/builtype.h"
 #include "combat/slavemanager.h"
 #include "display/mouse.h"
+#include "display/revent.h"
 #include "foundation/globals.h"
 #include "game/helpers.h"
 #include "houses/house.h"
@@ -166,6 +167,7 @@ int HouseClass::Begin_Production(RTTIType kind, int heap_index, bool naval, bool
         }
     }
     factory->Start(hold);
+    if (this == PlayerPtr) Map.Factory_Link(factory, kind, heap_index);
     return 0;
 }
 
@@ -205,6 +207,7 @@ int HouseClass::Abandon_Production(RTTIType kind, int heap_index, bool naval, bo
         }
     }
 
+    if (this == PlayerPtr) Map.Abandon_Production(kind, heap_index, factory);
     if (this == PlayerPtr && Is_Building_Kind(kind)) {
         Map.PendingObject = nullptr;
         Map.PendingObjectType = nullptr;
@@ -269,7 +272,9 @@ bool HouseClass::Place_Object(RTTIType kind, int heap_index, bool naval, Cell co
 #endif
         if (result == 2 || (result == 1 && builder->ActiveFactory != nullptr)) {
             bool const local = Session.Type == GAME_NORMAL ? (IsHuman || IsPlayerControl) : this == PlayerPtr;
-            if (local) VoxClass::Play("EVA_UnitReady");
+            Coord const centre = builder->Center_Coord();
+            Cell const at(short(centre.X / 256), short(centre.Y / 256));
+            if (local && Submit_Radar_Event(RADAREVENT_UNIT_READY, at)) VoxClass::Play("EVA_UnitReady");
             factory->Completed();
             Abandon_Production(kind, heap_index, naval, false);
         } else {

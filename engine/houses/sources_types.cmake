@@ -1,2 +1,4 @@
 # Country types, sides and the house list.
 list(APPEND AREA_SOURCES houstype.cpp side.cpp house.cpp)
+# The map edge nearest a house's base.
+list(APPEND AREA_SOURCES house_edge.cpp)

@@ -11,6 +11,7 @@
 #include "display/bkmous.h"
 #include "display/display.h"
 #include "foundation/debugline.h"
+#include "foundation/drawcount.h"
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
 #include "frontend/ingame.h"
@@ -416,6 +417,19 @@ void RB_Log_Frame_CRC(int frame, unsigned crc) {
 }
 #endif
 
+namespace {
+
+// The scenario generator's draws since the last frame's synchronisation draw (since seeding for
+// the first frame), for a model of the checksums that does not play the game itself.
+void Log_Frame_Draws(int frame) {
+    static int on = -1;
+    if (on < 0) on = std::getenv("TV2_NATIVE_DRAW_LOG") != nullptr;
+    if (on == 1 && Scen != nullptr && CountedGenerator == &Scen->RandomNumber)
+        std::fprintf(stderr, "draws %d %u\n", frame, CountedDraws);
+}
+
+} // namespace
+
 void Compute_Game_CRC() {
     GameCRC = 0;
     for (int i = 0; i < Infantry.Count(); i++) {
@@ -439,6 +453,7 @@ void Compute_Game_CRC() {
 #endif
     for (LayerClass const& layer : DisplayClass::Layer) Add_Layer_CRC(layer);
     Add_Layer_CRC(Logic);
+    Log_Frame_Draws(Frame);
     unsigned const draw = Scen != nullptr ? unsigned(Scen->RandomNumber()) : 0;
     if (Scen != nullptr) Add_CRC(&GameCRC, draw);
     RB_Log_CRC_Terms(Frame, draw);
@@ -453,6 +468,7 @@ void Fill_Sync_State(int slot) {
     bool const capture = ExtraSyncInfo;
 #endif
     if (capture) Capture_Sync_State(slot, value);
+    CountedDraws = 0;
 }
 
 void Queue_Record() {

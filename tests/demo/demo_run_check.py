@@ -23,8 +23,15 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # nothing lands in the source tree
-from demo_check import report, tree  # noqa: E402
+from demo_check import mix_id, read_mix, report, tree  # noqa: E402
 import demo_orders  # noqa: E402
+import importlib.util  # noqa: E402
+
+_ORACLE = importlib.util.spec_from_file_location(
+    "frame_crc_oracle", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "engine", "session",
+                                     "frame_crc_oracle.py"))
+frame_crc_oracle = importlib.util.module_from_spec(_ORACLE)
+_ORACLE.loader.exec_module(frame_crc_oracle)
 
 EDITIONS = {
     "qm": {"title": "Morvane", "settings": "TV2MD.INI", "mode": "800x600 16 bpp"},
@@ -206,6 +213,45 @@ def check_orders(edition, demo, output, expect):
                f"model says {named} of {owner}", output)
 
 
+# The map archive that holds DEMO20.MAP, and the particle system kind of the gas cloud the scenario
+# makes at the map's centre after it has read its objects.
+MAPS = {"qm": "MAPSMD01.MIX", "tv2": "MAPS01.MIX"}
+PARTICLE_SYSTEM = 24
+
+
+def check_placed(edition, demo, seed, output, lines, expect):
+    """python's model of the scenario's placed objects (frame_crc_oracle.scene_lines: positions,
+    facings, kinds, the order they were made in, the sorted ground layer and the logic) gives the
+    crc lines of every frame before the recording's first order acts and of the frame after it,
+    when the ordered building waits in its factory, from the draw counts the run logged; and
+    nothing is drawn from the generator while everything stands, but the ordered building's own
+    draw."""
+    with open(os.path.join(demo, edition, MAPS[edition]), "rb") as f:
+        maps = read_mix(f.read(), MAPS[edition])
+    text = maps.get(mix_id("DEMO20.MAP"), b"").decode("latin-1")
+    parser = configparser.ConfigParser(interpolation=None, strict=False)
+    parser.optionxform = str
+    parser.read_string(text)
+    width, height = (int(v) for v in parser.get("Map", "Size", fallback="0,0,0,0").split(",")[2:4])
+    gas = ((width // 2) * 256 + 128, (height // 2) * 256 + 128, PARTICLE_SYSTEM)
+    with open(os.path.join(demo, edition, "RECORD.BIN"), "rb") as f:
+        frames = demo_orders.read_frames(f.read(), edition == "qm") or []
+    produced = [n for n, events in enumerate(frames) if any(e[0] == demo_orders.PRODUCE for e in events)]
+    first = min(n for n, events in enumerate(frames) if events)
+    expect(produced[:1] == [first], f"{edition} seed {seed}: the first order is not the production order", "")
+    last = first + 1
+    draws = frame_crc_oracle.read_draws(output)
+    expect(all(draws.get(n) == 0 for n in range(1, last + 1) if n != last),
+           f"{edition} seed {seed}: draws while everything stands", str(draws))
+    expect(draws.get(last) == 1, f"{edition} seed {seed}: the ordered building's draw is not the only one", str(draws))
+    try:
+        model = frame_crc_oracle.scene_lines(edition, seed, text, last, draws, produced, [gas])
+    except ValueError as error:
+        model = [str(error)]
+    expect(model == lines[:last + 1], f"{edition} seed {seed}: the model's crc lines 0 to {last} are not the run's",
+           "\n".join(model) + "\n--- run:\n" + "\n".join(lines[:last + 1]))
+
+
 def check_numbers(dump, expect):
     """The base edition's dump prints each building's and aircraft's own reference (kind 52 over
     the number): they are the model's numbers in the model's order."""
@@ -293,7 +339,8 @@ def main():
             # scripts/run.sh's command line and switches of the demo.
             switches = demo_environment(edition)
             status, output = run(program, edition, demo, write, work,
-                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"], switches=switches)
+                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"],
+                                 {"TV2_NATIVE_DRAW_LOG": "1"}, switches=switches)
             expect(status == 0, f"{edition} menu-return: status {status}, not 0", output)
             for line in FRONT_END + ["app: WinMain returned 0: exit"]:
                 expect(line in output, f"{edition} menu-return: no {line!r}", output)
@@ -303,6 +350,7 @@ def main():
             kept = golden(edition, SEEDS[0])
             expect(len(kept) == LINES, f"{edition}: {len(kept)} lines of seed {SEEDS[0]} in {GOLDEN}", "")
             expect(lines == kept, f"{edition} menu-return: the CRC lines are not the golden file's", output)
+            check_placed(edition, demo, SEEDS[0], output, lines, expect)
             status, again = run(program, edition, demo, write, work,
                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"], switches=switches)
             expect(status == 0 and crc_lines(again) == lines, f"{edition}: a second run gave other lines", again)
@@ -315,8 +363,10 @@ def main():
             other_write = os.path.join(work, "demo-write-4661", edition)
             os.makedirs(other_write)
             status, seeded = run(program, edition, other, other_write, work,
-                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"], switches=switches)
+                                 ["--game-args=-ATTRACT -SPEEDCONTROL", "--run-to=menu-return"],
+                                 {"TV2_NATIVE_DRAW_LOG": "1"}, switches=switches)
             seeded_lines = crc_lines(seeded)
+            check_placed(edition, other, SEEDS[1], seeded, seeded_lines, expect)
             kept = golden(edition, SEEDS[1])
             expect(len(kept) == LINES, f"{edition}: {len(kept)} lines of seed {SEEDS[1]} in {GOLDEN}", "")
             expect(status == 0 and seeded_lines == kept, f"{edition} seed 4661: the CRC lines are not the golden file's",

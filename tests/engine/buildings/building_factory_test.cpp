@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "display/mouse.h"
+#include "display/revent.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -413,6 +416,89 @@ TEST_F(Factories, AnAirportBoundAircraftWithoutAPadIsRefused) {
     for (int i = 0; i < airfield->Links.Length(); i++) airfield->Links[i] = nullptr;
 }
 
+TEST_F(Factories, AnAircraftWithoutAPadArrivesFromTheVisibleEdge) {
+    AircraftTypeClass* plane = new AircraftTypeClass("FHELI");
+    BuildingTypeClass* field = Type("FHPAD", RTTI_AIRCRAFTTYPE);
+    // The local area (2, 2, 46, 42) of a map 50 wide: x0 = 2 + 2 + 1 = 5, y0 = 50 - 2 + 2 = 50. A pad
+    // at (30, 30): (30 - 5) - (30 - 50) = 45 is not past the width 46, so the side offset is 0 and
+    // the arrival (5 + r - 1, 50 + r). A pad at (45, 5): 40 + 45 = 85 is past it, the offset 46, and
+    // the arrival (5 + r + 46 - 1, 50 - 46 + r). r is drawn over 0 to the height 42.
+    Map.LocalSize = TRect<int>(2, 2, 46, 42);
+    struct Case {
+        int x, y;
+        int side;
+        bool rally;
+    } const cases[] = {{30, 30, 0, false}, {45, 5, 46, true}};
+    for (Case const& c : cases) {
+        BuildingClass* pad = Stand(field, Computer, c.x, c.y);
+        if (c.rally) pad->ArchiveTarget = &Map[Cell(20, 24)];
+        AircraftClass* other = new AircraftClass(plane, Computer);
+        for (int i = 0; i < pad->Links.Length(); i++) pad->Links[i] = other;
+        AircraftClass* aircraft = new AircraftClass(plane, Computer);
+        Random2Class model = Scen->RandomNumber;
+        int const r = model(0, 42);
+        EXPECT_EQ(Exit(*pad, aircraft), 2) << c.x;
+        Cell const arrival(short(5 + r + c.side - 1), short(50 - c.side + r));
+        EXPECT_EQ(aircraft->Location.X, arrival.X * 256 + 128) << c.x << " r " << r;
+        EXPECT_EQ(aircraft->Location.Y, arrival.Y * 256 + 128) << c.x << " r " << r;
+        // One draw of the span: the generator went as far as the model.
+        EXPECT_EQ(Scen->RandomNumber.Position, model.Position);
+        EXPECT_EQ(aircraft->Get_Mission(), MISSION_MOVE);
+        // The rally point, or the free cell next to the pad: its own, which nothing holds.
+        AbstractClass const* const want =
+            c.rally ? static_cast<AbstractClass*>(&Map[Cell(20, 24)])
+                    : static_cast<AbstractClass*>(&Map[Cell(short(c.x), short(c.y))]);
+        EXPECT_EQ(aircraft->Destination, want) << c.x;
+        for (int i = 0; i < pad->Links.Length(); i++) pad->Links[i] = nullptr;
+        aircraft->Limbo();
+    }
+}
+
+TEST_F(Factories, ANavalYardLaunchesTowardsItsRallyPointOnWater) {
+    UnitTypeClass* boat = new UnitTypeClass("FBOAT");
+    boat->SpeedType = SPEED_FLOAT;
+    boat->Strength = 200;
+    boat->Owner = -1;
+    boat->Naval = true;
+    boat->Locomotor = LocomotionClass::CLSIDs::Ship;
+    BuildingTypeClass* navy = Type("FNAVYX", RTTI_UNITTYPE);
+    navy->WeaponsFactory = true;
+    navy->Naval = true;
+    navy->Foundation = BSIZE_22;
+    navy->OccupyList = BuildingTypeClass::OccupyLists[BSIZE_22];
+    // A 2 x 2 yard at (30, 30): its centre (30 * 256 + 128 + 128) lies in cell (31, 31).
+    BuildingClass* yard = new BuildingClass(navy, Computer);
+    ASSERT_TRUE(yard->Unlimbo(Coord(30 * 256 + 128, 30 * 256 + 128, 0), DirType{0, 0}));
+    ASSERT_EQ(Map[Cell(31, 31)].Cell_Building(), yard);
+    // Water all round, laid after the yard, whose placement works its cells' land out again.
+    for (int x = 28; x <= 36; x++) {
+        for (int y = 28; y <= 36; y++) Map[Cell(short(x), short(y))].Land = LAND_WATER;
+    }
+    // Due east of the centre: facing ((16384 >> 12) + 1) >> 1 = 2; one step leaves the yard at (32, 31).
+    yard->ArchiveTarget = &Map[Cell(40, 31)];
+    UnitClass* ship = new UnitClass(boat, Computer);
+    EXPECT_EQ(Exit(*yard, ship), 2);
+    EXPECT_EQ(ship->Location.X, 32 * 256 + 128);
+    EXPECT_EQ(ship->Location.Y, 31 * 256 + 128);
+    EXPECT_EQ(ship->Destination, static_cast<AbstractClass*>(&Map[Cell(40, 31)]));
+    // No radio contact: the yard starts its own unload.
+    EXPECT_EQ(yard->MissionQueue, MISSION_UNLOAD);
+
+    // Due south the step cell (31, 32) is land, which boats may not enter: the yard takes the
+    // nearest place around its centre instead.
+    Map[Cell(31, 32)].Land = LAND_CLEAR;
+    Ground[LAND_CLEAR].Cost[SPEED_FLOAT] = 0.0f;
+    yard->ArchiveTarget = &Map[Cell(31, 40)];
+    UnitClass* second = new UnitClass(boat, Computer);
+    EXPECT_EQ(Exit(*yard, second), 2);
+    // (Placing an object works its cell's land out again from the tiles, so the cell is named.)
+    Cell const launched(short(second->Location.X / 256), short(second->Location.Y / 256));
+    EXPECT_FALSE(launched == Cell(31, 32));
+    EXPECT_NE(Map[launched].Cell_Building(), yard);
+    EXPECT_LE(std::abs(launched.X - 31) + std::abs(launched.Y - 31), 2) << launched.X << "," << launched.Y;
+    EXPECT_EQ(second->Destination, static_cast<AbstractClass*>(&Map[Cell(31, 40)]));
+}
+
 TEST_F(Factories, ARefineryHandsItsHarvesterOutButAnswersZero) {
     BuildingTypeClass* refinery = Type("FREFN", RTTI_NONE);
     refinery->Refinery = true;
@@ -461,6 +547,70 @@ TEST_F(Factories, OnlyThePlayersPrimarySwitchIsSpoken) {
     EXPECT_FALSE(plant->Toggle_Primary());
     EXPECT_FALSE(plant->Become_Primary(true));
 }
+
+#if TV2_EDITION_QM
+TEST_F(Factories, TheNearestEdgeFollowsThePrimaryYard) {
+    // The local area (2, 2, 46, 42) of a map 50 wide: the edges' reference cells are north
+    // (23 + 2 + 4 / 2, 50 - 25 + 3 / 2) = (27, 26), east (48 + 45 / 2, 50 - 48 + 44 / 2) = (70, 24),
+    // south (25 + 87 / 2, 50 - 25 + 86 / 2) = (68, 68) and west (2 + 45 / 2, 50 - 2 + 44 / 2) = (24, 70).
+    Map.LocalSize = TRect<int>(2, 2, 46, 42);
+    struct Case {
+        int x, y;
+        int edge;
+    } const cases[] = {
+        // (30, 30): 5.0, 40.4, 53.7, 40.4 cells away.
+        {30, 30, 0},
+        // (66, 28): 39.1, 5.7, 40.0, 59.4.
+        {66, 28, 1},
+        // (66, 66): 55.9, 42.2, 2.8, 42.2.
+        {66, 66, 2},
+        // (28, 66): 40.0, 59.4, 40.0, 5.7.
+        {28, 66, 3},
+        // Equal truncated distances go to the lower edge. (23, 48): 22.4, 52.8, 49.2, 22.0.
+        {23, 48, 0},
+        // (54, 45): 33.0, 26.4, 26.9, 39.1.
+        {54, 45, 1},
+    };
+    for (Case const& c : cases) {
+        BuildingClass* yard = Stand(Yard, Computer, c.x, c.y);
+        yard->IsPrimaryFactory = true;
+        Computer->NearestEdge = -1;
+        EXPECT_EQ(Computer->Recalc_Nearest_Edge(yard), c.edge) << c.x << "," << c.y;
+        EXPECT_EQ(Computer->NearestEdge, c.edge);
+        Computer->Buildings.Delete(yard);
+        delete yard;
+    }
+}
+
+TEST_F(Factories, WithoutAPrimaryYardTheEdgeComesFromTheHousesBuildings) {
+    // The reference cells of the case above: (70, 30) is east, (72, 72) south, (28, 72) west.
+    Map.LocalSize = TRect<int>(2, 2, 46, 42);
+    // No building: the stored edge, 0 for one out of range.
+    Computer->NearestEdge = 7;
+    EXPECT_EQ(Computer->Recalc_Nearest_Edge(nullptr), 0);
+    EXPECT_EQ(Computer->NearestEdge, 7);
+    // A plant alone: its position (70, 30) is the fallback, east.
+    BuildingClass* plant = Stand(PowA, Computer, 70, 30);
+    EXPECT_EQ(Computer->Recalc_Nearest_Edge(nullptr), 1);
+    // A yard that is not primary wins over the plant: (72, 72), south; so does a second one
+    // after it, (28, 72), west, unless the first is primary.
+    BuildingClass* south = Stand(Yard, Computer, 72, 72);
+    EXPECT_EQ(Computer->Recalc_Nearest_Edge(plant), 2);
+    BuildingClass* west = Stand(Yard, Computer, 28, 72);
+    EXPECT_EQ(Computer->Recalc_Nearest_Edge(nullptr), 3);
+    south->IsPrimaryFactory = true;
+    EXPECT_EQ(Computer->Recalc_Nearest_Edge(nullptr), 2);
+    // A yard in limbo does not count.
+    south->IsInLimbo = true;
+    EXPECT_EQ(Computer->Recalc_Nearest_Edge(nullptr), 3);
+    // Toggling a yard primary works the edge out from it.
+    south->IsInLimbo = false;
+    south->IsPrimaryFactory = false;
+    Computer->NearestEdge = 0;
+    EXPECT_TRUE(west->Toggle_Primary());
+    EXPECT_EQ(Computer->NearestEdge, 3);
+}
+#endif
 
 // ---- the bib ----
 
@@ -544,6 +694,70 @@ TEST_F(Factories, AnUnloadOfABuildingThatHoldsNothingReturnsToGuard) {
     EXPECT_EQ(plant->MissionQueue, MISSION_GUARD);
 }
 
+#if TV2_EDITION_QM
+TEST_F(Factories, AnAbsorbingBuildingLetsOnePassengerOutBehindItsTurret) {
+    BuildingTypeClass* reactor = Type("FBIOR", RTTI_NONE);
+    reactor->InfantryAbsorb = true;
+    // The building's cell is (30, 30). Turret facing 0: s = ((0 + 32767) / 4096 + 1) / 2 = 4,
+    // south, A = (30, 31), B = (30, 32). Facing 0x4000: s = ((16384 + 32767) / 4096 + 1) / 2 = 6,
+    // west, A = (29, 30), B = (28, 30). With (30, 32) blocked the first pass goes on to south-west:
+    // A = (29, 31), B = (28, 32). With every B blocked the second pass takes the first A, (30, 31).
+    struct Case {
+        unsigned short turret;
+        std::vector<Cell> blocked;
+        Cell near;
+        Cell destination;
+        int facing;
+    } const cases[] = {
+        {0, {}, Cell(30, 31), Cell(30, 32), 4},
+        {0x4000, {}, Cell(29, 30), Cell(28, 30), 6},
+        {0, {Cell(30, 32)}, Cell(29, 31), Cell(28, 32), 5},
+        {0,
+         {Cell(30, 28), Cell(32, 28), Cell(32, 30), Cell(32, 32), Cell(30, 32), Cell(28, 32), Cell(28, 30),
+          Cell(28, 28)},
+         Cell(30, 31),
+         Cell(30, 31),
+         4},
+    };
+    for (Case const& c : cases) {
+        BuildingClass* building = Stand(reactor, Computer, 30, 30);
+        building->SecondaryFacing.Set(DirType{c.turret, 0});
+        auto* man = new Probe<InfantryClass>(Soldier, Computer);
+        man->Blocked = c.blocked;
+        building->Cargo.Attach(man);
+        building->Do_MISSION_UNLOAD();
+        EXPECT_EQ(building->Cargo.How_Many(), 0);
+        ASSERT_FALSE(man->IsInLimbo);
+        EXPECT_EQ(Cell(short(man->Location.X / 256), short(man->Location.Y / 256)), c.near) << c.facing;
+        EXPECT_EQ(man->Destination, static_cast<AbstractClass*>(&Map[c.destination])) << c.facing;
+        EXPECT_EQ(man->MissionQueue, MISSION_MOVE);
+        EXPECT_EQ(int(man->PrimaryFacing.Current().Raw), c.facing * 32 * 256) << c.facing;
+        man->Limbo();
+        delete man;
+        Buildings.Delete(building);
+        Computer->Buildings.Delete(building);
+        delete building;
+    }
+}
+
+TEST_F(Factories, AnAbsorbedPassengerWithNowhereToGoStaysInside) {
+    BuildingTypeClass* reactor = Type("FBIOR2", RTTI_NONE);
+    reactor->InfantryAbsorb = true;
+    BuildingClass* building = Stand(reactor, Computer, 30, 30);
+    auto* man = new Probe<InfantryClass>(Soldier, Computer);
+    for (int i = 0; i < 8; i++) man->Blocked.push_back(Adjacent_Cell(Cell(30, 30), FacingType(i)));
+    building->Cargo.Attach(man);
+    building->Do_MISSION_UNLOAD();
+    EXPECT_EQ(building->Cargo.How_Many(), 1);
+    EXPECT_TRUE(man->IsInLimbo);
+    // The cells free again: the next call lets it out.
+    man->Blocked.clear();
+    building->Do_MISSION_UNLOAD();
+    EXPECT_EQ(building->Cargo.How_Many(), 0);
+    EXPECT_FALSE(man->IsInLimbo);
+}
+#endif
+
 // ---- the house's orders ----
 
 TEST_F(Factories, ASecondBuildingOrderWaitsUntilTheFirstIsHeldAndRefundsIt) {
@@ -593,6 +807,60 @@ TEST_F(Factories, AVehicleOrderWhileOneBuildsIsQueued) {
     EXPECT_EQ(Human->Balance, 5000);
     // Nothing left to abandon.
     EXPECT_EQ(Human->Abandon_Production(RTTI_UNITTYPE, -1, false, false), 3);
+}
+
+TEST_F(Factories, ThePlayersProductionIsLinkedToItsCameoAndUnlinkedWhenAbandoned) {
+    Stand(Weap, Human, 30, 30);
+    Stand(Weap, Computer, 40, 30);
+    PlayerPtr = Human;
+    Human->Balance = 5000;
+    Computer->Balance = 5000;
+    SidebarFactoryCalls.Clear();
+    int const tank = Tank->Fetch_Heap_ID();
+    ASSERT_EQ(Computer->Begin_Production(RTTI_UNITTYPE, tank, false, false), 0);
+    EXPECT_EQ(SidebarFactoryCalls.Count(), 0);
+    ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, tank, false, false), 0);
+    FactoryClass* factory = Human->Fetch_Factory(RTTI_UNITTYPE, false, 0);
+    ASSERT_EQ(SidebarFactoryCalls.Count(), 1);
+    EXPECT_TRUE(SidebarFactoryCalls[0] == (SidebarFactoryCall{true, factory, RTTI_UNITTYPE, tank}));
+    // A queued order links nothing more.
+    ASSERT_EQ(Human->Begin_Production(RTTI_UNITTYPE, tank, false, false), 0);
+    EXPECT_EQ(SidebarFactoryCalls.Count(), 1);
+    // Dropping the queued copy keeps the object in production and its cameo's link.
+    ASSERT_EQ(Human->Abandon_Production(RTTI_UNITTYPE, tank, false, false), 0);
+    EXPECT_EQ(SidebarFactoryCalls.Count(), 1);
+    ASSERT_EQ(Human->Abandon_Production(RTTI_UNITTYPE, -1, false, false), 0);
+    ASSERT_EQ(SidebarFactoryCalls.Count(), 2);
+    EXPECT_TRUE(SidebarFactoryCalls[1] == (SidebarFactoryCall{false, factory, RTTI_UNITTYPE, -1}));
+    ASSERT_EQ(Computer->Abandon_Production(RTTI_UNITTYPE, -1, false, false), 0);
+    EXPECT_EQ(SidebarFactoryCalls.Count(), 2);
+}
+
+TEST_F(Factories, AVehicleOutOfItsFactoryRaisesTheLocalPlayersRadarEvent) {
+    // A 3 x 2 war factory at (30, 30): its centre is (30 * 256 + 128 + 2 * 128, 30 * 256 + 128 + 128),
+    // cell (31, 31).
+    Weap->Foundation = BSIZE_32;
+    for (HouseClass* house : {Human, Computer}) {
+        ScriptedExit* weap = Stand<ScriptedExit>(Weap, house, 30, 30);
+        house->Balance = 5000;
+        ASSERT_EQ(house->Begin_Production(RTTI_UNITTYPE, Tank->Fetch_Heap_ID(), false, false), 0);
+        house->Fetch_Factory(RTTI_UNITTYPE, false, 0)->Production.Stage = FactoryClass::STEP_COUNT;
+        RadarEventCalls.Clear();
+        VoxQueuedLines.Clear();
+        EXPECT_TRUE(house->Place_Object(RTTI_UNITTYPE, -1, false, CELL_NONE));
+        ASSERT_EQ(weap->Exits.size(), 1u);
+        if (house == Human) {
+            ASSERT_EQ(RadarEventCalls.Count(), 1);
+            EXPECT_TRUE(RadarEventCalls[0] == (RadarEventCall{RADAREVENT_UNIT_READY, Cell(31, 31)}));
+        } else {
+            EXPECT_EQ(RadarEventCalls.Count(), 0);
+        }
+        // The stand-in radar shows no event, so nothing is announced.
+        EXPECT_EQ(VoxQueuedLines.Count(), 0);
+        Buildings.Delete(weap);
+        house->Buildings.Delete(weap);
+        delete weap;
+    }
 }
 
 TEST_F(Factories, OrdersNobodyCanBuildAreRefused) {

@@ -9,7 +9,16 @@ still (STILL: X,Y,KIND triples joined by "/", each object once for every layer l
 it, each word X / 10 + (Y / 10 << 16) + KIND added after a rotation), then one draw of the
 scenario's generator added after a rotation; the synchronisation state takes one more draw per
 frame. HOUSE_FLAGS is a string of 0 and 1, one per house.
+
+Usage: frame_crc_oracle.py scene EDITION SEED SCENARIO DRAWS FRAMES [PRODUCED] [STILL]
+Prints the lines of frames 0 to FRAMES of a scenario whose objects stand as it placed them: the
+objects of SCENARIO's [Units], [Aircraft], [Infantry] and [Structures] (an INI file) at their
+cells, spots and facings, as the scenario's reading makes them (scene_lines). DRAWS is the run's
+draw log, "draws FRAME COUNT" lines: how far the generator went between one frame's
+synchronisation draw and the next frame's draw. PRODUCED lists the frames, joined by ",", whose
+recorded order began building a structure: its object waits in limbo from the next frame on.
 """
+import configparser
 import sys
 
 MASK = 0xFFFFFFFF
@@ -59,12 +68,161 @@ def rotate(crc):
     return ((crc << 1) | (crc >> 31)) & MASK
 
 
+def packed(x, y):
+    """The position word: the coordinate in tens of leptons, Y in the top half."""
+    return (x // 10 + ((y // 10) << 16)) & MASK
+
+
+# The kinds the layer words add, by the scenario section that makes the object.
+KINDS = {"Units": 1, "Aircraft": 2, "Infantry": 15, "Structures": 6}
+# Where each of a cell's five spots stands, in leptons from the cell's corner.
+SPOTS = ((128, 128), (64, 64), (192, 64), (64, 192), (192, 192))
+# The order the scenario's reading makes objects in.
+READING_ORDER = ("Units", "Aircraft", "Infantry", "Structures")
+
+
+class Placed:
+    """An object as the scenario put it down: its place, its facings (0 to 255; the eight-bit
+    form of a facing set from a 256-step value is that value) and the key the ground layer is
+    sorted by (X + Y of its drawing point: a building draws from its top-left cell's corner)."""
+
+    def __init__(self, section, fields):
+        self.section, self.kind = section, KINDS[section]
+        cx, cy = int(fields[3]), int(fields[4])
+        if section == "Infantry":
+            spot = int(fields[5])
+            spot = spot if 0 <= spot <= 4 else 0
+            self.x, self.y = cx * 256 + SPOTS[spot][0], cy * 256 + SPOTS[spot][1]
+            self.facings = (int(fields[7]) & 0xFF,) if len(fields) > 7 else (0,)
+        else:
+            self.x, self.y = cx * 256 + 128, cy * 256 + 128
+            facing = int(fields[5]) & 0xFF if len(fields) > 5 else 0
+            # A vehicle's turret starts where its body faces.
+            self.facings = (facing, facing) if section == "Units" else (facing,)
+        self.sort = self.x + self.y - (256 if section == "Structures" else 0)
+
+    def word(self):
+        """The object's own term: position and facings."""
+        return (packed(self.x, self.y) + sum(self.facings)) & MASK
+
+    def layer_word(self):
+        return (packed(self.x, self.y) + self.kind) & MASK
+
+
+class Standing:
+    """An object the scenario makes itself (X, Y, KIND), after the ones it reads."""
+
+    def __init__(self, x, y, kind):
+        self.x, self.y, self.kind, self.sort = x, y, kind, x + y
+
+    def layer_word(self):
+        return (packed(self.x, self.y) + self.kind) & MASK
+
+
+def placed_objects(scenario_text):
+    """The objects of the scenario's lines in the order its reading makes them; lines of a
+    house the scenario does not list are left out, as the reading skips them."""
+    parser = configparser.ConfigParser(interpolation=None, strict=False)
+    parser.optionxform = str
+    parser.read_string(scenario_text)
+    houses = [parser.get("Houses", k) for k in parser.options("Houses")] if parser.has_section("Houses") else []
+    made = []
+    for section in READING_ORDER:
+        if not parser.has_section(section):
+            continue
+        for key in parser.options(section):
+            fields = parser.get(section, key).split(",")
+            if len(fields) >= 6 and fields[0] in houses:
+                made.append(Placed(section, fields))
+    return houses, made
+
+
+def sorted_layer(objects):
+    """The ground layer as sorted insertion leaves it: each object goes before the first one
+    whose key is greater, so that equal keys keep the order they were made in."""
+    layer = []
+    for thing in objects:
+        at = next((i for i, other in enumerate(layer) if other.sort > thing.sort), len(layer))
+        layer.insert(at, thing)
+    return layer
+
+
+def read_draws(text):
+    """{frame: draws} of a run's "draws FRAME COUNT" lines."""
+    draws = {}
+    for line in text.splitlines():
+        fields = line.split()
+        if len(fields) == 3 and fields[0] == "draws":
+            draws[int(fields[1])] = int(fields[2])
+    return draws
+
+
+def scene_lines(edition, seed, scenario_text, frames, draws, produced=(), still=()):
+    """The crc lines of frames 0 to `frames` while the scenario's objects stand as placed.
+
+    A frame folds, each term added after a rotation: every soldier's position and facing, every
+    vehicle's position, body and turret facing, every building's position and facing (in the
+    order each kind was made; a building still in its factory stands at 0 facing 0), the houses'
+    map-revealed flags (expansion only, each or-ed into the rotated CRC; no house starts with the
+    map revealed), the ground layer's words (position plus kind) in sorted order, the logic's
+    words in the order the objects were made, and the generator's next draw after `draws[frame]`
+    draws; the synchronisation state takes one more."""
+    houses, made = placed_objects(scenario_text)
+    standing = [Standing(*triple) for triple in still]
+    layer = sorted_layer(made + standing)
+    logic = made + standing
+    generator = Generator(seed)
+    lines = []
+    for frame in range(frames + 1):
+        if frame not in draws:
+            raise ValueError("the draw log has no line for frame %d" % frame)
+        for _ in range(draws[frame]):
+            generator.draw()
+        waiting = sum(1 for f in produced if f < frame)
+        crc = 0
+        for section in ("Infantry", "Units", "Structures"):
+            for thing in made:
+                if thing.section == section:
+                    crc = (rotate(crc) + thing.word()) & MASK
+            if section == "Structures":
+                for _ in range(waiting):
+                    crc = rotate(crc)
+        if edition == "qm":
+            for _ in houses:
+                crc = rotate(crc)
+        for thing in layer + logic:
+            crc = (rotate(crc) + thing.layer_word()) & MASK
+        crc = (rotate(crc) + generator.draw()) & MASK
+        generator.draw()
+        lines.append("crc %d %08x" % (frame, crc))
+    return lines
+
+
+def parse_still(text):
+    """X,Y,KIND triples joined by "/"."""
+    return [tuple(int(v) for v in triple.split(",")) for triple in text.split("/")] if text else []
+
+
+def scene_main(args):
+    edition, seed, scenario, draws_log, frames = args[0], int(args[1], 0), args[2], args[3], int(args[4])
+    produced = [int(f) for f in args[5].split(",")] if len(args) > 5 and args[5] else []
+    still = parse_still(args[6]) if len(args) > 6 else []
+    with open(scenario, encoding="latin-1") as f:
+        text = f.read()
+    with open(draws_log) as f:
+        draws = read_draws(f.read())
+    for line in scene_lines(edition, seed, text, frames, draws, produced, still):
+        print(line)
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "scene":
+        scene_main(sys.argv[2:])
+        return
     edition, seed, frames, flags = sys.argv[1], int(sys.argv[2], 0), int(sys.argv[3]), sys.argv[4]
     still = []
     if len(sys.argv) > 5 and sys.argv[5]:
-        for triple in sys.argv[5].split("/"):
-            x, y, kind = (int(v) for v in triple.split(","))
+        for x, y, kind in parse_still(sys.argv[5]):
             still.append((x // 10 + ((y // 10) << 16) + kind) & MASK)
     # The hash's known answers, so that a slip in the model shows here first.
     assert (hash3(0, 0), hash3(0, 1), hash3(12345, 0)) == (0xAD2EAA18, 0x667051BB, 0xB5C0F4F8)
