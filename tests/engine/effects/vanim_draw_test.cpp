@@ -2,7 +2,9 @@
 // voxel renderer and block blits with the shadow's and the body's flags, points and depths.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "display/tactical.h"
@@ -12,6 +14,7 @@
 #include "game/scenario.h"
 #include "graphics/bsurface.h"
 #include "graphics/convert.h"
+#include "graphics/dsurface.h"
 #include "graphics/lightconvert.h"
 #include "graphics/palette.h"
 #include "graphics/scheme.h"
@@ -28,9 +31,25 @@
 #include "objects/tracker.h"
 #include "tests/engine/effects/effects_world.h"
 #include "tests/engine/map/test_maps.h"
+#include "tests/fixtures/golden_image.h"
 #include "tests/fixtures/voxel_files.h"
 
 namespace vanim_draw_test {
+
+// Regenerated only with a note of what changed in the picture (TV2_GOLDEN_PRINT=1 prints them).
+// Each picture is checked against the reference drawn by direct renderer and blit calls as well;
+// both editions draw these pieces alike.
+fixtures::GoldenEntry const Hashes[] = {
+    {"debris-turn-0", 0x66c0ce785792c92bULL}, {"debris-turn-1", 0xb8a44291e1bb73caULL},
+    {"debris-turn-2", 0x79b227dcb43d450cULL}, {"debris-deck", 0x05129d400301b38cULL},
+    {"debris-plain", 0x5b75c291031d4d22ULL},  {"debris-translucent", 0xfab7dfa2beb8345aULL},
+    {"debris-owned", 0x4204e3835bba19bbULL},  {"debris-owned-translucent", 0xec4fe2c678c756d6ULL},
+};
+
+fixtures::GoldenTable& Golden() {
+    static fixtures::GoldenTable table("voxel-debris", Hashes, sizeof Hashes / sizeof Hashes[0]);
+    return table;
+}
 
 struct DebrisDrawing : EffectsWorld {
     static constexpr int SW = 200, SH = 200;
@@ -51,6 +70,12 @@ struct DebrisDrawing : EffectsWorld {
         saved_logical = LogicalSurface;
         saved_voxel = VoxelDrawer;
         saved_depth = DepthBuffer;
+        // The screen's 5-6-5 pixels, whose half-bright mask the translucent blend takes, and the
+        // drawers' rows packed for them whatever an earlier case left.
+        saved_format = DSurface::PixelFormat;
+        saved_mode = PrimaryColorMode;
+        DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+        PrimaryColorMode = DSurface::Get_Primary_Color_Mode();
         drawer =
             std::make_unique<LightConvertClass>(palette, palette, ours, 1000, 1000, 1000, false, nullptr, 1);
         VoxelDrawer = drawer.get();
@@ -81,6 +106,9 @@ struct DebrisDrawing : EffectsWorld {
         VoxelDrawer = saved_voxel;
         VoxelDrawSystem::Reset();
         VoxelCameraMatrix = saved_camera;
+        drawer.reset();
+        DSurface::Set_Pixel_Format(saved_format);
+        PrimaryColorMode = saved_mode;
         play.Stop();
         ScenarioInit = 0;
         Map.Free_Cells();
@@ -134,6 +162,22 @@ struct DebrisDrawing : EffectsWorld {
                 if (ours.Get_Pixel({x, y}) != theirs.Get_Pixel({x, y})) return false;
         return true;
     }
+    static fixtures::Frame Frame_Of(Surface& surface) {
+        std::vector<uint8_t> rows;
+        for (int y = 0; y < SH; ++y)
+            for (int x = 0; x < SW; ++x) {
+                unsigned const p = unsigned(surface.Get_Pixel({x, y}));
+                rows.push_back(uint8_t(p & 0xFF));
+                rows.push_back(uint8_t(p >> 8));
+            }
+        return fixtures::Frame::from_rows(rows.data(), SW, SH, 2, SW * 2);
+    }
+    // Our picture against its golden hash and, byte for byte, against the reference.
+    void Check_Golden(std::string const& name) {
+        fixtures::Frame const reference = Frame_Of(theirs);
+        fixtures::GoldenTable::Result const result = Golden().check(name, Frame_Of(ours), &reference);
+        EXPECT_TRUE(result.ok) << result.message;
+    }
     std::vector<unsigned> Picture(Surface& surface) {
         std::vector<unsigned> p;
         for (int y = 0; y < SH; ++y)
@@ -155,6 +199,8 @@ struct DebrisDrawing : EffectsWorld {
     ConvertClass* saved_voxel = nullptr;
     ZBuffer* saved_depth = nullptr;
     Matrix3D saved_camera;
+    DSurfacePixelFormat saved_format{};
+    int saved_mode = -1;
 };
 
 TEST_F(DebrisDrawing, APieceAtThreeTurnsWithItsShadowOnTheGroundAndOnABridge) {
@@ -171,6 +217,7 @@ TEST_F(DebrisDrawing, APieceAtThreeTurnsWithItsShadowOnTheGroundAndOnABridge) {
         Draw_Reference(*piece, Point2D{100, 90}, 0, *drawer, 1000);
         EXPECT_GT(Drawn(ours), 20);
         EXPECT_TRUE(Same());
+        Check_Golden("debris-turn-" + std::to_string(pictures.size()));
         pictures.push_back(Picture(ours));
     }
     EXPECT_NE(pictures[0], pictures[1]);
@@ -181,6 +228,7 @@ TEST_F(DebrisDrawing, APieceAtThreeTurnsWithItsShadowOnTheGroundAndOnABridge) {
     Draw_Ours(*piece, Point2D{100, 90});
     Draw_Reference(*piece, Point2D{100, 90}, BRIDGE_LEPTON_HEIGHT + 1, *drawer, 1000);
     EXPECT_TRUE(Same());
+    Check_Golden("debris-deck");
     std::vector<unsigned> const deck = Picture(ours);
     Map[Cell(22, 22)].Flags &= ~CellClass::FLAG_BRIDGE_HERE;
     Draw_Ours(*piece, Point2D{100, 90});
@@ -213,6 +261,9 @@ TEST_F(DebrisDrawing, TranslucentAndOwnedPiecesTakeTheirFlagsAndTheOwnersDrawer)
         Draw_Reference(*piece, Point2D{100, 90}, 0, body, c.owned ? 700 : 1000);
         EXPECT_GT(Drawn(ours), 20);
         EXPECT_TRUE(Same());
+        Check_Golden(std::string("debris-") + (c.owned ? "owned" : "") +
+                     (c.owned && c.translucent ? "-" : "") + (c.translucent ? "translucent" : "") +
+                     (!c.owned && !c.translucent ? "plain" : ""));
         piece->Delete_Me();
         Process_Deferred_Deletion();
     }
