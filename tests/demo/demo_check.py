@@ -136,6 +136,8 @@ def check_edition(folder, edition):
     known += sorted(aircraft_files)
     projectile_models = {"DROCKET.VXL", "DROCKET.HVA"}
     known += sorted(projectile_models) + ["DSHELL.SHP", "DGI.SHP"]
+    debris_models = {"DDEBRIS.VXL", "DDEBRIS.HVA"}
+    known += sorted(debris_models)
     # The tile files the generated theater may hold: each set's files and their variants.
     for stem in ("CLEAR", "ROUGH", "RLAT", "WATER", "RAMP", "ROCK", "CLIFF", "SHORE", "DCLIFF", "SLOPE"):
         for number in range(1, 43):
@@ -177,7 +179,7 @@ def check_edition(folder, edition):
     check("VANQMD.MIX" not in contents[game] and ("CAMEOMD.MIX" in contents[game]) == qm,
           f"{edition}: the nested cameo archive")
     check(contents["VANQUEL.MIX"] == {"PIPBRD.SHP", "PIPS.SHP", "PIPS2.SHP", "TALKBUBL.SHP"} | vehicle_models |
-          projectile_models | aircraft_files | {"DGI.SHP"},
+          projectile_models | aircraft_files | debris_models | {"DGI.SHP"},
           f"{edition}: VANQUEL.MIX contents")
     for empty in ["CAMEO.MIX", f"MULTI{md}.MIX", "SIDEC01.MIX", "MOVMD01.MIX" if qm else "MOVIES01.MIX"] + (
             ["VANQMD.MIX", "CAMEOMD.MIX"] if qm else []):
@@ -257,6 +259,7 @@ def check_edition(folder, edition):
     check_aircraft(rules, art, names, edition)
     check_soldiers(rules, art, names, edition, qm)
     check_combat(rules, art, names, edition)
+    check_debris(rules, names, edition, qm)
     check_armed_buildings(rules, art, demo, edition)
     check_destruction(rules, edition)
     check_skirmish(demo, rules, edition)
@@ -446,6 +449,24 @@ def check_combat(rules, art, names, edition):
     vxl, hva = names["DROCKET.VXL"][1], names["DROCKET.HVA"][1]
     check(vxl[:16] == b"Voxel Animation\0" and struct.unpack_from("<I", vxl, 20)[0] == 1 and
           struct.unpack_from("<II", hva, 16) == (1, 1), f"{edition}: the rocket's one-section model")
+
+
+def check_debris(rules, names, edition, qm):
+    """The voxel debris is listed by name with its keys and its one-section model; the tank throws
+    it, and in the expansion the high-explosive warhead as well."""
+    check(rules.get("VoxelAnims", "DDEBRIS", fallback="") == "DDEBRIS", f"{edition}: the debris is listed")
+    keys = {"Duration": "40", "Elasticity": "0.6", "MaxXYVel": "6", "MinZVel": "4", "MaxZVel": "9",
+            "BounceAnim": "DPIFF", "TrailerAnim": "DSMOKE", "ExpireAnim": "DEXPS", "Damage": "10",
+            "DamageRadius": "96", "Warhead": "DSA"}
+    check(all(rules.get("DDEBRIS", k, fallback="") == v for k, v in keys.items()), f"{edition}: [DDEBRIS] keys")
+    throws = {"DebrisTypes": "DDEBRIS", "MinDebris": "1", "MaxDebris": "3", "DebrisMaximums": "2"}
+    for section, wanted in (("DTANK", True), ("DHE", qm)):
+        held = all(rules.get(section, k, fallback="") == v for k, v in throws.items())
+        check(held == wanted, f"{edition}: [{section}] debris keys {'missing' if wanted else 'present'}")
+    vxl, hva = names["DDEBRIS.VXL"], names["DDEBRIS.HVA"]
+    check(vxl[0] == "VANQUEL.MIX" and vxl[1][:16] == b"Voxel Animation\0" and
+          struct.unpack_from("<I", vxl[1], 20)[0] == 1, f"{edition}: DDEBRIS.VXL is a one-section model")
+    check(struct.unpack_from("<II", hva[1], 16) == (1, 1), f"{edition}: DDEBRIS.HVA holds one frame of one section")
 
 
 def check_armed_buildings(rules, art, demo, edition):

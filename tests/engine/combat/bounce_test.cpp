@@ -289,9 +289,15 @@ uint32_t Bits_Of(float f) {
     return u;
 }
 
-TEST_F(BounceWorld, SeededThrowsOverCliffsFollowTheModelFrameByFrame) {
-    for (int x = 10; x <= 30; ++x)
-        for (int y = 10; y <= 30; ++y) At(x, y).Level = static_cast<signed char>(Model_Level(x, y));
+// What a run of the model's throws met: frames in which the engine and the model disagree are
+// reported (the first five in full) and counted.
+struct ThrowTally {
+    int throws = 0, bounces = 0, cliffs = 0, ramp_bounces = 0, mismatches = 0;
+};
+
+// The engine replays the model's seeded throws ("run" with the arguments after the level height)
+// frame by frame against the model's states, bit for bit.
+ThrowTally Throw_Against_The_Model(std::vector<std::string> const& world) {
     tv2test::TempDir dir;
     std::vector<unsigned char> bytes;
     Append(bytes, sin_tab, 10244);
@@ -300,14 +306,22 @@ TEST_F(BounceWorld, SeededThrowsOverCliffsFollowTheModelFrameByFrame) {
     Append(bytes, atan_tab, 4098);
     Append(bytes, sqrt_tab, 16384);
     std::string const tables = dir.write("tables.bin", bytes);
-    tv2test::ChildResult const run =
-        tv2test::run_child({"/usr/bin/python3", BOUNCE_MODEL, TV2_EDITION_QM ? "qm" : "tv2", tables, "116",
-                            "1000", "80", std::to_string(LEVEL_LEPTON_H)});
-    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> command = {"/usr/bin/python3",
+                                        BOUNCE_MODEL,
+                                        TV2_EDITION_QM ? "qm" : "tv2",
+                                        tables,
+                                        "116",
+                                        "1000",
+                                        "80",
+                                        std::to_string(LEVEL_LEPTON_H)};
+    command.insert(command.end(), world.begin(), world.end());
+    tv2test::ChildResult const run = tv2test::run_child(command);
+    ThrowTally tally;
+    EXPECT_EQ(run.status, 0) << run.output;
+    if (run.status != 0) return tally;
 
     std::istringstream in(run.output);
     BounceClass b;
-    int throws = 0, bounces = 0, cliffs = 0, mismatches = 0;
     std::string word;
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
@@ -319,7 +333,7 @@ TEST_F(BounceWorld, SeededThrowsOverCliffsFollowTheModelFrameByFrame) {
             words >> x >> y >> z >> vx >> vy >> vz >> e;
             b.Init(Coord(x, y, z), e, 1.399999976158142, 0.0,
                    Vector3(Float_Bits(vx), Float_Bits(vy), Float_Bits(vz)), 0.0);
-            ++throws;
+            ++tally.throws;
             continue;
         }
         int const want = std::atoi(word.c_str());
@@ -330,23 +344,79 @@ TEST_F(BounceWorld, SeededThrowsOverCliffsFollowTheModelFrameByFrame) {
         }
         Vector3 const before = b.Position;
         int const got = b.AI();
-        if (got == BounceClass::BOUNCE_BOUNCED) ++bounces;
-        if (got != BounceClass::BOUNCE_NONE && b.Position.X == before.X && b.Position.Y == before.Y) ++cliffs;
+        if (got == BounceClass::BOUNCE_BOUNCED) ++tally.bounces;
+        if (got != BounceClass::BOUNCE_NONE && b.Position.X == before.X && b.Position.Y == before.Y)
+            ++tally.cliffs;
+        if (got == BounceClass::BOUNCE_BOUNCED && Map[b.Get_Bounce_Coord()].SlopeIndex != 0)
+            ++tally.ramp_bounces;
         float const actual[6] = {b.Position.X, b.Position.Y, b.Position.Z,
                                  b.Velocity.X, b.Velocity.Y, b.Velocity.Z};
         bool same = got == want;
         for (int i = 0; i < 6; ++i) same = same && Bits_Of(actual[i]) == Bits_Of(expected[i]);
-        if (!same && ++mismatches <= 5) {
-            ADD_FAILURE() << "throw " << throws << ": " << line << "\n got " << got << " " << actual[0] << " "
-                          << actual[1] << " " << actual[2] << " " << actual[3] << " " << actual[4] << " "
-                          << actual[5];
+        if (!same && ++tally.mismatches <= 5) {
+            ADD_FAILURE() << "throw " << tally.throws << ": " << line << "\n got " << got << " " << actual[0]
+                          << " " << actual[1] << " " << actual[2] << " " << actual[3] << " " << actual[4]
+                          << " " << actual[5];
         }
     }
-    EXPECT_EQ(throws, 1000);
-    EXPECT_EQ(mismatches, 0);
+    return tally;
+}
+
+TEST_F(BounceWorld, SeededThrowsOverCliffsFollowTheModelFrameByFrame) {
+    for (int x = 10; x <= 30; ++x)
+        for (int y = 10; y <= 30; ++y) At(x, y).Level = static_cast<signed char>(Model_Level(x, y));
+    ThrowTally const tally = Throw_Against_The_Model({});
+    EXPECT_EQ(tally.throws, 1000);
+    EXPECT_EQ(tally.mismatches, 0);
     // The seeds reach both answers of the ground: plain bounces and cliff faces.
-    EXPECT_GT(bounces, 100);
-    EXPECT_GT(cliffs, 10);
+    EXPECT_GT(tally.bounces, 100);
+    EXPECT_GT(tally.cliffs, 10);
+}
+
+// DEMO40's plateau (level 4 over cells 30-35 x 40-45), its west and north sides cliffs over
+// level 0, its east and south sides reached by four ramps each down to level 0, and a field of
+// every ramp at mixed levels in the corner beyond them (5 x 4 cells from 36, 46).
+struct WorldCell {
+    int x, y, level, ramp;
+};
+std::vector<WorldCell> Plateau_World() {
+    std::vector<WorldCell> cells;
+    for (int y = 40; y <= 45; ++y)
+        for (int x = 30; x <= 35; ++x) cells.push_back({x, y, 4, 0});
+    for (int step = 0; step < 4; ++step) {
+        // Rising towards the plateau: west on its east side (3), north on its south side (4).
+        for (int y = 40; y <= 45; ++y) cells.push_back({36 + step, y, 3 - step, 3});
+        for (int x = 30; x <= 35; ++x) cells.push_back({x, 46 + step, 3 - step, 4});
+    }
+    for (int y = 46; y <= 49; ++y)
+        for (int x = 36; x <= 40; ++x) cells.push_back({x, y, (x + y) % 3, 1 + (x - 36) + 5 * (y - 46)});
+    return cells;
+}
+
+TEST_F(BounceWorld, SeededThrowsOverThePlateausRampsAndCliffsFollowTheModelFrameByFrame) {
+    tv2test::Make_Map(40, 40);
+    tv2test::TempDir dir;
+    std::string text;
+    std::vector<bool> ramps_met(21, false);
+    for (WorldCell const& c : Plateau_World()) {
+        At(c.x, c.y).Level = static_cast<signed char>(c.level);
+        At(c.x, c.y).SlopeIndex = static_cast<unsigned char>(c.ramp);
+        text += std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.level) + " " +
+                std::to_string(c.ramp) + "\n";
+        ramps_met[size_t(c.ramp)] = true;
+    }
+    for (int ramp = 0; ramp <= 20; ++ramp) EXPECT_TRUE(ramps_met[size_t(ramp)]) << "ramp " << ramp;
+    ThrowTally const tally = Throw_Against_The_Model({dir.write("world.txt", text), "28", "40", "38", "50"});
+    for (WorldCell const& c : Plateau_World()) {
+        At(c.x, c.y).Level = 0;
+        At(c.x, c.y).SlopeIndex = 0;
+    }
+    EXPECT_EQ(tally.throws, 1000);
+    EXPECT_EQ(tally.mismatches, 0);
+    // The seeds reach every answer of the ground: ramps, flat cells and cliff faces.
+    EXPECT_GT(tally.ramp_bounces, 100);
+    EXPECT_GT(tally.bounces - tally.ramp_bounces, 100);
+    EXPECT_GT(tally.cliffs, 10);
 }
 
 } // namespace bounce_test

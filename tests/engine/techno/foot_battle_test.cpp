@@ -22,6 +22,7 @@
 #include "foundation/globals.h"
 #include "game/logic.h"
 #include "game/scenario.h"
+#include "graphics/vanim.h"
 #include "locomotion/drive.h"
 #include "save/register.h"
 #include "tests/engine/map/test_maps.h"
@@ -68,6 +69,7 @@ struct Battle : Battlefield {
     void TearDown() override {
         while (Bullets.Count() > 0) delete Bullets[0];
         while (Anims.Count() > 0) delete Anims[0];
+        VoxelAnimClass::Init_Clear();
         CoRevokeClassObject(cookie);
         CoRevokeClassObject(drive_cookie);
         CoRevokeClassObject(ship_cookie);
@@ -256,6 +258,8 @@ TEST_F(Battle, TwoArmiesOnHuntFightToTheEndTheSameWayEachRun) {
     while (Units.Count() > 0) delete Units[0];
     while (Bullets.Count() > 0) delete Bullets[0];
     while (Anims.Count() > 0) delete Anims[0];
+    // The last wreck's debris is still in the air.
+    VoxelAnimClass::Init_Clear();
     std::vector<int> const second = Fight();
     EXPECT_EQ(first, second);
 

@@ -84,18 +84,21 @@ int Pixel(fixtures::Frame const& frame, int x, int y) {
 // ground, the resource field, the water and what stands there, darkened towards the veil. The
 // recorded orders act from frame 10: the tanks drive off at 20, the fighting starts at 40 to 80
 // and the refinery stands from 84; frame 600, the recording's last, shows the battle after the
-// first losses. The screen beside the view stays black until the sidebar is drawn.
+// first losses. The screen beside the view stays black until the sidebar is drawn. The voxel
+// debris type, numbered before the objects, moves every object's number on by one, and the
+// gunship's rockets vary their turn with their number: the fight differs from frame 199 (the
+// expansion) or 202 (the base), so frames 300 and 600, and the expansion's 200, moved with it.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0xad11e3139220dba0ULL},   {"frame_100", 0xc69453e84572d7c7ULL},
-    {"frame_200", 0x6ced0f49645b463dULL}, {"frame_300", 0xb1cc1f66c5955d50ULL},
-    {"frame_600", 0x009ba2b811fb917aULL},
+    {"frame_200", 0x6b572fcdc54759e9ULL}, {"frame_300", 0xe1fbbeb0235e645aULL},
+    {"frame_600", 0xe0d66e197174e952ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0x6e3f9e708da1bc26ULL},   {"frame_100", 0xe2f079753d906768ULL},
-    {"frame_200", 0xfaac0749c847e1b1ULL}, {"frame_300", 0x86aff6ac99548731ULL},
-    {"frame_600", 0x3a1fef2a8194ff03ULL},
+    {"frame_200", 0xfaac0749c847e1b1ULL}, {"frame_300", 0x829dd573c4ff4d8eULL},
+    {"frame_600", 0xa7d832243a42704aULL},
 };
 #endif
 
