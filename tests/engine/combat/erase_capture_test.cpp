@@ -30,6 +30,7 @@
 #include "game/logic.h"
 #include "graphics/dsurface.h"
 #include "game/scenario.h"
+#include "game/scenlife.h"
 #include "houses/house.h"
 #include "map/cell.h"
 #include "objects/tracker.h"
@@ -1429,11 +1430,11 @@ struct LinkView : EraseWorld {
     UnitTypeClass* Master = nullptr;
 };
 
-// A controller holding a unit, its manager saved and read back as a game load reads it, with the
-// bomb on the held unit and the temporal link of the controller: the link of 32 arc segments and
-// two end squares is drawn as the Parts say, before and after the load; a loaded link waits for a
-// selection (its fresh-link frames are not saved), and a bomb and the temporal link come back on
-// the same objects.
+// A controller holding a unit, its manager saved and read back as a game load reads it, then the
+// game's own post-load steps, with a bomb on another unit and the controller's temporal link: the
+// link, 32 arc segments and two end squares, is drawn before and after the load; a loaded link
+// waits for a selection (its fresh-link frames are not saved); the bomb and the temporal link come
+// back on the same objects.
 TEST_F(LinkView, TheLinksComeBackWithALoadAndAreDrawnOnSelection) {
 #if TV2_EDITION_QM
     // The expansion draws a controller's links for the controller and again for the unit it holds.
@@ -1482,9 +1483,10 @@ TEST_F(LinkView, TheLinksComeBackWithALoadAndAreDrawnOnSelection) {
                         static_cast<void*>(Own), static_cast<void*>(Enemy), static_cast<void*>(bomb)})
         Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(thing)), thing);
     Swizzler.Process_Tables();
-    CaptureManagerClass::Post_Load_Game();
-    Bomb_List().Post_Load_Game();
-    TemporalClass::Post_Load_Game();
+    // The game's own steps after a load.
+    testing::internal::CaptureStderr();
+    Post_Load_Game();
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(master->CaptureManager->Owner, master);
 #if TV2_EDITION_QM
     ASSERT_EQ(master->CaptureManager->GetControlledCount(), 1);
