@@ -641,7 +641,8 @@ TEST_F(SpawnWorld, ALoadedManagerActsAtTheFirstFrameAndRefusesMoreRecordsThanIts
 // ---- against the model ----
 
 // Seeded carriers and launchers, each run 2,000 frames under random orders, deaths, returns and
-// stuns, give the same record and manager states as the python model of the same script.
+// stuns, give the same record and manager states as the python model of the same script, and
+// their spawn aircraft the same limbo and rounds.
 void SpawnWorld::Carriers_Against_The_Model() {
     std::ostringstream script;
     std::vector<std::string> engine;
@@ -739,7 +740,12 @@ void SpawnWorld::Carriers_Against_The_Model() {
             for (int i = 0; i < count; i++) {
                 SpawnManagerClass::SpawnControl const* node = manager->SpawnNodes[i];
                 line << " " << int(node->Status) << "," << node->Timer.Value() << ","
-                     << (node->Spawn != nullptr ? 1 : 0);
+                     << (node->Spawn != nullptr ? 1 : 0) << ",";
+                if (node->Spawn == nullptr) {
+                    line << "-,-";
+                } else {
+                    line << (node->Spawn->IsInLimbo ? 1 : 0) << "," << node->Spawn->Ammo;
+                }
             }
             engine.push_back("seed " + std::to_string(seed) + ": " + line.str());
         }
