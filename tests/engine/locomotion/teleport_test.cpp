@@ -22,6 +22,7 @@
 #include "map/map.h"
 #include "map/overtype.h"
 #include "rules/rules.h"
+#include "sound/audio.h"
 #include "save/swizzle.h"
 #include "tests/engine/locomotion/step_foot.h"
 #include "tests/engine/map/test_maps.h"
@@ -461,11 +462,19 @@ TEST_F(Warping, APoweredHoverFloatsOnlyWhileItsHouseHasAPoweredCentre) {
     Warp(Carrier(unpowered));
     EXPECT_TRUE(unpowered->IsSinking) << "no centre keeps it afloat";
 
-    // Two centres come online: only the first switches the waiting vehicle on.
+    // Two centres come online: only the first switches the waiting vehicle on, and the local
+    // player hears of it once a game runs.
     UnitClass* waiting = Vehicle(38, 30, robot);
     waiting->Deactivated = true;
+    HouseClass* const player = PlayerPtr;
+    bool const active = GameActive;
+    PlayerPtr = Own;
+    GameActive = true;
+    VoxQueuedLines.Clear();
     Own->PoweredCenterOnline(robot);
     EXPECT_FALSE(waiting->Deactivated);
+    ASSERT_EQ(VoxQueuedLines.Count(), 1);
+    EXPECT_STREQ(VoxQueuedLines[0], "EVA_RobotTanksBackOnline");
     waiting->Deactivated = true;
     Own->PoweredCenterOnline(robot);
     EXPECT_TRUE(waiting->Deactivated) << "the second centre changes nothing";
@@ -488,6 +497,16 @@ TEST_F(Warping, APoweredHoverFloatsOnlyWhileItsHouseHasAPoweredCentre) {
     EXPECT_TRUE(waiting->Deactivated);
     EXPECT_TRUE(powered->Deactivated);
     EXPECT_FALSE(tank->Deactivated);
+    ASSERT_EQ(VoxQueuedLines.Count(), 2);
+    EXPECT_STREQ(VoxQueuedLines[1], "EVA_RobotTanksOffline");
+    // Another house's centres are not the player's news.
+    PlayerPtr = nullptr;
+    Own->PoweredCenterOnline(robot);
+    EXPECT_FALSE(waiting->Deactivated);
+    EXPECT_EQ(VoxQueuedLines.Count(), 2);
+    VoxQueuedLines.Clear();
+    PlayerPtr = player;
+    GameActive = active;
 }
 
 // The soldier's own chrono warp: refused in the air, under the iron curtain and while any warp
