@@ -10,6 +10,7 @@
 
 #include "buildings/beacon.h"
 #include "buildings/building.h"
+#include "combat/capturemanager.h"
 #include "combat/ebolt.h"
 #include "combat/radbeam.h"
 #include "display/mouse.h"
@@ -36,7 +37,10 @@
 #include "graphics/surface.h"
 #include "graphics/textprint.h"
 #include "houses/house.h"
+#include "input/planning.h"
+#include "objects/tracker.h"
 #include "sound/audio.h"
+#include "techno/techno.h"
 #include "enhancements/enhance.h"
 #include "graphics/videomode.h"
 #include "graphics/zbuffer.h"
@@ -1152,12 +1156,46 @@ void Tactical::Render(Surface* surface, bool forced, int mode) {
     EBolt::Update_All();
     LineTrail::Process_All();
     RadBeam::Update_All();
+    Draw_Capture_Links();
     Draw_Sparkles(TacticalRect, TacticalRect);
     LogicalSurface = previous;
     Draw_Timers();
     Draw_Screen_Text(CaptionText);
     IsTilesChanged = false;
     IsToRedraw = false;
+}
+
+// The expansion draws, for every techno with strength left, its own controller's links and those of
+// the controller holding it, each when that controller has a link to show; the base edition draws
+// the one link of each selected techno of the player's that holds a unit.
+void Tactical::Draw_Capture_Links() {
+    // Planning mode is asked only when some controller has a unit.
+    bool any = false;
+    for (int i = 0; i < CaptureManagerArray.Count() && !any; i++) {
+        CaptureManagerClass const* const manager = CaptureManagerArray[i];
+#if TV2_EDITION_QM
+        any = manager != nullptr && manager->ControlNodes.Count() > 0;
+#else
+        any = manager != nullptr && manager->ControlledUnit != nullptr;
+#endif
+    }
+    if (!any || Planning_Is_Active()) return;
+    for (int i = 0; i < Technos.Count(); i++) {
+        TechnoClass* const techno = Technos[i];
+        if (techno == nullptr) continue;
+#if TV2_EDITION_QM
+        if (techno->Strength == 0) continue;
+        CaptureManagerClass* const own = techno->CaptureManager;
+        if (own != nullptr && own->NeedsToDrawLinks()) own->DrawLinks();
+        TechnoClass const* const controller = techno->MindControlledBy;
+        CaptureManagerClass* const holder = controller != nullptr ? controller->CaptureManager : nullptr;
+        if (holder != nullptr && holder->NeedsToDrawLinks()) holder->DrawLinks();
+#else
+        if (!techno->IsSelected || techno->House == nullptr || !techno->House->Is_Player_Control()) continue;
+        CaptureManagerClass* const own = techno->CaptureManager;
+        if (own != nullptr && own->ControlledUnit != nullptr) own->Draw_Link();
+#endif
+    }
 }
 
 // The kept picture moves by (dx, dy) onto the surface; the depth and alpha rings pan with it.

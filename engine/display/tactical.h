@@ -161,6 +161,8 @@ public:
     void Draw_Screen_Text(wchar_t const* text);
     bool Draw_3D_Line(Coord const& a, Coord const& b, int colour, bool flag);
     void Draw_Sparkles(TRect<int> const& area, TRect<int> const& clip);
+    // The mind-control links of the technos' controllers, outside planning mode.
+    void Draw_Capture_Links();
     // ---- The objects drawn in the last frame, for picking and the band ----
     // Notes that the object was drawn at a view pixel; false when the record is full or the
     // pixel lies more than 32 pixels outside the view.

@@ -354,6 +354,8 @@ public:
     void LostPoweredCenter(UnitTypeClass const* type);
     // One of the house's buildings keeps vehicles of the type running.
     bool GainedPoweredCenter(TechnoTypeClass const* type) const;
+    // The house's powered control centres now online.
+    int PoweredCenters = 0;
 #endif
     mutable int PowerOutput = 0;
     mutable int PowerDrain = 0;

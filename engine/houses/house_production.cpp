@@ -367,3 +367,44 @@ void HouseClass::Just_Built(TechnoClass* techno) {
     if (sound != -1) VocClass::PlayAt(sound, techno->Location, nullptr);
     IsRecalcNeeded = true;
 }
+
+#if TV2_EDITION_QM
+// ---- Powered control centres ----
+
+namespace {
+
+// The house's vehicles of the type on the map, switched on or off from the last made to the first;
+// the local player hears of it when any was.
+void Switch_Powered_Units(HouseClass& house, UnitTypeClass const* type, bool on) {
+    bool any = false;
+    for (int i = Technos.Count() - 1; i >= 0; i--) {
+        TechnoClass* const techno = Technos[i];
+        if (techno == nullptr || techno->House != &house || techno->IsInLimbo) continue;
+        if (static_cast<void const*>(techno->Techno_Type_Class()) != static_cast<void const*>(type)) continue;
+        if (on) {
+            techno->Reactivate();
+        } else {
+            techno->Deactivate();
+        }
+        any = true;
+    }
+    if (any && GameActive && house.Is_Player_Control() && ScenarioInit == 0)
+        VoxClass::Play(on ? "EVA_RobotTanksBackOnline" : "EVA_RobotTanksOffline");
+}
+
+} // namespace
+
+void HouseClass::PoweredCenterOnline(UnitTypeClass const* type) {
+    int const before = PoweredCenters++;
+    if (type != nullptr && before == 0) Switch_Powered_Units(*this, type, true);
+}
+
+void HouseClass::LostPoweredCenter(UnitTypeClass const* type) {
+    int const before = PoweredCenters--;
+    if (type != nullptr && before == 1) Switch_Powered_Units(*this, type, false);
+}
+
+bool HouseClass::GainedPoweredCenter(TechnoTypeClass const*) const {
+    return PoweredCenters > 0;
+}
+#endif

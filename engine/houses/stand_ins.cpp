@@ -350,22 +350,6 @@ double HouseClass::Power_Fraction() const {
     return double(PowerOutput) / double(PowerDrain);
 }
 
-#if TV2_EDITION_QM
-// No house keeps powered vehicles yet.
-void HouseClass::PoweredCenterOnline(UnitTypeClass const*) {
-    STAND_IN("HouseClass::PoweredCenterOnline");
-}
-
-void HouseClass::LostPoweredCenter(UnitTypeClass const*) {
-    STAND_IN("HouseClass::LostPoweredCenter");
-}
-
-bool HouseClass::GainedPoweredCenter(TechnoTypeClass const*) const {
-    STAND_IN("HouseClass::GainedPoweredCenter");
-    return false;
-}
-#endif
-
 // The house's buildings on the map that make objects of the kind (the object's kind, whose type
 // kind the building names); for vehicles, a naval yard (a naval building) makes naval ones.
 int HouseClass::Factory_Count(RTTIType kind, bool naval) const {

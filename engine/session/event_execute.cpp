@@ -28,6 +28,7 @@ void Still_To_Come(unsigned char type) {
 } // namespace
 
 void Execute_Mega_Mission(EventClass const& event);
+void Execute_Idle(EventClass const& event);
 
 void EventClass::Execute() {
     switch (Type) {
@@ -36,6 +37,9 @@ void EventClass::Execute() {
     case EVENT_MEGAMISSION:
     case EVENT_MEGAMISSION_F:
         Execute_Mega_Mission(*this);
+        return;
+    case EVENT_IDLE:
+        Execute_Idle(*this);
         return;
     case EVENT_PLACE:
     case EVENT_PRODUCE:

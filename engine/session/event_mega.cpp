@@ -11,10 +11,15 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "combat/slavemanager.h"
+#include "combat/spawnmanager.h"
+#include "display/mouse.h"
+#include "map/cell.h"
 #include "objects/target.h"
 #include "session/event.h"
 #include "techno/foot.h"
 #include "triggers/tag.h"
+#include "units/unit.h"
+#include "units/unittype.h"
 
 namespace {
 
@@ -123,4 +128,42 @@ void Execute_Mega_Mission(EventClass const& event) {
     whom->Assign_Target(Resolve(data.Target));
     whom->Assign_Destination(dest, true);
     if (data.Follow.Kind != 0) whom->Set_Follow_Target(Resolve(data.Follow));
+}
+
+// The stop order. Like the mission order it comes off the wire: only the issuing house's own
+// object stops.
+void Execute_Idle(EventClass const& event) {
+    EventTarget whom_target;
+    std::memcpy(&whom_target, &event.EventData.Target, sizeof whom_target);
+    TechnoClass* const whom = whom_target.Kind != 0 ? whom_target.As_Target().As_Techno() : nullptr;
+    if (whom == nullptr || !whom->IsAlive || whom->IsInLimbo || whom->IsTethered) return;
+    if (whom->Mission == MISSION_CONSTRUCTION || whom->Mission == MISSION_SELLING) return;
+    if (!whom->OnBridge && Map[whom->Center_Coord()].SlopeIndex == 0 && whom->Is_On_Elevation()) return;
+    if (whom->House == nullptr || whom->House->ID != event.ID) {
+        std::fprintf(stderr, "event: IDLE of house %d names a unit of another house; refused\n", int(event.ID));
+        return;
+    }
+    if (whom->Is_Foot_Kind()) {
+        FootClass* const foot = static_cast<FootClass*>(whom);
+        foot->Set_Waypoint_Path(-1, 0);
+        foot->Clear_Navigation_List();
+    }
+    whom->SendToEachLink(RADIO_SIGN_OFF);
+    whom->Assign_Destination(nullptr, true);
+    whom->Assign_Target(nullptr);
+    if (whom->SpawnManager != nullptr) whom->SpawnManager->ResetTarget();
+#if TV2_EDITION_QM
+    TechnoTypeClass const* const type = whom->Techno_Type_Class();
+    if (type != nullptr && type->OpenTopped) whom->SetTargetForPassengers(nullptr);
+#endif
+    if (whom->Fetch_RTTI() != RTTI_UNIT) return;
+    UnitClass* const unit = static_cast<UnitClass*>(whom);
+    if (unit->Class != nullptr && unit->Class->Harvester &&
+        (unit->Mission == MISSION_RETURN || unit->Mission == MISSION_HARVEST)) {
+        unit->QueueMission(MISSION_GUARD, false);
+        unit->Commence();
+    }
+#if TV2_EDITION_QM
+    if (unit->SlaveManager != nullptr) unit->SlaveManager->AllGuard();
+#endif
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,20 +21,27 @@
 #include "combat/temporal.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
+#include "display/tactical.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
 #include "foundation/globals.h"
 #include "foundation/random.h"
+#include "game/init.h"
+#include "game/logic.h"
+#include "graphics/dsurface.h"
 #include "game/scenario.h"
+#include "game/scenlife.h"
 #include "houses/house.h"
 #include "map/cell.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
 #include "save/swizzle.h"
 #include "sound/voc.h"
+#include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/memory_stream.h"
 #include "tests/fixtures/temp_dir.h"
 #include "units/infantry.h"
 #include "units/aircraft.h"
@@ -459,6 +467,86 @@ TEST_F(BombWorld, ABombTicksOnlyWhileItsCarrierIsOutAndGoesOffTheFrameAfterItsTi
     EXPECT_EQ(bomb->TickingStarted, 1);
     EXPECT_EQ(VocPlacePlays.Count(), 2);
     carrier->IsInLimbo = true;
+}
+
+// The carrier's own frames, as the logic list runs them: one that drives into a transport leaves the
+// list (in the expansion an open-topped transport keeps its riders thinking, in limbo), so its bomb
+// outlives its time aboard and goes off on the carrier's first frame out, with its explosion.
+TEST_F(BombWorld, ABombCarriedIntoATransportGoesOffOnTheCarriersFirstFrameOut) {
+    WarheadTypeClass* warhead = new WarheadTypeClass("ERIVANWH2");
+    warhead->AnimList.Add(AnimTypeClass::Find_Or_Make("ERBOOM2"));
+    Rule->IvanWarhead = warhead;
+    UnitTypeClass* bus = Type("ERBUS", 200, 0);
+    bus->Passengers = 3;
+    struct Case {
+        char const* name;
+        bool open;
+    };
+    std::vector<Case> cases{{"a closed transport", false}};
+#if TV2_EDITION_QM
+    cases.push_back({"an open-topped transport", true});
+#endif
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+#if TV2_EDITION_QM
+        bus->OpenTopped = c.open;
+#endif
+        Frame = 100;
+        UnitClass* transport = Unit(bus, Enemy, 12, 10);
+        UnitClass* carrier = Unit(Victim, Enemy);
+        ASSERT_TRUE(transport->Unlimbo(Centre(12, 10), DirType{0, 0}));
+        ASSERT_TRUE(carrier->Unlimbo(Centre(10, 10), DirType{0, 0}));
+        for (UnitClass* unit : {transport, carrier}) unit->MissionTimer = unit->TargetingTimer = 1000000;
+        Bomb_List().Plant(Planter(Own), carrier);
+        BombClass* const bomb = carrier->AttachedBomb;
+        ASSERT_NE(bomb, nullptr);
+        ASSERT_EQ(bomb->DetonationFrame, 550);
+        // One frame of every techno on the logic list.
+        std::vector<UnitClass*> thought;
+        auto tick = [&] {
+            thought.clear();
+            for (int i = 0; i < Logic.Count(); i++) {
+                if (Logic[i] == carrier) thought.push_back(carrier);
+                if (Logic[i]->Is_Techno_Kind()) static_cast<TechnoClass*>(Logic[i])->TechnoClass::AI();
+            }
+            Frame++;
+        };
+        while (Frame < 300) tick();
+        EXPECT_EQ(thought.size(), 1u);
+        EXPECT_EQ(carrier->AttachedBomb, bomb);
+        // Aboard.
+        carrier->Limbo();
+#if TV2_EDITION_QM
+        transport->AddPassenger(carrier);
+        if (c.open) transport->EnteredOpenTopped(carrier);
+#else
+        transport->Load_Passenger(carrier);
+#endif
+        ASSERT_TRUE(carrier->IsInLimbo);
+        while (Frame < 700) tick();
+        EXPECT_EQ(thought.size(), c.open ? 1u : 0u) << "whether it still thinks aboard";
+        EXPECT_TRUE(bomb->Time_To_Explode());
+        EXPECT_EQ(carrier->AttachedBomb, bomb);
+        EXPECT_EQ(Anims.Count(), 0);
+        // Out again: the first frame sets it off.
+#if TV2_EDITION_QM
+        if (c.open) transport->ExitedOpenTopped(carrier);
+        ASSERT_EQ(transport->RemoveFirstPassenger(), carrier);
+#else
+        ASSERT_EQ(transport->Unload_Passenger(), carrier);
+#endif
+        ASSERT_TRUE(carrier->Unlimbo(Centre(11, 10), DirType{0, 0}));
+        tick();
+        EXPECT_EQ(thought.size(), 1u);
+        EXPECT_TRUE(bomb->Detonated);
+        EXPECT_EQ(carrier->AttachedBomb, nullptr);
+        EXPECT_EQ(Anims.Count(), 1) << "its explosion, out on the field";
+        Bomb_List().Update();
+        EXPECT_EQ(Bomb_List().Bombs.Count(), 0);
+        while (Anims.Count() > 0) delete Anims[0];
+        delete carrier;
+        delete transport;
+    }
 }
 
 TEST_F(BombWorld, ACarrierInLimboSpendsItsBombWithoutAnExplosion) {
@@ -1273,5 +1361,163 @@ TEST_F(EraseWorld, CaptureNodesAndOverloadMatchTheModelOverSeededSequences) {
     Expect_Same(engine, Run_Model("capture", input.str()));
 }
 #endif
+
+// ---- Links drawn after a load ----
+
+// The composite surface, counting the link's segments and end squares.
+struct LinkSurface : DSurface {
+    LinkSurface() : DSurface(64, 64, 1) {}
+    bool Draw_Line(Point2D const&, Point2D const&, int) override {
+        ++Segments;
+        return true;
+    }
+    bool Fill_Rect(TRect<int> const&, int) override {
+        ++Squares;
+        return true;
+    }
+    int Segments = 0;
+    int Squares = 0;
+};
+
+// A view over the cells of the cases: cell (5, 5) shows about 100 pixels down its middle.
+struct LinkView : EraseWorld {
+    void SetUp() override {
+        EraseWorld::SetUp();
+        saved_format = DSurface::PixelFormat;
+        DSurface::Set_Pixel_Format(DSurfacePixelFormat{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0});
+        saved_dd = DirectDrawObject;
+        DirectDrawObject = &dd;
+        saved_composite = CompositeSurface;
+        saved_view = TacticalMap;
+        saved_rect = TacticalRect;
+        surface = std::make_unique<LinkSurface>();
+        CompositeSurface = surface.get();
+        TacticalRect = TRect<int>(0, 0, 320, 240);
+        view.TacticalPos = Point2D{-160, 60};
+        TacticalMap = &view;
+        Master = Type("ERLINKER", 1000, 0);
+    }
+    void TearDown() override {
+        TacticalRect = saved_rect;
+        TacticalMap = saved_view;
+        CompositeSurface = saved_composite;
+        surface.reset();
+        DirectDrawObject = saved_dd;
+        DSurface::Set_Pixel_Format(saved_format);
+        EraseWorld::TearDown();
+    }
+    // One render's links: the segments and end squares drawn.
+    std::pair<int, int> Drawn() {
+        surface->Segments = surface->Squares = 0;
+        view.Draw_Capture_Links();
+        return {surface->Segments, surface->Squares};
+    }
+
+    static InfantryTypeClass* BombSoldier() {
+        InfantryTypeClass* type = InfantryTypeClass::Find_Or_Make("ERIVAN");
+        type->Strength = 50;
+        return type;
+    }
+
+    gfxtest::FakeDirectDraw dd;
+    Tactical view;
+    std::unique_ptr<LinkSurface> surface;
+    DSurfacePixelFormat saved_format{};
+    IDirectDraw* saved_dd = nullptr;
+    DSurface* saved_composite = nullptr;
+    Tactical* saved_view = nullptr;
+    TRect<int> saved_rect{};
+    UnitTypeClass* Master = nullptr;
+};
+
+// A controller holding a unit, its manager saved and read back as a game load reads it, then the
+// game's own post-load steps, with a bomb on another unit and the controller's temporal link: the
+// link, 32 arc segments and two end squares, is drawn before and after the load; a loaded link
+// waits for a selection (its fresh-link frames are not saved); the bomb and the temporal link come
+// back on the same objects.
+TEST_F(LinkView, TheLinksComeBackWithALoadAndAreDrawnOnSelection) {
+#if TV2_EDITION_QM
+    // The expansion draws a controller's links for the controller and again for the unit it holds.
+    std::pair<int, int> const one_link{2 * 32, 2 * 2}, none{0, 0};
+#else
+    std::pair<int, int> const one_link{32, 2}, none{0, 0};
+#endif
+    Rule->MindControlAttackLineFrames = 15;
+    Frame = 100;
+    UnitClass* master = Unit(Master, Own, 5, 5);
+    UnitClass* unit = Unit(Victim, Enemy, 7, 6);
+    UnitClass* target = Unit(Victim, Enemy, 9, 5);
+    for (UnitClass* one : {master, unit, target}) one->IsInLimbo = false;
+#if TV2_EDITION_QM
+    master->CaptureManager = new CaptureManagerClass(master, 3, false);
+    ASSERT_TRUE(master->CaptureManager->CaptureUnit(unit));
+    // A fresh link shows for its frames without a selection.
+    EXPECT_EQ(Drawn(), one_link);
+    Frame = 115;
+    EXPECT_EQ(Drawn(), none);
+#else
+    master->CaptureManager = new CaptureManagerClass(master);
+    ASSERT_TRUE(master->CaptureManager->Capture(unit));
+    // The base edition draws the selected controller's link only.
+    EXPECT_EQ(Drawn(), none);
+    master->IsSelected = true;
+    EXPECT_EQ(Drawn(), one_link);
+    master->IsSelected = false;
+#endif
+    Bomb_List().Plant(new InfantryClass(BombSoldier(), Own), target);
+    ASSERT_NE(target->AttachedBomb, nullptr);
+    master->Temporal = new TemporalClass(master);
+
+    // Saved and read back over the same objects, the swizzle tables filled as a load fills them.
+    tv2test::MemoryStream stream;
+    ASSERT_EQ(master->CaptureManager->Save(&stream, FALSE), S_OK);
+    ASSERT_EQ(Bomb_List().Save(&stream), S_OK);
+    stream.rewind();
+    // The list is emptied before a game is read; its bombs come back with the game's objects.
+    Bomb_List().Bombs.Clear();
+    Bomb_List().Detectors.Clear();
+    ASSERT_EQ(master->CaptureManager->Load(&stream), S_OK);
+    ASSERT_EQ(Bomb_List().Load(&stream), S_OK);
+    BombClass* const bomb = target->AttachedBomb;
+    for (void* thing : {static_cast<void*>(master), static_cast<void*>(unit), static_cast<void*>(target),
+                        static_cast<void*>(Own), static_cast<void*>(Enemy), static_cast<void*>(bomb)})
+        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(thing)), thing);
+    Swizzler.Process_Tables();
+    // The game's own steps after a load.
+    testing::internal::CaptureStderr();
+    Post_Load_Game();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(master->CaptureManager->Owner, master);
+#if TV2_EDITION_QM
+    ASSERT_EQ(master->CaptureManager->GetControlledCount(), 1);
+    EXPECT_EQ(master->CaptureManager->ControlNodes[0]->Unit, unit);
+    EXPECT_EQ(master->CaptureManager->GetOriginalOwner(unit), Enemy);
+    EXPECT_EQ(Drawn(), none) << "no fresh-link frames after a load";
+    unit->IsSelected = true;
+    EXPECT_EQ(Drawn(), one_link) << "the held unit selected";
+    unit->IsSelected = false;
+#else
+    EXPECT_EQ(master->CaptureManager->ControlledUnit, unit);
+    EXPECT_EQ(master->CaptureManager->OriginalOwner, Enemy);
+    EXPECT_EQ(Drawn(), none);
+#endif
+    master->IsSelected = true;
+    EXPECT_EQ(Drawn(), one_link) << "the controller selected";
+    // Another house's controller shows nothing in the base edition; the expansion draws any.
+    PlayerPtr = Enemy;
+#if TV2_EDITION_QM
+    EXPECT_EQ(Drawn(), one_link);
+#else
+    EXPECT_EQ(Drawn(), none);
+#endif
+    PlayerPtr = Own;
+    master->IsSelected = false;
+    ASSERT_EQ(Bomb_List().Bombs.Count(), 1);
+    EXPECT_EQ(Bomb_List().Bombs[0]->Target, target);
+    EXPECT_EQ(target->AttachedBomb, Bomb_List().Bombs[0]);
+    EXPECT_EQ(master->Temporal->Firer, master);
+    Swizzler.Reset();
+    master->CaptureManager->FreeAll();
+}
 
 } // namespace erase_capture_test

@@ -13,6 +13,8 @@
 #include "combat/slavemanager.h"
 #include "combat/warhead.h"
 #include "display/mouse.h"
+#include "files/hxini.h"
+#include "files/straw.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -28,6 +30,7 @@
 #include "session/session.h"
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/map_files.h"
 #include "tests/fixtures/temp_dir.h"
 #include "techno/techno.h"
 #include "units/infantry.h"
@@ -238,7 +241,7 @@ TEST_F(SlaveWorld, WithNoKillerTheGivenHouseTakesTheFreedSlaves) {
 // ---- the miner at work ----
 
 // A miner whose deploy test the case answers, standing on a 60 x 60 map with resource where the
-// case lays it; cells count from (O, O), well inside the map's diamond.
+// case lays it; cells count from (O, OY), well inside the map's diamond.
 struct TestMiner : UnitClass {
     TestMiner(UnitTypeClass* type, HouseClass* house) : UnitClass(type, house) {}
     bool Can_Deploy_Now() const override { return CanDeploy; }
@@ -246,22 +249,13 @@ struct TestMiner : UnitClass {
 };
 
 struct SlaveField : SlaveWorld {
-    static constexpr int O = 30;
+    static inline int O = 30, OY = 30;
     void SetUp() override {
         SlaveWorld::SetUp();
+        O = OY = 30;
         tv2test::Make_Map(60, 60);
         Map.Set_Local_Dimensions(TRect<int>(0, 0, 60, 60));
-        Map.Reset_Iterator();
-        while (CellClass* cell = Map.Iterate()) {
-            CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
-            record.Level = 0;
-            record.Passability = (unsigned char)PASSABILITY_CLEAR;
-            // Open ground for the deploy sites' area test.
-            cell->Passability = 0;
-        }
-        Map.Compute_Zone_Connections();
-        Map.Zone_Reset();
-        Map.Reset_All_Subzones();
+        Open_Zones();
         Rule->SlaveMinerShortScan = 5 * 256;
         Rule->SlaveMinerSlaveScan = 16 * 256;
         Rule->SlaveMinerLongScan = 20 * 256;
@@ -296,8 +290,23 @@ struct SlaveField : SlaveWorld {
         Rule->SlaveMinerScanCorrection = 768;
         SlaveWorld::TearDown();
     }
-    static Cell At(int x, int y) { return Cell(short(x + O), short(y + O)); }
-    static Coord Mid(int x, int y) { return Centre(x + O, y + O); }
+    // Every cell open ground of one zone at its own level.
+    static void Open_Zones() {
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
+            record.Level = cell->Level;
+            record.Passability = (unsigned char)PASSABILITY_CLEAR;
+            // Open ground for the deploy sites' area test.
+            cell->Passability = 0;
+        }
+        Map.Compute_Zone_Connections();
+        Map.Zone_Reset();
+        Map.Reset_All_Subzones();
+    }
+    void Miners_Against_The_Model();
+    static Cell At(int x, int y) { return Cell(short(x + O), short(y + OY)); }
+    static Coord Mid(int x, int y) { return Centre(x + O, y + OY); }
     // Resource is an overlay: a cell keeps its land through the objects entering it.
     void Lay(int x, int y) {
         Map[At(x, y)].OverlayTypeIndex = OverlayTypes.ID(Ore);
@@ -818,7 +827,7 @@ TEST_F(SlaveField, TheMinerMakesItsManagerAndItsEndFreesTheSlaves) {
 // Seeded deployed miners, each run 2,000 frames under random field changes, orders, build-ups,
 // slaves leaving the game, arrivals, harvests and full loads, give the same record and manager states as the
 // python model of the same script.
-TEST_F(SlaveField, SeededMinersFollowTheModelOfTheRecordsAndTheManager) {
+void SlaveField::Miners_Against_The_Model() {
     std::ostringstream script;
     std::vector<std::string> engine;
     constexpr int FRAMES = 2000;
@@ -929,6 +938,32 @@ TEST_F(SlaveField, SeededMinersFollowTheModelOfTheRecordsAndTheManager) {
         ASSERT_EQ(mine.substr(mine.find(": ") + 2), line) << mine;
     }
     EXPECT_EQ(index, engine.size());
+}
+
+TEST_F(SlaveField, SeededMinersFollowTheModelOfTheRecordsAndTheManager) {
+    Miners_Against_The_Model();
+}
+
+// The same on the larger demo map, sized and grounded from its own file, the miner, its return
+// cell and its field on the raised plateau (x 30 to 35, y 40 to 45), the other field below it.
+TEST_F(SlaveField, SeededMinersOnTheLargerDemoMapFollowTheModel) {
+    std::string const text = tv2test::demo40_map_text();
+    HXINIClass map_ini;
+    BufferStraw straw(text.data(), int(text.size()));
+    ASSERT_TRUE(map_ini.Load(straw));
+    TRect<int> size;
+    ASSERT_TRUE(Get_Map_Size(map_ini, "DEMO40.MAP", size));
+    tv2test::Make_Map(size.Width, size.Height);
+    tv2test::Clear_Land();
+    Read_Map_Ground(Map, map_ini);
+    Map.Set_Local_Dimensions(map_ini.Get_Rect("Map", "LocalSize", Map.MapSize));
+    Open_Zones();
+    O = 20;
+    OY = 30;
+    for (Cell const& on : {At(10, 10), At(12, 12), At(12, 11), At(14, 11)}) ASSERT_EQ(Map[on].Level, 4);
+    ASSERT_EQ(Map[At(20, 20)].Level, 0);
+    ASSERT_TRUE(Map.Is_Valid(At(20, 20)));
+    Miners_Against_The_Model();
 }
 
 } // namespace slave_test

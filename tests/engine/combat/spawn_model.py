@@ -4,7 +4,8 @@
 Input lines: "carrier N MISSILE REGEN RELOAD QM" starts a carrier at frame 0; "F EVENT;EVENT"
 gives the events applied before frame F's step; "run FRAMES" runs frames 1..FRAMES and writes one
 line a frame: frame, manager status, target, pending target, launch pace left, then each record's
-status, timer left and whether it holds a spawn.
+status, timer left, whether it holds a spawn and that spawn aircraft's own state: in limbo or not
+and its rounds ("-,-" without one).
 
 Events: T k (new target, 0 none), R b (in reach), K i (spawn i dies), A i (spawn i out of
 rounds), H i h (spawn i over the carrier h leptons up), L k (target k leaves the game), S (the
@@ -14,7 +15,8 @@ import sys
 
 DOCKED, FLIGHT, LAUNCHED, ATTACKING, RETURNING, RELOADING, DEAD = 0, 1, 2, 3, 4, 6, 7
 IDLE, LAUNCHING, MGR_ATTACKING = 0, 1, 2
-AMMO = 2
+# Rounds of a full spawn: the planes' 2, the rockets' 1.
+PLANE_AMMO, ROCKET_AMMO = 2, 1
 ROCKET_FLIGHT = 30 + 20
 
 
@@ -27,8 +29,8 @@ class Timer:
 
 
 class Spawn:
-    def __init__(self):
-        self.ammo = AMMO
+    def __init__(self, ammo):
+        self.ammo = ammo
         self.limbo = True
         self.alive = True
         self.kamikaze = False
@@ -37,7 +39,7 @@ class Spawn:
 
 class Record:
     def __init__(self, missile):
-        self.spawn = Spawn()
+        self.spawn = Spawn(ROCKET_AMMO if missile else PLANE_AMMO)
         self.status = DOCKED
         self.timer = Timer()
         self.missile = missile
@@ -146,10 +148,10 @@ class Carrier:
             elif r.status == RELOADING:
                 if r.timer.left(self.now) == 0:
                     r.status = DOCKED
-                    s.ammo = AMMO
+                    s.ammo = ROCKET_AMMO if self.missile else PLANE_AMMO
             elif r.status == DEAD:
                 if r.timer.left(self.now) == 0:
-                    r.spawn = Spawn()
+                    r.spawn = Spawn(ROCKET_AMMO if self.missile else PLANE_AMMO)
                     r.status = DOCKED
         if self.status == IDLE:
             self.take_over()
@@ -220,7 +222,8 @@ class Carrier:
         parts = [str(self.now), str(self.status), str(self.target), str(self.new_target),
                  str(self.pace.left(self.now))]
         for r in self.records:
-            parts.append("%d,%d,%d" % (r.status, r.timer.left(self.now), 0 if r.spawn is None else 1))
+            spawn = "-,-" if r.spawn is None else "%d,%d" % (1 if r.spawn.limbo else 0, r.spawn.ammo)
+            parts.append("%d,%d,%d,%s" % (r.status, r.timer.left(self.now), 0 if r.spawn is None else 1, spawn))
         return " ".join(parts)
 
 

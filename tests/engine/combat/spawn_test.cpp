@@ -15,6 +15,8 @@
 #include "display/mouse.h"
 #include "effects/anim.h"
 #include "effects/kamikaze.h"
+#include "files/hxini.h"
+#include "files/straw.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -32,14 +34,16 @@
 #include "units/unittype.h"
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/map_files.h"
 #include "tests/fixtures/temp_dir.h"
 
 namespace spawn_test {
 
-constexpr int ORIGIN = 15;
+// The carrier's home cell; the cases place everything around it.
+int OriginX = 15, OriginY = 15;
 
 Coord Centre(int x, int y) {
-    return Coord((x + ORIGIN) * 256 + 128, (y + ORIGIN) * 256 + 128, 0);
+    return Coord((x + OriginX) * 256 + 128, (y + OriginY) * 256 + 128, 0);
 }
 
 #if TV2_EDITION_QM
@@ -63,6 +67,7 @@ public:
 struct SpawnWorld : tv2test::UnitsWorld {
     void SetUp() override {
         UnitsWorld::SetUp();
+        OriginX = OriginY = 15;
         tv2test::Make_Map(30, 30);
         Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
         tv2test::Clear_Land();
@@ -164,6 +169,8 @@ struct SpawnWorld : tv2test::UnitsWorld {
         ASSERT_EQ(spawn->Center_Coord().Z - carrier->Center_Coord().Z, height);
         ASSERT_EQ(spawn->Get_Cell(), carrier->Get_Cell());
     }
+
+    void Carriers_Against_The_Model();
 
     tv2test::ScenarioInPlay scenario;
     DWORD FlyCookie = 0;
@@ -634,8 +641,9 @@ TEST_F(SpawnWorld, ALoadedManagerActsAtTheFirstFrameAndRefusesMoreRecordsThanIts
 // ---- against the model ----
 
 // Seeded carriers and launchers, each run 2,000 frames under random orders, deaths, returns and
-// stuns, give the same record and manager states as the python model of the same script.
-TEST_F(SpawnWorld, SeededCarriersFollowTheModelOfTheRecordsAndTheManager) {
+// stuns, give the same record and manager states as the python model of the same script, and
+// their spawn aircraft the same limbo and rounds.
+void SpawnWorld::Carriers_Against_The_Model() {
     std::ostringstream script;
     std::vector<std::string> engine;
     AbstractClass* const targets[3] = {nullptr, Cell_At(6, 2), Cell_At(2, 7)};
@@ -732,7 +740,12 @@ TEST_F(SpawnWorld, SeededCarriersFollowTheModelOfTheRecordsAndTheManager) {
             for (int i = 0; i < count; i++) {
                 SpawnManagerClass::SpawnControl const* node = manager->SpawnNodes[i];
                 line << " " << int(node->Status) << "," << node->Timer.Value() << ","
-                     << (node->Spawn != nullptr ? 1 : 0);
+                     << (node->Spawn != nullptr ? 1 : 0) << ",";
+                if (node->Spawn == nullptr) {
+                    line << "-,-";
+                } else {
+                    line << (node->Spawn->IsInLimbo ? 1 : 0) << "," << node->Spawn->Ammo;
+                }
             }
             engine.push_back("seed " + std::to_string(seed) + ": " + line.str());
         }
@@ -756,6 +769,37 @@ TEST_F(SpawnWorld, SeededCarriersFollowTheModelOfTheRecordsAndTheManager) {
         ASSERT_EQ(mine.substr(mine.find(": ") + 2), line) << mine;
     }
     EXPECT_EQ(index, engine.size());
+}
+
+TEST_F(SpawnWorld, SeededCarriersFollowTheModelOfTheRecordsAndTheManager) {
+    Carriers_Against_The_Model();
+}
+
+// The same on the larger demo map, sized and grounded from its own file, the carrier at home on
+// its raised plateau: the spawns' heights over the carrier count from the plateau's ground, and
+// they wait beside it over its edge.
+TEST_F(SpawnWorld, SeededCarriersOnTheLargerDemoMapFollowTheModel) {
+    std::string const text = tv2test::demo40_map_text();
+    HXINIClass map_ini;
+    BufferStraw straw(text.data(), int(text.size()));
+    ASSERT_TRUE(map_ini.Load(straw));
+    TRect<int> size;
+    ASSERT_TRUE(Get_Map_Size(map_ini, "DEMO40.MAP", size));
+    tv2test::Make_Map(size.Width, size.Height);
+    tv2test::Clear_Land();
+    Read_Map_Ground(Map, map_ini);
+    Map.Set_Local_Dimensions(map_ini.Get_Rect("Map", "LocalSize", Map.MapSize));
+    for (int i = 0; i < Map.Cells.Length(); ++i) {
+        if (Map.Cells[i] != nullptr) Map.Cells[i]->VisFlags |= CellClass::VIS_MAPPED;
+    }
+    OriginX = 32;
+    OriginY = 42;
+    ASSERT_EQ(Map[Centre(0, 0)].Level, 4) << "home on the plateau";
+    ASSERT_EQ(Map[Centre(4, 3)].Level, 0) << "a waiting place off it";
+    // The home and both targets are cells of the map.
+    for (Coord const& at : {Centre(0, 0), Centre(6, 2), Centre(2, 7)})
+        ASSERT_TRUE(Map.Is_Valid(Cell(short(at.X / 256), short(at.Y / 256))));
+    Carriers_Against_The_Model();
 }
 
 } // namespace spawn_test

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -688,25 +689,33 @@ TEST_F(LaunchWorld, AComputerPlayerFiresASwitchableWeaponWithoutSwitchingIt) {
 }
 
 // Every cell of the map holds a vehicle (and, in the expansion, a building of the house, made row by
-// row); for seeded targets, some off the map, the cells whose objects the iron curtain covers, the
-// soldiers the genetic mutator hits, the buildings the force shield reaches and the vehicles the
-// chrono warp carries equal the model's.
-TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
+// row), each on its cell's ground; for seeded targets, some off the map, the cells whose objects the
+// iron curtain covers, the soldiers the genetic mutator hits, the buildings the force shield reaches
+// and the vehicles the chrono warp carries, with the height each lands at, equal the model's. The
+// world file, when given, tells the model the map's size and raised cells.
+void Cells_Against_The_Model(LaunchWorld& world, std::string const& world_file) {
+    SuperClass* const Weapon = world.Weapon;
+    SuperWeaponTypeClass* const Type = world.Type;
     DWORD teleport_cookie = 0;
     ASSERT_EQ(TeleportLocomotionClass::Register(&teleport_cookie), S_OK);
-    tv2test::ChildResult const run =
-        tv2test::run_child({"/usr/bin/python3", LAUNCH_MODEL, TV2_EDITION_WORD, "130", "300"});
+    std::vector<std::string> argv{"/usr/bin/python3", LAUNCH_MODEL, TV2_EDITION_WORD, "130", "300"};
+    if (!world_file.empty()) argv.push_back(world_file);
+    tv2test::ChildResult const run = tv2test::run_child(argv);
     ASSERT_EQ(run.status, 0) << run.output;
     Rule->IronCurtainDuration = 50;
     Rule->ForceShieldDuration = 50;
+    auto grounded = [](TechnoClass* object) {
+        object->Location.Z = Map.Get_Height_GL(object->Location);
+        return object;
+    };
     std::vector<TechnoClass*> vehicles, buildings;
-    for (int y = 0; y < 160; y++)
-        for (int x = 0; x <= 80; x++) {
+    for (int y = 0; y < 2 * (Map.MapSize.Width + Map.MapSize.Height); y++)
+        for (int x = 0; x <= Map.MapSize.Width + Map.MapSize.Height; x++) {
             Cell const cell{short(x), short(y)};
             if (!Map.Is_Valid(cell)) continue;
-            vehicles.push_back(Vehicle(x, y));
+            vehicles.push_back(grounded(world.Vehicle(x, y)));
 #if TV2_EDITION_QM
-            buildings.push_back(Structure(x, y, Own));
+            buildings.push_back(grounded(world.Structure(x, y, world.Own)));
 #endif
         }
     using Cells = std::vector<std::pair<int, int>>;
@@ -733,8 +742,15 @@ TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
         if (tag == "W") in >> tx >> ty;
         in >> n;
         Cells expected(size_t(n > 0 ? n : 0));
-        for (auto& cell : expected) in >> cell.first >> cell.second;
+        // The warp's cells come with the height they land at.
+        std::vector<int> heights;
+        for (auto& cell : expected) {
+            in >> cell.first >> cell.second;
+            if (tag == "W") heights.push_back(0), in >> heights.back();
+        }
         ASSERT_FALSE(in.fail()) << text;
+        std::map<std::pair<int, int>, int> landing;
+        for (size_t i = 0; i < heights.size(); i++) landing[expected[i]] = heights[i];
         std::sort(expected.begin(), expected.end());
         Cell const target{short(x), short(y)};
         if (tag == "C") {
@@ -754,7 +770,8 @@ TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
                 for (int dx = -2; dx <= 2; dx++) {
                     Cell const at{short(x + dx), short(y + dy)};
                     if (at.X < 0 || at.Y < 0 || !Map.Is_Valid(at)) continue;
-                    InfantryClass* man = Man(at.X, at.Y);
+                    InfantryClass* man = world.Man(at.X, at.Y);
+                    grounded(man);
                     man->Strength = 1000;
                     men.push_back(man);
                 }
@@ -786,6 +803,8 @@ TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
                 carried.emplace_back(from.X, from.Y);
                 Cell const to(short(from.X + tx - x), short(from.Y + ty - y));
                 EXPECT_EQ(unit->ChronoDestination, Map[to].Center_Coord()) << text;
+                Coord const centre(to.X * 256 + 128, to.Y * 256 + 128, landing[{from.X, from.Y}]);
+                EXPECT_EQ(unit->ChronoDestination, centre) << text;
                 unit->BeingChronoWarped = false;
                 unit->Locomotor.Release();
             }
@@ -805,6 +824,43 @@ TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
     EXPECT_EQ(targets, 300);
     while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
     CoRevokeClassObject(teleport_cookie);
+}
+
+TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
+    Cells_Against_The_Model(*this, "");
+}
+
+// The same on the larger demo map, sized and grounded from its own file: its raised plateau lifts
+// the buildings the shield measures to and the cells the warp lands on.
+TEST_F(LaunchWorld, TheCellsEachKindTouchesOnTheLargerDemoMapEqualTheModel) {
+    std::string const text = tv2test::demo40_map_text();
+    HXINIClass map_ini;
+    BufferStraw straw(text.data(), int(text.size()));
+    ASSERT_TRUE(map_ini.Load(straw));
+    TRect<int> size;
+    ASSERT_TRUE(Get_Map_Size(map_ini, "DEMO40.MAP", size));
+    tv2test::Make_Map(size.Width, size.Height);
+    tv2test::Clear_Land();
+    Read_Map_Ground(Map, map_ini);
+    Map.Set_Local_Dimensions(map_ini.Get_Rect("Map", "LocalSize", Map.MapSize));
+    ASSERT_EQ(Map.LocalSize, TRect<int>(2, 2, 36, 32));
+    // The plateau: level 4 on x 30 to 35, y 40 to 45, flat, the ground round it level 0.
+    std::ostringstream world;
+    world << "size " << size.Width << " " << size.Height << "\nlevel_height " << LEVEL_LEPTON_H << "\n";
+    int raised = 0;
+    for (int y = 0; y < 2 * (size.Width + size.Height); y++)
+        for (int x = 0; x <= size.Width + size.Height; x++) {
+            Cell const at{short(x), short(y)};
+            if (!Map.Is_Valid(at) || Map[at].Level == 0) continue;
+            ASSERT_EQ(Map[at].Level, 4) << x << "," << y;
+            ASSERT_TRUE(x >= 30 && x <= 35 && y >= 40 && y <= 45) << x << "," << y;
+            ASSERT_EQ(Map[at].Center_Coord().Z, 4 * LEVEL_LEPTON_H) << "flat at " << x << "," << y;
+            world << "level " << x << " " << y << " " << int(Map[at].Level) << "\n";
+            ++raised;
+        }
+    ASSERT_EQ(raised, 36);
+    tv2test::TempDir dir;
+    Cells_Against_The_Model(*this, dir.write("world.txt", world.str()));
 }
 
 struct Paratroopers : LaunchWorld {

@@ -22,6 +22,7 @@
 #include "map/map.h"
 #include "map/overtype.h"
 #include "rules/rules.h"
+#include "sound/audio.h"
 #include "save/swizzle.h"
 #include "tests/engine/locomotion/step_foot.h"
 #include "tests/engine/map/test_maps.h"
@@ -436,6 +437,78 @@ TEST_F(Warping, ALandingOnWaterSinksOrKillsWhatCannotFloat) {
 }
 
 #if TV2_EDITION_QM
+// A powered hover vehicle floats only while its house has a powered control centre: without one
+// it sinks like any vehicle; the first centre online switches the house's vehicles of the type on,
+// the last one lost switches them off.
+TEST_F(Warping, APoweredHoverFloatsOnlyWhileItsHouseHasAPoweredCentre) {
+    OverlayTypeClass* lake = OverlayTypeClass::Find_Or_Make("WARPLAKE2");
+    lake->Land = LAND_WATER;
+    for (int x = 43; x <= 45; ++x) {
+        CellClass& cell = Map[Cell(short(x), 40)];
+        cell.OverlayTypeIndex = OverlayTypes.ID(lake);
+        cell.Recalc_Attributes(-1);
+        ASSERT_EQ(cell.Land, LAND_WATER);
+    }
+    UnitTypeClass* robot = UnitTypeClass::Find_Or_Make("WARPROBOT");
+    robot->Strength = 150;
+    robot->SpeedType = SPEED_HOVER;
+    robot->MovementZone = MZONE_AMPHIBIOUS;
+    robot->PoweredUnit = true;
+    robot->ChronoInSound = robot->ChronoOutSound = -1;
+    ASSERT_EQ(Own->PoweredCenters, 0);
+    EXPECT_FALSE(Own->GainedPoweredCenter(robot));
+    UnitClass* unpowered = Vehicle(40, 34, robot);
+    ASSERT_TRUE(Impose(unpowered, Centre(45, 40)));
+    Warp(Carrier(unpowered));
+    EXPECT_TRUE(unpowered->IsSinking) << "no centre keeps it afloat";
+
+    // Two centres come online: only the first switches the waiting vehicle on, and the local
+    // player hears of it once a game runs.
+    UnitClass* waiting = Vehicle(38, 30, robot);
+    waiting->Deactivated = true;
+    HouseClass* const player = PlayerPtr;
+    bool const active = GameActive;
+    PlayerPtr = Own;
+    GameActive = true;
+    VoxQueuedLines.Clear();
+    Own->PoweredCenterOnline(robot);
+    EXPECT_FALSE(waiting->Deactivated);
+    ASSERT_EQ(VoxQueuedLines.Count(), 1);
+    EXPECT_STREQ(VoxQueuedLines[0], "EVA_RobotTanksBackOnline");
+    waiting->Deactivated = true;
+    Own->PoweredCenterOnline(robot);
+    EXPECT_TRUE(waiting->Deactivated) << "the second centre changes nothing";
+    waiting->Deactivated = false;
+    EXPECT_EQ(Own->PoweredCenters, 2);
+    EXPECT_TRUE(Own->GainedPoweredCenter(robot));
+    UnitClass* powered = Vehicle(40, 32, robot);
+    ASSERT_TRUE(Impose(powered, Centre(44, 40)));
+    Warp(Carrier(powered));
+    EXPECT_FALSE(powered->IsSinking);
+    EXPECT_EQ(powered->Strength, 150);
+    EXPECT_EQ(powered->Location, Centre(44, 40));
+
+    // The last centre lost switches the house's vehicles of the type off, the others stay on.
+    UnitClass* tank = Vehicle(36, 30);
+    Own->LostPoweredCenter(robot);
+    EXPECT_FALSE(waiting->Deactivated);
+    Own->LostPoweredCenter(robot);
+    EXPECT_EQ(Own->PoweredCenters, 0);
+    EXPECT_TRUE(waiting->Deactivated);
+    EXPECT_TRUE(powered->Deactivated);
+    EXPECT_FALSE(tank->Deactivated);
+    ASSERT_EQ(VoxQueuedLines.Count(), 2);
+    EXPECT_STREQ(VoxQueuedLines[1], "EVA_RobotTanksOffline");
+    // Another house's centres are not the player's news.
+    PlayerPtr = nullptr;
+    Own->PoweredCenterOnline(robot);
+    EXPECT_FALSE(waiting->Deactivated);
+    EXPECT_EQ(VoxQueuedLines.Count(), 2);
+    VoxQueuedLines.Clear();
+    PlayerPtr = player;
+    GameActive = active;
+}
+
 // The soldier's own chrono warp: refused in the air, under the iron curtain and while any warp
 // runs; otherwise it rides a teleport to the ground height of the target, raised onto a bridge.
 TEST_F(Warping, ASoldiersChronoWarpIsRefusedWhileWarpingAndAimsAtTheGround) {

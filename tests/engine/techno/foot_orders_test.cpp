@@ -2,6 +2,7 @@
 // gives the unit, group and attack-move data, and the sharing out of one clicked cell.
 #include <gtest/gtest.h>
 
+#include "combat/slavemanager.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "objects/target.h"
@@ -101,6 +102,84 @@ TEST_F(FootOrders, AreaGuardGuardsTheSpotAndKeepsItAsArchiveTarget) {
     EXPECT_EQ(tank->Destination, &At(16, 16));
     EXPECT_EQ(tank->ArchiveTarget, &At(16, 16));
 }
+
+// The stop order drops the unit's target, destination and waypoint path; a harvester at work
+// falls back to Guard at once and, in the expansion, a slave miner's slaves stand down too.
+TEST_F(FootOrders, AStopOrderDropsTargetDestinationAndPath) {
+    UnitClass* tank = Place(10, 10);
+    UnitClass* foe = Place(14, 10, Enemy);
+    tank->Assign_Target(foe);
+    tank->Assign_Destination(&At(20, 12), true);
+    tank->WaypointPath = 2;
+    tank->WaypointIndex = 3;
+    tank->WaypointCell = C(20, 12);
+    EventClass order(Own->ID, EVENT_IDLE, TargetClass(tank));
+    order.Execute();
+    EXPECT_EQ(tank->Target, nullptr);
+    EXPECT_EQ(tank->Destination, nullptr);
+    EXPECT_EQ(tank->WaypointPath, -1);
+    EXPECT_EQ(tank->WaypointIndex, 0);
+    EXPECT_EQ(tank->WaypointCell, Cell(0, 0));
+}
+
+TEST_F(FootOrders, AStopOrderIsDroppedForABusyTetheredOrForeignUnit) {
+    struct Case {
+        char const* what;
+        MissionType mission;
+        bool tethered;
+        bool enemy;
+        bool stops;
+    };
+    for (Case const c : {Case{"guarding", MISSION_GUARD, false, false, true},
+                         Case{"under construction", MISSION_CONSTRUCTION, false, false, false},
+                         Case{"being sold", MISSION_SELLING, false, false, false},
+                         Case{"docked", MISSION_GUARD, true, false, false},
+                         Case{"another house's", MISSION_GUARD, false, true, false}}) {
+        SCOPED_TRACE(c.what);
+        UnitClass* tank = Place(10, 10, c.enemy ? Enemy : Own);
+        tank->Mission = c.mission;
+        tank->IsTethered = c.tethered;
+        tank->Assign_Destination(&At(20, 12), true);
+        EventClass order(Own->ID, EVENT_IDLE, TargetClass(tank));
+        testing::internal::CaptureStderr();
+        order.Execute();
+        std::string const log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(tank->Destination, c.stops ? nullptr : &At(20, 12));
+        EXPECT_EQ(log.empty(), !c.enemy) << log;
+        tank->IsTethered = false;
+        delete tank;
+    }
+}
+
+TEST_F(FootOrders, AStoppedHarvesterAtWorkGuardsAtOnce) {
+    Tank->Harvester = true;
+    for (MissionType mission : {MISSION_HARVEST, MISSION_RETURN, MISSION_MOVE}) {
+        SCOPED_TRACE(int(mission));
+        UnitClass* truck = Place(10, 10);
+        truck->Mission = mission;
+        truck->MissionQueue = MISSION_NONE;
+        EventClass order(Own->ID, EVENT_IDLE, TargetClass(truck));
+        order.Execute();
+        bool const working = mission != MISSION_MOVE;
+        EXPECT_EQ(truck->Mission, working ? MISSION_GUARD : mission);
+        delete truck;
+    }
+    Tank->Harvester = false;
+}
+
+#if TV2_EDITION_QM
+TEST_F(FootOrders, AStoppedSlaveMinerSetsItsManagerIdle) {
+    InfantryTypeClass* slave = new InfantryTypeClass("TORDERSLAVE");
+    UnitClass* miner = Place(10, 10);
+    miner->SlaveManager = new SlaveManagerClass(miner, slave, 0, 100, 50);
+    miner->SlaveManager->State = SLAVEMGR_DEPLOYED;
+    EventClass order(Own->ID, EVENT_IDLE, TargetClass(miner));
+    order.Execute();
+    EXPECT_EQ(miner->SlaveManager->State, SLAVEMGR_IDLE);
+    delete miner->SlaveManager;
+    miner->SlaveManager = nullptr;
+}
+#endif
 
 TEST_F(FootOrders, OrdersTheIssuerMayNotGiveAreDropped) {
     struct Case {

@@ -511,6 +511,36 @@ TEST_F(Reinforcements, ChronoArrivalsAimByTheirAmmunition) {
     EXPECT_EQ(RecordedEventCells.Count(), 5);
 }
 
+// The search for a soldier's arrival spot takes the nearest clear cell around the aim (here the
+// cell (28, 29), its ammunition 0 moving the aim 512 leptons west and 256 north of the waypoint's
+// centre). With no clear cell anywhere every one of its 255 tries finds nothing: the search ends,
+// the soldier is given up, and the call still answers true with nothing arrived. With one clear
+// cell three rings out, that is where the soldier comes.
+TEST_F(Reinforcements, ChronoArrivalSearchesEndWithoutACellAndFindTheNearestClearOne) {
+    Scen->Set_Waypoint(8, Cell(30, 30));
+    auto block_all = [](bool on) {
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            if (on) {
+                cell->OccupationFlags |= 0x1C;
+            } else {
+                cell->OccupationFlags &= ~0x1Cu;
+            }
+        }
+    };
+    block_all(true);
+    Soldier->Ammo = 0;
+    Lines({{Soldier, 1}});
+    EXPECT_TRUE(Do_Chrono_Reinforcements(Team, 8));
+    EXPECT_EQ(Infantry.Count(), 0);
+    Map[Cell(31, 27)].OccupationFlags &= ~0x1Cu;
+    Soldier->Ammo = 0;
+    ASSERT_TRUE(Do_Chrono_Reinforcements(Team, 8));
+    ASSERT_EQ(Infantry.Count(), 1);
+    EXPECT_EQ(Cell_Of(Infantry[0]), Cell(31, 27));
+    block_all(false);
+}
+
 // ---- the support planes ----
 
 TEST_F(Reinforcements, ThePlaneBuildersCountThePlanesPlaced) {
