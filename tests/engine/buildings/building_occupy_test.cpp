@@ -446,6 +446,66 @@ TEST_F(BuildingOccupy, ChargersThatAimElsewhereLeaveTheListAndARotatedOneGoesLas
     EXPECT_EQ(tower->Overpowerers[1], men[1]);
 }
 
+TEST_F(BuildingOccupy, ALoadedGarrisonKeepsEachSoldierOnceAndNoMoreThanItsSeats) {
+    // Three seats; a loaded list of five with the second soldier twice, and a second building
+    // whose list names the first building's first soldier again.
+    BuildingClass* b = Stand(Type("OCLOAD", BSIZE_22, 3), Own, 40, 40);
+    BuildingClass* c = Stand(Type("OCLOAD2", BSIZE_22, 3), Own, 46, 46);
+    Fill(b, Own, 4);
+    std::vector<InfantryClass*> const men = {b->Occupants[0], b->Occupants[1], b->Occupants[2],
+                                             b->Occupants[3]};
+    b->Occupants.Delete_Index(3);
+    b->Occupants.Add(men[1]);
+    b->Occupants.Add(men[3]);
+    InfantryClass* own = Man(Soldier, Own);
+    c->Occupants.Add(men[0]);
+    c->Occupants.Add(own);
+    BuildingClass::Post_Load_Game();
+    // 0, 1, 2, (1 again), 3: the repeat goes, then the list stops at three.
+    ASSERT_EQ(b->Occupants.Count(), 3);
+    EXPECT_EQ(b->Occupants[0], men[0]);
+    EXPECT_EQ(b->Occupants[1], men[1]);
+    EXPECT_EQ(b->Occupants[2], men[2]);
+    ASSERT_EQ(c->Occupants.Count(), 1);
+    EXPECT_EQ(c->Occupants[0], own);
+    // A type that seats nobody keeps nobody.
+    BuildingClass* shut = Stand(Type("OCSHUT", BSIZE_22, 0), Own, 50, 50);
+    shut->Occupants.Add(men[3]);
+    BuildingClass::Post_Load_Game();
+    EXPECT_EQ(shut->Occupants.Count(), 0);
+    EXPECT_EQ(b->Occupants.Count(), 3);
+    b->Occupants.Clear();
+    c->Occupants.Clear();
+    for (InfantryClass* man : men) delete man;
+    delete own;
+}
+
+#if TV2_EDITION_QM
+TEST_F(BuildingOccupy, ALoadedBunkerHoldsOnlyAVehicleInOneOfItsStates) {
+    BuildingTypeClass* type = Type("OCBUNKLOAD", BSIZE_22, 0);
+    UnitTypeClass* tank = new UnitTypeClass("OCBUNKTANK");
+    tank->Strength = 100;
+    tank->Owner = -1;
+    UnitClass* vehicle = new UnitClass(tank, Own);
+    BuildingClass* held = Stand(type, Own, 40, 40);
+    held->BunkerLink = vehicle;
+    held->BunkerState = 6;
+    BuildingClass* odd = Stand(type, Own, 46, 46);
+    odd->BunkerLink = held;
+    odd->BunkerState = 9;
+    BuildingClass* low = Stand(type, Own, 50, 50);
+    low->BunkerState = -1;
+    BuildingClass::Post_Load_Game();
+    EXPECT_EQ(held->BunkerLink, vehicle);
+    EXPECT_EQ(held->BunkerState, 6);
+    EXPECT_EQ(odd->BunkerLink, nullptr);
+    EXPECT_EQ(odd->BunkerState, 0);
+    EXPECT_EQ(low->BunkerState, 0);
+    held->BunkerLink = nullptr;
+    delete vehicle;
+}
+#endif
+
 TEST_F(BuildingOccupy, AnOccupierReachingTheBuildingTakesASeat) {
     PlayerPtr = Own;
     Own->IsHuman = true;
