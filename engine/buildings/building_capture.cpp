@@ -244,6 +244,9 @@ bool BuildingClass::Captured(HouseClass* new_owner, bool announce) {
     }
     new_owner->IsRecalcNeeded = true;
     if (old != nullptr) old->IsRecalcNeeded = true;
+    // The plant's output and drain now count for the taker, not the loser.
+    new_owner->IsPowerRecalcNeeded = true;
+    if (old != nullptr) old->IsPowerRecalcNeeded = true;
     return true;
 }
 

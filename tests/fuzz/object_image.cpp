@@ -190,7 +190,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < building.Overpowerers.Count(); i++) {
             if (building.Overpowerers[i] != &soldier) __builtin_trap();
         }
+#if TV2_EDITION_QM
         building.GetOccupantCount();
+#endif
         building.Update_Overpowerers();
         building.Rotate_Overpowerer(&soldier);
         building.CanBeOccupiedBy(&soldier);

@@ -269,6 +269,21 @@ TEST_F(BuildingCapture, TheLoserRemembersTheBuildingAndAStatisticsGameCountsIt) 
     }
 }
 
+TEST_F(BuildingCapture, ACapturedPlantPowersItsTaker) {
+    BuildingTypeClass* type = Type("CPPLANT");
+    type->PowerBonus = 100;
+    type->PowerDrain = 0;
+    BuildingClass* b = Stand(type, Own);
+    Own->IsPowerRecalcNeeded = Rival->IsPowerRecalcNeeded = true;
+    ASSERT_EQ(Own->Power_Output(), b->Power_Output());
+    ASSERT_GT(b->Power_Output(), 0);
+    int const output = b->Power_Output();
+    ASSERT_EQ(Rival->Power_Output(), 0);
+    ASSERT_TRUE(b->Captured(Rival, false));
+    EXPECT_EQ(Own->Power_Output(), 0);
+    EXPECT_EQ(Rival->Power_Output(), output);
+}
+
 TEST_F(BuildingCapture, LosingTheYardCancelsThePlayersPlacement) {
     PlayerPtr = Own;
     BuildingTypeClass* yard = Type("CPYARD");

@@ -2,6 +2,9 @@
 // following the garrison, and the soldiers charging a tower.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <string>
 #include <set>
 #include <utility>
 #include <vector>
@@ -647,5 +650,132 @@ TEST_F(BuildingOccupy, ADestroyedBunkerLetsItsVehicleGoWhole) {
     if (ship_cookie != 0) CoRevokeClassObject(ship_cookie);
 }
 #endif
+
+// A seeded run of garrisons and captures: 200 soldiers of two houses (one in seven clears
+// garrisons) are sent into six civilian buildings, ejected, hunted out by red health, and four
+// plants and consumers change hands, for 3,000 frames. Every frame each living soldier is either
+// in exactly one garrison (and off the map) or on the map and in none; each building is on its
+// owner's list alone; a garrison belongs to the civilians exactly while empty, else to its first
+// occupant's house; and each house's power equals a rebuild from the buildings it owns.
+TEST_F(BuildingOccupy, ASeededGarrisonAndCaptureRunKeepsEverySoldierAndBuildingInOnePlace) {
+    std::mt19937 rng(20261220);
+    std::vector<BuildingClass*> garrisons;
+    std::vector<BuildingClass*> plants;
+    for (int k = 0; k < 10; ++k) {
+        int const x = 32 + (k % 5) * 5;
+        int const y = 34 + (k / 5) * 8;
+        std::string const id = "OCRUN" + std::to_string(k);
+        BuildingTypeClass* type = Type(id.c_str(), BSIZE_22);
+        if (k < 6) {
+            garrisons.push_back(Stand(type, Neutral, x, y));
+            continue;
+        }
+        type->CanBeOccupied = false;
+        type->MaxNumberOccupants = 0;
+        type->PowerBonus = k < 8 ? 30 : 0;
+        type->PowerDrain = k < 8 ? 0 : 20;
+        plants.push_back(Stand(type, k % 2 == 0 ? Own : Rival, x, y));
+    }
+    int placed = 0;
+    ScenarioInit = 1;
+    while (placed < 200) {
+        InfantryClass* man = new Picky(placed % 7 == 6 ? Raider : Soldier, placed % 2 == 0 ? Own : Rival);
+        int const x = 30 + int(rng() % 27);
+        int const y = 30 + int(rng() % 27);
+        if (!man->Unlimbo(Coord(x * 256 + 128, y * 256 + 128, 0), DirType{0, 0})) {
+            delete man;
+            continue;
+        }
+        ++placed;
+    }
+    ScenarioInit = 0;
+    std::vector<BuildingClass*> all = garrisons;
+    all.insert(all.end(), plants.begin(), plants.end());
+    HouseClass* const houses[] = {Own, Rival, Neutral};
+    int entered = 0, ejected = 0, captured = 0, cleared = 0;
+    for (int frame = 1; frame <= 3000 && !HasFatalFailure(); ++frame) {
+        for (int order = 0; order < 4; ++order) {
+            int const kind = int(rng() % 8);
+            if (kind < 4) {
+                std::vector<InfantryClass*> standing;
+                for (int i = 0; i < Infantry.Count(); ++i)
+                    if (Infantry[i]->IsAlive && !Infantry[i]->IsInLimbo) standing.push_back(Infantry[i]);
+                if (standing.empty()) continue;
+                InfantryClass* const man = standing[rng() % standing.size()];
+                BuildingClass* const b = garrisons[rng() % garrisons.size()];
+                if (!b->CanBeOccupiedBy(man)) continue;
+                if (man->Class->Assaulter) {
+                    ++cleared;
+                } else {
+                    ++entered;
+                }
+                man->Enter_Occupiable(b);
+            } else if (kind < 6) {
+                BuildingClass* const b = garrisons[rng() % garrisons.size()];
+                bool const hunt = rng() % 2 == 0;
+                if (b->Occupants.Count() > 0) ++ejected;
+#if TV2_EDITION_QM
+                b->Eject_Occupants(hunt, false);
+#else
+                b->Eject_Occupants(hunt);
+#endif
+            } else if (kind == 6) {
+                BuildingClass* const b = plants[rng() % plants.size()];
+                if (b->Captured(rng() % 2 == 0 ? Own : Rival, false)) ++captured;
+            } else {
+                // A blow to red health: the building's own frame ejects the garrison.
+                BuildingClass* const b = garrisons[rng() % garrisons.size()];
+                b->Strength = 50;
+                b->Update_Garrison_Owner();
+                b->Strength = 500;
+            }
+        }
+        for (BuildingClass* b : garrisons) b->Update_Garrison_Owner();
+        Process_Deferred_Deletion();
+        ++Frame;
+
+        std::map<InfantryClass const*, int> seats;
+        for (BuildingClass* b : all)
+            for (int i = 0; i < b->Occupants.Count(); ++i) seats[b->Occupants[i]]++;
+        for (auto const& seat : seats) ASSERT_NE(Infantry.ID(const_cast<InfantryClass*>(seat.first)), -1) << frame;
+        for (int i = 0; i < Infantry.Count(); ++i) {
+            InfantryClass const* man = Infantry[i];
+            if (!man->IsAlive) continue;
+            auto const found = seats.find(man);
+            int const count = found != seats.end() ? found->second : 0;
+            ASSERT_EQ(count, man->IsInLimbo ? 1 : 0) << "frame " << frame << " soldier " << i;
+        }
+        for (BuildingClass* b : all) {
+            for (HouseClass* house : houses)
+                ASSERT_EQ(house->Buildings.ID(b) != -1, house == b->House) << "frame " << frame;
+            int listed = 0;
+            for (int i = 0; i < b->House->Buildings.Count(); ++i) listed += b->House->Buildings[i] == b;
+            ASSERT_EQ(listed, 1) << "frame " << frame;
+        }
+        for (BuildingClass* b : garrisons) {
+            HouseClass const* const want = b->Occupants.Count() == 0 ? Neutral : b->Occupants[0]->House;
+            ASSERT_EQ(b->House, want) << "frame " << frame;
+        }
+        for (HouseClass* house : houses) {
+            int output = 0, drain = 0;
+            for (BuildingClass* b : all) {
+                if (b->House != house) continue;
+                output += b->Power_Output();
+                drain += b->Power_Drain();
+            }
+            ASSERT_EQ(house->Power_Output(), output) << "frame " << frame;
+            ASSERT_EQ(house->Power_Drain(), drain) << "frame " << frame;
+        }
+    }
+    // The run did each thing many times.
+    EXPECT_GT(entered, 100);
+    EXPECT_GT(ejected, 50);
+    EXPECT_GT(captured, 100);
+    EXPECT_GT(cleared, 5);
+    for (BuildingClass* b : all) {
+        for (int i = 0; i < b->Occupants.Count(); ++i) delete b->Occupants[i];
+        b->Occupants.Clear();
+    }
+}
 
 } // namespace building_occupy_test
