@@ -131,6 +131,10 @@ BuildingClass::~BuildingClass() {
 #if TV2_EDITION_QM
     Leave_List(SecretLabs, static_cast<BuildingClass const*>(this));
 #endif
+    // A house remembers the building it lost last; not past its end.
+    for (int i = 0; i < Houses.Count(); ++i)
+        if (Houses[i] != nullptr && Houses[i]->CapturedBuilding == this)
+            Houses[i]->CapturedBuilding = nullptr;
     Detach_This_From_All(this, true);
 }
 

@@ -13,10 +13,14 @@
 #include "foundation/standin.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "map/cell.h"
+#include "map/map.h"
 #include "objects/factory.h"
 #include "rules/rules.h"
 #include "session/session.h"
 #include "sound/audio.h"
+#include "techno/foot.h"
+#include "units/infantry.h"
 
 namespace building_capture_steps {
 
@@ -43,6 +47,10 @@ bool Passive(HouseClass const* house) {
 
 bool Player(HouseClass const* house) {
     return house != nullptr && house->Is_Player_Control();
+}
+
+bool Damaged_Look(BuildingClass const& building) {
+    return Rule != nullptr && building.Get_Health_Ratio() <= Rule->ConditionYellow;
 }
 
 struct Reestablish {
@@ -117,7 +125,18 @@ bool BuildingClass::Captured(HouseClass* new_owner, bool announce) {
     }
     Mark_For_Redraw();
     HasEngineer = true;
-    if (type->NeedsEngineer) PoweredEffectsOn = true;
+    if (type->NeedsEngineer) Power_On();
+#if TV2_EDITION_QM
+    bool const scores = !type->DontScore;
+#else
+    bool const scores = true;
+#endif
+    if (Session.Type == GAME_INTERNET && scores)
+        new_owner->Statistics[HouseClass::STATS_BUILDINGS_CAPTURED].Increment_Unit_Total(
+            type->Fetch_Heap_ID());
+#if !TV2_EDITION_QM
+    if (FootClass* const passenger = Cargo.Attached_Object()) passenger->Captured(new_owner, true);
+#endif
 
     // The docked users that agree and sit at their dock come along; the rest are sent off.
     std::vector<Reestablish> keep;
@@ -148,10 +167,14 @@ bool BuildingClass::Captured(HouseClass* new_owner, bool announce) {
         Move_Bookkeeping(*this, *old, -1);
     }
     if (type->CloakGenerator) Disable_Cloak_Generator();
+    // The gap and the sight are laid for an owner, so they come off before the owner changes.
+    if (type->GapGenerator) DestroyGap();
+    RemoveSight(false, false, false, nullptr);
 
     TechnoClass::Captured(new_owner, true);
 
     if (type->CloakGenerator && IsPowerOnline()) Enable_Cloak_Generator();
+    if (type->GapGenerator && IsPowerOnline()) CreateGap();
     if (type->Factory != RTTI_NONE) {
         bool primary = false;
         for (int i = 0; i < new_owner->Buildings.Count(); i++) {
@@ -166,14 +189,35 @@ bool BuildingClass::Captured(HouseClass* new_owner, bool announce) {
         if (type->Factory == RTTI_BUILDINGTYPE) new_owner->Recalc_Nearest_Edge(this);
 #endif
     }
-    if (old != nullptr) old->Recalc_Center();
+    if (old != nullptr) {
+        old->CapturedBuilding = this;
+        old->Recalc_Center();
+    }
     new_owner->Recalc_Center();
+    if (new_owner->CapturedBuilding == this) new_owner->CapturedBuilding = nullptr;
+    // The old owner's player loses the yard to place from.
+    if (Player(old) && type->ConstructionYard) {
+        Map.PendingObject = nullptr;
+        Map.PendingObjectType = nullptr;
+        Map.Set_Cursor_Shape(nullptr);
+    }
 
     IsRepairing = false;
     Grand_Opening(true);
     if (type->LaserFencePost) LaserFenceFrame = 0;
-    if (Player(new_owner)) new_owner->IsRadarRecalcNeeded = true;
+    if (Player(new_owner)) {
+#if TV2_EDITION_QM
+        UpdateSight(false, false, false, nullptr, 0);
+#else
+        UpdateSight(false, false, false, nullptr);
+#endif
+        new_owner->IsRadarRecalcNeeded = true;
+    }
     SpiedByHouses = int(unsigned(SpiedByHouses) & ~new_bit);
+#if TV2_EDITION_QM
+    Set_Anim_Damage_State(Damaged_Look(*this));
+#endif
+    Update_Anim_Appearance();
 
     building_local::Join_House_Lists(*this, *new_owner);
     Move_Bookkeeping(*this, *new_owner, +1);
@@ -203,6 +247,9 @@ bool BuildingClass::Captured(HouseClass* new_owner, bool announce) {
     }
     new_owner->IsRecalcNeeded = true;
     if (old != nullptr) old->IsRecalcNeeded = true;
+    // The plant's output and drain now count for the taker, not the loser.
+    new_owner->IsPowerRecalcNeeded = true;
+    if (old != nullptr) old->IsPowerRecalcNeeded = true;
     return true;
 }
 
@@ -324,4 +371,22 @@ void BuildingClass::Spied_By(HouseClass* house) {
         break;
     }
     Mark(MARK_CHANGE);
+}
+
+// Soldiers on their way into a building that changed hands by a hijack lose their errand.
+#if TV2_EDITION_QM
+void BuildingClass::GotHijacked() {
+    bool const nokidding = false;
+#else
+void BuildingClass::Scatter_Incoming_Infantry() {
+    bool const nokidding = true;
+#endif
+    for (int i = 0; i < Infantry.Count(); ++i) {
+        InfantryClass* const man = Infantry[i];
+        if (man == nullptr || man->IsInLimbo || !man->IsAlive) continue;
+        Coord const heading = man->Destination_Coord(nullptr);
+        if (heading == COORD_NONE || Map[heading].Cell_Building() != this) continue;
+        if (man->Destination != nullptr && man->Destination != this) continue;
+        man->Scatter(COORD_NONE, true, nokidding);
+    }
 }

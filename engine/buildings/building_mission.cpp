@@ -32,3 +32,12 @@ bool BuildingClass::Can_Be_Undeployed() const {
     return redeploy;
 #endif
 }
+
+// A building neither captures nor harvests: both keep the mission root's long wait.
+int BuildingClass::Do_MISSION_CAPTURE() {
+    return MissionClass::Do_MISSION_CAPTURE();
+}
+
+int BuildingClass::Do_MISSION_HARVEST() {
+    return MissionClass::Do_MISSION_HARVEST();
+}

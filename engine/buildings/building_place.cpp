@@ -1,4 +1,6 @@
 // A building entering the map.
+#include <algorithm>
+
 #include "buildings/building.h"
 #include "buildings/building_local.h"
 #include "buildings/builtype.h"
@@ -160,3 +162,102 @@ bool BuildingClass::Should_Fog() const {
     }
     return true;
 }
+
+#if TV2_EDITION_QM
+namespace building_place_steps {
+
+Cell Cell_Of(Coord const& coord) {
+    return Cell(short(coord.X / 256), short(coord.Y / 256));
+}
+
+Coord Centre_Of(Cell const& cell) {
+    return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
+}
+
+// The objects moved out of the way go back where they stood; one that no longer fits is deleted.
+void Put_Back(DynamicVectorClass<TechnoClass*>& taken) {
+    for (int i = 0; i < taken.Count(); ++i) {
+        TechnoClass* const techno = taken[i];
+        if (!techno->Unlimbo(techno->Location, DirType{0, 0})) techno->Delete_Me();
+    }
+    taken.Clear();
+}
+
+} // namespace building_place_steps
+
+bool BuildingClass::ForceCreate(Coord& coord, unsigned facing) {
+    using namespace building_place_steps;
+    if (Class == nullptr) return false;
+    Cell const at = Cell_Of(coord);
+    DynamicVectorClass<TechnoClass*> taken;
+    for (Cell const* offset = Class->Occupy_List(); offset->X != 0x7FFF || offset->Y != 0x7FFF; ++offset) {
+        CellClass& here = Map[Cell(short(at.X + offset->X), short(at.Y + offset->Y))];
+        here.OverlayTypeIndex = -1;
+        here.OverlayData = 0;
+        for (ObjectClass* first = here.OccupierPtr; first != nullptr; first = here.OccupierPtr) {
+            // Another building, or a tree or the like, keeps its ground.
+            if (!first->Is_Techno_Kind() || first->Fetch_RTTI() == RTTI_BUILDING) {
+                Put_Back(taken);
+                return false;
+            }
+            TechnoClass* const techno = static_cast<TechnoClass*>(first);
+            techno->Limbo();
+            if (techno->IsInLimbo) taken.Add(techno);
+            if (here.OccupierPtr == first) {
+                Put_Back(taken);
+                return false;
+            }
+        }
+    }
+    DirType const dir{static_cast<unsigned short>(facing & 0xFFFF),
+                      static_cast<unsigned short>(facing >> 16)};
+    if (!Unlimbo(coord, dir)) {
+        Delete_Me();
+        Put_Back(taken);
+        return false;
+    }
+    for (int i = taken.Count() - 1; i >= 0; --i) {
+        TechnoClass* const techno = taken[i];
+        TechnoTypeClass const* const type = techno->Techno_Type_Class();
+        Cell const near = Map.Nearby_Location(
+            Cell_Of(techno->Location), type != nullptr ? type->SpeedType : SPEED_FOOT, -1, MZONE_NORMAL,
+            false, Point2D{1, 1}, false, false, false, false, CELL_NONE, false, false);
+        if (near == CELL_NONE || !techno->Unlimbo(Centre_Of(near), DirType{0, 0})) techno->Delete_Me();
+    }
+    return true;
+}
+
+// The team logic asks whether anything could still come out beside the building.
+bool BuildingClass::HasClearOutlineCell() const {
+    if (Class == nullptr) return false;
+    Cell const* const list = Class->Occupy_List();
+    auto in_foundation = [list](int x, int y) {
+        for (Cell const* offset = list; offset->X != 0x7FFF || offset->Y != 0x7FFF; ++offset)
+            if (offset->X == x && offset->Y == y) return true;
+        return false;
+    };
+    int right = 0;
+    int bottom = 0;
+    for (Cell const* offset = list; offset->X != 0x7FFF || offset->Y != 0x7FFF; ++offset) {
+        right = std::max(right, int(offset->X));
+        bottom = std::max(bottom, int(offset->Y));
+    }
+    Cell const at = Get_Cell();
+    for (int y = -1; y <= bottom + 1; ++y) {
+        for (int x = -1; x <= right + 1; ++x) {
+            if (in_foundation(x, y)) continue;
+            // Only the ring: a cell next to some foundation cell.
+            bool ring = false;
+            for (int dy = -1; dy <= 1 && !ring; ++dy)
+                for (int dx = -1; dx <= 1 && !ring; ++dx) ring = in_foundation(x + dx, y + dy);
+            if (!ring) continue;
+            Cell const place(short(at.X + x), short(at.Y + y));
+            if (!Map.In_Radar(place)) continue;
+            CellClass const& here = Map[place];
+            if (here.OccupierPtr != nullptr) continue;
+            if (here.Is_Clear_To_Move(SPEED_TRACK, false, false, -1, MZONE_NORMAL, -1, false)) return true;
+        }
+    }
+    return false;
+}
+#endif

@@ -106,6 +106,12 @@ void BuildingClass::Radar_Untrack() {
     IsRadarTracked = false;
 }
 
+void BuildingClass::Plot_On_Radar() const {
+    DynamicVectorClass<Point2D> const& dots = Map.Get_Foundation(Class);
+    for (int i = 0; i < dots.Count(); ++i)
+        Map.Radar_Pixel(Point2D{RadarPosition.X + dots[i].X, RadarPosition.Y + dots[i].Y});
+}
+
 #if TV2_EDITION_QM
 bool BuildingClass::CanOccupyFire() const {
     return Class != nullptr && Class->CanBeOccupied && Class->CanOccupyFire && Occupants.Count() > 0;

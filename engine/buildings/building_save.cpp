@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -300,6 +301,7 @@ void BuildingClass::Read_INI(HXINIClass& ini) {
 
 void BuildingClass::Post_Load_Game() {
     auto const of_kind = [](auto*& pointer, RTTIType kind) { pointer = Loaded_Of_Kind(pointer, kind); };
+    std::set<InfantryClass const*> seated;
     for (int i = 0; i < Buildings.Count(); ++i) {
         BuildingClass* building = Buildings[i];
         if (building == nullptr) continue;
@@ -319,5 +321,29 @@ void BuildingClass::Post_Load_Game() {
                 if (Loaded_Of_Kind((*list)[k], RTTI_INFANTRY) == nullptr) list->Delete_Index(k);
             }
         }
+        // A soldier sits in one garrison, once, and a garrison holds no more than its type seats.
+        DynamicVectorClass<InfantryClass*>& inside = building->Occupants;
+        for (int k = 0; k < inside.Count();) {
+            bool const again = seated.count(inside[k]) != 0;
+            if (again) {
+                inside.Delete_Index(k);
+                continue;
+            }
+            seated.insert(inside[k]);
+            ++k;
+        }
+        int const seats = building->Class != nullptr ? std::max(0, building->Class->MaxNumberOccupants) : 0;
+        while (inside.Count() > seats) {
+            seated.erase(inside[inside.Count() - 1]);
+            inside.Delete_Index(inside.Count() - 1);
+        }
+#if TV2_EDITION_QM
+        // A bunker holds a vehicle, in one of its seven states.
+        if (building->BunkerLink != nullptr &&
+            static_cast<AbstractClass const*>(static_cast<void const*>(building->BunkerLink))->Fetch_RTTI() !=
+                RTTI_UNIT)
+            building->BunkerLink = nullptr;
+        if (building->BunkerState < 0 || building->BunkerState > 6) building->BunkerState = 0;
+#endif
     }
 }

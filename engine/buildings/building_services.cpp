@@ -5,6 +5,7 @@
 #include "effects/anim.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "map/cell.h"
 #include "units/infatype.h"
 #include "units/unittype.h"
 
@@ -28,7 +29,35 @@ int BuildingClass::Storage_Level() const {
     return 4 * stored / storage;
 }
 
+// A resource building's pips show the house's harvested weed, and only a weed store's.
+int BuildingClass::Pip_Count() const {
+    BuildingTypeClass const* const type = Class;
+    if (type != nullptr && type->PipScale == PIP_VERDITE) {
+        if (!type->Weeder || House == nullptr) return 0;
+        return int(double(type->Max_Pips()) * House->Weed_Fraction());
+    }
+    return TechnoClass::Pip_Count();
+}
+
 #if TV2_EDITION_QM
+// Only a building that packs up into a vehicle is picked like one.
+bool BuildingClass::CanBeSelectedNow() const {
+    return Class != nullptr && Class->IsVehicle() && TechnoClass::CanBeSelectedNow();
+}
+
+// A refinery sent to a resource field answers as a harvester would.
+void BuildingClass::VoiceDeploy() {
+    BuildingTypeClass const* const type = Class;
+    AbstractClass const* const focus = ArchiveTarget;
+    if (type != nullptr && focus != nullptr && focus->Fetch_RTTI() == RTTI_CELL &&
+        static_cast<CellClass const*>(focus)->Is_Verdite_Land() && type->ResourceDestination &&
+        type->ResourceGatherer && type->VoiceHarvest != -1) {
+        QueueVoice(type->VoiceHarvest);
+        return;
+    }
+    TechnoClass::VoiceDeploy();
+}
+
 TechnoTypeClass const* BuildingClass::GetSecretProduction() const {
     BuildingTypeClass const* const type = Class;
     if (type != nullptr) {

@@ -4,23 +4,6 @@
 #include "effects/anim.h"
 #include "foundation/standin.h"
 
-#if TV2_EDITION_QM
-bool BuildingClass::CanBeSelectedNow() const {
-    NOT_CARRIED("BuildingClass::CanBeSelectedNow");
-    return TechnoClass::CanBeSelectedNow();
-}
-
-#endif
-int BuildingClass::Do_MISSION_CAPTURE() {
-    NOT_CARRIED("BuildingClass::Do_MISSION_CAPTURE");
-    return TechnoClass::Do_MISSION_CAPTURE();
-}
-
-int BuildingClass::Do_MISSION_HARVEST() {
-    NOT_CARRIED("BuildingClass::Do_MISSION_HARVEST");
-    return TechnoClass::Do_MISSION_HARVEST();
-}
-
 #if !TV2_EDITION_QM
 bool BuildingClass::Is_In_Team() const {
     NOT_CARRIED("BuildingClass::Is_In_Team");
@@ -29,29 +12,10 @@ bool BuildingClass::Is_In_Team() const {
 
 #endif
 
-int BuildingClass::Pip_Count() const {
-    NOT_CARRIED("BuildingClass::Pip_Count");
-    return TechnoClass::Pip_Count();
-}
-
 #if !TV2_EDITION_QM
 bool BuildingClass::Is_In_Same_Zone_As(ObjectClass const* object) const {
     NOT_CARRIED("BuildingClass::Is_In_Same_Zone_As");
     return TechnoClass::Is_In_Same_Zone_As(object);
-}
-
-#endif
-
-#if TV2_EDITION_QM
-void BuildingClass::GotHijacked() {
-    NOT_CARRIED("BuildingClass::GotHijacked");
-    TechnoClass::GotHijacked();
-}
-
-#else
-void BuildingClass::Scatter_Incoming_Infantry() {
-    NOT_CARRIED("BuildingClass::Scatter_Incoming_Infantry");
-    TechnoClass::Scatter_Incoming_Infantry();
 }
 
 #endif
@@ -95,13 +59,6 @@ bool BuildingClass::IsParalyzed() const {
 }
 
 #endif
-#if TV2_EDITION_QM
-void BuildingClass::VoiceDeploy() {
-    NOT_CARRIED("BuildingClass::VoiceDeploy");
-    TechnoClass::VoiceDeploy();
-}
-
-#endif
 #if !TV2_EDITION_QM
 bool BuildingClass::Crash(ObjectClass* source) {
     NOT_CARRIED("BuildingClass::Crash");
@@ -117,18 +74,6 @@ void BuildingClass::Draw_Action_Line(bool force, int style) const {
 }
 
 #endif
-#if TV2_EDITION_QM
-bool BuildingClass::ForceCreate(Coord& coord, unsigned facing) {
-    NOT_CARRIED("BuildingClass::ForceCreate");
-    return TechnoClass::ForceCreate(coord, facing);
-}
-
-#endif
-void BuildingClass::Plot_On_Radar() const {
-    NOT_CARRIED("BuildingClass::Plot_On_Radar");
-    TechnoClass::Plot_On_Radar();
-}
-
 #if !TV2_EDITION_QM
 void BuildingClass::Charging_AI() {
     NOT_CARRIED("BuildingClass::Charging_AI");
@@ -141,14 +86,6 @@ bool BuildingClass::Charge_Turret() {
 
 void BuildingClass::Discharge_Turret() {
     NOT_CARRIED("BuildingClass::Discharge_Turret");
-}
-
-#endif
-
-#if TV2_EDITION_QM
-bool BuildingClass::HasClearOutlineCell() const {
-    NOT_CARRIED("BuildingClass::HasClearOutlineCell");
-    return false;
 }
 
 #endif

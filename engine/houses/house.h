@@ -7,6 +7,7 @@
 #include "foundation/counter.h"
 #include "foundation/defines.h"
 #include "foundation/timer.h"
+#include "foundation/unittrack.h"
 #include "foundation/vector.h"
 #include "graphics/palette.h"
 #include "objects/abstract.h"
@@ -403,6 +404,8 @@ public:
     // Every unit of the house was sent to hunt.
     bool All_To_Hunt() const;
     // ---- What a techno's frame asks of the house. ----
+    // The share of the house's weed store that is full, 0 to 1.
+    double Weed_Fraction() const;
     // The object's owner is this house or allied to it; false for null or a non-object.
     bool CanOverpower(AbstractClass const* object) const;
     bool HasUnitSelfHeal() const;
@@ -483,6 +486,12 @@ public:
     Cell EMPulseTarget = CELL_NONE;
     // The house's cloaking is to be worked out again.
     bool IsCloakRecalcNeeded = false;
+    // The last of the house's buildings another house captured; null for none.
+    BuildingClass* CapturedBuilding = nullptr;
+    // The counts a statistics packet carries, by kind: aircraft, infantry, vehicles and buildings
+    // bought, the same four destroyed, buildings captured, crates found.
+    enum { STATS_BUILDINGS_CAPTURED = 8, STATS_COUNT = 10 };
+    UnitTrackerClass Statistics[STATS_COUNT];
     void Recalc_Center();
     // The base plan's node of the building is placed, or its position is to be found again.
     void Mark_Node_Placed(BuildingClass* building);
@@ -490,6 +499,9 @@ public:
     // Sells the house's wall in the cell: the overlay goes and its value is refunded.
     bool Sell_Wall(Cell const& cell, bool quiet);
 };
+
+// What the stand-in of Weed_Fraction answers, for the tests of its callers.
+extern double HouseWeedFraction;
 
 // What the stand-in of All_To_Hunt answers, for the tests of its callers.
 extern bool HouseAllToHunt;

@@ -138,6 +138,13 @@ HouseClass* HouseClass::Enemy_House() const {
 }
 
 bool HouseAllToHunt = false;
+double HouseWeedFraction = 0.0;
+
+// The house keeps no weed store yet.
+double HouseClass::Weed_Fraction() const {
+    STAND_IN("HouseClass::Weed_Fraction");
+    return HouseWeedFraction;
+}
 
 // The computer players' hunting orders are not kept yet.
 bool HouseClass::All_To_Hunt() const {

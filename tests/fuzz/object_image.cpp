@@ -4,13 +4,15 @@
 // same load brought, an aircraft's landing face stays its own, flyers are filed only under the
 // things the stream held, a vehicle's hold (and a carried vehicle's) is kept only as a chain of the
 // load's foot objects, and a soldier's sequence and water state stay in their ranges and its fear
-// can run down.
+// can run down; a building's garrison seats the load's soldiers once each within its type's seats,
+// and a bunker holds only a vehicle.
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
 
 #include "buildings/building.h"
+#include "buildings/builtype.h"
 #include "effects/worldfx.h"
 #include "files/crc.h"
 #include "locomotion/astar.h"
@@ -179,6 +181,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(&discs[0], &building.SensorDiscRaised, 1);
         std::memcpy(&discs[1], &building.DisguiseDiscRaised, 1);
         if (discs[0] > 1 || discs[1] > 1) __builtin_trap();
+        // A garrison names the load's soldier, each once and within its type's seats; the charging
+        // list names only soldiers; a bunker's partner is a vehicle, its state one of seven.
+        int const seats = building.Class != nullptr ? std::max(0, building.Class->MaxNumberOccupants) : 0;
+        if (building.Occupants.Count() > seats || building.Occupants.Count() > 1) __builtin_trap();
+        for (int i = 0; i < building.Occupants.Count(); i++) {
+            if (building.Occupants[i] != &soldier) __builtin_trap();
+        }
+        for (int i = 0; i < building.Overpowerers.Count(); i++) {
+            if (building.Overpowerers[i] != &soldier) __builtin_trap();
+        }
+#if TV2_EDITION_QM
+        building.GetOccupantCount();
+#endif
+        building.Update_Overpowerers();
+        building.Rotate_Overpowerer(&soldier);
+        building.CanBeOccupiedBy(&soldier);
+        building.Overpowerers.Clear();
+        building.Occupants.Clear();
+#if TV2_EDITION_QM
+        if (building.BunkerLink != nullptr && building.BunkerLink != &unit && building.BunkerLink != &rider)
+            __builtin_trap();
+        if (building.BunkerState < 0 || building.BunkerState > 6) __builtin_trap();
+        building.UpdateBunker();
+        building.BunkerLink = nullptr;
+#endif
         // Without its type the building neither grows a field nor strings a fence.
         building.Cloaking_AI(true);
         building.Toggle_Laser_Fence_Post(true);
@@ -346,6 +373,41 @@ FuzzSeeds tv2_fuzz_seeds() {
         std::vector<uint8_t> seed{2};
         seed.insert(seed.end(), special_bytes.begin(), special_bytes.end());
         seeds.push_back(seed);
+    }
+    // A garrison of the soldier, named twice, with him charging too; and a bunker holding the
+    // vehicle, and one in a state it cannot be in.
+    {
+        InfantryClass soldier;
+        soldier.Location = Coord(900, 900, 0);
+        std::vector<uint8_t> const soldier_bytes = tv2test::saved_bytes(soldier);
+        BuildingClass garrison;
+        garrison.Occupants.Add(&soldier);
+        garrison.Occupants.Add(&soldier);
+        garrison.Overpowerers.Add(&soldier);
+        garrison.FiringOccupantIndex = 1;
+        std::vector<uint8_t> const garrison_bytes = tv2test::saved_bytes(garrison);
+        garrison.Occupants.Clear();
+        garrison.Overpowerers.Clear();
+        std::vector<uint8_t> seed{2 | 64};
+        seed.insert(seed.end(), garrison_bytes.begin(), garrison_bytes.end());
+        seed.insert(seed.end(), soldier_bytes.begin(), soldier_bytes.end());
+        seeds.push_back(seed);
+#if TV2_EDITION_QM
+        for (int state : {6, 9}) {
+            BuildingClass bunker;
+            bunker.BunkerState = state;
+            bunker.BunkerLink = &unit;
+            bunker.SetLinkCount(1);
+            bunker.Links[0] = &unit;
+            std::vector<uint8_t> const bunker_bytes = tv2test::saved_bytes(bunker);
+            bunker.BunkerLink = nullptr;
+            bunker.Links[0] = nullptr;
+            std::vector<uint8_t> held{3};
+            held.insert(held.end(), unit_bytes.begin(), unit_bytes.end());
+            held.insert(held.end(), bunker_bytes.begin(), bunker_bytes.end());
+            seeds.push_back(held);
+        }
+#endif
     }
     std::vector<uint8_t> four{4};
     four.insert(four.end(), factory_bytes.begin(), factory_bytes.end());

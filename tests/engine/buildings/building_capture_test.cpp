@@ -11,6 +11,7 @@
 #include "foundation/globals.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
+#include "map/cell.h"
 #include "rules/rules.h"
 #include "session/session.h"
 #include "sound/audio.h"
@@ -224,6 +225,100 @@ TEST_F(BuildingCapture, AComputersCaptureSellsAnEnemysBuilding) {
         EXPECT_EQ(selling, sold) << c.what;
         delete b;
     }
+}
+
+TEST_F(BuildingCapture, TheLoserRemembersTheBuildingAndAStatisticsGameCountsIt) {
+    struct Case {
+        char const* what;
+        GameType game;
+        bool dont_score;
+        int counted_base, counted_expansion;
+    };
+    Case const cases[] = {
+        {"online game", GAME_INTERNET, false, 1, 1},
+        {"online game, a type that does not score", GAME_INTERNET, true, 1, 0},
+        {"skirmish", GAME_SKIRMISH, false, 0, 0},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        std::string const id = "CPSTAT" + std::to_string(n++);
+        Session.Type = c.game;
+        BuildingTypeClass* type = Type(id.c_str());
+#if TV2_EDITION_QM
+        type->DontScore = c.dont_score;
+#endif
+        BuildingClass* b = Stand(type, Own);
+        // The taker forgets a building it once lost and now takes back.
+        Rival->CapturedBuilding = b;
+        ASSERT_TRUE(b->Captured(Rival, false)) << c.what;
+        EXPECT_EQ(Own->CapturedBuilding, b) << c.what;
+        EXPECT_EQ(Rival->CapturedBuilding, nullptr) << c.what;
+#if TV2_EDITION_QM
+        int const counted = c.counted_expansion;
+#else
+        int const counted = c.counted_base;
+#endif
+        EXPECT_EQ(Rival->Statistics[HouseClass::STATS_BUILDINGS_CAPTURED].UnitTotals[type->Fetch_Heap_ID()],
+                  counted)
+            << c.what;
+        EXPECT_EQ(Own->Statistics[HouseClass::STATS_BUILDINGS_CAPTURED].UnitTotals[type->Fetch_Heap_ID()], 0)
+            << c.what;
+        // A deleted building is remembered no longer.
+        delete b;
+        EXPECT_EQ(Own->CapturedBuilding, nullptr) << c.what;
+    }
+}
+
+TEST_F(BuildingCapture, ACapturedPlantPowersItsTaker) {
+    BuildingTypeClass* type = Type("CPPLANT");
+    type->PowerBonus = 100;
+    type->PowerDrain = 0;
+    BuildingClass* b = Stand(type, Own);
+    Own->IsPowerRecalcNeeded = Rival->IsPowerRecalcNeeded = true;
+    ASSERT_EQ(Own->Power_Output(), b->Power_Output());
+    ASSERT_GT(b->Power_Output(), 0);
+    int const output = b->Power_Output();
+    ASSERT_EQ(Rival->Power_Output(), 0);
+    ASSERT_TRUE(b->Captured(Rival, false));
+    EXPECT_EQ(Own->Power_Output(), 0);
+    EXPECT_EQ(Rival->Power_Output(), output);
+}
+
+TEST_F(BuildingCapture, LosingTheYardCancelsThePlayersPlacement) {
+    PlayerPtr = Own;
+    BuildingTypeClass* yard = Type("CPYARD");
+    yard->ConstructionYard = true;
+    BuildingTypeClass* plain = Type("CPPLAIN");
+    BuildingClass* pending = new BuildingClass(plain, Own);
+    for (bool is_yard : {false, true}) {
+        Map.PendingObject = pending;
+        Map.PendingObjectType = plain;
+        BuildingClass* b = Stand(is_yard ? yard : plain, Own, is_yard ? 46 : 40, 40);
+        ASSERT_TRUE(b->Captured(Rival, false));
+        EXPECT_EQ(Map.PendingObject, is_yard ? nullptr : pending) << is_yard;
+        EXPECT_EQ(Map.PendingObjectType, is_yard ? nullptr : plain) << is_yard;
+    }
+    Map.PendingObject = nullptr;
+    Map.PendingObjectType = nullptr;
+    delete pending;
+}
+
+TEST_F(BuildingCapture, AGapGeneratorLaysItsGapAgainForTheNewOwner) {
+    PlayerPtr = Own;
+    BuildingTypeClass* type = Type("CPGAP");
+    type->GapGenerator = true;
+    type->GapRadiusInCells = 2;
+    BuildingClass* b = Stand(type, Rival);
+    b->CreateGap();
+    CellClass const& inside = Map[Cell(40, 40)];
+    ASSERT_EQ(inside.GapCount, 1);
+    ASSERT_EQ(inside.FriendlyGapCount, 0);
+    ASSERT_TRUE(b->Captured(Own, false));
+    // The rival's gap hid the cell from the player; the player's own gap does not.
+    EXPECT_EQ(inside.GapCount, 0);
+    EXPECT_EQ(inside.FriendlyGapCount, 1);
+    EXPECT_TRUE(b->GapActive);
+    b->DestroyGap();
 }
 
 // ---- a spy's visit ----

@@ -452,6 +452,41 @@ TEST_F(Upgrades, LevelsRepairAndTowersTurn) {
     Rule->WallTower = nullptr;
 }
 
+// A level heals the look as well: a host showing its damaged animations shows the healthy ones,
+// and an active slot without an animation starts; the level's own slot plays its healthy form.
+TEST_F(Upgrades, ALevelHealsTheAnimationsOfADamagedHost) {
+    AnimTypeClass* healthy = AnimTypeClass::Find_Or_Make("LFINE");
+    AnimTypeClass* hurt = AnimTypeClass::Find_Or_Make("LHURT");
+    AnimTypeClass* busy = AnimTypeClass::Find_Or_Make("LBUSY");
+    AnimTypeClass* raised = AnimTypeClass::Find_Or_Make("LRAISE");
+    AnimTypeClass* raised_hurt = AnimTypeClass::Find_Or_Make("LRAISEH");
+    std::strcpy(Hall->BuildingAnim[BANIM_IDLE].Name, "LFINE");
+    std::strcpy(Hall->BuildingAnim[BANIM_IDLE].DamagedName, "LHURT");
+    std::strcpy(Hall->BuildingAnim[BANIM_ACTIVE_1].Name, "LBUSY");
+    std::strcpy(Hall->BuildingAnim[BANIM_UPGRADE_1].Name, "LRAISE");
+    std::strcpy(Hall->BuildingAnim[BANIM_UPGRADE_1].DamagedName, "LRAISEH");
+    BuildingClass* hall = Place(Hall, Own, 20, 20);
+    hall->Strength = 400;
+    hall->IsDamagedLook = true;
+    ASSERT_TRUE(hall->PlayAnim("LHURT", BANIM_IDLE, true, false, 0));
+    if (hall->Anims[BANIM_ACTIVE_1] != nullptr) hall->End_Anim(BANIM_ACTIVE_1);
+    ASSERT_EQ(hall->Anims[BANIM_IDLE]->Class_Of(), hurt);
+    EXPECT_TRUE(hall->Add_Upgrade());
+    EXPECT_EQ(hall->Strength, 1000);
+    EXPECT_FALSE(hall->IsDamagedLook);
+    ASSERT_NE(hall->Anims[BANIM_IDLE], nullptr);
+    EXPECT_EQ(hall->Anims[BANIM_IDLE]->Class_Of(), healthy);
+    ASSERT_NE(hall->Anims[BANIM_ACTIVE_1], nullptr);
+    EXPECT_EQ(hall->Anims[BANIM_ACTIVE_1]->Class_Of(), busy);
+    ASSERT_NE(hall->Anims[BANIM_UPGRADE_1], nullptr);
+    EXPECT_EQ(hall->Anims[BANIM_UPGRADE_1]->Class_Of(), raised);
+    (void)raised_hurt;
+    for (BAnimType slot : {BANIM_IDLE, BANIM_ACTIVE_1, BANIM_UPGRADE_1}) {
+        Hall->BuildingAnim[slot].Name[0] = '\0';
+        Hall->BuildingAnim[slot].DamagedName[0] = '\0';
+    }
+}
+
 // Removing takes the last level; a turret upgrade takes every level with it; selling pays each
 // upgrade's refund, last first, and then sells the building.
 TEST_F(Upgrades, RemovingAndSelling) {

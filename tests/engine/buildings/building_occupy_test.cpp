@@ -2,6 +2,11 @@
 // following the garrison, and the soldiers charging a tower.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
 #include <set>
 #include <utility>
 #include <vector>
@@ -18,6 +23,8 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "houses/side.h"
+#include "game/scenario.h"
+#include "save/swizzle.h"
 #include "map/cell.h"
 #include "rules/rules.h"
 #include "sound/audio.h"
@@ -446,6 +453,66 @@ TEST_F(BuildingOccupy, ChargersThatAimElsewhereLeaveTheListAndARotatedOneGoesLas
     EXPECT_EQ(tower->Overpowerers[1], men[1]);
 }
 
+TEST_F(BuildingOccupy, ALoadedGarrisonKeepsEachSoldierOnceAndNoMoreThanItsSeats) {
+    // Three seats; a loaded list of five with the second soldier twice, and a second building
+    // whose list names the first building's first soldier again.
+    BuildingClass* b = Stand(Type("OCLOAD", BSIZE_22, 3), Own, 40, 40);
+    BuildingClass* c = Stand(Type("OCLOAD2", BSIZE_22, 3), Own, 46, 46);
+    Fill(b, Own, 4);
+    std::vector<InfantryClass*> const men = {b->Occupants[0], b->Occupants[1], b->Occupants[2],
+                                             b->Occupants[3]};
+    b->Occupants.Delete_Index(3);
+    b->Occupants.Add(men[1]);
+    b->Occupants.Add(men[3]);
+    InfantryClass* own = Man(Soldier, Own);
+    c->Occupants.Add(men[0]);
+    c->Occupants.Add(own);
+    BuildingClass::Post_Load_Game();
+    // 0, 1, 2, (1 again), 3: the repeat goes, then the list stops at three.
+    ASSERT_EQ(b->Occupants.Count(), 3);
+    EXPECT_EQ(b->Occupants[0], men[0]);
+    EXPECT_EQ(b->Occupants[1], men[1]);
+    EXPECT_EQ(b->Occupants[2], men[2]);
+    ASSERT_EQ(c->Occupants.Count(), 1);
+    EXPECT_EQ(c->Occupants[0], own);
+    // A type that seats nobody keeps nobody.
+    BuildingClass* shut = Stand(Type("OCSHUT", BSIZE_22, 0), Own, 50, 50);
+    shut->Occupants.Add(men[3]);
+    BuildingClass::Post_Load_Game();
+    EXPECT_EQ(shut->Occupants.Count(), 0);
+    EXPECT_EQ(b->Occupants.Count(), 3);
+    b->Occupants.Clear();
+    c->Occupants.Clear();
+    for (InfantryClass* man : men) delete man;
+    delete own;
+}
+
+#if TV2_EDITION_QM
+TEST_F(BuildingOccupy, ALoadedBunkerHoldsOnlyAVehicleInOneOfItsStates) {
+    BuildingTypeClass* type = Type("OCBUNKLOAD", BSIZE_22, 0);
+    UnitTypeClass* tank = new UnitTypeClass("OCBUNKTANK");
+    tank->Strength = 100;
+    tank->Owner = -1;
+    UnitClass* vehicle = new UnitClass(tank, Own);
+    BuildingClass* held = Stand(type, Own, 40, 40);
+    held->BunkerLink = vehicle;
+    held->BunkerState = 6;
+    BuildingClass* odd = Stand(type, Own, 46, 46);
+    odd->BunkerLink = held;
+    odd->BunkerState = 9;
+    BuildingClass* low = Stand(type, Own, 50, 50);
+    low->BunkerState = -1;
+    BuildingClass::Post_Load_Game();
+    EXPECT_EQ(held->BunkerLink, vehicle);
+    EXPECT_EQ(held->BunkerState, 6);
+    EXPECT_EQ(odd->BunkerLink, nullptr);
+    EXPECT_EQ(odd->BunkerState, 0);
+    EXPECT_EQ(low->BunkerState, 0);
+    held->BunkerLink = nullptr;
+    delete vehicle;
+}
+#endif
+
 TEST_F(BuildingOccupy, AnOccupierReachingTheBuildingTakesASeat) {
     PlayerPtr = Own;
     Own->IsHuman = true;
@@ -587,5 +654,231 @@ TEST_F(BuildingOccupy, ADestroyedBunkerLetsItsVehicleGoWhole) {
     if (ship_cookie != 0) CoRevokeClassObject(ship_cookie);
 }
 #endif
+
+// A seeded run of garrisons and captures: 200 soldiers of two houses (one in seven clears
+// garrisons) are sent into six civilian buildings, ejected, hunted out by red health, and four
+// plants and consumers change hands, for 3,000 frames. Every frame each living soldier is either
+// in exactly one garrison (and off the map) or on the map and in none; each building is on its
+// owner's list alone; a garrison belongs to the civilians exactly while empty, else to its first
+// occupant's house; and each house's power equals a rebuild from the buildings it owns. A second
+// run of the same seed saves every building at frame 1,500 and goes on with the loaded copies:
+// it ends exactly as the first.
+TEST_F(BuildingOccupy, ASeededGarrisonAndCaptureRunKeepsEverySoldierAndBuildingInOnePlace) {
+    HouseClass* const houses[] = {Own, Rival, Neutral};
+    BuildingTypeClass* types[10];
+    for (int k = 0; k < 10; ++k) {
+        std::string const id = "OCRUN" + std::to_string(k);
+        types[k] = Type(id.c_str(), BSIZE_22);
+        if (k < 6) continue;
+        types[k]->CanBeOccupied = false;
+        types[k]->MaxNumberOccupants = 0;
+        types[k]->PowerBonus = k < 8 ? 30 : 0;
+        types[k]->PowerDrain = k < 8 ? 0 : 20;
+    }
+    struct Tally {
+        int entered = 0, ejected = 0, captured = 0, cleared = 0;
+    };
+    // One run; the answer is the end state: each building's owner and garrison, then each
+    // soldier's life, place and cell, by the order they were made.
+    auto run = [&](bool reload, Tally& tally, std::vector<int>& end) {
+        std::mt19937 rng(20261220);
+        Scen->RandomNumber = Random2Class(0x1234);
+        Frame = 100;
+        std::vector<BuildingClass*> garrisons;
+        std::vector<BuildingClass*> plants;
+        for (int k = 0; k < 10; ++k) {
+            int const x = 32 + (k % 5) * 5;
+            int const y = 34 + (k / 5) * 8;
+            if (k < 6)
+                garrisons.push_back(Stand(types[k], Neutral, x, y));
+            else
+                plants.push_back(Stand(types[k], k % 2 == 0 ? Own : Rival, x, y));
+        }
+        std::vector<InfantryClass*> made;
+        ScenarioInit = 1;
+        while (made.size() < 200) {
+            InfantryClass* man =
+                new Picky(made.size() % 7 == 6 ? Raider : Soldier, made.size() % 2 == 0 ? Own : Rival);
+            int const x = 30 + int(rng() % 27);
+            int const y = 30 + int(rng() % 27);
+            if (!man->Unlimbo(Coord(x * 256 + 128, y * 256 + 128, 0), DirType{0, 0})) {
+                delete man;
+                continue;
+            }
+            made.push_back(man);
+        }
+        ScenarioInit = 0;
+        for (int frame = 1; frame <= 3000 && !HasFatalFailure(); ++frame) {
+            if (reload && frame == 1500) {
+                // Each building is saved and loaded again; the copies stand in for the originals.
+                for (std::vector<BuildingClass*>* list : {&garrisons, &plants}) {
+                    for (BuildingClass*& b : *list) {
+                        tv2test::Bytes const bytes =
+                            tv2test::Saved_In(false, [&](IStream* stream) { return b->Save(stream, FALSE); });
+                        // The original gives up its seats first: a soldier sits in one garrison.
+                        int const seated = b->Occupants.Count();
+                        b->Occupants.Clear();
+                        // A building that changed hands was put back into its cells; the copy
+                        // takes its place there, as a loaded map would hold it.
+                        bool const marked = b->IsOnMap;
+                        if (marked) b->Mark(MARK_UP);
+                        BuildingClass* copy = new BuildingClass();
+                        EXPECT_EQ(tv2test::Loaded_In(bytes, false,
+                                                     [&](IStream* stream) { return copy->Load(stream); }),
+                                  S_OK);
+                        auto const here = [](void const* at) {
+                            return LONGLONG(reinterpret_cast<uintptr_t>(at));
+                        };
+                        Swizzler.Here_I_Am(here(b), copy);
+                        Swizzler.Here_I_Am(here(b->Class), b->Class);
+                        for (HouseClass* house : houses) Swizzler.Here_I_Am(here(house), house);
+                        for (InfantryClass* man : made) Swizzler.Here_I_Am(here(man), man);
+                        Swizzler.Process_Tables();
+                        BuildingClass::Post_Load_Game();
+                        Swizzler.Reset();
+                        EXPECT_EQ(copy->House, b->House);
+                        EXPECT_EQ(copy->Occupants.Count(), seated);
+                        DynamicVectorClass<BuildingClass*>& owned = b->House->Buildings;
+                        owned[owned.ID(b)] = copy;
+                        if (marked) {
+                            copy->IsOnMap = false;
+                            ScenarioInit = 1;
+                            EXPECT_TRUE(copy->Mark(MARK_DOWN));
+                            ScenarioInit = 0;
+                        }
+                        delete b;
+                        b = copy;
+                    }
+                }
+            }
+            for (int order = 0; order < 4; ++order) {
+                int const kind = int(rng() % 8);
+                if (kind < 4) {
+                    std::vector<InfantryClass*> standing;
+                    for (InfantryClass* man : made)
+                        if (Infantry.ID(man) != -1 && man->IsAlive && !man->IsInLimbo)
+                            standing.push_back(man);
+                    if (standing.empty()) continue;
+                    InfantryClass* const man = standing[rng() % standing.size()];
+                    BuildingClass* const b = garrisons[rng() % garrisons.size()];
+                    if (!b->CanBeOccupiedBy(man)) continue;
+                    ++(man->Class->Assaulter ? tally.cleared : tally.entered);
+                    man->Enter_Occupiable(b);
+                } else if (kind < 6) {
+                    BuildingClass* const b = garrisons[rng() % garrisons.size()];
+                    bool const hunt = rng() % 2 == 0;
+                    if (b->Occupants.Count() > 0) ++tally.ejected;
+#if TV2_EDITION_QM
+                    b->Eject_Occupants(hunt, false);
+#else
+                    b->Eject_Occupants(hunt);
+#endif
+                } else if (kind == 6) {
+                    BuildingClass* const b = plants[rng() % plants.size()];
+                    if (b->Captured(rng() % 2 == 0 ? Own : Rival, false)) ++tally.captured;
+                } else {
+                    // A blow to red health: the building's own frame ejects the garrison.
+                    BuildingClass* const b = garrisons[rng() % garrisons.size()];
+                    b->Strength = 50;
+                    b->Update_Garrison_Owner();
+                    b->Strength = 500;
+                }
+            }
+            for (BuildingClass* b : garrisons) b->Update_Garrison_Owner();
+            // A soldier killed in a garrison is gone with its record.
+            for (InfantryClass*& man : made)
+                if (man != nullptr && Infantry.ID(man) == -1) man = nullptr;
+            Process_Deferred_Deletion();
+            for (InfantryClass*& man : made)
+                if (man != nullptr && Infantry.ID(man) == -1) man = nullptr;
+            ++Frame;
+
+            std::vector<BuildingClass*> all = garrisons;
+            all.insert(all.end(), plants.begin(), plants.end());
+            std::map<InfantryClass const*, int> seats;
+            for (BuildingClass* b : all)
+                for (int i = 0; i < b->Occupants.Count(); ++i) seats[b->Occupants[i]]++;
+            for (auto const& seat : seats)
+                ASSERT_NE(Infantry.ID(const_cast<InfantryClass*>(seat.first)), -1) << frame;
+            for (int i = 0; i < Infantry.Count(); ++i) {
+                InfantryClass const* man = Infantry[i];
+                if (!man->IsAlive) continue;
+                auto const found = seats.find(man);
+                int const count = found != seats.end() ? found->second : 0;
+                ASSERT_EQ(count, man->IsInLimbo ? 1 : 0) << "frame " << frame << " soldier " << i;
+            }
+            for (BuildingClass* b : all) {
+                for (HouseClass* house : houses)
+                    ASSERT_EQ(house->Buildings.ID(b) != -1, house == b->House) << "frame " << frame;
+                int listed = 0;
+                for (int i = 0; i < b->House->Buildings.Count(); ++i) listed += b->House->Buildings[i] == b;
+                ASSERT_EQ(listed, 1) << "frame " << frame;
+            }
+            for (BuildingClass* b : garrisons) {
+                HouseClass const* const want = b->Occupants.Count() == 0 ? Neutral : b->Occupants[0]->House;
+                ASSERT_EQ(b->House, want) << "frame " << frame;
+            }
+            for (HouseClass* house : houses) {
+                int output = 0, drain = 0;
+                for (BuildingClass* b : all) {
+                    if (b->House != house) continue;
+                    output += b->Power_Output();
+                    drain += b->Power_Drain();
+                }
+                ASSERT_EQ(house->Power_Output(), output) << "frame " << frame;
+                ASSERT_EQ(house->Power_Drain(), drain) << "frame " << frame;
+            }
+        }
+        auto const index_of = [&](InfantryClass const* man) {
+            for (size_t i = 0; i < made.size(); ++i)
+                if (made[i] == man) return int(i);
+            return -1;
+        };
+        for (std::vector<BuildingClass*>* list : {&garrisons, &plants}) {
+            for (BuildingClass* b : *list) {
+                end.push_back(
+                    int(std::find(std::begin(houses), std::end(houses), b->House) - std::begin(houses)));
+                end.push_back(b->Occupants.Count());
+                for (int i = 0; i < b->Occupants.Count(); ++i) end.push_back(index_of(b->Occupants[i]));
+            }
+        }
+        for (InfantryClass* man : made) {
+            end.push_back(man != nullptr);
+            if (man == nullptr) continue;
+            end.push_back(man->IsInLimbo);
+            end.push_back(man->Location.X / 256);
+            end.push_back(man->Location.Y / 256);
+        }
+        // Clear the field for the next run.
+        for (std::vector<BuildingClass*>* list : {&garrisons, &plants}) {
+            for (BuildingClass* b : *list) {
+                for (int i = 0; i < b->Occupants.Count(); ++i) delete b->Occupants[i];
+                b->Occupants.Clear();
+                delete b;
+            }
+        }
+        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+        Process_Deferred_Deletion();
+        tv2test::Make_Map(60, 60);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 60, 60));
+        tv2test::Clear_Land();
+    };
+    Tally straight, reloaded;
+    std::vector<int> first, second;
+    run(false, straight, first);
+    ASSERT_FALSE(HasFatalFailure());
+    run(true, reloaded, second);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(first, second);
+    // The run did each thing many times, the same number of times either way.
+    EXPECT_GT(straight.entered, 100);
+    EXPECT_GT(straight.ejected, 50);
+    EXPECT_GT(straight.captured, 100);
+    EXPECT_GT(straight.cleared, 5);
+    EXPECT_EQ(straight.entered, reloaded.entered);
+    EXPECT_EQ(straight.ejected, reloaded.ejected);
+    EXPECT_EQ(straight.captured, reloaded.captured);
+    EXPECT_EQ(straight.cleared, reloaded.cleared);
+}
 
 } // namespace building_occupy_test

@@ -1,2 +1,2 @@
-# The small services of single kinds of buildings.
-list(APPEND TEST_SOURCES building_services_test.cpp)
+# The small services of single kinds of buildings, and the building's own answers.
+list(APPEND TEST_SOURCES building_services_test.cpp building_answers_test.cpp)
