@@ -1,11 +1,14 @@
 // A vehicle's own steps of the frame, its missions and its moves, each driven through the member
 // that makes it: the door and mission readiness tests, Move on a deployed vehicle, the guarding
 // harvester and construction vehicle, destinations given twice, the walk test by zones,
-// the spinning turret, the firing visceroid, the simple deployer and a tube's steps.
+// the spinning turret, the firing visceroid, the simple deployer and a tube's steps; entering,
+// locomotor swaps, arrivals in consuming buildings, and seeded runs of 200 vehicles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@
 #include "locomotion/tunnel.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "map/overtype.h"
 #include "map/tube.h"
 #include "objects/mission.h"
 #include "objects/tracker.h"
@@ -1740,6 +1744,190 @@ TEST_F(UnitOrders, APointerOverResourceLandSendsAHarvesterToHarvest) {
     }
     At(spot.X, spot.Y).Land = LAND_CLEAR;
     PlayerPtr = nullptr;
+}
+
+} // namespace unit_orders_test
+
+namespace unit_orders_test {
+
+// The seeded runs' world: a wall down column 14 with gaps at rows 8 and 20, a block of rock and
+// scattered sloped cells; 200 vehicles of two houses on free cells; three random move orders a frame.
+struct SeededRun : UnitOrders {
+    void SetUp() override {
+        UnitOrders::SetUp();
+        RockCost = Ground[LAND_ROCK].Cost[SPEED_TRACK];
+        Ground[LAND_ROCK].Cost[SPEED_TRACK] = 0.0f;
+        Wall = new OverlayTypeClass("OWALLR");
+        Wall->IsWall = true;
+        Tank->Speed = 12;
+    }
+    void TearDown() override {
+        Ground[LAND_ROCK].Cost[SPEED_TRACK] = RockCost;
+        UnitOrders::TearDown();
+    }
+    void Build_World(std::mt19937& rng) {
+        Set_Zones();
+        int const wall_index = OverlayTypes.ID(Wall);
+        Open.clear();
+        for (short y = 1; y < 29; ++y) {
+            for (short x = 1; x < 29; ++x) {
+                CellClass& cell = At(x, y);
+                // The diamond of a square map leaves corners that are no cells.
+                if (&cell == &MapClass::Invalid_Cell() || !Map.In_Local_Radar(cell.Center_Coord())) continue;
+                if (x == 14 && y != 8 && y != 20) {
+                    cell.OverlayTypeIndex = wall_index;
+                    cell.WallOwner = -1;
+                    continue;
+                }
+                if (x >= 20 && x <= 22 && y >= 4 && y <= 6) {
+                    cell.Land = LAND_ROCK;
+                    continue;
+                }
+                // One cell in eleven leans one of four ways.
+                if (rng() % 11 == 0) cell.SlopeIndex = (unsigned char)(1 + rng() % 4);
+                Open.push_back(Cell(x, y));
+            }
+        }
+        Fleet.clear();
+        testing::internal::CaptureStderr();
+        while (Fleet.size() < 200) {
+            Cell const at = Open[rng() % Open.size()];
+            if (At(at.X, at.Y).Cell_Unit() != nullptr) continue;
+            UnitClass* unit = new UnitClass(Tank, Fleet.size() % 2 == 0 ? Human : Computer);
+            if (!unit->Unlimbo(At(at.X, at.Y).Center_Coord(), DirType{0, 0})) {
+                delete unit;
+                continue;
+            }
+            unit->Mission = MISSION_GUARD;
+            Fleet.push_back(unit);
+        }
+        testing::internal::GetCapturedStderr();
+    }
+    // Frames `from` to `to`; with `check` the invariants are asserted after every frame.
+    void Run(std::mt19937& rng, int from, int to, bool check) {
+        testing::internal::CaptureStderr();
+        for (int frame = from; frame <= to && !HasFatalFailure(); ++frame) {
+            for (int order = 0; order < 3; ++order) {
+                UnitClass* unit = Fleet[rng() % Fleet.size()];
+                Cell const cell = Open[rng() % Open.size()];
+                unit->QueueMission(MISSION_MOVE, false);
+                unit->Assign_Destination(&At(cell.X, cell.Y), true);
+            }
+            ++Frame;
+            for (UnitClass* unit : Fleet) unit->AI();
+            Process_Deferred_Deletion();
+            if (check) Check(frame);
+        }
+        testing::internal::GetCapturedStderr();
+    }
+    void Check(int frame) {
+        std::map<int, int> resting;
+        for (UnitClass* unit : Fleet) {
+            ASSERT_GE(Units.ID(unit), 0) << "frame " << frame;
+            ASSERT_TRUE(unit->IsAlive && !unit->IsInLimbo) << "frame " << frame;
+            ASSERT_TRUE(unit->Destination == nullptr || unit->Destination->Fetch_RTTI() == RTTI_CELL)
+                << "frame " << frame;
+            bool const transit = unit->TubeIndex >= 0 || (unit->Locomotor && unit->Locomotor->Is_Moving_Now());
+            if (transit) continue;
+            Cell const at = unit->Get_Cell();
+            ASSERT_NE(unit->Can_Enter_Cell(&At(at.X, at.Y), FACING_NONE, -1, nullptr, true), MOVE_NO)
+                << "frame " << frame << " cell " << at.X << "," << at.Y;
+            ASSERT_EQ(++resting[at.X * 256 + at.Y], 1) << "frame " << frame << " cell " << at.X << "," << at.Y;
+        }
+    }
+    // Every vehicle saved, deleted and loaded again in its place: the cells' lists, the links
+    // between the vehicles and their destinations all name the loaded ones. The scenario's dice
+    // are part of the save, so the draws of the objects made for the load do not count.
+    void Save_And_Load_Fleet() {
+        Random2Class const dice = Scen->RandomNumber;
+        std::vector<tv2test::Bytes> images;
+        std::vector<UnitClass*> const old = Fleet;
+        // The addresses as the cells hold them, taken while the vehicles live.
+        std::vector<ObjectClass*> held;
+        for (UnitClass* unit : old) held.push_back(unit);
+        for (UnitClass* unit : old)
+            images.push_back(tv2test::Saved_In(false, [&](IStream* stream) { return unit->Save(stream, FALSE); }));
+        for (UnitClass* unit : old) {
+            // Out of the game without leaving its cell: the cell keeps the marks the loaded one needs.
+            unit->IsInLimbo = true;
+            unit->NextObject = nullptr;
+            delete unit;
+        }
+        Fleet.clear();
+        for (tv2test::Bytes const& image : images) {
+            UnitClass* unit = new UnitClass();
+            EXPECT_EQ(tv2test::Loaded_In(image, false, [&](IStream* stream) { return unit->Load(stream); }), S_OK);
+            Fleet.push_back(unit);
+        }
+        auto here = [](void const* was, void* is) { Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(was)), is); };
+        here(Tank, Tank);
+        here(Human, Human);
+        here(Computer, Computer);
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) here(cell, cell);
+        Swizzler.Process_Tables();
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            for (ObjectClass** head : {&cell->OccupierPtr, &cell->AltOccupierPtr}) {
+                auto const found = std::find(held.begin(), held.end(), *head);
+                if (*head != nullptr && found != held.end()) *head = Fleet[size_t(found - held.begin())];
+            }
+        }
+        Scen->RandomNumber = dice;
+    }
+    std::vector<Coord> Places() const {
+        std::vector<Coord> places;
+        for (UnitClass const* unit : Fleet) places.push_back(unit->Location);
+        return places;
+    }
+
+    float RockCost = 0;
+    OverlayTypeClass* Wall = nullptr;
+    std::vector<Cell> Open;
+    std::vector<UnitClass*> Fleet;
+};
+
+// Every frame of 2,000 each vehicle at rest stands in a cell its own cell test allows, no two at
+// rest share a cell, every destination is a cell or none, and no vehicle dies.
+TEST_F(SeededRun, TwoHundredVehiclesOnRandomErrandsKeepToCellsTheyMayHold) {
+    std::mt19937 rng(20261220);
+    Build_World(rng);
+    std::vector<Cell> first;
+    for (UnitClass* unit : Fleet) first.push_back(unit->Get_Cell());
+    Run(rng, 1, 2000, true);
+    int moved = 0;
+    for (size_t i = 0; i < Fleet.size(); ++i)
+        if (Fleet[i]->Get_Cell() != first[i]) ++moved;
+    // The run is a drive, not a standstill.
+    EXPECT_GT(moved, 50);
+}
+
+// The same run saved and loaded at frame 1,000 puts every vehicle where the unbroken run has it
+// at frame 2,000.
+TEST_F(SeededRun, ASaveAndLoadAtFrameOneThousandEndsWhereTheUnbrokenRunEnds) {
+    int const start = Frame;
+    Random2Class const dice = Scen->RandomNumber;
+    int const ids = Scen->UniqueIDCounter;
+    std::mt19937 rng(20261221);
+    Build_World(rng);
+    Run(rng, 1, 2000, false);
+    std::vector<Coord> const unbroken = Places();
+
+    while (Units.Count() > 0) delete Units[Units.Count() - 1];
+    tv2test::Make_Map(30, 30);
+    Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+    Frame = start;
+    Scen->RandomNumber = dice;
+    Scen->UniqueIDCounter = ids;
+    rng.seed(20261221);
+    Build_World(rng);
+    Run(rng, 1, 1000, false);
+    Save_And_Load_Fleet();
+    Run(rng, 1001, 2000, false);
+    std::vector<Coord> const resumed = Places();
+    ASSERT_EQ(resumed.size(), unbroken.size());
+    for (size_t i = 0; i < resumed.size(); ++i)
+        EXPECT_EQ(resumed[i], unbroken[i]) << "vehicle " << i;
 }
 
 } // namespace unit_orders_test
