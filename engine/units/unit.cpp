@@ -134,6 +134,7 @@ HRESULT UnitClass::Load(IStream* stream) {
     if (SUCCEEDED(result)) {
         Swizzle_Saved(this, Class);
         Swizzle_Saved(this, Follower);
+        Swizzle_Saved(this, EnterTarget);
     }
     Bolt = nullptr;
     Reenter_Target_Index(this);
@@ -180,6 +181,7 @@ void UnitClass::Detach(AbstractClass const* thing, bool all) {
     FootClass::Detach(thing, all);
     if (thing == nullptr) return;
     if (static_cast<AbstractClass const*>(Follower) == thing) Follower = nullptr;
+    if (EnterTarget == thing) EnterTarget = nullptr;
     if (static_cast<AbstractClass const*>(Class) == thing) Class = nullptr;
 }
 

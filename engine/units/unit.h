@@ -192,6 +192,12 @@ public:
     // Cell arrival at a service pad (true: the vehicle is parked there, arrival ends) and at a
     // transport that takes it aboard (true: arrival ends, aboard or turned away).
     bool Arrive_At_Service_Pad();
+#if TV2_EDITION_QM
+    // Cell arrival in a building that consumes the vehicle: a grinder pays for it, an absorbing
+    // building takes it in; true when arrival ends there. A powered unit away from its control
+    // centre shuts down first.
+    bool Arrive_At_Grinder_Or_Absorber();
+#endif
     bool Board_Transport_Here();
     // True when a straight move between the cells is not good enough and a route is planned.
 #if TV2_EDITION_QM
@@ -203,6 +209,17 @@ public:
     }
 #endif
     AbstractClass* Plan_Route(AbstractClass* target);
+    // The entering vehicle's errand with a new target: what it waits for or asks to dock with;
+    // answers the target that goes on, null when the vehicle waits.
+    AbstractClass* Choose_Entry(AbstractClass* target);
+    // The teleporting harvester's locomotor for a new target: the teleport locomotor for the jump
+    // to its unloading dock, else a drive locomotor carrying it.
+    void Teleporter_Locomotion(AbstractClass* target);
+#if TV2_EDITION_QM
+    // A tunneller standing still on the ground digs on only where digging beats the walk; else it
+    // drives, its tunnel locomotor carried.
+    void Tunnel_Locomotion(AbstractClass* target);
+#endif
     // The current mission's rate with the random 0 to 2 frames.
     int Mission_Delay() const;
     // Its building is one of the rules' construction yards.
@@ -250,6 +267,10 @@ public:
     int PassengersToKeep = 0;
     // Makes the next Assign_Destination take a target equal to the current one; one use.
     bool IsForcedDestination = false;
+    // What an entering vehicle means to get into before any radio contact is made.
+    AbstractClass* EnterTarget = nullptr;
+    // Reset to -1 by every destination given outside the Enter mission.
+    int DockSlot = -1;
     enum { NAME_BUFFER = 256 };
     // Full_Name's composed text.
     mutable char NameBuffer[NAME_BUFFER] = {};

@@ -22,6 +22,7 @@
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "combat/capturemanager.h"
+#include "combat/parasite.h"
 #include "locomotion/loco.h"
 #include "rules/rules.h"
 #include "session/session.h"
@@ -411,6 +412,95 @@ void UnitClass::Release_From_Building() {
     }
 }
 
+#if TV2_EDITION_QM
+namespace unit_deploy_steps {
+
+int Any_Sound(TypeList<int> const& list) {
+    return list[NonCriticalRandomNumber(0, list.Count() - 1)];
+}
+
+// The grinder's owner is paid for every passenger, and for theirs, each of which is gone.
+void Grind_Cargo(TechnoClass& holder, HouseClass* payee) {
+    while (FootClass* passenger = holder.Cargo.Detach_Object()) {
+        Grind_Cargo(*passenger, payee);
+        if (payee != nullptr) payee->Refund_Money(passenger->Refund_Amount());
+        delete passenger;
+    }
+}
+
+void Spring_Tag(ObjectClass* object, int event, ObjectClass* with) {
+    if (object != nullptr && object->AttachedTag != nullptr)
+        object->AttachedTag->Spring(event, with, CELL_NONE, false, nullptr);
+}
+
+} // namespace unit_deploy_steps
+
+bool UnitClass::Arrive_At_Grinder_Or_Absorber() {
+    CellClass& cell = Map[Get_Cell()];
+    BuildingClass* const building = cell.Cell_Building();
+    if (Class != nullptr && Class->PoweredUnit && building == nullptr && House != nullptr &&
+        !House->GainedPoweredCenter(Class))
+        Deactivate();
+    if (building == nullptr) return false;
+
+    if (Mission == MISSION_EATEN && (Destination == building || Target == building)) {
+        unit_deploy_steps::Spring_Tag(building, 1, this);
+        Coord const at = Center_Coord();
+        if (Class != nullptr) {
+            if (Class->VoiceDie.Count() > 0 && House != nullptr && House->Is_Player_Control())
+                VocClass::PlayAt(unit_deploy_steps::Any_Sound(Class->VoiceDie), at, nullptr);
+            if (Class->DieSound.Count() > 0)
+                VocClass::PlayAt(unit_deploy_steps::Any_Sound(Class->DieSound), at, nullptr);
+        }
+        HouseClass* const payee = building->House;
+        if (payee != nullptr) payee->Refund_Money(Refund_Amount());
+        unit_deploy_steps::Grind_Cargo(*this, payee);
+        if (InfestedBy != nullptr) {
+            if (payee != nullptr) payee->Refund_Money(InfestedBy->Refund_Amount());
+            if (ParasiteClass* const parasite = InfestedBy->Parasite) {
+                parasite->LethalExitTimer = 50;
+                parasite->ExitUnit();
+            }
+        }
+        unit_deploy_steps::Spring_Tag(this, 48, this);
+        if (building->Class != nullptr && building->Class->Grinding) {
+            if (Rule != nullptr) VocClass::PlayAt(Rule->EnterGrinderSound, at, nullptr);
+            if (building->Anims[BANIM_ACTIVE_1] != nullptr) {
+                building->End_Anim(BANIM_SPECIAL_1);
+                bool const damaged = Rule != nullptr && building->Get_Health_Ratio() <= Rule->ConditionYellow;
+                BuildingAnimData const& grind = building->Class->BuildingAnim[BANIM_SPECIAL_1];
+                char const* const name = damaged ? grind.DamagedName : grind.Name;
+                if (name[0] != '\0') building->PlayAnim(name, BANIM_SPECIAL_1, damaged, false, 0);
+            }
+        }
+        Delete_Me();
+        return true;
+    }
+
+    if (Mission == MISSION_ENTER && building->Class != nullptr && building->Class->UnitAbsorb &&
+        Destination == building) {
+        if (Transmit_Message(RADIO_MAY_I_ENTER, building) != RADIO_ROGER) {
+            Assign_Destination(nullptr, true);
+            QueueMission(MISSION_GUARD, false);
+            Scatter(COORD_NONE, true, true);
+            return true;
+        }
+        Assign_Archive_Target(nullptr);
+        OnBridge = false;
+        GattlingValue = 0;
+        GattlingStage = 0;
+        if (MindControlledBy != nullptr && MindControlledBy->CaptureManager != nullptr)
+            MindControlledBy->CaptureManager->FreeUnit(this);
+        Limbo();
+        building->Cargo.Attach(this);
+        if (building->Class->ExtraPowerBonus > 0 && building->House != nullptr)
+            building->House->IsPowerRecalcNeeded = true;
+        return true;
+    }
+    return false;
+}
+#endif
+
 bool UnitClass::Arrive_At_Service_Pad() {
     TechnoClass* const contact = Radio_Link(0);
     if (contact == nullptr || contact->Fetch_RTTI() != RTTI_BUILDING) return false;
@@ -485,7 +575,9 @@ void UnitClass::Per_Cell_Process(PCPType why) {
         }
     }
     if (why == PCP_END) {
-        // Grinders and absorbing buildings wait for their buildings' own intake.
+#if TV2_EDITION_QM
+        if (Arrive_At_Grinder_Or_Absorber()) return;
+#endif
         if (Arrive_At_Service_Pad()) return;
         if (Board_Transport_Here()) return;
         Release_From_Building();

@@ -3,6 +3,7 @@
 #include "units/unit.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "locomotion/astar.h"
+#include "locomotion/loco.h"
 #include "units/airctype.h"
 #include "map/cell.h"
 #include "map/map.h"
@@ -75,6 +77,8 @@ namespace unit_move_steps {
 
 constexpr RadioMessageType RADIO_DOCK_REQUEST = RadioMessageType(14);
 constexpr RadioMessageType RADIO_UNLOCK = RadioMessageType(25);
+// The health ratio the rules count as undamaged.
+constexpr double FULL_HEALTH = 1.0;
 
 BuildingClass* As_Building(AbstractClass* target) {
     return target != nullptr && target->Fetch_RTTI() == RTTI_BUILDING ? static_cast<BuildingClass*>(target)
@@ -138,7 +142,157 @@ bool Needs_Route(UnitClass const& unit, AbstractClass* target) {
     return !straight;
 }
 
+// Ends the piggyback of the vehicle's locomotor when it carries one and may let go: the carried
+// one drives again. False when nothing was ended.
+bool End_Piggyback(FootClass& foot) {
+    ILocomotion* const current = foot.Locomotor.Get();
+    if (current == nullptr) return false;
+    IPiggyback* piggy = nullptr;
+    if (FAILED(current->QueryInterface(IID_IPiggyback, reinterpret_cast<void**>(&piggy))) || piggy == nullptr)
+        return false;
+    ILocomotion* carried = nullptr;
+    if (piggy->Is_Piggybacking() && piggy->Is_Ok_To_End() && piggy->End_Piggyback(&carried) == S_OK &&
+        carried != nullptr) {
+        piggy->Release();
+        // The carrier's reference to the carried one becomes the object's.
+        foot.Locomotor.Attach(carried);
+        return true;
+    }
+    piggy->Release();
+    return false;
+}
+
+// A new drive locomotor carries the current one; false when it cannot be made or cannot carry.
+bool Drive_Piggyback(FootClass& foot) {
+    _com_ptr_t<ILocomotion> drive;
+    HRESULT const made =
+        drive.CreateInstance(LocomotionClass::CLSIDs::Drive, nullptr, CLSCTX_ALL, IID_ILocomotion);
+    if (FAILED(made) || !drive) {
+        if (made != E_NOINTERFACE) std::fprintf(stderr, "engine: a drive locomotor failed (%08x)\n", unsigned(made));
+        return false;
+    }
+    IPiggyback* piggy = nullptr;
+    if (FAILED(drive->QueryInterface(IID_IPiggyback, reinterpret_cast<void**>(&piggy))) || piggy == nullptr)
+        return false;
+    drive->Link_To_Object(&foot);
+    if (foot.Locomotor) piggy->Begin_Piggyback(foot.Locomotor.Get());
+    piggy->Release();
+    ILocomotion* const carrier = drive.Get();
+    carrier->AddRef();
+    foot.Locomotor.Attach(carrier);
+    return true;
+}
+
+// The locomotor carries another and may let it go now.
+bool May_End_Piggyback(ILocomotion* locomotor) {
+    if (locomotor == nullptr) return false;
+    IPiggyback* piggy = nullptr;
+    if (FAILED(locomotor->QueryInterface(IID_IPiggyback, reinterpret_cast<void**>(&piggy))) || piggy == nullptr)
+        return false;
+    bool const carrying = piggy->Is_Piggybacking() && piggy->Is_Ok_To_End();
+    piggy->Release();
+    return carrying;
+}
+
 } // namespace unit_move_steps
+
+void UnitClass::Teleporter_Locomotion(AbstractClass* target) {
+    using namespace unit_move_steps;
+    BuildingClass const* const dock = As_Building(Radio_Link(0));
+    bool const unloads_there = dock != nullptr && dock->Class != nullptr && dock->Class->DockUnload;
+    bool const free_cell = target != nullptr && target->Fetch_RTTI() == RTTI_CELL &&
+                           static_cast<CellClass*>(target)->Cell_Unit() == nullptr;
+    ILocomotion* const current = Locomotor.Get();
+    if (unloads_there && free_cell) {
+        if (Locomotor_Is(current, LocomotionClass::CLSIDs::Teleport)) return;
+        if (May_End_Piggyback(current)) {
+            // The teleport locomotor comes back for the jump to the dock.
+            End_Piggyback(*this);
+            return;
+        }
+        if (current != nullptr) current->Stop_Moving();
+        Set_Mission(MISSION_NONE);
+        QueueMission(MISSION_ENTER, false);
+        IsForcedDestination = true;
+        SkipLocomotorMove = true;
+        return;
+    }
+    if (Locomotor_Is(current, LocomotionClass::CLSIDs::Drive)) return;
+    End_Piggyback(*this);
+    Drive_Piggyback(*this);
+}
+
+#if TV2_EDITION_QM
+void UnitClass::Tunnel_Locomotion(AbstractClass* target) {
+    using namespace unit_move_steps;
+    Cell const start = Cell_Of(Destination_Coord(nullptr));
+    Cell const goal = Cell_Of(target->Center_Coord());
+    CellClass* const heading = Get_Target_Cell_Ptr();
+    Cell const from = heading != nullptr ? heading->CellID : Get_Cell();
+    bool const digs = !Same_Bridge(*this, start, goal) && !Is_Moving_Onto_Bridge(nullptr) &&
+                      !Map[goal].Is_Bridge_Here() && Map[start].Can_Burrow_Here() &&
+                      Map[goal].Can_Burrow_Here() && AStarAttempt(from, goal);
+    if (digs) return;
+    // On the surface the tunnel locomotor rides on a drive locomotor that knows the ground's slope.
+    if (Drive_Piggyback(*this) && Locomotor) Locomotor->Force_New_Slope(Map[Get_Cell()].SlopeIndex);
+}
+#endif
+
+AbstractClass* UnitClass::Choose_Entry(AbstractClass* target) {
+    if ((Mission != MISSION_ENTER && MissionQueue != MISSION_ENTER) || HasAnyLink()) {
+        DockSlot = -1;
+        return target;
+    }
+    RTTIType const kind = target->Fetch_RTTI();
+    BuildingClass* const building = unit_move_steps::As_Building(target);
+    bool absorber = false;
+#if TV2_EDITION_QM
+    absorber = building != nullptr && building->Class != nullptr && building->Class->UnitAbsorb;
+#endif
+    if (kind == RTTI_UNIT || absorber) {
+        // The vehicle stops and waits to be picked up or called in.
+        EnterTarget = target;
+        Assign_Archive_Target(nullptr);
+        return nullptr;
+    }
+    if (building == nullptr) {
+        if (target->Is_Techno_Kind()) {
+            auto* techno = static_cast<TechnoClass*>(target);
+            if (techno->HasAnyLink()) {
+                Assign_Archive_Target(techno);
+            } else if (Transmit_Message(RADIO_HELLO, techno) == RADIO_ROGER &&
+                       Transmit_Message(unit_move_steps::RADIO_DOCK_REQUEST, techno) != RADIO_ROGER) {
+                Transmit_Message(RADIO_SIGN_OFF, techno);
+            }
+        }
+        return target;
+    }
+    BuildingTypeClass const* const btype = building->Class;
+    if (building->HasAnyLink()) {
+#if TV2_EDITION_QM
+        if (btype != nullptr && btype->Bunker) {
+            Transmit_Message(RADIO_SIGN_OFF, building);
+            return nullptr;
+        }
+#endif
+        // A busy building is remembered; a busy repair bay is waited for while the vehicle is hurt.
+        Assign_Archive_Target(building);
+        if (btype != nullptr && btype->UnitRepair && Get_Health_Ratio() < unit_move_steps::FULL_HEALTH)
+            EnterTarget = building;
+        else
+            Transmit_Message(RADIO_SIGN_OFF, building);
+        return nullptr;
+    }
+    AbstractClass* const before = Destination;
+    if (Transmit_Message(unit_move_steps::RADIO_DOCK_REQUEST, building) != RADIO_ROGER) {
+        Transmit_Message(RADIO_SIGN_OFF, building);
+        if (btype != nullptr && btype->UnitRepair) Assign_Archive_Target(building);
+        return target;
+    }
+    // An unloading dock may have sent the vehicle elsewhere while it answered.
+    if (btype != nullptr && btype->DockUnload && Destination != before) return Destination;
+    return target;
+}
 
 void UnitClass::Assign_Destination(AbstractClass* target, bool plan) {
     if (target == nullptr && Class != nullptr && Class->BalloonHover &&
@@ -186,6 +340,8 @@ void UnitClass::Assign_Destination(AbstractClass* target, bool plan) {
             refinery->End_Anim(BANIM_SPECIAL_1);
     }
 
+    if (target != nullptr) target = Choose_Entry(target);
+
     if (target != nullptr) {
         bool const tunneller = unit_move_steps::Is_Tunneller(Class);
         if (tunneller && Locomotor && Locomotor->Is_Moving() &&
@@ -215,6 +371,19 @@ void UnitClass::Assign_Destination(AbstractClass* target, bool plan) {
         }
     }
 
+    if (Class != nullptr && Class->Teleporter && !BeingChronoWarped
+#if TV2_EDITION_QM
+        && LocomotorSource == nullptr && !LocomotorImbued
+#endif
+    )
+        Teleporter_Locomotion(target);
+
+#if TV2_EDITION_QM
+    if (target != nullptr && Locomotor && !Locomotor->Is_Moving() && Get_Height_AGL() == 0 &&
+        unit_move_steps::Locomotor_Is(Locomotor.Get(), LocomotionClass::CLSIDs::Tunnel))
+        Tunnel_Locomotion(target);
+#endif
+
     if (BuildingClass* const service = unit_move_steps::As_Building(target);
         service != nullptr && service->Class) {
         bool const bay = service->Class->UnitRepair;
@@ -228,6 +397,7 @@ void UnitClass::Assign_Destination(AbstractClass* target, bool plan) {
         } else if ((bay || bunker) && Transmit_Message(RADIO_HELLO, service) == RADIO_ROGER) {
             if (Transmit_Message(unit_move_steps::RADIO_DOCK_REQUEST, service) == RADIO_ROGER) {
                 FootClass::Assign_Destination(target, plan);
+                DockSlot = -1;
                 return;
             }
             Transmit_Message(RADIO_SIGN_OFF, service);

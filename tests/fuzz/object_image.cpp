@@ -237,6 +237,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 loaded.end() &&
             static_cast<void*>(unit.Follower) != static_cast<void*>(&building))
             __builtin_trap();
+        // What it means to get into is one of the things the stream held, or none.
+        if (unit.EnterTarget != nullptr && unit.EnterTarget != &building &&
+            std::find(loaded.begin(), loaded.end(), unit.EnterTarget) == loaded.end())
+            __builtin_trap();
         // Each vehicle's hold, the carried vehicle's too: a broken chain is emptied; a kept one
         // runs through its count of foot objects of this load, never the holder itself, each once.
         for (UnitClass* holder : {&unit, &rider}) {
@@ -302,6 +306,8 @@ FuzzSeeds tv2_fuzz_seeds() {
     unit.PlannedRoute.Add(&building);
     unit.Destination = &building;
     unit.MegaTarget = &building;
+    unit.EnterTarget = &building;
+    unit.DockSlot = 2;
     unit.Path[0] = FacingType(2);
     unit.Path[1] = FacingType(FootClass::PATH_TUBE);
     unit.GroupNumber = 4;
@@ -329,6 +335,7 @@ FuzzSeeds tv2_fuzz_seeds() {
     unit.AttackedTargets.Clear();
     unit.Destination = nullptr;
     unit.MegaTarget = nullptr;
+    unit.EnterTarget = nullptr;
     std::vector<uint8_t> one{1};
     one.insert(one.end(), unit_bytes.begin(), unit_bytes.end());
     seeds.push_back(one);

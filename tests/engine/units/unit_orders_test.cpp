@@ -1,11 +1,14 @@
 // A vehicle's own steps of the frame, its missions and its moves, each driven through the member
 // that makes it: the door and mission readiness tests, Move on a deployed vehicle, the guarding
 // harvester and construction vehicle, destinations given twice, the walk test by zones,
-// the spinning turret, the firing visceroid, the simple deployer and a tube's steps.
+// the spinning turret, the firing visceroid, the simple deployer and a tube's steps; entering,
+// locomotor swaps, arrivals in consuming buildings, and seeded runs of 200 vehicles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,8 +24,11 @@
 #include "houses/houstype.h"
 #include "locomotion/drive.h"
 #include "locomotion/loco.h"
+#include "locomotion/teleport.h"
+#include "locomotion/tunnel.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "map/overtype.h"
 #include "map/tube.h"
 #include "objects/mission.h"
 #include "objects/tracker.h"
@@ -710,6 +716,47 @@ TEST_F(UnitOrders, ASinkingVehicleAt398BelowGoesTo403AndIsDeleted) {
     Process_Deferred_Deletion();
 }
 
+// A dying vehicle's counter rises once a frame; the frame that finds it already at its type's
+// MaxDeathCounter explodes it, lifts it off its cell and deletes it. A living one counts nothing.
+TEST_F(UnitOrders, ADyingVehicleExplodesOnTheFrameItsCounterHasReachedItsMaximum) {
+    AnimTypeClass* boom = new AnimTypeClass("OBOOMD");
+    struct Case {
+        int Max;
+        int Counter;
+        int AliveFrames; // frames it lives through before the one that explodes it; -1 never
+    };
+    Case const cases[] = {{0, 0, 0}, {3, 0, 3}, {3, 2, 1}, {2, 5, 0}, {0, -1, -1}};
+    UnitTypeClass* type = new UnitTypeClass("ODYING");
+    type->Strength = 300;
+    type->SpeedType = SPEED_TRACK;
+    type->Locomotor = LocomotionClass::CLSIDs::Drive;
+    type->Explosion.Add(boom);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << "max " << c.Max << " counter " << c.Counter);
+        type->MaxDeathCounter = c.Max;
+        UnitClass* unit = Place(15, 15, type, Human);
+        unit->DeathCounter = c.Counter;
+        int const frames = c.AliveFrames < 0 ? 4 : c.AliveFrames;
+        for (int frame = 0; frame < frames; ++frame) {
+            unit->Upkeep_AI();
+            ASSERT_TRUE(unit->IsAlive) << "frame " << frame;
+            EXPECT_EQ(unit->DeathCounter, c.Counter < 0 ? -1 : c.Counter + frame + 1);
+        }
+        if (c.AliveFrames >= 0) {
+            int const anims = Anims.Count();
+            EXPECT_FALSE(unit->Upkeep_AI());
+            EXPECT_FALSE(unit->IsAlive);
+            EXPECT_EQ(Anims.Count(), anims + 1) << "one explosion";
+            EXPECT_EQ(At(15, 15).Cell_Unit(), nullptr) << "lifted off its cell";
+            Process_Deferred_Deletion();
+            EXPECT_EQ(Units.ID(unit), -1);
+        } else {
+            delete unit;
+        }
+        while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+    }
+}
+
 // Out of its war factory, a computer's tank drives to the house's gathering cell and then guards
 // the area; a human player's goes to its archived target, or without one scatters.
 TEST_F(UnitOrders, ATankLeavingItsWarFactoryGoesWhereItsOwnerSends) {
@@ -860,7 +907,19 @@ public:
     }
     int Hello = RADIO_ROGER;
     int Dock = RADIO_ROGER;
+    // Where a docking vehicle is sent while the request is answered; none when null.
+    AbstractClass* SendTo = nullptr;
     std::vector<int> Heard;
+};
+
+// The docking answer of a building that sends the vehicle on while it answers.
+class RedirectingBuilding : public AnsweringBuilding {
+public:
+    using AnsweringBuilding::AnsweringBuilding;
+    int Receive_Message(ObjectClass* from, int message, long& parameter) override {
+        if (message == 14 && SendTo != nullptr) static_cast<FootClass*>(from)->Destination = SendTo;
+        return AnsweringBuilding::Receive_Message(from, message, parameter);
+    }
 };
 
 // A repair bay (and in the expansion a tank bunker) as destination is greeted and asked to dock
@@ -982,6 +1041,250 @@ TEST_F(UnitOrders, AHarvesterSentToItsDockAsksToBeCalledIn) {
         delete other;
         delete refinery;
     }
+}
+
+// A vehicle on its way in with no contact yet: a vehicle (or, in the expansion, an absorbing
+// building) is waited for; a busy building is remembered and, a busy repair bay while the vehicle
+// is hurt, waited for; a free building is asked to dock, and an unloading dock may send it on
+// elsewhere while it answers. Outside that errand the dock slot starts again.
+TEST_F(UnitOrders, AnEnteringVehicleWaitsForOrAsksWhatItMeansToGetInto) {
+    Set_Zones();
+    BuildingTypeClass* plain_type = new BuildingTypeClass("OPLAIN");
+    BuildingTypeClass* bay_type = new BuildingTypeClass("OBAYE");
+    bay_type->UnitRepair = true;
+    BuildingTypeClass* unloader_type = new BuildingTypeClass("OUNLD");
+    unloader_type->DockUnload = true;
+    UnitTypeClass* carrier = new UnitTypeClass("OCARRE");
+    carrier->Passengers = 2;
+    carrier->Locomotor = LocomotionClass::CLSIDs::Drive;
+    carrier->SpeedType = SPEED_TRACK;
+    enum TargetKind { TRANSPORT, BUILDING, CELL };
+    enum Outcome { HEADS, STOPS, SENT_ON };
+    struct Case {
+        char const* Name;
+        MissionType Mission;
+        MissionType Queued;
+        bool OwnLink;
+        TargetKind Kind;
+        BuildingTypeClass* Type;
+        bool Busy;
+        int Strength;
+        int Dock;
+        std::vector<int> Heard;
+        Outcome Expect;
+        bool Enters;   // EnterTarget names the target
+        bool Archived; // ArchiveTarget names the target (else null)
+        int Slot;      // DockSlot afterwards, from 5
+    };
+    std::vector<Case> cases = {
+        {"transport", MISSION_ENTER, MISSION_NONE, false, TRANSPORT, nullptr, false, 300, RADIO_ROGER, {},
+         STOPS, true, false, 5},
+        {"transport queued", MISSION_GUARD, MISSION_ENTER, false, TRANSPORT, nullptr, false, 300, RADIO_ROGER,
+         {}, STOPS, true, false, 5},
+        {"busy bay, hurt", MISSION_ENTER, MISSION_NONE, false, BUILDING, bay_type, true, 150, RADIO_ROGER, {},
+         STOPS, true, true, 5},
+        {"busy bay, whole", MISSION_ENTER, MISSION_NONE, false, BUILDING, bay_type, true, 300, RADIO_ROGER,
+         {3}, STOPS, false, true, 5},
+        {"busy building", MISSION_ENTER, MISSION_NONE, false, BUILDING, plain_type, true, 150, RADIO_ROGER,
+         {3}, STOPS, false, true, 5},
+        {"free building docks", MISSION_ENTER, MISSION_NONE, false, BUILDING, plain_type, false, 300,
+         RADIO_ROGER, {14}, HEADS, false, false, 5},
+        // Refused, the building is let go; step 10's greeting of a bay then follows and fails too.
+        {"free bay refuses", MISSION_ENTER, MISSION_NONE, false, BUILDING, bay_type, false, 300, RADIO_REFUSED,
+         {14, 3, 2, 14, 3}, STOPS, false, true, 5},
+        {"free building refuses", MISSION_ENTER, MISSION_NONE, false, BUILDING, plain_type, false, 300,
+         RADIO_REFUSED, {14, 3}, HEADS, false, false, 5},
+        {"unloader sends on", MISSION_ENTER, MISSION_NONE, false, BUILDING, unloader_type, false, 300,
+         RADIO_ROGER, {14}, SENT_ON, false, false, 5},
+        {"a cell", MISSION_ENTER, MISSION_NONE, false, CELL, nullptr, false, 300, RADIO_ROGER, {}, HEADS, false,
+         false, 5},
+        {"not entering", MISSION_GUARD, MISSION_NONE, false, BUILDING, plain_type, false, 300, RADIO_ROGER, {},
+         HEADS, false, false, -1},
+        {"already in contact", MISSION_ENTER, MISSION_NONE, true, BUILDING, plain_type, false, 300,
+         RADIO_ROGER, {}, HEADS, false, false, -1},
+    };
+#if TV2_EDITION_QM
+    BuildingTypeClass* absorber_type = new BuildingTypeClass("OABSB");
+    absorber_type->UnitAbsorb = true;
+    BuildingTypeClass* bunker_type = new BuildingTypeClass("OBUNKE");
+    bunker_type->Bunker = true;
+    cases.push_back({"absorber", MISSION_ENTER, MISSION_NONE, false, BUILDING, absorber_type, false, 300,
+                     RADIO_ROGER, {}, STOPS, true, false, 5});
+    cases.push_back({"busy bunker", MISSION_ENTER, MISSION_NONE, false, BUILDING, bunker_type, true, 150,
+                     RADIO_ROGER, {3}, STOPS, false, false, 5});
+#endif
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RedirectingBuilding* building = new RedirectingBuilding(c.Type != nullptr ? c.Type : plain_type, Human);
+        building->Dock = c.Dock;
+        building->SendTo = &At(3, 4);
+        UnitClass* other = Place(10, 10, Tank, Human);
+        if (c.Busy) building->Links[0] = other;
+        UnitClass* transport = Place(22, 15, carrier, Human);
+        UnitClass* unit = Place(15, 15, Tank, Human);
+        unit->Strength = c.Strength;
+        unit->Mission = c.Mission;
+        unit->MissionQueue = c.Queued;
+        unit->DockSlot = 5;
+        unit->Assign_Archive_Target(&At(1, 1));
+        if (c.OwnLink) unit->Links[0] = other;
+        AbstractClass* const target = c.Kind == TRANSPORT ? static_cast<AbstractClass*>(transport)
+                                      : c.Kind == CELL    ? static_cast<AbstractClass*>(&At(18, 18))
+                                                          : static_cast<AbstractClass*>(building);
+        unit->Assign_Destination(target, true);
+        EXPECT_EQ(building->Heard, c.Heard);
+        switch (c.Expect) {
+        case STOPS:
+            EXPECT_EQ(unit->Destination, nullptr);
+            break;
+        case HEADS:
+            EXPECT_EQ(unit->Destination, target);
+            break;
+        case SENT_ON:
+            EXPECT_EQ(unit->Destination, &At(3, 4));
+            break;
+        }
+        EXPECT_EQ(unit->EnterTarget, c.Enters ? target : nullptr);
+        if (c.Archived)
+            EXPECT_EQ(unit->ArchiveTarget, target);
+        else if (c.Enters)
+            EXPECT_EQ(unit->ArchiveTarget, nullptr);
+        else
+            EXPECT_EQ(unit->ArchiveTarget, &At(1, 1));
+        EXPECT_EQ(unit->DockSlot, c.Slot);
+        building->Links[0] = nullptr;
+        unit->Links[0] = nullptr;
+        delete unit;
+        delete transport;
+        delete other;
+        delete building;
+    }
+}
+
+// The class of the vehicle's locomotor and of the one it carries (null CLSID for none).
+std::pair<CLSID, CLSID> Locomotor_Classes(FootClass& foot) {
+    auto class_of = [](IUnknown* thing) {
+        CLSID id{};
+        IPersistStream* persist = nullptr;
+        if (thing != nullptr &&
+            SUCCEEDED(thing->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist))) && persist) {
+            persist->GetClassID(&id);
+            persist->Release();
+        }
+        return id;
+    };
+    ILocomotion* const current = foot.Locomotor.Get();
+    CLSID carried{};
+    IPiggyback* piggy = nullptr;
+    if (current != nullptr && SUCCEEDED(current->QueryInterface(IID_IPiggyback, reinterpret_cast<void**>(&piggy))) &&
+        piggy != nullptr) {
+        if (piggy->Is_Piggybacking()) piggy->Piggyback_CLSID(&carried);
+        piggy->Release();
+    }
+    return {class_of(current), carried};
+}
+
+// A teleporting harvester drives (its teleport locomotor carried) anywhere but to a free cell for
+// the unloading dock it talks to; there the teleport locomotor comes back, and a harvester that
+// cannot get it back stops, queues Enter and takes the cell next without its locomotor told.
+TEST_F(UnitOrders, ATeleportingHarvesterDrivesExceptForTheJumpToItsDock) {
+    DWORD teleport_cookie = 0;
+    ASSERT_EQ(TeleportLocomotionClass::Register(&teleport_cookie), S_OK);
+    Set_Zones();
+    CLSID const drive = LocomotionClass::CLSIDs::Drive;
+    CLSID const teleport = LocomotionClass::CLSIDs::Teleport;
+    UnitTypeClass* jumper = new UnitTypeClass("OCHRH");
+    jumper->Harvester = true;
+    jumper->Teleporter = true;
+    jumper->SpeedType = SPEED_TRACK;
+    jumper->Locomotor = teleport;
+    BuildingTypeClass* dock_type = new BuildingTypeClass("ODOCKU");
+    dock_type->DockUnload = true;
+    AnsweringBuilding* dock = new AnsweringBuilding(dock_type, Computer);
+
+    UnitClass* unit = Place(15, 15, jumper, Computer);
+    ASSERT_EQ(Locomotor_Classes(*unit).first, teleport);
+    unit->Assign_Destination(&At(18, 15), true);
+    EXPECT_EQ(Locomotor_Classes(*unit), std::make_pair(drive, teleport)) << "drives to an ordinary cell";
+    unit->Assign_Destination(&At(19, 15), true);
+    EXPECT_EQ(Locomotor_Classes(*unit), std::make_pair(drive, teleport)) << "still one drive, no second";
+    unit->Locomotor->Stop_Moving();
+    unit->Links[0] = dock;
+    unit->Assign_Destination(&At(20, 18), true);
+    EXPECT_EQ(Locomotor_Classes(*unit), std::make_pair(teleport, CLSID{})) << "jumps to the dock's cell";
+    EXPECT_EQ(unit->Destination, &At(20, 18));
+    unit->Links[0] = nullptr;
+    delete unit;
+
+    // A teleporter that only has a drive locomotor cannot jump: it stops and waits to be called in.
+    UnitTypeClass* driver = new UnitTypeClass("OCHRD");
+    driver->Harvester = true;
+    driver->Teleporter = true;
+    driver->SpeedType = SPEED_TRACK;
+    driver->Locomotor = drive;
+    unit = Place(15, 15, driver, Computer);
+    unit->Mission = MISSION_HARVEST;
+    unit->Links[0] = dock;
+    unit->Assign_Destination(&At(20, 18), true);
+    EXPECT_EQ(Locomotor_Classes(*unit).first, drive);
+    EXPECT_EQ(unit->Mission, MISSION_NONE);
+    EXPECT_EQ(unit->MissionQueue, MISSION_ENTER);
+    EXPECT_TRUE(unit->IsForcedDestination);
+    EXPECT_FALSE(unit->SkipLocomotorMove) << "the foot object's destination took the skip";
+    EXPECT_EQ(unit->Destination, &At(20, 18));
+    EXPECT_FALSE(unit->Locomotor->Is_Moving()) << "its locomotor was not told to move";
+    unit->Links[0] = nullptr;
+    delete unit;
+    delete dock;
+    CoRevokeClassObject(teleport_cookie);
+}
+
+// A tunneller standing on the ground keeps digging only when both ends can be dug and digging
+// beats the walk (16 cells away); a neighbour or a sloped goal makes it drive, the tunnel
+// locomotor carried.
+TEST_F(UnitOrders, AStandingTunnellerDigsOnOnlyWhereTheWalkIsWorse) {
+#if TV2_EDITION_QM
+    DWORD tunnel_cookie = 0;
+    ASSERT_EQ(TunnelLocomotionClass::Register(&tunnel_cookie), S_OK);
+    Set_Zones();
+    CLSID const drive = LocomotionClass::CLSIDs::Drive;
+    CLSID const tunnel = LocomotionClass::CLSIDs::Tunnel;
+    UnitTypeClass* mole = new UnitTypeClass("OMOLED");
+    mole->SpeedType = SPEED_TRACK;
+    mole->Locomotor = tunnel;
+    struct Case {
+        char const* Name;
+        int X, Y;
+        int GoalSlope;
+        int StartSlope;
+        bool Digs;
+    };
+    Case const cases[] = {
+        {"far", 26, 10, 0, 0, true},
+        {"neighbour", 11, 10, 0, 0, false},
+        {"far, sloped goal", 26, 10, 1, 0, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        At(c.X, c.Y).SlopeIndex = (unsigned char)c.GoalSlope;
+        At(10, 10).SlopeIndex = (unsigned char)c.StartSlope;
+        UnitClass* unit = Place(10, 10, mole, Human);
+        ASSERT_EQ(unit->Get_Height_AGL(), 0);
+        ASSERT_EQ(Locomotor_Classes(*unit).first, tunnel);
+        unit->Assign_Destination(&At(c.X, c.Y), false);
+        if (c.Digs)
+            EXPECT_EQ(Locomotor_Classes(*unit), std::make_pair(tunnel, CLSID{}));
+        else
+            EXPECT_EQ(Locomotor_Classes(*unit), std::make_pair(drive, tunnel));
+        EXPECT_EQ(unit->Destination, &At(c.X, c.Y));
+        delete unit;
+        At(c.X, c.Y).SlopeIndex = 0;
+        At(10, 10).SlopeIndex = 0;
+    }
+    CoRevokeClassObject(tunnel_cookie);
+#else
+    GTEST_SKIP() << "the base edition's tunneller keeps its locomotor";
+#endif
 }
 
 // A balloon told to stop keeps floating to a target it is over or, in the expansion, one within a
@@ -1157,6 +1460,167 @@ TEST_F(UnitOrders, AVehicleArrivingAtItsTransportBoardsOrIsTurnedAway) {
     }
 }
 
+// A building on the vehicle's cell that answers the request to come in as the test says.
+class AbsorbingBuilding : public BuildingClass {
+public:
+    AbsorbingBuilding(BuildingTypeClass* type, HouseClass* house) : BuildingClass(type, house) {}
+    int Receive_Message(ObjectClass* from, int message, long& parameter) override {
+        if (message == 15) return Answer;
+        return BuildingClass::Receive_Message(from, message, parameter);
+    }
+    int Answer = RADIO_ROGER;
+};
+
+struct Arrivals : UnitOrders {
+    // The building stands in the cell's list as well as the vehicle.
+    void Put_On(BuildingClass* building, int x, int y) {
+        building->Location = Coord(x * 256 + 128, y * 256 + 128, 0);
+        building->IsInLimbo = false;
+        CellClass& cell = At(x, y);
+        building->NextObject = cell.OccupierPtr;
+        cell.OccupierPtr = building;
+    }
+    void Take_Off(BuildingClass* building, int x, int y) {
+        for (ObjectClass** link = &At(x, y).OccupierPtr; *link != nullptr; link = &(*link)->NextObject)
+            if (*link == building) {
+                *link = building->NextObject;
+                break;
+            }
+        building->NextObject = nullptr;
+        building->IsInLimbo = true;
+    }
+    UnitTypeClass* Priced(char const* name, int worth) {
+        UnitTypeClass* type = new UnitTypeClass(name);
+        type->Strength = 300;
+        type->SpeedType = SPEED_TRACK;
+        type->Locomotor = LocomotionClass::CLSIDs::Drive;
+        type->Soylent = worth;
+        return type;
+    }
+};
+
+// A powered unit arriving away from any building with no control centre of its house shuts down;
+// an ordinary vehicle does not.
+TEST_F(Arrivals, APoweredUnitWithoutItsControlCentreShutsDownOnArrival) {
+#if TV2_EDITION_QM
+    Set_Zones();
+    UnitTypeClass* type = Priced("OPOWRD", 0);
+    for (bool powered : {true, false}) {
+        SCOPED_TRACE(powered);
+        type->PoweredUnit = powered;
+        UnitClass* unit = Place(15, 15, type, Human);
+        unit->Per_Cell_Process(PCP_END);
+        EXPECT_EQ(unit->Deactivated, powered);
+        delete unit;
+    }
+#else
+    GTEST_SKIP() << "the base edition has no powered units";
+#endif
+}
+
+// A vehicle sent to be eaten by the building in its cell is paid for to the building's owner,
+// with its passengers and theirs (each gone), and is deleted; a grinder also starts its grinding
+// animation. The same vehicle eaten elsewhere, or not sent to that building, carries on.
+TEST_F(Arrivals, AGroundUpVehiclePaysForItselfAndItsPassengers) {
+#if TV2_EDITION_QM
+    Set_Zones();
+    BuildingTypeClass* grinder_type = new BuildingTypeClass("OGRIND");
+    grinder_type->Grinding = true;
+    UnitTypeClass* rider_type = Priced("ORIDER", 150);
+    UnitTypeClass* inner_type = Priced("OINNER", 50);
+    UnitTypeClass* eaten_type = Priced("OEATEN", 400);
+    struct Case {
+        char const* Name;
+        MissionType Mission;
+        bool SentThere;
+        bool Eaten;
+    };
+    Case const cases[] = {
+        {"eaten", MISSION_EATEN, true, true},
+        {"sent but moving", MISSION_MOVE, true, false},
+        {"eaten but not sent there", MISSION_EATEN, false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UnitClass* unit = Place(15, 15, eaten_type, Human);
+        UnitClass* rider = Place(5, 5, rider_type, Human);
+        UnitClass* inner = Place(6, 6, inner_type, Human);
+        inner->Limbo();
+        rider->Cargo.Attach(inner);
+        rider->Limbo();
+        unit->Cargo.Attach(rider);
+        BuildingClass* grinder = new BuildingClass(grinder_type, Computer);
+        Put_On(grinder, 15, 15);
+        unit->Mission = c.Mission;
+        unit->Target = c.SentThere ? grinder : nullptr;
+        int const before = Computer->Balance;
+        int const units = Units.Count();
+        unit->Arrive_At_Grinder_Or_Absorber();
+        Take_Off(grinder, 15, 15);
+        if (c.Eaten) {
+            // 400 for the vehicle, 150 for its passenger, 50 for the passenger's own.
+            EXPECT_EQ(Computer->Balance, before + 600);
+            EXPECT_FALSE(unit->IsAlive);
+            EXPECT_EQ(Units.Count(), units - 2) << "both passengers are gone";
+            Process_Deferred_Deletion();
+            EXPECT_EQ(Units.ID(unit), -1);
+        } else {
+            EXPECT_EQ(Computer->Balance, before);
+            EXPECT_TRUE(unit->IsAlive);
+            EXPECT_EQ(unit->Cargo.How_Many(), 1);
+            unit->Target = nullptr;
+            delete unit;
+        }
+        delete grinder;
+    }
+#else
+    GTEST_SKIP() << "the base edition has no grinders for vehicles";
+#endif
+}
+
+// A vehicle entering the absorbing building it was sent to asks to come in: let in, it leaves the
+// map for the building's hold and the owner's power is worked out again when the building gives
+// power for what it holds; turned away, it stops, guards and moves off.
+TEST_F(Arrivals, AVehicleArrivingAtAnAbsorbingBuildingIsTakenInOrTurnedAway) {
+#if TV2_EDITION_QM
+    Set_Zones();
+    BuildingTypeClass* absorber_type = new BuildingTypeClass("OABSRB");
+    absorber_type->UnitAbsorb = true;
+    absorber_type->ExtraPowerBonus = 100;
+    for (int answer : {int(RADIO_ROGER), int(RADIO_REFUSED)}) {
+        SCOPED_TRACE(answer);
+        UnitClass* unit = Place(15, 15, Tank, Human);
+        AbsorbingBuilding* absorber = new AbsorbingBuilding(absorber_type, Human);
+        absorber->Answer = answer;
+        Put_On(absorber, 15, 15);
+        unit->Mission = MISSION_ENTER;
+        unit->MissionQueue = MISSION_NONE;
+        unit->Destination = absorber;
+        unit->Assign_Archive_Target(&At(2, 2));
+        Human->IsPowerRecalcNeeded = false;
+        EXPECT_TRUE(unit->Arrive_At_Grinder_Or_Absorber());
+        if (answer == RADIO_ROGER) {
+            EXPECT_TRUE(unit->IsInLimbo);
+            EXPECT_EQ(absorber->Cargo.Attached_Object(), unit);
+            EXPECT_EQ(unit->ArchiveTarget, nullptr);
+            EXPECT_TRUE(Human->IsPowerRecalcNeeded);
+            absorber->Cargo.Detach_Object();
+        } else {
+            EXPECT_FALSE(unit->IsInLimbo);
+            EXPECT_EQ(absorber->Cargo.How_Many(), 0);
+            EXPECT_EQ(unit->MissionQueue, MISSION_GUARD);
+            EXPECT_EQ(unit->ArchiveTarget, &At(2, 2));
+        }
+        Take_Off(absorber, 15, 15);
+        unit->Destination = nullptr;
+        delete unit;
+        delete absorber;
+    }
+#else
+    GTEST_SKIP() << "the base edition has no absorbing buildings";
+#endif
+}
+
 // A construction vehicle facing its yard's way deploys at once: the yard stands for the same
 // owner with the vehicle's health ratio of its own strength, veterancy and group, and whoever
 // aimed at the vehicle aims at the yard. Undeployed again (an online game that lets the player
@@ -1280,6 +1744,225 @@ TEST_F(UnitOrders, APointerOverResourceLandSendsAHarvesterToHarvest) {
     }
     At(spot.X, spot.Y).Land = LAND_CLEAR;
     PlayerPtr = nullptr;
+}
+
+} // namespace unit_orders_test
+
+namespace unit_orders_test {
+
+// The seeded runs' world: a wall down column 14 with gaps at rows 8 and 20, a walled pocket that
+// a pair of tubes reaches, a block of rock and scattered sloped cells; 200 vehicles of two houses
+// on free cells; three random move orders a frame.
+struct SeededRun : UnitOrders {
+    void SetUp() override {
+        UnitOrders::SetUp();
+        RockCost = Ground[LAND_ROCK].Cost[SPEED_TRACK];
+        Ground[LAND_ROCK].Cost[SPEED_TRACK] = 0.0f;
+        Wall = new OverlayTypeClass("OWALLR");
+        Wall->IsWall = true;
+        Tank->Speed = 12;
+    }
+    void TearDown() override {
+        while (Tubes.Count() > 0) delete Tubes[0];
+        Ground[LAND_ROCK].Cost[SPEED_TRACK] = RockCost;
+        UnitOrders::TearDown();
+    }
+    void Build_World(std::mt19937& rng) {
+        Set_Zones();
+        int const wall_index = OverlayTypes.ID(Wall);
+        Open.clear();
+        for (short y = 1; y < 29; ++y) {
+            for (short x = 1; x < 29; ++x) {
+                CellClass& cell = At(x, y);
+                // The diamond of a square map leaves corners that are no cells.
+                if (&cell == &MapClass::Invalid_Cell() || !Map.In_Local_Radar(cell.Center_Coord())) continue;
+                if (x == 14 && y != 8 && y != 20) {
+                    cell.OverlayTypeIndex = wall_index;
+                    cell.WallOwner = -1;
+                    continue;
+                }
+                // A walled pocket that only the tubes reach.
+                if ((x == 19 && y >= 17) || (y == 17 && x >= 19)) {
+                    cell.OverlayTypeIndex = wall_index;
+                    cell.WallOwner = -1;
+                    continue;
+                }
+                if (x >= 20 && x <= 22 && y >= 4 && y <= 6) {
+                    cell.Land = LAND_ROCK;
+                    continue;
+                }
+                // One cell in eleven leans one of four ways.
+                if (rng() % 11 == 0) cell.SlopeIndex = (unsigned char)(1 + rng() % 4);
+                Open.push_back(Cell(x, y));
+            }
+        }
+        // A pair of tubes under the pocket's wall, each ending where the other starts. (The base
+        // edition's drive through a tube is not trusted yet: a vehicle handed a tube step away
+        // from the entrance lands off the map.)
+        while (Tubes.Count() > 0) delete Tubes[0];
+#if TV2_EDITION_QM
+        TubeClass* in = new TubeClass(Cell(16, 20), FACING_E);
+        for (int step = 0; step < 5; ++step) in->Add_Direction(FACING_E);
+        At(16, 20).TubeIndex = short(Tubes.ID(in));
+        TubeClass* out = new TubeClass(Cell(21, 20), FACING_W);
+        for (int step = 0; step < 5; ++step) out->Add_Direction(FACING_W);
+        At(21, 20).TubeIndex = short(Tubes.ID(out));
+#endif
+        Fleet.clear();
+        testing::internal::CaptureStderr();
+        while (Fleet.size() < 200) {
+            Cell const at = Open[rng() % Open.size()];
+            if (At(at.X, at.Y).Cell_Unit() != nullptr) continue;
+            UnitClass* unit = new UnitClass(Tank, Fleet.size() % 2 == 0 ? Human : Computer);
+            if (!unit->Unlimbo(At(at.X, at.Y).Center_Coord(), DirType{0, 0})) {
+                delete unit;
+                continue;
+            }
+            unit->Mission = MISSION_GUARD;
+            Fleet.push_back(unit);
+        }
+        testing::internal::GetCapturedStderr();
+    }
+    // Frames `from` to `to`; with `check` the invariants are asserted after every frame.
+    void Run(std::mt19937& rng, int from, int to, bool check) {
+        testing::internal::CaptureStderr();
+        for (int frame = from; frame <= to && !HasFatalFailure(); ++frame) {
+            for (int order = 0; order < 3; ++order) {
+                UnitClass* unit = Fleet[rng() % Fleet.size()];
+                Cell const cell = Open[rng() % Open.size()];
+                unit->QueueMission(MISSION_MOVE, false);
+                unit->Assign_Destination(&At(cell.X, cell.Y), true);
+            }
+            ++Frame;
+            for (UnitClass* unit : Fleet) unit->AI();
+            Process_Deferred_Deletion();
+            if (check) Check(frame);
+        }
+        testing::internal::GetCapturedStderr();
+    }
+    void Check(int frame) {
+        std::map<int, int> resting;
+        for (UnitClass* unit : Fleet) {
+            ASSERT_GE(Units.ID(unit), 0) << "frame " << frame;
+            ASSERT_TRUE(unit->IsAlive && !unit->IsInLimbo) << "frame " << frame;
+            ASSERT_TRUE(unit->Destination == nullptr || unit->Destination->Fetch_RTTI() == RTTI_CELL)
+                << "frame " << frame;
+            if (unit->TubeIndex >= 0) ++InTube;
+            bool const transit = unit->TubeIndex >= 0 || (unit->Locomotor && unit->Locomotor->Is_Moving_Now());
+            if (transit) continue;
+            Cell const at = unit->Get_Cell();
+            // A mover still on its way out of the cell may refuse it for now (head on); the
+            // cell itself must be one the vehicle may hold.
+            bool passer = false;
+            for (ObjectClass* object = At(at.X, at.Y).OccupierPtr; object != nullptr; object = object->NextObject) {
+                if (object == unit || object->Fetch_RTTI() != RTTI_UNIT) continue;
+                auto const* other = static_cast<UnitClass const*>(object);
+                if (other->Locomotor && other->Locomotor->Is_Moving_Now()) passer = true;
+            }
+            if (!passer)
+                ASSERT_NE(unit->Can_Enter_Cell(&At(at.X, at.Y), FACING_NONE, -1, nullptr, true), MOVE_NO)
+                    << "frame " << frame << " cell " << at.X << "," << at.Y;
+            ASSERT_EQ(++resting[at.X * 256 + at.Y], 1) << "frame " << frame << " cell " << at.X << "," << at.Y;
+        }
+    }
+    // Every vehicle saved, deleted and loaded again in its place: the cells' lists, the links
+    // between the vehicles and their destinations all name the loaded ones. The scenario's dice
+    // are part of the save, so the draws of the objects made for the load do not count.
+    void Save_And_Load_Fleet() {
+        Random2Class const dice = Scen->RandomNumber;
+        std::vector<tv2test::Bytes> images;
+        std::vector<UnitClass*> const old = Fleet;
+        // The addresses as the cells hold them, taken while the vehicles live.
+        std::vector<ObjectClass*> held;
+        for (UnitClass* unit : old) held.push_back(unit);
+        for (UnitClass* unit : old)
+            images.push_back(tv2test::Saved_In(false, [&](IStream* stream) { return unit->Save(stream, FALSE); }));
+        for (UnitClass* unit : old) {
+            // Out of the game without leaving its cell: the cell keeps the marks the loaded one needs.
+            unit->IsInLimbo = true;
+            unit->NextObject = nullptr;
+            delete unit;
+        }
+        Fleet.clear();
+        for (tv2test::Bytes const& image : images) {
+            UnitClass* unit = new UnitClass();
+            EXPECT_EQ(tv2test::Loaded_In(image, false, [&](IStream* stream) { return unit->Load(stream); }), S_OK);
+            Fleet.push_back(unit);
+        }
+        auto here = [](void const* was, void* is) { Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(was)), is); };
+        here(Tank, Tank);
+        here(Human, Human);
+        here(Computer, Computer);
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) here(cell, cell);
+        Swizzler.Process_Tables();
+        Map.Reset_Iterator();
+        while (CellClass* cell = Map.Iterate()) {
+            for (ObjectClass** head : {&cell->OccupierPtr, &cell->AltOccupierPtr}) {
+                auto const found = std::find(held.begin(), held.end(), *head);
+                if (*head != nullptr && found != held.end()) *head = Fleet[size_t(found - held.begin())];
+            }
+        }
+        Scen->RandomNumber = dice;
+    }
+    std::vector<Coord> Places() const {
+        std::vector<Coord> places;
+        for (UnitClass const* unit : Fleet) places.push_back(unit->Location);
+        return places;
+    }
+
+    float RockCost = 0;
+    // Vehicle frames spent in a tube.
+    int InTube = 0;
+    OverlayTypeClass* Wall = nullptr;
+    std::vector<Cell> Open;
+    std::vector<UnitClass*> Fleet;
+};
+
+// Every frame of 2,000 each vehicle at rest stands in a cell its own cell test allows, no two at
+// rest share a cell, every destination is a cell or none, no vehicle dies, and the tubes are used.
+TEST_F(SeededRun, TwoHundredVehiclesOnRandomErrandsKeepToCellsTheyMayHold) {
+    std::mt19937 rng(20261220);
+    Build_World(rng);
+    std::vector<Cell> first;
+    for (UnitClass* unit : Fleet) first.push_back(unit->Get_Cell());
+    Run(rng, 1, 2000, true);
+    int moved = 0;
+    for (size_t i = 0; i < Fleet.size(); ++i)
+        if (Fleet[i]->Get_Cell() != first[i]) ++moved;
+    // The run is a drive, not a standstill, and some of it goes through the tubes.
+    EXPECT_GT(moved, 50);
+#if TV2_EDITION_QM
+    EXPECT_GT(InTube, 0);
+#endif
+}
+
+// The same run saved and loaded at frame 1,000 puts every vehicle where the unbroken run has it
+// at frame 2,000.
+TEST_F(SeededRun, ASaveAndLoadAtFrameOneThousandEndsWhereTheUnbrokenRunEnds) {
+    int const start = Frame;
+    Random2Class const dice = Scen->RandomNumber;
+    int const ids = Scen->UniqueIDCounter;
+    std::mt19937 rng(20261221);
+    Build_World(rng);
+    Run(rng, 1, 2000, false);
+    std::vector<Coord> const unbroken = Places();
+
+    while (Units.Count() > 0) delete Units[Units.Count() - 1];
+    tv2test::Make_Map(30, 30);
+    Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+    Frame = start;
+    Scen->RandomNumber = dice;
+    Scen->UniqueIDCounter = ids;
+    rng.seed(20261221);
+    Build_World(rng);
+    Run(rng, 1, 1000, false);
+    Save_And_Load_Fleet();
+    Run(rng, 1001, 2000, false);
+    std::vector<Coord> const resumed = Places();
+    ASSERT_EQ(resumed.size(), unbroken.size());
+    for (size_t i = 0; i < resumed.size(); ++i)
+        EXPECT_EQ(resumed[i], unbroken[i]) << "vehicle " << i;
 }
 
 } // namespace unit_orders_test

@@ -587,6 +587,9 @@ void Set_Vehicle_Members(UnitClass& unit, UnitClass* follower) {
     unit.IsUndeploying = true;
 #endif
     unit.PassengersToKeep = 2;
+    unit.IsForcedDestination = true;
+    unit.EnterTarget = follower;
+    unit.DockSlot = 4;
     std::snprintf(unit.NameBuffer, sizeof unit.NameBuffer, "%s", "Named Vehicle");
 }
 
@@ -624,11 +627,16 @@ TEST_P(VehicleRecord, ATripKeepsEveryMember) {
     EXPECT_TRUE(loaded->IsUndeploying);
 #endif
     EXPECT_EQ(loaded->PassengersToKeep, 2);
+    EXPECT_TRUE(loaded->IsForcedDestination);
+    EXPECT_EQ(loaded->EnterTarget, car);
+    EXPECT_EQ(loaded->DockSlot, 4);
     EXPECT_STREQ(loaded->NameBuffer, "Named Vehicle");
     EXPECT_EQ(loaded->Bolt, nullptr);
     EXPECT_EQ(loaded->Strength, 300);
     unit->Follower = nullptr;
     loaded->Follower = nullptr;
+    unit->EnterTarget = nullptr;
+    loaded->EnterTarget = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, VehicleRecord, ::testing::Values(false, true),
