@@ -10,6 +10,7 @@
 #include "foundation/vector.h"
 #include "graphics/palette.h"
 #include "objects/abstract.h"
+#include "objects/target.h"
 
 class AnimClass;
 class BulletClass;
@@ -290,6 +291,9 @@ public:
     // When a computer player starts to hate its enemies.
     int HateDelayStart = 0;
     int HateDelay = 0;
+    // The building a computer player picked for its engineers to take; held by number, so one
+    // that is destroyed names nothing.
+    TargetClass CaptureTarget;
     // The capture-the-flag state: where the flag stands, and who carries it.
     Cell FlagHome = CELL_NONE;
     UnitClass* FlagHolder = nullptr;

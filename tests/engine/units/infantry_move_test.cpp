@@ -13,6 +13,9 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "com/com.h"
+#include "combat/bullet.h"
+#include "combat/bullettype.h"
+#include "combat/radsite.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "effects/anim.h"
@@ -30,6 +33,8 @@
 #include "map/tube.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
+#include "save/register.h"
+#include "save/swizzle.h"
 #include "session/session.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -809,27 +814,105 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
         }
     };
 
-    testing::internal::CaptureStderr();
-    for (int frame = 1; frame <= 2000; ++frame) {
-        for (int order = 0; order < 6; ++order) {
-            InfantryClass* soldier = crowd[rng() % crowd.size()];
-            Cell const to = walkable[rng() % walkable.size()];
-            soldier->QueueMission(MISSION_MOVE, false);
-            soldier->Assign_Destination(&Map[to], true);
+    // Where every soldier is after a frame, and what it heads for.
+    auto positions = [&] {
+        std::vector<long long> now;
+        for (InfantryClass* soldier : crowd) {
+            Coord const at = soldier->Location;
+            Coord const heading = soldier->Locomotor->Head_To_Coord();
+            now.insert(now.end(), {at.X, at.Y, at.Z, heading.X, heading.Y, soldier->Doing,
+                                   soldier->Destination != nullptr ? soldier->Destination->Fetch_ID() : -1});
         }
-        ++Frame;
-        for (InfantryClass* soldier : crowd)
-            if (soldier->IsAlive) soldier->AI();
-        check(frame);
-        if (HasFatalFailure()) break;
-    }
+        return now;
+    };
+    auto run = [&](int first, int last, std::vector<std::vector<long long>>* trace) {
+        for (int frame = first; frame <= last; ++frame) {
+            for (int order = 0; order < 6; ++order) {
+                InfantryClass* soldier = crowd[rng() % crowd.size()];
+                Cell const to = walkable[rng() % walkable.size()];
+                soldier->QueueMission(MISSION_MOVE, false);
+                soldier->Assign_Destination(&Map[to], true);
+            }
+            ++Frame;
+            for (InfantryClass* soldier : crowd)
+                if (soldier->IsAlive) soldier->AI();
+            check(frame);
+            if (HasFatalFailure()) return;
+            if (trace != nullptr) trace->push_back(positions());
+        }
+    };
+
+    testing::internal::CaptureStderr();
+    run(1, 1000, nullptr);
+    // The game saved at frame 1,000: the map with its cells, then every soldier with its locomotor;
+    // the generators as the game keeps them with the scenario.
+    DWORD cell_cookie = 0;
+    ASSERT_EQ(Register_Class_Factory<CellClass>(CLSID_CellClass, &cell_cookie), S_OK);
+    tv2test::Bytes const map_bytes = tv2test::Saved_In(false, [](IStream* s) { return Map.Save(s); });
+    std::vector<tv2test::Bytes> soldier_bytes;
+    for (InfantryClass* soldier : crowd)
+        soldier_bytes.push_back(
+            tv2test::Saved_In(false, [&](IStream* s) { return soldier->Save(s, FALSE); }));
+    // The buildings stand still; the one field of theirs the soldiers change is their cell list's link.
+    std::vector<ObjectClass*> hut_links;
+    for (BuildingClass* building : Standing) hut_links.push_back(building->NextObject);
+    Random2Class const scenario_random = Scen->RandomNumber;
+    Random2Class const other_random = NonCriticalRandomNumber;
+    std::mt19937 const orders = rng;
+    long const walked = walking;
+    std::vector<std::vector<long long>> went_on;
+    run(1001, 2000, &went_on);
     std::string const log = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(HasFatalFailure());
     int moved = 0;
     for (size_t i = 0; i < crowd.size(); ++i)
         if (crowd[i]->Get_Cell() != started[i]) ++moved;
     // The run is a walk, not a standstill.
     EXPECT_GT(moved, 100);
     EXPECT_GT(walking, 0);
+
+    // Loaded again, the game at frame 1,000 goes on to the same places frame by frame.
+    while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+    Process_Deferred_Deletion();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(tv2test::Loaded_In(map_bytes, false, [](IStream* s) { return Map.Load(s); }), S_OK);
+    crowd.clear();
+    for (tv2test::Bytes const& bytes : soldier_bytes) {
+        InfantryClass* loaded = new InfantryClass();
+        ASSERT_EQ(tv2test::Loaded_In(bytes, false, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+        crowd.push_back(loaded);
+    }
+    auto announce = [](void* thing) {
+        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(thing)), thing);
+    };
+    for (void* thing : {static_cast<void*>(static_cast<AbstractClass*>(Gi)),
+                        static_cast<void*>(static_cast<AbstractClass*>(Own)),
+                        static_cast<void*>(static_cast<AbstractClass*>(Enemy))})
+        announce(thing);
+    for (size_t i = 0; i < Standing.size(); ++i) {
+        announce(static_cast<AbstractClass*>(Standing[i]));
+        Standing[i]->NextObject = hut_links[i];
+        Swizzler.Swizzle(reinterpret_cast<void**>(&Standing[i]->NextObject));
+    }
+    Swizzler.Process_Tables();
+    InfantryClass::Post_Load_Game();
+    TechnoClass::Post_Load_Game();
+    std::string const load_log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(load_log.find("swizzle:"), std::string::npos) << load_log;
+    Scen->RandomNumber = scenario_random;
+    NonCriticalRandomNumber = other_random;
+    rng = orders;
+    Frame = 1000;
+    walking = walked;
+    std::vector<std::vector<long long>> again;
+    testing::internal::CaptureStderr();
+    run(1001, 2000, &again);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(again.size(), went_on.size());
+    for (size_t i = 0; i < again.size(); ++i) {
+        ASSERT_EQ(again[i], went_on[i]) << "frame " << 1001 + i;
+    }
+    CoRevokeClassObject(cell_cookie);
     Frame = 0;
     Ground[LAND_WATER].Cost[SPEED_FOOT] = water_cost;
 }
@@ -1126,6 +1209,292 @@ TEST_F(SoldierMoves, AnUnarmedSoldierSeesNoThreatAndAVehicleThiefKeepsTheVehicle
     stealer->Destination = unit;
     EXPECT_EQ(stealer->Greatest_Threat(ThreatType(1), stealer->Center_Coord(), false), unit);
     stealer->Destination = nullptr;
+}
+
+// ---- boarding, bridges, radiation, threats ----
+
+// On the Enter mission a soldier arriving beside the transport it was sent to asks to come in:
+// an allied carrier takes it as a passenger (off the map, in the cargo), an enemy one does not
+// answer and the soldier drops its order, queues Guard and steps aside.
+TEST_F(SoldierMoves, ASoldierOnTheEnterMissionBoardsAnAlliedCarrierAndIsTurnedAwayByAnEnemyOne) {
+    UnitTypeClass* apc = new UnitTypeClass("MCARRIER");
+    apc->Strength = 300;
+    apc->Passengers = 5;
+    apc->SizeLimit = 2;
+    struct Case {
+        char const* name;
+        HouseClass* owner;
+        bool boards;
+    };
+    Case const cases[] = {{"allied", Own, true}, {"enemy", Enemy, false}};
+    int x = 17;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfantryClass* soldier = Place(x, 19, 3, Own);
+        // The carrier drives up beside the soldier, into its cell.
+        UnitClass* carrier = new UnitClass(apc, c.owner);
+        carrier->Location = Coord(x * 256 + 128, 19 * 256 + 128, 0);
+        carrier->IsInLimbo = false;
+        At(x, 19).Occupy_Down(carrier);
+        soldier->Mission = MISSION_ENTER;
+        soldier->Destination = carrier;
+        testing::internal::CaptureStderr();
+        soldier->Per_Cell_Process(PCP_END);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(soldier->IsInLimbo, c.boards);
+        EXPECT_EQ(carrier->Cargo.How_Many(), c.boards ? 1 : 0);
+        if (c.boards) {
+            EXPECT_EQ(carrier->Cargo.Attached_Object(), soldier);
+#if TV2_EDITION_QM
+            EXPECT_EQ(soldier->Transporter, carrier);
+#endif
+            carrier->Cargo.Detach(soldier);
+        } else {
+            EXPECT_EQ(soldier->Destination == carrier, false);
+            EXPECT_EQ(soldier->MissionQueue, MISSION_GUARD);
+        }
+        At(x, 19).Occupy_Up(carrier);
+        carrier->IsInLimbo = true;
+        ++x;
+    }
+}
+
+// A soldier sent into a hospital on the Enter mission reports itself in place (radio 21), the
+// hospital answers yes and takes it in: it is not turned away as one with no work there.
+TEST_F(SoldierMoves, ASoldierOnTheEnterMissionGoesIntoTheHospitalThatAnswersInPlace) {
+    BuildingTypeClass* type = new BuildingTypeClass("MHOSPITAL");
+    type->Strength = 400;
+    type->Hospital = true;
+    InfantryClass* soldier = Place(17, 20, 2, Own);
+    BuildingClass* hospital = Stand(type, Own, 17, 20);
+    hospital->Strength = 400;
+    hospital->IsInLimbo = false;
+    soldier->Strength = 40;
+    soldier->Mission = MISSION_ENTER;
+    soldier->Destination = hospital;
+    testing::internal::CaptureStderr();
+    soldier->Per_Cell_Process(PCP_END);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(soldier->IsAlive);
+    EXPECT_TRUE(soldier->IsInLimbo);
+    ASSERT_EQ(hospital->Cargo.How_Many(), 1);
+    EXPECT_EQ(hospital->Cargo.Attached_Object(), soldier);
+    // The hospital is told to start its treatment.
+    EXPECT_EQ(hospital->MissionQueue, MISSION_REPAIR);
+    hospital->Cargo.Detach(soldier);
+    hospital->IsInLimbo = true;
+}
+
+// Ordered to enter, a soldier calls the transport on the radio first. A transport already
+// talking to another soldier makes it wait for that one (it remembers the transport and takes no
+// destination); one that is free is called, and the soldier keeps the contact and heads for it.
+TEST_F(SoldierMoves, TheEnterOrderCallsTheTransportOrWaitsForOneAlreadyBusy) {
+    UnitTypeClass* apc = new UnitTypeClass("MCARRIER2");
+    apc->Strength = 300;
+    apc->Passengers = 5;
+    UnitClass* carrier = new UnitClass(apc, Own);
+    ASSERT_TRUE(carrier->Unlimbo(Coord(21 * 256 + 128, 19 * 256 + 128, 0), DirType{0, 0}));
+    InfantryClass* first = Place(17, 19, 2, Own);
+    InfantryClass* second = Place(17, 20, 2, Own);
+
+    first->Mission = MISSION_ENTER;
+    testing::internal::CaptureStderr();
+    first->Assign_Destination(carrier, true);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first->Radio_Link(0), carrier) << "the free transport answered the call";
+    EXPECT_EQ(carrier->Radio_Link(0), first);
+    EXPECT_EQ(first->Destination, carrier);
+
+    second->Mission = MISSION_ENTER;
+    second->ArchiveTarget = &At(5, 5);
+    testing::internal::CaptureStderr();
+    second->Assign_Destination(carrier, true);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(second->EnterNearbyTarget, carrier);
+    EXPECT_EQ(second->ArchiveTarget, nullptr);
+    EXPECT_EQ(second->Destination, nullptr);
+    EXPECT_EQ(second->Radio_Link(0), nullptr);
+
+    // A busy soldier sent to is kept in mind as the one to go to.
+    InfantryClass* third = Place(17, 21, 2, Own);
+    third->Mission = MISSION_ENTER;
+    testing::internal::CaptureStderr();
+    third->Assign_Destination(first, true);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(third->ArchiveTarget, first);
+    first->Transmit_Message(RADIO_SIGN_OFF, carrier);
+}
+
+// A saboteur sent to its own cell (a bridge) sets off three blasts of the rules' bridge strength
+// with the rules' charge warhead there. The first is its own and spares it; the two that follow
+// are no one's: a friend beside it loses 3 x 100 of 1,000, the saboteur 2 x 100. It then steps
+// off and queues Move.
+TEST_F(SoldierMoves, ASaboteurOnItsOwnBridgeCellSetsOffThreeBlasts) {
+    WarheadTypeClass* charge = new WarheadTypeClass("MC4BRIDGEWH");
+    charge->CellSpread = 1.0f;
+    charge->PercentAtMax = 1.0f;
+    Rule->C4Warhead = charge;
+    int const kept_strength = Rule->BridgeStrength;
+    Rule->BridgeStrength = 100;
+    InfantryTypeClass* sapper = Make_Type("MSAPPER");
+    sapper->C4 = true;
+    sapper->Strength = 1000;
+    InfantryTypeClass* sturdy = Make_Type("MSTURDY");
+    sturdy->Strength = 1000;
+    InfantryClass* soldier = Place(18, 18, 2, Own, sapper);
+    InfantryClass* friend_beside = Place(18, 18, 3, Own, sturdy);
+    soldier->Mission = MISSION_SABOTAGE;
+    soldier->Destination = &At(18, 18);
+    testing::internal::CaptureStderr();
+    soldier->Per_Cell_Process(PCP_END);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(friend_beside->Strength, 700);
+    EXPECT_EQ(soldier->Strength, 800);
+    EXPECT_EQ(soldier->MissionQueue, MISSION_MOVE);
+    EXPECT_NE(soldier->Destination, &At(18, 18));
+    Rule->BridgeStrength = kept_strength;
+}
+
+// A deployed radiation spreader fires its second weapon at its own cell while the radiation
+// there is below a third of that weapon's level (300 / 3 = 100: a site at 99 is topped up, one
+// at 100 is not); otherwise it lets its target go and waits its mission's rate plus 10 to 20.
+TEST_F(SoldierMoves, ADeployedRadiationSpreaderTopsUpItsCellOnlyBelowAThirdOfItsWeaponsLevel) {
+    WarheadTypeClass* rays = new WarheadTypeClass("MRAYWH");
+    WeaponTypeClass* spreader = WeaponTypeClass::Find_Or_Make("MRADSPREAD");
+    spreader->Damage = 10;
+    spreader->Warhead = rays;
+    spreader->AreaFire = true;
+    spreader->RadLevel = 300;
+    spreader->Range = 512;
+    spreader->Projectile = BulletTypeClass::Find_Or_Make("MRADSPREADP");
+    InfantryTypeClass* type = Make_Type("MDESOLATOR");
+    type->Deployer = true;
+    type->DeployFire = true;
+    type->DeployFireWeapon = 1;
+    type->UndeployDelay = -1;
+    type->ImmuneToRadiation = true;
+    type->GetWeapon(0).WeaponType = spreader;
+    type->GetWeapon(1).WeaponType = spreader;
+    struct Case {
+        int level;
+        bool fires;
+    };
+    Case const cases[] = {{99, true}, {100, false}, {250, false}};
+    // A site's level fades over its level x this many frames; fresh, it is the level it was given.
+    int const kept_multiple = Rule->RadDurationMultiple;
+    Rule->RadDurationMultiple = 10;
+    int x = 16;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.level);
+        InfantryClass* soldier = Place(x, 22, 2, Enemy, type);
+        soldier->Doing = DO_DEPLOYED;
+        soldier->Mission = MISSION_GUARD;
+        RadSiteClass* site = new RadSiteClass();
+        Cell const here = soldier->Get_Cell();
+        site->SetBaseCell(&here);
+        site->SetRadLevel(c.level);
+        At(here.X, here.Y).Set_Rad_Site(site);
+        int const rate = soldier->Current_Mission_Control()->Normal_Delay();
+        testing::internal::CaptureStderr();
+        int const delay = soldier->Update_Deployed_Attack();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(soldier->Target, nullptr);
+        if (c.fires) {
+            EXPECT_EQ(soldier->Doing, DO_DEPLOYED_FIRE);
+            EXPECT_EQ(delay, 3) << "the deployed-fire sequence's frames";
+        } else {
+            EXPECT_EQ(soldier->Doing, DO_DEPLOYED);
+            EXPECT_GE(delay, rate + 10);
+            EXPECT_LE(delay, rate + 20);
+        }
+        delete site;
+        ++x;
+    }
+    while (Bullets.Count() > 0) delete Bullets[Bullets.Count() - 1];
+    Rule->RadDurationMultiple = kept_multiple;
+}
+
+// A jumpjet walking piggyback that is given a new goal finishes the cell it walks into: the goal
+// goes in front of its navigation queue.
+TEST_F(SoldierMoves, AWalkingJumpjetGivenANewGoalQueuesItAndFinishesItsStep) {
+    DWORD jet_cookie = 0;
+    ASSERT_EQ(JumpjetLocomotionClass::Register(&jet_cookie), S_OK);
+    InfantryTypeClass* rocketeer = Make_Type("MROCKETEER2");
+    rocketeer->JumpJet = true;
+    rocketeer->Locomotor = LocomotionClass::CLSIDs::Jumpjet;
+    InfantryClass* soldier = Place(19, 19, 2, Enemy, rocketeer);
+    soldier->Assign_Destination(&At(20, 19), true);
+    ASSERT_FALSE(soldier->Is_JumpJet()) << "walks to the next cell";
+    Set_Walking(soldier);
+    ASSERT_TRUE(soldier->Locomotor->Is_Moving());
+    soldier->Assign_Destination(&At(19, 24), true);
+    ASSERT_GE(soldier->NavigationQueue.Count(), 1);
+    EXPECT_EQ(soldier->NavigationQueue[0], &At(19, 24));
+    EXPECT_NE(soldier->Destination, &At(19, 24));
+    soldier->NavigationQueue.Clear();
+    delete soldier;
+    CoRevokeClassObject(jet_cookie);
+}
+
+// A computer's engineer goes for the building its house picked for capture while it lies within
+// 3,839 leptons; a lepton or two further (the last and first place across the line) it searches
+// as usual.
+TEST_F(SoldierMoves, AComputersEngineerTakesItsHousesPickWithin3839Leptons) {
+    InfantryTypeClass* engineer = Make_Type("MENGINEER3");
+    engineer->Engineer = true;
+    BuildingTypeClass* type = new BuildingTypeClass("MPICKED");
+    type->Strength = 400;
+    InfantryClass* soldier = Place(12, 19, 2, Enemy, engineer);
+    BuildingClass* pick = new BuildingClass(type, Own);
+    Coord const from = soldier->Center_Coord();
+    pick->Location = Coord(from.X + 3700, from.Y, from.Z);
+    while (soldier->Distance(pick) < 3840) ++pick->Location.X;
+    int const beyond = pick->Location.X;
+    Enemy->CaptureTarget = TargetClass(pick);
+    for (int x : {beyond - 1, beyond}) {
+        pick->Location.X = x;
+        int const apart = soldier->Distance(pick);
+        SCOPED_TRACE(apart);
+        ASSERT_GE(apart, 3830);
+        testing::internal::CaptureStderr();
+        AbstractClass* const found = soldier->Greatest_Threat(ThreatType(1), from, false);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(found == pick, apart <= 3839);
+    }
+    Enemy->CaptureTarget = TargetClass();
+    delete pick;
+}
+
+// A rifle whose warhead hurts neither medium nor wooden armour looks for no vehicle: with an
+// ordinary warhead the computer's rifleman picks the enemy vehicle next to it, with the harmless
+// one it finds nothing.
+TEST_F(SoldierMoves, ARifleThatCannotHurtArmourLooksForNoVehicle) {
+    UnitTypeClass* tank = new UnitTypeClass("MTHREATTANK");
+    tank->Strength = 300;
+    UnitClass* unit = new UnitClass(tank, Own);
+    ASSERT_TRUE(unit->Unlimbo(Coord(20 * 256 + 128, 19 * 256 + 128, 0), DirType{0, 0}));
+    WarheadTypeClass* plain = new WarheadTypeClass("MPLAINWH");
+    WarheadTypeClass* soft = new WarheadTypeClass("MSOFTWH");
+    soft->Verses[ARMOR_MEDIUM] = 0.0;
+    soft->Verses[ARMOR_WOOD] = 0.0;
+    soft->IsOrganicOnly = true;
+    Rifle->Range = 1024;
+    BulletTypeClass* round = BulletTypeClass::Find_Or_Make("MTHREATP");
+    round->AG = true;
+    Rifle->Projectile = round;
+    InfantryTypeClass* gunner = Make_Type("MTHREATGUNNER");
+    gunner->GetWeapon(0).WeaponType = Rifle;
+    InfantryClass* soldier = Place(19, 19, 2, Enemy, gunner);
+    for (WarheadTypeClass* warhead : {plain, soft}) {
+        SCOPED_TRACE(warhead->ID_Name());
+        Rifle->Warhead = warhead;
+        testing::internal::CaptureStderr();
+        AbstractClass* const found = soldier->Greatest_Threat(ThreatType(1), soldier->Center_Coord(), false);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(found == unit, warhead == plain);
+    }
+    Rifle->Warhead = nullptr;
+    Rifle->Projectile = nullptr;
 }
 
 } // namespace infantry_move_test
