@@ -767,6 +767,12 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
         else
             walkable.push_back(cell);
     }
+    // An overpass the soldiers walk beneath: their spots are the ground's, its deck stays empty.
+    std::vector<Cell> overpass;
+    for (Cell const& cell : walkable)
+        if (cell.X == 15 && overpass.size() < 10) overpass.push_back(cell);
+    ASSERT_GE(overpass.size(), 8u);
+    for (Cell const& cell : overpass) Map[cell].Flags |= CellClass::FLAG_BRIDGE_HERE;
     BuildingTypeClass* hut = new BuildingTypeClass("MHUT");
     hut->Strength = 200;
     for (int i = 0; i < 4; ++i) {
@@ -792,6 +798,7 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     std::vector<Cell> started;
     for (InfantryClass* soldier : crowd) started.push_back(soldier->Get_Cell());
     long walking = 0;
+    long beneath = 0;
     auto check = [&](int frame) {
         std::map<std::pair<int, int>, InfantryClass const*> held;
         std::map<int, unsigned> rebuilt;
@@ -806,7 +813,10 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
             ASSERT_TRUE(fresh) << "frame " << frame << ": spot " << spot << " held twice";
             rebuilt[cell.CellID.X * 256 + cell.CellID.Y] |= 1u << spot;
             ASSERT_EQ(cell.InfantryOwner, soldier->Owner()) << "frame " << frame;
+            if (cell.Is_Bridge_Here()) ++beneath;
         }
+        for (Cell const& cell : overpass)
+            ASSERT_EQ(Map[cell].AltOccupationFlags & 0x1Fu, 0u) << "frame " << frame << " deck " << cell.X;
         for (Cell const& cell : open) {
             unsigned const want = rebuilt.count(cell.X * 256 + cell.Y) ? rebuilt[cell.X * 256 + cell.Y] : 0u;
             ASSERT_EQ(Map[cell].OccupationFlags & 0x1Fu, want)
@@ -870,6 +880,7 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     // The run is a walk, not a standstill.
     EXPECT_GT(moved, 100);
     EXPECT_GT(walking, 0);
+    EXPECT_GT(beneath, 0);
 
     // Loaded again, the game at frame 1,000 goes on to the same places frame by frame.
     while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
@@ -915,6 +926,18 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     CoRevokeClassObject(cell_cookie);
     Frame = 0;
     Ground[LAND_WATER].Cost[SPEED_FOOT] = water_cost;
+    // The loaded cells live apart from the map's own block and go only when the map is freed.
+    for (BuildingClass* building : Standing) {
+        Map[Cell_Of(building->Location)].Occupy_Up(building);
+        delete building;
+    }
+    Standing.clear();
+    while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+    Process_Deferred_Deletion();
+    Map.Free_Cells();
+    tv2test::Make_Map(30, 30);
+    Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+    tv2test::Clear_Land();
 }
 
 // A seeded skirmish: 100 soldiers of two houses take random move orders and random hits from
