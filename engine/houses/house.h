@@ -10,7 +10,6 @@
 #include "foundation/vector.h"
 #include "graphics/palette.h"
 #include "objects/abstract.h"
-#include "objects/target.h"
 
 class AnimClass;
 class BulletClass;
@@ -291,9 +290,9 @@ public:
     // When a computer player starts to hate its enemies.
     int HateDelayStart = 0;
     int HateDelay = 0;
-    // The building a computer player picked for its engineers to take; held by number, so one
-    // that is destroyed names nothing.
-    TargetClass CaptureTarget;
+    // The building a computer player picked for its engineers to take; a building that leaves
+    // the game is forgotten.
+    BuildingClass* CaptureTarget = nullptr;
     // The capture-the-flag state: where the flag stands, and who carries it.
     Cell FlagHome = CELL_NONE;
     UnitClass* FlagHolder = nullptr;

@@ -351,7 +351,7 @@ AbstractClass* InfantryClass::Greatest_Threat(ThreatType threat, Coord const& fr
     int method = int(threat);
     bool const computer = !Is_Human(*this);
     if (type->Engineer && computer) {
-        BuildingClass* const pick = House != nullptr ? House->CaptureTarget.As_Building() : nullptr;
+        BuildingClass* const pick = House != nullptr ? House->CaptureTarget : nullptr;
         if (pick != nullptr && Distance(pick) <= 3839) return pick;
         method |= 0x200;
     }

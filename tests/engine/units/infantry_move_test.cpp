@@ -1058,6 +1058,255 @@ TEST_F(SoldierMoves, ASkirmishLeavesOneBodyOrBlastPerDeathAndCreditsEveryKill) {
     Frame = 0;
 }
 
+// The skirmish again with rifles: half the soldiers carry a real rifle and shoot at the enemies
+// they find, the seeded hits go on beside them. Every death still leaves one body or one blast,
+// kill credits and losses sum to the deaths, and some of them are the rifles' work. The game saved
+// at frame 700 and loaded again goes on identically: the same soldiers at the same places with the
+// same health and sequences, the same shots in the air, frame by frame to frame 1,500.
+TEST_F(SoldierMoves, ASkirmishWithRiflesSavedAtFrame700GoesOnIdentically) {
+    std::mt19937 rng(20261222);
+    AnimTypeClass* body = new AnimTypeClass("MBODY2");
+    AnimTypeClass* blast = new AnimTypeClass("MBLAST2");
+    Rule->DeadBodies.Add(body);
+    AnimTypeClass* const kept_explode = Rule->InfantryExplode;
+    Rule->InfantryExplode = blast;
+    WarheadTypeClass* bullet = new WarheadTypeClass("MBULLETWH2");
+    bullet->InfDeath = 1;
+    WarheadTypeClass* bomb = new WarheadTypeClass("MBOMBWH2");
+    bomb->InfDeath = 3;
+    WarheadTypeClass* slug = new WarheadTypeClass("MSLUGWH");
+    slug->InfDeath = 1;
+    slug->CellSpread = 0.5f;
+    BulletTypeClass* round = BulletTypeClass::Find_Or_Make("MSLUGP");
+    round->AG = true;
+    WeaponTypeClass* rifle = WeaponTypeClass::Find_Or_Make("MSLUGRIFLE");
+    rifle->Damage = 30;
+    rifle->Range = 768;
+    rifle->ROF = 25;
+    rifle->Speed = 60;
+    rifle->Warhead = slug;
+    rifle->Projectile = round;
+    InfantryTypeClass* rifleman = Make_Type("MSKRIFLEMAN");
+    rifleman->GetWeapon(0).WeaponType = rifle;
+    InfantryTypeClass* runner = Make_Type("MSKRUNNER");
+    DWORD bullet_cookie = 0, cell_cookie = 0;
+    ASSERT_EQ(Register_Class_Factory<BulletClass>(CLSID_BulletClass, &bullet_cookie), S_OK);
+    ASSERT_EQ(Register_Class_Factory<CellClass>(CLSID_CellClass, &cell_cookie), S_OK);
+
+    std::vector<Cell> open;
+    for (short y = 1; y < 29; ++y)
+        for (short x = 1; x < 29; ++x)
+            if (&Map[Cell(x, y)] != &MapClass::Invalid_Cell() &&
+                Map.In_Local_Radar(Map[Cell(x, y)].Center_Coord()))
+                open.push_back(Cell(x, y));
+    int const already = Infantry.Count();
+    int placed = 0;
+    testing::internal::CaptureStderr();
+    while (placed < 100) {
+        Cell const at = open[rng() % open.size()];
+        InfantryClass* soldier =
+            new InfantryClass(placed % 4 < 2 ? rifleman : runner, placed % 2 == 0 ? Own : Enemy);
+        if (!soldier->Unlimbo(Spot(at.X, at.Y, 2 + int(rng() % 3)), DirType{0, 0})) {
+            delete soldier;
+            continue;
+        }
+        soldier->Doing = DO_NONE;
+        ++placed;
+    }
+    testing::internal::GetCapturedStderr();
+    int const lost_before = Own->UnitsLost + Enemy->UnitsLost;
+    auto standing = [](InfantryClass const* soldier) {
+        return soldier->IsAlive && !soldier->IsInLimbo && !soldier->Is_Dying();
+    };
+    auto anims_of = [](AnimTypeClass const* type) {
+        int count = 0;
+        for (int i = 0; i < Anims.Count(); ++i)
+            if (Anims[i] != nullptr && Anims[i]->Class_Of() == type) ++count;
+        return count;
+    };
+    int seeded_deaths = 0;
+    std::set<long> shots;
+    // One frame's record: every soldier's number, place, health, sequence and target, every shot.
+    auto record = [] {
+        std::vector<long long> now;
+        for (int i = 0; i < Infantry.Count(); ++i) {
+            InfantryClass const* soldier = Infantry[i];
+            now.insert(now.end(), {soldier->Fetch_ID(), soldier->Location.X, soldier->Location.Y,
+                                   soldier->Location.Z, soldier->Strength, soldier->Doing,
+                                   soldier->Target != nullptr ? soldier->Target->Fetch_ID() : -1});
+        }
+        for (int i = 0; i < Bullets.Count(); ++i)
+            now.insert(now.end(), {Bullets[i]->Fetch_ID(), Bullets[i]->Location.X, Bullets[i]->Location.Y});
+        now.push_back(Anims.Count());
+        return now;
+    };
+    auto run = [&](int first, int last, std::vector<std::vector<long long>>& trace) {
+        for (int frame = first; frame <= last && !HasFatalFailure(); ++frame) {
+            std::vector<InfantryClass*> live;
+            for (int i = 0; i < Infantry.Count(); ++i)
+                if (standing(Infantry[i])) live.push_back(Infantry[i]);
+            if (live.size() < 2) break;
+            for (int order = 0; order < 3; ++order) {
+                InfantryClass* soldier = live[rng() % live.size()];
+                soldier->QueueMission(MISSION_MOVE, false);
+                soldier->Assign_Destination(&Map[open[rng() % open.size()]], true);
+            }
+            for (int shot = 0; shot < 2 && frame <= 1400; ++shot) {
+                InfantryClass* victim = live[rng() % live.size()];
+                InfantryClass* shooter = live[rng() % live.size()];
+                int damage = 20 + int(rng() % 50);
+                WarheadTypeClass const* warhead = rng() % 4 == 0 ? bomb : bullet;
+                if (!standing(victim) || !standing(shooter) || shooter->House == victim->House) continue;
+                if (victim->Take_Damage(damage, 0, warhead, shooter, false, false
+#if TV2_EDITION_QM
+                                        ,
+                                        nullptr
+#endif
+                                        ) == RESULT_DESTROYED)
+                    ++seeded_deaths;
+            }
+            ++Frame;
+            std::vector<InfantryClass*> all;
+            for (int i = 0; i < Infantry.Count(); ++i) all.push_back(Infantry[i]);
+            for (InfantryClass* soldier : all)
+                if (soldier->IsAlive) soldier->AI();
+            std::vector<BulletClass*> flying;
+            for (int i = 0; i < Bullets.Count(); ++i) flying.push_back(Bullets[i]);
+            for (BulletClass* shot : flying) {
+                shots.insert(shot->Fetch_ID());
+                if (shot->IsAlive) shot->AI();
+            }
+            Process_Deferred_Deletion();
+            std::map<int, unsigned> rebuilt;
+            for (int i = 0; i < Infantry.Count(); ++i) {
+                InfantryClass const* soldier = Infantry[i];
+                if (soldier->IsInLimbo) continue;
+                Coord const at = soldier->Locomotor->Head_To_Coord();
+                CellClass const& cell = Map[at];
+                rebuilt[cell.CellID.X * 256 + cell.CellID.Y] |= 1u << CellClass::Spot_Index(at);
+            }
+            for (Cell const& cell : open) {
+                auto const found = rebuilt.find(cell.X * 256 + cell.Y);
+                unsigned const want = found != rebuilt.end() ? found->second : 0u;
+                ASSERT_EQ(Map[cell].OccupationFlags & 0x1Cu, want & 0x1Cu)
+                    << "frame " << frame << " cell " << cell.X << "," << cell.Y;
+            }
+            trace.push_back(record());
+        }
+    };
+    auto credits = [&] {
+        int credited = 0;
+        for (HouseClass const* house : {Own, Enemy})
+            for (int i = 0; i < HouseClass::KILL_COUNTS; ++i) credited += house->UnitsKilled[i];
+        return credited;
+    };
+
+    std::vector<std::vector<long long>> before, went_on, again;
+    testing::internal::CaptureStderr();
+    run(1, 700, before);
+    ASSERT_FALSE(HasFatalFailure());
+    // Saved at frame 700: the map, the soldiers and the shots in flight; the houses' tallies and the
+    // generators as the scenario keeps them.
+    tv2test::Bytes const map_bytes = tv2test::Saved_In(false, [](IStream* s) { return Map.Save(s); });
+    std::vector<tv2test::Bytes> soldier_bytes, bullet_bytes;
+    for (int i = 0; i < Infantry.Count(); ++i)
+        soldier_bytes.push_back(
+            tv2test::Saved_In(false, [&](IStream* s) { return Infantry[i]->Save(s, FALSE); }));
+    for (int i = 0; i < Bullets.Count(); ++i)
+        bullet_bytes.push_back(
+            tv2test::Saved_In(false, [&](IStream* s) { return Bullets[i]->Save(s, FALSE); }));
+    struct Tally {
+        int killed[HouseClass::KILL_COUNTS];
+        int lost;
+    };
+    Tally tallies[2];
+    HouseClass* const houses[2] = {Own, Enemy};
+    for (int h = 0; h < 2; ++h) {
+        std::copy(std::begin(houses[h]->UnitsKilled), std::end(houses[h]->UnitsKilled), tallies[h].killed);
+        tallies[h].lost = houses[h]->UnitsLost;
+    }
+    int const anims_then = Anims.Count();
+    int const seeded_then = seeded_deaths;
+    Random2Class const scenario_random = Scen->RandomNumber;
+    Random2Class const other_random = NonCriticalRandomNumber;
+    std::mt19937 const orders = rng;
+    run(701, 1500, went_on);
+    std::string const log = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(HasFatalFailure());
+
+    int dying = 0;
+    for (int i = 0; i < Infantry.Count(); ++i)
+        if (Infantry[i]->Is_Dying()) ++dying;
+    EXPECT_EQ(dying, 0);
+    int const deaths = already + 100 - Infantry.Count();
+    EXPECT_GT(deaths, seeded_deaths) << "the rifles killed some";
+    EXPECT_GT(shots.size(), 10u);
+    EXPECT_EQ(anims_of(body) + anims_of(blast), deaths);
+    EXPECT_EQ(credits(), deaths);
+    EXPECT_EQ(Own->UnitsLost + Enemy->UnitsLost - lost_before, deaths);
+    int const anims_end = Anims.Count();
+    int const credits_end = credits();
+
+    // Loaded again at frame 700.
+    while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+    while (Bullets.Count() > 0) delete Bullets[Bullets.Count() - 1];
+    while (Anims.Count() > anims_then) delete Anims[Anims.Count() - 1];
+    Process_Deferred_Deletion();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(tv2test::Loaded_In(map_bytes, false, [](IStream* s) { return Map.Load(s); }), S_OK);
+    for (tv2test::Bytes const& bytes : soldier_bytes) {
+        InfantryClass* loaded = new InfantryClass();
+        ASSERT_EQ(tv2test::Loaded_In(bytes, false, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+    }
+    for (tv2test::Bytes const& bytes : bullet_bytes) {
+        BulletClass* loaded = new BulletClass();
+        ASSERT_EQ(tv2test::Loaded_In(bytes, false, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+    }
+    auto announce = [](AbstractClass* thing) {
+        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(thing)), thing);
+    };
+    for (int i = 0; i < AbstractTypes.Count(); ++i) announce(AbstractTypes[i]);
+    for (HouseClass* house : houses) announce(house);
+    for (int i = 0; i < Anims.Count(); ++i) announce(Anims[i]);
+    Swizzler.Process_Tables();
+    InfantryClass::Post_Load_Game();
+    TechnoClass::Post_Load_Game();
+    BulletClass::Post_Load_Game();
+    std::string const load_log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(load_log.find("swizzle:"), std::string::npos) << load_log;
+    for (int h = 0; h < 2; ++h) {
+        std::copy(std::begin(tallies[h].killed), std::end(tallies[h].killed), houses[h]->UnitsKilled);
+        houses[h]->UnitsLost = tallies[h].lost;
+    }
+    seeded_deaths = seeded_then;
+    Scen->RandomNumber = scenario_random;
+    NonCriticalRandomNumber = other_random;
+    rng = orders;
+    Frame = 700;
+    ASSERT_EQ(record(), before.back()) << "the loaded game stands as it was saved";
+    testing::internal::CaptureStderr();
+    run(701, 1500, again);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(again.size(), went_on.size());
+    for (size_t i = 0; i < again.size(); ++i) ASSERT_EQ(again[i], went_on[i]) << "frame " << 701 + i;
+    EXPECT_EQ(Anims.Count(), anims_end);
+    EXPECT_EQ(credits(), credits_end);
+
+    while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+    while (Bullets.Count() > 0) delete Bullets[Bullets.Count() - 1];
+    while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+    Process_Deferred_Deletion();
+    Rule->DeadBodies.Clear();
+    Rule->InfantryExplode = kept_explode;
+    CoRevokeClassObject(bullet_cookie);
+    CoRevokeClassObject(cell_cookie);
+    Frame = 0;
+    Map.Free_Cells();
+    tv2test::Make_Map(30, 30);
+    Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+    tv2test::Clear_Land();
+}
+
 TEST_F(SoldierMoves, AStandingJumpjetTakesAWalkerForAShortTripAndPutsItDownToFlyFar) {
     DWORD jet_cookie = 0;
     ASSERT_EQ(JumpjetLocomotionClass::Register(&jet_cookie), S_OK);
@@ -1473,7 +1722,7 @@ TEST_F(SoldierMoves, AComputersEngineerTakesItsHousesPickWithin3839Leptons) {
     pick->Location = Coord(from.X + 3700, from.Y, from.Z);
     while (soldier->Distance(pick) < 3840) ++pick->Location.X;
     int const beyond = pick->Location.X;
-    Enemy->CaptureTarget = TargetClass(pick);
+    Enemy->CaptureTarget = pick;
     for (int x : {beyond - 1, beyond}) {
         pick->Location.X = x;
         int const apart = soldier->Distance(pick);
@@ -1484,8 +1733,8 @@ TEST_F(SoldierMoves, AComputersEngineerTakesItsHousesPickWithin3839Leptons) {
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(found == pick, apart <= 3839);
     }
-    Enemy->CaptureTarget = TargetClass();
     delete pick;
+    EXPECT_EQ(Enemy->CaptureTarget, nullptr) << "the pick is forgotten when it goes";
 }
 
 // A rifle whose warhead hurts neither medium nor wooden armour looks for no vehicle: with an
