@@ -773,6 +773,28 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
         if (cell.X == 15 && overpass.size() < 10) overpass.push_back(cell);
     ASSERT_GE(overpass.size(), 8u);
     for (Cell const& cell : overpass) Map[cell].Flags |= CellClass::FLAG_BRIDGE_HERE;
+    // A pair of tubes four cells long, one each way, between two cells of one row.
+    std::set<std::pair<int, int>> ground_cells;
+    for (Cell const& cell : walkable) ground_cells.insert({cell.X, cell.Y});
+    Cell mouth(0, 0);
+    bool found = false;
+    for (Cell const& cell : walkable)
+        if (!found && cell.X >= 16 && cell.X + 4 < 21 && ground_cells.count({cell.X + 4, cell.Y})) {
+            mouth = cell;
+            found = true;
+        }
+    ASSERT_TRUE(found);
+    Cell const far_mouth(short(mouth.X + 4), mouth.Y);
+    TubeClass* east = new TubeClass(mouth, FACING_E);
+    TubeClass* west = new TubeClass(far_mouth, FACING_W);
+    for (int i = 0; i < 4; ++i) {
+        east->Add_Direction(FACING_E);
+        west->Add_Direction(FACING_W);
+    }
+    ASSERT_EQ(east->ExitCell, far_mouth);
+    for (Cell const& cell : {mouth, far_mouth}) Map[cell].Land = LAND_TUNNEL;
+    Map[mouth].TubeIndex = short(Tubes.ID(east));
+    Map[far_mouth].TubeIndex = short(Tubes.ID(west));
     BuildingTypeClass* hut = new BuildingTypeClass("MHUT");
     hut->Strength = 200;
     for (int i = 0; i < 4; ++i) {
@@ -799,10 +821,12 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     for (InfantryClass* soldier : crowd) started.push_back(soldier->Get_Cell());
     long walking = 0;
     long beneath = 0;
+    long riding = 0;
     auto check = [&](int frame) {
         std::map<std::pair<int, int>, InfantryClass const*> held;
         std::map<int, unsigned> rebuilt;
         for (InfantryClass* soldier : crowd) {
+            if (soldier->TubeIndex >= 0) ++riding;
             if (!soldier->IsAlive || soldier->IsInLimbo || soldier->TubeIndex >= 0) continue;
             if (soldier->Locomotor->Is_Moving_Now()) ++walking;
             Coord const at = soldier->Locomotor->Head_To_Coord();
@@ -881,6 +905,7 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     EXPECT_GT(moved, 100);
     EXPECT_GT(walking, 0);
     EXPECT_GT(beneath, 0);
+    EXPECT_GT(riding, 0) << "some soldiers went through the tubes";
 
     // Loaded again, the game at frame 1,000 goes on to the same places frame by frame.
     while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
@@ -938,6 +963,7 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     tv2test::Make_Map(30, 30);
     Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
     tv2test::Clear_Land();
+    while (Tubes.Count() > 0) delete Tubes[Tubes.Count() - 1];
 }
 
 // A seeded skirmish: 100 soldiers of two houses take random move orders and random hits from
