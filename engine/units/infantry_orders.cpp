@@ -83,7 +83,24 @@ void InfantryClass::Cheer(bool) {
 }
 #endif
 
+#if TV2_EDITION_QM
+namespace infantry_order_steps {
+
+// A soldier pushing a vehicle and the vehicle it pushes let go of each other.
+void Let_Go_Of_Push(TechnoClass& soldier) {
+    FootClass* const other = soldier.DirectRockerLink;
+    if (other == nullptr) return;
+    if (other->DirectRockerLink == static_cast<FootClass*>(&soldier)) other->DirectRockerLink = nullptr;
+    soldier.DirectRockerLink = nullptr;
+}
+
+} // namespace infantry_order_steps
+#endif
+
 void InfantryClass::Assign_Target(AbstractClass* target) {
+#if TV2_EDITION_QM
+    if (target != Target) infantry_order_steps::Let_Go_Of_Push(*this);
+#endif
     if (target != Target && IsAlive) {
         Firing = false;
         if (Is_Deploying()) {
@@ -418,6 +435,9 @@ void InfantryClass::Assign_Destination(AbstractClass* destination, bool flag) {
         return Cell(short(at.X / 256), short(at.Y / 256));
     };
     if (jumper && destination != nullptr && cell_of(destination) == here) return;
+#if TV2_EDITION_QM
+    infantry_order_steps::Let_Go_Of_Push(*this);
+#endif
 
     if (type != nullptr && destination != nullptr && Locomotor && Locomotor->Is_Moving() &&
         Map[Center_Coord()].Is_Clear_To_Move(type->SpeedType, false, false, -1, type->MovementZone, -1,

@@ -1734,6 +1734,35 @@ TEST_F(SoldierMoves, AWalkingJumpjetGivenANewGoalQueuesItAndFinishesItsStep) {
     CoRevokeClassObject(jet_cookie);
 }
 
+#if TV2_EDITION_QM
+// A soldier pushing a vehicle lets go of it, on both sides, when it is given a new destination or
+// a new target; the same target again keeps the push.
+TEST_F(SoldierMoves, ANewDestinationOrTargetEndsThePushOnBothSides) {
+    UnitTypeClass* tank = new UnitTypeClass("MPUSHED");
+    tank->Strength = 300;
+    UnitClass* vehicle = new UnitClass(tank, Enemy);
+    ASSERT_TRUE(vehicle->Unlimbo(Coord(21 * 256 + 128, 19 * 256 + 128, 0), DirType{0, 0}));
+    InfantryClass* soldier = Place(19, 19, 2, Own);
+    auto link = [&] {
+        soldier->DirectRockerLink = vehicle;
+        vehicle->DirectRockerLink = soldier;
+    };
+    link();
+    soldier->Target = vehicle;
+    soldier->Assign_Target(vehicle);
+    EXPECT_EQ(soldier->DirectRockerLink, vehicle) << "the same target";
+    soldier->Assign_Target(nullptr);
+    EXPECT_EQ(soldier->DirectRockerLink, nullptr);
+    EXPECT_EQ(vehicle->DirectRockerLink, nullptr);
+    link();
+    testing::internal::CaptureStderr();
+    soldier->Assign_Destination(&At(19, 22), true);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(soldier->DirectRockerLink, nullptr);
+    EXPECT_EQ(vehicle->DirectRockerLink, nullptr);
+}
+#endif
+
 // A computer's engineer goes for the building its house picked for capture while it lies within
 // 3,839 leptons; a lepton or two further (the last and first place across the line) it searches
 // as usual.
