@@ -291,6 +291,9 @@ public:
     // When a computer player starts to hate its enemies.
     int HateDelayStart = 0;
     int HateDelay = 0;
+    // The building a computer player picked for its engineers to take; a building that leaves
+    // the game is forgotten.
+    BuildingClass* CaptureTarget = nullptr;
     // The capture-the-flag state: where the flag stands, and who carries it.
     Cell FlagHome = CELL_NONE;
     UnitClass* FlagHolder = nullptr;

@@ -113,6 +113,7 @@ bool HouseClass::Is_Production_Pending(RTTIType kind, bool naval, int category) 
 
 void HouseClass::Detach(AbstractClass const* thing, bool) {
     if (thing == nullptr) return;
+    if (static_cast<AbstractClass const*>(CaptureTarget) == thing) CaptureTarget = nullptr;
     for (FactoryClass*& factory : Factories) {
         if (static_cast<AbstractClass const*>(factory) == thing) factory = nullptr;
     }

@@ -14,7 +14,9 @@
 #include "display/mouse.h"
 #include "display/tactical.h"
 #include "effects/psys.h"
+#include "foundation/globals.h"
 #include "game/logic.h"
+#include "houses/house.h"
 #include "input/command.h"
 #include "objects/abstype.h"
 #include "objects/object.h"
@@ -82,6 +84,10 @@ void Detach_Object(AbstractClass const* thing, RTTIType kind, bool all) {
     Kamikazes.Remove(thing);
 #endif
     if (Is_Techno_In_Air_Kind(kind)) AircraftTracker.Detach(thing);
+    // A house's pick for its engineers is the one object pointer a house holds.
+    if (kind == RTTI_BUILDING)
+        for (int i = 0; i < Houses.Count(); ++i)
+            if (Houses[i] != nullptr) Houses[i]->Detach(thing, all);
     Detach_From_Command_List(thing);
     if (TacticalMap != nullptr) TacticalMap->Detach(thing, true);
     Logic.Detach(thing, all);

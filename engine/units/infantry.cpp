@@ -249,9 +249,15 @@ bool InfantryClass::Unlimbo(Coord const& coord, DirType facing) {
     int const ground = Map.Get_Height_GL(coord);
     if (coord.Z == ground) {
         bool const any = ScenarioInit != 0 || !Map.In_Local_Radar(coord);
-        place = Map[coord].Closest_Free_Spot(coord, any, false, false);
+        CellClass const& cell = Map[coord];
+        place = cell.Closest_Free_Spot(coord, any, false, false);
         if (place == COORD_NONE) return false;
         place.Z = ground;
+        // The object layer asks without a height, which a bridge cell takes for its deck: under
+        // the bridge the ground's occupants decide.
+        if (!ScenarioInit && cell.Is_Bridge_Here() &&
+            Can_Enter_Cell(&cell, FACING_NONE, int(cell.Level), nullptr, false) != MOVE_OK)
+            return false;
     }
     if (!FootClass::Unlimbo(place, facing)) return false;
     if (Class != nullptr && Class->Sight == 0) IsDiscoveredByPlayer = false;

@@ -157,6 +157,11 @@ public:
     void Used_Up();
     // The work of a soldier that reached the building it was sent to; true when it acted.
     bool Building_Arrival(BuildingClass* building);
+    // The Enter mission's arrival: into the transport or building it was sent to, or turned
+    // away by a transport that refuses; false when there is nothing here to board.
+    bool Board_Here();
+    // A saboteur sent to its own cell (a bridge) sets its charges off there; false elsewhere.
+    bool Blow_Bridge_Here();
     // Guard's first step: a computer's deployer sets itself up, a deployed soldier re-aims or
     // packs up; -1 when there is nothing of the kind to do.
     int Update_Deployed_Attack();

@@ -100,7 +100,8 @@ void InfantryClass::AI() {
 
     // A team hears that its member reached the map once the teams are built; until then no
     // soldier is in one.
-    if (Team == nullptr && Mission == MISSION_GUARD && !Map.In_Local_Radar(Center_Coord())) {
+    // A dying soldier finishes its death where it fell, body and all.
+    if (Team == nullptr && Mission == MISSION_GUARD && !Is_Dying() && !Map.In_Local_Radar(Center_Coord())) {
         Stun();
         Delete_Me();
         return;

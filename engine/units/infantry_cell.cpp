@@ -11,6 +11,8 @@
 #include "display/mouse.h"
 #include "display/revent.h"
 #include "combat/slavemanager.h"
+#include "combat/capturemanager.h"
+#include "combat/combat.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "foundation/fastmath.h"
@@ -33,6 +35,8 @@
 namespace infantry_cell_steps {
 
 constexpr RadioMessageType RADIO_FINISHED = RadioMessageType(8);
+constexpr RadioMessageType RADIO_MAY_I_ENTER = RadioMessageType(15);
+constexpr RadioMessageType RADIO_IN_PLACE = RadioMessageType(21);
 constexpr unsigned VEHICLE_BIT = 0x20;
 constexpr unsigned SOLDIER_SPOTS = (1u << 2) | (1u << 3) | (1u << 4);
 constexpr RadarEventType RADAREVENT_BRIDGE_REPAIRED = RadarEventType(14);
@@ -95,6 +99,24 @@ bool Speed_Allows(CellClass const& cell, InfantryTypeClass const* type) {
 void Spring_Tag(ObjectClass* object, int event, ObjectClass* with) {
     if (object != nullptr && object->AttachedTag != nullptr)
         object->AttachedTag->Spring(event, with, CELL_NONE, false, nullptr);
+}
+
+// What a soldier on the Enter mission may board in a cell: a vehicle thief looks for a vehicle
+// first, anyone else for a building.
+TechnoClass* Boardable_In(CellClass& cell, bool deck, bool thief, ObjectClass const* self) {
+    static RTTIType const thief_order[] = {RTTI_UNIT, RTTI_AIRCRAFT, RTTI_BUILDING};
+    static RTTIType const usual_order[] = {RTTI_BUILDING, RTTI_AIRCRAFT, RTTI_UNIT};
+    for (RTTIType const kind : thief ? thief_order : usual_order) {
+        if (kind == RTTI_BUILDING) {
+            if (BuildingClass* const building = cell.Cell_Building()) return building;
+            continue;
+        }
+        for (ObjectClass* object = deck ? cell.AltOccupierPtr : cell.OccupierPtr; object != nullptr;
+             object = object->NextObject)
+            if (object != self && object->IsAlive && object->Fetch_RTTI() == kind)
+                return static_cast<TechnoClass*>(object);
+    }
+    return nullptr;
 }
 
 } // namespace infantry_cell_steps
@@ -398,6 +420,91 @@ bool InfantryClass::Building_Arrival(BuildingClass* building) {
     return true;
 }
 
+bool InfantryClass::Board_Here() {
+    if (Mission != MISSION_ENTER) return false;
+    InfantryTypeClass const* const type = Loaded_Of_Kind(Class, RTTI_INFANTRYTYPE);
+    bool const thief = type != nullptr && type->VehicleThief;
+    CellClass& cell = Map[Get_Cell()];
+    TechnoClass* const host = infantry_cell_steps::Boardable_In(cell, OnBridge, thief, this);
+    if (host == nullptr) return false;
+    TechnoClass* beyond = nullptr;
+    if (Destination != nullptr && Destination->Fetch_RTTI() == RTTI_CELL)
+        beyond = infantry_cell_steps::Boardable_In(*static_cast<CellClass*>(Destination), true, thief, this);
+    if (host != Destination && host != Target && host != beyond) return false;
+    infantry_cell_steps::Spring_Tag(host, 1, this);
+
+    auto release_control = [&] {
+#if TV2_EDITION_QM
+        if (MindControlledBy != nullptr && MindControlledBy->CaptureManager != nullptr)
+            MindControlledBy->CaptureManager->FreeUnit(this);
+#endif
+    };
+    if (host->Fetch_RTTI() == RTTI_BUILDING) {
+        BuildingClass* const building = static_cast<BuildingClass*>(host);
+        if (Transmit_Message(infantry_cell_steps::RADIO_IN_PLACE, building) != RADIO_ROGER) return false;
+        release_control();
+#if TV2_EDITION_QM
+        BuildingTypeClass const* const btype = building->Class;
+        bool const absorbs = btype != nullptr && btype->InfantryAbsorb;
+        if (absorbs && Rule != nullptr) VocClass::PlayAt(Rule->EnterBioReactorSound, Center_Coord(), nullptr);
+        Limbo();
+        if (!absorbs)
+            Transmit_Message(RADIO_HELLO, building);
+        else if (btype->ExtraPowerBonus > 0 && building->House != nullptr)
+            building->House->IsPowerRecalcNeeded = true;
+#else
+        Limbo();
+        Transmit_Message(RADIO_HELLO, building);
+#endif
+        building->Cargo.Attach(this);
+        Stop_Driver();
+        return true;
+    }
+    if (host != Destination) return false;
+    if (Transmit_Message(infantry_cell_steps::RADIO_MAY_I_ENTER, host) != RADIO_ROGER) {
+        Assign_Destination(nullptr, true);
+        QueueMission(MISSION_GUARD, false);
+        Scatter(COORD_NONE, true, true);
+        return true;
+    }
+    Assign_Archive_Target(nullptr);
+    OnBridge = false;
+    Stop_Driver();
+    release_control();
+    Limbo();
+#if TV2_EDITION_QM
+    TechnoTypeClass const* const carrier = host->Techno_Type_Class();
+    if (carrier != nullptr && carrier->OpenTopped) host->EnteredOpenTopped(this);
+    Transporter = host;
+    host->AddPassenger(this);
+#else
+    static_cast<FootClass*>(host)->Load_Passenger(this);
+#endif
+    Hidden();
+    return true;
+}
+
+bool InfantryClass::Blow_Bridge_Here() {
+    Cell const here = Get_Cell();
+    if (Destination == nullptr || Destination != &Map[here]) return false;
+    int const strength = Rule != nullptr ? Rule->BridgeStrength : 0;
+    WarheadTypeClass const* const warhead = Rule != nullptr ? Rule->C4Warhead : nullptr;
+    Coord const at = Location;
+    Explosion_Damage(at, strength, this, warhead, true, House);
+    if (!IsAlive) return true;
+    Stop_Driver();
+    FacingType const facing = FacingType(((PrimaryFacing.Current().Raw >> 12) + 1) / 2 & 7);
+    Coord const ahead(at.X + AdjacentPoint[facing].X, at.Y + AdjacentPoint[facing].Y, at.Z);
+    Scatter(ahead, true, true);
+    QueueMission(MISSION_MOVE, false);
+    Mark(MARK_DOWN);
+    // The span takes two more blasts that no one is credited with.
+    Explosion_Damage(at, strength, nullptr, warhead, true, nullptr);
+    if (IsAlive) Explosion_Damage(at, strength, nullptr, warhead, true, nullptr);
+    if (IsAlive) Mark(MARK_DOWN);
+    return true;
+}
+
 void InfantryClass::Per_Cell_Process(PCPType why) {
     if (why != PCP_END) {
         FootClass::Per_Cell_Process(why);
@@ -450,6 +557,7 @@ void InfantryClass::Per_Cell_Process(PCPType why) {
             Assign_Destination(vehicle, true);
     }
 #endif
+    if (Mission == MISSION_SABOTAGE && type != nullptr && type->C4 && Blow_Bridge_Here()) return;
     if (Mission == MISSION_SABOTAGE && type != nullptr && type->C4 && building != nullptr &&
         Destination == building) {
         infantry_cell_steps::Spring_Tag(building, 1, this);
@@ -469,7 +577,9 @@ void InfantryClass::Per_Cell_Process(PCPType why) {
         Scatter(building->Center_Coord(), true, true);
         return;
     }
-    if (sent_here) {
+    // A soldier sent into a building (a hospital, an armoury, a reactor) boards it below instead
+    // of being turned away as one with no work there.
+    if (sent_here && Mission != MISSION_ENTER) {
         Building_Arrival(building);
         return;
     }
@@ -477,6 +587,7 @@ void InfantryClass::Per_Cell_Process(PCPType why) {
         if (Mission != MISSION_GUARD_AREA) Enter_Idle_Mode(false, true);
         if (building != nullptr) Scatter(COORD_NONE, true, false);
     }
+    if (Board_Here()) return;
 
     if (IsTethered && Radio_Link(0) != nullptr) {
         Transmit_Message(RADIO_FINISHED);

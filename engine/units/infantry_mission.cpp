@@ -7,6 +7,8 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/radsite.h"
+#include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "display/mouse.h"
 #include "foundation/globals.h"
@@ -76,7 +78,6 @@ int InfantryClass::Update_Deployed_Attack() {
             if (ArchiveTarget != nullptr && ArchiveTarget->Is_Object_Kind() &&
                 static_cast<ObjectClass*>(ArchiveTarget)->Get_Cell() != Get_Cell())
                 return -1;
-            // The radiation spreader's own steps come with the radiation sites.
             if (!type->ImmuneToRadiation) return Deploy_Or_Stop();
         }
         return -1;
@@ -85,15 +86,31 @@ int InfantryClass::Update_Deployed_Attack() {
         Do_Action(DO_UNDEPLOY, false, false);
         return infantry_mission_steps::Frames_Of(*this, DO_UNDEPLOY);
     }
-    if (type->DeployFire && !type->ImmuneToRadiation) {
-#if TV2_EDITION_QM
-        Rocking_AI();
-#else
-        Reacquire_Target();
-#endif
-        return Rate_Delay();
+    if (!type->DeployFire) return -1;
+    if (type->ImmuneToRadiation) {
+        // The spreader tops its own cell up while the radiation there has faded below a third.
+        WeaponDataStruct const* const slot = Get_Class_Weapon_Data(1);
+        int const wanted = slot != nullptr && slot->WeaponType != nullptr ? slot->WeaponType->RadLevel : 0;
+        CellClass& here = Map[Get_Cell()];
+        RadSiteClass const* const site = here.Get_Rad_Site();
+        if (site == nullptr || site->GetRadLevel() * 3 < wanted) {
+            Assign_Target(&here);
+            if (Can_Fire(&here, 1, true) == FIRE_OK) {
+                Fire_At(&here, 1);
+                Assign_Target(nullptr);
+                Do_Action(DO_DEPLOYED_FIRE, false, false);
+                return infantry_mission_steps::Frames_Of(*this, DO_DEPLOYED_FIRE);
+            }
+        }
+        Assign_Target(nullptr);
+        return Current_Mission_Control()->Normal_Delay() + Scen->RandomNumber(10, 20);
     }
-    return -1;
+#if TV2_EDITION_QM
+    Rocking_AI();
+#else
+    Reacquire_Target();
+#endif
+    return Rate_Delay();
 }
 
 int InfantryClass::Do_MISSION_ATTACK() {
@@ -333,8 +350,11 @@ AbstractClass* InfantryClass::Greatest_Threat(ThreatType threat, Coord const& fr
     if (type == nullptr) return FootClass::Greatest_Threat(threat, from, enemy_only);
     int method = int(threat);
     bool const computer = !Is_Human(*this);
-    // The house's chosen capture target comes with the computer players' planning.
-    if (type->Engineer && computer) method |= 0x200;
+    if (type->Engineer && computer) {
+        BuildingClass* const pick = House != nullptr ? House->CaptureTarget : nullptr;
+        if (pick != nullptr && Distance(pick) <= 3839) return pick;
+        method |= 0x200;
+    }
     if (type->VehicleThief && Destination != nullptr && Destination->Is_Object_Kind()) {
         ObjectClass* const vehicle = static_cast<ObjectClass*>(Destination);
         TechnoTypeClass const* const kind = vehicle->Techno_Type_Class();
@@ -354,6 +374,8 @@ AbstractClass* InfantryClass::Greatest_Threat(ThreatType threat, Coord const& fr
         if (primary != nullptr) method |= int(primary->Allowed_Threats());
         if (secondary != nullptr) method |= int(secondary->Allowed_Threats());
     }
+    // A warhead that cannot hurt vehicles, aircraft or buildings looks for none of them.
+    if (primary != nullptr && primary->Warhead != nullptr && primary->Warhead->IsOrganicOnly) method &= ~0xb4;
     if (computer && (type->C4 || Has_Ability(ABILITY_C4))) method |= 0x20;
     if (type->Thief) method += 0x240;
     return FootClass::Greatest_Threat(ThreatType(method), from, enemy_only);

@@ -1,6 +1,7 @@
 // A soldier's answers to clicks carried out, the target it is given, and whether and how it fires.
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "com/com.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "display/mouse.h"
@@ -17,6 +18,22 @@
 #include "units/infantry.h"
 #include "units/infatype.h"
 #include "units/unittype.h"
+
+namespace infantry_order_steps {
+
+bool Is_Walk_Locomotor(ILocomotion* locomotor) {
+    IPersistStream* persist = nullptr;
+    bool same = false;
+    if (SUCCEEDED(locomotor->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist))) &&
+        persist) {
+        CLSID id{};
+        same = SUCCEEDED(persist->GetClassID(&id)) && id == LocomotionClass::CLSIDs::Walk;
+        persist->Release();
+    }
+    return same;
+}
+
+} // namespace infantry_order_steps
 
 bool InfantryClass::Active_Click_With(ActionType, ObjectClass* object, bool ignore_keys) {
 #if TV2_EDITION_QM
@@ -66,7 +83,24 @@ void InfantryClass::Cheer(bool) {
 }
 #endif
 
+#if TV2_EDITION_QM
+namespace infantry_order_steps {
+
+// A soldier pushing a vehicle and the vehicle it pushes let go of each other.
+void Let_Go_Of_Push(TechnoClass& soldier) {
+    FootClass* const other = soldier.DirectRockerLink;
+    if (other == nullptr) return;
+    if (other->DirectRockerLink == static_cast<FootClass*>(&soldier)) other->DirectRockerLink = nullptr;
+    soldier.DirectRockerLink = nullptr;
+}
+
+} // namespace infantry_order_steps
+#endif
+
 void InfantryClass::Assign_Target(AbstractClass* target) {
+#if TV2_EDITION_QM
+    if (target != Target) infantry_order_steps::Let_Go_Of_Push(*this);
+#endif
     if (target != Target && IsAlive) {
         Firing = false;
         if (Is_Deploying()) {
@@ -144,6 +178,7 @@ namespace {
 
 // The radio's "may I enter" question; its reply is RADIO_ROGER or RADIO_REFUSED.
 RadioMessageType const RADIO_MAY_I_ENTER = RadioMessageType(15);
+RadioMessageType const RADIO_DOCK_REQUEST = RadioMessageType(14);
 
 #if TV2_EDITION_QM
 // The expansion's cursor for marking a building for an air strike.
@@ -400,6 +435,9 @@ void InfantryClass::Assign_Destination(AbstractClass* destination, bool flag) {
         return Cell(short(at.X / 256), short(at.Y / 256));
     };
     if (jumper && destination != nullptr && cell_of(destination) == here) return;
+#if TV2_EDITION_QM
+    infantry_order_steps::Let_Go_Of_Push(*this);
+#endif
 
     if (type != nullptr && destination != nullptr && Locomotor && Locomotor->Is_Moving() &&
         Map[Center_Coord()].Is_Clear_To_Move(type->SpeedType, false, false, -1, type->MovementZone, -1,
@@ -411,10 +449,37 @@ void InfantryClass::Assign_Destination(AbstractClass* destination, bool flag) {
         !type->Fraidycat && !type->IsCyborg)
         Do_Action(DO_UP, false, false);
 
-    // The boarding call of the Enter mission comes with the transports' radio.
-    if (Mission != MISSION_ENTER && MissionQueue != MISSION_ENTER) Path[0] = FACING_NONE;
+    bool const entering = Mission == MISSION_ENTER || MissionQueue == MISSION_ENTER;
+    if (entering && Radio_Link(0) == nullptr) {
+        if (destination != nullptr && destination->Is_Techno_Kind()) {
+            TechnoClass* const host = static_cast<TechnoClass*>(destination);
+            if (host->Radio_Link(0) != nullptr) {
+                // Someone else is boarding: wait for the transport or building, or keep the other in mind.
+                RTTIType const kind = host->Fetch_RTTI();
+                if (kind == RTTI_UNIT || kind == RTTI_BUILDING) {
+                    EnterNearbyTarget = host;
+                    Assign_Archive_Target(nullptr);
+                    FootClass::Assign_Destination(nullptr, flag);
+                    return;
+                }
+                Assign_Archive_Target(host);
+            } else if (Transmit_Message(RADIO_HELLO, host) == RADIO_ROGER) {
+                RadioMessageType const answer = Transmit_Message(RADIO_DOCK_REQUEST, host);
+                if (answer == RADIO_DOCK_REQUEST) return;
+                if (answer != RADIO_ROGER) Transmit_Message(RADIO_SIGN_OFF, host);
+            }
+        }
+    } else {
+        Path[0] = FACING_NONE;
+    }
 
-    if (jumper && destination != nullptr && !(Locomotor && Locomotor->Is_Moving())) {
+    if (jumper && destination != nullptr && Locomotor && Locomotor->Is_Moving() &&
+        infantry_order_steps::Is_Walk_Locomotor(Locomotor.Get())) {
+        // Walking piggyback, the soldier ends the step it is on and takes the new goal after it.
+        NavigationQueue.Add_Head(destination);
+        CellClass* const next = Get_Target_Cell_Ptr();
+        destination = next != nullptr && !next->Is_Bridge_Here() ? next : nullptr;
+    } else if (jumper && destination != nullptr && !(Locomotor && Locomotor->Is_Moving())) {
         bool const fly = Should_JumpJet_Fly(here, cell_of(destination)) || type->HoverAttack;
         Choose_JumpJet_Flight(fly);
     }

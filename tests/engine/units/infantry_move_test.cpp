@@ -13,6 +13,9 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "com/com.h"
+#include "combat/bullet.h"
+#include "combat/bullettype.h"
+#include "combat/radsite.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "effects/anim.h"
@@ -30,6 +33,8 @@
 #include "map/tube.h"
 #include "objects/tracker.h"
 #include "rules/rules.h"
+#include "save/register.h"
+#include "save/swizzle.h"
 #include "session/session.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -762,6 +767,34 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
         else
             walkable.push_back(cell);
     }
+    // An overpass the soldiers walk beneath: their spots are the ground's, its deck stays empty.
+    std::vector<Cell> overpass;
+    for (Cell const& cell : walkable)
+        if (cell.X == 15 && overpass.size() < 10) overpass.push_back(cell);
+    ASSERT_GE(overpass.size(), 8u);
+    for (Cell const& cell : overpass) Map[cell].Flags |= CellClass::FLAG_BRIDGE_HERE;
+    // A pair of tubes four cells long, one each way, between two cells of one row.
+    std::set<std::pair<int, int>> ground_cells;
+    for (Cell const& cell : walkable) ground_cells.insert({cell.X, cell.Y});
+    Cell mouth(0, 0);
+    bool found = false;
+    for (Cell const& cell : walkable)
+        if (!found && cell.X >= 16 && cell.X + 4 < 21 && ground_cells.count({cell.X + 4, cell.Y})) {
+            mouth = cell;
+            found = true;
+        }
+    ASSERT_TRUE(found);
+    Cell const far_mouth(short(mouth.X + 4), mouth.Y);
+    TubeClass* east = new TubeClass(mouth, FACING_E);
+    TubeClass* west = new TubeClass(far_mouth, FACING_W);
+    for (int i = 0; i < 4; ++i) {
+        east->Add_Direction(FACING_E);
+        west->Add_Direction(FACING_W);
+    }
+    ASSERT_EQ(east->ExitCell, far_mouth);
+    for (Cell const& cell : {mouth, far_mouth}) Map[cell].Land = LAND_TUNNEL;
+    Map[mouth].TubeIndex = short(Tubes.ID(east));
+    Map[far_mouth].TubeIndex = short(Tubes.ID(west));
     BuildingTypeClass* hut = new BuildingTypeClass("MHUT");
     hut->Strength = 200;
     for (int i = 0; i < 4; ++i) {
@@ -787,10 +820,13 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     std::vector<Cell> started;
     for (InfantryClass* soldier : crowd) started.push_back(soldier->Get_Cell());
     long walking = 0;
+    long beneath = 0;
+    long riding = 0;
     auto check = [&](int frame) {
         std::map<std::pair<int, int>, InfantryClass const*> held;
         std::map<int, unsigned> rebuilt;
         for (InfantryClass* soldier : crowd) {
+            if (soldier->TubeIndex >= 0) ++riding;
             if (!soldier->IsAlive || soldier->IsInLimbo || soldier->TubeIndex >= 0) continue;
             if (soldier->Locomotor->Is_Moving_Now()) ++walking;
             Coord const at = soldier->Locomotor->Head_To_Coord();
@@ -801,7 +837,10 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
             ASSERT_TRUE(fresh) << "frame " << frame << ": spot " << spot << " held twice";
             rebuilt[cell.CellID.X * 256 + cell.CellID.Y] |= 1u << spot;
             ASSERT_EQ(cell.InfantryOwner, soldier->Owner()) << "frame " << frame;
+            if (cell.Is_Bridge_Here()) ++beneath;
         }
+        for (Cell const& cell : overpass)
+            ASSERT_EQ(Map[cell].AltOccupationFlags & 0x1Fu, 0u) << "frame " << frame << " deck " << cell.X;
         for (Cell const& cell : open) {
             unsigned const want = rebuilt.count(cell.X * 256 + cell.Y) ? rebuilt[cell.X * 256 + cell.Y] : 0u;
             ASSERT_EQ(Map[cell].OccupationFlags & 0x1Fu, want)
@@ -809,29 +848,122 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
         }
     };
 
-    testing::internal::CaptureStderr();
-    for (int frame = 1; frame <= 2000; ++frame) {
-        for (int order = 0; order < 6; ++order) {
-            InfantryClass* soldier = crowd[rng() % crowd.size()];
-            Cell const to = walkable[rng() % walkable.size()];
-            soldier->QueueMission(MISSION_MOVE, false);
-            soldier->Assign_Destination(&Map[to], true);
+    // Where every soldier is after a frame, and what it heads for.
+    auto positions = [&] {
+        std::vector<long long> now;
+        for (InfantryClass* soldier : crowd) {
+            Coord const at = soldier->Location;
+            Coord const heading = soldier->Locomotor->Head_To_Coord();
+            now.insert(now.end(), {at.X, at.Y, at.Z, heading.X, heading.Y, soldier->Doing,
+                                   soldier->Destination != nullptr ? soldier->Destination->Fetch_ID() : -1});
         }
-        ++Frame;
-        for (InfantryClass* soldier : crowd)
-            if (soldier->IsAlive) soldier->AI();
-        check(frame);
-        if (HasFatalFailure()) break;
-    }
+        return now;
+    };
+    auto run = [&](int first, int last, std::vector<std::vector<long long>>* trace) {
+        for (int frame = first; frame <= last; ++frame) {
+            for (int order = 0; order < 6; ++order) {
+                InfantryClass* soldier = crowd[rng() % crowd.size()];
+                Cell const to = walkable[rng() % walkable.size()];
+                soldier->QueueMission(MISSION_MOVE, false);
+                soldier->Assign_Destination(&Map[to], true);
+            }
+            ++Frame;
+            for (InfantryClass* soldier : crowd)
+                if (soldier->IsAlive) soldier->AI();
+            check(frame);
+            if (HasFatalFailure()) return;
+            if (trace != nullptr) trace->push_back(positions());
+        }
+    };
+
+    testing::internal::CaptureStderr();
+    run(1, 1000, nullptr);
+    // The game saved at frame 1,000: the map with its cells, then every soldier with its locomotor;
+    // the generators as the game keeps them with the scenario.
+    DWORD cell_cookie = 0;
+    ASSERT_EQ(Register_Class_Factory<CellClass>(CLSID_CellClass, &cell_cookie), S_OK);
+    tv2test::Bytes const map_bytes = tv2test::Saved_In(false, [](IStream* s) { return Map.Save(s); });
+    std::vector<tv2test::Bytes> soldier_bytes;
+    for (InfantryClass* soldier : crowd)
+        soldier_bytes.push_back(
+            tv2test::Saved_In(false, [&](IStream* s) { return soldier->Save(s, FALSE); }));
+    // The buildings stand still; the one field of theirs the soldiers change is their cell list's link.
+    std::vector<ObjectClass*> hut_links;
+    for (BuildingClass* building : Standing) hut_links.push_back(building->NextObject);
+    Random2Class const scenario_random = Scen->RandomNumber;
+    Random2Class const other_random = NonCriticalRandomNumber;
+    std::mt19937 const orders = rng;
+    long const walked = walking;
+    std::vector<std::vector<long long>> went_on;
+    run(1001, 2000, &went_on);
     std::string const log = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(HasFatalFailure());
     int moved = 0;
     for (size_t i = 0; i < crowd.size(); ++i)
         if (crowd[i]->Get_Cell() != started[i]) ++moved;
     // The run is a walk, not a standstill.
     EXPECT_GT(moved, 100);
     EXPECT_GT(walking, 0);
+    EXPECT_GT(beneath, 0);
+    EXPECT_GT(riding, 0) << "some soldiers went through the tubes";
+
+    // Loaded again, the game at frame 1,000 goes on to the same places frame by frame.
+    while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+    Process_Deferred_Deletion();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(tv2test::Loaded_In(map_bytes, false, [](IStream* s) { return Map.Load(s); }), S_OK);
+    crowd.clear();
+    for (tv2test::Bytes const& bytes : soldier_bytes) {
+        InfantryClass* loaded = new InfantryClass();
+        ASSERT_EQ(tv2test::Loaded_In(bytes, false, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+        crowd.push_back(loaded);
+    }
+    auto announce = [](void* thing) {
+        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(thing)), thing);
+    };
+    for (void* thing : {static_cast<void*>(static_cast<AbstractClass*>(Gi)),
+                        static_cast<void*>(static_cast<AbstractClass*>(Own)),
+                        static_cast<void*>(static_cast<AbstractClass*>(Enemy))})
+        announce(thing);
+    for (size_t i = 0; i < Standing.size(); ++i) {
+        announce(static_cast<AbstractClass*>(Standing[i]));
+        Standing[i]->NextObject = hut_links[i];
+        Swizzler.Swizzle(reinterpret_cast<void**>(&Standing[i]->NextObject));
+    }
+    Swizzler.Process_Tables();
+    InfantryClass::Post_Load_Game();
+    TechnoClass::Post_Load_Game();
+    std::string const load_log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(load_log.find("swizzle:"), std::string::npos) << load_log;
+    Scen->RandomNumber = scenario_random;
+    NonCriticalRandomNumber = other_random;
+    rng = orders;
+    Frame = 1000;
+    walking = walked;
+    std::vector<std::vector<long long>> again;
+    testing::internal::CaptureStderr();
+    run(1001, 2000, &again);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(again.size(), went_on.size());
+    for (size_t i = 0; i < again.size(); ++i) {
+        ASSERT_EQ(again[i], went_on[i]) << "frame " << 1001 + i;
+    }
+    CoRevokeClassObject(cell_cookie);
     Frame = 0;
     Ground[LAND_WATER].Cost[SPEED_FOOT] = water_cost;
+    // The loaded cells live apart from the map's own block and go only when the map is freed.
+    for (BuildingClass* building : Standing) {
+        Map[Cell_Of(building->Location)].Occupy_Up(building);
+        delete building;
+    }
+    Standing.clear();
+    while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+    Process_Deferred_Deletion();
+    Map.Free_Cells();
+    tv2test::Make_Map(30, 30);
+    Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+    tv2test::Clear_Land();
+    while (Tubes.Count() > 0) delete Tubes[Tubes.Count() - 1];
 }
 
 // A seeded skirmish: 100 soldiers of two houses take random move orders and random hits from
@@ -950,6 +1082,255 @@ TEST_F(SoldierMoves, ASkirmishLeavesOneBodyOrBlastPerDeathAndCreditsEveryKill) {
     Rule->DeadBodies.Clear();
     Rule->InfantryExplode = kept_explode;
     Frame = 0;
+}
+
+// The skirmish again with rifles: half the soldiers carry a real rifle and shoot at the enemies
+// they find, the seeded hits go on beside them. Every death still leaves one body or one blast,
+// kill credits and losses sum to the deaths, and some of them are the rifles' work. The game saved
+// at frame 700 and loaded again goes on identically: the same soldiers at the same places with the
+// same health and sequences, the same shots in the air, frame by frame to frame 1,500.
+TEST_F(SoldierMoves, ASkirmishWithRiflesSavedAtFrame700GoesOnIdentically) {
+    std::mt19937 rng(20261222);
+    AnimTypeClass* body = new AnimTypeClass("MBODY2");
+    AnimTypeClass* blast = new AnimTypeClass("MBLAST2");
+    Rule->DeadBodies.Add(body);
+    AnimTypeClass* const kept_explode = Rule->InfantryExplode;
+    Rule->InfantryExplode = blast;
+    WarheadTypeClass* bullet = new WarheadTypeClass("MBULLETWH2");
+    bullet->InfDeath = 1;
+    WarheadTypeClass* bomb = new WarheadTypeClass("MBOMBWH2");
+    bomb->InfDeath = 3;
+    WarheadTypeClass* slug = new WarheadTypeClass("MSLUGWH");
+    slug->InfDeath = 1;
+    slug->CellSpread = 0.5f;
+    BulletTypeClass* round = BulletTypeClass::Find_Or_Make("MSLUGP");
+    round->AG = true;
+    WeaponTypeClass* rifle = WeaponTypeClass::Find_Or_Make("MSLUGRIFLE");
+    rifle->Damage = 30;
+    rifle->Range = 768;
+    rifle->ROF = 25;
+    rifle->Speed = 60;
+    rifle->Warhead = slug;
+    rifle->Projectile = round;
+    InfantryTypeClass* rifleman = Make_Type("MSKRIFLEMAN");
+    rifleman->GetWeapon(0).WeaponType = rifle;
+    InfantryTypeClass* runner = Make_Type("MSKRUNNER");
+    DWORD bullet_cookie = 0, cell_cookie = 0;
+    ASSERT_EQ(Register_Class_Factory<BulletClass>(CLSID_BulletClass, &bullet_cookie), S_OK);
+    ASSERT_EQ(Register_Class_Factory<CellClass>(CLSID_CellClass, &cell_cookie), S_OK);
+
+    std::vector<Cell> open;
+    for (short y = 1; y < 29; ++y)
+        for (short x = 1; x < 29; ++x)
+            if (&Map[Cell(x, y)] != &MapClass::Invalid_Cell() &&
+                Map.In_Local_Radar(Map[Cell(x, y)].Center_Coord()))
+                open.push_back(Cell(x, y));
+    int const already = Infantry.Count();
+    int placed = 0;
+    testing::internal::CaptureStderr();
+    while (placed < 100) {
+        Cell const at = open[rng() % open.size()];
+        InfantryClass* soldier =
+            new InfantryClass(placed % 4 < 2 ? rifleman : runner, placed % 2 == 0 ? Own : Enemy);
+        if (!soldier->Unlimbo(Spot(at.X, at.Y, 2 + int(rng() % 3)), DirType{0, 0})) {
+            delete soldier;
+            continue;
+        }
+        soldier->Doing = DO_NONE;
+        ++placed;
+    }
+    testing::internal::GetCapturedStderr();
+    int const lost_before = Own->UnitsLost + Enemy->UnitsLost;
+    auto standing = [](InfantryClass const* soldier) {
+        return soldier->IsAlive && !soldier->IsInLimbo && !soldier->Is_Dying();
+    };
+    auto anims_of = [](AnimTypeClass const* type) {
+        int count = 0;
+        for (int i = 0; i < Anims.Count(); ++i)
+            if (Anims[i] != nullptr && Anims[i]->Class_Of() == type) ++count;
+        return count;
+    };
+    int seeded_deaths = 0;
+    std::set<long> shots;
+    // One frame's record: every soldier's number, place, health, sequence and target, every shot.
+    auto record = [] {
+        std::vector<long long> now;
+        for (int i = 0; i < Infantry.Count(); ++i) {
+            InfantryClass const* soldier = Infantry[i];
+            now.insert(now.end(), {soldier->Fetch_ID(), soldier->Location.X, soldier->Location.Y,
+                                   soldier->Location.Z, soldier->Strength, soldier->Doing,
+                                   soldier->Target != nullptr ? soldier->Target->Fetch_ID() : -1});
+        }
+        for (int i = 0; i < Bullets.Count(); ++i)
+            now.insert(now.end(), {Bullets[i]->Fetch_ID(), Bullets[i]->Location.X, Bullets[i]->Location.Y});
+        now.push_back(Anims.Count());
+        return now;
+    };
+    auto run = [&](int first, int last, std::vector<std::vector<long long>>& trace) {
+        for (int frame = first; frame <= last && !HasFatalFailure(); ++frame) {
+            std::vector<InfantryClass*> live;
+            for (int i = 0; i < Infantry.Count(); ++i)
+                if (standing(Infantry[i])) live.push_back(Infantry[i]);
+            if (live.size() < 2) break;
+            for (int order = 0; order < 3; ++order) {
+                InfantryClass* soldier = live[rng() % live.size()];
+                soldier->QueueMission(MISSION_MOVE, false);
+                soldier->Assign_Destination(&Map[open[rng() % open.size()]], true);
+            }
+            for (int shot = 0; shot < 2 && frame <= 1400; ++shot) {
+                InfantryClass* victim = live[rng() % live.size()];
+                InfantryClass* shooter = live[rng() % live.size()];
+                int damage = 20 + int(rng() % 50);
+                WarheadTypeClass const* warhead = rng() % 4 == 0 ? bomb : bullet;
+                if (!standing(victim) || !standing(shooter) || shooter->House == victim->House) continue;
+                if (victim->Take_Damage(damage, 0, warhead, shooter, false, false
+#if TV2_EDITION_QM
+                                        ,
+                                        nullptr
+#endif
+                                        ) == RESULT_DESTROYED)
+                    ++seeded_deaths;
+            }
+            ++Frame;
+            std::vector<InfantryClass*> all;
+            for (int i = 0; i < Infantry.Count(); ++i) all.push_back(Infantry[i]);
+            for (InfantryClass* soldier : all)
+                if (soldier->IsAlive) soldier->AI();
+            std::vector<BulletClass*> flying;
+            for (int i = 0; i < Bullets.Count(); ++i) flying.push_back(Bullets[i]);
+            for (BulletClass* shot : flying) {
+                shots.insert(shot->Fetch_ID());
+                if (shot->IsAlive) shot->AI();
+            }
+            Process_Deferred_Deletion();
+            std::map<int, unsigned> rebuilt;
+            for (int i = 0; i < Infantry.Count(); ++i) {
+                InfantryClass const* soldier = Infantry[i];
+                if (soldier->IsInLimbo) continue;
+                Coord const at = soldier->Locomotor->Head_To_Coord();
+                CellClass const& cell = Map[at];
+                rebuilt[cell.CellID.X * 256 + cell.CellID.Y] |= 1u << CellClass::Spot_Index(at);
+            }
+            for (Cell const& cell : open) {
+                auto const found = rebuilt.find(cell.X * 256 + cell.Y);
+                unsigned const want = found != rebuilt.end() ? found->second : 0u;
+                ASSERT_EQ(Map[cell].OccupationFlags & 0x1Cu, want & 0x1Cu)
+                    << "frame " << frame << " cell " << cell.X << "," << cell.Y;
+            }
+            trace.push_back(record());
+        }
+    };
+    auto credits = [&] {
+        int credited = 0;
+        for (HouseClass const* house : {Own, Enemy})
+            for (int i = 0; i < HouseClass::KILL_COUNTS; ++i) credited += house->UnitsKilled[i];
+        return credited;
+    };
+
+    std::vector<std::vector<long long>> before, went_on, again;
+    testing::internal::CaptureStderr();
+    run(1, 700, before);
+    ASSERT_FALSE(HasFatalFailure());
+    // Saved at frame 700: the map, the soldiers and the shots in flight; the houses' tallies and the
+    // generators as the scenario keeps them.
+    tv2test::Bytes const map_bytes = tv2test::Saved_In(false, [](IStream* s) { return Map.Save(s); });
+    std::vector<tv2test::Bytes> soldier_bytes, bullet_bytes;
+    for (int i = 0; i < Infantry.Count(); ++i)
+        soldier_bytes.push_back(
+            tv2test::Saved_In(false, [&](IStream* s) { return Infantry[i]->Save(s, FALSE); }));
+    for (int i = 0; i < Bullets.Count(); ++i)
+        bullet_bytes.push_back(
+            tv2test::Saved_In(false, [&](IStream* s) { return Bullets[i]->Save(s, FALSE); }));
+    struct Tally {
+        int killed[HouseClass::KILL_COUNTS];
+        int lost;
+    };
+    Tally tallies[2];
+    HouseClass* const houses[2] = {Own, Enemy};
+    for (int h = 0; h < 2; ++h) {
+        std::copy(std::begin(houses[h]->UnitsKilled), std::end(houses[h]->UnitsKilled), tallies[h].killed);
+        tallies[h].lost = houses[h]->UnitsLost;
+    }
+    int const anims_then = Anims.Count();
+    int const seeded_then = seeded_deaths;
+    Random2Class const scenario_random = Scen->RandomNumber;
+    Random2Class const other_random = NonCriticalRandomNumber;
+    std::mt19937 const orders = rng;
+    run(701, 1500, went_on);
+    std::string const log = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(HasFatalFailure());
+
+    int dying = 0;
+    for (int i = 0; i < Infantry.Count(); ++i)
+        if (Infantry[i]->Is_Dying()) ++dying;
+    EXPECT_EQ(dying, 0);
+    int const deaths = already + 100 - Infantry.Count();
+    EXPECT_GT(deaths, seeded_deaths) << "the rifles killed some";
+    EXPECT_GT(shots.size(), 10u);
+    EXPECT_EQ(anims_of(body) + anims_of(blast), deaths);
+    EXPECT_EQ(credits(), deaths);
+    EXPECT_EQ(Own->UnitsLost + Enemy->UnitsLost - lost_before, deaths);
+    int const anims_end = Anims.Count();
+    int const credits_end = credits();
+
+    // Loaded again at frame 700.
+    while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+    while (Bullets.Count() > 0) delete Bullets[Bullets.Count() - 1];
+    while (Anims.Count() > anims_then) delete Anims[Anims.Count() - 1];
+    Process_Deferred_Deletion();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(tv2test::Loaded_In(map_bytes, false, [](IStream* s) { return Map.Load(s); }), S_OK);
+    for (tv2test::Bytes const& bytes : soldier_bytes) {
+        InfantryClass* loaded = new InfantryClass();
+        ASSERT_EQ(tv2test::Loaded_In(bytes, false, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+    }
+    for (tv2test::Bytes const& bytes : bullet_bytes) {
+        BulletClass* loaded = new BulletClass();
+        ASSERT_EQ(tv2test::Loaded_In(bytes, false, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+    }
+    auto announce = [](AbstractClass* thing) {
+        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(thing)), thing);
+    };
+    for (int i = 0; i < AbstractTypes.Count(); ++i) announce(AbstractTypes[i]);
+    for (HouseClass* house : houses) announce(house);
+    for (int i = 0; i < Anims.Count(); ++i) announce(Anims[i]);
+    Swizzler.Process_Tables();
+    InfantryClass::Post_Load_Game();
+    TechnoClass::Post_Load_Game();
+    BulletClass::Post_Load_Game();
+    std::string const load_log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(load_log.find("swizzle:"), std::string::npos) << load_log;
+    for (int h = 0; h < 2; ++h) {
+        std::copy(std::begin(tallies[h].killed), std::end(tallies[h].killed), houses[h]->UnitsKilled);
+        houses[h]->UnitsLost = tallies[h].lost;
+    }
+    seeded_deaths = seeded_then;
+    Scen->RandomNumber = scenario_random;
+    NonCriticalRandomNumber = other_random;
+    rng = orders;
+    Frame = 700;
+    ASSERT_EQ(record(), before.back()) << "the loaded game stands as it was saved";
+    testing::internal::CaptureStderr();
+    run(701, 1500, again);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(again.size(), went_on.size());
+    for (size_t i = 0; i < again.size(); ++i) ASSERT_EQ(again[i], went_on[i]) << "frame " << 701 + i;
+    EXPECT_EQ(Anims.Count(), anims_end);
+    EXPECT_EQ(credits(), credits_end);
+
+    while (Anims.Count() > 0) delete Anims[Anims.Count() - 1];
+    while (Bullets.Count() > 0) delete Bullets[Bullets.Count() - 1];
+    while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+    Process_Deferred_Deletion();
+    Rule->DeadBodies.Clear();
+    Rule->InfantryExplode = kept_explode;
+    CoRevokeClassObject(bullet_cookie);
+    CoRevokeClassObject(cell_cookie);
+    Frame = 0;
+    Map.Free_Cells();
+    tv2test::Make_Map(30, 30);
+    Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
+    tv2test::Clear_Land();
 }
 
 TEST_F(SoldierMoves, AStandingJumpjetTakesAWalkerForAShortTripAndPutsItDownToFlyFar) {
@@ -1126,6 +1507,321 @@ TEST_F(SoldierMoves, AnUnarmedSoldierSeesNoThreatAndAVehicleThiefKeepsTheVehicle
     stealer->Destination = unit;
     EXPECT_EQ(stealer->Greatest_Threat(ThreatType(1), stealer->Center_Coord(), false), unit);
     stealer->Destination = nullptr;
+}
+
+// ---- boarding, bridges, radiation, threats ----
+
+// On the Enter mission a soldier arriving beside the transport it was sent to asks to come in:
+// an allied carrier takes it as a passenger (off the map, in the cargo), an enemy one does not
+// answer and the soldier drops its order, queues Guard and steps aside.
+TEST_F(SoldierMoves, ASoldierOnTheEnterMissionBoardsAnAlliedCarrierAndIsTurnedAwayByAnEnemyOne) {
+    UnitTypeClass* apc = new UnitTypeClass("MCARRIER");
+    apc->Strength = 300;
+    apc->Passengers = 5;
+    apc->SizeLimit = 2;
+    struct Case {
+        char const* name;
+        HouseClass* owner;
+        bool boards;
+    };
+    Case const cases[] = {{"allied", Own, true}, {"enemy", Enemy, false}};
+    int x = 17;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfantryClass* soldier = Place(x, 19, 3, Own);
+        // The carrier drives up beside the soldier, into its cell.
+        UnitClass* carrier = new UnitClass(apc, c.owner);
+        carrier->Location = Coord(x * 256 + 128, 19 * 256 + 128, 0);
+        carrier->IsInLimbo = false;
+        At(x, 19).Occupy_Down(carrier);
+        soldier->Mission = MISSION_ENTER;
+        soldier->Destination = carrier;
+        testing::internal::CaptureStderr();
+        soldier->Per_Cell_Process(PCP_END);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(soldier->IsInLimbo, c.boards);
+        EXPECT_EQ(carrier->Cargo.How_Many(), c.boards ? 1 : 0);
+        if (c.boards) {
+            EXPECT_EQ(carrier->Cargo.Attached_Object(), soldier);
+#if TV2_EDITION_QM
+            EXPECT_EQ(soldier->Transporter, carrier);
+#endif
+            carrier->Cargo.Detach(soldier);
+        } else {
+            EXPECT_EQ(soldier->Destination == carrier, false);
+            EXPECT_EQ(soldier->MissionQueue, MISSION_GUARD);
+        }
+        At(x, 19).Occupy_Up(carrier);
+        carrier->IsInLimbo = true;
+        ++x;
+    }
+}
+
+// A soldier sent into a hospital on the Enter mission reports itself in place (radio 21), the
+// hospital answers yes and takes it in: it is not turned away as one with no work there.
+TEST_F(SoldierMoves, ASoldierOnTheEnterMissionGoesIntoTheHospitalThatAnswersInPlace) {
+    BuildingTypeClass* type = new BuildingTypeClass("MHOSPITAL");
+    type->Strength = 400;
+    type->Hospital = true;
+    InfantryClass* soldier = Place(17, 20, 2, Own);
+    BuildingClass* hospital = Stand(type, Own, 17, 20);
+    hospital->Strength = 400;
+    hospital->IsInLimbo = false;
+    soldier->Strength = 40;
+    soldier->Mission = MISSION_ENTER;
+    soldier->Destination = hospital;
+    testing::internal::CaptureStderr();
+    soldier->Per_Cell_Process(PCP_END);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(soldier->IsAlive);
+    EXPECT_TRUE(soldier->IsInLimbo);
+    ASSERT_EQ(hospital->Cargo.How_Many(), 1);
+    EXPECT_EQ(hospital->Cargo.Attached_Object(), soldier);
+    // The hospital is told to start its treatment.
+    EXPECT_EQ(hospital->MissionQueue, MISSION_REPAIR);
+    hospital->Cargo.Detach(soldier);
+    hospital->IsInLimbo = true;
+}
+
+// Ordered to enter, a soldier calls the transport on the radio first. A transport already
+// talking to another soldier makes it wait for that one (it remembers the transport and takes no
+// destination); one that is free is called, and the soldier keeps the contact and heads for it.
+TEST_F(SoldierMoves, TheEnterOrderCallsTheTransportOrWaitsForOneAlreadyBusy) {
+    UnitTypeClass* apc = new UnitTypeClass("MCARRIER2");
+    apc->Strength = 300;
+    apc->Passengers = 5;
+    UnitClass* carrier = new UnitClass(apc, Own);
+    ASSERT_TRUE(carrier->Unlimbo(Coord(21 * 256 + 128, 19 * 256 + 128, 0), DirType{0, 0}));
+    InfantryClass* first = Place(17, 19, 2, Own);
+    InfantryClass* second = Place(17, 20, 2, Own);
+
+    first->Mission = MISSION_ENTER;
+    testing::internal::CaptureStderr();
+    first->Assign_Destination(carrier, true);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first->Radio_Link(0), carrier) << "the free transport answered the call";
+    EXPECT_EQ(carrier->Radio_Link(0), first);
+    EXPECT_EQ(first->Destination, carrier);
+
+    second->Mission = MISSION_ENTER;
+    second->ArchiveTarget = &At(5, 5);
+    testing::internal::CaptureStderr();
+    second->Assign_Destination(carrier, true);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(second->EnterNearbyTarget, carrier);
+    EXPECT_EQ(second->ArchiveTarget, nullptr);
+    EXPECT_EQ(second->Destination, nullptr);
+    EXPECT_EQ(second->Radio_Link(0), nullptr);
+
+    // A busy soldier sent to is kept in mind as the one to go to.
+    InfantryClass* third = Place(17, 21, 2, Own);
+    third->Mission = MISSION_ENTER;
+    testing::internal::CaptureStderr();
+    third->Assign_Destination(first, true);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(third->ArchiveTarget, first);
+    first->Transmit_Message(RADIO_SIGN_OFF, carrier);
+}
+
+// A saboteur sent to its own cell (a bridge) sets off three blasts of the rules' bridge strength
+// with the rules' charge warhead there. The first is its own and spares it; the two that follow
+// are no one's: a friend beside it loses 3 x 100 of 1,000, the saboteur 2 x 100. It then steps
+// off and queues Move.
+TEST_F(SoldierMoves, ASaboteurOnItsOwnBridgeCellSetsOffThreeBlasts) {
+    WarheadTypeClass* charge = new WarheadTypeClass("MC4BRIDGEWH");
+    charge->CellSpread = 1.0f;
+    charge->PercentAtMax = 1.0f;
+    Rule->C4Warhead = charge;
+    int const kept_strength = Rule->BridgeStrength;
+    Rule->BridgeStrength = 100;
+    InfantryTypeClass* sapper = Make_Type("MSAPPER");
+    sapper->C4 = true;
+    sapper->Strength = 1000;
+    InfantryTypeClass* sturdy = Make_Type("MSTURDY");
+    sturdy->Strength = 1000;
+    InfantryClass* soldier = Place(18, 18, 2, Own, sapper);
+    InfantryClass* friend_beside = Place(18, 18, 3, Own, sturdy);
+    soldier->Mission = MISSION_SABOTAGE;
+    soldier->Destination = &At(18, 18);
+    testing::internal::CaptureStderr();
+    soldier->Per_Cell_Process(PCP_END);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(friend_beside->Strength, 700);
+    EXPECT_EQ(soldier->Strength, 800);
+    EXPECT_EQ(soldier->MissionQueue, MISSION_MOVE);
+    EXPECT_NE(soldier->Destination, &At(18, 18));
+    Rule->BridgeStrength = kept_strength;
+}
+
+// A deployed radiation spreader fires its second weapon at its own cell while the radiation
+// there is below a third of that weapon's level (300 / 3 = 100: a site at 99 is topped up, one
+// at 100 is not); otherwise it lets its target go and waits its mission's rate plus 10 to 20.
+TEST_F(SoldierMoves, ADeployedRadiationSpreaderTopsUpItsCellOnlyBelowAThirdOfItsWeaponsLevel) {
+    WarheadTypeClass* rays = new WarheadTypeClass("MRAYWH");
+    WeaponTypeClass* spreader = WeaponTypeClass::Find_Or_Make("MRADSPREAD");
+    spreader->Damage = 10;
+    spreader->Warhead = rays;
+    spreader->AreaFire = true;
+    spreader->RadLevel = 300;
+    spreader->Range = 512;
+    spreader->Projectile = BulletTypeClass::Find_Or_Make("MRADSPREADP");
+    InfantryTypeClass* type = Make_Type("MDESOLATOR");
+    type->Deployer = true;
+    type->DeployFire = true;
+    type->DeployFireWeapon = 1;
+    type->UndeployDelay = -1;
+    type->ImmuneToRadiation = true;
+    type->GetWeapon(0).WeaponType = spreader;
+    type->GetWeapon(1).WeaponType = spreader;
+    struct Case {
+        int level;
+        bool fires;
+    };
+    Case const cases[] = {{99, true}, {100, false}, {250, false}};
+    // A site's level fades over its level x this many frames; fresh, it is the level it was given.
+    int const kept_multiple = Rule->RadDurationMultiple;
+    Rule->RadDurationMultiple = 10;
+    int x = 16;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.level);
+        InfantryClass* soldier = Place(x, 22, 2, Enemy, type);
+        soldier->Doing = DO_DEPLOYED;
+        soldier->Mission = MISSION_GUARD;
+        RadSiteClass* site = new RadSiteClass();
+        Cell const here = soldier->Get_Cell();
+        site->SetBaseCell(&here);
+        site->SetRadLevel(c.level);
+        At(here.X, here.Y).Set_Rad_Site(site);
+        int const rate = soldier->Current_Mission_Control()->Normal_Delay();
+        testing::internal::CaptureStderr();
+        int const delay = soldier->Update_Deployed_Attack();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(soldier->Target, nullptr);
+        if (c.fires) {
+            EXPECT_EQ(soldier->Doing, DO_DEPLOYED_FIRE);
+            EXPECT_EQ(delay, 3) << "the deployed-fire sequence's frames";
+        } else {
+            EXPECT_EQ(soldier->Doing, DO_DEPLOYED);
+            EXPECT_GE(delay, rate + 10);
+            EXPECT_LE(delay, rate + 20);
+        }
+        delete site;
+        ++x;
+    }
+    while (Bullets.Count() > 0) delete Bullets[Bullets.Count() - 1];
+    Rule->RadDurationMultiple = kept_multiple;
+}
+
+// A jumpjet walking piggyback that is given a new goal finishes the cell it walks into: the goal
+// goes in front of its navigation queue.
+TEST_F(SoldierMoves, AWalkingJumpjetGivenANewGoalQueuesItAndFinishesItsStep) {
+    DWORD jet_cookie = 0;
+    ASSERT_EQ(JumpjetLocomotionClass::Register(&jet_cookie), S_OK);
+    InfantryTypeClass* rocketeer = Make_Type("MROCKETEER2");
+    rocketeer->JumpJet = true;
+    rocketeer->Locomotor = LocomotionClass::CLSIDs::Jumpjet;
+    InfantryClass* soldier = Place(19, 19, 2, Enemy, rocketeer);
+    soldier->Assign_Destination(&At(20, 19), true);
+    ASSERT_FALSE(soldier->Is_JumpJet()) << "walks to the next cell";
+    Set_Walking(soldier);
+    ASSERT_TRUE(soldier->Locomotor->Is_Moving());
+    soldier->Assign_Destination(&At(19, 24), true);
+    ASSERT_GE(soldier->NavigationQueue.Count(), 1);
+    EXPECT_EQ(soldier->NavigationQueue[0], &At(19, 24));
+    EXPECT_NE(soldier->Destination, &At(19, 24));
+    soldier->NavigationQueue.Clear();
+    delete soldier;
+    CoRevokeClassObject(jet_cookie);
+}
+
+#if TV2_EDITION_QM
+// A soldier pushing a vehicle lets go of it, on both sides, when it is given a new destination or
+// a new target; the same target again keeps the push.
+TEST_F(SoldierMoves, ANewDestinationOrTargetEndsThePushOnBothSides) {
+    UnitTypeClass* tank = new UnitTypeClass("MPUSHED");
+    tank->Strength = 300;
+    UnitClass* vehicle = new UnitClass(tank, Enemy);
+    ASSERT_TRUE(vehicle->Unlimbo(Coord(21 * 256 + 128, 19 * 256 + 128, 0), DirType{0, 0}));
+    InfantryClass* soldier = Place(19, 19, 2, Own);
+    auto link = [&] {
+        soldier->DirectRockerLink = vehicle;
+        vehicle->DirectRockerLink = soldier;
+    };
+    link();
+    soldier->Target = vehicle;
+    soldier->Assign_Target(vehicle);
+    EXPECT_EQ(soldier->DirectRockerLink, vehicle) << "the same target";
+    soldier->Assign_Target(nullptr);
+    EXPECT_EQ(soldier->DirectRockerLink, nullptr);
+    EXPECT_EQ(vehicle->DirectRockerLink, nullptr);
+    link();
+    testing::internal::CaptureStderr();
+    soldier->Assign_Destination(&At(19, 22), true);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(soldier->DirectRockerLink, nullptr);
+    EXPECT_EQ(vehicle->DirectRockerLink, nullptr);
+}
+#endif
+
+// A computer's engineer goes for the building its house picked for capture while it lies within
+// 3,839 leptons; a lepton or two further (the last and first place across the line) it searches
+// as usual.
+TEST_F(SoldierMoves, AComputersEngineerTakesItsHousesPickWithin3839Leptons) {
+    InfantryTypeClass* engineer = Make_Type("MENGINEER3");
+    engineer->Engineer = true;
+    BuildingTypeClass* type = new BuildingTypeClass("MPICKED");
+    type->Strength = 400;
+    InfantryClass* soldier = Place(12, 19, 2, Enemy, engineer);
+    BuildingClass* pick = new BuildingClass(type, Own);
+    Coord const from = soldier->Center_Coord();
+    pick->Location = Coord(from.X + 3700, from.Y, from.Z);
+    while (soldier->Distance(pick) < 3840) ++pick->Location.X;
+    int const beyond = pick->Location.X;
+    Enemy->CaptureTarget = pick;
+    for (int x : {beyond - 1, beyond}) {
+        pick->Location.X = x;
+        int const apart = soldier->Distance(pick);
+        SCOPED_TRACE(apart);
+        ASSERT_GE(apart, 3830);
+        testing::internal::CaptureStderr();
+        AbstractClass* const found = soldier->Greatest_Threat(ThreatType(1), from, false);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(found == pick, apart <= 3839);
+    }
+    delete pick;
+    EXPECT_EQ(Enemy->CaptureTarget, nullptr) << "the pick is forgotten when it goes";
+}
+
+// A rifle whose warhead hurts neither medium nor wooden armour looks for no vehicle: with an
+// ordinary warhead the computer's rifleman picks the enemy vehicle next to it, with the harmless
+// one it finds nothing.
+TEST_F(SoldierMoves, ARifleThatCannotHurtArmourLooksForNoVehicle) {
+    UnitTypeClass* tank = new UnitTypeClass("MTHREATTANK");
+    tank->Strength = 300;
+    UnitClass* unit = new UnitClass(tank, Own);
+    ASSERT_TRUE(unit->Unlimbo(Coord(20 * 256 + 128, 19 * 256 + 128, 0), DirType{0, 0}));
+    WarheadTypeClass* plain = new WarheadTypeClass("MPLAINWH");
+    WarheadTypeClass* soft = new WarheadTypeClass("MSOFTWH");
+    soft->Verses[ARMOR_MEDIUM] = 0.0;
+    soft->Verses[ARMOR_WOOD] = 0.0;
+    soft->IsOrganicOnly = true;
+    Rifle->Range = 1024;
+    BulletTypeClass* round = BulletTypeClass::Find_Or_Make("MTHREATP");
+    round->AG = true;
+    Rifle->Projectile = round;
+    InfantryTypeClass* gunner = Make_Type("MTHREATGUNNER");
+    gunner->GetWeapon(0).WeaponType = Rifle;
+    InfantryClass* soldier = Place(19, 19, 2, Enemy, gunner);
+    for (WarheadTypeClass* warhead : {plain, soft}) {
+        SCOPED_TRACE(warhead->ID_Name());
+        Rifle->Warhead = warhead;
+        testing::internal::CaptureStderr();
+        AbstractClass* const found = soldier->Greatest_Threat(ThreatType(1), soldier->Center_Coord(), false);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(found == unit, warhead == plain);
+    }
+    Rifle->Warhead = nullptr;
+    Rifle->Projectile = nullptr;
 }
 
 } // namespace infantry_move_test
