@@ -82,7 +82,9 @@ SHPStruct Header_Of(ShapeSet const* set) {
 }
 
 int Frame_Count(ShapeSet const* set) {
-    int const frames = Header_Of(set).Frames;
+    // The count alone does not pull a file not yet drawn into the shared buffer.
+    int frames = 0;
+    if (set == nullptr || !set->Count_Frames(frames)) return 0;
     return frames > 0 ? frames : 0;
 }
 

@@ -340,12 +340,16 @@ void AnimTypeClass::Load_Image(TheaterType theater) {
             Replace_Image(ImageData, ImageAllocated, image, false);
         }
     }
+#if TV2_EDITION_QM
+    int frames = 0;
+    if (ImageData == nullptr || !ImageData->Count_Frames(frames)) return;
+    if (frames < 0) frames = 0;
+    IsImageFound = true;
+#else
     ShapeSet const* data = ImageData != nullptr ? ImageData->GetData() : nullptr;
     if (data == nullptr) return;
-#if TV2_EDITION_QM
-    IsImageFound = true;
-#endif
     int const frames = Frames_Of(ImageData);
+#endif
     if (End == 0) End = Shadow ? frames / 2 : frames;
     if (LoopEnd == 0) LoopEnd = End;
 #if TV2_EDITION_QM

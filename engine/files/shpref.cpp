@@ -260,11 +260,34 @@ SHPStruct const* SHPStruct::GetData() const {
     SHPCacheIndex = self->Index;
     return reinterpret_cast<ShapeSet const*>(SHPCache);
 }
+
+bool SHPStruct::Count_Frames(int& frames) const {
+    frames = 0;
+    SHPReference const* self = Is_Reference() ? As_Reference(this) : nullptr;
+    if (self == nullptr || self->Loaded || (SHPCacheIndex == self->Index && SHPCache != nullptr)) {
+        SHPStruct const* data = GetData();
+        if (data == nullptr) return false;
+        frames = data->Frames;
+        return true;
+    }
+    HXFileClass file(self->FileName);
+    int size = 0;
+    unsigned char* block = Read_Exactly(file, size);
+    if (block == nullptr) return false;
+    bool const kept = Validate_Shape_Data(block, size_t(size), self->FileName);
+    if (kept) frames = reinterpret_cast<SHPStruct const*>(block)->Frames;
+    delete[] block;
+    return kept;
+}
 #else
 void SHPStruct::Load() {}
 void SHPStruct::Unload() {}
 SHPStruct const* SHPStruct::GetData() const {
     return this;
+}
+bool SHPStruct::Count_Frames(int& frames) const {
+    frames = Frames;
+    return true;
 }
 #endif
 

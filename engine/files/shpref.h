@@ -33,6 +33,10 @@ struct __attribute__((packed)) SHPStruct {
     // The shape set to read: this one, a loaded reference's data, or the shared cache holding a
     // reference's file; null when the file is not available.
     SHPStruct const* GetData() const;
+    // The frame count GetData would show, false when it would show no data. A reference that is
+    // neither loaded nor in the shared cache is read and checked in a block of its own size, freed
+    // at once: counting frames does not make the 3 MiB cache.
+    bool Count_Frames(int& frames) const;
     unsigned char const* GetPixels(int frame) const;
     TRect<int> GetFrameBounds(int frame) const;
     bool HasTransparency(int frame) const;

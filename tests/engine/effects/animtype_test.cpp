@@ -11,6 +11,7 @@
 #include "combat/warhead.h"
 #include "effects/animtype.h"
 #include "files/crc.h"
+#include "files/shpref.h"
 #include "map/overtype.h"
 #include "originalsave.h"
 #include "save/swizzle.h"
@@ -187,6 +188,33 @@ TEST_F(AnimTypes_, TheImageGivesTheEndFramesAndTheMiddleFrame) {
     EXPECT_EQ(Type("DSHADE").MiddleFrameIndex, 7);
 #endif
 }
+
+#if TV2_EDITION_QM
+// The rules reading wants only each image's frame count: a file not yet drawn is read and checked
+// on its own, so no 3 MiB shared buffer is made for the count, and a frame table past the end of
+// its file still counts no frames.
+TEST_F(AnimTypes_, CountingTheFramesOfAnImageMakesNoSharedBuffer) {
+    std::vector<uint8_t> past = Anim_Shape(2);
+    past[6] = 50; // 50 frames claimed, 2 frame headers present
+    ASSERT_NO_FATAL_FAILURE(Serve({{"DSEVEN.SHP", Anim_Shape(7)}, {"DPAST.SHP", past}}));
+    SHPUnloadAll();
+    ASSERT_EQ(SHPCacheSize, 0);
+    Read_Art("[Animations]\n0=DSEVEN\n1=DPAST\n[DSEVEN]\nRate=10\n[DPAST]\nRate=10\n");
+    EXPECT_EQ(SHPCache, nullptr);
+    EXPECT_EQ(SHPCacheSize, 0);
+    EXPECT_EQ(Type("DSEVEN").End, 7);
+    EXPECT_EQ(Type("DSEVEN").MiddleFrameIndex, 3);
+    EXPECT_TRUE(Type("DSEVEN").IsImageFound);
+    EXPECT_EQ(Type("DPAST").End, 0);
+    EXPECT_EQ(Type("DPAST").MiddleFrameIndex, 0);
+    EXPECT_TRUE(Type("DPAST").IsImageFound) << log;
+    EXPECT_NE(log.find("DPAST.SHP has a frame table of 50 frames past the end of the file"), std::string::npos)
+        << log;
+    // Queries that want the frames themselves still go through the shared buffer.
+    EXPECT_EQ(Type("DSEVEN").Get_Image_Data()->GetFrameBounds(0).Width, 20);
+    EXPECT_EQ(SHPCacheSize, 3 << 20);
+}
+#endif
 
 TEST_F(AnimTypes_, ShadowTurnedOnLaterHalvesTheEndAndLowersTheLoopEnd) {
     Read_Art("[Animations]\n0=DLATE\n[DLATE]\nEnd=10\nLoopEnd=8\n");

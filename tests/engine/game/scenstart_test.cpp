@@ -394,7 +394,9 @@ std::string Covered_Map(int width, int height, bool covered = true) {
 // The largest legal map, every cell of it resource: each overlay placed and spent leaves with the
 // others, so the map starts within the memory of the same map empty, and within 64 MiB once the
 // one-time tables a map of that size needs exist. The first map of that size also makes those
-// (its subzone records and their links, about 15 MB beside the 52 MB of its 130,305 cells).
+// (its subzone records and their links, about 15 MB beside the 52 MB of its 130,305 cells), and
+// still starts within 64 MiB: the rules reading counts its images' frames without the 3 MiB
+// shared buffer of the shapes not yet drawn.
 TEST_F(DemoStart, TheLargestMapCoveredInResourceStartsWithinItsMemory) {
     tree.data_file("DEMOFULL.MAP", Covered_Map(256, 255));
     tree.data_file("DEMOEMPTY.MAP", Covered_Map(256, 255, false));
@@ -408,6 +410,7 @@ TEST_F(DemoStart, TheLargestMapCoveredInResourceStartsWithinItsMemory) {
     };
     // The empty map first, with the one-time tables, which the covered map then finds.
     size_t const empty = peak_of("DEMOEMPTY.MAP");
+    EXPECT_LE(empty, size_t{64} << 20) << "bytes of the first load above the start-up";
     size_t const covered = peak_of("DEMOFULL.MAP");
     EXPECT_EQ(Map.MapSize, TRect<int>(0, 0, 256, 255));
     int cells = 0, resource = 0;
