@@ -701,7 +701,9 @@ TEST_F(AircraftObjects, AnAircraftTypeOfTheWrongKindIsDroppedAtTheLoadsEnd) {
         AircraftClass* plane = Place(20, 20);
         plane->Class = static_cast<AircraftTypeClass*>(c.saved);
         Bytes const bytes = tv2test::Saved_In(false, [&](IStream* s) { return plane->Save(s, FALSE); });
+        // Gone before the load, so that its number is the loaded copy's alone.
         plane->Class = Heli;
+        delete plane;
         AircraftClass* loaded = new AircraftClass();
         ASSERT_EQ(tv2test::Loaded_In(bytes, false, [&](IStream* s) { return loaded->Load(s); }), S_OK);
         Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(c.saved)), c.saved);
@@ -711,10 +713,8 @@ TEST_F(AircraftObjects, AnAircraftTypeOfTheWrongKindIsDroppedAtTheLoadsEnd) {
         AircraftClass::Post_Load_Game();
         EXPECT_EQ(loaded->Class, c.after);
         EXPECT_EQ(loaded->House, Own);
-        EXPECT_EQ(plane->Class, Heli);
         loaded->IsInLimbo = true;
         delete loaded;
-        delete plane;
         tv2test::Reset_Saving();
     }
 }
