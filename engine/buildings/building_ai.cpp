@@ -322,7 +322,7 @@ void BuildingClass::AI() {
 
 #if TV2_EDITION_QM
     if (type->IsGattling) {
-        if (GattlingValue > 0) GattlingFrame++;
+        if (GattlingValue > 0) TurretAnimFrame++;
         if (Ammo == 0 && !type->Hospital && !type->Armory) Ammo = type->Ammo;
         if (Get_Mission() != MISSION_ATTACK && Rule != nullptr &&
             int(unsigned(Frame) - unsigned(LastFireFrame)) > Rule->GuardAreaTargetingDelay + 5) {
@@ -333,7 +333,7 @@ void BuildingClass::AI() {
                 if (GattlingValue < below) SetCurrentWeaponStage(stage - 1);
             }
         }
-        if (GattlingValue > 0) GattlingFrame++;
+        if (GattlingValue > 0) TurretAnimFrame++;
     } else if (Ammo == 0 && !type->Hospital && !type->Armory) {
         Ammo = type->Ammo;
     }

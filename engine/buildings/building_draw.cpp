@@ -405,7 +405,7 @@ void BuildingClass::Draw_Extras(Point2D const& at, TRect<int> const& clip) {
         if (!Turret_Shown(*this, type->Artillary)) return;
         int const k = UseVoxelCache ? turret_d32 : -1;
 #if TV2_EDITION_QM
-        unsigned const counter = unsigned(GattlingFrame);
+        unsigned const counter = unsigned(TurretAnimFrame);
 #else
         unsigned const counter = 0;
 #endif

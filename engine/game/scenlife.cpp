@@ -82,6 +82,7 @@
 #include "techno/techno.h"
 #include "triggers/tag.h"
 #include "units/atracker.h"
+#include "units/aircraft.h"
 #include "units/airstrike.h"
 #include "units/infantry.h"
 #include "units/unit.h"
@@ -445,6 +446,7 @@ void Post_Load_Game() {
     BuildingClass::Post_Load_Game();
     InfantryClass::Post_Load_Game();
     UnitClass::Post_Load_Game();
+    AircraftClass::Post_Load_Game();
     TechnoClass::Post_Load_Game();
 #if TV2_EDITION_QM
     AirstrikeClass::Post_Load_Game();

@@ -34,6 +34,7 @@
 #include "game/logic.h"
 #include "game/scenario.h"
 #include "graphics/scheme.h"
+#include "graphics/vanim.h"
 #include "graphics/vanimtype.h"
 #include "harness/mono.h"
 #include "houses/house.h"
@@ -492,7 +493,7 @@ void Write_Tables(std::FILE* file) {
     Empty_Table(file, "Event CRCs");
     Table(file, "Factory CRCs", Factories);
     Table(file, "Voxel Anim Type CRCs", VoxelAnimTypes);
-    Empty_Table(file, "Voxel Anim CRCs");
+    Table(file, "Voxel Anim CRCs", VoxelAnims);
     Table(file, "Warhead CRCs", Warheads);
     Table(file, "Weapon CRCs", Weapons);
     Table(file, "Particle Type CRCs", ParticleTypes);

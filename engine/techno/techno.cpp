@@ -115,7 +115,7 @@ TechnoClass::TechnoClass(HouseClass* house)
 #endif
       CurrentWeaponNumber(0), LastRank(-1),
 #if TV2_EDITION_QM
-      GattlingStage(0), GattlingValue(0), GattlingFrame(0), InitialOwner(house),
+      GattlingStage(0), GattlingValue(0), TurretAnimFrame(0), InitialOwner(house),
 #else
       InitialSide(-1),
 #endif

@@ -638,7 +638,8 @@ public:
 #if TV2_EDITION_QM
     int GattlingStage;
     int GattlingValue;
-    int GattlingFrame;
+    // Picks a still body's turret motion frame; a firing or spinning turret counts it up.
+    int TurretAnimFrame;
     HouseClass* InitialOwner;
 #else
     // The owner's side at construction, or at the first Unlimbo while it is still -1.

@@ -66,6 +66,13 @@ HRESULT AircraftClass::GetClassID(CLSID* clsid) {
     return Give_Class_ID(clsid, CLSID_AircraftClass);
 }
 
+void AircraftClass::Post_Load_Game() {
+    for (int i = 0; i < Aircraft.Count(); ++i) {
+        AircraftClass* const plane = Aircraft[i];
+        if (plane != nullptr) plane->Class = Loaded_Of_Kind(plane->Class, RTTI_AIRCRAFTTYPE);
+    }
+}
+
 // The locomotor comes with the foot object's record; the IFlyControl face is this object's own.
 HRESULT AircraftClass::Load(IStream* stream) {
     Leave_Target_Index(this);

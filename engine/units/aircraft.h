@@ -23,6 +23,8 @@ public:
     // The map's [Aircraft] lines.
     static void Read_INI(HXINIClass& ini);
     static void Write_INI(HXINIClass& ini);
+    // The end of a load: an aircraft's type names an aircraft type or nothing.
+    static void Post_Load_Game();
 
     // ---- Overrides, in the order of the game's dispatch table ----
     // The base edition names this slot Unknown_Virtual_0.

@@ -194,8 +194,10 @@ void UnitClass::Firing_AI() {
     WeaponDataStruct const* slot0 = Get_Class_Weapon_Data(0);
     if (Target == nullptr || slot0 == nullptr || slot0->WeaponType == nullptr) {
 #if TV2_EDITION_QM
-        // The turret's motion frame counter waits for the techno's drawing state.
-        if (Class != nullptr && Class->IsGattling) GattlingRateDown(1);
+        if (Class != nullptr && Class->IsGattling) {
+            GattlingRateDown(1);
+            if (GattlingValue >= 1) ++TurretAnimFrame;
+        }
 #endif
         return;
     }
@@ -258,6 +260,9 @@ void UnitClass::Firing_AI() {
             GattlingRateUp(1);
         else
             GattlingRateDown(1);
+        if (GattlingValue >= 1) ++TurretAnimFrame;
+    } else if (answer == FIRE_OK || answer == FIRE_REARMING) {
+        ++TurretAnimFrame;
     }
 #endif
 }

@@ -272,8 +272,16 @@ bool UnitClass::Unit_Draw_Voxel(Point2D const& pixel, TRect<int> const& clip, in
     MotionLibrary const* const body_motion = type->BodyVoxel.MotionLibrary;
     int const body_frames = body_motion != nullptr && !body_motion->LoadFailed ? body_motion->FrameCount : 0;
     int const body_frame = Safe_Modulo(AnimationStep, body_frames);
-    // No turret of ours animates on its own, so a still body leaves the turret at frame 0.
+#if TV2_EDITION_QM
+    // A moving body carries its turret along; a still one lets the turret run its own motion.
+    MotionLibrary const* const turret_motion = type->TurretVoxel.MotionLibrary;
+    int const turret_frames =
+        turret_motion != nullptr && !turret_motion->LoadFailed ? turret_motion->FrameCount : 0;
+    int const turret_frame =
+        body_frame != 0 || turret_frames <= 0 ? body_frame : int(unsigned(TurretAnimFrame) % unsigned(turret_frames));
+#else
     int const turret_frame = body_frame;
+#endif
 
     Surface* const saved = LogicalSurface;
     BSurface* const scratch = UnitTypeClass::EightBitSurface;

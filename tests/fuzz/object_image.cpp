@@ -136,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BuildingClass::Post_Load_Game();
         InfantryClass::Post_Load_Game();
         UnitClass::Post_Load_Game();
+        AircraftClass::Post_Load_Game();
         TechnoClass::Post_Load_Game();
 #if TV2_EDITION_QM
         AirstrikeClass::Post_Load_Game();
@@ -211,6 +212,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         building.Toggle_Laser_Fence_Post(true);
         building.Update_Laser_Fence_Connections(1);
         Check(plane);
+        // No aircraft type came with the load, so whatever the saved type named is gone.
+        if (plane.Class != nullptr) __builtin_trap();
         std::vector<AbstractClass const*> const loaded = {&unit, &plane, &rider, &soldier};
         Check(unit, &building, loaded);
         Check(soldier);
@@ -430,6 +433,20 @@ FuzzSeeds tv2_fuzz_seeds() {
     flyer.insert(flyer.end(), building_bytes.begin(), building_bytes.end());
     flyer.insert(flyer.end(), plane_bytes.begin(), plane_bytes.end());
     seeds.push_back(flyer);
+    // A plane whose saved type names the building, and one whose type names the vehicle.
+    plane.Class = reinterpret_cast<AircraftTypeClass*>(&building);
+    std::vector<uint8_t> const posing_as_building = tv2test::saved_bytes(plane);
+    plane.Class = reinterpret_cast<AircraftTypeClass*>(&unit);
+    std::vector<uint8_t> const posing_as_unit = tv2test::saved_bytes(plane);
+    plane.Class = nullptr;
+    std::vector<uint8_t> foreign{18};
+    foreign.insert(foreign.end(), building_bytes.begin(), building_bytes.end());
+    foreign.insert(foreign.end(), posing_as_building.begin(), posing_as_building.end());
+    seeds.push_back(foreign);
+    std::vector<uint8_t> vehicle_type{17};
+    vehicle_type.insert(vehicle_type.end(), unit_bytes.begin(), unit_bytes.end());
+    vehicle_type.insert(vehicle_type.end(), posing_as_unit.begin(), posing_as_unit.end());
+    seeds.push_back(vehicle_type);
     AircraftTrackerClass tracker;
     tracker.Bins[0].Add(&unit);
     tracker.Bins[217].Add(&unit);

@@ -642,12 +642,12 @@ TEST_F(BuildingTick, AmmunitionRefillsAndAnIdleGattlingSpinsDown) {
         Frame = 1000;
         building->GattlingValue = c.value;
         building->GattlingStage = c.stage;
-        building->GattlingFrame = 0;
+        building->TurretAnimFrame = 0;
         building->LastFireFrame = c.last_fire;
         building->AI();
         EXPECT_EQ(building->GattlingValue, c.value_after) << c.value << " " << c.last_fire;
         EXPECT_EQ(building->GattlingStage, c.stage_after) << c.value << " " << c.last_fire;
-        EXPECT_EQ(building->GattlingFrame, c.frames_after) << c.value << " " << c.last_fire;
+        EXPECT_EQ(building->TurretAnimFrame, c.frames_after) << c.value << " " << c.last_fire;
     }
 #endif
 }

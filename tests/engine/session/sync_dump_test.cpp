@@ -18,6 +18,8 @@
 #include "files/straw.h"
 #include "foundation/strtable.h"
 #include "frontend/buildinfo.h"
+#include "graphics/vanim.h"
+#include "graphics/vanimtype.h"
 #include "game/logic.h"
 #include "harness/mono.h"
 #include "houses/house.h"
@@ -508,6 +510,53 @@ TEST_F(SyncWorld, TheFormatCases) {
         headers++;
     EXPECT_EQ(headers, 3u) << dump;
     (void)empty;
+}
+
+// Two debris pieces in flight fill their table. The lines were worked out with python's
+// zlib.crc32 over each piece's bytes in checksum order (identifier, dirty flag, strength, the
+// object flags, position, marker, type, owner, expiring, hidden, frames left): the first line
+// covers the first piece's 40 bytes, the second both pieces' 88.
+TEST_F(SyncWorld, TheVoxelAnimTableListsEveryPieceInFlight) {
+    VoxelAnimTypeClass* kind = VoxelAnimTypeClass::Find_Or_Make("TDEBRIS");
+    kind->ID = 0x33;
+    auto const piece = [](int id, bool dirty, int strength, bool on_map, bool redraw, bool limbo, Coord at,
+                          int marker, bool expiring, bool hidden, int frames) {
+        VoxelAnimClass* made = new VoxelAnimClass();
+        made->ID = id;
+        made->Dirty = dirty;
+        made->Strength = strength;
+        made->IsOnMap = on_map;
+        made->NeedsRedraw = redraw;
+        made->IsSelected = false;
+        made->IsInLimbo = limbo;
+        made->HasParachute = false;
+        made->OnBridge = false;
+        made->IsFalling = false;
+        made->DiesOnLanding = false;
+        made->IsAlive = true;
+        made->Location = at;
+        made->Marker = marker;
+        made->IsExpiring = expiring;
+        made->IsHidden = hidden;
+        made->RemainingFrames = frames;
+        return made;
+    };
+    piece(0x101, false, 77, true, false, false, Coord(1000, 2000, 30), -1, false, false, 40);
+    VoxelAnimClass* second = piece(0x102, true, 5, false, true, true, Coord(256, 512, 0), 7, true, true, 3);
+    second->Type = kind;
+    second->OwnerHouse = Jade;
+    std::string const dump = Full_Dump();
+    VoxelAnimClass::Init_Clear();
+
+    std::string const header = "*************** Voxel Anim CRCs**************\n\nIndex     CRC\n"
+                               "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n";
+    size_t const at = dump.find(header);
+    ASSERT_NE(at, std::string::npos) << dump;
+    size_t const body = at + header.size();
+    EXPECT_EQ(dump.substr(body, dump.find("\n\n", body) - body),
+              "00000      f500cf76\n"
+              "00001      53c84f23")
+        << dump;
 }
 
 TEST_F(SyncWorld, TheLocalHouseIndexNamesTheFile) {

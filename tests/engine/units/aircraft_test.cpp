@@ -27,6 +27,7 @@
 #include "units/airctype.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
+#include "units/unittype.h"
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
@@ -680,6 +681,43 @@ INSTANTIATE_TEST_SUITE_P(Layouts, AircraftRecord, ::testing::Values(false, true)
                          [](::testing::TestParamInfo<bool> const& info) {
                              return info.param ? std::string("Windows") : std::string("Native");
                          });
+
+// A saved aircraft type that names a thing of another kind (the owner's house, a vehicle type) is
+// dropped at the end of the load, so nothing, its deletion included, reads it as an aircraft type;
+// one that names an aircraft type stays.
+TEST_F(AircraftObjects, AnAircraftTypeOfTheWrongKindIsDroppedAtTheLoadsEnd) {
+    UnitTypeClass* truck = new UnitTypeClass("DTRUCK");
+    struct Case {
+        char const* name;
+        void* saved;
+        AircraftTypeClass* after;
+    } const cases[] = {
+        {"a house", Own, nullptr},
+        {"a vehicle type", truck, nullptr},
+        {"an aircraft type", Heli, Heli},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        AircraftClass* plane = Place(20, 20);
+        plane->Class = static_cast<AircraftTypeClass*>(c.saved);
+        Bytes const bytes = tv2test::Saved_In(false, [&](IStream* s) { return plane->Save(s, FALSE); });
+        // Gone before the load, so that its number is the loaded copy's alone.
+        plane->Class = Heli;
+        delete plane;
+        AircraftClass* loaded = new AircraftClass();
+        ASSERT_EQ(tv2test::Loaded_In(bytes, false, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(c.saved)), c.saved);
+        if (c.saved != Own) Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(Own)), Own);
+        Swizzler.Process_Tables();
+        ASSERT_EQ(static_cast<void*>(loaded->Class), c.saved);
+        AircraftClass::Post_Load_Game();
+        EXPECT_EQ(loaded->Class, c.after);
+        EXPECT_EQ(loaded->House, Own);
+        loaded->IsInLimbo = true;
+        delete loaded;
+        tv2test::Reset_Saving();
+    }
+}
 
 TEST_F(AircraftObjects, ARecordCutAnywhereLoadsWithoutFault) {
     AircraftClass* plane = Place(20, 20);

@@ -35,6 +35,7 @@
 #include "graphics/voxmat.h"
 #include "locomotion/loco.h"
 #include "combat/spawnmanager.h"
+#include "combat/weapon.h"
 #include "display/mouse.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -254,6 +255,126 @@ TEST_F(Drawing, CacheKeysCarryFacingsAndFramesAndAreOffWithoutTheCache) {
     Draw(unit);
     for (Call const& call : unit->Calls) EXPECT_EQ(call.key, -1) << call.part;
 }
+
+// The turret's frame, worked by hand with a four-frame body and a five-frame turret: a body in
+// motion (frame not 0) carries the turret to its own frame; a still body lets the turret show its
+// own counter modulo its five frames (expansion; the base always shows the body's frame). The
+// turret key carries the frame in bits 16 to 23.
+TEST_F(Drawing, AStillBodysTurretShowsItsOwnFrame) {
+    Tank->Turret = true;
+    Load_Model(Tank->BodyVoxel, 4);
+    Load_Model(Tank->TurretVoxel, 5);
+    Recorder* unit = Make();
+    unit->SecondaryFacing.Set(DirType{(unsigned short)(13 << 11), 0});
+    struct Case {
+        int step;
+        int counter;
+        int frame;
+    } const cases[] = {
+#if TV2_EDITION_QM
+        {6, 13, 2}, {5, 0, 1}, {4, 13, 3}, {0, 9, 4}, {0, 10, 0}, {8, 0, 0}, {0, 7, 2},
+#else
+        {6, 13, 2}, {5, 0, 1}, {4, 0, 0}, {0, 0, 0},
+#endif
+    };
+    for (Case const& c : cases) {
+        unit->AnimationStep = c.step;
+#if TV2_EDITION_QM
+        unit->TurretAnimFrame = c.counter;
+#endif
+        Draw(unit);
+        ASSERT_EQ(unit->Order(), "BT") << c.step << " " << c.counter;
+        EXPECT_EQ(unit->Calls[0].frame, c.step % 4) << c.step << " " << c.counter;
+        EXPECT_EQ(unit->Calls[1].frame, c.frame) << c.step << " " << c.counter;
+        int const body = unit->Calls[0].key;
+        int turret = (body & ~0x3FF) | 13;
+#if TV2_EDITION_QM
+        turret |= c.frame << 16;
+#endif
+        EXPECT_EQ(unit->Calls[1].key, turret) << c.step << " " << c.counter;
+    }
+#if TV2_EDITION_QM
+    // A turret without motion frames stays at frame 0 on a still body.
+    Tank->TurretVoxel.MotionLibrary->LoadFailed = true;
+    unit->AnimationStep = 0;
+    unit->TurretAnimFrame = 13;
+    Draw(unit);
+    ASSERT_EQ(unit->Order(), "BT");
+    EXPECT_EQ(unit->Calls[1].frame, 0);
+    Tank->TurretVoxel.MotionLibrary->LoadFailed = false;
+#endif
+}
+
+#if TV2_EDITION_QM
+// A vehicle that answers a chosen fire test and fires nothing.
+class Answering : public Recorder {
+public:
+    using Recorder::Recorder;
+    FireErrorType Can_Fire(AbstractClass*, int, bool) const override { return Answer; }
+    BulletClass* Fire_At(AbstractClass*, int) override { return nullptr; }
+    FireErrorType Answer = FIRE_OK;
+};
+
+// The firing logic counts the turret's frames: a gattling type by one whenever its spin is 1 or
+// more after the frame's change of spin (up 5 while it engages, down 3 otherwise, also without a
+// target), any other type by one when it may fire or is rearming. Worked by hand from a counter of 10.
+TEST_F(Drawing, TheFiringLogicCountsTheTurretFrames) {
+    WeaponTypeClass* gun = new WeaponTypeClass("DGUN");
+    Tank->GetWeapon(0).WeaponType = gun;
+    UnitTypeClass* spinner = new UnitTypeClass("DSPIN");
+    spinner->SpeedType = SPEED_TRACK;
+    spinner->Strength = 300;
+    spinner->Locomotor = LocomotionClass::CLSIDs::Drive;
+    spinner->GetWeapon(0).WeaponType = gun;
+    spinner->IsGattling = true;
+    spinner->WeaponStages = 2;
+    spinner->Stage[0] = 50;
+    spinner->Stage[1] = 1000;
+    spinner->RateUp = 5;
+    spinner->RateDown = 3;
+    HouseClass* other = new HouseClass(new HouseTypeClass("Otherland"));
+    UnitClass* enemy = new UnitClass(Tank, other);
+    ASSERT_TRUE(enemy->Unlimbo(Centre(24, 20), DirType{0, 0}));
+    struct Case {
+        bool gattling;
+        bool target;
+        FireErrorType answer;
+        int spin;
+        int spin_after;
+        int frame_after;
+    } const cases[] = {
+        {true, false, FIRE_OK, 0, 0, 10},
+        {true, false, FIRE_OK, 4, 1, 11},
+        {true, false, FIRE_OK, 3, 0, 10},
+        {true, true, FIRE_OK, 0, 5, 11},
+        {true, true, FIRE_TURNING, 0, 5, 11},
+        {true, true, FIRE_OUT_OF_RANGE, 2, 0, 10},
+        {true, true, FIRE_OUT_OF_RANGE, 7, 4, 11},
+        {false, true, FIRE_OK, 0, 0, 11},
+        {false, true, FIRE_REARMING, 0, 0, 11},
+        {false, true, FIRE_NOT_FACING, 0, 0, 10},
+        {false, true, FIRE_OUT_OF_RANGE, 0, 0, 10},
+        {false, false, FIRE_OK, 0, 0, 10},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gattling) + " " + std::to_string(c.target) + " " +
+                     std::to_string(int(c.answer)) + " " + std::to_string(c.spin));
+        Answering* unit = new Answering(c.gattling ? spinner : Tank, Own);
+        ASSERT_TRUE(unit->Unlimbo(Centre(20, 20), DirType{0, 0}));
+        unit->Answer = c.answer;
+        unit->Target = c.target ? enemy : nullptr;
+        unit->GattlingValue = c.spin;
+        unit->TurretAnimFrame = 10;
+        unit->Firing_AI();
+        EXPECT_EQ(unit->GattlingValue, c.spin_after);
+        EXPECT_EQ(unit->TurretAnimFrame, c.frame_after);
+        unit->Target = nullptr;
+        delete unit;
+    }
+    delete enemy;
+    delete other;
+}
+#endif
 
 // A spawner with its spawns all out shows its alternative body under keys with bit 16.
 TEST_F(Drawing, ASpawnerWithoutItsSpawnsShowsTheAlternativeBody) {
