@@ -1151,8 +1151,10 @@ bool DriveLocomotionClass::While_Moving(bool no_accumulate) {
     // 3.
     int a = SpeedAccum + (no_accumulate ? 0 : object->Current_Speed());
 
-    // 4. A tube.
-    if (tube && TrackNumber == -1) {
+    // 4. A tube. A turn given up in the same decision leaves its number behind with no head-to
+    // point; stepping that track would measure it from no point at all, so a vehicle driving no
+    // track takes the tube.
+    if (tube && (TrackNumber == -1 || !IsDriving)) {
         object->Mark(MARK_UP);
         Clear_Head_To();
         int const index = object->Get_Cell_Ptr()->TubeIndex;

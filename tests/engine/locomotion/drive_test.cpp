@@ -11,6 +11,7 @@
 #include "effects/anim.h"
 #include "effects/animtype.h"
 #include "map/overtype.h"
+#include "map/tube.h"
 #include "objbase.h"
 #include "tests/engine/locomotion/drive_world.h"
 #include "tests/fixtures/child_process.h"
@@ -342,6 +343,49 @@ TEST_F(DriveWorld, APathFacingOutsideTheFacingsStopsTheVehicle) {
         EXPECT_EQ(said.find("drive: ", first + 1), std::string::npos) << said;
         tank->Limbo();
         delete tank;
+    }
+}
+
+// A turn to the cell after next that is refused there is given up and the path searched anew
+// in the same decision; the turn's number stays behind while no head-to point is left. When the
+// new path begins with the tube step at a tube entrance, the vehicle enters the tube where it
+// stands, whether the step is met at once or in the next frame, instead of driving the forgotten
+// turn from no point at all.
+TEST_F(DriveWorld, ATubeStepAfterAGivenUpTurnEntersTheTube) {
+    for (bool next_frame : {false, true}) {
+        SCOPED_TRACE(next_frame ? "the next frame" : "at once");
+        // From (10, 12) five steps east to (15, 12).
+        TubeClass* tube = new TubeClass(Cell(10, 12), FACING_E);
+        for (int step = 0; step < 5; ++step) tube->Add_Direction(FACING_E);
+        ASSERT_EQ(Map[Cell(10, 12)].TubeIndex, 0);
+        DriveTank* tank = Place(10, 12, 4, {8, 3, 3}, 17, 14);
+        DriveLocomotionClass* loco = tank->Drive();
+        // As the refused south to south-east turn leaves it.
+        loco->TrackNumber = 4 * 8 + 3;
+        loco->TrackIndex = 0;
+        loco->HeadToCoord = COORD_NONE;
+        loco->IsDriving = false;
+        loco->SpeedAccum = 8;
+        if (next_frame) {
+            Run(tank);
+        } else {
+            loco->While_Moving(true);
+        }
+        EXPECT_EQ(tank->Location, Centre(10, 12));
+        EXPECT_EQ(tank->TubeIndex, 0);
+        EXPECT_EQ(tank->TubeStep, 0);
+        // The first cell of the tube, flat ground: no height change.
+        EXPECT_EQ(tank->TubeCoord, Centre(11, 12));
+        EXPECT_EQ(loco->HeadToCoord, Centre(15, 12));
+        EXPECT_EQ(loco->TrackNumber, -1);
+        EXPECT_TRUE(loco->IsDriving);
+        EXPECT_EQ(int(tank->Path[0]), 3);
+        EXPECT_EQ(int(tank->Path[1]), 3);
+        EXPECT_EQ(int(tank->Path[2]), -1);
+        tank->TubeIndex = -1;
+        tank->Limbo();
+        delete tank;
+        delete tube;
     }
 }
 

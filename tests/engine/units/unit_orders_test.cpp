@@ -1796,18 +1796,14 @@ struct SeededRun : UnitOrders {
                 Open.push_back(Cell(x, y));
             }
         }
-        // A pair of tubes under the pocket's wall, each ending where the other starts. (The base
-        // edition's drive through a tube is not trusted yet: a vehicle handed a tube step away
-        // from the entrance lands off the map.)
+        // A pair of tubes under the pocket's wall, each ending where the other starts.
         while (Tubes.Count() > 0) delete Tubes[0];
-#if TV2_EDITION_QM
         TubeClass* in = new TubeClass(Cell(16, 20), FACING_E);
         for (int step = 0; step < 5; ++step) in->Add_Direction(FACING_E);
         At(16, 20).TubeIndex = short(Tubes.ID(in));
         TubeClass* out = new TubeClass(Cell(21, 20), FACING_W);
         for (int step = 0; step < 5; ++step) out->Add_Direction(FACING_W);
         At(21, 20).TubeIndex = short(Tubes.ID(out));
-#endif
         Fleet.clear();
         testing::internal::CaptureStderr();
         while (Fleet.size() < 200) {
@@ -1847,6 +1843,9 @@ struct SeededRun : UnitOrders {
             ASSERT_TRUE(unit->IsAlive && !unit->IsInLimbo) << "frame " << frame;
             ASSERT_TRUE(unit->Destination == nullptr || unit->Destination->Fetch_RTTI() == RTTI_CELL)
                 << "frame " << frame;
+            // In a tube or not, a vehicle never leaves the map.
+            ASSERT_TRUE(Map.In_Radar(unit->Location))
+                << "frame " << frame << " at " << unit->Location.X << "," << unit->Location.Y;
             if (unit->TubeIndex >= 0) ++InTube;
             bool const transit = unit->TubeIndex >= 0 || (unit->Locomotor && unit->Locomotor->Is_Moving_Now());
             if (transit) continue;
@@ -1932,9 +1931,7 @@ TEST_F(SeededRun, TwoHundredVehiclesOnRandomErrandsKeepToCellsTheyMayHold) {
         if (Fleet[i]->Get_Cell() != first[i]) ++moved;
     // The run is a drive, not a standstill, and some of it goes through the tubes.
     EXPECT_GT(moved, 50);
-#if TV2_EDITION_QM
     EXPECT_GT(InTube, 0);
-#endif
 }
 
 // The same run saved and loaded at frame 1,000 puts every vehicle where the unbroken run has it
