@@ -311,8 +311,8 @@ void Tactical::Draw_Waypoints(bool flag) {
                     Draw_Shape(*LogicalSurface, *MouseDrawer, WaypointMouseShapes, frame,
                                Point2D{at.X, at.Y - 1}, TacticalRect, ShapeFlags_Type(0x600), nullptr, 0,
                                ZGRADIENT_0, 1000);
-                // Three digits and the end fit the number's buffer.
-                char digits[4];
+                // The number's buffer holds three digits and the end.
+                char digits[12];
                 std::snprintf(digits, sizeof(digits), "%d", j);
                 unsigned short text[4] = {};
                 for (int i = 0; i < 3 && digits[i] != 0; ++i) text[i] = (unsigned short)digits[i];

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/display.h"
 #include "display/mouse.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
@@ -158,6 +159,32 @@ TEST_F(ChainSave, AMapSavedAndLoadedIsTheSameMap) {
     while (CellClass* cell = Map.Iterate()) EXPECT_EQ(&Map[cell->CellID], cell);
     // And it saves to as many bytes again.
     EXPECT_EQ(Saved().size(), bytes.size());
+}
+
+// The stream's theater gives way to the loaded scenario's, whose data the load sets up; a load that
+// fails leaves no theater counted as set up, so the next one reads its data afresh.
+TEST_F(ChainSave, TheLoadSetsUpTheScenariosTheater) {
+    Make_Saved_Map(8, 8);
+    Scen->Theater = TheaterType(2);
+    std::vector<unsigned char> const bytes = Saved();
+    Scen->Theater = TheaterType(1);
+    LastTheater = TheaterType(2);
+    {
+        tv2test::MemoryStream in(bytes);
+        testing::internal::CaptureStderr();
+        HRESULT const result = Map.Load(&in);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(result, S_OK);
+    }
+    EXPECT_EQ(LastTheater, TheaterType(1));
+
+    std::vector<unsigned char> cut(bytes.begin(), bytes.end() - 3);
+    tv2test::MemoryStream in(cut);
+    testing::internal::CaptureStderr();
+    HRESULT const result = Map.Load(&in);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(FAILED(result));
+    EXPECT_EQ(LastTheater, THEATER_NONE);
 }
 
 // Every byte of the layers, the theater, the fields and the zone records, of the first cell and of
