@@ -281,7 +281,7 @@ HRESULT MouseClass::Load_Map_Part(IStream* stream) {
     result = Read_Value(stream, fields);
     if (FAILED(result)) return result;
     int const w = fields.MapSize.Width, h = fields.MapSize.Height;
-    if (fields.MapSize.X != 0 || fields.MapSize.Y != 0 || w <= 0 || h <= 0 || w + h > MAP_CELL_W - 1)
+    if (fields.MapSize.X != 0 || fields.MapSize.Y != 0 || w <= 0 || h <= 0 || w > MAP_CELL_W - 1 - h)
         return Refuse("the map's size");
     TRect<int> const& local = fields.LocalSize;
     if (local.X < 0 || local.Y < 0 || local.Width < 0 || local.Height < 0 || local.X > w || local.Y > 2 * h ||

@@ -297,7 +297,8 @@ void Tactical::Draw_Waypoints(bool flag) {
     int const current = PlayerPtr->Get_Current_Waypoint_Path();
     int const width = TacticalDimensions.Width, height = TacticalDimensions.Height;
     for (int p = 0; p < 12; ++p) {
-        WaypointPathClass* const path = PlayerPtr->Ensure_Path(p);
+        // A path the house never made holds no waypoints; making it would take an object number.
+        WaypointPathClass* const path = Find_House_Path(PlayerPtr, p);
         if (path == nullptr || path->Count() == 0) continue;
         DisplayClass::Update_Waypoint_Color(p);
         // The path's lines take its own colours, just set.

@@ -253,6 +253,8 @@ TEST_F(ChainSave, ImpossibleFieldsAreRefused) {
     } const cases[] = {
         {fields + 3 * 4 + 2 * 4, 0, "a map without width"},
         {fields + 3 * 4 + 2 * 4, 600, "a map wider than the table"},
+        {fields + 3 * 4 + 2 * 4, 2147483647, "a width whose sum with the height passes the largest int"},
+        {fields + 3 * 4 + 3 * 4, 2147483647, "a height whose sum with the width passes the largest int"},
         {fields + 3 * 4 + 16 + 2 * 4, -1, "a visible part of negative width"},
     };
     testing::internal::CaptureStderr();
