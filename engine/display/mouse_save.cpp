@@ -7,10 +7,16 @@
 #include <vector>
 
 #include "display/mouse.h"
+#include "buildings/builtype.h"
 #include "display/tactical.h"
+#include "effects/animtype.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "map/cell.h"
+#include "map/isotype.h"
+#include "map/overtype.h"
+#include "map/smudtype.h"
+#include "map/terrtype.h"
 #include "originalsave.h"
 #include "save/swizzle.h"
 #include "winerror.h"
@@ -241,15 +247,41 @@ HRESULT MouseClass::Load(IStream* stream) {
     return scope.Keep(result);
 }
 
+namespace {
+
+// The loaded cells name their tiles and the map its terrain and overlays: the theater's types and
+// tiles are made ready to draw them. Setting them up takes no object numbers from the game.
+void Set_Up_Loaded_Theater(TheaterType theater) {
+    int const unique = Scen != nullptr ? Scen->UniqueIDCounter : 0;
+    TerrainTypeClass::Init(theater);
+    if (theater != LastTheater) {
+        IsometricTileTypeClass::Read_Control_File(theater, true);
+    } else {
+        IsometricTileTypeClass::Clear_Use_Counts();
+    }
+    IsometricTileTypeClass::Load_Tiles(Debug_Map || Debug_ForceScenario, Scen != nullptr && Scen->IsRandom);
+    OverlayTypeClass::Init(theater);
+    BuildingTypeClass::Init(theater);
+    AnimTypeClass::Init(theater);
+    SmudgeTypeClass::Init(theater);
+    if (Scen != nullptr) Scen->UniqueIDCounter = unique;
+    LastTheater = theater;
+}
+
+} // namespace
+
 HRESULT MouseClass::Load_Map_Part(IStream* stream) {
     int theater = 0;
     HRESULT result = Read_Value(stream, theater);
     if (FAILED(result)) return result;
+    // The scenario, loaded before the map, names the theater; until the theater's data is set up
+    // again nothing counts as loaded for it.
+    LastTheater = THEATER_NONE;
     SavedFields fields{};
     result = Read_Value(stream, fields);
     if (FAILED(result)) return result;
     int const w = fields.MapSize.Width, h = fields.MapSize.Height;
-    if (fields.MapSize.X != 0 || fields.MapSize.Y != 0 || w <= 0 || h <= 0 || w + h > MAP_CELL_W - 1)
+    if (fields.MapSize.X != 0 || fields.MapSize.Y != 0 || w <= 0 || h <= 0 || w > MAP_CELL_W - 1 - h)
         return Refuse("the map's size");
     TRect<int> const& local = fields.LocalSize;
     if (local.X < 0 || local.Y < 0 || local.Width < 0 || local.Height < 0 || local.X > w || local.Y > 2 * h ||
@@ -423,6 +455,11 @@ HRESULT MouseClass::Load_Map_Part(IStream* stream) {
     DefaultShape = fields.DefaultShape;
     ShapeFrame = fields.ShapeFrame;
     DraggedWaypoint = nullptr;
-    (void)theater;
+    if (Scen != nullptr) {
+        theater = int(Scen->Theater);
+    } else if (theater < THEATER_FIRST || theater >= THEATER_COUNT) {
+        return S_OK;
+    }
+    Set_Up_Loaded_Theater(TheaterType(theater));
     return S_OK;
 }

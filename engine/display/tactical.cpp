@@ -1043,6 +1043,7 @@ void Tactical::Draw_Objects(bool flag) {
     Rendered.Clear();
     Add_Buildings_To_Selectable(TRect<int>{0, 0, TacticalRect.Width, TacticalRect.Height});
     // The markers under the objects, and over them after the objects.
+    Draw_Waypoints(false);
     Draw_Rally_Points(false);
     Draw_Placement(false);
     auto ordinary = [&](ObjectClass* object) {
@@ -1098,6 +1099,7 @@ void Tactical::Draw_Objects(bool flag) {
         Point2D pixel;
         if (Coord_To_Pixel(object->Center_Coord(), pixel)) object->Draw_Post_Render(pixel, TacticalRect);
     }
+    Draw_Waypoints(true);
     Draw_Rally_Points(true);
     Draw_Placement(true);
     Draw_Radial_Indicators();

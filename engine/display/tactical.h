@@ -14,6 +14,7 @@ class BuildingTypeClass;
 class CellClass;
 class ColorScheme;
 class ObjectClass;
+typedef struct SHPStruct ShapeSet;
 class Surface;
 
 // One rectangle of the view to redraw in the next terrain stage; with Alpha the shroud and the
@@ -187,6 +188,9 @@ public:
     void Draw_Firestorm_Wall_Placement(bool flag, Cell const& cell);
     void Draw_Wall_Placement(bool flag, Cell const& cell);
     void Draw_Rally_Points(bool flag);
+    // The player's waypoint paths: each marker in the pass its shroud state picks, the lines in
+    // both.
+    void Draw_Waypoints(bool flag);
     void Draw_Radial_Indicators();
     void Draw_Rubber_Band();
     // The cells a fence, firestorm wall or wall placed at `from` would fill toward `direction`
@@ -197,6 +201,23 @@ public:
                       int capacity) const;
     // The placement ring's pulse now.
     static int Radial_Pulse();
+    // One of the aimed super weapon's rings: its radius in cells, its shade toward black (of 256)
+    // and whether the radius is cut to whole cells.
+    struct RingStruct {
+        float Radius;
+        int Shade;
+        bool Whole;
+    };
+    enum { RING_LIMIT = 256 };
+    // The rings of a range: one with no multiplier, else one every 1/multiplier cells from the
+    // centre out, each ten shades on from the last, turning at 0 and 100.
+    static int Super_Weapon_Rings(float range, int multiplier, int pulse, bool falling, RingStruct* out,
+                                  int capacity);
+    // Ten a call toward 100, then back toward 0.
+    static void Step_Pulse(int& pulse, bool& falling);
+    // Where both rings' pulses stand, and restarting them there.
+    static int Weapon_Pulse();
+    static void Set_Pulses(int placement, bool placement_falling, int weapon, bool weapon_falling);
 
     wchar_t CaptionText[CAPTION_LENGTH];
     int CaptionFrame;
@@ -230,6 +251,8 @@ public:
 
     // The areas to redraw in the next terrain stage, in view pixels.
     static DynamicVectorClass<DirtyAreaStruct> DirtyAreas;
+    // The cursor shapes the waypoint markers come from, loaded on first use.
+    static ShapeSet const* WaypointMouseShapes;
 
 private:
     template <class Drawer>

@@ -538,6 +538,12 @@ WaypointPathClass* HouseClass::Ensure_Path(int path) {
     return paths.Paths[path];
 }
 
+WaypointPathClass* Find_House_Path(HouseClass const* house, int path) {
+    STAND_IN("Find_House_Path");
+    if (house == nullptr || path < 0 || path >= 12) return nullptr;
+    return Paths_Of(house).Paths[path];
+}
+
 int HouseClass::New_Waypoint_Path() {
     STAND_IN("HouseClass::New_Waypoint_Path");
     StandInPaths& paths = Paths_Of(this);

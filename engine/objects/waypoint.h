@@ -56,6 +56,11 @@ public:
 
 extern DynamicVectorClass<WaypointPathClass*> WaypointPaths;
 
+class HouseClass;
+// The house's numbered path (0 to 11) when it has one, else null; asking makes none, so that
+// drawing the paths takes no object numbers from the game.
+WaypointPathClass* Find_House_Path(HouseClass const* house, int path);
+
 // "A" to "Z", then "AA" to "ZZ"; the empty text for -1. A static buffer the next call
 // overwrites.
 char const* Waypoint_To_Name(int number);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/display.h"
 #include "display/mouse.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
@@ -160,6 +161,32 @@ TEST_F(ChainSave, AMapSavedAndLoadedIsTheSameMap) {
     EXPECT_EQ(Saved().size(), bytes.size());
 }
 
+// The stream's theater gives way to the loaded scenario's, whose data the load sets up; a load that
+// fails leaves no theater counted as set up, so the next one reads its data afresh.
+TEST_F(ChainSave, TheLoadSetsUpTheScenariosTheater) {
+    Make_Saved_Map(8, 8);
+    Scen->Theater = TheaterType(2);
+    std::vector<unsigned char> const bytes = Saved();
+    Scen->Theater = TheaterType(1);
+    LastTheater = TheaterType(2);
+    {
+        tv2test::MemoryStream in(bytes);
+        testing::internal::CaptureStderr();
+        HRESULT const result = Map.Load(&in);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(result, S_OK);
+    }
+    EXPECT_EQ(LastTheater, TheaterType(1));
+
+    std::vector<unsigned char> cut(bytes.begin(), bytes.end() - 3);
+    tv2test::MemoryStream in(cut);
+    testing::internal::CaptureStderr();
+    HRESULT const result = Map.Load(&in);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(FAILED(result));
+    EXPECT_EQ(LastTheater, THEATER_NONE);
+}
+
 // Every byte of the layers, the theater, the fields and the zone records, of the first cell and of
 // the lists; through the zone arrays every 7th, through the other cells (whose records all fail
 // alike) every 31st.
@@ -226,6 +253,8 @@ TEST_F(ChainSave, ImpossibleFieldsAreRefused) {
     } const cases[] = {
         {fields + 3 * 4 + 2 * 4, 0, "a map without width"},
         {fields + 3 * 4 + 2 * 4, 600, "a map wider than the table"},
+        {fields + 3 * 4 + 2 * 4, 2147483647, "a width whose sum with the height passes the largest int"},
+        {fields + 3 * 4 + 3 * 4, 2147483647, "a height whose sum with the width passes the largest int"},
         {fields + 3 * 4 + 16 + 2 * 4, -1, "a visible part of negative width"},
     };
     testing::internal::CaptureStderr();

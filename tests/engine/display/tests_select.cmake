@@ -6,3 +6,5 @@ list(APPEND TEST_SOURCES map_mouse_test.cpp)
 list(APPEND TEST_SOURCES chain_save_test.cpp)
 # The markers drawn over the map.
 list(APPEND TEST_SOURCES map_marks_test.cpp)
+# The map's clicks with real vehicles selected.
+list(APPEND TEST_SOURCES real_clicks_test.cpp)
