@@ -205,26 +205,31 @@ struct DockRun : tv2test::UnitsWorld {
             std::vector<Coord> points;
             if (building->Class == Pad) {
                 for (int i = 0; i < building->Links.Length(); i++)
-                    if (building->Links[i] != nullptr) points.push_back(building->Docking_Coord(building->Links[i]));
+                    if (building->Links[i] != nullptr)
+                        points.push_back(building->Docking_Coord(building->Links[i]));
             } else {
                 points.push_back(building->Docking_Coord(nullptr));
             }
             for (Coord const& point : points) {
                 int on = 0;
                 for (TechnoClass* techno : Users) {
-                    bool const moving =
-                        static_cast<FootClass*>(techno)->Locomotor && static_cast<FootClass*>(techno)->Locomotor->Is_Moving_Now();
+                    bool const moving = static_cast<FootClass*>(techno)->Locomotor &&
+                                        static_cast<FootClass*>(techno)->Locomotor->Is_Moving_Now();
                     if (moving || techno->Get_Height_AGL() > 0) continue;
-                    if (std::abs(techno->Location.X - point.X) < 64 && std::abs(techno->Location.Y - point.Y) < 64) on++;
+                    if (std::abs(techno->Location.X - point.X) < 64 &&
+                        std::abs(techno->Location.Y - point.Y) < 64)
+                        on++;
                 }
-                ASSERT_LE(on, 1) << "frame " << frame << ": two on one dock of building " << Index_Of(building);
+                ASSERT_LE(on, 1) << "frame " << frame << ": two on one dock of building "
+                                 << Index_Of(building);
             }
         }
         for (TechnoClass* techno : Users) {
             for (int i = 0; i < techno->Links.Length(); i++) {
                 TechnoClass* const link = techno->Links[i];
                 if (link != nullptr)
-                    ASSERT_TRUE(link->ContainsLink(techno)) << "frame " << frame << ": one-sided from " << Index_Of(techno);
+                    ASSERT_TRUE(link->ContainsLink(techno))
+                        << "frame " << frame << ": one-sided from " << Index_Of(techno);
             }
         }
     }
@@ -260,8 +265,9 @@ struct DockRun : tv2test::UnitsWorld {
             // Nothing here fights: a user lost is a fault of the run.
             for (TechnoClass* techno : Users)
                 ASSERT_TRUE(techno->IsAlive && techno->Strength > 0)
-                    << "frame " << frame << ": user " << Index_Of(techno) << " lost, mission " << int(techno->Mission)
-                    << " at " << techno->Location.X << "," << techno->Location.Y << "," << techno->Location.Z;
+                    << "frame " << frame << ": user " << Index_Of(techno) << " lost, mission "
+                    << int(techno->Mission) << " at " << techno->Location.X << "," << techno->Location.Y
+                    << "," << techno->Location.Z;
             Process_Deferred_Deletion();
             if (check) Check(frame);
             if (traces != nullptr) traces->push_back(Trace());
@@ -276,7 +282,8 @@ struct DockRun : tv2test::UnitsWorld {
         std::vector<tv2test::Bytes> images;
         std::vector<TechnoClass*> const old = Users;
         for (TechnoClass* techno : old)
-            images.push_back(tv2test::Saved_In(false, [&](IStream* stream) { return techno->Save(stream, FALSE); }));
+            images.push_back(
+                tv2test::Saved_In(false, [&](IStream* stream) { return techno->Save(stream, FALSE); }));
         // The buildings' contacts as saved: the deleted ones would leave them.
         std::vector<std::vector<TechnoClass*>> contacts;
         std::vector<ObjectClass*> nexts;
@@ -300,10 +307,14 @@ struct DockRun : tv2test::UnitsWorld {
             } else {
                 techno = new AircraftClass();
             }
-            EXPECT_EQ(tv2test::Loaded_In(images[i], false, [&](IStream* stream) { return techno->Load(stream); }), S_OK);
+            EXPECT_EQ(
+                tv2test::Loaded_In(images[i], false, [&](IStream* stream) { return techno->Load(stream); }),
+                S_OK);
             Users.push_back(techno);
         }
-        auto here = [](void const* was, void* is) { Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(was)), is); };
+        auto here = [](void const* was, void* is) {
+            Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(was)), is);
+        };
         for (void* type : {static_cast<void*>(Tank), static_cast<void*>(Harv), static_cast<void*>(Heli),
                            static_cast<void*>(Depot), static_cast<void*>(Pad), static_cast<void*>(Refinery)})
             here(type, type);
@@ -402,7 +413,8 @@ TEST_F(DockRun, ASaveAndLoadAtFrame1500ContinuesAsTheUnbrokenRun) {
     std::vector<std::string> resumed;
     Run(random, 1, 1500, false, &resumed);
     ASSERT_EQ(resumed.size(), 1500u);
-    for (size_t i = 0; i < resumed.size(); i++) ASSERT_EQ(resumed[i], unbroken[i]) << "frame " << i + 1 << " before the save";
+    for (size_t i = 0; i < resumed.size(); i++)
+        ASSERT_EQ(resumed[i], unbroken[i]) << "frame " << i + 1 << " before the save";
     Save_And_Load_Users();
     ASSERT_EQ(Trace(), unbroken[1499]) << "the loaded objects as saved";
     Run(random, 1501, 3000, false, &resumed);
