@@ -134,6 +134,8 @@ struct DockRun : tv2test::UnitsWorld {
     void Make_Types() {
         Depot = Type("DRDEPOT", "3x3");
         Depot->UnitRepair = true;
+        // A depot's pad is driven onto.
+        Depot->NumberImpassableRows = 0;
         Pad = Type("DRPAD", "2x2");
         Pad->Helipad = true;
         Pad->UnitReload = true;
