@@ -115,10 +115,15 @@ void Aim(AircraftClass& plane) {
     plane.SecondaryFacing.Set_Desired(dir);
 }
 
-TypeList<BuildingTypeClass*>* Dock_List(AircraftTypeClass const* type) {
-    return reinterpret_cast<TypeList<BuildingTypeClass*>*>(
-        const_cast<TypeList<BuildingTypeClass const*>*>(&type->Dock));
-}
+// The type's dock list as the search takes it, copied: the list of const pointers is another class,
+// and calling into it through a cast pointer is undefined (the sanitizer stops on it).
+struct Dock_List {
+    explicit Dock_List(AircraftTypeClass const* type) {
+        for (int i = 0; i < type->Dock.Count(); ++i) List.Add(const_cast<BuildingTypeClass*>(type->Dock[i]));
+    }
+    operator TypeList<BuildingTypeClass*>*() { return &List; }
+    TypeList<BuildingTypeClass*> List;
+};
 
 // The cell on the owner's edge an aircraft flies off by; the none cell when the edge has none.
 Cell Edge_Cell(AircraftClass const& plane) {

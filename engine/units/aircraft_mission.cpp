@@ -56,10 +56,15 @@ bool Services(BuildingTypeClass const* type) {
     return type != nullptr && (type->UnitRepair || type->UnitReload);
 }
 
-TypeList<BuildingTypeClass*>* Dock_List(AircraftTypeClass const* type) {
-    return reinterpret_cast<TypeList<BuildingTypeClass*>*>(
-        const_cast<TypeList<BuildingTypeClass const*>*>(&type->Dock));
-}
+// The type's dock list as the search takes it, copied: the list of const pointers is another class,
+// and calling into it through a cast pointer is undefined (the sanitizer stops on it).
+struct Dock_List {
+    explicit Dock_List(AircraftTypeClass const* type) {
+        for (int i = 0; i < type->Dock.Count(); ++i) List.Add(const_cast<BuildingTypeClass*>(type->Dock[i]));
+    }
+    operator TypeList<BuildingTypeClass*>*() { return &List; }
+    TypeList<BuildingTypeClass*> List;
+};
 
 bool Moving(AircraftClass& plane) {
     return plane.Locomotor && plane.Locomotor->Is_Moving();

@@ -194,9 +194,12 @@ int UnitClass::Do_MISSION_REPAIR() {
     IsHarvesting = false;
     int const rate = Current_Mission_Control()->Normal_Delay();
 #if TV2_EDITION_QM
-    TypeList<BuildingTypeClass*>* bays =
-        Rule != nullptr ? reinterpret_cast<TypeList<BuildingTypeClass*>*>(&Rule->RepairBay) : nullptr;
-    if (bays == nullptr) return rate;
+    if (Rule == nullptr) return rate;
+    // Copied: the rules' list of const pointers is another class than the one the search takes.
+    TypeList<BuildingTypeClass*> bay_types;
+    for (int i = 0; i < Rule->RepairBay.Count(); ++i)
+        bay_types.Add(const_cast<BuildingTypeClass*>(Rule->RepairBay[i]));
+    TypeList<BuildingTypeClass*>* const bays = &bay_types;
     if (BuildingClass* bay = TryNearestDockBuilding(bays, 0, 0)) {
         if (Transmit_Message(RADIO_HELLO, bay) == RADIO_ROGER) {
             QueueMission(MISSION_ENTER, false);

@@ -394,6 +394,12 @@ void UnitClass::Assign_Destination(AbstractClass* target, bool plan) {
 #endif
         if (bay && unit_move_steps::Linked_To_Other(service, this)) {
             Assign_Archive_Target(service);
+        } else if ((bay || bunker) && ContainsLink(service) && service->ContainsLink(this)) {
+            // Already called in: the building's own go-to lands here, and asking to dock again
+            // would have it send the go-to once more, without end.
+            FootClass::Assign_Destination(target, plan);
+            DockSlot = -1;
+            return;
         } else if ((bay || bunker) && Transmit_Message(RADIO_HELLO, service) == RADIO_ROGER) {
             if (Transmit_Message(unit_move_steps::RADIO_DOCK_REQUEST, service) == RADIO_ROGER) {
                 FootClass::Assign_Destination(target, plan);
