@@ -87,7 +87,7 @@ TerrainClass::~TerrainClass() {
         IsAlive = true;
         Limbo();
     }
-    if (TargetIndex.Is_Present(ID) && TargetIndex[ID] == this) TargetIndex.Remove_Index(ID);
+    TargetIndex.Remove_Pair(ID, this);
 }
 
 HRESULT TerrainClass::GetClassID(CLSID* clsid) {
@@ -95,7 +95,7 @@ HRESULT TerrainClass::GetClassID(CLSID* clsid) {
 }
 
 HRESULT TerrainClass::Load(IStream* stream) {
-    if (TargetIndex.Is_Present(ID) && TargetIndex[ID] == this) TargetIndex.Remove_Index(ID);
+    TargetIndex.Remove_Pair(ID, this);
     HRESULT const result = ObjectClass::Load(stream);
     if (FAILED(result)) return result;
     TargetIndex.Add_Index(ID, this);

@@ -198,7 +198,7 @@ VeinholeMonsterClass::~VeinholeMonsterClass() {
     if (Strength > 0) Detach_This_From_All(this, true);
     Clear_Growth();
     VeinholeMonsters.Delete(this);
-    if (TargetIndex.Is_Present(ID) && TargetIndex[ID] == this) TargetIndex.Remove_Index(ID);
+    TargetIndex.Remove_Pair(ID, this);
 }
 
 HRESULT VeinholeMonsterClass::GetClassID(CLSID* clsid) {

@@ -1057,10 +1057,11 @@ void Enter_Target_Index(TechnoClass* techno) {
     TargetIndex.Add_Index(techno->ID, techno);
 }
 
-// Only its own entry: without a scenario every number is 0.
+// Only its own entry, whichever entry of its number a look-up would find: two live objects may
+// share a number (without a scenario every number is 0), and a left-behind entry would name
+// the object after its deletion.
 void Leave_Target_Index(TechnoClass const* techno) {
-    if (TargetIndex.Is_Present(techno->ID) && TargetIndex[techno->ID] == techno)
-        TargetIndex.Remove_Index(techno->ID);
+    TargetIndex.Remove_Pair(techno->ID, const_cast<TechnoClass*>(techno));
 }
 
 void Reenter_Target_Index(TechnoClass* techno) {
