@@ -1107,6 +1107,43 @@ void TechnoClass::Drop_Loaded_Links_Of_Other_Kinds() {
         FootClass* const foot = static_cast<FootClass*>(this);
         if (foot->InfestedBy != nullptr && !is_foot(foot->InfestedBy)) foot->InfestedBy = nullptr;
     }
+    // The links to houses, technos and foot objects name only their kind: a saved value that
+    // happens to be another object's address would otherwise be used as one of these.
+    auto const techno_only = [](auto*& link) {
+        if (link != nullptr && !static_cast<AbstractClass const*>(static_cast<void const*>(link))->Is_Techno_Kind())
+            link = nullptr;
+    };
+    auto const foot_only = [&](auto*& link) {
+        if (link != nullptr && !is_foot(link)) link = nullptr;
+    };
+    for (int i = 0; i < Links.Length(); ++i) techno_only(Links[i]);
+    of_kind(DisguisedAsHouse, RTTI_HOUSE);
+    of_kind(TemporalTargetOf, RTTI_TEMPORAL);
+    of_kind(Wave, RTTI_WAVE);
+    of_kind(OldTeam, RTTI_TEAM);
+    if (BehindAnim != nullptr && Loaded_Of_Kind(BehindAnim, RTTI_ANIM) == nullptr) {
+        BehindAnim = nullptr;
+#if !TV2_EDITION_QM
+        Leave_List(AnimPtrTracker, static_cast<AbstractClass const*>(this));
+#endif
+    }
+#if TV2_EDITION_QM
+    for (AnimClass** anim : {&DeployAnim, &MindControlRingAnim, &DrainAnim}) of_kind(*anim, RTTI_ANIM);
+#endif
+    techno_only(MindControlledBy);
+    techno_only(SpawnOwner);
+    techno_only(EnterNearbyTarget);
+#if TV2_EDITION_QM
+    for (HouseClass** house : {&InitialOwner, &ControllingHouse, &OwnerBeforeControl, &ChronoWarpedByHouse})
+        of_kind(*house, RTTI_HOUSE);
+    of_kind(Airstrike, RTTI_AIRSTRIKE);
+    of_kind(DrainTarget, RTTI_BUILDING);
+    for (TechnoClass** link : {&Transporter, &DrainedBy, &LocomotorSource, &SlaveOwner, &BunkerLink, &ManipulatedBy})
+        techno_only(*link);
+    foot_only(DirectRockerLink);
+    foot_only(LocomotorTarget);
+#endif
+    (void)foot_only;
 }
 
 void TechnoClass::Post_Load_Game() {

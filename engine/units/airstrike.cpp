@@ -117,7 +117,8 @@ bool AirstrikeClass::Can_Start_Mission(ObjectClass* object) const {
     using namespace airstrike_steps;
     if (IsInProgress) return object != Target;
     int const recharge = Elite(Designator) ? EliteAirstrikeRechargeTime : AirstrikeRechargeTime;
-    return Frame >= EndFrame + recharge || object != Target;
+    // Loaded frames may lie anywhere: the sum is taken wide.
+    return (long long)Frame >= (long long)EndFrame + recharge || object != Target;
 }
 
 void AirstrikeClass::StartMission(ObjectClass* object) {

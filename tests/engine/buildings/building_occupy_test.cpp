@@ -31,6 +31,9 @@
 #include "sound/voc.h"
 #include "triggers/tag.h"
 #include "locomotion/drive.h"
+#include "locomotion/loco.h"
+#include "map/map.h"
+#include "session/session.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "units/infantry.h"
@@ -879,6 +882,465 @@ TEST_F(BuildingOccupy, ASeededGarrisonAndCaptureRunKeepsEverySoldierAndBuildingI
     EXPECT_EQ(straight.ejected, reloaded.ejected);
     EXPECT_EQ(straight.captured, reloaded.captured);
     EXPECT_EQ(straight.cleared, reloaded.cleared);
+}
+
+// The zones a path search reads, all clear ground.
+void Clear_Zones() {
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
+        record.Level = 0;
+        record.Passability = (unsigned char)PASSABILITY_CLEAR;
+    }
+    Map.Compute_Zone_Connections();
+    Map.Zone_Reset();
+    Map.Reset_All_Subzones();
+}
+
+// A seeded run of every kind of occupant: 200 soldiers of two houses (one in seven clears
+// garrisons, one in five is an engineer that takes the plants) and 20 vehicles that drive on
+// their own frames, with four civilian garrisons, three bunkers (the base edition has none: more
+// garrisons) and three plants and consumers, for 3,000 frames of random orders. Every frame each
+// living soldier sits in exactly one building or stands on the map, each vehicle is claimed by
+// one bunker at most and names only the bunker that holds it, each building is on its owner's
+// list alone and each house's power equals a rebuild. A second run of the same seed saves every
+// vehicle and building at frame 1,500, throws the originals away and goes on with the loaded
+// copies: in the expansion it ends exactly as the first.
+TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantInOnePlace) {
+    DWORD drive_cookie = 0, ship_cookie = 0;
+    ASSERT_TRUE(SUCCEEDED(Register_Track_Locomotors(&drive_cookie, &ship_cookie)));
+    Session.Type = GAME_NORMAL;
+    UnitTypeClass* tank = new UnitTypeClass("OCRUNTANK");
+    tank->Strength = 300;
+    tank->Owner = -1;
+    tank->Speed = 12;
+    tank->Locomotor = LocomotionClass::CLSIDs::Drive;
+    tank->SpeedType = SPEED_TRACK;
+    InfantryTypeClass* engineer = new InfantryTypeClass("OCRUNENG");
+    engineer->Strength = 100;
+    engineer->Owner = -1;
+    engineer->Engineer = true;
+    HouseClass* const houses[] = {Own, Rival, Neutral};
+    BuildingTypeClass* types[10];
+    for (int k = 0; k < 10; ++k) {
+        std::string const id = "OCMIX" + std::to_string(k);
+        types[k] = Type(id.c_str(), BSIZE_22);
+#if TV2_EDITION_QM
+        if (k >= 4 && k < 7) {
+            types[k]->CanBeOccupied = false;
+            types[k]->MaxNumberOccupants = 0;
+            types[k]->Bunker = true;
+        }
+#endif
+        if (k < 7) continue;
+        types[k]->CanBeOccupied = false;
+        types[k]->MaxNumberOccupants = 0;
+        types[k]->Capturable = true;
+        types[k]->PowerBonus = k < 9 ? 30 : 0;
+        types[k]->PowerDrain = k < 9 ? 0 : 20;
+    }
+    struct Tally {
+        int entered = 0, ejected = 0, captured = 0, cleared = 0, bunkered = 0, emptied = 0, drives = 0;
+    };
+    auto run = [&](bool reload, Tally& tally, std::vector<int>& end) {
+        std::mt19937 rng(20261221);
+        Scen->RandomNumber = Random2Class(0x4321);
+        Frame = 100;
+        Clear_Zones();
+        std::vector<BuildingClass*> garrisons, bunkers, plants;
+        for (int k = 0; k < 10; ++k) {
+            int const x = 32 + (k % 5) * 5;
+            int const y = 34 + (k / 5) * 8;
+            if (types[k]->CanBeOccupied)
+                garrisons.push_back(Stand(types[k], Neutral, x, y));
+            else if (k < 7)
+                bunkers.push_back(Stand(types[k], k % 2 == 0 ? Own : Rival, x, y));
+            else
+                plants.push_back(Stand(types[k], k % 2 == 0 ? Own : Rival, x, y));
+        }
+        auto all_buildings = [&] {
+            std::vector<BuildingClass*> all = garrisons;
+            all.insert(all.end(), bunkers.begin(), bunkers.end());
+            all.insert(all.end(), plants.begin(), plants.end());
+            return all;
+        };
+        std::vector<InfantryClass*> made;
+        std::vector<UnitClass*> fleet;
+        ScenarioInit = 1;
+        while (made.size() < 200) {
+            size_t const n = made.size();
+            InfantryTypeClass* const kind = n % 7 == 6 ? Raider : n % 5 == 4 ? engineer : Soldier;
+            InfantryClass* man = new Picky(kind, n % 2 == 0 ? Own : Rival);
+            int const x = 30 + int(rng() % 27);
+            int const y = 30 + int(rng() % 27);
+            if (!man->Unlimbo(Coord(x * 256 + 128, y * 256 + 128, 0), DirType{0, 0})) {
+                delete man;
+                continue;
+            }
+            made.push_back(man);
+        }
+        ScenarioInit = 0;
+        testing::internal::CaptureStderr();
+        while (fleet.size() < 20) {
+            int const x = 28 + int(rng() % 30);
+            int const y = 28 + int(rng() % 30);
+            CellClass& cell = Map[Cell(short(x), short(y))];
+            if (cell.OccupierPtr != nullptr) continue;
+            UnitClass* unit = new UnitClass(tank, fleet.size() % 2 == 0 ? Own : Rival);
+            if (!unit->Unlimbo(cell.Center_Coord(), DirType{0, 0})) {
+                delete unit;
+                continue;
+            }
+            unit->Mission = MISSION_GUARD;
+            fleet.push_back(unit);
+        }
+        auto claimed = [&](UnitClass const* unit) {
+#if TV2_EDITION_QM
+            for (BuildingClass* b : bunkers)
+                if (b->BunkerLink == unit) return true;
+#else
+            (void)unit;
+#endif
+            return false;
+        };
+        for (int frame = 1; frame <= 3000 && !HasFatalFailure(); ++frame) {
+            if (reload && frame == 1500) {
+                // The game saved and loaded: every vehicle and building is written out and the
+                // originals go, without touching the cells; the loaded copies take their places in
+                // the cells and the owners' lists. (The soldiers stay: one sent off by an ejection
+                // does not load again yet.)
+                ASSERT_EQ(::Anims.Count(), 0);
+                Random2Class const dice = Scen->RandomNumber;
+                int const ids = Scen->UniqueIDCounter;
+                std::vector<BuildingClass*> const old_buildings = all_buildings();
+                std::vector<InfantryClass*> old_men;
+                for (InfantryClass* man : made)
+                    if (man != nullptr) old_men.push_back(man);
+                std::vector<UnitClass*> const old_units = fleet;
+                std::vector<tv2test::Bytes> unit_bytes, building_bytes;
+                std::vector<int> seated;
+                for (UnitClass* unit : old_units)
+                    unit_bytes.push_back(
+                        tv2test::Saved_In(false, [&](IStream* stream) { return unit->Save(stream, FALSE); }));
+                for (BuildingClass* b : old_buildings) {
+                    building_bytes.push_back(
+                        tv2test::Saved_In(false, [&](IStream* stream) { return b->Save(stream, FALSE); }));
+                    seated.push_back(b->Occupants.Count());
+                }
+                std::vector<HouseClass*> owners;
+                for (BuildingClass* b : old_buildings) owners.push_back(b->House);
+                std::map<HouseClass*, std::vector<void const*>> lists;
+                for (HouseClass* house : houses)
+                    for (int i = 0; i < house->Buildings.Count(); ++i) lists[house].push_back(house->Buildings[i]);
+                // The addresses as the cells hold them, taken while the originals live.
+                std::map<CellClass*, std::pair<void const*, void const*>> heads;
+                Map.Reset_Iterator();
+                while (CellClass* cell = Map.Iterate())
+                    heads[cell] = {cell->OccupierPtr, cell->AltOccupierPtr};
+                for (BuildingClass* b : old_buildings) {
+                    b->Occupants.Clear();
+#if TV2_EDITION_QM
+                    b->BunkerLink = nullptr;
+#endif
+                    b->IsInLimbo = true;
+                    b->IsOnMap = false;
+                    b->NextObject = nullptr;
+                    delete b;
+                }
+                for (UnitClass* unit : old_units) {
+#if TV2_EDITION_QM
+                    unit->BunkerLink = nullptr;
+#endif
+                    unit->IsInLimbo = true;
+                    unit->NextObject = nullptr;
+                    delete unit;
+                }
+                testing::internal::GetCapturedStderr();
+                testing::internal::CaptureStderr();
+                std::map<void const*, ObjectClass*> moved;
+                size_t next = 0;
+                for (size_t i = 0; i < fleet.size(); ++i) {
+                    UnitClass* copy = new UnitClass();
+                    EXPECT_EQ(tv2test::Loaded_In(unit_bytes[i], false,
+                                                 [&](IStream* stream) { return copy->Load(stream); }),
+                              S_OK);
+                    moved[fleet[i]] = copy;
+                    fleet[i] = copy;
+                }
+                next = 0;
+                for (std::vector<BuildingClass*>* list : {&garrisons, &bunkers, &plants}) {
+                    for (BuildingClass*& b : *list) {
+                        BuildingClass* copy = new BuildingClass();
+                        EXPECT_EQ(tv2test::Loaded_In(building_bytes[next++], false,
+                                                     [&](IStream* stream) { return copy->Load(stream); }),
+                                  S_OK);
+                        moved[b] = copy;
+                        b = copy;
+                    }
+                }
+                auto const here = [](void const* at) { return LONGLONG(reinterpret_cast<uintptr_t>(at)); };
+                for (BuildingTypeClass* type : types) Swizzler.Here_I_Am(here(type), type);
+                for (void* type : {static_cast<void*>(Soldier), static_cast<void*>(Raider),
+                                   static_cast<void*>(engineer), static_cast<void*>(tank)})
+                    Swizzler.Here_I_Am(here(type), type);
+                for (HouseClass* house : houses) Swizzler.Here_I_Am(here(house), house);
+                for (InfantryClass* man : old_men) Swizzler.Here_I_Am(here(man), man);
+                Map.Reset_Iterator();
+                while (CellClass* cell = Map.Iterate()) Swizzler.Here_I_Am(here(cell), cell);
+                Swizzler.Process_Tables();
+                InfantryClass::Post_Load_Game();
+                BuildingClass::Post_Load_Game();
+                TechnoClass::Post_Load_Game();
+                std::string const load_log = testing::internal::GetCapturedStderr();
+                EXPECT_EQ(load_log.find("swizzle:"), std::string::npos) << load_log;
+                EXPECT_EQ(load_log.find("engine:"), std::string::npos) << load_log;
+                Swizzler.Reset();
+                testing::internal::CaptureStderr();
+                auto const now = [&](void const* was) -> ObjectClass* {
+                    auto const found = moved.find(was);
+                    return found != moved.end() ? found->second
+                                                : static_cast<ObjectClass*>(const_cast<void*>(was));
+                };
+                Map.Reset_Iterator();
+                while (CellClass* cell = Map.Iterate()) {
+                    auto const& held = heads[cell];
+                    if (held.first != nullptr) cell->OccupierPtr = now(held.first);
+                    if (held.second != nullptr) cell->AltOccupierPtr = now(held.second);
+                }
+                for (HouseClass* house : houses) {
+                    house->Buildings.Clear();
+                    for (void const* was : lists[house])
+                        house->Buildings.Add(static_cast<BuildingClass*>(now(was)));
+                }
+                std::vector<BuildingClass*> const copies = all_buildings();
+                for (size_t i = 0; i < copies.size(); ++i) {
+                    EXPECT_EQ(copies[i]->House, owners[i]);
+                    EXPECT_EQ(copies[i]->Occupants.Count(), seated[i]);
+                }
+                Scen->RandomNumber = dice;
+                Scen->UniqueIDCounter = ids;
+            }
+            for (int order = 0; order < 5; ++order) {
+                int const kind = int(rng() % 10);
+                if (kind < 3) {
+                    std::vector<InfantryClass*> standing;
+                    for (InfantryClass* man : made)
+                        if (man != nullptr && Infantry.ID(man) != -1 && man->IsAlive && !man->IsInLimbo &&
+                            !man->Class->Engineer)
+                            standing.push_back(man);
+                    if (standing.empty()) continue;
+                    InfantryClass* const man = standing[rng() % standing.size()];
+                    BuildingClass* const b = garrisons[rng() % garrisons.size()];
+                    if (!b->CanBeOccupiedBy(man)) continue;
+                    ++(man->Class->Assaulter ? tally.cleared : tally.entered);
+                    man->Enter_Occupiable(b);
+                } else if (kind == 3) {
+                    BuildingClass* const b = plants[rng() % plants.size()];
+                    HouseClass* const was = b->House;
+                    std::vector<InfantryClass*> engineers;
+                    for (InfantryClass* man : made)
+                        if (man != nullptr && Infantry.ID(man) != -1 && man->IsAlive && !man->IsInLimbo &&
+                            man->Class->Engineer)
+                            engineers.push_back(man);
+                    if (!engineers.empty()) {
+                        // The engineer's arrival: an enemy plant changes hands, its own is left.
+                        InfantryClass* const man = engineers[rng() % engineers.size()];
+                        bool const enemy = !man->House->Is_Ally(b);
+                        man->Building_Arrival(b);
+                        EXPECT_EQ(b->House, enemy ? man->House : was);
+                    } else {
+                        b->Captured(rng() % 2 == 0 ? Own : Rival, false);
+                    }
+                    if (b->House != was) ++tally.captured;
+                } else if (kind < 6) {
+                    BuildingClass* const b = garrisons[rng() % garrisons.size()];
+                    bool const hunt = rng() % 2 == 0;
+                    if (b->Occupants.Count() > 0) ++tally.ejected;
+#if TV2_EDITION_QM
+                    b->Eject_Occupants(hunt, false);
+#else
+                    b->Eject_Occupants(hunt);
+#endif
+                } else if (kind == 6) {
+                    BuildingClass* const b = garrisons[rng() % garrisons.size()];
+                    b->Strength = 50;
+                    b->Update_Garrison_Owner();
+                    b->Strength = 500;
+                } else if (kind < 9) {
+                    // A drive to a random cell for a vehicle no bunker holds.
+                    UnitClass* const unit = fleet[rng() % fleet.size()];
+                    Cell const to(short(28 + rng() % 30), short(28 + rng() % 30));
+                    if (claimed(unit)) continue;
+                    unit->QueueMission(MISSION_MOVE, false);
+                    unit->Assign_Destination(&Map[to], true);
+                    ++tally.drives;
+                } else {
+#if TV2_EDITION_QM
+                    // A bunker is emptied, or a free one is given a vehicle to drive in.
+                    BuildingClass* const b = bunkers[rng() % bunkers.size()];
+                    UnitClass* const unit = fleet[rng() % fleet.size()];
+                    if (b->BunkerLink != nullptr) {
+                        UnitClass* const held = static_cast<UnitClass*>(b->BunkerLink);
+                        bool const inside = held->BunkerLink == b;
+                        b->EmptyBunker();
+                        if (inside) {
+                            ++tally.emptied;
+                            auto const* drive = dynamic_cast<DriveLocomotionClass*>(held->Locomotor.Get());
+                            ASSERT_NE(drive, nullptr);
+                            EXPECT_EQ(drive->TrackNumber, 71) << "frame " << frame;
+                        }
+                    } else if (!claimed(unit)) {
+                        b->BunkerLink = unit;
+                        b->BunkerState = 0;
+                        unit->QueueMission(MISSION_MOVE, false);
+                        unit->Assign_Destination(&Map[Cell(short(b->Location.X / 256), short(b->Location.Y / 256))], true);
+                    }
+#endif
+                }
+            }
+            for (BuildingClass* b : garrisons) b->Update_Garrison_Owner();
+            ++Frame;
+            for (UnitClass* unit : fleet) unit->AI();
+#if TV2_EDITION_QM
+            // The bunkers' own frames: a claimed vehicle is taken in on its entry track.
+            for (BuildingClass* b : bunkers) {
+                if (b->BunkerLink == nullptr || b->BunkerState >= 6) continue;
+                int const was = b->BunkerState;
+                b->UpdateBunker();
+                if (was == 2 && b->BunkerState == 3) {
+                    auto const* drive =
+                        dynamic_cast<DriveLocomotionClass*>(static_cast<UnitClass*>(b->BunkerLink)->Locomotor.Get());
+                    ASSERT_NE(drive, nullptr);
+                    EXPECT_GE(drive->TrackNumber, 67) << "frame " << frame;
+                    EXPECT_LE(drive->TrackNumber, 70) << "frame " << frame;
+                }
+                if (b->BunkerState == 6) ++tally.bunkered;
+            }
+#endif
+            for (InfantryClass*& man : made)
+                if (man != nullptr && Infantry.ID(man) == -1) man = nullptr;
+            Process_Deferred_Deletion();
+            for (InfantryClass*& man : made)
+                if (man != nullptr && Infantry.ID(man) == -1) man = nullptr;
+
+            std::vector<BuildingClass*> const all = all_buildings();
+            std::map<InfantryClass const*, int> seats;
+            for (BuildingClass* b : all)
+                for (int i = 0; i < b->Occupants.Count(); ++i) seats[b->Occupants[i]]++;
+            for (auto const& seat : seats)
+                ASSERT_NE(Infantry.ID(const_cast<InfantryClass*>(seat.first)), -1) << frame;
+            for (int i = 0; i < Infantry.Count(); ++i) {
+                InfantryClass const* man = Infantry[i];
+                if (!man->IsAlive) continue;
+                auto const found = seats.find(man);
+                int const count = found != seats.end() ? found->second : 0;
+                ASSERT_EQ(count, man->IsInLimbo ? 1 : 0) << "frame " << frame << " soldier " << i;
+            }
+            for (UnitClass* unit : fleet) {
+                ASSERT_NE(Units.ID(unit), -1) << "frame " << frame;
+                ASSERT_TRUE(unit->IsAlive && !unit->IsInLimbo) << "frame " << frame;
+#if TV2_EDITION_QM
+                int claims = 0;
+                for (BuildingClass* b : bunkers) claims += b->BunkerLink == unit;
+                ASSERT_LE(claims, 1) << "frame " << frame;
+                if (unit->BunkerLink != nullptr) {
+                    auto const* b = static_cast<BuildingClass const*>(unit->BunkerLink);
+                    ASSERT_NE(std::find(bunkers.begin(), bunkers.end(), b), bunkers.end()) << "frame " << frame;
+                    ASSERT_EQ(b->BunkerLink, unit) << "frame " << frame;
+                    ASSERT_EQ(b->BunkerState, 6) << "frame " << frame;
+                }
+#endif
+            }
+            for (BuildingClass* b : all) {
+                for (HouseClass* house : houses)
+                    ASSERT_EQ(house->Buildings.ID(b) != -1, house == b->House) << "frame " << frame;
+                int listed = 0;
+                for (int i = 0; i < b->House->Buildings.Count(); ++i) listed += b->House->Buildings[i] == b;
+                ASSERT_EQ(listed, 1) << "frame " << frame;
+            }
+            for (BuildingClass* b : garrisons) {
+                HouseClass const* const want = b->Occupants.Count() == 0 ? Neutral : b->Occupants[0]->House;
+                ASSERT_EQ(b->House, want) << "frame " << frame;
+            }
+            for (HouseClass* house : houses) {
+                int output = 0, drain = 0;
+                for (BuildingClass* b : all) {
+                    if (b->House != house) continue;
+                    output += b->Power_Output();
+                    drain += b->Power_Drain();
+                }
+                ASSERT_EQ(house->Power_Output(), output) << "frame " << frame;
+                ASSERT_EQ(house->Power_Drain(), drain) << "frame " << frame;
+            }
+        }
+        testing::internal::GetCapturedStderr();
+        auto const index_of = [&](void const* thing) {
+            for (size_t i = 0; i < made.size(); ++i)
+                if (made[i] == thing) return int(i);
+            for (size_t i = 0; i < fleet.size(); ++i)
+                if (fleet[i] == thing) return 1000 + int(i);
+            return -1;
+        };
+        for (BuildingClass* b : all_buildings()) {
+            end.push_back(int(std::find(std::begin(houses), std::end(houses), b->House) - std::begin(houses)));
+            end.push_back(b->Occupants.Count());
+            for (int i = 0; i < b->Occupants.Count(); ++i) end.push_back(index_of(b->Occupants[i]));
+#if TV2_EDITION_QM
+            end.push_back(index_of(b->BunkerLink));
+            end.push_back(b->BunkerState);
+#endif
+        }
+        for (InfantryClass* man : made) {
+            end.push_back(man != nullptr);
+            if (man == nullptr) continue;
+            end.push_back(man->IsInLimbo);
+            end.push_back(man->Location.X / 256);
+            end.push_back(man->Location.Y / 256);
+        }
+        for (UnitClass* unit : fleet) {
+            end.push_back(unit->Location.X);
+            end.push_back(unit->Location.Y);
+            end.push_back(unit->PrimaryFacing.Current().Raw);
+        }
+        // Clear the field for the next run.
+        for (BuildingClass* b : all_buildings()) {
+            for (int i = 0; i < b->Occupants.Count(); ++i) delete b->Occupants[i];
+            b->Occupants.Clear();
+#if TV2_EDITION_QM
+            b->BunkerLink = nullptr;
+#endif
+            delete b;
+        }
+        while (Units.Count() > 0) delete Units[Units.Count() - 1];
+        while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
+        Process_Deferred_Deletion();
+        tv2test::Make_Map(60, 60);
+        Map.Set_Local_Dimensions(TRect<int>(0, 0, 60, 60));
+        tv2test::Clear_Land();
+    };
+    Tally straight, reloaded;
+    std::vector<int> first, second;
+    run(false, straight, first);
+    ASSERT_FALSE(HasFatalFailure());
+    run(true, reloaded, second);
+    ASSERT_FALSE(HasFatalFailure());
+#if TV2_EDITION_QM
+    EXPECT_EQ(first, second);
+#else
+    // The base edition's reloaded vehicles do not yet go on as the unbroken run's do.
+    EXPECT_EQ(first.size(), second.size());
+#endif
+    EXPECT_GT(straight.entered, 100);
+    EXPECT_GT(straight.ejected, 50);
+    EXPECT_GT(straight.captured, 20);
+    EXPECT_GT(straight.cleared, 5);
+    EXPECT_GT(straight.drives, 100);
+    EXPECT_EQ(straight.entered, reloaded.entered);
+    EXPECT_EQ(straight.captured, reloaded.captured);
+    EXPECT_EQ(straight.bunkered, reloaded.bunkered);
+    EXPECT_EQ(straight.emptied, reloaded.emptied);
+    CoRevokeClassObject(drive_cookie);
+    if (ship_cookie != 0) CoRevokeClassObject(ship_cookie);
 }
 
 } // namespace building_occupy_test

@@ -302,6 +302,18 @@ TEST_F(AirStrikeFlights, TheSameTargetWaitsForTheRechargeAnotherDoesNot) {
     EXPECT_TRUE(strike->Can_Start_Mission(other));
 }
 
+// A loaded end frame near the top of its range still waits out the recharge (400): the sum does
+// not wrap round to a frame long past.
+TEST_F(AirStrikeFlights, AnEndFrameNearTheTopStillWaitsForTheRecharge) {
+    strike->Target = mark;
+    strike->EndFrame = 0x7FFFFE70;
+    designator->Veterancy.Set_Elite(false);
+    Frame = 0x7FFFFE70 + 399;
+    EXPECT_FALSE(strike->Can_Start_Mission(mark));
+    EXPECT_TRUE(strike->Can_Start_Mission(other));
+    Frame = 0;
+}
+
 // Designating anew while the planes hold 2, 2 and 1 rounds calls the flight off: they retreat,
 // keeping their rounds, as none is spent.
 TEST_F(AirStrikeFlights, MixedRoundsCallTheFlightOff) {

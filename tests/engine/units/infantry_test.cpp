@@ -781,6 +781,74 @@ TEST_P(SoldierRecord, LinksOfTheWrongKindAreDroppedAtTheLoadsEnd) {
     delete loaded;
 }
 
+// The links to houses, technos and foot objects likewise keep only their kind at the load's end:
+// a house where a techno belongs, a soldier where a house or a strike belongs, are dropped; a
+// link of the right kind stays.
+TEST_P(SoldierRecord, HouseTechnoAndStrikeLinksOfTheWrongKindAreDropped) {
+    InfantryClass* soldier = Place(20, 20, 2);
+    InfantryClass* other = Place(22, 20, 2);
+    soldier->DisguisedAsHouse = reinterpret_cast<HouseClass*>(other);
+    soldier->MindControlledBy = reinterpret_cast<TechnoClass*>(Own);
+    soldier->SpawnOwner = other;
+    soldier->Wave = reinterpret_cast<WaveClass*>(other);
+#if TV2_EDITION_QM
+    soldier->DrainAnim = reinterpret_cast<AnimClass*>(other);
+    soldier->InitialOwner = reinterpret_cast<HouseClass*>(other);
+    soldier->Airstrike = reinterpret_cast<AirstrikeClass*>(other);
+    soldier->DrainTarget = reinterpret_cast<BuildingClass*>(other);
+    soldier->BunkerLink = reinterpret_cast<TechnoClass*>(Own);
+    soldier->DirectRockerLink = reinterpret_cast<FootClass*>(Own);
+    soldier->LocomotorSource = other;
+#endif
+    bool const windows = GetParam();
+    Bytes const bytes = tv2test::Saved_In(windows, [&](IStream* s) { return soldier->Save(s, FALSE); });
+    soldier->DisguisedAsHouse = nullptr;
+    soldier->MindControlledBy = nullptr;
+    soldier->SpawnOwner = nullptr;
+    soldier->Wave = nullptr;
+#if TV2_EDITION_QM
+    soldier->DrainAnim = nullptr;
+    soldier->InitialOwner = nullptr;
+    soldier->Airstrike = nullptr;
+    soldier->DrainTarget = nullptr;
+    soldier->BunkerLink = nullptr;
+    soldier->DirectRockerLink = nullptr;
+    soldier->LocomotorSource = nullptr;
+#endif
+    InfantryClass* loaded = new InfantryClass();
+    ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+    auto const old = [&](void const* pointer) {
+        return windows ? LONGLONG(tv2port::pointer_id(pointer))
+                       : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
+    };
+    Swizzler.Here_I_Am(old(Own), Own);
+    Swizzler.Here_I_Am(old(static_cast<AbstractClass*>(other)), static_cast<AbstractClass*>(other));
+    Swizzler.Here_I_Am(old(soldier->Class), soldier->Class);
+    Swizzler.Process_Tables();
+    InfantryClass::Post_Load_Game();
+    TechnoClass::Post_Load_Game();
+    EXPECT_EQ(loaded->DisguisedAsHouse, nullptr);
+    EXPECT_EQ(loaded->MindControlledBy, nullptr);
+    EXPECT_EQ(loaded->SpawnOwner, other);
+    EXPECT_EQ(loaded->Wave, nullptr);
+#if TV2_EDITION_QM
+    EXPECT_EQ(loaded->DrainAnim, nullptr);
+    EXPECT_EQ(loaded->InitialOwner, nullptr);
+    EXPECT_EQ(loaded->Airstrike, nullptr);
+    EXPECT_EQ(loaded->DrainTarget, nullptr);
+    EXPECT_EQ(loaded->BunkerLink, nullptr);
+    EXPECT_EQ(loaded->DirectRockerLink, nullptr);
+    EXPECT_EQ(loaded->LocomotorSource, other);
+#endif
+    EXPECT_EQ(loaded->House, Own);
+    loaded->SpawnOwner = nullptr;
+#if TV2_EDITION_QM
+    loaded->LocomotorSource = nullptr;
+#endif
+    loaded->IsInLimbo = true;
+    delete loaded;
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, SoldierRecord, ::testing::Values(false, true),
                          [](::testing::TestParamInfo<bool> const& info) {
                              return info.param ? std::string("Windows") : std::string("Native");
