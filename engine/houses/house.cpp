@@ -4,6 +4,7 @@
 #include "foundation/globals.h"
 #include "houses/houstype.h"
 #include "objects/tracker.h"
+#include "objects/waypoint.h"
 #include "rules/techtype.h"
 #include "rules/typeclass.h"
 
@@ -22,6 +23,7 @@ HouseClass::~HouseClass() {
     PointerExpiredNotification::NotifyInvalidFactory.Delete(this);
     Detach_This_From_All(this, true);
     Houses.Delete(this);
+    Retire_House_Paths(this);
 }
 
 HRESULT HouseClass::GetClassID(CLSID* clsid) {

@@ -17,6 +17,7 @@
 #include "objects/waypoint.h"
 
 #include <map>
+#include <vector>
 #include <strings.h>
 
 HouseClass* PlayerPtr = nullptr;
@@ -499,6 +500,7 @@ bool HouseClass::Sell_Wall(Cell const& cell, bool) {
 
 // The houses' waypoint paths come with their wave: until then each house's twelve paths are kept
 // here, made on first need and never freed, so that a house that goes keeps nothing dangling.
+// A house that goes has its paths set aside: a new house at the same address starts with none.
 namespace {
 
 struct StandInPaths {
@@ -506,12 +508,29 @@ struct StandInPaths {
     int Current = -1;
 };
 
+struct StandInPathTable {
+    std::map<HouseClass const*, StandInPaths> Live;
+    std::vector<StandInPaths> Retired;
+};
+
+StandInPathTable& Path_Table() {
+    static auto* table = new StandInPathTable();
+    return *table;
+}
+
 StandInPaths& Paths_Of(HouseClass const* house) {
-    static auto* table = new std::map<HouseClass const*, StandInPaths>();
-    return (*table)[house];
+    return Path_Table().Live[house];
 }
 
 } // namespace
+
+void Retire_House_Paths(HouseClass const* house) {
+    StandInPathTable& table = Path_Table();
+    auto const found = table.Live.find(house);
+    if (found == table.Live.end()) return;
+    table.Retired.push_back(found->second);
+    table.Live.erase(found);
+}
 
 WaypointClass* HouseClass::Waypoint_At(Cell const& cell, int* path, int* index) const {
     STAND_IN("HouseClass::Waypoint_At");
