@@ -11,6 +11,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/bullettype.h"
 #include "combat/temporal.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
@@ -1420,6 +1421,36 @@ TEST_F(UnitCombat, AHarvestersPipsShowItsLoad) {
     harvester->Storage = 0;
     vehicle->VerditeStorage.Amounts[0] = 5;
     EXPECT_EQ(vehicle->Pip_Count(), 0) << "a hold of no size shows nothing";
+}
+
+// A 768-lepton gun on flat, open ground: nothing widens the reach against a vehicle, so the
+// centre-to-centre distance of 256 leptons a cell decides, with the reach itself still in range.
+TEST_F(UnitCombat, AThreeCellGunReachesThreeCellsAndNoFarther) {
+    WeaponTypeClass* gun = new WeaponTypeClass("CRANGEGUN");
+    gun->Damage = 20;
+    gun->Range = 768;
+    gun->Warhead = Shell;
+    BulletTypeClass* plain = new BulletTypeClass("CRANGESHOT");
+    BulletTypeClass* raised = new BulletTypeClass("CRANGERAISED");
+    raised->SubjectToElevation = true;
+    UnitTypeClass* type = Make_Type("CRANGETANK");
+    type->GetWeapon(0).WeaponType = gun;
+    UnitClass* firer = Place(5, 10, type, Human);
+    ASSERT_FALSE(firer->In_Air());
+    struct Case {
+        int cells;
+        bool reached;
+    } const cases[] = {{2, true}, {3, true}, {4, false}, {8, false}, {15, false}};
+    for (BulletTypeClass* projectile : {static_cast<BulletTypeClass*>(nullptr), plain, raised}) {
+        gun->Projectile = projectile;
+        char const* const shot = projectile == nullptr ? "no projectile" : projectile->ID_Name();
+        for (Case const& c : cases) {
+            UnitClass* enemy = Place(5 + c.cells, 10, Tank, Computer);
+            EXPECT_EQ(firer->In_Range(enemy, 0), c.reached) << shot << ", vehicle " << c.cells << " cells east";
+            EXPECT_EQ(firer->IsCloseEnoughToAttack(enemy), c.reached) << shot << ", " << c.cells << " cells east";
+            delete enemy;
+        }
+    }
 }
 
 } // namespace unit_combat_test
