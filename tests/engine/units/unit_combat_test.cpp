@@ -1453,4 +1453,30 @@ TEST_F(UnitCombat, AThreeCellGunReachesThreeCellsAndNoFarther) {
     }
 }
 
+// The same gun asked, as the pointer asks it, of a coordinate: the answer is that for the cell there.
+// The row lies within the map's cells (x + y above the map's width of 30): a coordinate off them
+// finds only the map's shared stand-in cell, which every lookup that misses renumbers, so there the
+// test would end up measuring the firer's own cell instead.
+TEST_F(UnitCombat, AThreeCellGunReachesThePointsOfThreeCellsAndNoFarther) {
+    WeaponTypeClass* gun = new WeaponTypeClass("CRANGEGUNP");
+    gun->Damage = 20;
+    gun->Range = 768;
+    gun->Warhead = Shell;
+    UnitTypeClass* type = Make_Type("CRANGETANKP");
+    type->GetWeapon(0).WeaponType = gun;
+    UnitClass* firer = Place(10, 25, type, Human);
+    ASSERT_NE(&Map[firer->Center_Coord()], &InvalidCell);
+    struct Case {
+        int cells;
+        bool reached;
+    } const cases[] = {{2, true}, {3, true}, {4, false}, {8, false}, {15, false}};
+    for (Case const& c : cases) {
+        Coord const point((10 + c.cells) * 256 + 128, 25 * 256 + 128, 0);
+        ASSERT_NE(&Map[point], &InvalidCell) << c.cells << " cells east";
+        EXPECT_EQ(firer->In_Range(point, 0), c.reached) << c.cells << " cells east";
+        ObjectClass const* as_object = firer;
+        EXPECT_EQ(as_object->In_Range(point, 0), c.reached) << c.cells << " cells east, asked as an object";
+    }
+}
+
 } // namespace unit_combat_test
