@@ -11,6 +11,7 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "combat/bullettype.h"
 #include "combat/temporal.h"
 #include "combat/warhead.h"
 #include "combat/weapon.h"
@@ -1420,6 +1421,62 @@ TEST_F(UnitCombat, AHarvestersPipsShowItsLoad) {
     harvester->Storage = 0;
     vehicle->VerditeStorage.Amounts[0] = 5;
     EXPECT_EQ(vehicle->Pip_Count(), 0) << "a hold of no size shows nothing";
+}
+
+// A 768-lepton gun on flat, open ground: nothing widens the reach against a vehicle, so the
+// centre-to-centre distance of 256 leptons a cell decides, with the reach itself still in range.
+TEST_F(UnitCombat, AThreeCellGunReachesThreeCellsAndNoFarther) {
+    WeaponTypeClass* gun = new WeaponTypeClass("CRANGEGUN");
+    gun->Damage = 20;
+    gun->Range = 768;
+    gun->Warhead = Shell;
+    BulletTypeClass* plain = new BulletTypeClass("CRANGESHOT");
+    BulletTypeClass* raised = new BulletTypeClass("CRANGERAISED");
+    raised->SubjectToElevation = true;
+    UnitTypeClass* type = Make_Type("CRANGETANK");
+    type->GetWeapon(0).WeaponType = gun;
+    UnitClass* firer = Place(5, 10, type, Human);
+    ASSERT_FALSE(firer->In_Air());
+    struct Case {
+        int cells;
+        bool reached;
+    } const cases[] = {{2, true}, {3, true}, {4, false}, {8, false}, {15, false}};
+    for (BulletTypeClass* projectile : {static_cast<BulletTypeClass*>(nullptr), plain, raised}) {
+        gun->Projectile = projectile;
+        char const* const shot = projectile == nullptr ? "no projectile" : projectile->ID_Name();
+        for (Case const& c : cases) {
+            UnitClass* enemy = Place(5 + c.cells, 10, Tank, Computer);
+            EXPECT_EQ(firer->In_Range(enemy, 0), c.reached) << shot << ", vehicle " << c.cells << " cells east";
+            EXPECT_EQ(firer->IsCloseEnoughToAttack(enemy), c.reached) << shot << ", " << c.cells << " cells east";
+            delete enemy;
+        }
+    }
+}
+
+// The same gun asked, as the pointer asks it, of a coordinate: the answer is that for the cell there.
+// The row lies within the map's cells (x + y above the map's width of 30): a coordinate off them
+// finds only the map's shared stand-in cell, which every lookup that misses renumbers, so there the
+// test would end up measuring the firer's own cell instead.
+TEST_F(UnitCombat, AThreeCellGunReachesThePointsOfThreeCellsAndNoFarther) {
+    WeaponTypeClass* gun = new WeaponTypeClass("CRANGEGUNP");
+    gun->Damage = 20;
+    gun->Range = 768;
+    gun->Warhead = Shell;
+    UnitTypeClass* type = Make_Type("CRANGETANKP");
+    type->GetWeapon(0).WeaponType = gun;
+    UnitClass* firer = Place(10, 25, type, Human);
+    ASSERT_NE(&Map[firer->Center_Coord()], &InvalidCell);
+    struct Case {
+        int cells;
+        bool reached;
+    } const cases[] = {{2, true}, {3, true}, {4, false}, {8, false}, {15, false}};
+    for (Case const& c : cases) {
+        Coord const point((10 + c.cells) * 256 + 128, 25 * 256 + 128, 0);
+        ASSERT_NE(&Map[point], &InvalidCell) << c.cells << " cells east";
+        EXPECT_EQ(firer->In_Range(point, 0), c.reached) << c.cells << " cells east";
+        ObjectClass const* as_object = firer;
+        EXPECT_EQ(as_object->In_Range(point, 0), c.reached) << c.cells << " cells east, asked as an object";
+    }
 }
 
 } // namespace unit_combat_test
