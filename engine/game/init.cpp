@@ -70,6 +70,7 @@
 #include "input/keyboard.h"
 #include "input/recorder.h"
 #include "lobby/lobby.h"
+#include "map/cell.h"
 #include "movies/movie.h"
 #include "net/ipx.h"
 #include "map/isotype.h"
@@ -359,6 +360,14 @@ void Delete_All_Objects() {
 #if TV2_EDITION_QM
     SHPUnloadAll();
 #endif
+    // With no game running most objects leave their cells to the map's own clear, but a building
+    // lifts its footprint as it goes, walking its cells' chains: emptied first, they cannot lead it
+    // through an object freed before it.
+    for (int i = 0; i < Map.Cells.Length(); ++i) {
+        if (Map.Cells[i] == nullptr) continue;
+        Map.Cells[i]->OccupierPtr = nullptr;
+        Map.Cells[i]->AltOccupierPtr = nullptr;
+    }
     {
         // Animations, overlays, smudges, terrain and laid tiles first and together: a map full of
         // them would otherwise be cleared in their number squared.

@@ -148,9 +148,10 @@ def dump_run(program, edition, demo, work, name, frame, switches, expect, extra_
 
 
 def check_dumps(program, edition, demo, work, switches, lines, expect):
-    """The dumps at frames 100, 200 and 300 fold to their crc lines; two runs give the same dump;
-    "-MPDEBUG" writes the frame's capture and leaves the crc lines alone."""
-    for frame in (100, 200, 300):
+    """The dumps at frames 100, 130, 200 and 300 fold to their crc lines (at 130 a soldier stands in
+    a building's cell as the game ends from the playback); two runs give the same dump; "-MPDEBUG"
+    writes the frame's capture and leaves the crc lines alone."""
+    for frame in (100, 130, 200, 300):
         write, output, dumped = dump_run(program, edition, demo, work, f"at-{frame}", frame, switches, expect)
         if edition == "tv2" and frame == 100:
             check_numbers(os.path.join(write, "SYNC0.TXT"), expect)

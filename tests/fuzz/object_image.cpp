@@ -215,6 +215,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // No aircraft type came with the load, so whatever the saved type named is gone.
         if (plane.Class != nullptr) __builtin_trap();
         std::vector<AbstractClass const*> const loaded = {&unit, &plane, &rider, &soldier};
+#if TV2_EDITION_QM
+        void const* const held_strike = &strike;
+#else
+        void const* const held_strike = nullptr;
+#endif
         Check(unit, &building, loaded);
         Check(soldier);
         Check(soldier, &building, loaded);
@@ -233,15 +238,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         plane.PreferredDock = nullptr;
         // The vehicle's own links: never a bolt, a follower only among the things the stream held.
         if (unit.Bolt != nullptr) __builtin_trap();
-        // (Its users trust it only as a vehicle, so any of them may stand there.)
+        // (Its users trust it only as a vehicle, so any of them may stand there, the strike too.)
         if (unit.Follower != nullptr &&
             std::find(loaded.begin(), loaded.end(),
                       static_cast<AbstractClass const*>(static_cast<void const*>(unit.Follower))) ==
                 loaded.end() &&
-            static_cast<void*>(unit.Follower) != static_cast<void*>(&building))
+            static_cast<void*>(unit.Follower) != static_cast<void*>(&building) &&
+            static_cast<void const*>(unit.Follower) != held_strike)
             __builtin_trap();
         // What it means to get into is one of the things the stream held, or none.
         if (unit.EnterTarget != nullptr && unit.EnterTarget != &building &&
+            static_cast<void const*>(unit.EnterTarget) != held_strike &&
             std::find(loaded.begin(), loaded.end(), unit.EnterTarget) == loaded.end())
             __builtin_trap();
         // Each vehicle's hold, the carried vehicle's too: a broken chain is emptied; a kept one
