@@ -966,6 +966,37 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     while (Tubes.Count() > 0) delete Tubes[Tubes.Count() - 1];
 }
 
+// One frame of a seeded skirmish: three soldiers sent to open cells, and until frame 1,400 two
+// hits between soldiers of different houses; the number of hits that killed.
+static int Skirmish_Orders_And_Hits(std::vector<InfantryClass*> const& live, std::vector<Cell> const& open,
+                                    std::mt19937& rng, WarheadTypeClass const* bomb,
+                                    WarheadTypeClass const* bullet, int frame) {
+    auto const standing = [](InfantryClass const* soldier) {
+        return soldier->IsAlive && !soldier->IsInLimbo && !soldier->Is_Dying();
+    };
+    int deaths = 0;
+    for (int order = 0; order < 3; ++order) {
+        InfantryClass* soldier = live[rng() % live.size()];
+        soldier->QueueMission(MISSION_MOVE, false);
+        soldier->Assign_Destination(&Map[open[rng() % open.size()]], true);
+    }
+    for (int shot = 0; shot < 2 && frame <= 1400; ++shot) {
+        InfantryClass* victim = live[rng() % live.size()];
+        InfantryClass* shooter = live[rng() % live.size()];
+        int damage = 20 + int(rng() % 50);
+        WarheadTypeClass const* warhead = rng() % 4 == 0 ? bomb : bullet;
+        if (!standing(victim) || !standing(shooter) || shooter->House == victim->House) continue;
+        if (victim->Take_Damage(damage, 0, warhead, shooter, false, false
+#if TV2_EDITION_QM
+                                ,
+                                nullptr
+#endif
+                                ) == RESULT_DESTROYED)
+            ++deaths;
+    }
+    return deaths;
+}
+
 // A seeded skirmish: 100 soldiers of two houses take random move orders and random hits from
 // each other (bullets that leave a dying soldier, blasts that end it at once) for 1,500 frames,
 // the last 100 without hits so that every death sequence ends. Each death on land leaves exactly
@@ -1024,25 +1055,7 @@ TEST_F(SoldierMoves, ASkirmishLeavesOneBodyOrBlastPerDeathAndCreditsEveryKill) {
         for (int i = 0; i < Infantry.Count(); ++i)
             if (standing(Infantry[i])) live.push_back(Infantry[i]);
         if (live.size() < 2) break;
-        for (int order = 0; order < 3; ++order) {
-            InfantryClass* soldier = live[rng() % live.size()];
-            soldier->QueueMission(MISSION_MOVE, false);
-            soldier->Assign_Destination(&Map[open[rng() % open.size()]], true);
-        }
-        for (int shot = 0; shot < 2 && frame <= 1400; ++shot) {
-            InfantryClass* victim = live[rng() % live.size()];
-            InfantryClass* shooter = live[rng() % live.size()];
-            int damage = 20 + int(rng() % 50);
-            WarheadTypeClass const* warhead = rng() % 4 == 0 ? bomb : bullet;
-            if (!standing(victim) || !standing(shooter) || shooter->House == victim->House) continue;
-            if (victim->Take_Damage(damage, 0, warhead, shooter, false, false
-#if TV2_EDITION_QM
-                                    ,
-                                    nullptr
-#endif
-                                    ) == RESULT_DESTROYED)
-                ++deaths;
-        }
+        deaths += Skirmish_Orders_And_Hits(live, open, rng, bomb, bullet, frame);
         ++Frame;
         std::vector<InfantryClass*> all;
         for (int i = 0; i < Infantry.Count(); ++i) all.push_back(Infantry[i]);
@@ -1172,25 +1185,7 @@ TEST_F(SoldierMoves, ASkirmishWithRiflesSavedAtFrame700GoesOnIdentically) {
             for (int i = 0; i < Infantry.Count(); ++i)
                 if (standing(Infantry[i])) live.push_back(Infantry[i]);
             if (live.size() < 2) break;
-            for (int order = 0; order < 3; ++order) {
-                InfantryClass* soldier = live[rng() % live.size()];
-                soldier->QueueMission(MISSION_MOVE, false);
-                soldier->Assign_Destination(&Map[open[rng() % open.size()]], true);
-            }
-            for (int shot = 0; shot < 2 && frame <= 1400; ++shot) {
-                InfantryClass* victim = live[rng() % live.size()];
-                InfantryClass* shooter = live[rng() % live.size()];
-                int damage = 20 + int(rng() % 50);
-                WarheadTypeClass const* warhead = rng() % 4 == 0 ? bomb : bullet;
-                if (!standing(victim) || !standing(shooter) || shooter->House == victim->House) continue;
-                if (victim->Take_Damage(damage, 0, warhead, shooter, false, false
-#if TV2_EDITION_QM
-                                        ,
-                                        nullptr
-#endif
-                                        ) == RESULT_DESTROYED)
-                    ++seeded_deaths;
-            }
+            seeded_deaths += Skirmish_Orders_And_Hits(live, open, rng, bomb, bullet, frame);
             ++Frame;
             std::vector<InfantryClass*> all;
             for (int i = 0; i < Infantry.Count(); ++i) all.push_back(Infantry[i]);
