@@ -132,6 +132,34 @@ struct BuildingOccupy : tv2test::UnitsWorld {
         for (int i = 0; i < count; i++) building->Occupants.Add(Man<Picky>(Soldier, house));
     }
 
+    // Each building on its owner's list alone, a garrison owned by its first occupant's house
+    // (civilian while empty), and every house's power equal to a rebuild from its buildings.
+    void Check_Owners_And_Power(std::vector<BuildingClass*> const& all,
+                                std::vector<BuildingClass*> const& garrisons, int frame) {
+        HouseClass* const houses[] = {Own, Rival, Neutral};
+        for (BuildingClass* b : all) {
+            for (HouseClass* house : houses)
+                ASSERT_EQ(house->Buildings.ID(b) != -1, house == b->House) << "frame " << frame;
+            int listed = 0;
+            for (int i = 0; i < b->House->Buildings.Count(); ++i) listed += b->House->Buildings[i] == b;
+            ASSERT_EQ(listed, 1) << "frame " << frame;
+        }
+        for (BuildingClass* b : garrisons) {
+            HouseClass const* const want = b->Occupants.Count() == 0 ? Neutral : b->Occupants[0]->House;
+            ASSERT_EQ(b->House, want) << "frame " << frame;
+        }
+        for (HouseClass* house : houses) {
+            int output = 0, drain = 0;
+            for (BuildingClass* b : all) {
+                if (b->House != house) continue;
+                output += b->Power_Output();
+                drain += b->Power_Drain();
+            }
+            ASSERT_EQ(house->Power_Output(), output) << "frame " << frame;
+            ASSERT_EQ(house->Power_Drain(), drain) << "frame " << frame;
+        }
+    }
+
     tv2test::ScenarioInPlay scenario;
     InfantryTypeClass* Soldier = nullptr;
     InfantryTypeClass* Raider = nullptr;
@@ -810,27 +838,7 @@ TEST_F(BuildingOccupy, ASeededGarrisonAndCaptureRunKeepsEverySoldierAndBuildingI
                 int const count = found != seats.end() ? found->second : 0;
                 ASSERT_EQ(count, man->IsInLimbo ? 1 : 0) << "frame " << frame << " soldier " << i;
             }
-            for (BuildingClass* b : all) {
-                for (HouseClass* house : houses)
-                    ASSERT_EQ(house->Buildings.ID(b) != -1, house == b->House) << "frame " << frame;
-                int listed = 0;
-                for (int i = 0; i < b->House->Buildings.Count(); ++i) listed += b->House->Buildings[i] == b;
-                ASSERT_EQ(listed, 1) << "frame " << frame;
-            }
-            for (BuildingClass* b : garrisons) {
-                HouseClass const* const want = b->Occupants.Count() == 0 ? Neutral : b->Occupants[0]->House;
-                ASSERT_EQ(b->House, want) << "frame " << frame;
-            }
-            for (HouseClass* house : houses) {
-                int output = 0, drain = 0;
-                for (BuildingClass* b : all) {
-                    if (b->House != house) continue;
-                    output += b->Power_Output();
-                    drain += b->Power_Drain();
-                }
-                ASSERT_EQ(house->Power_Output(), output) << "frame " << frame;
-                ASSERT_EQ(house->Power_Drain(), drain) << "frame " << frame;
-            }
+            Check_Owners_And_Power(all, garrisons, frame);
         }
         auto const index_of = [&](InfantryClass const* man) {
             for (size_t i = 0; i < made.size(); ++i)
@@ -1251,27 +1259,7 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                 }
 #endif
             }
-            for (BuildingClass* b : all) {
-                for (HouseClass* house : houses)
-                    ASSERT_EQ(house->Buildings.ID(b) != -1, house == b->House) << "frame " << frame;
-                int listed = 0;
-                for (int i = 0; i < b->House->Buildings.Count(); ++i) listed += b->House->Buildings[i] == b;
-                ASSERT_EQ(listed, 1) << "frame " << frame;
-            }
-            for (BuildingClass* b : garrisons) {
-                HouseClass const* const want = b->Occupants.Count() == 0 ? Neutral : b->Occupants[0]->House;
-                ASSERT_EQ(b->House, want) << "frame " << frame;
-            }
-            for (HouseClass* house : houses) {
-                int output = 0, drain = 0;
-                for (BuildingClass* b : all) {
-                    if (b->House != house) continue;
-                    output += b->Power_Output();
-                    drain += b->Power_Drain();
-                }
-                ASSERT_EQ(house->Power_Output(), output) << "frame " << frame;
-                ASSERT_EQ(house->Power_Drain(), drain) << "frame " << frame;
-            }
+            Check_Owners_And_Power(all, garrisons, frame);
         }
         testing::internal::GetCapturedStderr();
         auto const index_of = [&](void const* thing) {
