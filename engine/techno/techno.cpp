@@ -1079,6 +1079,8 @@ void TechnoClass::Drop_Loaded_Links_Of_Other_Kinds() {
 #endif
     // The foot object deletes its parasite link with itself: a link of another kind is not its own.
     if (Is_Foot_Kind()) of_kind(static_cast<FootClass*>(this)->Parasite, RTTI_PARASITE);
+    // Its team is told of its end through the team's own list.
+    if (Is_Foot_Kind()) of_kind(static_cast<FootClass*>(this)->Team, RTTI_TEAM);
     for (ParticleSystemClass** system :
          {&FireParticleSystem, &SparkParticleSystem, &NaturalParticleSystem, &DamageParticleSystem,
           &RailgunParticleSystem, &RefinerySmokeParticleSystemA, &RefinerySmokeParticleSystemB,

@@ -278,10 +278,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             holder->Cargo.FirstPassenger = nullptr;
             holder->Cargo.PassengerCount = 0;
         }
-        // A filed flyer is one of the things the stream held, or none.
+        // A filed flyer is one of the technos the stream held, or none.
         for (auto const& bin : tracker.Bins) {
             for (int i = 0; i < bin.Count(); i++) {
-                if (bin[i] != nullptr && bin[i] != &unit && bin[i] != &building) __builtin_trap();
+                if (bin[i] != nullptr && bin[i] != &building &&
+                    std::find(loaded.begin(), loaded.end(), bin[i]) == loaded.end())
+                    __builtin_trap();
             }
         }
     }

@@ -139,7 +139,8 @@ std::ostream& operator<<(std::ostream& out, Line const& l) {
 // A picture in memory that keeps the lines asked of it; a dashed line hands back its phase + 100,
 // so the next segment shows whether it was given the running phase.
 struct LinePicture : BSurface {
-    LinePicture() : BSurface(500, 400, 2) {}
+    // A memory surface starts with whatever its buffer held: the picture starts black.
+    LinePicture() : BSurface(500, 400, 2) { Fill(0); }
     int Draw_Masked_Dashed_Line(Point2D const& a, Point2D const& b, unsigned colour, bool const[16],
                                 int phase, bool mask) override {
         Lines.push_back(Line{a, b, colour, true, phase, mask});
