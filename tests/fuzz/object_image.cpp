@@ -220,9 +220,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #else
         void const* const held_strike = nullptr;
 #endif
-        Check(unit, &building, loaded);
+        // What a foot object's queues and destinations may name: any thing the stream held.
+        std::vector<AbstractClass const*> held = loaded;
+#if TV2_EDITION_QM
+        held.push_back(&strike);
+#endif
+        Check(unit, &building, held);
         Check(soldier);
-        Check(soldier, &building, loaded);
+        Check(soldier, &building, held);
         if (soldier.Doing < DO_NONE || soldier.Doing >= DO_COUNT || unsigned(soldier.WetState) > 2u)
             __builtin_trap();
         for (int i = 0; i < 3; ++i) soldier.Fear_AI();
