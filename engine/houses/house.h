@@ -229,6 +229,18 @@ public:
     bool IsStarted = false;
     bool IsHarvesterHold = false;
     int BaseNodes = 0;
+    // What a computer player's yard deployed in a multiplayer game sets of its base plan: the cell
+    // of the plan's first entry and the plan's centre, the none cell until set; and the two flags
+    // of its base building: its AI triggers may make teams, and it reached its production IQ.
+    Cell BaseFirstNodeCell = CELL_NONE;
+    Cell BasePlanCenter = CELL_NONE;
+    bool AITriggersActive = false;
+    bool IsAIActive = false;
+    // Starts the base plan at a deployed yard: a computer house in a multiplayer game expects
+    // attack, and a house without a plan makes one.
+    void Ensure_Base_Nodes();
+    // Sends the house's ground forces to its base.
+    void Recall_Units_To_Base();
     // The whole map was revealed to the local player's house; the houses (by house-type index)
     // that spied on this house's radar; the house's firestorm walls are up.
     bool MapRevealed = false;
@@ -543,6 +555,11 @@ extern DynamicVectorClass<BuildingClass const*> HouseAttackedBuildings;
 extern int HouseCanBuildAnswer;
 // The cell the stand-in of Where_To_Go names, for the tests of its callers.
 extern Cell HouseWhereToGo;
+// The entries the stand-in of Ensure_Base_Nodes gives a house without a plan (none by default),
+// and the houses the stand-in of Recall_Units_To_Base was asked to recall, in order, for the tests
+// of their callers.
+extern int HouseMadeBaseNodes;
+extern DynamicVectorClass<HouseClass const*> HouseRecalls;
 
 extern GUID CLSID_HouseClass;
 

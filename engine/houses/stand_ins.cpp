@@ -15,6 +15,7 @@
 #include "display/mouse.h"
 #include "map/overtype.h"
 #include "objects/waypoint.h"
+#include "session/session.h"
 
 #include <map>
 #include <vector>
@@ -254,6 +255,24 @@ void HouseClass::Set_Base_Spawn_Cell(Cell const& cell) {
     BaseSpawnCell = cell;
 }
 #endif
+
+// The plan's entries come with the houses' base planning: a house without any takes the count
+// set here.
+int HouseMadeBaseNodes = 0;
+
+void HouseClass::Ensure_Base_Nodes() {
+    STAND_IN("HouseClass::Ensure_Base_Nodes");
+    if (Session.Type != GAME_NORMAL && !IsHuman) Computer_Paranoid();
+    if (BaseNodes == 0) BaseNodes = HouseMadeBaseNodes;
+}
+
+// Nobody is sent until the houses know where their base is; the call is noted.
+DynamicVectorClass<HouseClass const*> HouseRecalls;
+
+void HouseClass::Recall_Units_To_Base() {
+    STAND_IN("HouseClass::Recall_Units_To_Base");
+    HouseRecalls.Add(this);
+}
 
 void HouseClass::Flag_Attach(UnitClass* unit, bool) {
     STAND_IN("HouseClass::Flag_Attach");

@@ -67,11 +67,29 @@ Cell Coord_To_Cell(Coord const& coord) {
     return Cell(short(coord.X / 256), short(coord.Y / 256));
 }
 
+// A computer player's new yard in a multiplayer game: its base plans start there, and its forces
+// gather there. A plan that is still empty has no first entry to place.
+void Plan_Base_Around(HouseClass& house, Cell const& cell) {
+#if TV2_EDITION_QM
+    house.Set_Base_Spawn_Cell(cell);
+#else
+    house.BaseSpawnCoord = Cell_Centre(cell);
+#endif
+    house.Ensure_Base_Nodes();
+    if (house.BaseNodes > 0) house.BaseFirstNodeCell = cell;
+    house.BasePlanCenter = cell;
+    house.IsStarted = true;
+    house.AITriggersActive = true;
+    house.IsAIActive = true;
+    house.Recall_Units_To_Base();
+}
+
 } // namespace unit_deploy_steps
 
 using unit_deploy_steps::Cell_Centre;
 using unit_deploy_steps::Coord_To_Cell;
 using unit_deploy_steps::Deploy_Cell;
+using unit_deploy_steps::Plan_Base_Around;
 using unit_deploy_steps::Play_Sound;
 using unit_deploy_steps::RADIO_COME_ABOARD;
 using unit_deploy_steps::RADIO_DOCK_REQUEST;
@@ -165,7 +183,8 @@ BuildingClass* UnitClass::Make_Deployed_Building(Cell const& cell) {
     building->Assign_Target(Target);
     building->Revealed(House);
     building->IsReadyToCommence = true;
-    // Rebuilding a computer's plans around a new yard waits for the houses' base planning.
+    if (type->ConstructionYard && Session.Type != GAME_NORMAL && House != nullptr && !Owner_Is_Human())
+        Plan_Base_Around(*House, cell);
     int const strength = int(Get_Health_Ratio() * double(type->Strength));
     building->Strength = std::max(1, strength);
     bool const selected = IsSelected;

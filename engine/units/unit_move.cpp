@@ -12,6 +12,7 @@
 #include "display/mouse.h"
 #include "com/com.h"
 #include "display/tactical.h"
+#include "effects/psys.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
@@ -335,9 +336,17 @@ void UnitClass::Assign_Destination(AbstractClass* target, bool plan) {
     if ((Mission == MISSION_UNLOAD || MissionQueue == MISSION_UNLOAD) && Class != nullptr &&
         Class->Harvester) {
         BuildingClass* const refinery = Map[Adjacent_Cell(Get_Cell(), FacingType(6))].Cell_Building();
-        // The base edition's refinery smoke waits for the refinery's own smoke systems.
         if (refinery != nullptr && refinery->Anims[BANIM_SPECIAL_1] != nullptr)
             refinery->End_Anim(BANIM_SPECIAL_1);
+#if !TV2_EDITION_QM
+        // The base edition's refinery smoke has no lifetime of its own: the harvester that leaves
+        // stops it, and the refinery forgets each system once its last puff is gone.
+        if (refinery != nullptr) {
+            for (ParticleSystemClass* smoke :
+                 {refinery->RefinerySmokeParticleSystemA, refinery->RefinerySmokeParticleSystemB})
+                if (smoke != nullptr) smoke->Delete_Me();
+        }
+#endif
     }
 
     if (target != nullptr) target = Choose_Entry(target);

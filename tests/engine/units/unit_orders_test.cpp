@@ -17,6 +17,8 @@
 #include "display/mouse.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
+#include "effects/psys.h"
+#include "effects/psystype.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
@@ -579,6 +581,162 @@ TEST_F(UnitOrders, TheDeployCellDependsOnTheBuildingsSize) {
         delete unit;
     }
     delete blocker;
+}
+
+struct SmokeStopCase {
+    MissionType Mission;
+    MissionType Queued;
+    bool Stops; // in the base edition
+};
+
+// A harvester unloading at the refinery west of it that is sent elsewhere stops both of the
+// refinery's smoke systems in the base edition, where the smoke has no lifetime of its own; the
+// expansion's smoke runs out by itself and is left alone. Other smoke of the refinery, and the
+// smoke when the harvester is not unloading, are left alone in both.
+TEST_F(UnitOrders, AHarvesterLeavingItsRefineryStopsTheRefinerysSmokeInTheBaseEdition) {
+    Set_Zones();
+    BuildingTypeClass* refinery_type = BuildingTypeClass::Find_Or_Make("OREFSMK");
+    UnitTypeClass* harvester = new UnitTypeClass("OHARVSMK");
+    harvester->Harvester = true;
+    harvester->SpeedType = SPEED_TRACK;
+    harvester->Locomotor = LocomotionClass::CLSIDs::Drive;
+    BuildingClass* refinery = new BuildingClass(refinery_type, Computer);
+    refinery->Location = Coord(19 * 256 + 128, 20 * 256 + 128, 0);
+    CellClass& dock = At(19, 20);
+    refinery->NextObject = dock.OccupierPtr;
+    dock.OccupierPtr = refinery;
+    ParticleSystemTypeClass* kind = ParticleSystemTypeClass::Find_Or_Make("OREFSMOKE");
+    auto smoke = [&]() {
+#if TV2_EDITION_QM
+        return new ParticleSystemClass(kind, refinery->Location, nullptr, refinery, COORD_NONE, nullptr);
+#else
+        return new ParticleSystemClass(kind, refinery->Location, nullptr, refinery, COORD_NONE);
+#endif
+    };
+    SmokeStopCase const cases[] = {
+        {MISSION_UNLOAD, MISSION_NONE, true},
+        {MISSION_GUARD, MISSION_UNLOAD, true},
+        {MISSION_GUARD, MISSION_NONE, false},
+    };
+    for (SmokeStopCase const& c : cases) {
+        SCOPED_TRACE(int(c.Mission) * 100 + int(c.Queued));
+        UnitClass* unit = Place(20, 20, harvester, Computer);
+        ParticleSystemClass* a = smoke();
+        ParticleSystemClass* b = smoke();
+        ParticleSystemClass* other = smoke();
+        refinery->RefinerySmokeParticleSystemA = a;
+        refinery->RefinerySmokeParticleSystemB = b;
+        refinery->DamageParticleSystem = other;
+        unit->Mission = c.Mission;
+        unit->MissionQueue = c.Queued;
+        unit->Assign_Destination(&At(25, 20), true);
+#if TV2_EDITION_QM
+        bool const stops = false;
+#else
+        bool const stops = c.Stops;
+#endif
+        EXPECT_EQ(a->ToDelete, stops);
+        EXPECT_EQ(b->ToDelete, stops);
+        EXPECT_FALSE(other->ToDelete);
+        // A stopped system stays the refinery's until it is gone.
+        EXPECT_EQ(refinery->RefinerySmokeParticleSystemA, a);
+        EXPECT_EQ(refinery->RefinerySmokeParticleSystemB, b);
+        delete a;
+        delete b;
+        delete other;
+        EXPECT_EQ(refinery->RefinerySmokeParticleSystemA, nullptr);
+        EXPECT_EQ(refinery->RefinerySmokeParticleSystemB, nullptr);
+        delete unit;
+    }
+    dock.OccupierPtr = refinery->NextObject;
+    delete refinery;
+}
+
+struct BasePlanCase {
+    char const* Name;
+    bool Human;
+    GameType Game;
+    bool Yard;
+    int NodesBefore; // the house's plan before the deploy
+    int NodesMade;   // what a house without a plan makes of one
+    bool Plans;
+    int NodesAfter;
+};
+
+// A computer player's construction vehicle that deploys into a yard in a multiplayer game starts
+// its house's base plans at the yard's cell: the start cell (the base edition: that cell's centre
+// as the base centre), a plan made when there is none, the plan's first entry when there is one,
+// the plan's centre, the three flags, and its forces recalled. A player's yard, a yard in the
+// campaign and any other building leave the house alone.
+TEST_F(UnitOrders, AComputersYardInAMultiplayerGameStartsItsBasePlansThere) {
+    Set_Zones();
+    BasePlanCase const cases[] = {
+        {"computer yard, no plan, none made", false, GAME_INTERNET, true, 0, 0, true, 0},
+        {"computer yard, no plan, six made", false, GAME_SKIRMISH, true, 0, 6, true, 6},
+        {"computer yard, a plan of four", false, GAME_INTERNET, true, 4, 6, true, 4},
+        {"computer yard in the campaign", false, GAME_NORMAL, true, 0, 6, false, 0},
+        {"player's yard", true, GAME_INTERNET, true, 0, 6, false, 0},
+        {"computer's other building", false, GAME_INTERNET, false, 0, 6, false, 0},
+    };
+#if TV2_EDITION_QM
+    Cell const site(20, 20); // a 2 x 2 building stands on the vehicle's own cell
+#else
+    Cell const site(19, 19); // every building that is not a mobile deployer moves north-west
+#endif
+    for (BasePlanCase const& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Session.Type = c.Game;
+        HouseMadeBaseNodes = c.NodesMade;
+        HouseRecalls.Clear();
+        std::string const id = std::string("OYDBP") + (c.Yard ? "Y" : "N");
+        BuildingTypeClass* yard = BuildingTypeClass::Find_Or_Make(id.c_str());
+        Load_Rules_Text(ArtINI, "[" + id + "]\r\nFoundation=2x2\r\n");
+        HXINIClass ini;
+        Load_Rules_Text(ini, "[" + id + "]\r\nStrength=1000\r\nConstructionYard=" +
+                                 (c.Yard ? "yes" : "no") + "\r\n");
+        ASSERT_TRUE(yard->Read_INI(ini));
+        UnitTypeClass* mcv = new UnitTypeClass((id + "V").c_str());
+        mcv->DeploysInto = yard;
+        mcv->Locomotor = LocomotionClass::CLSIDs::Drive;
+        mcv->SpeedType = SPEED_TRACK;
+        HouseClass* house = c.Human ? Human : Computer;
+        house->BaseNodes = c.NodesBefore;
+        ReadyDeployer* unit = new ReadyDeployer(mcv, house);
+        ASSERT_TRUE(unit->Unlimbo(Coord(20 * 256 + 128, 20 * 256 + 128, 0), DirType{0, 0}));
+        unit->PrimaryFacing.Set(DirType{0x8000, 0}); // the yard's deploy facing
+        unit->Mission = MISSION_UNLOAD;
+        ASSERT_TRUE(unit->Try_To_Deploy());
+        Process_Deferred_Deletion();
+        ASSERT_EQ(Buildings.Count(), 1);
+        EXPECT_EQ(Buildings[0]->Get_Cell(), site);
+
+        EXPECT_EQ(house->BaseNodes, c.NodesAfter);
+        EXPECT_EQ(house->BasePlanCenter, c.Plans ? site : CELL_NONE);
+        EXPECT_EQ(house->BaseFirstNodeCell, c.Plans && c.NodesAfter > 0 ? site : CELL_NONE);
+#if TV2_EDITION_QM
+        EXPECT_EQ(house->BaseSpawnCell, c.Plans ? site : CELL_NONE);
+#else
+        EXPECT_EQ(house->BaseSpawnCoord, c.Plans ? Coord(19 * 256 + 128, 19 * 256 + 128, 0) : Coord());
+#endif
+        EXPECT_EQ(house->IsStarted, c.Plans);
+        EXPECT_EQ(house->AITriggersActive, c.Plans);
+        EXPECT_EQ(house->IsAIActive, c.Plans);
+        ASSERT_EQ(HouseRecalls.Count(), c.Plans ? 1 : 0);
+        if (c.Plans) EXPECT_EQ(HouseRecalls[0], house);
+
+        delete Buildings[0];
+        house->BaseNodes = 0;
+        house->BasePlanCenter = CELL_NONE;
+        house->BaseFirstNodeCell = CELL_NONE;
+#if TV2_EDITION_QM
+        house->BaseSpawnCell = CELL_NONE;
+#else
+        house->BaseSpawnCoord = Coord();
+#endif
+        house->IsStarted = house->AITriggersActive = house->IsAIActive = false;
+    }
+    HouseMadeBaseNodes = 0;
+    HouseRecalls.Clear();
 }
 
 // Where its building cannot stand, the player's construction vehicle says so; the player's
