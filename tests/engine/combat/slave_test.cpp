@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -13,8 +12,6 @@
 #include "combat/slavemanager.h"
 #include "combat/warhead.h"
 #include "display/mouse.h"
-#include "files/hxini.h"
-#include "files/straw.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -29,9 +26,8 @@
 #include "rules/rules.h"
 #include "session/session.h"
 #include "tests/engine/units/units_test_support.h"
-#include "tests/fixtures/child_process.h"
-#include "tests/fixtures/map_files.h"
-#include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/demo40_ground.h"
+#include "tests/fixtures/model_answer.h"
 #include "techno/techno.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -925,19 +921,7 @@ void SlaveField::Miners_Against_The_Model() {
         while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
     }
 
-    tv2test::TempDir dir;
-    std::string const in = dir.write("script.txt", script.str());
-    std::string const out = dir.path() + "/states.txt";
-    tv2test::ChildResult const run = tv2test::run_child({"/usr/bin/python3", SLAVE_MODEL, in, out});
-    ASSERT_EQ(run.status, 0) << run.output;
-    std::ifstream answer(out);
-    size_t index = 0;
-    for (std::string line; std::getline(answer, line); ++index) {
-        ASSERT_LT(index, engine.size());
-        std::string const& mine = engine[index];
-        ASSERT_EQ(mine.substr(mine.find(": ") + 2), line) << mine;
-    }
-    EXPECT_EQ(index, engine.size());
+    tv2test::Expect_Model_Answer(SLAVE_MODEL, script.str(), engine);
 }
 
 TEST_F(SlaveField, SeededMinersFollowTheModelOfTheRecordsAndTheManager) {
@@ -947,16 +931,8 @@ TEST_F(SlaveField, SeededMinersFollowTheModelOfTheRecordsAndTheManager) {
 // The same on the larger demo map, sized and grounded from its own file, the miner, its return
 // cell and its field on the raised plateau (x 30 to 35, y 40 to 45), the other field below it.
 TEST_F(SlaveField, SeededMinersOnTheLargerDemoMapFollowTheModel) {
-    std::string const text = tv2test::demo40_map_text();
-    HXINIClass map_ini;
-    BufferStraw straw(text.data(), int(text.size()));
-    ASSERT_TRUE(map_ini.Load(straw));
     TRect<int> size;
-    ASSERT_TRUE(Get_Map_Size(map_ini, "DEMO40.MAP", size));
-    tv2test::Make_Map(size.Width, size.Height);
-    tv2test::Clear_Land();
-    Read_Map_Ground(Map, map_ini);
-    Map.Set_Local_Dimensions(map_ini.Get_Rect("Map", "LocalSize", Map.MapSize));
+    ASSERT_TRUE(tv2test::Load_Demo40_Map(size));
     Open_Zones();
     O = 20;
     OY = 30;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -15,8 +14,6 @@
 #include "display/mouse.h"
 #include "effects/anim.h"
 #include "effects/kamikaze.h"
-#include "files/hxini.h"
-#include "files/straw.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -33,9 +30,8 @@
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "tests/engine/units/units_test_support.h"
-#include "tests/fixtures/child_process.h"
-#include "tests/fixtures/map_files.h"
-#include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/demo40_ground.h"
+#include "tests/fixtures/model_answer.h"
 
 namespace spawn_test {
 
@@ -756,19 +752,7 @@ void SpawnWorld::Carriers_Against_The_Model() {
         Tracker().Clear();
     }
 
-    tv2test::TempDir dir;
-    std::string const in = dir.write("script.txt", script.str());
-    std::string const out = dir.path() + "/states.txt";
-    tv2test::ChildResult const run = tv2test::run_child({"/usr/bin/python3", SPAWN_MODEL, in, out});
-    ASSERT_EQ(run.status, 0) << run.output;
-    std::ifstream answer(out);
-    size_t index = 0;
-    for (std::string line; std::getline(answer, line); ++index) {
-        ASSERT_LT(index, engine.size());
-        std::string const& mine = engine[index];
-        ASSERT_EQ(mine.substr(mine.find(": ") + 2), line) << mine;
-    }
-    EXPECT_EQ(index, engine.size());
+    tv2test::Expect_Model_Answer(SPAWN_MODEL, script.str(), engine);
 }
 
 TEST_F(SpawnWorld, SeededCarriersFollowTheModelOfTheRecordsAndTheManager) {
@@ -779,16 +763,8 @@ TEST_F(SpawnWorld, SeededCarriersFollowTheModelOfTheRecordsAndTheManager) {
 // its raised plateau: the spawns' heights over the carrier count from the plateau's ground, and
 // they wait beside it over its edge.
 TEST_F(SpawnWorld, SeededCarriersOnTheLargerDemoMapFollowTheModel) {
-    std::string const text = tv2test::demo40_map_text();
-    HXINIClass map_ini;
-    BufferStraw straw(text.data(), int(text.size()));
-    ASSERT_TRUE(map_ini.Load(straw));
     TRect<int> size;
-    ASSERT_TRUE(Get_Map_Size(map_ini, "DEMO40.MAP", size));
-    tv2test::Make_Map(size.Width, size.Height);
-    tv2test::Clear_Land();
-    Read_Map_Ground(Map, map_ini);
-    Map.Set_Local_Dimensions(map_ini.Get_Rect("Map", "LocalSize", Map.MapSize));
+    ASSERT_TRUE(tv2test::Load_Demo40_Map(size));
     for (int i = 0; i < Map.Cells.Length(); ++i) {
         if (Map.Cells[i] != nullptr) Map.Cells[i]->VisFlags |= CellClass::VIS_MAPPED;
     }

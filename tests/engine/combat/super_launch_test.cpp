@@ -25,8 +25,6 @@
 #include "effects/anim.h"
 #include "effects/animtype.h"
 #include "effects/ionstorm.h"
-#include "files/hxini.h"
-#include "files/straw.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
 #include "houses/house.h"
@@ -53,7 +51,7 @@
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
-#include "tests/fixtures/map_files.h"
+#include "tests/fixtures/demo40_ground.h"
 
 namespace super_launch_test {
 
@@ -833,16 +831,8 @@ TEST_F(LaunchWorld, TheCellsEachKindTouchesEqualTheModel) {
 // The same on the larger demo map, sized and grounded from its own file: its raised plateau lifts
 // the buildings the shield measures to and the cells the warp lands on.
 TEST_F(LaunchWorld, TheCellsEachKindTouchesOnTheLargerDemoMapEqualTheModel) {
-    std::string const text = tv2test::demo40_map_text();
-    HXINIClass map_ini;
-    BufferStraw straw(text.data(), int(text.size()));
-    ASSERT_TRUE(map_ini.Load(straw));
     TRect<int> size;
-    ASSERT_TRUE(Get_Map_Size(map_ini, "DEMO40.MAP", size));
-    tv2test::Make_Map(size.Width, size.Height);
-    tv2test::Clear_Land();
-    Read_Map_Ground(Map, map_ini);
-    Map.Set_Local_Dimensions(map_ini.Get_Rect("Map", "LocalSize", Map.MapSize));
+    ASSERT_TRUE(tv2test::Load_Demo40_Map(size));
     ASSERT_EQ(Map.LocalSize, TRect<int>(2, 2, 36, 32));
     // The plateau: level 4 on x 30 to 35, y 40 to 45, flat, the ground round it level 0.
     std::ostringstream world;
@@ -996,15 +986,8 @@ TEST_F(Paratroopers, AimedAtWaterTheyLandOnTheNearestLandOrOnTheWater) {
 // On the larger demo map, sized and bounded by its own file: 300 seeded targets, each in or beside
 // a lake of its own, come down where the python model of the nearest-land search says.
 TEST_F(Paratroopers, ThreeHundredSeededDropsOnTheLargerDemoMapEqualTheModel) {
-    std::string const text = tv2test::demo40_map_text();
-    HXINIClass map_ini;
-    BufferStraw straw(text.data(), int(text.size()));
-    ASSERT_TRUE(map_ini.Load(straw));
     TRect<int> size;
-    ASSERT_TRUE(Get_Map_Size(map_ini, "DEMO40.MAP", size));
-    tv2test::Make_Map(size.Width, size.Height);
-    tv2test::Clear_Land();
-    Map.Set_Local_Dimensions(map_ini.Get_Rect("Map", "LocalSize", Map.MapSize));
+    ASSERT_TRUE(tv2test::Load_Demo40_Map(size, false));
     ASSERT_EQ(Map.LocalSize, TRect<int>(2, 2, 36, 32));
     IsometricTileTypeClass::WaterSet = 50;
     Ground[LAND_WATER].Cost[SPEED_FOOT] = 0.0f;
