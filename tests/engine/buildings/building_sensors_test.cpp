@@ -12,6 +12,8 @@
 #include "buildings/builtype.h"
 #include "effects/anim.h"
 #include "effects/animtype.h"
+#include "effects/psys.h"
+#include "effects/psystype.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
 #include "game/scenario.h"
@@ -102,6 +104,42 @@ struct Sensing : RulesWorld {
     BuildingTypeClass* Plain = nullptr;
     UnitTypeClass* Scout = nullptr;
 };
+
+#if TV2_EDITION_QM
+// A delivery puffs smoke from each chimney the refinery's type sets (an offset of 0, 0, 0 is no
+// chimney), each system the refinery's, at its place on the refinery, for `RefinerySmokeFrames`
+// frames; a type without a smoke system puffs nothing.
+TEST_F(Sensing, ADeliveryPuffsSmokeFromEachSetChimneyOfTheRefinery) {
+    BuildingTypeClass* type = Type("SNREFN");
+    BuildingClass* refinery = Stand(type, First, 40, 40);
+    int const before = ParticleSystems.Count();
+    refinery->UpdateRefinerySmokeSystems();
+    EXPECT_EQ(ParticleSystems.Count(), before) << "no smoke system in the type";
+
+    type->RefinerySmokeParticleSystem = ParticleSystemTypeClass::Find_Or_Make("SNREFNSMOKE");
+    type->RefinerySmokeOffsetOne = TPoint3D<int>(10, 20, 30);
+    type->RefinerySmokeOffsetTwo = TPoint3D<int>(0, 0, 0);
+    type->RefinerySmokeOffsetThree = TPoint3D<int>(-40, 0, 5);
+    type->RefinerySmokeOffsetFour = TPoint3D<int>(0, 0, 0);
+    type->RefinerySmokeFrames = 40;
+    refinery->UpdateRefinerySmokeSystems();
+    ASSERT_EQ(ParticleSystems.Count(), before + 2);
+    Coord const at = refinery->Location; // the centre of cell (40, 40): 10368, 10368, 0
+    ASSERT_EQ(at, Coord(10368, 10368, 0));
+    ParticleSystemClass* one = ParticleSystems[before];
+    ParticleSystemClass* three = ParticleSystems[before + 1];
+    EXPECT_EQ(one->Location, Coord(10378, 10388, 30));
+    EXPECT_EQ(three->Location, Coord(10328, 10368, 5));
+    for (ParticleSystemClass* smoke : {one, three}) {
+        EXPECT_EQ(smoke->Type, type->RefinerySmokeParticleSystem);
+        EXPECT_EQ(smoke->Owner, refinery);
+        EXPECT_EQ(smoke->Lifetime, 40);
+    }
+    delete one;
+    delete three;
+    type->RefinerySmokeParticleSystem = nullptr;
+}
+#endif
 
 // ---- psychic detectors ----
 
@@ -721,6 +759,47 @@ TEST_P(SavedGenerators, AManagerOfTheWrongKindIsDropped) {
     loaded->IsInLimbo = true;
     loaded->House = nullptr;
     delete loaded;
+}
+
+// A refinery's two smoke systems are in its saved image: loaded, they name the loaded systems.
+TEST_P(SavedGenerators, ARefinerysTwoSmokeSystemsComeBackWithIt) {
+    bool const windows = GetParam();
+    BuildingClass* refinery = Stand(Plain, First, 40, 40);
+    ParticleSystemTypeClass* kind = ParticleSystemTypeClass::Find_Or_Make("SNREFSMOKE");
+#if TV2_EDITION_QM
+    ParticleSystemClass* a = new ParticleSystemClass(kind, refinery->Location, nullptr, refinery, COORD_NONE, nullptr);
+    ParticleSystemClass* b = new ParticleSystemClass(kind, refinery->Location, nullptr, refinery, COORD_NONE, nullptr);
+#else
+    ParticleSystemClass* a = new ParticleSystemClass(kind, refinery->Location, nullptr, refinery, COORD_NONE);
+    ParticleSystemClass* b = new ParticleSystemClass(kind, refinery->Location, nullptr, refinery, COORD_NONE);
+#endif
+    refinery->RefinerySmokeParticleSystemA = a;
+    refinery->RefinerySmokeParticleSystemB = b;
+    tv2test::Bytes const bytes =
+        tv2test::Saved_In(windows, [&](IStream* s) { return refinery->Save(s, FALSE); });
+    BuildingClass* loaded = new BuildingClass();
+    ASSERT_EQ(tv2test::Loaded_In(bytes, windows, [&](IStream* s) { return loaded->Load(s); }), S_OK);
+    auto const old = [&](void const* pointer) {
+        return windows ? LONGLONG(tv2port::pointer_id(pointer))
+                       : LONGLONG(reinterpret_cast<uintptr_t>(pointer));
+    };
+    for (void* thing : std::vector<void*>{refinery, Plain, First, a, b}) Swizzler.Here_I_Am(old(thing), thing);
+    Swizzler.Process_Tables();
+    BuildingClass::Post_Load_Game();
+    TechnoClass::Post_Load_Game();
+    EXPECT_EQ(loaded->Class, Plain);
+    EXPECT_EQ(loaded->RefinerySmokeParticleSystemA, a);
+    EXPECT_EQ(loaded->RefinerySmokeParticleSystemB, b);
+    loaded->RefinerySmokeParticleSystemA = nullptr;
+    loaded->RefinerySmokeParticleSystemB = nullptr;
+    loaded->IsOnMap = false;
+    loaded->IsInLimbo = true;
+    loaded->House = nullptr;
+    delete loaded;
+    delete a;
+    delete b;
+    EXPECT_EQ(refinery->RefinerySmokeParticleSystemA, nullptr);
+    EXPECT_EQ(refinery->RefinerySmokeParticleSystemB, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SavedGenerators, ::testing::Values(false, true),
