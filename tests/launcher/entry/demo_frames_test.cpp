@@ -134,15 +134,15 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // at the pointer; nothing else of the pictures differs from those without it.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0xad11e3139220dba0ULL},   {"frame_100", 0xc69453e84572d7c7ULL},
-    {"frame_200", 0x6b572fcdc54759e9ULL}, {"frame_300", 0xe1fbbeb0235e645aULL},
-    {"frame_600", 0xe0d66e197174e952ULL},
+    {"frame_1", 0xf735cca48bc9ab9cULL},   {"frame_100", 0xee213a5c468a8ae9ULL},
+    {"frame_200", 0x6fd1017011f7d3d7ULL}, {"frame_300", 0x039b639581339f14ULL},
+    {"frame_600", 0xb13411a017874f90ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x6e3f9e708da1bc26ULL},   {"frame_100", 0xe2f079753d906768ULL},
-    {"frame_200", 0xfaac0749c847e1b1ULL}, {"frame_300", 0x829dd573c4ff4d8eULL},
-    {"frame_600", 0xa7d832243a42704aULL},
+    {"frame_1", 0x65c52465034406b2ULL},   {"frame_100", 0x9ce7c46f72be3715ULL},
+    {"frame_200", 0x038a71716a2aeefcULL}, {"frame_300", 0x807ceddc5b7f98e6ULL},
+    {"frame_600", 0xc5311d5637c734b2ULL},
 };
 #endif
 
