@@ -80,6 +80,8 @@ void GScreenClass::Flag_To_Redraw(int level) {
 void GScreenClass::Render() {
     Surface* const logical = LogicalSurface;
     if (CompositeSurface != nullptr) LogicalSurface = CompositeSurface;
+    // The last frame's cursor comes out before the layers draw, so no layer keeps it.
+    if (MouseCursor != nullptr) MouseCursor->Erase_Mouse(CompositeSurface, false);
     int const state = IsToRedraw;
     IsToRedraw = 0;
     bool skip = false;
@@ -96,6 +98,8 @@ void GScreenClass::Render() {
         if (TacticalMap != nullptr && CompositeSurface != nullptr)
             TacticalMap->Render(CompositeSurface, pending, 2);
     }
+    // Drawn after everything else and just before the present, so the picture shown holds it.
+    if (MouseCursor != nullptr) MouseCursor->Draw_Mouse(CompositeSurface, false);
     Blit_Display();
     LogicalSurface = logical;
 }
@@ -177,7 +181,7 @@ unsigned Pictures_Presented() {
     return PicturesPresented;
 }
 
-bool Update_Visible_Surface(bool, Surface* source, TRect<int>* source_rect) {
+bool Update_Visible_Surface(bool draw_mouse, Surface* source, TRect<int>* source_rect) {
     if (source == nullptr || VisibleSurface == nullptr || source == VisibleSurface) return false;
     RECT client{};
     if (!GetClientRect(MainWindow, &client)) return false;
@@ -194,7 +198,16 @@ bool Update_Visible_Surface(bool, Surface* source, TRect<int>* source_rect) {
         TRect<int> const clipped = Clip_To(strip, screen);
         if (clipped.Width > 0) VisibleSurface->Fill_Rect(clipped, 0);
     }
+    // Only a cursor the game draws itself is worth the wait below.
+    draw_mouse =
+        draw_mouse && MouseCursor != nullptr && MouseCursor->Is_Captured() && !MouseCursor->Is_Hidden();
+    if (draw_mouse) MouseCursor->Draw_Mouse(source, false);
     bool const shown = VisibleSurface->Blit_From(layout.Dest, *source, layout.Source, false, true);
     if (shown) ++PicturesPresented;
+    if (draw_mouse) {
+        // The cursor stays in the presented picture a moment before the source gets its pixels back.
+        Sleep(50);
+        MouseCursor->Erase_Mouse(source, false);
+    }
     return shown;
 }

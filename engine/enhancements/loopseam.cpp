@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/bkmous.h"
 #include "display/display.h"
 #include "display/tactical.h"
 #include "enhancements/enhance.h"
@@ -22,6 +23,7 @@
 #include "save/saveload.h"
 #include "session/session.h"
 #include "winport/core/hold.h"
+#include "winport/core/host.h"
 #include "winport/core/run_progress.h"
 #include "winport/kernel32/clocks.h"
 
@@ -176,6 +178,52 @@ std::vector<Point2D> View_Cell_Centres(bool veiled) {
     return centres;
 }
 
+// What a shot's picture should show of the cursor, and what lies under the pointer: the frame
+// drawn and where its hot spot sits, whether the game draws it, the object and action there, and
+// the host's word on the system's pointer.
+void Report_Cursor(int frame) {
+    BKMouseClass const* const cursor = MouseCursor;
+    if (cursor == nullptr) return;
+    Point2D const pointer{cursor->DrawX, cursor->DrawY};
+    Cell cell;
+    Coord coord;
+    ObjectClass* object = nullptr;
+    bool fogged = false, shrouded = false;
+    bool const on_map = Map.Resolve_Point(Point2D{pointer.X - TacticalRect.X, pointer.Y - TacticalRect.Y},
+                                          cell, coord, object, fogged, shrouded);
+    int const action = on_map ? int(Map.What_Action(cell, object, true)) : -1;
+    int const system = tv2port_system_cursor_shown();
+    std::fprintf(
+        stderr,
+        "frame-shot: frame %d cursor frame %d at %d,%d hot spot %d,%d %s, pointer over %s %s action %d, "
+        "system cursor %s\n",
+        frame, cursor->CursorFrame, pointer.X, pointer.Y, cursor->HotSpot.X, cursor->HotSpot.Y,
+        cursor->Is_Captured() && !cursor->Is_Hidden() ? "drawn" : "not drawn",
+        !on_map    ? "no cell"
+        : shrouded ? "shroud"
+                   : "ground",
+        object != nullptr ? "an object" : "no object", action,
+        system < 0 ? "unknown"
+        : system   ? "shown"
+                   : "hidden");
+}
+
+// TV2_NATIVE_SOFT_CURSOR=1 hands the cursor to the game and shows it from the first frame of
+// play. A played-back game hides it, and only the menus capture it, so a window check of a
+// recorded game can see the cursor in the pictures (the pointer must stay still, or the
+// playback ends).
+void RB_Harness_Soft_Cursor() {
+    static int on = -1;
+    if (on < 0) {
+        char const* const value = std::getenv("TV2_NATIVE_SOFT_CURSOR");
+        on = value != nullptr && value[0] == '1' ? 1 : 0;
+    }
+    if (on != 1 || MouseCursor == nullptr) return;
+    on = 2;
+    MouseCursor->Capture_Mouse();
+    while (MouseCursor->Is_Hidden()) MouseCursor->Show_Mouse();
+}
+
 // TV2_NATIVE_FRAME_SHOTS=PREFIX with TV2_NATIVE_FRAME_SHOT_AT=1,100,... writes, after each named
 // frame, PREFIX.N.shot: "TV2SHOT1", the screen's width and height, its 5-6-5 pixels row by row,
 // then the mapped cells' centres and the veiled cells' centres, each a count and x, y pairs (all
@@ -229,6 +277,7 @@ bool RB_Harness_Frame_Shot(int frame) {
     }
     ok = std::fclose(file) == 0 && ok;
     std::fprintf(stderr, "frame-shot: frame %d %s %s\n", frame, ok ? "written to" : "failed:", name);
+    Report_Cursor(frame);
     return true;
 }
 
@@ -274,6 +323,7 @@ void Frame_Budget(int frame) {
 // One pass: the frame and the port's duties around it. Both editions carry every duty; the
 // expansion only orders the zoom around the frame its own way.
 bool Main_Loop_Seam() {
+    RB_Harness_Soft_Cursor();
 #if TV2_EDITION_QM
     tv2_enh_in_play(true);
     bool const over = Main_Loop();

@@ -144,8 +144,13 @@ void keep_alive() {
 
 void set_window_icon(void*, const uint32_t*, int, int) {}
 
-const tv2port::Host table = {create_window, pump_events, present,    set_relative_cursor, open_audio,
-                             frame,         wait_begins, keep_alive, game_held,           set_window_icon};
+bool system_cursor_shown() {
+    return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+}
+
+const tv2port::Host table = {
+    create_window, pump_events, present,   set_relative_cursor, open_audio,         frame,
+    wait_begins,   keep_alive,  game_held, set_window_icon,     system_cursor_shown};
 
 void redraw_if_main() {
     if (SDL_IsMainThread() && S.texture) present_now(nullptr, S.tex_w, S.tex_h, 0);

@@ -16,3 +16,9 @@ const Host* host() {
 }
 
 } // namespace tv2port
+
+extern "C" int tv2port_system_cursor_shown() {
+    const tv2port::Host* h = tv2port::host();
+    if (!h || !h->system_cursor_shown) return -1;
+    return h->system_cursor_shown() ? 1 : 0;
+}

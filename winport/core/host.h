@@ -18,6 +18,8 @@ struct Host {
     void (*keep_alive)();
     void (*game_held)(bool held);
     void (*set_window_icon)(void* window, const uint32_t* pixels, int width, int height);
+    // Whether the system's pointer shows over the window.
+    bool (*system_cursor_shown)();
 };
 
 // Installed once, before the engine starts; null removes it.
@@ -40,3 +42,6 @@ template <class R = void, class Slot, class... Args> R call_host(Slot Host::*slo
 }
 
 } // namespace tv2port
+
+// The host's answer on the system's pointer: 1 shown, 0 hidden, -1 when the host cannot tell.
+extern "C" int tv2port_system_cursor_shown();

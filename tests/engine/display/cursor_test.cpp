@@ -3,16 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "display/bkmous.h"
+#include "display/display.h"
 #include "display/mouse.h"
+#include "display/tactical.h"
 #include "files/shpref.h"
 #include "foundation/globals.h"
 #include "graphics/bsurface.h"
 #include "graphics/convert.h"
 #include "graphics/dsurface.h"
+#include "game/init.h"
 #include "graphics/palette.h"
+#include "graphics/videomode.h"
+#include "map/map.h"
+#include "tests/engine/graphics/ddraw_fakes.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/shape_files.h"
 
@@ -463,6 +470,107 @@ TEST_F(SoftCursor, TheThreadAndTheMainLoopShareTheCursor) {
     EXPECT_GE(MouseThreadInfo.Iterations, 625);
     cursor.Hide_Mouse();
     EXPECT_EQ(Pixels(screen), background);
+}
+
+// A window of the picture's size at the screen's corner, and the program's surfaces around it.
+struct PresentedCursor : SoftCursor {
+    void SetUp() override {
+        SoftCursor::SetUp();
+        WNDCLASSA kind{};
+        kind.lpfnWndProc = DefWindowProcA;
+        kind.lpszClassName = "PresentedCursor";
+        RegisterClassA(&kind);
+        window = CreateWindowExA(0, "PresentedCursor", "cursor", 0, 0, 0, 100, 80, nullptr, nullptr, nullptr,
+                                 nullptr);
+        saved = {MainWindow, VisibleSurface, CompositeSurface, MouseCursor, TacticalMap, DirectDrawObject};
+        DirectDrawObject = &direct_draw;
+        composite = std::make_unique<DSurface>(100, 80, true);
+        MainWindow = window;
+        VisibleSurface = &visible;
+        CompositeSurface = composite.get();
+        TacticalMap = nullptr;
+        visible.Fill(0);
+        Fill_Pattern(plain, 7);
+        Compose();
+        MouseCursor = new BKMouseClass(&visible, window);
+    }
+    void TearDown() override {
+        delete MouseCursor;
+        MainWindow = saved.window;
+        VisibleSurface = saved.visible;
+        CompositeSurface = saved.composite;
+        MouseCursor = saved.cursor;
+        TacticalMap = saved.tactical;
+        composite.reset();
+        DirectDrawObject = saved.direct_draw;
+        DestroyWindow(window);
+        SoftCursor::TearDown();
+    }
+    // The cursor the game draws, frame 1 of the large set with its hot spot at (3, 3), at (x, y).
+    void Show_At(int x, int y) {
+        MouseCursor->Set_Cursor(Point2D{3, 3}, Large(), 1);
+        MouseCursor->Update_Mouse_Position(x, y, false);
+        MouseCursor->Show_Mouse();
+        MouseCursor->Capture_Mouse();
+    }
+    // The layers' picture of a frame: `plain` in the composed surface.
+    void Compose() {
+        TRect<int> const whole{0, 0, 100, 80};
+        composite->Blit_From(whole, plain, whole, false, false);
+    }
+    HWND window = nullptr;
+    BSurface visible{100, 80, 2};
+    BSurface plain{100, 80, 2};
+    gfxtest::FakeDirectDraw direct_draw;
+    std::unique_ptr<DSurface> composite;
+    struct {
+        HWND window;
+        Surface* visible;
+        DSurface* composite;
+        BKMouseClass* cursor;
+        Tactical* tactical;
+        IDirectDraw* direct_draw;
+    } saved{};
+};
+
+// A frame's render presents the composed picture with the cursor at the pointer less its hot spot;
+// the next frame takes it out before drawing, so after a move only the new place shows it.
+TEST_F(PresentedCursor, ARenderedFrameShowsTheCursorAndTheNextOneMovesIt) {
+    ASSERT_EQ(MouseCursor->ConfiningRect, (TRect<int>{0, 0, 100, 80}));
+    Show_At(40, 30);
+    unsigned const before = Pictures_Presented();
+    Map.IsToRedraw = 0;
+    Map.Render();
+    EXPECT_EQ(Pictures_Presented(), before + 1);
+    // (40 - 3 + 0, 30 - 3 + 0): the large frame lies at the set's corner.
+    EXPECT_EQ(Pixels(visible), Expected(plain, large_frame, Point2D{37, 27}));
+    Map.Render();
+    EXPECT_EQ(Pixels(visible), Expected(plain, large_frame, Point2D{37, 27}));
+    MouseCursor->Update_Mouse_Position(10, 60, false);
+    Map.Render();
+    EXPECT_EQ(Pixels(visible), Expected(plain, large_frame, Point2D{7, 57}));
+    // Hidden, the next frame gives the composed picture back and presents it bare.
+    MouseCursor->Hide_Mouse();
+    Compose();
+    Map.Render();
+    EXPECT_EQ(Pixels(visible), Pixels(plain));
+}
+
+// A surface presented with the cursor shows it, and gets its own pixels back afterwards; without
+// the game drawing the cursor it is presented as it is.
+TEST_F(PresentedCursor, APresentWithTheCursorGivesTheSourceBack) {
+    tv2test::FakeClock clock;
+    BSurface hidden(100, 80, 2);
+    Fill_Pattern(hidden, 3);
+    std::vector<uint16_t> const source = Pixels(hidden);
+    ASSERT_TRUE(Update_Visible_Surface(true, &hidden, nullptr));
+    EXPECT_EQ(Pixels(visible), source) << "a hidden cursor is not drawn";
+    Show_At(5, 2);
+    ASSERT_TRUE(Update_Visible_Surface(true, &hidden, nullptr));
+    EXPECT_EQ(Pixels(visible), Expected(hidden, large_frame, Point2D{2, -1}));
+    EXPECT_EQ(Pixels(hidden), source);
+    ASSERT_TRUE(Update_Visible_Surface(false, &hidden, nullptr));
+    EXPECT_EQ(Pixels(visible), source);
 }
 
 } // namespace display_cursor_test

@@ -1,11 +1,13 @@
 // The demo's battlefield as the real program draws it in a window under Xvfb: the pictures of
 // chosen game frames, taken by frame number, against golden images, and every mapped cell of the
-// view drawn, every cell the shroud covers whole drawn black.
+// view drawn, every cell the shroud covers whole drawn black; the game's own cursor in each picture
+// at the pointer less its hot spot, the system's pointer hidden.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/demo_art.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/golden_image.h"
 #include "tests/fixtures/temp_dir.h"
@@ -78,6 +81,45 @@ int Pixel(fixtures::Frame const& frame, int x, int y) {
     return frame.pixels[at] | frame.pixels[at + 1] << 8;
 }
 
+// What the program says of the cursor in the shot of frame `n`.
+struct CursorReport {
+    int frame = -1, x = 0, y = 0, hot_x = -1, hot_y = -1, action = -2;
+    std::string drawn, ground, object, system;
+    bool found = false;
+};
+
+CursorReport Read_Cursor_Report(std::string const& text, int n) {
+    CursorReport report;
+    std::string const head = "frame-shot: frame " + std::to_string(n) + " cursor frame ";
+    size_t const at = text.find(head);
+    if (at == std::string::npos) return report;
+    std::string const line = text.substr(at, text.find('\n', at) - at);
+    char drawn[16] = "", ground[16] = "", object[16] = "", article[16] = "", system[16] = "";
+    int frame = 0;
+    // "frame-shot: frame N cursor frame F at X,Y hot spot HX,HY drawn|not drawn, pointer over
+    // ground|shroud|no cell no object|an object action A, system cursor shown|hidden|unknown"
+    std::string const rest = line.substr(head.size());
+    int const read = std::sscanf(
+        rest.c_str(),
+        "%d at %d,%d hot spot %d,%d %15[^,], pointer over %15s %15s %15s action %d, system cursor %15s",
+        &frame, &report.x, &report.y, &report.hot_x, &report.hot_y, drawn, ground, article, object,
+        &report.action, system);
+    if (read != 11) return report;
+    report.frame = frame;
+    report.drawn = drawn;
+    report.ground = ground;
+    report.object = std::string(article) + " " + object;
+    report.system = system;
+    report.found = true;
+    return report;
+}
+
+// The demo's cursor palette entry as the screen's 5-6-5 pixel.
+int Screen_Pixel(demoart::Bytes const& palette, int index) {
+    demoart::Rgb const rgb = demoart::palette_rgb(palette, index);
+    return (rgb[0] >> 3) << 11 | (rgb[1] >> 2) << 5 | rgb[2] >> 3;
+}
+
 // Regenerated only with a note of what changed in the picture (TV2_GOLDEN_PRINT=1 prints them).
 // The skirmish's two bases stand on the map. At frame 1 the player's objects have revealed nothing
 // yet and the whole screen is the shroud's black; from frame 100 the cells they revealed show the
@@ -88,17 +130,19 @@ int Pixel(fixtures::Frame const& frame, int x, int y) {
 // debris type, numbered before the objects, moves every object's number on by one, and the
 // gunship's rockets vary their turn with their number: the fight differs from frame 199 (the
 // expansion) or 202 (the base), so frames 300 and 600, and the expansion's 200, moved with it.
+// Every picture holds the game's cursor (TV2_NATIVE_SOFT_CURSOR): the arrow, frame 0, with its tip
+// at the pointer; nothing else of the pictures differs from those without it.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0xad11e3139220dba0ULL},   {"frame_100", 0xc69453e84572d7c7ULL},
-    {"frame_200", 0x6b572fcdc54759e9ULL}, {"frame_300", 0xe1fbbeb0235e645aULL},
-    {"frame_600", 0xe0d66e197174e952ULL},
+    {"frame_1", 0xf735cca48bc9ab9cULL},   {"frame_100", 0xee213a5c468a8ae9ULL},
+    {"frame_200", 0x6fd1017011f7d3d7ULL}, {"frame_300", 0x039b639581339f14ULL},
+    {"frame_600", 0xb13411a017874f90ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0x6e3f9e708da1bc26ULL},   {"frame_100", 0xe2f079753d906768ULL},
-    {"frame_200", 0xfaac0749c847e1b1ULL}, {"frame_300", 0x829dd573c4ff4d8eULL},
-    {"frame_600", 0xa7d832243a42704aULL},
+    {"frame_1", 0x65c52465034406b2ULL},   {"frame_100", 0x9ce7c46f72be3715ULL},
+    {"frame_200", 0x038a71716a2aeefcULL}, {"frame_300", 0x807ceddc5b7f98e6ULL},
+    {"frame_600", 0xc5311d5637c734b2ULL},
 };
 #endif
 
@@ -124,6 +168,7 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
                                           {"TV2_NATIVE_SETTINGS", tmp.file("settings")},
                                           {"TV2_NATIVE_FRAME_SHOTS", tmp.file("shot")},
                                           {"TV2_NATIVE_FRAME_SHOT_AT", "1,100,200,300,600"},
+                                          {"TV2_NATIVE_SOFT_CURSOR", "1"},
                                           {"ASAN_OPTIONS", "detect_leaks=0"}},
                                          output);
     ASSERT_GT(pid, 0);
@@ -140,6 +185,11 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
     EXPECT_NE(text.find(tally), std::string::npos) << text;
     EXPECT_EQ(text.find(" pictures\n"), std::string::npos) << text;
 
+    // The pointer never moves (a move would end the playback), and a played-back game reads no
+    // input, so the cursor keeps the map's default kind 0, whose first frame is frame 0 with its hot
+    // spot at (0, 0), whatever lies under it.
+    fixtures::ShapeFrame const arrow = demoart::cursor_frame(0);
+    demoart::Bytes const palette = demoart::theater_palette();
     fixtures::GoldenTable table(TV2_EDITION_WORD "_demo_frames", GOLDEN, std::size(GOLDEN));
     for (int const n : FRAMES) {
         SCOPED_TRACE("frame " + std::to_string(n));
@@ -147,8 +197,59 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
         ASSERT_EQ(shot.error, "") << text;
         ASSERT_EQ(shot.frame.width, WIDTH);
         ASSERT_EQ(shot.frame.height, HEIGHT);
-        // With no cell mapped the whole screen is black, which a picture of zeros checks on its own.
+        CursorReport const cursor = Read_Cursor_Report(text, n);
+        ASSERT_TRUE(cursor.found) << text;
+        EXPECT_EQ(cursor.frame, 0);
+        EXPECT_EQ(cursor.hot_x, 0);
+        EXPECT_EQ(cursor.hot_y, 0);
+        EXPECT_EQ(cursor.drawn, "drawn");
+        EXPECT_EQ(cursor.system, "hidden");
+        if (n == 1) {
+            EXPECT_EQ(cursor.ground, "shroud");
+        }
+        if (n == 100) {
+            // The pointer lies on revealed ground; in the expansion one of the player's units
+            // stands there (a click would select it), which the played-back cursor does not show.
+            EXPECT_EQ(cursor.ground, "ground");
+#if TV2_EDITION_QM
+            EXPECT_EQ(cursor.object, "an object");
+            EXPECT_EQ(cursor.action, 7);
+#else
+            EXPECT_EQ(cursor.object, "no object");
+            EXPECT_EQ(cursor.action, 0);
+#endif
+        }
+        // The cursor's rectangle: the pointer less the hot spot, clipped to the screen.
+        int const left = cursor.x - cursor.hot_x, top = cursor.y - cursor.hot_y;
+        auto const under_cursor = [&](int x, int y) {
+            return x >= left && y >= top && x < left + arrow.width && y < top + arrow.height;
+        };
+        int wrong = 0, inked = 0;
+        std::string first_wrong;
+        for (int y = 0; y < arrow.height; ++y)
+            for (int x = 0; x < arrow.width; ++x) {
+                int const index = arrow.pixels[size_t(y * arrow.width + x)];
+                int const sx = left + x, sy = top + y;
+                if (index == 0 || sx < 0 || sy < 0 || sx >= WIDTH || sy >= HEIGHT) continue;
+                ++inked;
+                if (Pixel(shot.frame, sx, sy) == Screen_Pixel(palette, index)) continue;
+                if (wrong++ == 0) first_wrong = std::to_string(sx) + "," + std::to_string(sy);
+            }
+        EXPECT_GT(inked, 0) << "the cursor lies off the screen at " << left << "," << top;
+        EXPECT_EQ(wrong, 0) << "first at " << first_wrong;
+        // With no cell mapped the whole screen is black but for the cursor, which a picture of zeros
+        // with the cursor's pixels checks on its own.
         fixtures::Frame black{WIDTH, HEIGHT, 2, std::vector<uint8_t>(size_t(WIDTH) * HEIGHT * 2, 0)};
+        for (int y = 0; y < arrow.height; ++y)
+            for (int x = 0; x < arrow.width; ++x) {
+                int const index = arrow.pixels[size_t(y * arrow.width + x)];
+                int const sx = left + x, sy = top + y;
+                if (index == 0 || sx < 0 || sy < 0 || sx >= WIDTH || sy >= HEIGHT) continue;
+                int const pixel = Screen_Pixel(palette, index);
+                size_t const at = (size_t(sy) * WIDTH + size_t(sx)) * 2;
+                black.pixels[at] = uint8_t(pixel);
+                black.pixels[at + 1] = uint8_t(pixel >> 8);
+            }
         fixtures::GoldenTable::Result const result =
             table.check("frame_" + std::to_string(n), shot.frame, shot.mapped.empty() ? &black : nullptr);
         EXPECT_FALSE(shot.mapped.empty() && shot.veiled.empty()) << "no cell of the map lies in the view";
@@ -157,12 +258,12 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
         std::string first;
         for (auto const& [x, y] : shot.mapped) {
             ASSERT_TRUE(x >= 0 && y >= 0 && x < WIDTH && y < HEIGHT) << x << "," << y;
-            if (Pixel(shot.frame, x, y) != 0) continue;
+            if (Pixel(shot.frame, x, y) != 0 || under_cursor(x, y)) continue;
             if (black_mapped++ == 0) first = "mapped " + std::to_string(x) + "," + std::to_string(y);
         }
         for (auto const& [x, y] : shot.veiled) {
             ASSERT_TRUE(x >= 0 && y >= 0 && x < WIDTH && y < HEIGHT) << x << "," << y;
-            if (Pixel(shot.frame, x, y) == 0) continue;
+            if (Pixel(shot.frame, x, y) == 0 || under_cursor(x, y)) continue;
             if (lit_veiled++ == 0) first += " veiled " + std::to_string(x) + "," + std::to_string(y);
         }
         EXPECT_EQ(black_mapped, 0) << first;
