@@ -397,6 +397,7 @@ TEST(TheaterControl, TilesWithoutFilesCostNoRecordsUntilUsed) {
     }
     size_t const limit = 64 * big.second + (size_t{64} << 20);
     EXPECT_LE(peak, limit) << "peak " << peak << " bytes for a control file of " << big.second;
+    RecordProperty("peak_bytes", std::to_string(peak));
     // 65,535 numbers less the one before the set; the set after it gets none.
     ASSERT_EQ(IsometricTileTypes.Count(), 0xFFFF);
     EXPECT_EQ(Lookup(), (std::vector<int>{0, 1, 0xFFFF, 0xFFFF}));
