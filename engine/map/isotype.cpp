@@ -275,6 +275,10 @@ bool Find_Tile_File(char const* root, char const* extension, bool demand_load, c
     return true;
 }
 
+// While the control file is read, the sets are not all numbered yet: the marble sets of records
+// made then are fixed with the others at the end.
+bool ReadingControlFile = false;
+
 // The marble sets named by set number become the tile at the same place in that set, once the
 // sets are numbered.
 void Fix_Set_Numbers(IsometricTileTypeClass& type) {
@@ -407,7 +411,7 @@ IsometricTileTypeClass* IsometricTileTypeList::Make(int number) const {
     type->ToTemperateTheater = set.ToTemperate;
     type->IsDemandLoad = set.DemandLoad;
     type->UseCount = slot.Uses;
-    Fix_Set_Numbers(*type);
+    if (!ReadingControlFile) Fix_Set_Numbers(*type);
     slot.Record = type;
     slot.Set = -1;
     return type;
@@ -644,6 +648,7 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
     for (BridgeKey const& key : BridgeKeys) *key.Global = ini.Get_Int("General", key.Key, -1);
 
     TileSetLookupCount = 0;
+    ReadingControlFile = true;
     CDTimerClass<SystemTimerClass> countdown(4);
     int j = 0;
     int inserted = 0;
@@ -862,6 +867,7 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
         }
     }
 
+    ReadingControlFile = false;
     for (int i = 0; i < IsometricTileTypes.Count(); ++i) {
         if (IsometricTileTypeClass* type = IsometricTileTypes.Peek(i)) Fix_Set_Numbers(*type);
     }
