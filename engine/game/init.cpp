@@ -183,8 +183,11 @@ void Delete_All_Types() {
     // The theater's tiles go together with their variants, unless the caller keeps them (a
     // scenario's clearing takes them off the list first); a tile left listed takes its variants
     // with it, so the tiles go one by one after the others, as they always did.
-    if (IsometricTileTypes.Count() > 0 && AbstractTypes.ID(IsometricTileTypes[0]) != -1)
-        Free_Isometric_Tile_Types();
+    if (IsometricTileTypes.Count() > 0) {
+        IsometricTileTypeClass* first = nullptr;
+        for (int i = 0; i < IsometricTileTypes.Count() && first == nullptr; ++i) first = IsometricTileTypes.Peek(i);
+        if (first == nullptr || AbstractTypes.ID(first) != -1) Free_Isometric_Tile_Types();
+    }
     std::vector<AbstractTypeClass*> order;
     order.reserve(size_t(AbstractTypes.Count()));
     std::unordered_set<AbstractTypeClass const*> dying;

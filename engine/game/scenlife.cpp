@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -355,10 +356,17 @@ void Clear_Scenario() {
 
     // Tile types are made once per theater and outlive the scenario: they step aside in one pass
     // and come back in their own order, where one search and one move each would cost a theater
-    // of many tiles their number times the types'.
+    // of many tiles their number times the types'. Only the tiles that have records step aside;
+    // one made during the clearing joins the lists as it is made.
+    std::vector<IsometricTileTypeClass*> set_aside;
     {
         std::unordered_multiset<AbstractTypeClass const*> aside;
-        for (int i = 0; i < IsometricTileTypes.Count(); i++) aside.insert(IsometricTileTypes[i]);
+        for (int i = 0; i < IsometricTileTypes.Count(); i++) {
+            if (IsometricTileTypeClass* const type = IsometricTileTypes.Peek(i)) {
+                aside.insert(type);
+                set_aside.push_back(type);
+            }
+        }
         int kept = 0;
         for (int i = 0; i < AbstractTypes.Count(); i++) {
             // A tile's first entries step aside, one for each time it is listed, as searches
@@ -373,9 +381,9 @@ void Clear_Scenario() {
         AbstractTypes.Set_Active(kept);
     }
     Delete_All_Objects();
-    int const back = AbstractTypes.Count() + IsometricTileTypes.Count();
+    int const back = AbstractTypes.Count() + int(set_aside.size());
     if (back > AbstractTypes.Length()) AbstractTypes.Resize(back, nullptr);
-    for (int i = 0; i < IsometricTileTypes.Count(); i++) AbstractTypes.Add(IsometricTileTypes[i]);
+    for (IsometricTileTypeClass* type : set_aside) AbstractTypes.Add(type);
     AircraftTracker.Clear();
 
     Map.Free_Cells();

@@ -33,7 +33,7 @@ GUID CLSID_IsometricTileTypeClass = {
     0x5AF2CE7A, 0x0634, 0x11D2, {0xAC, 0xA4, 0x00, 0x60, 0x08, 0x05, 0x5B, 0xB5}};
 
 DynamicVectorClass<IsometricTileTypeClass::TileInsertType*> IsometricTileTypeClass::TileInsertTypes;
-DynamicVectorClass<IsometricTileTypeClass*> IsometricTileTypes;
+IsometricTileTypeList IsometricTileTypes;
 PaletteClass IsoTilePalette;
 ShapeSet const* SlopeZShapes[4] = {nullptr, nullptr, nullptr, nullptr};
 
@@ -275,7 +275,147 @@ bool Find_Tile_File(char const* root, char const* extension, bool demand_load, c
     return true;
 }
 
+// While the control file is read, the sets are not all numbered yet: the marble sets of records
+// made then are fixed with the others at the end.
+bool ReadingControlFile = false;
+
+// The marble sets named by set number become the tile at the same place in that set, once the
+// sets are numbered.
+void Fix_Set_Numbers(IsometricTileTypeClass& type) {
+    using Tiles = IsometricTileTypeClass;
+    int const d = type.ArrayIndex - type.SetStart;
+    for (int* value : {&type.MarbleMadness, &type.NonMarbleMadness}) {
+        if (*value == 0xFFFF) continue;
+        // A set number past the sets names nothing.
+        *value = (*value >= 0 && *value < Tiles::TileSetLookupCount) ? Tiles::TileSetIDLookup[*value] + d : 0xFFFF;
+    }
+}
+
 } // namespace
+
+// ---- The list of tiles. ----
+
+IsometricTileTypeClass* IsometricTileTypeList::operator[](int number) const {
+    if (number < 0 || number >= Count()) return nullptr;
+    Slot const& slot = Slots[size_t(number)];
+    if (slot.Record != nullptr || slot.Set < 0) return slot.Record;
+    return Make(number);
+}
+
+bool IsometricTileTypeList::Add(IsometricTileTypeClass* type) {
+    Slots.push_back(Slot{type, -1, type != nullptr ? type->ArrayIndex : 0, 0, 0});
+    return true;
+}
+
+bool IsometricTileTypeList::Delete(IsometricTileTypeClass const* type) {
+    for (size_t i = 0; i < Slots.size(); ++i) {
+        if (Slots[i].Record == type && type != nullptr) {
+            Slots.erase(Slots.begin() + std::ptrdiff_t(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+void IsometricTileTypeList::Reset_Active() {
+    Slots.clear();
+    Sets.clear();
+}
+
+void IsometricTileTypeList::Reserve(int count) {
+    if (count > 0) Slots.reserve(size_t(count));
+}
+
+namespace {
+
+// A name lookup of every object type reaches the tiles without records too.
+ObjectTypeClass* Find_Unmade_Tile(char const* id) {
+    char name[sizeof IsometricTileTypeClass::IDName];
+    for (int i = 0; i < IsometricTileTypes.Count(); ++i) {
+        if (IsometricTileTypes.Is_Unmade(i) && IsometricTileTypes.ID_Of(i, name, sizeof name) &&
+            strcasecmp(name, id) == 0) {
+            return IsometricTileTypes[i];
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int IsometricTileTypeList::Add_Set(PlainSet const& set) {
+    ObjectTypeClass::Unlisted_Finder = Find_Unmade_Tile;
+    Sets.push_back(set);
+    return int(Sets.size()) - 1;
+}
+
+void IsometricTileTypeList::Add_Unmade(int set, int tile) {
+    Slots.push_back(Slot{nullptr, set, Count(), tile, 0});
+}
+
+bool IsometricTileTypeList::ID_Of(int number, char* out, size_t size) const {
+    if (number < 0 || number >= Count() || size == 0) return false;
+    Slot const& slot = Slots[size_t(number)];
+    if (slot.Record != nullptr) {
+        Copy_Text(out, size, slot.Record->IDName);
+    } else if (slot.Set < 0) {
+        return false;
+    } else {
+        char root[96];
+        std::snprintf(root, sizeof root, "%s%02d", Sets[size_t(slot.Set)].FileRoot, slot.Tile);
+        // As the record's constructor would keep it.
+        Copy_Text(out, std::min(size, sizeof slot.Record->IDName), root);
+    }
+    return true;
+}
+
+void IsometricTileTypeList::Count_Use(int number) {
+    if (number < 0 || number >= Count()) return;
+    Slot& slot = Slots[size_t(number)];
+    if (slot.Record != nullptr) {
+        slot.Record->UseCount++;
+    } else {
+        slot.Uses++;
+    }
+}
+
+void IsometricTileTypeList::Clear_Use_Counts() {
+    for (Slot& slot : Slots) {
+        slot.Uses = 0;
+        for (IsometricTileTypeClass* type = slot.Record; type != nullptr; type = type->NextVariant)
+            type->UseCount = 0;
+    }
+}
+
+// The record the control file would have made for the tile at once: a main tile without a file,
+// variants or an animation.
+IsometricTileTypeClass* IsometricTileTypeList::Make(int number) const {
+    Slot& slot = Slots[size_t(number)];
+    PlainSet const& set = Sets[size_t(slot.Set)];
+    char tile_root[96];
+    std::snprintf(tile_root, sizeof tile_root, "%s%02d", set.FileRoot, slot.Tile);
+    // Made as a variant, so that it takes this number's place rather than joining at the end.
+    auto* type = new IsometricTileTypeClass(slot.Number, CONSTRUCTION_TAG, 0, tile_root, true);
+    char tile_name[sizeof type->Name];
+    std::snprintf(tile_name, sizeof tile_name, "%.28s %02d", set.SetName, slot.Tile);
+    Copy_Text(type->Name, sizeof type->Name, tile_name);
+    type->MarbleMadness = set.Marble;
+    type->NonMarbleMadness = set.NonMarble;
+    type->IsMorphable = set.Morphable;
+    type->IsAllowToPlace = set.AllowPlace;
+    type->IsAllowBurrowing = set.AllowBurrow;
+    type->IsAllowVerdite = set.AllowVerdite;
+    type->IsRequiredForRMG = set.RequiredForRMG;
+    type->IsShadowCaster = set.ShadowCaster;
+    type->SetStart = set.SetStart;
+    type->ToSnowTheater = set.ToSnow;
+    type->ToTemperateTheater = set.ToTemperate;
+    type->IsDemandLoad = set.DemandLoad;
+    type->UseCount = slot.Uses;
+    if (!ReadingControlFile) Fix_Set_Numbers(*type);
+    slot.Record = type;
+    slot.Set = -1;
+    return type;
+}
 
 // ---- Construction and identity. ----
 
@@ -337,7 +477,7 @@ void Free_Isometric_Tile_Types() {
     std::unordered_set<AbstractTypeClass const*> dying, variants;
     std::vector<IsometricTileTypeClass*> heads;
     for (int i = 0; i < IsometricTileTypes.Count(); ++i) {
-        IsometricTileTypeClass* const head = IsometricTileTypes[i];
+        IsometricTileTypeClass* const head = IsometricTileTypes.Peek(i);
         if (head == nullptr || !dying.insert(head).second) continue;
         heads.push_back(head);
         for (IsometricTileTypeClass const* type = head->NextVariant;
@@ -376,9 +516,9 @@ Coord IsometricTileTypeClass::Coord_Fixup(Coord const& coord) const {
 
 IsometricTileType IsometricTileTypeClass::From_Name(char const* name) {
     if (name == nullptr) return ISOTILE_NONE;
+    char id[sizeof IsometricTileTypeClass::IDName];
     for (int i = 0; i < IsometricTileTypes.Count(); ++i) {
-        IsometricTileTypeClass const* type = IsometricTileTypes[i];
-        if (type != nullptr && strcasecmp(type->IDName, name) == 0) return i;
+        if (IsometricTileTypes.ID_Of(i, id, sizeof id) && strcasecmp(id, name) == 0) return i;
     }
     return ISOTILE_NONE;
 }
@@ -508,6 +648,7 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
     for (BridgeKey const& key : BridgeKeys) *key.Global = ini.Get_Int("General", key.Key, -1);
 
     TileSetLookupCount = 0;
+    ReadingControlFile = true;
     CDTimerClass<SystemTimerClass> countdown(4);
     int j = 0;
     int inserted = 0;
@@ -594,16 +735,23 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
         int const set_start = TileSetIDLookup[TileSetLookupCount - 1];
         // Room for the set's main tiles in the lists they join, made once: grown ten at a time,
         // the copying would cost the square of a large set's count.
-        Make_Room_For(IsometricTileTypes, tiles);
+        IsometricTileTypes.Reserve(IsometricTileTypes.Count() + tiles);
         Make_Room_For(AbstractTypes, tiles);
         Make_Room_For(ObjectTypeClass::ObjectTypes, tiles);
         Make_Room_For(AbstractTypePtrTracker, tiles);
+        int plain_set = -1;
 
         for (int t = 1; t <= tiles; ++t) {
             IsometricTileTypeClass* main = nullptr;
             IsometricTileTypeClass* previous = nullptr;
             char tile_name[FULLNAME_SIZE];
             std::snprintf(tile_name, sizeof tile_name, "%.28s %02d", set_name, t);
+            char anim[128] = "";
+            if (has_anims) {
+                char key[32];
+                std::snprintf(key, sizeof key, "Tile%02dAnim", t);
+                ini.Get_String(set_name, key, "", anim, sizeof anim);
+            }
             for (int v = 0; v < MOST_IMAGES; ++v) {
                 char tile_root[96];
                 if (v == 0) {
@@ -624,35 +772,6 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
                     type->IsShadowCaster = shadow_caster;
                     type->SetStart = set_start;
                 };
-                IsometricTileTypeClass* type = nullptr;
-                if (v == 0) {
-                    type = main = new IsometricTileTypeClass(j, CONSTRUCTION_TAG, 0, tile_root, false);
-                    set_values(type);
-                    type->ToSnowTheater = to_snow;
-                    type->ToTemperateTheater = to_temperate;
-                    type->IsDemandLoad = demand_load;
-                    if (has_anims) {
-                        char key[32];
-                        char anim[128];
-                        std::snprintf(key, sizeof key, "Tile%02dAnim", t);
-                        ini.Get_String(set_name, key, "", anim, sizeof anim);
-                        if (anim[0] != '\0') {
-                            AnimTypeClass* anim_type = AnimTypeClass::Find_Or_Make(anim);
-                            if (anim_type != nullptr) {
-                                type->TileAnim = anim_type->Fetch_Heap_ID();
-                                std::snprintf(key, sizeof key, "Tile%02dXOffset", t);
-                                type->TileXOffset = ini.Get_Int(set_name, key, type->TileXOffset);
-                                std::snprintf(key, sizeof key, "Tile%02dYOffset", t);
-                                type->TileYOffset = ini.Get_Int(set_name, key, type->TileYOffset);
-                                std::snprintf(key, sizeof key, "Tile%02dAttachesTo", t);
-                                type->TileAttachesTo = ini.Get_Int(set_name, key, type->TileAttachesTo);
-                                std::snprintf(key, sizeof key, "Tile%02dZAdjust", t);
-                                type->TileZAdjust = ini.Get_Int(set_name, key, type->TileZAdjust);
-                            }
-                        }
-                    }
-                    ++j;
-                }
 
                 char found[sizeof FileName];
                 void* data = nullptr;
@@ -675,7 +794,54 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
                     }
                 }
 
-                if (v >= 1) {
+                IsometricTileTypeClass* type = nullptr;
+                if (v == 0) {
+                    // Neither a file nor an animation: the record waits for the tile's first use.
+                    if (!present && anim[0] == '\0') {
+                        if (plain_set < 0) {
+                            IsometricTileTypeList::PlainSet plain{};
+                            Copy_Text(plain.SetName, sizeof plain.SetName, set_name);
+                            Copy_Text(plain.FileRoot, sizeof plain.FileRoot, file_root);
+                            plain.Marble = marble;
+                            plain.NonMarble = non_marble;
+                            plain.ToSnow = to_snow;
+                            plain.ToTemperate = to_temperate;
+                            plain.SetStart = set_start;
+                            plain.Morphable = morphable;
+                            plain.AllowPlace = allow_place;
+                            plain.AllowBurrow = allow_burrow;
+                            plain.AllowVerdite = allow_verdite;
+                            plain.RequiredForRMG = rmg;
+                            plain.ShadowCaster = shadow_caster;
+                            plain.DemandLoad = demand_load;
+                            plain_set = IsometricTileTypes.Add_Set(plain);
+                        }
+                        IsometricTileTypes.Add_Unmade(plain_set, t);
+                        ++j;
+                        break;
+                    }
+                    type = main = new IsometricTileTypeClass(j, CONSTRUCTION_TAG, 0, tile_root, false);
+                    set_values(type);
+                    type->ToSnowTheater = to_snow;
+                    type->ToTemperateTheater = to_temperate;
+                    type->IsDemandLoad = demand_load;
+                    if (anim[0] != '\0') {
+                        AnimTypeClass* anim_type = AnimTypeClass::Find_Or_Make(anim);
+                        if (anim_type != nullptr) {
+                            char key[32];
+                            type->TileAnim = anim_type->Fetch_Heap_ID();
+                            std::snprintf(key, sizeof key, "Tile%02dXOffset", t);
+                            type->TileXOffset = ini.Get_Int(set_name, key, type->TileXOffset);
+                            std::snprintf(key, sizeof key, "Tile%02dYOffset", t);
+                            type->TileYOffset = ini.Get_Int(set_name, key, type->TileYOffset);
+                            std::snprintf(key, sizeof key, "Tile%02dAttachesTo", t);
+                            type->TileAttachesTo = ini.Get_Int(set_name, key, type->TileAttachesTo);
+                            std::snprintf(key, sizeof key, "Tile%02dZAdjust", t);
+                            type->TileZAdjust = ini.Get_Int(set_name, key, type->TileZAdjust);
+                        }
+                    }
+                    ++j;
+                } else {
                     if (!present) break;
                     type = new IsometricTileTypeClass(j - 1, CONSTRUCTION_TAG, 0, tile_root, true);
                     set_values(type);
@@ -701,15 +867,9 @@ void IsometricTileTypeClass::Read_Control_File(TheaterType theater, bool demand_
         }
     }
 
+    ReadingControlFile = false;
     for (int i = 0; i < IsometricTileTypes.Count(); ++i) {
-        IsometricTileTypeClass* type = IsometricTileTypes[i];
-        if (type == nullptr) continue;
-        int const d = type->ArrayIndex - type->SetStart;
-        for (int* value : {&type->MarbleMadness, &type->NonMarbleMadness}) {
-            if (*value == 0xFFFF) continue;
-            // A set number past the sets names nothing.
-            *value = (*value >= 0 && *value < TileSetLookupCount) ? TileSetIDLookup[*value] + d : 0xFFFF;
-        }
+        if (IsometricTileTypeClass* type = IsometricTileTypes.Peek(i)) Fix_Set_Numbers(*type);
     }
 
 #if TV2_EDITION_QM
@@ -844,12 +1004,7 @@ ShapeSet const* IsometricTileTypeClass::Get_Image_Data() const {
 }
 
 void IsometricTileTypeClass::Clear_Use_Counts() {
-    for (int i = 0; i < IsometricTileTypes.Count(); ++i) {
-        for (IsometricTileTypeClass* type = IsometricTileTypes[i]; type != nullptr;
-             type = type->NextVariant) {
-            type->UseCount = 0;
-        }
-    }
+    IsometricTileTypes.Clear_Use_Counts();
 }
 
 void IsometricTileTypeClass::Load_Tiles(bool all, bool keep_rmg_tiles) {
@@ -860,8 +1015,15 @@ void IsometricTileTypeClass::Load_Tiles(bool all, bool keep_rmg_tiles) {
             bool const clear = !Is_Valid_Tile_Type(tile);
             if (clear) tile = ClearTile;
             if (!Is_Valid_Tile_Type(tile)) continue;
-            IsometricTileTypeClass* type = IsometricTileTypes[tile];
-            if (type == nullptr) continue;
+            IsometricTileTypeClass* type = IsometricTileTypes.Peek(tile);
+            if (type == nullptr) {
+                // A tile without a record yet has one image and no file: its use is counted
+                // without making one.
+                if (!IsometricTileTypes.Is_Unmade(tile)) continue;
+                if (clear) (void)cell->Clear_Icon(tile, 1);
+                IsometricTileTypes.Count_Use(tile);
+                continue;
+            }
             int image = 0;
             if (clear) {
                 image = cell->Clear_Icon(tile, type->VariantCount);
@@ -880,12 +1042,12 @@ void IsometricTileTypeClass::Load_Tiles(bool all, bool keep_rmg_tiles) {
     int loaded = 0;
     long long bytes = 0;
     for (int i = 0; i < IsometricTileTypes.Count(); ++i) {
-        if (IsometricTileTypes[i] == nullptr) continue;
+        if (IsometricTileTypes.Peek(i) == nullptr && !IsometricTileTypes.Is_Unmade(i)) continue;
         if (countdown.Value() == 0) {
             Call_Back();
             countdown = 4;
         }
-        for (IsometricTileTypeClass* type = IsometricTileTypes[i]; type != nullptr;
+        for (IsometricTileTypeClass* type = IsometricTileTypes.Peek(i); type != nullptr;
              type = type->NextVariant) {
             if (!type->IsDemandLoad || type->FileName[0] == '\0') continue;
             if (all || type->UseCount != 0 || (keep_rmg_tiles && type->IsRequiredForRMG)) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/coord.h"
 #include "foundation/point.h"
@@ -251,8 +252,73 @@ private:
 
 TV2_ORIGINAL_NAME(IsometricTileTypeClass, "IsometricTileTypeClass");
 
-// The main tile types of the theater, by tile number.
-extern DynamicVectorClass<IsometricTileTypeClass*> IsometricTileTypes;
+// The main tile types of the theater, by tile number. A tile that neither a file nor an animation
+// backs gets its record on first use: until then its number holds a reference to its set's values,
+// so a set that claims many thousand tiles costs what its numbers cost, not a record each.
+class IsometricTileTypeList {
+public:
+    // What every unmade tile of one set takes from it.
+    struct PlainSet {
+        char SetName[64];
+        char FileRoot[64];
+        int Marble;
+        int NonMarble;
+        int ToSnow;
+        int ToTemperate;
+        int SetStart;
+        bool Morphable;
+        bool AllowPlace;
+        bool AllowBurrow;
+        bool AllowVerdite;
+        bool RequiredForRMG;
+        bool ShadowCaster;
+        bool DemandLoad;
+    };
+
+    int Count() const { return int(Slots.size()); }
+    // The type of a number, its record made on first use; null past the ends.
+    IsometricTileTypeClass* operator[](int number) const;
+    // The record of a number when it has one; never makes one.
+    IsometricTileTypeClass* Peek(int number) const {
+        return number >= 0 && number < Count() ? Slots[size_t(number)].Record : nullptr;
+    }
+    // True for a number whose record waits for its first use.
+    bool Is_Unmade(int number) const {
+        return number >= 0 && number < Count() && Slots[size_t(number)].Record == nullptr &&
+               Slots[size_t(number)].Set >= 0;
+    }
+    bool Add(IsometricTileTypeClass* type);
+    // Takes the type's number out; the numbers after it move down, as the list always did.
+    bool Delete(IsometricTileTypeClass const* type);
+    // Forgets every number, made or not, freeing nothing.
+    void Reset_Active();
+    void Reserve(int count);
+    // A set whose tiles may wait for their records; its index for `Add_Unmade`.
+    int Add_Set(PlainSet const& set);
+    // The next number, the `tile`-th (from 1) of set `set`, without a record yet.
+    void Add_Unmade(int set, int tile);
+    // The identifier a number's record has or would have; false past the ends.
+    bool ID_Of(int number, char* out, size_t size) const;
+    // Counts a use of a number's main image, on its record or until the record is made.
+    void Count_Use(int number);
+    void Clear_Use_Counts();
+
+    // One number: its record, or its set, place in the set and uses until the record is made.
+    struct Slot {
+        IsometricTileTypeClass* Record;
+        int Set; // -1 once a record holds the number
+        int Number;
+        int Tile;
+        int Uses;
+    };
+
+private:
+    IsometricTileTypeClass* Make(int number) const;
+
+    mutable std::vector<Slot> Slots;
+    std::vector<PlainSet> Sets;
+};
+extern IsometricTileTypeList IsometricTileTypes;
 // The theater's tile palette at 8 bits a channel.
 extern PaletteClass IsoTilePalette;
 // The four slope depth shapes, owned.

@@ -26,6 +26,7 @@
 #include "winerror.h"
 
 DynamicVectorClass<ObjectTypeClass*> ObjectTypeClass::ObjectTypes;
+ObjectTypeClass* (*ObjectTypeClass::Unlisted_Finder)(char const* id) = nullptr;
 ShapeSet const* ObjectTypeClass::SelectShapes = nullptr;
 ShapeSet const* ObjectTypeClass::PipShapes = nullptr;
 ShapeSet const* ObjectTypeClass::Pip2Shapes = nullptr;
@@ -384,7 +385,7 @@ ObjectTypeClass* ObjectTypeClass::From_Name(char const* id) {
     for (int i = 0; i < ObjectTypes.Count(); ++i) {
         if (strcasecmp(ObjectTypes[i]->IDName, id) == 0) return ObjectTypes[i];
     }
-    return nullptr;
+    return Unlisted_Finder != nullptr ? Unlisted_Finder(id) : nullptr;
 }
 
 ShapeSet const* ObjectTypeClass::Fetch_Normal_Image() {

@@ -71,8 +71,10 @@ public:
     virtual ShapeSet const* Get_Cameo_Data() const;
     virtual ShapeSet const* Get_Image_Data() const;
 
-    // The first type of that identifier, case ignored; null for none.
+    // The first type of that identifier, case ignored; null for none. Listed types answer first,
+    // then `Unlisted_Finder`'s types, which are made as they are found.
     static ObjectTypeClass* From_Name(char const* id);
+    static ObjectTypeClass* (*Unlisted_Finder)(char const* id);
     // A shape file of the loaded archives or the data folders, as the type's own art is loaded:
     // the file layer's cached copy, or null for a file that is missing or too short for a shape.
     static ShapeSet const* Load_Cached_Shape(char const* name, bool as_shape = false);

@@ -1,7 +1,8 @@
 // A theater's control file from outside, read over the project's default theater files: whatever
 // it says, the sets' first tile numbers only rise and stay within the numbers a map holds, every
 // tile type sits at its own number, the set keys name a set's first tile or none, the inserts
-// count forward, and every tile's set values name tiles that exist.
+// count forward, every tile's set values name tiles that exist, and a tile without a record is
+// given one with its own number at its first use.
 #include <cstdlib>
 #include <string>
 
@@ -67,8 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         position = insert->Position;
     }
     for (int i = 0; i < count; ++i) {
+        // A tile without a record has a name; some of them are made, to check what they hold.
+        if (IsometricTileTypes.Is_Unmade(i)) {
+            char id[sizeof Tiles::IDName];
+            fuzz_check(IsometricTileTypes.ID_Of(i, id, sizeof id));
+            if (i % 4099 != 0 && i != count - 1) continue;
+        }
         Tiles const* type = IsometricTileTypes[i];
         fuzz_check(type != nullptr && type->ArrayIndex == i);
+        fuzz_check(!IsometricTileTypes.Is_Unmade(i) && IsometricTileTypes.Peek(i) == type);
         fuzz_check(type->SetStart >= 0 && type->SetStart <= i);
         for (int value : {type->MarbleMadness, type->NonMarbleMadness})
             fuzz_check(value == 0xFFFF || (value >= 0 && value < count + 0xFFFF));
@@ -108,8 +116,15 @@ FuzzGrowths tv2_fuzz_growths(int scale) {
                                     "]\nFileName=CLEAR\nTilesInSet=1\nLastTilesInSet=2\n";
         sets.insert(sets.end(), section.begin(), section.end());
     }
+    std::vector<uint8_t> claims;
+    for (int s = 0; claims.size() < n; ++s) {
+        std::string const section = "[TileSet" + std::to_string(10000 + s).substr(1) +
+                                    "]\nFileName=NONE\nTilesInSet=65535\n";
+        claims.insert(claims.end(), section.begin(), section.end());
+    }
     return {
         {"sets: as many one-tile sets as the bytes hold, each with an insert", sets},
+        {"claims: sets that each claim 65,535 tiles without files", claims},
         {"keys: one set whose section repeats a key",
          repeated(text("[TileSet0000]\nTilesInSet=1\n"), text("SetName=Clear\n"), n)},
     };

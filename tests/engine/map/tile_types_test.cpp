@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "objects/tracker.h"
 #include "tests/engine/map/theater_world.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/memory_meter.h"
 
 namespace {
 
@@ -345,6 +347,116 @@ TEST(TheaterControl, CountsBelowZeroAreRefusedAndHugeOnesCostOnlyWhatAMapCanHold
     EXPECT_EQ(Tiles::Fixup_Tile_Type(2), 0xFFFF);
     EXPECT_NE(huge.log.find("[TileSet0001] TilesInSet 2000000000 passes"), std::string::npos) << huge.log;
     tv2test::Free_Theater();
+}
+
+// A set that claims 65,535 tiles with no file behind any of them costs the memory its numbers
+// cost: a tile's record is made at its first use, with the values the control file gives it, and
+// the tiles that do have files read as they did.
+TEST(TheaterControl, TilesWithoutFilesCostNoRecordsUntilUsed) {
+    auto big_theater = [](char const* count) {
+        TileSetPlan big = Set("Big", "BIG", 2, false);
+        TheaterPlan plan = Theater({Set("Clear", "CLEAR", 1), big, Set("After", "AFTER", 1)});
+        auto world = std::make_unique<TheaterWorld>(plan);
+        std::string text = world->files.control_text();
+        size_t const at = text.find("[TileSet0001]");
+        EXPECT_NE(at, std::string::npos);
+        size_t const body = text.find('\n', at) + 1;
+        size_t const old = text.find("\nTilesInSet=", body - 1);
+        text.replace(old + 1, text.find('\n', old + 1) - old, std::string("TilesInSet=") + count + "\n");
+        text.insert(body, "MarbleMadness=0\nToSnowTheater=7\nMorphable=yes\n");
+        world->tree.data_file(world->files.control_name, text);
+        return std::make_pair(std::move(world), text.size());
+    };
+    // The tile with a file, as a theater of two file-less tiles reads it.
+    struct Seen {
+        std::string id, name, file;
+        int width, height, variants;
+        LandType land;
+    };
+    auto seen = [](Tiles& t) {
+        t.Tile_Data();
+        return Seen{t.IDName, t.Name, t.FileName, t.Width, t.Height, t.VariantCount, t.Land_Type(0)};
+    };
+    Seen expected;
+    {
+        auto small = big_theater("2");
+        small.first->Read();
+        ASSERT_EQ(IsometricTileTypes.Count(), 4);
+        ASSERT_NE(IsometricTileTypes[0]->Tile_Data(), nullptr);
+        expected = seen(*IsometricTileTypes[0]);
+        tv2test::Free_Theater();
+    }
+
+    auto big = big_theater("65535");
+    int const types_before = AbstractTypes.Count();
+    size_t peak = 0;
+    {
+        tv2test::MemoryMeter meter;
+        big.first->Read();
+        peak = meter.peak();
+    }
+    size_t const limit = 64 * big.second + (size_t{64} << 20);
+    EXPECT_LE(peak, limit) << "peak " << peak << " bytes for a control file of " << big.second;
+    RecordProperty("peak_bytes", std::to_string(peak));
+    // 65,535 numbers less the one before the set; the set after it gets none.
+    ASSERT_EQ(IsometricTileTypes.Count(), 0xFFFF);
+    EXPECT_EQ(Lookup(), (std::vector<int>{0, 1, 0xFFFF, 0xFFFF}));
+    EXPECT_EQ(AbstractTypes.Count(), types_before + 1) << "one record: the tile with a file";
+
+    // Names are found without making records.
+    EXPECT_EQ(Tiles::From_Name("big40000"), 40000);
+    EXPECT_EQ(Tiles::From_Name("BIG65534"), 65534);
+    EXPECT_EQ(Tiles::From_Name("BIG65535"), ISOTILE_NONE);
+    EXPECT_EQ(Tiles::From_Name("clear01"), 0);
+    EXPECT_EQ(AbstractTypes.Count(), types_before + 1);
+
+    Seen const file_backed = seen(*IsometricTileTypes[0]);
+    EXPECT_EQ(file_backed.id, expected.id);
+    EXPECT_EQ(file_backed.id, "CLEAR01");
+    EXPECT_EQ(file_backed.name, expected.name);
+    EXPECT_EQ(file_backed.file, expected.file);
+    EXPECT_EQ(file_backed.width, expected.width);
+    EXPECT_EQ(file_backed.height, expected.height);
+    EXPECT_EQ(file_backed.variants, expected.variants);
+    EXPECT_EQ(file_backed.land, expected.land);
+
+    // The 40,000th tile of the set: number 40,000, its marble tile at the same place in set 0.
+    Tiles* const made = IsometricTileTypes[40000];
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(IsometricTileTypes[40000], made) << "made once";
+    EXPECT_EQ(made->ArrayIndex, 40000);
+    EXPECT_STREQ(made->IDName, "BIG40000");
+    EXPECT_STREQ(made->Name, "Big 40000");
+    EXPECT_EQ(made->SetStart, 1);
+    EXPECT_EQ(made->MarbleMadness, 39999);
+    EXPECT_EQ(made->NonMarbleMadness, 0xFFFF);
+    EXPECT_EQ(made->ToSnowTheater, 7);
+    EXPECT_EQ(made->ToTemperateTheater, -1);
+    EXPECT_TRUE(made->IsMorphable);
+    EXPECT_TRUE(made->IsAllowToPlace);
+    EXPECT_TRUE(made->IsDemandLoad);
+    EXPECT_STREQ(made->FileName, "");
+    EXPECT_EQ(made->NextVariant, nullptr);
+    EXPECT_EQ(made->VariantCount, 1);
+    EXPECT_EQ(made->ConstructionTag, tv2test::EXPANSION ? 191 : 247);
+    EXPECT_EQ(made->Tile_Data(), nullptr);
+    EXPECT_EQ(made->Land_Type(0), LAND_CLEAR);
+    EXPECT_EQ(AbstractTypes.Count(), types_before + 2);
+    EXPECT_EQ(AbstractTypes[AbstractTypes.Count() - 1], made);
+    EXPECT_NE(AbstractTypePtrTracker.ID(made), -1);
+    EXPECT_NE(ObjectTypeClass::ObjectTypes.ID(made), -1);
+    // A look-up among every object type finds an unmade tile and makes it.
+    ObjectTypeClass* const found = ObjectTypeClass::From_Name("Big02");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found, IsometricTileTypes[2]);
+    EXPECT_EQ(AbstractTypes.Count(), types_before + 3);
+
+    // Freed, the made records leave every list with the rest.
+    tv2test::Free_Theater();
+    EXPECT_EQ(IsometricTileTypes.Count(), 0);
+    EXPECT_EQ(AbstractTypes.Count(), types_before);
+    EXPECT_EQ(AbstractTypePtrTracker.ID(made), -1);
+    EXPECT_EQ(ObjectTypeClass::From_Name("BIG02"), nullptr);
 }
 
 // Freed together, the tile types leave every list they joined; a type that stays is still told of
