@@ -37,6 +37,7 @@
 #include "units/unit.h"
 #include "sound/audio.h"
 #include "units/unittype.h"
+#include "tests/engine/units/span_world.h"
 #include "tests/engine/units/units_test_support.h"
 
 namespace unit_orders_test {
@@ -1749,6 +1750,40 @@ TEST_F(UnitOrders, APointerOverResourceLandSendsAHarvesterToHarvest) {
 } // namespace unit_orders_test
 
 namespace unit_orders_test {
+
+// A tank on the west bank sent to the east bank has the span as its one way: over the river it is
+// on the deck, at the banks' height (4 x 104 = 416) and in its cell's deck list; it arrives on the
+// far bank's ground, off the bridge.
+TEST_F(UnitOrders, ATankSentOverTheRiverDrivesAcrossTheSpan) {
+    tv2test::SpanWorld span;
+    ASSERT_NO_FATAL_FAILURE(span.Lay());
+    UnitClass* tank = new UnitClass(Tank, Human);
+    ASSERT_TRUE(tank->Unlimbo(Coord(17 * 256 + 128, 21 * 256 + 128, 4 * LEVEL_LEPTON_H), DirType{0, 0}));
+    tank->QueueMission(MISSION_MOVE, false);
+    tank->Assign_Destination(&At(28, 21), true);
+    int over = 0;
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 1500 && !(tank->Get_Cell() == Cell(28, 21) && tank->Destination == nullptr);
+         ++frame) {
+        ++Frame;
+        tank->AI();
+        Cell const at = tank->Get_Cell();
+        if (!tv2test::SpanWorld::River(at.X, at.Y)) continue;
+        ++over;
+        ASSERT_TRUE(tv2test::SpanWorld::Deck(at.X, at.Y)) << "in the river at " << at.X << "," << at.Y;
+        ASSERT_TRUE(tank->OnBridge) << "under the deck at " << at.X << "," << at.Y;
+        ASSERT_EQ(tank->Location.Z, 4 * LEVEL_LEPTON_H);
+        bool listed = false;
+        for (ObjectClass* o = At(at.X, at.Y).AltOccupierPtr; o != nullptr; o = o->NextObject)
+            listed = listed || o == tank;
+        ASSERT_TRUE(listed) << "not in the deck list at " << at.X << "," << at.Y;
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_GT(over, 0);
+    EXPECT_EQ(tank->Get_Cell(), Cell(28, 21));
+    EXPECT_FALSE(tank->OnBridge);
+    EXPECT_EQ(tank->Location.Z, 4 * LEVEL_LEPTON_H);
+}
 
 // The seeded runs' world: a wall down column 14 with gaps at rows 8 and 20, a walled pocket that
 // a pair of tubes reaches, a block of rock and scattered sloped cells; 200 vehicles of two houses
