@@ -766,7 +766,7 @@ TEST_F(SoldierMoves, ASoldierSentToASideLaneOfASpanWalksOnTheDeck) {
             ++Frame;
             soldier->AI();
             Cell const at = soldier->Get_Cell();
-            if (tv2test::SpanWorld::River(at.X, at.Y)) {
+            if (span.River(at.X, at.Y)) {
                 ASSERT_TRUE(At(at.X, at.Y).Is_Bridge_Here()) << "in the river at " << at.X << "," << at.Y;
                 ASSERT_TRUE(soldier->OnBridge) << "under the deck at " << at.X << "," << at.Y;
                 ASSERT_EQ(soldier->Location.Z, 4 * LEVEL_LEPTON_H);
@@ -818,10 +818,10 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     ASSERT_GT(open.size(), 200u);
     // The span's world, its river of water the soldiers may not walk into; the view moves up with
     // the raised banks and keeps the flat map's cells.
-    auto river = [](Cell const& cell) { return tv2test::SpanWorld::River(cell.X, cell.Y); };
-    auto deck = [&](Cell const& cell) { return river(cell) && cell.Y >= 20 && cell.Y <= 23; };
-    Map.LocalSize.Y -= 2;
     tv2test::SpanWorld span;
+    auto river = [&](Cell const& cell) { return span.River(cell.X, cell.Y); };
+    auto deck = [&](Cell const& cell) { return span.Deck(cell.X, cell.Y); };
+    Map.LocalSize.Y -= 2;
     ASSERT_NO_FATAL_FAILURE(span.Lay());
     open.erase(std::remove_if(open.begin(), open.end(),
                               [](Cell const& cell) { return !Map.In_Local_Radar(Map[cell].Center_Coord()); }),
@@ -834,10 +834,9 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     std::vector<Cell> span_deck;
     for (Cell const& cell : open) {
         if (deck(cell)) span_deck.push_back(cell);
-        if ((river(cell) && !deck(cell)) || tv2test::SpanWorld::Corner(cell.X, cell.Y)) continue;
+        if ((river(cell) && !deck(cell)) || span.Corner(cell.X, cell.Y)) continue;
         walkable.push_back(cell);
-        bool const span_end = (cell.X == 20 || cell.X == 25) && cell.Y >= 20 && cell.Y <= 23;
-        if (!deck(cell) && !span_end) ground.push_back(cell);
+        if (!deck(cell) && !span.Span_End(cell.X, cell.Y)) ground.push_back(cell);
     }
     ASSERT_EQ(span_deck.size(), 16u);
     // An overpass on the west bank that the soldiers walk beneath: their spots are the ground's,
