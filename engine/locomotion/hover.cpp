@@ -32,7 +32,7 @@ namespace {
 using walkstep::Cell_Of;
 
 bool Has_Bridge(CellClass const& cell) {
-    return (cell.Flags & CellClass::FLAG_BRIDGE_OWNER) != 0;
+    return cell.Is_Bridge_Here();
 }
 
 Coord Cell_Centre(Cell const& cell) {

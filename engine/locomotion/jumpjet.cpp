@@ -38,7 +38,7 @@ using walkstep::Cell_Of;
 constexpr double TWO_PI = 6.283185307179586;
 
 bool Has_Bridge(CellClass const& cell) {
-    return (cell.Flags & CellClass::FLAG_BRIDGE_OWNER) != 0;
+    return cell.Is_Bridge_Here();
 }
 
 bool Wet(CellClass const& cell) {

@@ -72,7 +72,7 @@ void MechLocomotionClass::Move_To(Coord to) {
     if (owner->IsUnderEMP() || owner->IsParalyzed() || owner->IsBeingWarpedOut() || owner->IsWarpingIn())
         return;
     DestinationCoord = to;
-    if (Map[to].Flags & CellClass::FLAG_BRIDGE_OWNER) DestinationCoord.Z += Tactical::Pixel_To_Z_Lepton(60);
+    if (Map[to].Is_Bridge_Here()) DestinationCoord.Z += Tactical::Pixel_To_Z_Lepton(60);
     IsMoving = true;
 }
 
@@ -119,8 +119,7 @@ bool MechLocomotionClass::Mark_Head_To(Coord const& coord) {
     if (coord != COORD_NONE) {
         int const ground = Map.Get_Height_GL(coord);
         target.Z = ground;
-        if ((Map[coord].Flags & CellClass::FLAG_BRIDGE_OWNER) &&
-            ground + 3 * LEVEL_LEPTON_H < owner->Location.Z)
+        if (Map[coord].Is_Bridge_Here() && ground + 3 * LEVEL_LEPTON_H < owner->Location.Z)
             target.Z = ground + BRIDGE_LEPTON_HEIGHT;
     }
     if (HeadToCoord != COORD_NONE) owner->Clear_Occupy_Bit(HeadToCoord);

@@ -35,7 +35,7 @@ constexpr int STUCK_LIMIT = 900;
 #endif
 
 bool Has_Bridge(CellClass const& cell) {
-    return (cell.Flags & CellClass::FLAG_BRIDGE_OWNER) != 0;
+    return cell.Is_Bridge_Here();
 }
 
 bool Is_Set(CLSID const& clsid) {

@@ -95,6 +95,9 @@ Coord WalkLocomotionClass::Head_To_Coord() {
 }
 
 bool WalkLocomotionClass::Process() {
+    // A soldier scattering for another from inside its own step is asked to step again: the step
+    // in hand goes on, or soldiers asking each other to make way would nest without end.
+    if (IsProcessing) return Is_Moving();
     IsProcessing = true;
     Movement_AI(true);
     IsProcessing = false;
@@ -114,7 +117,7 @@ void WalkLocomotionClass::Move_To(Coord to) {
         }
         return;
     }
-    if (Map[to].Flags & CellClass::FLAG_BRIDGE_OWNER) DestinationCoord.Z += Tactical::Pixel_To_Z_Lepton(60);
+    if (Map[to].Is_Bridge_Here()) DestinationCoord.Z += Tactical::Pixel_To_Z_Lepton(60);
     IsMoving = true;
 }
 
@@ -263,8 +266,7 @@ bool WalkLocomotionClass::Mark_Head_To(Coord const& coord) {
         }
 #endif
         bool upper = false;
-        if (cell.Flags & CellClass::FLAG_BRIDGE_OWNER)
-            upper = Map.Get_Height_GL(coord) + 3 * LEVEL_LEPTON_H < owner->Location.Z;
+        if (cell.Is_Bridge_Here()) upper = Map.Get_Height_GL(coord) + 3 * LEVEL_LEPTON_H < owner->Location.Z;
 #if TV2_EDITION_QM
         HeadToCoord = cell.Closest_Free_Spot(coord, any, upper, false);
 #else

@@ -22,7 +22,7 @@ namespace walkstep {
 namespace {
 
 bool Has_Bridge(CellClass const& cell) {
-    return (cell.Flags & CellClass::FLAG_BRIDGE_OWNER) != 0;
+    return cell.Is_Bridge_Here();
 }
 
 int Path_Delay_Frames() {

@@ -465,9 +465,33 @@ TEST_F(Walking, StopMidStepFinishesTheStep) {
     EXPECT_EQ(Foot->Stops, stops + 1);
 }
 
+// A soldier that makes way for another from inside its own step is asked to step again (its
+// scatter lets the locomotor process at once): the step in hand goes on, no second one starts
+// within it, so a ring of soldiers asking each other to make way cannot nest without end.
+TEST_F(Walking, ProcessAskedAgainFromInsideItsOwnStepDoesNothing) {
+    WalkLocomotionClass* walk =
+        Soldier(Coord(2752, 2624, 0), {FACING_E, FACING_E, FACING_E}, Coord(3520, 2624, 0));
+    int nested = 0;
+    Coord before = COORD_NONE, after = COORD_NONE;
+    bool still_processing = false;
+    Foot->OnCellStep = [&] {
+        if (nested++ > 0) return;
+        before = Foot->Location;
+        EXPECT_EQ(walk->Process(), walk->Is_Moving());
+        after = Foot->Location;
+        still_processing = walk->IsProcessing;
+    };
+    for (int frame = 0; frame < 200 && nested == 0; ++frame) Run(1);
+    ASSERT_EQ(nested, 1) << "one arrival, and the nested call made none";
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(still_processing);
+    EXPECT_FALSE(walk->IsProcessing) << "cleared when the outer step ends";
+}
+
 TEST_F(Walking, MoveToNoneAndMoveToABridge) {
     EXPECT_EQ(Tactical::Pixel_To_Z_Lepton(60), 414);
-    Map[Cell(12, 10)].Flags = Map[Cell(12, 10)].Flags | CellClass::FLAG_BRIDGE_OWNER;
+    // A side lane of a deck: the deck flag without the piece's owner mark raises the goal.
+    Map[Cell(12, 10)].Flags = Map[Cell(12, 10)].Flags | CellClass::FLAG_BRIDGE_HERE;
     WalkLocomotionClass* walk = Soldier(Coord(2752, 2624, 0), {FACING_E}, Coord(3264, 2624, 10));
     EXPECT_EQ(walk->Destination(), Coord(3264, 2624, 424));
 

@@ -4,11 +4,13 @@
 // garrison), drowning, a blocked tube exit and the jumpjet's choice between flying and walking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
 #include <vector>
 #include <string>
+#include <tuple>
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
@@ -28,6 +30,7 @@
 #include "locomotion/jumpjet.h"
 #include "locomotion/walk.h"
 #include "map/cell.h"
+#include "map/isotype.h"
 #include "map/map.h"
 #include "map/overtype.h"
 #include "map/tube.h"
@@ -40,6 +43,8 @@
 #include "units/infatype.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#include "tests/engine/map/theater_world.h"
+#include "tests/engine/units/span_world.h"
 #include "tests/engine/units/units_test_support.h"
 
 namespace infantry_move_test {
@@ -739,12 +744,66 @@ TEST_F(SoldierMoves, AJumpjetWalksToTheNextCellAndFliesFourOrMoreCells) {
     EXPECT_TRUE(soldier->Should_JumpJet_Fly(Cell(19, 19), Cell(20, 19)));
 }
 
+// ---- over a span ----
+
+// A soldier sent to a side lane of the span (row 21, no owner mark) walks up onto the deck and
+// stands there: on the bridge, at the banks' height (4 x 104 = 416), its spot in the deck's bits
+// and none in the river's; then, sent to the far bank, it steps off the deck at the same height.
+TEST_F(SoldierMoves, ASoldierSentToASideLaneOfASpanWalksOnTheDeck) {
+    tv2test::SpanWorld span;
+    ASSERT_NO_FATAL_FAILURE(span.Lay());
+    ASSERT_TRUE(At(22, 21).Is_Bridge_Here());
+    ASSERT_EQ(At(22, 21).Flags & CellClass::FLAG_BRIDGE_OWNER, 0u);
+    ASSERT_NE(At(22, 22).Flags & CellClass::FLAG_BRIDGE_OWNER, 0u);
+    Coord start = Spot(18, 21, 2);
+    start.Z = 4 * LEVEL_LEPTON_H;
+    InfantryClass* soldier = new InfantryClass(Gi, Own);
+    ASSERT_TRUE(soldier->Unlimbo(start, DirType{0, 0}));
+    auto walk_to = [&](int x, int y) {
+        soldier->QueueMission(MISSION_MOVE, false);
+        soldier->Assign_Destination(&At(x, y), true);
+        for (int frame = 0; frame < 600 && soldier->Get_Cell() != Cell(short(x), short(y)); ++frame) {
+            ++Frame;
+            soldier->AI();
+            Cell const at = soldier->Get_Cell();
+            if (span.River(at.X, at.Y)) {
+                ASSERT_TRUE(At(at.X, at.Y).Is_Bridge_Here()) << "in the river at " << at.X << "," << at.Y;
+                ASSERT_TRUE(soldier->OnBridge) << "under the deck at " << at.X << "," << at.Y;
+                ASSERT_EQ(soldier->Location.Z, 4 * LEVEL_LEPTON_H);
+            }
+        }
+        for (int frame = 0; frame < 200 && soldier->Locomotor->Is_Moving(); ++frame) {
+            ++Frame;
+            soldier->AI();
+        }
+    };
+    testing::internal::CaptureStderr();
+    walk_to(22, 21);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(soldier->Get_Cell(), Cell(22, 21));
+    EXPECT_TRUE(soldier->OnBridge);
+    EXPECT_EQ(soldier->Location.Z, 4 * LEVEL_LEPTON_H);
+    int const spot = CellClass::Spot_Index(soldier->Location);
+    EXPECT_EQ(At(22, 21).AltOccupationFlags & 0x1Fu, 1u << spot);
+    EXPECT_EQ(At(22, 21).OccupationFlags & 0x1Fu, 0u);
+    EXPECT_EQ(At(22, 21).AltInfantryOwner, Own->ID);
+    walk_to(27, 21);
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(soldier->Get_Cell(), Cell(27, 21));
+    EXPECT_FALSE(soldier->OnBridge);
+    EXPECT_EQ(soldier->Location.Z, 4 * LEVEL_LEPTON_H);
+    EXPECT_EQ(At(22, 21).AltOccupationFlags & 0x1Fu, 0u);
+}
+
 // ---- a crowd ----
 
-// Two hostile houses' soldiers walk to random cells of a map with a water edge and buildings.
-// After every frame each soldier on the ground holds exactly one spot (the one it stands on, or
-// the one it walks to), no spot is held twice, the cells' spot bits equal a rebuild from the
-// soldiers, and no cell holds soldiers of both houses.
+// Two hostile houses' soldiers walk to random cells of the span's world (banks four levels up, a
+// river at the ground, a span laid from deck pieces), with a pair of tubes and buildings. After
+// every frame each soldier out of the tubes holds exactly one spot (the one it stands on, or the
+// one it walks to) of its cell's layer, the deck's over the river, no spot is held twice, both
+// layers' spot bits equal a rebuild from the soldiers, no layer holds soldiers of both houses, and
+// a soldier over the river is on the deck at the banks' height; some walk over the span.
 TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     std::mt19937 rng(20261220);
     std::vector<Cell> open;
@@ -757,17 +816,31 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
         }
     }
     ASSERT_GT(open.size(), 200u);
-    // A strip of water the soldiers may not walk into, and two buildings of each house.
-    float const water_cost = Ground[LAND_WATER].Cost[SPEED_FOOT];
-    Ground[LAND_WATER].Cost[SPEED_FOOT] = 0.0f;
-    std::vector<Cell> walkable;
+    // The span's world, its river of water the soldiers may not walk into; the view moves up with
+    // the raised banks and keeps the flat map's cells.
+    tv2test::SpanWorld span;
+    auto river = [&](Cell const& cell) { return span.River(cell.X, cell.Y); };
+    auto deck = [&](Cell const& cell) { return span.Deck(cell.X, cell.Y); };
+    Map.LocalSize.Y -= 2;
+    ASSERT_NO_FATAL_FAILURE(span.Lay());
+    open.erase(std::remove_if(open.begin(), open.end(),
+                              [](Cell const& cell) { return !Map.In_Local_Radar(Map[cell].Center_Coord()); }),
+               open.end());
+    for (int y = 20; y <= 23; ++y)
+        for (int x = 20; x <= 25; ++x)
+            ASSERT_TRUE(Map.In_Local_Radar(At(x, y).Center_Coord())) << x << "," << y;
+    // Soldiers start and buildings stand on the ground; walks end there or on the deck.
+    std::vector<Cell> walkable, ground;
+    std::vector<Cell> span_deck;
     for (Cell const& cell : open) {
-        if (cell.X == 21)
-            Map[cell].Land = LAND_WATER;
-        else
-            walkable.push_back(cell);
+        if (deck(cell)) span_deck.push_back(cell);
+        if ((river(cell) && !deck(cell)) || span.Corner(cell.X, cell.Y)) continue;
+        walkable.push_back(cell);
+        if (!deck(cell) && !span.Span_End(cell.X, cell.Y)) ground.push_back(cell);
     }
-    // An overpass the soldiers walk beneath: their spots are the ground's, its deck stays empty.
+    ASSERT_EQ(span_deck.size(), 16u);
+    // An overpass on the west bank that the soldiers walk beneath: their spots are the ground's,
+    // its deck stays empty.
     std::vector<Cell> overpass;
     for (Cell const& cell : walkable)
         if (cell.X == 15 && overpass.size() < 10) overpass.push_back(cell);
@@ -775,10 +848,10 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     for (Cell const& cell : overpass) Map[cell].Flags |= CellClass::FLAG_BRIDGE_HERE;
     // A pair of tubes four cells long, one each way, between two cells of one row.
     std::set<std::pair<int, int>> ground_cells;
-    for (Cell const& cell : walkable) ground_cells.insert({cell.X, cell.Y});
+    for (Cell const& cell : ground) ground_cells.insert({cell.X, cell.Y});
     Cell mouth(0, 0);
     bool found = false;
-    for (Cell const& cell : walkable)
+    for (Cell const& cell : ground)
         if (!found && cell.X >= 16 && cell.X + 4 < 21 && ground_cells.count({cell.X + 4, cell.Y})) {
             mouth = cell;
             found = true;
@@ -798,16 +871,18 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     BuildingTypeClass* hut = new BuildingTypeClass("MHUT");
     hut->Strength = 200;
     for (int i = 0; i < 4; ++i) {
-        Cell const at = walkable[size_t(40 + i * 37) % walkable.size()];
+        Cell const at = ground[size_t(40 + i * 37) % ground.size()];
         Stand(hut, i % 2 == 0 ? Own : Enemy, at.X, at.Y);
     }
     std::vector<InfantryClass*> crowd;
     while (crowd.size() < 300) {
-        Cell const at = walkable[rng() % walkable.size()];
+        Cell const at = ground[rng() % ground.size()];
         InfantryClass* soldier = new InfantryClass(Gi, crowd.size() % 2 == 0 ? Own : Enemy);
         int const spot = 2 + int(rng() % 3);
         testing::internal::CaptureStderr();
-        bool const placed = soldier->Unlimbo(Spot(at.X, at.Y, spot), DirType{0, 0});
+        Coord place = Spot(at.X, at.Y, spot);
+        place.Z = Map.Get_Height_GL(place);
+        bool const placed = soldier->Unlimbo(place, DirType{0, 0});
         testing::internal::GetCapturedStderr();
         if (!placed) {
             delete soldier;
@@ -822,9 +897,16 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     long walking = 0;
     long beneath = 0;
     long riding = 0;
+    // Soldier frames on the deck, and walks over the span from one bank to the other: by
+    // soldier, whether the bank it was last on is the west one and whether it was on the deck since.
+    long on_deck = 0;
+    long crossings = 0;
+    std::map<InfantryClass const*, std::pair<bool, bool>> banks;
+    int const deck_z = 4 * LEVEL_LEPTON_H;
     auto check = [&](int frame) {
-        std::map<std::pair<int, int>, InfantryClass const*> held;
-        std::map<int, unsigned> rebuilt;
+        // By cell and layer (1 the deck's): the soldier on each spot, and the spot bits.
+        std::map<std::tuple<int, int, int>, InfantryClass const*> held;
+        std::map<std::pair<int, int>, unsigned> rebuilt;
         for (InfantryClass* soldier : crowd) {
             if (soldier->TubeIndex >= 0) ++riding;
             if (!soldier->IsAlive || soldier->IsInLimbo || soldier->TubeIndex >= 0) continue;
@@ -832,19 +914,47 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
             Coord const at = soldier->Locomotor->Head_To_Coord();
             CellClass const& cell = Map[at];
             int const spot = CellClass::Spot_Index(at);
-            auto const [where, fresh] =
-                held.emplace(std::make_pair(cell.CellID.X * 256 + cell.CellID.Y, spot), soldier);
-            ASSERT_TRUE(fresh) << "frame " << frame << ": spot " << spot << " held twice";
-            rebuilt[cell.CellID.X * 256 + cell.CellID.Y] |= 1u << spot;
-            ASSERT_EQ(cell.InfantryOwner, soldier->Owner()) << "frame " << frame;
-            if (cell.Is_Bridge_Here()) ++beneath;
+            int const layer =
+                cell.Is_Bridge_Here() && at.Z >= Map.Get_Height_GL(at) + BRIDGE_LEPTON_HEIGHT ? 1 : 0;
+            if (cell.Is_Bridge_Here() && layer == 0) ++beneath;
+            int const key = cell.CellID.X * 256 + cell.CellID.Y;
+            auto const [where, fresh] = held.emplace(std::make_tuple(key, layer, spot), soldier);
+            ASSERT_TRUE(fresh) << "frame " << frame << ": spot " << spot << " of layer " << layer
+                               << " held twice";
+            rebuilt[{key, layer}] |= 1u << spot;
+            ASSERT_EQ(layer == 1 ? cell.AltInfantryOwner : cell.InfantryOwner, soldier->Owner())
+                << "frame " << frame << " cell " << cell.CellID.X << "," << cell.CellID.Y << " layer "
+                << layer;
+            // Over the river a soldier is on the deck, at the banks' height, and heads there.
+            Cell const stands = soldier->Get_Cell();
+            if (river(stands)) {
+                ASSERT_TRUE(deck(stands))
+                    << "frame " << frame << " in the river at " << stands.X << "," << stands.Y;
+                ASSERT_TRUE(soldier->OnBridge) << "frame " << frame << " under the deck at " << stands.X;
+                ASSERT_EQ(soldier->Location.Z, deck_z) << "frame " << frame;
+                ++on_deck;
+                banks[soldier].second = true;
+            } else {
+                ASSERT_FALSE(soldier->OnBridge) << "frame " << frame << " off the deck at " << stands.X;
+                bool const west = stands.X < 21;
+                auto const [bank, first] = banks.emplace(soldier, std::make_pair(west, false));
+                if (!first) {
+                    if (bank->second.second && bank->second.first != west) ++crossings;
+                    bank->second = {west, false};
+                }
+            }
+            if (layer == 1) ASSERT_EQ(at.Z, deck_z) << "frame " << frame << " heads below the deck";
         }
         for (Cell const& cell : overpass)
             ASSERT_EQ(Map[cell].AltOccupationFlags & 0x1Fu, 0u) << "frame " << frame << " deck " << cell.X;
         for (Cell const& cell : open) {
-            unsigned const want = rebuilt.count(cell.X * 256 + cell.Y) ? rebuilt[cell.X * 256 + cell.Y] : 0u;
-            ASSERT_EQ(Map[cell].OccupationFlags & 0x1Fu, want)
-                << "frame " << frame << " cell " << cell.X << "," << cell.Y;
+            for (int layer : {0, 1}) {
+                int const key = cell.X * 256 + cell.Y;
+                unsigned const want = rebuilt.count({key, layer}) ? rebuilt[{key, layer}] : 0u;
+                unsigned const bits = layer == 1 ? Map[cell].AltOccupationFlags : Map[cell].OccupationFlags;
+                ASSERT_EQ(bits & 0x1Fu, want)
+                    << "frame " << frame << " cell " << cell.X << "," << cell.Y << " layer " << layer;
+            }
         }
     };
 
@@ -876,6 +986,9 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
         }
     };
 
+    // The cells' passability as a loaded map works it out again.
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) cell->Recalc_Passability();
     testing::internal::CaptureStderr();
     run(1, 1000, nullptr);
     // The game saved at frame 1,000: the map with its cells, then every soldier with its locomotor;
@@ -905,6 +1018,8 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     EXPECT_GT(moved, 100);
     EXPECT_GT(walking, 0);
     EXPECT_GT(beneath, 0);
+    EXPECT_GT(on_deck, 0);
+    EXPECT_GT(crossings, 0) << "some soldiers walked over the span";
     EXPECT_GT(riding, 0) << "some soldiers went through the tubes";
 
     // Loaded again, the game at frame 1,000 goes on to the same places frame by frame.
@@ -912,6 +1027,9 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     Process_Deferred_Deletion();
     testing::internal::CaptureStderr();
     ASSERT_EQ(tv2test::Loaded_In(map_bytes, false, [](IStream* s) { return Map.Load(s); }), S_OK);
+    // The map's image carries no subzones: they are built again over the loaded cells, as at the
+    // start, or the span's link between the banks' subzones is missing from the path finder.
+    Map.Reset_All_Subzones();
     crowd.clear();
     for (tv2test::Bytes const& bytes : soldier_bytes) {
         InfantryClass* loaded = new InfantryClass();
@@ -940,17 +1058,22 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     rng = orders;
     Frame = 1000;
     walking = walked;
+    banks.clear();
+    on_deck = 0;
+    crossings = 0;
     std::vector<std::vector<long long>> again;
     testing::internal::CaptureStderr();
     run(1001, 2000, &again);
     testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(on_deck, 0);
+    EXPECT_GT(crossings, 0) << "loaded soldiers walk over the span";
     ASSERT_EQ(again.size(), went_on.size());
     for (size_t i = 0; i < again.size(); ++i) {
         ASSERT_EQ(again[i], went_on[i]) << "frame " << 1001 + i;
     }
     CoRevokeClassObject(cell_cookie);
     Frame = 0;
-    Ground[LAND_WATER].Cost[SPEED_FOOT] = water_cost;
     // The loaded cells live apart from the map's own block and go only when the map is freed.
     for (BuildingClass* building : Standing) {
         Map[Cell_Of(building->Location)].Occupy_Up(building);

@@ -39,6 +39,7 @@
 #include "units/unit.h"
 #include "sound/audio.h"
 #include "units/unittype.h"
+#include "tests/engine/units/span_world.h"
 #include "tests/engine/units/units_test_support.h"
 
 namespace unit_orders_test {
@@ -1908,9 +1909,45 @@ TEST_F(UnitOrders, APointerOverResourceLandSendsAHarvesterToHarvest) {
 
 namespace unit_orders_test {
 
-// The seeded runs' world: a wall down column 14 with gaps at rows 8 and 20, a walled pocket that
-// a pair of tubes reaches, a block of rock and scattered sloped cells; 200 vehicles of two houses
-// on free cells; three random move orders a frame.
+// A tank on the west bank sent to the east bank has the span as its one way: over the river it is
+// on the deck, at the banks' height (4 x 104 = 416) and in its cell's deck list; it arrives on the
+// far bank's ground, off the bridge.
+TEST_F(UnitOrders, ATankSentOverTheRiverDrivesAcrossTheSpan) {
+    tv2test::SpanWorld span;
+    ASSERT_NO_FATAL_FAILURE(span.Lay());
+    UnitClass* tank = new UnitClass(Tank, Human);
+    ASSERT_TRUE(tank->Unlimbo(Coord(17 * 256 + 128, 21 * 256 + 128, 4 * LEVEL_LEPTON_H), DirType{0, 0}));
+    tank->QueueMission(MISSION_MOVE, false);
+    tank->Assign_Destination(&At(28, 21), true);
+    int over = 0;
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 1500 && !(tank->Get_Cell() == Cell(28, 21) && tank->Destination == nullptr);
+         ++frame) {
+        ++Frame;
+        tank->AI();
+        Cell const at = tank->Get_Cell();
+        if (!span.River(at.X, at.Y)) continue;
+        ++over;
+        ASSERT_TRUE(span.Deck(at.X, at.Y)) << "in the river at " << at.X << "," << at.Y;
+        ASSERT_TRUE(tank->OnBridge) << "under the deck at " << at.X << "," << at.Y;
+        ASSERT_EQ(tank->Location.Z, 4 * LEVEL_LEPTON_H);
+        bool listed = false;
+        for (ObjectClass* o = At(at.X, at.Y).AltOccupierPtr; o != nullptr; o = o->NextObject)
+            listed = listed || o == tank;
+        ASSERT_TRUE(listed) << "not in the deck list at " << at.X << "," << at.Y;
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_GT(over, 0);
+    EXPECT_EQ(tank->Get_Cell(), Cell(28, 21));
+    EXPECT_FALSE(tank->OnBridge);
+    EXPECT_EQ(tank->Location.Z, 4 * LEVEL_LEPTON_H);
+}
+
+// The seeded runs' world, the span's, raised four levels with its river on columns 21-24 down to
+// row 16 and its span on row 14: a wall down column 14 with gaps at rows 8 and 20, a walled pocket
+// below the river's end that a pair of tubes reaches, a block of rock and scattered sloped cells
+// off the span's ends; the bank east of the river is reached over the span only. 200 vehicles of
+// two houses on free cells; three random move orders a frame.
 struct SeededRun : UnitOrders {
     void SetUp() override {
         UnitOrders::SetUp();
@@ -1926,7 +1963,10 @@ struct SeededRun : UnitOrders {
         UnitOrders::TearDown();
     }
     void Build_World(std::mt19937& rng) {
-        Set_Zones();
+        // Four levels up a cell shows two rows higher: the view moves with it and keeps the flat
+        // map's cells.
+        Map.LocalSize.Y -= 2;
+        ASSERT_NO_FATAL_FAILURE(Span.Lay());
         int const wall_index = OverlayTypes.ID(Wall);
         Open.clear();
         for (short y = 1; y < 29; ++y) {
@@ -1934,6 +1974,10 @@ struct SeededRun : UnitOrders {
                 CellClass& cell = At(x, y);
                 // The diamond of a square map leaves corners that are no cells.
                 if (&cell == &MapClass::Invalid_Cell() || !Map.In_Local_Radar(cell.Center_Coord())) continue;
+                if (Span.River(x, y) || Span.Corner(x, y)) {
+                    if (Span.Deck(x, y)) Open.push_back(Cell(x, y));
+                    continue;
+                }
                 if (x == 14 && y != 8 && y != 20) {
                     cell.OverlayTypeIndex = wall_index;
                     cell.WallOwner = -1;
@@ -1945,12 +1989,14 @@ struct SeededRun : UnitOrders {
                     cell.WallOwner = -1;
                     continue;
                 }
-                if (x >= 20 && x <= 22 && y >= 4 && y <= 6) {
+                if (x >= 16 && x <= 18 && y >= 12 && y <= 14) {
                     cell.Land = LAND_ROCK;
                     continue;
                 }
-                // One cell in eleven leans one of four ways.
-                if (rng() % 11 == 0) cell.SlopeIndex = (unsigned char)(1 + rng() % 4);
+                // One cell in eleven leans one of four ways; the span's ends and the cells
+                // beside them lie flat.
+                bool const flat = (x >= 19 && x <= 20) || (x >= 25 && x <= 26);
+                if (rng() % 11 == 0 && !flat) cell.SlopeIndex = (unsigned char)(1 + rng() % 4);
                 Open.push_back(Cell(x, y));
             }
         }
@@ -1966,7 +2012,7 @@ struct SeededRun : UnitOrders {
         testing::internal::CaptureStderr();
         while (Fleet.size() < 200) {
             Cell const at = Open[rng() % Open.size()];
-            if (At(at.X, at.Y).Cell_Unit() != nullptr) continue;
+            if (At(at.X, at.Y).Cell_Unit() != nullptr || Span.Deck(at.X, at.Y)) continue;
             UnitClass* unit = new UnitClass(Tank, Fleet.size() % 2 == 0 ? Human : Computer);
             if (!unit->Unlimbo(At(at.X, at.Y).Center_Coord(), DirType{0, 0})) {
                 delete unit;
@@ -1990,6 +2036,7 @@ struct SeededRun : UnitOrders {
             ++Frame;
             for (UnitClass* unit : Fleet) unit->AI();
             Process_Deferred_Deletion();
+            for (UnitClass* unit : Fleet) Count_Crossing(unit);
             if (check) Check(frame);
         }
         testing::internal::GetCapturedStderr();
@@ -2005,6 +2052,7 @@ struct SeededRun : UnitOrders {
             ASSERT_TRUE(Map.In_Radar(unit->Location))
                 << "frame " << frame << " at " << unit->Location.X << "," << unit->Location.Y;
             if (unit->TubeIndex >= 0) ++InTube;
+            ASSERT_NO_FATAL_FAILURE(Check_Deck(unit, frame));
             bool const transit = unit->TubeIndex >= 0 || (unit->Locomotor && unit->Locomotor->Is_Moving_Now());
             if (transit) continue;
             Cell const at = unit->Get_Cell();
@@ -2021,6 +2069,46 @@ struct SeededRun : UnitOrders {
                     << "frame " << frame << " cell " << at.X << "," << at.Y;
             ASSERT_EQ(++resting[at.X * 256 + at.Y], 1) << "frame " << frame << " cell " << at.X << "," << at.Y;
         }
+    }
+    // Over the river a vehicle out of the tubes is on the deck, at the banks' height, and in its
+    // cell's deck list; anywhere else it is off the bridge, and on the span's ends in the ground
+    // list.
+    void Check_Deck(UnitClass* unit, int frame) {
+        if (unit->TubeIndex >= 0) return;
+        Cell const at = unit->Get_Cell();
+        CellClass& cell = At(at.X, at.Y);
+        bool const over = Span.River(at.X, at.Y);
+        if (over) {
+            ASSERT_TRUE(Span.Deck(at.X, at.Y)) << "frame " << frame << " in the river at " << at.X << "," << at.Y;
+            ASSERT_TRUE(unit->OnBridge) << "frame " << frame << " under the deck at " << at.X << "," << at.Y;
+            ASSERT_EQ(unit->Location.Z, 4 * LEVEL_LEPTON_H) << "frame " << frame;
+        } else {
+            ASSERT_FALSE(unit->OnBridge) << "frame " << frame << " on a deck at " << at.X << "," << at.Y;
+            if (!Span.Span_End(at.X, at.Y)) return;
+        }
+        bool listed = false;
+        for (ObjectClass* o = over ? cell.AltOccupierPtr : cell.OccupierPtr; o != nullptr; o = o->NextObject)
+            listed = listed || o == unit;
+        ASSERT_TRUE(listed) << "frame " << frame << " not in its cell's " << (over ? "deck" : "ground")
+                            << " list at " << at.X << "," << at.Y;
+        for (ObjectClass* o = over ? cell.OccupierPtr : cell.AltOccupierPtr; o != nullptr; o = o->NextObject)
+            ASSERT_NE(o, unit) << "frame " << frame << " in both lists at " << at.X << "," << at.Y;
+    }
+    // Frames on the deck, and drives over the span from one bank to the other: by vehicle, whether
+    // the bank it was last seen on is the west one and whether it has been on the deck since.
+    void Count_Crossing(UnitClass const* unit) {
+        if (unit->TubeIndex >= 0) return;
+        Cell const at = unit->Get_Cell();
+        if (Span.River(at.X, at.Y)) {
+            ++OnDeck;
+            Banks[unit].second = true;
+            return;
+        }
+        bool const west = at.X < 21;
+        auto const [bank, fresh] = Banks.emplace(unit, std::make_pair(west, false));
+        if (fresh) return;
+        if (bank->second.second && bank->second.first != west) ++Crossings;
+        bank->second = {west, false};
     }
     // Every vehicle saved, deleted and loaded again in its place: the cells' lists, the links
     // between the vehicles and their destinations all name the loaded ones. The scenario's dice
@@ -2068,9 +2156,13 @@ struct SeededRun : UnitOrders {
         return places;
     }
 
+    tv2test::SpanWorld Span{14, 16};
     float RockCost = 0;
-    // Vehicle frames spent in a tube.
+    // Vehicle frames spent in a tube, and on the span's deck; drives over the span.
     int InTube = 0;
+    int OnDeck = 0;
+    int Crossings = 0;
+    std::map<UnitClass const*, std::pair<bool, bool>> Banks;
     OverlayTypeClass* Wall = nullptr;
     std::vector<Cell> Open;
     std::vector<UnitClass*> Fleet;
@@ -2090,10 +2182,12 @@ TEST_F(SeededRun, TwoHundredVehiclesOnRandomErrandsKeepToCellsTheyMayHold) {
     // The run is a drive, not a standstill, and some of it goes through the tubes.
     EXPECT_GT(moved, 50);
     EXPECT_GT(InTube, 0);
+    EXPECT_GT(OnDeck, 0);
+    EXPECT_GT(Crossings, 0) << "some vehicles drive over the span";
 }
 
 // The same run saved and loaded at frame 1,000 puts every vehicle where the unbroken run has it
-// at frame 2,000.
+// at frame 2,000; the loaded vehicles keep to the cells they may hold, on the deck too.
 TEST_F(SeededRun, ASaveAndLoadAtFrameOneThousandEndsWhereTheUnbrokenRunEnds) {
     int const start = Frame;
     Random2Class const dice = Scen->RandomNumber;
@@ -2113,7 +2207,15 @@ TEST_F(SeededRun, ASaveAndLoadAtFrameOneThousandEndsWhereTheUnbrokenRunEnds) {
     Build_World(rng);
     Run(rng, 1, 1000, false);
     Save_And_Load_Fleet();
-    Run(rng, 1001, 2000, false);
+    ASSERT_NO_FATAL_FAILURE(Check(1000));
+    int const crossed = Crossings;
+    Banks.clear();
+    Crossings = 0;
+    OnDeck = 0;
+    Run(rng, 1001, 2000, true);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(OnDeck, 0) << "loaded vehicles keep to the deck's layer";
+    EXPECT_GT(crossed + Crossings, 0) << "some vehicles drive over the span";
     std::vector<Coord> const resumed = Places();
     ASSERT_EQ(resumed.size(), unbroken.size());
     for (size_t i = 0; i < resumed.size(); ++i)
