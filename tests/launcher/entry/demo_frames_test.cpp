@@ -88,17 +88,20 @@ int Pixel(fixtures::Frame const& frame, int x, int y) {
 // debris type, numbered before the objects, moves every object's number on by one, and the
 // gunship's rockets vary their turn with their number: the fight differs from frame 199 (the
 // expansion) or 202 (the base), so frames 300 and 600, and the expansion's 200, moved with it.
+// The player's harvester drives from frame 94, fills at the field and unloads at the refinery
+// near frame 550 (frames 200, 300 and 600 of both); the expansion reads the field's stages from
+// the map, no longer all 0, and draws fuller resource cells from frame 100.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0xad11e3139220dba0ULL},   {"frame_100", 0xc69453e84572d7c7ULL},
-    {"frame_200", 0x6b572fcdc54759e9ULL}, {"frame_300", 0xe1fbbeb0235e645aULL},
-    {"frame_600", 0xe0d66e197174e952ULL},
+    {"frame_1", 0xad11e3139220dba0ULL},   {"frame_100", 0x96499b63d8e997bfULL},
+    {"frame_200", 0xd57530dd4f4ea4c7ULL}, {"frame_300", 0x14d1f01607576c4fULL},
+    {"frame_600", 0x3a396c69e6566b50ULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0x6e3f9e708da1bc26ULL},   {"frame_100", 0xe2f079753d906768ULL},
-    {"frame_200", 0xfaac0749c847e1b1ULL}, {"frame_300", 0x829dd573c4ff4d8eULL},
-    {"frame_600", 0xa7d832243a42704aULL},
+    {"frame_200", 0xd83f83717f18591fULL}, {"frame_300", 0x629babdf222a19b3ULL},
+    {"frame_600", 0xce5271def0d021f2ULL},
 };
 #endif
 
