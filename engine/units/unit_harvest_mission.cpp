@@ -76,7 +76,6 @@ void Dock_Types(UnitTypeClass const* type, TypeList<BuildingTypeClass*>& list) {
     for (int i = 0; i < type->Dock.Count(); ++i) list.Add(const_cast<BuildingTypeClass*>(type->Dock[i]));
 }
 
-// The building standing in the cell of the unit's coordinate.
 // The building in the vehicle's cell, or the contact whose dock is that cell: a refinery's dock
 // cell is left out of the cells it occupies, so the cell itself names no building.
 BuildingClass* Building_Under(UnitClass const& unit) {
