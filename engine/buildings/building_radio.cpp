@@ -380,10 +380,10 @@ int BuildingClass::Dock_Request(TechnoClass* sender, long& parameter) {
     if (!out_of_place && moving != MSG_ROGER) return MSG_ROGER;
 
     parameter = TargetClass(this).Value;
-    if (dock_unload) {
-        Cell const corner = Cell_Of_Coord(Location);
-        parameter = Cell_Parameter(Cell(short(corner.X + 3), short(corner.Y + 1)));
-    }
+    // The unloader is sent to the cell of its dock, the cell the out-of-place test above expects
+    // and the one the unloading looks for: the cell east of it lies outside a three-wide refinery,
+    // where the harvester was released at once and never unloaded.
+    if (dock_unload) parameter = Cell_Parameter(Cell_Of_Coord(Docking_Coord(sender)));
     int const answer = Transmit_Message(Msg(MSG_MOVE_HERE), parameter, sender);
     if (dock_unload && answer == MSG_ALREADY_THERE) {
         Transmit_Message(Msg(MSG_TETHER), parameter, sender);

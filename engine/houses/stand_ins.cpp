@@ -9,6 +9,7 @@
 #include "buildings/building.h"
 #include "buildings/builtype.h"
 #include "units/unit.h"
+#include "rules/techtype.h"
 #include "objects/object.h"
 #include "map/cell.h"
 #include "map/verdite.h"
@@ -399,14 +400,51 @@ int HouseClass::Factory_Count(RTTIType kind, bool naval) const {
 
 DynamicVectorClass<HouseTrackingCall> HouseTrackingCalls;
 
+namespace {
+
+// The house's count of active objects of the techno's type, in the counters' order of kinds:
+// buildings, vehicles, soldiers, aircraft. The dock searches read it for buildings.
+CounterClass* Active_Counter(HouseClass& house, TechnoClass const* techno, int& index) {
+    if (techno == nullptr) return nullptr;
+    TechnoTypeClass const* const type = techno->Techno_Type_Class();
+    if (type == nullptr) return nullptr;
+    int kind = -1;
+    switch (techno->Fetch_RTTI()) {
+    case RTTI_BUILDING:
+        kind = 0;
+        break;
+    case RTTI_UNIT:
+        kind = 1;
+        break;
+    case RTTI_INFANTRY:
+        kind = 2;
+        break;
+    case RTTI_AIRCRAFT:
+        kind = 3;
+        break;
+    default:
+        return nullptr;
+    }
+    index = type->Fetch_Heap_ID();
+    return index >= 0 ? &house.Counters[HouseClass::COUNTER_ACTIVE + kind] : nullptr;
+}
+
+} // namespace
+
+// The lists of active objects wait for their owner; the counts are kept.
 void HouseClass::Tracking_Active_Add(TechnoClass* techno, bool) {
     STAND_IN("HouseClass::Tracking_Active_Add");
     HouseTrackingCalls.Add({this, techno, true});
+    int index = -1;
+    if (CounterClass* const counter = Active_Counter(*this, techno, index)) counter->Increment(index);
 }
 
 void HouseClass::Tracking_Active_Remove(TechnoClass* techno, bool) {
     STAND_IN("HouseClass::Tracking_Active_Remove");
     HouseTrackingCalls.Add({this, techno, false});
+    int index = -1;
+    CounterClass* const counter = Active_Counter(*this, techno, index);
+    if (counter != nullptr && counter->Value(index) > 0) counter->Decrement(index);
 }
 
 DynamicVectorClass<HouseTrackingCall> HouseOwnedCalls;

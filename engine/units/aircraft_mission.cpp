@@ -529,7 +529,7 @@ int AircraftClass::Do_MISSION_ENTER() {
     case 7: {
         if (Landing(*this) && Destination != nullptr) {
             Coord const dock = Destination->Fetch_RTTI() == RTTI_BUILDING
-                                   ? static_cast<BuildingClass*>(Destination)->Docking_Coord()
+                                   ? static_cast<BuildingClass*>(Destination)->Docking_Coord(this)
                                    : Destination->Center_Coord();
             Coord at = Location;
             int const dx = dock.X - at.X;
@@ -632,7 +632,9 @@ void AircraftClass::Assign_Destination(AbstractClass* target, bool flag) {
             }
         }
     }
-    CellClass const* const cell = Get_Cell_Ptr();
+    // Only a new destination leaves the pad below: touchdown clears the destination while the
+    // aircraft still has to report its arrival to the pad it landed on.
+    CellClass const* const cell = target != nullptr ? Get_Cell_Ptr() : nullptr;
     if (cell != nullptr && !cell->Is_Bridge_Here()) {
         BuildingClass* const pad = Building_In(*cell, this);
         if (pad != nullptr && Services(Building_Type(pad))) {

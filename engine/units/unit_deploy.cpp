@@ -42,7 +42,7 @@ constexpr RadioMessageType RADIO_DOCK_REQUEST = RadioMessageType(14);
 constexpr RadioMessageType RADIO_SCRAM = RadioMessageType(23);
 constexpr RadioMessageType RADIO_COME_ABOARD = RadioMessageType(5);
 constexpr RadioMessageType RADIO_MAY_I_ENTER = RadioMessageType(15);
-constexpr RadioMessageType RADIO_IN_PLACE = RadioMessageType(19);
+constexpr RadioMessageType RADIO_IN_PLACE = RadioMessageType(21);
 
 // The placement cell: a building wider or taller than two cells stands one cell north-west.
 Cell Deploy_Cell(UnitClass const* unit, BuildingTypeClass const* building) {
@@ -525,7 +525,7 @@ bool UnitClass::Arrive_At_Service_Pad() {
     if (contact == nullptr || contact->Fetch_RTTI() != RTTI_BUILDING) return false;
     if (Mission != MISSION_ENTER && Mission != MISSION_PATROL) return false;
     auto* pad = static_cast<BuildingClass*>(contact);
-    if (Get_Cell() == Coord_To_Cell(pad->Docking_Coord())) {
+    if (Get_Cell() == Coord_To_Cell(pad->Docking_Coord(this))) {
         if (Destination == nullptr && pad->Class != nullptr && pad->Class->UnitRepair &&
             unit_move_steps::Locomotor_Is(Locomotor.Get(), LocomotionClass::CLSIDs::Hover))
             Destination = pad;

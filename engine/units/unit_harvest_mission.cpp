@@ -76,9 +76,16 @@ void Dock_Types(UnitTypeClass const* type, TypeList<BuildingTypeClass*>& list) {
     for (int i = 0; i < type->Dock.Count(); ++i) list.Add(const_cast<BuildingTypeClass*>(type->Dock[i]));
 }
 
-// The building standing in the cell of the unit's coordinate.
+// The building in the vehicle's cell, or the contact whose dock is that cell: a refinery's dock
+// cell is left out of the cells it occupies, so the cell itself names no building.
 BuildingClass* Building_Under(UnitClass const& unit) {
-    return Map[unit.Get_Cell()].Cell_Building();
+    Cell const here = unit.Get_Cell();
+    if (BuildingClass* const building = Map[here].Cell_Building()) return building;
+    TechnoClass* const contact = unit.Radio_Link(0);
+    if (contact == nullptr || contact->Fetch_RTTI() != RTTI_BUILDING) return nullptr;
+    auto* const dock = static_cast<BuildingClass*>(contact);
+    Coord const point = dock->Docking_Coord(&unit);
+    return Cell(short(point.X / 256), short(point.Y / 256)) == here ? dock : nullptr;
 }
 
 bool Is_Harvest_Building(BuildingClass const* building) {

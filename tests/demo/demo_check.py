@@ -272,7 +272,7 @@ def check_edition(folder, edition):
     magic, version, labels, values = struct.unpack_from("<4sIII", csf, 0)
     check(magic == b" FSC" and version == 3 and labels == values and labels > 20, f"{edition}: string file header")
 
-    check_recording(loose["RECORD.BIN"], qm, 600, 0x1234, edition)
+    check_recording(loose["RECORD.BIN"], qm, demo_orders.FRAMES, 0x1234, edition)
 
 
 def shape_frames(data):
@@ -341,7 +341,8 @@ def check_vehicles(rules, art, names, edition):
           rules.get("VehicleTypes", "DHARV", fallback="") == "DHARV", f"{edition}: the vehicles are listed")
     tank = {"Crusher": "yes", "Turret": "yes", "Strength": "300", "Speed": "8", "Primary": "DCANNON",
             "Locomotor": drive}
-    harvester = {"Harvester": "yes", "Storage": "20", "Dock": "DEMOREFN", "Strength": "600", "Locomotor": drive}
+    harvester = {"Harvester": "yes", "Storage": "20", "Dock": "DEMOREFN", "Strength": "600", "Speed": "8",
+                 "Locomotor": drive}
     for name, keys in (("DTANK", tank), ("DHARV", harvester)):
         check(all(rules.get(name, k, fallback="") == v for k, v in keys.items()), f"{edition}: [{name}] keys")
         check(art.get(name, "Voxel", fallback="") == "yes", f"{edition}: [{name}] is drawn as voxels")
@@ -575,7 +576,58 @@ def check_skirmish(demo, rules, edition):
     check(overlays is not None and len(overlays) == 512 * 512 and
           all(overlays[i] == (27 if i in field else 0xFF) for i in range(len(overlays))),
           f"{edition}: overlay 27 on x 17-20, y 20-23 and none elsewhere")
-    check(stages is not None and stages == bytes(512 * 512), f"{edition}: every overlay stage 0")
+    # A field cell's stage by its neighbours in the field, the base edition's table; none elsewhere.
+    table = (0, 1, 3, 4, 6, 7, 8, 10, 11)
+
+    def stage(i):
+        if i not in field:
+            return 0
+        x, y = i % 512, i // 512
+        return table[sum((y + dy) * 512 + x + dx in field for dy in (-1, 0, 1) for dx in (-1, 0, 1)
+                         if (dx, dy) != (0, 0))]
+    check(stages is not None and len(stages) == 512 * 512 and all(stages[i] == stage(i) for i in range(len(stages))),
+          f"{edition}: the field's stages 4 at its corners, 7 on its edges, 11 inside, 0 elsewhere")
+    check_harvest(rules, stages, edition)
+
+
+def check_harvest(rules, stages, edition):
+    """python3's estimate of the player's harvester from the generated values: sent at the harvest
+    order's frame from its cell (18, 18) to (18, 21), it drives at half its top speed (the rules'
+    Speed as a percentage of 256 leptons x 5 / 64, the drive's starts and turns), gathers a unit every
+    9 stages of the load rate plus the mission's frame, the cell's stage in units before it moves one
+    cell on, drives to the dock of the refinery placed at (19, 24), (21, 25), turns east (at most 4
+    looks 5 frames apart) and unloads its whole hold of the one kind in one stage of the dump rate.
+    It fills and unloads once within the recording."""
+    general = {k: rules.get("General", k, fallback="") for k in
+               ("HarvesterLoadRate", "HarvesterDumpRate", "VerditeShortScan", "VerditeLongScan",
+                "HarvesterTooFarDistance")}
+    check(general == {"HarvesterLoadRate": "1", "HarvesterDumpRate": "0.01", "VerditeShortScan": "1536",
+                      "VerditeLongScan": "4096", "HarvesterTooFarDistance": "10"}, f"{edition}: [General] harvest keys")
+    check(rules.get("DEMOREFN", "DockUnload", fallback="") == "yes", f"{edition}: the refinery takes harvesters")
+    top = min(int(rules.get("DHARV", "Speed")) * 0x147B00 >> 19, 255)
+    speed = top / 2
+    storage = int(rules.get("DHARV", "Storage"))
+    load = int(general["HarvesterLoadRate"])
+    dump = int(float(general["HarvesterDumpRate"]) * 900)
+
+    def drive(a, b):
+        steps = max(abs(a[0] - b[0]), abs(a[1] - b[1]))
+        straight = abs(abs(a[0] - b[0]) - abs(a[1] - b[1]))
+        return ((steps - straight) * 362 + straight * 256) / speed
+
+    frame = demo_orders.HARVEST_FRAME + drive((18, 18), (18, 21))
+    held, cell = 0, (18, 21)
+    while held < storage:
+        take = min(stages[cell[1] * 512 + cell[0]], storage - held)
+        frame += take * (9 * load + 1)
+        held += take
+        if held < storage:
+            cell = (cell[0], cell[1] + 1)
+            frame += drive((0, 0), (0, 1))
+    full = frame
+    frame += drive(cell, (21, 25)) + 4 * 5 + dump + 1
+    check(full < frame < demo_orders.FRAMES, f"{edition}: the harvester fills by {full:.0f} and unloads by "
+          f"{frame:.0f}, within the recording's {demo_orders.FRAMES} frames")
 
 
 def check_theater(control, tiles, names, edition):

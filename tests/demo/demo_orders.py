@@ -51,6 +51,7 @@ def production_frames(cost, build_speed=1.0, power=1.0, factories=1, steps=54):
     return steps * rate
 
 
+FRAMES = 600  # the frames the demo data's recording holds
 PRODUCE_FRAME = 10
 REFINERY_DONE = PRODUCE_FRAME + production_frames(100)
 PLACE_FRAME = REFINERY_DONE + 20

@@ -11,7 +11,7 @@ runs the expansion, the base edition and the expansion again; the data folder is
 The recorded mission orders are each taken on their frame by the unit they name (the trace beside
 the checksums), the objects' numbers are python's model's (demo_orders.py) as the base edition's
 dump prints them, and a copy of the recording whose harvest order names the next cell makes
-sync_diff.py name the harvester as the first difference ten frames later.
+sync_diff.py name the harvester as the first difference a frame later.
 
 usage: demo_run_check.py TV2_DEMODATA TV2_NATIVE
 """
@@ -271,8 +271,8 @@ def check_numbers(dump, expect):
 
 
 def check_desync(program, edition, demo, work, switches, expect):
-    """A copy of the recording whose harvest order, alone in its frame, names the next cell: ten
-    frames after it acts, scripts/sync_diff.py names the harvester first, with both lines."""
+    """A copy of the recording whose harvest order, alone in its frame, names the next cell: the
+    frame after it acts, scripts/sync_diff.py names the harvester first, with both lines."""
     moved = os.path.join(work, "moved-" + edition)
     shutil.copytree(os.path.join(demo, edition), os.path.join(moved, edition))
     path = os.path.join(moved, edition, "RECORD.BIN")
@@ -289,7 +289,9 @@ def check_desync(program, edition, demo, work, switches, expect):
     data[dest:dest + 4] = (cell + 1).to_bytes(4, "little")
     with open(path, "wb") as f:
         f.write(data)
-    at_frame = frame + 10
+    # The frame after: later the harvester drives off on a different way, and a rival soldier that
+    # aims at it shows the other place first in the expansion's dump.
+    at_frame = frame + 1
     first, _, _ = dump_run(program, edition, demo, work, f"desync-a-{at_frame}", at_frame, switches, expect)
     second, _, _ = dump_run(program, edition, moved, work, f"desync-b-{at_frame}", at_frame, switches, expect)
     a, b = os.path.join(first, "SYNC0.TXT"), os.path.join(second, "SYNC0.TXT")

@@ -13,8 +13,10 @@
 
 #include "buildings/building.h"
 #include "buildings/builtype.h"
+#include "display/display.h"
 #include "files/hxini.h"
 #include "foundation/globals.h"
+#include "game/layer.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
@@ -23,6 +25,7 @@
 #include "locomotion/loco.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "map/verdite.h"
 #include "objects/mission.h"
 #include "rules/rules.h"
 #include "session/session.h"
@@ -47,6 +50,7 @@ struct DockRun : tv2test::UnitsWorld {
         Rule->URepairRate = 0.01;
         Rule->ReloadRate = 0.05;
         Own = new HouseClass(new HouseTypeClass("Dockland"));
+        Own_Is_Human();
         Frame = 1000;
     }
     void TearDown() override {
@@ -56,10 +60,13 @@ struct DockRun : tv2test::UnitsWorld {
         CoRevokeClassObject(DriveCookie);
         CoRevokeClassObject(FlyCookie);
         if (ShipCookie != 0) CoRevokeClassObject(ShipCookie);
+        delete Resource;
         scenario.Stop();
         Frame = 0;
         UnitsWorld::TearDown();
     }
+    // A player's base: a computer's harvester that has gathered is sold at a depot, not mended.
+    void Own_Is_Human() { Own->IsHuman = true; }
     void Clear_All() {
         for (TechnoClass* techno : Users)
             for (int i = 0; i < techno->Links.Length(); i++) techno->Links[i] = nullptr;
@@ -124,6 +131,8 @@ struct DockRun : tv2test::UnitsWorld {
             UnitClass* unit = Put<UnitClass>(i % 4 == 0 ? Harv : Tank, O + 20 + i, O + 38 + i % 3);
             unit->Strength = 100 + 7 * i;
             unit->Mission = MISSION_GUARD;
+            // Each harvester starts with a full hold for its first refinery.
+            if (unit->Class == Harv) unit->VerditeStorage.Amounts[0] = float(HOLD);
         }
         for (int i = 0; i < 10; i++) {
             AircraftClass* plane = Put<AircraftClass>(Heli, O + 22 + 2 * i, O + 44);
@@ -144,7 +153,8 @@ struct DockRun : tv2test::UnitsWorld {
         Pad->DockingOffsets.Resize(2);
         Pad->DockingOffsets[0] = TPoint3D<int>{-64, 32, 0};
         Pad->DockingOffsets[1] = TPoint3D<int>{96, -48, 0};
-        Refinery = Type("DRREFN", "3x3");
+        // A refinery leaves its dock cell, (2, 1), out of the cells it stands on.
+        Refinery = Type("DRREFN", "3x3Refinery");
         Refinery->Refinery = true;
         Refinery->DockUnload = true;
         Tank = new UnitTypeClass("DRTANK");
@@ -157,6 +167,9 @@ struct DockRun : tv2test::UnitsWorld {
         Harv->Strength = 300;
         Harv->Speed = 6;
         Harv->Harvester = true;
+        Harv->Storage = HOLD;
+        if (Verdites.Count() == 0) Resource = new VerditeClass("DRVERD");
+        Verdites[0]->Value = WORTH;
         Harv->SpeedType = SPEED_TRACK;
         Harv->Locomotor = LocomotionClass::CLSIDs::Drive;
         Harv->Dock.Add(Refinery);
@@ -165,6 +178,7 @@ struct DockRun : tv2test::UnitsWorld {
         Heli->Strength = 200;
         Heli->Ammo = 3;
         Heli->Speed = 14;
+        Heli->Landable = true;
         Heli->Locomotor = LocomotionClass::CLSIDs::Fly;
         Heli->Dock.Add(Pad);
     }
@@ -262,8 +276,34 @@ struct DockRun : tv2test::UnitsWorld {
                 }
             }
             ++Frame;
+            std::vector<int> strength;
+            std::vector<int> ammo;
+            std::vector<int> mission;
+            std::vector<int> before;
+            std::vector<float> held;
+            for (TechnoClass* techno : Users) {
+                held.push_back(techno->VerditeStorage.Get_Total_Amount());
+                before.push_back(Index_Of(techno->Radio_Link(0)) - 100);
+                strength.push_back(techno->Strength);
+                ammo.push_back(techno->Ammo);
+                mission.push_back(int(techno->Mission));
+            }
             for (TechnoClass* techno : Users) techno->AI();
             for (BuildingClass* building : Docks) building->AI();
+            for (size_t i = 0; i < Users.size(); i++) {
+                TechnoClass* const techno = Users[i];
+                TechnoClass* const contact = techno->Radio_Link(0);
+                int const dock = Index_Of(contact) - 100;
+                int const full = techno->Techno_Type_Class()->Strength;
+                if (before[i] >= 0 && before[i] < 5 && techno->Strength > strength[i]) Steps++;
+                if (before[i] >= 0 && before[i] < 3 && strength[i] < full && techno->Strength == full)
+                    Repaired++;
+                if (dock >= 3 && dock < 5 && techno->Get_Height_AGL() == 0 && ammo[i] < techno->Ammo &&
+                    techno->Ammo == 3)
+                    Rearmed++;
+                if (before[i] >= 5 && held[i] > 0.0f && techno->VerditeStorage.Get_Total_Amount() == 0.0f)
+                    Unloaded++;
+            }
             // Nothing here fights: a user lost is a fault of the run.
             for (TechnoClass* techno : Users)
                 ASSERT_TRUE(techno->IsAlive && techno->Strength > 0)
@@ -332,6 +372,9 @@ struct DockRun : tv2test::UnitsWorld {
         Map.Reset_Iterator();
         while (CellClass* cell = Map.Iterate())
             for (ObjectClass** head : {&cell->OccupierPtr, &cell->AltOccupierPtr}) *head = renamed(*head);
+        // The display's layers keep the aircraft aloft: they take the loaded ones in the same places.
+        for (LayerClass& layer : DisplayClass::Layer)
+            for (int i = 0; i < layer.Count(); i++) layer[i] = renamed(layer[i]);
         for (size_t n = 0; n < Docks.size(); n++) {
             BuildingClass* const building = Docks[n];
             building->NextObject = renamed(nexts[n]);
@@ -354,7 +397,17 @@ struct DockRun : tv2test::UnitsWorld {
     AircraftTypeClass* Heli = nullptr;
     std::vector<TechnoClass*> Users;
     std::vector<BuildingClass*> Docks;
+    // A hold of 20 units of a resource worth 25 a unit: 500 credits an unload.
+    static constexpr int HOLD = 20;
+    static constexpr int WORTH = 25;
+    VerditeClass* Resource = nullptr;
     int Sent = 0;
+    // Services finished: vehicles mended to full strength at a depot, aircraft rearmed to full on
+    // a pad, harvester holds emptied at a refinery; and the repair steps paid for.
+    int Repaired = 0;
+    int Steps = 0;
+    int Rearmed = 0;
+    int Unloaded = 0;
 };
 
 // A vehicle sent to a free repair depot is called in and told to come: the depot's go-to names
@@ -373,6 +426,116 @@ TEST_F(DockRun, AVehicleSentToAFreeDepotTakesItAsDestinationOnce) {
     EXPECT_EQ(tank->DockSlot, -1);
 }
 
+// A tank of 100 of 300 driven onto a depot's pad reports its arrival and is mended for money: with
+// `Cost` 1000, "RepairStep" 5 and "RepairPercent" 0.25 a step costs 1000 / (300 / 5) = 16 times 0.25,
+// 4 credits, and the 40 steps to full strength 160; the depot then sends it away and stands guard.
+TEST_F(DockRun, AVehicleDrivenOntoADepotIsRepairedForMoney) {
+    Set_Zones();
+    Make_Types();
+    Rule->RepairStep = 5;
+    Rule->RepairPercent = 0.25;
+    Tank->Cost = 1000;
+    Own->Balance = 10000;
+    BuildingClass* depot = Stand(Depot, O + 22, O + 20);
+    UnitClass* tank = Put<UnitClass>(Tank, O + 22, O + 30);
+    tank->Strength = 100;
+    tank->Mission = MISSION_GUARD;
+    tank->QueueMission(MISSION_ENTER, false);
+    tank->Assign_Destination(depot, true);
+    bool repairing = false;
+    int docked_at = -1;
+    for (int frame = 1; frame <= 2000 && tank->Strength < 300; frame++) {
+        ++Frame;
+        tank->AI();
+        depot->AI();
+        if (depot->Mission == MISSION_REPAIR) repairing = true;
+        if (docked_at < 0 && repairing) {
+            docked_at = frame;
+            // On the depot's one dock point, its centre: (37 * 256 + 128) + 128 and (35 * 256 + 128) + 128.
+            EXPECT_EQ(tank->Location.X, 9856);
+            EXPECT_EQ(tank->Location.Y, 9344);
+        }
+    }
+    EXPECT_TRUE(repairing);
+    EXPECT_EQ(tank->Strength, 300);
+    EXPECT_EQ(Own->Balance, 10000 - 160);
+    for (int frame = 0; frame < 200; frame++) {
+        ++Frame;
+        tank->AI();
+        depot->AI();
+    }
+    EXPECT_EQ(depot->Mission, MISSION_GUARD);
+    EXPECT_FALSE(depot->HasAnyLink());
+    EXPECT_FALSE(tank->HasAnyLink());
+    EXPECT_EQ(Own->Balance, 10000 - 160);
+}
+
+// An empty aircraft sent to a two-dock pad lands on the dock of its link slot (the pad's centre
+// (9728, 10752) plus the first offset (-64, 32)), stays linked, rearms to its 3 rounds and stands
+// guard on the pad.
+TEST_F(DockRun, AnAircraftSentToAPadLandsOnItsDockAndRearms) {
+    Set_Zones();
+    Make_Types();
+    BuildingClass* pad = Stand(Pad, O + 22, O + 26);
+    AircraftClass* plane = Put<AircraftClass>(Heli, O + 22, O + 36);
+    plane->Ammo = 0;
+    plane->Mission = MISSION_GUARD;
+    plane->QueueMission(MISSION_ENTER, false);
+    plane->Assign_Destination(pad, true);
+    ASSERT_EQ(pad->Radio_Link(0), plane);
+    int landed_at = -1;
+    int full_at = -1;
+    for (int frame = 1; frame <= 1500; frame++) {
+        ++Frame;
+        plane->AI();
+        pad->AI();
+        if (landed_at < 0 && plane->Get_Height_AGL() == 0 && plane->Location.Y < 11000) {
+            landed_at = frame;
+            EXPECT_EQ(plane->Location.X, 9664);
+            EXPECT_EQ(plane->Location.Y, 10784);
+            EXPECT_TRUE(plane->ContainsLink(pad)) << "the pad left at touchdown";
+        }
+        if (full_at < 0 && plane->Ammo == 3) full_at = frame;
+    }
+    ASSERT_GT(landed_at, 0);
+    ASSERT_GT(full_at, landed_at);
+    // A round every `ReloadRate` 0.05 x 900 = 45 frames.
+    EXPECT_LE(full_at - landed_at, 4 * 45);
+    EXPECT_EQ(plane->Get_Height_AGL(), 0);
+    EXPECT_EQ(plane->Location.X, 9664);
+    EXPECT_EQ(plane->Location.Y, 10784);
+    EXPECT_EQ(plane->Mission, MISSION_GUARD);
+    EXPECT_EQ(pad->Mission, MISSION_GUARD);
+    EXPECT_TRUE(plane->ContainsLink(pad));
+    EXPECT_TRUE(pad->ContainsLink(plane));
+}
+
+// A full harvester sent to a refinery at cell (37, 47) is guided into the refinery's dock cell,
+// (37 + 2, 47 + 1), the cell its footprint leaves open, and unloads there: 20 units worth 25, 500
+// credits; the hold is empty after.
+TEST_F(DockRun, AHarvesterSentToARefineryDocksInItsDockCellAndUnloads) {
+    Set_Zones();
+    Make_Types();
+    Own->Balance = 0;
+    BuildingClass* refinery = Stand(Refinery, O + 22, O + 32);
+    UnitClass* harvester = Put<UnitClass>(Harv, O + 22, O + 40);
+    harvester->VerditeStorage.Amounts[0] = float(HOLD);
+    harvester->Mission = MISSION_GUARD;
+    harvester->QueueMission(MISSION_ENTER, false);
+    harvester->Assign_Destination(refinery, true);
+    int paid_at = -1;
+    for (int frame = 1; frame <= 1500 && paid_at < 0; frame++) {
+        ++Frame;
+        harvester->AI();
+        refinery->AI();
+        if (Own->Balance > 0) paid_at = frame;
+    }
+    ASSERT_GT(paid_at, 0) << "no unload";
+    EXPECT_EQ(harvester->Get_Cell(), Cell(O + 24, O + 33));
+    EXPECT_EQ(Own->Balance, HOLD * WORTH);
+    EXPECT_EQ(harvester->VerditeStorage.Get_Total_Amount(), 0.0f);
+}
+
 // 3,000 frames of errands with the invariants after every frame; the run is a drive and a
 // flight, not a standstill.
 TEST_F(DockRun, VehiclesAndAircraftSentToDocksKeepEveryRadioAndDockSound) {
@@ -386,6 +549,13 @@ TEST_F(DockRun, VehiclesAndAircraftSentToDocksKeepEveryRadioAndDockSound) {
         if (Users[i]->Location != first[i]) moved++;
     EXPECT_GT(Sent, 100);
     EXPECT_GT(moved, 10);
+    // The depots, pads and refineries serve: every harvester's first load is paid, and the money
+    // moves by 500 an unload and 1 a repair step (types without `Cost` pay the least step, 1).
+    EXPECT_GT(Repaired, 0);
+    EXPECT_GT(Rearmed, 0);
+    EXPECT_EQ(Unloaded, 5);
+    EXPECT_GT(Steps, 0);
+    EXPECT_EQ(Own->Balance, 1000000 + Unloaded * HOLD * WORTH - Steps);
 }
 
 // The same run saved and loaded at frame 1,500 goes on, frame by frame to 3,000, as the unbroken
@@ -398,12 +568,17 @@ TEST_F(DockRun, ASaveAndLoadAtFrame1500ContinuesAsTheUnbrokenRun) {
     std::mt19937 random(1181);
     std::vector<std::string> unbroken;
     Run(random, 1, 3000, false, &unbroken);
+    // The run the load must continue serves as well.
+    EXPECT_GT(Repaired, 0);
+    EXPECT_GT(Rearmed, 0);
+    EXPECT_GT(Unloaded, 0);
 
     Clear_All();
     // A fresh house as well: the first run left its own bookkeeping behind.
     HouseTypeClass const* const country = Own->Class;
     delete Own;
     Own = new HouseClass(country);
+    Own_Is_Human();
     tv2test::Make_Map(60, 60);
     Map.Set_Local_Dimensions(TRect<int>(0, 0, 60, 60));
     tv2test::Clear_Land();

@@ -130,19 +130,22 @@ int Screen_Pixel(demoart::Bytes const& palette, int index) {
 // debris type, numbered before the objects, moves every object's number on by one, and the
 // gunship's rockets vary their turn with their number: the fight differs from frame 199 (the
 // expansion) or 202 (the base), so frames 300 and 600, and the expansion's 200, moved with it.
+// The player's harvester drives from frame 94, fills at the field and unloads at the refinery
+// near frame 550 (frames 200, 300 and 600 of both); the expansion reads the field's stages from
+// the map, no longer all 0, and draws fuller resource cells from frame 100.
 // Every picture holds the game's cursor (TV2_NATIVE_SOFT_CURSOR): the arrow, frame 0, with its tip
 // at the pointer; nothing else of the pictures differs from those without it.
 #if TV2_EDITION_QM
 fixtures::GoldenEntry const GOLDEN[] = {
-    {"frame_1", 0xf735cca48bc9ab9cULL},   {"frame_100", 0xee213a5c468a8ae9ULL},
-    {"frame_200", 0x6fd1017011f7d3d7ULL}, {"frame_300", 0x039b639581339f14ULL},
-    {"frame_600", 0xb13411a017874f90ULL},
+    {"frame_1", 0xf735cca48bc9ab9cULL},   {"frame_100", 0xa2c9d5c02fb80d91ULL},
+    {"frame_200", 0x7769aa8e72ce8001ULL}, {"frame_300", 0x5d60cdfb4cb18f5dULL},
+    {"frame_600", 0x46c71bdf238a754eULL},
 };
 #else
 fixtures::GoldenEntry const GOLDEN[] = {
     {"frame_1", 0x65c52465034406b2ULL},   {"frame_100", 0x9ce7c46f72be3715ULL},
-    {"frame_200", 0x038a71716a2aeefcULL}, {"frame_300", 0x807ceddc5b7f98e6ULL},
-    {"frame_600", 0xc5311d5637c734b2ULL},
+    {"frame_200", 0xef5c3c4df5437a3aULL}, {"frame_300", 0x295791e8cb362aebULL},
+    {"frame_600", 0x9d2c7658689f78d2ULL},
 };
 #endif
 
