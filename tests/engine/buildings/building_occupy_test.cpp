@@ -912,8 +912,9 @@ void Clear_Zones() {
 // living soldier sits in exactly one building or stands on the map, each vehicle is claimed by
 // one bunker at most and names only the bunker that holds it, each building is on its owner's
 // list alone and each house's power equals a rebuild. A second run of the same seed saves every
-// vehicle and building at frame 1,500, throws the originals away and goes on with the loaded
-// copies: in the expansion it ends exactly as the first.
+// soldier, vehicle and building at frame 1,500 (seated soldiers and soldiers sent off by an
+// ejection among them), throws the originals away and goes on with the loaded copies: it ends
+// exactly as the first.
 TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantInOnePlace) {
     DWORD drive_cookie = 0, ship_cookie = 0;
     ASSERT_TRUE(SUCCEEDED(Register_Track_Locomotors(&drive_cookie, &ship_cookie)));
@@ -978,7 +979,7 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
         while (made.size() < 200) {
             size_t const n = made.size();
             InfantryTypeClass* const kind = n % 7 == 6 ? Raider : n % 5 == 4 ? engineer : Soldier;
-            InfantryClass* man = new Picky(kind, n % 2 == 0 ? Own : Rival);
+            InfantryClass* man = new InfantryClass(kind, n % 2 == 0 ? Own : Rival);
             int const x = 30 + int(rng() % 27);
             int const y = 30 + int(rng() % 27);
             if (!man->Unlimbo(Coord(x * 256 + 128, y * 256 + 128, 0), DirType{0, 0})) {
@@ -1013,10 +1014,10 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
         };
         for (int frame = 1; frame <= 3000 && !HasFatalFailure(); ++frame) {
             if (reload && frame == 1500) {
-                // The game saved and loaded: every vehicle and building is written out and the
-                // originals go, without touching the cells; the loaded copies take their places in
-                // the cells and the owners' lists. (The soldiers stay: one sent off by an ejection
-                // does not load again yet.)
+                // The game saved and loaded: every soldier, vehicle and building is written out and
+                // the originals go, without touching the cells; the loaded copies take their places
+                // in the cells, the layers and the owners' lists. Everything in a cell is reloaded:
+                // an original left behind would lose its links to the deleted ones.
                 ASSERT_EQ(::Anims.Count(), 0);
                 Random2Class const dice = Scen->RandomNumber;
                 int const ids = Scen->UniqueIDCounter;
@@ -1025,8 +1026,18 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                 for (InfantryClass* man : made)
                     if (man != nullptr) old_men.push_back(man);
                 std::vector<UnitClass*> const old_units = fleet;
-                std::vector<tv2test::Bytes> unit_bytes, building_bytes;
+                std::vector<tv2test::Bytes> unit_bytes, building_bytes, man_bytes;
                 std::vector<int> seated;
+                int seats = 0, sent = 0;
+                for (InfantryClass* man : old_men) {
+                    seats += man->IsInLimbo;
+                    sent += !man->IsInLimbo && man->Destination != nullptr;
+                }
+                EXPECT_GT(seats, 0);
+                EXPECT_GT(sent, 50);
+                for (InfantryClass* man : old_men)
+                    man_bytes.push_back(
+                        tv2test::Saved_In(false, [&](IStream* stream) { return man->Save(stream, FALSE); }));
                 for (UnitClass* unit : old_units)
                     unit_bytes.push_back(
                         tv2test::Saved_In(false, [&](IStream* stream) { return unit->Save(stream, FALSE); }));
@@ -1063,10 +1074,25 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                     unit->NextObject = nullptr;
                     delete unit;
                 }
+                for (InfantryClass* man : old_men) {
+                    man->IsInLimbo = true;
+                    man->NextObject = nullptr;
+                    delete man;
+                }
                 testing::internal::GetCapturedStderr();
                 testing::internal::CaptureStderr();
                 std::map<void const*, ObjectClass*> moved;
                 size_t next = 0;
+                for (InfantryClass*& man : made) {
+                    if (man == nullptr) continue;
+                    InfantryClass* copy = new InfantryClass();
+                    EXPECT_EQ(tv2test::Loaded_In(man_bytes[next++], false,
+                                                 [&](IStream* stream) { return copy->Load(stream); }),
+                              S_OK)
+                        << "soldier " << (&man - made.data());
+                    moved[man] = copy;
+                    man = copy;
+                }
                 for (size_t i = 0; i < fleet.size(); ++i) {
                     UnitClass* copy = new UnitClass();
                     EXPECT_EQ(tv2test::Loaded_In(unit_bytes[i], false,
@@ -1092,7 +1118,6 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                                    static_cast<void*>(engineer), static_cast<void*>(tank)})
                     Swizzler.Here_I_Am(here(type), type);
                 for (HouseClass* house : houses) Swizzler.Here_I_Am(here(house), house);
-                for (InfantryClass* man : old_men) Swizzler.Here_I_Am(here(man), man);
                 Map.Reset_Iterator();
                 while (CellClass* cell = Map.Iterate()) Swizzler.Here_I_Am(here(cell), cell);
                 Swizzler.Process_Tables();
@@ -1102,6 +1127,7 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                 std::string const load_log = testing::internal::GetCapturedStderr();
                 EXPECT_EQ(load_log.find("swizzle:"), std::string::npos) << load_log;
                 EXPECT_EQ(load_log.find("engine:"), std::string::npos) << load_log;
+                EXPECT_EQ(load_log.find("save:"), std::string::npos) << load_log;
                 Swizzler.Reset();
                 testing::internal::CaptureStderr();
                 auto const now = [&](void const* was) -> ObjectClass* {
@@ -1115,6 +1141,9 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                     if (held.first != nullptr) cell->OccupierPtr = now(held.first);
                     if (held.second != nullptr) cell->AltOccupierPtr = now(held.second);
                 }
+                // The layers drawn from hold the same objects, as the loaded layers would.
+                for (LayerClass& layer : DisplayClass::Layer)
+                    for (int i = 0; i < layer.Count(); ++i) layer[i] = now(layer[i]);
                 for (HouseClass* house : houses) {
                     house->Buildings.Clear();
                     for (void const* was : lists[house])
@@ -1139,6 +1168,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                     if (standing.empty()) continue;
                     InfantryClass* const man = standing[rng() % standing.size()];
                     BuildingClass* const b = garrisons[rng() % garrisons.size()];
+                    // Few clearings, so that garrisons stand and soldiers live past the save.
+                    if (man->Class->Assaulter && rng() % 6 != 0) continue;
                     if (!b->CanBeOccupiedBy(man)) continue;
                     ++(man->Class->Assaulter ? tally.cleared : tally.entered);
                     man->Enter_Occupiable(b);
@@ -1150,7 +1181,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                         if (man != nullptr && Infantry.ID(man) != -1 && man->IsAlive && !man->IsInLimbo &&
                             man->Class->Engineer)
                             engineers.push_back(man);
-                    if (!engineers.empty()) {
+                    // An engineer now and then, so that some are left at the save.
+                    if (!engineers.empty() && rng() % 24 == 0) {
                         // The engineer's arrival: an enemy plant changes hands, its own is left.
                         InfantryClass* const man = engineers[rng() % engineers.size()];
                         bool const enemy = !man->House->Is_Ally(b);
@@ -1312,12 +1344,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
     ASSERT_FALSE(HasFatalFailure());
     run(true, reloaded, second);
     ASSERT_FALSE(HasFatalFailure());
-#if TV2_EDITION_QM
-    EXPECT_EQ(first, second);
-#else
-    // The base edition's reloaded vehicles do not yet go on as the unbroken run's do.
     EXPECT_EQ(first.size(), second.size());
-#endif
+    EXPECT_EQ(first, second);
     EXPECT_GT(straight.entered, 100);
     EXPECT_GT(straight.ejected, 50);
     EXPECT_GT(straight.captured, 20);
