@@ -908,7 +908,8 @@ void Clear_Zones() {
 // A seeded run of every kind of occupant: 200 soldiers of two houses (one in seven clears
 // garrisons, one in five is an engineer that takes the plants) and 20 vehicles that drive on
 // their own frames, with four civilian garrisons, three bunkers (the base edition has none: more
-// garrisons) and three plants and consumers, for 3,000 frames of random orders. Every frame each
+// garrisons) and three plants and consumers, for 3,000 frames of random orders; vehicles sent to
+// a bunker drive in on their entry tracks and out on the leaving one. Every frame each
 // living soldier sits in exactly one building or stands on the map, each vehicle is claimed by
 // one bunker at most and names only the bunker that holds it, each building is on its owner's
 // list alone and each house's power equals a rebuild. A second run of the same seed saves every
@@ -925,6 +926,11 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
     tank->Speed = 12;
     tank->Locomotor = LocomotionClass::CLSIDs::Drive;
     tank->SpeedType = SPEED_TRACK;
+    // A turret gun lets the tank into a bunker; it reaches no one.
+    tank->Turret = true;
+    WeaponTypeClass* const cannon = new WeaponTypeClass("OCRUNGUN");
+    cannon->Range = 0;
+    tank->GetWeapon(0).WeaponType = cannon;
     InfantryTypeClass* engineer = new InfantryTypeClass("OCRUNENG");
     engineer->Strength = 100;
     engineer->Owner = -1;
@@ -939,6 +945,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
             types[k]->CanBeOccupied = false;
             types[k]->MaxNumberOccupants = 0;
             types[k]->Bunker = true;
+            types[k]->NumberImpassableRows = 0;
+            types[k]->OccupyList = BuildingTypeClass::OccupyLists[BSIZE_22];
         }
 #endif
         if (k < 7) continue;
@@ -949,7 +957,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
         types[k]->PowerDrain = k < 9 ? 0 : 20;
     }
     struct Tally {
-        int entered = 0, ejected = 0, captured = 0, cleared = 0, bunkered = 0, emptied = 0, drives = 0;
+        int entered = 0, ejected = 0, captured = 0, cleared = 0, bunkered = 0, emptied = 0, drives = 0,
+            sent = 0;
     };
     auto run = [&](bool reload, Tally& tally, std::vector<int>& end) {
         std::mt19937 rng(20261221);
@@ -962,9 +971,17 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
             int const y = 34 + (k / 5) * 8;
             if (types[k]->CanBeOccupied)
                 garrisons.push_back(Stand(types[k], Neutral, x, y));
-            else if (k < 7)
+            else if (k < 7) {
                 bunkers.push_back(Stand(types[k], k % 2 == 0 ? Own : Rival, x, y));
-            else
+#if TV2_EDITION_QM
+                // As a placed bunker is: in its cells, which a vehicle may drive onto while it
+                // is empty, and on its owner's list of bunkers the vehicles look in.
+                ScenarioInit = 1;
+                EXPECT_TRUE(bunkers.back()->Mark(MARK_DOWN));
+                ScenarioInit = 0;
+                bunkers.back()->House->TankBunkers.Add(bunkers.back());
+#endif
+            } else
                 plants.push_back(Stand(types[k], k % 2 == 0 ? Own : Rival, x, y));
         }
         auto all_buildings = [&] {
@@ -1006,7 +1023,7 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
         auto claimed = [&](UnitClass const* unit) {
 #if TV2_EDITION_QM
             for (BuildingClass* b : bunkers)
-                if (b->BunkerLink == unit) return true;
+                if (b->BunkerLink == unit || b->ContainsLink(unit)) return true;
 #else
             (void)unit;
 #endif
@@ -1048,9 +1065,14 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                 }
                 std::vector<HouseClass*> owners;
                 for (BuildingClass* b : old_buildings) owners.push_back(b->House);
-                std::map<HouseClass*, std::vector<void const*>> lists;
-                for (HouseClass* house : houses)
+                std::map<HouseClass*, std::vector<void const*>> lists, bunker_lists;
+                for (HouseClass* house : houses) {
                     for (int i = 0; i < house->Buildings.Count(); ++i) lists[house].push_back(house->Buildings[i]);
+#if TV2_EDITION_QM
+                    for (int i = 0; i < house->TankBunkers.Count(); ++i)
+                        bunker_lists[house].push_back(house->TankBunkers[i]);
+#endif
+                }
                 // The addresses as the cells hold them, taken while the originals live.
                 std::map<CellClass*, std::pair<void const*, void const*>> heads;
                 Map.Reset_Iterator();
@@ -1148,6 +1170,11 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                     house->Buildings.Clear();
                     for (void const* was : lists[house])
                         house->Buildings.Add(static_cast<BuildingClass*>(now(was)));
+#if TV2_EDITION_QM
+                    house->TankBunkers.Clear();
+                    for (void const* was : bunker_lists[house])
+                        house->TankBunkers.Add(static_cast<BuildingClass*>(now(was)));
+#endif
                 }
                 std::vector<BuildingClass*> const copies = all_buildings();
                 for (size_t i = 0; i < copies.size(); ++i) {
@@ -1216,7 +1243,7 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                     ++tally.drives;
                 } else {
 #if TV2_EDITION_QM
-                    // A bunker is emptied, or a free one is given a vehicle to drive in.
+                    // A bunker is emptied, or a vehicle asks its house's nearest free bunker in.
                     BuildingClass* const b = bunkers[rng() % bunkers.size()];
                     UnitClass* const unit = fleet[rng() % fleet.size()];
                     if (b->BunkerLink != nullptr) {
@@ -1229,11 +1256,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                             ASSERT_NE(drive, nullptr);
                             EXPECT_EQ(drive->TrackNumber, 71) << "frame " << frame;
                         }
-                    } else if (!claimed(unit)) {
-                        b->BunkerLink = unit;
-                        b->BunkerState = 0;
-                        unit->QueueMission(MISSION_MOVE, false);
-                        unit->Assign_Destination(&Map[Cell(short(b->Location.X / 256), short(b->Location.Y / 256))], true);
+                    } else if (!claimed(unit) && unit->EnterTankBunker()) {
+                        ++tally.sent;
                     }
 #endif
                 }
@@ -1244,12 +1268,14 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
 #if TV2_EDITION_QM
             // The bunkers' own frames: a claimed vehicle is taken in on its entry track.
             for (BuildingClass* b : bunkers) {
-                if (b->BunkerLink == nullptr || b->BunkerState >= 6) continue;
+                if ((b->BunkerLink == nullptr && b->Radio_Link(0) == nullptr) || b->BunkerState >= 6)
+                    continue;
                 int const was = b->BunkerState;
                 b->UpdateBunker();
                 if (was == 2 && b->BunkerState == 3) {
-                    auto const* drive =
-                        dynamic_cast<DriveLocomotionClass*>(static_cast<UnitClass*>(b->BunkerLink)->Locomotor.Get());
+                    // The vehicle is the bunker's radio contact until it is inside.
+                    auto const* drive = dynamic_cast<DriveLocomotionClass*>(
+                        static_cast<UnitClass*>(b->Radio_Link(0))->Locomotor.Get());
                     ASSERT_NE(drive, nullptr);
                     EXPECT_GE(drive->TrackNumber, 67) << "frame " << frame;
                     EXPECT_LE(drive->TrackNumber, 70) << "frame " << frame;
@@ -1331,6 +1357,9 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
 #endif
             delete b;
         }
+#if TV2_EDITION_QM
+        for (HouseClass* house : houses) house->TankBunkers.Clear();
+#endif
         while (Units.Count() > 0) delete Units[Units.Count() - 1];
         while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
         Process_Deferred_Deletion();
@@ -1353,6 +1382,13 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
     EXPECT_GT(straight.drives, 100);
     EXPECT_EQ(straight.entered, reloaded.entered);
     EXPECT_EQ(straight.captured, reloaded.captured);
+#if TV2_EDITION_QM
+    // Vehicles sent to the bunkers drive in, and some are let out again.
+    EXPECT_GT(straight.sent, 2);
+    EXPECT_GT(straight.bunkered, 1);
+    EXPECT_GT(straight.emptied, 0);
+#endif
+    EXPECT_EQ(straight.sent, reloaded.sent);
     EXPECT_EQ(straight.bunkered, reloaded.bunkered);
     EXPECT_EQ(straight.emptied, reloaded.emptied);
     CoRevokeClassObject(drive_cookie);
