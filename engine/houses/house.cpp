@@ -7,6 +7,7 @@
 #include "objects/waypoint.h"
 #include "rules/techtype.h"
 #include "rules/typeclass.h"
+#include "save/savemap.h"
 
 GUID CLSID_HouseClass = {0xD9D4A910, 0x87C6, 0x11D1, {0xB7, 0x07, 0x00, 0xA0, 0x24, 0xDD, 0xAF, 0xD1}};
 
@@ -15,6 +16,12 @@ HouseClass::HouseClass(HouseTypeClass const* country) : AbstractClass(), Class(c
     ID = Houses.Count();
     Houses.Add(this);
     PointerExpiredNotification::NotifyInvalidFactory.Add(this);
+    // A count per type of each kind: bought, then destroyed, then buildings captured and crates.
+    int const kinds[] = {AircraftTypes.Count(), InfantryTypes.Count(), UnitTypes.Count(),
+                         BuildingTypes.Count()};
+    for (int i = 0; i < 8; ++i) Statistics[i].Populate_Unit_Count(kinds[i % 4]);
+    Statistics[STATS_BUILDINGS_CAPTURED].Populate_Unit_Count(BuildingTypes.Count());
+    Statistics[STATS_CRATES].Populate_Unit_Count(CRATE_KINDS);
 }
 
 HouseClass::HouseClass(NoInitClass const& noinit) : AbstractClass(noinit) {}
@@ -31,7 +38,11 @@ HRESULT HouseClass::GetClassID(CLSID* clsid) {
 }
 
 HRESULT HouseClass::Load(IStream* stream) {
-    return AbstractClass::Load(stream);
+    HRESULT const result = AbstractClass::Load(stream);
+    if (FAILED(result)) return result;
+    // Of the house's links only the building it lost last is fixed up so far; the rest load empty.
+    Swizzle_Saved(this, CapturedBuilding);
+    return result;
 }
 
 HRESULT HouseClass::Save(IStream* stream, BOOL clear_dirty) {
