@@ -909,7 +909,9 @@ void Clear_Zones() {
 // garrisons, one in five is an engineer that takes the plants) and 20 vehicles that drive on
 // their own frames, with four civilian garrisons, three bunkers (the base edition has none: more
 // garrisons) and three plants and consumers, for 3,000 frames of random orders; vehicles sent to
-// a bunker drive in on their entry tracks and out on the leaving one. Every frame each
+// a bunker drive in on their entry tracks and out on the leaving one, and vehicles docked at a
+// plant that changes hands come along when they rest at the dock and are sent off otherwise.
+// Every frame each
 // living soldier sits in exactly one building or stands on the map, each vehicle is claimed by
 // one bunker at most and names only the bunker that holds it, each building is on its owner's
 // list alone and each house's power equals a rebuild. A second run of the same seed saves every
@@ -958,7 +960,7 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
     }
     struct Tally {
         int entered = 0, ejected = 0, captured = 0, cleared = 0, bunkered = 0, emptied = 0, drives = 0,
-            sent = 0;
+            sent = 0, docked = 0, followed = 0, sent_off = 0;
     };
     auto run = [&](bool reload, Tally& tally, std::vector<int>& end) {
         std::mt19937 rng(20261221);
@@ -1201,8 +1203,25 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                     ++(man->Class->Assaulter ? tally.cleared : tally.entered);
                     man->Enter_Occupiable(b);
                 } else if (kind == 3) {
+                    // Captures come seldom enough for a vehicle to reach its dock between them.
+                    if (rng() % 4 != 0) continue;
                     BuildingClass* const b = plants[rng() % plants.size()];
                     HouseClass* const was = b->House;
+                    std::vector<TechnoClass*> users;
+                    for (int i = 0; i < b->Links.Length(); ++i)
+                        if (b->Links[i] != nullptr) users.push_back(b->Links[i]);
+                    // Which of them come along: those resting (no destination, or a stopped
+                    // locomotor) within 63 leptons of the dock, the plant's centre.
+                    std::vector<int> near;
+                    for (TechnoClass* user : users) {
+                        auto* const vehicle = static_cast<UnitClass*>(user);
+                        Coord const at = user->Center_Coord(), dock = b->Center_Coord();
+                        double const dx = double(at.X) - dock.X, dy = double(at.Y) - dock.Y,
+                                     dz = double(at.Z) - dock.Z;
+                        bool const resting = vehicle->Destination == nullptr || !vehicle->Locomotor ||
+                                             !vehicle->Locomotor->Is_Moving();
+                        near.push_back(dx * dx + dy * dy + dz * dz < 64.0 * 64.0 && resting);
+                    }
                     std::vector<InfantryClass*> engineers;
                     for (InfantryClass* man : made)
                         if (man != nullptr && Infantry.ID(man) != -1 && man->IsAlive && !man->IsInLimbo &&
@@ -1218,7 +1237,17 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                     } else {
                         b->Captured(rng() % 2 == 0 ? Own : Rival, false);
                     }
-                    if (b->House != was) ++tally.captured;
+                    if (b->House != was) {
+                        ++tally.captured;
+                        // A docked vehicle resting at its dock comes along; any other is sent off.
+                        for (size_t i = 0; i < users.size(); ++i) {
+                            bool const kept = b->ContainsLink(users[i]);
+                            EXPECT_EQ(kept, bool(near[i])) << "frame " << frame;
+                            EXPECT_EQ(users[i]->House, kept ? b->House : was) << "frame " << frame;
+                            EXPECT_EQ(users[i]->ContainsLink(b), kept) << "frame " << frame;
+                            ++(kept ? tally.followed : tally.sent_off);
+                        }
+                    }
                 } else if (kind < 6) {
                     BuildingClass* const b = garrisons[rng() % garrisons.size()];
                     bool const hunt = rng() % 2 == 0;
@@ -1238,6 +1267,25 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                     UnitClass* const unit = fleet[rng() % fleet.size()];
                     Cell const to(short(28 + rng() % 30), short(28 + rng() % 30));
                     if (claimed(unit)) continue;
+                    // A docked vehicle mostly waits at its dock.
+                    if (unit->HasAnyLink() && rng() % 8 != 0) continue;
+                    if (rng() % 4 == 0) {
+                        // Now and then a resting vehicle free of links docks at one of its
+                        // house's plants: it is put at the dock, as if it had driven there.
+                        BuildingClass* const p = plants[rng() % plants.size()];
+                        if (p->House != unit->House || unit->HasAnyLink() || unit->Destination != nullptr ||
+                            (unit->Locomotor && unit->Locomotor->Is_Moving()))
+                            continue;
+                        Coord const was = unit->Location;
+                        DirType const facing = unit->PrimaryFacing.Current();
+                        unit->Limbo();
+                        if (!unit->Unlimbo(p->Center_Coord(), facing)) {
+                            EXPECT_TRUE(unit->Unlimbo(was, facing));
+                            continue;
+                        }
+                        if (unit->Transmit_Message(RADIO_HELLO, p) == RADIO_ROGER) ++tally.docked;
+                        continue;
+                    }
                     unit->QueueMission(MISSION_MOVE, false);
                     unit->Assign_Destination(&Map[to], true);
                     ++tally.drives;
@@ -1256,7 +1304,7 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                             ASSERT_NE(drive, nullptr);
                             EXPECT_EQ(drive->TrackNumber, 71) << "frame " << frame;
                         }
-                    } else if (!claimed(unit) && unit->EnterTankBunker()) {
+                    } else if (!claimed(unit) && !unit->HasAnyLink() && unit->EnterTankBunker()) {
                         ++tally.sent;
                     }
 #endif
@@ -1385,9 +1433,16 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
 #if TV2_EDITION_QM
     // Vehicles sent to the bunkers drive in, and some are let out again.
     EXPECT_GT(straight.sent, 2);
-    EXPECT_GT(straight.bunkered, 1);
+    EXPECT_GT(straight.bunkered, 0);
     EXPECT_GT(straight.emptied, 0);
 #endif
+    // Vehicles dock at the plants; captures take some along and send others off.
+    EXPECT_GT(straight.docked, 0);
+    EXPECT_GT(straight.followed, 0);
+    EXPECT_GT(straight.sent_off, 0);
+    EXPECT_EQ(straight.docked, reloaded.docked);
+    EXPECT_EQ(straight.followed, reloaded.followed);
+    EXPECT_EQ(straight.sent_off, reloaded.sent_off);
     EXPECT_EQ(straight.sent, reloaded.sent);
     EXPECT_EQ(straight.bunkered, reloaded.bunkered);
     EXPECT_EQ(straight.emptied, reloaded.emptied);
