@@ -36,7 +36,6 @@
 #include "graphics/palette.h"
 #include "graphics/vanim.h"
 #include "graphics/vanimtype.h"
-#include "houses/house.h"
 #include "locomotion/drive.h"
 #include "locomotion/droppod.h"
 #include "locomotion/fly.h"
@@ -131,7 +130,6 @@ TV2_SAVED_RANGE(ParticleBehaviorType, PARTICLE_BEHAVIOR_NONE, PARTICLE_BEHAVIOR_
 #endif
 TV2_SAVED_RANGE(ParticleSystemBehaviorType, PSYSTEM_BEHAVIOR_NONE, PSYSTEM_BEHAVIOR_RAILGUN);
 TV2_SAVED_RANGE(TunnelStateType, TUNNEL_IDLE, TUNNEL_DUG_OUT);
-TV2_SAVED_RANGE(DiffType, DIFF_EASY, DIFF_COUNT - 1);
 
 inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(CStreamClass::BlockHeader),
@@ -197,7 +195,6 @@ inline constexpr unsigned tv2_saved_layouts[] = {
     sizeof(AirstrikeClass),
 #endif
     sizeof(BuildingClass),
-    sizeof(HouseClass),
     sizeof(CellClass),
     sizeof(TerrainClass),
     sizeof(VeinholeMonsterClass),

@@ -7,7 +7,6 @@
 #include "objects/waypoint.h"
 #include "rules/techtype.h"
 #include "rules/typeclass.h"
-#include "save/savemap.h"
 
 GUID CLSID_HouseClass = {0xD9D4A910, 0x87C6, 0x11D1, {0xB7, 0x07, 0x00, 0xA0, 0x24, 0xDD, 0xAF, 0xD1}};
 
@@ -38,11 +37,7 @@ HRESULT HouseClass::GetClassID(CLSID* clsid) {
 }
 
 HRESULT HouseClass::Load(IStream* stream) {
-    HRESULT const result = AbstractClass::Load(stream);
-    if (FAILED(result)) return result;
-    // Of the house's links only the building it lost last is fixed up so far; the rest load empty.
-    Swizzle_Saved(this, CapturedBuilding);
-    return result;
+    return AbstractClass::Load(stream);
 }
 
 HRESULT HouseClass::Save(IStream* stream, BOOL clear_dirty) {

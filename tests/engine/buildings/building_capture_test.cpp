@@ -13,7 +13,6 @@
 #include "houses/houstype.h"
 #include "map/cell.h"
 #include "rules/rules.h"
-#include "save/swizzle.h"
 #include "session/session.h"
 #include "sound/audio.h"
 #include "units/unit.h"
@@ -297,50 +296,6 @@ TEST_F(BuildingCapture, ANewHouseSizesItsCountsByTheTypesOfEachKind) {
     EXPECT_EQ(house->Statistics[HouseClass::STATS_BUILDINGS_CAPTURED].UnitTotals[buildings + 2], 1);
     EXPECT_EQ(house->Statistics[HouseClass::STATS_BUILDINGS_CAPTURED].UnitTotals[buildings + 3], 0);
     delete house;
-}
-
-// The building a house lost last and the house's counts are kept by a save and load of the
-// houses and the building; a house that lost nothing loads remembering nothing.
-TEST_F(BuildingCapture, TheLostBuildingAndTheCountsOutliveASaveAndLoad) {
-    Session.Type = GAME_INTERNET;
-    BuildingTypeClass* type = Type("CPKEPT");
-    // The houses were made before this type: they count it from now on.
-    Rival->Statistics[HouseClass::STATS_BUILDINGS_CAPTURED].Populate_Unit_Count(BuildingTypes.Count());
-    BuildingClass* b = Stand(type, Own);
-    ASSERT_TRUE(b->Captured(Rival, false));
-    ASSERT_EQ(Own->CapturedBuilding, b);
-    int const id = type->Fetch_Heap_ID();
-    ASSERT_EQ(Rival->Statistics[HouseClass::STATS_BUILDINGS_CAPTURED].UnitTotals[id], 1);
-
-    auto const save = [](AbstractClass* thing) {
-        return tv2test::Saved_In(false, [&](IStream* stream) { return thing->Save(stream, FALSE); });
-    };
-    tv2test::Bytes const own_bytes = save(Own);
-    tv2test::Bytes const rival_bytes = save(Rival);
-    tv2test::Bytes const building_bytes = save(b);
-    HouseClass* const own = new HouseClass(nullptr);
-    HouseClass* const rival = new HouseClass(nullptr);
-    BuildingClass* const copy = new BuildingClass();
-    EXPECT_EQ(tv2test::Loaded_In(own_bytes, false, [&](IStream* stream) { return own->Load(stream); }), S_OK);
-    EXPECT_EQ(tv2test::Loaded_In(rival_bytes, false, [&](IStream* stream) { return rival->Load(stream); }),
-              S_OK);
-    EXPECT_EQ(tv2test::Loaded_In(building_bytes, false, [&](IStream* stream) { return copy->Load(stream); }),
-              S_OK);
-    Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(type)), type);
-    Swizzler.Process_Tables();
-    Swizzler.Reset();
-
-    EXPECT_EQ(own->CapturedBuilding, copy);
-    EXPECT_EQ(rival->CapturedBuilding, nullptr);
-    EXPECT_EQ(copy->House, rival);
-    EXPECT_EQ(rival->Statistics[HouseClass::STATS_BUILDINGS_CAPTURED].UnitTotals[id], 1);
-    EXPECT_EQ(rival->Statistics[HouseClass::STATS_BUILDINGS_CAPTURED].UnitCount, BuildingTypes.Count());
-    EXPECT_EQ(own->Statistics[HouseClass::STATS_BUILDINGS_CAPTURED].UnitTotals[id], 0);
-    EXPECT_EQ(own->Statistics[HouseClass::STATS_CRATES].UnitCount, 19);
-    delete copy;
-    EXPECT_EQ(own->CapturedBuilding, nullptr);
-    delete own;
-    delete rival;
 }
 
 TEST_F(BuildingCapture, ACapturedPlantPowersItsTaker) {
