@@ -15,6 +15,12 @@ HouseClass::HouseClass(HouseTypeClass const* country) : AbstractClass(), Class(c
     ID = Houses.Count();
     Houses.Add(this);
     PointerExpiredNotification::NotifyInvalidFactory.Add(this);
+    // A count per type of each kind: bought, then destroyed, then buildings captured and crates.
+    int const kinds[] = {AircraftTypes.Count(), InfantryTypes.Count(), UnitTypes.Count(),
+                         BuildingTypes.Count()};
+    for (int i = 0; i < 8; ++i) Statistics[i].Populate_Unit_Count(kinds[i % 4]);
+    Statistics[STATS_BUILDINGS_CAPTURED].Populate_Unit_Count(BuildingTypes.Count());
+    Statistics[STATS_CRATES].Populate_Unit_Count(CRATE_KINDS);
 }
 
 HouseClass::HouseClass(NoInitClass const& noinit) : AbstractClass(noinit) {}

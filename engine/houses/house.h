@@ -505,7 +505,7 @@ public:
     BuildingClass* CapturedBuilding = nullptr;
     // The counts a statistics packet carries, by kind: aircraft, infantry, vehicles and buildings
     // bought, the same four destroyed, buildings captured, crates found.
-    enum { STATS_BUILDINGS_CAPTURED = 8, STATS_COUNT = 10 };
+    enum { STATS_BUILDINGS_CAPTURED = 8, STATS_CRATES = 9, STATS_COUNT = 10, CRATE_KINDS = 19 };
     UnitTrackerClass Statistics[STATS_COUNT];
     void Recalc_Center();
     // The base plan's node of the building is placed, or its position is to be found again.

@@ -247,6 +247,9 @@ TEST_F(BuildingCapture, TheLoserRemembersTheBuildingAndAStatisticsGameCountsIt) 
 #if TV2_EDITION_QM
         type->DontScore = c.dont_score;
 #endif
+        // The houses were made before this type: they count it from now on.
+        Rival->Statistics[HouseClass::STATS_BUILDINGS_CAPTURED].Populate_Unit_Count(BuildingTypes.Count());
+        Own->Statistics[HouseClass::STATS_BUILDINGS_CAPTURED].Populate_Unit_Count(BuildingTypes.Count());
         BuildingClass* b = Stand(type, Own);
         // The taker forgets a building it once lost and now takes back.
         Rival->CapturedBuilding = b;
@@ -267,6 +270,32 @@ TEST_F(BuildingCapture, TheLoserRemembersTheBuildingAndAStatisticsGameCountsIt) 
         delete b;
         EXPECT_EQ(Own->CapturedBuilding, nullptr) << c.what;
     }
+}
+
+// A house made once the types are known sizes its counts by them: aircraft, infantry, vehicles
+// and buildings bought, the same destroyed, buildings captured and the 19 kinds of crate.
+TEST_F(BuildingCapture, ANewHouseSizesItsCountsByTheTypesOfEachKind) {
+    int const aircraft = AircraftTypes.Count();
+    int const infantry = InfantryTypes.Count();
+    int const vehicles = UnitTypes.Count();
+    int const buildings = BuildingTypes.Count();
+    new UnitTypeClass("CPCOUNTV1");
+    new UnitTypeClass("CPCOUNTV2");
+    Type("CPCOUNTB1");
+    Type("CPCOUNTB2");
+    Type("CPCOUNTB3");
+    HouseClass* const house = new HouseClass(new HouseTypeClass("Countland"));
+    int const expected[HouseClass::STATS_COUNT] = {aircraft,      infantry, vehicles + 2, buildings + 3,
+                                                   aircraft,      infantry, vehicles + 2, buildings + 3,
+                                                   buildings + 3, 19};
+    for (int i = 0; i < HouseClass::STATS_COUNT; ++i)
+        EXPECT_EQ(house->Statistics[i].UnitCount, expected[i]) << i;
+    // The last building type counts; one past it does not.
+    house->Statistics[HouseClass::STATS_BUILDINGS_CAPTURED].Increment_Unit_Total(buildings + 2);
+    house->Statistics[HouseClass::STATS_BUILDINGS_CAPTURED].Increment_Unit_Total(buildings + 3);
+    EXPECT_EQ(house->Statistics[HouseClass::STATS_BUILDINGS_CAPTURED].UnitTotals[buildings + 2], 1);
+    EXPECT_EQ(house->Statistics[HouseClass::STATS_BUILDINGS_CAPTURED].UnitTotals[buildings + 3], 0);
+    delete house;
 }
 
 TEST_F(BuildingCapture, ACapturedPlantPowersItsTaker) {

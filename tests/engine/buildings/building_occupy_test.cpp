@@ -908,12 +908,16 @@ void Clear_Zones() {
 // A seeded run of every kind of occupant: 200 soldiers of two houses (one in seven clears
 // garrisons, one in five is an engineer that takes the plants) and 20 vehicles that drive on
 // their own frames, with four civilian garrisons, three bunkers (the base edition has none: more
-// garrisons) and three plants and consumers, for 3,000 frames of random orders. Every frame each
+// garrisons) and three plants and consumers, for 3,000 frames of random orders; vehicles sent to
+// a bunker drive in on their entry tracks and out on the leaving one, and vehicles docked at a
+// plant that changes hands come along when they rest at the dock and are sent off otherwise.
+// Every frame each
 // living soldier sits in exactly one building or stands on the map, each vehicle is claimed by
 // one bunker at most and names only the bunker that holds it, each building is on its owner's
 // list alone and each house's power equals a rebuild. A second run of the same seed saves every
-// vehicle and building at frame 1,500, throws the originals away and goes on with the loaded
-// copies: in the expansion it ends exactly as the first.
+// soldier, vehicle and building at frame 1,500 (seated soldiers and soldiers sent off by an
+// ejection among them), throws the originals away and goes on with the loaded copies: it ends
+// exactly as the first.
 TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantInOnePlace) {
     DWORD drive_cookie = 0, ship_cookie = 0;
     ASSERT_TRUE(SUCCEEDED(Register_Track_Locomotors(&drive_cookie, &ship_cookie)));
@@ -924,6 +928,11 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
     tank->Speed = 12;
     tank->Locomotor = LocomotionClass::CLSIDs::Drive;
     tank->SpeedType = SPEED_TRACK;
+    // A turret gun lets the tank into a bunker; it reaches no one.
+    tank->Turret = true;
+    WeaponTypeClass* const cannon = new WeaponTypeClass("OCRUNGUN");
+    cannon->Range = 0;
+    tank->GetWeapon(0).WeaponType = cannon;
     InfantryTypeClass* engineer = new InfantryTypeClass("OCRUNENG");
     engineer->Strength = 100;
     engineer->Owner = -1;
@@ -938,6 +947,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
             types[k]->CanBeOccupied = false;
             types[k]->MaxNumberOccupants = 0;
             types[k]->Bunker = true;
+            types[k]->NumberImpassableRows = 0;
+            types[k]->OccupyList = BuildingTypeClass::OccupyLists[BSIZE_22];
         }
 #endif
         if (k < 7) continue;
@@ -948,7 +959,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
         types[k]->PowerDrain = k < 9 ? 0 : 20;
     }
     struct Tally {
-        int entered = 0, ejected = 0, captured = 0, cleared = 0, bunkered = 0, emptied = 0, drives = 0;
+        int entered = 0, ejected = 0, captured = 0, cleared = 0, bunkered = 0, emptied = 0, drives = 0,
+            sent = 0, docked = 0, followed = 0, sent_off = 0;
     };
     auto run = [&](bool reload, Tally& tally, std::vector<int>& end) {
         std::mt19937 rng(20261221);
@@ -961,9 +973,17 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
             int const y = 34 + (k / 5) * 8;
             if (types[k]->CanBeOccupied)
                 garrisons.push_back(Stand(types[k], Neutral, x, y));
-            else if (k < 7)
+            else if (k < 7) {
                 bunkers.push_back(Stand(types[k], k % 2 == 0 ? Own : Rival, x, y));
-            else
+#if TV2_EDITION_QM
+                // As a placed bunker is: in its cells, which a vehicle may drive onto while it
+                // is empty, and on its owner's list of bunkers the vehicles look in.
+                ScenarioInit = 1;
+                EXPECT_TRUE(bunkers.back()->Mark(MARK_DOWN));
+                ScenarioInit = 0;
+                bunkers.back()->House->TankBunkers.Add(bunkers.back());
+#endif
+            } else
                 plants.push_back(Stand(types[k], k % 2 == 0 ? Own : Rival, x, y));
         }
         auto all_buildings = [&] {
@@ -978,7 +998,7 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
         while (made.size() < 200) {
             size_t const n = made.size();
             InfantryTypeClass* const kind = n % 7 == 6 ? Raider : n % 5 == 4 ? engineer : Soldier;
-            InfantryClass* man = new Picky(kind, n % 2 == 0 ? Own : Rival);
+            InfantryClass* man = new InfantryClass(kind, n % 2 == 0 ? Own : Rival);
             int const x = 30 + int(rng() % 27);
             int const y = 30 + int(rng() % 27);
             if (!man->Unlimbo(Coord(x * 256 + 128, y * 256 + 128, 0), DirType{0, 0})) {
@@ -1005,7 +1025,7 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
         auto claimed = [&](UnitClass const* unit) {
 #if TV2_EDITION_QM
             for (BuildingClass* b : bunkers)
-                if (b->BunkerLink == unit) return true;
+                if (b->BunkerLink == unit || b->ContainsLink(unit)) return true;
 #else
             (void)unit;
 #endif
@@ -1013,10 +1033,10 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
         };
         for (int frame = 1; frame <= 3000 && !HasFatalFailure(); ++frame) {
             if (reload && frame == 1500) {
-                // The game saved and loaded: every vehicle and building is written out and the
-                // originals go, without touching the cells; the loaded copies take their places in
-                // the cells and the owners' lists. (The soldiers stay: one sent off by an ejection
-                // does not load again yet.)
+                // The game saved and loaded: every soldier, vehicle and building is written out and
+                // the originals go, without touching the cells; the loaded copies take their places
+                // in the cells, the layers and the owners' lists. Everything in a cell is reloaded:
+                // an original left behind would lose its links to the deleted ones.
                 ASSERT_EQ(::Anims.Count(), 0);
                 Random2Class const dice = Scen->RandomNumber;
                 int const ids = Scen->UniqueIDCounter;
@@ -1025,8 +1045,18 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                 for (InfantryClass* man : made)
                     if (man != nullptr) old_men.push_back(man);
                 std::vector<UnitClass*> const old_units = fleet;
-                std::vector<tv2test::Bytes> unit_bytes, building_bytes;
+                std::vector<tv2test::Bytes> unit_bytes, building_bytes, man_bytes;
                 std::vector<int> seated;
+                int seats = 0, sent = 0;
+                for (InfantryClass* man : old_men) {
+                    seats += man->IsInLimbo;
+                    sent += !man->IsInLimbo && man->Destination != nullptr;
+                }
+                EXPECT_GT(seats, 0);
+                EXPECT_GT(sent, 50);
+                for (InfantryClass* man : old_men)
+                    man_bytes.push_back(
+                        tv2test::Saved_In(false, [&](IStream* stream) { return man->Save(stream, FALSE); }));
                 for (UnitClass* unit : old_units)
                     unit_bytes.push_back(
                         tv2test::Saved_In(false, [&](IStream* stream) { return unit->Save(stream, FALSE); }));
@@ -1037,9 +1067,14 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                 }
                 std::vector<HouseClass*> owners;
                 for (BuildingClass* b : old_buildings) owners.push_back(b->House);
-                std::map<HouseClass*, std::vector<void const*>> lists;
-                for (HouseClass* house : houses)
+                std::map<HouseClass*, std::vector<void const*>> lists, bunker_lists;
+                for (HouseClass* house : houses) {
                     for (int i = 0; i < house->Buildings.Count(); ++i) lists[house].push_back(house->Buildings[i]);
+#if TV2_EDITION_QM
+                    for (int i = 0; i < house->TankBunkers.Count(); ++i)
+                        bunker_lists[house].push_back(house->TankBunkers[i]);
+#endif
+                }
                 // The addresses as the cells hold them, taken while the originals live.
                 std::map<CellClass*, std::pair<void const*, void const*>> heads;
                 Map.Reset_Iterator();
@@ -1063,10 +1098,25 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                     unit->NextObject = nullptr;
                     delete unit;
                 }
+                for (InfantryClass* man : old_men) {
+                    man->IsInLimbo = true;
+                    man->NextObject = nullptr;
+                    delete man;
+                }
                 testing::internal::GetCapturedStderr();
                 testing::internal::CaptureStderr();
                 std::map<void const*, ObjectClass*> moved;
                 size_t next = 0;
+                for (InfantryClass*& man : made) {
+                    if (man == nullptr) continue;
+                    InfantryClass* copy = new InfantryClass();
+                    EXPECT_EQ(tv2test::Loaded_In(man_bytes[next++], false,
+                                                 [&](IStream* stream) { return copy->Load(stream); }),
+                              S_OK)
+                        << "soldier " << (&man - made.data());
+                    moved[man] = copy;
+                    man = copy;
+                }
                 for (size_t i = 0; i < fleet.size(); ++i) {
                     UnitClass* copy = new UnitClass();
                     EXPECT_EQ(tv2test::Loaded_In(unit_bytes[i], false,
@@ -1092,7 +1142,6 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                                    static_cast<void*>(engineer), static_cast<void*>(tank)})
                     Swizzler.Here_I_Am(here(type), type);
                 for (HouseClass* house : houses) Swizzler.Here_I_Am(here(house), house);
-                for (InfantryClass* man : old_men) Swizzler.Here_I_Am(here(man), man);
                 Map.Reset_Iterator();
                 while (CellClass* cell = Map.Iterate()) Swizzler.Here_I_Am(here(cell), cell);
                 Swizzler.Process_Tables();
@@ -1102,6 +1151,7 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                 std::string const load_log = testing::internal::GetCapturedStderr();
                 EXPECT_EQ(load_log.find("swizzle:"), std::string::npos) << load_log;
                 EXPECT_EQ(load_log.find("engine:"), std::string::npos) << load_log;
+                EXPECT_EQ(load_log.find("save:"), std::string::npos) << load_log;
                 Swizzler.Reset();
                 testing::internal::CaptureStderr();
                 auto const now = [&](void const* was) -> ObjectClass* {
@@ -1115,10 +1165,18 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                     if (held.first != nullptr) cell->OccupierPtr = now(held.first);
                     if (held.second != nullptr) cell->AltOccupierPtr = now(held.second);
                 }
+                // The layers drawn from hold the same objects, as the loaded layers would.
+                for (LayerClass& layer : DisplayClass::Layer)
+                    for (int i = 0; i < layer.Count(); ++i) layer[i] = now(layer[i]);
                 for (HouseClass* house : houses) {
                     house->Buildings.Clear();
                     for (void const* was : lists[house])
                         house->Buildings.Add(static_cast<BuildingClass*>(now(was)));
+#if TV2_EDITION_QM
+                    house->TankBunkers.Clear();
+                    for (void const* was : bunker_lists[house])
+                        house->TankBunkers.Add(static_cast<BuildingClass*>(now(was)));
+#endif
                 }
                 std::vector<BuildingClass*> const copies = all_buildings();
                 for (size_t i = 0; i < copies.size(); ++i) {
@@ -1139,18 +1197,38 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                     if (standing.empty()) continue;
                     InfantryClass* const man = standing[rng() % standing.size()];
                     BuildingClass* const b = garrisons[rng() % garrisons.size()];
+                    // Few clearings, so that garrisons stand and soldiers live past the save.
+                    if (man->Class->Assaulter && rng() % 6 != 0) continue;
                     if (!b->CanBeOccupiedBy(man)) continue;
                     ++(man->Class->Assaulter ? tally.cleared : tally.entered);
                     man->Enter_Occupiable(b);
                 } else if (kind == 3) {
+                    // Captures come seldom enough for a vehicle to reach its dock between them.
+                    if (rng() % 4 != 0) continue;
                     BuildingClass* const b = plants[rng() % plants.size()];
                     HouseClass* const was = b->House;
+                    std::vector<TechnoClass*> users;
+                    for (int i = 0; i < b->Links.Length(); ++i)
+                        if (b->Links[i] != nullptr) users.push_back(b->Links[i]);
+                    // Which of them come along: those resting (no destination, or a stopped
+                    // locomotor) within 63 leptons of the dock, the plant's centre.
+                    std::vector<int> near;
+                    for (TechnoClass* user : users) {
+                        auto* const vehicle = static_cast<UnitClass*>(user);
+                        Coord const at = user->Center_Coord(), dock = b->Center_Coord();
+                        double const dx = double(at.X) - dock.X, dy = double(at.Y) - dock.Y,
+                                     dz = double(at.Z) - dock.Z;
+                        bool const resting = vehicle->Destination == nullptr || !vehicle->Locomotor ||
+                                             !vehicle->Locomotor->Is_Moving();
+                        near.push_back(dx * dx + dy * dy + dz * dz < 64.0 * 64.0 && resting);
+                    }
                     std::vector<InfantryClass*> engineers;
                     for (InfantryClass* man : made)
                         if (man != nullptr && Infantry.ID(man) != -1 && man->IsAlive && !man->IsInLimbo &&
                             man->Class->Engineer)
                             engineers.push_back(man);
-                    if (!engineers.empty()) {
+                    // An engineer now and then, so that some are left at the save.
+                    if (!engineers.empty() && rng() % 24 == 0) {
                         // The engineer's arrival: an enemy plant changes hands, its own is left.
                         InfantryClass* const man = engineers[rng() % engineers.size()];
                         bool const enemy = !man->House->Is_Ally(b);
@@ -1159,7 +1237,17 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                     } else {
                         b->Captured(rng() % 2 == 0 ? Own : Rival, false);
                     }
-                    if (b->House != was) ++tally.captured;
+                    if (b->House != was) {
+                        ++tally.captured;
+                        // A docked vehicle resting at its dock comes along; any other is sent off.
+                        for (size_t i = 0; i < users.size(); ++i) {
+                            bool const kept = b->ContainsLink(users[i]);
+                            EXPECT_EQ(kept, bool(near[i])) << "frame " << frame;
+                            EXPECT_EQ(users[i]->House, kept ? b->House : was) << "frame " << frame;
+                            EXPECT_EQ(users[i]->ContainsLink(b), kept) << "frame " << frame;
+                            ++(kept ? tally.followed : tally.sent_off);
+                        }
+                    }
                 } else if (kind < 6) {
                     BuildingClass* const b = garrisons[rng() % garrisons.size()];
                     bool const hunt = rng() % 2 == 0;
@@ -1179,12 +1267,31 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                     UnitClass* const unit = fleet[rng() % fleet.size()];
                     Cell const to(short(28 + rng() % 30), short(28 + rng() % 30));
                     if (claimed(unit)) continue;
+                    // A docked vehicle mostly waits at its dock.
+                    if (unit->HasAnyLink() && rng() % 8 != 0) continue;
+                    if (rng() % 4 == 0) {
+                        // Now and then a resting vehicle free of links docks at one of its
+                        // house's plants: it is put at the dock, as if it had driven there.
+                        BuildingClass* const p = plants[rng() % plants.size()];
+                        if (p->House != unit->House || unit->HasAnyLink() || unit->Destination != nullptr ||
+                            (unit->Locomotor && unit->Locomotor->Is_Moving()))
+                            continue;
+                        Coord const was = unit->Location;
+                        DirType const facing = unit->PrimaryFacing.Current();
+                        unit->Limbo();
+                        if (!unit->Unlimbo(p->Center_Coord(), facing)) {
+                            EXPECT_TRUE(unit->Unlimbo(was, facing));
+                            continue;
+                        }
+                        if (unit->Transmit_Message(RADIO_HELLO, p) == RADIO_ROGER) ++tally.docked;
+                        continue;
+                    }
                     unit->QueueMission(MISSION_MOVE, false);
                     unit->Assign_Destination(&Map[to], true);
                     ++tally.drives;
                 } else {
 #if TV2_EDITION_QM
-                    // A bunker is emptied, or a free one is given a vehicle to drive in.
+                    // A bunker is emptied, or a vehicle asks its house's nearest free bunker in.
                     BuildingClass* const b = bunkers[rng() % bunkers.size()];
                     UnitClass* const unit = fleet[rng() % fleet.size()];
                     if (b->BunkerLink != nullptr) {
@@ -1197,11 +1304,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
                             ASSERT_NE(drive, nullptr);
                             EXPECT_EQ(drive->TrackNumber, 71) << "frame " << frame;
                         }
-                    } else if (!claimed(unit)) {
-                        b->BunkerLink = unit;
-                        b->BunkerState = 0;
-                        unit->QueueMission(MISSION_MOVE, false);
-                        unit->Assign_Destination(&Map[Cell(short(b->Location.X / 256), short(b->Location.Y / 256))], true);
+                    } else if (!claimed(unit) && !unit->HasAnyLink() && unit->EnterTankBunker()) {
+                        ++tally.sent;
                     }
 #endif
                 }
@@ -1212,12 +1316,14 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
 #if TV2_EDITION_QM
             // The bunkers' own frames: a claimed vehicle is taken in on its entry track.
             for (BuildingClass* b : bunkers) {
-                if (b->BunkerLink == nullptr || b->BunkerState >= 6) continue;
+                if ((b->BunkerLink == nullptr && b->Radio_Link(0) == nullptr) || b->BunkerState >= 6)
+                    continue;
                 int const was = b->BunkerState;
                 b->UpdateBunker();
                 if (was == 2 && b->BunkerState == 3) {
-                    auto const* drive =
-                        dynamic_cast<DriveLocomotionClass*>(static_cast<UnitClass*>(b->BunkerLink)->Locomotor.Get());
+                    // The vehicle is the bunker's radio contact until it is inside.
+                    auto const* drive = dynamic_cast<DriveLocomotionClass*>(
+                        static_cast<UnitClass*>(b->Radio_Link(0))->Locomotor.Get());
                     ASSERT_NE(drive, nullptr);
                     EXPECT_GE(drive->TrackNumber, 67) << "frame " << frame;
                     EXPECT_LE(drive->TrackNumber, 70) << "frame " << frame;
@@ -1299,6 +1405,9 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
 #endif
             delete b;
         }
+#if TV2_EDITION_QM
+        for (HouseClass* house : houses) house->TankBunkers.Clear();
+#endif
         while (Units.Count() > 0) delete Units[Units.Count() - 1];
         while (Infantry.Count() > 0) delete Infantry[Infantry.Count() - 1];
         Process_Deferred_Deletion();
@@ -1312,12 +1421,8 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
     ASSERT_FALSE(HasFatalFailure());
     run(true, reloaded, second);
     ASSERT_FALSE(HasFatalFailure());
-#if TV2_EDITION_QM
-    EXPECT_EQ(first, second);
-#else
-    // The base edition's reloaded vehicles do not yet go on as the unbroken run's do.
     EXPECT_EQ(first.size(), second.size());
-#endif
+    EXPECT_EQ(first, second);
     EXPECT_GT(straight.entered, 100);
     EXPECT_GT(straight.ejected, 50);
     EXPECT_GT(straight.captured, 20);
@@ -1325,6 +1430,20 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
     EXPECT_GT(straight.drives, 100);
     EXPECT_EQ(straight.entered, reloaded.entered);
     EXPECT_EQ(straight.captured, reloaded.captured);
+#if TV2_EDITION_QM
+    // Vehicles sent to the bunkers drive in, and some are let out again.
+    EXPECT_GT(straight.sent, 2);
+    EXPECT_GT(straight.bunkered, 0);
+    EXPECT_GT(straight.emptied, 0);
+#endif
+    // Vehicles dock at the plants; captures take some along and send others off.
+    EXPECT_GT(straight.docked, 0);
+    EXPECT_GT(straight.followed, 0);
+    EXPECT_GT(straight.sent_off, 0);
+    EXPECT_EQ(straight.docked, reloaded.docked);
+    EXPECT_EQ(straight.followed, reloaded.followed);
+    EXPECT_EQ(straight.sent_off, reloaded.sent_off);
+    EXPECT_EQ(straight.sent, reloaded.sent);
     EXPECT_EQ(straight.bunkered, reloaded.bunkered);
     EXPECT_EQ(straight.emptied, reloaded.emptied);
     CoRevokeClassObject(drive_cookie);
