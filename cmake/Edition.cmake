@@ -32,6 +32,11 @@ find_program(TV2_LD NAMES ld.bfd ld REQUIRED)
 find_program(TV2_OBJCOPY NAMES objcopy REQUIRED)
 find_program(TV2_PYTHON NAMES python3 REQUIRED)
 
+# Product files compile in batches of this many (engine, port and app layers alike). Helpers with
+# internal linkage (static or in an anonymous namespace) must not share a name with another file
+# of their folder.
+set(TV2_PRODUCT_UNITY_BATCH 8 CACHE STRING "Product files per unity batch")
+
 # tv2_edition_library(<area> LAYER app|port|engine SOURCES ... [TV2_SOURCES ...] [QM_SOURCES ...]
 #                     [EDITION_LINK <areas>] [LINK <libs>] [NO_LIST])
 # Makes <area>_tv2 and <area>_qm and appends them to their edition's ordered list for LAYER.
@@ -45,10 +50,9 @@ function(tv2_edition_library area)
         string(TOUPPER ${ed} ED)
         set(t ${area}_${ed})
         add_library(${t} STATIC ${A_SOURCES} ${A_${ED}_SOURCES})
-        if(NOT A_LAYER STREQUAL "engine")
-            # In batches; the engine's files stay apart, each with its own initialiser unit.
-            set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-        endif()
+        # In batches: each file alone parsed the same engine and port headers again. A batch keeps
+        # its files' order, so the initialisers run in the order they did file by file.
+        set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TV2_PRODUCT_UNITY_BATCH})
         target_compile_definitions(${t} PUBLIC TV2_EDITION=${TV2_EDITION_NUMBER_${ed}}
                                               TV2_EDITION_QM=${TV2_EDITION_NUMBER_${ed}}
                                               TV2_EDITION_WORD="${ed}")

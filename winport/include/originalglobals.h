@@ -24,12 +24,13 @@ struct tv2_original_row {
 #define TV2_ORIGINAL_ROWS_SECTION "tv2_original_rows_tv2"
 #endif
 
+// Named by a counter, not the line: files compiled in one batch may place rows on the same line.
 #define TV2_ORIGINAL_ROW_NAME2(line) tv2_original_row_##line
 #define TV2_ORIGINAL_ROW_NAME(line) TV2_ORIGINAL_ROW_NAME2(line)
 // TV2_ORIGINAL_GLOBAL(global, windows length, kind): at file scope, after the global's definition.
 #define TV2_ORIGINAL_GLOBAL(global, length, kind)                                                            \
     namespace {                                                                                              \
     __attribute__((used, section(TV2_ORIGINAL_ROWS_SECTION)))                                                \
-    tv2_original_row TV2_ORIGINAL_ROW_NAME(__LINE__) = {#global, &(global), (length), (kind),                \
+    tv2_original_row TV2_ORIGINAL_ROW_NAME(__COUNTER__) = {#global, &(global), (length), (kind),                \
                                                         sizeof(global)};                                     \
     }
