@@ -32,6 +32,7 @@
 #include "triggers/tag.h"
 #include "locomotion/drive.h"
 #include "locomotion/loco.h"
+#include "locomotion/walk.h"
 #include "map/map.h"
 #include "session/session.h"
 #include "units/unit.h"
@@ -937,6 +938,21 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
     engineer->Strength = 100;
     engineer->Owner = -1;
     engineer->Engineer = true;
+    // The soldiers carry the walking locomotor every soldier type has: it is saved and loaded with
+    // them, and the scatter of those put out of a garrison is a walk it is given.
+    DWORD walk_cookie = 0;
+    ASSERT_EQ(WalkLocomotionClass::Register(&walk_cookie), S_OK);
+    for (InfantryTypeClass* kind : {Soldier, Raider, engineer}) {
+        kind->Speed = 4;
+        kind->Locomotor = LocomotionClass::CLSIDs::Walk;
+        for (int doing = 0; doing < DO_COUNT; ++doing) {
+            DoInfoStruct& row = kind->DoControls[doing];
+            row.Frame = doing * 10;
+            row.Count = 3;
+            row.Jump = 0;
+            row.Facing = -1;
+        }
+    }
     HouseClass* const houses[] = {Own, Rival, Neutral};
     BuildingTypeClass* types[10];
     for (int k = 0; k < 10; ++k) {
@@ -971,8 +987,13 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
         for (int k = 0; k < 10; ++k) {
             int const x = 32 + (k % 5) * 5;
             int const y = 34 + (k / 5) * 8;
-            if (types[k]->CanBeOccupied)
+            if (types[k]->CanBeOccupied) {
+                // In its cells, as a placed garrison is: the soldiers put out step off them.
                 garrisons.push_back(Stand(types[k], Neutral, x, y));
+                ScenarioInit = 1;
+                EXPECT_TRUE(garrisons.back()->Mark(MARK_DOWN));
+                ScenarioInit = 0;
+            }
             else if (k < 7) {
                 bunkers.push_back(Stand(types[k], k % 2 == 0 ? Own : Rival, x, y));
 #if TV2_EDITION_QM
@@ -1446,6 +1467,7 @@ TEST_F(BuildingOccupy, ASeededRunOfSoldiersVehiclesAndBunkersKeepsEveryOccupantI
     EXPECT_EQ(straight.sent, reloaded.sent);
     EXPECT_EQ(straight.bunkered, reloaded.bunkered);
     EXPECT_EQ(straight.emptied, reloaded.emptied);
+    CoRevokeClassObject(walk_cookie);
     CoRevokeClassObject(drive_cookie);
     if (ship_cookie != 0) CoRevokeClassObject(ship_cookie);
 }
