@@ -243,7 +243,13 @@ HRESULT MouseClass::Load(IStream* stream) {
         return result;
     }
     result = Load_Map_Part(stream);
-    if (FAILED(result)) Empty_Loaded_Map();
+    if (FAILED(result)) {
+        Empty_Loaded_Map();
+    } else {
+        // The stream carries the zones but no subzones: the game's loader builds them over the
+        // loaded cells right after the map, before anything searches a path.
+        Reset_All_Subzones();
+    }
     return scope.Keep(result);
 }
 

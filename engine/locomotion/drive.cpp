@@ -1153,9 +1153,10 @@ bool DriveLocomotionClass::While_Moving(bool no_accumulate) {
 
     // 4. A tube. A turn given up in the same decision leaves its number behind with no head-to
     // point; stepping that track would measure it from no point at all, so a vehicle driving no
-    // track takes the tube.
+    // track takes the tube. A tube step met where no tube starts (a path searched anew from the
+    // cell before keeps the old first step) drops the path with the vehicle still in its cell:
+    // lifted there, it would drive on in no cell's list.
     if (tube && (TrackNumber == -1 || !IsDriving)) {
-        object->Mark(MARK_UP);
         Clear_Head_To();
         int const index = object->Get_Cell_Ptr()->TubeIndex;
         if (index < 0 || index >= Tubes.Count() || Tubes[index] == nullptr) {
@@ -1164,6 +1165,7 @@ bool DriveLocomotionClass::While_Moving(bool no_accumulate) {
             HeadToCoord = COORD_NONE;
             return false;
         }
+        object->Mark(MARK_UP);
         TubeClass const* const pipe = Tubes[index];
         HeadToCoord = Map[pipe->ExitCell].Center_Coord();
         HeadToCoord.Z = 0;

@@ -74,8 +74,9 @@ Coord Centre_Of(Cell const& cell) {
     return Coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
 }
 
+// The deck's flag lies on every lane of a deck; the owner's only on its centre lane.
 bool Bridge_Level(Cell const& cell) {
-    return (Map[cell].Flags & CellClass::FLAG_BRIDGE_OWNER) != 0;
+    return Map[cell].Is_Bridge_Here();
 }
 
 int Planar(Coord const& a, Coord const& b) {

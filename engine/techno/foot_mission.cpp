@@ -41,8 +41,9 @@ Cell Cell_Of(Coord const& coord) {
     return Cell(short(coord.X / 256), short(coord.Y / 256));
 }
 
+// The deck's flag lies on every lane of a deck; the owner's only on its centre lane.
 bool Bridge_Level(CellClass const* cell) {
-    return cell != nullptr && (cell->Flags & CellClass::FLAG_BRIDGE_OWNER) != 0;
+    return cell != nullptr && cell->Is_Bridge_Here();
 }
 
 bool Bridge_Level(Cell const& cell) {

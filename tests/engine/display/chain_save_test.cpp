@@ -111,6 +111,66 @@ struct ChainSave : ::testing::Test {
     DWORD cookie = 0;
 };
 
+// The stream holds no subzones; the loaded map has them built over its cells: every cell in view
+// that is not outside has one on each layer, and they equal the whole build of the saved map,
+// the tunnel's link between its two ends included.
+TEST_F(ChainSave, ALoadedMapHasItsSubzonesBuilt) {
+    Make_Saved_Map(24, 20);
+    // The zone records take their cells' passability and levels, as a map that was read has them.
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        CellZoneStruct& record = Map.CellZones[Map.Get_Cell_Zone_Index(cell->CellID)];
+        record.Passability = cell->Passability;
+        record.Level = cell->Level;
+    }
+    Map.Zone_Reset();
+    Map.Reset_All_Subzones();
+    int const records = Map.CellZoneCount;
+    std::vector<short> built;
+    for (int i = 0; i < records; ++i)
+        for (short subzone : Map.CellSubzones[i].Subzone) built.push_back(subzone);
+    unsigned counts[MapClass::SUBZONE_LAYERS];
+    std::vector<std::vector<unsigned>> links[MapClass::SUBZONE_LAYERS];
+    for (int layer = 0; layer < MapClass::SUBZONE_LAYERS; ++layer) {
+        counts[layer] = Map.SubzoneCount[layer];
+        for (int r = 0; r < Map.SubzoneTracking[layer].Count(); ++r) {
+            links[layer].emplace_back();
+            auto const& connections = Map.SubzoneTracking[layer][r].Connections;
+            for (int k = 0; k < connections.Count(); ++k) links[layer].back().push_back(connections[k].Subzone);
+        }
+    }
+    int in_view = 0;
+    Map.Reset_Iterator();
+    while (CellClass* cell = Map.Iterate()) {
+        int const i = Map.Get_Cell_Zone_Index(cell->CellID);
+        if (!Map.In_Local_Radar(cell->CellID, true) || Map.CellZones[i].Passability == PASSABILITY_OUTSIDE) continue;
+        ++in_view;
+        for (short subzone : Map.CellSubzones[i].Subzone) ASSERT_GT(subzone, 0);
+    }
+    ASSERT_GT(in_view, 100);
+    std::vector<unsigned char> const bytes = Saved();
+
+    tv2test::Make_Map(10, 10);
+    Map.Reset_All_Subzones();
+    tv2test::MemoryStream in(bytes);
+    ASSERT_EQ(Map.Load(&in), S_OK);
+    ASSERT_EQ(Map.CellZoneCount, records);
+    for (int i = 0; i < records; ++i)
+        for (int layer = 0; layer < MapClass::SUBZONE_LAYERS; ++layer)
+            ASSERT_EQ(Map.CellSubzones[i].Subzone[layer], built[size_t(i * MapClass::SUBZONE_LAYERS + layer)])
+                << "record " << i << " layer " << layer;
+    for (int layer = 0; layer < MapClass::SUBZONE_LAYERS; ++layer) {
+        EXPECT_EQ(Map.SubzoneCount[layer], counts[layer]) << layer;
+        ASSERT_EQ(size_t(Map.SubzoneTracking[layer].Count()), links[layer].size()) << layer;
+        for (size_t r = 0; r < links[layer].size(); ++r) {
+            auto const& connections = Map.SubzoneTracking[layer][int(r)].Connections;
+            ASSERT_EQ(size_t(connections.Count()), links[layer][r].size()) << layer << " record " << r;
+            for (size_t k = 0; k < links[layer][r].size(); ++k)
+                EXPECT_EQ(connections[int(k)].Subzone, links[layer][r][k]) << layer << " record " << r;
+        }
+    }
+}
+
 TEST_F(ChainSave, AMapSavedAndLoadedIsTheSameMap) {
     Make_Saved_Map(24, 20);
     ASSERT_GT(Map.ZoneCount, 0) << "the fresh map has its zones";

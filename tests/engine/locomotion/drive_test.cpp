@@ -389,6 +389,29 @@ TEST_F(DriveWorld, ATubeStepAfterAGivenUpTurnEntersTheTube) {
     }
 }
 
+// A tube step met in a cell without a tube (a path searched anew from the cell before the step
+// keeps the old first step) drops the path: the vehicle stays in its cell's list, and the next
+// frames search from where it stands and drive it to its goal.
+TEST_F(DriveWorld, ATubeStepWhereNoTubeStartsLeavesTheVehicleInItsCell) {
+    DriveTank* tank = Place(10, 12, 2, {8, 3, 3}, 13, 12);
+    DriveLocomotionClass* loco = tank->Drive();
+    ASSERT_EQ(Map[Cell(10, 12)].TubeIndex, -1);
+    ASSERT_EQ(loco->TrackNumber, -1);
+    EXPECT_FALSE(loco->While_Moving(true));
+    EXPECT_EQ(tank->TubeIndex, -1);
+    EXPECT_EQ(int(tank->Path[0]), -1);
+    EXPECT_EQ(loco->TrackNumber, -1);
+    EXPECT_EQ(loco->HeadToCoord, COORD_NONE);
+    EXPECT_TRUE(tank->IsOnMap);
+    EXPECT_EQ(Map[Cell(10, 12)].OccupierPtr, tank);
+    for (int f = 0; f < 80; ++f) Run(tank);
+    EXPECT_EQ(tank->Location, Centre(13, 12));
+    EXPECT_EQ(Map[Cell(13, 12)].OccupierPtr, tank);
+    EXPECT_EQ(Map[Cell(10, 12)].OccupierPtr, nullptr);
+    tank->Limbo();
+    delete tank;
+}
+
 TEST_F(DriveWorld, StraightTracksNeverJump) {
     DriveTank* tank = Place(10, 10, 2, {4}, 12, 12);
     DriveLocomotionClass* loco = tank->Drive();

@@ -158,12 +158,12 @@ TEST_F(FootMissions, APatrolMeetingAThreatOverABridgeAnchorsOnTheGroundBeside) {
     patrol->Threat = enemy;
     patrol->InRange = true;
     patrol->Set_Mission(MISSION_PATROL);
-    At(20, 20).Flags |= CellClass::FLAG_BRIDGE_OWNER;
+    At(20, 20).Flags |= CellClass::FLAG_BRIDGE_HERE;
     int const expected = Next_Rate();
     EXPECT_EQ(patrol->FootClass::Do_MISSION_PATROL(), expected);
     ASSERT_NE(patrol->PatrolCell, nullptr);
     EXPECT_NE(patrol->PatrolCell, &At(20, 20)) << "never the bridge cell itself";
-    EXPECT_EQ(patrol->PatrolCell->Flags & CellClass::FLAG_BRIDGE_OWNER, 0u);
+    EXPECT_EQ(patrol->PatrolCell->Flags & CellClass::FLAG_BRIDGE_HERE, 0u);
     EXPECT_LE(std::abs(patrol->PatrolCell->CellID.X - C(20, 20).X), 1);
     EXPECT_LE(std::abs(patrol->PatrolCell->CellID.Y - C(20, 20).Y), 1);
     EXPECT_EQ(patrol->MissionStep, 1);
@@ -177,7 +177,7 @@ TEST_F(FootMissions, APatrolMeetingAThreatOverABridgeAnchorsOnTheGroundBeside) {
     swimmer->Threat = enemy;
     swimmer->InRange = true;
     // Raised above every other cell, its own cell taken: no ground cell on its level.
-    At(18, 18).Flags |= CellClass::FLAG_BRIDGE_OWNER;
+    At(18, 18).Flags |= CellClass::FLAG_BRIDGE_HERE;
     At(18, 18).Level = 10;
     swimmer->Set_Mission(MISSION_PATROL);
     EXPECT_EQ(swimmer->FootClass::Do_MISSION_PATROL(), 60);

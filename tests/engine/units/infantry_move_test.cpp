@@ -1027,9 +1027,6 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
     Process_Deferred_Deletion();
     testing::internal::CaptureStderr();
     ASSERT_EQ(tv2test::Loaded_In(map_bytes, false, [](IStream* s) { return Map.Load(s); }), S_OK);
-    // The map's image carries no subzones: they are built again over the loaded cells, as at the
-    // start, or the span's link between the banks' subzones is missing from the path finder.
-    Map.Reset_All_Subzones();
     crowd.clear();
     for (tv2test::Bytes const& bytes : soldier_bytes) {
         InfantryClass* loaded = new InfantryClass();
@@ -1255,6 +1252,8 @@ TEST_F(SoldierMoves, ASkirmishWithRiflesSavedAtFrame700GoesOnIdentically) {
     ASSERT_EQ(Register_Class_Factory<BulletClass>(CLSID_BulletClass, &bullet_cookie), S_OK);
     ASSERT_EQ(Register_Class_Factory<CellClass>(CLSID_CellClass, &cell_cookie), S_OK);
 
+    // The subzones built over the whole map, as a scenario's set-up and a loaded game have them.
+    Map.Reset_All_Subzones();
     std::vector<Cell> open;
     for (short y = 1; y < 29; ++y)
         for (short x = 1; x < 29; ++x)
@@ -1374,6 +1373,9 @@ TEST_F(SoldierMoves, ASkirmishWithRiflesSavedAtFrame700GoesOnIdentically) {
     Random2Class const scenario_random = Scen->RandomNumber;
     Random2Class const other_random = NonCriticalRandomNumber;
     std::mt19937 const orders = rng;
+    // The blasts renumbered the subzones of their blocks as they went; a loaded game builds them
+    // all anew, and so does the unbroken run at the same frame, for the searches to match.
+    Map.Reset_All_Subzones();
     run(701, 1500, went_on);
     std::string const log = testing::internal::GetCapturedStderr();
     ASSERT_FALSE(HasFatalFailure());

@@ -2071,8 +2071,7 @@ struct SeededRun : UnitOrders {
         }
     }
     // Over the river a vehicle out of the tubes is on the deck, at the banks' height, and in its
-    // cell's deck list; anywhere else it is off the bridge, and on the span's ends in the ground
-    // list.
+    // cell's deck list; anywhere else it is off the bridge and in the ground list.
     void Check_Deck(UnitClass* unit, int frame) {
         if (unit->TubeIndex >= 0) return;
         Cell const at = unit->Get_Cell();
@@ -2084,7 +2083,6 @@ struct SeededRun : UnitOrders {
             ASSERT_EQ(unit->Location.Z, 4 * LEVEL_LEPTON_H) << "frame " << frame;
         } else {
             ASSERT_FALSE(unit->OnBridge) << "frame " << frame << " on a deck at " << at.X << "," << at.Y;
-            if (!Span.Span_End(at.X, at.Y)) return;
         }
         bool listed = false;
         for (ObjectClass* o = over ? cell.AltOccupierPtr : cell.OccupierPtr; o != nullptr; o = o->NextObject)
